@@ -1,0 +1,1 @@
+# ostrel_benchmark(<file> LIBS <libraries>) for each benchmark.

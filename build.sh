@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# One entry point for building, testing, benchmarking and fuzzing on Debian 12.
+#   ./build.sh test    install what is missing, build with ASan+UBSan into build/test, run every test
+#   ./build.sh bench   build optimised into build/release and run the benchmarks
+#   ./build.sh fuzz    build the libFuzzer targets with clang into build/fuzz and run each
+#                      for FUZZ_SECONDS (default 60)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# Debian packages the build needs; only the missing ones are installed.
+PACKAGES=(cmake ninja-build g++ pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
+          zlib1g-dev)
+FUZZ_PACKAGES=(clang)
+
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+configure() { # dir, cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+}
+
+mode=${1:-test}
+case "$mode" in
+  test)
+    install_missing "${PACKAGES[@]}"
+    configure build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+      -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DOSTREL_SANITIZE=ON -DOSTREL_TESTS=ON
+    cmake --build build/test -j "$(jobs)"
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    ctest --test-dir build/test --output-on-failure -j "$(jobs)"
+    ;;
+  bench)
+    install_missing "${PACKAGES[@]}"
+    configure build/release -DCMAKE_BUILD_TYPE=Release -DOSTREL_TESTS=OFF -DOSTREL_BENCH=ON
+    cmake --build build/release -j "$(jobs)"
+    for b in build/release/bench/bench_*; do
+      [ -x "$b" ] || continue
+      echo "== $b"
+      "$b" "${@:2}"
+    done
+    ;;
+  fuzz)
+    install_missing "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+    CC=clang CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DOSTREL_TESTS=OFF -DOSTREL_FUZZ=ON
+    cmake --build build/fuzz -j "$(jobs)"
+    for f in build/fuzz/fuzz/fuzz_*; do
+      [ -x "$f" ] || continue
+      name=$(basename "$f")
+      corpus=build/fuzz/corpus/$name
+      mkdir -p "$corpus"
+      seeds=()
+      [ -d "fuzz/corpus/${name#fuzz_}" ] && seeds=("fuzz/corpus/${name#fuzz_}")
+      echo "== $name"
+      "$f" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=4096 "$corpus" "${seeds[@]}"
+    done
+    ;;
+  *)
+    echo "usage: $0 test|bench|fuzz" >&2
+    exit 2
+    ;;
+esac

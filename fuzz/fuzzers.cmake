@@ -1,0 +1,1 @@
+# ostrel_fuzzer(<file> LIBS <libraries>) for each fuzz target.

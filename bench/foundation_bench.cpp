@@ -1,0 +1,182 @@
+// The string and containers beside the standard library doing the same work.
+// Each pair shares a name and differs in its suffix (/CString, /std); the
+// ratios of the pairs are printed at the end.
+#include "foundation/CString.h"
+#include "foundation/MapStringToString.h"
+#include "foundation/PtrList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+const std::string kText200(200, 'x');
+
+void Copy200_CString(benchmark::State& state)
+{
+    CString src(kText200.c_str());
+    for (auto _ : state) {
+        CString copy(src);
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(Copy200_CString)->Name("Copy200/CString");
+
+void Copy200_std(benchmark::State& state)
+{
+    std::string src(kText200);
+    for (auto _ : state) {
+        std::string copy(src);
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(Copy200_std)->Name("Copy200/std");
+
+void Append_CString(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CString s;
+        for (int i = 0; i < 64; i++)
+            s += "word ";
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(Append_CString)->Name("Append64Words/CString");
+
+void Append_std(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::string s;
+        for (int i = 0; i < 64; i++)
+            s += "word ";
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(Append_std)->Name("Append64Words/std");
+
+void Format_CString(benchmark::State& state)
+{
+    CString s;
+    int n = 0;
+    for (auto _ : state) {
+        s.Format("%s %d of %d: %x", "item", n, 1000, unsigned(n));
+        benchmark::DoNotOptimize(s);
+        n++;
+    }
+}
+BENCHMARK(Format_CString)->Name("Format/CString");
+
+void Format_std(benchmark::State& state)
+{
+    int n = 0;
+    for (auto _ : state) {
+        int nLen = snprintf(nullptr, 0, "%s %d of %d: %x", "item", n, 1000, unsigned(n));
+        std::string s(size_t(nLen), '\0');
+        snprintf(s.data(), s.size() + 1, "%s %d of %d: %x", "item", n, 1000, unsigned(n));
+        benchmark::DoNotOptimize(s);
+        n++;
+    }
+}
+BENCHMARK(Format_std)->Name("Format/std");
+
+void ListAddRemove_CString(benchmark::State& state)
+{
+    CPtrList list(10);
+    for (auto _ : state) {
+        for (intptr_t i = 0; i < 100; i++)
+            list.AddTail(reinterpret_cast<void*>(i));
+        while (!list.IsEmpty())
+            benchmark::DoNotOptimize(list.RemoveHead());
+    }
+}
+BENCHMARK(ListAddRemove_CString)->Name("List100AddRemove/CString");
+
+void ListAddRemove_std(benchmark::State& state)
+{
+    std::list<void*> list;
+    for (auto _ : state) {
+        for (intptr_t i = 0; i < 100; i++)
+            list.push_back(reinterpret_cast<void*>(i));
+        while (!list.empty()) {
+            benchmark::DoNotOptimize(list.front());
+            list.pop_front();
+        }
+    }
+}
+BENCHMARK(ListAddRemove_std)->Name("List100AddRemove/std");
+
+std::vector<std::string> MapKeys()
+{
+    std::vector<std::string> keys;
+    for (int i = 0; i < 64; i++)
+        keys.push_back("Option Name " + std::to_string(i));
+    return keys;
+}
+
+void MapInsertLookup_CString(benchmark::State& state)
+{
+    const std::vector<std::string> keys = MapKeys();
+    CString value;
+    for (auto _ : state) {
+        CMapStringToString map(10);
+        for (const std::string& k : keys)
+            map[k.c_str()] = "value";
+        for (const std::string& k : keys)
+            benchmark::DoNotOptimize(map.Lookup(k.c_str(), value));
+    }
+}
+BENCHMARK(MapInsertLookup_CString)->Name("Map64InsertLookup/CString");
+
+void MapInsertLookup_std(benchmark::State& state)
+{
+    const std::vector<std::string> keys = MapKeys();
+    for (auto _ : state) {
+        std::unordered_map<std::string, std::string> map;
+        for (const std::string& k : keys)
+            map[k] = "value";
+        for (const std::string& k : keys)
+            benchmark::DoNotOptimize(map.find(k));
+    }
+}
+BENCHMARK(MapInsertLookup_std)->Name("Map64InsertLookup/std");
+
+// Console output as usual, plus the time of each run kept for the ratios.
+class CPairReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> m_times;  // benchmark name -> ns per iteration
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    CPairReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printf("\nstd time / CString time (above 1: CString is faster)\n");
+    for (const auto& [name, time] : reporter.m_times) {
+        const std::string suffix = "/CString";
+        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string stem = name.substr(0, name.size() - suffix.size());
+        auto it = reporter.m_times.find(stem + "/std");
+        if (it != reporter.m_times.end() && time > 0)
+            printf("  %-20s %6.2fx\n", stem.c_str(), it->second / time);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

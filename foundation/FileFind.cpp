@@ -1,0 +1,248 @@
+#include "foundation/FileFind.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "foundation/File.h"
+#include "foundation/NativePath.h"
+
+namespace {
+
+// Mask characters after translation. Plain "*" and literals keep their
+// bytes; these three take control bytes no file name contains.
+constexpr char kDosStar = '\x01';  // "*" before "."
+constexpr char kDosQm = '\x02';    // "?"
+constexpr char kDosDot = '\x03';   // "." before "?", "*" or the end
+
+std::string TranslateMask(const char* pszMask)
+{
+    std::string mask = pszMask;
+    if (mask == "*.*")
+        return "*";
+    std::string out;
+    for (size_t i = 0; i < mask.size(); ++i) {
+        char c = mask[i];
+        char next = i + 1 < mask.size() ? mask[i + 1] : '\0';
+        if (c == '?')
+            out += kDosQm;
+        else if (c == '*' && next == '.')
+            out += kDosStar;
+        else if (c == '.' && (next == '?' || next == '*' || next == '\0'))
+            out += kDosDot;
+        else
+            out += c;
+    }
+    return out;
+}
+
+char FoldCase(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+class CMaskMatcher {
+public:
+    CMaskMatcher(const std::string& mask, const char* pszName)
+        : m_mask(mask), m_name(pszName), m_memo((mask.size() + 1) * (m_name.size() + 1), 0)
+    {
+        size_t dot = m_name.find_last_of('.');
+        m_nLastDot = dot == std::string::npos ? m_name.size() + 1 : dot;
+    }
+
+    bool Match(size_t m, size_t n)
+    {
+        char& memo = m_memo[m * (m_name.size() + 1) + n];
+        if (memo == 0)
+            memo = Compute(m, n) ? 1 : 2;
+        return memo == 1;
+    }
+
+private:
+    bool Compute(size_t m, size_t n)
+    {
+        if (m == m_mask.size())
+            return n == m_name.size();
+        const char c = m_mask[m];
+        const bool atEnd = n == m_name.size();
+        switch (c) {
+        case '*':
+            return Match(m + 1, n) || (!atEnd && Match(m, n + 1));
+        case kDosStar:
+            // Any run that does not take in the name's last dot.
+            return Match(m + 1, n) || (!atEnd && n != m_nLastDot && Match(m, n + 1));
+        case kDosQm:
+            if (atEnd || m_name[n] == '.')
+                return Match(m + 1, n);
+            return Match(m + 1, n + 1);
+        case kDosDot:
+            if (atEnd)
+                return Match(m + 1, n);
+            return m_name[n] == '.' && Match(m + 1, n + 1);
+        default:
+            return !atEnd && FoldCase(c) == FoldCase(m_name[n]) && Match(m + 1, n + 1);
+        }
+    }
+
+    const std::string& m_mask;
+    std::string m_name;
+    std::vector<char> m_memo;  // 0 unknown, 1 matches, 2 does not
+    size_t m_nLastDot;         // index of the last dot, past the end when none
+};
+
+bool LessNoCase(const CString& a, const CString& b)
+{
+    const char* pa = a;
+    const char* pb = b;
+    for (;; ++pa, ++pb) {
+        char ca = FoldCase(*pa);
+        char cb = FoldCase(*pb);
+        if (ca != cb)
+            return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
+        if (!ca)
+            return strcmp(a, b) < 0;
+    }
+}
+
+}  // namespace
+
+bool MatchesFileMask(const char* pszMask, const char* pszName)
+{
+    std::string mask = TranslateMask(pszMask);
+    CMaskMatcher matcher(mask, pszName);
+    return matcher.Match(0, 0);
+}
+
+CFileFind::CFileFind() : m_nCurrent(-1), m_nNext(0), m_bSearching(false), m_chDirSeparator('/') {}
+
+CFileFind::~CFileFind()
+{
+    Close();
+}
+
+void CFileFind::Close()
+{
+    m_entries.clear();
+    m_nCurrent = -1;
+    m_nNext = 0;
+    if (m_bSearching)
+        CloseContext();
+}
+
+void CFileFind::CloseContext()
+{
+    m_bSearching = false;
+}
+
+bool CFileFind::FindFile(const char* pszName, uint32_t)
+{
+    Close();
+    CString full = GetFullPathName(pszName ? pszName : "*.*");
+    int slash = full.ReverseFind('/');
+    if (full.IsEmpty() || slash < 0 || slash + 1 == full.GetLength()) {
+        errno = full.IsEmpty() ? EINVAL : ENOENT;
+        return false;
+    }
+    CString mask = full.Mid(slash + 1);
+    CString root = CNativePath(full.Left(slash)).GetPath();
+
+    DIR* dir = opendir(root.IsEmpty() ? "/" : static_cast<const char*>(root));
+    if (!dir)
+        return false;
+    std::string translated = TranslateMask(mask);
+    while (const dirent* ent = readdir(dir)) {
+        CMaskMatcher matcher(translated, ent->d_name);
+        if (matcher.Match(0, 0))
+            m_entries.push_back(CEntry{CString(ent->d_name), 0});
+    }
+    closedir(dir);
+    if (m_entries.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    std::sort(m_entries.begin(), m_entries.end(),
+              [](const CEntry& a, const CEntry& b) { return LessNoCase(a.m_strName, b.m_strName); });
+    m_strRoot = root;
+    for (CEntry& entry : m_entries)
+        entry.m_attribute = GetFileAttributesUtf8(m_strRoot + "/" + entry.m_strName);
+    m_bSearching = true;
+    return true;
+}
+
+bool CFileFind::FindNextFile()
+{
+    if (!m_bSearching || m_nNext >= static_cast<int>(m_entries.size()))
+        return false;
+    m_nCurrent = m_nNext++;
+    return m_nNext < static_cast<int>(m_entries.size());
+}
+
+const CFileFind::CEntry* CFileFind::Current() const
+{
+    return m_nCurrent >= 0 ? &m_entries[m_nCurrent] : nullptr;
+}
+
+CString CFileFind::GetFileName() const
+{
+    const CEntry* entry = Current();
+    return entry ? entry->m_strName : CString();
+}
+
+CString CFileFind::GetFilePath() const
+{
+    CString path = m_strRoot;
+    int len = path.GetLength();
+    if (len == 0 || (path.GetAt(len - 1) != '/' && path.GetAt(len - 1) != '\\'))
+        path += m_chDirSeparator;
+    return path + GetFileName();
+}
+
+CString CFileFind::GetFileTitle() const
+{
+    CString title, extension;
+    SplitFileName(title, extension);
+    return title;
+}
+
+CString CFileFind::GetFileURL() const
+{
+    return CString("file://") + GetFilePath();
+}
+
+CString CFileFind::GetRoot() const
+{
+    return m_strRoot;
+}
+
+void CFileFind::SplitFileName(CString& strTitle, CString& strExtension) const
+{
+    CString name = GetFileName();
+    int dot = name.ReverseFind('.');
+    if (dot < 0) {
+        strTitle = name;
+        strExtension.Empty();
+    } else {
+        strTitle = name.Left(dot);
+        strExtension = name.Mid(dot);
+    }
+}
+
+bool CFileFind::MatchesMask(uint32_t nMask) const
+{
+    const CEntry* entry = Current();
+    return entry && (entry->m_attribute & nMask) != 0;
+}
+
+bool CFileFind::IsDirectory() const
+{
+    return MatchesMask(FILE_ATTRIBUTE_DIRECTORY_BIT);
+}
+
+bool CFileFind::IsDots() const
+{
+    const CEntry* entry = Current();
+    return entry && IsDirectory() && (entry->m_strName == "." || entry->m_strName == "..");
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/CString.h"
+#include "foundation/Object.h"
+
+// Matches a file name against a search mask by the rules of the file system
+// the game's data comes from, without regard to ASCII case:
+// - "*" matches any run of characters, dots included; a mask of exactly
+//   "*.*" is "*", so it also matches names without a dot;
+// - "*" right before a "." matches any run that stays before the name's
+//   last dot, so "*.txt" refuses "a.txt.bak" and "*." takes only names
+//   without an extension;
+// - "?" matches one character, or nothing at a dot or at the end of the
+//   name, so "a?.txt" matches "a.txt" and "ab.txt";
+// - "." before "?", "*" or the end of the mask also matches the end of the
+//   name, so "a.*" and "a." match "a".
+bool MatchesFileMask(const char* pszMask, const char* pszName);
+
+// A directory search. The folder part of the pattern is found without
+// regard to case; the last part is a mask for MatchesFileMask. The whole
+// folder is read when the search starts and its matches are served sorted
+// by name, ignoring ASCII case, so that every run sees the same order.
+//
+// The search reads one entry ahead: FindFile fetches the first match,
+// each FindNextFile makes the fetched entry current and fetches the next,
+// and answers whether there is one. The usual loop is:
+//     bool more = finder.FindFile("dir/*.*");
+//     while (more) { more = finder.FindNextFile(); use(finder.GetFileName()); }
+class CFileFind : public CObject {
+public:
+    CFileFind();
+    ~CFileFind() override;
+
+    CFileFind(const CFileFind&) = delete;
+    CFileFind& operator=(const CFileFind&) = delete;
+
+    virtual CString GetFileName() const;   // current entry's name, empty when none
+    virtual CString GetFilePath() const;   // root, separator and name
+    virtual CString GetFileTitle() const;  // name without extension
+    virtual CString GetFileURL() const;    // "file://" and the path
+    virtual CString GetRoot() const;
+    // Splits the current name at its last dot: the title before it and
+    // the extension from it (the dot included); no dot, no extension.
+    virtual void SplitFileName(CString& strTitle, CString& strExtension) const;
+    // True when there is a current entry whose attributes share a bit with
+    // nMask (EFileAttribute bits).
+    virtual bool MatchesMask(uint32_t nMask) const;
+    virtual bool IsDots() const;  // current entry is the folder "." or ".."
+    // Starts a search; null means "*.*" in the current folder. nFlags has no
+    // effect. False when nothing matches or the folder cannot be read; errno
+    // tells why.
+    virtual bool FindFile(const char* pszName = nullptr, uint32_t nFlags = 0);
+    virtual bool FindNextFile();
+    virtual void CloseContext();
+
+    void Close();
+    bool IsDirectory() const;
+
+private:
+    struct CEntry {
+        CString m_strName;   // name as stored on disk
+        uint8_t m_attribute; // EFileAttribute bits
+    };
+
+    const CEntry* Current() const;
+
+    CString m_strRoot;              // full path of the folder searched, no trailing separator
+    std::vector<CEntry> m_entries;  // the matches, in the order they are served
+    int m_nCurrent;                 // index of the current entry, -1 before the first
+    int m_nNext;                    // index of the fetched entry, size when none is left
+    bool m_bSearching;              // a search is open
+    char m_chDirSeparator;          // put between root and name
+};

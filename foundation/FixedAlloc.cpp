@@ -1,0 +1,42 @@
+#include "foundation/FixedAlloc.h"
+
+#include "foundation/Plex.h"
+
+#include <cassert>
+
+namespace {
+constexpr unsigned int kWord = sizeof(void*);
+}
+
+CFixedAlloc::CFixedAlloc(unsigned int nAllocSize, unsigned int nBlockSize)
+    : m_nAllocSize((nAllocSize + kWord - 1) / kWord * kWord),
+      m_nBlockSize(nBlockSize),
+      m_pBlocks(nullptr),
+      m_pNodeFree(nullptr)
+{
+    assert(nBlockSize > 0);
+}
+
+CFixedAlloc::~CFixedAlloc()
+{
+    if (m_pBlocks != nullptr)
+        m_pBlocks->FreeDataChain();
+}
+
+void* CFixedAlloc::Alloc()
+{
+    if (m_pNodeFree == nullptr)
+        RefillFreeList(m_pBlocks, m_pNodeFree, m_nBlockSize, m_nAllocSize);
+    CNode* pNode = m_pNodeFree;
+    m_pNodeFree = pNode->pNext;
+    return pNode;
+}
+
+void CFixedAlloc::Free(void* p)
+{
+    if (p == nullptr)
+        return;
+    auto* pNode = static_cast<CNode*>(p);
+    pNode->pNext = m_pNodeFree;
+    m_pNodeFree = pNode;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+// Plain value types of screen and world geometry. All coordinates are signed
+// 32-bit; they are passed and returned by value, never kept by reference.
+
+struct CSize {
+    int32_t cx = 0;  // horizontal offset or extent
+    int32_t cy = 0;  // vertical offset or extent
+
+    CSize() = default;
+    CSize(int32_t x, int32_t y) : cx(x), cy(y) {}
+};
+
+struct CPoint {
+    int32_t x = 0;  // horizontal position, pixels or cells
+    int32_t y = 0;  // vertical position, pixels or cells
+
+    CPoint() = default;
+    CPoint(int32_t nx, int32_t ny) : x(nx), y(ny) {}
+
+    bool operator==(CPoint pt) const { return x == pt.x && y == pt.y; }
+    bool operator!=(CPoint pt) const { return x != pt.x || y != pt.y; }
+    CPoint operator+(CSize size) const { return CPoint(x + size.cx, y + size.cy); }
+};
+
+// A rectangle whose right and bottom edges are exclusive. Nothing keeps the
+// width and height positive except NormalizeRect.
+struct CRect {
+    int32_t left = 0;    // first column inside
+    int32_t top = 0;     // first row inside
+    int32_t right = 0;   // first column past the rectangle
+    int32_t bottom = 0;  // first row past the rectangle
+
+    CRect() = default;
+    CRect(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
+
+    int32_t Width() const { return right - left; }
+    int32_t Height() const { return bottom - top; }
+
+    void InflateRect(int32_t dx, int32_t dy) { InflateRect(dx, dy, dx, dy); }
+    void InflateRect(int32_t l, int32_t t, int32_t r, int32_t b);
+    void DeflateRect(int32_t dx, int32_t dy) { InflateRect(-dx, -dy); }
+    void NormalizeRect();
+};
+
+static_assert(sizeof(CSize) == 8 && sizeof(CPoint) == 8 && sizeof(CRect) == 16,
+              "two or four 32-bit words, as records on disk and on the wire hold them");

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "foundation/CString.h"
+
+// The program writes every path as UTF-8 with "/" or "\" as separators, and
+// its data was made on a file system that ignores letter case. A
+// CNativePath is the copy of such a path that is handed to one system call:
+// separators become "/", and every component that does not exist as
+// written is looked up in its folder without regard to ASCII case, so
+// "Override\SPWI101.spl" finds "override/spwi101.SPL". Components past the
+// first that exists in no case are kept as written, so a path to a file
+// about to be created resolves its folders and keeps the new name.
+// A path that is not valid UTF-8 becomes the empty path, which every system
+// call rejects.
+class CNativePath {
+public:
+    explicit CNativePath(const char* pszPath);
+
+    const char* c_str() const { return m_strPath; }
+    operator const char*() const { return m_strPath; }
+    const CString& GetPath() const { return m_strPath; }
+
+private:
+    CString m_strPath;  // the resolved path, "/" separators only
+};
+
+// True when the bytes form valid UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(const char* psz);
+
+// "\" turned into "/".
+CString ToForwardSlashes(const char* pszPath);
+
+// The absolute form of a path: relative paths are taken from the current
+// folder, "\" becomes "/", and "." and ".." components are folded away
+// without touching the disk (a trailing separator is kept). Empty when the
+// current folder cannot be read or the path is not valid UTF-8.
+CString GetFullPathName(const char* pszPath);
+
+// ASCII case-insensitive equality of two names.
+bool NamesEqualNoCase(const char* a, const char* b);

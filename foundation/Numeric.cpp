@@ -1,0 +1,99 @@
+#include "foundation/Numeric.h"
+
+#include <cmath>
+
+namespace {
+
+thread_local uint32_t t_nRandomSeed = 1;
+
+// Shifts of a 32-bit word by counts the field arithmetic can produce (up to
+// 255): a count of 32 or more empties the word instead of being undefined.
+uint32_t ShiftLeft(uint32_t v, unsigned n) { return n < 32 ? v << n : 0; }
+uint32_t ShiftRight(uint32_t v, unsigned n) { return n < 32 ? v >> n : 0; }
+uint32_t LowBits(unsigned n) { return n < 32 ? (1u << n) - 1 : 0xffffffffu; }
+
+bool RotationIsIdentity(uint32_t nValue, uint8_t nWidth, uint8_t n)
+{
+    return nValue == 0 || nWidth == 0 || n == 0 || n >= nWidth;
+}
+
+}  // namespace
+
+int32_t IntAbs(int32_t n)
+{
+    // Negate in unsigned arithmetic: INT32_MIN maps onto itself.
+    return n < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(n)) : n;
+}
+
+int32_t IntSqrt(int32_t n)
+{
+    if (n < 0)
+        return 0;  // the root of a negative would be NaN, which has no integer
+    float f = static_cast<float>(n);
+    float root = static_cast<float>(std::sqrt(static_cast<double>(f)));
+    return static_cast<int32_t>(root);
+}
+
+void SeedRandom(uint32_t nSeed)
+{
+    t_nRandomSeed = nSeed;
+}
+
+int32_t NextRandom()
+{
+    t_nRandomSeed = t_nRandomSeed * 214013u + 2531011u;
+    return static_cast<int32_t>((t_nRandomSeed >> 16) & 0x7fff);
+}
+
+int32_t RandomRange(int32_t n)
+{
+    uint32_t product = static_cast<uint32_t>(NextRandom() & 0x7fff) * static_cast<uint32_t>(n);
+    return static_cast<int32_t>(product) >> 15;
+}
+
+int32_t RandomInRange(int32_t high, int32_t low)
+{
+    if (high <= low)
+        return static_cast<int32_t>(static_cast<uint32_t>(high) - 1u);
+    int64_t span = static_cast<int64_t>(high) - low;
+    return static_cast<int32_t>(low + NextRandom() % span);
+}
+
+CPoint PixelToSearchCell(int32_t x, int32_t y)
+{
+    return CPoint(x / SEARCH_CELL_WIDTH, y / SEARCH_CELL_HEIGHT);
+}
+
+CPoint SearchCellToPixel(int32_t x, int32_t y)
+{
+    return CPoint(x * SEARCH_CELL_WIDTH, y * SEARCH_CELL_HEIGHT);
+}
+
+uint32_t RotateBitsLeft(uint32_t nValue, uint8_t nWidth, uint8_t n)
+{
+    if (RotationIsIdentity(nValue, nWidth, n))
+        return nValue;
+    uint32_t carry = ShiftRight(nValue, nWidth - n) & LowBits(n);
+    uint32_t shifted = ShiftLeft(nValue, n);
+    if (nWidth < 4)
+        shifted &= LowBits(nWidth);
+    return shifted | carry;
+}
+
+uint32_t RotateBitsRight(uint32_t nValue, uint8_t nWidth, uint8_t n)
+{
+    if (RotationIsIdentity(nValue, nWidth, n))
+        return nValue;
+    return ShiftRight(nValue, n) | ShiftLeft(nValue & LowBits(n), nWidth - n);
+}
+
+uint32_t NextPowerOfTwo(uint32_t n)
+{
+    n -= 1;
+    n |= n >> 1;
+    n |= n >> 2;
+    n |= n >> 4;
+    n |= n >> 8;
+    n |= n >> 16;
+    return n + 1;
+}

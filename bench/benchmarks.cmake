@@ -1,3 +1,12 @@
 # ostrel_benchmark(<file> LIBS <libraries>) for each benchmark.
 ostrel_benchmark(sound_acm.cpp LIBS sound)
+ostrel_benchmark(libsql_index.cpp LIBS libsql)
 ostrel_benchmark(foundation_bench.cpp LIBS foundation)
+ostrel_benchmark(sound_files.cpp LIBS sound)
+target_compile_definitions(bench_sound_files PRIVATE SOUND_BENCH_DATA="${PROJECT_SOURCE_DIR}/tests/sound/data")
+ostrel_benchmark(resource_index.cpp LIBS resource sqlite3)
+find_package(SQLite3 REQUIRED)
+ostrel_benchmark(libsql_vs_sqlite.cpp LIBS libsql SQLite::SQLite3)
+ostrel_benchmark(resource_demand.cpp LIBS resource)
+ostrel_benchmark(resource_savegame.cpp LIBS resource)
+ostrel_benchmark(video_decode.cpp LIBS video)

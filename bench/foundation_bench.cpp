@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <new>
 #include <list>
 #include <map>
 #include <string>
@@ -37,6 +38,30 @@ void Copy200_std(benchmark::State& state)
     }
 }
 BENCHMARK(Copy200_std)->Name("Copy200/std");
+
+// The copy alone: a batch of copies is made while the clock runs and destroyed
+// while it is stopped, so the std side pays its allocation and memcpy and the
+// CString side its count increment, and neither pays for giving memory back.
+template <class TString>
+void CopyOnly200(benchmark::State& state, const TString& src)
+{
+    constexpr int kBatch = 256;
+    alignas(TString) unsigned char storage[kBatch][sizeof(TString)];
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; i++)
+            new (storage[i]) TString(src);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        for (int i = 0; i < kBatch; i++)
+            reinterpret_cast<TString*>(storage[i])->~TString();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+void CopyOnly200_CString(benchmark::State& state) { CopyOnly200(state, CString(kText200.c_str())); }
+void CopyOnly200_std(benchmark::State& state) { CopyOnly200(state, kText200); }
+BENCHMARK(CopyOnly200_CString)->Name("CopyOnly200x256/CString");
+BENCHMARK(CopyOnly200_std)->Name("CopyOnly200x256/std");
 
 void Append_CString(benchmark::State& state)
 {

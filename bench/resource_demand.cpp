@@ -1,0 +1,47 @@
+// A demand of a loaded, parsed resource must cost no more than a flag test:
+// 10 million demands of one object, beside a plain read of the same pointer.
+#include "resource/Res.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace {
+
+constexpr int64_t kDemands = 10000000;
+
+void DemandLoaded(benchmark::State& state)
+{
+    CRes res;
+    char szData[] = "a resource held in memory";
+    res.SetData(szData, sizeof szData, -1, true);
+    if (res.Demand() == nullptr) {
+        state.SkipWithError("the resource did not load");
+        return;
+    }
+    CRes* volatile pRes = &res;  // keeps the calls from being folded away
+    for (auto _ : state) {
+        for (int64_t i = 0; i < kDemands; ++i)
+            benchmark::DoNotOptimize(CRes::Demand(pRes));
+    }
+    state.SetItemsProcessed(state.iterations() * kDemands);
+}
+BENCHMARK(DemandLoaded)->Unit(benchmark::kMillisecond);
+
+void PlainPointerRead(benchmark::State& state)
+{
+    CRes res;
+    char szData[] = "a resource held in memory";
+    res.SetData(szData, sizeof szData, -1, true);
+    CRes* volatile pRes = &res;
+    for (auto _ : state) {
+        for (int64_t i = 0; i < kDemands; ++i)
+            benchmark::DoNotOptimize(pRes->GetData());
+    }
+    state.SetItemsProcessed(state.iterations() * kDemands);
+}
+BENCHMARK(PlainPointerRead)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,67 @@
+// INSERT: a row from a list of values, or one row per result row of a
+// SELECT.
+#include "libsql/sql_execint.h"
+
+#include "libsql/sql_text.h"
+
+namespace
+{
+
+// One result cell of the sub-SELECT into column position of the new row.
+void StoreSelected(sql_database* db, sql_table* table, int32_t position, int32_t sourceType,
+                   sql_cell value)
+{
+    if (position < 0 || position >= table->columncount)
+        return;
+    sql_cell* row = sql_rowat(table, table->rowcount - 1);
+    const bool sourceText = sourceType == SQL_TYPE_STRING;
+    if (table->columns[position].type == SQL_TYPE_STRING)
+        row[position] = sql_textcell(
+            sourceText ? sql_internstring(db, sql_celltext(value))
+                       : sql_internstring(db, sql_tempstring(sql_cellint(value), SQL_FMT_PLAI)));
+    else
+        row[position] = sql_intcell(sourceText ? sql_atoi(sql_celltext(value)) : sql_cellint(value));
+}
+
+void InsertSelected(sql_database* db, sql_insertstatement* s, sql_frame* frame)
+{
+    sql_selectstatement* source = s->source;
+    frame->statement = source;
+    sql_runselect(db, source);
+    frame->statement = s;
+    sql_table* table = s->table;
+    const int32_t columns = source->columncount;
+    for (int32_t i = 0; i < frame->resultcount; ++i)
+    {
+        sql_newrow(db, table);
+        for (int32_t c = 0; c < columns; ++c)
+            StoreSelected(db, table, s->map[c], source->types[c],
+                          frame->result[(size_t)i * (size_t)columns + (size_t)c]);
+        sql_indexnewrow(db, table);
+    }
+}
+
+} // namespace
+
+int32_t sql_insert(sql_database* db, sql_insertstatement* s)
+{
+    sql_frame* frame = sql_topframe(db, s, "sql_insert", 150);
+    sql_table* table = s->table;
+    if (s->source != nullptr)
+    {
+        InsertSelected(db, s, frame);
+        return 0;
+    }
+    sql_newrow(db, table);
+    // The row is found by number for every value: a value may run code that
+    // adds rows to this table and moves its storage.
+    const int32_t row = table->rowcount - 1;
+    for (int32_t i = 0; i < s->count; ++i)
+        sql_eval(db, s->codes[i], table, sql_rowat(table, row), 0, 1, frame->params, nullptr);
+    sql_indexnewrow(db, table);
+    if (table->rowcapacity < table->rowcount)
+        sql_raise(db, "sql_insert", 205,
+                  "[Overflow] Row count is %d which is larger than the total number of rows %d.",
+                  table->rowcount, table->rowcapacity);
+    return 1;
+}

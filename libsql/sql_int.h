@@ -1,0 +1,432 @@
+// Private structures of the SQL engine, shared by all of its units.
+//
+// Cells
+// -----
+// A cell holds a signed 32-bit integer or the address of a text.  On a 64-bit
+// host an address does not fit 32 bits, so cells are widened to the size of a
+// pointer (`sql_cell`) rather than turned into 32-bit string ids:
+//   - texts in cells are not only interned texts: SELECT results point at
+//     copies on the data stack, and the evaluator's scratch texts are handed
+//     around as values too.  One id space for all of them would need a second
+//     lookup on every text read and a registry for short-lived texts;
+//   - a cell is still copied, stored and compared for equality as one value;
+//   - integers are kept sign-extended from 32 bits (`sql_intcell`), so integer
+//     arithmetic stays 32-bit and wraps, and equal integers are equal cells.
+// What leaves the process keeps 32-bit cells: the table dump writes texts, and
+// `sql_select` with relocation base 0 packs its result into the caller's
+// buffer as 32-bit cells with the string cells turned into offsets (a block
+// that is stored in files).  With another base it lays out pointer-sized
+// cells, which only this process reads.  Object addresses
+// that the program keeps in integer columns go through the handle table of
+// sql.h, never into cells.
+//
+// Errors
+// ------
+// `sql_raise` reports one message and throws `sql_unwind`.  Every guarded
+// entry point catches it (`sql_guarded`), pops the call-stack frames pushed
+// since the guard was set and returns its failure value, so the unwind runs
+// C++ destructors on the way and never crosses the C interface.  The engine
+// never throws anything else on purpose; allocation failures are turned into
+// a raised error by `sql_alloc`/`sql_realloc`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "libsql/sql.h"
+
+// ---- Cells and values ----
+
+typedef intptr_t sql_cell;    // one value of a row: int32 sign-extended, or a text address
+typedef intptr_t sql_value;   // one entry of the evaluator's operand stack, same rules
+typedef int8_t sql_code;      // compiled code: signed-byte op codes with inline operands
+
+static_assert(sizeof(sql_cell) >= sizeof(void*), "a cell must hold an address");
+
+inline int32_t sql_cellint(sql_cell c) { return (int32_t)c; }
+inline const char* sql_celltext(sql_cell c) { return (const char*)c; }
+inline sql_cell sql_intcell(int32_t v) { return (sql_cell)v; }
+inline sql_cell sql_textcell(const char* t) { return (sql_cell)t; }
+
+// ---- Limits and sizes ----
+
+enum
+{
+    SQL_STACK_SIZE = 2 * 0x1FFFE,     // data stack of a database: 131,070 bytes of 32-bit
+                                      // cells; doubled because cells are pointer-sized here
+    SQL_HASH_BUCKETS = 2048,          // asked of sql_nextprime; the table gets 2,333
+    SQL_STRING_BLOCK = 65536,         // text bytes of one string-table block
+    SQL_MAX_RUNLIST = 2048            // stored expressions for OP_RUN
+};
+
+// ---- Forward declarations ----
+
+struct sql_schema;
+struct sql_table;
+struct sql_stringtable;
+
+// Statement kinds.
+enum
+{
+    SQL_KIND_INSERT = 0,
+    SQL_KIND_UPDATE = 1,
+    SQL_KIND_DELETE = 2,
+    SQL_KIND_NONE = 3,          // never made by the compiler; runs as nothing
+    SQL_KIND_SELECT = 4,
+    SQL_KIND_EXPRESSION = 5,
+    SQL_KIND_CALL = 6
+};
+
+// Table and column flags.
+enum
+{
+    SQL_COLUMN_TEMP = 1,        // left out of the settings dump
+    SQL_COLUMN_SAVE = 2,
+    SQL_TABLE_TEMP = 8
+};
+
+// Callbacks that only the engine itself knows about.  The program never
+// installs them; the code that consults them states what happens when empty.
+typedef int32_t (*sql_externhandler)(sql_database* db, const char* name, const char* table,
+                                     sql_cell* row);
+// (database name) -> database; the evaluator also asks with a scope name
+// ("client", "server", "common") and a table name.
+typedef sql_database* (*sql_resolver)(const char* name, const char* table);
+
+// ---- Call stack ----
+
+struct sql_param
+{
+    int32_t type;               // SQL_TYPE_INT or SQL_TYPE_STRING; 0 unused
+    sql_value value;            // the integer, or a text the caller keeps alive
+};
+
+struct sql_frame
+{
+    sql_statement* statement;   // the statement this frame runs; null while free
+    char* saved;                // data-stack position when pushed; restored by the pop
+    sql_param params[SQL_MAX_PARAMS];   // parameter n is params[n - 1]
+    int32_t cursor;             // -1 until the first step of a SELECT, then the current row
+    sql_cell* result;           // SELECT result on the data stack: count x columns cells
+    int32_t resultcount;        // rows in the result
+};
+
+// The innermost guard of a database; lives in the frame of the guarded call.
+struct sql_guard
+{
+    sql_guard* outer;           // the guard that was current before this one
+    int32_t depth;              // call depth when the guard was set
+};
+
+// Thrown by sql_raise after the message went out; caught only by guards.
+struct sql_unwind
+{
+};
+
+// ---- Statements ----
+
+// A SEARCH clause of a SELECT or an UPDATE.
+struct sql_search
+{
+    int32_t column;             // position of the search column, -1 without SEARCH
+    sql_code* low;              // key 1, or null
+    sql_code* high;             // key 2, or null
+    int32_t desc;               // 1 for DESC
+    int32_t unique;             // 1 for UNIQUE (SELECT only)
+};
+
+// Header of every compiled statement.  The kinds below extend it; a statement
+// is a separate allocation owned by its list or by the statement cache.
+struct sql_statement
+{
+    int32_t kind;               // SQL_KIND_*
+    const char* text;           // interned text, for statements kept in the cache
+    sql_table* table;           // the table worked on, or null
+    int32_t paramtypes[SQL_MAX_PARAMS];  // per parameter number - 1: 0 unused, 1 int, 2 string
+    sql_statement* next;        // the following statement of the list
+};
+
+struct sql_selectstatement : sql_statement
+{
+    sql_code* codes[SQL_MAX_COLUMNS];      // one code block per result column
+    int32_t types[SQL_MAX_COLUMNS];        // result types: 1 int, 2 string, 6 aggregate
+    const char* names[SQL_MAX_COLUMNS];    // interned result names, or null
+    int32_t columncount;                   // result columns
+    sql_code* where;                       // WHERE code or null
+    sql_code* limit;                       // LIMIT code or null
+    sql_code* offset;                      // OFFSET code or null
+    sql_code* random;                      // RANDOM code or null
+    sql_code* sort;                        // SORT code or null
+    int32_t aggregate;                     // 1 when the last column is an aggregate
+    int32_t wholerow;                      // 1 when a result column is the whole row
+    sql_search search;                     // SEARCH clause
+};
+
+struct sql_insertstatement : sql_statement
+{
+    sql_code* codes[SQL_MAX_COLUMNS];      // value (assignment) codes
+    int32_t count;                         // values
+    sql_selectstatement* source;           // INSERT ... SELECT, or null
+    int8_t map[SQL_MAX_COLUMNS];           // per source column, the receiving column's position
+};
+
+struct sql_updatestatement : sql_statement
+{
+    sql_code* codes[SQL_MAX_COLUMNS];      // assignment codes
+    int32_t count;                         // assignments
+    sql_code* where;                       // WHERE code or null
+    sql_code* limit;                       // LIMIT code or null
+    sql_code* offset;                      // OFFSET code or null
+    sql_code* random;                      // RANDOM code or null
+    sql_search search;                     // SEARCH clause (unique unused)
+    int32_t affected;                      // rows affected by the last run; -1 while reported
+    int32_t option;                        // 0 plain, 1 OR INSERT, 2 IF NOT EXISTS
+};
+
+struct sql_deletestatement : sql_statement
+{
+    sql_code* where;                       // WHERE code or null (delete every row)
+};
+
+struct sql_callstatement : sql_statement
+{
+    sql_statement* body;                   // the called function's statement list (not owned)
+    sql_code* args[SQL_MAX_PARAMS];        // argument codes
+    int32_t argcount;                      // arguments
+};
+
+// Expression statement (FORMAT, EXPRESSION).  It carries the header too so that
+// every statement can be handled through one type; it always ends its list.
+struct sql_exprstatement : sql_statement
+{
+    sql_code* code;                        // the expression's code
+    int32_t type;                          // its result type
+};
+
+// ---- Tables ----
+
+struct sql_column
+{
+    int32_t position;           // index of the column within a row (0-based)
+    int32_t type;               // SQL_TYPE_INT or SQL_TYPE_STRING
+    int32_t* index;             // row numbers ordered by this column, rowcapacity entries; or null
+    int32_t stale;              // non-zero when the index must be rebuilt before use
+    const char* name;           // interned name
+    int32_t flags;              // SQL_COLUMN_TEMP, SQL_COLUMN_SAVE
+};
+
+struct sql_table
+{
+    const char* name;                      // interned name as written in CREATE TABLE
+    sql_column columns[SQL_MAX_COLUMNS];   // definitions in order; first columncount used
+    int32_t columncount;                   // 0 to 64
+    sql_cell* rows;                        // row-major: row r, column c at r * columncount + c
+    int32_t rowcount;                      // rows in use
+    int32_t rowcapacity;                   // rows allocated; > rowcount after every insertion
+    sql_statement* sync;                   // SELECT attached by CREATE SYNC, or null (owned)
+    int32_t flags;                         // SQL_TABLE_TEMP
+    int32_t unique;                        // 1-based position of the unique column, 0 if none
+    int32_t lastinsert;                    // unique key of the most recent new row
+    sql_schema* schema;                    // the schema that owns the table
+};
+
+// ---- Schema ----
+
+struct sql_definition           // DEFINE name AS expression
+{
+    const char* name;           // interned name
+    sql_code* code;             // compiled expression (owned)
+    int32_t type;               // its value type
+};
+
+struct sql_function             // FUNCTION name ... body
+{
+    const char* name;           // interned name
+    sql_statement* body;        // statement list (owned)
+};
+
+struct sql_global
+{
+    int32_t type;               // SQL_TYPE_INT once set, else 0
+    int32_t value;              // the integer
+};
+
+// One entry of the string table; the NUL-terminated text follows it.
+struct sql_stringentry
+{
+    sql_stringentry* link;      // next entry of the same bucket
+};
+
+inline char* sql_entrytext(sql_stringentry* e) { return (char*)(e + 1); }
+
+struct sql_stringtable
+{
+    int32_t bucketcount;        // 2,333
+    char* block;                // current block; its first word links the previous block
+    int32_t left;               // bytes left in the current block
+    sql_stringentry** heads;    // bucketcount bucket heads
+};
+
+struct sql_schema
+{
+    sql_table* tables[SQL_MAX_TABLES];           // sorted by name (sql_namecmp)
+    int32_t tablecount;
+    sql_statement* statements[SQL_MAX_STATEMENTS];   // cache, sorted by text ignoring case
+    int32_t statementcount;
+    sql_statement* runlist[SQL_MAX_RUNLIST];     // stored expressions for OP_RUN; stays empty
+    int32_t runcount;
+    sql_definition* definitions;                 // sorted by name
+    int32_t definitioncount;
+    int32_t definitioncapacity;
+    sql_function* functions;                     // sorted by name
+    int32_t functioncount;
+    int32_t functioncapacity;
+    sql_externhandler externhandler;             // OP_EXTERN; never installed
+    sql_hookcallback hook;                       // OP_HOOK
+    sql_resolver resolver;                       // external databases; never installed
+    sql_global globals[SQL_MAX_GLOBALS];         // global n is globals[n - 1]
+    sql_stringtable* strings;                    // interned texts
+    sql_messagecallback message;                 // errors and printed lines
+    const char* emptytext;                       // interned "", given to new string cells
+    const char* nulltext;                        // interned "NULL"
+};
+
+// ---- Database ----
+
+struct sql_database
+{
+    uint32_t mt[624];                  // Mersenne Twister state
+    int32_t mtpos;                     // next word of the state; 624 forces a refill
+    sql_frame frames[SQL_MAX_DEPTH];   // call stack
+    int32_t depth;                     // frames in use, 0 to 40
+    char* stackpos;                    // first free byte of the data stack
+    char* stackbase;                   // start of the data stack
+    int32_t stacksize;                 // bytes of the data stack
+    sql_guard* guard;                  // innermost guard, or null
+    char message[SQL_MESSAGE_SIZE];    // last error text
+    sql_schema* schema;                // shared part
+    char* ownstack;                    // the data stack this database allocated
+    int32_t ownsschema;                // 1 when this database created the schema
+};
+
+// ---- Errors and the guard ----
+
+// Reports "unit(line): text" once and unwinds to the innermost guard.  Only
+// code that runs under a guard may raise: every entry point sets one.
+[[noreturn]] void sql_raise(sql_database* db, const char* unit, int line, const char* format, ...)
+#ifdef __GNUC__
+    __attribute__((format(printf, 4, 5)))
+#endif
+    ;
+
+void sql_guardenter(sql_database* db, sql_guard* guard);
+void sql_guardleave(sql_database* db, sql_guard* guard);
+// Pops the frames above the guard's depth and restores the outer guard.
+void sql_guardfail(sql_database* db, sql_guard* guard);
+// Restores the outer guard without touching the call stack (for guards that
+// pass an error on to the next one).
+void sql_guardrestore(sql_database* db, sql_guard* guard);
+
+// Reports an unexpected exception caught by a guard (out of memory).
+void sql_guardreport(sql_database* db);
+
+// Runs work() under a new guard: its result, or failure when an error was
+// raised inside.  Allocation failures are reported like any other error.
+template <class T, class F>
+T sql_guarded(sql_database* db, T failure, F&& work)
+{
+    sql_guard guard;
+    sql_guardenter(db, &guard);
+    try
+    {
+        T result = work();
+        sql_guardleave(db, &guard);
+        return result;
+    }
+    catch (const sql_unwind&)
+    {
+    }
+    catch (...)
+    {
+        sql_guardreport(db);
+    }
+    sql_guardfail(db, &guard);
+    return failure;
+}
+
+// Allocation that raises "[Overflow] Out of memory." instead of returning null.
+void* sql_alloc(sql_database* db, size_t bytes);          // zero-filled
+void* sql_realloc(sql_database* db, void* block, size_t bytes);
+
+// ---- Data stack ----
+
+// Reserves n zeroed bytes on the data stack; raises on overflow.
+void* sql_cachepush(sql_database* db, int32_t n);
+
+// ---- Call stack (statement interface) ----
+
+sql_frame* sql_pushstatement(sql_database* db, sql_statement* statement);
+sql_statement* sql_popstatement(sql_database* db);
+
+// Statements and code blocks are single allocations from sql_alloc, freed
+// with free().  Frees each statement of the list with the codes it owns (an
+// INSERT's source SELECT too, not a call's body); an expression statement
+// ends the list.
+void sql_freestatement(sql_statement* list);
+
+// ---- Sorted arrays and tables ----
+
+typedef int (*sql_comparefn)(const void* element, const void* key);
+
+void* sql_bsearch(const void* base, int32_t count, size_t size, const void* key,
+                  sql_comparefn compare);
+void* sql_sortedinsert(void* base, int32_t* count, size_t size, const void* element,
+                       sql_comparefn compare);
+
+// Name order: ASCII case ignored, a name ends at its first character that is
+// not a letter, digit or underscore.
+int sql_namecmp(const char* a, const char* b);
+// Order of string indexes: ASCII letters as lower case, other bytes unsigned;
+// null counts as the empty text.
+int sql_textcmp(const char* a, const char* b);
+
+sql_table* sql_findtable(sql_database* db, const char* name);
+void sql_addtable(sql_database* db, sql_table* table);
+sql_column* sql_findcolumn(sql_table* table, const char* name);
+// A new empty table record with the interned name, not yet in the schema.
+sql_table* sql_newtable(sql_database* db, const char* name, int32_t length);
+void sql_freetable(sql_table* table);
+
+// Index walks.  index: row numbers; n: valid entries; rows, columns and
+// position locate the key of entry i at rows[index[i] * columns + position].
+void sql_indexinsertint(int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
+                        int32_t position, int32_t row);
+void sql_indexinsertstring(int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
+                           int32_t position, int32_t row);
+int32_t sql_indexfindint(const int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
+                         int32_t position, int32_t value);
+int32_t sql_indexfindstring(const int32_t* index, int32_t n, const sql_cell* rows,
+                            int32_t columns, int32_t position, const char* text);
+int32_t sql_indexlowerint(const int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
+                          int32_t position, int32_t value);
+int32_t sql_indexlowerstring(const int32_t* index, int32_t n, const sql_cell* rows,
+                             int32_t columns, int32_t position, const char* text);
+int32_t sql_indexupperint(const int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
+                          int32_t position, int32_t value);
+int32_t sql_indexupperstring(const int32_t* index, int32_t n, const sql_cell* rows,
+                             int32_t columns, int32_t position, const char* text);
+int32_t sql_nextuniquekey(const int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
+                          int32_t position);
+
+// (Re)builds a column's index over the table's rows; raises when memory fails.
+void sql_rebuildindex(sql_database* db, sql_table* table, sql_column* column);
+// Rebuilds the column's index when it is absent or stale.
+void sql_ensureindex(sql_database* db, sql_table* table, sql_column* column);
+// Marks every present index of the table stale (after rows went away).
+void sql_staleindexes(sql_table* table);
+
+// Appends a row with default cells and its unique key; returns its first cell.
+sql_cell* sql_newrow(sql_database* db, sql_table* table);
+// Enters the last row into every present index.
+void sql_indexnewrow(sql_database* db, sql_table* table);
+void sql_growtable(sql_database* db, sql_table* table);

@@ -1,0 +1,623 @@
+// Storage: the sorted table list, tables and their rows, per-column indexes,
+// the shared binary-search walks and the random generator.
+//
+// Every search here walks the same way (low, high, middle = (low + high) >> 1
+// with sign), so that equal keys land in the same place whichever operation
+// met them.  Index arrays hold row numbers; their valid length is always the
+// table's row count.
+#include "libsql/sql_int.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+// ---- The two walks ----
+
+namespace
+{
+
+// The walk that may stop on an equal entry.  compare(middle) gives the
+// entry's order against the key: 0 stops the walk, > 0 moves high down,
+// < 0 moves low up.  Returns true when it stopped, with *at the middle;
+// else false with *at = low, the place of the first greater entry.
+template <class Compare>
+bool sql_walkstop(int32_t n, Compare compare, int32_t* at)
+{
+    int32_t low = 0;
+    int32_t high = n - 1;
+    while (low <= high)
+    {
+        int32_t middle = (low + high) >> 1;
+        int c = compare(middle);
+        if (c == 0)
+        {
+            *at = middle;
+            return true;
+        }
+        if (c > 0)
+            high = middle - 1;
+        else
+            low = middle + 1;
+    }
+    *at = low;
+    return false;
+}
+
+// The walk that never stops early: when after(middle) holds high moves
+// down, otherwise low moves up.  Returns low; high ends at low - 1.
+template <class After>
+int32_t sql_walksplit(int32_t n, After after)
+{
+    int32_t low = 0;
+    int32_t high = n - 1;
+    while (low <= high)
+    {
+        int32_t middle = (low + high) >> 1;
+        if (after(middle))
+            high = middle - 1;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+} // namespace
+
+// ---- Sorted arrays ----
+
+void* sql_bsearch(const void* base, int32_t count, size_t size, const void* key,
+                  sql_comparefn compare)
+{
+    auto element = [&](int32_t i) { return (const char*)base + (size_t)i * size; };
+    int32_t at;
+    if (!sql_walkstop(count, [&](int32_t m) { return compare(element(m), key); }, &at))
+        return nullptr;
+    return (void*)element(at);
+}
+
+void* sql_sortedinsert(void* base, int32_t* count, size_t size, const void* element,
+                       sql_comparefn compare)
+{
+    char* start = (char*)base;
+    int32_t at;
+    sql_walkstop(*count, [&](int32_t m) { return compare(start + (size_t)m * size, element); },
+                 &at);
+    char* place = start + (size_t)at * size;
+    memmove(place + size, place, (size_t)(*count - at) * size);
+    memcpy(place, element, size);
+    ++*count;
+    return place;
+}
+
+// ---- Names and texts ----
+
+static inline int sql_lower(int c)
+{
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+static inline bool sql_namechar(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+int sql_namecmp(const char* a, const char* b)
+{
+    for (size_t i = 0;; ++i)
+    {
+        int ca = a != nullptr ? sql_lower((unsigned char)a[i]) : 0;
+        int cb = b != nullptr ? sql_lower((unsigned char)b[i]) : 0;
+        bool enda = !sql_namechar(ca);
+        bool endb = !sql_namechar(cb);
+        if (enda || endb)
+            return enda && endb ? 0 : enda ? -1 : 1;
+        if (ca != cb)
+            return ca - cb;
+    }
+}
+
+int sql_textcmp(const char* a, const char* b)
+{
+    if (a == nullptr)
+        a = "";
+    if (b == nullptr)
+        b = "";
+    for (;; ++a, ++b)
+    {
+        int ca = sql_lower((unsigned char)*a);
+        int cb = sql_lower((unsigned char)*b);
+        if (ca != cb || ca == 0)
+            return ca - cb;
+    }
+}
+
+// ---- Tables and columns ----
+
+static int sql_tablenamecmp(const void* element, const void* key)
+{
+    return sql_namecmp((*(sql_table* const*)element)->name, (const char*)key);
+}
+
+static int sql_tablecmp(const void* element, const void* key)
+{
+    return sql_namecmp((*(sql_table* const*)element)->name, (*(sql_table* const*)key)->name);
+}
+
+sql_table* sql_findtable(sql_database* db, const char* name)
+{
+    if (db == nullptr || db->schema == nullptr)
+        return nullptr;
+    sql_schema* schema = db->schema;
+    auto** found = (sql_table**)sql_bsearch(schema->tables, schema->tablecount,
+                                            sizeof(sql_table*), name, sql_tablenamecmp);
+    return found != nullptr ? *found : nullptr;
+}
+
+void sql_addtable(sql_database* db, sql_table* table)
+{
+    sql_schema* schema = db->schema;
+    // The table list is a fixed array; a caller that forgot the limit must
+    // not write past it.
+    if (schema->tablecount >= SQL_MAX_TABLES)
+        sql_raise(db, "sql_compiler", 566,
+                  "[Overflow] Can't add Table: Number of tables(%d) greater than or equal to the "
+                  "maximum number(%d).",
+                  schema->tablecount, (int)SQL_MAX_TABLES);
+    table->schema = schema;
+    sql_sortedinsert(schema->tables, &schema->tablecount, sizeof(sql_table*), &table,
+                     sql_tablecmp);
+}
+
+sql_column* sql_findcolumn(sql_table* table, const char* name)
+{
+    if (table == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < table->columncount && i < SQL_MAX_COLUMNS; ++i)
+        if (sql_namecmp(table->columns[i].name, name) == 0)
+            return &table->columns[i];
+    return nullptr;
+}
+
+sql_table* sql_newtable(sql_database* db, const char* name, int32_t length)
+{
+    const char* interned =
+        length < 0 ? sql_internstring(db, name) : sql_internstringn(db, name, length);
+    auto* table = (sql_table*)sql_alloc(db, sizeof(sql_table));
+    table->name = interned;
+    return table;
+}
+
+void sql_freetable(sql_table* table)
+{
+    if (table == nullptr)
+        return;
+    for (sql_column& column : table->columns)
+        free(column.index);
+    free(table->rows);
+    sql_freestatement(table->sync);
+    free(table);
+}
+
+// ---- Index walks ----
+
+namespace
+{
+
+inline int32_t sql_keyint(const sql_cell* rows, int32_t columns, int32_t position, int32_t row)
+{
+    return sql_cellint(rows[(size_t)row * (size_t)columns + (size_t)position]);
+}
+
+inline const char* sql_keytext(const sql_cell* rows, int32_t columns, int32_t position,
+                               int32_t row)
+{
+    return sql_celltext(rows[(size_t)row * (size_t)columns + (size_t)position]);
+}
+
+// Where a new key goes among n entries when the entries [first, first + equal)
+// compare equal to it, those before are less and those after greater: the
+// walk of sql_indexinsertstring, without looking at any key.
+int32_t sql_walkplace(int32_t n, int32_t first, int32_t equal)
+{
+    int32_t at;
+    sql_walkstop(
+        n, [&](int32_t m) { return m < first ? -1 : m >= first + equal ? 1 : 0; }, &at);
+    return at;
+}
+
+void sql_insertat(int32_t* index, int32_t n, int32_t at, int32_t row)
+{
+    memmove(index + at + 1, index + at, (size_t)(n - at) * sizeof *index);
+    index[at] = row;
+}
+
+} // namespace
+
+void sql_indexinsertint(int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
+                        int32_t position, int32_t row)
+{
+    int32_t key = sql_keyint(rows, columns, position, row);
+    int32_t at = sql_walksplit(
+        n, [&](int32_t m) { return sql_keyint(rows, columns, position, index[m]) > key; });
+    sql_insertat(index, n, at, row);
+}
+
+void sql_indexinsertstring(int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
+                           int32_t position, int32_t row)
+{
+    const char* key = sql_keytext(rows, columns, position, row);
+    int32_t at;
+    sql_walkstop(
+        n,
+        [&](int32_t m) { return sql_textcmp(sql_keytext(rows, columns, position, index[m]), key); },
+        &at);
+    sql_insertat(index, n, at, row);
+}
+
+int32_t sql_indexfindint(const int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
+                         int32_t position, int32_t value)
+{
+    int32_t at;
+    auto compare = [&](int32_t m) {
+        int32_t key = sql_keyint(rows, columns, position, index[m]);
+        return key == value ? 0 : key > value ? 1 : -1;
+    };
+    return sql_walkstop(n, compare, &at) ? at : -1;
+}
+
+int32_t sql_indexfindstring(const int32_t* index, int32_t n, const sql_cell* rows,
+                            int32_t columns, int32_t position, const char* text)
+{
+    int32_t at;
+    auto compare = [&](int32_t m) {
+        return sql_textcmp(sql_keytext(rows, columns, position, index[m]), text);
+    };
+    return sql_walkstop(n, compare, &at) ? at : -1;
+}
+
+int32_t sql_indexlowerint(const int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
+                          int32_t position, int32_t value)
+{
+    if (n <= 0)
+        return -1;
+    return sql_walksplit(
+        n, [&](int32_t m) { return !(value > sql_keyint(rows, columns, position, index[m])); });
+}
+
+int32_t sql_indexlowerstring(const int32_t* index, int32_t n, const sql_cell* rows,
+                             int32_t columns, int32_t position, const char* text)
+{
+    if (n <= 0)
+        return -1;
+    return sql_walksplit(n, [&](int32_t m) {
+        return !(sql_textcmp(text, sql_keytext(rows, columns, position, index[m])) > 0);
+    });
+}
+
+int32_t sql_indexupperint(const int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
+                          int32_t position, int32_t value)
+{
+    if (n <= 0)
+        return -1;
+    return sql_walksplit(
+               n, [&](int32_t m) { return value < sql_keyint(rows, columns, position, index[m]); }) -
+           1;
+}
+
+int32_t sql_indexupperstring(const int32_t* index, int32_t n, const sql_cell* rows,
+                             int32_t columns, int32_t position, const char* text)
+{
+    if (n <= 0)
+        return -1;
+    return sql_walksplit(n, [&](int32_t m) {
+               return sql_textcmp(text, sql_keytext(rows, columns, position, index[m])) < 0;
+           }) -
+           1;
+}
+
+int32_t sql_nextuniquekey(const int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
+                          int32_t position)
+{
+    return sql_walksplit(
+        n, [&](int32_t m) { return sql_keyint(rows, columns, position, index[m]) > m; });
+}
+
+// ---- Index building ----
+//
+// A rebuild must give exactly the order that inserting the rows 0, 1, 2 ...
+// one by one would give, but without the quadratic moves.
+//  - Integer keys: each row goes after every equal key, so the order is a
+//    stable sort of the row numbers by key.
+//  - String keys: a row goes wherever the walk first meets an equal text.
+//    That place depends only on how many earlier rows were less (first), how
+//    many were equal (equal) and how many there were in all, so it can be
+//    computed per row from counts; each group of equal texts then replays its
+//    own insertions inside the group's range of the index.
+
+namespace
+{
+
+// Fenwick tree over counts, with "k-th one" search.
+class CCountTree
+{
+public:
+    explicit CCountTree(size_t n) : m_aCounts(n + 1, 0) {}
+
+    void Add(size_t at, int32_t delta)
+    {
+        for (size_t i = at + 1; i < m_aCounts.size(); i += i & (~i + 1))
+            m_aCounts[i] += delta;
+    }
+
+    // Sum of the counts before position at.
+    int32_t Prefix(size_t at) const
+    {
+        int32_t sum = 0;
+        for (size_t i = at; i > 0; i -= i & (~i + 1))
+            sum += m_aCounts[i];
+        return sum;
+    }
+
+    // The position holding the k-th one (k from 1).
+    size_t Find(int32_t k) const
+    {
+        size_t at = 0;
+        size_t step = 1;
+        while (step * 2 < m_aCounts.size())
+            step *= 2;
+        for (; step > 0; step /= 2)
+            if (at + step < m_aCounts.size() && m_aCounts[at + step] < k)
+            {
+                at += step;
+                k -= m_aCounts[at];
+            }
+        return at;
+    }
+
+private:
+    std::vector<int32_t> m_aCounts;   // Fenwick sums, 1-based
+};
+
+// Keys are copied beside their row numbers before sorting, so the sort does
+// not chase row addresses.
+template <class Key>
+struct CKeyedRow
+{
+    Key m_key;          // the row's cell in the indexed column
+    int32_t m_iRow;     // the row number
+};
+
+void sql_buildintindex(int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
+                       int32_t position)
+{
+    std::vector<CKeyedRow<int32_t>> keyed((size_t)n);
+    for (int32_t i = 0; i < n; ++i)
+        keyed[(size_t)i] = {sql_keyint(rows, columns, position, i), i};
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.m_key < b.m_key; });
+    for (int32_t i = 0; i < n; ++i)
+        index[i] = keyed[(size_t)i].m_iRow;
+}
+
+// Reorders one group of equal texts inside its range of the index.  The range
+// holds the group's rows in row order, that is in the order they were
+// inserted; the row that went in i-th took place[row] among the i before it.
+void sql_placegroup(int32_t* range, int32_t count, const std::vector<int32_t>& place)
+{
+    constexpr int32_t kSmallGroup = 32;
+    if (count <= kSmallGroup)
+    {
+        // Moving rows up only overwrites slots whose rows were already read.
+        for (int32_t i = 1; i < count; ++i)
+        {
+            int32_t row = range[i];
+            int32_t at = place[(size_t)row];
+            memmove(range + at + 1, range + at, (size_t)(i - at) * sizeof *range);
+            range[at] = row;
+        }
+        return;
+    }
+    // Later insertions push earlier ones back: walking the rows backwards,
+    // each takes the (place + 1)-th slot not yet taken.
+    std::vector<int32_t> members(range, range + count);
+    CCountTree freeslots((size_t)count);
+    for (int32_t i = 0; i < count; ++i)
+        freeslots.Add((size_t)i, 1);
+    for (int32_t i = count - 1; i >= 0; --i)
+    {
+        size_t slot = freeslots.Find(place[(size_t)members[(size_t)i]] + 1);
+        range[slot] = members[(size_t)i];
+        freeslots.Add(slot, -1);
+    }
+}
+
+void sql_buildstringindex(int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
+                          int32_t position)
+{
+    std::vector<int32_t> group((size_t)n);   // per row, its group of equal texts
+    std::vector<int32_t> start;              // per group, its first place in the index
+    {
+        // A stable sort leaves each group's rows in row order.
+        std::vector<CKeyedRow<const char*>> sorted((size_t)n);
+        for (int32_t i = 0; i < n; ++i)
+            sorted[(size_t)i] = {sql_keytext(rows, columns, position, i), i};
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+            return sql_textcmp(a.m_key, b.m_key) < 0;
+        });
+        for (int32_t i = 0; i < n; ++i)
+        {
+            if (i == 0 || sql_textcmp(sorted[(size_t)i - 1].m_key, sorted[(size_t)i].m_key) != 0)
+                start.push_back(i);
+            group[(size_t)sorted[(size_t)i].m_iRow] = (int32_t)start.size() - 1;
+            index[i] = sorted[(size_t)i].m_iRow;
+        }
+    }
+    start.push_back(n);
+    // Replay the insertions by counts: place of each row within its group.
+    const size_t groups = start.size() - 1;
+    std::vector<int32_t> place((size_t)n);
+    std::vector<int32_t> seen(groups, 0);
+    CCountTree inserted(groups);
+    for (int32_t row = 0; row < n; ++row)
+    {
+        int32_t g = group[(size_t)row];
+        int32_t first = inserted.Prefix((size_t)g);
+        place[(size_t)row] = sql_walkplace(row, first, seen[(size_t)g]) - first;
+        ++seen[(size_t)g];
+        inserted.Add((size_t)g, 1);
+    }
+    for (size_t g = 0; g < groups; ++g)
+        sql_placegroup(index + start[g], start[g + 1] - start[g], place);
+}
+
+} // namespace
+
+void sql_rebuildindex(sql_database* db, sql_table* table, sql_column* column)
+{
+    size_t capacity = table->rowcapacity > 0 ? (size_t)table->rowcapacity : 1;
+    column->index = (int32_t*)sql_realloc(db, column->index, capacity * sizeof(int32_t));
+    if (column->type == SQL_TYPE_STRING)
+        sql_buildstringindex(column->index, table->rowcount, table->rows, table->columncount,
+                             column->position);
+    else
+        sql_buildintindex(column->index, table->rowcount, table->rows, table->columncount,
+                          column->position);
+    column->stale = 0;
+}
+
+void sql_ensureindex(sql_database* db, sql_table* table, sql_column* column)
+{
+    if (column->index == nullptr || column->stale)
+        sql_rebuildindex(db, table, column);
+}
+
+void sql_staleindexes(sql_table* table)
+{
+    for (int32_t i = 0; i < table->columncount; ++i)
+        if (table->columns[i].index != nullptr)
+            table->columns[i].stale = 1;
+}
+
+// ---- Rows ----
+
+void sql_growtable(sql_database* db, sql_table* table)
+{
+    int32_t old = table->rowcapacity;
+    int64_t grown = old < 32 ? 64 : (int64_t)old + old / 2;
+    size_t columns = table->columncount > 0 ? (size_t)table->columncount : 1;
+    if (grown > INT32_MAX || (uint64_t)grown * columns > SIZE_MAX / sizeof(sql_cell))
+        sql_raise(db, "sql_insert", 205,
+                  "[Overflow] Row count is %d which is larger than the total number of rows %d.",
+                  table->rowcount, old);
+    table->rows = (sql_cell*)sql_realloc(db, table->rows, (size_t)grown * columns * sizeof(sql_cell));
+    for (int32_t i = 0; i < table->columncount; ++i)
+    {
+        sql_column& column = table->columns[i];
+        if (column.index != nullptr)
+            column.index = (int32_t*)sql_realloc(db, column.index, (size_t)grown * sizeof(int32_t));
+    }
+    table->rowcapacity = (int32_t)grown;
+}
+
+sql_cell* sql_newrow(sql_database* db, sql_table* table)
+{
+    int32_t key = 0;
+    sql_column* unique = nullptr;
+    if (table->unique > 0 && table->unique <= table->columncount)
+    {
+        unique = &table->columns[table->unique - 1];
+        sql_ensureindex(db, table, unique);
+        key = sql_nextuniquekey(unique->index, table->rowcount, table->rows, table->columncount,
+                                unique->position);
+        if (key < 0)
+            sql_raise(db, "sql_insert", 87, "[Invalid] there is no unique index.");
+    }
+    for (int32_t i = 0; i < table->columncount; ++i)
+        if (table->columns[i].index != nullptr && table->columns[i].stale)
+            sql_rebuildindex(db, table, &table->columns[i]);
+    if (table->rowcapacity <= table->rowcount + 1)
+        sql_growtable(db, table);
+    int32_t row = table->rowcount++;
+    sql_cell* cells = table->rows + (size_t)row * (size_t)table->columncount;
+    for (int32_t i = 0; i < table->columncount; ++i)
+    {
+        const sql_column& column = table->columns[i];
+        cells[column.position] = column.type == SQL_TYPE_STRING
+                                     ? sql_textcell(db->schema->emptytext)
+                                     : sql_intcell(0);
+    }
+    if (unique != nullptr)
+    {
+        cells[unique->position] = sql_intcell(key);
+        table->lastinsert = key;
+    }
+    return cells;
+}
+
+void sql_indexnewrow(sql_database*, sql_table* table)
+{
+    int32_t row = table->rowcount - 1;
+    if (row < 0)
+        return;
+    for (int32_t i = 0; i < table->columncount; ++i)
+    {
+        sql_column& column = table->columns[i];
+        if (column.index == nullptr)
+            continue;
+        if (column.type == SQL_TYPE_STRING)
+            sql_indexinsertstring(column.index, row, table->rows, table->columncount,
+                                  column.position, row);
+        else
+            sql_indexinsertint(column.index, row, table->rows, table->columncount,
+                               column.position, row);
+        column.stale = 0;
+    }
+}
+
+// ---- Random numbers: MT19937 ----
+
+void sql_seedrandom(sql_database* db, uint32_t seed)
+{
+    db->mt[0] = seed;
+    for (uint32_t i = 1; i < 624; ++i)
+        db->mt[i] = 1812433253u * (db->mt[i - 1] ^ (db->mt[i - 1] >> 30)) + i;
+    db->mtpos = 624;
+}
+
+static void sql_refillrandom(sql_database* db)
+{
+    uint32_t* mt = db->mt;
+    for (int i = 0; i < 624; ++i)
+    {
+        uint32_t y = (mt[i] & 0x80000000u) | (mt[(i + 1) % 624] & 0x7FFFFFFFu);
+        mt[i] = mt[(i + 397) % 624] ^ (y >> 1) ^ ((y & 1u) ? 0x9908B0DFu : 0u);
+    }
+    db->mtpos = 0;
+}
+
+uint32_t sql_random(sql_database* db)
+{
+    if (db->mtpos < 0 || db->mtpos >= 624)
+        sql_refillrandom(db);
+    uint32_t y = db->mt[db->mtpos++];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    y ^= y >> 18;
+    return y;
+}
+
+// The absolute value of the drawn number is taken in 64 bits, so the most
+// negative draw counts as 2^31 instead of staying negative; the result then
+// never falls below low when low < high.  The span wraps in 32 bits like the
+// engine's other integer arithmetic.
+int32_t sql_randomrange(sql_database* db, int32_t low, int32_t high)
+{
+    if (low == high)
+        return low;
+    int32_t r = (int32_t)sql_random(db);
+    int64_t magnitude = r < 0 ? -(int64_t)r : (int64_t)r;
+    int32_t span = (int32_t)((uint32_t)high - (uint32_t)low);
+    return (int32_t)((uint32_t)low + (uint32_t)(magnitude % span));
+}

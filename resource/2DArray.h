@@ -1,0 +1,80 @@
+#pragma once
+
+// Text tables (resources of type 2da): most rule data of the game. The text:
+//
+//   line 1    a signature line, skipped unchecked
+//   line 2    the default cell
+//   line 3    the column names, separated by blanks
+//   further   a row name, then that row's values, separated by blanks
+//
+// Tabs count as blanks. Column and row names are kept upper case and looked
+// up exactly; cells keep their case. Every lookup outside the table gives the
+// default cell. SONGLIST, EXTSPEED and EXTANIM are also copied into the
+// database as tables of their own, so that menu scripts can query them.
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/CString.h"
+#include "foundation/Geometry.h"
+#include "resource/Res.h"
+
+class C2DArray {
+public:
+    C2DArray() = default;
+    C2DArray(const C2DArray&) = delete;
+    C2DArray& operator=(const C2DArray&) = delete;
+
+    // Links the table's resource: the same name does nothing, an empty name
+    // unlinks, an unknown name unlinks.
+    void SetResRef(const CResRef& resRef) { m_res.SetResRef(resRef); }
+
+    // The common loader. A column line of n names gives n + 1 columns, the
+    // last one unnamed. Lines that begin with a blank are neither counted nor
+    // filled; words beyond the columns are ignored. A missing resource leaves
+    // the table empty (the default cell keeps its value).
+    void Load(const CResRef& resRef);
+
+    // The loader of tables whose first column lists several names: exactly
+    // one column per name; every line of the text is a row (empty ones
+    // included); cell 0 holds the whole rest of the row line, cell n its
+    // word n + 1. Never copied to the database.
+    void LoadRowLines(const CResRef& resRef);
+
+    // The cell of the first column and the first row with those names
+    // (upper-cased first), else the default.
+    CString GetAt(const CString& strColumn, const CString& strRow) const;
+    // The cell at (column x, row y), else the default.
+    CString GetAt(CPoint pt) const;
+    // The same cell read as a decimal number, as atol reads it.
+    int32_t GetAtInt(CPoint pt) const;
+    CString GetDefault() const { return m_strDefault; }
+
+    // Looks for the upper-cased value: column by column, first the column's
+    // name (with bNames), then for column 0 each row's name (with bNames),
+    // then each cell of the column. The first hit wins. A name hit leaves
+    // the other name empty (FindNames) or its number -1 (FindPoint).
+    bool FindNames(const CString& strValue, CString& strColumn, CString& strRow, bool bNames) const;
+    bool FindPoint(const CString& strValue, CPoint& pt, bool bNames) const;
+
+    int16_t GetWidth() const { return m_nSizeX; }   // columns
+    int16_t GetHeight() const { return m_nSizeY; }  // rows
+
+private:
+    // The resource's text with tabs made blanks and its first three lines
+    // split off; false when there is no resource or no data.
+    bool ReadText(const CResRef& resRef, CString& strColumns, CString& strRows);
+    void Clear();
+    void Allocate(int nColumns, int nRows);
+    void CopyToDatabase(const char* pszTable) const;
+    bool Find(const CString& strValue, bool bNames, int& x, int& y) const;
+    CString& Cell(int x, int y) const { return m_pCells[size_t(y) * size_t(m_nSizeX) + size_t(x)]; }
+
+    CResHelper<RES_TYPE_2DA> m_res;            // the table's resource
+    std::unique_ptr<CString[]> m_pColumnNames; // upper case; the last one of Load is empty
+    std::unique_ptr<CString[]> m_pRowNames;    // upper case
+    std::unique_ptr<CString[]> m_pCells;       // row after row: cell (x, y) is y * columns + x
+    CString m_strDefault;                      // given for every lookup outside the table
+    int16_t m_nSizeX = 0;                      // number of columns
+    int16_t m_nSizeY = 0;                      // number of rows
+};

@@ -1,0 +1,173 @@
+#pragma once
+
+// Resource classes of the game's own formats. Each checks, when first
+// demanded, that the data begins with its signature (bytes 0-3) and an
+// accepted version (bytes 4-7); some keep pointers to the sections their
+// users read. Numbers are little-endian; "u32 at n" is the 32-bit field at
+// byte n of the data.
+//
+//   class    type  signature        versions
+//   CResWED  1001  "WED "           "V1.3"
+//   CResCHU  1002  "CHUI"           "V1  "
+//   CResITM  1005  "ITM "           "V1  "
+//   CResSPL  1006  "SPL "           "V1  "
+//   CResCRE  1009  "CRE "           "V1.0"
+//   CResARE  1010  "AREA"           "V1.0"
+//   CResDLG  1011  "DLG "           "V1.0"
+//   CResGAM  1013  "GAME"           "V2.0" "V1.1" "V2.1"
+//   CResSTO  1014  "STOR" "STOO"    "V1.0"
+//   CResWMP  1015  "WMAP"           "V1.0"
+//   CResEFF  1016  "EFF "           "V2.0"
+//   CResCHR  1018  "CHR "           "V1.0" "V2.0" "V2.1"
+//   CResBIO  1022  any non-null data
+//
+// Area layout (WED) header, as far as it is read here:
+//   8  u32 overlay count        12 u32 door count
+//  16  u32 overlays offset      20 u32 secondary header offset
+//  24  u32 doors offset         28 u32 door tile cells offset
+// Overlay entry (24 bytes): 0 u16 width, 2 u16 height, 16 u32 tile map
+//   offset, 20 u32 tile index lookup offset. Tile-map entry: 10 bytes.
+//   Door entry: 26 bytes.
+// Secondary header (20 bytes): 0 u32 polygon count, 4 u32 polygons offset,
+//   8 u32 vertices offset, 12 u32 wall groups offset, 16 u32 polygon index
+//   table offset. Polygon: 18 bytes.
+//
+// Panel file (CHU) header: 8 u32 window count, 12 u32 control table offset,
+//   16 u32 windows offset. Window entry (28 bytes): 14 u16 control count,
+//   24 u16 first control. Control table entry (8 bytes): u32 offset of the
+//   control's record, u32 its length (an empty record counts as damage).
+//
+// Item and spell header: 100 u32 abilities offset, 104 u16 ability count,
+//   106 u32 effects offset; spells also 112 u16 casting-effect count (the
+//   casting effects are the first ones of the effect table). Ability: 56
+//   bytes for items, 40 for spells; 30 u16 effect count, 32 u16 first effect.
+//   Effect: 48 bytes.
+//
+// Every offset and count used is checked against the data: a resource whose
+// header or kept sections reach outside it is refused with a log line, and
+// an accessor whose entry would lie outside it returns null.
+
+#include <cstdint>
+
+#include "resource/Res.h"
+
+// The signatures and versions a class accepts (null-terminated lists).
+struct CResFormat {
+    int32_t m_nType;                  // the resource type, for log lines
+    const char* m_apszSignatures[3];  // accepted bytes 0-3
+    const char* m_apszVersions[4];    // accepted bytes 4-7
+};
+
+// Area layout: tile overlays, doors, wall polygons.
+class CResWED : public CRes {
+public:
+    bool Parse(void* pData) override;
+    void OnRelease() override;
+
+    uint32_t GetDoorCount() const;
+    uint8_t* GetOverlay(uint32_t nIndex) const;
+    uint8_t* GetTileMapEntry(uint32_t nOverlay, int32_t x, int32_t y) const;
+    uint8_t* GetTileMapEntry(uint32_t nOverlay, uint32_t nIndex) const;
+    uint8_t* GetTileIndexLookup(uint32_t nOverlay) const;
+    uint8_t* GetDoors() const;
+    uint8_t* GetDoor(uint32_t nIndex) const;
+    uint8_t* GetDoorTileCells() const;
+    uint8_t* GetPolygonIndexTable() const;
+
+    uint8_t* m_pHeader = nullptr;          // the data itself
+    uint8_t* m_pOverlays = nullptr;        // overlay entries
+    uint8_t* m_pSecondaryHeader = nullptr; // polygon and wall-group offsets
+    uint8_t* m_pWallGroups = nullptr;      // wall groups
+    uint8_t* m_pPolygons = nullptr;        // wall polygons
+    uint8_t* m_pVertices = nullptr;        // polygon vertices
+
+private:
+    // The address nOffset bytes into the data when nSize bytes fit there.
+    uint8_t* At(uint64_t nOffset, uint64_t nSize) const;
+};
+
+// Panel file: windows and their controls.
+class CResCHU : public CRes {
+public:
+    bool Parse(void* pData) override;
+    void OnRelease() override;
+
+    uint32_t GetWindowCount() const;
+    uint8_t* GetWindow(uint32_t nIndex) const;
+    uint16_t GetControlCount(uint32_t nWindow) const;
+    uint8_t* GetControl(uint32_t nWindow, uint32_t nControl) const;
+
+    uint8_t* m_pHeader = nullptr;       // the data itself
+    uint8_t* m_pWindows = nullptr;      // window entries
+    uint8_t* m_pControlTable = nullptr; // offset and length of every control record
+};
+
+// What items and spells share: abilities that each own a run of effects.
+class CResAbilities : public CRes {
+public:
+    void OnRelease() override;
+
+    uint8_t* GetAbility(uint32_t nIndex) const;
+    uint8_t* GetAbilityEffect(uint32_t nAbility, uint32_t nEffect) const;
+    uint16_t GetAbilityEffectCount(uint32_t nAbility) const;
+
+    uint8_t* m_pHeader = nullptr;    // the data itself
+    uint8_t* m_pAbilities = nullptr; // ability records
+    uint8_t* m_pEffects = nullptr;   // effect records, 48 bytes each
+
+protected:
+    CResAbilities(uint32_t nAbilitySize, uint32_t nHeaderSize);
+    bool ParseSections(void* pData, const CResFormat& format);
+    uint8_t* Effect(uint64_t nIndex) const; // effect record nIndex when inside the data
+
+private:
+    uint32_t m_nAbilitySize; // bytes of one ability record
+    uint32_t m_nHeaderSize;  // bytes of the header that are read
+};
+
+class CResITM : public CResAbilities {
+public:
+    CResITM();
+    bool Parse(void* pData) override;
+};
+
+class CResSPL : public CResAbilities {
+public:
+    CResSPL();
+    bool Parse(void* pData) override;
+
+    uint8_t* GetCastingEffect(uint32_t nIndex) const;
+    int32_t GetCastingEffectCount() const; // -1 while not parsed
+};
+
+// Formats checked by signature and version only.
+class CResChecked : public CRes {
+public:
+    bool Parse(void* pData) override;
+
+protected:
+    explicit CResChecked(const CResFormat& format) : m_format(format) {}
+
+private:
+    const CResFormat& m_format; // one of the static format records
+};
+
+class CResCRE : public CResChecked { public: CResCRE(); };
+class CResARE : public CResChecked { public: CResARE(); };
+class CResDLG : public CResChecked { public: CResDLG(); };
+// Also made directly by the load and save screens for a saved game's file.
+class CResGAM : public CResChecked { public: CResGAM(); };
+class CResSTO : public CResChecked { public: CResSTO(); };
+class CResWMP : public CResChecked { public: CResWMP(); };
+class CResEFF : public CResChecked { public: CResEFF(); };
+class CResCHR : public CResChecked { public: CResCHR(); };
+
+// Biographies are plain text: any data will do.
+class CResBIO : public CRes {
+public:
+    bool Parse(void* pData) override;
+};
+
+// A new object of the class above that handles the type; null for the
+// other types. The application's resource factory starts here.
+CRes* CreateGameResObject(int32_t nType);

@@ -1,0 +1,432 @@
+#include "resource/ResourceIndex.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "app/OptionTable.h"
+#include "app/Options.h"
+#include "foundation/FileFind.h"
+#include "foundation/Folders.h"
+#include "foundation/NativePath.h"
+#include "foundation/PtrList.h"
+#include "libsql/sql_text.h"
+#include "resource/KeyFile.h"
+#include "resource/ResRef.h"
+#include "resource/ResourceSql.h"
+#include "resource/ZipArchive.h"
+
+sql_database* g_pDatabase = nullptr;
+char g_szLanguage[16] = "en_US";
+ResourceReleaseFunction g_pfnReleaseResource = nullptr;
+
+namespace {
+
+constexpr char kDefaultLanguage[] = "en_US";
+
+const char kSchema[] =
+    "CREATE TABLE aliases( id unique, name string, path string );\n"
+    "CREATE TABLE overrides(\tid unique,\tpath string,\tpriority integer );\n"
+    "CREATE TABLE resources(\tid unique,\tname string,\ttype integer,\tnID integer,\t"
+    "override_id integer,\tzip_id integer,\tpRes TEMP integer );\n"
+    "CREATE TABLE zips_files(\tid unique,\tzip_id integer,\tfull string,\tpath string,\t"
+    "name string,\text string,\toffset integer,\tsize integer );\n"
+    "CREATE TABLE languages(\tid unique,\tname string,\tlocale string,\ttext integer,\t"
+    "voice integer );\n"
+    "CREATE TABLE types(\text string,\ttype integer );\n";
+
+// The fixed override sources: id, path, priority. In the paths, "%1$s"
+// stands for the language and "%2$s" for the movies folder.
+const char kFixedOverrides[] =
+    "INSERT INTO overrides ROWS(\n"
+    " 0, '', 999,\n"
+    " 1, 'home:/movies', 16,\n"
+    " 2, 'home:/characters', 15,\n"
+    " 3, 'home:/portraits', 14,\n"
+    " 4, 'home:/sounds', 13,\n"
+    " 5, 'home:/scripts', 12,\n"
+    " 6, 'home:/override', 11,\n"
+    " 7, 'install:/lang/%1$s/%2$s', 10,\n"
+    " 8, 'install:/lang/en_US/%2$s', 9,\n"
+    " 9, 'install:/%2$s', 8,\n"
+    " 10, 'install:/characters', 7,\n"
+    " 11, 'install:/portraits', 6,\n"
+    " 12, 'install:/lang/%1$s/sounds', 5,\n"
+    " 13, 'install:/lang/en_US/sounds', 4,\n"
+    " 14, 'install:/lang/%1$s/fonts', 3,\n"
+    " 15, 'install:/sounds', 2,\n"
+    " 16, 'install:/scripts', 1,\n"
+    " 17, 'install:/override', 0 );\n";
+
+// User override folders start here and count up: they beat every fixed one.
+constexpr int32_t kFirstUserPriority = 20;
+
+// Fonts that stand in for the default one where its glyphs are missing.
+const std::pair<const char*, const char*> kLocaleFonts[] = {
+    {"ko_KR", "UNBOM"}, {"zh_CN", "SIMSUN"}, {"ja_JP", "MSGOTHIC"}, {"ru_RU", "PERMIAN"}, {"uk_UA", "PERMIAN"},
+};
+
+constexpr char kInstallPrefix[] = "install:/";
+constexpr size_t kInstallPrefixLength = sizeof kInstallPrefix - 1;
+
+bool IsFileEntry(const CFileFind& finder)
+{
+    return !finder.IsDots() && !finder.IsDirectory();
+}
+
+void InsertTypes()
+{
+    CString strRows = "INSERT INTO types ROWS(";
+    for (size_t i = 0; i < sizeof g_aResTypes / sizeof g_aResTypes[0]; ++i) {
+        CString strRow;
+        strRow.Format("%s '%s', %d", i == 0 ? "" : ",", g_aResTypes[i].m_pszExt, g_aResTypes[i].m_nType);
+        strRows += strRow;
+    }
+    strRows += " );";
+    sql_exec(g_pDatabase, strRows);
+}
+
+void InsertAliases()
+{
+    CString strHome = GetHomeFolder();
+    CreateDirectoryUtf8(strHome);
+    CString strInstall = GetCurrentFolder();
+    ResExec("INSERT into aliases( name, path ) VALUES( 'home',$ );", static_cast<const char*>(strHome));
+    ResExec("INSERT into aliases( name, path ) VALUES( 'install',$ );", static_cast<const char*>(strInstall));
+}
+
+void InsertLanguages()
+{
+    CFileFind finder;
+    bool bMore = finder.FindFile(ResolveAliasPath("install:/lang/*.*"));
+    while (bMore) {
+        bMore = finder.FindNextFile();
+        if (finder.IsDots() || !finder.IsDirectory())
+            continue;
+        CString strLocale = finder.GetFileName();
+        CString strTalk = finder.GetFilePath() + "/dialog.tlk";
+        if (IsLocaleName(strLocale) && FileExistsAlias(strTalk))
+            ResExec("INSERT INTO languages( locale, text, voice ) VALUES( $1, 1, 1 );",
+                    static_cast<const char*>(strLocale));
+    }
+}
+
+void ChooseLanguage()
+{
+    char szLanguage[sizeof g_szLanguage];
+    CString strLanguage = ReadOptionText(OPTION_LANGUAGE_TEXT, szLanguage, sizeof szLanguage);
+    // The language becomes part of paths: anything but a locale name could
+    // lead them out of the language folders.
+    if (!IsLocaleName(strLanguage) ||
+        !FileExistsAlias(sql_sprintf("install:/lang/%s/dialog.tlk", static_cast<const char*>(strLanguage))))
+        strLanguage = kDefaultLanguage;
+    strncpy(g_szLanguage, strLanguage, sizeof g_szLanguage - 1);
+    g_szLanguage[sizeof g_szLanguage - 1] = '\0';
+}
+
+const char* GetMoviesFolder()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_cpu_supports("sse3") ? "movies" : "movies/lo";
+#else
+    return "movies";
+#endif
+}
+
+void InsertUserOverrides()
+{
+    CStringList folders;
+    ReadOptionSection("OVERRIDES", folders);
+    int32_t nPriority = kFirstUserPriority;
+    for (POSITION pos = folders.GetHeadPosition(); pos != nullptr;) {
+        CString strFolder = folders.GetNext(pos);
+        strFolder.TrimRight("\\/");
+        if (strFolder.IsEmpty())
+            continue;
+        ResExec("INSERT INTO overrides( path, priority ) VALUES( $1, ?2 );", static_cast<const char*>(strFolder),
+                nPriority++);
+    }
+}
+
+void OpenZipArchives()
+{
+    CFileFind finder;
+    bool bMore = finder.FindFile(ResolveAliasPath("install:/*.zip"));
+    while (bMore) {
+        bMore = finder.FindNextFile();
+        if (IsFileEntry(finder))
+            OpenZipArchive(finder.GetFilePath());
+    }
+}
+
+struct COverrideRow {
+    int32_t m_nId;    // row id of overrides
+    CString m_strPath; // path with its alias
+};
+
+// Registers the zip members under an "install:/" override folder.
+void RegisterZipOverrides(const COverrideRow& row, const char* pszName, const char* pszExt)
+{
+    struct CMember {
+        int32_t m_nId;
+        CString m_strName;
+        int32_t m_nType;
+    };
+    std::vector<CMember> members;
+    const char* pszFolder = static_cast<const char*>(row.m_strPath) + kInstallPrefixLength;
+    if (ResQuery("SELECT id, name, types.ext[ext].type FROM zips_files SEARCH path $1 WHERE name MATCH $2 AND ext MATCH $3;",
+                 pszFolder, pszName, pszExt)) {
+        do
+            members.push_back({ResColumnInt(0), ResColumnText(1), ResColumnInt(2)});
+        while (ResNextRow());
+    }
+    for (const CMember& member : members) {
+        if (member.m_nType != -1)
+            RegisterOverrideFile(member.m_strName, member.m_nType, row.m_nId, member.m_nId);
+    }
+}
+
+// Registers the loose files of an override folder.
+void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const char* pszExt)
+{
+    CString strPattern;
+    strPattern.Format("%s/%s.%s", ResolveAliasPath(row.m_strPath), pszName, pszExt);
+    CFileFind finder;
+    bool bMore = finder.FindFile(strPattern);
+    while (bMore) {
+        bMore = finder.FindNextFile();
+        if (!IsFileEntry(finder))
+            continue;
+        CString strFile = finder.GetFileName();
+        int nDot = strFile.ReverseFind('.');
+        if (nDot < 0)
+            continue;
+        CString strTitle = strFile.Left(nDot);
+        CString strExt = strFile.Mid(nDot + 1);
+        std::vector<int32_t> types;
+        if (ResQuery("SELECT type FROM types SEARCH ext $1;", static_cast<const char*>(strExt))) {
+            do
+                types.push_back(ResColumnInt(0));
+            while (ResNextRow());
+        }
+        for (int32_t nType : types)
+            RegisterOverrideFile(strTitle, nType, row.m_nId, -1);
+    }
+}
+
+} // namespace
+
+const char* GetLanguage()
+{
+    return g_szLanguage;
+}
+
+bool IsLocaleName(const char* pszLocale)
+{
+    if (pszLocale == nullptr || pszLocale[0] == '\0')
+        return false;
+    size_t nLength = 0;
+    for (const char* p = pszLocale; *p != '\0'; ++p, ++nLength) {
+        char ch = *p;
+        bool bAllowed = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                        ch == '_' || ch == '-';
+        if (!bAllowed || nLength + 1 >= sizeof g_szLanguage)
+            return false;
+    }
+    return true;
+}
+
+// ---- Path aliases and files ----
+
+const char* ResolveAliasPath(const char* pszPath)
+{
+    if (pszPath == nullptr)
+        return "";
+    const char* pszColon = strchr(pszPath, ':');
+    if (pszColon == nullptr)
+        return pszPath;
+    const char* pszResolved = pszPath;
+    if (ResQuery("SELECT path FROM aliases SEARCH name substr($1,0,?2);", pszPath, int32_t(pszColon - pszPath))) {
+        pszResolved = sql_sprintf("%s%s", ResColumnText(0), pszColon + 1);
+        ResEndQuery();
+    }
+    return pszResolved != nullptr ? pszResolved : pszPath;
+}
+
+bool FileExistsAlias(const char* pszPattern)
+{
+    CFileFind finder;
+    bool bMore = finder.FindFile(ResolveAliasPath(pszPattern));
+    while (bMore) {
+        bMore = finder.FindNextFile();
+        if (IsFileEntry(finder))
+            return true;
+    }
+    return false;
+}
+
+bool CreateFolders(const char* pszPath)
+{
+    const char* pszColon = pszPath != nullptr ? strchr(pszPath, ':') : nullptr;
+    if (pszColon == nullptr)
+        return true;
+    const char* pszResolved = ResolveAliasPath(pszPath);
+    if (pszResolved == pszPath)
+        return true;  // no such alias
+    std::string strFull = std::string(pszResolved) + "/";
+    size_t nAliasFolder = strFull.size() - 1 - strlen(pszColon + 1);
+    for (size_t i = nAliasFolder + 1; i < strFull.size(); ++i) {
+        if (strFull[i] != '/' && strFull[i] != '\\')
+            continue;
+        CNativePath folder(strFull.substr(0, i).c_str());
+        // Only a missing parent is a failure; an existing folder is fine.
+        if (mkdir(folder, 0777) != 0 && errno == ENOENT)
+            return false;
+    }
+    return true;
+}
+
+bool DeleteFileAlias(const char* pszPath)
+{
+    CNativePath native(ResolveAliasPath(pszPath));
+    struct stat st;
+    if (stat(native, &st) == 0 && (st.st_mode & S_IWUSR) == 0)
+        chmod(native, st.st_mode | S_IWUSR);
+    return unlink(native) == 0 || errno == ENOENT;
+}
+
+bool DeleteFolderContents(const char* pszPath)
+{
+    CString strFolder = ResolveAliasPath(pszPath);
+    CFileFind finder;
+    bool bMore = finder.FindFile(sql_sprintf("%s/*.*", static_cast<const char*>(strFolder)));
+    while (bMore) {
+        bMore = finder.FindNextFile();
+        if (IsFileEntry(finder) && !DeleteFileAlias(finder.GetFilePath()))
+            return false;
+    }
+    finder.Close();
+    CNativePath native(strFolder);
+    return rmdir(native) == 0 || errno == ENOENT;
+}
+
+// ---- Start-up ----
+
+bool InitResourceManager()
+{
+    g_archiveFiles.RemoveAll();
+    ResetBifArchives();
+    sql_exec(g_pDatabase, kSchema);
+    InsertTypes();
+    InsertAliases();
+    InsertLanguages();
+    ChooseLanguage();
+    for (const auto& [pszLocale, pszFont] : kLocaleFonts)
+        SetOptionDefault("Fonts", pszLocale, pszFont);
+    sql_execf(g_pDatabase, kFixedOverrides, g_szLanguage, GetMoviesFolder());
+    InsertUserOverrides();
+    OpenZipArchives();
+    LoadKeyFile("install:/mesoth.key");
+    RescanOverrides("*", "*");
+    return true;
+}
+
+void IndexKeyResource(const uint8_t* pName, uint16_t nType, uint32_t nLocator)
+{
+    char szName[9];
+    snprintf(szName, sizeof szName, "%.8s", reinterpret_cast<const char*>(pName));
+    ResExec("INSERT INTO resources( name, type, nID, override_id, zip_id ) VALUES( $1, ?2, ?3, -1, -1 );",
+            static_cast<const char*>(szName), int32_t(nType), int32_t(nLocator));
+}
+
+// ---- The override walk ----
+
+void RescanOverrides(const char* pszName, const char* pszExt)
+{
+    std::vector<COverrideRow> rows;
+    if (ResQuery("SELECT id, path FROM overrides SEARCH priority;")) {
+        do
+            rows.push_back({ResColumnInt(0), ResColumnText(1)});
+        while (ResNextRow());
+    }
+    for (const COverrideRow& row : rows) {
+        if (row.m_strPath.IsEmpty())
+            continue;  // set 0: bytes held in memory, nothing to scan
+        if (strncasecmp(row.m_strPath, kInstallPrefix, kInstallPrefixLength) == 0)
+            RegisterZipOverrides(row, pszName, pszExt);
+        RegisterFolderOverrides(row, pszName, pszExt);
+    }
+}
+
+void RegisterOverrideFile(const char* pszName, int32_t nType, int32_t nOverride, int32_t nZip)
+{
+    struct CRow {
+        int32_t m_nId;
+        int32_t m_hRes;
+        int32_t m_nOverride;
+    };
+    std::vector<CRow> rows;
+    if (ResQuery("SELECT id, pRes, override_id FROM resources SEARCH name $1 WHERE type == ?2;", pszName, nType)) {
+        do
+            rows.push_back({ResColumnInt(0), ResColumnInt(1), ResColumnInt(2)});
+        while (ResNextRow());
+    }
+    for (const CRow& row : rows) {
+        // A loaded object from another source must read its new bytes.
+        if (row.m_nOverride != nOverride && row.m_hRes != 0 && g_pfnReleaseResource != nullptr)
+            g_pfnReleaseResource(row.m_hRes);
+        ResExec("UPDATE resources SET override_id=?2, zip_id=?3 SEARCH id ?1;", row.m_nId, nOverride, nZip);
+    }
+    // A row made here has no key entry: locator -1 keeps the loader away from
+    // the key archives (0 would name the first archive's first file).
+    if (rows.empty())
+        ResExec("INSERT INTO resources( name,type,nID,override_id,zip_id ) VALUES($,?,-1,?,?);", pszName, nType,
+                nOverride, nZip);
+}
+
+void ReleaseOverrideResources(int32_t nOverride)
+{
+    std::vector<int32_t> handles;
+    if (ResQuery("SELECT pRes FROM resources SEARCH override_id ?1;", nOverride)) {
+        do
+            handles.push_back(ResColumnInt(0));
+        while (ResNextRow());
+    }
+    for (int32_t hRes : handles) {
+        if (hRes != 0 && g_pfnReleaseResource != nullptr)
+            g_pfnReleaseResource(hRes);
+    }
+    ResExec("UPDATE resources SET override_id=-1 SEARCH override_id ?1;", nOverride);
+    RescanOverrides("*", "*");
+}
+
+// ---- Lookups ----
+
+int32_t GetResLocator(const CResRef& resRef, int32_t nType)
+{
+    CString strName = resRef.GetResRefStr();
+    int32_t nLocator = -1;
+    if (ResQuery("SELECT nID FROM resources SEARCH name $1 WHERE type = ?2;", static_cast<const char*>(strName),
+                 nType)) {
+        do
+            nLocator = ResColumnInt(0);
+        while (ResNextRow());
+    }
+    return nLocator;
+}
+
+CStringList* GetResRefsOfType(int32_t nType)
+{
+    CStringList* pList = new CStringList(10);
+    if (ResQuery("SELECT name FROM resources SEARCH type ?1;", nType)) {
+        do
+            pList->AddTail(ResColumnText(0));
+        while (ResNextRow());
+    }
+    return pList;
+}

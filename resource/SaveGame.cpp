@@ -1,0 +1,226 @@
+#include "resource/SaveGame.h"
+
+// Container layout, all numbers little-endian:
+//
+//   offset  size  meaning
+//   0       8     signature "SAV V1.0" (read without regard to case)
+//   8       ...   entries, one after another up to the end of the file
+//
+// Entry:
+//
+//   size  meaning
+//   4     u32 n, length of the name including its terminating zero
+//   n     "<resource name>.<extension>" and a zero byte
+//   4     u32 size of the resource's data before compression
+//   4     u32 c, size of the compressed data
+//   c     the data as one zlib stream
+//
+// There is no entry count and no end marker: the reader stops at the end of
+// the file. Every length is checked against the bytes that remain before it
+// is used, so a damaged container is refused at the damaged entry.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include <zlib.h>
+
+#include "foundation/CString.h"
+#include "foundation/File.h"
+#include "resource/Res.h"
+#include "resource/ResourceSql.h"
+
+static_assert(sizeof(uLongf) == sizeof(unsigned long), "the forwarders pass zlib's lengths through");
+
+namespace {
+
+const char s_szSignature[] = "SAV V1.0";
+constexpr uint32_t SIGNATURE_SIZE = 8;
+
+// deflate never packs more than 1032 bytes into one, so a member claiming
+// more than that is damaged; refusing it keeps a few bytes of a file from
+// asking for gigabytes.
+constexpr uint64_t MAX_INFLATE_RATIO = 1032;
+constexpr uint64_t INFLATE_SLACK = 1024;
+
+void PutU32(uint8_t* p, uint32_t n)
+{
+    p[0] = uint8_t(n);
+    p[1] = uint8_t(n >> 8);
+    p[2] = uint8_t(n >> 16);
+    p[3] = uint8_t(n >> 24);
+}
+
+uint32_t GetU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Compresses one resource and appends its entry. False when the data cannot
+// be compressed or the file refuses a byte.
+bool WriteMember(CFile& file, const char* pszName, const CRes& res, std::vector<uint8_t>& work)
+{
+    uint32_t nSize = res.GetSize();
+    uLongf nPacked = compressBound(nSize);
+    if (nPacked > UINT32_MAX)
+        return false;
+    work.resize(nPacked);
+    const uint8_t* pSrc = res.GetData() != nullptr ? res.GetData() : work.data();
+    if (compress2(work.data(), &nPacked, pSrc, nSize, 9) != Z_OK)
+        return false;
+    uint32_t nName = uint32_t(strlen(pszName)) + 1;
+    uint8_t head[4];
+    uint8_t sizes[8];
+    PutU32(head, nName);
+    PutU32(sizes, nSize);
+    PutU32(sizes + 4, uint32_t(nPacked));
+    return file.Write(head, 4) && file.Write(pszName, nName) && file.Write(sizes, 8) &&
+           file.Write(work.data(), uint32_t(nPacked));
+}
+
+// Every resource of the set except the game file.
+bool WriteMembers(CFile& file, int32_t nOverride, const char* pszFile)
+{
+    std::vector<uint8_t> work;
+    bool bMore = ResQuery("SELECT pRes, name || '.' || types.type[type]^ext FROM resources SEARCH override_id ?1;",
+                          nOverride);
+    for (; bMore; bMore = ResNextRow()) {
+        auto* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, ResColumnInt(0)));
+        if (pRes == nullptr || pRes->GetType() == RES_TYPE_GAM)
+            continue;
+        if (!WriteMember(file, ResColumnText(1), *pRes, work)) {
+            ResourceLog("%s: member %s could not be written\n", pszFile, ResColumnText(1));
+            ResEndQuery();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads exactly nCount bytes; false when the file ends first.
+bool ReadExactly(CFile& file, void* pBuf, uint32_t nCount)
+{
+    return nCount == 0 || file.Read(pBuf, nCount) == nCount;
+}
+
+// The resource object a member name stands for, or null when its extension
+// names no type.
+CRes* MemberObject(const char* pszName)
+{
+    const char* pszDot = strrchr(pszName, '.');
+    CString strName = pszDot != nullptr ? CString(pszName, int(pszDot - pszName)) : CString(pszName);
+    const char* pszExt = pszDot != nullptr ? pszDot + 1 : "";
+    int32_t nType = -1;
+    for (bool bRow = ResQuery("SELECT type FROM types SEARCH ext $1;", pszExt); bRow; bRow = ResNextRow())
+        nType = ResColumnInt(0);
+    if (nType == -1)
+        return nullptr;
+    CResRef resRef;
+    resRef = strName;
+    return GetResObject(resRef, nType, true);
+}
+
+// Reads one entry at the file's position and hands its data to its object.
+// False, with a line in the log, when the entry is cut short or damaged.
+bool ReadMember(CFile& file, const char* pszFile, int64_t nEnd)
+{
+    uint8_t word[4];
+    if (!ReadExactly(file, word, 4)) {
+        ResourceLog("%s: entry cut short\n", pszFile);
+        return false;
+    }
+    uint32_t nName = GetU32(word);
+    int64_t nLeft = nEnd - file.GetPosition();
+    if (nName == 0 || nName > nLeft - 8) {
+        ResourceLog("%s: entry name of %u bytes does not fit the file\n", pszFile, nName);
+        return false;
+    }
+    std::vector<char> name(nName + 1, '\0');
+    uint8_t sizes[8];
+    if (!ReadExactly(file, name.data(), nName) || !ReadExactly(file, sizes, 8)) {
+        ResourceLog("%s: entry cut short\n", pszFile);
+        return false;
+    }
+    uint32_t nSize = GetU32(sizes);
+    uint32_t nPacked = GetU32(sizes + 4);
+    if (nPacked > nEnd - file.GetPosition() || nSize > nPacked * MAX_INFLATE_RATIO + INFLATE_SLACK) {
+        ResourceLog("%s: member %s claims %u bytes packed in %u, more than the file holds\n", pszFile,
+                    name.data(), nSize, nPacked);
+        return false;
+    }
+    std::vector<uint8_t> packed(nPacked);
+    if (!ReadExactly(file, packed.data(), nPacked)) {
+        ResourceLog("%s: member %s cut short\n", pszFile, name.data());
+        return false;
+    }
+    CRes* pRes = MemberObject(name.data());
+    if (pRes == nullptr)
+        return true;  // a type this program does not know: skipped
+    // A block of at least one byte, so that an empty member still counts as data.
+    auto* pData = static_cast<uint8_t*>(malloc(nSize > 0 ? nSize : 1));
+    uLongf nGot = nSize;
+    if (pData == nullptr || uncompress(pData, &nGot, packed.data(), nPacked) != Z_OK || nGot != nSize) {
+        ResourceLog("%s: member %s does not decompress to its %u bytes\n", pszFile, name.data(), nSize);
+        free(pData);
+        return false;
+    }
+    pRes->SetData(pData, nSize, 0, false);
+    return true;
+}
+
+} // namespace
+
+int ZCompress(uint8_t* pDest, unsigned long* pnDestLen, const uint8_t* pSrc, unsigned long nSrcLen, int nLevel)
+{
+    return compress2(pDest, pnDestLen, pSrc, nSrcLen, nLevel);
+}
+
+int ZUncompress(uint8_t* pDest, unsigned long* pnDestLen, const uint8_t* pSrc, unsigned long nSrcLen)
+{
+    return uncompress(pDest, pnDestLen, pSrc, nSrcLen);
+}
+
+bool SaveGameWrite(int32_t nOverride, const char* pszPath)
+{
+    const CString strPath = ResolveAliasPath(pszPath);
+    const CString strTemp = strPath + ".tmp";
+    CFile file;
+    if (!file.Open(strTemp, FILE_MODE_WRITE | FILE_MODE_CREATE | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY)) {
+        ResourceLog("%s: cannot create the saved game\n", static_cast<const char*>(strTemp));
+        return false;
+    }
+    bool bOk = file.Write(s_szSignature, SIGNATURE_SIZE) && WriteMembers(file, nOverride, strTemp);
+    bOk = bOk && file.Flush();
+    bOk = file.Close() && bOk;
+    if (bOk && rename(strTemp, strPath) != 0) {
+        ResourceLog("%s: cannot replace the saved game\n", static_cast<const char*>(strPath));
+        bOk = false;
+    }
+    if (!bOk) {
+        ResourceLog("%s: saving failed; the previous saved game is kept\n", static_cast<const char*>(strPath));
+        CFile::Remove(strTemp);
+    }
+    return bOk;
+}
+
+bool SaveGameRead(const char* pszPath)
+{
+    const CString strPath = ResolveAliasPath(pszPath);
+    CFile file;
+    if (!file.Open(strPath, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
+        return false;
+    char szSignature[SIGNATURE_SIZE];
+    if (!ReadExactly(file, szSignature, SIGNATURE_SIZE) ||
+        strncasecmp(szSignature, s_szSignature, SIGNATURE_SIZE) != 0) {
+        ResourceLog("%s: not a saved-game container\n", static_cast<const char*>(strPath));
+        return false;
+    }
+    const int64_t nEnd = file.GetLength();
+    while (file.GetPosition() < nEnd) {
+        if (!ReadMember(file, strPath, nEnd))
+            return false;
+    }
+    return true;
+}

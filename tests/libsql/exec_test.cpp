@@ -1,0 +1,486 @@
+// The statement interface as the rest of the program uses it: the query
+// loop, preparing and stepping, the column readers and their messages, the
+// statement cache, the call stack limits, selects into a caller's buffer,
+// and the executors' handling of failures halfway through.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "exec_sql.h"
+#include "libsql/sql.h"
+#include "libsql/sql_cfunction.h"
+#include "libsql/sql_int.h"
+
+using sqltest::CExecTest;
+using sqltest::Messages;
+
+namespace
+{
+
+class CQueryTest : public CExecTest
+{
+protected:
+    void SetUp() override
+    {
+        CExecTest::SetUp();
+        Exec("CREATE TABLE options( section string, name string, value string );"
+             "ALTER TABLE options ADD( override TEMP string );"
+             "INSERT INTO options(section,name,value) VALUES('Program Options','Volume','40');"
+             "INSERT INTO options(section,name,value) VALUES('Graphics','Width','1024');"
+             "INSERT INTO options(section,name,value,override) "
+             "VALUES('Graphics','Height','768','600');");
+        Messages().clear();
+    }
+
+    std::string ReadOption(const char* section, const char* name)
+    {
+        std::vector<std::string> rows =
+            Rows("SELECT IF override like '' THEN value ELSE override FROM options SEARCH name $2 "
+                 "WHERE section like $1;",
+                 section, name);
+        return rows.empty() ? "<none>" : rows.back();
+    }
+
+    // How many times the program's loop body runs for a statement.
+    template <class... Args>
+    int LoopCount(const char* text, Args... args)
+    {
+        int n = 0;
+        sql_query(m_pDb, text, args...);
+        while (sql_query(m_pDb, nullptr))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(CQueryTest, OptionQueriesTakeTextArgumentsInParameterOrder)
+{
+    EXPECT_EQ(ReadOption("graphics", "width"), "1024");
+    EXPECT_EQ(ReadOption("Graphics", "Height"), "600");   // the override wins
+    EXPECT_EQ(ReadOption("Graphics", "Depth"), "<none>");
+    EXPECT_EQ(m_pDb->depth, 0);
+    EXPECT_TRUE(Messages().empty());
+}
+
+// The loop body runs once for an UPDATE that changed or inserted rows, never
+// for one that touched nothing.
+TEST_F(CQueryTest, UpdateLoopBodyRunsOnceWhenRowsChanged)
+{
+    const char* set = "UPDATE OR INSERT INTO options SET section=$1, name=$2, value=$3 "
+                      "SEARCH name $2 WHERE section like $1;";
+    EXPECT_EQ(LoopCount(set, "Graphics", "Width", "800"), 1);
+    EXPECT_EQ(LoopCount(set, "Graphics", "Depth", "32"), 1);   // inserted
+    EXPECT_EQ(ReadOption("Graphics", "Width"), "800");
+    EXPECT_EQ(ReadOption("Graphics", "Depth"), "32");
+    EXPECT_EQ(LoopCount("UPDATE options SET value='1' WHERE section like 'Nothing';"), 0);
+    EXPECT_EQ(LoopCount("UPDATE IF NOT EXISTS options SET value='1' SEARCH name 'Width';"), 1);
+    EXPECT_EQ(ReadOption("Graphics", "Width"), "800");   // IF NOT EXISTS changed nothing
+    EXPECT_EQ(m_pDb->depth, 0);
+}
+
+TEST_F(CQueryTest, SelectWithoutRowsEndsOnTheFirstCall)
+{
+    sql_query(m_pDb, "SELECT value FROM options WHERE section like $1;", "Sound");
+    EXPECT_EQ(m_pDb->depth, 1);
+    EXPECT_EQ(sql_query(m_pDb, nullptr), 0);
+    EXPECT_EQ(m_pDb->depth, 0);
+    EXPECT_EQ(sql_query(m_pDb, nullptr), 0);   // nothing on the call stack
+}
+
+TEST_F(CQueryTest, FailedCompileReportsTwiceAndPushesNothing)
+{
+    sql_query(m_pDb, "SELECT nosuch FROM nowhere;");
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[1], "sql(38): sql: attempting to call NULL statment\n");
+    EXPECT_EQ(m_pDb->depth, 0);
+    EXPECT_EQ(sql_query(m_pDb, nullptr), 0);
+}
+
+TEST_F(CQueryTest, ExternalDatabaseTextFails)
+{
+    EXPECT_EQ(sql_exec(m_pDb, ":server SELECT 1;"), 0);
+    EXPECT_STREQ(sql_errormessage(m_pDb), "sql(95): [Not Found] extern database not found.");
+    EXPECT_EQ(sql_prepare(m_pDb, "SELECT 1;") != nullptr, true);   // guard left clean
+}
+
+TEST_F(CExecTest, EndQueryAfterInsertReturnsTheNewKey)
+{
+    Exec("CREATE TABLE items( id unique, name string );"
+         "INSERT INTO items(name) VALUES('a'); INSERT INTO items(name) VALUES('b');");
+    sql_query(m_pDb, "INSERT INTO items(name) VALUES($1);", "c");
+    ASSERT_EQ(sql_step(m_pDb), 0);
+    EXPECT_EQ(sql_endquery(m_pDb), 2);
+    Exec("DELETE FROM items;");
+    sql_query(m_pDb, "INSERT INTO items(name) VALUES($1);", "d");
+    sql_step(m_pDb);
+    EXPECT_EQ(sql_endquery(m_pDb), 0);   // an emptied table starts again at 0
+}
+
+TEST_F(CExecTest, ColumnReadersConvertBetweenTypes)
+{
+    Exec("CREATE TABLE t( n integer, s string );"
+         "INSERT INTO t VALUES( -42, '12abc' );");
+    sql_query(m_pDb, "SELECT n, s, n AS alias FROM t;");
+    ASSERT_EQ(sql_query(m_pDb, nullptr), 1);
+    EXPECT_EQ(sql_columncount(m_pDb), 3);
+    EXPECT_STREQ(sql_columnastext(m_pDb, 0), "-42");
+    EXPECT_EQ(sql_columnasint(m_pDb, 1), 12);
+    EXPECT_STREQ(sql_columnname(m_pDb, 1), "s");
+    EXPECT_EQ(sql_columnindex(m_pDb, "ALIAS"), 2);
+    EXPECT_EQ(sql_columnindex(m_pDb, "alia"), -1);
+    EXPECT_EQ(sql_columntype(m_pDb, 1), SQL_TYPE_STRING);
+    EXPECT_EQ(sql_query(m_pDb, nullptr), 0);
+}
+
+// An aggregate over no rows leaves its other columns null.
+TEST_F(CExecTest, NullStringCellReadsAsNullMarker)
+{
+    Exec("CREATE TABLE t( n integer, s string ); INSERT INTO t VALUES(1, 'a');");
+    sql_query(m_pDb, "SELECT s, COUNT(*) FROM t WHERE n = 2;");
+    ASSERT_EQ(sql_query(m_pDb, nullptr), 1);
+    EXPECT_STREQ(sql_columnastext(m_pDb, 0), "(NULL)");
+    EXPECT_EQ(sql_columnasint(m_pDb, 0), 0);
+    EXPECT_EQ(sql_columnasint(m_pDb, 1), 0);
+    EXPECT_EQ(sql_query(m_pDb, nullptr), 0);
+}
+
+// The message table of the six column readers: no statement, a statement
+// that is no SELECT, a column out of range.
+struct SReaderCase
+{
+    const char* name;                                  // for the test's label
+    std::function<void(sql_database*, int32_t)> read;  // calls the reader with a column
+    const char* noStatement;
+    const char* wrongType;
+    const char* badColumn;                             // null: the reader has no column check
+};
+
+class CColumnMessageTest : public CExecTest, public ::testing::WithParamInterface<SReaderCase>
+{
+};
+
+TEST_P(CColumnMessageTest, ReportsEachMisuse)
+{
+    const SReaderCase& c = GetParam();
+    c.read(m_pDb, 0);
+    EXPECT_STREQ(sql_errormessage(m_pDb), c.noStatement);
+
+    Exec("CREATE TABLE t( n integer ); INSERT INTO t VALUES(1);");
+    sql_query(m_pDb, "DELETE FROM t WHERE n = 5;");
+    c.read(m_pDb, 0);
+    EXPECT_STREQ(sql_errormessage(m_pDb), c.wrongType);
+    sql_endquery(m_pDb);
+
+    if (c.badColumn == nullptr)
+        return;
+    sql_query(m_pDb, "SELECT n FROM t;");
+    ASSERT_EQ(sql_query(m_pDb, nullptr), 1);
+    c.read(m_pDb, 1);
+    EXPECT_STREQ(sql_errormessage(m_pDb), c.badColumn);
+    EXPECT_EQ(m_pDb->depth, 1);   // a reader's failure leaves the query running
+    EXPECT_EQ(sql_query(m_pDb, nullptr), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, CColumnMessageTest,
+    ::testing::Values(
+        SReaderCase{"count", [](sql_database* db, int32_t) { sql_columncount(db); },
+                    "sql(459): [No Statement] sql_columncount called before sql_step.",
+                    "sql(460): [Wrong Statement Type] sql_columncount expected a select statement.",
+                    nullptr},
+        SReaderCase{"astext", [](sql_database* db, int32_t c) { sql_columnastext(db, c); },
+                    "sql(507): [No Statement] sql_columnastext called before sql_step.",
+                    "sql(508): [Wrong Statement Type] sql_columnastext expected a select "
+                    "statement.",
+                    "sql(509): [Not Exists] Column number 1 does not exist."},
+        SReaderCase{"asint", [](sql_database* db, int32_t c) { sql_columnasint(db, c); },
+                    "sql(539): [No Statement] sql_columnasint called before sql_step.",
+                    "sql(540): [Wrong Statement Type] sql_columnasint expected a select "
+                    "statement.",
+                    "sql(541): [Not Exists] Column number 1 does not exist."},
+        SReaderCase{"name", [](sql_database* db, int32_t c) { sql_columnname(db, c); },
+                    "sql(573): [No Statement] sql_columnname called before sql_step.",
+                    "sql(574): [Wrong Statement Type] sql_columnname expected a select statement.",
+                    "sql(575): [Invalid] Column number 1 does not exist."},
+        SReaderCase{"index", [](sql_database* db, int32_t) { sql_columnindex(db, "n"); },
+                    "sql(594): [No Statement] sql_columnindex called before sql_step.",
+                    "sql(595): [Wrong Statement Type] sql_columnindex expected a select "
+                    "statement.",
+                    nullptr},
+        SReaderCase{"type", [](sql_database* db, int32_t c) { sql_columntype(db, c); },
+                    "sql(623): [No Statement] sql_columntype called before sql_step.",
+                    "sql(624): [Wrong Statement Type] sql_columntype expected a select statement.",
+                    "sql(625): [Invalid] Column number 1 does not exist."}),
+    [](const ::testing::TestParamInfo<SReaderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CExecTest, StepAndBindWithoutStatementFail)
+{
+    EXPECT_EQ(sql_step(m_pDb), 0);
+    EXPECT_STREQ(sql_errormessage(m_pDb), "sql(414): [No Statement] sql_step called before sql_prepare.");
+    EXPECT_EQ(sql_bindint(m_pDb, 1, 5), 0);
+    EXPECT_STREQ(sql_errormessage(m_pDb),
+                 "sql(388): [No Statement] sql_bindint called before sql_prepare.");
+    EXPECT_EQ(sql_bindint(m_pDb, -3, 77), 1);   // globals need no statement
+    EXPECT_EQ(Rows("SELECT @3 + ?1;", 1), std::vector<std::string>{"78"});
+}
+
+// A frame slot must not hand a later statement the texts of an earlier one:
+// the caller's text below is gone by the time the script runs.
+TEST_F(CExecTest, UnboundParametersReadAsZero)
+{
+    {
+        std::string gone = "a temporary text long enough for the heap";
+        EXPECT_EQ(Rows("SELECT $1 || '!', ?2;", gone.c_str(), 5),
+                  std::vector<std::string>{"a temporary text long enough for the heap!|5"});
+    }
+    Exec("CREATE TABLE t( s string, n integer );"
+         "INSERT INTO t VALUES($1 || '?', ?2);");
+    EXPECT_EQ(Rows("SELECT s, n FROM t;"), std::vector<std::string>{"?|0"});
+    EXPECT_EQ(Rows("SELECT ?1 + ?3;", 4), std::vector<std::string>{"4"});   // ?2 is a gap
+}
+
+TEST_F(CExecTest, FortyFirstNestedStatementOverflowsTheCallStack)
+{
+    sql_statement* statement = sql_prepare(m_pDb, "SELECT 1;");
+    ASSERT_NE(statement, nullptr);
+    for (int i = 0; i < SQL_MAX_DEPTH; ++i)
+        sql_guarded(m_pDb, 0, [&] { return sql_pushstatement(m_pDb, statement) != nullptr; });
+    ASSERT_EQ(m_pDb->depth, SQL_MAX_DEPTH);
+    Messages().clear();
+    sql_query(m_pDb, "SELECT 2;");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "sql(35): sql: call stack overflow\n");
+    EXPECT_EQ(m_pDb->depth, SQL_MAX_DEPTH);
+    while (m_pDb->depth > 0)
+        EXPECT_EQ(sql_endquery(m_pDb), 0);
+}
+
+// Every statement of the body gets the arguments, evaluated with the
+// caller's parameters.
+TEST_F(CExecTest, FunctionCallRunsItsBodyWithTheArguments)
+{
+    Exec("CREATE TABLE t( n integer, s string );"
+         "FUNCTION pair { INSERT INTO t VALUES(?1, $2); INSERT INTO t VALUES(?1 * 10, $2) };");
+    sql_query(m_pDb, "pair(?1 + 1, $2);", 4, "x");
+    EXPECT_EQ(sql_query(m_pDb, nullptr), 0);
+    EXPECT_EQ(Rows("SELECT n, s FROM t;"), (std::vector<std::string>{"5|x", "50|x"}));
+    EXPECT_EQ(m_pDb->depth, 0);
+}
+
+TEST_F(CExecTest, StatementCacheHoldsAtMost2048Texts)
+{
+    std::vector<sql_statement*> kept;
+    char text[64];
+    for (int i = 0; i < SQL_MAX_STATEMENTS; ++i)
+    {
+        snprintf(text, sizeof text, "SELECT %d;", i);
+        kept.push_back(sql_prepare(m_pDb, text));
+        ASSERT_NE(kept.back(), nullptr) << sql_errormessage(m_pDb);
+    }
+    EXPECT_EQ(sql_prepare(m_pDb, "SELECT 2048;"), nullptr);
+    EXPECT_STREQ(sql_errormessage(m_pDb),
+                 "sql_search(173): [Overflow] Can't add Statement: Number of statements(2048) "
+                 "greater than the maximum number(2048).");
+    EXPECT_EQ(sql_prepare(m_pDb, "select 17;"), kept[17]);
+    EXPECT_EQ(Rows("SELECT 2047;"), std::vector<std::string>{"2047"});
+}
+
+// Texts share a cached statement only when their quoted literals are equal
+// byte for byte; letter case elsewhere does not count.
+TEST_F(CExecTest, CachedStatementsKeepTheCaseOfTheirLiterals)
+{
+    Exec("CREATE TABLE t( s string );");
+    sql_statement* upper = sql_prepare(m_pDb, "INSERT INTO t VALUES('Foo');");
+    EXPECT_EQ(sql_prepare(m_pDb, "insert into T values('Foo');"), upper);
+    EXPECT_NE(sql_prepare(m_pDb, "INSERT INTO t VALUES('foo');"), upper);
+    sql_query(m_pDb, "INSERT INTO t VALUES('Foo');");
+    while (sql_query(m_pDb, nullptr))
+    {
+    }
+    sql_query(m_pDb, "INSERT INTO t VALUES('foo');");
+    while (sql_query(m_pDb, nullptr))
+    {
+    }
+    EXPECT_EQ(Rows("SELECT s FROM t;"), (std::vector<std::string>{"Foo", "foo"}));
+    EXPECT_NE(sql_prepare(m_pDb, "SELECT 'it''s';"), sql_prepare(m_pDb, "SELECT 'It''s';"));
+}
+
+TEST_F(CExecTest, ScriptsAndFormattedScripts)
+{
+    Exec("CREATE TABLE t( n integer ); INSERT INTO t VALUES(1); INSERT INTO t VALUES(2);");
+    EXPECT_EQ(sql_execf(m_pDb, "INSERT INTO t VALUES(%d);", 3), 1);
+    EXPECT_EQ(Rows("SELECT n FROM t;"), (std::vector<std::string>{"1", "2", "3"}));
+    std::string huge = "SELECT '" + std::string(3000, 'x') + "';";
+    EXPECT_EQ(sql_execf(m_pDb, "%s", huge.c_str()), 0);
+    EXPECT_STREQ(sql_errormessage(m_pDb),
+                 "sql(245): [Overflow] Statement processing failure, the statement was too large "
+                 "to evaluate.");
+    // A failing statement stops the script; what ran before it stays.
+    EXPECT_EQ(sql_exec(m_pDb, "INSERT INTO t VALUES(4); INSERT INTO t VALUES(1/0);"), 0);
+    EXPECT_EQ(sql_findtable(m_pDb, "t")->rowcount, 5);
+    EXPECT_EQ(m_pDb->depth, 0);
+}
+
+TEST_F(CExecTest, UpdateFailingHalfwayKeepsTheRowsAlreadyChanged)
+{
+    Exec("CREATE TABLE t( k integer, v integer );"
+         "INSERT INTO t VALUES(0, 0); INSERT INTO t VALUES(1, 0);"
+         "INSERT INTO t VALUES(2, 0); INSERT INTO t VALUES(3, 0);");
+    EXPECT_EQ(sql_exec(m_pDb, "UPDATE t SET v = 100 / (k - 2);"), 0);
+    EXPECT_STREQ(sql_errormessage(m_pDb),
+                 "sql_eval(427): [Invalid Op Syntax] Attempt to divide by 0.");
+    EXPECT_EQ(Rows("SELECT v FROM t;"), (std::vector<std::string>{"-50", "-100", "0", "0"}));
+}
+
+TEST_F(CExecTest, RunStatementListStepsThroughEveryStatement)
+{
+    Exec("CREATE TABLE t( n integer ); INSERT INTO t VALUES(1); INSERT INTO t VALUES(2);");
+    sql_statement* list = sql_prepare(m_pDb, "SELECT n FROM t; INSERT INTO t VALUES(9); SELECT 5;");
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> seen;
+    for (sql_statement* s = sql_runstatementlist(m_pDb, list); s != nullptr;
+         s = sql_runstatementlist(m_pDb, s))
+        seen.push_back(sql_columnastext(m_pDb, 0));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "5"}));
+    EXPECT_EQ(sql_findtable(m_pDb, "t")->rowcount, 3);
+    EXPECT_EQ(m_pDb->depth, 0);
+    EXPECT_EQ(sql_runstatementlist(m_pDb, nullptr), nullptr);
+}
+
+TEST_F(CExecTest, ExecPrintWritesOneLinePerRow)
+{
+    Exec("CREATE TABLE t( n integer, s string ); INSERT INTO t VALUES(7, 'seven');");
+    Messages().clear();
+    EXPECT_EQ(sql_execprint(m_pDb, "SELECT n, s FROM t;"), 1);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "               7           seven\n");
+}
+
+// ---- sql_select ----
+
+TEST_F(CExecTest, SelectIntoBufferWithBaseZeroGivesOffsets)
+{
+    Exec("CREATE TABLE t( n integer, s string );"
+         "INSERT INTO t VALUES(1, 'one'); INSERT INTO t VALUES(2, 'two');");
+    char* pos = m_pDb->stackpos;
+    alignas(8) char buffer[512];
+    int32_t used = 0;
+    ASSERT_EQ(sql_select(m_pDb, "SELECT n, s FROM t WHERE n >= ?1;", 0, &used, buffer,
+                         sizeof buffer, 1),
+              2);
+    int32_t cells[4];
+    memcpy(cells, buffer, sizeof cells);   // 32-bit cells, row after row
+    EXPECT_EQ(cells[0], 1);
+    EXPECT_EQ(cells[2], 2);
+    EXPECT_STREQ(buffer + cells[1], "one");
+    EXPECT_STREQ(buffer + cells[3], "two");
+    EXPECT_GT(used, cells[3]);
+    EXPECT_LE(used, (int32_t)sizeof buffer);
+    EXPECT_EQ(m_pDb->stackpos, pos);
+
+    // Another base: pointer-sized cells whose texts are base + offset.
+    alignas(8) char copy[512];
+    ASSERT_EQ(sql_select(m_pDb, "SELECT n, s FROM t;", (uintptr_t)copy, &used, buffer,
+                         sizeof buffer),
+              2);
+    memcpy(copy, buffer, (size_t)used);
+    sql_cell wide[4];
+    memcpy(wide, copy, sizeof wide);
+    EXPECT_STREQ(sql_celltext(wide[3]), "two");
+}
+
+TEST_F(CExecTest, SelectIntoBufferRestoresTheDataStackOnFailure)
+{
+    Exec("CREATE TABLE t( n integer ); INSERT INTO t VALUES(1);");
+    char* pos = m_pDb->stackpos;
+    char* base = m_pDb->stackbase;
+    int32_t size = m_pDb->stacksize;
+    alignas(8) char buffer[256];
+    struct
+    {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"SELECT n / 0 FROM t;", "sql_eval(427): [Invalid Op Syntax] Attempt to divide by 0."},
+        {"DELETE FROM t;", "sql(694): [Wrong Statement Type] sql_select expected a select "
+                           "statement."},
+        {"SELECT FROM t;", "sql(693): [Error] Statement failed to parse."},
+        {"SELECT '0123456789012345678901234567890123456789' FROM t;", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(sql_select(m_pDb, c.text, 0, nullptr, buffer, 40), 0) << c.text;
+        if (c.message != nullptr)
+        {
+            EXPECT_STREQ(sql_errormessage(m_pDb), c.message);
+        }
+        EXPECT_EQ(m_pDb->stackpos, pos);
+        EXPECT_EQ(m_pDb->stackbase, base);
+        EXPECT_EQ(m_pDb->stacksize, size);
+        EXPECT_EQ(m_pDb->depth, 0);
+    }
+    EXPECT_EQ(Rows("SELECT n FROM t;"), std::vector<std::string>{"1"});
+}
+
+// ---- Host functions that change the table being walked ----
+
+sql_database* g_pGrowDb = nullptr;
+
+// Inserts enough rows into t to move its storage.
+int32_t GrowTable(const char*)
+{
+    for (int i = 0; i < 200; ++i)
+        sql_exec(g_pGrowDb, "INSERT INTO t VALUES(100);");
+    return 1;
+}
+
+std::vector<std::string> g_aHeard;   // arguments the host function below was called with
+
+int32_t Hear(const char* argument)
+{
+    g_aHeard.push_back(argument);
+    return 1;
+}
+
+// A FORMAT statement runs its code once and keeps no result; it ends its
+// statement list.
+TEST_F(CExecTest, ExpressionStatementsRunTheirCode)
+{
+    int32_t handle = sql_registercfunction(Hear, nullptr);
+    Exec("CREATE TABLE cfunctions( name string, cfunction integer );");
+    sql_query(m_pDb, "INSERT INTO cfunctions( name, cfunction ) VALUES( $1, ?2 );", "hear", handle);
+    while (sql_query(m_pDb, nullptr))
+    {
+    }
+    g_aHeard.clear();
+    Exec("FORMAT 'gold: ' {(.hear('format' || 'ted') * 7):NORM}; FORMAT {.hear('never')};");
+    EXPECT_EQ(g_aHeard, std::vector<std::string>{"formatted"});
+    sql_releasecfunction(handle);
+}
+
+TEST_F(CExecTest, HostFunctionGrowingTheWalkedTableLeavesNoDanglingRows)
+{
+    g_pGrowDb = m_pDb;
+    int32_t handle = sql_registercfunction(GrowTable, nullptr);
+    ASSERT_NE(handle, 0);
+    Exec("CREATE TABLE cfunctions( name string, cfunction integer );"
+         "CREATE TABLE t( n integer );"
+         "INSERT INTO t VALUES(1); INSERT INTO t VALUES(2); INSERT INTO t VALUES(3);");
+    sql_query(m_pDb, "INSERT INTO cfunctions( name, cfunction ) VALUES( $1, ?2 );", "grow", handle);
+    while (sql_query(m_pDb, nullptr))
+    {
+    }
+    // Rows past the first three were added during the walk; the scan sees
+    // them by number and stops at the limit.
+    EXPECT_EQ(Rows("SELECT n + .grow('x') FROM t WHERE n < 3 AND .grow('y') LIMIT 2;"),
+              (std::vector<std::string>{"2", "3"}));
+    Exec("UPDATE t SET n = n + .grow('z') SEARCH n 3;");
+    EXPECT_EQ(Rows("SELECT n FROM t SEARCH n 4;"), std::vector<std::string>{"4"});
+    EXPECT_EQ(m_pDb->depth, 0);
+    sql_releasecfunction(handle);
+}
+
+} // namespace

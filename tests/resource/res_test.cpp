@@ -1,0 +1,299 @@
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "index_fixture.h"
+#include "key_writer.h"
+#include "resource/Res.h"
+#include "zip_fixture.h"
+
+namespace {
+
+// Counts what the resource manager asks of its objects, and can refuse.
+class CProbeRes : public CRes {
+public:
+    bool Parse(void*) override
+    {
+        ++s_nParses;
+        return s_bAccept;
+    }
+    void OnRelease() override { ++s_nReleases; }
+
+    static inline int s_nParses = 0;
+    static inline int s_nReleases = 0;
+    static inline bool s_bAccept = true;
+};
+
+class ResTest : public ResourceIndexTest {
+protected:
+    void SetUp() override
+    {
+        ResourceIndexTest::SetUp();
+        CProbeRes::s_nParses = CProbeRes::s_nReleases = 0;
+        CProbeRes::s_bAccept = true;
+        g_pfnResourceFactory = [](int32_t) -> CRes* { return new CProbeRes; };
+    }
+    void TearDown() override
+    {
+        FreeResObjects();
+        g_pfnResourceFactory = nullptr;
+        ResourceIndexTest::TearDown();
+    }
+
+    static CRes* Get(const char* pszName, int32_t nType, bool bCreate = false)
+    {
+        CResRef ref;
+        ref = pszName;
+        return GetResObject(ref, nType, bCreate);
+    }
+    // The demanded bytes as text, "(null)" when there are none.
+    static std::string DemandText(CRes* pRes)
+    {
+        const char* pData = static_cast<const char*>(CRes::Demand(pRes));
+        return pData != nullptr ? std::string(pData, pRes->GetSize() * std::max(pRes->GetCount(), 1u)) : "(null)";
+    }
+
+    std::string HomeOverride(const std::string& rel) const
+    {
+        return "docs/" + std::string(g_pszProgramTitle) + "/override/" + rel;
+    }
+};
+
+TEST_F(ResTest, DemandLoadsTheWinningSourceOnceAndKeepsOneObject)
+{
+    m_dir.Write("install/mesoth.key", WriteKeyFile({"data/a.bif"}, {{"FIRST", 1005, MakeLocator(0, 0, 0)},
+                                                                    {"AR01", 1010, MakeLocator(0, 0, 1)},
+                                                                    {"AR01", 1003, MakeLocator(0, 1, 0)},
+                                                                    {"SHADOWED", 1005, MakeLocator(0, 0, 0)}}));
+    m_dir.Write("install/data/a.bif", WriteBif({Bytes{'b', '0'}, Bytes{'a', 'r', 'e', 'a'}}, {{2, 3, {'t', '1', 't', '2', 't', '3'}}}));
+    m_dir.Write("install/override/shadowed.itm", std::string("loose file"));
+    m_dir.Write("src/override/spwi101.spl", std::string("zipped spell"));
+    ASSERT_TRUE(MakeZip(m_dir / "src", Install("a.zip"), {"override/spwi101.spl"}, true));
+    ASSERT_TRUE(InitResourceManager());
+
+    CRes* pArea = Get("ar01", 1010);
+    ASSERT_NE(pArea, nullptr);
+    EXPECT_EQ(DemandText(pArea), "area");
+    EXPECT_FALSE(pArea->IsOwned());  // a view of the archive
+    EXPECT_EQ(Get("AR01", 1010), pArea);
+    CResRef ref;
+    EXPECT_EQ(pArea->GetResRef(ref), "AR01");
+
+    CRes* pTiles = Get("AR01", 1003);
+    EXPECT_EQ(DemandText(pTiles), "t1t2t3");
+    EXPECT_EQ(pTiles->GetSize(), 2u);  // one tile
+    EXPECT_EQ(pTiles->GetCount(), 3u);
+
+    EXPECT_EQ(DemandText(Get("SHADOWED", 1005)), "loose file");
+    EXPECT_TRUE(Get("SHADOWED", 1005)->IsOwned());
+    EXPECT_EQ(DemandText(Get("SPWI101", 1006)), "zipped spell");
+
+    // Parsed once: later demands are a flag test on the same pointer.
+    int nParses = CProbeRes::s_nParses;
+    void* pData = CRes::Demand(pArea);
+    EXPECT_EQ(CRes::Demand(pArea), pData);
+    EXPECT_EQ(CProbeRes::s_nParses, nParses);
+    EXPECT_EQ(CRes::Demand(nullptr), nullptr);
+}
+
+TEST_F(ResTest, DeletedOverrideGivesTheArchiveBytesBack)
+{
+    m_dir.Write("install/mesoth.key", WriteKeyFile({"a.bif"}, {{"SW1H01", 1005, MakeLocator(0, 0, 0)}}));
+    m_dir.Write("install/a.bif", WriteBif({Bytes{'b', 'i', 'f'}}, {}));
+    ASSERT_TRUE(InitResourceManager());
+    CRes* pItem = Get("SW1H01", 1005);
+    ASSERT_EQ(DemandText(pItem), "bif");
+
+    // Writing the override registers it; the loaded view is dropped so that
+    // the next demand reads the new file.
+    const char szNew[] = "override";
+    ASSERT_TRUE(WriteResourceFile("home:/override", "sw1h01", 1005, szNew, 8));
+    EXPECT_EQ(Source("SW1H01", 1005), "override 6");
+    EXPECT_FALSE(pItem->IsLoaded());
+    EXPECT_EQ(DemandText(pItem), "override");
+
+    ASSERT_TRUE(DeleteResourceFile("home:/override", "sw1h01", 1005));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / HomeOverride("sw1h01.itm")));
+    RescanOverrides("*", "*");
+    pItem->Release();
+    EXPECT_EQ(DemandText(pItem), "bif");
+}
+
+TEST_F(ResTest, ResourceWithoutASourceHasNoData)
+{
+    // The first file of the first archive must never stand in for a
+    // resource that has no key entry.
+    m_dir.Write("install/mesoth.key", WriteKeyFile({"a.bif"}, {{"KEYED", 1005, MakeLocator(0, 0, 0)}}));
+    m_dir.Write("install/a.bif", WriteBif({Bytes{'b', 'i', 'f', '0'}}, {}));
+    m_dir.Write("install/override/walked.itm", std::string("walked"));
+    ASSERT_TRUE(InitResourceManager());
+
+    EXPECT_EQ(Get("NEWONE", 1005), nullptr);
+    EXPECT_FALSE(ResourceExists(CResRef(), 1005));
+    CRes* pNew = Get("NEWONE", 1005, true);
+    ASSERT_NE(pNew, nullptr);
+    EXPECT_TRUE(ResourceExists(CResRef() = "newone", 1005));
+    EXPECT_EQ(Get("NEWONE", 1005), pNew);
+    EXPECT_EQ(GetResOverrideId(pNew->GetId()), -1);
+    EXPECT_EQ(DemandText(pNew), "(null)");
+
+    // A row made by the walk whose file is gone.
+    CRes* pWalked = Get("WALKED", 1005);
+    EXPECT_EQ(DemandText(pWalked), "walked");
+    std::filesystem::remove(Install("override/walked.itm"));
+    ReleaseOverrideResources(17);
+    EXPECT_EQ(DemandText(pWalked), "(null)");
+    EXPECT_EQ(GetResOverrideId(999), -1);
+}
+
+TEST_F(ResTest, RefusedDataStaysLoadedAndIsParsedAgain)
+{
+    m_dir.Write("install/override/spell.spl", std::string("bytes"));
+    ASSERT_TRUE(InitResourceManager());
+    CRes* pRes = Get("SPELL", 1006);
+    CProbeRes::s_bAccept = false;
+    EXPECT_EQ(CRes::Demand(pRes), nullptr);
+    EXPECT_EQ(CRes::Demand(pRes), nullptr);
+    EXPECT_TRUE(pRes->IsLoaded());
+    EXPECT_EQ(CProbeRes::s_nParses, 2);
+
+    CProbeRes::s_bAccept = true;
+    EXPECT_EQ(DemandText(pRes), "bytes");
+    EXPECT_EQ(DemandText(pRes), "bytes");
+    EXPECT_EQ(CProbeRes::s_nParses, 3);
+}
+
+TEST_F(ResTest, SetDataAndOverrideFilesOwnTheirBytes)
+{
+    ASSERT_TRUE(InitResourceManager());
+    CRes* pRes = Get("STORE", 1014, true);
+
+    // Handed over without a copy: the object frees the block (the sanitizer
+    // reports it otherwise).
+    char* pBlock = static_cast<char*>(malloc(4));
+    memcpy(pBlock, "heap", 4);
+    pRes->SetData(pBlock, 4, 0, false);
+    EXPECT_EQ(GetResOverrideId(pRes->GetId()), 0);
+    EXPECT_FALSE(pRes->IsParsed());
+    EXPECT_EQ(DemandText(pRes), "heap");
+    EXPECT_EQ(pRes->GetData(), reinterpret_cast<uint8_t*>(pBlock));
+
+    char szCopy[] = "copy";
+    pRes->SetData(szCopy, 4, -1, true);
+    EXPECT_EQ(CProbeRes::s_nReleases, 1);  // the parsed block was released first
+    szCopy[0] = 'X';
+    EXPECT_EQ(DemandText(pRes), "copy");
+
+    // A file that cannot be read leaves the data as it was.
+    EXPECT_FALSE(pRes->LoadOverrideFile("home:/nowhere/store.sto", -1));
+    EXPECT_EQ(DemandText(pRes), "copy");
+    m_dir.Write("install/saved/store.sto", std::string("saved store"));
+    EXPECT_TRUE(pRes->LoadOverrideFile("install:/saved/store.sto", 3));
+    EXPECT_EQ(GetResOverrideId(pRes->GetId()), 3);
+    EXPECT_EQ(DemandText(pRes), "saved store");
+
+    pRes->Release();
+    EXPECT_FALSE(pRes->IsLoaded());
+    EXPECT_EQ(pRes->GetSize(), 0u);
+    EXPECT_EQ(CProbeRes::s_nReleases, 3);
+    pRes->Release();  // nothing loaded: the subclass is not asked
+    EXPECT_EQ(CProbeRes::s_nReleases, 3);
+}
+
+TEST_F(ResTest, WritingAndDeletingReportFailure)
+{
+    ASSERT_TRUE(InitResourceManager());
+    m_dir.Write("install/blocker", std::string("a file where a folder should be"));
+    CLogCapture log;
+    EXPECT_FALSE(WriteResourceFile("install:/blocker/override", "x", 1005, "x", 1));
+    EXPECT_FALSE(WriteResourceFile("install:/override", "x", 4242, "x", 1));  // no such type
+    EXPECT_NE(log.Text().find("blocker"), std::string::npos);
+
+    CRes* pRes = Get("WRITTEN", 1005, true);
+    EXPECT_TRUE(pRes->WriteResourceFile("install:/override", "abc", 3));
+    EXPECT_EQ(Contents("install:/override/WRITTEN.itm"), "abc");
+    EXPECT_EQ(Source("WRITTEN", 1005), "override 17");
+    EXPECT_TRUE(DeleteResourceFile("install:/override", "WRITTEN", 1005));
+    EXPECT_TRUE(DeleteResourceFile("install:/override", "WRITTEN", 1005));  // already gone
+
+    std::filesystem::create_directories(Install("override/stuck.itm/inside"));
+    EXPECT_FALSE(DeleteResourceFile("install:/override", "stuck", 1005));
+}
+
+TEST_F(ResTest, LinkLooksUpOnlyWhenTheNameBytesChange)
+{
+    m_dir.Write("install/override/sw1h01.itm", std::string("x"));
+    ASSERT_TRUE(InitResourceManager());
+    CRes* pItem = Get("SW1H01", 1005);
+    CResHelper<RES_TYPE_ITM> link;
+    EXPECT_EQ(link.m_pRes, nullptr);
+
+    CResRef lower;
+    lower.CopyResRef(reinterpret_cast<const uint8_t*>("sw1h01\0\0"));
+    link.SetResRef(lower);
+    EXPECT_EQ(link.m_pRes, pItem);
+    EXPECT_TRUE(link.m_resRef == lower);  // the bytes as given
+
+    // The same bytes do not look the name up again: a stand-in survives.
+    CRes standIn;
+    link.m_pRes = &standIn;
+    link.SetResRef(lower);
+    EXPECT_EQ(link.m_pRes, &standIn);
+
+    // Upper case differs byte for byte: looked up, the same object linked.
+    CResRef upper;
+    upper = "SW1H01";
+    link.SetResRef(upper);
+    EXPECT_EQ(link.m_pRes, pItem);
+    EXPECT_EQ(std::string(static_cast<const char*>(link.Demand()), 1), "x");
+
+    CResRef unknown;
+    unknown = "NOSUCH";
+    link.SetResRef(unknown);
+    EXPECT_EQ(link.m_pRes, nullptr);
+    EXPECT_TRUE(link.m_resRef.IsEmpty());
+    link.SetResRef(upper);
+    link.SetResRef(CResRef());
+    EXPECT_EQ(link.m_pRes, nullptr);
+    EXPECT_TRUE(pItem->IsLoaded());  // unlinking never unloads
+}
+
+TEST_F(ResTest, FreedObjectsAreMadeAgainOnTheNextLookup)
+{
+    m_dir.Write("install/override/sw1h01.itm", std::string("x"));
+    ASSERT_TRUE(InitResourceManager());
+    CRes* pFirst = Get("SW1H01", 1005);
+    int32_t hFirst = pFirst->GetHandle();
+    FreeResObjects();
+    CRes* pSecond = Get("SW1H01", 1005);
+    ASSERT_NE(pSecond, nullptr);
+    EXPECT_NE(pSecond->GetHandle(), hFirst);
+    EXPECT_EQ(DemandText(pSecond), "x");
+}
+
+TEST(DescrambleTextTest, RemovesTheMarkerAndRestoresTheText)
+{
+    std::string text(150, '\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = char('A' + i % 26);
+    std::string stored(text.size() + 2, '\0');
+    ScrambleText(text.data(), uint32_t(text.size()), stored.data());
+    EXPECT_NE(stored.substr(2), text);
+
+    uint32_t nLength = uint32_t(stored.size());
+    ASSERT_TRUE(DescrambleText(stored.data(), nLength));
+    EXPECT_EQ(nLength, text.size());
+    EXPECT_EQ(stored.substr(0, nLength), text);
+
+    // Plain text and data too short for a marker are left alone.
+    for (std::string plain : {std::string("plain text"), std::string(1, stored[0]), std::string()}) {
+        std::string before = plain;
+        uint32_t n = uint32_t(plain.size());
+        EXPECT_FALSE(DescrambleText(plain.data(), n));
+        EXPECT_EQ(n, before.size());
+        EXPECT_EQ(plain, before);
+    }
+}
+
+} // namespace

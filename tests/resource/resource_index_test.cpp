@@ -1,0 +1,304 @@
+#include <map>
+#include <sys/stat.h>
+
+#include "foundation/PtrList.h"
+#include "index_fixture.h"
+#include "key_writer.h"
+#include "resource/ResRef.h"
+#include "zip_fixture.h"
+
+namespace {
+
+TEST_F(ResourceIndexTest, AliasesResolveAndFoldersAreMadeAndRemoved)
+{
+    ASSERT_TRUE(InitResourceManager());
+    CString home = GetHomeFolder();
+    EXPECT_EQ(std::string(ResolveAliasPath("home:/save/x")), std::string(home) + "/save/x");
+    EXPECT_EQ(std::string(ResolveAliasPath("install:/a.bif")), Install("a.bif"));
+    EXPECT_STREQ(ResolveAliasPath("C:/games/a.bif"), "C:/games/a.bif");  // no alias of one letter
+    EXPECT_STREQ(ResolveAliasPath("plain/path"), "plain/path");
+    EXPECT_TRUE(std::filesystem::is_directory(std::string(home)));
+
+    EXPECT_TRUE(CreateFolders("home:/save/000000001-Quick/sub"));
+    EXPECT_TRUE(std::filesystem::is_directory(Home("save/000000001-Quick/sub")));
+    EXPECT_TRUE(CreateFolders("home:/save/000000001-Quick"));  // already there
+    EXPECT_TRUE(CreateFolders("relative/without/alias"));
+    EXPECT_FALSE(std::filesystem::exists("relative"));
+
+    m_dir.Write("docs/" + std::string(g_pszProgramTitle) + "/save/000000001-Quick/a.gam", std::string("x"));
+    std::string ro = m_dir.Write("docs/" + std::string(g_pszProgramTitle) + "/save/000000001-Quick/b.bmp",
+                                 std::string("y"));
+    chmod(ro.c_str(), 0444);
+    EXPECT_TRUE(FileExistsAlias("home:/save/000000001-Quick/*.gam"));
+    EXPECT_FALSE(FileExistsAlias("home:/save/*.*"));  // folders only
+    EXPECT_TRUE(DeleteFileAlias("home:/save/000000001-Quick/B.BMP"));
+    EXPECT_TRUE(DeleteFileAlias("home:/save/000000001-Quick/b.bmp"));  // already gone
+    EXPECT_FALSE(DeleteFolderContents("home:/save/000000001-Quick"));  // a folder is left inside
+    std::filesystem::remove(Home("save/000000001-Quick/sub"));
+    EXPECT_TRUE(DeleteFolderContents("home:/save/000000001-Quick"));
+    EXPECT_FALSE(std::filesystem::exists(Home("save/000000001-Quick")));
+    EXPECT_TRUE(DeleteFolderContents("home:/save/never-made"));
+}
+
+TEST_F(ResourceIndexTest, HighestPriorityFolderSuppliesEachResource)
+{
+    m_dir.Write("install/mesoth.key", WriteKeyFile({"a.bif"}, {{"AR0602", 1010, 3}, {"AR0700", 1010, 4}}));
+    m_dir.Write("install/override/ar0602.are", std::string("install override"));
+    m_dir.Write("install/override/AR0700.ARE", std::string("install override"));
+    m_dir.Write("docs/" + std::string(g_pszProgramTitle) + "/override/Ar0602.Are", std::string("home override"));
+    m_dir.Write("install/override/notes.txt", std::string("no type"));
+    m_dir.Write("install/override/longername9.itm", std::string("kept as found"));
+    m_dir.Write("mods/mine/ar0602.are", std::string("user"));
+    m_dir.Write("docs/" + std::string(g_pszProgramTitle) + "/movies/ar0602.are", std::string("movies"));
+    SetOption("OVERRIDES", "Empty", "");
+    SetOption("OVERRIDES", "Mine", (m_dir / "mods/mine/").c_str());
+    SetOption("OVERRIDES", "Temp", "", (m_dir / "mods/temp").c_str());
+    ASSERT_TRUE(InitResourceManager());
+
+    // Each user folder got a priority of its own from 20 up, the one given
+    // with a trailing "/" is stored without it, and the empty option used
+    // no number.
+    std::map<std::string, int32_t> users;  // path -> priority
+    for (int32_t n = StartQuery(g_pDatabase, "SELECT path, priority FROM overrides WHERE priority >= 20 AND priority < 999;"); n != 0;
+         n = sql_query(g_pDatabase, nullptr))
+        users[sql_columnastext(g_pDatabase, 0)] = sql_columnasint(g_pDatabase, 1);
+    const std::string mine = m_dir / "mods/mine", temp = m_dir / "mods/temp";
+    ASSERT_EQ(users.size(), 2u);
+    ASSERT_EQ(users.count(mine), 1u);
+    ASSERT_EQ(users.count(temp), 1u);
+    EXPECT_EQ(users[mine] + users[temp], 20 + 21);
+    int32_t nUser = -1;
+    for (int32_t n = StartQuery(g_pDatabase, "SELECT id FROM overrides SEARCH path $1;", mine.c_str()); n != 0;
+         n = sql_query(g_pDatabase, nullptr))
+        nUser = sql_columnasint(g_pDatabase, 0);
+    EXPECT_EQ(Source("AR0602", 1010), "override " + std::to_string(nUser));
+    EXPECT_EQ(Source("AR0700", 1010), "override 17");
+    EXPECT_EQ(Source("longername9", 1005), "override 17");
+    EXPECT_EQ(Source("notes", 1012), "none");
+
+    // Without the user folder, home:/movies (16) beats home:/override (11).
+    std::filesystem::remove_all(m_dir / "mods/mine");
+    RescanOverrides("*", "*");
+    EXPECT_EQ(Source("AR0602", 1010), "override 1");
+    std::filesystem::remove(Home("movies/ar0602.are"));
+    ReleaseOverrideResources(1);
+    EXPECT_EQ(Source("AR0602", 1010), "override 6");
+    std::filesystem::remove(Home("override/Ar0602.Are"));
+    std::filesystem::remove(Install("override/ar0602.are"));
+    ReleaseOverrideResources(6);
+    EXPECT_EQ(Source("AR0602", 1010), "key 00000003");
+}
+
+TEST_F(ResourceIndexTest, ReleasingAnOverrideSetDropsItsLoadedObjects)
+{
+    static std::vector<int32_t> released;
+    released.clear();
+    g_pfnReleaseResource = [](int32_t hRes) { released.push_back(hRes); };
+    m_dir.Write("install/override/sw1h01.itm", std::string("from disk"));
+    ASSERT_TRUE(InitResourceManager());
+    ASSERT_EQ(Source("SW1H01", 1005), "override 17");
+
+    // The game puts changed bytes in memory (set 0) for a loaded object.
+    int32_t hRes = 1234;
+    Run("UPDATE resources SET pRes=?1 SEARCH name 'SW1H01';", hRes);
+    RegisterOverrideFile("sw1h01", 1005, 0, -1);
+    EXPECT_EQ(Source("SW1H01", 1005), "override 0");
+    EXPECT_EQ(released, std::vector<int32_t>{hRes});  // moved away from set 17
+
+    RegisterOverrideFile("sw1h01", 1005, 0, -1);  // same set again: nothing to drop
+    EXPECT_EQ(released.size(), 1u);
+
+    // Dropped with set 0, and again when set 17 takes the resource back.
+    ReleaseOverrideResources(0);
+    EXPECT_EQ(released, (std::vector<int32_t>{hRes, hRes, hRes}));
+    EXPECT_EQ(Source("SW1H01", 1005), "override 17");
+}
+
+struct LanguageCase {
+    const char* option;       // "Text" of section "Language"
+    bool hasTalkTable;        // lang/<option>/dialog.tlk exists
+    const char* expected;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os)
+{
+    *os << c.option;
+}
+
+class LanguageTest : public ResourceIndexTest, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(LanguageTest, LanguageIsAnInstalledLocale)
+{
+    const LanguageCase& c = GetParam();
+    m_dir.Write("install/lang/en_US/dialog.tlk", std::string("en"));
+    m_dir.Write("install/lang/xx_YY/readme.txt", std::string("no talk table"));
+    if (c.hasTalkTable)
+        m_dir.Write(std::string("install/lang/") + c.option + "/dialog.tlk", std::string("tlk"));
+    SetOption("Language", "Text", c.option);
+    ASSERT_TRUE(InitResourceManager());
+    EXPECT_STREQ(GetLanguage(), c.expected);
+
+    std::map<int32_t, std::string> paths;
+    for (int32_t n = StartQuery(g_pDatabase, "SELECT id, path FROM overrides SEARCH id;"); n != 0;
+         n = sql_query(g_pDatabase, nullptr))
+        paths[sql_columnasint(g_pDatabase, 0)] = sql_columnastext(g_pDatabase, 1);
+    const std::string &path7 = paths[7], &path12 = paths[12], &path14 = paths[14];
+    std::string lang = c.expected;
+    EXPECT_EQ(path12, "install:/lang/" + lang + "/sounds");
+    EXPECT_EQ(path14, "install:/lang/" + lang + "/fonts");
+    EXPECT_EQ(path7.rfind("install:/lang/" + lang + "/movies", 0), 0u) << path7;
+
+    int32_t nLanguages = 0;
+    for (int32_t n = StartQuery(g_pDatabase, "SELECT locale FROM languages;"); n != 0;
+         n = sql_query(g_pDatabase, nullptr))
+        ++nLanguages;
+    EXPECT_EQ(nLanguages, c.hasTalkTable && IsLocaleName(c.option) ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageTest,
+                         ::testing::Values(LanguageCase{"de_DE", true, "de_DE"}, LanguageCase{"fr_FR", false, "en_US"},
+                                           LanguageCase{"../../etc", true, "en_US"},
+                                           LanguageCase{"de'DE", true, "en_US"}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(LocaleNameTest, AcceptsOnlyLocaleCharacters)
+{
+    EXPECT_TRUE(IsLocaleName("en_US"));
+    EXPECT_TRUE(IsLocaleName("zh-Hans_CN"));
+    EXPECT_FALSE(IsLocaleName(""));
+    EXPECT_FALSE(IsLocaleName(nullptr));
+    EXPECT_FALSE(IsLocaleName("en/US"));
+    EXPECT_FALSE(IsLocaleName("en US"));
+    EXPECT_FALSE(IsLocaleName("1234567890123456"));  // one more than the buffer holds
+    EXPECT_TRUE(IsLocaleName("123456789012345"));
+}
+
+TEST_F(ResourceIndexTest, MembersOfEachZipAreReadFromTheirOwnArchive)
+{
+    m_dir.Write("src1/assets/data/one.2da", std::string("from the first archive"));
+    m_dir.Write("src1/dialog.tlk", std::string("zipped talk table"));
+    m_dir.Write("src2/data/two.2da", std::string("from the second"));
+    m_dir.Write("src2/override/spwi101.spl", std::string("zipped spell"));
+    m_dir.Write("src2/lang/en_US/sounds/hello.wav", std::string("zipped sound"));
+    ASSERT_TRUE(MakeZip(m_dir / "src1", Install("a.zip"), {"assets/data/one.2da", "dialog.tlk"}, true));
+    ASSERT_TRUE(MakeZip(m_dir / "src2", Install("b.zip"),
+                        {"data/two.2da", "override/spwi101.spl", "lang/en_US/sounds/hello.wav"}, true));
+    m_dir.Write("install/lang/en_US/dialog.tlk", std::string("loose talk table"));
+    m_dir.Write("install/lang/en_US/only.txt", std::string("language folder"));
+    m_dir.Write("install/plain.txt", std::string("installation folder"));
+    ASSERT_TRUE(InitResourceManager());
+    ASSERT_EQ(g_archiveFiles.GetSize(), 2);
+
+    EXPECT_EQ(Contents("install:/data/one.2da"), "from the first archive");
+    EXPECT_EQ(Contents("install:/data/two.2da"), "from the second");
+    EXPECT_EQ(Contents("INSTALL:/Data/Two.2DA"), "from the second");
+    EXPECT_EQ(Contents("install:/sounds/hello.wav"), "zipped sound");
+    EXPECT_EQ(Contents("install:/dialog.tlk"), "zipped talk table");  // the zip comes first
+    EXPECT_EQ(Contents("install:/only.txt"), "language folder");
+    EXPECT_EQ(Contents("install:/plain.txt"), "installation folder");
+    EXPECT_EQ(Contents("install:/nowhere.txt"), "(missing)");
+
+    // A zip member under an override folder supplies its resource...
+    EXPECT_EQ(Source("spwi101", 1006), "override 17 zip");
+    // ...until a loose file of the same folder beats it.
+    m_dir.Write("install/override/SPWI101.SPL", std::string("loose spell"));
+    RescanOverrides("*", "spl");
+    EXPECT_EQ(Source("spwi101", 1006), "override 17");
+}
+
+TEST_F(ResourceIndexTest, KeyEntriesMapFromTheirArchivesLazily)
+{
+    Bytes areas = WriteBif({{'f', '0'}, {'f', '1', '!'}}, {{3, 2, {'t', '1', 'a', 't', '2', 'b'}}});
+    m_dir.Write("install/mesoth.key",
+                WriteKeyFile({"data\\Areas.bif", "data\\missing.bif", "inzip.bif"},
+                             {{"ar0602", 1010, MakeLocator(0, 0, 1)},
+                              {"AR0602TS", 1003, MakeLocator(0, 1, 9)},
+                              {"LATER", 1005, MakeLocator(1, 0, 0)},
+                              {"ZIPPED", 1005, MakeLocator(2, 0, 0)},
+                              {"BADFILE", 1005, MakeLocator(0, 0, 2)},
+                              {"BADARCH", 1005, MakeLocator(7, 0, 0)}}));
+    m_dir.Write("install/DATA/areas.BIF", areas);  // case differs from the key
+    m_dir.Write("src/inzip.bif", WriteBif({{'z', 'z'}}, {}));
+    ASSERT_TRUE(MakeZip(m_dir / "src", Install("bifs.zip"), {"inzip.bif"}, true));
+    ASSERT_TRUE(InitResourceManager());
+
+    EXPECT_EQ(Source("AR0602", 1010), "key 00000001");
+    CResRef ref;
+    ref = "ar0602ts";
+    EXPECT_EQ(GetResLocator(ref, 1003), int32_t(MakeLocator(0, 1, 9)));
+    ref = "nothing";
+    EXPECT_EQ(GetResLocator(ref, 1003), -1);
+
+    auto Map = [](uint32_t nLocator) {
+        uint64_t nOffset;
+        uint32_t nSize, nCount;
+        CFileView view;
+        uint8_t* pData = MapBifResource(nLocator, nOffset, nSize, nCount, view);
+        if (pData == nullptr)
+            return std::string("(null)");
+        std::string data(reinterpret_cast<char*>(pData), size_t(nSize) * nCount);
+        UnmapFileView(view);
+        return data;
+    };
+    CLogCapture log;
+    EXPECT_EQ(Map(MakeLocator(0, 0, 1)), "f1!");
+    EXPECT_EQ(Map(MakeLocator(0, 1, 9)), "t1at2b");
+    EXPECT_EQ(Map(MakeLocator(2, 0, 0)), "zz");      // an archive inside a zip
+    EXPECT_EQ(Map(MakeLocator(0, 0, 2)), "(null)");  // no such file entry
+    EXPECT_EQ(Map(MakeLocator(7, 0, 0)), "(null)");  // no such archive
+    EXPECT_EQ(Map(MakeLocator(1, 0, 0)), "(null)");  // archive not there yet
+    m_dir.Write("install/data/missing.bif", WriteBif({{'l', 'a', 't', 'e'}}, {}));
+    EXPECT_EQ(Map(MakeLocator(1, 0, 0)), "late");  // tried again on the next load
+    EXPECT_NE(log.Text().find("missing.bif"), std::string::npos);
+
+    CStringList* pItems = GetResRefsOfType(1005);
+    EXPECT_EQ(pItems->GetCount(), 4);
+    delete pItems;
+}
+
+struct KeyCase {
+    const char* what;
+    size_t at;       // 32-bit field to change
+    uint32_t value;
+    size_t at2;      // a second one, or 0
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class DamagedKeyTest : public ResourceIndexTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(DamagedKeyTest, LeavesTheKeyPartEmptyAndStartsAnyway)
+{
+    Bytes key = WriteKeyFile({"a.bif"}, {{"SW1H01", 1005, 0}});
+    SetU32(key, GetParam().at, GetParam().value);
+    if (GetParam().at2 != 0)
+        SetU32(key, GetParam().at2, GetParam().value);
+    m_dir.Write("install/mesoth.key", key);
+    m_dir.Write("install/override/sw1h02.itm", std::string("x"));
+    CLogCapture log;
+    ASSERT_TRUE(InitResourceManager());
+    EXPECT_EQ(Source("SW1H01", 1005), "none");
+    EXPECT_EQ(Source("SW1H02", 1005), "override 17");
+    EXPECT_TRUE(g_bifArchives.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DamagedKeyTest,
+                         ::testing::Values(KeyCase{"signature", 0, 0x2059454C, 0}, KeyCase{"zero counts", 8, 0, 12},
+                                           KeyCase{"archives outside", 16, 0x7FFFFFFF, 0},
+                                           KeyCase{"resources outside", 20, 1000, 0},
+                                           KeyCase{"name outside", 28, 4096, 0}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(ResourceIndexTest, MissingKeyFileLeavesTheKeyPartEmpty)
+{
+    ASSERT_TRUE(InitResourceManager());
+    EXPECT_TRUE(g_bifArchives.empty());
+    CStringList* pList = GetResRefsOfType(1010);
+    EXPECT_EQ(pList->GetCount(), 0);
+    delete pList;
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+// Zip archives for the tests, written by the system's zip tool so that the
+// reader meets archives as common tools make them (with extra fields).
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// Adds the members (paths relative to srcFolder) to the archive, stored or
+// deflated. False when the tool is missing or fails.
+inline bool MakeZip(const std::string& srcFolder, const std::string& zipPath, const std::vector<std::string>& members,
+                    bool stored)
+{
+    std::string command = "cd '" + srcFolder + "' && zip -q " + (stored ? "-0 " : "-9 ") + "'" + zipPath + "'";
+    for (const std::string& member : members)
+        command += " '" + member + "'";
+    return std::system(command.c_str()) == 0;
+}

@@ -2,6 +2,7 @@
 
 #include "resource/MappedFile.h"
 #include "sound/AcmDecoder.h"
+#include "sound/SoundLib.h"
 #include "sound/VorbisDecoder.h"
 
 #include <algorithm>
@@ -185,6 +186,8 @@ void audioInit(AudioKindHook kindHook)
     g_table.clear();
     if (kindHook)
         g_pKind = kindHook;
+    soundSetFileHooks(audioOpen, audioClose, audioRead, audioWrite, audioSeek, audioTell,
+                      audioGetLength);
 }
 
 void audioShutdown()
@@ -259,6 +262,7 @@ int audioWrite(int, const void*, int) { return 0; }
 
 int audioSeek(int handle, int offset, int origin)
 {
+    soundLog("audioSeek: %d %d %d\n", handle, offset, origin);
     CAudioFileRecord* r = Record(handle);
     if (!r)
         return 0;

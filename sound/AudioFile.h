@@ -26,7 +26,7 @@ constexpr int kAudioNameBuffer = kAudioNameMax + 5;  // room for a longer extens
 constexpr int kAudioOpenBinary = 0x8000;
 
 // Empties the handle table; a non-null hook replaces the file-kind hook, which stays
-// until replaced again.
+// until replaced again.  Makes these handles the sound library's file operations.
 void audioInit(AudioKindHook kindHook);
 // Frees the table without closing the files of open handles.
 void audioShutdown();

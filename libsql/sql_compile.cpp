@@ -1,6 +1,7 @@
 // Compile driver: statement text to tokens to the parser, and the helpers
 // with which the grammar's actions build trees and lists in the arena.
 #include "libsql/sql_parser.h"
+#include "libsql/sql_uses.h"
 
 #include "libsql/sql_compiler.h"
 #include "libsql/sql_ops.h"
@@ -20,6 +21,8 @@ constexpr int kLineSyntax        = 31;
 constexpr int kLineStackOverflow = 39;
 constexpr int kLineArenaFull     = 40;
 constexpr int kLineNoDefinition  = 239;
+constexpr int kLinePendingUse    = 250;
+constexpr int kLineBodyDepth     = 251;
 
 struct CFreeDeleter
 {
@@ -329,6 +332,39 @@ void sql_chainappend(sql_statementchain* chain, sql_statement* statement)
     else
         chain->first = statement;
     chain->last = statement;
+}
+
+void sql_pendinglist(sql_compilestate* state, const sql_statementchain* chain)
+{
+    state->pending[state->depth] = chain->first;
+}
+
+void sql_openbody(sql_compilestate* state)
+{
+    if (state->depth + 1 >= (int32_t)(sizeof state->pending / sizeof state->pending[0]))
+        sql_raise(state->db, kUnit, kLineBodyDepth, "[Overflow] FUNCTION bodies nest too deeply.");
+    state->pending[++state->depth] = nullptr;
+}
+
+void sql_closebody(sql_compilestate* state)
+{
+    // The body now belongs to its FUNCTION statement.
+    state->pending[state->depth--] = nullptr;
+}
+
+void sql_refusependinguse(sql_compilestate* state, const sql_token* name)
+{
+    const sql_table* table = sql_findtable(state->db, name->text);
+    if (table == nullptr)
+        return;
+    // Lookups by name find the table again when they run, so only the
+    // statements that hold its address count.
+    CTableUse use(table, false);
+    for (int32_t d = 0; d <= state->depth; ++d)
+        if (state->pending[d] != nullptr && use.List(state->pending[d]))
+            sql_raise(state->db, kUnit, kLinePendingUse,
+                      "[Invalid] Table '%s' is used by an earlier statement of the same text.",
+                      table->name);
 }
 
 void sql_parsesyntaxerror(sql_compilestate* state, sql_token* token)

@@ -10,18 +10,21 @@
 // use, because sql_newrow writes into it at the new width.
 //
 // Compiled statements hold column positions and table addresses.  Whatever
-// moves columns or frees a table first refuses while a statement on that
-// table is being run, then forgets the cached statements that use it.
+// moves columns or frees a table first refuses while a statement that uses
+// or looks up that table is being run, then forgets the cached statements
+// and the stored functions that hold it.
 #include "libsql/sql_statements.h"
 
 #include "libsql/sql_ops.h"
 #include "libsql/sql_parser.h"
 #include "libsql/sql_text.h"
+#include "libsql/sql_uses.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -56,30 +59,6 @@ int Len(const sql_token* token)
 
 // ---- Statements that use a table ----
 
-bool StatementUses(const sql_statement* statement, const sql_table* table)
-{
-    if (statement->table == table)
-        return true;
-    if (statement->kind != SQL_KIND_INSERT)
-        return false;
-    const sql_selectstatement* source = static_cast<const sql_insertstatement*>(statement)->source;
-    return source != nullptr && source->table == table;
-}
-
-// The following statement of a list; an expression statement ends it.
-const sql_statement* NextInList(const sql_statement* statement)
-{
-    return statement->kind == SQL_KIND_EXPRESSION ? nullptr : statement->next;
-}
-
-bool ListUses(const sql_statement* list, const sql_table* table)
-{
-    for (; list != nullptr; list = NextInList(list))
-        if (StatementUses(list, table))
-            return true;
-    return false;
-}
-
 bool OnCallStack(const sql_database* db, const sql_statement* statement)
 {
     for (int32_t i = 0; i < db->depth; ++i)
@@ -88,44 +67,102 @@ bool OnCallStack(const sql_database* db, const sql_statement* statement)
     return false;
 }
 
-// A statement being run must keep its table and its column positions: so
-// must every statement of a cached list that is about to be forgotten.
-void RefuseWhileQueried(sql_database* db, const sql_table* table, int line, const char* message)
+// Whether a statement of a list that is about to be freed is being run.
+bool ListRunning(const sql_database* db, const sql_statement* list)
 {
+    for (const sql_statement* s = list; s != nullptr; s = s->next)
+    {
+        if (OnCallStack(db, s))
+            return true;
+        if (s->kind == SQL_KIND_INSERT)
+        {
+            const sql_statement* source = static_cast<const sql_insertstatement*>(s)->source;
+            if (source != nullptr && OnCallStack(db, source))
+                return true;
+        }
+    }
+    return false;
+}
+
+// What one DROP, re-CREATE or ALTER of a table takes with it: the cached
+// statement lists and the stored functions whose statements hold the
+// table's address or column positions, directly or through the functions
+// they call.  All is decided before anything is freed, since one function's
+// body may call another's and a cached call may call either.
+struct SForgotten
+{
+    std::vector<bool> statements;   // per cache entry
+    std::vector<bool> functions;    // per function store entry
+};
+
+SForgotten Decide(const sql_schema* schema, CTableUse& holds)
+{
+    SForgotten forgotten;
+    for (int32_t i = 0; i < schema->statementcount; ++i)
+        forgotten.statements.push_back(holds.List(schema->statements[i]));
+    for (int32_t i = 0; i < schema->functioncount; ++i)
+        forgotten.functions.push_back(holds.List(schema->functions[i].body));
+    return forgotten;
+}
+
+// A statement being run must keep its table, its column positions and the
+// tables it looks up; so must every statement that is about to be freed.
+void RefuseWhileQueried(sql_database* db, const sql_table* table, const SForgotten& forgotten,
+                        int line, const char* message)
+{
+    CTableUse uses(table, true);
     for (int32_t i = 0; i < db->depth; ++i)
     {
         const sql_statement* running = db->frames[i].statement;
-        if (running != nullptr && StatementUses(running, table))
+        if (running != nullptr && uses.Statement(running))
             sql_raise(db, kUnit, line, "%s", message);
     }
     const sql_schema* schema = db->schema;
     for (int32_t i = 0; i < schema->statementcount; ++i)
-    {
-        const sql_statement* list = schema->statements[i];
-        if (!ListUses(list, table))
-            continue;
-        for (const sql_statement* s = list; s != nullptr; s = NextInList(s))
-            if (OnCallStack(db, s))
-                sql_raise(db, kUnit, line, "%s", message);
-    }
+        if (forgotten.statements[(size_t)i] && ListRunning(db, schema->statements[i]))
+            sql_raise(db, kUnit, line, "%s", message);
+    for (int32_t i = 0; i < schema->functioncount; ++i)
+        if (forgotten.functions[(size_t)i] && ListRunning(db, schema->functions[i].body))
+            sql_raise(db, kUnit, line, "%s", message);
 }
 
-// Frees every cached statement list that uses the table; the rest keep
-// their order.
-void ForgetCachedStatements(sql_schema* schema, const sql_table* table)
+// Frees what was decided; the rest of the cache and the function store keep
+// their order.  A forgotten function's name can be defined again, and a call
+// of it compiled later finds no function.
+void Forget(sql_schema* schema, const SForgotten& forgotten)
 {
     int32_t kept = 0;
     for (int32_t i = 0; i < schema->statementcount; ++i)
     {
-        sql_statement* list = schema->statements[i];
-        if (ListUses(list, table))
-            sql_freestatement(list);
+        if (forgotten.statements[(size_t)i])
+            sql_freestatement(schema->statements[i]);
         else
-            schema->statements[kept++] = list;
+            schema->statements[kept++] = schema->statements[i];
     }
     for (int32_t i = kept; i < schema->statementcount; ++i)
         schema->statements[i] = nullptr;
     schema->statementcount = kept;
+
+    kept = 0;
+    for (int32_t i = 0; i < schema->functioncount; ++i)
+    {
+        if (forgotten.functions[(size_t)i])
+            sql_freestatement(schema->functions[i].body);
+        else
+            schema->functions[kept++] = schema->functions[i];
+    }
+    for (int32_t i = kept; i < schema->functioncount; ++i)
+        schema->functions[i] = sql_function{};
+    schema->functioncount = kept;
+}
+
+// Refuses while the table is in use, then forgets what depends on it.
+void ReleaseTable(sql_database* db, const sql_table* table, int line, const char* message)
+{
+    CTableUse holds(table, false);
+    const SForgotten forgotten = Decide(db->schema, holds);
+    RefuseWhileQueried(db, table, forgotten, line, message);
+    Forget(db->schema, forgotten);
 }
 
 // ---- Rows and columns ----
@@ -357,10 +394,8 @@ void sql_createtable(sql_database* db, int32_t temp, int32_t ifnotexists, sql_to
     }
     else
     {
-        RefuseWhileQueried(
-            db, table, kLineRecreateInUse,
-            "[Invalid] You cannot create a table in the middle of a query on that table.");
-        ForgetCachedStatements(schema, table);
+        ReleaseTable(db, table, kLineRecreateInUse,
+                     "[Invalid] You cannot create a table in the middle of a query on that table.");
         EmptyTable(table);
     }
     table->flags |= temp;
@@ -372,11 +407,10 @@ void sql_altertable(sql_database* db, sql_token* name, int32_t add, sql_list* co
     sql_table* table = sql_findtable(db, name->text);
     if (table == nullptr)
         sql_raise(db, kUnit, kLineAlterNoTable, kNoTableInDb, Len(name), name->text);
-    RefuseWhileQueried(db, table, kLineAlterInUse,
-                       "[Invalid] You cannot alter a table in the middle of a query on that table.");
     // Before any change: a column dropped ahead of a failing one moves the
-    // positions every cached statement was compiled with.
-    ForgetCachedStatements(db->schema, table);
+    // positions every cached statement and stored function was compiled with.
+    ReleaseTable(db, table, kLineAlterInUse,
+                 "[Invalid] You cannot alter a table in the middle of a query on that table.");
     if (add)
         AddColumns(db, table, columns);
     else
@@ -397,9 +431,8 @@ void sql_droptable(sql_database* db, sql_token* name)
     sql_table* table = sql_findtable(db, name->text);
     if (table == nullptr)
         sql_raise(db, kUnit, kLineDropNoTable, kNoTableInDb, Len(name), name->text);
-    RefuseWhileQueried(db, table, kLineDropInUse,
-                       "[Invalid] You cannot drop a table in the middle of a query on that table.");
-    ForgetCachedStatements(schema, table);
+    ReleaseTable(db, table, kLineDropInUse,
+                 "[Invalid] You cannot drop a table in the middle of a query on that table.");
     for (int32_t i = 0; i < schema->tablecount; ++i)
     {
         if (schema->tables[i] != table)

@@ -131,6 +131,8 @@ struct sql_compilestate
     char* arena;                       // current arena block; its first word links the one before
     size_t arenaused;                  // bytes taken from the current block
     size_t arenasize;                  // bytes of all blocks taken
+    int32_t depth;                     // FUNCTION bodies open at the parser's position
+    sql_statement* pending[8];         // per depth: statements compiled so far and not yet run
 };
 
 // The arena grows block by block up to its full size, so that a short text
@@ -181,6 +183,14 @@ sql_token* sql_colonnode(sql_token* colon, sql_token* expr, sql_token* name);
 sql_token* sql_callnode(sql_compilestate* state, sql_token* rem, sql_token* expr);
 // Appends a statement (none leaves the chain as it is).
 void sql_chainappend(sql_statementchain* chain, sql_statement* statement);
+// Data definition runs while the text is compiled, before the statements
+// compiled ahead of it have run: these keep track of those statements (at
+// the top level and inside each open FUNCTION body) and refuse to drop,
+// re-create or alter a table that one of them holds.
+void sql_pendinglist(sql_compilestate* state, const sql_statementchain* chain);
+void sql_openbody(sql_compilestate* state);
+void sql_closebody(sql_compilestate* state);
+void sql_refusependinguse(sql_compilestate* state, const sql_token* name);
 [[noreturn]] void sql_parsesyntaxerror(sql_compilestate* state, sql_token* token);
 [[noreturn]] void sql_parseoverflow(sql_compilestate* state);
 

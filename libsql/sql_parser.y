@@ -115,15 +115,17 @@
 input ::= .
 input ::= stmt_list(L).                 { S->result = L.first; }
 
-stmt_list(A) ::= stmt(B).               { A.first = A.last = nullptr; sql_chainappend(&A, B); }
-stmt_list(A) ::= stmt_list(L) SEMI stmt(B). { A = L; sql_chainappend(&A, B); }
+stmt_list(A) ::= stmt(B).
+        { A.first = A.last = nullptr; sql_chainappend(&A, B); sql_pendinglist(S, &A); }
+stmt_list(A) ::= stmt_list(L) SEMI stmt(B).
+        { A = L; sql_chainappend(&A, B); sql_pendinglist(S, &A); }
 stmt_list(A) ::= stmt_list(L) SEMI.     { A = L; }
 
 // ---- Statements ----
 
 stmt(A) ::= select(B).                  { A = B; }
 stmt(A) ::= CREATE temp_opt(T) TABLE if_not_exists(E) IDENT(N) LP column_defs(C) RP.
-        { A = nullptr; S->actions->createtable(S->db, T, E, N, C); }
+        { A = nullptr; sql_refusependinguse(S, N); S->actions->createtable(S->db, T, E, N, C); }
 stmt(A) ::= CREATE SYNC ON IDENT(N) select(B).
         { A = nullptr; sql_statement* q = B; B = nullptr; S->actions->createsync(S->db, N, q); }
 stmt(A) ::= CREATE SCHEMA.              { A = nullptr; }
@@ -149,9 +151,9 @@ stmt(A) ::= UPDATE update_option(O) IDENT(T) set_mode(M) assignments(L) search_c
 stmt(A) ::= DELETE from_clause(F) where_clause(W).
         { A = S->actions->remove(S->db, F, W); }
 stmt(A) ::= ALTER TABLE IDENT(N) alter_action(X) LP column_defs(C) RP.
-        { A = nullptr; S->actions->altertable(S->db, N, X, C); }
+        { A = nullptr; sql_refusependinguse(S, N); S->actions->altertable(S->db, N, X, C); }
 stmt(A) ::= DROP TABLE IDENT(N).
-        { A = nullptr; S->actions->droptable(S->db, N); }
+        { A = nullptr; sql_refusependinguse(S, N); S->actions->droptable(S->db, N); }
 stmt(A) ::= FORMAT format_parts(P).     { A = S->actions->expression(S->db, P); }
 stmt(A) ::= EXPRESSION expr(E).         { A = S->actions->expression(S->db, E); }
 stmt(A) ::= DEFINE expr(N) AS expr(E).
@@ -232,7 +234,8 @@ column_type(A) ::= UNIQUE.              { A = SQL_TYPE_UNIQUE; }
 column_type(A) ::= VARCHAR NUMBER.      { A = SQL_TYPE_STRING; }
 
 function_body(A) ::= stmt(B).           { A = B; }
-function_body(A) ::= LBRACE stmt_list(L) RBRACE. { A = L.first; }
+function_body(A) ::= body_open stmt_list(L) RBRACE. { A = L.first; sql_closebody(S); }
+body_open ::= LBRACE.                   { sql_openbody(S); }
 
 expr_list(A) ::= expr(E).               { A = sql_listappend(S, nullptr, E, nullptr); }
 expr_list(A) ::= expr_list(L) COMMA expr(E). { A = sql_listappend(S, L, E, nullptr); }

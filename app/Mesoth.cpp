@@ -1,6 +1,7 @@
 #include "app/Mesoth.h"
 
 CMesoth* g_pMesoth = nullptr;
+uint32_t g_nFrameRateCap = 30;
 
 CMesoth::CMesoth(int nArgs, char** ppArgs)
 {

@@ -1,0 +1,371 @@
+#include "sound/Sound.h"
+
+#include "foundation/PtrArray.h"
+#include "sound/SoundChannel.h"
+#include "sound/SoundDevice.h"
+#include "sound/SoundImp.h"
+#include "sound/SoundMixer.h"
+
+#include <AL/al.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The mixer when it can play; null otherwise.
+CSoundMixer* Mixer()
+{
+    return g_pSoundMixer && g_pSoundMixer->IsInitialized() ? g_pSoundMixer : nullptr;
+}
+
+int RandomRange(int n)
+{
+    return int((std::rand() & 0x7fff) * int64_t(n) >> 15);
+}
+
+} // namespace
+
+// ---- the implementation ----------------------------------------------------------------
+
+int CSoundImp::DistanceVolume(int lx, int ly) const
+{
+    const int64_t dx = int64_t(m_nX) - lx, dy = int64_t(m_nY) - ly;
+    const int64_t d2 = dx * dx + dy * dy;
+    const int64_t range2 = int64_t(m_nRange) * m_nRange;
+    const int64_t inner  = range2 / 4;
+    const int64_t outer  = range2 > inner + 1 ? range2 : inner + 1;
+    if (d2 >= outer)
+        return 0;
+    if (d2 <= inner)
+        return 100;
+    return int((outer - d2) * 100 / (outer - inner));
+}
+
+void CSoundImp::ApplyGain(bool bWithDistance)
+{
+    const double c = g_pSoundMixer->GetChannelVolume(m_nChannel, m_bDims);
+    double g = c * m_nVolume / 100.0;
+    if (bWithDistance)
+        g = g * m_nDistanceVolume / 100.0;
+    alSourcef(m_nSource, AL_GAIN, float(int(g)) / 100.0f);
+}
+
+bool CSoundImp::ApplyChannelMode(bool bReplace, int& nResult)
+{
+    CSoundMixer& mixer = *g_pSoundMixer;
+    nResult = 1;
+    switch (mixer.GetChannelMode(m_nChannel)) {
+    case kChannelQueue: {
+        if (bReplace)
+            return true;
+        auto* pChannel = static_cast<CSoundChannel*>(mixer.GetChannels().GetAt(m_nChannel));
+        const bool bWaiting = !pChannel->m_lQueue.IsEmpty();
+        pChannel->m_lQueue.AddTail(m_pOwner);
+        if (bWaiting)
+            mixer.PlayNextQueued();
+        return !bWaiting;
+    }
+    case kChannelWait:
+        return !mixer.IsChannelBusy(m_nChannel);
+    case kChannelCut:
+        mixer.StopChannel(m_nChannel);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void CSoundImp::PrepareSource()
+{
+    m_bPrepared = true;
+    alGenSources(1, &m_nSource);
+    ApplyGain(m_bPositional);
+    alSourcei(m_nSource, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(m_nSource, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSourcei(m_nSource, AL_BUFFER, ALint(m_nBuffer));
+    AL_CHECK("PrepareSource");
+}
+
+// ---- the handle ----------------------------------------------------------------------
+
+CSound::CSound() : m_pImp(new CSoundImp(this)) {}
+
+CSound::CSound(const CResRef& name, int nRange, int nChannel, bool bLooping, int nPriority)
+    : CSound()
+{
+    m_pImp->m_resRef    = name;
+    m_pImp->m_nRange    = nRange < 1 ? kSoundDefaultRange : nRange;
+    m_pImp->m_nChannel  = nChannel;
+    m_pImp->m_bLooping  = bLooping;
+    m_pImp->m_nPriority = nPriority;
+}
+
+CSound::~CSound()
+{
+    CSoundMixer* pMixer = g_pSoundMixer;
+    if (pMixer && m_pImp->m_bFireAndForget && pMixer->DetachSound(this)) {
+        m_pImp->m_nSource = m_pImp->m_nBuffer = 0;  // the record owns them now
+    } else {
+        Stop();
+        ReleaseSource();
+    }
+    if (pMixer)
+        pMixer->ForgetSound(this);
+    delete m_pImp;
+}
+
+void CSound::SetResRef(const CResRef& name)
+{
+    m_pImp->m_resRef = name;
+}
+
+const CResRef& CSound::GetCResRef() const
+{
+    return m_pImp->m_resRef;
+}
+
+int CSound::SetChannel(int nChannel, void* pArea)
+{
+    CSoundMixer* pMixer = Mixer();
+    if (!pMixer)
+        return 0;
+    m_pImp->m_pArea = pArea;
+    if (nChannel < 0 || nChannel > kSoundFallbackChannel)
+        nChannel = kSoundFallbackChannel;
+    if (m_pImp->m_bFireAndForget && pMixer->GetChannelMode(nChannel) == kChannelQueue) {
+        m_pImp->m_nChannel  = kSoundFallbackChannel;
+        m_pImp->m_nPriority = 0;
+        return 0;
+    }
+    m_pImp->m_nChannel  = nChannel;
+    m_pImp->m_nPriority = (kSoundFallbackChannel - nChannel) * 100;
+    return 1;
+}
+
+void CSound::SetPriority(int nValue)
+{
+    const int nByte = nValue & 0xff;
+    m_pImp->m_nPriority = (kSoundChannelCount - m_pImp->m_nChannel - 1) * 100 + (nByte < 99 ? nByte : 99);
+}
+
+int CSound::SetLooping(int nFlag)
+{
+    if ((nFlag != 0 && nFlag != 1) || m_pImp->m_bFireAndForget)
+        return 0;
+    m_pImp->m_bLooping = nFlag != 0;
+    return 1;
+}
+
+int CSound::SetFireAndForget(int nFlag)
+{
+    CSoundMixer* pMixer = Mixer();
+    if (!pMixer)
+        return 0;
+    if (nFlag && (m_pImp->m_bLooping || pMixer->GetChannelMode(m_pImp->m_nChannel) == kChannelQueue))
+        return 0;
+    m_pImp->m_bFireAndForget = nFlag != 0;
+    return 1;
+}
+
+void CSound::SetRange(int nRange)
+{
+    m_pImp->m_nRange = nRange < 1 ? 1 : nRange;
+}
+
+int CSound::SetVolume(int nVolume)
+{
+    CSoundMixer* pMixer = Mixer();
+    if (!pMixer)
+        return 0;
+    CSoundImp& s = *m_pImp;
+    s.m_nVolume = nVolume;
+    const int nChannelVolume = pMixer->GetChannelVolume(s.m_nChannel, false);
+    if (s.m_nSource) {
+        if (nVolume && nChannelVolume)
+            s.ApplyGain(s.m_bPositional);
+        else
+            alSourceStop(s.m_nSource);
+    } else if (s.m_bLooping && nVolume > 0 && nChannelVolume > 0) {
+        Restart();
+    }
+    return 1;
+}
+
+int CSound::Play(bool bReplace)
+{
+    CSoundMixer* pMixer = Mixer();
+    if (!pMixer || (m_pImp->m_pArea && m_pImp->m_pArea != pMixer->GetActiveArea()))
+        return 0;
+    m_pImp->m_bPositional = false;
+    m_pImp->m_bDims       = false;
+    if (m_pImp->m_bLooping)
+        pMixer->AddLooping(this);
+    int nResult = 1;
+    if (!m_pImp->ApplyChannelMode(bReplace, nResult))
+        return nResult;
+    return StartSource(bReplace);
+}
+
+int CSound::PlayAt(int x, int y, int z, bool bReplace)
+{
+    CSoundMixer* pMixer = Mixer();
+    if (!pMixer || m_pImp->m_pArea != pMixer->GetActiveArea())
+        return 0;
+    CSoundImp& s = *m_pImp;
+    s.m_bPositional = true;
+    s.m_nX = x, s.m_nY = y, s.m_nZ = z;
+    CPoint listener;
+    int    nListenZ = 0;
+    pMixer->GetListenPosition(listener, nListenZ);
+    if (s.m_bLooping)
+        pMixer->AddLooping(this);
+    s.m_nDistanceVolume = listener.x < 0 ? 0 : s.DistanceVolume(listener.x, listener.y);
+    if (s.m_nDistanceVolume == 0)
+        return 1;
+    int nResult = 1;
+    if (!s.ApplyChannelMode(bReplace, nResult))
+        return nResult;
+    return StartSource(bReplace) ? 1 : 0;
+}
+
+int CSound::Restart()
+{
+    if (m_pImp->m_bPositional)
+        return PlayAt(m_pImp->m_nX, m_pImp->m_nY, m_pImp->m_nZ, false);
+    return Play(false);
+}
+
+int CSound::Stop()
+{
+    if (m_pImp->m_bLooping && g_pSoundMixer)
+        g_pSoundMixer->RemoveLooping(this);
+    CSoundMixer* pMixer = Mixer();
+    if (!pMixer)
+        return 0;
+    pMixer->RemoveSuspended(this);
+    if (!m_pImp->m_nSource)
+        return 0;
+    alSourceStop(m_pImp->m_nSource);
+    pMixer->UpdateSoundList();
+    return 1;
+}
+
+void CSound::ReleaseSource()
+{
+    CSoundImp& s = *m_pImp;
+    if (s.m_nSource) {
+        alSourceStop(s.m_nSource);
+        alSourcei(s.m_nSource, AL_BUFFER, 0);
+        alDeleteSources(1, &s.m_nSource);
+    }
+    if (s.m_nBuffer)
+        alDeleteBuffers(1, &s.m_nBuffer);
+    s.m_nSource = s.m_nBuffer = 0;
+    AL_CHECK("ReleaseSource");
+}
+
+int CSound::IsSoundPlaying(bool bKeepDim)
+{
+    ALint state = AL_STOPPED;
+    if (m_pImp->m_nSource)
+        alGetSourcei(m_pImp->m_nSource, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING)
+        return 1;
+    if (!bKeepDim && m_pImp->m_bDims) {
+        m_pImp->m_bDims = false;
+        if (g_pSoundMixer)
+            g_pSoundMixer->DimChannels(false);
+    }
+    return 0;
+}
+
+int CSound::StartSource(bool bReplace)
+{
+    CSoundMixer* pMixer = Mixer();
+    CSoundImp& s = *m_pImp;
+    if (!pMixer || s.m_waveData.empty())
+        return 0;
+    if (s.m_nVolumeVariance >= 1) {
+        const int v = s.m_nVolume + RandomRange(2 * s.m_nVolumeVariance) - s.m_nVolumeVariance;
+        s.m_nVolume = v < 1 ? 1 : v > 100 ? 100 : v;
+    }
+    if (s.m_nVolume < 1 || pMixer->GetChannelVolume(s.m_nChannel, false) < 1)
+        return 1;
+    if (pMixer->FindPlaying(this)) {
+        if (IsSoundPlaying(true) && !bReplace)
+            return 1;
+        s.ApplyGain(s.m_bPositional);
+    } else {
+        if (!pMixer->MakeRoom(s.m_nPriority))
+            return 0;
+        if (!s.m_nBuffer)
+            alGenBuffers(1, &s.m_nBuffer);
+        alBufferData(s.m_nBuffer, ALenum(s.m_nFormat), s.m_waveData.data(), ALsizei(s.m_waveData.size()),
+                     s.m_nSampleRate);
+        s.PrepareSource();
+        pMixer->AddPlaying(this);
+    }
+    alSourcei(s.m_nSource, AL_LOOPING, s.m_bLooping ? AL_TRUE : AL_FALSE);
+    alSourcePlay(s.m_nSource);
+    AL_CHECK("StartSource");
+    pMixer->RemoveSuspended(this);
+    return 1;
+}
+
+int CSound::Refresh()
+{
+    CSoundMixer* pMixer = Mixer();
+    if (!pMixer)
+        return 0;
+    CSoundImp& s = *m_pImp;
+    if (!s.m_nSource) {
+        if (s.m_bLooping && s.m_nVolume >= 1 && pMixer->GetChannelVolume(s.m_nChannel, s.m_bDims) >= 1)
+            Restart();
+        return 1;
+    }
+    if (!s.m_nVolume || !pMixer->GetChannelVolume(s.m_nChannel, false)) {
+        alSourceStop(s.m_nSource);
+        return 1;
+    }
+    if (!s.m_bPositional) {
+        s.ApplyGain(false);
+        return 1;
+    }
+    if (!s.m_pArea)
+        return 0;
+    CPoint listener;
+    int    nListenZ = 0;
+    pMixer->GetListenPosition(listener, nListenZ);
+    if (listener.x < 0) {
+        alSourceStop(s.m_nSource);
+        return 1;
+    }
+    const int nDistance = s.DistanceVolume(listener.x, listener.y);
+    if (nDistance > 0) {
+        s.m_nDistanceVolume = nDistance;
+        s.ApplyGain(true);
+    } else if (s.m_nDistanceVolume != 0) {
+        s.m_nDistanceVolume = 0;
+        alSourceStop(s.m_nSource);
+    }
+    return 1;
+}
+
+void CSound::TakeSource(CSound* pOther)
+{
+    if (m_pImp->m_nSource)
+        return;
+    m_pImp->m_nSource = pOther->m_pImp->m_nSource;
+    pOther->m_pImp->m_nSource = 0;
+}
+
+void*    CSound::GetArea() const { return m_pImp->m_pArea; }
+int      CSound::GetChannel() const { return m_pImp->m_nChannel; }
+int      CSound::GetPriority() const { return m_pImp->m_nPriority; }
+int      CSound::GetVolume() const { return m_pImp->m_nVolume; }
+int      CSound::GetDistanceVolume() const { return m_pImp->m_nDistanceVolume; }
+uint32_t CSound::GetSource() const { return m_pImp->m_nSource; }
+uint32_t CSound::GetBuffer() const { return m_pImp->m_nBuffer; }
+bool     CSound::IsLooping() const { return m_pImp->m_bLooping; }
+bool     CSound::DimsOthers() const { return m_pImp->m_bDims; }
+bool     CSound::IsFireAndForget() const { return m_pImp->m_bFireAndForget; }

@@ -1,0 +1,63 @@
+// Sound objects: one wave played on one channel, either at the listener or at a
+// position in the active area, with a loudness that falls off with the distance.
+// The object asks the mixer for room among its sources, obeys its channel's play mode,
+// and reports to the mixer when it starts; the mixer's upkeep releases it when it ends.
+//
+// So far the object plays what its OpenAL buffer holds; loading the wave resource and
+// its parameter record come with the wave resource class.
+#pragma once
+
+#include "resource/ResRef.h"
+
+#include <cstdint>
+
+class CSoundImp;
+
+class CSound
+{
+public:
+    CSound();
+    // An empty name keeps the sound without a wave; a range below 1 becomes 768.
+    CSound(const CResRef& name, int nRange, int nChannel, bool bLooping, int nPriority);
+    // A fire-and-forget sound is handed to the mixer and plays on; any other sound is
+    // stopped and its source released.
+    virtual ~CSound();
+    CSound(const CSound&) = delete;
+    CSound& operator=(const CSound&) = delete;
+
+    void SetResRef(const CResRef& name);
+    const CResRef& GetCResRef() const;
+
+    // 0 when the mixer is not initialised or a fire-and-forget sound was moved to the
+    // fallback channel because its channel queues.
+    int  SetChannel(int nChannel, void* pArea);
+    void SetPriority(int nValue);
+    int  SetLooping(int nFlag);
+    int  SetFireAndForget(int nFlag);
+    void SetRange(int nRange);
+    int  SetVolume(int nVolume);
+
+    int  Play(bool bReplace);
+    int  PlayAt(int x, int y, int z, bool bReplace);
+    int  Restart();
+    int  Stop();
+    void ReleaseSource();
+    int  IsSoundPlaying(bool bKeepDim);
+    int  StartSource(bool bReplace);
+    int  Refresh();
+    // Takes over the source of a same-named sound that shares it (the other keeps none).
+    void TakeSource(CSound* pOther);
+
+    void*    GetArea() const;
+    int      GetChannel() const;
+    int      GetPriority() const;
+    int      GetVolume() const;
+    int      GetDistanceVolume() const;
+    uint32_t GetSource() const;
+    uint32_t GetBuffer() const;
+    bool     IsLooping() const;
+    bool     DimsOthers() const;
+    bool     IsFireAndForget() const;
+
+    CSoundImp* m_pImp;  // owned
+};

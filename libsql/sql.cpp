@@ -161,7 +161,8 @@ int32_t sql_nextprime(int32_t n)
 // ---- String table ----
 //
 // Block layout: [previous block pointer][entries ...].  An entry is a link
-// pointer followed by the text and its NUL, rounded up to the pointer size.
+// pointer and the text's hash followed by the text and its NUL, rounded up to
+// the pointer size.
 
 namespace
 {
@@ -179,7 +180,7 @@ uint32_t sql_hash(const char* text, int32_t length)
 
 size_t sql_entrysize(size_t length)
 {
-    size_t size = sizeof(sql_stringentry) + length + 1;
+    size_t size = SQL_ENTRY_HEADER + length + 1;
     return (size + kEntryAlign - 1) & ~(kEntryAlign - 1);
 }
 
@@ -267,11 +268,12 @@ const char* sql_intern(sql_database* db, const char* text, int32_t length)
     uint32_t h = sql_hash(text, length);
     sql_stringentry** link = &strings->heads[h % (uint32_t)strings->bucketcount];
     for (; *link != nullptr; link = &(*link)->link)
-        if (sql_entrymatches(sql_entrytext(*link), text, length))
+        if ((*link)->hash == h && sql_entrymatches(sql_entrytext(*link), text, length))
             return sql_entrytext(*link);
     size_t n = length < 0 ? strlen(text) : (size_t)length;
     sql_stringentry* entry = sql_carveentry(db, strings, sql_entrysize(n));
     entry->link = nullptr;
+    entry->hash = h;
     memcpy(sql_entrytext(entry), text, n);
     sql_entrytext(entry)[n] = '\0';
     *link = entry;

@@ -251,13 +251,19 @@ struct sql_global
     int32_t value;              // the integer
 };
 
-// One entry of the string table; the NUL-terminated text follows it.
+// One entry of the string table; the NUL-terminated text follows the hash
+// directly, not the padded size of the record.  Chains are long once there
+// are thousands of texts, so a walk compares the full hashes first and reads
+// a text only when they are equal.
 struct sql_stringentry
 {
     sql_stringentry* link;      // next entry of the same bucket
+    uint32_t hash;              // full hash of the text, before the modulo
 };
 
-inline char* sql_entrytext(sql_stringentry* e) { return (char*)(e + 1); }
+constexpr size_t SQL_ENTRY_HEADER = offsetof(sql_stringentry, hash) + sizeof(uint32_t);
+
+inline char* sql_entrytext(sql_stringentry* e) { return (char*)e + SQL_ENTRY_HEADER; }
 
 struct sql_stringtable
 {

@@ -21,14 +21,22 @@ namespace
 // entry's order against the key: 0 stops the walk, > 0 moves high down,
 // < 0 moves low up.  Returns true when it stopped, with *at the middle;
 // else false with *at = low, the place of the first greater entry.
-template <class Compare>
-bool sql_walkstop(int32_t n, Compare compare, int32_t* at)
+// ahead(low, middle, high), when given, is told each step before the
+// compare, so that it can start loading what the next steps may read.
+struct sql_noahead
+{
+    void operator()(int32_t, int32_t, int32_t) const {}
+};
+
+template <class Compare, class Ahead = sql_noahead>
+bool sql_walkstop(int32_t n, Compare compare, int32_t* at, Ahead ahead = Ahead())
 {
     int32_t low = 0;
     int32_t high = n - 1;
     while (low <= high)
     {
         int32_t middle = (low + high) >> 1;
+        ahead(low, middle, high);
         int c = compare(middle);
         if (c == 0)
         {
@@ -46,14 +54,15 @@ bool sql_walkstop(int32_t n, Compare compare, int32_t* at)
 
 // The walk that never stops early: when after(middle) holds high moves
 // down, otherwise low moves up.  Returns low; high ends at low - 1.
-template <class After>
-int32_t sql_walksplit(int32_t n, After after)
+template <class After, class Ahead = sql_noahead>
+int32_t sql_walksplit(int32_t n, After after, Ahead ahead = Ahead())
 {
     int32_t low = 0;
     int32_t high = n - 1;
     while (low <= high)
     {
         int32_t middle = (low + high) >> 1;
+        ahead(low, middle, high);
         if (after(middle))
             high = middle - 1;
         else
@@ -117,17 +126,29 @@ int sql_namecmp(const char* a, const char* b)
     }
 }
 
+// Equal bytes need no folding, and interned equal texts are one address;
+// only bytes that differ are folded before they decide.
 int sql_textcmp(const char* a, const char* b)
 {
+    if (a == b)
+        return 0;
     if (a == nullptr)
         a = "";
     if (b == nullptr)
         b = "";
     for (;; ++a, ++b)
     {
-        int ca = sql_lower((unsigned char)*a);
-        int cb = sql_lower((unsigned char)*b);
-        if (ca != cb || ca == 0)
+        int ca = (unsigned char)*a;
+        int cb = (unsigned char)*b;
+        if (ca == cb)
+        {
+            if (ca == 0)
+                return 0;
+            continue;
+        }
+        ca = sql_lower(ca);
+        cb = sql_lower(cb);
+        if (ca != cb)
             return ca - cb;
     }
 }
@@ -215,6 +236,63 @@ inline const char* sql_keytext(const sql_cell* rows, int32_t columns, int32_t po
     return sql_celltext(rows[(size_t)row * (size_t)columns + (size_t)position]);
 }
 
+// A load hint the optimiser keeps: GCC drops __builtin_prefetch in these
+// walks, where the hinted address is itself loaded only for the hint.
+inline void sql_prefetch(const void* address)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm volatile("prefetcht0 (%0)" : : "r"(address));
+#else
+    __builtin_prefetch(address);
+#endif
+}
+
+// A step of a string walk waits on three loads in a row: the row number, the
+// row's cell and the text.  While one step compares, this starts the loads
+// that the following steps may need: the texts of both places the next step
+// can look at, and the cells of the four places after those.  Hints only: the
+// walk itself is unchanged.
+class CTextAhead
+{
+public:
+    CTextAhead(const int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
+               int32_t position)
+        : m_pIndex(index), m_iRows((uint32_t)n), m_pRows(rows), m_iColumns((size_t)columns),
+          m_iPosition((size_t)position)
+    {
+    }
+
+    // Places are clamped into [low, high] and row numbers below n: a clamped
+    // value is a wasted hint, never a read outside the index or the rows.  (A
+    // value expression of an INSERT may search the table while its new row
+    // is counted but not yet indexed, so the last entry can be anything.)
+    void operator()(int32_t low, int32_t middle, int32_t high) const
+    {
+        int32_t left = std::max((low + middle - 1) >> 1, low);
+        int32_t right = std::min((middle + 1 + high) >> 1, high);
+        sql_prefetch(sql_celltext(*Cell(left)));
+        sql_prefetch(sql_celltext(*Cell(right)));
+        sql_prefetch(Cell(std::max((low + left - 1) >> 1, low)));
+        sql_prefetch(Cell((left + middle) >> 1));
+        sql_prefetch(Cell((middle + right) >> 1));
+        sql_prefetch(Cell(std::min((right + 1 + high) >> 1, high)));
+    }
+
+private:
+    const sql_cell* Cell(int32_t at) const
+    {
+        uint32_t row = (uint32_t)m_pIndex[at];
+        row = row < m_iRows ? row : 0;
+        return m_pRows + (size_t)row * m_iColumns + m_iPosition;
+    }
+
+    const int32_t* m_pIndex;    // row numbers in key order
+    uint32_t m_iRows;           // entries of the index, all rows below this
+    const sql_cell* m_pRows;    // the table's cells
+    size_t m_iColumns;          // cells per row
+    size_t m_iPosition;         // the key's cell within a row
+};
+
 // Where a new key goes among n entries when the entries [first, first + equal)
 // compare equal to it, those before are less and those after greater: the
 // walk of sql_indexinsertstring, without looking at any key.
@@ -251,7 +329,7 @@ void sql_indexinsertstring(int32_t* index, int32_t n, const sql_cell* rows, int3
     sql_walkstop(
         n,
         [&](int32_t m) { return sql_textcmp(sql_keytext(rows, columns, position, index[m]), key); },
-        &at);
+        &at, CTextAhead(index, n, rows, columns, position));
     sql_insertat(index, n, at, row);
 }
 
@@ -273,7 +351,7 @@ int32_t sql_indexfindstring(const int32_t* index, int32_t n, const sql_cell* row
     auto compare = [&](int32_t m) {
         return sql_textcmp(sql_keytext(rows, columns, position, index[m]), text);
     };
-    return sql_walkstop(n, compare, &at) ? at : -1;
+    return sql_walkstop(n, compare, &at, CTextAhead(index, n, rows, columns, position)) ? at : -1;
 }
 
 int32_t sql_indexlowerint(const int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
@@ -290,9 +368,12 @@ int32_t sql_indexlowerstring(const int32_t* index, int32_t n, const sql_cell* ro
 {
     if (n <= 0)
         return -1;
-    return sql_walksplit(n, [&](int32_t m) {
-        return !(sql_textcmp(text, sql_keytext(rows, columns, position, index[m])) > 0);
-    });
+    return sql_walksplit(
+        n,
+        [&](int32_t m) {
+            return !(sql_textcmp(text, sql_keytext(rows, columns, position, index[m])) > 0);
+        },
+        CTextAhead(index, n, rows, columns, position));
 }
 
 int32_t sql_indexupperint(const int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
@@ -310,9 +391,12 @@ int32_t sql_indexupperstring(const int32_t* index, int32_t n, const sql_cell* ro
 {
     if (n <= 0)
         return -1;
-    return sql_walksplit(n, [&](int32_t m) {
-               return sql_textcmp(text, sql_keytext(rows, columns, position, index[m])) < 0;
-           }) -
+    return sql_walksplit(
+               n,
+               [&](int32_t m) {
+                   return sql_textcmp(text, sql_keytext(rows, columns, position, index[m])) < 0;
+               },
+               CTextAhead(index, n, rows, columns, position)) -
            1;
 }
 

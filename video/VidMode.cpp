@@ -1,5 +1,7 @@
 #include "video/VidMode.h"
 
+#include "video/Particle.h"
+
 #include <algorithm>
 
 CVidMode* g_pVidMode = nullptr;
@@ -28,4 +30,11 @@ uint32_t CVidMode::ApplyColorCorrection(uint32_t rgbColor) const
 uint32_t CVidMode::ConvertColor(uint32_t rgbColor) const
 {
     return PackPixel(rgbColor & 0xFF, (rgbColor >> 8) & 0xFF, (rgbColor >> 16) & 0xFF);
+}
+
+int32_t CVidMode::DrawParticle(const CParticle& particle, const CPoint& ptOrigin, int32_t nStyle,
+                               int32_t nSize)
+{
+    particle.Render(ptOrigin, m_rDraw, nStyle, nSize);
+    return 1;
 }

@@ -9,6 +9,8 @@
 
 #include "foundation/Geometry.h"
 
+class CParticle;
+
 class CVidMode {
 public:
     CVidMode() = default;
@@ -25,6 +27,9 @@ public:
     }
     // The largest frame the cell drawing accepts.
     static CSize GetMaxCellSize() { return CSize(512, 512); }
+    // Draws one particle at a screen offset, clipped to the drawing area.
+    int32_t DrawParticle(const CParticle& particle, const CPoint& ptOrigin, int32_t nStyle,
+                         int32_t nSize);
 
     uint32_t m_rgbLightColor = 0xFFFFFF;  // view light colour, red in the low byte
     uint8_t m_nGammaCorrection = 0;       // 0..5, "Gamma Correction"
@@ -32,6 +37,7 @@ public:
     int32_t m_nRedShift = 0;              // bit position of red in a 32-bit pixel
     int32_t m_nGreenShift = 8;            // bit position of green
     int32_t m_nBlueShift = 16;            // bit position of blue
+    CRect m_rDraw;                        // drawing area of the view, in UI units
 };
 
 // The application's video mode; null until one is made current. Code that

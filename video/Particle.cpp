@@ -1,5 +1,7 @@
 #include "video/Particle.h"
 
+#include "video/VidMode.h"
+
 #include <algorithm>
 
 #include "foundation/Geometry.h"
@@ -17,51 +19,10 @@ CPoint Project(int32_t x, int32_t y, int32_t z, const CPoint& ptOrigin)
     return CPoint(int32_t(int64_t(x) >> 10) - ptOrigin.x, int32_t(nScreenY >> 10) - ptOrigin.y);
 }
 
-// Outcode of a point against a rectangle whose edges all count as inside.
-int32_t OutCode(int64_t x, int64_t y, const CRect& r)
-{
-    int32_t nCode = 0;
-    if (y < r.top)
-        nCode |= 8;
-    else if (y > r.bottom)
-        nCode |= 4;
-    if (x > r.right)
-        nCode |= 2;
-    else if (x < r.left)
-        nCode |= 1;
-    return nCode;
-}
-
-// Cuts the segment to the rectangle; false when nothing of it is inside.
-bool ClipSegment(int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2, const CRect& r)
-{
-    for (;;) {
-        int32_t nCode1 = OutCode(x1, y1, r);
-        int32_t nCode2 = OutCode(x2, y2, r);
-        if ((nCode1 | nCode2) == 0)
-            return true;
-        if ((nCode1 & nCode2) != 0)
-            return false;
-        // The ends differ on the edge chosen, so no division is by zero.
-        bool bFirst = nCode1 != 0;
-        int32_t nCode = bFirst ? nCode1 : nCode2;
-        int64_t x, y;
-        if (nCode & (8 | 4)) {
-            y = (nCode & 8) ? r.top : r.bottom;
-            x = x1 + (x2 - x1) * (y - y1) / (y2 - y1);
-        } else {
-            x = (nCode & 2) ? r.right : r.left;
-            y = y1 + (y2 - y1) * (x - x1) / (x2 - x1);
-        }
-        (bFirst ? x1 : x2) = x;
-        (bFirst ? y1 : y2) = y;
-    }
-}
-
 void DrawOpaqueLine(CPoint pt1, CPoint pt2, const CRect& rClip, uint32_t rgbColor)
 {
-    int64_t x1 = pt1.x, y1 = pt1.y, x2 = pt2.x, y2 = pt2.y;
-    if (!ClipSegment(x1, y1, x2, y2, rClip))
+    int32_t x1 = pt1.x, y1 = pt1.y, x2 = pt2.x, y2 = pt2.y;
+    if (!CVidMode::ClipLine(x1, y1, x2, y2, rClip))
         return;
     DrawColor(rgbColor | 0xFF000000u);
     DrawDisable(GL_BLEND);

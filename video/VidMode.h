@@ -27,6 +27,9 @@ public:
     }
     // The largest frame the cell drawing accepts.
     static CSize GetMaxCellSize() { return CSize(512, 512); }
+    // Cuts a line to the rectangle, all four of whose edges count as inside;
+    // false when nothing of it is left.
+    static bool ClipLine(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2, const CRect& r);
     // Draws one particle at a screen offset, clipped to the drawing area.
     int32_t DrawParticle(const CParticle& particle, const CPoint& ptOrigin, int32_t nStyle,
                          int32_t nSize);

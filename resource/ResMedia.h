@@ -1,0 +1,79 @@
+#pragma once
+
+// Resource classes of the self-contained media formats: text resources
+// (shader text and the other plain-text types), sound-effect parameter
+// records and paper-doll images.
+//
+// Sound-effect parameters ("wfx"), little-endian:
+//   offset  size  meaning
+//   0       4     signature, not examined
+//   4       4     not read
+//   8       4     u32 range, used with flag 2
+//   12      4     u32 flags: 1 dim others, 2 range, 4 pitch variance,
+//                 8 volume variance, 16 never a 3-D source
+//   16      4     u32 pitch variance
+//   20      4     u32 volume variance
+//   24      240   not read
+// The sound objects copy the 256 bytes from offset 8, so a record shorter
+// than 264 bytes is refused.
+//
+// Paper-doll image ("plt"), little-endian:
+//   offset  size            meaning
+//   0       4               "PLT "
+//   4       4               "V1  "
+//   8       8               not read
+//   16      4               u32 width
+//   20      4               u32 height
+//   24      2 x w x h       pixels, rows as stored: intensity (gradient
+//                           column 0..255), colour range (0..6; 7 and
+//                           above draws black)
+
+#include <cstdint>
+
+#include "foundation/CString.h"
+#include "resource/Res.h"
+
+// Plain text; scrambled text is restored.
+class CResText : public CRes {
+public:
+    bool Parse(void* pData) override;
+    void OnRelease() override;
+    CString GetText() const { return m_sText; }
+
+private:
+    CString m_sText; // the text as restored, empty while not parsed
+};
+
+constexpr uint32_t kWfxFileSize = 264; // bytes the sound objects read
+
+class CResWFX : public CRes {
+public:
+    bool Parse(void* pData) override;
+    void OnRelease() override;
+    // The record after the four-byte signature; null while not parsed.
+    const uint8_t* GetRecord() const { return m_pRecord; }
+
+private:
+    const uint8_t* m_pRecord = nullptr; // data + 4
+};
+
+constexpr uint32_t kPltHeaderSize = 24;
+
+class CResPLT : public CRes {
+public:
+    bool Parse(void* pData) override;
+    void OnRelease() override;
+    uint32_t GetWidth() const;  // 0 while not parsed
+    uint32_t GetHeight() const; // 0 while not parsed
+    // The pixel pairs; null while not parsed.
+    const uint8_t* GetPixels() const { return m_pPixels; }
+
+private:
+    const uint8_t* m_pHeader = nullptr; // the data
+    const uint8_t* m_pPixels = nullptr; // data + 24
+};
+
+// The classes of this file for their types (text types, wfx, the effect
+// types read as wfx records, plt); null for any other type. The application's
+// resource factory asks this before falling back to a plain CRes.
+CRes* CreateMediaResObject(int32_t nType);

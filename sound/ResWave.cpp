@@ -1,0 +1,27 @@
+#include "sound/ResWave.h"
+
+bool CResWave::Parse(void* pData)
+{
+    m_info = {};
+    if (pData == nullptr)
+        return false;
+    // ParseWaveData checks every header field, chunk and offset against the size.
+    return ParseWaveData(pData, GetSize(), &m_info);
+}
+
+void CResWave::OnRelease()
+{
+    m_info = {};
+}
+
+bool CResWave::CopyData(void* pDest) const
+{
+    if (!IsParsed() || m_info.m_pSoundData == nullptr || pDest == nullptr)
+        return false;
+    return CopyWaveData(m_info, pDest);
+}
+
+CRes* CreateSoundResObject(int32_t nType)
+{
+    return nType == RES_TYPE_WAV ? new CResWave : nullptr;
+}

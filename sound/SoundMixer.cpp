@@ -604,17 +604,25 @@ int CSoundMixer::StopAllSounds()
 
 // ---- music ------------------------------------------------------------------------------
 
-void CSoundMixer::InitSonglist(int, const char* const*)
+void CSoundMixer::InitSonglist(int nCount, const char* const* ppNames)
 {
-    // The song list comes with the playlists.
+    if (!m_pImp->m_bLibrary)
+        return;
+    musicSetPath("install:/music/", "acm");
+    musicLoadSonglist(ppNames, nCount);
 }
 
 void CSoundMixer::SetMusicVolume(int nPercent)
 {
     if (!m_pImp->m_bLibrary)
         return;
+    const bool bDimmed = !IsMusicNotDimmed();
+    if (bDimmed)
+        DimMusic(false);
     m_pImp->m_nMusicVolume = nPercent * kSoundMaxVolume / 100;
     musicSetVolume(m_pImp->m_nMusicVolume);
+    if (bDimmed)
+        DimMusic(true);
 }
 
 int CSoundMixer::GetMusicVolume() const
@@ -622,12 +630,82 @@ int CSoundMixer::GetMusicVolume() const
     return m_pImp->m_nMusicVolume;
 }
 
-int CSoundMixer::StartSong(int, int, bool)
+namespace {
+
+// The fade of a StartSong mode in milliseconds; 0 for the modes that do not fade.
+int ModeFade(int nMode)
 {
+    switch (nMode) {
+    case 3: return 1500;
+    case 4:
+    case 6: return 15000;
+    case 5: return 200;
+    case 7: return 10;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+CSongPosition& CSoundMixerImp::SongPosition(int nSong)
+{
+    for (POSITION pos = m_lSongPositions.GetHeadPosition(); pos;) {
+        CSongPosition* pPosition = m_lSongPositions.GetNext(pos);
+        if (pPosition->m_nSong == nSong)
+            return *pPosition;
+    }
+    CSongPosition* pPosition = new CSongPosition{nSong, 0, 0};
+    m_lSongPositions.AddTail(pPosition);
+    return *pPosition;
+}
+
+int CSoundMixer::StartSong(int nSong, int nMode, bool bFromStart)
+{
+    CSoundMixerImp& m = *m_pImp;
+    if (!m.m_bLibrary || m.m_nMusicVolume == 0 || nSong == m.m_nCurrentSong)
+        return 0;
+    if (nSong == -1) {
+        if (nMode == 1)
+            StopMusic(true);
+        else if (nMode >= 4 && nMode <= 7)
+            musicFadeToSong(-1, 0, -1, ModeFade(nMode));
+        else
+            StopMusic(false);
+        m.m_nCurrentSong = -1;
+        return 0;
+    }
+    int nPart = 0, nOffset = 0;
+    if (!bFromStart) {
+        const CSongPosition& position = m.SongPosition(nSong);
+        nPart   = position.m_nPart < 0 ? 0 : position.m_nPart;
+        nOffset = position.m_nPart < 0 || position.m_nOffset < 0 ? 0 : position.m_nOffset;
+    }
+    if (!musicPartExists(nSong, nPart))
+        return 0;
+    if (nMode == 1)
+        forceSong(nSong, nPart, nOffset);
+    else if (nMode == 2)
+        musicQueueSong(nSong, nPart, nOffset);
+    else if (ModeFade(nMode) > 0)
+        musicFadeToSong(nSong, nPart, nOffset, ModeFade(nMode));
+    m.m_nCurrentSong = nSong;
     return 0;
 }
 
-void CSoundMixer::StopMusic(bool) {}
+void CSoundMixer::StopMusic(bool bAtOnce)
+{
+    CSoundMixerImp& m = *m_pImp;
+    if (m.m_nCurrentSong == -1)
+        return;
+    CSongPosition& position = m.SongPosition(m.m_nCurrentSong);
+    position.m_nPart   = musicGetPlaylistPosition();
+    position.m_nOffset = musicGetPlaylistOffset();
+    if (bAtOnce)
+        musicStop();
+    else
+        musicFadeOut();
+    m.m_nCurrentSong = -1;
+}
 
 void CSoundMixer::UpdateMusic()
 {
@@ -635,7 +713,23 @@ void CSoundMixer::UpdateMusic()
         musicService();
 }
 
-void CSoundMixer::DimMusic(bool) {}
+void CSoundMixer::DimMusic(bool bOn)
+{
+    CSoundMixerImp& m = *m_pImp;
+    const bool bDimmed = m.m_nSavedMusicVolume != 0;
+    if (!m.m_bLibrary || (m.m_nMusicVolume == 0 && !bDimmed))
+        return;
+    if (bOn && !bDimmed) {
+        m.m_nSavedMusicVolume = m.m_nMusicVolume;
+        m.m_nMusicVolume      = m.m_nMusicVolume * 35 / 100;
+        musicSetVolume(m.m_nMusicVolume);
+    } else if (!bOn && bDimmed) {
+        m.m_nMusicVolume      = m.m_nSavedMusicVolume;
+        m.m_nSavedMusicVolume = 0;
+        musicSetVolume(m.m_nMusicVolume);
+    }
+    UpdateMusic();
+}
 
 bool CSoundMixer::IsMusicNotDimmed() const
 {

@@ -55,6 +55,8 @@ public:
     bool InOtherArea(CSound* pSound) const;      // belongs to an area that is not active
     void Suspend(CSound* pSound);
     void ReleaseSuspended();
+    // The song's remembered position; a song without one gets (song, 0, 0).
+    CSongPosition& SongPosition(int nSong);
 
     CAlcContextPtr m_context;                  // destroyed before the device
     CAlcDevicePtr  m_device;

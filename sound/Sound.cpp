@@ -5,14 +5,25 @@
 #include "sound/SoundDevice.h"
 #include "sound/SoundImp.h"
 #include "sound/SoundMixer.h"
+#include "resource/ResMedia.h"
+#include "sound/ResWave.h"
 
 #include <AL/al.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
 // The mixer when it can play; null otherwise.
+constexpr uint32_t kWfxDims          = 1;
+constexpr uint32_t kWfxRange         = 2;
+constexpr uint32_t kWfxPitchVariance = 4;
+constexpr uint32_t kWfxVolVariance   = 8;
+constexpr uint32_t kWfxNo3D          = 16;
+
 CSoundMixer* Mixer()
 {
     return g_pSoundMixer && g_pSoundMixer->IsInitialized() ? g_pSoundMixer : nullptr;
@@ -23,17 +34,119 @@ int RandomRange(int n)
     return int((std::rand() & 0x7fff) * int64_t(n) >> 15);
 }
 
+CSoundAppHooks g_soundHooks;
+
+bool Use3DSource(int nChannel, uint32_t nWfxFlags)
+{
+    return g_soundHooks.m_p3DSoundOn && g_soundHooks.m_p3DSoundOn() && g_soundHooks.m_pIs3DChannel &&
+           g_soundHooks.m_pIs3DChannel(nChannel) && !(nWfxFlags & kWfxNo3D);
+}
+
+uint32_t ReadU32(const uint8_t* p, size_t nSize, size_t nOffset)
+{
+    uint32_t v = 0;
+    if (nOffset + 4 <= nSize)
+        std::memcpy(&v, p + nOffset, 4);
+    return v;  // little-endian host
+}
+
 } // namespace
 
 // ---- the implementation ----------------------------------------------------------------
 
+void SetSoundAppHooks(const CSoundAppHooks& hooks)
+{
+    g_soundHooks = hooks;
+}
+
+void CSoundImp::ApplyWfx(const uint8_t* pRecord, size_t nSize)
+{
+    // Offsets within the record, which starts after the 8-byte header.
+    const uint32_t nFlags = ReadU32(pRecord, nSize, 4);
+    if (nFlags & kWfxRange) {
+        const uint32_t r = ReadU32(pRecord, nSize, 0);
+        m_nRange = r < 1 || r > 0x7fffffff ? (r < 1 ? 1 : 0x7fffffff) : int(r);
+    }
+    if (nFlags & kWfxPitchVariance)
+        m_nPitchVariance = int(ReadU32(pRecord, nSize, 8));
+    if (nFlags & kWfxVolVariance)
+        m_nVolumeVariance = int(ReadU32(pRecord, nSize, 12));
+    if (nFlags & kWfxDims) {
+        m_bDims = true;
+        g_pSoundMixer->DimChannels(true);
+    }
+    m_nWfxFlags = nFlags;
+}
+
+void CSoundImp::WfxStep()
+{
+    if (m_resRef == "")
+        return;
+    CRes* pRes = GetResObject(m_resRef, RES_TYPE_WFX, false);
+    if (!pRes || !pRes->Demand())
+        return;
+    const auto* pWfx = static_cast<CResWFX*>(pRes);
+    const uint32_t nSize = pWfx->GetSize();
+    if (!pWfx->GetRecord() || nSize <= 8)
+        return;
+    // GetRecord starts after the 4-byte signature; the record proper after the version.
+    ApplyWfx(pWfx->GetRecord() + 4, nSize - 8);
+}
+
+CResWave* CSoundImp::DemandWave() const
+{
+    if (!m_wave.m_pRes || !m_wave.Demand())
+        return nullptr;
+    return static_cast<CResWave*>(m_wave.m_pRes);
+}
+
+bool CSoundImp::FillBuffer(CResWave& wave)
+{
+    const CWaveFormat* pFormat = wave.GetFormat();
+    if (!pFormat)
+        return false;
+    if (!m_nBuffer)
+        alGenBuffers(1, &m_nBuffer);
+    m_nDataSize = wave.GetDataLength();
+    const bool b8 = pFormat->m_wBitsPerSample == 8;
+    if (pFormat->m_nChannels == 2)
+        m_nFormat = b8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
+    else if (pFormat->m_nChannels == 1)
+        m_nFormat = b8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
+    m_pOwner->SetSampleRate(int(pFormat->m_nSamplesPerSec));
+    std::vector<uint8_t> block(m_nDataSize);
+    if (!wave.CopyData(block.data()))
+        return false;
+    alBufferData(m_nBuffer, ALenum(m_nFormat), block.data(), ALsizei(block.size()), m_nSampleRate);
+    return true;
+}
+
+namespace {
+
+struct CRangeBounds
+{
+    int64_t d2, inner, outer;
+};
+
+CRangeBounds Bounds(const CSoundImp& s, int lx, int ly)
+{
+    const int64_t dx = int64_t(s.m_nX) - lx, dy = int64_t(s.m_nY) - ly;
+    const int64_t range2 = int64_t(s.m_nRange) * s.m_nRange;
+    const int64_t inner  = range2 / 4;
+    return {dx * dx + dy * dy, inner, range2 > inner + 1 ? range2 : inner + 1};
+}
+
+} // namespace
+
+bool CSoundImp::InRange(int lx, int ly) const
+{
+    const CRangeBounds b = Bounds(*this, lx, ly);
+    return b.d2 < b.outer;
+}
+
 int CSoundImp::DistanceVolume(int lx, int ly) const
 {
-    const int64_t dx = int64_t(m_nX) - lx, dy = int64_t(m_nY) - ly;
-    const int64_t d2 = dx * dx + dy * dy;
-    const int64_t range2 = int64_t(m_nRange) * m_nRange;
-    const int64_t inner  = range2 / 4;
-    const int64_t outer  = range2 > inner + 1 ? range2 : inner + 1;
+    const auto [d2, inner, outer] = Bounds(*this, lx, ly);
     if (d2 >= outer)
         return 0;
     if (d2 <= inner)
@@ -45,7 +158,7 @@ void CSoundImp::ApplyGain(bool bWithDistance)
 {
     const double c = g_pSoundMixer->GetChannelVolume(m_nChannel, m_bDims);
     double g = c * m_nVolume / 100.0;
-    if (bWithDistance)
+    if (bWithDistance && !m_b3D)
         g = g * m_nDistanceVolume / 100.0;
     alSourcef(m_nSource, AL_GAIN, float(int(g)) / 100.0f);
 }
@@ -79,10 +192,27 @@ void CSoundImp::PrepareSource()
 {
     m_bPrepared = true;
     alGenSources(1, &m_nSource);
-    ApplyGain(m_bPositional);
-    alSourcei(m_nSource, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(m_nSource, AL_POSITION, 0.0f, 0.0f, 0.0f);
-    alSourcei(m_nSource, AL_BUFFER, ALint(m_nBuffer));
+    if (Use3DSource(m_nChannel, m_nWfxFlags)) {
+        m_b3D = m_bPositional;
+        ApplyGain(false);
+        if (m_bPositional) {
+            alSource3f(m_nSource, AL_POSITION, float(m_nX), float(m_nY), float(m_nZ));
+        } else {
+            alSourcei(m_nSource, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(m_nSource, AL_POSITION, 0.0f, 0.0f, 0.0f);
+        }
+        alSource3f(m_nSource, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+        alSourcei(m_nSource, AL_BUFFER, ALint(m_nBuffer));
+        alSourcef(m_nSource, AL_REFERENCE_DISTANCE, 128.0f);
+        if (CResWave* pWave = DemandWave())
+            m_nDataSize = pWave->GetDataLength();
+    } else {
+        m_b3D = false;
+        ApplyGain(m_bPositional);
+        alSourcei(m_nSource, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(m_nSource, AL_POSITION, 0.0f, 0.0f, 0.0f);
+        alSourcei(m_nSource, AL_BUFFER, ALint(m_nBuffer));
+    }
     AL_CHECK("PrepareSource");
 }
 
@@ -93,7 +223,7 @@ CSound::CSound() : m_pImp(new CSoundImp(this)) {}
 CSound::CSound(const CResRef& name, int nRange, int nChannel, bool bLooping, int nPriority)
     : CSound()
 {
-    m_pImp->m_resRef    = name;
+    SetResRef(name);
     m_pImp->m_nRange    = nRange < 1 ? kSoundDefaultRange : nRange;
     m_pImp->m_nChannel  = nChannel;
     m_pImp->m_bLooping  = bLooping;
@@ -117,6 +247,7 @@ CSound::~CSound()
 void CSound::SetResRef(const CResRef& name)
 {
     m_pImp->m_resRef = name;
+    m_pImp->m_wave.SetResRef(name);
 }
 
 const CResRef& CSound::GetCResRef() const
@@ -198,6 +329,11 @@ int CSound::Play(bool bReplace)
         return 0;
     m_pImp->m_bPositional = false;
     m_pImp->m_bDims       = false;
+    m_pImp->WfxStep();
+    if (m_pImp->m_nChannel == kSoundVoiceChannel && g_soundHooks.m_pDimForVoice && g_soundHooks.m_pDimForVoice()) {
+        m_pImp->m_bDims = true;
+        pMixer->DimChannels(true);
+    }
     if (m_pImp->m_bLooping)
         pMixer->AddLooping(this);
     int nResult = 1;
@@ -212,6 +348,7 @@ int CSound::PlayAt(int x, int y, int z, bool bReplace)
     if (!pMixer || m_pImp->m_pArea != pMixer->GetActiveArea())
         return 0;
     CSoundImp& s = *m_pImp;
+    s.WfxStep();
     s.m_bPositional = true;
     s.m_nX = x, s.m_nY = y, s.m_nZ = z;
     CPoint listener;
@@ -219,9 +356,11 @@ int CSound::PlayAt(int x, int y, int z, bool bReplace)
     pMixer->GetListenPosition(listener, nListenZ);
     if (s.m_bLooping)
         pMixer->AddLooping(this);
-    s.m_nDistanceVolume = listener.x < 0 ? 0 : s.DistanceVolume(listener.x, listener.y);
-    if (s.m_nDistanceVolume == 0)
+    if (listener.x < 0 || !s.InRange(listener.x, listener.y)) {
+        s.m_nDistanceVolume = 0;
         return 1;
+    }
+    s.m_nDistanceVolume = s.DistanceVolume(listener.x, listener.y);
     int nResult = 1;
     if (!s.ApplyChannelMode(bReplace, nResult))
         return nResult;
@@ -283,7 +422,8 @@ int CSound::StartSource(bool bReplace)
 {
     CSoundMixer* pMixer = Mixer();
     CSoundImp& s = *m_pImp;
-    if (!pMixer || s.m_waveData.empty())
+    const bool bSeam = !s.m_waveData.empty();
+    if (!pMixer || (!bSeam && !s.m_wave.m_pRes))
         return 0;
     if (s.m_nVolumeVariance >= 1) {
         const int v = s.m_nVolume + RandomRange(2 * s.m_nVolumeVariance) - s.m_nVolumeVariance;
@@ -295,13 +435,25 @@ int CSound::StartSource(bool bReplace)
         if (IsSoundPlaying(true) && !bReplace)
             return 1;
         s.ApplyGain(s.m_bPositional);
-    } else {
+    } else if (bSeam) {
         if (!pMixer->MakeRoom(s.m_nPriority))
             return 0;
         if (!s.m_nBuffer)
             alGenBuffers(1, &s.m_nBuffer);
+        s.m_nDataSize = uint32_t(s.m_waveData.size());
         alBufferData(s.m_nBuffer, ALenum(s.m_nFormat), s.m_waveData.data(), ALsizei(s.m_waveData.size()),
                      s.m_nSampleRate);
+        s.PrepareSource();
+        pMixer->AddPlaying(this);
+    } else {
+        // A wave that does not load or parse is refused like an invalid one.
+        CResWave* pWave = s.DemandWave();
+        if (!pWave || !pWave->GetFormat())
+            return 0;
+        if (!pMixer->MakeRoom(s.m_nPriority))
+            return 0;
+        if (!s.FillBuffer(*pWave))
+            return 0;
         s.PrepareSource();
         pMixer->AddPlaying(this);
     }
@@ -327,7 +479,7 @@ int CSound::Refresh()
         alSourceStop(s.m_nSource);
         return 1;
     }
-    if (!s.m_bPositional) {
+    if (!s.m_bPositional || s.m_b3D) {
         s.ApplyGain(false);
         return 1;
     }
@@ -349,6 +501,54 @@ int CSound::Refresh()
         alSourceStop(s.m_nSource);
     }
     return 1;
+}
+
+void CSound::SetPitchVariance(int nValue)
+{
+    m_pImp->m_nPitchVariance = nValue;
+}
+
+void CSound::SetVolumeVariance(int nValue)
+{
+    m_pImp->m_nVolumeVariance = nValue;
+}
+
+void CSound::SetCoordinates(int x, int y, int z)
+{
+    CSoundImp& s = *m_pImp;
+    if (!s.m_bPrepared)
+        return;
+    s.m_nX = x, s.m_nY = y, s.m_nZ = z;
+    if (s.m_bPositional && s.m_b3D && s.m_nSource && IsSoundPlaying(true)) {
+        alSource3f(s.m_nSource, AL_POSITION, float(x), float(y), float(z));
+        return;
+    }
+    if (CSoundMixer* pMixer = Mixer())
+        pMixer->RefreshVolumes();
+}
+
+int CSound::SetSampleRate(int nRate)
+{
+    m_pImp->m_nSampleRate = nRate;
+    if (!m_pImp->m_nBuffer)
+        return 0;
+    if (!alIsBuffer(m_pImp->m_nBuffer))
+        std::fputs("omg\n", stdout);
+    return 1;
+}
+
+uint32_t CSound::GetPlayTime()
+{
+    CResWave* pWave = m_pImp->DemandWave();
+    const CWaveFormat* pFormat = pWave ? pWave->GetFormat() : nullptr;
+    if (!pFormat || pFormat->m_nAvgBytesPerSec == 0)
+        return 0;
+    const uint64_t nSize = pWave->GetDataLength();
+    const uint32_t nRate = pFormat->m_nAvgBytesPerSec;
+    // Below the bound the product fits 32 bits; above it the quotient is taken first.
+    if (nSize < 4294967)
+        return uint32_t(nSize * 1000 / nRate);
+    return uint32_t(nSize / nRate * 1000);
 }
 
 void CSound::TakeSource(CSound* pOther)

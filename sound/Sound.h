@@ -3,8 +3,8 @@
 // The object asks the mixer for room among its sources, obeys its channel's play mode,
 // and reports to the mixer when it starts; the mixer's upkeep releases it when it ends.
 //
-// So far the object plays what its OpenAL buffer holds; loading the wave resource and
-// its parameter record come with the wave resource class.
+// The wave comes from the sound resource of the object's name; a parameter resource of
+// the same name, when there is one, changes range, variances and flags at each play.
 #pragma once
 
 #include "resource/ResRef.h"
@@ -12,6 +12,19 @@
 #include <cstdint>
 
 class CSoundImp;
+
+// The game's answers that decide how sounds play: whether 3-D sound is on, whether a
+// channel is a 3-D channel, and whether voices (channel 6) dim the other channels now.
+// A null hook answers false.
+struct CSoundAppHooks
+{
+    bool (*m_p3DSoundOn)()           = nullptr;
+    bool (*m_pIs3DChannel)(int)      = nullptr;
+    bool (*m_pDimForVoice)()         = nullptr;
+};
+void SetSoundAppHooks(const CSoundAppHooks& hooks);
+
+constexpr int kSoundVoiceChannel = 6;
 
 class CSound
 {
@@ -27,6 +40,7 @@ public:
 
     void SetResRef(const CResRef& name);
     const CResRef& GetCResRef() const;
+    const CResRef& GetResRef() const { return GetCResRef(); }
 
     // 0 when the mixer is not initialised or a fire-and-forget sound was moved to the
     // fallback channel because its channel queues.
@@ -36,6 +50,13 @@ public:
     int  SetFireAndForget(int nFlag);
     void SetRange(int nRange);
     int  SetVolume(int nVolume);
+    void SetPitchVariance(int nValue);
+    void SetVolumeVariance(int nValue);
+    void SetCoordinates(int x, int y, int z);
+    // 0 when there is no buffer yet.
+    int  SetSampleRate(int nRate);
+    // The wave's length in milliseconds; 0 without a loaded wave with a format.
+    uint32_t GetPlayTime();
 
     int  Play(bool bReplace);
     int  PlayAt(int x, int y, int z, bool bReplace);

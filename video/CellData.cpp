@@ -1,26 +1,15 @@
 #include "video/CellData.h"
 
+#include "video/PackedData.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include <zlib.h>
 
 static_assert(std::endian::native == std::endian::little, "the records are read in place as little-endian");
 
 namespace {
-
-// zlib cannot pack more than about 1032 bytes into one, so a larger stated
-// length cannot be real and is refused before anything is allocated.
-constexpr uint64_t MAX_INFLATE_RATIO = 1032;
-constexpr uint32_t CONTAINER_HEADER = 12;
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    uint32_t n;
-    std::memcpy(&n, p, 4);
-    return n;
-}
 
 // True when nPixels pixels of run-length code starting at p end within the
 // data (the count byte of a run included).
@@ -57,21 +46,13 @@ bool CCellData::ParseCell(const uint8_t* pData, uint32_t nSize)
     m_pData = pData;
     m_nSize = nSize;
     if (nSize >= 4 && pData[3] == 'C') {
-        if (nSize < CONTAINER_HEADER)
-            return false;
-        uint64_t nLength = ReadU32(pData + 8);
-        if (nLength > (uint64_t(nSize) - CONTAINER_HEADER) * MAX_INFLATE_RATIO + 64) {
-            m_pData = nullptr;
-            return false;
-        }
-        m_decompressed.resize(size_t(nLength) + 1);
-        uLongf nOut = uLongf(nLength + 1);
-        if (uncompress(m_decompressed.data(), &nOut, pData + CONTAINER_HEADER, nSize - CONTAINER_HEADER) != Z_OK) {
+        uint32_t nUnpacked = 0;
+        if (!UnpackContainer(pData, nSize, m_decompressed, nUnpacked)) {
             ReleaseCell();
             return false;
         }
         m_pData = m_decompressed.data();
-        m_nSize = uint32_t(nOut);
+        m_nSize = nUnpacked;
     }
     bool bParsed = false;
     if (m_nSize >= 8 && std::memcmp(m_pData, "BAM ", 4) == 0) {

@@ -1,5 +1,7 @@
 #include "resource/GameResources.h"
 
+#include "foundation/ByteOrder.h"
+
 #include <cstring>
 
 #include "resource/ResRef.h"
@@ -23,16 +25,12 @@ constexpr uint32_t kEffectSize = 48;
 
 uint32_t U32(const uint8_t* p, uint32_t nOffset)
 {
-    uint32_t v;
-    memcpy(&v, p + nOffset, sizeof v);
-    return v;
+    return ReadLE32(p + nOffset);
 }
 
 uint16_t U16(const uint8_t* p, uint32_t nOffset)
 {
-    uint16_t v;
-    memcpy(&v, p + nOffset, sizeof v);
-    return v;
+    return ReadLE16(p + nOffset);
 }
 
 // nCount records of nSize bytes starting at nOffset lie inside nDataSize bytes.

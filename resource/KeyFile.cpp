@@ -1,5 +1,7 @@
 #include "resource/KeyFile.h"
 
+#include "foundation/ByteOrder.h"
+
 #include <cstring>
 
 #include "resource/ResourceIndex.h"
@@ -7,16 +9,6 @@
 std::vector<CBifArchive> g_bifArchives;
 
 namespace {
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-uint16_t ReadU16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
 
 // True when nCount records of nRecordSize bytes at nOffset lie inside nSize.
 bool FitsInside(uint64_t nOffset, uint64_t nCount, uint64_t nRecordSize, uint64_t nSize)
@@ -27,8 +19,8 @@ bool FitsInside(uint64_t nOffset, uint64_t nCount, uint64_t nRecordSize, uint64_
 // The name of archive entry i, or false when it lies outside the data.
 bool ReadArchiveName(const uint8_t* pData, size_t nSize, const uint8_t* pEntry, CString& rName)
 {
-    uint32_t nOffset = ReadU32(pEntry + 4);
-    uint16_t nLength = ReadU16(pEntry + 8);
+    uint32_t nOffset = ReadLE32(pEntry + 4);
+    uint16_t nLength = ReadLE16(pEntry + 8);
     // The stored length counts the terminating zero; 0 and 1 both give "".
     uint32_t nChars = nLength > 0 ? nLength - 1u : 0u;
     if (!FitsInside(nOffset, nChars, 1, nSize))
@@ -52,10 +44,10 @@ bool ParseKeyFile(const uint8_t* pData, size_t nSize, const char* pszName, CKeyC
         ResourceLog("%s: not a key file\n", pszName);
         return false;
     }
-    uint32_t nArchives = ReadU32(pData + 8);
-    uint32_t nResources = ReadU32(pData + 12);
-    uint32_t nArchiveOffset = ReadU32(pData + 16);
-    uint32_t nResourceOffset = ReadU32(pData + 20);
+    uint32_t nArchives = ReadLE32(pData + 8);
+    uint32_t nResources = ReadLE32(pData + 12);
+    uint32_t nArchiveOffset = ReadLE32(pData + 16);
+    uint32_t nResourceOffset = ReadLE32(pData + 20);
     if (nArchives == 0 && nResources == 0) {
         ResourceLog("%s: the key file lists nothing\n", pszName);
         return false;
@@ -79,8 +71,8 @@ bool ParseKeyFile(const uint8_t* pData, size_t nSize, const char* pszName, CKeyC
         const uint8_t* pEntry = pData + nResourceOffset + uint64_t(i) * KEY_RESOURCE_ENTRY_SIZE;
         CKeyResource& rResource = contents.m_resources[i];
         memcpy(rResource.m_name, pEntry, 8);
-        rResource.m_nType = ReadU16(pEntry + 8);
-        rResource.m_nLocator = ReadU32(pEntry + 10);
+        rResource.m_nType = ReadLE16(pEntry + 8);
+        rResource.m_nLocator = ReadLE32(pEntry + 10);
     }
     rContents = std::move(contents);
     return true;
@@ -94,9 +86,9 @@ bool MapBifTables(CBifArchive& rArchive, const char* pszName)
     if (!CMappedFile::MapView(rArchive.m_located, 0, BIF_HEADER_SIZE, header))
         return false;
     const uint8_t* pHeader = GetViewData(header, 0);
-    uint32_t nFiles = ReadU32(pHeader + 8);
-    uint32_t nTileSets = ReadU32(pHeader + 12);
-    uint32_t nOffset = ReadU32(pHeader + 16);
+    uint32_t nFiles = ReadLE32(pHeader + 8);
+    uint32_t nTileSets = ReadLE32(pHeader + 12);
+    uint32_t nOffset = ReadLE32(pHeader + 16);
     UnmapFileView(header);
 
     uint64_t nTableSize = uint64_t(nFiles) * BIF_FILE_ENTRY_SIZE + uint64_t(nTileSets) * BIF_TILESET_ENTRY_SIZE;
@@ -125,17 +117,17 @@ uint8_t* MapBifEntry(const CBifArchive& rArchive, uint32_t nLocator, uint64_t& r
         if (nTileSet > rArchive.m_nTileSets)
             return nullptr;
         const uint8_t* pEntry = rArchive.m_pTileSetEntries + uint64_t(nTileSet - 1) * BIF_TILESET_ENTRY_SIZE;
-        rOffset = ReadU32(pEntry + 4);
-        rCount = ReadU32(pEntry + 8);
-        rSize = ReadU32(pEntry + 12);
+        rOffset = ReadLE32(pEntry + 4);
+        rCount = ReadLE32(pEntry + 8);
+        rSize = ReadLE32(pEntry + 12);
         nBytes = uint64_t(rSize) * rCount;
     } else {
         uint32_t nFile = LocatorFile(nLocator);
         if (nFile >= rArchive.m_nFiles)
             return nullptr;
         const uint8_t* pEntry = rArchive.m_pFileEntries + uint64_t(nFile) * BIF_FILE_ENTRY_SIZE;
-        rOffset = ReadU32(pEntry + 4);
-        rSize = ReadU32(pEntry + 8);
+        rOffset = ReadLE32(pEntry + 4);
+        rSize = ReadLE32(pEntry + 8);
         rCount = 1;
         nBytes = rSize;
     }

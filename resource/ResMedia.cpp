@@ -1,17 +1,8 @@
 #include "resource/ResMedia.h"
 
+#include "foundation/ByteOrder.h"
+
 #include <cstring>
-
-namespace {
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    uint32_t n;
-    std::memcpy(&n, p, 4);
-    return n;
-}
-
-} // namespace
 
 // ---- Text ----
 
@@ -59,7 +50,7 @@ bool CResPLT::Parse(void* pData)
         return false;
     if (std::memcmp(p, "PLT ", 4) != 0 || std::memcmp(p + 4, "V1  ", 4) != 0)
         return false;
-    uint64_t nPixelBytes = uint64_t(ReadU32(p + 16)) * ReadU32(p + 20) * 2;
+    uint64_t nPixelBytes = uint64_t(ReadLE32(p + 16)) * ReadLE32(p + 20) * 2;
     if (nPixelBytes > GetSize() - kPltHeaderSize)
         return false;
     m_pHeader = p;
@@ -75,12 +66,12 @@ void CResPLT::OnRelease()
 
 uint32_t CResPLT::GetWidth() const
 {
-    return m_pHeader != nullptr ? ReadU32(m_pHeader + 16) : 0;
+    return m_pHeader != nullptr ? ReadLE32(m_pHeader + 16) : 0;
 }
 
 uint32_t CResPLT::GetHeight() const
 {
-    return m_pHeader != nullptr ? ReadU32(m_pHeader + 20) : 0;
+    return m_pHeader != nullptr ? ReadLE32(m_pHeader + 20) : 0;
 }
 
 CRes* CreateMediaResObject(int32_t nType)

@@ -1,5 +1,7 @@
 #include "resource/TlkTable.h"
 
+#include "foundation/ByteOrder.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -26,20 +28,6 @@ constexpr uint64_t kTotNextOffset = 520;
 constexpr uint32_t kTotEndOfChain = 0xFFFFFFFF;
 // The version-2 file is built in a work block of this size, header included.
 constexpr int32_t kOverrideWorkSize = 1048576;
-
-uint16_t ReadU16(const uint8_t* p)
-{
-    uint16_t n;
-    memcpy(&n, p, sizeof n);
-    return n;
-}
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    uint32_t n;
-    memcpy(&n, p, sizeof n);
-    return n;
-}
 
 void WriteU32(uint8_t* p, uint32_t n)
 {
@@ -102,7 +90,7 @@ bool ReadChainText(const uint8_t* pStrings, uint64_t nSize, uint32_t nOffset, CS
         if (nText < kTotTextSize)
             break; // the text ends in this block
         visited.insert(nOffset);
-        uint32_t nNext = ReadU32(pBlock + kTotNextOffset);
+        uint32_t nNext = ReadLE32(pBlock + kTotNextOffset);
         if (nNext == nOffset)
             break;
         if (visited.count(nNext) != 0 || visited.size() >= nMaxBlocks) {
@@ -117,7 +105,7 @@ bool ReadChainText(const uint8_t* pStrings, uint64_t nSize, uint32_t nOffset, CS
 
 int32_t InsertVersion2(const uint8_t* pHeader, uint64_t nSize, uint32_t nCount)
 {
-    uint64_t nTable = ReadU32(pHeader + 16);
+    uint64_t nTable = ReadLE32(pHeader + 16);
     if (nTable > nSize || uint64_t(nCount) * kTohEntrySize > nSize - nTable) {
         ResourceLog("default.toh: %u entries at %llu do not fit in %llu bytes\n", nCount,
                     (unsigned long long)nTable, (unsigned long long)nSize);
@@ -126,13 +114,13 @@ int32_t InsertVersion2(const uint8_t* pHeader, uint64_t nSize, uint32_t nCount)
     int32_t nInserted = 0;
     for (uint32_t i = 0; i < nCount; ++i) {
         const uint8_t* pEntry = pHeader + nTable + i * kTohEntrySize;
-        uint64_t nText = nTable + ReadU32(pEntry + 4);
+        uint64_t nText = nTable + ReadLE32(pEntry + 4);
         const void* pEnd = nText < nSize ? memchr(pHeader + nText, 0, nSize - nText) : nullptr;
         if (pEnd == nullptr) {
             ResourceLog("default.toh: text of entry %u is outside the data\n", i);
             continue;
         }
-        InsertOverride(ReadU32(pEntry), reinterpret_cast<const char*>(pHeader + nText));
+        InsertOverride(ReadLE32(pEntry), reinterpret_cast<const char*>(pHeader + nText));
         ++nInserted;
     }
     return nInserted;
@@ -155,9 +143,9 @@ int32_t InsertVersion1(const uint8_t* pHeader, uint64_t nSize, uint32_t nCount, 
     CString strText;
     for (uint32_t i = 0; i < nCount; ++i) {
         const uint8_t* pEntry = pHeader + kTohHeaderSize + i * kTohOldEntrySize;
-        if (!ReadChainText(pStrings, nStringsSize, ReadU32(pEntry + 24), strText))
+        if (!ReadChainText(pStrings, nStringsSize, ReadLE32(pEntry + 24), strText))
             continue;
-        InsertOverride(ReadU32(pEntry), strText);
+        InsertOverride(ReadLE32(pEntry), strText);
         ++nInserted;
     }
     return nInserted;
@@ -175,8 +163,8 @@ std::vector<uint8_t> LayOutOverrideFile(const uint8_t* pRows, int32_t nRows, int
     WriteU32(file.data() + 12, uint32_t(nRows));
     WriteU32(file.data() + 16, uint32_t(kTohHeaderSize));
     for (int32_t i = 0; i < nRows; ++i) {
-        uint32_t nStrref = ReadU32(pRows + i * kTohEntrySize);
-        uint32_t nText = ReadU32(pRows + i * kTohEntrySize + 4);
+        uint32_t nStrref = ReadLE32(pRows + i * kTohEntrySize);
+        uint32_t nText = ReadLE32(pRows + i * kTohEntrySize + 4);
         const char* pszText = "";
         if (nText < uint32_t(nUsed) && memchr(pRows + nText, 0, size_t(nUsed) - nText) != nullptr)
             pszText = reinterpret_cast<const char*>(pRows + nText);
@@ -191,11 +179,11 @@ std::vector<uint8_t> LayOutOverrideFile(const uint8_t* pRows, int32_t nRows, int
 // The sound of an entry; left empty without the sound bit.
 void ReadSound(const uint8_t* pEntry, CTlkSound& rSound)
 {
-    if (!(ReadU16(pEntry) & TLK_FLAG_SOUND))
+    if (!(ReadLE16(pEntry) & TLK_FLAG_SOUND))
         return;
     rSound.m_resRef.SetResRef(pEntry + 2);
-    rSound.m_nVolumeVariance = ReadU32(pEntry + 10);
-    rSound.m_nPitchVariance = ReadU32(pEntry + 14);
+    rSound.m_nVolumeVariance = ReadLE32(pEntry + 10);
+    rSound.m_nPitchVariance = ReadLE32(pEntry + 14);
 }
 
 CRes* GetOverrideResource(int32_t nType, bool bCreate)
@@ -220,7 +208,7 @@ void CTlkOverride::Load()
         return;
     const uint8_t* pStrings = nullptr;
     uint32_t nStringsSize = 0;
-    if (pHeader->GetSize() >= kTohHeaderSize && ReadU32(pHeader->GetData() + 4) < 2) {
+    if (pHeader->GetSize() >= kTohHeaderSize && ReadLE32(pHeader->GetData() + 4) < 2) {
         CRes* pStringRes = GetOverrideResource(RES_TYPE_TOT, false);
         pStrings = static_cast<const uint8_t*>(CRes::Demand(pStringRes));
         nStringsSize = pStrings != nullptr ? pStringRes->GetSize() : 0;
@@ -231,14 +219,14 @@ void CTlkOverride::Load()
 int32_t CTlkOverride::InsertFromData(const uint8_t* pHeader, uint64_t nHeaderSize, const uint8_t* pStrings,
                                      uint64_t nStringsSize)
 {
-    if (pHeader == nullptr || nHeaderSize < 4 || ReadU32(pHeader) != kTlkSignature)
+    if (pHeader == nullptr || nHeaderSize < 4 || ReadLE32(pHeader) != kTlkSignature)
         return 0;
     if (nHeaderSize < kTohHeaderSize) {
         ResourceLog("default.toh: header cut short at %llu bytes\n", (unsigned long long)nHeaderSize);
         return 0;
     }
-    uint32_t nVersion = ReadU32(pHeader + 4);
-    uint32_t nCount = ReadU32(pHeader + 12);
+    uint32_t nVersion = ReadLE32(pHeader + 4);
+    uint32_t nCount = ReadLE32(pHeader + 12);
     if (nVersion >= 2)
         return InsertVersion2(pHeader, nHeaderSize, nCount);
     return InsertVersion1(pHeader, nHeaderSize, nCount, pStrings, nStringsSize);
@@ -313,11 +301,11 @@ bool CTlkTable::Open(uint8_t nIndex, const char* pszPath)
     if (nIndex > 1)
         return false;
     auto* pFile = new CMappedFile;
-    bool bOk = pFile->Open(pszPath) && pFile->GetSize() >= 4 && ReadU32(pFile->GetData()) == kTlkSignature;
+    bool bOk = pFile->Open(pszPath) && pFile->GetSize() >= 4 && ReadLE32(pFile->GetData()) == kTlkSignature;
     if (bOk) {
         // Every entry is in the table from here on; texts are checked as read.
         uint64_t nSize = pFile->GetSize();
-        uint64_t nCount = nSize >= kTlkHeaderSize ? ReadU32(pFile->GetData(10)) : 0;
+        uint64_t nCount = nSize >= kTlkHeaderSize ? ReadLE32(pFile->GetData(10)) : 0;
         if (nSize < kTlkHeaderSize || nCount * kTlkEntrySize > nSize - kTlkHeaderSize) {
             ResourceLog("%s: talk table header or entries cut short\n", pszPath);
             bOk = false;
@@ -341,7 +329,7 @@ bool CTlkTable::Open(uint8_t nIndex, const char* pszPath)
 const uint8_t* CTlkTable::FindEntry(uint32_t nIndex) const
 {
     const CMappedFile* pFile = m_pFile[m_nCurrentFile & 1];
-    if (nIndex >= ReadU32(pFile->GetData(10)))
+    if (nIndex >= ReadLE32(pFile->GetData(10)))
         return nullptr;
     return pFile->GetData(kTlkHeaderSize + uint64_t(nIndex) * kTlkEntrySize);
 }
@@ -349,8 +337,8 @@ const uint8_t* CTlkTable::FindEntry(uint32_t nIndex) const
 bool CTlkTable::ReadText(const uint8_t* pEntry, uint32_t nIndex, CString& rText)
 {
     const CMappedFile* pFile = m_pFile[m_nCurrentFile & 1];
-    uint64_t nStart = uint64_t(ReadU32(pFile->GetData(14))) + ReadU32(pEntry + 18);
-    uint64_t nLength = ReadU32(pEntry + 22);
+    uint64_t nStart = uint64_t(ReadLE32(pFile->GetData(14))) + ReadLE32(pEntry + 18);
+    uint64_t nLength = ReadLE32(pEntry + 22);
     if (nStart > pFile->GetSize() || nLength > pFile->GetSize() - nStart || nLength > INT32_MAX) {
         ResourceLog("talk table: text of entry %u lies outside the file\n", nIndex);
         return false;
@@ -375,7 +363,7 @@ bool CTlkTable::Fetch(uint32_t nStrref, CTlkString& rResult)
         rResult.m_szText.Format("Invalid: %ld", long(nIndex));
         return true;
     }
-    uint16_t nFlags = ReadU16(pEntry);
+    uint16_t nFlags = ReadLE16(pEntry);
     ReadSound(pEntry, rResult.m_sound);
     if ((nFlags & TLK_FLAG_TEXT) && ReadText(pEntry, nIndex, rResult.m_szText)) {
         ReplaceTokens(rResult.m_szText, nFlags);

@@ -1,5 +1,7 @@
 #include "sound/WaveData.h"
 
+#include "foundation/ByteOrder.h"
+
 #include "sound/AcmDecoder.h"
 #include "sound/VorbisDecoder.h"
 
@@ -12,16 +14,6 @@ namespace {
 constexpr size_t   kWavcHeaderSize = 28;
 constexpr size_t   kPcmFieldsSize  = 16;  // a "fmt " chunk without the extra-size field
 constexpr uint16_t kFormatPcm      = 1;
-
-uint16_t U16(const uint8_t* at)
-{
-    return uint16_t(at[0] | at[1] << 8);
-}
-
-uint32_t U32(const uint8_t* at)
-{
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
 
 bool Is(const uint8_t* at, const char (&tag)[5]) { return std::memcmp(at, tag, 4) == 0; }
 
@@ -78,13 +70,13 @@ bool ParseWavc(const uint8_t* data, size_t size, CWaveInfo* info)
 {
     if (size < kWavcHeaderSize || !Is(data + 4, "V1.0"))
         return false;
-    const uint32_t offset = U32(data + 16);
+    const uint32_t offset = ReadLE32(data + 16);
     if (offset > size)
         return false;
-    info->m_nDataLength  = U32(data + 8);
-    info->m_nCodedLength = uint32_t(std::min<size_t>(U32(data + 12), size - offset));
+    info->m_nDataLength  = ReadLE32(data + 8);
+    info->m_nCodedLength = uint32_t(std::min<size_t>(ReadLE32(data + 12), size - offset));
     info->m_pSoundData   = data + offset;
-    info->m_format       = PcmFormat(U16(data + 20), U16(data + 24), U16(data + 22));
+    info->m_format       = PcmFormat(ReadLE16(data + 20), ReadLE16(data + 24), ReadLE16(data + 22));
     return true;
 }
 
@@ -102,11 +94,11 @@ bool ParseRiff(const uint8_t* data, size_t size, CWaveInfo* info)
 {
     if (size < 12 || !Is(data + 8, "WAVE"))
         return false;
-    const uint64_t end = 8 + uint64_t(U32(data + 4));
+    const uint64_t end = 8 + uint64_t(ReadLE32(data + 4));
     bool haveFormat = false, haveData = false;
     for (uint64_t at = 12; at < end && at + 8 <= size && !(haveFormat && haveData);) {
         const uint8_t* chunk = data + at;
-        const uint32_t n = U32(chunk + 4);
+        const uint32_t n = ReadLE32(chunk + 4);
         const size_t present = size_t(std::min<uint64_t>(n, size - (at + 8)));
         if (!haveFormat && Is(chunk, "fmt ")) {
             if (n < kPcmFieldsSize || !TakeFormat(chunk + 8, present, info))

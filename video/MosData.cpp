@@ -1,5 +1,7 @@
 #include "video/MosData.h"
 
+#include "foundation/ByteOrder.h"
+
 #include "video/PackedData.h"
 
 #include <algorithm>
@@ -13,20 +15,6 @@ namespace {
 constexpr uint32_t MOS_HEADER = 24;
 constexpr uint32_t BLOCK_PALETTE = 256 * 4;
 constexpr uint32_t BMP_HEADERS = 54;
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    uint32_t n;
-    std::memcpy(&n, p, 4);
-    return n;
-}
-
-uint16_t ReadU16(const uint8_t* p)
-{
-    uint16_t n;
-    std::memcpy(&n, p, 2);
-    return n;
-}
 
 // The pixel extent of block n along an edge of nTotal pixels.
 uint32_t BlockExtent(uint32_t n, uint32_t nBlockSize, uint32_t nTotal)
@@ -77,12 +65,12 @@ void CMosData::ReleaseMosaic()
 
 bool CMosData::ParseV1()
 {
-    m_nWidth = ReadU16(m_pData + 8);
-    m_nHeight = ReadU16(m_pData + 10);
-    m_nColumns = ReadU16(m_pData + 12);
-    m_nRows = ReadU16(m_pData + 14);
-    m_nBlockSize = ReadU16(m_pData + 16);
-    uint64_t nPalettes = ReadU32(m_pData + 20);
+    m_nWidth = ReadLE16(m_pData + 8);
+    m_nHeight = ReadLE16(m_pData + 10);
+    m_nColumns = ReadLE16(m_pData + 12);
+    m_nRows = ReadLE16(m_pData + 14);
+    m_nBlockSize = ReadLE16(m_pData + 16);
+    uint64_t nPalettes = ReadLE32(m_pData + 20);
     uint64_t nBlocks = uint64_t(m_nColumns) * m_nRows;
     // Every pixel must belong to a block.
     if (uint64_t(m_nColumns) * m_nBlockSize < m_nWidth || uint64_t(m_nRows) * m_nBlockSize < m_nHeight)
@@ -97,7 +85,7 @@ bool CMosData::ParseV1()
     for (uint32_t r = 0; r < m_nRows; ++r) {
         for (uint32_t c = 0; c < m_nColumns; ++c) {
             uint64_t nPixels = uint64_t(GetBlockWidth(c)) * GetBlockHeight(r);
-            if (!Fits(nBlockData + ReadU32(m_pOffsets + 4 * (uint64_t(r) * m_nColumns + c)), nPixels))
+            if (!Fits(nBlockData + ReadLE32(m_pOffsets + 4 * (uint64_t(r) * m_nColumns + c)), nPixels))
                 return false;
         }
     }
@@ -107,10 +95,10 @@ bool CMosData::ParseV1()
 
 bool CMosData::ParseV2()
 {
-    m_nWidth = ReadU32(m_pData + 8);
-    m_nHeight = ReadU32(m_pData + 12);
-    m_nDataBlocks = ReadU32(m_pData + 16);
-    uint32_t nOffset = ReadU32(m_pData + 20);
+    m_nWidth = ReadLE32(m_pData + 8);
+    m_nHeight = ReadLE32(m_pData + 12);
+    m_nDataBlocks = ReadLE32(m_pData + 16);
+    uint32_t nOffset = ReadLE32(m_pData + 20);
     if (!Fits(nOffset, uint64_t(m_nDataBlocks) * sizeof(CCellBlock)))
         return false;
     m_pDataBlocks = m_pData + nOffset;
@@ -146,7 +134,7 @@ const uint8_t* CMosData::GetBlockPixels(uint32_t nBlock) const
 {
     if (m_nVersion != 1 || nBlock >= uint64_t(m_nColumns) * m_nRows)
         return nullptr;
-    return m_pBlockData + ReadU32(m_pOffsets + 4 * uint64_t(nBlock));
+    return m_pBlockData + ReadLE32(m_pOffsets + 4 * uint64_t(nBlock));
 }
 
 const CCellBlock* CMosData::GetDataBlock(uint32_t n) const
@@ -194,18 +182,18 @@ bool CBmpData::ParseBitmap(const uint8_t* pData, uint32_t nSize)
     int32_t nWidth, nHeight;
     std::memcpy(&nWidth, pData + 18, 4);
     std::memcpy(&nHeight, pData + 22, 4);
-    uint16_t nBits = ReadU16(pData + 28);
+    uint16_t nBits = ReadLE16(pData + 28);
     if (nBits != 4 && nBits != 8 && nBits != 24 && nBits != 32)
         return false;
     if (nWidth <= 0 || nHeight == 0 || nHeight == INT32_MIN)
         return false;
     uint64_t nStride = ((uint64_t(nWidth) * nBits + 31) / 32) * 4;
     uint64_t nRows = uint64_t(nHeight < 0 ? -int64_t(nHeight) : nHeight);
-    uint64_t nOffset = ReadU32(pData + 10);
+    uint64_t nOffset = ReadLE32(pData + 10);
     if (nOffset > nSize || nStride * nRows > nSize - nOffset)
         return false;
     if (nBits <= 8) {
-        uint32_t nUsed = ReadU32(pData + 46);
+        uint32_t nUsed = ReadLE32(pData + 46);
         uint32_t nAll = 1u << nBits;
         m_nColors = int32_t(nUsed == 0 || nUsed > nAll ? nAll : nUsed);
         if (uint64_t(m_nColors) * 4 > nSize - BMP_HEADERS)
@@ -258,6 +246,6 @@ bool CBmpData::GetPixelColor(uint32_t& nColor, int32_t x, int32_t y) const
     }
     uint8_t nIndex = GetPixelValue(x, y);
     // An index past the colour table reads black rather than beyond it.
-    nColor = nIndex < m_nColors ? ReadU32(m_pColors + 4 * nIndex) : 0;
+    nColor = nIndex < m_nColors ? ReadLE32(m_pColors + 4 * nIndex) : 0;
     return true;
 }

@@ -1,6 +1,6 @@
 #include "video/PackedData.h"
 
-#include <cstring>
+#include "foundation/ByteOrder.h"
 
 #include <zlib.h>
 
@@ -17,8 +17,7 @@ bool UnpackContainer(const uint8_t* pData, uint32_t nSize, std::vector<uint8_t>&
     nUnpacked = 0;
     if (pData == nullptr || nSize < kHeader)
         return false;
-    uint32_t nLength;
-    std::memcpy(&nLength, pData + 8, 4);
+    const uint32_t nLength = ReadLE32(pData + 8);
     // Refused before anything is allocated: a few bytes cannot ask for gigabytes.
     if (nLength > (uint64_t(nSize) - kHeader) * kMaxInflateRatio + 64)
         return false;

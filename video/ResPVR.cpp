@@ -1,5 +1,7 @@
 #include "video/ResPVR.h"
 
+#include "foundation/ByteOrder.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,13 +16,6 @@ namespace {
 // Ordered from least recently used (0) to most recently used.
 CResPVR* s_cache[kTextureCacheSize] = {};
 std::vector<CResPVR*> s_pages; // by page number; null until first requested
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    uint32_t n;
-    std::memcpy(&n, p, 4);
-    return n;
-}
 
 void RemoveFromCache(const CResPVR* pPage)
 {
@@ -43,7 +38,7 @@ bool UnpackPvrPage(const uint8_t* pData, uint32_t nSize, std::vector<uint8_t>& r
 {
     if (pData == nullptr || nSize < 4)
         return false;
-    uint32_t nLength = ReadU32(pData);
+    uint32_t nLength = ReadLE32(pData);
     if (nLength < kPvrHeaderSize || nLength > kMaxPageBytes)
         return false;
     // zlib expands at most about 1032 to 1: a longer claim cannot be met.
@@ -54,10 +49,10 @@ bool UnpackPvrPage(const uint8_t* pData, uint32_t nSize, std::vector<uint8_t>& r
     if (uncompress(rUnpacked.data(), &nOut, pData + 4, nSize - 4) != Z_OK || nOut != nLength)
         return false;
     const uint8_t* p = rUnpacked.data();
-    uint32_t nFormat = ReadU32(p + 8);
-    uint32_t nHeight = ReadU32(p + 24);
-    uint32_t nWidth = ReadU32(p + 28);
-    uint32_t nMeta = ReadU32(p + 48);
+    uint32_t nFormat = ReadLE32(p + 8);
+    uint32_t nHeight = ReadLE32(p + 24);
+    uint32_t nWidth = ReadLE32(p + 28);
+    uint32_t nMeta = ReadLE32(p + 48);
     if (DxtBlockBytes(int32_t(nFormat)) == 0)
         return false;
     if (nWidth == 0 || nHeight == 0 || nWidth > kMaxPageSide || nHeight > kMaxPageSide)

@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 
 # Debian packages the build needs; only the missing ones are installed.
 PACKAGES=(cmake ninja-build g++ pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev lemon libminizip-dev zip libvorbis-dev libsqlite3-dev libsdl2-dev libopenal-dev)
+          zlib1g-dev lemon libminizip-dev zip libvorbis-dev libsqlite3-dev libsdl2-dev libopenal-dev
+          libgl1-mesa-dri libegl-mesa0 libgl-dev)
 FUZZ_PACKAGES=(clang)
 
 install_missing() {

@@ -1,0 +1,94 @@
+#pragma once
+
+// A real GL context for tests: a hidden window on SDL's offscreen driver
+// (EGL on Mesa's llvmpipe) unless SDL_VIDEODRIVER says otherwise, with the
+// dispatch table filled from it and the draw layer started on the fixed
+// pipeline. Tests draw through the layer, flush, and read pixels back.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "video/DrawLayer.h"
+#include "video/GLDispatch.h"
+
+namespace glctx {
+
+// Opens the window and context once per process; false (with the reason
+// logged) when no GL context can be had.
+inline bool Open(int32_t nWidth = 256, int32_t nHeight = 256)
+{
+    static SDL_Window* s_pWindow = nullptr;
+    static bool s_bTried = false;
+    if (s_bTried)
+        return s_pWindow != nullptr;
+    s_bTried = true;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ADD_FAILURE() << "SDL video: " << SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    s_pWindow = SDL_CreateWindow("gl test", 0, 0, nWidth, nHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (s_pWindow == nullptr) {
+        ADD_FAILURE() << "SDL window: " << SDL_GetError();
+        return false;
+    }
+    if (SDL_GL_CreateContext(s_pWindow) == nullptr) {
+        ADD_FAILURE() << "GL context: " << SDL_GetError();
+        SDL_DestroyWindow(s_pWindow);
+        s_pWindow = nullptr;
+        return false;
+    }
+    LoadGLDispatch([](const char* pszName) { return SDL_GL_GetProcAddress(pszName); });
+    return true;
+}
+
+// The draw layer on the real context, fixed pipeline, window and UI of the
+// given size, cleared to transparent black.
+inline void StartDrawLayer(int32_t nWidth = 256, int32_t nHeight = 256)
+{
+    DrawCaps caps;
+    caps.bShaders = false;
+    caps.nGLVersion = 21;
+    DrawInit(caps);
+    g_draw.nWindowWidth = g_draw.nUIWidth = nWidth;
+    g_draw.nWindowHeight = g_draw.nUIHeight = nHeight;
+    DrawViewport(0, 0, nWidth, nHeight);
+    DrawSetWindowProjection();
+    DrawClear();
+    DrawFlush();
+}
+
+// The pixels of a rectangle in window coordinates with y down, as
+// red | green << 8 | blue << 16 | alpha << 24.
+inline std::vector<uint32_t> ReadBack(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight,
+                                      int32_t nWindowHeight = 256)
+{
+    std::vector<uint32_t> rows(size_t(nWidth) * nHeight);
+    g_gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    g_gl.ReadPixels(x, nWindowHeight - y - nHeight, nWidth, nHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    std::vector<uint32_t> out(rows.size());
+    for (int32_t r = 0; r < nHeight; ++r)
+        for (int32_t c = 0; c < nWidth; ++c)
+            out[size_t(r) * nWidth + c] = rows[size_t(nHeight - 1 - r) * nWidth + c];
+    return out;
+}
+
+} // namespace glctx
+
+// Base for tests that need the real context: skips nothing, fails loudly
+// when the context cannot be made.
+class GLContextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(glctx::Open());
+        glctx::StartDrawLayer();
+    }
+    void TearDown() override { DrawShutdown(); }
+};

@@ -4,13 +4,17 @@
 #   ./build.sh bench   build optimised into build/release and run the benchmarks
 #   ./build.sh fuzz    build the libFuzzer targets with clang into build/fuzz and run each
 #                      for FUZZ_SECONDS (default 60)
+#   ./build.sh run     build optimised into build/release and start the program; without
+#                      OSTREL_INSTALL it runs in a small generated installation with a home
+#                      folder of its own. Arguments after "run" go to the program.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 # Debian packages the build needs; only the missing ones are installed.
 PACKAGES=(cmake ninja-build g++ pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev lemon libminizip-dev zip libvorbis-dev libsqlite3-dev libsdl2-dev libopenal-dev
-          libgl1-mesa-dri libegl-mesa0 libgl-dev)
+          libgl1-mesa-dri libegl-mesa0 libgl-dev imagemagick
+          libwebm-dev libvpx-dev libyuv-dev ffmpeg)
 FUZZ_PACKAGES=(clang)
 
 install_missing() {
@@ -71,8 +75,25 @@ case "$mode" in
       "$f" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=4096 "$corpus" "${seeds[@]}"
     done
     ;;
+  run)
+    install_missing "${PACKAGES[@]}"
+    configure build/release -DCMAKE_BUILD_TYPE=Release -DOSTREL_TESTS=OFF -DOSTREL_BENCH=ON
+    cmake --build build/release -j "$(jobs)" --target ostrel ostrel_make_install
+    program=$PWD/build/release/app/ostrel
+    install_dir=${OSTREL_INSTALL:-}
+    if [ -z "$install_dir" ]; then
+      # The generated installation and its own home folder ("home:/").
+      install_dir=$PWD/build/release/fixture/install
+      build/release/app/ostrel_make_install "$install_dir" video/glsl
+      export XDG_DOCUMENTS_DIR=$PWD/build/release/fixture/home
+      mkdir -p "$XDG_DOCUMENTS_DIR"
+    fi
+    # "install:/" is the folder that is current when the program starts.
+    cd "$install_dir"
+    exec "$program" "${@:2}"
+    ;;
   *)
-    echo "usage: $0 test|bench|fuzz" >&2
+    echo "usage: $0 test|bench|fuzz|run" >&2
     exit 2
     ;;
 esac

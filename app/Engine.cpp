@@ -2,7 +2,7 @@
 
 #include "app/Mesoth.h"
 
-CSoundMixer* g_pSoundMixer = nullptr;
+// g_pSoundMixer belongs to the sound library, which the application links.
 CVidMode** g_ppVidMode = nullptr;
 
 CKeyInfo::CKeyInfo(uint32_t nKeyCode, uint8_t nDelay, uint8_t nRate)

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,44 @@ const char kWriteOverride[] =
     "UPDATE OR INSERT INTO options SET section=$1, name=$2, override=$3 SEARCH name $2 WHERE section like $1;";
 const char kHasOption[] = "SELECT 1 FROM options SEARCH name $2 WHERE section like $1;";
 const char kInsertOption[] = "INSERT INTO options(section,name,value) VALUES($1,$2,$3);";
+const char kDeleteOption[] = "DELETE FROM options WHERE section like $1 AND name like $2;";
+
+// Options that exist only because of a temporary override: their row has no
+// value of its own and must stay out of the settings file, or the next run
+// would read the empty value instead of the default.
+struct COverrideOnly {
+    CString strSection;
+    CString strName;
+    CString strOverride;
+};
+std::vector<COverrideOnly> s_overrideOnly;
+
+// Starts a statement with sql_query's arguments (C texts only); false when
+// there is no database to run it on.
+template <typename... Args>
+bool StartQuery(const char* pszText, Args... args)
+{
+    static_assert((std::is_same_v<Args, const char*> && ...), "options take C texts only");
+    if (g_pDatabase == nullptr)
+        return false;
+    sql_query(g_pDatabase, pszText, args...);
+    return true;
+}
+
+bool NextRow()
+{
+    return sql_query(g_pDatabase, nullptr) != 0;
+}
+
+// Steps the running statement to its end; the number of steps that
+// produced or touched a row.
+int32_t StepToEnd()
+{
+    int32_t nRows = 0;
+    while (NextRow())
+        ++nRows;
+    return nRows;
+}
 
 // A settings file that was there but could not be loaded; it is moved
 // aside before the first rewrite. Empty when there is nothing to keep.
@@ -92,7 +131,15 @@ bool WriteTemporaryFile(const CString& strTempName)
     if (pFile == nullptr)
         return false;
     CSettingsWriter writer = {pFile, false};
+    for (const COverrideOnly& o : s_overrideOnly) {
+        StartQuery(kDeleteOption, static_cast<const char*>(o.strSection), static_cast<const char*>(o.strName));
+        StepToEnd();
+    }
     sql_dumptables(&writer, g_pDatabase, SettingsFilter, WritePiece);
+    for (const COverrideOnly& o : s_overrideOnly) {
+        StartQuery(kWriteOverride, static_cast<const char*>(o.strSection), static_cast<const char*>(o.strName), static_cast<const char*>(o.strOverride));
+        StepToEnd();
+    }
     bool bOk = !writer.m_bFailed && fflush(pFile) == 0 && fsync(fileno(pFile)) == 0;
     return fclose(pFile) == 0 && bOk;
 }
@@ -121,31 +168,12 @@ bool WriteSettingsFile()
     return bOk;
 }
 
-// Starts a statement with sql_query's arguments (C texts only); false when
-// there is no database to run it on.
-template <typename... Args>
-bool StartQuery(const char* pszText, Args... args)
+bool HasOption(const char* pszSection, const char* pszName)
 {
-    static_assert((std::is_same_v<Args, const char*> && ...), "options take C texts only");
-    if (g_pDatabase == nullptr)
+    if (!StartQuery(kHasOption, pszSection, pszName) || !NextRow())
         return false;
-    sql_query(g_pDatabase, pszText, args...);
+    sql_endquery(g_pDatabase);
     return true;
-}
-
-bool NextRow()
-{
-    return sql_query(g_pDatabase, nullptr) != 0;
-}
-
-// Steps the running statement to its end; the number of steps that
-// produced or touched a row.
-int32_t StepToEnd()
-{
-    int32_t nRows = 0;
-    while (NextRow())
-        ++nRows;
-    return nRows;
 }
 
 } // namespace
@@ -162,6 +190,7 @@ FILE* OpenHomeFile(const char* pszFileName, const char* pszMode)
 void LoadOptions(const char* pszFileName)
 {
     s_strUnloadedFile.Empty();
+    s_overrideOnly.clear();
     if (g_pDatabase == nullptr)
         return;
     if (FILE* pFile = OpenHomeFile(pszFileName, "rb")) {
@@ -222,6 +251,15 @@ void ReadOptionSection(const char* pszSection, CStringList& values)
 
 void WriteOption(const char* pszSection, const char* pszName, const char* pszText, bool bOverride)
 {
+    auto it = std::find_if(s_overrideOnly.begin(), s_overrideOnly.end(), [&](const COverrideOnly& o) {
+        return o.strSection.CompareNoCase(pszSection) == 0 && o.strName.CompareNoCase(pszName) == 0;
+    });
+    if (!bOverride && it != s_overrideOnly.end())
+        s_overrideOnly.erase(it);  // the row now has a value of its own
+    else if (bOverride && it != s_overrideOnly.end())
+        it->strOverride = pszText;
+    else if (bOverride && !HasOption(pszSection, pszName))
+        s_overrideOnly.push_back({pszSection, pszName, pszText});
     if (StartQuery(bOverride ? kWriteOverride : kWriteValue, pszSection, pszName, pszText) && StepToEnd() != 0 &&
         !bOverride)
         g_nOptionsChanged = 1;
@@ -229,12 +267,8 @@ void WriteOption(const char* pszSection, const char* pszName, const char* pszTex
 
 void SetOptionDefault(const char* pszSection, const char* pszName, const char* pszText)
 {
-    if (!StartQuery(kHasOption, pszSection, pszName))
+    if (g_pDatabase == nullptr || HasOption(pszSection, pszName))
         return;
-    if (NextRow()) {
-        sql_endquery(g_pDatabase);
-        return;
-    }
     StartQuery(kInsertOption, pszSection, pszName, pszText);
     StepToEnd();
 }

@@ -67,6 +67,14 @@ public:
     uint32_t GetHeight() const; // 0 while not parsed
     // The pixel pairs; null while not parsed.
     const uint8_t* GetPixels() const { return m_pPixels; }
+    // Turns the image into a 24-bit bitmap resource of that name (found or
+    // made, its data replaced, nOverride as for SetData): colour range r of
+    // a pixel takes its colour from row pGradientRows[(3, 6, 0, 5, 4, 1,
+    // 2)[r]] of the gradient bitmap "mpal256" at the pixel's intensity;
+    // ranges 7 and up are black. 1, or 0 when the image is not parsed or
+    // the gradient cannot be had. Defined in the video library, which reads
+    // bitmaps (video/ResMediaVideo.cpp).
+    int32_t MakeBitmap(const CResRef& resName, int32_t nOverride, const uint8_t* pGradientRows);
 
 private:
     const uint8_t* m_pHeader = nullptr; // the data

@@ -91,11 +91,12 @@ void UploadFormat(const DrawTextureSlot& slot, GLenum* pFormat, GLenum* pType)
     }
 }
 
-void SendTextureScale(const DrawTextureSlot& slot)
+void SendTextureScale(const DrawProgram& program, const DrawTextureSlot& slot)
 {
     float scale[2] = {1.0f / float(slot.nWidth), 1.0f / float(slot.nHeight)};
     if (g_draw.caps.bShaders) {
-        g_gl.Uniform2fv(g_draw.programs[0].nTcScale, 1, scale);
+        if (program.nTcScale >= 0)
+            g_gl.Uniform2fv(program.nTcScale, 1, scale);
         return;
     }
     g_gl.MatrixMode(GL_TEXTURE);
@@ -108,7 +109,8 @@ void SendProjection(const DrawProgram& program, uint32_t nWord)
 {
     const float* p = g_draw.projection[Field(nWord, DRAW_PROJECTION_MASK, DRAW_PROJECTION_SHIFT)];
     if (g_draw.caps.bShaders) {
-        g_gl.Uniform4fv(program.nST, 1, p);
+        if (program.nST >= 0)
+            g_gl.Uniform4fv(program.nST, 1, p);
         return;
     }
     const float m[16] = {p[0], 0, 0, 0, 0, p[1], 0, 0, 0, 0, 1, 0, p[2], p[3], 0, 1};
@@ -159,11 +161,12 @@ void ExecuteCommand(const DrawCommand& c, uint32_t D, const DrawTextureSlot*& pL
         int32_t nSlot = int32_t(Field(S, DRAW_TEXTURE_MASK, DRAW_TEXTURE_SHIFT));
         const DrawTextureSlot& slot = g_draw.slots[nSlot];
         if (pLastScaled == nullptr || pLastScaled->nWidth != slot.nWidth || pLastScaled->nHeight != slot.nHeight) {
-            SendTextureScale(slot);
+            SendTextureScale(program, slot);
             pLastScaled = &slot;
         }
         g_gl.BindTexture(GL_TEXTURE_2D, slot.nName);
-        if (!slot.bParams)
+        // A free slot (slot 0 among them) has no texture to give params to.
+        if (!slot.bParams && slot.nName != 0)
             DrawApplyTextureParams(nSlot);
     }
     if (c.nCount < 0)
@@ -213,6 +216,9 @@ void DrawInit(const DrawCaps& caps)
 {
     DrawShutdown();
     g_draw.caps = caps;
+    // GL's bindings are unknown until the first flush: uploads bind at once.
+    g_draw.nApplied = 0xFFFFFFFF;
+    g_draw.nForced = 0xFFFFFFFF;
     // Rows of one-channel images are packed tightly; with the default of 4
     // GL would read past the end of narrow luminance images.
     g_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -63,6 +63,41 @@ struct SGLDispatch {
     void (*VertexAttribPointer)(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
                                 const void* p);
     void (*EnableVertexAttribArray)(GLuint index);
+    // Start-up and state.
+    const GLubyte* (*GetString)(GLenum name);
+    void (*GetIntegerv)(GLenum name, GLint* values);
+    GLenum (*GetError)();
+    void (*CullFace)(GLenum mode);
+    void (*ColorMask)(GLboolean r, GLboolean g, GLboolean b, GLboolean a);
+    void (*DepthMask)(GLboolean flag);
+    void (*StencilMask)(GLuint mask);
+    // Shader objects; null without GLSL.
+    GLuint (*CreateProgram)();
+    void (*DeleteProgram)(GLuint program);
+    GLuint (*CreateShader)(GLenum type);
+    void (*ShaderSource)(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths);
+    void (*DeleteShader)(GLuint shader);
+    void (*AttachShader)(GLuint program, GLuint shader);
+    void (*LinkProgram)(GLuint program);
+    void (*CompileShader)(GLuint shader);
+    void (*GetShaderiv)(GLuint shader, GLenum name, GLint* value);
+    void (*GetShaderInfoLog)(GLuint shader, GLsizei size, GLsizei* length, GLchar* log);
+    void (*GetProgramiv)(GLuint program, GLenum name, GLint* value);
+    void (*GetProgramInfoLog)(GLuint program, GLsizei size, GLsizei* length, GLchar* log);
+    GLint (*GetUniformLocation)(GLuint program, const GLchar* name);
+    GLint (*GetAttribLocation)(GLuint program, const GLchar* name);
+    void (*BindAttribLocation)(GLuint program, GLuint index, const GLchar* name);
+    void (*Uniform1i)(GLint location, GLint v);
+    void (*Uniform1iv)(GLint location, GLsizei count, const GLint* v);
+    void (*UniformMatrix2fv)(GLint location, GLsizei count, GLboolean transpose, const GLfloat* v);
+    void (*DisableVertexAttribArray)(GLuint index);
+    void (*VertexAttrib2fv)(GLuint index, const GLfloat* v);
+    void (*VertexAttrib4fv)(GLuint index, const GLfloat* v);
+    // Framebuffer objects; null without them (no post-processing then).
+    void (*GenFramebuffers)(GLsizei n, GLuint* names);
+    void (*DeleteFramebuffers)(GLsizei n, const GLuint* names);
+    void (*BindFramebuffer)(GLenum target, GLuint name);
+    void (*FramebufferTexture2D)(GLenum target, GLenum attachment, GLenum texTarget, GLuint texture, GLint level);
 };
 
 extern SGLDispatch g_gl;
@@ -70,5 +105,13 @@ extern SGLDispatch g_gl;
 // Looks up an entry point by its GL name; null when the driver lacks it.
 using GLProcLookup = void* (*)(const char* pszName);
 
-// Fills g_gl through pfnLookup. Returns the number of entries left null.
+// Fills g_gl through pfnLookup; an entry the driver lacks under its core
+// name is asked for by its extension name. Returns the number of entries
+// left null.
 int32_t LoadGLDispatch(GLProcLookup pfnLookup);
+
+// Logs every pending GL error with the operation and source line; returns
+// the first error (GL_NO_ERROR when none). A table without glGetError, as
+// the recorders of tests have, reports nothing.
+GLenum CheckGLError(const char* pszOperation, int nLine);
+#define CHECK_GL_ERROR(operation) CheckGLError(operation, __LINE__)

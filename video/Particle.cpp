@@ -6,6 +6,7 @@
 
 #include "foundation/Geometry.h"
 #include "video/DrawLayer.h"
+#include "video/VidDraw.h"
 
 namespace {
 
@@ -17,20 +18,6 @@ CPoint Project(int32_t x, int32_t y, int32_t z, const CPoint& ptOrigin)
 {
     int64_t nScreenY = (int64_t(y) * 3 >> 2) - z;
     return CPoint(int32_t(int64_t(x) >> 10) - ptOrigin.x, int32_t(nScreenY >> 10) - ptOrigin.y);
-}
-
-void DrawOpaqueLine(CPoint pt1, CPoint pt2, const CRect& rClip, uint32_t rgbColor)
-{
-    int32_t x1 = pt1.x, y1 = pt1.y, x2 = pt2.x, y2 = pt2.y;
-    if (!CVidMode::ClipLine(x1, y1, x2, y2, rClip))
-        return;
-    DrawColor(rgbColor | 0xFF000000u);
-    DrawDisable(GL_BLEND);
-    DrawDisable(GL_TEXTURE_2D);
-    DrawMode(DRAW_LINES);
-    DrawVertex(int16_t(x1), int16_t(y1));
-    DrawVertex(int16_t(x2), int16_t(y2));
-    DrawEnd();
 }
 
 } // namespace
@@ -90,7 +77,8 @@ void CParticle::Render(const CPoint& ptOrigin, const CRect& rClip, int32_t nStyl
 {
     if (nStyle == PARTICLE_STYLE_LINE) {
         CPoint ptFrom = Project(WrapSub(m_nX, m_nVX), WrapSub(m_nY, m_nVY), WrapSub(m_nZ, m_nVZ), ptOrigin);
-        DrawOpaqueLine(ptFrom, Project(m_nX, m_nY, m_nZ, ptOrigin), rClip, m_rgbColor);
+        const CPoint ptTo = Project(m_nX, m_nY, m_nZ, ptOrigin);
+        DrawLine(ptFrom.x, ptFrom.y, ptTo.x, ptTo.y, rClip, m_rgbColor);
         return;
     }
     if (nStyle != PARTICLE_STYLE_POINTS && nStyle != PARTICLE_STYLE_SPARKS)

@@ -1,6 +1,9 @@
 #include "video/ResCell.h"
 
+#include "video/ResFont.h"
+#include "video/ResMediaVideo.h"
 #include "video/ResPVR.h"
+#include "video/ResWebm.h"
 
 bool CResCell::Parse(void* pData)
 {
@@ -20,6 +23,8 @@ CRes* CreateVideoResObject(int32_t nType)
     switch (nType) {
     case RES_TYPE_BAM: return new CResCell;
     case RES_TYPE_PVRZ: return new CResPVR;
-    default: return nullptr;
+    case RES_TYPE_FNT: return new CResFont;
+    case RES_TYPE_WBM: return new CResWebm;
+    default: return CreateImageResObject(nType);
     }
 }

@@ -12,5 +12,6 @@ public:
     void OnRelease() override;
 };
 
-// The video classes for their types (bam, pvrz); null for any other type.
+// The video classes for their types (bam, pvrz, bmp, mos, tis); null for
+// any other type.
 CRes* CreateVideoResObject(int32_t nType);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "video/MosData.h"
+#include "video/ResMediaVideo.h"
 #include "video/VidImage.h"
 #include "video/VidMode.h"
 #include "video/VidPalette.h"
@@ -204,13 +205,10 @@ CVidBitmap::CVidBitmap(const CResRef& resRef, uint16_t nBitCount) : m_nBitCount(
 
 const CBmpData* CVidBitmap::GetBmpData() const
 {
-    CRes* pRes = m_cResBitmap.m_pRes;
-    if (pRes == nullptr || pRes->Demand() == nullptr)
-        return nullptr;
     // The bitmap resource class carries the parsed form; an object of
     // another class has none.
-    auto pBmp = dynamic_cast<const CBmpData*>(pRes);
-    return pBmp != nullptr && pBmp->IsParsed() ? pBmp : nullptr;
+    auto pBmp = dynamic_cast<CResBitmap*>(m_cResBitmap.m_pRes);
+    return pBmp != nullptr ? pBmp->DemandBitmap() : nullptr;
 }
 
 uint16_t CVidBitmap::GetBitCount() const

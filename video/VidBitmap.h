@@ -73,6 +73,19 @@ public:
     // The parsed bitmap, demanded; null when there is none.
     const CBmpData* GetBmpData() const;
 
+    // ---- GL drawing (VidBitmapDraw.cpp) ----
+    // Converts the bitmap into a linear scratch area of its size (one pixel
+    // larger each side with VID_FLAG_BITMAP_BORDER); false without a
+    // resource or for a picture that does not fit a scratch texture.
+    bool PrepareTexture(uint32_t dwFlags);
+    // Draws the prepared area at (x, y) with a size, clipped; with flag 1
+    // blended by source alpha, with 0x8000 stretched onto the clip.
+    void RenderPrepared(int32_t x, int32_t y, CSize size, const CRect& rClip, uint32_t dwFlags);
+    bool Render(int32_t x, int32_t y, const CRect& rClip, uint32_t dwFlags);
+    // Stretches the whole picture onto rDest, clipped.
+    bool RenderDirect(const CRect& rDest, const CRect& rClip, uint32_t dwFlags);
+    // ---- end of GL drawing ----
+
     CResHelper<RES_TYPE_BMP> m_cResBitmap; // link to the bitmap resource
     uint16_t m_nBitCount = 8;              // depth, set by the drawing from the resource
     CString m_sName;                       // empty at construction

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "app/Options.h"
+#include "video/DrawLayer.h"
+#include "video/VidDraw.h"
+#include "video/VidMode.h"
+#include "video/VidPolygon.h"
+
 CVidCell::CVidCell() = default;
 
 CVidCell::CVidCell(const CResRef& resRef)
@@ -241,13 +247,164 @@ bool CVidCell::RenderToPixels(uint32_t* pPixels, int32_t nPitch, int32_t x, int3
     return true;
 }
 
-bool CVidCell::Render(int32_t, int32_t, const CRect&, const void*, int32_t, uint32_t, int32_t)
+bool CVidCell::Render(int32_t x, int32_t y, const CRect& rClip, const void* pWallPolygons, int32_t nPolygons,
+                      uint32_t dwFlags, int32_t nAlpha)
 {
-    // Drawing goes through the GL layer's scratch textures, which this
-    // module does not have yet: nothing is drawn, and the cached frame is
-    // dropped as after every draw.
+    // The wall polygons are only read by the fill; its edge lists are scratch.
+    auto pWalls = static_cast<CVidPolygon*>(const_cast<void*>(pWallPolygons));
+    return RenderTexture(x, y, rClip, pWalls, nPolygons, dwFlags | VID_DRAW_BORDER | VID_DRAW_BLEND_ALPHA, nAlpha);
+}
+
+namespace {
+
+// The whole UI area: the clip of the draws that name none.
+CRect UIArea()
+{
+    return CRect(0, 0, g_draw.nUIWidth, g_draw.nUIHeight);
+}
+
+uint8_t AlphaOfTransparency(int32_t nTransparency)
+{
+    return nTransparency == -1 ? 255 : uint8_t(255 - nTransparency);
+}
+
+} // namespace
+
+void CVidCell::PrepareDrawPalette(uint32_t dwFlags, uint8_t nAlpha)
+{
+    const CCellData* pCell = GetCellData();
+    if (pCell == nullptr || pCell->GetPalette() == nullptr)
+        return;
+    if (!m_bPaletteSet)
+        m_cPalette.SetPalette(const_cast<uint8_t*>(pCell->GetPalette()), VID_PALETTE_SIZE, 0);
+    m_cPalette.Realize(g_drawPalette, dwFlags, this, nAlpha);
+    if (!m_bShadow)
+        g_drawPalette[1] = 0;
+    if (m_nCurrentFrame == 0 && ReadOptionInt("Program Options", "First Frame Outline", 0) != 0) {
+        // Opaque, or the blend would hide the outline altogether.
+        const uint32_t nRed = GetPixelVidMode().ConvertColor(0xFF) | 0xFF000000;
+        std::fill(g_drawPalette + 2, g_drawPalette + VID_PALETTE_SIZE, nRed);
+    }
+}
+
+uint32_t* CVidCell::DecodeIntoScratch(uint32_t dwFlags)
+{
+    const int32_t nWidth = m_pFrame->nWidth;
+    const int32_t nHeight = m_pFrame->nHeight;
+    const int32_t nBorder = (dwFlags & VID_DRAW_BORDER) ? 2 : 0;
+    if (nWidth + nBorder > DRAW_SCRATCH_SIZE || nHeight + nBorder > DRAW_SCRATCH_SIZE - 2)
+        return nullptr;
+    uint32_t* pArea = DrawAllocScratch(nWidth + nBorder, nHeight + nBorder, GL_LINEAR);
+    DecodeFrame(pArea, DrawGetScratchPitch(), CPoint(), CRect(0, 0, nWidth, nHeight),
+                dwFlags | VID_DRAW_KEEP_TRANSPARENT, CPoint(), false);
+    return pArea;
+}
+
+bool CVidCell::RenderTexture(int32_t x, int32_t y, const CRect& rClip, CVidPolygon* pWallPolygons,
+                             int32_t nPolygons, uint32_t dwFlags, int32_t nAlpha)
+{
+    if (m_pFrame == nullptr && !GetFrame())
+        return false;
+    const int32_t nWidth = m_pFrame->nWidth;
+    const int32_t nHeight = m_pFrame->nHeight;
+    const CSize maxSize = CVidMode::GetMaxCellSize();
+    if (nWidth == 0 || nHeight == 0 || nWidth > maxSize.cx || nHeight > maxSize.cy) {
+        m_pFrame = nullptr;
+        return nWidth == 0 || nHeight == 0;
+    }
+    const uint8_t nDrawAlpha = nAlpha == -1 ? 255 : uint8_t(nAlpha);
+    const CPoint ptTopLeft(x - m_pFrame->nCenterX, y - m_pFrame->nCenterY);
+    if (RenderPages(ptTopLeft.x, ptTopLeft.y, rClip, dwFlags, nDrawAlpha))
+        return true;
+    PrepareDrawPalette(dwFlags, nDrawAlpha);
+    uint32_t* pArea = DecodeIntoScratch(dwFlags);
+    if (pArea != nullptr && pWallPolygons != nullptr) {
+        // Walls stand in screen coordinates; the area holds the frame
+        // unmirrored, so the fill mirrors where the draw will.
+        const int32_t nPitch = DrawGetScratchPitch();
+        if (dwFlags & VID_DRAW_BORDER)
+            pArea += nPitch / 4 + 1;
+        const CRect rFrame(ptTopLeft.x, ptTopLeft.y, ptTopLeft.x + nWidth, ptTopLeft.y + nHeight);
+        uint32_t nFillFlags = 2;
+        if (dwFlags & VID_DRAW_MIRROR_X)
+            nFillFlags |= POLYGON_MIRROR_X;
+        if (dwFlags & VID_DRAW_MIRROR_Y)
+            nFillFlags |= POLYGON_MIRROR_Y;
+        for (int32_t i = 0; i < nPolygons; ++i)
+            pWallPolygons[i].Fill(pArea, nPitch, rFrame, 0, nFillFlags, CPoint());
+    }
+    if (pArea != nullptr && !(dwFlags & VID_DRAW_DECODE_ONLY)) {
+        DrawSetWhite(dwFlags);
+        DrawTextureFromScratch(ptTopLeft.x, ptTopLeft.y, CRect(0, 0, nWidth, nHeight), CSize(nWidth, nHeight),
+                               rClip, dwFlags);
+    }
     m_pFrame = nullptr;
-    return false;
+    return true;
+}
+
+bool CVidCell::RenderAt(int32_t x, int32_t y, uint32_t dwFlags, int32_t nTransparency)
+{
+    PrepareDrawPalette(dwFlags, AlphaOfTransparency(nTransparency));
+    return RenderClipped(x, y, UIArea(), dwFlags);
+}
+
+bool CVidCell::RenderClipped(int32_t x, int32_t y, const CRect& rClip, uint32_t dwFlags)
+{
+    if (m_pFrame == nullptr && !GetFrame())
+        return false;
+    // Composing goes into the canvas, where the other composing draws put it.
+    if (dwFlags & VID_DRAW_DECODE_ONLY)
+        return RenderPolygons(x, y, GetPixelVidMode().m_rDraw, rClip, dwFlags, false);
+    const int32_t nWidth = m_pFrame->nWidth;
+    const int32_t nHeight = m_pFrame->nHeight;
+    const CPoint ptTopLeft(x - m_pFrame->nCenterX, y - m_pFrame->nCenterY);
+    if (RenderPages(ptTopLeft.x, ptTopLeft.y, rClip, dwFlags, 255))
+        return true;
+    if (nWidth > 0 && nHeight > 0 && DecodeIntoScratch(dwFlags) != nullptr) {
+        DrawSetWhite(dwFlags);
+        DrawTextureFromScratch(ptTopLeft.x, ptTopLeft.y, CRect(0, 0, nWidth, nHeight), CSize(nWidth, nHeight),
+                               rClip, dwFlags);
+    }
+    m_pFrame = nullptr;
+    return true;
+}
+
+bool CVidCell::RenderShaded(int32_t x, int32_t y, const CRect& rDraw, uint32_t dwFlags, int32_t nTransparency,
+                            bool bKeepPalette)
+{
+    if (!bKeepPalette)
+        PrepareDrawPalette(dwFlags, AlphaOfTransparency(nTransparency));
+    return RenderPolygons(x, y, rDraw, UIArea(), dwFlags, bKeepPalette);
+}
+
+bool CVidCell::RenderPolygons(int32_t x, int32_t y, const CRect& rSize, const CRect& rClip, uint32_t dwFlags,
+                              bool bMask)
+{
+    if (m_pFrame == nullptr && !GetFrame())
+        return false;
+    const int32_t nWidth = m_pFrame->nWidth;
+    const int32_t nHeight = m_pFrame->nHeight;
+    const CPoint ptTopLeft(x - m_pFrame->nCenterX, y - m_pFrame->nCenterY);
+    // The canvas is the last reserved nearest area; nothing is written past
+    // it or past the scratch texture, whatever the positions.
+    CRect rCanvas;
+    uint32_t* pCanvas = GetCanvasArea(rSize, rCanvas);
+    // A border would spill one pixel around the frame, outside the canvas.
+    const uint32_t dwDecode = dwFlags & ~VID_DRAW_BORDER;
+    if (dwFlags & VID_DRAW_DECODE_ONLY) {
+        const CRect rFrame(ptTopLeft.x, ptTopLeft.y, ptTopLeft.x + nWidth, ptTopLeft.y + nHeight);
+        DecodeFrame(pCanvas, DrawGetScratchPitch(), ptTopLeft, ClampToClip(ClampToClip(rFrame, rClip), rCanvas),
+                    dwDecode, CPoint(), bMask);
+    } else {
+        DecodeFrame(pCanvas, DrawGetScratchPitch(), CPoint(), ClampToClip(CRect(0, 0, nWidth, nHeight), rCanvas),
+                    dwDecode, CPoint(), bMask);
+    }
+    DrawSetWhite(dwFlags);
+    if (!(dwFlags & VID_DRAW_DECODE_ONLY))
+        DrawTextureFromScratch(ptTopLeft.x, ptTopLeft.y, CRect(0, 0, nWidth, nHeight),
+                               CSize(rSize.Width(), rSize.Height()), rClip, dwFlags & ~VID_DRAW_BORDER);
+    m_pFrame = nullptr;
+    return true;
 }
 
 void CVidCell::GetFrameRect(int32_t x, int32_t y, const CRect& rClip, CRect& rFrame, bool bGrow)

@@ -75,10 +75,39 @@ public:
     // palette; only V1 animations have one.
     void RealizePalette(uint32_t dwFlags);
 
+    // ---- Drawing through the GL layer (the frame's top-left corner is the
+    // position minus its centre; each draw clears the cached frame) ----
+    // The body of Render: a frame wider or higher than 512 is refused (false),
+    // an empty one draws nothing (true). Wall polygons (an array of
+    // CVidPolygon, screen coordinates) halve the alpha of the decoded frame
+    // where they stand. nAlpha -1 means 255.
+    bool RenderTexture(int32_t x, int32_t y, const CRect& rClip, class CVidPolygon* pWallPolygons,
+                       int32_t nPolygons, uint32_t dwFlags, int32_t nAlpha);
+    // Realizes the palette with 255 - transparency, then RenderClipped over
+    // the whole UI area.
+    bool RenderAt(int32_t x, int32_t y, uint32_t dwFlags, int32_t nTransparency);
+    // Draws the frame through the draw palette as it stands.
+    bool RenderClipped(int32_t x, int32_t y, const CRect& rClip, uint32_t dwFlags);
+    // Realizes the palette unless bKeepPalette, then RenderPolygons over the
+    // whole UI area with the mask mode when the palette is kept.
+    bool RenderShaded(int32_t x, int32_t y, const CRect& rDraw, uint32_t dwFlags, int32_t nTransparency,
+                      bool bKeepPalette);
+    // With VID_DRAW_DECODE_ONLY the frame is composed into the canvas (the
+    // last reserved scratch area, rSize's size) at its place; otherwise it is
+    // decoded at the canvas's origin and drawn.
+    bool RenderPolygons(int32_t x, int32_t y, const CRect& rSize, const CRect& rClip, uint32_t dwFlags,
+                        bool bMask);
+
     // ---- Decoding ----
     // Decodes the cached frame (see DecodeCellFrame) through the draw palette.
     bool DecodeFrame(uint32_t* pPixels, int32_t nPitch, CPoint ptDest, const CRect& rClip, uint32_t dwFlags,
                      CPoint ptOffset, bool bMask);
+
+    // Draws a V2 frame from its texture pages with its top-left corner at
+    // (x, y), in the tint colour with the alpha and the grey or sepia tone of
+    // the flags; false for a V1 animation, which is drawn from its own
+    // pixels. Defined with the tile drawing (video/TileSet.cpp).
+    bool RenderPages(int32_t x, int32_t y, const CRect& rClip, uint32_t dwFlags, int32_t nAlpha);
 
     // The parsed animation, demanded; null when there is none.
     const CCellData* GetCellData() const;
@@ -100,4 +129,11 @@ private:
     const CCellFrameEntry* LookUpCurrentFrame(bool& bNoLink);
     // Resolves the 0xFFFF and -1 stand-ins for the current values.
     void ResolveCurrent(uint16_t& nSequence, int16_t& nFrame) const;
+    // Points the palette at the resource's unless one was set, realizes it
+    // with the alpha and applies the shadow and first-frame-outline rules.
+    void PrepareDrawPalette(uint32_t dwFlags, uint8_t nAlpha);
+    // Reserves a linear scratch area for the cached frame (2 larger with the
+    // border flag) and decodes the frame into it; null for a frame that
+    // does not fit a scratch texture.
+    uint32_t* DecodeIntoScratch(uint32_t dwFlags);
 };

@@ -118,6 +118,37 @@ TEST_F(OptionsTest, OverridesNeverReachTheFile)
     EXPECT_EQ(ReadOptionInt("Mouse", "Speed", 0), 2);
 }
 
+// An override of an option the file does not hold leaves no empty row in the
+// file, which would read as 0 instead of the default next time; once the game
+// gives the option a value of its own, that value is saved.
+TEST_F(OptionsTest, OverrideOnlyOptionsStayOutOfTheFile)
+{
+    WriteHome(g_pszSettingsFile, kTwoRows);
+    LoadOptions(g_pszSettingsFile);
+    WriteOption("Graphics", "Height", "600", true);
+    WriteOption("Graphics", "Height", "640", true);
+    WriteOption("Window", "Left", "7", true);
+    WriteOption("Window", "Left", "9", false);
+    WriteOption("Mouse", "Speed", "2", false);
+    SaveOptions();
+
+    std::string strText = SettingsText();
+    EXPECT_EQ(strText.find("Height"), std::string::npos) << strText;
+    EXPECT_NE(strText.find("'Window',\t'Left',\t'9'"), std::string::npos) << strText;
+    // The override still holds for the rest of the run, and a second save
+    // leaves the row out again.
+    EXPECT_EQ(ReadOptionInt("Graphics", "Height", 768), 640);
+    EXPECT_EQ(ReadOptionInt("Window", "Left", 0), 7);
+    WriteOption("Mouse", "Speed", "3", false);
+    SaveOptions();
+    EXPECT_EQ(SettingsText().find("Height"), std::string::npos);
+
+    Restart();
+    LoadOptions(g_pszSettingsFile);
+    EXPECT_EQ(ReadOptionInt("Graphics", "Height", 768), 768);
+    EXPECT_EQ(ReadOptionInt("Window", "Left", 0), 9);
+}
+
 TEST_F(OptionsTest, DefaultsAreAddedOnlyWhenMissingAndNotSaved)
 {
     LoadOptions(g_pszSettingsFile);

@@ -15,6 +15,7 @@
 #include "video/DrawLayer.h"
 #include "video/Dxt1.h"
 #include "video/DxtPage.h"
+#include "video/GLDispatch.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ protected:
         caps.bBGRA = false;
         caps.bSoftwareDecode = !bCompressed;
         DrawInit(caps);
+        g_draw.nUIWidth = g_draw.nWindowWidth = 1024;
+        g_draw.nUIHeight = g_draw.nWindowHeight = 768;
         for (int32_t i = 0; i < 4; ++i)
             g_draw.programs[i] = DrawProgram{GLuint(100 + i), 10, 11, 12, -1, -1};
         glrec::Clear();
@@ -191,6 +194,29 @@ TEST_F(DrawLayerTest, ProgramSwitchResendsUniformsAndPostProcessingValues)
     EXPECT_EQ(glrec::Calls("Uniform4fv 10").size(), 1u);
     EXPECT_EQ(glrec::Calls("Uniform2fv 11").size(), 1u);
     EXPECT_EQ(log.back(), "DrawArrays 4 0 3");
+}
+
+TEST_F(DrawLayerTest, UniformsGoToTheCommandsProgramAndFreeSlotsGetNoParams)
+{
+    // Slot 0 (no texture) is bound without filter or wrap params.
+    DrawBindTexture(0);
+    DrawClear();
+    DrawFlush();
+    EXPECT_GE(glrec::IndexOf("BindTexture 0"), 0);
+    EXPECT_TRUE(glrec::Calls("TexParameteri").empty());
+    // The texture scale and projection reach the locations of the program
+    // the command uses; a program without them is sent nothing.
+    g_draw.programs[2].nTcScale = 21;
+    g_draw.programs[2].nST = -1;
+    g_draw.nState |= 2;
+    DrawBindTexture(g_draw.scratch[0].nSlot);
+    DrawMode(DRAW_TRIANGLES);
+    Triangle();
+    glrec::Clear();
+    DrawFlush();
+    EXPECT_EQ(glrec::Calls("Uniform2fv 21").size(), 1u);
+    EXPECT_TRUE(glrec::Calls("Uniform2fv 11").empty());
+    EXPECT_TRUE(glrec::Calls("Uniform4fv 10").empty());
 }
 
 TEST_F(DrawLayerTest, FixedPipelineRoundsTexturesAndScalesByTheRoundedSize)
@@ -485,7 +511,22 @@ TEST(GLDispatchTest, LoaderFillsEntriesByGLNameAndCountsTheMissing)
     g_gl.Enable(GL_BLEND);
     EXPECT_EQ(s_nEnabled, 1);
     EXPECT_EQ(g_gl.CompressedTexImage2D, nullptr);
+    // An entry missing under its core name is taken by its extension name.
+    auto extension = [](const char* pszName) -> void* {
+        void (*pfn)(GLenum, GLuint) = [](GLenum, GLuint) {};
+        return std::string(pszName) == "glBindFramebufferEXT" ? reinterpret_cast<void*>(pfn) : nullptr;
+    };
+    LoadGLDispatch(extension);
+    EXPECT_NE(g_gl.BindFramebuffer, nullptr);
+    EXPECT_EQ(g_gl.GenFramebuffers, nullptr);
+    // The error helper reports the first pending error and drains the rest.
+    static int s_nPending;
+    s_nPending = 2;
+    g_gl.GetError = []() -> GLenum { return s_nPending-- > 0 ? GLenum(GL_INVALID_ENUM) : GLenum(GL_NO_ERROR); };
+    EXPECT_EQ(CHECK_GL_ERROR("test"), GLenum(GL_INVALID_ENUM));
+    EXPECT_EQ(CHECK_GL_ERROR("test"), GLenum(GL_NO_ERROR));
     g_gl = SGLDispatch{};
+    EXPECT_EQ(CHECK_GL_ERROR("test"), GLenum(GL_NO_ERROR)); // no glGetError: nothing to report
 }
 
 // --- Software decoding of compressed pages ---------------------------------

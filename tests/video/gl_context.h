@@ -17,14 +17,24 @@
 
 namespace glctx {
 
-// Opens the window and context once per process; false (with the reason
+// Opens the window and context once per process, and on every call makes
+// it current and fills the dispatch table from it; false (with the reason
 // logged) when no GL context can be had.
 inline bool Open(int32_t nWidth = 256, int32_t nHeight = 256)
 {
     static SDL_Window* s_pWindow = nullptr;
+    static SDL_GLContext s_context = nullptr;
     static bool s_bTried = false;
-    if (s_bTried)
-        return s_pWindow != nullptr;
+    auto lookup = [](const char* pszName) { return SDL_GL_GetProcAddress(pszName); };
+    if (s_bTried) {
+        // Recording tests replace the dispatch table (and other tests may
+        // make their own context current): take this context back.
+        if (s_pWindow == nullptr)
+            return false;
+        SDL_GL_MakeCurrent(s_pWindow, s_context);
+        LoadGLDispatch(lookup);
+        return true;
+    }
     s_bTried = true;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -38,24 +48,27 @@ inline bool Open(int32_t nWidth = 256, int32_t nHeight = 256)
         ADD_FAILURE() << "SDL window: " << SDL_GetError();
         return false;
     }
-    if (SDL_GL_CreateContext(s_pWindow) == nullptr) {
+    s_context = SDL_GL_CreateContext(s_pWindow);
+    if (s_context == nullptr) {
         ADD_FAILURE() << "GL context: " << SDL_GetError();
         SDL_DestroyWindow(s_pWindow);
         s_pWindow = nullptr;
         return false;
     }
-    LoadGLDispatch([](const char* pszName) { return SDL_GL_GetProcAddress(pszName); });
+    LoadGLDispatch(lookup);
     return true;
 }
 
 // The draw layer on the real context, fixed pipeline, window and UI of the
-// given size, cleared to transparent black.
+// given size, cleared to transparent black. Texturing is on, as the GL
+// start-up leaves it.
 inline void StartDrawLayer(int32_t nWidth = 256, int32_t nHeight = 256)
 {
     DrawCaps caps;
     caps.bShaders = false;
     caps.nGLVersion = 21;
     DrawInit(caps);
+    g_gl.Enable(GL_TEXTURE_2D);
     g_draw.nWindowWidth = g_draw.nUIWidth = nWidth;
     g_draw.nWindowHeight = g_draw.nUIHeight = nHeight;
     DrawViewport(0, 0, nWidth, nHeight);

@@ -105,6 +105,69 @@ void Uniform4fv(GLint loc, GLsizei, const GLfloat* v) { Put("Uniform4fv %d %g %g
 void VertexAttribPointer(GLuint i, GLint, GLenum, GLboolean, GLsizei, const void*) { Put("VertexAttribPointer %u", i); }
 void EnableVertexAttribArray(GLuint i) { Put("EnableVertexAttribArray %u", i); }
 
+// Shader objects: names count up from 200 (programs) and 300 (shaders);
+// uniforms are found at the index of their name in s_uniforms when the
+// linked sources mention them, else -1.
+GLuint s_nNextProgram = 200;
+GLuint s_nNextShader = 300;
+std::string s_sources;
+const char* const s_uniforms[] = {"uST", "uTcScale", "uTex", "uColorTone", "uZoomStrength", "uTcClamp"};
+
+GLuint CreateProgram()
+{
+    Put("CreateProgram");
+    return s_nNextProgram++;
+}
+GLuint CreateShader(GLenum type)
+{
+    Put("CreateShader 0x%X", type);
+    return s_nNextShader++;
+}
+void ShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths)
+{
+    std::string text;
+    for (GLsizei i = 0; i < count; ++i)
+        text.append(strings[i], lengths != nullptr && lengths[i] >= 0 ? size_t(lengths[i]) : std::strlen(strings[i]));
+    s_sources += text;
+    std::string line = count > 1 ? std::string(strings[1], std::strcspn(strings[1], "\n")) : std::string();
+    Put("ShaderSource %u %d %s", shader, count, line.c_str());
+}
+void CompileShader(GLuint shader) { Put("CompileShader %u", shader); }
+void GetStatus(GLuint, GLenum, GLint* value) { *value = GL_TRUE; }
+void DeleteShader(GLuint shader) { Put("DeleteShader %u", shader); }
+void AttachShader(GLuint program, GLuint shader) { Put("AttachShader %u %u", program, shader); }
+void BindAttribLocation(GLuint program, GLuint index, const GLchar* name)
+{
+    Put("BindAttribLocation %u %u %s", program, index, name);
+}
+void LinkProgram(GLuint program)
+{
+    Put("LinkProgram %u", program);
+}
+GLint GetUniformLocation(GLuint, const GLchar* name)
+{
+    for (GLint i = 0; i < GLint(sizeof s_uniforms / sizeof s_uniforms[0]); ++i)
+        if (std::strcmp(name, s_uniforms[i]) == 0)
+            return s_sources.find(name) != std::string::npos ? i : -1;
+    return -1;
+}
+void Uniform1i(GLint loc, GLint v) { Put("Uniform1i %d %d", loc, v); }
+void GetIntegerv(GLenum name, GLint* values)
+{
+    values[0] = name == GL_FRAMEBUFFER_BINDING ? 7 : 0;
+}
+void GenFramebuffers(GLsizei n, GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+        names[i] = 50 + GLuint(i);
+    Put("GenFramebuffers %d", n);
+}
+void BindFramebuffer(GLenum, GLuint name) { Put("BindFramebuffer %u", name); }
+void FramebufferTexture2D(GLenum, GLenum attachment, GLenum, GLuint texture, GLint level)
+{
+    Put("FramebufferTexture2D 0x%X %u %d", attachment, texture, level);
+}
+
 } // namespace
 
 std::vector<std::string>& Log() { return s_log; }
@@ -116,13 +179,56 @@ void Install(bool bCompressed)
     s_log.clear();
     s_nUnpackAlignment = 4;
     s_nNextName = 1;
-    g_gl = SGLDispatch{
-        Enable, Disable, BlendFunc, ClearGL, DrawArrays, Viewport, Scissor, Finish, ReadPixels, PixelStorei,
-        GenTextures, DeleteTextures, BindTexture, TexParameteri, TexImage2D, TexSubImage2D,
-        bCompressed ? CompressedTexImage2D : nullptr, MatrixMode, LoadIdentity, LoadMatrixf, Scalef,
-        EnableClientState, VertexPointer, TexCoordPointer, ColorPointer, UseProgram, Uniform2fv, Uniform4fv,
-        VertexAttribPointer, EnableVertexAttribArray,
-    };
+    g_gl = SGLDispatch{};
+    g_gl.Enable = Enable;
+    g_gl.Disable = Disable;
+    g_gl.BlendFunc = BlendFunc;
+    g_gl.Clear = ClearGL;
+    g_gl.DrawArrays = DrawArrays;
+    g_gl.Viewport = Viewport;
+    g_gl.Scissor = Scissor;
+    g_gl.Finish = Finish;
+    g_gl.ReadPixels = ReadPixels;
+    g_gl.PixelStorei = PixelStorei;
+    g_gl.GenTextures = GenTextures;
+    g_gl.DeleteTextures = DeleteTextures;
+    g_gl.BindTexture = BindTexture;
+    g_gl.TexParameteri = TexParameteri;
+    g_gl.TexImage2D = TexImage2D;
+    g_gl.TexSubImage2D = TexSubImage2D;
+    g_gl.MatrixMode = MatrixMode;
+    g_gl.LoadIdentity = LoadIdentity;
+    g_gl.LoadMatrixf = LoadMatrixf;
+    g_gl.Scalef = Scalef;
+    g_gl.EnableClientState = EnableClientState;
+    g_gl.VertexPointer = VertexPointer;
+    g_gl.TexCoordPointer = TexCoordPointer;
+    g_gl.ColorPointer = ColorPointer;
+    g_gl.UseProgram = UseProgram;
+    g_gl.Uniform2fv = Uniform2fv;
+    g_gl.Uniform4fv = Uniform4fv;
+    g_gl.VertexAttribPointer = VertexAttribPointer;
+    g_gl.EnableVertexAttribArray = EnableVertexAttribArray;
+    g_gl.CompressedTexImage2D = bCompressed ? CompressedTexImage2D : nullptr;
+    s_nNextProgram = 200;
+    s_nNextShader = 300;
+    s_sources.clear();
+    g_gl.CreateProgram = CreateProgram;
+    g_gl.CreateShader = CreateShader;
+    g_gl.ShaderSource = ShaderSource;
+    g_gl.CompileShader = CompileShader;
+    g_gl.GetShaderiv = GetStatus;
+    g_gl.GetProgramiv = GetStatus;
+    g_gl.DeleteShader = DeleteShader;
+    g_gl.AttachShader = AttachShader;
+    g_gl.BindAttribLocation = BindAttribLocation;
+    g_gl.LinkProgram = LinkProgram;
+    g_gl.GetUniformLocation = GetUniformLocation;
+    g_gl.Uniform1i = Uniform1i;
+    g_gl.GetIntegerv = GetIntegerv;
+    g_gl.GenFramebuffers = GenFramebuffers;
+    g_gl.BindFramebuffer = BindFramebuffer;
+    g_gl.FramebufferTexture2D = FramebufferTexture2D;
 }
 
 std::vector<std::string> Calls(const std::string& sPrefix)

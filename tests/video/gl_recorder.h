@@ -16,6 +16,11 @@ namespace glrec {
 std::vector<std::string>& Log();
 void Clear();
 // Fills g_gl with the recorders (with or without the compressed upload).
+// Shader objects are recorded too: programs are named from 200, shaders
+// from 300, and a uniform has a location (its place among uST, uTcScale,
+// uTex, uColorTone, uZoomStrength, uTcClamp) when a source given since
+// Install mentions it, else -1. glGetIntegerv answers 7 for the
+// framebuffer binding; framebuffers are named from 50.
 void Install(bool bCompressed = true);
 // Lines of the log that start with sPrefix.
 std::vector<std::string> Calls(const std::string& sPrefix);

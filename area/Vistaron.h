@@ -1,0 +1,28 @@
+#pragma once
+
+// The area view: which part of an area shows, and where on the screen.
+
+#include <cstdint>
+
+#include "foundation/Geometry.h"
+
+class CVistaron {
+public:
+    CVistaron() = default;
+
+    // The view's top-left world position.
+    void GetViewPosition(int32_t& x, int32_t& y) const { x = m_ptView.x, y = m_ptView.y; }
+    // Moves the view to a world position, kept within the area; bForce moves
+    // it even when it is already there.
+    void SetViewPosition(int32_t x, int32_t y, bool bForce);
+    // The screen rectangle in which the area is drawn.
+    void SetViewRect(const CRect& rView) { m_rView = rView; }
+    const CRect& GetViewRect() const { return m_rView; }
+    // The area's size in world pixels, to which the view is kept.
+    void SetWorldSize(const CSize& size) { m_worldSize = size; }
+
+private:
+    CPoint m_ptView;     // top-left world position shown
+    CRect m_rView;       // screen rectangle, UI units
+    CSize m_worldSize;   // area size, world pixels
+};

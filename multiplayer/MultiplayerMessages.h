@@ -1,0 +1,56 @@
+#pragma once
+
+// The packet exchange between the players of a session, embedded in the
+// application. It holds the chat history that every screen with a chat box
+// shows.
+
+#include <cstdint>
+
+#include "app/ChatHistory.h"
+#include "foundation/CString.h"
+
+class CMultiplayerMessages {
+public:
+    static constexpr int kMaxPlayers = 6;
+    static constexpr int kRemoteSlots = 6;
+
+    CMultiplayerMessages();
+    ~CMultiplayerMessages();
+    CMultiplayerMessages(const CMultiplayerMessages&) = delete;
+    CMultiplayerMessages& operator=(const CMultiplayerMessages&) = delete;
+
+    // Stores the id in the first free pending slot and sets the pending flag;
+    // nothing when all six are taken.
+    void QueueRemoteObject(int32_t nObjectId);
+    // Adds the local player's line to the history (and sends it in a session).
+    void SendChat(const CString& strName, const CString& strText);
+    // A received line goes to the history.
+    void OnChat(const CString& strName, const CString& strText);
+    // Sends one loading-progress packet; only within an open session.
+    void SendLoadingProgress(int32_t nProgress, int32_t nTotal, bool bWaiting, uint32_t nStrref,
+                             bool bRemote, int32_t nMode);
+    // Sends the whole multiplayer settings block; only within an open session.
+    void SendSettings(const CString& strName);
+    // Sends the version information to a joining player.
+    void SendVersionInfo(const CString& strPlayerName);
+
+    CChatHistory& GetChatHistory() { return m_chatHistory; }
+    int32_t GetPendingRemoteObject(int nSlot) const { return m_pendingObjects[nSlot]; }
+    bool HasPendingRemoteObjects() const { return m_bRemotePending != 0; }
+    uint8_t GetPlayerStatus(int nSlot) const { return m_playerStatus[nSlot]; }
+    uint16_t GetTimeout() const { return m_nTimeout; }
+
+private:
+    CChatHistory m_chatHistory;                 // the last chat lines
+    CString m_strVersion;                       // version text of the last version packet
+    CString m_strSessionName;                   // session text of the last settings packet
+    int32_t m_playerWords[kMaxPlayers] = {};    // per-player state words
+    uint8_t m_playerStatus[kMaxPlayers];        // 'e' until the player reports
+    uint8_t m_objectStates[24][3];              // per-object request state: 255, 0, 0
+    uint16_t m_nTimeout = 200;                  // frames to wait for an answer
+    int32_t m_pendingObjects[kRemoteSlots];     // remote object ids to send; -1 when free
+    uint8_t m_bRemotePending = 0;               // a pending slot is filled
+    uint8_t m_bStateProceed = 0;                // request-state flags
+    uint8_t m_bVersionReceived = 0;
+    uint8_t m_bSessionFlag = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+// The network session: which players are in it, which slot is the host's and
+// which is this machine's. Embedded in the application; it steps once per
+// frame after the render step. Player slots run 0 to 5.
+
+#include <cstdint>
+
+#include "foundation/CString.h"
+
+class CNetwork {
+public:
+    static constexpr int kMaxPlayers = 6;
+
+    CNetwork();
+    CNetwork(const CNetwork&) = delete;
+    CNetwork& operator=(const CNetwork&) = delete;
+
+    bool IsSessionOpen() const { return m_bSessionOpen != 0; }
+    bool IsHost() const { return m_bHost != 0; }
+    // Slot 0..5 of a player id, -1 when the id has no slot. bVisibleOnly
+    // restricts the search to players that have shown themselves.
+    int32_t FindPlayerSlot(int32_t nPlayerId, bool bVisibleOnly) const;
+    int32_t GetHostPlayerSlot() const { return m_nHostSlot; }
+    int32_t GetLocalPlayerSlot() const { return m_nLocalSlot; }
+    // The player id of the local slot, 0 when there is none.
+    int32_t GetLocalPlayerID() const;
+    // The local player's name, empty when there is no local slot.
+    void GetLocalPlayerName(CString& rName) const;
+    void GetNameText(CString& rName) const { rName = m_strName; }
+    // The per-frame network step.
+    void Update();
+
+private:
+    int32_t m_bSessionOpen = 0;             // a session is open
+    int32_t m_bHost = 0;                    // this machine hosts it
+    int32_t m_nHostSlot = -1;               // slot of the host, -1 outside a session
+    int32_t m_nLocalSlot = -1;              // slot of this machine's player
+    int32_t m_playerIds[kMaxPlayers];       // player id by slot, 0 when free
+    uint8_t m_playerVisible[kMaxPlayers];   // the player has shown itself
+    CString m_playerNames[kMaxPlayers];     // player name by slot
+    CString m_strName;                      // the session's name
+};

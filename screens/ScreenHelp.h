@@ -1,0 +1,10 @@
+#pragma once
+
+// The help screen.
+
+#include "app/ScreenBase.h"
+
+class CScreenHelp : public CScreenBase {
+public:
+    CScreenHelp() = default;
+};

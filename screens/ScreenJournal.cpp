@@ -1,0 +1,14 @@
+#include "screens/ScreenJournal.h"
+
+#include "libsql/sql.h"
+#include "resource/ResourceIndex.h"
+
+void CScreenJournal::SetCurrentChapter(int32_t nChapter)
+{
+    m_nCurrentChapter = nChapter;
+    if (g_pDatabase == nullptr)
+        return;
+    sql_query(g_pDatabase, "global('current_quest_chapter', ?1);", nChapter);
+    while (sql_query(g_pDatabase, nullptr) != 0) {
+    }
+}

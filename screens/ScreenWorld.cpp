@@ -1,0 +1,26 @@
+#include "screens/ScreenWorld.h"
+
+#include "app/OstrelMesoth.h"
+#include "game/VisGame.h"
+#include "ui/UIControl.h"
+#include "ui/UIPanel.h"
+
+POSITION CScreenWorld::DisplayText(const CString& strName, const CString& strText, int32_t nMarker,
+                                   uint8_t bScrollToTop)
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame == nullptr || pGame->GetOptions().m_bDisableDisplayText != 0 || pGame->IsGameInProgress() == 0)
+        return nullptr;
+    if (m_pMessageText == nullptr) {
+        // A game starts with the small message window receiving the lines.
+        if (CUIPanel* pPanel = m_manager.GetPanel(kMessagePanel))
+            m_pMessageText = dynamic_cast<CUIControlTextDisplay*>(pPanel->GetControl(kMessageControl));
+    }
+    if (m_pMessageText == nullptr)
+        return nullptr;
+    // The text area brings every new entry into view, so asking for the
+    // entry at the top adds nothing.
+    (void)bScrollToTop;
+    return m_pMessageText->DisplayString(strName, strText, m_pMessageText->GetNameColor(),
+                                         m_pMessageText->GetTextColor(), nMarker, false);
+}

@@ -1,0 +1,16 @@
+// Writes the small installation that `./build.sh run` starts the program in.
+//
+//   ostrel_make_install <installation folder> [<folder of .glsl files>]
+
+#include <cstdio>
+
+#include "app/install/install_writer.h"
+
+int main(int nArgs, char** ppArgs)
+{
+    if (nArgs < 2) {
+        fprintf(stderr, "usage: %s <installation folder> [<folder of .glsl files>]\n", ppArgs[0]);
+        return 2;
+    }
+    return install_writer::WriteInstallation(ppArgs[1], nArgs > 2 ? ppArgs[2] : "") ? 0 : 1;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// The SQL-driven menu engine: its tables live in the program's database, a
+// theme's gui script is compiled into them, and menu statements reach back
+// into the program through a statement hook.
+
+#include <cstdint>
+
+struct sql_database;
+
+// Creates the menu engine's tables and state once, at late init, before the
+// theme's SQL and gui resources run.
+void MenuCreateControlTables(sql_database* db);
+// The parent instance from which every walk of a menu starts; drawn once
+// when the tables are created.
+int32_t MenuGetRootInstance();
+// Compiles the text of a gui resource into the menu tables.
+void MenuLoadScript(sql_database* db, const char* pszText);
+// Compiles one block from just after its "{" through its "}" (or the end of
+// the text), as a child of nParent at position nDepth among its siblings;
+// with no name it compiles the top level of a script.
+void MenuCompileBlock(sql_database* db, const char** ppCursor, int32_t nParent, int32_t nDepth, const char* pszName);
+// Stores one property of a control in the table of its type (the type name
+// followed by "s"), adding the column on first use: text when the value was
+// quoted, else an integer.
+void MenuSetProperty(sql_database* db, int32_t nControl, const char* pszType, const char* pszName,
+                     const char* pszValue, bool bQuoted);
+// The database's statement hook: runs the statement list given with a CALL
+// to its end; any other keyword does nothing. Writes nothing; returns 0.
+int32_t MenuCallStatementHook(sql_database* db, char* pBuffer, int32_t nRoom, int32_t nValue, const char* pszText);

@@ -1,0 +1,72 @@
+#include "ui/UIControl.h"
+
+#include "ui/UIPanel.h"
+
+void CUIControlBase::InvalidateRect(const CRect* pRect)
+{
+    (void)pRect;  // a control redraws as a whole
+    m_nInvalidateCount++;
+}
+
+void CUIControlButtonToggle::SetSelected(bool bSelected)
+{
+    if (uint8_t(bSelected ? 1 : 0) == m_bSelected)
+        return;
+    m_bSelected = bSelected ? 1 : 0;
+    InvalidateRect(nullptr);
+}
+
+void CUIControlLabel::SetText(const CString& strText)
+{
+    m_strText = strText;
+    InvalidateRect(nullptr);
+}
+
+void CUIControlLabel::SetForegroundColor(uint32_t nColor)
+{
+    if ((m_nFlags & kFlagColorChangeable) == 0 || nColor == m_nForegroundColor)
+        return;
+    m_nForegroundColor = nColor;
+    InvalidateRect(nullptr);
+}
+
+CUIControlTextDisplay::~CUIControlTextDisplay()
+{
+    m_lEntries.DeleteAll();
+}
+
+POSITION CUIControlTextDisplay::DisplayString(const CString& strName, const CString& strText,
+                                              uint32_t nNameColor, uint32_t nTextColor, int32_t nMarker,
+                                              bool bKeepScroll)
+{
+    POSITION pos = m_lEntries.AddTail(new CEntry{strName, strText, nNameColor, nTextColor, nMarker});
+    if (!bKeepScroll)
+        m_nTopLine = m_lEntries.GetCount() - 1;
+    InvalidateRect(nullptr);
+    return pos;
+}
+
+void CUIControlTextDisplay::ScrollUp(int32_t nLines)
+{
+    m_nTopLine = nLines >= m_nTopLine ? 0 : m_nTopLine - nLines;
+    InvalidateRect(nullptr);
+}
+
+void CUIControlTextDisplay::ScrollDown(int32_t nLines)
+{
+    int32_t nLast = m_lEntries.GetCount() > 0 ? m_lEntries.GetCount() - 1 : 0;
+    m_nTopLine = nLines >= nLast - m_nTopLine ? nLast : m_nTopLine + nLines;
+    InvalidateRect(nullptr);
+}
+
+void CUIControlScrollBar::OnScrollUp(int32_t nAmount)
+{
+    if (m_pTextArea != nullptr)
+        m_pTextArea->ScrollUp(nAmount);
+}
+
+void CUIControlScrollBar::OnScrollDown(int32_t nAmount)
+{
+    if (m_pTextArea != nullptr)
+        m_pTextArea->ScrollDown(nAmount);
+}

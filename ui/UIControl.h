@@ -1,0 +1,130 @@
+#pragma once
+
+// Controls of a UI panel: buttons, labels, scroll bars and text areas. A
+// control belongs to one panel, which owns it; the screen code finds it by
+// panel and control id and drives it through the operations below.
+
+#include <cstdint>
+
+#include "foundation/CString.h"
+#include "foundation/Geometry.h"
+#include "foundation/PtrList.h"
+
+class CEngine;
+class CUIPanel;
+
+class CUIControlBase {
+public:
+    CUIControlBase(CUIPanel* pPanel, uint32_t nId) : m_pPanel(pPanel), m_nId(nId) {}
+    virtual ~CUIControlBase() = default;
+    CUIControlBase(const CUIControlBase&) = delete;
+    CUIControlBase& operator=(const CUIControlBase&) = delete;
+
+    virtual void SetActive(bool bActive) { m_bActive = bActive ? 1 : 0; }
+    // Marks the control for redrawing: the whole control when pRect is null.
+    virtual void InvalidateRect(const CRect* pRect);
+    // Whether the control is still drawn while it is inactive.
+    virtual void SetInactiveRender(bool bRender) { m_bInactiveRender = bRender ? 1 : 0; }
+
+    bool IsActive() const { return m_bActive != 0; }
+    bool IsInactiveRender() const { return m_bInactiveRender != 0; }
+    uint32_t GetId() const { return m_nId; }
+    CUIPanel* GetPanel() const { return m_pPanel; }
+    // Redraw requests since the last draw; the panel's drawing clears it.
+    int32_t GetInvalidateCount() const { return m_nInvalidateCount; }
+
+protected:
+    CUIPanel* m_pPanel;             // the panel that owns the control
+    uint32_t m_nId;                 // id within the panel
+    uint8_t m_bActive = 1;          // takes input and is drawn
+    uint8_t m_bInactiveRender = 0;  // drawn while inactive
+    int32_t m_nInvalidateCount = 0; // pending redraw requests
+};
+
+// A button that stays down once clicked; the side-panel buttons of the game
+// screens are toggles that each switch to one screen.
+class CUIControlButtonToggle : public CUIControlBase {
+public:
+    CUIControlButtonToggle(CUIPanel* pPanel, uint32_t nId, CEngine* pTargetEngine = nullptr)
+        : CUIControlBase(pPanel, nId), m_pTargetEngine(pTargetEngine) {}
+
+    // Redraws the button only when the state changes.
+    void SetSelected(bool bSelected);
+    bool IsSelected() const { return m_bSelected != 0; }
+    CEngine* GetTargetEngine() const { return m_pTargetEngine; }
+
+private:
+    CEngine* m_pTargetEngine;  // the screen this button switches to; not owned
+    uint8_t m_bSelected = 0;   // shown pressed
+};
+
+class CUIControlLabel : public CUIControlBase {
+public:
+    // Flag bit 0 lets the label's text colour be changed.
+    static constexpr uint16_t kFlagColorChangeable = 1;
+
+    CUIControlLabel(CUIPanel* pPanel, uint32_t nId, uint16_t nFlags = 0)
+        : CUIControlBase(pPanel, nId), m_nFlags(nFlags) {}
+
+    void SetText(const CString& strText);
+    // Ignored unless the label's flags allow it; redraws when it changes.
+    void SetForegroundColor(uint32_t nColor);
+
+    const CString& GetText() const { return m_strText; }
+    uint32_t GetForegroundColor() const { return m_nForegroundColor; }
+
+private:
+    uint16_t m_nFlags;                       // bit 0: colour changeable
+    CString m_strText;                       // the text shown
+    uint32_t m_nForegroundColor = 0xFFFFFF;  // text colour
+};
+
+// A text area: a list of entries, each a name and a text with their colours.
+class CUIControlTextDisplay : public CUIControlBase {
+public:
+    struct CEntry {
+        CString m_strName;     // speaker; empty for plain lines
+        CString m_strText;     // the entry's text
+        uint32_t m_nNameColor; // colour of the name
+        uint32_t m_nTextColor; // colour of the text
+        int32_t m_nMarker;     // caller's marker, -1 for none
+    };
+
+    CUIControlTextDisplay(CUIPanel* pPanel, uint32_t nId) : CUIControlBase(pPanel, nId) {}
+    ~CUIControlTextDisplay() override;
+
+    // Appends one entry and returns its position in the list. Unless
+    // bKeepScroll is set the view moves to the new entry.
+    POSITION DisplayString(const CString& strName, const CString& strText, uint32_t nNameColor,
+                           uint32_t nTextColor, int32_t nMarker, bool bKeepScroll);
+    // Moves the view nLines entries up or down, within the list.
+    void ScrollUp(int32_t nLines);
+    void ScrollDown(int32_t nLines);
+
+    uint32_t GetNameColor() const { return m_nNameColor; }
+    uint32_t GetTextColor() const { return m_nTextColor; }
+    void SetColors(uint32_t nNameColor, uint32_t nTextColor) { m_nNameColor = nNameColor, m_nTextColor = nTextColor; }
+    const CTypedPtrList<CEntry*>& GetEntries() const { return m_lEntries; }
+    int32_t GetTopLine() const { return m_nTopLine; }
+
+private:
+    CTypedPtrList<CEntry*> m_lEntries{10};  // owned, oldest first
+    uint32_t m_nNameColor = 0xFFFFFF;       // the area's own name colour
+    uint32_t m_nTextColor = 0xFFFFFF;       // the area's own text colour
+    int32_t m_nTopLine = 0;                 // first entry in view
+};
+
+// A scroll bar linked to a text area: scrolling the bar scrolls the area.
+class CUIControlScrollBar : public CUIControlBase {
+public:
+    CUIControlScrollBar(CUIPanel* pPanel, uint32_t nId, CUIControlTextDisplay* pTextArea = nullptr)
+        : CUIControlBase(pPanel, nId), m_pTextArea(pTextArea) {}
+
+    virtual void OnScrollUp(int32_t nAmount);
+    virtual void OnScrollDown(int32_t nAmount);
+
+    CUIControlTextDisplay* GetTextArea() const { return m_pTextArea; }
+
+private:
+    CUIControlTextDisplay* m_pTextArea;  // the linked area, owned by the same panel
+};

@@ -42,27 +42,10 @@ void ExecQuery(const char* pszText, int32_t nArg)
     }
 }
 
-// The text of a resource that start-up executes or compiles: the restored
-// text of a text resource, else the bytes as they are. False when the
-// resource does not exist or its data cannot be had.
-bool DemandScript(const char* pszName, int32_t nType, CString& strText)
-{
-    CResRef resRef;
-    resRef = pszName;
-    CRes* pRes = GetResObject(resRef, nType, false);
-    if (pRes == nullptr || pRes->Demand() == nullptr)
-        return false;
-    if (auto* pText = dynamic_cast<CResText*>(pRes))
-        strText = pText->GetText();
-    else
-        strText = CString(reinterpret_cast<const char*>(pRes->GetData()), int32_t(pRes->GetSize()));
-    return true;
-}
-
 void ExecScript(const char* pszName, int32_t nType)
 {
     CString strText;
-    if (DemandScript(pszName, nType, strText))
+    if (DemandResourceText(pszName, nType, strText))
         sql_execn(g_pDatabase, strText, strText.GetLength());
     else
         SDL_Log("Start-up: no resource %s of type %d", pszName, nType);
@@ -145,7 +128,7 @@ int32_t CMesoth::LateInit()
         ExecScript("schema", RES_TYPE_SQL);
         ExecScript(szTheme, RES_TYPE_SQL);
         CString strGui;
-        if (DemandScript(szTheme, RES_TYPE_GUI, strGui)) {
+        if (DemandResourceText(szTheme, RES_TYPE_GUI, strGui)) {
             MenuLoadScript(g_pDatabase, strGui);
             ExecQuery("global('touchui', ?1);", IsFakeTouchUI() ? 1 : 0);
             int nMajor, nMinor;

@@ -83,3 +83,17 @@ CRes* CreateMediaResObject(int32_t nType)
     default: return nullptr;
     }
 }
+
+bool DemandResourceText(const char* pszName, int32_t nType, CString& strText)
+{
+    CResRef resRef;
+    resRef = pszName;
+    CRes* pRes = GetResObject(resRef, nType, false);
+    if (pRes == nullptr || pRes->Demand() == nullptr)
+        return false;
+    if (auto* pText = dynamic_cast<CResText*>(pRes))
+        strText = pText->GetText();
+    else
+        strText = CString(reinterpret_cast<const char*>(pRes->GetData()), int32_t(pRes->GetSize()));
+    return true;
+}

@@ -44,6 +44,11 @@ private:
     CString m_sText; // the text as restored, empty while not parsed
 };
 
+// The text of a script-like resource (sql, gui, glsl): the restored text of
+// a text resource, else its bytes as they are. False when the resource is
+// not registered or its data cannot be had.
+bool DemandResourceText(const char* pszName, int32_t nType, CString& strText);
+
 constexpr uint32_t kWfxFileSize = 264; // bytes the sound objects read
 
 class CResWFX : public CRes {

@@ -17,13 +17,14 @@
 
 namespace {
 
-// The mixer when it can play; null otherwise.
+// Flags of a wfx record.
 constexpr uint32_t kWfxDims          = 1;
 constexpr uint32_t kWfxRange         = 2;
 constexpr uint32_t kWfxPitchVariance = 4;
 constexpr uint32_t kWfxVolVariance   = 8;
 constexpr uint32_t kWfxNo3D          = 16;
 
+// The mixer when it can play; null otherwise.
 CSoundMixer* Mixer()
 {
     return g_pSoundMixer && g_pSoundMixer->IsInitialized() ? g_pSoundMixer : nullptr;

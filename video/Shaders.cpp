@@ -10,9 +10,7 @@
 
 #include "app/MessageBox.h"
 #include "app/Options.h"
-#include "resource/Res.h"
 #include "resource/ResMedia.h"
-#include "resource/ResRef.h"
 #include "video/DrawLayer.h"
 #include "video/GLDispatch.h"
 
@@ -35,25 +33,6 @@ const char* GLText(GLenum nName)
 }
 
 int32_t Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
-
-// The text of a 'glsl' resource; false when there is none.
-bool LoadShaderText(const char* pszName, std::string& strText)
-{
-    CResRef resRef;
-    resRef = pszName;
-    if (!ResourceExists(resRef, RES_TYPE_GLSL))
-        return false;
-    CRes* pRes = GetResObject(resRef, RES_TYPE_GLSL, false);
-    if (pRes == nullptr || pRes->Demand() == nullptr)
-        return false;
-    if (auto* pText = dynamic_cast<CResText*>(pRes)) {
-        CString s = pText->GetText();
-        strText.assign(static_cast<const char*>(s), size_t(s.GetLength()));
-    } else {
-        strText.assign(reinterpret_cast<const char*>(pRes->GetData()), pRes->GetSize());
-    }
-    return true;
-}
 
 // Logs a failed compile or link with GL's own log.
 void LogBuildStatus(GLuint nObject, bool bProgram, const char* pszName)
@@ -186,17 +165,17 @@ GLuint DrawCompileShader(const char* pszName, GLenum nType, const char* pszText,
 
 GLuint DrawLinkProgram(const char* pszVertex, const char* pszFragment)
 {
-    std::string strVertex, strFragment;
-    if (!LoadShaderText(pszVertex, strVertex) || !LoadShaderText(pszFragment, strFragment)) {
+    CString strVertex, strFragment;
+    if (!DemandResourceText(pszVertex, RES_TYPE_GLSL, strVertex) ||
+        !DemandResourceText(pszFragment, RES_TYPE_GLSL, strFragment)) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "missing shader resource %s.glsl or %s.glsl", pszVertex,
                      pszFragment);
         return 0;
     }
-    GLuint nVertex = DrawCompileShader(pszVertex, GL_VERTEX_SHADER, strVertex.data(), int32_t(strVertex.size()));
+    GLuint nVertex = DrawCompileShader(pszVertex, GL_VERTEX_SHADER, strVertex, strVertex.GetLength());
     GLuint nFragment = 0;
     if (nVertex != 0)
-        nFragment = DrawCompileShader(pszFragment, GL_FRAGMENT_SHADER, strFragment.data(),
-                                      int32_t(strFragment.size()));
+        nFragment = DrawCompileShader(pszFragment, GL_FRAGMENT_SHADER, strFragment, strFragment.GetLength());
     GLuint nProgram = 0;
     if (nVertex != 0 && nFragment != 0) {
         nProgram = g_gl.CreateProgram();

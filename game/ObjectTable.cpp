@@ -10,27 +10,6 @@
 
 namespace {
 
-constexpr int16_t kFreeSerial = -1;
-
-// One slot: the occupant's serial (-1 when free) and the occupant, or, in a
-// free slot, the next free slot (-1 at the end of the free list).
-struct CObjectSlot {
-    int16_t m_nSerial = kFreeSerial;  // serial of the occupant; -1 free
-    int16_t m_nNextFree = -1;         // free list link, newest freed first
-    CGameObject* m_pObject = nullptr; // the occupant; owned only for emptying
-};
-
-// The whole table is one static block: lookups are a bounds test and one
-// array access.
-CObjectSlot s_slots[CObjectTable::kCapacity];
-int16_t s_nFreeHead = -1;      // most recently freed slot, -1 none
-uint16_t s_nNextSerial = 0;    // serial of the next addition, 0..32767
-int16_t s_nHighestSlot = -1;   // highest slot taken since the last emptying
-// Set when the serials ran past 32767 and started again at 0: from then on
-// every serial counts as handed out until the next emptying, and only the
-// slot's own serial tells a stale id.
-bool s_bSerialWrapped = false;
-
 CRemoteIdMap* GameRemoteIds()
 {
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
@@ -55,34 +34,11 @@ CObjectTable::CObjectTable()
 CObjectTable::~CObjectTable()
 {
     for (; s_nHighestSlot >= 0; s_nHighestSlot--) {
-        CObjectSlot& slot = s_slots[s_nHighestSlot];
+        CSlot& slot = s_slots[s_nHighestSlot];
         CGameObject* pObject = slot.m_nSerial != kFreeSerial ? slot.m_pObject : nullptr;
-        slot = CObjectSlot();
+        slot = CSlot();
         delete pObject;
     }
-}
-
-uint8_t CObjectTable::CheckId(int32_t nId, int16_t& nIndex)
-{
-    if (nId == -1)
-        return 3;
-    int16_t nSerial;
-    SplitId(nId, nIndex, nSerial);
-    if (nIndex > s_nHighestSlot || nSerial < 0)
-        return 3;
-    if (!s_bSerialWrapped && nSerial >= int16_t(s_nNextSerial))
-        return 3;
-    return s_slots[nIndex].m_nSerial != nSerial ? 2 : 0;
-}
-
-uint8_t CObjectTable::GetObject(int32_t nId, CGameObject*& pObject)
-{
-    pObject = nullptr;
-    int16_t nIndex;
-    uint8_t nResult = CheckId(nId, nIndex);
-    if (nResult == 0)
-        pObject = s_slots[nIndex].m_pObject;
-    return nResult;
 }
 
 int32_t CObjectTable::Add(int32_t& nId, CGameObject* pObject)
@@ -105,9 +61,7 @@ int32_t CObjectTable::Add(int32_t& nId, CGameObject* pObject)
         s_nNextSerial = 0;
         s_bSerialWrapped = true;
     }
-    CObjectSpecifier typeAI = pObject->GetAIType();
-    typeAI.SetInstance(nId);
-    pObject->SetAIType(typeAI, 0);
+    pObject->SetId(nId);
     if (IsSessionOpen())
         Announce(nId, pObject);
     return 0;
@@ -170,18 +124,16 @@ uint8_t CObjectTable::ReplaceObject(int32_t nId, CGameObject* pObject)
         return nResult;
     delete s_slots[nIndex].m_pObject;
     s_slots[nIndex].m_pObject = pObject;
-    CObjectSpecifier typeAI = pObject->GetAIType();
-    typeAI.SetInstance(nId);
-    pObject->SetAIType(typeAI, 0);
+    pObject->SetId(nId);
     return 0;
 }
 
 void CObjectTable::Clean()
 {
     for (; s_nHighestSlot >= 0; s_nHighestSlot--) {
-        CObjectSlot& slot = s_slots[s_nHighestSlot];
+        CSlot& slot = s_slots[s_nHighestSlot];
         CGameObject* pObject = slot.m_nSerial != kFreeSerial ? slot.m_pObject : nullptr;
-        slot = CObjectSlot();
+        slot = CSlot();
         delete pObject;
     }
     s_nFreeHead = -1;

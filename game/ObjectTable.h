@@ -19,6 +19,15 @@
 
 class CGameObject;
 
+// One slot of the table: the occupant's serial (-1 when free) and the
+// occupant, or, in a free slot, the next free slot (-1 at the end of the
+// free list).
+struct CObjectTableSlot {
+    int16_t m_nSerial = -1;           // serial of the occupant; -1 free
+    int16_t m_nNextFree = -1;         // free list link, newest freed first
+    CGameObject* m_pObject = nullptr; // the occupant; owned only for emptying
+};
+
 class CObjectTable {
 public:
     static constexpr int16_t kCapacity = 0x7FFF;
@@ -29,7 +38,16 @@ public:
     CObjectTable(const CObjectTable&) = delete;
     CObjectTable& operator=(const CObjectTable&) = delete;
 
-    static uint8_t GetObject(int32_t nId, CGameObject*& pObject);
+    // A bounds test and one array access: it runs on every path of the game.
+    static uint8_t GetObject(int32_t nId, CGameObject*& pObject)
+    {
+        pObject = nullptr;
+        int16_t nIndex;
+        uint8_t nResult = CheckId(nId, nIndex);
+        if (nResult == 0)
+            pObject = s_slots[nIndex].m_pObject;
+        return nResult;
+    }
     // Registers the object and gives it its id (its own specifier's
     // instance). 0, or -1 with a log line when no slot is free.
     static int32_t Add(int32_t& nId, CGameObject* pObject);
@@ -55,6 +73,30 @@ public:
     }
 
 private:
-    static uint8_t CheckId(int32_t nId, int16_t& nIndex);
+    static constexpr int16_t kFreeSerial = -1;
+    using CSlot = CObjectTableSlot;
+
+    static uint8_t CheckId(int32_t nId, int16_t& nIndex)
+    {
+        if (nId == -1)
+            return 3;
+        int16_t nSerial;
+        SplitId(nId, nIndex, nSerial);
+        if (nIndex > s_nHighestSlot || nSerial < 0)
+            return 3;
+        if (!s_bSerialWrapped && nSerial >= int16_t(s_nNextSerial))
+            return 3;
+        return s_slots[nIndex].m_nSerial != nSerial ? 2 : 0;
+    }
     static void Announce(int32_t nId, CGameObject* pObject);
+
+    // The whole table is one static block, never reallocated.
+    static inline CSlot s_slots[kCapacity];
+    static inline int16_t s_nFreeHead = -1;      // most recently freed slot, -1 none
+    static inline uint16_t s_nNextSerial = 0;    // serial of the next addition, 0..32767
+    static inline int16_t s_nHighestSlot = -1;   // highest slot taken since the last emptying
+    // Set when the serials ran past 32767 and started again at 0: from then
+    // on every serial counts as handed out until the next emptying, and only
+    // the slot's own serial tells a stale id.
+    static inline bool s_bSerialWrapped = false;
 };

@@ -58,6 +58,7 @@ bool CRemoteIdMap::Add(int32_t nPlayerId, int32_t nRemoteId, int32_t nLocalId, u
         return false;
     *pEntry = {nPlayerId, nRemoteId, nLocalId, m_pBuckets[nBucket]};
     m_pBuckets[nBucket] = pEntry;
+    m_nEntries++;
     if (bApply == 1) {
         CGameObject* pObject;
         if (CObjectTable::GetObject(nLocalId, pObject) != 0)
@@ -80,12 +81,15 @@ bool CRemoteIdMap::AddWithLocal(int32_t nPlayerId, int32_t nRemoteId, int32_t nL
 
 bool CRemoteIdMap::RemoveLocalId(int32_t nLocalId)
 {
+    if (m_nEntries == 0)
+        return true;
     for (int32_t i = 0; i < m_nBuckets; i++) {
         for (CEntry** pp = &m_pBuckets[i]; *pp != nullptr;) {
             CEntry* p = *pp;
             if (p->m_nLocalId == nLocalId) {
                 *pp = p->m_pNext;
                 delete p;
+                m_nEntries--;
             } else {
                 pp = &p->m_pNext;
             }
@@ -102,14 +106,5 @@ void CRemoteIdMap::RemoveAll()
             delete p;
         }
     }
-}
-
-int32_t CRemoteIdMap::GetEntryCount() const
-{
-    int32_t nCount = 0;
-    for (int32_t i = 0; i < m_nBuckets; i++) {
-        for (CEntry* p = m_pBuckets[i]; p != nullptr; p = p->m_pNext)
-            nCount++;
-    }
-    return nCount;
+    m_nEntries = 0;
 }

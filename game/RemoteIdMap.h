@@ -33,7 +33,7 @@ public:
     void RemoveAll();
 
     int32_t GetBucketCount() const { return m_nBuckets; }
-    int32_t GetEntryCount() const;
+    int32_t GetEntryCount() const { return m_nEntries; }
 
 private:
     struct CEntry {
@@ -48,4 +48,5 @@ private:
 
     CEntry** m_pBuckets = nullptr;  // entry-list heads; owned, as are the entries
     int32_t m_nBuckets = 0;         // heads in m_pBuckets
+    int32_t m_nEntries = 0;         // entries in all buckets; outside a session 0, so deletions skip the walk
 };

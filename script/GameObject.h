@@ -39,6 +39,11 @@ public:
         m_typeAI = typeAI;
     }
 
+    // Gives the object its id: its own specifier's instance. The same as
+    // storing a copy of the specifier with the new instance through
+    // SetAIType (flag 0), without the copy; a subclass whose SetAIType does
+    // more overrides both.
+    virtual void SetId(int32_t nId) { m_typeAI.SetInstance(nId); }
     int32_t GetId() const { return m_typeAI.GetInstance(); }
     int32_t GetControllingPlayer() const { return m_nRemotePlayerId; }
     void SetControllingPlayer(int32_t nPlayerId) { m_nRemotePlayerId = nPlayerId; }

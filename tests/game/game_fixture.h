@@ -118,7 +118,7 @@ private:
         WriteOverride("PDIALOG.2da",
                       "2DA V1.0\n***\n   POST_DIALOG_FILE JOIN_DIALOG_FILE DREAM_SCRIPT_FILE\n"
                       "ORVANTH ORVANP ORVANJ ORVAND\n");
-        WriteOverride("SVTRIOBJ.ids", "IDS V1.0\n0x4021 HitBy(O:Object*,I:Style*)\n0x4022 Killed(O:Object*)\n");
+        WriteOverride("SVTRIOBJ.ids", "IDS V1.0\n0x4021 StruckBy(O:Object*,I:Style*)\n0x4022 Slain(O:Object*)\n");
     }
 
     std::unique_ptr<CScopedCwd> m_pCwd;

@@ -4,6 +4,7 @@
 // announcements.
 #include "game_fixture.h"
 
+#include "app/install/install_writer.h"
 #include "area/GameArea.h"
 #include "effects/GameEffect.h"
 #include "messages/GameMessages.h"
@@ -23,7 +24,7 @@ TEST_F(GameTest, ConstructionLoadsItsResourcesByName)
     Start();
     EXPECT_EQ(m_pGame->GetTriggerObjectIds().GetCount(), 2);
     ASSERT_NE(m_pGame->GetTriggerObjectIds().FindById(0x4022), nullptr);
-    EXPECT_STREQ(m_pGame->GetTriggerObjectIds().FindById(0x4022)->m_strName, "Killed");
+    EXPECT_STREQ(m_pGame->GetTriggerObjectIds().FindById(0x4022)->m_strName, "Slain");
     EXPECT_STREQ(m_pGame->GetRules().GetInteractionDialog("ORVANTH"), "BORVAN");
     EXPECT_STREQ(m_pGame->GetRules().GetJoinDialog("NOBODY"), "***");
     m_pGame->SetExpansionRules(1);
@@ -278,6 +279,29 @@ TEST(VisGameChannelsTest, EnvironmentalChannels)
                                true,  true,  true,  true,  true,  false, false, true,  true,  true, false};
     for (int32_t nChannel = 0; nChannel < 22; nChannel++)
         EXPECT_EQ(CVisGame::IsEnvironmentalChannel(nChannel), expected[nChannel]) << "channel " << nChannel;
+}
+
+}  // namespace
+
+namespace {
+
+// The installation that `./build.sh run` starts the program in holds what
+// the game object is built from.
+class GeneratedInstallationTest : public GameTest {
+};
+
+TEST_F(GeneratedInstallationTest, GameObjectIsBuiltFromItsResources)
+{
+    ASSERT_TRUE(install_writer::WriteInstallation(m_dir / "install", ""));
+    Start();
+    EXPECT_NE(m_pGame->GetLocatorCells().Demand(), nullptr);
+    CSize size;
+    ASSERT_TRUE(m_pGame->GetColorGradientBitmap().GetImageDimensions(size));
+    EXPECT_EQ(size.cx, 12);
+    EXPECT_EQ(size.cy, 66);
+    uint32_t nColor = 0;
+    EXPECT_TRUE(m_pGame->GetColorGradientBitmap().GetPixelColor(nColor, 11, 65));
+    EXPECT_NE(m_pGame->GetTriggerObjectIds().FindByName("Slain", true), nullptr);
 }
 
 }  // namespace

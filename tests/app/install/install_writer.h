@@ -8,7 +8,9 @@
 //
 //   <root>/mesoth.key          one archive, the resources below
 //   <root>/data/startup.bif    schema.sql, VSRA.sql, VSRA.gui, SONGLIST.2da, SNDCHANN.2da,
-//                              SVTRIOBJ.ids, MPALETTE.bmp, locater.bam
+//                              SVTRIOBJ.ids, MPALETTE.bmp, locater.bam, the
+//                              script tables (ACTION.ids and the others of
+//                              script_tables.h), OSTREL.bcs
 //   <root>/dialog.tlk          a few strings
 //   <root>/override/*.glsl     copies of the shader sources
 
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/install/script_tables.h"
 #include "resource/key_writer.h"
 #include "resource/tlk_writer.h"
 #include "video/bam_writer.h"
@@ -30,6 +33,7 @@ constexpr uint16_t kTypeSql = 1027;
 constexpr uint16_t kTypeBmp = 1;
 constexpr uint16_t kTypeBam = 1000;
 constexpr uint16_t kTypeIds = 1008;
+constexpr uint16_t kTypeBcs = 1007;
 
 // The triggers whose object the game keeps when they fire.
 const char kTriggerObjects[] =
@@ -148,6 +152,12 @@ inline bool WriteInstallation(const std::filesystem::path& root, const std::file
         {"SNDCHANN", kType2DA, MakeLocator(0, 0, 4)}, {"SVTRIOBJ", kTypeIds, MakeLocator(0, 0, 5)},
         {"MPALETTE", kTypeBmp, MakeLocator(0, 0, 6)}, {"locater", kTypeBam, MakeLocator(0, 0, 7)},
     };
+    for (const std::string& table : ScriptTableNames()) {
+        entries.push_back({table, kTypeIds, MakeLocator(0, 0, uint32_t(files.size()))});
+        files.push_back(TextBytes(ScriptTableText(table)));
+    }
+    entries.push_back({"OSTREL", kTypeBcs, MakeLocator(0, 0, uint32_t(files.size()))});
+    files.push_back(TextBytes(OstrelScriptText()));
     std::vector<tlk_writer::Entry> strings = {
         {1, "No text"},
         {1, "Vessaria II"},

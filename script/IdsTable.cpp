@@ -55,7 +55,12 @@ void CIdsTable::Load(const CResRef& resRef, bool bBuildIndex)
 {
     Clear();
     m_res.SetResRef(resRef);
-    if (m_res.Demand() == nullptr)
+    Parse(bBuildIndex);
+}
+
+void CIdsTable::Parse(bool bBuildIndex)
+{
+    if (m_res.m_pRes == nullptr || m_res.Demand() == nullptr)
         return;
     CRes* pRes = m_res.m_pRes;
     ParseText(reinterpret_cast<const char*>(pRes->GetData()), pRes->GetSize(), bBuildIndex);

@@ -37,6 +37,8 @@ public:
     // Binds the table's resource and parses it; a missing resource leaves
     // the table without entries.
     void Load(const CResRef& resRef, bool bBuildIndex);
+    // Parses the bound resource again; nothing without one.
+    void Parse(bool bBuildIndex);
     // Parses text that is already in memory, as Load does with the resource.
     void ParseText(const char* pText, uint32_t nLength, bool bBuildIndex);
 

@@ -379,6 +379,9 @@ sql_statement* sql_popstatement(sql_database* db);
 // INSERT's source SELECT too, not a call's body); an expression statement
 // ends the list.
 void sql_freestatement(sql_statement* list);
+// Releases every handle (SQL_HANDLE_STATEMENT) that names the statement, so
+// that none outlives it; sql_freestatement calls it for each statement.
+void sql_releasestatementhandles(const sql_statement* statement);
 
 // ---- Sorted arrays and tables ----
 

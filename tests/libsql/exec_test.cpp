@@ -350,6 +350,33 @@ TEST_F(CExecTest, RunStatementListStepsThroughEveryStatement)
     EXPECT_EQ(sql_runstatementlist(m_pDb, nullptr), nullptr);
 }
 
+// A handle names a cached statement list only while the cache keeps it:
+// every change of a table that frees the list releases its handles too.
+TEST_F(CExecTest, StatementHandlesStopResolvingWhenTheTableChanges)
+{
+    for (const char* change : {"ALTER TABLE t ADD( w integer );", "DROP TABLE t;",
+                               "CREATE TABLE t( n integer );"})
+    {
+        Exec("CREATE TABLE IF NOT EXISTS t( n integer ); CREATE TABLE IF NOT EXISTS u( n integer );");
+        sql_statement* list = sql_prepare(m_pDb, "SELECT n FROM t; SELECT 5;");
+        sql_statement* other = sql_prepare(m_pDb, "SELECT n FROM u;");
+        ASSERT_NE(list, nullptr);
+        int32_t handle = sql_handlenew(SQL_HANDLE_STATEMENT, list);
+        int32_t twin = sql_handlenew(SQL_HANDLE_STATEMENT, list);
+        int32_t kept = sql_handlenew(SQL_HANDLE_STATEMENT, other);
+        Exec(change);
+        EXPECT_EQ(sql_handleget(SQL_HANDLE_STATEMENT, handle), nullptr) << change;
+        EXPECT_EQ(sql_handleget(SQL_HANDLE_STATEMENT, twin), nullptr) << change;
+        EXPECT_EQ(sql_handlefree(SQL_HANDLE_STATEMENT, handle), 0) << change;
+        EXPECT_EQ(sql_handleget(SQL_HANDLE_STATEMENT, kept), other) << change;
+        EXPECT_EQ(sql_handlefree(SQL_HANDLE_STATEMENT, kept), 1);
+    }
+    // A handle released by its owner is forgotten: closing frees the list
+    // without touching it again.
+    sql_statement* list = sql_prepare(m_pDb, "SELECT n FROM u;");
+    EXPECT_EQ(sql_handlefree(SQL_HANDLE_STATEMENT, sql_handlenew(SQL_HANDLE_STATEMENT, list)), 1);
+}
+
 TEST_F(CExecTest, ExecPrintWritesOneLinePerRow)
 {
     Exec("CREATE TABLE t( n integer, s string ); INSERT INTO t VALUES(7, 'seven');");

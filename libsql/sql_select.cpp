@@ -241,7 +241,8 @@ sql_cell* ReserveRows(sql_database* db, int32_t rows, int32_t columns)
 void SortResult(sql_selectstatement* s, sql_cell* result, int32_t n, int32_t key)
 {
     const int32_t columns = s->columncount;
-    const int32_t c = (key < 0 ? -key : key) - 1;
+    // ~key is -key - 1 without negating: the most negative key has no negation.
+    const int32_t c = key < 0 ? ~key : key - 1;
     if (key == 0 || c >= columns || n < 2)
         return;
     const bool text = s->types[c] == SQL_TYPE_STRING;

@@ -335,6 +335,28 @@ TEST_F(CExecTest, UpdateFailingHalfwayKeepsTheRowsAlreadyChanged)
     EXPECT_EQ(Rows("SELECT v FROM t;"), (std::vector<std::string>{"-50", "-100", "0", "0"}));
 }
 
+// An UPDATE's SEARCH key of the wrong type is refused before it can be read
+// as the column's value, from statement text and from the schema reader.
+TEST_F(CExecTest, UpdateSearchKeyOfTheWrongTypeIsRefused)
+{
+    Exec("CREATE TABLE items( id unique, kind integer, name string );"
+         "INSERT INTO items( kind, name ) VALUES( 1, 'ring' );");
+    EXPECT_EQ(sql_exec(m_pDb, "UPDATE items SET kind=3 SEARCH name 7;"), 0);
+    EXPECT_STREQ(sql_errormessage(m_pDb), "sql_compiler(1041): [Syntax Error] expression type does "
+                                          "not match column on SEARCH.");
+    EXPECT_EQ(Rows("SELECT kind, name FROM items SEARCH name 'ring';"),
+              std::vector<std::string>{"1|ring"});
+
+    // Records of kind "kind" go to the table kinds, which has no id yet: the
+    // reader adds "id" as a text column, then searches it with the record's
+    // integer id.
+    Exec("CREATE TABLE kinds( kind integer, label string );");
+    const char block[] = "d[kind{id=";
+    const char* cursor = block;
+    sql_loadschema(m_pDb, &cursor);
+    EXPECT_TRUE(Rows("SELECT * FROM kinds;").empty());
+}
+
 TEST_F(CExecTest, RunStatementListStepsThroughEveryStatement)
 {
     Exec("CREATE TABLE t( n integer ); INSERT INTO t VALUES(1); INSERT INTO t VALUES(2);");

@@ -48,6 +48,32 @@ inline sql_cell* sql_rowat(sql_table* table, int32_t r)
     return r < 0 ? nullptr : table->rows + (size_t)r * (size_t)table->columncount;
 }
 
+// A row being added by a statement (INSERT, UPDATE OR INSERT): made with
+// its defaults and unique key, then filled by the statement's values.  A
+// value that fails leaves the statement before Commit, and the row is taken
+// out again with its key: a failed statement leaves the table, its indexes
+// and its last-insert key as they were.
+class CSqlNewRow
+{
+public:
+    CSqlNewRow(sql_database* db, sql_table* table);
+    CSqlNewRow(const CSqlNewRow&) = delete;
+    CSqlNewRow& operator=(const CSqlNewRow&) = delete;
+    ~CSqlNewRow();
+
+    // The row's number; its address moves when values add rows to the table.
+    int32_t Row() const { return m_nRow; }
+    // Enters the filled row into the table's indexes and keeps it.
+    void Commit();
+
+private:
+    sql_database* m_pDb;        // the database the statement runs in
+    sql_table* m_pTable;        // the table receiving the row
+    int32_t m_nRow;             // its row number
+    int32_t m_nLastInsert;      // the table's last-insert key before the row
+    bool m_bCommitted = false;  // true once the row is kept
+};
+
 // The top frame, after checking that it runs statement; raises the "not on
 // stack" message of unit/line otherwise.
 sql_frame* sql_topframe(sql_database* db, sql_statement* statement, const char* unit, int line);

@@ -318,9 +318,10 @@ TEST_F(CExecTest, ScriptsAndFormattedScripts)
     EXPECT_STREQ(sql_errormessage(m_pDb),
                  "sql(245): [Overflow] Statement processing failure, the statement was too large "
                  "to evaluate.");
-    // A failing statement stops the script; what ran before it stays.
+    // A failing statement stops the script; what ran before it stays, and
+    // the failing insert adds nothing.
     EXPECT_EQ(sql_exec(m_pDb, "INSERT INTO t VALUES(4); INSERT INTO t VALUES(1/0);"), 0);
-    EXPECT_EQ(sql_findtable(m_pDb, "t")->rowcount, 5);
+    EXPECT_EQ(sql_findtable(m_pDb, "t")->rowcount, 4);
     EXPECT_EQ(m_pDb->depth, 0);
 }
 
@@ -355,6 +356,41 @@ TEST_F(CExecTest, UpdateSearchKeyOfTheWrongTypeIsRefused)
     const char* cursor = block;
     sql_loadschema(m_pDb, &cursor);
     EXPECT_TRUE(Rows("SELECT * FROM kinds;").empty());
+}
+
+// A statement that adds a row and fails on one of its values takes the row
+// out again: the indexes, the next unique key and the last-insert key are
+// those of the table before it.
+TEST_F(CExecTest, FailedInsertionLeavesTableAndIndexesAsTheyWere)
+{
+    for (const char* failing : {"UPDATE OR INSERT items SET id=1/0 SEARCH id 5",
+                                "UPDATE OR INSERT items SET id=.4,name=''SEARCH id 5",
+                                "INSERT INTO items( kind, name ) VALUES( 9, 1/0 || 'x' )",
+                                "INSERT INTO items( kind, name ) VALUES( 9 / 0, 'x' )"})
+    {
+        Exec("CREATE TABLE items( id unique, kind integer, name string );"
+             "INSERT INTO items( kind, name ) VALUES( 2, 'ring' );"
+             "INSERT INTO items( kind, name ) VALUES( 1, 'axe' );");
+        // Every column searched once, so each has an index to keep whole.
+        EXPECT_EQ(Rows("SELECT id FROM items SEARCH kind 1;"), std::vector<std::string>{"1"});
+        EXPECT_EQ(Rows("SELECT id FROM items SEARCH name 'ring';"), std::vector<std::string>{"0"});
+        EXPECT_EQ(sql_exec(m_pDb, failing), 0) << failing;
+        EXPECT_EQ(Rows("SELECT id, kind, name FROM items;"),
+                  (std::vector<std::string>{"0|2|ring", "1|1|axe"}))
+            << failing;
+        EXPECT_EQ(Rows("SELECT last_insert(items);"), std::vector<std::string>{"1"}) << failing;
+        EXPECT_EQ(Rows("SELECT id FROM items SEARCH id 0, 9;"),
+                  (std::vector<std::string>{"0", "1"}))
+            << failing;
+        EXPECT_EQ(Rows("SELECT name FROM items SEARCH kind 0, 9;"),
+                  (std::vector<std::string>{"axe", "ring"}))
+            << failing;
+        EXPECT_EQ(Rows("SELECT kind FROM items SEARCH name '', 'zz';"),
+                  (std::vector<std::string>{"1", "2"}))
+            << failing;
+        Exec("INSERT INTO items( kind, name ) VALUES( 3, 'bow' );");
+        EXPECT_EQ(Rows("SELECT id FROM items SEARCH name 'bow';"), std::vector<std::string>{"2"});
+    }
 }
 
 TEST_F(CExecTest, RunStatementListStepsThroughEveryStatement)

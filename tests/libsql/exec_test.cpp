@@ -393,6 +393,32 @@ TEST_F(CExecTest, FailedInsertionLeavesTableAndIndexesAsTheyWere)
     }
 }
 
+// DELETE removes each row as its WHERE holds, walking from the last row:
+// the WHERE of the next row sees the smaller table.
+TEST_F(CExecTest, DeleteRemovesRowsAsTheWalkGoes)
+{
+    const struct
+    {
+        const char* where;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"ROWCOUNT > 3", {"0", "1", "2"}},
+        {"ROWCOUNT = 5 OR n = 0", {"1", "2", "3"}},
+        {"n % 2 = 1", {"0", "2", "4"}},
+        {"n > 9", {"0", "1", "2", "3", "4"}},
+    };
+    for (const auto& c : cases)
+    {
+        Exec("CREATE TABLE d( n integer );");
+        for (int n = 0; n < 5; ++n)
+            sql_execf(m_pDb, "INSERT INTO d VALUES( %d );", n);
+        EXPECT_EQ(Rows("SELECT n FROM d SEARCH n 4;"), std::vector<std::string>{"4"});
+        Exec((std::string("DELETE FROM d WHERE ") + c.where + ";").c_str());
+        EXPECT_EQ(Rows("SELECT n FROM d;"), c.left) << c.where;
+        EXPECT_EQ(Rows("SELECT n FROM d SEARCH n 0, 9;"), c.left) << c.where;
+    }
+}
+
 TEST_F(CExecTest, RunStatementListStepsThroughEveryStatement)
 {
     Exec("CREATE TABLE t( n integer ); INSERT INTO t VALUES(1); INSERT INTO t VALUES(2);");

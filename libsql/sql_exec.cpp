@@ -118,15 +118,8 @@ int32_t sql_atoi(const char* text)
 {
     if (text == nullptr)
         return 0;
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
-        ++text;
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+')
-        ++text;
-    uint32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        value = value * 10u + (uint32_t)(*text - '0');
-    return (int32_t)(negative ? 0u - value : value);
+    const long long value = strtoll(text, nullptr, 10);   // itself saturates at 64 bits
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : (int32_t)value;
 }
 
 namespace

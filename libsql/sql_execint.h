@@ -12,10 +12,6 @@
 #include "libsql/sql_eval.h"
 #include "libsql/sql_int.h"
 
-// Decimal conversion of a text as the runtime library does it (blanks, a
-// sign, digits), wrapping in 32 bits; 0 for null.
-int32_t sql_atoi(const char* text);
-
 // ---- Candidate lists ----
 
 // Row numbers chosen by a search, in walk order.  The first entries live in

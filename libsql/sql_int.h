@@ -383,6 +383,13 @@ void sql_freestatement(sql_statement* list);
 // that none outlives it; sql_freestatement calls it for each statement.
 void sql_releasestatementhandles(const sql_statement* statement);
 
+// ---- Decimal text ----
+
+// Decimal conversion of a text as the runtime library does it (blanks, a
+// sign, digits), saturating at the 32-bit limits like number literals and
+// the rows of INSERT ... ROWS; 0 for null.
+int32_t sql_atoi(const char* text);
+
 // ---- Sorted arrays and tables ----
 
 typedef int (*sql_comparefn)(const void* element, const void* key);

@@ -135,6 +135,27 @@ TEST_F(CExecTest, ColumnReadersConvertBetweenTypes)
     EXPECT_EQ(sql_query(m_pDb, nullptr), 0);
 }
 
+// Every reading of decimal text as an integer saturates at the 32-bit
+// limits: the column reader, an assignment into an integer column, INSERT
+// ... SELECT and the ROWS reader agree.
+TEST_F(CExecTest, DecimalTextSaturatesAtThe32BitLimits)
+{
+    Exec("CREATE TABLE t( n integer, s string );"
+         "INSERT INTO t VALUES( 0, '4294967297' ); INSERT INTO t VALUES( 0, '-4294967297' );"
+         "UPDATE t SET n = s;"
+         "CREATE TABLE u( n integer ); INSERT INTO u SELECT s FROM t;"
+         "INSERT INTO u ROWS ( 4294967297, -4294967297 );");
+    sql_query(m_pDb, "SELECT s FROM t;");
+    ASSERT_EQ(sql_query(m_pDb, nullptr), 1);
+    EXPECT_EQ(sql_columnasint(m_pDb, 0), INT32_MAX);
+    ASSERT_EQ(sql_query(m_pDb, nullptr), 1);
+    EXPECT_EQ(sql_columnasint(m_pDb, 0), INT32_MIN);
+    EXPECT_EQ(sql_query(m_pDb, nullptr), 0);
+    EXPECT_EQ(Rows("SELECT n FROM t;"), (std::vector<std::string>{"2147483647", "-2147483648"}));
+    EXPECT_EQ(Rows("SELECT n FROM u;"), (std::vector<std::string>{"2147483647", "-2147483648",
+                                                                   "2147483647", "-2147483648"}));
+}
+
 // An aggregate over no rows leaves its other columns null.
 TEST_F(CExecTest, NullStringCellReadsAsNullMarker)
 {

@@ -137,6 +137,41 @@ TEST_F(MenuTest, ScriptBecomesControlsTypesAndProperties)
     EXPECT_TRUE(sqltest::Messages().empty()) << sqltest::Messages().front();
 }
 
+// Property values are bound, never pasted into statement text: a quote is
+// part of the value, and a value that turns the key column into text is
+// refused by the statement instead of being read as a row key.
+TEST_F(MenuTest, PropertyValuesAreDataNotStatementText)
+{
+    MenuLoadScript(m_pDb, "menu { name \"it's\" } butt { text \"a' || 'b\" width '12' }");
+    EXPECT_EQ(Rows("SELECT name FROM menus;"), std::vector<std::string>{"it's"});
+    EXPECT_EQ(Rows("SELECT text, width FROM butts;"), std::vector<std::string>{"a' || 'b|12"});
+    EXPECT_TRUE(sqltest::Messages().empty()) << sqltest::Messages().front();
+
+    MenuLoadScript(m_pDb, "x { id 'a' }");
+    ASSERT_FALSE(sqltest::Messages().empty());
+    EXPECT_EQ(sqltest::Messages()[0],
+              "sql_compiler(1041): [Syntax Error] expression type does not match column on SEARCH.\n");
+}
+
+// Each block is one level of the compiler's recursion: a script nesting far
+// too deep is refused with one message, and the next script loads again.
+TEST_F(MenuTest, ScriptNestingTooDeepIsRefused)
+{
+    std::string deep;
+    for (int i = 0; i < 20000; i++)
+        deep += "a {\n";
+    MenuLoadScript(m_pDb, deep.c_str());
+    ASSERT_EQ(sqltest::Messages().size(), 1u);
+    EXPECT_EQ(sqltest::Messages()[0],
+              "[Overflow] Menu script nests more than 256 blocks; the rest of the script is refused.\n");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM controls;"), std::vector<std::string>{"255"});
+
+    sqltest::Messages().clear();
+    MenuLoadScript(m_pDb, "menu { name 'AFTER' }");
+    EXPECT_EQ(Rows("SELECT name FROM menus;"), std::vector<std::string>{"AFTER"});
+    EXPECT_TRUE(sqltest::Messages().empty()) << sqltest::Messages().front();
+}
+
 TEST_F(MenuTest, TemplateInstancesTopLevelTextAndTheEndOfAScript)
 {
     MenuLoadScript(m_pDb,

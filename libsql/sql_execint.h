@@ -108,7 +108,8 @@ int sql_comparetextdesc(const char* a, const char* b);
 
 // The database a text is meant for: a text beginning with ':' names an
 // external database; raises when it cannot be found.
-sql_database* sql_resolvedatabase(sql_database* db, const char* text);
+// A counted text (length >= 0) is read no further than its length.
+sql_database* sql_resolvedatabase(sql_database* db, const char* text, int32_t length = -1);
 // The cached statement compiled from an equal text, or null.  Texts are equal
 // when they match ignoring letter case outside quoted literals and exactly
 // inside them.

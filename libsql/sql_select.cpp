@@ -234,6 +234,11 @@ sql_value ColumnValue(sql_database* db, sql_selectstatement* s, sql_param* param
 
 sql_cell* ReserveRows(sql_database* db, int32_t rows, int32_t columns)
 {
+    // Texts copied onto the data stack leave it at any byte: cells need
+    // their own alignment.
+    const size_t misaligned = (uintptr_t)db->stackpos % alignof(sql_cell);
+    if (misaligned != 0)
+        sql_cachepush(db, (int32_t)(alignof(sql_cell) - misaligned));
     int64_t bytes = (int64_t)rows * columns * (int64_t)sizeof(sql_cell);
     return (sql_cell*)sql_cachepush(db, bytes > INT32_MAX ? INT32_MAX : (int32_t)bytes);
 }

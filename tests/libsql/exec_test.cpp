@@ -440,6 +440,28 @@ TEST_F(CExecTest, DeleteRemovesRowsAsTheWalkGoes)
     }
 }
 
+// A script's text is read no further than its count, also when it names an
+// external database.
+TEST_F(CExecTest, CountedScriptIsReadNoFurtherThanItsLength)
+{
+    std::vector<char> text{':', 'x'};   // no terminator behind the bytes
+    EXPECT_EQ(sql_execn(m_pDb, text.data(), 1), 0);
+    EXPECT_STREQ(sql_errormessage(m_pDb), "sql(95): [Not Found] extern database not found.");
+    std::vector<char> script{'S', 'E', 'L', 'E', 'C', 'T', ' ', '1', ';'};
+    EXPECT_EQ(sql_execn(m_pDb, script.data(), (int32_t)script.size()), 1);
+}
+
+// Result rows of a query started while another query's texts sit on the data
+// stack are laid out at a cell's alignment.
+TEST_F(CExecTest, NestedQueryResultIsAlignedAfterTexts)
+{
+    sql_query(m_pDb, "SELECT 'abc';");
+    ASSERT_EQ(sql_query(m_pDb, nullptr), 1);
+    EXPECT_EQ(Rows("SELECT 5, 'de';"), std::vector<std::string>{"5|de"});
+    EXPECT_STREQ(sql_columnastext(m_pDb, 0), "abc");
+    EXPECT_EQ(sql_query(m_pDb, nullptr), 0);
+}
+
 TEST_F(CExecTest, RunStatementListStepsThroughEveryStatement)
 {
     Exec("CREATE TABLE t( n integer ); INSERT INTO t VALUES(1); INSERT INTO t VALUES(2);");

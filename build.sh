@@ -64,6 +64,7 @@ case "$mode" in
     CC=clang CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DOSTREL_TESTS=OFF -DOSTREL_FUZZ=ON
     cmake --build build/fuzz -j "$(jobs)"
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     for f in build/fuzz/fuzz/fuzz_*; do
       [ -x "$f" ] || continue
       name=$(basename "$f")

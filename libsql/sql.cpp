@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "libsql/sql_int.h"
@@ -437,6 +438,7 @@ void sql_freestatement(sql_statement* list)
     while (list != nullptr)
     {
         sql_statement* next = list->next;
+        sql_releasestatementhandles(list);
         switch (list->kind)
         {
         case SQL_KIND_SELECT: {
@@ -483,8 +485,15 @@ void sql_freestatement(sql_statement* list)
 //
 // A handle is (generation << 24) | slot number.  The generation of a slot
 // advances each time it is released, so a copy of a released handle no
-// longer matches even after the slot was reused.  Bit 31 stays clear, so
-// handles are positive; slot numbers start at 1, so 0 is never a handle.
+// longer matches after the slot was reused.  Seven bits of generation would
+// bring a stale copy back to life after 127 reuses, so a slot whose
+// generation is used up is retired instead of reused: no handle number is
+// ever issued twice.  Bit 31 stays clear, so handles are positive; slot
+// numbers start at 1, so 0 is never a handle.
+//
+// Statement handles are also found by address: the engine frees cached
+// statements on its own (DROP, ALTER, re-CREATE), and every handle naming a
+// freed statement is released with it.
 
 namespace
 {
@@ -512,6 +521,13 @@ std::vector<int32_t>& sql_freeslots()
     return free;
 }
 
+// Live statement handles by the statement's address.
+std::unordered_multimap<const void*, int32_t>& sql_statementhandles()
+{
+    static std::unordered_multimap<const void*, int32_t> handles;
+    return handles;
+}
+
 HandleSlot* sql_handleslot(int32_t kind, int32_t handle)
 {
     std::vector<HandleSlot>& slots = sql_handleslots();
@@ -526,6 +542,18 @@ HandleSlot* sql_handleslot(int32_t kind, int32_t handle)
     return &s;
 }
 
+void sql_forgetstatementhandle(const void* address, int32_t handle)
+{
+    auto& handles = sql_statementhandles();
+    auto [first, last] = handles.equal_range(address);
+    for (auto it = first; it != last; ++it)
+        if (it->second == handle)
+        {
+            handles.erase(it);
+            return;
+        }
+}
+
 } // namespace
 
 int32_t sql_handlenew(int32_t kind, void* address)
@@ -536,23 +564,35 @@ int32_t sql_handlenew(int32_t kind, void* address)
     {
         std::vector<HandleSlot>& slots = sql_handleslots();
         std::vector<int32_t>& freeslots = sql_freeslots();
-        int32_t slot;
-        if (!freeslots.empty())
+        const bool fresh = freeslots.empty();
+        if (fresh && slots.size() >= (size_t)kSlotMask)
+            return 0;
+        const int32_t slot = fresh ? (int32_t)slots.size() + 1 : freeslots.back();
+        const int32_t generation = fresh ? 1 : slots[(size_t)slot - 1].generation;
+        const int32_t handle = (generation << kSlotBits) | slot;
+        auto& byaddress = sql_statementhandles();
+        auto entry = byaddress.end();
+        if (kind == SQL_HANDLE_STATEMENT)
+            entry = byaddress.emplace(address, handle);
+        if (fresh)
         {
-            slot = freeslots.back();
-            freeslots.pop_back();
+            try
+            {
+                slots.push_back(HandleSlot{nullptr, 0, generation});
+            }
+            catch (const std::bad_alloc&)
+            {
+                if (entry != byaddress.end())
+                    byaddress.erase(entry);
+                return 0;
+            }
         }
         else
-        {
-            if (slots.size() >= (size_t)kSlotMask)
-                return 0;
-            slots.push_back(HandleSlot{nullptr, 0, 1});
-            slot = (int32_t)slots.size();
-        }
+            freeslots.pop_back();
         HandleSlot& s = slots[(size_t)slot - 1];
         s.address = address;
         s.kind = kind;
-        return (s.generation << kSlotBits) | slot;
+        return handle;
     }
     catch (const std::bad_alloc&)
     {
@@ -571,9 +611,13 @@ int32_t sql_handlefree(int32_t kind, int32_t handle)
     HandleSlot* s = sql_handleslot(kind, handle);
     if (s == nullptr)
         return 0;
+    if (kind == SQL_HANDLE_STATEMENT)
+        sql_forgetstatementhandle(s->address, handle);
     s->address = nullptr;
     s->kind = 0;
-    s->generation = s->generation % kGenerations + 1;
+    if (s->generation >= kGenerations)
+        return 1;   // retired: its numbers are all used
+    ++s->generation;
     try
     {
         sql_freeslots().push_back(handle & kSlotMask);
@@ -583,4 +627,13 @@ int32_t sql_handlefree(int32_t kind, int32_t handle)
         // The slot is simply never reused.
     }
     return 1;
+}
+
+void sql_releasestatementhandles(const sql_statement* statement)
+{
+    auto& handles = sql_statementhandles();
+    if (handles.empty())
+        return;
+    for (auto it = handles.find(statement); it != handles.end(); it = handles.find(statement))
+        sql_handlefree(SQL_HANDLE_STATEMENT, it->second);
 }

@@ -167,11 +167,10 @@ void ReleaseTable(sql_database* db, const sql_table* table, int line, const char
 
 // ---- Rows and columns ----
 
-// The runtime library's decimal conversion, held to 32 bits.
+// The engine's one decimal conversion, held to 32 bits.
 int32_t ReadDecimal(const char* text)
 {
-    const long long value = strtoll(text, nullptr, 10);
-    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : (int32_t)value;
+    return sql_atoi(text);
 }
 
 // A column that changes type keeps its values: integers become their

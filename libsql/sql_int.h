@@ -379,6 +379,16 @@ sql_statement* sql_popstatement(sql_database* db);
 // INSERT's source SELECT too, not a call's body); an expression statement
 // ends the list.
 void sql_freestatement(sql_statement* list);
+// Releases every handle (SQL_HANDLE_STATEMENT) that names the statement, so
+// that none outlives it; sql_freestatement calls it for each statement.
+void sql_releasestatementhandles(const sql_statement* statement);
+
+// ---- Decimal text ----
+
+// Decimal conversion of a text as the runtime library does it (blanks, a
+// sign, digits), saturating at the 32-bit limits like number literals and
+// the rows of INSERT ... ROWS; 0 for null.
+int32_t sql_atoi(const char* text);
 
 // ---- Sorted arrays and tables ----
 

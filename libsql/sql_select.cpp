@@ -234,6 +234,11 @@ sql_value ColumnValue(sql_database* db, sql_selectstatement* s, sql_param* param
 
 sql_cell* ReserveRows(sql_database* db, int32_t rows, int32_t columns)
 {
+    // Texts copied onto the data stack leave it at any byte: cells need
+    // their own alignment.
+    const size_t misaligned = (uintptr_t)db->stackpos % alignof(sql_cell);
+    if (misaligned != 0)
+        sql_cachepush(db, (int32_t)(alignof(sql_cell) - misaligned));
     int64_t bytes = (int64_t)rows * columns * (int64_t)sizeof(sql_cell);
     return (sql_cell*)sql_cachepush(db, bytes > INT32_MAX ? INT32_MAX : (int32_t)bytes);
 }
@@ -241,7 +246,8 @@ sql_cell* ReserveRows(sql_database* db, int32_t rows, int32_t columns)
 void SortResult(sql_selectstatement* s, sql_cell* result, int32_t n, int32_t key)
 {
     const int32_t columns = s->columncount;
-    const int32_t c = (key < 0 ? -key : key) - 1;
+    // ~key is -key - 1 without negating: the most negative key has no negation.
+    const int32_t c = key < 0 ? ~key : key - 1;
     if (key == 0 || c >= columns || n < 2)
         return;
     const bool text = s->types[c] == SQL_TYPE_STRING;

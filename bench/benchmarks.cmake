@@ -7,6 +7,7 @@ target_compile_definitions(bench_sound_files PRIVATE SOUND_BENCH_DATA="${PROJECT
 ostrel_benchmark(resource_index.cpp LIBS resource sqlite3)
 find_package(SQLite3 REQUIRED)
 ostrel_benchmark(libsql_vs_sqlite.cpp LIBS libsql SQLite::SQLite3)
+ostrel_benchmark(libsql_scale.cpp LIBS libsql SQLite::SQLite3)
 ostrel_benchmark(resource_demand.cpp LIBS resource)
 ostrel_benchmark(resource_tlk.cpp LIBS resource)
 ostrel_benchmark(resource_savegame.cpp LIBS resource)

@@ -251,23 +251,28 @@ struct sql_global
     int32_t value;              // the integer
 };
 
-// One entry of the string table; the NUL-terminated text follows the hash
-// directly, not the padded size of the record.  Chains are long once there
-// are thousands of texts, so a walk compares the full hashes first and reads
-// a text only when they are equal.
+// One entry of the string table; the NUL-terminated text follows the
+// header directly, not the padded size of the record.  A walk compares the
+// full hashes first and reads a text only when they are equal.  The serial
+// keeps every chain in arrival order when the table grows.
 struct sql_stringentry
 {
     sql_stringentry* link;      // next entry of the same bucket
     uint32_t hash;              // full hash of the text, before the modulo
+    uint32_t serial;            // order of arrival: 0 for the first text interned
 };
 
-constexpr size_t SQL_ENTRY_HEADER = offsetof(sql_stringentry, hash) + sizeof(uint32_t);
+constexpr size_t SQL_ENTRY_HEADER = offsetof(sql_stringentry, serial) + sizeof(uint32_t);
 
 inline char* sql_entrytext(sql_stringentry* e) { return (char*)e + SQL_ENTRY_HEADER; }
 
+// Texts are never removed, so the table only grows: past one text per
+// bucket on average the buckets are spread over the next prime of the list at
+// about twice the count.  An interned text never moves.
 struct sql_stringtable
 {
-    int32_t bucketcount;        // 2,333
+    int32_t bucketcount;        // 2,333 when opened, grown with the load
+    int32_t count;              // texts held
     char* block;                // current block; its first word links the previous block
     int32_t left;               // bytes left in the current block
     sql_stringentry** heads;    // bucketcount bucket heads

@@ -62,7 +62,7 @@ uint64_t sql_textorderkey(const char* text)
             c = c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
             key = key << 8 | (uint64_t)c;
         }
-    return i < 8 ? key << (8 * (8 - i)) : key;
+    return i == 0 ? 0 : i < 8 ? key << (8 * (8 - i)) : key;
 }
 
 // How the keys of one index compare: the probe (its order key and text)

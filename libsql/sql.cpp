@@ -162,8 +162,8 @@ int32_t sql_nextprime(int32_t n)
 // ---- String table ----
 //
 // Block layout: [previous block pointer][entries ...].  An entry is a link
-// pointer and the text's hash followed by the text and its NUL, rounded up to
-// the pointer size.
+// pointer, the text's hash and its serial followed by the text and its NUL,
+// rounded up to the pointer size.
 
 namespace
 {
@@ -249,6 +249,40 @@ sql_stringentry* sql_carveentry(sql_database* db, sql_stringtable* strings, size
     return (sql_stringentry*)at;
 }
 
+// Spreads the texts over about twice as many buckets.  Entries are relinked
+// in reverse arrival order at the heads of their new chains, so that every
+// chain keeps its texts in arrival order.  Growth is an optimisation: without
+// memory for it the table keeps its buckets.
+void sql_growstrings(sql_stringtable* strings)
+{
+    if (strings->bucketcount > INT32_MAX / 2)
+        return;
+    int32_t grown = sql_nextprime(strings->bucketcount * 2);
+    if (grown <= strings->bucketcount)
+        return;
+    auto* heads = (sql_stringentry**)calloc((size_t)grown, sizeof(sql_stringentry*));
+    auto* order = (sql_stringentry**)malloc((size_t)strings->count * sizeof(sql_stringentry*));
+    if (heads == nullptr || order == nullptr)
+    {
+        free(heads);
+        free(order);
+        return;
+    }
+    for (int32_t b = 0; b < strings->bucketcount; ++b)
+        for (sql_stringentry* e = strings->heads[b]; e != nullptr; e = e->link)
+            order[e->serial] = e;
+    for (int32_t i = strings->count - 1; i >= 0; --i)
+    {
+        sql_stringentry** head = &heads[order[i]->hash % (uint32_t)grown];
+        order[i]->link = *head;
+        *head = order[i];
+    }
+    free(order);
+    free(strings->heads);
+    strings->heads = heads;
+    strings->bucketcount = grown;
+}
+
 // The address shortcut holds only for whole texts: a prefix of an interned
 // text starts at the same address but is another text.
 bool sql_entrymatches(const char* entry, const char* text, int32_t length)
@@ -275,9 +309,12 @@ const char* sql_intern(sql_database* db, const char* text, int32_t length)
     sql_stringentry* entry = sql_carveentry(db, strings, sql_entrysize(n));
     entry->link = nullptr;
     entry->hash = h;
+    entry->serial = (uint32_t)strings->count++;
     memcpy(sql_entrytext(entry), text, n);
     sql_entrytext(entry)[n] = '\0';
     *link = entry;
+    if (strings->count > strings->bucketcount)
+        sql_growstrings(strings);
     return sql_entrytext(entry);
 }
 

@@ -259,7 +259,7 @@ void DropColumn(sql_database* db, sql_table* table, const sql_token* name)
         free(table->rows);
         table->rows = rows;
     }
-    free(column->index);
+    sql_freeindex(column);
     memmove(&table->columns[position], &table->columns[position + 1],
             (size_t)(width - 1 - position) * sizeof(sql_column));
     table->columns[width - 1] = sql_column{};
@@ -294,7 +294,7 @@ void EmptyTable(sql_table* table)
 {
     for (int32_t c = 0; c < table->columncount; ++c)
     {
-        free(table->columns[c].index);
+        sql_freeindex(&table->columns[c]);
         table->columns[c] = sql_column{};
     }
     free(table->rows);

@@ -214,7 +214,7 @@ void sql_freetable(sql_table* table)
     if (table == nullptr)
         return;
     for (sql_column& column : table->columns)
-        free(column.index);
+        sql_freeindex(&column);
     free(table->rows);
     sql_freestatement(table->sync);
     free(table);
@@ -293,17 +293,6 @@ private:
     size_t m_iPosition;         // the key's cell within a row
 };
 
-// Where a new key goes among n entries when the entries [first, first + equal)
-// compare equal to it, those before are less and those after greater: the
-// walk of sql_indexinsertstring, without looking at any key.
-int32_t sql_walkplace(int32_t n, int32_t first, int32_t equal)
-{
-    int32_t at;
-    sql_walkstop(
-        n, [&](int32_t m) { return m < first ? -1 : m >= first + equal ? 1 : 0; }, &at);
-    return at;
-}
-
 void sql_insertat(int32_t* index, int32_t n, int32_t at, int32_t row)
 {
     memmove(index + at + 1, index + at, (size_t)(n - at) * sizeof *index);
@@ -311,6 +300,15 @@ void sql_insertat(int32_t* index, int32_t n, int32_t at, int32_t row)
 }
 
 } // namespace
+
+// The walk of sql_indexinsertstring, without looking at any key.
+int32_t sql_walkplace(int32_t n, int32_t first, int32_t equal)
+{
+    int32_t at;
+    sql_walkstop(
+        n, [&](int32_t m) { return m < first ? -1 : m >= first + equal ? 1 : 0; }, &at);
+    return at;
+}
 
 void sql_indexinsertint(int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
                         int32_t position, int32_t row)
@@ -557,16 +555,15 @@ void sql_buildstringindex(int32_t* index, int32_t n, const sql_cell* rows, int32
 
 } // namespace
 
-void sql_rebuildindex(sql_database* db, sql_table* table, sql_column* column)
+void sql_rebuildindex(sql_database*, sql_table* table, sql_column* column)
 {
-    size_t capacity = table->rowcapacity > 0 ? (size_t)table->rowcapacity : 1;
-    column->index = (int32_t*)sql_realloc(db, column->index, capacity * sizeof(int32_t));
+    const int32_t n = table->rowcount > 0 ? table->rowcount : 0;
+    std::vector<int32_t> order((size_t)n);
     if (column->type == SQL_TYPE_STRING)
-        sql_buildstringindex(column->index, table->rowcount, table->rows, table->columncount,
-                             column->position);
+        sql_buildstringindex(order.data(), n, table->rows, table->columncount, column->position);
     else
-        sql_buildintindex(column->index, table->rowcount, table->rows, table->columncount,
-                          column->position);
+        sql_buildintindex(order.data(), n, table->rows, table->columncount, column->position);
+    sql_indexassign(column, order.data(), n, table->rows, table->columncount);
     column->stale = 0;
 }
 
@@ -595,12 +592,6 @@ void sql_growtable(sql_database* db, sql_table* table)
                   "[Overflow] Row count is %d which is larger than the total number of rows %d.",
                   table->rowcount, old);
     table->rows = (sql_cell*)sql_realloc(db, table->rows, (size_t)grown * columns * sizeof(sql_cell));
-    for (int32_t i = 0; i < table->columncount; ++i)
-    {
-        sql_column& column = table->columns[i];
-        if (column.index != nullptr)
-            column.index = (int32_t*)sql_realloc(db, column.index, (size_t)grown * sizeof(int32_t));
-    }
     table->rowcapacity = (int32_t)grown;
 }
 
@@ -649,12 +640,7 @@ void sql_indexnewrow(sql_database*, sql_table* table)
         sql_column& column = table->columns[i];
         if (column.index == nullptr)
             continue;
-        if (column.type == SQL_TYPE_STRING)
-            sql_indexinsertstring(column.index, row, table->rows, table->columncount,
-                                  column.position, row);
-        else
-            sql_indexinsertint(column.index, row, table->rows, table->columncount,
-                               column.position, row);
+        sql_indexadd(&column, row, table->rows, table->columncount, row);
         column.stale = 0;
     }
 }

@@ -71,7 +71,7 @@ bool SearchRange(sql_database* db, const sql_search* search, sql_table* table,
     // The bounds may have run code that changed the table.
     sql_ensureindex(db, table, column);
     const int32_t n = table->rowcount;
-    const int32_t* index = column->index;
+    const sql_indexref index = column->index;
     const sql_cell* rows = table->rows;
     const int32_t columns = table->columncount;
     const int32_t position = column->position;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "index_fixture.h"
@@ -118,6 +119,37 @@ TEST_F(ResTest, DeletedOverrideGivesTheArchiveBytesBack)
     RescanOverrides("*", "*");
     pItem->Release();
     EXPECT_EQ(DemandText(pItem), "bif");
+}
+
+// Each archive is mapped once: the resources of one archive are views into
+// that mapping, a released view leaves the others valid (also once the
+// archive itself is closed), and bytes a user changed in its view are the
+// file's again after a release.
+TEST_F(ResTest, ViewsOfOneArchiveShareItsMappingAndOutliveEachOther)
+{
+    m_dir.Write("install/mesoth.key", WriteKeyFile({"a.bif"}, {{"ONE", 1005, MakeLocator(0, 0, 0)},
+                                                               {"TWO", 1005, MakeLocator(0, 0, 1)}}));
+    m_dir.Write("install/a.bif", WriteBif({Bytes{'f', 'i', 'r', 's', 't'}, Bytes{'s', 'e', 'c', 'o', 'n', 'd'}}, {}));
+    ASSERT_TRUE(InitResourceManager());
+    CRes* pOne = Get("ONE", 1005);
+    CRes* pTwo = Get("TWO", 1005);
+    ASSERT_EQ(DemandText(pOne), "first");
+    ASSERT_EQ(DemandText(pTwo), "second");
+    // Adjacent in the file, adjacent in memory: one mapping holds both.
+    EXPECT_EQ(pTwo->GetData(), pOne->GetData() + 5);
+
+    pOne->GetData()[0] = 'F';  // copy-on-write: memory only
+    EXPECT_EQ(DemandText(pTwo), "second");
+    pOne->Release();
+    EXPECT_EQ(DemandText(pOne), "first");
+    EXPECT_EQ(pTwo->GetData(), pOne->GetData() + 5);
+
+    pOne->Release();
+    ResetBifArchives();
+    EXPECT_EQ(DemandText(pTwo), "second");
+    std::string file(5, '\0');
+    std::ifstream(m_dir / "install/a.bif", std::ios::binary).seekg(20 + 32).read(file.data(), 5);
+    EXPECT_EQ(file, "first");
 }
 
 TEST_F(ResTest, ResourceWithoutASourceHasNoData)

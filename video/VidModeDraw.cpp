@@ -87,7 +87,10 @@ void WriteBmpHeaders(uint8_t* p, int32_t nWidth, int32_t nHeight, uint32_t nSize
 
 void CVidMode::SetViewRect(const CRect& r)
 {
-    DrawAllocScratch(r.Width(), r.Height(), GL_NEAREST);
+    // The canvas is one scratch area: a view larger than the scratch texture
+    // composes into as much of it as fits (the composing calls clip to it).
+    DrawAllocScratch(std::clamp(r.Width(), 0, DRAW_SCRATCH_SIZE), std::clamp(r.Height(), 0, DRAW_SCRATCH_SIZE - 2),
+                     GL_NEAREST);
     m_rDraw = r;
 }
 
@@ -108,7 +111,7 @@ int32_t CVidMode::RenderCellInRect(CVidCell* pCell, int32_t x, int32_t y, const 
 }
 
 int32_t CVidMode::DrawPolygon(CVidPolygon* pPolygon, const CRect& rClip, uint32_t nColour, uint32_t nFlags,
-                              CPoint ptOffset, bool)
+                              CPoint ptOffset, bool bAlternate)
 {
     DrawSetWhite(0);
     CRect rCanvas;
@@ -119,7 +122,10 @@ int32_t CVidMode::DrawPolygon(CVidPolygon* pPolygon, const CRect& rClip, uint32_
     if (r.Width() <= 0 || r.Height() <= 0)
         return 0;
     const int32_t nPitch = DrawGetScratchPitch();
-    return pPolygon->Fill(pCanvas + r.top * (nPitch / 4) + r.left, nPitch, r, nColour, nFlags, ptOffset);
+    uint32_t* pStart = pCanvas + r.top * (nPitch / 4) + r.left;
+    if (bAlternate)
+        return pPolygon->FillDithered(pStart, nPitch, r, nColour, nFlags, ptOffset);
+    return pPolygon->Fill(pStart, nPitch, r, nColour, nFlags, ptOffset);
 }
 
 int32_t CVidMode::FillQuad(uint32_t dwFlags, const CRect* pRect, CPoint ptOffset)

@@ -27,6 +27,8 @@
 #include <cstring>
 #include <vector>
 
+#include <SDL2/SDL_log.h>
+
 #include "foundation/CString.h"
 #include "foundation/File.h"
 #include "resource/ResourceIndex.h"
@@ -89,8 +91,13 @@ void CVidMode::SetViewRect(const CRect& r)
 {
     // The canvas is one scratch area: a view larger than the scratch texture
     // composes into as much of it as fits (the composing calls clip to it).
-    DrawAllocScratch(std::clamp(r.Width(), 0, DRAW_SCRATCH_SIZE), std::clamp(r.Height(), 0, DRAW_SCRATCH_SIZE - 2),
-                     GL_NEAREST);
+    const int32_t nWidth = std::clamp(r.Width(), 0, DRAW_SCRATCH_SIZE);
+    const int32_t nHeight = std::clamp(r.Height(), 0, DRAW_SCRATCH_SIZE - 2);
+    if ((nWidth != r.Width() || nHeight != r.Height()) &&
+        (r.Width() != m_rDraw.Width() || r.Height() != m_rDraw.Height()))
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "view %d x %d composed in its top-left %d x %d only", r.Width(),
+                    r.Height(), nWidth, nHeight);
+    DrawAllocScratch(nWidth, nHeight, GL_NEAREST);
     m_rDraw = r;
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include <SDL2/SDL_log.h>
+
 #include "foundation/Geometry.h"
 #include "video/DxtPage.h"
 #include "video/GLDispatch.h"
@@ -609,6 +611,13 @@ uint32_t* DrawAllocScratch(int32_t nWidth, int32_t nHeight, GLint nFilter)
 {
     DrawScratchTexture& s = g_draw.scratch[nFilter == GL_LINEAR ? 1 : 0];
     DrawBindTexture(s.nSlot);
+    // An area larger than the texture fits no row: reserving it would let
+    // the caller and the next upload run past the pixel buffer.
+    if (nWidth < 0 || nHeight < 0 || nWidth > s.nWidth || nHeight > s.nHeight - 2) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "scratch area %d x %d refused: the texture holds %d x %d", nWidth,
+                     nHeight, s.nWidth, s.nHeight - 2);
+        return nullptr;
+    }
     if (nWidth != 0 && nHeight != 0) {
         const DrawTextureSlot& slot = g_draw.slots[s.nSlot];
         if (s.nCursorX + nWidth > slot.nWidth) {

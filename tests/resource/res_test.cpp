@@ -1,8 +1,13 @@
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "index_fixture.h"
 #include "key_writer.h"
@@ -251,6 +256,30 @@ TEST_F(ResTest, WritingAndDeletingReportFailure)
 
     std::filesystem::create_directories(Install("override/stuck.itm/inside"));
     EXPECT_FALSE(DeleteResourceFile("install:/override", "stuck", 1005));
+}
+
+// A write that the system stops midway (a file-size limit, as a full disk
+// would) leaves the previous file whole and no temporary file behind. The
+// limit is set in a child process so that the test runner keeps its own.
+TEST_F(ResTest, WriteThatFailsMidwayKeepsTheOldFile)
+{
+    ASSERT_TRUE(InitResourceManager());
+    const std::string strOld(300, 'o');
+    ASSERT_TRUE(WriteResourceFile("install:/override", "kept", 1005, strOld.data(), uint32_t(strOld.size())));
+    pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead of killing the child
+        rlimit limit = {100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string strNew(1000, 'n');
+        _exit(WriteResourceFile("install:/override", "kept", 1005, strNew.data(), uint32_t(strNew.size())) ? 1 : 0);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "the write must report its failure";
+    EXPECT_EQ(Contents("install:/override/kept.itm"), strOld);
+    EXPECT_FALSE(std::filesystem::exists(Install("override/kept.itm.tmp")));
 }
 
 TEST_F(ResTest, LinkLooksUpOnlyWhenTheNameBytesChange)

@@ -357,6 +357,25 @@ TEST_F(DrawLayerTest, ScratchAreasPackIntoRowsAndFlushWhenFull)
     EXPECT_EQ(g_draw.nState >> DRAW_TEXTURE_SHIFT & 511, uint32_t(s.nSlot));
 }
 
+// An area wider or taller than a scratch texture (less its two white rows)
+// is refused and reserves nothing; the largest one that fits is reserved.
+TEST_F(DrawLayerTest, ScratchAreaLargerThanTheTextureIsRefused)
+{
+    DrawScratchTexture& s = g_draw.scratch[1];
+    const struct {
+        int32_t nWidth, nHeight;
+        bool bFits;
+    } cases[] = {{DRAW_SCRATCH_SIZE + 1, 1, false}, {1, DRAW_SCRATCH_SIZE - 1, false}, {100, 1100, false},
+                 {-1, 5, false}, {DRAW_SCRATCH_SIZE, DRAW_SCRATCH_SIZE - 2, true}};
+    for (const auto& c : cases) {
+        DrawFlush();
+        s.nRowTop = s.nRowHeight = s.nCursorX = 0;
+        uint32_t* p = DrawAllocScratch(c.nWidth, c.nHeight, GL_LINEAR);
+        EXPECT_EQ(p != nullptr, c.bFits) << c.nWidth << " x " << c.nHeight;
+        EXPECT_EQ(s.nRowHeight, c.bFits ? c.nHeight : 0) << c.nWidth << " x " << c.nHeight;
+    }
+}
+
 TEST_F(DrawLayerTest, ScratchReachesGLOnlyWithAFlushThatDraws)
 {
     DrawScratchTexture& s = g_draw.scratch[1];

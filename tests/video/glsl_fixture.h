@@ -17,7 +17,7 @@
 // The folder of the shipped GLSL sources.
 inline std::filesystem::path GlslSourceFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "video" / "glsl";
+    return std::filesystem::path(OSTREL_SOURCE_DIR) / "video" / "glsl";
 }
 
 class GlslInstallTest : public ResourceIndexTest {

@@ -243,6 +243,9 @@ public:
     void SetTimer(int32_t nTimer) { m_nTimer = nTimer; }
     bool IsPointerDrawRequested() const { return m_bPointerDraw != 0; }
     void SetPointerDrawRequest(bool bOn) { m_bPointerDraw = bOn ? 1 : 0; }
+    // Asks for a render in the next frame (a long operation's progress).
+    void RequestFrame() { m_bFrameRequested = 1; }
+    bool IsFrameRequested() const { return m_bFrameRequested != 0; }
     const uint32_t* GetFrameCounterMember() const { return &m_nFrameCounter; }
     int32_t GetScreenWord(int nIndex) const { return m_nScreenWords[nIndex]; }
     void SetScreenWord(int nIndex, int32_t nValue) { m_nScreenWords[nIndex] = nValue; }

@@ -169,7 +169,7 @@ void CScreenBase::ApplyCursorState(int32_t nCursor)
     CVisGame* pGame = Game();
     if (pGame == nullptr)
         return;
-    uint8_t nState = pGame->GetCursorState();
+    uint8_t nState = pGame->GetPointerState();
     SetPointer(nState == 4 ? nCursor : nState);
 }
 
@@ -289,7 +289,7 @@ void CScreenBase::SwitchScreen(int32_t nButton)
 
     if (nButton == 2) {
         CVisGame* pGame = Game();
-        int32_t nChapter = pGame != nullptr ? pGame->GetChapter() : 0;
+        int32_t nChapter = pGame != nullptr ? pGame->GetCurrentChapter() : 0;
         app.GetJournalScreen()->SetCurrentChapter(std::clamp(nChapter, 0, 10));
     }
     if (nButton >= 1 && nButton <= 7)

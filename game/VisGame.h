@@ -1,94 +1,393 @@
 #pragma once
 
-// The game object: the state of the running game. The application creates
-// it once, after every screen, and keeps it for the life of the process.
+// The game object: everything of a running game. The application creates it
+// once, after every screen, and keeps it for the life of the process; many
+// games are built in it and torn down again by DestroyGame, which leaves it
+// ready for the next. It owns the rule tables, the clock, the session
+// settings, the action bar, the tile cache, the remote-id map, the loaded
+// areas, the party and the selection, the mode record, the options, the
+// journal, the world map, the variable tables, the path search, the script
+// compiler, the cached stores and the deferred deletions. Objects are held
+// by id and resolved through the object table at each use; an id that no
+// longer resolves is skipped.
 
 #include <cstdint>
 
+#include "area/SelectionGroup.h"
+#include "area/TileCache.h"
+#include "foundation/CString.h"
+#include "foundation/Geometry.h"
+#include "foundation/PtrList.h"
+#include "game/GameJournal.h"
+#include "game/GameMode.h"
 #include "game/GameOptions.h"
 #include "game/GameRules.h"
+#include "game/ObjectList.h"
+#include "game/ObjectTable.h"
+#include "game/RemoteIdMap.h"
+#include "game/TimerWorld.h"
+#include "game/WorldMap.h"
+#include "multiplayer/MultiplayerSettings.h"
+#include "projectile/SpellEffectNameTable.h"
+#include "resource/Res.h"
+#include "resource/TlkTable.h"
+#include "script/IdsTable.h"
 #include "script/VariableTable.h"
+#include "ui/GameButtonArray.h"
+#include "video/VidBitmap.h"
+#include "video/VidCell.h"
+#include "video/VidPalette.h"
 
 class CGameArea;
-class CMultiplayerSettings;
+class CGameSprite;
+class CPathSearch;
+class CScriptCompiler;
+class CStore;
 
-// The game's mode record; its first word is the current mode.
-struct CGameMode {
-    int32_t m_nMode = -1;  // current mode; 0x1016E after the party died
+// A container waiting for its area to load: position, bounds, outline and
+// items. The record and both arrays are owned by the game's list.
+struct CPendingContainer {
+    int16_t m_nX = 0, m_nY = 0;                 // position
+    int16_t m_rect[4] = {};                     // bounding rectangle
+    int16_t* m_pOutline = nullptr;              // x, y pairs; owned
+    int16_t m_nOutlinePoints = 0;               // pairs at m_pOutline
+    uint8_t* m_pItems = nullptr;                // 20-byte item records; owned
+    int32_t m_nItems = 0;                       // records at m_pItems
+};
+
+// The local player's permissions: eight kinds, one byte each.
+struct CMultiplayerPermissions {
+    uint8_t m_permissions[8] = {};  // granted by kind
 };
 
 class CVisGame {
 public:
     static constexpr int kMaxPartySize = 6;
+    static constexpr int kAreaSlots = 12;
+    static constexpr int kStoreSlots = 12;
+    static constexpr int kKeyBindings = 190;
+    static constexpr int32_t kDestroyProgressTotal = 5000000;
+    static constexpr int32_t kDestroyProgressStep = 555555;
 
     CVisGame();
+    // Closes an open session and tears a built game down first.
     ~CVisGame();
     CVisGame(const CVisGame&) = delete;
     CVisGame& operator=(const CVisGame&) = delete;
 
-    CGameOptions& GetOptions() { return m_options; }
-    CGameRules& GetRules() { return m_rules; }
-    CGameMode& GetGameMode() { return m_gameMode; }
-    CVariableTable& GetGlobalVariables() { return m_globals; }
-    CMultiplayerSettings& GetMultiplayerSettings() { return *m_pMultiplayerSettings; }
+    // Tears the game down: areas, party, characters who left, familiars,
+    // saved locations, registered objects, stores, the compiler and queued
+    // messages go; the options, rule tables, key bindings and clock stay.
+    // Either flag counts nine progress steps of 555,555; with bShowProgress
+    // alone the progress record runs from 0 to 5,000,000.
+    void DestroyGame(uint8_t bShowProgress, uint8_t bReportProgress);
+    // Adds to the application's progress record; at most every 250 ms the
+    // music is served and a redraw asked for, at most every 1000 ms a
+    // session's players are sent the progress. bReset makes both due now.
+    void UpdateProgress(int32_t nAmount, uint8_t bReset);
+    // The millisecond clock that paces UpdateProgress; tests replace it.
+    static void SetProgressClock(uint32_t (*pfnTicks)());
+    // Deletes the containers waiting for their area.
+    void ClearPendingAreaMoves();
 
+    // ---- Members ----
+    CGameRules& GetRules() { return m_ruleTables; }
+    CTimerWorld& GetWorldTimer() { return m_worldTimer; }
+    CMultiplayerSettings& GetMultiplayerSettings() { return m_multiplayerSettings; }
+    CGameButtonArray& GetButtonArray() { return m_buttonArray; }
+    CObjectTable& GetObjectTable() { return m_objectTable; }
+    CRemoteIdMap& GetRemoteIdMap() { return m_remoteIds; }
+    CSelectionGroup& GetSelectionGroup() { return m_selection; }
+    CPathSearch* GetPathSearch() const { return m_pPathSearch; }
+    CTypedPtrList<void*>& GetPendingSearchList() { return m_pendingSearches; }
+    CTypedPtrList<void*>& GetPendingSearchList2() { return m_pendingSearches2; }
+    CGameJournal& GetJournal() { return m_journal; }
+    CWorldMap& GetWorldMap() { return m_worldMap; }
+    CVariableTable& GetGlobalVariables() { return m_globals; }
+    CVariableTable& GetSecondVariables() { return m_namedObjects; }
+    CVidBitmap& GetColorGradientBitmap() { return m_colorGradients; }
+    CGameMode& GetGameMode() { return m_gameMode; }
+    CGameOptions& GetOptions() { return m_options; }
+    CTileCache& GetTileCache() { return m_tileCache; }
+    const CIdsTable& GetTriggerObjectIds() const { return m_triggerObjectIds; }
+    CResHelper<RES_TYPE_BAM>& GetLocatorCells() { return m_locatorCells; }
+    CScriptCompiler* GetScriptCompiler() const { return m_pScriptCompiler; }
+    // The game's own store cache slot n; null when empty.
+    CStore* GetCachedStore(int n) const { return n >= 0 && n < kStoreSlots ? m_stores[n] : nullptr; }
+    void SetCachedStore(int n, CStore* pStore);
+    CTypedPtrList<CPendingContainer*>& GetArrivals() { return m_arrivals; }
+
+    // ---- Flags and words ----
+    int32_t IsGameInProgress() const { return m_bGameLoaded; }
+    void SetGameLoaded(int32_t b) { m_bGameLoaded = b; }
+    bool IsLoadingGame() const { return m_bLoadingGame != 0; }
+    void SetLoadingGame(uint8_t b) { m_bLoadingGame = b; }
+    bool IsLoadingArea() const { return m_bLoadingArea != 0; }
+    void SetLoadingArea(uint8_t b) { m_bLoadingArea = b; }
+    int32_t GetLoadingAreaKey() const { return m_nLoadingAreaKey; }
+    void SetLoadingAreaKey(int32_t n) { m_nLoadingAreaKey = n; }
+    int32_t GetLoadingAreaFirstSerial() const { return m_nLoadingAreaFirstSerial; }
+    void SetLoadingAreaFirstSerial(int32_t n) { m_nLoadingAreaFirstSerial = n; }
+    bool IsFromStartingGame() const { return m_bFromStartingGame != 0; }
+    bool IsTearingDown() const { return m_bTearingDown != 0; }
+    bool IsInAreaTransition() const { return m_bInAreaTransition != 0; }
+    void SetInAreaTransition(uint8_t b) { m_bInAreaTransition = b; }
+    void SetGameOverState(int32_t n) { m_nGameOverState = n; }
+    int32_t GetGameOverState() const { return m_nGameOverState; }
+    // The value 4 lets the active screen choose the pointer itself.
+    uint8_t GetPointerState() const { return m_nPointerState; }
+    void SetPointerState(uint8_t n) { m_nPointerState = n; }
+    int32_t GetInputState() const { return m_nState; }
+    void SetInputState(int32_t n) { m_nState = n; }
+    uint8_t GetAreaMapToggle() const { return m_bAreaMapToggle; }
+    void SetAreaMapToggle(uint8_t b) { m_bAreaMapToggle = b; }
+    void SetTransitionTargetFlag(uint8_t b) { m_bTransitionTarget = b; }
+    void SetTransitionTarget(const CResRef& area) { m_transitionArea = area; }
+    int32_t GetGameScriptRunner() const { return m_nGameScriptRunner; }
+    void SetSecondToneCountdown(int32_t n) { m_nSecondToneCountdown = n; }
+    bool IsRestUninterruptible() const { return m_bNoRestInterruption != 0; }
+    int32_t GetNewAreasFlag() const { return m_nGameFileValue2; }
+    void SetNewAreasFlag(int32_t n) { m_nGameFileValue2 = n; }
+    int32_t GetExpansionRules() const { return m_bExpansionRules; }
+    void SetExpansionRules(int32_t b) { m_bExpansionRules = b; }
+    int32_t IsExpansionCampaign() const { return m_bExpansionCampaign; }
+    void SetExpansionCampaign(int32_t b) { m_bExpansionCampaign = b; }
+    bool IsBeingDestroyed() const { return m_bBeingDestroyed != 0; }
+    bool IsPaused() const { return m_bPaused != 0; }
+    void SetPaused(uint8_t b) { m_bPaused = b; }
+    void SetSaveName(const CString& strName) { m_sSaveName = strName; }
+    const CString& GetSaveName() const { return m_sSaveName; }
+    void SetPlayerJoined(uint8_t b) { m_bResyncPlayers = b; }
+    uint8_t GetPlayerJoined() const { return m_bResyncPlayers; }
+    // Non-zero: the screen layout takes panel 17 of the main game screen as
+    // the area view's panel.
+    int32_t GetViewPanelFlag() const { return m_bCampaignFlag; }
+    // The global "DREAM" and "CHAPTER" values; 0 when missing, and writing
+    // a missing one does nothing.
+    int32_t GetDreamValue();
+    void SetDreamValue(int32_t n);
+    int32_t GetCurrentChapter();
+    void SetChapter(int32_t nChapter);
+    // Adds n to the play ticks kept in the game file.
+    void AdvancePlayCounter(uint32_t n) { m_nRealTime += n; }
+    uint32_t GetPlayCounter() const { return uint32_t(m_nRealTime); }
+
+    // ---- Options ----
+    void ReadGameOptions();
+    void WriteGameOptions();
+    void ReadMultiplayerOptions();
+    void WriteMultiplayerOptions();
     // Hands the option volumes to the sound mixer's channels and its music.
     void ApplySoundVolumes();
     // 1 for the channels whose sounds take the area's reverb.
     static bool IsEnvironmentalChannel(int32_t nChannel);
 
-    // Adds n to the count of play ticks kept in the game file.
-    void AdvancePlayCounter(uint32_t n) { m_nPlayCounter += n; }
-    uint32_t GetPlayCounter() const { return m_nPlayCounter; }
-
-    // The value 4 lets the active screen choose the pointer itself.
-    uint8_t GetCursorState() const { return m_nCursorState; }
-    void SetCursorState(uint8_t nState) { m_nCursorState = nState; }
-
-    // The party: object ids by party slot.
-    int16_t GetNumCharacters() const { return m_nPartySize; }
-    // Party slot 0..5 of an object id; -1 when not in the party or id -1.
-    int16_t GetPartySlot(int32_t nId) const;
-    // Object id of party member n; -1 when n is not below the party size.
-    int32_t GetPartyMemberId(int32_t n) const;
-    // Appends an object to the party; false when the party is full.
-    bool AddPartyMember(int32_t nId);
-    // Takes an object out of the party; the later members move up.
-    void RemovePartyMember(int32_t nId);
-
-    // The global variable "CHAPTER"; 0 when it does not exist.
-    int32_t GetChapter();
-    // Stores into "CHAPTER" when it exists; nothing otherwise.
-    void SetChapter(int32_t nChapter);
-
-    // Redraws control nSlot of panel nPanel of the active screen unless the
-    // movie, multiplayer, world-map or save screen is active; nothing when
-    // the panel or control does not exist.
-    void InvalidatePortrait(int32_t nSlot, uint32_t nPanel);
-
-    // Non-zero from the start of a game's set-up until it is torn down.
-    int32_t IsGameInProgress() const { return m_bGameInProgress; }
-    // Non-zero: the screen layout takes panel 17 of the main game screen as
-    // the area view's panel.
-    int32_t GetViewPanelFlag() const { return m_nViewPanelFlag; }
-    // The area shown on screen, or null.
+    // ---- Areas, mode, reputation ----
+    CGameArea* GetArea(int n) const { return n >= 0 && n < kAreaSlots ? m_areas[n] : nullptr; }
+    // Puts an area into slot n (the slot's old area is deleted); the game
+    // owns it from then on.
+    void SetArea(int n, CGameArea* pArea);
+    CGameArea* GetLoadedArea(const CResRef& name) const;
     CGameArea* GetVisibleArea() const;
-    void SetPlayerJoined(uint8_t bJoined) { m_bPlayerJoined = bJoined; }
-    uint8_t GetPlayerJoined() const { return m_bPlayerJoined; }
+    void SetVisibleArea(uint8_t n) { m_nVisibleArea = n; }
+    uint8_t GetVisibleAreaNumber() const { return m_nVisibleArea; }
+    // Detaches the view, deactivates the shown area, shows slot n, activates it.
+    void SwitchVisibleArea(uint8_t n);
+    void OnWorldScreenActivated();
+    void OnWorldScreenDeactivated();
+    bool IsExtendedNightAreaLoaded() const;
+    uint32_t GetScrollSpeed() const;
+    int32_t GetPlayerMode(int nSlot) const { return nSlot >= 0 && nSlot < 6 ? m_playerModes[nSlot] : -1; }
+    void SetPlayerMode(int nSlot, int32_t nMode);
+    // Queues an object (an item still referred to) for deletion at the next
+    // save; DeleteQueuedObjects destroys them.
+    void QueueObjectForDeletion(COwnedObject* pObject);
+    void DeleteQueuedObjects();
+    int GetQueuedDeletionCount() const { return m_deferredDeletes.GetCount(); }
+    int16_t GetReputation() const { return int16_t(m_nReputation / 10); }
+    int16_t GetReputationRaw() const { return m_nReputation; }
+    void SetReputation(int16_t nValue, uint8_t bClamp);
+    void ChangeReputation(int16_t nAmount, uint8_t bAbsolute);
+    // Changes the reputation by the "Reputati" cell of the event column at
+    // the row of the current reputation.
+    void ChangeReputationByEvent(int32_t nColumn);
+    uint32_t GetPartyGold() const { return m_gameMode.m_nPartyGold; }
+    int16_t GetFormation() const { return m_gameMode.m_nFormation; }
+
+    // ---- Party ----
+    int16_t GetNumCharacters() const { return m_nPartySize; }
+    int16_t GetPartySlot(int32_t nId) const;
+    int16_t GetPartyOrderSlot(int32_t nId) const;
+    int16_t GetPartyOrderIndex(int32_t nId) const { return GetPartyOrderSlot(nId); }
+    int32_t GetPartyOrderId(int32_t i) const { return i >= 0 && i < kMaxPartySize ? m_partyOrder[i] : -1; }
+    bool SetPartyOrderId(int32_t i, int32_t nId);
+    int32_t GetPartyMemberId(int32_t n) const;
+    // The character of portrait slot n (no party-size check); -1 beyond 5.
+    int32_t GetCharacterId(int32_t n) const { return GetPartyOrderId(n); }
+    int32_t GetProtagonistId() const { return m_partyOrder[0]; }
+    bool IsGlobalCreature(int32_t nId) const { return m_creatures.Find(nId) != nullptr; }
+    bool IsInCreatureList2(int32_t nId) const { return m_creatures2.Find(nId) != nullptr; }
+    bool IsLeftParty(int32_t nId) const { return m_leftParty.Find(nId) != nullptr; }
+    const CTypedPtrList<intptr_t>& GetLeftParty() const { return m_leftParty; }
+    bool AddJoinRequest(int32_t nId);
+    bool IsJoinRequest(int32_t nId) const;
+    int GetJoinRequestCount() const { return m_joinRequests.GetSize(); }
+    int16_t GetJoinState() const { return m_nJoinState; }
+    bool AddCharacterToParty(int32_t nId, int16_t nPosition);
+    bool RemoveCharacterFromParty(int32_t nId, uint8_t& bWasJoinRequest);
+    bool RemovePartyMemberAt(int32_t nPosition);
+    void CompactParty();
+    void SwapPartyMembers(int32_t a, int32_t b);
+    void ApplyPartyChange(const int32_t orderIds[kMaxPartySize], int32_t nJoinRequests, const int32_t* pJoinRequestIds);
+    bool AddGlobalCreature(int32_t nId);
+    bool RemoveGlobalCreature(int32_t nId);
+    bool AddGlobalCreature2(int32_t nId);
+    bool RemoveGlobalCreature2(int32_t nId);
+
+    // ---- Selection and portraits ----
+    void DeselectAll();
+    bool SelectCharacter(int32_t nId, uint8_t bPlayVoice);
+    bool SelectAllInArea(uint8_t bPlayVoice);
+    void UpdateButtonBarForSelection();
+    void OnPortraitClick(int32_t n);
+    // Redraws control nSlot of panel nPanel of the active screen unless the
+    // movie, multiplayer, world-map or save screen is active.
+    void InvalidatePortrait(int32_t nSlot, uint32_t nPanel);
+    void CenterOnCharacter(int32_t n);
+    void CenterOnLeader();
+    // Enables or disables portrait n, and sets its tooltip, on the nine game
+    // screens with portraits.
+    void EnablePortrait(int32_t nPortrait, bool bEnable);
+    void SetPortraitTooltip(int32_t nPortrait, uint32_t nStrRef);
 
 private:
-    CGameOptions m_options;                      // the player's settings
-    CGameRules m_rules;                          // the rule tables
-    CGameMode m_gameMode;                        // the mode record
-    CVariableTable m_globals;                    // variables of scope "GLOBAL"
-    CMultiplayerSettings* m_pMultiplayerSettings; // the session's settings block; owned
-    int32_t m_partyMembers[kMaxPartySize];       // object ids by party slot; -1 when empty
-    int16_t m_nPartySize = 0;                    // members in the party
-    uint32_t m_nPlayCounter = 0;                 // play ticks of the game file
-    uint8_t m_nCursorState = 0;                  // pointer choice of the game
-    uint8_t m_bPlayerJoined = 0;                 // a player joined the hosted session
-    int32_t m_bGameInProgress = 0;               // a game is set up
-    int32_t m_nViewPanelFlag = 0;                // area view in panel 17
-    CGameArea* m_pAreas[12] = {};                // loaded areas by index; null when free
-    int16_t m_nVisibleArea = -1;                 // index of the shown area, -1 for none
+    using CIdList = CTypedPtrList<intptr_t>;
+
+    static CGameSprite* ResolveSprite(int32_t nId);
+    void DestroyStep(bool bProgress);
+    void DestroyParty();
+    void DestroyLeftParty();
+    void RedrawPartyPanel();
+    bool LeaveJoinRequest(int32_t nId);
+    bool JoinAsRequest(int32_t nId);
+    void SelectForArea(CGameSprite* pSprite, int32_t nId, bool bPartyMember, bool bInView, bool bCtrl, bool bShift,
+                       bool& bChanged, CGameSprite*& pVoice);
+    void RefreshPartyMemberAt(int16_t nSlot);
+    bool AddToCreatureList(CIdList& list, int32_t nId);
+    bool RemoveFromCreatureList(CIdList& list, int32_t nId);
+    void CenterOn(int32_t nId);
+    int32_t GetGlobalValue(const char* pszName);
+    void SetGlobalValue(const char* pszName, int32_t nValue);
+
+    CGameRules m_ruleTables;                    // the rule tables
+    CTimerWorld m_worldTimer;                   // the world clock
+    int32_t m_bGameLoaded = 0;                  // a game is built
+    uint8_t m_bLoadingGame = 0;                 // a saved or the starting game is being read
+    uint8_t m_bLoadingArea = 0;                 // an area is being loaded
+    int32_t m_nLoadingAreaKey = 0;              // session key of the loading area
+    int32_t m_nLoadingAreaFirstSerial = -1;     // lowest serial handed out while it loads
+    uint8_t m_bFromStartingGame = 0;            // the installation's starting game was loaded
+    uint8_t m_bTearingDown = 0;                 // DestroyGame runs
+    uint8_t m_bResyncPlayers = 0;               // a player joined the hosted session
+    uint8_t m_bInAreaTransition = 0;            // the party moves between areas
+    int32_t m_nGameOverState = 0;               // 1 from the start of the game over
+    CIdList m_stateTargetIds;                   // input state: collected targets
+    CTypedPtrList<void*> m_stateRecords;        // input state: pending records; owned (malloc)
+    int32_t m_nState = 0;                       // input state
+    int32_t m_nStateTargetsLeft = -1;           // targets still to collect
+    uint8_t m_nStateCursor = 255;               // pointer of the input state
+    CResRef m_stateCursorResRef;                // its resource
+    uint8_t m_nPointerState = 4;                // 4: the active screen chooses the pointer
+    int32_t m_nOpenContainerId = -1;            // the open container
+    int32_t m_nOpenContainerUser = -1;          // who opened it
+    int32_t m_nStateArgument = 0;               // argument of the input state
+    CMultiplayerPermissions m_localPermissions; // the local player's permissions
+    CMultiplayerSettings m_multiplayerSettings; // the session settings
+    int32_t m_playerModes[6];                   // each player's mode word; -1 each
+    CGameButtonArray m_buttonArray;             // the action bar
+    CTileCache m_tileCache;                     // textures of area tiles
+    int32_t m_bSavePreviewPending = 0;          // the save asked for a preview
+    CString m_sPreviewArea;                     // area the preview shows
+    CVidBitmap m_colorGradients;                // "MPALETTE" at 24 bits
+    CObjectTable m_objectTable;                 // the object table (process-wide state)
+    CRemoteIdMap m_remoteIds{100};              // ids of a session
+    uint8_t m_nVisibleArea = 0;                 // index of the shown area
+    uint8_t m_bReadingGameFile = 0;             // the game file's creatures are being rebuilt
+    CGameArea* m_areas[kAreaSlots] = {};        // the loaded areas; owned
+    CGameArea* m_pMasterArea = nullptr;         // the current master area; one of m_areas
+    int32_t m_partyOrder[kMaxPartySize];        // characters by character slot, gaps allowed
+    int32_t m_partyMembers[kMaxPartySize];      // the party by party slot, packed
+    int16_t m_nPartySize = 0;                   // party members
+    CIdList m_leftParty;                        // characters who left the party
+    CObjectList m_joinRequests;                 // creatures that could not join a full party (ids)
+    int16_t m_nJoinState = 0;                   // raised by every join request
+    int16_t m_nReputation = 0;                  // reputation times 10
+    CPathSearch* m_pPathSearch = nullptr;       // the path search; owned
+    uint8_t* m_pPathNodes = nullptr;            // its node buffer; owned
+    CSelectionGroup m_selection{-1};            // the selection
+    CIdList m_creatures;                        // summoned and allied creatures the player commands
+    CIdList m_creatures2;                       // familiars and creatures from the game file
+    CResRef m_familiarDefaults[9];              // default familiar by alignment
+    CTypedPtrList<CString*> m_familiarPools[9][9]; // familiar names by alignment and level; elements owned
+    int32_t m_bHasFamiliar = 0;                 // a familiar is alive
+    CString m_sSaveName;                        // the current save
+    CGameMode m_gameMode;                       // the mode record
+    CGameOptions m_options = {};                // the options
+    CGameJournal m_journal;                     // the journal
+    CWorldMap m_worldMap;                       // the world map
+    int32_t m_keymapKeys[kKeyBindings] = {};    // key of each binding
+    int32_t m_keymapModifiers[kKeyBindings] = {}; // modifier of each binding
+    CVariableTable m_globals;                   // variables of scope "GLOBAL"
+    CVariableTable m_namedObjects;              // object ids by name
+    CTlkString m_transitionTexts[2];            // texts of the travel actions
+    uint8_t m_bPaused = 0;                      // the world screen is paused
+    CVidCell m_markerCell;                      // shared marker cell
+    CResHelper<RES_TYPE_BAM> m_locatorCells;    // "locater"
+    CTypedPtrList<void*> m_pendingSearches;     // pending path requests
+    CTypedPtrList<void*> m_pendingSearches2;    // pending path requests, second list
+    int32_t m_bExtendedSearch = 1;              // searches may go past the node limit
+    int32_t m_bBeingDestroyed = 0;              // the destructor runs
+    CTypedPtrList<COwnedObject*> m_deferredDeletes; // objects whose deletion waits
+    int16_t m_nArmorLevel = '1';                // armour level of the animation debug keys
+    int16_t m_nAnimationIndex = -1;             // index into their animation table
+    CIdsTable m_triggerObjectIds;               // "SVTRIOBJ"
+    uint8_t m_bPartyAI = 0;                     // party members run their scripts
+    uint8_t m_bAreaMapToggle = 0;               // switch of the area-map screen
+    uint8_t m_bTransitionTarget = 0;            // last area-load selector
+    CResRef m_transitionArea;                   // area name given with it
+    uint32_t m_nProgressBroadcastTime = 0;      // last progress broadcast, ms
+    uint32_t m_nProgressRedrawTime = 0;         // last progress redraw, ms
+    int32_t m_nSaveLoadValue = 0;               // world time at the last load or save
+    int32_t m_nRealTime = 0;                    // real time played
+    int32_t m_nZoom = 0;                        // view zoom in hundredths, 0 unset
+    CPoint m_lastClickPoint;                    // last ground point ordered
+    int32_t m_nTargetId = -1;                   // current target
+    uint8_t m_bShowTriggers = 0;                // trigger regions are drawn
+    CVidPalette m_rangePalettes[2];             // palettes from gradient rows 54 and 65
+    int32_t m_nGameOverCountdown = 0;           // ticks until the death movie
+    int32_t m_bDreamOnLastRest = 0;             // the last rest dreamt
+    uint8_t m_bRestWoundsLeft = 0;              // a rest left wounds
+    CObjectList10<CPendingContainer> m_areaMovesAwaitingLoad; // moves into areas not loaded; owned
+    CObjectList10<CPendingContainer> m_pendingAreaMoves;      // moves into areas; owned
+    CTypedPtrList<CPendingContainer*> m_arrivals; // containers waiting for their area; owned
+    CString m_sArrivalArea;                     // the area they wait for
+    CPoint m_arrivalPoint;                      // their offset
+    int32_t m_bCampaignFlag = 0;                // a further start entry
+    int32_t m_bExpansionCampaign = 0;           // the expansion campaign was chosen
+    int32_t m_bThirdCampaign = 0;               // the third campaign was chosen
+    int32_t m_nGameScriptRunner = -1;           // runs the game's own script
+    int32_t m_nHaltCountdown = 0;               // game-wide halt
+    int32_t m_nHaltExemptId = -1;               // not halted
+    int32_t m_nGreyCountdown = 0;               // grey drawing of the halt
+    int32_t m_nSecondToneCountdown = 0;         // second tone of the halt
+    CScriptCompiler* m_pScriptCompiler = nullptr; // created when a game is built; owned
+    CStore* m_stores[kStoreSlots] = {};         // the store cache; owned
+    uint8_t m_storeUses[kStoreSlots] = {};      // use counts
+    CString m_chargenTexts[4];                  // texts of the inventory and record screens
+    int32_t m_bNoRestInterruption = 0;          // the rest cannot be interrupted
+    int32_t m_bExpansionRules = 0;              // the party entered the expansion
+    int32_t m_nGameFileValue2 = 0;              // new-areas flag of the game file
+    CTypedPtrList<void*> m_savedLocations;      // location records; owned (malloc)
+    CTypedPtrList<void*> m_savedLocations2;     // location records; owned (malloc)
+    CSpellEffectNameTable m_spellEffectNames;   // persistent spell effects
 };

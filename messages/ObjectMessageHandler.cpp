@@ -1,5 +1,27 @@
 #include "messages/ObjectMessageHandler.h"
 
+#include "app/Mesoth.h"
+#include "game/ObjectTable.h"
+#include "script/GameObject.h"
+
+namespace {
+
+bool IsSessionOpen()
+{
+    return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
+}
+
+// A message for an object that another machine runs goes there instead.
+bool TargetRunsHere(int32_t nTarget)
+{
+    CGameObject* pObject;
+    if (CObjectTable::GetObject(nTarget, pObject) != 0)
+        return true;
+    return pObject->IsLocallyControlled();
+}
+
+}  // namespace
+
 CObjectMessageHandler::~CObjectMessageHandler()
 {
     m_lMessages.DeleteAll();
@@ -27,4 +49,30 @@ void CObjectMessageHandler::Update()
         pMessage->Run();
         delete pMessage;
     }
+}
+
+void CObjectMessageHandler::AddMessage(CMessage* pMessage, bool bLocalOnly)
+{
+    if (pMessage == nullptr)
+        return;
+    bool bSend = IsSessionOpen() && !bLocalOnly;
+    bool bRunHere;
+    switch (pMessage->GetCommKind()) {
+    case 1:
+        bRunHere = TargetRunsHere(pMessage->GetTarget());
+        bSend = bSend && !bRunHere;
+        break;
+    case 5:
+        bRunHere = false;
+        break;
+    default:
+        bRunHere = true;
+        break;
+    }
+    if (bSend)
+        m_sent.push_back({pMessage->GetSubtype(), pMessage->GetSource(), pMessage->GetTarget()});
+    if (bRunHere)
+        PostMessage(pMessage);
+    else
+        delete pMessage;
 }

@@ -1,6 +1,38 @@
 #include "multiplayer/MultiplayerMessages.h"
 
 #include <cstring>
+#include <vector>
+
+#include "app/Mesoth.h"
+#include "app/Options.h"
+#include "foundation/ByteOrder.h"
+#include "game/ObjectTable.h"
+#include "game/RemoteIdMap.h"
+#include "game/VisGame.h"
+#include "app/OstrelMesoth.h"
+#include "script/GameObject.h"
+
+namespace {
+
+CNetwork* OpenSession()
+{
+    if (g_pMesoth == nullptr || !g_pMesoth->GetNetwork().IsSessionOpen())
+        return nullptr;
+    return &g_pMesoth->GetNetwork();
+}
+
+void PutU8(std::vector<uint8_t>& out, uint8_t v)
+{
+    out.push_back(v);
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        out.push_back(uint8_t(v >> (8 * i)));
+}
+
+}  // namespace
 
 CMultiplayerMessages::CMultiplayerMessages()
 {
@@ -40,8 +72,18 @@ void CMultiplayerMessages::OnChat(const CString& strName, const CString& strText
 void CMultiplayerMessages::SendLoadingProgress(int32_t nProgress, int32_t nTotal, bool bWaiting, uint32_t nStrref,
                                                bool bRemote, int32_t nMode)
 {
-    // Packets go out only within an open session, and none can be open here.
-    (void)nProgress, (void)nTotal, (void)bWaiting, (void)nStrref, (void)bRemote, (void)nMode;
+    CNetwork* pNetwork = OpenSession();
+    if (pNetwork == nullptr)
+        return;
+    // 'B','S', 18 bytes: counter, total, waiting, text, sync flag, last word.
+    std::vector<uint8_t> payload;
+    PutU32(payload, uint32_t(nProgress));
+    PutU32(payload, uint32_t(nTotal));
+    PutU8(payload, bWaiting ? 1 : 0);
+    PutU32(payload, nStrref);
+    PutU8(payload, bRemote ? 1 : 0);
+    PutU32(payload, uint32_t(nMode));
+    pNetwork->GetPacketQueue().Send(0, 'B', 'S', std::move(payload));
 }
 
 void CMultiplayerMessages::SendSettings(const CString& strName)
@@ -52,4 +94,66 @@ void CMultiplayerMessages::SendSettings(const CString& strName)
 void CMultiplayerMessages::SendVersionInfo(const CString& strPlayerName)
 {
     (void)strPlayerName;
+}
+
+void CMultiplayerMessages::SendObjectAdd(int32_t nId, CGameObject* pObject)
+{
+    CNetwork* pNetwork = OpenSession();
+    if (pNetwork == nullptr || pObject == nullptr)
+        return;
+    std::vector<uint8_t> payload;
+    PutU32(payload, uint32_t(nId));
+    PutU8(payload, pObject->GetObjectType());
+    // The container's record travels with it once containers can be
+    // marshalled; until then the record is empty.
+    PutU32(payload, 0);
+    pNetwork->GetPacketQueue().Send(0, 'O', 'A', std::move(payload));
+}
+
+void CMultiplayerMessages::SendObjectDelete(int32_t nId)
+{
+    CNetwork* pNetwork = OpenSession();
+    if (pNetwork == nullptr)
+        return;
+    std::vector<uint8_t> payload;
+    PutU32(payload, uint32_t(nId));
+    pNetwork->GetPacketQueue().Send(0, 'O', 'd', std::move(payload));
+}
+
+void CMultiplayerMessages::ProcessPackets()
+{
+    CNetwork* pNetwork = OpenSession();
+    if (pNetwork == nullptr)
+        return;
+    CPacket packet;
+    while (pNetwork->GetPacketQueue().Receive(packet)) {
+        if (packet.m_nCode1 == 'O' && packet.m_nCode2 == 'd')
+            OnObjectDelete(packet);
+    }
+}
+
+// A peer deleted an object that it controls: the local copy goes too,
+// without announcing the deletion back.
+void CMultiplayerMessages::OnObjectDelete(const CPacket& packet)
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame == nullptr || packet.m_payload.size() < 4)
+        return;
+    int32_t nRemoteId = int32_t(ReadLE32(packet.m_payload.data()));
+    int32_t nLocalId;
+    if (!pGame->GetRemoteIdMap().Find(packet.m_nPlayerId, nRemoteId, nLocalId))
+        return;
+    CGameObject* pObject;
+    if (CObjectTable::GetObject(nLocalId, pObject) != 0)
+        return;
+    m_bApplyingDelete = 1;
+    CObjectTable::Delete(nLocalId);
+    m_bApplyingDelete = 0;
+    delete pObject;
+}
+
+void CMultiplayerMessages::ReadClientTimeout()
+{
+    int32_t nTimeout = ReadOptionInt("Multiplayer", "Client Timeout", 200);
+    m_nTimeout = uint16_t(nTimeout < 31 || nTimeout > 9999 ? 200 : nTimeout);
 }

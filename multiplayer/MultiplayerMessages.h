@@ -9,6 +9,9 @@
 #include "app/ChatHistory.h"
 #include "foundation/CString.h"
 
+class CGameObject;
+struct CPacket;
+
 class CMultiplayerMessages {
 public:
     static constexpr int kMaxPlayers = 6;
@@ -33,6 +36,22 @@ public:
     void SendSettings(const CString& strName);
     // Sends the version information to a joining player.
     void SendVersionInfo(const CString& strPlayerName);
+    // 'O','A' to every player: a new object of this machine (u32 id, u8
+    // type, u32 record size, the record).
+    void SendObjectAdd(int32_t nId, CGameObject* pObject);
+    // 'O','d' to every player: this machine deleted the object (u32 id).
+    void SendObjectDelete(int32_t nId);
+    // Reads "Client Timeout" of "Multiplayer" (200; outside 31..9999 200).
+    void ReadClientTimeout();
+    // Handles every packet that arrived since the last call.
+    void ProcessPackets();
+
+    // Set while a received addition, deletion or reputation change is being
+    // applied, so that applying it does not announce it again.
+    bool IsApplyingObjectAdd() const { return m_bApplyingAdd != 0; }
+    bool IsApplyingObjectDelete() const { return m_bApplyingDelete != 0; }
+    bool IsApplyingReputation() const { return m_bApplyingReputation != 0; }
+    void SetApplyingReputation(bool bOn) { m_bApplyingReputation = bOn ? 1 : 0; }
 
     CChatHistory& GetChatHistory() { return m_chatHistory; }
     int32_t GetPendingRemoteObject(int nSlot) const { return m_pendingObjects[nSlot]; }
@@ -53,4 +72,9 @@ private:
     uint8_t m_bStateProceed = 0;                // request-state flags
     uint8_t m_bVersionReceived = 0;
     uint8_t m_bSessionFlag = 0;
+    uint8_t m_bApplyingAdd = 0;        // a peer's 'O','A' is being applied
+    uint8_t m_bApplyingDelete = 0;     // a peer's 'O','d' is being applied
+    uint8_t m_bApplyingReputation = 0; // a peer's reputation change is being applied
+
+    void OnObjectDelete(const CPacket& packet);
 };

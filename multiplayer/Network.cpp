@@ -40,3 +40,37 @@ void CNetwork::Update()
     if (m_bSessionOpen == 0)
         return;
 }
+
+void CNetwork::OpenLocalSession(const int32_t playerIds[kMaxPlayers], int32_t nHostSlot, int32_t nLocalSlot)
+{
+    for (int i = 0; i < kMaxPlayers; i++) {
+        m_playerIds[i] = playerIds[i];
+        m_playerVisible[i] = playerIds[i] != 0 ? 1 : 0;
+    }
+    m_nHostSlot = nHostSlot;
+    m_nLocalSlot = nLocalSlot;
+    m_bHost = nHostSlot == nLocalSlot ? 1 : 0;
+    m_bSessionOpen = 1;
+}
+
+void CNetwork::CloseSession(bool bForce)
+{
+    (void)bForce;  // nothing asks the user yet
+    for (int i = 0; i < kMaxPlayers; i++) {
+        m_playerIds[i] = 0;
+        m_playerVisible[i] = 0;
+        m_playerNames[i].Empty();
+    }
+    m_bSessionOpen = 0;
+    m_bHost = 0;
+    m_nHostSlot = -1;
+    m_nLocalSlot = -1;
+    m_packets.Clear();
+}
+
+int32_t CNetwork::GetPlayerID(int32_t nSlot) const
+{
+    if (nSlot == -1)
+        return GetLocalPlayerID();
+    return nSlot >= 0 && nSlot < kMaxPlayers ? m_playerIds[nSlot] : 0;
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "foundation/CString.h"
+#include "multiplayer/PacketQueue.h"
 
 class CNetwork {
 public:
@@ -17,6 +18,16 @@ public:
     CNetwork& operator=(const CNetwork&) = delete;
 
     bool IsSessionOpen() const { return m_bSessionOpen != 0; }
+    // Opens a session over the in-process packet queue: the player ids by
+    // slot (0 for a free slot), the host's slot and this machine's slot.
+    void OpenLocalSession(const int32_t playerIds[kMaxPlayers], int32_t nHostSlot, int32_t nLocalSlot);
+    // Closes the session; bForce closes it without asking. The players and
+    // the queued packets are dropped.
+    void CloseSession(bool bForce);
+    // The player id of a slot, 0 for a free slot; without a slot (-1) the
+    // local player's id.
+    int32_t GetPlayerID(int32_t nSlot) const;
+    CPacketQueue& GetPacketQueue() { return m_packets; }
     bool IsHost() const { return m_bHost != 0; }
     // Slot 0..5 of a player id, -1 when the id has no slot. bVisibleOnly
     // restricts the search to players that have shown themselves.
@@ -40,4 +51,5 @@ private:
     uint8_t m_playerVisible[kMaxPlayers];   // the player has shown itself
     CString m_playerNames[kMaxPlayers];     // player name by slot
     CString m_strName;                      // the session's name
+    CPacketQueue m_packets;                 // the session's packets in both directions
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/ScreenBase.h"
+#include "area/AreaWeather.h"
 
 class CUIControlTextDisplay;
 
@@ -29,8 +30,42 @@ public:
     void SetCheatKeysEnabled(bool bEnabled) { m_bCheatKeysEnabled = bEnabled ? 1 : 0; }
     bool AreCheatKeysEnabled() const { return m_bCheatKeysEnabled != 0; }
 
+    // The game's pause.
+    void TogglePauseGame() { m_bPaused = m_bPaused != 0 ? 0 : 1; }
+    bool IsPaused() const { return m_bPaused != 0; }
+    // The interface hidden by a game mode; the counter counts the modes
+    // that hid it.
+    void HideInterface() { m_bInterfaceHidden = 1; }
+    void ShowInterface() { m_bInterfaceHidden = 0; }
+    bool IsInterfaceHidden() const { return m_bInterfaceHidden != 0; }
+    uint8_t& ModeHideCounter() { return m_nModeHideCount; }
+    // The layout of a running dialog.
+    void EnterDialogLayout() { m_bDialogLayout = 1; }
+    void LeaveDialogLayout() { m_bDialogLayout = 0; }
+    bool IsInDialogLayout() const { return m_bDialogLayout != 0; }
+    // Set while a control holds the pointer.
+    uint8_t GetPointerCapture() const { return m_bPointerCapture; }
+    // Ctrl and Shift as the world screen last saw them.
+    bool IsCtrlDown() const { return m_bCtrlDown != 0; }
+    bool IsShiftDown() const { return m_bShiftDown != 0; }
+    void SetModifierKeys(bool bCtrl, bool bShift) { m_bCtrlDown = bCtrl ? 1 : 0, m_bShiftDown = bShift ? 1 : 0; }
+    // 8 while the container panel is open.
+    int32_t GetPanelState() const { return m_nPanelState; }
+    void SetPanelState(int32_t nState) { m_nPanelState = nState; }
+    void CloseContainerPanel() { m_nPanelState = 0; }
+    CAreaWeather& GetWeather() { return m_weather; }
+
 private:
     CUIControlTextDisplay* m_pMessageText = nullptr;  // the text area that receives messages; its panel owns it
     CUIPanel* m_pViewPanel = nullptr;                 // the area view's panel; the manager owns it
     int32_t m_bCheatKeysEnabled = 0;                  // debug keys on
+    uint8_t m_bPaused = 0;                            // the game is paused
+    uint8_t m_bInterfaceHidden = 0;                   // the interface is hidden
+    uint8_t m_nModeHideCount = 0;                     // modes that hid the interface
+    uint8_t m_bDialogLayout = 0;                      // the dialog layout is on
+    uint8_t m_bPointerCapture = 0;                    // a control holds the pointer
+    uint8_t m_bCtrlDown = 0;                          // Ctrl held
+    uint8_t m_bShiftDown = 0;                         // Shift held
+    int32_t m_nPanelState = 0;                        // 8: container panel open
+    CAreaWeather m_weather;                           // the weather
 };

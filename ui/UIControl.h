@@ -32,6 +32,9 @@ public:
     CUIPanel* GetPanel() const { return m_pPanel; }
     // Redraw requests since the last draw; the panel's drawing clears it.
     int32_t GetInvalidateCount() const { return m_nInvalidateCount; }
+    // The talk-table text shown as the control's tooltip, -1 for none.
+    void SetToolTipStrRef(uint32_t nStrRef) { m_nToolTipStrRef = nStrRef; }
+    uint32_t GetToolTipStrRef() const { return m_nToolTipStrRef; }
 
 protected:
     CUIPanel* m_pPanel;             // the panel that owns the control
@@ -39,6 +42,7 @@ protected:
     uint8_t m_bActive = 1;          // takes input and is drawn
     uint8_t m_bInactiveRender = 0;  // drawn while inactive
     int32_t m_nInvalidateCount = 0; // pending redraw requests
+    uint32_t m_nToolTipStrRef = uint32_t(-1); // tooltip text, -1 none
 };
 
 // A button that stays down once clicked; the side-panel buttons of the game

@@ -7,6 +7,8 @@
 
 #include "app/OstrelMesoth.h"
 #include "app/ScreenBase.h"
+#include "creature/GameSprite.h"
+#include "creature/cre_writer.h"
 #include "game/VisGame.h"
 #include "libsql/sql.h"
 #include "options_fixture.h"
@@ -70,10 +72,21 @@ protected:
         OptionsTest::TearDown();
     }
 
+    // A party member built from a creature record; its object id.
+    int32_t AddMember()
+    {
+        std::vector<uint8_t> record = cre_writer::Write({});
+        auto* pSprite = new CGameSprite(record.data(), uint32_t(record.size()));
+        EXPECT_TRUE(pSprite->IsBuilt());
+        EXPECT_TRUE(m_pGame->AddCharacterToParty(pSprite->GetId(), -1));
+        return pSprite->GetId();
+    }
+
     void MakeParty(int nMembers)
     {
+        m_ids.clear();
         for (int i = 0; i < nMembers; i++)
-            ASSERT_TRUE(m_pGame->AddPartyMember(100 + i));
+            m_ids.push_back(AddMember());
     }
 
     // The portrait panel of a game screen: controls 0 to 5.
@@ -93,6 +106,7 @@ protected:
 
     COstrelMesoth* m_pApp = nullptr;
     CVisGame* m_pGame = nullptr;
+    std::vector<int32_t> m_ids;  // the party made by MakeParty
 };
 
 TEST_F(ScreenBaseTest, PortraitsBeyondThePartyAreResetWhenReadAndStayReset)
@@ -105,9 +119,8 @@ TEST_F(ScreenBaseTest, PortraitsBeyondThePartyAreResetWhenReadAndStayReset)
     EXPECT_EQ(pScreen->GetPortraitHighlight(), -1);
 
     // The reset was stored: a party that grows again does not revive them.
-    ASSERT_TRUE(m_pGame->AddPartyMember(200));
-    ASSERT_TRUE(m_pGame->AddPartyMember(201));
-    ASSERT_TRUE(m_pGame->AddPartyMember(202));
+    for (int i = 0; i < 3; i++)
+        AddMember();
     EXPECT_EQ(pScreen->GetPortraitSelection(), 0);
     EXPECT_EQ(pScreen->GetPortraitHighlight(), -1);
 
@@ -302,7 +315,7 @@ TEST_F(ScreenBaseTest, PortraitsFollowThePartyAndTheActiveScreen)
     pWorld->UpdatePortraits(42);  // no such panel: nothing happens
 
     m_pApp->SelectEngine(pWorld);
-    pWorld->RedrawPortraitOf(101);
+    pWorld->RedrawPortraitOf(m_ids[1]);
     pWorld->RedrawPortraitOf(555);  // not in the party
     EXPECT_EQ(Redraws(pPanel, 1), 1);
     EXPECT_EQ(Redraws(pPanel, 0) + Redraws(pPanel, 2), 0);
@@ -310,17 +323,17 @@ TEST_F(ScreenBaseTest, PortraitsFollowThePartyAndTheActiveScreen)
     // The world map shows no portraits of the party.
     CUIPanel* pMapPanel = AddPortraitPanel(m_pApp->GetWorldMapScreen());
     m_pApp->SelectEngine(m_pApp->GetWorldMapScreen());
-    pWorld->RedrawPortraitOf(101);
+    pWorld->RedrawPortraitOf(m_ids[1]);
     EXPECT_EQ(Redraws(pMapPanel, 1), 0);
 }
 
 TEST_F(ScreenBaseTest, CursorStateFourLetsTheScreenChoose)
 {
     CScreenBase* pScreen = m_pApp->GetWorldScreen();
-    m_pGame->SetCursorState(4);
+    m_pGame->SetPointerState(4);
     pScreen->ApplyCursorState(12);
     EXPECT_EQ(m_pApp->GetCursor()->GetCursorNumber(), 12);
-    m_pGame->SetCursorState(2);
+    m_pGame->SetPointerState(2);
     pScreen->ApplyCursorState(12);
     EXPECT_EQ(m_pApp->GetCursor()->GetCursorNumber(), 2);
 }

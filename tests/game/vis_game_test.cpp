@@ -1,55 +1,307 @@
-// The game object's party slots, chapter variable and sound channels.
-#include <gtest/gtest.h>
+// The game object on the real application: its construction from real
+// resources, the teardown with and without progress, the progress pacing,
+// the game mode's side effects, reputation and the session's object
+// announcements.
+#include "game_fixture.h"
 
-#include "game/VisGame.h"
+#include "app/install/install_writer.h"
+#include "area/GameArea.h"
+#include "effects/GameEffect.h"
+#include "messages/GameMessages.h"
+#include "screens/ScreenWorld.h"
 
 namespace {
 
-TEST(VisGameTest, PartySlotsFollowJoinsAndLeaves)
+// A clock that tests move by hand.
+uint32_t s_nNow = 100000;
+uint32_t TestClock()
 {
-    CVisGame game;
-    EXPECT_EQ(game.GetPartySlot(-1), -1);
-    for (int32_t nId : {10, 11, 12})
-        ASSERT_TRUE(game.AddPartyMember(nId));
-    EXPECT_FALSE(game.AddPartyMember(11));  // already in the party
-    EXPECT_EQ(game.GetPartySlot(12), 2);
-    EXPECT_EQ(game.GetPartyMemberId(3), -1);
-
-    game.RemovePartyMember(10);
-    EXPECT_EQ(game.GetNumCharacters(), 2);
-    EXPECT_EQ(game.GetPartySlot(12), 1);
-    EXPECT_EQ(game.GetPartySlot(10), -1);
-    EXPECT_EQ(game.GetPartyMemberId(2), -1);
-
-    for (int32_t nId : {20, 21, 22, 23})
-        ASSERT_TRUE(game.AddPartyMember(nId));
-    EXPECT_FALSE(game.AddPartyMember(24));  // six is the most
-    EXPECT_EQ(game.GetPartySlot(-1), -1);
+    return s_nNow;
 }
 
-TEST(VisGameTest, ChapterIsTheGlobalVariableWhenItExists)
+TEST_F(GameTest, ConstructionLoadsItsResourcesByName)
 {
-    CVisGame game;
-    EXPECT_EQ(game.GetChapter(), 0);
-    game.SetChapter(4);  // no such variable: nothing is stored
-    EXPECT_EQ(game.GetChapter(), 0);
-    EXPECT_EQ(game.GetGlobalVariables().GetCount(), 0);
+    Start();
+    EXPECT_EQ(m_pGame->GetTriggerObjectIds().GetCount(), 2);
+    ASSERT_NE(m_pGame->GetTriggerObjectIds().FindById(0x4022), nullptr);
+    EXPECT_STREQ(m_pGame->GetTriggerObjectIds().FindById(0x4022)->m_strName, "Slain");
+    EXPECT_STREQ(m_pGame->GetRules().GetInteractionDialog("ORVANTH"), "BORVAN");
+    EXPECT_STREQ(m_pGame->GetRules().GetJoinDialog("NOBODY"), "***");
+    m_pGame->SetExpansionRules(1);
+    EXPECT_STREQ(m_pGame->GetRules().GetInteractionDialog("ORVANTH"), "B25ORVAN");
+    EXPECT_EQ(m_pGame->GetGameMode().GetMode(), -1);
+    EXPECT_EQ(m_pGame->GetFormation(), 1);
+    EXPECT_EQ(m_pGame->GetPointerState(), 4);
+    EXPECT_EQ(m_pGame->GetPlayerMode(3), -1);
+    EXPECT_NE(m_pGame->GetPathSearch(), nullptr);
+    EXPECT_EQ(m_pGame->GetVisibleArea(), nullptr);
+}
 
+TEST_F(GameTest, DestroyGameOfAnEmptyGameCountsProgressOnlyWhenAsked)
+{
+    Start();
+    CProgressBar& bar = m_pApp->GetProgressBar();
+    bar.SetProgress(17).SetTotal(99);
+    m_pGame->DestroyGame(0, 0);
+    EXPECT_EQ(bar.GetProgress(), 17);
+    EXPECT_EQ(bar.GetTotal(), 99);
+
+    m_pGame->DestroyGame(1, 0);  // its own display: 0 to the whole total
+    EXPECT_EQ(bar.GetProgress(), CVisGame::kDestroyProgressTotal);
+    EXPECT_EQ(bar.GetTotal(), CVisGame::kDestroyProgressTotal);
+    EXPECT_EQ(bar.GetLoadFlag(), 1);
+
+    bar.SetProgress(5);
+    m_pGame->DestroyGame(0, 1);  // reported to a caller's display: nine steps
+    EXPECT_EQ(bar.GetProgress(), 5 + 9 * CVisGame::kDestroyProgressStep);
+}
+
+TEST_F(GameTest, DestroyGameEmptiesTheGameAndTheObjectTable)
+{
+    WriteCreature("PCHAR", {});
+    Start();
+    CGameSprite* pMember = LoadCreature("PCHAR");
+    CGameSprite* pLeft = LoadCreature("PCHAR");
+    ASSERT_NE(pLeft, nullptr);
+    ASSERT_TRUE(m_pGame->AddCharacterToParty(pMember->GetId(), -1));
+    m_pGame->SetArea(3, new CGameArea(3));
+    m_pGame->SetGameLoaded(1);
+    m_pGame->GetGameMode().m_ownedObjects[7] = new COwnedObject;
+    m_pGame->DestroyGame(0, 0);
+    EXPECT_EQ(m_pGame->GetNumCharacters(), 0);
+    EXPECT_EQ(m_pGame->GetPartyOrderId(0), -1);
+    EXPECT_EQ(m_pGame->GetArea(3), nullptr);
+    EXPECT_EQ(m_pGame->IsGameInProgress(), 0);
+    EXPECT_EQ(m_pGame->GetGameMode().m_ownedObjects[7], nullptr);
+    EXPECT_FALSE(m_pGame->IsTearingDown());
+    int32_t nId;
+    auto* pObject = new CGameSprite(nullptr, 0);  // not built: only its id matters here
+    ASSERT_EQ(CObjectTable::Add(nId, pObject), 0);
+    EXPECT_EQ(nId, 0);
+}
+
+TEST_F(GameTest, DestroyingABuiltGameClosesTheSessionFirst)
+{
+    Start();
+    OpenSession(0);
+    auto* pGame = new CVisGame;
+    pGame->SetGameLoaded(1);
+    delete pGame;
+    EXPECT_FALSE(m_pApp->GetNetwork().IsSessionOpen());
+}
+
+TEST_F(GameTest, ProgressBroadcastsAtMostOnceASecond)
+{
+    Start();
+    OpenSession(1);
+    CVisGame::SetProgressClock(TestClock);
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
+    m_pGame->UpdateProgress(0, 1);  // after a reset both happen at once
+    EXPECT_EQ(packets.CountSent('B', 'S'), 1);
+    EXPECT_TRUE(m_pApp->IsFrameRequested());
+    s_nNow += 600;
+    m_pGame->UpdateProgress(10, 0);
+    EXPECT_EQ(packets.CountSent('B', 'S'), 1);
+    s_nNow += 600;
+    m_pGame->UpdateProgress(10, 0);
+    EXPECT_EQ(packets.CountSent('B', 'S'), 2);
+    EXPECT_EQ(m_pApp->GetProgressBar().GetProgress(), 20);
+    const CPacket& last = packets.GetSent().back();
+    EXPECT_EQ(last.m_payload.size(), 18u);
+    EXPECT_EQ(last.m_payload[0], 20);
+    CVisGame::SetProgressClock(nullptr);
+}
+
+TEST_F(GameTest, GameOverModeTwiceHidesTheInterfaceOnce)
+{
+    Start();
+    CScreenWorld* pWorld = m_pApp->GetWorldScreen();
+    CGameMode& mode = m_pGame->GetGameMode();
+    mode.SetMode(CGameMode::kModeGameOver);
+    mode.SetMode(CGameMode::kModeGameOver);
+    EXPECT_TRUE(pWorld->IsInterfaceHidden());
+    EXPECT_EQ(pWorld->ModeHideCounter(), 1);
+    mode.SetMode(-1);
+    EXPECT_FALSE(pWorld->IsInterfaceHidden());
+    EXPECT_EQ(pWorld->ModeHideCounter(), 0);
+
+    mode.SetMode(CGameMode::kModeDialog);
+    EXPECT_TRUE(pWorld->IsInDialogLayout());
+    mode.SetMode(CGameMode::kModeDialogPaused);
+    EXPECT_TRUE(pWorld->IsInDialogLayout());
+    mode.SetMode(4096);
+    EXPECT_FALSE(pWorld->IsInDialogLayout());
+    EXPECT_EQ(mode.GetMode(), 4096);
+
+    auto* pArea = new CGameArea(0);
+    m_pGame->SetArea(0, pArea);
+    mode.SetMode(2050);  // the old mode lacks 0x4000: the pointer is refreshed
+    EXPECT_EQ(pArea->GetMouseMoveCount(), 1);
+}
+
+TEST_F(GameTest, ReputationStaysWithinItsBoundsAndTellsTheParty)
+{
+    cre_writer::Creature good;
+    good.alignment = 0x12;
+    WriteCreature("PGOOD", good);
+    Start();
+    CGameSprite* pMember = LoadCreature("PGOOD");
+    ASSERT_NE(pMember, nullptr);
+    ASSERT_TRUE(m_pGame->AddCharacterToParty(pMember->GetId(), -1));
+    CObjectMessageHandler& handler = m_pApp->GetObjectMessageHandler();
+
+    struct {
+        int16_t nValue;
+        uint8_t bFlag;
+        int16_t nRaw;
+    } sets[] = {{25, 0, 250}, {25, 1, 200}, {0, 1, 10}, {12, 0, 120}};
+    for (const auto& set : sets) {
+        m_pGame->SetReputation(set.nValue, set.bFlag);
+        EXPECT_EQ(m_pGame->GetReputationRaw(), set.nRaw) << set.nValue << "/" << int(set.bFlag);
+    }
+
+    m_pGame->ChangeReputation(-500, 0);
+    EXPECT_EQ(m_pGame->GetReputationRaw(), 10);
+    EXPECT_EQ(m_pGame->GetReputation(), 1);
+    handler.Update();
+    EXPECT_EQ(pMember->GetHappiness(), -300);  // good column, row of reputation 1
+    ASSERT_EQ(pMember->GetEffects().size(), 1u);
+    EXPECT_EQ(pMember->GetEffects()[0]->GetOpcode(), 108);
+    EXPECT_EQ(pMember->GetEffects()[0]->GetParam1(), 10u);
+    EXPECT_EQ(pMember->GetReputationState(), 10);
+
+    m_pGame->ChangeReputation(250, 1);
+    EXPECT_EQ(m_pGame->GetReputationRaw(), 200);
+    EXPECT_EQ(m_pGame->GetReputation(), 20);
+    handler.Update();
+    EXPECT_EQ(pMember->GetHappiness(), -110);
+
+    // By event: column 1 at the row of reputation 20 adds 1.
+    m_pGame->SetReputation(10, 1);
+    m_pGame->ChangeReputationByEvent(1);
+    EXPECT_EQ(m_pGame->GetReputationRaw(), 101);
+}
+
+TEST_F(GameTest, ReputationMessageGoesToThePeersUnlessItCameFromThem)
+{
+    Start();
+    OpenSession(0);
+    CObjectMessageHandler& handler = m_pApp->GetObjectMessageHandler();
+    m_pGame->SetReputation(10, 1);
+    m_pGame->ChangeReputation(30, 0);
+    ASSERT_EQ(handler.GetSent().size(), 1u);
+    EXPECT_EQ(handler.GetSent()[0].m_nSubtype, CMessageChangeReputation::kSubtype);
+    EXPECT_EQ(handler.GetQueuedCount(), 0);  // never run here: the change is already made
+    EXPECT_EQ(m_pGame->GetReputationRaw(), 130);
+
+    handler.ClearSent();
+    CMessageChangeReputation received(-20, -1, -1);
+    received.Run();
+    EXPECT_EQ(m_pGame->GetReputationRaw(), 110);
+    EXPECT_TRUE(handler.GetSent().empty());
+}
+
+TEST_F(GameTest, SessionAnnouncesContainersAndDeletionsOnly)
+{
+    Start();
+    OpenSession(0);
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
+    struct CContainer : CGameObject {
+        CContainer() { m_nObjectType = kTypeContainer; }
+    };
+    auto* pContainer = new CContainer;
+    auto* pDoor = new CGameObject;
+    int32_t nContainer, nDoor;
+    CObjectTable::Add(nContainer, pContainer);
+    CObjectTable::Add(nDoor, pDoor);
+    EXPECT_EQ(packets.CountSent('O', 'A'), 1);
+    EXPECT_EQ(pDoor->GetControllingPlayer(), 101);
+    int32_t nLocal;
+    EXPECT_TRUE(m_pGame->GetRemoteIdMap().Find(101, nDoor, nLocal));
+    EXPECT_EQ(nLocal, nDoor);
+
+    CObjectTable::Delete(nDoor);
+    delete pDoor;
+    EXPECT_EQ(packets.CountSent('O', 'd'), 1);
+    EXPECT_FALSE(m_pGame->GetRemoteIdMap().Find(101, nDoor, nLocal));
+
+    // A peer's object, deleted by that peer: removed here, not announced back.
+    auto* pPeers = new CGameObject;
+    int32_t nPeers;
+    m_pApp->GetMultiplayerMessages();
+    CObjectTable::Add(nPeers, pPeers);
+    m_pGame->GetRemoteIdMap().Add(102, 0x00050001, nPeers, 1);
+    packets.Inject(102, 'O', 'd', {0x01, 0x00, 0x05, 0x00});
+    m_pApp->GetMultiplayerMessages().ProcessPackets();
+    CGameObject* pFound;
+    EXPECT_EQ(CObjectTable::GetObject(nPeers, pFound), 2);
+    EXPECT_EQ(packets.CountSent('O', 'd'), 1);
+}
+
+TEST_F(GameTest, ObjectsAddedWhileLoadingAreMappedUnderTheirKey)
+{
+    Start();
+    OpenSession(1);
+    m_pGame->SetLoadingArea(1);
+    m_pGame->SetLoadingAreaKey(-3);
+    m_pGame->SetLoadingAreaFirstSerial(-1);
+    auto* pObject = new CGameObject;
+    int32_t nId;
+    CObjectTable::Add(nId, pObject);
+    EXPECT_EQ(pObject->GetControllingPlayer(), -3);
+    EXPECT_EQ(m_pGame->GetLoadingAreaFirstSerial(), nId & 0xFFFF);
+    m_pGame->SetLoadingArea(0);
+    m_pGame->SetLoadingGame(1);
+    auto* pSaved = new CGameObject;
+    CObjectTable::Add(nId, pSaved);
+    EXPECT_EQ(pSaved->GetControllingPlayer(), 0);
+    m_pGame->SetLoadingGame(0);
+}
+
+TEST_F(GameTest, ChapterAndDreamAreGlobalVariablesWhenTheyExist)
+{
+    Start();
+    EXPECT_EQ(m_pGame->GetCurrentChapter(), 0);
+    m_pGame->SetChapter(4);
+    EXPECT_EQ(m_pGame->GetGlobalVariables().GetCount(), 0);
     CGameVariable chapter;
     chapter.SetName("CHAPTER");
-    chapter.m_nValue = -1;
-    ASSERT_TRUE(game.GetGlobalVariables().Add(chapter));
-    EXPECT_EQ(game.GetChapter(), -1);
-    game.SetChapter(4);
-    EXPECT_EQ(game.GetChapter(), 4);
+    ASSERT_TRUE(m_pGame->GetGlobalVariables().Add(chapter));
+    m_pGame->SetChapter(4);
+    EXPECT_EQ(m_pGame->GetCurrentChapter(), 4);
+    m_pGame->SetDreamValue(2);
+    EXPECT_EQ(m_pGame->GetDreamValue(), 0);
 }
 
-TEST(VisGameTest, EnvironmentalChannels)
+TEST(VisGameChannelsTest, EnvironmentalChannels)
 {
     const bool expected[22] = {false, false, true,  true,  true,  false, true,  true,  true,  true, true,
                                true,  true,  true,  true,  true,  false, false, true,  true,  true, false};
     for (int32_t nChannel = 0; nChannel < 22; nChannel++)
         EXPECT_EQ(CVisGame::IsEnvironmentalChannel(nChannel), expected[nChannel]) << "channel " << nChannel;
+}
+
+}  // namespace
+
+namespace {
+
+// The installation that `./build.sh run` starts the program in holds what
+// the game object is built from.
+class GeneratedInstallationTest : public GameTest {
+};
+
+TEST_F(GeneratedInstallationTest, GameObjectIsBuiltFromItsResources)
+{
+    ASSERT_TRUE(install_writer::WriteInstallation(m_dir / "install", ""));
+    Start();
+    EXPECT_NE(m_pGame->GetLocatorCells().Demand(), nullptr);
+    CSize size;
+    ASSERT_TRUE(m_pGame->GetColorGradientBitmap().GetImageDimensions(size));
+    EXPECT_EQ(size.cx, 12);
+    EXPECT_EQ(size.cy, 66);
+    uint32_t nColor = 0;
+    EXPECT_TRUE(m_pGame->GetColorGradientBitmap().GetPixelColor(nColor, 11, 65));
+    EXPECT_NE(m_pGame->GetTriggerObjectIds().FindByName("Slain", true), nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 // but what this file spells out.
 //
 //   <root>/mesoth.key          one archive, the resources below
-//   <root>/data/startup.bif    schema.sql, VSRA.sql, VSRA.gui, SONGLIST.2da, SNDCHANN.2da
+//   <root>/data/startup.bif    schema.sql, VSRA.sql, VSRA.gui, SONGLIST.2da, SNDCHANN.2da,
+//                              SVTRIOBJ.ids, MPALETTE.bmp, locater.bam
 //   <root>/dialog.tlk          a few strings
 //   <root>/override/*.glsl     copies of the shader sources
 
@@ -18,12 +19,58 @@
 
 #include "resource/key_writer.h"
 #include "resource/tlk_writer.h"
+#include "video/bam_writer.h"
+#include "video/mos_writer.h"
 
 namespace install_writer {
 
 constexpr uint16_t kType2DA = 1012;
 constexpr uint16_t kTypeGui = 1026;
 constexpr uint16_t kTypeSql = 1027;
+constexpr uint16_t kTypeBmp = 1;
+constexpr uint16_t kTypeBam = 1000;
+constexpr uint16_t kTypeIds = 1008;
+
+// The triggers whose object the game keeps when they fire.
+const char kTriggerObjects[] =
+    "IDS V1.0\n"
+    "0x4021 StruckBy(O:Object*,I:Style*)\n"
+    "0x4022 Slain(O:Object*)\n";
+
+// The colour gradients: 66 rows of 12 colours at 24 bits, each row a ramp
+// from dark to light of its own hue, so that rows 54 and 65 exist.
+inline Bytes ColorGradients()
+{
+    std::vector<Bytes> rows;
+    for (int y = 0; y < 66; y++) {
+        Bytes row;
+        for (int x = 0; x < 12; x++) {
+            uint8_t nLevel = uint8_t(20 * x + 10);
+            row.push_back(uint8_t((nLevel * ((y * 37) % 256)) / 255));  // blue
+            row.push_back(uint8_t((nLevel * ((y * 91) % 256)) / 255));  // green
+            row.push_back(nLevel);                                      // red
+        }
+        rows.push_back(row);
+    }
+    return WriteBmp(12, 24, rows);
+}
+
+// The locator marker: one sequence of one 3 x 3 frame.
+inline Bytes LocatorCells()
+{
+    BamV1 bam;
+    BamFrame frame;
+    frame.nWidth = 3;
+    frame.nHeight = 3;
+    frame.nCenterX = 1;
+    frame.nCenterY = 1;
+    frame.data = Bytes{0, 1, 0, 1, 1, 1, 0, 1, 0};
+    bam.frames.push_back(frame);
+    bam.sequences.push_back({1, 0});
+    bam.lookup.push_back(0);
+    bam.palette[1] = 0x0000FFFFu;  // yellow
+    return WriteBamV1(bam);
+}
 
 const char kSongList[] =
     "2DA V1.0\n"
@@ -93,11 +140,13 @@ inline bool WriteInstallation(const std::filesystem::path& root, const std::file
     std::filesystem::create_directories(root / "override", error);
 
     std::vector<Bytes> files = {TextBytes(kSchema), TextBytes(kThemeSql), TextBytes(kThemeGui),
-                                TextBytes(kSongList), TextBytes(ChannelTable())};
+                                TextBytes(kSongList), TextBytes(ChannelTable()), TextBytes(kTriggerObjects),
+                                ColorGradients(), LocatorCells()};
     std::vector<KeyEntry> entries = {
         {"schema", kTypeSql, MakeLocator(0, 0, 0)},   {"VSRA", kTypeSql, MakeLocator(0, 0, 1)},
         {"VSRA", kTypeGui, MakeLocator(0, 0, 2)},     {"SONGLIST", kType2DA, MakeLocator(0, 0, 3)},
-        {"SNDCHANN", kType2DA, MakeLocator(0, 0, 4)},
+        {"SNDCHANN", kType2DA, MakeLocator(0, 0, 4)}, {"SVTRIOBJ", kTypeIds, MakeLocator(0, 0, 5)},
+        {"MPALETTE", kTypeBmp, MakeLocator(0, 0, 6)}, {"locater", kTypeBam, MakeLocator(0, 0, 7)},
     };
     std::vector<tlk_writer::Entry> strings = {
         {1, "No text"},

@@ -1,0 +1,33 @@
+#pragma once
+
+// A creature's animation: chosen by its 16-bit animation id, drawn in its
+// sequence and direction with the creature's seven colour ranges.
+
+#include <cstdint>
+
+class CCreatureAnimation {
+public:
+    static constexpr int kColorRanges = 7;
+
+    // The animation of the family of nAnimationId; null for an id of no
+    // family.
+    static CCreatureAnimation* Create(uint16_t nAnimationId, const uint8_t colors[kColorRanges], uint16_t nFlags);
+    virtual ~CCreatureAnimation() = default;
+
+    uint16_t GetAnimationId() const { return m_nAnimationId; }
+    uint8_t GetColor(int nRange) const { return m_colors[nRange]; }
+    void SetSequence(uint16_t nSequence) { m_nSequence = nSequence; }
+    uint16_t GetSequence() const { return m_nSequence; }
+    // A dead creature with this animation lies in its area's list 1; the
+    // flying family (0xD000) never does.
+    bool GetDeadListFlag() const { return (m_nAnimationId & 0xF000) != 0xD000; }
+
+protected:
+    CCreatureAnimation(uint16_t nAnimationId, const uint8_t colors[kColorRanges], uint16_t nFlags);
+
+private:
+    uint16_t m_nAnimationId;          // the id it was made for
+    uint16_t m_nFlags;                // animation flags
+    uint16_t m_nSequence = 0;         // current sequence
+    uint8_t m_colors[kColorRanges];   // colour range values
+};

@@ -1,0 +1,91 @@
+#include "creature/GameSprite.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "animation/CreatureAnimation.h"
+#include "effects/GameEffect.h"
+#include "foundation/ByteOrder.h"
+#include "game/ObjectTable.h"
+
+namespace {
+
+constexpr char kSignature[] = "CRE V1.0";
+
+CResRef ReadResRef(const uint8_t* p)
+{
+    char szName[9] = {};
+    memcpy(szName, p, 8);
+    CResRef resRef;
+    resRef = szName;
+    return resRef;
+}
+
+}  // namespace
+
+CGameSprite::CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource)
+{
+    m_nObjectType = kTypeSprite;
+    if (!Unmarshal(pRecord, nSize, pszSource))
+        return;
+    int32_t nId;
+    m_bBuilt = CObjectTable::Add(nId, this) == 0;
+}
+
+CGameSprite::~CGameSprite() = default;
+
+bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* pszSource)
+{
+    if (pRecord == nullptr || nSize < kRecordSize) {
+        SDL_Log("Creature %s: the record has %u bytes, fewer than the %u of its fixed part", pszSource, nSize,
+                kRecordSize);
+        return false;
+    }
+    if (memcmp(pRecord, kSignature, 8) != 0) {
+        SDL_Log("Creature %s: the record is not signed \"%s\"", pszSource, kSignature);
+        return false;
+    }
+    m_nNameStrRef = ReadLE32(pRecord + 0x008);
+    m_nFlags = ReadLE32(pRecord + 0x010);
+    m_nState = ReadLE32(pRecord + 0x020);
+    uint8_t colors[CCreatureAnimation::kColorRanges];
+    for (int i = 0; i < CCreatureAnimation::kColorRanges; i++)
+        colors[i] = pRecord[0x02C + i] == 0xFF ? 0 : pRecord[0x02C + i];
+    m_pAnimation.reset(CCreatureAnimation::Create(ReadLE16(pRecord + 0x028), colors, 0));
+    m_portraitSmall = ReadResRef(pRecord + 0x034);
+    m_portraitLarge = ReadResRef(pRecord + 0x03C);
+    memcpy(m_levels, pRecord + 0x234, sizeof m_levels);
+    CObjectSpecifier& typeAI = m_storedTypeAI;
+    typeAI.SetEnemyAlly(pRecord[0x270]);
+    typeAI.SetGeneral(pRecord[0x271]);
+    typeAI.SetRace(pRecord[0x272]);
+    typeAI.SetClass(pRecord[0x273]);
+    typeAI.SetSpecific(pRecord[0x274]);
+    typeAI.SetGender(pRecord[0x275]);
+    for (int i = 0; i < 5; i++)
+        typeAI.SetSpecialCase(i, pRecord[0x276 + i]);
+    typeAI.SetAlignment(pRecord[0x27B]);
+    char szScript[33] = {};
+    memcpy(szScript, pRecord + 0x280, 32);
+    m_strScriptName = szScript;
+    typeAI.SetName(m_strScriptName);
+    m_dialog = ReadResRef(pRecord + 0x2CC);
+    m_typeAI = typeAI;
+    // A dead creature is of the general kind "dead" whatever its record says.
+    if (!IsAlive())
+        m_typeAI.SetGeneral(3);
+    return true;
+}
+
+bool CGameSprite::IsControllable(int32_t nFlag) const
+{
+    (void)nFlag;
+    return IsAlive() && IsLocallyControlled();
+}
+
+void CGameSprite::AddEffect(CGameEffect* pEffect)
+{
+    if (pEffect != nullptr)
+        m_effects.emplace_back(pEffect);
+}

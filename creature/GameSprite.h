@@ -1,0 +1,117 @@
+#pragma once
+
+// The creature: built from a creature record ("CRE V1.0"), registered in the
+// object table under its own id, and kept by the game (party, creature
+// lists) or its area. So far it reads the fixed part that the game object
+// uses:
+//
+//   offset size meaning
+//    0x000    8 signature "CRE V1.0"
+//    0x008    4 name strref
+//    0x010    4 creature flags (bits 0x8..0x100 the former class of a dual class)
+//    0x020    4 state flags (0x800 dead)
+//    0x028    4 animation id (low 16 bits)
+//    0x02C    7 colour ranges
+//    0x034    8 small portrait
+//    0x03C    8 large portrait
+//    0x234    3 levels of the class parts
+//    0x270    1 enemy-ally  0x271 general  0x272 race  0x273 class
+//    0x274    1 specific    0x275 gender   0x276 5 special cases
+//    0x27B    1 alignment
+//    0x280   32 script name, zero padded
+//    0x2CC    8 dialog
+// The fixed part is 0x2D4 bytes; the sections after it follow later.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/CString.h"
+#include "resource/ResRef.h"
+#include "script/GameObject.h"
+
+class CCreatureAnimation;
+class CGameEffect;
+
+class CGameSprite : public CGameObject {
+public:
+    static constexpr uint32_t kRecordSize = 0x2D4;
+    static constexpr uint32_t kStateDead = 0x800;
+
+    // Reads the record and registers the creature. A record that is short or
+    // not signed "CRE V1.0" builds nothing (IsBuilt false, one log line)
+    // and the caller destroys the object.
+    CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource = "");
+    ~CGameSprite() override;
+
+    bool IsBuilt() const { return m_bBuilt; }
+
+    uint32_t GetNameStrRef() const { return m_nNameStrRef; }
+    uint32_t GetFlags() const { return m_nFlags; }
+    uint32_t GetStateFlags() const { return m_nState; }
+    bool IsAlive() const { return (m_nState & kStateDead) == 0; }
+    // Whether the local player may command it: alive and run here.
+    bool IsControllable(int32_t nFlag) const;
+    const CResRef& GetPortraitSmall() const { return m_portraitSmall; }
+    const CResRef& GetPortraitLarge() const { return m_portraitLarge; }
+    const CString& GetScriptName() const { return m_strScriptName; }
+    // The first stored specifier: the record's, kept beside the live one.
+    const CObjectSpecifier& GetStoredAIType() const { return m_storedTypeAI; }
+    uint8_t GetClassLevel(int nPart) const { return m_levels[nPart]; }
+    CCreatureAnimation* GetAnimation() const { return m_pAnimation.get(); }
+
+    const CResRef& GetDialog() const { return m_dialog; }
+    void SetDialog(const CResRef& resRef) { m_dialog = resRef; }
+    const CResRef& GetInteractionDialog() const { return m_interactionDialog; }
+    void SetInteractionDialog(const CResRef& resRef) { m_interactionDialog = resRef; }
+
+    // The selected flag and marker.
+    void Select() { m_bSelected = 1; }
+    void Unselect() { m_bSelected = 0; }
+    bool IsSelected() const { return m_bSelected != 0; }
+    // Plays one entry of its sound set (20 on selection).
+    void PlaySoundSetEntry(uint8_t nEntry) { m_nLastSoundEntry = nEntry, m_nSoundPlays++; }
+    uint8_t GetLastSoundEntry() const { return m_nLastSoundEntry; }
+    int32_t GetSoundPlayCount() const { return m_nSoundPlays; }
+    // Party members speak on the party's channels.
+    void SetSoundChannels(bool bPartyMember) { m_bPartyChannels = bPartyMember ? 1 : 0; }
+    bool HasPartyChannels() const { return m_bPartyChannels != 0; }
+    void StartPartyStopwatch() { m_bStopwatchRunning = 1; }
+    void StopPartyStopwatch() { m_bStopwatchRunning = 0; }
+    bool IsPartyStopwatchRunning() const { return m_bStopwatchRunning != 0; }
+    void UpdateSelectionMarker() { m_nMarkerUpdates++; }
+    int32_t GetMarkerUpdateCount() const { return m_nMarkerUpdates; }
+    void SetHappiness(int16_t nValue) { m_nHappiness = nValue; }
+    int16_t GetHappiness() const { return m_nHappiness; }
+    // Its reputation-dependent state follows the party's reputation.
+    void SetReputationState(int16_t nReputation) { m_nReputationState = nReputation; }
+    int16_t GetReputationState() const { return m_nReputationState; }
+    // Takes an effect; the creature owns it.
+    void AddEffect(CGameEffect* pEffect);
+    const std::vector<std::unique_ptr<CGameEffect>>& GetEffects() const { return m_effects; }
+
+private:
+    bool Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* pszSource);
+
+    bool m_bBuilt = false;                 // the record was read and the creature registered
+    uint32_t m_nNameStrRef = uint32_t(-1); // long name
+    uint32_t m_nFlags = 0;                 // creature flags
+    uint32_t m_nState = 0;                 // state flags
+    uint8_t m_levels[3] = {};              // levels of the class parts
+    CResRef m_portraitSmall;               // small portrait
+    CResRef m_portraitLarge;               // large portrait
+    CString m_strScriptName;               // script name
+    CObjectSpecifier m_storedTypeAI;       // the record's specifier
+    CResRef m_dialog;                      // current dialog
+    CResRef m_interactionDialog;           // dialog of party interactions
+    std::unique_ptr<CCreatureAnimation> m_pAnimation; // its animation; owned
+    uint8_t m_bSelected = 0;               // selected
+    uint8_t m_bPartyChannels = 0;          // sounds on the party channels
+    uint8_t m_bStopwatchRunning = 0;       // time in party is counted
+    uint8_t m_nLastSoundEntry = 0;         // last sound-set entry played
+    int32_t m_nSoundPlays = 0;             // sound-set entries played
+    int32_t m_nMarkerUpdates = 0;          // selection marker refreshes
+    int16_t m_nHappiness = 0;              // happiness from the reputation
+    int16_t m_nReputationState = 0;        // reputation its state follows
+    std::vector<std::unique_ptr<CGameEffect>> m_effects; // effects applied; owned
+};

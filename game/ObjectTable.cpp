@@ -1,0 +1,158 @@
+#include "game/ObjectTable.h"
+
+#include <SDL.h>
+
+#include "app/OstrelMesoth.h"
+#include "game/RemoteIdMap.h"
+#include "game/VisGame.h"
+#include "multiplayer/MultiplayerMessages.h"
+#include "script/GameObject.h"
+
+namespace {
+
+CRemoteIdMap* GameRemoteIds()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    return pGame != nullptr ? &pGame->GetRemoteIdMap() : nullptr;
+}
+
+bool IsSessionOpen()
+{
+    return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
+}
+
+}  // namespace
+
+CObjectTable::CObjectTable()
+{
+    s_nHighestSlot = -1;
+    s_nNextSerial = 0;
+    s_nFreeHead = -1;
+    s_bSerialWrapped = false;
+}
+
+CObjectTable::~CObjectTable()
+{
+    for (; s_nHighestSlot >= 0; s_nHighestSlot--) {
+        CSlot& slot = s_slots[s_nHighestSlot];
+        CGameObject* pObject = slot.m_nSerial != kFreeSerial ? slot.m_pObject : nullptr;
+        slot = CSlot();
+        delete pObject;
+    }
+}
+
+int32_t CObjectTable::Add(int32_t& nId, CGameObject* pObject)
+{
+    int16_t nIndex;
+    if (s_nFreeHead != -1) {
+        nIndex = s_nFreeHead;
+        s_nFreeHead = s_slots[nIndex].m_nNextFree;
+    } else if (s_nHighestSlot + 1 < kCapacity) {
+        nIndex = ++s_nHighestSlot;
+    } else {
+        SDL_Log("Object table: all %d slots are taken; the object is not registered", int(kCapacity));
+        nId = -1;
+        return -1;
+    }
+    int16_t nSerial = int16_t(s_nNextSerial);
+    nId = MakeId(nIndex, nSerial);
+    s_slots[nIndex] = {nSerial, -1, pObject};
+    if (++s_nNextSerial > 0x7FFF) {
+        s_nNextSerial = 0;
+        s_bSerialWrapped = true;
+    }
+    pObject->SetId(nId);
+    if (IsSessionOpen())
+        Announce(nId, pObject);
+    return 0;
+}
+
+// The session's book-keeping of a new object: under whose key the other
+// players know it, and the announcement of a container.
+void CObjectTable::Announce(int32_t nId, CGameObject* pObject)
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame == nullptr)
+        return;
+    CRemoteIdMap& remoteIds = pGame->GetRemoteIdMap();
+    CMultiplayerMessages& messages = g_pOstrelMesoth->GetMultiplayerMessages();
+    int32_t nPlayer;
+    bool bOwnObject = false;
+    if (pGame->IsLoadingArea()) {
+        nPlayer = pGame->GetLoadingAreaKey();
+        uint32_t nSerial = uint16_t(s_nNextSerial - 1) & 0x7FFF;
+        if (nSerial < uint32_t(pGame->GetLoadingAreaFirstSerial()))
+            pGame->SetLoadingAreaFirstSerial(int32_t(nSerial));
+    } else if (pGame->IsLoadingGame()) {
+        nPlayer = 0;
+    } else if (!messages.IsApplyingObjectAdd()) {
+        nPlayer = g_pMesoth->GetNetwork().GetLocalPlayerID();
+        bOwnObject = true;
+    } else {
+        return;
+    }
+    remoteIds.AddWithLocal(nPlayer, nId, nId);
+    pObject->SetControllingPlayer(nPlayer);
+    pObject->SetRemoteObjectId(nId);
+    // Other players learn of a new container from its record; every other
+    // object reaches them through its own messages.
+    if (bOwnObject && pObject->GetObjectType() == CGameObject::kTypeContainer)
+        messages.SendObjectAdd(nId, pObject);
+}
+
+uint8_t CObjectTable::Delete(int32_t nId)
+{
+    int16_t nIndex;
+    uint8_t nResult = CheckId(nId, nIndex);
+    if (nResult != 0)
+        return nResult;
+    if (IsSessionOpen() && g_pOstrelMesoth != nullptr &&
+        !g_pOstrelMesoth->GetMultiplayerMessages().IsApplyingObjectDelete())
+        g_pOstrelMesoth->GetMultiplayerMessages().SendObjectDelete(nId);
+    s_slots[nIndex] = {kFreeSerial, s_nFreeHead, nullptr};
+    s_nFreeHead = nIndex;
+    if (CRemoteIdMap* pRemoteIds = GameRemoteIds())
+        pRemoteIds->RemoveLocalId(nId);
+    return 0;
+}
+
+uint8_t CObjectTable::ReplaceObject(int32_t nId, CGameObject* pObject)
+{
+    int16_t nIndex;
+    uint8_t nResult = CheckId(nId, nIndex);
+    if (nResult != 0)
+        return nResult;
+    delete s_slots[nIndex].m_pObject;
+    s_slots[nIndex].m_pObject = pObject;
+    pObject->SetId(nId);
+    return 0;
+}
+
+void CObjectTable::Clean()
+{
+    for (; s_nHighestSlot >= 0; s_nHighestSlot--) {
+        CSlot& slot = s_slots[s_nHighestSlot];
+        CGameObject* pObject = slot.m_nSerial != kFreeSerial ? slot.m_pObject : nullptr;
+        slot = CSlot();
+        delete pObject;
+    }
+    s_nFreeHead = -1;
+    s_nNextSerial = 0;
+    s_bSerialWrapped = false;
+    if (CRemoteIdMap* pRemoteIds = GameRemoteIds())
+        pRemoteIds->RemoveAll();
+}
+
+int32_t CObjectTable::FindIdBySerial(int16_t nSerial)
+{
+    for (int16_t nIndex = s_nHighestSlot; nIndex >= 0; nIndex--) {
+        if (s_slots[nIndex].m_nSerial == nSerial && nSerial != kFreeSerial)
+            return MakeId(nIndex, nSerial);
+    }
+    return -1;
+}
+
+uint16_t CObjectTable::GetNextSerial()
+{
+    return s_nNextSerial;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+// The one table that turns object ids into game objects. Every game object
+// is registered here when it is made and known to every other object only
+// by its id, resolved at each use.
+//
+// Object id (signed 32 bits): bits 16..30 the slot (0..32766), bits 0..15
+// the serial of the slot's occupant; -1 is no object. A freed or reused slot
+// carries another serial, so an old id is told apart as stale.
+//
+// Results: 0 found, 2 stale (the slot was freed or reused), 3 invalid (-1,
+// beyond the highest slot, a negative serial, a serial not yet handed out).
+//
+// The state is process-wide: the member of the game object holds no data.
+// The table owns the registered objects only for Clean, ReplaceObject and
+// its destructor; Delete frees the slot and leaves the object to its caller.
+
+#include <cstdint>
+
+class CGameObject;
+
+// One slot of the table: the occupant's serial (-1 when free) and the
+// occupant, or, in a free slot, the next free slot (-1 at the end of the
+// free list).
+struct CObjectTableSlot {
+    int16_t m_nSerial = -1;           // serial of the occupant; -1 free
+    int16_t m_nNextFree = -1;         // free list link, newest freed first
+    CGameObject* m_pObject = nullptr; // the occupant; owned only for emptying
+};
+
+class CObjectTable {
+public:
+    static constexpr int16_t kCapacity = 0x7FFF;
+
+    CObjectTable();
+    // Destroys every registered object; the counters stay.
+    ~CObjectTable();
+    CObjectTable(const CObjectTable&) = delete;
+    CObjectTable& operator=(const CObjectTable&) = delete;
+
+    // A bounds test and one array access: it runs on every path of the game.
+    static uint8_t GetObject(int32_t nId, CGameObject*& pObject)
+    {
+        pObject = nullptr;
+        int16_t nIndex;
+        uint8_t nResult = CheckId(nId, nIndex);
+        if (nResult == 0)
+            pObject = s_slots[nIndex].m_pObject;
+        return nResult;
+    }
+    // Registers the object and gives it its id (its own specifier's
+    // instance). 0, or -1 with a log line when no slot is free.
+    static int32_t Add(int32_t& nId, CGameObject* pObject);
+    static uint8_t Delete(int32_t nId);
+    // Destroys the slot's object and puts pObject under the same id; nothing
+    // is announced to other players.
+    static uint8_t ReplaceObject(int32_t nId, CGameObject* pObject);
+    // Destroys every registered object, empties the table and the game's
+    // remote-id map; the next id handed out is 0.
+    static void Clean();
+    // The id of the live slot whose serial is nSerial, -1 when none.
+    static int32_t FindIdBySerial(int16_t nSerial);
+    static uint16_t GetNextSerial();
+
+    static void SplitId(int32_t nId, int16_t& nIndex, int16_t& nSerial)
+    {
+        nIndex = int16_t((nId >> 16) & 0x7FFF);
+        nSerial = int16_t(nId & 0xFFFF);
+    }
+    static int32_t MakeId(int16_t nIndex, int16_t nSerial)
+    {
+        return int32_t(uint32_t(int32_t(nIndex)) << 16) | int32_t(nSerial);
+    }
+
+private:
+    static constexpr int16_t kFreeSerial = -1;
+    using CSlot = CObjectTableSlot;
+
+    static uint8_t CheckId(int32_t nId, int16_t& nIndex)
+    {
+        if (nId == -1)
+            return 3;
+        int16_t nSerial;
+        SplitId(nId, nIndex, nSerial);
+        if (nIndex > s_nHighestSlot || nSerial < 0)
+            return 3;
+        if (!s_bSerialWrapped && nSerial >= int16_t(s_nNextSerial))
+            return 3;
+        return s_slots[nIndex].m_nSerial != nSerial ? 2 : 0;
+    }
+    static void Announce(int32_t nId, CGameObject* pObject);
+
+    // The whole table is one static block, never reallocated.
+    static inline CSlot s_slots[kCapacity];
+    static inline int16_t s_nFreeHead = -1;      // most recently freed slot, -1 none
+    static inline uint16_t s_nNextSerial = 0;    // serial of the next addition, 0..32767
+    static inline int16_t s_nHighestSlot = -1;   // highest slot taken since the last emptying
+    // Set when the serials ran past 32767 and started again at 0: from then
+    // on every serial counts as handed out until the next emptying, and only
+    // the slot's own serial tells a stale id.
+    static inline bool s_bSerialWrapped = false;
+};

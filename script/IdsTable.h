@@ -1,0 +1,58 @@
+#pragma once
+
+// Symbol tables (resources of type ids) that give numbers their names. The
+// text:
+//
+//   line 1    a header, skipped unchecked
+//   further   "<number> <word>": the number as C reads "%i" (decimal, 0x
+//             hexadecimal, leading-0 octal, signed), then the first word
+//
+// A line that cannot be scanned repeats the entry before it (the first such
+// line repeats the entry {0, ""}). The entry's name is the word's part
+// before "(", so an action signature "See(O:Object*)" is named "See".
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/CString.h"
+#include "resource/Res.h"
+
+struct CIdsEntry {
+    int32_t m_nId = 0;  // the number
+    CString m_strText;  // the word after it, trimmed
+    CString m_strName;  // the text before its first "(", trimmed
+};
+
+class CIdsTable {
+public:
+    CIdsTable() = default;
+    explicit CIdsTable(const CResRef& resRef) { Load(resRef, false); }
+    virtual ~CIdsTable() = default;
+    CIdsTable(const CIdsTable&) = delete;
+    CIdsTable& operator=(const CIdsTable&) = delete;
+
+    // Binds the table's resource and parses it; a missing resource leaves
+    // the table without entries.
+    void Load(const CResRef& resRef, bool bBuildIndex);
+    // Parses text that is already in memory, as Load does with the resource.
+    void ParseText(const char* pText, uint32_t nLength, bool bBuildIndex);
+
+    // The first entry of that name (trimmed; case blind unless asked), else
+    // null.
+    const CIdsEntry* FindByName(const CString& strName, bool bCaseSensitive) const;
+    // An indexed table answers ids 1..largest by the last entry of the id;
+    // otherwise the first entry of the id in file order. Null when none.
+    const CIdsEntry* FindById(int32_t nId) const;
+
+    int GetCount() const { return int(m_entries.size()); }
+    bool IsIndexed() const { return m_bIndexed; }
+
+private:
+    void Clear();
+
+    CResHelper<RES_TYPE_IDS> m_res;           // the table's resource
+    std::vector<CIdsEntry> m_entries;         // in file order
+    bool m_bIndexed = false;                  // m_index is built
+    std::vector<const CIdsEntry*> m_index;    // entry by id, 0..largest; into m_entries
+};

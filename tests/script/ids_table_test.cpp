@@ -1,0 +1,76 @@
+// Symbol tables: scanning the lines, names of signatures, lookups by name
+// and by id with and without the index.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script/IdsTable.h"
+
+namespace {
+
+void Parse(CIdsTable& table, const std::string& text, bool bIndex)
+{
+    table.ParseText(text.data(), uint32_t(text.size()), bIndex);
+}
+
+TEST(IdsTableTest, LinesGiveIdsTextsAndNames)
+{
+    CIdsTable table;
+    Parse(table, "IDS V1.0\r\n0 NONE\r\n0x4001 See(O:Object*)\r\n-3 Low\n017 Octal", false);
+    ASSERT_EQ(table.GetCount(), 4);
+    const CIdsEntry* pSee = table.FindById(16385);
+    ASSERT_NE(pSee, nullptr);
+    EXPECT_STREQ(pSee->m_strText, "See(O:Object*)");
+    EXPECT_STREQ(pSee->m_strName, "See");
+    EXPECT_STREQ(table.FindById(0)->m_strName, "NONE");
+    EXPECT_STREQ(table.FindById(-3)->m_strName, "Low");
+    EXPECT_STREQ(table.FindById(15)->m_strName, "Octal");
+}
+
+TEST(IdsTableTest, NameSearchTrimsAndIgnoresCaseUnlessAsked)
+{
+    CIdsTable table;
+    Parse(table, "IDS\n0x4001 See(O:Object*)\n", false);
+    EXPECT_NE(table.FindByName("  see ", false), nullptr);
+    EXPECT_EQ(table.FindByName("  see ", true), nullptr);
+    EXPECT_NE(table.FindByName("See", true), nullptr);
+}
+
+TEST(IdsTableTest, TheIndexAnswersTheLastEntryAndNeverIdZero)
+{
+    const std::string text = "IDS\n0 NONE\n5 FIRST\n5 SECOND\n";
+    CIdsTable indexed;
+    Parse(indexed, text, true);
+    EXPECT_TRUE(indexed.IsIndexed());
+    EXPECT_EQ(indexed.FindById(0), nullptr);
+    EXPECT_STREQ(indexed.FindById(5)->m_strName, "SECOND");
+    EXPECT_EQ(indexed.FindById(6), nullptr);
+
+    CIdsTable walked;
+    Parse(walked, text, false);
+    EXPECT_STREQ(walked.FindById(0)->m_strName, "NONE");
+    EXPECT_STREQ(walked.FindById(5)->m_strName, "FIRST");
+
+    CIdsTable negative;
+    Parse(negative, "IDS\n-1 MINUS\n0 NONE\n", true);
+    EXPECT_FALSE(negative.IsIndexed());
+    EXPECT_STREQ(negative.FindById(0)->m_strName, "NONE");
+
+    CIdsTable huge;  // an index this large would cost gigabytes
+    Parse(huge, "IDS\n0x7FFFFFF0 FAR\n", true);
+    EXPECT_FALSE(huge.IsIndexed());
+    EXPECT_STREQ(huge.FindById(0x7FFFFFF0)->m_strName, "FAR");
+}
+
+TEST(IdsTableTest, UnreadableLinesRepeatTheEntryBefore)
+{
+    CIdsTable table;
+    Parse(table, "IDS\n\n7 SEVEN\n\nword\n", false);
+    ASSERT_EQ(table.GetCount(), 4);
+    EXPECT_EQ(table.FindById(0)->m_strName, CString(""));  // the first has nothing to repeat
+    CIdsTable none;
+    Parse(none, "no line feed", false);
+    EXPECT_EQ(none.GetCount(), 0);
+}
+
+}  // namespace

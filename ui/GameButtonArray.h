@@ -1,0 +1,43 @@
+#pragma once
+
+// The action bar of the main game screen: twelve buttons whose use depends
+// on the bar state that the selection sets (one state per class, 109 for a
+// group, 0 for none).
+
+#include <cstdint>
+
+#include "resource/ResRef.h"
+
+// What one action-bar button does when used.
+struct CButtonData {
+    uint16_t m_nKind = 0;     // kind of use
+    int16_t m_nValue1 = -1;   // slot or spell level
+    int16_t m_nValue2 = -1;   // ability
+    CResRef m_resRef;         // item or spell resource
+};
+
+class CGameButtonArray {
+public:
+    static constexpr int32_t kNoButton = 100;
+
+    CGameButtonArray() = default;
+    CGameButtonArray(const CGameButtonArray&) = delete;
+    CGameButtonArray& operator=(const CGameButtonArray&) = delete;
+
+    // Rebuilds the buttons for a bar state; the state kept before is the one
+    // RestoreState goes back to.
+    void SetState(int32_t nState)
+    {
+        m_nSavedState = m_nState;
+        m_nState = nState;
+    }
+    int32_t GetState() const { return m_nState; }
+    void RestoreState() { m_nState = m_nSavedState; }
+    void SetSelectedButton(int32_t nButton) { m_nSelectedButton = nButton; }
+    int32_t GetSelectedButton() const { return m_nSelectedButton; }
+
+private:
+    int32_t m_nState = 0;                     // current bar state
+    int32_t m_nSavedState = 0;                // state before the last change
+    int32_t m_nSelectedButton = kNoButton;    // the active button, 100 for none
+};

@@ -1,11 +1,11 @@
 // Resolving and demanding every resource of an installation of 100,000
 // resources in 50 archives (64 to 2,047 bytes each), beside the same index
 // lookups followed by a pread of the same bytes. Both sides read every byte
-// they get. The counter "ratio" is the demand path's time over the pread
-// path's, measured in the same run; it must stay at or below 1.0.
+// they get. The counter "ratio" is the demand path's processor time over the
+// pread path's, measured in the same run; it must stay at or below 1.0.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +113,15 @@ struct CInstallation {
 
 void Quiet(const char*, ...) {}
 
+// Processor time of this thread, user and system (page faults and reads
+// included): other programs on a busy machine slow neither side.
+double ThreadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
 uint64_t Checksum(const uint8_t* pData, uint32_t nSize)
 {
     uint64_t nSum = 0;
@@ -197,15 +206,14 @@ void DemandBesidePread(benchmark::State& state)
         pRes->Release();
     double fDemand = 0;
     double fPread = 0;
-    using CClock = std::chrono::steady_clock;
     for (auto _ : state) {
         demanded.clear();
-        CClock::time_point start = CClock::now();
+        double fStart = ThreadSeconds();
         uint64_t nDemanded = DemandEvery(names, demanded);
-        fDemand += std::chrono::duration<double>(CClock::now() - start).count();
-        start = CClock::now();
+        fDemand += ThreadSeconds() - fStart;
+        fStart = ThreadSeconds();
         uint64_t nRead = PreadEvery(names, descriptors, buffer);
-        fPread += std::chrono::duration<double>(CClock::now() - start).count();
+        fPread += ThreadSeconds() - fStart;
         state.PauseTiming();
         for (CRes* pRes : demanded)
             pRes->Release();

@@ -7,14 +7,14 @@
 //   range   1,000 range scans of 200 keys with an aggregate;
 //   delete  a delete of a tenth of the rows, then 1,000 lookups by key and
 //           1,000 by text (the engine rebuilds its indexes here).
-// Each phase is timed on both sides in the same run; the counters give each
+// Each phase is timed on both sides in the same run (processor time); the counters give each
 // phase's ratio (engine time / SQLite time) and the total's.  Every phase's
 // results are summed on both sides and must agree.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -77,11 +77,13 @@ struct CWorkload
     }
 };
 
-using CClock = std::chrono::steady_clock;
-
-double Seconds(CClock::time_point start)
+// Phases are timed in the thread's processor time, user and system: other
+// programs on a busy machine then slow neither side.
+double ThreadSeconds()
 {
-    return std::chrono::duration<double>(CClock::now() - start).count();
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
 // ---- The engine ----
@@ -273,12 +275,12 @@ void EngineBesideSqlite(benchmark::State& state)
         CSqlite b;
         for (int32_t phase = 0; phase < PHASE_COUNT; ++phase)
         {
-            CClock::time_point start = CClock::now();
+            double start = ThreadSeconds();
             int64_t sumA = a.Run(phase, workload);
-            engine[phase] += Seconds(start);
-            start = CClock::now();
+            engine[phase] += ThreadSeconds() - start;
+            start = ThreadSeconds();
             int64_t sumB = b.Run(phase, workload);
-            sqlite[phase] += Seconds(start);
+            sqlite[phase] += ThreadSeconds() - start;
             if (sumA != sumB)
             {
                 fprintf(stderr, "%s: %lld beside %lld\n", kPhaseNames[phase], (long long)sumA,

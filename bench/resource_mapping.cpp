@@ -1,11 +1,11 @@
 // Resolving and demanding every resource of an installation of 100,000
 // resources in 50 archives (64 to 2,047 bytes each), beside the same index
 // lookups followed by a pread of the same bytes. Both sides read every byte
-// they get. The counter "ratio" is the demand path's time over the pread
-// path's, measured in the same run; it must stay at or below 1.0.
+// they get. The counter "ratio" is the demand path's processor time over the
+// pread path's, measured in the same run; it must stay at or below 1.0.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_installation.h"
 #include "foundation/ByteOrder.h"
 #include "libsql/sql.h"
 #include "resource/KeyFile.h"
@@ -25,93 +26,25 @@
 
 namespace {
 
-constexpr uint32_t kArchives = 50;
-constexpr uint32_t kPerArchive = 2000;
-constexpr uint32_t kResources = kArchives * kPerArchive;
+using bench::kArchives;
+using bench::kResources;
+using bench::ResourceName;
 
 uint32_t ResourceSize(uint32_t i)
 {
     return 64 + i * 7919u % 1984u;
 }
 
-void Put(std::string& out, uint32_t v, int nBytes)
-{
-    for (int i = 0; i < nBytes; ++i)
-        out.push_back(char(v >> (8 * i)));
-}
-
-std::string ResourceName(uint32_t i)
-{
-    char sz[16];
-    snprintf(sz, sizeof sz, "M%07u", i);
-    return sz;
-}
-
-// The generated installation: key file and archives in a temporary folder.
-struct CInstallation {
-    std::string m_strFolder;
-
-    CInstallation()
-    {
-        char szTemplate[] = "/tmp/ostrel-bench-XXXXXX";
-        m_strFolder = mkdtemp(szTemplate);
-        std::filesystem::create_directories(m_strFolder + "/data");
-        std::string key = "KEY V1  ";
-        uint32_t nArchiveOffset = 24, nResourceOffset = nArchiveOffset + 12 * kArchives;
-        uint32_t nNames = nResourceOffset + 14 * kResources;
-        Put(key, kArchives, 4);
-        Put(key, kResources, 4);
-        Put(key, nArchiveOffset, 4);
-        Put(key, nResourceOffset, 4);
-        std::string names;
-        for (uint32_t a = 0; a < kArchives; ++a) {
-            char sz[32];
-            snprintf(sz, sizeof sz, "data/m%02u.bif", a);
-            Put(key, 0, 4);
-            Put(key, nNames + uint32_t(names.size()), 4);
-            Put(key, uint32_t(strlen(sz)) + 1, 2);
-            Put(key, 0, 2);
-            names += sz;
-            names.push_back('\0');
-            WriteArchive(m_strFolder + "/" + sz, a);
-        }
-        for (uint32_t i = 0; i < kResources; ++i) {
-            key += ResourceName(i);
-            Put(key, RES_TYPE_ITM, 2);
-            Put(key, (i / kPerArchive) << 20 | (i % kPerArchive), 4);
-        }
-        key += names;
-        std::ofstream(m_strFolder + "/mesoth.key", std::ios::binary) << key;
-    }
-    ~CInstallation() { std::filesystem::remove_all(m_strFolder); }
-
-    // Entry i holds its global number in its first 4 bytes.
-    static void WriteArchive(const std::string& path, uint32_t a)
-    {
-        std::string bif = "BIFFV1  ";
-        Put(bif, kPerArchive, 4);
-        Put(bif, 0, 4);
-        Put(bif, 20, 4);
-        uint32_t nData = 20 + 16 * kPerArchive;
-        for (uint32_t i = 0; i < kPerArchive; ++i) {
-            uint32_t nSize = ResourceSize(a * kPerArchive + i);
-            Put(bif, i, 4);
-            Put(bif, nData, 4);
-            Put(bif, nSize, 4);
-            Put(bif, RES_TYPE_ITM, 2);
-            Put(bif, 0, 2);
-            nData += nSize;
-        }
-        for (uint32_t i = 0; i < kPerArchive; ++i) {
-            uint32_t nIndex = a * kPerArchive + i;
-            Put(bif, nIndex, 4);
-            bif.append(ResourceSize(nIndex) - 4, char('a' + i % 26));
-        }
-        std::ofstream(path, std::ios::binary) << bif;
-    }
-};
-
 void Quiet(const char*, ...) {}
+
+// Processor time of this thread, user and system (page faults and reads
+// included): other programs on a busy machine slow neither side.
+double ThreadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
 
 uint64_t Checksum(const uint8_t* pData, uint32_t nSize)
 {
@@ -172,10 +105,10 @@ uint64_t PreadEvery(const std::vector<CResRef>& names, const std::vector<int>& d
 
 void DemandBesidePread(benchmark::State& state)
 {
-    CInstallation install;
+    bench::CInstallation install(ResourceSize);
     std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(install.m_strFolder);
-    setenv("XDG_DOCUMENTS_DIR", (install.m_strFolder + "/docs").c_str(), 1);
+    std::filesystem::current_path(install.GetFolder());
+    setenv("XDG_DOCUMENTS_DIR", (install.GetFolder() + "/docs").c_str(), 1);
     g_pDatabase = sql_open(nullptr, 0);
     sql_setmessagecallback(g_pDatabase, Quiet);
     InitResourceManager();
@@ -183,11 +116,8 @@ void DemandBesidePread(benchmark::State& state)
     for (uint32_t i = 0; i < kResources; ++i)
         names[i] = ResourceName(i).c_str();
     std::vector<int> descriptors;
-    for (uint32_t a = 0; a < kArchives; ++a) {
-        char sz[32];
-        snprintf(sz, sizeof sz, "data/m%02u.bif", a);
-        descriptors.push_back(open(sz, O_RDONLY | O_CLOEXEC));
-    }
+    for (uint32_t a = 0; a < kArchives; ++a)
+        descriptors.push_back(open(bench::ArchiveName(a).c_str(), O_RDONLY | O_CLOEXEC));
     std::vector<uint8_t> buffer(4096);
     std::vector<CRes*> demanded;
     demanded.reserve(kResources);
@@ -197,15 +127,14 @@ void DemandBesidePread(benchmark::State& state)
         pRes->Release();
     double fDemand = 0;
     double fPread = 0;
-    using CClock = std::chrono::steady_clock;
     for (auto _ : state) {
         demanded.clear();
-        CClock::time_point start = CClock::now();
+        double fStart = ThreadSeconds();
         uint64_t nDemanded = DemandEvery(names, demanded);
-        fDemand += std::chrono::duration<double>(CClock::now() - start).count();
-        start = CClock::now();
+        fDemand += ThreadSeconds() - fStart;
+        fStart = ThreadSeconds();
         uint64_t nRead = PreadEvery(names, descriptors, buffer);
-        fPread += std::chrono::duration<double>(CClock::now() - start).count();
+        fPread += ThreadSeconds() - fStart;
         state.PauseTiming();
         for (CRes* pRes : demanded)
             pRes->Release();

@@ -210,13 +210,30 @@ struct sql_exprstatement : sql_statement
 // move instead of shifting every later entry.  Place at (0-based, in key
 // order) names a row as a plain array of row numbers would; places past the
 // indexed rows name the rows not yet indexed, in row order.
-struct sql_index;
+// What reading places needs of an index: the leaf read last (the finger),
+// so that a walk over neighbouring places reads no nodes.
+struct sql_indexfinger
+{
+    const int32_t* rows;        // row numbers of the finger's leaf, null after a change
+    int32_t first;              // place of the leaf's first entry
+    int32_t end;                // place after its last entry
+};
+
+struct sql_indexref;
+// The row at place at, read through the nodes (see sql_indexref).
+int32_t sql_indexrow(sql_indexref index, int32_t at);
 
 struct sql_indexref
 {
-    sql_index* tree;            // owned by the column; null while no index was built
+    sql_indexfinger* tree;      // the index (an sql_index), owned by the column; null while none
 
-    int32_t operator[](int32_t at) const;   // the row at place at
+    // The row at place at.
+    int32_t operator[](int32_t at) const
+    {
+        if (tree != nullptr && at >= tree->first && at < tree->end)
+            return tree->rows[at - tree->first];
+        return sql_indexrow(*this, at);
+    }
     bool operator==(std::nullptr_t) const { return tree == nullptr; }
 };
 

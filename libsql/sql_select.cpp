@@ -164,6 +164,10 @@ int32_t sql_searchrows(sql_database* db, const sql_search* search, const sql_cod
     {
         // Index and rows are read afresh: the WHERE code may have grown them.
         int32_t r = column->index[at];
+        // Rows in key order lie anywhere in the table: ask for one ahead.
+        const int32_t ahead = at + 8 * step;
+        if (ahead >= first && ahead <= last && ahead < table->rowcount)
+            __builtin_prefetch(sql_rowat(table, column->index[ahead]));
         if (where != nullptr &&
             sql_eval(db, where, table, sql_rowat(table, r), 0, 0, params, nullptr) == 0)
             continue;

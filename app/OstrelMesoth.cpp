@@ -17,6 +17,7 @@
 #include "app/Options.h"
 #include "app/StartUp.h"
 #include "area/GameArea.h"
+#include "area/PathSearch.h"
 #include "console/LuaConsole.h"
 #include "game/VisGame.h"
 #include "libsql/sql.h"
@@ -169,6 +170,7 @@ void OpenProgramDatabase(const char* pszSettingsFile)
 
 void RunProgram(int nArgs, char** ppArgs)
 {
+    RequireInstallation();
     OpenProgramDatabase(g_pszSettingsFile);
     auto* pApp = new COstrelMesoth(nArgs, ppArgs);
     SDL_Log("Start-up: creating the screens and the game");
@@ -307,6 +309,7 @@ void COstrelMesoth::SaveProgramOptions()
     WriteOption(kProgram, "Drop Capitals", m_bDropCapitals != 0 ? "1" : "0", false);
     WriteOption(kProgram, "3D Acceleration", "1", false);
     WriteNumber("Maximum Frame Rate", int32_t(g_nFrameRateCap));
+    WriteNumber("Path Search Nodes", GetPathSearchNodes());
     CGameOptions* pOptions = m_pGame != nullptr ? &m_pGame->GetOptions() : nullptr;
     if (pOptions != nullptr) {
         WriteNumber("Tooltips", pOptions->m_toolTips);
@@ -466,7 +469,7 @@ void COstrelMesoth::LoadSongList()
                                s_buffer, int32_t(sizeof s_buffer));
     if (nRows > 0)
         pMixer->InitSonglist(nRows, reinterpret_cast<const char* const*>(s_buffer));
-    SDL_Log("Start-up: %d songs in the song list", nRows);
+    SDL_Log("Start-up: %d song%s in the song list", nRows, nRows == 1 ? "" : "s");
     C2DArray channels;
     resRef = "SNDCHANN";
     channels.Load(resRef);

@@ -26,3 +26,18 @@ ostrel_benchmark(video_text.cpp LIBS video)
 target_include_directories(bench_video_text PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(video_webm.cpp LIBS video)
 ostrel_benchmark(game_object_table.cpp LIBS game)
+# Exec to the first swap: the program beside a bare SDL + GL + OpenAL one,
+# each ended at its first swap by a preloaded probe.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+add_executable(bare_window bare_window.cpp)
+target_link_libraries(bare_window PRIVATE PkgConfig::SDL2 PkgConfig::OPENAL GL)
+add_library(first_swap_probe MODULE first_swap_probe.cpp)
+target_link_libraries(first_swap_probe PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LIBS})
+ostrel_benchmark(app_first_swap.cpp LIBS resource)
+target_include_directories(bench_app_first_swap PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+add_dependencies(bench_app_first_swap ostrel bare_window first_swap_probe)
+target_compile_definitions(bench_app_first_swap PRIVATE OSTREL_PROGRAM="$<TARGET_FILE:ostrel>"
+                           BARE_WINDOW="$<TARGET_FILE:bare_window>" FIRST_SWAP_PROBE="$<TARGET_FILE:first_swap_probe>"
+                           OSTREL_GLSL_FOLDER="${PROJECT_SOURCE_DIR}/video/glsl")

@@ -69,8 +69,8 @@ protected:
 TEST_F(ResTest, DemandLoadsTheWinningSourceOnceAndKeepsOneObject)
 {
     m_dir.Write("install/mesoth.key", WriteKeyFile({"data/a.bif"}, {{"FIRST", 1005, MakeLocator(0, 0, 0)},
-                                                                    {"AR01", 1010, MakeLocator(0, 0, 1)},
-                                                                    {"AR01", 1003, MakeLocator(0, 1, 0)},
+                                                                    {"ZONE01", 1010, MakeLocator(0, 0, 1)},
+                                                                    {"ZONE01", 1003, MakeLocator(0, 1, 0)},
                                                                     {"SHADOWED", 1005, MakeLocator(0, 0, 0)}}));
     m_dir.Write("install/data/a.bif", WriteBif({Bytes{'b', '0'}, Bytes{'a', 'r', 'e', 'a'}}, {{2, 3, {'t', '1', 't', '2', 't', '3'}}}));
     m_dir.Write("install/override/shadowed.itm", std::string("loose file"));
@@ -78,15 +78,15 @@ TEST_F(ResTest, DemandLoadsTheWinningSourceOnceAndKeepsOneObject)
     ASSERT_TRUE(MakeZip(m_dir / "src", Install("a.zip"), {"override/spwi101.spl"}, true));
     ASSERT_TRUE(InitResourceManager());
 
-    CRes* pArea = Get("ar01", 1010);
+    CRes* pArea = Get("zone01", 1010);
     ASSERT_NE(pArea, nullptr);
     EXPECT_EQ(DemandText(pArea), "area");
     EXPECT_FALSE(pArea->IsOwned());  // a view of the archive
-    EXPECT_EQ(Get("AR01", 1010), pArea);
+    EXPECT_EQ(Get("ZONE01", 1010), pArea);
     CResRef ref;
-    EXPECT_EQ(pArea->GetResRef(ref), "AR01");
+    EXPECT_EQ(pArea->GetResRef(ref), "ZONE01");
 
-    CRes* pTiles = Get("AR01", 1003);
+    CRes* pTiles = Get("ZONE01", 1003);
     EXPECT_EQ(DemandText(pTiles), "t1t2t3");
     EXPECT_EQ(pTiles->GetSize(), 2u);  // one tile
     EXPECT_EQ(pTiles->GetCount(), 3u);
@@ -105,22 +105,22 @@ TEST_F(ResTest, DemandLoadsTheWinningSourceOnceAndKeepsOneObject)
 
 TEST_F(ResTest, DeletedOverrideGivesTheArchiveBytesBack)
 {
-    m_dir.Write("install/mesoth.key", WriteKeyFile({"a.bif"}, {{"SW1H01", 1005, MakeLocator(0, 0, 0)}}));
+    m_dir.Write("install/mesoth.key", WriteKeyFile({"a.bif"}, {{"GLAIVE", 1005, MakeLocator(0, 0, 0)}}));
     m_dir.Write("install/a.bif", WriteBif({Bytes{'b', 'i', 'f'}}, {}));
     ASSERT_TRUE(InitResourceManager());
-    CRes* pItem = Get("SW1H01", 1005);
+    CRes* pItem = Get("GLAIVE", 1005);
     ASSERT_EQ(DemandText(pItem), "bif");
 
     // Writing the override registers it; the loaded view is dropped so that
     // the next demand reads the new file.
     const char szNew[] = "override";
-    ASSERT_TRUE(WriteResourceFile("home:/override", "sw1h01", 1005, szNew, 8));
-    EXPECT_EQ(Source("SW1H01", 1005), "override 6");
+    ASSERT_TRUE(WriteResourceFile("home:/override", "glaive", 1005, szNew, 8));
+    EXPECT_EQ(Source("GLAIVE", 1005), "override 6");
     EXPECT_FALSE(pItem->IsLoaded());
     EXPECT_EQ(DemandText(pItem), "override");
 
-    ASSERT_TRUE(DeleteResourceFile("home:/override", "sw1h01", 1005));
-    EXPECT_FALSE(std::filesystem::exists(m_dir / HomeOverride("sw1h01.itm")));
+    ASSERT_TRUE(DeleteResourceFile("home:/override", "glaive", 1005));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / HomeOverride("glaive.itm")));
     RescanOverrides("*", "*");
     pItem->Release();
     EXPECT_EQ(DemandText(pItem), "bif");
@@ -284,14 +284,14 @@ TEST_F(ResTest, WriteThatFailsMidwayKeepsTheOldFile)
 
 TEST_F(ResTest, LinkLooksUpOnlyWhenTheNameBytesChange)
 {
-    m_dir.Write("install/override/sw1h01.itm", std::string("x"));
+    m_dir.Write("install/override/glaive.itm", std::string("x"));
     ASSERT_TRUE(InitResourceManager());
-    CRes* pItem = Get("SW1H01", 1005);
+    CRes* pItem = Get("GLAIVE", 1005);
     CResHelper<RES_TYPE_ITM> link;
     EXPECT_EQ(link.m_pRes, nullptr);
 
     CResRef lower;
-    lower.CopyResRef(reinterpret_cast<const uint8_t*>("sw1h01\0\0"));
+    lower.CopyResRef(reinterpret_cast<const uint8_t*>("glaive\0\0"));
     link.SetResRef(lower);
     EXPECT_EQ(link.m_pRes, pItem);
     EXPECT_TRUE(link.m_resRef == lower);  // the bytes as given
@@ -304,7 +304,7 @@ TEST_F(ResTest, LinkLooksUpOnlyWhenTheNameBytesChange)
 
     // Upper case differs byte for byte: looked up, the same object linked.
     CResRef upper;
-    upper = "SW1H01";
+    upper = "GLAIVE";
     link.SetResRef(upper);
     EXPECT_EQ(link.m_pRes, pItem);
     EXPECT_EQ(std::string(static_cast<const char*>(link.Demand()), 1), "x");
@@ -322,12 +322,12 @@ TEST_F(ResTest, LinkLooksUpOnlyWhenTheNameBytesChange)
 
 TEST_F(ResTest, FreedObjectsAreMadeAgainOnTheNextLookup)
 {
-    m_dir.Write("install/override/sw1h01.itm", std::string("x"));
+    m_dir.Write("install/override/glaive.itm", std::string("x"));
     ASSERT_TRUE(InitResourceManager());
-    CRes* pFirst = Get("SW1H01", 1005);
+    CRes* pFirst = Get("GLAIVE", 1005);
     int32_t hFirst = pFirst->GetHandle();
     FreeResObjects();
-    CRes* pSecond = Get("SW1H01", 1005);
+    CRes* pSecond = Get("GLAIVE", 1005);
     ASSERT_NE(pSecond, nullptr);
     EXPECT_NE(pSecond->GetHandle(), hFirst);
     EXPECT_EQ(DemandText(pSecond), "x");

@@ -9,7 +9,7 @@
 //   <root>/mesoth.key          one archive, the resources below
 //   <root>/data/startup.bif    schema.sql, VSRA.sql, VSRA.gui, SONGLIST.2da, SNDCHANN.2da,
 //                              SVTRIOBJ.ids, MPALETTE.bmp, locater.bam
-//   <root>/dialog.tlk          a few strings
+//   <root>/dialog.tlk          every string the program shows (kShownStrings)
 //   <root>/override/*.glsl     copies of the shader sources
 
 #include <cstdio>
@@ -96,6 +96,23 @@ const char kThemeSql[] = "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1,
 // A theme without menus yet: the gui script is compiled into the menu tables.
 const char kThemeGui[] = "\n";
 
+// Every talk-table text the program can show today, by strref: the quit
+// question and the texts of the multiplayer session and launch.
+struct ShownString {
+    uint32_t nStrref;
+    const char* pszText;
+};
+constexpr ShownString kShownStrings[] = {
+    {10236, "The session was reset."},
+    {10245, "Waiting for the other players."},
+    {10246, "A player left the session."},
+    {20186, "Do you really want to quit?"},
+    {20714, "Starting the game."},
+    {20715, "Sending the game to the other players."},
+    {20716, "Waiting for every player to be ready."},
+};
+constexpr uint32_t kLastShownStrref = 20716;
+
 inline Bytes TextBytes(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
@@ -148,10 +165,11 @@ inline bool WriteInstallation(const std::filesystem::path& root, const std::file
         {"SNDCHANN", kType2DA, MakeLocator(0, 0, 4)}, {"SVTRIOBJ", kTypeIds, MakeLocator(0, 0, 5)},
         {"MPALETTE", kTypeBmp, MakeLocator(0, 0, 6)}, {"locater", kTypeBam, MakeLocator(0, 0, 7)},
     };
-    std::vector<tlk_writer::Entry> strings = {
-        {1, "No text"},
-        {1, "Vessaria II"},
-    };
+    std::vector<tlk_writer::Entry> strings(kLastShownStrref + 1, tlk_writer::Entry(0, ""));
+    strings[0] = {1, "No text"};
+    strings[1] = {1, "Vessaria II"};
+    for (const ShownString& shown : kShownStrings)
+        strings[shown.nStrref] = {1, shown.pszText};
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&
            WriteFile(root / "mesoth.key", WriteKeyFile({"data/startup.bif"}, entries)) &&
            WriteFile(root / "dialog.tlk", tlk_writer::MakeTalkFile(strings)) && CopyShaders(glslFolder, root / "override");

@@ -81,6 +81,9 @@ public:
     bool IsPartyStopwatchRunning() const { return m_bStopwatchRunning != 0; }
     void UpdateSelectionMarker() { m_nMarkerUpdates++; }
     int32_t GetMarkerUpdateCount() const { return m_nMarkerUpdates; }
+    // The overhead "current/maximum" hit-point text is shown (forced).
+    void ShowHitPointsOverHead() { m_nHitPointDisplays++; }
+    int32_t GetHitPointDisplayCount() const { return m_nHitPointDisplays; }
     void SetHappiness(int16_t nValue) { m_nHappiness = nValue; }
     int16_t GetHappiness() const { return m_nHappiness; }
     // Its reputation-dependent state follows the party's reputation.
@@ -111,6 +114,7 @@ private:
     uint8_t m_nLastSoundEntry = 0;         // last sound-set entry played
     int32_t m_nSoundPlays = 0;             // sound-set entries played
     int32_t m_nMarkerUpdates = 0;          // selection marker refreshes
+    int32_t m_nHitPointDisplays = 0;       // overhead hit-point texts shown
     int16_t m_nHappiness = 0;              // happiness from the reputation
     int16_t m_nReputationState = 0;        // reputation its state follows
     std::vector<std::unique_ptr<CGameEffect>> m_effects; // effects applied; owned

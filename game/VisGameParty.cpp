@@ -414,6 +414,19 @@ void CVisGame::ApplyPartyChange(const int32_t orderIds[kMaxPartySize], int32_t n
         g_pOstrelMesoth->GetMultiplayerMessages().SendSettings(CString());
 }
 
+CStringList* CVisGame::GetPartyScriptList() const
+{
+    return GetResRefsOfType(RES_TYPE_BS);
+}
+
+void CVisGame::ShowPartyHitPoints()
+{
+    for (int n = 0; n < m_nPartySize; n++) {
+        if (CGameSprite* pSprite = ResolveSprite(m_partyMembers[n]))
+            pSprite->ShowHitPointsOverHead();
+    }
+}
+
 // ---- The two creature lists ----
 
 bool CVisGame::AddToCreatureList(CIdList& list, int32_t nId)

@@ -24,6 +24,7 @@ TEST_F(RuleTest, RuleTablesWithEveryResourceMissingGiveTheDefaults)
     s_nBoxes = 0;
     MessageBoxHook pfnOld = SetMessageBoxHook(CountBox);
     Start();
+    sqltest::Messages().clear();
     CGameRules& rules = Rules();
     EXPECT_EQ(rules.GetKitTableCount(), 0);
     CResRef area;
@@ -60,8 +61,9 @@ TEST_F(RuleTest, RuleTablesWithEveryResourceMissingGiveTheDefaults)
               0);
     EXPECT_EQ(chArmor, 'q');
     EXPECT_EQ(rules.GetAnimationSpeed(0x7000, 6), 6);
+    // The database reported nothing: no message could reach a box.
+    EXPECT_TRUE(sqltest::Messages().empty());
     EXPECT_EQ(s_nBoxes, 0);
-    sqltest::Messages().clear();
     sql_query(g_pDatabase, "SELECT SPEED FROM EXTSPEED;");
     EXPECT_EQ(sql_query(g_pDatabase, nullptr), 0);
     EXPECT_TRUE(s_nBoxes > 0 || !sqltest::Messages().empty());

@@ -156,7 +156,7 @@ inline std::vector<Table> FixtureSet()
         {"PDIALOG.2da", TwoDA("***", {"POST_DIALOG_FILE", "JOIN_DIALOG_FILE", "DREAM_SCRIPT_FILE", "25JOIN_DIALOG_FILE"},
                               {{"ORVANTH", "ORVANP", "ORVANJ", "ORVAND", "ORVAN25J"}})},
         {"INTERDIA.2da", TwoDA("NONE", {"FILE", "25FILE"}, {{"ORVANTH", "BORVAN", "B25ORVAN"}})},
-        {"MVESND.2da", TwoDA("*", {"OVERRIDE"}, {{"SNDMOVIE", "MOVSND"}})},
+        {"MVESND.2da", TwoDA("*", {"OVERRIDE"}, {{"SNDMOVIE", "MOVSND"}, {"MUTEMOV", "*"}})},
         {"KitList.2da", KitList(5)},
         {"EXTANIM.2da",
          TwoDA("*", {"ARMOR_MAX_CODE", "CAN_LIE_DOWN", "DETECTED_BY_INFRAVISION", "DOUBLE_BLIT", "EQUIP_HELMET",

@@ -301,3 +301,16 @@ TEST_F(RuleTest, CharacterTexts)
     EXPECT_EQ(rules.GetLoadingHint(0), 380);
     EXPECT_EQ(rules.GetNPCLevelTable().GetAt("LEVEL", "ORVANTH"), "9");
 }
+
+TEST_F(RuleTest, CharacterTextsMoviesWithASoundOverrideAreUnlocked)
+{
+    Start();
+    m_pApp->UnlockMovie("SNDMOVIE");
+    m_pApp->UnlockMovie("MUTEMOV");  // its cell is the table's default
+    m_pApp->UnlockMovie("NOMOVIE");
+    std::unique_ptr<CStringList> pList(m_pApp->GetUnlockedMovies());
+    std::vector<std::string> names;
+    for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;)
+        names.push_back(std::string(static_cast<const char*>(pList->GetNext(pos))));
+    EXPECT_EQ(names, std::vector<std::string>{"SNDMOVIE"});
+}

@@ -10,12 +10,14 @@
 //   <root>/data/startup.bif    schema.sql, VSRA.sql, VSRA.gui, SONGLIST.2da, SNDCHANN.2da
 //   <root>/dialog.tlk          a few strings
 //   <root>/override/*.glsl     copies of the shader sources
+//   <root>/override/*.2da      the rule-table fixture set (and its .ids)
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "game/rule_tables.h"
 #include "resource/key_writer.h"
 #include "resource/tlk_writer.h"
 
@@ -83,6 +85,16 @@ inline bool CopyShaders(const std::filesystem::path& from, const std::filesystem
     return true;
 }
 
+// The rule tables that the game object loads at start-up.
+inline bool WriteRuleTables(const std::filesystem::path& folder)
+{
+    for (const rule_tables::Table& table : rule_tables::FixtureSet()) {
+        if (!WriteFile(folder / table.file, TextBytes(table.text)))
+            return false;
+    }
+    return true;
+}
+
 // Writes the installation into root (made when missing) and copies the
 // .glsl files of glslFolder (when given) into its override folder. False,
 // with the reason on stderr, when a file cannot be written.
@@ -105,7 +117,8 @@ inline bool WriteInstallation(const std::filesystem::path& root, const std::file
     };
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&
            WriteFile(root / "mesoth.key", WriteKeyFile({"data/startup.bif"}, entries)) &&
-           WriteFile(root / "dialog.tlk", tlk_writer::MakeTalkFile(strings)) && CopyShaders(glslFolder, root / "override");
+           WriteFile(root / "dialog.tlk", tlk_writer::MakeTalkFile(strings)) && CopyShaders(glslFolder, root / "override") &&
+           WriteRuleTables(root / "override");
 }
 
 } // namespace install_writer

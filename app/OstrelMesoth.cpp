@@ -506,9 +506,18 @@ bool COstrelMesoth::IsEnvironmentalAudio()
 uint8_t COstrelMesoth::GetSoundEnvironment(const char* pszName, int32_t* pEnvironment, float* pVolume,
                                            float* pDecay, float* pDamping, int32_t* pFlags)
 {
-    if (m_pGame == nullptr)
+    if (m_pGame == nullptr || pszName == nullptr)
         return 0;
-    return m_pGame->GetRules().GetSoundEnvironment(pszName, pEnvironment, pVolume, pDecay, pDamping, pFlags);
+    uint32_t nPreset;
+    float fDamping, fDecay, fVolume, fReverbLevel;
+    if (!m_pGame->GetRules().GetSoundEnvironment(pszName, nPreset, fDamping, fDecay, fVolume, fReverbLevel))
+        return 0;
+    // The sound system has no place for the reverb level yet; its flags
+    // stay as they are.
+    (void)fReverbLevel, (void)pFlags;
+    *pEnvironment = int32_t(nPreset);
+    *pVolume = fVolume, *pDecay = fDecay, *pDamping = fDamping;
+    return 1;
 }
 
 // ---- Screens ----
@@ -554,6 +563,15 @@ void COstrelMesoth::UnlockMovie(const char* pszResRef)
     WriteOption("MOVIES", szName, "1", false);
 }
 
+// A movie whose sound the rule tables override is offered without its file.
+bool COstrelMesoth::HasMovieSound(const CString& strName) const
+{
+    if (m_pGame == nullptr)
+        return false;
+    const C2DArray& table = m_pGame->GetRules().GetMovieSoundTable();
+    return strcmp(table.GetAt("OVERRIDE", strName), table.GetDefault()) != 0;
+}
+
 CStringList* COstrelMesoth::GetUnlockedMovies()
 {
     auto* pList = new CStringList(10);
@@ -577,7 +595,7 @@ CStringList* COstrelMesoth::GetUnlockedMovies()
         resRef = strName;
         CString strLower = strName;
         strLower.MakeLower();
-        bool bAvailable = GetResObject(resRef, RES_TYPE_WBM, false) != nullptr ||
+        bool bAvailable = GetResObject(resRef, RES_TYPE_WBM, false) != nullptr || HasMovieSound(strName) ||
                           FileExistsAlias(sql_sprintf("install:/lang/%s/movies/%.8s.mp4", szLanguage,
                                                       static_cast<const char*>(strLower))) ||
                           FileExistsAlias(sql_sprintf("install:/movies/%.8s.mp4", static_cast<const char*>(strLower)));

@@ -117,6 +117,7 @@ public:
     void UnlockMovie(const char* pszResRef);
     // The movies the movies screen may offer; the caller owns the list.
     CStringList* GetUnlockedMovies();
+    bool HasMovieSound(const CString& strName) const;
 
     CVisGame* GetObjectGame() const { return m_pGame; }
     CGameCursor* GetCursor() const { return m_pCursor; }

@@ -41,3 +41,5 @@ add_dependencies(bench_app_first_swap ostrel bare_window first_swap_probe)
 target_compile_definitions(bench_app_first_swap PRIVATE OSTREL_PROGRAM="$<TARGET_FILE:ostrel>"
                            BARE_WINDOW="$<TARGET_FILE:bare_window>" FIRST_SWAP_PROBE="$<TARGET_FILE:first_swap_probe>"
                            OSTREL_GLSL_FOLDER="${PROJECT_SOURCE_DIR}/video/glsl")
+ostrel_benchmark(game_rules.cpp LIBS game app)
+target_include_directories(bench_game_rules PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -52,10 +52,13 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
     uint8_t colors[CCreatureAnimation::kColorRanges];
     for (int i = 0; i < CCreatureAnimation::kColorRanges; i++)
         colors[i] = pRecord[0x02C + i] == 0xFF ? 0 : pRecord[0x02C + i];
+    memcpy(m_baseColors, pRecord + 0x02C, sizeof m_baseColors);
     m_pAnimation.reset(CCreatureAnimation::Create(ReadLE16(pRecord + 0x028), colors, 0));
     m_portraitSmall = ReadResRef(pRecord + 0x034);
     m_portraitLarge = ReadResRef(pRecord + 0x03C);
     memcpy(m_levels, pRecord + 0x234, sizeof m_levels);
+    m_activeStats.SetLevels(m_levels);
+    m_nKit = uint32_t(ReadLE16(pRecord + 0x244)) << 16 | ReadLE16(pRecord + 0x246);
     CObjectSpecifier& typeAI = m_storedTypeAI;
     typeAI.SetEnemyAlly(pRecord[0x270]);
     typeAI.SetGeneral(pRecord[0x271]);
@@ -71,6 +74,7 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
     m_strScriptName = szScript;
     typeAI.SetName(m_strScriptName);
     m_dialog = ReadResRef(pRecord + 0x2CC);
+    m_storedTypeAI2 = typeAI;
     m_typeAI = typeAI;
     // A dead creature is of the general kind "dead" whatever its record says.
     if (!IsAlive())

@@ -15,6 +15,7 @@
 //    0x034    8 small portrait
 //    0x03C    8 large portrait
 //    0x234    3 levels of the class parts
+//    0x244    4 kit: the word at 0x244 is the high half, 0x246 the low half
 //    0x270    1 enemy-ally  0x271 general  0x272 race  0x273 class
 //    0x274    1 specific    0x275 gender   0x276 5 special cases
 //    0x27B    1 alignment
@@ -26,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "creature/DerivedStats.h"
 #include "foundation/CString.h"
 #include "resource/ResRef.h"
 #include "script/GameObject.h"
@@ -58,6 +60,17 @@ public:
     // The first stored specifier: the record's, kept beside the live one.
     const CObjectSpecifier& GetStoredAIType() const { return m_storedTypeAI; }
     uint8_t GetClassLevel(int nPart) const { return m_levels[nPart]; }
+    // The second stored specifier: a copy of the record's, kept apart.
+    const CObjectSpecifier& GetStoredAIType2() const { return m_storedTypeAI2; }
+    // The kit value as stored in the record.
+    uint32_t GetKitRaw() const { return m_nKit; }
+    // The statistics in use by the rules.
+    const CDerivedStats& GetActiveStats() const { return m_activeStats; }
+    CDerivedStats& GetActiveStats() { return m_activeStats; }
+    // The seven colour bytes of the base statistics in record order: metal,
+    // minor, major, skin, leather, armour, hair.
+    uint8_t* GetBaseColors() { return m_baseColors; }
+    const uint8_t* GetBaseColors() const { return m_baseColors; }
     CCreatureAnimation* GetAnimation() const { return m_pAnimation.get(); }
 
     const CResRef& GetDialog() const { return m_dialog; }
@@ -105,6 +118,10 @@ private:
     CResRef m_portraitLarge;               // large portrait
     CString m_strScriptName;               // script name
     CObjectSpecifier m_storedTypeAI;       // the record's specifier
+    CObjectSpecifier m_storedTypeAI2;      // the second stored copy
+    uint32_t m_nKit = 0;                   // kit value as stored
+    CDerivedStats m_activeStats;           // statistics in use
+    uint8_t m_baseColors[7] = {};          // base colour bytes, as in the record
     CResRef m_dialog;                      // current dialog
     CResRef m_interactionDialog;           // dialog of party interactions
     std::unique_ptr<CCreatureAnimation> m_pAnimation; // its animation; owned

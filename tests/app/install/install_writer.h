@@ -11,12 +11,14 @@
 //                              SVTRIOBJ.ids, MPALETTE.bmp, locater.bam
 //   <root>/dialog.tlk          every string the program shows (kShownStrings)
 //   <root>/override/*.glsl     copies of the shader sources
+//   <root>/override/*.2da      the rule-table fixture set (and its .ids)
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "game/rule_tables.h"
 #include "resource/key_writer.h"
 #include "resource/tlk_writer.h"
 #include "video/bam_writer.h"
@@ -147,6 +149,16 @@ inline bool CopyShaders(const std::filesystem::path& from, const std::filesystem
     return true;
 }
 
+// The rule tables that the game object loads at start-up.
+inline bool WriteRuleTables(const std::filesystem::path& folder)
+{
+    for (const rule_tables::Table& table : rule_tables::FixtureSet()) {
+        if (!WriteFile(folder / table.file, TextBytes(table.text)))
+            return false;
+    }
+    return true;
+}
+
 // Writes the installation into root (made when missing) and copies the
 // .glsl files of glslFolder (when given) into its override folder. False,
 // with the reason on stderr, when a file cannot be written.
@@ -172,7 +184,8 @@ inline bool WriteInstallation(const std::filesystem::path& root, const std::file
         strings[shown.nStrref] = {1, shown.pszText};
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&
            WriteFile(root / "mesoth.key", WriteKeyFile({"data/startup.bif"}, entries)) &&
-           WriteFile(root / "dialog.tlk", tlk_writer::MakeTalkFile(strings)) && CopyShaders(glslFolder, root / "override");
+           WriteFile(root / "dialog.tlk", tlk_writer::MakeTalkFile(strings)) && CopyShaders(glslFolder, root / "override") &&
+           WriteRuleTables(root / "override");
 }
 
 } // namespace install_writer

@@ -30,6 +30,21 @@ void TransferValue(CMessageWire& wire, CString& str)
     wire.String(str);
 }
 
+CVisGame* Game()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+}
+
+// The variable table of a scope; null for a scope without a table here
+// (the areas' and creatures' own tables come with them).
+CVariableTable* ScopeTable(const CString& strScope)
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr || strScope.CompareNoCase("GLOBAL") != 0)
+        return nullptr;
+    return &pGame->GetGlobalVariables();
+}
+
 // Effect record offsets of the fields an effect object keeps today.
 constexpr uint32_t kEffectOpcode = 0x08;
 constexpr uint32_t kEffectParam1 = 0x14;
@@ -67,6 +82,54 @@ void CMessagePlaySoundSetEntry::Run()
 {
     if (CGameSprite* pSprite = TargetSprite(GetTarget()))
         pSprite->PlaySoundSetEntry(m_nEntry);
+}
+
+uint8_t CMessageChangePartyGold::GetCommKind() const
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    return pGame != nullptr && pGame->GetGameMode().m_bArenaGame != 0 ? 6 : 4;
+}
+
+void CMessageChangePartyGold::Run()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame == nullptr)
+        return;
+    uint32_t& nGold = pGame->GetGameMode().m_nPartyGold;
+    if (m_bAdd == 0) {
+        nGold = uint32_t(m_nAmount);
+        return;
+    }
+    // A loss larger than the gold leaves none.
+    int64_t nSum = int64_t(nGold) + m_nAmount;
+    nGold = uint32_t(nSum < 0 ? 0 : nSum > int64_t(UINT32_MAX) ? UINT32_MAX : nSum);
+}
+
+void CMessageSetVariable::Run()
+{
+    CVariableTable* pTable = ScopeTable(m_strScope);
+    if (pTable == nullptr)
+        return;
+    if (CGameVariable* pVariable = pTable->Find(m_strName)) {
+        pVariable->m_nValue = m_bAdd == 1 ? pVariable->m_nValue + m_nValue : m_nValue;
+        return;
+    }
+    CGameVariable variable;
+    variable.SetName(m_strName);
+    variable.m_nValue = m_nValue;
+    pTable->Add(variable);
+}
+
+void CMessageSetVariableRecord::Run()
+{
+    if (CVariableTable* pTable = ScopeTable(m_strScope))
+        pTable->Add(m_variable);
+}
+
+void CMessageSetDialog::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->SetDialog(m_resRef);
 }
 
 void CMessageLoadGame::Run()

@@ -172,6 +172,7 @@ public:
                         int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_strName(strName), m_strScope(strScope), m_nValue(nValue), m_bAdd(bAdd) {}
     OBJECT_MESSAGE_KIND(53, 4)
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -187,6 +188,7 @@ public:
     CMessageSetVariableRecord(const CString& strScope, const CGameVariable& variable, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_strScope(strScope), m_variable(variable) {}
     OBJECT_MESSAGE_KIND(101, 4)
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -386,7 +388,11 @@ public:
     CMessageChangePartyGold() : CObjectMessage(-1, -1) {}
     CMessageChangePartyGold(uint8_t bFeedback, uint8_t bAdd, int32_t nAmount, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_bFeedback(bFeedback), m_bAdd(bAdd), m_nAmount(nAmount) {}
-    OBJECT_MESSAGE_KIND(31, 4)
+    static constexpr uint8_t kSubtype = 31;
+    uint8_t GetSubtype() const override { return kSubtype; }
+    // An arena game keeps its gold to this machine.
+    uint8_t GetCommKind() const override;
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -684,7 +690,12 @@ protected:
     CPoint m_pt;  // where the creature goes
 };
 
-using CMessageSetDialog = CResRefMessage<68, 3>;
+// Sets the target creature's dialog.
+class CMessageSetDialog : public CResRefMessage<68, 3> {
+public:
+    using CResRefMessage::CResRefMessage;
+    void Run() override;
+};
 
 // ---- creatures
 

@@ -92,3 +92,44 @@ TEST_F(MessageTest, MessageQueueHandsTheEffectToItsTarget)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessageTest, MessageQueueGoldMessageAddsWithAFloorOrSets)
+{
+    Start();
+    struct {
+        uint8_t bAdd;
+        int32_t nAmount;
+        uint32_t nExpected;
+    } const cases[] = {{0, 500, 500}, {1, 250, 750}, {1, -100, 650}, {1, -1000, 0}, {0, 7, 7}};
+    for (const auto& c : cases) {
+        Handler().AddMessage(new CMessageChangePartyGold(1, c.bAdd, c.nAmount, -1, -1), false);
+        Handler().Update();
+        EXPECT_EQ(m_pGame->GetPartyGold(), c.nExpected) << c.nAmount;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessageTest, MessageQueueVariableMessagesSetAddAndCreate)
+{
+    Start();
+    CVariableTable& globals = m_pGame->GetGlobalVariables();
+    Handler().AddMessage(new CMessageSetVariable("BELLS_RUNG", "GLOBAL", 2, 0, -1, -1), false);
+    Handler().AddMessage(new CMessageSetVariable("bells_rung", "GLOBAL", 3, 1, -1, -1), false);
+    Handler().AddMessage(new CMessageSetVariable("BELLS_RUNG", "NOWHERE", 50, 0, -1, -1), false);
+    CGameVariable record;
+    record.SetName("LANTERN");
+    record.m_nValue = 9;
+    Handler().AddMessage(new CMessageSetVariableRecord("GLOBAL", record, -1, -1), false);
+    Handler().Update();
+    ASSERT_NE(globals.Find("BELLS_RUNG"), nullptr);
+    EXPECT_EQ(globals.Find("BELLS_RUNG")->m_nValue, 5);
+    ASSERT_NE(globals.Find("LANTERN"), nullptr);
+    EXPECT_EQ(globals.Find("LANTERN")->m_nValue, 9);
+}
+
+}  // namespace

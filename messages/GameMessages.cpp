@@ -188,8 +188,9 @@ void CMessageAddEffect::Run()
 void CMessageQueueResponse::TransferFields(CMessageWire& wire)
 {
     uint16_t nCount = uint16_t(m_actions.size());
-    // An action is at least its id, three specifiers and its numbers.
-    wire.Count(nCount, 2 + 3 * 24 + 12 + 4 + 8 + 4);
+    // An action is at least its id, three specifiers of 22 bytes, three
+    // integers, two empty texts, its point and its flags.
+    wire.Count(nCount, 2 + 3 * 22 + 12 + 4 + 8 + 4);
     if (wire.IsReading())
         m_actions.assign(nCount, CScriptAction());
     for (CScriptAction& action : m_actions)

@@ -70,6 +70,7 @@ std::vector<std::unique_ptr<CObjectMessage>> Samples(int32_t nObject)
     v.emplace_back(new CMessageInsertAction(SampleAction(), nObject, nObject));
     v.emplace_back(new CMessageAddTrigger(trigger, nObject, -1));
     v.emplace_back(new CMessageQueueResponse({SampleAction(), CScriptAction()}, 1, 0, nObject, nObject));
+    v.emplace_back(new CMessageQueueResponse({CScriptAction()}, 0, 0, -1, -1));  // the smallest list
     v.emplace_back(new CMessageSetVariableRecord("GLOBAL", variable, -1, -1));
     v.emplace_back(new CMessageSetVariable("ORCHARD_BURNT", "LOCALS", -9, 1, nObject, nObject));
     v.emplace_back(new CMessageSetContainerItems({SampleItem('A'), SampleItem('B')}, -1, nObject));

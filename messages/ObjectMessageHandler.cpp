@@ -34,13 +34,19 @@ int32_t RemoteController(int32_t nTarget)
 
 CObjectMessageHandler::~CObjectMessageHandler()
 {
-    m_lMessages.DeleteAll();
+    FlushQueue();
 }
 
 void CObjectMessageHandler::FlushQueue()
 {
-    m_lMessages.DeleteAll();
+    // Taken out first: a destructor may post again.
+    std::vector<CObjectMessage*> messages;
+    messages.swap(m_messages);
+    size_t nHead = m_nHead;
+    m_nHead = 0;
     m_nBatchLeft = 0;
+    for (size_t i = nHead; i < messages.size(); i++)
+        delete messages[i];
 }
 
 bool CObjectMessageHandler::AcceptsMessage(const uint8_t* pData, uint32_t nSize) const
@@ -93,7 +99,7 @@ void CObjectMessageHandler::AddMessage(CObjectMessage* pMessage, bool bLocalOnly
     if (bToAll && bSend)
         Send(*pMessage, 0, CNetwork::kSendToAll);
     if (bQueue)
-        m_lMessages.AddTail(pOwned.release());
+        m_messages.push_back(pOwned.release());
 }
 
 void CObjectMessageHandler::Send(const CObjectMessage& message, int32_t nPlayerId, uint32_t nFlags)
@@ -116,13 +122,16 @@ void CObjectMessageHandler::RunBatch()
 {
     // Only the messages queued before this update run now. A run that
     // flushes the queue takes the rest of the batch with it.
-    m_nBatchLeft = m_lMessages.GetCount();
+    m_nBatchLeft = m_messages.size() - m_nHead;
     while (m_nBatchLeft > 0) {
         m_nBatchLeft--;
-        CObjectMessage* pMessage = m_lMessages.RemoveHead();
+        CObjectMessage* pMessage = m_messages[m_nHead++];
         pMessage->Run();
         delete pMessage;
     }
+    // The messages that the batch posted move to the front.
+    m_messages.erase(m_messages.begin(), m_messages.begin() + ptrdiff_t(m_nHead));
+    m_nHead = 0;
 }
 
 void CObjectMessageHandler::ReceivePackets()

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
-#include "foundation/PtrList.h"
+#include <cstddef>
+#include <vector>
+
 #include "messages/ObjectMessage.h"
 
 class CObjectMessageHandler {
@@ -35,7 +37,7 @@ public:
     // After the timer update: a joined player's resynchronisation, a
     // requested close and an ended session.
     void PostUpdate();
-    int GetQueuedCount() const { return m_lMessages.GetCount(); }
+    int GetQueuedCount() const { return int(m_messages.size() - m_nHead); }
 
     // One whole received 'C' packet: its subtype's message is made,
     // unmarshalled, run and deleted. A packet that does not fit, or whose
@@ -48,6 +50,7 @@ private:
     // Marshals the message to one player id or (kSendToAll) to every other.
     void Send(const CObjectMessage& message, int32_t nPlayerId, uint32_t nFlags);
 
-    CTypedPtrList<CObjectMessage*> m_lMessages{10};  // queued, oldest first; owned
-    int m_nBatchLeft = 0;                            // messages of the running batch still queued
+    std::vector<CObjectMessage*> m_messages;  // queued from m_nHead on, oldest first; owned
+    size_t m_nHead = 0;                       // first queued entry; those before it ran
+    size_t m_nBatchLeft = 0;                  // messages of the running batch still queued
 };

@@ -43,3 +43,4 @@ target_compile_definitions(bench_app_first_swap PRIVATE OSTREL_PROGRAM="$<TARGET
                            OSTREL_GLSL_FOLDER="${PROJECT_SOURCE_DIR}/video/glsl")
 ostrel_benchmark(game_rules.cpp LIBS game app)
 target_include_directories(bench_game_rules PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(messages_queue.cpp LIBS messages)

@@ -57,7 +57,7 @@ bool IsSessionHost()
     return IsSession() && g_pMesoth->GetNetwork().IsHost();
 }
 
-void Post(CMessage* pMessage)
+void Post(CObjectMessage* pMessage)
 {
     if (g_pOstrelMesoth != nullptr)
         g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);

@@ -189,16 +189,16 @@ TEST_F(VisGameTest, ReputationMessageGoesToThePeersUnlessItCameFromThem)
     CObjectMessageHandler& handler = m_pApp->GetObjectMessageHandler();
     m_pGame->SetReputation(10, 1);
     m_pGame->ChangeReputation(30, 0);
-    ASSERT_EQ(handler.GetSent().size(), 1u);
-    EXPECT_EQ(handler.GetSent()[0].m_nSubtype, CMessageChangeReputation::kSubtype);
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
+    ASSERT_EQ(packets.GetSent().size(), 1u);
+    EXPECT_EQ(packets.CountSent('C', CMessageChangeReputation::kSubtype), 1);
     EXPECT_EQ(handler.GetQueuedCount(), 0);  // never run here: the change is already made
     EXPECT_EQ(m_pGame->GetReputationRaw(), 130);
 
-    handler.ClearSent();
     CMessageChangeReputation received(-20, -1, -1);
     received.Run();
     EXPECT_EQ(m_pGame->GetReputationRaw(), 110);
-    EXPECT_TRUE(handler.GetSent().empty());
+    EXPECT_EQ(packets.GetSent().size(), 1u);
 }
 
 TEST_F(VisGameTest, SessionAnnouncesContainersAndDeletionsOnly)

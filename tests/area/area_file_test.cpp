@@ -7,6 +7,7 @@
 
 #include "area/AreaFile.h"
 #include "area/AreaObjects.h"
+#include "app/install/install_writer.h"
 #include "area_fixture.h"
 #include "creature/AreaActor.h"
 #include "creature/GameSprite.h"
@@ -384,6 +385,32 @@ TEST_F(AreaTest, ContainerRecordAnnouncementRoundTripsAndCutDataIsRefused)
     EXPECT_FALSE(CGameContainer::ParseObjectAdd(longer.data(), uint32_t(longer.size()), parsed));
     data[0] = 9;  // an area name longer than a resource name
     EXPECT_FALSE(CGameContainer::ParseObjectAdd(data.data(), uint32_t(data.size()), parsed));
+}
+
+// The installation that the program starts in ships area "OSTAR1".
+class AreaInstallTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        ASSERT_TRUE(install_writer::WriteInstallation(m_dir / "install", ""));
+        Start();
+    }
+};
+
+TEST_F(AreaInstallTest, AreaFileOfTheGeneratedInstallationLoads)
+{
+    CGameArea area(0);
+    CResRef resRef;
+    resRef = "OSTAR1";
+    area.SetResRef(resRef);
+    ASSERT_TRUE(area.Load());
+    EXPECT_EQ(area.GetActors().size(), 1u);
+    EXPECT_EQ(area.GetContainers().size(), 1u);
+    EXPECT_EQ(area.GetDoors().size(), 1u);
+    EXPECT_EQ(area.GetRegions().size(), 1u);
+    EXPECT_EQ(area.GetProjectiles().size(), 1u);
+    EXPECT_EQ(area.Marshal(), area_writer::Write(MakeArea()));
 }
 
 }  // namespace

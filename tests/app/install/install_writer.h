@@ -7,7 +7,8 @@
 // but what this file spells out.
 //
 //   <root>/mesoth.key          one archive, the resources below
-//   <root>/data/startup.bif    schema.sql, VSRA.sql, VSRA.gui, SONGLIST.2da, SNDCHANN.2da
+//   <root>/data/startup.bif    schema.sql, VSRA.sql, VSRA.gui, SONGLIST.2da, SNDCHANN.2da,
+//                              OSTAR1.are (an area with one object of each kind)
 //   <root>/dialog.tlk          a few strings
 //   <root>/override/*.glsl     copies of the shader sources
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "area/ostar1_area.h"
 #include "resource/key_writer.h"
 #include "resource/tlk_writer.h"
 
@@ -24,6 +26,7 @@ namespace install_writer {
 constexpr uint16_t kType2DA = 1012;
 constexpr uint16_t kTypeGui = 1026;
 constexpr uint16_t kTypeSql = 1027;
+constexpr uint16_t kTypeArea = 1010;
 
 const char kSongList[] =
     "2DA V1.0\n"
@@ -93,11 +96,12 @@ inline bool WriteInstallation(const std::filesystem::path& root, const std::file
     std::filesystem::create_directories(root / "override", error);
 
     std::vector<Bytes> files = {TextBytes(kSchema), TextBytes(kThemeSql), TextBytes(kThemeGui),
-                                TextBytes(kSongList), TextBytes(ChannelTable())};
+                                TextBytes(kSongList), TextBytes(ChannelTable()),
+                                area_writer::Write(area_fixture::MakeArea())};
     std::vector<KeyEntry> entries = {
         {"schema", kTypeSql, MakeLocator(0, 0, 0)},   {"VSRA", kTypeSql, MakeLocator(0, 0, 1)},
         {"VSRA", kTypeGui, MakeLocator(0, 0, 2)},     {"SONGLIST", kType2DA, MakeLocator(0, 0, 3)},
-        {"SNDCHANN", kType2DA, MakeLocator(0, 0, 4)},
+        {"SNDCHANN", kType2DA, MakeLocator(0, 0, 4)}, {"OSTAR1", kTypeArea, MakeLocator(0, 0, 5)},
     };
     std::vector<tlk_writer::Entry> strings = {
         {1, "No text"},

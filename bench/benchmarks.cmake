@@ -23,3 +23,5 @@ target_compile_definitions(bench_app_startup PRIVATE OSTREL_GLSL_FOLDER="${PROJE
 ostrel_benchmark(video_text.cpp LIBS video)
 target_include_directories(bench_video_text PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(video_webm.cpp LIBS video)
+ostrel_benchmark(area_file.cpp LIBS area game)
+target_include_directories(bench_area_file PRIVATE ${PROJECT_SOURCE_DIR}/tests)

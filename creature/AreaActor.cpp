@@ -1,5 +1,6 @@
 #include "creature/AreaActor.h"
 
+#include <climits>
 #include <cstring>
 
 #include "area/AreaFile.h"
@@ -49,7 +50,14 @@ CAreaActorRecord* CGameSprite::BuildAreaActorEntry(CGameArea* pArea, std::vector
     CString strName;
     m_typeAI.GetName(strName);
     memcpy(p, static_cast<const char*>(strName), size_t(strName.GetLength() < 32 ? strName.GetLength() : 32));
+    // The record carries the live script name, which an entry may have
+    // given (its flag is not written back).
     record = state.m_record;
+    if (record.size() >= 0x2A0) {
+        memset(record.data() + 0x280, 0, 32);
+        memcpy(record.data() + 0x280, static_cast<const char*>(m_strScriptName),
+               size_t(m_strScriptName.GetLength() < 32 ? m_strScriptName.GetLength() : 32));
+    }
     WriteLE32(p + 0x8C, uint32_t(record.size()));
     return pEntry;
 }
@@ -63,7 +71,9 @@ void CGameSprite::ApplyAreaActorEntry(const CAreaActorRecord& entry)
     state.m_bSpawned = ReadLE16(p + 0x2C);
     state.m_nDirection = ReadLE16(p + 0x34) & 0xF;
     uint32_t nExpiry = ReadLE32(p + 0x38);
-    state.m_nExpiryTime = nExpiry == uint32_t(-1) ? -1 : int32_t(nExpiry * 15);
+    // Seconds to ticks, kept within the signed game-time range.
+    uint64_t nTicks = uint64_t(nExpiry) * 15;
+    state.m_nExpiryTime = nExpiry == uint32_t(-1) ? -1 : int32_t(nTicks > INT32_MAX ? INT32_MAX : nTicks);
     state.m_nMoveRestriction = ReadLE16(p + 0x3C);
     state.m_nMoveToObjectRestriction = ReadLE16(p + 0x3E);
     state.m_dwSchedule = ScheduleFromArea(ReadLE32(p + 0x40));
@@ -72,7 +82,7 @@ void CGameSprite::ApplyAreaActorEntry(const CAreaActorRecord& entry)
     dialog.SetResRef(p + 0x48);
     if (!dialog.IsEmpty())
         SetDialog(dialog);
-    state.m_specificScript.SetResRef(p + 0x78);
+    state.m_specificScript.CopyResRef(p + 0x78);
     // An embedded record's name carries "*" first; its first character
     // stands in 0x02E.
     state.m_resRef.CopyResRef(p + 0x80);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 #include "area/GameArea.h"
@@ -45,6 +46,11 @@ struct CAreaBench {
     Bytes m_bytes = ThousandObjects();
     CAreaBench()
     {
+        // Freed memory stays with the allocator: what a fresh page costs the
+        // kernel differs from machine to machine and is no part of either
+        // measurement.
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
         SDL_LogSetOutputFunction(QuietLog, nullptr);
         g_pDatabase = sql_open(nullptr, 0);
         sql_setmessagecallback(g_pDatabase, QuietSql);

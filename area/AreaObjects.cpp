@@ -55,13 +55,10 @@ using namespace AreaRecord;
 
 namespace {
 
-// Names the object after its script name and registers it in the object
-// table; the id stays -1 when no slot is free.
-void Register(CGameObject* pObject, CGameArea* pArea, const CString& strName, const CPoint& pt)
+// Registers the object, named by its constructor, in the object table; the
+// id stays -1 when no slot is free.
+void Register(CGameObject* pObject, CGameArea* pArea, const CPoint& pt)
 {
-    CObjectSpecifier typeAI = pObject->GetAIType();
-    typeAI.SetName(strName);
-    pObject->SetAIType(typeAI, 0);
     int32_t nId;
     if (CObjectTable::Add(nId, pObject) != 0)
         return;
@@ -102,7 +99,8 @@ CGameContainer::CGameContainer(CGameArea* pArea, const uint8_t* pRecord, const u
     m_outline = ReadPoints(pPoints, nPoints);
     for (uint16_t i = 0; i < nItems; i++)
         m_items.emplace_back(new CItem(pItems + CItemRecord::kSize * i));
-    Register(this, pArea, m_strName, ReadPoint(p + 0x20));
+    m_typeAI.SetName(m_strName);
+    Register(this, pArea, ReadPoint(p + 0x20));
 }
 
 CGameContainer::~CGameContainer() = default;
@@ -212,7 +210,8 @@ CGameDoor::CGameDoor(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pP
     m_ptUse[1] = ReadPoint(p + 0xB4);
     m_dialog = ReadResRef(p + 0xB8);
     // A door stands where its closed outline begins.
-    Register(this, pArea, m_strName, m_closedOutline.empty() ? CPoint{} : m_closedOutline.front());
+    m_typeAI.SetName(m_strName);
+    Register(this, pArea, m_closedOutline.empty() ? CPoint{} : m_closedOutline.front());
 }
 
 void CGameDoor::Marshal(uint8_t* p) const
@@ -250,7 +249,8 @@ CGameTrigger::CGameTrigger(CGameArea* pArea, const uint8_t* pRecord, const uint8
     m_keyItem = ReadResRef(p + 0x70);
     m_script = ReadResRef(p + 0x78);
     m_ptActivation = ReadPoint(p + 0x80);
-    Register(this, pArea, m_strName, CPoint{m_rBounds.left, m_rBounds.top});
+    m_typeAI.SetName(m_strName);
+    Register(this, pArea, CPoint{m_rBounds.left, m_rBounds.top});
 }
 
 void CGameTrigger::Marshal(uint8_t* p) const
@@ -279,7 +279,8 @@ CGameAmbient::CGameAmbient(CGameArea* pArea, const uint8_t* pRecord)
     m_nIntervalVariation = ReadLE32(p + 0x80);
     m_dwSchedule = ReadLE32(p + 0x84);
     m_dwFlags = ReadLE32(p + 0x88);
-    Register(this, pArea, m_strName, ReadPoint(p + 0x20));
+    m_typeAI.SetName(m_strName);
+    Register(this, pArea, ReadPoint(p + 0x20));
 }
 
 void CGameAmbient::Marshal(uint8_t* p) const
@@ -309,7 +310,8 @@ CGameSpawnPoint::CGameSpawnPoint(CGameArea* pArea, const uint8_t* pRecord)
     m_dwSchedule = ReadLE32(p + 0x88);
     m_nDayChance = ReadLE16(p + 0x8C);
     m_nNightChance = ReadLE16(p + 0x8E);
-    Register(this, pArea, m_strName, ReadPoint(p + 0x20));
+    m_typeAI.SetName(m_strName);
+    Register(this, pArea, ReadPoint(p + 0x20));
 }
 
 void CGameSpawnPoint::Marshal(uint8_t* p) const
@@ -330,7 +332,8 @@ CGameStaticAnimation::CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRec
     m_nSequence = ReadLE16(p + 0x30);
     m_nFrame = ReadLE16(p + 0x32);
     m_dwFlags = ReadLE32(p + 0x34);
-    Register(this, pArea, m_strName, ReadPoint(p + 0x20));
+    m_typeAI.SetName(m_strName);
+    Register(this, pArea, ReadPoint(p + 0x20));
 }
 
 void CGameStaticAnimation::Marshal(uint8_t* p) const
@@ -350,7 +353,8 @@ CGameTiledObject::CGameTiledObject(CGameArea* pArea, const uint8_t* pRecord, con
     m_dwFlags = ReadLE32(p + 0x28);
     m_openCells = ReadRange(pCells, p + 0x2C);
     m_closedCells = ReadRange(pCells, p + 0x34);
-    Register(this, pArea, m_strName, CPoint{});
+    m_typeAI.SetName(m_strName);
+    Register(this, pArea, CPoint{});
 }
 
 void CGameTiledObject::Marshal(uint8_t* p) const

@@ -345,6 +345,11 @@ std::vector<uint8_t> CGameArea::Marshal()
 {
     CAreaParts parts;
     auto& sec = parts.m_sections;
+    sec[kActors].reserve(m_actors.size() * CAreaActorRecord::kSize);
+    sec[kContainers].reserve(m_containers.size() * CGameContainer::kRecordSize);
+    sec[kDoors].reserve(m_doors.size() * CGameDoor::kRecordSize);
+    sec[kRegions].reserve(m_regions.size() * CGameTrigger::kRecordSize);
+    parts.m_creatures.reserve(m_actors.size());
     uint8_t record[256];
     for (auto& pSprite : m_actors) {
         parts.m_creatures.emplace_back();
@@ -422,6 +427,7 @@ std::vector<uint8_t> CGameArea::Marshal()
         WriteLE32(parts.m_projectiles.data() + i * kProjectileSize + 0x08, nPos);
         nPos += uint32_t(parts.m_effects[i].size());
     }
+    out.reserve(nPos);
     for (const auto& section : sec)
         out.insert(out.end(), section.begin(), section.end());
     out.insert(out.end(), parts.m_projectiles.begin(), parts.m_projectiles.end());

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstring>
 
-#include "area/AreaFile.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "foundation/ByteOrder.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "animation/CreatureAnimation.h"
+#include "creature/AreaActor.h"
 #include "effects/GameEffect.h"
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
@@ -27,8 +28,10 @@ CResRef ReadResRef(const uint8_t* p)
 CGameSprite::CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource)
 {
     m_nObjectType = kTypeSprite;
+    m_pAreaActor = std::make_unique<CAreaActorState>();
     if (!Unmarshal(pRecord, nSize, pszSource))
         return;
+    m_pAreaActor->m_record.assign(pRecord, pRecord + nSize);
     int32_t nId;
     m_bBuilt = CObjectTable::Add(nId, this) == 0;
 }

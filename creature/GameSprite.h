@@ -33,6 +33,9 @@
 #include "script/GameObject.h"
 
 class CCreatureAnimation;
+struct CAreaActorRecord;
+struct CAreaActorState;
+class CGameArea;
 class CGameEffect;
 
 class CGameSprite : public CGameObject {
@@ -106,6 +109,14 @@ public:
     void AddEffect(CGameEffect* pEffect);
     const std::vector<std::unique_ptr<CGameEffect>>& GetEffects() const { return m_effects; }
 
+    // ---- Area actor entries (creature/AreaActor.cpp) ----
+    // A new entry for the area writer, with the creature's record beside it
+    // in record; the creature's position is kept within the area.
+    CAreaActorRecord* BuildAreaActorEntry(CGameArea* pArea, std::vector<uint8_t>& record);
+    // What the constructor does not take of an entry it was built from.
+    void ApplyAreaActorEntry(const CAreaActorRecord& entry);
+    CAreaActorState& GetAreaActorState() { return *m_pAreaActor; }
+
 private:
     bool Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* pszSource);
 
@@ -135,4 +146,5 @@ private:
     int16_t m_nHappiness = 0;              // happiness from the reputation
     int16_t m_nReputationState = 0;        // reputation its state follows
     std::vector<std::unique_ptr<CGameEffect>> m_effects; // effects applied; owned
+    std::unique_ptr<CAreaActorState> m_pAreaActor;        // area-entry state and record; owned
 };

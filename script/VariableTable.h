@@ -54,6 +54,8 @@ public:
     // Every record becomes an empty record.
     void Clear();
     int GetCount() const { return m_lVariables.GetCount(); }
+    // The records in the order they were first added.
+    const CTypedPtrList<CGameVariable*>& GetList() const { return m_lVariables; }
 
 private:
     CTypedPtrList<CGameVariable*> m_lVariables{10};  // owned

@@ -8,7 +8,8 @@
 //
 //   <root>/mesoth.key          one archive, the resources below
 //   <root>/data/startup.bif    schema.sql, VSRA.sql, VSRA.gui, SONGLIST.2da, SNDCHANN.2da,
-//                              SVTRIOBJ.ids, MPALETTE.bmp, locater.bam
+//                              SVTRIOBJ.ids, MPALETTE.bmp, locater.bam,
+//                              OSTAR1.are (an area with one object of each kind)
 //   <root>/dialog.tlk          every string the program shows (kShownStrings)
 //   <root>/override/*.glsl     copies of the shader sources
 //   <root>/override/*.2da      the rule-table fixture set (and its .ids)
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "area/ostar1_area.h"
 #include "game/rule_tables.h"
 #include "resource/key_writer.h"
 #include "resource/tlk_writer.h"
@@ -73,6 +75,7 @@ inline Bytes LocatorCells()
     bam.palette[1] = 0x0000FFFFu;  // yellow
     return WriteBamV1(bam);
 }
+constexpr uint16_t kTypeArea = 1010;
 
 const char kSongList[] =
     "2DA V1.0\n"
@@ -170,12 +173,13 @@ inline bool WriteInstallation(const std::filesystem::path& root, const std::file
 
     std::vector<Bytes> files = {TextBytes(kSchema), TextBytes(kThemeSql), TextBytes(kThemeGui),
                                 TextBytes(kSongList), TextBytes(ChannelTable()), TextBytes(kTriggerObjects),
-                                ColorGradients(), LocatorCells()};
+                                ColorGradients(), LocatorCells(), area_writer::Write(area_fixture::MakeArea())};
     std::vector<KeyEntry> entries = {
         {"schema", kTypeSql, MakeLocator(0, 0, 0)},   {"VSRA", kTypeSql, MakeLocator(0, 0, 1)},
         {"VSRA", kTypeGui, MakeLocator(0, 0, 2)},     {"SONGLIST", kType2DA, MakeLocator(0, 0, 3)},
         {"SNDCHANN", kType2DA, MakeLocator(0, 0, 4)}, {"SVTRIOBJ", kTypeIds, MakeLocator(0, 0, 5)},
         {"MPALETTE", kTypeBmp, MakeLocator(0, 0, 6)}, {"locater", kTypeBam, MakeLocator(0, 0, 7)},
+        {"OSTAR1", kTypeArea, MakeLocator(0, 0, 8)},
     };
     std::vector<tlk_writer::Entry> strings(kLastShownStrref + 1, tlk_writer::Entry(0, ""));
     strings[0] = {1, "No text"};

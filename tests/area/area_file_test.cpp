@@ -388,11 +388,11 @@ TEST_F(AreaTest, ContainerRecordAnnouncementRoundTripsAndCutDataIsRefused)
 }
 
 // The installation that the program starts in ships area "OSTAR1".
-class AreaInstallTest : public GameTest {
+class AreaInstallTest : public VisGameTest {
 protected:
     void SetUp() override
     {
-        GameTest::SetUp();
+        VisGameTest::SetUp();
         ASSERT_TRUE(install_writer::WriteInstallation(m_dir / "install", ""));
         Start();
     }

@@ -9,11 +9,11 @@
 #include "area/ostar1_area.h"
 #include "game/game_fixture.h"
 
-class AreaTest : public GameTest {
+class AreaTest : public VisGameTest {
 protected:
     void SetUp() override
     {
-        GameTest::SetUp();
+        VisGameTest::SetUp();
         Start();
         m_pGame->GetWorldTimer().SetGameTime(area_fixture::kTimeStored);
     }

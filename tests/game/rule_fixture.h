@@ -12,11 +12,11 @@
 #include "game/rule_tables.h"
 #include "resource/tlk_writer.h"
 
-class RuleTest : public GameTest {
+class RuleTest : public VisGameTest {
 protected:
     void SetUp() override
     {
-        GameTest::SetUp();
+        VisGameTest::SetUp();
         for (const rule_tables::Table& table : rule_tables::FixtureSet())
             WriteOverride(table.file, table.text);
         std::vector<tlk_writer::Entry> strings;

@@ -11,16 +11,16 @@ TEST_F(RuleTest, StartValues)
     CResRef area;
     CPoint pt(-1, -2);
     rules.GetStartArea(area, pt);
-    EXPECT_EQ(area.GetResRefStr(), "AR0100");
+    EXPECT_EQ(area.GetResRefStr(), "OSTAR1");
     EXPECT_EQ(pt, CPoint(310, 420));
     rules.GetTutorialStartArea(area, pt);
-    EXPECT_EQ(area.GetResRefStr(), "AR0200");
+    EXPECT_EQ(area.GetResRefStr(), "OSTUT2");
     EXPECT_EQ(pt, CPoint(11, 12));
     // No START_XPOS_MP row: x stays the caller's, y is read; the name is
     // cut to 8 characters and upper-cased.
     pt = CPoint(77, 78);
     rules.GetMultiplayerStartArea(area, pt);
-    EXPECT_EQ(area.GetResRefStr(), "AR0300LO");
+    EXPECT_EQ(area.GetResRefStr(), "OSTMPBOA");
     EXPECT_EQ(pt, CPoint(77, 33));
 
     EXPECT_EQ(rules.GetStartPosition(0), CPoint(101, 201));

@@ -80,9 +80,9 @@ inline std::vector<Table> FixtureSet()
 {
     std::vector<Table> set = {
         {"STARTARE.2da", TwoDA("*", {"VALUE"},
-                               {{"START_AREA", "AR0100"}, {"START_XPOS", "310"}, {"START_YPOS", "420"},
-                                {"START_AREA_TUTORIAL", "AR0200"}, {"START_XPOS_TUTORIAL", "11"},
-                                {"START_YPOS_TUTORIAL", "12"}, {"START_AREA_MP", "ar0300long"},
+                               {{"START_AREA", "OSTAR1"}, {"START_XPOS", "310"}, {"START_YPOS", "420"},
+                                {"START_AREA_TUTORIAL", "OSTUT2"}, {"START_XPOS_TUTORIAL", "11"},
+                                {"START_YPOS_TUTORIAL", "12"}, {"START_AREA_MP", "ostmpboard"},
                                 {"START_YPOS_MP", "33"}})},
         {"STARTPOS.2da", TwoDA("*", {"1", "2", "3", "4", "5", "6"},
                                {{"START_XPOS", "101", "102", "103", "104", "105", "106"},

@@ -9,7 +9,7 @@
 #include "messages/ObjectMessageHandler.h"
 #include "multiplayer/Network.h"
 
-class MessageTest : public GameTest {
+class MessageTest : public VisGameTest {
 protected:
     // Players 101..103 in slots 0..2, the host in slot 0.
     static constexpr int32_t kHostPlayer = 101;

@@ -63,7 +63,7 @@ std::vector<std::unique_ptr<CObjectMessage>> Samples(int32_t nObject)
     variable.SetName("ORCHARD_BURNT");
     variable.m_nValue = 3;
     CResRef area;
-    area = "AR0417";
+    area = "OSVFX4";
     CItemEffectRecord effect;
     InitItemEffect(effect, 12);
     effect.m_nParam1 = 6;
@@ -76,7 +76,7 @@ std::vector<std::unique_ptr<CObjectMessage>> Samples(int32_t nObject)
     v.emplace_back(new CMessageSetContainerItems({SampleItem('A'), SampleItem('B')}, -1, nObject));
     v.emplace_back(new CMessageSetPartyLocations(0, {{area, 10, 20}, {area, 30, 40}}, nObject, nObject));
     v.emplace_back(new CMessageDisplayTextStrings("Ilsabet", "The gate holds.", 0xFF, 0xC8FFC8, -1, -1, -1));
-    v.emplace_back(new CMessageCreateVisualEffect(area, "AR0417", CPoint(5, 6), 7, 8, 9, nObject, nObject));
+    v.emplace_back(new CMessageCreateVisualEffect(area, "OSVFX4", CPoint(5, 6), 7, 8, 9, nObject, nObject));
     v.emplace_back(new CMessageFireProjectile(4, nObject, CPoint(1, 2), 30, nObject, nObject));
     v.emplace_back(new CMessageAddEffect(CGameEffect::DecodeEffect(effect, CPoint(), -1, CPoint(), -1), -1, nObject));
     v.emplace_back(new CMessageChangePartyGold(1, 1, -250, nObject, nObject));

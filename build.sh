@@ -89,6 +89,11 @@ case "$mode" in
       export XDG_DOCUMENTS_DIR=$PWD/build/release/fixture/home
       mkdir -p "$XDG_DOCUMENTS_DIR"
     fi
+    # A machine without a sound card (a server, a container) has OpenAL try ALSA first, which
+    # prints its failures before OpenAL falls back; go straight to the silent output there.
+    if [ -z "${ALSOFT_DRIVERS:-}" ] && ! grep -qs '[0-9]' /proc/asound/cards; then
+      export ALSOFT_DRIVERS=null
+    fi
     # "install:/" is the folder that is current when the program starts.
     cd "$install_dir"
     exec "$program" "${@:2}"

@@ -201,7 +201,7 @@ void CMessageQueueResponse::TransferFields(CMessageWire& wire)
 
 void CMessageSetTriggerObject::TransferFields(CMessageWire& wire)
 {
-    TransferSpecifier(wire, m_spec);
+    TransferSpecifier(wire, m_specifier);
     wire.Int(m_nKind);
 }
 

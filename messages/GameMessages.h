@@ -115,25 +115,25 @@ using CMessageSetScriptsDisabled = CValueMessage<45, 1, uint8_t>;
 class CMessageSetTrigger2Object : public CObjectMessage {
 public:
     CMessageSetTrigger2Object() : CObjectMessage(-1, -1) {}
-    CMessageSetTrigger2Object(const CObjectSpecifier& spec, int32_t nSource, int32_t nTarget)
-        : CObjectMessage(nSource, nTarget), m_spec(spec) {}
+    CMessageSetTrigger2Object(const CObjectSpecifier& specifier, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_specifier(specifier) {}
     OBJECT_MESSAGE_KIND(46, 2)
 
 protected:
-    void TransferFields(CMessageWire& wire) override { TransferSpecifier(wire, m_spec); }
-    CObjectSpecifier m_spec;  // the trigger object
+    void TransferFields(CMessageWire& wire) override { TransferSpecifier(wire, m_specifier); }
+    CObjectSpecifier m_specifier;  // the trigger object
 };
 
 class CMessageSetTriggerObject : public CObjectMessage {
 public:
     CMessageSetTriggerObject() : CObjectMessage(-1, -1) {}
-    CMessageSetTriggerObject(const CObjectSpecifier& spec, uint8_t nKind, int32_t nSource, int32_t nTarget)
-        : CObjectMessage(nSource, nTarget), m_spec(spec), m_nKind(nKind) {}
+    CMessageSetTriggerObject(const CObjectSpecifier& specifier, uint8_t nKind, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_specifier(specifier), m_nKind(nKind) {}
     OBJECT_MESSAGE_KIND(47, 4)
 
 protected:
     void TransferFields(CMessageWire& wire) override;
-    CObjectSpecifier m_spec;  // the trigger object
+    CObjectSpecifier m_specifier;  // the trigger object
     uint8_t m_nKind = 0;      // which trigger object
 };
 

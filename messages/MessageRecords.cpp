@@ -6,34 +6,34 @@ void TransferPoint(CMessageWire& wire, CPoint& pt)
     wire.Int(pt.y);
 }
 
-void TransferSpecifier(CMessageWire& wire, CObjectSpecifier& spec)
+void TransferSpecifier(CMessageWire& wire, CObjectSpecifier& specifier)
 {
     CString strName;
-    spec.GetName(strName);
+    specifier.GetName(strName);
     wire.String(strName);
-    uint8_t bytes[7] = {spec.GetEnemyAlly(), spec.GetGeneral(), spec.GetRace(), spec.GetClass(),
-                        spec.GetSpecific(), spec.GetGender(), spec.GetAlignment()};
+    uint8_t bytes[7] = {specifier.GetEnemyAlly(), specifier.GetGeneral(), specifier.GetRace(), specifier.GetClass(),
+                        specifier.GetSpecific(), specifier.GetGender(), specifier.GetAlignment()};
     uint8_t special[5];
     for (int i = 0; i < 5; i++)
-        special[i] = spec.GetSpecialCase(i);
-    int32_t nInstance = spec.GetInstance();
+        special[i] = specifier.GetSpecialCase(i);
+    int32_t nInstance = specifier.GetInstance();
     wire.Bytes(bytes, 4);
     wire.Object(nInstance);
     wire.Bytes(special, 5);
     wire.Bytes(bytes + 4, 3);
     if (!wire.IsReading())
         return;
-    spec.SetName(strName);
-    spec.SetEnemyAlly(bytes[0]);
-    spec.SetGeneral(bytes[1]);
-    spec.SetRace(bytes[2]);
-    spec.SetClass(bytes[3]);
-    spec.SetSpecific(bytes[4]);
-    spec.SetGender(bytes[5]);
-    spec.SetAlignment(bytes[6]);
-    spec.SetInstance(nInstance);
+    specifier.SetName(strName);
+    specifier.SetEnemyAlly(bytes[0]);
+    specifier.SetGeneral(bytes[1]);
+    specifier.SetRace(bytes[2]);
+    specifier.SetClass(bytes[3]);
+    specifier.SetSpecific(bytes[4]);
+    specifier.SetGender(bytes[5]);
+    specifier.SetAlignment(bytes[6]);
+    specifier.SetInstance(nInstance);
     for (int i = 0; i < 5; i++)
-        spec.SetSpecialCase(i, special[i]);
+        specifier.SetSpecialCase(i, special[i]);
 }
 
 void TransferTrigger(CMessageWire& wire, CScriptTrigger& trigger)

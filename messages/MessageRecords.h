@@ -30,7 +30,7 @@ static_assert(sizeof(CMessageItemRecord) == 20, "the item record on the wire");
 constexpr uint32_t kEffectRecordSize = 264;
 
 void TransferPoint(CMessageWire& wire, CPoint& pt);
-void TransferSpecifier(CMessageWire& wire, CObjectSpecifier& spec);
+void TransferSpecifier(CMessageWire& wire, CObjectSpecifier& specifier);
 void TransferTrigger(CMessageWire& wire, CScriptTrigger& trigger);
 void TransferAction(CMessageWire& wire, CScriptAction& action);
 void TransferItem(CMessageWire& wire, CMessageItemRecord& item);

@@ -64,6 +64,7 @@ case "$mode" in
     CC=clang CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DOSTREL_TESTS=OFF -DOSTREL_FUZZ=ON
     cmake --build build/fuzz -j "$(jobs)"
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     for f in build/fuzz/fuzz/fuzz_*; do
       [ -x "$f" ] || continue
       name=$(basename "$f")
@@ -87,6 +88,11 @@ case "$mode" in
       build/release/app/ostrel_make_install "$install_dir" video/glsl
       export XDG_DOCUMENTS_DIR=$PWD/build/release/fixture/home
       mkdir -p "$XDG_DOCUMENTS_DIR"
+    fi
+    # A machine without a sound card (a server, a container) has OpenAL try ALSA first, which
+    # prints its failures before OpenAL falls back; go straight to the silent output there.
+    if [ -z "${ALSOFT_DRIVERS:-}" ] && ! grep -qs '[0-9]' /proc/asound/cards; then
+      export ALSOFT_DRIVERS=null
     fi
     # "install:/" is the folder that is current when the program starts.
     cd "$install_dir"

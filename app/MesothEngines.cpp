@@ -3,6 +3,7 @@
 
 #include "app/Engine.h"
 #include "app/Mesoth.h"
+#include "sound/SoundMixer.h"
 
 void CMesoth::SelectEngine(CEngine* pEngine)
 {
@@ -64,8 +65,9 @@ void CMesoth::BroadcastGameInit()
 {
     for (POSITION pos = m_lEngines.GetHeadPosition(); pos != nullptr;) {
         auto* pEngine = static_cast<CEngine*>(m_lEngines.GetNext(pos));
-        // The mixer's music service runs before each engine once a mixer
-        // exists; none is made yet, so m_pSoundMixer stays null here.
+        // A game's set-up can take long: keep the music stream fed between engines.
+        if (m_pSoundMixer != nullptr)
+            m_pSoundMixer->UpdateMusic();
         pEngine->EngineGameInit();
     }
 }

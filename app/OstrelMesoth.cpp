@@ -17,6 +17,7 @@
 #include "app/Options.h"
 #include "app/StartUp.h"
 #include "area/GameArea.h"
+#include "area/PathSearch.h"
 #include "console/LuaConsole.h"
 #include "game/VisGame.h"
 #include "libsql/sql.h"
@@ -169,6 +170,7 @@ void OpenProgramDatabase(const char* pszSettingsFile)
 
 void RunProgram(int nArgs, char** ppArgs)
 {
+    RequireInstallation();
     OpenProgramDatabase(g_pszSettingsFile);
     auto* pApp = new COstrelMesoth(nArgs, ppArgs);
     SDL_Log("Start-up: creating the screens and the game");
@@ -307,6 +309,7 @@ void COstrelMesoth::SaveProgramOptions()
     WriteOption(kProgram, "Drop Capitals", m_bDropCapitals != 0 ? "1" : "0", false);
     WriteOption(kProgram, "3D Acceleration", "1", false);
     WriteNumber("Maximum Frame Rate", int32_t(g_nFrameRateCap));
+    WriteNumber("Path Search Nodes", GetPathSearchNodes());
     CGameOptions* pOptions = m_pGame != nullptr ? &m_pGame->GetOptions() : nullptr;
     if (pOptions != nullptr) {
         WriteNumber("Tooltips", pOptions->m_toolTips);
@@ -466,7 +469,7 @@ void COstrelMesoth::LoadSongList()
                                s_buffer, int32_t(sizeof s_buffer));
     if (nRows > 0)
         pMixer->InitSonglist(nRows, reinterpret_cast<const char* const*>(s_buffer));
-    SDL_Log("Start-up: %d songs in the song list", nRows);
+    SDL_Log("Start-up: %d song%s in the song list", nRows, nRows == 1 ? "" : "s");
     C2DArray channels;
     resRef = "SNDCHANN";
     channels.Load(resRef);
@@ -503,9 +506,18 @@ bool COstrelMesoth::IsEnvironmentalAudio()
 uint8_t COstrelMesoth::GetSoundEnvironment(const char* pszName, int32_t* pEnvironment, float* pVolume,
                                            float* pDecay, float* pDamping, int32_t* pFlags)
 {
-    if (m_pGame == nullptr)
+    if (m_pGame == nullptr || pszName == nullptr)
         return 0;
-    return m_pGame->GetRules().GetSoundEnvironment(pszName, pEnvironment, pVolume, pDecay, pDamping, pFlags);
+    uint32_t nPreset;
+    float fDamping, fDecay, fVolume, fReverbLevel;
+    if (!m_pGame->GetRules().GetSoundEnvironment(pszName, nPreset, fDamping, fDecay, fVolume, fReverbLevel))
+        return 0;
+    // The sound system has no place for the reverb level yet; its flags
+    // stay as they are.
+    (void)fReverbLevel, (void)pFlags;
+    *pEnvironment = int32_t(nPreset);
+    *pVolume = fVolume, *pDecay = fDecay, *pDamping = fDamping;
+    return 1;
 }
 
 // ---- Screens ----
@@ -551,6 +563,15 @@ void COstrelMesoth::UnlockMovie(const char* pszResRef)
     WriteOption("MOVIES", szName, "1", false);
 }
 
+// A movie whose sound the rule tables override is offered without its file.
+bool COstrelMesoth::HasMovieSound(const CString& strName) const
+{
+    if (m_pGame == nullptr)
+        return false;
+    const C2DArray& table = m_pGame->GetRules().GetMovieSoundTable();
+    return strcmp(table.GetAt("OVERRIDE", strName), table.GetDefault()) != 0;
+}
+
 CStringList* COstrelMesoth::GetUnlockedMovies()
 {
     auto* pList = new CStringList(10);
@@ -574,7 +595,7 @@ CStringList* COstrelMesoth::GetUnlockedMovies()
         resRef = strName;
         CString strLower = strName;
         strLower.MakeLower();
-        bool bAvailable = GetResObject(resRef, RES_TYPE_WBM, false) != nullptr ||
+        bool bAvailable = GetResObject(resRef, RES_TYPE_WBM, false) != nullptr || HasMovieSound(strName) ||
                           FileExistsAlias(sql_sprintf("install:/lang/%s/movies/%.8s.mp4", szLanguage,
                                                       static_cast<const char*>(strLower))) ||
                           FileExistsAlias(sql_sprintf("install:/movies/%.8s.mp4", static_cast<const char*>(strLower)));

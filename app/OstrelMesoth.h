@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/Mesoth.h"
+#include "app/ProgressDisplay.h"
 #include "app/ScreenBase.h"
 #include "foundation/CString.h"
 #include "messages/ObjectMessageHandler.h"
@@ -41,12 +42,6 @@ class CScreenWorldMap;
 class CScreenChapter;
 class CScreenMovies;
 class CScreenHelp;
-
-// What the loading screen shows beside the progress record; only its final
-// word is set from outside so far.
-struct CProgressDisplay {
-    int32_t m_nValue = 0;  // set through the application's progress-display slot
-};
 
 class COstrelMesoth : public CMesoth {
 public:
@@ -122,6 +117,7 @@ public:
     void UnlockMovie(const char* pszResRef);
     // The movies the movies screen may offer; the caller owns the list.
     CStringList* GetUnlockedMovies();
+    bool HasMovieSound(const CString& strName) const;
 
     CVisGame* GetObjectGame() const { return m_pGame; }
     CGameCursor* GetCursor() const { return m_pCursor; }

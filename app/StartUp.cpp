@@ -5,6 +5,7 @@
 #include "app/StartUp.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +13,11 @@
 
 #include "app/Engine.h"
 #include "app/Mesoth.h"
+#include "app/MessageBox.h"
 #include "app/OptionTable.h"
 #include "app/Options.h"
+#include "foundation/Folders.h"
+#include "foundation/NativePath.h"
 #include "libsql/sql.h"
 #include "resource/Res.h"
 #include "resource/ResMedia.h"
@@ -33,6 +37,7 @@ const char* const g_pszBuildText = "0000";
 namespace {
 
 constexpr int32_t kSoundSources = 8;
+constexpr const char* kKeyFileName = "mesoth.key";  // what makes a folder an installation
 
 // Runs a statement with 32-bit arguments to its end.
 void ExecQuery(const char* pszText, int32_t nArg)
@@ -76,6 +81,29 @@ void GetVersionString(CString& strOut)
     int nMajor, nMinor;
     ReadVersion(nMajor, nMinor);
     strOut.Format("v%d.%d.%s", nMajor, nMinor, g_pszBuildText);
+}
+
+// ---- The installation ----
+
+void RequireInstallation()
+{
+    const CString strFolder = GetCurrentFolder();
+    struct stat st;
+    CNativePath key(strFolder + "/" + kKeyFileName);
+    if (stat(key, &st) == 0 && S_ISREG(st.st_mode))
+        return;
+    // The installation folder is not chosen by the program: name every
+    // place a user could have meant, so that the fix is plain.
+    const char* pszEnv = getenv("OSTREL_INSTALL");
+    CString strText;
+    strText.Format("No installation here: the key file \"%s\" is missing in the installation folder %s "
+                   "(the folder the program starts in). OSTREL_INSTALL is %s%s%s. Start the program in "
+                   "the folder that holds \"%s\", or run ./build.sh run with OSTREL_INSTALL set to it.",
+                   kKeyFileName, static_cast<const char*>(strFolder), pszEnv != nullptr ? "\"" : "",
+                   pszEnv != nullptr ? pszEnv : "not set", pszEnv != nullptr ? "\"" : "", kKeyFileName);
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Start-up: %s", static_cast<const char*>(strText));
+    ShowMessageBox(MESSAGEBOX_ERROR, "Vessaria II", strText, nullptr);
+    exit(1);
 }
 
 // ---- The run step ----
@@ -219,6 +247,10 @@ void CMesoth::ShutDown(int32_t nLine, const char* pszFile, const char* pszNote)
     m_nTimer = 0;
     DestroyEngines();
     ReleaseVideo();
+    // The sound device and its context close before exit, or the sound
+    // library complains at exit that a device was left open.
+    if (m_pSoundMixer != nullptr)
+        m_pSoundMixer->CleanUp();
     if (nLine != -1) {
         const char* pszName = pszFile != nullptr ? pszFile : "";
         if (const char* pszSlash = strrchr(pszName, '/'))

@@ -4,6 +4,7 @@
 // values of the program that every part may show.
 //
 // Order of start-up (each step needs the one before):
+//   RequireInstallation   the key file in the current folder
 //   OpenProgramDatabase   SDL, the database with its message callback, the
 //                         table of C functions, the window title, the
 //                         settings file (so the options table exists)
@@ -27,6 +28,11 @@ extern const char* const g_pszBuildText;
 // reaches the user in a message box (through the message-box hook), the log
 // and, once the main game screen exists, its message window.
 void OnSqlMessage(const char* pszFormat, ...);
+
+// The installation is the folder the program starts in ("install:/"). When
+// its key file is missing, says what is missing and where it looked, in the
+// log and a message box, and ends the process with code 1.
+void RequireInstallation();
 
 // The steps of main before the application object exists. Opens the
 // program's database into g_pDatabase.

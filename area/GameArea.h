@@ -2,19 +2,81 @@
 
 // An area of the world: its objects, its view and its variables. The game
 // keeps up to twelve loaded areas, each under its area number (its slot).
+// Load builds everything from the area resource (area/AreaFile.h);
+// SaveToResource writes the live state back into it. The area owns the
+// objects it built and deletes them with itself.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "area/Vistaron.h"
 #include "resource/ResRef.h"
+#include "script/VariableTable.h"
+
+class CGameAIObject;
+class CGameObject;
+class CGameSprite;
+class CGameContainer;
+class CGameDoor;
+class CGameTrigger;
+class CGameAmbient;
+class CGameSpawnPoint;
+class CGameStaticAnimation;
+class CGameTiledObject;
+class CProjectileArea;
+struct CAreaEntrance;
+struct CAreaActorRecord;
+
+// The area's map notes: 52-byte note records, kept in order.
+class CGameAreaNotes {
+public:
+    static constexpr uint32_t kRecordSize = 52;
+    struct CNote {
+        uint8_t m_record[kRecordSize];  // x, y, strref, style, reserved zeros
+    };
+    void Add(const uint8_t* pRecord);
+    int GetCount() const { return int(m_notes.size()); }
+    const CNote& GetNote(int n) const { return m_notes[size_t(n)]; }
+
+private:
+    std::vector<CNote> m_notes;  // notes in the order added
+};
+
+// The explored cells of the area, one bit per 32 x 32-pixel cell.
+class CAreaVisibility {
+public:
+    void SetExplored(const uint8_t* pBits, uint32_t nBytes) { m_explored.assign(pBits, pBits + nBytes); }
+    const std::vector<uint8_t>& GetExplored() const { return m_explored; }
+    bool IsTileExplored(uint32_t nTile) const
+    {
+        return nTile / 8 < m_explored.size() && (m_explored[nTile / 8] >> (nTile % 8) & 1) != 0;
+    }
+
+private:
+    std::vector<uint8_t> m_explored;  // bit n: cell n explored
+};
+
+// The area's search map, named after the area with "SR" appended; its cells
+// come with path finding.
+class CAreaSearchMap {
+public:
+    void Load(const CResRef& resRef) { m_resRef = resRef; }
+    const CResRef& GetResRef() const { return m_resRef; }
+
+private:
+    CResRef m_resRef;  // the search-map resource
+};
 
 class CGameArea {
 public:
     // Area-type bit: nights last longer here.
     static constexpr uint16_t kTypeExtendedNight = 0x40;
+    static constexpr int kSongSlots = 10;
+    static constexpr int kRestCreatures = 10;
 
-    explicit CGameArea(uint8_t nAreaNumber = 0) : m_nAreaNumber(nAreaNumber) {}
-    virtual ~CGameArea() = default;
+    explicit CGameArea(uint8_t nAreaNumber = 0);
+    virtual ~CGameArea();
     CGameArea(const CGameArea&) = delete;
     CGameArea& operator=(const CGameArea&) = delete;
 
@@ -22,6 +84,47 @@ public:
     const CResRef& GetResRef() const { return m_resRef; }
     void SetResRef(const CResRef& resRef) { m_resRef = resRef; }
     uint8_t GetAreaNumber() const { return m_nAreaNumber; }
+
+    // ---- The area file ----
+    // Builds the area from its resource (the name set before). False, with
+    // one log line naming the area and the damaged section, when the
+    // resource is missing or damaged; then nothing is built and no object
+    // id is taken.
+    bool Load();
+    // The same from bytes in memory (the resource's or a test's).
+    bool LoadFromData(const uint8_t* pData, uint32_t nSize);
+    bool IsLoaded() const { return m_bLoaded != 0; }
+    // The area file of the live state, in the order Load reads it.
+    std::vector<uint8_t> Marshal();
+    // Stores that file as the area resource's data in override set 0.
+    bool SaveToResource();
+
+    // ---- Its state ----
+    uint16_t GetWidth() const { return m_nWidth; }
+    uint16_t GetHeight() const { return m_nHeight; }
+    uint32_t GetHeaderFlags() const { return m_dwHeaderFlags; }
+    CVariableTable& GetVariables() { return m_variables; }
+    CVariableTable& GetNamedObjects() { return m_namedObjects; }
+    CGameAreaNotes& GetNotes() { return m_notes; }
+    CAreaVisibility& GetVisibility() { return m_visibility; }
+    CAreaSearchMap& GetSearchMap() { return m_searchMap; }
+    int32_t GetScriptRunnerId() const;
+    CGameAIObject* GetScriptRunner() const { return m_pScriptRunner.get(); }
+    const std::vector<std::unique_ptr<CGameSprite>>& GetActors() const { return m_actors; }
+    const std::vector<std::unique_ptr<CGameContainer>>& GetContainers() const { return m_containers; }
+    const std::vector<std::unique_ptr<CGameDoor>>& GetDoors() const { return m_doors; }
+    const std::vector<std::unique_ptr<CGameTrigger>>& GetRegions() const { return m_regions; }
+    const std::vector<std::unique_ptr<CGameAmbient>>& GetAmbients() const { return m_ambients; }
+    const std::vector<std::unique_ptr<CGameSpawnPoint>>& GetSpawnPoints() const { return m_spawnPoints; }
+    const std::vector<std::unique_ptr<CAreaEntrance>>& GetEntrances() const { return m_entrances; }
+    const std::vector<std::unique_ptr<CGameStaticAnimation>>& GetAnimations() const { return m_animations; }
+    const std::vector<std::unique_ptr<CGameTiledObject>>& GetTiledObjects() const { return m_tiledObjects; }
+    const std::vector<std::unique_ptr<CProjectileArea>>& GetProjectiles() const { return m_projectiles; }
+    // Builds and keeps a container announced by another player; null when
+    // no object id is free.
+    CGameContainer* AddContainer(const struct CContainerAddData& data);
+    // False when the area has no entrance of that name.
+    bool FindEntrance(const char* pszName, CPoint& pt, uint16_t& nFacing) const;
 
     // The area becomes, or stops being, the one on screen.
     void OnActivate() { m_bActive = 1; }
@@ -38,11 +141,52 @@ public:
     int32_t m_nKey = 0;                // session key given while it loaded
     int32_t m_nFirstSerial = -1;       // lowest object serial handed out while it loaded
 
+    // Header state kept for the area file.
+    CResRef m_layout;                       // tile layout resource
+    uint16_t m_nWeather[4] = {};            // rain, snow, fog, lightning
+    uint16_t m_nRestChance[2] = {};         // rest interruption chance by day, night
+    CResRef m_restMovie[2];                 // rest movies by day, night
+    uint32_t m_nTimeStored = 0;             // game time when it was stored
+    CResRef m_ambient[2];                   // day, night ambients
+    uint16_t m_nAmbientVolume[2] = {};      // their volumes
+    uint32_t m_songs[kSongSlots] = {};      // song slots
+    CResRef m_restCreatures[kRestCreatures]; // creatures a rest interruption brings
+    uint16_t m_nRestCreatureNumber = 0;     // creatures per interruption
+    uint32_t m_nRestLifetime = 0;           // their lifetime, seconds
+
 private:
+    void BuildHeader(const uint8_t* pData);
+    void MarshalHeader(uint8_t* pData) const;
+    void BuildObjects(const uint8_t* pData, uint32_t nElapsed);
+    std::unique_ptr<CGameSprite> BuildActor(const uint8_t* pData, const CAreaActorRecord& entry);
+    void AddNamedObject(const CString& strName, int32_t nId);
+    void DeleteObjects();
+
     CVistaron m_view;               // the view that shows this area
     CResRef m_resRef;               // the area resource's name
     uint8_t m_nAreaNumber;          // the loaded-area slot it is kept in
     uint8_t m_bActive = 0;          // it is the area on screen
+    uint8_t m_bLoaded = 0;          // Load succeeded
     CPoint m_ptLastMouse;           // last pointer move received
     int32_t m_nMouseMoves = 0;      // pointer moves received
+    uint16_t m_nWidth = 0;          // pixels
+    uint16_t m_nHeight = 0;         // pixels
+    uint32_t m_dwHeaderFlags = 0;   // bit 0: no saving
+    CVariableTable m_variables;     // area variables
+    CVariableTable m_namedObjects;  // script names to object ids
+    CGameAreaNotes m_notes;         // map notes
+    CAreaVisibility m_visibility;   // explored cells
+    CAreaSearchMap m_searchMap;     // search map
+    // The objects it built, owned; deleted before the lists above.
+    std::unique_ptr<CGameAIObject> m_pScriptRunner;
+    std::vector<std::unique_ptr<CGameSprite>> m_actors;
+    std::vector<std::unique_ptr<CGameContainer>> m_containers;
+    std::vector<std::unique_ptr<CGameDoor>> m_doors;
+    std::vector<std::unique_ptr<CGameTrigger>> m_regions;
+    std::vector<std::unique_ptr<CGameAmbient>> m_ambients;
+    std::vector<std::unique_ptr<CGameSpawnPoint>> m_spawnPoints;
+    std::vector<std::unique_ptr<CAreaEntrance>> m_entrances;
+    std::vector<std::unique_ptr<CGameStaticAnimation>> m_animations;
+    std::vector<std::unique_ptr<CGameTiledObject>> m_tiledObjects;
+    std::vector<std::unique_ptr<CProjectileArea>> m_projectiles;
 };

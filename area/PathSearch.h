@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Path searches run a step at a time, once per frame before the timer
 // update, so that a long search never stalls a frame.
 
@@ -22,3 +24,7 @@ private:
 
 // One step of the pending path searches.
 void PathSearchStep();
+
+// The full node budget every search shares ("Path Search Nodes"); the quit
+// writes it back to the settings.
+int32_t GetPathSearchNodes();

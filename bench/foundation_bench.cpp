@@ -85,6 +85,32 @@ void Append_std(benchmark::State& state)
 }
 BENCHMARK(Append_std)->Name("Append64Words/std");
 
+// A log or caption line built from 20 short pieces of mixed lengths.
+const char* const kPieces[20] = {"area ", "AR0602", ": ", "door ", "7", " of ", "12", ", ", "x=", "1024",
+                                 ", y=", "768", "; ", "state ", "open", " (", "locked", ")", " by ", "Ostrel"};
+
+void Append20_CString(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CString s;
+        for (const char* pszPiece : kPieces)
+            s += pszPiece;
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(Append20_CString)->Name("Append20Pieces/CString");
+
+void Append20_std(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::string s;
+        for (const char* pszPiece : kPieces)
+            s += pszPiece;
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(Append20_std)->Name("Append20Pieces/std");
+
 void Format_CString(benchmark::State& state)
 {
     CString s;
@@ -174,13 +200,13 @@ BENCHMARK(MapInsertLookup_std)->Name("Map64InsertLookup/std");
 // Console output as usual, plus the time of each run kept for the ratios.
 class CPairReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> m_times;  // benchmark name -> ns per iteration
+    std::map<std::string, double> m_times;  // benchmark name -> CPU ns per iteration (steady on a busy machine)
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_installation.h"
 #include "libsql/sql.h"
 #include "resource/KeyFile.h"
 #include "resource/ResRef.h"
@@ -21,87 +22,19 @@
 
 namespace {
 
-constexpr uint32_t kArchives = 50;
-constexpr uint32_t kPerArchive = 2000;
-constexpr uint32_t kResources = kArchives * kPerArchive;
+using bench::kArchives;
+using bench::kPerArchive;
+using bench::kResources;
+using bench::ResourceName;
 
-void Put(std::string& out, uint32_t v, int nBytes)
+uint32_t FourBytes(uint32_t)
 {
-    for (int i = 0; i < nBytes; ++i)
-        out.push_back(char(v >> (8 * i)));
+    return 4;
 }
 
-std::string ResourceName(uint32_t i)
+bench::CInstallation& Installation()
 {
-    char sz[16];
-    snprintf(sz, sizeof sz, "R%07u", i);
-    return sz;
-}
-
-// The generated installation: key file and archives in a temporary folder.
-struct CInstallation {
-    std::string m_strFolder;
-    std::string m_strKey;
-
-    CInstallation()
-    {
-        char szTemplate[] = "/tmp/ostrel-bench-XXXXXX";
-        m_strFolder = mkdtemp(szTemplate);
-        std::filesystem::create_directories(m_strFolder + "/data");
-        std::string key = "KEY V1  ";
-        uint32_t nArchiveOffset = 24, nResourceOffset = nArchiveOffset + 12 * kArchives;
-        uint32_t nNames = nResourceOffset + 14 * kResources;
-        Put(key, kArchives, 4);
-        Put(key, kResources, 4);
-        Put(key, nArchiveOffset, 4);
-        Put(key, nResourceOffset, 4);
-        std::string names;
-        for (uint32_t a = 0; a < kArchives; ++a) {
-            char sz[32];
-            snprintf(sz, sizeof sz, "data/a%02u.bif", a);
-            Put(key, 0, 4);
-            Put(key, nNames + uint32_t(names.size()), 4);
-            Put(key, uint32_t(strlen(sz)) + 1, 2);
-            Put(key, 0, 2);
-            names += sz;
-            names.push_back('\0');
-            WriteArchive(m_strFolder + "/" + sz, a);
-        }
-        for (uint32_t i = 0; i < kResources; ++i) {
-            std::string name = ResourceName(i);
-            key += name;
-            Put(key, RES_TYPE_ITM, 2);
-            Put(key, (i / kPerArchive) << 20 | (i % kPerArchive), 4);
-        }
-        key += names;
-        m_strKey = m_strFolder + "/mesoth.key";
-        std::ofstream(m_strKey, std::ios::binary) << key;
-    }
-    ~CInstallation() { std::filesystem::remove_all(m_strFolder); }
-
-    static void WriteArchive(const std::string& path, uint32_t a)
-    {
-        std::string bif = "BIFFV1  ";
-        Put(bif, kPerArchive, 4);
-        Put(bif, 0, 4);
-        Put(bif, 20, 4);
-        uint32_t nData = 20 + 16 * kPerArchive;
-        for (uint32_t i = 0; i < kPerArchive; ++i) {
-            Put(bif, i, 4);
-            Put(bif, nData + 4 * i, 4);
-            Put(bif, 4, 4);
-            Put(bif, RES_TYPE_ITM, 2);
-            Put(bif, 0, 2);
-        }
-        for (uint32_t i = 0; i < kPerArchive; ++i)
-            Put(bif, a * kPerArchive + i, 4);
-        std::ofstream(path, std::ios::binary) << bif;
-    }
-};
-
-CInstallation& Installation()
-{
-    static CInstallation installation;
+    static bench::CInstallation installation(FourBytes);
     return installation;
 }
 
@@ -124,12 +57,12 @@ void CloseIndex()
 
 void BM_IndexKeyFile(benchmark::State& state)
 {
-    const CInstallation& install = Installation();
+    const bench::CInstallation& install = Installation();
     for (auto _ : state) {
         state.PauseTiming();
         OpenIndex();
         state.ResumeTiming();
-        LoadKeyFile(install.m_strKey.c_str());
+        LoadKeyFile(install.GetKeyPath().c_str());
         state.PauseTiming();
         CloseIndex();
         state.ResumeTiming();
@@ -171,12 +104,12 @@ BENCHMARK(BM_SqliteInsertSameRows)->Unit(benchmark::kMillisecond);
 
 void BM_ResolveEveryName(benchmark::State& state)
 {
-    const CInstallation& install = Installation();
+    const bench::CInstallation& install = Installation();
     // The whole start-up, from the installation folder: the archives are
     // found through "install:/".
     std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(install.m_strFolder);
-    setenv("XDG_DOCUMENTS_DIR", (install.m_strFolder + "/docs").c_str(), 1);
+    std::filesystem::current_path(install.GetFolder());
+    setenv("XDG_DOCUMENTS_DIR", (install.GetFolder() + "/docs").c_str(), 1);
     g_pDatabase = sql_open(nullptr, 0);
     sql_setmessagecallback(g_pDatabase, Quiet);
     InitResourceManager();

@@ -74,7 +74,7 @@ void RunFill(benchmark::State& state, bool bConvex, uint32_t nFlags)
     poly.SetVertices(scene.verts.data(), uint16_t(scene.verts.size()));
     const CRect clip(0, 0, kWidth, kHeight);
     for (auto _ : state) {
-        bool bDone = bConvex ? poly.FillConvex(scene.frame.data(), kWidth * 4, clip, kInk, nFlags, CPoint())
+        bool bDone = bConvex ? poly.FillDithered(scene.frame.data(), kWidth * 4, clip, kInk, nFlags, CPoint())
                              : poly.Fill(scene.frame.data(), kWidth * 4, clip, kInk, nFlags, CPoint());
         benchmark::DoNotOptimize(bDone);
         benchmark::ClobberMemory();
@@ -84,7 +84,7 @@ void RunFill(benchmark::State& state, bool bConvex, uint32_t nFlags)
 }
 
 void BM_PolygonFill(benchmark::State& state) { RunFill(state, false, 1); }
-void BM_PolygonFillConvex(benchmark::State& state) { RunFill(state, true, 1); }
+void BM_PolygonFillDithered(benchmark::State& state) { RunFill(state, true, 1); }
 void BM_PolygonFillHalveAlpha(benchmark::State& state) { RunFill(state, false, 0); }
 
 void BM_MemsetSameSpans(benchmark::State& state)
@@ -101,7 +101,7 @@ void BM_MemsetSameSpans(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PolygonFill);
-BENCHMARK(BM_PolygonFillConvex);
+BENCHMARK(BM_PolygonFillDithered);
 BENCHMARK(BM_PolygonFillHalveAlpha);
 BENCHMARK(BM_MemsetSameSpans);
 

@@ -23,6 +23,9 @@ function(ostrel_tests folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${folder} ${ARG_DEPENDS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  # Committed fixtures are found from the source tree: __FILE__ is relative
+  # when ccache rewrites paths under CCACHE_BASEDIR.
+  target_compile_definitions(${target} PRIVATE OSTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${folder}

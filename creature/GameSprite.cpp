@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "animation/CreatureAnimation.h"
+#include "creature/AreaActor.h"
 #include "effects/GameEffect.h"
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
@@ -27,8 +28,10 @@ CResRef ReadResRef(const uint8_t* p)
 CGameSprite::CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource)
 {
     m_nObjectType = kTypeSprite;
+    m_pAreaActor = std::make_unique<CAreaActorState>();
     if (!Unmarshal(pRecord, nSize, pszSource))
         return;
+    m_pAreaActor->m_record.assign(pRecord, pRecord + nSize);
     int32_t nId;
     m_bBuilt = CObjectTable::Add(nId, this) == 0;
 }
@@ -52,10 +55,13 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
     uint8_t colors[CCreatureAnimation::kColorRanges];
     for (int i = 0; i < CCreatureAnimation::kColorRanges; i++)
         colors[i] = pRecord[0x02C + i] == 0xFF ? 0 : pRecord[0x02C + i];
+    memcpy(m_baseColors, pRecord + 0x02C, sizeof m_baseColors);
     m_pAnimation.reset(CCreatureAnimation::Create(ReadLE16(pRecord + 0x028), colors, 0));
     m_portraitSmall = ReadResRef(pRecord + 0x034);
     m_portraitLarge = ReadResRef(pRecord + 0x03C);
     memcpy(m_levels, pRecord + 0x234, sizeof m_levels);
+    m_activeStats.SetLevels(m_levels);
+    m_nKit = uint32_t(ReadLE16(pRecord + 0x244)) << 16 | ReadLE16(pRecord + 0x246);
     CObjectSpecifier& typeAI = m_storedTypeAI;
     typeAI.SetEnemyAlly(pRecord[0x270]);
     typeAI.SetGeneral(pRecord[0x271]);
@@ -71,6 +77,7 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
     m_strScriptName = szScript;
     typeAI.SetName(m_strScriptName);
     m_dialog = ReadResRef(pRecord + 0x2CC);
+    m_storedTypeAI2 = typeAI;
     m_typeAI = typeAI;
     // A dead creature is of the general kind "dead" whatever its record says.
     if (!IsAlive())
@@ -88,4 +95,9 @@ void CGameSprite::AddEffect(CGameEffect* pEffect)
 {
     if (pEffect != nullptr)
         m_effects.emplace_back(pEffect);
+}
+
+void CGameSprite::RemoveEffects(uint16_t nOpcode)
+{
+    std::erase_if(m_effects, [nOpcode](const std::unique_ptr<CGameEffect>& p) { return p->GetOpcode() == nOpcode; });
 }

@@ -15,6 +15,7 @@
 //    0x034    8 small portrait
 //    0x03C    8 large portrait
 //    0x234    3 levels of the class parts
+//    0x244    4 kit: the word at 0x244 is the high half, 0x246 the low half
 //    0x270    1 enemy-ally  0x271 general  0x272 race  0x273 class
 //    0x274    1 specific    0x275 gender   0x276 5 special cases
 //    0x27B    1 alignment
@@ -26,11 +27,15 @@
 #include <memory>
 #include <vector>
 
+#include "creature/DerivedStats.h"
 #include "foundation/CString.h"
 #include "resource/ResRef.h"
 #include "script/GameObject.h"
 
 class CCreatureAnimation;
+struct CAreaActorRecord;
+struct CAreaActorState;
+class CGameArea;
 class CGameEffect;
 
 class CGameSprite : public CGameObject {
@@ -58,6 +63,17 @@ public:
     // The first stored specifier: the record's, kept beside the live one.
     const CObjectSpecifier& GetStoredAIType() const { return m_storedTypeAI; }
     uint8_t GetClassLevel(int nPart) const { return m_levels[nPart]; }
+    // The second stored specifier: a copy of the record's, kept apart.
+    const CObjectSpecifier& GetStoredAIType2() const { return m_storedTypeAI2; }
+    // The kit value as stored in the record.
+    uint32_t GetKitRaw() const { return m_nKit; }
+    // The statistics in use by the rules.
+    const CDerivedStats& GetActiveStats() const { return m_activeStats; }
+    CDerivedStats& GetActiveStats() { return m_activeStats; }
+    // The seven colour bytes of the base statistics in record order: metal,
+    // minor, major, skin, leather, armour, hair.
+    uint8_t* GetBaseColors() { return m_baseColors; }
+    const uint8_t* GetBaseColors() const { return m_baseColors; }
     CCreatureAnimation* GetAnimation() const { return m_pAnimation.get(); }
 
     const CResRef& GetDialog() const { return m_dialog; }
@@ -81,6 +97,9 @@ public:
     bool IsPartyStopwatchRunning() const { return m_bStopwatchRunning != 0; }
     void UpdateSelectionMarker() { m_nMarkerUpdates++; }
     int32_t GetMarkerUpdateCount() const { return m_nMarkerUpdates; }
+    // The overhead "current/maximum" hit-point text is shown (forced).
+    void ShowHitPointsOverHead() { m_nHitPointDisplays++; }
+    int32_t GetHitPointDisplayCount() const { return m_nHitPointDisplays; }
     void SetHappiness(int16_t nValue) { m_nHappiness = nValue; }
     int16_t GetHappiness() const { return m_nHappiness; }
     // Its reputation-dependent state follows the party's reputation.
@@ -89,6 +108,16 @@ public:
     // Takes an effect; the creature owns it.
     void AddEffect(CGameEffect* pEffect);
     const std::vector<std::unique_ptr<CGameEffect>>& GetEffects() const { return m_effects; }
+    // Drops (and destroys) every effect of that opcode.
+    void RemoveEffects(uint16_t nOpcode);
+
+    // ---- Area actor entries (creature/AreaActor.cpp) ----
+    // A new entry for the area writer, with the creature's record beside it
+    // in record; the creature's position is kept within the area.
+    CAreaActorRecord* BuildAreaActorEntry(CGameArea* pArea, std::vector<uint8_t>& record);
+    // What the constructor does not take of an entry it was built from.
+    void ApplyAreaActorEntry(const CAreaActorRecord& entry);
+    CAreaActorState& GetAreaActorState() { return *m_pAreaActor; }
 
 private:
     bool Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* pszSource);
@@ -102,6 +131,10 @@ private:
     CResRef m_portraitLarge;               // large portrait
     CString m_strScriptName;               // script name
     CObjectSpecifier m_storedTypeAI;       // the record's specifier
+    CObjectSpecifier m_storedTypeAI2;      // the second stored copy
+    uint32_t m_nKit = 0;                   // kit value as stored
+    CDerivedStats m_activeStats;           // statistics in use
+    uint8_t m_baseColors[7] = {};          // base colour bytes, as in the record
     CResRef m_dialog;                      // current dialog
     CResRef m_interactionDialog;           // dialog of party interactions
     std::unique_ptr<CCreatureAnimation> m_pAnimation; // its animation; owned
@@ -111,7 +144,9 @@ private:
     uint8_t m_nLastSoundEntry = 0;         // last sound-set entry played
     int32_t m_nSoundPlays = 0;             // sound-set entries played
     int32_t m_nMarkerUpdates = 0;          // selection marker refreshes
+    int32_t m_nHitPointDisplays = 0;       // overhead hit-point texts shown
     int16_t m_nHappiness = 0;              // happiness from the reputation
     int16_t m_nReputationState = 0;        // reputation its state follows
     std::vector<std::unique_ptr<CGameEffect>> m_effects; // effects applied; owned
+    std::unique_ptr<CAreaActorState> m_pAreaActor;        // area-entry state and record; owned
 };

@@ -26,12 +26,16 @@ constexpr int kLargestPooled = 768;
 // Created on first use and kept for the life of the process.
 CFixedAlloc* s_apPools[kPoolCount];
 
+// The capacities double from 4 to 512, then 768 closes the row.
 int PoolIndexForLength(int nLen)
 {
-    for (int i = 0; i < kPoolCount; i++)
-        if (nLen <= kPools[i].nCapacity)
-            return i;
-    return -1;
+    if (nLen <= 4)
+        return 0;
+    if (nLen > kLargestPooled)
+        return -1;
+    if (nLen > 512)
+        return kPoolCount - 1;
+    return 32 - __builtin_clz(unsigned(nLen - 1)) - 2;
 }
 
 CFixedAlloc& Pool(int i)
@@ -127,13 +131,10 @@ void CString::AllocBuffer(int nLen)
 void CString::FreeData(CStringData* pData)
 {
     int nAlloc = pData->nAllocLength;
-    if (nAlloc <= kLargestPooled) {
-        for (int i = 0; i < kPoolCount; i++) {
-            if (kPools[i].nCapacity == nAlloc) {
-                Pool(i).Free(pData);
-                return;
-            }
-        }
+    int i = PoolIndexForLength(nAlloc);
+    if (i >= 0 && kPools[i].nCapacity == nAlloc) {
+        Pool(i).Free(pData);
+        return;
     }
     ::operator delete(pData);
 }
@@ -225,20 +226,12 @@ const CString& CString::operator=(char ch)
     return *this;
 }
 
-void CString::ConcatInPlace(int nSrcLen, const char* pszSrcData)
+void CString::ConcatGrow(int nSrcLen, const char* pszSrcData)
 {
-    if (nSrcLen == 0)
-        return;
+    // The old buffer goes only after the copy: the source may lie in it.
     CStringData* pOld = GetData();
-    if (pOld->nRefs > 1 || pOld->nDataLength + nSrcLen > pOld->nAllocLength) {
-        // The old buffer goes only after the copy: the source may lie in it.
-        ConcatCopy(pOld->nDataLength, m_pchData, nSrcLen, pszSrcData);
-        Release(pOld);
-    } else {
-        memcpy(m_pchData + pOld->nDataLength, pszSrcData, size_t(nSrcLen));
-        pOld->nDataLength += nSrcLen;
-        m_pchData[pOld->nDataLength] = '\0';
-    }
+    ConcatCopy(pOld->nDataLength, m_pchData, nSrcLen, pszSrcData);
+    Release(pOld);
 }
 
 const CString& CString::operator+=(const CString& src)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 // Header that sits right before the characters of every string buffer.
@@ -60,6 +61,7 @@ public:
         return *this;
     }
     void AssignCopy(int nSrcLen, const char* pszSrcData);
+    // Inline while the text fits the buffer it owns; out of line when it grows.
     void ConcatInPlace(int nSrcLen, const char* pszSrcData);
     void Empty();
     void SetAt(int nIndex, char ch);
@@ -120,6 +122,7 @@ protected:
     void CopyBeforeWrite();
     void AllocCopy(CString& dest, int nCopyLen, int nCopyIndex, int nExtraLen) const;
     void ConcatCopy(int nSrc1Len, const char* pszSrc1Data, int nSrc2Len, const char* pszSrc2Data);
+    void ConcatGrow(int nSrcLen, const char* pszSrcData);
     static void Release(CStringData* pData);
     static void FreeData(CStringData* pData);
     static CStringData* NilData() { return reinterpret_cast<CStringData*>(s_aNilData); }
@@ -154,8 +157,29 @@ inline CString::CString(const CString& src)
 
 inline void CString::Release(CStringData* pData)
 {
-    if (pData != NilData() && __atomic_sub_fetch(&pData->nRefs, 1, __ATOMIC_ACQ_REL) <= 0)
+    if (pData == NilData())
+        return;
+    // A sole owner cannot race with a copy (a copy needs a string that holds
+    // the buffer), so it frees without the interlocked decrement.
+    if (__atomic_load_n(&pData->nRefs, __ATOMIC_ACQUIRE) == 1 ||
+        __atomic_sub_fetch(&pData->nRefs, 1, __ATOMIC_ACQ_REL) <= 0)
         FreeData(pData);
+}
+
+inline void CString::ConcatInPlace(int nSrcLen, const char* pszSrcData)
+{
+    CStringData* pData = GetData();
+    if (nSrcLen == 0)
+        return;
+    // Written in place only into an unshared buffer with room; the growth to
+    // the exact new length keeps the pools' capacities as the only reserve.
+    if (pData->nRefs > 1 || pData->nDataLength + nSrcLen > pData->nAllocLength) {
+        ConcatGrow(nSrcLen, pszSrcData);
+        return;
+    }
+    __builtin_memcpy(m_pchData + pData->nDataLength, pszSrcData, size_t(nSrcLen));
+    pData->nDataLength += nSrcLen;
+    m_pchData[pData->nDataLength] = '\0';
 }
 
 inline CString::~CString()

@@ -1,5 +1,7 @@
 #include "foundation/Folders.h"
 
+#include "foundation/FileError.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,5 +159,9 @@ bool CreateDirectoryUtf8(const char* pszPath)
 bool RemoveDirectoryUtf8(const char* pszPath)
 {
     CNativePath native(pszPath);
-    return rmdir(native) == 0 || errno == ENOENT;
+    if (rmdir(native) == 0)
+        return true;
+    // Only a missing parent counts as done; a folder missing from an existing
+    // parent is reported, as a caller may have named the wrong one.
+    return SystemErrorFromErrno(errno, native) == SYSTEM_ERROR_PATH_NOT_FOUND;
 }

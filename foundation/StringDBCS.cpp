@@ -188,7 +188,11 @@ int WrapTextToLines(CTextMeasure& font, const CString& text, int nWidth, int nLi
                 nLastBlank = p;
             int nMeasured = font.GetStringWidth(line.Left(nEnd + 1), 4096);
             bool bBlank = !bLead && c == ' ';
-            if (!bLast && (nMeasured > nLimit || (bBlank && nMeasured >= nSoftWidth))) {
+            if (nMeasured > nLimit || (bBlank && nMeasured >= nSoftWidth)) {
+                // The last line keeps the whole rest, and a break character past this point
+                // is no longer looked at (it is not cut even when asked).
+                if (bLast)
+                    break;
                 // At the last blank (which is dropped), else before this character.
                 const bool bAtBlank = !bBreakAnywhere && nLastBlank >= 0;
                 const int nCut = bAtBlank ? nLastBlank : p;

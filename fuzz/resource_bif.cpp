@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         return 0;
     }
     CBifArchive archive;
-    archive.m_located.m_hFile = hFile;
-    archive.m_located.m_nFileSize = nSize;
+    if (!MapOpenedFile(hFile, "fuzz.bif", archive.m_located))
+        return 0;
     if (MapBifTables(archive, "fuzz.bif")) {
         // A bounded sample of entries: the first files and every tile set.
         for (uint32_t i = 0; i < archive.m_nFiles && i < 64; ++i)

@@ -1,34 +1,183 @@
 #pragma once
 
-// The game's rule tables: 2DA tables loaded by name once, when the game
-// object is built, and the queries that read them. A missing table is empty,
-// so every query answers with its default; no query reports an error.
+// The game's rule tables: 200 text tables and 6 symbol tables, each loaded
+// once by its resource name when the game object is built, plus one table
+// per kit named by "KitList". Every rule question of the game is answered
+// from them. A missing table is empty, so a query gives its default; no query
+// reports an error.
 //
-// Tables so far:
-//   HAPPY     happiness of a party member by alignment column (0 neutral,
-//             1 good, 2 evil) and reputation row
-//   Reputati  reputation change by event column and reputation row
-//   INTERDIA  interaction dialogs of joinable characters by script name
-//   PDIALOG   party, join and dream files of joinable characters by script name
+// Cells become numbers in two ways, kept apart because the tables rely on
+// both: read as a number (the leading decimal integer, 0 without digits),
+// and scanned (the target keeps its value when the cell holds no number).
 
 #include <cstdint>
 
 #include "foundation/CString.h"
+#include "foundation/Geometry.h"
+#include "foundation/PtrList.h"
+#include "game/RuleTableList.h"
 #include "resource/2DArray.h"
+#include "resource/ResRef.h"
+#include "script/IdsTable.h"
+
+class CGameSprite;
+class CObjectSpecifier;
+class CDerivedStats;
+
+// A list of 32-bit numbers; nodes come in blocks of 10.
+class CDWordList : public CNodeList<uint32_t> {
+public:
+    explicit CDWordList(int nBlockSize = 10) : CNodeList<uint32_t>(nBlockSize) {}
+    POSITION AddTail(uint32_t n) { return LinkTail(n); }
+};
 
 class CGameRules {
 public:
-    // Loads every table by name.
+    static constexpr uint32_t kNoKit = 0x4000;
+    static constexpr int kMaxKitTables = 256;
+
+    // Loads every table by name, then the kit tables.
     CGameRules();
+    // Deletes the kit tables, then the tables in reverse member order.
+    ~CGameRules();
     CGameRules(const CGameRules&) = delete;
     CGameRules& operator=(const CGameRules&) = delete;
 
-    // The reverb parameters of a named sound environment from the tables
-    // SndResRf and SndEnvrn: non-zero when the name is known, and then the
-    // five values are written. Without those tables no name is known.
-    uint8_t GetSoundEnvironment(const char* pszName, int32_t* pEnvironment, float* pVolume,
-                                float* pDecay, float* pDamping, int32_t* pFlags);
+    // ---- Cell readers ----
+    // The decimal integer at the start of the cell (blanks skipped, a sign),
+    // 0 when no digit comes.
+    static int32_t ReadNumber(const CString& strCell);
+    // The cell as a decimal integer or float: false, and the target as it
+    // was, when the cell does not begin with a number.
+    static bool Scan(const CString& strCell, int32_t& nValue);
+    static bool Scan(const CString& strCell, float& fValue);
 
+    // ---- Class keys ----
+    CString GetClassString(uint8_t nClass, uint32_t nKit) const;
+    static CString GetRaceString(uint8_t nRace);
+    static CString GetAlignmentString(uint8_t nAlignment);
+    int32_t GetClassKitColumn(uint8_t nClass, uint32_t nKit) const;
+    // The class-ability table of a class and kit, or null; owned here.
+    const C2DArray* GetClassAbilityTable(uint8_t nClass, uint32_t nKit) const;
+    static CString GetReputationKey(uint16_t nValue);
+    static CString GetPowerKey(uint16_t nValue);
+    static uint8_t GetFlagIndex(uint16_t nFlag);
+    // The number of kit tables loaded.
+    int GetKitTableCount() const;
+
+    // ---- Start areas and world values ----
+    void GetStartArea(CResRef& area, CPoint& pt) const;
+    void GetTutorialStartArea(CResRef& area, CPoint& pt) const;
+    void GetMultiplayerStartArea(CResRef& area, CPoint& pt) const;
+    CPoint GetStartPosition(int nSlot) const;
+    CPoint GetTutorialStartPosition(int nSlot) const;
+    CPoint GetMultiplayerStartPosition(int nSlot) const;
+    uint8_t GetStartingReputation(uint8_t nAlignment) const;
+    CResRef GetFamiliarResref(uint8_t nAlignment) const;
+    CResRef GetPartyCharacter(int nRow) const;
+    int32_t GetSoundFrequency() const;
+    int32_t GetSoundProbability() const;
+    int32_t GetSoundReplayDelay() const;
+    int32_t GetSoundSpecialProbability() const;
+    uint8_t GetDonationRumor(int32_t nAmount) const;
+    int32_t GetBountyChance(uint16_t nNumber) const;
+
+    // ---- Thief skills, class skills, limits ----
+    int32_t GetThiefStartPoints(const CGameSprite& sprite) const;
+    int32_t GetThiefLevelPoints(const CGameSprite& sprite) const;
+    int32_t GetThiefStartPointsForThief(const CGameSprite& sprite) const;
+    int32_t GetThiefSkillPoints(const CGameSprite& sprite, const CString& strSkill, uint8_t nClass) const;
+    int32_t GetClassInitialSkill(const CGameSprite& sprite, const CString& strSkill) const;
+    void GetBardSkills(uint8_t nLevel, uint8_t& nValue) const;
+    void GetRangerSkills(uint8_t nLevel, uint8_t& nValue) const;
+    int32_t GetTrapLimit(const CGameSprite& sprite) const;
+    int32_t GetLimit(const CString& strRow) const;
+
+    // ---- Combat values ----
+    void GetWeaponStyleBonus(int32_t nStyle, int32_t nPoints, int32_t* pDamageRight, int32_t* pDamageLeft,
+                             int32_t* pThac0Right, int32_t* pThac0Left, int32_t* pAcBase, int32_t* pAcMissile,
+                             int32_t* pSpeed, int32_t* pCriticalRoll) const;
+    int32_t GetClassThac0Bonus(const CGameSprite& sprite) const;
+    int32_t GetRaceThac0Bonus(int32_t nRow, uint8_t nRace) const;
+    int32_t GetsProficiencyAttacks(uint8_t nClass, uint32_t nKit) const;
+    int32_t GetUnarmedDivisor(uint8_t nClass, uint32_t nKit) const;
+    int32_t GetZeroSkillThac0(uint8_t nClass, uint32_t nKit) const;
+    CString GetMonkFistItem(int32_t nLevel) const;
+    uint16_t GetMaxProficiency(uint8_t nClass, uint8_t nFirstClass, uint8_t nSecondClass, int32_t bCombine,
+                               int32_t nProficiency, uint32_t nKit) const;
+    static int32_t GetWarriorAttackBonus(const CObjectSpecifier& type, const CDerivedStats& stats);
+
+    // ---- Animation tables ----
+    int32_t GetAnimationAttributes(uint16_t nAnimationId, char* pArmorMaxCode, uint8_t* pCanLieDown,
+                                   uint8_t* pDetectedByInfravision, int32_t* pDoubleBlit, int32_t* pEquipHelmet,
+                                   int32_t* pSplitBams, uint8_t* pColorBlood, uint8_t* pColorChunks,
+                                   int32_t* pFalseColor, CString* pHeightCode, CString* pHeightCodeHelmet,
+                                   CString* pHeightCodeShield, int32_t* pSoundFrequency, uint8_t* pPersonalSpace,
+                                   CString* pResRef, CString* pResRefPaperDoll, char* pResRefArmorBase,
+                                   char* pResRefArmorSpecific, CString* pResRefShadow) const;
+    int32_t GetAnimationSpeed(uint16_t nAnimationId, int32_t nDefault) const;
+    void GetDefaultColors(CGameSprite& sprite) const;
+
+    // ---- Class and race texts ----
+    int32_t GetRaceTextStrref1(int32_t nRace) const;
+    int32_t GetRaceTextStrref(int32_t nRace) const;
+    int32_t GetRaceStrref(int32_t nRace) const;
+    int32_t GetClassLowerStrref(int32_t nClass, uint32_t nKit, uint32_t nFlags) const;
+    int32_t GetClassTextStrref(int32_t nClass, uint32_t nKit, uint32_t nFlags) const;
+    int32_t GetClassMixedStrref(int32_t nClass, uint32_t nKit, uint32_t nFlags) const;
+    int32_t GetClassTextStrref2(int32_t nClass, uint32_t nKit, uint32_t nFlags) const;
+    int32_t GetClassTextStrref3(int32_t nClass, uint32_t nKit, uint32_t nFlags) const;
+    void GetClassNameLower(uint8_t nClass, uint32_t nKit, uint32_t nFlags, CString& strResult,
+                           const CGameSprite* pSprite) const;
+    void GetClassNameMixed(uint8_t nClass, uint32_t nKit, uint32_t nFlags, CString& strResult,
+                           const CGameSprite* pSprite) const;
+
+    // ---- Class, race, alignment and spell rules ----
+    static CResRef GetPriestSpellResref(int32_t nLevel, int32_t nIndex);
+    static CResRef GetWizardSpellResref(int32_t nLevel, int32_t nIndex);
+    int32_t IsHiddenSpell(const CString& strSpell) const;
+    int32_t IsFinalSpell(const CString& strSpell) const;
+    int32_t IsClassRaceAllowed(uint8_t nClass, uint8_t nRace) const;
+    int32_t IsMageSchoolAllowed(uint32_t nSchoolFlags, uint8_t nRace) const;
+    int32_t GetAlignmentTableValue(uint8_t nClass, uint8_t nAlignment, uint32_t nKit) const;
+    static int32_t IsAlignmentAllowed(int32_t nExclusion, uint8_t nAlignment);
+    void GetDualClassScoreRequirements(uint8_t nClass, uint32_t nKit, uint8_t& nStr, uint8_t& nDex, uint8_t& nCon,
+                                       uint8_t& nInt, uint8_t& nWis, uint8_t& nChr) const;
+    void GetDualClassDestRequirements(uint8_t nClass, uint32_t nKit, uint8_t& nStr, uint8_t& nDex, uint8_t& nCon,
+                                      uint8_t& nInt, uint8_t& nWis, uint8_t& nChr) const;
+    static int32_t GetMultiClassId(uint8_t nFirst, uint8_t nSecond, uint8_t& nCombined);
+    long GetCharacterSound(const CString& strVoiceSet, int32_t nSound, uint8_t nGender) const;
+    // The key of a mage school's kit flags in "MGSRCREQ": "0x" and 8 digits.
+    static CString GetSchoolKey(uint32_t nFlags);
+
+    // ---- Chapter tables and descriptions ----
+    // A new list that the caller owns.
+    CDWordList* GetChapterTexts(const CResRef& table, uint8_t nRace, uint8_t nClass, uint16_t nReputation,
+                                CResRef& power) const;
+    // Appends new names that the caller owns.
+    void GetChapterPictures(const CResRef& table, uint8_t nRace, uint8_t nClass, uint16_t nReputation,
+                            CResRef& resRef, CTypedPtrList<CResRef*>& pictures) const;
+    void GetScriptDescription(const CString& strScript, CString& strTitle, CString& strDescription) const;
+    void GetStatDescription(int32_t nStat, CString& strDescription) const;
+    void GetMovieDescription(const CString& strMovie, CString& strDescription) const;
+    void GetSpellDescription(const CString& strSpell, CString& strDescription) const;
+
+    // ---- Item rules ----
+    CResRef GetTakeSound(int32_t nType) const;
+    CResRef GetDropSound(int32_t nType) const;
+    int32_t GetItemTypeSlot(int32_t nType) const;
+    CString GetItemUseUser(const CString& strItem) const;
+    int32_t GetItemUseStrref(const CString& strItem) const;
+    int32_t GetItemUseFlag(const CString& strItem) const;
+    int32_t GetStealSlotFlag(int32_t nSlot) const;
+
+    // ---- Character texts, sounds, dialogs, hints ----
+    void GetRaceName(CString& strText, uint8_t nRace) const;
+    static void GetAlignmentText(uint8_t nAlignment, CString& strText);
+    static void GetGenderName(uint8_t nGender, CString& strText);
+    int32_t GetReputationText(int16_t nReputation) const;
+    int32_t GetTooltipValue(const CResRef& resRef, int32_t nAbility) const;
+    bool GetCreatureSoundSlot(CString& strText, uint8_t nKind) const;
     // The cells of a joinable character's row, unchanged: a resource name
     // or the table's default cell. Once the party entered the expansion
     // the "25" columns answer.
@@ -36,15 +185,55 @@ public:
     CString GetJoinDialog(const CString& strScriptName) const;
     CString GetDreamScript(const CString& strScriptName) const;
     CString GetInteractionDialog(const CString& strScriptName) const;
+    bool GetSoundEnvironment(const CString& strKey, uint32_t& nPreset, float& fDamping, float& fDecay,
+                             float& fVolume, float& fReverbLevel) const;
+    int32_t GetLoadingHint(int32_t nRow) const;
+    int32_t GetLoadingHintCount() const;
+    const C2DArray& GetNPCLevelTable() const;
 
-    const C2DArray& GetHappinessTable() const { return m_tHappiness; }
-    const C2DArray& GetReputationTable() const { return m_tReputation; }
-    const C2DArray& GetInteractionDialogTable() const { return m_tInteractionDialogs; }
-    const C2DArray& GetPartyDialogTable() const { return m_tPartyDialogs; }
+    // ---- Tables read directly ----
+    const C2DArray& GetHappinessTable() const { return m_tHAPPY; }
+    const C2DArray& GetReputationTable() const { return m_tReputati; }
+    const C2DArray& GetInteractionDialogTable() const { return m_tINTERDIA; }
+    const C2DArray& GetPartyDialogTable() const { return m_tPDIALOG; }
+    const C2DArray& GetMovieSoundTable() const { return m_tMVESND; }
+    const C2DArray& GetKitListTable() const { return m_tKitList; }
+    // The text table of that resource name (as the list spells it), or null.
+    const C2DArray* FindTable(const char* pszName) const;
+    const CIdsTable* FindIdsTable(const char* pszName) const;
 
 private:
-    C2DArray m_tHappiness;           // "HAPPY"
-    C2DArray m_tReputation;          // "Reputati"
-    C2DArray m_tInteractionDialogs;  // "INTERDIA"
-    C2DArray m_tPartyDialogs;        // "PDIALOG"
+    struct CTrueKit {
+        bool bKit = false;    // the kit value names a "KitList" row of this class
+        uint32_t nKit = 0;    // the kit value to go on with (0x4000 when no true kit)
+        int32_t nRow = 0;     // the "KitList" row of a true kit
+        int32_t nNumber = 0;  // the kit number of a third-form value, else 0
+    };
+    CTrueKit TestKit(uint8_t nClass, uint32_t nKit) const;
+
+    // The creature's class row (first and second class of the split).
+    void GetClassRows(const CGameSprite& sprite, CString& strFirst, CString& strSecond) const;
+    int32_t FindClassText(int32_t nClass, uint32_t nKit, uint32_t nFlags, int nColumn, bool bRetry) const;
+    int32_t FindRaceText(int32_t nRace, int nColumn) const;
+    void GetClassName(uint8_t nClass, uint32_t nKit, uint32_t nFlags, CString& strResult, const CGameSprite* pSprite,
+                      bool bMixed) const;
+    void GetDualClassRequirements(const C2DArray& table, uint8_t nClass, uint32_t nKit, uint8_t* pScores[6]) const;
+    CResRef GetStartAreaOf(const char* pszArea, const char* pszX, const char* pszY, CResRef& area, CPoint& pt) const;
+    CPoint GetStartPositionOf(const char* pszX, const char* pszY, int nSlot) const;
+    void GetDescription(const C2DArray& table, const CString& strRow, CString& strDescription) const;
+
+#define OSTREL_DECLARE_2DA(name, res) C2DArray m_t##name;
+#define OSTREL_DECLARE_IDS(name, res) CIdsTable m_ids##name;
+#define OSTREL_DECLARE_KITS(name, res) C2DArray m_t##name; C2DArray* m_pKitTables[kMaxKitTables] = {};
+    OSTREL_RULE_TABLES(OSTREL_DECLARE_2DA, OSTREL_DECLARE_IDS, OSTREL_DECLARE_KITS)
+#undef OSTREL_DECLARE_2DA
+#undef OSTREL_DECLARE_IDS
+#undef OSTREL_DECLARE_KITS
 };
+
+// The banter settings that the banter queries fall back to; the main game
+// screen stores their results back.
+extern int32_t g_nBanterFrequency;
+extern int32_t g_nBanterProbability;
+extern int32_t g_nBanterReplayDelay;
+extern int32_t g_nBanterSpecialProbability;

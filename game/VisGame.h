@@ -239,6 +239,10 @@ public:
     void CompactParty();
     void SwapPartyMembers(int32_t a, int32_t b);
     void ApplyPartyChange(const int32_t orderIds[kMaxPartySize], int32_t nJoinRequests, const int32_t* pJoinRequestIds);
+    // The names of every party script (type bs); the caller owns the list.
+    CStringList* GetPartyScriptList() const;
+    // Every party member shows its hit points over its head.
+    void ShowPartyHitPoints();
     bool AddGlobalCreature(int32_t nId);
     bool RemoveGlobalCreature(int32_t nId);
     bool AddGlobalCreature2(int32_t nId);

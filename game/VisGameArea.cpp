@@ -39,7 +39,7 @@ bool IsDialogMode(int32_t nMode)
     return nMode == CGameMode::kModeDialog || nMode == CGameMode::kModeDialogPaused;
 }
 
-void Post(CMessage* pMessage)
+void Post(CObjectMessage* pMessage)
 {
     if (g_pOstrelMesoth != nullptr)
         g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "libsql/sql_int.h"
@@ -161,8 +162,8 @@ int32_t sql_nextprime(int32_t n)
 // ---- String table ----
 //
 // Block layout: [previous block pointer][entries ...].  An entry is a link
-// pointer and the text's hash followed by the text and its NUL, rounded up to
-// the pointer size.
+// pointer, the text's hash and its serial followed by the text and its NUL,
+// rounded up to the pointer size.
 
 namespace
 {
@@ -248,6 +249,40 @@ sql_stringentry* sql_carveentry(sql_database* db, sql_stringtable* strings, size
     return (sql_stringentry*)at;
 }
 
+// Spreads the texts over about twice as many buckets.  Entries are relinked
+// in reverse arrival order at the heads of their new chains, so that every
+// chain keeps its texts in arrival order.  Growth is an optimisation: without
+// memory for it the table keeps its buckets.
+void sql_growstrings(sql_stringtable* strings)
+{
+    if (strings->bucketcount > INT32_MAX / 2)
+        return;
+    int32_t grown = sql_nextprime(strings->bucketcount * 2);
+    if (grown <= strings->bucketcount)
+        return;
+    auto* heads = (sql_stringentry**)calloc((size_t)grown, sizeof(sql_stringentry*));
+    auto* order = (sql_stringentry**)malloc((size_t)strings->count * sizeof(sql_stringentry*));
+    if (heads == nullptr || order == nullptr)
+    {
+        free(heads);
+        free(order);
+        return;
+    }
+    for (int32_t b = 0; b < strings->bucketcount; ++b)
+        for (sql_stringentry* e = strings->heads[b]; e != nullptr; e = e->link)
+            order[e->serial] = e;
+    for (int32_t i = strings->count - 1; i >= 0; --i)
+    {
+        sql_stringentry** head = &heads[order[i]->hash % (uint32_t)grown];
+        order[i]->link = *head;
+        *head = order[i];
+    }
+    free(order);
+    free(strings->heads);
+    strings->heads = heads;
+    strings->bucketcount = grown;
+}
+
 // The address shortcut holds only for whole texts: a prefix of an interned
 // text starts at the same address but is another text.
 bool sql_entrymatches(const char* entry, const char* text, int32_t length)
@@ -274,9 +309,12 @@ const char* sql_intern(sql_database* db, const char* text, int32_t length)
     sql_stringentry* entry = sql_carveentry(db, strings, sql_entrysize(n));
     entry->link = nullptr;
     entry->hash = h;
+    entry->serial = (uint32_t)strings->count++;
     memcpy(sql_entrytext(entry), text, n);
     sql_entrytext(entry)[n] = '\0';
     *link = entry;
+    if (strings->count > strings->bucketcount)
+        sql_growstrings(strings);
     return sql_entrytext(entry);
 }
 
@@ -437,6 +475,7 @@ void sql_freestatement(sql_statement* list)
     while (list != nullptr)
     {
         sql_statement* next = list->next;
+        sql_releasestatementhandles(list);
         switch (list->kind)
         {
         case SQL_KIND_SELECT: {
@@ -483,8 +522,15 @@ void sql_freestatement(sql_statement* list)
 //
 // A handle is (generation << 24) | slot number.  The generation of a slot
 // advances each time it is released, so a copy of a released handle no
-// longer matches even after the slot was reused.  Bit 31 stays clear, so
-// handles are positive; slot numbers start at 1, so 0 is never a handle.
+// longer matches after the slot was reused.  Seven bits of generation would
+// bring a stale copy back to life after 127 reuses, so a slot whose
+// generation is used up is retired instead of reused: no handle number is
+// ever issued twice.  Bit 31 stays clear, so handles are positive; slot
+// numbers start at 1, so 0 is never a handle.
+//
+// Statement handles are also found by address: the engine frees cached
+// statements on its own (DROP, ALTER, re-CREATE), and every handle naming a
+// freed statement is released with it.
 
 namespace
 {
@@ -512,6 +558,13 @@ std::vector<int32_t>& sql_freeslots()
     return free;
 }
 
+// Live statement handles by the statement's address.
+std::unordered_multimap<const void*, int32_t>& sql_statementhandles()
+{
+    static std::unordered_multimap<const void*, int32_t> handles;
+    return handles;
+}
+
 HandleSlot* sql_handleslot(int32_t kind, int32_t handle)
 {
     std::vector<HandleSlot>& slots = sql_handleslots();
@@ -526,6 +579,18 @@ HandleSlot* sql_handleslot(int32_t kind, int32_t handle)
     return &s;
 }
 
+void sql_forgetstatementhandle(const void* address, int32_t handle)
+{
+    auto& handles = sql_statementhandles();
+    auto [first, last] = handles.equal_range(address);
+    for (auto it = first; it != last; ++it)
+        if (it->second == handle)
+        {
+            handles.erase(it);
+            return;
+        }
+}
+
 } // namespace
 
 int32_t sql_handlenew(int32_t kind, void* address)
@@ -536,23 +601,35 @@ int32_t sql_handlenew(int32_t kind, void* address)
     {
         std::vector<HandleSlot>& slots = sql_handleslots();
         std::vector<int32_t>& freeslots = sql_freeslots();
-        int32_t slot;
-        if (!freeslots.empty())
+        const bool fresh = freeslots.empty();
+        if (fresh && slots.size() >= (size_t)kSlotMask)
+            return 0;
+        const int32_t slot = fresh ? (int32_t)slots.size() + 1 : freeslots.back();
+        const int32_t generation = fresh ? 1 : slots[(size_t)slot - 1].generation;
+        const int32_t handle = (generation << kSlotBits) | slot;
+        auto& byaddress = sql_statementhandles();
+        auto entry = byaddress.end();
+        if (kind == SQL_HANDLE_STATEMENT)
+            entry = byaddress.emplace(address, handle);
+        if (fresh)
         {
-            slot = freeslots.back();
-            freeslots.pop_back();
+            try
+            {
+                slots.push_back(HandleSlot{nullptr, 0, generation});
+            }
+            catch (const std::bad_alloc&)
+            {
+                if (entry != byaddress.end())
+                    byaddress.erase(entry);
+                return 0;
+            }
         }
         else
-        {
-            if (slots.size() >= (size_t)kSlotMask)
-                return 0;
-            slots.push_back(HandleSlot{nullptr, 0, 1});
-            slot = (int32_t)slots.size();
-        }
+            freeslots.pop_back();
         HandleSlot& s = slots[(size_t)slot - 1];
         s.address = address;
         s.kind = kind;
-        return (s.generation << kSlotBits) | slot;
+        return handle;
     }
     catch (const std::bad_alloc&)
     {
@@ -571,9 +648,13 @@ int32_t sql_handlefree(int32_t kind, int32_t handle)
     HandleSlot* s = sql_handleslot(kind, handle);
     if (s == nullptr)
         return 0;
+    if (kind == SQL_HANDLE_STATEMENT)
+        sql_forgetstatementhandle(s->address, handle);
     s->address = nullptr;
     s->kind = 0;
-    s->generation = s->generation % kGenerations + 1;
+    if (s->generation >= kGenerations)
+        return 1;   // retired: its numbers are all used
+    ++s->generation;
     try
     {
         sql_freeslots().push_back(handle & kSlotMask);
@@ -583,4 +664,13 @@ int32_t sql_handlefree(int32_t kind, int32_t handle)
         // The slot is simply never reused.
     }
     return 1;
+}
+
+void sql_releasestatementhandles(const sql_statement* statement)
+{
+    auto& handles = sql_statementhandles();
+    if (handles.empty())
+        return;
+    for (auto it = handles.find(statement); it != handles.end(); it = handles.find(statement))
+        sql_handlefree(SQL_HANDLE_STATEMENT, it->second);
 }

@@ -139,7 +139,9 @@ enum
 {
     SQL_HANDLE_RESOURCE = 1,    // resource objects of the resource index
     SQL_HANDLE_CFUNCTION = 2,   // C functions of the table cfunctions
-    SQL_HANDLE_STATEMENT = 3,   // compiled statements kept by the menu engine
+    SQL_HANDLE_STATEMENT = 3,   // compiled statements kept by the menu engine; released by
+                                // the engine when it frees the statement (DROP, ALTER,
+                                // re-CREATE of a table it uses)
     SQL_HANDLE_BITMAP = 4       // bitmaps kept by the menu engine
 };
 
@@ -147,8 +149,8 @@ enum
 int32_t sql_handlenew(int32_t kind, void* address);
 // The address of a live handle of that kind, else null.
 void* sql_handleget(int32_t kind, int32_t handle);
-// Releases a live handle of that kind: 1, else 0.  Its number is not reused
-// until the slot has been recycled many times, so stale copies stay invalid.
+// Releases a live handle of that kind: 1, else 0.  Its number is never
+// issued again, so stale copies stay invalid.
 int32_t sql_handlefree(int32_t kind, int32_t handle);
 
 #ifdef __cplusplus

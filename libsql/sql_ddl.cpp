@@ -167,11 +167,10 @@ void ReleaseTable(sql_database* db, const sql_table* table, int line, const char
 
 // ---- Rows and columns ----
 
-// The runtime library's decimal conversion, held to 32 bits.
+// The engine's one decimal conversion, held to 32 bits.
 int32_t ReadDecimal(const char* text)
 {
-    const long long value = strtoll(text, nullptr, 10);
-    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : (int32_t)value;
+    return sql_atoi(text);
 }
 
 // A column that changes type keeps its values: integers become their
@@ -260,7 +259,7 @@ void DropColumn(sql_database* db, sql_table* table, const sql_token* name)
         free(table->rows);
         table->rows = rows;
     }
-    free(column->index);
+    sql_freeindex(column);
     memmove(&table->columns[position], &table->columns[position + 1],
             (size_t)(width - 1 - position) * sizeof(sql_column));
     table->columns[width - 1] = sql_column{};
@@ -295,7 +294,7 @@ void EmptyTable(sql_table* table)
 {
     for (int32_t c = 0; c < table->columncount; ++c)
     {
-        free(table->columns[c].index);
+        sql_freeindex(&table->columns[c]);
         table->columns[c] = sql_column{};
     }
     free(table->rows);

@@ -2,13 +2,29 @@
 #include "libsql/sql_execint.h"
 
 #include <cstring>
-#include <vector>
 
-// The WHERE clause is tested on every row, from the last to the first, before
-// any row moves; the rows that go are then squeezed out in one pass that keeps
-// the order of the others.  A row's test sees the same row and row number as
-// if each row had been removed as soon as it was found (only rows after it
-// would have moved), without moving the tail of the table once per row.
+namespace
+{
+
+// Takes row r out, moving the rows after it down one place in order.  The
+// indexes go stale at once: a WHERE that searches this table rebuilds them.
+void RemoveRow(sql_table* table, int32_t r)
+{
+    const size_t columns = (size_t)table->columncount;
+    memmove(sql_rowat(table, r), sql_rowat(table, r + 1),
+            (size_t)(table->rowcount - 1 - r) * columns * sizeof(sql_cell));
+    --table->rowcount;
+    sql_staleindexes(table);
+}
+
+} // namespace
+
+// The rows are visited by number from the last to the first, and a row whose
+// WHERE holds goes before the next row is tested: the WHERE of every row sees
+// the table as the rows already removed left it (ROWCOUNT shrinks as the walk
+// goes).  Only rows after the current one move, so the rows still to visit
+// keep their numbers; a host function called by the WHERE may remove rows
+// itself, and numbers past the end are skipped.
 void sql_delete(sql_database* db, sql_deletestatement* s)
 {
     sql_frame* frame = sql_topframe(db, s, "sql_delete", 36);
@@ -21,33 +37,12 @@ void sql_delete(sql_database* db, sql_deletestatement* s)
         table->rowcount = 0;
         return;
     }
-    const int32_t count = table->rowcount;
-    std::vector<bool> doomed((size_t)count);
-    bool any = false;
-    for (int32_t r = count - 1; r >= 0; --r)
+    for (int32_t r = table->rowcount - 1; r >= 0; --r)
     {
-        // A host function called by the test may have removed rows itself.
         if (r >= table->rowcount)
             continue;
-        bool hit = sql_eval(db, s->where, table, sql_rowat(table, r), 0, 0, frame->params,
-                            nullptr) != 0;
-        doomed[(size_t)r] = hit;
-        any = any || hit;
+        if (sql_eval(db, s->where, table, sql_rowat(table, r), 0, 0, frame->params, nullptr) != 0 &&
+            r < table->rowcount)
+            RemoveRow(table, r);
     }
-    if (!any)
-        return;
-    // Rows a host function added during the tests stay, behind the others.
-    const size_t columns = (size_t)table->columncount;
-    const int32_t tested = count < table->rowcount ? count : table->rowcount;
-    int32_t kept = 0;
-    for (int32_t r = 0; r < table->rowcount; ++r)
-    {
-        if (r < tested && doomed[(size_t)r])
-            continue;
-        if (kept != r)
-            memcpy(sql_rowat(table, kept), sql_rowat(table, r), columns * sizeof(sql_cell));
-        ++kept;
-    }
-    table->rowcount = kept;
-    sql_staleindexes(table);
 }

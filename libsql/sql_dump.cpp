@@ -20,6 +20,7 @@ namespace
 constexpr int32_t kPieceSize = 8192;   // bytes of one formatted piece, NUL included
 constexpr int32_t kNameSize = 64;      // schema names: 63 characters
 constexpr int32_t kValueSize = 8192;   // schema values: 8,191 characters
+constexpr int32_t kMaxRecordDepth = 64; // records open at once; each holds a value buffer
 
 // ---- Dumps ----
 
@@ -177,7 +178,8 @@ void StoreValue(sql_database* db, const char* table, int32_t id, const char* nam
 
 // One record: entries up to its closing brace.  kind is the record's name
 // (null for the outermost block, which has no record table); returns its id.
-int32_t LoadRecord(sql_database* db, const char** cursor, const char* schema, const char* kind)
+int32_t LoadRecord(sql_database* db, const char** cursor, const char* schema, const char* kind,
+                   int32_t depth)
 {
     char table[kNameSize + 1] = "";
     int32_t id = 0;
@@ -203,12 +205,20 @@ int32_t LoadRecord(sql_database* db, const char** cursor, const char* schema, co
             return id;
         if (!quoted && value[0] == '{')
         {
+            if (depth >= kMaxRecordDepth)
+            {
+                // The reader recurses once per record: a deeper block is passed over.
+                sql_error(db, "sql(0): [Overflow] Schema record '%s' nests more than %d records deep.",
+                          name, (int)kMaxRecordDepth);
+                SkipBlock(cursor);
+                continue;
+            }
             if (!CheckName(db, name))
             {
                 SkipBlock(cursor);
                 continue;
             }
-            int32_t child = LoadRecord(db, cursor, schema, name);
+            int32_t child = LoadRecord(db, cursor, schema, name, depth + 1);
             if (kind != nullptr)
                 sql_execf(db,
                           "CREATE TABLE IF NOT EXISTS %ss_%ss (p INTEGER, c INTEGER );"
@@ -297,6 +307,6 @@ int32_t sql_loadschema(sql_database* db, const char** cursor)
         return 0;
     }
     sql_execf(db, "CREATE TABLE IF NOT EXISTS %s (table\tSTRING );", schema);
-    LoadRecord(db, cursor, schema, nullptr);
+    LoadRecord(db, cursor, schema, nullptr, 0);
     return 0;
 }

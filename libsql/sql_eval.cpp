@@ -186,10 +186,10 @@ bool SameText(const char* a, const char* b)
     return sql_textcmp(a, b) == 0;
 }
 
-// The runtime library's decimal conversion; a null text gives 0.
+// The engine's one decimal conversion; a null text gives 0.
 int32_t TextToInt(const char* text)
 {
-    return text != nullptr ? (int32_t)strtol(text, nullptr, 10) : 0;
+    return sql_atoi(text);
 }
 
 int32_t ReadInt(const uint8_t* at)

@@ -118,15 +118,8 @@ int32_t sql_atoi(const char* text)
 {
     if (text == nullptr)
         return 0;
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
-        ++text;
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+')
-        ++text;
-    uint32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        value = value * 10u + (uint32_t)(*text - '0');
-    return (int32_t)(negative ? 0u - value : value);
+    const long long value = strtoll(text, nullptr, 10);   // itself saturates at 64 bits
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : (int32_t)value;
 }
 
 namespace
@@ -290,13 +283,14 @@ sql_frame* sql_topframe(sql_database* db, sql_statement* statement, const char* 
 
 // ---- External databases and the statement cache ----
 
-sql_database* sql_resolvedatabase(sql_database* db, const char* text)
+sql_database* sql_resolvedatabase(sql_database* db, const char* text, int32_t length)
 {
-    if (text == nullptr || text[0] != ':')
+    if (text == nullptr || length == 0 || text[0] != ':')
         return db;
+    const char* end = length > 0 ? text + length : nullptr;
     char name[64];
     size_t n = 0;
-    for (const char* p = text + 1; (unsigned char)*p > ' ' && n + 1 < sizeof name; ++p)
+    for (const char* p = text + 1; p != end && (unsigned char)*p > ' ' && n + 1 < sizeof name; ++p)
         name[n++] = *p;
     name[n] = 0;
     sql_database* other = db->schema->resolver != nullptr ? db->schema->resolver(name, nullptr)
@@ -343,7 +337,7 @@ void sql_addstatement(sql_database* db, sql_statement* statement)
 int32_t sql_execn(sql_database* db, const char* text, int32_t length)
 {
     sql_database* target = sql_guarded(db, (sql_database*)nullptr,
-                                       [&] { return sql_resolvedatabase(db, text); });
+                                       [&] { return sql_resolvedatabase(db, text, length); });
     if (target == nullptr)
         return 0;
     return sql_guarded(target, 0, [&] {

@@ -12,10 +12,6 @@
 #include "libsql/sql_eval.h"
 #include "libsql/sql_int.h"
 
-// Decimal conversion of a text as the runtime library does it (blanks, a
-// sign, digits), wrapping in 32 bits; 0 for null.
-int32_t sql_atoi(const char* text);
-
 // ---- Candidate lists ----
 
 // Row numbers chosen by a search, in walk order.  The first entries live in
@@ -47,6 +43,32 @@ inline sql_cell* sql_rowat(sql_table* table, int32_t r)
 {
     return r < 0 ? nullptr : table->rows + (size_t)r * (size_t)table->columncount;
 }
+
+// A row being added by a statement (INSERT, UPDATE OR INSERT): made with
+// its defaults and unique key, then filled by the statement's values.  A
+// value that fails leaves the statement before Commit, and the row is taken
+// out again with its key: a failed statement leaves the table, its indexes
+// and its last-insert key as they were.
+class CSqlNewRow
+{
+public:
+    CSqlNewRow(sql_database* db, sql_table* table);
+    CSqlNewRow(const CSqlNewRow&) = delete;
+    CSqlNewRow& operator=(const CSqlNewRow&) = delete;
+    ~CSqlNewRow();
+
+    // The row's number; its address moves when values add rows to the table.
+    int32_t Row() const { return m_nRow; }
+    // Enters the filled row into the table's indexes and keeps it.
+    void Commit();
+
+private:
+    sql_database* m_pDb;        // the database the statement runs in
+    sql_table* m_pTable;        // the table receiving the row
+    int32_t m_nRow;             // its row number
+    int32_t m_nLastInsert;      // the table's last-insert key before the row
+    bool m_bCommitted = false;  // true once the row is kept
+};
 
 // The top frame, after checking that it runs statement; raises the "not on
 // stack" message of unit/line otherwise.
@@ -86,7 +108,8 @@ int sql_comparetextdesc(const char* a, const char* b);
 
 // The database a text is meant for: a text beginning with ':' names an
 // external database; raises when it cannot be found.
-sql_database* sql_resolvedatabase(sql_database* db, const char* text);
+// A counted text (length >= 0) is read no further than its length.
+sql_database* sql_resolvedatabase(sql_database* db, const char* text, int32_t length = -1);
 // The cached statement compiled from an equal text, or null.  Texts are equal
 // when they match ignoring letter case outside quoted literals and exactly
 // inside them.

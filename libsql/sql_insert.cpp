@@ -4,6 +4,8 @@
 
 #include "libsql/sql_text.h"
 
+#include <cstring>
+
 namespace
 {
 
@@ -33,15 +35,50 @@ void InsertSelected(sql_database* db, sql_insertstatement* s, sql_frame* frame)
     const int32_t columns = source->columncount;
     for (int32_t i = 0; i < frame->resultcount; ++i)
     {
-        sql_newrow(db, table);
+        CSqlNewRow row(db, table);
         for (int32_t c = 0; c < columns; ++c)
             StoreSelected(db, table, s->map[c], source->types[c],
                           frame->result[(size_t)i * (size_t)columns + (size_t)c]);
-        sql_indexnewrow(db, table);
+        row.Commit();
     }
 }
 
 } // namespace
+
+CSqlNewRow::CSqlNewRow(sql_database* db, sql_table* table)
+    : m_pDb(db), m_pTable(table), m_nLastInsert(table->lastinsert)
+{
+    sql_newrow(db, table);
+    m_nRow = table->rowcount - 1;
+}
+
+CSqlNewRow::~CSqlNewRow()
+{
+    if (m_bCommitted)
+        return;
+    sql_table* table = m_pTable;
+    table->lastinsert = m_nLastInsert;
+    if (m_nRow < 0 || m_nRow >= table->rowcount)
+        return;
+    if (m_nRow == table->rowcount - 1)
+    {
+        // The indexes never held the row: they are whole without it.
+        --table->rowcount;
+        return;
+    }
+    // Values added rows behind it, which the indexes counted it for.
+    const size_t columns = (size_t)table->columncount;
+    memmove(sql_rowat(table, m_nRow), sql_rowat(table, m_nRow + 1),
+            (size_t)(table->rowcount - 1 - m_nRow) * columns * sizeof(sql_cell));
+    --table->rowcount;
+    sql_staleindexes(table);
+}
+
+void CSqlNewRow::Commit()
+{
+    sql_indexnewrow(m_pDb, m_pTable);
+    m_bCommitted = true;
+}
 
 int32_t sql_insert(sql_database* db, sql_insertstatement* s)
 {
@@ -52,13 +89,13 @@ int32_t sql_insert(sql_database* db, sql_insertstatement* s)
         InsertSelected(db, s, frame);
         return 0;
     }
-    sql_newrow(db, table);
+    CSqlNewRow row(db, table);
     // The row is found by number for every value: a value may run code that
     // adds rows to this table and moves its storage.
-    const int32_t row = table->rowcount - 1;
     for (int32_t i = 0; i < s->count; ++i)
-        sql_eval(db, s->codes[i], table, sql_rowat(table, row), 0, 1, frame->params, nullptr);
-    sql_indexnewrow(db, table);
+        sql_eval(db, s->codes[i], table, sql_rowat(table, row.Row()), 0, 1, frame->params,
+                 nullptr);
+    row.Commit();
     if (table->rowcapacity < table->rowcount)
         sql_raise(db, "sql_insert", 205,
                   "[Overflow] Row count is %d which is larger than the total number of rows %d.",

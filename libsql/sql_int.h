@@ -205,11 +205,43 @@ struct sql_exprstatement : sql_statement
 
 // ---- Tables ----
 
+// A column's index: its row numbers in key order, kept in a counted B-tree
+// (sql_index.cpp) so that an insertion costs a logarithmic walk and a short
+// move instead of shifting every later entry.  Place at (0-based, in key
+// order) names a row as a plain array of row numbers would; places past the
+// indexed rows name the rows not yet indexed, in row order.
+// What reading places needs of an index: the leaf read last (the finger),
+// so that a walk over neighbouring places reads no nodes.
+struct sql_indexfinger
+{
+    const int32_t* rows;        // row numbers of the finger's leaf, null after a change
+    int32_t first;              // place of the leaf's first entry
+    int32_t end;                // place after its last entry
+};
+
+struct sql_indexref;
+// The row at place at, read through the nodes (see sql_indexref).
+int32_t sql_indexrow(sql_indexref index, int32_t at);
+
+struct sql_indexref
+{
+    sql_indexfinger* tree;      // the index (an sql_index), owned by the column; null while none
+
+    // The row at place at.
+    int32_t operator[](int32_t at) const
+    {
+        if (tree != nullptr && at >= tree->first && at < tree->end)
+            return tree->rows[at - tree->first];
+        return sql_indexrow(*this, at);
+    }
+    bool operator==(std::nullptr_t) const { return tree == nullptr; }
+};
+
 struct sql_column
 {
     int32_t position;           // index of the column within a row (0-based)
     int32_t type;               // SQL_TYPE_INT or SQL_TYPE_STRING
-    int32_t* index;             // row numbers ordered by this column, rowcapacity entries; or null
+    sql_indexref index;         // row numbers ordered by this column; null while not built
     int32_t stale;              // non-zero when the index must be rebuilt before use
     const char* name;           // interned name
     int32_t flags;              // SQL_COLUMN_TEMP, SQL_COLUMN_SAVE
@@ -251,23 +283,28 @@ struct sql_global
     int32_t value;              // the integer
 };
 
-// One entry of the string table; the NUL-terminated text follows the hash
-// directly, not the padded size of the record.  Chains are long once there
-// are thousands of texts, so a walk compares the full hashes first and reads
-// a text only when they are equal.
+// One entry of the string table; the NUL-terminated text follows the
+// header directly, not the padded size of the record.  A walk compares the
+// full hashes first and reads a text only when they are equal.  The serial
+// keeps every chain in arrival order when the table grows.
 struct sql_stringentry
 {
     sql_stringentry* link;      // next entry of the same bucket
     uint32_t hash;              // full hash of the text, before the modulo
+    uint32_t serial;            // order of arrival: 0 for the first text interned
 };
 
-constexpr size_t SQL_ENTRY_HEADER = offsetof(sql_stringentry, hash) + sizeof(uint32_t);
+constexpr size_t SQL_ENTRY_HEADER = offsetof(sql_stringentry, serial) + sizeof(uint32_t);
 
 inline char* sql_entrytext(sql_stringentry* e) { return (char*)e + SQL_ENTRY_HEADER; }
 
+// Texts are never removed, so the table only grows: past one text per
+// bucket on average the buckets are spread over the next prime of the list at
+// about twice the count.  An interned text never moves.
 struct sql_stringtable
 {
-    int32_t bucketcount;        // 2,333
+    int32_t bucketcount;        // 2,333 when opened, grown with the load
+    int32_t count;              // texts held
     char* block;                // current block; its first word links the previous block
     int32_t left;               // bytes left in the current block
     sql_stringentry** heads;    // bucketcount bucket heads
@@ -379,6 +416,16 @@ sql_statement* sql_popstatement(sql_database* db);
 // INSERT's source SELECT too, not a call's body); an expression statement
 // ends the list.
 void sql_freestatement(sql_statement* list);
+// Releases every handle (SQL_HANDLE_STATEMENT) that names the statement, so
+// that none outlives it; sql_freestatement calls it for each statement.
+void sql_releasestatementhandles(const sql_statement* statement);
+
+// ---- Decimal text ----
+
+// Decimal conversion of a text as the runtime library does it (blanks, a
+// sign, digits), saturating at the 32-bit limits like number literals and
+// the rows of INSERT ... ROWS; 0 for null.
+int32_t sql_atoi(const char* text);
 
 // ---- Sorted arrays and tables ----
 
@@ -423,6 +470,40 @@ int32_t sql_indexupperstring(const int32_t* index, int32_t n, const sql_cell* ro
                              int32_t columns, int32_t position, const char* text);
 int32_t sql_nextuniquekey(const int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
                           int32_t position);
+// Where the walk of sql_indexinsertstring (and of the finds) stops among n
+// entries when entries [first, first + equal) equal the key, those before
+// are less and those after greater; first when none is equal.
+int32_t sql_walkplace(int32_t n, int32_t first, int32_t equal);
+
+// The same walks over a column's index.  They give exactly what the walks
+// over an array of the index's row numbers give: only the first n places
+// count (n is the table's row count), and equal keys are met where those
+// walks meet them.
+int32_t sql_indexfindint(sql_indexref index, int32_t n, const sql_cell* rows, int32_t columns,
+                         int32_t position, int32_t value);
+int32_t sql_indexfindstring(sql_indexref index, int32_t n, const sql_cell* rows, int32_t columns,
+                            int32_t position, const char* text);
+int32_t sql_indexlowerint(sql_indexref index, int32_t n, const sql_cell* rows, int32_t columns,
+                          int32_t position, int32_t value);
+int32_t sql_indexlowerstring(sql_indexref index, int32_t n, const sql_cell* rows,
+                             int32_t columns, int32_t position, const char* text);
+int32_t sql_indexupperint(sql_indexref index, int32_t n, const sql_cell* rows, int32_t columns,
+                          int32_t position, int32_t value);
+int32_t sql_indexupperstring(sql_indexref index, int32_t n, const sql_cell* rows,
+                             int32_t columns, int32_t position, const char* text);
+int32_t sql_nextuniquekey(sql_indexref index, int32_t n, const sql_cell* rows, int32_t columns,
+                          int32_t position);
+
+// Makes the column's index hold the n row numbers of order, in that order
+// (keys read from the rows); the index takes the column's current type.
+void sql_indexassign(sql_column* column, const int32_t* order, int32_t n, const sql_cell* rows,
+                     int32_t columns);
+// Enters row into the column's index as sql_indexinsertint/string would
+// into the first n entries of an array.
+void sql_indexadd(sql_column* column, int32_t n, const sql_cell* rows, int32_t columns,
+                  int32_t row);
+// Frees the column's index; the column has none afterwards.
+void sql_freeindex(sql_column* column);
 
 // (Re)builds a column's index over the table's rows; raises when memory fails.
 void sql_rebuildindex(sql_database* db, sql_table* table, sql_column* column);

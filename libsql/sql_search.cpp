@@ -214,7 +214,7 @@ void sql_freetable(sql_table* table)
     if (table == nullptr)
         return;
     for (sql_column& column : table->columns)
-        free(column.index);
+        sql_freeindex(&column);
     free(table->rows);
     sql_freestatement(table->sync);
     free(table);
@@ -293,17 +293,6 @@ private:
     size_t m_iPosition;         // the key's cell within a row
 };
 
-// Where a new key goes among n entries when the entries [first, first + equal)
-// compare equal to it, those before are less and those after greater: the
-// walk of sql_indexinsertstring, without looking at any key.
-int32_t sql_walkplace(int32_t n, int32_t first, int32_t equal)
-{
-    int32_t at;
-    sql_walkstop(
-        n, [&](int32_t m) { return m < first ? -1 : m >= first + equal ? 1 : 0; }, &at);
-    return at;
-}
-
 void sql_insertat(int32_t* index, int32_t n, int32_t at, int32_t row)
 {
     memmove(index + at + 1, index + at, (size_t)(n - at) * sizeof *index);
@@ -311,6 +300,15 @@ void sql_insertat(int32_t* index, int32_t n, int32_t at, int32_t row)
 }
 
 } // namespace
+
+// The walk of sql_indexinsertstring, without looking at any key.
+int32_t sql_walkplace(int32_t n, int32_t first, int32_t equal)
+{
+    int32_t at;
+    sql_walkstop(
+        n, [&](int32_t m) { return m < first ? -1 : m >= first + equal ? 1 : 0; }, &at);
+    return at;
+}
 
 void sql_indexinsertint(int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
                         int32_t position, int32_t row)
@@ -407,168 +405,7 @@ int32_t sql_nextuniquekey(const int32_t* index, int32_t n, const sql_cell* rows,
         n, [&](int32_t m) { return sql_keyint(rows, columns, position, index[m]) > m; });
 }
 
-// ---- Index building ----
-//
-// A rebuild must give exactly the order that inserting the rows 0, 1, 2 ...
-// one by one would give, but without the quadratic moves.
-//  - Integer keys: each row goes after every equal key, so the order is a
-//    stable sort of the row numbers by key.
-//  - String keys: a row goes wherever the walk first meets an equal text.
-//    That place depends only on how many earlier rows were less (first), how
-//    many were equal (equal) and how many there were in all, so it can be
-//    computed per row from counts; each group of equal texts then replays its
-//    own insertions inside the group's range of the index.
-
-namespace
-{
-
-// Fenwick tree over counts, with "k-th one" search.
-class CCountTree
-{
-public:
-    explicit CCountTree(size_t n) : m_aCounts(n + 1, 0) {}
-
-    void Add(size_t at, int32_t delta)
-    {
-        for (size_t i = at + 1; i < m_aCounts.size(); i += i & (~i + 1))
-            m_aCounts[i] += delta;
-    }
-
-    // Sum of the counts before position at.
-    int32_t Prefix(size_t at) const
-    {
-        int32_t sum = 0;
-        for (size_t i = at; i > 0; i -= i & (~i + 1))
-            sum += m_aCounts[i];
-        return sum;
-    }
-
-    // The position holding the k-th one (k from 1).
-    size_t Find(int32_t k) const
-    {
-        size_t at = 0;
-        size_t step = 1;
-        while (step * 2 < m_aCounts.size())
-            step *= 2;
-        for (; step > 0; step /= 2)
-            if (at + step < m_aCounts.size() && m_aCounts[at + step] < k)
-            {
-                at += step;
-                k -= m_aCounts[at];
-            }
-        return at;
-    }
-
-private:
-    std::vector<int32_t> m_aCounts;   // Fenwick sums, 1-based
-};
-
-// Keys are copied beside their row numbers before sorting, so the sort does
-// not chase row addresses.
-template <class Key>
-struct CKeyedRow
-{
-    Key m_key;          // the row's cell in the indexed column
-    int32_t m_iRow;     // the row number
-};
-
-void sql_buildintindex(int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
-                       int32_t position)
-{
-    std::vector<CKeyedRow<int32_t>> keyed((size_t)n);
-    for (int32_t i = 0; i < n; ++i)
-        keyed[(size_t)i] = {sql_keyint(rows, columns, position, i), i};
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.m_key < b.m_key; });
-    for (int32_t i = 0; i < n; ++i)
-        index[i] = keyed[(size_t)i].m_iRow;
-}
-
-// Reorders one group of equal texts inside its range of the index.  The range
-// holds the group's rows in row order, that is in the order they were
-// inserted; the row that went in i-th took place[row] among the i before it.
-void sql_placegroup(int32_t* range, int32_t count, const std::vector<int32_t>& place)
-{
-    constexpr int32_t kSmallGroup = 32;
-    if (count <= kSmallGroup)
-    {
-        // Moving rows up only overwrites slots whose rows were already read.
-        for (int32_t i = 1; i < count; ++i)
-        {
-            int32_t row = range[i];
-            int32_t at = place[(size_t)row];
-            memmove(range + at + 1, range + at, (size_t)(i - at) * sizeof *range);
-            range[at] = row;
-        }
-        return;
-    }
-    // Later insertions push earlier ones back: walking the rows backwards,
-    // each takes the (place + 1)-th slot not yet taken.
-    std::vector<int32_t> members(range, range + count);
-    CCountTree freeslots((size_t)count);
-    for (int32_t i = 0; i < count; ++i)
-        freeslots.Add((size_t)i, 1);
-    for (int32_t i = count - 1; i >= 0; --i)
-    {
-        size_t slot = freeslots.Find(place[(size_t)members[(size_t)i]] + 1);
-        range[slot] = members[(size_t)i];
-        freeslots.Add(slot, -1);
-    }
-}
-
-void sql_buildstringindex(int32_t* index, int32_t n, const sql_cell* rows, int32_t columns,
-                          int32_t position)
-{
-    std::vector<int32_t> group((size_t)n);   // per row, its group of equal texts
-    std::vector<int32_t> start;              // per group, its first place in the index
-    {
-        // A stable sort leaves each group's rows in row order.
-        std::vector<CKeyedRow<const char*>> sorted((size_t)n);
-        for (int32_t i = 0; i < n; ++i)
-            sorted[(size_t)i] = {sql_keytext(rows, columns, position, i), i};
-        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-            return sql_textcmp(a.m_key, b.m_key) < 0;
-        });
-        for (int32_t i = 0; i < n; ++i)
-        {
-            if (i == 0 || sql_textcmp(sorted[(size_t)i - 1].m_key, sorted[(size_t)i].m_key) != 0)
-                start.push_back(i);
-            group[(size_t)sorted[(size_t)i].m_iRow] = (int32_t)start.size() - 1;
-            index[i] = sorted[(size_t)i].m_iRow;
-        }
-    }
-    start.push_back(n);
-    // Replay the insertions by counts: place of each row within its group.
-    const size_t groups = start.size() - 1;
-    std::vector<int32_t> place((size_t)n);
-    std::vector<int32_t> seen(groups, 0);
-    CCountTree inserted(groups);
-    for (int32_t row = 0; row < n; ++row)
-    {
-        int32_t g = group[(size_t)row];
-        int32_t first = inserted.Prefix((size_t)g);
-        place[(size_t)row] = sql_walkplace(row, first, seen[(size_t)g]) - first;
-        ++seen[(size_t)g];
-        inserted.Add((size_t)g, 1);
-    }
-    for (size_t g = 0; g < groups; ++g)
-        sql_placegroup(index + start[g], start[g + 1] - start[g], place);
-}
-
-} // namespace
-
-void sql_rebuildindex(sql_database* db, sql_table* table, sql_column* column)
-{
-    size_t capacity = table->rowcapacity > 0 ? (size_t)table->rowcapacity : 1;
-    column->index = (int32_t*)sql_realloc(db, column->index, capacity * sizeof(int32_t));
-    if (column->type == SQL_TYPE_STRING)
-        sql_buildstringindex(column->index, table->rowcount, table->rows, table->columncount,
-                             column->position);
-    else
-        sql_buildintindex(column->index, table->rowcount, table->rows, table->columncount,
-                          column->position);
-    column->stale = 0;
-}
+// ---- Index upkeep ----
 
 void sql_ensureindex(sql_database* db, sql_table* table, sql_column* column)
 {
@@ -595,12 +432,6 @@ void sql_growtable(sql_database* db, sql_table* table)
                   "[Overflow] Row count is %d which is larger than the total number of rows %d.",
                   table->rowcount, old);
     table->rows = (sql_cell*)sql_realloc(db, table->rows, (size_t)grown * columns * sizeof(sql_cell));
-    for (int32_t i = 0; i < table->columncount; ++i)
-    {
-        sql_column& column = table->columns[i];
-        if (column.index != nullptr)
-            column.index = (int32_t*)sql_realloc(db, column.index, (size_t)grown * sizeof(int32_t));
-    }
     table->rowcapacity = (int32_t)grown;
 }
 
@@ -649,12 +480,7 @@ void sql_indexnewrow(sql_database*, sql_table* table)
         sql_column& column = table->columns[i];
         if (column.index == nullptr)
             continue;
-        if (column.type == SQL_TYPE_STRING)
-            sql_indexinsertstring(column.index, row, table->rows, table->columncount,
-                                  column.position, row);
-        else
-            sql_indexinsertint(column.index, row, table->rows, table->columncount,
-                               column.position, row);
+        sql_indexadd(&column, row, table->rows, table->columncount, row);
         column.stale = 0;
     }
 }

@@ -71,7 +71,7 @@ bool SearchRange(sql_database* db, const sql_search* search, sql_table* table,
     // The bounds may have run code that changed the table.
     sql_ensureindex(db, table, column);
     const int32_t n = table->rowcount;
-    const int32_t* index = column->index;
+    const sql_indexref index = column->index;
     const sql_cell* rows = table->rows;
     const int32_t columns = table->columncount;
     const int32_t position = column->position;
@@ -164,6 +164,10 @@ int32_t sql_searchrows(sql_database* db, const sql_search* search, const sql_cod
     {
         // Index and rows are read afresh: the WHERE code may have grown them.
         int32_t r = column->index[at];
+        // Rows in key order lie anywhere in the table: ask for one ahead.
+        const int32_t ahead = at + 8 * step;
+        if (ahead >= first && ahead <= last && ahead < table->rowcount)
+            __builtin_prefetch(sql_rowat(table, column->index[ahead]));
         if (where != nullptr &&
             sql_eval(db, where, table, sql_rowat(table, r), 0, 0, params, nullptr) == 0)
             continue;
@@ -234,6 +238,11 @@ sql_value ColumnValue(sql_database* db, sql_selectstatement* s, sql_param* param
 
 sql_cell* ReserveRows(sql_database* db, int32_t rows, int32_t columns)
 {
+    // Texts copied onto the data stack leave it at any byte: cells need
+    // their own alignment.
+    const size_t misaligned = (uintptr_t)db->stackpos % alignof(sql_cell);
+    if (misaligned != 0)
+        sql_cachepush(db, (int32_t)(alignof(sql_cell) - misaligned));
     int64_t bytes = (int64_t)rows * columns * (int64_t)sizeof(sql_cell);
     return (sql_cell*)sql_cachepush(db, bytes > INT32_MAX ? INT32_MAX : (int32_t)bytes);
 }
@@ -241,7 +250,8 @@ sql_cell* ReserveRows(sql_database* db, int32_t rows, int32_t columns)
 void SortResult(sql_selectstatement* s, sql_cell* result, int32_t n, int32_t key)
 {
     const int32_t columns = s->columncount;
-    const int32_t c = (key < 0 ? -key : key) - 1;
+    // ~key is -key - 1 without negating: the most negative key has no negation.
+    const int32_t c = key < 0 ? ~key : key - 1;
     if (key == 0 || c >= columns || n < 2)
         return;
     const bool text = s->types[c] == SQL_TYPE_STRING;

@@ -29,6 +29,7 @@ constexpr int kLineSearchNeedsFrom = 466;
 constexpr int kLineNoSearchColumn  = 469;
 constexpr int kLineSearchKey1      = 473;
 constexpr int kLineSearchKey2      = 477;
+constexpr int kLineUpdateSearchKey = 1041;
 constexpr int kLineNoFunction      = 641;
 constexpr int kLineNoSelectTarget  = 691;
 constexpr int kLineNotASelect      = 692;
@@ -81,6 +82,18 @@ sql_code* Compile(sql_compilecontext& ctx, sql_token* expr)
 {
     ctx.resulttype = SQL_TYPE_NONE;
     return expr != nullptr ? sql_compileexpr(ctx.db, expr, &ctx) : nullptr;
+}
+
+// A SEARCH key must have its column's type: the index walk reads the value
+// as the column's integer or text.
+sql_code* CompileSearchKey(sql_compilecontext& ctx, const sql_column* column, sql_token* key,
+                           int line)
+{
+    sql_ownedcode code(Compile(ctx, key));
+    if (key != nullptr && ctx.resulttype != column->type)
+        sql_raise(ctx.db, kUnit, line, "%s",
+                  "[Syntax Error] expression type does not match column on SEARCH.");
+    return code.release();
 }
 
 // ---- SELECT ----
@@ -175,13 +188,8 @@ void CompileSelectSearch(sql_database* db, sql_selectstatement* s, sql_compileco
         sql_raise(db, kUnit, kLineNoSearchColumn, "[Not Exists] Column '%.*s' not found in table '%s'.",
                   Len(search->column), search->column->text, s->table->name);
     s->search.column = column->position;
-    constexpr const char* kKeyType = "[Syntax Error] expression type does not match column on SEARCH.";
-    s->search.low = Compile(ctx, search->low);
-    if (search->low != nullptr && ctx.resulttype != column->type)
-        sql_raise(db, kUnit, kLineSearchKey1, "%s", kKeyType);
-    s->search.high = Compile(ctx, search->high);
-    if (search->high != nullptr && ctx.resulttype != column->type)
-        sql_raise(db, kUnit, kLineSearchKey2, "%s", kKeyType);
+    s->search.low = CompileSearchKey(ctx, column, search->low, kLineSearchKey1);
+    s->search.high = CompileSearchKey(ctx, column, search->high, kLineSearchKey2);
     s->search.desc = desc;
     s->search.unique = unique;
 }
@@ -368,8 +376,8 @@ sql_statement* sql_compileupdate(sql_database* db, int32_t option, sql_token* na
             sql_raise(db, kUnit, kLineNoUpdateSearch, kNoUpdateColumn, Len(search->column),
                       search->column->text, table->name);
         s->search.column = column->position;
-        s->search.low = Compile(ctx, search->low);
-        s->search.high = Compile(ctx, search->high);
+        s->search.low = CompileSearchKey(ctx, column, search->low, kLineUpdateSearchKey);
+        s->search.high = CompileSearchKey(ctx, column, search->high, kLineUpdateSearchKey);
     }
     s->search.desc = desc;
     return s.release();

@@ -1,6 +1,8 @@
 // UPDATE, with its OR INSERT and IF NOT EXISTS forms.
 #include "libsql/sql_execint.h"
 
+#include <optional>
+
 void sql_update(sql_database* db, sql_updatestatement* s)
 {
     sql_frame* frame = sql_topframe(db, s, "sql_update", 34);
@@ -14,13 +16,12 @@ void sql_update(sql_database* db, sql_updatestatement* s)
     CSqlCandidates rows;
     s->affected = sql_searchrows(db, &s->search, s->where, table, params, rows, limit, offset);
     s->affected = sql_randompick(db, s->random, table, params, rows);
-    bool inserting = false;
+    std::optional<CSqlNewRow> inserted;
     if (rows.Count() == 0 && (s->option == 1 || s->option == 2))
     {
-        sql_newrow(db, table);
-        rows.Append(db, table->rowcount - 1);
+        inserted.emplace(db, table);
+        rows.Append(db, inserted->Row());
         s->affected = 1;
-        inserting = true;
     }
     else if (s->option == 2)
         return;
@@ -28,6 +29,6 @@ void sql_update(sql_database* db, sql_updatestatement* s)
     for (int32_t i = 0; i < rows.Count(); ++i)
         for (int32_t a = 0; a < s->count; ++a)
             sql_eval(db, s->codes[a], table, sql_rowat(table, rows[i]), i, n, params, nullptr);
-    if (inserting)
-        sql_indexnewrow(db, table);
+    if (inserted)
+        inserted->Commit();
 }

@@ -1,8 +1,12 @@
 #include "messages/GameMessages.h"
 
+#include <cstring>
+
 #include "app/OstrelMesoth.h"
+#include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "effects/GameEffect.h"
+#include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 
@@ -16,7 +20,46 @@ CGameSprite* TargetSprite(int32_t nTarget)
     return dynamic_cast<CGameSprite*>(pObject);
 }
 
+void TransferValue(CMessageWire& wire, int32_t& n)
+{
+    wire.Int(n);
+}
+
+void TransferValue(CMessageWire& wire, CString& str)
+{
+    wire.String(str);
+}
+
+CVisGame* Game()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+}
+
+// The variable table of a scope; null for a scope without a table here
+// (the areas' and creatures' own tables come with them).
+CVariableTable* ScopeTable(const CString& strScope)
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr || strScope.CompareNoCase("GLOBAL") != 0)
+        return nullptr;
+    return &pGame->GetGlobalVariables();
+}
+
+// Effect record offsets of the fields an effect object keeps today.
+constexpr uint32_t kEffectOpcode = 0x08;
+constexpr uint32_t kEffectParam1 = 0x14;
+constexpr uint32_t kEffectParam2 = 0x18;
+constexpr uint32_t kEffectTiming = 0x1C;
+
+void PutLE32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
 }  // namespace
+
+// ---- runs of today's state
 
 void CMessageChangeReputation::Run()
 {
@@ -25,19 +68,89 @@ void CMessageChangeReputation::Run()
         return;
     CMultiplayerMessages& messages = g_pOstrelMesoth->GetMultiplayerMessages();
     messages.SetApplyingReputation(true);
-    pGame->ChangeReputation(m_nAmount, 0);
+    pGame->ChangeReputation(m_value, 0);
     messages.SetApplyingReputation(false);
 }
 
 void CMessageSetHappiness::Run()
 {
     if (CGameSprite* pSprite = TargetSprite(GetTarget()))
-        pSprite->SetHappiness(m_nValue);
+        pSprite->SetHappiness(m_value);
 }
 
-CMessageAddEffect::CMessageAddEffect(CGameEffect* pEffect, int32_t nSource, int32_t nTarget)
-    : CMessage(nSource, nTarget), m_pEffect(pEffect)
+void CMessagePlaySoundSetEntry::Run()
 {
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->PlaySoundSetEntry(m_nEntry);
+}
+
+uint8_t CMessageChangePartyGold::GetCommKind() const
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    return pGame != nullptr && pGame->GetGameMode().m_bArenaGame != 0 ? 6 : 4;
+}
+
+void CMessageChangePartyGold::Run()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame == nullptr)
+        return;
+    uint32_t& nGold = pGame->GetGameMode().m_nPartyGold;
+    if (m_bAdd == 0) {
+        nGold = uint32_t(m_nAmount);
+        return;
+    }
+    // A loss larger than the gold leaves none.
+    int64_t nSum = int64_t(nGold) + m_nAmount;
+    nGold = uint32_t(nSum < 0 ? 0 : nSum > int64_t(UINT32_MAX) ? UINT32_MAX : nSum);
+}
+
+void CMessageSetVariable::Run()
+{
+    CVariableTable* pTable = ScopeTable(m_strScope);
+    if (pTable == nullptr)
+        return;
+    if (CGameVariable* pVariable = pTable->Find(m_strName)) {
+        pVariable->m_nValue = m_bAdd == 1 ? pVariable->m_nValue + m_nValue : m_nValue;
+        return;
+    }
+    CGameVariable variable;
+    variable.SetName(m_strName);
+    variable.m_nValue = m_nValue;
+    pTable->Add(variable);
+}
+
+void CMessageSetVariableRecord::Run()
+{
+    if (CVariableTable* pTable = ScopeTable(m_strScope))
+        pTable->Add(m_variable);
+}
+
+void CMessageSetDialog::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->SetDialog(m_resRef);
+}
+
+void CMessageLoadGame::Run()
+{
+    // Loading a saved game comes with the save-game subsystem.
+}
+
+// ---- effects
+
+CMessageAddEffect::CMessageAddEffect() : CObjectMessage(-1, -1) {}
+
+CMessageAddEffect::CMessageAddEffect(CGameEffect* pEffect, int32_t nSource, int32_t nTarget)
+    : CObjectMessage(nSource, nTarget), m_pEffect(pEffect)
+{
+    if (pEffect == nullptr)
+        return;
+    std::memcpy(m_record, "EFF V2.0", 8);
+    PutLE32(m_record + kEffectOpcode, pEffect->GetOpcode());
+    PutLE32(m_record + kEffectParam1, pEffect->GetParam1());
+    PutLE32(m_record + kEffectParam2, pEffect->GetParam2());
+    PutLE32(m_record + kEffectTiming, pEffect->GetTimingMode());
 }
 
 CMessageAddEffect::~CMessageAddEffect()
@@ -45,17 +158,384 @@ CMessageAddEffect::~CMessageAddEffect()
     delete m_pEffect;
 }
 
+void CMessageAddEffect::TransferFields(CMessageWire& wire)
+{
+    wire.Bytes(m_record, kEffectRecordSize);
+}
+
 void CMessageAddEffect::Run()
 {
-    if (CGameSprite* pSprite = TargetSprite(GetTarget())) {
-        pSprite->AddEffect(m_pEffect);
-        m_pEffect = nullptr;
+    CGameSprite* pSprite = TargetSprite(GetTarget());
+    if (pSprite == nullptr)
+        return;
+    if (m_pEffect == nullptr) {
+        // A received effect is made again from its stored record.
+        CItemEffectRecord record;
+        InitItemEffect(record, uint16_t(ReadLE32(m_record + kEffectOpcode)));
+        record.m_nParam1 = ReadLE32(m_record + kEffectParam1);
+        record.m_nParam2 = ReadLE32(m_record + kEffectParam2);
+        record.m_nTiming = uint16_t(ReadLE32(m_record + kEffectTiming));
+        m_pEffect = CGameEffect::DecodeEffect(record, CPoint(-1, -1), GetSource(), pSprite->GetPosition(), GetTarget());
+        if (m_pEffect == nullptr)
+            return;
+    }
+    pSprite->AddEffect(m_pEffect);
+    m_pEffect = nullptr;
+}
+
+// ---- field transfers
+
+void CMessageQueueResponse::TransferFields(CMessageWire& wire)
+{
+    uint16_t nCount = uint16_t(m_actions.size());
+    // An action is at least its id, three specifiers of 22 bytes, three
+    // integers, two empty texts, its point and its flags.
+    wire.Count(nCount, 2 + 3 * 22 + 12 + 4 + 8 + 4);
+    if (wire.IsReading())
+        m_actions.assign(nCount, CScriptAction());
+    for (CScriptAction& action : m_actions)
+        TransferAction(wire, action);
+    wire.Int(m_nFlag1);
+    wire.Int(m_nFlag2);
+}
+
+void CMessageSetTriggerObject::TransferFields(CMessageWire& wire)
+{
+    TransferSpecifier(wire, m_specifier);
+    wire.Int(m_nKind);
+}
+
+void CMessageSetScript::TransferFields(CMessageWire& wire)
+{
+    wire.ResRef(m_script);
+    wire.Int(m_nLevel);
+}
+
+void CMessageSetVariable::TransferFields(CMessageWire& wire)
+{
+    wire.String(m_strName);
+    wire.String(m_strScope);
+    wire.Int(m_nValue);
+    wire.Int(m_bAdd);
+}
+
+void CMessageSetVariableRecord::TransferFields(CMessageWire& wire)
+{
+    wire.String(m_strScope);
+    wire.Bytes(&m_variable, sizeof(m_variable));
+}
+
+void CMessageSetContainerItem::TransferFields(CMessageWire& wire)
+{
+    TransferItem(wire, m_item);
+    wire.Int(m_nSlot);
+    wire.Int(m_nValue);
+}
+
+void CMessageSetContainerItems::TransferFields(CMessageWire& wire)
+{
+    uint16_t nCount = uint16_t(m_items.size());
+    wire.Count(nCount, sizeof(CMessageItemRecord));
+    if (wire.IsReading())
+        m_items.assign(nCount, CMessageItemRecord());
+    for (CMessageItemRecord& item : m_items)
+        TransferItem(wire, item);
+}
+
+void CMessageEquipmentState::TransferFields(CMessageWire& wire)
+{
+    for (int i = 0; i < kSlots; i++) {
+        wire.Int(m_slotUsed[i]);
+        if (m_slotUsed[i] != 0)
+            TransferItem(wire, m_items[i]);
+    }
+    wire.Int(m_nSelectedWeapon);
+    wire.Int(m_nSelectedAbility);
+}
+
+void CMessageUseItemCharges::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_nSlot);
+    wire.Int(m_nCount);
+    wire.Int(m_nAbility);
+}
+
+void CMessageGiveItemReplacing::TransferFields(CMessageWire& wire)
+{
+    TransferItem(wire, m_item);
+    wire.ResRef(m_replaced);
+}
+
+void CMessageReplaceItem::TransferFields(CMessageWire& wire)
+{
+    TransferItem(wire, m_item);
+    wire.ResRef(m_old);
+}
+
+void CMessageStoreAddItem::TransferFields(CMessageWire& wire)
+{
+    wire.ResRef(m_store);
+    TransferItem(wire, m_item);
+    wire.Int(m_nOptions);
+}
+
+void CMessageStoreTakeItem::TransferFields(CMessageWire& wire)
+{
+    wire.ResRef(m_store);
+    wire.ResRef(m_itemName);
+    wire.Int(m_nValue);
+}
+
+void CMessageStoreReplaceItem::TransferFields(CMessageWire& wire)
+{
+    wire.ResRef(m_store);
+    wire.ResRef(m_old);
+    wire.ResRef(m_new);
+}
+
+void CMessageSetStorePrices::TransferFields(CMessageWire& wire)
+{
+    wire.ResRef(m_store);
+    wire.Int(m_nSelling);
+    wire.Int(m_nBuying);
+}
+
+void CMessageChangePartyGold::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_bFeedback);
+    wire.Int(m_bAdd);
+    wire.Int(m_nAmount);
+}
+
+void CMessageRemoveFamiliar::TransferFields(CMessageWire& wire)
+{
+    wire.ResRef(m_familiar);
+    wire.Int(m_nAlignment);
+    wire.Int(m_nLevel);
+}
+
+void CMessageSetPlayerMode::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_nPlayerSlot);
+    wire.Int(m_nMode);
+}
+
+void CMessageSetPartyLocations::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_nWhich);
+    uint16_t nCount = uint16_t(m_locations.size());
+    wire.Count(nCount, 12);
+    if (wire.IsReading())
+        m_locations.assign(nCount, CLocation());
+    for (CLocation& location : m_locations) {
+        wire.ResRef(location.m_area);
+        wire.Int(location.m_nX);
+        wire.Int(location.m_nY);
     }
 }
 
-void CMessagePlaySoundSetEntry::Run()
+template <uint8_t nSubtype, class TName>
+void CDisplayMessage<nSubtype, TName>::TransferFields(CMessageWire& wire)
 {
-    (void)m_n1, (void)m_n2;
-    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
-        pSprite->PlaySoundSetEntry(m_nEntry);
+    TransferValue(wire, m_name);
+    TransferValue(wire, m_text);
+    wire.Int(m_nNameColor);
+    wire.Int(m_nTextColor);
+    wire.Int(m_nMarker);
+    wire.Int(m_bSound);
+    wire.Int(m_bOverHead);
+    wire.Int(m_bEveryMode);
+}
+template class CDisplayMessage<16, CString>;
+template class CDisplayMessage<17, int32_t>;
+template class CDisplayMessage<70, int32_t>;
+
+void CMessageDisplayStrrefOverHead::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_nStrref);
+    wire.Int(m_nColor);
+    TransferPoint(wire, m_pt);
+}
+
+void CMessagePlaySound::TransferFields(CMessageWire& wire)
+{
+    wire.ResRef(m_sound);
+    wire.Int(m_bRunHere);
+    wire.Int(m_nChannel);
+}
+
+void CMessagePlaySoundSetEntry::TransferFields(CMessageWire& wire)
+{
+    // Peers only learn whether each value is 1.
+    uint8_t b1 = m_n1 == 1 ? 1 : 0;
+    uint8_t b2 = m_n2 == 1 ? 1 : 0;
+    wire.Int(m_nEntry);
+    wire.Int(b1);
+    wire.Int(b2);
+    if (wire.IsReading()) {
+        m_n1 = b1;
+        m_n2 = b2;
+    }
+}
+
+void CMessagePlaySoundSetIndex::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_nSlot);
+    wire.Int(m_bForce);
+}
+
+void CMessageSetSoundSetEntry::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_nStrref);
+    wire.Int(m_nSlot);
+}
+
+void CMessageDialogState::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_nState);
+    wire.Int(m_nFlag);
+    wire.Int(m_nValueA);
+    wire.Int(m_nValueB);
+}
+
+void CMessageStartDialog::TransferFields(CMessageWire& wire)
+{
+    wire.String(m_strDialog);
+    // The id as the sender knows it, then the reference that peers resolve.
+    int32_t nSenderId = m_nFirstObject;
+    wire.Int(nSenderId);
+    wire.Object(m_nFirstObject);
+}
+
+void CMessageDialogReply::TransferFields(CMessageWire& wire)
+{
+    wire.String(m_strName);
+    wire.Int(m_nState);
+    wire.Int(m_nReply);
+    wire.Int(m_nNameColor);
+}
+
+void CMessageSetCreatureAIValues::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_nValue1);
+    wire.Int(m_nValue2);
+}
+
+void CMessageSetDialogMode::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_nFlag);
+    wire.Int(m_nMode);
+}
+
+CMessageCreatureState::CMessageCreatureState(CGameSprite* pCreature, int32_t nSource, int32_t nTarget)
+    : CObjectMessage(nSource, nTarget)
+{
+    if (pCreature == nullptr)
+        return;
+    if (pCreature->GetArea() != nullptr)
+        m_strArea = pCreature->GetArea()->GetResRef().GetResRefStr();
+    m_pos = pCreature->GetPosition();
+    m_nState = pCreature->GetStateFlags();
+    m_typeAI = pCreature->GetAIType();
+}
+
+bool CMessageCreatureState::IsForArea(const CString& strArea) const
+{
+    return m_strArea.CompareNoCase("NO_AREA") == 0 || m_strArea.CompareNoCase(strArea) == 0;
+}
+
+void CMessageCreatureState::TransferFields(CMessageWire& wire)
+{
+    wire.String(m_strArea);
+    TransferPoint(wire, m_pos);
+    wire.Int(m_nState);
+    TransferSpecifier(wire, m_typeAI);
+    TransferPoints(wire, m_path);
+}
+
+CMessageSetColors::CMessageSetColors(const uint8_t colors[7], uint8_t bAnimation, int32_t nSource, int32_t nTarget)
+    : CObjectMessage(nSource, nTarget), m_bAnimation(bAnimation)
+{
+    std::memcpy(m_colors, colors, sizeof(m_colors));
+}
+
+void CMessageSetColors::TransferFields(CMessageWire& wire)
+{
+    wire.Bytes(m_colors, sizeof(m_colors));
+    wire.Int(m_bAnimation);
+}
+
+void CMessageMoveToArea::TransferFields(CMessageWire& wire)
+{
+    wire.ResRef(m_area);
+    TransferPoint(wire, m_pt);
+}
+
+void CMessageFireProjectile::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_nType);
+    wire.Object(m_nTargetId);
+    TransferPoint(wire, m_pt);
+    wire.Int(m_nHeight);
+}
+
+void CMessageSetDoorState::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_bOpen);
+    wire.Int(m_nFlags);
+    wire.Int(m_nTrapDetected);
+    wire.Int(m_nTrapActive);
+}
+
+void CMessageFadeScreen::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_nDirection);
+    wire.Int(m_nSteps);
+    wire.Int(m_n1);
+    wire.Int(m_n2);
+}
+
+void CMessageMoveView::TransferFields(CMessageWire& wire)
+{
+    wire.ResRef(m_area);
+    TransferPoint(wire, m_start);
+    TransferPoint(wire, m_end);
+    wire.Int(m_nSpeed);
+}
+
+void CMessageScreenShake::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_nDuration);
+    wire.Int(m_nX);
+    wire.Int(m_nY);
+    wire.Int(m_nForce);
+}
+
+void CMessageSetRestInterruptChance::TransferFields(CMessageWire& wire)
+{
+    wire.ResRef(m_area);
+    wire.Int(m_nChance);
+    wire.Int(m_bDay);
+}
+
+void CMessageSetAreaScript::TransferFields(CMessageWire& wire)
+{
+    wire.ResRef(m_script);
+    wire.Int(m_nSelector);
+}
+
+void CMessageSetAreaSong::TransferFields(CMessageWire& wire)
+{
+    wire.ResRef(m_area);
+    wire.Int(m_nSong);
+    wire.Int(m_nSlot);
+}
+
+void CMessageCreateVisualEffect::TransferFields(CMessageWire& wire)
+{
+    wire.ResRef(m_resRef);
+    wire.String(m_strArea);
+    TransferPoint(wire, m_pt);
+    TransferPoint(wire, m_pt2);
+    wire.Int(m_nValue);
 }

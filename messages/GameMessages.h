@@ -1,71 +1,943 @@
 #pragma once
 
-// The object messages that the game object posts: reputation, happiness,
-// effects and sound-set entries. Each runs on the game thread at the next
-// update of the handler.
+// The object messages of the game: one class per subtype (ObjectMessage.h
+// lists them with their routing kinds). Each is made with its source and
+// target object ids after its own fields; the default constructor makes an
+// empty message for a received packet to fill. Fields travel in the order
+// of the constructor (MessageWire.h).
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
-#include "messages/ObjectMessageHandler.h"
+#include "foundation/CString.h"
+#include "foundation/Geometry.h"
+#include "messages/MessageRecords.h"
+#include "messages/ObjectMessage.h"
+#include "resource/ResRef.h"
+#include "script/Script.h"
+#include "script/VariableTable.h"
 
 class CGameEffect;
+class CGameSprite;
+class CGameObject;
 
-// Changes the party's reputation by an amount (times 10) on this machine.
-class CMessageChangeReputation : public CMessage {
+// A message with nothing but its source and target.
+template <uint8_t nSubtype, uint8_t nKind>
+class CPlainMessage : public CObjectMessage {
 public:
-    static constexpr uint8_t kSubtype = 36;
-    CMessageChangeReputation(int16_t nAmount, int32_t nSource, int32_t nTarget)
-        : CMessage(nSource, nTarget), m_nAmount(nAmount) {}
+    CPlainMessage(int32_t nSource = -1, int32_t nTarget = -1) : CObjectMessage(nSource, nTarget) {}
+    OBJECT_MESSAGE_KIND(nSubtype, nKind)
+};
+
+// A message with one integer field.
+template <uint8_t nSubtype, uint8_t nKind, class T>
+class CValueMessage : public CObjectMessage {
+public:
+    CValueMessage(T value = 0, int32_t nSource = -1, int32_t nTarget = -1)
+        : CObjectMessage(nSource, nTarget), m_value(value) {}
+    OBJECT_MESSAGE_KIND(nSubtype, nKind)
+    T GetValue() const { return m_value; }
+
+protected:
+    void TransferFields(CMessageWire& wire) override { wire.Int(m_value); }
+    T m_value;  // the value the run stores
+};
+
+// A message with one resource name.
+template <uint8_t nSubtype, uint8_t nKind>
+class CResRefMessage : public CObjectMessage {
+public:
+    CResRefMessage() : CObjectMessage(-1, -1) {}
+    CResRefMessage(const CResRef& resRef, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_resRef(resRef) {}
+    OBJECT_MESSAGE_KIND(nSubtype, nKind)
+    const CResRef& GetResRef() const { return m_resRef; }
+
+protected:
+    void TransferFields(CMessageWire& wire) override { wire.ResRef(m_resRef); }
+    CResRef m_resRef;  // the name the run uses
+};
+
+// A message with one text.
+template <uint8_t nSubtype, uint8_t nKind>
+class CTextMessage : public CObjectMessage {
+public:
+    CTextMessage() : CObjectMessage(-1, -1) {}
+    CTextMessage(const CString& str, int32_t nSource, int32_t nTarget) : CObjectMessage(nSource, nTarget), m_str(str) {}
+    OBJECT_MESSAGE_KIND(nSubtype, nKind)
+    const CString& GetText() const { return m_str; }
+
+protected:
+    void TransferFields(CMessageWire& wire) override { wire.String(m_str); }
+    CString m_str;  // the text the run uses
+};
+
+// ---- actions, triggers and scripts
+
+// 0 and 27: an action for the head or the tail of the target's queue.
+template <uint8_t nSubtype>
+class CActionMessage : public CObjectMessage {
+public:
+    CActionMessage() : CObjectMessage(-1, -1) {}
+    CActionMessage(const CScriptAction& action, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_action(action) {}
+    OBJECT_MESSAGE_KIND(nSubtype, 1)
+    const CScriptAction& GetAction() const { return m_action; }
+
+protected:
+    void TransferFields(CMessageWire& wire) override { TransferAction(wire, m_action); }
+    CScriptAction m_action;  // a copy of the action
+};
+using CMessageInsertAction = CActionMessage<0>;
+using CMessageAddAction = CActionMessage<27>;
+using CMessageClearActions = CPlainMessage<5, 1>;
+using CMessageClearTriggers = CPlainMessage<8, 1>;
+
+class CMessageQueueResponse : public CObjectMessage {
+public:
+    CMessageQueueResponse() : CObjectMessage(-1, -1) {}
+    CMessageQueueResponse(const std::vector<CScriptAction>& actions, uint8_t nFlag1, uint8_t nFlag2, int32_t nSource,
+                          int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_actions(actions), m_nFlag1(nFlag1), m_nFlag2(nFlag2) {}
+    OBJECT_MESSAGE_KIND(28, 1)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    std::vector<CScriptAction> m_actions;  // the response's actions, a copy
+    uint8_t m_nFlag1 = 0;                  // first flag of the response
+    uint8_t m_nFlag2 = 0;                  // second flag of the response
+};
+
+using CMessageRequestScriptPass = CValueMessage<43, 1, uint8_t>;
+using CMessageSetScriptsDisabled = CValueMessage<45, 1, uint8_t>;
+
+class CMessageSetTrigger2Object : public CObjectMessage {
+public:
+    CMessageSetTrigger2Object() : CObjectMessage(-1, -1) {}
+    CMessageSetTrigger2Object(const CObjectSpecifier& specifier, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_specifier(specifier) {}
+    OBJECT_MESSAGE_KIND(46, 2)
+
+protected:
+    void TransferFields(CMessageWire& wire) override { TransferSpecifier(wire, m_specifier); }
+    CObjectSpecifier m_specifier;  // the trigger object
+};
+
+class CMessageSetTriggerObject : public CObjectMessage {
+public:
+    CMessageSetTriggerObject() : CObjectMessage(-1, -1) {}
+    CMessageSetTriggerObject(const CObjectSpecifier& specifier, uint8_t nKind, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_specifier(specifier), m_nKind(nKind) {}
+    OBJECT_MESSAGE_KIND(47, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CObjectSpecifier m_specifier;  // the trigger object
+    uint8_t m_nKind = 0;      // which trigger object
+};
+
+class CMessageAddTrigger : public CObjectMessage {
+public:
+    CMessageAddTrigger() : CObjectMessage(-1, -1) {}
+    CMessageAddTrigger(const CScriptTrigger& trigger, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_trigger(trigger) {}
+    OBJECT_MESSAGE_KIND(52, 1)
+    const CScriptTrigger& GetTrigger() const { return m_trigger; }
+
+protected:
+    void TransferFields(CMessageWire& wire) override { TransferTrigger(wire, m_trigger); }
+    CScriptTrigger m_trigger{0, 0};  // a copy of the trigger
+};
+
+using CMessageSetBaseReaction = CValueMessage<64, 2, uint8_t>;
+
+class CMessageSetScript : public CObjectMessage {
+public:
+    CMessageSetScript() : CObjectMessage(-1, -1) {}
+    CMessageSetScript(const CResRef& script, uint8_t nLevel, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_script(script), m_nLevel(nLevel) {}
+    OBJECT_MESSAGE_KIND(122, 3)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CResRef m_script;     // compiled script resource
+    uint8_t m_nLevel = 0; // script level
+};
+
+class CMessageSetVariable : public CObjectMessage {
+public:
+    CMessageSetVariable() : CObjectMessage(-1, -1) {}
+    CMessageSetVariable(const CString& strName, const CString& strScope, int32_t nValue, uint8_t bAdd, int32_t nSource,
+                        int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_strName(strName), m_strScope(strScope), m_nValue(nValue), m_bAdd(bAdd) {}
+    OBJECT_MESSAGE_KIND(53, 4)
     void Run() override;
-    uint8_t GetSubtype() const override { return kSubtype; }
-    // Each machine changes its own reputation; the message tells the others.
-    uint8_t GetCommKind() const override { return 5; }
-    int16_t GetAmount() const { return m_nAmount; }
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CString m_strName;   // variable name
+    CString m_strScope;  // "GLOBAL", "LOCALS", "MYAREA" or an area name
+    int32_t m_nValue = 0;
+    uint8_t m_bAdd = 0;  // 1: added to the value, else it replaces it
+};
+
+class CMessageSetVariableRecord : public CObjectMessage {
+public:
+    CMessageSetVariableRecord() : CObjectMessage(-1, -1) {}
+    CMessageSetVariableRecord(const CString& strScope, const CGameVariable& variable, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_strScope(strScope), m_variable(variable) {}
+    OBJECT_MESSAGE_KIND(101, 4)
+    void Run() override;
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CString m_strScope;        // the table's scope
+    CGameVariable m_variable;  // the whole record
+};
+
+// ---- effects, items and stores
+
+class CMessageAddEffect : public CObjectMessage {
+public:
+    CMessageAddEffect();
+    // Takes the effect; the message owns it until its run hands it over.
+    CMessageAddEffect(CGameEffect* pEffect, int32_t nSource, int32_t nTarget);
+    ~CMessageAddEffect() override;
+    OBJECT_MESSAGE_KIND(1, 1)
+    void Run() override;
+    const CGameEffect* GetEffect() const { return m_pEffect; }
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
 
 private:
-    int16_t m_nAmount;  // change, times 10
+    CGameEffect* m_pEffect = nullptr;          // owned until handed to the target
+    uint8_t m_record[kEffectRecordSize] = {};  // its stored form
+};
+
+template <uint8_t nSubtype>
+class CItemMessage : public CObjectMessage {
+public:
+    CItemMessage() : CObjectMessage(-1, -1) {}
+    CItemMessage(const CMessageItemRecord& item, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_item(item) {}
+    OBJECT_MESSAGE_KIND(nSubtype, 1)
+
+protected:
+    void TransferFields(CMessageWire& wire) override { TransferItem(wire, m_item); }
+    CMessageItemRecord m_item;  // a copy of the item
+};
+using CMessageGiveItem = CItemMessage<2>;
+
+class CMessageSetContainerItem : public CObjectMessage {
+public:
+    CMessageSetContainerItem() : CObjectMessage(-1, -1) {}
+    CMessageSetContainerItem(const CMessageItemRecord& item, uint16_t nSlot, uint16_t nValue, int32_t nSource,
+                             int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_item(item), m_nSlot(nSlot), m_nValue(nValue) {}
+    OBJECT_MESSAGE_KIND(12, 1)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CMessageItemRecord m_item;  // the item, empty name for none
+    uint16_t m_nSlot = 0;       // container slot; 32767 compacts
+    uint16_t m_nValue = 0;
+};
+
+class CMessageSetContainerItems : public CObjectMessage {
+public:
+    CMessageSetContainerItems() : CObjectMessage(-1, -1) {}
+    CMessageSetContainerItems(const std::vector<CMessageItemRecord>& items, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_items(items) {}
+    OBJECT_MESSAGE_KIND(13, 3)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    std::vector<CMessageItemRecord> m_items;  // the container's items in slot order
+};
+
+class CMessageEquipmentState : public CObjectMessage {
+public:
+    static constexpr int kSlots = 39;
+    CMessageEquipmentState() : CObjectMessage(-1, -1) {}
+    OBJECT_MESSAGE_KIND(7, 3)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    uint8_t m_slotUsed[kSlots] = {};          // the slot holds an item
+    CMessageItemRecord m_items[kSlots];       // the items by slot
+    uint8_t m_nSelectedWeapon = 0;            // selected weapon slot
+    uint8_t m_nSelectedAbility = 0;           // its selected ability
+};
+
+using CMessageRemoveSlotItem = CValueMessage<34, 1, uint16_t>;
+
+class CMessageUseItemCharges : public CObjectMessage {
+public:
+    CMessageUseItemCharges() : CObjectMessage(-1, -1) {}
+    CMessageUseItemCharges(uint16_t nSlot, uint16_t nCount, uint16_t nAbility, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_nSlot(nSlot), m_nCount(nCount), m_nAbility(nAbility) {}
+    OBJECT_MESSAGE_KIND(88, 1)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    uint16_t m_nSlot = 0;     // inventory slot
+    uint16_t m_nCount = 0;    // charges used
+    uint16_t m_nAbility = 0;  // the item's ability
+};
+
+class CMessageGiveItemReplacing : public CObjectMessage {
+public:
+    CMessageGiveItemReplacing() : CObjectMessage(-1, -1) {}
+    CMessageGiveItemReplacing(const CMessageItemRecord& item, const CResRef& replaced, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_item(item), m_replaced(replaced) {}
+    OBJECT_MESSAGE_KIND(99, 1)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CMessageItemRecord m_item;  // the new item
+    CResRef m_replaced;         // the item it takes the place of
+};
+
+class CMessageReplaceItem : public CObjectMessage {
+public:
+    CMessageReplaceItem() : CObjectMessage(-1, -1) {}
+    CMessageReplaceItem(const CMessageItemRecord& item, const CResRef& old, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_item(item), m_old(old) {}
+    OBJECT_MESSAGE_KIND(130, 1)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CMessageItemRecord m_item;  // carries the new item's name
+    CResRef m_old;              // the item replaced
+};
+
+class CMessageStoreAddItem : public CObjectMessage {
+public:
+    CMessageStoreAddItem() : CObjectMessage(-1, -1) {}
+    CMessageStoreAddItem(const CResRef& store, const CMessageItemRecord& item, uint32_t nOptions)
+        : CObjectMessage(-1, -1), m_store(store), m_item(item), m_nOptions(nOptions) {}
+    OBJECT_MESSAGE_KIND(78, 5)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CResRef m_store;            // store resource
+    CMessageItemRecord m_item;  // the item added
+    uint32_t m_nOptions = 0;    // add options, 0 unless set
+};
+
+class CMessageStoreTakeItem : public CObjectMessage {
+public:
+    CMessageStoreTakeItem() : CObjectMessage(-1, -1) {}
+    CMessageStoreTakeItem(const CResRef& store, const CResRef& item, uint32_t nValue = uint32_t(-1))
+        : CObjectMessage(-1, -1), m_store(store), m_itemName(item), m_nValue(nValue) {}
+    OBJECT_MESSAGE_KIND(79, 5)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CResRef m_store;               // store resource
+    CResRef m_itemName;            // the item taken
+    uint32_t m_nValue = uint32_t(-1);
+};
+
+class CMessageStoreReplaceItem : public CObjectMessage {
+public:
+    CMessageStoreReplaceItem() : CObjectMessage(-1, -1) {}
+    CMessageStoreReplaceItem(const CResRef& store, const CResRef& old, const CResRef& replacement)
+        : CObjectMessage(-1, -1), m_store(store), m_old(old), m_new(replacement) {}
+    OBJECT_MESSAGE_KIND(131, 5)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CResRef m_store;  // store resource
+    CResRef m_old;    // the item name replaced
+    CResRef m_new;    // its new name
+};
+
+class CMessageAcquireStore : public CResRefMessage<116, 4> {
+public:
+    using CResRefMessage::CResRefMessage;
+    explicit CMessageAcquireStore(const CResRef& store) : CResRefMessage(store, -1, -1) {}
+};
+class CMessageReleaseStore : public CResRefMessage<96, 4> {
+public:
+    using CResRefMessage::CResRefMessage;
+    explicit CMessageReleaseStore(const CResRef& store) : CResRefMessage(store, -1, -1) {}
+};
+using CMessageSetStoreMarker = CValueMessage<98, 4, uint8_t>;
+
+class CMessageSetStorePrices : public CObjectMessage {
+public:
+    CMessageSetStorePrices() : CObjectMessage(-1, -1) {}
+    CMessageSetStorePrices(const CResRef& store, uint32_t nSelling, uint32_t nBuying, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_store(store), m_nSelling(nSelling), m_nBuying(nBuying) {}
+    OBJECT_MESSAGE_KIND(134, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CResRef m_store;          // store resource
+    uint32_t m_nSelling = 0;  // selling percentage
+    uint32_t m_nBuying = 0;   // buying percentage
+};
+
+// ---- party and game
+
+class CMessageChangePartyGold : public CObjectMessage {
+public:
+    CMessageChangePartyGold() : CObjectMessage(-1, -1) {}
+    CMessageChangePartyGold(uint8_t bFeedback, uint8_t bAdd, int32_t nAmount, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_bFeedback(bFeedback), m_bAdd(bAdd), m_nAmount(nAmount) {}
+    static constexpr uint8_t kSubtype = 31;
+    uint8_t GetSubtype() const override { return kSubtype; }
+    // An arena game keeps its gold to this machine.
+    uint8_t GetCommKind() const override;
+    void Run() override;
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    uint8_t m_bFeedback = 0;  // show the gold notice
+    uint8_t m_bAdd = 0;       // 1: added, else the gold becomes the amount
+    int32_t m_nAmount = 0;    // signed amount
+};
+
+// Changes the party's reputation by an amount (times 10). Each machine
+// changes its own; the message tells the others.
+class CMessageChangeReputation : public CValueMessage<36, 5, int16_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+    int16_t GetAmount() const { return m_value; }
 };
 
 // Stores a happiness value in the target creature.
-class CMessageSetHappiness : public CMessage {
+class CMessageSetHappiness : public CValueMessage<44, 1, int16_t> {
 public:
-    static constexpr uint8_t kSubtype = 44;
-    CMessageSetHappiness(int16_t nValue, int32_t nSource, int32_t nTarget) : CMessage(nSource, nTarget), m_nValue(nValue) {}
+    using CValueMessage::CValueMessage;
     void Run() override;
-    uint8_t GetSubtype() const override { return kSubtype; }
-    uint8_t GetCommKind() const override { return 1; }
-    int16_t GetValue() const { return m_nValue; }
-
-private:
-    int16_t m_nValue;  // the happiness
 };
 
-// Gives the target creature an effect; the message owns the effect until it
-// runs.
-class CMessageAddEffect : public CMessage {
+class CMessageRemoveFamiliar : public CObjectMessage {
 public:
-    static constexpr uint8_t kSubtype = 1;
-    CMessageAddEffect(CGameEffect* pEffect, int32_t nSource, int32_t nTarget);
-    ~CMessageAddEffect() override;
-    void Run() override;
-    uint8_t GetSubtype() const override { return kSubtype; }
-    uint8_t GetCommKind() const override { return 1; }
-    const CGameEffect* GetEffect() const { return m_pEffect; }
+    CMessageRemoveFamiliar() : CObjectMessage(-1, -1) {}
+    CMessageRemoveFamiliar(const CResRef& familiar, uint8_t nAlignment, uint8_t nLevel)
+        : CObjectMessage(-1, -1), m_familiar(familiar), m_nAlignment(nAlignment), m_nLevel(nLevel) {}
+    OBJECT_MESSAGE_KIND(81, 5)
 
-private:
-    CGameEffect* m_pEffect;  // owned until handed to the creature
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CResRef m_familiar;       // the familiar taken from the pool
+    uint8_t m_nAlignment = 0; // alignment index of the pool
+    uint8_t m_nLevel = 0;     // level index of the pool
+};
+
+class CMessageSetPlayerMode : public CObjectMessage {
+public:
+    CMessageSetPlayerMode() : CObjectMessage(-1, -1) {}
+    CMessageSetPlayerMode(int32_t nPlayerSlot, int32_t nMode, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_nPlayerSlot(nPlayerSlot), m_nMode(nMode) {}
+    OBJECT_MESSAGE_KIND(29, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    int32_t m_nPlayerSlot = 0;  // the player
+    int32_t m_nMode = 0;        // the player's mode word
+};
+
+// The party's stored locations: area name and position per member.
+class CMessageSetPartyLocations : public CObjectMessage {
+public:
+    struct CLocation {
+        CResRef m_area;     // area resource
+        uint16_t m_nX = 0;  // position
+        uint16_t m_nY = 0;
+    };
+    CMessageSetPartyLocations() : CObjectMessage(-1, -1) {}
+    CMessageSetPartyLocations(uint8_t nWhich, const std::vector<CLocation>& locations, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_nWhich(nWhich), m_locations(locations) {}
+    OBJECT_MESSAGE_KIND(120, 5)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    uint8_t m_nWhich = 0;               // which of the stores
+    std::vector<CLocation> m_locations; // one per member
+};
+
+// Loads the saved game of a fixed slot on every machine.
+class CMessageLoadGame : public CValueMessage<90, 4, uint32_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
+
+// Saves the game into a fixed slot (host or single player).
+using CMessageAutoSave = CValueMessage<4, 4, uint32_t>;
+
+using CMessageSetCutsceneMode = CValueMessage<15, 4, uint8_t>;
+using CMessageSetHideInterfaceMode = CValueMessage<123, 4, uint8_t>;
+using CMessageSetPartyFollower = CValueMessage<80, 4, uint8_t>;
+using CMessageSetWorldTimerA = CValueMessage<104, 4, uint32_t>;
+using CMessageSetWorldFlagA = CValueMessage<105, 4, uint8_t>;
+using CMessageSetWorldTimerB = CValueMessage<106, 4, uint32_t>;
+using CMessageSetWorldFlagB = CValueMessage<107, 4, uint8_t>;
+using CMessageSetWorldMapResRef = CTextMessage<132, 4>;
+
+// ---- text and sound
+
+// 16, 17 and 70: a line for the message display of every machine.
+template <uint8_t nSubtype, class TName>
+class CDisplayMessage : public CObjectMessage {
+public:
+    CDisplayMessage() : CObjectMessage(-1, -1) {}
+    CDisplayMessage(const TName& name, const TName& text, uint32_t nNameColor, uint32_t nTextColor, int32_t nMarker,
+                    int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_name(name), m_text(text), m_nNameColor(nNameColor),
+          m_nTextColor(nTextColor), m_nMarker(nMarker) {}
+    OBJECT_MESSAGE_KIND(nSubtype, 4)
+    // Set after construction.
+    uint8_t m_bSound = 1;      // plays the string's sound
+    uint8_t m_bOverHead = 0;   // also floats over the target
+    uint8_t m_bEveryMode = 0;  // shows even in the modes that hide the log
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    TName m_name;             // name: strref (-1 none) or text
+    TName m_text;             // text: strref or text
+    uint32_t m_nNameColor = 0;
+    uint32_t m_nTextColor = 0;
+    int32_t m_nMarker = -1;
+};
+using CMessageDisplayTextStrings = CDisplayMessage<16, CString>;
+using CMessageDisplayText = CDisplayMessage<17, int32_t>;
+using CMessageDisplayTextIds = CDisplayMessage<70, int32_t>;
+
+class CMessageDisplayStrrefOverHead : public CObjectMessage {
+public:
+    CMessageDisplayStrrefOverHead() : CObjectMessage(-1, -1) {}
+    CMessageDisplayStrrefOverHead(uint32_t nStrref, uint32_t nColor, const CPoint& pt, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_nStrref(nStrref), m_nColor(nColor), m_pt(pt) {}
+    OBJECT_MESSAGE_KIND(135, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    uint32_t m_nStrref = 0;  // the string
+    uint32_t m_nColor = 0;   // its colour
+    CPoint m_pt;             // where it floats
+};
+
+class CMessagePlaySound : public CObjectMessage {
+public:
+    CMessagePlaySound() : CObjectMessage(-1, -1) {}
+    CMessagePlaySound(const CResRef& sound, uint32_t bRunHere, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_sound(sound), m_bRunHere(bRunHere) {}
+    static constexpr uint8_t kSubtype = 33;
+    uint8_t GetSubtype() const override { return kSubtype; }
+    // The sender has usually played the sound already.
+    uint8_t GetCommKind() const override { return m_bRunHere != 0 ? 4 : 5; }
+    uint8_t m_nChannel = 14;  // sound channel, may be changed after construction
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CResRef m_sound;         // sound resource
+    uint32_t m_bRunHere = 0; // 1: played here too
 };
 
 // Plays one sound-set entry of the target creature.
-class CMessagePlaySoundSetEntry : public CMessage {
+class CMessagePlaySoundSetEntry : public CObjectMessage {
 public:
+    CMessagePlaySoundSetEntry() : CObjectMessage(-1, -1) {}
     CMessagePlaySoundSetEntry(uint8_t nEntry, int32_t n1, int32_t n2, int32_t nSource, int32_t nTarget)
-        : CMessage(nSource, nTarget), m_nEntry(nEntry), m_n1(n1), m_n2(n2) {}
+        : CObjectMessage(nSource, nTarget), m_nEntry(nEntry), m_n1(n1), m_n2(n2) {}
+    OBJECT_MESSAGE_KIND(32, 4)
     void Run() override;
     uint8_t GetEntry() const { return m_nEntry; }
 
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    bool HasSourceReference() const override { return false; }
+
 private:
-    uint8_t m_nEntry;  // sound-set entry
-    int32_t m_n1;      // play flags
-    int32_t m_n2;
+    uint8_t m_nEntry = 0;  // sound-set entry
+    int32_t m_n1 = 0;      // travels as (value == 1)
+    int32_t m_n2 = 0;      // travels as (value == 1)
+};
+
+class CMessagePlaySoundSetIndex : public CObjectMessage {
+public:
+    CMessagePlaySoundSetIndex() : CObjectMessage(-1, -1) {}
+    CMessagePlaySoundSetIndex(uint32_t nSlot, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_nSlot(nSlot) {}
+    OBJECT_MESSAGE_KIND(65, 2)
+    uint8_t m_bForce = 0;  // set after construction
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    uint32_t m_nSlot = 0;  // sound-set slot
+};
+
+class CMessageSetSoundSetEntry : public CObjectMessage {
+public:
+    CMessageSetSoundSetEntry() : CObjectMessage(-1, -1) {}
+    CMessageSetSoundSetEntry(uint32_t nStrref, uint8_t nSlot, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_nStrref(nStrref), m_nSlot(nSlot) {}
+    OBJECT_MESSAGE_KIND(112, 1)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    uint32_t m_nStrref = 0;  // the new line
+    uint8_t m_nSlot = 0;     // sound-set slot 0..99
+};
+
+// ---- dialogs
+
+class CMessageDialogState : public CObjectMessage {
+public:
+    CMessageDialogState() : CObjectMessage(-1, -1) {}
+    CMessageDialogState(uint32_t nState, uint8_t nFlag, uint32_t nValueA, uint32_t nValueB, int32_t nSource,
+                        int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_nState(nState), m_nFlag(nFlag), m_nValueA(nValueA), m_nValueB(nValueB) {}
+    OBJECT_MESSAGE_KIND(21, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    bool HasSourceReference() const override { return false; }
+    uint32_t m_nState = 0;   // state number
+    uint8_t m_nFlag = 0;
+    uint32_t m_nValueA = 0;
+    uint32_t m_nValueB = 0;
+};
+
+class CMessageStartDialog : public CObjectMessage {
+public:
+    CMessageStartDialog() : CObjectMessage(-1, -1) {}
+    CMessageStartDialog(const CString& strDialog, int32_t nFirstObject, uint32_t nFlag, int32_t nSource,
+                        int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_strDialog(strDialog), m_nFirstObject(nFirstObject), m_nFlag(nFlag) {}
+    OBJECT_MESSAGE_KIND(30, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    bool HasSourceReference() const override { return false; }
+    CString m_strDialog;        // dialog name
+    int32_t m_nFirstObject = -1; // the object the dialog starts with
+    uint32_t m_nFlag = 0;
+};
+
+class CMessageDialogReply : public CObjectMessage {
+public:
+    CMessageDialogReply() : CObjectMessage(-1, -1) {}
+    CMessageDialogReply(const CString& strName, uint32_t nState, uint32_t nReply, uint32_t nNameColor, int32_t nSource,
+                        int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_strName(strName), m_nState(nState), m_nReply(nReply),
+          m_nNameColor(nNameColor) {}
+    OBJECT_MESSAGE_KIND(35, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    bool HasSourceReference() const override { return false; }
+    CString m_strName;         // speaker's name
+    uint32_t m_nState = 0;     // state number
+    uint32_t m_nReply = 0;     // chosen reply
+    uint32_t m_nNameColor = 0; // name colour
+};
+
+class CMessageSetCreatureAICounter : public CValueMessage<39, 1, uint16_t> {
+public:
+    using CValueMessage::CValueMessage;
+
+protected:
+    bool HasSourceReference() const override { return false; }
+};
+
+class CMessageSetCreatureAIValues : public CObjectMessage {
+public:
+    CMessageSetCreatureAIValues() : CObjectMessage(-1, -1) {}
+    CMessageSetCreatureAIValues(uint32_t nValue1, uint32_t nValue2, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_nValue1(nValue1), m_nValue2(nValue2) {}
+    OBJECT_MESSAGE_KIND(40, 1)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    bool HasSourceReference() const override { return false; }
+    uint32_t m_nValue1 = 0;
+    uint32_t m_nValue2 = 0;
+};
+
+class CMessageSetDialogMode : public CObjectMessage {
+public:
+    CMessageSetDialogMode() : CObjectMessage(-1, -1) {}
+    CMessageSetDialogMode(uint8_t nFlag, uint16_t nMode, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_nFlag(nFlag), m_nMode(nMode) {}
+    OBJECT_MESSAGE_KIND(91, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    bool HasSourceReference() const override { return false; }
+    uint8_t m_nFlag = 0;
+    uint16_t m_nMode = 0;
+};
+
+class CMessageMoveToDialogPoint : public CObjectMessage {
+public:
+    CMessageMoveToDialogPoint() : CObjectMessage(-1, -1) {}
+    CMessageMoveToDialogPoint(const CPoint& pt, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_pt(pt) {}
+    OBJECT_MESSAGE_KIND(127, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override { TransferPoint(wire, m_pt); }
+    bool HasSourceReference() const override { return false; }
+    CPoint m_pt;  // where the creature goes
+};
+
+// Sets the target creature's dialog.
+class CMessageSetDialog : public CResRefMessage<68, 3> {
+public:
+    using CResRefMessage::CResRefMessage;
+    void Run() override;
+};
+
+// ---- creatures
+
+class CMessageCreatureState : public CObjectMessage {
+public:
+    CMessageCreatureState() : CObjectMessage(-1, -1) {}
+    CMessageCreatureState(CGameSprite* pCreature, int32_t nSource, int32_t nTarget);
+    OBJECT_MESSAGE_KIND(57, 3)
+    // True when the message's area is "NO_AREA" or the name, case folded.
+    bool IsForArea(const CString& strArea) const;
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CString m_strArea{"NO_AREA"};  // the area it stands in
+    CPoint m_pos;                  // its position
+    uint32_t m_nState = 0;         // its state flags
+    CObjectSpecifier m_typeAI;     // its own specifier
+    std::vector<CPoint> m_path;    // the path it walks
+};
+
+using CMessageSetAnimation = CValueMessage<3, 3, uint16_t>;
+
+class CMessageSetColors : public CObjectMessage {
+public:
+    CMessageSetColors() : CObjectMessage(-1, -1) {}
+    CMessageSetColors(const uint8_t colors[7], uint8_t bAnimation, int32_t nSource, int32_t nTarget);
+    OBJECT_MESSAGE_KIND(9, 3)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    uint8_t m_colors[7] = {};  // the seven colour ranges
+    uint8_t m_bAnimation = 0;  // also into the animation
+};
+
+class CMessageFacePoint : public CObjectMessage {
+public:
+    CMessageFacePoint() : CObjectMessage(-1, -1) {}
+    CMessageFacePoint(const CPoint& pt, int32_t nSource, int32_t nTarget) : CObjectMessage(nSource, nTarget), m_pt(pt) {}
+    OBJECT_MESSAGE_KIND(41, 2)
+
+protected:
+    void TransferFields(CMessageWire& wire) override { TransferPoint(wire, m_pt); }
+    CPoint m_pt;  // the point faced
+};
+
+using CMessageSetSequence = CValueMessage<50, 1, uint8_t>;
+using CMessageSetActiveState = CValueMessage<37, 2, uint32_t>;
+
+class CMessageMoveToArea : public CObjectMessage {
+public:
+    CMessageMoveToArea() : CObjectMessage(-1, -1) {}
+    CMessageMoveToArea(const CResRef& area, const CPoint& pt, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_area(area), m_pt(pt) {}
+    OBJECT_MESSAGE_KIND(72, 1)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CResRef m_area;  // the area entered
+    CPoint m_pt;     // where
+};
+
+class CMessageFireProjectile : public CObjectMessage {
+public:
+    CMessageFireProjectile() : CObjectMessage(-1, -1) {}
+    // Keeps the type plus 1.
+    CMessageFireProjectile(uint16_t nType, int32_t nTargetId, const CPoint& pt, int32_t nHeight, int32_t nSource,
+                           int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_nType(uint16_t(nType + 1)), m_nTargetId(nTargetId), m_pt(pt),
+          m_nHeight(nHeight) {}
+    OBJECT_MESSAGE_KIND(26, 2)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    uint16_t m_nType = 0;      // projectile type plus 1
+    int32_t m_nTargetId = -1;  // object fired at
+    CPoint m_pt;               // point fired at
+    int32_t m_nHeight = 0;     // height of the shot
+};
+
+// ---- doors, containers, regions, areas and the view
+
+using CMessageSetDoorOpen = CValueMessage<18, 1, uint8_t>;
+
+class CMessageSetDoorState : public CObjectMessage {
+public:
+    CMessageSetDoorState() : CObjectMessage(-1, -1) {}
+    OBJECT_MESSAGE_KIND(19, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    uint8_t m_bOpen = 0;           // open flag
+    uint32_t m_nFlags = 0;         // flags word
+    uint16_t m_nTrapDetected = 0;
+    uint16_t m_nTrapActive = 0;
+};
+
+// 14 and 62: a flags word and the two trap words.
+template <uint8_t nSubtype>
+class CTrapStateMessage : public CObjectMessage {
+public:
+    CTrapStateMessage() : CObjectMessage(-1, -1) {}
+    CTrapStateMessage(uint32_t nFlags, uint16_t nTrapped, uint16_t nDetected, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_nFlags(nFlags), m_nTrapped(nTrapped), m_nDetected(nDetected) {}
+    OBJECT_MESSAGE_KIND(nSubtype, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override
+    {
+        wire.Int(m_nFlags);
+        wire.Int(m_nTrapped);
+        wire.Int(m_nDetected);
+    }
+    uint32_t m_nFlags = 0;     // flags word
+    uint16_t m_nTrapped = 0;   // trapped (or trap active)
+    uint16_t m_nDetected = 0;  // trap detected
+};
+using CMessageSetContainerState = CTrapStateMessage<14>;
+using CMessageSetTriggerState = CTrapStateMessage<62>;
+
+using CMessageSetObjectFlags = CValueMessage<63, 1, uint32_t>;
+using CMessageSetSpawnPointEnabled = CValueMessage<75, 2, uint16_t>;
+
+class CMessageSpawnNow : public CObjectMessage {
+public:
+    CMessageSpawnNow() : CObjectMessage(-1, -1) {}
+    CMessageSpawnNow(const CPoint& pt, int32_t nSource, int32_t nTarget) : CObjectMessage(nSource, nTarget), m_pt(pt) {}
+    OBJECT_MESSAGE_KIND(76, 1)
+
+protected:
+    void TransferFields(CMessageWire& wire) override { TransferPoint(wire, m_pt); }
+    CPoint m_pt;  // where the creatures appear
+};
+
+using CMessageSetAreaAnimationActive = CValueMessage<77, 2, uint8_t>;
+using CMessageSetAreaAnimationSequence = CValueMessage<124, 2, uint16_t>;
+using CMessageSetAreaAnimationResource = CResRefMessage<125, 2>;
+
+class CMessageFadeScreen : public CObjectMessage {
+public:
+    CMessageFadeScreen() : CObjectMessage(-1, -1) {}
+    CMessageFadeScreen(uint8_t nDirection, uint32_t nSteps, uint8_t n1, uint8_t n2, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_nDirection(nDirection), m_nSteps(nSteps), m_n1(n1), m_n2(n2) {}
+    OBJECT_MESSAGE_KIND(73, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    uint8_t m_nDirection = 0;  // 1 out, 0 in
+    uint32_t m_nSteps = 0;     // fade length
+    uint8_t m_n1 = 0;
+    uint8_t m_n2 = 0;
+};
+
+class CMessageMoveView : public CObjectMessage {
+public:
+    CMessageMoveView() : CObjectMessage(-1, -1) {}
+    CMessageMoveView(const CResRef& area, int32_t nStartX, int32_t nStartY, int32_t nEndX, int32_t nEndY, uint8_t nSpeed,
+                     int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_area(area), m_start(nStartX, nStartY), m_end(nEndX, nEndY),
+          m_nSpeed(nSpeed) {}
+    OBJECT_MESSAGE_KIND(59, 2)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CResRef m_area;      // area shown, empty for the visible one
+    CPoint m_start;      // first centre
+    CPoint m_end;        // last centre
+    uint8_t m_nSpeed = 0;
+};
+
+class CMessageScreenShake : public CObjectMessage {
+public:
+    CMessageScreenShake() : CObjectMessage(-1, -1) {}
+    CMessageScreenShake(uint16_t nDuration, uint8_t nX, uint8_t nY, uint8_t nForce, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_nDuration(nDuration), m_nX(nX), m_nY(nY), m_nForce(nForce) {}
+    OBJECT_MESSAGE_KIND(89, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    bool HasSourceReference() const override { return false; }
+    uint16_t m_nDuration = 0;  // ticks
+    uint8_t m_nX = 0;          // amplitude
+    uint8_t m_nY = 0;
+    uint8_t m_nForce = 0;      // 0: not while the view shakes
+};
+
+using CMessageExploreArea = CTextMessage<111, 2>;
+
+class CMessageSetRestInterruptChance : public CObjectMessage {
+public:
+    CMessageSetRestInterruptChance() : CObjectMessage(-1, -1) {}
+    CMessageSetRestInterruptChance(const CResRef& area, uint8_t nChance, uint8_t bDay, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_area(area), m_nChance(nChance), m_bDay(bDay) {}
+    OBJECT_MESSAGE_KIND(109, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CResRef m_area;         // loaded area
+    uint8_t m_nChance = 0;  // percent per rested hour
+    uint8_t m_bDay = 0;     // 1 day, 0 night
+};
+
+class CMessageSetAreaScript : public CObjectMessage {
+public:
+    CMessageSetAreaScript() : CObjectMessage(-1, -1) {}
+    CMessageSetAreaScript(const CResRef& script, uint32_t nSelector, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_script(script), m_nSelector(nSelector) {}
+    OBJECT_MESSAGE_KIND(129, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CResRef m_script;         // compiled script
+    uint32_t m_nSelector = 0; // which script level
+};
+
+class CMessageSetAreaSong : public CObjectMessage {
+public:
+    CMessageSetAreaSong() : CObjectMessage(-1, -1) {}
+    CMessageSetAreaSong(const CResRef& area, uint32_t nSong, uint8_t nSlot, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_area(area), m_nSong(nSong), m_nSlot(nSlot) {}
+    OBJECT_MESSAGE_KIND(133, 4)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CResRef m_area;      // loaded area
+    uint32_t m_nSong = 0;
+    uint8_t m_nSlot = 0; // song slot 0..9
+};
+
+class CMessageCreateVisualEffect : public CObjectMessage {
+public:
+    CMessageCreateVisualEffect() : CObjectMessage(-1, -1) {}
+    CMessageCreateVisualEffect(const CResRef& resRef, const CString& strArea, const CPoint& pt, int32_t nX2, int32_t nY2,
+                               uint16_t nValue, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_resRef(resRef), m_strArea(strArea), m_pt(pt), m_pt2(nX2, nY2),
+          m_nValue(nValue) {}
+    OBJECT_MESSAGE_KIND(86, 3)
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CResRef m_resRef;     // visual effect resource
+    CString m_strArea;    // area it appears in
+    CPoint m_pt;          // where
+    CPoint m_pt2;         // second point
+    uint16_t m_nValue = 0;
 };

@@ -26,6 +26,12 @@ void PutU8(std::vector<uint8_t>& out, uint8_t v)
     out.push_back(v);
 }
 
+void PutU16(std::vector<uint8_t>& out, uint16_t v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
 void PutU32(std::vector<uint8_t>& out, uint32_t v)
 {
     for (int i = 0; i < 4; i++)
@@ -125,10 +131,67 @@ void CMultiplayerMessages::ProcessPackets()
     CNetwork* pNetwork = OpenSession();
     if (pNetwork == nullptr)
         return;
+    int32_t nSenderSlot;
+    int32_t nLocalSlot;
+    std::vector<uint8_t> data;
+    while (pNetwork->FetchAnyMessage(nSenderSlot, nLocalSlot, data))
+        DispatchPacket(nSenderSlot, data);
+}
+
+bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector<uint8_t>& data)
+{
+    CNetwork* pNetwork = OpenSession();
+    if (pNetwork == nullptr || data.empty())
+        return false;
+    if (data[0] != 0xFF)
+        return OnChatLine(data);
+    if (data.size() < 3)
+        return false;
     CPacket packet;
-    while (pNetwork->GetPacketQueue().Receive(packet)) {
-        if (packet.m_nCode1 == 'O' && packet.m_nCode2 == 'd')
-            OnObjectDelete(packet);
+    packet.m_nPlayerId = pNetwork->GetPlayerID(nSenderSlot);
+    packet.m_nCode1 = data[1];
+    packet.m_nCode2 = data[2];
+    packet.m_payload.assign(data.begin() + 3, data.end());
+    if (packet.m_nCode1 == 'O' && packet.m_nCode2 == 'd') {
+        OnObjectDelete(packet);
+        return true;
+    }
+    return false;
+}
+
+// A chat line: u8 label length, the label, u8 text length, the text.
+bool CMultiplayerMessages::OnChatLine(const std::vector<uint8_t>& data)
+{
+    size_t nLabel = data[0];
+    if (1 + nLabel + 1 > data.size())
+        return false;
+    size_t nText = data[1 + nLabel];
+    if (2 + nLabel + nText > data.size())
+        return false;
+    const char* p = reinterpret_cast<const char*>(data.data());
+    OnChat(CString(p + 1, int(nLabel)), CString(p + 2 + nLabel, int(nText)));
+    return true;
+}
+
+void CMultiplayerMessages::RequestCharacterData(bool bAll, int32_t nSlot, bool bShowProgress)
+{
+    (void)bShowProgress;  // the progress text comes with the waiting requests
+    CNetwork* pNetwork = OpenSession();
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pNetwork == nullptr || pGame == nullptr)
+        return;
+    int32_t nFirst = bAll ? 0 : nSlot;
+    int32_t nLast = bAll ? kMaxPlayers - 1 : nSlot;
+    for (int32_t i = nFirst; i <= nLast; i++) {
+        CGameObject* pObject;
+        if (CObjectTable::GetObject(pGame->GetCharacterId(i), pObject) != 0)
+            continue;
+        int32_t nController = pGame->GetMultiplayerSettings().GetCharacterController(i);
+        if (nController < 0 || nController == pNetwork->GetLocalPlayerSlot())
+            continue;
+        std::vector<uint8_t> payload;
+        PutU16(payload, uint16_t(i));
+        pNetwork->SendSpecialMessage(pNetwork->GetPlayerID(nController), 0, 'P', 'U', payload);
     }
 }
 

@@ -5,6 +5,7 @@
 // shows.
 
 #include <cstdint>
+#include <vector>
 
 #include "app/ChatHistory.h"
 #include "foundation/CString.h"
@@ -45,6 +46,20 @@ public:
     void ReadClientTimeout();
     // Handles every packet that arrived since the last call.
     void ProcessPackets();
+    // Handles one whole received datagram that is not an object message:
+    // a game packet by its family and code, anything else as a chat line.
+    // False when nothing took it.
+    bool DispatchPacket(int32_t nSenderSlot, const std::vector<uint8_t>& data);
+    // 'P','U' (u16 party slot) to the controller of each party character of
+    // the range (one slot, or all six) that another player controls.
+    void RequestCharacterData(bool bAll, int32_t nSlot, bool bShowProgress);
+
+    // Set by the application's session hooks; the object-message handler's
+    // post-update carries them out and clears them.
+    void SetCloseRequested(bool b) { m_bCloseRequested = b ? 1 : 0; }
+    bool IsCloseRequested() const { return m_bCloseRequested != 0; }
+    void SetSessionEnded(bool b) { m_bSessionEnded = b ? 1 : 0; }
+    bool IsSessionEnded() const { return m_bSessionEnded != 0; }
 
     // Set while a received addition, deletion or reputation change is being
     // applied, so that applying it does not announce it again.
@@ -75,6 +90,9 @@ private:
     uint8_t m_bApplyingAdd = 0;        // a peer's 'O','A' is being applied
     uint8_t m_bApplyingDelete = 0;     // a peer's 'O','d' is being applied
     uint8_t m_bApplyingReputation = 0; // a peer's reputation change is being applied
+    uint8_t m_bCloseRequested = 0;     // close the session at the next post-update
+    uint8_t m_bSessionEnded = 0;       // the session ended: leave the game screens
 
     void OnObjectDelete(const CPacket& packet);
+    bool OnChatLine(const std::vector<uint8_t>& data);
 };

@@ -19,8 +19,8 @@ void CMultiplayerSettings::ResetPlayerPermissions(int32_t nSlot, bool bSend)
 
 void CMultiplayerSettings::OnPlayerLeave(int32_t nPlayerId)
 {
-    // The player's slot keeps no permissions once it is gone; its
-    // characters belong to no one but the host.
+    // Nothing is cleared or handed over yet: the slot keeps its permissions
+    // until the next ResetPlayerPermissions.
     (void)nPlayerId;
 }
 

@@ -15,7 +15,8 @@ public:
     // Gives the player slot the default permission set; bSend also sends the
     // settings to the other players.
     void ResetPlayerPermissions(int32_t nSlot, bool bSend);
-    // Clears what the leaving player held; its characters go to the host.
+    // Called when a player leaves. Does nothing yet: the slot keeps its
+    // permissions and no character changes hands.
     void OnPlayerLeave(int32_t nPlayerId);
 
     bool GetPermission(int32_t nSlot, int32_t nKind) const;

@@ -74,3 +74,35 @@ int32_t CNetwork::GetPlayerID(int32_t nSlot) const
         return GetLocalPlayerID();
     return nSlot >= 0 && nSlot < kMaxPlayers ? m_playerIds[nSlot] : 0;
 }
+
+bool CNetwork::SendSpecialMessage(int32_t nPlayerId, uint32_t nFlags, uint8_t nFamily, uint8_t nCode,
+                                  const std::vector<uint8_t>& payload)
+{
+    if (!IsSessionOpen())
+        return false;
+    nFlags |= kSendReliable;
+    if ((nFlags & kSendToAll) != 0) {
+        m_packets.Send(0, nFamily, nCode, payload, nFlags);
+        return true;
+    }
+    if (nPlayerId == GetLocalPlayerID() || FindPlayerSlot(nPlayerId, (nFlags & 0x800) == 0) < 0)
+        return false;
+    m_packets.Send(nPlayerId, nFamily, nCode, payload, nFlags);
+    return true;
+}
+
+bool CNetwork::FetchAnyMessage(int32_t& nSenderSlot, int32_t& nLocalSlot, std::vector<uint8_t>& data)
+{
+    CPacket packet;
+    if (!IsSessionOpen() || !m_packets.Receive(packet))
+        return false;
+    nSenderSlot = FindPlayerSlot(packet.m_nPlayerId, false);
+    nLocalSlot = m_nLocalSlot;
+    data.clear();
+    data.reserve(3 + packet.m_payload.size());
+    data.push_back(0xFF);
+    data.push_back(packet.m_nCode1);
+    data.push_back(packet.m_nCode2);
+    data.insert(data.end(), packet.m_payload.begin(), packet.m_payload.end());
+    return true;
+}

@@ -5,6 +5,7 @@
 // frame after the render step. Player slots run 0 to 5.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/CString.h"
 #include "multiplayer/PacketQueue.h"
@@ -39,6 +40,21 @@ public:
     // The local player's name, empty when there is no local slot.
     void GetLocalPlayerName(CString& rName) const;
     void GetNameText(CString& rName) const { rName = m_strName; }
+    // Send flags: 0x100 to every other player, 0x200 reliable (always
+    // added), 0x800 players not yet shown count too.
+    static constexpr uint32_t kSendToAll = 0x100;
+    static constexpr uint32_t kSendReliable = 0x200;
+    // Queues a game packet (0xFF, family, code, payload) for one player id,
+    // or with kSendToAll for every other player. False outside a session
+    // and for an unknown player or this machine's own.
+    bool SendSpecialMessage(int32_t nPlayerId, uint32_t nFlags, uint8_t nFamily, uint8_t nCode,
+                            const std::vector<uint8_t>& payload);
+    // True while a session is open and a packet waits.
+    bool HasReceivedMessages() const { return IsSessionOpen() && m_packets.HasReceived(); }
+    // The oldest waiting packet, whole (from its 0xFF header), with its
+    // sender's slot (-1 for a sender without one) and this machine's slot;
+    // false when none waits.
+    bool FetchAnyMessage(int32_t& nSenderSlot, int32_t& nLocalSlot, std::vector<uint8_t>& data);
     // The per-frame network step.
     void Update();
 

@@ -17,17 +17,19 @@ struct CPacket {
     uint8_t m_nCode1 = 0;            // first code letter
     uint8_t m_nCode2 = 0;            // second code letter
     std::vector<uint8_t> m_payload;  // the bytes after the 3-byte head
+    uint32_t m_nFlags = 0x200;       // send flags of an outgoing packet
 };
 
 class CPacketQueue {
 public:
-    void Send(int32_t nToPlayer, uint8_t nCode1, uint8_t nCode2, std::vector<uint8_t> payload)
+    void Send(int32_t nToPlayer, uint8_t nCode1, uint8_t nCode2, std::vector<uint8_t> payload,
+              uint32_t nFlags = 0x200)
     {
-        m_outgoing.push_back({nToPlayer, nCode1, nCode2, std::move(payload)});
+        m_outgoing.push_back({nToPlayer, nCode1, nCode2, std::move(payload), nFlags});
     }
     void Inject(int32_t nFromPlayer, uint8_t nCode1, uint8_t nCode2, std::vector<uint8_t> payload)
     {
-        m_incoming.push_back({nFromPlayer, nCode1, nCode2, std::move(payload)});
+        m_incoming.push_back({nFromPlayer, nCode1, nCode2, std::move(payload), 0x200});
     }
     // The oldest arrived packet; false when none waits.
     bool Receive(CPacket& packet)
@@ -38,6 +40,7 @@ public:
         m_incoming.pop_front();
         return true;
     }
+    bool HasReceived() const { return !m_incoming.empty(); }
     const std::deque<CPacket>& GetSent() const { return m_outgoing; }
     int CountSent(uint8_t nCode1, uint8_t nCode2) const
     {

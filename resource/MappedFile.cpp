@@ -1,5 +1,6 @@
 #include "resource/MappedFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -46,15 +47,109 @@ uint64_t GetMappingGranularity()
     return nPage > 0 ? uint64_t(nPage) : 4096;
 }
 
+// ---- Mappings ----
+
+struct CFileMapping {
+    int m_hFile = -1;                  // the file's descriptor, closed with the mapping
+    uint8_t* m_pBase = nullptr;        // the whole file, copy-on-write; kEmpty for an empty file
+    uint64_t m_nSize = 0;              // bytes mapped
+    std::atomic<int32_t> m_nRefs{1};   // located files and views holding it
+};
+
+namespace {
+
+// An empty file has nothing to map, but its views must still read as mapped.
+uint8_t s_emptyFile[1];
+
+void FreeMapping(CFileMapping* pMapping)
+{
+    if (pMapping->m_pBase != s_emptyFile)
+        munmap(pMapping->m_pBase, pMapping->m_nSize);
+    close(pMapping->m_hFile);
+    delete pMapping;
+}
+
+// The kernel's page flags of this process, to tell the pages a view wrote
+// (private copies) from those still backed by the file; -1 when unreadable.
+int PageMapDescriptor()
+{
+    static int s_hPageMap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    return s_hPageMap;
+}
+
+// True when a page of the range may hold bytes the file does not: a private
+// copy, present or swapped out. Without the page flags every range counts as
+// written.
+bool RangeWasWritten(const uint8_t* pStart, uint64_t nBytes)
+{
+    const uint64_t nPage = GetMappingGranularity();
+    uint64_t nFirst = uint64_t(uintptr_t(pStart)) / nPage;
+    uint64_t nLast = (uint64_t(uintptr_t(pStart)) + nBytes - 1) / nPage;
+    int hPageMap = PageMapDescriptor();
+    uint64_t aFlags[64];
+    for (uint64_t nPageAt = nFirst; nPageAt <= nLast;) {
+        uint64_t nCount = nLast - nPageAt + 1 < 64 ? nLast - nPageAt + 1 : 64;
+        ssize_t nRead = hPageMap < 0 ? -1 : pread(hPageMap, aFlags, nCount * 8, off_t(nPageAt * 8));
+        if (nRead != ssize_t(nCount * 8))
+            return true;
+        for (uint64_t i = 0; i < nCount; ++i) {
+            bool bPresent = (aFlags[i] >> 63) & 1;
+            bool bSwapped = (aFlags[i] >> 62) & 1;
+            bool bFileBacked = (aFlags[i] >> 61) & 1;
+            if (bSwapped || (bPresent && !bFileBacked))
+                return true;
+        }
+        nPageAt += nCount;
+    }
+    return false;
+}
+
+} // namespace
+
+CMappingRef::CMappingRef(const CMappingRef& other) : m_pMapping(other.m_pMapping)
+{
+    if (m_pMapping != nullptr)
+        m_pMapping->m_nRefs.fetch_add(1, std::memory_order_relaxed);
+}
+
+CMappingRef& CMappingRef::operator=(const CMappingRef& other)
+{
+    if (other.m_pMapping != nullptr)
+        other.m_pMapping->m_nRefs.fetch_add(1, std::memory_order_relaxed);
+    Reset();
+    m_pMapping = other.m_pMapping;
+    return *this;
+}
+
+CMappingRef& CMappingRef::operator=(CMappingRef&& other) noexcept
+{
+    if (this != &other) {
+        Reset();
+        m_pMapping = other.m_pMapping;
+        other.m_pMapping = nullptr;
+    }
+    return *this;
+}
+
+CMappingRef CMappingRef::Adopt(CFileMapping* pMapping)
+{
+    CMappingRef ref;
+    ref.m_pMapping = pMapping;
+    return ref;
+}
+
+void CMappingRef::Reset()
+{
+    if (m_pMapping != nullptr && m_pMapping->m_nRefs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        FreeMapping(m_pMapping);
+    m_pMapping = nullptr;
+}
+
 // ---- Located files ----
 
-bool OpenFileForMapping(const char* pszPath, CLocatedFile& rLocated)
+bool MapOpenedFile(int hFile, const char* pszPath, CLocatedFile& rLocated)
 {
     rLocated.Clear();
-    CNativePath path(pszPath);
-    int hFile = open(path, O_RDONLY | O_CLOEXEC);
-    if (hFile < 0)
-        return false;
     struct stat st;
     if (fstat(hFile, &st) != 0) {
         ResourceLog("[CreateFileMapping] %s %d\n", pszPath, errno);
@@ -66,15 +161,38 @@ bool OpenFileForMapping(const char* pszPath, CLocatedFile& rLocated)
         close(hFile);
         return false;
     }
+    uint64_t nSize = uint64_t(st.st_size);
+    void* pBase = s_emptyFile;
+    if (nSize != 0) {
+        pBase = mmap(nullptr, nSize, PROT_READ | PROT_WRITE, MAP_PRIVATE, hFile, 0);
+        if (pBase == MAP_FAILED) {
+            ResourceLog("[CreateFileMapping] %s %d\n", pszPath, errno);
+            close(hFile);
+            return false;
+        }
+    }
+    auto* pMapping = new CFileMapping;
+    pMapping->m_hFile = hFile;
+    pMapping->m_pBase = static_cast<uint8_t*>(pBase);
+    pMapping->m_nSize = nSize;
     rLocated.m_hFile = hFile;
-    rLocated.m_nFileSize = uint64_t(st.st_size);
+    rLocated.m_mapping = CMappingRef::Adopt(pMapping);
+    rLocated.m_nFileSize = nSize;
     return true;
+}
+
+bool OpenFileForMapping(const char* pszPath, CLocatedFile& rLocated)
+{
+    rLocated.Clear();
+    CNativePath path(pszPath);
+    int hFile = open(path, O_RDONLY | O_CLOEXEC);
+    if (hFile < 0)
+        return false;
+    return MapOpenedFile(hFile, pszPath, rLocated);
 }
 
 void CloseFileHandles(CLocatedFile& rLocated)
 {
-    if (rLocated.m_hFile >= 0 && !rLocated.m_bMember)
-        close(rLocated.m_hFile);
     rLocated.Clear();
 }
 
@@ -102,15 +220,17 @@ bool CMappedFile::MapView(const CLocatedFile& rLocated, uint64_t nOffset, uint64
                           CFileView& rView)
 {
     rView = CFileView();
-    if (!rLocated.IsOpen())
+    const CFileMapping* pMapping = rLocated.m_mapping.Get();
+    if (!rLocated.IsOpen() || pMapping == nullptr)
         return false;
     uint64_t nDataSize = rLocated.m_bMember || rLocated.m_nMemberSize != 0
                              ? rLocated.m_nMemberSize
                              : rLocated.m_nFileSize - rLocated.m_nMemberOffset;
-    // A range outside the located data would map bytes of a neighbouring
-    // member, or fault past the end of the file.
+    // A range outside the located data would give bytes of a neighbouring
+    // member, or reach past the end of the file.
     if (nOffset > nDataSize || (nSize != 0 && nSize > nDataSize - nOffset) ||
-        rLocated.m_nMemberOffset + nDataSize > rLocated.m_nFileSize) {
+        rLocated.m_nMemberOffset + nDataSize > rLocated.m_nFileSize ||
+        rLocated.m_nFileSize > pMapping->m_nSize) {
         ResourceLog("[MapViewOfFile] %d\n", EINVAL);
         return false;
     }
@@ -122,29 +242,30 @@ bool CMappedFile::MapView(const CLocatedFile& rLocated, uint64_t nOffset, uint64
     uint64_t nViewEnd = (nStart + nSize + nGranularity - 1) / nGranularity * nGranularity;
     if (nViewEnd > rLocated.m_nFileSize)
         nViewEnd = rLocated.m_nFileSize;
-    uint64_t nViewSize = nViewEnd - nViewStart;
-    if (nViewSize == 0) {
-        // Empty data at the end of the file: nothing to map, but the view
-        // must still read as mapped. One page past nothing is never touched.
-        nViewSize = 1;
-    }
-    void* pBase = mmap(nullptr, nViewSize, PROT_READ | PROT_WRITE, MAP_PRIVATE, rLocated.m_hFile,
-                       off_t(nViewStart));
-    if (pBase == MAP_FAILED) {
-        ResourceLog("[MapViewOfFile] %d\n", errno);
-        return false;
-    }
-    rView.m_pBase = static_cast<uint8_t*>(pBase);
+    if (nViewStart > nViewEnd)
+        nViewStart = nViewEnd;  // empty data at the end of the file
+    rView.m_pBase = pMapping->m_pBase == s_emptyFile ? s_emptyFile : pMapping->m_pBase + nViewStart;
     rView.m_nOffset = nStart - nViewStart;
-    rView.m_nViewSize = nViewSize;
+    rView.m_nViewSize = nViewEnd - nViewStart;
     rView.m_nDataSize = nSize;
+    rView.m_nFileOffset = nStart;
+    rView.m_mapping = rLocated.m_mapping;
     return true;
 }
 
 void UnmapFileView(CFileView& rView)
 {
-    if (rView.m_pBase != nullptr)
-        munmap(rView.m_pBase, rView.m_nViewSize);
+    const CFileMapping* pMapping = rView.m_mapping.Get();
+    if (pMapping != nullptr && rView.m_nDataSize != 0) {
+        // Bytes this view may have changed go back to the file's, so that the
+        // next view of them reads what a fresh mapping would. Only the view's
+        // own data is read back: neighbours sharing its pages keep theirs.
+        uint8_t* pData = GetViewData(rView, 0);
+        if (RangeWasWritten(pData, rView.m_nDataSize) &&
+            pread(pMapping->m_hFile, pData, rView.m_nDataSize, off_t(rView.m_nFileOffset)) !=
+                ssize_t(rView.m_nDataSize))
+            ResourceLog("[MapViewOfFile] %d\n", errno);
+    }
     rView = CFileView();
 }
 

@@ -3,17 +3,47 @@
 // Memory-mapped access to archive data. Nothing of an archive is copied into
 // buffers: the key file, the BIF archives, the talk tables, the zip archives
 // and the members inside them are mapped, and a resource's bytes are a view
-// of its file. Views are copy-on-write (MAP_PRIVATE): a resource may change
-// its bytes in memory, the file never changes.
+// of its file. Each opened file is mapped whole, once (the address space of a
+// 64-bit process holds every archive of an installation); a view is a range
+// of that mapping and costs no system call. The mapping is copy-on-write
+// (MAP_PRIVATE): a resource may change its bytes in memory, the file never
+// changes, and a view that is released gives its bytes back as the file has
+// them, so that the next view of the same data reads the file's bytes again.
 
 #include <cstddef>
 #include <cstdint>
 
+// The whole-file mapping of one opened file, with its descriptor. Shared by
+// the located file and by every view into it; unmapped and closed when the
+// last of them lets go (MappedFile.cpp).
+struct CFileMapping;
+
+// A counted reference to a mapping: copies share it, the last one frees it.
+class CMappingRef {
+public:
+    CMappingRef() = default;
+    CMappingRef(const CMappingRef& other);
+    CMappingRef(CMappingRef&& other) noexcept : m_pMapping(other.m_pMapping) { other.m_pMapping = nullptr; }
+    CMappingRef& operator=(const CMappingRef& other);
+    CMappingRef& operator=(CMappingRef&& other) noexcept;
+    ~CMappingRef() { Reset(); }
+
+    // Takes over a reference already counted for the caller.
+    static CMappingRef Adopt(CFileMapping* pMapping);
+    CFileMapping* Get() const { return m_pMapping; }
+    void Reset();
+
+private:
+    CFileMapping* m_pMapping = nullptr; // one counted reference, or null
+};
+
 // Where some data lies: a whole file, or a member inside a shared archive.
-// A whole file owns its descriptor; a member borrows the descriptor of the
-// archive that holds it (m_bMember) and never closes it.
+// A whole file holds the mapping's first reference; a member copies the
+// reference of the archive that holds it (m_bMember), so the archive's file
+// stays mapped while a member of it is in use.
 struct CLocatedFile {
-    int m_hFile = -1;             // descriptor opened for reading, -1 when none
+    int m_hFile = -1;             // descriptor opened for reading (owned by the mapping), -1 when none
+    CMappingRef m_mapping;        // the whole file mapped, shared with every view
     uint64_t m_nFileSize = 0;     // size of the whole file in bytes
     uint64_t m_nMemberOffset = 0; // where the data starts inside the file (0: whole file)
     uint64_t m_nMemberSize = 0;   // the data's size (0 with m_bMember false: up to the end)
@@ -23,13 +53,17 @@ struct CLocatedFile {
     void Clear() { *this = CLocatedFile(); }
 };
 
-// A mapped range of a file. The view starts and ends on page boundaries, so
-// the wanted data may start inside it at m_nOffset.
+// A range of a file's mapping. The view starts and ends on page boundaries,
+// so the wanted data may start inside it at m_nOffset. The view holds the
+// mapping: its bytes stay valid until the view is released, also when the
+// archive is closed first.
 struct CFileView {
-    uint8_t* m_pBase = nullptr; // start of the mapping, null when nothing is mapped
-    uint64_t m_nOffset = 0;     // where the wanted data starts inside the mapping
-    uint64_t m_nViewSize = 0;   // bytes mapped
+    uint8_t* m_pBase = nullptr; // start of the view, null when nothing is mapped
+    uint64_t m_nOffset = 0;     // where the wanted data starts inside the view
+    uint64_t m_nViewSize = 0;   // bytes of the view
     uint64_t m_nDataSize = 0;   // bytes of the wanted data
+    uint64_t m_nFileOffset = 0; // where the wanted data lies in the file
+    CMappingRef m_mapping;      // the mapping the view lies in
 
     bool IsMapped() const { return m_pBase != nullptr; }
 };
@@ -48,16 +82,27 @@ void ResourceLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)
 // it stands after its alias is resolved. False when nothing was found.
 bool LocateFile(const char* pszPath, CLocatedFile& rLocated);
 
-// Opens a file whose alias is already resolved. False when it cannot be
-// opened (silently) or mapped (logged with the system's error number).
+// Opens a file whose alias is already resolved and maps it whole. False when
+// it cannot be opened (silently) or mapped (logged with the path and the
+// system's error number).
 bool OpenFileForMapping(const char* pszPath, CLocatedFile& rLocated);
+// The same for a descriptor already open for reading, which the mapping takes
+// over (closed on failure too). pszPath only names it in the log.
+bool MapOpenedFile(int hFile, const char* pszPath, CLocatedFile& rLocated);
 
-// Closes the descriptor of a whole file and clears the record; a member's
-// record is only cleared, since its descriptor belongs to the archive.
+// Lets go of a located file and clears the record. The descriptor and the
+// mapping of a whole file close with the last view into it; a member only
+// lets go of the archive's.
 void CloseFileHandles(CLocatedFile& rLocated);
 
-// Unmaps a view and clears the record; an empty record is left alone.
+// Releases a view and clears the record; an empty record is left alone. Bytes
+// of the view that were written are read back from the file first.
 void UnmapFileView(CFileView& rView);
+
+// The mapping a located file or a view lies in (null when none); views of one
+// file share their located file's.
+inline const CFileMapping* GetMapping(const CLocatedFile& rLocated) { return rLocated.m_mapping.Get(); }
+inline const CFileMapping* GetMapping(const CFileView& rView) { return rView.m_mapping.Get(); }
 
 // Address nOffset bytes into the view's data.
 inline uint8_t* GetViewData(const CFileView& rView, uint64_t nOffset)
@@ -101,10 +146,10 @@ public:
     // copied. Returns pBuffer.
     char* ReadLine(char* pBuffer, int32_t n);
 
-    // Maps nSize bytes (0: the whole located data) starting nOffset bytes
-    // into the located data. The mapping is widened to page boundaries but
-    // never past the end of the file. False, with a log line, when the range
-    // lies outside the located data or the system refuses the mapping.
+    // Gives the view of nSize bytes (0: the whole located data) starting
+    // nOffset bytes into the located data. The view is widened to page
+    // boundaries but never past the end of the file. False, with a log line,
+    // when the range lies outside the located data or the file is not mapped.
     static bool MapView(const CLocatedFile& rLocated, uint64_t nOffset, uint64_t nSize,
                         CFileView& rView);
 

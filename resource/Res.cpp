@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/File.h"
+#include "resource/AtomicFile.h"
 #include "resource/KeyFile.h"
 #include "resource/ResourceSql.h"
 #include "resource/ZipArchive.h"
@@ -51,18 +52,17 @@ CString ResourceFilePath(const char* pszFolder, const char* pszName, const char*
     return CString(ResolveAliasPath(strPath));
 }
 
+// A user's file is replaced whole, never rewritten in place: a failed
+// write leaves the previous file as it was.
 bool WriteWholeFile(const char* pszPath, const void* pData, uint32_t nSize)
 {
-    CFile file;
-    if (!file.Open(pszPath, FILE_MODE_WRITE | FILE_MODE_CREATE | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY)) {
+    EReplaceResult result =
+        ReplaceFileContents(pszPath, [&](CFile& file) { return nSize == 0 || file.Write(pData, nSize); });
+    if (result == EReplaceResult::CannotCreate)
         ResourceLog("cannot create %s\n", pszPath);
-        return false;
-    }
-    bool bWritten = nSize == 0 || file.Write(pData, nSize);
-    bool bClosed = file.Close();
-    if (!bWritten || !bClosed)
-        ResourceLog("cannot write %s\n", pszPath);
-    return bWritten && bClosed;
+    else if (result != EReplaceResult::Replaced)
+        ResourceLog("cannot write %s; the previous file is kept\n", pszPath);
+    return result == EReplaceResult::Replaced;
 }
 
 // The key mixed into scrambled text resources, and the marker before them.

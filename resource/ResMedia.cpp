@@ -1,6 +1,7 @@
 #include "resource/ResMedia.h"
 
 #include "foundation/ByteOrder.h"
+#include "resource/MappedFile.h"
 
 #include <cstring>
 
@@ -25,11 +26,26 @@ void CResText::OnRelease()
 
 // ---- Sound-effect parameters ----
 
+uint32_t EffectRecordMinimum(int32_t nType)
+{
+    switch (nType) {
+    case RES_TYPE_VVC: return kVvcMinimumSize;
+    case RES_TYPE_VEF: return kVefMinimumSize;
+    case RES_TYPE_PRO: return kProMinimumSize;
+    default: return kWfxFileSize;
+    }
+}
+
 bool CResWFX::Parse(void* pData)
 {
     m_pRecord = nullptr;
-    if (pData == nullptr || GetSize() < kWfxFileSize)
+    if (pData == nullptr)
         return false;
+    if (GetSize() < EffectRecordMinimum(GetType())) {
+        ResourceLog("effect record %s (type %d): %u bytes, fewer than the %u it needs\n", GetName(),
+                    int(GetType()), GetSize(), EffectRecordMinimum(GetType()));
+        return false;
+    }
     m_pRecord = static_cast<const uint8_t*>(pData) + 4;
     return true;
 }
@@ -50,9 +66,15 @@ bool CResPLT::Parse(void* pData)
         return false;
     if (std::memcmp(p, "PLT ", 4) != 0 || std::memcmp(p + 4, "V1  ", 4) != 0)
         return false;
-    uint64_t nPixelBytes = uint64_t(ReadLE32(p + 16)) * ReadLE32(p + 20) * 2;
-    if (nPixelBytes > GetSize() - kPltHeaderSize)
+    // Each dimension is checked against the pixel pairs present before any
+    // product is taken, so that no pair of huge sizes can wrap it.
+    const uint64_t nPairs = (GetSize() - kPltHeaderSize) / 2;
+    const uint32_t nWidth = ReadLE32(p + 16);
+    const uint32_t nHeight = ReadLE32(p + 20);
+    if (nWidth != 0 && (nWidth > nPairs || nHeight > nPairs / nWidth)) {
+        ResourceLog("paper doll %s: %u x %u pixels, more than its data holds\n", GetName(), nWidth, nHeight);
         return false;
+    }
     m_pHeader = p;
     m_pPixels = p + kPltHeaderSize;
     return true;

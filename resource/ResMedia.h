@@ -17,6 +17,12 @@
 // The sound objects copy the 256 bytes from offset 8, so a record shorter
 // than 264 bytes is refused.
 //
+// The effect types are kept the same way (the record after four bytes), each
+// with the least its own readers need: a visual effect ("vvc") is read up to
+// offset 156, a visual-effect group ("vef") has a 24-byte header of list
+// offsets and counts, and a projectile ("pro") needs only more than its
+// 8-byte signature.
+//
 // Paper-doll image ("plt"), little-endian:
 //   offset  size            meaning
 //   0       4               "PLT "
@@ -49,8 +55,16 @@ private:
 // not registered or its data cannot be had.
 bool DemandResourceText(const char* pszName, int32_t nType, CString& strText);
 
-constexpr uint32_t kWfxFileSize = 264; // bytes the sound objects read
+constexpr uint32_t kWfxFileSize = 264;    // bytes the sound objects read
+constexpr uint32_t kVvcMinimumSize = 156; // the visual-effect header
+constexpr uint32_t kVefMinimumSize = 24;  // the group header
+constexpr uint32_t kProMinimumSize = 9;   // past the signature
 
+// The fewest bytes a record of that type (wfx, vvc, vef, pro) must hold.
+uint32_t EffectRecordMinimum(int32_t nType);
+
+// A sound-effect record, or an effect resource of the types read through it;
+// Parse refuses data shorter than EffectRecordMinimum of the resource's type.
 class CResWFX : public CRes {
 public:
     bool Parse(void* pData) override;

@@ -29,6 +29,7 @@
 
 #include "foundation/CString.h"
 #include "foundation/File.h"
+#include "resource/AtomicFile.h"
 #include "resource/Res.h"
 #include "resource/ResourceSql.h"
 
@@ -186,23 +187,16 @@ bool SaveGameWrite(int32_t nOverride, const char* pszPath)
 {
     const CString strPath = ResolveAliasPath(pszPath);
     const CString strTemp = strPath + ".tmp";
-    CFile file;
-    if (!file.Open(strTemp, FILE_MODE_WRITE | FILE_MODE_CREATE | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY)) {
+    EReplaceResult result = ReplaceFileContents(strPath, [&](CFile& file) {
+        return file.Write(s_szSignature, SIGNATURE_SIZE) && WriteMembers(file, nOverride, strTemp);
+    });
+    if (result == EReplaceResult::CannotCreate)
         ResourceLog("%s: cannot create the saved game\n", static_cast<const char*>(strTemp));
-        return false;
-    }
-    bool bOk = file.Write(s_szSignature, SIGNATURE_SIZE) && WriteMembers(file, nOverride, strTemp);
-    bOk = bOk && file.Flush();
-    bOk = file.Close() && bOk;
-    if (bOk && rename(strTemp, strPath) != 0) {
+    else if (result == EReplaceResult::CannotRename)
         ResourceLog("%s: cannot replace the saved game\n", static_cast<const char*>(strPath));
-        bOk = false;
-    }
-    if (!bOk) {
+    if (result != EReplaceResult::Replaced && result != EReplaceResult::CannotCreate)
         ResourceLog("%s: saving failed; the previous saved game is kept\n", static_cast<const char*>(strPath));
-        CFile::Remove(strTemp);
-    }
-    return bOk;
+    return result == EReplaceResult::Replaced;
 }
 
 bool SaveGameRead(const char* pszPath)

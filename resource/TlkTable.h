@@ -121,6 +121,8 @@ public:
     // <NAME> from the token map, [comments] dropped, backslash escapes,
     // carriage returns dropped, trailing newlines removed.
     void ReplaceTokens(CString& rText, uint16_t nFlags);
+    // Sets the replacement of the token <pszName> in texts fetched later.
+    void SetToken(const char* pszName, const CString& strValue) { m_tokens[pszName] = strValue; }
 
     void LoadOverrides() { m_override.Load(); }
     // Override texts: OverrideStrings below 3000000, UserEntries from there.

@@ -78,9 +78,10 @@ public:
     CObjectSpecifier MakeEnemySpecifier() const;
 
     // A two-part class of a dual-classed creature: the pair that the first
-    // set flag of the class names. Both outputs are the class itself
-    // otherwise. This form reads the flags of the object with this
-    // specifier's instance; the other takes them from the caller.
+    // set flag of the class names, the current class first and the former
+    // second. Both outputs are the class itself otherwise. This form reads
+    // the flags of the object with this specifier's instance; the other
+    // takes them from the caller.
     void SplitMultiClass(uint8_t& nFirst, uint8_t& nSecond) const;
     void SplitMultiClass(uint32_t nDualFlags, uint8_t& nFirst, uint8_t& nSecond) const;
     // Whether the object counts as a member of the requested class: a

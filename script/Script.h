@@ -108,6 +108,8 @@ public:
     int32_t GetInt1() const { return m_nInt1; }
     int32_t GetInt2() const { return m_nInt2; }
     int16_t GetInt3() const { return int16_t(m_nInt3); }
+    // The whole 32-bit int3, for carriers (messages, saved queues) that keep every bit.
+    int32_t GetInt3Full() const { return m_nInt3; }
     void SetInt1(int32_t n) { m_nInt1 = n; }
     void SetInt2(int32_t n) { m_nInt2 = n; }
     void SetInt3(int32_t n) { m_nInt3 = n; }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "creature/GameSprite.h"
+#include "effects/GameEffect.h"
 #include "foundation/StringDBCS.h"
 
 namespace {
@@ -9,6 +11,18 @@ namespace {
 // One factor per character position of the hash.
 constexpr uint32_t kFactors[32] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31,  37,  41,  43,  47,  53,
                                    59, 61, 67, 71, 73, 79, 83, 89, 91, 93, 97, 101, 103, 107, 113, 127};
+
+// The effect that sets one of a creature's local variables when it is
+// applied; a creature's record carries its variables as such effects.
+constexpr uint16_t kSetLocalVariableOpcode = 187;
+constexpr uint16_t kPermanentTiming = 1;
+
+// The floating-point field travels as a whole number; one that does not fit
+// travels as 0.
+uint32_t FloatWord(double fValue)
+{
+    return fValue > -2147483649.0 && fValue < 2147483648.0 ? uint32_t(int32_t(fValue)) : 0;
+}
 
 }  // namespace
 
@@ -143,5 +157,34 @@ void CVariableTable::Export(CGameVariable*& pVariables, uint16_t& nCount) const
     for (int32_t i = 0; i < m_nSize; i++) {
         if (m_pVariables[size_t(i)].m_szName[0] != '\0' && n < nCount)
             pVariables[n++] = m_pVariables[size_t(i)];
+    }
+}
+
+void CVariableTable::StoreAsEffects(CGameSprite& sprite) const
+{
+    sprite.RemoveEffects(kSetLocalVariableOpcode);
+    for (int32_t i = 0; i < m_nSize; i++) {
+        const CGameVariable& variable = m_pVariables[size_t(i)];
+        if (variable.m_szName[0] == '\0')
+            continue;
+        CItemEffectRecord item;
+        InitItemEffect(item, kSetLocalVariableOpcode);
+        item.m_nTiming = kPermanentTiming;
+        item.m_nParam1 = uint32_t(variable.m_nValue);
+        item.m_nParam2 = uint32_t(variable.m_nInt);
+        CGameEffect* pEffect = CGameEffect::DecodeEffect(item, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+        if (pEffect == nullptr)
+            continue;
+        // The fields that the item-effect form has no room for; the second
+        // name is split into the three resource names as it stands.
+        CEffectRecord& record = pEffect->GetRecord();
+        memcpy(record.m_szText, variable.m_szName, sizeof record.m_szText);
+        record.m_nFlags = variable.m_nType;
+        record.m_nParam3 = variable.m_nResType;
+        record.m_nParam4 = FloatWord(variable.m_fValue);
+        memcpy(record.m_resRef, variable.m_szString, 8);
+        memcpy(record.m_resRef2, variable.m_szString + 8, 8);
+        memcpy(record.m_resRef3, variable.m_szString + 16, 8);
+        sprite.AddEffect(pEffect);
     }
 }

@@ -11,6 +11,8 @@
 
 #include "foundation/CString.h"
 
+class CGameSprite;
+
 // One variable, as the files store it (84 bytes, little-endian):
 //   offset size meaning
 //        0   32 name: normalised, zero-terminated; empty marks a free slot
@@ -67,6 +69,9 @@ public:
     // The used records in slot order as a new array that the caller frees
     // with delete[]; null and 0 when none is used.
     void Export(CGameVariable*& pVariables, uint16_t& nCount) const;
+    // Replaces the creature's variable-carrying effects with one per used
+    // record, so that the variables travel inside its stored record.
+    void StoreAsEffects(CGameSprite& sprite) const;
 
     int32_t GetSize() const { return m_nSize; }
     // The number of used records.

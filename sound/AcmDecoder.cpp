@@ -1,5 +1,6 @@
 #include "sound/AcmDecoder.h"
 
+#include "foundation/ByteOrder.h"
 #include "sound/DecoderMemory.h"
 
 #include <algorithm>
@@ -328,6 +329,13 @@ bool NextBlock(CAcmDecoder* d)
 
 // ---- open ---------------------------------------------------------------------------
 
+// Zero rows would give blocks that never use up a sample, and a large level count
+// times many rows would have 14 bytes of header ask for hundreds of MiB.
+bool UsableShape(int levels, int rows)
+{
+    return rows > 0 && (1 << levels) * rows <= kAcmMaxBlockSamples;
+}
+
 bool ReadHeader(CAcmDecoder* d)
 {
     if (GetBits(d, 24) != kSignature || GetBits(d, 8) != uint32_t(kVersion))
@@ -340,9 +348,7 @@ bool ReadHeader(CAcmDecoder* d)
     d->m_nLevels      = int(GetBits(d, 4));
     d->m_nRows        = int(GetBits(d, 12));
     d->m_nColumns     = 1 << d->m_nLevels;
-    // Zero rows would give blocks that never use up a sample, and a large level count
-    // times many rows would have 14 bytes of header ask for hundreds of MiB.
-    return d->m_nRows > 0 && d->m_nColumns * d->m_nRows <= kAcmMaxBlockSamples;
+    return UsableShape(d->m_nLevels, d->m_nRows);
 }
 
 bool AllocateBlock(CAcmDecoder* d)
@@ -421,4 +427,20 @@ void AcmClose(CAcmDecoder* d)
     DecoderFree(d->m_pBlock);
     DecoderFree(d);
     DecoderClosed();
+}
+
+uint64_t AcmSamplesWithin(const uint8_t* data, size_t size)
+{
+    constexpr size_t kHeaderSize = 14;
+    if (!data || size < kHeaderSize || (ReadLE32(data) & 0xFFFFFF) != kSignature || data[3] != kVersion)
+        return 0;
+    const uint32_t shape  = ReadLE16(data + 12);
+    const int      levels = int(shape & 15);
+    const int      rows   = int(shape >> 4);
+    if (!UsableShape(levels, rows))
+        return 0;
+    const uint64_t columns   = uint64_t(1) << levels;
+    const uint64_t blockBits = 20 + 5 * columns;
+    const uint64_t blocks    = (uint64_t(size - kHeaderSize) * 8) / blockBits + 1;
+    return std::min<uint64_t>(ReadLE32(data + 4), blocks * columns * uint64_t(rows));
 }

@@ -26,6 +26,7 @@
 // ends at the header's sample count.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct CAcmDecoder;
@@ -48,6 +49,13 @@ int AcmRead(CAcmDecoder* decoder, void* buffer, int bytes);
 
 // Frees the decoder; null is allowed.
 void AcmClose(CAcmDecoder* decoder);
+
+// The most 16-bit samples that the `size` bytes at `data` (header included) can yield:
+// the header's sample count, cut to the blocks that can start inside the data.  A
+// block takes at least 20 + 5 x C bits (scale, step and one fill kind per column);
+// past the data the decoder would only make up silence.  0 when the header is not one
+// that AcmOpen accepts.
+uint64_t AcmSamplesWithin(const uint8_t* data, size_t size);
 
 // Largest block accepted, in samples (C x R): every row count up to 512 columns, and
 // 8 MiB of block matrix at most.  A header asking for more is refused rather than

@@ -1,12 +1,18 @@
 #include "sound/ResWave.h"
 
+#include "resource/MappedFile.h"
+
 bool CResWave::Parse(void* pData)
 {
     m_info = {};
     if (pData == nullptr)
         return false;
     // ParseWaveData checks every header field, chunk and offset against the size.
-    return ParseWaveData(pData, GetSize(), &m_info);
+    const char* pszWhy = nullptr;
+    const bool bParsed = ParseWaveData(pData, GetSize(), &m_info, &pszWhy);
+    if (pszWhy != nullptr)
+        ResourceLog("sound %s: %s\n", GetName(), pszWhy);
+    return bParsed;
 }
 
 void CResWave::OnRelease()

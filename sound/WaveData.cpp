@@ -54,29 +54,63 @@ constexpr CVorbisStreamOps kMemoryOps{ReadMemory, SeekMemory, TellMemory};
 
 // ---- parsers ---------------------------------------------------------------------
 
-CWaveFormat PcmFormat(int channels, uint32_t rate, int bits)
+// Nothing plays other than one or two channels of 8- or 16-bit samples; the
+// product is taken wide so that no header field can wrap it.
+bool PlayableFormat(uint32_t channels, uint32_t bits)
+{
+    return (channels == 1 || channels == 2) && (bits == 8 || bits == 16);
+}
+
+CWaveFormat PcmFormat(uint32_t channels, uint32_t rate, uint32_t bits)
 {
     CWaveFormat f{};
     f.m_wFormatTag      = kFormatPcm;
     f.m_nChannels       = uint16_t(channels);
     f.m_nSamplesPerSec  = rate;
-    f.m_nBlockAlign     = uint16_t(channels * bits / 8);
-    f.m_nAvgBytesPerSec = rate * f.m_nBlockAlign;
+    f.m_nBlockAlign     = uint16_t(uint64_t(channels) * bits / 8);
+    f.m_nAvgBytesPerSec = uint32_t(uint64_t(rate) * f.m_nBlockAlign);
     f.m_wBitsPerSample  = uint16_t(bits);
     return f;
 }
 
-bool ParseWavc(const uint8_t* data, size_t size, CWaveInfo* info)
+bool Refuse(const char** why, const char* text)
+{
+    if (why)
+        *why = text;
+    return false;
+}
+
+// Cuts a decoded length to what the coded data can give, noting the cut.
+uint32_t Bound(uint32_t length, uint64_t most, const char** why)
+{
+    if (length <= most)
+        return length;
+    if (why)
+        *why = "decoded size cut to what the coded data can give";
+    return uint32_t(most);
+}
+
+// The decoded size comes from the header, but the ACM-style data can give no more
+// than its own sample count, nor more than its coded bits can hold: a larger size
+// would have a few bytes of file ask for gigabytes of silence.
+bool ParseWavc(const uint8_t* data, size_t size, CWaveInfo* info, const char** why)
 {
     if (size < kWavcHeaderSize || !Is(data + 4, "V1.0"))
-        return false;
+        return Refuse(why, "not a WAVC V1.0 header");
     const uint32_t offset = ReadLE32(data + 16);
     if (offset > size)
-        return false;
-    info->m_nDataLength  = ReadLE32(data + 8);
+        return Refuse(why, "sound data offset past the end");
+    const uint16_t channels = ReadLE16(data + 20);
+    const uint16_t bits     = ReadLE16(data + 22);
+    if (!PlayableFormat(channels, bits))
+        return Refuse(why, "unplayable channel count or sample size");
     info->m_nCodedLength = uint32_t(std::min<size_t>(ReadLE32(data + 12), size - offset));
     info->m_pSoundData   = data + offset;
-    info->m_format       = PcmFormat(ReadLE16(data + 20), ReadLE16(data + 24), ReadLE16(data + 22));
+    const uint64_t samples = AcmSamplesWithin(info->m_pSoundData, info->m_nCodedLength);
+    if (samples == 0)
+        return Refuse(why, "no usable compressed sound data");
+    info->m_nDataLength = Bound(ReadLE32(data + 8), samples * 2, why);
+    info->m_format      = PcmFormat(channels, ReadLE16(data + 24), bits);
     return true;
 }
 
@@ -115,17 +149,24 @@ bool ParseRiff(const uint8_t* data, size_t size, CWaveInfo* info)
     return haveFormat && haveData;
 }
 
-bool ParseOgg(const uint8_t* data, size_t size, CWaveInfo* info)
+// A Vorbis packet takes at least one byte and decodes to at most half of the
+// largest block, 8192 samples: a length beyond that comes from a damaged
+// granule position, not from the data.
+constexpr uint64_t kVorbisMaxFramesPerByte = 4096;
+
+bool ParseOgg(const uint8_t* data, size_t size, CWaveInfo* info, const char** why)
 {
     CMemoryStream stream{data, size, 0};
     int channels = 0, rate = 0;
     uint32_t length = 0;
     CVorbisDecoder* d = VorbisOpen(kMemoryOps, &stream, &channels, &rate, &length);
     if (!d)
-        return false;
+        return Refuse(why, "not an Ogg Vorbis stream");
     VorbisClose(d);
-    info->m_format       = PcmFormat(channels, uint32_t(rate), 16);
-    info->m_nDataLength  = length;
+    if (!PlayableFormat(uint32_t(channels), 16))
+        return Refuse(why, "unplayable channel count");
+    info->m_format       = PcmFormat(uint32_t(channels), uint32_t(rate), 16);
+    info->m_nDataLength  = Bound(length, uint64_t(size) * kVorbisMaxFramesPerByte * uint64_t(channels) * 2, why);
     info->m_nCodedLength = uint32_t(std::min<size_t>(size, UINT32_MAX));
     info->m_pSoundData   = data;
     return true;
@@ -173,20 +214,24 @@ bool DecodeOgg(const CWaveInfo& info, uint8_t* out, size_t* written)
 
 } // namespace
 
-bool ParseWaveData(const void* data, size_t size, CWaveInfo* info)
+bool ParseWaveData(const void* data, size_t size, CWaveInfo* info, const char** why)
 {
     *info = CWaveInfo{};
     const auto* bytes = static_cast<const uint8_t*>(data);
+    if (why)
+        *why = nullptr;
     if (!bytes || size < 4)
-        return false;
+        return Refuse(why, "too short for a sound");
     EWaveCoding coding = EWaveCoding::None;
     bool ok = false;
     if (Is(bytes, "WAVC"))
-        coding = EWaveCoding::Wavc, ok = ParseWavc(bytes, size, info);
+        coding = EWaveCoding::Wavc, ok = ParseWavc(bytes, size, info, why);
     else if (Is(bytes, "RIFF"))
-        coding = EWaveCoding::Riff, ok = ParseRiff(bytes, size, info);
+        coding = EWaveCoding::Riff, ok = ParseRiff(bytes, size, info) || Refuse(why, "damaged RIFF/WAVE file");
     else if (Is(bytes, "OggS"))
-        coding = EWaveCoding::Ogg, ok = ParseOgg(bytes, size, info);
+        coding = EWaveCoding::Ogg, ok = ParseOgg(bytes, size, info, why);
+    else
+        Refuse(why, "unknown signature");
     if (!ok) {
         *info = CWaveInfo{};
         return false;

@@ -74,9 +74,12 @@ struct CWaveInfo
 // record of coding None) for an unknown signature, a WAVC version other than "V1.0"
 // or data offset past the end, a RIFF file without "WAVE", a "fmt " chunk shorter than
 // 16 bytes or not PCM, a missing "fmt " or "data" chunk, or an Ogg stream that does not
-// open.  A WAVC coded size or a "data" chunk longer than the bytes present is cut to
-// them.
-bool ParseWaveData(const void* data, size_t size, CWaveInfo* info);
+// open, or a WAVC or Ogg sound that is not one or two channels of 8- or 16-bit samples or
+// whose coded data is not a usable stream.  A WAVC coded size or a "data" chunk longer
+// than the bytes present is cut to them, and a WAVC or Ogg decoded size to what its
+// coded data can give.  `why`, when not null, names the reason of a refusal or of a cut
+// for a log line, and is null otherwise.
+bool ParseWaveData(const void* data, size_t size, CWaveInfo* info, const char** why = nullptr);
 
 // Writes the m_nDataLength bytes of decoded PCM into `destination`.  Returns false when
 // there is no sound or the decoder cannot start.  Decoded data that ends before

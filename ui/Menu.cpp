@@ -48,8 +48,11 @@ int32_t MenuCallStatementHook(sql_database* db, char* pBuffer, int32_t nRoom, in
     if (sql_keywordcode(pszText) != sql_keywordcode("CALL"))
         return 0;
     auto* pList = static_cast<sql_statement*>(sql_handleget(SQL_HANDLE_STATEMENT, nValue));
-    if (pList == nullptr)
+    if (pList == nullptr) {
+        // Never issued, or its list was freed with a table it used.
+        sql_error(db, "[Not Exists] Statement list %d is not registered.", nValue);
         return 0;
+    }
     // Every row is discarded: a CALL only runs the list for its effects.
     while (sql_runstatementlist(db, pList) != nullptr) {
     }

@@ -14,7 +14,8 @@ void MenuCreateControlTables(sql_database* db);
 // The parent instance from which every walk of a menu starts; drawn once
 // when the tables are created.
 int32_t MenuGetRootInstance();
-// Compiles the text of a gui resource into the menu tables.
+// Compiles the text of a gui resource into the menu tables. A script whose
+// blocks nest more than 256 deep is refused with a message from that block on.
 void MenuLoadScript(sql_database* db, const char* pszText);
 // Compiles one block from just after its "{" through its "}" (or the end of
 // the text), as a child of nParent at position nDepth among its siblings;

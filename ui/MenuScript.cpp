@@ -18,12 +18,21 @@ namespace {
 
 constexpr int kStatementSize = 8192;  // joined statement text, NUL included
 constexpr int kTokenSize = 8192;      // one token, NUL included
+constexpr int kMaxNesting = 256;      // blocks open at once; far beyond any real menu
+
+// Blocks open while a script compiles, and whether it went too deep: a
+// refused script stops every open level, so the recursion stays bounded.
+int g_nNesting = 0;
+bool g_bTooDeep = false;
 
 // Shared by every level of the recursion: a level is done with them before
 // it compiles a child block.
 char g_szStatement[kStatementSize];
 char g_szName[kTokenSize];
 char g_szValue[kTokenSize];
+
+void CompileBlockItems(sql_database* db, const char** ppCursor, int32_t nParent, int32_t nDepth,
+                       const char* pszName);
 
 // A compiled statement list as the integer that the tables keep; 0 when the
 // text does not compile.
@@ -73,11 +82,35 @@ void MenuSetProperty(sql_database* db, int32_t nControl, const char* pszType, co
 {
     sql_execf(db, "create table if not exists %ss( id integer );", pszType);
     sql_execf(db, "alter table %ss add( %s %s );", pszType, pszName, bQuoted ? "string" : "integer");
-    sql_execf(db, "UPDATE OR INSERT %ss SET id=%d,%s='%s' SEARCH id %d;", pszType, nControl, pszName, pszValue,
-              nControl);
+    // The value is bound as text, never written into the statement: an
+    // integer column converts it as a quoted literal would be.
+    char szUpdate[2 * kTokenSize + 64];
+    snprintf(szUpdate, sizeof szUpdate, "UPDATE OR INSERT %ss SET id=?1,%s=$2 SEARCH id ?1;", pszType, pszName);
+    sql_query(db, szUpdate, nControl, pszValue);
+    RunToEnd(db);
 }
 
 void MenuCompileBlock(sql_database* db, const char** ppCursor, int32_t nParent, int32_t nDepth, const char* pszName)
+{
+    if (g_nNesting == 0)
+        g_bTooDeep = false;  // a new script
+    else if (g_bTooDeep)
+        return;
+    if (g_nNesting >= kMaxNesting) {
+        g_bTooDeep = true;
+        sql_error(db, "[Overflow] Menu script nests more than %d blocks; the rest of the script is refused.",
+                  kMaxNesting);
+        return;
+    }
+    ++g_nNesting;
+    CompileBlockItems(db, ppCursor, nParent, nDepth, pszName);
+    --g_nNesting;
+}
+
+namespace {
+
+void CompileBlockItems(sql_database* db, const char** ppCursor, int32_t nParent, int32_t nDepth,
+                       const char* pszName)
 {
     const bool bTopLevel = pszName == nullptr;
     int32_t nControl = -1;
@@ -136,11 +169,15 @@ void MenuCompileBlock(sql_database* db, const char** ppCursor, int32_t nParent, 
             char* pszChild = strdup(pszToken);
             MenuCompileBlock(db, ppCursor, nControl, nChild++, pszChild);
             free(pszChild);
+            if (g_bTooDeep)
+                return;
         } else if (!bTopLevel) {
             MenuSetProperty(db, nControl, pszName, pszToken, pszValue, bValueQuoted != 0);
         }
     }
 }
+
+}  // namespace
 
 void MenuLoadScript(sql_database* db, const char* pszText)
 {

@@ -5,9 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include <SDL2/SDL_log.h>
+
 #include "foundation/Geometry.h"
 #include "video/DxtPage.h"
 #include "video/GLDispatch.h"
+#include "video/Shaders.h"
 
 DrawState g_draw;
 void (*g_pfnDrawPresent)() = nullptr;
@@ -118,23 +121,60 @@ void SendProjection(const DrawProgram& program, uint32_t nWord)
     g_gl.LoadMatrixf(m);
 }
 
+// Whether each scratch texture has its GL image. The two 1024 x 1024 images
+// are made when a flush first uploads to or draws from them, not at start-up:
+// a first frame that uses neither never waits for them.
+bool s_bScratchImage[2];
+
+// Gives scratch texture nIndex its GL image (the nearest one with the white
+// texel in its corner) when it has none, leaving the current word as it was.
+void EnsureScratchImage(int32_t nIndex)
+{
+    DrawScratchTexture& s = g_draw.scratch[nIndex];
+    if (s_bScratchImage[nIndex] || s.nSlot == 0)
+        return;
+    s_bScratchImage[nIndex] = true;
+    const uint32_t nState = g_draw.nState;
+    DrawBindTexture(s.nSlot);
+    DrawTextureImage(s.nWidth, s.nHeight, nullptr);
+    if (nIndex == 0) {
+        // Untextured drawing samples it; reservations never reach the two
+        // bottom rows, so it is uploaded once.
+        const uint32_t white[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+        DrawTextureSubImage(DRAW_SCRATCH_SIZE - 2, DRAW_SCRATCH_SIZE - 2, 2, 2, white);
+    }
+    g_draw.nState = nState;
+}
+
+// Makes the image of the scratch texture in the slot, if the slot is one.
+void EnsureScratchImageOfSlot(int32_t nSlot)
+{
+    for (int32_t i = 0; i < 2; ++i)
+        if (nSlot != 0 && g_draw.scratch[i].nSlot == nSlot)
+            EnsureScratchImage(i);
+}
+
 void UploadScratch(DrawScratchTexture& s)
 {
     int32_t nRows = s.nRowTop + s.nRowHeight;
     if (nRows <= 0)
         return;
+    EnsureScratchImageOfSlot(s.nSlot);
     DrawBindTexture(s.nSlot);
     DrawTextureSubImage(0, 0, s.nWidth, nRows, s.pPixels);
     std::memset(s.pPixels, 0, size_t(nRows) * size_t(s.nWidth) * 4);
     s.nAreaX = s.nAreaY = s.nCursorX = s.nRowTop = s.nRowHeight = 0;
 }
 
-// Applies the state of command word S over P (their difference D) and draws.
-void ExecuteCommand(const DrawCommand& c, uint32_t D, const DrawTextureSlot*& pLastScaled)
+// What a clear leaves to the next draw: the program and its uniforms, which
+// a clear does not use, so that a frame that only clears builds no program.
+// The texture is bound (uploads count on GL having the applied slot), its
+// scale and parameters are sent by the next draw.
+constexpr uint32_t kClearCarried = DRAW_PROGRAM_MASK | DRAW_TONE_MASK | DRAW_PROJECTION_MASK | DRAW_TEXTURE_MASK;
+
+// The scissor and blending of word S, where they differ (D).
+void ApplyScissorAndBlend(uint32_t S, uint32_t D)
 {
-    uint32_t S = c.nState;
-    const DrawProgram& program = g_draw.programs[Field(S, DRAW_PROGRAM_MASK, DRAW_PROGRAM_SHIFT)];
-    bool bShaders = g_draw.caps.bShaders;
     if (D & DRAW_SCISSOR_BIT)
         (S & DRAW_SCISSOR_BIT ? g_gl.Enable : g_gl.Disable)(GL_SCISSOR_TEST);
     if (D & DRAW_BLEND_BIT)
@@ -142,6 +182,26 @@ void ExecuteCommand(const DrawCommand& c, uint32_t D, const DrawTextureSlot*& pL
     if (D & (DRAW_BLEND_SRC_MASK | DRAW_BLEND_DST_MASK))
         g_gl.BlendFunc(s_blendFactors[Field(S, DRAW_BLEND_SRC_MASK, DRAW_BLEND_SRC_SHIFT)],
                        s_blendFactors[Field(S, DRAW_BLEND_DST_MASK, DRAW_BLEND_DST_SHIFT)]);
+}
+
+void ExecuteClear(const DrawCommand& c, uint32_t D)
+{
+    uint32_t S = c.nState;
+    ApplyScissorAndBlend(S, D);
+    if (D & DRAW_TEXTURE_MASK)
+        g_gl.BindTexture(GL_TEXTURE_2D, g_draw.slots[Field(S, DRAW_TEXTURE_MASK, DRAW_TEXTURE_SHIFT)].nName);
+    g_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+// Applies the state of command word S over P (their difference D) and draws.
+void ExecuteCommand(const DrawCommand& c, uint32_t D, const DrawTextureSlot*& pLastScaled)
+{
+    uint32_t S = c.nState;
+    bool bShaders = g_draw.caps.bShaders;
+    if (bShaders && (D & DRAW_PROGRAM_MASK))
+        DrawEnsureProgram(int32_t(Field(S, DRAW_PROGRAM_MASK, DRAW_PROGRAM_SHIFT)));
+    const DrawProgram& program = g_draw.programs[Field(S, DRAW_PROGRAM_MASK, DRAW_PROGRAM_SHIFT)];
+    ApplyScissorAndBlend(S, D);
     if (bShaders && (D & DRAW_PROGRAM_MASK)) {
         g_gl.UseProgram(program.nName);
         // Uniforms belong to the program: send them all again.
@@ -159,6 +219,7 @@ void ExecuteCommand(const DrawCommand& c, uint32_t D, const DrawTextureSlot*& pL
         SendProjection(program, S);
     if (D & DRAW_TEXTURE_MASK) {
         int32_t nSlot = int32_t(Field(S, DRAW_TEXTURE_MASK, DRAW_TEXTURE_SHIFT));
+        EnsureScratchImageOfSlot(nSlot);
         const DrawTextureSlot& slot = g_draw.slots[nSlot];
         if (pLastScaled == nullptr || pLastScaled->nWidth != slot.nWidth || pLastScaled->nHeight != slot.nHeight) {
             SendTextureScale(program, slot);
@@ -169,10 +230,7 @@ void ExecuteCommand(const DrawCommand& c, uint32_t D, const DrawTextureSlot*& pL
         if (!slot.bParams && slot.nName != 0)
             DrawApplyTextureParams(nSlot);
     }
-    if (c.nCount < 0)
-        g_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    else
-        g_gl.DrawArrays(s_primitives[Field(S, DRAW_PRIMITIVE_MASK, DRAW_PRIMITIVE_SHIFT)], c.nFirst, c.nCount);
+    g_gl.DrawArrays(s_primitives[Field(S, DRAW_PRIMITIVE_MASK, DRAW_PRIMITIVE_SHIFT)], c.nFirst, c.nCount);
 }
 
 void AttachVertexStore()
@@ -203,8 +261,11 @@ void CreateScratch(int32_t nIndex, GLint nFilter)
     s.nWidth = s.nHeight = DRAW_SCRATCH_SIZE;
     s.pPixels = static_cast<uint32_t*>(std::calloc(size_t(s.nWidth) * size_t(s.nHeight), 4));
     s.nSlot = DrawCreateTexture(nFilter, false);
-    DrawBindTexture(s.nSlot);
-    DrawTextureImage(s.nWidth, s.nHeight, nullptr);
+    // The slot has its size at once (reservations count on it); its GL
+    // image waits for the first flush that needs it.
+    g_draw.slots[s.nSlot].nWidth = s.nWidth;
+    g_draw.slots[s.nSlot].nHeight = s.nHeight;
+    s_bScratchImage[nIndex] = false;
 }
 
 } // namespace
@@ -224,11 +285,6 @@ void DrawInit(const DrawCaps& caps)
     g_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     CreateScratch(0, GL_NEAREST);
     CreateScratch(1, GL_LINEAR);
-    // The white texel that untextured drawing samples; scratch reservations
-    // never reach the two bottom rows, so it is uploaded once.
-    const uint32_t white[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
-    DrawBindTexture(g_draw.scratch[0].nSlot);
-    DrawTextureSubImage(DRAW_SCRATCH_SIZE - 2, DRAW_SCRATCH_SIZE - 2, 2, 2, white);
     AttachVertexStore();
     DrawResetLists();
     g_draw.nState = 0;
@@ -434,15 +490,20 @@ void DrawFlush()
     UploadScratch(g_draw.scratch[1]);
     const DrawTextureSlot* pLastScaled = nullptr;
     uint32_t P = g_draw.nApplied;
+    uint32_t nCarried = g_draw.nForced;  // differences not yet given to GL
     for (int32_t i = 0; i < g_draw.nCommands; ++i) {
         const DrawCommand& c = g_draw.commands[i];
-        uint32_t D = P ^ c.nState;
-        if (i == 0)
-            D |= g_draw.nForced;
-        ExecuteCommand(c, D, pLastScaled);
+        uint32_t D = (P ^ c.nState) | nCarried;
+        if (c.nCount < 0) {
+            ExecuteClear(c, D);
+            nCarried = D & kClearCarried;
+        } else {
+            ExecuteCommand(c, D, pLastScaled);
+            nCarried = 0;
+        }
         P = c.nState;
     }
-    g_draw.nForced = 0;
+    g_draw.nForced = nCarried;
     g_draw.nApplied = P;
     DrawResetLists();
 }
@@ -609,6 +670,13 @@ uint32_t* DrawAllocScratch(int32_t nWidth, int32_t nHeight, GLint nFilter)
 {
     DrawScratchTexture& s = g_draw.scratch[nFilter == GL_LINEAR ? 1 : 0];
     DrawBindTexture(s.nSlot);
+    // An area larger than the texture fits no row: reserving it would let
+    // the caller and the next upload run past the pixel buffer.
+    if (nWidth < 0 || nHeight < 0 || nWidth > s.nWidth || nHeight > s.nHeight - 2) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "scratch area %d x %d refused: the texture holds %d x %d", nWidth,
+                     nHeight, s.nWidth, s.nHeight - 2);
+        return nullptr;
+    }
     if (nWidth != 0 && nHeight != 0) {
         const DrawTextureSlot& slot = g_draw.slots[s.nSlot];
         if (s.nCursorX + nWidth > slot.nWidth) {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 #include "video/VidMode.h"
 
 namespace {
@@ -32,7 +31,9 @@ bool CMosData::ParseMosaic(const uint8_t* pData, uint32_t nSize)
         return false;
     m_pData = pData;
     m_nSize = nSize;
-    if (nSize >= 4 && std::memcmp(pData, "MOSC", 4) == 0) {
+    // The compressed container is known by its fourth byte alone, as for
+    // animations.
+    if (nSize >= 4 && pData[3] == 'C') {
         uint32_t nUnpacked = 0;
         if (!UnpackContainer(pData, nSize, m_unpacked, nUnpacked))
             return ReleaseMosaic(), false;
@@ -41,10 +42,12 @@ bool CMosData::ParseMosaic(const uint8_t* pData, uint32_t nSize)
     }
     bool bParsed = false;
     if (m_nSize >= MOS_HEADER && std::memcmp(m_pData, "MOS ", 4) == 0) {
+        // An image without pixels has nothing to convert or draw.
         if (std::memcmp(m_pData + 4, "V1  ", 4) == 0)
             bParsed = ParseV1();
         else if (std::memcmp(m_pData + 4, "V2  ", 4) == 0)
             bParsed = ParseV2();
+        bParsed = bParsed && m_nWidth != 0 && m_nHeight != 0;
     }
     if (!bParsed)
         ReleaseMosaic();
@@ -72,9 +75,8 @@ bool CMosData::ParseV1()
     m_nBlockSize = ReadLE16(m_pData + 16);
     uint64_t nPalettes = ReadLE32(m_pData + 20);
     uint64_t nBlocks = uint64_t(m_nColumns) * m_nRows;
-    // Every pixel must belong to a block.
-    if (uint64_t(m_nColumns) * m_nBlockSize < m_nWidth || uint64_t(m_nRows) * m_nBlockSize < m_nHeight)
-        return false;
+    // Pixels that no block covers stay transparent; blocks past the image's
+    // edge cover nothing.
     uint64_t nOffsets = nPalettes + nBlocks * BLOCK_PALETTE;
     uint64_t nBlockData = nOffsets + nBlocks * 4;
     if (nPalettes < MOS_HEADER || !Fits(nPalettes, nBlockData - nPalettes))
@@ -152,6 +154,10 @@ bool CMosData::ConvertToPixels(std::vector<uint32_t>& pixels) const
     pixels.assign(size_t(m_nWidth) * m_nHeight, 0);
     for (uint32_t r = 0; r < m_nRows; ++r) {
         for (uint32_t c = 0; c < m_nColumns; ++c) {
+            uint32_t nW = GetBlockWidth(c);
+            uint32_t nH = GetBlockHeight(r);
+            if (nW == 0 || nH == 0)
+                continue; // past the image's edge
             uint32_t nBlock = r * m_nColumns + c;
             const uint8_t* pPalette = GetBlockPalette(nBlock);
             const uint8_t* pSource = GetBlockPixels(nBlock);
@@ -162,10 +168,8 @@ bool CMosData::ConvertToPixels(std::vector<uint32_t>& pixels) const
             }
             if (pPalette[0] == 0 && pPalette[1] == 255 && pPalette[2] == 0)
                 table[0] = 0;
-            uint32_t nW = GetBlockWidth(c);
-            uint32_t nH = GetBlockHeight(r);
             for (uint32_t y = 0; y < nH; ++y) {
-                uint32_t* pDest = &pixels[size_t(r * m_nBlockSize + y) * m_nWidth + size_t(c) * m_nBlockSize];
+                uint32_t* pDest = &pixels[(size_t(r) * m_nBlockSize + y) * m_nWidth + size_t(c) * m_nBlockSize];
                 for (uint32_t x = 0; x < nW; ++x)
                     pDest[x] = table[*pSource++];
             }

@@ -34,6 +34,10 @@
 // Either may come packed: fourth byte 'C', u32 unpacked length at 8, zlib
 // stream from 12.
 //
+// A mosaic of zero width or height is refused. V1 block (c, r) covers the
+// pixels from (c, r) x block size up to the image's edge; pixels that no
+// block covers stay transparent.
+//
 // Bitmap:
 //
 //   offset  size  meaning

@@ -62,6 +62,46 @@ void AllocateTarget(int32_t nWidth, int32_t nHeight)
     g_draw.nState = nState;
 }
 
+// The sources of each record of the program table, and whether the record
+// still waits to be built at its first use.
+struct SProgramSource {
+    const char* pszVertex;   // 'glsl' resource names
+    const char* pszFragment; //
+    bool bRequired;          // without it nothing can be drawn: its failure ends the program
+    bool bPending;           // built at the first flush that uses it
+};
+SProgramSource s_programs[4] = {
+    {"vpDraw", "fpDraw", true, false},
+    {"vpDraw", "fpTone", true, false},
+    {"vpBlit", "fpCatRom", false, false}, // the render target's; a missing one leaves record 2 at 0
+    {"vpDraw", "fpYUV", true, false},
+};
+SDL_Window* s_pFailureParent = nullptr; // where a failure's box goes
+std::string s_strFailureTitle;          //
+
+void DeferPrograms(SDL_Window* pParent, const char* pszTitle)
+{
+    s_pFailureParent = pParent;
+    s_strFailureTitle = pszTitle != nullptr ? pszTitle : "";
+    for (int32_t i : {0, 1, 3}) {
+        g_draw.programs[i] = DrawProgram{};
+        s_programs[i].bPending = true;
+    }
+}
+
+// The render target's texture and framebuffer.
+void CreateTargetSurface()
+{
+    g_gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &g_renderTarget.nScreenFramebuffer);
+    g_renderTarget.nSlot = DrawCreateTexture(GL_LINEAR, false);
+    AllocateTarget(4, 4);
+    g_gl.GenFramebuffers(1, &g_renderTarget.nFramebuffer);
+    g_gl.BindFramebuffer(GL_FRAMEBUFFER, g_renderTarget.nFramebuffer);
+    g_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                              g_draw.slots[g_renderTarget.nSlot].nName, 0);
+    g_gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(g_renderTarget.nScreenFramebuffer));
+}
+
 void SetGLState()
 {
     g_gl.Enable(GL_TEXTURE_2D);
@@ -135,10 +175,13 @@ void DrawStartup(SDL_Window* pWindow, const char* pszTitle)
     caps.bBGRA = ReadOptionInt("Graphics", "BGRA", 1) != 0;
     caps.bPostProcessing = DrawChoosePostProcessing(caps.bShaders);
     DrawInit(caps);
+    // Programs are compiled and linked when a flush first draws with them.
     if (caps.bShaders)
-        DrawBuildPrograms(pWindow, pszTitle);
-    if (caps.bPostProcessing)
-        DrawCreateRenderTarget();
+        DeferPrograms(pWindow, pszTitle);
+    if (caps.bPostProcessing) {
+        s_programs[2].bPending = true;
+        CreateTargetSurface();
+    }
     SetGLState();
     CHECK_GL_ERROR("GL start-up");
     SDL_Log("GL %s (%s); shaders %d, post-processing %d, software decode %d", pszVersion, GLText(GL_RENDERER),
@@ -218,22 +261,21 @@ bool DrawCompileProgram(int32_t nIndex, const char* pszVertex, const char* pszFr
 
 void DrawBuildPrograms(SDL_Window* pParent, const char* pszTitle)
 {
-    struct SProgramSource {
-        int32_t nIndex;          // record of the program table
-        const char* pszVertex;   // 'glsl' resource names
-        const char* pszFragment; //
-    };
-    static const SProgramSource s_programs[3] = {
-        {0, "vpDraw", "fpDraw"},
-        {1, "vpDraw", "fpTone"},
-        {3, "vpDraw", "fpYUV"},
-    };
-    for (const SProgramSource& p : s_programs) {
-        if (DrawCompileProgram(p.nIndex, p.pszVertex, p.pszFragment))
-            continue;
-        ShowMessageBox(MESSAGEBOX_ERROR, pszTitle, s_szShaderFailure, pParent);
-        std::exit(1);
-    }
+    DeferPrograms(pParent, pszTitle);
+    for (int32_t i : {0, 1, 3})
+        DrawEnsureProgram(i);
+}
+
+void DrawEnsureProgram(int32_t nIndex)
+{
+    SProgramSource& p = s_programs[nIndex & 3];
+    if (!p.bPending)
+        return;
+    p.bPending = false;
+    if (DrawCompileProgram(nIndex & 3, p.pszVertex, p.pszFragment) || !p.bRequired)
+        return;
+    ShowMessageBox(MESSAGEBOX_ERROR, s_strFailureTitle.c_str(), s_szShaderFailure, s_pFailureParent);
+    std::exit(1);
 }
 
 // ---------------------------------------------------------------------------
@@ -242,15 +284,9 @@ void DrawBuildPrograms(SDL_Window* pParent, const char* pszTitle)
 void DrawCreateRenderTarget()
 {
     // A missing blit program leaves record 2 at 0; the target still works.
-    DrawCompileProgram(2, "vpBlit", "fpCatRom");
-    g_gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &g_renderTarget.nScreenFramebuffer);
-    g_renderTarget.nSlot = DrawCreateTexture(GL_LINEAR, false);
-    AllocateTarget(4, 4);
-    g_gl.GenFramebuffers(1, &g_renderTarget.nFramebuffer);
-    g_gl.BindFramebuffer(GL_FRAMEBUFFER, g_renderTarget.nFramebuffer);
-    g_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                              g_draw.slots[g_renderTarget.nSlot].nName, 0);
-    g_gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(g_renderTarget.nScreenFramebuffer));
+    s_programs[2].bPending = true;
+    DrawEnsureProgram(2);
+    CreateTargetSurface();
 }
 
 float DrawZoomStrength(int32_t nDest, int32_t nRegion)

@@ -54,6 +54,10 @@ GLuint DrawCompileShader(const char* pszName, GLenum nType, const char* pszText,
 // Builds programs 0, 1 and 3; on failure shows "Could not compile OpenGL
 // shaders." and exits with code 1.
 void DrawBuildPrograms(SDL_Window* pParent, const char* pszTitle);
+// Builds program nIndex when it still waits for its first use (the start-up
+// defers every program to the flush that first draws with it); a failure of
+// 0, 1 or 3 ends the program as DrawBuildPrograms does.
+void DrawEnsureProgram(int32_t nIndex);
 // The render target's program, texture and framebuffer (post-processing).
 void DrawCreateRenderTarget();
 

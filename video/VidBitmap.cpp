@@ -114,7 +114,9 @@ int32_t ConvertBitmap24Shaded(CVidImage& image, uint32_t* pDest, int32_t nPitch,
         for (int32_t x = 0; x < nWidth; ++x, pSource += 3) {
             if (ApplyKey(mode, pDest[x], pSource, dwFlags, rgbShadow))
                 continue;
-            int32_t r = pSource[2], g = pSource[1], b = pSource[0];
+            // 64-bit channels: tint and light with a tint effect make factors
+            // up to 65025 * 255, whose product with a channel passes 2^31.
+            int64_t r = pSource[2], g = pSource[1], b = pSource[0];
             if ((dwFlags & VID_FLAG_GREY) != 0)
                 r = g = b = (r + g + b) / 4;
             if (bTint) {
@@ -128,9 +130,9 @@ int32_t ConvertBitmap24Shaded(CVidImage& image, uint32_t* pDest, int32_t nPitch,
                 b = 255 - (((255 - b) * wb) >> nWhitenShift);
             }
             if (bBrighten) {
-                r = std::min(255, (r * br) >> 3);
-                g = std::min(255, (g * bg) >> 3);
-                b = std::min(255, (b * bb) >> 3);
+                r = std::min<int64_t>(255, (r * br) >> 3);
+                g = std::min<int64_t>(255, (g * bg) >> 3);
+                b = std::min<int64_t>(255, (b * bb) >> 3);
                 // A brightened pixel must not turn into the key colour.
                 if ((dwFlags & VID_FLAG_TRANSPARENT) != 0 && r == 0 && g == 255 && b == 0)
                     g = 254;

@@ -19,6 +19,7 @@ CVidMode* g_pVidMode = nullptr;
 const uint32_t* g_pnFrameCounter = nullptr;
 SVidModeApp g_vidModeApp;
 uint8_t g_nFadeLength = 30;
+SDL_Cursor* (*g_pfnCreateColorCursor)(SDL_Surface*, int, int) = SDL_CreateColorCursor;
 
 namespace {
 
@@ -555,7 +556,7 @@ bool CVidMode::SetHardwareCursor(CVidCell* pCell, int32_t nNumber)
         });
         SDL_UnlockSurface(pImage);
     }
-    SDL_Cursor* pCursor = SDL_CreateColorCursor(pImage, ptHot.x, ptHot.y);
+    SDL_Cursor* pCursor = g_pfnCreateColorCursor(pImage, ptHot.x, ptHot.y);
     if (pShrunk != nullptr)
         SDL_FreeSurface(pShrunk);
     if (pCursor == nullptr) {

@@ -206,6 +206,11 @@ public:
     int32_t m_nTextureSlots = 0;          // 128 once the pixel format is set
 };
 
+// Makes the colour cursor from its image and hotspot: SDL_CreateColorCursor
+// unless replaced (the headless video drivers make no cursors, so tests put
+// a maker of their own here).
+extern SDL_Cursor* (*g_pfnCreateColorCursor)(SDL_Surface* pImage, int nHotX, int nHotY);
+
 // Deletes the video mode a holder points to and clears the holder.
 void DeleteVidMode(CVidMode** ppVidMode);
 

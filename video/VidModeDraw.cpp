@@ -27,6 +27,8 @@
 #include <cstring>
 #include <vector>
 
+#include <SDL2/SDL_log.h>
+
 #include "foundation/CString.h"
 #include "foundation/File.h"
 #include "resource/ResourceIndex.h"
@@ -87,7 +89,15 @@ void WriteBmpHeaders(uint8_t* p, int32_t nWidth, int32_t nHeight, uint32_t nSize
 
 void CVidMode::SetViewRect(const CRect& r)
 {
-    DrawAllocScratch(r.Width(), r.Height(), GL_NEAREST);
+    // The canvas is one scratch area: a view larger than the scratch texture
+    // composes into as much of it as fits (the composing calls clip to it).
+    const int32_t nWidth = std::clamp(r.Width(), 0, DRAW_SCRATCH_SIZE);
+    const int32_t nHeight = std::clamp(r.Height(), 0, DRAW_SCRATCH_SIZE - 2);
+    if ((nWidth != r.Width() || nHeight != r.Height()) &&
+        (r.Width() != m_rDraw.Width() || r.Height() != m_rDraw.Height()))
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "view %d x %d composed in its top-left %d x %d only", r.Width(),
+                    r.Height(), nWidth, nHeight);
+    DrawAllocScratch(nWidth, nHeight, GL_NEAREST);
     m_rDraw = r;
 }
 
@@ -108,7 +118,7 @@ int32_t CVidMode::RenderCellInRect(CVidCell* pCell, int32_t x, int32_t y, const 
 }
 
 int32_t CVidMode::DrawPolygon(CVidPolygon* pPolygon, const CRect& rClip, uint32_t nColour, uint32_t nFlags,
-                              CPoint ptOffset, bool)
+                              CPoint ptOffset, bool bAlternate)
 {
     DrawSetWhite(0);
     CRect rCanvas;
@@ -119,7 +129,10 @@ int32_t CVidMode::DrawPolygon(CVidPolygon* pPolygon, const CRect& rClip, uint32_
     if (r.Width() <= 0 || r.Height() <= 0)
         return 0;
     const int32_t nPitch = DrawGetScratchPitch();
-    return pPolygon->Fill(pCanvas + r.top * (nPitch / 4) + r.left, nPitch, r, nColour, nFlags, ptOffset);
+    uint32_t* pStart = pCanvas + r.top * (nPitch / 4) + r.left;
+    if (bAlternate)
+        return pPolygon->FillDithered(pStart, nPitch, r, nColour, nFlags, ptOffset);
+    return pPolygon->Fill(pStart, nPitch, r, nColour, nFlags, ptOffset);
 }
 
 int32_t CVidMode::FillQuad(uint32_t dwFlags, const CRect* pRect, CPoint ptOffset)

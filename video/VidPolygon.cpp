@@ -330,8 +330,8 @@ struct SConvexWalker {
 
 } // namespace
 
-bool CVidPolygon::FillConvex(uint32_t* pPixels, int32_t nPitch, const CRect& rClip, uint32_t nColour,
-                             uint32_t nFlags, CPoint pt)
+bool CVidPolygon::FillDithered(uint32_t* pPixels, int32_t nPitch, const CRect& rClip, uint32_t nColour,
+                               uint32_t nFlags, CPoint pt)
 {
     if (m_pVertices == nullptr || m_nVertices < 3)
         return false;

@@ -77,10 +77,11 @@ public:
     // Fills any simple polygon with the edge table. False for fewer than 3
     // vertices, no non-horizontal edge, or no memory for the edges.
     bool Fill(uint32_t* pPixels, int32_t nPitch, const CRect& rClip, uint32_t nColour, uint32_t nFlags, CPoint pt);
-    // Walks both sides down from the topmost vertex; right for polygons
-    // monotone in y, which every convex one is. False for fewer than 3 vertices.
-    bool FillConvex(uint32_t* pPixels, int32_t nPitch, const CRect& rClip, uint32_t nColour, uint32_t nFlags,
-                    CPoint pt);
+    // The convex fill: the same span modes, walking the left and right edges
+    // down from the topmost vertex; right for polygons monotone in y, which
+    // every convex one is. False for fewer than 3 vertices.
+    bool FillDithered(uint32_t* pPixels, int32_t nPitch, const CRect& rClip, uint32_t nColour, uint32_t nFlags,
+                      CPoint pt);
     // Emits the open outline (the closing edge is not drawn) as clipped lines
     // through the draw layer. False for fewer than 3 vertices.
     bool DrawOutline(const CRect& rClip, uint32_t nColour);

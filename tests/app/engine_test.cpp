@@ -1,11 +1,21 @@
 // Engine switching, the broadcasts over the engine list and timed entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "app/Engine.h"
 #include "app/Mesoth.h"
+#include "sound/SoundDevice.h"
+#include "sound/SoundLib.h"
+#include "sound/SoundMixer.h"
+
+#include <AL/alc.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -147,6 +157,53 @@ TEST_F(EngineTest, BroadcastsVisitEveryEngineInListOrder)
     EXPECT_EQ(m_log, (Log{"A game init", "B game init", "A game uninit", "B game uninit", "A panels",
                           "B panels", "A destroyed", "B destroyed"}));
     EXPECT_TRUE(m_app.GetEngines().IsEmpty());
+}
+
+// A tune of 256 silent bytes, read through the voice's own file operations.
+int g_nTunePos;
+int TuneOpen(const char*, int) { return g_nTunePos = 0, 1; }
+int TuneClose(int) { return 0; }
+int TuneRead(int, void* pBuffer, int nBytes)
+{
+    const int n = std::max(0, std::min(nBytes, 256 - g_nTunePos));
+    std::memset(pBuffer, 0, size_t(n));
+    return g_nTunePos += n, n;
+}
+int TuneSeek(int, int nOffset, int nOrigin) { return g_nTunePos = nOrigin == 0 ? nOffset : g_nTunePos; }
+int TuneTell(int) { return g_nTunePos; }
+int TuneLength(int) { return 256; }
+
+std::vector<std::string>* g_pMusicLog;
+void OnTuneEvent(void*, int nEvent)
+{
+    if (nEvent == kStreamEventEnded)
+        g_pMusicLog->push_back("music ended");
+}
+
+TEST_F(EngineTest, GameInitServicesTheMusicBeforeEachEngine)
+{
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    ASSERT_TRUE(soundUseLoopback(1, 22050));
+    CSoundMixer& mixer = *m_app.GetSoundMixer();
+    mixer.Initialize(8, 21);
+    ASSERT_TRUE(mixer.IsInitialized());
+    mixer.SetMusicVolume(50);
+    // A streamed voice whose data runs out: one service finds its buffers played and
+    // nothing left to read, the next stops it and tells its owner.
+    CSoundVoice* pVoice = streamCreate(kStreamStreamed, 0);
+    streamSetBuffering(pVoice, 2, 128);
+    streamSetHooks(pVoice, TuneOpen, TuneClose, TuneRead, nullptr, TuneSeek, TuneTell, TuneLength);
+    ASSERT_EQ(streamOpen(pVoice, "tune"), kSoundOk);
+    g_pMusicLog = &m_log;
+    streamSetCallback(pVoice, OnTuneEvent, nullptr);
+    ASSERT_EQ(streamPlay(pVoice), kSoundOk);
+    std::vector<float> out(4096);
+    ASSERT_TRUE(soundRenderLoopback(alcGetContextsDevice(alcGetCurrentContext()), out.data(), 4096));
+
+    m_app.BroadcastGameInit();
+    EXPECT_EQ(m_log, (Log{"A game init", "music ended", "B game init"}));
+    streamRelease(pVoice);
+    mixer.CleanUp();
 }
 
 // Counts its runs; optionally takes itself out of its list when it runs.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -130,7 +131,7 @@ TEST_F(ProgramTest, StartsRunsFramesAndEndsOnSigint)
     auto start = std::chrono::steady_clock::now();
     Start({"--set", "Program Options", "Maximum Frame Rate", "45", "--set", "Window", "x", "77"});
     ASSERT_TRUE(WaitForLog("Start-up: running frames at 45 per second", 60s));
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(3s);  // the first frames build what they draw with
     ASSERT_EQ(kill(m_pid, SIGINT), 0);
     EXPECT_EQ(WaitForExit(30s), 0);
     double fSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -138,7 +139,7 @@ TEST_F(ProgramTest, StartsRunsFramesAndEndsOnSigint)
     std::string strLog = Log();
     size_t nAt = 0;
     for (const char* pszStep : {"reading the settings file", "creating the screens", "starting the script console",
-                                "opening the window", "1 songs in the song list", "late init", "theme VSRA",
+                                "opening the window", "1 song in the song list", "late init", "theme VSRA",
                                 "starting the engines", "running frames", "Shutdown after"}) {
         size_t nFound = strLog.find(pszStep, nAt);
         EXPECT_NE(nFound, std::string::npos) << pszStep;
@@ -165,6 +166,30 @@ TEST_F(ProgramTest, StartsRunsFramesAndEndsOnSigint)
 }  // namespace
 
 namespace {
+
+TEST_F(ProgramTest, OutsideAnInstallationSaysWhatIsMissingAndFails)
+{
+    std::filesystem::remove(m_dir / "install/mesoth.key");
+    Start({});
+    EXPECT_EQ(WaitForExit(30s), 1);
+    std::string strLog = Log();
+    size_t nMissing = strLog.find("the key file \"mesoth.key\" is missing");
+    EXPECT_NE(nMissing, std::string::npos);
+    EXPECT_EQ(strLog.find("Start-up: reading the settings file"), std::string::npos);
+    EXPECT_EQ(strLog.find("shader"), std::string::npos);
+}
+
+TEST_F(ProgramTest, EndsOnSigtermWithoutAnErrorLine)
+{
+    Start({});
+    ASSERT_TRUE(WaitForLog("Start-up: running frames", 60s));
+    ASSERT_EQ(kill(m_pid, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(30s), 0);
+    std::string strLog = Log();
+    EXPECT_NE(strLog.find("Shutdown after"), std::string::npos);
+    EXPECT_EQ(strLog.find("AL lib: (EE)"), std::string::npos);
+    EXPECT_EQ(strLog.find("ERROR"), std::string::npos);
+}
 
 TEST_F(ProgramTest, MissingThemeLeavesTheMenusEmptyAndStartUpGoesOn)
 {

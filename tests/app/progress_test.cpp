@@ -6,6 +6,7 @@
 
 #include "app/ChatHistory.h"
 #include "app/ProgressBar.h"
+#include "app/ProgressDisplay.h"
 
 namespace {
 
@@ -35,6 +36,25 @@ TEST(ProgressBarTest, ResetClearsEverythingButTheMode)
         EXPECT_EQ(bar.GetPlayerTotal(i), 0);
         EXPECT_EQ(bar.GetPlayerTextStrRef(i), 0u);
     }
+}
+
+TEST(ProgressDisplayTest, StartsEmptyAndResetRestartsOnlyTheFirstCounter)
+{
+    CProgressDisplay display;
+    for (int32_t n : display.m_anCounters)
+        EXPECT_EQ(n, 0);
+    EXPECT_EQ(display.m_nExtra, 0);
+    EXPECT_EQ(display.m_nValue, 0);
+    EXPECT_EQ(display.m_mosaic.m_cResMosaic.m_pRes, nullptr);
+
+    for (int i = 0; i < CProgressDisplay::kCounters; i++)
+        display.m_anCounters[i] = 10 + i;
+    display.m_nValue = 7;
+    display.Reset();
+    EXPECT_EQ(display.m_anCounters[0], 0);
+    for (int i = 1; i < CProgressDisplay::kCounters; i++)
+        EXPECT_EQ(display.m_anCounters[i], 10 + i);
+    EXPECT_EQ(display.m_nValue, 7);
 }
 
 TEST(ProgressBarTest, ProgressAccumulatesAndBadSlotsAreIgnored)

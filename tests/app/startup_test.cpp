@@ -2,6 +2,9 @@
 // application object and its resource classes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <SDL.h>
 
 #include <memory>
@@ -13,6 +16,9 @@
 #include "app/MessageBox.h"
 #include "app/OstrelMesoth.h"
 #include "app/StartUp.h"
+#include "app/install/install_writer.h"
+#include "resource/TlkTable.h"
+#include "sound/SoundMixer.h"
 #include "libsql/sql.h"
 #include "options_fixture.h"
 #include "resource/GameResources.h"
@@ -113,6 +119,96 @@ TEST_F(ProgramDatabaseTest, SetLanguageWritesTheLanguageAndTheSubtitles)
     EXPECT_EQ(ReadOptionInt("Program Options", "Display Subtitles", 0), 1);
 }
 
+// Every way out of the program closes the sound device and its context first;
+// a device left open makes the sound library complain at exit.
+enum class EWayOut { ShutDown, Quit, WindowClose, TermSignal };
+
+// Matches an output without an error line of the sound library.
+class CNoSoundError : public ::testing::MatcherInterface<const std::string&> {
+public:
+    bool MatchAndExplain(const std::string& strOut, ::testing::MatchResultListener*) const override
+    {
+        return strOut.find("AL lib: (EE)") == std::string::npos;
+    }
+    void DescribeTo(std::ostream* pOut) const override { *pOut << "has no \"AL lib: (EE)\" line"; }
+};
+
+class WayOutTest : public ProgramDatabaseTest, public ::testing::WithParamInterface<EWayOut> {};
+
+TEST_P(WayOutTest, ClosesTheSoundDeviceAndEndsWithZero)
+{
+    CScopedEnv drivers("ALSOFT_DRIVERS", "null");
+    EXPECT_EXIT(
+        {
+            OpenProgram();
+            COstrelMesoth app(0, nullptr);
+            app.GetSoundMixer()->Initialize(8, 21);
+            if (!app.GetSoundMixer()->IsInitialized())
+                _exit(3);
+            CBoxCapture yes(1);
+            SDL_Event quit = {};
+            quit.type = SDL_QUIT;
+            switch (GetParam()) {
+            case EWayOut::ShutDown: app.ShutDown(-1, nullptr, nullptr);
+            case EWayOut::Quit: app.Quit(-1, nullptr, nullptr);
+            case EWayOut::WindowClose: SDL_PushEvent(&quit); break;
+            case EWayOut::TermSignal: raise(SIGTERM); break;
+            }
+            app.PumpEvents();
+            _exit(4);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Matcher<const std::string&>(new CNoSoundError));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WayOutTest,
+                         ::testing::Values(EWayOut::ShutDown, EWayOut::Quit, EWayOut::WindowClose,
+                                           EWayOut::TermSignal));
+
+int PrintBox(EMessageBoxKind, const char*, const char* pszText, SDL_Window*)
+{
+    fprintf(stderr, "box: %s\n", pszText);
+    return 1;
+}
+
+TEST_F(OptionsTest, AFolderWithoutTheKeyFileIsNoInstallation)
+{
+    CScopedEnv env("OSTREL_INSTALL", nullptr);
+    const std::string strFolder = m_dir.Path();
+    EXPECT_EXIT(
+        {
+            SetMessageBoxHook(PrintBox);
+            if (chdir(strFolder.c_str()) != 0)
+                _exit(5);
+            RequireInstallation();
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "box: No installation here: the key file \"mesoth.key\" is missing in the installation folder "
+        "/.* OSTREL_INSTALL is not set");
+    m_dir.WriteFile("MESOTH.KEY", "");  // letter case does not matter
+    EXPECT_EXIT(
+        {
+            if (chdir(strFolder.c_str()) != 0)
+                _exit(5);
+            RequireInstallation();
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(OptionsTest, TheGeneratedInstallationHoldsEveryTextTheProgramShows)
+{
+    ASSERT_TRUE(install_writer::WriteInstallation(m_dir / "install", ""));
+    CTlkTable table;
+    ASSERT_TRUE(table.Open(0, (m_dir / "install/dialog.tlk").c_str()));
+    for (uint32_t nStrref : {10236u, 10245u, 10246u, 20186u, 20714u, 20715u, 20716u}) {
+        CTlkString text;
+        ASSERT_TRUE(table.Fetch(nStrref, text));
+        EXPECT_FALSE(text.m_szText.IsEmpty()) << nStrref;
+        EXPECT_EQ(std::string(text.m_szText).find("Invalid"), std::string::npos) << nStrref;
+    }
+}
+
 TEST(StartUpTest, VersionString)
 {
     CString str;
@@ -183,6 +279,7 @@ TEST_F(OptionsTest, QuitSavesTheProgramOptionsAndEnds)
     EXPECT_EXIT(
         {
             COstrelMesoth app(0, nullptr);
+            app.Init();  // the game object, whose options are written too
             app.Quit(-1, nullptr, nullptr);
         },
         ::testing::ExitedWithCode(0), "");
@@ -190,7 +287,22 @@ TEST_F(OptionsTest, QuitSavesTheProgramOptionsAndEnds)
     std::string strText = SettingsText();
     EXPECT_NE(strText.find("'Maximum Frame Rate',\t'45'"), std::string::npos) << strText;
     EXPECT_NE(strText.find("'3D Acceleration',\t'1'"), std::string::npos) << strText;
+    EXPECT_NE(strText.find("'Path Search Nodes',\t'32000'"), std::string::npos) << strText;
     EXPECT_NE(strText.find("'Backwards Compatible 3d',\t'0'"), std::string::npos) << strText;
+    // Every program option is written, in this order (the settings were empty before).
+    const char* keys[] = {"Font Name",          "Double Byte Character Support", "Drop Capitals",
+                          "3D Acceleration",    "Maximum Frame Rate",            "Path Search Nodes",
+                          "Tooltips",           "Translucent Shadows",           "Sprite Mirror",
+                          "Gamma Correction",   "Brightness Correction",         "Backwards Compatible 3d",
+                          "Volume Movie",       "Volume Music",                  "Volume Voices",
+                          "Volume Ambients",    "Volume SFX"};
+    size_t nAt = 0;
+    for (const char* pszKey : keys) {
+        size_t nFound = strText.find("'Program Options',\t'" + std::string(pszKey) + "'");
+        ASSERT_NE(nFound, std::string::npos) << pszKey << "\n" << strText;
+        EXPECT_GT(nFound, nAt) << pszKey << " out of order\n" << strText;
+        nAt = nFound;
+    }
 }
 
 // ---- UI scale ----

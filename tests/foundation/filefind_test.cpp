@@ -37,7 +37,7 @@ TEST(FileMask, WildcardRules)
         {"a.*", "ab", false},
         {"a.", "a", true},
         {"a.", "a.", true},
-        {"ar*", "AR0100.are", true},
+        {"ar*", "ARBOR1.are", true},
         {"*1??.spl", "SPWI101.SPL", true},
         {"*1??.spl", "SPWI10.SPL", true},
         {"*1??.spl", "SPWI2.SPL", false},

@@ -62,8 +62,8 @@ TEST_F(FoldersTest, RemoveTakesOnlyEmptyFolders)
     tmp.WriteFile("Full/x.txt", "");
     EXPECT_TRUE(RemoveDirectoryUtf8((tmp / "empty").c_str()));
     EXPECT_FALSE(IsFolder(tmp / "Empty"));
-    EXPECT_TRUE(RemoveDirectoryUtf8((tmp / "empty").c_str()));  // gone already
-    EXPECT_TRUE(RemoveDirectoryUtf8((tmp / "no/such").c_str()));
+    EXPECT_FALSE(RemoveDirectoryUtf8((tmp / "empty").c_str()));  // gone already: its parent is there
+    EXPECT_TRUE(RemoveDirectoryUtf8((tmp / "no/such").c_str()));   // the path itself is missing
     EXPECT_FALSE(RemoveDirectoryUtf8((tmp / "full").c_str()));
     EXPECT_TRUE(IsFolder(tmp / "Full"));
 }

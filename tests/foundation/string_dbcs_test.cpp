@@ -123,6 +123,8 @@ TEST(WrapTextToLines, LineBreakCharacters)
     EXPECT_EQ(Wrap("a\r\nb", 100, 4), (Lines{"a", "", "b"}));
     EXPECT_EQ(Wrap("a\nb\nc", 100, 2), (Lines{"a", "b\nc"}));
     EXPECT_EQ(Wrap("a\nb\nc", 100, 2, false, true), (Lines{"a", "b"}));
+    // On the last line an over-wide character ends the scan before the next line feed.
+    EXPECT_EQ(Wrap("x\nabcdefghijkl\nzz", 50, 2, false, true), (Lines{"x", "abcdefghijkl\nzz"}));
 }
 
 TEST(WrapTextToLines, WidthBreaksAtTheLastBlank)

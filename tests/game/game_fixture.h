@@ -19,7 +19,7 @@
 #include "ui/GameCursor.h"
 #include "ui/Menu.h"
 
-class GameTest : public OptionsTest {
+class VisGameTest : public OptionsTest {
 protected:
     void SetUp() override
     {

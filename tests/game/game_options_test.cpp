@@ -4,11 +4,11 @@
 
 namespace {
 
-class GameOptionsTest : public GameTest {
+class GameOptionsTest : public VisGameTest {
 protected:
     void SetUp() override
     {
-        GameTest::SetUp();
+        VisGameTest::SetUp();
         Start();
     }
     void Set(const char* pszName, const char* pszValue, const char* pszSection = "Game Options")

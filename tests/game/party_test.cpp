@@ -7,11 +7,11 @@
 
 namespace {
 
-class PartyTest : public GameTest {
+class PartyTest : public VisGameTest {
 protected:
     void SetUp() override
     {
-        GameTest::SetUp();
+        VisGameTest::SetUp();
         for (int klass : {1, 2, 19, 21, 210}) {
             cre_writer::Creature c;
             c.klass = uint8_t(klass);

@@ -19,7 +19,7 @@ uint32_t TestClock()
     return s_nNow;
 }
 
-TEST_F(GameTest, ConstructionLoadsItsResourcesByName)
+TEST_F(VisGameTest, ConstructionLoadsItsResourcesByName)
 {
     Start();
     EXPECT_EQ(m_pGame->GetTriggerObjectIds().GetCount(), 2);
@@ -37,7 +37,7 @@ TEST_F(GameTest, ConstructionLoadsItsResourcesByName)
     EXPECT_EQ(m_pGame->GetVisibleArea(), nullptr);
 }
 
-TEST_F(GameTest, DestroyGameOfAnEmptyGameCountsProgressOnlyWhenAsked)
+TEST_F(VisGameTest, DestroyGameOfAnEmptyGameCountsProgressOnlyWhenAsked)
 {
     Start();
     CProgressBar& bar = m_pApp->GetProgressBar();
@@ -56,7 +56,7 @@ TEST_F(GameTest, DestroyGameOfAnEmptyGameCountsProgressOnlyWhenAsked)
     EXPECT_EQ(bar.GetProgress(), 5 + 9 * CVisGame::kDestroyProgressStep);
 }
 
-TEST_F(GameTest, DestroyGameEmptiesTheGameAndTheObjectTable)
+TEST_F(VisGameTest, DestroyGameEmptiesTheGameAndTheObjectTable)
 {
     WriteCreature("PCHAR", {});
     Start();
@@ -80,7 +80,7 @@ TEST_F(GameTest, DestroyGameEmptiesTheGameAndTheObjectTable)
     EXPECT_EQ(nId, 0);
 }
 
-TEST_F(GameTest, DestroyingABuiltGameClosesTheSessionFirst)
+TEST_F(VisGameTest, DestroyingABuiltGameClosesTheSessionFirst)
 {
     Start();
     OpenSession(0);
@@ -90,7 +90,7 @@ TEST_F(GameTest, DestroyingABuiltGameClosesTheSessionFirst)
     EXPECT_FALSE(m_pApp->GetNetwork().IsSessionOpen());
 }
 
-TEST_F(GameTest, ProgressBroadcastsAtMostOnceASecond)
+TEST_F(VisGameTest, ProgressBroadcastsAtMostOnceASecond)
 {
     Start();
     OpenSession(1);
@@ -112,7 +112,7 @@ TEST_F(GameTest, ProgressBroadcastsAtMostOnceASecond)
     CVisGame::SetProgressClock(nullptr);
 }
 
-TEST_F(GameTest, GameOverModeTwiceHidesTheInterfaceOnce)
+TEST_F(VisGameTest, GameModeGameOverTwiceHidesTheInterfaceOnce)
 {
     Start();
     CScreenWorld* pWorld = m_pApp->GetWorldScreen();
@@ -139,7 +139,7 @@ TEST_F(GameTest, GameOverModeTwiceHidesTheInterfaceOnce)
     EXPECT_EQ(pArea->GetMouseMoveCount(), 1);
 }
 
-TEST_F(GameTest, ReputationStaysWithinItsBoundsAndTellsTheParty)
+TEST_F(VisGameTest, ReputationStaysWithinItsBoundsAndTellsTheParty)
 {
     cre_writer::Creature good;
     good.alignment = 0x12;
@@ -182,26 +182,26 @@ TEST_F(GameTest, ReputationStaysWithinItsBoundsAndTellsTheParty)
     EXPECT_EQ(m_pGame->GetReputationRaw(), 101);
 }
 
-TEST_F(GameTest, ReputationMessageGoesToThePeersUnlessItCameFromThem)
+TEST_F(VisGameTest, ReputationMessageGoesToThePeersUnlessItCameFromThem)
 {
     Start();
     OpenSession(0);
     CObjectMessageHandler& handler = m_pApp->GetObjectMessageHandler();
     m_pGame->SetReputation(10, 1);
     m_pGame->ChangeReputation(30, 0);
-    ASSERT_EQ(handler.GetSent().size(), 1u);
-    EXPECT_EQ(handler.GetSent()[0].m_nSubtype, CMessageChangeReputation::kSubtype);
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
+    ASSERT_EQ(packets.GetSent().size(), 1u);
+    EXPECT_EQ(packets.CountSent('C', CMessageChangeReputation::kSubtype), 1);
     EXPECT_EQ(handler.GetQueuedCount(), 0);  // never run here: the change is already made
     EXPECT_EQ(m_pGame->GetReputationRaw(), 130);
 
-    handler.ClearSent();
     CMessageChangeReputation received(-20, -1, -1);
     received.Run();
     EXPECT_EQ(m_pGame->GetReputationRaw(), 110);
-    EXPECT_TRUE(handler.GetSent().empty());
+    EXPECT_EQ(packets.GetSent().size(), 1u);
 }
 
-TEST_F(GameTest, SessionAnnouncesContainersAndDeletionsOnly)
+TEST_F(VisGameTest, SessionAnnouncesContainersAndDeletionsOnly)
 {
     Start();
     OpenSession(0);
@@ -238,7 +238,7 @@ TEST_F(GameTest, SessionAnnouncesContainersAndDeletionsOnly)
     EXPECT_EQ(packets.CountSent('O', 'd'), 1);
 }
 
-TEST_F(GameTest, ObjectsAddedWhileLoadingAreMappedUnderTheirKey)
+TEST_F(VisGameTest, ObjectsAddedWhileLoadingAreMappedUnderTheirKey)
 {
     Start();
     OpenSession(1);
@@ -258,7 +258,7 @@ TEST_F(GameTest, ObjectsAddedWhileLoadingAreMappedUnderTheirKey)
     m_pGame->SetLoadingGame(0);
 }
 
-TEST_F(GameTest, ChapterAndDreamAreGlobalVariablesWhenTheyExist)
+TEST_F(VisGameTest, ChapterAndDreamAreGlobalVariablesWhenTheyExist)
 {
     Start();
     EXPECT_EQ(m_pGame->GetCurrentChapter(), 0);
@@ -287,7 +287,7 @@ namespace {
 
 // The installation that `./build.sh run` starts the program in holds what
 // the game object is built from.
-class GeneratedInstallationTest : public GameTest {
+class GeneratedInstallationTest : public VisGameTest {
 };
 
 TEST_F(GeneratedInstallationTest, GameObjectIsBuiltFromItsResources)

@@ -245,6 +245,25 @@ TEST(SqlHandles, LookupsAreCheckedByKindAndLife)
     sql_handlefree(SQL_HANDLE_BITMAP, hb);
 }
 
+// A released handle must not come back to life however often its slot is
+// used again.
+TEST(SqlHandles, StaleHandleStaysInvalidThroughManyReusesOfItsSlot)
+{
+    int a = 1, b = 2;
+    int32_t stale = sql_handlenew(SQL_HANDLE_BITMAP, &a);
+    ASSERT_EQ(sql_handlefree(SQL_HANDLE_BITMAP, stale), 1);
+    int32_t revived = 0;
+    for (int32_t i = 0; i < (1 << 24) + 2 && revived == 0; ++i)
+    {
+        int32_t h = sql_handlenew(SQL_HANDLE_BITMAP, &b);
+        ASSERT_GT(h, 0);
+        if (h == stale || sql_handleget(SQL_HANDLE_BITMAP, stale) != nullptr)
+            revived = i + 1;
+        sql_handlefree(SQL_HANDLE_BITMAP, h);
+    }
+    EXPECT_EQ(revived, 0);
+}
+
 // Closing frees what the schema owns; the leak checker of the test build
 // reports anything left behind.
 TEST_F(CDatabaseTest, CloseFreesEverythingTheSchemaOwns)

@@ -156,6 +156,21 @@ TEST_F(CSchemaTest, NestedRecordsBecomeTablesAndLinks)
 
 // Values reach the rows as they are, whatever quotes they hold; names that
 // could not stand in a statement are refused and their entries skipped.
+// The reader recurses once per record: records nested beyond its depth are
+// passed over with one message, and the text after the block is left.
+TEST_F(CSchemaTest, RecordsNestedTooDeepArePassedOver)
+{
+    std::string block = "s {";
+    for (int i = 0; i < 20000; ++i)
+        block += " b {";
+    block += std::string(20001, '}') + " SELECT 1;";
+    Read(block.c_str());
+    EXPECT_STREQ(block.c_str() + m_nConsumed, " SELECT 1;");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "sql(0): [Overflow] Schema record 'b' nests more than 64 records deep.\n");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM bs_bs;"), std::vector<std::string>{"63"});
+}
+
 TEST_F(CSchemaTest, ValuesAndNamesCannotBreakOutOfTheirStatements)
 {
     Read("ui { item { label 'say \"hi\"; DROP TABLE ui' note \"it's\" } "

@@ -209,6 +209,10 @@ TEST_F(CEvalTest, IntegerOpsWrapAndTruncate)
         {"RND(4, 4)", 4},          {"?1 + 2", 42},
         {"@3", 9},                 {"atoi('12abc')", 12},
         {"atoi(' -3')", -3},       {"id * 2 + level", 19},
+        // Decimal text saturates at the 32-bit limits, as literals do.
+        {"atoi('4294967297')", INT_MAX}, {"atoi('-4294967297')", INT_MIN},
+        {"atoi('2147483648')", INT_MAX}, {"atoi('-2147483648')", INT_MIN},
+        {"4294967297", INT_MAX},
     });
 }
 

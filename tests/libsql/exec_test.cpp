@@ -135,6 +135,27 @@ TEST_F(CExecTest, ColumnReadersConvertBetweenTypes)
     EXPECT_EQ(sql_query(m_pDb, nullptr), 0);
 }
 
+// Every reading of decimal text as an integer saturates at the 32-bit
+// limits: the column reader, an assignment into an integer column, INSERT
+// ... SELECT and the ROWS reader agree.
+TEST_F(CExecTest, DecimalTextSaturatesAtThe32BitLimits)
+{
+    Exec("CREATE TABLE t( n integer, s string );"
+         "INSERT INTO t VALUES( 0, '4294967297' ); INSERT INTO t VALUES( 0, '-4294967297' );"
+         "UPDATE t SET n = s;"
+         "CREATE TABLE u( n integer ); INSERT INTO u SELECT s FROM t;"
+         "INSERT INTO u ROWS ( 4294967297, -4294967297 );");
+    sql_query(m_pDb, "SELECT s FROM t;");
+    ASSERT_EQ(sql_query(m_pDb, nullptr), 1);
+    EXPECT_EQ(sql_columnasint(m_pDb, 0), INT32_MAX);
+    ASSERT_EQ(sql_query(m_pDb, nullptr), 1);
+    EXPECT_EQ(sql_columnasint(m_pDb, 0), INT32_MIN);
+    EXPECT_EQ(sql_query(m_pDb, nullptr), 0);
+    EXPECT_EQ(Rows("SELECT n FROM t;"), (std::vector<std::string>{"2147483647", "-2147483648"}));
+    EXPECT_EQ(Rows("SELECT n FROM u;"), (std::vector<std::string>{"2147483647", "-2147483648",
+                                                                   "2147483647", "-2147483648"}));
+}
+
 // An aggregate over no rows leaves its other columns null.
 TEST_F(CExecTest, NullStringCellReadsAsNullMarker)
 {
@@ -318,9 +339,10 @@ TEST_F(CExecTest, ScriptsAndFormattedScripts)
     EXPECT_STREQ(sql_errormessage(m_pDb),
                  "sql(245): [Overflow] Statement processing failure, the statement was too large "
                  "to evaluate.");
-    // A failing statement stops the script; what ran before it stays.
+    // A failing statement stops the script; what ran before it stays, and
+    // the failing insert adds nothing.
     EXPECT_EQ(sql_exec(m_pDb, "INSERT INTO t VALUES(4); INSERT INTO t VALUES(1/0);"), 0);
-    EXPECT_EQ(sql_findtable(m_pDb, "t")->rowcount, 5);
+    EXPECT_EQ(sql_findtable(m_pDb, "t")->rowcount, 4);
     EXPECT_EQ(m_pDb->depth, 0);
 }
 
@@ -333,6 +355,111 @@ TEST_F(CExecTest, UpdateFailingHalfwayKeepsTheRowsAlreadyChanged)
     EXPECT_STREQ(sql_errormessage(m_pDb),
                  "sql_eval(427): [Invalid Op Syntax] Attempt to divide by 0.");
     EXPECT_EQ(Rows("SELECT v FROM t;"), (std::vector<std::string>{"-50", "-100", "0", "0"}));
+}
+
+// An UPDATE's SEARCH key of the wrong type is refused before it can be read
+// as the column's value, from statement text and from the schema reader.
+TEST_F(CExecTest, UpdateSearchKeyOfTheWrongTypeIsRefused)
+{
+    Exec("CREATE TABLE items( id unique, kind integer, name string );"
+         "INSERT INTO items( kind, name ) VALUES( 1, 'ring' );");
+    EXPECT_EQ(sql_exec(m_pDb, "UPDATE items SET kind=3 SEARCH name 7;"), 0);
+    EXPECT_STREQ(sql_errormessage(m_pDb), "sql_compiler(1041): [Syntax Error] expression type does "
+                                          "not match column on SEARCH.");
+    EXPECT_EQ(Rows("SELECT kind, name FROM items SEARCH name 'ring';"),
+              std::vector<std::string>{"1|ring"});
+
+    // Records of kind "kind" go to the table kinds, which has no id yet: the
+    // reader adds "id" as a text column, then searches it with the record's
+    // integer id.
+    Exec("CREATE TABLE kinds( kind integer, label string );");
+    const char block[] = "d[kind{id=";
+    const char* cursor = block;
+    sql_loadschema(m_pDb, &cursor);
+    EXPECT_TRUE(Rows("SELECT * FROM kinds;").empty());
+}
+
+// A statement that adds a row and fails on one of its values takes the row
+// out again: the indexes, the next unique key and the last-insert key are
+// those of the table before it.
+TEST_F(CExecTest, FailedInsertionLeavesTableAndIndexesAsTheyWere)
+{
+    for (const char* failing : {"UPDATE OR INSERT items SET id=1/0 SEARCH id 5",
+                                "UPDATE OR INSERT items SET id=.4,name=''SEARCH id 5",
+                                "INSERT INTO items( kind, name ) VALUES( 9, 1/0 || 'x' )",
+                                "INSERT INTO items( kind, name ) VALUES( 9 / 0, 'x' )"})
+    {
+        Exec("CREATE TABLE items( id unique, kind integer, name string );"
+             "INSERT INTO items( kind, name ) VALUES( 2, 'ring' );"
+             "INSERT INTO items( kind, name ) VALUES( 1, 'axe' );");
+        // Every column searched once, so each has an index to keep whole.
+        EXPECT_EQ(Rows("SELECT id FROM items SEARCH kind 1;"), std::vector<std::string>{"1"});
+        EXPECT_EQ(Rows("SELECT id FROM items SEARCH name 'ring';"), std::vector<std::string>{"0"});
+        EXPECT_EQ(sql_exec(m_pDb, failing), 0) << failing;
+        EXPECT_EQ(Rows("SELECT id, kind, name FROM items;"),
+                  (std::vector<std::string>{"0|2|ring", "1|1|axe"}))
+            << failing;
+        EXPECT_EQ(Rows("SELECT last_insert(items);"), std::vector<std::string>{"1"}) << failing;
+        EXPECT_EQ(Rows("SELECT id FROM items SEARCH id 0, 9;"),
+                  (std::vector<std::string>{"0", "1"}))
+            << failing;
+        EXPECT_EQ(Rows("SELECT name FROM items SEARCH kind 0, 9;"),
+                  (std::vector<std::string>{"axe", "ring"}))
+            << failing;
+        EXPECT_EQ(Rows("SELECT kind FROM items SEARCH name '', 'zz';"),
+                  (std::vector<std::string>{"1", "2"}))
+            << failing;
+        Exec("INSERT INTO items( kind, name ) VALUES( 3, 'bow' );");
+        EXPECT_EQ(Rows("SELECT id FROM items SEARCH name 'bow';"), std::vector<std::string>{"2"});
+    }
+}
+
+// DELETE removes each row as its WHERE holds, walking from the last row:
+// the WHERE of the next row sees the smaller table.
+TEST_F(CExecTest, DeleteRemovesRowsAsTheWalkGoes)
+{
+    const struct
+    {
+        const char* where;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"ROWCOUNT > 3", {"0", "1", "2"}},
+        {"ROWCOUNT = 5 OR n = 0", {"1", "2", "3"}},
+        {"n % 2 = 1", {"0", "2", "4"}},
+        {"n > 9", {"0", "1", "2", "3", "4"}},
+    };
+    for (const auto& c : cases)
+    {
+        Exec("CREATE TABLE d( n integer );");
+        for (int n = 0; n < 5; ++n)
+            sql_execf(m_pDb, "INSERT INTO d VALUES( %d );", n);
+        EXPECT_EQ(Rows("SELECT n FROM d SEARCH n 4;"), std::vector<std::string>{"4"});
+        Exec((std::string("DELETE FROM d WHERE ") + c.where + ";").c_str());
+        EXPECT_EQ(Rows("SELECT n FROM d;"), c.left) << c.where;
+        EXPECT_EQ(Rows("SELECT n FROM d SEARCH n 0, 9;"), c.left) << c.where;
+    }
+}
+
+// A script's text is read no further than its count, also when it names an
+// external database.
+TEST_F(CExecTest, CountedScriptIsReadNoFurtherThanItsLength)
+{
+    std::vector<char> text{':', 'x'};   // no terminator behind the bytes
+    EXPECT_EQ(sql_execn(m_pDb, text.data(), 1), 0);
+    EXPECT_STREQ(sql_errormessage(m_pDb), "sql(95): [Not Found] extern database not found.");
+    std::vector<char> script{'S', 'E', 'L', 'E', 'C', 'T', ' ', '1', ';'};
+    EXPECT_EQ(sql_execn(m_pDb, script.data(), (int32_t)script.size()), 1);
+}
+
+// Result rows of a query started while another query's texts sit on the data
+// stack are laid out at a cell's alignment.
+TEST_F(CExecTest, NestedQueryResultIsAlignedAfterTexts)
+{
+    sql_query(m_pDb, "SELECT 'abc';");
+    ASSERT_EQ(sql_query(m_pDb, nullptr), 1);
+    EXPECT_EQ(Rows("SELECT 5, 'de';"), std::vector<std::string>{"5|de"});
+    EXPECT_STREQ(sql_columnastext(m_pDb, 0), "abc");
+    EXPECT_EQ(sql_query(m_pDb, nullptr), 0);
 }
 
 TEST_F(CExecTest, RunStatementListStepsThroughEveryStatement)
@@ -348,6 +475,33 @@ TEST_F(CExecTest, RunStatementListStepsThroughEveryStatement)
     EXPECT_EQ(sql_findtable(m_pDb, "t")->rowcount, 3);
     EXPECT_EQ(m_pDb->depth, 0);
     EXPECT_EQ(sql_runstatementlist(m_pDb, nullptr), nullptr);
+}
+
+// A handle names a cached statement list only while the cache keeps it:
+// every change of a table that frees the list releases its handles too.
+TEST_F(CExecTest, StatementHandlesStopResolvingWhenTheTableChanges)
+{
+    for (const char* change : {"ALTER TABLE t ADD( w integer );", "DROP TABLE t;",
+                               "CREATE TABLE t( n integer );"})
+    {
+        Exec("CREATE TABLE IF NOT EXISTS t( n integer ); CREATE TABLE IF NOT EXISTS u( n integer );");
+        sql_statement* list = sql_prepare(m_pDb, "SELECT n FROM t; SELECT 5;");
+        sql_statement* other = sql_prepare(m_pDb, "SELECT n FROM u;");
+        ASSERT_NE(list, nullptr);
+        int32_t handle = sql_handlenew(SQL_HANDLE_STATEMENT, list);
+        int32_t twin = sql_handlenew(SQL_HANDLE_STATEMENT, list);
+        int32_t kept = sql_handlenew(SQL_HANDLE_STATEMENT, other);
+        Exec(change);
+        EXPECT_EQ(sql_handleget(SQL_HANDLE_STATEMENT, handle), nullptr) << change;
+        EXPECT_EQ(sql_handleget(SQL_HANDLE_STATEMENT, twin), nullptr) << change;
+        EXPECT_EQ(sql_handlefree(SQL_HANDLE_STATEMENT, handle), 0) << change;
+        EXPECT_EQ(sql_handleget(SQL_HANDLE_STATEMENT, kept), other) << change;
+        EXPECT_EQ(sql_handlefree(SQL_HANDLE_STATEMENT, kept), 1);
+    }
+    // A handle released by its owner is forgotten: closing frees the list
+    // without touching it again.
+    sql_statement* list = sql_prepare(m_pDb, "SELECT n FROM u;");
+    EXPECT_EQ(sql_handlefree(SQL_HANDLE_STATEMENT, sql_handlenew(SQL_HANDLE_STATEMENT, list)), 1);
 }
 
 TEST_F(CExecTest, ExecPrintWritesOneLinePerRow)

@@ -64,6 +64,11 @@ const SGolden kGolden[] = {
     {"SELECT name, cost FROM items SORT -2;",
      {"ring|300", "sword|15", "axe|12", "bread|2", "Apple|1"}},
     {"SELECT name FROM items SORT 1;", {"Apple", "axe", "bread", "ring", "sword"}},
+    // A key past the columns (also the most negative one) leaves the walk order.
+    {"SELECT name FROM items SORT -2147483647 - 1;", {"sword", "Apple", "axe", "ring", "bread"}},
+    {"SELECT name FROM items SORT 2147483647;", {"sword", "Apple", "axe", "ring", "bread"}},
+    {"SELECT name, IF cost = 1 THEN -2147483647 - 1 ELSE cost FROM items SORT -2;",
+     {"ring|300", "sword|15", "axe|12", "bread|2", "Apple|-2147483648"}},
     // Aggregates; the last column decides; no rows still give one row.
     {"SELECT COUNT(*) FROM items;", {"5"}},
     {"SELECT SUM(cost) FROM items SEARCH kind 2;", {"27"}},

@@ -21,8 +21,10 @@ namespace
 // Row numbers of a column's index, in index order.
 std::vector<int32_t> IndexOf(const sql_table* table, int32_t column)
 {
-    const int32_t* index = table->columns[column].index;
-    return std::vector<int32_t>(index, index + table->rowcount);
+    std::vector<int32_t> order;
+    for (int32_t at = 0; at < table->rowcount; ++at)
+        order.push_back(table->columns[column].index[at]);
+    return order;
 }
 
 // Cells of one column for rows 0..n-1, as a row array with one column.

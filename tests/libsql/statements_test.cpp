@@ -430,6 +430,10 @@ TEST_F(CStatementTest, BadStatementsGiveTheirMessage)
          "sql_compiler(1021): [Not Exists] Cannot find column 'nosuch' on table 't'."},
         {"UPDATE t SET a = 1 SEARCH nosuch 1",
          "sql_compiler(1040): [Not Exists] Cannot find column 'nosuch' on table 't'."},
+        {"UPDATE t SET a = 1 SEARCH name 7",
+         "sql_compiler(1041): [Syntax Error] expression type does not match column on SEARCH."},
+        {"UPDATE OR INSERT t SET a = 1 SEARCH id 1, name",
+         "sql_compiler(1041): [Syntax Error] expression type does not match column on SEARCH."},
         {"UPDATE t SET a = 1 WHERE name = 1",
          "sql_compiler(1323): [Invalid Op Syntax] The mathematical OPs require both sides of the "
          "equation be integers."},

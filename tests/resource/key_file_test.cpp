@@ -9,14 +9,14 @@ namespace {
 // Dumps checked by hand against the layout in resource/KeyFile.h.
 TEST(KeyWriterTest, KeyFileBytesMatchTheLayout)
 {
-    Bytes key = WriteKeyFile({"a.bif"}, {{"SW1H01", 1005, 0x00100005}});
+    Bytes key = WriteKeyFile({"a.bif"}, {{"GLAIVE", 1005, 0x00100005}});
     const Bytes expected = {
         'K', 'E', 'Y', ' ', 'V', '1', ' ', ' ',          // signature, version
         0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  // 1 archive, 1 resource
         0x18, 0x00, 0x00, 0x00, 0x24, 0x00, 0x00, 0x00,  // archives at 24, resources at 36
         0x00, 0x00, 0x00, 0x00, 0x32, 0x00, 0x00, 0x00,  // archive 0: name at 50
         0x06, 0x00, 0x00, 0x00,                          //   name length 6 with its zero
-        'S', 'W', '1', 'H', '0', '1', 0x00, 0x00,        // resource 0: name
+        'G', 'L', 'A', 'I', 'V', 'E', 0x00, 0x00,        // resource 0: name
         0xED, 0x03, 0x05, 0x00, 0x10, 0x00,              //   type 1005, locator 0x00100005
         'a', '.', 'b', 'i', 'f', 0x00,                   // archive name
     };

@@ -66,6 +66,27 @@ TEST(ResWFX, KeepsTheRecordOnlyWhenTheSoundObjectsCanReadAllOfIt)
     EXPECT_EQ(pShort->GetRecord(), nullptr);
 }
 
+// Each effect type keeps its record from the least its own readers need: a
+// projectile needs only more than its signature, a wfx record all 264 bytes.
+TEST(ResWFX, EachEffectTypeHasItsOwnMinimum)
+{
+    const struct {
+        int32_t nType;
+        size_t nSize;
+        bool bLoads;
+    } cases[] = {
+        {RES_TYPE_WFX, 263, false}, {RES_TYPE_WFX, 264, true}, {RES_TYPE_PRO, 8, false},
+        {RES_TYPE_PRO, 9, true},    {RES_TYPE_PRO, 256, true}, {RES_TYPE_VVC, 155, false},
+        {RES_TYPE_VVC, 156, true},  {RES_TYPE_VEF, 23, false}, {RES_TYPE_VEF, 24, true},
+    };
+    for (const auto& c : cases) {
+        auto pRes = ResWithData<CResWFX>(Bytes(c.nSize, 0));
+        pRes->SetIndexEntry("EFFECT", 0, 0, c.nType);
+        EXPECT_EQ(pRes->Demand() != nullptr, c.bLoads) << c.nType << " of " << c.nSize << " bytes";
+        EXPECT_EQ(pRes->GetRecord(), c.bLoads ? pRes->GetData() + 4 : nullptr);
+    }
+}
+
 struct PltCase {
     const char* pszName;
     Bytes data;
@@ -81,6 +102,9 @@ TEST(ResPLT, ChecksSignatureVersionAndPixelSize)
         {"one pixel byte short", Plt(3, 2, 11), false},
         {"header only, short", Bytes{'P', 'L', 'T', ' ', 'V', '1', ' ', ' '}, false},
         {"size product past 32 bits", Plt(0x10000, 0x10000, 12), false},
+        // 0x80008000 x 0xFFFF0001 x 2 wraps 64 bits to 0x10000.
+        {"size product past 64 bits", Plt(0x80008000, 0xFFFF0001, 0x10000), false},
+        {"no width, any height", Plt(0, 0xFFFFFFFF, 0), true},
         {"signature", Plt(3, 2, 12, "PLT2"), false},
         {"version", Plt(3, 2, 12, "PLT ", "V2  "), false},
     };

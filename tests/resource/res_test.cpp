@@ -1,7 +1,13 @@
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "index_fixture.h"
 #include "key_writer.h"
@@ -63,8 +69,8 @@ protected:
 TEST_F(ResTest, DemandLoadsTheWinningSourceOnceAndKeepsOneObject)
 {
     m_dir.Write("install/mesoth.key", WriteKeyFile({"data/a.bif"}, {{"FIRST", 1005, MakeLocator(0, 0, 0)},
-                                                                    {"AR01", 1010, MakeLocator(0, 0, 1)},
-                                                                    {"AR01", 1003, MakeLocator(0, 1, 0)},
+                                                                    {"ZONE01", 1010, MakeLocator(0, 0, 1)},
+                                                                    {"ZONE01", 1003, MakeLocator(0, 1, 0)},
                                                                     {"SHADOWED", 1005, MakeLocator(0, 0, 0)}}));
     m_dir.Write("install/data/a.bif", WriteBif({Bytes{'b', '0'}, Bytes{'a', 'r', 'e', 'a'}}, {{2, 3, {'t', '1', 't', '2', 't', '3'}}}));
     m_dir.Write("install/override/shadowed.itm", std::string("loose file"));
@@ -72,15 +78,15 @@ TEST_F(ResTest, DemandLoadsTheWinningSourceOnceAndKeepsOneObject)
     ASSERT_TRUE(MakeZip(m_dir / "src", Install("a.zip"), {"override/spwi101.spl"}, true));
     ASSERT_TRUE(InitResourceManager());
 
-    CRes* pArea = Get("ar01", 1010);
+    CRes* pArea = Get("zone01", 1010);
     ASSERT_NE(pArea, nullptr);
     EXPECT_EQ(DemandText(pArea), "area");
     EXPECT_FALSE(pArea->IsOwned());  // a view of the archive
-    EXPECT_EQ(Get("AR01", 1010), pArea);
+    EXPECT_EQ(Get("ZONE01", 1010), pArea);
     CResRef ref;
-    EXPECT_EQ(pArea->GetResRef(ref), "AR01");
+    EXPECT_EQ(pArea->GetResRef(ref), "ZONE01");
 
-    CRes* pTiles = Get("AR01", 1003);
+    CRes* pTiles = Get("ZONE01", 1003);
     EXPECT_EQ(DemandText(pTiles), "t1t2t3");
     EXPECT_EQ(pTiles->GetSize(), 2u);  // one tile
     EXPECT_EQ(pTiles->GetCount(), 3u);
@@ -99,25 +105,56 @@ TEST_F(ResTest, DemandLoadsTheWinningSourceOnceAndKeepsOneObject)
 
 TEST_F(ResTest, DeletedOverrideGivesTheArchiveBytesBack)
 {
-    m_dir.Write("install/mesoth.key", WriteKeyFile({"a.bif"}, {{"SW1H01", 1005, MakeLocator(0, 0, 0)}}));
+    m_dir.Write("install/mesoth.key", WriteKeyFile({"a.bif"}, {{"GLAIVE", 1005, MakeLocator(0, 0, 0)}}));
     m_dir.Write("install/a.bif", WriteBif({Bytes{'b', 'i', 'f'}}, {}));
     ASSERT_TRUE(InitResourceManager());
-    CRes* pItem = Get("SW1H01", 1005);
+    CRes* pItem = Get("GLAIVE", 1005);
     ASSERT_EQ(DemandText(pItem), "bif");
 
     // Writing the override registers it; the loaded view is dropped so that
     // the next demand reads the new file.
     const char szNew[] = "override";
-    ASSERT_TRUE(WriteResourceFile("home:/override", "sw1h01", 1005, szNew, 8));
-    EXPECT_EQ(Source("SW1H01", 1005), "override 6");
+    ASSERT_TRUE(WriteResourceFile("home:/override", "glaive", 1005, szNew, 8));
+    EXPECT_EQ(Source("GLAIVE", 1005), "override 6");
     EXPECT_FALSE(pItem->IsLoaded());
     EXPECT_EQ(DemandText(pItem), "override");
 
-    ASSERT_TRUE(DeleteResourceFile("home:/override", "sw1h01", 1005));
-    EXPECT_FALSE(std::filesystem::exists(m_dir / HomeOverride("sw1h01.itm")));
+    ASSERT_TRUE(DeleteResourceFile("home:/override", "glaive", 1005));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / HomeOverride("glaive.itm")));
     RescanOverrides("*", "*");
     pItem->Release();
     EXPECT_EQ(DemandText(pItem), "bif");
+}
+
+// Each archive is mapped once: the resources of one archive are views into
+// that mapping, a released view leaves the others valid (also once the
+// archive itself is closed), and bytes a user changed in its view are the
+// file's again after a release.
+TEST_F(ResTest, ViewsOfOneArchiveShareItsMappingAndOutliveEachOther)
+{
+    m_dir.Write("install/mesoth.key", WriteKeyFile({"a.bif"}, {{"ONE", 1005, MakeLocator(0, 0, 0)},
+                                                               {"TWO", 1005, MakeLocator(0, 0, 1)}}));
+    m_dir.Write("install/a.bif", WriteBif({Bytes{'f', 'i', 'r', 's', 't'}, Bytes{'s', 'e', 'c', 'o', 'n', 'd'}}, {}));
+    ASSERT_TRUE(InitResourceManager());
+    CRes* pOne = Get("ONE", 1005);
+    CRes* pTwo = Get("TWO", 1005);
+    ASSERT_EQ(DemandText(pOne), "first");
+    ASSERT_EQ(DemandText(pTwo), "second");
+    // Adjacent in the file, adjacent in memory: one mapping holds both.
+    EXPECT_EQ(pTwo->GetData(), pOne->GetData() + 5);
+
+    pOne->GetData()[0] = 'F';  // copy-on-write: memory only
+    EXPECT_EQ(DemandText(pTwo), "second");
+    pOne->Release();
+    EXPECT_EQ(DemandText(pOne), "first");
+    EXPECT_EQ(pTwo->GetData(), pOne->GetData() + 5);
+
+    pOne->Release();
+    ResetBifArchives();
+    EXPECT_EQ(DemandText(pTwo), "second");
+    std::string file(5, '\0');
+    std::ifstream(m_dir / "install/a.bif", std::ios::binary).seekg(20 + 32).read(file.data(), 5);
+    EXPECT_EQ(file, "first");
 }
 
 TEST_F(ResTest, ResourceWithoutASourceHasNoData)
@@ -221,16 +258,40 @@ TEST_F(ResTest, WritingAndDeletingReportFailure)
     EXPECT_FALSE(DeleteResourceFile("install:/override", "stuck", 1005));
 }
 
+// A write that the system stops midway (a file-size limit, as a full disk
+// would) leaves the previous file whole and no temporary file behind. The
+// limit is set in a child process so that the test runner keeps its own.
+TEST_F(ResTest, WriteThatFailsMidwayKeepsTheOldFile)
+{
+    ASSERT_TRUE(InitResourceManager());
+    const std::string strOld(300, 'o');
+    ASSERT_TRUE(WriteResourceFile("install:/override", "kept", 1005, strOld.data(), uint32_t(strOld.size())));
+    pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead of killing the child
+        rlimit limit = {100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string strNew(1000, 'n');
+        _exit(WriteResourceFile("install:/override", "kept", 1005, strNew.data(), uint32_t(strNew.size())) ? 1 : 0);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "the write must report its failure";
+    EXPECT_EQ(Contents("install:/override/kept.itm"), strOld);
+    EXPECT_FALSE(std::filesystem::exists(Install("override/kept.itm.tmp")));
+}
+
 TEST_F(ResTest, LinkLooksUpOnlyWhenTheNameBytesChange)
 {
-    m_dir.Write("install/override/sw1h01.itm", std::string("x"));
+    m_dir.Write("install/override/glaive.itm", std::string("x"));
     ASSERT_TRUE(InitResourceManager());
-    CRes* pItem = Get("SW1H01", 1005);
+    CRes* pItem = Get("GLAIVE", 1005);
     CResHelper<RES_TYPE_ITM> link;
     EXPECT_EQ(link.m_pRes, nullptr);
 
     CResRef lower;
-    lower.CopyResRef(reinterpret_cast<const uint8_t*>("sw1h01\0\0"));
+    lower.CopyResRef(reinterpret_cast<const uint8_t*>("glaive\0\0"));
     link.SetResRef(lower);
     EXPECT_EQ(link.m_pRes, pItem);
     EXPECT_TRUE(link.m_resRef == lower);  // the bytes as given
@@ -243,7 +304,7 @@ TEST_F(ResTest, LinkLooksUpOnlyWhenTheNameBytesChange)
 
     // Upper case differs byte for byte: looked up, the same object linked.
     CResRef upper;
-    upper = "SW1H01";
+    upper = "GLAIVE";
     link.SetResRef(upper);
     EXPECT_EQ(link.m_pRes, pItem);
     EXPECT_EQ(std::string(static_cast<const char*>(link.Demand()), 1), "x");
@@ -261,12 +322,12 @@ TEST_F(ResTest, LinkLooksUpOnlyWhenTheNameBytesChange)
 
 TEST_F(ResTest, FreedObjectsAreMadeAgainOnTheNextLookup)
 {
-    m_dir.Write("install/override/sw1h01.itm", std::string("x"));
+    m_dir.Write("install/override/glaive.itm", std::string("x"));
     ASSERT_TRUE(InitResourceManager());
-    CRes* pFirst = Get("SW1H01", 1005);
+    CRes* pFirst = Get("GLAIVE", 1005);
     int32_t hFirst = pFirst->GetHandle();
     FreeResObjects();
-    CRes* pSecond = Get("SW1H01", 1005);
+    CRes* pSecond = Get("GLAIVE", 1005);
     ASSERT_NE(pSecond, nullptr);
     EXPECT_NE(pSecond->GetHandle(), hFirst);
     EXPECT_EQ(DemandText(pSecond), "x");

@@ -42,9 +42,9 @@ TEST_F(ResourceIndexTest, AliasesResolveAndFoldersAreMadeAndRemoved)
 
 TEST_F(ResourceIndexTest, HighestPriorityFolderSuppliesEachResource)
 {
-    m_dir.Write("install/mesoth.key", WriteKeyFile({"a.bif"}, {{"AR0602", 1010, 3}, {"AR0700", 1010, 4}}));
+    m_dir.Write("install/mesoth.key", WriteKeyFile({"a.bif"}, {{"AR0602", 1010, 3}, {"MIRE07", 1010, 4}}));
     m_dir.Write("install/override/ar0602.are", std::string("install override"));
-    m_dir.Write("install/override/AR0700.ARE", std::string("install override"));
+    m_dir.Write("install/override/MIRE07.ARE", std::string("install override"));
     m_dir.Write("docs/" + std::string(g_pszProgramTitle) + "/override/Ar0602.Are", std::string("home override"));
     m_dir.Write("install/override/notes.txt", std::string("no type"));
     m_dir.Write("install/override/longername9.itm", std::string("kept as found"));
@@ -72,7 +72,7 @@ TEST_F(ResourceIndexTest, HighestPriorityFolderSuppliesEachResource)
          n = sql_query(g_pDatabase, nullptr))
         nUser = sql_columnasint(g_pDatabase, 0);
     EXPECT_EQ(Source("AR0602", 1010), "override " + std::to_string(nUser));
-    EXPECT_EQ(Source("AR0700", 1010), "override 17");
+    EXPECT_EQ(Source("MIRE07", 1010), "override 17");
     EXPECT_EQ(Source("longername9", 1005), "override 17");
     EXPECT_EQ(Source("notes", 1012), "none");
 
@@ -94,24 +94,24 @@ TEST_F(ResourceIndexTest, ReleasingAnOverrideSetDropsItsLoadedObjects)
     static std::vector<int32_t> released;
     released.clear();
     g_pfnReleaseResource = [](int32_t hRes) { released.push_back(hRes); };
-    m_dir.Write("install/override/sw1h01.itm", std::string("from disk"));
+    m_dir.Write("install/override/glaive.itm", std::string("from disk"));
     ASSERT_TRUE(InitResourceManager());
-    ASSERT_EQ(Source("SW1H01", 1005), "override 17");
+    ASSERT_EQ(Source("GLAIVE", 1005), "override 17");
 
     // The game puts changed bytes in memory (set 0) for a loaded object.
     int32_t hRes = 1234;
-    Run("UPDATE resources SET pRes=?1 SEARCH name 'SW1H01';", hRes);
-    RegisterOverrideFile("sw1h01", 1005, 0, -1);
-    EXPECT_EQ(Source("SW1H01", 1005), "override 0");
+    Run("UPDATE resources SET pRes=?1 SEARCH name 'GLAIVE';", hRes);
+    RegisterOverrideFile("glaive", 1005, 0, -1);
+    EXPECT_EQ(Source("GLAIVE", 1005), "override 0");
     EXPECT_EQ(released, std::vector<int32_t>{hRes});  // moved away from set 17
 
-    RegisterOverrideFile("sw1h01", 1005, 0, -1);  // same set again: nothing to drop
+    RegisterOverrideFile("glaive", 1005, 0, -1);  // same set again: nothing to drop
     EXPECT_EQ(released.size(), 1u);
 
     // Dropped with set 0, and again when set 17 takes the resource back.
     ReleaseOverrideResources(0);
     EXPECT_EQ(released, (std::vector<int32_t>{hRes, hRes, hRes}));
-    EXPECT_EQ(Source("SW1H01", 1005), "override 17");
+    EXPECT_EQ(Source("GLAIVE", 1005), "override 17");
 }
 
 struct LanguageCase {
@@ -272,16 +272,16 @@ class DamagedKeyTest : public ResourceIndexTest, public ::testing::WithParamInte
 
 TEST_P(DamagedKeyTest, LeavesTheKeyPartEmptyAndStartsAnyway)
 {
-    Bytes key = WriteKeyFile({"a.bif"}, {{"SW1H01", 1005, 0}});
+    Bytes key = WriteKeyFile({"a.bif"}, {{"GLAIVE", 1005, 0}});
     SetU32(key, GetParam().at, GetParam().value);
     if (GetParam().at2 != 0)
         SetU32(key, GetParam().at2, GetParam().value);
     m_dir.Write("install/mesoth.key", key);
-    m_dir.Write("install/override/sw1h02.itm", std::string("x"));
+    m_dir.Write("install/override/halberd.itm", std::string("x"));
     CLogCapture log;
     ASSERT_TRUE(InitResourceManager());
-    EXPECT_EQ(Source("SW1H01", 1005), "none");
-    EXPECT_EQ(Source("SW1H02", 1005), "override 17");
+    EXPECT_EQ(Source("GLAIVE", 1005), "none");
+    EXPECT_EQ(Source("HALBERD", 1005), "override 17");
     EXPECT_TRUE(g_bifArchives.empty());
 }
 

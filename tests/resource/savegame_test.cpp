@@ -90,7 +90,7 @@ TEST_F(SaveGameTest, MembersOfTheSetComeBackWhole)
     CRes* pBig = Put("WORLDMAP", RES_TYPE_WMP, big);
     CRes* pArea = Put("ar0602", RES_TYPE_ARE, area);
     CRes* pEmpty = Put("EMPTY", RES_TYPE_STO, {});
-    Put("BALDUR", RES_TYPE_GAM, {'G', 'A', 'M', 'E'});  // saved on its own, never in the container
+    Put("OSTREL", RES_TYPE_GAM, {'G', 'A', 'M', 'E'});  // saved on its own, never in the container
     std::filesystem::create_directories(Save("save"));
     ASSERT_TRUE(SaveGameWrite(0, "install:/save/OSTREL.SAV"));
     EXPECT_FALSE(std::filesystem::exists(Save("save/OSTREL.SAV.tmp")));
@@ -101,7 +101,7 @@ TEST_F(SaveGameTest, MembersOfTheSetComeBackWhole)
     const std::string text(file.begin(), file.end());
     EXPECT_NE(text.find(std::string("AR0602.are\0", 11)), std::string::npos);
     EXPECT_NE(text.find(std::string("EMPTY.sto\0\0\0\0\0", 14)), std::string::npos);
-    EXPECT_EQ(text.find("BALDUR"), std::string::npos);
+    EXPECT_EQ(text.find("OSTREL"), std::string::npos);
 
     for (CRes* pRes : {pBig, pArea, pEmpty})
         pRes->Release();

@@ -27,8 +27,7 @@ namespace {
 
 std::vector<uint8_t> Fixture(const char* pszName)
 {
-    std::string sPath = __FILE__;
-    sPath = sPath.substr(0, sPath.rfind('/')) + "/data/webm/" + pszName;
+    std::string sPath = std::string(OSTREL_SOURCE_DIR) + "/tests/resource/data/webm/" + pszName;
     std::ifstream file(sPath, std::ios::binary);
     EXPECT_TRUE(file) << sPath;
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});

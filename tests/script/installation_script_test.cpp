@@ -10,7 +10,7 @@
 
 namespace {
 
-class ScriptInstallationTest : public GameTest {};
+class ScriptInstallationTest : public VisGameTest {};
 
 CResRef Name(const char* psz)
 {

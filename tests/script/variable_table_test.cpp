@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "creature/GameSprite.h"
+#include "creature/cre_writer.h"
+#include "effects/GameEffect.h"
+#include "game/ObjectTable.h"
 #include "script/VariableTable.h"
 
 namespace {
@@ -122,6 +126,57 @@ TEST(VariableTableTest, LongNamesStayTerminated)
     ASSERT_NE(table.Find((strFull + "TAIL").c_str()), nullptr);
     EXPECT_EQ(table.Find(strFull.c_str())->m_nValue, 5);
     EXPECT_EQ(table.Find(std::string(30, 'Q').c_str()), nullptr);
+}
+
+// A creature's locals become its variable-carrying effects: the old ones are
+// replaced, other effects stay, and every field of a record lands where the
+// effect that sets a local reads it back.
+TEST(VariableTableTest, StoreAsEffectsReplacesTheCarryingEffects)
+{
+    CObjectTable::Clean();
+    std::vector<uint8_t> bytes = cre_writer::Write(cre_writer::Creature());
+    CGameSprite& sprite = *new CGameSprite(bytes.data(), uint32_t(bytes.size()));  // the object table owns it
+    CItemEffectRecord item;
+    InitItemEffect(item, 187);
+    sprite.AddEffect(CGameEffect::DecodeEffect(item, CPoint(-1, -1), -1, CPoint(-1, -1), -1));  // stale
+    InitItemEffect(item, 104);
+    sprite.AddEffect(CGameEffect::DecodeEffect(item, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
+
+    CVariableTable locals(16);
+    CGameVariable full = Variable("met warden", -3);
+    full.m_nType = 2;
+    full.m_nResType = 9;
+    full.m_nInt = 77;
+    full.m_fValue = -41.75;
+    memcpy(full.m_szString, "FIRSTPRTSECONDPTTHIRDPRT", 24);
+    locals.Add(full);
+    CGameVariable plain = Variable("BELLS", 1);
+    locals.Add(plain);
+    locals.StoreAsEffects(sprite);
+
+    const auto& effects = sprite.GetEffects();
+    ASSERT_EQ(effects.size(), 3u);
+    EXPECT_EQ(effects[0]->GetOpcode(), 104);
+    const CEffectRecord* pFull = nullptr;
+    for (size_t i = 1; i < effects.size(); i++) {
+        EXPECT_EQ(effects[i]->GetOpcode(), 187);
+        if (strcmp(effects[i]->GetRecord().m_szText, "METWARDEN") == 0)
+            pFull = &effects[i]->GetRecord();
+    }
+    ASSERT_NE(pFull, nullptr);
+    EXPECT_EQ(int32_t(pFull->m_nParam1), -3);
+    EXPECT_EQ(pFull->m_nParam2, 77u);
+    EXPECT_EQ(pFull->m_nFlags, 2u);
+    EXPECT_EQ(pFull->m_nParam3, 9u);
+    EXPECT_EQ(int32_t(pFull->m_nParam4), -41);
+    EXPECT_EQ(std::string(pFull->m_resRef, 8) + std::string(pFull->m_resRef2, 8) + std::string(pFull->m_resRef3, 8),
+              "FIRSTPRTSECONDPTTHIRDPRT");
+
+    CVariableTable empty(16);
+    empty.StoreAsEffects(sprite);
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0]->GetOpcode(), 104);
+    CObjectTable::Clean();
 }
 
 }  // namespace

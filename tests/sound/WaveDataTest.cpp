@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -72,7 +73,8 @@ TEST_F(WaveData, WavcDecodesTheEncodedPcmAndBuildsItsFormat)
 }
 
 // The decoded size promises more than the stream holds: a sample count that stops
-// short, or a block with a kind that has no fill rule.  The rest must be silence.
+// short cuts the size to it; a block with a kind that has no fill rule ends the
+// stream, and the rest must be silence.
 TEST_F(WaveData, WavcStreamThatEndsEarlyLeavesSilenceNotStaleMemory)
 {
     const std::vector<int16_t> pcm = Noise(500, 6);
@@ -85,29 +87,92 @@ TEST_F(WaveData, WavcStreamThatEndsEarlyLeavesSilenceNotStaleMemory)
     acmtest::WriteBlockHead(w, 15, 1);
     w.Put(31, 5);  // no such fill kind: the stream stops here
 
-    for (const auto& acm : {shortStream, w.Bytes()}) {
-        const auto resource = soundtest::MakeWavc(acm, 2000, 1, 16, 22050);
+    const struct
+    {
+        std::vector<uint8_t> acm;
+        size_t               size;  // decoded bytes kept
+    } cases[] = {{shortStream, 1000}, {w.Bytes(), 2000}};
+    for (const auto& c : cases) {
+        const auto resource = soundtest::MakeWavc(c.acm, 2000, 1, 16, 22050);
         CWaveInfo info;
         bool copied;
         const auto out = Decode(resource, &info, &copied);
         EXPECT_TRUE(copied);
-        ASSERT_EQ(out.size(), 2000u);
+        ASSERT_EQ(out.size(), c.size);
         EXPECT_TRUE(std::equal(out.begin(), out.begin() + 1000, soundtest::PcmBytes(pcm).begin()));
         EXPECT_TRUE(std::all_of(out.begin() + 1000, out.end(), [](uint8_t b) { return b == 0; }));
     }
 }
 
-TEST_F(WaveData, WavcWithoutAStreamFailsTheCopyAndLeavesSilence)
+// An ACM-style stream of `samples` samples: the header with one-column blocks of
+// `rows` rows, then `body` bytes of zero bits.
+std::vector<uint8_t> AcmOfZeros(uint32_t samples, int rows, size_t body)
 {
-    const auto resource = soundtest::MakeWavc({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
-                                              64, 1, 16, 22050);
-    CWaveInfo info;
-    bool copied;
-    const auto out = Decode(resource, &info, &copied);
-    EXPECT_EQ(info.m_coding, EWaveCoding::Wavc);
-    EXPECT_FALSE(copied);
-    EXPECT_EQ(out, std::vector<uint8_t>(64, 0));
+    acmtest::CBitWriter w;
+    acmtest::WriteHeader(w, samples, 1, 22050, 0, rows);
+    auto acm = w.Bytes();
+    acm.resize(acm.size() + body, 0);
+    return acm;
 }
+
+struct WavcHeaderCase
+{
+    const char*          what;
+    std::vector<uint8_t> resource;
+    bool                 parses;
+    uint32_t             dataLength;  // when it parses
+    bool                 noted;       // a reason for the log is given
+};
+
+void PrintTo(const WavcHeaderCase& c, std::ostream* os) { *os << c.what; }
+
+class WavcHeader : public ::testing::TestWithParam<WavcHeaderCase>
+{
+};
+
+// The decoded size is bounded by the stream's sample count and by what its coded bits
+// can hold (one-column blocks of 25 bits at least); formats nothing plays are refused.
+TEST_P(WavcHeader, SizesAreBoundedAndUnplayableFormatsRefused)
+{
+    const WavcHeaderCase& c = GetParam();
+    CWaveInfo info;
+    const char* why = "unset";
+    ASSERT_EQ(ParseWaveData(c.resource.data(), c.resource.size(), &info, &why), c.parses);
+    EXPECT_EQ(why != nullptr, c.noted);
+    if (c.parses)
+        EXPECT_EQ(info.m_nDataLength, c.dataLength);
+    else
+        EXPECT_EQ(info.m_coding, EWaveCoding::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WavcHeader,
+    ::testing::Values(
+        WavcHeaderCase{"exact", soundtest::MakeWavc(AcmOfZeros(10, 10, 8), 20, 1, 16, 22050), true, 20, false},
+        WavcHeaderCase{"shorter than the stream", soundtest::MakeWavc(AcmOfZeros(10, 10, 8), 6, 2, 8, 22050),
+                       true, 6, false},
+        WavcHeaderCase{"near 4 GiB over 10 samples",
+                       soundtest::MakeWavc(AcmOfZeros(10, 10, 8), 0xFFFFFFF0, 1, 16, 22050), true, 20, true},
+        // 44 bytes in all: 16 bits after the stream header start one block of one row.
+        WavcHeaderCase{"sample count near 2^32 in 44 bytes",
+                       soundtest::MakeWavc(AcmOfZeros(0xFFFFFFFF, 1, 2), 0xFFFFFFFE, 1, 16, 22050), true, 2, true},
+        // 96 bits start 4 blocks of 7 rows.
+        WavcHeaderCase{"sample count past the blocks",
+                       soundtest::MakeWavc(AcmOfZeros(1000, 7, 12), 2000, 1, 16, 22050), true, 56, true},
+        WavcHeaderCase{"no stream", soundtest::MakeWavc(std::vector<uint8_t>(14, 5), 64, 1, 16, 22050), false, 0,
+                       true},
+        WavcHeaderCase{"channels times bits past 32 bits",
+                       soundtest::MakeWavc(AcmOfZeros(10, 10, 8), 20, 0xFFFF, 0xFFFF, 22050), false, 0, true},
+        WavcHeaderCase{"no channels", soundtest::MakeWavc(AcmOfZeros(10, 10, 8), 20, 0, 16, 22050), false, 0, true},
+        WavcHeaderCase{"three channels", soundtest::MakeWavc(AcmOfZeros(10, 10, 8), 20, 3, 16, 22050), false, 0,
+                       true},
+        WavcHeaderCase{"12-bit samples", soundtest::MakeWavc(AcmOfZeros(10, 10, 8), 20, 1, 12, 22050), false, 0,
+                       true}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(uint8_t(ch)); }, '_');
+        return name;
+    });
 
 // A coded size past the end is cut to the bytes present: the decoder then reads zero
 // bits, never the memory behind the resource (the address checker watches).
@@ -333,6 +398,40 @@ TEST_F(WaveData, TruncatedOggEnds)
     ASSERT_EQ(info.m_coding, EWaveCoding::Ogg);
     EXPECT_LT(out.size(), full.size());
     EXPECT_TRUE(std::equal(out.begin(), out.begin() + out.size() / 2, full.begin()));
+}
+
+// The page checksum of an Ogg page (polynomial 0x04C11DB7, no reflection), taken
+// with its own checksum field zero.
+uint32_t OggPageCrc(const uint8_t* page, size_t size)
+{
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= uint32_t(i >= 22 && i < 26 ? 0 : page[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// The last page claims 2^40 samples: the length is cut to what the stream's bytes can
+// decode to (4096 frames a byte at most), and the sound still decodes as before.
+TEST_F(WaveData, OggLengthIsBoundedByItsData)
+{
+    auto file = soundtest::ReadFile(DataPath("mono22k.ogg"));
+    const std::string text(file.begin(), file.end());
+    const size_t last = text.rfind("OggS");
+    ASSERT_NE(last, std::string::npos);
+    for (int i = 0; i < 8; ++i)
+        file[last + 6 + size_t(i)] = i == 5 ? 1 : 0;
+    const uint32_t crc = OggPageCrc(file.data() + last, file.size() - last);
+    for (int i = 0; i < 4; ++i)
+        file[last + 22 + size_t(i)] = uint8_t(crc >> (8 * i));
+    CWaveInfo info;
+    const char* why = nullptr;
+    ASSERT_TRUE(ParseWaveData(file.data(), file.size(), &info, &why));
+    EXPECT_NE(why, nullptr);
+    EXPECT_GT(info.m_nDataLength, 26460u);
+    EXPECT_LE(info.m_nDataLength, file.size() * 4096 * 2);
 }
 
 TEST_F(WaveData, RefusesWhatIsNoSound)

@@ -89,6 +89,29 @@ TEST_F(MenuTest, CallRunsTheStatementListToItsEndAndOtherKeywordsDoNothing)
     sql_handlefree(SQL_HANDLE_STATEMENT, hList);
 }
 
+// A control's statement list dies with the table it reads: the script's
+// own later properties alter that table, and a DROP frees it outright. A
+// CALL of the control's list then reports it instead of running freed code.
+TEST_F(MenuTest, CallOfAListFreedWithItsTableReportsItAndRunsNothing)
+{
+    for (const char* pszChange : {"", "DROP TABLE winds;"}) {
+        sql_exec(m_pDb, "DROP TABLE winds;");
+        sql_exec(m_pDb, "DELETE FROM controls;");
+        MenuLoadScript(m_pDb, pszChange[0] == '\0'
+                                  ? "wind { width 5 \"SELECT width FROM winds;\" height 7 }"
+                                  : "wind { width 5 \"SELECT width FROM winds;\" }");
+        sql_exec(m_pDb, pszChange);
+        std::vector<std::string> stmts = Rows("SELECT stmt FROM controls;");
+        ASSERT_EQ(stmts.size(), 1u);
+        EXPECT_EQ(sql_handleget(SQL_HANDLE_STATEMENT, std::stoi(stmts[0])), nullptr) << pszChange;
+        sqltest::Messages().clear();
+        sql_execf(m_pDb, "SELECT %s:call;", stmts[0].c_str());
+        ASSERT_EQ(sqltest::Messages().size(), 1u) << pszChange;
+        EXPECT_EQ(sqltest::Messages()[0],
+                  "[Not Exists] Statement list " + stmts[0] + " is not registered.\n");
+    }
+}
+
 TEST_F(MenuTest, ScriptBecomesControlsTypesAndProperties)
 {
     MenuLoadScript(m_pDb,
@@ -111,6 +134,41 @@ TEST_F(MenuTest, ScriptBecomesControlsTypesAndProperties)
     EXPECT_EQ(sql_columnasint(m_pDb, 0) * 100 + sql_columnasint(m_pDb, 1), 1020);
     while (sql_runstatementlist(m_pDb, pList) != nullptr) {
     }
+    EXPECT_TRUE(sqltest::Messages().empty()) << sqltest::Messages().front();
+}
+
+// Property values are bound, never pasted into statement text: a quote is
+// part of the value, and a value that turns the key column into text is
+// refused by the statement instead of being read as a row key.
+TEST_F(MenuTest, PropertyValuesAreDataNotStatementText)
+{
+    MenuLoadScript(m_pDb, "menu { name \"it's\" } butt { text \"a' || 'b\" width '12' }");
+    EXPECT_EQ(Rows("SELECT name FROM menus;"), std::vector<std::string>{"it's"});
+    EXPECT_EQ(Rows("SELECT text, width FROM butts;"), std::vector<std::string>{"a' || 'b|12"});
+    EXPECT_TRUE(sqltest::Messages().empty()) << sqltest::Messages().front();
+
+    MenuLoadScript(m_pDb, "x { id 'a' }");
+    ASSERT_FALSE(sqltest::Messages().empty());
+    EXPECT_EQ(sqltest::Messages()[0],
+              "sql_compiler(1041): [Syntax Error] expression type does not match column on SEARCH.\n");
+}
+
+// Each block is one level of the compiler's recursion: a script nesting far
+// too deep is refused with one message, and the next script loads again.
+TEST_F(MenuTest, ScriptNestingTooDeepIsRefused)
+{
+    std::string deep;
+    for (int i = 0; i < 20000; i++)
+        deep += "a {\n";
+    MenuLoadScript(m_pDb, deep.c_str());
+    ASSERT_EQ(sqltest::Messages().size(), 1u);
+    EXPECT_EQ(sqltest::Messages()[0],
+              "[Overflow] Menu script nests more than 256 blocks; the rest of the script is refused.\n");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM controls;"), std::vector<std::string>{"255"});
+
+    sqltest::Messages().clear();
+    MenuLoadScript(m_pDb, "menu { name 'AFTER' }");
+    EXPECT_EQ(Rows("SELECT name FROM menus;"), std::vector<std::string>{"AFTER"});
     EXPECT_TRUE(sqltest::Messages().empty()) << sqltest::Messages().front();
 }
 

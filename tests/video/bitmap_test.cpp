@@ -201,6 +201,25 @@ TEST(BitmapShaded, GreyIsAQuarterOfTheSum)
     EXPECT_EQ(dest, Pixel(85, 85, 85));
 }
 
+// Tint and light together with a constant tint effect: factors t * l * e
+// over a shift of 24. A red factor of 255^3 times a channel of 200 passes
+// 2^31, which a 32-bit product would wrap.
+TEST(BitmapShaded, TintLightAndTintEffectKeepFullPrecision)
+{
+    CVidMode mode;
+    mode.m_rgbLightColor = 0x80FFFF; // red 255, green 255, blue 128
+    g_pVidMode = &mode;
+    Bytes src = Rgb({{200, 250, 240}});
+    CVidImage image;
+    image.m_rgbTint = 0x8040FF; // red 255, green 64, blue 128
+    image.SetEffect(VID_EFFECT_TINT, 0xFFFFFF, 0);
+    uint32_t dest = 0;
+    ConvertBitmap24Shaded(image, &dest, 4, src.data(), 1, 1, 0, VID_FLAG_TINT | VID_FLAG_LIGHT);
+    g_pVidMode = nullptr;
+    // 200 * 255^3 >> 24, 250 * 64 * 255^2 >> 24, 240 * 128 * 128 * 255 >> 24
+    EXPECT_EQ(dest, Pixel(197, 62, 59));
+}
+
 TEST(BitmapShaded, BrightenedPixelDoesNotBecomeTheKeyColour)
 {
     Bytes src = Rgb({{0, 128, 0}});

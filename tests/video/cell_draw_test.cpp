@@ -275,3 +275,56 @@ TEST_F(CellDrawTest, CanvasNeverWrittenOutsideItsArea)
         EXPECT_EQ(texel(i, 8), 0xFFFFFFFFu) << i;
     }
 }
+
+// A view taller than the scratch texture composes into the part that fits,
+// and the flush that uploads the canvas stays inside the pixel buffer.
+TEST_F(CellDrawTest, ViewTallerThanTheScratchTextureIsClipped)
+{
+    m_vidMode.SetViewRect(CRect(0, 0, 100, 1100));
+    const DrawScratchTexture& nearest = g_draw.scratch[0];
+    EXPECT_EQ(nearest.nRowHeight, DRAW_SCRATCH_SIZE - 2);
+    EXPECT_TRUE(m_vidMode.RenderCellShaded(&m_cell, 10, 1010, 0, -1));
+    const CRect rHuge(0, 0, 5000, 5000);
+    EXPECT_TRUE(m_vidMode.FillQuad(0, &rHuge, CPoint()));
+    EXPECT_TRUE(m_vidMode.RenderCell(CRect(0, 0, 100, 1100), 0, 0, 0, 0, CRect(0, 0, kSize, kSize), 0));
+    DrawFlush();
+    EXPECT_EQ(nearest.nRowTop + nearest.nRowHeight, 0);
+}
+
+// A wall polygon goes into the canvas by the general fill, or with the
+// alternate flag by the convex fill; the two differ for a notched shape
+// that is not monotone in y.
+TEST_F(CellDrawTest, AlternateWallPolygonUsesTheConvexFill)
+{
+    const CVidPolygonVertex notch[] = {{0, 0}, {2, 0}, {2, 3}, {4, 3}, {4, 0}, {6, 0}, {6, 5}, {0, 5}};
+    CVidPolygon polygon;
+    polygon.SetVertices(notch, 8);
+    const CRect rClip(0, 0, 8, 8);
+    const uint32_t nInk = 0xFF123456;
+    auto reference = [&](bool bAlternate) {
+        std::vector<uint32_t> pixels(64, 0);
+        if (bAlternate)
+            polygon.FillDithered(pixels.data(), 32, rClip, nInk, 1, CPoint());
+        else
+            polygon.Fill(pixels.data(), 32, rClip, nInk, 1, CPoint());
+        return pixels;
+    };
+    ASSERT_NE(reference(false), reference(true));
+    for (bool bAlternate : {false, true}) {
+        m_vidMode.SetViewRect(CRect(0, 0, 16, 16));
+        const DrawScratchTexture& nearest = g_draw.scratch[0];
+        auto texel = [&](int32_t x, int32_t y) -> uint32_t& {
+            return nearest.pPixels[size_t(nearest.nAreaY + y) * DRAW_SCRATCH_SIZE + nearest.nAreaX + x];
+        };
+        std::vector<uint32_t> drawn(64);
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                texel(x, y) = 0;
+        EXPECT_TRUE(m_vidMode.DrawPolygon(&polygon, rClip, nInk, 1, CPoint(), bAlternate));
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                drawn[size_t(y * 8 + x)] = texel(x, y);
+        EXPECT_EQ(drawn, reference(bAlternate)) << (bAlternate ? "alternate" : "general");
+        DrawFlush();
+    }
+}

@@ -350,11 +350,32 @@ TEST_F(DrawLayerTest, ScratchAreasPackIntoRowsAndFlushWhenFull)
     Triangle();
     glrec::Clear();
     EXPECT_EQ(DrawAllocScratch(10, 600, GL_NEAREST), s.pPixels);
-    EXPECT_EQ(glrec::Calls("TexSubImage2D").size(), 1u);
+    // The scratch image is made at this first upload, with its white texel.
+    EXPECT_EQ(glrec::Calls("TexSubImage2D").size(), 2u);
+    EXPECT_EQ(glrec::Calls("TexSubImage2D")[0], Fmt("TexSubImage2D 1022 1022 2 2 0x%X 0x%X", GL_RGBA, GL_UNSIGNED_BYTE));
     EXPECT_EQ(s.nAreaX, 0);
     EXPECT_EQ(s.nAreaY, 0);
     EXPECT_EQ(s.nRowHeight, 600);
     EXPECT_EQ(g_draw.nState >> DRAW_TEXTURE_SHIFT & 511, uint32_t(s.nSlot));
+}
+
+// An area wider or taller than a scratch texture (less its two white rows)
+// is refused and reserves nothing; the largest one that fits is reserved.
+TEST_F(DrawLayerTest, ScratchAreaLargerThanTheTextureIsRefused)
+{
+    DrawScratchTexture& s = g_draw.scratch[1];
+    const struct {
+        int32_t nWidth, nHeight;
+        bool bFits;
+    } cases[] = {{DRAW_SCRATCH_SIZE + 1, 1, false}, {1, DRAW_SCRATCH_SIZE - 1, false}, {100, 1100, false},
+                 {-1, 5, false}, {DRAW_SCRATCH_SIZE, DRAW_SCRATCH_SIZE - 2, true}};
+    for (const auto& c : cases) {
+        DrawFlush();
+        s.nRowTop = s.nRowHeight = s.nCursorX = 0;
+        uint32_t* p = DrawAllocScratch(c.nWidth, c.nHeight, GL_LINEAR);
+        EXPECT_EQ(p != nullptr, c.bFits) << c.nWidth << " x " << c.nHeight;
+        EXPECT_EQ(s.nRowHeight, c.bFits ? c.nHeight : 0) << c.nWidth << " x " << c.nHeight;
+    }
 }
 
 TEST_F(DrawLayerTest, ScratchReachesGLOnlyWithAFlushThatDraws)
@@ -395,19 +416,45 @@ TEST_F(DrawLayerTest, UntexturedDrawingSamplesTheWhiteCorner)
     EXPECT_EQ(g_draw.slots[g_draw.scratch[0].nSlot].nWrapS, GL_CLAMP_TO_EDGE);
 }
 
-TEST_F(DrawLayerTest, InitUploadsTheWhiteTexelAndAttachesTheStore)
+TEST_F(DrawLayerTest, InitAttachesTheStoreAndTheFirstUntexturedDrawMakesTheWhiteTexel)
 {
     glrec::Install();
     DrawCaps caps;
     caps.nGLVersion = 11; // before 1.2: GL_CLAMP and byte-wise BGRA
+    caps.bBGRA = true;
     DrawInit(caps);
     EXPECT_EQ(glrec::Log().front(), Fmt("PixelStorei 0x%X 1", GL_UNPACK_ALIGNMENT));
-    EXPECT_EQ(glrec::Calls("TexSubImage2D"),
-              (std::vector<std::string>{Fmt("TexSubImage2D 1022 1022 2 2 0x%X 0x%X", GL_BGRA, GL_UNSIGNED_BYTE)}));
     EXPECT_EQ(glrec::Calls("EnableClientState").size(), 3u);
-    EXPECT_EQ(g_draw.slots[g_draw.scratch[0].nSlot].nWrapT, GL_CLAMP);
     EXPECT_EQ(g_draw.nApplied, 0xFFFFFFFFu);
     EXPECT_EQ(g_draw.nForced, 0xFFFFFFFFu);
+    // The scratch images wait: a flush that only clears makes neither.
+    EXPECT_TRUE(glrec::Calls("TexImage2D").empty());
+    DrawClear();
+    DrawFlush();
+    EXPECT_TRUE(glrec::Calls("TexImage2D").empty());
+    EXPECT_TRUE(glrec::Calls("TexSubImage2D").empty());
+    DrawDisable(GL_TEXTURE_2D);
+    DrawMode(DRAW_TRIANGLES);
+    Triangle();
+    DrawFlush();
+    EXPECT_EQ(glrec::Calls("TexImage2D"),
+              (std::vector<std::string>{Fmt("TexImage2D 0x%X 1024 1024 0x%X 0x%X null", GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE)}));
+    EXPECT_EQ(glrec::Calls("TexSubImage2D"),
+              (std::vector<std::string>{Fmt("TexSubImage2D 1022 1022 2 2 0x%X 0x%X", GL_BGRA, GL_UNSIGNED_BYTE)}));
+    EXPECT_EQ(g_draw.slots[g_draw.scratch[0].nSlot].nWrapT, GL_CLAMP);
+}
+
+TEST_F(DrawLayerTest, AClearLeavesTheProgramAndItsUniformsToTheNextDraw)
+{
+    DrawSetTone(1);
+    DrawClear();
+    DrawFlush();
+    EXPECT_EQ(glrec::IndexOf("UseProgram 101"), -1);
+    EXPECT_NE(glrec::IndexOf(Fmt("Clear 0x%X", GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)), -1);
+    DrawMode(DRAW_TRIANGLES);
+    Triangle();
+    DrawFlush();
+    EXPECT_NE(glrec::IndexOf("UseProgram 101"), -1);
 }
 
 TEST_F(DrawLayerTest, FullStoresFlushEarlyAndTheStackRefuses)

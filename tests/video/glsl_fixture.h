@@ -17,7 +17,11 @@
 // The folder of the shipped GLSL sources.
 inline std::filesystem::path GlslSourceFolder()
 {
+#ifdef OSTREL_SOURCE_DIR
+    return std::filesystem::path(OSTREL_SOURCE_DIR) / "video" / "glsl";
+#else
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "video" / "glsl";
+#endif
 }
 
 class GlslInstallTest : public ResourceIndexTest {

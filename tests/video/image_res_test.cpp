@@ -22,8 +22,7 @@ namespace {
 
 Bytes ReadDataFile(const char* pszName)
 {
-    std::string path = __FILE__;
-    path = path.substr(0, path.find_last_of('/')) + "/data/" + pszName;
+    std::string path = std::string(OSTREL_SOURCE_DIR) + "/tests/video/data/" + pszName;
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

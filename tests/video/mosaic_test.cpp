@@ -63,6 +63,34 @@ TEST(Mosaic, V2AndPackedContainer)
     EXPECT_EQ(mos.GetVersion(), 1);
 }
 
+// A 6 x 3 picture with one row of two 2-pixel blocks: the blocks cover the
+// top-left 4 x 2 pixels and the rest stays transparent.
+TEST(Mosaic, V1BlocksThatDoNotCoverThePictureLeaveItTransparent)
+{
+    const MosBlock block{{0, 0x0000FF}, Bytes(4, 1)};
+    Bytes data = WriteMosV1(6, 3, 2, 2, 1, {block, block});
+    CMosData mos;
+    ASSERT_TRUE(mos.ParseMosaic(data.data(), uint32_t(data.size())));
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(mos.ConvertToPixels(px));
+    ASSERT_EQ(px.size(), 18u);
+    for (uint32_t y = 0; y < 3; ++y)
+        for (uint32_t x = 0; x < 6; ++x)
+            EXPECT_EQ(px[y * 6 + x], x < 4 && y < 2 ? Opaque(0, 0, 255) : 0u) << x << ", " << y;
+}
+
+// The packed container is known by its fourth byte: the animation's own
+// signature holds a mosaic as well.
+TEST(Mosaic, PackedContainerIsKnownByItsFourthByte)
+{
+    for (const Bytes& packed : {WriteBamC(TwoBlockMosaic()), WriteMosC(TwoBlockMosaic())}) {
+        CMosData mos;
+        ASSERT_TRUE(mos.ParseMosaic(packed.data(), uint32_t(packed.size())));
+        EXPECT_EQ(mos.GetVersion(), 1);
+        EXPECT_EQ(mos.GetWidth(), 5u);
+    }
+}
+
 struct Damage {
     const char* name;
     Bytes data;
@@ -98,8 +126,10 @@ std::vector<Damage> Damages()
     size_t nOffsets = 24 + 2 * 1024;
     Bytes badStream = WriteMosC(v1);
     badStream[14] ^= 0xFF;
-    Bytes grid = v1;
-    grid[8] = 9; // width 9 with two 4-pixel columns
+    Bytes noWidth = v1;
+    noWidth[8] = 0;
+    Bytes noHeight = v1;
+    noHeight[10] = 0;
     return {
         {"Empty", {}},
         {"ShortHeader", Bytes(v1.begin(), v1.begin() + 20)},
@@ -109,7 +139,9 @@ std::vector<Damage> Damages()
         {"PalettesInHeader", Edited(v1, 20, 8)},
         {"BlockOffsetPastEnd", Edited(v1, nOffsets + 4, 13)},
         {"LastBlockCut", Cut(v1, 1)},
-        {"GridSmallerThanPicture", grid},
+        {"ZeroWidth", noWidth},
+        {"ZeroHeight", noHeight},
+        {"V2ZeroWidth", WriteMosV2(0, 50, {})},
         {"V2BlocksPastEnd", Cut(v2, 1)},
         {"V2BlockCountHuge", Edited(v2, 16, 0x40000000)},
         {"V2TargetOutside", Edited(v2, 24 + 20, 40)},

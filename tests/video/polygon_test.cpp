@@ -124,13 +124,13 @@ TEST_P(PolygonFill, FillsExactPixels)
     for (int nFiller : {kEdgeTable, kConvex}) {
         if (!(c.nFillers & nFiller))
             continue;
-        SCOPED_TRACE(nFiller == kEdgeTable ? "Fill" : "FillConvex");
+        SCOPED_TRACE(nFiller == kEdgeTable ? "Fill" : "FillDithered");
         Canvas canvas(c.clip);
         CVidPolygon poly;
         poly.SetVertices(c.verts.data(), uint16_t(c.verts.size()));
         bool bDone = nFiller == kEdgeTable
                          ? poly.Fill(canvas.pixels.data(), canvas.Pitch(), c.clip, kInk, c.nFlags, CPoint(7, 7))
-                         : poly.FillConvex(canvas.pixels.data(), canvas.Pitch(), c.clip, kInk, c.nFlags, CPoint());
+                         : poly.FillDithered(canvas.pixels.data(), canvas.Pitch(), c.clip, kInk, c.nFlags, CPoint());
         EXPECT_TRUE(bDone);
         EXPECT_EQ(canvas.Read(), c.expected);
     }
@@ -161,7 +161,7 @@ TEST(PolygonFillTest, DegeneratePolygonsDrawNothing)
         EXPECT_FALSE(poly.Fill(canvas.pixels.data(), canvas.Pitch(), kClip8, kInk, 1, CPoint()));
         poly.SetVertices16(c.pVerts->data(), int16_t(c.nCount));
         EXPECT_EQ(poly.Fill(canvas.pixels.data(), canvas.Pitch(), kClip8, kInk, 1, CPoint()), c.bFill);
-        EXPECT_EQ(poly.FillConvex(canvas.pixels.data(), canvas.Pitch(), kClip8, kInk, 1, CPoint()), c.bConvex);
+        EXPECT_EQ(poly.FillDithered(canvas.pixels.data(), canvas.Pitch(), kClip8, kInk, 1, CPoint()), c.bConvex);
         EXPECT_EQ(canvas.Read(), blank);
     }
 }

@@ -442,12 +442,12 @@ TEST_F(TilePageTest, PageTilesNameTheirPagesAndSampleTheirRectangle)
 
 TEST_F(TilePageTest, ArchiveTileSetEntryIsBareTiles)
 {
-    m_dir.Write("install/mesoth.key", WriteKeyFile({"data/t.bif"}, {{"AR0100", 1003, MakeLocator(0, 1, 0)}}));
+    m_dir.Write("install/mesoth.key", WriteKeyFile({"data/t.bif"}, {{"OS7310", 1003, MakeLocator(0, 1, 0)}}));
     Bytes tiles = BareTiles({PageTile(3, 0, 64), PageTile(4, 64, 0)});
     m_dir.Write("install/data/t.bif", WriteBif({}, {{12, 2, tiles}}));
-    m_dir.Write("install/override/a010004.pvrz", RedBluePage());
+    m_dir.Write("install/override/o731004.pvrz", RedBluePage());
     ASSERT_TRUE(InitResourceManager());
-    CResTileSet* pSet = TileSet("AR0100");
+    CResTileSet* pSet = TileSet("OS7310");
     ASSERT_NE(pSet, nullptr);
     ASSERT_NE(pSet->Demand(), nullptr);
     EXPECT_FALSE(pSet->IsOwned());
@@ -456,7 +456,7 @@ TEST_F(TilePageTest, ArchiveTileSetEntryIsBareTiles)
     CTileRef ref;
     pSet->GetTileTexture(ref, 1);
     ASSERT_NE(ref.m_pPage, nullptr);
-    EXPECT_STREQ(ref.m_pPage->GetName(), "A010004");
+    EXPECT_STREQ(ref.m_pPage->GetName(), "O731004");
     int32_t x = 0, y = 0;
     ref.GetTilePagePosition(x, y);
     EXPECT_EQ(x, 64);

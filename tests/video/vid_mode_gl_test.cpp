@@ -124,6 +124,22 @@ void DrawScene()
     DrawDeleteTexture(nPage);
 }
 
+// A zoomed view through the post-processing pass: a 4 x 4 region whose
+// columns are grey 64, 64, 192, 192, shown twice as wide at (16, 16) and at
+// its own height, so that only the filter across matters.
+void DrawZoomedPass()
+{
+    DrawClear();
+    SetScissorRect(CRect(16, 16, 24, 20));
+    DrawBeginRenderTarget(0, 0, 4, 4, 16, 16, 8, 4);
+    const uint32_t greys[4] = {64, 64, 192, 192};
+    for (int16_t x = 0; x < 4; ++x)
+        Fill(x, 0, 1, 4, 0xFF000000u | greys[x] * 0x010101u);
+    DrawColor(0xFFFFFFFF);
+    DrawEndRenderTarget();
+    DrawFlush();
+}
+
 class GLSceneChild : public GlslInstallTest {};
 
 // The scene on the path the environment chooses; runs only when a parent
@@ -150,7 +166,10 @@ TEST_F(GLSceneChild, Draw)
         ASSERT_EQ(mode.m_nWindowWidth, kSize);
         mode.ResetViewport();
         mode.ChangeVideoMode();
-        DrawScene();
+        if (std::getenv("OSTREL_SCENE_ZOOM") != nullptr)
+            DrawZoomedPass();
+        else
+            DrawScene();
         std::vector<uint32_t> pixels = glctx::ReadBack(0, 0, kSize, kSize, kSize);
         EXPECT_EQ(CHECK_GL_ERROR("scene"), GLenum(GL_NO_ERROR));
         std::ofstream out(pszOut, std::ios::binary);
@@ -236,6 +255,27 @@ TEST(GLSceneTest, EveryPathReadsBackTheSameImage)
                               << std::hex << results[i].pixels[k] << ", not " << ref[k];
         }
         EXPECT_EQ(nDiffer, 0) << variants[i].pszName;
+    }
+}
+
+// Magnified twice across, the pass filters with the full Catmull-Rom
+// weights: at the two sample phases f = 1/4 and 3/4 the taps at -1, 0, 1, 2
+// weigh (-9, 111, 29, -3) / 128 and (-3, 29, 111, -9) / 128, taps clamped to
+// the region. Over 64, 64, 192, 192 that undershoots before the step and
+// overshoots after it, where bilinear weights would give 64, 64, 96, 160,
+// 192, 192.
+TEST(GLSceneTest, ZoomedPassReadsBackTheCatmullRomFilter)
+{
+    SceneResult r;
+    ASSERT_TRUE(RunScene({"OSTREL_SCENE_SHADERS=1", "OSTREL_SCENE_POST=1", "OSTREL_SCENE_ZOOM=1"}, r));
+    ASSERT_EQ(r.strCaps.substr(0, 2), "11");
+    const int32_t expected[8] = {64, 61, 55, 90, 166, 201, 195, 192};
+    for (int32_t y = 16; y < 20; ++y) {
+        for (int32_t x = 0; x < 8; ++x) {
+            const uint32_t nPixel = r.pixels[size_t(y * kSize + 16 + x)];
+            for (int32_t nShift = 0; nShift < 24; nShift += 8)
+                EXPECT_NEAR(int32_t(nPixel >> nShift & 0xFF), expected[x], 1) << x << ", " << y;
+        }
     }
 }
 

@@ -280,31 +280,68 @@ protected:
     CVidMode m_mode;
 };
 
-// The offscreen driver has no cursors: the colour cursor is refused there,
-// after its image was made, and the pointer is drawn in software.
+// What the colour-cursor maker was given; the offscreen driver makes no
+// cursors, so the test's maker stands in for the platform's.
+struct SCursorMade {
+    int32_t nCalls = 0;
+    int32_t nWidth = 0, nHeight = 0;
+    CPoint ptHot;
+    uint32_t corner = 0, inside = 0, outside = 0; // texels (0, 0), (19, 9), (20, 10)
+};
+SCursorMade g_cursorMade;
+alignas(16) uint8_t g_fakeCursor[64]; // never looked into: SDL only compares it with its own
+
+SDL_Cursor* RecordCursor(SDL_Surface* pImage, int nHotX, int nHotY)
+{
+    SCursorMade& m = g_cursorMade;
+    ++m.nCalls;
+    m.nWidth = pImage->w;
+    m.nHeight = pImage->h;
+    m.ptHot = CPoint(nHotX, nHotY);
+    const auto* pPixels = static_cast<const uint32_t*>(pImage->pixels);
+    const int32_t nPitch = pImage->pitch / 4;
+    m.corner = pPixels[0];
+    m.inside = pPixels[9 * nPitch + 19];
+    m.outside = pPixels[10 * nPitch + 20];
+    return reinterpret_cast<SDL_Cursor*>(g_fakeCursor);
+}
+
+// The colour cursor is made from an image of the frame with its centre on
+// the hotspot; the same image is not made twice; a platform that refuses
+// the cursor is not asked again for that image.
 TEST_F(PointerTest, CursorImageFitsTheFrameAndRefusalsAreRemembered)
 {
+    g_cursorMade = SCursorMade{};
+    g_pfnCreateColorCursor = RecordCursor;
     const bool bMade = m_mode.SetHardwareCursor(&m_cell, 0);
-    EXPECT_EQ(bMade, m_mode.m_pCursor != nullptr);
-    ASSERT_NE(m_mode.m_pCursorSurface, nullptr);
-    EXPECT_EQ(m_mode.m_pCursorSurface->w, 32);
-    EXPECT_EQ(m_mode.m_pCursorSurface->h, 32);
+    EXPECT_TRUE(bMade);
+    EXPECT_EQ(m_mode.m_pCursor, reinterpret_cast<SDL_Cursor*>(g_fakeCursor));
+    ASSERT_EQ(g_cursorMade.nCalls, 1);
+    EXPECT_EQ(g_cursorMade.nWidth, 32);
+    EXPECT_EQ(g_cursorMade.nHeight, 32);
+    EXPECT_EQ(g_cursorMade.ptHot, CPoint(10, 5));
     // The frame's centre sits on the hotspot (10, 5): its top-left texel is
     // at the image's corner and nothing lies outside it.
-    const auto* pPixels = static_cast<const uint32_t*>(m_mode.m_pCursorSurface->pixels);
-    const int32_t nPitch = m_mode.m_pCursorSurface->pitch / 4;
-    EXPECT_NE(pPixels[0], 0u);
-    EXPECT_NE(pPixels[9 * nPitch + 19], 0u);
-    EXPECT_EQ(pPixels[10 * nPitch + 20], 0u);
-    SDL_Surface* pSurface = m_mode.m_pCursorSurface;
-    pPixels = nullptr;
+    EXPECT_NE(g_cursorMade.corner, 0u);
+    EXPECT_NE(g_cursorMade.inside, 0u);
+    EXPECT_EQ(g_cursorMade.outside, 0u);
+    ASSERT_NE(m_mode.m_pCursorSurface, nullptr);
+    EXPECT_EQ(m_mode.m_pCursorSurface->w, 32);
     // The same pointer again builds nothing.
-    std::memset(pSurface->pixels, 0, size_t(pSurface->pitch) * size_t(pSurface->h));
-    EXPECT_EQ(m_mode.SetHardwareCursor(&m_cell, 0), bMade);
-    EXPECT_EQ(static_cast<const uint32_t*>(pSurface->pixels)[0], 0u);
+    EXPECT_TRUE(m_mode.SetHardwareCursor(&m_cell, 0));
+    EXPECT_EQ(g_cursorMade.nCalls, 1);
 
+    // The platform's own maker refuses under the offscreen driver: the
+    // pointer is drawn in software, and the refusal is remembered.
+    g_pfnCreateColorCursor = SDL_CreateColorCursor;
     m_cell.SequenceSet(1);
-    m_mode.SetHardwareCursor(&m_cell, 0);
+    EXPECT_FALSE(m_mode.SetHardwareCursor(&m_cell, 0));
+    EXPECT_EQ(m_mode.m_pCursor, nullptr);
+    g_pfnCreateColorCursor = RecordCursor;
+    EXPECT_FALSE(m_mode.SetHardwareCursor(&m_cell, 0));
+    EXPECT_EQ(g_cursorMade.nCalls, 1);
+    g_pfnCreateColorCursor = SDL_CreateColorCursor;
+
     EXPECT_EQ(m_mode.m_pCursorSurface->w, 80);
     EXPECT_EQ(m_mode.m_pCursorSurface->h, 40);
     m_cell.SequenceSet(0);

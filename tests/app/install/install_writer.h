@@ -8,11 +8,13 @@
 //
 //   <root>/mesoth.key          one archive, the resources below
 //   <root>/data/startup.bif    schema.sql, VSRA.sql, VSRA.gui, SONGLIST.2da, SNDCHANN.2da,
-//                              SVTRIOBJ.ids, MPALETTE.bmp, locater.bam, the
-//                              script tables (ACTION.ids and the others of
+//                              SVTRIOBJ.ids, MPALETTE.bmp, locater.bam,
+//                              OSTAR1.are (an area with one object of each kind),
+//                              the script tables (ACTION.ids and the others of
 //                              script_tables.h), OSTREL.bcs
-//   <root>/dialog.tlk          a few strings
+//   <root>/dialog.tlk          every string the program shows (kShownStrings)
 //   <root>/override/*.glsl     copies of the shader sources
+//   <root>/override/*.2da      the rule-table fixture set (and its .ids)
 
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +22,8 @@
 #include <vector>
 
 #include "app/install/script_tables.h"
+#include "area/ostar1_area.h"
+#include "game/rule_tables.h"
 #include "resource/key_writer.h"
 #include "resource/tlk_writer.h"
 #include "video/bam_writer.h"
@@ -75,6 +79,7 @@ inline Bytes LocatorCells()
     bam.palette[1] = 0x0000FFFFu;  // yellow
     return WriteBamV1(bam);
 }
+constexpr uint16_t kTypeArea = 1010;
 
 const char kSongList[] =
     "2DA V1.0\n"
@@ -99,6 +104,23 @@ const char kThemeSql[] = "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1,
 
 // A theme without menus yet: the gui script is compiled into the menu tables.
 const char kThemeGui[] = "\n";
+
+// Every talk-table text the program can show today, by strref: the quit
+// question and the texts of the multiplayer session and launch.
+struct ShownString {
+    uint32_t nStrref;
+    const char* pszText;
+};
+constexpr ShownString kShownStrings[] = {
+    {10236, "The session was reset."},
+    {10245, "Waiting for the other players."},
+    {10246, "A player left the session."},
+    {20186, "Do you really want to quit?"},
+    {20714, "Starting the game."},
+    {20715, "Sending the game to the other players."},
+    {20716, "Waiting for every player to be ready."},
+};
+constexpr uint32_t kLastShownStrref = 20716;
 
 inline Bytes TextBytes(const std::string& text)
 {
@@ -134,6 +156,16 @@ inline bool CopyShaders(const std::filesystem::path& from, const std::filesystem
     return true;
 }
 
+// The rule tables that the game object loads at start-up.
+inline bool WriteRuleTables(const std::filesystem::path& folder)
+{
+    for (const rule_tables::Table& table : rule_tables::FixtureSet()) {
+        if (!WriteFile(folder / table.file, TextBytes(table.text)))
+            return false;
+    }
+    return true;
+}
+
 // Writes the installation into root (made when missing) and copies the
 // .glsl files of glslFolder (when given) into its override folder. False,
 // with the reason on stderr, when a file cannot be written.
@@ -145,12 +177,13 @@ inline bool WriteInstallation(const std::filesystem::path& root, const std::file
 
     std::vector<Bytes> files = {TextBytes(kSchema), TextBytes(kThemeSql), TextBytes(kThemeGui),
                                 TextBytes(kSongList), TextBytes(ChannelTable()), TextBytes(kTriggerObjects),
-                                ColorGradients(), LocatorCells()};
+                                ColorGradients(), LocatorCells(), area_writer::Write(area_fixture::MakeArea())};
     std::vector<KeyEntry> entries = {
         {"schema", kTypeSql, MakeLocator(0, 0, 0)},   {"VSRA", kTypeSql, MakeLocator(0, 0, 1)},
         {"VSRA", kTypeGui, MakeLocator(0, 0, 2)},     {"SONGLIST", kType2DA, MakeLocator(0, 0, 3)},
         {"SNDCHANN", kType2DA, MakeLocator(0, 0, 4)}, {"SVTRIOBJ", kTypeIds, MakeLocator(0, 0, 5)},
         {"MPALETTE", kTypeBmp, MakeLocator(0, 0, 6)}, {"locater", kTypeBam, MakeLocator(0, 0, 7)},
+        {"OSTAR1", kTypeArea, MakeLocator(0, 0, 8)},
     };
     for (const std::string& table : ScriptTableNames()) {
         entries.push_back({table, kTypeIds, MakeLocator(0, 0, uint32_t(files.size()))});
@@ -158,13 +191,15 @@ inline bool WriteInstallation(const std::filesystem::path& root, const std::file
     }
     entries.push_back({"OSTREL", kTypeBcs, MakeLocator(0, 0, uint32_t(files.size()))});
     files.push_back(TextBytes(OstrelScriptText()));
-    std::vector<tlk_writer::Entry> strings = {
-        {1, "No text"},
-        {1, "Vessaria II"},
-    };
+    std::vector<tlk_writer::Entry> strings(kLastShownStrref + 1, tlk_writer::Entry(0, ""));
+    strings[0] = {1, "No text"};
+    strings[1] = {1, "Vessaria II"};
+    for (const ShownString& shown : kShownStrings)
+        strings[shown.nStrref] = {1, shown.pszText};
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&
            WriteFile(root / "mesoth.key", WriteKeyFile({"data/startup.bif"}, entries)) &&
-           WriteFile(root / "dialog.tlk", tlk_writer::MakeTalkFile(strings)) && CopyShaders(glslFolder, root / "override");
+           WriteFile(root / "dialog.tlk", tlk_writer::MakeTalkFile(strings)) && CopyShaders(glslFolder, root / "override") &&
+           WriteRuleTables(root / "override");
 }
 
 } // namespace install_writer

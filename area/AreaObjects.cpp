@@ -1,0 +1,366 @@
+#include "area/AreaObjects.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "area/AreaFile.h"
+#include "creature/Item.h"
+#include "foundation/ByteOrder.h"
+#include "game/ObjectTable.h"
+
+namespace AreaRecord {
+
+CString ReadName(const uint8_t* p)
+{
+    return CString(reinterpret_cast<const char*>(p), int(strnlen(reinterpret_cast<const char*>(p), 32)));
+}
+
+CResRef ReadResRef(const uint8_t* p)
+{
+    CResRef resRef;
+    resRef.CopyResRef(p);
+    return resRef;
+}
+
+CPoint ReadPoint(const uint8_t* p)
+{
+    return CPoint{ReadLE16(p), ReadLE16(p + 2)};
+}
+
+void WritePoint(uint8_t* p, const CPoint& pt)
+{
+    WriteLE16(p, uint16_t(pt.x));
+    WriteLE16(p + 2, uint16_t(pt.y));
+}
+
+CRect ReadBox(const uint8_t* p)
+{
+    CRect r;
+    r.left = ReadLE16(p), r.top = ReadLE16(p + 2), r.right = ReadLE16(p + 4), r.bottom = ReadLE16(p + 6);
+    return r;
+}
+
+std::vector<CPoint> ReadPoints(const uint8_t* p, uint32_t nCount)
+{
+    std::vector<CPoint> points(nCount);
+    for (uint32_t i = 0; i < nCount; i++)
+        points[i] = ReadPoint(p + 4 * i);
+    return points;
+}
+
+}  // namespace AreaRecord
+
+using namespace AreaRecord;
+
+namespace {
+
+// Registers the object, named by its constructor, in the object table; the
+// id stays -1 when no slot is free.
+void Register(CGameObject* pObject, CGameArea* pArea, const CPoint& pt)
+{
+    int32_t nId;
+    if (CObjectTable::Add(nId, pObject) != 0)
+        return;
+    pObject->SetArea(pArea);
+    pObject->SetPosition(pt);
+}
+
+// The points of a (u32 first, u16 count) range at pRange.
+std::vector<CPoint> ReadRange(const uint8_t* pSection, const uint8_t* pRange)
+{
+    return ReadPoints(pSection + 4 * size_t(ReadLE32(pRange)), ReadLE16(pRange + 4));
+}
+
+}  // namespace
+
+// ---- Containers ----
+
+CGameContainer::CGameContainer(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints, uint16_t nPoints,
+                               const uint8_t* pItems, uint16_t nItems)
+{
+    m_nObjectType = kTypeContainer;
+    memcpy(m_record, pRecord, kRecordSize);
+    const uint8_t* p = pRecord;
+    m_strName = ReadName(p);
+    m_nContainerType = ReadLE16(p + 0x24);
+    m_nLockDifficulty = ReadLE16(p + 0x26);
+    m_dwFlags = ReadLE32(p + 0x28);
+    m_nTrapDetectionDifficulty = ReadLE16(p + 0x2C);
+    m_nTrapRemovalDifficulty = ReadLE16(p + 0x2E);
+    m_nTrapped = ReadLE16(p + 0x30);
+    m_nTrapDetected = ReadLE16(p + 0x32);
+    m_ptTrapLaunch = ReadPoint(p + 0x34);
+    m_rBounds = ReadBox(p + 0x38);
+    m_trapScript = ReadResRef(p + 0x48);
+    m_keyItem = ReadResRef(p + 0x58);
+    m_nLockedText = ReadLE32(p + 0x60);
+    m_nArmed = ReadLE16(p + 0x64);
+    m_outline = ReadPoints(pPoints, nPoints);
+    for (uint16_t i = 0; i < nItems; i++)
+        m_items.emplace_back(new CItem(pItems + CItemRecord::kSize * i));
+    m_typeAI.SetName(m_strName);
+    Register(this, pArea, ReadPoint(p + 0x20));
+}
+
+CGameContainer::~CGameContainer() = default;
+
+CItem* CGameContainer::GetItem(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetItemCount() ? m_items[size_t(nIndex)].get() : nullptr;
+}
+
+void CGameContainer::AddItem(CItem* pItem)
+{
+    if (pItem != nullptr)
+        m_items.emplace_back(pItem);
+}
+
+void CGameContainer::Marshal(uint8_t* p) const
+{
+    memcpy(p, m_record, kRecordSize);
+    WritePoint(p + 0x20, GetPosition());
+    WriteLE16(p + 0x24, m_nContainerType);
+    WriteLE16(p + 0x26, m_nLockDifficulty);
+    WriteLE32(p + 0x28, m_dwFlags);
+    WriteLE16(p + 0x30, m_nTrapped);
+    WriteLE16(p + 0x32, m_nTrapDetected);
+    WriteLE16(p + 0x44, uint16_t(m_items.size()));
+    WriteLE16(p + 0x54, uint16_t(m_outline.size()));
+    WriteLE16(p + 0x64, m_nArmed);
+}
+
+std::vector<uint8_t> CGameContainer::MarshalObjectAdd(const CResRef& area) const
+{
+    CString strArea = area.GetResRefStr();
+    std::vector<uint8_t> out(1 + size_t(strArea.GetLength()) + 4 + kRecordSize);
+    out[0] = uint8_t(strArea.GetLength());
+    memcpy(&out[1], static_cast<const char*>(strArea), size_t(strArea.GetLength()));
+    uint8_t* p = &out[1 + size_t(strArea.GetLength())];
+    WriteLE16(p, uint16_t(m_outline.size()));
+    WriteLE16(p + 2, uint16_t(m_items.size()));
+    Marshal(p + 4);
+    for (const CPoint& pt : m_outline) {
+        uint8_t bytes[4];
+        WritePoint(bytes, pt);
+        out.insert(out.end(), bytes, bytes + 4);
+    }
+    for (const auto& pItem : m_items) {
+        uint8_t bytes[CItemRecord::kSize];
+        pItem->GetItemRecord(bytes);
+        out.insert(out.end(), bytes, bytes + sizeof bytes);
+    }
+    return out;
+}
+
+bool CGameContainer::ParseObjectAdd(const uint8_t* pData, uint32_t nSize, CContainerAddData& data)
+{
+    if (pData == nullptr || nSize < 1 || pData[0] > 8 || nSize < 1u + pData[0] + 4 + kRecordSize) {
+        SDL_Log("Container data: %u bytes, too short for its header and record", nSize);
+        return false;
+    }
+    uint32_t nName = pData[0];
+    uint8_t name[8] = {};
+    memcpy(name, pData + 1, nName);
+    data.m_area.SetResRef(name);
+    const uint8_t* p = pData + 1 + nName;
+    data.m_nPoints = ReadLE16(p);
+    data.m_nItems = ReadLE16(p + 2);
+    data.m_pRecord = p + 4;
+    uint64_t nNeeded = 1 + nName + 4 + kRecordSize + 4ull * data.m_nPoints + uint64_t(CItemRecord::kSize) * data.m_nItems;
+    if (nNeeded != nSize) {
+        SDL_Log("Container data: %u bytes where its counts announce %llu", nSize, (unsigned long long)nNeeded);
+        return false;
+    }
+    data.m_pPoints = data.m_pRecord + kRecordSize;
+    data.m_pItems = data.m_pPoints + 4 * size_t(data.m_nPoints);
+    return true;
+}
+
+// ---- Doors ----
+
+CGameDoor::CGameDoor(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints, const uint8_t* pCells)
+{
+    m_nObjectType = kTypeDoor;
+    memcpy(m_record, pRecord, kRecordSize);
+    const uint8_t* p = pRecord;
+    m_strName = ReadName(p);
+    m_doorId = ReadResRef(p + 0x20);
+    m_dwFlags = ReadLE32(p + 0x28);
+    m_openOutline = ReadRange(pPoints, p + 0x2C);
+    m_closedOutline = ReadRange(pPoints, p + 0x34);
+    m_openCells = ReadRange(pCells, p + 0x3C);
+    m_closedCells = ReadRange(pCells, p + 0x44);
+    m_rOpenBounds = ReadBox(p + 0x4C);
+    m_rClosedBounds = ReadBox(p + 0x54);
+    m_openSound = ReadResRef(p + 0x5C);
+    m_closeSound = ReadResRef(p + 0x64);
+    m_nLockDifficulty = ReadLE16(p + 0x6C);
+    m_nTrapDetectionDifficulty = ReadLE16(p + 0x6E);
+    m_nTrapRemovalDifficulty = ReadLE16(p + 0x70);
+    m_nTrapped = ReadLE16(p + 0x72);
+    m_nTrapDetected = ReadLE16(p + 0x74);
+    m_ptTrapLaunch = ReadPoint(p + 0x76);
+    m_nSecretDifficulty = ReadLE16(p + 0x7A);
+    m_keyItem = ReadResRef(p + 0x7C);
+    m_script = ReadResRef(p + 0x84);
+    m_strTravelTrigger = ReadName(p + 0x8C);
+    m_nLockedText = ReadLE32(p + 0xAC);
+    m_ptUse[0] = ReadPoint(p + 0xB0);
+    m_ptUse[1] = ReadPoint(p + 0xB4);
+    m_dialog = ReadResRef(p + 0xB8);
+    // A door stands where its closed outline begins.
+    m_typeAI.SetName(m_strName);
+    Register(this, pArea, m_closedOutline.empty() ? CPoint{} : m_closedOutline.front());
+}
+
+void CGameDoor::Marshal(uint8_t* p) const
+{
+    memcpy(p, m_record, kRecordSize);
+    WriteLE32(p + 0x28, m_dwFlags);
+    WriteLE16(p + 0x30, uint16_t(m_openOutline.size()));
+    WriteLE16(p + 0x38, uint16_t(m_closedOutline.size()));
+    WriteLE16(p + 0x40, uint16_t(m_openCells.size()));
+    WriteLE16(p + 0x48, uint16_t(m_closedCells.size()));
+    WriteLE16(p + 0x6C, m_nLockDifficulty);
+    WriteLE16(p + 0x72, m_nTrapped);
+    WriteLE16(p + 0x74, m_nTrapDetected);
+}
+
+// ---- Trigger regions ----
+
+CGameTrigger::CGameTrigger(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints)
+{
+    memcpy(m_record, pRecord, kRecordSize);
+    const uint8_t* p = pRecord;
+    m_strName = ReadName(p);
+    m_nKind = ReadLE16(p + 0x20);
+    m_rBounds = ReadBox(p + 0x22);
+    m_outline = ReadRange(pPoints, p + 0x2C);
+    m_dwFlags = ReadLE32(p + 0x34);
+    m_nInfoText = ReadLE32(p + 0x38);
+    m_destinationArea = ReadResRef(p + 0x3C);
+    m_strDestinationEntrance = ReadName(p + 0x44);
+    m_nTrapDetectionDifficulty = ReadLE16(p + 0x64);
+    m_nTrapRemovalDifficulty = ReadLE16(p + 0x66);
+    m_nTrapped = ReadLE16(p + 0x68);
+    m_nTrapDetected = ReadLE16(p + 0x6A);
+    m_ptTrapLaunch = ReadPoint(p + 0x6C);
+    m_keyItem = ReadResRef(p + 0x70);
+    m_script = ReadResRef(p + 0x78);
+    m_ptActivation = ReadPoint(p + 0x80);
+    m_typeAI.SetName(m_strName);
+    Register(this, pArea, CPoint{m_rBounds.left, m_rBounds.top});
+}
+
+void CGameTrigger::Marshal(uint8_t* p) const
+{
+    memcpy(p, m_record, kRecordSize);
+    WriteLE16(p + 0x30, uint16_t(m_outline.size()));
+    WriteLE32(p + 0x34, m_dwFlags);
+    WriteLE16(p + 0x68, m_nTrapped);
+    WriteLE16(p + 0x6A, m_nTrapDetected);
+}
+
+// ---- Ambient sounds ----
+
+CGameAmbient::CGameAmbient(CGameArea* pArea, const uint8_t* pRecord)
+{
+    memcpy(m_record, pRecord, kRecordSize);
+    const uint8_t* p = pRecord;
+    m_strName = ReadName(p);
+    m_nRadius = ReadLE16(p + 0x24);
+    m_nHeight = ReadLE16(p + 0x26);
+    m_nVolume = ReadLE16(p + 0x28);
+    m_nSoundCount = ReadLE16(p + 0x2A);
+    for (int i = 0; i < kSounds; i++)
+        m_sounds[i] = ReadResRef(p + 0x2C + 8 * i);
+    m_nInterval = ReadLE32(p + 0x7C);
+    m_nIntervalVariation = ReadLE32(p + 0x80);
+    m_dwSchedule = ReadLE32(p + 0x84);
+    m_dwFlags = ReadLE32(p + 0x88);
+    m_typeAI.SetName(m_strName);
+    Register(this, pArea, ReadPoint(p + 0x20));
+}
+
+void CGameAmbient::Marshal(uint8_t* p) const
+{
+    memcpy(p, m_record, kRecordSize);
+    WriteLE32(p + 0x88, m_dwFlags);
+}
+
+// ---- Spawn points ----
+
+CGameSpawnPoint::CGameSpawnPoint(CGameArea* pArea, const uint8_t* pRecord)
+{
+    memcpy(m_record, pRecord, kRecordSize);
+    const uint8_t* p = pRecord;
+    m_strName = ReadName(p);
+    for (int i = 0; i < kCreatures; i++)
+        m_creatures[i] = ReadResRef(p + 0x24 + 8 * i);
+    m_nCreatureCount = ReadLE16(p + 0x74);
+    m_nBaseCount = ReadLE16(p + 0x76);
+    m_nInterval = ReadLE16(p + 0x78);
+    m_nMethod = ReadLE16(p + 0x7A);
+    m_nLifetime = ReadLE32(p + 0x7C);
+    m_nMoveRestriction = ReadLE16(p + 0x80);
+    m_nMoveToObjectRestriction = ReadLE16(p + 0x82);
+    m_nMaximum = ReadLE16(p + 0x84);
+    m_bEnabled = ReadLE16(p + 0x86);
+    m_dwSchedule = ReadLE32(p + 0x88);
+    m_nDayChance = ReadLE16(p + 0x8C);
+    m_nNightChance = ReadLE16(p + 0x8E);
+    m_typeAI.SetName(m_strName);
+    Register(this, pArea, ReadPoint(p + 0x20));
+}
+
+void CGameSpawnPoint::Marshal(uint8_t* p) const
+{
+    memcpy(p, m_record, kRecordSize);
+    WriteLE16(p + 0x86, m_bEnabled);
+}
+
+// ---- Static animations ----
+
+CGameStaticAnimation::CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRecord)
+{
+    memcpy(m_record, pRecord, kRecordSize);
+    const uint8_t* p = pRecord;
+    m_strName = ReadName(p);
+    m_dwSchedule = ReadLE32(p + 0x24);
+    m_animation = ReadResRef(p + 0x28);
+    m_nSequence = ReadLE16(p + 0x30);
+    m_nFrame = ReadLE16(p + 0x32);
+    m_dwFlags = ReadLE32(p + 0x34);
+    m_typeAI.SetName(m_strName);
+    Register(this, pArea, ReadPoint(p + 0x20));
+}
+
+void CGameStaticAnimation::Marshal(uint8_t* p) const
+{
+    memcpy(p, m_record, kRecordSize);
+    WriteLE32(p + 0x34, m_dwFlags);
+}
+
+// ---- Tiled objects ----
+
+CGameTiledObject::CGameTiledObject(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pCells)
+{
+    memcpy(m_record, pRecord, kRecordSize);
+    const uint8_t* p = pRecord;
+    m_strName = ReadName(p);
+    m_tileId = ReadResRef(p + 0x20);
+    m_dwFlags = ReadLE32(p + 0x28);
+    m_openCells = ReadRange(pCells, p + 0x2C);
+    m_closedCells = ReadRange(pCells, p + 0x34);
+    m_typeAI.SetName(m_strName);
+    Register(this, pArea, CPoint{});
+}
+
+void CGameTiledObject::Marshal(uint8_t* p) const
+{
+    memcpy(p, m_record, kRecordSize);
+    WriteLE32(p + 0x28, m_dwFlags);
+    WriteLE16(p + 0x30, uint16_t(m_openCells.size()));
+    WriteLE16(p + 0x38, uint16_t(m_closedCells.size()));
+}

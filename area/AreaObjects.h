@@ -1,0 +1,268 @@
+#pragma once
+
+// The objects an area file builds: containers, doors, trigger regions,
+// ambient sounds, spawn points, static animations and tiled objects, each
+// made from its record (layouts in area/AreaFile.h) and registered in the
+// object table by its constructor. Each keeps a copy of its record: the
+// fields it does not use yet are written back as they came, and Marshal
+// writes the live fields over that copy. The area owns them.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/CString.h"
+#include "foundation/Geometry.h"
+#include "resource/ResRef.h"
+#include "script/GameAIObject.h"
+
+class CGameArea;
+class CItem;
+
+namespace AreaRecord {
+// A 32-byte name, kept whole when it fills all 32 bytes.
+CString ReadName(const uint8_t* p);
+CResRef ReadResRef(const uint8_t* p);
+CPoint ReadPoint(const uint8_t* p);
+void WritePoint(uint8_t* p, const CPoint& pt);
+CRect ReadBox(const uint8_t* p);
+// Points or cells of a shared section: u16 x, u16 y each.
+std::vector<CPoint> ReadPoints(const uint8_t* p, uint32_t nCount);
+}  // namespace AreaRecord
+
+// The part every area object shares: the kept record and the registration.
+template <uint32_t SIZE>
+class CAreaRecordHolder {
+public:
+    static constexpr uint32_t kRecordSize = SIZE;
+    const uint8_t* GetRecord() const { return m_record; }
+
+protected:
+    uint8_t m_record[SIZE] = {};  // the record as loaded
+};
+
+// A container as the 'O','A' packet announces it to the other players:
+//   u8 n, n bytes area name (n at most 8)
+//   u16 point count p, u16 item count i
+//   192 bytes: the container's record as in the area file
+//   p points, u32 each (u16 x, u16 y); i item records of 20 bytes
+// The pointers point into the data they were parsed from.
+struct CContainerAddData {
+    CResRef m_area;                     // the area it stands in
+    const uint8_t* m_pRecord = nullptr; // 192-byte record
+    const uint8_t* m_pPoints = nullptr; // outline points
+    uint16_t m_nPoints = 0;
+    const uint8_t* m_pItems = nullptr;  // item records
+    uint16_t m_nItems = 0;
+};
+
+class CGameContainer : public CGameAIObject, public CAreaRecordHolder<192> {
+public:
+    static constexpr uint16_t kTypeGroundPile = 4;
+
+    // Built from a record with its outline points (u32 each) and its item
+    // records, all checked by the caller; registered in the object table
+    // (IsBuilt false when no id was free).
+    CGameContainer(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints, uint16_t nPoints,
+                   const uint8_t* pItems, uint16_t nItems);
+    ~CGameContainer() override;
+
+    bool IsBuilt() const { return GetId() != -1; }
+    // The record with the live fields; the writer fills the ranges.
+    void Marshal(uint8_t* pRecord) const;
+    // The 'O','A' data of this container in the named area.
+    std::vector<uint8_t> MarshalObjectAdd(const CResRef& area) const;
+    // Splits 'O','A' data; false, with a log line, unless it holds exactly
+    // what its counts announce.
+    static bool ParseObjectAdd(const uint8_t* pData, uint32_t nSize, CContainerAddData& data);
+
+    uint32_t GetFlags() const { return m_dwFlags; }
+    uint16_t GetTrapped() const { return m_nTrapped; }
+    void SetTrapped(uint16_t n) { m_nTrapped = n; }
+    uint16_t GetTrapDetected() const { return m_nTrapDetected; }
+    void SetTrapDetected(uint16_t n) { m_nTrapDetected = n; }
+    int GetItemCount() const { return int(m_items.size()); }
+    CItem* GetItem(int nIndex) const;
+    // Appends an item; the container owns it.
+    void AddItem(CItem* pItem);
+
+    CString m_strName;                      // script name
+    uint16_t m_nContainerType = 0;          // 4 a pile on the ground
+    uint16_t m_nLockDifficulty = 0;         // lock difficulty
+    uint32_t m_dwFlags = 0;                 // flags word
+    uint16_t m_nTrapDetectionDifficulty = 0;
+    uint16_t m_nTrapRemovalDifficulty = 0;
+    uint16_t m_nTrapped = 0;                // trap set
+    uint16_t m_nTrapDetected = 0;           // trap found
+    CPoint m_ptTrapLaunch;                  // where its trap fires from
+    CRect m_rBounds;                        // bounding box of the outline
+    CResRef m_trapScript;                   // script run by its trap
+    CResRef m_keyItem;                      // the key; empty: none
+    uint32_t m_nLockedText = 0;             // strref shown when locked
+    uint16_t m_nArmed = 0;                  // armed word
+    std::vector<CPoint> m_outline;          // outline points
+    std::vector<std::unique_ptr<CItem>> m_items; // items; owned
+};
+
+class CGameDoor : public CGameAIObject, public CAreaRecordHolder<256> {
+public:
+    static constexpr uint32_t kFlagOpen = 0x1;
+
+    // pPoints and pCells are the whole shared sections; the record's ranges
+    // were checked against them by the caller.
+    CGameDoor(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints, const uint8_t* pCells);
+    bool IsBuilt() const { return GetId() != -1; }
+    void Marshal(uint8_t* pRecord) const;
+
+    bool IsOpen() const { return (m_dwFlags & kFlagOpen) != 0; }
+    uint32_t GetFlags() const { return m_dwFlags; }
+    void SetFlags(uint32_t dw) { m_dwFlags = dw; }
+    uint16_t GetTrapped() const { return m_nTrapped; }
+    void SetTrapped(uint16_t n) { m_nTrapped = n; }
+    // 100 when the stored difficulty is 0.
+    uint16_t GetSecretDetectDifficulty() const { return m_nSecretDifficulty != 0 ? m_nSecretDifficulty : 100; }
+
+    CString m_strName;                   // script name
+    CResRef m_doorId;                    // its door in the tile layout
+    uint32_t m_dwFlags = 0;              // flags word: 0x1 open, 0x80 secret, 0x100 secret found
+    std::vector<CPoint> m_openOutline;   // outline when open
+    std::vector<CPoint> m_closedOutline; // outline when closed
+    std::vector<CPoint> m_openCells;     // search-map cells it blocks when open
+    std::vector<CPoint> m_closedCells;   // ... when closed
+    CRect m_rOpenBounds;                 // bounding box when open
+    CRect m_rClosedBounds;               // bounding box when closed
+    CResRef m_openSound;                 // played when it opens
+    CResRef m_closeSound;                // played when it closes
+    uint16_t m_nLockDifficulty = 0;
+    uint16_t m_nTrapDetectionDifficulty = 0;
+    uint16_t m_nTrapRemovalDifficulty = 0;
+    uint16_t m_nTrapped = 0;
+    uint16_t m_nTrapDetected = 0;
+    CPoint m_ptTrapLaunch;
+    uint16_t m_nSecretDifficulty = 0;    // stored secret-door detection difficulty
+    CResRef m_keyItem;
+    CResRef m_script;
+    CString m_strTravelTrigger;          // the travel region it leads through
+    uint32_t m_nLockedText = 0;
+    CPoint m_ptUse[2];                   // where a creature stands to use it
+    CResRef m_dialog;
+};
+
+class CGameTrigger : public CGameAIObject, public CAreaRecordHolder<192> {
+public:
+    static constexpr uint16_t kKindTrap = 0;
+    static constexpr uint16_t kKindInfo = 1;
+    static constexpr uint16_t kKindTravel = 2;
+
+    CGameTrigger(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints);
+    bool IsBuilt() const { return GetId() != -1; }
+    void Marshal(uint8_t* pRecord) const;
+
+    uint32_t GetFlags() const { return m_dwFlags; }
+    void SetFlags(uint32_t dw) { m_dwFlags = dw; }
+    uint16_t GetTrapped() const { return m_nTrapped; }
+    uint16_t GetTrapDetected() const { return m_nTrapDetected; }
+    bool IsTrapActive() const { return m_nTrapped != 0 && (m_dwFlags & 0x900) == 0; }
+
+    CString m_strName;
+    uint16_t m_nKind = 0;                // 0 trap, 1 info, 2 travel
+    CRect m_rBounds;
+    std::vector<CPoint> m_outline;
+    uint32_t m_dwFlags = 0;
+    uint32_t m_nInfoText = 0;            // strref of an info region
+    CResRef m_destinationArea;           // travel: the area it leads to
+    CString m_strDestinationEntrance;    // travel: the entrance there
+    uint16_t m_nTrapDetectionDifficulty = 0;
+    uint16_t m_nTrapRemovalDifficulty = 0;
+    uint16_t m_nTrapped = 0;
+    uint16_t m_nTrapDetected = 0;
+    CPoint m_ptTrapLaunch;
+    CResRef m_keyItem;
+    CResRef m_script;
+    CPoint m_ptActivation;               // where it is used from
+};
+
+class CGameAmbient : public CGameObject, public CAreaRecordHolder<160> {
+public:
+    static constexpr int kSounds = 10;
+
+    CGameAmbient(CGameArea* pArea, const uint8_t* pRecord);
+    bool IsBuilt() const { return GetId() != -1; }
+    void Marshal(uint8_t* pRecord) const;
+    void SetActive(uint16_t bOn) { m_dwFlags = bOn ? (m_dwFlags | 1) : (m_dwFlags & ~1u); }
+    bool IsActive() const { return (m_dwFlags & 1) != 0; }
+
+    CString m_strName;
+    uint16_t m_nRadius = 0;
+    uint16_t m_nHeight = 0;
+    uint16_t m_nVolume = 0;
+    uint16_t m_nSoundCount = 0;
+    CResRef m_sounds[kSounds];
+    uint32_t m_nInterval = 0;
+    uint32_t m_nIntervalVariation = 0;
+    uint32_t m_dwSchedule = 0;
+    uint32_t m_dwFlags = 0;              // 0x1 active
+};
+
+class CGameSpawnPoint : public CGameObject, public CAreaRecordHolder<192> {
+public:
+    static constexpr int kCreatures = 10;
+
+    CGameSpawnPoint(CGameArea* pArea, const uint8_t* pRecord);
+    bool IsBuilt() const { return GetId() != -1; }
+    void Marshal(uint8_t* pRecord) const;
+
+    CString m_strName;
+    CResRef m_creatures[kCreatures];     // creature resources it spawns
+    uint16_t m_nCreatureCount = 0;
+    uint16_t m_nBaseCount = 0;
+    uint16_t m_nInterval = 0;
+    uint16_t m_nMethod = 0;
+    uint32_t m_nLifetime = 0;            // seconds a spawned creature lasts
+    uint16_t m_nMoveRestriction = 0;
+    uint16_t m_nMoveToObjectRestriction = 0;
+    uint16_t m_nMaximum = 0;
+    uint16_t m_bEnabled = 0;
+    uint32_t m_dwSchedule = 0;
+    uint16_t m_nDayChance = 0;
+    uint16_t m_nNightChance = 0;
+};
+
+class CGameStaticAnimation : public CGameObject, public CAreaRecordHolder<96> {
+public:
+    CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRecord);
+    bool IsBuilt() const { return GetId() != -1; }
+    void Marshal(uint8_t* pRecord) const;
+
+    CString m_strName;
+    uint32_t m_dwSchedule = 0;
+    CResRef m_animation;                 // animation resource
+    uint16_t m_nSequence = 0;
+    uint16_t m_nFrame = 0;
+    uint32_t m_dwFlags = 0;
+};
+
+class CGameTiledObject : public CGameAIObject, public CAreaRecordHolder<64> {
+public:
+    static constexpr uint32_t kStateBit = 0x1;
+
+    CGameTiledObject(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pCells);
+    bool IsBuilt() const { return GetId() != -1; }
+    void Marshal(uint8_t* pRecord) const;
+    // Switches state bit 1; the tiles and cells follow once the layout is drawn.
+    void ToggleState() { m_dwFlags ^= kStateBit; }
+
+    CString m_strName;
+    CResRef m_tileId;                    // its object in the tile layout
+    uint32_t m_dwFlags = 0;
+    std::vector<CPoint> m_openCells;
+    std::vector<CPoint> m_closedCells;
+};
+
+// An entrance: a named point where arrivals stand, not an object.
+struct CAreaEntrance {
+    CString m_strName;                   // entrance name
+    CPoint m_pt;                         // position
+    uint16_t m_nFacing = 0;              // direction arrivals face
+    uint8_t m_record[48] = {};           // the record as loaded
+};

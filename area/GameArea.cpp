@@ -1,0 +1,483 @@
+#include "area/GameArea.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "app/OstrelMesoth.h"
+#include "area/AreaFile.h"
+#include "area/AreaObjects.h"
+#include "creature/AreaActor.h"
+#include "creature/GameSprite.h"
+#include "creature/Item.h"
+#include "foundation/ByteOrder.h"
+#include "game/ObjectTable.h"
+#include "game/VisGame.h"
+#include "projectile/ProjectileArea.h"
+#include "resource/GameResources.h"
+
+using namespace AreaFile;
+
+namespace {
+
+constexpr int32_t kResTypeArea = 1010;
+constexpr int32_t kResTypeCreature = 1009;
+
+uint32_t CurrentGameTime()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    return pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
+}
+
+// Deletes an object the area built, freeing its id; one that the object
+// table no longer holds was destroyed with the table's emptying.
+template <typename T>
+void DeleteObject(std::unique_ptr<T>& pObject)
+{
+    CGameObject* pHeld = nullptr;
+    if (pObject->GetId() == -1) {
+        pObject.reset();
+        return;
+    }
+    if (CObjectTable::GetObject(pObject->GetId(), pHeld) == 0 && pHeld == pObject.get()) {
+        CObjectTable::Delete(pObject->GetId());
+        pObject.reset();
+    } else {
+        (void)pObject.release();
+    }
+}
+
+template <typename T>
+void DeleteAll(std::vector<std::unique_ptr<T>>& objects)
+{
+    for (auto& pObject : objects)
+        DeleteObject(pObject);
+    objects.clear();
+}
+
+const uint8_t* Section(const uint8_t* pData, int n)
+{
+    return pData + ReadLE32(pData + kOffSections + 8 * n);
+}
+
+uint32_t Count(const uint8_t* pData, int n)
+{
+    return ReadLE32(pData + kOffSections + 8 * n + 4);
+}
+
+}  // namespace
+
+void CGameAreaNotes::Add(const uint8_t* pRecord)
+{
+    CNote note;
+    memcpy(note.m_record, pRecord, kRecordSize);
+    m_notes.push_back(note);
+}
+
+CGameArea::CGameArea(uint8_t nAreaNumber) : m_nAreaNumber(nAreaNumber) {}
+
+CGameArea::~CGameArea()
+{
+    DeleteObjects();
+}
+
+void CGameArea::DeleteObjects()
+{
+    DeleteAll(m_projectiles);
+    DeleteAll(m_tiledObjects);
+    DeleteAll(m_animations);
+    DeleteAll(m_spawnPoints);
+    DeleteAll(m_ambients);
+    DeleteAll(m_regions);
+    DeleteAll(m_doors);
+    DeleteAll(m_containers);
+    DeleteAll(m_actors);
+    if (m_pScriptRunner != nullptr)
+        DeleteObject(m_pScriptRunner);
+    m_entrances.clear();
+}
+
+int32_t CGameArea::GetScriptRunnerId() const
+{
+    return m_pScriptRunner != nullptr ? m_pScriptRunner->GetId() : -1;
+}
+
+CGameContainer* CGameArea::AddContainer(const CContainerAddData& data)
+{
+    auto pContainer = std::make_unique<CGameContainer>(this, data.m_pRecord, data.m_pPoints, data.m_nPoints,
+                                                       data.m_pItems, data.m_nItems);
+    if (!pContainer->IsBuilt())
+        return nullptr;
+    AddNamedObject(pContainer->m_strName, pContainer->GetId());
+    m_containers.push_back(std::move(pContainer));
+    return m_containers.back().get();
+}
+
+bool CGameArea::FindEntrance(const char* pszName, CPoint& pt, uint16_t& nFacing) const
+{
+    for (const auto& pEntrance : m_entrances)
+        if (strcasecmp(pEntrance->m_strName, pszName) == 0) {
+            pt = pEntrance->m_pt;
+            nFacing = pEntrance->m_nFacing;
+            return true;
+        }
+    return false;
+}
+
+bool CGameArea::Load()
+{
+    CRes* pRes = GetResObject(m_resRef, kResTypeArea, false);
+    if (CRes::Demand(pRes) == nullptr) {
+        SDL_Log("Area %s: no area resource", static_cast<const char*>(m_resRef.GetResRefStr()));
+        return false;
+    }
+    return LoadFromData(pRes->GetData(), pRes->GetSize());
+}
+
+bool CGameArea::LoadFromData(const uint8_t* pData, uint32_t nSize)
+{
+    CString strName = m_resRef.GetResRefStr();
+    if (m_bLoaded || !CheckAreaFile(pData, nSize, strName))
+        return false;
+    BuildHeader(pData);
+    CResRef searchMap = m_resRef;
+    searchMap.Append("SR");
+    m_searchMap.Load(searchMap);
+    uint32_t nNow = CurrentGameTime();
+    m_nFirstSerial = CObjectTable::GetNextSerial();
+    BuildObjects(pData, nNow - m_nTimeStored);
+    m_bLoaded = 1;
+    return true;
+}
+
+void CGameArea::BuildHeader(const uint8_t* p)
+{
+    m_layout.CopyResRef(p + kOffLayout);
+    m_nWidth = ReadLE16(p + kOffWidth);
+    m_nHeight = ReadLE16(p + kOffHeight);
+    m_nAreaType = ReadLE16(p + kOffType);
+    m_dwHeaderFlags = ReadLE32(p + kOffFlags);
+    for (int i = 0; i < 4; i++)
+        m_nWeather[i] = ReadLE16(p + kOffWeather + 2 * i);
+    for (int i = 0; i < 2; i++) {
+        m_nRestChance[i] = ReadLE16(p + kOffRestChance + 2 * i);
+        m_restMovie[i].CopyResRef(p + kOffRestMovie + 8 * i);
+        m_ambient[i].CopyResRef(p + kOffAmbient + 8 * i);
+        m_nAmbientVolume[i] = ReadLE16(p + kOffAmbientVolume + 2 * i);
+    }
+    m_nTimeStored = ReadLE32(p + kOffTimeStored);
+    for (int i = 0; i < kSongSlots; i++)
+        m_songs[i] = ReadLE32(p + kOffSongs + 4 * i);
+    for (int i = 0; i < kRestCreatures; i++)
+        m_restCreatures[i].CopyResRef(p + kOffRestCreatures + 8 * i);
+    m_nRestCreatureNumber = ReadLE16(p + kOffRestNumber);
+    m_nRestLifetime = ReadLE32(p + kOffRestLifetime);
+    m_view.SetWorldSize(CSize{m_nWidth, m_nHeight});
+}
+
+void CGameArea::AddNamedObject(const CString& strName, int32_t nId)
+{
+    if (strName.GetLength() == 0 || nId == -1)
+        return;
+    CGameVariable variable;
+    variable.SetName(strName);
+    variable.m_nValue = nId;
+    m_namedObjects.Add(variable);
+}
+
+// The creature of an entry: from its embedded record, or else from the
+// creature resource it names; null when neither gives one.
+std::unique_ptr<CGameSprite> CGameArea::BuildActor(const uint8_t* pData, const CAreaActorRecord& entry)
+{
+    uint32_t nSize = ReadLE32(entry.m_bytes + 0x8C);
+    const uint8_t* pRecord = pData + ReadLE32(entry.m_bytes + 0x88);
+    CResHelper<kResTypeCreature> res;
+    if (nSize == 0) {
+        CResRef resRef;
+        resRef.SetResRef(entry.m_bytes + 0x80);
+        res.SetResRef(resRef);
+        if (res.Demand() == nullptr) {
+            SDL_Log("Area %s: actors: no creature %s", static_cast<const char*>(m_resRef.GetResRefStr()),
+                    static_cast<const char*>(resRef.GetResRefStr()));
+            return nullptr;
+        }
+        pRecord = res.m_pRes->GetData();
+        nSize = res.m_pRes->GetSize();
+    }
+    auto pSprite = std::make_unique<CGameSprite>(pRecord, nSize, m_resRef.GetResRefStr());
+    if (!pSprite->IsBuilt())
+        return nullptr;
+    return pSprite;
+}
+
+// Objects in section order, so that every machine hands out the same
+// serials: the script runner first, then object k of the file as first + k.
+void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
+{
+    m_pScriptRunner = std::make_unique<CGameAIObject>();
+    for (int i = 0; i < kScriptLevels; i++)
+        m_pScriptRunner->SetScriptName(i, AreaRecord::ReadResRef(pData + kOffScripts + 8 * i));
+    int32_t nId;
+    if (CObjectTable::Add(nId, m_pScriptRunner.get()) != 0)
+        m_pScriptRunner.reset();
+    else
+        m_pScriptRunner->SetArea(this);
+
+    uint32_t nNow = CurrentGameTime();
+    const uint8_t* pActors = Section(pData, kActors);
+    for (uint32_t i = 0; i < Count(pData, kActors); i++) {
+        CAreaActorRecord entry;
+        memcpy(entry.m_bytes, pActors + size_t(i) * CAreaActorRecord::kSize, CAreaActorRecord::kSize);
+        uint32_t nExpiry = ReadLE32(entry.m_bytes + 0x38);
+        if (nExpiry != uint32_t(-1) && uint64_t(nExpiry) * 15 <= nNow)
+            continue;
+        std::unique_ptr<CGameSprite> pSprite = BuildActor(pData, entry);
+        if (pSprite == nullptr)
+            continue;
+        pSprite->ApplyAreaActorEntry(entry);
+        pSprite->SetArea(this);
+        AddNamedObject(pSprite->GetScriptName(), pSprite->GetId());
+        m_actors.push_back(std::move(pSprite));
+    }
+
+    const uint8_t* pPoints = Section(pData, kPoints);
+    const uint8_t* pCells = Section(pData, kCells);
+    const uint8_t* pItems = Section(pData, kItems);
+    const uint8_t* p = Section(pData, kContainers);
+    for (uint32_t i = 0; i < Count(pData, kContainers); i++, p += kRecordSize[kContainers]) {
+        auto pObject = std::make_unique<CGameContainer>(this, p, pPoints + 4 * size_t(ReadLE32(p + 0x50)),
+                                                        ReadLE16(p + 0x54),
+                                                        pItems + CItemRecord::kSize * size_t(ReadLE32(p + 0x40)),
+                                                        ReadLE16(p + 0x44));
+        AddNamedObject(pObject->m_strName, pObject->GetId());
+        m_containers.push_back(std::move(pObject));
+    }
+    p = Section(pData, kDoors);
+    for (uint32_t i = 0; i < Count(pData, kDoors); i++, p += kRecordSize[kDoors]) {
+        m_doors.push_back(std::make_unique<CGameDoor>(this, p, pPoints, pCells));
+        AddNamedObject(m_doors.back()->m_strName, m_doors.back()->GetId());
+    }
+    p = Section(pData, kRegions);
+    for (uint32_t i = 0; i < Count(pData, kRegions); i++, p += kRecordSize[kRegions])
+        m_regions.push_back(std::make_unique<CGameTrigger>(this, p, pPoints));
+    p = Section(pData, kAmbients);
+    for (uint32_t i = 0; i < Count(pData, kAmbients); i++, p += kRecordSize[kAmbients]) {
+        m_ambients.push_back(std::make_unique<CGameAmbient>(this, p));
+        AddNamedObject(m_ambients.back()->m_strName, m_ambients.back()->GetId());
+    }
+    p = Section(pData, kSpawnPoints);
+    for (uint32_t i = 0; i < Count(pData, kSpawnPoints); i++, p += kRecordSize[kSpawnPoints])
+        m_spawnPoints.push_back(std::make_unique<CGameSpawnPoint>(this, p));
+    p = Section(pData, kEntrances);
+    for (uint32_t i = 0; i < Count(pData, kEntrances); i++, p += kRecordSize[kEntrances]) {
+        auto pEntrance = std::make_unique<CAreaEntrance>();
+        memcpy(pEntrance->m_record, p, sizeof pEntrance->m_record);
+        pEntrance->m_strName = AreaRecord::ReadName(p);
+        pEntrance->m_pt = AreaRecord::ReadPoint(p + 0x20);
+        pEntrance->m_nFacing = ReadLE16(p + 0x24);
+        m_entrances.push_back(std::move(pEntrance));
+    }
+    p = Section(pData, kAnimations);
+    for (uint32_t i = 0; i < Count(pData, kAnimations); i++, p += kRecordSize[kAnimations])
+        m_animations.push_back(std::make_unique<CGameStaticAnimation>(this, p));
+    p = Section(pData, kTiledObjects);
+    for (uint32_t i = 0; i < Count(pData, kTiledObjects); i++, p += kRecordSize[kTiledObjects])
+        m_tiledObjects.push_back(std::make_unique<CGameTiledObject>(this, p, pCells));
+    p = Section(pData, kVariables);
+    for (uint32_t i = 0; i < Count(pData, kVariables); i++, p += kRecordSize[kVariables]) {
+        CGameVariable variable;
+        memcpy(&variable, p, sizeof variable);
+        m_variables.Add(variable);
+    }
+    p = Section(pData, kNotes);
+    for (uint32_t i = 0; i < Count(pData, kNotes); i++, p += kRecordSize[kNotes])
+        m_notes.Add(p);
+    m_visibility.SetExplored(Section(pData, kExplored), Count(pData, kExplored));
+
+    const uint8_t* pProjectiles = pData + ReadLE32(pData + kOffProjectiles);
+    for (uint32_t i = 0; i < ReadLE32(pData + kOffProjectiles + 4); i++, pProjectiles += kProjectileSize) {
+        CProjectileArea* pProjectile = CProjectile::LoadAreaProjectile(
+            this, pProjectiles, pData + ReadLE32(pProjectiles + 0x08), ReadLE16(pProjectiles + 0x0C), nElapsed);
+        if (pProjectile != nullptr)
+            m_projectiles.emplace_back(pProjectile);
+    }
+}
+
+namespace {
+
+void Append(std::vector<uint8_t>& out, const uint8_t* p, size_t n)
+{
+    out.insert(out.end(), p, p + n);
+}
+
+// Appends the points and returns the range's first index.
+uint32_t AppendPoints(std::vector<uint8_t>& section, const std::vector<CPoint>& points)
+{
+    uint32_t nFirst = uint32_t(section.size() / 4);
+    for (const CPoint& pt : points) {
+        uint8_t bytes[4];
+        AreaRecord::WritePoint(bytes, pt);
+        Append(section, bytes, 4);
+    }
+    return nFirst;
+}
+
+// The file's parts before they are placed.
+struct CAreaParts {
+    std::vector<uint8_t> m_sections[kSectionCount];       // records by section
+    std::vector<uint8_t> m_projectiles;                   // projectile entries
+    std::vector<std::vector<uint8_t>> m_creatures;        // one record per actor
+    std::vector<std::vector<uint8_t>> m_effects;          // effect records per projectile
+};
+
+template <typename T>
+void AppendRecord(std::vector<uint8_t>& section, const T& object, uint8_t* pRecord)
+{
+    object.Marshal(pRecord);
+    Append(section, pRecord, T::kRecordSize);
+}
+
+}  // namespace
+
+std::vector<uint8_t> CGameArea::Marshal()
+{
+    CAreaParts parts;
+    auto& sec = parts.m_sections;
+    sec[kActors].reserve(m_actors.size() * CAreaActorRecord::kSize);
+    sec[kContainers].reserve(m_containers.size() * CGameContainer::kRecordSize);
+    sec[kDoors].reserve(m_doors.size() * CGameDoor::kRecordSize);
+    sec[kRegions].reserve(m_regions.size() * CGameTrigger::kRecordSize);
+    parts.m_creatures.reserve(m_actors.size());
+    uint8_t record[256];
+    for (auto& pSprite : m_actors) {
+        parts.m_creatures.emplace_back();
+        std::unique_ptr<CAreaActorRecord> pEntry(pSprite->BuildAreaActorEntry(this, parts.m_creatures.back()));
+        Append(sec[kActors], pEntry->m_bytes, CAreaActorRecord::kSize);
+    }
+    for (auto& pContainer : m_containers) {
+        pContainer->Marshal(record);
+        WriteLE32(record + 0x40, uint32_t(sec[kItems].size() / CItemRecord::kSize));
+        WriteLE32(record + 0x50, AppendPoints(sec[kPoints], pContainer->m_outline));
+        for (int i = 0; i < pContainer->GetItemCount(); i++) {
+            uint8_t item[CItemRecord::kSize];
+            pContainer->GetItem(i)->GetItemRecord(item);
+            Append(sec[kItems], item, sizeof item);
+        }
+        Append(sec[kContainers], record, CGameContainer::kRecordSize);
+    }
+    for (auto& pDoor : m_doors) {
+        pDoor->Marshal(record);
+        WriteLE32(record + 0x2C, AppendPoints(sec[kPoints], pDoor->m_openOutline));
+        WriteLE32(record + 0x34, AppendPoints(sec[kPoints], pDoor->m_closedOutline));
+        WriteLE32(record + 0x3C, AppendPoints(sec[kCells], pDoor->m_openCells));
+        WriteLE32(record + 0x44, AppendPoints(sec[kCells], pDoor->m_closedCells));
+        Append(sec[kDoors], record, CGameDoor::kRecordSize);
+    }
+    for (auto& pRegion : m_regions) {
+        pRegion->Marshal(record);
+        WriteLE32(record + 0x2C, AppendPoints(sec[kPoints], pRegion->m_outline));
+        Append(sec[kRegions], record, CGameTrigger::kRecordSize);
+    }
+    for (auto& pAmbient : m_ambients)
+        AppendRecord(sec[kAmbients], *pAmbient, record);
+    for (auto& pSpawn : m_spawnPoints)
+        AppendRecord(sec[kSpawnPoints], *pSpawn, record);
+    for (auto& pEntrance : m_entrances)
+        Append(sec[kEntrances], pEntrance->m_record, sizeof pEntrance->m_record);
+    for (auto& pAnimation : m_animations)
+        AppendRecord(sec[kAnimations], *pAnimation, record);
+    for (auto& pTiled : m_tiledObjects) {
+        pTiled->Marshal(record);
+        WriteLE32(record + 0x2C, AppendPoints(sec[kCells], pTiled->m_openCells));
+        WriteLE32(record + 0x34, AppendPoints(sec[kCells], pTiled->m_closedCells));
+        Append(sec[kTiledObjects], record, CGameTiledObject::kRecordSize);
+    }
+    CGameVariable* pVariables = nullptr;
+    uint16_t nVariables = 0;
+    m_variables.Export(pVariables, nVariables);
+    Append(sec[kVariables], reinterpret_cast<const uint8_t*>(pVariables), size_t(nVariables) * sizeof(CGameVariable));
+    delete[] pVariables;
+    for (int i = 0; i < m_notes.GetCount(); i++)
+        Append(sec[kNotes], m_notes.GetNote(i).m_record, CGameAreaNotes::kRecordSize);
+    sec[kExplored] = m_visibility.GetExplored();
+    for (auto& pProjectile : m_projectiles) {
+        if (!pProjectile->IsTrap())
+            continue;
+        parts.m_effects.emplace_back();
+        std::unique_ptr<uint8_t[]> pEntry(pProjectile->MarshalAreaEntry(parts.m_effects.back()));
+        Append(parts.m_projectiles, pEntry.get(), kProjectileSize);
+    }
+
+    // Placing: header, sections, projectiles, creature records, effect records.
+    std::vector<uint8_t> out(kHeaderSize, 0);
+    uint32_t nPos = kHeaderSize;
+    for (int n = 0; n < kSectionCount; n++) {
+        WriteLE32(out.data() + kOffSections + 8 * n, nPos);
+        WriteLE32(out.data() + kOffSections + 8 * n + 4, uint32_t(sec[n].size() / kRecordSize[n]));
+        nPos += uint32_t(sec[n].size());
+    }
+    WriteLE32(out.data() + kOffProjectiles, nPos);
+    WriteLE32(out.data() + kOffProjectiles + 4, uint32_t(parts.m_projectiles.size() / kProjectileSize));
+    nPos += uint32_t(parts.m_projectiles.size());
+    for (size_t i = 0; i < parts.m_creatures.size(); i++) {
+        WriteLE32(sec[kActors].data() + i * CAreaActorRecord::kSize + 0x88, nPos);
+        nPos += uint32_t(parts.m_creatures[i].size());
+    }
+    for (size_t i = 0; i < parts.m_effects.size(); i++) {
+        WriteLE32(parts.m_projectiles.data() + i * kProjectileSize + 0x08, nPos);
+        nPos += uint32_t(parts.m_effects[i].size());
+    }
+    out.reserve(nPos);
+    for (const auto& section : sec)
+        out.insert(out.end(), section.begin(), section.end());
+    out.insert(out.end(), parts.m_projectiles.begin(), parts.m_projectiles.end());
+    for (const auto& creature : parts.m_creatures)
+        out.insert(out.end(), creature.begin(), creature.end());
+    for (const auto& effects : parts.m_effects)
+        out.insert(out.end(), effects.begin(), effects.end());
+    MarshalHeader(out.data());
+    return out;
+}
+
+void CGameArea::MarshalHeader(uint8_t* p) const
+{
+    memcpy(p, kSignature, 8);
+    m_layout.GetResRef(p + kOffLayout);
+    WriteLE16(p + kOffWidth, m_nWidth);
+    WriteLE16(p + kOffHeight, m_nHeight);
+    WriteLE16(p + kOffType, m_nAreaType);
+    WriteLE32(p + kOffFlags, m_dwHeaderFlags);
+    for (int i = 0; i < 4; i++)
+        WriteLE16(p + kOffWeather + 2 * i, m_nWeather[i]);
+    for (int i = 0; i < 2; i++) {
+        WriteLE16(p + kOffRestChance + 2 * i, m_nRestChance[i]);
+        m_restMovie[i].GetResRef(p + kOffRestMovie + 8 * i);
+        m_ambient[i].GetResRef(p + kOffAmbient + 8 * i);
+        WriteLE16(p + kOffAmbientVolume + 2 * i, m_nAmbientVolume[i]);
+    }
+    WriteLE32(p + kOffTimeStored, m_nTimeStored);
+    for (int i = 0; i < kSongSlots; i++)
+        WriteLE32(p + kOffSongs + 4 * i, m_songs[i]);
+    if (m_pScriptRunner != nullptr)
+        for (int i = 0; i < kScriptLevels; i++)
+            m_pScriptRunner->GetScriptName(i).GetResRef(p + kOffScripts + 8 * i);
+    for (int i = 0; i < kRestCreatures; i++)
+        m_restCreatures[i].GetResRef(p + kOffRestCreatures + 8 * i);
+    WriteLE16(p + kOffRestNumber, m_nRestCreatureNumber);
+    WriteLE32(p + kOffRestLifetime, m_nRestLifetime);
+}
+
+bool CGameArea::SaveToResource()
+{
+    if (!m_bLoaded)
+        return false;
+    m_nTimeStored = CurrentGameTime();
+    std::vector<uint8_t> bytes = Marshal();
+    CRes* pRes = GetResObject(m_resRef, kResTypeArea, true);
+    if (pRes == nullptr)
+        return false;
+    pRes->SetData(bytes.data(), uint32_t(bytes.size()), 0, true);
+    return true;
+}

@@ -1,0 +1,121 @@
+// From exec to the first swapped picture: the program on the generated
+// installation against a bare program that opens the same SDL window, GL
+// context and OpenAL device and swaps once (bench/bare_window.cpp). A
+// preloaded probe ends each process at its first swap. Both run on SDL's
+// offscreen driver (unless a display is given) and OpenAL's null output, in
+// turn, so that a change in the machine's load reaches both alike; their
+// medians are compared. Target: the program at most 1.1 times the bare one.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/install/install_writer.h"
+
+namespace {
+
+std::filesystem::path s_root;  // the installation and its home folder
+double s_fRatio = 0;           // median program time over median bare time
+double s_fCpuRatio = 0;        // the same for the CPU time
+
+// One run: wall-clock seconds from exec to the first swap, and the CPU
+// seconds the process spent (all its threads), which a busy machine disturbs
+// far less.
+struct CRun {
+    double fWall;  // -1 when the program did not end with code 0
+    double fCpu;   //
+};
+
+// Runs the program in the installation with the probe preloaded.
+CRun RunToFirstSwap(const char* pszProgram)
+{
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir((s_root / "install").c_str()) != 0)
+            _exit(126);
+        setenv("LD_PRELOAD", FIRST_SWAP_PROBE, 1);
+        // The program's log would only slow the run and clutter the report.
+        int fdNull = open("/dev/null", O_WRONLY);
+        dup2(fdNull, 1);
+        dup2(fdNull, 2);
+        execl(pszProgram, pszProgram, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int nStatus = 0;
+    struct rusage usage = {};
+    wait4(pid, &nStatus, 0, &usage);
+    if (!WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0)
+        return {-1, -1};
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_FirstSwap(benchmark::State& state)
+{
+    std::vector<double> program, bare, programCpu, bareCpu;
+    for (auto _ : state) {
+        CRun runProgram = RunToFirstSwap(OSTREL_PROGRAM);
+        CRun runBare = RunToFirstSwap(BARE_WINDOW);
+        if (runProgram.fWall < 0 || runBare.fWall < 0) {
+            state.SkipWithError("a program did not reach its first swap");
+            return;
+        }
+        program.push_back(runProgram.fWall);
+        bare.push_back(runBare.fWall);
+        programCpu.push_back(runProgram.fCpu);
+        bareCpu.push_back(runBare.fCpu);
+        state.SetIterationTime(runProgram.fWall + runBare.fWall);
+    }
+    state.counters["program_ms"] = 1000 * Median(program);
+    state.counters["bare_ms"] = 1000 * Median(bare);
+    state.counters["program_cpu_ms"] = 1000 * Median(programCpu);
+    state.counters["bare_cpu_ms"] = 1000 * Median(bareCpu);
+    s_fRatio = Median(program) / Median(bare);
+    s_fCpuRatio = Median(programCpu) / Median(bareCpu);
+}
+BENCHMARK(BM_FirstSwap)->Name("FirstSwap/program+bare")->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    char szTemplate[] = "/tmp/ostrel-first-swap-XXXXXX";
+    s_root = mkdtemp(szTemplate);
+    std::filesystem::create_directories(s_root / "docs");
+    setenv("XDG_DOCUMENTS_DIR", (s_root / "docs").c_str(), 1);
+    if (getenv("DISPLAY") == nullptr && getenv("SDL_VIDEODRIVER") == nullptr)
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    if (!install_writer::WriteInstallation(s_root / "install", OSTREL_GLSL_FOLDER)) {
+        fprintf(stderr, "cannot write the installation\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (s_fRatio > 0)
+        printf("\nprogram / bare median time to the first swap: %.2fx wall clock, %.2fx CPU (target at most "
+               "1.10x)\n", s_fRatio, s_fCpuRatio);
+    benchmark::Shutdown();
+    std::error_code error;
+    std::filesystem::remove_all(s_root, error);
+    return 0;
+}

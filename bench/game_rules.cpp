@@ -1,0 +1,105 @@
+// Building the rule tables must cost little more than loading the same
+// tables one by one: the constructor over the rule-table fixture set beside
+// a loop of C2DArray::Load over the same names (the 206 tables and the kit
+// tables). Target: ratio at most 1.1.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/Options.h"
+#include "app/OstrelMesoth.h"
+#include "app/StartUp.h"
+#include "app/install/install_writer.h"
+#include "game/GameRules.h"
+#include "game/VisGame.h"
+#include "libsql/sql.h"
+#include "resource/ResourceIndex.h"
+
+namespace {
+
+void Quiet(const char*, ...) {}
+
+// The application over the generated installation, started once.
+bool StartApplication()
+{
+    static bool s_bStarted = false;
+    if (s_bStarted)
+        return true;
+    char szTemplate[] = "/tmp/ostrel-bench-XXXXXX";
+    std::filesystem::path root = mkdtemp(szTemplate);
+    std::filesystem::create_directories(root / "docs");
+    setenv("XDG_DOCUMENTS_DIR", (root / "docs").c_str(), 1);
+    if (getenv("DISPLAY") == nullptr && getenv("SDL_VIDEODRIVER") == nullptr)
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!install_writer::WriteInstallation(root / "install", "") || chdir((root / "install").c_str()) != 0)
+        return false;
+    OpenProgramDatabase(g_pszSettingsFile);
+    char szProgram[] = "ostrel";
+    char* args[] = {szProgram, nullptr};
+    auto* pApp = new COstrelMesoth(1, args);  // never destroyed, as in the program
+    pApp->Init();
+    // Loading again re-creates the database copies of two tables; the
+    // complaint is the same for both ways and not shown.
+    sql_setmessagecallback(g_pDatabase, Quiet);
+    s_bStarted = true;
+    return true;
+}
+
+std::vector<CResRef> TableNames(const CGameRules& rules)
+{
+    std::vector<CResRef> names;
+    auto add = [&](const char* psz) {
+        CResRef resRef;
+        resRef = psz;
+        names.push_back(resRef);
+    };
+#define OSTREL_NAME(name, res) add(res);
+    OSTREL_RULE_TABLES(OSTREL_NAME, OSTREL_NAME, OSTREL_NAME)
+#undef OSTREL_NAME
+    for (int i = 0; i < rules.GetKitTableCount(); i++)
+        add(rules.GetKitListTable().GetAt(CPoint(4, i + 1)));
+    return names;
+}
+
+void BM_RuleTablesBesideLoads(benchmark::State& state)
+{
+    if (!StartApplication()) {
+        state.SkipWithError("cannot start the application");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    std::vector<CResRef> names = TableNames(g_pOstrelMesoth->GetObjectGame()->GetRules());
+    double fRules = 0, fLoads = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        auto pRules = std::make_unique<CGameRules>();
+        benchmark::DoNotOptimize(pRules.get());
+        pRules.reset();
+        auto t1 = Clock::now();
+        for (const CResRef& name : names) {
+            C2DArray table;
+            table.Load(name);
+            benchmark::DoNotOptimize(table.GetHeight());
+        }
+        auto t2 = Clock::now();
+        fRules += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        fLoads += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    double n = double(state.iterations());
+    state.counters["rules_us"] = fRules / n;
+    state.counters["loads_us"] = fLoads / n;
+    state.counters["ratio"] = fLoads > 0 ? fRules / fLoads : 0;
+}
+BENCHMARK(BM_RuleTablesBesideLoads)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

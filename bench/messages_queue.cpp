@@ -1,0 +1,55 @@
+// Posting and running 100,000 object messages outside a session, against
+// the plainest queue: a vector of owned messages filled and walked with a
+// virtual call. The handler should stay within 1.5 times the plain queue.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "messages/ObjectMessage.h"
+#include "messages/ObjectMessageHandler.h"
+
+namespace {
+
+constexpr int kMessages = 100000;
+
+int64_t s_nRuns = 0;
+
+class CCountMessage : public CObjectMessage {
+public:
+    CCountMessage() : CObjectMessage(-1, -1) {}
+    uint8_t GetSubtype() const override { return 37; }
+    void Run() override { s_nRuns++; }
+};
+
+void BM_HandlerAddAndUpdate(benchmark::State& state)
+{
+    CObjectMessageHandler handler;
+    for (auto _ : state) {
+        for (int i = 0; i < kMessages; i++)
+            handler.AddMessage(new CCountMessage, false);
+        handler.Update();
+    }
+    benchmark::DoNotOptimize(s_nRuns);
+    state.SetItemsProcessed(state.iterations() * kMessages);
+}
+BENCHMARK(BM_HandlerAddAndUpdate)->Unit(benchmark::kMillisecond);
+
+void BM_VectorFillAndWalk(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<CObjectMessage>> messages;
+    for (auto _ : state) {
+        for (int i = 0; i < kMessages; i++)
+            messages.emplace_back(new CCountMessage);
+        for (auto& pMessage : messages)
+            pMessage->Run();
+        messages.clear();
+    }
+    benchmark::DoNotOptimize(s_nRuns);
+    state.SetItemsProcessed(state.iterations() * kMessages);
+}
+BENCHMARK(BM_VectorFillAndWalk)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

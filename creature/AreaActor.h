@@ -1,0 +1,64 @@
+#pragma once
+
+// A creature's entry in an area file (272 bytes, little-endian). Fields the
+// creature does not write stay zero when it builds an entry.
+//   0x000 32 name: with flag 0x8 the creature's script name
+//   0x020  2 x                    0x022 2 y
+//   0x024  2 destination x        0x026 2 destination y
+//   0x028  4 flags (0x8 the name is the script name; read, not written)
+//   0x02C  2 spawned              0x02E 1 first character of the resource name
+//   0x030  4 animation (neither read nor written by the creature)
+//   0x034  2 facing
+//   0x038  4 expiry: -1 none, else game time / 15 (seconds)
+//   0x03C  2 move restriction     0x03E 2 move-to-object restriction
+//   0x040  4 schedule, rotated right by one hour within 24 bits
+//   0x044  4 times talked to
+//   0x048  8 dialog (read only)
+//   0x050  8 override script      0x058 8 general    0x060 8 class
+//   0x068  8 race                 0x070 8 default    (read only)
+//   0x078  8 specific script (read and written)
+//   0x080  8 creature resource; "*" first when the record is embedded
+//   0x088  4 offset of the embedded record in the area file
+//   0x08C  4 its size
+//   0x090 128 reserved
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/Geometry.h"
+#include "resource/ResRef.h"
+
+struct CAreaActorRecord {
+    static constexpr uint32_t kSize = 0x110;
+    static constexpr uint32_t kFlagScriptName = 0x8;
+    uint8_t m_bytes[kSize] = {};   // the entry
+};
+
+// What an entry gives a creature beyond its record, and the record it was
+// built from, which the area writes back as it came.
+struct CAreaActorState {
+    uint16_t m_bSpawned = 0;                    // made by a spawn point
+    int32_t m_nExpiryTime = -1;                 // game time it vanishes; -1 never
+    uint16_t m_nMoveRestriction = 0;            // how far it may wander
+    uint16_t m_nMoveToObjectRestriction = 0;    // how far it may follow
+    uint32_t m_dwSchedule = 0x7FFFFFFF;         // bit per hour it is active
+    CPoint m_ptDestination{-1, -1};             // where it walks
+    uint16_t m_nDirection = 0;                  // facing 0..15
+    uint32_t m_nTimesTalkedTo = 0;              // conversations had
+    CResRef m_resRef;                           // creature resource name
+    char m_chResRefFirst = '*';                 // the name's real first character
+    CResRef m_specificScript;                   // script of the specific level
+    std::vector<uint8_t> m_record;              // the record it was built from
+};
+
+// Schedules: the area's bit of hour h is the creature's bit of hour h + 1.
+inline uint32_t ScheduleFromArea(uint32_t dw)
+{
+    uint32_t nDay = dw & 0xFFFFFF;
+    return (dw & 0xFF000000) | ((nDay << 1 | nDay >> 23) & 0xFFFFFF);
+}
+inline uint32_t ScheduleToArea(uint32_t dw)
+{
+    uint32_t nDay = dw & 0xFFFFFF;
+    return (dw & 0xFF000000) | ((nDay >> 1 | nDay << 23) & 0xFFFFFF);
+}

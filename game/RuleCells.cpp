@@ -1,0 +1,49 @@
+#include "game/RuleCells.h"
+
+#include "app/OstrelMesoth.h"
+#include "game/VisGame.h"
+
+namespace rule_cells {
+
+CString Decimal(int32_t n)
+{
+    CString str;
+    str.Format("%d", n);
+    return str;
+}
+
+int32_t ScanOrZero(const CString& strCell)
+{
+    int32_t n = 0;
+    CGameRules::Scan(strCell, n);
+    return n;
+}
+
+CResRef AsResRef(const CString& strCell)
+{
+    CResRef resRef;
+    resRef = strCell;
+    return resRef;
+}
+
+CString FetchText(int32_t nStrref)
+{
+    CString strText;
+    if (g_pOstrelMesoth != nullptr)
+        g_pOstrelMesoth->FetchString(strText, uint32_t(nStrref));
+    return strText;
+}
+
+void SetToken(const char* pszName, const CString& strValue)
+{
+    if (g_pOstrelMesoth != nullptr)
+        g_pOstrelMesoth->GetTlkTable().SetToken(pszName, strValue);
+}
+
+bool ExpansionRules()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    return pGame != nullptr && pGame->GetExpansionRules() != 0;
+}
+
+}  // namespace rule_cells

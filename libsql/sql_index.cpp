@@ -1,0 +1,802 @@
+// Column indexes: row numbers in key order, in a B-tree whose inner nodes
+// count the entries below each child, so that a place in key order is found
+// by counts and a key by comparisons, both in a logarithmic walk.
+//
+// Every entry carries a 64-bit order key beside its row number, so that most
+// comparisons read no row and no text:
+//   - integer columns: the value with its sign bit flipped, which orders as
+//     an unsigned number exactly as the values order as signed ones;
+//   - string columns: the first eight bytes of the text, ASCII letters folded
+//     to lower case, packed high byte first and padded with zeros after the
+//     end.  Two keys that differ order their texts as sql_textcmp does; equal
+//     keys whose last byte is zero hold equal texts; otherwise the texts
+//     themselves decide.
+// Keys are those of the rows when the entries went in.  An assignment to a
+// column's cell or a deleted row makes the index stale, and a stale index is
+// rebuilt before its next use, so the keys of an index in use are current.
+//
+// Equal keys are placed exactly where the array walks of sql_search.cpp place
+// them: the order of an index never depends on how it is stored.
+#include "libsql/sql_int.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+constexpr int32_t kLeafEntries = 64;    // entries of a leaf
+constexpr int32_t kInnerChildren = 64;  // children of an inner node
+
+struct CIndexLeaf
+{
+    int32_t m_iCount;                   // entries in use
+    uint64_t m_aKeys[kLeafEntries];     // order keys, ascending
+    int32_t m_aRows[kLeafEntries];      // row numbers, beside their keys
+};
+
+struct CIndexInner
+{
+    int32_t m_iCount;                        // children in use
+    int32_t m_aSizes[kInnerChildren];        // entries below each child
+    uint64_t m_aKeys[kInnerChildren];        // order key of each child's first entry
+    int32_t m_aFirstRows[kInnerChildren];    // row number of each child's first entry
+    void* m_aChildren[kInnerChildren];       // inner nodes, or leaves one level above them
+};
+
+uint64_t sql_intorderkey(int32_t value)
+{
+    return (uint64_t)((uint32_t)value ^ 0x80000000u);
+}
+
+uint64_t sql_textorderkey(const char* text)
+{
+    uint64_t key = 0;
+    int32_t i = 0;
+    if (text != nullptr)
+        for (; i < 8 && text[i] != '\0'; ++i)
+        {
+            int c = (unsigned char)text[i];
+            c = c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+            key = key << 8 | (uint64_t)c;
+        }
+    return i == 0 ? 0 : i < 8 ? key << (8 * (8 - i)) : key;
+}
+
+// How the keys of one index compare: the probe (its order key and text)
+// against an entry (its order key and row).
+struct CKeyOrder
+{
+    const sql_cell* m_pRows;   // the table's cells
+    size_t m_iColumns;         // cells per row
+    size_t m_iPosition;        // the key's cell within a row
+    bool m_bText;              // string keys
+
+    const char* Text(int32_t row) const
+    {
+        return sql_celltext(m_pRows[(size_t)row * m_iColumns + m_iPosition]);
+    }
+
+    uint64_t Key(int32_t row) const
+    {
+        sql_cell cell = m_pRows[(size_t)row * m_iColumns + m_iPosition];
+        return m_bText ? sql_textorderkey(sql_celltext(cell)) : sql_intorderkey(sql_cellint(cell));
+    }
+
+    int Compare(uint64_t key, const char* text, uint64_t entry, int32_t row) const
+    {
+        if (key != entry)
+            return key < entry ? -1 : 1;
+        if (!m_bText || (key & 0xFF) == 0)
+            return 0;
+        return sql_textcmp(text, Text(row));
+    }
+};
+
+} // namespace
+
+struct sql_index : sql_indexfinger
+{
+    int32_t type;              // key type of the entries: SQL_TYPE_INT or SQL_TYPE_STRING
+    int32_t size;              // entries
+    int32_t height;            // inner levels above the leaves; 0 when the root is a leaf
+    void* root;                // the root node, never null
+    CIndexLeaf* finger;        // the leaf of the last place read, or null after a change
+    int32_t fingerstart;       // the place of the finger's first entry
+};
+
+namespace
+{
+
+sql_index* sql_tree(sql_indexref index)
+{
+    return static_cast<sql_index*>(index.tree);
+}
+
+void sql_setfinger(sql_index* index, CIndexLeaf* leaf, int32_t start)
+{
+    index->finger = leaf;
+    index->fingerstart = start;
+    index->rows = leaf->m_aRows;
+    index->first = start;
+    index->end = start + leaf->m_iCount;
+}
+
+void sql_dropfinger(sql_index* index)
+{
+    index->finger = nullptr;
+    index->rows = nullptr;
+    index->first = 0;
+    index->end = 0;
+}
+
+// ---- Nodes ----
+
+void sql_freenode(void* node, int32_t height)
+{
+    if (height == 0)
+    {
+        delete (CIndexLeaf*)node;
+        return;
+    }
+    auto* inner = (CIndexInner*)node;
+    for (int32_t i = 0; i < inner->m_iCount; ++i)
+        sql_freenode(inner->m_aChildren[i], height - 1);
+    delete inner;
+}
+
+int32_t sql_nodesize(const void* node, int32_t height)
+{
+    if (height == 0)
+        return ((const CIndexLeaf*)node)->m_iCount;
+    auto* inner = (const CIndexInner*)node;
+    int32_t size = 0;
+    for (int32_t i = 0; i < inner->m_iCount; ++i)
+        size += inner->m_aSizes[i];
+    return size;
+}
+
+void sql_firstentry(const void* node, int32_t height, uint64_t* key, int32_t* row)
+{
+    if (height == 0)
+    {
+        auto* leaf = (const CIndexLeaf*)node;
+        *key = leaf->m_aKeys[0];
+        *row = leaf->m_aRows[0];
+        return;
+    }
+    auto* inner = (const CIndexInner*)node;
+    *key = inner->m_aKeys[0];
+    *row = inner->m_aFirstRows[0];
+}
+
+// Puts child (a node of the level below) at slot i of a node with room.
+void sql_putchild(CIndexInner* inner, int32_t i, void* child, int32_t height)
+{
+    int32_t move = inner->m_iCount - i;
+    memmove(inner->m_aSizes + i + 1, inner->m_aSizes + i, (size_t)move * sizeof(int32_t));
+    memmove(inner->m_aKeys + i + 1, inner->m_aKeys + i, (size_t)move * sizeof(uint64_t));
+    memmove(inner->m_aFirstRows + i + 1, inner->m_aFirstRows + i, (size_t)move * sizeof(int32_t));
+    memmove(inner->m_aChildren + i + 1, inner->m_aChildren + i, (size_t)move * sizeof(void*));
+    inner->m_aChildren[i] = child;
+    inner->m_aSizes[i] = sql_nodesize(child, height - 1);
+    sql_firstentry(child, height - 1, &inner->m_aKeys[i], &inner->m_aFirstRows[i]);
+    ++inner->m_iCount;
+}
+
+// Moves the upper half of a full node into a new one and returns it.
+CIndexLeaf* sql_splitleaf(CIndexLeaf* leaf)
+{
+    auto* right = new CIndexLeaf;
+    int32_t keep = leaf->m_iCount / 2;
+    right->m_iCount = leaf->m_iCount - keep;
+    memcpy(right->m_aKeys, leaf->m_aKeys + keep, (size_t)right->m_iCount * sizeof(uint64_t));
+    memcpy(right->m_aRows, leaf->m_aRows + keep, (size_t)right->m_iCount * sizeof(int32_t));
+    leaf->m_iCount = keep;
+    return right;
+}
+
+CIndexInner* sql_splitinner(CIndexInner* inner)
+{
+    auto* right = new CIndexInner;
+    int32_t keep = inner->m_iCount / 2;
+    int32_t moved = inner->m_iCount - keep;
+    right->m_iCount = moved;
+    memcpy(right->m_aSizes, inner->m_aSizes + keep, (size_t)moved * sizeof(int32_t));
+    memcpy(right->m_aKeys, inner->m_aKeys + keep, (size_t)moved * sizeof(uint64_t));
+    memcpy(right->m_aFirstRows, inner->m_aFirstRows + keep, (size_t)moved * sizeof(int32_t));
+    memcpy(right->m_aChildren, inner->m_aChildren + keep, (size_t)moved * sizeof(void*));
+    inner->m_iCount = keep;
+    return right;
+}
+
+// Inserts (key, row) at place at of the subtree; returns the new right
+// sibling when the node had to split, else null.
+void* sql_insertnode(void* node, int32_t height, int32_t at, uint64_t key, int32_t row)
+{
+    if (height == 0)
+    {
+        auto* leaf = (CIndexLeaf*)node;
+        CIndexLeaf* right = nullptr;
+        if (leaf->m_iCount == kLeafEntries)
+        {
+            right = sql_splitleaf(leaf);
+            if (at > leaf->m_iCount)
+            {
+                at -= leaf->m_iCount;
+                leaf = right;
+            }
+        }
+        int32_t move = leaf->m_iCount - at;
+        memmove(leaf->m_aKeys + at + 1, leaf->m_aKeys + at, (size_t)move * sizeof(uint64_t));
+        memmove(leaf->m_aRows + at + 1, leaf->m_aRows + at, (size_t)move * sizeof(int32_t));
+        leaf->m_aKeys[at] = key;
+        leaf->m_aRows[at] = row;
+        ++leaf->m_iCount;
+        return right;
+    }
+    auto* inner = (CIndexInner*)node;
+    int32_t i = 0;
+    int32_t base = 0;
+    while (i < inner->m_iCount - 1 && at > base + inner->m_aSizes[i])
+        base += inner->m_aSizes[i++];
+    void* child = inner->m_aChildren[i];
+    // A full node is split before its child is, so that the child's new
+    // sibling always finds a slot.
+    CIndexInner* right = nullptr;
+    if (inner->m_iCount == kInnerChildren)
+    {
+        right = sql_splitinner(inner);
+        if (i >= inner->m_iCount)
+        {
+            i -= inner->m_iCount;
+            inner = right;
+        }
+    }
+    void* sibling = sql_insertnode(child, height - 1, at - base, key, row);
+    ++inner->m_aSizes[i];
+    sql_firstentry(child, height - 1, &inner->m_aKeys[i], &inner->m_aFirstRows[i]);
+    if (sibling != nullptr)
+    {
+        inner->m_aSizes[i] = sql_nodesize(child, height - 1);
+        sql_putchild(inner, i + 1, sibling, height);
+    }
+    return right;
+}
+
+// Entries whose key is below the probe (upper: not above it).  The leaf the
+// walk ends in becomes the finger: the entries there are read next.
+int32_t sql_rank(sql_index* index, const CKeyOrder& order, uint64_t key, const char* text,
+                 bool upper)
+{
+    auto before = [&](uint64_t entry, int32_t row) {
+        int c = order.Compare(key, text, entry, row);
+        return upper ? c >= 0 : c > 0;
+    };
+    void* node = index->root;
+    int32_t rank = 0;
+    for (int32_t height = index->height; height > 0; --height)
+    {
+        auto* inner = (CIndexInner*)node;
+        // The last child whose first entry is before the probe holds the
+        // boundary; every child before it lies wholly before the probe.
+        int32_t low = 1;
+        int32_t high = inner->m_iCount - 1;
+        while (low <= high)
+        {
+            int32_t middle = (low + high) >> 1;
+            if (before(inner->m_aKeys[middle], inner->m_aFirstRows[middle]))
+                low = middle + 1;
+            else
+                high = middle - 1;
+        }
+        int32_t child = low - 1;
+        for (int32_t i = 0; i < child; ++i)
+            rank += inner->m_aSizes[i];
+        node = inner->m_aChildren[child];
+    }
+    auto* leaf = (CIndexLeaf*)node;
+    int32_t low = 0;
+    int32_t high = leaf->m_iCount - 1;
+    while (low <= high)
+    {
+        int32_t middle = (low + high) >> 1;
+        if (before(leaf->m_aKeys[middle], leaf->m_aRows[middle]))
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    sql_setfinger(index, leaf, rank);
+    return rank + low;
+}
+
+// The leaf that holds place at (0 <= at < size), remembered as the finger.
+const CIndexLeaf* sql_leafat(sql_index* index, int32_t at)
+{
+    if (index->finger != nullptr && at >= index->fingerstart &&
+        at < index->fingerstart + index->finger->m_iCount)
+        return index->finger;
+    void* node = index->root;
+    int32_t base = 0;
+    for (int32_t height = index->height; height > 0; --height)
+    {
+        auto* inner = (CIndexInner*)node;
+        int32_t i = 0;
+        while (i < inner->m_iCount - 1 && at >= base + inner->m_aSizes[i])
+            base += inner->m_aSizes[i++];
+        node = inner->m_aChildren[i];
+    }
+    sql_setfinger(index, (CIndexLeaf*)node, base);
+    return index->finger;
+}
+
+// Builds the tree over entries already in order, leaves filled.
+void sql_loadtree(sql_index* index, const int32_t* order, const uint64_t* keys, int32_t n)
+{
+    std::vector<void*> level;
+    for (int32_t at = 0; at < n || level.empty(); at += kLeafEntries)
+    {
+        auto* leaf = new CIndexLeaf;
+        leaf->m_iCount = std::min(kLeafEntries, n - at);
+        for (int32_t i = 0; i < leaf->m_iCount; ++i)
+        {
+            leaf->m_aRows[i] = order[at + i];
+            leaf->m_aKeys[i] = keys[at + i];
+        }
+        level.push_back(leaf);
+    }
+    int32_t height = 0;
+    while (level.size() > 1)
+    {
+        ++height;
+        std::vector<void*> above;
+        for (size_t at = 0; at < level.size(); at += kInnerChildren)
+        {
+            auto* inner = new CIndexInner;
+            inner->m_iCount = 0;
+            size_t end = std::min(level.size(), at + kInnerChildren);
+            for (size_t i = at; i < end; ++i)
+                sql_putchild(inner, inner->m_iCount, level[i], height);
+            above.push_back(inner);
+        }
+        level.swap(above);
+    }
+    index->root = level[0];
+    index->height = height;
+    index->size = n;
+    sql_dropfinger(index);
+}
+
+CKeyOrder sql_keyorder(const sql_index* index, const sql_cell* rows, int32_t columns,
+                       int32_t position)
+{
+    return CKeyOrder{rows, (size_t)columns, (size_t)position, index->type == SQL_TYPE_STRING};
+}
+
+// The places [first, end) of the entries equal to the probe, among the
+// first n.  Runs of equal keys are mostly short: they are counted from the
+// first, and only a long one is bounded by a second walk.
+void sql_equalrange(sql_index* index, const CKeyOrder& order, uint64_t key, const char* text,
+                    int32_t n, int32_t* first, int32_t* end)
+{
+    constexpr int32_t kShortRun = 16;
+    *first = std::min(sql_rank(index, order, key, text, false), n);
+    *end = *first;
+    while (*end < n && *end - *first < kShortRun)
+    {
+        const CIndexLeaf* leaf = sql_leafat(index, *end);
+        int32_t i = *end - index->fingerstart;
+        if (order.Compare(key, text, leaf->m_aKeys[i], leaf->m_aRows[i]) != 0)
+            return;
+        ++*end;
+    }
+    if (*end < n)
+        *end = std::min(sql_rank(index, order, key, text, true), n);
+}
+
+int32_t sql_valid(const sql_indexref& index, int32_t n)
+{
+    return std::min(n, sql_tree(index)->size);
+}
+
+int32_t sql_findkey(sql_indexref index, int32_t n, const CKeyOrder& order, uint64_t key,
+                    const char* text)
+{
+    n = sql_valid(index, n);
+    int32_t first;
+    int32_t end;
+    sql_equalrange(sql_tree(index), order, key, text, n, &first, &end);
+    return end > first ? sql_walkplace(n, first, end - first) : -1;
+}
+
+int32_t sql_lowerkey(sql_indexref index, int32_t n, const CKeyOrder& order, uint64_t key,
+                     const char* text)
+{
+    n = sql_valid(index, n);
+    return n <= 0 ? -1 : std::min(sql_rank(sql_tree(index), order, key, text, false), n);
+}
+
+int32_t sql_upperkey(sql_indexref index, int32_t n, const CKeyOrder& order, uint64_t key,
+                     const char* text)
+{
+    n = sql_valid(index, n);
+    return n <= 0 ? -1 : std::min(sql_rank(sql_tree(index), order, key, text, true), n) - 1;
+}
+
+} // namespace
+
+int32_t sql_indexrow(sql_indexref index, int32_t at)
+{
+    sql_index* tree = sql_tree(index);
+    if (tree == nullptr || at < 0 || at >= tree->size)
+        return at;
+    const CIndexLeaf* leaf = sql_leafat(tree, at);
+    return leaf->m_aRows[at - tree->fingerstart];
+}
+
+int32_t sql_indexfindint(sql_indexref index, int32_t n, const sql_cell* rows, int32_t columns,
+                         int32_t position, int32_t value)
+{
+    return sql_findkey(index, n, sql_keyorder(sql_tree(index), rows, columns, position),
+                       sql_intorderkey(value), nullptr);
+}
+
+int32_t sql_indexfindstring(sql_indexref index, int32_t n, const sql_cell* rows, int32_t columns,
+                            int32_t position, const char* text)
+{
+    return sql_findkey(index, n, sql_keyorder(sql_tree(index), rows, columns, position),
+                       sql_textorderkey(text), text);
+}
+
+int32_t sql_indexlowerint(sql_indexref index, int32_t n, const sql_cell* rows, int32_t columns,
+                          int32_t position, int32_t value)
+{
+    return sql_lowerkey(index, n, sql_keyorder(sql_tree(index), rows, columns, position),
+                        sql_intorderkey(value), nullptr);
+}
+
+int32_t sql_indexlowerstring(sql_indexref index, int32_t n, const sql_cell* rows,
+                             int32_t columns, int32_t position, const char* text)
+{
+    return sql_lowerkey(index, n, sql_keyorder(sql_tree(index), rows, columns, position),
+                        sql_textorderkey(text), text);
+}
+
+int32_t sql_indexupperint(sql_indexref index, int32_t n, const sql_cell* rows, int32_t columns,
+                          int32_t position, int32_t value)
+{
+    return sql_upperkey(index, n, sql_keyorder(sql_tree(index), rows, columns, position),
+                        sql_intorderkey(value), nullptr);
+}
+
+int32_t sql_indexupperstring(sql_indexref index, int32_t n, const sql_cell* rows,
+                             int32_t columns, int32_t position, const char* text)
+{
+    return sql_upperkey(index, n, sql_keyorder(sql_tree(index), rows, columns, position),
+                        sql_textorderkey(text), text);
+}
+
+// The walk of the array form, reading places through the tree: the keys of
+// a unique column need not be distinct, so no shortcut gives the same place.
+int32_t sql_nextuniquekey(sql_indexref index, int32_t n, const sql_cell* rows, int32_t columns,
+                          int32_t position)
+{
+    n = sql_valid(index, n);
+    int32_t low = 0;
+    int32_t high = n - 1;
+    while (low <= high)
+    {
+        int32_t middle = (low + high) >> 1;
+        int32_t row = index[middle];
+        if (sql_cellint(rows[(size_t)row * (size_t)columns + (size_t)position]) > middle)
+            high = middle - 1;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+namespace
+{
+
+// Replaces the column's index by one over entries already in order.
+void sql_loadindex(sql_column* column, const int32_t* order, const uint64_t* keys, int32_t n)
+{
+    auto* index = new sql_index{};
+    index->type = column->type == SQL_TYPE_STRING ? SQL_TYPE_STRING : SQL_TYPE_INT;
+    try
+    {
+        sql_loadtree(index, order, keys, n);
+    }
+    catch (...)
+    {
+        delete index;
+        throw;
+    }
+    sql_freeindex(column);
+    column->index.tree = index;
+}
+
+} // namespace
+
+void sql_indexassign(sql_column* column, const int32_t* order, int32_t n, const sql_cell* rows,
+                     int32_t columns)
+{
+    CKeyOrder keyorder{rows, (size_t)columns, (size_t)column->position,
+                       column->type == SQL_TYPE_STRING};
+    std::vector<uint64_t> keys((size_t)n);
+    for (int32_t i = 0; i < n; ++i)
+        keys[(size_t)i] = keyorder.Key(order[i]);
+    sql_loadindex(column, order, keys.data(), n);
+}
+
+void sql_indexadd(sql_column* column, int32_t n, const sql_cell* rows, int32_t columns,
+                  int32_t row)
+{
+    sql_index* index = sql_tree(column->index);
+    if (index == nullptr)
+        return;
+    if (n < index->size)
+    {
+        // Entries of rows beyond the first n no longer count: the rows were
+        // emptied without a WHERE clause, or the index was built while the
+        // new row was already counted.  The others keep their order.
+        std::vector<int32_t> kept;
+        kept.reserve((size_t)n);
+        for (int32_t at = 0; at < index->size; ++at)
+            if (column->index[at] < n)
+                kept.push_back(column->index[at]);
+        sql_indexassign(column, kept.data(), (int32_t)kept.size(), rows, columns);
+        index = sql_tree(column->index);
+    }
+    CKeyOrder order = sql_keyorder(index, rows, columns, column->position);
+    uint64_t key = order.Key(row);
+    int32_t at;
+    if (order.m_bText)
+    {
+        const char* text = order.Text(row);
+        int32_t first;
+        int32_t end;
+        sql_equalrange(index, order, key, text, index->size, &first, &end);
+        at = sql_walkplace(index->size, first, end - first);
+    }
+    else
+        at = sql_rank(index, order, key, nullptr, true);
+    sql_dropfinger(index);
+    void* sibling = sql_insertnode(index->root, index->height, at, key, row);
+    if (sibling != nullptr)
+    {
+        auto* root = new CIndexInner;
+        root->m_iCount = 0;
+        sql_putchild(root, 0, index->root, index->height + 1);
+        sql_putchild(root, 1, sibling, index->height + 1);
+        index->root = root;
+        ++index->height;
+    }
+    ++index->size;
+}
+
+void sql_freeindex(sql_column* column)
+{
+    sql_index* index = sql_tree(column->index);
+    if (index == nullptr)
+        return;
+    sql_freenode(index->root, index->height);
+    delete index;
+    column->index.tree = nullptr;
+}
+
+// ---- Building ----
+//
+// A rebuild must give exactly the order that inserting the rows 0, 1, 2 ...
+// one by one would give, but without the quadratic moves.
+//  - Integer keys: each row goes after every equal key, so the order is a
+//    stable sort of the row numbers by key.
+//  - String keys: a row goes wherever the walk first meets an equal text.
+//    That place depends only on how many earlier rows were less (first), how
+//    many were equal (equal) and how many there were in all, so it can be
+//    computed per row from counts; each group of equal texts then replays its
+//    own insertions inside the group's range of the index.
+// Rows are sorted by their order keys, copied beside the row numbers, so that
+// the sort reads texts only where eight bytes do not decide.
+
+namespace
+{
+
+// Fenwick tree over counts, with "k-th one" search.
+class CCountTree
+{
+public:
+    explicit CCountTree(size_t n) : m_aCounts(n + 1, 0) {}
+
+    void Add(size_t at, int32_t delta)
+    {
+        for (size_t i = at + 1; i < m_aCounts.size(); i += i & (~i + 1))
+            m_aCounts[i] += delta;
+    }
+
+    // Sum of the counts before position at.
+    int32_t Prefix(size_t at) const
+    {
+        int32_t sum = 0;
+        for (size_t i = at; i > 0; i -= i & (~i + 1))
+            sum += m_aCounts[i];
+        return sum;
+    }
+
+    // The position holding the k-th one (k from 1).
+    size_t Find(int32_t k) const
+    {
+        size_t at = 0;
+        size_t step = 1;
+        while (step * 2 < m_aCounts.size())
+            step *= 2;
+        for (; step > 0; step /= 2)
+            if (at + step < m_aCounts.size() && m_aCounts[at + step] < k)
+            {
+                at += step;
+                k -= m_aCounts[at];
+            }
+        return at;
+    }
+
+private:
+    std::vector<int32_t> m_aCounts;   // Fenwick sums, 1-based
+};
+
+struct CKeyedRow
+{
+    uint64_t m_key;     // the row's order key
+    int32_t m_iRow;     // the row number
+};
+
+std::vector<CKeyedRow> sql_keyedrows(const CKeyOrder& order, int32_t n)
+{
+    std::vector<CKeyedRow> keyed((size_t)n);
+    constexpr int32_t kAhead = 16;   // texts lie anywhere: ask for them early
+    for (int32_t i = 0; i < n; ++i)
+    {
+        if (order.m_bText && i + kAhead < n)
+            __builtin_prefetch(order.Text(i + kAhead));
+        keyed[(size_t)i] = {order.Key(i), i};
+    }
+    return keyed;
+}
+
+void sql_splitkeyed(const std::vector<CKeyedRow>& keyed, int32_t* index, uint64_t* keys)
+{
+    for (size_t i = 0; i < keyed.size(); ++i)
+    {
+        index[i] = keyed[i].m_iRow;
+        keys[i] = keyed[i].m_key;
+    }
+}
+
+// Stable: two counting passes over 16 bits each of the integer order keys.
+void sql_sortintkeys(std::vector<CKeyedRow>& keyed)
+{
+    constexpr size_t kSmall = 2048;
+    if (keyed.size() <= kSmall)
+    {
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const CKeyedRow& a, const CKeyedRow& b) { return a.m_key < b.m_key; });
+        return;
+    }
+    std::vector<CKeyedRow> sorted(keyed.size());
+    std::vector<uint32_t> starts(65537);
+    for (int shift = 0; shift < 32; shift += 16)
+    {
+        std::fill(starts.begin(), starts.end(), 0u);
+        for (const CKeyedRow& e : keyed)
+            ++starts[((e.m_key >> shift) & 0xFFFF) + 1];
+        for (size_t i = 1; i < starts.size(); ++i)
+            starts[i] += starts[i - 1];
+        for (const CKeyedRow& e : keyed)
+            sorted[starts[(e.m_key >> shift) & 0xFFFF]++] = e;
+        keyed.swap(sorted);
+    }
+}
+
+void sql_buildintindex(const CKeyOrder& order, int32_t n, int32_t* index, uint64_t* keys)
+{
+    std::vector<CKeyedRow> keyed = sql_keyedrows(order, n);
+    sql_sortintkeys(keyed);
+    sql_splitkeyed(keyed, index, keys);
+}
+
+// Reorders one group of equal texts inside its range of the index.  The range
+// holds the group's rows in row order, that is in the order they were
+// inserted; the row that went in i-th took place[row] among the i before it.
+void sql_placegroup(int32_t* range, int32_t count, const std::vector<int32_t>& place)
+{
+    constexpr int32_t kSmallGroup = 32;
+    if (count <= kSmallGroup)
+    {
+        // Moving rows up only overwrites slots whose rows were already read.
+        for (int32_t i = 1; i < count; ++i)
+        {
+            int32_t row = range[i];
+            int32_t at = place[(size_t)row];
+            memmove(range + at + 1, range + at, (size_t)(i - at) * sizeof *range);
+            range[at] = row;
+        }
+        return;
+    }
+    // Later insertions push earlier ones back: walking the rows backwards,
+    // each takes the (place + 1)-th slot not yet taken.
+    std::vector<int32_t> members(range, range + count);
+    CCountTree freeslots((size_t)count);
+    for (int32_t i = 0; i < count; ++i)
+        freeslots.Add((size_t)i, 1);
+    for (int32_t i = count - 1; i >= 0; --i)
+    {
+        size_t slot = freeslots.Find(place[(size_t)members[(size_t)i]] + 1);
+        range[slot] = members[(size_t)i];
+        freeslots.Add(slot, -1);
+    }
+}
+
+void sql_buildstringindex(const CKeyOrder& order, int32_t n, int32_t* index, uint64_t* keys)
+{
+    auto compare = [&](const CKeyedRow& a, const CKeyedRow& b) {
+        if (a.m_key != b.m_key)
+            return a.m_key < b.m_key ? -1 : 1;
+        return order.Compare(a.m_key, order.Text(a.m_iRow), b.m_key, b.m_iRow);
+    };
+    std::vector<int32_t> group((size_t)n);   // per row, its group of equal texts
+    std::vector<int32_t> start;              // per group, its first place in the index
+    {
+        // A stable sort leaves each group's rows in row order.
+        std::vector<CKeyedRow> sorted = sql_keyedrows(order, n);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](const CKeyedRow& a, const CKeyedRow& b) { return compare(a, b) < 0; });
+        for (int32_t i = 0; i < n; ++i)
+        {
+            if (i == 0 || compare(sorted[(size_t)i - 1], sorted[(size_t)i]) != 0)
+                start.push_back(i);
+            group[(size_t)sorted[(size_t)i].m_iRow] = (int32_t)start.size() - 1;
+        }
+        sql_splitkeyed(sorted, index, keys);
+    }
+    // Distinct texts leave nothing to replay.
+    if ((int32_t)start.size() == n)
+        return;
+    start.push_back(n);
+    // Replay the insertions by counts: place of each row within its group.
+    // Equal texts have equal order keys, so reordering a group's rows leaves
+    // the keys beside them right.
+    const size_t groups = start.size() - 1;
+    std::vector<int32_t> place((size_t)n);
+    std::vector<int32_t> seen(groups, 0);
+    CCountTree inserted(groups);
+    for (int32_t row = 0; row < n; ++row)
+    {
+        int32_t g = group[(size_t)row];
+        int32_t first = inserted.Prefix((size_t)g);
+        place[(size_t)row] = sql_walkplace(row, first, seen[(size_t)g]) - first;
+        ++seen[(size_t)g];
+        inserted.Add((size_t)g, 1);
+    }
+    for (size_t g = 0; g < groups; ++g)
+        if (start[g + 1] - start[g] > 1)
+            sql_placegroup(index + start[g], start[g + 1] - start[g], place);
+}
+
+} // namespace
+
+void sql_rebuildindex(sql_database*, sql_table* table, sql_column* column)
+{
+    const int32_t n = table->rowcount > 0 ? table->rowcount : 0;
+    CKeyOrder order{table->rows, (size_t)table->columncount, (size_t)column->position,
+                    column->type == SQL_TYPE_STRING};
+    std::vector<int32_t> index((size_t)n);
+    std::vector<uint64_t> keys((size_t)n);
+    if (order.m_bText)
+        sql_buildstringindex(order, n, index.data(), keys.data());
+    else
+        sql_buildintindex(order, n, index.data(), keys.data());
+    sql_loadindex(column, index.data(), keys.data(), n);
+    column->stale = 0;
+}

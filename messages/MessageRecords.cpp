@@ -1,0 +1,125 @@
+#include "messages/MessageRecords.h"
+
+void TransferPoint(CMessageWire& wire, CPoint& pt)
+{
+    wire.Int(pt.x);
+    wire.Int(pt.y);
+}
+
+void TransferSpecifier(CMessageWire& wire, CObjectSpecifier& specifier)
+{
+    CString strName;
+    specifier.GetName(strName);
+    wire.String(strName);
+    uint8_t bytes[7] = {specifier.GetEnemyAlly(), specifier.GetGeneral(), specifier.GetRace(), specifier.GetClass(),
+                        specifier.GetSpecific(), specifier.GetGender(), specifier.GetAlignment()};
+    uint8_t special[5];
+    for (int i = 0; i < 5; i++)
+        special[i] = specifier.GetSpecialCase(i);
+    int32_t nInstance = specifier.GetInstance();
+    wire.Bytes(bytes, 4);
+    wire.Object(nInstance);
+    wire.Bytes(special, 5);
+    wire.Bytes(bytes + 4, 3);
+    if (!wire.IsReading())
+        return;
+    specifier.SetName(strName);
+    specifier.SetEnemyAlly(bytes[0]);
+    specifier.SetGeneral(bytes[1]);
+    specifier.SetRace(bytes[2]);
+    specifier.SetClass(bytes[3]);
+    specifier.SetSpecific(bytes[4]);
+    specifier.SetGender(bytes[5]);
+    specifier.SetAlignment(bytes[6]);
+    specifier.SetInstance(nInstance);
+    for (int i = 0; i < 5; i++)
+        specifier.SetSpecialCase(i, special[i]);
+}
+
+// The records keep their fields behind accessors: each field goes through a
+// local of the wire's width and is stored back when reading.
+void TransferTrigger(CMessageWire& wire, CScriptTrigger& trigger)
+{
+    uint16_t nId = trigger.GetId();
+    int32_t nInt1 = trigger.GetInt1();
+    CObjectSpecifier object = trigger.GetObject();
+    int32_t nFlags = trigger.GetFlags();
+    int32_t nInt2 = trigger.GetInt2();
+    int32_t nInt3 = trigger.GetInt3();
+    CString strString1 = trigger.GetString1();
+    CString strString2 = trigger.GetString2();
+    wire.Int(nId);
+    wire.Int(nInt1);
+    TransferSpecifier(wire, object);
+    wire.Int(nFlags);
+    wire.Int(nInt2);
+    wire.Int(nInt3);
+    wire.String(strString1);
+    wire.String(strString2);
+    if (!wire.IsReading())
+        return;
+    trigger = CScriptTrigger(nId, object, nInt1);
+    trigger.SetFlags(nFlags);
+    trigger.SetInt2(nInt2);
+    trigger.SetInt3(nInt3);
+    trigger.SetString1(strString1);
+    trigger.SetString2(strString2);
+}
+
+void TransferAction(CMessageWire& wire, CScriptAction& action)
+{
+    uint16_t nId = uint16_t(action.GetActionId());
+    CObjectSpecifier actor = action.GetActor();
+    CObjectSpecifier target = action.GetTarget();
+    CObjectSpecifier target2 = action.GetTarget2();
+    int32_t nInt1 = action.GetInt1();
+    int32_t nInt2 = action.GetInt2();
+    int32_t nInt3 = action.GetInt3Full();
+    CString strString1 = action.GetString1();
+    CString strString2 = action.GetString2();
+    CPoint ptDest = action.GetDest();
+    int32_t nFlags = action.GetFlags();
+    wire.Int(nId);
+    TransferSpecifier(wire, actor);
+    TransferSpecifier(wire, target);
+    TransferSpecifier(wire, target2);
+    wire.Int(nInt1);
+    wire.Int(nInt2);
+    wire.Int(nInt3);
+    wire.String(strString1);
+    wire.String(strString2);
+    TransferPoint(wire, ptDest);
+    wire.Int(nFlags);
+    if (!wire.IsReading())
+        return;
+    action.SetActionId(nId);
+    action.SetActor(actor);
+    action.SetTarget(target);
+    action.SetTarget2(target2);
+    action.SetInt1(nInt1);
+    action.SetInt2(nInt2);
+    action.SetInt3(nInt3);
+    action.SetString1(strString1);
+    action.SetString2(strString2);
+    action.SetDest(ptDest.x, ptDest.y);
+    action.SetFlags(nFlags);
+}
+
+void TransferItem(CMessageWire& wire, CMessageItemRecord& item)
+{
+    wire.Bytes(item.m_resRef, 8);
+    wire.Int(item.m_nExpiry);
+    for (uint16_t& nCount : item.m_usageCounts)
+        wire.Int(nCount);
+    wire.Int(item.m_nFlags);
+}
+
+void TransferPoints(CMessageWire& wire, std::vector<CPoint>& points)
+{
+    uint16_t nCount = uint16_t(points.size() > 0xFFFF ? 0xFFFF : points.size());
+    wire.Count(nCount, 8);
+    if (wire.IsReading())
+        points.assign(nCount, CPoint());
+    for (uint16_t i = 0; i < nCount; i++)
+        TransferPoint(wire, points[i]);
+}

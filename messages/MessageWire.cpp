@@ -1,0 +1,126 @@
+#include "messages/MessageWire.h"
+
+#include <cstring>
+
+#include "app/OstrelMesoth.h"
+#include "game/ObjectTable.h"
+#include "game/RemoteIdMap.h"
+#include "game/VisGame.h"
+#include "multiplayer/Network.h"
+#include "resource/ResRef.h"
+#include "script/GameObject.h"
+
+bool CMessageWire::Take(uint32_t nBytes)
+{
+    if (!m_bOk || uint64_t(m_nPos) + nBytes > m_nSize) {
+        m_bOk = false;
+        return false;
+    }
+    return true;
+}
+
+void CMessageWire::Raw(uint32_t* pValue, uint32_t nBytes)
+{
+    if (!m_bReading) {
+        for (uint32_t i = 0; i < nBytes; i++)
+            m_out.push_back(uint8_t(*pValue >> (8 * i)));
+        return;
+    }
+    uint32_t v = 0;
+    if (Take(nBytes)) {
+        for (uint32_t i = 0; i < nBytes; i++)
+            v |= uint32_t(m_pData[m_nPos + i]) << (8 * i);
+        m_nPos += nBytes;
+    }
+    *pValue = v;
+}
+
+void CMessageWire::Bytes(void* pBytes, uint32_t nSize)
+{
+    if (!m_bReading) {
+        auto* p = static_cast<const uint8_t*>(pBytes);
+        m_out.insert(m_out.end(), p, p + nSize);
+        return;
+    }
+    if (!Take(nSize)) {
+        std::memset(pBytes, 0, nSize);
+        return;
+    }
+    std::memcpy(pBytes, m_pData + m_nPos, nSize);
+    m_nPos += nSize;
+}
+
+void CMessageWire::String(CString& str)
+{
+    uint16_t nLength = uint16_t(str.GetLength() > 0xFFFF ? 0xFFFF : str.GetLength());
+    Int(nLength);
+    if (!m_bReading) {
+        Bytes(const_cast<char*>(static_cast<const char*>(str)), nLength);
+        return;
+    }
+    if (!Take(nLength)) {
+        str.Empty();
+        return;
+    }
+    // A zero inside the bytes ends the text, as it would for any reader.
+    const char* p = reinterpret_cast<const char*>(m_pData + m_nPos);
+    str = CString(p, int(strnlen(p, nLength)));
+    m_nPos += nLength;
+}
+
+void CMessageWire::ResRef(CResRef& resRef)
+{
+    uint8_t bytes[8];
+    if (!m_bReading)
+        resRef.GetResRef(bytes);
+    Bytes(bytes, 8);
+    if (m_bReading)
+        resRef.CopyResRef(bytes);
+}
+
+void CMessageWire::Object(int32_t& nId)
+{
+    int32_t nPlayerId = 0;
+    int32_t nRemoteId = -1;
+    if (!m_bReading)
+        MakeReference(nId, nPlayerId, nRemoteId);
+    Int(nPlayerId);
+    Int(nRemoteId);
+    if (m_bReading)
+        nId = m_bOk ? ResolveReference(nPlayerId, nRemoteId) : -1;
+}
+
+void CMessageWire::Count(uint16_t& nCount, uint32_t nMinElementSize)
+{
+    Int(nCount);
+    if (m_bReading && !Take(uint32_t(nCount) * nMinElementSize))
+        nCount = 0;
+}
+
+void CMessageWire::MakeReference(int32_t nId, int32_t& nPlayerId, int32_t& nRemoteId)
+{
+    nPlayerId = 0;
+    nRemoteId = -1;
+    CGameObject* pObject;
+    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0)
+        return;
+    nPlayerId = pObject->GetControllingPlayer();
+    // An object never paired with another machine is known by its own id.
+    nRemoteId = pObject->GetRemoteObjectId() != -1 ? pObject->GetRemoteObjectId() : nId;
+}
+
+int32_t CMessageWire::ResolveReference(int32_t nPlayerId, int32_t nRemoteId)
+{
+    if (nRemoteId == -1)
+        return -1;
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    int32_t nLocalId;
+    if (pGame != nullptr && pGame->GetRemoteIdMap().Find(nPlayerId, nRemoteId, nLocalId))
+        return nLocalId;
+    // Our own objects need no pairing: the reference holds our id.
+    int32_t nLocalPlayer = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetNetwork().GetLocalPlayerID() : 0;
+    CGameObject* pObject;
+    if (nPlayerId == nLocalPlayer && CObjectTable::GetObject(nRemoteId, pObject) == 0)
+        return nRemoteId;
+    return -1;
+}

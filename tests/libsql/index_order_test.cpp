@@ -1,0 +1,110 @@
+// A column's index kept up to date row by row must hold exactly what the
+// array walks give when they insert the same rows one by one: equal keys in
+// the same places, through many node splits, after deletes (lazy rebuild)
+// and after the rows were emptied; and the searches over it must answer as
+// the array walks answer.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "libsql/sql.h"
+#include "libsql/sql_int.h"
+#include "sql_fixture.h"
+
+using sqltest::CDatabaseTest;
+
+namespace
+{
+
+// The array the walks build by inserting rows 0 .. rowcount - 1 in order.
+std::vector<int32_t> ArrayOrder(const sql_table* t, int32_t column)
+{
+    std::vector<int32_t> order((size_t)t->rowcount + 1);
+    for (int32_t row = 0; row < t->rowcount; ++row)
+    {
+        if (t->columns[column].type == SQL_TYPE_STRING)
+            sql_indexinsertstring(order.data(), row, t->rows, t->columncount, column, row);
+        else
+            sql_indexinsertint(order.data(), row, t->rows, t->columncount, column, row);
+    }
+    order.resize((size_t)t->rowcount);
+    return order;
+}
+
+std::vector<int32_t> TreeOrder(const sql_table* t, int32_t column)
+{
+    std::vector<int32_t> order;
+    for (int32_t at = 0; at < t->rowcount; ++at)
+        order.push_back(t->columns[column].index[at]);
+    return order;
+}
+
+} // namespace
+
+TEST_F(CDatabaseTest, EqualKeysKeepTheirPlacesAcrossGrowthAndDeletes)
+{
+    sql_table* t = MakeTable("ledger", {{"n", SQL_TYPE_INT}, {"s", SQL_TYPE_STRING}});
+    // Built while empty, so that every row below goes in one by one.
+    ASSERT_EQ(sql_guarded(m_pDb, 0, [&] {
+                  sql_rebuildindex(m_pDb, t, &t->columns[0]);
+                  sql_rebuildindex(m_pDb, t, &t->columns[1]);
+                  return 1;
+              }),
+              1);
+    std::mt19937 pick(5);
+    auto addRows = [&](int32_t count, uint32_t distinct) {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            int32_t k = (int32_t)(pick() % distinct);
+            // Texts with one long shared prefix: the order key alone cannot
+            // tell them apart.
+            std::string word = "longsharedprefix" + std::to_string(k);
+            if (pick() % 2)
+                word[0] = 'L';
+            AddRow(t, {sql_intcell(k - (int32_t)distinct / 2), Text(word.c_str())});
+        }
+    };
+    auto expectArrayOrder = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int32_t column = 0; column < 2; ++column)
+            EXPECT_EQ(TreeOrder(t, column), ArrayOrder(t, column)) << "column " << column;
+    };
+
+    addRows(6000, 40);   // many splits, long runs of equal keys
+    expectArrayOrder("grown");
+
+    // Searches answer as the array walks do, also where a key is absent.
+    std::vector<int32_t> ints = ArrayOrder(t, 0);
+    std::vector<int32_t> texts = ArrayOrder(t, 1);
+    const int32_t n = t->rowcount;
+    for (int32_t k = -22; k <= 22; ++k)
+    {
+        std::string word = "LongSharedPrefix" + std::to_string(k + 20);
+        const char* w = word.c_str();
+        EXPECT_EQ(sql_indexfindint(t->columns[0].index, n, t->rows, 2, 0, k),
+                  sql_indexfindint(ints.data(), n, t->rows, 2, 0, k));
+        EXPECT_EQ(sql_indexlowerint(t->columns[0].index, n, t->rows, 2, 0, k),
+                  sql_indexlowerint(ints.data(), n, t->rows, 2, 0, k));
+        EXPECT_EQ(sql_indexupperint(t->columns[0].index, n, t->rows, 2, 0, k),
+                  sql_indexupperint(ints.data(), n, t->rows, 2, 0, k));
+        EXPECT_EQ(sql_indexfindstring(t->columns[1].index, n, t->rows, 2, 1, w),
+                  sql_indexfindstring(texts.data(), n, t->rows, 2, 1, w));
+        EXPECT_EQ(sql_indexlowerstring(t->columns[1].index, n, t->rows, 2, 1, w),
+                  sql_indexlowerstring(texts.data(), n, t->rows, 2, 1, w));
+        EXPECT_EQ(sql_indexupperstring(t->columns[1].index, n, t->rows, 2, 1, w),
+                  sql_indexupperstring(texts.data(), n, t->rows, 2, 1, w));
+    }
+
+    for (int32_t i = 0; i < 500; ++i)
+        DeleteRow(t, (int32_t)(pick() % (uint32_t)t->rowcount));
+    addRows(3000, 40);   // the first rebuilds the stale indexes over the rest
+    expectArrayOrder("after deletes");
+
+    // Emptied without a WHERE clause: the indexes stay, their length follows
+    // the row count, and new rows start them afresh.
+    t->rowcount = 0;
+    addRows(200, 7);
+    expectArrayOrder("after emptying");
+}

@@ -1,0 +1,135 @@
+// The queue: posting order, messages posted by a run wait for the next
+// update, a run that flushes the queue ends its batch, and messages that
+// never ran free what they own.
+#include "message_fixture.h"
+
+#include <functional>
+#include <string>
+
+#include "effects/GameEffect.h"
+
+namespace {
+
+// Appends its name to a log when it runs, then does its extra step.
+class CLogMessage : public CObjectMessage {
+public:
+    CLogMessage(std::string& log, char chName, std::function<void()> step = {})
+        : CObjectMessage(-1, -1), m_log(log), m_chName(chName), m_step(std::move(step)) {}
+    ~CLogMessage() override { m_log += '~'; }
+    void Run() override
+    {
+        m_log += m_chName;
+        if (m_step)
+            m_step();
+    }
+
+private:
+    std::string& m_log;
+    char m_chName;
+    std::function<void()> m_step;
+};
+
+TEST_F(MessageTest, MessageQueueRunsInOrderAndARunsMessageWaits)
+{
+    Start();
+    std::string log;
+    CObjectMessageHandler& handler = Handler();
+    handler.AddMessage(new CLogMessage(log, 'a', [&] { handler.AddMessage(new CLogMessage(log, 'c'), false); }), false);
+    handler.AddMessage(new CLogMessage(log, 'b'), false);
+    EXPECT_EQ(log, "");  // never at once
+    handler.Update();
+    EXPECT_EQ(log, "a~b~");
+    EXPECT_EQ(handler.GetQueuedCount(), 1);
+    handler.Update();
+    EXPECT_EQ(log, "a~b~c~");
+    EXPECT_EQ(handler.GetQueuedCount(), 0);
+}
+
+TEST_F(MessageTest, MessageQueueFlushedByARunDropsTheRestOfTheBatch)
+{
+    Start();
+    std::string log;
+    CObjectMessageHandler& handler = Handler();
+    // 'a' tears the game down the way a load does: the queue goes, and a
+    // message it posts afterwards waits for the next update.
+    handler.AddMessage(new CLogMessage(log, 'a', [&] {
+                           handler.FlushQueue();
+                           handler.AddMessage(new CLogMessage(log, 'z'), false);
+                       }),
+                       false);
+    handler.AddMessage(new CLogMessage(log, 'b'), false);
+    handler.AddMessage(new CLogMessage(log, 'c'), false);
+    handler.Update();
+    EXPECT_EQ(log, "a~~~");  // b and c deleted unrun, each once
+    EXPECT_EQ(handler.GetQueuedCount(), 1);
+    handler.Update();
+    EXPECT_EQ(log, "a~~~z~");
+}
+
+TEST_F(MessageTest, MessageQueueFreesTheEffectOfAnUnrunMessage)
+{
+    Start();
+    CItemEffectRecord record;
+    InitItemEffect(record, 12);
+    CGameEffect* pEffect = CGameEffect::DecodeEffect(record, CPoint(), -1, CPoint(), -1);
+    ASSERT_NE(pEffect, nullptr);
+    Handler().AddMessage(new CMessageAddEffect(pEffect, -1, -1), false);
+    Handler().FlushQueue();  // the leak checker sees the effect go
+    EXPECT_EQ(Handler().GetQueuedCount(), 0);
+}
+
+TEST_F(MessageTest, MessageQueueHandsTheEffectToItsTarget)
+{
+    Start();
+    CGameSprite* pSprite = MakeSprite(0);
+    CItemEffectRecord record;
+    InitItemEffect(record, 12);
+    Handler().AddMessage(
+        new CMessageAddEffect(CGameEffect::DecodeEffect(record, CPoint(), -1, CPoint(), -1), -1, pSprite->GetId()), false);
+    Handler().Update();
+    ASSERT_EQ(pSprite->GetEffects().size(), 1u);
+    EXPECT_EQ(pSprite->GetEffects()[0]->GetOpcode(), 12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessageTest, MessageQueueGoldMessageAddsWithAFloorOrSets)
+{
+    Start();
+    struct {
+        uint8_t bAdd;
+        int32_t nAmount;
+        uint32_t nExpected;
+    } const cases[] = {{0, 500, 500}, {1, 250, 750}, {1, -100, 650}, {1, -1000, 0}, {0, 7, 7}};
+    for (const auto& c : cases) {
+        Handler().AddMessage(new CMessageChangePartyGold(1, c.bAdd, c.nAmount, -1, -1), false);
+        Handler().Update();
+        EXPECT_EQ(m_pGame->GetPartyGold(), c.nExpected) << c.nAmount;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessageTest, MessageQueueVariableMessagesSetAddAndCreate)
+{
+    Start();
+    CVariableTable& globals = m_pGame->GetGlobalVariables();
+    Handler().AddMessage(new CMessageSetVariable("BELLS_RUNG", "GLOBAL", 2, 0, -1, -1), false);
+    Handler().AddMessage(new CMessageSetVariable("bells_rung", "GLOBAL", 3, 1, -1, -1), false);
+    Handler().AddMessage(new CMessageSetVariable("BELLS_RUNG", "NOWHERE", 50, 0, -1, -1), false);
+    CGameVariable record;
+    record.SetName("LANTERN");
+    record.m_nValue = 9;
+    Handler().AddMessage(new CMessageSetVariableRecord("GLOBAL", record, -1, -1), false);
+    Handler().Update();
+    ASSERT_NE(globals.Find("BELLS_RUNG"), nullptr);
+    EXPECT_EQ(globals.Find("BELLS_RUNG")->m_nValue, 5);
+    ASSERT_NE(globals.Find("LANTERN"), nullptr);
+    EXPECT_EQ(globals.Find("LANTERN")->m_nValue, 9);
+}
+
+}  // namespace

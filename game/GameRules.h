@@ -308,6 +308,8 @@ private:
     // the specifier names no creature.
     bool ComputeThiefSkillModifiers(const CObjectSpecifier& type, const CDerivedStats& stats,
                                     int32_t* pModifiers) const;
+    int GetAbilityParts(const CObjectSpecifier& type, bool bDual, uint8_t nCurrent, uint8_t* pParts,
+                        CString* pRows) const;
     bool IsContingencyRow(const C2DArray& table, int32_t& nFirst, int32_t& nSecond, uint16_t nRow) const;
 
 #define OSTREL_DECLARE_2DA(name, res) C2DArray m_t##name;

@@ -71,31 +71,40 @@ void StoreAbilityFlags(uint8_t nFlags)
 
 }  // namespace
 
+// The parts of a creature and their rows of "LUNumAb": a single class or a
+// dual-classed creature's current class under its class key, a multi-class
+// by the table above; none for other ids.
+int CGameRules::GetAbilityParts(const CObjectSpecifier& type, bool bDual, uint8_t nCurrent, uint8_t* pParts,
+                                CString* pRows) const
+{
+    const uint8_t nClass = type.GetClass();
+    if (bDual || class_parts::IsSingleClass(nClass)) {
+        pParts[0] = bDual ? nCurrent : nClass;
+        pRows[0] = GetClassString(pParts[0], kNoKit);
+        return 1;
+    }
+    int nParts = 0;
+    for (const CAbilityRows& entry : kAbilityRows) {
+        if (entry.nClass != nClass)
+            continue;
+        for (const CAbilityPart& part : entry.parts) {
+            if (part.pszRow == nullptr)
+                continue;
+            pParts[nParts] = part.nPart;
+            pRows[nParts++] = part.pszRow;
+        }
+    }
+    return nParts;
+}
+
 int32_t CGameRules::GetNumLevelUpAbilities(const CObjectSpecifier& type, const CDerivedStats& oldStats,
                                            const CDerivedStats& newStats) const
 {
     const uint8_t nClass = type.GetClass();
     class_parts::CSplit split = class_parts::Split(type);
-    CAbilityPart parts[3] = {};
+    uint8_t parts[3] = {};
     CString rows[3];
-    int nParts = 0;
-    if (split.bDual || class_parts::IsSingleClass(nClass)) {
-        uint8_t nPart = split.bDual ? split.nCurrent : nClass;
-        parts[nParts] = {nPart, nullptr};
-        rows[nParts++] = GetClassString(nPart, kNoKit);
-    } else {
-        for (const CAbilityRows& entry : kAbilityRows) {
-            if (entry.nClass != nClass)
-                continue;
-            for (const CAbilityPart& part : entry.parts) {
-                if (part.pszRow == nullptr)
-                    continue;
-                parts[nParts] = part;
-                rows[nParts++] = part.pszRow;
-            }
-        }
-    }
-
+    int nParts = GetAbilityParts(type, split.bDual, split.nCurrent, parts, rows);
     int32_t nSum = 0;
     uint8_t nFlags = 1;
     for (int i = 0; i < nParts; i++) {
@@ -103,14 +112,14 @@ int32_t CGameRules::GetNumLevelUpAbilities(const CObjectSpecifier& type, const C
         float fRate = ScanFloat(m_tLUNumAb.GetAt("RATE", rows[i]));
         int32_t nChange = ScanOrZero(m_tLUNumAb.GetAt("CHANGE_LEVEL", rows[i]));
         float fNewRate = ScanFloat(m_tLUNumAb.GetAt("NEW_RATE", rows[i]));
-        uint32_t nOld = oldStats.GetClassLevel(nClass, parts[i].nPart);
-        uint32_t nNew = newStats.GetClassLevel(nClass, parts[i].nPart);
+        uint32_t nOld = oldStats.GetClassLevel(nClass, parts[i]);
+        uint32_t nNew = newStats.GetClassLevel(nClass, parts[i]);
         nSum += AbilityTerm(nOld, nNew, nFirst, fRate);
         nSum += AbilityTerm(nOld, nNew, nChange, fNewRate - fRate);
         if (!split.bDual && class_parts::IsMultiClass(nClass)) {
-            if (parts[i].nPart == 1 && nNew >= 18)
+            if (parts[i] == 1 && nNew >= 18)
                 nFlags |= 0x20;
-            if ((parts[i].nPart == 3 || parts[i].nPart == 11) && nNew >= 14)
+            if ((parts[i] == 3 || parts[i] == 11) && nNew >= 14)
                 nFlags |= 0x10;
         }
     }

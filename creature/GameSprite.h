@@ -67,6 +67,9 @@ public:
     const CObjectSpecifier& GetStoredAIType2() const { return m_storedTypeAI2; }
     // The kit value as stored in the record.
     uint32_t GetKitRaw() const { return m_nKit; }
+    // The kit as the rules test its flags: a "KitList" kit gives the flags
+    // of its row (column index 6), any other value is the stored one.
+    uint32_t GetKit() const;
     // The statistics in use by the rules.
     const CDerivedStats& GetActiveStats() const { return m_activeStats; }
     CDerivedStats& GetActiveStats() { return m_activeStats; }

@@ -78,6 +78,9 @@ inline std::string WeaponProficiencies()
     return TwoDA("0", columns, {longsword, dagger});
 }
 
+// The character-rule tables (character_tables.h).
+inline std::vector<Table> CharacterTables();
+
 inline std::vector<Table> FixtureSet()
 {
     std::vector<Table> set = {
@@ -188,7 +191,11 @@ inline std::vector<Table> FixtureSet()
     };
     for (int i = 1; i < 5; i++)
         set.push_back({"KAB" + std::to_string(i) + ".2da", KitAbilities(i)});
+    for (Table& table : CharacterTables())
+        set.push_back(std::move(table));
     return set;
 }
 
 }  // namespace rule_tables
+
+#include "game/character_tables.h"

@@ -62,7 +62,7 @@ CSplit Split(const CObjectSpecifier& type)
     const CGameSprite* pSprite = FindCreature(type.GetInstance());
     if (pSprite == nullptr)
         return split;
-    type.SplitMultiClass(pSprite->GetFlags(), split.nFormer, split.nCurrent);
+    type.SplitMultiClass(pSprite->GetFlags(), split.nCurrent, split.nFormer);
     split.bDual = split.nCurrent != split.nFormer;
     if (split.bDual) {
         const CDerivedStats& stats = pSprite->GetActiveStats();

@@ -178,7 +178,7 @@ void CGameRules::GetLevelUpAbilityTableName(const CGameSprite& sprite, CString& 
 {
     CObjectSpecifier type = sprite.GetStoredAIType();
     uint8_t nFormer, nCurrent;
-    type.SplitMultiClass(sprite.GetFlags(), nFormer, nCurrent);
+    type.SplitMultiClass(sprite.GetFlags(), nCurrent, nFormer);
     uint8_t nClass = nCurrent != nFormer ? nCurrent : type.GetClass();
     CString strCell = m_tLUAbbr.GetAt("ABBREV", GetClassString(nClass, sprite.GetKitRaw()));
     strName = strCell == "*" ? CString() : CString("LU") + strCell;

@@ -4,7 +4,10 @@
 // set, kept in tables by scope. The record is also the form in which the
 // game file stores a variable.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+#include "foundation/PooledNew.h"
 
 #include "foundation/CString.h"
 #include "foundation/PtrList.h"
@@ -20,6 +23,7 @@
 //       52   32 string value
 #pragma pack(push, 1)
 struct CGameVariable {
+    OSTREL_POOLED_NEW(CGameVariable)
     CGameVariable();
     void SetName(const char* pszName);
     // The name as a text (it may fill all 32 bytes).
@@ -37,6 +41,9 @@ struct CGameVariable {
 static_assert(sizeof(CGameVariable) == 84, "the game file's variable record");
 
 // Variables keyed by name. Names compare without regard to ASCII case.
+// Beside the list in insertion order an open-addressed index finds a name
+// in one probe or a few, so filling a table stays linear; the name of a
+// record held here must not change.
 class CVariableTable {
 public:
     static constexpr int kCapacity = 512;
@@ -58,5 +65,11 @@ public:
     const CTypedPtrList<CGameVariable*>& GetList() const { return m_lVariables; }
 
 private:
+    static constexpr size_t kIndexSlots = 2 * kCapacity;  // a power of two, half full at most
+
+    static size_t Hash(const char* pszName);
+    size_t Probe(const char* pszName) const;
+
     CTypedPtrList<CGameVariable*> m_lVariables{10};  // owned
+    std::vector<CGameVariable*> m_index;             // the records by name hash; null empty
 };

@@ -29,6 +29,7 @@
 
 #include "creature/DerivedStats.h"
 #include "foundation/CString.h"
+#include "foundation/PooledNew.h"
 #include "resource/ResRef.h"
 #include "script/GameObject.h"
 
@@ -40,6 +41,7 @@ class CGameEffect;
 
 class CGameSprite : public CGameObject {
 public:
+    OSTREL_POOLED_NEW(CGameSprite)
     static constexpr uint32_t kRecordSize = 0x2D4;
     static constexpr uint32_t kStateDead = 0x800;
 

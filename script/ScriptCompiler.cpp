@@ -399,19 +399,20 @@ const CIdsTable& CScriptCompiler::Table(View name)
 
 uint16_t CScriptCompiler::FindTrigger(const CString& strName)
 {
-    const CIdsEntry* pEntry = Lookup(m_triggers, strName);
-    if (pEntry != nullptr)
-        return uint16_t(pEntry->m_nId);
-    AddError("Trigger:" + strName + " Not found.  Check for proper brackets.");
-    return kMissingId;
+    return FindId(m_triggers, strName, "Trigger:");
 }
 
 uint16_t CScriptCompiler::FindAction(const CString& strName)
 {
-    const CIdsEntry* pEntry = Lookup(m_actions, strName);
+    return FindId(m_actions, strName, "Action:");
+}
+
+uint16_t CScriptCompiler::FindId(const CIdsTable& table, const CString& strName, const char* pszWhat)
+{
+    const CIdsEntry* pEntry = Lookup(table, strName);
     if (pEntry != nullptr)
         return uint16_t(pEntry->m_nId);
-    AddError("Action:" + strName + " Not found.  Check for proper brackets.");
+    AddError(pszWhat + strName + " Not found.  Check for proper brackets.");
     return kMissingId;
 }
 
@@ -530,7 +531,21 @@ CObjectSpecifier CScriptCompiler::ParseObject(const CString& strText)
 
 CObjectSpecifier CScriptCompiler::ParseNestedObject(const CString& strText)
 {
-    return Object(ViewOf(strText));
+    View text = ViewOf(strText);
+    CObjectSpecifier object = Object(DropLast(After(text, '(')));
+    AddFunction(object, SpecialCase(Before(text, '(')));
+    return object;
+}
+
+void CScriptCompiler::AddFunction(CObjectSpecifier& object, uint8_t nCode)
+{
+    int nFree = 0;
+    while (nFree < kSpecialCases && object.GetSpecialCase(nFree) != 0)
+        nFree++;
+    if (nFree < kSpecialCases)
+        object.SetSpecialCase(nFree, nCode);
+    else
+        AddError("Too many nested functions.");
 }
 
 CObjectSpecifier CScriptCompiler::ParseSpecialCaseName(const CString& strText)
@@ -561,16 +576,8 @@ CObjectSpecifier CScriptCompiler::Object(View text)
         object = IdentifierList(text);
     else
         object.SetSpecialCase(0, SpecialCase(text));
-    for (size_t i = functions.size(); i-- > 0;) {
-        uint8_t nCode = SpecialCase(functions[i]);
-        int nFree = 0;
-        while (nFree < kSpecialCases && object.GetSpecialCase(nFree) != 0)
-            nFree++;
-        if (nFree < kSpecialCases)
-            object.SetSpecialCase(nFree, nCode);
-        else
-            AddError("Too many nested functions.");
-    }
+    for (size_t i = functions.size(); i-- > 0;)
+        AddFunction(object, SpecialCase(functions[i]));
     return object;
 }
 

@@ -154,8 +154,14 @@ private:
     int32_t IdsValueOfDef(std::string_view text, const CString& strEntryText, int nDef);
     CObjectSpecifier Object(std::string_view text);
     CObjectSpecifier IdentifierList(std::string_view text);
+    // The code goes to the first free object-function slot; none free is
+    // reported and the object stays.
+    void AddFunction(CObjectSpecifier& object, uint8_t nCode);
     CPoint PointOf(std::string_view text);
     uint8_t SpecialCase(std::string_view name);
+    // The id of the name in a table; 0xFFFF, reported after pszWhat, when
+    // the table lacks it.
+    uint16_t FindId(const CIdsTable& table, const CString& strName, const char* pszWhat);
     // FindByName (case blind) of one of the compiler's tables, remembered.
     const CIdsEntry* Lookup(const CIdsTable& table, const CString& strName);
     // The table of that name, loaded once and kept for the compiler's

@@ -46,7 +46,7 @@ TEST_F(ScriptInstallationTest, GeneratedInstallationHoldsTheTablesAndTheGameScri
         EXPECT_GT(ids.GetCount(), 0) << table;
     }
     CIdsTable actions(Name("ACTION"));
-    EXPECT_EQ(actions.GetCount(), 31);  // kinds 1 to 30, kind 5 twice
+    EXPECT_EQ(actions.GetCount(), 32);  // kinds 1 to 30, kind 5 twice, one of no kind
     const CIdsEntry* pEntry = actions.FindByName("setscopedmark", false);
     ASSERT_NE(pEntry, nullptr);
     EXPECT_EQ(pEntry->m_nId, 30);

@@ -53,6 +53,8 @@ inline const std::vector<ScriptName>& ScriptNames()
         {"ACTION", 60, "TwoTags(S:First*,S:Second*,O:Target*)"},
         {"ACTION", 61, "ThreeTags(S:First*,S:Second*,S:Third*,O:Target*)"},
         {"ACTION", 62, "ThreeTexts(S:First*,S:Second*,S:Third*)"},
+        // A list of no known kind.
+        {"ACTION", 64, "Drift(X:Way*)"},
         // Triggers: event triggers without bit 0x4000, status triggers with it.
         {"TRIGGER", 0x0002, "HitBy(O:Object*,I:Style*)"},
         {"TRIGGER", 0x0003, "Hailed(O:Object*)"},
@@ -61,8 +63,17 @@ inline const std::vector<ScriptName>& ScriptNames()
         {"TRIGGER", 0x4023, "Always()"},
         {"TRIGGER", 0x4089, "OR(I:Count*)"},
         {"TRIGGER", 0x40E0, "NextObject(O:Object*)"},
+        // The other parameter lists a trigger line can have, and one it cannot.
+        {"TRIGGER", 0x40F1, "HeardWord(S:Word*)"},
+        {"TRIGGER", 0x40F2, "MarkAbove(S:Name*,I:Value*)"},
+        {"TRIGGER", 0x40F3, "Between(I:Low*,I:High*GENERAL)"},
+        {"TRIGGER", 0x40F4, "Carries(S:Item*,O:Object*)"},
+        {"TRIGGER", 0x40F5, "SameTexts(S:First*,S:Second*)"},
+        {"TRIGGER", 0x40F6, "StatBetween(O:Object*,I:Low*,I:High*)"},
+        {"TRIGGER", 0x40F7, "CarriesCount(S:Item*,O:Object*,I:Count*)"},
+        {"TRIGGER", 0x40F8, "Reached(P:Point*)"},
         // Object functions.
-        {"OBJECT", 1, "SelfObject"},
+        {"OBJECT", 1, "Myself"},
         {"OBJECT", 2, "PartyLeader"},
         {"OBJECT", 3, "NearestFoe"},
         {"OBJECT", 4, "LastSpeaker"},

@@ -188,6 +188,16 @@ public:
     // owns it from then on.
     void SetArea(int n, CGameArea* pArea);
     CGameArea* GetLoadedArea(const CResRef& name) const;
+    // Brings an area into the game: the loaded one of that name, or a new
+    // one built into the first free slot (null when none is free or it
+    // cannot be built). Selector 255 picks at random below the bound.
+    CGameArea* LoadArea(const CString& strName, uint8_t nSelector, uint8_t bDemand, uint8_t bProgress);
+    // Whether a loaded area carries that session key.
+    bool IsAreaNumberLoaded(int32_t nKey) const;
+    uint8_t GetAreaLoadSelector() const { return m_nAreaLoadSelector; }
+    // The view zoom in hundredths that loaded areas take; 0 unset.
+    void SetZoom(int32_t nZoom) { m_nZoom = nZoom; }
+    uint8_t GetAreaLoadBound() const { return m_bExpansionRules != 0 ? 16 : 6; }
     CGameArea* GetVisibleArea() const;
     void SetVisibleArea(uint8_t n) { m_nVisibleArea = n; }
     uint8_t GetVisibleAreaNumber() const { return m_nVisibleArea; }
@@ -364,6 +374,7 @@ private:
     int32_t m_nSaveLoadValue = 0;               // world time at the last load or save
     int32_t m_nRealTime = 0;                    // real time played
     int32_t m_nZoom = 0;                        // view zoom in hundredths, 0 unset
+    uint8_t m_nAreaLoadSelector = 0;            // variant of the area being loaded
     CPoint m_lastClickPoint;                    // last ground point ordered
     int32_t m_nTargetId = -1;                   // current target
     uint8_t m_bShowTriggers = 0;                // trigger regions are drawn

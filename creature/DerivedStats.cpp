@@ -33,3 +33,25 @@ uint8_t CDerivedStats::GetWarriorLevel(uint8_t nClass) const
     }
     return IsWarrior(nClass) ? m_levels[0] : 0;
 }
+
+bool CDerivedStats::HasWarriorPart(uint8_t nClass)
+{
+    for (const CParts& p : kParts)
+        if (p.nClass == nClass)
+            return IsWarrior(p.parts[0]) || IsWarrior(p.parts[1]) || IsWarrior(p.parts[2]);
+    return IsWarrior(nClass);
+}
+
+uint8_t CDerivedStats::GetAverageLevel(uint8_t nClass) const
+{
+    for (const CParts& p : kParts) {
+        if (p.nClass != nClass)
+            continue;
+        int nParts = p.parts[2] != 0 ? 3 : 2;
+        int nSum = 0;
+        for (int i = 0; i < nParts; i++)
+            nSum += m_levels[i];
+        return uint8_t((nSum + nParts - 1) / nParts);
+    }
+    return m_levels[0];
+}

@@ -34,8 +34,22 @@ public:
     // The level of the fighter-type part (fighter, paladin, ranger) of the
     // class, 0 when it has none.
     uint8_t GetWarriorLevel(uint8_t nClass) const;
+    // Whether the class is, or has a part that is, fighter, paladin or
+    // ranger.
+    static bool HasWarriorPart(uint8_t nClass);
+    // The level used for level checks: the first level of a single class,
+    // the rounded-up mean of the levels of a multi-class.
+    uint8_t GetAverageLevel(uint8_t nClass) const;
+    uint8_t GetFirstLevel() const { return m_levels[0]; }
+
+    int16_t GetMaxHitPoints() const { return m_nMaxHitPoints; }
+    void SetMaxHitPoints(int16_t n) { m_nMaxHitPoints = n; }
+    int16_t GetArmorClass() const { return m_nArmorClass; }
+    void SetArmorClass(int16_t n) { m_nArmorClass = n; }
 
 private:
     int32_t m_stats[kStatCount] = {};
     uint8_t m_levels[3] = {};
+    int16_t m_nMaxHitPoints = 0;  // maximum hit points
+    int16_t m_nArmorClass = 10;   // armour class; lower is better
 };

@@ -55,6 +55,10 @@ public:
     uint32_t GetFlags() const { return m_nFlags; }
     uint32_t GetStateFlags() const { return m_nState; }
     bool IsAlive() const { return (m_nState & kStateDead) == 0; }
+    void SetStateFlags(uint32_t nState) { m_nState = nState; }
+    // Current hit points of the base statistics.
+    int16_t GetHitPoints() const { return m_nHitPoints; }
+    void SetHitPoints(int16_t n) { m_nHitPoints = n; }
     // Whether the local player may command it: alive and run here.
     bool IsControllable(int32_t nFlag) const;
     const CResRef& GetPortraitSmall() const { return m_portraitSmall; }
@@ -124,6 +128,7 @@ private:
     uint32_t m_nNameStrRef = uint32_t(-1); // long name
     uint32_t m_nFlags = 0;                 // creature flags
     uint32_t m_nState = 0;                 // state flags
+    int16_t m_nHitPoints = 0;              // current hit points
     uint8_t m_levels[3] = {};              // levels of the class parts
     CResRef m_portraitSmall;               // small portrait
     CResRef m_portraitLarge;               // large portrait

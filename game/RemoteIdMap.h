@@ -24,6 +24,7 @@
 // 'O','D' payload: u16 count k, then k times u32 player id, u32 remote id.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "resource/ResRef.h"
@@ -73,6 +74,10 @@ public:
     // Applies a received 'O','C' payload. A payload that does not fit its
     // counts is dropped whole with a log line (false).
     bool Unmarshal(const uint8_t* pPayload, uint32_t nSize);
+    // The (player id, remote id) pairs of a received 'O','D' payload; false
+    // (logged, nothing read) when it does not fit its count.
+    static bool UnmarshalDeleteList(const uint8_t* pPayload, uint32_t nSize,
+                                    std::vector<std::pair<int32_t, int32_t>>& deletes);
     // On the host: sends what is queued as 'O','C' and 'O','D'.
     void SendQueued();
 

@@ -186,6 +186,19 @@ bool CRemoteIdMap::MarshalDeleteQueue(std::vector<uint8_t>& payload)
     return true;
 }
 
+bool CRemoteIdMap::UnmarshalDeleteList(const uint8_t* pPayload, uint32_t nSize,
+                                       std::vector<std::pair<int32_t, int32_t>>& deletes)
+{
+    deletes.clear();
+    if (nSize < 2 || nSize != 2 + kDeleteSize * uint32_t(ReadLE16(pPayload))) {
+        SDL_Log("Remote ids: a deletion packet of %u bytes does not fit its count; dropped", nSize);
+        return false;
+    }
+    for (uint32_t at = 2; at < nSize; at += kDeleteSize)
+        deletes.emplace_back(int32_t(ReadLE32(pPayload + at)), int32_t(ReadLE32(pPayload + at + 4)));
+    return true;
+}
+
 void CRemoteIdMap::SendQueued()
 {
     CNetwork* pNetwork = SessionNetwork();

@@ -238,6 +238,30 @@ public:
     bool IsGlobalCreature(int32_t nId) const { return m_creatures.Find(nId) != nullptr; }
     bool IsInCreatureList2(int32_t nId) const { return m_creatures2.Find(nId) != nullptr; }
     bool IsLeftParty(int32_t nId) const { return m_leftParty.Find(nId) != nullptr; }
+
+    // ---- Party queries, familiars, world-map import ----
+    // The living party member that a rule picks (kinds 1..7: lowest level,
+    // highest level, most hurt, least hurt, a male fighter, highest armour
+    // class, lowest armour class); -1 when none.
+    int32_t FindPartyMemberFor(int16_t nKind) const;
+    // Summoned creatures in an area; and the special ones, anywhere.
+    int32_t CountSummons() const;
+    int32_t CountSpecialSummons() const;
+    // The members' average levels summed in one byte over the party size; 1
+    // for an empty party.
+    uint8_t GetAveragePartyLevel() const;
+    // The familiar for a caster of that level and alignment byte; empty for
+    // none. A pooled one is taken out of its pool on every machine.
+    void TakeFamiliarResRef(uint8_t nLevel, uint8_t nAlignment, CString& strName);
+    void RemoveFamiliarResRef(const CResRef& name, uint8_t nAlignment, uint8_t nLevel);
+    void SetFamiliarDefault(int n, const CResRef& name) { m_familiarDefaults[n] = name; }
+    void AddFamiliarToPool(int nAlignment, int nLevel, const CString& strName)
+    {
+        m_familiarPools[nAlignment][nLevel].AddTail(new CString(strName));
+    }
+    int GetFamiliarPoolCount(int nAlignment, int nLevel) const { return m_familiarPools[nAlignment][nLevel].GetCount(); }
+    // Adds the areas of a rule table, with their links, to a world-map page.
+    void ImportWorldMapAreas(uint32_t nPage, const CString& strTable);
     const CTypedPtrList<intptr_t>& GetLeftParty() const { return m_leftParty; }
     bool AddJoinRequest(int32_t nId);
     bool IsJoinRequest(int32_t nId) const;

@@ -44,6 +44,13 @@ void CopyRecords(std::vector<T>& records, const uint8_t* pData, uint32_t nOffset
         std::memcpy(records.data(), pData + nOffset, size_t(nCount) * sizeof(T));
 }
 
+template <class T>
+void CopyOut(uint8_t* pOut, const std::vector<T>& records)
+{
+    if (!records.empty())
+        std::memcpy(pOut, records.data(), records.size() * sizeof(T));
+}
+
 }  // namespace
 
 void CWorldMap::Clear()
@@ -121,12 +128,12 @@ std::vector<uint8_t> CWorldMap::WriteToData()
         map.m_nLinks = uint32_t(m_links[i].size());
         map.m_nAreaOffset = nAreaOffset;
         map.m_nLinkOffset = nLinkOffset;
-        std::memcpy(p + nAreaOffset, m_areas[i].data(), map.m_nAreas * sizeof(CWorldMapAreaEntry));
-        std::memcpy(p + nLinkOffset, m_links[i].data(), map.m_nLinks * sizeof(CWorldMapLinkEntry));
+        CopyOut(p + nAreaOffset, m_areas[i]);
+        CopyOut(p + nLinkOffset, m_links[i]);
         nAreaOffset += map.m_nAreas * uint32_t(sizeof(CWorldMapAreaEntry));
         nLinkOffset += map.m_nLinks * uint32_t(sizeof(CWorldMapLinkEntry));
     }
-    std::memcpy(p + kHeaderSize, m_maps.data(), nPages * sizeof(CWorldMapMapEntry));
+    CopyOut(p + kHeaderSize, m_maps);
     return bytes;
 }
 

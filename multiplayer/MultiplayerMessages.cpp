@@ -1,7 +1,5 @@
 #include "multiplayer/MultiplayerMessages.h"
 
-#include <SDL.h>
-
 #include <cstring>
 #include <vector>
 
@@ -181,17 +179,12 @@ void CMultiplayerMessages::OnControlChanges(const CPacket& packet)
         pGame->GetRemoteIdMap().Unmarshal(packet.m_payload.data(), uint32_t(packet.m_payload.size()));
 }
 
-// u16 count, then count times {u32 player id, u32 remote id}; a list that
-// does not fit its count is dropped whole.
 void CMultiplayerMessages::OnRemoteDeletes(const CPacket& packet)
 {
-    const std::vector<uint8_t>& p = packet.m_payload;
-    if (p.size() < 2 || p.size() != 2 + 8 * size_t(ReadLE16(p.data()))) {
-        SDL_Log("Remote ids: a deletion packet of %zu bytes does not fit its count; dropped", p.size());
-        return;
-    }
-    for (size_t at = 2; at < p.size(); at += 8)
-        DeleteRemoteObject(int32_t(ReadLE32(&p[at])), int32_t(ReadLE32(&p[at + 4])));
+    std::vector<std::pair<int32_t, int32_t>> deletes;
+    CRemoteIdMap::UnmarshalDeleteList(packet.m_payload.data(), uint32_t(packet.m_payload.size()), deletes);
+    for (const auto& [nPlayerId, nRemoteId] : deletes)
+        DeleteRemoteObject(nPlayerId, nRemoteId);
 }
 
 // u32 resource type (areas only), u32 flags x 256 + selector, the name.

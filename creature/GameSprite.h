@@ -56,6 +56,19 @@ public:
     uint32_t GetStateFlags() const { return m_nState; }
     bool IsAlive() const { return (m_nState & kStateDead) == 0; }
     void SetStateFlags(uint32_t nState) { m_nState = nState; }
+    // Puts the creature into an area at a point in one of the area's lists
+    // (0..3); nothing when it already stands in one.
+    void AddToArea(CGameArea* pArea, const CPoint& pt, uint8_t nListType)
+    {
+        if (GetArea() != nullptr)
+            return;
+        SetArea(pArea);
+        SetPosition(pt);
+        SetListType(nListType);
+    }
+    // The selection marker's second ring.
+    void SetMarkerSecondRing(uint8_t b) { m_bMarkerSecondRing = b; }
+    uint8_t GetMarkerSecondRing() const { return m_bMarkerSecondRing; }
     // Current hit points of the base statistics.
     int16_t GetHitPoints() const { return m_nHitPoints; }
     void SetHitPoints(int16_t n) { m_nHitPoints = n; }
@@ -129,6 +142,7 @@ private:
     uint32_t m_nFlags = 0;                 // creature flags
     uint32_t m_nState = 0;                 // state flags
     int16_t m_nHitPoints = 0;              // current hit points
+    uint8_t m_bMarkerSecondRing = 0;       // the selection circle is drawn twice
     uint8_t m_levels[3] = {};              // levels of the class parts
     CResRef m_portraitSmall;               // small portrait
     CResRef m_portraitLarge;               // large portrait

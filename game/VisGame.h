@@ -129,6 +129,8 @@ public:
     int32_t GetLoadingAreaFirstSerial() const { return m_nLoadingAreaFirstSerial; }
     void SetLoadingAreaFirstSerial(int32_t n) { m_nLoadingAreaFirstSerial = n; }
     bool IsFromStartingGame() const { return m_bFromStartingGame != 0; }
+    void SetFromStartingGame(uint8_t b) { m_bFromStartingGame = b; }
+    void SetCampaignFlag(int32_t b) { m_bCampaignFlag = b; }
     bool IsTearingDown() const { return m_bTearingDown != 0; }
     bool IsInAreaTransition() const { return m_bInAreaTransition != 0; }
     void SetInAreaTransition(uint8_t b) { m_bInAreaTransition = b; }
@@ -260,6 +262,17 @@ public:
         m_familiarPools[nAlignment][nLevel].AddTail(new CString(strName));
     }
     int GetFamiliarPoolCount(int nAlignment, int nLevel) const { return m_familiarPools[nAlignment][nLevel].GetCount(); }
+    // Sets the talk table's protagonist tokens from the creature; nothing
+    // for an id that does not resolve.
+    void SetProtagonistTokens(int32_t nId);
+    // Loads the start area and puts the characters of the six portrait
+    // slots that have no position yet at their start positions.
+    void PlacePartyAtStart(uint8_t bProgress);
+    // The creature whose tokens were set last; -1 before any.
+    int32_t GetTokenProtagonist() const { return m_nProtagonist; }
+    // The first portrait slot's character standing in an area gives the
+    // session its start area and point.
+    void SetMultiplayerStartPoint();
     // Adds the areas of a rule table, with their links, to a world-map page.
     void ImportWorldMapAreas(uint32_t nPage, const CString& strTable);
     const CTypedPtrList<intptr_t>& GetLeftParty() const { return m_leftParty; }
@@ -399,6 +412,7 @@ private:
     int32_t m_nRealTime = 0;                    // real time played
     int32_t m_nZoom = 0;                        // view zoom in hundredths, 0 unset
     uint8_t m_nAreaLoadSelector = 0;            // variant of the area being loaded
+    int32_t m_nProtagonist = -1;                // the creature of the protagonist tokens
     CPoint m_lastClickPoint;                    // last ground point ordered
     int32_t m_nTargetId = -1;                   // current target
     uint8_t m_bShowTriggers = 0;                // trigger regions are drawn

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "creature/DerivedStats.h"
+#include "creature/SpriteOrders.h"
 #include "foundation/CString.h"
 #include "resource/ResRef.h"
 #include "script/GameObject.h"
@@ -66,6 +67,8 @@ public:
         SetPosition(pt);
         SetListType(nListType);
     }
+    // Its orders and the targets picked for them.
+    CSpriteOrders& GetOrders() { return m_orders; }
     // The selection marker's second ring.
     void SetMarkerSecondRing(uint8_t b) { m_bMarkerSecondRing = b; }
     uint8_t GetMarkerSecondRing() const { return m_bMarkerSecondRing; }
@@ -143,6 +146,7 @@ private:
     uint32_t m_nState = 0;                 // state flags
     int16_t m_nHitPoints = 0;              // current hit points
     uint8_t m_bMarkerSecondRing = 0;       // the selection circle is drawn twice
+    CSpriteOrders m_orders;                // action queue and picked targets
     uint8_t m_levels[3] = {};              // levels of the class parts
     CResRef m_portraitSmall;               // small portrait
     CResRef m_portraitLarge;               // large portrait

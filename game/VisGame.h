@@ -141,6 +141,20 @@ public:
     void SetPointerState(uint8_t n) { m_nPointerState = n; }
     int32_t GetInputState() const { return m_nState; }
     void SetInputState(int32_t n) { m_nState = n; }
+    // Stores the state and its argument and forgets every pick.
+    void SetState(int16_t nState, int32_t nArgument);
+    void SetStateCursor(uint8_t nCursor)
+    {
+        m_nStateCursor = nCursor;
+        m_stateCursorResRef = CResRef();
+        m_nStateTargetsLeft = -1;
+    }
+    void SetStateTargetsLeft(int32_t n) { m_nStateTargetsLeft = n; }
+    int32_t GetStateTargetsLeft() const { return m_nStateTargetsLeft; }
+    // A point or object picked while an order waits; (-1, -1) and -1 finish
+    // early. With the last target the selection leader gets its order.
+    void OnStatePointPicked(int32_t x, int32_t y);
+    void OnStateObjectPicked(int32_t nId);
     uint8_t GetAreaMapToggle() const { return m_bAreaMapToggle; }
     void SetAreaMapToggle(uint8_t b) { m_bAreaMapToggle = b; }
     void SetTransitionTargetFlag(uint8_t b) { m_bTransitionTarget = b; }

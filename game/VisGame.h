@@ -330,6 +330,7 @@ private:
 
     static CGameSprite* ResolveSprite(int32_t nId);
     void DestroyStep(bool bProgress);
+    void FreeGameLists();
     void DestroyParty();
     void DestroyLeftParty();
     void RedrawPartyPanel();

@@ -24,11 +24,37 @@ CGameSprite* ResolveLeader(int32_t nId)
     return static_cast<CGameSprite*>(pObject);
 }
 
-CScriptAction MakeAction(uint16_t nId, const CButtonUse& button)
+// The action of each button kind, given at a point and at an object; every
+// other kind but 5 (cast at once) is a spell.
+struct COrderKind {
+    uint16_t m_nKind;      // kind word of the button
+    uint16_t m_nAtPoint;   // action id with a picked point
+    uint16_t m_nAtObject;  // action id with a picked object
+};
+constexpr COrderKind kOrderKinds[] = {{2, 97, 34}, {3, 192, 191}, {4, 114, 113}};
+constexpr COrderKind kSpellOrder = {0, 95, 31};
+
+// The order for the leader's waiting button. bTakePicks: the leader's own
+// point or target list receives every pick.
+CScriptAction BuildOrder(CSpriteOrders& orders, bool bAtPoint, bool& bTakePicks)
 {
+    const CButtonUse& button = orders.m_pendingButton;
+    COrderKind kind = kSpellOrder;
+    for (const COrderKind& k : kOrderKinds)
+        if (k.m_nKind == button.m_nKind)
+            kind = k;
     CScriptAction action;
-    action.m_nId = nId;
-    button.m_resRef.CopyToString(action.m_strString1);
+    action.m_nId = bAtPoint ? kind.m_nAtPoint : kind.m_nAtObject;
+    bTakePicks = button.m_nKind == 2 || kind.m_nKind == kSpellOrder.m_nKind;
+    if (button.m_nKind == 2) {
+        action.m_nInt1 = button.m_nNumber1;
+        if (bAtPoint)
+            action.m_nInt2 = button.m_nNumber2;
+    } else {
+        button.m_resRef.CopyToString(action.m_strString1);
+    }
+    if (button.m_nKind == 3)
+        orders.m_nPendingAbility = -1;
     return action;
 }
 
@@ -92,37 +118,19 @@ void CVisGame::OnStatePointPicked(int32_t x, int32_t y)
     CSpriteOrders& orders = pLeader->GetOrders();
     const CButtonUse& button = orders.m_pendingButton;
     const CPoint ptFirst(first.x, first.y);
-    auto takePoints = [&]() {
+    if (button.m_nKind == 5) {
+        orders.CastSpellAtPoint(button.m_resRef, ptFirst);
+        CastAtOnce(orders, button.m_resRef);
+        return;
+    }
+    bool bTakePicks;
+    CScriptAction action = BuildOrder(orders, true, bTakePicks);
+    if (bTakePicks) {
         orders.m_points.clear();
         for (POSITION pos = m_stateRecords.GetHeadPosition(); pos != nullptr;) {
             const auto* p = static_cast<const CPickedPoint*>(m_stateRecords.GetNext(pos));
             orders.m_points.emplace_back(p->x, p->y);
         }
-    };
-    CScriptAction action;
-    switch (button.m_nKind) {
-    case 2:
-        action = MakeAction(97, button);
-        action.m_strString1 = "";
-        action.m_nInt1 = button.m_nNumber1;
-        action.m_nInt2 = button.m_nNumber2;
-        takePoints();
-        break;
-    case 3:
-        orders.m_nPendingAbility = -1;
-        action = MakeAction(192, button);
-        break;
-    case 4:
-        action = MakeAction(114, button);
-        break;
-    case 5:
-        orders.CastSpellAtPoint(button.m_resRef, ptFirst);
-        CastAtOnce(orders, button.m_resRef);
-        return;
-    default:
-        action = MakeAction(95, button);
-        takePoints();
-        break;
     }
     action.m_point = ptFirst;
     GiveOrder(orders, action);
@@ -150,27 +158,7 @@ void CVisGame::OnStateObjectPicked(int32_t nId)
     m_nTargetId = -1;
     CSpriteOrders& orders = pLeader->GetOrders();
     const CButtonUse& button = orders.m_pendingButton;
-    auto takeTargets = [&]() {
-        orders.m_targets.clear();
-        for (POSITION pos = m_stateTargetIds.GetHeadPosition(); pos != nullptr;)
-            orders.m_targets.push_back(int32_t(m_stateTargetIds.GetNext(pos)));
-    };
-    CScriptAction action;
-    switch (button.m_nKind) {
-    case 2:
-        action = MakeAction(34, button);
-        action.m_strString1 = "";
-        action.m_nInt1 = button.m_nNumber1;
-        takeTargets();
-        break;
-    case 3:
-        orders.m_nPendingAbility = -1;
-        action = MakeAction(191, button);
-        break;
-    case 4:
-        action = MakeAction(113, button);
-        break;
-    case 5: {
+    if (button.m_nKind == 5) {
         CGameObject* pTarget;
         if (CObjectTable::GetObject(nFirst, pTarget) == 0) {
             orders.CastSpell(button.m_resRef, nFirst);
@@ -178,10 +166,12 @@ void CVisGame::OnStateObjectPicked(int32_t nId)
         }
         return;
     }
-    default:
-        action = MakeAction(31, button);
-        takeTargets();
-        break;
+    bool bTakePicks;
+    CScriptAction action = BuildOrder(orders, false, bTakePicks);
+    if (bTakePicks) {
+        orders.m_targets.clear();
+        for (POSITION pos = m_stateTargetIds.GetHeadPosition(); pos != nullptr;)
+            orders.m_targets.push_back(int32_t(m_stateTargetIds.GetNext(pos)));
     }
     action.m_target.SetInstance(nFirst);
     GiveOrder(orders, action);

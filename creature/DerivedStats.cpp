@@ -112,3 +112,25 @@ uint32_t CDerivedStats::GetClassXP(uint8_t nClass, uint8_t nPart, uint8_t nCurre
         return m_nXP;
     return m_nXP / (p->parts[2] != 0 ? 3 : 2);
 }
+
+bool CDerivedStats::HasWarriorPart(uint8_t nClass)
+{
+    for (const CParts& p : kParts)
+        if (p.nClass == nClass)
+            return IsWarrior(p.parts[0]) || IsWarrior(p.parts[1]) || IsWarrior(p.parts[2]);
+    return IsWarrior(nClass);
+}
+
+uint8_t CDerivedStats::GetAverageLevel(uint8_t nClass) const
+{
+    for (const CParts& p : kParts) {
+        if (p.nClass != nClass)
+            continue;
+        int nParts = p.parts[2] != 0 ? 3 : 2;
+        int nSum = 0;
+        for (int i = 0; i < nParts; i++)
+            nSum += uint8_t(m_stats[kLevelStats[i]]);
+        return uint8_t((nSum + nParts - 1) / nParts);
+    }
+    return uint8_t(m_stats[kLevel1]);
+}

@@ -56,6 +56,18 @@ public:
     // and for the current class of a dual-classed creature (its former class
     // gains no more), an equal share of it for the parts of a multi-class.
     uint32_t GetClassXP(uint8_t nClass, uint8_t nPart, uint8_t nCurrent, uint8_t nFormer) const;
+    // Whether the class is, or has a part that is, fighter, paladin or
+    // ranger.
+    static bool HasWarriorPart(uint8_t nClass);
+    // The level used for level checks: the first level of a single class,
+    // the rounded-up mean of the levels of a multi-class.
+    uint8_t GetAverageLevel(uint8_t nClass) const;
+    uint8_t GetFirstLevel() const { return uint8_t(m_stats[kLevel1]); }
+
+    int16_t GetMaxHitPoints() const { return m_nMaxHitPoints; }
+    void SetMaxHitPoints(int16_t n) { m_nMaxHitPoints = n; }
+    int16_t GetArmorClass() const { return m_nArmorClass; }
+    void SetArmorClass(int16_t n) { m_nArmorClass = n; }
 
 private:
     static constexpr int kLevelStats[3] = {kLevel1, kLevel2, kLevel3};
@@ -66,4 +78,6 @@ private:
 
     int32_t m_stats[kStatCount] = {};
     uint32_t m_nXP = 0;  // experience
+    int16_t m_nMaxHitPoints = 0;  // maximum hit points
+    int16_t m_nArmorClass = 10;   // armour class; lower is better
 };

@@ -281,6 +281,14 @@ public:
     const C2DArray& GetPartyDialogTable() const { return m_tPDIALOG; }
     const C2DArray& GetMovieSoundTable() const { return m_tMVESND; }
     const C2DArray& GetKitListTable() const { return m_tKitList; }
+    const C2DArray& GetTokenTable() const { return m_tTOKENTXT; }
+    // The protagonist's race and class words of the talk tokens.
+    int32_t GetProtagonistRaceStrref(uint8_t nRace) const { return GetRaceTextStrref1(nRace); }
+    void GetProtagonistClassName(uint8_t nClass, uint32_t nKit, uint32_t nFlags, CString& strResult,
+                                 const CGameSprite* pSprite) const
+    {
+        GetClassNameLower(nClass, nKit, nFlags, strResult, pSprite);
+    }
     // The text table of that resource name (as the list spells it), or null.
     const C2DArray* FindTable(const char* pszName) const;
     const CIdsTable* FindIdsTable(const char* pszName) const;

@@ -423,6 +423,7 @@ public:
     CMessageRemoveFamiliar(const CResRef& familiar, uint8_t nAlignment, uint8_t nLevel)
         : CObjectMessage(-1, -1), m_familiar(familiar), m_nAlignment(nAlignment), m_nLevel(nLevel) {}
     OBJECT_MESSAGE_KIND(81, 5)
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;

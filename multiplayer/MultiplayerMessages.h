@@ -94,5 +94,11 @@ private:
     uint8_t m_bSessionEnded = 0;       // the session ended: leave the game screens
 
     void OnObjectDelete(const CPacket& packet);
+    void DeleteRemoteObject(int32_t nPlayerId, int32_t nRemoteId);
+    // From the host: 'O','C' changes of control, 'O','D' deletions.
+    void OnControlChanges(const CPacket& packet);
+    void OnRemoteDeletes(const CPacket& packet);
+    // 'R','S': a player loaded an area; this machine loads it too.
+    void OnAreaNotice(const CPacket& packet);
     bool OnChatLine(const std::vector<uint8_t>& data);
 };

@@ -11,7 +11,7 @@
 
 #include "foundation/Geometry.h"
 #include "resource/ResRef.h"
-#include "script/ScriptRecords.h"
+#include "script/Script.h"
 
 // The use data of an action-bar button.
 struct CButtonUse {

@@ -44,14 +44,16 @@ CScriptAction BuildOrder(CSpriteOrders& orders, bool bAtPoint, bool& bTakePicks)
         if (k.m_nKind == button.m_nKind)
             kind = k;
     CScriptAction action;
-    action.m_nId = bAtPoint ? kind.m_nAtPoint : kind.m_nAtObject;
+    action.SetActionId(uint16_t(bAtPoint ? kind.m_nAtPoint : kind.m_nAtObject));
     bTakePicks = button.m_nKind == 2 || kind.m_nKind == kSpellOrder.m_nKind;
     if (button.m_nKind == 2) {
-        action.m_nInt1 = button.m_nNumber1;
+        action.SetInt1(button.m_nNumber1);
         if (bAtPoint)
-            action.m_nInt2 = button.m_nNumber2;
+            action.SetInt2(button.m_nNumber2);
     } else {
-        button.m_resRef.CopyToString(action.m_strString1);
+        CString strName;
+        button.m_resRef.CopyToString(strName);
+        action.SetString1(strName);
     }
     if (button.m_nKind == 3)
         orders.m_nPendingAbility = -1;
@@ -132,7 +134,7 @@ void CVisGame::OnStatePointPicked(int32_t x, int32_t y)
             orders.m_points.emplace_back(p->x, p->y);
         }
     }
-    action.m_point = ptFirst;
+    action.SetDest(ptFirst.x, ptFirst.y);
     GiveOrder(orders, action);
 }
 
@@ -173,6 +175,8 @@ void CVisGame::OnStateObjectPicked(int32_t nId)
         for (POSITION pos = m_stateTargetIds.GetHeadPosition(); pos != nullptr;)
             orders.m_targets.push_back(int32_t(m_stateTargetIds.GetNext(pos)));
     }
-    action.m_target.SetInstance(nFirst);
+    CObjectSpecifier target = action.GetTarget();
+    target.SetInstance(nFirst);
+    action.SetTarget(target);
     GiveOrder(orders, action);
 }

@@ -28,7 +28,7 @@ protected:
         orders = CSpriteOrders();
         orders.m_pendingButton = {nKind, 7, 9, CResRef() = "SPWI101"};
         CScriptAction busy;
-        busy.m_nId = 3;
+        busy.SetActionId(3);
         orders.m_actions.push_back(busy);
         orders.m_memorized = {CResRef() = "SPWI101"};
         return orders;
@@ -50,9 +50,9 @@ TEST_F(TargetedOrdersTest, AnEarlyFinishFillsUpWithTheFirstPoint)
 
     ASSERT_EQ(orders.m_actions.size(), 1u);
     const CScriptAction& action = orders.m_actions.front();
-    EXPECT_EQ(action.m_nId, 95);
-    EXPECT_EQ(action.m_point, CPoint(10, 20));
-    EXPECT_STREQ(action.m_strString1, "SPWI101");
+    EXPECT_EQ(action.GetActionId(), 95);
+    EXPECT_EQ(action.GetDest(), CPoint(10, 20));
+    EXPECT_STREQ(action.GetString1(), "SPWI101");
     EXPECT_EQ(orders.m_points, (std::vector<CPoint>{{10, 20}, {30, 40}, {10, 20}}));
     EXPECT_TRUE(orders.m_bInterrupt);
     EXPECT_EQ(orders.m_nCurrentAction, 75);
@@ -71,12 +71,12 @@ TEST_F(TargetedOrdersTest, EachKindGivesItsOrder)
         orders.m_nPendingAbility = 4;
         m_pGame->OnStatePointPicked(5, 6);
         ASSERT_EQ(orders.m_actions.size(), 1u);
-        EXPECT_EQ(orders.m_actions.front().m_nId, c.pointAction);
-        EXPECT_EQ(orders.m_actions.front().m_point, CPoint(5, 6));
+        EXPECT_EQ(orders.m_actions.front().GetActionId(), int16_t(c.pointAction));
+        EXPECT_EQ(orders.m_actions.front().GetDest(), CPoint(5, 6));
         EXPECT_EQ(orders.m_nPendingAbility, c.kind == 3 ? -1 : 4);
         if (c.kind == 2) {
-            EXPECT_EQ(orders.m_actions.front().m_nInt1, 7);
-            EXPECT_EQ(orders.m_actions.front().m_nInt2, 9);
+            EXPECT_EQ(orders.m_actions.front().GetInt1(), 7);
+            EXPECT_EQ(orders.m_actions.front().GetInt2(), 9);
         }
 
         Arm(c.kind, 2);
@@ -84,8 +84,8 @@ TEST_F(TargetedOrdersTest, EachKindGivesItsOrder)
         m_pGame->OnStateObjectPicked(m_pLeader->GetId());
         ASSERT_EQ(orders.m_actions.size(), 1u);
         const CScriptAction& action = orders.m_actions.front();
-        EXPECT_EQ(action.m_nId, c.objectAction);
-        EXPECT_EQ(action.m_target.GetInstance(), m_pOther->GetId());
+        EXPECT_EQ(action.GetActionId(), int16_t(c.objectAction));
+        EXPECT_EQ(action.GetTarget().GetInstance(), m_pOther->GetId());
         bool bKeepsTargets = c.kind == 2 || c.kind == 6;
         EXPECT_EQ(orders.m_targets.size(), bKeepsTargets ? 2u : 0u);
     }
@@ -96,7 +96,7 @@ TEST_F(TargetedOrdersTest, CastingAtOnceGivesNoAction)
     CSpriteOrders& orders = Arm(5, 1);
     m_pGame->OnStatePointPicked(8, 9);
     ASSERT_EQ(orders.m_actions.size(), 1u);
-    EXPECT_EQ(orders.m_actions.front().m_nId, 3);  // the queue is untouched
+    EXPECT_EQ(orders.m_actions.front().GetActionId(), 3);  // the queue is untouched
     ASSERT_EQ(orders.m_casts.size(), 1u);
     EXPECT_EQ(orders.m_casts[0].m_point, CPoint(8, 9));
     EXPECT_TRUE(orders.m_memorized.empty());
@@ -121,7 +121,7 @@ TEST_F(TargetedOrdersTest, AnEmptySelectionIgnoresEveryPick)
     EXPECT_EQ(m_pGame->GetStateTargetsLeft(), 1);
     m_pGame->GetSelectionGroup().AddMember(m_pLeader->GetId());
     m_pGame->OnStatePointPicked(-1, -1);  // nothing was kept to finish with
-    EXPECT_EQ(orders.m_actions.front().m_nId, 3);
+    EXPECT_EQ(orders.m_actions.front().GetActionId(), 3);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ bool CVariableTable::Add(const CGameVariable& variable)
         *pOld = variable;
         return true;
     }
-    if (m_lVariables.GetCount() >= kCapacity)
+    if (m_lVariables.GetCount() >= m_nCapacity)
         return false;
     m_lVariables.AddTail(new CGameVariable(variable));
     return true;

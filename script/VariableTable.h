@@ -42,6 +42,8 @@ public:
     static constexpr int kCapacity = 512;
 
     CVariableTable() = default;
+    // A smaller table: a creature's own variables hold 16 records.
+    explicit CVariableTable(int nCapacity) : m_nCapacity(nCapacity) {}
     ~CVariableTable();
     CVariableTable(const CVariableTable&) = delete;
     CVariableTable& operator=(const CVariableTable&) = delete;
@@ -59,4 +61,5 @@ public:
 
 private:
     CTypedPtrList<CGameVariable*> m_lVariables{10};  // owned
+    int m_nCapacity = kCapacity;                      // records it takes at most
 };

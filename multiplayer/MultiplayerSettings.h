@@ -1,16 +1,101 @@
 #pragma once
 
 // The settings of a multiplayer session that the host distributes: which
-// player may do what. The game object owns the one block.
+// players are admitted (listed), which player may do what, who controls
+// each party character, a few session options and the start point. The
+// game object owns the one block; the host sends all of it as 'M','S'
+// whenever it changes.
+//
+// The settings block (199 bytes, little-endian):
+//   offset size meaning
+//        0    1 option L (1 once the host launched the game)
+//        1    1 option A
+//        2    8 default permission set, kinds 0..7
+//       10  120 six slot records of 20 bytes, slots 0..5:
+//                 +0 u32 player id of the network slot (0 empty or not visible)
+//                 +4   8 that slot's permission set
+//                +12 u32 listed player id of entry i
+//                +16 u32 removal id (0 when sent)
+//      130    1 reset-characters flag
+//      131    6 ready bytes of party slots 0..5
+//      137    6 status bytes of party slots 0..5
+//      143   24 controlling player id of party slots 0..5, u32 each
+//      167    1 option I
+//      168    1 option 9
+//      169    1 option J
+//      170    8 start position: u32 x, u32 y
+//      178    4 the host's multiplayer difficulty multiplier
+//      182    4 the host's gore level
+//      186    4 the host's gore-access word
+//      190    1 length n of the start area name, at most 8
+//      191    8 the first n bytes of the start area name, the rest 0
 
 #include <cstdint>
+#include <vector>
+
+#include "foundation/CString.h"
+#include "foundation/Geometry.h"
 
 class CMultiplayerSettings {
 public:
     static constexpr int kMaxPlayers = 6;
     static constexpr int kPermissionKinds = 8;
 
+    static constexpr uint32_t kMarshalSize = 199;
+
     CMultiplayerSettings();
+
+    // The block as the host sends it; the reset-characters flag is cleared
+    // once written.
+    void Marshal(std::vector<uint8_t>& block);
+    // Applies a received block (the payload of 'M','S'). False, changing
+    // nothing, when it is shorter than the block.
+    bool Unmarshal(const uint8_t* pBlock, uint32_t nSize);
+
+    // The players admitted to the game: six entries of player ids, 0 free.
+    bool IsPlayerListed(int32_t nPlayerId) const;
+    // The host enters (bListed) or clears the id and, when something changed
+    // and bBroadcast, sends the settings. Only in a session; a client sends
+    // nothing here (its request comes with the settings requests).
+    void SetPlayerListed(int32_t nPlayerId, bool bListed, bool bBroadcast);
+    int32_t GetListedId(int nEntry) const { return ValidSlot(nEntry) ? m_listedIds[nEntry] : 0; }
+    // Stores one entry as a received block does, sending nothing.
+    void SetListedId(int nEntry, int32_t nPlayerId)
+    {
+        if (ValidSlot(nEntry))
+            m_listedIds[nEntry] = nPlayerId;
+    }
+
+    // The dialog exchange's record, kept by the host and never sent.
+    int32_t GetDialogOwner() const { return m_nDialogOwner; }
+    bool IsDialogRunning() const { return m_bDialogRunning != 0; }
+    // The local player, or a player id, owns the one dialog of the session.
+    void SetDialogOwner(int32_t nPlayerId)
+    {
+        m_nDialogWord = 0;
+        m_bDialogRunning = 1;
+        m_nDialogOwner = nPlayerId;
+    }
+    void ClearDialogOwner()
+    {
+        m_nDialogWord = 0;
+        m_bDialogRunning = 0;
+        m_nDialogOwner = 0;
+    }
+
+    uint8_t GetOptionL() const { return m_nOptionL; }
+    uint8_t GetOptionA() const { return m_nOptionA; }
+    uint8_t GetOptionJ() const { return m_nOptionJ; }
+    const CString& GetStartArea() const { return m_strStartArea; }
+    const CPoint& GetStartPosition() const { return m_startPosition; }
+    void SetStartInfo(const CString& strArea, int32_t x, int32_t y)
+    {
+        m_strStartArea = strArea;
+        m_startPosition = CPoint(x, y);
+    }
+    // When set, every receiver of the next block clears its ready and
+    // status bytes.
+    void SetResetCharacters(bool b) { m_bResetCharacters = b ? 1 : 0; }
 
     // Gives the player slot the default permission set; bSend also sends the
     // settings to the other players.
@@ -65,4 +150,16 @@ private:
     uint8_t m_characterReady[kMaxPlayers] = {};            // the character's player is ready
     uint8_t m_nOption9 = 0;                                // the ninth option byte
     uint8_t m_nImportCharacter = 0;                        // which characters a player may import
+    int32_t m_listedIds[kMaxPlayers] = {};                 // admitted player ids; 0 free
+    uint8_t m_bResetCharacters = 0;                        // receivers clear ready and status bytes
+    uint8_t m_nOptionJ = 1;                                // joining allowed
+    uint8_t m_nOptionL = 0;                                // 1 once the host launched the game
+    uint8_t m_nOptionA = 1;                                // option byte A
+    CPoint m_startPosition;                              // start point, pixels
+    CString m_strStartArea;                                // start area, at most 8 characters sent
+    int32_t m_nDialogOwner = 0;                            // player id owning the running dialog
+    uint32_t m_nDialogWord = 0;                            // cleared whenever the owner changes
+    uint8_t m_bDialogRunning = 0;                          // a dialog runs in the session
+
+    void ApplyHostOptions(const uint8_t* pBlock);
 };

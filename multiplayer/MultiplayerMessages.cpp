@@ -159,6 +159,27 @@ bool CMultiplayerMessages::SendClientOptions(uint32_t nGore, uint32_t nGoreAcces
     return pNetwork->SendSpecialMessage(HostPlayerId(*pNetwork), 0, 'M', '6', payload);
 }
 
+bool CMultiplayerMessages::SendSetPlayerListed(int32_t nPlayerId, bool bListed)
+{
+    CNetwork* pNetwork = OpenSession();
+    if (pNetwork == nullptr || pNetwork->IsHost())
+        return false;
+    std::vector<uint8_t> payload;
+    PutU32(payload, uint32_t(nPlayerId));
+    PutU8(payload, bListed ? 1 : 0);
+    return pNetwork->SendSpecialMessage(HostPlayerId(*pNetwork), 0, 'M', 'y', payload);
+}
+
+bool CMultiplayerMessages::OnSetPlayerListed(const CPacket& packet)
+{
+    CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
+    if (pGame == nullptr || !g_pMesoth->GetNetwork().IsHost() || packet.m_payload.size() != 5)
+        return false;
+    pGame->GetMultiplayerSettings().SetPlayerListed(int32_t(ReadLE32(packet.m_payload.data())),
+                                                    packet.m_payload[4] != 0, true);
+    return true;
+}
+
 bool CMultiplayerMessages::IsFromHost(int32_t nSenderSlot) const
 {
     const CNetwork& network = g_pMesoth->GetNetwork();
@@ -407,6 +428,8 @@ bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector
         return OnSettings(nSenderSlot, packet);
     case 'M' << 8 | '6':
         return OnClientOptions(packet);
+    case 'M' << 8 | 'y':
+        return OnSetPlayerListed(packet);
     case 'D' << 8 | 'R':
         return OnDialogRequest(nSenderSlot, packet);
     case 'D' << 8 | 'r':

@@ -40,6 +40,8 @@ public:
     // 'M','6' to the host: the client's own gore level and gore-access word,
     // lower than the host's.
     bool SendClientOptions(uint32_t nGore, uint32_t nGoreAccess);
+    // 'M','y' to the host: list (bListed) or unlist the player id.
+    bool SendSetPlayerListed(int32_t nPlayerId, bool bListed);
 
     // ---- The session's one dialog ----
     // Answer codes of a dialog request.
@@ -152,6 +154,7 @@ private:
     void OnObjectDelete(const CPacket& packet);
     bool OnSettings(int32_t nSenderSlot, const CPacket& packet);
     bool OnClientOptions(const CPacket& packet);
+    bool OnSetPlayerListed(const CPacket& packet);
     bool OnDialogRequest(int32_t nSenderSlot, const CPacket& packet);
     bool OnDialogReply(int32_t nSenderSlot, const CPacket& packet);
     bool OnDialogEnd(int32_t nSenderSlot);

@@ -107,8 +107,12 @@ bool CMultiplayerSettings::IsPlayerListed(int32_t nPlayerId) const
 void CMultiplayerSettings::SetPlayerListed(int32_t nPlayerId, bool bListed, bool bBroadcast)
 {
     CNetwork* pNetwork = SessionNetwork();
-    if (pNetwork == nullptr || !pNetwork->IsHost() || nPlayerId == 0)
+    if (pNetwork == nullptr || nPlayerId == 0 || g_pOstrelMesoth == nullptr)
         return;
+    if (!pNetwork->IsHost()) {
+        g_pOstrelMesoth->GetMultiplayerMessages().SendSetPlayerListed(nPlayerId, bListed);
+        return;
+    }
     bool bChanged = false;
     if (bListed) {
         if (IsPlayerListed(nPlayerId))
@@ -128,7 +132,7 @@ void CMultiplayerSettings::SetPlayerListed(int32_t nPlayerId, bool bListed, bool
             }
         }
     }
-    if (bChanged && bBroadcast && g_pOstrelMesoth != nullptr)
+    if (bChanged && bBroadcast)
         g_pOstrelMesoth->GetMultiplayerMessages().SendSettings(CString());
 }
 

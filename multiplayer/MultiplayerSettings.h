@@ -55,8 +55,8 @@ public:
     // The players admitted to the game: six entries of player ids, 0 free.
     bool IsPlayerListed(int32_t nPlayerId) const;
     // The host enters (bListed) or clears the id and, when something changed
-    // and bBroadcast, sends the settings. Only in a session; a client sends
-    // nothing here (its request comes with the settings requests).
+    // and bBroadcast, sends the settings; a client asks the host ('M','y').
+    // Only in a session.
     void SetPlayerListed(int32_t nPlayerId, bool bListed, bool bBroadcast);
     int32_t GetListedId(int nEntry) const { return ValidSlot(nEntry) ? m_listedIds[nEntry] : 0; }
     // Stores one entry as a received block does, sending nothing.

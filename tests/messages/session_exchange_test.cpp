@@ -81,6 +81,31 @@ TEST_F(SessionExchangeTest, MessageReceiveTakesOnlyTheSettingsUntilListed)
     EXPECT_FALSE(Settings().IsPlayerListed(kClientPlayer));
 }
 
+TEST_F(SessionExchangeTest, MessageReceiveListingGoesThroughTheHost)
+{
+    OpenSession(0);
+    Settings().SetListedId(2, 0);
+    Packets().Clear();
+    Settings().SetPlayerListed(kClientPlayer, true, true);  // already listed
+    EXPECT_TRUE(Packets().GetSent().empty());
+    Packets().Inject(kClientPlayer, 'M', 'y', {103, 0, 0, 0, 1, 0});  // a byte too many
+    Packets().Inject(kClientPlayer, 'M', 'y', {103, 0, 0, 0, 1});
+    Packets().Inject(kClientPlayer, 'M', 'y', {102, 0, 0, 0, 0});
+    Handler().Update();
+    EXPECT_TRUE(Settings().IsPlayerListed(kThirdPlayer));
+    EXPECT_FALSE(Settings().IsPlayerListed(kClientPlayer));
+    EXPECT_EQ(Packets().CountSent('M', 'S'), 2);
+
+    m_pApp->GetNetwork().CloseSession(true);
+    OpenSession(1);
+    Settings().SetPlayerListed(kThirdPlayer, false, true);
+    EXPECT_TRUE(Settings().IsPlayerListed(kThirdPlayer));  // only the host changes it
+    std::vector<const CPacket*> request = Sent('M', 'y');
+    ASSERT_EQ(request.size(), 1u);
+    EXPECT_EQ(request[0]->m_nPlayerId, kHostPlayer);
+    EXPECT_EQ(request[0]->m_payload, Bytes({103, 0, 0, 0, 0}));
+}
+
 TEST_F(SessionExchangeTest, MessageReceiveSettingsBlockCarriesTheHostsSettings)
 {
     OpenSession(0);

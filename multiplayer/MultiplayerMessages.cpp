@@ -588,39 +588,44 @@ void CMultiplayerMessages::SetWaitClock(uint32_t (*pfnTicks)())
 //   entry (u32 at +4 the payload offset of the creature record, u32 at +8
 //   its size), the record, u32 L and L bytes of biography.
 // Every count, offset and size is checked against the packet before
-// anything is applied; the creature is replaced with the creature records.
+// anything is applied. Replacing the party slot's creature needs the
+// creature's saved-character entry, which comes with the creature records;
+// until then a complete packet is taken and changes nothing.
 bool CMultiplayerMessages::OnCharacterData(int32_t nSenderSlot, const CPacket& packet)
 {
-    (void)nSenderSlot;
     const std::vector<uint8_t>& p = packet.m_payload;
-    if (p.size() < 3 || ReadLE16(p.data()) >= kMaxPlayers)
+    if (IsCharacterDataComplete(p.data(), p.size()))
+        return true;
+    SDL_Log("Character data from player slot %d: %zu bytes do not hold what they announce", int(nSenderSlot),
+            p.size());
+    return false;
+}
+
+bool CMultiplayerMessages::IsCharacterDataComplete(const uint8_t* p, size_t nSize)
+{
+    if (nSize < 3 || ReadLE16(p) >= kMaxPlayers)
         return false;
     if (p[2] == 0)
         return true;
     uint64_t nAt = 3 + 692;
-    auto fits = [&](uint64_t nBytes) { return nAt + nBytes <= p.size(); };
+    auto fits = [&](uint64_t nBytes) { return nAt + nBytes <= nSize; };
     if (!fits(2))
         return false;
-    nAt += 2 + 84ull * ReadLE16(p.data() + nAt);
+    nAt += 2 + 84ull * ReadLE16(p + nAt);
     if (!fits(4))
         return false;
     nAt += 2;
-    nAt += 2 + 4ull * ReadLE16(p.data() + nAt);
+    nAt += 2 + 4ull * ReadLE16(p + nAt);
     if (!fits(352))
         return false;
-    uint64_t nRecord = ReadLE32(p.data() + nAt + 4);
-    uint64_t nRecordSize = ReadLE32(p.data() + nAt + 8);
+    uint64_t nRecord = ReadLE32(p + nAt + 4);
+    uint64_t nRecordSize = ReadLE32(p + nAt + 8);
     nAt += 352;
     if (nRecord != nAt || !fits(nRecordSize + 4))
         return false;
     nAt += nRecordSize;
-    nAt += 4 + uint64_t(ReadLE32(p.data() + nAt));
-    if (nAt > p.size()) {
-        SDL_Log("Character data from player slot %d: %zu bytes do not hold what they announce", int(nSenderSlot),
-                p.size());
-        return false;
-    }
-    return true;
+    nAt += 4 + uint64_t(ReadLE32(p + nAt));
+    return nAt <= nSize;
 }
 
 // A peer deleted an object that it controls: the local copy goes too,

@@ -4,6 +4,7 @@
 // application. It holds the chat history that every screen with a chat box
 // shows.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -106,6 +107,9 @@ public:
     // real one).
     static void SetWaitClock(uint32_t (*pfnTicks)());
     static constexpr uint32_t kResendInterval = 8000;
+    // Whether a 'P','u' payload holds every part that its counts, offsets
+    // and sizes announce, in order.
+    static bool IsCharacterDataComplete(const uint8_t* pPayload, size_t nSize);
 
     // Set by the application's session hooks; the object-message handler's
     // post-update carries them out and clears them.

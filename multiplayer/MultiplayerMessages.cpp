@@ -138,13 +138,29 @@ bool CMultiplayerMessages::SendSettings(const CString& strName)
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     if (pNetwork == nullptr || !pNetwork->IsHost() || pGame == nullptr)
         return false;
-    std::vector<uint8_t> block;
-    pGame->GetMultiplayerSettings().Marshal(block);
     // Players that have not shown themselves yet need the settings too.
     if (strName.IsEmpty())
-        pNetwork->SendSpecialMessage(0, CNetwork::kSendToAll | CNetwork::kSendHidden, 'M', 'S', block);
+        SendSettingsTo(*pGame, *pNetwork, 0, CNetwork::kSendToAll | CNetwork::kSendHidden);
     else
-        pNetwork->SendSpecialMessage(pNetwork->FindPlayerIdByName(strName), 0, 'M', 'S', block);
+        SendSettingsTo(*pGame, *pNetwork, pNetwork->FindPlayerIdByName(strName), 0);
+    return true;
+}
+
+void CMultiplayerMessages::SendSettingsTo(CVisGame& game, CNetwork& network, int32_t nPlayerId, uint32_t nFlags)
+{
+    std::vector<uint8_t> block;
+    game.GetMultiplayerSettings().Marshal(block);
+    network.SendSpecialMessage(nPlayerId, nFlags, 'M', 'S', block);
+}
+
+// A player asks for the settings ('M','D'): they go to that player alone.
+bool CMultiplayerMessages::OnSettingsRequest(int32_t nSenderSlot)
+{
+    CNetwork& network = g_pMesoth->GetNetwork();
+    CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
+    if (pGame == nullptr || !network.IsHost())
+        return false;
+    SendSettingsTo(*pGame, network, network.GetPlayerID(nSenderSlot), 0);
     return true;
 }
 
@@ -428,6 +444,8 @@ bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector
         return OnSettings(nSenderSlot, packet);
     case 'M' << 8 | '6':
         return OnClientOptions(packet);
+    case 'M' << 8 | 'D':
+        return OnSettingsRequest(nSenderSlot);
     case 'M' << 8 | 'y':
         return OnSetPlayerListed(packet);
     case 'D' << 8 | 'R':

@@ -12,6 +12,8 @@
 #include "foundation/CString.h"
 
 class CGameObject;
+class CNetwork;
+class CVisGame;
 struct CPacket;
 
 class CMultiplayerMessages {
@@ -157,6 +159,8 @@ private:
 
     void OnObjectDelete(const CPacket& packet);
     bool OnSettings(int32_t nSenderSlot, const CPacket& packet);
+    bool OnSettingsRequest(int32_t nSenderSlot);
+    static void SendSettingsTo(CVisGame& game, CNetwork& network, int32_t nPlayerId, uint32_t nFlags);
     bool OnClientOptions(const CPacket& packet);
     bool OnSetPlayerListed(const CPacket& packet);
     bool OnDialogRequest(int32_t nSenderSlot, const CPacket& packet);

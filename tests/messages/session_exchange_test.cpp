@@ -95,6 +95,14 @@ TEST_F(SessionExchangeTest, MessageReceiveListingGoesThroughTheHost)
     EXPECT_TRUE(Settings().IsPlayerListed(kThirdPlayer));
     EXPECT_FALSE(Settings().IsPlayerListed(kClientPlayer));
     EXPECT_EQ(Packets().CountSent('M', 'S'), 2);
+    // A player asking for the settings gets them alone.
+    Packets().Clear();
+    Packets().Inject(kThirdPlayer, 'M', 'D', {});
+    Handler().Update();
+    std::vector<const CPacket*> answer = Sent('M', 'S');
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0]->m_nPlayerId, kThirdPlayer);
+    EXPECT_EQ(answer[0]->m_nFlags, 0x200u);
 
     m_pApp->GetNetwork().CloseSession(true);
     OpenSession(1);

@@ -1,7 +1,5 @@
 #include "game/RemoteIdMap.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <new>
 
 #include "app/Mesoth.h"
@@ -61,10 +59,10 @@ bool CRemoteIdMap::Add(int32_t nPlayerId, int32_t nRemoteId, int32_t nLocalId, u
     *pEntry = {nPlayerId, nRemoteId, nLocalId, m_pBuckets[nBucket]};
     m_pBuckets[nBucket] = pEntry;
     m_nEntries++;
-    return bApply != 1 || ApplyControl(nPlayerId, nRemoteId, nLocalId);
+    return bApply != 1 || Apply(nPlayerId, nRemoteId, nLocalId);
 }
 
-bool CRemoteIdMap::ApplyControl(int32_t nPlayerId, int32_t nRemoteId, int32_t nLocalId)
+bool CRemoteIdMap::Apply(int32_t nPlayerId, int32_t nRemoteId, int32_t nLocalId)
 {
     CGameObject* pObject;
     if (CObjectTable::GetObject(nLocalId, pObject) != 0)
@@ -114,115 +112,4 @@ void CRemoteIdMap::RemoveAll()
     m_nEntries = 0;
     ClearPairQueue();
     ClearDeleteQueue();
-}
-
-bool CRemoteIdMap::IsHost()
-{
-    return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen() && g_pMesoth->GetNetwork().IsHost();
-}
-
-void CRemoteIdMap::ClearPairQueue()
-{
-    m_pairQueue.clear();
-    m_areas.clear();
-}
-
-bool CRemoteIdMap::AddPair(int32_t nFromPlayer, int32_t nFromRemote, int32_t nToPlayer, int32_t nToRemote,
-                           uint8_t bLocal)
-{
-    int32_t nLocalId;
-    if (!Find(nFromPlayer, nFromRemote, nLocalId))
-        return false;
-    const CControlChange change = {nFromPlayer, nFromRemote, nToPlayer, nToRemote, bLocal};
-    if (bLocal == 1) {
-        nToPlayer = g_pMesoth != nullptr ? g_pMesoth->GetNetwork().GetLocalPlayerID() : 0;
-        nToRemote = nLocalId;
-    }
-    bool bAdded = Add(nToPlayer, nToRemote, nLocalId, 1);
-    // The host enters (host, id, id) for every object it adds: taking such
-    // an object over finds that pair already there, and the object must
-    // still change hands.
-    int32_t nKnown;
-    if (!bAdded && Find(nToPlayer, nToRemote, nKnown) && nKnown == nLocalId)
-        bAdded = ApplyControl(nToPlayer, nToRemote, nLocalId);
-    if (IsHost())
-        m_pairQueue.push_back(change);
-    return bAdded;
-}
-
-bool CRemoteIdMap::RemapPlayerObjects(int32_t nPlayerId)
-{
-    int32_t nLocalPlayer = g_pMesoth != nullptr ? g_pMesoth->GetNetwork().GetLocalPlayerID() : 0;
-    // Collected first: AddPair enters new entries into the buckets walked.
-    std::vector<int32_t> localIds;
-    for (int32_t i = 0; i < m_nBuckets; i++) {
-        for (CEntry* p = m_pBuckets[i]; p != nullptr; p = p->m_pNext) {
-            if (p->m_nPlayerId == nPlayerId)
-                localIds.push_back(p->m_nLocalId);
-        }
-    }
-    for (int32_t nLocalId : localIds) {
-        CGameObject* pObject;
-        if (CObjectTable::GetObject(nLocalId, pObject) == 0 && pObject->GetControllingPlayer() == nPlayerId)
-            AddPair(nPlayerId, pObject->GetRemoteObjectId(), nLocalPlayer, nLocalId, 0);
-    }
-    return true;
-}
-
-bool CRemoteIdMap::QueueDelete(int32_t nPlayerId, int32_t nRemoteId)
-{
-    if (IsHost())
-        m_deleteQueue.push_back({nPlayerId, nRemoteId});
-    return true;
-}
-
-bool CRemoteIdMap::Marshal(std::vector<uint8_t>& payload)
-{
-    if (m_pairQueue.empty())
-        return false;
-    payload.clear();
-    auto put16 = [&](uint16_t v) { payload.push_back(uint8_t(v)), payload.push_back(uint8_t(v >> 8)); };
-    auto put32 = [&](uint32_t v) { put16(uint16_t(v)), put16(uint16_t(v >> 16)); };
-    put16(uint16_t(m_areas.size()));
-    for (const CAreaEntry& area : m_areas) {
-        CString strName = area.m_name.GetResRefStr();
-        payload.push_back(uint8_t(strName.GetLength()));
-        payload.insert(payload.end(), area.m_name.GetBytes(), area.m_name.GetBytes() + strName.GetLength());
-        put32(uint32_t(area.m_nKey));
-        put16(area.m_nFirstSerial);
-    }
-    // A count field holds 65535 at most: the rest waits for the next table.
-    size_t nPairs = std::min<size_t>(m_pairQueue.size(), 0xFFFF);
-    put16(uint16_t(nPairs));
-    for (size_t i = 0; i < nPairs; i++) {
-        const CControlChange& change = m_pairQueue[i];
-        put32(uint32_t(change.m_nFromPlayer));
-        put32(uint32_t(change.m_nFromRemote));
-        put32(uint32_t(change.m_nToPlayer));
-        put32(uint32_t(change.m_nToRemote));
-        payload.push_back(change.m_bLocal);
-    }
-    m_pairQueue.erase(m_pairQueue.begin(), m_pairQueue.begin() + ptrdiff_t(nPairs));
-    m_areas.clear();
-    return true;
-}
-
-bool CRemoteIdMap::MarshalDeleteQueue(std::vector<uint8_t>& payload)
-{
-    if (m_deleteQueue.empty())
-        return false;
-    payload.clear();
-    auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; i++)
-            payload.push_back(uint8_t(v >> (8 * i)));
-    };
-    size_t nDeletes = std::min<size_t>(m_deleteQueue.size(), 0xFFFF);
-    payload.push_back(uint8_t(nDeletes));
-    payload.push_back(uint8_t(nDeletes >> 8));
-    for (size_t i = 0; i < nDeletes; i++) {
-        put32(uint32_t(m_deleteQueue[i].m_nPlayerId));
-        put32(uint32_t(m_deleteQueue[i].m_nRemoteId));
-    }
-    m_deleteQueue.erase(m_deleteQueue.begin(), m_deleteQueue.begin() + ptrdiff_t(nDeletes));
-    return true;
 }

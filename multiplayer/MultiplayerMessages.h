@@ -175,5 +175,11 @@ private:
     // again.
     bool WaitForAnswer(int32_t nPlayerId, uint8_t nCode1, uint8_t nCode2, int32_t nPartySlot, int nGiveUp);
     void FetchCharacterData(int32_t nPartySlot, int32_t nControllerSlot);
+    void DeleteRemoteObject(int32_t nPlayerId, int32_t nRemoteId);
+    // From the host: 'O','C' changes of control, 'O','D' deletions.
+    void OnControlChanges(const CPacket& packet);
+    void OnRemoteDeletes(const CPacket& packet);
+    // 'R','S': a player loaded an area; this machine loads it too.
+    void OnAreaNotice(const CPacket& packet);
     bool OnChatLine(const std::vector<uint8_t>& data);
 };

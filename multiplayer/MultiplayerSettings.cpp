@@ -161,8 +161,8 @@ void CMultiplayerSettings::Marshal(std::vector<uint8_t>& block)
     p[kOptionI] = m_nImportCharacter;
     p[kOptionI + 1] = m_nOption9;
     p[kOptionI + 2] = m_nOptionJ;
-    WriteLE32(p + kStart, uint32_t(m_startPosition.x));
-    WriteLE32(p + kStart + 4, uint32_t(m_startPosition.y));
+    WriteLE32(p + kStart, uint32_t(m_ptStart.x));
+    WriteLE32(p + kStart + 4, uint32_t(m_ptStart.y));
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     if (pGame != nullptr) {
         const CGameOptions& options = pGame->GetOptions();
@@ -170,9 +170,10 @@ void CMultiplayerSettings::Marshal(std::vector<uint8_t>& block)
         WriteLE32(p + kGore, options.m_gore);
         WriteLE32(p + kGoreAccess, options.m_nMemoryAccess);
     }
-    uint32_t nName = std::min<uint32_t>(uint32_t(m_strStartArea.GetLength()), kAreaNameSize);
+    CString strArea = m_startArea.GetResRefStr();
+    uint32_t nName = std::min<uint32_t>(uint32_t(strArea.GetLength()), kAreaNameSize);
     p[kAreaLength] = uint8_t(nName);
-    memcpy(p + kAreaName, static_cast<const char*>(m_strStartArea), nName);
+    memcpy(p + kAreaName, static_cast<const char*>(strArea), nName);
 }
 
 bool CMultiplayerSettings::Unmarshal(const uint8_t* pBlock, uint32_t nSize)
@@ -211,10 +212,10 @@ bool CMultiplayerSettings::Unmarshal(const uint8_t* pBlock, uint32_t nSize)
     m_nImportCharacter = pBlock[kOptionI];
     m_nOption9 = pBlock[kOptionI + 1];
     m_nOptionJ = pBlock[kOptionI + 2];
-    m_startPosition = CPoint(int32_t(ReadLE32(pBlock + kStart)), int32_t(ReadLE32(pBlock + kStart + 4)));
+    m_ptStart = CPoint(int32_t(ReadLE32(pBlock + kStart)), int32_t(ReadLE32(pBlock + kStart + 4)));
     ApplyHostOptions(pBlock);
     uint32_t nName = std::min<uint32_t>(pBlock[kAreaLength], kAreaNameSize);
-    m_strStartArea = CString(reinterpret_cast<const char*>(pBlock + kAreaName),
+    m_startArea = CString(reinterpret_cast<const char*>(pBlock + kAreaName),
                              int(strnlen(reinterpret_cast<const char*>(pBlock + kAreaName), nName)));
     return true;
 }

@@ -35,6 +35,7 @@
 
 #include "foundation/CString.h"
 #include "foundation/Geometry.h"
+#include "resource/ResRef.h"
 
 class CMultiplayerSettings {
 public:
@@ -85,14 +86,6 @@ public:
 
     uint8_t GetOptionL() const { return m_nOptionL; }
     uint8_t GetOptionA() const { return m_nOptionA; }
-    uint8_t GetOptionJ() const { return m_nOptionJ; }
-    const CString& GetStartArea() const { return m_strStartArea; }
-    const CPoint& GetStartPosition() const { return m_startPosition; }
-    void SetStartInfo(const CString& strArea, int32_t x, int32_t y)
-    {
-        m_strStartArea = strArea;
-        m_startPosition = CPoint(x, y);
-    }
     // When set, every receiver of the next block clears its ready and
     // status bytes.
     void SetResetCharacters(bool b) { m_bResetCharacters = b ? 1 : 0; }
@@ -139,6 +132,14 @@ public:
     uint8_t GetOption9() const { return m_nOption9; }
     void SetOptionI(uint8_t nValue) { m_nImportCharacter = nValue; }
     uint8_t GetOptionI() const { return m_nImportCharacter; }
+    // The area and point where characters are placed in a session.
+    void SetStartInfo(const CResRef& area, const CPoint& pt) { m_startArea = area, m_ptStart = pt; }
+    const CResRef& GetStartArea() const { return m_startArea; }
+    CPoint GetStartPoint() const { return m_ptStart; }
+    // The join option (1: players may join); while it is 1, every player
+    // also loads each area that one of them loads.
+    void SetOptionJ(uint8_t nValue) { m_nOptionJ = nValue; }
+    uint8_t GetOptionJ() const { return m_nOptionJ; }
 
 private:
     uint8_t m_permissions[kMaxPlayers][kPermissionKinds];  // granted per slot and kind
@@ -155,8 +156,8 @@ private:
     uint8_t m_nOptionJ = 1;                                // joining allowed
     uint8_t m_nOptionL = 0;                                // 1 once the host launched the game
     uint8_t m_nOptionA = 1;                                // option byte A
-    CPoint m_startPosition;                              // start point, pixels
-    CString m_strStartArea;                                // start area, at most 8 characters sent
+    CResRef m_startArea;                                   // where characters are placed
+    CPoint m_ptStart;                                      // and at which point, pixels
     int32_t m_nDialogOwner = 0;                            // player id owning the running dialog
     uint32_t m_nDialogWord = 0;                            // cleared whenever the owner changes
     uint8_t m_bDialogRunning = 0;                          // a dialog runs in the session

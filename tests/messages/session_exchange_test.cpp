@@ -127,7 +127,9 @@ TEST_F(SessionExchangeTest, MessageReceiveSettingsBlockCarriesTheHostsSettings)
     host.SetCharacterStatus(1, 11);
     host.SetCharacterReady(1, 1);
     host.SetOptionI(3);
-    host.SetStartInfo("WINDMEREDGE", 640, 480);  // 11 characters: 8 travel
+    CResRef start;
+    start = "WINDMEREDGE";  // 11 characters: 8 travel
+    host.SetStartInfo(start, CPoint(640, 480));
     m_pGame->GetOptions().m_gore = 1;
     m_pGame->GetOptions().m_nMemoryAccess = 1;
     m_pGame->GetOptions().m_nMPDifficultyMultiplier = 25;
@@ -172,7 +174,7 @@ TEST_F(SessionExchangeTest, MessageReceiveSettingsBlockCarriesTheHostsSettings)
     EXPECT_EQ(client.GetCharacterReady(1), 1);
     EXPECT_EQ(client.GetOptionI(), 3);
     EXPECT_TRUE(client.GetStartArea() == "WINDMERE");
-    EXPECT_EQ(client.GetStartPosition().y, 480);
+    EXPECT_EQ(client.GetStartPoint().y, 480);
     EXPECT_EQ(m_pGame->GetOptions().m_nMPDifficultyMultiplier, 25);
     // Lower gore options go back to the host, which takes the lowest.
     std::vector<const CPacket*> lowered = Sent('M', '6');

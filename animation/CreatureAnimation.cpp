@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "video/VidPalette.h"
+
 CCreatureAnimation::CCreatureAnimation(uint16_t nAnimationId, const uint8_t colors[kColorRanges], uint16_t nFlags)
     : m_nAnimationId(nAnimationId), m_nFlags(nFlags)
 {
@@ -12,8 +14,14 @@ CCreatureAnimation* CCreatureAnimation::Create(uint16_t nAnimationId, const uint
                                                uint16_t nFlags)
 {
     // Until the families are told apart every id gets the common animation.
+    // It colours its body through one ranged palette, as most families do.
     struct CCommonAnimation : CCreatureAnimation {
         using CCreatureAnimation::CCreatureAnimation;
+        CVidPalette* GetAnimationPalette(uint8_t nRange) override
+        {
+            return nRange == 0 ? &m_currentPalette : nullptr;
+        }
+        CVidPalette m_currentPalette{1};  // body palette, colour ranges applied
     };
     return new CCommonAnimation(nAnimationId, colors, nFlags);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class CVidPalette;
+
 class CCreatureAnimation {
 public:
     static constexpr int kColorRanges = 7;
@@ -14,6 +16,10 @@ public:
     static CCreatureAnimation* Create(uint16_t nAnimationId, const uint8_t colors[kColorRanges], uint16_t nFlags);
     virtual ~CCreatureAnimation() = default;
 
+    // The palette through which colour range nRange is drawn (the paper
+    // dolls show it); null when the animation draws that range with its
+    // cells' own colours.
+    virtual CVidPalette* GetAnimationPalette(uint8_t nRange) { (void)nRange; return nullptr; }
     uint16_t GetAnimationId() const { return m_nAnimationId; }
     uint8_t GetColor(int nRange) const { return m_colors[nRange]; }
     void SetSequence(uint16_t nSequence) { m_nSequence = nSequence; }

@@ -135,6 +135,14 @@ public:
     // A pointer move at a screen point refreshes what lies under it.
     void OnMouseMove(const CPoint& pt) { m_ptLastMouse = pt, m_nMouseMoves++; }
     int32_t GetMouseMoveCount() const { return m_nMouseMoves; }
+    // The object under the pointer, -1 for none.
+    int32_t GetObjectUnderCursor() const { return m_nObjectUnderCursor; }
+    void SetObjectUnderCursor(int32_t nId) { m_nObjectUnderCursor = nId; }
+    // A click on the ground at a world point. Until the orders of the
+    // selected group exist, the point is kept.
+    void OnGroundClick(const CPoint& pt) { m_ptLastGroundClick = pt, m_nGroundClicks++; }
+    const CPoint& GetLastGroundClick() const { return m_ptLastGroundClick; }
+    int32_t GetGroundClickCount() const { return m_nGroundClicks; }
     // Moves the view's top-left corner.
     void SetViewPosition(const CPoint& pt, bool bForce) { m_view.SetViewPosition(pt.x, pt.y, bForce); }
 
@@ -174,6 +182,9 @@ private:
     uint8_t m_bLoaded = 0;          // Load succeeded
     CPoint m_ptLastMouse;           // last pointer move received
     int32_t m_nMouseMoves = 0;      // pointer moves received
+    int32_t m_nObjectUnderCursor = -1; // object id under the pointer, -1 none
+    CPoint m_ptLastGroundClick;     // last ground click, world pixels
+    int32_t m_nGroundClicks = 0;    // ground clicks received
     uint16_t m_nWidth = 0;          // pixels
     uint16_t m_nHeight = 0;         // pixels
     uint32_t m_dwHeaderFlags = 0;   // bit 0: no saving

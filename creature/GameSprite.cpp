@@ -30,6 +30,7 @@ CResRef ReadResRef(const uint8_t* p)
 CGameSprite::CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource)
 {
     m_nObjectType = kTypeSprite;
+    m_equipment.m_pOwner = this;
     m_pAreaActor = std::make_unique<CAreaActorState>();
     if (!Unmarshal(pRecord, nSize, pszSource))
         return;
@@ -39,6 +40,19 @@ CGameSprite::CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* psz
 }
 
 CGameSprite::~CGameSprite() = default;
+
+void CGameSprite::RenderPortrait(const CPoint& pt, const CSize& size, bool bPressed, bool bOutline, bool bInGame,
+                                 const CRect& rClip, bool bFrame)
+{
+    // The drawing itself (state icons, damage share, frame colours) comes
+    // with the creature's display; until then the choice of bitmap is kept.
+    (void)pt, (void)size, (void)bPressed, (void)bOutline, (void)bInGame, (void)rClip, (void)bFrame;
+    if (m_portraitSmall.IsEmpty())
+        m_lastPortrait = "noportsm";
+    else
+        m_lastPortrait = m_portraitSmall;
+    m_nPortraitDraws++;
+}
 
 bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* pszSource)
 {

@@ -28,11 +28,13 @@
 #include <vector>
 
 #include "creature/DerivedStats.h"
+#include "creature/SpriteEquipment.h"
 #include "creature/SpriteOrders.h"
 #include "foundation/CString.h"
 #include "foundation/PooledNew.h"
 #include "resource/ResRef.h"
 #include "script/GameObject.h"
+#include "script/VariableTable.h"
 
 class CCreatureAnimation;
 struct CAreaActorRecord;
@@ -100,6 +102,19 @@ public:
     uint8_t* GetBaseColors() { return m_baseColors; }
     const uint8_t* GetBaseColors() const { return m_baseColors; }
     CCreatureAnimation* GetAnimation() const { return m_pAnimation.get(); }
+    CGameSpriteEquipment& GetEquipment() { return m_equipment; }
+
+    // Draws its portrait button: pt and size the button, bPressed its
+    // pressed state, bOutline a cyan outline around it, bInGame on a game
+    // screen, clipped to rClip, bFrame the coloured frame. The bitmap is the
+    // small portrait, "noportsm" when the creature has none.
+    void RenderPortrait(const CPoint& pt, const CSize& size, bool bPressed, bool bOutline, bool bInGame,
+                        const CRect& rClip, bool bFrame);
+    const CResRef& GetLastPortraitDrawn() const { return m_lastPortrait; }
+    int32_t GetPortraitDrawCount() const { return m_nPortraitDraws; }
+
+    // Its own variables, the scripts' scope "LOCALS".
+    CVariableTable& GetLocalVariables() { return m_localVariables; }
 
     const CResRef& GetDialog() const { return m_dialog; }
     void SetDialog(const CResRef& resRef) { m_dialog = resRef; }
@@ -164,8 +179,12 @@ private:
     CDerivedStats m_activeStats;           // statistics in use
     uint8_t m_baseColors[7] = {};          // base colour bytes, as in the record
     CResRef m_dialog;                      // current dialog
+    CVariableTable m_localVariables{16};   // scope "LOCALS"
     CResRef m_interactionDialog;           // dialog of party interactions
     std::unique_ptr<CCreatureAnimation> m_pAnimation; // its animation; owned
+    CGameSpriteEquipment m_equipment;      // inventory slots and weapon choice
+    CResRef m_lastPortrait;                // bitmap of the last portrait drawn
+    int32_t m_nPortraitDraws = 0;          // portraits drawn
     uint8_t m_bSelected = 0;               // selected
     uint8_t m_bPartyChannels = 0;          // sounds on the party channels
     uint8_t m_bStopwatchRunning = 0;       // time in party is counted

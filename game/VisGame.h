@@ -308,6 +308,13 @@ public:
     bool RemoveGlobalCreature(int32_t nId);
     bool AddGlobalCreature2(int32_t nId);
     bool RemoveGlobalCreature2(int32_t nId);
+    // The first empty general inventory slot (18..33) of party member n; -1
+    // when none is empty or the member does not resolve.
+    int32_t FindEmptyInventorySlot(int32_t n) const;
+    // The palette of colour range nRange of party member n's animation (the
+    // paper dolls); null when the member does not resolve or its animation
+    // has none for that range.
+    CVidPalette* GetPartyMemberPalette(int32_t n, uint8_t nRange) const;
 
     // ---- Selection and portraits ----
     void DeselectAll();
@@ -320,6 +327,9 @@ public:
     void InvalidatePortrait(int32_t nSlot, uint32_t nPanel);
     void CenterOnCharacter(int32_t n);
     void CenterOnLeader();
+    // Party member n draws its portrait button, with its frame.
+    void RenderPortrait(int32_t n, const CPoint& pt, const CSize& size, bool bPressed, bool bDragging, bool bInGame,
+                        const CRect& rClip);
     // Enables or disables portrait n, and sets its tooltip, on the nine game
     // screens with portraits.
     void EnablePortrait(int32_t nPortrait, bool bEnable);

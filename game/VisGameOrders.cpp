@@ -44,16 +44,14 @@ CScriptAction BuildOrder(CSpriteOrders& orders, bool bAtPoint, bool& bTakePicks)
         if (k.m_nKind == button.m_nKind)
             kind = k;
     CScriptAction action;
-    action.SetActionId(uint16_t(bAtPoint ? kind.m_nAtPoint : kind.m_nAtObject));
+    action.SetActionId(bAtPoint ? kind.m_nAtPoint : kind.m_nAtObject);
     bTakePicks = button.m_nKind == 2 || kind.m_nKind == kSpellOrder.m_nKind;
     if (button.m_nKind == 2) {
         action.SetInt1(button.m_nNumber1);
         if (bAtPoint)
             action.SetInt2(button.m_nNumber2);
     } else {
-        CString strName;
-        button.m_resRef.CopyToString(strName);
-        action.SetString1(strName);
+        action.SetString1(button.m_resRef.GetResRefStr());
     }
     if (button.m_nKind == 3)
         orders.m_nPendingAbility = -1;

@@ -1,9 +1,11 @@
 #include "game/VisGame.h"
 
 #include "app/OstrelMesoth.h"
+#include "animation/CreatureAnimation.h"
 #include "app/ScreenBase.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
+#include "game/ObjectTable.h"
 #include "messages/GameMessages.h"
 #include "screens/ScreenInventory.h"
 #include "screens/ScreenJournal.h"
@@ -623,6 +625,18 @@ void CVisGame::UpdateButtonBarForSelection()
 
 void CVisGame::OnPortraitClick(int32_t n)
 {
+    // Hovering a portrait makes its character the object under the
+    // pointer: the click is then a click on that object, so that a waiting
+    // targeted action can aim at a party member.
+    CGameArea* pVisible = GetVisibleArea();
+    CGameObject* pHovered;
+    if (pVisible != nullptr && CObjectTable::GetObject(pVisible->GetObjectUnderCursor(), pHovered) == 0) {
+        if (m_nState == 1)
+            pVisible->OnGroundClick(pHovered->GetPosition());
+        else
+            pHovered->OnLeftClick(pHovered->GetPosition());
+        return;
+    }
     if (n < 0 || n >= m_nPartySize)
         return;
     CGameSprite* pSprite = ResolveSprite(m_partyMembers[n]);
@@ -639,6 +653,36 @@ void CVisGame::OnPortraitClick(int32_t n)
         SelectCharacter(m_partyMembers[n], 1);
     }
     UpdateButtonBarForSelection();
+}
+
+void CVisGame::RenderPortrait(int32_t n, const CPoint& pt, const CSize& size, bool bPressed, bool bDragging,
+                              bool bInGame, const CRect& rClip)
+{
+    if (n < 0 || n >= m_nPartySize)
+        return;
+    if (CGameSprite* pSprite = ResolveSprite(m_partyMembers[n]))
+        pSprite->RenderPortrait(pt, size, bPressed, bDragging, bInGame, rClip, true);
+}
+
+int32_t CVisGame::FindEmptyInventorySlot(int32_t n) const
+{
+    CGameSprite* pSprite = ResolveSprite(GetPartyMemberId(n));
+    if (pSprite == nullptr)
+        return -1;
+    CGameSpriteEquipment& equipment = pSprite->GetEquipment();
+    for (int32_t nSlot = 18; nSlot <= 33; nSlot++) {
+        if (equipment.m_items[nSlot] == nullptr)
+            return nSlot;
+    }
+    return -1;
+}
+
+CVidPalette* CVisGame::GetPartyMemberPalette(int32_t n, uint8_t nRange) const
+{
+    CGameSprite* pSprite = ResolveSprite(GetPartyMemberId(n));
+    if (pSprite == nullptr || pSprite->GetAnimation() == nullptr)
+        return nullptr;
+    return pSprite->GetAnimation()->GetAnimationPalette(nRange);
 }
 
 // Moves the view of the creature's area so that the creature stands in its

@@ -35,14 +35,31 @@ CVisGame* Game()
     return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
 }
 
-// The variable table of a scope; null for a scope without a table here
-// (the areas' and creatures' own tables come with them).
-CVariableTable* ScopeTable(const CString& strScope)
+// The variable table of a scope as the target sees it: "GLOBAL" the game's,
+// "LOCALS" a creature target's own, "MYAREA" the target's area, any other
+// name the loaded area of that name. Null when there is no such table here.
+CVariableTable* ScopeTable(const CString& strScope, int32_t nTarget)
 {
     CVisGame* pGame = Game();
-    if (pGame == nullptr || strScope.CompareNoCase("GLOBAL") != 0)
+    if (pGame == nullptr)
         return nullptr;
-    return &pGame->GetGlobalVariables();
+    if (strScope.CompareNoCase("GLOBAL") == 0)
+        return &pGame->GetGlobalVariables();
+    if (strScope.CompareNoCase("LOCALS") == 0) {
+        CGameSprite* pSprite = TargetSprite(nTarget);
+        return pSprite != nullptr ? &pSprite->GetLocalVariables() : nullptr;
+    }
+    CGameArea* pArea = nullptr;
+    if (strScope.CompareNoCase("MYAREA") == 0) {
+        CGameObject* pObject;
+        if (CObjectTable::GetObject(nTarget, pObject) == 0)
+            pArea = pObject->GetArea();
+    } else {
+        CResRef name;
+        name = strScope;
+        pArea = pGame->GetLoadedArea(name);
+    }
+    return pArea != nullptr ? &pArea->GetVariables() : nullptr;
 }
 
 // Effect record offsets of the fields an effect object keeps today.
@@ -107,7 +124,7 @@ void CMessageChangePartyGold::Run()
 
 void CMessageSetVariable::Run()
 {
-    CVariableTable* pTable = ScopeTable(m_strScope);
+    CVariableTable* pTable = ScopeTable(m_strScope, GetTarget());
     if (pTable == nullptr)
         return;
     if (CGameVariable* pVariable = pTable->Find(m_strName)) {
@@ -122,7 +139,7 @@ void CMessageSetVariable::Run()
 
 void CMessageSetVariableRecord::Run()
 {
-    if (CVariableTable* pTable = ScopeTable(m_strScope))
+    if (CVariableTable* pTable = ScopeTable(m_strScope, GetTarget()))
         pTable->Add(m_variable);
 }
 

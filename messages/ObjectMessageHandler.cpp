@@ -144,11 +144,48 @@ void CObjectMessageHandler::ReceivePackets()
     int32_t nLocalSlot;
     std::vector<uint8_t> data;
     while (pNetwork->HasReceivedMessages() && pNetwork->FetchAnyMessage(nSenderSlot, nLocalSlot, data)) {
-        if (data.size() >= 3 && data[0] == 0xFF && data[1] == 'C')
-            ReceiveObjectMessage(nSenderSlot, data.data(), uint32_t(data.size()));
-        else
+        if (data.empty())
+            continue;
+        if (data[0] != 0xFF || IsLocalPlayerListed())
+            DispatchPacket(nSenderSlot, data);
+        else if (IsAdmissionPacket(data))
             exchange.DispatchPacket(nSenderSlot, data);
     }
+    // A run can close the session (a kick, a version mismatch).
+    if (!pNetwork->IsSessionOpen())
+        return;
+    if (pNetwork->IsHost()) {
+        exchange.FlushQueuedRemoteObjects();
+        exchange.SendObjectIdTables();
+    }
+    exchange.UpdateDialogGrant();
+}
+
+void CObjectMessageHandler::DispatchPacket(int32_t nSenderSlot, const std::vector<uint8_t>& data)
+{
+    if (data.size() >= 3 && data[0] == 0xFF && data[1] == 'C')
+        ReceiveObjectMessage(nSenderSlot, data.data(), uint32_t(data.size()));
+    else
+        g_pOstrelMesoth->GetMultiplayerMessages().DispatchPacket(nSenderSlot, data);
+}
+
+// Until the host's settings admit this machine's player, nothing of the
+// game may reach it.
+bool CObjectMessageHandler::IsLocalPlayerListed()
+{
+    CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
+    return pGame != nullptr &&
+           pGame->GetMultiplayerSettings().IsPlayerListed(g_pOstrelMesoth->GetNetwork().GetLocalPlayerID());
+}
+
+// What a player not yet admitted handles: the settings, the version check
+// and character details.
+bool CObjectMessageHandler::IsAdmissionPacket(const std::vector<uint8_t>& data)
+{
+    if (data.size() < 3)
+        return false;
+    uint16_t nCode = uint16_t(data[1] << 8 | data[2]);
+    return nCode == ('M' << 8 | 'S') || nCode == ('V' << 8 | 's') || nCode == ('P' << 8 | 'd');
 }
 
 bool CObjectMessageHandler::ReceiveObjectMessage(int32_t nSenderSlot, const uint8_t* pData, uint32_t nSize)

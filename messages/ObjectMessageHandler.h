@@ -47,6 +47,9 @@ public:
 private:
     void RunBatch();
     void ReceivePackets();
+    void DispatchPacket(int32_t nSenderSlot, const std::vector<uint8_t>& data);
+    static bool IsLocalPlayerListed();
+    static bool IsAdmissionPacket(const std::vector<uint8_t>& data);
     // Marshals the message to one player id or (kSendToAll) to every other.
     void Send(const CObjectMessage& message, int32_t nPlayerId, uint32_t nFlags);
 

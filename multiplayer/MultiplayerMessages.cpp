@@ -1,11 +1,14 @@
 #include "multiplayer/MultiplayerMessages.h"
 
+#include <SDL.h>
+
 #include <cstring>
 #include <vector>
 
 #include "app/Mesoth.h"
 #include "app/Options.h"
 #include "foundation/ByteOrder.h"
+#include "game/GameOptions.h"
 #include "game/ObjectTable.h"
 #include "game/RemoteIdMap.h"
 #include "game/VisGame.h"
@@ -38,6 +41,15 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v)
         out.push_back(uint8_t(v >> (8 * i)));
 }
 
+uint32_t (*s_pfnWaitClock)() = SDL_GetTicks;
+
+// 0 outside a session (slot -1 would name the local player).
+int32_t HostPlayerId(const CNetwork& network)
+{
+    int32_t nSlot = network.GetHostPlayerSlot();
+    return nSlot >= 0 ? network.GetPlayerID(nSlot) : 0;
+}
+
 }  // namespace
 
 CMultiplayerMessages::CMultiplayerMessages()
@@ -63,6 +75,29 @@ void CMultiplayerMessages::QueueRemoteObject(int32_t nObjectId)
             return;
         }
     }
+}
+
+void CMultiplayerMessages::FlushQueuedRemoteObjects()
+{
+    CNetwork* pNetwork = OpenSession();
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pNetwork == nullptr || !pNetwork->IsHost() || pGame == nullptr || m_bRemotePending == 0)
+        return;
+    for (int32_t& nPlayerId : m_pendingObjects) {
+        if (nPlayerId != -1)
+            pGame->GetRemoteIdMap().RemapPlayerObjects(nPlayerId);
+        nPlayerId = -1;
+    }
+    m_bRemotePending = 0;
+}
+
+void CMultiplayerMessages::SendObjectIdTables()
+{
+    CNetwork* pNetwork = OpenSession();
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pNetwork == nullptr || !pNetwork->IsHost() || pGame == nullptr)
+        return;
+    pGame->GetRemoteIdMap().SendQueued();
 }
 
 void CMultiplayerMessages::SendChat(const CString& strName, const CString& strText)
@@ -92,9 +127,253 @@ void CMultiplayerMessages::SendLoadingProgress(int32_t nProgress, int32_t nTotal
     pNetwork->GetPacketQueue().Send(0, 'B', 'S', std::move(payload));
 }
 
-void CMultiplayerMessages::SendSettings(const CString& strName)
+bool CMultiplayerMessages::SendSettings(const CString& strName)
 {
-    (void)strName;
+    CNetwork* pNetwork = OpenSession();
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pNetwork == nullptr || !pNetwork->IsHost() || pGame == nullptr)
+        return false;
+    // Players that have not shown themselves yet need the settings too.
+    if (strName.IsEmpty())
+        SendSettingsTo(*pGame, *pNetwork, 0, CNetwork::kSendToAll | CNetwork::kSendHidden);
+    else
+        SendSettingsTo(*pGame, *pNetwork, pNetwork->FindPlayerIdByName(strName), 0);
+    return true;
+}
+
+void CMultiplayerMessages::SendSettingsTo(CVisGame& game, CNetwork& network, int32_t nPlayerId, uint32_t nFlags)
+{
+    std::vector<uint8_t> block;
+    game.GetMultiplayerSettings().Marshal(block);
+    network.SendSpecialMessage(nPlayerId, nFlags, 'M', 'S', block);
+}
+
+// A player asks for the settings ('M','D'): they go to that player alone.
+bool CMultiplayerMessages::OnSettingsRequest(int32_t nSenderSlot)
+{
+    CNetwork& network = g_pMesoth->GetNetwork();
+    CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
+    if (pGame == nullptr || !network.IsHost())
+        return false;
+    SendSettingsTo(*pGame, network, network.GetPlayerID(nSenderSlot), 0);
+    return true;
+}
+
+bool CMultiplayerMessages::SendClientOptions(uint32_t nGore, uint32_t nGoreAccess)
+{
+    CNetwork* pNetwork = OpenSession();
+    if (pNetwork == nullptr || pNetwork->IsHost())
+        return false;
+    std::vector<uint8_t> payload;
+    PutU32(payload, nGore);
+    PutU32(payload, nGoreAccess);
+    return pNetwork->SendSpecialMessage(HostPlayerId(*pNetwork), 0, 'M', '6', payload);
+}
+
+bool CMultiplayerMessages::SendSetPlayerListed(int32_t nPlayerId, bool bListed)
+{
+    CNetwork* pNetwork = OpenSession();
+    if (pNetwork == nullptr || pNetwork->IsHost())
+        return false;
+    std::vector<uint8_t> payload;
+    PutU32(payload, uint32_t(nPlayerId));
+    PutU8(payload, bListed ? 1 : 0);
+    return pNetwork->SendSpecialMessage(HostPlayerId(*pNetwork), 0, 'M', 'y', payload);
+}
+
+bool CMultiplayerMessages::OnSetPlayerListed(const CPacket& packet)
+{
+    CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
+    if (pGame == nullptr || !g_pMesoth->GetNetwork().IsHost() || packet.m_payload.size() != 5)
+        return false;
+    pGame->GetMultiplayerSettings().SetPlayerListed(int32_t(ReadLE32(packet.m_payload.data())),
+                                                    packet.m_payload[4] != 0, true);
+    return true;
+}
+
+bool CMultiplayerMessages::IsFromHost(int32_t nSenderSlot) const
+{
+    const CNetwork& network = g_pMesoth->GetNetwork();
+    int32_t nHostId = HostPlayerId(network);
+    return nHostId != 0 && nSenderSlot >= 0 && network.FindPlayerSlot(nHostId, true) == nSenderSlot;
+}
+
+// The host's block: a client takes it, whole, from the host only.
+bool CMultiplayerMessages::OnSettings(int32_t nSenderSlot, const CPacket& packet)
+{
+    CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
+    if (pGame == nullptr || g_pMesoth->GetNetwork().IsHost() || !IsFromHost(nSenderSlot))
+        return false;
+    return pGame->GetMultiplayerSettings().Unmarshal(packet.m_payload.data(), uint32_t(packet.m_payload.size()));
+}
+
+// A client's gore options are lower than ours: the session takes the lowest.
+bool CMultiplayerMessages::OnClientOptions(const CPacket& packet)
+{
+    CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
+    if (pGame == nullptr || !g_pMesoth->GetNetwork().IsHost() || packet.m_payload.size() < 8)
+        return false;
+    CGameOptions& options = pGame->GetOptions();
+    uint32_t nGore = ReadLE32(packet.m_payload.data());
+    uint32_t nAccess = ReadLE32(packet.m_payload.data() + 4);
+    bool bChanged = false;
+    if (nAccess < options.m_nMemoryAccess) {
+        options.m_nMemoryAccess = nAccess;
+        bChanged = true;
+    }
+    if (nGore < options.m_gore) {
+        options.m_gore = nGore;
+        bChanged = true;
+    }
+    if (bChanged)
+        SendSettings(CString());
+    return true;
+}
+
+// ---- The session's one dialog
+
+uint8_t CMultiplayerMessages::RequestDialog(uint8_t bPlayerStarted)
+{
+    CNetwork* pNetwork = OpenSession();
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pNetwork == nullptr || pGame == nullptr) {
+        m_bDialogRequested = 0;
+        return kDialogRefused;
+    }
+    if (!pNetwork->IsHost()) {
+        int32_t nHostId = HostPlayerId(*pNetwork);
+        if (nHostId == 0) {
+            m_bDialogRequested = 0;
+            return kDialogRefused;
+        }
+        if (m_bDialogRequested == 0) {
+            pNetwork->SendSpecialMessage(nHostId, 0, 'D', 'R', {bPlayerStarted});
+            m_bDialogRequested = 1;
+            m_bDialogReplied = 0;
+            m_nDialogCountdown = 0;
+            return kDialogWaiting;
+        }
+        if (m_bDialogReplied == 0) {
+            CPacket reply;
+            if (!pNetwork->GetPacketQueue().Fetch(nHostId, 'D', 'r', reply))
+                return kDialogWaiting;
+            OnDialogReply(pNetwork->GetHostPlayerSlot(), reply);
+        }
+        uint8_t nAnswer = m_nDialogReply;
+        m_bDialogReplied = 0;
+        m_nDialogCountdown = 0;
+        m_bDialogRequested = 0;
+        return nAnswer;
+    }
+    CMultiplayerSettings& settings = pGame->GetMultiplayerSettings();
+    m_bDialogRequested = 0;
+    int32_t nMode = pGame->GetGameMode().GetMode();
+    if (pGame->IsPaused() || nMode == 386 || nMode == 1282)
+        return kDialogRefused;
+    if (settings.IsDialogRunning())
+        return kDialogNotPermitted;
+    settings.SetDialogOwner(pNetwork->GetLocalPlayerID());
+    m_bDialogRequested = 1;
+    m_nDialogReply = kDialogGranted;
+    m_bDialogReplied = 1;
+    m_nDialogCountdown = 5;
+    return kDialogGranted;
+}
+
+bool CMultiplayerMessages::OnDialogRequest(int32_t nSenderSlot, const CPacket& packet)
+{
+    CNetwork& network = g_pMesoth->GetNetwork();
+    CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
+    if (pGame == nullptr || !network.IsHost() || packet.m_payload.empty())
+        return false;
+    CMultiplayerSettings& settings = pGame->GetMultiplayerSettings();
+    uint8_t bPlayerStarted = packet.m_payload[0];
+    int32_t nMode = pGame->GetGameMode().GetMode();
+    uint8_t nAnswer = kDialogGranted;
+    if (m_bPolling != 0 || pGame->IsPaused() || nMode == 386 || nMode == 1282 || settings.IsDialogRunning())
+        nAnswer = kDialogRefused;
+    if (bPlayerStarted == 1 && !settings.GetPermission(nSenderSlot, 2))
+        nAnswer = kDialogNotPermitted;
+    int32_t nSender = network.GetPlayerID(nSenderSlot);
+    if (nAnswer == kDialogGranted)
+        settings.SetDialogOwner(nSender);
+    network.SendSpecialMessage(nSender, 0, 'D', 'r', {nAnswer});
+    return true;
+}
+
+bool CMultiplayerMessages::OnDialogReply(int32_t nSenderSlot, const CPacket& packet)
+{
+    (void)nSenderSlot;
+    if (g_pMesoth->GetNetwork().IsHost() || packet.m_payload.empty())
+        return false;
+    m_nDialogReply = packet.m_payload[0];
+    m_bDialogReplied = 1;
+    m_nDialogCountdown = 5;
+    return true;
+}
+
+uint8_t CMultiplayerMessages::SendDialogEnd()
+{
+    CNetwork* pNetwork = OpenSession();
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pNetwork == nullptr || !pNetwork->IsHost() || pGame == nullptr)
+        return 0;
+    int32_t nOwner = pGame->GetMultiplayerSettings().GetDialogOwner();
+    // The host's own dialog ends here; a player's is ended by its owner.
+    if (nOwner == pNetwork->GetLocalPlayerID() || pNetwork->FindPlayerSlot(nOwner, true) < 0)
+        SendDialogEnded();
+    else
+        pNetwork->SendSpecialMessage(nOwner, 0, 'D', 'K', {});
+    return 1;
+}
+
+bool CMultiplayerMessages::OnDialogEnd(int32_t nSenderSlot)
+{
+    CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
+    if (pGame == nullptr || g_pMesoth->GetNetwork().IsHost() || !IsFromHost(nSenderSlot))
+        return false;
+    int32_t nMode = pGame->GetGameMode().GetMode();
+    if (nMode != 386 && nMode != 1282)
+        SendDialogEnded();
+    return true;
+}
+
+uint8_t CMultiplayerMessages::SendDialogEnded()
+{
+    CNetwork* pNetwork = OpenSession();
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pNetwork == nullptr || pGame == nullptr)
+        return 0;
+    if (pNetwork->IsHost()) {
+        CMultiplayerSettings& settings = pGame->GetMultiplayerSettings();
+        if (settings.GetDialogOwner() == pNetwork->GetLocalPlayerID())
+            settings.ClearDialogOwner();
+    } else if (!pNetwork->SendSpecialMessage(HostPlayerId(*pNetwork), 0, 'D', 'C', {1})) {
+        return 0;
+    }
+    m_bDialogRequested = 0;
+    m_bDialogReplied = 0;
+    m_nDialogReply = 0;
+    m_nDialogCountdown = 0;
+    return 1;
+}
+
+bool CMultiplayerMessages::OnDialogEnded(int32_t nSenderSlot, const CPacket& packet)
+{
+    CNetwork& network = g_pMesoth->GetNetwork();
+    CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
+    if (pGame == nullptr || !network.IsHost() || packet.m_payload.empty())
+        return false;
+    CMultiplayerSettings& settings = pGame->GetMultiplayerSettings();
+    if (settings.GetDialogOwner() == network.GetPlayerID(nSenderSlot))
+        settings.ClearDialogOwner();
+    return true;
+}
+
+void CMultiplayerMessages::UpdateDialogGrant()
+{
+    if (m_bDialogRequested != 0 && m_bDialogReplied != 0 && --m_nDialogCountdown < 0)
+        SendDialogEnded();
 }
 
 void CMultiplayerMessages::SendVersionInfo(const CString& strPlayerName)
@@ -152,24 +431,44 @@ bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector
     packet.m_nCode1 = data[1];
     packet.m_nCode2 = data[2];
     packet.m_payload.assign(data.begin() + 3, data.end());
-    if (packet.m_nCode1 == 'O' && packet.m_nCode2 == 'd') {
+    switch (packet.m_nCode1 << 8 | packet.m_nCode2) {
+    case 'O' << 8 | 'd':
         OnObjectDelete(packet);
         return true;
-    }
-    // Control and deletion lists are the host's to give.
-    bool bFromHost = nSenderSlot == pNetwork->GetHostPlayerSlot() && !pNetwork->IsHost();
-    if (packet.m_nCode1 == 'O' && (packet.m_nCode2 == 'C' || packet.m_nCode2 == 'D')) {
-        if (bFromHost && packet.m_nCode2 == 'C')
-            OnControlChanges(packet);
-        else if (bFromHost)
-            OnRemoteDeletes(packet);
+    case 'M' << 8 | 'S':
+        return OnSettings(nSenderSlot, packet);
+    case 'M' << 8 | '6':
+        return OnClientOptions(packet);
+    case 'M' << 8 | 'D':
+        return OnSettingsRequest(nSenderSlot);
+    case 'M' << 8 | 'y':
+        return OnSetPlayerListed(packet);
+    case 'D' << 8 | 'R':
+        return OnDialogRequest(nSenderSlot, packet);
+    case 'D' << 8 | 'r':
+        return OnDialogReply(nSenderSlot, packet);
+    case 'D' << 8 | 'K':
+        return OnDialogEnd(nSenderSlot);
+    case 'D' << 8 | 'C':
+        return OnDialogEnded(nSenderSlot, packet);
+    case 'P' << 8 | 'u':
+        return OnCharacterData(nSenderSlot, packet);
+    case 'O' << 8 | 'C':
+    case 'O' << 8 | 'D':
+        // Control and deletion lists are the host's to give.
+        if (nSenderSlot == pNetwork->GetHostPlayerSlot() && !pNetwork->IsHost()) {
+            if (packet.m_nCode2 == 'C')
+                OnControlChanges(packet);
+            else
+                OnRemoteDeletes(packet);
+        }
         return true;
-    }
-    if (packet.m_nCode1 == 'R' && packet.m_nCode2 == 'S') {
+    case 'R' << 8 | 'S':
         OnAreaNotice(packet);
         return true;
+    default:
+        return false;
     }
-    return false;
 }
 
 void CMultiplayerMessages::OnControlChanges(const CPacket& packet)
@@ -215,24 +514,171 @@ bool CMultiplayerMessages::OnChatLine(const std::vector<uint8_t>& data)
 
 void CMultiplayerMessages::RequestCharacterData(bool bAll, int32_t nSlot, bool bShowProgress)
 {
-    (void)bShowProgress;  // the progress text comes with the waiting requests
+    (void)bShowProgress;  // the progress bar comes with the loading screens
     CNetwork* pNetwork = OpenSession();
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     if (pNetwork == nullptr || pGame == nullptr)
         return;
     int32_t nFirst = bAll ? 0 : nSlot;
     int32_t nLast = bAll ? kMaxPlayers - 1 : nSlot;
-    for (int32_t i = nFirst; i <= nLast; i++) {
+    for (int32_t i = nFirst; i <= nLast && pNetwork->IsSessionOpen(); i++) {
         CGameObject* pObject;
         if (CObjectTable::GetObject(pGame->GetCharacterId(i), pObject) != 0)
             continue;
         int32_t nController = pGame->GetMultiplayerSettings().GetCharacterController(i);
         if (nController < 0 || nController == pNetwork->GetLocalPlayerSlot())
             continue;
-        std::vector<uint8_t> payload;
-        PutU16(payload, uint16_t(i));
-        pNetwork->SendSpecialMessage(pNetwork->GetPlayerID(nController), 0, 'P', 'U', payload);
+        FetchCharacterData(i, nController);
     }
+}
+
+bool CMultiplayerMessages::SendCharacterRequest(int32_t nPartySlot, int32_t nPlayerSlot)
+{
+    CNetwork* pNetwork = OpenSession();
+    if (pNetwork == nullptr || nPlayerSlot < 0)
+        return false;
+    int32_t nPlayerId = pNetwork->GetPlayerID(nPlayerSlot);
+    if (nPlayerId == 0 || pNetwork->FindPlayerSlot(nPlayerId, true) != nPlayerSlot)
+        return false;
+    std::vector<uint8_t> payload;
+    PutU16(payload, uint16_t(nPartySlot));
+    return pNetwork->SendSpecialMessage(nPlayerId, 0, 'P', 'U', payload);
+}
+
+void CMultiplayerMessages::FetchCharacterData(int32_t nPartySlot, int32_t nControllerSlot)
+{
+    CNetwork& network = g_pMesoth->GetNetwork();
+    int32_t nControllerId = network.GetPlayerID(nControllerSlot);
+    bool bHost = network.IsHost();
+    SendCharacterRequest(nPartySlot, nControllerSlot);
+    CPacket answer;
+    if (WaitForAnswer(nControllerId, 'P', 'u', nPartySlot, bHost ? 4 : 0) &&
+        network.GetPacketQueue().Fetch(nControllerId, 'P', 'u', answer)) {
+        OnCharacterData(nControllerSlot, answer);
+        return;
+    }
+    if (bHost) {
+        // A controller that does not answer is removed from the session.
+        if (network.IsSessionOpen() && network.FindPlayerSlot(nControllerId, false) >= 0)
+            network.RemovePlayer(nControllerId, true);
+        return;
+    }
+    int32_t nHostSlot = network.GetHostPlayerSlot();
+    if (!network.IsSessionOpen() || nControllerSlot == nHostSlot)
+        return;
+    // The host has the character too: ask it, for as long as it takes.
+    int32_t nHostId = HostPlayerId(network);
+    SendCharacterRequest(nPartySlot, nHostSlot);
+    if (WaitForAnswer(nHostId, 'P', 'u', nPartySlot, 0) && network.GetPacketQueue().Fetch(nHostId, 'P', 'u', answer))
+        OnCharacterData(nHostSlot, answer);
+}
+
+bool CMultiplayerMessages::WaitForAnswer(int32_t nPlayerId, uint8_t nCode1, uint8_t nCode2, int32_t nPartySlot,
+                                         int nGiveUp)
+{
+    CNetwork& network = g_pMesoth->GetNetwork();
+    int32_t nPlayerSlot = network.FindPlayerSlot(nPlayerId, false);
+    uint32_t nLast = s_pfnWaitClock();
+    int nTimeouts = 0;
+    while (network.IsSessionOpen() && network.FindPlayerSlot(nPlayerId, false) >= 0) {
+        if (network.GetPacketQueue().Peek(nPlayerId, nCode1, nCode2))
+            return true;
+        PollBlockingMessages();
+        uint32_t nNow = s_pfnWaitClock();
+        if (nNow - nLast < kResendInterval)
+            continue;
+        nLast = nNow;
+        if (nGiveUp > 0 && ++nTimeouts >= nGiveUp)
+            return false;
+        SendCharacterRequest(nPartySlot, nPlayerSlot);
+    }
+    return false;
+}
+
+void CMultiplayerMessages::PollBlockingMessages()
+{
+    static constexpr uint8_t kRequests[][2] = {{'R', 'D'}, {'M', 'D'}, {'P', 'U'}, {'P', 'D'},
+                                               {'I', 'R'}, {'D', 'R'}, {'X', 'R'}, {'x', 'R'}};
+    m_bPolling = 1;
+    g_pMesoth->GetNetwork().Update();
+    for (const auto& code : kRequests) {
+        int32_t nSenderSlot;
+        CPacket packet;
+        if (!FetchMessageFromAnyPlayer(code[0], code[1], nSenderSlot, packet))
+            continue;
+        std::vector<uint8_t> data = {0xFF, packet.m_nCode1, packet.m_nCode2};
+        data.insert(data.end(), packet.m_payload.begin(), packet.m_payload.end());
+        DispatchPacket(nSenderSlot, data);
+    }
+    m_bPolling = 0;
+}
+
+bool CMultiplayerMessages::FetchMessageFromAnyPlayer(uint8_t nCode1, uint8_t nCode2, int32_t& nSenderSlot,
+                                                     CPacket& packet)
+{
+    CNetwork& network = g_pMesoth->GetNetwork();
+    for (int32_t i = 0; i < kMaxPlayers; i++) {
+        int32_t nId = network.GetPlayerID(i);
+        if (nId == 0 || network.FindPlayerSlot(nId, true) != i)
+            continue;
+        if (network.GetPacketQueue().Fetch(nId, nCode1, nCode2, packet)) {
+            nSenderSlot = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMultiplayerMessages::SetWaitClock(uint32_t (*pfnTicks)())
+{
+    s_pfnWaitClock = pfnTicks != nullptr ? pfnTicks : SDL_GetTicks;
+}
+
+// A party character's full data ('P','u'):
+//   u16 party slot, u8 present (0: the packet ends here), 692 bytes of
+//   derived statistics, u16 N and N 84-byte variable records, u16
+//   animation id, u16 M and M u32 state icons, the 352-byte saved-character
+//   entry (u32 at +4 the payload offset of the creature record, u32 at +8
+//   its size), the record, u32 L and L bytes of biography.
+// Every count, offset and size is checked against the packet before
+// anything is applied. Replacing the party slot's creature needs the
+// creature's saved-character entry, which comes with the creature records;
+// until then a complete packet is taken and changes nothing.
+bool CMultiplayerMessages::OnCharacterData(int32_t nSenderSlot, const CPacket& packet)
+{
+    const std::vector<uint8_t>& p = packet.m_payload;
+    if (IsCharacterDataComplete(p.data(), p.size()))
+        return true;
+    SDL_Log("Character data from player slot %d: %zu bytes do not hold what they announce", int(nSenderSlot),
+            p.size());
+    return false;
+}
+
+bool CMultiplayerMessages::IsCharacterDataComplete(const uint8_t* p, size_t nSize)
+{
+    if (nSize < 3 || ReadLE16(p) >= kMaxPlayers)
+        return false;
+    if (p[2] == 0)
+        return true;
+    uint64_t nAt = 3 + 692;
+    auto fits = [&](uint64_t nBytes) { return nAt + nBytes <= nSize; };
+    if (!fits(2))
+        return false;
+    nAt += 2 + 84ull * ReadLE16(p + nAt);
+    if (!fits(4))
+        return false;
+    nAt += 2;
+    nAt += 2 + 4ull * ReadLE16(p + nAt);
+    if (!fits(352))
+        return false;
+    uint64_t nRecord = ReadLE32(p + nAt + 4);
+    uint64_t nRecordSize = ReadLE32(p + nAt + 8);
+    nAt += 352;
+    if (nRecord != nAt || !fits(nRecordSize + 4))
+        return false;
+    nAt += nRecordSize;
+    nAt += 4 + uint64_t(ReadLE32(p + nAt));
+    return nAt <= nSize;
 }
 
 // A peer deleted an object that it controls: the local copy goes too,

@@ -4,6 +4,7 @@
 // application. It holds the chat history that every screen with a chat box
 // shows.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "foundation/CString.h"
 
 class CGameObject;
+class CNetwork;
+class CVisGame;
 struct CPacket;
 
 class CMultiplayerMessages {
@@ -33,8 +36,43 @@ public:
     // Sends one loading-progress packet; only within an open session.
     void SendLoadingProgress(int32_t nProgress, int32_t nTotal, bool bWaiting, uint32_t nStrref,
                              bool bRemote, int32_t nMode);
-    // Sends the whole multiplayer settings block; only within an open session.
-    void SendSettings(const CString& strName);
+    // The host sends the whole settings block 'M','S': to an empty name
+    // every player, visible or not; else that player only. False when not
+    // hosting a session.
+    bool SendSettings(const CString& strName);
+    // 'M','6' to the host: the client's own gore level and gore-access word,
+    // lower than the host's.
+    bool SendClientOptions(uint32_t nGore, uint32_t nGoreAccess);
+    // 'M','y' to the host: list (bListed) or unlist the player id.
+    bool SendSetPlayerListed(int32_t nPlayerId, bool bListed);
+
+    // ---- The session's one dialog ----
+    // Answer codes of a dialog request.
+    static constexpr uint8_t kDialogRefused = 0;
+    static constexpr uint8_t kDialogGranted = 1;
+    static constexpr uint8_t kDialogWaiting = 2;
+    static constexpr uint8_t kDialogNotPermitted = 3;
+    // Asks for the dialog (bPlayerStarted: a player's order, which needs
+    // the dialog permission). A client asks the host and answers
+    // kDialogWaiting until the reply is in; the host decides at once.
+    uint8_t RequestDialog(uint8_t bPlayerStarted);
+    // The host tells the dialog's owner to end it (or ends its own).
+    uint8_t SendDialogEnd();
+    // The local player's dialog has ended: a client reports it to the host,
+    // the host frees the dialog when it owns it. 0 without a session.
+    uint8_t SendDialogEnded();
+    // Once per dispatcher run: a grant that its requester does not take
+    // within five more runs is given back.
+    void UpdateDialogGrant();
+    bool IsDialogRequestOutstanding() const { return m_bDialogRequested != 0; }
+    // Set while this machine waits in a blocking request; the host then
+    // refuses every dialog request.
+    void SetPolling(bool b) { m_bPolling = b ? 1 : 0; }
+
+    // Departed players' objects: the host re-pairs them each frame.
+    void FlushQueuedRemoteObjects();
+    // The host sends the pairings and deletions queued since the last table.
+    void SendObjectIdTables();
     // Sends the version information to a joining player.
     void SendVersionInfo(const CString& strPlayerName);
     // 'O','A' to every player: a new object of this machine (u32 id, u8
@@ -50,9 +88,30 @@ public:
     // a game packet by its family and code, anything else as a chat line.
     // False when nothing took it.
     bool DispatchPacket(int32_t nSenderSlot, const std::vector<uint8_t>& data);
-    // 'P','U' (u16 party slot) to the controller of each party character of
-    // the range (one slot, or all six) that another player controls.
+    // Fetches the full data of each party character of the range (one slot,
+    // or all six) that another player controls: 'P','U' (u16 party slot) to
+    // its controller, then waits for the 'P','u' answer, answering other
+    // players' requests meanwhile. The request is sent again every 8000 ms;
+    // the host removes a controller that lets four intervals pass, a client
+    // then asks the host. The wait ends when the session closes or the
+    // controller leaves.
     void RequestCharacterData(bool bAll, int32_t nSlot, bool bShowProgress);
+    // 'P','U' for the party slot to the player of that network slot; false
+    // without a session or a visible player there.
+    bool SendCharacterRequest(int32_t nPartySlot, int32_t nPlayerSlot);
+    // Answers the requests that other players may send while this machine
+    // waits for an answer.
+    void PollBlockingMessages();
+    // The oldest packet of that code from any visible player, by slot 0..5;
+    // false when none waits.
+    bool FetchMessageFromAnyPlayer(uint8_t nCode1, uint8_t nCode2, int32_t& nSenderSlot, CPacket& packet);
+    // The millisecond clock of the waits; tests replace it (null: the
+    // real one).
+    static void SetWaitClock(uint32_t (*pfnTicks)());
+    static constexpr uint32_t kResendInterval = 8000;
+    // Whether a 'P','u' payload holds every part that its counts, offsets
+    // and sizes announce, in order.
+    static bool IsCharacterDataComplete(const uint8_t* pPayload, size_t nSize);
 
     // Set by the application's session hooks; the object-message handler's
     // post-update carries them out and clears them.
@@ -92,8 +151,30 @@ private:
     uint8_t m_bApplyingReputation = 0; // a peer's reputation change is being applied
     uint8_t m_bCloseRequested = 0;     // close the session at the next post-update
     uint8_t m_bSessionEnded = 0;       // the session ended: leave the game screens
+    uint8_t m_bDialogRequested = 0;    // a dialog request is sent (client) or granted (host), answer not taken
+    uint8_t m_bDialogReplied = 0;      // the answer is stored in m_nDialogReply
+    uint8_t m_nDialogReply = 0;        // the stored answer code
+    int32_t m_nDialogCountdown = 0;    // dispatcher runs before an untaken grant is given back
+    uint8_t m_bPolling = 0;            // inside a blocking wait
 
     void OnObjectDelete(const CPacket& packet);
+    bool OnSettings(int32_t nSenderSlot, const CPacket& packet);
+    bool OnSettingsRequest(int32_t nSenderSlot);
+    static void SendSettingsTo(CVisGame& game, CNetwork& network, int32_t nPlayerId, uint32_t nFlags);
+    bool OnClientOptions(const CPacket& packet);
+    bool OnSetPlayerListed(const CPacket& packet);
+    bool OnDialogRequest(int32_t nSenderSlot, const CPacket& packet);
+    bool OnDialogReply(int32_t nSenderSlot, const CPacket& packet);
+    bool OnDialogEnd(int32_t nSenderSlot);
+    bool OnDialogEnded(int32_t nSenderSlot, const CPacket& packet);
+    bool IsFromHost(int32_t nSenderSlot) const;
+    bool OnCharacterData(int32_t nSenderSlot, const CPacket& packet);
+    // Waits for a packet of that code from the player; false when the
+    // session closed, the player left or (nGiveUp > 0) nGiveUp intervals
+    // passed without it. Each interval asks the player for the party slot
+    // again.
+    bool WaitForAnswer(int32_t nPlayerId, uint8_t nCode1, uint8_t nCode2, int32_t nPartySlot, int nGiveUp);
+    void FetchCharacterData(int32_t nPartySlot, int32_t nControllerSlot);
     void DeleteRemoteObject(int32_t nPlayerId, int32_t nRemoteId);
     // From the host: 'O','C' changes of control, 'O','D' deletions.
     void OnControlChanges(const CPacket& packet);

@@ -1,5 +1,7 @@
 #include "multiplayer/Network.h"
 
+#include "app/Mesoth.h"
+
 CNetwork::CNetwork()
 {
     for (int i = 0; i < kMaxPlayers; i++) {
@@ -17,6 +19,17 @@ int32_t CNetwork::FindPlayerSlot(int32_t nPlayerId, bool bVisibleOnly) const
             return i;
     }
     return -1;
+}
+
+int32_t CNetwork::FindPlayerIdByName(const CString& strName, bool bVisibleOnly) const
+{
+    if (strName.IsEmpty())
+        return 0;
+    for (int i = 0; i < kMaxPlayers; i++) {
+        if (m_playerIds[i] != 0 && m_playerNames[i] == strName && (!bVisibleOnly || m_playerVisible[i] != 0))
+            return m_playerIds[i];
+    }
+    return 0;
 }
 
 int32_t CNetwork::GetLocalPlayerID() const
@@ -66,6 +79,19 @@ void CNetwork::CloseSession(bool bForce)
     m_nHostSlot = -1;
     m_nLocalSlot = -1;
     m_packets.Clear();
+}
+
+void CNetwork::RemovePlayer(int32_t nPlayerId, bool bDestroy)
+{
+    (void)bDestroy;
+    int32_t nSlot = FindPlayerSlot(nPlayerId, false);
+    if (!IsSessionOpen() || nSlot < 0 || nSlot == m_nLocalSlot)
+        return;
+    if (g_pMesoth != nullptr)
+        g_pMesoth->OnPlayerLeft(nPlayerId);
+    m_playerIds[nSlot] = 0;
+    m_playerVisible[nSlot] = 0;
+    m_playerNames[nSlot].Empty();
 }
 
 int32_t CNetwork::GetPlayerID(int32_t nSlot) const

@@ -25,6 +25,10 @@ public:
     // Closes the session; bForce closes it without asking. The players and
     // the queued packets are dropped.
     void CloseSession(bool bForce);
+    // Removes the player from the session: the application hears of it
+    // first (its share is handed over), then the slot empties. bDestroy is
+    // kept for the transport, which drops the connection.
+    void RemovePlayer(int32_t nPlayerId, bool bDestroy);
     // The player id of a slot, 0 for a free slot; without a slot (-1) the
     // local player's id.
     int32_t GetPlayerID(int32_t nSlot) const;
@@ -44,6 +48,9 @@ public:
     // added), 0x800 players not yet shown count too.
     static constexpr uint32_t kSendToAll = 0x100;
     static constexpr uint32_t kSendReliable = 0x200;
+    static constexpr uint32_t kSendHidden = 0x800;
+    // The id of the player of that name, 0 when none; bVisibleOnly as above.
+    int32_t FindPlayerIdByName(const CString& strName, bool bVisibleOnly = true) const;
     // Queues a game packet (0xFF, family, code, payload) for one player id,
     // or with kSendToAll for every other player. False outside a session
     // and for an unknown player or this machine's own.

@@ -39,6 +39,11 @@ public:
         m_typeAI = typeAI;
     }
 
+    // A left click on the object at a world point. The reactions by the
+    // game's input state come with the scriptable objects; the base object
+    // does nothing yet.
+    virtual void OnLeftClick(const CPoint& pt) { (void)pt; }
+
     // Gives the object its id: its own specifier's instance. The same as
     // storing a copy of the specifier with the new instance through
     // SetAIType (flag 0), without the copy and without a virtual call on

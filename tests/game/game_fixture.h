@@ -90,12 +90,15 @@ protected:
         return pSprite;
     }
 
-    // Opens an in-process session: players 101..103 in slots 0..2; the host
-    // in slot 0, this machine in nLocalSlot.
-    void OpenSession(int32_t nLocalSlot)
+    // Opens an in-process session: players 101..103 in slots 0..2, all
+    // admitted to the game unless bListed is false; the host in slot 0,
+    // this machine in nLocalSlot.
+    void OpenSession(int32_t nLocalSlot, bool bListed = true)
     {
         const int32_t players[6] = {101, 102, 103, 0, 0, 0};
         m_pApp->GetNetwork().OpenLocalSession(players, 0, nLocalSlot);
+        for (int i = 0; i < 6; i++)
+            m_pGame->GetMultiplayerSettings().SetListedId(i, bListed ? players[i] : 0);
     }
 
     COstrelMesoth* m_pApp = nullptr;

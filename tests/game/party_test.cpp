@@ -19,6 +19,9 @@ protected:
             c.scriptName = klass == 2 ? "ORVANTH" : "";
             WriteCreature("C" + std::to_string(klass), c);
         }
+        cre_writer::Creature ported;
+        ported.portraitSmall = "PWREN";
+        WriteCreature("PORTED", ported);
         Start();
     }
 
@@ -242,6 +245,76 @@ TEST_F(PartyTest, SelectCharacterSwitchesToItsAreaWhenNothingIsSelected)
     m_pGame->SelectCharacter(b, 0);
     EXPECT_FALSE(Sprite(b)->IsSelected());
     EXPECT_FALSE(m_pGame->SelectCharacter(Make(), 0));  // neither party nor list
+}
+
+// An object that counts the left clicks it receives.
+class CClickedObject : public CGameObject {
+public:
+    void OnLeftClick(const CPoint& pt) override { m_clicks.push_back(pt); }
+    std::vector<CPoint> m_clicks;  // points clicked, in order
+};
+
+TEST_F(PartyTest, PortraitClickGoesToTheObjectUnderThePointer)
+{
+    int32_t a = Make();
+    m_pGame->AddCharacterToParty(a, -1);
+    Place(a, 0);
+    m_pGame->SetVisibleArea(0);
+    auto* pHovered = new CClickedObject;
+    int32_t nHovered;
+    ASSERT_EQ(CObjectTable::Add(nHovered, pHovered), 0);
+    pHovered->SetPosition(CPoint(310, 205));
+    Area(0)->SetObjectUnderCursor(nHovered);
+    // A targeted action waits (input state 1): a ground click there.
+    m_pGame->SetInputState(1);
+    m_pGame->OnPortraitClick(0);
+    EXPECT_EQ(Area(0)->GetGroundClickCount(), 1);
+    EXPECT_EQ(Area(0)->GetLastGroundClick().x, 310);
+    EXPECT_EQ(Area(0)->GetLastGroundClick().y, 205);
+    // Any other state: the object's own left click; nobody is selected.
+    m_pGame->SetInputState(0);
+    m_pGame->OnPortraitClick(0);
+    ASSERT_EQ(pHovered->m_clicks.size(), 1u);
+    EXPECT_EQ(pHovered->m_clicks[0].x, 310);
+    EXPECT_FALSE(Sprite(a)->IsSelected());
+    // An id that no longer resolves counts as nothing under the pointer.
+    Area(0)->SetObjectUnderCursor(CObjectTable::MakeId(0, 900));
+    m_pGame->OnPortraitClick(0);
+    EXPECT_TRUE(Sprite(a)->IsSelected());
+    EXPECT_EQ(Area(0)->GetGroundClickCount(), 1);
+    CObjectTable::Delete(nHovered);
+    delete pHovered;
+}
+
+TEST_F(PartyTest, MemberInventoryPaletteAndPortraitQueries)
+{
+    int32_t a = Make();
+    CGameSprite* pPorted = LoadCreature("PORTED");
+    ASSERT_NE(pPorted, nullptr);
+    m_pGame->AddCharacterToParty(a, -1);
+    m_pGame->AddCharacterToParty(pPorted->GetId(), -1);
+    CGameSpriteEquipment& equipment = Sprite(a)->GetEquipment();
+    EXPECT_EQ(m_pGame->FindEmptyInventorySlot(0), 18);
+    // Worn, quiver, quick and weapon slots never count.
+    for (int nSlot : {0, 10, 15, 17, 18, 19, 34})
+        equipment.m_items[nSlot] = new CItem;
+    EXPECT_EQ(m_pGame->FindEmptyInventorySlot(0), 20);
+    for (int nSlot = 20; nSlot <= 33; nSlot++)
+        equipment.m_items[nSlot] = new CItem;
+    EXPECT_EQ(m_pGame->FindEmptyInventorySlot(0), -1);
+    EXPECT_EQ(m_pGame->FindEmptyInventorySlot(2), -1);  // no such member
+
+    EXPECT_NE(m_pGame->GetPartyMemberPalette(0, 0), nullptr);
+    EXPECT_EQ(m_pGame->GetPartyMemberPalette(0, 1), nullptr);
+    EXPECT_EQ(m_pGame->GetPartyMemberPalette(2, 0), nullptr);
+
+    CRect rClip(0, 0, 640, 480);
+    for (int n : {0, 1, 2})
+        m_pGame->RenderPortrait(n, CPoint(10, 10), CSize(60, 90), false, false, true, rClip);
+    EXPECT_EQ(Sprite(a)->GetPortraitDrawCount(), 1);
+    EXPECT_TRUE(Sprite(a)->GetLastPortraitDrawn() == "noportsm");
+    EXPECT_EQ(pPorted->GetPortraitDrawCount(), 1);
+    EXPECT_TRUE(pPorted->GetLastPortraitDrawn() == "PWREN");
 }
 
 TEST_F(PartyTest, ApplyPartyChangeMakesTheReceivedPartyLocal)

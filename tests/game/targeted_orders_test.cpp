@@ -71,7 +71,7 @@ TEST_F(TargetedOrdersTest, EachKindGivesItsOrder)
         orders.m_nPendingAbility = 4;
         m_pGame->OnStatePointPicked(5, 6);
         ASSERT_EQ(orders.m_actions.size(), 1u);
-        EXPECT_EQ(orders.m_actions.front().GetActionId(), int16_t(c.pointAction));
+        EXPECT_EQ(orders.m_actions.front().GetActionId(), c.pointAction);
         EXPECT_EQ(orders.m_actions.front().GetDest(), CPoint(5, 6));
         EXPECT_EQ(orders.m_nPendingAbility, c.kind == 3 ? -1 : 4);
         if (c.kind == 2) {
@@ -84,7 +84,7 @@ TEST_F(TargetedOrdersTest, EachKindGivesItsOrder)
         m_pGame->OnStateObjectPicked(m_pLeader->GetId());
         ASSERT_EQ(orders.m_actions.size(), 1u);
         const CScriptAction& action = orders.m_actions.front();
-        EXPECT_EQ(action.GetActionId(), int16_t(c.objectAction));
+        EXPECT_EQ(action.GetActionId(), c.objectAction);
         EXPECT_EQ(action.GetTarget().GetInstance(), m_pOther->GetId());
         bool bKeepsTargets = c.kind == 2 || c.kind == 6;
         EXPECT_EQ(orders.m_targets.size(), bKeepsTargets ? 2u : 0u);

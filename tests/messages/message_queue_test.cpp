@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "area/GameArea.h"
 #include "effects/GameEffect.h"
 
 namespace {
@@ -130,6 +131,55 @@ TEST_F(MessageTest, MessageQueueVariableMessagesSetAddAndCreate)
     EXPECT_EQ(globals.Find("BELLS_RUNG")->m_nValue, 5);
     ASSERT_NE(globals.Find("LANTERN"), nullptr);
     EXPECT_EQ(globals.Find("LANTERN")->m_nValue, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// Each scope reaches its own table: the game's, the target creature's, the
+// target's area (named or as "MYAREA"); a scope without a table here, or
+// "LOCALS" of a target that is not a creature, sets nothing.
+TEST_F(MessageTest, MessageQueueVariableScopesReachTheirTables)
+{
+    Start();
+    auto* pArea = new CGameArea(2);
+    CResRef name;
+    name = "MOSSGATE";
+    pArea->SetResRef(name);
+    m_pGame->SetArea(2, pArea);
+    CGameSprite* pSprite = MakeSprite(0);
+    pSprite->SetArea(pArea);
+    int32_t nId = pSprite->GetId();
+    struct {
+        const char* pszScope;
+        int32_t nTarget;
+        CVariableTable* pTable;
+    } const cases[] = {
+        {"GLOBAL", -1, &m_pGame->GetGlobalVariables()},
+        {"LOCALS", nId, &pSprite->GetLocalVariables()},
+        {"MYAREA", nId, &pArea->GetVariables()},
+        {"mossgate", -1, &pArea->GetVariables()},
+    };
+    int32_t nValue = 10;
+    for (const auto& c : cases) {
+        Handler().AddMessage(new CMessageSetVariable("TIDE", c.pszScope, nValue, 0, -1, c.nTarget), false);
+        Handler().Update();
+        ASSERT_NE(c.pTable->Find("TIDE"), nullptr) << c.pszScope;
+        EXPECT_EQ(c.pTable->Find("TIDE")->m_nValue, nValue) << c.pszScope;
+        nValue++;
+    }
+    CGameVariable record;
+    record.SetName("EBB");
+    record.m_nValue = 4;
+    Handler().AddMessage(new CMessageSetVariableRecord("LOCALS", record, -1, nId), false);
+    Handler().AddMessage(new CMessageSetVariable("LOST", "LOCALS", 1, 0, -1, -1), false);
+    Handler().AddMessage(new CMessageSetVariable("LOST", "FARSHORE", 1, 0, -1, nId), false);
+    Handler().Update();
+    ASSERT_NE(pSprite->GetLocalVariables().Find("EBB"), nullptr);
+    EXPECT_EQ(pSprite->GetLocalVariables().Find("EBB")->m_nValue, 4);
+    for (CVariableTable* pTable : {&m_pGame->GetGlobalVariables(), &pSprite->GetLocalVariables(), &pArea->GetVariables()})
+        EXPECT_EQ(pTable->Find("LOST"), nullptr);
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ TEST_F(MessageTest, HandlerPostUpdateResyncsAJoinedPlayerOnTheHost)
     m_pGame->GetMultiplayerSettings().SetCharacterController(0, 0);
     m_pGame->GetMultiplayerSettings().SetCharacterController(1, 1);
     Packets().Clear();
+    Packets().Inject(kClientPlayer, 'P', 'u', {1, 0, 0});  // its answer: no character there
     m_pGame->SetPlayerJoined(1);
     Handler().PostUpdate();
     EXPECT_EQ(m_pGame->GetPlayerJoined(), 0);
@@ -132,6 +133,8 @@ TEST_F(MessageTest, HandlerPostUpdateResyncsAJoinedPlayerOnTheHost)
     const CPacket& request = Packets().GetSent().back();
     EXPECT_EQ(request.m_nPlayerId, kClientPlayer);
     EXPECT_EQ(request.m_payload, Bytes({1, 0}));
+    EXPECT_EQ(Packets().CountSent('M', 'S'), 1);  // the settings go first
+    EXPECT_EQ(Packets().GetSent().front().m_nCode1, 'M');
 
     // A client only clears the flag.
     m_pApp->GetNetwork().CloseSession(true);

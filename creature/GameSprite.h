@@ -31,6 +31,7 @@
 #include "foundation/CString.h"
 #include "resource/ResRef.h"
 #include "script/GameObject.h"
+#include "script/Script.h"
 
 class CCreatureAnimation;
 struct CAreaActorRecord;
@@ -108,6 +109,14 @@ public:
     // Takes an effect; the creature owns it.
     void AddEffect(CGameEffect* pEffect);
     const std::vector<std::unique_ptr<CGameEffect>>& GetEffects() const { return m_effects; }
+    // The script that speaks when the party rests; null when it has none.
+    // The creature owns it.
+    CScript* GetDreamScript() const { return m_pDreamScript.get(); }
+    void SetDreamScript(CScript* pScript) { m_pDreamScript.reset(pScript); }
+    // The strref of its biography; the talk table's override of it holds a
+    // player's own text.
+    uint32_t GetBiography() const { return m_nBiography; }
+    void SetBiography(uint32_t nStrref) { m_nBiography = nStrref; }
 
     // ---- Area actor entries (creature/AreaActor.cpp) ----
     // A new entry for the area writer, with the creature's record beside it
@@ -137,6 +146,8 @@ private:
     CResRef m_interactionDialog;           // dialog of party interactions
     std::unique_ptr<CCreatureAnimation> m_pAnimation; // its animation; owned
     uint8_t m_bSelected = 0;               // selected
+    std::unique_ptr<CScript> m_pDreamScript; // the dream script; owned
+    uint32_t m_nBiography = uint32_t(-1);  // biography strref
     uint8_t m_bPartyChannels = 0;          // sounds on the party channels
     uint8_t m_bStopwatchRunning = 0;       // time in party is counted
     uint8_t m_nLastSoundEntry = 0;         // last sound-set entry played

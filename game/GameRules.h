@@ -198,6 +198,9 @@ public:
     const C2DArray& GetPartyDialogTable() const { return m_tPDIALOG; }
     const C2DArray& GetMovieSoundTable() const { return m_tMVESND; }
     const C2DArray& GetKitListTable() const { return m_tKitList; }
+    // The calendar of the date tokens.
+    const C2DArray& GetMonthsTable() const { return m_tMONTHS; }
+    const C2DArray& GetYearsTable() const { return m_tYEARS; }
     // The text table of that resource name (as the list spells it), or null.
     const C2DArray* FindTable(const char* pszName) const;
     const CIdsTable* FindIdsTable(const char* pszName) const;

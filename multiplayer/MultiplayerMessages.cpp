@@ -156,7 +156,7 @@ bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector
         OnObjectDelete(packet);
         return true;
     }
-    return false;
+    return OnGameStatePacket(nSenderSlot, packet);
 }
 
 // A chat line: u8 label length, the label, u8 text length, the text.

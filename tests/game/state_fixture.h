@@ -13,6 +13,8 @@
 #include "game/game_fixture.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
+#include "resource/ResMedia.h"
+#include "ui/Menu.h"
 
 class GameStateTest : public VisGameTest {
 protected:
@@ -20,6 +22,17 @@ protected:
     {
         VisGameTest::SetUp();
         ASSERT_TRUE(install_writer::WriteInstallation(m_dir / "install", ""));
+    }
+
+    // Starts the application and runs the installation's schema, as the
+    // program's late start-up does.
+    void StartGame()
+    {
+        Start();
+        MenuRegisterCFunctions();
+        CString strSchema;
+        ASSERT_TRUE(DemandResourceText("schema", RES_TYPE_SQL, strSchema));
+        ASSERT_EQ(sql_execn(g_pDatabase, strSchema, strSchema.GetLength()), 1);
     }
 
     CObjectMessageHandler& Handler() { return m_pApp->GetObjectMessageHandler(); }

@@ -12,7 +12,7 @@ protected:
     void SetUp() override
     {
         GameStateTest::SetUp();
-        Start();
+        StartGame();
     }
     CTimerWorld& Clock() { return m_pGame->GetWorldTimer(); }
     CScreenWorld& World() { return *m_pApp->GetWorldScreen(); }

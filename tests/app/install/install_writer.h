@@ -121,11 +121,11 @@ const char kSchema[] =
     "INSERT INTO keybinding_categories( id, ini_name ) VALUES( 1, 'Keymap Party' );\n"
     "INSERT INTO keybinding_categories( id, ini_name ) VALUES( 2, 'Keymap View' );\n"
     "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
-    "VALUES( 1, 'Open Journal', 1, 106, '', 0 );\n"
+    "VALUES( 1, 'Open Journal', 1, 106, '', 1 );\n"
     "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
-    "VALUES( 2, 'Toggle Lanterns', 2, 108, '', 0 );\n"
+    "VALUES( 2, 'Toggle Lanterns', 2, 108, '', 1 );\n"
     "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
-    "VALUES( 3, 'Rest Party', 1, 114, '', 0 );\n";
+    "VALUES( 3, 'Rest Party', 1, 114, '', 1 );\n";
 
 // The calendar: twelve months of 30 days and, between them, five single
 // feast days (a year of 365 days), starting at hour 8 of the year 1342.

@@ -72,17 +72,19 @@ protected:
         return pArea;
     }
 
-    // n party members built from one record; their ids in party order.
-    std::vector<int32_t> MakeParty(int n, uint32_t nState = 0)
+    // Party members of the given state flags (0x800 dead), in party order;
+    // their ids.
+    std::vector<int32_t> MakeParty(const std::vector<uint32_t>& states)
     {
-        cre_writer::Creature c;
-        c.klass = 2;
-        c.state = nState;
-        WriteCreature("MEMBER", c);
         std::vector<int32_t> ids;
-        for (int i = 0; i < n; i++) {
-            CGameSprite* pSprite = LoadCreature("MEMBER");
-            EXPECT_NE(pSprite, nullptr);
+        for (size_t i = 0; i < states.size(); i++) {
+            cre_writer::Creature c;
+            c.klass = 2;
+            c.state = states[i];
+            std::vector<uint8_t> bytes = cre_writer::Write(c);
+            // The object table owns the creature.
+            auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "member");
+            EXPECT_TRUE(pSprite->IsBuilt());
             EXPECT_TRUE(m_pGame->AddCharacterToParty(pSprite->GetId(), int16_t(i)));
             ids.push_back(pSprite->GetId());
         }

@@ -24,8 +24,8 @@ protected:
         ASSERT_TRUE(install_writer::WriteInstallation(m_dir / "install", ""));
     }
 
-    // Starts the application and runs the installation's schema, as the
-    // program's late start-up does.
+    // Starts the application, runs the installation's schema and theme, as
+    // the program's late start-up does, and opens the talk-table overrides.
     void StartGame()
     {
         Start();
@@ -33,6 +33,11 @@ protected:
         CString strSchema;
         ASSERT_TRUE(DemandResourceText("schema", RES_TYPE_SQL, strSchema));
         ASSERT_EQ(sql_execn(g_pDatabase, strSchema, strSchema.GetLength()), 1);
+        CString strTheme;
+        ASSERT_TRUE(DemandResourceText("VSRA", RES_TYPE_SQL, strTheme));
+        ASSERT_EQ(sql_execn(g_pDatabase, strTheme, strTheme.GetLength()), 1);
+        // A game brings its talk-table overrides.
+        m_pApp->GetTlkTable().LoadOverrides();
     }
 
     CObjectMessageHandler& Handler() { return m_pApp->GetObjectMessageHandler(); }

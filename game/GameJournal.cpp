@@ -413,32 +413,44 @@ void CGameJournal::SortChapter(uint32_t nChapter)
         return;
     CScreenJournal* pScreen = JournalScreen();
     bool bByTime = pScreen == nullptr || pScreen->GetSortMode() == 0;
-    struct CPair {
-        CGameJournalEntry* m_pEntry;
-        CString m_strText;
-    };
-    std::vector<CPair> sorted;
-    while (!pList->IsEmpty()) {
-        CPair pair{pList->RemoveHead(), CString()};
-        size_t nAt = 0;
-        if (bByTime) {
-            // Newest first; among equal times the later one taken stands first.
-            while (nAt < sorted.size() && int32_t(sorted[nAt].m_pEntry->m_time - pair.m_pEntry->m_time) > 0)
-                nAt++;
-        } else {
-            // By first line without regard to case; equal lines oldest first.
-            pair.m_strText = FirstLine(FetchText(pair.m_pEntry->m_strref));
-            for (; nAt < sorted.size(); nAt++) {
-                int nOrder = sorted[nAt].m_strText.CompareNoCase(pair.m_strText);
-                if (nOrder > 0 ||
-                    (nOrder == 0 && int32_t(sorted[nAt].m_pEntry->m_time - pair.m_pEntry->m_time) > 0))
-                    break;
-            }
+    // Each entry taken from the head is inserted before the first one that
+    // does not come before it. The order so built is monotonic, so the
+    // insertion point is found by halving rather than by walking.
+    std::vector<CGameJournalEntry*> sorted;
+    sorted.reserve(size_t(pList->GetCount()));
+    if (bByTime) {
+        // Newest first; among equal times the later one taken stands first.
+        for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;) {
+            CGameJournalEntry* pEntry = pList->GetNext(pos);
+            auto before = [&](const CGameJournalEntry* pOther) { return int32_t(pOther->m_time - pEntry->m_time) > 0; };
+            // A chapter in order takes each entry at the end.
+            if (sorted.empty() || before(sorted.back()))
+                sorted.push_back(pEntry);
+            else
+                sorted.insert(std::partition_point(sorted.begin(), sorted.end(), before), pEntry);
         }
-        sorted.insert(sorted.begin() + ptrdiff_t(nAt), pair);
+    } else {
+        // By first line without regard to case; equal lines oldest first.
+        std::vector<CString> texts;
+        for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;) {
+            CGameJournalEntry* pEntry = pList->GetNext(pos);
+            CString strText = FirstLine(FetchText(pEntry->m_strref));
+            size_t nAt = 0;
+            for (size_t nCount = sorted.size(); nCount > 0;) {
+                size_t nHalf = nCount / 2;
+                int nOrder = texts[nAt + nHalf].CompareNoCase(strText);
+                if (nOrder < 0 || (nOrder == 0 && int32_t(sorted[nAt + nHalf]->m_time - pEntry->m_time) <= 0))
+                    nAt += nHalf + 1, nCount -= nHalf + 1;
+                else
+                    nCount = nHalf;
+            }
+            sorted.insert(sorted.begin() + ptrdiff_t(nAt), pEntry);
+            texts.insert(texts.begin() + ptrdiff_t(nAt), strText);
+        }
     }
-    for (const CPair& pair : sorted)
-        pList->AddTail(pair.m_pEntry);
+    size_t i = 0;
+    for (POSITION pos = pList->GetHeadPosition(); pos != nullptr; i++)
+        pList->GetNext(pos) = sorted[i];
 }
 
 // ---- Game file ----

@@ -1,5 +1,6 @@
 #include "game/TimerWorld.h"
 
+#include <charconv>
 #include <vector>
 
 #include "app/OstrelMesoth.h"
@@ -39,6 +40,15 @@ CGameArea* LoadedVisibleArea()
     return pArea != nullptr && pArea->IsLoaded() ? pArea : nullptr;
 }
 
+// A token's number as decimal text; dates are made for every journal
+// entry, so this stays clear of the formatting machinery.
+CString Number(int32_t n)
+{
+    char szText[16];
+    std::to_chars_result result = std::to_chars(szText, szText + sizeof szText, n);
+    return CString(szText, int(result.ptr - szText));
+}
+
 uint8_t DawnStep(uint32_t t)
 {
     return uint8_t(((t - CTimerWorld::TIME_DAWN) * 256) / CTimerWorld::kTicksPerHour);
@@ -65,26 +75,6 @@ bool KeepsInterface()
     CVisGame* pGame = Game();
     int32_t nMode = pGame != nullptr ? pGame->GetGameMode().GetMode() : CGameMode::kModeNone;
     return nMode == CGameMode::kModeGameOver || nMode == CGameMode::kModeHidden;
-}
-
-// The calendar of the MONTHS table: the days of each month up to the first
-// month without days.
-struct CCalendar {
-    std::vector<uint32_t> m_monthDays;  // days of month n
-    uint32_t m_nYearLength = 0;         // their sum
-};
-
-CCalendar ReadCalendar(const C2DArray& months)
-{
-    CCalendar calendar;
-    for (int32_t n = 0; n < months.GetHeight(); n++) {
-        int32_t nDays = CGameRules::ReadNumber(months.GetAt("DAYS", Decimal(n)));
-        if (nDays <= 0)
-            break;
-        calendar.m_monthDays.push_back(uint32_t(nDays));
-        calendar.m_nYearLength += uint32_t(nDays);
-    }
-    return calendar;
 }
 
 }  // namespace
@@ -203,21 +193,42 @@ void CTimerWorld::StartTime()
     }
 }
 
-void CTimerWorld::SetTimeTokens(uint32_t nTime, uint32_t nStrref, CString* pText)
+const CTimerWorld::CCalendar& CTimerWorld::GetCalendar()
 {
+    if (m_pCalendar != nullptr)
+        return *m_pCalendar;
+    m_pCalendar = std::make_unique<CCalendar>();
+    CCalendar& calendar = *m_pCalendar;
     CVisGame* pGame = Game();
     if (pGame == nullptr)
-        return;
-    const CGameRules& rules = pGame->GetRules();
-    const C2DArray& months = rules.GetMonthsTable();
-    const C2DArray& years = rules.GetYearsTable();
-    CCalendar calendar = ReadCalendar(months);
-    int32_t nStartYear = CGameRules::ReadNumber(years.GetAt("VALUE", "STARTYEAR"));
-    uint32_t nStartTime = uint32_t(CGameRules::ReadNumber(years.GetAt("VALUE", "STARTTIME"))) * kTicksPerSecond;
-    int32_t nNormalFormat = CGameRules::ReadNumber(years.GetAt("VALUE", "NORMALDAYMONTHFORMAT"));
-    int32_t nSpecialFormat = CGameRules::ReadNumber(years.GetAt("VALUE", "SPECIALDAYMONTHFORMAT"));
+        return calendar;
+    const C2DArray& months = pGame->GetRules().GetMonthsTable();
+    const C2DArray& years = pGame->GetRules().GetYearsTable();
+    for (int32_t n = 0; n < months.GetHeight(); n++) {
+        int32_t nDays = CGameRules::ReadNumber(months.GetAt("DAYS", Decimal(n)));
+        if (nDays <= 0)
+            break;
+        calendar.m_monthDays.push_back(uint32_t(nDays));
+        calendar.m_monthNames.push_back(CGameRules::ReadNumber(months.GetAt("NAME", Decimal(n))));
+        calendar.m_nYearLength += uint32_t(nDays);
+    }
+    calendar.m_nStartYear = CGameRules::ReadNumber(years.GetAt("VALUE", "STARTYEAR"));
+    calendar.m_nStartTicks = uint32_t(CGameRules::ReadNumber(years.GetAt("VALUE", "STARTTIME"))) * kTicksPerSecond;
+    calendar.m_nNormalFormat = CGameRules::ReadNumber(years.GetAt("VALUE", "NORMALDAYMONTHFORMAT"));
+    calendar.m_nSpecialFormat = CGameRules::ReadNumber(years.GetAt("VALUE", "SPECIALDAYMONTHFORMAT"));
+    return calendar;
+}
 
-    uint32_t t = nTime + nStartTime;
+void CTimerWorld::SetTimeTokens(uint32_t nTime, uint32_t nStrref, CString* pText)
+{
+    if (Game() == nullptr)
+        return;
+    const CCalendar& calendar = GetCalendar();
+    int32_t nStartYear = calendar.m_nStartYear;
+    int32_t nNormalFormat = calendar.m_nNormalFormat;
+    int32_t nSpecialFormat = calendar.m_nSpecialFormat;
+
+    uint32_t t = nTime + calendar.m_nStartTicks;
     uint16_t nDays = uint16_t(t / kTicksPerDay);
     uint32_t nHour = (t % kTicksPerDay) / kTicksPerHour;
     uint32_t nMinute = (t % kTicksPerHour) / kTicksPerMinute;
@@ -236,16 +247,15 @@ void CTimerWorld::SetTimeTokens(uint32_t nTime, uint32_t nStrref, CString* pText
         }
         nYear = (t / kTicksPerDay) / calendar.m_nYearLength + uint32_t(nStartYear);
     }
-    SetToken("MINUTE", Decimal(int32_t(nMinute)));
-    SetToken("HOUR", Decimal(int32_t(nHour)));
-    SetToken("DAY", Decimal(int32_t(nDay + 1)));
-    SetToken("MONTH", Decimal(nMonth + 1));
-    SetToken("YEAR", Decimal(int32_t(nYear)));
-    SetToken("MONTHNAME", nMonth >= 0 ? FetchText(CGameRules::ReadNumber(months.GetAt("NAME", Decimal(nMonth))))
-                                      : CString());
+    SetToken("MINUTE", Number(int32_t(nMinute)));
+    SetToken("HOUR", Number(int32_t(nHour)));
+    SetToken("DAY", Number(int32_t(nDay + 1)));
+    SetToken("MONTH", Number(nMonth + 1));
+    SetToken("YEAR", Number(int32_t(nYear)));
+    SetToken("MONTHNAME", nMonth >= 0 ? FetchText(calendar.m_monthNames[size_t(nMonth)]) : CString());
     uint16_t nGameDays = uint16_t(nTime / kTicksPerDay);
-    SetToken("GAMEDAY", Decimal(int32_t(nGameDays) + 1));
-    SetToken("GAMEDAYS", Decimal(nGameDays));
+    SetToken("GAMEDAY", Number(int32_t(nGameDays) + 1));
+    SetToken("GAMEDAYS", Number(nGameDays));
     bool bSingleDay = nMonth >= 0 && calendar.m_monthDays[size_t(nMonth)] == 1;
     SetToken("DAYANDMONTH", FetchText(bSingleDay ? nSpecialFormat : nNormalFormat));
 

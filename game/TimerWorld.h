@@ -7,6 +7,8 @@
 // host's hands and fills the talk-table tokens of dates and durations.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "foundation/CString.h"
 
@@ -59,7 +61,21 @@ public:
     void SetTimeTokens(uint32_t nTime, uint32_t nStrref, CString* pText);
 
 private:
+    // The calendar of the rule tables MONTHS and YEARS, read once: the
+    // rule tables never change after the game object is built.
+    struct CCalendar {
+        std::vector<uint32_t> m_monthDays;   // days of month n, up to the first without days
+        std::vector<int32_t> m_monthNames;   // strref of the name of month n
+        uint32_t m_nYearLength = 0;          // their sum
+        int32_t m_nStartYear = 0;
+        uint32_t m_nStartTicks = 0;          // ticks of the day at time 0
+        int32_t m_nNormalFormat = 0;         // strrefs of the two date formats
+        int32_t m_nSpecialFormat = 0;
+    };
+    const CCalendar& GetCalendar();
     void Jump(uint32_t nAmount);
+
+    std::unique_ptr<CCalendar> m_pCalendar;  // read at the first date; owned
 
     uint32_t m_gameTime = 0;      // ticks since time zero; wraps as u32
     uint8_t m_active = 0;         // the clock runs

@@ -16,6 +16,11 @@ CString ReadName(const uint8_t* p)
     return CString(reinterpret_cast<const char*>(p), int(strnlen(reinterpret_cast<const char*>(p), 32)));
 }
 
+void ReadName(CString& strName, const uint8_t* p)
+{
+    strName.AssignCopy(int(strnlen(reinterpret_cast<const char*>(p), 32)), reinterpret_cast<const char*>(p));
+}
+
 CResRef ReadResRef(const uint8_t* p)
 {
     CResRef resRef;
@@ -82,7 +87,7 @@ CGameContainer::CGameContainer(CGameArea* pArea, const uint8_t* pRecord, const u
     m_nObjectType = kTypeContainer;
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    m_strName = ReadName(p);
+    ReadName(m_strName, p);
     m_nContainerType = ReadLE16(p + 0x24);
     m_nLockDifficulty = ReadLE16(p + 0x26);
     m_dwFlags = ReadLE32(p + 0x28);
@@ -184,7 +189,7 @@ CGameDoor::CGameDoor(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pP
     m_nObjectType = kTypeDoor;
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    m_strName = ReadName(p);
+    ReadName(m_strName, p);
     m_doorId = ReadResRef(p + 0x20);
     m_dwFlags = ReadLE32(p + 0x28);
     m_openOutline = ReadRange(pPoints, p + 0x2C);
@@ -204,7 +209,7 @@ CGameDoor::CGameDoor(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pP
     m_nSecretDifficulty = ReadLE16(p + 0x7A);
     m_keyItem = ReadResRef(p + 0x7C);
     m_script = ReadResRef(p + 0x84);
-    m_strTravelTrigger = ReadName(p + 0x8C);
+    ReadName(m_strTravelTrigger, p + 0x8C);
     m_nLockedText = ReadLE32(p + 0xAC);
     m_ptUse[0] = ReadPoint(p + 0xB0);
     m_ptUse[1] = ReadPoint(p + 0xB4);
@@ -233,14 +238,14 @@ CGameTrigger::CGameTrigger(CGameArea* pArea, const uint8_t* pRecord, const uint8
 {
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    m_strName = ReadName(p);
+    ReadName(m_strName, p);
     m_nKind = ReadLE16(p + 0x20);
     m_rBounds = ReadBox(p + 0x22);
     m_outline = ReadRange(pPoints, p + 0x2C);
     m_dwFlags = ReadLE32(p + 0x34);
     m_nInfoText = ReadLE32(p + 0x38);
     m_destinationArea = ReadResRef(p + 0x3C);
-    m_strDestinationEntrance = ReadName(p + 0x44);
+    ReadName(m_strDestinationEntrance, p + 0x44);
     m_nTrapDetectionDifficulty = ReadLE16(p + 0x64);
     m_nTrapRemovalDifficulty = ReadLE16(p + 0x66);
     m_nTrapped = ReadLE16(p + 0x68);
@@ -268,7 +273,7 @@ CGameAmbient::CGameAmbient(CGameArea* pArea, const uint8_t* pRecord)
 {
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    m_strName = ReadName(p);
+    ReadName(m_strName, p);
     m_nRadius = ReadLE16(p + 0x24);
     m_nHeight = ReadLE16(p + 0x26);
     m_nVolume = ReadLE16(p + 0x28);
@@ -295,7 +300,7 @@ CGameSpawnPoint::CGameSpawnPoint(CGameArea* pArea, const uint8_t* pRecord)
 {
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    m_strName = ReadName(p);
+    ReadName(m_strName, p);
     for (int i = 0; i < kCreatures; i++)
         m_creatures[i] = ReadResRef(p + 0x24 + 8 * i);
     m_nCreatureCount = ReadLE16(p + 0x74);
@@ -326,7 +331,7 @@ CGameStaticAnimation::CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRec
 {
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    m_strName = ReadName(p);
+    ReadName(m_strName, p);
     m_dwSchedule = ReadLE32(p + 0x24);
     m_animation = ReadResRef(p + 0x28);
     m_nSequence = ReadLE16(p + 0x30);
@@ -348,7 +353,7 @@ CGameTiledObject::CGameTiledObject(CGameArea* pArea, const uint8_t* pRecord, con
 {
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    m_strName = ReadName(p);
+    ReadName(m_strName, p);
     m_tileId = ReadResRef(p + 0x20);
     m_dwFlags = ReadLE32(p + 0x28);
     m_openCells = ReadRange(pCells, p + 0x2C);

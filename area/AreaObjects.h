@@ -13,6 +13,7 @@
 
 #include "foundation/CString.h"
 #include "foundation/Geometry.h"
+#include "foundation/PooledNew.h"
 #include "resource/ResRef.h"
 #include "script/GameAIObject.h"
 
@@ -22,6 +23,8 @@ class CItem;
 namespace AreaRecord {
 // A 32-byte name, kept whole when it fills all 32 bytes.
 CString ReadName(const uint8_t* p);
+// The same into a string kept by the caller: no temporary to share and drop.
+void ReadName(CString& strName, const uint8_t* p);
 CResRef ReadResRef(const uint8_t* p);
 CPoint ReadPoint(const uint8_t* p);
 void WritePoint(uint8_t* p, const CPoint& pt);
@@ -58,6 +61,7 @@ struct CContainerAddData {
 
 class CGameContainer : public CGameAIObject, public CAreaRecordHolder<192> {
 public:
+    OSTREL_POOLED_NEW(CGameContainer)
     static constexpr uint16_t kTypeGroundPile = 4;
 
     // Built from a record with its outline points (u32 each) and its item
@@ -106,6 +110,7 @@ public:
 
 class CGameDoor : public CGameAIObject, public CAreaRecordHolder<256> {
 public:
+    OSTREL_POOLED_NEW(CGameDoor)
     static constexpr uint32_t kFlagOpen = 0x1;
 
     // pPoints and pCells are the whole shared sections; the record's ranges
@@ -150,6 +155,7 @@ public:
 
 class CGameTrigger : public CGameAIObject, public CAreaRecordHolder<192> {
 public:
+    OSTREL_POOLED_NEW(CGameTrigger)
     static constexpr uint16_t kKindTrap = 0;
     static constexpr uint16_t kKindInfo = 1;
     static constexpr uint16_t kKindTravel = 2;
@@ -184,6 +190,7 @@ public:
 
 class CGameAmbient : public CGameObject, public CAreaRecordHolder<160> {
 public:
+    OSTREL_POOLED_NEW(CGameAmbient)
     static constexpr int kSounds = 10;
 
     CGameAmbient(CGameArea* pArea, const uint8_t* pRecord);
@@ -206,6 +213,7 @@ public:
 
 class CGameSpawnPoint : public CGameObject, public CAreaRecordHolder<192> {
 public:
+    OSTREL_POOLED_NEW(CGameSpawnPoint)
     static constexpr int kCreatures = 10;
 
     CGameSpawnPoint(CGameArea* pArea, const uint8_t* pRecord);
@@ -230,6 +238,7 @@ public:
 
 class CGameStaticAnimation : public CGameObject, public CAreaRecordHolder<96> {
 public:
+    OSTREL_POOLED_NEW(CGameStaticAnimation)
     CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRecord);
     bool IsBuilt() const { return GetId() != -1; }
     void Marshal(uint8_t* pRecord) const;
@@ -244,6 +253,7 @@ public:
 
 class CGameTiledObject : public CGameAIObject, public CAreaRecordHolder<64> {
 public:
+    OSTREL_POOLED_NEW(CGameTiledObject)
     static constexpr uint32_t kStateBit = 0x1;
 
     CGameTiledObject(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pCells);

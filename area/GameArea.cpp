@@ -183,7 +183,7 @@ void CGameArea::AddNamedObject(const CString& strName, int32_t nId)
         return;
     CGameVariable variable;
     variable.SetName(strName);
-    variable.m_nValue2 = nId;
+    variable.m_nValue = nId;
     m_namedObjects.Add(variable);
 }
 
@@ -274,7 +274,7 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
     for (uint32_t i = 0; i < Count(pData, kEntrances); i++, p += kRecordSize[kEntrances]) {
         auto pEntrance = std::make_unique<CAreaEntrance>();
         memcpy(pEntrance->m_record, p, sizeof pEntrance->m_record);
-        pEntrance->m_strName = AreaRecord::ReadName(p);
+        AreaRecord::ReadName(pEntrance->m_strName, p);
         pEntrance->m_pt = AreaRecord::ReadPoint(p + 0x20);
         pEntrance->m_nFacing = ReadLE16(p + 0x24);
         m_entrances.push_back(std::move(pEntrance));
@@ -315,14 +315,24 @@ void Append(std::vector<uint8_t>& out, const uint8_t* p, size_t n)
 // Appends the points and returns the range's first index.
 uint32_t AppendPoints(std::vector<uint8_t>& section, const std::vector<CPoint>& points)
 {
-    uint32_t nFirst = uint32_t(section.size() / 4);
+    size_t nAt = section.size();
+    section.resize(nAt + 4 * points.size());
+    uint8_t* p = section.data() + nAt;
     for (const CPoint& pt : points) {
-        uint8_t bytes[4];
-        AreaRecord::WritePoint(bytes, pt);
-        Append(section, bytes, 4);
+        AreaRecord::WritePoint(p, pt);
+        p += 4;
     }
-    return nFirst;
+    return uint32_t(nAt / 4);
 }
+
+uint8_t* Place(uint8_t* pOut, const std::vector<uint8_t>& bytes)
+{
+    if (!bytes.empty())
+        memcpy(pOut, bytes.data(), bytes.size());
+    return pOut + bytes.size();
+}
+
+}  // namespace
 
 // The file's parts before they are placed.
 struct CAreaParts {
@@ -330,7 +340,10 @@ struct CAreaParts {
     std::vector<uint8_t> m_projectiles;                   // projectile entries
     std::vector<std::vector<uint8_t>> m_creatures;        // one record per actor
     std::vector<std::vector<uint8_t>> m_effects;          // effect records per projectile
+    uint32_t m_nSize = 0;                                 // bytes of the whole file
 };
+
+namespace {
 
 template <typename T>
 void AppendRecord(std::vector<uint8_t>& section, const T& object, uint8_t* pRecord)
@@ -341,15 +354,38 @@ void AppendRecord(std::vector<uint8_t>& section, const T& object, uint8_t* pReco
 
 }  // namespace
 
-std::vector<uint8_t> CGameArea::Marshal()
+// Every section at its final size up front: growing them would copy the
+// records again and again.
+void CGameArea::ReserveSections(CAreaParts& parts) const
 {
-    CAreaParts parts;
-    auto& sec = parts.m_sections;
-    sec[kActors].reserve(m_actors.size() * CAreaActorRecord::kSize);
-    sec[kContainers].reserve(m_containers.size() * CGameContainer::kRecordSize);
-    sec[kDoors].reserve(m_doors.size() * CGameDoor::kRecordSize);
-    sec[kRegions].reserve(m_regions.size() * CGameTrigger::kRecordSize);
+    size_t nPoints = 0, nCells = 0, nItems = 0;
+    for (auto& pContainer : m_containers) {
+        nPoints += pContainer->m_outline.size();
+        nItems += size_t(pContainer->GetItemCount());
+    }
+    for (auto& pDoor : m_doors) {
+        nPoints += pDoor->m_openOutline.size() + pDoor->m_closedOutline.size();
+        nCells += pDoor->m_openCells.size() + pDoor->m_closedCells.size();
+    }
+    for (auto& pRegion : m_regions)
+        nPoints += pRegion->m_outline.size();
+    for (auto& pTiled : m_tiledObjects)
+        nCells += pTiled->m_openCells.size() + pTiled->m_closedCells.size();
+    const size_t counts[kSectionCount] = {
+        m_actors.size(), m_containers.size(), nItems, nPoints, m_doors.size(), nCells, m_regions.size(),
+        m_ambients.size(), m_spawnPoints.size(), m_entrances.size(), m_animations.size(),
+        m_tiledObjects.size(), size_t(m_variables.GetCount()), size_t(m_notes.GetCount()), 0};
+    for (int n = 0; n < kSectionCount; n++)
+        parts.m_sections[n].reserve(counts[n] * kRecordSize[n]);
     parts.m_creatures.reserve(m_actors.size());
+}
+
+// The parts of the file of the live state, with every offset that points
+// past the header filled in.
+void CGameArea::BuildParts(CAreaParts& parts)
+{
+    auto& sec = parts.m_sections;
+    ReserveSections(parts);
     uint8_t record[256];
     for (auto& pSprite : m_actors) {
         parts.m_creatures.emplace_back();
@@ -394,9 +430,11 @@ std::vector<uint8_t> CGameArea::Marshal()
         WriteLE32(record + 0x34, AppendPoints(sec[kCells], pTiled->m_closedCells));
         Append(sec[kTiledObjects], record, CGameTiledObject::kRecordSize);
     }
-    const CTypedPtrList<CGameVariable*>& variables = m_variables.GetList();
-    for (POSITION pos = variables.GetHeadPosition(); pos != nullptr;)
-        Append(sec[kVariables], reinterpret_cast<const uint8_t*>(variables.GetNext(pos)), sizeof(CGameVariable));
+    CGameVariable* pVariables = nullptr;
+    uint16_t nVariables = 0;
+    m_variables.Export(pVariables, nVariables);
+    Append(sec[kVariables], reinterpret_cast<const uint8_t*>(pVariables), size_t(nVariables) * sizeof(CGameVariable));
+    delete[] pVariables;
     for (int i = 0; i < m_notes.GetCount(); i++)
         Append(sec[kNotes], m_notes.GetNote(i).m_record, CGameAreaNotes::kRecordSize);
     sec[kExplored] = m_visibility.GetExplored();
@@ -409,15 +447,9 @@ std::vector<uint8_t> CGameArea::Marshal()
     }
 
     // Placing: header, sections, projectiles, creature records, effect records.
-    std::vector<uint8_t> out(kHeaderSize, 0);
     uint32_t nPos = kHeaderSize;
-    for (int n = 0; n < kSectionCount; n++) {
-        WriteLE32(out.data() + kOffSections + 8 * n, nPos);
-        WriteLE32(out.data() + kOffSections + 8 * n + 4, uint32_t(sec[n].size() / kRecordSize[n]));
+    for (int n = 0; n < kSectionCount; n++)
         nPos += uint32_t(sec[n].size());
-    }
-    WriteLE32(out.data() + kOffProjectiles, nPos);
-    WriteLE32(out.data() + kOffProjectiles + 4, uint32_t(parts.m_projectiles.size() / kProjectileSize));
     nPos += uint32_t(parts.m_projectiles.size());
     for (size_t i = 0; i < parts.m_creatures.size(); i++) {
         WriteLE32(sec[kActors].data() + i * CAreaActorRecord::kSize + 0x88, nPos);
@@ -427,15 +459,39 @@ std::vector<uint8_t> CGameArea::Marshal()
         WriteLE32(parts.m_projectiles.data() + i * kProjectileSize + 0x08, nPos);
         nPos += uint32_t(parts.m_effects[i].size());
     }
-    out.reserve(nPos);
+    parts.m_nSize = nPos;
+}
+
+// Writes the file into pOut, which holds parts.m_nSize bytes.
+void CGameArea::PlaceParts(const CAreaParts& parts, uint8_t* pOut) const
+{
+    const auto& sec = parts.m_sections;
+    memset(pOut, 0, kHeaderSize);
+    uint32_t nPos = kHeaderSize;
+    for (int n = 0; n < kSectionCount; n++) {
+        WriteLE32(pOut + kOffSections + 8 * n, nPos);
+        WriteLE32(pOut + kOffSections + 8 * n + 4, uint32_t(sec[n].size() / kRecordSize[n]));
+        nPos += uint32_t(sec[n].size());
+    }
+    WriteLE32(pOut + kOffProjectiles, nPos);
+    WriteLE32(pOut + kOffProjectiles + 4, uint32_t(parts.m_projectiles.size() / kProjectileSize));
+    MarshalHeader(pOut);
+    uint8_t* p = pOut + kHeaderSize;
     for (const auto& section : sec)
-        out.insert(out.end(), section.begin(), section.end());
-    out.insert(out.end(), parts.m_projectiles.begin(), parts.m_projectiles.end());
+        p = Place(p, section);
+    p = Place(p, parts.m_projectiles);
     for (const auto& creature : parts.m_creatures)
-        out.insert(out.end(), creature.begin(), creature.end());
+        p = Place(p, creature);
     for (const auto& effects : parts.m_effects)
-        out.insert(out.end(), effects.begin(), effects.end());
-    MarshalHeader(out.data());
+        p = Place(p, effects);
+}
+
+std::vector<uint8_t> CGameArea::Marshal()
+{
+    CAreaParts parts;
+    BuildParts(parts);
+    std::vector<uint8_t> out(parts.m_nSize);
+    PlaceParts(parts, out.data());
     return out;
 }
 
@@ -472,10 +528,16 @@ bool CGameArea::SaveToResource()
     if (!m_bLoaded)
         return false;
     m_nTimeStored = CurrentGameTime();
-    std::vector<uint8_t> bytes = Marshal();
+    CAreaParts parts;
+    BuildParts(parts);
     CRes* pRes = GetResObject(m_resRef, kResTypeArea, true);
     if (pRes == nullptr)
         return false;
-    pRes->SetData(bytes.data(), uint32_t(bytes.size()), 0, true);
+    // Written straight into the block the resource keeps.
+    auto* pData = static_cast<uint8_t*>(malloc(parts.m_nSize));
+    if (pData == nullptr)
+        return false;
+    PlaceParts(parts, pData);
+    pRes->SetData(pData, parts.m_nSize, 0, false);
     return true;
 }

@@ -68,6 +68,8 @@ private:
     CResRef m_resRef;  // the search-map resource
 };
 
+struct CAreaParts;
+
 class CGameArea {
 public:
     // Area-type bit: nights last longer here.
@@ -173,6 +175,9 @@ public:
 private:
     void BuildHeader(const uint8_t* pData);
     void MarshalHeader(uint8_t* pData) const;
+    void ReserveSections(CAreaParts& parts) const;
+    void BuildParts(CAreaParts& parts);
+    void PlaceParts(const CAreaParts& parts, uint8_t* pOut) const;
     void BuildObjects(const uint8_t* pData, uint32_t nElapsed);
     std::unique_ptr<CGameSprite> BuildActor(const uint8_t* pData, const CAreaActorRecord& entry);
     void AddNamedObject(const CString& strName, int32_t nId);

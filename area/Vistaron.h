@@ -20,9 +20,13 @@ public:
     const CRect& GetViewRect() const { return m_rView; }
     // The area's size in world pixels, to which the view is kept.
     void SetWorldSize(const CSize& size) { m_worldSize = size; }
+    // The view's zoom factor, 1 for none.
+    void SetZoom(float fZoom) { m_fZoom = fZoom; }
+    float GetZoom() const { return m_fZoom; }
 
 private:
     CPoint m_ptView;     // top-left world position shown
     CRect m_rView;       // screen rectangle, UI units
     CSize m_worldSize;   // area size, world pixels
+    float m_fZoom = 1;   // zoom factor of the view
 };

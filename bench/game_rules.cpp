@@ -2,6 +2,11 @@
 // tables one by one: the constructor over the rule-table fixture set beside
 // a loop of C2DArray::Load over the same names (the 206 tables and the kit
 // tables). Target: ratio at most 1.1.
+//
+// A creature's saving throw and THAC0 must cost little more than the table
+// lookups they make: both queries for a fighter/mage/thief dwarf beside the
+// same eight C2DArray::GetAt lookups with their keys made beforehand.
+// Target: ratio at most 1.5.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +23,8 @@
 #include "app/OstrelMesoth.h"
 #include "app/StartUp.h"
 #include "app/install/install_writer.h"
+#include "creature/GameSprite.h"
+#include "creature/cre_writer.h"
 #include "game/GameRules.h"
 #include "game/VisGame.h"
 #include "libsql/sql.h"
@@ -99,6 +106,61 @@ void BM_RuleTablesBesideLoads(benchmark::State& state)
     state.counters["ratio"] = fLoads > 0 ? fRules / fLoads : 0;
 }
 BENCHMARK(BM_RuleTablesBesideLoads)->Unit(benchmark::kMillisecond);
+
+void BM_CharacterRulesBesideLookups(benchmark::State& state)
+{
+    if (!StartApplication()) {
+        state.SkipWithError("cannot start the application");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const CGameRules& rules = g_pOstrelMesoth->GetObjectGame()->GetRules();
+    cre_writer::Creature c;
+    c.klass = 10, c.race = 4, c.kit = 0x4000;
+    c.levels[0] = 5, c.levels[1] = 3, c.levels[2] = 4;
+    std::vector<uint8_t> record = cre_writer::Write(c);
+    auto* pSprite = new CGameSprite(record.data(), uint32_t(record.size()), "bench");  // the object table owns it
+    const CObjectSpecifier type = pSprite->GetAIType();
+    const CDerivedStats& stats = pSprite->GetActiveStats();
+    const CString strSave = "SPELL";
+
+    // The cells both queries read: three saves, the racial save, three
+    // THAC0 cells and the class bonus.
+    struct CLookup {
+        const C2DArray* pTable;
+        CString strColumn, strRow;
+    };
+    const CLookup lookups[] = {
+        {rules.FindTable("SaveWar"), "5", strSave},  {rules.FindTable("SaveWiz"), "3", strSave},
+        {rules.FindTable("SaveRog"), "4", strSave},  {rules.FindTable("SaveCnDH"), "16", strSave},
+        {rules.FindTable("THAC0"), "5", "FIGHTER"},  {rules.FindTable("THAC0"), "3", "MAGE"},
+        {rules.FindTable("THAC0"), "4", "THIEF"},    {rules.FindTable("clasTHAC"), "FIGHTER_MAGE_THIEF", "BONUS"},
+    };
+    constexpr int kRounds = 1000;
+    double fRules = 0, fLookups = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < kRounds; i++) {
+            benchmark::DoNotOptimize(rules.GetSavingThrow(type, stats, 16, strSave));
+            benchmark::DoNotOptimize(rules.GetCreatureThac0(type, stats));
+        }
+        auto t1 = Clock::now();
+        for (int i = 0; i < kRounds; i++) {
+            for (const CLookup& lookup : lookups) {
+                CString strCell = lookup.pTable->GetAt(lookup.strColumn, lookup.strRow);
+                benchmark::DoNotOptimize(strCell.GetLength());
+            }
+        }
+        auto t2 = Clock::now();
+        fRules += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        fLookups += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    double n = double(state.iterations()) * kRounds;
+    state.counters["rules_us"] = fRules / n;
+    state.counters["lookups_us"] = fLookups / n;
+    state.counters["ratio"] = fLookups > 0 ? fRules / fLookups : 0;
+}
+BENCHMARK(BM_CharacterRulesBesideLookups)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

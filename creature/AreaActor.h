@@ -24,11 +24,13 @@
 
 #include <cstdint>
 #include <vector>
+#include "foundation/PooledNew.h"
 
 #include "foundation/Geometry.h"
 #include "resource/ResRef.h"
 
 struct CAreaActorRecord {
+    OSTREL_POOLED_NEW(CAreaActorRecord)
     static constexpr uint32_t kSize = 0x110;
     static constexpr uint32_t kFlagScriptName = 0x8;
     uint8_t m_bytes[kSize] = {};   // the entry
@@ -37,6 +39,7 @@ struct CAreaActorRecord {
 // What an entry gives a creature beyond its record, and the record it was
 // built from, which the area writes back as it came.
 struct CAreaActorState {
+    OSTREL_POOLED_NEW(CAreaActorState)
     uint16_t m_bSpawned = 0;                    // made by a spawn point
     int32_t m_nExpiryTime = -1;                 // game time it vanishes; -1 never
     uint16_t m_nMoveRestriction = 0;            // how far it may wander

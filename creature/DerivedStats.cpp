@@ -13,23 +13,124 @@ constexpr CParts kParts[] = {
     {14, {3, 1, 0}}, {15, {3, 4, 0}}, {16, {2, 11, 0}}, {17, {2, 1, 3}}, {18, {3, 12, 0}},
 };
 
+const CParts* FindParts(uint8_t nClass)
+{
+    for (const CParts& p : kParts) {
+        if (p.nClass == nClass)
+            return &p;
+    }
+    return nullptr;
+}
+
 bool IsWarrior(uint8_t nClass)
 {
     return nClass == 2 || nClass == 6 || nClass == 12;
 }
 
+bool IsPriest(uint8_t nClass)
+{
+    return nClass == 3 || nClass == 11;
+}
+
+bool IsMage(uint8_t nClass)
+{
+    return nClass == 1 || nClass == 19;
+}
+
+bool IsThief(uint8_t nClass)
+{
+    return nClass == 4 || nClass == 5;
+}
+
 }  // namespace
 
+int CDerivedStats::PartIndex(uint8_t nClass, uint8_t nPart)
+{
+    const CParts* p = FindParts(nClass);
+    if (p == nullptr)
+        return 0;
+    if (nClass == 18 && nPart == 2)
+        nPart = 12;
+    for (int i = 0; i < 3; i++) {
+        if (p->parts[i] == nPart && nPart != 0)
+            return i;
+    }
+    return -1;
+}
+
+uint8_t CDerivedStats::GetClassLevel(uint8_t nClass, uint8_t nPart) const
+{
+    int i = PartIndex(nClass, nPart);
+    return i < 0 ? 0 : uint8_t(m_stats[kLevelStats[i]]);
+}
+
+void CDerivedStats::SetClassLevel(uint8_t nClass, uint8_t nPart, uint8_t nLevel)
+{
+    int i = PartIndex(nClass, nPart);
+    if (i >= 0)
+        m_stats[kLevelStats[i]] = nLevel;
+}
+
+uint8_t CDerivedStats::GetKindLevel(uint8_t nClass, bool (*pIsKind)(uint8_t)) const
+{
+    const CParts* p = FindParts(nClass);
+    if (p == nullptr)
+        return pIsKind(nClass) ? uint8_t(m_stats[kLevel1]) : 0;
+    for (int i = 0; i < 3; i++) {
+        if (pIsKind(p->parts[i]))
+            return uint8_t(m_stats[kLevelStats[i]]);
+    }
+    return 0;
+}
+
 uint8_t CDerivedStats::GetWarriorLevel(uint8_t nClass) const
+{
+    return GetKindLevel(nClass, IsWarrior);
+}
+
+uint8_t CDerivedStats::GetPriestLevel(uint8_t nClass) const
+{
+    return GetKindLevel(nClass, IsPriest);
+}
+
+uint8_t CDerivedStats::GetMageLevel(uint8_t nClass) const
+{
+    return GetKindLevel(nClass, IsMage);
+}
+
+uint8_t CDerivedStats::GetThiefLevel(uint8_t nClass) const
+{
+    return GetKindLevel(nClass, IsThief);
+}
+
+uint32_t CDerivedStats::GetClassXP(uint8_t nClass, uint8_t nPart, uint8_t nCurrent, uint8_t nFormer) const
+{
+    if (nCurrent != nFormer)
+        return nPart == nCurrent ? m_nXP : 0;
+    const CParts* p = FindParts(nClass);
+    if (p == nullptr)
+        return m_nXP;
+    return m_nXP / (p->parts[2] != 0 ? 3 : 2);
+}
+
+bool CDerivedStats::HasWarriorPart(uint8_t nClass)
+{
+    for (const CParts& p : kParts)
+        if (p.nClass == nClass)
+            return IsWarrior(p.parts[0]) || IsWarrior(p.parts[1]) || IsWarrior(p.parts[2]);
+    return IsWarrior(nClass);
+}
+
+uint8_t CDerivedStats::GetAverageLevel(uint8_t nClass) const
 {
     for (const CParts& p : kParts) {
         if (p.nClass != nClass)
             continue;
-        for (int i = 0; i < 3; i++) {
-            if (IsWarrior(p.parts[i]))
-                return m_levels[i];
-        }
-        return 0;
+        int nParts = p.parts[2] != 0 ? 3 : 2;
+        int nSum = 0;
+        for (int i = 0; i < nParts; i++)
+            nSum += uint8_t(m_stats[kLevelStats[i]]);
+        return uint8_t((nSum + nParts - 1) / nParts);
     }
-    return IsWarrior(nClass) ? m_levels[0] : 0;
+    return uint8_t(m_stats[kLevel1]);
 }

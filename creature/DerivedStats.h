@@ -1,14 +1,18 @@
 #pragma once
 
 // A creature's statistics as the rules see them, addressed by number 1-201;
-// any other number reads 0. So far it holds the numbers and the levels of
-// the class parts that the rule queries read.
+// any other number reads 0. So far it holds the numbers, the levels of the
+// class parts (statistics 34, 68 and 69) and the experience that the rule
+// queries read.
 
 #include <cstdint>
 
 class CDerivedStats {
 public:
     static constexpr int kStatCount = 202;
+    static constexpr int kLevel1 = 34;                 // level of the first class part
+    static constexpr int kLevel2 = 68;                 // second part
+    static constexpr int kLevel3 = 69;                 // third part
     static constexpr int kCustomClassNameMixed = 172;  // strref, -1 for none
     static constexpr int kCustomClassNameLower = 173;  // strref, -1 for none
 
@@ -29,13 +33,51 @@ public:
     void SetLevels(const uint8_t levels[3])
     {
         for (int i = 0; i < 3; i++)
-            m_levels[i] = levels[i];
+            m_stats[kLevelStats[i]] = levels[i];
     }
+    // The level of one part of a class: for a single class (or an id that
+    // is no class) its one level; for a multi-class the level of that part,
+    // 0 when the class has no such part. Class 18 answers part 2 with its
+    // ranger part, the fighter-type part it has.
+    uint8_t GetClassLevel(uint8_t nClass, uint8_t nPart) const;
+    void SetClassLevel(uint8_t nClass, uint8_t nPart, uint8_t nLevel);
     // The level of the fighter-type part (fighter, paladin, ranger) of the
     // class, 0 when it has none.
     uint8_t GetWarriorLevel(uint8_t nClass) const;
+    // The level of the priest-kind (cleric, druid), wizard-kind (mage,
+    // sorcerer) or thief-kind (thief, bard) part, 0 when it has none.
+    uint8_t GetPriestLevel(uint8_t nClass) const;
+    uint8_t GetMageLevel(uint8_t nClass) const;
+    uint8_t GetThiefLevel(uint8_t nClass) const;
+
+    uint32_t GetXP() const { return m_nXP; }
+    void SetXP(uint32_t nXP) { m_nXP = nXP; }
+    // The experience that counts for one part: all of it for a single class
+    // and for the current class of a dual-classed creature (its former class
+    // gains no more), an equal share of it for the parts of a multi-class.
+    uint32_t GetClassXP(uint8_t nClass, uint8_t nPart, uint8_t nCurrent, uint8_t nFormer) const;
+    // Whether the class is, or has a part that is, fighter, paladin or
+    // ranger.
+    static bool HasWarriorPart(uint8_t nClass);
+    // The level used for level checks: the first level of a single class,
+    // the rounded-up mean of the levels of a multi-class.
+    uint8_t GetAverageLevel(uint8_t nClass) const;
+    uint8_t GetFirstLevel() const { return uint8_t(m_stats[kLevel1]); }
+
+    int16_t GetMaxHitPoints() const { return m_nMaxHitPoints; }
+    void SetMaxHitPoints(int16_t n) { m_nMaxHitPoints = n; }
+    int16_t GetArmorClass() const { return m_nArmorClass; }
+    void SetArmorClass(int16_t n) { m_nArmorClass = n; }
 
 private:
+    static constexpr int kLevelStats[3] = {kLevel1, kLevel2, kLevel3};
+
+    // The record index (0..2) of a part's level, -1 when the class lacks it.
+    static int PartIndex(uint8_t nClass, uint8_t nPart);
+    uint8_t GetKindLevel(uint8_t nClass, bool (*pIsKind)(uint8_t)) const;
+
     int32_t m_stats[kStatCount] = {};
-    uint8_t m_levels[3] = {};
+    uint32_t m_nXP = 0;  // experience
+    int16_t m_nMaxHitPoints = 0;  // maximum hit points
+    int16_t m_nArmorClass = 10;   // armour class; lower is better
 };

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "animation/CreatureAnimation.h"
+#include "app/OstrelMesoth.h"
 #include "creature/AreaActor.h"
 #include "effects/GameEffect.h"
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
+#include "game/VisGame.h"
 
 namespace {
 
@@ -95,4 +97,22 @@ void CGameSprite::AddEffect(CGameEffect* pEffect)
 {
     if (pEffect != nullptr)
         m_effects.emplace_back(pEffect);
+}
+
+void CGameSprite::RemoveEffects(uint16_t nOpcode)
+{
+    std::erase_if(m_effects, [nOpcode](const std::unique_ptr<CGameEffect>& p) { return p->GetOpcode() == nOpcode; });
+}
+
+uint32_t CGameSprite::GetKit() const
+{
+    constexpr uint32_t kNoKit = 0x4000;
+    if ((m_nKit & kNoKit) == 0 || (m_nKit & ~kNoKit) == 0)
+        return m_nKit;
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame == nullptr)
+        return m_nKit;
+    int32_t nFlags = 0;
+    CGameRules::Scan(pGame->GetRules().GetKitListTable().GetAt(CPoint(6, int(m_nKit & ~kNoKit))), nFlags);
+    return uint32_t(nFlags);
 }

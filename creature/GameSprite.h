@@ -28,7 +28,9 @@
 #include <vector>
 
 #include "creature/DerivedStats.h"
+#include "creature/SpriteOrders.h"
 #include "foundation/CString.h"
+#include "foundation/PooledNew.h"
 #include "resource/ResRef.h"
 #include "script/GameObject.h"
 #include "script/Script.h"
@@ -41,6 +43,7 @@ class CGameEffect;
 
 class CGameSprite : public CGameObject {
 public:
+    OSTREL_POOLED_NEW(CGameSprite)
     static constexpr uint32_t kRecordSize = 0x2D4;
     static constexpr uint32_t kStateDead = 0x800;
 
@@ -56,6 +59,25 @@ public:
     uint32_t GetFlags() const { return m_nFlags; }
     uint32_t GetStateFlags() const { return m_nState; }
     bool IsAlive() const { return (m_nState & kStateDead) == 0; }
+    void SetStateFlags(uint32_t nState) { m_nState = nState; }
+    // Puts the creature into an area at a point in one of the area's lists
+    // (0..3); nothing when it already stands in one.
+    void AddToArea(CGameArea* pArea, const CPoint& pt, uint8_t nListType)
+    {
+        if (GetArea() != nullptr)
+            return;
+        SetArea(pArea);
+        SetPosition(pt);
+        SetListType(nListType);
+    }
+    // Its orders and the targets picked for them.
+    CSpriteOrders& GetOrders() { return m_orders; }
+    // The selection marker's second ring.
+    void SetMarkerSecondRing(uint8_t b) { m_bMarkerSecondRing = b; }
+    uint8_t GetMarkerSecondRing() const { return m_bMarkerSecondRing; }
+    // Current hit points of the base statistics.
+    int16_t GetHitPoints() const { return m_nHitPoints; }
+    void SetHitPoints(int16_t n) { m_nHitPoints = n; }
     // Whether the local player may command it: alive and run here.
     bool IsControllable(int32_t nFlag) const;
     const CResRef& GetPortraitSmall() const { return m_portraitSmall; }
@@ -68,6 +90,9 @@ public:
     const CObjectSpecifier& GetStoredAIType2() const { return m_storedTypeAI2; }
     // The kit value as stored in the record.
     uint32_t GetKitRaw() const { return m_nKit; }
+    // The kit as the rules test its flags: a "KitList" kit gives the flags
+    // of its row (column index 6), any other value is the stored one.
+    uint32_t GetKit() const;
     // The statistics in use by the rules.
     const CDerivedStats& GetActiveStats() const { return m_activeStats; }
     CDerivedStats& GetActiveStats() { return m_activeStats; }
@@ -117,6 +142,8 @@ public:
     // player's own text.
     uint32_t GetBiography() const { return m_nBiography; }
     void SetBiography(uint32_t nStrref) { m_nBiography = nStrref; }
+    // Drops (and destroys) every effect of that opcode.
+    void RemoveEffects(uint16_t nOpcode);
 
     // ---- Area actor entries (creature/AreaActor.cpp) ----
     // A new entry for the area writer, with the creature's record beside it
@@ -133,6 +160,9 @@ private:
     uint32_t m_nNameStrRef = uint32_t(-1); // long name
     uint32_t m_nFlags = 0;                 // creature flags
     uint32_t m_nState = 0;                 // state flags
+    int16_t m_nHitPoints = 0;              // current hit points
+    uint8_t m_bMarkerSecondRing = 0;       // the selection circle is drawn twice
+    CSpriteOrders m_orders;                // action queue and picked targets
     uint8_t m_levels[3] = {};              // levels of the class parts
     CResRef m_portraitSmall;               // small portrait
     CResRef m_portraitLarge;               // large portrait

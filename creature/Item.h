@@ -6,6 +6,7 @@
 //   0x0C 2 second usage    0x0E 2 third    0x10 4 item flags
 
 #include <cstdint>
+#include "foundation/PooledNew.h"
 #include <cstring>
 
 #include "foundation/ByteOrder.h"
@@ -18,6 +19,7 @@ struct CItemRecord {
 
 class CItem {
 public:
+    OSTREL_POOLED_NEW(CItem)
     CItem() = default;
     // From a whole record.
     explicit CItem(const uint8_t* pRecord)

@@ -22,6 +22,7 @@
 //     0x28    4 save bonus
 //     0x2C    4 special
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/Geometry.h"
@@ -50,6 +51,101 @@ static_assert(sizeof(CItemEffectRecord) == 48, "the item-effect record");
 // Zeroes the record, sets the opcode and the upper probability 100.
 void InitItemEffect(CItemEffectRecord& record, uint16_t nOpcode);
 
+// Effect record (264 bytes, little-endian): the form in which an effect is
+// stored in creature records and saved games and carried between players.
+//   offset size meaning
+//     0x00    8 signature "EFF V2.0"
+//     0x08    4 opcode
+//     0x0C    4 target type
+//     0x10    4 power
+//     0x14    4 first parameter
+//     0x18    4 second parameter
+//     0x1C    4 timing mode
+//     0x20    4 duration
+//     0x24    2 upper probability
+//     0x26    2 lower probability
+//     0x28    8 resource name
+//     0x30    4 dice count
+//     0x34    4 dice size
+//     0x38    4 save type
+//     0x3C    4 save bonus
+//     0x40    4 special
+//     0x44    4 school
+//     0x48    4 reserved
+//     0x4C    4 minimum level
+//     0x50    4 maximum level
+//     0x54    4 flags: 1 dispellable, 2 bypasses resistance, 4 passes level protections
+//     0x58    4 third parameter
+//     0x5C    4 fourth parameter
+//     0x60    4 fifth parameter
+//     0x64    4 sixth parameter
+//     0x68    8 second resource name
+//     0x70    8 third resource name
+//     0x78    8 source point x, y; (-1, -1) none
+//     0x80    8 target point x, y; (-1, -1) none
+//     0x88    4 parent resource type (1: a spell)
+//     0x8C    8 parent resource name
+//     0x94    4 parent flags
+//     0x98    4 projectile type
+//     0x9C    4 inventory slot, -1 none
+//     0xA0   32 text: a variable or script name, zero padded
+//     0xC0    4 casting level
+//     0xC4    4 first-apply flag
+//     0xC8    4 secondary type
+//     0xCC   60 reserved
+#pragma pack(push, 1)
+struct CEffectRecord {
+    // All zero but the signature, probabilities 100..0, both points
+    // (-1, -1), no inventory slot and the first-apply flag set.
+    CEffectRecord();
+
+    char m_signature[8];
+    uint32_t m_nOpcode;
+    uint32_t m_nTargetType;
+    uint32_t m_nPower;
+    uint32_t m_nParam1;
+    uint32_t m_nParam2;
+    uint32_t m_nTimingMode;
+    uint32_t m_nDuration;
+    uint16_t m_nProbUpper;
+    uint16_t m_nProbLower;
+    char m_resRef[8];
+    uint32_t m_nDiceCount;
+    uint32_t m_nDiceSize;
+    uint32_t m_nSaveType;
+    int32_t m_nSaveBonus;
+    uint32_t m_nSpecial;
+    uint32_t m_nSchool;
+    uint32_t m_nReserved;
+    uint32_t m_nMinLevel;
+    uint32_t m_nMaxLevel;
+    uint32_t m_nFlags;
+    uint32_t m_nParam3;
+    uint32_t m_nParam4;
+    uint32_t m_nParam5;
+    uint32_t m_nParam6;
+    char m_resRef2[8];
+    char m_resRef3[8];
+    int32_t m_nSourceX;
+    int32_t m_nSourceY;
+    int32_t m_nTargetX;
+    int32_t m_nTargetY;
+    uint32_t m_nParentResType;
+    char m_parentResRef[8];
+    uint32_t m_nParentFlags;
+    uint32_t m_nProjectileType;
+    int32_t m_nInventorySlot;
+    char m_szText[32];
+    uint32_t m_nCastingLevel;
+    uint32_t m_nFirstApply;
+    uint32_t m_nSecondaryType;
+    uint8_t m_reserved[60];
+};
+#pragma pack(pop)
+static_assert(sizeof(CEffectRecord) == 264, "the stored effect record");
+static_assert(offsetof(CEffectRecord, m_szText) == 0xA0, "the effect's text field");
+static_assert(offsetof(CEffectRecord, m_nSecondaryType) == 0xC8, "the last named field");
+
 class CGameEffect {
 public:
     // A new effect of the record's opcode; null for an opcode without one.
@@ -58,20 +154,26 @@ public:
                                      const CPoint& ptTarget, int32_t nTargetId);
     virtual ~CGameEffect() = default;
 
-    uint16_t GetOpcode() const { return m_nOpcode; }
-    uint32_t GetParam1() const { return m_nParam1; }
-    uint32_t GetParam2() const { return m_nParam2; }
-    void SetParam1(uint32_t n) { m_nParam1 = n; }
-    uint16_t GetTimingMode() const { return m_nTimingMode; }
+    uint16_t GetOpcode() const { return uint16_t(m_record.m_nOpcode); }
+    uint32_t GetParam1() const { return m_record.m_nParam1; }
+    uint32_t GetParam2() const { return m_record.m_nParam2; }
+    void SetParam1(uint32_t n) { m_record.m_nParam1 = n; }
+    uint16_t GetTimingMode() const { return uint16_t(m_record.m_nTimingMode); }
     int32_t GetSourceId() const { return m_nSourceId; }
+    int32_t GetSecondId() const { return m_nSecondId; }
+    // The stored form; effects that carry more than their parameters (a
+    // variable, a name) fill its other fields.
+    const CEffectRecord& GetRecord() const { return m_record; }
+    CEffectRecord& GetRecord() { return m_record; }
 
 protected:
-    CGameEffect(const CItemEffectRecord& record, int32_t nSourceId);
+    // The item-effect record widened into the stored form; bUseDice says
+    // whether words 0x1C and 0x20 are dice or the level range.
+    CGameEffect(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId, const CPoint& ptTarget,
+                bool bUseDice, int32_t nSecondId);
 
 private:
-    uint16_t m_nOpcode;       // effect opcode
-    uint32_t m_nParam1;       // first parameter
-    uint32_t m_nParam2;       // second parameter
-    uint16_t m_nTimingMode;   // timing mode without the two flag bits
+    CEffectRecord m_record;   // the stored form
     int32_t m_nSourceId;      // object that made it, -1 none
+    int32_t m_nSecondId;      // the object aimed at, -1 none
 };

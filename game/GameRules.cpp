@@ -167,10 +167,14 @@ int32_t CGameRules::ReadNumber(const CString& strCell)
 
 bool CGameRules::Scan(const CString& strCell, int32_t& nValue)
 {
-    int nRead;
-    if (sscanf(strCell, "%d", &nRead) != 1)
+    // As "%d" reads it (blanks, a sign, digits), without the cost of a
+    // formatted read on every cell of every query.
+    const char* psz = strCell;
+    char* pEnd;
+    long nRead = strtol(psz, &pEnd, 10);
+    if (pEnd == psz)
         return false;
-    nValue = nRead;
+    nValue = int32_t(nRead);
     return true;
 }
 

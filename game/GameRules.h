@@ -23,6 +23,8 @@
 class CGameSprite;
 class CObjectSpecifier;
 class CDerivedStats;
+class CItem;
+class CObjectList;
 
 // A list of 32-bit numbers; nodes come in blocks of 10.
 class CDWordList : public CNodeList<uint32_t> {
@@ -191,6 +193,87 @@ public:
     int32_t GetLoadingHintCount() const;
     const C2DArray& GetNPCLevelTable() const;
 
+    // ---- Level-up abilities and proficiency slots ----
+    // Abilities gained, at most 24; leaves the ability filter on the record
+    // screen.
+    int32_t GetNumLevelUpAbilities(const CObjectSpecifier& type, const CDerivedStats& oldStats,
+                                   const CDerivedStats& newStats) const;
+    int32_t GetProficiencySlotsGained(const CObjectSpecifier& type, const CDerivedStats& oldStats,
+                                      const CDerivedStats& newStats, uint8_t bFormerClass) const;
+    int32_t GetProficiencySlots(uint8_t nClass, uint32_t nOldLevel, uint32_t nNewLevel) const;
+    void GetLevelUpAbilityTableName(const CGameSprite& sprite, CString& strName) const;
+    // A new array of new CLevelUpAbility entries, or null when there are
+    // none; the caller deletes the entries, then the array. The table is
+    // read afresh on every call.
+    CObjectList* GetLevelUpAbilities(const CGameSprite& sprite, uint8_t nFilter) const;
+
+    // ---- Hit points, constitution and starting gold ----
+    static int32_t RollHitDice(int32_t nSides, int32_t nCount, int32_t nLevel, int32_t nMinRoll, int32_t nModifier);
+    static int32_t RollLevelHitPoints(const C2DArray& table, uint8_t nOldLevel, uint8_t nNewLevel, int32_t nMinRoll,
+                                      int32_t nDivisor);
+    int32_t RollClassHitPoints(uint8_t nClass, uint8_t nPart, const CDerivedStats& oldStats,
+                               const CDerivedStats& newStats, int32_t nMinRoll, int32_t nDivisor,
+                               int32_t bUseKit) const;
+    void GetConHitPointBonus(uint8_t nClass, uint8_t nConstitution, int32_t& nBonus, int32_t& nMinRoll) const;
+    int32_t GetCreatureConHitPointBonus(const CObjectSpecifier& type, const CDerivedStats& stats,
+                                        uint8_t nConstitution) const;
+    int32_t GetConBonusColumn(uint8_t nConstitution) const;
+    // Dice only: callers add the constitution bonus where they need it. The
+    // old record is left as it came.
+    int32_t GetLevelUpHitPoints(const CObjectSpecifier& type, CDerivedStats& oldStats, const CDerivedStats& newStats,
+                                uint8_t nConstitution) const;
+    static int32_t RollDice(int32_t nSides, int32_t nCount, int32_t nModifier, int32_t nMultiplier);
+    int32_t RollStartingGold(const CGameSprite& sprite) const;
+
+    // ---- Saving throws, THAC0, backstab and thief-skill modifiers ----
+    int32_t GetClassSavingThrow(uint8_t nClass, uint8_t nPart, const CDerivedStats& stats,
+                                const CString& strSave) const;
+    int32_t GetSavingThrow(const CObjectSpecifier& type, const CDerivedStats& stats, uint8_t nConstitution,
+                           const CString& strSave) const;
+    int32_t GetClassThac0(uint8_t nClass, uint8_t nPart, const CDerivedStats& stats) const;
+    int32_t GetCreatureThac0(const CObjectSpecifier& type, const CDerivedStats& stats) const;
+    int32_t GetBackstabMultiplier(const CObjectSpecifier& type, const CDerivedStats& stats, uint32_t nKit) const;
+    // The seven skills in the order pick pockets, open locks, find traps,
+    // move silently, hide in shadows, detect illusion, set traps.
+    void GetThiefSkillModifiers(const CObjectSpecifier& type, const CDerivedStats& stats, int32_t* pModifiers) const;
+    void ApplyThiefSkillModifiers(const CObjectSpecifier& type, const CDerivedStats& stats, int16_t* pSkills) const;
+    static void ZeroThiefSkills(const CObjectSpecifier& type, const CDerivedStats& stats, uint8_t* pSkills);
+
+    // ---- Spell slots, experience levels and lore ----
+    int32_t GetMaxPriestSpells(const CObjectSpecifier& type, const CDerivedStats& stats, int32_t nSpellLevel,
+                               int32_t& nWisdomBonus) const;
+    int32_t GetMaxWizardSpells(const CObjectSpecifier& type, const CDerivedStats& stats, uint32_t nKit,
+                               int32_t nSpellLevel) const;
+    void AdvanceClassLevel(uint8_t nClass, uint8_t nPart, uint8_t nCurrent, uint8_t nFormer,
+                           CDerivedStats& stats) const;
+    void UpdateClassLevels(const CObjectSpecifier& type, CDerivedStats& stats) const;
+    int32_t GetXPForLevelByName(const CString& strClass, uint8_t nLevel) const;
+    int32_t GetXPForLevel(uint8_t nClass, uint8_t nLevel) const;
+    int32_t GetPriestSpellTableValue(int32_t n) const;
+    uint32_t GetXPCap(const CObjectSpecifier& type) const;
+    uint8_t GetLore(const CObjectSpecifier& type, const CDerivedStats& stats) const;
+    int32_t GetLoreBonus(uint8_t nFirst, uint8_t nSecond) const;
+    void GetAutoPickSpell(CResRef& resRef, uint8_t nLevel, uint8_t nIndex) const;
+
+    // ---- Proficiencies, dual-classing and other character rules ----
+    uint8_t CanDualClass(uint8_t nSource, uint8_t nTarget, uint32_t nKit) const;
+    int32_t FindWeaponProficiency(int32_t nId) const;
+    int32_t GetWeaponProficiencyId(int32_t nRow) const;
+    int32_t GetWeaponProficiencyEntry(int32_t nId) const;
+    int32_t GetHatedRace(int16_t nRow) const;
+    uint8_t GetHatedRace2(int16_t nRow) const;
+    int32_t GetHatedRace3(int16_t nRow) const;
+    int32_t FindHatedRaceValue(uint16_t nRace) const;
+    int32_t GetWeaponSlotCount(uint8_t nClass, uint32_t nKit) const;
+    bool IsContingencyCondition(int32_t& nFirst, int32_t& nSecond, uint16_t nRow) const;
+    bool IsContingencyTarget(int32_t& nFirst, int32_t& nSecond, uint16_t nRow) const;
+    int32_t GetIntModifier(const CDerivedStats& stats) const;
+    int32_t GetIntModifier2(const CDerivedStats& stats) const;
+    void GetIntoxicationModifier(uint8_t nConstitution, int32_t& nFirst, int32_t& nSecond, int32_t& nThird) const;
+    int32_t GetItemExclusion(const CItem* pItem) const;
+    int32_t GetRaiseDeadCost(const CObjectSpecifier& type, const CDerivedStats& stats) const;
+    void ApplyStorePriceModifiers(uint8_t nCharisma, int16_t nReputation, uint32_t& nPrice) const;
+
     // ---- Tables read directly ----
     const C2DArray& GetHappinessTable() const { return m_tHAPPY; }
     const C2DArray& GetReputationTable() const { return m_tReputati; }
@@ -201,6 +284,14 @@ public:
     // The calendar of the date tokens.
     const C2DArray& GetMonthsTable() const { return m_tMONTHS; }
     const C2DArray& GetYearsTable() const { return m_tYEARS; }
+    const C2DArray& GetTokenTable() const { return m_tTOKENTXT; }
+    // The protagonist's race and class words of the talk tokens.
+    int32_t GetProtagonistRaceStrref(uint8_t nRace) const { return GetRaceTextStrref1(nRace); }
+    void GetProtagonistClassName(uint8_t nClass, uint32_t nKit, uint32_t nFlags, CString& strResult,
+                                 const CGameSprite* pSprite) const
+    {
+        GetClassNameLower(nClass, nKit, nFlags, strResult, pSprite);
+    }
     // The text table of that resource name (as the list spells it), or null.
     const C2DArray* FindTable(const char* pszName) const;
     const CIdsTable* FindIdsTable(const char* pszName) const;
@@ -224,6 +315,13 @@ private:
     CResRef GetStartAreaOf(const char* pszArea, const char* pszX, const char* pszY, CResRef& area, CPoint& pt) const;
     CPoint GetStartPositionOf(const char* pszX, const char* pszY, int nSlot) const;
     void GetDescription(const C2DArray& table, const CString& strRow, CString& strDescription) const;
+    // The creature's thief-skill modifiers; false, outputs untouched, when
+    // the specifier names no creature.
+    bool ComputeThiefSkillModifiers(const CObjectSpecifier& type, const CDerivedStats& stats,
+                                    int32_t* pModifiers) const;
+    int GetAbilityParts(const CObjectSpecifier& type, bool bDual, uint8_t nCurrent, uint8_t* pParts,
+                        CString* pRows) const;
+    bool IsContingencyRow(const C2DArray& table, int32_t& nFirst, int32_t& nSecond, uint16_t nRow) const;
 
 #define OSTREL_DECLARE_2DA(name, res) C2DArray m_t##name;
 #define OSTREL_DECLARE_IDS(name, res) CIdsTable m_ids##name;
@@ -240,3 +338,7 @@ extern int32_t g_nBanterFrequency;
 extern int32_t g_nBanterProbability;
 extern int32_t g_nBanterReplayDelay;
 extern int32_t g_nBanterSpecialProbability;
+
+// The program-wide experience cap: 161000 until a campaign's start table
+// sets it. The experience rules compare it unsigned.
+extern int32_t g_nExperienceCap;

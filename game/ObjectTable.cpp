@@ -16,11 +16,6 @@ CRemoteIdMap* GameRemoteIds()
     return pGame != nullptr ? &pGame->GetRemoteIdMap() : nullptr;
 }
 
-bool IsSessionOpen()
-{
-    return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
-}
-
 }  // namespace
 
 CObjectTable::CObjectTable()
@@ -41,30 +36,11 @@ CObjectTable::~CObjectTable()
     }
 }
 
-int32_t CObjectTable::Add(int32_t& nId, CGameObject* pObject)
+int32_t CObjectTable::RefuseFull(int32_t& nId)
 {
-    int16_t nIndex;
-    if (s_nFreeHead != -1) {
-        nIndex = s_nFreeHead;
-        s_nFreeHead = s_slots[nIndex].m_nNextFree;
-    } else if (s_nHighestSlot + 1 < kCapacity) {
-        nIndex = ++s_nHighestSlot;
-    } else {
-        SDL_Log("Object table: all %d slots are taken; the object is not registered", int(kCapacity));
-        nId = -1;
-        return -1;
-    }
-    int16_t nSerial = int16_t(s_nNextSerial);
-    nId = MakeId(nIndex, nSerial);
-    s_slots[nIndex] = {nSerial, -1, pObject};
-    if (++s_nNextSerial > 0x7FFF) {
-        s_nNextSerial = 0;
-        s_bSerialWrapped = true;
-    }
-    pObject->SetId(nId);
-    if (IsSessionOpen())
-        Announce(nId, pObject);
-    return 0;
+    SDL_Log("Object table: all %d slots are taken; the object is not registered", int(kCapacity));
+    nId = -1;
+    return -1;
 }
 
 // The session's book-keeping of a new object: under whose key the other
@@ -100,20 +76,16 @@ void CObjectTable::Announce(int32_t nId, CGameObject* pObject)
         messages.SendObjectAdd(nId, pObject);
 }
 
-uint8_t CObjectTable::Delete(int32_t nId)
+// Other players drop the object too, unless their own deletion is what is
+// being applied here; then the slot is freed and the object's remote ids go.
+void CObjectTable::DeleteInGame(int32_t nId, int32_t nIndex)
 {
-    int16_t nIndex;
-    uint8_t nResult = CheckId(nId, nIndex);
-    if (nResult != 0)
-        return nResult;
-    if (IsSessionOpen() && g_pOstrelMesoth != nullptr &&
-        !g_pOstrelMesoth->GetMultiplayerMessages().IsApplyingObjectDelete())
-        g_pOstrelMesoth->GetMultiplayerMessages().SendObjectDelete(nId);
-    s_slots[nIndex] = {kFreeSerial, s_nFreeHead, nullptr};
-    s_nFreeHead = nIndex;
+    CMultiplayerMessages& messages = g_pOstrelMesoth->GetMultiplayerMessages();
+    if (IsSessionOpen() && !messages.IsApplyingObjectDelete())
+        messages.SendObjectDelete(nId);
+    FreeSlot(nIndex);
     if (CRemoteIdMap* pRemoteIds = GameRemoteIds())
         pRemoteIds->RemoveLocalId(nId);
-    return 0;
 }
 
 uint8_t CObjectTable::ReplaceObject(int32_t nId, CGameObject* pObject)
@@ -145,14 +117,14 @@ void CObjectTable::Clean()
 
 int32_t CObjectTable::FindIdBySerial(int16_t nSerial)
 {
-    for (int16_t nIndex = s_nHighestSlot; nIndex >= 0; nIndex--) {
+    for (int32_t nIndex = s_nHighestSlot; nIndex >= 0; nIndex--) {
         if (s_slots[nIndex].m_nSerial == nSerial && nSerial != kFreeSerial)
-            return MakeId(nIndex, nSerial);
+            return MakeId(int16_t(nIndex), nSerial);
     }
     return -1;
 }
 
 uint16_t CObjectTable::GetNextSerial()
 {
-    return s_nNextSerial;
+    return uint16_t(s_nNextSerial);
 }

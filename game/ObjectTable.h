@@ -17,14 +17,19 @@
 
 #include <cstdint>
 
-class CGameObject;
+#include "app/Mesoth.h"
+#include "script/GameObject.h"
+
+class COstrelMesoth;
+extern COstrelMesoth* g_pOstrelMesoth;
 
 // One slot of the table: the occupant's serial (-1 when free) and the
 // occupant, or, in a free slot, the next free slot (-1 at the end of the
-// free list).
+// free list). Serials and links fit 16 bits but are kept in full words:
+// updating 16-bit halves costs an addition and deletion pair about twice.
 struct CObjectTableSlot {
-    int16_t m_nSerial = -1;           // serial of the occupant; -1 free
-    int16_t m_nNextFree = -1;         // free list link, newest freed first
+    int32_t m_nSerial = -1;           // serial of the occupant; -1 free
+    int32_t m_nNextFree = -1;         // free list link, newest freed first
     CGameObject* m_pObject = nullptr; // the occupant; owned only for emptying
 };
 
@@ -50,8 +55,43 @@ public:
     }
     // Registers the object and gives it its id (its own specifier's
     // instance). 0, or -1 with a log line when no slot is free.
-    static int32_t Add(int32_t& nId, CGameObject* pObject);
-    static uint8_t Delete(int32_t nId);
+    // Objects come and go all the time in play: the common path is inline
+    // and only a session's book-keeping is a call.
+    static int32_t Add(int32_t& nId, CGameObject* pObject)
+    {
+        int32_t nIndex = s_nFreeHead;
+        if (nIndex != -1)
+            s_nFreeHead = s_slots[nIndex].m_nNextFree;
+        else if (s_nHighestSlot + 1 < kCapacity)
+            nIndex = ++s_nHighestSlot;
+        else
+            return RefuseFull(nId);
+        int32_t nSerial = s_nNextSerial;
+        nId = MakeId(int16_t(nIndex), int16_t(nSerial));
+        s_slots[nIndex] = {nSerial, -1, pObject};
+        if (++s_nNextSerial > 0x7FFF) {
+            s_nNextSerial = 0;
+            s_bSerialWrapped = true;
+        }
+        pObject->SetId(nId);
+        if (IsSessionOpen())
+            Announce(nId, pObject);
+        return 0;
+    }
+    static uint8_t Delete(int32_t nId)
+    {
+        int16_t nIndex;
+        uint8_t nResult = CheckId(nId, nIndex);
+        if (nResult != 0)
+            return nResult;
+        // Without the application there is neither a session nor a
+        // remote-id map to keep in step.
+        if (g_pOstrelMesoth != nullptr)
+            DeleteInGame(nId, nIndex);
+        else
+            FreeSlot(nIndex);
+        return 0;
+    }
     // Destroys the slot's object and puts pObject under the same id; nothing
     // is announced to other players.
     static uint8_t ReplaceObject(int32_t nId, CGameObject* pObject);
@@ -84,17 +124,28 @@ private:
         SplitId(nId, nIndex, nSerial);
         if (nIndex > s_nHighestSlot || nSerial < 0)
             return 3;
-        if (!s_bSerialWrapped && nSerial >= int16_t(s_nNextSerial))
+        if (!s_bSerialWrapped && nSerial >= s_nNextSerial)
             return 3;
         return s_slots[nIndex].m_nSerial != nSerial ? 2 : 0;
     }
+    static bool IsSessionOpen()
+    {
+        return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
+    }
+    static int32_t RefuseFull(int32_t& nId);
     static void Announce(int32_t nId, CGameObject* pObject);
+    static void FreeSlot(int32_t nIndex)
+    {
+        s_slots[nIndex] = {kFreeSerial, s_nFreeHead, nullptr};
+        s_nFreeHead = nIndex;
+    }
+    static void DeleteInGame(int32_t nId, int32_t nIndex);
 
     // The whole table is one static block, never reallocated.
     static inline CSlot s_slots[kCapacity];
-    static inline int16_t s_nFreeHead = -1;      // most recently freed slot, -1 none
-    static inline uint16_t s_nNextSerial = 0;    // serial of the next addition, 0..32767
-    static inline int16_t s_nHighestSlot = -1;   // highest slot taken since the last emptying
+    static inline int32_t s_nFreeHead = -1;      // most recently freed slot, -1 none
+    static inline int32_t s_nNextSerial = 0;     // serial of the next addition, 0..32767
+    static inline int32_t s_nHighestSlot = -1;   // highest slot taken since the last emptying
     // Set when the serials ran past 32767 and started again at 0: from then
     // on every serial counts as handed out until the next emptying, and only
     // the slot's own serial tells a stale id.

@@ -59,13 +59,16 @@ bool CRemoteIdMap::Add(int32_t nPlayerId, int32_t nRemoteId, int32_t nLocalId, u
     *pEntry = {nPlayerId, nRemoteId, nLocalId, m_pBuckets[nBucket]};
     m_pBuckets[nBucket] = pEntry;
     m_nEntries++;
-    if (bApply == 1) {
-        CGameObject* pObject;
-        if (CObjectTable::GetObject(nLocalId, pObject) != 0)
-            return false;
-        pObject->SetRemoteObjectId(nRemoteId);
-        pObject->SetControllingPlayer(nPlayerId);
-    }
+    return bApply != 1 || Apply(nPlayerId, nRemoteId, nLocalId);
+}
+
+bool CRemoteIdMap::Apply(int32_t nPlayerId, int32_t nRemoteId, int32_t nLocalId)
+{
+    CGameObject* pObject;
+    if (CObjectTable::GetObject(nLocalId, pObject) != 0)
+        return false;
+    pObject->SetRemoteObjectId(nRemoteId);
+    pObject->SetControllingPlayer(nPlayerId);
     return true;
 }
 
@@ -107,4 +110,6 @@ void CRemoteIdMap::RemoveAll()
         }
     }
     m_nEntries = 0;
+    ClearPairQueue();
+    ClearDeleteQueue();
 }

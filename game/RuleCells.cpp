@@ -7,9 +7,18 @@ namespace rule_cells {
 
 CString Decimal(int32_t n)
 {
-    CString str;
-    str.Format("%d", n);
-    return str;
+    // Levels and scores become keys on every rule query: no printf here.
+    char sz[12];
+    char* p = sz + sizeof sz;
+    *--p = 0;
+    uint32_t u = n < 0 ? 0u - uint32_t(n) : uint32_t(n);
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0)
+        *--p = '-';
+    return CString(p);
 }
 
 int32_t ScanOrZero(const CString& strCell)

@@ -134,7 +134,7 @@ int32_t CGameRules::GetBountyChance(uint16_t nNumber) const
 void CGameRules::GetClassRows(const CGameSprite& sprite, CString& strFirst, CString& strSecond) const
 {
     uint8_t nFormer, nCurrent;
-    sprite.GetStoredAIType().SplitMultiClass(sprite.GetFlags(), nFormer, nCurrent);
+    sprite.GetStoredAIType().SplitMultiClass(sprite.GetFlags(), nCurrent, nFormer);
     strFirst = GetClassString(nCurrent, sprite.GetKitRaw());
     strSecond = GetClassString(nFormer, sprite.GetKitRaw());
 }

@@ -211,7 +211,7 @@ void CGameRules::GetClassName(uint8_t nClass, uint32_t nKit, uint32_t nFlags, CS
     CString strSchool;
     if (pSprite != nullptr) {
         uint8_t nFormer, nCurrent;
-        pSprite->GetAIType().SplitMultiClass(pSprite->GetFlags(), nFormer, nCurrent);
+        pSprite->GetAIType().SplitMultiClass(pSprite->GetFlags(), nCurrent, nFormer);
         bool bFormerAsked = nCurrent != nFormer && nClass == nFormer;
         int32_t nCustom = pSprite->GetActiveStats().GetStat(nCustomStat);
         if (!bFormerAsked && nCustom != -1) {

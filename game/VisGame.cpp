@@ -87,10 +87,7 @@ CVisGame::~CVisGame()
     for (POSITION pos = m_arrivals.GetHeadPosition(); pos != nullptr;)
         FreeOutline(m_arrivals.GetNext(pos));
     m_arrivals.RemoveAll();
-    for (auto& pools : m_familiarPools) {
-        for (auto& pool : pools)
-            pool.DeleteAll();
-    }
+    FreeGameLists();
     DeleteQueuedObjects();
     for (CGameArea*& pArea : m_areas) {
         delete pArea;
@@ -155,6 +152,21 @@ void CVisGame::DestroyStep(bool bProgress)
         UpdateProgress(kDestroyProgressStep, 0);
 }
 
+// The familiar pools, the stored locations and the input state's picks:
+// owned records that both a teardown and the destructor free.
+void CVisGame::FreeGameLists()
+{
+    for (auto& pools : m_familiarPools) {
+        for (auto& pool : pools)
+            pool.DeleteAll();
+    }
+    for (CTypedPtrList<void*>* pList : {&m_savedLocations, &m_savedLocations2, &m_stateRecords}) {
+        while (!pList->IsEmpty())
+            free(pList->RemoveHead());
+    }
+    m_stateTargetIds.RemoveAll();
+}
+
 void CVisGame::DestroyGame(uint8_t bShowProgress, uint8_t bReportProgress)
 {
     bool bOwnDisplay = bReportProgress == 0 && bShowProgress == 1;
@@ -182,15 +194,7 @@ void CVisGame::DestroyGame(uint8_t bShowProgress, uint8_t bReportProgress)
 
     ClearPendingAreaMoves();
     DestroyLeftParty();
-    for (auto& pools : m_familiarPools) {
-        for (auto& pool : pools)
-            pool.DeleteAll();
-    }
-    for (CTypedPtrList<void*>* pList : {&m_savedLocations, &m_savedLocations2, &m_stateRecords}) {
-        while (!pList->IsEmpty())
-            free(pList->RemoveHead());
-    }
-    m_stateTargetIds.RemoveAll();
+    FreeGameLists();
     DestroyStep(bProgress);
 
     m_nState = 0;

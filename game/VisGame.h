@@ -129,6 +129,8 @@ public:
     int32_t GetLoadingAreaFirstSerial() const { return m_nLoadingAreaFirstSerial; }
     void SetLoadingAreaFirstSerial(int32_t n) { m_nLoadingAreaFirstSerial = n; }
     bool IsFromStartingGame() const { return m_bFromStartingGame != 0; }
+    void SetFromStartingGame(uint8_t b) { m_bFromStartingGame = b; }
+    void SetCampaignFlag(int32_t b) { m_bCampaignFlag = b; }
     bool IsTearingDown() const { return m_bTearingDown != 0; }
     bool IsInAreaTransition() const { return m_bInAreaTransition != 0; }
     void SetInAreaTransition(uint8_t b) { m_bInAreaTransition = b; }
@@ -139,6 +141,20 @@ public:
     void SetPointerState(uint8_t n) { m_nPointerState = n; }
     int32_t GetInputState() const { return m_nState; }
     void SetInputState(int32_t n) { m_nState = n; }
+    // Stores the state and its argument and forgets every pick.
+    void SetState(int16_t nState, int32_t nArgument);
+    void SetStateCursor(uint8_t nCursor)
+    {
+        m_nStateCursor = nCursor;
+        m_stateCursorResRef = CResRef();
+        m_nStateTargetsLeft = -1;
+    }
+    void SetStateTargetsLeft(int32_t n) { m_nStateTargetsLeft = n; }
+    int32_t GetStateTargetsLeft() const { return m_nStateTargetsLeft; }
+    // A point or object picked while an order waits; (-1, -1) and -1 finish
+    // early. With the last target the selection leader gets its order.
+    void OnStatePointPicked(int32_t x, int32_t y);
+    void OnStateObjectPicked(int32_t nId);
     uint8_t GetAreaMapToggle() const { return m_bAreaMapToggle; }
     void SetAreaMapToggle(uint8_t b) { m_bAreaMapToggle = b; }
     void SetTransitionTargetFlag(uint8_t b) { m_bTransitionTarget = b; }
@@ -235,6 +251,16 @@ public:
     // owns it from then on.
     void SetArea(int n, CGameArea* pArea);
     CGameArea* GetLoadedArea(const CResRef& name) const;
+    // Brings an area into the game: the loaded one of that name, or a new
+    // one built into the first free slot (null when none is free or it
+    // cannot be built). Selector 255 picks at random below the bound.
+    CGameArea* LoadArea(const CString& strName, uint8_t nSelector, uint8_t bDemand, uint8_t bProgress);
+    // Whether a loaded area carries that session key.
+    bool IsAreaNumberLoaded(int32_t nKey) const;
+    uint8_t GetAreaLoadSelector() const { return m_nAreaLoadSelector; }
+    // The view zoom in hundredths that loaded areas take; 0 unset.
+    void SetZoom(int32_t nZoom) { m_nZoom = nZoom; }
+    uint8_t GetAreaLoadBound() const { return m_bExpansionRules != 0 ? 16 : 6; }
     CGameArea* GetVisibleArea() const;
     void SetVisibleArea(uint8_t n) { m_nVisibleArea = n; }
     uint8_t GetVisibleAreaNumber() const { return m_nVisibleArea; }
@@ -275,6 +301,41 @@ public:
     bool IsGlobalCreature(int32_t nId) const { return m_creatures.Find(nId) != nullptr; }
     bool IsInCreatureList2(int32_t nId) const { return m_creatures2.Find(nId) != nullptr; }
     bool IsLeftParty(int32_t nId) const { return m_leftParty.Find(nId) != nullptr; }
+
+    // ---- Party queries, familiars, world-map import ----
+    // The living party member that a rule picks (kinds 1..7: lowest level,
+    // highest level, most hurt, least hurt, a male fighter, highest armour
+    // class, lowest armour class); -1 when none.
+    int32_t FindPartyMemberFor(int16_t nKind) const;
+    // Summoned creatures in an area; and the special ones, anywhere.
+    int32_t CountSummons() const;
+    int32_t CountSpecialSummons() const;
+    // The members' average levels summed in one byte over the party size; 1
+    // for an empty party.
+    uint8_t GetAveragePartyLevel() const;
+    // The familiar for a caster of that level and alignment byte; empty for
+    // none. A pooled one is taken out of its pool on every machine.
+    void TakeFamiliarResRef(uint8_t nLevel, uint8_t nAlignment, CString& strName);
+    void RemoveFamiliarResRef(const CResRef& name, uint8_t nAlignment, uint8_t nLevel);
+    void SetFamiliarDefault(int n, const CResRef& name) { m_familiarDefaults[n] = name; }
+    void AddFamiliarToPool(int nAlignment, int nLevel, const CString& strName)
+    {
+        m_familiarPools[nAlignment][nLevel].AddTail(new CString(strName));
+    }
+    int GetFamiliarPoolCount(int nAlignment, int nLevel) const { return m_familiarPools[nAlignment][nLevel].GetCount(); }
+    // Sets the talk table's protagonist tokens from the creature; nothing
+    // for an id that does not resolve.
+    void SetProtagonistTokens(int32_t nId);
+    // Loads the start area and puts the characters of the six portrait
+    // slots that have no position yet at their start positions.
+    void PlacePartyAtStart(uint8_t bProgress);
+    // The creature whose tokens were set last; -1 before any.
+    int32_t GetTokenProtagonist() const { return m_nProtagonist; }
+    // The first portrait slot's character standing in an area gives the
+    // session its start area and point.
+    void SetMultiplayerStartPoint();
+    // Adds the areas of a rule table, with their links, to a world-map page.
+    void ImportWorldMapAreas(uint32_t nPage, const CString& strTable);
     const CTypedPtrList<intptr_t>& GetLeftParty() const { return m_leftParty; }
     bool AddJoinRequest(int32_t nId);
     bool IsJoinRequest(int32_t nId) const;
@@ -316,6 +377,7 @@ private:
 
     static CGameSprite* ResolveSprite(int32_t nId);
     void DestroyStep(bool bProgress);
+    void FreeGameLists();
     void DestroyParty();
     void DestroyLeftParty();
     void RedrawPartyPanel();
@@ -411,6 +473,8 @@ private:
     int32_t m_nSaveLoadValue = 0;               // world time at the last load or save
     int32_t m_nRealTime = 0;                    // real time played
     int32_t m_nZoom = 0;                        // view zoom in hundredths, 0 unset
+    uint8_t m_nAreaLoadSelector = 0;            // variant of the area being loaded
+    int32_t m_nProtagonist = -1;                // the creature of the protagonist tokens
     CPoint m_lastClickPoint;                    // last ground point ordered
     int32_t m_nTargetId = -1;                   // current target
     uint8_t m_bShowTriggers = 0;                // trigger regions are drawn

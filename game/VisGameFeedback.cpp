@@ -3,6 +3,7 @@
 // message-log lines of game events.
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "app/OstrelMesoth.h"
@@ -12,6 +13,7 @@
 #include "libsql/sql.h"
 #include "messages/GameMessages.h"
 #include "resource/ResourceIndex.h"
+#include "script/Script.h"
 #include "screens/ScreenWorld.h"
 #include "sound/Sound.h"
 #include "ui/UIControl.h"
@@ -207,10 +209,13 @@ bool CVisGame::RunDreamScripts()
         CScript* pScript = pSprite != nullptr ? pSprite->GetDreamScript() : nullptr;
         if (pScript == nullptr)
             continue;
-        CScript::CResponse response = pScript->Evaluate(pSprite);
-        if (response.empty())
+        std::unique_ptr<CScriptResponse> pResponse = pScript->Evaluate(pSprite);
+        if (pResponse->GetActions().empty())
             continue;
-        Post(new CMessageQueueResponse(response, 0, 1, nId, nId));
+        std::vector<CScriptAction> actions;
+        for (const auto& pAction : pResponse->GetActions())
+            actions.push_back(*pAction);
+        Post(new CMessageQueueResponse(actions, 0, 1, nId, nId));
         return true;
     }
     return false;

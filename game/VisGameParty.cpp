@@ -600,11 +600,11 @@ void CVisGame::UpdateButtonBarForSelection()
     } else if (m_selection.GetCount() == 1) {
         CGameSprite* pSprite = ResolveSprite(m_selection.GetLeader());
         if (pSprite != nullptr) {
-            uint8_t nClass1, nClass2;
-            pSprite->GetStoredAIType().SplitMultiClass(pSprite->GetFlags(), nClass1, nClass2);
-            // A dual class splits into its former and its current class;
+            uint8_t nCurrent, nFormer;
+            pSprite->GetStoredAIType().SplitMultiClass(pSprite->GetFlags(), nCurrent, nFormer);
+            // A dual class splits into its current and its former class;
             // the bar follows the current one.
-            uint8_t nClass = nClass2;
+            uint8_t nClass = nCurrent;
             if (nClass == 1 || nClass == 19)
                 nState = 1;
             else if ((nClass >= 2 && nClass <= 18) || nClass == 20)

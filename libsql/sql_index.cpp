@@ -578,6 +578,69 @@ void sql_indexadd(sql_column* column, int32_t n, const sql_cell* rows, int32_t c
     ++index->size;
 }
 
+namespace
+{
+
+// The survivors' entries in index order, renumbered, or false when their
+// order is not the one a rebuild gives: a rebuild sorts integer keys by key
+// and then row, and places equal texts by replaying their insertions, which
+// the survivors' order need not match, so any two equal texts fail.
+bool sql_keptentries(sql_index* index, const CKeyOrder& order, const int32_t* renumber,
+                     std::vector<int32_t>& rows, std::vector<uint64_t>& keys)
+{
+    for (int32_t at = 0; at < index->size;)
+    {
+        const CIndexLeaf* leaf = sql_leafat(index, at);
+        for (int32_t i = 0; i < leaf->m_iCount; ++i)
+        {
+            int32_t row = renumber[leaf->m_aRows[i]];
+            if (row < 0)
+                continue;
+            uint64_t key = leaf->m_aKeys[i];
+            if (!rows.empty())
+            {
+                const char* text = order.m_bText ? order.Text(rows.back()) : nullptr;
+                int c = order.Compare(keys.back(), text, key, row);
+                if (c > 0 || (c == 0 && (order.m_bText || rows.back() > row)))
+                    return false;
+            }
+            rows.push_back(row);
+            keys.push_back(key);
+        }
+        at += leaf->m_iCount;
+    }
+    return true;
+}
+
+} // namespace
+
+void sql_indexafterremoval(sql_table* table, sql_column* column, const int32_t* renumber,
+                           int32_t oldcount)
+{
+    sql_index* index = sql_tree(column->index);
+    if (index == nullptr || column->stale)
+        return;
+    column->stale = 1;
+    if (index->size != oldcount)
+        return;
+    try
+    {
+        CKeyOrder order{table->rows, (size_t)table->columncount, (size_t)column->position,
+                        index->type == SQL_TYPE_STRING};
+        std::vector<int32_t> rows;
+        std::vector<uint64_t> keys;
+        rows.reserve((size_t)oldcount);
+        keys.reserve((size_t)oldcount);
+        if (!sql_keptentries(index, order, renumber, rows, keys))
+            return;
+        sql_loadindex(column, rows.data(), keys.data(), (int32_t)rows.size());
+        column->stale = 0;
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+}
+
 void sql_freeindex(sql_column* column)
 {
     sql_index* index = sql_tree(column->index);

@@ -504,6 +504,13 @@ void sql_indexadd(sql_column* column, int32_t n, const sql_cell* rows, int32_t c
                   int32_t row);
 // Frees the column's index; the column has none afterwards.
 void sql_freeindex(sql_column* column);
+// After rows left the table with the others keeping their order (renumber[r]
+// is old row r's new number, -1 for a removed row; oldcount rows before),
+// drops the removed rows from a current index and renumbers the rest when
+// that gives exactly the order a rebuild would; otherwise, or when memory
+// fails, marks the index stale.  Never raises.
+void sql_indexafterremoval(sql_table* table, sql_column* column, const int32_t* renumber,
+                           int32_t oldcount);
 
 // (Re)builds a column's index over the table's rows; raises when memory fails.
 void sql_rebuildindex(sql_database* db, sql_table* table, sql_column* column);

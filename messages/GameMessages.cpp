@@ -307,6 +307,13 @@ void CMessageChangePartyGold::TransferFields(CMessageWire& wire)
     wire.Int(m_nAmount);
 }
 
+void CMessageRemoveFamiliar::Run()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame != nullptr)
+        pGame->RemoveFamiliarResRef(m_familiar, m_nAlignment, m_nLevel);
+}
+
 void CMessageRemoveFamiliar::TransferFields(CMessageWire& wire)
 {
     wire.ResRef(m_familiar);

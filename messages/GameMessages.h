@@ -15,7 +15,7 @@
 #include "messages/MessageRecords.h"
 #include "messages/ObjectMessage.h"
 #include "resource/ResRef.h"
-#include "script/ScriptRecords.h"
+#include "script/Script.h"
 #include "script/VariableTable.h"
 
 class CGameEffect;
@@ -148,7 +148,7 @@ public:
 
 protected:
     void TransferFields(CMessageWire& wire) override { TransferTrigger(wire, m_trigger); }
-    CScriptTrigger m_trigger;  // a copy of the trigger
+    CScriptTrigger m_trigger{0, 0};  // a copy of the trigger
 };
 
 using CMessageSetBaseReaction = CValueMessage<64, 2, uint8_t>;
@@ -426,6 +426,7 @@ public:
     CMessageRemoveFamiliar(const CResRef& familiar, uint8_t nAlignment, uint8_t nLevel)
         : CObjectMessage(-1, -1), m_familiar(familiar), m_nAlignment(nAlignment), m_nLevel(nLevel) {}
     OBJECT_MESSAGE_KIND(81, 5)
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;

@@ -36,31 +36,73 @@ void TransferSpecifier(CMessageWire& wire, CObjectSpecifier& specifier)
         specifier.SetSpecialCase(i, special[i]);
 }
 
+// The records keep their fields behind accessors: each field goes through a
+// local of the wire's width and is stored back when reading.
 void TransferTrigger(CMessageWire& wire, CScriptTrigger& trigger)
 {
-    wire.Int(trigger.m_nId);
-    wire.Int(trigger.m_nInt1);
-    TransferSpecifier(wire, trigger.m_object);
-    wire.Int(trigger.m_nFlags);
-    wire.Int(trigger.m_nInt2);
-    wire.Int(trigger.m_nInt3);
-    wire.String(trigger.m_strString1);
-    wire.String(trigger.m_strString2);
+    uint16_t nId = trigger.GetId();
+    int32_t nInt1 = trigger.GetInt1();
+    CObjectSpecifier object = trigger.GetObject();
+    int32_t nFlags = trigger.GetFlags();
+    int32_t nInt2 = trigger.GetInt2();
+    int32_t nInt3 = trigger.GetInt3();
+    CString strString1 = trigger.GetString1();
+    CString strString2 = trigger.GetString2();
+    wire.Int(nId);
+    wire.Int(nInt1);
+    TransferSpecifier(wire, object);
+    wire.Int(nFlags);
+    wire.Int(nInt2);
+    wire.Int(nInt3);
+    wire.String(strString1);
+    wire.String(strString2);
+    if (!wire.IsReading())
+        return;
+    trigger = CScriptTrigger(nId, object, nInt1);
+    trigger.SetFlags(nFlags);
+    trigger.SetInt2(nInt2);
+    trigger.SetInt3(nInt3);
+    trigger.SetString1(strString1);
+    trigger.SetString2(strString2);
 }
 
 void TransferAction(CMessageWire& wire, CScriptAction& action)
 {
-    wire.Int(action.m_nId);
-    TransferSpecifier(wire, action.m_actor);
-    TransferSpecifier(wire, action.m_target);
-    TransferSpecifier(wire, action.m_target2);
-    wire.Int(action.m_nInt1);
-    wire.Int(action.m_nInt2);
-    wire.Int(action.m_nInt3);
-    wire.String(action.m_strString1);
-    wire.String(action.m_strString2);
-    TransferPoint(wire, action.m_point);
-    wire.Int(action.m_nFlags);
+    uint16_t nId = uint16_t(action.GetActionId());
+    CObjectSpecifier actor = action.GetActor();
+    CObjectSpecifier target = action.GetTarget();
+    CObjectSpecifier target2 = action.GetTarget2();
+    int32_t nInt1 = action.GetInt1();
+    int32_t nInt2 = action.GetInt2();
+    int32_t nInt3 = action.GetInt3Full();
+    CString strString1 = action.GetString1();
+    CString strString2 = action.GetString2();
+    CPoint ptDest = action.GetDest();
+    int32_t nFlags = action.GetFlags();
+    wire.Int(nId);
+    TransferSpecifier(wire, actor);
+    TransferSpecifier(wire, target);
+    TransferSpecifier(wire, target2);
+    wire.Int(nInt1);
+    wire.Int(nInt2);
+    wire.Int(nInt3);
+    wire.String(strString1);
+    wire.String(strString2);
+    TransferPoint(wire, ptDest);
+    wire.Int(nFlags);
+    if (!wire.IsReading())
+        return;
+    action.SetActionId(nId);
+    action.SetActor(actor);
+    action.SetTarget(target);
+    action.SetTarget2(target2);
+    action.SetInt1(nInt1);
+    action.SetInt2(nInt2);
+    action.SetInt3(nInt3);
+    action.SetString1(strString1);
+    action.SetString2(strString2);
+    action.SetDest(ptDest.x, ptDest.y);
+    action.SetFlags(nFlags);
 }
 
 void TransferItem(CMessageWire& wire, CMessageItemRecord& item)

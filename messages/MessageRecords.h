@@ -8,7 +8,7 @@
 
 #include "foundation/Geometry.h"
 #include "messages/MessageWire.h"
-#include "script/ScriptRecords.h"
+#include "script/Script.h"
 
 // An item as messages carry it (20 bytes, little-endian):
 //   offset size meaning

@@ -156,7 +156,47 @@ bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector
         OnObjectDelete(packet);
         return true;
     }
+    // Control and deletion lists are the host's to give.
+    bool bFromHost = nSenderSlot == pNetwork->GetHostPlayerSlot() && !pNetwork->IsHost();
+    if (packet.m_nCode1 == 'O' && (packet.m_nCode2 == 'C' || packet.m_nCode2 == 'D')) {
+        if (bFromHost && packet.m_nCode2 == 'C')
+            OnControlChanges(packet);
+        else if (bFromHost)
+            OnRemoteDeletes(packet);
+        return true;
+    }
+    if (packet.m_nCode1 == 'R' && packet.m_nCode2 == 'S') {
+        OnAreaNotice(packet);
+        return true;
+    }
     return OnGameStatePacket(nSenderSlot, packet);
+}
+
+void CMultiplayerMessages::OnControlChanges(const CPacket& packet)
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame != nullptr)
+        pGame->GetRemoteIdMap().Unmarshal(packet.m_payload.data(), uint32_t(packet.m_payload.size()));
+}
+
+void CMultiplayerMessages::OnRemoteDeletes(const CPacket& packet)
+{
+    std::vector<std::pair<int32_t, int32_t>> deletes;
+    CRemoteIdMap::UnmarshalDeleteList(packet.m_payload.data(), uint32_t(packet.m_payload.size()), deletes);
+    for (const auto& [nPlayerId, nRemoteId] : deletes)
+        DeleteRemoteObject(nPlayerId, nRemoteId);
+}
+
+// u32 resource type (areas only), u32 flags x 256 + selector, the name.
+void CMultiplayerMessages::OnAreaNotice(const CPacket& packet)
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    const std::vector<uint8_t>& p = packet.m_payload;
+    if (pGame == nullptr || p.size() < 8 || p.size() > 16 || ReadLE32(p.data()) != 1010)
+        return;
+    uint32_t nValue = ReadLE32(&p[4]);
+    CString strName(reinterpret_cast<const char*>(&p[8]), int(p.size() - 8));
+    pGame->LoadArea(strName, uint8_t(nValue & 255), uint8_t((nValue >> 8) & 1), 0);
 }
 
 // A chat line: u8 label length, the label, u8 text length, the text.
@@ -202,9 +242,14 @@ void CMultiplayerMessages::OnObjectDelete(const CPacket& packet)
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     if (pGame == nullptr || packet.m_payload.size() < 4)
         return;
-    int32_t nRemoteId = int32_t(ReadLE32(packet.m_payload.data()));
+    DeleteRemoteObject(packet.m_nPlayerId, int32_t(ReadLE32(packet.m_payload.data())));
+}
+
+void CMultiplayerMessages::DeleteRemoteObject(int32_t nPlayerId, int32_t nRemoteId)
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     int32_t nLocalId;
-    if (!pGame->GetRemoteIdMap().Find(packet.m_nPlayerId, nRemoteId, nLocalId))
+    if (pGame == nullptr || !pGame->GetRemoteIdMap().Find(nPlayerId, nRemoteId, nLocalId))
         return;
     CGameObject* pObject;
     if (CObjectTable::GetObject(nLocalId, pObject) != 0)

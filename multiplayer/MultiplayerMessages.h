@@ -131,5 +131,11 @@ private:
     void OnWorldTimePacket(const CPacket& packet);
     void OnJournalPacket(const CPacket& packet);
     void OnBiographyPacket(int32_t nSenderSlot, const CPacket& packet);
+    void DeleteRemoteObject(int32_t nPlayerId, int32_t nRemoteId);
+    // From the host: 'O','C' changes of control, 'O','D' deletions.
+    void OnControlChanges(const CPacket& packet);
+    void OnRemoteDeletes(const CPacket& packet);
+    // 'R','S': a player loaded an area; this machine loads it too.
+    void OnAreaNotice(const CPacket& packet);
     bool OnChatLine(const std::vector<uint8_t>& data);
 };

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "foundation/Geometry.h"
+#include "resource/ResRef.h"
+
 class CMultiplayerSettings {
 public:
     static constexpr int kMaxPlayers = 6;
@@ -54,6 +57,13 @@ public:
     uint8_t GetOption9() const { return m_nOption9; }
     void SetOptionI(uint8_t nValue) { m_nImportCharacter = nValue; }
     uint8_t GetOptionI() const { return m_nImportCharacter; }
+    // The area and point where characters are placed in a session.
+    void SetStartInfo(const CResRef& area, const CPoint& pt) { m_startArea = area, m_ptStart = pt; }
+    const CResRef& GetStartArea() const { return m_startArea; }
+    CPoint GetStartPoint() const { return m_ptStart; }
+    // 1: every player loads each area that one of them loads.
+    void SetOptionJ(uint8_t nValue) { m_nOptionJ = nValue; }
+    uint8_t GetOptionJ() const { return m_nOptionJ; }
 
 private:
     uint8_t m_permissions[kMaxPlayers][kPermissionKinds];  // granted per slot and kind
@@ -65,4 +75,7 @@ private:
     uint8_t m_characterReady[kMaxPlayers] = {};            // the character's player is ready
     uint8_t m_nOption9 = 0;                                // the ninth option byte
     uint8_t m_nImportCharacter = 0;                        // which characters a player may import
+    uint8_t m_nOptionJ = 0;                                // areas load on every machine together
+    CResRef m_startArea;                                   // where characters are placed
+    CPoint m_ptStart;                                      // and at which point
 };

@@ -16,6 +16,12 @@ public:
     uint32_t GetTopPanelId() const { return m_nTopPanel; }
     void SetTopPanelId(uint32_t nPanel) { m_nTopPanel = nPanel; }
 
+    // The level-up ability filter: bit 0 always, 0x20 a mage part at 18 or
+    // more, 0x10 a cleric or druid part at 14 or more.
+    void SetLevelUpAbilityFlags(uint8_t nFlags) { m_nLevelUpAbilityFlags = nFlags; }
+    uint8_t GetLevelUpAbilityFlags() const { return m_nLevelUpAbilityFlags; }
+
 private:
-    uint32_t m_nTopPanel = 0;  // pop-up panel on top
+    uint32_t m_nTopPanel = 0;            // pop-up panel on top
+    uint8_t m_nLevelUpAbilityFlags = 0;  // left by the last ability count
 };

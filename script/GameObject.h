@@ -41,9 +41,11 @@ public:
 
     // Gives the object its id: its own specifier's instance. The same as
     // storing a copy of the specifier with the new instance through
-    // SetAIType (flag 0), without the copy; a subclass whose SetAIType does
-    // more overrides both.
-    virtual void SetId(int32_t nId) { m_typeAI.SetInstance(nId); }
+    // SetAIType (flag 0), without the copy and without a virtual call on
+    // every registration: SetAIType only replaces the own specifier in every
+    // kind of object (a creature fills its saved specifiers through a
+    // setter of its own), so an override of it must change this too.
+    void SetId(int32_t nId) { m_typeAI.SetInstance(nId); }
     int32_t GetId() const { return m_typeAI.GetInstance(); }
     int32_t GetControllingPlayer() const { return m_nRemotePlayerId; }
     void SetControllingPlayer(int32_t nPlayerId) { m_nRemotePlayerId = nPlayerId; }

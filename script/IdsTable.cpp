@@ -1,5 +1,7 @@
 #include "script/IdsTable.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,18 +10,35 @@
 
 namespace {
 
-constexpr int32_t kMaxIndexedId = 1 << 20;
+constexpr size_t kMaxWord = 255;
 
-// "%i %s" of one line: the number, then the first word after it (at most
-// 255 bytes). False when either is missing.
-bool ScanLine(const char* pLine, size_t nLength, int32_t& nId, CString& strWord)
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// "%i %s" of one line: the number (decimal, 0x hexadecimal, leading-0
+// octal, signed), then the first word after it, at most 255 bytes (bLong
+// set when it was longer). False when either is missing.
+bool ScanLine(const char* pLine, size_t nLength, int32_t& nId, CString& strWord, bool& bLong)
 {
     std::string line(pLine, nLength);
-    char szWord[256];
-    int nScanned = sscanf(line.c_str(), "%i %255s", &nId, szWord);
-    if (nScanned != 2)
+    const char* p = line.c_str();
+    char* pEnd = nullptr;
+    long long nValue = strtoll(p, &pEnd, 0);
+    if (pEnd == p)
         return false;
-    strWord = szWord;
+    while (*pEnd != '\0' && IsBlank(*pEnd))
+        pEnd++;
+    const char* pWord = pEnd;
+    while (*pEnd != '\0' && !IsBlank(*pEnd))
+        pEnd++;
+    size_t nWord = size_t(pEnd - pWord);
+    if (nWord == 0)
+        return false;
+    nId = int32_t(uint32_t(uint64_t(nValue)));  // kept in 32 bits, as "%i" stores it
+    bLong = nWord > kMaxWord;
+    strWord = CString(pWord, int(bLong ? kMaxWord : nWord));
     return true;
 }
 
@@ -36,7 +55,12 @@ void CIdsTable::Load(const CResRef& resRef, bool bBuildIndex)
 {
     Clear();
     m_res.SetResRef(resRef);
-    if (m_res.Demand() == nullptr)
+    Parse(bBuildIndex);
+}
+
+void CIdsTable::Parse(bool bBuildIndex)
+{
+    if (m_res.m_pRes == nullptr || m_res.Demand() == nullptr)
         return;
     CRes* pRes = m_res.m_pRes;
     ParseText(reinterpret_cast<const char*>(pRes->GetData()), pRes->GetSize(), bBuildIndex);
@@ -51,13 +75,19 @@ void CIdsTable::ParseText(const char* pText, uint32_t nLength, bool bBuildIndex)
         return;
     int32_t nId = 0;
     CString strWord;
-    int32_t nLargest = 0;
     bool bNegative = false;
+    bool bLogged = false;
     for (p++; p < pEnd;) {
         const char* pLineEnd = static_cast<const char*>(memchr(p, '\n', size_t(pEnd - p)));
         if (pLineEnd == nullptr)
             pLineEnd = pEnd;
-        ScanLine(p, size_t(pLineEnd - p), nId, strWord);
+        bool bLong = false;
+        ScanLine(p, size_t(pLineEnd - p), nId, strWord, bLong);
+        if (bLong && !bLogged) {
+            SDL_Log("Symbol table %.8s: a word longer than %d bytes is cut",
+                    reinterpret_cast<const char*>(m_res.m_resRef.GetBytes()), int(kMaxWord));
+            bLogged = true;
+        }
         CIdsEntry entry;
         entry.m_nId = nId;
         entry.m_strText = strWord;
@@ -67,18 +97,15 @@ void CIdsTable::ParseText(const char* pText, uint32_t nLength, bool bBuildIndex)
         entry.m_strName.TrimLeft();
         entry.m_strName.TrimRight();
         m_entries.push_back(entry);
-        nLargest = nId > nLargest ? nId : nLargest;
         bNegative = bNegative || nId < 0;
         p = pLineEnd + 1;
     }
-    // An index of a table with a huge id would cost gigabytes; such a table
-    // is searched in file order like one with a negative id.
-    if (!bBuildIndex || bNegative || nLargest > kMaxIndexedId)
+    if (!bBuildIndex || bNegative)
         return;
     m_bIndexed = true;
-    m_index.assign(size_t(nLargest) + 1, nullptr);
+    m_index.reserve(m_entries.size());
     for (const CIdsEntry& entry : m_entries)
-        m_index[size_t(entry.m_nId)] = &entry;
+        m_index[entry.m_nId] = &entry;
 }
 
 const CIdsEntry* CIdsTable::FindByName(const CString& strName, bool bCaseSensitive) const
@@ -101,7 +128,12 @@ const CIdsEntry* CIdsTable::FindByName(const CString& strName, bool bCaseSensiti
 const CIdsEntry* CIdsTable::FindById(int32_t nId) const
 {
     if (m_bIndexed)
-        return nId >= 1 && size_t(nId) < m_index.size() ? m_index[size_t(nId)] : nullptr;
+    {
+        if (nId < 1)
+            return nullptr;
+        auto it = m_index.find(nId);
+        return it != m_index.end() ? it->second : nullptr;
+    }
     for (const CIdsEntry& entry : m_entries) {
         if (entry.m_nId == nId)
             return &entry;

@@ -9,10 +9,12 @@
 //
 // A line that cannot be scanned repeats the entry before it (the first such
 // line repeats the entry {0, ""}). The entry's name is the word's part
-// before "(", so an action signature "See(O:Object*)" is named "See".
+// before "(", so an action signature "See(O:Object*)" is named "See". Words
+// longer than 255 bytes are cut there, with a log line naming the table.
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/CString.h"
@@ -35,6 +37,8 @@ public:
     // Binds the table's resource and parses it; a missing resource leaves
     // the table without entries.
     void Load(const CResRef& resRef, bool bBuildIndex);
+    // Parses the bound resource again; nothing without one.
+    void Parse(bool bBuildIndex);
     // Parses text that is already in memory, as Load does with the resource.
     void ParseText(const char* pText, uint32_t nLength, bool bBuildIndex);
 
@@ -54,5 +58,8 @@ private:
     CResHelper<RES_TYPE_IDS> m_res;           // the table's resource
     std::vector<CIdsEntry> m_entries;         // in file order
     bool m_bIndexed = false;                  // m_index is built
-    std::vector<const CIdsEntry*> m_index;    // entry by id, 0..largest; into m_entries
+    // Entry by id (ids 1 and up, the last entry of each id); into m_entries.
+    // Keyed rather than an array by the largest id, so a huge id costs
+    // nothing.
+    std::unordered_map<int32_t, const CIdsEntry*> m_index;
 };

@@ -2,15 +2,31 @@
 
 // Object specifiers: the identifier bytes by which scripts name objects, and
 // by which every game object describes itself. An object's own specifier
-// carries its object id as the instance.
+// carries its object id as the instance. As a pattern, a byte of 0 fits any
+// object and an empty name any name.
 
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/CString.h"
 
 class CObjectSpecifier {
 public:
     CObjectSpecifier() = default;
+    CObjectSpecifier(uint8_t nEnemyAlly, uint8_t nGeneral, uint8_t nRace, uint8_t nClass, uint8_t nSpecific,
+                     uint8_t nGender, uint8_t nAlignment, int32_t nInstance);
+    // As above, then the five special-case codes (all 0 for null) and the name.
+    CObjectSpecifier(uint8_t nEnemyAlly, uint8_t nGeneral, uint8_t nRace, uint8_t nClass, uint8_t nSpecific,
+                     uint8_t nGender, uint8_t nAlignment, int32_t nInstance, const uint8_t* pSpecial,
+                     const CString& strName);
+
+    // The shared constants: all 0 with instance -1; enemy-ally 126 (any
+    // side); all 255 (what names no object); enemy-ally 127 with the other
+    // six 255 and instance 0x80000000 (a stand-in object).
+    static const CObjectSpecifier& EmptySpecifier();
+    static const CObjectSpecifier& AnySideSpecifier();
+    static const CObjectSpecifier& NoObjectSpecifier();
+    static const CObjectSpecifier& PlaceholderSpecifier();
 
     uint8_t GetEnemyAlly() const { return m_nEnemyAlly; }
     uint8_t GetGeneral() const { return m_nGeneral; }
@@ -21,6 +37,7 @@ public:
     uint8_t GetAlignment() const { return m_nAlignment; }
     int32_t GetInstance() const { return m_nInstance; }
     void GetName(CString& strName) const { strName = m_strName; }
+    const CString& GetName() const { return m_strName; }
 
     void SetEnemyAlly(uint8_t n) { m_nEnemyAlly = n; }
     void SetGeneral(uint8_t n) { m_nGeneral = n; }
@@ -32,22 +49,60 @@ public:
     void SetInstance(int32_t nId) { m_nInstance = nId; }
     void SetName(const CString& strName) { m_strName = strName; }
     void SetSpecialCase(int n, uint8_t nValue) { m_specialCases[n] = nValue; }
+    void SetSpecialCase(const uint8_t (&special)[5]);
     uint8_t GetSpecialCase(int n) const { return m_specialCases[n]; }
 
-    // A two-part class whose dual-class flags name one of its parts: the
-    // former class first, the current one second. Both outputs are the class
-    // itself otherwise.
-    void SplitMultiClass(uint32_t nDualFlags, uint8_t& nClass1, uint8_t& nClass2) const;
+    // The seven identifier bytes and the instance are equal; name and
+    // special cases are not compared.
+    bool IdentifiersEqual(const CObjectSpecifier& other) const;
+    // The seven identifier bytes are equal.
+    bool IdentifiersEqualRecord(const CObjectSpecifier& other) const;
+
+    // Fills the specifier from the content of an object record: twelve
+    // numbers (the seven bytes, then the five special cases, each kept in
+    // its low 8 bits; missing numbers read 0) and a quoted name. The
+    // instance becomes -1.
+    void Read(const CString& strText);
+    void Read(std::string_view text);
+
+    // Whether the object whose own specifier this is fits the pattern. A
+    // lets a stand-in object fit the empty pattern; B keeps stand-ins from
+    // fitting any pattern; C lets an object of side 253 fit the side
+    // patterns 253, 2, 30, 200, 31 and 199.
+    bool Matches(const CObjectSpecifier& pattern, bool bOptionA, bool bOptionB, bool bOptionC) const;
+    // One side is 30 or below and the other 200 or above.
+    bool IsEnemyOf(const CObjectSpecifier& other) const;
+    // Both are 30 or below, or both 200 or above.
+    bool IsAllyOf(const CObjectSpecifier& other) const;
+    // The empty specifier with the opposing side's band value.
+    CObjectSpecifier MakeEnemySpecifier() const;
+
+    // A two-part class of a dual-classed creature: the pair that the first
+    // set flag of the class names, the current class first and the former
+    // second. Both outputs are the class itself otherwise. This form reads
+    // the flags of the object with this specifier's instance; the other
+    // takes them from the caller.
+    void SplitMultiClass(uint8_t& nFirst, uint8_t& nSecond) const;
+    void SplitMultiClass(uint32_t nDualFlags, uint8_t& nFirst, uint8_t& nSecond) const;
+    // Whether the object counts as a member of the requested class: a
+    // multi-class fits its parts, not itself; a dual class fits its first
+    // part, and its second only while the first part's level is higher.
+    bool MatchClass(uint8_t nRequested) const;
 
 private:
-    uint8_t m_nEnemyAlly = 0;         // side: 2 party, 128 left the party, 200+ hostile
+    bool SideFits(uint8_t nPattern, bool bOptionC) const;
+    bool ClassFits(uint8_t nPattern) const;
+    bool AlignmentFits(uint8_t nPattern) const;
+    bool NameFits(const CString& strPattern) const;
+
+    CString m_strName;                // script name; empty matches any
+    uint8_t m_nEnemyAlly = 0;         // side: 30 and below one side, 200 and above the other
     uint8_t m_nGeneral = 0;           // kind of object
     uint8_t m_nRace = 0;              // race id
     uint8_t m_nClass = 0;             // class id
+    int32_t m_nInstance = -1;         // object id of one object, -1 for none
+    uint8_t m_specialCases[5] = {};   // object functions applied to the match
     uint8_t m_nSpecific = 0;          // specific kind
     uint8_t m_nGender = 0;            // gender id
-    uint8_t m_specialCases[5] = {};   // object functions applied to the match
     uint8_t m_nAlignment = 0;         // alignment: high nibble order, low nibble morality
-    int32_t m_nInstance = -1;         // object id of the object itself, -1 in a pattern
-    CString m_strName;                // script name; empty matches any
 };

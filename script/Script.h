@@ -1,44 +1,283 @@
 #pragma once
 
-// A built script: its blocks, each a list of conditions and the response
-// that the block gives when they hold. Only blocks without conditions are
-// built so far: they hold for every creature. The script's reader fills the
-// blocks once the language's compiled form is read.
+// Script records and compiled scripts. A trigger record is one test of a
+// condition, an action record one thing for an object to do; a script is an
+// ordered list of blocks, each a condition (triggers) and a response set
+// (weighted responses, each a list of actions). All records are values;
+// every container owns the copies it keeps.
+//
+// Compiled text (resources of type 1007, or 1017 for the second form): a nest
+// of two-letter tags, each followed by a line feed, each record enclosed by
+// a pair of the same tag:
+//
+//   "SC\n" block*                       "SC\n"   the script
+//   "CR\n" condition, response set      "CR\n"   a block
+//   "CO\n" trigger*                     "CO\n"   a condition
+//   "TR\n" "%hd %ld %ld %ld %ld "       "TR\n"   id, int1, flags, int2, int3,
+//          "s1" "s2" object                      two strings, the object
+//   "RS\n" response*                    "RS\n"   a response set
+//   "RE\n" weight action*               "RE\n"   a response
+//   "AC\n" id object object object      "AC\n"   an action: actor, target,
+//          "%ld %d %d %d %d" "s1" "s2"           target2, int1, x, y, int2,
+//                                                int3, two strings
+//   "OB\n" twelve numbers "name"        "OB\n"   an object specifier
+//
+// Numbers that cannot be scanned leave their fields as they were; a quoted
+// string ends at the next double quote, and a missing closing quote takes
+// the rest of the record. An empty record ends the level that holds it.
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
-#include "resource/ResRef.h"
-#include "script/ScriptRecords.h"
+#include "foundation/CString.h"
+#include "foundation/Geometry.h"
+#include "resource/Res.h"
+#include "script/ObjectSpecifier.h"
 
 class CGameObject;
+class CScriptReadContext;
+
+class CScriptTrigger {
+public:
+    CScriptTrigger(uint16_t nId, int32_t nInt1) : m_nId(nId), m_nInt1(nInt1) {}
+    CScriptTrigger(uint16_t nId, const CObjectSpecifier& object, int32_t nInt1)
+        : m_nId(nId), m_nInt1(nInt1), m_object(object)
+    {
+    }
+
+    bool HasId(uint16_t nId) const { return m_nId == nId; }
+    int16_t GetActionId() const { return int16_t(m_nId); }
+    uint16_t GetId() const { return m_nId; }
+    int32_t GetInt1() const { return m_nInt1; }
+    int32_t GetInt2() const { return m_nInt2; }
+    int32_t GetInt3() const { return m_nInt3; }
+    int32_t GetFlags() const { return m_nFlags; }
+    const CObjectSpecifier& GetObject() const { return m_object; }
+    const CString& GetString1() const { return m_strString1; }
+    CString GetString2() const { return m_strString2; }
+
+    void SetInt1(int32_t n) { m_nInt1 = n; }
+    void SetInt2(int32_t n) { m_nInt2 = n; }
+    void SetInt3(int32_t n) { m_nInt3 = n; }
+    void SetObject(const CObjectSpecifier& object) { m_object = object; }
+    void SetFlags(int32_t nFlags) { m_nFlags = nFlags; }
+    void SetString1(const CString& str) { m_strString1 = str; }
+    void SetString2(const CString& str) { m_strString2 = str; }
+
+    // Fills the record from the content of a trigger record.
+    void Read(const CString& strText);
+    void Read(std::string_view text);
+
+private:
+    uint16_t m_nId;             // trigger id; bit 0x4000 for status triggers
+    int32_t m_nInt1;            // first parameter; an OR group's size
+    CObjectSpecifier m_object;  // the object the trigger is about
+    int32_t m_nFlags = 0;       // bit 0: the result is negated
+    int32_t m_nInt2 = 0;        // second parameter
+    int32_t m_nInt3 = 0;        // third parameter
+    CString m_strString1;       // first string parameter
+    CString m_strString2;       // second string parameter
+};
+
+class CScriptAction {
+public:
+    // Ends a response that lets evaluation go on to the following blocks.
+    static constexpr uint16_t kContinue = 36;
+
+    // The empty action: id 0, empty specifiers, everything else 0.
+    CScriptAction() = default;
+    CScriptAction(uint16_t nId, const CObjectSpecifier& target, int32_t nInt1, int32_t nInt2, int32_t nInt3)
+        : m_nId(nId), m_target(target), m_nInt1(nInt1), m_nInt2(nInt2), m_nInt3(nInt3)
+    {
+    }
+    CScriptAction(uint16_t nId, const CPoint& ptDest, int32_t nInt1, int32_t nInt2)
+        : m_nId(nId), m_nInt1(nInt1), m_nInt2(nInt2), m_ptDest(ptDest)
+    {
+    }
+
+    // The shared empty action to which readers and queues reset a record.
+    static const CScriptAction& EmptyAction();
+
+    bool HasId(uint16_t nId) const { return m_nId == nId; }
+    int16_t GetActionId() const { return int16_t(m_nId); }
+    void SetActionId(uint16_t nId) { m_nId = nId; }
+    const CObjectSpecifier& GetActor() const { return m_actor; }
+    const CObjectSpecifier& GetTarget() const { return m_target; }
+    const CObjectSpecifier& GetTarget2() const { return m_target2; }
+    void SetActor(const CObjectSpecifier& object) { m_actor = object; }
+    void SetTarget(const CObjectSpecifier& object) { m_target = object; }
+    void SetTarget2(const CObjectSpecifier& object) { m_target2 = object; }
+    int32_t GetInt1() const { return m_nInt1; }
+    int32_t GetInt2() const { return m_nInt2; }
+    int16_t GetInt3() const { return int16_t(m_nInt3); }
+    // The whole 32-bit int3, for carriers (messages, saved queues) that keep every bit.
+    int32_t GetInt3Full() const { return m_nInt3; }
+    void SetInt1(int32_t n) { m_nInt1 = n; }
+    void SetInt2(int32_t n) { m_nInt2 = n; }
+    void SetInt3(int32_t n) { m_nInt3 = n; }
+    const CPoint& GetDest() const { return m_ptDest; }
+    void SetDest(int32_t x, int32_t y) { m_ptDest = CPoint(x, y); }
+    CString GetString1() const { return m_strString1; }
+    const CString& GetString2() const { return m_strString2; }
+    void SetString1(const CString& str) { m_strString1 = str; }
+    void SetString2(const CString& str) { m_strString2 = str; }
+    int32_t GetFlags() const { return m_nFlags; }
+    void SetFlags(int32_t nFlags) { m_nFlags = nFlags; }
+
+    // Fills the record from the content of an action record.
+    void Read(const CString& strText);
+    void Read(std::string_view text);
+
+private:
+    uint16_t m_nId = 0;           // action id; 0 nothing to do, 36 continue
+    CObjectSpecifier m_actor;     // the object meant to perform it
+    CObjectSpecifier m_target;    // its target
+    CObjectSpecifier m_target2;   // a second target
+    int32_t m_nInt1 = 0;          // first parameter
+    int32_t m_nInt2 = 0;          // second parameter
+    int32_t m_nInt3 = 0;          // third parameter
+    CString m_strString1;         // first string parameter
+    CString m_strString2;         // second string parameter
+    CPoint m_ptDest;              // a point in the area, pixels; (0, 0) when not given
+    int32_t m_nFlags = 0;         // bits of the action queues
+};
+
+class CScriptCondition {
+public:
+    CScriptCondition() = default;
+    CScriptCondition(const CScriptCondition&) = delete;
+    CScriptCondition& operator=(const CScriptCondition&) = delete;
+
+    void AddTrigger(const CScriptTrigger& trigger);
+    // Appends a copy of each of the other's triggers; its own are kept.
+    void CopyFrom(const CScriptCondition& other);
+    // One trigger per trigger record of the content.
+    void Read(std::string_view text, CScriptReadContext& context);
+
+    const std::vector<std::unique_ptr<CScriptTrigger>>& GetTriggers() const { return m_triggers; }
+
+private:
+    std::vector<std::unique_ptr<CScriptTrigger>> m_triggers;  // owned, source order
+};
+
+class CScriptResponse {
+public:
+    static constexpr uint16_t kUnset = 0xFFFF;
+
+    CScriptResponse() = default;
+    CScriptResponse(const CScriptResponse&) = delete;
+    CScriptResponse& operator=(const CScriptResponse&) = delete;
+
+    void AddAction(const CScriptAction& action);
+    // Its actions replaced by copies of the other's, and the other's weight;
+    // the three numbers are not copied.
+    void CopyFrom(const CScriptResponse& other);
+    // The other's actions appended; each number still unset takes the
+    // other's value.
+    void AppendFrom(const CScriptResponse& other);
+    // Whether the last action (not any) has that id.
+    bool HasAction(uint16_t nId) const;
+    // The weight, then one action per action record.
+    void ReadWeightAndActions(std::string_view text, CScriptReadContext& context);
+
+    uint16_t GetWeight() const { return m_nWeight; }
+    void SetWeight(uint16_t n) { m_nWeight = n; }
+    uint16_t GetResponseNumber() const { return m_nResponseNumber; }
+    void SetResponseNumber(uint16_t n) { m_nResponseNumber = n; }
+    uint16_t GetBlockNumber() const { return m_nBlockNumber; }
+    void SetBlockNumber(uint16_t n) { m_nBlockNumber = n; }
+    uint16_t GetScriptLevel() const { return m_nScriptLevel; }
+    void SetScriptLevel(uint16_t n) { m_nScriptLevel = n; }
+    const std::vector<std::unique_ptr<CScriptAction>>& GetActions() const { return m_actions; }
+
+private:
+    uint16_t m_nWeight = kUnset;          // chance weight; summed as a signed 16-bit value
+    uint16_t m_nResponseNumber = kUnset;  // 1-based position in its set, set when picked
+    uint16_t m_nBlockNumber = kUnset;     // 1-based position of its block, set by evaluation
+    uint16_t m_nScriptLevel = kUnset;     // script level of the object that produced it
+    std::vector<std::unique_ptr<CScriptAction>> m_actions;  // owned, in order
+};
+
+class CScriptResponseSet {
+public:
+    CScriptResponseSet() = default;
+    CScriptResponseSet(const CScriptResponseSet&) = delete;
+    CScriptResponseSet& operator=(const CScriptResponseSet&) = delete;
+
+    // Appends a copy of the response (numbers unset) and adds its weight.
+    void AddResponse(const CScriptResponse& response);
+    // Takes the other's sum and appends copies of its responses; its own
+    // responses are kept.
+    void CopyFrom(const CScriptResponseSet& other);
+    // One response by weight: r is drawn below the sum, and the first
+    // response whose running sum reaches r (r <= sum so far) is picked and
+    // numbered. Null for an empty set.
+    CScriptResponse* PickResponse();
+    // One response per response record of the content.
+    void Read(std::string_view text, CScriptReadContext& context);
+
+    int32_t GetWeightSum() const { return m_nWeightSum; }
+    const std::vector<std::unique_ptr<CScriptResponse>>& GetResponses() const { return m_responses; }
+
+private:
+    std::vector<std::unique_ptr<CScriptResponse>> m_responses;  // owned, in order
+    int32_t m_nWeightSum = 0;  // sum of the weights, kept within 32 bits
+};
+
+class CScriptBlock {
+public:
+    CScriptBlock() = default;
+    CScriptBlock(const CScriptCondition& condition, const CScriptResponseSet& responseSet);
+    CScriptBlock(const CScriptBlock&) = delete;
+    CScriptBlock& operator=(const CScriptBlock&) = delete;
+
+    // The condition from the first condition record, the response set from
+    // the first response-set record.
+    void Read(std::string_view text, CScriptReadContext& context);
+
+    const CScriptCondition& GetCondition() const { return m_condition; }
+    const CScriptResponseSet& GetResponseSet() const { return m_responseSet; }
+    CScriptResponseSet& GetResponseSet() { return m_responseSet; }
+
+private:
+    CScriptCondition m_condition;      // the triggers
+    CScriptResponseSet m_responseSet;  // the responses
+};
 
 class CScript {
 public:
-    using CResponse = std::vector<CScriptAction>;
+    CScript() = default;
+    // Reads the compiled script of that name (form 0).
+    explicit CScript(const CResRef& resRef) { Read(resRef, 0); }
+    CScript(const CScript&) = delete;
+    CScript& operator=(const CScript&) = delete;
 
-    explicit CScript(const CResRef& resRef) : m_resRef(resRef) {}
+    void AddBlock(const CScriptCondition& condition, const CScriptResponseSet& responseSet);
+    void AddBlock(const CScriptBlock& block);
+    void SetResRef(const CResRef& resRef) { m_resRef = resRef; }
+    CResRef GetResRef() const { return m_resRef; }
 
-    const CResRef& GetResRef() const { return m_resRef; }
-    // Adds a block whose conditions always hold.
-    void AddBlock(const CResponse& response) { m_blocks.push_back(response); }
-    // The response set of the blocks whose conditions hold for the object:
-    // the actions of the first such block; empty when none holds.
-    CResponse Evaluate(const CGameObject* pObject)
-    {
-        (void)pObject;
-        m_nEvaluations++;
-        for (const CResponse& response : m_blocks) {
-            if (!response.empty())
-                return response;
-        }
-        return CResponse();
-    }
-    // How often the script was evaluated; the debug console shows it.
-    uint32_t GetEvaluationCount() const { return m_nEvaluations; }
+    // Drops every block, takes the name and reads the compiled text of that
+    // resource (type 1007 for form 0, 1017 for form 1). A missing resource
+    // leaves the script empty.
+    void Read(const CResRef& resRef, int nForm);
+    // Reads compiled text already in memory, as Read does the resource's.
+    void ReadText(std::string_view text);
+
+    const std::vector<std::unique_ptr<CScriptBlock>>& GetBlocks() const { return m_blocks; }
+
+    // The response of the blocks that hold for the object: the actions of the
+    // first holding block's picked response, and of each later holding
+    // block's while the gathered actions end with the continue action. Only
+    // blocks without triggers hold so far; a holding block with no response
+    // to pick is passed over. No holding block: no actions, numbers unset.
+    std::unique_ptr<CScriptResponse> Evaluate(const CGameObject* pObject);
 
 private:
-    CResRef m_resRef;                // the compiled script's resource
-    std::vector<CResponse> m_blocks; // blocks in script order
-    uint32_t m_nEvaluations = 0;     // evaluations so far
+    CResRef m_resRef;                                   // the script's resource name
+    CResHelper<RES_TYPE_BCS> m_res;                     // binding of the first form
+    CResHelper<RES_TYPE_BS> m_resSecond;                // binding of the second form
+    std::vector<std::unique_ptr<CScriptBlock>> m_blocks;  // owned, source order
 };

@@ -1,5 +1,9 @@
 #include "script/TextHelpers.h"
 
+#include <cctype>
+#include <cstring>
+#include <string>
+
 #include "foundation/StringDBCS.h"
 
 CString TextAfterChar(const CString& str, char ch)
@@ -12,4 +16,119 @@ CString TextBeforeChar(const CString& str, char ch)
 {
     int nAt = FindCharDBCS(str, ch, 0);
     return nAt < 0 ? str : str.Left(nAt);
+}
+
+size_t FindToken(std::string_view text, size_t nFrom, std::string_view token)
+{
+    if (token.empty() || nFrom > text.size() || text.size() - nFrom < token.size())
+        return std::string_view::npos;
+    if (!IsDoubleByteText())
+        return text.find(token, nFrom);
+    size_t nLast = text.size() - token.size();
+    for (size_t i = nFrom; i <= nLast;) {
+        if (memcmp(text.data() + i, token.data(), token.size()) == 0)
+            return i;
+        i += IsDBCSLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    }
+    return std::string_view::npos;
+}
+
+std::string_view TextBetweenQuotes(std::string_view text, size_t nFrom, size_t* pnEnd)
+{
+    size_t nOpen = text.find('"', nFrom);
+    if (nOpen == std::string_view::npos) {
+        if (pnEnd != nullptr)
+            *pnEnd = text.size();
+        return {};
+    }
+    size_t nClose = text.find('"', nOpen + 1);
+    size_t nStop = nClose == std::string_view::npos ? text.size() : nClose;
+    if (pnEnd != nullptr)
+        *pnEnd = nClose == std::string_view::npos ? text.size() : nClose + 1;
+    return text.substr(nOpen + 1, nStop - nOpen - 1);
+}
+
+namespace {
+
+std::string_view View(const CString& str)
+{
+    return std::string_view(str, size_t(str.GetLength()));
+}
+
+CString Make(std::string_view text)
+{
+    return CString(text.data(), int(text.size()));
+}
+
+}  // namespace
+
+CString TextBetweenTokens(CString& strText, const char* pszToken)
+{
+    std::string_view text = View(strText);
+    std::string_view token(pszToken);
+    size_t nFirst = FindToken(text, 0, token);
+    if (nFirst == std::string_view::npos)
+        return CString();
+    size_t nStart = nFirst + token.size();
+    size_t nSecond = FindToken(text, nStart, token);
+    if (nSecond == std::string_view::npos)
+        return Make(text.substr(nStart));
+    CString strBetween = Make(text.substr(nStart, nSecond - nStart));
+    strText = Make(text.substr(nSecond + token.size()));
+    return strBetween;
+}
+
+CString TextBeforeToken(CString& strText, const char* pszToken, bool bCut)
+{
+    std::string_view text = View(strText);
+    std::string_view token(pszToken);
+    if (text.size() < token.size())
+        return strText;
+    size_t nAt = FindToken(text, 0, token);
+    if (nAt == std::string_view::npos)
+        return CString();
+    CString strBefore = Make(text.substr(0, nAt));
+    if (bCut)
+        strText = Make(text.substr(nAt + token.size()));
+    return strBefore;
+}
+
+CString CleanSourceLine(const CString& strLine)
+{
+    static const char kKept[] = "!#()*,-.[]_/\"";
+    std::string_view line = View(strLine);
+    std::string clean;
+    for (size_t i = 0; i < line.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (IsDoubleByteText() && IsDBCSLeadByte(c)) {
+            clean += char(c);  // the byte after it is judged like any other
+            continue;
+        }
+        if (c == '/' && i + 1 < line.size() && line[i + 1] == '/')
+            break;
+        if (isalnum(c) || (c != '\0' && strchr(kKept, c) != nullptr))
+            clean += char(c);
+    }
+    return CString(clean.data(), int(clean.size()));
+}
+
+bool ScanNumber(std::string_view text, size_t& nPos, int64_t& nValue)
+{
+    size_t i = nPos;
+    while (i < text.size() && isspace(static_cast<unsigned char>(text[i])))
+        i++;
+    bool bNegative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        bNegative = text[i++] == '-';
+    if (i >= text.size() || !isdigit(static_cast<unsigned char>(text[i])))
+        return false;
+    uint64_t nMagnitude = 0;
+    const uint64_t nLimit = bNegative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+    for (; i < text.size() && isdigit(static_cast<unsigned char>(text[i])); i++) {
+        uint64_t nDigit = uint64_t(text[i] - '0');
+        nMagnitude = nMagnitude > (nLimit - nDigit) / 10 ? nLimit : nMagnitude * 10 + nDigit;
+    }
+    nValue = bNegative ? int64_t(0 - nMagnitude) : int64_t(nMagnitude);
+    nPos = i;
+    return true;
 }

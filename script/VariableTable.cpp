@@ -1,7 +1,30 @@
 #include "script/VariableTable.h"
 
 #include <cstring>
-#include <strings.h>
+
+#include "creature/GameSprite.h"
+#include "effects/GameEffect.h"
+#include "foundation/StringDBCS.h"
+
+namespace {
+
+// One factor per character position of the hash.
+constexpr uint32_t kFactors[32] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31,  37,  41,  43,  47,  53,
+                                   59, 61, 67, 71, 73, 79, 83, 89, 91, 93, 97, 101, 103, 107, 113, 127};
+
+// The effect that sets one of a creature's local variables when it is
+// applied; a creature's record carries its variables as such effects.
+constexpr uint16_t kSetLocalVariableOpcode = 187;
+constexpr uint16_t kPermanentTiming = 1;
+
+// The floating-point field travels as a whole number; one that does not fit
+// travels as 0.
+uint32_t FloatWord(double fValue)
+{
+    return fValue > -2147483649.0 && fValue < 2147483648.0 ? uint32_t(int32_t(fValue)) : 0;
+}
+
+}  // namespace
 
 CGameVariable::CGameVariable()
 {
@@ -11,7 +34,7 @@ CGameVariable::CGameVariable()
 void CGameVariable::SetName(const char* pszName)
 {
     memset(m_szName, 0, sizeof(m_szName));
-    strncpy(m_szName, pszName, sizeof(m_szName));
+    strncpy(m_szName, pszName, sizeof(m_szName) - 1);
 }
 
 CString CGameVariable::GetName() const
@@ -19,37 +42,149 @@ CString CGameVariable::GetName() const
     return CString(m_szName, int(strnlen(m_szName, sizeof(m_szName))));
 }
 
-CVariableTable::~CVariableTable()
+void CVariableTable::NormaliseName(const char* pszName, size_t nMax, char (&szOut)[32])
 {
-    m_lVariables.DeleteAll();
+    size_t nLength = strnlen(pszName, nMax);
+    size_t nOut = 0;
+    for (size_t i = 0; i < nLength && nOut < sizeof(szOut) - 1; i++) {
+        unsigned char c = static_cast<unsigned char>(pszName[i]);
+        if (IsDoubleByteText() && IsDBCSLeadByte(c) && i + 1 < nLength) {
+            if (nOut + 2 > sizeof(szOut) - 1)
+                break;  // never keep half a character
+            szOut[nOut++] = char(c);
+            szOut[nOut++] = pszName[++i];
+            continue;
+        }
+        if (c == ' ')
+            continue;
+        szOut[nOut++] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
+    }
+    memset(szOut + nOut, 0, sizeof(szOut) - nOut);
+}
+
+CVariableTable::CVariableTable(int32_t nSize) : m_pVariables(new CGameVariable[size_t(nSize)]), m_nSize(nSize) {}
+
+int32_t CVariableTable::Hash(const char* pszName) const
+{
+    uint32_t nSum = 0;
+    uint32_t nProduct = 1;
+    size_t nLength = strnlen(pszName, 32);
+    for (size_t i = 0; i < nLength; i++) {
+        uint32_t c = uint32_t(int32_t(static_cast<signed char>(pszName[i])));
+        uint32_t t = (c % 47) * kFactors[i];
+        nSum += t;
+        nProduct *= t % uint32_t(m_nSize);
+    }
+    return int32_t((nSum + nProduct) % uint32_t(m_nSize));
 }
 
 CGameVariable* CVariableTable::Find(const char* pszName) const
 {
-    for (POSITION pos = m_lVariables.GetHeadPosition(); pos != nullptr;) {
-        CGameVariable* pVariable = m_lVariables.GetNext(pos);
-        if (strncasecmp(pVariable->m_szName, pszName, sizeof(pVariable->m_szName)) == 0)
-            return pVariable;
-    }
+    char szName[32];
+    NormaliseName(pszName, SIZE_MAX, szName);
+    int32_t nStart = Hash(szName);
+    int32_t i = nStart;
+    do {
+        CGameVariable& slot = m_pVariables[size_t(i)];
+        if (slot.m_szName[0] == '\0')
+            return nullptr;
+        if (strncmp(slot.m_szName, szName, sizeof(szName)) == 0)
+            return &slot;
+        i = i + 1 == m_nSize ? 0 : i + 1;
+    } while (i != nStart);
     return nullptr;
 }
 
-bool CVariableTable::Add(const CGameVariable& variable)
+bool CVariableTable::Add(CGameVariable& variable)
 {
-    if (variable.m_szName[0] == '\0')
+    char szName[32];
+    NormaliseName(variable.m_szName, sizeof(variable.m_szName), szName);
+    memcpy(variable.m_szName, szName, sizeof(szName));
+    if (szName[0] == '\0')
         return false;
-    CString strName = variable.GetName();
-    if (CGameVariable* pOld = Find(strName)) {
-        *pOld = variable;
-        return true;
+    for (;;) {
+        int32_t nStart = Hash(szName);
+        int32_t i = nStart;
+        do {
+            CGameVariable& slot = m_pVariables[size_t(i)];
+            if (slot.m_szName[0] == '\0' || strncmp(slot.m_szName, szName, sizeof(szName)) == 0) {
+                slot = variable;
+                return true;
+            }
+            i = i + 1 == m_nSize ? 0 : i + 1;
+        } while (i != nStart);
+        Resize(m_nSize * 2);
     }
-    if (m_lVariables.GetCount() >= kCapacity)
-        return false;
-    m_lVariables.AddTail(new CGameVariable(variable));
-    return true;
 }
 
 void CVariableTable::Clear()
 {
-    m_lVariables.DeleteAll();
+    for (int32_t i = 0; i < m_nSize; i++) {
+        if (m_pVariables[size_t(i)].m_szName[0] != '\0')
+            m_pVariables[size_t(i)] = CGameVariable();
+    }
+}
+
+void CVariableTable::Resize(int32_t nSize)
+{
+    std::unique_ptr<CGameVariable[]> pOld = std::move(m_pVariables);
+    int32_t nOldSize = m_nSize;
+    m_pVariables.reset(new CGameVariable[size_t(nSize)]);
+    m_nSize = nSize;
+    for (int32_t i = 0; i < nOldSize; i++) {
+        if (pOld[size_t(i)].m_szName[0] != '\0')
+            Add(pOld[size_t(i)]);
+    }
+}
+
+int CVariableTable::GetCount() const
+{
+    int nCount = 0;
+    for (int32_t i = 0; i < m_nSize; i++)
+        nCount += m_pVariables[size_t(i)].m_szName[0] != '\0' ? 1 : 0;
+    return nCount;
+}
+
+void CVariableTable::Export(CGameVariable*& pVariables, uint16_t& nCount) const
+{
+    pVariables = nullptr;
+    int nUsed = GetCount();
+    nCount = uint16_t(nUsed > 0xFFFF ? 0xFFFF : nUsed);
+    if (nCount == 0)
+        return;
+    pVariables = new CGameVariable[nCount];
+    int n = 0;
+    for (int32_t i = 0; i < m_nSize; i++) {
+        if (m_pVariables[size_t(i)].m_szName[0] != '\0' && n < nCount)
+            pVariables[n++] = m_pVariables[size_t(i)];
+    }
+}
+
+void CVariableTable::StoreAsEffects(CGameSprite& sprite) const
+{
+    sprite.RemoveEffects(kSetLocalVariableOpcode);
+    for (int32_t i = 0; i < m_nSize; i++) {
+        const CGameVariable& variable = m_pVariables[size_t(i)];
+        if (variable.m_szName[0] == '\0')
+            continue;
+        CItemEffectRecord item;
+        InitItemEffect(item, kSetLocalVariableOpcode);
+        item.m_nTiming = kPermanentTiming;
+        item.m_nParam1 = uint32_t(variable.m_nValue);
+        item.m_nParam2 = uint32_t(variable.m_nInt);
+        CGameEffect* pEffect = CGameEffect::DecodeEffect(item, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+        if (pEffect == nullptr)
+            continue;
+        // The fields that the item-effect form has no room for; the second
+        // name is split into the three resource names as it stands.
+        CEffectRecord& record = pEffect->GetRecord();
+        memcpy(record.m_szText, variable.m_szName, sizeof record.m_szText);
+        record.m_nFlags = variable.m_nType;
+        record.m_nParam3 = variable.m_nResType;
+        record.m_nParam4 = FloatWord(variable.m_fValue);
+        memcpy(record.m_resRef, variable.m_szString, 8);
+        memcpy(record.m_resRef2, variable.m_szString + 8, 8);
+        memcpy(record.m_resRef3, variable.m_szString + 16, 8);
+        sprite.AddEffect(pEffect);
+    }
 }

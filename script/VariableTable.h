@@ -1,62 +1,87 @@
 #pragma once
 
-// Game variables: named integer, float and text values that scripts test and
-// set, kept in tables by scope. The record is also the form in which the
-// game file stores a variable.
+// Game variables: named integer values that scripts test and set, kept in
+// tables by scope, and the object-name tables that map script names to
+// object ids. The record is also the form in which game, area and creature
+// files store a variable.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "foundation/CString.h"
-#include "foundation/PtrList.h"
 
-// One variable, as the game file stores it (84 bytes, little-endian):
+class CGameSprite;
+
+// One variable, as the files store it (84 bytes, little-endian):
 //   offset size meaning
-//        0   32 name, zero padded, not terminated when 32 characters long
-//       32    2 type
-//       34    2 resource kind
-//       36    4 first integer
-//       40    4 second integer: the value used for object ids
-//       44    8 floating value
-//       52   32 string value
+//        0   32 name: normalised, zero-terminated; empty marks a free slot
+//       32    2 first small field (kept, not interpreted)
+//       34    2 second small field (kept)
+//       36    4 first integer field (kept)
+//       40    4 value; in an object-name table, the object id
+//       44    8 floating-point field (kept)
+//       52   32 second name (kept), zero-terminated
 #pragma pack(push, 1)
 struct CGameVariable {
     CGameVariable();
+    // Stores the name as given, cut to 31 characters so it stays terminated.
     void SetName(const char* pszName);
-    // The name as a text (it may fill all 32 bytes).
+    // The name as a text; a record from a file may fill all 32 bytes.
     CString GetName() const;
 
     char m_szName[32];    // name, zero padded
-    uint16_t m_nType;     // type
-    uint16_t m_nResType;  // resource kind
-    int32_t m_nValue;     // first integer
-    int32_t m_nValue2;    // second integer: object ids
-    double m_fValue;      // floating value
-    char m_szString[32];  // string value, zero padded
+    uint16_t m_nType;     // first small field
+    uint16_t m_nResType;  // second small field
+    int32_t m_nInt;       // first integer field
+    int32_t m_nValue;     // the value; object ids in name tables
+    double m_fValue;      // floating-point field
+    char m_szString[32];  // second name, zero padded
 };
 #pragma pack(pop)
-static_assert(sizeof(CGameVariable) == 84, "the game file's variable record");
+static_assert(sizeof(CGameVariable) == 84, "the stored variable record");
+static_assert(offsetof(CGameVariable, m_nValue) == 40, "the value every reader and writer uses");
+static_assert(offsetof(CGameVariable, m_szString) == 52, "the second name");
 
-// Variables keyed by name. Names compare without regard to ASCII case.
+// An open-addressing table of variable records keyed by the normalised name
+// (blanks removed, upper case, at most 31 characters). Probing is linear; a
+// table that finds no free slot doubles, so an insertion never fails.
 class CVariableTable {
 public:
-    static constexpr int kCapacity = 512;
+    static constexpr int kCapacity = 512;  // the game's and areas' tables
 
-    CVariableTable() = default;
-    ~CVariableTable();
+    explicit CVariableTable(int32_t nSize = kCapacity);
     CVariableTable(const CVariableTable&) = delete;
     CVariableTable& operator=(const CVariableTable&) = delete;
 
-    // The record of that name, or null.
+    // The slot that a name (already normalised) starts probing at.
+    int32_t Hash(const char* pszName) const;
+    // The record of that name (normalised first), or null.
     CGameVariable* Find(const char* pszName) const;
-    // Inserts a copy of the record, or overwrites the one of the same name.
-    // False when the table is full or the name is empty.
-    bool Add(const CGameVariable& variable);
-    // Every record becomes an empty record.
+    // Normalises the record's name in the caller's record, then stores a
+    // copy, replacing a record of the same name. An empty name stores
+    // nothing (false).
+    bool Add(CGameVariable& variable);
+    // Every used record becomes an empty record; the size stays.
     void Clear();
-    int GetCount() const { return m_lVariables.GetCount(); }
-    // The records in the order they were first added.
-    const CTypedPtrList<CGameVariable*>& GetList() const { return m_lVariables; }
+    // A new array of n records holding every used record, each placed anew.
+    void Resize(int32_t nSize);
+    // The used records in slot order as a new array that the caller frees
+    // with delete[]; null and 0 when none is used.
+    void Export(CGameVariable*& pVariables, uint16_t& nCount) const;
+    // Replaces the creature's variable-carrying effects with one per used
+    // record, so that the variables travel inside its stored record.
+    void StoreAsEffects(CGameSprite& sprite) const;
+
+    int32_t GetSize() const { return m_nSize; }
+    // The number of used records.
+    int GetCount() const;
+
+    // Blanks removed, upper-cased (lead and trail bytes of double-byte
+    // text kept as they are), cut to 31 characters.
+    static void NormaliseName(const char* pszName, size_t nMax, char (&szOut)[32]);
 
 private:
-    CTypedPtrList<CGameVariable*> m_lVariables{10};  // owned
+    std::unique_ptr<CGameVariable[]> m_pVariables;  // owned, m_nSize records
+    int32_t m_nSize = 0;                            // number of records
 };

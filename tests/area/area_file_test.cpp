@@ -212,7 +212,8 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
 
     // Variables, notes, explored bits, names, projectiles.
     ASSERT_NE(area.GetVariables().Find("OSTAR1_SEEN"), nullptr);
-    EXPECT_EQ(area.GetVariables().Find("OSTAR1_SEEN")->m_nValue, 7);
+    EXPECT_EQ(area.GetVariables().Find("OSTAR1_SEEN")->m_nValue, 8);  // the value at 40, not the field at 36
+    EXPECT_EQ(area.GetVariables().Find("OSTAR1_SEEN")->m_nInt, 7);
     ASSERT_EQ(area.GetNotes().GetCount(), 1);
     EXPECT_EQ(area.GetNotes().GetNote(0).m_record[4], 555 & 0xFF);
     EXPECT_EQ(area.GetVisibility().GetExplored(), (Bytes{0xA5, 0x01}));
@@ -221,7 +222,7 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     for (const char* pszName : {"Ferrow", "Chest of Unlit Stars", "Gate", "Wind in the Pines"}) {
         ASSERT_NE(area.GetNamedObjects().Find(pszName), nullptr) << pszName;
         CGameObject* pObject = nullptr;
-        EXPECT_EQ(CObjectTable::GetObject(area.GetNamedObjects().Find(pszName)->m_nValue2, pObject), 0);
+        EXPECT_EQ(CObjectTable::GetObject(area.GetNamedObjects().Find(pszName)->m_nValue, pObject), 0);
     }
     ASSERT_EQ(area.GetProjectiles().size(), 1u);
     const CProjectileArea& snare = *area.GetProjectiles()[0];

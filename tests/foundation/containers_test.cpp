@@ -1,10 +1,13 @@
 // Lists, arrays and the string map.
 #include "foundation/MapStringToString.h"
+#include "foundation/PooledNew.h"
 #include "foundation/PtrArray.h"
 #include "foundation/PtrList.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,17 @@ std::vector<intptr_t> Items(CPtrList& list)
 }
 
 using Ints = std::vector<intptr_t>;
+
+struct CPooledShape {
+    OSTREL_POOLED_NEW(CPooledShape)
+    virtual ~CPooledShape() = default;
+    int32_t m_nTag = 0;
+};
+
+// Larger than the pool's elements: it must never be carved from the pool.
+struct CWideShape : CPooledShape {
+    int32_t m_aFill[64] = {};
+};
 
 } // namespace
 
@@ -265,4 +279,27 @@ TEST(CArchiveFileArray, RecordsGrowZeroFilled)
     EXPECT_EQ(a.ElementAt(1)->pszName, nullptr);
     EXPECT_EQ(a.ElementAt(2)->aFields[3], 0);
     EXPECT_EQ(a.ElementAt(3)->aFields[0], 5);
+}
+
+// Pooled objects reuse freed places; a subclass that does not opt in goes to
+// the heap, so filling it never reaches a neighbour in the pool, whichever
+// pointer it is deleted through.
+TEST(CPooledNew, SubclassesOfAnotherSizeStayOutOfThePool)
+{
+    std::vector<CPooledShape*> shapes;
+    for (int i = 0; i < 200; i++) {
+        shapes.push_back(i % 3 == 0 ? new CWideShape : new CPooledShape);
+        shapes.back()->m_nTag = i;
+    }
+    for (CPooledShape* pShape : shapes)
+        if (auto* pWide = dynamic_cast<CWideShape*>(pShape))
+            std::fill(std::begin(pWide->m_aFill), std::end(pWide->m_aFill), -1);
+    for (int i = 0; i < 200; i++)
+        EXPECT_EQ(shapes[size_t(i)]->m_nTag, i);
+    CPooledShape* pFreed = shapes[1];
+    delete pFreed;
+    shapes[1] = new CPooledShape;
+    EXPECT_EQ(shapes[1], pFreed);
+    for (CPooledShape* pShape : shapes)
+        delete pShape;
 }

@@ -181,17 +181,30 @@ protected:
         GameStateTest::SetUp();
         StartGame();
     }
+    // A dream script whose one block holds (no triggers) or, when it does
+    // not answer, is held back by a trigger.
     static CScript* Script(bool bAnswers)
     {
         CResRef resRef;
         resRef = "DREAMS";
-        auto* pScript = new CScript(resRef);
-        if (bAnswers) {
-            CScriptAction action;
-            action.m_nId = 7;
-            pScript->AddBlock({action});
-        }
+        auto* pScript = new CScript();
+        pScript->SetResRef(resRef);
+        CScriptCondition condition;
+        if (!bAnswers)
+            condition.AddTrigger(CScriptTrigger(0x4001, 0));
+        CScriptResponse response;
+        response.SetWeight(1);
+        response.AddAction(CScriptAction(7, CObjectSpecifier(), 0, 0, 0));
+        CScriptResponseSet responseSet;
+        responseSet.AddResponse(response);
+        pScript->AddBlock(condition, responseSet);
         return pScript;
+    }
+    // The response number is set only when a block's response is picked.
+    static bool Evaluated(CGameSprite* pSprite)
+    {
+        const auto& pResponse = pSprite->GetDreamScript()->GetBlocks()[0]->GetResponseSet().GetResponses()[0];
+        return pResponse->GetResponseNumber() != CScriptResponse::kUnset;
     }
 };
 
@@ -207,8 +220,8 @@ TEST_F(DreamScriptsTest, TheFirstAnsweringCharacterSpeaks)
     ASSERT_EQ(responses.size(), 1u);
     EXPECT_EQ(responses[0]->GetTarget(), ids[2]);
     EXPECT_EQ(responses[0]->GetActions().size(), 1u);
-    EXPECT_EQ(Sprite(ids[1])->GetDreamScript()->GetEvaluationCount(), 1u);
-    EXPECT_EQ(Sprite(ids[3])->GetDreamScript()->GetEvaluationCount(), 0u);
+    EXPECT_TRUE(Evaluated(Sprite(ids[2])));
+    EXPECT_FALSE(Evaluated(Sprite(ids[3])));
 
     Sprite(ids[2])->SetDreamScript(nullptr);
     Sprite(ids[3])->SetDreamScript(nullptr);

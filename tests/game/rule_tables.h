@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/install/script_tables.h"
+
 namespace rule_tables {
 
 using Row = std::vector<std::string>;  // the row name, then its cells
@@ -75,6 +77,9 @@ inline std::string WeaponProficiencies()
     }
     return TwoDA("0", columns, {longsword, dagger});
 }
+
+// The character-rule tables (character_tables.h).
+inline std::vector<Table> CharacterTables();
 
 inline std::vector<Table> FixtureSet()
 {
@@ -181,11 +186,16 @@ inline std::vector<Table> FixtureSet()
         {"RKHUMAN.2da", TwoDA("0", {"KIT"}, {{"0", "1"}})},
         {"RKELF.2da", TwoDA("0", {"KIT"}, {{"0", "0"}})},
         {"WeapProf.2da", WeaponProficiencies()},
-        {"NoDecode.ids", Ids({{1, "QUIETSPELL"}})},
+        // The same table as the installation's script tables write.
+        {"NoDecode.ids", install_writer::ScriptTableText("NoDecode")},
     };
     for (int i = 1; i < 5; i++)
         set.push_back({"KAB" + std::to_string(i) + ".2da", KitAbilities(i)});
+    for (Table& table : CharacterTables())
+        set.push_back(std::move(table));
     return set;
 }
 
 }  // namespace rule_tables
+
+#include "game/character_tables.h"

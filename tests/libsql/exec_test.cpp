@@ -637,4 +637,60 @@ TEST_F(CExecTest, HostFunctionGrowingTheWalkedTableLeavesNoDanglingRows)
     sql_releasecfunction(handle);
 }
 
+sql_database* g_pWatchDb = nullptr;
+std::vector<std::string> g_aWatched;   // the rows of d at each call of Watch
+
+// Records the rows of d; its first call removes the row holding 0.
+int32_t Watch(const char*)
+{
+    std::string rows;
+    sql_query(g_pWatchDb, "SELECT n FROM d;");
+    while (sql_query(g_pWatchDb, nullptr))
+        rows += (rows.empty() ? "" : " ") + std::string(sql_columnastext(g_pWatchDb, 0));
+    g_aWatched.push_back(rows);
+    if (g_aWatched.size() == 1)
+        sql_exec(g_pWatchDb, "DELETE FROM d WHERE n = 0;");
+    return 1;
+}
+
+// A host function called by a DELETE's WHERE sees the table as the rows
+// already removed left it, and may remove rows itself: the walk goes on by
+// row number, so a row whose number fell past the end stays.
+TEST_F(CExecTest, DeleteWhereCallingTheHostSeesEachRemoval)
+{
+    g_pWatchDb = m_pDb;
+    g_aWatched.clear();
+    int32_t handle = sql_registercfunction(Watch, nullptr);
+    ASSERT_NE(handle, 0);
+    Exec("CREATE TABLE cfunctions( name string, cfunction integer );"
+         "CREATE TABLE d( n integer );");
+    for (int n = 0; n < 6; ++n)
+        sql_execf(m_pDb, "INSERT INTO d VALUES( %d );", n);
+    sql_query(m_pDb, "INSERT INTO cfunctions( name, cfunction ) VALUES( $1, ?2 );", "watch", handle);
+    while (sql_query(m_pDb, nullptr))
+    {
+    }
+    Exec("DELETE FROM d WHERE .watch('') AND n % 2 = 1;");
+    EXPECT_EQ(g_aWatched, (std::vector<std::string>{"0 1 2 3 4 5", "1 2 3 4 5", "1 2 3 4",
+                                                    "1 2 3 4", "1 2 4", "1 2 4"}));
+    EXPECT_EQ(Rows("SELECT n FROM d SEARCH n 0, 9;"), (std::vector<std::string>{"2", "4"}));
+    sql_releasecfunction(handle);
+}
+
+// A WHERE failing halfway leaves the rows it removed before the failure
+// removed, and the table and its index whole.
+TEST_F(CExecTest, DeleteFailingHalfwayKeepsEarlierRemovals)
+{
+    Exec("CREATE TABLE d( n integer );");
+    for (int n = 0; n < 5; ++n)
+        sql_execf(m_pDb, "INSERT INTO d VALUES( %d );", n);
+    EXPECT_EQ(Rows("SELECT n FROM d SEARCH n 4;"), std::vector<std::string>{"4"});
+    EXPECT_EQ(sql_exec(m_pDb, "DELETE FROM d WHERE 12 / (n - 2) > 0;"), 0);
+    EXPECT_EQ(Rows("SELECT n FROM d;"), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(Rows("SELECT n FROM d SEARCH n 0, 9;"), (std::vector<std::string>{"0", "1", "2"}));
+    Exec("INSERT INTO d VALUES( 7 );");
+    EXPECT_EQ(Rows("SELECT n FROM d SEARCH n 0, 9;"),
+              (std::vector<std::string>{"0", "1", "2", "7"}));
+}
+
 } // namespace

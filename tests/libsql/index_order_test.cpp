@@ -108,3 +108,41 @@ TEST_F(CDatabaseTest, EqualKeysKeepTheirPlacesAcrossGrowthAndDeletes)
     addRows(200, 7);
     expectArrayOrder("after emptying");
 }
+
+// A DELETE whose WHERE reads only its row drops rows from the indexes at
+// once instead of leaving them to a rebuild; either way an index in use
+// holds what inserting the survivors one by one gives.  Integer keys repeat,
+// one text column is distinct, the other repeats.
+TEST_F(CDatabaseTest, DeleteLeavesIndexesAsInsertingTheSurvivorsWould)
+{
+    sql_table* t = MakeTable("tally", {{"n", SQL_TYPE_INT}, {"s", SQL_TYPE_STRING},
+                                       {"u", SQL_TYPE_STRING}});
+    for (int32_t column = 0; column < 3; ++column)
+        ASSERT_EQ(sql_guarded(m_pDb, 0, [&] {
+                      sql_rebuildindex(m_pDb, t, &t->columns[column]);
+                      return 1;
+                  }),
+                  1);
+    std::mt19937 pick(9);
+    for (int32_t i = 0; i < 3000; ++i)
+    {
+        std::string distinct = "entry" + std::to_string(pick() % 100000) + "." + std::to_string(i);
+        std::string repeated = "kind" + std::to_string(pick() % 30);
+        AddRow(t, {sql_intcell((int32_t)(pick() % 50)), Text(distinct.c_str()),
+                   Text(repeated.c_str())});
+    }
+    ASSERT_EQ(sql_exec(m_pDb, "DELETE FROM tally WHERE n % 3 = 0 OR ROWCOUNT > 2900;"), 1);
+    EXPECT_EQ(t->columns[0].stale, 0);   // dropped in place
+    EXPECT_EQ(t->columns[1].stale, 0);
+    for (int32_t column = 0; column < 3; ++column)
+    {
+        ASSERT_EQ(sql_guarded(m_pDb, 0, [&] {
+                      sql_ensureindex(m_pDb, t, &t->columns[column]);
+                      return 1;
+                  }),
+                  1);
+        EXPECT_EQ(TreeOrder(t, column), ArrayOrder(t, column)) << "column " << column;
+    }
+    for (int32_t r = 0; r < t->rowcount; ++r)
+        ASSERT_NE(sql_cellint(t->rows[(size_t)r * 3]) % 3, 0) << "row " << r;
+}

@@ -30,15 +30,14 @@ Bytes Cat(const Bytes& a, const Bytes& b)
 
 CScriptAction SampleAction()
 {
-    CScriptAction action;
-    action.m_nId = 133;
-    action.m_target.SetName("Marrowvane");
-    action.m_target.SetEnemyAlly(200);
-    action.m_target.SetSpecialCase(2, 7);
-    action.m_nInt1 = -4;
-    action.m_strString1 = "TALKER";
-    action.m_point = CPoint(320, 17);
-    action.m_nFlags = 1;
+    CObjectSpecifier target;
+    target.SetName("Marrowvane");
+    target.SetEnemyAlly(200);
+    target.SetSpecialCase(2, 7);
+    CScriptAction action(133, target, -4, 0, 0);
+    action.SetString1("TALKER");
+    action.SetDest(320, 17);
+    action.SetFlags(1);
     return action;
 }
 
@@ -55,10 +54,10 @@ CMessageItemRecord SampleItem(char chTag)
 std::vector<std::unique_ptr<CObjectMessage>> Samples(int32_t nObject)
 {
     std::vector<std::unique_ptr<CObjectMessage>> v;
-    CScriptTrigger trigger;
-    trigger.m_nId = 5;
-    trigger.m_object.SetInstance(nObject);
-    trigger.m_strString2 = "Veyl";
+    CObjectSpecifier object;
+    object.SetInstance(nObject);
+    CScriptTrigger trigger(5, object, 0);
+    trigger.SetString2("Veyl");
     CGameVariable variable;
     variable.SetName("ORCHARD_BURNT");
     variable.m_nValue = 3;

@@ -2,6 +2,8 @@
 // and by id with and without the index.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <string>
 
 #include "script/IdsTable.h"
@@ -56,17 +58,41 @@ TEST(IdsTableTest, TheIndexAnswersTheLastEntryAndNeverIdZero)
     EXPECT_FALSE(negative.IsIndexed());
     EXPECT_STREQ(negative.FindById(0)->m_strName, "NONE");
 
-    CIdsTable huge;  // an index this large would cost gigabytes
-    Parse(huge, "IDS\n0x7FFFFFF0 FAR\n", true);
-    EXPECT_FALSE(huge.IsIndexed());
-    EXPECT_STREQ(huge.FindById(0x7FFFFFF0)->m_strName, "FAR");
+    // The index is keyed, not an array by the largest id.
+    for (bool bIndex : {false, true}) {
+        CIdsTable huge;
+        Parse(huge, "IDS\n2147483647 FAR\n3 NEAR\n", bIndex);
+        EXPECT_EQ(huge.IsIndexed(), bIndex);
+        EXPECT_STREQ(huge.FindById(2147483647)->m_strName, "FAR");
+        EXPECT_STREQ(huge.FindById(3)->m_strName, "NEAR");
+        EXPECT_EQ(huge.FindById(4), nullptr);
+    }
+}
+
+TEST(IdsTableTest, LongWordsAreCutWithOneLogLine)
+{
+    std::string strLog;
+    SDL_LogOutputFunction pfnOld;
+    void* pOld;
+    SDL_LogGetOutputFunction(&pfnOld, &pOld);
+    SDL_LogSetOutputFunction([](void* p, int, SDL_LogPriority, const char* psz) { *static_cast<std::string*>(p) += psz; },
+                             &strLog);
+    CIdsTable table;
+    Parse(table, "IDS\n1 " + std::string(300, 'W') + "\n2 " + std::string(256, 'V') + "\n", false);
+    SDL_LogSetOutputFunction(pfnOld, pOld);
+    ASSERT_EQ(table.GetCount(), 2);
+    EXPECT_EQ(table.FindById(1)->m_strText.GetLength(), 255);
+    EXPECT_EQ(table.FindById(2)->m_strText.GetLength(), 255);
+    EXPECT_NE(strLog.find("Symbol table"), std::string::npos);
+    EXPECT_EQ(strLog.find("Symbol table", 1), std::string::npos);
 }
 
 TEST(IdsTableTest, UnreadableLinesRepeatTheEntryBefore)
 {
     CIdsTable table;
-    Parse(table, "IDS\n\n7 SEVEN\n\nword\n", false);
-    ASSERT_EQ(table.GetCount(), 4);
+    Parse(table, "IDS\n\n7 SEVEN\n\nword\n8\n", false);
+    ASSERT_EQ(table.GetCount(), 5);
+    EXPECT_EQ(table.FindById(8), nullptr);  // a number without a word repeats the entry before
     EXPECT_EQ(table.FindById(0)->m_strName, CString(""));  // the first has nothing to repeat
     CIdsTable none;
     Parse(none, "no line feed", false);

@@ -1,8 +1,15 @@
-// Game variables by name: lookup without regard to case, overwrite, limits.
+// Game variables: the exact slot of a name, normalised names, replacement,
+// doubling, export order and names that fill the record.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
+#include "creature/GameSprite.h"
+#include "creature/cre_writer.h"
+#include "effects/GameEffect.h"
+#include "game/ObjectTable.h"
 #include "script/VariableTable.h"
 
 namespace {
@@ -15,36 +22,161 @@ CGameVariable Variable(const char* pszName, int32_t nValue)
     return variable;
 }
 
-TEST(VariableTableTest, NamesMatchWithoutCaseAndAddOverwrites)
-{
-    CVariableTable table;
-    ASSERT_TRUE(table.Add(Variable("Chapter", 2)));
-    ASSERT_TRUE(table.Add(Variable("DREAM", -1)));
-    ASSERT_TRUE(table.Add(Variable("CHAPTER", 3)));
-    EXPECT_EQ(table.GetCount(), 2);
-    ASSERT_NE(table.Find("chapter"), nullptr);
-    EXPECT_EQ(table.Find("chapter")->m_nValue, 3);
-    EXPECT_EQ(table.Find("CHAPTE"), nullptr);
-    EXPECT_FALSE(table.Add(Variable("", 1)));
+struct HashCase {
+    const char* pszName;
+    int32_t nSlot16;
+    int32_t nSlot512;
+};
 
-    table.Clear();
-    EXPECT_EQ(table.Find("DREAM"), nullptr);
+// Worked out by hand: "A" is 65 % 47 = 18, times 2 = 36; sum 36 and product
+// 36 % N. A byte of 0xE9 counts as -23, which is 19 modulo 47 as an unsigned
+// 32-bit number. The 25th and 26th characters weigh 91 and 93.
+TEST(VariableTableTest, HashGivesTheWorkedSlots)
+{
+    const HashCase cases[] = {
+        {"A", 8, 72}, {"AB", 1, 97}, {"\xE9", 12, 76}, {"CHAPTER", 12, 156},
+        {"ZZZZZZZZZZZZZZZZZZZZZZZZZZ", 3, 275}, {"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ", 10, 186},
+    };
+    CVariableTable small(16);
+    CVariableTable large(512);
+    for (const HashCase& c : cases) {
+        EXPECT_EQ(small.Hash(c.pszName), c.nSlot16) << c.pszName;
+        EXPECT_EQ(large.Hash(c.pszName), c.nSlot512) << c.pszName;
+    }
 }
 
-TEST(VariableTableTest, FullNamesAndTheCapacity)
+TEST(VariableTableTest, NamesAreNormalisedAndAddReplaces)
 {
-    const std::string strLong(32, 'Q');
-    CGameVariable variable = Variable((strLong + "TAIL").c_str(), 5);
-    EXPECT_EQ(std::string(variable.GetName()), strLong);  // cut to the record's 32 bytes
+    CVariableTable table;
+    CGameVariable variable = Variable("  my var ", 7);
+    variable.m_nInt = 11;
+    ASSERT_TRUE(table.Add(variable));
+    EXPECT_STREQ(variable.m_szName, "MYVAR");  // written back into the caller's record
+    ASSERT_NE(table.Find("MYVAR"), nullptr);
+    EXPECT_EQ(table.Find("m y v a r")->m_nValue, 7);
 
+    CGameVariable second = Variable("MyVar", 8);
+    ASSERT_TRUE(table.Add(second));
+    EXPECT_EQ(table.GetCount(), 1);
+    EXPECT_EQ(table.Find("MYVAR")->m_nValue, 8);
+    EXPECT_EQ(table.Find("MYVAR")->m_nInt, 0);  // the whole record is replaced
+
+    CGameVariable blanks = Variable("   ", 1);
+    EXPECT_FALSE(table.Add(blanks));
+    EXPECT_EQ(table.GetCount(), 1);
+    EXPECT_EQ(table.Find("MYVA"), nullptr);
+
+    table.Clear();
+    EXPECT_EQ(table.GetSize(), CVariableTable::kCapacity);
+    EXPECT_EQ(table.Find("MYVAR"), nullptr);
+    CGameVariable* pExported = reinterpret_cast<CGameVariable*>(1);
+    uint16_t nCount = 1;
+    table.Export(pExported, nCount);
+    EXPECT_EQ(nCount, 0);
+    EXPECT_EQ(pExported, nullptr);
+}
+
+TEST(VariableTableTest, AFullTableDoublesAndKeepsEveryVariable)
+{
+    CVariableTable table(16);
+    for (int i = 0; i < 17; i++) {
+        CGameVariable variable = Variable(("LOCAL" + std::to_string(i)).c_str(), i);
+        ASSERT_TRUE(table.Add(variable));
+    }
+    EXPECT_EQ(table.GetSize(), 32);
+    EXPECT_EQ(table.GetCount(), 17);
+    for (int i = 0; i < 17; i++) {
+        const CGameVariable* pVariable = table.Find(("local" + std::to_string(i)).c_str());
+        ASSERT_NE(pVariable, nullptr) << i;
+        EXPECT_EQ(pVariable->m_nValue, i);
+    }
+}
+
+TEST(VariableTableTest, ExportFollowsSlotOrder)
+{
+    CVariableTable table(16);
+    CGameVariable first = Variable("A", 1);   // slot 8
+    CGameVariable second = Variable("AB", 2); // slot 1
+    CGameVariable third = Variable("B", 3);   // 66 % 47 = 19, 38 + 6: slot 12
+    table.Add(first);
+    table.Add(second);
+    table.Add(third);
+    CGameVariable* pExported = nullptr;
+    uint16_t nCount = 0;
+    table.Export(pExported, nCount);
+    std::unique_ptr<CGameVariable[]> owned(pExported);
+    ASSERT_EQ(nCount, 3);
+    EXPECT_STREQ(pExported[0].m_szName, "AB");
+    EXPECT_STREQ(pExported[1].m_szName, "A");
+    EXPECT_STREQ(pExported[2].m_szName, "B");
+    EXPECT_EQ(pExported[2].m_nValue, 3);
+}
+
+// Names of 32 bytes come unterminated from stored records, and long names
+// from scripts; both are cut to 31 characters in Find and Add alike.
+TEST(VariableTableTest, LongNamesStayTerminated)
+{
+    const std::string strFull(32, 'Q');
+    CGameVariable variable;
+    memcpy(variable.m_szName, strFull.data(), 32);  // no terminator, as a file may hold it
+    variable.m_nValue = 5;
     CVariableTable table;
     ASSERT_TRUE(table.Add(variable));
-    ASSERT_NE(table.Find(strLong.c_str()), nullptr);
-    for (int i = 1; i < CVariableTable::kCapacity; i++)
-        ASSERT_TRUE(table.Add(Variable(("V" + std::to_string(i)).c_str(), i)));
-    EXPECT_FALSE(table.Add(Variable("ONEMORE", 1)));
-    EXPECT_TRUE(table.Add(Variable("v7", 70)));  // an existing name still updates
-    EXPECT_EQ(table.Find("V7")->m_nValue, 70);
+    EXPECT_EQ(std::string(variable.m_szName), std::string(31, 'Q'));
+    ASSERT_NE(table.Find((strFull + "TAIL").c_str()), nullptr);
+    EXPECT_EQ(table.Find(strFull.c_str())->m_nValue, 5);
+    EXPECT_EQ(table.Find(std::string(30, 'Q').c_str()), nullptr);
+}
+
+// A creature's locals become its variable-carrying effects: the old ones are
+// replaced, other effects stay, and every field of a record lands where the
+// effect that sets a local reads it back.
+TEST(VariableTableTest, StoreAsEffectsReplacesTheCarryingEffects)
+{
+    CObjectTable::Clean();
+    std::vector<uint8_t> bytes = cre_writer::Write(cre_writer::Creature());
+    CGameSprite& sprite = *new CGameSprite(bytes.data(), uint32_t(bytes.size()));  // the object table owns it
+    CItemEffectRecord item;
+    InitItemEffect(item, 187);
+    sprite.AddEffect(CGameEffect::DecodeEffect(item, CPoint(-1, -1), -1, CPoint(-1, -1), -1));  // stale
+    InitItemEffect(item, 104);
+    sprite.AddEffect(CGameEffect::DecodeEffect(item, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
+
+    CVariableTable locals(16);
+    CGameVariable full = Variable("met warden", -3);
+    full.m_nType = 2;
+    full.m_nResType = 9;
+    full.m_nInt = 77;
+    full.m_fValue = -41.75;
+    memcpy(full.m_szString, "FIRSTPRTSECONDPTTHIRDPRT", 24);
+    locals.Add(full);
+    CGameVariable plain = Variable("BELLS", 1);
+    locals.Add(plain);
+    locals.StoreAsEffects(sprite);
+
+    const auto& effects = sprite.GetEffects();
+    ASSERT_EQ(effects.size(), 3u);
+    EXPECT_EQ(effects[0]->GetOpcode(), 104);
+    const CEffectRecord* pFull = nullptr;
+    for (size_t i = 1; i < effects.size(); i++) {
+        EXPECT_EQ(effects[i]->GetOpcode(), 187);
+        if (strcmp(effects[i]->GetRecord().m_szText, "METWARDEN") == 0)
+            pFull = &effects[i]->GetRecord();
+    }
+    ASSERT_NE(pFull, nullptr);
+    EXPECT_EQ(int32_t(pFull->m_nParam1), -3);
+    EXPECT_EQ(pFull->m_nParam2, 77u);
+    EXPECT_EQ(pFull->m_nFlags, 2u);
+    EXPECT_EQ(pFull->m_nParam3, 9u);
+    EXPECT_EQ(int32_t(pFull->m_nParam4), -41);
+    EXPECT_EQ(std::string(pFull->m_resRef, 8) + std::string(pFull->m_resRef2, 8) + std::string(pFull->m_resRef3, 8),
+              "FIRSTPRTSECONDPTTHIRDPRT");
+
+    CVariableTable empty(16);
+    empty.StoreAsEffects(sprite);
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0]->GetOpcode(), 104);
+    CObjectTable::Clean();
 }
 
 }  // namespace

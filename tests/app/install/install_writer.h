@@ -9,7 +9,9 @@
 //   <root>/mesoth.key          one archive, the resources below
 //   <root>/data/startup.bif    schema.sql, VSRA.sql, VSRA.gui, SONGLIST.2da, SNDCHANN.2da,
 //                              SVTRIOBJ.ids, MPALETTE.bmp, locater.bam,
-//                              OSTAR1.are (an area with one object of each kind)
+//                              OSTAR1.are (an area with one object of each kind),
+//                              the script tables (ACTION.ids and the others of
+//                              script_tables.h), OSTREL.bcs
 //   <root>/dialog.tlk          every string the program shows (kShownStrings)
 //   <root>/override/*.glsl     copies of the shader sources
 //   <root>/override/*.2da      the rule-table fixture set (and its .ids), MONTHS and YEARS
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/install/script_tables.h"
 #include "area/ostar1_area.h"
 #include "game/rule_tables.h"
 #include "resource/key_writer.h"
@@ -35,6 +38,7 @@ constexpr uint16_t kTypeSql = 1027;
 constexpr uint16_t kTypeBmp = 1;
 constexpr uint16_t kTypeBam = 1000;
 constexpr uint16_t kTypeIds = 1008;
+constexpr uint16_t kTypeBcs = 1007;
 
 // The triggers whose object the game keeps when they fire.
 const char kTriggerObjects[] =
@@ -283,6 +287,12 @@ inline bool WriteInstallation(const std::filesystem::path& root, const std::file
         {"MPALETTE", kTypeBmp, MakeLocator(0, 0, 6)}, {"locater", kTypeBam, MakeLocator(0, 0, 7)},
         {"OSTAR1", kTypeArea, MakeLocator(0, 0, 8)},
     };
+    for (const std::string& table : ScriptTableNames()) {
+        entries.push_back({table, kTypeIds, MakeLocator(0, 0, uint32_t(files.size()))});
+        files.push_back(TextBytes(ScriptTableText(table)));
+    }
+    entries.push_back({"OSTREL", kTypeBcs, MakeLocator(0, 0, uint32_t(files.size()))});
+    files.push_back(TextBytes(OstrelScriptText()));
     std::vector<tlk_writer::Entry> strings(LastShownStrref() + 1, tlk_writer::Entry(0, ""));
     strings[0] = {1, "No text"};
     strings[1] = {1, "Vessaria II"};

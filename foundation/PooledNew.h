@@ -1,0 +1,45 @@
+#pragma once
+
+// Class-wide allocation from a fixed-size pool, for objects that are made
+// and destroyed by the thousand (an area's objects on every load and
+// unload). A class opts in with OSTREL_POOLED_NEW(ClassName) in its body;
+// objects of a subclass that does not opt in itself are larger and go to the
+// heap as before, told apart by the size the compiler hands over.
+//
+// The pool of each class lives as long as the process: objects may still be
+// destroyed while static objects are torn down. No lock: game thread only.
+
+#include <cstddef>
+#include <new>
+
+#include "foundation/FixedAlloc.h"
+
+template <typename T>
+class CPooledNew {
+public:
+    static void* Alloc(size_t nSize)
+    {
+        static_assert(alignof(T) <= alignof(void*), "pool elements are word aligned");
+        return nSize == sizeof(T) ? Pool().Alloc() : ::operator new(nSize);
+    }
+    static void Free(void* p, size_t nSize)
+    {
+        if (nSize == sizeof(T))
+            Pool().Free(p);
+        else
+            ::operator delete(p);
+    }
+
+private:
+    static constexpr unsigned int kBlockSize = 64;  // objects per block
+
+    static CFixedAlloc& Pool()
+    {
+        static CFixedAlloc* s_pPool = new CFixedAlloc(sizeof(T), kBlockSize);
+        return *s_pPool;
+    }
+};
+
+#define OSTREL_POOLED_NEW(ClassName)                                                     \
+    static void* operator new(size_t nSize) { return CPooledNew<ClassName>::Alloc(nSize); } \
+    static void operator delete(void* p, size_t nSize) { CPooledNew<ClassName>::Free(p, nSize); }

@@ -1,0 +1,182 @@
+// The input state of a targeted order: the points or objects picked for the
+// selection leader's waiting action-bar button, and the order it gets once
+// enough are picked.
+#include <cstdlib>
+#include <vector>
+
+#include "creature/GameSprite.h"
+#include "game/ObjectTable.h"
+#include "game/VisGame.h"
+
+namespace {
+
+// A picked point as the state keeps it: two 32-bit words, from malloc.
+struct CPickedPoint {
+    int32_t x;  // the point picked
+    int32_t y;
+};
+
+CGameSprite* ResolveLeader(int32_t nId)
+{
+    CGameObject* pObject;
+    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0 || pObject->GetObjectType() != CGameObject::kTypeSprite)
+        return nullptr;
+    return static_cast<CGameSprite*>(pObject);
+}
+
+// The action of each button kind, given at a point and at an object; every
+// other kind but 5 (cast at once) is a spell.
+struct COrderKind {
+    uint16_t m_nKind;      // kind word of the button
+    uint16_t m_nAtPoint;   // action id with a picked point
+    uint16_t m_nAtObject;  // action id with a picked object
+};
+constexpr COrderKind kOrderKinds[] = {{2, 97, 34}, {3, 192, 191}, {4, 114, 113}};
+constexpr COrderKind kSpellOrder = {0, 95, 31};
+
+// The order for the leader's waiting button. bTakePicks: the leader's own
+// point or target list receives every pick.
+CScriptAction BuildOrder(CSpriteOrders& orders, bool bAtPoint, bool& bTakePicks)
+{
+    const CButtonUse& button = orders.m_pendingButton;
+    COrderKind kind = kSpellOrder;
+    for (const COrderKind& k : kOrderKinds)
+        if (k.m_nKind == button.m_nKind)
+            kind = k;
+    CScriptAction action;
+    action.SetActionId(bAtPoint ? kind.m_nAtPoint : kind.m_nAtObject);
+    bTakePicks = button.m_nKind == 2 || kind.m_nKind == kSpellOrder.m_nKind;
+    if (button.m_nKind == 2) {
+        action.SetInt1(button.m_nNumber1);
+        if (bAtPoint)
+            action.SetInt2(button.m_nNumber2);
+    } else {
+        CString strName;
+        button.m_resRef.CopyToString(strName);
+        action.SetString1(strName);
+    }
+    if (button.m_nKind == 3)
+        orders.m_nPendingAbility = -1;
+    return action;
+}
+
+// The leader drops what it was doing and takes the order at once.
+void GiveOrder(CSpriteOrders& orders, const CScriptAction& action)
+{
+    orders.ClearActions(0);
+    orders.m_nCurrentAction = 75;
+    orders.m_nActionTarget = -1;
+    orders.InsertAction(action);
+    orders.SetInterrupt(true);
+}
+
+void CastAtOnce(CSpriteOrders& orders, const CResRef& spell)
+{
+    if (orders.SpendMemorizedSpell(spell))
+        orders.UpdateSpellState();
+}
+
+}  // namespace
+
+void CVisGame::SetState(int16_t nState, int32_t nArgument)
+{
+    m_nState = nState;
+    m_nStateArgument = nArgument;
+    m_stateTargetIds.RemoveAll();
+    while (!m_stateRecords.IsEmpty())
+        free(m_stateRecords.RemoveHead());
+}
+
+void CVisGame::OnStatePointPicked(int32_t x, int32_t y)
+{
+    if (m_selection.GetCount() == 0)
+        return;
+    if (x == -1 && y == -1) {
+        if (m_stateRecords.IsEmpty())
+            return;
+    } else {
+        auto* pPoint = static_cast<CPickedPoint*>(malloc(sizeof(CPickedPoint)));
+        if (pPoint == nullptr)
+            return;
+        *pPoint = {x, y};
+        m_stateRecords.AddTail(pPoint);
+        if (--m_nStateTargetsLeft > 0)
+            return;
+    }
+    // Targets not picked repeat the first one.
+    const CPickedPoint first = *static_cast<CPickedPoint*>(m_stateRecords.GetHead());
+    for (int32_t i = 0; i < m_nStateTargetsLeft; i++) {
+        auto* pCopy = static_cast<CPickedPoint*>(malloc(sizeof(CPickedPoint)));
+        if (pCopy == nullptr)
+            break;
+        *pCopy = first;
+        m_stateRecords.AddTail(pCopy);
+    }
+    CGameSprite* pLeader = ResolveLeader(m_selection.GetLeader());
+    if (pLeader == nullptr)
+        return;
+    m_lastClickPoint = CPoint(-1, -1);
+    m_nTargetId = -1;
+    CSpriteOrders& orders = pLeader->GetOrders();
+    const CButtonUse& button = orders.m_pendingButton;
+    const CPoint ptFirst(first.x, first.y);
+    if (button.m_nKind == 5) {
+        orders.CastSpellAtPoint(button.m_resRef, ptFirst);
+        CastAtOnce(orders, button.m_resRef);
+        return;
+    }
+    bool bTakePicks;
+    CScriptAction action = BuildOrder(orders, true, bTakePicks);
+    if (bTakePicks) {
+        orders.m_points.clear();
+        for (POSITION pos = m_stateRecords.GetHeadPosition(); pos != nullptr;) {
+            const auto* p = static_cast<const CPickedPoint*>(m_stateRecords.GetNext(pos));
+            orders.m_points.emplace_back(p->x, p->y);
+        }
+    }
+    action.SetDest(ptFirst.x, ptFirst.y);
+    GiveOrder(orders, action);
+}
+
+void CVisGame::OnStateObjectPicked(int32_t nId)
+{
+    if (m_selection.GetCount() == 0)
+        return;
+    if (nId == -1) {
+        if (m_stateTargetIds.IsEmpty())
+            return;
+    } else {
+        m_stateTargetIds.AddTail(nId);
+        if (--m_nStateTargetsLeft > 0)
+            return;
+    }
+    const int32_t nFirst = int32_t(m_stateTargetIds.GetHead());
+    for (int32_t i = 0; i < m_nStateTargetsLeft; i++)
+        m_stateTargetIds.AddTail(nFirst);
+    CGameSprite* pLeader = ResolveLeader(m_selection.GetLeader());
+    if (pLeader == nullptr)
+        return;
+    m_lastClickPoint = CPoint(-1, -1);
+    m_nTargetId = -1;
+    CSpriteOrders& orders = pLeader->GetOrders();
+    const CButtonUse& button = orders.m_pendingButton;
+    if (button.m_nKind == 5) {
+        CGameObject* pTarget;
+        if (CObjectTable::GetObject(nFirst, pTarget) == 0) {
+            orders.CastSpell(button.m_resRef, nFirst);
+            CastAtOnce(orders, button.m_resRef);
+        }
+        return;
+    }
+    bool bTakePicks;
+    CScriptAction action = BuildOrder(orders, false, bTakePicks);
+    if (bTakePicks) {
+        orders.m_targets.clear();
+        for (POSITION pos = m_stateTargetIds.GetHeadPosition(); pos != nullptr;)
+            orders.m_targets.push_back(int32_t(m_stateTargetIds.GetNext(pos)));
+    }
+    CObjectSpecifier target = action.GetTarget();
+    target.SetInstance(nFirst);
+    action.SetTarget(target);
+    GiveOrder(orders, action);
+}

@@ -143,6 +143,22 @@ public:
     void OnGroundClick(const CPoint& pt) { m_ptLastGroundClick = pt, m_nGroundClicks++; }
     const CPoint& GetLastGroundClick() const { return m_ptLastGroundClick; }
     int32_t GetGroundClickCount() const { return m_nGroundClicks; }
+
+    // ---- Day and night ----
+    // The world clock switches the area's ambients (and, in a day/night
+    // area, its lighting) to day or night, or blends them at dawn and dusk
+    // by a step of 0 (night) to 255 (day). The ambients follow this state
+    // once they play.
+    enum EDayNight : uint8_t { kDayNightUnset = 0, kDayNightDay = 1, kDayNightNight = 2, kDayNightDawn = 3, kDayNightDusk = 4 };
+    void StartDayAmbient() { m_nDayNight = kDayNightDay, m_nAmbientStep = 255; }
+    void StartNightAmbient() { m_nDayNight = kDayNightNight, m_nAmbientStep = 0; }
+    void FadeAmbientsDawn(uint8_t nStep, bool bLighting) { (void)bLighting, m_nDayNight = kDayNightDawn, m_nAmbientStep = nStep; }
+    void FadeAmbientsDusk(uint8_t nStep, bool bLighting) { (void)bLighting, m_nDayNight = kDayNightDusk, m_nAmbientStep = nStep; }
+    uint8_t GetDayNight() const { return m_nDayNight; }
+    uint8_t GetAmbientStep() const { return m_nAmbientStep; }
+    // Game time that passed in a jump of the clock, for the area's objects.
+    void AddPassedTime(uint32_t nTicks) { m_nPassedTime += nTicks; }
+    uint32_t GetPassedTime() const { return m_nPassedTime; }
     // Moves the view's top-left corner.
     void SetViewPosition(const CPoint& pt, bool bForce) { m_view.SetViewPosition(pt.x, pt.y, bForce); }
 
@@ -185,6 +201,9 @@ private:
     int32_t m_nObjectUnderCursor = -1; // object id under the pointer, -1 none
     CPoint m_ptLastGroundClick;     // last ground click, world pixels
     int32_t m_nGroundClicks = 0;    // ground clicks received
+    uint8_t m_nDayNight = kDayNightUnset; // ambients and lighting: day, night, dawn or dusk
+    uint8_t m_nAmbientStep = 0;     // blend of night (0) into day (255)
+    uint32_t m_nPassedTime = 0;     // jumped game time handed to the objects
     uint16_t m_nWidth = 0;          // pixels
     uint16_t m_nHeight = 0;         // pixels
     uint32_t m_dwHeaderFlags = 0;   // bit 0: no saving

@@ -35,6 +35,7 @@
 #include "resource/ResRef.h"
 #include "script/GameObject.h"
 #include "script/VariableTable.h"
+#include "script/Script.h"
 
 class CCreatureAnimation;
 struct CAreaActorRecord;
@@ -148,6 +149,14 @@ public:
     // Takes an effect; the creature owns it.
     void AddEffect(CGameEffect* pEffect);
     const std::vector<std::unique_ptr<CGameEffect>>& GetEffects() const { return m_effects; }
+    // The script that speaks when the party rests; null when it has none.
+    // The creature owns it.
+    CScript* GetDreamScript() const { return m_pDreamScript.get(); }
+    void SetDreamScript(CScript* pScript) { m_pDreamScript.reset(pScript); }
+    // The strref of its biography; the talk table's override of it holds a
+    // player's own text.
+    uint32_t GetBiography() const { return m_nBiography; }
+    void SetBiography(uint32_t nStrref) { m_nBiography = nStrref; }
     // Drops (and destroys) every effect of that opcode.
     void RemoveEffects(uint16_t nOpcode);
 
@@ -186,6 +195,8 @@ private:
     CResRef m_lastPortrait;                // bitmap of the last portrait drawn
     int32_t m_nPortraitDraws = 0;          // portraits drawn
     uint8_t m_bSelected = 0;               // selected
+    std::unique_ptr<CScript> m_pDreamScript; // the dream script; owned
+    uint32_t m_nBiography = uint32_t(-1);  // biography strref
     uint8_t m_bPartyChannels = 0;          // sounds on the party channels
     uint8_t m_bStopwatchRunning = 0;       // time in party is counted
     uint8_t m_nLastSoundEntry = 0;         // last sound-set entry played

@@ -1,9 +1,162 @@
 #include "game/GameJournal.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "app/OstrelMesoth.h"
+#include "foundation/ByteOrder.h"
+#include "game/VisGame.h"
+#include "libsql/sql.h"
+#include "multiplayer/MultiplayerMessages.h"
+#include "resource/ResourceIndex.h"
+#include "screens/ScreenJournal.h"
+#include "ui/UIControl.h"
+#include "ui/UIPanel.h"
+
+namespace {
+
+using CEntryList = CTypedPtrList<CGameJournalEntry*>;
+
+constexpr uint32_t kLastChapter = 10;
+// The date line of an entry: the date tokens of its time in this string.
+constexpr uint32_t kDateFormatStrref = 15980;
+constexpr uint16_t kFeedbackJournal = 9;
+// The journal text area of the journal screen.
+constexpr uint32_t kJournalPanel = 2;
+constexpr uint32_t kJournalTextControl = 1;
+
+const char kSelectGroup[] = "SELECT quest_group FROM journals_quests SEARCH journal_id ?1;";
+const char kSelectGroupStates[] = "SELECT state FROM journals_quests SEARCH quest_group ?1;";
+const char kSelectGroupEntries[] = "SELECT journal_id, state FROM journals_quests SEARCH quest_group ?1;";
+const char kSelectQuestTime[] = "SELECT time_recieved FROM quests SEARCH id journals_quests.journal_id[?1].quest_id;";
+const char kUpdateQuest[] = "UPDATE quests SET time_recieved = ?4, state = state | ?3, chapter = ?2 SEARCH id "
+                            "journals_quests.journal_id[?1].quest_id;";
+const char kUpdateEntry[] =
+    "UPDATE journals_quests SET time_recieved = ?4, time_stamp = $3, state = ?2 SEARCH journal_id ?1";
+const char kResetQuestTimes[] = "UPDATE quests SET time_recieved = 0;";
+const char kResetEntryTimes[] = "UPDATE journals_quests SET time_recieved = 0;";
+const char kCountKind[] = "SELECT ROWCOUNT FROM journals_quests SEARCH quest_id journals_quests.journal_id[?1].quest_id "
+                          "WHERE state == ?2;";
+const char kClearQuestKind[] = "UPDATE quests SET state = state & ~?2 SEARCH id journals_quests.journal_id[?1].quest_id;";
+const char kSetQuestKind[] =
+    "UPDATE quests SET state = state | ?3, chapter = ?2 SEARCH id journals_quests.journal_id[?1].quest_id;";
+const char kUpdateEntryState[] = "UPDATE journals_quests SET time_stamp = $3, state = ?2 SEARCH journal_id ?1";
+const char kRemoveEntryState[] = "UPDATE journals_quests SET state = -1 SEARCH journal_id ?1;";
+
+// Runs a statement to its end. Integers bind to ?n, texts to $n.
+template <class... TArgs>
+void Exec(const char* pszSql, TArgs... args)
+{
+    if (g_pDatabase == nullptr)
+        return;
+    sql_query(g_pDatabase, pszSql, args...);
+    while (sql_query(g_pDatabase, nullptr) != 0) {
+    }
+}
+
+// The first column of a SELECT's last row; nDefault without rows.
+template <class... TArgs>
+int32_t LastValue(int32_t nDefault, const char* pszSql, TArgs... args)
+{
+    if (g_pDatabase == nullptr)
+        return nDefault;
+    int32_t nValue = nDefault;
+    sql_query(g_pDatabase, pszSql, args...);
+    while (sql_query(g_pDatabase, nullptr) != 0)
+        nValue = sql_columnasint(g_pDatabase, 0);
+    return nValue;
+}
+
+CVisGame* Game()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+}
+
+CScreenJournal* JournalScreen()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetJournalScreen() : nullptr;
+}
+
+uint32_t ShownChapter()
+{
+    CScreenJournal* pScreen = JournalScreen();
+    int32_t nChapter = pScreen != nullptr ? pScreen->GetCurrentChapter() : 0;
+    return uint32_t(std::clamp<int32_t>(nChapter, 0, int32_t(kLastChapter)));
+}
+
+uint8_t LocalPartyMask()
+{
+    CVisGame* pGame = Game();
+    return pGame != nullptr ? pGame->GetLocalPartyMask() : 0xFF;
+}
+
+bool InSession()
+{
+    return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
+}
+
+bool IsHost()
+{
+    return InSession() && g_pMesoth->GetNetwork().IsHost();
+}
+
+// A client asks the host, unless it applies the host's copy.
+bool IsClientRequest()
+{
+    return InSession() && !g_pMesoth->GetNetwork().IsHost() &&
+           !g_pOstrelMesoth->GetMultiplayerMessages().IsApplyingBroadcast();
+}
+
+CMultiplayerMessages& Messages()
+{
+    return g_pOstrelMesoth->GetMultiplayerMessages();
+}
+
+CString FetchText(uint32_t nStrref)
+{
+    CString strText;
+    if (g_pOstrelMesoth != nullptr)
+        g_pOstrelMesoth->FetchString(strText, nStrref);
+    return strText;
+}
+
+CString DateText(uint32_t nTime)
+{
+    CString strDate;
+    if (CVisGame* pGame = Game())
+        pGame->GetWorldTimer().SetTimeTokens(nTime, kDateFormatStrref, &strDate);
+    return strDate;
+}
+
+bool HasOverride(uint32_t nStrref)
+{
+    CString strText;
+    return g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetTlkTable().GetOverrideString(nStrref, strText);
+}
+
+bool IsVisible(const CGameJournalEntry* pEntry, uint8_t nMask)
+{
+    return (pEntry->m_visibleTo & nMask) != 0;
+}
+
+uint32_t LimitChapter(uint32_t nChapter)
+{
+    return std::min(nChapter, kLastChapter);
+}
+
+// The text of an entry cut at its first line feed, for sorting by text.
+CString FirstLine(const CString& strText)
+{
+    int nBreak = strText.Find('\n');
+    return nBreak >= 0 ? strText.Left(nBreak) : strText;
+}
+
+}  // namespace
+
 CGameJournal::CGameJournal()
 {
     for (int i = 0; i < kChapters; i++)
-        Add(new CTypedPtrList<CGameJournalEntry*>(10));
+        Add(new CEntryList(10));
 }
 
 CGameJournal::~CGameJournal()
@@ -17,4 +170,324 @@ void CGameJournal::Clear()
 {
     for (int i = 0; i < kChapters; i++)
         GetChapter(i)->DeleteAll();
+}
+
+uint16_t CGameJournal::CountAll() const
+{
+    int nCount = 0;
+    for (int i = 0; i < kChapters; i++)
+        nCount += GetChapter(i)->GetCount();
+    return uint16_t(nCount);
+}
+
+CGameJournalEntry* CGameJournal::FindEntry(uint32_t nStrref, int& nChapter, POSITION& pos) const
+{
+    for (nChapter = 0; nChapter < kChapters; nChapter++) {
+        CEntryList* pList = GetChapter(nChapter);
+        for (pos = pList->GetHeadPosition(); pos != nullptr;) {
+            POSITION at = pos;
+            CGameJournalEntry* pEntry = pList->GetNext(pos);
+            if (pEntry->m_strref == nStrref) {
+                pos = at;
+                return pEntry;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// ---- Changes ----
+
+bool CGameJournal::AddEntry(uint32_t nStrref, uint16_t nKind)
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return false;
+    int32_t nChapter = std::clamp<int32_t>(pGame->GetCurrentChapter(), 0, int32_t(kLastChapter));
+    return AddEntryAt(nStrref, uint32_t(nChapter), pGame->GetWorldTimer().GetGameTime(), nKind);
+}
+
+bool CGameJournal::AddEntryAt(uint32_t nStrref, uint32_t nChapter, uint32_t nTime, uint16_t nKind)
+{
+    nChapter = LimitChapter(nChapter);
+    int32_t nGroup = LastValue(0, kSelectGroup, int32_t(nStrref));
+    if (nGroup != 0 && nKind == kOpenQuest) {
+        // A quest that was finished does not open again.
+        bool bFinished = false;
+        sql_query(g_pDatabase, kSelectGroupStates, nGroup);
+        while (sql_query(g_pDatabase, nullptr) != 0)
+            bFinished = bFinished || sql_columnasint(g_pDatabase, 0) == kFinishedQuest;
+        if (bFinished)
+            return true;
+    } else if (nGroup != 0 && nKind == kFinishedQuest) {
+        // The finished entry replaces every entry its quest group received;
+        // the removals run while this query still steps.
+        sql_query(g_pDatabase, kSelectGroupEntries, nGroup);
+        while (sql_query(g_pDatabase, nullptr) != 0) {
+            if (sql_columnasint(g_pDatabase, 1) != 0)
+                RemoveEntry(uint32_t(sql_columnasint(g_pDatabase, 0)));
+        }
+    }
+    if (IsClientRequest()) {
+        Messages().SendJournalEntry(false, nStrref, nChapter, nTime, nKind);
+        return true;
+    }
+    if (IsHost())
+        Messages().SendJournalEntry(true, nStrref, nChapter, nTime, nKind);
+
+    int nFound;
+    POSITION pos;
+    if (CGameJournalEntry* pEntry = FindEntry(nStrref, nFound, pos)) {
+        if (pEntry->m_type != nKind) {
+            pEntry->m_type = nKind;
+            SortChapter(nChapter);
+        }
+    } else {
+        GetChapter(int(nChapter))->AddTail(new CGameJournalEntry(nStrref, nTime, nKind));
+        SortChapter(nChapter);
+        if (!InSession() || IsHost())
+            Game()->FeedbackEvent(kFeedbackJournal, int32_t(nStrref));
+    }
+    MirrorEntry(nStrref, nChapter, nTime, nKind);
+    if (InSession())
+        RefreshScreen(nChapter);
+    return true;
+}
+
+// The quest tables learn of the entry: its quest takes the newest time any
+// of its entries was received.
+void CGameJournal::MirrorEntry(uint32_t nStrref, uint32_t nChapter, uint32_t nTime, uint16_t nKind)
+{
+    CString strDate = DateText(nTime);
+    int32_t nNewest = int32_t(nTime);
+    sql_query(g_pDatabase, kSelectQuestTime, int32_t(nStrref));
+    while (sql_query(g_pDatabase, nullptr) != 0)
+        nNewest = std::max(nNewest, sql_columnasint(g_pDatabase, 0));
+    Exec(kUpdateQuest, int32_t(nStrref), int32_t(nChapter), int32_t(nKind), nNewest);
+    Exec(kUpdateEntry, int32_t(nStrref), int32_t(nKind), static_cast<const char*>(strDate), int32_t(nTime));
+}
+
+void CGameJournal::RefreshScreen(uint32_t nChapter)
+{
+    CScreenJournal* pScreen = JournalScreen();
+    if (pScreen == nullptr || g_pMesoth->GetActiveEngine() != pScreen || ShownChapter() != nChapter)
+        return;
+    ShowChapter(ShownChapter(), pScreen->GetTextArea(), 0);
+}
+
+void CGameJournal::AddUserEntry(const CString& strText, uint32_t nPosition, uint32_t nChapter, uint32_t nTime,
+                                uint8_t nMask, uint16_t nKind, uint32_t nStrref)
+{
+    if (strText.IsEmpty() || g_pOstrelMesoth == nullptr)
+        return;
+    nChapter = LimitChapter(nChapter);
+    CTlkTable& tlk = g_pOstrelMesoth->GetTlkTable();
+    if (IsClientRequest()) {
+        Messages().SendJournalNote(false, strText, nMask, nChapter, nTime, nPosition, nKind, nStrref);
+        return;
+    }
+    if (IsHost()) {
+        // The note's text is made here first, so that its id travels.
+        if (nStrref == kNoStrref)
+            nStrref = tlk.AddUserString(strText);
+        Messages().SendJournalNote(true, strText, nMask, nChapter, nTime, nPosition, nKind, nStrref);
+    }
+    CEntryList* pList = GetChapter(int(nChapter));
+    POSITION place = nullptr;
+    uint32_t nCount = 0;
+    for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;) {
+        POSITION at = pos;
+        CGameJournalEntry* pEntry = pList->GetNext(pos);
+        if (nCount == nPosition) {
+            place = at;
+            break;
+        }
+        if (IsVisible(pEntry, nMask))
+            nCount++;
+    }
+    if (nStrref == kNoStrref)
+        nStrref = tlk.AddUserString(strText);
+    else
+        tlk.SetOverrideString(nStrref, strText);
+    auto* pEntry = new CGameJournalEntry(nStrref, nTime, nKind);
+    pEntry->m_visibleTo = nMask;
+    if (place != nullptr)
+        pList->InsertAfter(place, pEntry);
+    else
+        pList->AddTail(pEntry);
+    if (nKind != kNote)
+        SortChapter(nChapter);
+    if ((nMask & LocalPartyMask()) == 0)
+        return;
+    if (!InSession() || IsHost())
+        Game()->FeedbackEvent(kFeedbackJournal, int32_t(nStrref));
+    if (InSession())
+        RefreshScreen(nChapter);
+}
+
+void CGameJournal::ChangeUserEntry(uint32_t nIndex, const CString& strText, uint32_t nChapter, uint8_t nMask)
+{
+    if (g_pOstrelMesoth == nullptr)
+        return;
+    nChapter = LimitChapter(nChapter);
+    if (IsClientRequest()) {
+        Messages().SendJournalNoteChange(false, strText, nMask, nChapter, nIndex);
+        return;
+    }
+    if (IsHost())
+        Messages().SendJournalNoteChange(true, strText, nMask, nChapter, nIndex);
+    CEntryList* pList = GetChapter(int(nChapter));
+    uint32_t nCount = 0;
+    POSITION found = nullptr;
+    for (POSITION pos = pList->GetHeadPosition(); pos != nullptr && found == nullptr;) {
+        POSITION at = pos;
+        if (IsVisible(pList->GetNext(pos), nMask) && nCount++ == nIndex)
+            found = at;
+    }
+    // No entry of that index: nothing to change.
+    if (found == nullptr)
+        return;
+    CGameJournalEntry* pEntry = pList->GetAt(found);
+    uint16_t nKind = pEntry->m_type;
+    CTlkTable& tlk = g_pOstrelMesoth->GetTlkTable();
+    if (strText.IsEmpty()) {
+        if (HasOverride(pEntry->m_strref))
+            tlk.DeleteOverrideString(pEntry->m_strref);
+        delete pEntry;
+        pList->RemoveAt(found);
+    } else {
+        tlk.SetOverrideString(pEntry->m_strref, strText);
+    }
+    if (nKind == kNote)
+        SortChapter(nChapter);
+    if ((nMask & LocalPartyMask()) != 0 && InSession())
+        RefreshScreen(nChapter);
+}
+
+void CGameJournal::SetEntryState(uint32_t nStrref)
+{
+    uint32_t nChapter = ShownChapter();
+    CEntryList* pList = GetChapter(int(nChapter));
+    CGameJournalEntry* pEntry = nullptr;
+    for (POSITION pos = pList->GetHeadPosition(); pos != nullptr && pEntry == nullptr;) {
+        CGameJournalEntry* pCandidate = pList->GetNext(pos);
+        if (pCandidate->m_strref == nStrref)
+            pEntry = pCandidate;
+    }
+    if (pEntry == nullptr || pEntry->m_type != kOpenQuest)
+        return;
+    if (LastValue(-1, kCountKind, int32_t(nStrref), int32_t(kOpenQuest)) < 1)
+        Exec(kClearQuestKind, int32_t(nStrref), int32_t(kOpenQuest));
+    CString strDate = DateText(pEntry->m_time);
+    pEntry->m_type = kFinishedQuest;
+    Exec(kSetQuestKind, int32_t(nStrref), int32_t(nChapter), int32_t(kFinishedQuest));
+    Exec(kUpdateEntryState, int32_t(nStrref), int32_t(kFinishedQuest), static_cast<const char*>(strDate));
+    if (IsClientRequest())
+        Messages().SendJournalFinished(false, nStrref);
+    else if (IsHost())
+        Messages().SendJournalFinished(true, nStrref);
+}
+
+void CGameJournal::RemoveEntry(uint32_t nStrref)
+{
+    int nChapter;
+    POSITION pos;
+    CGameJournalEntry* pEntry = FindEntry(nStrref, nChapter, pos);
+    if (pEntry == nullptr)
+        return;
+    Exec(kRemoveEntryState, int32_t(nStrref));
+    if (LastValue(-1, kCountKind, int32_t(nStrref), int32_t(pEntry->m_type)) < 1)
+        Exec(kClearQuestKind, int32_t(nStrref), int32_t(pEntry->m_type));
+    delete pEntry;
+    if (IsClientRequest())
+        Messages().SendJournalRemove(false, nStrref);
+    else if (IsHost())
+        Messages().SendJournalRemove(true, nStrref);
+    GetChapter(nChapter)->RemoveAt(pos);
+}
+
+void CGameJournal::SortChapter(uint32_t nChapter)
+{
+    CEntryList* pList = GetChapter(int(LimitChapter(nChapter)));
+    if (pList->IsEmpty())
+        return;
+    CScreenJournal* pScreen = JournalScreen();
+    bool bByTime = pScreen == nullptr || pScreen->GetSortMode() == 0;
+    // Each entry taken from the head is inserted before the first one that
+    // does not come before it. The order so built is monotonic, so the
+    // insertion point is found by halving rather than by walking.
+    std::vector<CGameJournalEntry*> sorted;
+    sorted.reserve(size_t(pList->GetCount()));
+    if (bByTime) {
+        // Newest first; among equal times the later one taken stands first.
+        for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;) {
+            CGameJournalEntry* pEntry = pList->GetNext(pos);
+            auto before = [&](const CGameJournalEntry* pOther) { return int32_t(pOther->m_time - pEntry->m_time) > 0; };
+            // A chapter in order takes each entry at the end.
+            if (sorted.empty() || before(sorted.back()))
+                sorted.push_back(pEntry);
+            else
+                sorted.insert(std::partition_point(sorted.begin(), sorted.end(), before), pEntry);
+        }
+    } else {
+        // By first line without regard to case; equal lines oldest first.
+        std::vector<CString> texts;
+        for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;) {
+            CGameJournalEntry* pEntry = pList->GetNext(pos);
+            CString strText = FirstLine(FetchText(pEntry->m_strref));
+            size_t nAt = 0;
+            for (size_t nCount = sorted.size(); nCount > 0;) {
+                size_t nHalf = nCount / 2;
+                int nOrder = texts[nAt + nHalf].CompareNoCase(strText);
+                if (nOrder < 0 || (nOrder == 0 && int32_t(sorted[nAt + nHalf]->m_time - pEntry->m_time) <= 0))
+                    nAt += nHalf + 1, nCount -= nHalf + 1;
+                else
+                    nCount = nHalf;
+            }
+            sorted.insert(sorted.begin() + ptrdiff_t(nAt), pEntry);
+            texts.insert(texts.begin() + ptrdiff_t(nAt), strText);
+        }
+    }
+    size_t i = 0;
+    for (POSITION pos = pList->GetHeadPosition(); pos != nullptr; i++)
+        pList->GetNext(pos) = sorted[i];
+}
+
+// ---- Game file ----
+
+void CGameJournal::ExportEntries(uint8_t* pRecords) const
+{
+    for (int nChapter = 0; nChapter < kChapters; nChapter++) {
+        CEntryList* pList = GetChapter(nChapter);
+        for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;) {
+            const CGameJournalEntry* pEntry = pList->GetNext(pos);
+            WriteLE32(pRecords, pEntry->m_strref);
+            WriteLE32(pRecords + 4, pEntry->m_time);
+            pRecords[8] = uint8_t(nChapter);
+            pRecords[9] = pEntry->m_unreadBy;
+            pRecords[10] = uint8_t(pEntry->m_type);
+            pRecords[11] = pEntry->m_visibleTo;
+            pRecords += kRecordSize;
+        }
+    }
+}
+
+void CGameJournal::ImportEntries(const uint8_t* pRecords, uint32_t nCount)
+{
+    Exec(kResetQuestTimes);
+    Exec(kResetEntryTimes);
+    for (uint32_t i = 0; i < nCount; i++, pRecords += kRecordSize) {
+        uint32_t nStrref = ReadLE32(pRecords);
+        uint32_t nTime = ReadLE32(pRecords + 4);
+        // A chapter past the last is kept in the last, as every other entry
+        // point keeps it.
+        uint32_t nChapter = LimitChapter(pRecords[8]);
+        auto* pEntry = new CGameJournalEntry(nStrref, nTime, pRecords[10]);
+        pEntry->m_visibleTo = pRecords[11] != 0 ? pRecords[11] : 1;
+        pEntry->m_unreadBy = pRecords[9];
+        GetChapter(int(nChapter))->AddTail(pEntry);
+        MirrorEntry(nStrref, nChapter, nTime, pEntry->m_type);
+    }
+    for (uint32_t nChapter = 0; nChapter <= kLastChapter; nChapter++)
+        SortChapter(nChapter);
 }

@@ -281,6 +281,9 @@ public:
     const C2DArray& GetPartyDialogTable() const { return m_tPDIALOG; }
     const C2DArray& GetMovieSoundTable() const { return m_tMVESND; }
     const C2DArray& GetKitListTable() const { return m_tKitList; }
+    // The calendar of the date tokens.
+    const C2DArray& GetMonthsTable() const { return m_tMONTHS; }
+    const C2DArray& GetYearsTable() const { return m_tYEARS; }
     const C2DArray& GetTokenTable() const { return m_tTOKENTXT; }
     // The protagonist's race and class words of the talk tokens.
     int32_t GetProtagonistRaceStrref(uint8_t nRace) const { return GetRaceTextStrref1(nRace); }

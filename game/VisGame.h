@@ -198,6 +198,53 @@ public:
     // 1 for the channels whose sounds take the area's reverb.
     static bool IsEnvironmentalChannel(int32_t nChannel);
 
+    // ---- Key bindings (VisGameKeymap.cpp) ----
+    // Binding n belongs to the keybindings row of id n + 1; its key lives in
+    // the option named by the row in the section of its category.
+    void LoadKeymap();
+    // Binds the key to one binding and takes it from every other, in the
+    // table and in keybindings; the options stay.
+    void SetKeymapEntry(uint32_t nKey, int16_t nIndex);
+    // Puts the key into the table and stores it as the binding's option.
+    void WriteKeymapEntry(uint32_t nKey, const CString& strSection, const CString& strName, int16_t nIndex);
+    // Every binding gets its default key again.
+    void RevertKeymap();
+    uint32_t GetKeymapKey(int32_t n) const { return n >= 0 && n < kKeyBindings ? uint32_t(m_keymapKeys[n]) : 0; }
+    uint32_t GetKeymapCtrl(int32_t n) const { return n >= 0 && n < kKeyBindings ? uint32_t(m_keymapModifiers[n]) : 0; }
+
+    // ---- Party services and event feedback (VisGameFeedback.cpp) ----
+    // The twelve kinds of game events shown in the message log.
+    enum EFeedbackKind : uint16_t {
+        kFeedbackGold = 1, kFeedbackExperience = 2, kFeedbackItemTaken = 3, kFeedbackItemGiven = 4,
+        kFeedbackReputation = 5, kFeedbackTravel = 6, kFeedbackRest = 7, kFeedbackObjectNotice = 8,
+        kFeedbackJournal = 9, kFeedbackWorldMap = 10, kFeedbackSpellOff = 11, kFeedbackSpellOn = 12,
+    };
+    // Shows an event in the message log while the effect-text level has
+    // bit 0x10; kinds outside 1..12 show nothing.
+    void FeedbackEvent(uint16_t nKind, int32_t nValue);
+    // Changes the party gold (never below 0); in a session the change goes
+    // to every machine as an object message.
+    void AddPartyGold(int32_t nAmount);
+    // Shares experience among the living members; the remainder goes one
+    // each to the first of them.
+    void AddExperienceToParty(uint32_t nAmount);
+    // The first character whose dream script answers gets its response
+    // queued; false when none answers.
+    bool RunDreamScripts();
+    // Bit n: party member n exists and is controlled here.
+    uint8_t GetLocalPartyMask() const;
+
+    // ---- Character lists and biographies (VisGameLists.cpp) ----
+    // New lists that the caller owns: portrait pictures of the user's
+    // portrait folder, character resources, and sound sets.
+    CStringList* ListPortraits() const;
+    CStringList* ListCharacterResources() const;
+    CStringList* ListSoundSets() const;
+    // The biography of the character of a portrait slot (or of the one being
+    // generated); in a session it goes through the host.
+    void SetCharacterBiography(uint8_t nSlot, const CString& strText);
+    uint32_t GetAreaLoadingText(const CString& strArea) const;
+
     // ---- Areas, mode, reputation ----
     CGameArea* GetArea(int n) const { return n >= 0 && n < kAreaSlots ? m_areas[n] : nullptr; }
     // Puts an area into slot n (the slot's old area is deleted); the game

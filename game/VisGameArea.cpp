@@ -218,8 +218,9 @@ void CVisGame::ChangeReputation(int16_t nAmount, uint8_t bAbsolute)
             Post(new CMessageAddEffect(pEffect, nId, nId));
         pSprite->SetReputationState(m_nReputation);
     }
-    // The game-event feedback of the change (amount / 10) follows with the
-    // message log's feedback lines.
+    // Every machine changes its own reputation; only one tells of it.
+    if (g_pMesoth == nullptr || !g_pMesoth->GetNetwork().IsSessionOpen() || g_pMesoth->GetNetwork().IsHost())
+        FeedbackEvent(kFeedbackReputation, nAmount / 10);
 }
 
 void CVisGame::ChangeReputationByEvent(int32_t nColumn)

@@ -101,6 +101,7 @@ public:
                           int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_actions(actions), m_nFlag1(nFlag1), m_nFlag2(nFlag2) {}
     OBJECT_MESSAGE_KIND(28, 1)
+    const std::vector<CScriptAction>& GetActions() const { return m_actions; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -393,6 +394,8 @@ public:
     // An arena game keeps its gold to this machine.
     uint8_t GetCommKind() const override;
     void Run() override;
+    int32_t GetAmount() const { return m_nAmount; }
+    bool IsAdding() const { return m_bAdd != 0; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -499,6 +502,10 @@ public:
     uint8_t m_bSound = 1;      // plays the string's sound
     uint8_t m_bOverHead = 0;   // also floats over the target
     uint8_t m_bEveryMode = 0;  // shows even in the modes that hide the log
+    const TName& GetName() const { return m_name; }
+    const TName& GetText() const { return m_text; }
+    uint32_t GetNameColor() const { return m_nNameColor; }
+    uint32_t GetTextColor() const { return m_nTextColor; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;

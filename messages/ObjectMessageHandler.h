@@ -38,6 +38,11 @@ public:
     // requested close and an ended session.
     void PostUpdate();
     int GetQueuedCount() const { return int(m_messages.size() - m_nHead); }
+    // The n-th message still queued, oldest first; null past the last.
+    const CObjectMessage* GetQueued(int n) const
+    {
+        return n >= 0 && n < GetQueuedCount() ? m_messages[m_nHead + size_t(n)] : nullptr;
+    }
 
     // One whole received 'C' packet: its subtype's message is made,
     // unmarshalled, run and deleted. A packet that does not fit, or whose

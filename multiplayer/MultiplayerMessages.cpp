@@ -467,7 +467,8 @@ bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector
         OnAreaNotice(packet);
         return true;
     default:
-        return false;
+        // The game state's own packets: clock, journal, biographies.
+        return OnGameStatePacket(nSenderSlot, packet);
     }
 }
 

@@ -113,6 +113,37 @@ public:
     // and sizes announce, in order.
     static bool IsCharacterDataComplete(const uint8_t* pPayload, size_t nSize);
 
+    // ---- Game-state packets (GamePackets.cpp) ----
+    // Payloads are little-endian after the 3-byte head. A request goes from
+    // a client to the host (flags 0x200) and fails outside a session, on the
+    // host and while the host has no player; a copy goes from the host to
+    // every player (flags 0x300) and fails elsewhere.
+    // 'T','t' (u32 time, u8 jump) and 'T','c' (u32 ticks).
+    bool SendWorldTime(uint32_t nTime, uint8_t bJump);
+    bool SendWorldTimeChange(uint32_t nTicks);
+    // 'j','E' / 'j','A': u32 strref, u32 chapter, u32 time, u16 kind.
+    bool SendJournalEntry(bool bCopy, uint32_t nStrref, uint32_t nChapter, uint32_t nTime, uint16_t nKind);
+    // 'j','d' / 'j','D' and 'j','r' / 'j','R': u32 strref.
+    bool SendJournalFinished(bool bCopy, uint32_t nStrref);
+    bool SendJournalRemove(bool bCopy, uint32_t nStrref);
+    // 'j','u' / 'j','U': u32 length, the text, u8 mask, u32 chapter, u32 time,
+    // u32 position, u16 kind, u32 strref.
+    bool SendJournalNote(bool bCopy, const CString& strText, uint8_t nMask, uint32_t nChapter, uint32_t nTime,
+                         uint32_t nPosition, uint16_t nKind, uint32_t nStrref);
+    // 'j','c' / 'j','C': u32 length, the text, u8 mask, u32 chapter, u32 index.
+    bool SendJournalNoteChange(bool bCopy, const CString& strText, uint8_t nMask, uint32_t nChapter,
+                               uint32_t nIndex);
+    // 'b','c' / 'b','C': u32 length, the text, u8 portrait slot.
+    bool SendCharacterSlotSync(uint8_t nSlot, const CString& strText);
+    bool SendCharacterSlotSyncBroadcast(uint8_t nSlot, const CString& strText);
+    // Set while a handler applies a host's copy, so that applying it sends
+    // nothing back.
+    bool IsApplyingBroadcast() const { return m_bApplyingBroadcast != 0; }
+    // Handles one game-state packet ('T', 'j' and 'b' families); false when
+    // the packet is not one of them. A payload that does not fit its layout
+    // is dropped with a log line.
+    bool OnGameStatePacket(int32_t nSenderSlot, const CPacket& packet);
+
     // Set by the application's session hooks; the object-message handler's
     // post-update carries them out and clears them.
     void SetCloseRequested(bool b) { m_bCloseRequested = b ? 1 : 0; }
@@ -149,6 +180,7 @@ private:
     uint8_t m_bApplyingAdd = 0;        // a peer's 'O','A' is being applied
     uint8_t m_bApplyingDelete = 0;     // a peer's 'O','d' is being applied
     uint8_t m_bApplyingReputation = 0; // a peer's reputation change is being applied
+    uint8_t m_bApplyingBroadcast = 0;  // a host's journal or biography copy is being applied
     uint8_t m_bCloseRequested = 0;     // close the session at the next post-update
     uint8_t m_bSessionEnded = 0;       // the session ended: leave the game screens
     uint8_t m_bDialogRequested = 0;    // a dialog request is sent (client) or granted (host), answer not taken
@@ -175,6 +207,11 @@ private:
     // again.
     bool WaitForAnswer(int32_t nPlayerId, uint8_t nCode1, uint8_t nCode2, int32_t nPartySlot, int nGiveUp);
     void FetchCharacterData(int32_t nPartySlot, int32_t nControllerSlot);
+    bool SendRequest(uint8_t nCode1, uint8_t nCode2, std::vector<uint8_t> payload);
+    bool SendCopy(uint8_t nCode1, uint8_t nCode2, std::vector<uint8_t> payload);
+    void OnWorldTimePacket(const CPacket& packet);
+    void OnJournalPacket(const CPacket& packet);
+    void OnBiographyPacket(int32_t nSenderSlot, const CPacket& packet);
     void DeleteRemoteObject(int32_t nPlayerId, int32_t nRemoteId);
     // From the host: 'O','C' changes of control, 'O','D' deletions.
     void OnControlChanges(const CPacket& packet);

@@ -9,7 +9,12 @@
 
 class CScreenRecord : public CScreenBase {
 public:
+    static constexpr uint32_t kBiographyPanel = 12;
+
     CScreenRecord() = default;
+    // The panel shown on top of the screen (12 the biography), 0 for none.
+    uint32_t GetTopPanelId() const { return m_nTopPanel; }
+    void SetTopPanelId(uint32_t nPanel) { m_nTopPanel = nPanel; }
 
     // The level-up ability filter: bit 0 always, 0x20 a mage part at 18 or
     // more, 0x10 a cleric or druid part at 14 or more.
@@ -17,5 +22,6 @@ public:
     uint8_t GetLevelUpAbilityFlags() const { return m_nLevelUpAbilityFlags; }
 
 private:
+    uint32_t m_nTopPanel = 0;            // pop-up panel on top
     uint8_t m_nLevelUpAbilityFlags = 0;  // left by the last ability count
 };

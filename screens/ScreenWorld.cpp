@@ -1,6 +1,7 @@
 #include "screens/ScreenWorld.h"
 
 #include "app/OstrelMesoth.h"
+#include "area/GameArea.h"
 #include "game/VisGame.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"
@@ -23,4 +24,18 @@ POSITION CScreenWorld::DisplayText(const CString& strName, const CString& strTex
     (void)bScrollToTop;
     return m_pMessageText->DisplayString(strName, strText, m_pMessageText->GetNameColor(),
                                          m_pMessageText->GetTextColor(), nMarker, false);
+}
+
+void CScreenWorld::ApplyPendingPassedTime()
+{
+    uint32_t nTicks = m_nPendingPassedTime;
+    m_nPendingPassedTime = 0;
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame == nullptr || nTicks == 0)
+        return;
+    for (int n = 0; n < CVisGame::kAreaSlots; n++) {
+        CGameArea* pArea = pGame->GetArea(n);
+        if (pArea != nullptr && pArea->IsLoaded())
+            pArea->AddPassedTime(nTicks);
+    }
 }

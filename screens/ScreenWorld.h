@@ -39,6 +39,16 @@ public:
     void ShowInterface() { m_bInterfaceHidden = 0; }
     bool IsInterfaceHidden() const { return m_bInterfaceHidden != 0; }
     uint8_t& ModeHideCounter() { return m_nModeHideCount; }
+    // The clock's requests that showed the interface while a script had
+    // hidden it; each start of the clock gives one back (u8 arithmetic).
+    bool IsInterfaceShownTemporarily() const { return m_nTemporaryInterfaceCount > 0; }
+    void ChangeTemporaryInterfaceCount(bool bUp) { m_nTemporaryInterfaceCount = uint8_t(m_nTemporaryInterfaceCount + (bUp ? 1 : -1)); }
+    uint8_t GetTemporaryInterfaceCount() const { return m_nTemporaryInterfaceCount; }
+    // Game time that a jump of the clock skipped; the next timer update
+    // hands it to every loaded area and clears it.
+    void AddPendingPassedTime(uint32_t nTicks) { m_nPendingPassedTime += nTicks; }
+    uint32_t GetPendingPassedTime() const { return m_nPendingPassedTime; }
+    void ApplyPendingPassedTime();
     // The layout of a running dialog.
     void EnterDialogLayout() { m_bDialogLayout = 1; }
     void LeaveDialogLayout() { m_bDialogLayout = 0; }
@@ -62,6 +72,8 @@ private:
     uint8_t m_bPaused = 0;                            // the game is paused
     uint8_t m_bInterfaceHidden = 0;                   // the interface is hidden
     uint8_t m_nModeHideCount = 0;                     // modes that hid the interface
+    uint8_t m_nTemporaryInterfaceCount = 0;           // clock requests that showed a hidden interface
+    uint32_t m_nPendingPassedTime = 0;                // jumped ticks not yet given to the areas
     uint8_t m_bDialogLayout = 0;                      // the dialog layout is on
     uint8_t m_bPointerCapture = 0;                    // a control holds the pointer
     uint8_t m_bCtrlDown = 0;                          // Ctrl held

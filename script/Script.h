@@ -36,6 +36,7 @@
 #include "resource/Res.h"
 #include "script/ObjectSpecifier.h"
 
+class CGameObject;
 class CScriptReadContext;
 
 class CScriptTrigger {
@@ -82,6 +83,9 @@ private:
 
 class CScriptAction {
 public:
+    // Ends a response that lets evaluation go on to the following blocks.
+    static constexpr uint16_t kContinue = 36;
+
     // The empty action: id 0, empty specifiers, everything else 0.
     CScriptAction() = default;
     CScriptAction(uint16_t nId, const CObjectSpecifier& target, int32_t nInt1, int32_t nInt2, int32_t nInt3)
@@ -263,6 +267,13 @@ public:
     void ReadText(std::string_view text);
 
     const std::vector<std::unique_ptr<CScriptBlock>>& GetBlocks() const { return m_blocks; }
+
+    // The response of the blocks that hold for the object: the actions of the
+    // first holding block's picked response, and of each later holding
+    // block's while the gathered actions end with the continue action. Only
+    // blocks without triggers hold so far; a holding block with no response
+    // to pick is passed over. No holding block: no actions, numbers unset.
+    std::unique_ptr<CScriptResponse> Evaluate(const CGameObject* pObject);
 
 private:
     CResRef m_resRef;                                   // the script's resource name

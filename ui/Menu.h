@@ -11,6 +11,9 @@ struct sql_database;
 // Creates the menu engine's tables and state once, at late init, before the
 // theme's SQL and gui resources run.
 void MenuCreateControlTables(sql_database* db);
+// Registers the program's functions that menu statements call through the
+// table cfunctions ("RevertKeymap").
+void MenuRegisterCFunctions();
 // The parent instance from which every walk of a menu starts; drawn once
 // when the tables are created.
 int32_t MenuGetRootInstance();

@@ -39,11 +39,38 @@ POSITION CUIControlTextDisplay::DisplayString(const CString& strName, const CStr
                                               uint32_t nNameColor, uint32_t nTextColor, int32_t nMarker,
                                               bool bKeepScroll)
 {
-    POSITION pos = m_lEntries.AddTail(new CEntry{strName, strText, nNameColor, nTextColor, nMarker});
+    auto* pEntry = new CEntry{strName, strText, nNameColor, nTextColor, nMarker};
+    for (int i = 0; i < strText.GetLength(); i++)
+        pEntry->m_nLines = uint16_t(pEntry->m_nLines + (strText[i] == '\n' ? 1 : 0));
+    POSITION pos = m_lEntries.AddTail(pEntry);
     if (!bKeepScroll)
         m_nTopLine = m_lEntries.GetCount() - 1;
     InvalidateRect(nullptr);
     return pos;
+}
+
+void CUIControlTextDisplay::RemoveAll()
+{
+    m_lEntries.DeleteAll();
+    m_nTopLine = 0;
+    InvalidateRect(nullptr);
+}
+
+void CUIControlTextDisplay::SetTopLine(POSITION pos)
+{
+    int32_t nIndex = 0;
+    for (POSITION at = m_lEntries.GetHeadPosition(); at != nullptr && at != pos; nIndex++)
+        m_lEntries.GetNext(at);
+    if (nIndex < m_lEntries.GetCount())
+        m_nTopLine = nIndex;
+    InvalidateRect(nullptr);
+}
+
+void CUIControlTextDisplay::ScrollToEnd()
+{
+    int32_t nCount = m_lEntries.GetCount();
+    m_nTopLine = nCount > m_nMaxLines ? nCount - m_nMaxLines : 0;
+    InvalidateRect(nullptr);
 }
 
 void CUIControlTextDisplay::ScrollUp(int32_t nLines)

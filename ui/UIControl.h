@@ -92,6 +92,7 @@ public:
         uint32_t m_nNameColor; // colour of the name
         uint32_t m_nTextColor; // colour of the text
         int32_t m_nMarker;     // caller's marker, -1 for none
+        uint16_t m_nLines = 1; // lines it takes: one per line of its text
     };
 
     CUIControlTextDisplay(CUIPanel* pPanel, uint32_t nId) : CUIControlBase(pPanel, nId) {}
@@ -110,12 +111,24 @@ public:
     void SetColors(uint32_t nNameColor, uint32_t nTextColor) { m_nNameColor = nNameColor, m_nTextColor = nTextColor; }
     const CTypedPtrList<CEntry*>& GetEntries() const { return m_lEntries; }
     int32_t GetTopLine() const { return m_nTopLine; }
+    // Deletes every entry.
+    void RemoveAll();
+    // The number of entries, and the lines the area shows at once.
+    uint16_t GetLineCount() const { return uint16_t(m_lEntries.GetCount()); }
+    uint16_t GetMaxLines() const { return m_nMaxLines; }
+    void SetMaxLines(uint16_t nLines) { m_nMaxLines = nLines; }
+    // The lines that an entry takes.
+    uint16_t GetItemLines(POSITION pos) const { return pos != nullptr ? m_lEntries.GetNext(pos)->m_nLines : 0; }
+    // Makes an entry the first one in view, or shows the last page.
+    void SetTopLine(POSITION pos);
+    void ScrollToEnd();
 
 private:
     CTypedPtrList<CEntry*> m_lEntries{10};  // owned, oldest first
     uint32_t m_nNameColor = 0xFFFFFF;       // the area's own name colour
     uint32_t m_nTextColor = 0xFFFFFF;       // the area's own text colour
     int32_t m_nTopLine = 0;                 // first entry in view
+    uint16_t m_nMaxLines = 10;              // lines in view at once
 };
 
 // A scroll bar linked to a text area: scrolling the bar scrolls the area.

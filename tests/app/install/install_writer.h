@@ -14,9 +14,10 @@
 //                              script_tables.h), OSTREL.bcs
 //   <root>/dialog.tlk          every string the program shows (kShownStrings)
 //   <root>/override/*.glsl     copies of the shader sources
-//   <root>/override/*.2da      the rule-table fixture set (and its .ids)
+//   <root>/override/*.2da      the rule-table fixture set (and its .ids), MONTHS and YEARS
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,8 +97,60 @@ inline std::string ChannelTable()
     return text;
 }
 
-// The table of values that the menu scripts read.
-const char kSchema[] = "CREATE TABLE IF NOT EXISTS gui( name string, value integer );\n";
+// The game database's own tables: the values that the menu scripts read,
+// the quest mirror of the journal and the key bindings with their
+// categories, each with a few rows of this installation.
+const char kSchema[] =
+    "CREATE TABLE IF NOT EXISTS gui( name string, value integer );\n"
+    "CREATE TABLE IF NOT EXISTS quests( id integer, state integer, chapter integer, time_recieved integer );\n"
+    "CREATE TABLE IF NOT EXISTS journals_quests( journal_id integer, quest_id integer, quest_group integer, "
+    "state integer, time_recieved integer, time_stamp string );\n"
+    "CREATE TABLE IF NOT EXISTS keybinding_categories( id integer, ini_name string );\n"
+    "CREATE TABLE IF NOT EXISTS keybindings( id integer, ini_name string, keybinding_category_id integer, "
+    "default_binding integer, key string, binding integer );\n"
+    // Quest 1 (the lantern of Harrowmere): an open entry and its finish.
+    // Quest 2 (the salt road): two open entries of group 7 and one finished.
+    "INSERT INTO quests( id, state, chapter, time_recieved ) VALUES( 1, 1, 0, 0 );\n"
+    "INSERT INTO quests( id, state, chapter, time_recieved ) VALUES( 2, 0, 0, 0 );\n"
+    "INSERT INTO journals_quests( journal_id, quest_id, quest_group, state, time_recieved, time_stamp ) "
+    "VALUES( 20801, 1, 0, 0, 0, '' );\n"
+    "INSERT INTO journals_quests( journal_id, quest_id, quest_group, state, time_recieved, time_stamp ) "
+    "VALUES( 20802, 1, 0, 0, 0, '' );\n"
+    "INSERT INTO journals_quests( journal_id, quest_id, quest_group, state, time_recieved, time_stamp ) "
+    "VALUES( 20811, 2, 7, 0, 0, '' );\n"
+    "INSERT INTO journals_quests( journal_id, quest_id, quest_group, state, time_recieved, time_stamp ) "
+    "VALUES( 20812, 2, 7, 0, 0, '' );\n"
+    "INSERT INTO journals_quests( journal_id, quest_id, quest_group, state, time_recieved, time_stamp ) "
+    "VALUES( 20813, 2, 7, 0, 0, '' );\n"
+    "INSERT INTO keybinding_categories( id, ini_name ) VALUES( 1, 'Keymap Party' );\n"
+    "INSERT INTO keybinding_categories( id, ini_name ) VALUES( 2, 'Keymap View' );\n"
+    "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
+    "VALUES( 1, 'Open Journal', 1, 106, '', 1 );\n"
+    "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
+    "VALUES( 2, 'Toggle Lanterns', 2, 108, '', 1 );\n"
+    "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
+    "VALUES( 3, 'Rest Party', 1, 114, '', 1 );\n";
+
+// The calendar: twelve months of 30 days and, between them, five single
+// feast days (a year of 365 days), starting at hour 8 of the year 1342.
+inline std::string MonthsTable()
+{
+    std::string text = "2DA V1.0\n0\n   DAYS NAME\n";
+    int nRow = 0;
+    for (int nMonth = 0; nMonth < 12; nMonth++) {
+        text += std::to_string(nRow++) + " 30 " + std::to_string(15990 + nMonth) + "\n";
+        if (nMonth % 3 == 1)
+            text += std::to_string(nRow++) + " 1 " + std::to_string(16002 + nMonth / 3) + "\n";
+    }
+    text += std::to_string(nRow++) + " 1 16006\n";
+    return text;
+}
+const char kYearsTable[] =
+    "2DA V1.0\n0\n   VALUE\n"
+    "STARTTIME 2400\n"
+    "STARTYEAR 1342\n"
+    "NORMALDAYMONTHFORMAT 15981\n"
+    "SPECIALDAYMONTHFORMAT 15982\n";
 
 // The theme's functions: global( name, value ) keeps a value for the menus.
 const char kThemeSql[] = "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;\n";
@@ -112,15 +165,63 @@ struct ShownString {
     const char* pszText;
 };
 constexpr ShownString kShownStrings[] = {
+    {8856, "<NAME> cannot cast spells."},
+    {8887, "<NAME> can cast spells again."},
     {10236, "The session was reset."},
     {10245, "Waiting for the other players."},
     {10246, "A player left the session."},
+    {10689, "Travelled for <DURATION>."},
+    {10690, "Rested for <DURATIONNOAND>."},
+    {10697, "<GAMEDAYS> days"},
+    {10698, "one day"},
+    {10699, "and"},
+    {10700, "a few hours"},
+    {10701, "one hour"},
+    {10959, "Something stirs."},
+    {11359, "Journal"},
+    {11360, "The map shows new places."},
+    {15882, "A wanderer of the salt road."},
+    {15980, "<DAYANDMONTH> <YEAR>, <HOUR>:<MINUTE>"},
+    {15981, "<DAY> <MONTHNAME>"},
+    {15982, "Feast of <MONTHNAME>"},
+    {15990, "Thawmoon"}, {15991, "Seedmoon"}, {15992, "Rainmoon"}, {15993, "Bloommoon"},
+    {15994, "Sunmoon"}, {15995, "Highmoon"}, {15996, "Harvestmoon"}, {15997, "Leafmoon"},
+    {15998, "Mistmoon"}, {15999, "Frostmoon"}, {16000, "Deepmoon"}, {16001, "Yearsend"},
+    {16002, "Greengrass"}, {16003, "Midsummer"}, {16004, "Highharvest"}, {16005, "Longnight"},
+    {16006, "Lanternfeast"},
+    {17572, "Gold gained"},
+    {17573, "Gold lost"},
+    {17574, "Experience gained"},
+    {17575, "Experience lost"},
+    {17576, "Item taken"},
+    {17577, "Item given"},
+    {19686, "Reputation rises"},
+    {19687, "Reputation falls"},
     {20186, "Do you really want to quit?"},
     {20714, "Starting the game."},
     {20715, "Sending the game to the other players."},
     {20716, "Waiting for every player to be ready."},
+    {20801, "The Lantern of Harrowmere\nThe keeper lost the lantern."},
+    {20802, "The Lantern of Harrowmere\nThe lantern burns again."},
+    {20811, "The Salt Road\nA caravan waits at the ford."},
+    {20812, "The Salt Road\nThe caravan left without us."},
+    {20813, "The Salt Road\nThe caravan reached the coast."},
+    {20821, "b"},
+    {20822, "A"},
+    {20823, "a"},
+    {20824, "\nThe first line is empty."},
+    {33347, "A child of the marsh towns."},
+    {61434, "An entry without words."},
 };
-constexpr uint32_t kLastShownStrref = 20716;
+
+// The highest strref of kShownStrings.
+constexpr uint32_t LastShownStrref()
+{
+    uint32_t nLast = 0;
+    for (const ShownString& shown : kShownStrings)
+        nLast = shown.nStrref > nLast ? shown.nStrref : nLast;
+    return nLast;
+}
 
 inline Bytes TextBytes(const std::string& text)
 {
@@ -163,7 +264,8 @@ inline bool WriteRuleTables(const std::filesystem::path& folder)
         if (!WriteFile(folder / table.file, TextBytes(table.text)))
             return false;
     }
-    return true;
+    return WriteFile(folder / "MONTHS.2da", TextBytes(MonthsTable())) &&
+           WriteFile(folder / "YEARS.2da", TextBytes(kYearsTable));
 }
 
 // Writes the installation into root (made when missing) and copies the
@@ -191,11 +293,14 @@ inline bool WriteInstallation(const std::filesystem::path& root, const std::file
     }
     entries.push_back({"OSTREL", kTypeBcs, MakeLocator(0, 0, uint32_t(files.size()))});
     files.push_back(TextBytes(OstrelScriptText()));
-    std::vector<tlk_writer::Entry> strings(kLastShownStrref + 1, tlk_writer::Entry(0, ""));
+    std::vector<tlk_writer::Entry> strings(LastShownStrref() + 1, tlk_writer::Entry(0, ""));
     strings[0] = {1, "No text"};
     strings[1] = {1, "Vessaria II"};
+    // Texts with <TOKENS> are marked so that the tokens are filled in.
     for (const ShownString& shown : kShownStrings)
-        strings[shown.nStrref] = {1, shown.pszText};
+        strings[shown.nStrref] = {uint16_t(strchr(shown.pszText, '<') != nullptr ? 5 : 1), shown.pszText};
+    strings[17572].flags |= 2;
+    strings[17572].sound = "COINCLNK";
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&
            WriteFile(root / "mesoth.key", WriteKeyFile({"data/startup.bif"}, entries)) &&
            WriteFile(root / "dialog.tlk", tlk_writer::MakeTalkFile(strings)) && CopyShaders(glslFolder, root / "override") &&

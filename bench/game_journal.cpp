@@ -1,0 +1,134 @@
+// Adding game entries to the journal must cost little more than the SQL
+// that mirrors them: 300 entries added to one chapter (sorted by time, each
+// with its date text, sort and quest-table updates) beside running the
+// group lookup, the newest-time lookup and the two updates directly for the
+// same entries. Target: ratio at most 2.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "app/Options.h"
+#include "app/OstrelMesoth.h"
+#include "app/StartUp.h"
+#include "app/install/install_writer.h"
+#include "game/GameJournal.h"
+#include "game/VisGame.h"
+#include "libsql/sql.h"
+#include "resource/ResMedia.h"
+#include "resource/ResourceIndex.h"
+
+namespace {
+
+constexpr int kEntries = 300;
+constexpr uint32_t kFirstStrref = 30000;
+constexpr uint32_t kChapter = 5;
+
+void Quiet(const char*, ...) {}
+
+void ExecResource(const char* pszName)
+{
+    CString strText;
+    if (DemandResourceText(pszName, RES_TYPE_SQL, strText))
+        sql_execn(g_pDatabase, strText, strText.GetLength());
+}
+
+template <class... TArgs>
+void Exec(const char* pszSql, TArgs... args)
+{
+    sql_query(g_pDatabase, pszSql, args...);
+    while (sql_query(g_pDatabase, nullptr) != 0) {
+    }
+}
+
+// The application over the generated installation, with its schema and
+// one quest row for every three entries, started once.
+bool StartApplication()
+{
+    static bool s_bStarted = false;
+    if (s_bStarted)
+        return true;
+    char szTemplate[] = "/tmp/ostrel-bench-XXXXXX";
+    std::filesystem::path root = mkdtemp(szTemplate);
+    std::filesystem::create_directories(root / "docs");
+    setenv("XDG_DOCUMENTS_DIR", (root / "docs").c_str(), 1);
+    if (getenv("DISPLAY") == nullptr && getenv("SDL_VIDEODRIVER") == nullptr)
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!install_writer::WriteInstallation(root / "install", "") || chdir((root / "install").c_str()) != 0)
+        return false;
+    OpenProgramDatabase(g_pszSettingsFile);
+    char szProgram[] = "ostrel";
+    char* args[] = {szProgram, nullptr};
+    auto* pApp = new COstrelMesoth(1, args);  // never destroyed, as in the program
+    pApp->Init();
+    sql_setmessagecallback(g_pDatabase, Quiet);
+    ExecResource("schema");
+    ExecResource("VSRA");
+    for (int i = 0; i < kEntries; i++) {
+        Exec("INSERT INTO journals_quests( journal_id, quest_id, quest_group, state, time_recieved, time_stamp ) "
+             "VALUES( ?1, ?2, 0, 0, 0, '' );",
+             int32_t(kFirstStrref + uint32_t(i)), 100 + i / 3);
+        if (i % 3 == 0)
+            Exec("INSERT INTO quests( id, state, chapter, time_recieved ) VALUES( ?1, 0, 0, 0 );", 100 + i / 3);
+    }
+    s_bStarted = true;
+    return true;
+}
+
+void DirectStatements()
+{
+    for (int i = 0; i < kEntries; i++) {
+        int32_t nStrref = int32_t(kFirstStrref + uint32_t(i));
+        int32_t nTime = 1000 + i;
+        int32_t nGroup = 0;
+        sql_query(g_pDatabase, "SELECT quest_group FROM journals_quests SEARCH journal_id ?1;", nStrref);
+        while (sql_query(g_pDatabase, nullptr) != 0)
+            nGroup = sql_columnasint(g_pDatabase, 0);
+        benchmark::DoNotOptimize(nGroup);
+        int32_t nNewest = nTime;
+        sql_query(g_pDatabase,
+                  "SELECT time_recieved FROM quests SEARCH id journals_quests.journal_id[?1].quest_id;", nStrref);
+        while (sql_query(g_pDatabase, nullptr) != 0)
+            nNewest = std::max(nNewest, sql_columnasint(g_pDatabase, 0));
+        Exec("UPDATE quests SET time_recieved = ?4, state = state | ?3, chapter = ?2 SEARCH id "
+             "journals_quests.journal_id[?1].quest_id;",
+             nStrref, int32_t(kChapter), 4, nNewest);
+        Exec("UPDATE journals_quests SET time_recieved = ?4, time_stamp = $3, state = ?2 SEARCH journal_id ?1",
+             nStrref, 4, "1 Thawmoon 1342, 8:0", nTime);
+    }
+}
+
+void BM_JournalAddBesideItsSql(benchmark::State& state)
+{
+    if (!StartApplication()) {
+        state.SkipWithError("cannot start the application");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    CGameJournal& journal = g_pOstrelMesoth->GetObjectGame()->GetJournal();
+    double fJournal = 0, fDirect = 0;
+    for (auto _ : state) {
+        journal.Clear();
+        auto t0 = Clock::now();
+        for (int i = 0; i < kEntries; i++)
+            journal.AddEntryAt(kFirstStrref + uint32_t(i), kChapter, uint32_t(1000 + i), 4);
+        auto t1 = Clock::now();
+        DirectStatements();
+        auto t2 = Clock::now();
+        fJournal += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        fDirect += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    double n = double(state.iterations());
+    state.counters["journal_us"] = fJournal / n;
+    state.counters["sql_us"] = fDirect / n;
+    state.counters["ratio"] = fDirect > 0 ? fJournal / fDirect : 0;
+}
+BENCHMARK(BM_JournalAddBesideItsSql)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

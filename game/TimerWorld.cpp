@@ -1,0 +1,283 @@
+#include "game/TimerWorld.h"
+
+#include <charconv>
+#include <vector>
+
+#include "app/OstrelMesoth.h"
+#include "area/GameArea.h"
+#include "game/GameRules.h"
+#include "game/RuleCells.h"
+#include "game/VisGame.h"
+#include "multiplayer/MultiplayerMessages.h"
+#include "screens/ScreenWorld.h"
+
+using namespace rule_cells;
+
+namespace {
+
+// Talk-table strings of the duration texts and the date format.
+constexpr uint32_t kStrDays = 10697;
+constexpr uint32_t kStrOneDay = 10698;
+constexpr uint32_t kStrAnd = 10699;
+constexpr uint32_t kStrHours = 10700;
+constexpr uint32_t kStrOneHour = 10701;
+
+CVisGame* Game()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+}
+
+CScreenWorld* WorldScreen()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
+}
+
+// The visible area when it is loaded; the clock touches no other.
+CGameArea* LoadedVisibleArea()
+{
+    CVisGame* pGame = Game();
+    CGameArea* pArea = pGame != nullptr ? pGame->GetVisibleArea() : nullptr;
+    return pArea != nullptr && pArea->IsLoaded() ? pArea : nullptr;
+}
+
+// A token's number as decimal text; dates are made for every journal
+// entry, so this stays clear of the formatting machinery.
+CString Number(int32_t n)
+{
+    char szText[16];
+    std::to_chars_result result = std::to_chars(szText, szText + sizeof szText, n);
+    return CString(szText, int(result.ptr - szText));
+}
+
+uint8_t DawnStep(uint32_t t)
+{
+    return uint8_t(((t - CTimerWorld::TIME_DAWN) * 256) / CTimerWorld::kTicksPerHour);
+}
+
+uint8_t DuskStep(uint32_t t)
+{
+    return uint8_t(255 - ((t - CTimerWorld::TIME_DUSK) * 256) / CTimerWorld::kTicksPerHour);
+}
+
+bool IsSessionClient()
+{
+    return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen() && !g_pMesoth->GetNetwork().IsHost();
+}
+
+bool IsSessionHost()
+{
+    return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen() && g_pMesoth->GetNetwork().IsHost();
+}
+
+// The game modes in which the clock leaves the world screen's interface alone.
+bool KeepsInterface()
+{
+    CVisGame* pGame = Game();
+    int32_t nMode = pGame != nullptr ? pGame->GetGameMode().GetMode() : CGameMode::kModeNone;
+    return nMode == CGameMode::kModeGameOver || nMode == CGameMode::kModeHidden;
+}
+
+}  // namespace
+
+void CTimerWorld::Tick(bool bForce)
+{
+    if (!m_active && !bForce)
+        return;
+    if (g_pMesoth != nullptr && (g_pMesoth->GetFrameCounter() & 1) != 0)
+        return;
+    m_gameTime++;
+    CheckTimeOfDay();
+}
+
+void CTimerWorld::CheckTimeOfDay()
+{
+    CGameArea* pArea = LoadedVisibleArea();
+    if (pArea == nullptr)
+        return;
+    uint32_t t = m_gameTime % kTicksPerDay;
+    if (t == TIME_DAY) {
+        pArea->StartDayAmbient();
+        m_nLastFadeStep = 255;
+    } else if (t == TIME_NIGHT) {
+        pArea->StartNightAmbient();
+        m_nLastFadeStep = 255;
+    } else if (t >= TIME_DAWN && t < TIME_DAY) {
+        uint8_t nStep = DawnStep(t);
+        if (nStep != m_nLastFadeStep) {
+            pArea->FadeAmbientsDawn(nStep, true);
+            m_nLastFadeStep = nStep;
+        }
+    } else if (t >= TIME_DUSK && t < TIME_NIGHT) {
+        uint8_t nStep = DuskStep(t);
+        if (nStep != m_nLastFadeStep) {
+            pArea->FadeAmbientsDusk(nStep, true);
+            m_nLastFadeStep = nStep;
+        }
+    }
+}
+
+void CTimerWorld::UpdateLightLevel()
+{
+    CGameArea* pArea = LoadedVisibleArea();
+    if (pArea == nullptr)
+        return;
+    uint32_t t = m_gameTime % kTicksPerDay;
+    if (t >= TIME_DAY && t < TIME_DUSK) {
+        pArea->StartDayAmbient();
+        m_nLastFadeStep = 255;
+    } else if (t >= TIME_NIGHT || t < TIME_DAWN) {
+        pArea->StartNightAmbient();
+        m_nLastFadeStep = 255;
+    } else {
+        CheckTimeOfDay();
+    }
+}
+
+void CTimerWorld::AdvanceCurrentTime(uint32_t nTimeOfDay)
+{
+    uint32_t t = m_gameTime % kTicksPerDay;
+    uint32_t nAmount = nTimeOfDay - t;
+    if (nTimeOfDay < t)
+        nAmount += kTicksPerDay;
+    Jump(nAmount);
+}
+
+void CTimerWorld::AddGameTime(uint32_t nTicks)
+{
+    Jump(nTicks);
+}
+
+void CTimerWorld::Jump(uint32_t nAmount)
+{
+    if (nAmount <= kTicksPerMinute)
+        return;
+    if (IsSessionClient()) {
+        g_pOstrelMesoth->GetMultiplayerMessages().SendWorldTimeChange(nAmount);
+        return;
+    }
+    m_gameTime += nAmount;
+    if (IsSessionHost())
+        g_pOstrelMesoth->GetMultiplayerMessages().SendWorldTime(m_gameTime, 1);
+    UpdateLightLevel();
+    if (CScreenWorld* pWorld = WorldScreen())
+        pWorld->AddPendingPassedTime(nAmount);
+}
+
+void CTimerWorld::StopTime()
+{
+    m_active = 0;
+    // Take this frame's tick back, but never below time zero.
+    if (m_gameTime > 0)
+        m_gameTime--;
+    m_nLastFadeStep = 255;
+    CScreenWorld* pWorld = WorldScreen();
+    if (pWorld == nullptr || KeepsInterface())
+        return;
+    if (pWorld->IsInterfaceHidden()) {
+        pWorld->ChangeTemporaryInterfaceCount(true);
+        pWorld->ShowInterface();
+    } else if (pWorld->IsInterfaceShownTemporarily()) {
+        pWorld->ChangeTemporaryInterfaceCount(true);
+    }
+}
+
+void CTimerWorld::StartTime()
+{
+    m_active = 1;
+    CScreenWorld* pWorld = WorldScreen();
+    if (pWorld == nullptr || KeepsInterface())
+        return;
+    if (pWorld->IsInterfaceShownTemporarily()) {
+        pWorld->ChangeTemporaryInterfaceCount(false);
+        pWorld->HideInterface();
+    }
+}
+
+const CTimerWorld::CCalendar& CTimerWorld::GetCalendar()
+{
+    if (m_pCalendar != nullptr)
+        return *m_pCalendar;
+    m_pCalendar = std::make_unique<CCalendar>();
+    CCalendar& calendar = *m_pCalendar;
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return calendar;
+    const C2DArray& months = pGame->GetRules().GetMonthsTable();
+    const C2DArray& years = pGame->GetRules().GetYearsTable();
+    for (int32_t n = 0; n < months.GetHeight(); n++) {
+        int32_t nDays = CGameRules::ReadNumber(months.GetAt("DAYS", Decimal(n)));
+        if (nDays <= 0)
+            break;
+        calendar.m_monthDays.push_back(uint32_t(nDays));
+        calendar.m_monthNames.push_back(CGameRules::ReadNumber(months.GetAt("NAME", Decimal(n))));
+        calendar.m_nYearLength += uint32_t(nDays);
+    }
+    calendar.m_nStartYear = CGameRules::ReadNumber(years.GetAt("VALUE", "STARTYEAR"));
+    calendar.m_nStartTicks = uint32_t(CGameRules::ReadNumber(years.GetAt("VALUE", "STARTTIME"))) * kTicksPerSecond;
+    calendar.m_nNormalFormat = CGameRules::ReadNumber(years.GetAt("VALUE", "NORMALDAYMONTHFORMAT"));
+    calendar.m_nSpecialFormat = CGameRules::ReadNumber(years.GetAt("VALUE", "SPECIALDAYMONTHFORMAT"));
+    return calendar;
+}
+
+void CTimerWorld::SetTimeTokens(uint32_t nTime, uint32_t nStrref, CString* pText)
+{
+    if (Game() == nullptr)
+        return;
+    const CCalendar& calendar = GetCalendar();
+    int32_t nStartYear = calendar.m_nStartYear;
+    int32_t nNormalFormat = calendar.m_nNormalFormat;
+    int32_t nSpecialFormat = calendar.m_nSpecialFormat;
+
+    uint32_t t = nTime + calendar.m_nStartTicks;
+    uint16_t nDays = uint16_t(t / kTicksPerDay);
+    uint32_t nHour = (t % kTicksPerDay) / kTicksPerHour;
+    uint32_t nMinute = (t % kTicksPerHour) / kTicksPerMinute;
+    // A calendar without a month of days has no months and no years: the
+    // day counts on from the start and the year stays the start year.
+    uint32_t nDay = nDays;
+    uint32_t nYear = uint32_t(nStartYear);
+    int32_t nMonth = -1;
+    if (calendar.m_nYearLength != 0) {
+        nDay = nDays % calendar.m_nYearLength;
+        for (size_t n = 0; n < calendar.m_monthDays.size(); n++) {
+            nMonth = int32_t(n);
+            if (nDay < calendar.m_monthDays[n])
+                break;
+            nDay -= calendar.m_monthDays[n];
+        }
+        nYear = (t / kTicksPerDay) / calendar.m_nYearLength + uint32_t(nStartYear);
+    }
+    SetToken("MINUTE", Number(int32_t(nMinute)));
+    SetToken("HOUR", Number(int32_t(nHour)));
+    SetToken("DAY", Number(int32_t(nDay + 1)));
+    SetToken("MONTH", Number(nMonth + 1));
+    SetToken("YEAR", Number(int32_t(nYear)));
+    SetToken("MONTHNAME", nMonth >= 0 ? FetchText(calendar.m_monthNames[size_t(nMonth)]) : CString());
+    uint16_t nGameDays = uint16_t(nTime / kTicksPerDay);
+    SetToken("GAMEDAY", Number(int32_t(nGameDays) + 1));
+    SetToken("GAMEDAYS", Number(nGameDays));
+    bool bSingleDay = nMonth >= 0 && calendar.m_monthDays[size_t(nMonth)] == 1;
+    SetToken("DAYANDMONTH", FetchText(bSingleDay ? nSpecialFormat : nNormalFormat));
+
+    uint32_t nDurationHours = (nTime % kTicksPerDay) / kTicksPerHour;
+    CString strDuration;
+    CString strNoAnd;
+    if (nGameDays > 1) {
+        strDuration += FetchText(kStrDays);
+        strNoAnd += FetchText(kStrDays);
+    } else if (nGameDays == 1) {
+        strDuration += FetchText(kStrOneDay);
+        strNoAnd += FetchText(kStrOneDay);
+    }
+    if (nGameDays > 0) {
+        strDuration += " " + FetchText(kStrAnd) + " ";
+        strNoAnd += " ";
+    }
+    CString strHours = FetchText(nDurationHours == 1 ? kStrOneHour : kStrHours);
+    strDuration += strHours;
+    strNoAnd += strHours;
+    SetToken("DURATION", strDuration);
+    SetToken("DURATIONNOAND", strNoAnd);
+    if (pText != nullptr)
+        *pText = FetchText(int32_t(nStrref));
+}

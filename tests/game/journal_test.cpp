@@ -1,0 +1,412 @@
+// The journal: game entries and their quest mirror in SQL, notes, the two
+// sort orders, the game-file records, the journal screen's display, and
+// every change routed through the host of a session.
+#include "state_fixture.h"
+
+#include "game/GameJournal.h"
+#include "libsql/sql.h"
+#include "screens/ScreenJournal.h"
+#include "ui/UIControl.h"
+#include "ui/UIPanel.h"
+
+namespace {
+
+constexpr uint32_t kNone = CGameJournal::kNoStrref;
+
+class JournalTest : public GameStateTest {
+protected:
+    void SetUp() override
+    {
+        GameStateTest::SetUp();
+        StartGame();
+        m_pGame->GetOptions().m_nEffectTextLevel = 0x10;
+        CUIManager* pManager = Screen().GetManager();
+        auto* pPanel = new CUIPanel(pManager, 2, CPoint(0, 0), CSize(300, 200));
+        m_pText = new CUIControlTextDisplay(pPanel, 1);
+        pPanel->AddControl(m_pText);
+        pManager->AddPanel(pPanel);
+    }
+    CGameJournal& Journal() { return m_pGame->GetJournal(); }
+    CScreenJournal& Screen() { return *m_pApp->GetJournalScreen(); }
+    CPacketQueue& Packets() { return m_pApp->GetNetwork().GetPacketQueue(); }
+
+    // The strrefs of a chapter in list order.
+    std::vector<uint32_t> Chapter(int n)
+    {
+        std::vector<uint32_t> strrefs;
+        CTypedPtrList<CGameJournalEntry*>* pList = Journal().GetChapter(n);
+        for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;)
+            strrefs.push_back(pList->GetNext(pos)->m_strref);
+        return strrefs;
+    }
+    CGameJournalEntry* Entry(int nChapter, int nIndex)
+    {
+        CTypedPtrList<CGameJournalEntry*>* pList = Journal().GetChapter(nChapter);
+        POSITION pos = pList->FindIndex(nIndex);
+        return pos != nullptr ? pList->GetAt(pos) : nullptr;
+    }
+    // "state time stamp" of the journals_quests row.
+    static std::string EntryRow(uint32_t nStrref)
+    {
+        std::string row = "(none)";
+        sql_query(g_pDatabase, "SELECT state, time_recieved, time_stamp FROM journals_quests SEARCH journal_id ?1;",
+                  int32_t(nStrref));
+        while (sql_query(g_pDatabase, nullptr) != 0)
+            row = std::string(sql_columnastext(g_pDatabase, 0)) + " " + sql_columnastext(g_pDatabase, 1) + " " +
+                  sql_columnastext(g_pDatabase, 2);
+        return row;
+    }
+    // "state chapter time" of the quests row.
+    static std::string QuestRow(int32_t nId)
+    {
+        std::string row = "(none)";
+        sql_query(g_pDatabase, "SELECT state, chapter, time_recieved FROM quests SEARCH id ?1;", nId);
+        while (sql_query(g_pDatabase, nullptr) != 0)
+            row = std::string(sql_columnastext(g_pDatabase, 0)) + " " + sql_columnastext(g_pDatabase, 1) + " " +
+                  sql_columnastext(g_pDatabase, 2);
+        return row;
+    }
+    std::string Date(uint32_t nTime)
+    {
+        CString strDate;
+        m_pGame->GetWorldTimer().SetTimeTokens(nTime, 15980, &strDate);
+        return std::string(strDate);
+    }
+    CUIControlTextDisplay* m_pText = nullptr;
+};
+
+TEST_F(JournalTest, AddingAgainChangesTheKindAndMirrorsBothTimes)
+{
+    EXPECT_TRUE(Journal().AddEntryAt(20801, 0, 4500, 1));
+    EXPECT_EQ(EntryRow(20801), "1 4500 " + Date(4500));
+    EXPECT_TRUE(Journal().AddEntryAt(20801, 0, 9000, 4));
+    EXPECT_EQ(Chapter(0), (std::vector<uint32_t>{20801}));
+    EXPECT_EQ(Entry(0, 0)->m_type, 4);
+    EXPECT_EQ(Entry(0, 0)->m_time, 4500u);
+    EXPECT_EQ(EntryRow(20801), "4 9000 " + Date(9000));
+    EXPECT_EQ(QuestRow(1), "5 0 9000");  // the schema's 1, then 1 and 4
+    // Only the new entry is announced.
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Journal|The Lantern of Harrowmere"}));
+    // A quest keeps the newest time of its entries.
+    Journal().AddEntryAt(20802, 12, 100, 4);
+    EXPECT_EQ(Chapter(10), (std::vector<uint32_t>{20802}));
+    EXPECT_EQ(QuestRow(1), "5 10 9000");
+}
+
+TEST_F(JournalTest, QuestGroupsRefuseReopeningAndFinishTogether)
+{
+    sql_exec(g_pDatabase, "UPDATE journals_quests SET state = 2 SEARCH journal_id 20813;");
+    EXPECT_TRUE(Journal().AddEntryAt(20811, 0, 100, 1));
+    EXPECT_EQ(Chapter(0), std::vector<uint32_t>{});
+    EXPECT_EQ(EntryRow(20811), "0 0 ");
+
+    sql_exec(g_pDatabase, "UPDATE journals_quests SET state = 0 SEARCH journal_id 20813;");
+    Journal().AddEntryAt(20811, 0, 100, 1);
+    Journal().AddEntryAt(20812, 1, 200, 1);
+    EXPECT_EQ(QuestRow(2), "1 1 200");
+    // The finished entry takes the place of every entry of its group.
+    Journal().AddEntryAt(20813, 0, 300, 2);
+    EXPECT_EQ(Chapter(0), (std::vector<uint32_t>{20813}));
+    EXPECT_EQ(Chapter(1), std::vector<uint32_t>{});
+    EXPECT_EQ(EntryRow(20811).substr(0, 3), "-1 ");
+    EXPECT_EQ(EntryRow(20812).substr(0, 3), "-1 ");
+    EXPECT_EQ(QuestRow(2), "2 0 300");
+}
+
+TEST_F(JournalTest, BothSortOrders)
+{
+    struct Case {
+        uint32_t nSortMode;
+        std::vector<std::pair<uint32_t, uint32_t>> added;  // strref, time
+        std::vector<uint32_t> shown;
+    };
+    const Case cases[] = {
+        {0, {{20821, 10}, {20822, 30}, {20823, 20}}, {20822, 20823, 20821}},
+        {0, {{20821, 5}, {20822, 5}}, {20822, 20821}},
+        {1, {{20821, 5}, {20822, 5}, {20823, 5}}, {20822, 20823, 20821}},   // b A a: A a b
+        {1, {{20821, 5}, {20823, 5}, {20822, 5}}, {20823, 20822, 20821}},   // b a A: a A b
+        {1, {{20823, 9}, {20822, 5}}, {20822, 20823}},                      // equal texts: oldest first
+        {1, {{20811, 1}, {20801, 2}}, {20801, 20811}},                      // by the first line
+    };
+    for (const Case& c : cases) {
+        Journal().Clear();
+        Screen().SetSortMode(c.nSortMode);
+        for (const auto& entry : c.added)
+            Journal().AddEntryAt(entry.first, 3, entry.second, 4);
+        EXPECT_EQ(Chapter(3), c.shown) << "sort mode " << c.nSortMode;
+    }
+}
+
+TEST_F(JournalTest, NotesGoByPositionAmongVisibleEntries)
+{
+    for (uint32_t n = 0; n < 4; n++)
+        Journal().AddEntryAt(20821 + n, 2, 40 - 10 * n, 4);
+    Entry(2, 0)->m_visibleTo = 2;  // not visible to mask 1
+    Journal().AddUserEntry("first note", 0, 2, 50, 1, 0, kNone);
+    Journal().AddUserEntry("second note", 2, 2, 50, 1, 0, kNone);
+    Journal().AddUserEntry("", 0, 2, 50, 1, 0, kNone);  // ignored
+    std::vector<uint32_t> strrefs = Chapter(2);
+    ASSERT_EQ(strrefs.size(), 6u);
+    EXPECT_EQ(strrefs[0], 20821u);
+    EXPECT_EQ(Text(strrefs[1]), "first note");
+    EXPECT_EQ(strrefs[2], 20822u);
+    EXPECT_EQ(strrefs[3], 20823u);
+    EXPECT_EQ(Text(strrefs[4]), "second note");
+    EXPECT_EQ(Entry(2, 4)->m_visibleTo, 1);
+
+    // Changing a note sorts the chapter again (by time: the notes are newest).
+    Journal().ChangeUserEntry(3, "second, changed", 2, 1);
+    EXPECT_EQ(Text(strrefs[4]), "second, changed");
+    EXPECT_EQ(Chapter(2), (std::vector<uint32_t>{strrefs[4], strrefs[1], 20821, 20822, 20823, 20824}));
+    // An empty text removes the entry and its text.
+    Journal().ChangeUserEntry(0, "", 2, 1);
+    EXPECT_EQ(Chapter(2), (std::vector<uint32_t>{strrefs[1], 20821, 20822, 20823, 20824}));
+    CString strOld;
+    EXPECT_FALSE(m_pApp->GetTlkTable().GetOverrideString(strrefs[4], strOld));
+    Journal().ChangeUserEntry(9, "", 2, 1);  // no such entry
+    EXPECT_EQ(Chapter(2).size(), 5u);
+    // A text of the player's own for a game entry, and back again.
+    Journal().AddUserEntry("my own words", 0, 2, 60, 1, 4, 20824);
+    Screen().SetCurrentChapter(2);
+    EXPECT_TRUE(Journal().HasUserText(0));
+    EXPECT_EQ(Text(20824), "my own words");
+    Journal().RevertEntryText(0);
+    EXPECT_FALSE(Journal().HasUserText(0));
+}
+
+TEST_F(JournalTest, FinishingAndRemoving)
+{
+    Journal().AddEntryAt(20801, 1, 100, 1);
+    Journal().SetEntryState(20801);  // chapter 0 is shown: nothing
+    EXPECT_EQ(Entry(1, 0)->m_type, 1);
+    Screen().SetCurrentChapter(1);
+    Journal().SetEntryState(20801);
+    EXPECT_EQ(Entry(1, 0)->m_type, 2);
+    EXPECT_EQ(EntryRow(20801), "2 100 " + Date(100));
+    EXPECT_EQ(QuestRow(1), "3 1 100");  // the entry still counted as open
+    Journal().RemoveEntry(20801);
+    Journal().RemoveEntry(20801);
+    EXPECT_EQ(Chapter(1), std::vector<uint32_t>{});
+    EXPECT_EQ(EntryRow(20801).substr(0, 3), "-1 ");
+    EXPECT_EQ(QuestRow(1), "1 1 100");  // no finished entry is left
+}
+
+TEST_F(JournalTest, GameFileRecords)
+{
+    // strref, time, chapter, unread, kind, visibility.
+    const uint8_t records[3][12] = {
+        {0x21, 0x51, 0, 0, 10, 0, 0, 0, 3, 0x0F, 4, 0},      // visible to nobody: member 0 then
+        {0x31, 0x51, 0, 0, 20, 0, 0, 0, 11, 0xFF, 1, 0x03},  // chapter 11: the last
+        {0x22, 0x51, 0, 0, 30, 0, 0, 0, 3, 0x01, 4, 0xFF},
+    };
+    sql_exec(g_pDatabase, "UPDATE quests SET time_recieved = 777;");
+    Journal().ImportEntries(&records[0][0], 3);
+    EXPECT_EQ(Journal().CountAll(), 3);
+    EXPECT_EQ(Chapter(3), (std::vector<uint32_t>{20770, 20769}));
+    EXPECT_EQ(Chapter(10), (std::vector<uint32_t>{20785}));
+    EXPECT_EQ(Entry(3, 1)->m_visibleTo, 1);
+    EXPECT_EQ(Entry(3, 1)->m_unreadBy, 0x0F);
+    EXPECT_EQ(QuestRow(1), "1 0 0");  // the times start again
+
+    std::vector<uint8_t> out(size_t(Journal().CountAll()) * CGameJournal::kRecordSize);
+    Journal().ExportEntries(out.data());
+    const uint8_t expected[3][12] = {
+        {0x22, 0x51, 0, 0, 30, 0, 0, 0, 3, 0x01, 4, 0xFF},
+        {0x21, 0x51, 0, 0, 10, 0, 0, 0, 3, 0x0F, 4, 0x01},
+        {0x31, 0x51, 0, 0, 20, 0, 0, 0, 10, 0xFF, 1, 0x03},
+    };
+    EXPECT_EQ(out, std::vector<uint8_t>(&expected[0][0], &expected[0][0] + 36));
+}
+
+TEST_F(JournalTest, ImportMirrorsQuestEntries)
+{
+    const uint8_t record[12] = {0x41, 0x51, 0, 0, 0x10, 0, 0, 0, 0, 0xFF, 1, 0xFF};  // 20801 at 16
+    sql_exec(g_pDatabase, "UPDATE journals_quests SET time_recieved = 5;");
+    Journal().ImportEntries(record, 1);
+    EXPECT_EQ(EntryRow(20801), "1 16 " + Date(16));
+    EXPECT_EQ(EntryRow(20802), "0 0 ");
+    EXPECT_EQ(QuestRow(1), "1 0 16");
+}
+
+TEST_F(JournalTest, DisplayByFilter)
+{
+    MakeParty({0});
+    Journal().AddEntryAt(20811, 0, 4500, 1);   // open quest
+    Journal().AddEntryAt(20821, 0, 4400, 4);   // information
+    Journal().AddEntryAt(20822, 0, 4300, 2);   // finished quest without a line break
+    Journal().AddUserEntry("a note", 9, 0, 4200, 0xFF, 0, kNone);
+    struct Case {
+        uint8_t nFilter;
+        std::vector<std::string> names;  // names of the entries, blank lines left out
+    };
+    const Case cases[] = {
+            {1, {}}, {2, {}}, {3, {Date(4400)}}, {4, {Date(4200)}},
+        // Another filter takes the screen's, and its other filters skip nothing.
+        {0, {"The Salt Road", Date(4400), "", Date(4200)}},
+    };
+    Screen().SetCurrentFilter(5);
+    for (const Case& c : cases) {
+        Journal().ShowChapter(0, m_pText, c.nFilter);
+        std::vector<std::string> names;
+        for (POSITION pos = m_pText->GetEntries().GetHeadPosition(); pos != nullptr;) {
+            const CUIControlTextDisplay::CEntry* pEntry = m_pText->GetEntries().GetNext(pos);
+            if (!pEntry->m_strText.IsEmpty())
+                names.push_back(std::string(pEntry->m_strName));
+        }
+        EXPECT_EQ(names, c.names) << "filter " << int(c.nFilter);
+    }
+    // The quest title is the first line; the body is the date and the rest.
+    POSITION head = m_pText->GetEntries().GetHeadPosition();
+    const CUIControlTextDisplay::CEntry* pFirst = m_pText->GetEntries().GetNext(head);
+    EXPECT_EQ(std::string(pFirst->m_strText), Date(4500) + "\nA caravan waits at the ford.");
+    EXPECT_EQ(pFirst->m_nNameColor, CGameJournal::kQuestTitleColor);
+    EXPECT_EQ(pFirst->m_nTextColor, CGameJournal::kEntryTextColor);
+    POSITION pos = m_pText->GetEntries().FindIndex(4);
+    EXPECT_EQ(std::string(m_pText->GetEntries().GetNext(pos)->m_strText), Date(4300) + "A");
+}
+
+TEST_F(JournalTest, DisplayScrollsToTheSelectedEntryOrTheEnd)
+{
+    MakeParty({0});
+    // Eight entries of two lines each, every one followed by a blank line.
+    for (uint32_t n = 0; n < 8; n++)
+        Journal().GetChapter(0)->AddTail(new CGameJournalEntry(20801, 100 - n, 4));
+    m_pText->SetMaxLines(6);
+    Screen().SetSelectedEntry(1);  // 14 lines from it on: more than a page
+    Journal().ShowChapter(0, m_pText, 3);
+    EXPECT_EQ(m_pText->GetLineCount(), 16);
+    EXPECT_EQ(m_pText->GetTopLine(), 2);
+    Screen().SetSelectedEntry(4);  // 8 lines: the last page instead
+    Journal().ShowChapter(0, m_pText, 3);
+    EXPECT_EQ(m_pText->GetTopLine(), 16 - 6);
+}
+
+TEST_F(JournalTest, EntriesOfTheShownChapter)
+{
+    Journal().AddEntryAt(20811, 4, 300, 1);
+    Journal().AddEntryAt(20821, 4, 200, 4);
+    Journal().AddUserEntry("note", 9, 4, 100, 0xFF, 0, kNone);
+    Screen().SetCurrentChapter(4);
+    EXPECT_EQ(Journal().FindEntryIndex(0, 3, CGameJournal::kShownChapter), 1);
+    EXPECT_EQ(Journal().FindEntryIndex(0, 4, 4), 2);
+    EXPECT_EQ(Journal().FindEntryIndex(1, 1, 4), 2);    // fewer match: the last entry
+    EXPECT_EQ(Journal().FindEntryIndex(0, 1, 5), -1);   // an empty chapter
+    EXPECT_EQ(Journal().GetEntryType(9), 0);            // past the end: the last
+    CString strText;
+    Journal().GetShownEntryText(strText, 2);
+    EXPECT_EQ(Entry(4, 2)->m_unreadBy, 255);  // reading a note changes nothing
+    Entry(4, 0)->m_unreadBy = 0xFF;
+    MakeParty({0, 0});
+    Journal().GetShownEntryText(strText, 0);
+    EXPECT_EQ(std::string(strText), Text(20811));
+    EXPECT_EQ(Entry(4, 0)->m_unreadBy, 0xFC);
+    CString strDate;
+    Journal().GetEntryDate(strDate, 0);
+    EXPECT_EQ(std::string(strDate), Date(300));
+    Screen().SetCurrentChapter(5);
+    Journal().GetEntryDate(strDate, 0);
+    EXPECT_TRUE(strDate.IsEmpty());
+}
+
+// Each change of a session: what the sender does to its own journal and
+// which packet leaves it.
+class JournalSessionTest : public JournalTest {
+protected:
+    std::vector<uint8_t> Sent(uint8_t nCode1, uint8_t nCode2)
+    {
+        for (const CPacket& packet : Packets().GetSent()) {
+            if (packet.m_nCode1 == nCode1 && packet.m_nCode2 == nCode2)
+                return packet.m_payload;
+        }
+        return {};
+    }
+    static std::vector<uint8_t> Bytes(std::initializer_list<uint32_t> u32s, std::vector<uint8_t> tail = {})
+    {
+        std::vector<uint8_t> bytes;
+        for (uint32_t n : u32s)
+            for (int i = 0; i < 4; i++)
+                bytes.push_back(uint8_t(n >> (8 * i)));
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        return bytes;
+    }
+    static std::vector<uint8_t> TextPayload(const std::string& text, std::vector<uint8_t> tail)
+    {
+        std::vector<uint8_t> bytes = Bytes({uint32_t(text.size())});
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        return bytes;
+    }
+};
+
+TEST_F(JournalSessionTest, AClientAsksTheHost)
+{
+    OpenSession(1);
+    Journal().AddEntryAt(20801, 2, 100, 1);
+    Journal().AddUserEntry("note", 0, 2, 100, 1, 0, kNone);
+    EXPECT_EQ(Chapter(2), std::vector<uint32_t>{});  // both wait for the host
+    EXPECT_EQ(Sent('j', 'E'), Bytes({20801, 2, 100}, {1, 0}));
+    EXPECT_EQ(Sent('j', 'u'), TextPayload("note", {1, 2, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Packets().GetSent().front().m_nPlayerId, 101);
+
+    // The host's copies come back and change the journal without a reply.
+    Packets().Clear();
+    Packets().Inject(101, 'j', 'A', Bytes({20801, 2, 100}, {1, 0}));
+    Packets().Inject(101, 'j', 'U', TextPayload("note", {1, 2, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC7, 0xC6, 0x2D, 0}));
+    Packets().Inject(101, 'j', 'C', TextPayload("changed", {1, 2, 0, 0, 0, 1, 0, 0, 0}));
+    Packets().Inject(101, 'j', 'A', Bytes({20802, 2, 100}));  // short: dropped
+    Packets().Inject(101, 'j', 'E', Bytes({20802, 2, 100}, {1, 0}));  // a request: not for a client
+    m_pApp->GetMultiplayerMessages().ProcessPackets();
+    EXPECT_EQ(Chapter(2), (std::vector<uint32_t>{3000007, 20801}));  // sorted again after the change
+    EXPECT_EQ(GameStateTest::Text(3000007), "changed");
+    EXPECT_TRUE(Packets().GetSent().empty());
+
+    // Finishing and removing change the client's own journal first.
+    Screen().SetCurrentChapter(2);
+    Journal().SetEntryState(20801);
+    EXPECT_EQ(Entry(2, 1)->m_type, 2);
+    EXPECT_EQ(Sent('j', 'd'), Bytes({20801}));
+    Journal().RemoveEntry(20801);
+    EXPECT_EQ(Sent('j', 'r'), Bytes({20801}));
+    Journal().ChangeUserEntry(0, "", 2, 1);
+    EXPECT_EQ(Sent('j', 'c'), TextPayload("", {1, 2, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Chapter(2).size(), 1u);
+}
+
+TEST_F(JournalSessionTest, TheHostAppliesRequestsAndSendsCopies)
+{
+    OpenSession(0);
+    struct Case {
+        uint8_t nCode;                 // the request
+        std::vector<uint8_t> payload;
+        uint8_t nCopy;                 // the copy sent to all
+    };
+    const Case cases[] = {
+        {'E', Bytes({20801, 2, 100}, {1, 0}), 'A'},
+        {'d', Bytes({20801}), 'D'},
+        {'u', TextPayload("note", {1, 2, 0, 0, 0, 100, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}), 'U'},
+        {'c', TextPayload("changed", {1, 2, 0, 0, 0, 1, 0, 0, 0}), 'C'},
+        {'r', Bytes({20801}), 'R'},
+    };
+    Screen().SetCurrentChapter(2);
+    for (const Case& c : cases) {
+        Packets().Clear();
+        Packets().Inject(102, 'j', c.nCode, c.payload);
+        m_pApp->GetMultiplayerMessages().ProcessPackets();
+        EXPECT_EQ(Packets().CountSent('j', c.nCopy), 1) << c.nCode;
+        if (c.nCode != 'u')
+            EXPECT_EQ(Sent('j', c.nCopy), c.payload) << c.nCode;
+    }
+    // The note's text was made here and its id travelled with the copy.
+    ASSERT_EQ(Chapter(2).size(), 1u);
+    uint32_t nNote = Chapter(2)[0];
+    EXPECT_NE(nNote, kNone);
+    EXPECT_EQ(GameStateTest::Text(nNote), "changed");
+    // A copy is not for the host.
+    Packets().Clear();
+    Packets().Inject(102, 'j', 'A', Bytes({20802, 2, 100}, {1, 0}));
+    m_pApp->GetMultiplayerMessages().ProcessPackets();
+    EXPECT_EQ(Chapter(2).size(), 1u);
+    EXPECT_TRUE(Packets().GetSent().empty());
+}
+
+}  // namespace

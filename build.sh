@@ -94,6 +94,18 @@ case "$mode" in
     if [ -z "${ALSOFT_DRIVERS:-}" ] && ! grep -qs '[0-9]' /proc/asound/cards; then
       export ALSOFT_DRIVERS=null
     fi
+    # Outside a desktop session (a plain console, ssh) the display libraries want a private
+    # runtime folder and complain when there is none; give them one of our own.
+    if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
+      runtime_dir=${TMPDIR:-/tmp}/ostrel-runtime-$(id -u)
+      # Only a folder that is ours and no link will do; otherwise a fresh one.
+      if mkdir -m 700 "$runtime_dir" 2>/dev/null || { [ -d "$runtime_dir" ] && [ -O "$runtime_dir" ] && [ ! -L "$runtime_dir" ]; }; then
+        export XDG_RUNTIME_DIR=$runtime_dir
+      else
+        XDG_RUNTIME_DIR=$(mktemp -d)
+        export XDG_RUNTIME_DIR
+      fi
+    fi
     # "install:/" is the folder that is current when the program starts.
     cd "$install_dir"
     exec "$program" "${@:2}"

@@ -12,14 +12,6 @@
 
 namespace {
 
-CGameSprite* ResolveSprite(int32_t nId)
-{
-    CGameObject* pObject;
-    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0 || pObject->GetObjectType() != CGameObject::kTypeSprite)
-        return nullptr;
-    return static_cast<CGameSprite*>(pObject);
-}
-
 bool IsFighter(const CGameSprite& sprite)
 {
     return CDerivedStats::HasWarriorPart(sprite.GetAIType().GetClass());

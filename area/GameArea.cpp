@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -540,4 +541,33 @@ bool CGameArea::SaveToResource()
     PlaceParts(parts, pData);
     pRes->SetData(pData, parts.m_nSize, 0, false);
     return true;
+}
+
+// ---- Search map ----
+
+bool CAreaSearchMap::IsCellOpen(const CPoint& cell) const
+{
+    return cell.x >= 0 && cell.y >= 0 && std::find(m_blocked.begin(), m_blocked.end(), cell) == m_blocked.end();
+}
+
+bool CAreaSearchMap::FindNearestOpenPoint(CPoint& cell, int32_t x, int32_t y, const uint8_t* pTerrain,
+                                          uint8_t nPersonalSpace, int16_t nFacing) const
+{
+    (void)pTerrain, (void)nPersonalSpace, (void)nFacing;
+    constexpr int32_t kMaxRing = 64;
+    for (int32_t r = 0; r <= kMaxRing; r++) {
+        for (int32_t dy = -r; dy <= r; dy++) {
+            // Only the ring's border: its top and bottom rows whole, the
+            // other rows at their two ends.
+            int32_t nStep = dy == -r || dy == r ? 1 : 2 * r;
+            for (int32_t dx = -r; dx <= r; dx += nStep > 0 ? nStep : 1) {
+                CPoint candidate(x + dx, y + dy);
+                if (IsCellOpen(candidate)) {
+                    cell = candidate;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }

@@ -52,6 +52,15 @@ public:
     {
         return nTile / 8 < m_explored.size() && (m_explored[nTile / 8] >> (nTile % 8) & 1) != 0;
     }
+    // Whether a point of an area that wide lies in an explored cell.
+    bool IsPositionVisible(const CPoint& pt, uint32_t nAreaWidth) const
+    {
+        if (pt.x < 0 || pt.y < 0)
+            return false;
+        uint32_t nCellsWide = (nAreaWidth + kCellSize - 1) / kCellSize;
+        return IsTileExplored(uint32_t(pt.y) / kCellSize * nCellsWide + uint32_t(pt.x) / kCellSize);
+    }
+    static constexpr uint32_t kCellSize = 32;
 
 private:
     std::vector<uint8_t> m_explored;  // bit n: cell n explored
@@ -63,9 +72,22 @@ class CAreaSearchMap {
 public:
     void Load(const CResRef& resRef) { m_resRef = resRef; }
     const CResRef& GetResRef() const { return m_resRef; }
+    // Cells are 16 x 12 pixels; a point stands in cell (x / 16, y / 12).
+    static constexpr int32_t kCellWidth = 16;
+    static constexpr int32_t kCellHeight = 12;
+    // Until the cells come with the search map every cell is open but the
+    // ones marked blocked.
+    void SetCellBlocked(const CPoint& cell) { m_blocked.push_back(cell); }
+    bool IsCellOpen(const CPoint& cell) const;
+    // The open cell nearest to (x, y), searched in widening rings; the
+    // terrain table, personal space and facing shape the search once cells
+    // carry terrain. False when no cell within reach is open.
+    bool FindNearestOpenPoint(CPoint& cell, int32_t x, int32_t y, const uint8_t* pTerrain, uint8_t nPersonalSpace,
+                              int16_t nFacing) const;
 
 private:
-    CResRef m_resRef;  // the search-map resource
+    CResRef m_resRef;              // the search-map resource
+    std::vector<CPoint> m_blocked; // cells marked blocked
 };
 
 struct CAreaParts;

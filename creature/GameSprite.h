@@ -84,6 +84,8 @@ public:
     bool IsControllable(int32_t nFlag) const;
     const CResRef& GetPortraitSmall() const { return m_portraitSmall; }
     const CResRef& GetPortraitLarge() const { return m_portraitLarge; }
+    void SetPortraitSmall(const CResRef& resRef) { m_portraitSmall = resRef; }
+    void SetPortraitLarge(const CResRef& resRef) { m_portraitLarge = resRef; }
     const CString& GetScriptName() const { return m_strScriptName; }
     // The first stored specifier: the record's, kept beside the live one.
     const CObjectSpecifier& GetStoredAIType() const { return m_storedTypeAI; }
@@ -160,6 +162,47 @@ public:
     // Drops (and destroys) every effect of that opcode.
     void RemoveEffects(uint16_t nOpcode);
 
+    // ---- What the game object keeps in step (creature/SavedEntry.cpp) ----
+    // Base-statistics flag: the creature keeps its own level.
+    static constexpr uint32_t kFlagKeepLevel = 0x8000;
+    // The area a creature outside every area will return to; the game
+    // brings it back when that area loads.
+    const CResRef& GetRememberedArea() const { return m_rememberedArea; }
+    void SetRememberedArea(const CResRef& area) { m_rememberedArea = area; }
+    // The resource it was built from.
+    const CResRef& GetResRef() const { return m_resRef; }
+    void SetResRef(const CResRef& resRef) { m_resRef = resRef; }
+    // Gold of its base statistics.
+    uint32_t GetGold() const { return m_nGold; }
+    void SetGold(uint32_t n) { m_nGold = n; }
+    // Whether this machine ran it when control was last settled.
+    uint8_t GetLastSeenLocalControl() const { return m_bLastSeenLocalControl; }
+    void SetLastSeenLocalControl(uint8_t b) { m_bLastSeenLocalControl = b; }
+    // The state last sent to the other players; a change of control drops
+    // it so that the full state goes out again.
+    bool HasCachedState() const { return m_bCachedState != 0; }
+    void SetCachedState() { m_bCachedState = 1; }
+    void ClearCachedState() { m_bCachedState = 0; }
+    void SetDialogState(int32_t nState, int32_t nWait) { m_nDialogState = nState, m_nDialogWait = nWait; }
+    int32_t GetDialogState() const { return m_nDialogState; }
+    int32_t GetDialogWait() const { return m_nDialogWait; }
+    // The saved-character entry of the game file: where it stands (or
+    // remembers to stand) and its counters. bPlace 0 marks the entry as
+    // not placing the creature.
+    void BuildSavedCharacterEntry(struct CSavedCharacterEntry& entry, uint8_t bPlace) const;
+    // Restores what the entry holds; outside the party the creature takes
+    // the entry's area as its remembered one.
+    void ApplySavedCharacterEntry(const struct CSavedCharacterEntry& entry, uint8_t bPartyMember, uint8_t bProgress);
+    // Its name shown over its head (names in view).
+    void UpdateTooltip() { m_nTooltipUpdates++; }
+    int32_t GetTooltipUpdateCount() const { return m_nTooltipUpdates; }
+    void ShowFloatingText(const CString& strText, uint32_t nColor) { m_strFloatingText = strText, m_nFloatingColor = nColor; }
+    const CString& GetFloatingText() const { return m_strFloatingText; }
+    uint32_t GetFloatingTextColor() const { return m_nFloatingColor; }
+    // Interaction counters that the saved entry carries.
+    uint32_t m_interactions[24] = {};
+    uint32_t m_nTalkCount = 0;
+
     // ---- Area actor entries (creature/AreaActor.cpp) ----
     // A new entry for the area writer, with the creature's record beside it
     // in record; the creature's position is kept within the area.
@@ -207,4 +250,14 @@ private:
     int16_t m_nReputationState = 0;        // reputation its state follows
     std::vector<std::unique_ptr<CGameEffect>> m_effects; // effects applied; owned
     std::unique_ptr<CAreaActorState> m_pAreaActor;        // area-entry state and record; owned
+    CResRef m_rememberedArea;              // area to return to while in none
+    CResRef m_resRef;                      // resource it was built from
+    uint32_t m_nGold = 0;                  // gold of the base statistics
+    uint8_t m_bLastSeenLocalControl = 0;   // run here when control was last settled
+    uint8_t m_bCachedState = 0;            // a state record was sent and kept
+    int32_t m_nDialogState = 0;            // dialog state word
+    int32_t m_nDialogWait = 0;             // its second word
+    int32_t m_nTooltipUpdates = 0;         // tooltips refreshed
+    CString m_strFloatingText;             // text shown over its head
+    uint32_t m_nFloatingColor = 0;         // its colour
 };

@@ -124,6 +124,17 @@ int32_t CObjectTable::FindIdBySerial(int16_t nSerial)
     return -1;
 }
 
+std::vector<int32_t> CObjectTable::GetIdsInArea(const CGameArea* pArea)
+{
+    std::vector<int32_t> ids;
+    for (int32_t nIndex = 0; nIndex <= s_nHighestSlot; nIndex++) {
+        const CSlot& slot = s_slots[nIndex];
+        if (slot.m_nSerial != kFreeSerial && slot.m_pObject != nullptr && slot.m_pObject->GetArea() == pArea)
+            ids.push_back(MakeId(int16_t(nIndex), int16_t(slot.m_nSerial)));
+    }
+    return ids;
+}
+
 uint16_t CObjectTable::GetNextSerial()
 {
     return uint16_t(s_nNextSerial);

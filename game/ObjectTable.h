@@ -16,11 +16,13 @@
 // its destructor; Delete frees the slot and leaves the object to its caller.
 
 #include <cstdint>
+#include <vector>
 
 #include "app/Mesoth.h"
 #include "script/GameObject.h"
 
 class COstrelMesoth;
+class CGameArea;
 extern COstrelMesoth* g_pOstrelMesoth;
 
 // One slot of the table: the occupant's serial (-1 when free) and the
@@ -100,6 +102,8 @@ public:
     static void Clean();
     // The id of the live slot whose serial is nSerial, -1 when none.
     static int32_t FindIdBySerial(int16_t nSerial);
+    // The ids of the live objects that stand in the area, in slot order.
+    static std::vector<int32_t> GetIdsInArea(const CGameArea* pArea);
     static uint16_t GetNextSerial();
 
     static void SplitId(int32_t nId, int16_t& nIndex, int16_t& nSerial)

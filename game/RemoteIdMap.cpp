@@ -1,8 +1,13 @@
 #include "game/RemoteIdMap.h"
 
+#include <algorithm>
 #include <new>
 
 #include "app/Mesoth.h"
+#include "app/OstrelMesoth.h"
+#include "creature/GameSprite.h"
+#include "effects/GameEffect.h"
+#include "messages/GameMessages.h"
 #include "game/ObjectTable.h"
 #include "script/GameObject.h"
 
@@ -69,7 +74,28 @@ bool CRemoteIdMap::Apply(int32_t nPlayerId, int32_t nRemoteId, int32_t nLocalId)
         return false;
     pObject->SetRemoteObjectId(nRemoteId);
     pObject->SetControllingPlayer(nPlayerId);
+    if (pObject->GetObjectType() == CGameObject::kTypeSprite)
+        OnCreatureHandedOver(*static_cast<CGameSprite*>(pObject), nLocalId);
     return true;
+}
+
+// A creature that changes hands sends its whole state again from its new
+// controller, loses a slot-34 item it no longer has the effect for, and
+// starts out of dialog.
+void CRemoteIdMap::OnCreatureHandedOver(CGameSprite& sprite, int32_t nLocalId)
+{
+    sprite.ClearCachedState();
+    if (sprite.IsLocallyControlled() && g_pOstrelMesoth != nullptr)
+        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(new CMessageCreatureState(&sprite, nLocalId, nLocalId),
+                                                              false);
+    CItem*& pSlotItem = sprite.GetEquipment().m_items[kLockingSlot];
+    bool bKept = std::any_of(sprite.GetEffects().begin(), sprite.GetEffects().end(),
+                             [](const auto& pEffect) { return pEffect->GetOpcode() == kLockingOpcode; });
+    if (pSlotItem != nullptr && !bKept) {
+        delete pSlotItem;
+        pSlotItem = nullptr;
+    }
+    sprite.SetDialogState(0, 1);
 }
 
 bool CRemoteIdMap::AddWithLocal(int32_t nPlayerId, int32_t nRemoteId, int32_t nLocalId)

@@ -30,6 +30,7 @@
 #include "resource/ResRef.h"
 
 class CGameArea;
+class CGameSprite;
 
 class CRemoteIdMap {
 public:
@@ -126,6 +127,11 @@ private:
     bool Grow(int32_t nBucket);
     // The object takes the pair as its controlling player and remote id.
     bool Apply(int32_t nPlayerId, int32_t nRemoteId, int32_t nLocalId);
+    static void OnCreatureHandedOver(CGameSprite& sprite, int32_t nLocalId);
+    // The item slot that locks the weapons, and the effect that lets a
+    // creature keep what it holds there.
+    static constexpr int kLockingSlot = 34;
+    static constexpr uint16_t kLockingOpcode = 112;
     // Add with apply; a pair already mapped to the same object is applied
     // all the same, so a hand-over to a known pair still takes effect.
     bool HandOver(int32_t nPlayerId, int32_t nRemoteId, int32_t nLocalId);

@@ -6,6 +6,7 @@
 
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
+#include "creature/GameSprite.h"
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
 #include "game/RemoteIdMap.h"
@@ -327,6 +328,8 @@ bool CRemoteIdMap::RegisterArea(CGameArea* pArea)
             return false;
         if (pObject->GetControllingPlayer() != pArea->m_nKey)
             continue;
+        if (pObject->GetObjectType() == CGameObject::kTypeSprite)
+            static_cast<CGameSprite*>(pObject)->SetLastSeenLocalControl(1);
         uint8_t bLocal = pObject->GetListType() == 2 || pObject->GetObjectType() == CGameObject::kTypeMarker ? 1 : 0;
         AddPair(pArea->m_nKey, pObject->GetRemoteObjectId(), nHost, nId, bLocal);
     }
@@ -350,6 +353,8 @@ bool CRemoteIdMap::RebuildAfterLoad()
     for (const auto& [nRemote, nLocal] : loaded) {
         CGameObject* pObject;
         CObjectTable::GetObject(nLocal, pObject);
+        if (pObject->GetObjectType() == CGameObject::kTypeSprite)
+            static_cast<CGameSprite*>(pObject)->SetLastSeenLocalControl(1);
         AddPair(0, nRemote, nHost, nLocal, pObject->GetListType() == 2 ? 1 : 0);
     }
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
@@ -362,6 +367,8 @@ bool CRemoteIdMap::RebuildAfterLoad()
             pObject->GetControllingPlayer() != nHost)
             continue;
         int32_t nPlayer = network.GetPlayerID(pGame->GetMultiplayerSettings().GetCharacterController(i));
+        if (pObject->GetObjectType() == CGameObject::kTypeSprite)
+            static_cast<CGameSprite*>(pObject)->SetLastSeenLocalControl(nPlayer == nHost ? 1 : 0);
         AddPair(nHost, pObject->GetRemoteObjectId(), nPlayer, pObject->GetRemoteObjectId(), 0);
     }
     return true;

@@ -48,13 +48,6 @@ CScreenWorld* WorldScreen()
     return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
 }
 
-void FreeOutline(CPendingContainer* pRecord)
-{
-    delete[] pRecord->m_pOutline;
-    delete[] pRecord->m_pItems;
-    delete pRecord;
-}
-
 }  // namespace
 
 CVisGame::CVisGame() : m_colorGradients(ResRefOf("MPALETTE"), 24)
@@ -85,7 +78,7 @@ CVisGame::~CVisGame()
     m_creatures.RemoveAll();
     m_creatures2.RemoveAll();
     for (POSITION pos = m_arrivals.GetHeadPosition(); pos != nullptr;)
-        FreeOutline(m_arrivals.GetNext(pos));
+        FreePendingContainer(m_arrivals.GetNext(pos));
     m_arrivals.RemoveAll();
     FreeGameLists();
     DeleteQueuedObjects();
@@ -127,10 +120,17 @@ void CVisGame::UpdateProgress(int32_t nAmount, uint8_t bReset)
     }
 }
 
+void CVisGame::FreePendingContainer(CPendingContainer* pRecord)
+{
+    delete[] pRecord->m_pOutline;
+    delete[] pRecord->m_pItems;
+    delete pRecord;
+}
+
 void CVisGame::ClearPendingAreaMoves()
 {
     while (!m_arrivals.IsEmpty())
-        FreeOutline(m_arrivals.RemoveHead());
+        FreePendingContainer(m_arrivals.RemoveHead());
     m_sArrivalArea.Empty();
     m_arrivalPoint = CPoint(0, 0);
 }

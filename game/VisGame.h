@@ -40,6 +40,7 @@
 
 class CGameArea;
 class CGameSprite;
+class CItem;
 class CPathSearch;
 class CScriptCompiler;
 class CStore;
@@ -89,6 +90,11 @@ public:
     static void SetProgressClock(uint32_t (*pfnTicks)());
     // Deletes the containers waiting for their area.
     void ClearPendingAreaMoves();
+    // The area the waiting containers belong to and the offset that gathers
+    // them into one container; (0, 0) leaves each where it stood.
+    void SetArrivals(const CString& strArea, const CPoint& ptOffset);
+    // Frees a waiting container's record with its outline and items (new[]).
+    static void FreePendingContainer(CPendingContainer* pRecord);
 
     // ---- Members ----
     CGameRules& GetRules() { return m_ruleTables; }
@@ -255,6 +261,9 @@ public:
     // one built into the first free slot (null when none is free or it
     // cannot be built). Selector 255 picks at random below the bound.
     CGameArea* LoadArea(const CString& strName, uint8_t nSelector, uint8_t bDemand, uint8_t bProgress);
+    // Every character outside the party who remembers the first area is
+    // sent to the target area, at the point or (for (0, 0)) its own.
+    void MoveCharactersOfArea(const CString& strArea, const CString& strTarget, const CPoint& pt, int32_t nActorId);
     // Whether a loaded area carries that session key.
     bool IsAreaNumberLoaded(int32_t nKey) const;
     uint8_t GetAreaLoadSelector() const { return m_nAreaLoadSelector; }
@@ -363,6 +372,27 @@ public:
     // has none for that range.
     CVidPalette* GetPartyMemberPalette(int32_t n, uint8_t nRange) const;
 
+    // ---- Belongings and stored places (VisGamePartyLocations.cpp) ----
+    // Forces an item into the creature's backpack: the highest empty slot
+    // 18..33, else the highest whose item may not stay (that item is queued
+    // for deletion). An item that may not stay itself, or finds no room or
+    // no creature, is queued for deletion. The game owns the item after.
+    void PlaceItemInInventory(CItem* pItem, int32_t nCreatureId);
+    // List 0 or 1 of stored party locations: 12-byte records (area name,
+    // x, y) from malloc, owned.
+    CTypedPtrList<void*>& GetSavedLocations(int nList);
+    // Stores where each party member stands (a member in no area takes
+    // the first member's place) and tells the other machines.
+    void SavePartyLocations(int nList);
+    // Sends the party back to the stored places, record n to party member n
+    // (the first record to members beyond the list); the except id, when a
+    // member, moves by itself and the others follow only when its area must
+    // be travelled to. Empties the list.
+    void RestorePartyLocations(int32_t nExceptId, int nList);
+    // Creatures of the visible area that stand in view on an explored cell
+    // show their names over their heads in that colour.
+    void ShowCreatureNamesInView(uint32_t nColor);
+
     // ---- Selection and portraits ----
     void DeselectAll();
     bool SelectCharacter(int32_t nId, uint8_t bPlayVoice);
@@ -400,6 +430,13 @@ private:
     bool RemoveFromCreatureList(CIdList& list, int32_t nId);
     void CenterOn(int32_t nId);
     int32_t GetGlobalValue(const char* pszName);
+    // Area loading (VisGameLoadArea.cpp).
+    CGameArea* AbandonAreaLoad(int nSlot);
+    void PlaceReturningCharacters(CGameArea& area, const CString& strAverage, uint8_t nAverage);
+    CGameSprite* ReplaceByLevel(CGameSprite* pSprite, POSITION pos, const CString& strAverage);
+    void ReplaceClashingPortrait(CGameSprite& sprite);
+    void PlaceArrivals(CGameArea& area);
+    int32_t MoveSpriteToArea(CGameSprite& sprite, const CResRef& area, const CPoint& pt, int16_t nFacing);
     void SetGlobalValue(const char* pszName, int32_t nValue);
 
     CGameRules m_ruleTables;                    // the rule tables

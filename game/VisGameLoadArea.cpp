@@ -1,11 +1,22 @@
-// Bringing areas into the game: the twelve slots, the session's area notice
-// and keys, and the registration of a loaded area's objects on the host.
+// Bringing areas into the game: the twelve slots, the session's area notice,
+// a client's fetch from the host, keys, the characters who wait for their
+// area (with their level replacement), the containers waiting for it, and
+// the registration of a loaded area's objects on the host.
 #include <SDL.h>
 
+#include <cstring>
+
+#include "animation/CreatureAnimation.h"
 #include "app/OstrelMesoth.h"
+#include "area/AreaObjects.h"
 #include "area/GameArea.h"
+#include "creature/GameSprite.h"
+#include "creature/SavedEntry.h"
+#include "foundation/ByteOrder.h"
 #include "foundation/Numeric.h"
 #include "game/VisGame.h"
+#include "messages/GameMessages.h"
+#include "resource/2DArray.h"
 #include "screens/ScreenLoad.h"
 
 namespace {
@@ -13,6 +24,9 @@ namespace {
 constexpr int32_t kAreaProgress = 3000000;   // a load's share of the progress bar
 constexpr int32_t kFetchProgress = 5000000;  // the transfer's share when the area is fetched
 constexpr uint32_t kResTypeArea = 1010;
+constexpr uint32_t kFetchText = 9886;        // texts of the fetch's progress screen
+constexpr uint32_t kWaitingText = 16513;     // "waiting for the host"
+constexpr uint32_t kContainerRecord = 192;
 
 // 'R','S': u32 resource type, u32 (demand or progress) x 256 + selector, the
 // name's characters without a terminator.
@@ -29,6 +43,102 @@ void SendAreaNotice(const CString& strName, uint8_t nSelector, bool bDemand)
                                                payload);
 }
 
+void Post(CObjectMessage* pMessage)
+{
+    if (g_pOstrelMesoth != nullptr)
+        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
+    else
+        delete pMessage;
+}
+
+// Tells every machine what a container now holds.
+void PostContainerItems(CGameContainer& container)
+{
+    std::vector<CMessageItemRecord> items(size_t(container.GetItemCount()));
+    for (int i = 0; i < container.GetItemCount(); i++)
+        container.GetItem(i)->GetItemRecord(reinterpret_cast<uint8_t*>(&items[size_t(i)]));
+    Post(new CMessageSetContainerItems(items, container.GetId(), container.GetId()));
+}
+
+CGameContainer* FindContainerAt(CGameArea& area, const CPoint& pt)
+{
+    for (const auto& pContainer : area.GetContainers())
+        if (pContainer->GetPosition() == pt)
+            return pContainer.get();
+    return nullptr;
+}
+
+void AddRecordItems(CGameContainer& container, const CPendingContainer& record)
+{
+    for (int32_t i = 0; i < record.m_nItems; i++)
+        container.AddItem(new CItem(record.m_pItems + CItemRecord::kSize * size_t(i)));
+}
+
+// A ground container built from a waiting record, with its outline and items.
+CGameContainer* BuildContainer(CGameArea& area, const CPendingContainer& record)
+{
+    uint8_t data[kContainerRecord] = {};
+    WriteLE16(data + 0x20, uint16_t(record.m_nX));
+    WriteLE16(data + 0x22, uint16_t(record.m_nY));
+    WriteLE16(data + 0x24, CGameContainer::kTypeGroundPile);
+    for (int i = 0; i < 4; i++)
+        WriteLE16(data + 0x38 + 2 * i, uint16_t(record.m_rect[i]));
+    std::vector<uint8_t> points(size_t(record.m_nOutlinePoints > 0 ? record.m_nOutlinePoints : 0) * 4);
+    for (size_t i = 0; i < points.size() / 4; i++) {
+        WriteLE16(&points[4 * i], uint16_t(record.m_pOutline[2 * i]));
+        WriteLE16(&points[4 * i + 2], uint16_t(record.m_pOutline[2 * i + 1]));
+    }
+    std::vector<uint8_t> items(record.m_pItems, record.m_pItems + CItemRecord::kSize * size_t(record.m_nItems));
+    CContainerAddData add;
+    add.m_area = area.GetResRef();
+    add.m_pRecord = data;
+    add.m_pPoints = points.data();
+    add.m_nPoints = uint16_t(points.size() / 4);
+    add.m_pItems = items.data();
+    add.m_nItems = uint16_t(record.m_nItems);
+    return area.AddContainer(add);
+}
+
+// Moves a record that waits at an offset: its rectangle and outline follow
+// it from its own position to the offset.
+void MoveRecordTo(CPendingContainer& record, const CPoint& pt)
+{
+    int32_t dx = pt.x - record.m_nX;
+    int32_t dy = pt.y - record.m_nY;
+    for (int i = 0; i < 4; i++)
+        record.m_rect[i] = int16_t(record.m_rect[i] + (i % 2 == 0 ? dx : dy));
+    for (int i = 0; i < record.m_nOutlinePoints; i++) {
+        record.m_pOutline[2 * i] = int16_t(record.m_pOutline[2 * i] + dx);
+        record.m_pOutline[2 * i + 1] = int16_t(record.m_pOutline[2 * i + 1] + dy);
+    }
+    record.m_nX = int16_t(pt.x);
+    record.m_nY = int16_t(pt.y);
+}
+
+CString FetchText(uint32_t nStrref)
+{
+    CString strText;
+    g_pOstrelMesoth->FetchString(strText, nStrref);
+    return strText;
+}
+
+CGameSprite* BuildCreature(const CString& strName)
+{
+    CResHelper<RES_TYPE_CRE> res;
+    CResRef resRef;
+    resRef = strName;
+    res.SetResRef(resRef);
+    if (res.Demand() == nullptr)
+        return nullptr;
+    auto* pSprite = new CGameSprite(res.m_pRes->GetData(), res.m_pRes->GetSize(), strName);
+    if (!pSprite->IsBuilt()) {
+        delete pSprite;
+        return nullptr;
+    }
+    pSprite->SetResRef(resRef);
+    return pSprite;
+}
+
 }  // namespace
 
 bool CVisGame::IsAreaNumberLoaded(int32_t nKey) const
@@ -37,6 +147,23 @@ bool CVisGame::IsAreaNumberLoaded(int32_t nKey) const
         if (pArea != nullptr && pArea->m_nKey == nKey)
             return true;
     return false;
+}
+
+void CVisGame::SetArrivals(const CString& strArea, const CPoint& ptOffset)
+{
+    m_sArrivalArea = strArea;
+    m_arrivalPoint = ptOffset;
+}
+
+// A failed fetch leaves no half-built area and no session behind.
+CGameArea* CVisGame::AbandonAreaLoad(int nSlot)
+{
+    g_pMesoth->GetNetwork().CloseSession(true);
+    m_bTearingDown = 1;
+    delete m_areas[nSlot];
+    m_bTearingDown = 0;
+    m_areas[nSlot] = nullptr;
+    return nullptr;
 }
 
 CGameArea* CVisGame::LoadArea(const CString& strName, uint8_t nSelector, uint8_t bDemand, uint8_t bProgress)
@@ -50,6 +177,12 @@ CGameArea* CVisGame::LoadArea(const CString& strName, uint8_t nSelector, uint8_t
             pArea->GetAreaView().SetZoom(float(m_nZoom) / 100);
         return pArea;
     }
+    if (!bProgress)
+        g_pMesoth->RequestFrame();
+    uint8_t nAverage = GetAveragePartyLevel();
+    CString strAverage;
+    if (m_nPartySize > 0)
+        strAverage.Format("%d", nAverage);
     int nSlot = 0;
     while (nSlot < kAreaSlots && m_areas[nSlot] != nullptr)
         nSlot++;
@@ -61,13 +194,28 @@ CGameArea* CVisGame::LoadArea(const CString& strName, uint8_t nSelector, uint8_t
 
     CNetwork& network = g_pMesoth->GetNetwork();
     bool bSession = network.IsSessionOpen();
+    bool bClient = bSession && !network.IsHost();
     if (bSession && m_multiplayerSettings.GetOptionJ() == 1 &&
         g_pOstrelMesoth->GetActiveEngine() != g_pOstrelMesoth->GetLoadScreen())
         SendAreaNotice(name.GetResRefStr(), m_nAreaLoadSelector, bDemand || bProgress);
+    int32_t nBudget = (bDemand ? kFetchProgress : 0) + (bDemand || bProgress ? kAreaProgress : 0);
     if (bProgress && !bDemand)
-        UpdateProgress(0, 0);
-    else if (bDemand)
-        g_pOstrelMesoth->GetProgressBar().SetProgress(0).SetTotal(kFetchProgress + kAreaProgress);
+        UpdateProgress(kAreaProgress - nBudget, 0);
+
+    CMultiplayerMessages& messages = g_pOstrelMesoth->GetMultiplayerMessages();
+    if (bClient && !messages.RequestResource(name.GetResRefStr(), kResTypeArea, true, false, true))
+        return AbandonAreaLoad(nSlot);
+    CProgressBar& progress = g_pOstrelMesoth->GetProgressBar();
+    if (bDemand && !bProgress)
+        progress.SetTextStrRef(kFetchText).SetProgress(0).SetTotal(nBudget);
+    if (bClient) {
+        if (bDemand || bProgress)
+            progress.SetTextStrRef(kWaitingText).SetWaiting(1);
+        if (!messages.RequestResource(name.GetResRefStr(), kResTypeArea, false, true, true))
+            return AbandonAreaLoad(nSlot);
+        if (bDemand || bProgress)
+            progress.SetWaiting(0);
+    }
 
     if (bSession) {
         // Keys count down from -1, clear of every player id and loaded area.
@@ -81,20 +229,161 @@ CGameArea* CVisGame::LoadArea(const CString& strName, uint8_t nSelector, uint8_t
     m_bLoadingArea = 1;
     pArea->SetResRef(name);
     bool bLoaded = pArea->Load();
-    m_bLoadingArea = 0;
     if (!bLoaded) {
+        m_bLoadingArea = 0;
         m_areas[nSlot] = nullptr;
         delete pArea;
         return nullptr;
     }
+    PlaceReturningCharacters(*pArea, strAverage, nAverage);
+    PlaceArrivals(*pArea);
     if (m_nZoom != 0)
         pArea->GetAreaView().SetZoom(float(m_nZoom) / 100);
+    m_bLoadingArea = 0;
     if (bSession && m_nLoadingAreaFirstSerial != -1)
         pArea->m_nFirstSerial = m_nLoadingAreaFirstSerial;
     if (bSession && network.IsHost())
         m_remoteIds.RegisterArea(pArea);
     if (bDemand && !bProgress)
-        g_pOstrelMesoth->GetProgressBar().SetProgress(kFetchProgress + kAreaProgress);
+        progress.SetProgress(nBudget);
     m_nAreaLoadSelector = uint8_t(RandomRange(GetAreaLoadBound()));
     return pArea;
+}
+
+// The characters outside the party who wait for this area come back into
+// it; a weak one may first give way to its stronger self.
+void CVisGame::PlaceReturningCharacters(CGameArea& area, const CString& strAverage, uint8_t nAverage)
+{
+    for (POSITION pos = m_leftParty.GetHeadPosition(); pos != nullptr;) {
+        POSITION posThis = pos;
+        CGameSprite* pSprite = ResolveSprite(int32_t(m_leftParty.GetNext(pos)));
+        if (pSprite == nullptr || !(pSprite->GetRememberedArea() == area.GetResRef()))
+            continue;
+        bool bOwnSelf = m_bLoadingGame == 0 && pSprite->IsAlive() &&
+                        (pSprite->GetFlags() & CGameSprite::kFlagKeepLevel) == 0 &&
+                        !(pSprite->GetDialog() == m_ruleTables.GetPartyDialog(pSprite->GetScriptName()));
+        if (bOwnSelf &&
+            pSprite->GetActiveStats().GetAverageLevel(pSprite->GetAIType().GetClass()) < nAverage) {
+            pSprite = ReplaceByLevel(pSprite, posThis, strAverage);
+            if (pSprite == nullptr)
+                continue;
+        }
+        if (bOwnSelf && !g_pMesoth->GetNetwork().IsSessionOpen())
+            ReplaceClashingPortrait(*pSprite);
+        bool bDeadList = !pSprite->IsAlive() && pSprite->GetAnimation() != nullptr &&
+                         pSprite->GetAnimation()->GetDeadListFlag();
+        pSprite->AddToArea(&area, pSprite->GetPosition(), bDeadList ? 1 : 0);
+        CGameArea* pVisible = GetVisibleArea();
+        CGameSprite* pProtagonist = ResolveSprite(GetProtagonistId());
+        if ((pVisible == nullptr || !pVisible->IsActive()) && pProtagonist != nullptr &&
+            pProtagonist->GetArea() != nullptr)
+            SwitchVisibleArea(pProtagonist->GetArea()->GetAreaNumber());
+    }
+}
+
+// The level table names a stronger creature for a character the party has
+// outgrown; it takes the old one's place, entry and name. Null when the old
+// one is gone without a successor.
+CGameSprite* CVisGame::ReplaceByLevel(CGameSprite* pSprite, POSITION pos, const CString& strAverage)
+{
+    CString strCell = m_ruleTables.GetNPCLevelTable().GetAt(strAverage, pSprite->GetScriptName());
+    if (strCell == "****")
+        return pSprite;
+    CSavedCharacterEntry entry;
+    pSprite->BuildSavedCharacterEntry(entry, 1);
+    CString strScriptName = pSprite->GetScriptName();
+    int32_t nOld = pSprite->GetId();
+    CObjectTable::Delete(nOld);
+    delete pSprite;
+    CGameSprite* pNew = BuildCreature(strCell);
+    if (pNew == nullptr) {
+        m_leftParty.RemoveAt(pos);
+        return nullptr;
+    }
+    pNew->ApplySavedCharacterEntry(entry, 0, 0);
+    m_leftParty.GetAt(pos) = intptr_t(pNew->GetId());
+    CGameVariable named;
+    named.SetName(strScriptName);
+    named.m_nValue = pNew->GetId();
+    m_namedObjects.Add(named);
+    return pNew;
+}
+
+// A character whose portrait is the protagonist's shows the table's
+// replacement; a second portrait of a male form looks the female one up.
+void CVisGame::ReplaceClashingPortrait(CGameSprite& sprite)
+{
+    CGameSprite* pProtagonist = ResolveSprite(GetProtagonistId());
+    if (pProtagonist == nullptr)
+        return;
+    const C2DArray& portraits = m_ruleTables.GetPortraitTable();
+    if (sprite.GetPortraitSmall() == pProtagonist->GetPortraitSmall()) {
+        CResRef replacement;
+        replacement = portraits.GetAt("REPLACEMENT", sprite.GetPortraitSmall().GetResRefStr());
+        sprite.SetPortraitSmall(replacement);
+    }
+    if (sprite.GetPortraitLarge() == pProtagonist->GetPortraitLarge()) {
+        CString strName = sprite.GetPortraitLarge().GetResRefStr();
+        CString strDisplay = sprite.GetNameStrRef() != uint32_t(-1) ? FetchText(sprite.GetNameStrRef()) : CString();
+        int nLength = strName.GetLength();
+        if (nLength > 0 && (strDisplay.GetLength() == 0 || static_cast<const char*>(strDisplay)[0] != 'N') &&
+            static_cast<const char*>(strName)[nLength - 1] == 'M' && !(strName == "TORVASKM"))
+            strName = strName.Left(nLength - 1) + "L";
+        CResRef replacement;
+        replacement = portraits.GetAt("REPLACEMENT", strName);
+        sprite.SetPortraitLarge(replacement);
+    }
+}
+
+// The containers that wait for this area: with an offset they become one
+// container there, else each finds (or builds) its own.
+void CVisGame::PlaceArrivals(CGameArea& area)
+{
+    if (!(area.GetResRef() == m_sArrivalArea))
+        return;
+    bool bOffset = m_arrivalPoint != CPoint(0, 0);
+    bool bSession = g_pMesoth->GetNetwork().IsSessionOpen();
+    CGameContainer* pBuilt = nullptr;
+    CGameContainer* pFound = nullptr;
+    bool bFirst = true;
+    while (!m_arrivals.IsEmpty()) {
+        CPendingContainer* pRecord = m_arrivals.RemoveHead();
+        if (bOffset)
+            MoveRecordTo(*pRecord, m_arrivalPoint);
+        if (bFirst || !bOffset)
+            pFound = FindContainerAt(area, CPoint(pRecord->m_nX, pRecord->m_nY));
+        if (pFound != nullptr) {
+            AddRecordItems(*pFound, *pRecord);
+            PostContainerItems(*pFound);
+        } else if (pBuilt == nullptr || !bOffset) {
+            pBuilt = BuildContainer(area, *pRecord);
+            if (pBuilt != nullptr)
+                PostContainerItems(*pBuilt);
+        } else {
+            (void)bSession;  // items join the built pile as they come, in a session too
+            AddRecordItems(*pBuilt, *pRecord);
+            PostContainerItems(*pBuilt);
+        }
+        bFirst = false;
+        FreePendingContainer(pRecord);
+    }
+    m_sArrivalArea.Empty();
+    m_arrivalPoint = CPoint(0, 0);
+}
+
+void CVisGame::MoveCharactersOfArea(const CString& strArea, const CString& strTarget, const CPoint& pt,
+                                    int32_t nActorId)
+{
+    if (strArea.GetLength() == 0 || strTarget.GetLength() == 0)
+        return;
+    CResRef target;
+    target = strTarget;
+    for (POSITION pos = m_leftParty.GetHeadPosition(); pos != nullptr;) {
+        int32_t nId = int32_t(m_leftParty.GetNext(pos));
+        CGameSprite* pSprite = ResolveSprite(nId);
+        if (pSprite == nullptr || !(pSprite->GetRememberedArea() == strArea))
+            continue;
+        CPoint ptTo = pt == CPoint(0, 0) ? pSprite->GetPosition() : pt;
+        Post(new CMessageMoveToArea(target, ptTo, nActorId, nId));
+    }
 }

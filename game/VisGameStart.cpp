@@ -60,6 +60,19 @@ void SetTableTokens(CTlkTable& tlk, const C2DArray& table, const CGameSprite& sp
     }
 }
 
+// The pixel centre of the open search-map cell nearest to the point; the
+// point itself when no cell is open.
+CPoint OpenCellCentre(CGameArea& area, const CPoint& pt)
+{
+    CAreaSearchMap& map = area.GetSearchMap();
+    CPoint cell;
+    if (!map.FindNearestOpenPoint(cell, pt.x / CAreaSearchMap::kCellWidth, pt.y / CAreaSearchMap::kCellHeight, nullptr,
+                                  0, -1))
+        return pt;
+    return CPoint(CAreaSearchMap::kCellWidth * cell.x + CAreaSearchMap::kCellWidth / 2,
+                  CAreaSearchMap::kCellHeight * cell.y + CAreaSearchMap::kCellHeight / 2);
+}
+
 CGameSprite* LiveSprite(int32_t nId)
 {
     CGameObject* pObject;
@@ -128,13 +141,14 @@ void CVisGame::PlacePartyAtStart(uint8_t bProgress)
             continue;
         if (nSlot == 0 && m_nReputation < 0)
             SetReputation(int16_t(m_ruleTables.GetStartingReputation(pSprite->GetAIType().GetAlignment())), 1);
+        pSprite->SetGold(0);
         if (pSprite->GetPosition() != CPoint(-1, -1))
             continue;
         CPoint pt(-1, -1);
         if (m_bFromStartingGame != 0)
             pt = (m_ruleTables.*pfnSlot)(nSlot);
         else if (network.IsSessionOpen())
-            pt = m_multiplayerSettings.GetStartPoint();
+            pt = OpenCellCentre(*pArea, m_multiplayerSettings.GetStartPoint());
         m_bLoadingGame = 1;
         if (pSprite->GetArea() != nullptr)
             pSprite->RemoveFromArea();

@@ -53,8 +53,7 @@ uint32_t AreaIndex(CWorldMap& map, uint32_t nPage, const CWorldMapAreaEntry& add
 CWorldMapLinkEntry ReadLink(CWorldMap& map, uint32_t nPage, const CWorldMapAreaEntry& added,
                             const C2DArray& table, int nRow)
 {
-    CWorldMapLinkEntry link;
-    std::memset(&link, 0, sizeof(link));
+    CWorldMapLinkEntry link{};
     CString strText;
     link.m_nArea = TextCell(table, kLinkArea, nRow, strText) ? AreaIndex(map, nPage, added, strText) : uint32_t(-1);
     link.m_dwArrivalFlags = NumberCell(table, kLinkArrival, nRow);
@@ -83,8 +82,7 @@ void CVisGame::ImportWorldMapAreas(uint32_t nPage, const CString& strTable)
     name = strTable;
     areas.Load(name);
     for (int nRow = 0; nRow < areas.GetHeight(); nRow++) {
-        CWorldMapAreaEntry area;
-        std::memset(&area, 0, sizeof(area));
+        CWorldMapAreaEntry area{};
         CString strText;
         if (TextCell(areas, kAreaName, nRow, strText))
             area.m_resRef = strText;

@@ -259,6 +259,20 @@ void CMessageSetContainerItems::TransferFields(CMessageWire& wire)
         TransferItem(wire, item);
 }
 
+CMessageEquipmentState::CMessageEquipmentState(CGameSprite& creature, int32_t nSource, int32_t nTarget)
+    : CObjectMessage(nSource, nTarget)
+{
+    const CGameSpriteEquipment& equipment = creature.GetEquipment();
+    for (int i = 0; i < kSlots; i++) {
+        if (equipment.m_items[i] == nullptr)
+            continue;
+        m_slotUsed[i] = 1;
+        equipment.m_items[i]->GetItemRecord(reinterpret_cast<uint8_t*>(&m_items[i]));
+    }
+    m_nSelectedWeapon = equipment.m_selectedWeapon;
+    m_nSelectedAbility = uint8_t(equipment.m_selectedWeaponAbility);
+}
+
 void CMessageEquipmentState::TransferFields(CMessageWire& wire)
 {
     for (int i = 0; i < kSlots; i++) {

@@ -262,7 +262,10 @@ class CMessageEquipmentState : public CObjectMessage {
 public:
     static constexpr int kSlots = 39;
     CMessageEquipmentState() : CObjectMessage(-1, -1) {}
+    // The creature's slots and weapon choice as they stand.
+    CMessageEquipmentState(CGameSprite& creature, int32_t nSource, int32_t nTarget);
     OBJECT_MESSAGE_KIND(7, 3)
+    bool IsSlotUsed(int n) const { return n >= 0 && n < kSlots && m_slotUsed[n] != 0; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;

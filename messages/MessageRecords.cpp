@@ -107,11 +107,20 @@ void TransferAction(CMessageWire& wire, CScriptAction& action)
 
 void TransferItem(CMessageWire& wire, CMessageItemRecord& item)
 {
+    // The record is packed and may sit at any offset of its message: its
+    // fields go through aligned copies.
     wire.Bytes(item.m_resRef, 8);
-    wire.Int(item.m_nExpiry);
-    for (uint16_t& nCount : item.m_usageCounts)
+    uint16_t nExpiry = item.m_nExpiry;
+    wire.Int(nExpiry);
+    item.m_nExpiry = nExpiry;
+    for (int i = 0; i < 3; i++) {
+        uint16_t nCount = item.m_usageCounts[i];
         wire.Int(nCount);
-    wire.Int(item.m_nFlags);
+        item.m_usageCounts[i] = nCount;
+    }
+    uint32_t nFlags = item.m_nFlags;
+    wire.Int(nFlags);
+    item.m_nFlags = nFlags;
 }
 
 void TransferPoints(CMessageWire& wire, std::vector<CPoint>& points)

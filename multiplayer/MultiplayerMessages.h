@@ -108,10 +108,27 @@ public:
     // The millisecond clock of the waits; tests replace it (null: the
     // real one).
     static void SetWaitClock(uint32_t (*pfnTicks)());
+    static uint32_t GetWaitTicks();
     static constexpr uint32_t kResendInterval = 8000;
     // Whether a 'P','u' payload holds every part that its counts, offsets
     // and sizes announce, in order.
     static bool IsCharacterDataComplete(const uint8_t* pPayload, size_t nSize);
+
+    // ---- Resource transfers (ResourceRequests.cpp) ----
+    // A client's request for a resource of the host: with bSend the host is
+    // sent 'R','D' (u32 type, the name's characters); with bWait the packet
+    // exchange is pumped until the host's 'R','R' has arrived and its data
+    // has become the resource's, or the session closes. False on the host,
+    // outside a session, when the request cannot be sent and when the host
+    // has no such resource. bLast is kept for the transport.
+    bool RequestResource(const CString& strName, int32_t nType, bool bSend, bool bWait, bool bLast);
+    // The host answers a player's 'R','D' for an area, game or world map
+    // with 'R','R': u32 type, u8 name length (1..8), the name, the data;
+    // no data when it has no such resource.
+    bool OnResourceRequest(int32_t nSenderSlot, const CPacket& packet);
+    // Stores a received 'R','R' as the resource's data; false for a
+    // packet that does not fit or carries no data.
+    static bool StoreResourceAnswer(const CPacket& packet);
 
     // ---- Game-state packets (GamePackets.cpp) ----
     // Payloads are little-endian after the 3-byte head. A request goes from

@@ -7,6 +7,9 @@
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
 #include "area/area_writer.h"
+#include "creature/Item.h"
+#include "effects/GameEffect.h"
+#include "messages/GameMessages.h"
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
 #include "script/GameObject.h"
@@ -18,12 +21,25 @@ protected:
     // An area with nDoors doors, in the installation as "<name>.are".
     void WriteArea(const std::string& name, int nDoors) const
     {
+        area_writer::Bytes bytes = AreaBytes(nDoors);
+        WriteOverride(name + ".are", std::string(bytes.begin(), bytes.end()));
+    }
+    static area_writer::Bytes AreaBytes(int nDoors)
+    {
         area_writer::Area a;
         for (int i = 0; i < nDoors; i++)
             a.records[area_writer::kDoors].push_back(
                 area_writer::Rec(area_writer::kSize[area_writer::kDoors]).Name(0, "Door" + std::to_string(i)).b);
-        area_writer::Bytes bytes = area_writer::Write(a);
-        WriteOverride(name + ".are", std::string(bytes.begin(), bytes.end()));
+        return area_writer::Write(a);
+    }
+    // The host's answer to a client's fetch of the area ('R','R').
+    void AnswerFetch(const std::string& name, int nDoors)
+    {
+        std::vector<uint8_t> p = {0xF2, 0x03, 0, 0, uint8_t(name.size())};
+        p.insert(p.end(), name.begin(), name.end());
+        area_writer::Bytes bytes = AreaBytes(nDoors);
+        p.insert(p.end(), bytes.begin(), bytes.end());
+        Packets().Inject(101, 'R', 'R', p);
     }
 
     CPacketQueue& Packets() { return m_pApp->GetNetwork().GetPacketQueue(); }
@@ -109,6 +125,7 @@ TEST_F(LoadAreaTest, AReceivedAreaNoticeLoadsTheArea)
     OpenSession(1);
     std::vector<uint8_t> payload = {0xF2, 0x03, 0, 0, 2, 0, 0, 0, 'A', 'R', '0', '7', '0', '0'};
     Packets().Inject(101, 'R', 'S', payload);
+    AnswerFetch("AR0700", 0);  // the area comes from the host
     m_pApp->GetMultiplayerMessages().ProcessPackets();
     EXPECT_NE(m_pGame->GetLoadedArea(CResRef() = "AR0700"), nullptr);
 }
@@ -222,6 +239,7 @@ TEST_F(RemoteIdMapSessionTest, AClientLoadsTheNamedAreaAndMatchesItsObjectBySeri
     Start();
     OpenSession(1);
     Packets().Inject(101, 'O', 'C', HostChanges());
+    AnswerFetch("AR0700", 2);  // the area comes from the host
     m_pApp->GetMultiplayerMessages().ProcessPackets();
 
     CGameArea* pArea = m_pGame->GetLoadedArea(CResRef() = "AR0700");
@@ -309,6 +327,34 @@ TEST_F(RemoteIdMapSessionTest, ObjectsOfAPlayerWhoLeftAreTakenOver)
     std::vector<uint8_t> payload;
     ASSERT_TRUE(Ids().Marshal(payload));
     EXPECT_EQ(payload.size(), 2u + 2 + 17);
+}
+
+TEST_F(RemoteIdMapSessionTest, ACreatureHandedOverStartsAfresh)
+{
+    Start();
+    OpenSession(0);
+    std::vector<uint8_t> record = cre_writer::Write(cre_writer::Creature());
+    auto* pPlain = new CGameSprite(record.data(), uint32_t(record.size()), "HANDED");
+    auto* pKeeper = new CGameSprite(record.data(), uint32_t(record.size()), "HANDED");
+    CItemEffectRecord effect;
+    InitItemEffect(effect, 112);
+    pKeeper->AddEffect(CGameEffect::DecodeEffect(effect, CPoint(), -1, CPoint(), -1));
+    for (CGameSprite* p : {pPlain, pKeeper}) {
+        p->GetEquipment().m_items[34] = new CItem;
+        p->SetCachedState();
+        p->SetDialogState(5, 0);
+    }
+    int nSent = Packets().CountSent('C', CMessageCreatureState::kSubtype);
+    ASSERT_TRUE(Ids().Add(101, 0x30001, pPlain->GetId(), 1));  // now run here
+    ASSERT_TRUE(Ids().Add(102, 0x30002, pKeeper->GetId(), 1));  // run by another player
+    EXPECT_EQ(pPlain->GetEquipment().m_items[34], nullptr);
+    EXPECT_NE(pKeeper->GetEquipment().m_items[34], nullptr);
+    for (CGameSprite* p : {pPlain, pKeeper}) {
+        EXPECT_FALSE(p->HasCachedState());
+        EXPECT_EQ(p->GetDialogState(), 0);
+        EXPECT_EQ(p->GetDialogWait(), 1);
+    }
+    EXPECT_EQ(Packets().CountSent('C', CMessageCreatureState::kSubtype), nSent + 1);  // the one run here
 }
 
 }  // namespace

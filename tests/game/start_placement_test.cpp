@@ -126,6 +126,8 @@ TEST_F(StartPlacementTest, EachCampaignUsesItsOwnRows)
         CGameSprite* pSecond = Make(2);
         pFirst->SetPosition(CPoint(-1, -1));
         pPlaced->SetPosition(CPoint(40, 40));  // already has a position
+        pFirst->SetGold(75);
+        pPlaced->SetGold(20);
         pSecond->SetPosition(CPoint(-1, -1));
         ASSERT_TRUE(m_pGame->AddCharacterToParty(pFirst->GetId(), -1));
         ASSERT_TRUE(m_pGame->AddCharacterToParty(pPlaced->GetId(), -1));
@@ -139,6 +141,8 @@ TEST_F(StartPlacementTest, EachCampaignUsesItsOwnRows)
         EXPECT_EQ(pFirst->GetMarkerSecondRing(), 1);
         EXPECT_EQ(pPlaced->GetArea(), nullptr);
         EXPECT_EQ(pPlaced->GetPosition(), CPoint(40, 40));
+        EXPECT_EQ(pFirst->GetGold(), 0u);
+        EXPECT_EQ(pPlaced->GetGold(), 0u);  // its gold goes even so
         EXPECT_EQ(pSecond->GetArea(), pArea);
         EXPECT_EQ(pSecond->GetPosition(), c.third);
         EXPECT_EQ(m_pGame->GetGameMode().m_modeArea, pArea->GetResRef());
@@ -149,6 +153,28 @@ TEST_F(StartPlacementTest, EachCampaignUsesItsOwnRows)
         for (CGameSprite* p : {pFirst, pPlaced, pSecond})
             m_pGame->RemoveCharacterFromParty(p->GetId(), bWasRequest);
     }
+}
+
+TEST_F(StartPlacementTest, InASessionTheStartPointMovesToTheNearestOpenCell)
+{
+    WriteStartTables();
+    Start();
+    OpenSession(0);
+    m_pGame->GetMultiplayerSettings().SetStartInfo(CResRef() = "AR0701", CPoint(100, 100));
+    m_pGame->GetMultiplayerSettings().SetCharacterStatus(0, 11);
+    CGameArea* pArea = m_pGame->LoadArea("AR0701", 0, 0, 0);
+    ASSERT_NE(pArea, nullptr);
+    pArea->GetSearchMap().SetCellBlocked(CPoint(100 / 16, 100 / 12));
+    CGameSprite* pFirst = Make(1);
+    CGameSprite* pNotReady = Make(1);  // its player has not taken the slot
+    for (CGameSprite* p : {pFirst, pNotReady}) {
+        p->SetPosition(CPoint(-1, -1));
+        ASSERT_TRUE(m_pGame->AddCharacterToParty(p->GetId(), -1));
+    }
+    m_pGame->PlacePartyAtStart(0);
+    EXPECT_EQ(pFirst->GetArea(), pArea);
+    EXPECT_EQ(pFirst->GetPosition(), CPoint(16 * 5 + 8, 12 * 7 + 6));  // the first open cell of the ring
+    EXPECT_EQ(pNotReady->GetArea(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,366 @@
+// Areas brought into the game: a client's fetch from the host and its
+// failure, the characters outside the party who come back with their area
+// (replaced by a stronger self, or with a portrait that would clash with the
+// protagonist's), and the containers that wait for an area.
+#include "game_fixture.h"
+
+#include "area/AreaObjects.h"
+#include "area/GameArea.h"
+#include "area/area_writer.h"
+#include "creature/Item.h"
+#include "foundation/ByteOrder.h"
+#include "game/ObjectTable.h"
+#include "messages/GameMessages.h"
+
+namespace {
+
+class LoadAreaFetchTest : public VisGameTest {
+protected:
+    // An area file with a ground container at each point.
+    static area_writer::Bytes AreaBytes(const std::vector<CPoint>& containers = {})
+    {
+        area_writer::Area a;
+        for (const CPoint& pt : containers)
+            a.records[area_writer::kContainers].push_back(area_writer::Rec(area_writer::kSize[area_writer::kContainers])
+                                                              .Pt(0x20, uint16_t(pt.x), uint16_t(pt.y))
+                                                              .U16(0x24, 4)
+                                                              .b);
+        return area_writer::Write(a);
+    }
+    void WriteArea(const std::string& name, const std::vector<CPoint>& containers = {}) const
+    {
+        area_writer::Bytes bytes = AreaBytes(containers);
+        WriteOverride(name + ".are", std::string(bytes.begin(), bytes.end()));
+    }
+    CPacketQueue& Packets() { return m_pApp->GetNetwork().GetPacketQueue(); }
+
+    // A creature of the installation's records, kept outside the party and
+    // remembering the area.
+    CGameSprite* Waiting(const char* pszResource, const char* pszArea, const CPoint& pt)
+    {
+        CGameSprite* pSprite = LoadCreature(pszResource);
+        EXPECT_NE(pSprite, nullptr);
+        uint8_t bWasRequest;
+        EXPECT_TRUE(m_pGame->AddCharacterToParty(pSprite->GetId(), -1));
+        EXPECT_TRUE(m_pGame->RemoveCharacterFromParty(pSprite->GetId(), bWasRequest));
+        CResRef area;
+        area = pszArea;
+        pSprite->SetRememberedArea(area);
+        pSprite->SetPosition(pt);
+        return pSprite;
+    }
+    static CGameSprite* Sprite(int32_t nId)
+    {
+        CGameObject* pObject = nullptr;
+        if (CObjectTable::GetObject(nId, pObject) != 0 || pObject->GetObjectType() != CGameObject::kTypeSprite)
+            return nullptr;
+        return static_cast<CGameSprite*>(pObject);
+    }
+    std::vector<int32_t> LeftParty() const
+    {
+        std::vector<int32_t> ids;
+        for (POSITION pos = m_pGame->GetLeftParty().GetHeadPosition(); pos != nullptr;)
+            ids.push_back(int32_t(m_pGame->GetLeftParty().GetNext(pos)));
+        return ids;
+    }
+};
+
+// 'R','R' from the host: u32 type, u8 name length, the name, the data.
+std::vector<uint8_t> Answer(const std::string& name, const area_writer::Bytes& data)
+{
+    std::vector<uint8_t> p = {0xF2, 0x03, 0, 0, uint8_t(name.size())};
+    p.insert(p.end(), name.begin(), name.end());
+    p.insert(p.end(), data.begin(), data.end());
+    return p;
+}
+
+TEST_F(LoadAreaFetchTest, AClientFetchesTheAreaFromTheHost)
+{
+    Start();
+    OpenSession(1);
+    Packets().Inject(101, 'R', 'R', Answer("AR0705", AreaBytes({CPoint(40, 50)})));
+    CGameArea* pArea = m_pGame->LoadArea("ar0705", 0, 1, 0);
+    ASSERT_NE(pArea, nullptr);  // the installation has no such area
+    EXPECT_EQ(pArea->GetContainers().size(), 1u);
+    ASSERT_EQ(Packets().CountSent('R', 'D'), 1);
+    const CPacket& request = Packets().GetSent().back();
+    EXPECT_EQ(request.m_nPlayerId, 101);
+    EXPECT_EQ(request.m_payload, std::vector<uint8_t>({0xF2, 0x03, 0, 0, 'A', 'R', '0', '7', '0', '5'}));
+    EXPECT_EQ(m_pApp->GetProgressBar().GetProgress(), 8000000);
+    EXPECT_EQ(m_pApp->GetProgressBar().GetWaiting(), 0);
+    EXPECT_TRUE(m_pApp->GetNetwork().IsSessionOpen());
+}
+
+TEST_F(LoadAreaFetchTest, AFailedFetchClosesTheSessionAndFreesTheSlot)
+{
+    WriteArea("AR0700");
+    Start();
+    m_pGame->LoadArea("AR0700", 0, 0, 0);  // slot 0 stays taken
+    struct Case {
+        const char* what;
+        bool hostGone;             // the request cannot be sent
+        std::vector<uint8_t> answer;  // the host's answer, when any
+    } cases[] = {
+        {"host without the area", false, Answer("AR0705", {})},
+        {"answer cut short", false, {0xF2, 0x03, 0, 0, 6, 'A', 'R'}},
+        {"host gone", true, {}},
+        {"host silent", false, {}},
+    };
+    CMultiplayerMessages::SetWaitClock([] {
+        static uint32_t s_nTicks = 0;
+        return s_nTicks += 1000;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenSession(1);
+        if (c.hostGone)
+            m_pApp->GetNetwork().RemovePlayer(101, true);
+        else if (!c.answer.empty())
+            Packets().Inject(101, 'R', 'R', c.answer);
+        EXPECT_EQ(m_pGame->LoadArea("AR0705", 0, 1, 0), nullptr);
+        EXPECT_FALSE(m_pApp->GetNetwork().IsSessionOpen());
+        EXPECT_NE(m_pGame->GetArea(0), nullptr);
+        EXPECT_EQ(m_pGame->GetArea(1), nullptr);
+        EXPECT_EQ(m_pGame->GetLoadedArea(CResRef() = "AR0705"), nullptr);
+    }
+    CMultiplayerMessages::SetWaitClock(nullptr);
+}
+
+TEST_F(LoadAreaFetchTest, TheHostAnswersAResourceRequest)
+{
+    WriteArea("AR0700");
+    Start();
+    OpenSession(0);
+    Packets().Inject(102, 'R', 'D', {0xF2, 0x03, 0, 0, 'A', 'R', '0', '7', '0', '0'});
+    Packets().Inject(102, 'R', 'D', {0xF2, 0x03, 0, 0, 'A', 'R', '0', '7', '9', '9'});
+    m_pApp->GetMultiplayerMessages().ProcessPackets();
+    ASSERT_EQ(Packets().CountSent('R', 'R'), 2);
+    const CPacket& found = Packets().GetSent()[0];
+    EXPECT_EQ(found.m_nPlayerId, 102);
+    EXPECT_EQ(found.m_payload, Answer("AR0700", AreaBytes()));
+    EXPECT_EQ(Packets().GetSent()[1].m_payload, Answer("AR0799", {}));
+}
+
+class ReturningCharactersTest : public LoadAreaFetchTest {
+protected:
+    void SetUp() override
+    {
+        LoadAreaFetchTest::SetUp();
+        WriteArea("AR0700");
+        WriteOverride("NPCLevel.2da", "2DA V1.0\n****\n   4 5 6\n"
+                                      "ORVANTH ORVAN4 ORVAN5 ORVAN6\nMIRETH **** **** MIRETH6\n");
+        WriteOverride("Portrait.2da", "2DA V1.0\n****\n   REPLACEMENT\n"
+                                      "HEROS OTHERS\nHEROL OTHERL\nTORVASKM TORVASKX\n");
+        cre_writer::Creature leader;
+        leader.levels[0] = 5;
+        leader.portraitSmall = "HEROS";
+        leader.portraitLarge = "HEROM";
+        WriteCreature("LEADER", leader);
+        for (const char* pszName : {"ORVANTH", "MIRETH", "KEEPER"}) {
+            cre_writer::Creature c;
+            c.levels[0] = 3;
+            c.scriptName = pszName == std::string("KEEPER") ? "ORVANTH" : pszName;
+            c.flags = pszName == std::string("KEEPER") ? CGameSprite::kFlagKeepLevel : 0;
+            WriteCreature(pszName, c);
+        }
+        cre_writer::Creature stronger;
+        stronger.levels[0] = 5;
+        stronger.scriptName = "ORVANTH";
+        WriteCreature("ORVAN5", stronger);
+    }
+    // A party of one at level 5: the protagonist.
+    CGameSprite* Lead()
+    {
+        CGameSprite* pLeader = LoadCreature("LEADER");
+        EXPECT_TRUE(m_pGame->AddCharacterToParty(pLeader->GetId(), -1));
+        return pLeader;
+    }
+};
+
+TEST_F(ReturningCharactersTest, AnOutgrownCharacterGivesWayToItsStrongerSelf)
+{
+    Start();
+    Lead();
+    CGameSprite* pWeak = Waiting("ORVANTH", "AR0700", CPoint(70, 80));
+    pWeak->m_nTalkCount = 3;
+    int32_t nWeak = pWeak->GetId();
+    CGameSprite* pNoCell = Waiting("MIRETH", "AR0700", CPoint(10, 10));
+    CGameSprite* pKeeper = Waiting("KEEPER", "AR0700", CPoint(20, 20));
+    CGameSprite* pElsewhere = Waiting("MIRETH", "AR0701", CPoint(30, 30));
+
+    CGameArea* pArea = m_pGame->LoadArea("AR0700", 0, 0, 0);
+    ASSERT_NE(pArea, nullptr);
+    EXPECT_EQ(Sprite(nWeak), nullptr);
+    std::vector<int32_t> left = LeftParty();
+    ASSERT_EQ(left.size(), 4u);
+    CGameSprite* pStrong = Sprite(left[3]);  // the oldest leaver, in its old place
+    ASSERT_NE(pStrong, nullptr);
+    EXPECT_NE(left[3], nWeak);
+    EXPECT_EQ(pStrong->GetResRef(), "ORVAN5");
+    EXPECT_EQ(pStrong->GetActiveStats().GetFirstLevel(), 5);
+    EXPECT_EQ(pStrong->GetArea(), pArea);
+    EXPECT_EQ(pStrong->GetPosition(), CPoint(70, 80));
+    EXPECT_EQ(pStrong->m_nTalkCount, 3u);
+    CGameVariable* pNamed = m_pGame->GetSecondVariables().Find("ORVANTH");
+    ASSERT_NE(pNamed, nullptr);
+    EXPECT_EQ(pNamed->m_nValue, pStrong->GetId());
+
+    EXPECT_EQ(pNoCell->GetArea(), pArea);  // "****": kept as it is
+    EXPECT_EQ(pKeeper->GetArea(), pArea);  // keeps its own level
+    EXPECT_EQ(pElsewhere->GetArea(), nullptr);
+}
+
+TEST_F(ReturningCharactersTest, AMissingReplacementLeavesTheCharacterOut)
+{
+    WriteOverride("NPCLevel.2da", "2DA V1.0\n****\n   5\nORVANTH NOSUCH\n");
+    Start();
+    Lead();
+    int32_t nWeak = Waiting("ORVANTH", "AR0700", CPoint(70, 80))->GetId();
+    ASSERT_NE(m_pGame->LoadArea("AR0700", 0, 0, 0), nullptr);
+    EXPECT_EQ(Sprite(nWeak), nullptr);
+    EXPECT_TRUE(LeftParty().empty());
+}
+
+TEST_F(ReturningCharactersTest, PortraitsThatClashWithTheProtagonistsAreReplaced)
+{
+    WriteOverride("NPCLevel.2da", "2DA V1.0\n****\n   5\n");
+    Start();
+    Lead();
+    struct Case {
+        const char* small;
+        const char* large;
+        const char* expectedSmall;
+        const char* expectedLarge;
+    } cases[] = {
+        {"HEROS", "OWNM", "OTHERS", "OWNM"},    // small clashes
+        {"OWNS", "HEROM", "OWNS", "OTHERL"},    // large clashes: its female form is looked up
+        {"OWNS", "OWNM", "OWNS", "OWNM"},       // no clash
+    };
+    std::vector<CGameSprite*> sprites;
+    for (const Case& c : cases) {
+        CGameSprite* pSprite = Waiting("MIRETH", "AR0700", CPoint(5, 5));
+        CResRef small, large;
+        small = c.small;
+        large = c.large;
+        pSprite->SetPortraitSmall(small);
+        pSprite->SetPortraitLarge(large);
+        sprites.push_back(pSprite);
+    }
+    ASSERT_NE(m_pGame->LoadArea("AR0700", 0, 0, 0), nullptr);
+    for (size_t i = 0; i < sprites.size(); i++) {
+        EXPECT_EQ(sprites[i]->GetPortraitSmall(), cases[i].expectedSmall) << i;
+        EXPECT_EQ(sprites[i]->GetPortraitLarge(), cases[i].expectedLarge) << i;
+    }
+}
+
+TEST_F(ReturningCharactersTest, TheOneNameIsLookedUpAsItStands)
+{
+    WriteOverride("NPCLevel.2da", "2DA V1.0\n****\n   5\n");
+    cre_writer::Creature leader;
+    leader.levels[0] = 5;
+    leader.portraitLarge = "TORVASKM";
+    WriteCreature("LEADER", leader);
+    Start();
+    Lead();
+    CGameSprite* pSprite = Waiting("MIRETH", "AR0700", CPoint(5, 5));
+    pSprite->SetPortraitLarge(CResRef() = "TORVASKM");
+    ASSERT_NE(m_pGame->LoadArea("AR0700", 0, 0, 0), nullptr);
+    EXPECT_EQ(pSprite->GetPortraitLarge(), "TORVASKX");
+}
+
+TEST_F(ReturningCharactersTest, CharactersOfAnAreaAreSentOnByMessage)
+{
+    Start();
+    CGameSprite* pHere = Waiting("MIRETH", "AR0700", CPoint(15, 25));
+    CGameSprite* pThere = Waiting("MIRETH", "AR0701", CPoint(15, 25));
+    m_pGame->MoveCharactersOfArea("AR0700", "AR0702", CPoint(0, 0), 77);
+    m_pGame->MoveCharactersOfArea("", "AR0702", CPoint(0, 0), 77);  // nothing without both names
+    auto& handler = m_pApp->GetObjectMessageHandler();
+    ASSERT_EQ(handler.GetQueuedCount(), 1);
+    auto* pMove = dynamic_cast<const CMessageMoveToArea*>(handler.GetQueued(0));
+    ASSERT_NE(pMove, nullptr);
+    EXPECT_EQ(pMove->GetSource(), 77);
+    EXPECT_EQ(pMove->GetTarget(), pHere->GetId());
+    EXPECT_NE(pMove->GetTarget(), pThere->GetId());
+}
+
+// Waiting containers: each record holds one item named after its index.
+class ArrivalsTest : public LoadAreaFetchTest {
+protected:
+    void Queue(const std::vector<CPoint>& positions)
+    {
+        for (size_t i = 0; i < positions.size(); i++) {
+            auto* pRecord = new CPendingContainer;
+            pRecord->m_nX = int16_t(positions[i].x);
+            pRecord->m_nY = int16_t(positions[i].y);
+            int16_t rect[4] = {int16_t(positions[i].x - 8), int16_t(positions[i].y - 6), int16_t(positions[i].x + 9),
+                               int16_t(positions[i].y + 7)};
+            std::copy(rect, rect + 4, pRecord->m_rect);
+            pRecord->m_pOutline = new int16_t[2]{int16_t(positions[i].x), int16_t(positions[i].y)};
+            pRecord->m_nOutlinePoints = 1;
+            pRecord->m_pItems = new uint8_t[CItemRecord::kSize]();
+            std::string name = "ITEM" + std::to_string(i);
+            std::copy(name.begin(), name.end(), pRecord->m_pItems);
+            pRecord->m_nItems = 1;
+            m_pGame->GetArrivals().AddTail(pRecord);
+        }
+    }
+    static CGameContainer* At(CGameArea* pArea, const CPoint& pt)
+    {
+        for (const auto& p : pArea->GetContainers())
+            if (p->GetPosition() == pt)
+                return p.get();
+        return nullptr;
+    }
+};
+
+TEST_F(ArrivalsTest, RecordsWithAnOffsetBecomeOneContainerElseEachFindsItsOwn)
+{
+    const CPoint existing(100, 100);
+    struct Case {
+        const char* what;
+        CPoint offset;
+        std::vector<std::pair<CPoint, int>> expected;  // container and item count
+    } cases[] = {
+        {"offset on a container", CPoint(100, 100), {{existing, 3}}},
+        {"offset on open ground", CPoint(300, 200), {{existing, 0}, {CPoint(300, 200), 3}}},
+        {"no offset", CPoint(0, 0), {{existing, 1}, {CPoint(50, 50), 1}, {CPoint(60, 60), 1}}},
+    };
+    for (int n = 0; n < 3; n++)
+        WriteArea("AR071" + std::to_string(n), {existing});
+    Start();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name = "AR071" + std::to_string(n++);
+        Queue({existing, CPoint(50, 50), CPoint(60, 60)});
+        m_pGame->SetArrivals(name.c_str(), c.offset);
+        CGameArea* pArea = m_pGame->LoadArea(name.c_str(), 0, 0, 0);
+        ASSERT_NE(pArea, nullptr);
+        EXPECT_EQ(pArea->GetContainers().size(), c.expected.size());
+        for (const auto& [pt, nItems] : c.expected) {
+            CGameContainer* pContainer = At(pArea, pt);
+            ASSERT_NE(pContainer, nullptr) << pt.x;
+            EXPECT_EQ(pContainer->GetItemCount(), nItems) << pt.x;
+        }
+        EXPECT_TRUE(m_pGame->GetArrivals().IsEmpty());
+    }
+    // A built pile takes the records' outline, moved with them.
+    CGameContainer* pPile = At(m_pGame->GetLoadedArea(CResRef() = "AR0711"), CPoint(300, 200));
+    ASSERT_NE(pPile, nullptr);
+    EXPECT_EQ(pPile->m_outline, std::vector<CPoint>{CPoint(300, 200)});
+    EXPECT_EQ(pPile->m_rBounds.left, 292);
+    EXPECT_EQ(pPile->GetItem(2)->GetResRef(), "ITEM2");
+}
+
+TEST_F(ArrivalsTest, RecordsForAnotherAreaWait)
+{
+    WriteArea("AR0700");
+    Start();
+    Queue({CPoint(10, 10)});
+    m_pGame->SetArrivals("AR0701", CPoint(0, 0));
+    ASSERT_NE(m_pGame->LoadArea("AR0700", 0, 0, 0), nullptr);
+    EXPECT_EQ(m_pGame->GetArrivals().GetCount(), 1);
+}
+
+}  // namespace

@@ -44,8 +44,10 @@ public:
     bool Find(int32_t nPlayerId, int32_t nRemoteId, int32_t& nLocalId) const;
     // Enters the pair; false when it is already there (the entry stays) or
     // memory ran out (nothing changed). With bApply the local object takes
-    // the pair as its controlling player and remote id; false when it does
-    // not resolve (the entry stays).
+    // the pair as its controlling player and remote id (a creature also
+    // drops its sent state, resends it when now run here, loses a slot-34
+    // item without the effect that keeps it, and leaves dialog); false when
+    // it does not resolve (the entry stays).
     bool Add(int32_t nPlayerId, int32_t nRemoteId, int32_t nLocalId, uint8_t bApply);
     // Enters the pair; on the host also (host's player id, local, local).
     bool AddWithLocal(int32_t nPlayerId, int32_t nRemoteId, int32_t nLocalId);

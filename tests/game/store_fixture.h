@@ -22,6 +22,9 @@
 #include "game/Store.h"
 #include "game/game_fixture.h"
 #include "game/sto_writer.h"
+#include "messages/ObjectMessage.h"
+#include "messages/ObjectMessageHandler.h"
+#include "multiplayer/Network.h"
 #include "resource/Res.h"
 
 class StoreTest : public VisGameTest {
@@ -67,6 +70,44 @@ protected:
     {
         CItem item(Name(pszName), nCount0, 0, 0, 0, nFlags);
         return item;
+    }
+
+    // ---- Sessions: this machine alone, its peers' packets scripted
+
+    CPacketQueue& Packets() { return m_pApp->GetNetwork().GetPacketQueue(); }
+    CObjectMessageHandler& Handler() { return m_pApp->GetObjectMessageHandler(); }
+
+    // A peer's object message arriving here.
+    void InjectMessage(int32_t nFromPlayer, const CObjectMessage& message)
+    {
+        std::vector<uint8_t> payload;
+        message.Marshal(payload);
+        Packets().Inject(nFromPlayer, 'C', message.GetSubtype(), payload);
+    }
+
+    // The codes of the packets sent so far, as "C78 RD ..." ('C' packets
+    // by subtype).
+    std::string SentCodes()
+    {
+        std::string codes;
+        for (const CPacket& packet : Packets().GetSent()) {
+            codes += codes.empty() ? "" : " ";
+            codes += char(packet.m_nCode1);
+            codes += packet.m_nCode1 == 'C' ? std::to_string(packet.m_nCode2) : std::string(1, char(packet.m_nCode2));
+        }
+        return codes;
+    }
+
+    // The host's 'R','R' answer: name length, name, type, size, data.
+    static std::vector<uint8_t> ResourceAnswer(const std::string& name, uint32_t nType, const sto_writer::Bytes& data)
+    {
+        std::vector<uint8_t> out = {uint8_t(name.size())};
+        out.insert(out.end(), name.begin(), name.end());
+        for (uint32_t v : {nType, uint32_t(data.size())})
+            for (int i = 0; i < 4; i++)
+                out.push_back(uint8_t(v >> (8 * i)));
+        out.insert(out.end(), data.begin(), data.end());
+        return out;
     }
 
     // SDL log lines written while the object lives.

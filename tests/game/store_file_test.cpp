@@ -3,6 +3,8 @@
 // copies and damaged files.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 
 #include "foundation/ByteOrder.h"
@@ -182,6 +184,11 @@ struct DamageCase {
     const char* pszName;                // the store read
     void (*pfnDamage)(Bytes& bytes);    // null: the resource is not given data
 };
+
+void PrintTo(const DamageCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
 
 class StoreFileDamageTest : public StoreTest, public ::testing::WithParamInterface<DamageCase> {};
 

@@ -2,6 +2,8 @@
 // items become units, and what one unit taken out looks like.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "game/store_fixture.h"
@@ -47,6 +49,11 @@ struct BuyCase {
     Goods item;
     uint32_t nExpected;
 };
+
+void PrintTo(const BuyCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszLabel;
+}
 
 class StorePricesBuyTest : public StoreTest, public ::testing::WithParamInterface<BuyCase> {};
 
@@ -99,6 +106,11 @@ struct SellCase {
     uint32_t nExpected;
 };
 
+void PrintTo(const SellCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszLabel;
+}
+
 class StorePricesSellTest : public StoreTest, public ::testing::WithParamInterface<SellCase> {};
 
 TEST_P(StorePricesSellTest, SellingPrice)
@@ -134,6 +146,11 @@ struct AddCase {
     std::vector<Goods> added;
     std::vector<Entry> after;  // name, count 0 and stock are compared
 };
+
+void PrintTo(const AddCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszLabel;
+}
 
 class StorePricesStockTest : public StoreTest, public ::testing::WithParamInterface<AddCase> {};
 

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int32_t kAreaProgress = 3000000;   // a load's share of the progress bar
 constexpr int32_t kFetchProgress = 5000000;  // the transfer's share when the area is fetched
-constexpr uint32_t kResTypeArea = 1010;
 constexpr uint32_t kFetchText = 9886;        // texts of the fetch's progress screen
 constexpr uint32_t kWaitingText = 16513;     // "waiting for the host"
 constexpr uint32_t kContainerRecord = 192;
@@ -34,7 +33,7 @@ void SendAreaNotice(const CString& strName, uint8_t nSelector, bool bDemand)
 {
     std::vector<uint8_t> payload;
     uint32_t nValue = (bDemand ? 256u : 0u) + nSelector;
-    for (uint32_t n : {kResTypeArea, nValue})
+    for (uint32_t n : {uint32_t(RES_TYPE_ARE), nValue})
         for (int i = 0; i < 4; i++)
             payload.push_back(uint8_t(n >> (8 * i)));
     payload.insert(payload.end(), static_cast<const char*>(strName),
@@ -203,7 +202,7 @@ CGameArea* CVisGame::LoadArea(const CString& strName, uint8_t nSelector, uint8_t
         UpdateProgress(kAreaProgress - nBudget, 0);
 
     CMultiplayerMessages& messages = g_pOstrelMesoth->GetMultiplayerMessages();
-    if (bClient && !messages.RequestResource(name.GetResRefStr(), kResTypeArea, true, false, true))
+    if (bClient && !messages.RequestResource(name, RES_TYPE_ARE, true, false, true))
         return AbandonAreaLoad(nSlot);
     CProgressBar& progress = g_pOstrelMesoth->GetProgressBar();
     if (bDemand && !bProgress)
@@ -211,7 +210,7 @@ CGameArea* CVisGame::LoadArea(const CString& strName, uint8_t nSelector, uint8_t
     if (bClient) {
         if (bDemand || bProgress)
             progress.SetTextStrRef(kWaitingText).SetWaiting(1);
-        if (!messages.RequestResource(name.GetResRefStr(), kResTypeArea, false, true, true))
+        if (!messages.RequestResource(name, RES_TYPE_ARE, false, true, true))
             return AbandonAreaLoad(nSlot);
         if (bDemand || bProgress)
             progress.SetWaiting(0);

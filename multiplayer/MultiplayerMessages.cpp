@@ -463,16 +463,16 @@ bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector
                 OnRemoteDeletes(packet);
         }
         return true;
+    case 'R' << 8 | 'S':
+        OnAreaNotice(packet);
+        return true;
     case 'R' << 8 | 'D':
         return OnResourceRequest(nSenderSlot, packet);
     case 'R' << 8 | 'R':
         // Resources come from the host alone.
-        if (nSenderSlot == pNetwork->GetHostPlayerSlot() && !pNetwork->IsHost())
-            StoreResourceAnswer(packet);
-        return true;
-    case 'R' << 8 | 'S':
-        OnAreaNotice(packet);
-        return true;
+        if (nSenderSlot != pNetwork->GetHostPlayerSlot() || pNetwork->IsHost())
+            return true;
+        return OnResourceData(packet, true);
     default:
         // The game state's own packets: clock, journal, biographies.
         return OnGameStatePacket(nSenderSlot, packet);
@@ -635,11 +635,6 @@ bool CMultiplayerMessages::FetchMessageFromAnyPlayer(uint8_t nCode1, uint8_t nCo
         }
     }
     return false;
-}
-
-uint32_t CMultiplayerMessages::GetWaitTicks()
-{
-    return s_pfnWaitClock();
 }
 
 void CMultiplayerMessages::SetWaitClock(uint32_t (*pfnTicks)())

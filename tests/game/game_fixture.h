@@ -101,6 +101,19 @@ protected:
             m_pGame->GetMultiplayerSettings().SetListedId(i, bListed ? players[i] : 0);
     }
 
+    // The host's 'R','R' answer: name length, name, type, size, data.
+    static std::vector<uint8_t> ResourceAnswer(const std::string& name, uint32_t nType,
+                                               const std::vector<uint8_t>& data)
+    {
+        std::vector<uint8_t> out = {uint8_t(name.size())};
+        out.insert(out.end(), name.begin(), name.end());
+        for (uint32_t v : {nType, uint32_t(data.size())})
+            for (int i = 0; i < 4; i++)
+                out.push_back(uint8_t(v >> (8 * i)));
+        out.insert(out.end(), data.begin(), data.end());
+        return out;
+    }
+
     COstrelMesoth* m_pApp = nullptr;
     CVisGame* m_pGame = nullptr;
 

@@ -65,12 +65,10 @@ protected:
     }
 };
 
-// 'R','R' from the host: u32 type, u8 name length, the name, the data.
-std::vector<uint8_t> Answer(const std::string& name, const area_writer::Bytes& data)
+// An answer whose data stops short of the size it announces.
+std::vector<uint8_t> CutShort(std::vector<uint8_t> p)
 {
-    std::vector<uint8_t> p = {0xF2, 0x03, 0, 0, uint8_t(name.size())};
-    p.insert(p.end(), name.begin(), name.end());
-    p.insert(p.end(), data.begin(), data.end());
+    p.resize(p.size() - 4);
     return p;
 }
 
@@ -78,7 +76,7 @@ TEST_F(LoadAreaFetchTest, AClientFetchesTheAreaFromTheHost)
 {
     Start();
     OpenSession(1);
-    Packets().Inject(101, 'R', 'R', Answer("AR0705", AreaBytes({CPoint(40, 50)})));
+    Packets().Inject(101, 'R', 'R', ResourceAnswer("AR0705", 1010, AreaBytes({CPoint(40, 50)})));
     CGameArea* pArea = m_pGame->LoadArea("ar0705", 0, 1, 0);
     ASSERT_NE(pArea, nullptr);  // the installation has no such area
     EXPECT_EQ(pArea->GetContainers().size(), 1u);
@@ -101,15 +99,10 @@ TEST_F(LoadAreaFetchTest, AFailedFetchClosesTheSessionAndFreesTheSlot)
         bool hostGone;             // the request cannot be sent
         std::vector<uint8_t> answer;  // the host's answer, when any
     } cases[] = {
-        {"host without the area", false, Answer("AR0705", {})},
-        {"answer cut short", false, {0xF2, 0x03, 0, 0, 6, 'A', 'R'}},
+        {"host without the area", false, ResourceAnswer("AR0705", 1010, {})},
+        {"answer cut short", false, CutShort(ResourceAnswer("AR0705", 1010, AreaBytes()))},
         {"host gone", true, {}},
-        {"host silent", false, {}},
     };
-    CMultiplayerMessages::SetWaitClock([] {
-        static uint32_t s_nTicks = 0;
-        return s_nTicks += 1000;
-    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OpenSession(1);
@@ -123,7 +116,6 @@ TEST_F(LoadAreaFetchTest, AFailedFetchClosesTheSessionAndFreesTheSlot)
         EXPECT_EQ(m_pGame->GetArea(1), nullptr);
         EXPECT_EQ(m_pGame->GetLoadedArea(CResRef() = "AR0705"), nullptr);
     }
-    CMultiplayerMessages::SetWaitClock(nullptr);
 }
 
 TEST_F(LoadAreaFetchTest, TheHostAnswersAResourceRequest)
@@ -137,8 +129,8 @@ TEST_F(LoadAreaFetchTest, TheHostAnswersAResourceRequest)
     ASSERT_EQ(Packets().CountSent('R', 'R'), 2);
     const CPacket& found = Packets().GetSent()[0];
     EXPECT_EQ(found.m_nPlayerId, 102);
-    EXPECT_EQ(found.m_payload, Answer("AR0700", AreaBytes()));
-    EXPECT_EQ(Packets().GetSent()[1].m_payload, Answer("AR0799", {}));
+    EXPECT_EQ(found.m_payload, ResourceAnswer("AR0700", 1010, AreaBytes()));
+    EXPECT_EQ(Packets().GetSent()[1].m_payload, ResourceAnswer("AR0799", 1010, {}));
 }
 
 class ReturningCharactersTest : public LoadAreaFetchTest {

@@ -35,11 +35,7 @@ protected:
     // The host's answer to a client's fetch of the area ('R','R').
     void AnswerFetch(const std::string& name, int nDoors)
     {
-        std::vector<uint8_t> p = {0xF2, 0x03, 0, 0, uint8_t(name.size())};
-        p.insert(p.end(), name.begin(), name.end());
-        area_writer::Bytes bytes = AreaBytes(nDoors);
-        p.insert(p.end(), bytes.begin(), bytes.end());
-        Packets().Inject(101, 'R', 'R', p);
+        Packets().Inject(101, 'R', 'R', ResourceAnswer(name, 1010, AreaBytes(nDoors)));
     }
 
     CPacketQueue& Packets() { return m_pApp->GetNetwork().GetPacketQueue(); }

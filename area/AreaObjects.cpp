@@ -61,12 +61,17 @@ using namespace AreaRecord;
 namespace {
 
 // Registers the object, named by its constructor, in the object table; the
-// id stays -1 when no slot is free.
-void Register(CGameObject* pObject, CGameArea* pArea, const CPoint& pt)
+// id stays -1 when no slot is free. With a list type the object is also
+// entered into that live list of the area.
+void Register(CGameObject* pObject, CGameArea* pArea, const CPoint& pt, int nListType = -1)
 {
     int32_t nId;
     if (CObjectTable::Add(nId, pObject) != 0)
         return;
+    if (nListType >= 0 && pArea != nullptr) {
+        pObject->AddToArea(pArea, pt, 0, uint8_t(nListType));
+        return;
+    }
     pObject->SetArea(pArea);
     pObject->SetPosition(pt);
 }
@@ -105,7 +110,9 @@ CGameContainer::CGameContainer(CGameArea* pArea, const uint8_t* pRecord, const u
     for (uint16_t i = 0; i < nItems; i++)
         m_items.emplace_back(new CItem(pItems + CItemRecord::kSize * i));
     m_typeAI.SetName(m_strName);
-    Register(this, pArea, ReadPoint(p + 0x20));
+    // Containers lie in the area's second live list, where the searches for
+    // piles on the ground look.
+    Register(this, pArea, ReadPoint(p + 0x20), 1);
 }
 
 CGameContainer::~CGameContainer() = default;

@@ -17,6 +17,7 @@
 #include "game/VisGame.h"
 #include "projectile/ProjectileArea.h"
 #include "resource/GameResources.h"
+#include "script/GameScriptRunner.h"
 
 using namespace AreaFile;
 
@@ -81,6 +82,16 @@ CGameArea::CGameArea(uint8_t nAreaNumber) : m_nAreaNumber(nAreaNumber) {}
 CGameArea::~CGameArea()
 {
     DeleteObjects();
+    // Objects that others own (party members, creatures kept by the game)
+    // outlive the area: they must not reach back into it.
+    for (auto& list : m_liveLists) {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            CGameObject* pObject;
+            if (CObjectTable::GetObject(int32_t(list.GetNext(pos)), pObject) == 0 && pObject->GetArea() == this)
+                pObject->ForgetArea();
+        }
+        list.RemoveAll();
+    }
 }
 
 void CGameArea::DeleteObjects()
@@ -97,6 +108,55 @@ void CGameArea::DeleteObjects()
     if (m_pScriptRunner != nullptr)
         DeleteObject(m_pScriptRunner);
     m_entrances.clear();
+}
+
+POSITION CGameArea::AddObjectToList(int32_t nId, uint8_t nListType)
+{
+    if (nListType >= kLiveLists)
+        return nullptr;
+    return m_liveLists[nListType].AddTail(nId);
+}
+
+void CGameArea::RemoveObject(POSITION pos, uint8_t nListType, int32_t nId)
+{
+    if (nListType >= kLiveLists || pos == nullptr)
+        return;
+    CTypedPtrList<intptr_t>& list = m_liveLists[nListType];
+    // A node handed out by another list would corrupt this one: find it first.
+    POSITION posFound = list.Find(nId);
+    while (posFound != nullptr && posFound != pos)
+        posFound = list.Find(nId, posFound);
+    if (posFound != nullptr)
+        list.RemoveAt(posFound);
+}
+
+namespace {
+
+template <typename T>
+bool ReleaseFrom(std::vector<std::unique_ptr<T>>& objects, const CGameObject* pObject)
+{
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        if (static_cast<const CGameObject*>(it->get()) == pObject) {
+            (void)it->release();
+            objects.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void CGameArea::ReleaseObject(const CGameObject* pObject)
+{
+    if (m_pScriptRunner.get() == pObject) {
+        (void)m_pScriptRunner.release();
+        return;
+    }
+    (void)(ReleaseFrom(m_actors, pObject) || ReleaseFrom(m_containers, pObject) || ReleaseFrom(m_doors, pObject) ||
+           ReleaseFrom(m_regions, pObject) || ReleaseFrom(m_ambients, pObject) ||
+           ReleaseFrom(m_spawnPoints, pObject) || ReleaseFrom(m_animations, pObject) ||
+           ReleaseFrom(m_tiledObjects, pObject) || ReleaseFrom(m_projectiles, pObject));
 }
 
 int32_t CGameArea::GetScriptRunnerId() const
@@ -216,14 +276,12 @@ std::unique_ptr<CGameSprite> CGameArea::BuildActor(const uint8_t* pData, const C
 // serials: the script runner first, then object k of the file as first + k.
 void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
 {
-    m_pScriptRunner = std::make_unique<CGameAIObject>();
-    for (int i = 0; i < kScriptLevels; i++)
-        m_pScriptRunner->SetScriptName(i, AreaRecord::ReadResRef(pData + kOffScripts + 8 * i));
-    int32_t nId;
-    if (CObjectTable::Add(nId, m_pScriptRunner.get()) != 0)
-        m_pScriptRunner.reset();
-    else
+    m_pScriptRunner.reset(CGameScriptRunner::Create(CGameObject::kTypeAreaScriptRunner));
+    if (m_pScriptRunner != nullptr) {
+        for (int i = 0; i < kScriptLevels; i++)
+            m_pScriptRunner->SetScriptResRef(i, AreaRecord::ReadResRef(pData + kOffScripts + 8 * i));
         m_pScriptRunner->SetArea(this);
+    }
 
     uint32_t nNow = CurrentGameTime();
     const uint8_t* pActors = Section(pData, kActors);
@@ -516,7 +574,7 @@ void CGameArea::MarshalHeader(uint8_t* p) const
         WriteLE32(p + kOffSongs + 4 * i, m_songs[i]);
     if (m_pScriptRunner != nullptr)
         for (int i = 0; i < kScriptLevels; i++)
-            m_pScriptRunner->GetScriptName(i).GetResRef(p + kOffScripts + 8 * i);
+            m_pScriptRunner->GetScriptResRef(i).GetResRef(p + kOffScripts + 8 * i);
     for (int i = 0; i < kRestCreatures; i++)
         m_restCreatures[i].GetResRef(p + kOffRestCreatures + 8 * i);
     WriteLE16(p + kOffRestNumber, m_nRestCreatureNumber);

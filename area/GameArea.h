@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "area/Vistaron.h"
+#include "foundation/PtrList.h"
 #include "resource/ResRef.h"
 #include "script/VariableTable.h"
 
@@ -122,6 +123,20 @@ public:
     const std::vector<std::unique_ptr<CGameStaticAnimation>>& GetAnimations() const { return m_animations; }
     const std::vector<std::unique_ptr<CGameTiledObject>>& GetTiledObjects() const { return m_tiledObjects; }
     const std::vector<std::unique_ptr<CProjectileArea>>& GetProjectiles() const { return m_projectiles; }
+    // ---- Its live lists ----
+    // Four lists of object ids that the area updates and searches; every
+    // object knows which one holds it (its list type) and its node there.
+    static constexpr int kLiveLists = 4;
+    // Enters the id at the tail of list nListType (0..3); its node, null for
+    // a list type out of range.
+    POSITION AddObjectToList(int32_t nId, uint8_t nListType);
+    // Takes the node out of its list; nId must be the one it holds.
+    void RemoveObject(POSITION pos, uint8_t nListType, int32_t nId);
+    const CTypedPtrList<intptr_t>& GetLiveList(uint8_t nListType) const { return m_liveLists[nListType]; }
+    // Gives up the ownership of an object the area built (its owner deletes
+    // it now); nothing for an object the area does not own.
+    void ReleaseObject(const CGameObject* pObject);
+
     // Builds and keeps a container announced by another player; null when
     // no object id is free.
     CGameContainer* AddContainer(const struct CContainerAddData& data);
@@ -212,6 +227,7 @@ private:
     CGameAreaNotes m_notes;         // map notes
     CAreaVisibility m_visibility;   // explored cells
     CAreaSearchMap m_searchMap;     // search map
+    CTypedPtrList<intptr_t> m_liveLists[kLiveLists]; // object ids, by list type
     // The objects it built, owned; deleted before the lists above.
     std::unique_ptr<CGameAIObject> m_pScriptRunner;
     std::vector<std::unique_ptr<CGameSprite>> m_actors;

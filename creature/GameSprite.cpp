@@ -90,8 +90,8 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
     typeAI.SetAlignment(pRecord[0x27B]);
     char szScript[33] = {};
     memcpy(szScript, pRecord + 0x280, 32);
-    m_strScriptName = szScript;
-    typeAI.SetName(m_strScriptName);
+    SetScriptName(szScript);
+    typeAI.SetName(GetScriptName());
     m_dialog = ReadResRef(pRecord + 0x2CC);
     m_storedTypeAI2 = typeAI;
     m_typeAI = typeAI;
@@ -107,8 +107,9 @@ bool CGameSprite::IsControllable(int32_t nFlag) const
     return IsAlive() && IsLocallyControlled();
 }
 
-void CGameSprite::AddEffect(CGameEffect* pEffect)
+void CGameSprite::AddEffect(CGameEffect* pEffect, uint32_t nFlag1, uint32_t nFlag2, uint32_t nFlag3)
 {
+    (void)nFlag1, (void)nFlag2, (void)nFlag3;
     if (pEffect != nullptr)
         m_effects.emplace_back(pEffect);
 }

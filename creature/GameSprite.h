@@ -33,7 +33,7 @@
 #include "foundation/CString.h"
 #include "foundation/PooledNew.h"
 #include "resource/ResRef.h"
-#include "script/GameObject.h"
+#include "script/GameAIObject.h"
 #include "script/VariableTable.h"
 #include "script/Script.h"
 
@@ -43,7 +43,7 @@ struct CAreaActorState;
 class CGameArea;
 class CGameEffect;
 
-class CGameSprite : public CGameObject {
+class CGameSprite : public CGameAIObject {
 public:
     OSTREL_POOLED_NEW(CGameSprite)
     static constexpr uint32_t kRecordSize = 0x2D4;
@@ -62,16 +62,16 @@ public:
     uint32_t GetStateFlags() const { return m_nState; }
     bool IsAlive() const { return (m_nState & kStateDead) == 0; }
     void SetStateFlags(uint32_t nState) { m_nState = nState; }
-    // Puts the creature into an area at a point in one of the area's lists
-    // (0..3); nothing when it already stands in one.
-    void AddToArea(CGameArea* pArea, const CPoint& pt, uint8_t nListType)
-    {
-        if (GetArea() != nullptr)
-            return;
-        SetArea(pArea);
-        SetPosition(pt);
-        SetListType(nListType);
-    }
+    // A creature leaves its area but lives on: the game, its party or its
+    // next area keeps it.
+    void RemoveFromArea() override { LeaveArea(); }
+    // The activity flags: the second is tested by the object searches, the
+    // third must be set for the creature to be found as a target.
+    bool GetActivityFlagA() const { return m_bActivityA != 0; }
+    bool GetActivityFlagB() const { return m_bActivityB != 0; }
+    void SetActivityFlagB(bool b) { m_bActivityB = b ? 1 : 0; }
+    bool GetActivityFlagC() const { return m_bActivityC != 0; }
+    void SetActivityFlagC(bool b) { m_bActivityC = b ? 1 : 0; }
     // Its orders and the targets picked for them.
     CSpriteOrders& GetOrders() { return m_orders; }
     // The selection marker's second ring.
@@ -84,7 +84,6 @@ public:
     bool IsControllable(int32_t nFlag) const;
     const CResRef& GetPortraitSmall() const { return m_portraitSmall; }
     const CResRef& GetPortraitLarge() const { return m_portraitLarge; }
-    const CString& GetScriptName() const { return m_strScriptName; }
     // The first stored specifier: the record's, kept beside the live one.
     const CObjectSpecifier& GetStoredAIType() const { return m_storedTypeAI; }
     uint8_t GetClassLevel(int nPart) const { return m_levels[nPart]; }
@@ -147,7 +146,8 @@ public:
     void SetReputationState(int16_t nReputation) { m_nReputationState = nReputation; }
     int16_t GetReputationState() const { return m_nReputationState; }
     // Takes an effect; the creature owns it.
-    void AddEffect(CGameEffect* pEffect);
+    void AddEffect(CGameEffect* pEffect, uint32_t nFlag1, uint32_t nFlag2, uint32_t nFlag3) override;
+    void AddEffect(CGameEffect* pEffect) { AddEffect(pEffect, 1, 1, 1); }
     const std::vector<std::unique_ptr<CGameEffect>>& GetEffects() const { return m_effects; }
     // The script that speaks when the party rests; null when it has none.
     // The creature owns it.
@@ -181,7 +181,6 @@ private:
     uint8_t m_levels[3] = {};              // levels of the class parts
     CResRef m_portraitSmall;               // small portrait
     CResRef m_portraitLarge;               // large portrait
-    CString m_strScriptName;               // script name
     CObjectSpecifier m_storedTypeAI;       // the record's specifier
     CObjectSpecifier m_storedTypeAI2;      // the second stored copy
     uint32_t m_nKit = 0;                   // kit value as stored
@@ -195,6 +194,9 @@ private:
     CResRef m_lastPortrait;                // bitmap of the last portrait drawn
     int32_t m_nPortraitDraws = 0;          // portraits drawn
     uint8_t m_bSelected = 0;               // selected
+    uint8_t m_bActivityA = 1;              // first activity flag
+    uint8_t m_bActivityB = 1;              // second: seen by the object searches
+    uint8_t m_bActivityC = 1;              // third: can be targeted
     std::unique_ptr<CScript> m_pDreamScript; // the dream script; owned
     uint32_t m_nBiography = uint32_t(-1);  // biography strref
     uint8_t m_bPartyChannels = 0;          // sounds on the party channels

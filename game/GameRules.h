@@ -281,6 +281,8 @@ public:
     const C2DArray& GetPartyDialogTable() const { return m_tPDIALOG; }
     const C2DArray& GetMovieSoundTable() const { return m_tMVESND; }
     const C2DArray& GetKitListTable() const { return m_tKitList; }
+    // Action ids whose objects are not decoded when they become current.
+    const CIdsTable& GetNoDecodeTable() const { return m_idsNoDecode; }
     // The calendar of the date tokens.
     const C2DArray& GetMonthsTable() const { return m_tMONTHS; }
     const C2DArray& GetYearsTable() const { return m_tYEARS; }

@@ -9,8 +9,17 @@
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
+#include "script/GameAIObject.h"
 
 namespace {
+
+CGameAIObject* TargetAIObject(int32_t nTarget)
+{
+    CGameObject* pObject;
+    if (CObjectTable::GetObject(nTarget, pObject) != 0 || (pObject->GetObjectType() & 1) == 0)
+        return nullptr;
+    return static_cast<CGameAIObject*>(pObject);
+}
 
 CGameSprite* TargetSprite(int32_t nTarget)
 {
@@ -75,6 +84,47 @@ void PutLE32(uint8_t* p, uint32_t v)
 }
 
 }  // namespace
+
+// ---- runs on a scriptable target's queue and flags
+
+void ScriptedRuns::RunAction(uint8_t nSubtype, const CScriptAction& action, int32_t nTarget)
+{
+    CGameAIObject* pTarget = TargetAIObject(nTarget);
+    if (pTarget == nullptr)
+        return;
+    if (nSubtype == CMessageInsertAction::kSubtype) {
+        pTarget->InsertAction(action);
+    } else {
+        if ((action.GetFlags() & 1) != 0)
+            pTarget->ClearActions(true);
+        pTarget->AddAction(action);
+    }
+    pTarget->SetInterrupt(true);
+}
+
+void ScriptedRuns::RunClearActions(int32_t nTarget)
+{
+    if (CGameAIObject* pTarget = TargetAIObject(nTarget))
+        pTarget->ClearActions(false);
+}
+
+void ScriptedRuns::RunClearTriggers(int32_t nTarget)
+{
+    if (CGameAIObject* pTarget = TargetAIObject(nTarget))
+        pTarget->ClearTriggers();
+}
+
+void ScriptedRuns::RunRequestScriptPass(uint8_t nValue, int32_t nTarget)
+{
+    if (CGameAIObject* pTarget = TargetAIObject(nTarget))
+        pTarget->SetForceScriptPass2(nValue);
+}
+
+void ScriptedRuns::RunSetScriptsDisabled(uint8_t nValue, int32_t nTarget)
+{
+    if (CGameAIObject* pTarget = TargetAIObject(nTarget))
+        pTarget->SetScriptsDisabled(nValue != 0);
+}
 
 // ---- runs of today's state
 
@@ -182,8 +232,8 @@ void CMessageAddEffect::TransferFields(CMessageWire& wire)
 
 void CMessageAddEffect::Run()
 {
-    CGameSprite* pSprite = TargetSprite(GetTarget());
-    if (pSprite == nullptr)
+    CGameAIObject* pTarget = TargetAIObject(GetTarget());
+    if (pTarget == nullptr)
         return;
     if (m_pEffect == nullptr) {
         // A received effect is made again from its stored record.
@@ -192,11 +242,12 @@ void CMessageAddEffect::Run()
         record.m_nParam1 = ReadLE32(m_record + kEffectParam1);
         record.m_nParam2 = ReadLE32(m_record + kEffectParam2);
         record.m_nTiming = uint16_t(ReadLE32(m_record + kEffectTiming));
-        m_pEffect = CGameEffect::DecodeEffect(record, CPoint(-1, -1), GetSource(), pSprite->GetPosition(), GetTarget());
+        m_pEffect = CGameEffect::DecodeEffect(record, CPoint(-1, -1), GetSource(), pTarget->GetPosition(), GetTarget());
         if (m_pEffect == nullptr)
             return;
     }
-    pSprite->AddEffect(m_pEffect);
+    // The target owns it from here; the base object destroys it at once.
+    pTarget->AddEffect(m_pEffect, 1, 1, 1);
     m_pEffect = nullptr;
 }
 

@@ -10,6 +10,9 @@
 
 #include "foundation/CString.h"
 
+class CGameAIObject;
+class CGameObject;
+
 class CObjectSpecifier {
 public:
     CObjectSpecifier() = default;
@@ -88,6 +91,19 @@ public:
     // multi-class fits its parts, not itself; a dual class fits its first
     // part, and its second only while the first part's level is higher.
     bool MatchClass(uint8_t nRequested) const;
+
+    // ---- Resolution relative to an acting object ----
+    // Rewrites the specifier into the own specifier of the one object that
+    // its name or object functions name for the acting object, or into the
+    // no-object specifier when there is none.
+    void Decode(CGameAIObject* pActing);
+    // The object the specifier names: by instance when it has one, else the
+    // nearest fitting object around the acting object (with bSearchAll, the
+    // second list as well). Null for none.
+    CGameObject* GetObject(CGameAIObject* pActing, bool bSearchAll) const;
+    CGameObject* GetObjectNoFallback(CGameAIObject* pActing) const;
+    // GetObject, kept only when the object passes the type filter.
+    CGameObject* GetObjectOfType(CGameAIObject* pActing, uint8_t nType, bool bSearchAll) const;
 
 private:
     bool SideFits(uint8_t nPattern, bool bOptionC) const;

@@ -84,8 +84,8 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     EXPECT_EQ(area.m_nRestLifetime, 600u);
     EXPECT_TRUE(area.GetSearchMap().GetResRef() == "OSTAR1SR");
     ASSERT_NE(area.GetScriptRunner(), nullptr);
-    EXPECT_TRUE(area.GetScriptRunner()->GetScriptName(0) == "OSTARSCR");
-    EXPECT_TRUE(area.GetScriptRunner()->GetScriptName(6) == "OSTARDEF");
+    EXPECT_TRUE(area.GetScriptRunner()->GetScriptResRef(0) == "OSTARSCR");
+    EXPECT_TRUE(area.GetScriptRunner()->GetScriptResRef(6) == "OSTARDEF");
 
     // Actors.
     ASSERT_EQ(area.GetActors().size(), 1u);

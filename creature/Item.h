@@ -40,8 +40,34 @@ public:
             WriteLE16(pRecord + 0x0A + 2 * i, m_nUsage[i]);
         WriteLE32(pRecord + 0x10, m_dwFlags);
     }
+    // From a name (upper-cased and bound), three usage counts, expiry and
+    // flags; an item of lore 0 is identified at once.
+    CItem(const CResRef& resRef, uint16_t nUsage0, uint16_t nUsage1, uint16_t nUsage2, uint16_t nExpiry,
+          uint32_t dwFlags);
     const CResRef& GetResRef() const { return m_resRef; }
     uint16_t GetUsageCount(int n) const { return m_nUsage[n]; }
+    // A negative count becomes 0.
+    void SetUsageCount(int n, int16_t nValue) { m_nUsage[n] = nValue < 0 ? 0 : uint16_t(nValue); }
+    uint16_t GetExpiry() const { return m_nWear; }
+    void SetExpiryValue(uint16_t n) { m_nWear = n; }
+
+    // ---- The item resource (ItemResource.cpp) ----
+    // Each answers 0, null or an empty name when the item is empty or its
+    // resource is missing.
+    // Binds the name; a name without an item resource empties the item.
+    void SetResRef(const CResRef& resRef);
+    // The name is not empty and an item resource of it exists.
+    bool IsValid() const;
+    uint16_t GetItemType() const;       // the category
+    uint16_t GetMaxStackCount() const;  // the stack size; above 1 for stackable items
+    uint32_t GetPrice() const;
+    uint16_t GetLoreToIdentify() const;
+    CResRef GetReplacementItem() const;
+    uint16_t GetAbilityCount() const;
+    // The 56-byte ability record inside the loaded resource, null when absent.
+    const uint8_t* GetAbility(int n) const;
+    // 0 for a stackable item or a missing ability.
+    uint16_t GetMaxCharges(int n) const;
 
     CResRef m_resRef;          // the item resource
     uint16_t m_nWear = 0;      // wear

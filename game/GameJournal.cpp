@@ -151,6 +151,33 @@ CString FirstLine(const CString& strText)
     return nBreak >= 0 ? strText.Left(nBreak) : strText;
 }
 
+// A chapter in time order but for its last entry, as every addition leaves
+// it, needs only that entry moved. When no two neighbours share a time the
+// full pass in SortChapter leaves the others in place and puts the last one
+// before the first entry that is not newer; shared times (which that pass
+// turns round) and any other disorder take the full pass: false.
+bool PlaceLastByTime(CEntryList* pList)
+{
+    POSITION tail = pList->GetTailPosition();
+    CGameJournalEntry* pLast = pList->GetAt(tail);
+    const CGameJournalEntry* pPrevious = nullptr;
+    POSITION place = nullptr;
+    for (POSITION pos = pList->GetHeadPosition(); pos != tail;) {
+        POSITION at = pos;
+        const CGameJournalEntry* pEntry = pList->GetNext(pos);
+        if (pPrevious != nullptr && int32_t(pPrevious->m_time - pEntry->m_time) <= 0)
+            return false;
+        if (place == nullptr && int32_t(pEntry->m_time - pLast->m_time) <= 0)
+            place = at;
+        pPrevious = pEntry;
+    }
+    if (place != nullptr) {
+        pList->RemoveAt(tail);
+        pList->InsertBefore(place, pLast);
+    }
+    return true;
+}
+
 }  // namespace
 
 CGameJournal::CGameJournal()
@@ -416,6 +443,8 @@ void CGameJournal::SortChapter(uint32_t nChapter)
     // Each entry taken from the head is inserted before the first one that
     // does not come before it. The order so built is monotonic, so the
     // insertion point is found by halving rather than by walking.
+    if (bByTime && PlaceLastByTime(pList))
+        return;
     std::vector<CGameJournalEntry*> sorted;
     sorted.reserve(size_t(pList->GetCount()));
     if (bByTime) {

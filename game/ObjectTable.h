@@ -46,12 +46,14 @@ public:
     // A bounds test and one array access: it runs on every path of the game.
     static uint8_t GetObject(int32_t nId, CGameObject*& pObject)
     {
-        pObject = nullptr;
-        int16_t nIndex;
-        uint8_t nResult = CheckId(nId, nIndex);
-        if (nResult == 0)
+        int32_t nIndex = LiveSlot(nId);
+        if (nIndex >= 0) {
             pObject = s_slots[nIndex].m_pObject;
-        return nResult;
+            return 0;
+        }
+        pObject = nullptr;
+        int16_t nSlot;
+        return CheckId(nId, nSlot);
     }
     // Registers the object and gives it its id (its own specifier's
     // instance). 0, or -1 with a log line when no slot is free.
@@ -68,7 +70,9 @@ public:
             return RefuseFull(nId);
         int32_t nSerial = s_nNextSerial;
         nId = MakeId(int16_t(nIndex), int16_t(nSerial));
-        s_slots[nIndex] = {nSerial, -1, pObject};
+        // The link of a taken slot is never read: only serial and occupant.
+        s_slots[nIndex].m_nSerial = nSerial;
+        s_slots[nIndex].m_pObject = pObject;
         if (++s_nNextSerial > 0x7FFF) {
             s_nNextSerial = 0;
             s_bSerialWrapped = true;
@@ -80,10 +84,11 @@ public:
     }
     static uint8_t Delete(int32_t nId)
     {
-        int16_t nIndex;
-        uint8_t nResult = CheckId(nId, nIndex);
-        if (nResult != 0)
-            return nResult;
+        int32_t nIndex = LiveSlot(nId);
+        if (nIndex < 0) {
+            int16_t nSlot;
+            return CheckId(nId, nSlot);
+        }
         // Without the application there is neither a session nor a
         // remote-id map to keep in step.
         if (g_pOstrelMesoth != nullptr)
@@ -116,6 +121,17 @@ private:
     static constexpr int16_t kFreeSerial = -1;
     using CSlot = CObjectTableSlot;
 
+    // The slot of a live id, -1 for any other. A live slot's serial was
+    // handed out since the last emptying; free slots, every slot above the
+    // highest and the guard slot 32767 (the slot part of id -1) hold -1,
+    // which no zero-extended 16-bit serial equals. One comparison is then
+    // the whole test on the path that every lookup takes.
+    static int32_t LiveSlot(int32_t nId)
+    {
+        int32_t nIndex = (nId >> 16) & 0x7FFF;
+        return s_slots[nIndex].m_nSerial == (nId & 0xFFFF) ? nIndex : -1;
+    }
+    // The full verdict, also for ids that are not live.
     static uint8_t CheckId(int32_t nId, int16_t& nIndex)
     {
         if (nId == -1)
@@ -136,13 +152,17 @@ private:
     static void Announce(int32_t nId, CGameObject* pObject);
     static void FreeSlot(int32_t nIndex)
     {
-        s_slots[nIndex] = {kFreeSerial, s_nFreeHead, nullptr};
+        // The occupant of a free slot is never read: its serial says free.
+        s_slots[nIndex].m_nSerial = kFreeSerial;
+        s_slots[nIndex].m_nNextFree = s_nFreeHead;
         s_nFreeHead = nIndex;
     }
     static void DeleteInGame(int32_t nId, int32_t nIndex);
 
-    // The whole table is one static block, never reallocated.
-    static inline CSlot s_slots[kCapacity];
+    // The whole table is one static block, never reallocated. The slot past
+    // the last is never handed out and stays free: it lets any 15-bit slot
+    // number be read without a bounds test.
+    static inline CSlot s_slots[kCapacity + 1];
     static inline int32_t s_nFreeHead = -1;      // most recently freed slot, -1 none
     static inline int32_t s_nNextSerial = 0;     // serial of the next addition, 0..32767
     static inline int32_t s_nHighestSlot = -1;   // highest slot taken since the last emptying

@@ -302,21 +302,32 @@ sql_database* sql_resolvedatabase(sql_database* db, const char* text, int32_t le
 
 sql_statement* sql_findstatement(sql_database* db, const char* text)
 {
-    // A loop runs the same text again and again: the entry found last is
-    // tried first.  Only its place is kept, and every entry below the count
-    // is a live statement, so a dropped statement is never read.
-    static const sql_schema* s_pLastSchema = nullptr;   // schema of the last hit
-    static int32_t s_nLastIndex = -1;                   // its place in the cache
+    // Callers run a few texts again and again, mostly from the same string
+    // constants: the places found for the last sixteen text addresses are
+    // tried first.
+    // Only places are kept, each checked against the entry's text before
+    // use, and every entry below the count is a live statement, so a
+    // dropped or moved statement is never taken for another.
+    struct CacheHint {
+        const sql_schema* schema;
+        const char* text;
+        int32_t index;
+    };
+    constexpr int kHints = 16;
+    static CacheHint s_hints[kHints] = {};
+    static int s_nNextHint = 0;   // the hint replaced next, oldest first
     sql_schema* schema = db->schema;
-    if (schema == s_pLastSchema && s_nLastIndex < schema->statementcount &&
-        strcmp(schema->statements[s_nLastIndex]->text, text) == 0)
-        return schema->statements[s_nLastIndex];
+    for (const CacheHint& hint : s_hints) {
+        if (hint.text == text && hint.schema == schema && hint.index < schema->statementcount &&
+            strcmp(schema->statements[hint.index]->text, text) == 0)
+            return schema->statements[hint.index];
+    }
     auto** found = (sql_statement**)sql_bsearch(schema->statements, schema->statementcount,
                                                 sizeof(sql_statement*), text, CacheKeyCompare);
     if (found == nullptr)
         return nullptr;
-    s_pLastSchema = schema;
-    s_nLastIndex = (int32_t)(found - schema->statements);
+    s_hints[s_nNextHint] = {schema, text, (int32_t)(found - schema->statements)};
+    s_nNextHint = (s_nNextHint + 1) % kHints;
     return *found;
 }
 

@@ -392,34 +392,54 @@ void CTlkTable::ReplaceTokens(CString& rText, uint16_t nFlags)
         return;
     const char* p = rText;
     const int nLength = rText.GetLength();
+    // Most texts hold nothing to replace: they lose only their trailing line feeds.
+    bool bPlain = true;
+    for (int k = 0; k < nLength && bPlain; k++)
+        bPlain = p[k] != '\r' && p[k] != '<' && p[k] != '[' && p[k] != '\\';
+    if (bPlain) {
+        rText.TrimRight('\n');
+        return;
+    }
     CString strOut;
+    // Plain characters are copied a run at a time: the run from nRun up to
+    // the next carriage return, token, comment or escape.
+    int nRun = 0;
+    auto copyRun = [&](int nEnd) {
+        if (nEnd > nRun)
+            strOut.ConcatInPlace(nEnd - nRun, p + nRun);
+    };
     int i = 0;
     while (i < nLength) {
         char ch = p[i];
         if (ch == '\r') {
-            ++i;
+            copyRun(i);
+            nRun = ++i;
         } else if (ch == '<' || ch == '[') {
+            copyRun(i);
             int nClose = FindByte(p, nLength, i + 1, ch == '<' ? '>' : ']');
-            if (nClose < 0)
-                break; // an open token or comment drops the rest
+            if (nClose < 0) {
+                nRun = i = nLength; // an open token or comment drops the rest
+                break;
+            }
             if (ch == '<') {
                 CString strValue;
                 if (m_tokens.Lookup(CString(p + i + 1, nClose - i - 1), strValue))
                     strOut += strValue;
             }
-            i = nClose + 1;
+            nRun = i = nClose + 1;
         } else {
-            // A backslash escapes the character after it; one at the very
-            // end escapes nothing and is dropped.
-            if (ch == '\\')
-                ++i;
-            if (i >= nLength)
-                break;
-            int n = Utf8Length(uint8_t(p[i]), nLength - i);
-            strOut.ConcatInPlace(n, p + i);
-            i += n;
+            // A backslash escapes the character after it, which joins the
+            // next run; one at the very end escapes nothing and is dropped.
+            if (ch == '\\') {
+                copyRun(i);
+                nRun = ++i;
+                if (i >= nLength)
+                    break;
+            }
+            i += Utf8Length(uint8_t(p[i]), nLength - i);
         }
     }
+    copyRun(i);
     strOut.TrimRight('\n');
     rText = strOut;
 }

@@ -236,6 +236,7 @@ void CGameDoor::Marshal(uint8_t* p) const
 
 CGameTrigger::CGameTrigger(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints)
 {
+    m_nObjectType = kObjectType;
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
     ReadName(m_strName, p);
@@ -351,6 +352,7 @@ void CGameStaticAnimation::Marshal(uint8_t* p) const
 
 CGameTiledObject::CGameTiledObject(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pCells)
 {
+    m_nObjectType = kObjectType;
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
     ReadName(m_strName, p);

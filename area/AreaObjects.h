@@ -159,6 +159,7 @@ public:
     static constexpr uint16_t kKindTrap = 0;
     static constexpr uint16_t kKindInfo = 1;
     static constexpr uint16_t kKindTravel = 2;
+    static constexpr uint8_t kObjectType = 0x41;
 
     CGameTrigger(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints);
     bool IsBuilt() const { return GetId() != -1; }
@@ -255,6 +256,7 @@ class CGameTiledObject : public CGameAIObject, public CAreaRecordHolder<64> {
 public:
     OSTREL_POOLED_NEW(CGameTiledObject)
     static constexpr uint32_t kStateBit = 0x1;
+    static constexpr uint8_t kObjectType = 0x51;
 
     CGameTiledObject(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pCells);
     bool IsBuilt() const { return GetId() != -1; }

@@ -6,6 +6,7 @@
 // has reached: the chain only changes which specifier is searched for.
 #include "script/ObjectSpecifier.h"
 
+#include <cstring>
 #include <vector>
 
 #include "app/OstrelMesoth.h"
@@ -267,6 +268,19 @@ bool CDecodeStep::Apply(uint8_t nCode)
 
 }  // namespace
 
+void CObjectSpecifier::CopyIdentifiers(const CObjectSpecifier& other)
+{
+    m_nEnemyAlly = other.m_nEnemyAlly;
+    m_nGeneral = other.m_nGeneral;
+    m_nRace = other.m_nRace;
+    m_nClass = other.m_nClass;
+    m_nSpecific = other.m_nSpecific;
+    m_nGender = other.m_nGender;
+    m_nAlignment = other.m_nAlignment;
+    m_nInstance = other.m_nInstance;
+    memcpy(m_specialCases, other.m_specialCases, sizeof m_specialCases);
+}
+
 const CObjectSpecifier& CObjectSpecifier::ActingObjectSpecifier()
 {
     static const CObjectSpecifier s_acting = [] {
@@ -282,7 +296,9 @@ void CObjectSpecifier::Decode(CGameAIObject* pActing)
     CObjectSpecifier current;
     CGameObject* pCurrent = nullptr;
     if (!m_strName.IsEmpty() && m_nInstance == -1) {
-        m_strName.MakeUpper();
+        // The name stays as the script wrote it: the name tables and the
+        // specifier match ignore case, and upper-casing a copy would cost
+        // more than the lookup.
         int32_t nId = -1;
         if (!FindNamedObject(pActing, m_strName, nId)) {
             *this = NoObjectSpecifier();
@@ -296,15 +312,16 @@ void CObjectSpecifier::Decode(CGameAIObject* pActing)
                 *this = NoObjectSpecifier();
                 return;
             }
+            if (m_specialCases[0] == 0) {
+                CopyIdentifiers(pCurrent->GetAIType());
+                return;
+            }
             current = pCurrent->GetAIType();
             current.SetName(m_strName);
         }
     }
-    if (m_specialCases[0] == 0) {
-        if (pCurrent != nullptr)
-            *this = current;
+    if (m_specialCases[0] == 0)
         return;
-    }
     if (pCurrent == nullptr) {
         if (pActing == nullptr || Resolve(pActing->GetId()) != pActing) {
             *this = NoObjectSpecifier();

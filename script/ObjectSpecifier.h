@@ -112,6 +112,9 @@ public:
     CGameObject* GetObjectOfType(CGameAIObject* pActing, uint8_t nType, bool bSearchAll) const;
 
 private:
+    // Takes the seven bytes, the instance and the object functions of
+    // another specifier; the name stays.
+    void CopyIdentifiers(const CObjectSpecifier& other);
     bool SideFits(uint8_t nPattern, bool bOptionC) const;
     bool ClassFits(uint8_t nPattern) const;
     bool AlignmentFits(uint8_t nPattern) const;

@@ -210,7 +210,7 @@ TEST_F(ObjectDecodeTest, DecodeKeepsNamesAndInstances)
     CObjectSpecifier named = Make(0, {}, "fer row");
     named.Decode(m_pActing);
     EXPECT_EQ(named.GetInstance(), m_ids[kEnemyFar]);
-    EXPECT_STREQ(named.GetName(), "FER ROW");
+    EXPECT_STREQ(named.GetName(), "fer row");
 
     // A specifier that names its object already is left alone.
     CObjectSpecifier fixed = Make(30, {12}, "", m_ids[kNeutral]);

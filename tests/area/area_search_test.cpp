@@ -9,6 +9,7 @@
 #include "creature/cre_writer.h"
 #include "game/ObjectTable.h"
 #include "script/GameAIObject.h"
+#include "video/mos_writer.h"
 
 namespace {
 
@@ -170,6 +171,42 @@ TEST_F(AreaSearchTest, AreaFileObjectsStandInTheirLists)
     EXPECT_TRUE(pArea->RemoveObjectFromList(chest.GetId(), CGameArea::kListBack));
     EXPECT_FALSE(pArea->RemoveObjectFromList(chest.GetId(), CGameArea::kListBack));
     EXPECT_FALSE(listed(chest.GetId(), CGameArea::kListBack));
+}
+
+// The search maps come from the installation: written before it starts.
+class SearchMapTest : public VisGameTest {
+protected:
+    void SetUp() override
+    {
+        VisGameTest::SetUp();
+        const std::vector<uint32_t> greys(16, 0x808080);
+        Bytes eightBit = WriteBmp(3, 8, {Bytes{0x10, 0x00, 0xA5}, Bytes{0x8F, 0x20, 0x3C}}, greys);
+        Bytes fourBit = WriteBmp(4, 4, {Bytes{0x12, 0x70}}, greys);
+        WriteOverride("OSTAR8SR.bmp", std::string(eightBit.begin(), eightBit.end()));
+        WriteOverride("OSTAR7SR.bmp", std::string(fourBit.begin(), fourBit.end()));
+        Start();
+    }
+};
+
+TEST_F(SearchMapTest, TerrainCodesComeFromTheBitmapPixels)
+{
+    struct Case {
+        const char* pszArea;
+        std::vector<std::pair<CPoint, uint8_t>> cells;  // cell, terrain code
+    } cases[] = {
+        {"OSTAR8", {{{0, 0}, 1}, {{1, 0}, 0}, {{2, 0}, 10}, {{0, 1}, 8}, {{1, 1}, 2}, {{2, 1}, 3}, {{3, 0}, 0}}},
+        {"OSTAR7", {{{0, 0}, 1}, {{1, 0}, 2}, {{2, 0}, 7}, {{3, 0}, 0}, {{0, 1}, 0}}},
+        {"OSTAR6", {{{0, 0}, 0}}},  // no bitmap: terrain 0 everywhere
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszArea);
+        CAreaSearchMap map;
+        CResRef resRef;
+        resRef = (std::string(c.pszArea) + "SR").c_str();
+        map.Load(resRef);
+        for (const auto& [cell, nCode] : c.cells)
+            EXPECT_EQ(map.GetTerrainCode(cell), nCode) << cell.x << "," << cell.y;
+    }
 }
 
 }  // namespace

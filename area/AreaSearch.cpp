@@ -44,6 +44,14 @@ CGameObject* Resolve(int32_t nId)
     return CObjectTable::GetObject(nId, pObject) == 0 ? pObject : nullptr;
 }
 
+// The listed object, when it still stands in the area: a list may keep the
+// id of an object that has left it.
+const CGameObject* ResolveIn(int32_t nId, const CGameArea* pArea)
+{
+    const CGameObject* pObject = Resolve(nId);
+    return pObject != nullptr && pObject->GetArea() == pArea ? pObject : nullptr;
+}
+
 }  // namespace
 
 // ---- Search map ----
@@ -152,7 +160,7 @@ int32_t CGameArea::GetNearestObject(int32_t nNearId, const CObjectSpecifier& typ
             nNearIndex = nIndex;
             continue;
         }
-        const CGameObject* pObject = Resolve(nId);
+        const CGameObject* pObject = ResolveIn(nId, this);
         if (pObject == nullptr || !InRange(pt, pObject->GetPosition(), nRange))
             continue;
         if ((!bSeesInvisible && IsInvisible(*pObject)) || !pObject->GetAIType().Matches(type, false, false, nMatchMode != 0))
@@ -179,7 +187,7 @@ int32_t CGameArea::GetNearestObjectToPoint(const CPoint& pt, const CObjectSpecif
     const CObjectIdList& list = m_liveLists[kListFront];
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr; nIndex++) {
         int32_t nId = int32_t(list.GetNext(pos));
-        const CGameObject* pObject = Resolve(nId);
+        const CGameObject* pObject = ResolveIn(nId, this);
         if (pObject == nullptr || !InRange(pt, pObject->GetPosition(), nRange))
             continue;
         if ((!bSeesInvisible && IsInvisible(*pObject)) || !pObject->GetAIType().Matches(type, false, false, false))
@@ -195,7 +203,7 @@ void CGameArea::GetAllInRangeBack(const CPoint& pt, const CObjectSpecifier& type
     const CObjectIdList& list = m_liveLists[kListBack];
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
         int32_t nId = int32_t(list.GetNext(pos));
-        const CGameObject* pObject = Resolve(nId);
+        const CGameObject* pObject = ResolveIn(nId, this);
         if (pObject == nullptr || !InRange(pt, pObject->GetPosition(), nRange))
             continue;
         if ((!bSeesInvisible && IsInvisible(*pObject)) || !pObject->GetAIType().Matches(type, false, false, false))
@@ -218,7 +226,7 @@ int32_t CGameArea::GetNearestDoor(int32_t nNearId, int32_t nRange, const uint8_t
     for (const CObjectIdList& list : m_liveLists) {
         for (POSITION pos = list.GetHeadPosition(); pos != nullptr; nIndex++) {
             int32_t nId = int32_t(list.GetNext(pos));
-            const CGameObject* pObject = Resolve(nId);
+            const CGameObject* pObject = ResolveIn(nId, this);
             if (pObject == nullptr || pObject->GetObjectType() != CGameObject::kTypeDoor)
                 continue;
             const auto* pDoor = static_cast<const CGameDoor*>(pObject);

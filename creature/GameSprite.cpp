@@ -6,6 +6,7 @@
 
 #include "animation/CreatureAnimation.h"
 #include "app/OstrelMesoth.h"
+#include "area/GameArea.h"
 #include "creature/AreaActor.h"
 #include "effects/GameEffect.h"
 #include "foundation/ByteOrder.h"
@@ -99,6 +100,19 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
     if (!IsAlive())
         m_typeAI.SetGeneral(3);
     return true;
+}
+
+void CGameSprite::AddToArea(CGameArea* pArea, const CPoint& pt, uint8_t nListType)
+{
+    if (GetArea() != nullptr || pArea == nullptr)
+        return;
+    SetArea(pArea);
+    SetPosition(pt);
+    SetListType(nListType);
+    // An earlier stay may have left the id listed: it is entered once.
+    for (uint8_t n = 0; n < CGameArea::kLiveLists; n++)
+        pArea->RemoveObjectFromList(GetId(), n);
+    pArea->AddObjectToList(GetId(), nListType);
 }
 
 bool CGameSprite::IsControllable(int32_t nFlag) const

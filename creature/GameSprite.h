@@ -63,15 +63,9 @@ public:
     bool IsAlive() const { return (m_nState & kStateDead) == 0; }
     void SetStateFlags(uint32_t nState) { m_nState = nState; }
     // Puts the creature into an area at a point in one of the area's lists
-    // (0..3); nothing when it already stands in one.
-    void AddToArea(CGameArea* pArea, const CPoint& pt, uint8_t nListType)
-    {
-        if (GetArea() != nullptr)
-            return;
-        SetArea(pArea);
-        SetPosition(pt);
-        SetListType(nListType);
-    }
+    // (0..3), where the area's searches find it; nothing when it already
+    // stands in one.
+    void AddToArea(CGameArea* pArea, const CPoint& pt, uint8_t nListType);
     // Its orders and the targets picked for them.
     CSpriteOrders& GetOrders() { return m_orders; }
     // The selection marker's second ring.

@@ -102,6 +102,20 @@ TEST_F(AreaSearchTest, EquallyNearObjectsGoByTheirPlaceInTheList)
     EXPECT_EQ(m_pArea->GetNearestObjectToPoint(CPoint{100, 100}, Side(200), 250, kSight, true, true, 0), nHeadSide);
 }
 
+TEST_F(AreaSearchTest, ACreatureThatLeftIsNotFoundAndReturnsOnce)
+{
+    int32_t nNear = Place(100, 100, 2);
+    int32_t nWalker = Place(150, 100);
+    CGameObject* pObject = nullptr;
+    ASSERT_EQ(CObjectTable::GetObject(nWalker, pObject), 0);
+    auto* pWalker = static_cast<CGameSprite*>(pObject);
+    pWalker->RemoveFromArea();
+    EXPECT_EQ(m_pArea->GetNearestObject(nNear, Side(200), 250, kSight, true, true, 0, 0), -1);
+    pWalker->AddToArea(m_pArea.get(), CPoint{160, 100}, CGameArea::kListFront);
+    EXPECT_EQ(m_pArea->GetNearestObject(nNear, Side(200), 250, kSight, true, true, 0, 0), nWalker);
+    EXPECT_EQ(m_pArea->GetNearestObject(nNear, Side(200), 250, kSight, true, true, 0, 1), -1);
+}
+
 TEST_F(AreaSearchTest, SightStopsAtBlockingTerrainOnly)
 {
     CAreaSearchMap& map = m_pArea->GetSearchMap();

@@ -134,7 +134,7 @@ int32_t CGameArea::PickNearest(const CPoint& pt, int32_t nNth, const uint8_t* pT
         auto it = std::min_element(m_candidates.begin() + ptrdiff_t(k), m_candidates.end(), before);
         std::iter_swap(m_candidates.begin() + ptrdiff_t(k), it);
         const CNearCandidate& c = m_candidates[k];
-        if (bLineOfSight && pTerrainTable != nullptr && !HasLineOfSight(pt, c.m_pt, pTerrainTable, false, INT32_MAX))
+        if (bLineOfSight && !HasLineOfSight(pt, c.m_pt, pTerrainTable, false, INT32_MAX))
             continue;
         if (nFound++ == nNth)
             return c.m_nId;
@@ -250,6 +250,9 @@ bool CGameArea::HasLineOfSight(const CPoint& from, const CPoint& to, const uint8
                 return false;
         }
     }
+    // Without a table only range and explored ends count.
+    if (pTerrainTable == nullptr)
+        return true;
     // A straight walk over the cells from one end to the other, one cell a
     // step along the longer axis.
     CPoint a = CAreaSearchMap::PixelToSearchCell(from);

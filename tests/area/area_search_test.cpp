@@ -129,6 +129,7 @@ TEST_F(AreaSearchTest, SightStopsAtBlockingTerrainOnly)
     // The range counts y scaled: 300 down is 400 away.
     EXPECT_TRUE(m_pArea->HasLineOfSight(CPoint{300, 0}, CPoint{300, 300}, kSight, false, 400));
     EXPECT_FALSE(m_pArea->HasLineOfSight(CPoint{300, 0}, CPoint{300, 300}, kSight, false, 399));
+    EXPECT_TRUE(m_pArea->HasLineOfSight(a, CPoint{300, 100}, nullptr, false, 1000));
     // A looker standing in a wall cell still sees out of it.
     EXPECT_TRUE(m_pArea->HasLineOfSight(CPoint{165, 100}, CPoint{300, 100}, kSight, false, 1000));
 

@@ -61,17 +61,12 @@ using namespace AreaRecord;
 namespace {
 
 // Registers the object, named by its constructor, in the object table; the
-// id stays -1 when no slot is free. With a list type the object is also
-// entered into that live list of the area.
-void Register(CGameObject* pObject, CGameArea* pArea, const CPoint& pt, int nListType = -1)
+// id stays -1 when no slot is free. The area enters it into its live list.
+void Register(CGameObject* pObject, CGameArea* pArea, const CPoint& pt)
 {
     int32_t nId;
     if (CObjectTable::Add(nId, pObject) != 0)
         return;
-    if (nListType >= 0 && pArea != nullptr) {
-        pObject->AddToArea(pArea, pt, 0, uint8_t(nListType));
-        return;
-    }
     pObject->SetArea(pArea);
     pObject->SetPosition(pt);
 }
@@ -110,9 +105,7 @@ CGameContainer::CGameContainer(CGameArea* pArea, const uint8_t* pRecord, const u
     for (uint16_t i = 0; i < nItems; i++)
         m_items.emplace_back(new CItem(pItems + CItemRecord::kSize * i));
     m_typeAI.SetName(m_strName);
-    // Containers lie in the area's second live list, where the searches for
-    // piles on the ground look.
-    Register(this, pArea, ReadPoint(p + 0x20), 1);
+    Register(this, pArea, ReadPoint(p + 0x20));
 }
 
 CGameContainer::~CGameContainer() = default;
@@ -243,6 +236,7 @@ void CGameDoor::Marshal(uint8_t* p) const
 
 CGameTrigger::CGameTrigger(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints)
 {
+    m_nObjectType = kTypeTrigger;
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
     ReadName(m_strName, p);
@@ -358,6 +352,7 @@ void CGameStaticAnimation::Marshal(uint8_t* p) const
 
 CGameTiledObject::CGameTiledObject(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pCells)
 {
+    m_nObjectType = kTypeTiledObject;
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
     ReadName(m_strName, p);

@@ -82,16 +82,6 @@ CGameArea::CGameArea(uint8_t nAreaNumber) : m_nAreaNumber(nAreaNumber) {}
 CGameArea::~CGameArea()
 {
     DeleteObjects();
-    // Objects that others own (party members, creatures kept by the game)
-    // outlive the area: they must not reach back into it.
-    for (auto& list : m_liveLists) {
-        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-            CGameObject* pObject;
-            if (CObjectTable::GetObject(int32_t(list.GetNext(pos)), pObject) == 0 && pObject->GetArea() == this)
-                pObject->ForgetArea();
-        }
-        list.RemoveAll();
-    }
 }
 
 void CGameArea::DeleteObjects()
@@ -108,26 +98,16 @@ void CGameArea::DeleteObjects()
     if (m_pScriptRunner != nullptr)
         DeleteObject(m_pScriptRunner);
     m_entrances.clear();
-}
-
-POSITION CGameArea::AddObjectToList(int32_t nId, uint8_t nListType)
-{
-    if (nListType >= kLiveLists)
-        return nullptr;
-    return m_liveLists[nListType].AddTail(nId);
-}
-
-void CGameArea::RemoveObject(POSITION pos, uint8_t nListType, int32_t nId)
-{
-    if (nListType >= kLiveLists || pos == nullptr)
-        return;
-    CTypedPtrList<intptr_t>& list = m_liveLists[nListType];
-    // A node handed out by another list would corrupt this one: find it first.
-    POSITION posFound = list.Find(nId);
-    while (posFound != nullptr && posFound != pos)
-        posFound = list.Find(nId, posFound);
-    if (posFound != nullptr)
-        list.RemoveAt(posFound);
+    // Objects that others own (party members, creatures kept by the game)
+    // outlive the area's objects: they must not reach back into it.
+    for (CObjectIdList& list : m_liveLists) {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            CGameObject* pObject;
+            if (CObjectTable::GetObject(int32_t(list.GetNext(pos)), pObject) == 0 && pObject->GetArea() == this)
+                pObject->ForgetArea();
+        }
+        list.RemoveAll();
+    }
 }
 
 namespace {
@@ -171,6 +151,7 @@ CGameContainer* CGameArea::AddContainer(const CContainerAddData& data)
     if (!pContainer->IsBuilt())
         return nullptr;
     AddNamedObject(pContainer->m_strName, pContainer->GetId());
+    PlaceObject(pContainer.get(), kListBack);
     m_containers.push_back(std::move(pContainer));
     return m_containers.back().get();
 }
@@ -295,7 +276,7 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
         if (pSprite == nullptr)
             continue;
         pSprite->ApplyAreaActorEntry(entry);
-        pSprite->SetArea(this);
+        PlaceObject(pSprite.get(), pSprite->IsAlive() ? kListFront : kListBack);
         AddNamedObject(pSprite->GetScriptName(), pSprite->GetId());
         m_actors.push_back(std::move(pSprite));
     }
@@ -310,24 +291,31 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
                                                         pItems + CItemRecord::kSize * size_t(ReadLE32(p + 0x40)),
                                                         ReadLE16(p + 0x44));
         AddNamedObject(pObject->m_strName, pObject->GetId());
+        PlaceObject(pObject.get(), kListBack);
         m_containers.push_back(std::move(pObject));
     }
     p = Section(pData, kDoors);
     for (uint32_t i = 0; i < Count(pData, kDoors); i++, p += kRecordSize[kDoors]) {
         m_doors.push_back(std::make_unique<CGameDoor>(this, p, pPoints, pCells));
         AddNamedObject(m_doors.back()->m_strName, m_doors.back()->GetId());
+        PlaceObject(m_doors.back().get(), kListBack);
     }
     p = Section(pData, kRegions);
-    for (uint32_t i = 0; i < Count(pData, kRegions); i++, p += kRecordSize[kRegions])
+    for (uint32_t i = 0; i < Count(pData, kRegions); i++, p += kRecordSize[kRegions]) {
         m_regions.push_back(std::make_unique<CGameTrigger>(this, p, pPoints));
+        PlaceObject(m_regions.back().get(), kListBack);
+    }
     p = Section(pData, kAmbients);
     for (uint32_t i = 0; i < Count(pData, kAmbients); i++, p += kRecordSize[kAmbients]) {
         m_ambients.push_back(std::make_unique<CGameAmbient>(this, p));
         AddNamedObject(m_ambients.back()->m_strName, m_ambients.back()->GetId());
+        PlaceObject(m_ambients.back().get(), kListAmbient);
     }
     p = Section(pData, kSpawnPoints);
-    for (uint32_t i = 0; i < Count(pData, kSpawnPoints); i++, p += kRecordSize[kSpawnPoints])
+    for (uint32_t i = 0; i < Count(pData, kSpawnPoints); i++, p += kRecordSize[kSpawnPoints]) {
         m_spawnPoints.push_back(std::make_unique<CGameSpawnPoint>(this, p));
+        PlaceObject(m_spawnPoints.back().get(), kListAmbient);
+    }
     p = Section(pData, kEntrances);
     for (uint32_t i = 0; i < Count(pData, kEntrances); i++, p += kRecordSize[kEntrances]) {
         auto pEntrance = std::make_unique<CAreaEntrance>();
@@ -338,11 +326,15 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
         m_entrances.push_back(std::move(pEntrance));
     }
     p = Section(pData, kAnimations);
-    for (uint32_t i = 0; i < Count(pData, kAnimations); i++, p += kRecordSize[kAnimations])
+    for (uint32_t i = 0; i < Count(pData, kAnimations); i++, p += kRecordSize[kAnimations]) {
         m_animations.push_back(std::make_unique<CGameStaticAnimation>(this, p));
+        PlaceObject(m_animations.back().get(), kListAmbient);
+    }
     p = Section(pData, kTiledObjects);
-    for (uint32_t i = 0; i < Count(pData, kTiledObjects); i++, p += kRecordSize[kTiledObjects])
+    for (uint32_t i = 0; i < Count(pData, kTiledObjects); i++, p += kRecordSize[kTiledObjects]) {
         m_tiledObjects.push_back(std::make_unique<CGameTiledObject>(this, p, pCells));
+        PlaceObject(m_tiledObjects.back().get(), kListBack);
+    }
     p = Section(pData, kVariables);
     for (uint32_t i = 0; i < Count(pData, kVariables); i++, p += kRecordSize[kVariables]) {
         CGameVariable variable;

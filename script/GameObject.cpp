@@ -32,8 +32,10 @@ void CGameObject::LeaveArea()
 {
     if (m_pArea == nullptr)
         return;
+    // Only a listed object reaches into the area: one merely placed there
+    // may outlive it.
     if (m_posList != nullptr) {
-        m_pArea->RemoveObject(m_posList, m_nListType, GetId());
+        m_pArea->RemoveObjectFromList(GetId(), m_nListType);
         m_posList = nullptr;
     }
     m_pArea = nullptr;

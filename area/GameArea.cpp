@@ -115,6 +115,23 @@ CGameContainer* CGameArea::AddContainer(const CContainerAddData& data)
     return m_containers.back().get();
 }
 
+CGameContainer* CGameArea::AdoptContainer(CGameContainer* pContainer)
+{
+    std::unique_ptr<CGameContainer> pOwned(pContainer);
+    if (pOwned == nullptr || !pOwned->IsBuilt())
+        return nullptr;
+    m_containers.push_back(std::move(pOwned));
+    return m_containers.back().get();
+}
+
+int32_t CGameArea::GetContainerAt(const CPoint& pt) const
+{
+    for (const auto& pContainer : m_containers)
+        if (pContainer->IsOver(pt))
+            return pContainer->GetId();
+    return -1;
+}
+
 bool CGameArea::FindEntrance(const char* pszName, CPoint& pt, uint16_t& nFacing) const
 {
     for (const auto& pEntrance : m_entrances)

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/OstrelMesoth.h"
@@ -158,6 +159,12 @@ void CGameContainer::SetItem(uint16_t nSlot, CItem* pItem)
     m_items[nSlot].reset(pItem);
 }
 
+uint16_t CGameContainer::CountItems() const
+{
+    return uint16_t(std::count_if(m_items.begin(), m_items.end(),
+                                  [](const std::unique_ptr<CItem>& pItem) { return pItem != nullptr; }));
+}
+
 void CGameContainer::CompactItems()
 {
     std::erase_if(m_items, [](const std::unique_ptr<CItem>& p) { return p == nullptr; });
@@ -196,7 +203,7 @@ void CGameContainer::Marshal(uint8_t* p) const
     WriteLE32(p + 0x28, m_dwFlags);
     WriteLE16(p + 0x30, m_nTrapped);
     WriteLE16(p + 0x32, m_nTrapDetected);
-    WriteLE16(p + 0x44, uint16_t(m_items.size()));
+    WriteLE16(p + 0x44, CountItems());
     WriteLE16(p + 0x54, uint16_t(m_outline.size()));
     WriteLE16(p + 0x64, m_nArmed);
 }
@@ -209,7 +216,7 @@ std::vector<uint8_t> CGameContainer::MarshalObjectAdd(const CResRef& area) const
     memcpy(&out[1], static_cast<const char*>(strArea), size_t(strArea.GetLength()));
     uint8_t* p = &out[1 + size_t(strArea.GetLength())];
     WriteLE16(p, uint16_t(m_outline.size()));
-    WriteLE16(p + 2, uint16_t(m_items.size()));
+    WriteLE16(p + 2, CountItems());
     Marshal(p + 4);
     for (const CPoint& pt : m_outline) {
         uint8_t bytes[4];
@@ -217,6 +224,8 @@ std::vector<uint8_t> CGameContainer::MarshalObjectAdd(const CResRef& area) const
         out.insert(out.end(), bytes, bytes + 4);
     }
     for (const auto& pItem : m_items) {
+        if (pItem == nullptr)
+            continue;
         uint8_t bytes[CItemRecord::kSize];
         pItem->GetItemRecord(bytes);
         out.insert(out.end(), bytes, bytes + sizeof bytes);

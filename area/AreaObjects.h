@@ -103,6 +103,8 @@ public:
     void SetItem(uint16_t nSlot, CItem* pItem);
     // Drops the empty slots.
     void CompactItems();
+    // The items, empty slots not counted: what the records carry.
+    uint16_t CountItems() const;
     // Appends an item; the container owns it.
     void AddItem(CItem* pItem);
     // Whether a point lies inside its outline (its bounds without one).

@@ -414,8 +414,12 @@ void CGameArea::BuildParts(CAreaParts& parts)
         WriteLE32(record + 0x40, uint32_t(sec[kItems].size() / CItemRecord::kSize));
         WriteLE32(record + 0x50, AppendPoints(sec[kPoints], pContainer->m_outline));
         for (int i = 0; i < pContainer->GetItemCount(); i++) {
+            // Emptied slots are not written (the record counts the items).
+            const CItem* pItem = pContainer->PeekItem(i);
+            if (pItem == nullptr)
+                continue;
             uint8_t item[CItemRecord::kSize];
-            pContainer->GetItem(i)->GetItemRecord(item);
+            pItem->GetItemRecord(item);
             Append(sec[kItems], item, sizeof item);
         }
         Append(sec[kContainers], record, CGameContainer::kRecordSize);

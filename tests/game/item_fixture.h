@@ -22,15 +22,15 @@ class ItemTest : public VisGameTest {
 protected:
     // Item categories the tests use.
     static constexpr uint16_t kArrow = 5, kArmor = 2, kRing = 10, kShield = 12, kBow = 15, kSling = 18;
-    static constexpr uint16_t kSword = 20, kSpear = 29, kCrossbow = 27, kBag = 36, kPotion = 9, kQuickKind = 16;
+    static constexpr uint16_t kSword = 20, kSpear = 29, kCrossbow = 27, kBag = 36, kPotion = 9, kWand = 11;
 
     void SetUp() override
     {
         VisGameTest::SetUp();
-        // Categories 16 and 30 name their own slots; the rest go by the
+        // Categories 11 and 30 name their own slots; the rest go by the
         // slot's categories.
         WriteOverride("ITEMTYPE.2da", rule_tables::TwoDA("-1", {"TAKESOUND", "DROPSOUND", "SLOT"},
-                                                         {{"16", "*", "*", "16"}, {"30", "*", "*", "35"}}));
+                                                         {{"11", "*", "*", "16"}, {"30", "*", "*", "35"}}));
         WriteOverride("ITEM_USE.2da", rule_tables::TwoDA("0", {"USER", "STRREF", "FLAG"},
                                                          {{"BLADEONE", "ORVANTH", "401", "1"},
                                                           {"IDOLTHR", "*", "403", "3"},

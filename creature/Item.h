@@ -82,8 +82,14 @@ public:
     // written as 0.
     uint16_t GetUsageCount(int n) const;
     void SetUsageCount(int n, int32_t nValue);
-    // The raw counts as stored.
+    // The three counts as stored, whatever the abilities; a negative value
+    // is stored as 0.
     uint16_t GetRawUsage(int n) const { return n >= 0 && n < 3 ? m_nUsage[n] : 0; }
+    void SetRawUsage(int n, int32_t nValue)
+    {
+        if (n >= 0 && n < 3)
+            m_nUsage[n] = uint16_t(nValue < 0 ? 0 : nValue);
+    }
     // Pieces of a stack: the first count.
     uint16_t GetStack() const { return m_nUsage[0]; }
     void SetStack(uint16_t n) { m_nUsage[0] = n; }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "app/OstrelMesoth.h"
@@ -227,10 +229,12 @@ void CVisGame::DestroyGame(uint8_t bShowProgress, uint8_t bReportProgress)
     m_tileCache.Destroy();
     delete m_pScriptCompiler;
     m_pScriptCompiler = nullptr;
+    // Cached stores go unsaved: the game they belonged to is over.
     for (CStore*& pStore : m_stores) {
         delete pStore;
         pStore = nullptr;
     }
+    std::fill(std::begin(m_storeUses), std::end(m_storeUses), uint8_t(0));
     if (g_pOstrelMesoth != nullptr)
         g_pOstrelMesoth->GetObjectMessageHandler().FlushQueue();
     m_areaMovesAwaitingLoad.DeleteAll();

@@ -236,6 +236,41 @@ public:
     // Bit n: party member n exists and is controlled here.
     uint8_t GetLocalPartyMask() const;
 
+    // ---- Store cache and store transfers (VisGameStores.cpp) ----
+    // Makes the store present in the cache and counts one more user (at
+    // most 255 at a time); with bSave a cached copy is written into its
+    // resource first. A full cache leaves the store uncached.
+    void AcquireStore(const CResRef& store, bool bSave);
+    // One user less; the last release writes the store and frees its slot.
+    void ReleaseStore(const CResRef& store);
+    CStore* FindCachedStore(const CResRef& store) const;
+    uint8_t GetStoreUses(int n) const { return n >= 0 && n < kStoreSlots ? m_storeUses[n] : 0; }
+    // The transfers change a store by name. Outside a session they read the
+    // resource, change it and write it back; in a session the host changes
+    // its cached copy and tells the clients, a client asks the host and
+    // marks its own copy stale. A client that cannot fetch the store closes
+    // the session, and the transfer fails.
+    // Puts the item into a container store and pays its buying price to the
+    // party; strref 54696 (not a container or not its kind of item) or
+    // 54692 (full) when it does not fit.
+    bool PutItemInBag(const CResRef& bag, CItem* pItem, uint32_t& nStrRef);
+    // Units of the item (an unlimited entry counts 65535); with
+    // bIdentifiedOnly only units that come out identified.
+    uint32_t CountStoreItem(const CResRef& store, const CResRef& item, bool bIdentifiedOnly);
+    // Takes nCount units of the item from the first entry that holds that
+    // many, emptying the smaller entries before it; nCount when done, 0
+    // when the entries ran out first.
+    int16_t RemoveStoreItem(const CResRef& store, const CResRef& item, uint32_t nCount);
+    // One unit of the item as a new item that the caller owns; null when
+    // the store has none.
+    CItem* TakeStoreItem(const CResRef& store, const CResRef& item);
+    bool ReplaceStoreItem(const CResRef& store, const CResRef& oldItem, const CResRef& newItem);
+    // Adds nCount units of a new item; count 0 makes the entry unlimited.
+    bool AddStoreItem(const CResRef& store, const CResRef& item, uint32_t nCount, uint32_t nItemFlags);
+    // Spends charges of one unit of the item; it keeps at least one charge
+    // and goes back into the store.
+    bool UseStoreItemCharges(const CResRef& store, const CResRef& item, uint32_t nAmount, uint32_t nAbility);
+
     // ---- Character lists and biographies (VisGameLists.cpp) ----
     // New lists that the caller owns: portrait pictures of the user's
     // portrait folder, character resources, and sound sets.

@@ -23,6 +23,7 @@ constexpr uint32_t kStrrefBadSlot = 9374;
 constexpr uint32_t kStrrefBackpackFull = 61794;
 constexpr uint32_t kStrrefNotMovable = 25697;
 constexpr uint8_t kSoundBackpackFull = 40;
+constexpr uint16_t kBagCategory = 36;
 constexpr int kSlotCount = CGameSpriteEquipment::kSlots;
 
 bool IsSessionOpen()
@@ -235,6 +236,20 @@ bool CVisGame::MoveInventoryItem(uint16_t nPartySlot, CItem*& pHand, int16_t nSl
         return g_pOstrelMesoth->GetMultiplayerMessages().RequestItem('g', nId, uint16_t(nSlot), pHand, nStrref,
                                                                        nCount);
     CItem** items = pSprite->GetEquipment().m_items;
+    if (nSlot != kFirstFreeBackpackSlot && pHand != nullptr && items[nSlot] != nullptr &&
+        items[nSlot]->GetItemType() == kBagCategory) {
+        // Dropped on a bag: the bag's store takes it or says why not.
+        bool bTaken = PutItemInBag(items[nSlot]->GetResRef(), pHand, nStrref);
+        if (bTaken) {
+            QueueObjectForDeletion(pHand);
+            pHand = nullptr;
+            OnItemsChanged(pSprite);
+        } else {
+            pSprite->SetStateMessagePending();
+            pSprite->ProcessEffectList();
+        }
+        return bTaken;
+    }
     int16_t nTarget = nSlot;
     if (bAutoStack && pHand != nullptr && pHand->IsStackable()) {
         for (int16_t n = kBackpackFirst; n <= kBackpackLast; n++) {

@@ -6,9 +6,11 @@
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
+#include "creature/Item.h"
 #include "effects/GameEffect.h"
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
+#include "game/Store.h"
 #include "game/VisGame.h"
 
 namespace {
@@ -318,6 +320,77 @@ void CMessageReplaceItem::TransferFields(CMessageWire& wire)
 {
     TransferItem(wire, m_item);
     wire.ResRef(m_old);
+}
+
+// ---- stores: the host's cached copy is the one that changes
+
+namespace {
+
+bool IsSessionHost()
+{
+    return g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen() &&
+           g_pOstrelMesoth->GetNetwork().IsHost();
+}
+
+// The host's cached store of that name; null on a client, without a game
+// or when the cache did not take it.
+CStore* HostStore(const CResRef& store)
+{
+    CVisGame* pGame = Game();
+    return pGame != nullptr && IsSessionHost() ? pGame->FindCachedStore(store) : nullptr;
+}
+
+}  // namespace
+
+void CMessageStoreAddItem::Run()
+{
+    if (!IsSessionHost()) {
+        CStore::InvalidateCopy(m_store);
+        return;
+    }
+    if (CStore* pStore = HostStore(m_store)) {
+        CResRef name;
+        name.CopyResRef(m_item.m_resRef);
+        CItem item(name, m_item.m_usageCounts[0], m_item.m_usageCounts[1], m_item.m_usageCounts[2],
+                   m_item.m_nExpiry, m_item.m_nFlags);
+        pStore->AddItemEx(item, m_nOptions);
+    }
+}
+
+void CMessageStoreTakeItem::Run()
+{
+    if (!IsSessionHost()) {
+        CStore::InvalidateCopy(m_store);
+        return;
+    }
+    CStore* pStore = HostStore(m_store);
+    uint32_t n = pStore != nullptr ? pStore->FindItem(m_itemName, false, false) : CStore::kNotFound;
+    if (n != CStore::kNotFound)
+        pStore->TakeItemFromStock(int(n));
+}
+
+void CMessageStoreReplaceItem::Run()
+{
+    if (!IsSessionHost()) {
+        CStore::InvalidateCopy(m_store);
+        return;
+    }
+    CStore* pStore = HostStore(m_store);
+    uint32_t n = pStore != nullptr ? pStore->FindItem(m_old, false, false) : CStore::kNotFound;
+    if (n != CStore::kNotFound)
+        pStore->ChangeItemResRef(int(n), m_new);
+}
+
+void CMessageAcquireStore::Run()
+{
+    if (CVisGame* pGame = Game(); pGame != nullptr && IsSessionHost())
+        pGame->AcquireStore(m_resRef, false);
+}
+
+void CMessageReleaseStore::Run()
+{
+    if (CVisGame* pGame = Game(); pGame != nullptr && IsSessionHost())
+        pGame->ReleaseStore(m_resRef);
 }
 
 void CMessageStoreAddItem::TransferFields(CMessageWire& wire)

@@ -327,6 +327,11 @@ public:
     CMessageStoreAddItem(const CResRef& store, const CMessageItemRecord& item, uint32_t nOptions)
         : CObjectMessage(-1, -1), m_store(store), m_item(item), m_nOptions(nOptions) {}
     OBJECT_MESSAGE_KIND(78, 5)
+    // Host: changes the cached store; client: marks its copy stale.
+    void Run() override;
+    const CResRef& GetStore() const { return m_store; }
+    const CMessageItemRecord& GetItem() const { return m_item; }
+    uint32_t GetOptions() const { return m_nOptions; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -341,6 +346,8 @@ public:
     CMessageStoreTakeItem(const CResRef& store, const CResRef& item, uint32_t nValue = uint32_t(-1))
         : CObjectMessage(-1, -1), m_store(store), m_itemName(item), m_nValue(nValue) {}
     OBJECT_MESSAGE_KIND(79, 5)
+    // Host: changes the cached store; client: marks its copy stale.
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -355,6 +362,8 @@ public:
     CMessageStoreReplaceItem(const CResRef& store, const CResRef& old, const CResRef& replacement)
         : CObjectMessage(-1, -1), m_store(store), m_old(old), m_new(replacement) {}
     OBJECT_MESSAGE_KIND(131, 5)
+    // Host: changes the cached store; client: marks its copy stale.
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -367,11 +376,15 @@ class CMessageAcquireStore : public CResRefMessage<116, 4> {
 public:
     using CResRefMessage::CResRefMessage;
     explicit CMessageAcquireStore(const CResRef& store) : CResRefMessage(store, -1, -1) {}
+    // The host caches the store for the client that sent it.
+    void Run() override;
 };
 class CMessageReleaseStore : public CResRefMessage<96, 4> {
 public:
     using CResRefMessage::CResRefMessage;
     explicit CMessageReleaseStore(const CResRef& store) : CResRefMessage(store, -1, -1) {}
+    // The host drops the client's reference.
+    void Run() override;
 };
 using CMessageSetStoreMarker = CValueMessage<98, 4, uint8_t>;
 

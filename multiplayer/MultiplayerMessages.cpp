@@ -476,6 +476,10 @@ bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector
     case 'R' << 8 | 'S':
         OnAreaNotice(packet);
         return true;
+    case 'R' << 8 | 'D':
+        return OnResourceRequest(nSenderSlot, packet);
+    case 'R' << 8 | 'R':
+        return OnResourceData(packet, true);
     default:
         // The game state's own packets: clock, journal, biographies.
         return OnGameStatePacket(nSenderSlot, packet);

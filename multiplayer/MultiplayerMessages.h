@@ -10,6 +10,7 @@
 
 #include "app/ChatHistory.h"
 #include "foundation/CString.h"
+#include "resource/ResRef.h"
 
 class CGameObject;
 class CItem;
@@ -119,6 +120,25 @@ public:
     // Whether a 'P','u' payload holds every part that its counts, offsets
     // and sizes announce, in order.
     static bool IsCharacterDataComplete(const uint8_t* pPayload, size_t nSize);
+
+    // ---- Resource transfers (ResourcePackets.cpp) ----
+    // 'R','D' (u32 type, the name's characters) asks the host for a
+    // resource; 'R','R' (u8 name length n <= 8, n name bytes, u32 type,
+    // u32 size m, m data bytes) answers it.
+    // A client asks the host for a resource: with bSend the request goes
+    // out, with bWait the answer is awaited (other players' requests are
+    // served meanwhile) and stored, with bMarkOverride as the resource's
+    // override 0. False outside a session, on the host, without a host,
+    // when the session closes or the host leaves while waiting, and for an
+    // answer that does not fit its layout.
+    bool RequestResource(const CResRef& name, uint32_t nType, bool bSend, bool bWait, bool bMarkOverride);
+    // The host answers a player's 'R','D' for an area, game, store or world
+    // map with the resource's data; a store is acquired into the host's
+    // cache first. False for another machine, a malformed request or a
+    // type it does not serve.
+    bool OnResourceRequest(int32_t nSenderSlot, const CPacket& packet);
+    // A client stores an 'R','R' answer as the resource's data.
+    bool OnResourceData(const CPacket& packet, bool bMarkOverride);
 
     // ---- Game-state packets (GamePackets.cpp) ----
     // Payloads are little-endian after the 3-byte head. A request goes from

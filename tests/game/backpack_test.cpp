@@ -2,6 +2,8 @@
 // it shares with containers, auto-stacking and the slot information.
 
 #include "game/item_fixture.h"
+#include "game/sto_writer.h"
+#include "resource/Res.h"
 
 class BackpackTest : public ItemTest {
 protected:
@@ -11,6 +13,8 @@ protected:
         WriteItem("ARROWA", Kind(kArrow, 0x4, 40));
         WriteItem("ROPEA", Kind(kPotion));
         WriteItem("ANCHORA", Kind(kPotion, 0));  // lacks the movable flag
+        WriteItem("BAGA", Kind(kBag));
+        WriteItem("BAGB", Kind(kBag));
         for (const char* pszName : {"BLADEONE", "IDOLTHR", "IDOLFOR", "CHARMFIV", "CHARMSEV"})
             WriteItem(pszName, Kind(kPotion));
         Start();
@@ -168,4 +172,39 @@ TEST_F(BackpackTest, SlotInformationOfAMember)
         EXPECT_EQ(pItem, nullptr) << nSlot;
         EXPECT_EQ(nName, uint32_t(-1)) << nSlot;
     }
+}
+
+TEST_F(BackpackTest, ItemDroppedOnABagGoesIntoItsStore)
+{
+    // BAGA takes arrows without limit; BAGB is full with its one entry.
+    auto putBag = [](const char* pszName, uint16_t nCapacity, std::vector<sto_writer::Entry> items) {
+        sto_writer::Store bag;
+        bag.type = 5, bag.capacity = nCapacity, bag.buyTypes = {kArrow, kPotion};
+        bag.items = std::move(items);
+        sto_writer::Bytes bytes = sto_writer::Write(bag);
+        CResRef name;
+        name = pszName;
+        CRes* pRes = GetResObject(name, RES_TYPE_STO, true);
+        ASSERT_NE(pRes, nullptr);
+        pRes->SetData(bytes.data(), uint32_t(bytes.size()), 0, true);
+    };
+    putBag("BAGA", 0, {});
+    putBag("BAGB", 1, {sto_writer::Entry{"ROPEA", 0, {1, 0, 0}, 1, 1, 0}});
+    Put(m_pBeldrin, 18, New("BAGA"));
+    Put(m_pBeldrin, 19, New("BAGB"));
+    CResRef bagA, arrows;
+    bagA = "BAGA", arrows = "ARROWA";
+
+    m_pHand = New("ARROWA", 12);
+    ASSERT_TRUE(Move(m_pBeldrin, 18, 12));
+    EXPECT_EQ(m_pHand, nullptr);
+    EXPECT_EQ(m_pGame->CountStoreItem(bagA, arrows, false), 12u);
+    EXPECT_TRUE(At(m_pBeldrin, 18)->GetResRef() == "BAGA");
+
+    m_pHand = New("ROPEA");
+    CItem* pRope = m_pHand;
+    EXPECT_FALSE(Move(m_pBeldrin, 19));
+    EXPECT_EQ(m_nStrref, 54692u);
+    EXPECT_EQ(m_pHand, pRope);
+    EXPECT_TRUE(At(m_pBeldrin, 19)->GetResRef() == "BAGB");
 }

@@ -1,0 +1,152 @@
+// Resource transfers of a session: a client never reads the game's changing
+// state from its own disk; it asks the host for the resource and keeps the
+// answer as that resource's data.
+//
+//   'R','D'  0 u32 resource type
+//            4 the name's characters, 1 to 8, up to the end
+//   'R','R'  0 u8 name length n (at most 8)
+//            1 n bytes of name
+//          1+n u32 resource type
+//          5+n u32 data size m
+//          9+n m bytes of data
+
+#include <SDL_log.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/OstrelMesoth.h"
+#include "foundation/ByteOrder.h"
+#include "game/VisGame.h"
+#include "multiplayer/MultiplayerMessages.h"
+#include "multiplayer/Network.h"
+#include "resource/Res.h"
+
+namespace {
+
+CNetwork* SessionNetwork()
+{
+    if (g_pMesoth == nullptr || !g_pMesoth->GetNetwork().IsSessionOpen())
+        return nullptr;
+    return &g_pMesoth->GetNetwork();
+}
+
+int32_t HostId(const CNetwork& network)
+{
+    int32_t nSlot = network.GetHostPlayerSlot();
+    return nSlot >= 0 ? network.GetPlayerID(nSlot) : 0;
+}
+
+// The name's characters: up to the first zero, at most 8.
+size_t NameLength(const CResRef& name)
+{
+    const uint8_t* p = name.GetBytes();
+    size_t n = 0;
+    while (n < 8 && p[n] != 0)
+        n++;
+    return n;
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        out.push_back(uint8_t(v >> (8 * i)));
+}
+
+bool IsServedType(uint32_t nType)
+{
+    return nType == RES_TYPE_ARE || nType == RES_TYPE_GAM || nType == RES_TYPE_STO || nType == RES_TYPE_WMP;
+}
+
+}  // namespace
+
+bool CMultiplayerMessages::RequestResource(const CResRef& name, uint32_t nType, bool bSend, bool bWait,
+                                           bool bMarkOverride)
+{
+    CNetwork* pNetwork = SessionNetwork();
+    if (pNetwork == nullptr || pNetwork->IsHost())
+        return false;
+    int32_t nHost = HostId(*pNetwork);
+    if (nHost == 0)
+        return false;
+    if (bSend) {
+        std::vector<uint8_t> payload;
+        PutU32(payload, nType);
+        payload.insert(payload.end(), name.GetBytes(), name.GetBytes() + NameLength(name));
+        if (!pNetwork->SendSpecialMessage(nHost, CNetwork::kSendReliable, 'R', 'D', payload))
+            return false;
+    }
+    if (!bWait)
+        return true;
+    CPacketQueue& queue = pNetwork->GetPacketQueue();
+    while (!queue.Peek(nHost, 'R', 'R')) {
+        if (!pNetwork->IsSessionOpen() || pNetwork->FindPlayerSlot(nHost, false) < 0)
+            return false;
+        PollBlockingMessages();
+    }
+    CPacket answer;
+    return queue.Fetch(nHost, 'R', 'R', answer) && OnResourceData(answer, bMarkOverride);
+}
+
+bool CMultiplayerMessages::OnResourceRequest(int32_t nSenderSlot, const CPacket& packet)
+{
+    CNetwork* pNetwork = SessionNetwork();
+    if (pNetwork == nullptr || !pNetwork->IsHost())
+        return false;
+    const std::vector<uint8_t>& in = packet.m_payload;
+    if (in.size() < 5) {
+        SDL_Log("Multiplayer: a resource request of %u bytes names no resource; dropped", unsigned(in.size()));
+        return false;
+    }
+    uint32_t nType = ReadLE32(in.data());
+    uint8_t bytes[8] = {};
+    std::memcpy(bytes, in.data() + 4, in.size() - 4 < 8 ? in.size() - 4 : 8);
+    CResRef name;
+    name.CopyResRef(bytes);
+    if (!IsServedType(nType)) {
+        SDL_Log("Multiplayer: resource %.8s of type %u is not served; request dropped",
+                reinterpret_cast<const char*>(bytes), unsigned(nType));
+        return false;
+    }
+    if (nType == RES_TYPE_STO) {
+        if (CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr)
+            pGame->AcquireStore(name, true);
+    }
+    CRes* pRes = GetResObject(name, int32_t(nType), false);
+    const auto* pData = static_cast<const uint8_t*>(CRes::Demand(pRes));
+    uint32_t nSize = pData != nullptr ? pRes->GetSize() : 0;
+    size_t nLength = NameLength(name);
+    std::vector<uint8_t> out;
+    out.reserve(9 + nLength + nSize);
+    out.push_back(uint8_t(nLength));
+    out.insert(out.end(), bytes, bytes + nLength);
+    PutU32(out, nType);
+    PutU32(out, nSize);
+    if (nSize != 0)
+        out.insert(out.end(), pData, pData + nSize);
+    return pNetwork->SendSpecialMessage(pNetwork->GetPlayerID(nSenderSlot), CNetwork::kSendReliable, 'R', 'R', out);
+}
+
+bool CMultiplayerMessages::OnResourceData(const CPacket& packet, bool bMarkOverride)
+{
+    CNetwork* pNetwork = SessionNetwork();
+    const std::vector<uint8_t>& in = packet.m_payload;
+    size_t nLength = in.empty() ? 0 : in[0];
+    bool bFits = !in.empty() && nLength >= 1 && nLength <= 8 && in.size() >= 9 + nLength &&
+                 in.size() - 9 - nLength == ReadLE32(in.data() + 5 + nLength);
+    if (pNetwork == nullptr || pNetwork->IsHost() || !bFits || in.size() == 9 + nLength) {
+        SDL_Log("Multiplayer: a resource answer of %u bytes brings no resource; dropped", unsigned(in.size()));
+        return false;
+    }
+    uint8_t bytes[8] = {};
+    std::memcpy(bytes, in.data() + 1, nLength);
+    CResRef name;
+    name.SetResRef(bytes);
+    uint32_t nType = ReadLE32(in.data() + 1 + nLength);
+    CRes* pRes = GetResObject(name, int32_t(nType), true);
+    if (pRes == nullptr)
+        return false;
+    pRes->SetData(const_cast<uint8_t*>(in.data() + 9 + nLength), uint32_t(in.size() - 9 - nLength),
+                  bMarkOverride ? 0 : -1, true);
+    return true;
+}

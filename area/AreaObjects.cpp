@@ -152,7 +152,8 @@ CItem* CGameContainer::GetItem(uint16_t nSlot)
 void CGameContainer::SetItem(uint16_t nSlot, CItem* pItem)
 {
     if (nSlot >= m_items.size()) {
-        m_items.emplace_back(pItem);
+        if (pItem != nullptr)
+            m_items.emplace_back(pItem);
         return;
     }
     (void)m_items[nSlot].release();

@@ -422,6 +422,9 @@ public:
                            bool bLocal, bool bAutoStack);
     void GetInventorySlotInfo(uint16_t nPartySlot, int16_t nSlot, CItem*& pItem, uint32_t& nNameStrref,
                               CResRef& icon, CResRef& name, uint16_t& nCount);
+    // The weapon slots party member n may use ("NUMWSLOT" by its class and
+    // kit); 0 when the member does not resolve.
+    int16_t GetWeaponSlotCount(uint16_t nPartySlot) const;
     // The sound channels whose sounds play at their place in the area.
     static bool IsPositionalSoundChannel(int32_t nChannel);
 

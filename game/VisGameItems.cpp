@@ -311,6 +311,14 @@ void CVisGame::GetInventorySlotInfo(uint16_t nPartySlot, int16_t nSlot, CItem*& 
     DescribeItem(pItem, nNameStrref, icon, name, nCount);
 }
 
+int16_t CVisGame::GetWeaponSlotCount(uint16_t nPartySlot) const
+{
+    const CGameSprite* pSprite = ResolveSprite(GetPartyMemberId(nPartySlot));
+    if (pSprite == nullptr)
+        return 0;
+    return int16_t(m_ruleTables.GetWeaponSlotCount(pSprite->GetAIType().GetClass(), pSprite->GetKitRaw()));
+}
+
 bool CVisGame::IsPositionalSoundChannel(int32_t nChannel)
 {
     switch (nChannel) {

@@ -167,6 +167,7 @@ TEST_F(BackpackTest, SlotInformationOfAMember)
     EXPECT_EQ(pItem, At(m_pBeldrin, 38));
     EXPECT_EQ(nName, 200u);
     EXPECT_EQ(nCount, 7);
+    EXPECT_EQ(m_pGame->GetWeaponSlotCount(5), 0);
     for (int16_t nSlot : {int16_t(-1), int16_t(39)}) {
         m_pGame->GetInventorySlotInfo(1, nSlot, pItem, nName, icon, name, nCount);
         EXPECT_EQ(pItem, nullptr) << nSlot;

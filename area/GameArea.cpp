@@ -156,6 +156,23 @@ CGameContainer* CGameArea::AddContainer(const CContainerAddData& data)
     return m_containers.back().get();
 }
 
+CGameContainer* CGameArea::AdoptContainer(CGameContainer* pContainer)
+{
+    std::unique_ptr<CGameContainer> pOwned(pContainer);
+    if (pOwned == nullptr || !pOwned->IsBuilt())
+        return nullptr;
+    m_containers.push_back(std::move(pOwned));
+    return m_containers.back().get();
+}
+
+int32_t CGameArea::GetContainerAt(const CPoint& pt) const
+{
+    for (const auto& pContainer : m_containers)
+        if (pContainer->IsOver(pt))
+            return pContainer->GetId();
+    return -1;
+}
+
 bool CGameArea::FindEntrance(const char* pszName, CPoint& pt, uint16_t& nFacing) const
 {
     for (const auto& pEntrance : m_entrances)
@@ -447,8 +464,12 @@ void CGameArea::BuildParts(CAreaParts& parts)
         WriteLE32(record + 0x40, uint32_t(sec[kItems].size() / CItemRecord::kSize));
         WriteLE32(record + 0x50, AppendPoints(sec[kPoints], pContainer->m_outline));
         for (int i = 0; i < pContainer->GetItemCount(); i++) {
+            // Emptied slots are not written (the record counts the items).
+            const CItem* pItem = pContainer->PeekItem(i);
+            if (pItem == nullptr)
+                continue;
             uint8_t item[CItemRecord::kSize];
-            pContainer->GetItem(i)->GetItemRecord(item);
+            pItem->GetItemRecord(item);
             Append(sec[kItems], item, sizeof item);
         }
         Append(sec[kContainers], record, CGameContainer::kRecordSize);

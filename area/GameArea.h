@@ -156,6 +156,12 @@ public:
     // Builds and keeps a container announced by another player; null when
     // no object id is free.
     CGameContainer* AddContainer(const struct CContainerAddData& data);
+    // Takes a container made for this area (a new ground pile); the area
+    // owns it from then on. Null, and the container destroyed, when it was
+    // not registered.
+    CGameContainer* AdoptContainer(CGameContainer* pContainer);
+    // The id of the first container whose outline holds the point; -1 none.
+    int32_t GetContainerAt(const CPoint& pt) const;
     // False when the area has no entrance of that name.
     bool FindEntrance(const char* pszName, CPoint& pt, uint16_t& nFacing) const;
 
@@ -249,6 +255,7 @@ public:
 
     uint16_t m_nAreaType = 0;          // area-type bits: 0x1 outdoor, 0x40 extended night, ...
     int32_t m_nKeyboardScroll = 0;     // non-zero: the view scrolls at the keyboard's speed
+    int32_t m_nSongTimer = 0;          // battle-music countdown: 150 as a battle song starts
     int32_t m_nKey = 0;                // session key given while it loaded
     int32_t m_nFirstSerial = -1;       // lowest object serial handed out while it loaded
 

@@ -34,6 +34,7 @@
 #include "foundation/PooledNew.h"
 #include "resource/ResRef.h"
 #include "script/GameAIObject.h"
+#include "ui/GameButtonArray.h"
 #include "script/VariableTable.h"
 #include "script/Script.h"
 
@@ -160,6 +161,48 @@ public:
     // Drops (and destroys) every effect of that opcode.
     void RemoveEffects(uint16_t nOpcode);
 
+    // ---- Items (creature/SpriteItems.cpp) ----
+    static constexpr int kQuickWeapons = 4;
+    static constexpr uint8_t kItemLookOn = 0x1;     // the item shows on the animation
+    static constexpr uint8_t kItemEffectsOn = 0x2;  // its equipping effects act on the creature
+    // An item name or item category that effects bar, with the message
+    // that says so.
+    struct CBarredItem {
+        CResRef m_item;          // the item, or empty for a category entry
+        uint16_t m_nCategory = 0;
+        uint32_t m_nStrref = uint32_t(-1);
+    };
+    // The animation id of its base statistics (record 0x28).
+    uint16_t GetBaseAnimationId() const { return m_nBaseAnimationId; }
+    // What of the item in a slot is on the creature (kItemLookOn,
+    // kItemEffectsOn); the items call these when put on and taken off.
+    uint8_t GetItemOnState(int nSlot) const;
+    void OnItemPutOn(int nSlot, const CItem& item, bool bLookOnly);
+    void OnItemTakenOff(int nSlot, const CItem& item, bool bProcess, bool bLookOnly);
+    // The creature-state message goes out at its next AI update.
+    void SetStateMessagePending() { m_bStateMessagePending = 1; }
+    bool IsStateMessagePending() const { return m_bStateMessagePending != 0; }
+    // Re-evaluates its effect list.
+    void ProcessEffectList() { m_nEffectListPasses++; }
+    int32_t GetEffectListPasses() const { return m_nEffectListPasses; }
+    // Makes a slot and ability the selected weapon.
+    void SelectWeaponAbility(uint8_t nSlot, uint16_t nAbility, int32_t n1, int32_t n2);
+    // The button of weapon slot 35 + n.
+    void SetQuickWeaponButton(int n, const CButtonData& button);
+    const CButtonData& GetQuickWeaponButton(int n) const { return m_quickWeapons[n < 0 || n >= kQuickWeapons ? 0 : n]; }
+    // One button per usable ability of the item in the slot, in ability
+    // order; empty for an empty slot.
+    std::vector<CButtonData> GetItemAbilityButtonList(int nSlot, int32_t n1, int32_t n2) const;
+    // Gives it an item (owned from then on): the first empty backpack slot,
+    // or dropped at its feet when none is empty.
+    void GiveItem(CItem* pItem, int32_t n1, int32_t n2, int32_t n3, int32_t n4);
+    // Effects bar item names and categories; found entries give their
+    // message.
+    std::vector<CBarredItem>& GetBarredItems() { return m_barredItems; }
+    std::vector<CBarredItem>& GetBarredCategories() { return m_barredCategories; }
+    bool FindBarredItem(const CResRef& item, uint32_t& nStrref) const;
+    bool FindBarredCategory(uint16_t nCategory, uint32_t& nStrref) const;
+
     // ---- Area actor entries (creature/AreaActor.cpp) ----
     // A new entry for the area writer, with the creature's record beside it
     // in record; the creature's position is kept within the area.
@@ -209,4 +252,11 @@ private:
     int16_t m_nReputationState = 0;        // reputation its state follows
     std::vector<std::unique_ptr<CGameEffect>> m_effects; // effects applied; owned
     std::unique_ptr<CAreaActorState> m_pAreaActor;        // area-entry state and record; owned
+    uint16_t m_nBaseAnimationId = 0;       // animation id of the base statistics
+    uint8_t m_itemOn[CGameSpriteEquipment::kSlots] = {}; // kItemLookOn | kItemEffectsOn by slot
+    uint8_t m_bStateMessagePending = 0;    // a creature-state message is due
+    int32_t m_nEffectListPasses = 0;       // effect-list re-evaluations
+    CButtonData m_quickWeapons[kQuickWeapons]; // quick-weapon buttons
+    std::vector<CBarredItem> m_barredItems;     // item names barred by effects
+    std::vector<CBarredItem> m_barredCategories; // item categories barred by effects
 };

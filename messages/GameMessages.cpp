@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/OstrelMesoth.h"
+#include "area/AreaObjects.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
@@ -302,6 +303,20 @@ void CMessageSetContainerItem::TransferFields(CMessageWire& wire)
     wire.Int(m_nValue);
 }
 
+void CMessageSetContainerItem::Run()
+{
+    CGameObject* pObject;
+    if (CObjectTable::GetObject(GetTarget(), pObject) != 0)
+        return;
+    auto* pContainer = dynamic_cast<CGameContainer*>(pObject);
+    if (pContainer == nullptr)
+        return;
+    CItem* pItem = nullptr;
+    if (m_item.m_resRef[0] != 0)
+        pItem = new CItem(reinterpret_cast<const uint8_t*>(&m_item));
+    pContainer->SetItem(m_nSlot, pItem);
+}
+
 void CMessageSetContainerItems::TransferFields(CMessageWire& wire)
 {
     uint16_t nCount = uint16_t(m_items.size());
@@ -310,6 +325,22 @@ void CMessageSetContainerItems::TransferFields(CMessageWire& wire)
         m_items.assign(nCount, CMessageItemRecord());
     for (CMessageItemRecord& item : m_items)
         TransferItem(wire, item);
+}
+
+CMessageEquipmentState::CMessageEquipmentState(CGameSprite* pSprite, int32_t nSource, int32_t nTarget)
+    : CObjectMessage(nSource, nTarget)
+{
+    if (pSprite == nullptr)
+        return;
+    const CGameSpriteEquipment& equipment = pSprite->GetEquipment();
+    for (int i = 0; i < kSlots; i++) {
+        if (const CItem* pItem = equipment.m_items[i]) {
+            m_slotUsed[i] = 1;
+            pItem->GetItemRecord(reinterpret_cast<uint8_t*>(&m_items[i]));
+        }
+    }
+    m_nSelectedWeapon = equipment.m_selectedWeapon;
+    m_nSelectedAbility = uint8_t(equipment.m_selectedWeaponAbility);
 }
 
 void CMessageEquipmentState::TransferFields(CMessageWire& wire)

@@ -270,6 +270,11 @@ public:
                              int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_item(item), m_nSlot(nSlot), m_nValue(nValue) {}
     OBJECT_MESSAGE_KIND(12, 1)
+    // Puts a new item of the record (none for an empty name) into that slot
+    // of the target container.
+    void Run() override;
+    uint16_t GetSlot() const { return m_nSlot; }
+    const CMessageItemRecord& GetItem() const { return m_item; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -294,6 +299,8 @@ class CMessageEquipmentState : public CObjectMessage {
 public:
     static constexpr int kSlots = 39;
     CMessageEquipmentState() : CObjectMessage(-1, -1) {}
+    // A copy of the creature's slots and weapon choice.
+    CMessageEquipmentState(CGameSprite* pSprite, int32_t nSource, int32_t nTarget);
     OBJECT_MESSAGE_KIND(7, 3)
 
 protected:

@@ -37,7 +37,7 @@ TEST_F(ContainersTest, GroundPileCoversTheSearchCellUnderTheCreature)
 {
     cre_writer::Creature c;
     CGameSprite* pSprite = Member(c);
-    pSprite->AddToArea(Area(), CPoint(37, 25), 0);
+    pSprite->AddToArea(Area(), CPoint(37, 25), 0, CGameArea::kListFront);
 
     int32_t nPile = m_pGame->CreateGroundPile(pSprite->GetId());
     ASSERT_NE(nPile, -1);

@@ -27,6 +27,9 @@ public:
     // A dead creature with this animation lies in its area's list 1; the
     // flying family (0xD000) never does.
     bool GetDeadListFlag() const { return (m_nAnimationId & 0xF000) != 0xD000; }
+    // The room the creature takes on the search map, in cells.
+    uint8_t GetPersonalSpace() const { return m_nPersonalSpace; }
+    void SetPersonalSpace(uint8_t n) { m_nPersonalSpace = n; }
 
 protected:
     CCreatureAnimation(uint16_t nAnimationId, const uint8_t colors[kColorRanges], uint16_t nFlags);
@@ -35,5 +38,6 @@ private:
     uint16_t m_nAnimationId;          // the id it was made for
     uint16_t m_nFlags;                // animation flags
     uint16_t m_nSequence = 0;         // current sequence
+    uint8_t m_nPersonalSpace = 3;     // search-map room, cells
     uint8_t m_colors[kColorRanges];   // colour range values
 };

@@ -88,6 +88,8 @@ public:
     virtual void OnLeaveEngine() {}
     // Redraws the portrait of a party member on the active screen.
     virtual void RedrawPortraitOf(int32_t nObjectId);
+    // The items of a creature changed: screens that show them refresh.
+    virtual void OnCharacterItemsChanged(int32_t nObjectId) { (void)nObjectId; }
     virtual void Reserved72() {}
     // The chat line being typed and whether the chat box has the keyboard;
     // a screen without a chat box has neither.

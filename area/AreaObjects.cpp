@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "app/OstrelMesoth.h"
 #include "area/AreaFile.h"
 #include "creature/Item.h"
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
+#include "game/VisGame.h"
 
 namespace AreaRecord {
 
@@ -61,7 +64,7 @@ using namespace AreaRecord;
 namespace {
 
 // Registers the object, named by its constructor, in the object table; the
-// id stays -1 when no slot is free.
+// id stays -1 when no slot is free. The area enters it into its live list.
 void Register(CGameObject* pObject, CGameArea* pArea, const CPoint& pt)
 {
     int32_t nId;
@@ -108,11 +111,82 @@ CGameContainer::CGameContainer(CGameArea* pArea, const uint8_t* pRecord, const u
     Register(this, pArea, ReadPoint(p + 0x20));
 }
 
+CGameContainer::CGameContainer(CGameArea* pArea, const CRect& rBounds)
+{
+    m_nContainerType = kTypeGroundPile;
+    m_rBounds = rBounds;
+    m_outline = {{rBounds.left, rBounds.top}, {rBounds.right, rBounds.top}, {rBounds.right, rBounds.bottom},
+                 {rBounds.left, rBounds.bottom}};
+    // The record written back for it: the bounding box at 0x38 (left, top,
+    // right, bottom as u16).
+    WritePoint(m_record + 0x38, CPoint(rBounds.left, rBounds.top));
+    WritePoint(m_record + 0x3C, CPoint(rBounds.right, rBounds.bottom));
+    Register(this, pArea, CPoint((rBounds.left + rBounds.right) / 2, (rBounds.top + rBounds.bottom) / 2));
+}
+
 CGameContainer::~CGameContainer() = default;
 
-CItem* CGameContainer::GetItem(int nIndex) const
+CItem* CGameContainer::PeekItem(int nIndex) const
 {
     return nIndex >= 0 && nIndex < GetItemCount() ? m_items[size_t(nIndex)].get() : nullptr;
+}
+
+CItem* CGameContainer::GetItem(uint16_t nSlot)
+{
+    CItem* pItem = PeekItem(nSlot);
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pItem == nullptr || pItem->GetExpiry() == 0 || pGame == nullptr)
+        return pItem;
+    if (int64_t(pItem->GetExpiry()) - 255 > int64_t(pGame->GetWorldTimer().GetElapsedHours()))
+        return pItem;
+    CResRef replacement = pItem->GetReplacementItem();
+    pGame->QueueObjectForDeletion(m_items[nSlot].release());
+    if (replacement.IsEmpty()) {
+        m_items.erase(m_items.begin() + nSlot);
+        return nullptr;
+    }
+    m_items[nSlot].reset(new CItem(replacement, 0, 0, 0, 0, 0));
+    return m_items[nSlot].get();
+}
+
+void CGameContainer::SetItem(uint16_t nSlot, CItem* pItem)
+{
+    if (nSlot >= m_items.size()) {
+        if (pItem != nullptr)
+            m_items.emplace_back(pItem);
+        return;
+    }
+    (void)m_items[nSlot].release();
+    m_items[nSlot].reset(pItem);
+}
+
+uint16_t CGameContainer::CountItems() const
+{
+    return uint16_t(std::count_if(m_items.begin(), m_items.end(),
+                                  [](const std::unique_ptr<CItem>& pItem) { return pItem != nullptr; }));
+}
+
+void CGameContainer::CompactItems()
+{
+    std::erase_if(m_items, [](const std::unique_ptr<CItem>& p) { return p == nullptr; });
+}
+
+bool CGameContainer::IsOver(const CPoint& pt) const
+{
+    if (pt.x < m_rBounds.left || pt.x > m_rBounds.right || pt.y < m_rBounds.top || pt.y > m_rBounds.bottom)
+        return false;
+    if (m_outline.size() < 3)
+        return true;
+    // Even-odd rule over the outline's edges.
+    bool bInside = false;
+    for (size_t i = 0, j = m_outline.size() - 1; i < m_outline.size(); j = i++) {
+        const CPoint& a = m_outline[i];
+        const CPoint& b = m_outline[j];
+        if ((a.y > pt.y) != (b.y > pt.y) &&
+            pt.x < int64_t(b.x - a.x) * (pt.y - a.y) / (b.y - a.y) + a.x)
+            bInside = !bInside;
+    }
+    return bInside;
 }
 
 void CGameContainer::AddItem(CItem* pItem)
@@ -130,7 +204,7 @@ void CGameContainer::Marshal(uint8_t* p) const
     WriteLE32(p + 0x28, m_dwFlags);
     WriteLE16(p + 0x30, m_nTrapped);
     WriteLE16(p + 0x32, m_nTrapDetected);
-    WriteLE16(p + 0x44, uint16_t(m_items.size()));
+    WriteLE16(p + 0x44, CountItems());
     WriteLE16(p + 0x54, uint16_t(m_outline.size()));
     WriteLE16(p + 0x64, m_nArmed);
 }
@@ -143,7 +217,7 @@ std::vector<uint8_t> CGameContainer::MarshalObjectAdd(const CResRef& area) const
     memcpy(&out[1], static_cast<const char*>(strArea), size_t(strArea.GetLength()));
     uint8_t* p = &out[1 + size_t(strArea.GetLength())];
     WriteLE16(p, uint16_t(m_outline.size()));
-    WriteLE16(p + 2, uint16_t(m_items.size()));
+    WriteLE16(p + 2, CountItems());
     Marshal(p + 4);
     for (const CPoint& pt : m_outline) {
         uint8_t bytes[4];
@@ -151,6 +225,8 @@ std::vector<uint8_t> CGameContainer::MarshalObjectAdd(const CResRef& area) const
         out.insert(out.end(), bytes, bytes + 4);
     }
     for (const auto& pItem : m_items) {
+        if (pItem == nullptr)
+            continue;
         uint8_t bytes[CItemRecord::kSize];
         pItem->GetItemRecord(bytes);
         out.insert(out.end(), bytes, bytes + sizeof bytes);
@@ -236,6 +312,7 @@ void CGameDoor::Marshal(uint8_t* p) const
 
 CGameTrigger::CGameTrigger(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints)
 {
+    m_nObjectType = kTypeTrigger;
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
     ReadName(m_strName, p);
@@ -351,6 +428,7 @@ void CGameStaticAnimation::Marshal(uint8_t* p) const
 
 CGameTiledObject::CGameTiledObject(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pCells)
 {
+    m_nObjectType = kTypeTiledObject;
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
     ReadName(m_strName, p);

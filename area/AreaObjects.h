@@ -69,6 +69,9 @@ public:
     // (IsBuilt false when no id was free).
     CGameContainer(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints, uint16_t nPoints,
                    const uint8_t* pItems, uint16_t nItems);
+    // A new ground pile (type 4) over the rectangle, standing at its centre
+    // and registered; the caller hands it to the area (CGameArea::AdoptContainer).
+    CGameContainer(CGameArea* pArea, const CRect& rBounds);
     ~CGameContainer() override;
 
     bool IsBuilt() const { return GetId() != -1; }
@@ -85,10 +88,27 @@ public:
     void SetTrapped(uint16_t n) { m_nTrapped = n; }
     uint16_t GetTrapDetected() const { return m_nTrapDetected; }
     void SetTrapDetected(uint16_t n) { m_nTrapDetected = n; }
+    uint16_t GetContainerType() const { return m_nContainerType; }
     int GetItemCount() const { return int(m_items.size()); }
-    CItem* GetItem(int nIndex) const;
+    // The item of a slot as it stands; null for an empty or missing slot.
+    CItem* PeekItem(int nIndex) const;
+    // The item of a slot, null when none. An item whose expiry e (above 0)
+    // has come, e - 255 <= the game's elapsed hours, gives way to its
+    // replacement item (expiry 0) or, without one, leaves the list; the old
+    // item is queued for deletion, as the hand may still hold it.
+    CItem* GetItem(uint16_t nSlot);
+    // Puts an item (owned from then on) into a slot, appending it when the
+    // slot does not exist. The slot's earlier item is not deleted: the
+    // exchanges have handed it to the hand already.
+    void SetItem(uint16_t nSlot, CItem* pItem);
+    // Drops the empty slots.
+    void CompactItems();
+    // The items, empty slots not counted: what the records carry.
+    uint16_t CountItems() const;
     // Appends an item; the container owns it.
     void AddItem(CItem* pItem);
+    // Whether a point lies inside its outline (its bounds without one).
+    bool IsOver(const CPoint& pt) const;
 
     CString m_strName;                      // script name
     uint16_t m_nContainerType = 0;          // 4 a pile on the ground

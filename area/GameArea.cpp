@@ -18,6 +18,7 @@
 #include "game/VisGame.h"
 #include "projectile/ProjectileArea.h"
 #include "resource/GameResources.h"
+#include "script/GameScriptRunner.h"
 
 using namespace AreaFile;
 
@@ -98,6 +99,45 @@ void CGameArea::DeleteObjects()
     if (m_pScriptRunner != nullptr)
         DeleteObject(m_pScriptRunner);
     m_entrances.clear();
+    // Objects that others own (party members, creatures kept by the game)
+    // outlive the area's objects: they must not reach back into it.
+    for (CObjectIdList& list : m_liveLists) {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            CGameObject* pObject;
+            if (CObjectTable::GetObject(int32_t(list.GetNext(pos)), pObject) == 0 && pObject->GetArea() == this)
+                pObject->ForgetArea();
+        }
+        list.RemoveAll();
+    }
+}
+
+namespace {
+
+template <typename T>
+bool ReleaseFrom(std::vector<std::unique_ptr<T>>& objects, const CGameObject* pObject)
+{
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        if (static_cast<const CGameObject*>(it->get()) == pObject) {
+            (void)it->release();
+            objects.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void CGameArea::ReleaseObject(const CGameObject* pObject)
+{
+    if (m_pScriptRunner.get() == pObject) {
+        (void)m_pScriptRunner.release();
+        return;
+    }
+    (void)(ReleaseFrom(m_actors, pObject) || ReleaseFrom(m_containers, pObject) || ReleaseFrom(m_doors, pObject) ||
+           ReleaseFrom(m_regions, pObject) || ReleaseFrom(m_ambients, pObject) ||
+           ReleaseFrom(m_spawnPoints, pObject) || ReleaseFrom(m_animations, pObject) ||
+           ReleaseFrom(m_tiledObjects, pObject) || ReleaseFrom(m_projectiles, pObject));
 }
 
 int32_t CGameArea::GetScriptRunnerId() const
@@ -112,8 +152,26 @@ CGameContainer* CGameArea::AddContainer(const CContainerAddData& data)
     if (!pContainer->IsBuilt())
         return nullptr;
     AddNamedObject(pContainer->m_strName, pContainer->GetId());
+    PlaceObject(pContainer.get(), kListBack);
     m_containers.push_back(std::move(pContainer));
     return m_containers.back().get();
+}
+
+CGameContainer* CGameArea::AdoptContainer(CGameContainer* pContainer)
+{
+    std::unique_ptr<CGameContainer> pOwned(pContainer);
+    if (pOwned == nullptr || !pOwned->IsBuilt())
+        return nullptr;
+    m_containers.push_back(std::move(pOwned));
+    return m_containers.back().get();
+}
+
+int32_t CGameArea::GetContainerAt(const CPoint& pt) const
+{
+    for (const auto& pContainer : m_containers)
+        if (pContainer->IsOver(pt))
+            return pContainer->GetId();
+    return -1;
 }
 
 bool CGameArea::FindEntrance(const char* pszName, CPoint& pt, uint16_t& nFacing) const
@@ -217,14 +275,12 @@ std::unique_ptr<CGameSprite> CGameArea::BuildActor(const uint8_t* pData, const C
 // serials: the script runner first, then object k of the file as first + k.
 void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
 {
-    m_pScriptRunner = std::make_unique<CGameAIObject>();
-    for (int i = 0; i < kScriptLevels; i++)
-        m_pScriptRunner->SetScriptName(i, AreaRecord::ReadResRef(pData + kOffScripts + 8 * i));
-    int32_t nId;
-    if (CObjectTable::Add(nId, m_pScriptRunner.get()) != 0)
-        m_pScriptRunner.reset();
-    else
+    m_pScriptRunner.reset(CGameScriptRunner::Create(CGameObject::kTypeAreaScriptRunner));
+    if (m_pScriptRunner != nullptr) {
+        for (int i = 0; i < kScriptLevels; i++)
+            m_pScriptRunner->SetScriptResRef(i, AreaRecord::ReadResRef(pData + kOffScripts + 8 * i));
         m_pScriptRunner->SetArea(this);
+    }
 
     uint32_t nNow = CurrentGameTime();
     const uint8_t* pActors = Section(pData, kActors);
@@ -238,7 +294,7 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
         if (pSprite == nullptr)
             continue;
         pSprite->ApplyAreaActorEntry(entry);
-        pSprite->SetArea(this);
+        PlaceObject(pSprite.get(), pSprite->IsAlive() ? kListFront : kListBack);
         AddNamedObject(pSprite->GetScriptName(), pSprite->GetId());
         m_actors.push_back(std::move(pSprite));
     }
@@ -253,24 +309,31 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
                                                         pItems + CItemRecord::kSize * size_t(ReadLE32(p + 0x40)),
                                                         ReadLE16(p + 0x44));
         AddNamedObject(pObject->m_strName, pObject->GetId());
+        PlaceObject(pObject.get(), kListBack);
         m_containers.push_back(std::move(pObject));
     }
     p = Section(pData, kDoors);
     for (uint32_t i = 0; i < Count(pData, kDoors); i++, p += kRecordSize[kDoors]) {
         m_doors.push_back(std::make_unique<CGameDoor>(this, p, pPoints, pCells));
         AddNamedObject(m_doors.back()->m_strName, m_doors.back()->GetId());
+        PlaceObject(m_doors.back().get(), kListBack);
     }
     p = Section(pData, kRegions);
-    for (uint32_t i = 0; i < Count(pData, kRegions); i++, p += kRecordSize[kRegions])
+    for (uint32_t i = 0; i < Count(pData, kRegions); i++, p += kRecordSize[kRegions]) {
         m_regions.push_back(std::make_unique<CGameTrigger>(this, p, pPoints));
+        PlaceObject(m_regions.back().get(), kListBack);
+    }
     p = Section(pData, kAmbients);
     for (uint32_t i = 0; i < Count(pData, kAmbients); i++, p += kRecordSize[kAmbients]) {
         m_ambients.push_back(std::make_unique<CGameAmbient>(this, p));
         AddNamedObject(m_ambients.back()->m_strName, m_ambients.back()->GetId());
+        PlaceObject(m_ambients.back().get(), kListAmbient);
     }
     p = Section(pData, kSpawnPoints);
-    for (uint32_t i = 0; i < Count(pData, kSpawnPoints); i++, p += kRecordSize[kSpawnPoints])
+    for (uint32_t i = 0; i < Count(pData, kSpawnPoints); i++, p += kRecordSize[kSpawnPoints]) {
         m_spawnPoints.push_back(std::make_unique<CGameSpawnPoint>(this, p));
+        PlaceObject(m_spawnPoints.back().get(), kListAmbient);
+    }
     p = Section(pData, kEntrances);
     for (uint32_t i = 0; i < Count(pData, kEntrances); i++, p += kRecordSize[kEntrances]) {
         auto pEntrance = std::make_unique<CAreaEntrance>();
@@ -281,11 +344,15 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
         m_entrances.push_back(std::move(pEntrance));
     }
     p = Section(pData, kAnimations);
-    for (uint32_t i = 0; i < Count(pData, kAnimations); i++, p += kRecordSize[kAnimations])
+    for (uint32_t i = 0; i < Count(pData, kAnimations); i++, p += kRecordSize[kAnimations]) {
         m_animations.push_back(std::make_unique<CGameStaticAnimation>(this, p));
+        PlaceObject(m_animations.back().get(), kListAmbient);
+    }
     p = Section(pData, kTiledObjects);
-    for (uint32_t i = 0; i < Count(pData, kTiledObjects); i++, p += kRecordSize[kTiledObjects])
+    for (uint32_t i = 0; i < Count(pData, kTiledObjects); i++, p += kRecordSize[kTiledObjects]) {
         m_tiledObjects.push_back(std::make_unique<CGameTiledObject>(this, p, pCells));
+        PlaceObject(m_tiledObjects.back().get(), kListBack);
+    }
     p = Section(pData, kVariables);
     for (uint32_t i = 0; i < Count(pData, kVariables); i++, p += kRecordSize[kVariables]) {
         CGameVariable variable;
@@ -398,8 +465,12 @@ void CGameArea::BuildParts(CAreaParts& parts)
         WriteLE32(record + 0x40, uint32_t(sec[kItems].size() / CItemRecord::kSize));
         WriteLE32(record + 0x50, AppendPoints(sec[kPoints], pContainer->m_outline));
         for (int i = 0; i < pContainer->GetItemCount(); i++) {
+            // Emptied slots are not written (the record counts the items).
+            const CItem* pItem = pContainer->PeekItem(i);
+            if (pItem == nullptr)
+                continue;
             uint8_t item[CItemRecord::kSize];
-            pContainer->GetItem(i)->GetItemRecord(item);
+            pItem->GetItemRecord(item);
             Append(sec[kItems], item, sizeof item);
         }
         Append(sec[kContainers], record, CGameContainer::kRecordSize);
@@ -517,7 +588,7 @@ void CGameArea::MarshalHeader(uint8_t* p) const
         WriteLE32(p + kOffSongs + 4 * i, m_songs[i]);
     if (m_pScriptRunner != nullptr)
         for (int i = 0; i < kScriptLevels; i++)
-            m_pScriptRunner->GetScriptName(i).GetResRef(p + kOffScripts + 8 * i);
+            m_pScriptRunner->GetScriptResRef(i).GetResRef(p + kOffScripts + 8 * i);
     for (int i = 0; i < kRestCreatures; i++)
         m_restCreatures[i].GetResRef(p + kOffRestCreatures + 8 * i);
     WriteLE16(p + kOffRestNumber, m_nRestCreatureNumber);

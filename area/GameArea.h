@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "area/Vistaron.h"
+#include "foundation/PtrList.h"
 #include "resource/ResRef.h"
 #include "script/VariableTable.h"
 
@@ -24,6 +25,7 @@ class CGameAmbient;
 class CGameSpawnPoint;
 class CGameStaticAnimation;
 class CGameTiledObject;
+class CObjectSpecifier;
 class CProjectileArea;
 struct CAreaEntrance;
 struct CAreaActorRecord;
@@ -66,17 +68,23 @@ private:
     std::vector<uint8_t> m_explored;  // bit n: cell n explored
 };
 
-// The area's search map, named after the area with "SR" appended; its cells
-// come with path finding.
+// The area's search map, named after the area with "SR" appended: one
+// terrain code (0..15) per cell of 16 x 12 pixels, read from the pixels of
+// its bitmap (the high nibble of an 8-bit pixel, a 4-bit pixel whole; rows
+// from the top). Walkers and sight give each code a cost by a table of 16
+// bytes; 255 stops them. The marks of doors and creatures come with path
+// finding.
 class CAreaSearchMap {
 public:
-    void Load(const CResRef& resRef) { m_resRef = resRef; }
-    const CResRef& GetResRef() const { return m_resRef; }
-    // Cells are 16 x 12 pixels; a point stands in cell (x / 16, y / 12).
     static constexpr int32_t kCellWidth = 16;
     static constexpr int32_t kCellHeight = 12;
-    // Until the cells come with the search map every cell is open but the
-    // ones marked blocked.
+
+    // Binds the map to its bitmap and reads the terrain codes; a bitmap that
+    // cannot be had leaves a 0 x 0 map, terrain 0 everywhere.
+    void Load(const CResRef& resRef);
+    const CResRef& GetResRef() const { return m_resRef; }
+    // Until open and blocked terrain come with path finding every cell is
+    // open but the ones marked blocked.
     void SetCellBlocked(const CPoint& cell) { m_blocked.push_back(cell); }
     bool IsCellOpen(const CPoint& cell) const;
     // The open cell nearest to (x, y), searched in widening rings; the
@@ -85,9 +93,26 @@ public:
     bool FindNearestOpenPoint(CPoint& cell, int32_t x, int32_t y, const uint8_t* pTerrain, uint8_t nPersonalSpace,
                               int16_t nFacing) const;
 
+    // A map of that many cells, all of one terrain code.
+    void SetSize(int32_t nWidth, int32_t nHeight, uint8_t nTerrain);
+    void SetTerrainCode(const CPoint& cell, uint8_t nTerrain);
+    // The terrain code of a cell; 0 outside the map.
+    uint8_t GetTerrainCode(const CPoint& cell) const
+    {
+        if (cell.x < 0 || cell.y < 0 || cell.x >= m_nWidth || cell.y >= m_nHeight)
+            return 0;
+        return m_terrain[size_t(cell.y) * size_t(m_nWidth) + size_t(cell.x)];
+    }
+    int32_t GetWidth() const { return m_nWidth; }
+    int32_t GetHeight() const { return m_nHeight; }
+    static CPoint PixelToSearchCell(const CPoint& pt) { return CPoint{pt.x / kCellWidth, pt.y / kCellHeight}; }
+
 private:
-    CResRef m_resRef;              // the search-map resource
-    std::vector<CPoint> m_blocked; // cells marked blocked
+    CResRef m_resRef;                // the search-map resource
+    std::vector<uint8_t> m_terrain;  // terrain code per cell, rows from the top
+    std::vector<CPoint> m_blocked;   // cells marked blocked
+    int32_t m_nWidth = 0;            // cells
+    int32_t m_nHeight = 0;           // cells
 };
 
 struct CAreaParts;
@@ -144,11 +169,75 @@ public:
     const std::vector<std::unique_ptr<CGameStaticAnimation>>& GetAnimations() const { return m_animations; }
     const std::vector<std::unique_ptr<CGameTiledObject>>& GetTiledObjects() const { return m_tiledObjects; }
     const std::vector<std::unique_ptr<CProjectileArea>>& GetProjectiles() const { return m_projectiles; }
+    // Gives up the ownership of an object the area built (its owner deletes
+    // it now); nothing for an object the area does not own.
+    void ReleaseObject(const CGameObject* pObject);
+
     // Builds and keeps a container announced by another player; null when
     // no object id is free.
     CGameContainer* AddContainer(const struct CContainerAddData& data);
+    // Takes a container made for this area (a new ground pile); the area
+    // owns it from then on. Null, and the container destroyed, when it was
+    // not registered.
+    CGameContainer* AdoptContainer(CGameContainer* pContainer);
+    // The id of the first container whose outline holds the point; -1 none.
+    int32_t GetContainerAt(const CPoint& pt) const;
     // False when the area has no entrance of that name.
     bool FindEntrance(const char* pszName, CPoint& pt, uint16_t& nFacing) const;
+
+    // ---- Live object lists (area/AreaSearch.cpp) ----
+    // The ids of the objects that stand in the area, in four lists: the
+    // front list (living creatures), the back list (containers, doors,
+    // regions, tiled objects, the dead), and two lists of objects that
+    // scripts never search (sounds, spawn points, animations; effects).
+    static constexpr int kLiveLists = 4;
+    static constexpr uint8_t kListFront = 0;
+    static constexpr uint8_t kListBack = 1;
+    static constexpr uint8_t kListAmbient = 2;
+    using CObjectIdList = CTypedPtrList<intptr_t>;
+    // Enters an id at the tail of a list; its node. Null for a list
+    // number beyond the four.
+    POSITION AddObjectToList(int32_t nId, uint8_t nListType);
+    // Takes the id out of the list; false when it was not there.
+    bool RemoveObjectFromList(int32_t nId, uint8_t nListType);
+    const CObjectIdList& GetLiveList(uint8_t nListType) const { return m_liveLists[nListType & 3]; }
+
+    // ---- Searches (area/AreaSearch.cpp) ----
+    // Distances scale y by 4/3, so that the ellipse of the isometric view
+    // counts as a circle; ranges are pixels. The terrain table, when not
+    // null, is the searcher's sight table: candidates out of sight are
+    // passed over when line of sight is asked. Invisible creatures are
+    // passed over unless bSeesInvisible.
+    //
+    // The n-th nearest (0 the nearest) object of the front list matching
+    // the specifier, within range of the object nNearId, which is never a
+    // candidate; of equally near ones, the one nearer to it in the list
+    // (one step toward the head before one toward the tail). -1 for none.
+    // nMatchMode is handed to the match as its side option.
+    int32_t GetNearestObject(int32_t nNearId, const CObjectSpecifier& type, int32_t nRange,
+                             const uint8_t* pTerrainTable, bool bLineOfSight, bool bSeesInvisible,
+                             int32_t nMatchMode, int32_t n);
+    // The same measured from a point; of equally near ones, the first in
+    // the list.
+    int32_t GetNearestObjectToPoint(const CPoint& pt, const CObjectSpecifier& type, int32_t nRange,
+                                    const uint8_t* pTerrainTable, bool bLineOfSight, bool bSeesInvisible, int32_t n);
+    // Appends the ids of the back list's objects within range of the point
+    // that match the specifier (in sight when a table is given), in list
+    // order.
+    void GetAllInRangeBack(const CPoint& pt, const CObjectSpecifier& type, int32_t nRange,
+                           const uint8_t* pTerrainTable, std::vector<int32_t>& ids, bool bSeesInvisible);
+    // The n-th nearest door whose flags have none of the mask's bits,
+    // within range of the object nNearId (in sight through the table with
+    // bLineOfSight); -1 for none.
+    int32_t GetNearestDoor(int32_t nNearId, int32_t nRange, const uint8_t* pTerrainTable, uint32_t dwFlagMask,
+                           int32_t n, bool bLineOfSight);
+    // Whether the straight line between two points crosses only cells whose
+    // terrain the table lets through (the two end cells are where the
+    // looker and the seen stand and are not tested) and the points lie
+    // within range of each other; with bEndsExplored both ends must lie on
+    // explored cells.
+    bool HasLineOfSight(const CPoint& from, const CPoint& to, const uint8_t* pTerrainTable, bool bEndsExplored,
+                        int32_t nRange) const;
 
     // The area becomes, or stops being, the one on screen.
     void OnActivate() { m_bActive = 1; }
@@ -186,6 +275,7 @@ public:
 
     uint16_t m_nAreaType = 0;          // area-type bits: 0x1 outdoor, 0x40 extended night, ...
     int32_t m_nKeyboardScroll = 0;     // non-zero: the view scrolls at the keyboard's speed
+    int32_t m_nSongTimer = 0;          // battle-music countdown: 150 as a battle song starts
     int32_t m_nKey = 0;                // session key given while it loaded
     int32_t m_nFirstSerial = -1;       // lowest object serial handed out while it loaded
 
@@ -211,7 +301,17 @@ private:
     void BuildObjects(const uint8_t* pData, uint32_t nElapsed);
     std::unique_ptr<CGameSprite> BuildActor(const uint8_t* pData, const CAreaActorRecord& entry);
     void AddNamedObject(const CString& strName, int32_t nId);
+    // Places an object it built at its position in one of the live lists.
+    void PlaceObject(CGameObject* pObject, uint8_t nListType);
     void DeleteObjects();
+    // One object a nearest search found in range and matching.
+    struct CNearCandidate {
+        int64_t m_nDistance2;  // squared distance, y scaled
+        int32_t m_nRank;       // order among equally near ones, lowest first
+        int32_t m_nId;         // its id
+        CPoint m_pt;           // its position
+    };
+    int32_t PickNearest(const CPoint& pt, int32_t nNth, const uint8_t* pTerrainTable, bool bLineOfSight);
 
     CVistaron m_view;               // the view that shows this area
     CResRef m_resRef;               // the area resource's name
@@ -234,6 +334,8 @@ private:
     CGameAreaNotes m_notes;         // map notes
     CAreaVisibility m_visibility;   // explored cells
     CAreaSearchMap m_searchMap;     // search map
+    CObjectIdList m_liveLists[kLiveLists]; // ids of the objects standing here, by list
+    std::vector<CNearCandidate> m_candidates; // scratch of the nearest searches, kept to spare allocations
     // The objects it built, owned; deleted before the lists above.
     std::unique_ptr<CGameAIObject> m_pScriptRunner;
     std::vector<std::unique_ptr<CGameSprite>> m_actors;

@@ -134,3 +134,12 @@ uint8_t CDerivedStats::GetAverageLevel(uint8_t nClass) const
     }
     return uint8_t(m_stats[kLevel1]);
 }
+
+bool CDerivedStats::IsProtectedFrom(const CObjectSpecifier& typeAI) const
+{
+    for (const CObjectSpecifier& protection : m_protections) {
+        if (typeAI.Matches(protection, false, false, false))
+            return true;
+    }
+    return false;
+}

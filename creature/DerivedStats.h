@@ -6,6 +6,9 @@
 // queries read.
 
 #include <cstdint>
+#include <vector>
+
+#include "script/ObjectSpecifier.h"
 
 class CDerivedStats {
 public:
@@ -64,6 +67,15 @@ public:
     uint8_t GetAverageLevel(uint8_t nClass) const;
     uint8_t GetFirstLevel() const { return uint8_t(m_stats[kLevel1]); }
 
+    // State flags: 0x10 invisible, 0x800 dead, 0x40000 keeps to its reach.
+    uint32_t GetStateFlags() const { return m_dwStateFlags; }
+    void SetStateFlags(uint32_t dw) { m_dwStateFlags = dw; }
+    // Objects that fit one of these specifiers cannot target the creature.
+    const std::vector<CObjectSpecifier>& GetProtections() const { return m_protections; }
+    void AddProtection(const CObjectSpecifier& specifier) { m_protections.push_back(specifier); }
+    // True when the object's own specifier fits one of the protections.
+    bool IsProtectedFrom(const CObjectSpecifier& typeAI) const;
+
     int16_t GetMaxHitPoints() const { return m_nMaxHitPoints; }
     void SetMaxHitPoints(int16_t n) { m_nMaxHitPoints = n; }
     int16_t GetArmorClass() const { return m_nArmorClass; }
@@ -76,6 +88,8 @@ private:
     static int PartIndex(uint8_t nClass, uint8_t nPart);
     uint8_t GetKindLevel(uint8_t nClass, bool (*pIsKind)(uint8_t)) const;
 
+    uint32_t m_dwStateFlags = 0;                 // state flags
+    std::vector<CObjectSpecifier> m_protections; // who cannot target it
     int32_t m_stats[kStatCount] = {};
     uint32_t m_nXP = 0;  // experience
     int16_t m_nMaxHitPoints = 0;  // maximum hit points

@@ -72,11 +72,16 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
     for (int i = 0; i < CCreatureAnimation::kColorRanges; i++)
         colors[i] = pRecord[0x02C + i] == 0xFF ? 0 : pRecord[0x02C + i];
     memcpy(m_baseColors, pRecord + 0x02C, sizeof m_baseColors);
-    m_pAnimation.reset(CCreatureAnimation::Create(ReadLE16(pRecord + 0x028), colors, 0));
+    m_nBaseAnimationId = ReadLE16(pRecord + 0x028);
+    m_pAnimation.reset(CCreatureAnimation::Create(m_nBaseAnimationId, colors, 0));
     m_portraitSmall = ReadResRef(pRecord + 0x034);
     m_portraitLarge = ReadResRef(pRecord + 0x03C);
     memcpy(m_levels, pRecord + 0x234, sizeof m_levels);
     m_activeStats.SetLevels(m_levels);
+    // Strength, exceptional strength, intelligence, wisdom, dexterity,
+    // constitution and charisma: statistics 36..42 in record order.
+    for (int i = 0; i < 7; i++)
+        m_activeStats.SetStat(36 + i, pRecord[0x238 + i]);
     m_nKit = uint32_t(ReadLE16(pRecord + 0x244)) << 16 | ReadLE16(pRecord + 0x246);
     CObjectSpecifier& typeAI = m_storedTypeAI;
     typeAI.SetEnemyAlly(pRecord[0x270]);
@@ -90,8 +95,8 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
     typeAI.SetAlignment(pRecord[0x27B]);
     char szScript[33] = {};
     memcpy(szScript, pRecord + 0x280, 32);
-    m_strScriptName = szScript;
-    typeAI.SetName(m_strScriptName);
+    SetScriptName(szScript);
+    typeAI.SetName(GetScriptName());
     m_dialog = ReadResRef(pRecord + 0x2CC);
     m_storedTypeAI2 = typeAI;
     m_typeAI = typeAI;
@@ -107,8 +112,9 @@ bool CGameSprite::IsControllable(int32_t nFlag) const
     return IsAlive() && IsLocallyControlled();
 }
 
-void CGameSprite::AddEffect(CGameEffect* pEffect)
+void CGameSprite::AddEffect(CGameEffect* pEffect, uint32_t nFlag1, uint32_t nFlag2, uint32_t nFlag3)
 {
+    (void)nFlag1, (void)nFlag2, (void)nFlag3;
     if (pEffect != nullptr)
         m_effects.emplace_back(pEffect);
 }

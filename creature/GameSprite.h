@@ -33,7 +33,8 @@
 #include "foundation/CString.h"
 #include "foundation/PooledNew.h"
 #include "resource/ResRef.h"
-#include "script/GameObject.h"
+#include "script/GameAIObject.h"
+#include "ui/GameButtonArray.h"
 #include "script/VariableTable.h"
 #include "script/Script.h"
 
@@ -43,7 +44,7 @@ struct CAreaActorState;
 class CGameArea;
 class CGameEffect;
 
-class CGameSprite : public CGameObject {
+class CGameSprite : public CGameAIObject {
 public:
     OSTREL_POOLED_NEW(CGameSprite)
     static constexpr uint32_t kRecordSize = 0x2D4;
@@ -62,16 +63,16 @@ public:
     uint32_t GetStateFlags() const { return m_nState; }
     bool IsAlive() const { return (m_nState & kStateDead) == 0; }
     void SetStateFlags(uint32_t nState) { m_nState = nState; }
-    // Puts the creature into an area at a point in one of the area's lists
-    // (0..3); nothing when it already stands in one.
-    void AddToArea(CGameArea* pArea, const CPoint& pt, uint8_t nListType)
-    {
-        if (GetArea() != nullptr)
-            return;
-        SetArea(pArea);
-        SetPosition(pt);
-        SetListType(nListType);
-    }
+    // A creature leaves its area but lives on: the game, its party or its
+    // next area keeps it.
+    void RemoveFromArea() override { LeaveArea(); }
+    // The activity flags: the second is tested by the object searches, the
+    // third must be set for the creature to be found as a target.
+    bool GetActivityFlagA() const { return m_bActivityA != 0; }
+    bool GetActivityFlagB() const { return m_bActivityB != 0; }
+    void SetActivityFlagB(bool b) { m_bActivityB = b ? 1 : 0; }
+    bool GetActivityFlagC() const { return m_bActivityC != 0; }
+    void SetActivityFlagC(bool b) { m_bActivityC = b ? 1 : 0; }
     // Its orders and the targets picked for them.
     CSpriteOrders& GetOrders() { return m_orders; }
     // The selection marker's second ring.
@@ -86,7 +87,6 @@ public:
     const CResRef& GetPortraitLarge() const { return m_portraitLarge; }
     void SetPortraitSmall(const CResRef& resRef) { m_portraitSmall = resRef; }
     void SetPortraitLarge(const CResRef& resRef) { m_portraitLarge = resRef; }
-    const CString& GetScriptName() const { return m_strScriptName; }
     // The first stored specifier: the record's, kept beside the live one.
     const CObjectSpecifier& GetStoredAIType() const { return m_storedTypeAI; }
     uint8_t GetClassLevel(int nPart) const { return m_levels[nPart]; }
@@ -149,7 +149,8 @@ public:
     void SetReputationState(int16_t nReputation) { m_nReputationState = nReputation; }
     int16_t GetReputationState() const { return m_nReputationState; }
     // Takes an effect; the creature owns it.
-    void AddEffect(CGameEffect* pEffect);
+    void AddEffect(CGameEffect* pEffect, uint32_t nFlag1, uint32_t nFlag2, uint32_t nFlag3) override;
+    void AddEffect(CGameEffect* pEffect) { AddEffect(pEffect, 1, 1, 1); }
     const std::vector<std::unique_ptr<CGameEffect>>& GetEffects() const { return m_effects; }
     // The script that speaks when the party rests; null when it has none.
     // The creature owns it.
@@ -202,6 +203,47 @@ public:
     // Interaction counters that the saved entry carries.
     uint32_t m_interactions[24] = {};
     uint32_t m_nTalkCount = 0;
+    // ---- Items (creature/SpriteItems.cpp) ----
+    static constexpr int kQuickWeapons = 4;
+    static constexpr uint8_t kItemLookOn = 0x1;     // the item shows on the animation
+    static constexpr uint8_t kItemEffectsOn = 0x2;  // its equipping effects act on the creature
+    // An item name or item category that effects bar, with the message
+    // that says so.
+    struct CBarredItem {
+        CResRef m_item;          // the item, or empty for a category entry
+        uint16_t m_nCategory = 0;
+        uint32_t m_nStrref = uint32_t(-1);
+    };
+    // The animation id of its base statistics (record 0x28).
+    uint16_t GetBaseAnimationId() const { return m_nBaseAnimationId; }
+    // What of the item in a slot is on the creature (kItemLookOn,
+    // kItemEffectsOn); the items call these when put on and taken off.
+    uint8_t GetItemOnState(int nSlot) const;
+    void OnItemPutOn(int nSlot, const CItem& item, bool bLookOnly);
+    void OnItemTakenOff(int nSlot, const CItem& item, bool bProcess, bool bLookOnly);
+    // The creature-state message goes out at its next AI update.
+    void SetStateMessagePending() { m_bStateMessagePending = 1; }
+    bool IsStateMessagePending() const { return m_bStateMessagePending != 0; }
+    // Re-evaluates its effect list.
+    void ProcessEffectList() { m_nEffectListPasses++; }
+    int32_t GetEffectListPasses() const { return m_nEffectListPasses; }
+    // Makes a slot and ability the selected weapon.
+    void SelectWeaponAbility(uint8_t nSlot, uint16_t nAbility, int32_t n1, int32_t n2);
+    // The button of weapon slot 35 + n.
+    void SetQuickWeaponButton(int n, const CButtonData& button);
+    const CButtonData& GetQuickWeaponButton(int n) const { return m_quickWeapons[n < 0 || n >= kQuickWeapons ? 0 : n]; }
+    // One button per usable ability of the item in the slot, in ability
+    // order; empty for an empty slot.
+    std::vector<CButtonData> GetItemAbilityButtonList(int nSlot, int32_t n1, int32_t n2) const;
+    // Gives it an item (owned from then on): the first empty backpack slot,
+    // or dropped at its feet when none is empty.
+    void GiveItem(CItem* pItem, int32_t n1, int32_t n2, int32_t n3, int32_t n4);
+    // Effects bar item names and categories; found entries give their
+    // message.
+    std::vector<CBarredItem>& GetBarredItems() { return m_barredItems; }
+    std::vector<CBarredItem>& GetBarredCategories() { return m_barredCategories; }
+    bool FindBarredItem(const CResRef& item, uint32_t& nStrref) const;
+    bool FindBarredCategory(uint16_t nCategory, uint32_t& nStrref) const;
 
     // ---- Area actor entries (creature/AreaActor.cpp) ----
     // A new entry for the area writer, with the creature's record beside it
@@ -224,7 +266,6 @@ private:
     uint8_t m_levels[3] = {};              // levels of the class parts
     CResRef m_portraitSmall;               // small portrait
     CResRef m_portraitLarge;               // large portrait
-    CString m_strScriptName;               // script name
     CObjectSpecifier m_storedTypeAI;       // the record's specifier
     CObjectSpecifier m_storedTypeAI2;      // the second stored copy
     uint32_t m_nKit = 0;                   // kit value as stored
@@ -238,6 +279,9 @@ private:
     CResRef m_lastPortrait;                // bitmap of the last portrait drawn
     int32_t m_nPortraitDraws = 0;          // portraits drawn
     uint8_t m_bSelected = 0;               // selected
+    uint8_t m_bActivityA = 1;              // first activity flag
+    uint8_t m_bActivityB = 1;              // second: seen by the object searches
+    uint8_t m_bActivityC = 1;              // third: can be targeted
     std::unique_ptr<CScript> m_pDreamScript; // the dream script; owned
     uint32_t m_nBiography = uint32_t(-1);  // biography strref
     uint8_t m_bPartyChannels = 0;          // sounds on the party channels
@@ -260,4 +304,11 @@ private:
     int32_t m_nTooltipUpdates = 0;         // tooltips refreshed
     CString m_strFloatingText;             // text shown over its head
     uint32_t m_nFloatingColor = 0;         // its colour
+    uint16_t m_nBaseAnimationId = 0;       // animation id of the base statistics
+    uint8_t m_itemOn[CGameSpriteEquipment::kSlots] = {}; // kItemLookOn | kItemEffectsOn by slot
+    uint8_t m_bStateMessagePending = 0;    // a creature-state message is due
+    int32_t m_nEffectListPasses = 0;       // effect-list re-evaluations
+    CButtonData m_quickWeapons[kQuickWeapons]; // quick-weapon buttons
+    std::vector<CBarredItem> m_barredItems;     // item names barred by effects
+    std::vector<CBarredItem> m_barredCategories; // item categories barred by effects
 };

@@ -1,76 +1,151 @@
 #pragma once
 
-// An item as containers and inventories hold it: which item, its wear, its
-// three usage counts and its flags. Stored as the 20-byte item record:
-//   0x00 8 item resource   0x08 2 wear     0x0A 2 first usage count
-//   0x0C 2 second usage    0x0E 2 third    0x10 4 item flags
+// An item as containers, inventories and the hand hold it: which item (a
+// link to its item resource), its expiry, its three usage counts and its
+// instance flags. Stored as the 20-byte item record:
+//   0x00 8 item resource   0x08 2 expiry       0x0A 2 first usage count
+//   0x0C 2 second usage    0x0E 2 third        0x10 4 instance flags
+// Everything else is read from the item resource (resource/GameResources.h
+// checks its sections); the header fields used here, by offset:
+//   0x08 u32 generic name       0x0C u32 identified name
+//   0x10 8   replacement item   0x18 u32 header flags (0x2 two-handed,
+//                                        0x4 movable, 0x10 cursed)
+//   0x1C u16 category           0x1E u32 usability mask
+//   0x24 u8  minimum level      0x26 u8 strength   0x28 u8 exceptional strength
+//   0x29/0x2B/0x2D/0x2F kit usability bits 24-31, 16-23, 8-15, 0-7
+//   0x2A u8  intelligence       0x2C u8 dexterity  0x2E u8 wisdom
+//   0x30 u8  constitution       0x32 u8 charisma   0x34 u32 price
+//   0x38 u16 stack size         0x3A 8 inventory icon
+//   0x42 u16 lore to identify   0x68 u16 ability count (56-byte abilities)
+// A name without an item resource is kept (a container's record keeps it
+// when written back), but every question about the resource answers its
+// empty value and IsValid is false.
 
 #include <cstdint>
-#include "foundation/PooledNew.h"
 #include <cstring>
 
-#include "foundation/ByteOrder.h"
+#include "foundation/PooledNew.h"
+#include "game/GameMode.h"
+#include "resource/Res.h"
 #include "resource/ResRef.h"
+
+class CGameSprite;
 
 struct CItemRecord {
     static constexpr uint32_t kSize = 20;
     uint8_t m_bytes[kSize] = {};         // the record, little-endian
 };
 
-class CItem {
+class CItem : public COwnedObject {
 public:
     OSTREL_POOLED_NEW(CItem)
-    CItem() = default;
-    // From a whole record.
-    explicit CItem(const uint8_t* pRecord)
-    {
-        m_resRef.CopyResRef(pRecord);
-        m_nWear = ReadLE16(pRecord + 0x08);
-        for (int i = 0; i < 3; i++)
-            m_nUsage[i] = ReadLE16(pRecord + 0x0A + 2 * i);
-        m_dwFlags = ReadLE32(pRecord + 0x10);
-    }
-    // Writes the whole record.
-    void GetItemRecord(uint8_t* pRecord) const
-    {
-        memset(pRecord, 0, CItemRecord::kSize);
-        m_resRef.GetResRef(pRecord);
-        WriteLE16(pRecord + 0x08, m_nWear);
-        for (int i = 0; i < 3; i++)
-            WriteLE16(pRecord + 0x0A + 2 * i, m_nUsage[i]);
-        WriteLE32(pRecord + 0x10, m_dwFlags);
-    }
-    // From a name (upper-cased and bound), three usage counts, expiry and
-    // flags; an item of lore 0 is identified at once.
-    CItem(const CResRef& resRef, uint16_t nUsage0, uint16_t nUsage1, uint16_t nUsage2, uint16_t nExpiry,
-          uint32_t dwFlags);
-    const CResRef& GetResRef() const { return m_resRef; }
-    uint16_t GetUsageCount(int n) const { return m_nUsage[n]; }
-    // A negative count becomes 0.
-    void SetUsageCount(int n, int16_t nValue) { m_nUsage[n] = nValue < 0 ? 0 : uint16_t(nValue); }
-    uint16_t GetExpiry() const { return m_nWear; }
-    void SetExpiryValue(uint16_t n) { m_nWear = n; }
+    static constexpr uint32_t kIdentified = 0x1;     // instance flag
+    static constexpr uint32_t kStolen = 0x4;         // instance flag
+    static constexpr uint32_t kNotMovable = 0x8;     // instance flag
+    static constexpr uint32_t kTwoHanded = 0x2;      // header flag
+    static constexpr uint32_t kMovable = 0x4;        // header flag
+    static constexpr uint32_t kCursed = 0x10;        // header flag
+    static constexpr uint32_t kAbilitySize = 56;
 
-    // ---- The item resource (ItemResource.cpp) ----
-    // Each answers 0, null or an empty name when the item is empty or its
-    // resource is missing.
-    // Binds the name; a name without an item resource empties the item.
-    void SetResRef(const CResRef& resRef);
-    // The name is not empty and an item resource of it exists.
-    bool IsValid() const;
-    uint16_t GetItemType() const;       // the category
-    uint16_t GetMaxStackCount() const;  // the stack size; above 1 for stackable items
-    uint32_t GetPrice() const;
-    uint16_t GetLoreToIdentify() const;
-    CResRef GetReplacementItem() const;
+    // The empty item: no name, counts, expiry and flags 0.
+    CItem() = default;
+    // An item of that resource with its counts, expiry and instance flags.
+    // A stackable item's zero counts become 1; an item that needs no lore
+    // to identify is identified.
+    CItem(const CResRef& name, uint16_t nUsage1, uint16_t nUsage2, uint16_t nUsage3, uint16_t nExpiry,
+          uint32_t dwFlags);
+    // From a whole 20-byte record, with the same rules.
+    explicit CItem(const uint8_t* pRecord);
+    // The copy: name, counts, expiry and flags as they are.
+    CItem(const CItem& other);
+    CItem& operator=(const CItem& other);
+    ~CItem() override = default;
+
+    // Writes the whole record.
+    void GetItemRecord(uint8_t* pRecord) const;
+    const CResRef& GetResRef() const { return m_resRef; }
+    // Binds the name to its resource; the name stays when there is none.
+    void SetResRef(const CResRef& name);
+    // A name with an item resource that loads and parses.
+    bool IsValid() const { return Header() != nullptr; }
+
+    uint16_t GetExpiry() const { return m_nExpiry; }
+    void SetExpiry(uint16_t n) { m_nExpiry = n; }
+    uint32_t GetInstanceFlags() const { return m_dwFlags; }
+    void SetInstanceFlags(uint32_t dw) { m_dwFlags = dw; }
+    bool IsIdentified() const { return (m_dwFlags & kIdentified) != 0; }
+    void SetIdentified() { m_dwFlags |= kIdentified; }
+
+    // Usage count n: the charges of ability n (abilities 3 and above share
+    // the first count); the first count of a stackable item is its stack.
+    // Counts out of range read 0 and are not written; negative values are
+    // written as 0.
+    uint16_t GetUsageCount(int n) const;
+    void SetUsageCount(int n, int32_t nValue);
+    // The three counts as stored, whatever the abilities; a negative value
+    // is stored as 0.
+    uint16_t GetRawUsage(int n) const { return n >= 0 && n < 3 ? m_nUsage[n] : 0; }
+    void SetRawUsage(int n, int32_t nValue)
+    {
+        if (n >= 0 && n < 3)
+            m_nUsage[n] = uint16_t(nValue < 0 ? 0 : nValue);
+    }
+    // Pieces of a stack: the first count.
+    uint16_t GetStack() const { return m_nUsage[0]; }
+    void SetStack(uint16_t n) { m_nUsage[0] = n; }
+    bool IsStackable() const { return GetMaxStackCount() > 1; }
+
+    // ---- The item resource's fields; empty values without one ----
+    uint32_t GetGenericName() const { return U32(0x08, uint32_t(-1)); }
+    uint32_t GetIdentifiedName() const { return U32(0x0C, uint32_t(-1)); }
+    // The identified name once identified, else the generic one.
+    uint32_t GetNameStrRef() const { return IsIdentified() ? GetIdentifiedName() : GetGenericName(); }
+    CResRef GetReplacementItem() const { return Name(0x10); }
+    uint32_t GetFlags() const { return U32(0x18, 0); }
+    uint16_t GetItemType() const { return U16(0x1C); }
+    uint32_t GetUsability() const { return U32(0x1E, 0); }
+    uint32_t GetKitUsability() const
+    {
+        return uint32_t(U8(0x29)) << 24 | uint32_t(U8(0x2B)) << 16 | uint32_t(U8(0x2D)) << 8 | U8(0x2F);
+    }
+    uint8_t GetMinLevel() const { return U8(0x24); }
+    uint8_t GetMinStrength() const { return U8(0x26); }
+    uint8_t GetMinStrengthBonus() const { return U8(0x28); }
+    uint8_t GetMinIntelligence() const { return U8(0x2A); }
+    uint8_t GetMinDexterity() const { return U8(0x2C); }
+    uint8_t GetMinWisdom() const { return U8(0x2E); }
+    uint8_t GetMinConstitution() const { return U8(0x30); }
+    uint8_t GetMinCharisma() const { return U8(0x32); }
+    uint32_t GetPrice() const { return U32(0x34, 0); }
+    uint16_t GetMaxStackCount() const { return U16(0x38); }
+    CResRef GetIcon() const { return Name(0x3A); }
+    uint16_t GetLoreToIdentify() const { return U16(0x42); }
     uint16_t GetAbilityCount() const;
-    // The 56-byte ability record inside the loaded resource, null when absent.
+    // Ability n inside the loaded resource (56 bytes); null when out of
+    // range or of type 0.
     const uint8_t* GetAbility(int n) const;
     // 0 for a stackable item or a missing ability.
     uint16_t GetMaxCharges(int n) const;
 
-    CResRef m_resRef;          // the item resource
-    uint16_t m_nWear = 0;      // wear
-    uint16_t m_nUsage[3] = {}; // usage counts (charges, or the stack size first)
-    uint32_t m_dwFlags = 0;    // item flags
+    // ---- On a creature ----
+    // Puts the item on the wearer of a slot: its look and, unless bLookOnly,
+    // its equipping effects.
+    void ApplyToAnimation(CGameSprite* pSprite, int nSlot, bool bLookOnly) const;
+    // Takes it off again: its equipping effects (unless bLookOnly) and its
+    // look.
+    void AddEquipEffects(CGameSprite* pSprite, int nSlot, bool bProcess, bool bLookOnly) const;
+
+private:
+    void Build(bool bCountsFromStack);
+    const uint8_t* Header() const;
+    uint8_t U8(uint32_t nAt) const;
+    uint16_t U16(uint32_t nAt) const;
+    uint32_t U32(uint32_t nAt, uint32_t nEmpty) const;
+    CResRef Name(uint32_t nAt) const;
+
+    CResRef m_resRef;                          // the item resource's name
+    CResHelper<RES_TYPE_ITM> m_res;            // its resource, unlinked when none
+    uint16_t m_nExpiry = 0;                    // 0 never; else the time left
+    uint16_t m_nUsage[3] = {};                 // usage counts (the stack first)
+    uint32_t m_dwFlags = 0;                    // instance flags
 };

@@ -274,6 +274,12 @@ public:
     int32_t GetRaiseDeadCost(const CObjectSpecifier& type, const CDerivedStats& stats) const;
     void ApplyStorePriceModifiers(uint8_t nCharisma, int16_t nReputation, uint32_t& nPrice) const;
 
+    // ---- Starting equipment (RuleStartEquipment.cpp) ----
+    // Gives a party member the "25StWeap" items of its class and kit (the
+    // fixed column 53 when bFixedColumn is set): into the slot of each item's
+    // row when the character may hold it there, else into the backpack.
+    void GiveStartingEquipment(CGameSprite& sprite, int32_t bFixedColumn) const;
+
     // ---- Tables read directly ----
     const C2DArray& GetHappinessTable() const { return m_tHAPPY; }
     const C2DArray& GetReputationTable() const { return m_tReputati; }
@@ -281,6 +287,8 @@ public:
     const C2DArray& GetPartyDialogTable() const { return m_tPDIALOG; }
     const C2DArray& GetMovieSoundTable() const { return m_tMVESND; }
     const C2DArray& GetKitListTable() const { return m_tKitList; }
+    // Action ids whose objects are not decoded when they become current.
+    const CIdsTable& GetNoDecodeTable() const { return m_idsNoDecode; }
     // The calendar of the date tokens.
     const C2DArray& GetMonthsTable() const { return m_tMONTHS; }
     const C2DArray& GetYearsTable() const { return m_tYEARS; }

@@ -123,7 +123,7 @@ uint32_t ValueByCharges(const CItem& item, bool bFullValue)
 {
     uint32_t nValue = item.GetPrice();
     if (item.GetMaxStackCount() > 1)
-        return nValue * item.GetUsageCount(0);
+        return nValue * item.GetRawUsage(0);
     uint32_t nFull = 0;
     uint32_t nLeft = 0;
     for (int i = 0; i < 3; i++) {
@@ -133,7 +133,7 @@ uint32_t ValueByCharges(const CItem& item, bool bFullValue)
         nFull += nMax;
         const uint8_t* pAbility = item.GetAbility(i);
         bool bFull = bFullValue && pAbility != nullptr && (ReadLE32(pAbility + kAbilityFlags) & kAbilityFullValue) != 0;
-        nLeft += bFull ? nMax : item.GetUsageCount(i);
+        nLeft += bFull ? nMax : item.GetRawUsage(i);
     }
     return nFull > 0 ? nValue * nLeft / nFull : nValue;
 }
@@ -349,19 +349,19 @@ bool CStore::GetItem(int n, CItem& out)
             return false;
         }
         out.SetResRef(replacement);
-        out.SetExpiryValue(0);
+        out.SetExpiry(0);
         bReplaced = true;
     }
     if (out.GetResRef().IsEmpty())
         return false;
     if (!bReplaced)
-        out.SetExpiryValue(nExpiry);
-    out.m_dwFlags = pEntry->m_dwItemFlags;
+        out.SetExpiry(nExpiry);
+    out.SetInstanceFlags(pEntry->m_dwItemFlags);
     if (out.GetLoreToIdentify() == 0 || IsUnlimited(*pEntry))
-        out.m_dwFlags |= 0x1;
+        out.SetIdentified();
     for (int i = 0; i < 3; i++) {
         uint16_t nCount = pEntry->m_usageCounts[i];
-        out.SetUsageCount(i, int16_t(IsContainer() ? nCount : std::max<uint16_t>(nCount, 1)));
+        out.SetRawUsage(i, int16_t(IsContainer() ? nCount : std::max<uint16_t>(nCount, 1)));
     }
     return true;
 }
@@ -404,12 +404,12 @@ int CStore::FindAddTarget(const CItem& item) const
             continue;
         if (!IsContainer())
             return n;
-        if (pEntry->m_dwItemFlags != item.m_dwFlags)
+        if (pEntry->m_dwItemFlags != item.GetInstanceFlags())
             continue;
         bool bSame = true;
         for (int i = 0; i < 3 && bSame; i++) {
             if (item.GetMaxCharges(i) > 0)
-                bSame = std::max<uint16_t>(pEntry->m_usageCounts[i], 1) == item.GetUsageCount(i);
+                bSame = std::max<uint16_t>(pEntry->m_usageCounts[i], 1) == item.GetRawUsage(i);
         }
         if (bSame)
             return n;
@@ -422,7 +422,7 @@ uint32_t CStore::AddItem(const CItem& item)
     if (item.GetResRef().IsEmpty())
         return 0;
     int32_t nStack = item.GetMaxStackCount();
-    int32_t nItems = nStack > 1 ? item.GetUsageCount(0) : 1;
+    int32_t nItems = nStack > 1 ? item.GetRawUsage(0) : 1;
     uint16_t nCategory = item.GetItemType();
     int n = FindAddTarget(item);
     if (n >= 0) {
@@ -439,7 +439,7 @@ uint32_t CStore::AddItem(const CItem& item)
     auto* pEntry = new CStoreFileItem();
     item.GetResRef().GetResRef(pEntry->m_itemResRef);
     pEntry->m_nExpiry = item.GetExpiry();
-    pEntry->m_dwItemFlags = item.m_dwFlags;
+    pEntry->m_dwItemFlags = item.GetInstanceFlags();
     // Free stackable goods of a shop come as whole stacks.
     int32_t nUnit = !IsContainer() && nStack > 1 && item.GetPrice() == 0 ? nStack : 1;
     pEntry->m_usageCounts[0] = uint16_t(nUnit);
@@ -447,11 +447,11 @@ uint32_t CStore::AddItem(const CItem& item)
     for (int i = 0; i < 3; i++) {
         uint16_t nMax = item.GetMaxCharges(i);
         if (nMax > 0)
-            pEntry->m_usageCounts[i] = IsContainer() ? item.GetUsageCount(i) : nMax;
+            pEntry->m_usageCounts[i] = IsContainer() ? item.GetRawUsage(i) : nMax;
     }
     if ((nStack > 1 && nCategory == 9) || nCategory == 11) {
         pEntry->m_usageCounts[0] = 1;
-        pEntry->m_nStock = std::max<uint32_t>(item.GetUsageCount(0), 1);
+        pEntry->m_nStock = std::max<uint32_t>(item.GetRawUsage(0), 1);
     }
     m_lInventory.AddTail(pEntry);
     return uint32_t(m_lInventory.GetCount() - 1);
@@ -466,7 +466,7 @@ uint32_t CStore::AddItemEx(const CItem& item, uint32_t nOptions)
     if ((nOptions & kAddUnlimited) != 0)
         pEntry->m_dwSupplyFlags = 1;
     else
-        pEntry->m_nStock = item.GetUsageCount(0) / std::max<uint32_t>(pEntry->m_usageCounts[0], 1);
+        pEntry->m_nStock = item.GetRawUsage(0) / std::max<uint32_t>(pEntry->m_usageCounts[0], 1);
     return n;
 }
 
@@ -528,7 +528,7 @@ bool CStore::BuysItemType(const CItem& item) const
 
 bool CStore::CanIdentifyItem(const CItem& item) const
 {
-    return !item.GetResRef().IsEmpty() && IsBuyType(item.GetItemType()) && (item.m_dwFlags & 1) == 0 &&
+    return !item.GetResRef().IsEmpty() && IsBuyType(item.GetItemType()) && (item.GetInstanceFlags() & 1) == 0 &&
            GetLore() >= item.GetLoreToIdentify();
 }
 
@@ -560,7 +560,7 @@ uint32_t CStore::GetBuyingPrice(const CItem& item) const
 {
     if (item.GetResRef().IsEmpty())
         return 0;
-    if ((item.m_dwFlags & 1) == 0)
+    if ((item.GetInstanceFlags() & 1) == 0)
         return GetBuyMarkup() <= 1 ? GetBuyMarkup() : 1;
     if (item.GetPrice() == 0)
         return 0;

@@ -39,6 +39,7 @@
 #include "video/VidPalette.h"
 
 class CGameArea;
+class CGameContainer;
 class CGameSprite;
 class CItem;
 class CPathSearch;
@@ -427,6 +428,50 @@ public:
     // Creatures of the visible area that stand in view on an explored cell
     // show their names over their heads in that colour.
     void ShowCreatureNamesInView(uint32_t nColor);
+    // ---- Containers, ground piles and backpack moves (VisGameItems.cpp) ----
+    // The exchanges swap the hand item (owned by the caller, null when
+    // empty) with a slot, split a stack into it or merge it into one; a
+    // refusal leaves hand and slot as they were and names its message in
+    // nStrref (-1 none).
+    static constexpr uint16_t kBackpackSize = 16;
+    static constexpr int16_t kFirstFreeBackpackSlot = 0x7FFF;
+    // The container under the creature's feet, a new ground pile when there
+    // is none; -1 when the creature does not resolve or stands in no area.
+    int32_t CreateGroundPile(int32_t nCreatureId);
+    bool MoveContainerItem(int32_t nContainerId, uint16_t nSlot, CItem*& pHand, uint32_t& nStrref, uint16_t nCount,
+                           bool bLocal);
+    uint32_t GetContainerItemCount(int32_t nContainerId) const;
+    void GetContainerItem(int32_t nContainerId, uint16_t nSlot, CItem*& pItem, uint32_t& nNameStrref, CResRef& icon,
+                          CResRef& name, uint16_t& nCount);
+    uint16_t GetContainerType(int32_t nContainerId) const;
+    void CompactContainerItems(int32_t nContainerId);
+    // Slot 18 + i (i below kBackpackSize) or kFirstFreeBackpackSlot.
+    bool MoveInventoryItem(uint16_t nPartySlot, CItem*& pHand, int16_t nSlot, uint32_t& nStrref, uint16_t nCount,
+                           bool bLocal, bool bAutoStack);
+    void GetInventorySlotInfo(uint16_t nPartySlot, int16_t nSlot, CItem*& pItem, uint32_t& nNameStrref,
+                              CResRef& icon, CResRef& name, uint16_t& nCount);
+    // The weapon slots party member n may use ("NUMWSLOT" by its class and
+    // kit); 0 when the member does not resolve.
+    int16_t GetWeaponSlotCount(uint16_t nPartySlot) const;
+    // The sound channels whose sounds play at their place in the area.
+    static bool IsPositionalSoundChannel(int32_t nChannel);
+
+    // ---- Item usability and equipment slots (VisGameEquip.cpp) ----
+    // Checks and, when allowed, exchanges the hand with slot 0..38.
+    bool MoveEquipmentItem(uint16_t nPartySlot, int16_t nSlot, CItem*& pHand, uint32_t& nStrref, uint16_t nCount,
+                           bool bLocal);
+    // The same verdict without moving anything.
+    bool CanPutItemInSlot(uint16_t nPartySlot, int16_t nSlot, CItem*& pHand, uint32_t& nStrref);
+    bool CanCreaturePutItemInSlot(CGameSprite* pSprite, int16_t nSlot, CItem*& pHand, uint32_t& nStrref);
+    // Whether the character may use the item at all.
+    bool CanUseItem(uint16_t nPartySlot, CItem* pItem, uint32_t& nStrref);
+    bool CanCreatureUseItem(CGameSprite* pSprite, CItem* pItem, uint32_t& nStrref);
+    bool CheckClassUsability(CItem* pItem, uint8_t nClass, uint8_t nCurrent, uint8_t nFormer, bool bFormerActive,
+                             uint32_t& nStrref, uint32_t dwCreatureFlags);
+    // The usability bits that bar the class, 0 when none.
+    static uint32_t IsClassBarred(uint8_t nClass, uint32_t dwUsability, uint32_t dwCreatureFlags);
+    // Whether a second item of the exclusive kind would be worn.
+    bool IsExclusiveItemWorn(CGameSprite* pSprite, int16_t nSlot, CItem* pItem);
 
     // ---- Selection and portraits ----
     void DeselectAll();
@@ -472,6 +517,16 @@ private:
     void ReplaceClashingPortrait(CGameSprite& sprite);
     void PlaceArrivals(CGameArea& area);
     int32_t MoveSpriteToArea(CGameSprite& sprite, const CResRef& area, const CPoint& pt, int16_t nFacing);
+    // Items (VisGameItems.cpp, VisGameEquip.cpp).
+    static CGameContainer* ResolveContainer(int32_t nId);
+    bool MoveItemsOfStack(CItem* pSlotItem, CItem*& pHand, uint16_t nCount, bool bCopyAllFlags);
+    void OnItemsChanged(CGameSprite* pSprite);
+    bool IsItemUseRefused(CGameSprite* pSprite, const CItem* pSlotItem, const CItem* pHand, int16_t nSlot,
+                          bool bEquipment, uint32_t& nStrref);
+    bool UseTestForMove(CGameSprite* pSprite, CItem* pItem, uint32_t& nStrref);
+    bool CheckMinimums(CGameSprite* pSprite, CItem* pItem, uint32_t& nStrref);
+    bool CheckSlotRules(CGameSprite* pSprite, int16_t nSlot, CItem* pHand, uint32_t& nStrref, bool bCheckOnly);
+    void TakeOffForExchange(CGameSprite* pSprite, int16_t nSlot);
     void SetGlobalValue(const char* pszName, int32_t nValue);
 
     CGameRules m_ruleTables;                    // the rule tables

@@ -271,7 +271,7 @@ void CVisGame::PlaceReturningCharacters(CGameArea& area, const CString& strAvera
             ReplaceClashingPortrait(*pSprite);
         bool bDeadList = !pSprite->IsAlive() && pSprite->GetAnimation() != nullptr &&
                          pSprite->GetAnimation()->GetDeadListFlag();
-        pSprite->AddToArea(&area, pSprite->GetPosition(), bDeadList ? 1 : 0);
+        pSprite->AddToArea(&area, pSprite->GetPosition(), 0, bDeadList ? CGameArea::kListBack : CGameArea::kListFront);
         CGameArea* pVisible = GetVisibleArea();
         CGameSprite* pProtagonist = ResolveSprite(GetProtagonistId());
         if ((pVisible == nullptr || !pVisible->IsActive()) && pProtagonist != nullptr &&

@@ -66,7 +66,7 @@ void CVisGame::PlaceItemInInventory(CItem* pItem, int32_t nCreatureId)
     if (pItem == nullptr)
         return;
     CGameSprite* pSprite = ResolveSprite(nCreatureId);
-    if ((pItem->m_dwFlags & kItemKept) == 0 || pSprite == nullptr) {
+    if ((pItem->GetInstanceFlags() & kItemKept) == 0 || pSprite == nullptr) {
         QueueObjectForDeletion(new CQueuedItem(pItem));
         return;
     }
@@ -76,7 +76,7 @@ void CVisGame::PlaceItemInInventory(CItem* pItem, int32_t nCreatureId)
         if (slots[i] == nullptr)
             nSlot = i;
     for (int i = kLastBackpackSlot; i >= kFirstBackpackSlot && nSlot == -1; i--)
-        if ((slots[i]->m_dwFlags & kItemKept) == 0)
+        if ((slots[i]->GetInstanceFlags() & kItemKept) == 0)
             nSlot = i;
     if (nSlot == -1) {
         QueueObjectForDeletion(new CQueuedItem(pItem));
@@ -85,7 +85,7 @@ void CVisGame::PlaceItemInInventory(CItem* pItem, int32_t nCreatureId)
     if (slots[nSlot] != nullptr)
         QueueObjectForDeletion(new CQueuedItem(slots[nSlot]));
     slots[nSlot] = pItem;
-    Post(new CMessageEquipmentState(*pSprite, nCreatureId, nCreatureId));
+    Post(new CMessageEquipmentState(pSprite, nCreatureId, nCreatureId));
 }
 
 void CVisGame::SavePartyLocations(int nList)
@@ -190,7 +190,7 @@ int32_t CVisGame::MoveSpriteToArea(CGameSprite& sprite, const CResRef& area, con
     }
     if (sprite.GetArea() != nullptr)
         sprite.RemoveFromArea();
-    sprite.AddToArea(pArea, pt, 0);
+    sprite.AddToArea(pArea, pt, 0, CGameArea::kListFront);
     return 0;
 }
 

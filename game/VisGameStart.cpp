@@ -154,7 +154,7 @@ void CVisGame::PlacePartyAtStart(uint8_t bProgress)
             pSprite->RemoveFromArea();
         bool bDeadList = (pSprite->GetStateFlags() & CGameSprite::kStateDead) != 0 &&
                          pSprite->GetAnimation() != nullptr && pSprite->GetAnimation()->GetDeadListFlag();
-        pSprite->AddToArea(pArea, pt, bDeadList ? 1 : 0);
+        pSprite->AddToArea(pArea, pt, 0, bDeadList ? 1 : 0);
         if (!bDeadList)
             pSprite->SetMarkerSecondRing(1);
         m_gameMode.m_modeArea = pArea->GetResRef();

@@ -211,7 +211,7 @@ bool CVisGame::PutItemInBag(const CResRef& bag, CItem* pItem, uint32_t& nStrRef)
         nStrRef = kStrRefNotForBag;
         return false;
     }
-    uint32_t nUnits = pItem->GetMaxStackCount() > 1 ? pItem->GetUsageCount(0) : 1;
+    uint32_t nUnits = pItem->GetMaxStackCount() > 1 ? pItem->GetRawUsage(0) : 1;
     uint32_t nCapacity = local.GetCapacity();
     if (nCapacity != 0 && local.GetTotalStockCount() + nUnits > nCapacity) {
         nStrRef = kStrRefBagFull;
@@ -238,7 +238,7 @@ uint32_t CVisGame::CountStoreItem(const CResRef& store, const CResRef& item, boo
             continue;
         if (bIdentifiedOnly) {
             CItem unit;
-            if (!local.GetItem(n, unit) || (unit.m_dwFlags & 1) == 0)
+            if (!local.GetItem(n, unit) || (unit.GetInstanceFlags() & 1) == 0)
                 continue;
         }
         nCount += local.GetItemStock(n);
@@ -340,8 +340,8 @@ bool CVisGame::UseStoreItemCharges(const CResRef& store, const CResRef& item, ui
     local.TakeItemFromStock(int(n));
     // The item keeps one charge: spending never destroys it here.
     if (nAbility < 3) {
-        auto nLeft = int16_t(int16_t(unit.GetUsageCount(int(nAbility))) - int16_t(nAmount));
-        unit.SetUsageCount(int(nAbility), nLeft > 1 ? nLeft : 1);
+        auto nLeft = int16_t(int16_t(unit.GetRawUsage(int(nAbility))) - int16_t(nAmount));
+        unit.SetRawUsage(int(nAbility), nLeft > 1 ? nLeft : 1);
     }
     local.AddItem(unit);
     if (CStore* pCached = transfer.Cached()) {

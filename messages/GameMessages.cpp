@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/OstrelMesoth.h"
+#include "area/AreaObjects.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
@@ -11,8 +12,17 @@
 #include "game/ObjectTable.h"
 #include "game/Store.h"
 #include "game/VisGame.h"
+#include "script/GameAIObject.h"
 
 namespace {
+
+CGameAIObject* TargetAIObject(int32_t nTarget)
+{
+    CGameObject* pObject;
+    if (CObjectTable::GetObject(nTarget, pObject) != 0 || (pObject->GetObjectType() & 1) == 0)
+        return nullptr;
+    return static_cast<CGameAIObject*>(pObject);
+}
 
 CGameSprite* TargetSprite(int32_t nTarget)
 {
@@ -77,6 +87,47 @@ void PutLE32(uint8_t* p, uint32_t v)
 }
 
 }  // namespace
+
+// ---- runs on a scriptable target's queue and flags
+
+void ScriptedRuns::RunAction(uint8_t nSubtype, const CScriptAction& action, int32_t nTarget)
+{
+    CGameAIObject* pTarget = TargetAIObject(nTarget);
+    if (pTarget == nullptr)
+        return;
+    if (nSubtype == CMessageInsertAction::kSubtype) {
+        pTarget->InsertAction(action);
+    } else {
+        if ((action.GetFlags() & 1) != 0)
+            pTarget->ClearActions(true);
+        pTarget->AddAction(action);
+    }
+    pTarget->SetInterrupt(true);
+}
+
+void ScriptedRuns::RunClearActions(int32_t nTarget)
+{
+    if (CGameAIObject* pTarget = TargetAIObject(nTarget))
+        pTarget->ClearActions(false);
+}
+
+void ScriptedRuns::RunClearTriggers(int32_t nTarget)
+{
+    if (CGameAIObject* pTarget = TargetAIObject(nTarget))
+        pTarget->ClearTriggers();
+}
+
+void ScriptedRuns::RunRequestScriptPass(uint8_t nValue, int32_t nTarget)
+{
+    if (CGameAIObject* pTarget = TargetAIObject(nTarget))
+        pTarget->SetForceScriptPass2(nValue);
+}
+
+void ScriptedRuns::RunSetScriptsDisabled(uint8_t nValue, int32_t nTarget)
+{
+    if (CGameAIObject* pTarget = TargetAIObject(nTarget))
+        pTarget->SetScriptsDisabled(nValue != 0);
+}
 
 // ---- runs of today's state
 
@@ -184,8 +235,8 @@ void CMessageAddEffect::TransferFields(CMessageWire& wire)
 
 void CMessageAddEffect::Run()
 {
-    CGameSprite* pSprite = TargetSprite(GetTarget());
-    if (pSprite == nullptr)
+    CGameAIObject* pTarget = TargetAIObject(GetTarget());
+    if (pTarget == nullptr)
         return;
     if (m_pEffect == nullptr) {
         // A received effect is made again from its stored record.
@@ -194,11 +245,12 @@ void CMessageAddEffect::Run()
         record.m_nParam1 = ReadLE32(m_record + kEffectParam1);
         record.m_nParam2 = ReadLE32(m_record + kEffectParam2);
         record.m_nTiming = uint16_t(ReadLE32(m_record + kEffectTiming));
-        m_pEffect = CGameEffect::DecodeEffect(record, CPoint(-1, -1), GetSource(), pSprite->GetPosition(), GetTarget());
+        m_pEffect = CGameEffect::DecodeEffect(record, CPoint(-1, -1), GetSource(), pTarget->GetPosition(), GetTarget());
         if (m_pEffect == nullptr)
             return;
     }
-    pSprite->AddEffect(m_pEffect);
+    // The target owns it from here; the base object destroys it at once.
+    pTarget->AddEffect(m_pEffect, 1, 1, 1);
     m_pEffect = nullptr;
 }
 
@@ -251,6 +303,20 @@ void CMessageSetContainerItem::TransferFields(CMessageWire& wire)
     wire.Int(m_nValue);
 }
 
+void CMessageSetContainerItem::Run()
+{
+    CGameObject* pObject;
+    if (CObjectTable::GetObject(GetTarget(), pObject) != 0)
+        return;
+    auto* pContainer = dynamic_cast<CGameContainer*>(pObject);
+    if (pContainer == nullptr)
+        return;
+    CItem* pItem = nullptr;
+    if (m_item.m_resRef[0] != 0)
+        pItem = new CItem(reinterpret_cast<const uint8_t*>(&m_item));
+    pContainer->SetItem(m_nSlot, pItem);
+}
+
 void CMessageSetContainerItems::TransferFields(CMessageWire& wire)
 {
     uint16_t nCount = uint16_t(m_items.size());
@@ -261,15 +327,17 @@ void CMessageSetContainerItems::TransferFields(CMessageWire& wire)
         TransferItem(wire, item);
 }
 
-CMessageEquipmentState::CMessageEquipmentState(CGameSprite& creature, int32_t nSource, int32_t nTarget)
+CMessageEquipmentState::CMessageEquipmentState(CGameSprite* pSprite, int32_t nSource, int32_t nTarget)
     : CObjectMessage(nSource, nTarget)
 {
-    const CGameSpriteEquipment& equipment = creature.GetEquipment();
+    if (pSprite == nullptr)
+        return;
+    const CGameSpriteEquipment& equipment = pSprite->GetEquipment();
     for (int i = 0; i < kSlots; i++) {
-        if (equipment.m_items[i] == nullptr)
-            continue;
-        m_slotUsed[i] = 1;
-        equipment.m_items[i]->GetItemRecord(reinterpret_cast<uint8_t*>(&m_items[i]));
+        if (const CItem* pItem = equipment.m_items[i]) {
+            m_slotUsed[i] = 1;
+            pItem->GetItemRecord(reinterpret_cast<uint8_t*>(&m_items[i]));
+        }
     }
     m_nSelectedWeapon = equipment.m_selectedWeapon;
     m_nSelectedAbility = uint8_t(equipment.m_selectedWeaponAbility);

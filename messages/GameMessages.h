@@ -75,6 +75,19 @@ protected:
 
 // ---- actions, triggers and scripts
 
+// The runs of the messages that act on a scriptable target's queue and
+// flags; each does nothing when the target is gone or not scriptable.
+namespace ScriptedRuns {
+// 0 puts the action at the head of the queue; 27 at the tail, after
+// dropping the unflagged actions when the action's flags bit 0 is set.
+// Either way the target gives up an interruptible action for it.
+void RunAction(uint8_t nSubtype, const CScriptAction& action, int32_t nTarget);
+void RunClearActions(int32_t nTarget);
+void RunClearTriggers(int32_t nTarget);
+void RunRequestScriptPass(uint8_t nValue, int32_t nTarget);
+void RunSetScriptsDisabled(uint8_t nValue, int32_t nTarget);
+}  // namespace ScriptedRuns
+
 // 0 and 27: an action for the head or the tail of the target's queue.
 template <uint8_t nSubtype>
 class CActionMessage : public CObjectMessage {
@@ -83,6 +96,7 @@ public:
     CActionMessage(const CScriptAction& action, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_action(action) {}
     OBJECT_MESSAGE_KIND(nSubtype, 1)
+    void Run() override { ScriptedRuns::RunAction(nSubtype, m_action, GetTarget()); }
     const CScriptAction& GetAction() const { return m_action; }
 
 protected:
@@ -91,8 +105,17 @@ protected:
 };
 using CMessageInsertAction = CActionMessage<0>;
 using CMessageAddAction = CActionMessage<27>;
-using CMessageClearActions = CPlainMessage<5, 1>;
-using CMessageClearTriggers = CPlainMessage<8, 1>;
+class CMessageClearActions : public CPlainMessage<5, 1> {
+public:
+    using CPlainMessage::CPlainMessage;
+    void Run() override { ScriptedRuns::RunClearActions(GetTarget()); }
+};
+
+class CMessageClearTriggers : public CPlainMessage<8, 1> {
+public:
+    using CPlainMessage::CPlainMessage;
+    void Run() override { ScriptedRuns::RunClearTriggers(GetTarget()); }
+};
 
 class CMessageQueueResponse : public CObjectMessage {
 public:
@@ -110,8 +133,17 @@ protected:
     uint8_t m_nFlag2 = 0;                  // second flag of the response
 };
 
-using CMessageRequestScriptPass = CValueMessage<43, 1, uint8_t>;
-using CMessageSetScriptsDisabled = CValueMessage<45, 1, uint8_t>;
+class CMessageRequestScriptPass : public CValueMessage<43, 1, uint8_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override { ScriptedRuns::RunRequestScriptPass(m_value, GetTarget()); }
+};
+
+class CMessageSetScriptsDisabled : public CValueMessage<45, 1, uint8_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override { ScriptedRuns::RunSetScriptsDisabled(m_value, GetTarget()); }
+};
 
 class CMessageSetTrigger2Object : public CObjectMessage {
 public:
@@ -238,6 +270,11 @@ public:
                              int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_item(item), m_nSlot(nSlot), m_nValue(nValue) {}
     OBJECT_MESSAGE_KIND(12, 1)
+    // Puts a new item of the record (none for an empty name) into that slot
+    // of the target container.
+    void Run() override;
+    uint16_t GetSlot() const { return m_nSlot; }
+    const CMessageItemRecord& GetItem() const { return m_item; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -262,8 +299,8 @@ class CMessageEquipmentState : public CObjectMessage {
 public:
     static constexpr int kSlots = 39;
     CMessageEquipmentState() : CObjectMessage(-1, -1) {}
-    // The creature's slots and weapon choice as they stand.
-    CMessageEquipmentState(CGameSprite& creature, int32_t nSource, int32_t nTarget);
+    // A copy of the creature's slots and weapon choice.
+    CMessageEquipmentState(CGameSprite* pSprite, int32_t nSource, int32_t nTarget);
     OBJECT_MESSAGE_KIND(7, 3)
     bool IsSlotUsed(int n) const { return n >= 0 && n < kSlots && m_slotUsed[n] != 0; }
 

@@ -381,6 +381,16 @@ void CMultiplayerMessages::SendVersionInfo(const CString& strPlayerName)
     (void)strPlayerName;
 }
 
+bool CMultiplayerMessages::RequestItem(uint8_t nKind, int32_t nId, uint16_t nSlot, CItem*& pHand, uint32_t& nStrref,
+                                       uint16_t nCount)
+{
+    (void)pHand, (void)nStrref;
+    m_nLastItemRequest = nKind;
+    SDL_Log("Item request '%c' for object %d, slot %u, count %u: not carried to its controller; refused", nKind, nId,
+            nSlot, nCount);
+    return false;
+}
+
 void CMultiplayerMessages::SendObjectAdd(int32_t nId, CGameObject* pObject)
 {
     CNetwork* pNetwork = OpenSession();

@@ -13,6 +13,7 @@
 #include "resource/ResRef.h"
 
 class CGameObject;
+class CItem;
 class CNetwork;
 class CVisGame;
 struct CPacket;
@@ -79,6 +80,12 @@ public:
     // 'O','A' to every player: a new object of this machine (u32 id, u8
     // type, u32 record size, the record).
     void SendObjectAdd(int32_t nId, CGameObject* pObject);
+    // An exchange of the hand with a slot of an object that another player
+    // controls: kind 'G' a container slot, 'g' a backpack slot, 'P' an
+    // equipment slot. Answers the controller's result. The request does not
+    // travel yet: it is refused (false, the hand and strref unchanged).
+    bool RequestItem(uint8_t nKind, int32_t nId, uint16_t nSlot, CItem*& pHand, uint32_t& nStrref, uint16_t nCount);
+    uint8_t GetLastItemRequestKind() const { return m_nLastItemRequest; }
     // 'O','d' to every player: this machine deleted the object (u32 id).
     void SendObjectDelete(int32_t nId);
     // Reads "Client Timeout" of "Multiplayer" (200; outside 31..9999 200).
@@ -185,6 +192,7 @@ public:
     uint16_t GetTimeout() const { return m_nTimeout; }
 
 private:
+    uint8_t m_nLastItemRequest = 0;  // kind of the last item request, 0 before any
     CChatHistory m_chatHistory;                 // the last chat lines
     CString m_strVersion;                       // version text of the last version packet
     CString m_strSessionName;                   // session text of the last settings packet

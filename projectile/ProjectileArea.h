@@ -49,7 +49,7 @@ public:
     bool IsTrap() const override { return m_bTrap != 0 && GetObjectType() == kTypeArea; }
     uint8_t* MarshalAreaEntry(std::vector<uint8_t>& effects) const override;
     // Time passed while the area was away: an armed trap stays.
-    bool PassTime(uint32_t nTicks);
+    bool PassTime(uint32_t nTicks) override;
 
     CResRef m_resRef;                 // its projectile resource
     uint16_t m_nProjectileIndex = 0;  // projectile index

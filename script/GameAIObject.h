@@ -1,23 +1,254 @@
 #pragma once
 
-// A game object that runs scripts: its script names by level, with the
-// flags words and trap words that the area objects keep. The script runner
-// itself comes with the scripting subsystem.
+// A game object that runs scripts and performs actions: creatures,
+// containers, doors, trigger regions, tiled objects and the script runners.
+// It keeps the scripts of seven levels, the queue of actions still to do
+// with the current one and its result, the event triggers that arrived
+// since its last script pass, the objects that recent triggers named,
+// script timers, and its visual and audible ranges.
+//
+// Ownership: the object owns its scripts, queued actions, pending triggers,
+// timers, current action and sound. Every queue operation keeps a copy of
+// the action it is given; taking an action out of the queue destroys it.
 
 #include <cstdint>
+#include <deque>
+#include <list>
+#include <memory>
 
+#include "foundation/CString.h"
 #include "resource/ResRef.h"
 #include "script/GameObject.h"
+#include "script/Script.h"
+#include "sound/Sound.h"
+
+class CGameEffect;
+
+// A script timer: counts down in seconds of game time (15 AI ticks).
+struct CAITimer {
+    int32_t m_nTicksRemaining = 0;  // seconds left; runs out at 0 or below
+    uint8_t m_nId = 0;              // the timer id that its trigger 34 carries
+};
 
 class CGameAIObject : public CGameObject {
 public:
+    // Script levels 0, 1, 2, 4, 5, 6 and 7 have slots, in this order.
     static constexpr int kScriptLevels = 7;
+    static constexpr int kTriggerObjects = 9;
+    static constexpr uint16_t kNoResponse = 0xFFFF;
+    // Action results.
+    static constexpr int16_t kActionDone = -1;
+    static constexpr int16_t kActionFailed = -2;
+    static constexpr int16_t kActionEnded = -3;
+    static constexpr int16_t kActionRunning = 0;
+    static constexpr int16_t kActionInterruptible = 1;
+    static constexpr int16_t kActionIdle = 2;
+    // The trigger that every new object sees on its first script pass, and
+    // the one that a timer raises when it runs out.
+    static constexpr uint16_t kTriggerCreated = 54;
+    static constexpr uint16_t kTriggerTimerExpired = 34;
+    static constexpr uint8_t kDefaultRange = 14;
+    static constexpr int kTerrainCodes = 16;
 
-    CGameAIObject() = default;
+    // Which object each recorded trigger named, by kind.
+    enum ETriggerObject : uint8_t {
+        kObjectR2 = 0,     // trigger 2 (and the trigger-2 value)
+        kObjectR6 = 1,     // trigger 6
+        kObjectR32 = 2,    // trigger 32 (and the trigger-2 value)
+        kObjectR3 = 3,     // trigger 3
+        kObjectOther = 4,  // a trigger listed in "SVTRIOBJ"
+        kObjectR401C = 5,  // status trigger 0x401C
+        kObjectR7 = 6,     // trigger 7
+        kObjectR47 = 7,    // trigger 47
+        kObjectR151 = 8,   // trigger 151
+    };
 
-    const CResRef& GetScriptName(int nLevel) const { return m_scripts[nLevel]; }
-    void SetScriptName(int nLevel, const CResRef& resRef) { m_scripts[nLevel] = resRef; }
+    CGameAIObject();
+    ~CGameAIObject() override;
+
+    // ---- Overrides of the game object ----
+    // Timers advance by the seconds that pass; the floating text goes.
+    bool PassTime(uint32_t nTicks) override;
+    // Leaves the area, then gives up the id and destroys the object (never
+    // the game's script runner). When the table calls the id stale or
+    // invalid the object stays. The object must not be used afterwards.
+    void RemoveFromArea() override;
+
+    // ---- The virtual operations, in their slot order ----
+    virtual void ClearActions(bool bKeepFlagged);
+    virtual void SetTarget(CGameObject* pTarget) { (void)pTarget; }
+    virtual void InsertAction(const CScriptAction& action) { m_queue.push_front(action); }
+    // Takes the effect; the base has no use for it and destroys it.
+    virtual void AddEffect(CGameEffect* pEffect, uint32_t nFlag1, uint32_t nFlag2, uint32_t nFlag3);
+    virtual void ClearAllActions(uint32_t nFlag);
+    // One processing step of the current action.
+    virtual void ProcessAction();
+    // The interpreter: runs the current action once and answers its result.
+    virtual int16_t ExecuteAction();
+    virtual void AddAction(const CScriptAction& action) { m_queue.push_back(action); }
+    // The per-tick AI step comes with the script pass.
+    virtual void ProcessAI() {}
+    virtual void SetCurrentAction(const CScriptAction& action);
+    // Installs an owned script at a level (0..7; 3 has no slot and the
+    // script is destroyed).
+    virtual void SetScript(int16_t nLevel, CScript* pScript);
+    virtual uint32_t GetDefaultVisualRange() const { return uint32_t(m_nRange) * 32; }
+    virtual int16_t GetVisualRange() const;
+    virtual const uint8_t* GetVisibleTerrainTable() const;
+    virtual const uint8_t* GetTerrainTable() const;
+    // The object that a trigger names, for this object; the trigger
+    // matching of the script pass gives it more cases.
+    virtual void GetTriggerObject(const CScriptTrigger& trigger, CObjectSpecifier& object) const
+    {
+        object = trigger.GetObject();
+    }
+    virtual int16_t GetAudibleRange() const;
+    // Records the objects that the pending triggers name; plain for now.
+    virtual void ProcessPendingTriggers() {}
+    virtual void DisplayFeedback(uint32_t nKind) { (void)nKind; }
+    virtual bool CanSeeInvisible() const { return true; }
+    // Called with the replaced action when it had answered a result.
+    virtual void OnActionDone(const CScriptAction& action) { (void)action; }
+    virtual CRect GetBoundingRect() const { return CRect(); }
+
+    // ---- The action queue ----
+    // Takes actions from the head until one is for this object; actions for
+    // other objects are handed to them, those for nobody dropped. The empty
+    // action when none is left.
+    CScriptAction& GetNextAction(CScriptAction& action);
+    int GetQueueLength() const { return int(m_queue.size()); }
+    // The n-th queued action, head first.
+    const CScriptAction& GetQueuedAction(int n) const { return m_queue[size_t(n)]; }
+    const CScriptAction& GetCurrentAction() const { return m_currentAction; }
+    CScriptAction& GetCurrentAction() { return m_currentAction; }
+    int16_t GetActionResult() const { return m_nActionResult; }
+    void SetActionResult(int16_t n) { m_nActionResult = n; }
+    uint16_t GetTicksInAction() const { return m_nTicksInAction; }
+    bool GetInterrupt() const { return m_bInterrupt != 0; }
+    void SetInterrupt(bool b) { m_bInterrupt = b ? 1 : 0; }
+    bool GetInterruptionLock() const { return m_bInterruptionLock != 0; }
+    void SetInterruptionLock(bool b) { m_bInterruptionLock = b ? 1 : 0; }
+    bool IsExecuting() const { return m_bExecuting != 0; }
+    void ResetResponseIds();
+    void SetResponseIds(uint16_t nResponse, uint16_t nBlock, uint16_t nLevel);
+    uint16_t GetResponseNumber() const { return m_nResponseNumber; }
+    uint16_t GetBlockNumber() const { return m_nBlockNumber; }
+    uint16_t GetScriptLevel() const { return m_nScriptLevel; }
+
+    // ---- Targets of the current action ----
+    // The object that the current action's target names, or null for a
+    // creature protected from this object or not active.
+    CGameObject* GetTargetObject();
+    CGameObject* FindObjectFor(const CObjectSpecifier& specifier);
+    // The same, kept only for the type filter (0 any, 1 scriptable, else
+    // exact) and, for a creature out of party that keeps to its reach, the
+    // range rule.
+    CGameObject* GetTargetObjectOfType(uint8_t nType);
+    CGameObject* GetTargetObjectFor(const CObjectSpecifier& specifier, uint8_t nType);
+    // Whether an object passes a type filter.
+    static bool PassesTypeFilter(const CGameObject* pObject, uint8_t nType);
+
+    // ---- Triggers and timers ----
+    // Appends a copy of an event trigger; the next script tick runs.
+    void AddTrigger(const CScriptTrigger& trigger);
+    void ClearTriggers();
+    int GetPendingTriggerCount() const { return int(m_pendingTriggers.size()); }
+    const std::list<CScriptTrigger>& GetPendingTriggers() const { return m_pendingTriggers; }
+    // Counts every timer down by the elapsed seconds; those run out raise
+    // trigger 34 with their id and go.
+    void ExpireTimers(uint32_t nElapsed);
+    // Appends a timer; the timer action gives it its id and length.
+    void AddTimer(uint8_t nId, int32_t nTicks) { m_timers.push_back({nTicks, nId}); }
+    const std::list<CAITimer>& GetTimers() const { return m_timers; }
+
+    // ---- Recorded objects ----
+    const CObjectSpecifier& GetRecordedObject(ETriggerObject n) const { return m_triggerObjects[n]; }
+    void SetRecordedObject(ETriggerObject n, const CObjectSpecifier& object) { m_triggerObjects[n] = object; }
+    const CObjectSpecifier& GetSentRecordedObject(ETriggerObject n) const { return m_sentTriggerObjects[n]; }
+    void SetSentRecordedObject(ETriggerObject n, const CObjectSpecifier& object) { m_sentTriggerObjects[n] = object; }
+    // Three records that no trigger fills: always the no-object specifier.
+    const CObjectSpecifier& GetRecordRA() const { return CObjectSpecifier::NoObjectSpecifier(); }
+    const CObjectSpecifier& GetRecordRB() const { return CObjectSpecifier::NoObjectSpecifier(); }
+    const CObjectSpecifier& GetRecordRC() const { return CObjectSpecifier::NoObjectSpecifier(); }
+    int32_t GetTrigger2Value() const { return m_nTrigger2Value; }
+    void SetTrigger2Value(int32_t n) { m_nTrigger2Value = n; }
+
+    // ---- Scripts and names ----
+    CScript* GetScript(int nSlot) const { return m_scripts[nSlot].get(); }
+    // The resource names of the scripts by slot, kept for the saved forms.
+    const CResRef& GetScriptResRef(int nSlot) const { return m_scriptNames[nSlot]; }
+    void SetScriptResRef(int nSlot, const CResRef& resRef) { m_scriptNames[nSlot] = resRef; }
+    // The script name (at most 32 characters) by which scripts find it.
+    const CString& GetScriptName() const { return m_strScriptName; }
+    void SetScriptName(const CString& strName);
+
+    // ---- Flags and counters of the script pass ----
+    bool GetScriptsDisabled() const { return m_bScriptsDisabled != 0; }
+    void SetScriptsDisabled(bool b) { m_bScriptsDisabled = b ? 1 : 0; }
+    bool GetForceScriptPass() const { return m_bForceScriptPass != 0; }
+    void SetForceScriptPass(bool b) { m_bForceScriptPass = b ? 1 : 0; }
+    uint8_t GetForceScriptPass2() const { return uint8_t(m_bForceScriptPass2); }
+    void SetForceScriptPass2(uint8_t n) { m_bForceScriptPass2 = n; }
+    bool GetTriggersArrived() const { return m_bTriggersArrived != 0; }
+    uint32_t GetAITicks() const { return m_nAITicks; }
+    uint32_t GetAITicks2() const { return m_nAITicks2; }
+    int16_t GetTriggerCooldown() const { return m_nTriggerCooldown; }
+    uint32_t GetTriggerObjectSyncs() const { return m_nTriggerObjectSyncs; }
+    uint32_t GetScriptPasses() const { return m_nScriptPasses; }
+    int16_t GetScriptSkipCounter() const { return m_nScriptSkipCounter; }
+    uint32_t GetTickRandom() const { return m_nTickRandom; }
+    uint8_t GetBaseReaction() const { return m_nBaseReaction; }
+    void SetBaseReaction(uint8_t n) { m_nBaseReaction = n; }
+    uint8_t GetRange() const { return m_nRange; }
+    void SetRange(uint8_t n) { m_nRange = n; }
+    int32_t GetFloatingTextId() const { return m_nFloatingTextId; }
+    void SetFloatingTextId(int32_t nId) { m_nFloatingTextId = nId; }
+    CSound& GetSound() { return m_sound; }
+
+protected:
+    // One run of the base interpreter's dispatch on the current action.
+    int16_t DispatchAction(int16_t nId);
+
+    CString m_strScriptName;  // script name, at most 32 characters
 
 private:
-    CResRef m_scripts[kScriptLevels];  // script names by level; empty: no script there
+    // Posts an action meant for another object to that object.
+    void HandOver(CScriptAction& action);
+    // Whether the rules keep the action's objects from being decoded.
+    static bool IsNoDecode(int16_t nId);
+    CGameObject* FilterTarget(CGameObject* pObject, uint8_t nType);
+    bool IsBeyondReach(const CGameObject& target) const;
+
+    CObjectSpecifier m_triggerObjects[kTriggerObjects];      // objects recent triggers named
+    int32_t m_nTrigger2Value = 0;                            // int1 of the last trigger 2 or 32
+    CObjectSpecifier m_sentTriggerObjects[kTriggerObjects];  // the values last told the others
+    std::unique_ptr<CScript> m_scripts[kScriptLevels];       // scripts by slot; owned
+    CResRef m_scriptNames[kScriptLevels];                    // their resource names
+    std::deque<CScriptAction> m_queue;                       // actions still to do, head first
+    std::list<CScriptTrigger> m_pendingTriggers;             // triggers since the last pass
+    uint32_t m_nAITicks = 0;                                 // active AI ticks
+    uint32_t m_nAITicks2 = 0;                                // counted with the first
+    std::list<CAITimer> m_timers;                            // script timers
+    uint16_t m_nResponseNumber = kNoResponse;                // running response, 0xFFFF none
+    uint16_t m_nBlockNumber = kNoResponse;                   // its block
+    uint16_t m_nScriptLevel = kNoResponse;                   // its script level
+    int32_t m_bInterrupt = 0;                                // a new response was queued
+    uint16_t m_nTicksInAction = 0;                           // steps of the current action
+    CScriptAction m_currentAction;                           // the action being performed
+    uint32_t m_nScriptPasses = 0;                            // script ticks
+    int16_t m_nScriptSkipCounter = 0;                        // script ticks skipped in a row
+    int16_t m_nTriggerCooldown = 0;                          // ticks that run scripts regardless
+    int32_t m_bScriptsDisabled = 0;                          // the script pass does nothing
+    int32_t m_bForceScriptPass = 1;                          // next AI tick is a script tick
+    int32_t m_bForceScriptPass2 = 0;                         // the same, set by a message
+    uint32_t m_nTickRandom = 0;                              // drawn anew every AI tick
+    uint8_t m_nBaseReaction = 10;                            // base of the reaction value
+    int16_t m_nActionResult = kActionDone;                   // last result; -1 none yet
+    uint8_t m_nRange = kDefaultRange;                        // range in units
+    int32_t m_nFloatingTextId = -1;                          // text floating over it, -1 none
+    int32_t m_bExecuting = 0;                                // the interpreter is running
+    int32_t m_bTriggersArrived = 0;                          // a trigger came since the pass
+    int32_t m_bInterruptionLock = 0;                         // the running response holds
+    CSound m_sound;                                          // its own sound
+    uint32_t m_nTriggerObjectSyncs = 0;                      // syncs of the trigger objects
 };

@@ -1,10 +1,90 @@
 #include "script/GameObject.h"
 
 #include "app/Mesoth.h"
+#include "area/GameArea.h"
+#include "game/ObjectTable.h"
+
+CGameObject::CGameObject()
+{
+    // An object starts without identity: the stand-in identifiers, and no
+    // id until the table registers it.
+    m_typeAI = CObjectSpecifier::PlaceholderSpecifier();
+    m_typeAI.SetInstance(-1);
+}
+
+CGameObject::~CGameObject()
+{
+    LeaveArea();
+}
+
+void CGameObject::AddToArea(CGameArea* pArea, const CPoint& pos, int32_t nZ, uint8_t nListType)
+{
+    if (m_pArea != nullptr || m_posList != nullptr || pArea == nullptr)
+        return;
+    m_pos = pos;
+    m_nZ = nZ;
+    m_pArea = pArea;
+    m_nListType = nListType;
+    m_posList = pArea->AddObjectToList(GetId(), nListType);
+}
+
+void CGameObject::LeaveArea()
+{
+    if (m_pArea == nullptr)
+        return;
+    // Only a listed object reaches into the area: one merely placed there
+    // may outlive it.
+    if (m_posList != nullptr) {
+        m_pArea->RemoveObjectFromList(GetId(), m_nListType);
+        m_posList = nullptr;
+    }
+    m_pArea = nullptr;
+    m_pos = CPoint(-1, -1);
+    m_nZ = 0;
+}
+
+bool CGameObject::CanSaveGame(uint32_t& nStrref, uint32_t nFlag)
+{
+    (void)nFlag;
+    nStrref = kCannotSaveStrref;
+    return false;
+}
+
+bool CGameObject::PassTime(uint32_t nTicks)
+{
+    (void)nTicks;
+    RemoveFromArea();
+    return false;
+}
+
+bool CGameObject::IsOnMap() const
+{
+    return m_pArea != nullptr && m_pos.x >= 0 && m_pos.y >= 0;
+}
+
+bool CGameObject::ShouldUpdate(bool bClockRunning, uint32_t nCounter) const
+{
+    if (!bClockRunning)
+        return false;
+    const uint32_t nMask = m_nUpdateMask;
+    return (nMask & nCounter) == (nMask & uint32_t(GetId()));
+}
 
 bool CGameObject::IsLocallyControlled() const
 {
     if (g_pMesoth == nullptr || !g_pMesoth->GetNetwork().IsSessionOpen())
         return true;
     return m_nRemotePlayerId == g_pMesoth->GetNetwork().GetLocalPlayerID();
+}
+
+void CGameObject::RemoveAndDelete()
+{
+    CGameArea* pArea = m_pArea;
+    LeaveArea();
+    CObjectTable::Delete(GetId());
+    // The area may hold the object among those it built; it gives it up
+    // here so that nothing is freed twice.
+    if (pArea != nullptr)
+        pArea->ReleaseObject(this);
+    delete this;
 }

@@ -4,46 +4,98 @@
 // creatures, containers, doors, trigger regions, sounds, projectiles, the
 // script runners. The object table registers each one and owns it for its
 // emptying; areas hold them by id.
+//
+// Object types (u8): odd values are scriptable (they derive from
+// CGameAIObject), even values are not.
+//   0x00 plain object (sounds, sparkles, texts, projectiles, effects)
+//   0x01 scriptable object     0x10 ambient sound     0x11 container
+//   0x20 spawn point           0x21 door              0x30 area animation
+//   0x31 creature              0x40 selection circles 0x41 trigger region
+//   0x51 tiled object          0x60 timed sound
+//   0x61 runner of an area's script                    0x71 of the game's
+// Type filters read 0 as any object, 1 as any scriptable object, any other
+// value as that exact type.
 
 #include <cstdint>
 
 #include "foundation/Geometry.h"
+#include "foundation/Object.h"
 #include "script/ObjectSpecifier.h"
 
 class CGameArea;
+class CScriptTrigger;
+class CVistaron;
 
 class CGameObject {
 public:
-    // Kinds in the low byte of GetObjectType.
-    static constexpr uint8_t kTypeNone = 0;
-    static constexpr uint8_t kTypeContainer = 17;
-    static constexpr uint8_t kTypeDoor = 33;
-    static constexpr uint8_t kTypeSprite = 49;
-    static constexpr uint8_t kTypeMarker = 64;
+    // Kinds in GetObjectType.
+    static constexpr uint8_t kTypeNone = 0x00;
+    static constexpr uint8_t kTypeAIObject = 0x01;
+    static constexpr uint8_t kTypeAmbient = 0x10;
+    static constexpr uint8_t kTypeContainer = 0x11;
+    static constexpr uint8_t kTypeSpawnPoint = 0x20;
+    static constexpr uint8_t kTypeDoor = 0x21;
+    static constexpr uint8_t kTypeAreaAnimation = 0x30;
+    static constexpr uint8_t kTypeSprite = 0x31;
+    static constexpr uint8_t kTypeMarker = 0x40;
+    static constexpr uint8_t kTypeTrigger = 0x41;
+    static constexpr uint8_t kTypeTiledObject = 0x51;
+    static constexpr uint8_t kTypeTimedSound = 0x60;
+    static constexpr uint8_t kTypeAreaScriptRunner = 0x61;
+    static constexpr uint8_t kTypeGameScriptRunner = 0x71;
+    // The talk-table string that explains why an object keeps the game
+    // from being saved.
+    static constexpr uint32_t kCannotSaveStrref = 16502;
 
-    CGameObject() = default;
-    virtual ~CGameObject() = default;
+    CGameObject();
+    // Leaves the area through the base removal: a subclass's own removal
+    // may already be gone by now.
+    virtual ~CGameObject();
     CGameObject(const CGameObject&) = delete;
     CGameObject& operator=(const CGameObject&) = delete;
 
+    // ---- The virtual operations, in their slot order ----
     virtual uint8_t GetObjectType() const { return m_nObjectType; }
+    // Only for an object in no area and no list: stores the place and asks
+    // the area to list the object.
+    virtual void AddToArea(CGameArea* pArea, const CPoint& pos, int32_t nZ, uint8_t nListType);
+    virtual void AIUpdate() {}
     // A copy of the object's own specifier.
     virtual CObjectSpecifier GetAIType() const { return m_typeAI; }
-    // Takes the object out of its area; nothing when it stands in none.
-    virtual void RemoveFromArea() { m_pArea = nullptr; }
-    // Replaces the object's own specifier; nFlag is kept for the
-    // subclasses that also update stored copies.
-    virtual void SetAIType(const CObjectSpecifier& typeAI, int32_t nFlag)
+    virtual int32_t GetTargetId() const { return -1; }
+    virtual CPoint GetPos() const { return m_pos; }
+    virtual POSITION GetListPosition() const { return m_posList; }
+    virtual uint8_t GetListType() const { return m_nListType; }
+    // Asked of every object of an area before a save; the base refuses.
+    virtual bool CanSaveGame(uint32_t& nStrref, uint32_t nFlag);
+    // Game time passes at once (rest, travel): the base leaves its area.
+    virtual bool PassTime(uint32_t nTicks);
+    virtual void DebugDump(const char* pszHeading, bool bShow) { (void)pszHeading, (void)bShow; }
+    virtual bool IsOver(const CPoint& pt) const { (void)pt; return false; }
+    virtual bool IsOverRect(const CRect& r) const { (void)r; return false; }
+    virtual bool IsOnMap() const;
+    // The reactions to the pointer by the game's input state come with the
+    // area objects; the base does nothing.
+    virtual void OnLeftClick(const CPoint& pt) { (void)pt; }
+    virtual void OnRightClick(const CPoint& pt) { (void)pt; }
+    virtual void RemoveFromArea() { CGameObject::LeaveArea(); }
+    virtual void Render(CGameArea* pArea, CVistaron* pView) { (void)pArea, (void)pView; }
+    // Whether the area updates the object on this tick: never while the
+    // clock is stopped, else when the counter and the id agree in the bits
+    // of the update mask.
+    virtual bool ShouldUpdate(bool bClockRunning, uint32_t nCounter) const;
+    // Replaces the object's own specifier; nFlag is for the subclasses that
+    // also update stored copies.
+    virtual void SetAIType(const CObjectSpecifier& typeAI, uint32_t nFlag)
     {
         (void)nFlag;
         m_typeAI = typeAI;
     }
+    virtual void SetCursor(uint32_t nState) { (void)nState; }
+    virtual void SetListPosition(POSITION pos) { m_posList = pos; }
+    virtual bool EvaluateStatusTrigger(const CScriptTrigger& trigger) { (void)trigger; return false; }
 
-    // A left click on the object at a world point. The reactions by the
-    // game's input state come with the scriptable objects; the base object
-    // does nothing yet.
-    virtual void OnLeftClick(const CPoint& pt) { (void)pt; }
-
+    // ---- Plain operations ----
     // Gives the object its id: its own specifier's instance. The same as
     // storing a copy of the specifier with the new instance through
     // SetAIType (flag 0), without the copy and without a virtual call on
@@ -56,23 +108,50 @@ public:
     void SetControllingPlayer(int32_t nPlayerId) { m_nRemotePlayerId = nPlayerId; }
     int32_t GetRemoteObjectId() const { return m_nRemoteObjectId; }
     void SetRemoteObjectId(int32_t nId) { m_nRemoteObjectId = nId; }
-    uint8_t GetListType() const { return m_nListType; }
     void SetListType(uint8_t nListType) { m_nListType = nListType; }
     const CPoint& GetPosition() const { return m_pos; }
     void SetPosition(const CPoint& pt) { m_pos = pt; }
+    int32_t GetZ() const { return m_nZ; }
     CGameArea* GetArea() const { return m_pArea; }
+    // Places the object's reference to an area without listing it there.
     void SetArea(CGameArea* pArea) { m_pArea = pArea; }
+    // The area is going away with its lists: the object forgets both.
+    void ForgetArea()
+    {
+        m_pArea = nullptr;
+        m_posList = nullptr;
+    }
+    uint8_t GetUpdateMask() const { return m_nUpdateMask; }
+    void SetUpdateMask(uint8_t nMask) { m_nUpdateMask = nMask; }
+    int16_t GetCountdown() const { return m_nCountdown; }
+    void SetCountdown(int16_t n) { m_nCountdown = n; }
+    bool IsBroadcastSuppressed() const { return m_bBroadcastSuppressed != 0; }
+    void SetBroadcastSuppressed(bool b) { m_bBroadcastSuppressed = b ? 1 : 0; }
+    uint8_t GetCreatureUpdateState() const { return m_nCreatureUpdateState; }
+    void SetCreatureUpdateState(uint8_t n) { m_nCreatureUpdateState = n; }
     // True outside a session; in one, when this machine's player controls it.
     bool IsLocallyControlled() const;
+    // Leaves the area, gives up the id and destroys the object. The object
+    // must not be used afterwards.
+    void RemoveAndDelete();
 
 protected:
+    // The base removal: out of the area's list, then no area, no position.
+    void LeaveArea();
+
     uint8_t m_nObjectType = kTypeNone;  // kind of object
     CObjectSpecifier m_typeAI;          // own specifier; its instance is the object id
 
 private:
-    int32_t m_nRemotePlayerId = 0;   // player id of the machine that runs the object
-    int32_t m_nRemoteObjectId = -1;  // its id on that machine
-    uint8_t m_nListType = 0;         // which of its area's four lists holds it
-    CGameArea* m_pArea = nullptr;    // the area it stands in, null for none; not owned
-    CPoint m_pos;                    // position in its area, pixels
+    CPoint m_pos{-1, -1};                // position in its area, pixels; (-1, -1) in none
+    int32_t m_nZ = 0;                    // third coordinate given with the position
+    CGameArea* m_pArea = nullptr;        // the area it stands in, null for none; not owned
+    POSITION m_posList = nullptr;        // its node in the area's live list; null for none
+    uint8_t m_nListType = 0;             // which of its area's four live lists holds it
+    int16_t m_nCountdown = 0;            // counted down by a creature's update
+    int32_t m_nRemotePlayerId = 0;       // player id of the machine that runs the object
+    int32_t m_nRemoteObjectId = -1;      // its id on that machine
+    uint8_t m_nUpdateMask = 1;           // counter bits that choose its update ticks
+    uint8_t m_bBroadcastSuppressed = 0;  // in a session: messages about it stay here
+    uint8_t m_nCreatureUpdateState = 0;  // a creature's own update decision
 };

@@ -10,6 +10,9 @@
 
 #include "foundation/CString.h"
 
+class CGameAIObject;
+class CGameObject;
+
 class CObjectSpecifier {
 public:
     CObjectSpecifier() = default;
@@ -27,6 +30,8 @@ public:
     static const CObjectSpecifier& AnySideSpecifier();
     static const CObjectSpecifier& NoObjectSpecifier();
     static const CObjectSpecifier& PlaceholderSpecifier();
+    // The acting object itself: object function 1, nothing else.
+    static const CObjectSpecifier& ActingObjectSpecifier();
 
     uint8_t GetEnemyAlly() const { return m_nEnemyAlly; }
     uint8_t GetGeneral() const { return m_nGeneral; }
@@ -89,7 +94,27 @@ public:
     // part, and its second only while the first part's level is higher.
     bool MatchClass(uint8_t nRequested) const;
 
+    // ---- Resolution against an acting object (script/ObjectDecode.cpp) ----
+    // Rewrites the specifier into the own specifier of the one object it
+    // names for pActing (a script name, looked up in the acting object's
+    // area and then in the game, then up to five object functions applied
+    // in order), or into the no-object specifier when it names none.
+    void Decode(CGameAIObject* pActing);
+    // The object: by instance when there is one, else the nearest fitting
+    // object within the acting object's visual range and sight, and with
+    // bSearchAll the first fitting object of its area's back list in that
+    // range. Null for the no-object specifier, for nothing found and for an
+    // object whose general byte differs from a non-zero one here.
+    CGameObject* GetObject(CGameAIObject* pActing, bool bSearchAll) const;
+    CGameObject* GetObjectNoFallback(CGameAIObject* pActing) const { return GetObject(pActing, false); }
+    // GetObject, then null unless the object is of that type: 0 any, 1 any
+    // scriptable (odd type), others exactly.
+    CGameObject* GetObjectOfType(CGameAIObject* pActing, uint8_t nType, bool bSearchAll) const;
+
 private:
+    // Takes the seven bytes, the instance and the object functions of
+    // another specifier; the name stays.
+    void CopyIdentifiers(const CObjectSpecifier& other);
     bool SideFits(uint8_t nPattern, bool bOptionC) const;
     bool ClassFits(uint8_t nPattern) const;
     bool AlignmentFits(uint8_t nPattern) const;

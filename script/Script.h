@@ -36,6 +36,7 @@
 #include "resource/Res.h"
 #include "script/ObjectSpecifier.h"
 
+class CGameAIObject;
 class CGameObject;
 class CScriptReadContext;
 
@@ -129,6 +130,10 @@ public:
     // Fills the record from the content of an action record.
     void Read(const CString& strText);
     void Read(std::string_view text);
+
+    // Decodes the actor, target and second target relative to the acting
+    // object, so that names and object functions are resolved once.
+    void DecodeObjects(CGameAIObject* pActing);
 
 private:
     uint16_t m_nId = 0;           // action id; 0 nothing to do, 36 continue

@@ -84,8 +84,8 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     EXPECT_EQ(area.m_nRestLifetime, 600u);
     EXPECT_TRUE(area.GetSearchMap().GetResRef() == "OSTAR1SR");
     ASSERT_NE(area.GetScriptRunner(), nullptr);
-    EXPECT_TRUE(area.GetScriptRunner()->GetScriptName(0) == "OSTARSCR");
-    EXPECT_TRUE(area.GetScriptRunner()->GetScriptName(6) == "OSTARDEF");
+    EXPECT_TRUE(area.GetScriptRunner()->GetScriptResRef(0) == "OSTARSCR");
+    EXPECT_TRUE(area.GetScriptRunner()->GetScriptResRef(6) == "OSTARDEF");
 
     // Actors.
     ASSERT_EQ(area.GetActors().size(), 1u);
@@ -124,11 +124,11 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     EXPECT_EQ(chest.m_nArmed, 1);
     EXPECT_EQ(chest.m_outline, (std::vector<CPoint>{{10, 11}, {12, 13}}));
     ASSERT_EQ(chest.GetItemCount(), 2);
-    EXPECT_TRUE(chest.GetItem(0)->GetResRef() == "SWORDA");
-    EXPECT_EQ(chest.GetItem(0)->m_nWear, 1);
-    EXPECT_EQ(chest.GetItem(0)->GetUsageCount(2), 4);
-    EXPECT_EQ(chest.GetItem(0)->m_dwFlags, 5u);
-    EXPECT_EQ(chest.GetItem(1)->GetUsageCount(0), 40);
+    EXPECT_TRUE(chest.PeekItem(0)->GetResRef() == "SWORDA");
+    EXPECT_EQ(chest.PeekItem(0)->GetExpiry(), 1);
+    EXPECT_EQ(chest.PeekItem(0)->GetRawUsage(2), 4);
+    EXPECT_EQ(chest.PeekItem(0)->GetInstanceFlags(), 5u);
+    EXPECT_EQ(chest.PeekItem(1)->GetRawUsage(0), 40);
 
     // Doors.
     ASSERT_EQ(area.GetDoors().size(), 1u);
@@ -376,7 +376,7 @@ TEST_F(AreaTest, ContainerRecordAnnouncementRoundTripsAndCutDataIsRefused)
     EXPECT_STREQ(pCopy->m_strName, chest.m_strName);
     EXPECT_EQ(pCopy->m_outline, chest.m_outline);
     ASSERT_EQ(pCopy->GetItemCount(), 2);
-    EXPECT_TRUE(pCopy->GetItem(1)->GetResRef() == "ARROWB");
+    EXPECT_TRUE(pCopy->PeekItem(1)->GetResRef() == "ARROWB");
     EXPECT_EQ(pCopy->MarshalObjectAdd(area), data);
 
     for (size_t n = 0; n < data.size(); n++)

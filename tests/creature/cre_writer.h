@@ -20,6 +20,9 @@ struct Creature {
     std::string portraitSmall;         // small portrait
     std::string portraitLarge;         // large portrait
     uint8_t levels[3] = {1, 0, 0};     // class-part levels
+    // Strength, exceptional strength, intelligence, wisdom, dexterity,
+    // constitution, charisma (0x238..0x23E).
+    uint8_t abilities[7] = {10, 0, 10, 10, 10, 10, 10};
     uint32_t kit = 0;                  // kit value: high half at 0x244, low half at 0x246
     uint8_t enemyAlly = 2;             // object specifier bytes
     uint8_t general = 1;
@@ -53,6 +56,7 @@ inline std::vector<uint8_t> Write(const Creature& c)
     PutText(out, 0x034, c.portraitSmall, 8);
     PutText(out, 0x03C, c.portraitLarge, 8);
     memcpy(out.data() + 0x234, c.levels, 3);
+    memcpy(out.data() + 0x238, c.abilities, 7);
     out[0x244] = uint8_t(c.kit >> 16), out[0x245] = uint8_t(c.kit >> 24);
     out[0x246] = uint8_t(c.kit), out[0x247] = uint8_t(c.kit >> 8);
     out[0x270] = c.enemyAlly;

@@ -27,8 +27,9 @@ TEST_F(CharacterRulesTest, SmallQueriesReadTheirCells)
     CDerivedStats smart;
     smart.SetStat(38, 18);
     CItem ring, other;
-    ring.m_resRef = "OSRING01";
-    other.m_resRef = "OSRING02";
+    CResRef name;
+    ring.SetResRef(name = "OSRING01");
+    other.SetResRef(name = "OSRING02");
     auto price = [&r](uint8_t nCharisma, int16_t nReputation, uint32_t nPrice) {
         r.ApplyStorePriceModifiers(nCharisma, nReputation, nPrice);
         return int64_t(nPrice);

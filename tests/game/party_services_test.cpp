@@ -31,8 +31,10 @@ protected:
     static CItem* Item(const char* pszName, uint32_t nFlags)
     {
         auto* pItem = new CItem;
-        pItem->m_resRef = pszName;
-        pItem->m_dwFlags = nFlags;
+        CResRef name;
+        name = pszName;
+        pItem->SetResRef(name);
+        pItem->SetInstanceFlags(nFlags);
         return pItem;
     }
     // The stored records of a list as (area, x, y).
@@ -61,8 +63,8 @@ TEST_F(SavedLocationsTest, MembersInNoAreaAreStoredWhereTheFirstStands)
     CGameSprite* pFirst = Member();
     CGameSprite* pNowhere = Member();
     CGameSprite* pSecond = Member();
-    pFirst->AddToArea(pArea, CPoint(100, 120), 0);
-    pSecond->AddToArea(pArea, CPoint(300, 320), 0);
+    pFirst->AddToArea(pArea, CPoint(100, 120), 0, CGameArea::kListFront);
+    pSecond->AddToArea(pArea, CPoint(300, 320), 0, CGameArea::kListFront);
     (void)pNowhere;
     m_pGame->SavePartyLocations(1);
     using R = std::tuple<std::string, int, int>;
@@ -84,12 +86,12 @@ TEST_F(SavedLocationsTest, TwoRecordsRestoreAPartyOfFourAsOneTwoOneOne)
     std::vector<CGameSprite*> party;
     for (int i = 0; i < 2; i++) {
         party.push_back(Member());
-        party.back()->AddToArea(pArea, CPoint(10 * (i + 1), 10), 0);
+        party.back()->AddToArea(pArea, CPoint(10 * (i + 1), 10), 0, CGameArea::kListFront);
     }
     m_pGame->SavePartyLocations(0);
     for (int i = 0; i < 2; i++) {
         party.push_back(Member());
-        party.back()->AddToArea(pArea, CPoint(99, 99), 0);
+        party.back()->AddToArea(pArea, CPoint(99, 99), 0, CGameArea::kListFront);
     }
     m_pGame->RestorePartyLocations(-1, 0);
     const CPoint expected[] = {CPoint(10, 10), CPoint(20, 10), CPoint(10, 10), CPoint(10, 10)};
@@ -106,7 +108,7 @@ TEST_F(SavedLocationsTest, TwoRecordsRestoreAPartyOfFourAsOneTwoOneOne)
     m_pGame->SavePartyLocations(0);
     party[0]->RemoveFromArea();
     m_pGame->LoadArea("AR0701", 0, 0, 0);
-    party[0]->AddToArea(m_pGame->GetLoadedArea(CResRef() = "AR0701"), CPoint(5, 5), 0);
+    party[0]->AddToArea(m_pGame->GetLoadedArea(CResRef() = "AR0701"), CPoint(5, 5), 0, CGameArea::kListFront);
     size_t nBefore = party[1]->GetOrders().m_actions.size();
     m_pGame->RestorePartyLocations(party[0]->GetId(), 0);
     EXPECT_EQ(party[0]->GetArea(), pArea);
@@ -172,8 +174,8 @@ TEST_F(PartyQueriesBackpackTest, NamesShowOverCreaturesInViewOnExploredCells)
     pArea->GetVisibility().SetExplored(explored.data(), uint32_t(explored.size()));
     CGameSprite* pInView = Member();
     CGameSprite* pOutside = Member();
-    pInView->AddToArea(pArea, CPoint(40, 40), 0);
-    pOutside->AddToArea(pArea, CPoint(400, 40), 0);
+    pInView->AddToArea(pArea, CPoint(40, 40), 0, CGameArea::kListFront);
+    pOutside->AddToArea(pArea, CPoint(400, 40), 0, CGameArea::kListFront);
     m_pGame->ShowCreatureNamesInView(0xFF00FF);
     EXPECT_EQ(pInView->GetTooltipUpdateCount(), 1);
     EXPECT_EQ(pInView->GetFloatingTextColor(), 0xFF00FFu);

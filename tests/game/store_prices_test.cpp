@@ -236,16 +236,16 @@ TEST_F(StorePricesTest, UnitTakenOutExpiresIdentifiesAndCounts)
 
     ASSERT_TRUE(store.GetItem(1, unit));
     EXPECT_EQ(unit.GetExpiry(), 256);
-    EXPECT_EQ(unit.m_dwFlags, 4u);         // lore 10: not identified
-    EXPECT_EQ(unit.GetUsageCount(0), 1);   // a shop's counts are at least 1
-    EXPECT_EQ(unit.GetUsageCount(1), 2);
+    EXPECT_EQ(unit.GetInstanceFlags(), 4u);         // lore 10: not identified
+    EXPECT_EQ(unit.GetRawUsage(0), 1);   // a shop's counts are at least 1
+    EXPECT_EQ(unit.GetRawUsage(1), 2);
     ASSERT_TRUE(store.GetItem(2, unit));
-    EXPECT_EQ(unit.m_dwFlags, 1u);         // unlimited goods come identified
+    EXPECT_EQ(unit.GetInstanceFlags(), 1u);         // unlimited goods come identified
     EXPECT_FALSE(store.GetItem(3, unit));
 
     CStore bag(Name("BAGA"));
     ASSERT_TRUE(bag.GetItem(0, unit));
-    EXPECT_EQ(unit.GetUsageCount(0), 0);   // a container's counts as they are
+    EXPECT_EQ(unit.GetRawUsage(0), 0);   // a container's counts as they are
 }
 
 TEST_F(StorePricesTest, FindRenameAndTradeRules)

@@ -1,0 +1,279 @@
+// The area's live object lists, its search map's terrain and the searches
+// that scripts and creatures make over them: the n-th nearest matching
+// object, the objects in range of a point, the nearest door, and the line
+// of sight between two points.
+#include "area/GameArea.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "area/AreaObjects.h"
+#include "creature/GameSprite.h"
+#include "game/ObjectTable.h"
+#include "script/ObjectSpecifier.h"
+#include "video/VidBitmap.h"
+
+namespace {
+
+constexpr uint8_t kBlocked = 255;
+constexpr uint32_t kStateInvisible = 0x10;
+constexpr int32_t kExploreCell = 32;  // pixels of a cell of the explored map
+
+// Squared distance with y scaled by 4/3.
+int64_t Distance2(const CPoint& a, const CPoint& b)
+{
+    int64_t dx = int64_t(a.x) - b.x;
+    int64_t dy = (int64_t(a.y) - b.y) * 4 / 3;
+    return dx * dx + dy * dy;
+}
+
+bool InRange(const CPoint& a, const CPoint& b, int32_t nRange)
+{
+    return nRange >= 0 && Distance2(a, b) <= int64_t(nRange) * nRange;
+}
+
+bool IsInvisible(const CGameObject& object)
+{
+    return object.GetObjectType() == CGameObject::kTypeSprite &&
+           (static_cast<const CGameSprite&>(object).GetStateFlags() & kStateInvisible) != 0;
+}
+
+CGameObject* Resolve(int32_t nId)
+{
+    CGameObject* pObject = nullptr;
+    return CObjectTable::GetObject(nId, pObject) == 0 ? pObject : nullptr;
+}
+
+// The listed object, when it still stands in the area: a list may keep the
+// id of an object that has left it.
+const CGameObject* ResolveIn(int32_t nId, const CGameArea* pArea)
+{
+    const CGameObject* pObject = Resolve(nId);
+    return pObject != nullptr && pObject->GetArea() == pArea ? pObject : nullptr;
+}
+
+}  // namespace
+
+// ---- Search map ----
+
+void CAreaSearchMap::Load(const CResRef& resRef)
+{
+    m_resRef = resRef;
+    SetSize(0, 0, 0);
+    CVidBitmap bitmap(resRef);
+    CSize size;
+    if (!bitmap.GetImageDimensions(size) || size.cx <= 0 || size.cy <= 0)
+        return;
+    uint16_t nBits = bitmap.GetBitCount();
+    if (nBits != 4 && nBits != 8)
+        return;
+    SetSize(size.cx, size.cy, 0);
+    for (int32_t y = 0; y < m_nHeight; y++) {
+        for (int32_t x = 0; x < m_nWidth; x++) {
+            uint8_t nPixel = bitmap.GetPixelValue(x, y);
+            SetTerrainCode(CPoint{x, y}, nBits == 8 ? uint8_t(nPixel >> 4) : uint8_t(nPixel & 15));
+        }
+    }
+}
+
+void CAreaSearchMap::SetSize(int32_t nWidth, int32_t nHeight, uint8_t nTerrain)
+{
+    m_nWidth = std::max(nWidth, 0);
+    m_nHeight = std::max(nHeight, 0);
+    m_terrain.assign(size_t(m_nWidth) * size_t(m_nHeight), uint8_t(nTerrain & 15));
+}
+
+void CAreaSearchMap::SetTerrainCode(const CPoint& cell, uint8_t nTerrain)
+{
+    if (cell.x < 0 || cell.y < 0 || cell.x >= m_nWidth || cell.y >= m_nHeight)
+        return;
+    m_terrain[size_t(cell.y) * size_t(m_nWidth) + size_t(cell.x)] = uint8_t(nTerrain & 15);
+}
+
+// ---- Live lists ----
+
+POSITION CGameArea::AddObjectToList(int32_t nId, uint8_t nListType)
+{
+    if (nListType >= kLiveLists)
+        return nullptr;
+    return m_liveLists[nListType].AddTail(intptr_t(nId));
+}
+
+bool CGameArea::RemoveObjectFromList(int32_t nId, uint8_t nListType)
+{
+    if (nListType >= kLiveLists)
+        return false;
+    POSITION pos = m_liveLists[nListType].Find(intptr_t(nId));
+    if (pos == nullptr)
+        return false;
+    m_liveLists[nListType].RemoveAt(pos);
+    return true;
+}
+
+void CGameArea::PlaceObject(CGameObject* pObject, uint8_t nListType)
+{
+    if (pObject->GetId() == -1)
+        return;
+    pObject->SetArea(this);
+    pObject->SetListType(nListType);
+    pObject->SetListPosition(AddObjectToList(pObject->GetId(), nListType));
+}
+
+// ---- Searches ----
+
+// The nNth candidate in order of distance, then rank, that is in sight of
+// pt when asked. Selection rather than a sort: most searches want the
+// nearest, and sight is tested only on the few that come first.
+int32_t CGameArea::PickNearest(const CPoint& pt, int32_t nNth, const uint8_t* pTerrainTable, bool bLineOfSight)
+{
+    auto before = [](const CNearCandidate& a, const CNearCandidate& b) {
+        return a.m_nDistance2 != b.m_nDistance2 ? a.m_nDistance2 < b.m_nDistance2 : a.m_nRank < b.m_nRank;
+    };
+    int32_t nFound = 0;
+    for (size_t k = 0; k < m_candidates.size(); k++) {
+        auto it = std::min_element(m_candidates.begin() + ptrdiff_t(k), m_candidates.end(), before);
+        std::iter_swap(m_candidates.begin() + ptrdiff_t(k), it);
+        const CNearCandidate& c = m_candidates[k];
+        if (bLineOfSight && !HasLineOfSight(pt, c.m_pt, pTerrainTable, false, INT32_MAX))
+            continue;
+        if (nFound++ == nNth)
+            return c.m_nId;
+    }
+    return -1;
+}
+
+int32_t CGameArea::GetNearestObject(int32_t nNearId, const CObjectSpecifier& type, int32_t nRange,
+                                    const uint8_t* pTerrainTable, bool bLineOfSight, bool bSeesInvisible,
+                                    int32_t nMatchMode, int32_t n)
+{
+    const CGameObject* pNear = Resolve(nNearId);
+    if (pNear == nullptr || n < 0)
+        return -1;
+    const CPoint pt = pNear->GetPosition();
+    m_candidates.clear();
+    int32_t nNearIndex = -1;
+    int32_t nIndex = 0;
+    const CObjectIdList& list = m_liveLists[kListFront];
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr; nIndex++) {
+        int32_t nId = int32_t(list.GetNext(pos));
+        if (nId == nNearId) {
+            nNearIndex = nIndex;
+            continue;
+        }
+        const CGameObject* pObject = ResolveIn(nId, this);
+        if (pObject == nullptr || !InRange(pt, pObject->GetPosition(), nRange))
+            continue;
+        if ((!bSeesInvisible && IsInvisible(*pObject)) || !pObject->GetAIType().Matches(type, false, false, nMatchMode != 0))
+            continue;
+        m_candidates.push_back({Distance2(pt, pObject->GetPosition()), nIndex, nId, pObject->GetPosition()});
+    }
+    // Outward from the near object in the list: one step toward the head,
+    // then one toward the tail.
+    if (nNearIndex != -1) {
+        for (CNearCandidate& c : m_candidates)
+            c.m_nRank = c.m_nRank < nNearIndex ? 2 * (nNearIndex - c.m_nRank) - 1 : 2 * (c.m_nRank - nNearIndex);
+    }
+    return PickNearest(pt, n, pTerrainTable, bLineOfSight);
+}
+
+int32_t CGameArea::GetNearestObjectToPoint(const CPoint& pt, const CObjectSpecifier& type, int32_t nRange,
+                                           const uint8_t* pTerrainTable, bool bLineOfSight, bool bSeesInvisible,
+                                           int32_t n)
+{
+    if (n < 0)
+        return -1;
+    m_candidates.clear();
+    int32_t nIndex = 0;
+    const CObjectIdList& list = m_liveLists[kListFront];
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr; nIndex++) {
+        int32_t nId = int32_t(list.GetNext(pos));
+        const CGameObject* pObject = ResolveIn(nId, this);
+        if (pObject == nullptr || !InRange(pt, pObject->GetPosition(), nRange))
+            continue;
+        if ((!bSeesInvisible && IsInvisible(*pObject)) || !pObject->GetAIType().Matches(type, false, false, false))
+            continue;
+        m_candidates.push_back({Distance2(pt, pObject->GetPosition()), nIndex, nId, pObject->GetPosition()});
+    }
+    return PickNearest(pt, n, pTerrainTable, bLineOfSight);
+}
+
+void CGameArea::GetAllInRangeBack(const CPoint& pt, const CObjectSpecifier& type, int32_t nRange,
+                                  const uint8_t* pTerrainTable, std::vector<int32_t>& ids, bool bSeesInvisible)
+{
+    const CObjectIdList& list = m_liveLists[kListBack];
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        int32_t nId = int32_t(list.GetNext(pos));
+        const CGameObject* pObject = ResolveIn(nId, this);
+        if (pObject == nullptr || !InRange(pt, pObject->GetPosition(), nRange))
+            continue;
+        if ((!bSeesInvisible && IsInvisible(*pObject)) || !pObject->GetAIType().Matches(type, false, false, false))
+            continue;
+        if (pTerrainTable != nullptr && !HasLineOfSight(pt, pObject->GetPosition(), pTerrainTable, false, nRange))
+            continue;
+        ids.push_back(nId);
+    }
+}
+
+int32_t CGameArea::GetNearestDoor(int32_t nNearId, int32_t nRange, const uint8_t* pTerrainTable, uint32_t dwFlagMask,
+                                  int32_t n, bool bLineOfSight)
+{
+    const CGameObject* pNear = Resolve(nNearId);
+    if (pNear == nullptr || n < 0)
+        return -1;
+    const CPoint pt = pNear->GetPosition();
+    m_candidates.clear();
+    int32_t nIndex = 0;
+    for (const CObjectIdList& list : m_liveLists) {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr; nIndex++) {
+            int32_t nId = int32_t(list.GetNext(pos));
+            const CGameObject* pObject = ResolveIn(nId, this);
+            if (pObject == nullptr || pObject->GetObjectType() != CGameObject::kTypeDoor)
+                continue;
+            const auto* pDoor = static_cast<const CGameDoor*>(pObject);
+            if ((pDoor->GetFlags() & dwFlagMask) != 0 || !InRange(pt, pDoor->GetPosition(), nRange))
+                continue;
+            m_candidates.push_back({Distance2(pt, pDoor->GetPosition()), nIndex, nId, pDoor->GetPosition()});
+        }
+    }
+    return PickNearest(pt, n, pTerrainTable, bLineOfSight);
+}
+
+bool CGameArea::HasLineOfSight(const CPoint& from, const CPoint& to, const uint8_t* pTerrainTable, bool bEndsExplored,
+                               int32_t nRange) const
+{
+    if (!InRange(from, to, nRange))
+        return false;
+    if (bEndsExplored) {
+        int32_t nColumns = (int32_t(m_nWidth) + kExploreCell - 1) / kExploreCell;
+        for (const CPoint& pt : {from, to}) {
+            if (pt.x < 0 || pt.y < 0 || !m_visibility.IsTileExplored(uint32_t((pt.y / kExploreCell) * nColumns + pt.x / kExploreCell)))
+                return false;
+        }
+    }
+    // Without a table only range and explored ends count.
+    if (pTerrainTable == nullptr)
+        return true;
+    // A straight walk over the cells from one end to the other, one cell a
+    // step along the longer axis.
+    CPoint a = CAreaSearchMap::PixelToSearchCell(from);
+    const CPoint b = CAreaSearchMap::PixelToSearchCell(to);
+    int32_t dx = std::abs(b.x - a.x);
+    int32_t dy = -std::abs(b.y - a.y);
+    int32_t sx = a.x < b.x ? 1 : -1;
+    int32_t sy = a.y < b.y ? 1 : -1;
+    int32_t nError = dx + dy;
+    while (a.x != b.x || a.y != b.y) {
+        int32_t e2 = 2 * nError;
+        if (e2 >= dy) {
+            nError += dy;
+            a.x += sx;
+        }
+        if (e2 <= dx) {
+            nError += dx;
+            a.y += sy;
+        }
+        if ((a.x != b.x || a.y != b.y) && pTerrainTable[m_searchMap.GetTerrainCode(a)] == kBlocked)
+            return false;
+    }
+    return true;
+}

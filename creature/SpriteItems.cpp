@@ -1,0 +1,133 @@
+// A creature's items: what of them is on it, its weapon choice and quick
+// weapons, items given to it and the items that effects bar.
+
+#include <SDL.h>
+
+#include "app/OstrelMesoth.h"
+#include "area/AreaObjects.h"
+#include "creature/GameSprite.h"
+#include "game/ObjectTable.h"
+#include "game/VisGame.h"
+
+namespace {
+
+constexpr int kBackpackFirst = 18;
+constexpr int kBackpackLast = 33;
+constexpr int kFirstWeaponSlot = 35;
+
+bool IsSlot(int nSlot)
+{
+    return nSlot >= 0 && nSlot < CGameSpriteEquipment::kSlots;
+}
+
+}  // namespace
+
+uint8_t CGameSprite::GetItemOnState(int nSlot) const
+{
+    return IsSlot(nSlot) ? m_itemOn[nSlot] : 0;
+}
+
+void CGameSprite::OnItemPutOn(int nSlot, const CItem& item, bool bLookOnly)
+{
+    (void)item;
+    if (!IsSlot(nSlot))
+        return;
+    m_itemOn[nSlot] |= kItemLookOn;
+    if (!bLookOnly)
+        m_itemOn[nSlot] |= kItemEffectsOn;
+}
+
+void CGameSprite::OnItemTakenOff(int nSlot, const CItem& item, bool bProcess, bool bLookOnly)
+{
+    (void)item;
+    if (!IsSlot(nSlot))
+        return;
+    if (!bLookOnly) {
+        m_itemOn[nSlot] &= uint8_t(~kItemEffectsOn);
+        const CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+        if (bProcess && (pGame == nullptr || !pGame->IsPaused()))
+            ProcessEffectList();
+    }
+    m_itemOn[nSlot] &= uint8_t(~kItemLookOn);
+}
+
+void CGameSprite::SelectWeaponAbility(uint8_t nSlot, uint16_t nAbility, int32_t n1, int32_t n2)
+{
+    (void)n1, (void)n2;
+    m_equipment.m_selectedWeapon = nSlot;
+    m_equipment.m_selectedWeaponAbility = nAbility;
+}
+
+void CGameSprite::SetQuickWeaponButton(int n, const CButtonData& button)
+{
+    if (n >= 0 && n < kQuickWeapons) {
+        m_quickWeapons[n] = button;
+        m_quickWeapons[n].m_nValue1 = int16_t(kFirstWeaponSlot + n);
+    }
+}
+
+std::vector<CButtonData> CGameSprite::GetItemAbilityButtonList(int nSlot, int32_t n1, int32_t n2) const
+{
+    (void)n1, (void)n2;
+    std::vector<CButtonData> buttons;
+    const CItem* pItem = IsSlot(nSlot) ? m_equipment.m_items[nSlot] : nullptr;
+    if (pItem == nullptr)
+        return buttons;
+    for (int n = 0; n < pItem->GetAbilityCount(); n++) {
+        if (pItem->GetAbility(n) == nullptr)
+            continue;
+        CButtonData button;
+        button.m_nValue1 = int16_t(nSlot);
+        button.m_nValue2 = int16_t(n);
+        button.m_resRef = pItem->GetResRef();
+        buttons.push_back(button);
+    }
+    return buttons;
+}
+
+void CGameSprite::GiveItem(CItem* pItem, int32_t n1, int32_t n2, int32_t n3, int32_t n4)
+{
+    (void)n1, (void)n2, (void)n3, (void)n4;
+    if (pItem == nullptr)
+        return;
+    for (int nSlot = kBackpackFirst; nSlot <= kBackpackLast; nSlot++) {
+        if (m_equipment.m_items[nSlot] == nullptr) {
+            m_equipment.m_items[nSlot] = pItem;
+            return;
+        }
+    }
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    CGameObject* pObject;
+    int32_t nPile = pGame != nullptr ? pGame->CreateGroundPile(GetId()) : -1;
+    if (nPile != -1 && CObjectTable::GetObject(nPile, pObject) == 0) {
+        if (auto* pContainer = dynamic_cast<CGameContainer*>(pObject)) {
+            pContainer->AddItem(pItem);
+            return;
+        }
+    }
+    SDL_Log("Creature %s: no backpack slot and no ground to drop item %s on; the item is lost",
+        static_cast<const char*>(m_strScriptName), static_cast<const char*>(pItem->GetResRef().GetResRefStr()));
+    delete pItem;
+}
+
+bool CGameSprite::FindBarredItem(const CResRef& item, uint32_t& nStrref) const
+{
+    for (const CBarredItem& entry : m_barredItems) {
+        if (entry.m_item == item) {
+            nStrref = entry.m_nStrref;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CGameSprite::FindBarredCategory(uint16_t nCategory, uint32_t& nStrref) const
+{
+    for (const CBarredItem& entry : m_barredCategories) {
+        if (entry.m_nCategory == nCategory) {
+            nStrref = entry.m_nStrref;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,165 @@
+#include "script/GameAIObject.h"
+
+#include "area/GameArea.h"
+#include "effects/GameEffect.h"
+#include "foundation/Numeric.h"
+#include "game/ObjectTable.h"
+
+namespace {
+
+// Search-map terrain costs by terrain code; 255 blocks.
+constexpr uint8_t kVisibleTerrain[CGameAIObject::kTerrainCodes] = {255, 5, 5, 5, 5, 5, 5, 5,
+                                                                    5,   5, 255, 5, 5, 255, 5, 5};
+constexpr uint8_t kWalkingTerrain[CGameAIObject::kTerrainCodes] = {255, 5, 5,   5, 5,   5,   5,   5,
+                                                                    255, 5, 255, 5, 255, 255, 255, 5};
+
+// The range options' defaults; the options themselves come with the game
+// options' range settings.
+constexpr int32_t kVisualRangeUnit = 32;
+constexpr int32_t kAudibleRangeUnit = 48;
+
+}  // namespace
+
+CGameAIObject::CGameAIObject()
+{
+    for (int i = 0; i < kTriggerObjects; i++) {
+        m_triggerObjects[i] = CObjectSpecifier::NoObjectSpecifier();
+        m_sentTriggerObjects[i] = CObjectSpecifier::NoObjectSpecifier();
+    }
+    m_nObjectType = kTypeAIObject;
+    // Objects made together must not all run their scripts on one tick.
+    m_nScriptSkipCounter = int16_t(RandomRange(15));
+    AddTrigger(CScriptTrigger(kTriggerCreated, 0));
+    m_bForceScriptPass = 1;
+    m_bForceScriptPass2 = 0;
+    m_nTickRandom = uint32_t(RandomRange(32767));
+}
+
+CGameAIObject::~CGameAIObject()
+{
+    m_pendingTriggers.clear();
+    m_queue.clear();
+    m_timers.clear();
+    for (auto& pScript : m_scripts)
+        pScript.reset();
+}
+
+bool CGameAIObject::PassTime(uint32_t nTicks)
+{
+    ExpireTimers(nTicks / 15);
+    m_nFloatingTextId = -1;
+    return true;
+}
+
+void CGameAIObject::RemoveFromArea()
+{
+    CGameArea* pArea = GetArea();
+    LeaveArea();
+    if (GetObjectType() == kTypeGameScriptRunner)
+        return;
+    if (CObjectTable::Delete(GetId()) != 0)
+        return;
+    // The area may hold the object among those it built: it lets go first,
+    // so that neither the area nor the table frees it again.
+    if (pArea != nullptr)
+        pArea->ReleaseObject(this);
+    delete this;
+}
+
+void CGameAIObject::ClearActions(bool bKeepFlagged)
+{
+    if (!bKeepFlagged)
+        m_queue.clear();
+    else
+        std::erase_if(m_queue, [](const CScriptAction& action) { return (action.GetFlags() & 1) == 0; });
+    ResetResponseIds();
+}
+
+void CGameAIObject::AddEffect(CGameEffect* pEffect, uint32_t nFlag1, uint32_t nFlag2, uint32_t nFlag3)
+{
+    (void)nFlag1, (void)nFlag2, (void)nFlag3;
+    delete pEffect;
+}
+
+void CGameAIObject::ClearAllActions(uint32_t nFlag)
+{
+    (void)nFlag;
+    ClearActions(false);
+    ClearTriggers();
+    SetCurrentAction(CScriptAction::EmptyAction());
+    m_currentAction = CScriptAction::EmptyAction();
+}
+
+void CGameAIObject::SetScript(int16_t nLevel, CScript* pScript)
+{
+    // Levels 0..2 have slots 0..2, levels 4..7 slots 3..6; level 3 none.
+    std::unique_ptr<CScript> pOwned(pScript);
+    int nSlot = nLevel <= 2 ? nLevel : nLevel - 1;
+    if (nLevel < 0 || nLevel == 3 || nSlot >= kScriptLevels)
+        return;
+    if (pOwned != nullptr)
+        m_scriptNames[nSlot] = pOwned->GetResRef();
+    m_scripts[nSlot] = std::move(pOwned);
+}
+
+int16_t CGameAIObject::GetVisualRange() const
+{
+    return int16_t(int32_t(m_nRange) * kVisualRangeUnit);
+}
+
+int16_t CGameAIObject::GetAudibleRange() const
+{
+    return int16_t(int32_t(m_nRange) * kAudibleRangeUnit);
+}
+
+const uint8_t* CGameAIObject::GetVisibleTerrainTable() const
+{
+    return kVisibleTerrain;
+}
+
+const uint8_t* CGameAIObject::GetTerrainTable() const
+{
+    return kWalkingTerrain;
+}
+
+void CGameAIObject::ResetResponseIds()
+{
+    SetResponseIds(kNoResponse, kNoResponse, kNoResponse);
+}
+
+void CGameAIObject::SetResponseIds(uint16_t nResponse, uint16_t nBlock, uint16_t nLevel)
+{
+    m_nResponseNumber = nResponse;
+    m_nBlockNumber = nBlock;
+    m_nScriptLevel = nLevel;
+}
+
+void CGameAIObject::AddTrigger(const CScriptTrigger& trigger)
+{
+    m_pendingTriggers.push_back(trigger);
+    m_bTriggersArrived = 1;
+}
+
+void CGameAIObject::ClearTriggers()
+{
+    ProcessPendingTriggers();
+    m_pendingTriggers.clear();
+}
+
+void CGameAIObject::ExpireTimers(uint32_t nElapsed)
+{
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        it->m_nTicksRemaining -= int32_t(nElapsed);
+        if (it->m_nTicksRemaining >= 1) {
+            ++it;
+            continue;
+        }
+        AddTrigger(CScriptTrigger(kTriggerTimerExpired, it->m_nId));
+        it = m_timers.erase(it);
+    }
+}
+
+void CGameAIObject::SetScriptName(const CString& strName)
+{
+    m_strScriptName = strName.GetLength() > 32 ? strName.Left(32) : strName;
+}

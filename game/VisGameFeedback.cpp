@@ -46,12 +46,6 @@ bool InSession()
     return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
 }
 
-CGameSprite* Sprite(int32_t nId)
-{
-    CGameObject* pObject;
-    return CObjectTable::GetObject(nId, pObject) == 0 ? dynamic_cast<CGameSprite*>(pObject) : nullptr;
-}
-
 CString FetchText(uint32_t nStrref)
 {
     CString strText;

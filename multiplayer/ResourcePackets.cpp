@@ -70,9 +70,10 @@ bool CMultiplayerMessages::RequestResource(const CResRef& name, uint32_t nType, 
     if (nHost == 0)
         return false;
     if (bSend) {
-        std::vector<uint8_t> payload;
-        PutU32(payload, nType);
-        payload.insert(payload.end(), name.GetBytes(), name.GetBytes() + NameLength(name));
+        size_t nName = NameLength(name);
+        std::vector<uint8_t> payload(4 + nName);
+        WriteLE32(payload.data(), nType);
+        memcpy(payload.data() + 4, name.GetBytes(), nName);
         if (!pNetwork->SendSpecialMessage(nHost, CNetwork::kSendReliable, 'R', 'D', payload))
             return false;
     }

@@ -133,7 +133,7 @@ TEST_F(LoadAreaFetchTest, TheHostAnswersAResourceRequest)
     EXPECT_EQ(Packets().GetSent()[1].m_payload, ResourceAnswer("AR0799", 1010, {}));
 }
 
-class ReturningCharactersTest : public LoadAreaFetchTest {
+class LoadAreaReturningCharactersTest : public LoadAreaFetchTest {
 protected:
     void SetUp() override
     {
@@ -169,7 +169,7 @@ protected:
     }
 };
 
-TEST_F(ReturningCharactersTest, AnOutgrownCharacterGivesWayToItsStrongerSelf)
+TEST_F(LoadAreaReturningCharactersTest, AnOutgrownCharacterGivesWayToItsStrongerSelf)
 {
     Start();
     Lead();
@@ -202,7 +202,7 @@ TEST_F(ReturningCharactersTest, AnOutgrownCharacterGivesWayToItsStrongerSelf)
     EXPECT_EQ(pElsewhere->GetArea(), nullptr);
 }
 
-TEST_F(ReturningCharactersTest, AMissingReplacementLeavesTheCharacterOut)
+TEST_F(LoadAreaReturningCharactersTest, AMissingReplacementLeavesTheCharacterOut)
 {
     WriteOverride("NPCLevel.2da", "2DA V1.0\n****\n   5\nORVANTH NOSUCH\n");
     Start();
@@ -213,7 +213,7 @@ TEST_F(ReturningCharactersTest, AMissingReplacementLeavesTheCharacterOut)
     EXPECT_TRUE(LeftParty().empty());
 }
 
-TEST_F(ReturningCharactersTest, PortraitsThatClashWithTheProtagonistsAreReplaced)
+TEST_F(LoadAreaReturningCharactersTest, PortraitsThatClashWithTheProtagonistsAreReplaced)
 {
     WriteOverride("NPCLevel.2da", "2DA V1.0\n****\n   5\n");
     Start();
@@ -245,7 +245,7 @@ TEST_F(ReturningCharactersTest, PortraitsThatClashWithTheProtagonistsAreReplaced
     }
 }
 
-TEST_F(ReturningCharactersTest, TheOneNameIsLookedUpAsItStands)
+TEST_F(LoadAreaReturningCharactersTest, TheOneNameIsLookedUpAsItStands)
 {
     WriteOverride("NPCLevel.2da", "2DA V1.0\n****\n   5\n");
     cre_writer::Creature leader;
@@ -260,7 +260,7 @@ TEST_F(ReturningCharactersTest, TheOneNameIsLookedUpAsItStands)
     EXPECT_EQ(pSprite->GetPortraitLarge(), "TORVASKX");
 }
 
-TEST_F(ReturningCharactersTest, CharactersOfAnAreaAreSentOnByMessage)
+TEST_F(LoadAreaReturningCharactersTest, CharactersOfAnAreaAreSentOnByMessage)
 {
     Start();
     CGameSprite* pHere = Waiting("MIRETH", "AR0700", CPoint(15, 25));
@@ -277,7 +277,7 @@ TEST_F(ReturningCharactersTest, CharactersOfAnAreaAreSentOnByMessage)
 }
 
 // Waiting containers: each record holds one item named after its index.
-class ArrivalsTest : public LoadAreaFetchTest {
+class LoadAreaArrivalsTest : public LoadAreaFetchTest {
 protected:
     void Queue(const std::vector<CPoint>& positions)
     {
@@ -306,7 +306,7 @@ protected:
     }
 };
 
-TEST_F(ArrivalsTest, RecordsWithAnOffsetBecomeOneContainerElseEachFindsItsOwn)
+TEST_F(LoadAreaArrivalsTest, RecordsWithAnOffsetBecomeOneContainerElseEachFindsItsOwn)
 {
     const CPoint existing(100, 100);
     struct Case {
@@ -345,7 +345,7 @@ TEST_F(ArrivalsTest, RecordsWithAnOffsetBecomeOneContainerElseEachFindsItsOwn)
     EXPECT_EQ(pPile->GetItem(2)->GetResRef(), "ITEM2");
 }
 
-TEST_F(ArrivalsTest, RecordsForAnotherAreaWait)
+TEST_F(LoadAreaArrivalsTest, RecordsForAnotherAreaWait)
 {
     WriteArea("AR0700");
     Start();

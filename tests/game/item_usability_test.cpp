@@ -158,13 +158,14 @@ TEST_F(ItemUsabilityTest, CharacterItemAndSlotDecideTheVerdict)
         m_nStrref = kAllowed;
         bool bOk = c.checkOnly ? m_pGame->CanPutItemInSlot(0, c.slot, m_pHand, m_nStrref)
                                : m_pGame->MoveEquipmentItem(0, c.slot, m_pHand, m_nStrref, 1, false);
-        bool bExpectOk = c.strref == kAllowed || c.strref == 16304 && c.hand != nullptr;
+        bool bExpectOk = c.strref == kAllowed || (c.strref == 16304 && c.hand != nullptr);
         EXPECT_EQ(bOk, bExpectOk) << c.label;
         EXPECT_EQ(m_nStrref, c.strref) << c.label;
         if (!bOk || c.checkOnly) {
             EXPECT_EQ(m_pHand, pHandBefore) << c.label;
-            if (c.slot >= 0 && c.slot < 39)
+            if (c.slot >= 0 && c.slot < 39) {
                 EXPECT_EQ(At(pSprite, c.slot), pSlotBefore) << c.label;
+            }
         } else {
             EXPECT_EQ(At(pSprite, c.slot), pHandBefore) << c.label;
             EXPECT_EQ(m_pHand, pSlotBefore) << c.label;

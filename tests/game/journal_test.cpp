@@ -397,8 +397,9 @@ TEST_F(JournalSessionTest, TheHostAppliesRequestsAndSendsCopies)
         Packets().Inject(102, 'j', c.nCode, c.payload);
         m_pApp->GetMultiplayerMessages().ProcessPackets();
         EXPECT_EQ(Packets().CountSent('j', c.nCopy), 1) << c.nCode;
-        if (c.nCode != 'u')
+        if (c.nCode != 'u') {
             EXPECT_EQ(Sent('j', c.nCopy), c.payload) << c.nCode;
+        }
     }
     // The note's text was made here and its id travelled with the copy.
     ASSERT_EQ(Chapter(2).size(), 1u);

@@ -1,5 +1,6 @@
 #include "game/TimerWorld.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "game/RuleCells.h"
 #include "game/VisGame.h"
 #include "multiplayer/MultiplayerMessages.h"
+#include "resource/TlkTable.h"
 #include "screens/ScreenWorld.h"
 
 using namespace rule_cells;
@@ -247,19 +249,32 @@ void CTimerWorld::SetTimeTokens(uint32_t nTime, uint32_t nStrref, CString* pText
         }
         nYear = (t / kTicksPerDay) / calendar.m_nYearLength + uint32_t(nStartYear);
     }
+    uint16_t nGameDays = uint16_t(nTime / kTicksPerDay);
+    uint32_t nDurationHours = (nTime % kTicksPerDay) / kTicksPerHour;
+    // Every token below follows from these fields; the text also from the
+    // talk file in use and whether strrefs are shown.
+    CTlkTable& tlk = g_pOstrelMesoth->GetTlkTable();
+    const uint32_t key[CDateMemo::kKeys] = {nMinute, nHour, nDay, uint32_t(nMonth), nYear, nGameDays, nDurationHours,
+                                            nStrref,
+                                            uint32_t(pText != nullptr) | uint32_t(g_bStrrefOn) << 1 |
+                                                uint32_t(tlk.m_nCurrentFile) << 2};
+    if (m_lastDate.m_bValid && m_lastDate.m_nTlkChanges == tlk.GetChangeCount() &&
+        std::equal(key, key + CDateMemo::kKeys, m_lastDate.m_key)) {
+        if (pText != nullptr)
+            *pText = m_lastDate.m_strText;
+        return;
+    }
     SetToken("MINUTE", Number(int32_t(nMinute)));
     SetToken("HOUR", Number(int32_t(nHour)));
     SetToken("DAY", Number(int32_t(nDay + 1)));
     SetToken("MONTH", Number(nMonth + 1));
     SetToken("YEAR", Number(int32_t(nYear)));
     SetToken("MONTHNAME", nMonth >= 0 ? FetchText(calendar.m_monthNames[size_t(nMonth)]) : CString());
-    uint16_t nGameDays = uint16_t(nTime / kTicksPerDay);
     SetToken("GAMEDAY", Number(int32_t(nGameDays) + 1));
     SetToken("GAMEDAYS", Number(nGameDays));
     bool bSingleDay = nMonth >= 0 && calendar.m_monthDays[size_t(nMonth)] == 1;
     SetToken("DAYANDMONTH", FetchText(bSingleDay ? nSpecialFormat : nNormalFormat));
 
-    uint32_t nDurationHours = (nTime % kTicksPerDay) / kTicksPerHour;
     CString strDuration;
     CString strNoAnd;
     if (nGameDays > 1) {
@@ -278,6 +293,10 @@ void CTimerWorld::SetTimeTokens(uint32_t nTime, uint32_t nStrref, CString* pText
     strNoAnd += strHours;
     SetToken("DURATION", strDuration);
     SetToken("DURATIONNOAND", strNoAnd);
+    m_lastDate.m_strText = pText != nullptr ? FetchText(int32_t(nStrref)) : CString();
     if (pText != nullptr)
-        *pText = FetchText(int32_t(nStrref));
+        *pText = m_lastDate.m_strText;
+    std::copy(key, key + CDateMemo::kKeys, m_lastDate.m_key);
+    m_lastDate.m_nTlkChanges = tlk.GetChangeCount();
+    m_lastDate.m_bValid = true;
 }

@@ -77,6 +77,18 @@ private:
 
     std::unique_ptr<CCalendar> m_pCalendar;  // read at the first date; owned
 
+    // The last date built. The journal dates every entry it adds, mostly
+    // within the same minute: while the talk table has not changed since,
+    // the same minute gives the same tokens and the same text.
+    struct CDateMemo {
+        static constexpr int kKeys = 9;
+        uint32_t m_key[kKeys] = {};   // the date's fields and the strref asked for
+        uint32_t m_nTlkChanges = 0;   // the talk table's change count after the build
+        bool m_bValid = false;
+        CString m_strText;
+    };
+    CDateMemo m_lastDate;
+
     uint32_t m_gameTime = 0;      // ticks since time zero; wraps as u32
     uint8_t m_active = 0;         // the clock runs
     uint8_t m_nLastFadeStep = 0;  // last dawn or dusk step handed to the visible area

@@ -298,6 +298,7 @@ CTlkTable::~CTlkTable()
 
 bool CTlkTable::Open(uint8_t nIndex, const char* pszPath)
 {
+    m_nChanges++;
     if (nIndex > 1)
         return false;
     auto* pFile = new CMappedFile;
@@ -386,6 +387,26 @@ bool CTlkTable::GetEntry(uint32_t nStrref, CTlkString& rResult)
     return true;
 }
 
+// Appends the value of the token named by the nLength bytes at pName, if
+// the token is set. Token names are short: the name is looked up from a
+// buffer on the stack rather than a string of its own.
+void CTlkTable::AppendToken(CString& rOut, const char* pName, int nLength) const
+{
+    char szName[64];
+    CString strLong;
+    const char* pszName = szName;
+    if (nLength < int(sizeof szName)) {
+        memcpy(szName, pName, size_t(nLength));
+        szName[nLength] = '\0';
+    } else {
+        strLong = CString(pName, nLength);
+        pszName = strLong;
+    }
+    CString strValue;
+    if (m_tokens.Lookup(pszName, strValue))
+        rOut += strValue;
+}
+
 void CTlkTable::ReplaceTokens(CString& rText, uint16_t nFlags)
 {
     if (!(nFlags & TLK_FLAG_TOKENS))
@@ -400,7 +421,11 @@ void CTlkTable::ReplaceTokens(CString& rText, uint16_t nFlags)
         rText.TrimRight('\n');
         return;
     }
+    // Room for the text and a few replacements up front: a date or a
+    // greeting then grows its buffer once at most.
     CString strOut;
+    strOut.GetBuffer(nLength + 64);
+    strOut.ReleaseBuffer(0);
     // Plain characters are copied a run at a time: the run from nRun up to
     // the next carriage return, token, comment or escape.
     int nRun = 0;
@@ -421,11 +446,8 @@ void CTlkTable::ReplaceTokens(CString& rText, uint16_t nFlags)
                 nRun = i = nLength; // an open token or comment drops the rest
                 break;
             }
-            if (ch == '<') {
-                CString strValue;
-                if (m_tokens.Lookup(CString(p + i + 1, nClose - i - 1), strValue))
-                    strOut += strValue;
-            }
+            if (ch == '<')
+                AppendToken(strOut, p + i + 1, nClose - i - 1);
             nRun = i = nClose + 1;
         } else {
             // A backslash escapes the character after it, which joins the
@@ -460,8 +482,18 @@ bool CTlkTable::GetOverrideString(uint32_t nStrref, CString& rText)
     return bFound;
 }
 
+void CTlkTable::SetToken(const char* pszName, const CString& strValue)
+{
+    CString& rValue = m_tokens[pszName];
+    if (rValue != strValue) {
+        rValue = strValue;
+        m_nChanges++;
+    }
+}
+
 void CTlkTable::SetOverrideString(uint32_t nStrref, const char* pszText)
 {
+    m_nChanges++;
     ResExec(IsUserStrref(nStrref) ? "UPDATE OR INSERT INTO UserEntries SET id = ?1, text = $2 SEARCH id ?1;"
                                   : "UPDATE OR INSERT INTO OverrideStrings SET id = ?1, text = $2 SEARCH id ?1;",
             OverrideId(nStrref), pszText);
@@ -469,6 +501,7 @@ void CTlkTable::SetOverrideString(uint32_t nStrref, const char* pszText)
 
 void CTlkTable::DeleteOverrideString(uint32_t nStrref)
 {
+    m_nChanges++;
     ResExec(IsUserStrref(nStrref) ? "DELETE FROM UserEntries WHERE id == ?1;"
                                   : "DELETE FROM OverrideStrings WHERE id == ?1;",
             OverrideId(nStrref));

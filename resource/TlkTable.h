@@ -122,9 +122,17 @@ public:
     // carriage returns dropped, trailing newlines removed.
     void ReplaceTokens(CString& rText, uint16_t nFlags);
     // Sets the replacement of the token <pszName> in texts fetched later.
-    void SetToken(const char* pszName, const CString& strValue) { m_tokens[pszName] = strValue; }
+    void SetToken(const char* pszName, const CString& strValue);
+    // Counts the changes that can alter a fetched text: a token given a new
+    // value, a file opened, an override set, deleted or loaded. A caller
+    // that keeps a text it built can tell from it that the text still holds.
+    uint32_t GetChangeCount() const { return m_nChanges; }
 
-    void LoadOverrides() { m_override.Load(); }
+    void LoadOverrides()
+    {
+        m_override.Load();
+        m_nChanges++;
+    }
     // Override texts: OverrideStrings below 3000000, UserEntries from there.
     bool GetOverrideString(uint32_t nStrref, CString& rText);
     void SetOverrideString(uint32_t nStrref, const char* pszText);
@@ -138,6 +146,8 @@ public:
     CMappedFile* m_pFile[2] = {};    // owned; m_pFile[1] may be m_pFile[0]
 
 private:
+    uint32_t m_nChanges = 0;
+    void AppendToken(CString& rOut, const char* pName, int nLength) const;
     // The current file's entry at an index, null when the index is out of
     // the table; the file must be open.
     const uint8_t* FindEntry(uint32_t nIndex) const;

@@ -3,6 +3,7 @@
 // and the date and duration tokens of the talk table.
 #include "state_fixture.h"
 
+#include "resource/TlkTable.h"
 #include "screens/ScreenWorld.h"
 
 namespace {
@@ -193,6 +194,23 @@ TEST_F(TimeTokensTest, DurationsCountFromTimeZero)
     EXPECT_EQ(Format(108000, 10690), "Rested for one day a few hours.");
     EXPECT_EQ(Format(3 * 108000 + 4500, 10689), "Travelled for 3 days and one hour.");
     EXPECT_EQ(Format(4500 * 2, 10689), "Travelled for a few hours.");
+}
+
+TEST_F(TimeTokensTest, AChangedTalkTableBuildsTheDateAgain)
+{
+    CTlkTable& tlk = m_pApp->GetTlkTable();
+    EXPECT_EQ(Format(900, 15980), "1 Thawmoon 1342, 8:1");
+    // Another text set a token of the date in between: the same minute
+    // sets it back and gives the same text.
+    tlk.SetToken("DAY", "9");
+    tlk.SetToken("MONTHNAME", "Nomonth");
+    EXPECT_EQ(Format(900, 15980), "1 Thawmoon 1342, 8:1");
+    CString strDay;
+    ASSERT_TRUE(tlk.m_tokens.Lookup("DAY", strDay));
+    EXPECT_EQ(std::string(strDay), "1");
+    // A new minute, then the first one again.
+    EXPECT_EQ(Format(1800, 15980), "1 Thawmoon 1342, 8:2");
+    EXPECT_EQ(Format(900, 15980), "1 Thawmoon 1342, 8:1");
 }
 
 // A calendar whose first month has no days has no months: the day counts

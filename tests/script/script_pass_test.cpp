@@ -306,3 +306,19 @@ TEST_F(ScriptPassTest, SetScriptStoresOnlyLevelsWithASlot)
     pObject->SetScript(7, OneBlock({10}));
     EXPECT_NE(pObject->GetScript(6), nullptr);
 }
+
+TEST_F(ScriptPassTest, InASessionActionOneHundredTenNeverRunsAsInstant)
+{
+    RunClock(false);
+    for (bool bSession : {false, true}) {
+        if (bSession)
+            OpenSession(0);
+        CPassProbe* pObject = Quiet();
+        pObject->SetControllingPlayer(bSession ? 101 : 0);
+        pObject->SetForceScriptPass(false);
+        pObject->AddAction(Act(110));
+        pObject->ProcessAI();
+        EXPECT_EQ(pObject->GetCurrentAction().GetActionId(), bSession ? 110 : 0);
+        EXPECT_EQ(pObject->m_nRuns, bSession ? 0 : 1) << bSession;
+    }
+}

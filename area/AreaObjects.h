@@ -217,7 +217,7 @@ public:
     CResRef m_keyItem;
     CResRef m_script;
     CPoint m_ptActivation;               // where it is used from
-    uint32_t m_nHighlightTime = 0;          // ticks left of its outline
+    uint32_t m_nHighlightTime = 0;       // ticks left of its outline
 };
 
 class CGameAmbient : public CGameObject, public CAreaRecordHolder<160> {

@@ -231,3 +231,26 @@ TEST_F(ScriptEvalTest, TriggerObjectIsANamedCreatureWithIdentity)
     EXPECT_EQ(switched(pContainerLike->GetAIType()), nullptr);  // not a creature
     EXPECT_EQ(switched(CObjectSpecifier::NoObjectSpecifier()), nullptr);
 }
+
+TEST_F(ScriptEvalTest, EventObjectsAreDecodedWithoutChangingTheScript)
+{
+    StartGame();
+    auto* pObject = Register();
+    auto* pOther = Register();
+    pObject->SetAIType(CObjectSpecifier(200, 0, 0, 0, 0, 0, 0, pObject->GetId()), 0);
+    pOther->SetAIType(CObjectSpecifier(30, 0, 0, 0, 0, 0, 0, pOther->GetId()), 0);
+    pObject->ClearTriggers();
+    pObject->AddTrigger(CScriptTrigger(2, pObject->GetAIType(), 0));
+    CScriptCondition condition;
+    // The object function of the acting object itself, resolved per object.
+    condition.AddTrigger(CScriptTrigger(2, CObjectSpecifier::ActingObjectSpecifier(), 0));
+    EXPECT_TRUE(condition.Holds(pObject->GetPendingTriggers(), pObject));
+    const CObjectSpecifier& kept = condition.GetTriggers().front()->GetObject();
+    EXPECT_EQ(kept.GetSpecialCase(0), CObjectSpecifier::ActingObjectSpecifier().GetSpecialCase(0));
+    EXPECT_EQ(kept.GetInstance(), -1);
+
+    // For another object the same trigger names that object.
+    pOther->ClearTriggers();
+    pOther->AddTrigger(CScriptTrigger(2, pObject->GetAIType(), 0));
+    EXPECT_FALSE(condition.Holds(pOther->GetPendingTriggers(), pOther));
+}

@@ -226,4 +226,44 @@ TEST_F(ObjectUtilTest, ReactionFromCharismaAndReputation)
     }
 }
 
+TEST_F(ObjectUtilTest, TimeOfDayAndRectangles)
+{
+    const struct {
+        uint32_t nTime;
+        uint32_t nDay, nHour;
+        bool bDawn, bDay, bDusk, bNight;
+    } times[] = {
+        {0, 1, 0, false, false, false, true},
+        {2249, 1, 0, false, false, false, true},
+        {2250, 1, 1, false, false, false, true},     // an hour begins half an hour early
+        {26999, 1, 6, false, false, false, true},
+        {27000, 1, 6, true, false, false, false},
+        {31500, 1, 7, false, true, false, false},
+        {94499, 1, 21, false, true, false, false},
+        {94500, 1, 21, false, false, true, false},
+        {99000, 1, 22, false, false, false, true},
+        {105750, 1, 0, false, false, false, true},   // the next day's first hour
+        {108000, 2, 0, false, false, false, true},
+    };
+    CTimerWorld& clock = m_pGame->GetWorldTimer();
+    for (const auto& c : times) {
+        clock.SetGameTime(c.nTime);
+        EXPECT_EQ(clock.GetCurrentDay(), c.nDay) << c.nTime;
+        EXPECT_EQ(clock.GetCurrentHour(), c.nHour) << c.nTime;
+        EXPECT_EQ(clock.IsDawn(), c.bDawn) << c.nTime;
+        EXPECT_EQ(clock.IsDay(), c.bDay) << c.nTime;
+        EXPECT_EQ(clock.IsDusk(), c.bDusk) << c.nTime;
+        EXPECT_EQ(clock.IsNight(), c.bNight) << c.nTime;
+    }
+    CRect r(10, 20, 30, 40);
+    EXPECT_TRUE(r.PtInRect(CPoint(10, 20)));
+    EXPECT_FALSE(r.PtInRect(CPoint(30, 20)));
+    EXPECT_FALSE(r.PtInRect(CPoint(10, 40)));
+    r.OffsetRect(-10, 5);
+    EXPECT_TRUE(r.PtInRect(CPoint(0, 25)) && !r.PtInRect(CPoint(0, 24)) && !r.PtInRect(CPoint(20, 25)));
+    EXPECT_EQ(DistanceSquared(CPoint(1, 2), CPoint(4, 6)), 25);
+    // 32-bit arithmetic: far points wrap as the range tests always did.
+    EXPECT_EQ(DistanceSquared(CPoint(0, 0), CPoint(65536, 0)), 0);
+}
+
 }  // namespace

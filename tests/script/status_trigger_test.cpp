@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "script/GameScriptRunner.h"
 #include "script/trigger_fixture.h"
 
 namespace {
@@ -35,8 +36,15 @@ TEST_F(StatusTriggerTest, IdsWithoutTestAnswerZeroOnEveryBaseObject)
     ASSERT_EQ(ids.size(), 66u);
     // Neighbours outside the range, the OR trigger and the object switch.
     ids.insert(ids.end(), {0x4009, 0x40E0, 0x40E1, 0x8000, 0x0002});
-    CGameAIObject* objects[] = {Chest(), Gate(), Region(), Register<CGameAIObject>()};
+    // The game's runner stays with the object table, which frees it.
+    CGameAIObject* objects[] = {Chest(),
+                                Gate(),
+                                Region(),
+                                m_pArea->GetScriptRunner(),
+                                CGameScriptRunner::Create(CGameObject::kTypeGameScriptRunner),
+                                Register<CGameAIObject>()};
     for (CGameAIObject* pObject : objects) {
+        ASSERT_NE(pObject, nullptr);
         for (uint16_t nId : ids) {
             // Every field set, and the object itself named: a test that ran
             // would have something to hold on.

@@ -35,8 +35,8 @@ public:
     CGameObject* DecodedObjectOfKind(uint8_t nKind);
     // The object it names of any kind; null for none.
     CGameObject* DecodedObject();
-    // The creature it names, unless that creature has no identity of its
-    // own (the placeholder identifiers); null for none.
+    // The creature it names, as the evaluating object's trigger-object
+    // lookup finds it; null for none.
     CGameSprite* TriggerCreature();
 
     // ---- Identity and name tests (script/IdentityTests.cpp) ----

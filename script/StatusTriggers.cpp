@@ -220,9 +220,7 @@ int32_t CStatusTriggerTest::Run()
 
 const CObjectSpecifier& CStatusTriggerTest::DecodedSpecifier()
 {
-    CObjectSpecifier object = m_trigger.GetObject();
-    object.Decode(&m_self);
-    m_trigger.SetObject(object);
+    m_trigger.DecodeObject(&m_self);
     return m_trigger.GetObject();
 }
 
@@ -238,10 +236,7 @@ CGameObject* CStatusTriggerTest::DecodedObject()
 
 CGameSprite* CStatusTriggerTest::TriggerCreature()
 {
-    auto* pSprite = dynamic_cast<CGameSprite*>(DecodedObjectOfKind(CGameObject::kTypeSprite));
-    // The instance is the creature's id: only the seven bytes can still be
-    // the placeholder's.
-    if (pSprite != nullptr && pSprite->GetAIType().IdentifiersEqualRecord(CObjectSpecifier::PlaceholderSpecifier()))
-        return nullptr;
-    return pSprite;
+    CGameAIObject* pObject = nullptr;
+    m_self.GetTriggerObject(m_trigger, pObject);
+    return dynamic_cast<CGameSprite*>(pObject);
 }

@@ -18,19 +18,14 @@
 #include "app/StartUp.h"
 #include "app/Options.h"
 #include "app/install/install_writer.h"
+#include "bench/bench_application.h"
 
 namespace {
 
 void BM_StartUpToFirstFrame(benchmark::State& state)
 {
-    char szTemplate[] = "/tmp/ostrel-bench-XXXXXX";
-    std::filesystem::path root = mkdtemp(szTemplate);
-    std::filesystem::create_directories(root / "docs");
-    setenv("XDG_DOCUMENTS_DIR", (root / "docs").c_str(), 1);
-    if (getenv("DISPLAY") == nullptr && getenv("SDL_VIDEODRIVER") == nullptr)
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (!install_writer::WriteInstallation(root / "install", OSTREL_GLSL_FOLDER) ||
-        chdir((root / "install").c_str()) != 0) {
+    std::filesystem::path root = bench::EnterInstallation(OSTREL_GLSL_FOLDER);
+    if (root.empty()) {
         state.SkipWithError("cannot write the installation");
         return;
     }

@@ -16,6 +16,7 @@
 #include "app/OstrelMesoth.h"
 #include "app/StartUp.h"
 #include "app/install/install_writer.h"
+#include "bench/bench_application.h"
 #include "game/GameJournal.h"
 #include "game/VisGame.h"
 #include "libsql/sql.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr int kEntries = 300;
 constexpr uint32_t kFirstStrref = 30000;
 constexpr uint32_t kChapter = 5;
-
-void Quiet(const char*, ...) {}
 
 void ExecResource(const char* pszName)
 {
@@ -52,20 +51,8 @@ bool StartApplication()
     static bool s_bStarted = false;
     if (s_bStarted)
         return true;
-    char szTemplate[] = "/tmp/ostrel-bench-XXXXXX";
-    std::filesystem::path root = mkdtemp(szTemplate);
-    std::filesystem::create_directories(root / "docs");
-    setenv("XDG_DOCUMENTS_DIR", (root / "docs").c_str(), 1);
-    if (getenv("DISPLAY") == nullptr && getenv("SDL_VIDEODRIVER") == nullptr)
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (!install_writer::WriteInstallation(root / "install", "") || chdir((root / "install").c_str()) != 0)
+    if (!bench::StartApplication())
         return false;
-    OpenProgramDatabase(g_pszSettingsFile);
-    char szProgram[] = "ostrel";
-    char* args[] = {szProgram, nullptr};
-    auto* pApp = new COstrelMesoth(1, args);  // never destroyed, as in the program
-    pApp->Init();
-    sql_setmessagecallback(g_pDatabase, Quiet);
     ExecResource("schema");
     ExecResource("VSRA");
     for (int i = 0; i < kEntries; i++) {

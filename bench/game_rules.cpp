@@ -23,6 +23,7 @@
 #include "app/OstrelMesoth.h"
 #include "app/StartUp.h"
 #include "app/install/install_writer.h"
+#include "bench/bench_application.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
 #include "game/GameRules.h"
@@ -32,32 +33,10 @@
 
 namespace {
 
-void Quiet(const char*, ...) {}
-
-// The application over the generated installation, started once.
+// The application started once; the rule tables are the game's.
 bool StartApplication()
 {
-    static bool s_bStarted = false;
-    if (s_bStarted)
-        return true;
-    char szTemplate[] = "/tmp/ostrel-bench-XXXXXX";
-    std::filesystem::path root = mkdtemp(szTemplate);
-    std::filesystem::create_directories(root / "docs");
-    setenv("XDG_DOCUMENTS_DIR", (root / "docs").c_str(), 1);
-    if (getenv("DISPLAY") == nullptr && getenv("SDL_VIDEODRIVER") == nullptr)
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (!install_writer::WriteInstallation(root / "install", "") || chdir((root / "install").c_str()) != 0)
-        return false;
-    OpenProgramDatabase(g_pszSettingsFile);
-    char szProgram[] = "ostrel";
-    char* args[] = {szProgram, nullptr};
-    auto* pApp = new COstrelMesoth(1, args);  // never destroyed, as in the program
-    pApp->Init();
-    // Loading again re-creates the database copies of two tables; the
-    // complaint is the same for both ways and not shown.
-    sql_setmessagecallback(g_pDatabase, Quiet);
-    s_bStarted = true;
-    return true;
+    return bench::StartApplication();
 }
 
 std::vector<CResRef> TableNames(const CGameRules& rules)

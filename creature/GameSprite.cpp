@@ -68,6 +68,8 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
     m_nNameStrRef = ReadLE32(pRecord + 0x008);
     m_nFlags = ReadLE32(pRecord + 0x010);
     m_nState = ReadLE32(pRecord + 0x020);
+    // The statistics in use start as the record's: dead is dead to both.
+    m_activeStats.SetStateFlags(m_nState);
     uint8_t colors[CCreatureAnimation::kColorRanges];
     for (int i = 0; i < CCreatureAnimation::kColorRanges; i++)
         colors[i] = pRecord[0x02C + i] == 0xFF ? 0 : pRecord[0x02C + i];
@@ -104,6 +106,14 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
     if (!IsAlive())
         m_typeAI.SetGeneral(3);
     return true;
+}
+
+CString CGameSprite::GetName() const
+{
+    CTlkString name;
+    if (g_pOstrelMesoth != nullptr)
+        g_pOstrelMesoth->GetTlkTable().Fetch(m_nNameStrRef, name);
+    return name.m_szText;
 }
 
 bool CGameSprite::IsControllable(int32_t nFlag) const

@@ -59,6 +59,8 @@ public:
     bool IsBuilt() const { return m_bBuilt; }
 
     uint32_t GetNameStrRef() const { return m_nNameStrRef; }
+    // The display name: the talk table's text of the name strref.
+    CString GetName() const;
     uint32_t GetFlags() const { return m_nFlags; }
     uint32_t GetStateFlags() const { return m_nState; }
     bool IsAlive() const { return (m_nState & kStateDead) == 0; }
@@ -248,6 +250,14 @@ public:
     std::vector<CBarredItem>& GetBarredCategories() { return m_barredCategories; }
     bool FindBarredItem(const CResRef& item, uint32_t& nStrref) const;
     bool FindBarredCategory(uint16_t nCategory, uint32_t& nStrref) const;
+    // The slot (0..38) of the (nSkip + 1)-th item of that name, -1 for none;
+    // bSkipPack passes over slots 18..34, bSelectedWeaponOnly over the
+    // weapon slots other than the selected one.
+    int16_t FindItemSlot(const CResRef& item, int32_t nSkip, bool bSkipPack, bool bSelectedWeaponOnly) const;
+    // The slot of the bag (category 36) at which the bags, in slot order,
+    // hold nCount of the item (at least 1); -1 when they never do. A bag's
+    // contents are the game's store of the bag's name.
+    int16_t FindBagSlotReachingCount(const CResRef& item, int32_t nCount, bool bIdentifiedOnly) const;
 
     // ---- Area actor entries (creature/AreaActor.cpp) ----
     // A new entry for the area writer, with the creature's record beside it

@@ -14,6 +14,9 @@ namespace {
 constexpr int kBackpackFirst = 18;
 constexpr int kBackpackLast = 33;
 constexpr int kFirstWeaponSlot = 35;
+constexpr int kPackFirst = 18;       // slots that the pack search may pass over
+constexpr int kPackLast = 34;
+constexpr uint16_t kBagCategory = 36;
 
 bool IsSlot(int nSlot)
 {
@@ -130,4 +133,39 @@ bool CGameSprite::FindBarredCategory(uint16_t nCategory, uint32_t& nStrref) cons
         }
     }
     return false;
+}
+
+int16_t CGameSprite::FindItemSlot(const CResRef& item, int32_t nSkip, bool bSkipPack, bool bSelectedWeaponOnly) const
+{
+    const CString strName = item.GetResRefStr();
+    for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++) {
+        if (bSkipPack && nSlot >= kPackFirst && nSlot <= kPackLast)
+            continue;
+        if (bSelectedWeaponOnly && nSlot >= kFirstWeaponSlot && nSlot != m_equipment.m_selectedWeapon)
+            continue;
+        const CItem* pItem = m_equipment.m_items[nSlot];
+        if (pItem == nullptr || pItem->GetResRef() != strName)
+            continue;
+        if (nSkip < 1)
+            return int16_t(nSlot);
+        nSkip--;
+    }
+    return -1;
+}
+
+int16_t CGameSprite::FindBagSlotReachingCount(const CResRef& item, int32_t nCount, bool bIdentifiedOnly) const
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame == nullptr)
+        return -1;
+    int64_t nRemaining = nCount < 1 ? 1 : nCount;
+    for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++) {
+        const CItem* pBag = m_equipment.m_items[nSlot];
+        if (pBag == nullptr || pBag->GetItemType() != kBagCategory)
+            continue;
+        nRemaining -= pGame->CountStoreItem(pBag->GetResRef(), item, bIdentifiedOnly);
+        if (nRemaining < 1)
+            return int16_t(nSlot);
+    }
+    return -1;
 }

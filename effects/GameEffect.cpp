@@ -71,12 +71,23 @@ CGameEffect::CGameEffect(const CItemEffectRecord& record, const CPoint& ptSource
     m_record.m_nTargetY = ptTarget.y;
 }
 
+namespace {
+
+// Until the opcodes have classes of their own each gets the plain effect.
+struct CPlainEffect : CGameEffect {
+    using CGameEffect::CGameEffect;
+    explicit CPlainEffect(const CGameEffect& other) : CGameEffect(other) {}
+};
+
+}  // namespace
+
 CGameEffect* CGameEffect::DecodeEffect(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId,
                                        const CPoint& ptTarget, int32_t nTargetId)
 {
-    // Until the opcodes have classes of their own each gets the plain effect.
-    struct CPlainEffect : CGameEffect {
-        using CGameEffect::CGameEffect;
-    };
     return new CPlainEffect(record, ptSource, nSourceId, ptTarget, UsesDice(record.m_nOpcode), nTargetId);
+}
+
+CGameEffect* CGameEffect::Copy() const
+{
+    return new CPlainEffect(*this);
 }

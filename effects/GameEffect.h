@@ -153,6 +153,8 @@ public:
     static CGameEffect* DecodeEffect(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId,
                                      const CPoint& ptTarget, int32_t nTargetId);
     virtual ~CGameEffect() = default;
+    // A new effect of the same class and record; the caller owns it.
+    virtual CGameEffect* Copy() const;
 
     uint16_t GetOpcode() const { return uint16_t(m_record.m_nOpcode); }
     uint32_t GetParam1() const { return m_record.m_nParam1; }

@@ -43,7 +43,22 @@ struct CRect {
     void InflateRect(int32_t l, int32_t t, int32_t r, int32_t b);
     void DeflateRect(int32_t dx, int32_t dy) { InflateRect(-dx, -dy); }
     void NormalizeRect();
+    // Left and top edges inside, right and bottom outside.
+    bool PtInRect(const CPoint& pt) const { return pt.x >= left && pt.x < right && pt.y >= top && pt.y < bottom; }
+    void OffsetRect(int32_t dx, int32_t dy)
+    {
+        left += dx, right += dx;
+        top += dy, bottom += dy;
+    }
 };
+
+// The squared distance of two points, in 32-bit arithmetic as the scripts'
+// range tests compute it (it wraps for points far apart).
+inline int32_t DistanceSquared(const CPoint& a, const CPoint& b)
+{
+    uint32_t dx = uint32_t(a.x - b.x), dy = uint32_t(a.y - b.y);
+    return int32_t(dx * dx + dy * dy);
+}
 
 static_assert(sizeof(CSize) == 8 && sizeof(CPoint) == 8 && sizeof(CRect) == 16,
               "two or four 32-bit words, as records on disk and on the wire hold them");

@@ -282,6 +282,10 @@ public:
 
     // ---- Tables read directly ----
     const C2DArray& GetHappinessTable() const { return m_tHAPPY; }
+    // Reaction modifiers by charisma and by reputation: row 0, one column
+    // per value from 1.
+    const C2DArray& GetCharismaReactionTable() const { return m_tRModCHR; }
+    const C2DArray& GetReputationReactionTable() const { return m_tRModRep; }
     const C2DArray& GetReputationTable() const { return m_tReputati; }
     const C2DArray& GetInteractionDialogTable() const { return m_tINTERDIA; }
     const C2DArray& GetPartyDialogTable() const { return m_tPDIALOG; }

@@ -29,6 +29,7 @@ public:
     static constexpr uint32_t TIME_NIGHT = 99000;
 
     CTimerWorld() = default;
+    uint32_t TimeOfDay() const { return m_gameTime % kTicksPerDay; }
 
     uint32_t GetGameTime() const { return m_gameTime; }
     // Stores the time and brings the visible area's light up to it.
@@ -38,6 +39,14 @@ public:
         UpdateLightLevel();
     }
     uint32_t GetElapsedHours() const { return m_gameTime / kTicksPerHour; }
+    // The day from 1, the hour 0..23 (an hour begins half an hour of game
+    // time early), and the period of the day by the tick of the day.
+    uint32_t GetCurrentDay() const { return m_gameTime / kTicksPerDay + 1; }
+    uint32_t GetCurrentHour() const { return (m_gameTime + kTicksPerHour / 2) % kTicksPerDay / kTicksPerHour; }
+    bool IsDay() const { return TimeOfDay() >= TIME_DAY && TimeOfDay() < TIME_DUSK; }
+    bool IsNight() const { return TimeOfDay() >= TIME_NIGHT || TimeOfDay() < TIME_DAWN; }
+    bool IsDawn() const { return TimeOfDay() >= TIME_DAWN && TimeOfDay() < TIME_DAY; }
+    bool IsDusk() const { return TimeOfDay() >= TIME_DUSK && TimeOfDay() < TIME_NIGHT; }
     bool IsActive() const { return m_active != 0; }
     uint8_t GetLastFadeStep() const { return m_nLastFadeStep; }
 

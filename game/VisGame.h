@@ -195,9 +195,11 @@ public:
     void SetDreamValue(int32_t n);
     int32_t GetCurrentChapter();
     void SetChapter(int32_t nChapter);
-    // Adds n to the play ticks kept in the game file.
+    // The real-time counter: raised on every second frame of the game
+    // screens, kept in the game file; the real-time timers of the scripts
+    // compare with it.
     void AdvancePlayCounter(uint32_t n) { m_nRealTime += n; }
-    uint32_t GetPlayCounter() const { return uint32_t(m_nRealTime); }
+    uint32_t GetRealTimeCounter() const { return uint32_t(m_nRealTime); }
 
     // ---- Options ----
     void ReadGameOptions();
@@ -348,6 +350,8 @@ public:
     int32_t GetCharacterId(int32_t n) const { return GetPartyOrderId(n); }
     int32_t GetProtagonistId() const { return m_partyOrder[0]; }
     bool IsGlobalCreature(int32_t nId) const { return m_creatures.Find(nId) != nullptr; }
+    // The global creatures' ids in list order; ids may no longer resolve.
+    const CTypedPtrList<intptr_t>& GetGlobalCreatures() const { return m_creatures; }
     bool IsInCreatureList2(int32_t nId) const { return m_creatures2.Find(nId) != nullptr; }
     bool IsLeftParty(int32_t nId) const { return m_leftParty.Find(nId) != nullptr; }
 

@@ -23,6 +23,9 @@
 #include "sound/Sound.h"
 
 class CGameEffect;
+class CGameSprite;
+class CVariableTable;
+struct CGameVariable;
 
 // A script timer: counts down in seconds of game time (15 AI ticks).
 struct CAITimer {
@@ -228,6 +231,43 @@ public:
     int32_t GetFloatingTextId() const { return m_nFloatingTextId; }
     void SetFloatingTextId(int32_t nId) { m_nFloatingTextId = nId; }
     CSound& GetSound() { return m_sound; }
+
+    // ---- Status triggers and shared utilities ----
+    // (script/StatusTriggers.cpp and the test families beside it;
+    // script/ObjectUtilities.cpp.)
+    // Answers a status trigger (0x400A..0x40DF) on a private copy of it: the
+    // script's own record is never decoded. Other ids answer 0.
+    int32_t EvaluateStatusTrigger(const CScriptTrigger& trigger) override;
+    // The table a scope word names for this object: "GLOBAL" the game's,
+    // "LOCALS" a creature's own, "MYAREA" its area's, any other word the
+    // loaded area of that name. Null for "LOCALS" on anything but a creature,
+    // an object in no area, or an area that is not loaded.
+    CVariableTable* GetVariableScope(const CString& strScope) const;
+    // The variable of that name in that scope (compared exactly); null when
+    // either is missing.
+    CGameVariable* FindVariable(const CString& strScope, const CString& strName) const;
+    // Whether a party member carries the item, in a slot or a bag. Party
+    // order; a member who no longer resolves ends the search with false.
+    bool PartyHasItem(const CResRef& item) const;
+    // The first member carrying the item spends charges of one ability: an
+    // item in a slot through a message to the member, one in a bag at once.
+    bool UsePartyItemCharges(const CResRef& item, int16_t nCount, uint16_t nAbility);
+    // Each party member (in a session only those resolved and run here) is
+    // sent a copy of the effect; the given effect stays the caller's.
+    void ApplyEffectToParty(const CGameEffect& effect);
+    // "SP" + "PR", "WI", "IN" or "CL" by the thousands, else "MARW", and the
+    // rest below 1000 as three digits: 2112 SPWI112, -1 MARW-01.
+    static void GetSpellResRef(int32_t nId, CString& strName);
+    // The reverse by the name's kind letters, the level for the hundreds and
+    // the number in its last two characters; the name is upper-cased.
+    static int32_t GetSpellId(CString& strName, int32_t nLevel);
+    // Whether the spell's first ability may be aimed at the object: anything
+    // but a creature may; a dead creature only by abilities not aimed at
+    // the living (target kind 1).
+    static bool CanTargetWithSpell(const CResRef& spell, const CGameObject* pTarget);
+    // The base reaction with the charisma and reputation modifiers of the
+    // rule tables; never below 0.
+    uint8_t GetReaction(const CGameSprite& creature) const;
 
 protected:
     // One run of the base interpreter's dispatch on the current action.

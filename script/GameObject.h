@@ -93,7 +93,9 @@ public:
     }
     virtual void SetCursor(uint32_t nState) { (void)nState; }
     virtual void SetListPosition(POSITION pos) { m_posList = pos; }
-    virtual bool EvaluateStatusTrigger(const CScriptTrigger& trigger) { (void)trigger; return false; }
+    // Non-zero when the status trigger holds; the two flag tests answer the
+    // masked value itself. Objects that run no scripts hold nothing.
+    virtual int32_t EvaluateStatusTrigger(const CScriptTrigger& trigger) { (void)trigger; return 0; }
 
     // ---- Plain operations ----
     // Gives the object its id: its own specifier's instance. The same as

@@ -296,6 +296,7 @@ public:
     void ReadText(std::string_view text);
 
     const std::vector<std::unique_ptr<CScriptBlock>>& GetBlocks() const { return m_blocks; }
+    bool IsEmpty() const { return m_blocks.empty(); }
 
     // The response of the blocks that hold for the object and its pending
     // triggers: the actions of the first holding block's picked response,

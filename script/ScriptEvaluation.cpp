@@ -32,7 +32,8 @@ bool CScriptCondition::TriggerHolds(const CScriptTrigger& trigger, const std::li
                                     CGameAIObject* pObject)
 {
     if ((trigger.GetId() & kStatusBit) != 0)
-        return pObject->EvaluateStatusTrigger(trigger) != IsNegated(trigger);
+        // The flag tests answer a masked value: any non-zero one holds.
+        return (pObject->EvaluateStatusTrigger(trigger) != 0) != IsNegated(trigger);
     for (const CScriptTrigger& event : pending) {
         // Decoded anew for every pending trigger, as an object function may
         // name another object by now.

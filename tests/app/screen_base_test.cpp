@@ -265,12 +265,12 @@ TEST_F(ScreenBaseTest, PlayCounterAdvancesEverySecondFrameOnAnyScreen)
     ASSERT_TRUE(m_pApp->IsEngineReady());
     for (int i = 0; i < 10; i++)
         m_pApp->TimerUpdate(0, 0, 0, 0, 0);
-    EXPECT_EQ(m_pGame->GetPlayCounter(), 5u);
+    EXPECT_EQ(m_pGame->GetRealTimeCounter(), 5u);
     m_pApp->SelectEngine(m_pApp->GetStoreScreen());
     for (int i = 0; i < 7; i++)
         m_pApp->TimerUpdate(0, 0, 0, 0, 0);
-    EXPECT_GE(m_pGame->GetPlayCounter(), 8u);
-    EXPECT_LE(m_pGame->GetPlayCounter(), 9u);
+    EXPECT_GE(m_pGame->GetRealTimeCounter(), 8u);
+    EXPECT_LE(m_pGame->GetRealTimeCounter(), 9u);
 }
 
 TEST_F(ScreenBaseTest, ScreenButtonsShowTheActiveScreenAndTheSession)

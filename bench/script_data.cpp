@@ -1,8 +1,7 @@
 // Game variables and compiled scripts: lookups and insertions in a table of
 // 512 records at three loads beside a standard hash map with the same name
 // normalisation; reading 50 KB and 200 KB of compiled text beside one pass
-// that only finds the tags and converts the numbers; asking whether an
-// action is instant through the id set beside a walk of the unindexed table.
+// that only finds the tags and converts the numbers.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,7 +10,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "script/IdsTable.h"
 #include "script/Script.h"
 #include "script/VariableTable.h"
 
@@ -139,39 +137,6 @@ void BM_TagPass(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
-// An "Instant" list of 60 ids; the questions walk all action ids in turn.
-void ParseInstantList(CIdsTable& table)
-{
-    std::string text = "IDS V1.0\n";
-    for (int i = 0; i < 60; i++)
-        text += std::to_string(i * 5 + 1) + " Quick" + std::to_string(i) + "\n";
-    table.ParseText(text.c_str(), uint32_t(text.size()), false);
-}
-
-void BM_InstantSet(benchmark::State& state)
-{
-    CIdsTable table;
-    ParseInstantList(table);
-    CActionIdSet set;
-    set.Build(table);
-    int16_t nId = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(set.Contains(nId));
-        nId = int16_t((nId + 1) % 400);
-    }
-}
-
-void BM_InstantWalk(benchmark::State& state)
-{
-    CIdsTable table;
-    ParseInstantList(table);
-    int16_t nId = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(table.FindById(nId));
-        nId = int16_t((nId + 1) % 400);
-    }
-}
-
 }  // namespace
 
 BENCHMARK(BM_VariableFind)->Arg(25)->Arg(50)->Arg(90);
@@ -180,6 +145,4 @@ BENCHMARK(BM_VariableAdd)->Arg(25)->Arg(50)->Arg(90);
 BENCHMARK(BM_MapAdd)->Arg(25)->Arg(50)->Arg(90);
 BENCHMARK(BM_ScriptRead)->Arg(50)->Arg(200);
 BENCHMARK(BM_TagPass)->Arg(50)->Arg(200);
-BENCHMARK(BM_InstantSet);
-BENCHMARK(BM_InstantWalk);
 BENCHMARK_MAIN();

@@ -29,8 +29,14 @@ constexpr uint16_t kDialogCounter = 75;     // the counter a taken reply sets
 constexpr int32_t kSessionStepTicks = 10;   // a session counts down every tenth tick
 constexpr int32_t kOwnerSearchRange = 400;  // pixels around the owner for a named dialog's owner
 
+// Without the application (a dialog tested on its own) nothing carries
+// the message: it is dropped.
 void Post(CObjectMessage* pMessage)
 {
+    if (g_pOstrelMesoth == nullptr) {
+        delete pMessage;
+        return;
+    }
     g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
 }
 

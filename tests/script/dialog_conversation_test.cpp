@@ -252,8 +252,7 @@ TEST_F(DialogConversationTest, ChoicesTheStateCannotHaveAreIgnored)
     Dialog().Step();
     EXPECT_TRUE(Dialog().IsStateEntered());
     EXPECT_EQ(World().GetDialogsEnded(), 0);
-    // A message's state number that the dialog lacks enters nothing.
-    CMessageDialogState message(4, 1, 0, 0, m_pProbe->GetId(), m_pProbe->GetId());
+    // A state number that the dialog lacks enters nothing.
     EXPECT_FALSE(Dialog().SetState(4, m_pProbe, 1, 0, 0));
     EXPECT_EQ(Dialog().GetCurrentState(), 0u);
 }

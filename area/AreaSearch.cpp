@@ -184,6 +184,7 @@ int32_t CGameArea::FindNearestCreatureByDialog(int32_t nNearId, const CResRef& d
     const CPoint pt = pNear->GetPosition();
     int32_t nFound = -1;
     int64_t nBest = INT64_MAX;
+    const CString strName = dialog.GetResRefStr();
     const CObjectIdList& list = m_liveLists[kListFront];
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
         int32_t nId = int32_t(list.GetNext(pos));
@@ -193,7 +194,6 @@ int32_t CGameArea::FindNearestCreatureByDialog(int32_t nNearId, const CResRef& d
         const auto& sprite = static_cast<const CGameSprite&>(*pObject);
         if (!sprite.GetActivityFlagB() || !InRange(pt, sprite.GetPosition(), nRange))
             continue;
-        CString strName = dialog.GetResRefStr();
         if (sprite.GetDialog() != strName && sprite.GetInteractionDialog() != strName)
             continue;
         int64_t nDistance = Distance2(pt, sprite.GetPosition());

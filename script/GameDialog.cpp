@@ -81,6 +81,8 @@ CString Fetch(uint32_t nStrref)
 // pending triggers, so an event trigger in them never holds.
 bool HoldsWithoutEvents(const CScriptCondition& condition, CGameAIObject* pObject)
 {
+    if (pObject == nullptr)
+        return false;
     // Interim until the condition evaluation lands: every trigger must hold.
     for (const auto& pTrigger : condition.GetTriggers()) {
         if ((pTrigger->GetId() & 0x4000) == 0)
@@ -383,7 +385,7 @@ bool CGameDialog::SetState(uint32_t nState, CGameAIObject* pObject, uint8_t nFla
 {
     (void)nFlag, (void)nValueA, (void)nValueB;
     CGameDialogState* pState = GetState(nState);
-    if (pState == nullptr) {
+    if (pState == nullptr || pObject == nullptr) {
         m_nCurrentState = 0;
         return false;
     }

@@ -73,7 +73,11 @@ TEST_F(DialogTest, HeaderOnlyDialogIsEmptyAndALoadedNameKeepsItsStates)
     EXPECT_TRUE(Dialog().GetStates().empty());
 
     CGameAIObject* pOther = Register<CProbe>();
-    Install("TALKER", OneStateDialog("Flag(1)"));
+    dlg_writer::Dialog talker = OneStateDialog("Flag(1)");
+    talker.nFlags = 0x2A;
+    Install("TALKER", talker);
+    EXPECT_EQ(CGameDialog::GetDialogFlags(Name("TALKER")), 0x2Au);
+    EXPECT_EQ(CGameDialog::GetDialogFlags(Name("ABSENT")), 0u);
     Dialog().Load(Name("TALKER"), m_pProbe->GetId(), m_pProbe->GetId(), 0);
     ASSERT_EQ(Dialog().GetStates().size(), 1u);
     const CGameDialogState* pState = Dialog().GetStates()[0].get();

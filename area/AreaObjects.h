@@ -84,6 +84,9 @@ public:
     static bool ParseObjectAdd(const uint8_t* pData, uint32_t nSize, CContainerAddData& data);
 
     uint32_t GetFlags() const { return m_dwFlags; }
+    // Outlines it for that many ticks; 0 ends the outline.
+    void SetHighlightTime(uint32_t nTicks) { m_nHighlightTime = nTicks; }
+    uint32_t GetHighlightTime() const { return m_nHighlightTime; }
     uint16_t GetTrapped() const { return m_nTrapped; }
     void SetTrapped(uint16_t n) { m_nTrapped = n; }
     uint16_t GetTrapDetected() const { return m_nTrapDetected; }
@@ -124,6 +127,7 @@ public:
     CResRef m_keyItem;                      // the key; empty: none
     uint32_t m_nLockedText = 0;             // strref shown when locked
     uint16_t m_nArmed = 0;                  // armed word
+    uint32_t m_nHighlightTime = 0;          // ticks left of its outline
     std::vector<CPoint> m_outline;          // outline points
     std::vector<std::unique_ptr<CItem>> m_items; // items; owned
 };
@@ -141,6 +145,9 @@ public:
 
     bool IsOpen() const { return (m_dwFlags & kFlagOpen) != 0; }
     uint32_t GetFlags() const { return m_dwFlags; }
+    // Outlines it for that many ticks; 0 ends the outline.
+    void SetHighlightTime(uint32_t nTicks) { m_nHighlightTime = nTicks; }
+    uint32_t GetHighlightTime() const { return m_nHighlightTime; }
     void SetFlags(uint32_t dw) { m_dwFlags = dw; }
     uint16_t GetTrapped() const { return m_nTrapped; }
     void SetTrapped(uint16_t n) { m_nTrapped = n; }
@@ -171,6 +178,7 @@ public:
     uint32_t m_nLockedText = 0;
     CPoint m_ptUse[2];                   // where a creature stands to use it
     CResRef m_dialog;
+    uint32_t m_nHighlightTime = 0;       // ticks left of its outline
 };
 
 class CGameTrigger : public CGameAIObject, public CAreaRecordHolder<192> {
@@ -185,6 +193,9 @@ public:
     void Marshal(uint8_t* pRecord) const;
 
     uint32_t GetFlags() const { return m_dwFlags; }
+    // Outlines it for that many ticks; 0 ends the outline.
+    void SetHighlightTime(uint32_t nTicks) { m_nHighlightTime = nTicks; }
+    uint32_t GetHighlightTime() const { return m_nHighlightTime; }
     void SetFlags(uint32_t dw) { m_dwFlags = dw; }
     uint16_t GetTrapped() const { return m_nTrapped; }
     uint16_t GetTrapDetected() const { return m_nTrapDetected; }
@@ -206,6 +217,7 @@ public:
     CResRef m_keyItem;
     CResRef m_script;
     CPoint m_ptActivation;               // where it is used from
+    uint32_t m_nHighlightTime = 0;          // ticks left of its outline
 };
 
 class CGameAmbient : public CGameObject, public CAreaRecordHolder<160> {

@@ -128,6 +128,10 @@ public:
     void Select() { m_bSelected = 1; }
     void Unselect() { m_bSelected = 0; }
     bool IsSelected() const { return m_bSelected != 0; }
+    // Called after charges of the item in a slot were spent. What a spent
+    // item turns into (removal, replacement, a new weapon) comes with the
+    // weapon choices; until then a spent item stays with no charges.
+    void OnItemDepleted(int nSlot, int nAbility) { (void)nSlot, (void)nAbility; }
     // Plays one entry of its sound set (20 on selection).
     void PlaySoundSetEntry(uint8_t nEntry) { m_nLastSoundEntry = nEntry, m_nSoundPlays++; }
     uint8_t GetLastSoundEntry() const { return m_nLastSoundEntry; }

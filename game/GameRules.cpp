@@ -120,6 +120,7 @@ CGameRules::CGameRules()
         resRef = m_tKitList.GetAt(CPoint(4, i + 1));
         m_pKitTables[i]->Load(resRef);
     }
+    m_instantActions.Build(m_idsInstant);
 }
 
 CGameRules::~CGameRules()

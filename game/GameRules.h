@@ -289,6 +289,8 @@ public:
     const C2DArray& GetKitListTable() const { return m_tKitList; }
     // Action ids whose objects are not decoded when they become current.
     const CIdsTable& GetNoDecodeTable() const { return m_idsNoDecode; }
+    // Action ids that run in the same tick as the action before them.
+    bool IsInstantAction(int16_t nId) const { return m_instantActions.Contains(nId); }
     // The calendar of the date tokens.
     const C2DArray& GetMonthsTable() const { return m_tMONTHS; }
     const C2DArray& GetYearsTable() const { return m_tYEARS; }
@@ -339,6 +341,7 @@ private:
 #undef OSTREL_DECLARE_2DA
 #undef OSTREL_DECLARE_IDS
 #undef OSTREL_DECLARE_KITS
+    CActionIdSet m_instantActions;  // the ids of "Instant", built once
 };
 
 // The banter settings that the banter queries fall back to; the main game

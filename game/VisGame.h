@@ -117,6 +117,10 @@ public:
     CGameOptions& GetOptions() { return m_options; }
     CTileCache& GetTileCache() { return m_tileCache; }
     const CIdsTable& GetTriggerObjectIds() const { return m_triggerObjectIds; }
+    // The party-AI switch: while off, party members run only their first
+    // script slot. On in a new game.
+    bool GetPartyAI() const { return m_bPartyAI != 0; }
+    void SetPartyAI(bool b) { m_bPartyAI = b ? 1 : 0; }
     CResHelper<RES_TYPE_BAM>& GetLocatorCells() { return m_locatorCells; }
     CScriptCompiler* GetScriptCompiler() const { return m_pScriptCompiler; }
     // The game's own store cache slot n; null when empty.
@@ -601,7 +605,7 @@ private:
     int16_t m_nArmorLevel = '1';                // armour level of the animation debug keys
     int16_t m_nAnimationIndex = -1;             // index into their animation table
     CIdsTable m_triggerObjectIds;               // "SVTRIOBJ"
-    uint8_t m_bPartyAI = 0;                     // party members run their scripts
+    uint8_t m_bPartyAI = 1;                     // party members run all their scripts
     uint8_t m_bAreaMapToggle = 0;               // switch of the area-map screen
     uint8_t m_bTransitionTarget = 0;            // last area-load selector
     CResRef m_transitionArea;                   // area name given with it

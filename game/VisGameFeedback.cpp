@@ -203,7 +203,7 @@ bool CVisGame::RunDreamScripts()
         CScript* pScript = pSprite != nullptr ? pSprite->GetDreamScript() : nullptr;
         if (pScript == nullptr)
             continue;
-        std::unique_ptr<CScriptResponse> pResponse = pScript->Evaluate(pSprite);
+        std::unique_ptr<CScriptResponse> pResponse = pScript->Evaluate(pSprite->GetPendingTriggers(), pSprite);
         if (pResponse->GetActions().empty())
             continue;
         std::vector<CScriptAction> actions;

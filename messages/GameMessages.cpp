@@ -129,6 +129,71 @@ void ScriptedRuns::RunSetScriptsDisabled(uint8_t nValue, int32_t nTarget)
         pTarget->SetScriptsDisabled(nValue != 0);
 }
 
+void CMessageQueueResponse::Run()
+{
+    CGameAIObject* pObject = TargetAIObject(GetTarget());
+    if (pObject == nullptr)
+        return;
+    CScriptResponse response;
+    for (const CScriptAction& action : m_actions)
+        response.AddAction(action);
+    pObject->QueueResponse(response, m_nFlag1 != 0, m_nFlag2 != 0);
+}
+
+void CMessageSetTrigger2Object::Run()
+{
+    CGameSprite* pSprite = TargetSprite(GetTarget());
+    if (pSprite == nullptr)
+        return;
+    pSprite->SetRecordedObject(CGameAIObject::kObjectR2, m_specifier);
+    pSprite->SetSentRecordedObject(CGameAIObject::kObjectR2, m_specifier);
+}
+
+void CMessageSetTriggerObject::Run()
+{
+    CGameAIObject* pObject = TargetAIObject(GetTarget());
+    const int nObject = CGameAIObject::FindTriggerObjectByKind(m_nKind);
+    if (pObject == nullptr || nObject < 0)
+        return;
+    const auto kind = CGameAIObject::ETriggerObject(nObject);
+    pObject->SetRecordedObject(kind, m_specifier);
+    pObject->SetSentRecordedObject(kind, m_specifier);
+}
+
+void CMessageAddTrigger::Run()
+{
+    if (CGameAIObject* pObject = TargetAIObject(GetTarget()))
+        pObject->AddTrigger(m_trigger);
+}
+
+void CMessageSetBaseReaction::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->SetBaseReaction(m_value);
+}
+
+void CMessageSetScript::Run()
+{
+    CGameAIObject* pObject = TargetAIObject(GetTarget());
+    if (pObject == nullptr)
+        return;
+    // The object owns the script from here, or destroys it for a level
+    // without a slot.
+    pObject->SetScript(int16_t(m_nLevel), new CScript(m_script));
+}
+
+void CMessageUseItemCharges::Run()
+{
+    CGameSprite* pSprite = TargetSprite(GetTarget());
+    if (pSprite == nullptr || m_nSlot >= CGameSpriteEquipment::kSlots)
+        return;
+    CItem* pItem = pSprite->GetEquipment().m_items[m_nSlot];
+    if (pItem == nullptr)
+        return;
+    pItem->SetUsageCount(m_nAbility, int32_t(pItem->GetUsageCount(m_nAbility)) - m_nCount);
+    pSprite->OnItemDepleted(m_nSlot, m_nAbility);
+}
+
 // ---- runs of today's state
 
 void CMessageChangeReputation::Run()

@@ -124,6 +124,9 @@ public:
                           int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_actions(actions), m_nFlag1(nFlag1), m_nFlag2(nFlag2) {}
     OBJECT_MESSAGE_KIND(28, 1)
+    // The actions become the target's plan: flag 1 keeps a plan that is
+    // already running, flag 2 empties the queue first.
+    void Run() override;
     const std::vector<CScriptAction>& GetActions() const { return m_actions; }
 
 protected:
@@ -151,6 +154,9 @@ public:
     CMessageSetTrigger2Object(const CObjectSpecifier& specifier, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_specifier(specifier) {}
     OBJECT_MESSAGE_KIND(46, 2)
+    // A creature target takes it as its first trigger object, already told.
+    void Run() override;
+    const CObjectSpecifier& GetSpecifier() const { return m_specifier; }
 
 protected:
     void TransferFields(CMessageWire& wire) override { TransferSpecifier(wire, m_specifier); }
@@ -160,14 +166,19 @@ protected:
 class CMessageSetTriggerObject : public CObjectMessage {
 public:
     CMessageSetTriggerObject() : CObjectMessage(-1, -1) {}
-    CMessageSetTriggerObject(const CObjectSpecifier& specifier, uint8_t nKind, int32_t nSource, int32_t nTarget)
+    CMessageSetTriggerObject(const CObjectSpecifier& specifier, uint16_t nKind, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_specifier(specifier), m_nKind(nKind) {}
     OBJECT_MESSAGE_KIND(47, 4)
+    // A scriptable target takes it as the trigger object of that kind,
+    // already told.
+    void Run() override;
+    const CObjectSpecifier& GetSpecifier() const { return m_specifier; }
+    uint16_t GetKind() const { return m_nKind; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
     CObjectSpecifier m_specifier;  // the trigger object
-    uint8_t m_nKind = 0;      // which trigger object
+    uint16_t m_nKind = 0;          // trigger id naming which trigger object
 };
 
 class CMessageAddTrigger : public CObjectMessage {
@@ -176,6 +187,8 @@ public:
     CMessageAddTrigger(const CScriptTrigger& trigger, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_trigger(trigger) {}
     OBJECT_MESSAGE_KIND(52, 1)
+    // The target adds it to its pending triggers.
+    void Run() override;
     const CScriptTrigger& GetTrigger() const { return m_trigger; }
 
 protected:
@@ -183,7 +196,12 @@ protected:
     CScriptTrigger m_trigger{0, 0};  // a copy of the trigger
 };
 
-using CMessageSetBaseReaction = CValueMessage<64, 2, uint8_t>;
+class CMessageSetBaseReaction : public CValueMessage<64, 2, uint8_t> {
+public:
+    using CValueMessage::CValueMessage;
+    // Only a creature target takes the value.
+    void Run() override;
+};
 
 class CMessageSetScript : public CObjectMessage {
 public:
@@ -191,6 +209,10 @@ public:
     CMessageSetScript(const CResRef& script, uint8_t nLevel, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_script(script), m_nLevel(nLevel) {}
     OBJECT_MESSAGE_KIND(122, 3)
+    // The target reads the script and installs it at the level.
+    void Run() override;
+    const CResRef& GetScript() const { return m_script; }
+    uint8_t GetLevel() const { return m_nLevel; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -320,6 +342,12 @@ public:
     CMessageUseItemCharges(uint16_t nSlot, uint16_t nCount, uint16_t nAbility, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_nSlot(nSlot), m_nCount(nCount), m_nAbility(nAbility) {}
     OBJECT_MESSAGE_KIND(88, 1)
+    // The creature target's item in the slot loses count charges of the
+    // ability (never below 0), then the creature deals with a spent item.
+    void Run() override;
+    uint16_t GetSlot() const { return m_nSlot; }
+    uint16_t GetCount() const { return m_nCount; }
+    uint16_t GetAbility() const { return m_nAbility; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;

@@ -90,18 +90,6 @@ void CGameAIObject::ClearAllActions(uint32_t nFlag)
     m_currentAction = CScriptAction::EmptyAction();
 }
 
-void CGameAIObject::SetScript(int16_t nLevel, CScript* pScript)
-{
-    // Levels 0..2 have slots 0..2, levels 4..7 slots 3..6; level 3 none.
-    std::unique_ptr<CScript> pOwned(pScript);
-    int nSlot = nLevel <= 2 ? nLevel : nLevel - 1;
-    if (nLevel < 0 || nLevel == 3 || nSlot >= kScriptLevels)
-        return;
-    if (pOwned != nullptr)
-        m_scriptNames[nSlot] = pOwned->GetResRef();
-    m_scripts[nSlot] = std::move(pOwned);
-}
-
 int16_t CGameAIObject::GetVisualRange() const
 {
     return int16_t(int32_t(m_nRange) * kVisualRangeUnit);
@@ -132,12 +120,6 @@ void CGameAIObject::SetResponseIds(uint16_t nResponse, uint16_t nBlock, uint16_t
     m_nResponseNumber = nResponse;
     m_nBlockNumber = nBlock;
     m_nScriptLevel = nLevel;
-}
-
-void CGameAIObject::AddTrigger(const CScriptTrigger& trigger)
-{
-    m_pendingTriggers.push_back(trigger);
-    m_bTriggersArrived = 1;
 }
 
 void CGameAIObject::ClearTriggers()

@@ -86,25 +86,28 @@ public:
     // The interpreter: runs the current action once and answers its result.
     virtual int16_t ExecuteAction();
     virtual void AddAction(const CScriptAction& action) { m_queue.push_back(action); }
-    // The per-tick AI step comes with the script pass.
-    virtual void ProcessAI() {}
+    // One AI step, called once per update of the object: trigger objects
+    // told to the others, timers every 15 active ticks and scripts every 16
+    // (both spread by object id), then the current action and the chain of
+    // instant actions behind it. A paused tick runs instant actions alone.
+    virtual void ProcessAI();
     virtual void SetCurrentAction(const CScriptAction& action);
-    // Installs an owned script at a level (0..7; 3 has no slot and the
-    // script is destroyed).
+    // Installs an owned script at a level (0..7). Level 3 has no slot, nor
+    // have levels outside 0..7: the script is destroyed after its name went
+    // out. A locally controlled object tells the other machines.
     virtual void SetScript(int16_t nLevel, CScript* pScript);
     virtual uint32_t GetDefaultVisualRange() const { return uint32_t(m_nRange) * 32; }
     virtual int16_t GetVisualRange() const;
     virtual const uint8_t* GetVisibleTerrainTable() const;
     virtual const uint8_t* GetTerrainTable() const;
-    // The object that a trigger names, for this object; the trigger
-    // matching of the script pass gives it more cases.
-    virtual void GetTriggerObject(const CScriptTrigger& trigger, CObjectSpecifier& object) const
-    {
-        object = trigger.GetObject();
-    }
+    // The creature that a trigger's object names for this object, or null
+    // (also for a creature that still has the default identifiers). The
+    // object switch of conditions runs its next trigger against it.
+    virtual void GetTriggerObject(const CScriptTrigger& trigger, CGameAIObject*& pObject);
     virtual int16_t GetAudibleRange() const;
-    // Records the objects that the pending triggers name; plain for now.
-    virtual void ProcessPendingTriggers() {}
+    // Records the objects of pending triggers that came without AddTrigger,
+    // and every 3600 ticks resets a creature's base reaction.
+    virtual void ProcessPendingTriggers();
     virtual void DisplayFeedback(uint32_t nKind) { (void)nKind; }
     virtual bool CanSeeInvisible() const { return true; }
     // Called with the replaced action when it had answered a result.
@@ -148,8 +151,29 @@ public:
     // Whether an object passes a type filter.
     static bool PassesTypeFilter(const CGameObject* pObject, uint8_t nType);
 
+    // ---- The script pass ----
+    // Evaluates the scripts and queues the response gathered: slot 0 alone
+    // when asked (or for actions that must not be re-planned, or a party
+    // member while the party AI is off), else the slots in order while each
+    // result ends with Continue. Pending triggers go when a response is
+    // queued.
+    void EvaluateScripts(bool bFirstSlotOnly);
+    // Makes the response the plan: nothing when bCheckRunning and it is the
+    // block and level already running; the queue emptied with bClearQueue.
+    // Objects other than creatures frame the actions with the interruption
+    // lock (action 86 with 0, then with 1).
+    void QueueResponse(const CScriptResponse& response, bool bCheckRunning, bool bClearQueue);
+    // In a session, posts the trigger objects that changed since they were
+    // last told; the host at most every fifth step while the clock runs.
+    void SyncTriggerObjects();
+
+    // The trigger object (1..8) that a trigger-object message of that kind
+    // names; -1 for none. Object 0 has a message of its own.
+    static int FindTriggerObjectByKind(uint16_t nKind);
+
     // ---- Triggers and timers ----
-    // Appends a copy of an event trigger; the next script tick runs.
+    // Appends a copy of an event trigger and records the object it names
+    // by its id; the next script tick runs.
     void AddTrigger(const CScriptTrigger& trigger);
     void ClearTriggers();
     int GetPendingTriggerCount() const { return int(m_pendingTriggers.size()); }
@@ -212,6 +236,20 @@ protected:
     CString m_strScriptName;  // script name, at most 32 characters
 
 private:
+    // Steps of the AI step and the script pass (script/ScriptPass.cpp).
+    void TakeNextAction();
+    void ActiveTick();
+    void ScriptTick();
+    void PausedTick();
+    std::unique_ptr<CScriptResponse> EvaluateSlot(int nSlot);
+    bool IsFirstSlotOnly() const;
+    // Records the object of a pending trigger by its id; with bCheckDead an
+    // attack by a dead creature is not recorded.
+    void RecordTrigger(const CScriptTrigger& trigger, bool bCheckDead);
+    // A trigger listed in "SVTRIOBJ" records into the shared trigger object.
+    void RecordListedTrigger(const CScriptTrigger& trigger);
+    void RecordObject(int nSlot, const CObjectSpecifier& object);
+
     // Posts an action meant for another object to that object.
     void HandOver(CScriptAction& action);
     // Whether the rules keep the action's objects from being decoded.

@@ -12,6 +12,7 @@
 // before "(", so an action signature "See(O:Object*)" is named "See". Words
 // longer than 255 bytes are cut there, with a log line naming the table.
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -50,6 +51,7 @@ public:
     const CIdsEntry* FindById(int32_t nId) const;
 
     int GetCount() const { return int(m_entries.size()); }
+    const CIdsEntry& GetEntry(int n) const { return m_entries[size_t(n)]; }
     bool IsIndexed() const { return m_bIndexed; }
 
 private:
@@ -62,4 +64,17 @@ private:
     // Keyed rather than an array by the largest id, so a huge id costs
     // nothing.
     std::unordered_map<int32_t, const CIdsEntry*> m_index;
+};
+
+// Membership of action ids in a table, built once from its entries: one bit
+// test per question where FindById would walk an unindexed list. Answers as
+// FindById does for every 16-bit id except 0, which is never a member: the
+// empty action stands for nothing to do, and unreadable lines repeat it.
+class CActionIdSet {
+public:
+    void Build(const CIdsTable& table);
+    bool Contains(int16_t nId) const { return m_bits.test(uint16_t(nId)); }
+
+private:
+    std::bitset<65536> m_bits;  // by the id's 16 bits
 };

@@ -385,3 +385,8 @@ void CScriptAction::DecodeObjects(CGameAIObject* pActing)
     m_target.Decode(pActing);
     m_target2.Decode(pActing);
 }
+
+void CScriptTrigger::DecodeObject(CGameAIObject* pEvaluating)
+{
+    m_object.Decode(pEvaluating);
+}

@@ -298,27 +298,6 @@ void CScript::AddBlock(const CScriptBlock& block)
     AddBlock(block.GetCondition(), block.GetResponseSet());
 }
 
-std::unique_ptr<CScriptResponse> CScript::Evaluate(const CGameObject* pObject)
-{
-    (void)pObject;  // the triggers that test it are not read yet
-    auto pResult = std::make_unique<CScriptResponse>();
-    uint16_t nBlock = 0;
-    for (const auto& pBlock : m_blocks) {
-        nBlock++;
-        if (!pBlock->GetCondition().GetTriggers().empty())
-            continue;
-        CScriptResponse* pPicked = pBlock->GetResponseSet().PickResponse();
-        if (pPicked == nullptr)
-            continue;
-        pResult->AppendFrom(*pPicked);
-        pResult->SetResponseNumber(pPicked->GetResponseNumber());
-        pResult->SetBlockNumber(nBlock);
-        if (!pResult->HasAction(CScriptAction::kContinue))
-            break;
-    }
-    return pResult;
-}
-
 void CScript::Read(const CResRef& resRef, int nForm)
 {
     m_blocks.clear();

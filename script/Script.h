@@ -27,6 +27,7 @@
 // the rest of the record. An empty record ends the level that holds it.
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,13 @@ public:
     // Fills the record from the content of a trigger record.
     void Read(const CString& strText);
     void Read(std::string_view text);
+
+    // Resolves the trigger's object against the evaluating object, in place.
+    void DecodeObject(CGameAIObject* pEvaluating);
+    // Called on a pending trigger: whether it is the event that the tested
+    // trigger waits for (same id; the tested int1 when not 0; the pending
+    // object fitting the tested object as a pattern).
+    bool MatchesEvent(const CScriptTrigger& tested) const;
 
 private:
     uint16_t m_nId;             // trigger id; bit 0x4000 for status triggers
@@ -160,6 +168,22 @@ public:
     void CopyFrom(const CScriptCondition& other);
     // One trigger per trigger record of the content.
     void Read(std::string_view text, CScriptReadContext& context);
+
+    // Whether the condition holds for the object and its pending event
+    // triggers. An empty condition holds. The OR trigger (0x4089, int1 n)
+    // makes the next n triggers a group that holds when any member does,
+    // its own status result joining the group. The switch trigger (0x40E0)
+    // is no group member and makes only the next trigger run against the
+    // creature it names; while a switch finds none the triggers after it are
+    // passed over, and outside a group the condition then fails.
+    bool Holds(const std::list<CScriptTrigger>& pending, CGameAIObject* pObject) const;
+    // One trigger. A status trigger asks the object; an event trigger holds
+    // when some pending trigger matches it (negation applies to each pending
+    // trigger in turn, so a negated event trigger fails with none pending).
+    // The script's own trigger is never changed: the decoded object lives in
+    // a copy.
+    static bool TriggerHolds(const CScriptTrigger& trigger, const std::list<CScriptTrigger>& pending,
+                             CGameAIObject* pObject);
 
     const std::vector<std::unique_ptr<CScriptTrigger>>& GetTriggers() const { return m_triggers; }
 
@@ -273,12 +297,13 @@ public:
 
     const std::vector<std::unique_ptr<CScriptBlock>>& GetBlocks() const { return m_blocks; }
 
-    // The response of the blocks that hold for the object: the actions of the
-    // first holding block's picked response, and of each later holding
-    // block's while the gathered actions end with the continue action. Only
-    // blocks without triggers hold so far; a holding block with no response
-    // to pick is passed over. No holding block: no actions, numbers unset.
-    std::unique_ptr<CScriptResponse> Evaluate(const CGameObject* pObject);
+    // The response of the blocks that hold for the object and its pending
+    // triggers: the actions of the first holding block's picked response,
+    // and of each later holding block's while the gathered actions end with
+    // the continue action. Block numbers count every block. A holding block
+    // with no response to pick is passed over. No holding block: no actions,
+    // numbers unset. The caller owns the result.
+    std::unique_ptr<CScriptResponse> Evaluate(const std::list<CScriptTrigger>& pending, CGameAIObject* pObject);
 
     // Writes the script as source text to "<folder>/<name>.baf", each
     // trigger annotated with pObject's answer (script/BafWriter.cpp). The

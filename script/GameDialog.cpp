@@ -81,19 +81,8 @@ CString Fetch(uint32_t nStrref)
 // pending triggers, so an event trigger in them never holds.
 bool HoldsWithoutEvents(const CScriptCondition& condition, CGameAIObject* pObject)
 {
-    if (pObject == nullptr)
-        return false;
-    // Interim until the condition evaluation lands: every trigger must hold.
-    for (const auto& pTrigger : condition.GetTriggers()) {
-        if ((pTrigger->GetId() & 0x4000) == 0)
-            return false;
-        bool bHolds = pObject->EvaluateStatusTrigger(*pTrigger);
-        if ((pTrigger->GetFlags() & 1) != 0)
-            bHolds = !bHolds;
-        if (!bHolds)
-            return false;
-    }
-    return true;
+    static const std::list<CScriptTrigger> kNoTriggers;
+    return pObject != nullptr && condition.Holds(kNoTriggers, pObject);
 }
 
 bool IsConversationMode()

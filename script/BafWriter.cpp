@@ -118,7 +118,8 @@ void CScriptCompiler::WriteTrigger(const CScriptTrigger& trigger, CGameAIObject*
     AppendOutput(")\t");
     // The trigger as stored: the annotation shows the object's own answer,
     // before any negation.
-    AppendOutput(pObject->EvaluateStatusTrigger(trigger) ? "// <TRUE>\n" : "// <FALSE>\n");
+    bool bHolds = pObject != nullptr && pObject->EvaluateStatusTrigger(trigger);
+    AppendOutput(bHolds ? "// <TRUE>\n" : "// <FALSE>\n");
 }
 
 void CScriptCompiler::WriteResponseSet(const CScriptResponseSet& responseSet)

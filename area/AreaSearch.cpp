@@ -176,6 +176,35 @@ int32_t CGameArea::GetNearestObject(int32_t nNearId, const CObjectSpecifier& typ
     return PickNearest(pt, n, pTerrainTable, bLineOfSight);
 }
 
+int32_t CGameArea::FindNearestCreatureByDialog(int32_t nNearId, const CResRef& dialog, int32_t nRange)
+{
+    const CGameObject* pNear = Resolve(nNearId);
+    if (pNear == nullptr || dialog.IsEmpty())
+        return -1;
+    const CPoint pt = pNear->GetPosition();
+    int32_t nFound = -1;
+    int64_t nBest = INT64_MAX;
+    const CString strName = dialog.GetResRefStr();
+    const CObjectIdList& list = m_liveLists[kListFront];
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        int32_t nId = int32_t(list.GetNext(pos));
+        const CGameObject* pObject = nId == nNearId ? nullptr : ResolveIn(nId, this);
+        if (pObject == nullptr || pObject->GetObjectType() != CGameObject::kTypeSprite)
+            continue;
+        const auto& sprite = static_cast<const CGameSprite&>(*pObject);
+        if (!sprite.GetActivityFlagB() || !InRange(pt, sprite.GetPosition(), nRange))
+            continue;
+        if (sprite.GetDialog() != strName && sprite.GetInteractionDialog() != strName)
+            continue;
+        int64_t nDistance = Distance2(pt, sprite.GetPosition());
+        if (nDistance < nBest) {
+            nBest = nDistance;
+            nFound = nId;
+        }
+    }
+    return nFound;
+}
+
 int32_t CGameArea::GetNearestObjectToPoint(const CPoint& pt, const CObjectSpecifier& type, int32_t nRange,
                                            const uint8_t* pTerrainTable, bool bLineOfSight, bool bSeesInvisible,
                                            int32_t n)

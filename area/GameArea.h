@@ -231,6 +231,10 @@ public:
     // bLineOfSight); -1 for none.
     int32_t GetNearestDoor(int32_t nNearId, int32_t nRange, const uint8_t* pTerrainTable, uint32_t dwFlagMask,
                            int32_t n, bool bLineOfSight);
+    // The nearest active creature of the front list, within range of the
+    // object nNearId (never itself), whose dialog or interaction dialog has
+    // that name; -1 for none.
+    int32_t FindNearestCreatureByDialog(int32_t nNearId, const CResRef& dialog, int32_t nRange);
     // Whether the straight line between two points crosses only cells whose
     // terrain the table lets through (the two end cells are where the
     // looker and the seen stand and are not tested) and the points lie

@@ -30,6 +30,8 @@ CResRef ReadResRef(const uint8_t* p)
 CGameSprite::CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource)
 {
     m_nObjectType = kTypeSprite;
+    for (uint32_t& nStrref : m_soundSet)
+        nStrref = 0xFFFFFFFF;
     m_equipment.m_pOwner = this;
     m_pAreaActor = std::make_unique<CAreaActorState>();
     if (!Unmarshal(pRecord, nSize, pszSource))
@@ -40,6 +42,28 @@ CGameSprite::CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* psz
 }
 
 CGameSprite::~CGameSprite() = default;
+
+CString CGameSprite::GetName() const
+{
+    CString strName;
+    if (g_pOstrelMesoth != nullptr)
+        g_pOstrelMesoth->FetchString(strName, m_nNameStrRef);
+    return strName;
+}
+
+// The name-colour table comes with the creature colours; until it does,
+// every name has the colour of an ordinary conversation line.
+uint32_t CGameSprite::GetNameColor() const
+{
+    constexpr uint32_t kOrdinaryLine = 0xBED7D7;
+    return kOrdinaryLine;
+}
+
+void CGameSprite::SetSoundSetEntry(uint8_t nSlot, uint32_t nStrref)
+{
+    if (nSlot < kSoundSetSlots)
+        m_soundSet[nSlot] = nStrref;
+}
 
 void CGameSprite::RenderPortrait(const CPoint& pt, const CSize& size, bool bPressed, bool bOutline, bool bInGame,
                                  const CRect& rClip, bool bFrame)

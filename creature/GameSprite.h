@@ -137,6 +137,36 @@ public:
     // Plays one entry of its sound set (20 on selection).
     void PlaySoundSetEntry(uint8_t nEntry) { m_nLastSoundEntry = nEntry, m_nSoundPlays++; }
     uint8_t GetLastSoundEntry() const { return m_nLastSoundEntry; }
+    // ---- Conversations ----
+    static constexpr int kSoundSetSlots = 100;
+    // Its display name: the talk-table text of its name.
+    CString GetName() const;
+    // The colour of its name: the program's name-colour table at its major
+    // colour byte.
+    uint32_t GetNameColor() const;
+    // The strrefs of its sound set by slot (0..99), -1 for none.
+    void SetSoundSetEntry(uint8_t nSlot, uint32_t nStrref);
+    uint32_t GetSoundSetEntry(uint8_t nSlot) const { return nSlot < kSoundSetSlots ? m_soundSet[nSlot] : 0xFFFFFFFF; }
+    // Whether the slot holds a line.
+    bool HasSoundSetEntry(uint8_t nSlot) const { return GetSoundSetEntry(nSlot) != 0xFFFFFFFF; }
+    // The two AI values that a conversation sets while the creature takes
+    // part (a counter, and a pair).
+    void SetDialogAICounter(uint16_t n) { m_nDialogAICounter = n; }
+    uint16_t GetDialogAICounter() const { return m_nDialogAICounter; }
+    void SetDialogAIValues(uint32_t n1, uint32_t n2) { m_nDialogAIValue1 = n1, m_nDialogAIValue2 = n2; }
+    uint32_t GetDialogAIValue1() const { return m_nDialogAIValue1; }
+    uint32_t GetDialogAIValue2() const { return m_nDialogAIValue2; }
+    // Walks to a point (a conversation's meeting point): the path is
+    // planned when the creature's movement comes; the point is kept.
+    void PlanPath(const CPoint& pt) { m_ptPathGoal = pt, m_nPathPlans++; }
+    const CPoint& GetPathGoal() const { return m_ptPathGoal; }
+    int32_t GetPathPlanCount() const { return m_nPathPlans; }
+    // Asks for a state message to the other players.
+    void RequestStateSync() { m_nStateSyncRequests++; }
+    int32_t GetStateSyncRequestCount() const { return m_nStateSyncRequests; }
+    // Its partner in a conversation, -1 none.
+    void SetDialogPartner(int32_t nId) { m_nDialogPartner = nId; }
+    int32_t GetDialogPartner() const { return m_nDialogPartner; }
     int32_t GetSoundPlayCount() const { return m_nSoundPlays; }
     // Party members speak on the party's channels.
     void SetSoundChannels(bool bPartyMember) { m_bPartyChannels = bPartyMember ? 1 : 0; }
@@ -302,6 +332,14 @@ private:
     uint8_t m_bStopwatchRunning = 0;       // time in party is counted
     uint8_t m_nLastSoundEntry = 0;         // last sound-set entry played
     int32_t m_nSoundPlays = 0;             // sound-set entries played
+    uint32_t m_soundSet[kSoundSetSlots];   // sound-set strrefs by slot, -1 none
+    uint16_t m_nDialogAICounter = 0;       // set by a conversation
+    uint32_t m_nDialogAIValue1 = 0;        // the pair it sets
+    uint32_t m_nDialogAIValue2 = 0;
+    int32_t m_nDialogPartner = -1;         // conversation partner's id
+    CPoint m_ptPathGoal{-1, -1};           // the last point it was sent to
+    int32_t m_nPathPlans = 0;              // paths asked for
+    int32_t m_nStateSyncRequests = 0;      // state syncs asked for
     int32_t m_nMarkerUpdates = 0;          // selection marker refreshes
     int32_t m_nHitPointDisplays = 0;       // overhead hit-point texts shown
     int16_t m_nHappiness = 0;              // happiness from the reputation

@@ -37,3 +37,5 @@ target_include_directories(fuzz_script_compiler PRIVATE ${PROJECT_SOURCE_DIR}/te
 ostrel_fuzzer(game_world_map.cpp LIBS game)
 ostrel_fuzzer(game_remote_ids.cpp LIBS game)
 ostrel_fuzzer(game_store.cpp LIBS game creature)
+ostrel_fuzzer(script_dialog.cpp LIBS script)
+target_include_directories(fuzz_script_dialog PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/fuzz)

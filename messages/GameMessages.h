@@ -686,6 +686,7 @@ public:
                         int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_nState(nState), m_nFlag(nFlag), m_nValueA(nValueA), m_nValueB(nValueB) {}
     OBJECT_MESSAGE_KIND(21, 4)
+    void Run() override;  // messages/DialogMessages.cpp
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -703,6 +704,7 @@ public:
                         int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_strDialog(strDialog), m_nFirstObject(nFirstObject), m_nFlag(nFlag) {}
     OBJECT_MESSAGE_KIND(30, 4)
+    void Run() override;  // messages/DialogMessages.cpp
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -720,6 +722,7 @@ public:
         : CObjectMessage(nSource, nTarget), m_strName(strName), m_nState(nState), m_nReply(nReply),
           m_nNameColor(nNameColor) {}
     OBJECT_MESSAGE_KIND(35, 4)
+    void Run() override;  // messages/DialogMessages.cpp
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -733,6 +736,7 @@ protected:
 class CMessageSetCreatureAICounter : public CValueMessage<39, 1, uint16_t> {
 public:
     using CValueMessage::CValueMessage;
+    void Run() override;  // messages/DialogMessages.cpp
 
 protected:
     bool HasSourceReference() const override { return false; }
@@ -744,6 +748,7 @@ public:
     CMessageSetCreatureAIValues(uint32_t nValue1, uint32_t nValue2, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_nValue1(nValue1), m_nValue2(nValue2) {}
     OBJECT_MESSAGE_KIND(40, 1)
+    void Run() override;  // messages/DialogMessages.cpp
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -758,6 +763,7 @@ public:
     CMessageSetDialogMode(uint8_t nFlag, uint16_t nMode, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_nFlag(nFlag), m_nMode(nMode) {}
     OBJECT_MESSAGE_KIND(91, 4)
+    void Run() override;  // messages/DialogMessages.cpp
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -772,6 +778,7 @@ public:
     CMessageMoveToDialogPoint(const CPoint& pt, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_pt(pt) {}
     OBJECT_MESSAGE_KIND(127, 4)
+    void Run() override;  // messages/DialogMessages.cpp
 
 protected:
     void TransferFields(CMessageWire& wire) override { TransferPoint(wire, m_pt); }

@@ -3,8 +3,69 @@
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "game/VisGame.h"
+#include "script/GameDialog.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"
+
+CScreenWorld::CScreenWorld() : m_pDialog(std::make_unique<CGameDialog>()) {}
+
+CScreenWorld::~CScreenWorld() = default;
+
+uint32_t CScreenWorld::DisplayTextWithColors(const CString& strName, const CString& strText, uint32_t nNameColor,
+                                             uint32_t nTextColor, int32_t nMarker, bool bScrollTo)
+{
+    if (bScrollTo && m_bScrollCancel != 0) {
+        bScrollTo = false;
+        m_bScrollCancel = 0;
+    }
+    CDialogLine line;
+    line.m_hLine = m_hNextLine++;
+    line.m_strName = strName;
+    line.m_strText = strText;
+    line.m_nNameColor = nNameColor;
+    line.m_nTextColor = nTextColor;
+    line.m_nMarker = nMarker;
+    line.m_bScrollTo = bScrollTo;
+    m_dialogLines.push_back(line);
+    return line.m_hLine;
+}
+
+bool CScreenWorld::RemoveMessageEntry(uint32_t hLine)
+{
+    for (auto it = m_dialogLines.begin(); it != m_dialogLines.end(); ++it) {
+        if (it->m_hLine == hLine) {
+            m_dialogLines.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CScreenWorld::RecolorMessageEntry(uint32_t hLine, uint32_t nTextColor)
+{
+    for (CDialogLine& line : m_dialogLines) {
+        if (line.m_hLine == hLine) {
+            line.m_nTextColor = nTextColor;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CScreenWorld::OnDialogButton()
+{
+    if (m_bDialogButtonActive != 0 && m_bNumberedReplies == 0)
+        m_pDialog->ChooseReply(m_nDialogEndChoice);
+}
+
+void CScreenWorld::EndDialog()
+{
+    m_pDialog->NotifyEnd();
+    m_pDialog->Stop();
+    m_bDialogButtonActive = 0;
+    m_nDialogEndCountdown = 50;
+    m_nDialogsEnded++;
+}
 
 POSITION CScreenWorld::DisplayText(const CString& strName, const CString& strText, int32_t nMarker,
                                    uint8_t bScrollToTop)

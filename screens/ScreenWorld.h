@@ -5,18 +5,34 @@
 // window.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "app/ScreenBase.h"
 #include "area/AreaWeather.h"
 
+class CGameDialog;
 class CUIControlTextDisplay;
+
+// A line that a conversation put in the message window, kept with its
+// handle so that it can be recoloured or removed while it is shown.
+struct CDialogLine {
+    uint32_t m_hLine = 0;       // handle, from 1
+    CString m_strName;          // speaker's name
+    CString m_strText;          // the line
+    uint32_t m_nNameColor = 0;  // RGB of the name
+    uint32_t m_nTextColor = 0;  // RGB of the text
+    int32_t m_nMarker = -1;     // marker given with it
+    bool m_bScrollTo = false;   // asked to be scrolled to
+};
 
 class CScreenWorld : public CScreenBase {
 public:
     static constexpr uint32_t kMessagePanel = 4;    // small message window
     static constexpr uint32_t kMessageControl = 3;  // its text area
 
-    CScreenWorld() = default;
+    CScreenWorld();
+    ~CScreenWorld() override;
 
     // Appends a line to the message window with the area's own colours; the
     // position of the entry, or null when nothing was shown (no game in
@@ -65,6 +81,44 @@ public:
     void CloseContainerPanel() { m_nPanelState = 0; }
     CAreaWeather& GetWeather() { return m_weather; }
 
+    // ---- The running conversation ----
+    CGameDialog& GetDialog() { return *m_pDialog; }
+    // Adds a conversation line with its colours; its handle. A line that
+    // asks to be scrolled to while the one-shot flag is set is shown
+    // without the request, and the flag is cleared.
+    uint32_t DisplayTextWithColors(const CString& strName, const CString& strText, uint32_t nNameColor,
+                                   uint32_t nTextColor, int32_t nMarker, bool bScrollTo);
+    // False for a handle that is not shown.
+    bool RemoveMessageEntry(uint32_t hLine);
+    bool RecolorMessageEntry(uint32_t hLine, uint32_t nTextColor);
+    const std::vector<CDialogLine>& GetDialogLines() const { return m_dialogLines; }
+    void ClearDialogLines() { m_dialogLines.clear(); }
+    // The dialog panel (panel 9): its button (control 0) offers the end
+    // choice while the numbered-replies flag is 0.
+    void SetDialogEndChoice(int16_t nReply) { m_nDialogEndChoice = nReply; }
+    int16_t GetDialogEndChoice() const { return m_nDialogEndChoice; }
+    void SetNumberedReplies(bool b) { m_bNumberedReplies = b ? 1 : 0; }
+    bool HasNumberedReplies() const { return m_bNumberedReplies != 0; }
+    void SetDialogButton(bool bActive, const CString& strText) { m_bDialogButtonActive = bActive ? 1 : 0, m_strDialogButton = strText; }
+    bool IsDialogButtonActive() const { return m_bDialogButtonActive != 0; }
+    const CString& GetDialogButtonText() const { return m_strDialogButton; }
+    // The button's click (or its key): the end choice while no numbered
+    // replies are offered.
+    void OnDialogButton();
+    // Offered lines in the highlight colour.
+    void SetHighlightMode(bool b) { m_bHighlightMode = b ? 1 : 0; }
+    bool IsHighlightMode() const { return m_bHighlightMode != 0; }
+    void SetScrollCancel(bool b) { m_bScrollCancel = b ? 1 : 0; }
+    bool IsScrollCancel() const { return m_bScrollCancel != 0; }
+    // Ends the running conversation: the dialog stops and its objects are
+    // told.
+    void EndDialog();
+    int32_t GetDialogEndCountdown() const { return m_nDialogEndCountdown; }
+    int32_t GetDialogsEnded() const { return m_nDialogsEnded; }
+    // An object stopped taking part in the conversation.
+    void OnDialogObjectLeft(uint32_t nId) { m_nDialogObjectLeft = nId; }
+    uint32_t GetDialogObjectLeft() const { return m_nDialogObjectLeft; }
+
 private:
     CUIControlTextDisplay* m_pMessageText = nullptr;  // the text area that receives messages; its panel owns it
     CUIPanel* m_pViewPanel = nullptr;                 // the area view's panel; the manager owns it
@@ -80,4 +134,16 @@ private:
     uint8_t m_bShiftDown = 0;                         // Shift held
     int32_t m_nPanelState = 0;                        // 8: container panel open
     CAreaWeather m_weather;                           // the weather
+    std::unique_ptr<CGameDialog> m_pDialog;           // the running conversation; owned
+    std::vector<CDialogLine> m_dialogLines;           // conversation lines shown
+    uint32_t m_hNextLine = 1;                         // handle of the next line
+    int16_t m_nDialogEndChoice = -1;                  // reply the panel's button picks
+    int32_t m_bNumberedReplies = 0;                   // numbered replies are offered
+    int32_t m_bDialogButtonActive = 0;                // panel 9's button is active and enabled
+    CString m_strDialogButton;                        // its text
+    uint8_t m_bHighlightMode = 0;                     // offered lines highlighted
+    int32_t m_bScrollCancel = 0;                      // the next scroll request is dropped
+    int32_t m_nDialogEndCountdown = 0;                // set when a conversation ends
+    int32_t m_nDialogsEnded = 0;                      // conversations ended
+    uint32_t m_nDialogObjectLeft = 0;                 // the last object that left one
 };

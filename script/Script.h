@@ -306,6 +306,13 @@ public:
     // numbers unset. The caller owns the result.
     std::unique_ptr<CScriptResponse> Evaluate(const std::list<CScriptTrigger>& pending, CGameAIObject* pObject);
 
+    // Writes the script as source text to "<folder>/<name>.baf", each
+    // trigger annotated with pObject's answer (script/BafWriter.cpp). The
+    // folder must exist. A name that could leave the folder ("/", "\\",
+    // "..", control bytes) is refused with a log line; false then, and when
+    // the file cannot be written.
+    bool WriteBaf(const CString& strFolder, CGameAIObject* pObject) const;
+
 private:
     CResRef m_resRef;                                   // the script's resource name
     CResHelper<RES_TYPE_BCS> m_res;                     // binding of the first form

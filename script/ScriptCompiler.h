@@ -46,6 +46,8 @@
 #include "script/ObjectSpecifier.h"
 #include "script/Script.h"
 
+class CGameAIObject;
+
 class CScriptCompiler {
 public:
     // Statement states.
@@ -130,6 +132,33 @@ public:
     static CString PartBefore(const CString& strText, char ch);
     static CString PartAfter(const CString& strText, char ch);
 
+    // ---- Source writer (script/BafWriter.cpp) ----
+    // The source text of a script in the statement form above, collected
+    // in the output text. Each trigger line ends with a tab and
+    // "// <TRUE>" or "// <FALSE>": the object's status-trigger answer for
+    // the trigger as stored (negation not applied). pObject must not be
+    // null. Kinds that the writer does not know get empty brackets.
+    void WriteScript(const CScript& script, CGameAIObject* pObject);
+    void WriteBlock(const CScriptBlock& block, CGameAIObject* pObject);
+    void WriteCondition(const CScriptCondition& condition, CGameAIObject* pObject);
+    void WriteTrigger(const CScriptTrigger& trigger, CGameAIObject* pObject);
+    void WriteResponseSet(const CScriptResponseSet& responseSet);
+    void WriteResponse(const CScriptResponse& response);
+    void WriteAction(const CScriptAction& action);
+    // Object functions outermost first, each with "(", then the quoted
+    // name, or the bracketed identifier list (each value followed by "."),
+    // or nothing, then one ")" per function.
+    void WriteObject(const CObjectSpecifier& object);
+    void WritePoint(int32_t x, int32_t y);
+    // The name of the value in the named table, else the number.
+    void WriteIdsValue(int32_t nValue, const CString& strTable);
+    // The text of the first entry with that id; empty when none.
+    static CString GetIdsName(const CIdsTable& table, int32_t nId);
+    // The text before the first "(".
+    static CString GetFunctionName(const CString& strText);
+    void AppendOutput(const CString& strText) { m_strOutput += strText; }
+    CString GetOutput() const { return m_strOutput; }
+
 private:
     struct CWorkingFields;
 
@@ -158,6 +187,12 @@ private:
     // reported and the object stays.
     void AddFunction(CObjectSpecifier& object, uint8_t nCode);
     CPoint PointOf(std::string_view text);
+    // An integer written with the table of the entry's nDef-th definition.
+    void WriteValueOfDef(int32_t nValue, const CString& strEntryText, int nDef);
+    void WriteQuoted(const CString& strText);
+    // The two halves of a scoped name, name first: the order the compiler
+    // reads them back in.
+    void WriteScopedName(const CString& strScopedName);
     uint8_t SpecialCase(std::string_view name);
     // The id of the name in a table; 0xFFFF, reported after pszWhat, when
     // the table lacks it.

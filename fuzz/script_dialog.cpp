@@ -1,0 +1,54 @@
+// Feeds arbitrary bytes to the dialog loader as a dialog resource, then
+// starts a conversation on what was built and takes every reply, so that
+// the state, reply and action texts go through the script compiler. The
+// generated installation's symbol tables are held in memory; the replier
+// and owner is one scriptable object of the object table.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/install/script_tables.h"
+#include "game/ObjectTable.h"
+#include "resource_scratch_index.h"
+#include "script/GameAIObject.h"
+#include "script/GameDialog.h"
+
+namespace {
+
+CGameAIObject* Prepare()
+{
+    OpenScratchIndex();
+    for (const std::string& table : install_writer::ScriptTableNames()) {
+        std::string text = install_writer::ScriptTableText(table);
+        if (table == "TRIGGER")
+            text += "0x4030 False()\n";
+        CResRef resRef;
+        resRef = table.c_str();
+        GetResObject(resRef, RES_TYPE_IDS, true)->SetData(text.data(), uint32_t(text.size()), 0, true);
+    }
+    auto* pObject = new CGameAIObject;  // the object table owns it
+    int32_t nId;
+    CObjectTable::Add(nId, pObject);
+    return pObject;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static CGameAIObject* s_pObject = Prepare();
+    CResRef name;
+    name = "FUZZ";
+    uint32_t nId = uint32_t(s_pObject->GetId());
+    CGameDialog dialog;
+    dialog.Build(data, uint32_t(size), nId, nId, name);
+    dialog.StartDialog(s_pObject);
+    size_t nTaken = 0;
+    for (const auto& pState : dialog.GetStates()) {
+        for (size_t i = 0; i < pState->m_replies.size(); i++) {
+            pState->m_replies[i]->CheckCondition(s_pObject);
+            nTaken += pState->TakeReply(s_pObject, int32_t(i)) != nullptr;
+        }
+    }
+    return nTaken == size_t(-1);
+}

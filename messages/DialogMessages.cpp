@@ -1,0 +1,90 @@
+// The runs of the conversation's messages: each machine enters the same
+// state, loads the same dialog and shows the same chosen reply, and the
+// creatures that take part change their dialog state and AI values.
+#include "messages/GameMessages.h"
+
+#include "app/OstrelMesoth.h"
+#include "creature/GameSprite.h"
+#include "game/ObjectTable.h"
+#include "screens/ScreenWorld.h"
+#include "script/GameDialog.h"
+
+namespace {
+
+CGameSprite* Sprite(int32_t nId)
+{
+    CGameObject* pObject = nullptr;
+    if (CObjectTable::GetObject(nId, pObject) != 0 || pObject->GetObjectType() != CGameObject::kTypeSprite)
+        return nullptr;
+    return static_cast<CGameSprite*>(pObject);
+}
+
+CGameDialog* WorldDialog()
+{
+    CScreenWorld* pWorld = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
+    return pWorld != nullptr ? &pWorld->GetDialog() : nullptr;
+}
+
+}  // namespace
+
+// A state number that this machine's dialog lacks enters nothing (SetState
+// checks it).
+void CMessageDialogState::Run()
+{
+    CGameSprite* pSprite = Sprite(GetTarget());
+    CGameDialog* pDialog = WorldDialog();
+    if (pSprite != nullptr && pDialog != nullptr)
+        pDialog->SetState(m_nState, pSprite, m_nFlag, m_nValueA, m_nValueB);
+}
+
+// The interaction screen does not exist yet: an interaction dialog loads
+// into the world screen's dialog like any other.
+void CMessageStartDialog::Run()
+{
+    CGameSprite* pTarget = Sprite(GetTarget());
+    CGameSprite* pFirst = Sprite(m_nFirstObject);
+    CGameDialog* pDialog = WorldDialog();
+    if (pTarget == nullptr || pFirst == nullptr || pDialog == nullptr)
+        return;
+    pTarget->SetDialogPartner(pFirst->GetId());
+    pFirst->SetDialogPartner(pTarget->GetId());
+    CResRef dialog;
+    dialog = m_strDialog;
+    pDialog->Load(dialog, uint32_t(pFirst->GetId()), uint32_t(pTarget->GetId()), 0);
+}
+
+void CMessageDialogReply::Run()
+{
+    CGameDialog* pDialog = WorldDialog();
+    CGameDialogState* pState = pDialog != nullptr ? pDialog->GetState(m_nState) : nullptr;
+    if (pState != nullptr)
+        pState->ShowChosenReply(int32_t(m_nReply), m_nNameColor, m_strName);
+}
+
+void CMessageSetCreatureAICounter::Run()
+{
+    if (CGameSprite* pSprite = Sprite(GetTarget()))
+        pSprite->SetDialogAICounter(m_value);
+}
+
+void CMessageSetCreatureAIValues::Run()
+{
+    if (CGameSprite* pSprite = Sprite(GetTarget()))
+        pSprite->SetDialogAIValues(m_nValue1, m_nValue2);
+}
+
+void CMessageSetDialogMode::Run()
+{
+    if (CGameSprite* pSprite = Sprite(GetTarget()))
+        pSprite->SetDialogState(m_nFlag, m_nMode);
+}
+
+void CMessageMoveToDialogPoint::Run()
+{
+    CGameSprite* pSprite = Sprite(GetTarget());
+    if (pSprite == nullptr)
+        return;
+    pSprite->PlanPath(m_pt);
+    if (pSprite->IsLocallyControlled())
+        pSprite->RequestStateSync();
+}

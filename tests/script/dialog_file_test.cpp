@@ -1,0 +1,153 @@
+// Dialog resources built into states and replies: the fixture writer
+// against a hand-made dump, the order in which states are tried, the
+// conditions that never hold, the header-only dialog, reloading a loaded
+// name, and damaged dialogs refused whole.
+#include "dialog_fixture.h"
+
+namespace {
+
+using dlg_writer::kNone;
+
+TEST(DialogWriter, MatchesAHandMadeDump)
+{
+    dlg_writer::Dialog d;
+    d.nFlags = 2;
+    d.states = {{7, 0, 1, 0}};
+    d.transitions = {{0x9, 8, kNone, kNone, kNone, "NEXTDLG", 3}};
+    d.stateTriggers = {"A()"};
+    const std::vector<uint8_t> expected = {
+        'D', 'L', 'G', ' ', 'V', '1', '.', '0',
+        1, 0, 0, 0, 0x34, 0, 0, 0,           // one state at 0x34
+        1, 0, 0, 0, 0x44, 0, 0, 0,           // one transition at 0x44
+        0x64, 0, 0, 0, 1, 0, 0, 0,           // state triggers at 0x64, one
+        0x6C, 0, 0, 0, 0, 0, 0, 0,           // reply triggers at 0x6C, none
+        0x6C, 0, 0, 0, 0, 0, 0, 0,           // actions at 0x6C, none
+        2, 0, 0, 0,                          // flags
+        7, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,  // the state
+        9, 0, 0, 0, 8, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,  // the transition
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        'N', 'E', 'X', 'T', 'D', 'L', 'G', 0, 3, 0, 0, 0,
+        0x6C, 0, 0, 0, 3, 0, 0, 0,           // "A()" at 0x6C
+        'A', '(', ')',
+    };
+    EXPECT_EQ(dlg_writer::Write(d), expected);
+}
+
+TEST_F(DialogTest, StatesAreTriedInTriggerOrderAndBlankConditionsNeverHold)
+{
+    dlg_writer::Dialog d;
+    d.states = {{100, 0, 2, 5}, {101, 2, 0, 2}, {102, 2, 0, kNone}, {103, 2, 0, 3}, {104, 2, 0, 2}};
+    d.stateTriggers = {"", "", "Flag(1)", " \t\n", "", "Flag(5)"};
+    d.transitions = {{CGameDialogReply::kHasCondition, kNone, kNone, kNone, kNone, "", 0},
+                     {CGameDialogReply::kHasActions, kNone, kNone, kNone, kNone, "", 0}};
+    Build(d);
+    CGameDialog& dialog = Dialog();
+    ASSERT_EQ(dialog.GetStates().size(), 5u);
+    std::vector<uint32_t> order;
+    for (const CGameDialogState* pState : dialog.GetOrderedStates())
+        order.push_back(pState->m_nStateNumber);
+    EXPECT_EQ(order, (std::vector<uint32_t>{1, 4, 3, 0, 2}));
+
+    // No trigger and a blank trigger text both compile to the trigger
+    // that never holds.
+    for (uint32_t n : {2u, 3u}) {
+        const auto& triggers = dialog.GetStates()[n]->m_condition.GetTriggers();
+        ASSERT_EQ(triggers.size(), 1u) << n;
+        EXPECT_EQ(triggers[0]->GetId(), kFalse) << n;
+    }
+    EXPECT_EQ(dialog.GetStates()[1]->m_condition.GetTriggers()[0]->GetInt1(), 1);
+
+    const auto& replies = dialog.GetStates()[0]->m_replies;
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_STREQ(replies[0]->GetText1(), "False()\n");
+    EXPECT_STREQ(replies[1]->GetText2(), "\n");
+    EXPECT_EQ(replies[0]->m_nText, kNone);
+}
+
+TEST_F(DialogTest, HeaderOnlyDialogIsEmptyAndALoadedNameKeepsItsStates)
+{
+    dlg_writer::Dialog empty;
+    std::vector<uint8_t> header = dlg_writer::Write(empty);
+    ASSERT_EQ(header.size(), 52u);
+    Build(empty);
+    EXPECT_TRUE(Dialog().GetStates().empty());
+
+    CGameAIObject* pOther = Register<CProbe>();
+    dlg_writer::Dialog talker = OneStateDialog("Flag(1)");
+    talker.nFlags = 0x2A;
+    Install("TALKER", talker);
+    EXPECT_EQ(CGameDialog::GetDialogFlags(Name("TALKER")), 0x2Au);
+    EXPECT_EQ(CGameDialog::GetDialogFlags(Name("ABSENT")), 0u);
+    Dialog().Load(Name("TALKER"), m_pProbe->GetId(), m_pProbe->GetId(), 0);
+    ASSERT_EQ(Dialog().GetStates().size(), 1u);
+    const CGameDialogState* pState = Dialog().GetStates()[0].get();
+    Dialog().Load(Name("talker"), pOther->GetId(), pOther->GetId(), 0);
+    EXPECT_EQ(Dialog().GetStates()[0].get(), pState);
+    EXPECT_EQ(Dialog().GetReplierId(), uint32_t(pOther->GetId()));
+    EXPECT_EQ(Dialog().GetOwnerId(), uint32_t(pOther->GetId()));
+
+    Dialog().Load(Name("ABSENT"), pOther->GetId(), pOther->GetId(), 0);
+    EXPECT_TRUE(Dialog().GetStates().empty());
+    EXPECT_TRUE(Dialog().GetResRef().IsEmpty());
+}
+
+TEST_F(DialogTest, DamagedDialogsAreRefusedWhole)
+{
+    dlg_writer::Dialog d = OneStateDialog("Flag(1)");
+    d.transitions = {{CGameDialogReply::kHasCondition | CGameDialogReply::kHasActions, 5, kNone, 0, 0, "", 0}};
+    d.states[0].nCount = 1;
+    d.replyTriggers = {"Flag(2)"};
+    d.actions = {"Pause(1)"};
+    const std::vector<uint8_t> good = dlg_writer::Write(d);
+    const uint32_t nStateAt = 0x34;
+    const uint32_t nTransitionAt = 0x44;
+    const uint32_t nTextTableAt = 0x64;  // state trigger, reply trigger, action entries
+    struct Case {
+        const char* pszWhat;
+        uint32_t nOffset;  // where the u32 goes; kNone cuts the data instead
+        uint32_t nValue;
+    };
+    const Case cases[] = {
+        {"state table past the end", 0x0C, uint32_t(good.size()) - 8},
+        {"transition table past the end", 0x14, uint32_t(good.size())},
+        {"state count overflowing 32 bits", 0x08, 0x10000001},
+        {"transition count overflowing", 0x10, 0x08000001},
+        {"state triggers past the end", 0x18, 0xFFFFFFF0},
+        {"action count too large", 0x2C, 0x40000000},
+        {"text offset past the end", nTextTableAt, uint32_t(good.size())},
+        {"text length past the end", nTextTableAt + 4, 0xFFFFFFFF},
+        {"reply text past the end", nTextTableAt + 12, 1000},
+        {"transitions past their table", nStateAt + 4, 1},
+        {"transition count past the table", nStateAt + 8, 0xFFFFFFFF},
+        {"state trigger index past its table", nStateAt + 12, 1},
+        {"reply trigger index past its table", nTransitionAt + 12, 7},
+        {"action index past its table", nTransitionAt + 16, 0x80000000},
+        {"shorter than the header", kNone, 40},
+    };
+    for (const Case& c : cases) {
+        Build(d);  // a loaded dialog first: a refusal must not keep it
+        ASSERT_EQ(Dialog().GetStates().size(), 1u);
+        std::vector<uint8_t> bytes = good;
+        if (c.nOffset == kNone) {
+            bytes.resize(c.nValue);
+        } else {
+            for (int i = 0; i < 4; i++)
+                bytes[c.nOffset + i] = uint8_t(c.nValue >> (8 * i));
+        }
+        EXPECT_FALSE(Dialog().Build(bytes.data(), uint32_t(bytes.size()), m_pProbe->GetId(), m_pProbe->GetId(),
+                                    Name("BROKEN")))
+            << c.pszWhat;
+        EXPECT_TRUE(Dialog().GetStates().empty()) << c.pszWhat;
+        EXPECT_TRUE(Dialog().GetOrderedStates().empty()) << c.pszWhat;
+        EXPECT_EQ(Dialog().GetChosenReply(), -1) << c.pszWhat;
+    }
+    // An index of -1 is no text, not a damage.
+    std::vector<uint8_t> bytes = good;
+    for (int i = 0; i < 4; i++)
+        bytes[nTransitionAt + 16 + i] = 0xFF;
+    EXPECT_TRUE(Dialog().Build(bytes.data(), uint32_t(bytes.size()), m_pProbe->GetId(), m_pProbe->GetId(),
+                               Name("WHOLE")));
+    EXPECT_EQ(Dialog().GetStates().size(), 1u);
+}
+
+}  // namespace

@@ -64,6 +64,13 @@ public:
     void SetPanelState(int32_t nState) { m_nPanelState = nState; }
     void CloseContainerPanel() { m_nPanelState = 0; }
     CAreaWeather& GetWeather() { return m_weather; }
+    // The switches of panels 0 and 1 (the panel is shown while it is 1),
+    // and the view rectangle kept while the interface is hidden; both go
+    // into the game file.
+    uint8_t GetPanelSwitch(int n) const { return m_panelSwitches[n & 1]; }
+    void SetPanelSwitch(int n, uint8_t b) { m_panelSwitches[n & 1] = b; }
+    void SetSavedViewRect(const CRect& rView) { m_rSavedView = rView; }
+    const CRect& GetSavedViewRect() const { return m_rSavedView; }
 
 private:
     CUIControlTextDisplay* m_pMessageText = nullptr;  // the text area that receives messages; its panel owns it
@@ -80,4 +87,6 @@ private:
     uint8_t m_bShiftDown = 0;                         // Shift held
     int32_t m_nPanelState = 0;                        // 8: container panel open
     CAreaWeather m_weather;                           // the weather
+    uint8_t m_panelSwitches[2] = {1, 1};              // panels 0 and 1 shown
+    CRect m_rSavedView;                               // view kept while the interface is hidden
 };

@@ -102,6 +102,11 @@ void CGameSprite::ApplySavedCharacterEntry(const CSavedCharacterEntry& entry, ui
     for (int i = 0; i < 24; i++)
         m_interactions[i] = ReadLE32(p + CSavedCharacterEntry::kInteractions + 4 * i);
     ReadQuickButtons(p + CSavedCharacterEntry::kWeaponSlots);
+    // A name the player typed lives only in the entry.
+    if (m_nNameStrRef == uint32_t(-1)) {
+        const char* pszName = reinterpret_cast<const char*>(p + CSavedCharacterEntry::kName);
+        m_strOwnName = CString(pszName, int(strnlen(pszName, 32)));
+    }
     m_nTalkCount = ReadLE32(p + CSavedCharacterEntry::kTalkCount);
     CCharacterStats& stats = m_characterStats;
     for (int i = 0; i < 4; i++) {
@@ -130,17 +135,19 @@ void CGameSprite::PlaceFromSavedEntry(const CSavedCharacterEntry& entry, const C
     const uint8_t* p = entry.m_bytes;
     uint16_t nFlags = ReadLE16(p + CSavedCharacterEntry::kFlags);
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    if (pGame == nullptr || (nFlags & CSavedCharacterEntry::kNoArea) != 0)
+    if (pGame == nullptr)
         return;
-    CGameArea* pArea = pGame->LoadArea(area.GetResRefStr(), 0xFF, 0, bProgress);
-    if (pArea == nullptr)
-        return;
-    pArea->SetViewPosition(CPoint(ReadLE16(p + CSavedCharacterEntry::kViewX), ReadLE16(p + CSavedCharacterEntry::kViewY)),
-                           true);
+    CGameArea* pArea = nullptr;
+    if ((nFlags & CSavedCharacterEntry::kNoArea) == 0) {
+        pArea = pGame->LoadArea(area.GetResRefStr(), 0xFF, 0, bProgress);
+        if (pArea != nullptr)
+            pArea->SetViewPosition(
+                CPoint(ReadLE16(p + CSavedCharacterEntry::kViewX), ReadLE16(p + CSavedCharacterEntry::kViewY)), true);
+    }
     uint16_t nSlot = ReadLE16(p + CSavedCharacterEntry::kPartyIndex);
     if (pGame->IsLoadingGame() && nSlot < CVisGame::kMaxPartySize)
         pGame->AddCharacterToParty(GetId(), int16_t(nSlot));
-    if (GetArea() == nullptr)
+    if (pArea != nullptr && GetArea() == nullptr)
         AddToArea(pArea, GetPosition(), 0, CGameArea::kListFront);
     if ((nFlags & CSavedCharacterEntry::kSelected) != 0)
         pGame->SelectCharacter(GetId(), 0);

@@ -37,3 +37,6 @@ target_include_directories(fuzz_script_compiler PRIVATE ${PROJECT_SOURCE_DIR}/te
 ostrel_fuzzer(game_world_map.cpp LIBS game)
 ostrel_fuzzer(game_remote_ids.cpp LIBS game)
 ostrel_fuzzer(game_store.cpp LIBS game creature)
+ostrel_fuzzer(game_file.cpp LIBS game creature)
+ostrel_fuzzer(game_save_info.cpp LIBS game creature)
+ostrel_fuzzer(game_character.cpp LIBS game creature)

@@ -209,8 +209,6 @@ uint8_t gamefile::VersionCode(const uint8_t* p)
         if (toupper(p[i]) != kGame[i])
             return 0;
     }
-    if (p[4] != 'V' || p[6] != '.')
-        return 0;
     uint8_t nCode = uint8_t((p[5] - '0') * 16 + (p[7] - '0'));
     return nCode == 0x10 || nCode == 0x11 || nCode == 0x20 || nCode == 0x21 ? nCode : 0;
 }
@@ -418,8 +416,15 @@ bool CVisGame::UnmarshalGameFile(const uint8_t* pData, uint32_t nSize, uint8_t b
     LoadFamiliars(pData, header.m_nFamiliarOffset);
     LoadSavedLocations(pData, header.m_nListAOffset, header.m_nListACount, m_savedLocations);
     LoadSavedLocations(pData, header.m_nListBOffset, header.m_nListBCount, m_savedLocations2);
-    if (nType == kTypeMain)
+    // A main-campaign file gains the areas that later releases added.
+    if (nType == kTypeMain) {
         ImportWorldMapAreas(0, "XNewArea");
+        nType = kTypeNewAreas;
+    }
+    if (nType == kTypeNewAreas || nType == kTypeExpansion)
+        m_nGameFileValue2 = 1;
+    if (nType == kTypeExpansion)
+        m_bExpansionRules = 1;
     Report(steps.m_nClosing);
     return true;
 }

@@ -46,7 +46,7 @@ struct CProgressSteps {
 CProgressSteps MakeSteps(uint32_t nCreatures, int32_t nCreatureUnits, int32_t nClosing, int nClosingReports)
 {
     if (nCreatures == 0)
-        return {0, kProgressTotal / 2 / nClosingReports};
+        return {0, kProgressTotal / nClosingReports};
     return {nCreatureUnits / int32_t(nCreatures), nClosing};
 }
 
@@ -252,6 +252,26 @@ void CVisGame::MarshalGameFile(uint8_t*& pData, uint32_t& nSize, uint8_t bProgre
     Report(steps.m_nClosing);
 
     CGameFileHeader header = {};
+    FillGameFileHeader(header);
+    header.m_nVisibleSlot = nVisibleSlot;
+    std::vector<uint8_t> file(kHeaderSize);
+    header.m_nPartyOffset = kHeaderSize;
+    header.m_nPartyCount = uint32_t(party.size());
+    AppendEntries(file, party);
+    header.m_nGlobalOffset = uint32_t(file.size());
+    header.m_nGlobalCount = uint32_t(globals.size());
+    AppendEntries(file, globals);
+    AppendGameSections(file, header);
+    Report(steps.m_nClosing);
+    memcpy(file.data(), &header, sizeof header);
+    nSize = uint32_t(file.size());
+    pData = new uint8_t[nSize];
+    memcpy(pData, file.data(), nSize);
+}
+
+// Everything of the header but the places of the sections.
+void CVisGame::FillGameFileHeader(CGameFileHeader& header) const
+{
     memcpy(header.m_signature, m_bExpansionCampaign != 0 ? "GAMEV2.1" : "GAMEV2.0", 8);
     header.m_nGameTime = m_worldTimer.GetGameTime() / CTimerWorld::kTicksPerSecond;
     header.m_nRealTime = uint32_t(m_nRealTime);
@@ -266,7 +286,6 @@ void CVisGame::MarshalGameFile(uint8_t*& pData, uint32_t& nSize, uint8_t bProgre
             header.m_nFormation = uint16_t(i);
     }
     header.m_nPartyGold = m_gameMode.m_nPartyGold;
-    header.m_nVisibleSlot = nVisibleSlot;
     if (CScreenWorld* pWorld = WorldScreen())
         header.m_nWeather = pWorld->GetWeather().GetStateWord();
     header.m_dwFlags = WorldScreenFlags() | (m_bPartyAI == 0 ? kFlagPartyAIOff : 0) |
@@ -275,20 +294,6 @@ void CVisGame::MarshalGameFile(uint8_t*& pData, uint32_t& nSize, uint8_t bProgre
     header.m_nReputation = uint32_t(int32_t(m_nReputation));
     if (m_pMasterArea != nullptr)
         m_pMasterArea->GetResRef().GetResRef(header.m_masterArea);
-
-    std::vector<uint8_t> file(kHeaderSize);
-    header.m_nPartyOffset = kHeaderSize;
-    header.m_nPartyCount = uint32_t(party.size());
-    AppendEntries(file, party);
-    header.m_nGlobalOffset = uint32_t(file.size());
-    header.m_nGlobalCount = uint32_t(globals.size());
-    AppendEntries(file, globals);
-    AppendGameSections(file, header);
-    Report(steps.m_nClosing);
-    memcpy(file.data(), &header, sizeof header);
-    nSize = uint32_t(file.size());
-    pData = new uint8_t[nSize];
-    memcpy(pData, file.data(), nSize);
 }
 
 void CVisGame::AppendGameSections(std::vector<uint8_t>& file, CGameFileHeader& header) const

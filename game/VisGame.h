@@ -557,6 +557,7 @@ private:
     void TakeOffForExchange(CGameSprite* pSprite, int16_t nSlot);
     void SetGlobalValue(const char* pszName, int32_t nValue);
     // Game file (GameFile.cpp).
+    void FillGameFileHeader(struct CGameFileHeader& header) const;
     void AppendGameSections(std::vector<uint8_t>& file, struct CGameFileHeader& header) const;
     CGameSprite* BuildSavedCreature(const uint8_t* pFile, const uint8_t* pEntry, bool bParty);
     void LoadGlobalCreature(const uint8_t* pFile, const uint8_t* pEntry, uint32_t nType);

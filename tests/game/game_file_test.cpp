@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "app/ProgressBar.h"
 #include "foundation/ByteOrder.h"
 #include "gam_writer.h"
 #include "game_fixture.h"
@@ -210,6 +211,29 @@ TEST_F(GameFileTest, SmallGamesLayTheirSectionsOneAfterAnother)
     EXPECT_EQ(ReadLE32(one.data() + 0x30), 180u + 352u + nRecord);
     EXPECT_EQ(ReadLE32(one.data() + 0x50), 180u + 352u + nRecord);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(one.data() + 180 + 0x0C), 6), "*EMBER");
+}
+
+TEST_F(GameFileTest, SaveAndLoadEachReportFiveMillionProgressUnits)
+{
+    CProgressBar& bar = m_pApp->GetProgressBar();
+    for (int nMembers : {0, 2}) {
+        SCOPED_TRACE(nMembers);
+        m_pGame->DestroyGame(0, 0);
+        m_pGame->SetLoadingGame(1);
+        gam_writer::Game g;
+        for (int i = 0; i < nMembers; i++)
+            g.party.push_back(Member(uint16_t(i), "Talvin"));
+        Bytes bytes = gam_writer::Write(g);
+        bar.SetProgress(0);
+        ASSERT_TRUE(m_pGame->UnmarshalGameFile(bytes.data(), uint32_t(bytes.size()), 1));
+        EXPECT_EQ(bar.GetProgress(), 5000000);
+        bar.SetProgress(0);
+        uint8_t* pData = nullptr;
+        uint32_t nSize = 0;
+        m_pGame->MarshalGameFile(pData, nSize, 1);
+        delete[] pData;
+        EXPECT_EQ(bar.GetProgress(), 5000000);
+    }
 }
 
 TEST_F(GameFileTest, SignatureFollowsTheExpansionCampaignAndBothRead)

@@ -94,6 +94,10 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
     m_nState = ReadLE32(pRecord + 0x020);
     // The statistics in use start as the record's: dead is dead to both.
     m_activeStats.SetStateFlags(m_nState);
+    m_activeStats.SetXP(ReadLE32(pRecord + 0x018));
+    m_nGold = ReadLE32(pRecord + 0x01C);
+    m_nHitPoints = int16_t(ReadLE16(pRecord + 0x024));
+    m_nBiography = ReadLE32(pRecord + kBiographyOffset);
     uint8_t colors[CCreatureAnimation::kColorRanges];
     for (int i = 0; i < CCreatureAnimation::kColorRanges; i++)
         colors[i] = pRecord[0x02C + i] == 0xFF ? 0 : pRecord[0x02C + i];

@@ -80,6 +80,13 @@ public:
     void SetPanelState(int32_t nState) { m_nPanelState = nState; }
     void CloseContainerPanel() { m_nPanelState = 0; }
     CAreaWeather& GetWeather() { return m_weather; }
+    // The switches of panels 0 and 1 (the panel is shown while it is 1),
+    // and the view rectangle kept while the interface is hidden; both go
+    // into the game file.
+    uint8_t GetPanelSwitch(int n) const { return m_panelSwitches[n & 1]; }
+    void SetPanelSwitch(int n, uint8_t b) { m_panelSwitches[n & 1] = b; }
+    void SetSavedViewRect(const CRect& rView) { m_rSavedView = rView; }
+    const CRect& GetSavedViewRect() const { return m_rSavedView; }
 
     // ---- The running conversation ----
     CGameDialog& GetDialog() { return *m_pDialog; }
@@ -146,4 +153,6 @@ private:
     int32_t m_nDialogEndCountdown = 0;                // set when a conversation ends
     int32_t m_nDialogsEnded = 0;                      // conversations ended
     uint32_t m_nDialogObjectLeft = 0;                 // the last object that left one
+    uint8_t m_panelSwitches[2] = {1, 1};              // panels 0 and 1 shown
+    CRect m_rSavedView;                               // view kept while the interface is hidden
 };

@@ -9,22 +9,11 @@
 
 #include "foundation/ByteOrder.h"
 #include "game/store_fixture.h"
+#include "hex_bytes.h"
 
 namespace {
 
 using sto_writer::Bytes;
-
-Bytes Hex(const char* psz)
-{
-    Bytes out;
-    for (; *psz != 0; psz++) {
-        if (*psz == ' ' || *psz == '\n')
-            continue;
-        out.push_back(uint8_t(std::stoi(std::string(psz, 2), nullptr, 16)));
-        psz++;
-    }
-    return out;
-}
 
 sto_writer::Store SmallBag()
 {

@@ -1,0 +1,343 @@
+// The game file: the test writer against a hand-made dump, a game written,
+// read and written again byte for byte, the layout of small games, the game
+// types, the creature entries the reader skips or builds from resources, and
+// damaged files refused before anything changes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "app/ProgressBar.h"
+#include "foundation/ByteOrder.h"
+#include "gam_writer.h"
+#include "game_fixture.h"
+#include "hex_bytes.h"
+
+namespace {
+
+using gam_writer::Bytes;
+
+TEST(GameFileWriterTest, MatchesAHandMadeDump)
+{
+    gam_writer::Game g;
+    g.signature = "GAMEV2.1";
+    g.gameTime = 0x01020304;
+    g.formation = 2;
+    uint16_t formations[5] = {1, 3, 5, 3, 0};
+    memcpy(g.formations, formations, sizeof formations);
+    g.gold = 500;
+    g.weather = 7;
+    g.modeArea = "AR0100";
+    g.modeValue = 0xFFFFFFFF;
+    g.reputation = 120;
+    g.flags = 0x81;
+    g.gameType = 5;
+    g.realTime = 9;
+    g.zoom = 150;
+    g.worldMapArea = "WORLDMAP";
+    g.journal = {{0x1234, 0x10, 2, 1, 4, 0xFF}};
+    g.listB = {{"AR0200", 10, 20}};
+    Bytes expected = Hex(
+        "47414D4556322E31 04030201 0200 0100030005000300 0000 F4010000 0000 0700"
+        "B4000000 00000000 0000000000000000 B4000000 00000000 00000000 00000000"
+        "4152303130300000 FFFFFFFF 01000000 B4000000 78000000 0000000000000000"
+        "81000000 05000000 C0000000 50020000 00000000 09000000 50020000 01000000"
+        "96000000 574F524C444D4150");
+    expected.resize(180);
+    Bytes tail = Hex("34120000 10000000 02 01 04 FF");
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    size_t nFamiliar = expected.size();
+    expected.resize(nFamiliar + 400);
+    WriteLE32(expected.data() + nFamiliar + 72, 0x250);
+    tail = Hex("4152303230300000 0A00 1400");
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(gam_writer::Write(g), expected);
+}
+
+class GameFileTest : public VisGameTest {
+protected:
+    void SetUp() override
+    {
+        VisGameTest::SetUp();
+        cre_writer::Creature c;
+        c.scriptName = "ORVANTH";
+        WriteCreature("ORVANTH", c);
+        Start();
+        m_pGame->SetLoadingGame(1);
+    }
+
+    static Bytes Record(uint32_t nXP = 1000, const char* pszScript = "")
+    {
+        cre_writer::Creature c;
+        c.xp = nXP;
+        c.scriptName = pszScript;
+        return cre_writer::Write(c);
+    }
+
+    static gam_writer::Entry Member(uint16_t nSlot, const char* pszName)
+    {
+        gam_writer::Entry e;
+        e.flags = 0x8000;
+        e.partyIndex = nSlot;
+        e.resRef = "*EMBER";
+        e.firstChar = 'M';
+        e.area = "NO_AREA";
+        e.x = uint16_t(100 + nSlot);
+        e.y = 0xFFFF;
+        e.name = pszName;
+        e.talkCount = 4;
+        e.interactions[23] = 9;
+        e.weaponSlots[1] = 36;
+        e.spells[2] = "SPWI112";
+        e.itemAbilities[2] = 1;
+        e.stats[0] = 1234;
+        e.stats[4] = 1;
+        e.favouriteWeapons[3] = "SW1H01";
+        e.weaponCounts[3] = 6;
+        e.voiceSet = "VOXA";
+        e.record = Record(1000 + nSlot);
+        return e;
+    }
+
+    // Everything the file holds, a creature of each kind and a record in
+    // every section.
+    static gam_writer::Game FullGame()
+    {
+        gam_writer::Game g;
+        g.gameType = 4;
+        g.gameTime = 4000;
+        g.gold = 77;
+        g.reputation = -5;
+        g.formation = 2;
+        uint16_t formations[5] = {1, 3, 5, 3, 0};
+        memcpy(g.formations, formations, sizeof formations);
+        g.modeArea = "AR0300";
+        g.modeValue = 0xFFFFFFFF;
+        g.realTime = 1234;
+        g.zoom = 125;
+        g.party = {Member(0, "Talvin"), Member(1, "Orsa")};
+        gam_writer::Entry global = Member(0, "");
+        global.partyIndex = 0xFFFF;
+        global.flags = 0;
+        global.area = "AR0700";
+        global.record = Record(5000, "VELKORN");
+        g.globals = {global};
+        g.variables = {{"CHAPTER", 0, 3, 0}, {"FOUNDRELIC", 0, 1, 0}};
+        g.journal = {{501, 90, 0, 1, 1, 0xFF}, {502, 91, 3, 0, 2, 0xFF}};
+        g.familiarDefaults[4] = "FAMNEUT";
+        g.familiars[2][0] = {"FAMIMP", "FAMIMP2"};
+        g.familiars[8][8] = {"FAMDARK"};
+        g.listA = {{"AR0300", 5, 6}};
+        g.listB = {{"AR0400", 7, 8}, {"AR0500", 9, 10}};
+        return g;
+    }
+
+    static CGameSprite* Sprite(int32_t nId)
+    {
+        CGameObject* pObject;
+        return CObjectTable::GetObject(nId, pObject) == 0 ? dynamic_cast<CGameSprite*>(pObject) : nullptr;
+    }
+    CGameSprite* LoadedMember(int n) const { return Sprite(m_pGame->GetCharacterId(n)); }
+    int32_t FirstLeftId() const
+    {
+        POSITION pos = m_pGame->GetLeftParty().GetHeadPosition();
+        return pos != nullptr ? int32_t(m_pGame->GetLeftParty().GetNext(pos)) : -1;
+    }
+
+    bool Load(const Bytes& bytes) { return m_pGame->UnmarshalGameFile(bytes.data(), uint32_t(bytes.size()), 0); }
+
+    Bytes Save()
+    {
+        uint8_t* pData = nullptr;
+        uint32_t nSize = 0;
+        m_pGame->MarshalGameFile(pData, nSize, 0);
+        Bytes out(pData, pData + nSize);
+        delete[] pData;
+        return out;
+    }
+};
+
+TEST_F(GameFileTest, AGameWrittenReadAndWrittenAgainIsByteIdentical)
+{
+    ASSERT_TRUE(Load(gam_writer::Write(FullGame())));
+    Bytes first = Save();
+    m_pGame->DestroyGame(0, 0);
+    m_pGame->SetLoadingGame(1);
+    ASSERT_TRUE(Load(first));
+    EXPECT_EQ(Save(), first);
+
+    // What the load restored, beyond the bytes.
+    EXPECT_EQ(m_pGame->GetNumCharacters(), 2);
+    EXPECT_EQ(m_pGame->GetLeftParty().GetCount(), 1);
+    EXPECT_EQ(m_pGame->GetFormation(), 5);  // button 2 of (1, 3, 5, 3, 0)
+    EXPECT_EQ(m_pGame->GetPartyGold(), 77u);
+    EXPECT_EQ(m_pGame->GetReputationRaw(), -5);
+    EXPECT_EQ(m_pGame->GetWorldTimer().GetGameTime(), 4000u * 15);
+    EXPECT_EQ(m_pGame->GetJournal().CountAll(), 2);
+    EXPECT_EQ(m_pGame->GetFamiliarPoolCount(2, 0), 2);
+    EXPECT_EQ(m_pGame->GetSavedLocations(1).GetCount(), 2);
+    ASSERT_NE(m_pGame->GetGlobalVariables().Find("FOUNDRELIC"), nullptr);
+    CGameVariable* pNamed = m_pGame->GetSecondVariables().Find("VELKORN");
+    ASSERT_NE(pNamed, nullptr);
+    EXPECT_EQ(pNamed->m_nValue, FirstLeftId());
+    CGameSprite* pMember = LoadedMember(1);
+    ASSERT_NE(pMember, nullptr);
+    EXPECT_STREQ(pMember->GetOwnName(), "Orsa");
+    EXPECT_EQ(pMember->GetQuickWeaponButton(1).m_nValue1, 36);
+    EXPECT_EQ(pMember->GetQuickSpellButton(2).m_resRef, "SPWI112");
+    EXPECT_EQ(pMember->GetPosition(), CPoint(101, -1));
+    EXPECT_EQ(pMember->GetResRef(), "*EMBER");
+}
+
+TEST_F(GameFileTest, SmallGamesLayTheirSectionsOneAfterAnother)
+{
+    // No party at all: every section starts at the end of the header.
+    Bytes empty = Save();
+    EXPECT_EQ(ReadLE32(empty.data() + 0x30), 180u);
+    EXPECT_EQ(ReadLE32(empty.data() + 0x38), 0u);
+    EXPECT_EQ(ReadLE32(empty.data() + 0x50), 180u);
+    EXPECT_EQ(ReadLE32(empty.data() + 0x68), 180u);
+    EXPECT_EQ(empty.size(), 180u + 400u);
+
+    // A party of one: its entry, then its record, then the global entries.
+    gam_writer::Game g;
+    g.party = {Member(0, "Talvin")};
+    ASSERT_TRUE(Load(gam_writer::Write(g)));
+    Bytes one = Save();
+    uint32_t nRecord = ReadLE32(one.data() + 180 + 8);
+    EXPECT_EQ(ReadLE32(one.data() + 0x24), 1u);
+    EXPECT_EQ(ReadLE32(one.data() + 180 + 4), 180u + 352u);
+    EXPECT_EQ(ReadLE32(one.data() + 0x30), 180u + 352u + nRecord);
+    EXPECT_EQ(ReadLE32(one.data() + 0x50), 180u + 352u + nRecord);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(one.data() + 180 + 0x0C), 6), "*EMBER");
+}
+
+TEST_F(GameFileTest, SaveAndLoadEachReportFiveMillionProgressUnits)
+{
+    CProgressBar& bar = m_pApp->GetProgressBar();
+    for (int nMembers : {0, 2}) {
+        SCOPED_TRACE(nMembers);
+        m_pGame->DestroyGame(0, 0);
+        m_pGame->SetLoadingGame(1);
+        gam_writer::Game g;
+        for (int i = 0; i < nMembers; i++)
+            g.party.push_back(Member(uint16_t(i), "Talvin"));
+        Bytes bytes = gam_writer::Write(g);
+        bar.SetProgress(0);
+        ASSERT_TRUE(m_pGame->UnmarshalGameFile(bytes.data(), uint32_t(bytes.size()), 1));
+        EXPECT_EQ(bar.GetProgress(), 5000000);
+        bar.SetProgress(0);
+        uint8_t* pData = nullptr;
+        uint32_t nSize = 0;
+        m_pGame->MarshalGameFile(pData, nSize, 1);
+        delete[] pData;
+        EXPECT_EQ(bar.GetProgress(), 5000000);
+    }
+}
+
+TEST_F(GameFileTest, SignatureFollowsTheExpansionCampaignAndBothRead)
+{
+    for (int32_t b : {0, 1}) {
+        m_pGame->SetExpansionCampaign(b);
+        Bytes bytes = Save();
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 8), b ? "GAMEV2.1" : "GAMEV2.0");
+        EXPECT_TRUE(Load(bytes));
+        EXPECT_EQ(m_pGame->IsExpansionCampaign(), b);  // loading leaves the choice alone
+    }
+}
+
+TEST_F(GameFileTest, GameTypesSetTheRulesReputationAndExperienceCap)
+{
+    struct Case {
+        uint32_t nType;
+        int16_t nReputation;  // after the load
+        uint32_t nXP;         // of a creature saved with 5,000,000
+        int32_t nNewAreas;
+        int32_t nExpansion;
+        uint32_t nWritten;    // game type written next
+    } cases[] = {
+        {0, 100, 161000, 0, 0, 3},
+        {1, 100, 161000, 0, 0, 3},
+        {3, 120, 2950000, 1, 0, 4},
+        {4, 120, 5000000, 1, 0, 4},
+        {5, 120, 5000000, 1, 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nType);
+        m_pGame->DestroyGame(0, 0);
+        m_pGame->SetNewAreasFlag(0);
+        m_pGame->SetExpansionRules(0);
+        gam_writer::Game g;
+        g.gameType = c.nType;
+        g.reputation = 120;
+        gam_writer::Entry global = Member(0, "");
+        global.partyIndex = 0xFFFF;
+        global.record = Record(5000000);
+        g.globals = {global};
+        ASSERT_TRUE(Load(gam_writer::Write(g)));
+        EXPECT_EQ(m_pGame->GetReputationRaw(), c.nReputation);
+        CGameSprite* pGlobal = Sprite(FirstLeftId());
+        ASSERT_NE(pGlobal, nullptr);
+        EXPECT_EQ(pGlobal->GetBaseXP(), c.nXP);
+        EXPECT_EQ(m_pGame->GetNewAreasFlag(), c.nNewAreas);
+        EXPECT_EQ(m_pGame->GetExpansionRules(), c.nExpansion);
+        EXPECT_EQ(ReadLE32(Save().data() + 0x64), c.nWritten);
+    }
+}
+
+TEST_F(GameFileTest, EntriesWithoutARecordAreSkippedAndNamedOnesComeFromTheirResource)
+{
+    gam_writer::Game g;
+    gam_writer::Entry empty = Member(0, "");
+    empty.partyIndex = 0xFFFF;
+    empty.record.clear();  // '*' but no record
+    gam_writer::Entry named = Member(0, "");
+    named.resRef = "ORVANTH";
+    named.record.clear();
+    g.globals = {empty, named};
+    ASSERT_TRUE(Load(gam_writer::Write(g)));
+    ASSERT_EQ(m_pGame->GetLeftParty().GetCount(), 1);
+    CGameSprite* pBuilt = Sprite(FirstLeftId());
+    ASSERT_NE(pBuilt, nullptr);
+    EXPECT_STREQ(pBuilt->GetScriptName(), "ORVANTH");
+}
+
+TEST_F(GameFileTest, DamagedFilesAreRefusedAndChangeNothing)
+{
+    const Bytes good = gam_writer::Write(FullGame());
+    struct Case {
+        const char* pszWhat;
+        std::function<void(Bytes&)> damage;
+    } cases[] = {
+        {"short", [](Bytes& b) { b.resize(100); }},
+        {"signature", [](Bytes& b) { memcpy(b.data(), "GAMEV3.0", 8); }},
+        {"seven party entries", [](Bytes& b) { WriteLE32(b.data() + 0x24, 7); }},
+        {"formation 7", [](Bytes& b) { WriteLE16(b.data() + 0x0C, 7); }},
+        {"party past the end", [](Bytes& b) { WriteLE32(b.data() + 0x20, uint32_t(b.size()) - 100); }},
+        {"huge global count", [](Bytes& b) { WriteLE32(b.data() + 0x34, 0xFFFFFFFF); }},
+        {"record past the end", [](Bytes& b) { WriteLE32(b.data() + 180 + 4, uint32_t(b.size())); }},
+        {"record size huge", [](Bytes& b) { WriteLE32(b.data() + 180 + 8, 0xFFFFFFF0); }},
+        {"variables past the end", [](Bytes& b) { WriteLE32(b.data() + 0x3C, 0x10000000); }},
+        {"journal past the end", [](Bytes& b) { WriteLE32(b.data() + 0x50, 0xFFFFFFF8); }},
+        {"familiar block past the end", [](Bytes& b) { WriteLE32(b.data() + 0x68, uint32_t(b.size()) - 8); }},
+        {"familiar count huge",
+         [](Bytes& b) { WriteLE32(b.data() + ReadLE32(b.data() + 0x68) + 76, 0xFFFFFFFF); }},
+        {"location list past the end", [](Bytes& b) { WriteLE32(b.data() + 0x7C, 0x20000000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        Bytes bytes = good;
+        c.damage(bytes);
+        EXPECT_FALSE(Load(bytes));
+        EXPECT_EQ(m_pGame->GetNumCharacters(), 0);
+        EXPECT_EQ(m_pGame->GetLeftParty().GetCount(), 0);
+        EXPECT_EQ(m_pGame->GetPartyGold(), 0u);
+        EXPECT_EQ(m_pGame->GetJournal().CountAll(), 0);
+        EXPECT_EQ(m_pGame->GetGlobalVariables().GetCount(), 0);
+        EXPECT_EQ(m_pGame->GetSavedLocations(1).GetCount(), 0);
+    }
+    EXPECT_TRUE(Load(good));
+}
+
+}  // namespace

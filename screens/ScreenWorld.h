@@ -64,6 +64,18 @@ public:
     void SetPanelState(int32_t nState) { m_nPanelState = nState; }
     void CloseContainerPanel() { m_nPanelState = 0; }
     CAreaWeather& GetWeather() { return m_weather; }
+    // Ticks left of the wait after a dialog (50 when one ends), in which
+    // the game cannot be saved.
+    uint32_t GetDialogCooldown() const { return m_nDialogCooldown; }
+    void SetDialogCooldown(uint32_t n) { m_nDialogCooldown = n; }
+    // Set while a chapter or text screen, a rest or a save holds the game.
+    bool IsSystemPaused() const { return m_bSystemPause != 0; }
+    void SetSystemPaused(bool b) { m_bSystemPause = b ? 1 : 0; }
+    // A save of a session holds the game: joining closes, the game pauses
+    // (with a notice when it ran). The end comes once every player has
+    // reached the save's sync point and gives both back; false until then.
+    void BeginSavePause();
+    bool TryEndSavePause();
 
 private:
     CUIControlTextDisplay* m_pMessageText = nullptr;  // the text area that receives messages; its panel owns it
@@ -80,4 +92,8 @@ private:
     uint8_t m_bShiftDown = 0;                         // Shift held
     int32_t m_nPanelState = 0;                        // 8: container panel open
     CAreaWeather m_weather;                           // the weather
+    uint32_t m_nDialogCooldown = 0;                   // ticks left of the after-dialog wait
+    uint8_t m_bSystemPause = 0;                       // a system screen, rest or save holds the game
+    uint8_t m_bPausedBeforeHold = 0;                  // the game was paused when the hold began
+    uint8_t m_nSavedJoinOption = 1;                   // the join option the hold put aside
 };

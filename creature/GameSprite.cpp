@@ -68,6 +68,10 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
     m_nNameStrRef = ReadLE32(pRecord + 0x008);
     m_nFlags = ReadLE32(pRecord + 0x010);
     m_nState = ReadLE32(pRecord + 0x020);
+    m_activeStats.SetXP(ReadLE32(pRecord + 0x018));
+    m_nGold = ReadLE32(pRecord + 0x01C);
+    m_nHitPoints = int16_t(ReadLE16(pRecord + 0x024));
+    m_nBiography = ReadLE32(pRecord + kBiographyOffset);
     uint8_t colors[CCreatureAnimation::kColorRanges];
     for (int i = 0; i < CCreatureAnimation::kColorRanges; i++)
         colors[i] = pRecord[0x02C + i] == 0xFF ? 0 : pRecord[0x02C + i];

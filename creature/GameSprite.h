@@ -9,11 +9,15 @@
 //    0x000    8 signature "CRE V1.0"
 //    0x008    4 name strref
 //    0x010    4 creature flags (bits 0x8..0x100 the former class of a dual class)
+//    0x018    4 experience
+//    0x01C    4 gold
 //    0x020    4 state flags (0x800 dead)
+//    0x024    2 current hit points
 //    0x028    4 animation id (low 16 bits)
 //    0x02C    7 colour ranges
 //    0x034    8 small portrait
 //    0x03C    8 large portrait
+//    0x1CC    4 biography strref (sound-set slot 74)
 //    0x234    3 levels of the class parts
 //    0x244    4 kit: the word at 0x244 is the high half, 0x246 the low half
 //    0x270    1 enemy-ally  0x271 general  0x272 race  0x273 class
@@ -49,6 +53,7 @@ public:
     OSTREL_POOLED_NEW(CGameSprite)
     static constexpr uint32_t kRecordSize = 0x2D4;
     static constexpr uint32_t kStateDead = 0x800;
+    static constexpr uint32_t kBiographyOffset = 0x1CC;
 
     // Reads the record and registers the creature. A record that is short or
     // not signed "CRE V1.0" builds nothing (IsBuilt false, one log line)
@@ -188,12 +193,57 @@ public:
     int32_t GetDialogState() const { return m_nDialogState; }
     int32_t GetDialogWait() const { return m_nDialogWait; }
     // The saved-character entry of the game file: where it stands (or
-    // remembers to stand) and its counters. bPlace 0 marks the entry as
-    // not placing the creature.
-    void BuildSavedCharacterEntry(struct CSavedCharacterEntry& entry, uint8_t bPlace) const;
+    // remembers to stand), its buttons, name, counters and statistics.
+    // bNoArea 1 marks the entry as not placing the creature (bit 0x8000).
+    // With pRecord the creature's record goes there and its size into the
+    // entry; the game writer puts the record's offset in.
+    void BuildSavedCharacterEntry(struct CSavedCharacterEntry& entry, uint8_t bNoArea,
+                                  std::vector<uint8_t>* pRecord = nullptr) const;
     // Restores what the entry holds; outside the party the creature takes
     // the entry's area as its remembered one.
     void ApplySavedCharacterEntry(const struct CSavedCharacterEntry& entry, uint8_t bPartyMember, uint8_t bProgress);
+    // The creature as a "CRE V1.0" record: the record it was built from with
+    // the fields it keeps written back.
+    void Marshal(std::vector<uint8_t>& record) const;
+    // A name the player typed; shown when the name strref is -1.
+    const CString& GetOwnName() const { return m_strOwnName; }
+    void SetOwnName(const CString& strName) { m_strOwnName = strName; }
+    // Experience of the base statistics.
+    uint32_t GetBaseXP() const { return m_activeStats.GetXP(); }
+    void SetBaseXP(uint32_t n) { m_activeStats.SetXP(n); }
+    // The modal state (0..4).
+    uint8_t GetModalState() const { return m_nModalState; }
+    void SetModalState(uint8_t n) { m_nModalState = n; }
+    // The quick-spell and quick-item buttons.
+    static constexpr int kQuickSpells = 3;
+    static constexpr int kQuickItems = 3;
+    void SetQuickSpellButton(int n, const CButtonData& button);
+    const CButtonData& GetQuickSpellButton(int n) const { return m_quickSpells[n < 0 || n >= kQuickSpells ? 0 : n]; }
+    void SetQuickItemButton(int n, const CButtonData& button);
+    const CButtonData& GetQuickItemButton(int n) const { return m_quickItems[n < 0 || n >= kQuickItems ? 0 : n]; }
+    // The quick buttons as the game and character files keep them, a block
+    // of 52 bytes: four weapon slots and four abilities (u16), three spell
+    // resrefs, three item slots and three abilities (u16).
+    static constexpr uint32_t kQuickButtonBlock = 52;
+    void WriteQuickButtons(uint8_t* pBlock) const;
+    void ReadQuickButtons(const uint8_t* pBlock);
+    // What the party statistics keep of the creature: nine words (the first
+    // a strref, -1 none), four favourite spells and four favourite weapons
+    // with their use counts; and its sound-set prefix.
+    struct CCharacterStats {
+        uint32_t m_words[9] = {uint32_t(-1)}; // most powerful vanquished, its experience, time in party...
+        CResRef m_spells[4];                  // favourite spells
+        uint16_t m_spellCounts[4] = {};       // their uses
+        CResRef m_weapons[4];                 // favourite weapons
+        uint16_t m_weaponCounts[4] = {};      // their uses
+    };
+    CCharacterStats& GetCharacterStats() { return m_characterStats; }
+    const CResRef& GetVoiceSet() const { return m_voiceSet; }
+    void SetVoiceSet(const CResRef& resRef) { m_voiceSet = resRef; }
+    // Drops every effect whose timing mode is not permanent (9).
+    void RemoveTemporaryEffects();
+    // Drops every item of the bag (container) kind from its slots.
+    void RemoveBagItems();
     // Its name shown over its head (names in view).
     void UpdateTooltip() { m_nTooltipUpdates++; }
     int32_t GetTooltipUpdateCount() const { return m_nTooltipUpdates; }
@@ -255,6 +305,9 @@ public:
 
 private:
     bool Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* pszSource);
+    // A party member's entry: loads its area, joins the party while a game
+    // loads, enters the area and takes the selection.
+    void PlaceFromSavedEntry(const struct CSavedCharacterEntry& entry, const CResRef& area, uint8_t bProgress);
 
     bool m_bBuilt = false;                 // the record was read and the creature registered
     uint32_t m_nNameStrRef = uint32_t(-1); // long name
@@ -311,4 +364,10 @@ private:
     CButtonData m_quickWeapons[kQuickWeapons]; // quick-weapon buttons
     std::vector<CBarredItem> m_barredItems;     // item names barred by effects
     std::vector<CBarredItem> m_barredCategories; // item categories barred by effects
+    CString m_strOwnName;                  // name typed by the player
+    uint8_t m_nModalState = 0;             // modal state 0..4
+    CButtonData m_quickSpells[kQuickSpells]; // quick-spell buttons
+    CButtonData m_quickItems[kQuickItems];   // quick-item buttons
+    CCharacterStats m_characterStats;      // party statistics
+    CResRef m_voiceSet;                    // custom sound-set prefix
 };

@@ -15,7 +15,17 @@
 //    0x028    2 modal state
 //    0x02A    2 voice-line value
 //    0x02C   96 24 interaction counters
-//    0x08C  ... quick buttons, own name, talk count (0x0E0), statistics
+//    0x08C    8 quick-weapon slots    0x094 8 their abilities
+//    0x09C   24 quick-spell resrefs
+//    0x0B4    6 quick-item slots      0x0BA 6 their abilities
+//    0x0C0   32 own name (only when the name strref is -1)
+//    0x0E0    4 times talked to
+//    0x0E4   20 statistics words 0..3, then word 4's low byte at 0x0F4
+//    0x0F7    1 first character of the resref before the '*'
+//    0x0F8   16 statistics words 5..8
+//    0x108   32 favourite spells     0x128 8 their use counts
+//    0x130   32 favourite weapons    0x150 8 their use counts
+//    0x158    8 sound-set prefix
 // The creature fills and reads the fields it keeps; the others stay zero.
 
 #include <cstdint>
@@ -26,6 +36,26 @@ struct CSavedCharacterEntry {
     static constexpr uint16_t kNoArea = 0x8000;
     static constexpr uint32_t kFlags = 0x000;
     static constexpr uint32_t kPartyIndex = 0x002;
+    static constexpr uint32_t kRecordOffset = 0x004;
+    static constexpr uint32_t kRecordSize = 0x008;
+    static constexpr uint32_t kSequence = 0x014;
+    static constexpr uint32_t kViewX = 0x024;
+    static constexpr uint32_t kViewY = 0x026;
+    static constexpr uint32_t kModalState = 0x028;
+    static constexpr uint32_t kHappiness = 0x02A;
+    static constexpr uint32_t kWeaponSlots = 0x08C;
+    static constexpr uint32_t kWeaponAbilities = 0x094;
+    static constexpr uint32_t kSpells = 0x09C;
+    static constexpr uint32_t kItemSlots = 0x0B4;
+    static constexpr uint32_t kItemAbilities = 0x0BA;
+    static constexpr uint32_t kName = 0x0C0;
+    static constexpr uint32_t kStatsWords = 0x0E4;
+    static constexpr uint32_t kStatsByte = 0x0F4;
+    static constexpr uint32_t kFirstChar = 0x0F7;
+    static constexpr uint32_t kStatsWords2 = 0x0F8;
+    static constexpr uint32_t kFavouriteSpells = 0x108;
+    static constexpr uint32_t kFavouriteWeapons = 0x130;
+    static constexpr uint32_t kVoiceSet = 0x158;
     static constexpr uint32_t kResRef = 0x00C;
     static constexpr uint32_t kArea = 0x018;
     static constexpr uint32_t kX = 0x020;

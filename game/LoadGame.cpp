@@ -7,6 +7,7 @@
 
 #include "app/OstrelMesoth.h"
 #include "foundation/ByteOrder.h"
+#include "foundation/SafeName.h"
 #include "game/SaveFolderSwap.h"
 #include "game/VisGame.h"
 #include "resource/Res.h"
@@ -105,9 +106,9 @@ bool CVisGame::LoadGame(bool bOwnProgress, bool bCallerProgress)
     m_bFromStartingGame = 0;
     CString strFolder;
     GetCurrentSaveFolder(strFolder);
-    if (!IsSaveNameUsable(m_sSaveName)) {
-        SDL_Log("Load: \"%s\" cannot name a save folder; the game stays empty",
-                static_cast<const char*>(m_sSaveName));
+    if (const char* pszWhy = FindUnsafeNamePart(m_sSaveName)) {
+        SDL_Log("Load: \"%s\" cannot name a save folder (%s); the game stays empty",
+                static_cast<const char*>(m_sSaveName), pszWhy);
         FinishLoad(bOwnProgress, bCallerProgress);
         return false;
     }

@@ -8,6 +8,7 @@
 #include "app/OstrelMesoth.h"
 #include "foundation/FileFind.h"
 #include "foundation/PtrList.h"
+#include "foundation/SafeName.h"
 #include "game/SaveFolderSwap.h"
 #include "game/VisGame.h"
 #include "resource/ResourceIndex.h"
@@ -96,8 +97,11 @@ CString& CVisGame::GetSaveSlotName(CString& strName, int32_t nSlot)
 
 void CVisGame::DeleteSaveGame(const CString& strName)
 {
-    if (!IsSaveNameUsable(strName))
+    if (const char* pszWhy = FindUnsafeNamePart(strName)) {
+        SDL_Log("Delete save: \"%s\" cannot name a save folder (%s); nothing is deleted",
+                static_cast<const char*>(strName), pszWhy);
         return;
+    }
     CString strFolder;
     GetSaveFolder(strFolder, 0);
     strFolder += "/";
@@ -149,12 +153,5 @@ CStringList* CVisGame::ListSaveGames(bool bRootPrefix, bool bAllRoots, bool bUnu
 
 bool CVisGame::IsSaveNameUsable(const CString& strName)
 {
-    // Replaced by the foundation's safe-name check once it lands.
-    const char* psz = strName;
-    if (psz[0] == '\0' || psz[0] == '.' || strName.GetLength() > 64)
-        return false;
-    for (; *psz != '\0'; psz++)
-        if (*psz == '/' || *psz == '\\' || uint8_t(*psz) < 0x20)
-            return false;
-    return true;
+    return FindUnsafeNamePart(strName) == nullptr;
 }

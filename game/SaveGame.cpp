@@ -8,6 +8,7 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "effects/GameEffect.h"
+#include "foundation/SafeName.h"
 #include "game/SaveFolderSwap.h"
 #include "game/Store.h"
 #include "game/VisGame.h"
@@ -192,8 +193,9 @@ bool CVisGame::SaveGame(bool bOwnProgress, bool bCallerProgress, bool bPreview)
 {
     if (m_sSaveName.IsEmpty())
         return false;
-    if (!IsSaveNameUsable(m_sSaveName)) {
-        SDL_Log("Save: \"%s\" cannot name a save folder; nothing is saved", static_cast<const char*>(m_sSaveName));
+    if (const char* pszWhy = FindUnsafeNamePart(m_sSaveName)) {
+        SDL_Log("Save: \"%s\" cannot name a save folder (%s); nothing is saved",
+                static_cast<const char*>(m_sSaveName), pszWhy);
         return false;
     }
     bool bProgress = bOwnProgress || bCallerProgress;

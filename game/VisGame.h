@@ -12,6 +12,7 @@
 // longer resolves is skipped.
 
 #include <cstdint>
+#include <vector>
 
 #include "area/SelectionGroup.h"
 #include "area/TileCache.h"
@@ -340,6 +341,33 @@ public:
     // and goes back into the store.
     bool UseStoreItemCharges(const CResRef& store, const CResRef& item, uint32_t nAmount, uint32_t nAbility);
 
+    // ---- Game file and character files (GameFile.cpp, CharacterFile.cpp) ----
+    // The game file (resource "OSTREL", type 1013) of this game, from new[];
+    // the caller delete[]s it. bProgress reports 5,000,000 progress units.
+    void MarshalGameFile(uint8_t*& pData, uint32_t& nSize, uint8_t bProgress);
+    // Stores the game file into the folder as "OSTREL.gam" (replaced whole);
+    // false when it could not be written, the previous file then stays.
+    bool WriteGameFile(const CString& strFolder);
+    // Rebuilds the game from a game file in an emptied game. Damaged data
+    // (signature, an offset, count or size beyond nSize, more than six
+    // party entries, a formation index above 4) is refused with a log line
+    // before anything changes: false.
+    bool UnmarshalGameFile(const uint8_t* pData, uint32_t nSize, uint8_t bProgress);
+    // Writes the creature as "<name>.chr" in "home:/characters", with its
+    // biography beside it as "<name>.bio"; an unknown id or a name that is
+    // not a plain file name writes nothing (false).
+    bool ExportCharacter(int32_t nId, const CString& strName);
+    // A new creature from "<name>.chr" and the file's version code; -1 when
+    // the file is missing or damaged. nSlot picks the biography's user string.
+    int32_t ImportCharacter(const CString& strName, uint8_t& nVersion, int32_t nSlot);
+    // The experience cap of older game files (the start table's; 161,000
+    // until a start table is read).
+    static uint32_t GetStartExperienceCap() { return s_nStartExperienceCap; }
+    static void SetStartExperienceCap(uint32_t n) { s_nStartExperienceCap = n; }
+    // The third campaign was chosen.
+    bool IsDuskMeresCampaign() const { return m_bThirdCampaign != 0; }
+    void SetThirdCampaign(int32_t b) { m_bThirdCampaign = b; }
+
     // ---- Character lists and biographies (VisGameLists.cpp) ----
     // New lists that the caller owns: portrait pictures of the user's
     // portrait folder, character resources, and sound sets.
@@ -610,6 +638,20 @@ private:
     bool CheckSlotRules(CGameSprite* pSprite, int16_t nSlot, CItem* pHand, uint32_t& nStrref, bool bCheckOnly);
     void TakeOffForExchange(CGameSprite* pSprite, int16_t nSlot);
     void SetGlobalValue(const char* pszName, int32_t nValue);
+    // Game file (GameFile.cpp).
+    void AppendGameSections(std::vector<uint8_t>& file, struct CGameFileHeader& header) const;
+    CGameSprite* BuildSavedCreature(const uint8_t* pFile, const uint8_t* pEntry, bool bParty);
+    void LoadGlobalCreature(const uint8_t* pFile, const uint8_t* pEntry, uint32_t nType);
+    void LoadPartyCreature(const uint8_t* pFile, const uint8_t* pEntry, uint32_t nIndex,
+                           const struct CGameFileHeader& header, uint8_t bProgress);
+    void ClampLoadedExperience(CGameSprite& sprite, uint32_t nType) const;
+    void RegisterScriptName(CGameSprite& sprite);
+    void LoadFamiliars(const uint8_t* pFile, uint32_t nOffset);
+    static void LoadSavedLocations(const uint8_t* pFile, uint32_t nOffset, uint32_t nCount, CTypedPtrList<void*>& list);
+    void ApplyViewFlags(uint32_t dwFlags);
+    // Character files (CharacterFile.cpp).
+    void ImportBiography(CGameSprite& sprite, const CResRef& resRef, int32_t nSlot);
+    static void ImportPortrait(CGameSprite& sprite);
 
     CGameRules m_ruleTables;                    // the rule tables
     CTimerWorld m_worldTimer;                   // the world clock
@@ -724,4 +766,5 @@ private:
     CTypedPtrList<void*> m_savedLocations;      // location records; owned (malloc)
     CTypedPtrList<void*> m_savedLocations2;     // location records; owned (malloc)
     CSpellEffectNameTable m_spellEffectNames;   // persistent spell effects
+    static uint32_t s_nStartExperienceCap;      // program-wide, from the start table
 };

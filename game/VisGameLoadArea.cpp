@@ -289,7 +289,7 @@ CGameSprite* CVisGame::ReplaceByLevel(CGameSprite* pSprite, POSITION pos, const 
     if (strCell == "****")
         return pSprite;
     CSavedCharacterEntry entry;
-    pSprite->BuildSavedCharacterEntry(entry, 1);
+    pSprite->BuildSavedCharacterEntry(entry, 0);
     CString strScriptName = pSprite->GetScriptName();
     int32_t nOld = pSprite->GetId();
     CObjectTable::Delete(nOld);

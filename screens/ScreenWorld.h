@@ -76,6 +76,13 @@ public:
     // reached the save's sync point and gives both back; false until then.
     void BeginSavePause();
     bool TryEndSavePause();
+    // The switches of panels 0 and 1 (the panel is shown while it is 1),
+    // and the view rectangle kept while the interface is hidden; both go
+    // into the game file.
+    uint8_t GetPanelSwitch(int n) const { return m_panelSwitches[n & 1]; }
+    void SetPanelSwitch(int n, uint8_t b) { m_panelSwitches[n & 1] = b; }
+    void SetSavedViewRect(const CRect& rView) { m_rSavedView = rView; }
+    const CRect& GetSavedViewRect() const { return m_rSavedView; }
 
 private:
     CUIControlTextDisplay* m_pMessageText = nullptr;  // the text area that receives messages; its panel owns it
@@ -96,4 +103,6 @@ private:
     uint8_t m_bSystemPause = 0;                       // a system screen, rest or save holds the game
     uint8_t m_bPausedBeforeHold = 0;                  // the game was paused when the hold began
     uint8_t m_nSavedJoinOption = 1;                   // the join option the hold put aside
+    uint8_t m_panelSwitches[2] = {1, 1};              // panels 0 and 1 shown
+    CRect m_rSavedView;                               // view kept while the interface is hidden
 };

@@ -49,10 +49,15 @@ public:
     // Walks the panels; panels keep nothing that needs rebuilding.
     void VisitPanels();
     const CTypedPtrList<CUIPanel*>& GetPanels() const { return m_lPanels; }
+    // The first status word: not 0 while the screen keeps its view
+    // rectangle for a hidden interface.
+    uint32_t GetStatusWord() const { return m_nStatus; }
+    void SetStatusWord(uint32_t n) { m_nStatus = n; }
 
 private:
     CTypedPtrList<CUIPanel*> m_lPanels{10};     // owned, in layout order
     uint8_t m_bLoaded = 0;                      // panels came from the layout
     CRect m_rViewport;                          // the screen's viewport, UI units
+    uint32_t m_nStatus = 0;                     // first status word
     CUIControlBase* m_pToolTipControl = nullptr; // whose tooltip shows; not owned
 };

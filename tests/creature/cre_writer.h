@@ -15,6 +15,7 @@ constexpr uint32_t kFixedSize = 0x2D4;
 struct Creature {
     uint32_t nameStrRef = 0xFFFFFFFF;  // long name
     uint32_t flags = 0;                // creature flags (dual-class bits 0x8..0x100)
+    uint32_t xp = 0;                   // experience
     uint32_t state = 0;                // state flags; 0x800 dead
     uint16_t animation = 0x6000;       // animation id
     std::string portraitSmall;         // small portrait
@@ -32,6 +33,7 @@ struct Creature {
     uint8_t alignment = 0x11;
     std::string scriptName;            // at most 32 characters
     std::string dialog;                // at most 8 characters
+    uint32_t biography = 0xFFFFFFFF;   // biography strref (sound-set slot 74)
 };
 
 inline void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v)
@@ -51,6 +53,7 @@ inline std::vector<uint8_t> Write(const Creature& c)
     memcpy(out.data(), "CRE V1.0", 8);
     PutU32(out, 0x008, c.nameStrRef);
     PutU32(out, 0x010, c.flags);
+    PutU32(out, 0x018, c.xp);
     PutU32(out, 0x020, c.state);
     PutU32(out, 0x028, c.animation);
     PutText(out, 0x034, c.portraitSmall, 8);
@@ -65,6 +68,7 @@ inline std::vector<uint8_t> Write(const Creature& c)
     out[0x273] = c.klass;
     out[0x275] = c.gender;
     out[0x27B] = c.alignment;
+    PutU32(out, 0x1CC, c.biography);
     PutText(out, 0x280, c.scriptName, 32);
     PutText(out, 0x2CC, c.dialog, 8);
     // Every section offset points behind the fixed part, every count is 0.

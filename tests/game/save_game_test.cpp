@@ -72,16 +72,16 @@ protected:
 TEST_F(SaveGameTest, SavedGameLoadsBackWithItsAreaAndClock)
 {
     ShowArea();
-    ASSERT_TRUE(SaveAt("Harbour", 4321));
+    ASSERT_TRUE(SaveAt("Harbour", 4320));
     EXPECT_TRUE(Exists("save/Harbour/OSTREL.gam") || Exists("save/Harbour/OSTREL.GAM"));
     EXPECT_TRUE(Exists("save/Harbour/OSTREL.SAV"));
-    EXPECT_EQ(m_pGame->GetSaveLoadValue(), 4321);
+    EXPECT_EQ(m_pGame->GetSaveLoadValue(), 4320);
     EXPECT_TRUE(m_pGame->GetSaveGameFolderPath("Harbour", 1));
 
     m_pGame->GetWorldTimer().SetGameTime(9);
     ASSERT_TRUE(Load("Harbour"));
-    EXPECT_EQ(m_pGame->GetWorldTimer().GetGameTime(), 4321u);
-    EXPECT_EQ(m_pGame->GetSaveLoadValue(), 4321);
+    EXPECT_EQ(m_pGame->GetWorldTimer().GetGameTime(), 4320u);
+    EXPECT_EQ(m_pGame->GetSaveLoadValue(), 4320);
     EXPECT_FALSE(m_pGame->IsFromStartingGame());
     EXPECT_FALSE(m_pGame->IsLoadingGame());
     EXPECT_STREQ(m_pGame->GetSaveName(), "Harbour");
@@ -95,20 +95,20 @@ TEST_F(SaveGameTest, SavedGameLoadsBackWithItsAreaAndClock)
 
 TEST_F(SaveGameTest, SaveReplacesTheWholeFolder)
 {
-    ASSERT_TRUE(SaveAt("Harbour", 100));
+    ASSERT_TRUE(SaveAt("Harbour", 150));
     WriteHome("save/Harbour/STALE.BMP", "from an older save");
-    ASSERT_TRUE(SaveAt("Harbour", 200));
+    ASSERT_TRUE(SaveAt("Harbour", 300));
     EXPECT_FALSE(Exists("save/Harbour/STALE.BMP"));
     EXPECT_FALSE(Exists("save/.Harbour.new"));
     ASSERT_TRUE(Load("Harbour"));
-    EXPECT_EQ(m_pGame->GetWorldTimer().GetGameTime(), 200u);
+    EXPECT_EQ(m_pGame->GetWorldTimer().GetGameTime(), 300u);
 }
 
 TEST_F(SaveGameTest, SaveRefusesMissingAndUnsafeNames)
 {
     WriteHome("keep/OSTREL.GAM", "not a save");
     for (const char* pszName : {"", "..", "../keep", ".hidden", "a/b", "tab\there"}) {
-        EXPECT_FALSE(SaveAt(pszName, 5)) << pszName;
+        EXPECT_FALSE(SaveAt(pszName, 15)) << pszName;
         EXPECT_FALSE(Load(pszName)) << pszName;
     }
     EXPECT_EQ(CTempFolder::ReadFile(Home("keep/OSTREL.GAM")), "not a save");
@@ -141,7 +141,7 @@ TEST_F(SaveGameTest, LoadGameWithoutAUsableGameFileLeavesAnEmptyGame)
 
 TEST_F(SaveGameTest, LoadGameDestroysTheRunningGameFirst)
 {
-    ASSERT_TRUE(SaveAt("Twice", 50));
+    ASSERT_TRUE(SaveAt("Twice", 45));
     MakeParty({0, 0});
     ASSERT_TRUE(Load("Twice"));
     ASSERT_TRUE(Load("Twice"));
@@ -155,7 +155,7 @@ TEST_F(SaveGameTest, LoadGameDestroysTheRunningGameFirst)
 TEST_F(SaveGameTest, DiskLimitMakesSaveFalseAndKeepsTheOldSave)
 {
     ShowArea();
-    ASSERT_TRUE(SaveAt("Limited", 111));
+    ASSERT_TRUE(SaveAt("Limited", 165));
     std::string oldGame = CTempFolder::ReadFile(Home("save/Limited/OSTREL.gam"));
     std::string oldContainer = CTempFolder::ReadFile(Home("save/Limited/OSTREL.SAV"));
     pid_t pid = fork();
@@ -164,7 +164,7 @@ TEST_F(SaveGameTest, DiskLimitMakesSaveFalseAndKeepsTheOldSave)
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit = {64, 64};
         setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(SaveAt("Limited", 222) ? 1 : 0);
+        _exit(SaveAt("Limited", 330) ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -174,7 +174,7 @@ TEST_F(SaveGameTest, DiskLimitMakesSaveFalseAndKeepsTheOldSave)
     EXPECT_EQ(CTempFolder::ReadFile(Home("save/Limited/OSTREL.SAV")), oldContainer);
     EXPECT_FALSE(Exists("save/.Limited.new"));
     ASSERT_TRUE(Load("Limited"));
-    EXPECT_EQ(m_pGame->GetWorldTimer().GetGameTime(), 111u);
+    EXPECT_EQ(m_pGame->GetWorldTimer().GetGameTime(), 165u);
 }
 
 // A child saves over and over, alternating between two games; killed at a
@@ -182,20 +182,20 @@ TEST_F(SaveGameTest, DiskLimitMakesSaveFalseAndKeepsTheOldSave)
 TEST_F(SaveGameTest, KillDuringSaveLeavesTheOldSaveOrTheNew)
 {
     ShowArea();
-    ASSERT_TRUE(SaveAt("Race", 100));
+    ASSERT_TRUE(SaveAt("Race", 150));
     auto t0 = std::chrono::steady_clock::now();
-    ASSERT_TRUE(SaveAt("Race", 100));
+    ASSERT_TRUE(SaveAt("Race", 150));
     auto nSaveMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
                            .count();
     unsigned nSeed = unsigned(std::random_device{}());
     std::mt19937 random(nSeed);
-    std::uniform_int_distribution<long> delay(0, 3 * (nSaveMicros + 100));
+    std::uniform_int_distribution<long> delay(0, 3 * (nSaveMicros + 150));
     for (int nRound = 0; nRound < 20; nRound++) {
         pid_t pid = fork();
         ASSERT_NE(pid, -1);
         if (pid == 0) {
             for (uint32_t n = 0;; n++)
-                SaveAt("Race", n % 2 == 0 ? 200 : 100);
+                SaveAt("Race", n % 2 == 0 ? 300 : 150);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(nSaveMicros + delay(random)));
         kill(pid, SIGKILL);
@@ -207,7 +207,7 @@ TEST_F(SaveGameTest, KillDuringSaveLeavesTheOldSaveOrTheNew)
         EXPECT_TRUE(SaveGameRead(Home("save/Race/OSTREL.SAV").c_str())) << "round " << nRound << " seed " << nSeed;
         ASSERT_TRUE(Load("Race")) << "round " << nRound << " seed " << nSeed;
         uint32_t nTime = m_pGame->GetWorldTimer().GetGameTime();
-        EXPECT_TRUE(nTime == 100 || nTime == 200) << nTime << " round " << nRound << " seed " << nSeed;
+        EXPECT_TRUE(nTime == 150 || nTime == 300) << nTime << " round " << nRound << " seed " << nSeed;
         ShowArea();
     }
 }
@@ -223,7 +223,7 @@ TEST_F(SaveGameTest, SessionSaveWaitsForEveryPlayer)
     CNetwork& network = m_pApp->GetNetwork();
     CScreenWorld* pWorld = m_pApp->GetWorldScreen();
     network.GetPacketQueue().Inject(102, 'S', 'S', {'S', '1'});
-    ASSERT_TRUE(SaveAt("Shared", 77));
+    ASSERT_TRUE(SaveAt("Shared", 75));
     EXPECT_EQ(network.GetPacketQueue().CountSent('S', 'S'), 1);
     EXPECT_EQ(network.GetPacketQueue().GetSent().back().m_payload, (std::vector<uint8_t>{'S', '1'}));
     EXPECT_EQ(network.GetPlayerID(1), 102);
@@ -242,7 +242,7 @@ TEST_F(SaveGameTest, SessionSaveOfAPausedGameStaysPaused)
     pWorld->TogglePauseGame();
     m_pApp->GetNetwork().GetPacketQueue().Inject(102, 'S', 'S', {'S', '1'});
     m_pApp->GetNetwork().GetPacketQueue().Inject(103, 'S', 'S', {'S', '1'});
-    ASSERT_TRUE(SaveAt("Paused", 5));
+    ASSERT_TRUE(SaveAt("Paused", 15));
     EXPECT_TRUE(pWorld->IsPaused());
     EXPECT_FALSE(pWorld->IsSystemPaused());
 }

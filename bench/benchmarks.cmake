@@ -54,3 +54,5 @@ target_include_directories(bench_script_compiler PRIVATE ${PROJECT_SOURCE_DIR}/t
 ostrel_benchmark(game_world_map.cpp LIBS game)
 ostrel_benchmark(game_store.cpp LIBS game creature)
 ostrel_benchmark(script_objects.cpp LIBS script area game)
+ostrel_benchmark(game_save.cpp LIBS game app z)
+target_include_directories(bench_game_save PRIVATE ${PROJECT_SOURCE_DIR}/tests)

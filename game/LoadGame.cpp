@@ -118,10 +118,13 @@ bool CVisGame::LoadGame(bool bOwnProgress, bool bCallerProgress)
     AdvanceLoad(bProgress, kSavedGameStep);
     if (g_pOstrelMesoth != nullptr)
         g_pOstrelMesoth->GetTlkTable().LoadOverrides();
+    // Only the save's own game file makes it a save: the installation's
+    // game under the save's name would be a new game passed off as the save.
     CRes* pGame = GetResObject(ResRefOf("OSTREL"), RES_TYPE_GAM, true);
-    if (pGame != nullptr)
-        pGame->LoadOverrideFile(strFolder + "/OSTREL.GAM", 0);
-    const uint8_t* pData = DemandGameData(pGame, strFolder);
+    bool bOwnFile = pGame != nullptr && pGame->LoadOverrideFile(strFolder + "/OSTREL.GAM", 0);
+    const uint8_t* pData = bOwnFile ? DemandGameData(pGame, strFolder) : nullptr;
+    if (!bOwnFile)
+        SDL_Log("Load %s: the save holds no game file; the game stays empty", static_cast<const char*>(strFolder));
     bool bOk = pData != nullptr;
     if (bOk) {
         if (ReadLE32(pData + kGameTypeOffset) == kExpansionGameType) {

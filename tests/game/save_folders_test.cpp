@@ -68,6 +68,8 @@ TEST_F(SaveFoldersTest, RootsFollowTheKindAndTheRunningGame)
         CString strRoot;
         EXPECT_STREQ(m_pGame->GetSaveFolder(strRoot, c.nKind), c.pszRoot) << "kind " << c.nKind;
     }
+    OpenSession(0);
+    m_pGame->GetGameMode().m_bArenaGame = 1;
     m_pGame->SetSaveName("mine");
     CString strFolder;
     EXPECT_STREQ(m_pGame->GetCurrentSaveFolder(strFolder), "home:/arenas/mine");

@@ -30,6 +30,14 @@ namespace {
 
 class SaveGameTest : public GameStateTest {
 protected:
+    // The game built here goes before the screens it reaches.
+    void TearDown() override
+    {
+        if (m_pGame != nullptr && m_pGame->IsGameInProgress() != 0)
+            m_pGame->DestroyGame(0, 0);
+        GameStateTest::TearDown();
+    }
+
     void SetUp() override
     {
         GameStateTest::SetUp();
@@ -86,7 +94,9 @@ TEST_F(SaveGameTest, SavedGameLoadsBackWithItsAreaAndClock)
     EXPECT_FALSE(m_pGame->IsLoadingGame());
     EXPECT_STREQ(m_pGame->GetSaveName(), "Harbour");
     // The area came back from the container as a changed resource.
-    CRes* pArea = GetResObject("OSTAR1", RES_TYPE_ARE, false);
+    CResRef area;
+    area = "OSTAR1";
+    CRes* pArea = GetResObject(area, RES_TYPE_ARE, false);
     ASSERT_NE(pArea, nullptr);
     ASSERT_NE(pArea->Demand(), nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(pArea->GetData()), 8), "AREAV1.0");
@@ -122,7 +132,7 @@ TEST_F(SaveGameTest, LoadGameWithoutAUsableGameFileLeavesAnEmptyGame)
         std::string gameFile;  // empty: none
     };
     const Case cases[] = {
-        {"NoFile", ""},
+        {"NoFile", ""},  // the installation's starting game is no save
         {"Short", "GAMEV2.0"},
         {"Garbage", std::string(400, 'x')},
     };
@@ -225,7 +235,9 @@ TEST_F(SaveGameTest, SessionSaveWaitsForEveryPlayer)
     network.GetPacketQueue().Inject(102, 'S', 'S', {'S', '1'});
     ASSERT_TRUE(SaveAt("Shared", 75));
     EXPECT_EQ(network.GetPacketQueue().CountSent('S', 'S'), 1);
-    EXPECT_EQ(network.GetPacketQueue().GetSent().back().m_payload, (std::vector<uint8_t>{'S', '1'}));
+    for (const CPacket& packet : network.GetPacketQueue().GetSent())
+        if (packet.m_nCode1 == 'S' && packet.m_nCode2 == 'S')
+            EXPECT_EQ(packet.m_payload, (std::vector<uint8_t>{'S', '1'}));
     EXPECT_EQ(network.GetPlayerID(1), 102);
     EXPECT_EQ(network.GetPlayerID(2), 0) << "the silent player was removed";
     EXPECT_FALSE(pWorld->IsSystemPaused());
@@ -251,7 +263,11 @@ TEST_F(SaveGameTest, SessionSaveOfAPausedGameStaysPaused)
 // every later row's condition holds too.
 TEST_F(SaveGameTest, CanSaveGameRefusesInOrder)
 {
-    CGameArea* pArea = ShowArea();
+    // An area without objects: only its header and its music decide.
+    area_writer::Bytes bytes = area_writer::Write(area_writer::Area());
+    auto* pArea = new CGameArea(0);
+    ASSERT_TRUE(pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
+    m_pGame->SetArea(0, pArea);
     std::vector<int32_t> party = MakeParty({0});
     CScreenWorld* pWorld = m_pApp->GetWorldScreen();
     struct Row {

@@ -19,6 +19,7 @@
 #include "app/Options.h"
 #include "app/OstrelMesoth.h"
 #include "app/StartUp.h"
+#include "foundation/Folders.h"
 #include "app/install/install_writer.h"
 #include "game/VisGame.h"
 #include "libsql/sql.h"

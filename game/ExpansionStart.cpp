@@ -8,6 +8,7 @@
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "effects/GameEffect.h"
+#include "game/GameServices.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
@@ -19,21 +20,6 @@ constexpr uint16_t kExperienceOpcode = 104;
 constexpr const char* kStoryVariables[] = {"StartMP",      "HadCavrindeDream1", "HadTasliDream1",
                                            "HadSlayerDream", "HadVejDream1",    "HadVejDream2",
                                            "HadCavrindeDream2"};
-
-CResRef ResRefOf(const char* pszName)
-{
-    CResRef resRef;
-    resRef = pszName;
-    return resRef;
-}
-
-void Post(CObjectMessage* pMessage)
-{
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
-    else
-        delete pMessage;
-}
 
 // A start-table value: a cell that the table lacks (its default cell) or
 // that holds no number leaves the value as it was.
@@ -107,14 +93,14 @@ int32_t CVisGame::RaiseToExpansionExperience(CGameSprite& sprite, int32_t nId)
         return 0;
     int32_t nGain = int32_t(kExpansionExperience - nExperience);
     SetGlobal(m_globals, "XPGiven", nGain);
-    Post(new CMessageSetVariable("XPGiven", "GLOBAL", nGain, 0, nId, nId));
+    PostObjectMessage(new CMessageSetVariable("XPGiven", "GLOBAL", nGain, 0, nId, nId));
     CItemEffectRecord record;
     InitItemEffect(record, kExperienceOpcode);
     record.m_nTiming = 1;
     record.m_nParam1 = uint32_t(nGain);
     CPoint pt = sprite.GetPosition();
     if (CGameEffect* pEffect = CGameEffect::DecodeEffect(record, pt, nId, pt, nId))
-        Post(new CMessageAddEffect(pEffect, nId, nId));
+        PostObjectMessage(new CMessageAddEffect(pEffect, nId, nId));
     return nGain;
 }
 
@@ -130,7 +116,7 @@ void CVisGame::StartExpansionCampaign(uint32_t bNewCharacter, uint32_t bGiveBag,
     SetGlobal(m_globals, "INQLX", 1);
     int32_t nFirst = GetCharacterId(0);
     for (const char* pszName : kStoryVariables)
-        Post(new CMessageSetVariable(pszName, "GLOBAL", 1, 0, nFirst, nFirst));
+        PostObjectMessage(new CMessageSetVariable(pszName, "GLOBAL", 1, 0, nFirst, nFirst));
     int32_t nTotal = 0;
     for (int i = 0; i < m_nPartySize; i++) {
         int32_t nId = GetCharacterId(i);
@@ -139,7 +125,7 @@ void CVisGame::StartExpansionCampaign(uint32_t bNewCharacter, uint32_t bGiveBag,
             continue;
         if (bNewCharacter != 0) {
             SetGlobal(m_globals, "STARTMP", 1);
-            Post(new CMessageSetVariable("StartMP", "GLOBAL", 1, 0, nId, nId));
+            PostObjectMessage(new CMessageSetVariable("StartMP", "GLOBAL", 1, 0, nId, nId));
         }
         nTotal += RaiseToExpansionExperience(*pSprite, nId);
     }

@@ -9,6 +9,7 @@
 #include "foundation/ByteOrder.h"
 #include "foundation/SafeName.h"
 #include "game/SaveFolderSwap.h"
+#include "game/GameServices.h"
 #include "game/VisGame.h"
 #include "resource/Res.h"
 #include "resource/ResourceIndex.h"
@@ -25,19 +26,6 @@ constexpr int32_t kSavedGameStep = 312500;     // each early step of a saved gam
 constexpr int32_t kStartingGameStep = 156250;  // each early step of the starting game
 constexpr uint32_t kGameTypeOffset = 100;      // u32 game type in the game file's header
 constexpr uint32_t kExpansionGameType = 5;     // the party has crossed into the expansion
-
-CResRef ResRefOf(const char* pszName)
-{
-    CResRef resRef;
-    resRef = pszName;
-    return resRef;
-}
-
-void ServiceMusic()
-{
-    if (g_pMesoth != nullptr && g_pMesoth->GetSoundMixer() != nullptr)
-        g_pMesoth->GetSoundMixer()->UpdateMusic();
-}
 
 // The game resource's data when it holds at least a header; null, with a
 // log line, when there is none.

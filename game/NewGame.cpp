@@ -5,6 +5,8 @@
 
 #include "app/Engine.h"
 #include "app/OstrelMesoth.h"
+#include "game/GameServices.h"
+#include "game/Store.h"
 #include "game/VisGame.h"
 #include "libsql/sql.h"
 #include "resource/ResourceIndex.h"
@@ -20,12 +22,6 @@ constexpr uint32_t kTransitionText = 16484;   // shown by the travel actions
 constexpr uint32_t kTransitionSound = 15307;  // played by them
 constexpr int32_t kTileEdge = 64;             // pixels of one area tile
 constexpr int32_t kGradientRows[2] = {54, 65}; // rows of the two range palettes
-
-void ServiceMusic()
-{
-    if (g_pMesoth != nullptr && g_pMesoth->GetSoundMixer() != nullptr)
-        g_pMesoth->GetSoundMixer()->UpdateMusic();
-}
 
 // A statement without rows is stepped until it reports no further row.
 void RunStatement(const char* pszSql)

@@ -1,7 +1,7 @@
 // A new game from the installation's starting game, the campaigns' start
 // table, a saved game of the expansion, and the crossing into the
 // expansion campaign.
-#include "state_fixture.h"
+#include "built_game_fixture.h"
 
 #include <cstdio>
 #include <string>
@@ -14,22 +14,8 @@
 
 namespace {
 
-class NewGameStateTest : public GameStateTest {
+class NewGameStateTest : public BuiltGameTest {
 protected:
-    // The game built here goes before the screens it reaches.
-    void TearDown() override
-    {
-        if (m_pGame != nullptr && m_pGame->IsGameInProgress() != 0)
-            m_pGame->DestroyGame(0, 0);
-        GameStateTest::TearDown();
-    }
-
-    void SetUp() override
-    {
-        GameStateTest::SetUp();
-        StartGame();
-    }
-
     std::string GameScriptName()
     {
         CGameObject* pObject;
@@ -132,8 +118,9 @@ TEST_F(NewGameStateTest, LoadGameOfTheExpansionTakesItsMapAndScript)
         ASSERT_TRUE(m_pGame->LoadGame(false, false)) << c.nGameType;
         EXPECT_EQ(GameScriptName(), c.pszScript) << c.nGameType;
         EXPECT_EQ(m_pGame->GetExpansionRules(), c.nGameType == 5 ? 1 : 0);
-        if (c.nGameType != 5 || c.bLooseMap)
+        if (c.nGameType != 5 || c.bLooseMap) {
             EXPECT_EQ(m_pGame->GetWorldMap().GetAreaCount(0), c.nAreas) << c.nGameType;
+        }
     }
 }
 

@@ -2,7 +2,7 @@
 // whole-folder replacement, refused names, loads without a usable game file,
 // a disk limit and kills in the middle of a save, the session's wait for
 // every player, and the save check's refusals in their order.
-#include "state_fixture.h"
+#include "built_game_fixture.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -28,20 +28,11 @@
 
 namespace {
 
-class SaveGameTest : public GameStateTest {
+class SaveGameTest : public BuiltGameTest {
 protected:
-    // The game built here goes before the screens it reaches.
-    void TearDown() override
-    {
-        if (m_pGame != nullptr && m_pGame->IsGameInProgress() != 0)
-            m_pGame->DestroyGame(0, 0);
-        GameStateTest::TearDown();
-    }
-
     void SetUp() override
     {
-        GameStateTest::SetUp();
-        StartGame();
+        BuiltGameTest::SetUp();
         m_pGame->InitNewGameState();
     }
 

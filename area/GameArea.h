@@ -147,11 +147,16 @@ public:
     std::vector<uint8_t> Marshal();
     // Stores that file as the area resource's data in override set 0.
     bool SaveToResource();
+    // Whether the game may be saved while this area is loaded: strref 16502
+    // when its header forbids saving, 3041 while its battle music runs,
+    // else the first refusal of an object standing here; -1 when all agree.
+    bool CanSaveGame(uint32_t& nStrref, bool bNotForSave);
 
     // ---- Its state ----
     uint16_t GetWidth() const { return m_nWidth; }
     uint16_t GetHeight() const { return m_nHeight; }
     uint32_t GetHeaderFlags() const { return m_dwHeaderFlags; }
+    void SetHeaderFlags(uint32_t dw) { m_dwHeaderFlags = dw; }
     CVariableTable& GetVariables() { return m_variables; }
     CVariableTable& GetNamedObjects() { return m_namedObjects; }
     CGameAreaNotes& GetNotes() { return m_notes; }

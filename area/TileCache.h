@@ -16,7 +16,11 @@ public:
     // Empties the cache.
     void Destroy() { m_nEntries = 0; }
     int32_t GetEntryCount() const { return m_nEntries; }
+    // Every cached tile is uploaded again at its next use.
+    void InvalidateAll() { m_nInvalidations++; }
+    int32_t GetInvalidationCount() const { return m_nInvalidations; }
 
 private:
-    int32_t m_nEntries = 0;  // tiles the cache holds
+    int32_t m_nEntries = 0;        // tiles the cache holds
+    int32_t m_nInvalidations = 0;  // times every tile was marked for upload
 };

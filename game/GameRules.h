@@ -300,6 +300,8 @@ public:
     const C2DArray& GetYearsTable() const { return m_tYEARS; }
     const C2DArray& GetTokenTable() const { return m_tTOKENTXT; }
     const C2DArray& GetPortraitTable() const { return m_tPortrait; }
+    // The campaign's start table, loaded again when a campaign is chosen.
+    C2DArray& GetStartTable() { return m_tSTARTARE; }
     // The protagonist's race and class words of the talk tokens.
     int32_t GetProtagonistRaceStrref(uint8_t nRace) const { return GetRaceTextStrref1(nRace); }
     void GetProtagonistClassName(uint8_t nClass, uint32_t nKit, uint32_t nFlags, CString& strResult,

@@ -1,3 +1,4 @@
+#include "game/GameServices.h"
 #include "game/VisGame.h"
 
 #include <SDL.h>
@@ -31,19 +32,6 @@ constexpr uint32_t kBroadcastInterval = 1000;
 constexpr uint32_t kBroadcastResetLead = 5000;
 
 uint32_t (*s_pfnProgressClock)() = SDL_GetTicks;
-
-CResRef ResRefOf(const char* pszName)
-{
-    CResRef resRef;
-    resRef = pszName;
-    return resRef;
-}
-
-void ServiceMusic()
-{
-    if (g_pMesoth != nullptr && g_pMesoth->GetSoundMixer() != nullptr)
-        g_pMesoth->GetSoundMixer()->UpdateMusic();
-}
 
 CScreenWorld* WorldScreen()
 {

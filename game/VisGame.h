@@ -202,6 +202,70 @@ public:
     void AdvancePlayCounter(uint32_t n) { m_nRealTime += n; }
     uint32_t GetRealTimeCounter() const { return uint32_t(m_nRealTime); }
 
+    // ---- Save folders, loading and saving (SaveFolders.cpp, LoadGame.cpp,
+    // NewGame.cpp, SaveGame.cpp, SavePreview.cpp, ExpansionStart.cpp) ----
+    static constexpr int kSaveSlots = 6;
+    // The save root of kind 1..5 ("home:/save", "home:/mpsave",
+    // "home:/arenas", "home:/dmsave", "home:/mpdmsave"); kind 0 the running
+    // game's; any other kind empty.
+    CString& GetSaveFolder(CString& strFolder, int32_t nKind) const;
+    // The running game's root, "/" and the current save name.
+    CString& GetCurrentSaveFolder(CString& strFolder) const;
+    // Whether the save of that name under the root of that kind holds a
+    // game file; an interrupted save there is repaired first.
+    bool GetSaveGameFolderPath(const CString& strName, int32_t nKind) const;
+    // The name of fixed slot 0..5; empty for any other.
+    static CString& GetSaveSlotName(CString& strName, int32_t nSlot);
+    // Whether a save name may become a folder: the safe-name rules.
+    static bool IsSaveNameUsable(const CString& strName);
+    // Deletes the files of the save of that name in the running game's root;
+    // the game file goes first, the folder stays.
+    void DeleteSaveGame(const CString& strName);
+    // The saves of the running game's root, or of roots 1, 2 and 3: named
+    // saves in byte order, then the quick and auto saves as found. The
+    // caller owns the list.
+    CStringList* ListSaveGames(bool bRootPrefix, bool bAllRoots, bool bUnused, int32_t nMode, bool bExpansion);
+    // After a frame: the pictures of a save just written (area and party
+    // portraits), when one is pending.
+    void WriteSavePreview();
+    // The reset that both loads run first: a game that has not begun.
+    void InitNewGameState();
+    // Loads the save of the current save name in the running game's root:
+    // its container of changed resources, game file and world map. False,
+    // with a log line and the reset's empty game left, when the save name
+    // is refused or there is no game file or it is refused. bOwnProgress
+    // runs the progress display from 0 to 8,000,000; bCallerProgress only
+    // advances a caller's.
+    bool LoadGame(bool bOwnProgress, bool bCallerProgress);
+    // The same from the installation's game file and world map; the save
+    // name becomes "default" and the reputation -1.
+    bool LoadStartingGame(bool bOwnProgress, bool bCallerProgress);
+    // Whether the game may be saved now; when not, nStrref names the reason
+    // (-1 when it may). bNotForSave (rest and travel) leaves out the
+    // client and store-screen tests; bIgnoreDialogCooldown the wait after a
+    // dialog.
+    bool CanSaveGame(uint32_t& nStrref, bool bNotForSave, bool bIgnoreDialogCooldown);
+    // Writes the game into the current save folder. The save is built
+    // beside the folder and swapped in whole, so false (no save name, a
+    // refused name, a write that failed) leaves the previous save as it
+    // was. In a session every machine pauses and waits for the others.
+    bool SaveGame(bool bOwnProgress, bool bCallerProgress, bool bPreview);
+    // The millisecond clock of a session save's wait; tests replace it.
+    static void SetSaveWaitClock(uint32_t (*pfnTicks)());
+    // The campaign's start table: start experience and experience cap.
+    void LoadStartTable(const CString& strTable);
+    // Carries a running game into the expansion campaign (once per game).
+    void StartExpansionCampaign(uint32_t bNewCharacter, uint32_t bGiveBag, uint32_t nGrantedXP);
+    // Reads a world map and sends the party to an area point on it.
+    void MovePartyToArea(const CString& strWorldMap, const CString& strArea, int32_t x, int32_t y);
+    // Program-wide start values of character generation and the rules.
+    static uint32_t GetStartExperience() { return s_nStartExperience; }
+    static void SetStartExperience(uint32_t n) { s_nStartExperience = n; }
+    static constexpr uint32_t kExpansionExperience = 2500000;
+    bool IsSavePreviewPending() const { return m_bSavePreviewPending != 0; }
+    const CString& GetPreviewArea() const { return m_sPreviewArea; }
+    int32_t GetSaveLoadValue() const { return m_nSaveLoadValue; }
+
     // ---- Options ----
     void ReadGameOptions();
     void WriteGameOptions();
@@ -546,6 +610,24 @@ private:
     bool RemoveFromCreatureList(CIdList& list, int32_t nId);
     void CenterOn(int32_t nId);
     int32_t GetGlobalValue(const char* pszName);
+    // Loading and saving (NewGame.cpp, LoadGame.cpp, SaveGame.cpp).
+    void InitEngines();
+    void ResetModeRecord();
+    void CreateGameScriptRunner();
+    void SetGameScript(const char* pszScript);
+    void BeginLoad(bool bOwnProgress, bool bCallerProgress);
+    void AdvanceLoad(bool bProgress, int32_t nAmount);
+    void FinishLoad(bool bOwnProgress, bool bCallerProgress);
+    void ReadSavedWorldMap(const CString& strFolder, const char* pszName);
+    void RunExpansionStartAfterLoad();
+    int32_t RaiseToExpansionExperience(CGameSprite& sprite, int32_t nId);
+    bool WriteSaveFolder(const CString& strFolder);
+    void BeginSessionSave(bool bProgress);
+    bool WaitForPlayersAfterSave();
+    // Draws the named loaded area alone and writes the reduced picture of
+    // the screen's middle as bitmap "OSTREL" into the folder.
+    void WriteAreaPreview(const CString& strFolder, const CString& strArea);
+    static uint32_t s_nStartExperience;         // "START_XP" of the start table
     // Area loading (VisGameLoadArea.cpp).
     CGameArea* AbandonAreaLoad(int nSlot);
     void PlaceReturningCharacters(CGameArea& area, const CString& strAverage, uint8_t nAverage);

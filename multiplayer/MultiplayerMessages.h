@@ -171,6 +171,20 @@ public:
     // is dropped with a log line.
     bool OnGameStatePacket(int32_t nSenderSlot, const CPacket& packet);
 
+    // ---- Sync points (SyncPoints.cpp) ----
+    // A sync point is a two-letter name (kind, point): kind 'S' a player's
+    // report, 'C' the host's release. It travels as 'S','S' (u8 kind, u8
+    // point) to every player.
+    bool SendSyncPoint(uint8_t nKind, uint8_t nPoint);
+    // Takes one more arrived report into the record; true when the point is
+    // complete (every other player in the session reported it, or for 'C'
+    // on a client the host released it) and then takes it off the record.
+    // True without a session.
+    bool WaitForSync(uint8_t nKind, uint8_t nPoint);
+    // The host gives up on the first player (in slot order) that has not
+    // reported the point: the player is removed from the session.
+    void CheckSync(uint8_t nKind, uint8_t nPoint);
+
     // Set by the application's session hooks; the object-message handler's
     // post-update carries them out and clears them.
     void SetCloseRequested(bool b) { m_bCloseRequested = b ? 1 : 0; }
@@ -216,6 +230,12 @@ private:
     uint8_t m_nDialogReply = 0;        // the stored answer code
     int32_t m_nDialogCountdown = 0;    // dispatcher runs before an untaken grant is given back
     uint8_t m_bPolling = 0;            // inside a blocking wait
+    std::vector<uint32_t> m_syncReports; // arrived reports: slot << 16 | kind << 8 | point
+
+    // Whether the player of the slot has reported the point.
+    bool HasReported(int32_t nSlot, uint16_t nName) const;
+    // The first other slot in use that has not reported; -1 when none.
+    int32_t FindMissingReport(uint8_t nKind, uint8_t nPoint) const;
 
     void OnObjectDelete(const CPacket& packet);
     bool OnSettings(int32_t nSenderSlot, const CPacket& packet);

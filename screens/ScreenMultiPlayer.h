@@ -14,7 +14,11 @@ public:
     int32_t GetMode() const { return m_nMode; }
     // Back to its state before any session.
     void Reset();
+    // Set while the screen launches the session's game.
+    bool IsLaunching() const { return m_bLaunching != 0; }
+    void SetLaunching(bool b) { m_bLaunching = b ? 1 : 0; }
 
 private:
-    int32_t m_nMode = 0;  // which of the screen's states shows
+    int32_t m_nMode = 0;       // which of the screen's states shows
+    uint8_t m_bLaunching = 0;  // the session's game is being launched
 };

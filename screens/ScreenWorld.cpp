@@ -63,7 +63,7 @@ void CScreenWorld::EndDialog()
     m_pDialog->NotifyEnd();
     m_pDialog->Stop();
     m_bDialogButtonActive = 0;
-    m_nDialogEndCountdown = 50;
+    m_nDialogCooldown = 50;
     m_nDialogsEnded++;
 }
 
@@ -99,4 +99,44 @@ void CScreenWorld::ApplyPendingPassedTime()
         if (pArea != nullptr && pArea->IsLoaded())
             pArea->AddPassedTime(nTicks);
     }
+}
+
+namespace {
+
+constexpr uint32_t kSavePauseNotice = 19716;  // the game pauses while every player saves
+
+CMultiplayerSettings* SessionSettings()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    return pGame != nullptr ? &pGame->GetMultiplayerSettings() : nullptr;
+}
+
+}  // namespace
+
+void CScreenWorld::BeginSavePause()
+{
+    if (CMultiplayerSettings* pSettings = SessionSettings()) {
+        m_nSavedJoinOption = pSettings->GetOptionJ();
+        pSettings->SetOptionJ(0);
+    }
+    m_bPausedBeforeHold = m_bPaused;
+    m_bSystemPause = 1;
+    if (m_bPaused == 0) {
+        CString strText;
+        g_pOstrelMesoth->FetchString(strText, kSavePauseNotice);
+        DisplayText(CString(), strText, -1, 0);
+        TogglePauseGame();
+    }
+}
+
+bool CScreenWorld::TryEndSavePause()
+{
+    if (!g_pOstrelMesoth->GetMultiplayerMessages().WaitForSync('S', '1'))
+        return false;
+    m_bSystemPause = 0;
+    if (m_bPausedBeforeHold == 0 && m_bPaused != 0)
+        TogglePauseGame();
+    if (CMultiplayerSettings* pSettings = SessionSettings())
+        pSettings->SetOptionJ(m_nSavedJoinOption);
+    return true;
 }

@@ -80,6 +80,18 @@ public:
     void SetPanelState(int32_t nState) { m_nPanelState = nState; }
     void CloseContainerPanel() { m_nPanelState = 0; }
     CAreaWeather& GetWeather() { return m_weather; }
+    // Ticks left of the wait after a dialog (50 when one ends), in which
+    // the game cannot be saved.
+    uint32_t GetDialogCooldown() const { return m_nDialogCooldown; }
+    void SetDialogCooldown(uint32_t n) { m_nDialogCooldown = n; }
+    // Set while a chapter or text screen, a rest or a save holds the game.
+    bool IsSystemPaused() const { return m_bSystemPause != 0; }
+    void SetSystemPaused(bool b) { m_bSystemPause = b ? 1 : 0; }
+    // A save of a session holds the game: joining closes, the game pauses
+    // (with a notice when it ran). The end comes once every player has
+    // reached the save's sync point and gives both back; false until then.
+    void BeginSavePause();
+    bool TryEndSavePause();
     // The switches of panels 0 and 1 (the panel is shown while it is 1),
     // and the view rectangle kept while the interface is hidden; both go
     // into the game file.
@@ -120,7 +132,6 @@ public:
     // Ends the running conversation: the dialog stops and its objects are
     // told.
     void EndDialog();
-    int32_t GetDialogEndCountdown() const { return m_nDialogEndCountdown; }
     int32_t GetDialogsEnded() const { return m_nDialogsEnded; }
     // An object stopped taking part in the conversation.
     void OnDialogObjectLeft(uint32_t nId) { m_nDialogObjectLeft = nId; }
@@ -150,9 +161,12 @@ private:
     CString m_strDialogButton;                        // its text
     uint8_t m_bHighlightMode = 0;                     // offered lines highlighted
     int32_t m_bScrollCancel = 0;                      // the next scroll request is dropped
-    int32_t m_nDialogEndCountdown = 0;                // set when a conversation ends
     int32_t m_nDialogsEnded = 0;                      // conversations ended
     uint32_t m_nDialogObjectLeft = 0;                 // the last object that left one
+    uint32_t m_nDialogCooldown = 0;                   // ticks left of the after-dialog wait
+    uint8_t m_bSystemPause = 0;                       // a system screen, rest or save holds the game
+    uint8_t m_bPausedBeforeHold = 0;                  // the game was paused when the hold began
+    uint8_t m_nSavedJoinOption = 1;                   // the join option the hold put aside
     uint8_t m_panelSwitches[2] = {1, 1};              // panels 0 and 1 shown
     CRect m_rSavedView;                               // view kept while the interface is hidden
 };

@@ -88,7 +88,7 @@ inline std::vector<Table> FixtureSet()
                                {{"START_AREA", "OSTAR1"}, {"START_XPOS", "310"}, {"START_YPOS", "420"},
                                 {"START_AREA_TUTORIAL", "OSTUT2"}, {"START_XPOS_TUTORIAL", "11"},
                                 {"START_YPOS_TUTORIAL", "12"}, {"START_AREA_MP", "ostmpboard"},
-                                {"START_YPOS_MP", "33"}})},
+                                {"START_YPOS_MP", "33"}, {"START_XP", "90500"}, {"START_XP_CAP", "170500"}})},
         {"STARTPOS.2da", TwoDA("*", {"1", "2", "3", "4", "5", "6"},
                                {{"START_XPOS", "101", "102", "103", "104", "105", "106"},
                                 {"START_YPOS", "201", "202", "203", "204", "205", "206"},

@@ -11,7 +11,9 @@
 //                              SVTRIOBJ.ids, MPALETTE.bmp, locater.bam,
 //                              OSTAR1.are (an area with one object of each kind),
 //                              the script tables (ACTION.ids and the others of
-//                              script_tables.h), OSTREL.bcs
+//                              script_tables.h), OSTREL.bcs,
+//                              the starting game: OSTREL.gam (StartingGame) and
+//                              WORLDMAP.wmp (one page with the start area)
 //   <root>/dialog.tlk          every string the program shows (kShownStrings)
 //   <root>/override/*.glsl     copies of the shader sources
 //   <root>/override/*.2da      the rule-table fixture set (and its .ids), MONTHS and YEARS
@@ -24,7 +26,9 @@
 
 #include "app/install/script_tables.h"
 #include "area/ostar1_area.h"
+#include "game/gam_writer.h"
 #include "game/rule_tables.h"
+#include "game/wmp_writer.h"
 #include "resource/key_writer.h"
 #include "resource/tlk_writer.h"
 #include "video/bam_writer.h"
@@ -39,6 +43,34 @@ constexpr uint16_t kTypeBmp = 1;
 constexpr uint16_t kTypeBam = 1000;
 constexpr uint16_t kTypeIds = 1008;
 constexpr uint16_t kTypeBcs = 1007;
+constexpr uint16_t kTypeGam = 1013;
+constexpr uint16_t kTypeWmp = 1015;
+
+// The game a new game starts from: the clock at an hour past the start,
+// chapter 1 and a stored location, no party yet (character generation
+// makes it).
+inline gam_writer::Game StartingGame()
+{
+    gam_writer::Game g;
+    g.gameTime = 300;
+    g.gold = 40;
+    g.reputation = 100;
+    g.masterArea = "OSTAR1";
+    g.variables = {{"CHAPTER", 0, 1, 0}, {"START_SEEN", 0, 7, 0}};
+    g.listA = {{"OSTAR1", 310, 420}};
+    return g;
+}
+
+inline std::vector<uint8_t> StartingWorldMap()
+{
+    wmp_writer::Page page;
+    wmp_writer::Area area;
+    area.name = "OSTAR1";
+    area.x = 100;
+    area.y = 80;
+    page.areas.push_back(area);
+    return wmp_writer::Write({page});
+}
 
 // The triggers whose object the game keeps when they fire.
 const char kTriggerObjects[] =
@@ -293,6 +325,10 @@ inline bool WriteInstallation(const std::filesystem::path& root, const std::file
     }
     entries.push_back({"OSTREL", kTypeBcs, MakeLocator(0, 0, uint32_t(files.size()))});
     files.push_back(TextBytes(OstrelScriptText()));
+    entries.push_back({"OSTREL", kTypeGam, MakeLocator(0, 0, uint32_t(files.size()))});
+    files.push_back(gam_writer::Write(StartingGame()));
+    entries.push_back({"WORLDMAP", kTypeWmp, MakeLocator(0, 0, uint32_t(files.size()))});
+    files.push_back(StartingWorldMap());
     std::vector<tlk_writer::Entry> strings(LastShownStrref() + 1, tlk_writer::Entry(0, ""));
     strings[0] = {1, "No text"};
     strings[1] = {1, "Vessaria II"};

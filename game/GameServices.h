@@ -1,0 +1,33 @@
+#pragma once
+
+// Small services that the game object's files share: a resource name from a
+// text, the music kept streaming through long work, and an object message
+// handed to the application's handler.
+
+#include "app/OstrelMesoth.h"
+#include "messages/ObjectMessageHandler.h"
+#include "resource/ResRef.h"
+#include "sound/SoundMixer.h"
+
+inline CResRef ResRefOf(const char* pszName)
+{
+    CResRef resRef;
+    resRef = pszName;
+    return resRef;
+}
+
+// Between the steps of a load or save, so that the music does not stop.
+inline void ServiceMusic()
+{
+    if (g_pMesoth != nullptr && g_pMesoth->GetSoundMixer() != nullptr)
+        g_pMesoth->GetSoundMixer()->UpdateMusic();
+}
+
+// The handler owns the message; without an application it is deleted.
+inline void PostObjectMessage(CObjectMessage* pMessage)
+{
+    if (g_pOstrelMesoth != nullptr)
+        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
+    else
+        delete pMessage;
+}

@@ -1,0 +1,211 @@
+#include "game/SaveFolderSwap.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "foundation/NativePath.h"
+#include "resource/ResourceIndex.h"
+
+namespace {
+
+constexpr char kStagingSuffix[] = ".new";
+constexpr char kOldSuffix[] = ".old";
+
+// The root and the name of a save folder, split at its last separator.
+bool SplitFolder(const char* pszFolder, CString& strRoot, CString& strName)
+{
+    const char* pszSlash = strrchr(pszFolder, '/');
+    if (pszSlash == nullptr || pszSlash[1] == '\0')
+        return false;
+    strRoot = CString(pszFolder, int(pszSlash - pszFolder));
+    strName = pszSlash + 1;
+    return true;
+}
+
+// "<root>/.<name><suffix>" as a path for system calls.
+CNativePath Sibling(const char* pszFolder, const char* pszSuffix)
+{
+    CString strRoot, strName;
+    if (!SplitFolder(pszFolder, strRoot, strName))
+        return CNativePath("");
+    CString strPath = strRoot + "/." + strName + pszSuffix;
+    return CNativePath(ResolveAliasPath(strPath));
+}
+
+CNativePath Native(const char* pszFolder)
+{
+    return CNativePath(ResolveAliasPath(pszFolder));
+}
+
+bool Exists(const char* pszNative)
+{
+    struct stat st;
+    return pszNative[0] != '\0' && lstat(pszNative, &st) == 0;
+}
+
+// Removes a folder with everything in it; true when nothing is left.
+bool RemoveTree(const char* pszNative)
+{
+    if (!Exists(pszNative))
+        return true;
+    DIR* pDir = opendir(pszNative);
+    if (pDir == nullptr)
+        return unlink(pszNative) == 0;
+    bool bOk = true;
+    while (dirent* pEntry = readdir(pDir)) {
+        if (strcmp(pEntry->d_name, ".") == 0 || strcmp(pEntry->d_name, "..") == 0)
+            continue;
+        CString strPath = CString(pszNative) + "/" + pEntry->d_name;
+        struct stat st;
+        if (lstat(strPath, &st) != 0)
+            continue;
+        bOk = (S_ISDIR(st.st_mode) ? RemoveTree(strPath) : unlink(strPath) == 0) && bOk;
+    }
+    closedir(pDir);
+    return rmdir(pszNative) == 0 && bOk;
+}
+
+bool SyncPath(const char* pszNative, int nFlags)
+{
+    int fd = open(pszNative, nFlags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool bOk = fsync(fd) == 0;
+    return close(fd) == 0 && bOk;
+}
+
+// Every file of the folder and the folder itself reach the device, so the
+// swap never exposes a save whose bytes are still only in memory.
+bool FlushFolder(const char* pszNative)
+{
+    DIR* pDir = opendir(pszNative);
+    if (pDir == nullptr)
+        return false;
+    bool bOk = true;
+    while (dirent* pEntry = readdir(pDir)) {
+        CString strPath = CString(pszNative) + "/" + pEntry->d_name;
+        struct stat st;
+        if (lstat(strPath, &st) == 0 && S_ISREG(st.st_mode))
+            bOk = SyncPath(strPath, O_RDONLY) && bOk;
+    }
+    closedir(pDir);
+    return SyncPath(pszNative, O_RDONLY | O_DIRECTORY) && bOk;
+}
+
+void SyncParent(const char* pszNative)
+{
+    CString strPath = pszNative;
+    int n = strPath.ReverseFind('/');
+    if (n > 0)
+        SyncPath(strPath.Left(n), O_RDONLY | O_DIRECTORY);
+}
+
+// The fallback where folders cannot be exchanged: the old folder steps
+// aside first, and comes back when the second rename fails.
+bool SwapByTwoRenames(const char* pszFolder, const CNativePath& folder, const CNativePath& staging)
+{
+    CNativePath old = Sibling(pszFolder, kOldSuffix);
+    RemoveTree(old);
+    if (rename(folder, old) != 0)
+        return false;
+    if (rename(staging, folder) != 0) {
+        rename(old, folder);
+        return false;
+    }
+    SyncParent(folder);
+    RemoveTree(old);
+    return true;
+}
+
+}  // namespace
+
+CString GetSaveStagingFolder(const char* pszFolder)
+{
+    CString strRoot, strName;
+    if (!SplitFolder(pszFolder, strRoot, strName))
+        return CString();
+    return strRoot + "/." + strName + kStagingSuffix;
+}
+
+bool BeginSaveFolder(const char* pszFolder)
+{
+    CString strStaging = GetSaveStagingFolder(pszFolder);
+    if (strStaging.IsEmpty())
+        return false;
+    RemoveTree(Native(strStaging));
+    CreateFolders(strStaging);
+    struct stat st;
+    CNativePath staging = Native(strStaging);
+    return stat(staging, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CommitSaveFolder(const char* pszFolder)
+{
+    CNativePath staging = Native(GetSaveStagingFolder(pszFolder));
+    CNativePath folder = Native(pszFolder);
+    if (!FlushFolder(staging)) {
+        SDL_Log("Save %s: the new files could not be flushed (%s)", pszFolder, strerror(errno));
+        return false;
+    }
+    bool bOk;
+    if (!Exists(folder)) {
+        bOk = rename(staging, folder) == 0;
+    } else if (renameat2(AT_FDCWD, staging, AT_FDCWD, folder, RENAME_EXCHANGE) == 0) {
+        SyncParent(folder);
+        RemoveTree(staging);  // now the old save
+        bOk = true;
+    } else {
+        bOk = (errno == EINVAL || errno == ENOSYS) && SwapByTwoRenames(pszFolder, folder, staging);
+    }
+    if (!bOk) {
+        SDL_Log("Save %s: the new save could not replace the old one (%s)", pszFolder, strerror(errno));
+        return false;
+    }
+    SyncParent(folder);
+    return true;
+}
+
+void AbandonSaveFolder(const char* pszFolder)
+{
+    RemoveTree(Native(GetSaveStagingFolder(pszFolder)));
+}
+
+void RecoverSaveFolder(const char* pszFolder)
+{
+    CNativePath folder = Native(pszFolder);
+    CNativePath old = Sibling(pszFolder, kOldSuffix);
+    if (!Exists(folder) && Exists(old)) {
+        if (rename(old, folder) == 0)
+            SDL_Log("Save %s: an interrupted save was undone", pszFolder);
+    }
+    RemoveTree(Sibling(pszFolder, kStagingSuffix));
+    RemoveTree(old);
+}
+
+void RecoverSaveRoot(const char* pszRoot)
+{
+    CNativePath root = Native(pszRoot);
+    DIR* pDir = opendir(root);
+    if (pDir == nullptr)
+        return;
+    std::vector<CString> names;
+    while (dirent* pEntry = readdir(pDir)) {
+        size_t n = strlen(pEntry->d_name);
+        if (pEntry->d_name[0] != '.' || n <= 5)
+            continue;
+        const char* pszSuffix = pEntry->d_name + n - 4;
+        if (strcmp(pszSuffix, kStagingSuffix) == 0 || strcmp(pszSuffix, kOldSuffix) == 0)
+            names.push_back(CString(pEntry->d_name + 1, int(n - 5)));
+    }
+    closedir(pDir);
+    for (const CString& strName : names)
+        RecoverSaveFolder(CString(pszRoot) + "/" + strName);
+}

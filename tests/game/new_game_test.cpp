@@ -1,0 +1,158 @@
+// A new game from the installation's starting game, the campaigns' start
+// table, a saved game of the expansion, and the crossing into the
+// expansion campaign.
+#include "built_game_fixture.h"
+
+#include <cstdio>
+#include <string>
+
+#include "creature/Item.h"
+#include "game/gam_writer.h"
+#include "game/wmp_writer.h"
+#include "script/GameScriptRunner.h"
+#include "script/Script.h"
+
+namespace {
+
+class NewGameStateTest : public BuiltGameTest {
+protected:
+    std::string GameScriptName()
+    {
+        CGameObject* pObject;
+        if (CObjectTable::GetObject(m_pGame->GetGameScriptRunner(), pObject) != 0)
+            return "(none)";
+        CScript* pScript = static_cast<CGameScriptRunner*>(pObject)->GetScript(0);
+        return pScript != nullptr ? std::string(pScript->GetResRef().GetResRefStr()) : "(no script)";
+    }
+
+    int32_t Global(const char* pszName)
+    {
+        CGameVariable* pVariable = m_pGame->GetGlobalVariables().Find(pszName);
+        return pVariable != nullptr ? pVariable->m_nValue : INT32_MIN;
+    }
+
+};
+
+TEST_F(NewGameStateTest, StartingGameLoadsFromTheInstallation)
+{
+    m_pGame->GetWorldTimer().SetGameTime(99);
+    ASSERT_TRUE(m_pGame->LoadStartingGame(true, false));
+    EXPECT_EQ(m_pGame->GetWorldTimer().GetGameTime(), 300u * 15);
+    EXPECT_EQ(m_pGame->GetSaveLoadValue(), 300 * 15);
+    EXPECT_EQ(Global("CHAPTER"), 1) << "the game file sets it";
+    EXPECT_EQ(Global("DREAM"), -1) << "the load adds it";
+    EXPECT_EQ(Global("START_SEEN"), 7);
+    EXPECT_STREQ(m_pGame->GetSaveName(), "default");
+    EXPECT_EQ(m_pGame->GetReputationRaw(), -10);
+    EXPECT_TRUE(m_pGame->IsFromStartingGame());
+    EXPECT_FALSE(m_pGame->IsLoadingGame());
+    EXPECT_EQ(m_pGame->GetPartyGold(), 40u);
+    EXPECT_EQ(m_pGame->GetWorldMap().GetAreaCount(0), 1u);
+    EXPECT_EQ(GameScriptName(), "OSTREL");
+    CProgressBar& bar = m_pApp->GetProgressBar();
+    EXPECT_EQ(bar.GetTotal(), 8000000);
+    EXPECT_EQ(bar.GetProgress(), 8000000);
+}
+
+TEST_F(NewGameStateTest, ResetEmptiesThePreviousGame)
+{
+    ASSERT_TRUE(m_pGame->LoadStartingGame(false, false));
+    MakeParty({0, 0});
+    CGameArea* pOld = ShowArea();
+    m_pGame->SetExpansionRules(1);
+    m_pGame->GetGameMode().m_bCutsceneRunning = 1;
+    ASSERT_TRUE(m_pGame->LoadStartingGame(false, false));
+    EXPECT_EQ(m_pGame->GetNumCharacters(), 0);
+    EXPECT_NE(m_pGame->GetArea(0), pOld);
+    EXPECT_EQ(m_pGame->GetExpansionRules(), 0);
+    EXPECT_EQ(m_pGame->GetGameMode().m_bCutsceneRunning, 0);
+    EXPECT_EQ(m_pGame->GetGameMode().GetMode(), CGameMode::kModeNone);
+    EXPECT_EQ(m_pGame->IsGameInProgress(), 1);
+}
+
+TEST_F(NewGameStateTest, StartTableSetsTheStartValuesItHolds)
+{
+    CVisGame::SetStartExperience(89000);
+    CVisGame::SetStartExperienceCap(161000);
+    m_pGame->LoadStartTable("STARTDM");  // missing: nothing changes
+    EXPECT_EQ(CVisGame::GetStartExperience(), 89000u);
+    EXPECT_EQ(CVisGame::GetStartExperienceCap(), 161000u);
+    m_pGame->LoadStartTable("STARTARE");
+    EXPECT_EQ(CVisGame::GetStartExperience(), 90500u);
+    EXPECT_EQ(CVisGame::GetStartExperienceCap(), 170500u);
+    WriteOverride("STARTDM.2da", "2DA V1.0\n*\n   VALUE\nSTART_XP none\n");
+    m_pGame->LoadStartTable("STARTDM");
+    EXPECT_EQ(CVisGame::GetStartExperience(), 90500u) << "a cell without a number";
+    EXPECT_EQ(CVisGame::GetStartExperienceCap(), 170500u) << "a missing row";
+    CVisGame::SetStartExperience(89000);
+    CVisGame::SetStartExperienceCap(161000);
+}
+
+// A save of a game that has crossed reads the expansion's world map (a
+// loose file wins over the container) and runs the expansion's script.
+TEST_F(NewGameStateTest, LoadGameOfTheExpansionTakesItsMapAndScript)
+{
+    struct Case {
+        uint32_t nGameType;
+        bool bLooseMap;
+        const char* pszScript;
+        uint32_t nAreas;
+    };
+    const Case cases[] = {{5, true, "OSTREL25", 2}, {5, false, "OSTREL25", 0}, {3, true, "OSTREL", 1}};
+    for (const Case& c : cases) {
+        gam_writer::Game g = install_writer::StartingGame();
+        g.gameType = c.nGameType;
+        std::vector<uint8_t> game = gam_writer::Write(g);
+        WriteHome("save/Crossed/OSTREL.GAM", std::string(game.begin(), game.end()));
+        wmp_writer::Page page;
+        page.areas.resize(2);
+        page.areas[0].name = "AR4000";
+        page.areas[1].name = "AR4001";
+        std::vector<uint8_t> map = wmp_writer::Write({page});
+        std::string mapText(map.begin(), map.end());
+        if (c.bLooseMap)
+            WriteHome("save/Crossed/WORLDM25.WMP", mapText);
+        else
+            std::remove(Home("save/Crossed/WORLDM25.WMP").c_str());
+        m_pGame->SetSaveName("Crossed");
+        ASSERT_TRUE(m_pGame->LoadGame(false, false)) << c.nGameType;
+        EXPECT_EQ(GameScriptName(), c.pszScript) << c.nGameType;
+        EXPECT_EQ(m_pGame->GetExpansionRules(), c.nGameType == 5 ? 1 : 0);
+        if (c.nGameType != 5 || c.bLooseMap) {
+            EXPECT_EQ(m_pGame->GetWorldMap().GetAreaCount(0), c.nAreas) << c.nGameType;
+        }
+    }
+}
+
+using ExpansionTest = NewGameStateTest;
+
+TEST_F(ExpansionTest, CrossingRaisesThePartyOnce)
+{
+    ASSERT_TRUE(m_pGame->LoadStartingGame(false, false));
+    std::vector<int32_t> party = MakeParty({0, 0});
+    Sprite(party[0])->GetActiveStats().SetXP(3000000);
+    Sprite(party[1])->GetActiveStats().SetXP(2000000);
+    Handler().FlushQueue();
+    m_pGame->StartExpansionCampaign(0, 0, uint32_t(-1));
+    EXPECT_EQ(m_pGame->IsExpansionCampaign(), 1);
+    EXPECT_EQ(m_pGame->GetExpansionRules(), 1);
+    EXPECT_EQ(GameScriptName(), "OSTREL25");
+    EXPECT_EQ(Global("INQLX"), 1);
+    EXPECT_EQ(Global("XPGiven"), 500000) << "only the member below the expansion's experience";
+    EXPECT_EQ(Queued<CMessageAddEffect>().size(), 1u);
+    EXPECT_EQ(Queued<CMessageSetVariable>().size(), 7u + 1u);
+    // The protagonist's amulet, as nobody carries one.
+    bool bAmulet = false;
+    for (CItem* pItem : Sprite(party[0])->GetEquipment().m_items)
+        bAmulet = bAmulet || (pItem != nullptr && pItem->GetResRef() == "AMUL27");
+    EXPECT_TRUE(bAmulet);
+
+    // A game that has crossed only marks the choice again.
+    Handler().FlushQueue();
+    m_pGame->SetExpansionCampaign(0);
+    m_pGame->StartExpansionCampaign(0, 0, uint32_t(-1));
+    EXPECT_EQ(m_pGame->IsExpansionCampaign(), 1);
+    EXPECT_EQ(Handler().GetQueuedCount(), 0);
+}
+
+}  // namespace

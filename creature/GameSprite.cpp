@@ -136,14 +136,6 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
     return true;
 }
 
-CString CGameSprite::GetName() const
-{
-    CTlkString name;
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->GetTlkTable().Fetch(m_nNameStrRef, name);
-    return name.m_szText;
-}
-
 bool CGameSprite::IsControllable(int32_t nFlag) const
 {
     (void)nFlag;

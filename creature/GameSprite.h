@@ -144,8 +144,6 @@ public:
     uint8_t GetLastSoundEntry() const { return m_nLastSoundEntry; }
     // ---- Conversations ----
     static constexpr int kSoundSetSlots = 100;
-    // Its display name: the talk-table text of its name.
-    CString GetName() const;
     // The colour of its name: the program's name-colour table at its major
     // colour byte.
     uint32_t GetNameColor() const;

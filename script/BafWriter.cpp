@@ -118,7 +118,7 @@ void CScriptCompiler::WriteTrigger(const CScriptTrigger& trigger, CGameAIObject*
     AppendOutput(")\t");
     // The trigger as stored: the annotation shows the object's own answer,
     // before any negation.
-    bool bHolds = pObject != nullptr && pObject->EvaluateStatusTrigger(trigger);
+    bool bHolds = pObject != nullptr && pObject->EvaluateStatusTrigger(trigger) != 0;
     AppendOutput(bHolds ? "// <TRUE>\n" : "// <FALSE>\n");
 }
 

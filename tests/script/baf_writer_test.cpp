@@ -28,7 +28,7 @@ constexpr uint16_t kConfront = 3;
 // Answers true for the status triggers in its set, false for the rest.
 class CAnnotatedObject : public CGameAIObject {
 public:
-    bool EvaluateStatusTrigger(const CScriptTrigger& trigger) override { return m_holding.count(trigger.GetId()) > 0; }
+    int32_t EvaluateStatusTrigger(const CScriptTrigger& trigger) override { return m_holding.count(trigger.GetId()) > 0; }
 
     std::set<uint16_t> m_holding;  // ids that hold
 };

@@ -21,7 +21,7 @@ class CProbe : public CGameAIObject {
 public:
     static constexpr uint16_t kFlag = 0x4031;
 
-    bool EvaluateStatusTrigger(const CScriptTrigger& trigger) override
+    int32_t EvaluateStatusTrigger(const CScriptTrigger& trigger) override
     {
         return trigger.GetId() == kFlag && m_holding.count(trigger.GetInt1()) > 0;
     }

@@ -19,7 +19,7 @@ constexpr uint16_t kC = 0x4012;
 // object switch lands on a chosen object.
 class CConditionProbe : public CScriptedProbe {
 public:
-    bool EvaluateStatusTrigger(const CScriptTrigger& trigger) override
+    int32_t EvaluateStatusTrigger(const CScriptTrigger& trigger) override
     {
         m_asked.push_back(trigger.GetId());
         auto it = m_answers.find(trigger.GetId());

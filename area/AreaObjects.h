@@ -59,8 +59,17 @@ struct CContainerAddData {
     uint16_t m_nItems = 0;
 };
 
+// Doors, containers, regions and the other area objects never stand in
+// the way of a save: their shared answer allows it and gives no message.
+inline bool AreaObjectAllowsSave(uint32_t& nStrref)
+{
+    nStrref = uint32_t(-1);
+    return true;
+}
+
 class CGameContainer : public CGameAIObject, public CAreaRecordHolder<192> {
 public:
+    bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameContainer)
     static constexpr uint16_t kTypeGroundPile = 4;
 
@@ -134,6 +143,7 @@ public:
 
 class CGameDoor : public CGameAIObject, public CAreaRecordHolder<256> {
 public:
+    bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameDoor)
     static constexpr uint32_t kFlagOpen = 0x1;
 
@@ -183,6 +193,7 @@ public:
 
 class CGameTrigger : public CGameAIObject, public CAreaRecordHolder<192> {
 public:
+    bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameTrigger)
     static constexpr uint16_t kKindTrap = 0;
     static constexpr uint16_t kKindInfo = 1;
@@ -222,6 +233,7 @@ public:
 
 class CGameAmbient : public CGameObject, public CAreaRecordHolder<160> {
 public:
+    bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameAmbient)
     static constexpr int kSounds = 10;
 
@@ -245,6 +257,7 @@ public:
 
 class CGameSpawnPoint : public CGameObject, public CAreaRecordHolder<192> {
 public:
+    bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameSpawnPoint)
     static constexpr int kCreatures = 10;
 
@@ -270,6 +283,7 @@ public:
 
 class CGameStaticAnimation : public CGameObject, public CAreaRecordHolder<96> {
 public:
+    bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameStaticAnimation)
     CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRecord);
     bool IsBuilt() const { return GetId() != -1; }
@@ -285,6 +299,7 @@ public:
 
 class CGameTiledObject : public CGameAIObject, public CAreaRecordHolder<64> {
 public:
+    bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameTiledObject)
     static constexpr uint32_t kStateBit = 0x1;
 

@@ -252,6 +252,21 @@ TEST_F(SaveGameTest, SessionSaveOfAPausedGameStaysPaused)
 
 // The save check's tests in their order: each row's refusal shows while
 // every later row's condition holds too.
+TEST_F(SaveGameTest, AreaObjectsLetTheGameBeSaved)
+{
+    // Every kind of area object but creatures, each asked by the save check.
+    area_writer::Area area = area_fixture::MakeArea();
+    area.records[area_writer::kActors].clear();
+    area.creatures.clear();
+    area_writer::Bytes bytes = area_writer::Write(area);
+    auto* pArea = new CGameArea(0);
+    ASSERT_TRUE(pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
+    m_pGame->SetArea(0, pArea);
+    MakeParty({0});
+    uint32_t nStrref = 0;
+    EXPECT_TRUE(m_pGame->CanSaveGame(nStrref, false, false));
+}
+
 TEST_F(SaveGameTest, CanSaveGameRefusesInOrder)
 {
     // An area without objects: only its header and its music decide.

@@ -69,7 +69,16 @@ int16_t CGameAIObject::ExecuteAction()
 
 int16_t CGameAIObject::DispatchAction(int16_t nId)
 {
-    if (nId < 0 || nId >= kActionIds || kRows[size_t(nId)] != kRowHere)
+    if (nId < 0 || nId >= kActionIds)
+        return kActionFailed;
+    if (kRows[size_t(nId)] == kRowPending) {
+        // The bodies live by family, each file answering only its own ids.
+        int16_t nResult = kActionFailed;
+        if (RunGameAction(nId, nResult) || RunObjectAction(nId, nResult) || RunCreationAction(nId, nResult))
+            return nResult;
+        return kActionFailed;
+    }
+    if (kRows[size_t(nId)] != kRowHere)
         return kActionFailed;
     switch (nId) {
     case 0:

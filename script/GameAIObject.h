@@ -272,6 +272,26 @@ public:
 protected:
     // One run of the base interpreter's dispatch on the current action.
     int16_t DispatchAction(int16_t nId);
+    // The families of action bodies. Each answers false for an id it does
+    // not own; for its own ids it sets the result and answers true.
+    bool RunGameAction(int16_t nId, int16_t& nResult);      // script/GameActions.cpp
+    bool RunObjectAction(int16_t nId, int16_t& nResult);    // script/ObjectActions.cpp
+    bool RunCreationAction(int16_t nId, int16_t& nResult);  // script/CreationActions.cpp
+
+    // ---- Action bodies: the game, its clock, variables, view and flow ----
+    // (script/GameActions*.cpp)
+
+    // ---- end of the game's action bodies ----
+
+    // ---- Action bodies: other objects, doors, regions, text ----
+    // (script/ObjectActions*.cpp)
+
+    // ---- end of the object action bodies ----
+
+    // ---- Action bodies: creatures made, items and spells ----
+    // (script/CreationActions*.cpp)
+
+    // ---- end of the creation action bodies ----
 
     CString m_strScriptName;  // script name, at most 32 characters
 

@@ -339,10 +339,26 @@ bool ResourceExists(const CResRef& resRef, int32_t nType)
 {
     char szName[9];
     snprintf(szName, sizeof szName, "%.8s", reinterpret_cast<const char*>(resRef.GetBytes()));
-    if (!ResQuery("SELECT id FROM resources SEARCH name $1 WHERE type == ?2;", static_cast<const char*>(szName), nType))
-        return false;
-    ResEndQuery();
-    return true;
+    return GetResIdStr(szName, nType) != 0;
+}
+
+int32_t GetResIdStr(const char* pszName, int32_t nType)
+{
+    // The index keeps names as a resource name holds them: upper case, at
+    // most eight characters.
+    CResRef resRef;
+    resRef = pszName != nullptr ? pszName : "";
+    char szName[9];
+    snprintf(szName, sizeof szName, "%.8s", reinterpret_cast<const char*>(resRef.GetBytes()));
+    if (szName[0] == 0 || !ResQuery("SELECT id FROM resources SEARCH name $1 WHERE type == ?2;",
+                                    static_cast<const char*>(szName), nType))
+        return 0;
+    int32_t nId = 0;
+    do
+        if (nId == 0)
+            nId = ResColumnInt(0);
+    while (ResNextRow());
+    return nId;
 }
 
 int32_t GetResOverrideId(int32_t nId)

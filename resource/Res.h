@@ -119,6 +119,10 @@ CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate);
 // True when the index has a row of that name and type.
 bool ResourceExists(const CResRef& resRef, int32_t nType);
 
+// The index row id of the resource of that name (its first eight
+// characters, any case) and type; 0 when there is none.
+int32_t GetResIdStr(const char* pszName, int32_t nType);
+
 // The override_id of row nId; -1 when there is no such row.
 int32_t GetResOverrideId(int32_t nId);
 

@@ -171,6 +171,11 @@ TEST_F(ResTest, ResourceWithoutASourceHasNoData)
     CRes* pNew = Get("NEWONE", 1005, true);
     ASSERT_NE(pNew, nullptr);
     EXPECT_TRUE(ResourceExists(CResRef() = "newone", 1005));
+    // By text: any case, cut to eight characters; the row's own id.
+    EXPECT_EQ(GetResIdStr("newone", 1005), pNew->GetId());
+    EXPECT_EQ(GetResIdStr("NewOne-longer", 1005), 0);
+    EXPECT_EQ(GetResIdStr("NEWONE", 1006), 0);
+    EXPECT_EQ(GetResIdStr("", 1005), 0);
     EXPECT_EQ(Get("NEWONE", 1005), pNew);
     EXPECT_EQ(GetResOverrideId(pNew->GetId()), -1);
     EXPECT_EQ(DemandText(pNew), "(null)");

@@ -63,6 +63,24 @@ using namespace AreaRecord;
 
 namespace {
 
+// Whether a point lies in the bounding box (edges included) and, for an
+// outline of three points or more, inside it by the even-odd rule.
+bool IsInsideOutline(const CRect& rBounds, const std::vector<CPoint>& outline, const CPoint& pt)
+{
+    if (pt.x < rBounds.left || pt.x > rBounds.right || pt.y < rBounds.top || pt.y > rBounds.bottom)
+        return false;
+    if (outline.size() < 3)
+        return true;
+    bool bInside = false;
+    for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+        const CPoint& a = outline[i];
+        const CPoint& b = outline[j];
+        if ((a.y > pt.y) != (b.y > pt.y) && pt.x < int64_t(b.x - a.x) * (pt.y - a.y) / (b.y - a.y) + a.x)
+            bInside = !bInside;
+    }
+    return bInside;
+}
+
 // Registers the object, named by its constructor, in the object table; the
 // id stays -1 when no slot is free. The area enters it into its live list.
 void Register(CGameObject* pObject, CGameArea* pArea, const CPoint& pt)
@@ -173,20 +191,31 @@ void CGameContainer::CompactItems()
 
 bool CGameContainer::IsOver(const CPoint& pt) const
 {
-    if (pt.x < m_rBounds.left || pt.x > m_rBounds.right || pt.y < m_rBounds.top || pt.y > m_rBounds.bottom)
-        return false;
-    if (m_outline.size() < 3)
-        return true;
-    // Even-odd rule over the outline's edges.
-    bool bInside = false;
-    for (size_t i = 0, j = m_outline.size() - 1; i < m_outline.size(); j = i++) {
-        const CPoint& a = m_outline[i];
-        const CPoint& b = m_outline[j];
-        if ((a.y > pt.y) != (b.y > pt.y) &&
-            pt.x < int64_t(b.x - a.x) * (pt.y - a.y) / (b.y - a.y) + a.x)
-            bInside = !bInside;
+    return IsInsideOutline(m_rBounds, m_outline, pt);
+}
+
+int CGameContainer::FindItem(const CResRef& item) const
+{
+    for (size_t i = 0; i < m_items.size(); i++) {
+        if (m_items[i] != nullptr && m_items[i]->GetResRef() == item)
+            return int(i);
     }
-    return bInside;
+    return -1;
+}
+
+int16_t CGameContainer::CountItem(const CResRef& item) const
+{
+    int32_t nCount = 0;
+    for (const std::unique_ptr<CItem>& pItem : m_items) {
+        if (pItem != nullptr && pItem->GetResRef() == item)
+            nCount += pItem->GetCountedAmount();
+    }
+    return int16_t(nCount);
+}
+
+bool CGameTrigger::IsPointInside(const CPoint& pt) const
+{
+    return IsInsideOutline(m_rBounds, m_outline, pt);
 }
 
 void CGameContainer::AddItem(CItem* pItem)

@@ -121,6 +121,10 @@ public:
     void AddItem(CItem* pItem);
     // Whether a point lies inside its outline (its bounds without one).
     bool IsOver(const CPoint& pt) const;
+    // The index of the first item of that name, -1 for none; and the number
+    // of it, a stack counting its size.
+    int FindItem(const CResRef& item) const;
+    int16_t CountItem(const CResRef& item) const;
 
     CString m_strName;                      // script name
     uint16_t m_nContainerType = 0;          // 4 a pile on the ground
@@ -211,6 +215,9 @@ public:
     uint16_t GetTrapped() const { return m_nTrapped; }
     uint16_t GetTrapDetected() const { return m_nTrapDetected; }
     bool IsTrapActive() const { return m_nTrapped != 0 && (m_dwFlags & 0x900) == 0; }
+    // Whether a point lies in its bounding box and, with an outline, inside
+    // it.
+    bool IsPointInside(const CPoint& pt) const;
 
     CString m_strName;
     uint16_t m_nKind = 0;                // 0 trap, 1 info, 2 travel

@@ -243,6 +243,48 @@ void CGameArea::GetAllInRangeBack(const CPoint& pt, const CObjectSpecifier& type
     }
 }
 
+void CGameArea::GetAllInRange(const CPoint& pt, const CObjectSpecifier& type, int16_t nRange,
+                              const uint8_t* pTerrainTable, std::vector<int32_t>& ids, bool bLineOfSight,
+                              int32_t nMatchMode)
+{
+    const CObjectIdList& list = m_liveLists[kListFront];
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        int32_t nId = int32_t(list.GetNext(pos));
+        const CGameObject* pObject = ResolveIn(nId, this);
+        if (pObject == nullptr || !InRange(pt, pObject->GetPosition(), nRange))
+            continue;
+        if (pObject->GetObjectType() == CGameObject::kTypeSprite) {
+            const auto& sprite = static_cast<const CGameSprite&>(*pObject);
+            if (!sprite.IsAlive() || !sprite.GetActivityFlagB())
+                continue;
+        }
+        if (!pObject->GetAIType().Matches(type, false, false, nMatchMode != 0))
+            continue;
+        if (bLineOfSight && !HasLineOfSight(pt, pObject->GetPosition(), pTerrainTable, false, nRange))
+            continue;
+        ids.push_back(nId);
+    }
+}
+
+void CGameArea::GetAllObjectsMatching(const CObjectSpecifier& type, std::vector<int32_t>& ids, int32_t nOption)
+{
+    for (uint8_t nList : {kListFront, kListBack}) {
+        const CObjectIdList& list = m_liveLists[nList];
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            int32_t nId = int32_t(list.GetNext(pos));
+            const CGameObject* pObject = ResolveIn(nId, this);
+            if (pObject == nullptr || !pObject->GetAIType().Matches(type, false, false, nOption != 0))
+                continue;
+            if (pObject->GetObjectType() == CGameObject::kTypeSprite) {
+                const auto& sprite = static_cast<const CGameSprite&>(*pObject);
+                if (!sprite.IsAlive() || !sprite.GetActivityFlagB())
+                    continue;
+            }
+            ids.push_back(nId);
+        }
+    }
+}
+
 int32_t CGameArea::GetNearestDoor(int32_t nNearId, int32_t nRange, const uint8_t* pTerrainTable, uint32_t dwFlagMask,
                                   int32_t n, bool bLineOfSight)
 {

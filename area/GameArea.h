@@ -248,6 +248,22 @@ public:
     bool HasLineOfSight(const CPoint& from, const CPoint& to, const uint8_t* pTerrainTable, bool bEndsExplored,
                         int32_t nRange) const;
 
+    // The ids of the front list's objects within range of the point (y
+    // scaled) whose identifiers match the specifier, in list order; with
+    // bLineOfSight only those in sight through the table. Creatures count
+    // while alive and seen by the searches.
+    void GetAllInRange(const CPoint& pt, const CObjectSpecifier& type, int16_t nRange, const uint8_t* pTerrainTable,
+                       std::vector<int32_t>& ids, bool bLineOfSight, int32_t nMatchMode);
+    // The ids of the objects of the front and back lists whose identifiers
+    // match, that the searches see and that are not dead.
+    void GetAllObjectsMatching(const CObjectSpecifier& type, std::vector<int32_t>& ids, int32_t nOption);
+
+    // ---- Battle state ----
+    int32_t GetSongTimer() const { return m_nSongTimer; }
+    void SetSongTimer(int32_t n) { m_nSongTimer = n; }
+    int32_t GetBattleCountdown() const { return m_nBattleCountdown; }
+    void SetBattleCountdown(int32_t n) { m_nBattleCountdown = n; }
+
     // The area becomes, or stops being, the one on screen.
     void OnActivate() { m_bActive = 1; }
     void OnDeactivate() { m_bActive = 0; }
@@ -284,7 +300,8 @@ public:
 
     uint16_t m_nAreaType = 0;          // area-type bits: 0x1 outdoor, 0x40 extended night, ...
     int32_t m_nKeyboardScroll = 0;     // non-zero: the view scrolls at the keyboard's speed
-    int32_t m_nSongTimer = 0;          // battle-music countdown: 150 as a battle song starts
+    int32_t m_nSongTimer = -45;        // battle-music countdown: 150 as a battle song starts, -45 new
+    int32_t m_nBattleCountdown = 0;    // counted down by the area update while above 0
     int32_t m_nKey = 0;                // session key given while it loaded
     int32_t m_nFirstSerial = -1;       // lowest object serial handed out while it loaded
 

@@ -1,5 +1,7 @@
 #include "creature/DerivedStats.h"
 
+#include <algorithm>
+
 namespace {
 
 // The class parts of a class id in their record order.
@@ -133,6 +135,36 @@ uint8_t CDerivedStats::GetAverageLevel(uint8_t nClass) const
         return uint8_t((nSum + nParts - 1) / nParts);
     }
     return uint8_t(m_stats[kLevel1]);
+}
+
+uint8_t CDerivedStats::GetHighestLevel(uint8_t nClass) const
+{
+    for (const CParts& p : kParts) {
+        if (p.nClass != nClass)
+            continue;
+        int nParts = p.parts[2] != 0 ? 3 : 2;
+        uint8_t nHighest = 0;
+        for (int i = 0; i < nParts; i++)
+            nHighest = std::max(nHighest, uint8_t(m_stats[kLevelStats[i]]));
+        return nHighest;
+    }
+    return uint8_t(m_stats[kLevel1]);
+}
+
+int CDerivedStats::CountOpcodeListEntries(uint16_t nOpcode) const
+{
+    return int(std::count(m_opcodeLists.begin(), m_opcodeLists.end(), nOpcode));
+}
+
+uint32_t* CDerivedStats::GetSpellLevelTable(uint16_t nOpcode)
+{
+    switch (nOpcode) {
+    case 102: return m_spellLevelA;
+    case 199: return m_spellLevelB;
+    case 200: return m_spellLevelC;
+    case 201: return m_spellLevelD;
+    default: return nullptr;
+    }
 }
 
 bool CDerivedStats::IsProtectedFrom(const CObjectSpecifier& typeAI) const

@@ -13,6 +13,7 @@
 class CDerivedStats {
 public:
     static constexpr int kStatCount = 202;
+    static constexpr int kMaxHitPoints = 1;            // maximum hit points
     static constexpr int kLevel1 = 34;                 // level of the first class part
     static constexpr int kLevel2 = 68;                 // second part
     static constexpr int kLevel3 = 69;                 // third part
@@ -66,6 +67,9 @@ public:
     // the rounded-up mean of the levels of a multi-class.
     uint8_t GetAverageLevel(uint8_t nClass) const;
     uint8_t GetFirstLevel() const { return uint8_t(m_stats[kLevel1]); }
+    // The highest of the levels of the class's parts (the first level of a
+    // single class).
+    uint8_t GetHighestLevel(uint8_t nClass) const;
 
     // State flags: 0x10 invisible, 0x800 dead, 0x40000 keeps to its reach.
     uint32_t GetStateFlags() const { return m_dwStateFlags; }
@@ -76,10 +80,28 @@ public:
     // True when the object's own specifier fits one of the protections.
     bool IsProtectedFrom(const CObjectSpecifier& typeAI) const;
 
-    int16_t GetMaxHitPoints() const { return m_nMaxHitPoints; }
-    void SetMaxHitPoints(int16_t n) { m_nMaxHitPoints = n; }
+    // Statistic 1.
+    int16_t GetMaxHitPoints() const { return int16_t(m_stats[kMaxHitPoints]); }
+    void SetMaxHitPoints(int16_t n) { m_stats[kMaxHitPoints] = n; }
     int16_t GetArmorClass() const { return m_nArmorClass; }
     void SetArmorClass(int16_t n) { m_nArmorClass = n; }
+
+    // ---- Collections that protecting effects fill, by their opcode ----
+    // Lists (opcodes 83, 101, 197, 198, 202-205, 207, 223, 226-228): the
+    // number of entries an opcode's effects put in; the entries themselves
+    // come with those effects.
+    static constexpr int kSpellLevels = 10;
+    void AddOpcodeListEntry(uint16_t nOpcode) { m_opcodeLists.push_back(nOpcode); }
+    int CountOpcodeListEntries(uint16_t nOpcode) const;
+    // The per-level tables: ten words for opcodes 102 and 199, ten pairs
+    // (in use, count) for opcodes 200 and 201. Null for another opcode.
+    uint32_t* GetSpellLevelTable(uint16_t nOpcode);
+    const uint32_t* GetSpellLevelTable(uint16_t nOpcode) const
+    {
+        return const_cast<CDerivedStats*>(this)->GetSpellLevelTable(nOpcode);
+    }
+    // Words of one entry of the table: 1 for the word tables, 2 for pairs.
+    static int SpellLevelEntryWords(uint16_t nOpcode) { return nOpcode == 200 || nOpcode == 201 ? 2 : 1; }
 
 private:
     static constexpr int kLevelStats[3] = {kLevel1, kLevel2, kLevel3};
@@ -92,6 +114,10 @@ private:
     std::vector<CObjectSpecifier> m_protections; // who cannot target it
     int32_t m_stats[kStatCount] = {};
     uint32_t m_nXP = 0;  // experience
-    int16_t m_nMaxHitPoints = 0;  // maximum hit points
     int16_t m_nArmorClass = 10;   // armour class; lower is better
+    std::vector<uint16_t> m_opcodeLists;          // one opcode per list entry
+    uint32_t m_spellLevelA[kSpellLevels] = {};    // opcode 102: levels covered
+    uint32_t m_spellLevelB[kSpellLevels] = {};    // opcode 199
+    uint32_t m_spellLevelC[kSpellLevels * 2] = {}; // opcode 200: (in use, count) pairs
+    uint32_t m_spellLevelD[kSpellLevels * 2] = {}; // opcode 201
 };

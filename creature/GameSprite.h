@@ -337,6 +337,34 @@ public:
     // contents are the game's store of the bag's name.
     int16_t FindBagSlotReachingCount(const CResRef& item, int32_t nCount, bool bIdentifiedOnly) const;
 
+    // ---- What the status triggers read (creature/SpriteQueries.cpp) ----
+    // Morale and the creature's own reputation, of its base statistics.
+    uint8_t GetMorale() const { return m_nMorale; }
+    void SetMorale(uint8_t n) { m_nMorale = n; }
+    uint8_t GetOwnReputation() const { return m_nOwnReputation; }
+    void SetOwnReputation(uint8_t n) { m_nOwnReputation = n; }
+    // The mood value kept for party members: the happiness.
+    int16_t GetMoodValue() const { return m_nHappiness; }
+    // The second saved specifier: the record's, which the experience rules
+    // read the class of.
+    const CObjectSpecifier& GetBaseSpecifier() const { return m_storedTypeAI2; }
+    // A feedback line of a kind with its value. The feedback display comes
+    // with the message window's options; until then the last one asked for
+    // is kept.
+    void FeedBack(uint16_t nKind, int32_t nValue, int32_t n1, int32_t n2, uint32_t nStrref, int32_t n3,
+                  const CString& strText);
+    uint16_t GetLastFeedBackKind() const { return m_nLastFeedBackKind; }
+    int32_t GetLastFeedBackValue() const { return m_nLastFeedBackValue; }
+    // Whether the spell is memorised and ready to cast now. Memorisation
+    // comes with the spell book; until then spells are made ready one by one.
+    bool HasSpellReady(const CResRef& spell) const;
+    void SetSpellReady(const CResRef& spell) { m_readySpells.push_back(spell); }
+    // The item in the 39 slots: a stackable item (stack size 2 or more)
+    // counts its first usage count, any other 1.
+    int16_t CountItem(const CResRef& item) const;
+    // The item inside its bags.
+    int32_t CountItemInBags(const CResRef& item) const;
+
     // ---- Area actor entries (creature/AreaActor.cpp) ----
     // A new entry for the area writer, with the creature's record beside it
     // in record; the creature's position is kept within the area.
@@ -420,4 +448,9 @@ private:
     CButtonData m_quickItems[kQuickItems];   // quick-item buttons
     CCharacterStats m_characterStats;      // party statistics
     CResRef m_voiceSet;                    // custom sound-set prefix
+    uint8_t m_nMorale = 0;                 // morale of the base statistics
+    uint8_t m_nOwnReputation = 0;          // its own reputation, base statistics
+    uint16_t m_nLastFeedBackKind = 0;      // last feedback asked for
+    int32_t m_nLastFeedBackValue = 0;      // and its value
+    std::vector<CResRef> m_readySpells;    // spells ready to cast
 };

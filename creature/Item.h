@@ -94,6 +94,9 @@ public:
     uint16_t GetStack() const { return m_nUsage[0]; }
     void SetStack(uint16_t n) { m_nUsage[0] = n; }
     bool IsStackable() const { return GetMaxStackCount() > 1; }
+    // What the item adds to a count of its kind: its stack when stackable,
+    // else 1.
+    uint16_t GetCountedAmount() const { return IsStackable() ? m_nUsage[0] : uint16_t(1); }
 
     // ---- The item resource's fields; empty values without one ----
     uint32_t GetGenericName() const { return U32(0x08, uint32_t(-1)); }

@@ -60,6 +60,8 @@ void CVisGame::InitNewGameState()
     m_bGameLoaded = 1;
     m_creatures.RemoveAll();
     m_creatures2.RemoveAll();
+    m_familiars.RemoveAll();
+    m_nLootingContainerId = -1, m_nLootingCreatureId = -1;
     for (CResRef& familiar : m_familiarDefaults)
         familiar = CResRef();
     m_bHasFamiliar = 0;

@@ -67,6 +67,8 @@ CVisGame::~CVisGame()
     m_pPathNodes = nullptr;
     m_creatures.RemoveAll();
     m_creatures2.RemoveAll();
+    m_familiars.RemoveAll();
+    m_nLootingContainerId = -1, m_nLootingCreatureId = -1;
     for (POSITION pos = m_arrivals.GetHeadPosition(); pos != nullptr;)
         FreePendingContainer(m_arrivals.GetNext(pos));
     m_arrivals.RemoveAll();
@@ -204,6 +206,8 @@ void CVisGame::DestroyGame(uint8_t bShowProgress, uint8_t bReportProgress)
     m_selection.RemoveAll();
     m_creatures.RemoveAll();
     m_creatures2.RemoveAll();
+    m_familiars.RemoveAll();
+    m_nLootingContainerId = -1, m_nLootingCreatureId = -1;
     if (g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetCursor() != nullptr)
         g_pOstrelMesoth->GetCursor()->SetCursor(0, true, -1);
     DestroyStep(bProgress);

@@ -448,6 +448,19 @@ public:
     bool IsLeftParty(int32_t nId) const { return m_leftParty.Find(nId) != nullptr; }
 
     // ---- Party queries, familiars, world-map import ----
+    // The familiars: the ids of the creatures bound to a caster as
+    // familiars (ids may no longer resolve).
+    CObjectList& GetFamiliars() { return m_familiars; }
+    const CObjectList& GetFamiliars() const { return m_familiars; }
+    void AddFamiliar(int32_t nId) { m_familiars.Add(reinterpret_cast<void*>(intptr_t(nId))); }
+    // The container being looted and the creature looting it (-1 none),
+    // which the container panel reads.
+    void SetLootingContainer(int32_t nContainerId, int32_t nCreatureId)
+    {
+        m_nLootingContainerId = nContainerId, m_nLootingCreatureId = nCreatureId;
+    }
+    int32_t GetLootingContainerId() const { return m_nLootingContainerId; }
+    int32_t GetLootingCreatureId() const { return m_nLootingCreatureId; }
     // The living party member that a rule picks (kinds 1..7: lowest level,
     // highest level, most hurt, least hurt, a male fighter, highest armour
     // class, lowest armour class); -1 when none.
@@ -713,6 +726,9 @@ private:
     CResRef m_familiarDefaults[9];              // default familiar by alignment
     CTypedPtrList<CString*> m_familiarPools[9][9]; // familiar names by alignment and level; elements owned
     int32_t m_bHasFamiliar = 0;                 // a familiar is alive
+    CObjectList m_familiars;                    // familiars' ids
+    int32_t m_nLootingContainerId = -1;         // container being looted, -1 none
+    int32_t m_nLootingCreatureId = -1;          // creature looting it, -1 none
     CString m_sSaveName;                        // the current save
     CGameMode m_gameMode;                       // the mode record
     CGameOptions m_options = {};                // the options

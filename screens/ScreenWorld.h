@@ -79,11 +79,18 @@ public:
     int32_t GetPanelState() const { return m_nPanelState; }
     void SetPanelState(int32_t nState) { m_nPanelState = nState; }
     void CloseContainerPanel() { m_nPanelState = 0; }
+    // The pending request: 8 while the container panel is open.
+    int32_t GetPendingRequest() const { return m_nPanelState; }
+    // Set to 15 when the game leaves its game-over mode, lowered by one a
+    // tick while the clock runs; 0 or less: none.
+    int32_t GetModeEndCountdown() const { return m_nModeEndCountdown; }
+    void SetModeEndCountdown(int32_t n) { m_nModeEndCountdown = n; }
     CAreaWeather& GetWeather() { return m_weather; }
     // Ticks left of the wait after a dialog (50 when one ends), in which
     // the game cannot be saved.
     uint32_t GetDialogCooldown() const { return m_nDialogCooldown; }
     void SetDialogCooldown(uint32_t n) { m_nDialogCooldown = n; }
+    int32_t GetDialogEndCountdown() const { return int32_t(m_nDialogCooldown); }
     // Set while a chapter or text screen, a rest or a save holds the game.
     bool IsSystemPaused() const { return m_bSystemPause != 0; }
     void SetSystemPaused(bool b) { m_bSystemPause = b ? 1 : 0; }
@@ -151,6 +158,7 @@ private:
     uint8_t m_bCtrlDown = 0;                          // Ctrl held
     uint8_t m_bShiftDown = 0;                         // Shift held
     int32_t m_nPanelState = 0;                        // 8: container panel open
+    int32_t m_nModeEndCountdown = 0;                  // ticks left after the game-over mode ended
     CAreaWeather m_weather;                           // the weather
     std::unique_ptr<CGameDialog> m_pDialog;           // the running conversation; owned
     std::vector<CDialogLine> m_dialogLines;           // conversation lines shown

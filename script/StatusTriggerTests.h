@@ -13,8 +13,11 @@
 #include "script/GameAIObject.h"
 #include "script/Script.h"
 
+class CGameArea;
 class CGameSprite;
+class CScreenWorld;
 class CVariableTable;
+class CVisGame;
 
 class CStatusTriggerTest {
 public:
@@ -38,6 +41,9 @@ public:
     // The creature it names, as the evaluating object's trigger-object
     // lookup finds it; null for none.
     CGameSprite* TriggerCreature();
+    // The running game and its world screen; null without them.
+    static CVisGame* Game();
+    static CScreenWorld* WorldScreen();
 
     // ---- Identity and name tests (script/IdentityTests.cpp) ----
     int32_t TestAlignment();
@@ -82,6 +88,69 @@ public:
     int32_t TestDlcOption();
     int32_t TestHasBeenInParty();
 
+    // ---- Creature statistic tests (script/StatisticTests.cpp) ----
+    int32_t TestCreatureValue();     // hit points, morale, reputation, mood, level, statistic by id
+    int32_t TestHitPointPercent();
+    int32_t TestStateShares();
+    int32_t TestStateSharesNone();
+    int32_t TestExperience();
+    int32_t TestReaction();
+    int32_t TestProtectionFirst();
+    int32_t TestProtectionSecond();
+
+    // ---- Perception, distance and area tests (script/PerceptionTests.cpp) ----
+    int32_t TestSight();
+    int32_t TestRange();
+    int32_t TestCountInView();
+    int32_t TestSideInArea();
+    int32_t TestInsideRegion();
+    int32_t TestBetween();
+    int32_t TestOnScreen();
+    int32_t TestInShownArea();
+    int32_t TestInOwnArea();
+    int32_t TestNoticeableMember();
+    int32_t TestInNamedArea();
+    int32_t TestAreaName();
+    int32_t TestAreaPrefix();
+    int32_t TestAreaType();
+    int32_t TestBattleCounters();
+    int32_t TestInBattle();
+
+    // ---- Party and item tests (script/PartyItemTests.cpp) ----
+    int32_t TestPartyMember();
+    int32_t TestPartyPosition();
+    int32_t TestPartyCount();
+    int32_t TestLivingCount();
+    int32_t TestPartyLevel();
+    int32_t TestSpellReady();
+    int32_t TestPartyHasItem();
+    int32_t TestPartyIdentified();
+    int32_t TestPartyItemCount();
+    int32_t TestHoldsItem();
+    int32_t TestItemOutsidePack();
+    int32_t TestItemEquipped();
+    int32_t TestSlotsFull();
+    int32_t TestSlotFilled();
+    int32_t TestItemCount();
+    int32_t TestContainerHolds();
+    int32_t TestWeaponSelected();
+    int32_t TestDoorOpen();
+
+    // ---- Time, chance and game-state tests (script/TimeTests.cpp) ----
+    int32_t TestHour();
+    int32_t TestPeriod();
+    int32_t TestDay();
+    int32_t TestChance();
+    int32_t TestPacing();
+    int32_t TestIdle();
+    int32_t TestCreatureIdle();
+    int32_t TestGold();
+    int32_t TestDifficulty();
+    int32_t TestDialogReplier();
+    int32_t TestTouchInterface();
+    int32_t TestTrue();
+    int32_t TestFalse();
+
 private:
     // Identity tests: the decoded specifier against a pattern of one byte.
     int32_t MatchPattern(void (CObjectSpecifier::*pSet)(uint8_t));
@@ -90,7 +159,43 @@ private:
     // Variable tests. A comparison of one value with int1 (-1, 0, 1 for
     // less, equal, greater).
     enum ECompare : int8_t { kLess = -1, kEqual = 0, kGreater = 1 };
-    static int32_t Compare(int32_t nValue, int32_t nOther, ECompare compare);
+    template <class TValue>
+    static int32_t CompareAs(TValue nValue, TValue nOther, ECompare compare)
+    {
+        bool bHolds = compare == kLess ? nValue < nOther : compare == kGreater ? nValue > nOther : nValue == nOther;
+        return bHolds ? 1 : 0;
+    }
+    static int32_t Compare(int32_t nValue, int32_t nOther, ECompare compare) { return CompareAs(nValue, nOther, compare); }
+    static int32_t CompareUnsigned(uint32_t nValue, uint32_t nOther, ECompare compare)
+    {
+        return CompareAs(nValue, nOther, compare);
+    }
+    // The comparison that the trigger's id asks among a run of three ids
+    // from nFirst: =, >, < (with bLessSecond =, <, >).
+    ECompare CompareOfRun(uint16_t nFirst, bool bLessSecond = false) const;
+    // The trigger's int1 against a value, by the comparison of the run.
+    int32_t CompareRun(int32_t nValue, uint16_t nFirst) const
+    {
+        return Compare(nValue, m_trigger.GetInt1(), CompareOfRun(nFirst));
+    }
+
+    // Perception tests.
+    void SightPass(CObjectSpecifier specifier, bool bSeesInvisible, int32_t& nAnswer);
+    // The nearest object that matches the decoded specifier and is in
+    // sight of the evaluating object, -1 for none.
+    int32_t NearestInSight(const CObjectSpecifier& specifier, bool bSeesInvisible);
+    // The area that the evaluating object's area tests read: the one on
+    // screen for the game's script runner, else its own.
+    CGameArea* TestedArea() const;
+    // Party tests: a party member's creature by its id, null when it does
+    // not resolve; the creature's items by its family.
+    static CGameSprite* ResolveSprite(int32_t nId);
+    static bool IsDead(const CGameSprite& sprite);
+    bool MatchesDecoded(const CGameSprite& sprite);
+    // Party tests walk the familiars after the members.
+    int32_t FamiliarMatches(bool bLivingOnly);
+    // Time tests: an object's idleness, with the open container panel.
+    static bool IsIdle(const CGameAIObject& object, bool bIdleAction);
     int32_t ScopedCompare(ECompare compare);
     int32_t GlobalCompare(ECompare compare);
     int32_t TimerCompare(uint32_t nClock, ECompare compare);

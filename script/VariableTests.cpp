@@ -21,14 +21,9 @@ const char kDeathCounterPrefix[] = "SPRITE_IS_DEAD";    // + script name: deaths
 const char kPartyFlag[] = "HasBeenInParty";             // 1 in a creature's own table once it joined
 const char kOptionSection[] = "DLC";
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
-
 CVariableTable* GlobalTable()
 {
-    CVisGame* pGame = Game();
+    CVisGame* pGame = CStatusTriggerTest::Game();
     return pGame != nullptr ? &pGame->GetGlobalVariables() : nullptr;
 }
 
@@ -39,15 +34,6 @@ CVariableTable* OwnTable(CGameAIObject& self)
 }
 
 }  // namespace
-
-int32_t CStatusTriggerTest::Compare(int32_t nValue, int32_t nOther, ECompare compare)
-{
-    switch (compare) {
-    case kLess: return nValue < nOther ? 1 : 0;
-    case kGreater: return nValue > nOther ? 1 : 0;
-    default: return nValue == nOther ? 1 : 0;
-    }
-}
 
 int32_t CStatusTriggerTest::ValueOrZero(const CVariableTable& table, const CString& strName)
 {

@@ -1,0 +1,51 @@
+// What a creature answers the status triggers: feedback asked for, spells
+// ready and item counts over its slots and bags.
+#include "app/OstrelMesoth.h"
+#include "creature/GameSprite.h"
+#include "game/VisGame.h"
+
+namespace {
+
+constexpr uint16_t kBagCategory = 36;
+
+}  // namespace
+
+void CGameSprite::FeedBack(uint16_t nKind, int32_t nValue, int32_t n1, int32_t n2, uint32_t nStrref, int32_t n3,
+                           const CString& strText)
+{
+    (void)n1, (void)n2, (void)nStrref, (void)n3, (void)strText;
+    m_nLastFeedBackKind = nKind;
+    m_nLastFeedBackValue = nValue;
+}
+
+bool CGameSprite::HasSpellReady(const CResRef& spell) const
+{
+    for (const CResRef& ready : m_readySpells) {
+        if (ready == spell)
+            return true;
+    }
+    return false;
+}
+
+int16_t CGameSprite::CountItem(const CResRef& item) const
+{
+    int32_t nCount = 0;
+    for (const CItem* pItem : m_equipment.m_items) {
+        if (pItem != nullptr && pItem->GetResRef() == item)
+            nCount += pItem->GetCountedAmount();
+    }
+    return int16_t(nCount);
+}
+
+int32_t CGameSprite::CountItemInBags(const CResRef& item) const
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame == nullptr)
+        return 0;
+    uint32_t nCount = 0;
+    for (const CItem* pBag : m_equipment.m_items) {
+        if (pBag != nullptr && pBag->GetItemType() == kBagCategory)
+            nCount += pGame->CountStoreItem(pBag->GetResRef(), item, false);
+    }
+    return int32_t(nCount);
+}

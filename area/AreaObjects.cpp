@@ -335,6 +335,10 @@ void CGameDoor::Marshal(uint8_t* p) const
     WriteLE16(p + 0x6C, m_nLockDifficulty);
     WriteLE16(p + 0x72, m_nTrapped);
     WriteLE16(p + 0x74, m_nTrapDetected);
+    // A script may have renamed its travel region: all 32 bytes may be used.
+    memset(p + 0x8C, 0, kTravelNameLength);
+    memcpy(p + 0x8C, static_cast<const char*>(m_strTravelTrigger),
+           std::min<size_t>(size_t(m_strTravelTrigger.GetLength()), kTravelNameLength));
 }
 
 // ---- Trigger regions ----
@@ -450,6 +454,9 @@ CGameStaticAnimation::CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRec
 void CGameStaticAnimation::Marshal(uint8_t* p) const
 {
     memcpy(p, m_record, kRecordSize);
+    // Scripts may have changed its animation and sequence.
+    m_animation.GetResRef(p + 0x28);
+    WriteLE16(p + 0x30, m_nSequence);
     WriteLE32(p + 0x34, m_dwFlags);
 }
 

@@ -92,7 +92,10 @@ public:
     // what its counts announce.
     static bool ParseObjectAdd(const uint8_t* pData, uint32_t nSize, CContainerAddData& data);
 
+    static constexpr uint32_t kFlagLocked = 0x1;
+    static constexpr uint32_t kFlagDisabled = 0x20;  // deaf to the pointer and never outlined
     uint32_t GetFlags() const { return m_dwFlags; }
+    void SetFlags(uint32_t dw) { m_dwFlags = dw; }
     // Outlines it for that many ticks; 0 ends the outline.
     void SetHighlightTime(uint32_t nTicks) { m_nHighlightTime = nTicks; }
     uint32_t GetHighlightTime() const { return m_nHighlightTime; }
@@ -150,6 +153,10 @@ public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameDoor)
     static constexpr uint32_t kFlagOpen = 0x1;
+    static constexpr uint32_t kFlagLocked = 0x2;
+    static constexpr uint32_t kFlagHidden = 0x80;       // found by the pointer only once bit 0x100 is set
+    static constexpr uint32_t kFlagHiddenFound = 0x100;
+    static constexpr uint32_t kTravelNameLength = 32;
 
     // pPoints and pCells are the whole shared sections; the record's ranges
     // were checked against them by the caller.
@@ -165,6 +172,18 @@ public:
     void SetFlags(uint32_t dw) { m_dwFlags = dw; }
     uint16_t GetTrapped() const { return m_nTrapped; }
     void SetTrapped(uint16_t n) { m_nTrapped = n; }
+    uint16_t GetTrapDetected() const { return m_nTrapDetected; }
+    void SetTrapDetected(uint16_t n) { m_nTrapDetected = n; }
+    // Switches it open or closed; its travel region follows (closed doors
+    // bar their region's travel). The opener is kept for the door's sounds
+    // and tiles, which come with the area's drawing.
+    void SetOpenState(const CObjectSpecifier& opener, bool bOpenerNotCreature);
+    // The travel region's script name, at most 32 characters.
+    void SetTravelTriggerName(const CString& strName);
+    const CString& GetTravelTriggerName() const { return m_strTravelTrigger; }
+    // The region of that name in the door's area gets bit 0x800 set (bSet)
+    // or cleared; nothing without such a region.
+    void SetTravelTriggerFlag(bool bSet);
     // 100 when the stored difficulty is 0.
     uint16_t GetSecretDetectDifficulty() const { return m_nSecretDifficulty != 0 ? m_nSecretDifficulty : 100; }
 
@@ -212,12 +231,18 @@ public:
     void SetHighlightTime(uint32_t nTicks) { m_nHighlightTime = nTicks; }
     uint32_t GetHighlightTime() const { return m_nHighlightTime; }
     void SetFlags(uint32_t dw) { m_dwFlags = dw; }
+    static constexpr uint32_t kFlagDeactivated = 0x100;
+    static constexpr uint32_t kFlagDoorClosed = 0x800;  // its door is closed: no travel, no trap
     uint16_t GetTrapped() const { return m_nTrapped; }
+    void SetTrapped(uint16_t n) { m_nTrapped = n; }
     uint16_t GetTrapDetected() const { return m_nTrapDetected; }
+    void SetTrapDetected(uint16_t n) { m_nTrapDetected = n; }
     bool IsTrapActive() const { return m_nTrapped != 0 && (m_dwFlags & 0x900) == 0; }
     // Whether a point lies in its bounding box and, with an outline, inside
     // it.
     bool IsPointInside(const CPoint& pt) const;
+    // Where a creature stands to use it.
+    const CPoint& GetUsePoint() const { return m_ptActivation; }
 
     CString m_strName;
     uint16_t m_nKind = 0;                // 0 trap, 1 info, 2 travel
@@ -271,6 +296,17 @@ public:
     CGameSpawnPoint(CGameArea* pArea, const uint8_t* pRecord);
     bool IsBuilt() const { return GetId() != -1; }
     void Marshal(uint8_t* pRecord) const;
+    bool IsEnabled() const { return m_bEnabled != 0; }
+    void SetEnabled(uint16_t n) { m_bEnabled = n; }
+    // Brings its creatures out at the point. Making them comes with the
+    // creature's area entry; the request and its point are kept.
+    void Spawn(const CPoint& pt, uint32_t nFlag)
+    {
+        (void)nFlag;
+        m_ptLastSpawn = pt, m_nSpawns++;
+    }
+    int32_t GetSpawnCount() const { return m_nSpawns; }
+    const CPoint& GetLastSpawnPoint() const { return m_ptLastSpawn; }
 
     CString m_strName;
     CResRef m_creatures[kCreatures];     // creature resources it spawns
@@ -286,6 +322,8 @@ public:
     uint32_t m_dwSchedule = 0;
     uint16_t m_nDayChance = 0;
     uint16_t m_nNightChance = 0;
+    int32_t m_nSpawns = 0;               // spawns asked since it was built
+    CPoint m_ptLastSpawn;                // where the last one was asked
 };
 
 class CGameStaticAnimation : public CGameObject, public CAreaRecordHolder<96> {
@@ -295,6 +333,21 @@ public:
     CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRecord);
     bool IsBuilt() const { return GetId() != -1; }
     void Marshal(uint8_t* pRecord) const;
+    static constexpr uint32_t kFlagShown = 0x1;
+    // Whether the animation is drawn.
+    void SetShown(bool bShown) { m_dwFlags = bShown ? (m_dwFlags | kFlagShown) : (m_dwFlags & ~kFlagShown); }
+    bool IsShown() const { return (m_dwFlags & kFlagShown) != 0; }
+    static constexpr uint32_t kFlagInactive = 0x8;
+    static constexpr uint32_t kFlagSecondCell = 0x400;  // draws its second animation
+    bool IsInactive() const { return (m_dwFlags & kFlagInactive) != 0; }
+    void SetActive(bool bActive) { m_dwFlags = bActive ? (m_dwFlags & ~kFlagInactive) : (m_dwFlags | kFlagInactive); }
+    uint16_t GetSequence() const { return m_nSequence; }
+    void SetSequence(uint16_t n) { m_nSequence = n; }
+    const CResRef& GetResRef() const { return m_animation; }
+    // A script's animation: a name is drawn from its second cell from now
+    // on and becomes its resource name; an empty one goes back to the first
+    // cell.
+    void SetResource(const CResRef& resRef);
 
     CString m_strName;
     uint32_t m_dwSchedule = 0;
@@ -315,6 +368,7 @@ public:
     void Marshal(uint8_t* pRecord) const;
     // Switches state bit 1; the tiles and cells follow once the layout is drawn.
     void ToggleState() { m_dwFlags ^= kStateBit; }
+    uint32_t GetState() const { return m_dwFlags & kStateBit; }
 
     CString m_strName;
     CResRef m_tileId;                    // its object in the tile layout

@@ -6,6 +6,7 @@
 // SaveToResource writes the live state back into it. The area owns the
 // objects it built and deletes them with itself.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,6 +51,8 @@ class CAreaVisibility {
 public:
     void SetExplored(const uint8_t* pBits, uint32_t nBytes) { m_explored.assign(pBits, pBits + nBytes); }
     const std::vector<uint8_t>& GetExplored() const { return m_explored; }
+    // Every cell becomes explored.
+    void ExploreAll() { std::fill(m_explored.begin(), m_explored.end(), uint8_t(0xFF)); }
     bool IsTileExplored(uint32_t nTile) const
     {
         return nTile / 8 < m_explored.size() && (m_explored[nTile / 8] >> (nTile % 8) & 1) != 0;

@@ -202,6 +202,48 @@ public:
     // Drops (and destroys) every effect of that opcode.
     void RemoveEffects(uint16_t nOpcode);
 
+    // ---- Identity and voice that other objects' actions change ----
+    // Installs the specifier as its own and, when asked, as the first and
+    // the second saved specifier.
+    void SetAITypeEx(const CObjectSpecifier& typeAI, bool bFirst, bool bSecond)
+    {
+        SetAIType(typeAI, 0);
+        if (bFirst)
+            m_storedTypeAI = typeAI;
+        if (bSecond)
+            m_storedTypeAI2 = typeAI;
+    }
+    // Both saved specifiers at once.
+    void SetStoredAITypes(const CObjectSpecifier& first, const CObjectSpecifier& second)
+    {
+        m_storedTypeAI = first, m_storedTypeAI2 = second;
+    }
+    // Speaks the line of a sound-set slot; bForce speaks it even where the
+    // creature would keep quiet. The voice itself comes with the creature's
+    // sounds; the slot and the force are kept.
+    void PlaySoundSetIndex(uint32_t nSlot, uint8_t bForce)
+    {
+        m_nLastSoundSlot = nSlot, m_bLastSoundForced = bForce, m_nSoundPlays++;
+    }
+    uint32_t GetLastSoundSlot() const { return m_nLastSoundSlot; }
+    uint8_t GetLastSoundForced() const { return m_bLastSoundForced; }
+    // Fetches anew the talk-table entries kept for slots 18 and 26..31.
+    void LoadSoundSetFromStats() { m_nSoundSetLoads++; }
+    int32_t GetSoundSetLoadCount() const { return m_nSoundSetLoads; }
+    // Set once the creature is whole in its area; the party-follower change
+    // waits for it.
+    uint8_t IsReady() const { return m_bReady; }
+    void SetReady(uint8_t b) { m_bReady = b; }
+    // Set while its morale has broken: it then takes no player commands.
+    int32_t GetMoraleFailure() const { return m_bMoraleFailure; }
+    void SetMoraleFailure(int32_t b) { m_bMoraleFailure = b; }
+    // The value that its own actions keep within 1 to 5.
+    int32_t GetMoraleStep() const { return m_nMoraleStep; }
+    void SetMoraleStep(int32_t n) { m_nMoraleStep = n; }
+    // The destination its area entry records.
+    const CPoint& GetDestination() const { return m_ptDestination; }
+    void SetDestination(const CPoint& pt) { m_ptDestination = pt; }
+
     // ---- What the game object keeps in step (creature/SavedEntry.cpp) ----
     // Base-statistics flag: the creature keeps its own level.
     static constexpr uint32_t kFlagKeepLevel = 0x8000;
@@ -446,6 +488,13 @@ private:
     uint8_t m_nModalState = 0;             // modal state 0..4
     CButtonData m_quickSpells[kQuickSpells]; // quick-spell buttons
     CButtonData m_quickItems[kQuickItems];   // quick-item buttons
+    uint32_t m_nLastSoundSlot = 0;         // sound-set slot last spoken by index
+    uint8_t m_bLastSoundForced = 0;        // and whether it was forced
+    int32_t m_nSoundSetLoads = 0;          // refills of the kept sound-set lines
+    uint8_t m_bReady = 1;                  // whole in its area
+    int32_t m_bMoraleFailure = 0;          // its morale has broken
+    int32_t m_nMoraleStep = 1;             // kept within 1..5 by its own actions
+    CPoint m_ptDestination;                // destination of its area entry
     CCharacterStats m_characterStats;      // party statistics
     CResRef m_voiceSet;                    // custom sound-set prefix
     uint8_t m_nMorale = 0;                 // morale of the base statistics

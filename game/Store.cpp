@@ -601,3 +601,9 @@ bool CStore::GetCure(int n, CResRef& spell, uint32_t& nPrice) const
     nPrice = m_pCures[n].m_nPrice;
     return true;
 }
+
+void CStore::SetMarkups(uint32_t nSell, uint32_t nBuy)
+{
+    WriteLE32(m_header + 0x14 - sizeof kSignature, nSell);
+    WriteLE32(m_header + 0x18 - sizeof kSignature, nBuy);
+}

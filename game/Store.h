@@ -114,6 +114,8 @@ public:
     uint32_t GetFlags() const { return Header32(0x10); }
     uint32_t GetSellMarkup() const { return Header32(0x14); }
     uint32_t GetBuyMarkup() const { return Header32(0x18); }
+    // A script's new selling and buying percentages.
+    void SetMarkups(uint32_t nSell, uint32_t nBuy);
     uint32_t GetDepreciation() const { return Header32(0x1C); }
     uint16_t GetStealDifficulty() const { return Header16(0x20); }
     uint16_t GetCapacity() const { return Header16(0x22); }

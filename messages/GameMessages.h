@@ -455,6 +455,7 @@ public:
     CMessageSetStorePrices(const CResRef& store, uint32_t nSelling, uint32_t nBuying, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_store(store), m_nSelling(nSelling), m_nBuying(nBuying) {}
     OBJECT_MESSAGE_KIND(134, 4)
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -558,14 +559,51 @@ public:
 // Saves the game into a fixed slot (host or single player).
 using CMessageAutoSave = CValueMessage<4, 4, uint32_t>;
 
-using CMessageSetCutsceneMode = CValueMessage<15, 4, uint8_t>;
-using CMessageSetHideInterfaceMode = CValueMessage<123, 4, uint8_t>;
-using CMessageSetPartyFollower = CValueMessage<80, 4, uint8_t>;
-using CMessageSetWorldTimerA = CValueMessage<104, 4, uint32_t>;
-using CMessageSetWorldFlagA = CValueMessage<105, 4, uint8_t>;
-using CMessageSetWorldTimerB = CValueMessage<106, 4, uint32_t>;
-using CMessageSetWorldFlagB = CValueMessage<107, 4, uint8_t>;
-using CMessageSetWorldMapResRef = CTextMessage<132, 4>;
+// Cutscene mode on (1) or off (0): the game mode and the world screen.
+class CMessageSetCutsceneMode : public CValueMessage<15, 4, uint8_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
+// The interface hidden by a script (1) or shown again (0).
+class CMessageSetHideInterfaceMode : public CValueMessage<123, 4, uint8_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
+// The target creature stays with the party (1) or leaves it (0).
+class CMessageSetPartyFollower : public CValueMessage<80, 4, uint8_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
+// The world screen's two countdowns and two flags.
+class CMessageSetWorldTimerA : public CValueMessage<104, 4, uint32_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
+class CMessageSetWorldFlagA : public CValueMessage<105, 4, uint8_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
+class CMessageSetWorldTimerB : public CValueMessage<106, 4, uint32_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
+class CMessageSetWorldFlagB : public CValueMessage<107, 4, uint8_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
+// The world map's travel resource.
+class CMessageSetWorldMapResRef : public CTextMessage<132, 4> {
+public:
+    using CTextMessage::CTextMessage;
+    void Run() override;
+};
 
 // ---- text and sound
 
@@ -587,6 +625,7 @@ public:
     const TName& GetText() const { return m_text; }
     uint32_t GetNameColor() const { return m_nNameColor; }
     uint32_t GetTextColor() const { return m_nTextColor; }
+    int32_t GetMarker() const { return m_nMarker; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -597,7 +636,13 @@ protected:
     int32_t m_nMarker = -1;
 };
 using CMessageDisplayTextStrings = CDisplayMessage<16, CString>;
-using CMessageDisplayText = CDisplayMessage<17, int32_t>;
+// Strings of the talk table: the line goes into the world screen's message
+// window, with the string's sound and, when asked, floating over the target.
+class CMessageDisplayText : public CDisplayMessage<17, int32_t> {
+public:
+    using CDisplayMessage::CDisplayMessage;
+    void Run() override;
+};
 using CMessageDisplayTextIds = CDisplayMessage<70, int32_t>;
 
 class CMessageDisplayStrrefOverHead : public CObjectMessage {
@@ -606,6 +651,11 @@ public:
     CMessageDisplayStrrefOverHead(uint32_t nStrref, uint32_t nColor, const CPoint& pt, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_nStrref(nStrref), m_nColor(nColor), m_pt(pt) {}
     OBJECT_MESSAGE_KIND(135, 4)
+    // Floats the string at the point of the target's area and plays its sound.
+    void Run() override;
+    uint32_t GetStrref() const { return m_nStrref; }
+    uint32_t GetColor() const { return m_nColor; }
+    const CPoint& GetPoint() const { return m_pt; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -624,6 +674,9 @@ public:
     // The sender has usually played the sound already.
     uint8_t GetCommKind() const override { return m_bRunHere != 0 ? 4 : 5; }
     uint8_t m_nChannel = 14;  // sound channel, may be changed after construction
+    // Plays the sound at the target's position in its area.
+    void Run() override;
+    const CResRef& GetSound() const { return m_sound; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -657,6 +710,7 @@ public:
     CMessagePlaySoundSetIndex(uint32_t nSlot, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_nSlot(nSlot) {}
     OBJECT_MESSAGE_KIND(65, 2)
+    void Run() override;
     uint8_t m_bForce = 0;  // set after construction
 
 protected:
@@ -670,6 +724,7 @@ public:
     CMessageSetSoundSetEntry(uint32_t nStrref, uint8_t nSlot, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_nStrref(nStrref), m_nSlot(nSlot) {}
     OBJECT_MESSAGE_KIND(112, 1)
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -838,7 +893,13 @@ protected:
 };
 
 using CMessageSetSequence = CValueMessage<50, 1, uint8_t>;
-using CMessageSetActiveState = CValueMessage<37, 2, uint32_t>;
+// A creature's second activity flag, an area animation's shown bit or an
+// ambient sound's active bit.
+class CMessageSetActiveState : public CValueMessage<37, 2, uint32_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
 
 class CMessageMoveToArea : public CObjectMessage {
 public:
@@ -846,6 +907,8 @@ public:
     CMessageMoveToArea(const CResRef& area, const CPoint& pt, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_area(area), m_pt(pt) {}
     OBJECT_MESSAGE_KIND(72, 1)
+    const CResRef& GetArea() const { return m_area; }
+    const CPoint& GetPoint() const { return m_pt; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -873,12 +936,23 @@ protected:
 
 // ---- doors, containers, regions, areas and the view
 
-using CMessageSetDoorOpen = CValueMessage<18, 1, uint8_t>;
+// Asks the machine that controls the door to open (1) or close (0) it.
+class CMessageSetDoorOpen : public CValueMessage<18, 1, uint8_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
+
+class CGameDoor;
 
 class CMessageSetDoorState : public CObjectMessage {
 public:
     CMessageSetDoorState() : CObjectMessage(-1, -1) {}
+    // The door's open flag, flags word and trap words as they stand.
+    CMessageSetDoorState(const CGameDoor& door, int32_t nSource, int32_t nTarget);
     OBJECT_MESSAGE_KIND(19, 4)
+    void Run() override;
+    uint32_t GetFlags() const { return m_nFlags; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -896,6 +970,10 @@ public:
     CTrapStateMessage(uint32_t nFlags, uint16_t nTrapped, uint16_t nDetected, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_nFlags(nFlags), m_nTrapped(nTrapped), m_nDetected(nDetected) {}
     OBJECT_MESSAGE_KIND(nSubtype, 4)
+    // Stores the three words in the container (14) or the region (62).
+    void Run() override;
+    uint32_t GetFlags() const { return m_nFlags; }
+    uint16_t GetTrapped() const { return m_nTrapped; }
 
 protected:
     void TransferFields(CMessageWire& wire) override
@@ -910,24 +988,52 @@ protected:
 };
 using CMessageSetContainerState = CTrapStateMessage<14>;
 using CMessageSetTriggerState = CTrapStateMessage<62>;
+template <>
+void CTrapStateMessage<14>::Run();
+template <>
+void CTrapStateMessage<62>::Run();
 
-using CMessageSetObjectFlags = CValueMessage<63, 1, uint32_t>;
-using CMessageSetSpawnPointEnabled = CValueMessage<75, 2, uint16_t>;
+// A container's (or door's) flags word; the owner then tells every machine
+// the whole state.
+class CMessageSetObjectFlags : public CValueMessage<63, 1, uint32_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
+class CMessageSetSpawnPointEnabled : public CValueMessage<75, 2, uint16_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
 
 class CMessageSpawnNow : public CObjectMessage {
 public:
     CMessageSpawnNow() : CObjectMessage(-1, -1) {}
     CMessageSpawnNow(const CPoint& pt, int32_t nSource, int32_t nTarget) : CObjectMessage(nSource, nTarget), m_pt(pt) {}
     OBJECT_MESSAGE_KIND(76, 1)
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override { TransferPoint(wire, m_pt); }
     CPoint m_pt;  // where the creatures appear
 };
 
-using CMessageSetAreaAnimationActive = CValueMessage<77, 2, uint8_t>;
-using CMessageSetAreaAnimationSequence = CValueMessage<124, 2, uint16_t>;
-using CMessageSetAreaAnimationResource = CResRefMessage<125, 2>;
+// An area animation's active state, sequence and resource.
+class CMessageSetAreaAnimationActive : public CValueMessage<77, 2, uint8_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
+class CMessageSetAreaAnimationSequence : public CValueMessage<124, 2, uint16_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
+class CMessageSetAreaAnimationResource : public CResRefMessage<125, 2> {
+public:
+    using CResRefMessage::CResRefMessage;
+    void Run() override;
+};
 
 class CMessageFadeScreen : public CObjectMessage {
 public:
@@ -967,6 +1073,7 @@ public:
     CMessageScreenShake(uint16_t nDuration, uint8_t nX, uint8_t nY, uint8_t nForce, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_nDuration(nDuration), m_nX(nX), m_nY(nY), m_nForce(nForce) {}
     OBJECT_MESSAGE_KIND(89, 4)
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -977,7 +1084,12 @@ protected:
     uint8_t m_nForce = 0;      // 0: not while the view shakes
 };
 
-using CMessageExploreArea = CTextMessage<111, 2>;
+// Every cell of the named loaded area becomes explored.
+class CMessageExploreArea : public CTextMessage<111, 2> {
+public:
+    using CTextMessage::CTextMessage;
+    void Run() override;
+};
 
 class CMessageSetRestInterruptChance : public CObjectMessage {
 public:
@@ -985,6 +1097,7 @@ public:
     CMessageSetRestInterruptChance(const CResRef& area, uint8_t nChance, uint8_t bDay, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_area(area), m_nChance(nChance), m_bDay(bDay) {}
     OBJECT_MESSAGE_KIND(109, 4)
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -999,6 +1112,7 @@ public:
     CMessageSetAreaScript(const CResRef& script, uint32_t nSelector, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_script(script), m_nSelector(nSelector) {}
     OBJECT_MESSAGE_KIND(129, 4)
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -1012,6 +1126,7 @@ public:
     CMessageSetAreaSong(const CResRef& area, uint32_t nSong, uint8_t nSlot, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_area(area), m_nSong(nSong), m_nSlot(nSlot) {}
     OBJECT_MESSAGE_KIND(133, 4)
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;

@@ -144,6 +144,19 @@ public:
     void OnDialogObjectLeft(uint32_t nId) { m_nDialogObjectLeft = nId; }
     uint32_t GetDialogObjectLeft() const { return m_nDialogObjectLeft; }
 
+    // ---- The scripts' two countdowns and two flags ----
+    // Each countdown (n 0 or 1) falls by 1 on every screen tick while it is
+    // above 0; what they hold back reads them.
+    void SetWorldTimer(int n, uint32_t nTicks) { m_worldTimers[n & 1] = nTicks; }
+    uint32_t GetWorldTimer(int n) const { return m_worldTimers[n & 1]; }
+    void SetWorldFlag(int n, uint8_t b) { m_worldFlags[n & 1] = b; }
+    uint8_t GetWorldFlag(int n) const { return m_worldFlags[n & 1]; }
+    void CountDownWorldTimers()
+    {
+        for (uint32_t& nTicks : m_worldTimers)
+            nTicks -= nTicks > 0 ? 1 : 0;
+    }
+
 private:
     CUIControlTextDisplay* m_pMessageText = nullptr;  // the text area that receives messages; its panel owns it
     CUIPanel* m_pViewPanel = nullptr;                 // the area view's panel; the manager owns it
@@ -177,4 +190,6 @@ private:
     uint8_t m_nSavedJoinOption = 1;                   // the join option the hold put aside
     uint8_t m_panelSwitches[2] = {1, 1};              // panels 0 and 1 shown
     CRect m_rSavedView;                               // view kept while the interface is hidden
+    uint32_t m_worldTimers[2] = {};                   // the scripts' countdowns A and B, ticks
+    uint8_t m_worldFlags[2] = {};                     // the scripts' flags A and B
 };

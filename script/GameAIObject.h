@@ -22,7 +22,9 @@
 #include "script/Script.h"
 #include "sound/Sound.h"
 
+class CGameDoor;
 class CGameEffect;
+class CObjectMessage;
 class CGameSprite;
 class CVariableTable;
 struct CGameVariable;
@@ -285,6 +287,75 @@ protected:
 
     // ---- Action bodies: other objects, doors, regions, text ----
     // (script/ObjectActions*.cpp)
+    // The inline actions that change shared state only through an object
+    // message (ids 65, 121, 122, 125, 126, 132, 190, 216, 217, 254, 271,
+    // 299-301, 312-316, 320, 338, 352, 357, 359, 360); done on the tick.
+    int16_t PostMessageAction(int16_t nId);
+    // Hands a new message (owned from then on) to the application's handler.
+    static void PostMessage(CObjectMessage* pMessage);
+    // Commands to other objects, each through messages to the receivers
+    // (script/ObjectActionsCommands.cpp). -1 when done, -2 when an object
+    // they need is missing.
+    // 120: each block's first response goes to the object that its first
+    // action names, without that action; that object's scripts stop.
+    int16_t StartCutsceneAction();
+    // 133's first half: the target's queue is emptied.
+    int16_t ClearTargetActions(CGameObject* pTarget);
+    // 133: the same, then the empty action at the head of its queue.
+    int16_t ClearAndInterruptTarget(CGameObject* pTarget);
+    // 123: every other object of the area of type 1, 49, 97 or 113 drops
+    // its queue and is interrupted by the empty action; always -1.
+    int16_t ClearAreaActionsAction();
+    // 16: event trigger 6 from this object, with int1, to the target.
+    int16_t PostTargetTriggerAction(CGameObject* pTarget);
+    // 197: the target creature goes to the area string1 at the point.
+    int16_t MoveTargetToAreaAction(CGameObject* pTarget);
+    // 234, 291: the object of the second target goes to the target's area,
+    // at its position; 234 brings it from the edge of the screen in sight.
+    int16_t JumpToObjectAction(CGameObject* pTarget);
+    // The first point of the visible rectangle's edges, every 10 pixels,
+    // from which the target is in sight; the target's own point for none.
+    CPoint FindEdgePointInSight(const CGameArea& area, const CPoint& ptCorner, int32_t w, int32_t h,
+                                const CPoint& ptTarget) const;
+    // Doors, containers, regions and tiled objects (script/ObjectActionsDoors.cpp).
+    // -1 when done or already so, -2 without a target of the right type.
+    int16_t OpenDoorAction(CGameObject* pDoor);
+    int16_t CloseDoorAction(CGameObject* pDoor);
+    int16_t LockAction(CGameObject* pTarget);
+    int16_t UnlockAction(CGameObject* pTarget);
+    int16_t RevealHiddenDoorAction(CGameObject* pDoor);
+    int16_t SetTiledObjectStateAction(CGameObject* pTiled);
+    int16_t SetTriggerRegionActiveAction(CGameObject* pRegion);
+    int16_t DisarmTrapAction(CGameObject* pTarget);
+    int16_t SetContainerEnabledAction(CGameObject* pContainer);
+    int16_t SetDoorTravelTriggerAction(CGameObject* pDoor);
+    // The shared halves of the twins above.
+    int16_t SwitchDoor(CGameDoor* pDoor, bool bOpen);
+    int16_t SetLocked(CGameObject* pTarget, bool bLock);
+    // An event trigger from this object (its own specifier, int1 0).
+    void PostTriggerTo(const CGameObject& target, uint16_t nTrigger);
+    // Spawn points and area animations, only by message
+    // (script/ObjectActionsSpawns.cpp).
+    int16_t EnableSpawnPointAction(CGameObject* pSpawn);
+    int16_t DisableSpawnPointAction(CGameObject* pSpawn);
+    int16_t SpawnNowAction(CGameObject* pSpawn);
+    int16_t SetAreaAnimationActiveAction(CGameObject* pAnimation, uint8_t bActive);
+    int16_t SetAreaAnimationSequenceAction(CGameObject* pAnimation, uint16_t nSequence);
+    int16_t SetAreaAnimationResourceAction(CGameObject* pAnimation, const CString& strName);
+    // Text shown by scripts (script/ObjectActionsDisplay.cpp).
+    int16_t DisplayStringAction(CGameObject* pTarget);
+    // 311: shows the text and waits for its sound, or 100 ticks.
+    int16_t DisplayStringWaitAction(CGameObject* pTarget);
+    // 361: the text floats at a point of the area, told by its script runner.
+    int16_t DisplayStrrefAtPoint(CGameArea* pArea, int32_t nStrref, const CPoint& pt);
+    // Actions on a target creature or region (script/ObjectActionsTargets.cpp).
+    int16_t TargetAction(int16_t nId);
+    // 153..159: one identifier byte of the target creature.
+    int16_t ChangeIdentifierAction(int16_t nId);
+    // 292: the display action for every party member holding the item.
+    int16_t DisplayStringForItemHolders();
+    // 329: trigger 214 to the region, from close by when the actor walks.
+    int16_t FireTriggerRegionAction();
 
     // ---- end of the object action bodies ----
 

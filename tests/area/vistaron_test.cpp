@@ -30,4 +30,36 @@ TEST(VistaronTest, ViewPositionIsKeptWithinTheArea)
     EXPECT_EQ(y, 0);
 }
 
+TEST(VistaronTest, ForbiddenZoomKeepsTheUsersZoomAside)
+{
+    CVistaron view;
+    view.SetZoom(0.75f);
+    view.EnableZoom(false);
+    EXPECT_EQ(view.GetZoom(), 1.0f);
+    view.EnableZoom(false);  // no change: the kept zoom stays
+    view.EnableZoom(true);
+    EXPECT_EQ(view.GetZoom(), 0.75f);
+}
+
+TEST(VistaronTest, ShakeDiesDownOverItsDuration)
+{
+    CVistaron view;
+    view.StartScreenShake(true, 4, CPoint(8, -3));
+    EXPECT_EQ(view.GetShakeOffset().x, 8 * 1024);
+    EXPECT_EQ(view.GetShakeOffset().y, -3 * 1024);
+    int nTicks = 0;
+    while (view.IsShaking() && nTicks < 100) {
+        view.UpdateShake();
+        nTicks++;
+    }
+    EXPECT_EQ(nTicks, 4);
+    EXPECT_EQ(view.GetShakeOffset().x, 0);
+    EXPECT_EQ(view.GetShakeOffset().y, 0);
+
+    // No duration: over at once, whatever the amplitude.
+    view.StartScreenShake(true, 0, CPoint(50, 50));
+    EXPECT_FALSE(view.IsShaking());
+    EXPECT_EQ(view.GetShakeOffset().x, 0);
+}
+
 }  // namespace

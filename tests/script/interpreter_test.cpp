@@ -14,9 +14,13 @@ namespace {
 
 // What the base interpreter answers today: the rows whose bodies come
 // later fail like the ids that have none.
-int16_t ExpectedResult(int nId)
+int16_t ExpectedResult(int nId, const CGameAIObject& object)
 {
     switch (nId) {
+    case 218:  // a line only a creature shows
+        return object.GetObjectType() == CGameObject::kTypeSprite ? -1 : -2;
+    case 361:  // the area's script runner shows it
+        return object.GetArea() != nullptr && object.GetArea()->GetScriptRunnerId() != -1 ? -1 : -2;
     case 0:
         return 2;
     case 36:
@@ -24,6 +28,14 @@ int16_t ExpectedResult(int nId)
         return -1;
     case 178:
         return 2;  // an empty queue makes the empty action current
+    // Done even when their target is missing: messages to the game, and
+    // actions on a target creature that simply find none.
+    case 65: case 68: case 121: case 122: case 123: case 125: case 126: case 131: case 132:
+    case 153: case 154: case 155: case 156: case 157: case 158: case 159: case 190: case 216:
+    case 217: case 241: case 254: case 259: case 261: case 271: case 298: case 299: case 300:
+    case 301: case 306: case 312: case 313: case 314: case 315: case 316: case 320: case 329:
+    case 338: case 352: case 357: case 359: case 360:
+        return -1;
     default:
         return -2;
     }
@@ -35,7 +47,7 @@ void RunEveryId(CGameAIObject& object)
         object.ClearActions(false);
         object.SetCurrentAction(CScriptAction(uint16_t(nId), CObjectSpecifier(), 1, 0, 0));
         const int16_t nResult = object.ExecuteAction();
-        EXPECT_EQ(nResult, ExpectedResult(nId)) << "id " << nId;
+        EXPECT_EQ(nResult, ExpectedResult(nId, object)) << "id " << nId;
         EXPECT_EQ(object.GetActionResult(), nResult) << "id " << nId;
         EXPECT_FALSE(object.IsExecuting()) << "id " << nId;
     }

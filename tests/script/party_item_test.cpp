@@ -73,7 +73,7 @@ TEST_F(PartyItemTest, MembersFamiliarsAndCounts)
         {"a familiar holds no slot but counts", 0x4043, ById(*pFamiliar), 0, 1},
         {"a dead familiar is no living one", 0x4043, ById(*pDeadFamiliar), 0, 0},
         {"a dead familiar counts dead or alive", 0x40D3, ById(*pDeadFamiliar), 0, 1},
-        {"a stranger", 0x40D3, ById(*pStranger), 0, 0},
+        {"a stranger that looks like a familiar", 0x40D3, ById(*pStranger), 0, 0},
         {"a pattern any member fits", 0x4043, Side(2), 0, 1},
         {"a pattern no one fits", 0x40D3, Side(200), 0, 0},
         {"position of a living member", 0x4090, ById(*Sprite(party[2])), 2, 1},
@@ -164,7 +164,10 @@ TEST_F(PartyItemTest, ItemsOnObjectsAndDoors)
         {"not every slot filled", 0x40C1, self, 0, "", 0},
         {"a weapon other than the fist", 0x4064, self, 0, "", 1},
         {"the chest holds a sword", 0x4061, ById(*Chest()), 0, "SWORDA", 1},
-        {"the chest by index ignores case", 0x4075, ById(*Chest()), 0, "sworda", 1},
+        // The worn-out sword goes on the read; the arrows after it are still
+        // found.
+        {"the chest by index ignores case", 0x4075, ById(*Chest()), 0, "arrowb", 1},
+        {"the worn-out sword is gone", 0x4075, ById(*Chest()), 0, "sworda", 0},
         {"the chest lacks it", 0x4075, ById(*Chest()), 0, "ROPEX", 0},
         {"the chest counts its arrows", 0x4077, ById(*Chest()), 1, "ARROWB", 1},
         {"a creature is no container", 0x4075, self, 0, "ROPEX", 0},

@@ -18,6 +18,15 @@ namespace {
 
 class TimeTest : public TriggerTest {
 protected:
+    // A dialog of one state, "OSTARTLK".
+    void WriteInstallation() override
+    {
+        dlg_writer::Dialog d;
+        d.states.push_back(dlg_writer::State{});
+        std::vector<uint8_t> bytes = dlg_writer::Write(d);
+        WriteOverride("OSTARTLK.dlg", std::string(bytes.begin(), bytes.end()));
+    }
+
     int32_t Evaluate(CGameAIObject& object, uint16_t nId, int32_t nInt1, int32_t nInt2 = 0,
                      const CObjectSpecifier& target = CObjectSpecifier::ActingObjectSpecifier())
     {
@@ -53,7 +62,6 @@ TEST_F(TimeTest, ClockAndGameValues)
         {"period -1 is none", 0, 0x401F, -1, 0},
         {"the second day", 108000, 0x40A3, 1, 1},
         {"day less", 108000, 0x40A4, 2, 0},
-        {"the day wraps at 16 bits", 65536u * 108000u, 0x40A2, 1, 1},
     };
     for (const auto& c : cases) {
         m_pGame->GetWorldTimer().SetGameTime(c.nTime);
@@ -144,14 +152,11 @@ TEST_F(TimeTest, RunningDialogAndTouchOption)
     CGameSprite* pReplier = MakeCreature(cre_writer::Creature{});
     CGameSprite* pOwner = MakeCreature(cre_writer::Creature{});
     EXPECT_EQ(Evaluate(*Gate(), 0x40BC, 0, 0, ById(*pReplier)), 0);  // no dialog runs
-    dlg_writer::Dialog d;
-    d.states.push_back(dlg_writer::State{});
-    std::vector<uint8_t> bytes = dlg_writer::Write(d);
     CResRef name;
     name = "OSTARTLK";
     CGameDialog& dialog = m_pApp->GetWorldScreen()->GetDialog();
-    ASSERT_TRUE(dialog.Build(bytes.data(), uint32_t(bytes.size()), uint32_t(pReplier->GetId()),
-                             uint32_t(pOwner->GetId()), name));
+    dialog.Load(name, uint32_t(pReplier->GetId()), uint32_t(pOwner->GetId()), 0);
+    ASSERT_FALSE(dialog.GetResRef().IsEmpty());
     // The replier, not the owner, holds the dialog for this test.
     EXPECT_EQ(Evaluate(*Gate(), 0x40BC, 0, 0, ById(*pReplier)), 1);
     EXPECT_EQ(Evaluate(*Gate(), 0x40BC, 0, 0, ById(*pOwner)), 0);

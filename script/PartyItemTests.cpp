@@ -32,9 +32,14 @@ bool CStatusTriggerTest::MatchesDecoded(const CGameSprite& sprite)
 
 int32_t CStatusTriggerTest::FamiliarMatches(bool bLivingOnly)
 {
+    // The match does not tell objects apart by their instance: a named
+    // creature is a familiar only when its own id is on the list, not when
+    // a familiar merely looks like it.
+    const int32_t nInstance = DecodedSpecifier().GetInstance();
     const CObjectList& familiars = Game()->GetFamiliars();
     for (int i = 0; i < familiars.GetSize(); i++) {
-        CGameSprite* pFamiliar = ResolveSprite(int32_t(reinterpret_cast<intptr_t>(familiars[i])));
+        const int32_t nId = int32_t(reinterpret_cast<intptr_t>(familiars[i]));
+        CGameSprite* pFamiliar = nInstance == -1 || nInstance == nId ? ResolveSprite(nId) : nullptr;
         if (pFamiliar != nullptr && MatchesDecoded(*pFamiliar) && !(bLivingOnly && IsDead(*pFamiliar)))
             return 1;
     }
@@ -101,7 +106,6 @@ int32_t CStatusTriggerTest::TestLivingCount()
 int32_t CStatusTriggerTest::TestPartyLevel()
 {
     CVisGame* pGame = Game();
-    // An empty party has level 0 rather than a division by its size.
     if (pGame == nullptr)
         return 0;
     int32_t nSum = 0;
@@ -110,6 +114,7 @@ int32_t CStatusTriggerTest::TestPartyLevel()
         if (pMember != nullptr)
             nSum += pMember->GetActiveStats().GetHighestLevel(pMember->GetAIType().GetClass());
     }
+    // An empty party has level 0 rather than a division by its size.
     const int32_t nSize = pGame->GetNumCharacters();
     return CompareRun(nSize > 0 ? nSum / nSize : 0, 0x40D7);
 }
@@ -239,11 +244,16 @@ int32_t CStatusTriggerTest::TestContainerHolds()
     auto* pContainer = dynamic_cast<CGameContainer*>(DecodedObject());
     if (pContainer == nullptr)
         return 0;
-    for (int i = 0; i < pContainer->GetItemCount(); i++) {
-        // The read may replace or remove an item whose wear ran out.
+    for (int i = 0; i < pContainer->GetItemCount();) {
+        // The read may replace or remove an item whose wear ran out; a
+        // removed one leaves the next item at the same index, which must
+        // not be passed over.
+        const int nCount = pContainer->GetItemCount();
         const CItem* pItem = pContainer->GetItem(uint16_t(i));
         if (pItem != nullptr && pItem->GetResRef() == m_trigger.GetString1())
             return 1;
+        if (pContainer->GetItemCount() == nCount)
+            i++;
     }
     return 0;
 }

@@ -378,6 +378,20 @@ public:
     // hold nCount of the item (at least 1); -1 when they never do. A bag's
     // contents are the game's store of the bag's name.
     int16_t FindBagSlotReachingCount(const CResRef& item, int32_t nCount, bool bIdentifiedOnly) const;
+    // Takes up to nCount units of the item out of its bags (slot order; a
+    // bag slot picks one bag, -1 every bag); the units taken.
+    int32_t RemoveItemFromBags(const CResRef& item, int32_t nCount, int32_t nBagSlot);
+    // The quick buttons that show the descriptor's slot and ability (kind 2)
+    // or spell (kind 1) are emptied when bClear is set; the buttons carry no
+    // use count of their own yet, so nDelta changes nothing else.
+    void AdjustQuickButtonCount(const CButtonData& button, int32_t nDelta, int32_t bClear, int32_t n2);
+    // After an order to this creature alone the action bar returns to its
+    // saved state (255), unless it shows a bar of its own (101..106, 111);
+    // any other state restores only a bar in that state.
+    void RestoreButtonBar(uint8_t nState);
+    // Re-applies the item of a slot: what was on goes off, and an item in a
+    // worn slot (0..9) or the selected weapon slot goes on again.
+    void EquipSlot(int nSlot);
 
     // ---- What the status triggers read (creature/SpriteQueries.cpp) ----
     // Morale and the creature's own reputation, of its base statistics.

@@ -278,12 +278,22 @@ public:
     CItemMessage(const CMessageItemRecord& item, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_item(item) {}
     OBJECT_MESSAGE_KIND(nSubtype, 1)
+    const CMessageItemRecord& GetItem() const { return m_item; }
 
 protected:
     void TransferFields(CMessageWire& wire) override { TransferItem(wire, m_item); }
     CMessageItemRecord m_item;  // a copy of the item
 };
-using CMessageGiveItem = CItemMessage<2>;
+
+class CMessageGiveItem : public CItemMessage<2> {
+public:
+    using CItemMessage::CItemMessage;
+    // A creature in the game's second list forwards the item to the
+    // protagonist; another creature stacks it onto an equal stack or puts
+    // it into a free general slot, and drops it at its feet when all are
+    // full; its equipment state goes out.
+    void Run() override;
+};
 
 class CMessageSetContainerItem : public CObjectMessage {
 public:
@@ -334,7 +344,14 @@ protected:
     uint8_t m_nSelectedAbility = 0;           // its selected ability
 };
 
-using CMessageRemoveSlotItem = CValueMessage<34, 1, uint16_t>;
+class CMessageRemoveSlotItem : public CValueMessage<34, 1, uint16_t> {
+public:
+    using CValueMessage::CValueMessage;
+    // The creature's item of the slot comes off and goes; the fist is the
+    // weapon when the slot was the selected one; its equipment state goes
+    // out.
+    void Run() override;
+};
 
 class CMessageUseItemCharges : public CObjectMessage {
 public:
@@ -362,6 +379,11 @@ public:
     CMessageGiveItemReplacing(const CMessageItemRecord& item, const CResRef& replaced, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_item(item), m_replaced(replaced) {}
     OBJECT_MESSAGE_KIND(99, 1)
+    // The creature's item of the replaced name (a slot, else a bag's unit)
+    // gives way to the item, else the item takes a free general slot.
+    void Run() override;
+    const CMessageItemRecord& GetItem() const { return m_item; }
+    const CResRef& GetReplaced() const { return m_replaced; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -375,6 +397,11 @@ public:
     CMessageReplaceItem(const CMessageItemRecord& item, const CResRef& old, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_item(item), m_old(old) {}
     OBJECT_MESSAGE_KIND(130, 1)
+    // The first slot (or container entry) holding the old item gets a new
+    // item of the carried name with the old one's counts and flags.
+    void Run() override;
+    const CMessageItemRecord& GetItem() const { return m_item; }
+    const CResRef& GetOld() const { return m_old; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -1143,6 +1170,13 @@ public:
         : CObjectMessage(nSource, nTarget), m_resRef(resRef), m_strArea(strArea), m_pt(pt), m_pt2(nX2, nY2),
           m_nValue(nValue) {}
     OBJECT_MESSAGE_KIND(86, 3)
+    // Makes the same effect in the named area when it is loaded here.
+    void Run() override;
+    const CResRef& GetResRef() const { return m_resRef; }
+    const CString& GetArea() const { return m_strArea; }
+    const CPoint& GetPoint() const { return m_pt; }
+    const CPoint& GetSecondPoint() const { return m_pt2; }
+    uint16_t GetValue() const { return m_nValue; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;

@@ -4,8 +4,42 @@
 
 bool CGameAIObject::RunCreationAction(int16_t nId, int16_t& nResult)
 {
-    (void)nResult;
     switch (nId) {
+    case 82:
+    case 256:
+        nResult = CreateItemAction();
+        return true;
+    case 116:
+    case 188:
+    case 193:
+    case 204:
+        nResult = TakePartyItemAction();
+        return true;
+    case 220:
+    case 226:
+        nResult = TakePartyItemsByTableAction();
+        return true;
+    case 140:
+        nResult = GiveCreatedItemAction(nullptr);
+        return true;
+    case 278:
+        nResult = GiveCreatedItemAction(dynamic_cast<CGameAIObject*>(GetTargetObjectOfType(kTypeSprite)));
+        return true;
+    case 169:
+        nResult = DestroyItemAction();
+        return true;
+    case 272:
+        nResult = CreateVisualEffectAction();
+        return true;
+    case 273:
+        nResult = CreateVisualEffectOnTargetAction(dynamic_cast<CGameAIObject*>(GetTargetObjectOfType(kTypeAIObject)));
+        return true;
+    case 362:
+        nResult = RemoveStoreItemAction();
+        return true;
+    case 363:
+        nResult = AddStoreItemAction();
+        return true;
     default:
         return false;
     }

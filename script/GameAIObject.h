@@ -26,6 +26,7 @@ class CGameDoor;
 class CGameEffect;
 class CObjectMessage;
 class CGameSprite;
+class CItem;
 class CVariableTable;
 struct CGameVariable;
 
@@ -361,7 +362,42 @@ protected:
 
     // ---- Action bodies: creatures made, items and spells ----
     // (script/CreationActions*.cpp)
+public:
+    // Puts an item into the object's keeping: a creature in the game's
+    // second list forwards it to the protagonist, a party member takes it
+    // into a general slot (18..33), another creature into a quick or
+    // general slot (33 down to 15), a container into its list. With nCount
+    // above 1 that many copies go first. The object takes the item when it
+    // answers true, and with bDropWhenFull also when it answers false (the
+    // item then lies at its feet, or is gone when there is no ground); else
+    // the caller keeps it.
+    bool GiveItem(CItem* pItem, bool bPlaceDirectly, bool bDropWhenFull, int32_t nCount, bool bFeedback);
+    // Adds the item to the ground pile at the object's cell, which takes
+    // it; false when no pile can be had, and the caller keeps the item.
+    bool DropItemAtFeet(CItem* pItem);
+    // Action 356 of a creature: posts the replacement of a carried item.
+    int16_t ReplaceItemAction();
 
+protected:
+    int16_t CreateItemAction();
+    int16_t TakePartyItemAction();
+    int16_t TakePartyItemsByTableAction();
+    int16_t GiveCreatedItemAction(CGameAIObject* pTarget);
+    int16_t DestroyItemAction();
+    int16_t CreateVisualEffectAction();
+    int16_t CreateVisualEffectOnTargetAction(CGameAIObject* pTarget);
+    int16_t RemoveStoreItemAction();
+    int16_t AddStoreItemAction();
+
+private:
+    // Stores the item in an empty slot of the creature and, for a creature
+    // run elsewhere, tells its controller; false when no slot is empty.
+    bool PlaceInSlot(CGameSprite& creature, CItem* pItem, int nFirst, int nLast, bool bPlaceDirectly);
+    // Empties one slot of a party member by message and gives the actor a
+    // copy of its item; the copy given.
+    CItem* TakeSlotItem(CGameSprite& member, int16_t nSlot);
+
+protected:
     // ---- end of the creation action bodies ----
 
     CString m_strScriptName;  // script name, at most 32 characters

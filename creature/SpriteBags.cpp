@@ -1,0 +1,90 @@
+// What scripts ask of a creature's belongings beyond its slots: units taken
+// out of its bags, the quick buttons and action bar that follow a slot
+// emptied by someone else, and a slot's item put on again.
+
+#include "app/OstrelMesoth.h"
+#include "creature/GameSprite.h"
+#include "game/VisGame.h"
+
+namespace {
+
+constexpr uint16_t kBagCategory = 36;
+constexpr int kLastWornSlot = 9;
+
+CVisGame* Game()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+}
+
+bool IsOwnBar(int32_t nState)
+{
+    return (nState >= 101 && nState <= 106) || nState == 111;
+}
+
+}  // namespace
+
+int32_t CGameSprite::RemoveItemFromBags(const CResRef& item, int32_t nCount, int32_t nBagSlot)
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr || nCount < 1)
+        return 0;
+    int32_t nTaken = 0;
+    for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots && nTaken < nCount; nSlot++) {
+        if (nBagSlot != -1 && nSlot != nBagSlot)
+            continue;
+        const CItem* pBag = m_equipment.m_items[nSlot];
+        if (pBag == nullptr || pBag->GetItemType() != kBagCategory)
+            continue;
+        uint32_t nHeld = pGame->CountStoreItem(pBag->GetResRef(), item, false);
+        uint32_t nWanted = uint32_t(nCount - nTaken);
+        uint32_t nTake = nHeld < nWanted ? nHeld : nWanted;
+        if (nTake > 0 && pGame->RemoveStoreItem(pBag->GetResRef(), item, nTake) > 0)
+            nTaken += int32_t(nTake);
+    }
+    return nTaken;
+}
+
+void CGameSprite::AdjustQuickButtonCount(const CButtonData& button, int32_t nDelta, int32_t bClear, int32_t n2)
+{
+    (void)nDelta, (void)n2;
+    if (bClear == 0)
+        return;
+    auto same = [&button](const CButtonData& shown) {
+        return shown.m_nKind == button.m_nKind && shown.m_nValue1 == button.m_nValue1 &&
+               shown.m_nValue2 == button.m_nValue2;
+    };
+    for (int n = 0; n < kQuickItems; n++) {
+        if (same(m_quickItems[n]))
+            m_quickItems[n] = CButtonData();
+    }
+    for (int n = 0; n < kQuickWeapons; n++) {
+        if (same(m_quickWeapons[n]))
+            m_quickWeapons[n] = CButtonData();
+    }
+}
+
+void CGameSprite::RestoreButtonBar(uint8_t nState)
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return;
+    const CSelectionGroup& group = pGame->GetSelectionGroup();
+    if (group.GetCount() != 1 || group.GetLeader() != GetId())
+        return;
+    CGameButtonArray& bar = pGame->GetButtonArray();
+    if (nState == 255 ? !IsOwnBar(bar.GetState()) : bar.GetState() == nState)
+        bar.RestoreState();
+}
+
+void CGameSprite::EquipSlot(int nSlot)
+{
+    if (nSlot < 0 || nSlot >= CGameSpriteEquipment::kSlots)
+        return;
+    const CItem* pItem = m_equipment.m_items[nSlot];
+    if (pItem == nullptr)
+        return;
+    if (GetItemOnState(nSlot) != 0)
+        pItem->AddEquipEffects(this, nSlot, true, false);
+    if (nSlot <= kLastWornSlot || nSlot == m_equipment.m_selectedWeapon)
+        pItem->ApplyToAnimation(this, nSlot, false);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// What the creation action bodies and their messages share: the game,
+// object lookups by id, posting a message, resource checks and item records
+// for messages.
+
+#include <cstring>
+
+#include "app/OstrelMesoth.h"
+#include "creature/GameSprite.h"
+#include "creature/Item.h"
+#include "game/ObjectTable.h"
+#include "game/VisGame.h"
+#include "messages/MessageRecords.h"
+#include "messages/ObjectMessageHandler.h"
+#include "resource/Res.h"
+
+namespace creation_actions {
+
+inline CVisGame* Game()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+}
+
+inline CGameObject* Resolve(int32_t nId)
+{
+    CGameObject* pObject = nullptr;
+    return nId != -1 && CObjectTable::GetObject(nId, pObject) == 0 ? pObject : nullptr;
+}
+
+template <class T>
+T* ResolveAs(int32_t nId)
+{
+    return dynamic_cast<T*>(Resolve(nId));
+}
+
+// The handler takes the message.
+inline void Post(CObjectMessage* pMessage)
+{
+    if (g_pOstrelMesoth != nullptr)
+        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
+    else
+        delete pMessage;
+}
+
+inline bool HasResource(const CString& strName, int32_t nType)
+{
+    return !strName.IsEmpty() && GetResIdStr(strName, nType) != 0;
+}
+
+inline CResRef ResRefOf(const CString& strName)
+{
+    CResRef resRef;
+    resRef = strName;
+    return resRef;
+}
+
+inline CMessageItemRecord RecordOf(const CItem& item)
+{
+    static_assert(sizeof(CMessageItemRecord) == CItemRecord::kSize, "one item record");
+    uint8_t bytes[CItemRecord::kSize];
+    item.GetItemRecord(bytes);
+    CMessageItemRecord record;
+    std::memcpy(&record, bytes, sizeof(record));
+    return record;
+}
+
+// A new item from a carried record; the caller owns it.
+inline CItem* ItemOf(const CMessageItemRecord& record)
+{
+    uint8_t bytes[CItemRecord::kSize];
+    std::memcpy(bytes, &record, sizeof(bytes));
+    return new CItem(bytes);
+}
+
+}  // namespace creation_actions

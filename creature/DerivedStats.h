@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "creature/Contingency.h"
 #include "script/ObjectSpecifier.h"
 
 class CDerivedStats {
@@ -76,6 +77,11 @@ public:
     // True when the object's own specifier fits one of the protections.
     bool IsProtectedFrom(const CObjectSpecifier& typeAI) const;
 
+    // Spells waiting on a trigger, in the order the effects added them; a
+    // copy of the statistics copies them field by field.
+    CContingencyList& GetContingencies() { return m_contingencies; }
+    void AddContingency(const CContingency& record) { m_contingencies.push_back(record); }
+
     int16_t GetMaxHitPoints() const { return m_nMaxHitPoints; }
     void SetMaxHitPoints(int16_t n) { m_nMaxHitPoints = n; }
     int16_t GetArmorClass() const { return m_nArmorClass; }
@@ -90,6 +96,7 @@ private:
 
     uint32_t m_dwStateFlags = 0;                 // state flags
     std::vector<CObjectSpecifier> m_protections; // who cannot target it
+    CContingencyList m_contingencies;            // spells waiting on a trigger
     int32_t m_stats[kStatCount] = {};
     uint32_t m_nXP = 0;  // experience
     int16_t m_nMaxHitPoints = 0;  // maximum hit points

@@ -5,8 +5,7 @@
 
 #include <string>
 
-#include "app/install/script_tables.h"
-#include "fuzz/resource_scratch_index.h"
+#include "fuzz/script_scratch_tables.h"
 #include "script/Script.h"
 #include "script/ScriptCompiler.h"
 #include "script/script_text_writer.h"
@@ -47,16 +46,7 @@ std::string Source(int nLines)
 
 class CTables {
 public:
-    CTables()
-    {
-        OpenScratchIndex();
-        for (const std::string& table : install_writer::ScriptTableNames()) {
-            std::string text = install_writer::ScriptTableText(table);
-            CResRef resRef;
-            resRef = table.c_str();
-            GetResObject(resRef, RES_TYPE_IDS, true)->SetData(text.data(), uint32_t(text.size()), 0, true);
-        }
-    }
+    CTables() { OpenScriptTablesIndex(); }
     ~CTables() { CloseScratchIndex(); }
 };
 

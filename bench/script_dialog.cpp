@@ -5,8 +5,7 @@
 
 #include <string>
 
-#include "app/install/script_tables.h"
-#include "fuzz/resource_scratch_index.h"
+#include "fuzz/script_scratch_tables.h"
 #include "game/ObjectTable.h"
 #include "script/GameAIObject.h"
 #include "script/GameDialog.h"
@@ -20,13 +19,7 @@ class CTables {
 public:
     CTables()
     {
-        OpenScratchIndex();
-        for (const std::string& table : install_writer::ScriptTableNames()) {
-            std::string text = install_writer::ScriptTableText(table);
-            CResRef resRef;
-            resRef = table.c_str();
-            GetResObject(resRef, RES_TYPE_IDS, true)->SetData(text.data(), uint32_t(text.size()), 0, true);
-        }
+        OpenScriptTablesIndex();
         m_pObject = new CGameAIObject;  // the object table owns it
         int32_t nId;
         CObjectTable::Add(nId, m_pObject);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "creature/Contingency.h"
 #include "script/ObjectSpecifier.h"
 
 class CDerivedStats {
@@ -80,6 +81,11 @@ public:
     // True when the object's own specifier fits one of the protections.
     bool IsProtectedFrom(const CObjectSpecifier& typeAI) const;
 
+    // Spells waiting on a trigger, in the order the effects added them; a
+    // copy of the statistics copies them field by field.
+    CContingencyList& GetContingencies() { return m_contingencies; }
+    void AddContingency(const CContingency& record) { m_contingencies.push_back(record); }
+
     // Statistic 1.
     int16_t GetMaxHitPoints() const { return int16_t(m_stats[kMaxHitPoints]); }
     void SetMaxHitPoints(int16_t n) { m_stats[kMaxHitPoints] = n; }
@@ -112,6 +118,7 @@ private:
 
     uint32_t m_dwStateFlags = 0;                 // state flags
     std::vector<CObjectSpecifier> m_protections; // who cannot target it
+    CContingencyList m_contingencies;            // spells waiting on a trigger
     int32_t m_stats[kStatCount] = {};
     uint32_t m_nXP = 0;  // experience
     int16_t m_nArmorClass = 10;   // armour class; lower is better

@@ -8,32 +8,19 @@
 #include <cstdint>
 #include <string>
 
-#include "app/install/script_tables.h"
 #include "foundation/StringDBCS.h"
-#include "resource_scratch_index.h"
+#include "script_scratch_tables.h"
 #include "script/ScriptCompiler.h"
 
 namespace {
 
 constexpr size_t kLongest = 1 << 20;
 
-void HoldTables()
-{
-    OpenScratchIndex();
-    for (const std::string& table : install_writer::ScriptTableNames()) {
-        std::string text = install_writer::ScriptTableText(table);
-        CResRef resRef;
-        resRef = table.c_str();
-        CRes* pRes = GetResObject(resRef, RES_TYPE_IDS, true);
-        pRes->SetData(text.data(), uint32_t(text.size()), 0, true);
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool s_bReady = (HoldTables(), true);
+    static const bool s_bReady = (OpenScriptTablesIndex(), true);
     if (!s_bReady || size < 2)
         return 0;
     const uint8_t nMode = data[0];

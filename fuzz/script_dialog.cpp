@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/install/script_tables.h"
 #include "game/ObjectTable.h"
-#include "resource_scratch_index.h"
+#include "script_scratch_tables.h"
 #include "script/GameAIObject.h"
 #include "script/GameDialog.h"
 
@@ -17,15 +16,7 @@ namespace {
 
 CGameAIObject* Prepare()
 {
-    OpenScratchIndex();
-    for (const std::string& table : install_writer::ScriptTableNames()) {
-        std::string text = install_writer::ScriptTableText(table);
-        if (table == "TRIGGER")
-            text += "0x4030 False()\n";
-        CResRef resRef;
-        resRef = table.c_str();
-        GetResObject(resRef, RES_TYPE_IDS, true)->SetData(text.data(), uint32_t(text.size()), 0, true);
-    }
+    OpenScriptTablesIndex("TRIGGER", "0x4030 False()\n");
     auto* pObject = new CGameAIObject;  // the object table owns it
     int32_t nId;
     CObjectTable::Add(nId, pObject);

@@ -597,6 +597,8 @@ public:
     void InvalidatePortrait(int32_t nSlot, uint32_t nPanel);
     void CenterOnCharacter(int32_t n);
     void CenterOnLeader();
+    // Moves the view of the creature's area so that it stands in the middle.
+    void CenterOn(int32_t nId);
     // Party member n draws its portrait button, with its frame.
     void RenderPortrait(int32_t n, const CPoint& pt, const CSize& size, bool bPressed, bool bDragging, bool bInGame,
                         const CRect& rClip);
@@ -621,7 +623,6 @@ private:
     void RefreshPartyMemberAt(int16_t nSlot);
     bool AddToCreatureList(CIdList& list, int32_t nId);
     bool RemoveFromCreatureList(CIdList& list, int32_t nId);
-    void CenterOn(int32_t nId);
     int32_t GetGlobalValue(const char* pszName);
     // Loading and saving (NewGame.cpp, LoadGame.cpp, SaveGame.cpp).
     void InitEngines();

@@ -223,16 +223,21 @@ void CScriptCompiler::WriteObject(const CObjectSpecifier& object)
     int nFunctions = 0;
     while (nFunctions < kSpecialCases && object.GetSpecialCase(nFunctions) != 0)
         nFunctions++;
-    // The first code is applied first, so it is the innermost function.
-    for (int i = nFunctions - 1; i >= 0; i--) {
-        CString strName = GetIdsName(m_objects, object.GetSpecialCase(i));
-        strName.TrimLeft();
-        strName.TrimRight();
-        AppendOutput(strName + "(");
-    }
     CString strName = object.GetName();
     strName.TrimLeft();
     strName.TrimRight();
+    // An innermost function with nothing inside goes without brackets:
+    // empty brackets read back with Myself inside, one function too many.
+    const bool bBareInnermost = nFunctions > 0 && strName.IsEmpty() && !HasIdentifiers(object);
+    // The first code is applied first, so it is the innermost function.
+    for (int i = nFunctions - 1; i >= 0; i--) {
+        CString strFunction = GetIdsName(m_objects, object.GetSpecialCase(i));
+        strFunction.TrimLeft();
+        strFunction.TrimRight();
+        AppendOutput(i == 0 && bBareInnermost ? strFunction : strFunction + "(");
+    }
+    if (bBareInnermost)
+        nFunctions--;
     if (!strName.IsEmpty()) {
         WriteQuoted(strName);
     } else if (HasIdentifiers(object)) {

@@ -413,6 +413,8 @@ private:
     // Records the object of a pending trigger by its id; with bCheckDead an
     // attack by a dead creature is not recorded.
     void RecordTrigger(const CScriptTrigger& trigger, bool bCheckDead);
+    // A creature hands each trigger it records to its spells waiting on one.
+    void FireCreatureContingencies(const CScriptTrigger& trigger);
     // A trigger listed in "SVTRIOBJ" records into the shared trigger object.
     void RecordListedTrigger(const CScriptTrigger& trigger);
     void RecordObject(int nSlot, const CObjectSpecifier& object);

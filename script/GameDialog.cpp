@@ -18,6 +18,7 @@
 #include "screens/ScreenWorld.h"
 #include "script/GameAIObject.h"
 #include "script/ScriptCompiler.h"
+#include "sound/Sound.h"
 
 namespace {
 
@@ -75,6 +76,21 @@ CString Fetch(uint32_t nStrref)
     if (g_pOstrelMesoth != nullptr)
         g_pOstrelMesoth->FetchString(strText, nStrref);
     return strText;
+}
+
+// The speaker says the line aloud on the voice channel, and a creature
+// speaker is brought into view.
+void Speak(CGameAIObject& speaker, const CResRef& sound)
+{
+    if (sound.IsValid()) {
+        CSound& voice = speaker.GetSound();
+        voice.SetResRef(sound);
+        voice.SetChannel(kSoundVoiceChannel, speaker.GetArea());
+        voice.Play(false);
+    }
+    CVisGame* pGame = Game();
+    if (pGame != nullptr && AsSprite(&speaker) != nullptr)
+        pGame->CenterOn(speaker.GetId());
 }
 
 // Dialog conditions see status triggers only: they are evaluated with no
@@ -222,7 +238,11 @@ void CGameDialogState::Enter(CGameAIObject* pObject, uint32_t nNameColor, const 
     CString strSpeaker;
     if (CGameSprite* pSprite = AsSprite(pObject))
         strSpeaker = pSprite->GetName();
-    pWorld->DisplayTextWithColors(strSpeaker, Fetch(m_nText), nNameColor, CGameDialog::kLineColor, -1, true);
+    CTlkString line;
+    if (g_pOstrelMesoth == nullptr || !g_pOstrelMesoth->GetTlkTable().Fetch(m_nText, line))
+        line = CTlkString();
+    pWorld->DisplayTextWithColors(strSpeaker, line.m_szText, nNameColor, CGameDialog::kLineColor, -1, true);
+    Speak(*pObject, line.m_sound.m_resRef);
     pWorld->SetNumberedReplies(true);
     for (auto& pReply : m_replies) {
         pReply->m_nMarker = CGameDialogReply::kNotOffered;

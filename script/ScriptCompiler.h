@@ -147,7 +147,8 @@ public:
     void WriteAction(const CScriptAction& action);
     // Object functions outermost first, each with "(", then the quoted
     // name, or the bracketed identifier list (each value followed by "."),
-    // or nothing, then one ")" per function.
+    // or nothing, then one ")" per function; an innermost function with
+    // nothing inside is written bare ("Myself", not "Myself()").
     void WriteObject(const CObjectSpecifier& object);
     void WritePoint(int32_t x, int32_t y);
     // The name of the value in the named table, else the number.

@@ -332,6 +332,7 @@ void CGameAIObject::AddTrigger(const CScriptTrigger& trigger)
     RecordTrigger(added, true);
     EndHighlight(*this, added.GetId());
     RecordListedTrigger(added);
+    FireCreatureContingencies(added);
 }
 
 void CGameAIObject::RecordTrigger(const CScriptTrigger& trigger, bool bCheckDead)
@@ -374,13 +375,26 @@ void CGameAIObject::ProcessPendingTriggers()
     CVisGame* pGame = Game();
     if (pGame != nullptr && (pGame->GetWorldTimer().GetGameTime() / 4) % kReactionResetSpan == 0)
         Post(new CMessageSetBaseReaction(kReactionReset, GetId(), GetId()));
+    if (GetObjectType() == kTypeSprite) {
+        auto* pCreature = static_cast<CGameSprite*>(this);
+        FireStatusContingencies(pCreature->GetActiveStats().GetContingencies(), *pCreature);
+    }
     for (CScriptTrigger& trigger : m_pendingTriggers) {
         if ((trigger.GetFlags() & kRecordedBit) != 0)
             continue;
         trigger.SetFlags(trigger.GetFlags() | kRecordedBit);
         RecordTrigger(trigger, false);
         RecordListedTrigger(trigger);
+        FireCreatureContingencies(trigger);
     }
+}
+
+void CGameAIObject::FireCreatureContingencies(const CScriptTrigger& trigger)
+{
+    if (GetObjectType() != kTypeSprite)
+        return;
+    auto* pCreature = static_cast<CGameSprite*>(this);
+    FireContingencies(pCreature->GetActiveStats().GetContingencies(), *pCreature, trigger);
 }
 
 void CGameAIObject::GetTriggerObject(const CScriptTrigger& trigger, CGameAIObject*& pObject)

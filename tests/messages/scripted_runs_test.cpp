@@ -5,10 +5,11 @@
 
 #include "effects/GameEffect.h"
 #include "script/GameAIObject.h"
+#include "script/queue_helpers.h"
 
 namespace {
 
-class ScriptedRunsTest : public MessageTest {
+class ScriptedRunsTest : public MessageTest, protected CQueueHelpers {
 protected:
     // A scriptable object in the object table, which owns it.
     CGameAIObject* MakeObject()
@@ -17,22 +18,6 @@ protected:
         int32_t nId;
         EXPECT_EQ(CObjectTable::Add(nId, pObject), 0);
         return pObject;
-    }
-
-    static CScriptAction Action(uint16_t nId, int32_t nFlags)
-    {
-        CScriptAction action;
-        action.SetActionId(nId);
-        action.SetFlags(nFlags);
-        return action;
-    }
-
-    static std::vector<int16_t> QueuedIds(const CGameAIObject& object)
-    {
-        std::vector<int16_t> ids;
-        for (int n = 0; n < object.GetQueueLength(); n++)
-            ids.push_back(object.GetQueuedAction(n).GetActionId());
-        return ids;
     }
 };
 

@@ -1,10 +1,9 @@
 // The source writer over the generated installation's symbol tables: the
 // exact text of a small script, the parameters of each kind it writes,
-// objects, names that must not leave the folder, and source that compiles,
-// writes and compiles again to the same records.
+// objects, names that must not leave the folder, and source (object forms
+// among it) that compiles, writes and compiles again to the same records.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -90,6 +89,38 @@ protected:
         m_pCompiler = std::make_unique<CScriptCompiler>();
         m_pCompiler->WriteTrigger(trigger, &m_object);
         return std::string(m_pCompiler->GetOutput());
+    }
+
+    // Compiles the source, writes it and compiles the text again: both
+    // give the same records. Answers the written text.
+    std::string ExpectRoundTrip(const std::string& source)
+    {
+        CScriptCompiler first;
+        Compile(first, source);
+        EXPECT_EQ(std::string(first.GetErrorText()), "") << source;
+        EXPECT_EQ(first.GetScript().GetBlocks().size(), 1u) << source;
+        CScriptCompiler writer;
+        writer.WriteScript(first.GetScript(), &m_object);
+        const std::string written(writer.GetOutput());
+        CScriptCompiler second;
+        Compile(second, written);
+        EXPECT_EQ(std::string(second.GetErrorText()), "") << written;
+        EXPECT_EQ(script_text_writer::Script(second.GetScript()), script_text_writer::Script(first.GetScript()))
+            << written;
+        return written;
+    }
+
+    static void Compile(CScriptCompiler& compiler, const std::string& source)
+    {
+        compiler.Reset();
+        size_t nStart = 0;
+        while (nStart < source.size()) {
+            size_t nEnd = source.find('\n', nStart);
+            if (nEnd == std::string::npos)
+                nEnd = source.size();
+            compiler.ParseStatement(source.substr(nStart, nEnd - nStart).c_str());
+            nStart = nEnd + 1;
+        }
     }
 
     CAnnotatedObject m_object;
@@ -186,7 +217,7 @@ TEST_F(BafWriterTest, ActionParametersByKind)
         {CScriptAction(kConfront, CObjectSpecifier(126, 0, 0, 0, 0, 0, 0, -1), 0, 0, 0),
          "\t\tConfront([ANYSIDE.ANYKIND.0.0.ORDINARY.0.0.])\n"},
         {CScriptAction(kConfront, functions, 0, 0, 0), "\t\tConfront(LastSpeaker(NearestFoe(\"Tamsin\")))\n"},
-        {CScriptAction(kConfront, myself, 0, 0, 0), "\t\tConfront(Myself())\n"},
+        {CScriptAction(kConfront, myself, 0, 0, 0), "\t\tConfront(Myself)\n"},
         {CScriptAction(43, named("Tamsin"), 2, 0, 0), "\t\tShadow(\"Tamsin\",BEAST)\n"},
         {CScriptAction(24, CPoint(-5, 12), 9, 0), "\t\tStrideFacing([-5.12],9)\n"},
         // Kinds the writer does not know: the name and empty brackets.
@@ -205,8 +236,6 @@ TEST_F(BafWriterTest, ActionParametersByKind)
     EXPECT_EQ(std::string(m_pCompiler->GetOutput()), "\tRESPONSE #-1\n\t\tIdle()\n");
 }
 
-// Objects are named or listed here: a bare object function is written with
-// empty brackets, which read back with Myself inside.
 TEST_F(BafWriterTest, WrittenSourceCompilesBackToTheSameRecords)
 {
     const char* pszSource =
@@ -235,30 +264,34 @@ TEST_F(BafWriterTest, WrittenSourceCompilesBackToTheSameRecords)
         "\t\tMarkTriple(\"Trio\",1,2,3)\n"
         "\t\tKeepGoing()\n"
         "END\n";
-    CScriptCompiler first;
-    for (const char* p = pszSource; *p != '\0';) {
-        const char* pEnd = strchr(p, '\n');
-        first.ParseStatement(CString(p, int(pEnd - p)));
-        p = pEnd + 1;
-    }
-    ASSERT_EQ(std::string(first.GetErrorText()), "");
-    ASSERT_EQ(first.GetScript().GetBlocks().size(), 1u);
+    ExpectRoundTrip(pszSource);
+}
 
-    CScriptCompiler writer;
-    writer.WriteScript(first.GetScript(), &m_object);
-    CString strWritten = writer.GetOutput();
-    CScriptCompiler second;
-    second.Reset();
-    std::string written(strWritten);
-    size_t nStart = 0;
-    while (nStart < written.size()) {
-        size_t nEnd = written.find('\n', nStart);
-        second.ParseStatement(written.substr(nStart, nEnd - nStart).c_str());
-        nStart = nEnd + 1;
+// Object functions on their own, nested, and around a name or a list: each
+// reads back as written, with no Myself added inside.
+TEST_F(BafWriterTest, ObjectFormsSurviveTheRoundTrip)
+{
+    struct Case {
+        const char* pszObject;
+        const char* pszWritten;
+    };
+    const Case cases[] = {
+        {"Myself", "Myself"},
+        {"", "Myself"},
+        {"NearestFoe", "NearestFoe"},
+        {"LastSpeaker(NearestFoe)", "LastSpeaker(NearestFoe)"},
+        {"LastSpeaker()", "LastSpeaker(Myself)"},
+        {"LastSpeaker(\"Orrin\")", "LastSpeaker(\"Orrin\")"},
+        {"NearestFoe([GOODSIDE])", "NearestFoe([GOODSIDE.ANYKIND.0.0.ORDINARY.0.0.])"},
+        {"[PARTY]", "[PARTY.ANYKIND.0.0.ORDINARY.0.0.]"},
+    };
+    for (const Case& c : cases) {
+        const std::string source =
+            std::string("IF\n\tAlways()\nTHEN\n\tRESPONSE #1\n\t\tConfront(") + c.pszObject + ")\nEND\n";
+        const std::string written = ExpectRoundTrip(source);
+        EXPECT_NE(written.find(std::string("\t\tConfront(") + c.pszWritten + ")\n"), std::string::npos)
+            << c.pszObject << "\n" << written;
     }
-    EXPECT_EQ(std::string(second.GetErrorText()), "") << written;
-    EXPECT_EQ(script_text_writer::Script(second.GetScript()), script_text_writer::Script(first.GetScript()))
-        << written;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Conversations on the world screen's dialog: starting states, the replies
-// offered when a state is entered, taking replies, the reply countdown, an
+// offered when a state is entered, the spoken line and the view moved to its
+// speaker, taking replies, the reply countdown (in a session too), an
 // owner found by dialog name, the posted messages byte for byte, and a
 // state line picked without a conversation.
 #include "dialog_fixture.h"
@@ -7,6 +8,9 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "game/GameMode.h"
+#include "resource/tlk_writer.h"
+#include "sound/Sound.h"
+#include "sound/SoundMixer.h"
 
 namespace {
 
@@ -196,6 +200,43 @@ TEST_F(DialogConversationTest, EnteringAStateOffersItsHoldingReplies)
     EXPECT_EQ(markers, (std::vector<int>{0xFF, 1, 2, 3}));
 }
 
+TEST_F(DialogConversationTest, TheSpeakerSaysItsLineAloudAndComesIntoView)
+{
+    // A talk table whose line 510 is voiced.
+    std::vector<tlk_writer::Entry> strings(511, tlk_writer::Entry(1, "-"));
+    strings[510] = tlk_writer::Entry(3, "Hark.", "VOICE1");
+    tlk_writer::Bytes tlk = tlk_writer::MakeTalkFile(strings);
+    m_dir.WriteFile("install/voiced.tlk", std::string(tlk.begin(), tlk.end()));
+    ASSERT_TRUE(m_pApp->GetTlkTable().Open(0, "install:/voiced.tlk"));
+
+    CGameArea* pArea = ShowArea();
+    CGameSprite* pSpeaker = PlaceCreature(pArea, CPoint(400, 300), "VOICED", "");
+    pArea->GetAreaView().SetViewRect(CRect(0, 0, 200, 100));
+    pArea->GetAreaView().SetViewPosition(0, 0, true);
+    dlg_writer::Dialog d = OneStateDialog("Flag(1)");
+    d.states[0].nText = 510;
+    Bytes bytes = dlg_writer::Write(d);
+    ASSERT_TRUE(Dialog().Build(bytes.data(), uint32_t(bytes.size()), pSpeaker->GetId(), pSpeaker->GetId(),
+                               Name("VOICED")));
+    ASSERT_TRUE(Dialog().SetState(0, pSpeaker, 1, 0, 0));
+    EXPECT_EQ(pSpeaker->GetSound().GetResRef(), Name("VOICE1"));
+    if (g_pSoundMixer != nullptr && g_pSoundMixer->IsInitialized()) {
+        EXPECT_EQ(pSpeaker->GetSound().GetChannel(), kSoundVoiceChannel);
+    }
+    // The speaker stands in the middle of the view.
+    int32_t x, y;
+    pArea->GetAreaView().GetViewPosition(x, y);
+    EXPECT_EQ(CPoint(x, y), CPoint(300, 250));
+
+    // An unvoiced line leaves the speaker's sound alone.
+    d.states[0].nText = 500;
+    bytes = dlg_writer::Write(d);
+    ASSERT_TRUE(Dialog().Build(bytes.data(), uint32_t(bytes.size()), pSpeaker->GetId(), pSpeaker->GetId(),
+                               Name("VOICED")));
+    ASSERT_TRUE(Dialog().SetState(0, pSpeaker, 1, 0, 0));
+    EXPECT_EQ(pSpeaker->GetSound().GetResRef(), Name("VOICE1"));
+}
+
 TEST_F(DialogConversationTest, TakenActionsAreFramedOnceAndPostedEachTime)
 {
     BuildState({{kHasText | kHasActions | kEnds | kJournal | CGameDialogReply::kJournalKind1, 600, 700, kNone, 0, "",
@@ -271,6 +312,20 @@ TEST_F(DialogConversationTest, TheReplyCountdownEndsAConversationNotEntered)
     for (int n = 0; n < 10; n++)
         Dialog().Step();
     EXPECT_EQ(World().GetDialogsEnded(), 1);
+}
+
+TEST_F(DialogConversationTest, InASessionTheReplyCountdownRunsEveryTenthTick)
+{
+    OpenSession(0);
+    Build(OneStateDialog("Flag(1)"));
+    const int nTicks = 10 * CGameDialog::kReplyCountdown;
+    for (int n = 1; n < nTicks; n++)
+        Dialog().Step();
+    EXPECT_EQ(World().GetDialogsEnded(), 0);
+    EXPECT_EQ(Dialog().GetReplyCountdown(), 1);
+    Dialog().Step();
+    EXPECT_EQ(World().GetDialogsEnded(), 1);
+    EXPECT_EQ(Dialog().GetReplyCountdown(), CGameDialog::kReplyCountdown);
 }
 
 TEST_F(DialogConversationTest, AnInteractionDialogGoesToTheCreatureThatOwnsIt)

@@ -8,6 +8,7 @@
 
 #include "game/ObjectTable.h"
 #include "game/state_fixture.h"
+#include "queue_helpers.h"
 #include "script/GameAIObject.h"
 
 class CScriptedProbe : public CGameAIObject {
@@ -26,7 +27,7 @@ public:
     std::vector<int16_t> m_done;          // ids handed to OnActionDone
 };
 
-class ScriptObjectTest : public GameStateTest {
+class ScriptObjectTest : public GameStateTest, protected CQueueHelpers {
 protected:
     // A scriptable object in the object table, which owns it.
     template <class T = CGameAIObject>
@@ -36,22 +37,6 @@ protected:
         int32_t nId;
         EXPECT_EQ(CObjectTable::Add(nId, pObject), 0);
         return pObject;
-    }
-
-    static CScriptAction Action(uint16_t nId, int32_t nFlags = 0)
-    {
-        CScriptAction action;
-        action.SetActionId(nId);
-        action.SetFlags(nFlags);
-        return action;
-    }
-
-    static std::vector<int16_t> QueuedIds(const CGameAIObject& object)
-    {
-        std::vector<int16_t> ids;
-        for (int n = 0; n < object.GetQueueLength(); n++)
-            ids.push_back(object.GetQueuedAction(n).GetActionId());
-        return ids;
     }
 
     static bool IsRegistered(int32_t nId)

@@ -11,3 +11,9 @@ void CVistaron::SetViewPosition(int32_t x, int32_t y, bool bForce)
     m_ptView.x = std::clamp(x, 0, nMaxX);
     m_ptView.y = std::clamp(y, 0, nMaxY);
 }
+
+CPoint CVistaron::WorldToScreen(const CPoint& ptWorld) const
+{
+    const CPoint pt(ptWorld.x - m_ptView.x + m_rView.left, ptWorld.y - m_ptView.y + m_rView.top);
+    return m_rView.PtInRect(pt) ? pt : CPoint(-1, -1);
+}

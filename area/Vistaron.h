@@ -23,10 +23,19 @@ public:
     // The view's zoom factor, 1 for none.
     void SetZoom(float fZoom) { m_fZoom = fZoom; }
     float GetZoom() const { return m_fZoom; }
+    // A world point on the screen: world minus view position plus the view
+    // rectangle's corner; (-1, -1) when it falls outside the rectangle.
+    CPoint WorldToScreen(const CPoint& ptWorld) const;
+    // Rain drawn over the view at that level, in that 0xRRGGBB colour.
+    void SetRain(uint16_t nLevel, uint32_t nColor) { m_nRainLevel = nLevel, m_nRainColor = nColor; }
+    uint16_t GetRainLevel() const { return m_nRainLevel; }
+    uint32_t GetRainColor() const { return m_nRainColor; }
 
 private:
     CPoint m_ptView;     // top-left world position shown
     CRect m_rView;       // screen rectangle, UI units
     CSize m_worldSize;   // area size, world pixels
     float m_fZoom = 1;   // zoom factor of the view
+    uint16_t m_nRainLevel = 0;  // rain drawn, 0 none
+    uint32_t m_nRainColor = 0;  // its colour
 };

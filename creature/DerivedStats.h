@@ -80,6 +80,9 @@ public:
     void SetMaxHitPoints(int16_t n) { m_nMaxHitPoints = n; }
     int16_t GetArmorClass() const { return m_nArmorClass; }
     void SetArmorClass(int16_t n) { m_nArmorClass = n; }
+    // Gold carried, kept beside the base statistics' gold.
+    uint32_t GetGold() const { return m_nGold; }
+    void SetGold(uint32_t n) { m_nGold = n; }
 
 private:
     static constexpr int kLevelStats[3] = {kLevel1, kLevel2, kLevel3};
@@ -94,4 +97,5 @@ private:
     uint32_t m_nXP = 0;  // experience
     int16_t m_nMaxHitPoints = 0;  // maximum hit points
     int16_t m_nArmorClass = 10;   // armour class; lower is better
+    uint32_t m_nGold = 0;         // gold carried
 };

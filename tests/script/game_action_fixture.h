@@ -27,7 +27,7 @@ protected:
     void WriteActionTables() const
     {
         using rule_tables::TwoDA;
-        WriteOverride("MastArea.2da", TwoDA("*", {"NAME"}, {{"OSTAR1", "1"}, {"FARAWY", "1"}}));
+        WriteOverride("MastArea.2da", TwoDA("*", {"AREA"}, {{"0", "OSTAR1"}, {"1", "FARAWY"}}));
         // Column 1 names five powers; column 2 only three.
         WriteOverride("Wish.2da", TwoDA("*", {"A", "B"},
                                         {{"R0", "3", "7"}, {"R1", "11", "7"}, {"R2", "12", "*"},

@@ -102,8 +102,8 @@ TEST_F(TimerActionTest, SignalsReachTheTargetAndTheHearers)
     }
     EXPECT_TRUE(bSelf);
 
-    // A far object hears 212 but not 106.
-    auto* pFar = Register();
+    // A far creature hears 212 but not 106.
+    CGameSprite* pFar = Sprite(MakeParty({0, 0})[1]);
     pFar->AddToArea(m_pArea, CPoint(400 + 2000, 300), 0, CGameArea::kListFront);
     auto HeardBy = [&](uint16_t nId) {
         Handler().FlushQueue();

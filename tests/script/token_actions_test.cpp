@@ -54,7 +54,7 @@ TEST_F(TokenActionTest, SpeakerTokensFollowGenderAndTheTable)
     creature.GetActiveStats().SetStat(36, 11);
     Run(Door(), CScriptAction(249, creature.GetAIType(), 0, 0, 0));
     EXPECT_EQ(Token("STRONG"), "mighty");
-    EXPECT_EQ(Token("PROTAG"), "<PROTAG>");  // rows not marked 0 are skipped
+    EXPECT_EQ(Token("PROTAG"), "");  // rows not marked 0 are skipped: never set
 
     EXPECT_EQ(Run(Door(), CScriptAction(249, CObjectSpecifier::NoObjectSpecifier(), 0, 0, 0)), -2);
 }

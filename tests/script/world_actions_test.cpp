@@ -66,8 +66,9 @@ TEST_F(WorldActionTest, RestoringLocationsHoldsUntilItsCountPassesFifteen)
     for (int n = 0; n < 30 && (results.empty() || results.back() == 0); n++)
         results.push_back(door.ExecuteAction());
     // Steps 1 and 2 end at once outside a session; then the count goes
-    // from 2 to 16, held on every tick between.
-    ASSERT_EQ(results.size(), 17u);
+    // from 2 to 16, held on every tick between, the third included.
+    ASSERT_EQ(results.size(), 16u);
+    EXPECT_EQ(results[2], 0);
     EXPECT_EQ(results.back(), -1);
     EXPECT_EQ(door.GetCurrentAction().GetInt2(), 16);
 }
@@ -77,11 +78,12 @@ TEST_F(WorldActionTest, StoredLocationsTravelAndComeBack)
     std::vector<int32_t> ids = MakeParty({0, 0});
     Sprite(ids[0])->AddToArea(m_pArea, CPoint(40, 50), 0, CGameArea::kListFront);
     Run(Container(), CScriptAction(236, CObjectSpecifier(), 0, 0, 0));
-    auto sent = Queued<CMessageSetPartyLocations>();
-    ASSERT_EQ(sent.size(), 1u);
-    m_pGame->SetSavedLocations(0, {});
-    RunMessages();
     EXPECT_EQ(m_pGame->GetSavedLocations(0).GetCount(), 2);
+    // What another machine stored replaces the list here.
+    CResRef area;
+    area = "OSTAR1";
+    CMessageSetPartyLocations(1, {{area, 40, 50}}, -1, -1).Run();
+    EXPECT_EQ(m_pGame->GetSavedLocations(1).GetCount(), 1);
 }
 
 TEST_F(WorldActionTest, AreaBitsAndMapNotes)

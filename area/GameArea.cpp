@@ -78,6 +78,24 @@ void CGameAreaNotes::Add(const uint8_t* pRecord)
     m_notes.push_back(note);
 }
 
+void CGameAreaNotes::AddNoteText(uint32_t nStrref, int32_t x, int32_t y, bool bScripted)
+{
+    CNote note = {};
+    WriteLE16(note.m_record + 0, uint16_t(x));
+    WriteLE16(note.m_record + 2, uint16_t(y));
+    WriteLE32(note.m_record + 4, nStrref);
+    WriteLE16(note.m_record + 8, bScripted ? 1 : 0);
+    m_notes.push_back(note);
+}
+
+void CGameAreaNotes::RemoveNoteText(uint32_t nStrref, int32_t x, int32_t y)
+{
+    std::erase_if(m_notes, [&](const CNote& note) {
+        return ReadLE32(note.m_record + 4) == nStrref && ReadLE16(note.m_record + 0) == uint16_t(x) &&
+               ReadLE16(note.m_record + 2) == uint16_t(y);
+    });
+}
+
 CGameArea::CGameArea(uint8_t nAreaNumber) : m_nAreaNumber(nAreaNumber) {}
 
 CGameArea::~CGameArea()

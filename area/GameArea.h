@@ -39,6 +39,11 @@ public:
         uint8_t m_record[kRecordSize];  // x, y, strref, style, reserved zeros
     };
     void Add(const uint8_t* pRecord);
+    // A note of that text at the point (x at 0, y at 2, strref at 4); the
+    // flag marks it as a script's note (style 1 at 8).
+    void AddNoteText(uint32_t nStrref, int32_t x, int32_t y, bool bScripted);
+    // Removes the notes of that text at the point.
+    void RemoveNoteText(uint32_t nStrref, int32_t x, int32_t y);
     int GetCount() const { return int(m_notes.size()); }
     const CNote& GetNote(int n) const { return m_notes[size_t(n)]; }
 
@@ -53,6 +58,8 @@ public:
     const std::vector<uint8_t>& GetExplored() const { return m_explored; }
     // Every cell becomes explored.
     void ExploreAll() { std::fill(m_explored.begin(), m_explored.end(), uint8_t(0xFF)); }
+    // Every cell becomes unexplored; the map keeps its size.
+    void UnexploreAll() { std::fill(m_explored.begin(), m_explored.end(), uint8_t(0)); }
     bool IsTileExplored(uint32_t nTile) const
     {
         return nTile / 8 < m_explored.size() && (m_explored[nTile / 8] >> (nTile % 8) & 1) != 0;
@@ -159,6 +166,16 @@ public:
     uint16_t GetWidth() const { return m_nWidth; }
     uint16_t GetHeight() const { return m_nHeight; }
     uint32_t GetHeaderFlags() const { return m_dwHeaderFlags; }
+    uint16_t GetAreaType() const { return m_nAreaType; }
+    void SetAreaType(uint16_t n) { m_nAreaType = n; }
+    // Plays a song of the area's slots (type 3 the battle song); the song
+    // and its argument are kept for the music's update.
+    void SetSong(int32_t nSong, int32_t nArgument, bool bStart)
+    {
+        m_nSongPlaying = nSong, m_nSongArgument = nArgument, m_bSongStarted = bStart ? 1 : 0;
+    }
+    int32_t GetSongPlaying() const { return m_nSongPlaying; }
+    int32_t GetSongArgument() const { return m_nSongArgument; }
     void SetHeaderFlags(uint32_t dw) { m_dwHeaderFlags = dw; }
     CVariableTable& GetVariables() { return m_variables; }
     CVariableTable& GetNamedObjects() { return m_namedObjects; }
@@ -229,6 +246,11 @@ public:
     // the list.
     int32_t GetNearestObjectToPoint(const CPoint& pt, const CObjectSpecifier& type, int32_t nRange,
                                     const uint8_t* pTerrainTable, bool bLineOfSight, bool bSeesInvisible, int32_t n);
+    // Appends the ids of the first live list's objects within range of the
+    // point that match the specifier (match mode 0 strict, else loose), in
+    // sight through the table when bLineOfSight; in list order.
+    void GetAllInRange(const CPoint& pt, const CObjectSpecifier& type, int32_t nRange, const uint8_t* pTerrainTable,
+                       std::vector<int32_t>& ids, bool bLineOfSight, int32_t nMatchMode);
     // Appends the ids of the back list's objects within range of the point
     // that match the specifier (in sight when a table is given), in list
     // order.
@@ -277,6 +299,9 @@ public:
     // The object under the pointer, -1 for none.
     int32_t GetObjectUnderCursor() const { return m_nObjectUnderCursor; }
     void SetObjectUnderCursor(int32_t nId) { m_nObjectUnderCursor = nId; }
+    // The object becomes the one under the pointer, and its hover restarts.
+    void SetCursorObject(int32_t nId) { m_nObjectUnderCursor = nId, m_nHoverCount = 0; }
+    int32_t GetHoverCount() const { return m_nHoverCount; }
     // A click on the ground at a world point. Until the orders of the
     // selected group exist, the point is kept.
     void OnGroundClick(const CPoint& pt) { m_ptLastGroundClick = pt, m_nGroundClicks++; }
@@ -302,6 +327,9 @@ public:
     void SetViewPosition(const CPoint& pt, bool bForce) { m_view.SetViewPosition(pt.x, pt.y, bForce); }
 
     uint16_t m_nAreaType = 0;          // area-type bits: 0x1 outdoor, 0x40 extended night, ...
+    int32_t m_nSongPlaying = -1;       // song asked for by a script, -1 none
+    int32_t m_nSongArgument = 0;       // its argument
+    uint8_t m_bSongStarted = 0;        // it starts at once
     int32_t m_nKeyboardScroll = 0;     // non-zero: the view scrolls at the keyboard's speed
     int32_t m_nSongTimer = -45;        // battle-music countdown: 150 as a battle song starts, -45 new
     int32_t m_nBattleCountdown = 0;    // counted down by the area update while above 0
@@ -350,6 +378,7 @@ private:
     CPoint m_ptLastMouse;           // last pointer move received
     int32_t m_nMouseMoves = 0;      // pointer moves received
     int32_t m_nObjectUnderCursor = -1; // object id under the pointer, -1 none
+    int32_t m_nHoverCount = 0;         // ticks the pointer has rested on it
     CPoint m_ptLastGroundClick;     // last ground click, world pixels
     int32_t m_nGroundClicks = 0;    // ground clicks received
     uint8_t m_nDayNight = kDayNightUnset; // ambients and lighting: day, night, dawn or dusk

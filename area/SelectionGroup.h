@@ -6,8 +6,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/Geometry.h"
+
 class CSelectionGroup {
 public:
+    static constexpr int kFormationPlaces = 6;
+    // One offset per party place, in thousandths of a pixel, of the
+    // formation turned by the degrees. Until the formation tables land,
+    // every place stands on the leader's.
+    static void GetFormationOffsets(int16_t nFormation, int32_t nDegrees, int32_t nFlag, std::vector<CPoint>& offsets)
+    {
+        (void)nFormation, (void)nDegrees, (void)nFlag;
+        offsets.assign(kFormationPlaces, CPoint(0, 0));
+    }
+
     explicit CSelectionGroup(int32_t nLeader = -1)
     {
         if (nLeader != -1)

@@ -60,6 +60,13 @@ public:
     // Texts floating over objects or points of the area.
     void AddFloatingText(const CFloatingText& text) { m_floatingTexts.push_back(text); }
     const std::vector<CFloatingText>& GetFloatingTexts() const { return m_floatingTexts; }
+    // A world point on the screen: world minus view position plus the view
+    // rectangle's corner; (-1, -1) when it falls outside the rectangle.
+    CPoint WorldToScreen(const CPoint& ptWorld) const;
+    // Rain drawn over the view at that level, in that 0xRRGGBB colour.
+    void SetRain(uint16_t nLevel, uint32_t nColor) { m_nRainLevel = nLevel, m_nRainColor = nColor; }
+    uint16_t GetRainLevel() const { return m_nRainLevel; }
+    uint32_t GetRainColor() const { return m_nRainColor; }
 
 private:
     CPoint m_ptView;     // top-left world position shown
@@ -74,4 +81,6 @@ private:
     CPoint m_ptOverlay;         // where the point overlay is drawn
     int32_t m_nOverlayTicks = 0; // ticks it has left
     std::vector<CFloatingText> m_floatingTexts; // texts floating now
+    uint16_t m_nRainLevel = 0;  // rain drawn, 0 none
+    uint32_t m_nRainColor = 0;  // its colour
 };

@@ -91,6 +91,9 @@ public:
     void SetMaxHitPoints(int16_t n) { m_stats[kMaxHitPoints] = n; }
     int16_t GetArmorClass() const { return m_nArmorClass; }
     void SetArmorClass(int16_t n) { m_nArmorClass = n; }
+    // Gold carried, kept beside the base statistics' gold.
+    uint32_t GetGold() const { return m_nGold; }
+    void SetGold(uint32_t n) { m_nGold = n; }
 
     // ---- Collections that protecting effects fill, by their opcode ----
     // Lists (opcodes 83, 101, 197, 198, 202-205, 207, 223, 226-228): the
@@ -127,4 +130,5 @@ private:
     uint32_t m_spellLevelB[kSpellLevels] = {};    // opcode 199
     uint32_t m_spellLevelC[kSpellLevels * 2] = {}; // opcode 200: (in use, count) pairs
     uint32_t m_spellLevelD[kSpellLevels * 2] = {}; // opcode 201
+    uint32_t m_nGold = 0;         // gold carried
 };

@@ -96,6 +96,7 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
     m_activeStats.SetStateFlags(m_nState);
     m_activeStats.SetXP(ReadLE32(pRecord + 0x018));
     m_nGold = ReadLE32(pRecord + 0x01C);
+    m_activeStats.SetGold(m_nGold);
     m_nHitPoints = int16_t(ReadLE16(pRecord + 0x024));
     m_nBiography = ReadLE32(pRecord + kBiographyOffset);
     uint8_t colors[CCreatureAnimation::kColorRanges];

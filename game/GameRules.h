@@ -300,6 +300,12 @@ public:
     const C2DArray& GetYearsTable() const { return m_tYEARS; }
     const C2DArray& GetTokenTable() const { return m_tTOKENTXT; }
     const C2DArray& GetPortraitTable() const { return m_tPortrait; }
+    // Tables of the script actions: master areas, wish powers, experience
+    // awards and entry points.
+    const C2DArray& GetMasterAreaTable() const { return m_tMastArea; }
+    const C2DArray& GetWishTable() const { return m_tWish; }
+    const C2DArray& GetExperienceListTable() const { return m_tXPLIST; }
+    const C2DArray& GetEntriesTable() const { return m_tEntries; }
     // The campaign's start table, loaded again when a campaign is chosen.
     C2DArray& GetStartTable() { return m_tSTARTARE; }
     // The protagonist's race and class words of the talk tokens.

@@ -12,6 +12,7 @@
 // longer resolves is skipped.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "area/SelectionGroup.h"
@@ -420,6 +421,9 @@ public:
     void QueueObjectForDeletion(COwnedObject* pObject);
     void DeleteQueuedObjects();
     int GetQueuedDeletionCount() const { return m_deferredDeletes.GetCount(); }
+    // The area whose weather the scripts start; one of the loaded areas.
+    CGameArea* GetMasterArea() const { return m_pMasterArea; }
+    void SetMasterArea(CGameArea* pArea) { m_pMasterArea = pArea; }
     int16_t GetReputation() const { return int16_t(m_nReputation / 10); }
     int16_t GetReputationRaw() const { return m_nReputation; }
     void SetReputation(int16_t nValue, uint8_t bClamp);
@@ -533,6 +537,8 @@ public:
     // Stores where each party member stands (a member in no area takes
     // the first member's place) and tells the other machines.
     void SavePartyLocations(int nList);
+    // Replaces list 0 or 1 with the places another machine stored.
+    void SetSavedLocations(int nList, const std::vector<std::pair<CResRef, CPoint>>& locations);
     // Sends the party back to the stored places, record n to party member n
     // (the first record to members beyond the list); the except id, when a
     // member, moves by itself and the others follow only when its area must

@@ -106,8 +106,12 @@ void CVisGame::SetArea(int n, CGameArea* pArea)
 {
     if (n < 0 || n >= kAreaSlots)
         return;
-    if (m_areas[n] != pArea)
+    if (m_areas[n] != pArea) {
+        // The master area never outlives its slot.
+        if (m_pMasterArea == m_areas[n])
+            m_pMasterArea = nullptr;
         delete m_areas[n];
+    }
     m_areas[n] = pArea;
 }
 

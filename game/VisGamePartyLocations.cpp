@@ -88,6 +88,22 @@ void CVisGame::PlaceItemInInventory(CItem* pItem, int32_t nCreatureId)
     Post(new CMessageEquipmentState(pSprite, nCreatureId, nCreatureId));
 }
 
+void CVisGame::SetSavedLocations(int nList, const std::vector<std::pair<CResRef, CPoint>>& locations)
+{
+    CTypedPtrList<void*>& list = GetSavedLocations(nList);
+    while (!list.IsEmpty())
+        free(list.RemoveHead());
+    for (const auto& [area, pt] : locations) {
+        auto* pLocation = static_cast<CSavedLocation*>(calloc(1, sizeof(CSavedLocation)));
+        if (pLocation == nullptr)
+            break;
+        area.GetResRef(pLocation->m_area);
+        pLocation->m_nX = int16_t(pt.x);
+        pLocation->m_nY = int16_t(pt.y);
+        list.AddTail(pLocation);
+    }
+}
+
 void CVisGame::SavePartyLocations(int nList)
 {
     CTypedPtrList<void*>& list = GetSavedLocations(nList);

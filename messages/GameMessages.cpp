@@ -235,6 +235,10 @@ void CMessageChangePartyGold::Run()
         nGold = uint32_t(m_nAmount);
         return;
     }
+    // Feedback about gold is the host's or the single player's to show.
+    const CNetwork& network = g_pOstrelMesoth->GetNetwork();
+    if (m_bFeedback != 0 && !(network.IsSessionOpen() && !network.IsHost()))
+        pGame->FeedbackEvent(CVisGame::kFeedbackGold, m_nAmount);
     // A loss larger than the gold leaves none.
     int64_t nSum = int64_t(nGold) + m_nAmount;
     nGold = uint32_t(nSum < 0 ? 0 : nSum > int64_t(UINT32_MAX) ? UINT32_MAX : nSum);
@@ -246,7 +250,8 @@ void CMessageSetVariable::Run()
     if (pTable == nullptr)
         return;
     if (CGameVariable* pVariable = pTable->Find(m_strName)) {
-        pVariable->m_nValue = m_bAdd == 1 ? pVariable->m_nValue + m_nValue : m_nValue;
+        // Sums wrap as 32-bit values, as on the machine that sent them.
+        pVariable->m_nValue = m_bAdd == 1 ? int32_t(uint32_t(pVariable->m_nValue) + uint32_t(m_nValue)) : m_nValue;
         return;
     }
     CGameVariable variable;

@@ -228,6 +228,9 @@ public:
         : CObjectMessage(nSource, nTarget), m_strName(strName), m_strScope(strScope), m_nValue(nValue), m_bAdd(bAdd) {}
     OBJECT_MESSAGE_KIND(53, 4)
     void Run() override;
+    const CString& GetName() const { return m_strName; }
+    const CString& GetScope() const { return m_strScope; }
+    int32_t GetValue() const { return m_nValue; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -244,6 +247,8 @@ public:
         : CObjectMessage(nSource, nTarget), m_strScope(strScope), m_variable(variable) {}
     OBJECT_MESSAGE_KIND(101, 4)
     void Run() override;
+    const CString& GetScope() const { return m_strScope; }
+    const CGameVariable& GetVariable() const { return m_variable; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -569,6 +574,7 @@ public:
     CMessageSetPartyLocations(uint8_t nWhich, const std::vector<CLocation>& locations, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_nWhich(nWhich), m_locations(locations) {}
     OBJECT_MESSAGE_KIND(120, 5)
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -1068,6 +1074,7 @@ public:
     CMessageFadeScreen(uint8_t nDirection, uint32_t nSteps, uint8_t n1, uint8_t n2, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_nDirection(nDirection), m_nSteps(nSteps), m_n1(n1), m_n2(n2) {}
     OBJECT_MESSAGE_KIND(73, 4)
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -1085,6 +1092,7 @@ public:
         : CObjectMessage(nSource, nTarget), m_area(area), m_start(nStartX, nStartY), m_end(nEndX, nEndY),
           m_nSpeed(nSpeed) {}
     OBJECT_MESSAGE_KIND(59, 2)
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;

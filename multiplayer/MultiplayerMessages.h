@@ -200,6 +200,22 @@ public:
     void SetApplyingReputation(bool bOn) { m_bApplyingReputation = bOn ? 1 : 0; }
 
     CChatHistory& GetChatHistory() { return m_chatHistory; }
+
+    // ---- Requests of the game-flow scripts (multiplayer/ScriptRequests.cpp) ----
+    // Until their packets are laid out, each sender keeps one line per
+    // request ("chapter 3 TEXT", "reveal AREA 1", ...) for whoever reads it.
+    void SendChapterRequest(int32_t nChapter, const CString& strText);
+    void SendTextScreenRequest(const CString& strText);
+    void SendRevealArea(const CString& strArea, bool bReveal);
+    void SendSyncRequest(uint8_t nArgument);
+    void SendStateSRequest();
+    void SendAreaTransitionParty(int32_t x, int32_t y, int16_t nFacing, const CString& strArea,
+                                 const CString& strEntrance);
+    const std::vector<CString>& GetSentScriptRequests() const { return m_scriptRequests; }
+    // The four bytes of a synchronisation: host request sent, host
+    // answered, client request sent, client answered.
+    enum ESyncByte : uint8_t { kHostSent, kHostAnswered, kClientSent, kClientAnswered };
+    uint8_t& SyncByte(ESyncByte n) { return m_syncBytes[n]; }
     int32_t GetPendingRemoteObject(int nSlot) const { return m_pendingObjects[nSlot]; }
     bool HasPendingRemoteObjects() const { return m_bRemotePending != 0; }
     uint8_t GetPlayerStatus(int nSlot) const { return m_playerStatus[nSlot]; }
@@ -231,6 +247,8 @@ private:
     int32_t m_nDialogCountdown = 0;    // dispatcher runs before an untaken grant is given back
     uint8_t m_bPolling = 0;            // inside a blocking wait
     std::vector<uint32_t> m_syncReports; // arrived reports: slot << 16 | kind << 8 | point
+    std::vector<CString> m_scriptRequests; // game-flow requests sent, one line each
+    uint8_t m_syncBytes[4] = {};           // the synchronisation's sent and answered bytes
 
     // Whether the player of the slot has reported the point.
     bool HasReported(int32_t nSlot, uint16_t nName) const;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/ScreenBase.h"
+#include "resource/ResRef.h"
 
 class CScreenChapter : public CScreenBase {
 public:
@@ -13,6 +14,23 @@ public:
     void RestartMusic();
     void SetSong(int32_t nSong) { m_nSong = nSong; }
 
+    // ---- What the game-flow scripts ask of it ----
+    // The host shows chapter n's screen on every machine; the name is the
+    // text resource as 8 bytes, all zero for none.
+    void StartChapter(int32_t nChapter, const CResRef& text) { m_nChapter = nChapter, m_text = text; }
+    void StartTextScreen(const CResRef& text) { m_text = text, m_bTextScreen = 1; }
+    // The text the screen shows next in a single-player game.
+    void SetChapterText(const CString& strText) { m_text = strText; }
+    // Prepares the text screen of that resource (the end-credits resources
+    // have modes of their own, with the text screen).
+    void PlayCredits(const CString& strText) { m_text = strText, m_bTextScreen = 1; }
+    int32_t GetChapterShown() const { return m_nChapter; }
+    const CResRef& GetText() const { return m_text; }
+    bool IsTextScreen() const { return m_bTextScreen != 0; }
+
 private:
     int32_t m_nSong = -1;  // song of the chapter shown, -1 for none
+    int32_t m_nChapter = -1;   // chapter asked for by the host, -1 none
+    CResRef m_text;            // text resource shown
+    uint8_t m_bTextScreen = 0; // a text screen, not a chapter
 };

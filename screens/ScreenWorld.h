@@ -34,6 +34,34 @@ public:
     CScreenWorld();
     ~CScreenWorld() override;
 
+    // ---- Scripted view, pointer and movies ----
+    // The object whose position the view keeps; -1 none.
+    void SetFollowObject(uint32_t nId) { m_nFollowObject = nId; }
+    uint32_t GetFollowObject() const { return m_nFollowObject; }
+    // The pointer buttons at a window point, as the engine slots receive
+    // them. Until the world's pointer handling lands they are kept, in
+    // order, for whoever reads them.
+    struct CPointerEvent {
+        int nSlot;  // 27 left double click, 28 left down, 29 left up, 35 right double click, 36 down, 37 up
+        CPoint pt;  // window point
+    };
+    void OnLButtonDblClk(int32_t x, int32_t y) override { m_pointerEvents.push_back({27, CPoint(x, y)}); }
+    void OnLButtonDown(int32_t x, int32_t y) override { m_pointerEvents.push_back({28, CPoint(x, y)}); }
+    void OnLButtonUp(int32_t x, int32_t y) override { m_pointerEvents.push_back({29, CPoint(x, y)}); }
+    void OnRButtonDblClk(int32_t x, int32_t y) override { m_pointerEvents.push_back({35, CPoint(x, y)}); }
+    void OnRButtonDown(int32_t x, int32_t y) override { m_pointerEvents.push_back({36, CPoint(x, y)}); }
+    void OnRButtonUp(int32_t x, int32_t y) override { m_pointerEvents.push_back({37, CPoint(x, y)}); }
+    const std::vector<CPointerEvent>& GetPointerEvents() const { return m_pointerEvents; }
+    void ClearPointerEvents() { m_pointerEvents.clear(); }
+    // Plays a movie over the world; kept until the movie player lands.
+    void PlayNamedMovie(const CString& strName, uint8_t bPause, uint8_t bFade) { (void)bPause, (void)bFade, m_strMovie = strName; }
+    const CString& GetMovieAsked() const { return m_strMovie; }
+    // Scrolls the view until the point is its centre, at that speed (0 at
+    // once); the per-tick scroll keeps the request.
+    void ScrollToPoint(const CPoint& ptCentre, int32_t nSpeed) { m_ptScrollTarget = ptCentre, m_nScrollSpeed = nSpeed; }
+    const CPoint& GetScrollTarget() const { return m_ptScrollTarget; }
+    int32_t GetScrollSpeed() const { return m_nScrollSpeed; }
+
     // Appends a line to the message window with the area's own colours; the
     // position of the entry, or null when nothing was shown (no game in
     // progress, display text turned off, no message window loaded).
@@ -192,4 +220,9 @@ private:
     CRect m_rSavedView;                               // view kept while the interface is hidden
     uint32_t m_worldTimers[2] = {};                   // the scripts' countdowns A and B, ticks
     uint8_t m_worldFlags[2] = {};                     // the scripts' flags A and B
+    uint32_t m_nFollowObject = uint32_t(-1);          // object kept in view, -1 none
+    std::vector<CPointerEvent> m_pointerEvents;       // scripted pointer buttons, in order
+    CString m_strMovie;                               // last movie asked for
+    CPoint m_ptScrollTarget{-1, -1};                  // centre a scroll moves to
+    int32_t m_nScrollSpeed = 0;                       // its speed
 };

@@ -28,6 +28,7 @@ class CObjectMessage;
 class CGameSprite;
 class CItem;
 class CVariableTable;
+class CVisGame;
 struct CGameVariable;
 
 // A script timer: counts down in seconds of game time (15 AI ticks).
@@ -283,6 +284,92 @@ protected:
 
     // ---- Action bodies: the game, its clock, variables, view and flow ----
     // (script/GameActions*.cpp)
+    // Variables (script/GameActionsVariables.cpp).
+    int16_t SetVariableAction();
+    int16_t IncrementVariableAction();
+    int16_t SetTimerVariableAction();
+    int16_t TakePartyGoldAction();
+    int16_t GivePartyGoldAction();
+    int16_t GivePartyGoldByVariableAction();
+    int16_t AddPartyExperienceByVariableAction();
+    int16_t SetVariableFromPointAction();
+    int16_t SetVariableFromPositionAction(CGameObject* pTarget);
+    int16_t AddGlobalToGlobalAction();
+    int16_t SetResurrectPointAction();
+    int16_t SetupWishPowers(int32_t nColumn, int32_t nCount);
+    // Timers, waits and signals (script/GameActionsTimers.cpp).
+    int16_t ChangeScriptAction();
+    int16_t StartTimer();
+    int16_t TriggerTargetAction(CGameObject* pTarget);
+    int16_t Wait();
+    int16_t WaitTicksAction();
+    int16_t SignalHearersAction();
+
+    // Writes a variable into the table that the scope names for this object
+    // and tells every machine its final value: set, or with bIncrement added
+    // to the present value (wrapping as 32 bits). Nothing happens, false,
+    // when the scope names no table here.
+    bool StoreVariable(const CString& strScope, const CString& strName, int32_t nValue, bool bIncrement);
+    // The value a scope and name read for the gold and experience bodies;
+    // 0 when either is missing.
+    int32_t ReadVariable(const CString& strScope, const CString& strName) const;
+    // Tick-count for the waits: what one run takes off, by haste and slow.
+    int32_t GetWaitDecrement() const;
+
+    // The inline game, time and world actions (script/GameActionsWorld.cpp);
+    // false for an id they do not own.
+    bool RunWorldAction(int16_t nId, int16_t& nResult);
+    void StartWeather(uint8_t nKind, bool bHeavy);
+    void SetTokenAction(int16_t nId);
+    void ExportParty(CVisGame& game);
+    void ReturnToStartScreen(CVisGame& game, bool bEndGame);
+    int16_t SetMasterAreaAction(CVisGame& game);
+    // Actions 237 and 326, stepped by int2 of the action.
+    int16_t RestorePartyLocationsAction(CVisGame& game, int nList);
+    void ChangeAreaBits(int16_t nId);
+    void ChangeMapNote(CVisGame& game, bool bAdd);
+    void SetWorldMapLinkValue(CVisGame& game);
+
+    // Game flow and the session (script/GameActionsFlow.cpp).
+    bool RunFlowAction(int16_t nId, int16_t& nResult);
+    int16_t StartChapterAction();
+    int16_t ShowTextScreenAction();
+    int16_t PlayMovieAction();
+    int16_t FadeOutAction();
+    int16_t FadeInAction();
+    int16_t SetWorldMapAreaFlags();
+    int16_t SetAreaSongAction();
+    // -1 outside a session and once every machine answered, 0 while waiting.
+    int16_t SynchronizePlayersAction();
+    int16_t SendPartyAreaTransitionAction();
+    int16_t SendPartyEntryTransitionAction();
+    static void ResetChapterCounters(CGameSprite& sprite);
+    static void ShowChapterScreen();
+    // The formation's angle in degrees for an entry facing of 0..15.
+    static int32_t GetEntryAngle(int32_t nFacing);
+
+    // The view, the pointer and the looping sound (script/GameActionsView.cpp).
+    bool RunViewAction(int16_t nId, int16_t& nResult);
+    int16_t PanView(int32_t x, int32_t y, uint8_t nSpeed);
+    int16_t PanViewToPoint(const CPoint& pt);
+    int16_t PanViewToPointAction();
+    int16_t PanViewToObjectAction(CGameObject* pTarget);
+    // One step towards the view position (x, y): -1 there, 1 after a step.
+    int16_t ScrollViewStep(int32_t x, int32_t y, int16_t nSpeed);
+    int16_t ScrollViewAction();
+    int16_t SendLeftClick(int32_t x, int32_t y);
+    int16_t SendLeftDoubleClick(int32_t x, int32_t y);
+    int16_t SendRightClick(int32_t x, int32_t y);
+    int16_t SendRightDoubleClick(int32_t x, int32_t y);
+    int16_t SendButtons(int nButtons, const CPoint& pt);
+    int16_t ClickPointAction(int16_t nId);
+    int16_t ClickObjectAction(int16_t nId, CGameObject* pTarget);
+    int16_t PlaySoundAction();
+
+    // Speaker tokens and table experience (script/GameActionsTokens.cpp).
+    bool RunTokenAction(int16_t nId, int16_t& nResult);
+    int16_t SetSpeakerTokensAction(CGameSprite* pSprite);
+    int16_t GiveTableExperienceAction();
 
     // ---- end of the game's action bodies ----
 

@@ -121,6 +121,7 @@ public:
     void SetFade(uint8_t bFadeOut, int32_t nLength);
     void StepFade();
     bool IsFadeActive() const { return m_nFade != g_nFadeLength; }
+    uint8_t GetFade() const { return m_nFade; }  // 0 black .. the fade length
 
     // ---- drawing, canvas and screenshot members (VidModeDraw.cpp) ----
     // The composition canvas, in which the area view assembles a creature

@@ -1,0 +1,68 @@
+// Runs of the messages that the game's script actions post: the scripted
+// view pan, the screen fade and the party's stored locations.
+#include "messages/GameMessages.h"
+
+#include "app/Mesoth.h"
+#include "app/OstrelMesoth.h"
+#include "area/GameArea.h"
+#include "game/VisGame.h"
+#include "screens/ScreenWorld.h"
+#include "video/VidMode.h"
+
+namespace {
+
+// A fade shorter than this is run through at once.
+constexpr uint32_t kShortFade = 10;
+constexpr int kShortFadeSteps = 20;
+constexpr uint32_t kFrameRateOfSpeeds = 24;  // the frame rate pan speeds are given for
+
+CVisGame* Game()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+}
+
+}  // namespace
+
+void CMessageMoveView::Run()
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return;
+    CGameArea* pArea = m_area.IsEmpty() ? pGame->GetVisibleArea() : pGame->GetLoadedArea(m_area);
+    if (pArea == nullptr)
+        return;
+    if (pArea != pGame->GetVisibleArea())
+        pGame->SwitchVisibleArea(pArea->GetAreaNumber());
+    CVistaron& view = pArea->GetAreaView();
+    const CRect& rView = view.GetViewRect();
+    view.SetViewPosition(m_start.x - (rView.Width() >> 1), m_start.y - (rView.Height() >> 1), true);
+    // Speeds are given for 24 frames a second; faster frames scroll less.
+    int32_t nSpeed = m_nSpeed;
+    if (nSpeed > 0)
+        nSpeed = int32_t(uint32_t(nSpeed) * g_nFrameRateCap / kFrameRateOfSpeeds);
+    if (CScreenWorld* pWorld = g_pOstrelMesoth->GetWorldScreen())
+        pWorld->ScrollToPoint(m_end, nSpeed);
+}
+
+void CMessageFadeScreen::Run()
+{
+    CVidMode* pVidMode = g_pOstrelMesoth != nullptr ? *g_pOstrelMesoth->GetVideoModeMember() : nullptr;
+    if (pVidMode == nullptr)
+        return;
+    pVidMode->SetFade(m_nDirection, int32_t(m_nSteps));
+    if (m_nSteps < kShortFade) {
+        for (int n = 0; n < kShortFadeSteps; n++)
+            pVidMode->StepFade();
+    }
+}
+
+void CMessageSetPartyLocations::Run()
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr || m_nWhich > 1)
+        return;
+    std::vector<std::pair<CResRef, CPoint>> locations;
+    for (const CLocation& location : m_locations)
+        locations.push_back({location.m_area, CPoint(int16_t(location.m_nX), int16_t(location.m_nY))});
+    pGame->SetSavedLocations(m_nWhich, locations);
+}

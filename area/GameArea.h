@@ -106,9 +106,16 @@ public:
     int32_t GetWidth() const { return m_nWidth; }
     int32_t GetHeight() const { return m_nHeight; }
     static CPoint PixelToSearchCell(const CPoint& pt) { return CPoint{pt.x / kCellWidth, pt.y / kCellHeight}; }
+    // A standing creature's footprint at a cell; walkers will steer round
+    // it once path finding reads the marks.
+    void AddCreatureMark(const CPoint& cell) { m_creatureMarks.push_back(cell); }
+    // Takes one footprint off the cell; nothing when none is there.
+    void RemoveCreatureMark(const CPoint& cell);
+    int32_t CountCreatureMarks(const CPoint& cell) const;
 
 private:
     CResRef m_resRef;                // the search-map resource
+    std::vector<CPoint> m_creatureMarks; // footprints of standing creatures, one per creature
     std::vector<uint8_t> m_terrain;  // terrain code per cell, rows from the top
     std::vector<CPoint> m_blocked;   // cells marked blocked
     int32_t m_nWidth = 0;            // cells
@@ -156,6 +163,9 @@ public:
     uint16_t GetWidth() const { return m_nWidth; }
     uint16_t GetHeight() const { return m_nHeight; }
     uint32_t GetHeaderFlags() const { return m_dwHeaderFlags; }
+    // How the view scrolls now; 0 when it does not.
+    uint8_t GetScrollState() const { return m_nScrollState; }
+    void SetScrollState(uint8_t n) { m_nScrollState = n; }
     void SetHeaderFlags(uint32_t dw) { m_dwHeaderFlags = dw; }
     CVariableTable& GetVariables() { return m_variables; }
     CVariableTable& GetNamedObjects() { return m_namedObjects; }
@@ -284,6 +294,7 @@ public:
 
     uint16_t m_nAreaType = 0;          // area-type bits: 0x1 outdoor, 0x40 extended night, ...
     int32_t m_nKeyboardScroll = 0;     // non-zero: the view scrolls at the keyboard's speed
+    uint8_t m_nScrollState = 0;        // how the view scrolls; 0 not at all
     int32_t m_nSongTimer = 0;          // battle-music countdown: 150 as a battle song starts
     int32_t m_nKey = 0;                // session key given while it loaded
     int32_t m_nFirstSerial = -1;       // lowest object serial handed out while it loaded

@@ -25,3 +25,9 @@ CCreatureAnimation* CCreatureAnimation::Create(uint16_t nAnimationId, const uint
     };
     return new CCommonAnimation(nAnimationId, colors, nFlags);
 }
+
+void CCreatureAnimation::EquipArmor(uint8_t nLevel, const uint8_t colors[kColorRanges])
+{
+    m_nArmorLevel = nLevel;
+    memcpy(m_colors, colors, sizeof m_colors);
+}

@@ -21,6 +21,11 @@ public:
     // cells' own colours.
     virtual CVidPalette* GetAnimationPalette(uint8_t nRange) { (void)nRange; return nullptr; }
     uint16_t GetAnimationId() const { return m_nAnimationId; }
+    uint16_t GetFlags() const { return m_nFlags; }
+    // Puts on armour of a level character ('1'..'4') in the given colours;
+    // the armour's look follows once the families draw it.
+    void EquipArmor(uint8_t nLevel, const uint8_t colors[kColorRanges]);
+    uint8_t GetArmorLevel() const { return m_nArmorLevel; }
     uint8_t GetColor(int nRange) const { return m_colors[nRange]; }
     void SetSequence(uint16_t nSequence) { m_nSequence = nSequence; }
     uint16_t GetSequence() const { return m_nSequence; }
@@ -39,5 +44,6 @@ private:
     uint16_t m_nFlags;                // animation flags
     uint16_t m_nSequence = 0;         // current sequence
     uint8_t m_nPersonalSpace = 3;     // search-map room, cells
+    uint8_t m_nArmorLevel = '1';      // armour level character worn
     uint8_t m_colors[kColorRanges];   // colour range values
 };

@@ -639,6 +639,18 @@ bool CAreaSearchMap::IsCellOpen(const CPoint& cell) const
     return cell.x >= 0 && cell.y >= 0 && std::find(m_blocked.begin(), m_blocked.end(), cell) == m_blocked.end();
 }
 
+void CAreaSearchMap::RemoveCreatureMark(const CPoint& cell)
+{
+    auto it = std::find(m_creatureMarks.begin(), m_creatureMarks.end(), cell);
+    if (it != m_creatureMarks.end())
+        m_creatureMarks.erase(it);
+}
+
+int32_t CAreaSearchMap::CountCreatureMarks(const CPoint& cell) const
+{
+    return int32_t(std::count(m_creatureMarks.begin(), m_creatureMarks.end(), cell));
+}
+
 bool CAreaSearchMap::FindNearestOpenPoint(CPoint& cell, int32_t x, int32_t y, const uint8_t* pTerrain,
                                           uint8_t nPersonalSpace, int16_t nFacing) const
 {

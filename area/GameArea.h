@@ -116,9 +116,16 @@ public:
     int32_t GetWidth() const { return m_nWidth; }
     int32_t GetHeight() const { return m_nHeight; }
     static CPoint PixelToSearchCell(const CPoint& pt) { return CPoint{pt.x / kCellWidth, pt.y / kCellHeight}; }
+    // A standing creature's footprint at a cell; walkers will steer round
+    // it once path finding reads the marks.
+    void AddCreatureMark(const CPoint& cell) { m_creatureMarks.push_back(cell); }
+    // Takes one footprint off the cell; nothing when none is there.
+    void RemoveCreatureMark(const CPoint& cell);
+    int32_t CountCreatureMarks(const CPoint& cell) const;
 
 private:
     CResRef m_resRef;                // the search-map resource
+    std::vector<CPoint> m_creatureMarks; // footprints of standing creatures, one per creature
     std::vector<uint8_t> m_terrain;  // terrain code per cell, rows from the top
     std::vector<CPoint> m_blocked;   // cells marked blocked
     int32_t m_nWidth = 0;            // cells
@@ -176,6 +183,9 @@ public:
     }
     int32_t GetSongPlaying() const { return m_nSongPlaying; }
     int32_t GetSongArgument() const { return m_nSongArgument; }
+    // How the view scrolls now; 0 when it does not.
+    uint8_t GetScrollState() const { return m_nScrollState; }
+    void SetScrollState(uint8_t n) { m_nScrollState = n; }
     void SetHeaderFlags(uint32_t dw) { m_dwHeaderFlags = dw; }
     CVariableTable& GetVariables() { return m_variables; }
     CVariableTable& GetNamedObjects() { return m_namedObjects; }
@@ -333,6 +343,7 @@ public:
     int32_t m_nKeyboardScroll = 0;     // non-zero: the view scrolls at the keyboard's speed
     int32_t m_nSongTimer = -45;        // battle-music countdown: 150 as a battle song starts, -45 new
     int32_t m_nBattleCountdown = 0;    // counted down by the area update while above 0
+    uint8_t m_nScrollState = 0;        // how the view scrolls; 0 not at all
     int32_t m_nKey = 0;                // session key given while it loaded
     int32_t m_nFirstSerial = -1;       // lowest object serial handed out while it loaded
 

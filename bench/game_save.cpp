@@ -133,10 +133,10 @@ void LoadGame(benchmark::State& state)
         state.SkipWithError("no game");
         return;
     }
-    for (auto _ : state) {
+    // The save holds the area in its container; nothing is rebuilt between
+    // loads but what LoadGame itself tears down and builds.
+    for (auto _ : state)
         benchmark::DoNotOptimize(pGame->LoadGame(false, false));
-        pGame->LoadArea("OSTAR1", 0, 1, 0);
-    }
 }
 BENCHMARK(LoadGame)->Unit(benchmark::kMillisecond);
 

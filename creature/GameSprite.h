@@ -112,6 +112,13 @@ public:
     uint8_t* GetBaseColors() { return m_baseColors; }
     const uint8_t* GetBaseColors() const { return m_baseColors; }
     CCreatureAnimation* GetAnimation() const { return m_pAnimation.get(); }
+    // Takes a new animation (owned from then on); the old one is freed.
+    void ReplaceAnimation(CCreatureAnimation* pAnimation);
+    // Its footprint on its area's search map at a cell (x / 16, y / 12).
+    // The allegiance and personal space shape the mark once path finding
+    // reads it.
+    void AddToSearchMap(const CPoint& cell);
+    void RemoveFromSearchMap(const CPoint& cell, uint8_t nAllegiance, uint8_t nPersonalSpace);
     CGameSpriteEquipment& GetEquipment() { return m_equipment; }
 
     // Draws its portrait button: pt and size the button, bPressed its
@@ -347,6 +354,12 @@ public:
     uint8_t GetItemOnState(int nSlot) const;
     void OnItemPutOn(int nSlot, const CItem& item, bool bLookOnly);
     void OnItemTakenOff(int nSlot, const CItem& item, bool bProcess, bool bLookOnly);
+    // Takes every worn item off the creature (their looks leave the
+    // animation, their equipping effects the creature), remembering which
+    // were on; UnequipAll puts those on again. bProcess re-evaluates the
+    // effect list after each.
+    void EquipAll(bool bProcess);
+    void UnequipAll(bool bProcess);
     // The creature-state message goes out at its next AI update.
     void SetStateMessagePending() { m_bStateMessagePending = 1; }
     bool IsStateMessagePending() const { return m_bStateMessagePending != 0; }
@@ -493,6 +506,7 @@ private:
     uint32_t m_nFloatingColor = 0;         // its colour
     uint16_t m_nBaseAnimationId = 0;       // animation id of the base statistics
     uint8_t m_itemOn[CGameSpriteEquipment::kSlots] = {}; // kItemLookOn | kItemEffectsOn by slot
+    uint8_t m_itemOnBeforeEquipAll[CGameSpriteEquipment::kSlots] = {}; // what EquipAll took off, by slot
     uint8_t m_bStateMessagePending = 0;    // a creature-state message is due
     int32_t m_nEffectListPasses = 0;       // effect-list re-evaluations
     CButtonData m_quickWeapons[kQuickWeapons]; // quick-weapon buttons

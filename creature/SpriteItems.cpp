@@ -3,8 +3,10 @@
 
 #include <SDL.h>
 
+#include "animation/CreatureAnimation.h"
 #include "app/OstrelMesoth.h"
 #include "area/AreaObjects.h"
+#include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
@@ -52,6 +54,45 @@ void CGameSprite::OnItemTakenOff(int nSlot, const CItem& item, bool bProcess, bo
             ProcessEffectList();
     }
     m_itemOn[nSlot] &= uint8_t(~kItemLookOn);
+}
+
+void CGameSprite::EquipAll(bool bProcess)
+{
+    for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++) {
+        m_itemOnBeforeEquipAll[nSlot] = m_itemOn[nSlot];
+        const CItem* pItem = m_equipment.m_items[nSlot];
+        if (pItem != nullptr && m_itemOn[nSlot] != 0)
+            OnItemTakenOff(nSlot, *pItem, bProcess, (m_itemOn[nSlot] & kItemEffectsOn) == 0);
+    }
+}
+
+void CGameSprite::UnequipAll(bool bProcess)
+{
+    (void)bProcess;
+    for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++) {
+        const CItem* pItem = m_equipment.m_items[nSlot];
+        if (pItem != nullptr && m_itemOnBeforeEquipAll[nSlot] != 0)
+            OnItemPutOn(nSlot, *pItem, (m_itemOnBeforeEquipAll[nSlot] & kItemEffectsOn) == 0);
+        m_itemOnBeforeEquipAll[nSlot] = 0;
+    }
+}
+
+void CGameSprite::ReplaceAnimation(CCreatureAnimation* pAnimation)
+{
+    m_pAnimation.reset(pAnimation);
+}
+
+void CGameSprite::AddToSearchMap(const CPoint& cell)
+{
+    if (CGameArea* pArea = GetArea())
+        pArea->GetSearchMap().AddCreatureMark(cell);
+}
+
+void CGameSprite::RemoveFromSearchMap(const CPoint& cell, uint8_t nAllegiance, uint8_t nPersonalSpace)
+{
+    (void)nAllegiance, (void)nPersonalSpace;
+    if (CGameArea* pArea = GetArea())
+        pArea->GetSearchMap().RemoveCreatureMark(cell);
 }
 
 void CGameSprite::SelectWeaponAbility(uint8_t nSlot, uint16_t nAbility, int32_t n1, int32_t n2)

@@ -16,6 +16,7 @@
 #include "creature/SavedEntry.h"
 #include "foundation/ByteOrder.h"
 #include "game/VisGame.h"
+#include "multiplayer/MultiplayerMessages.h"
 #include "screens/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
 #include "ui/UIControl.h"
@@ -198,6 +199,17 @@ bool CheckGameFile(const uint8_t* pData, uint32_t nSize, CGameFileHeader& header
         (header.m_nListBOffset != 0 && !FitsInside(header.m_nListBOffset, header.m_nListBCount, kLocationSize, nSize)))
         return Refuse("a list of stored locations runs past its end");
     return true;
+}
+
+// Clients that load the same game ask the host for resources meanwhile;
+// between creatures the host answers what has arrived.
+void ServeResourceRequestsDuringLoad()
+{
+    if (g_pOstrelMesoth == nullptr || !g_pOstrelMesoth->GetNetwork().IsSessionOpen() ||
+        !g_pOstrelMesoth->GetNetwork().IsHost())
+        return;
+    g_pOstrelMesoth->GetMultiplayerMessages().ServeResourceRequests();
+    g_pOstrelMesoth->RequestFrame();
 }
 
 }  // namespace
@@ -392,6 +404,7 @@ bool CVisGame::UnmarshalGameFile(const uint8_t* pData, uint32_t nSize, uint8_t b
 
     for (uint32_t i = 0; i < header.m_nGlobalCount; i++) {
         Report(steps.m_nCreature);
+        ServeResourceRequestsDuringLoad();
         LoadGlobalCreature(pData, pData + header.m_nGlobalOffset + i * kEntrySize, nType);
     }
     CResRef master = ResRefAt(header.m_masterArea);
@@ -399,6 +412,7 @@ bool CVisGame::UnmarshalGameFile(const uint8_t* pData, uint32_t nSize, uint8_t b
         LoadArea(master.GetResRefStr(), 255, 0, bProgress);
     for (uint32_t i = 0; i < header.m_nPartyCount; i++) {
         Report(steps.m_nCreature);
+        ServeResourceRequestsDuringLoad();
         LoadPartyCreature(pData, pData + header.m_nPartyOffset + i * kEntrySize, i, header, bProgress);
     }
 

@@ -7,6 +7,7 @@
 //   386      a dialog on the world screen (1282 when the dialog pauses it)
 //   2050, 4096, 32768  world-screen routines
 //   0x1016E  the party is lost: the interface is hidden (0x3016E likewise)
+//   0x1000   the game has ended: the death panel is shown
 
 #include <cstdint>
 
@@ -25,6 +26,7 @@ public:
     static constexpr int32_t kModeDialogPaused = 1282;
     static constexpr int32_t kModeGameOver = 0x1016E;
     static constexpr int32_t kModeHidden = 0x3016E;
+    static constexpr int32_t kModeGameEnded = 0x1000;  // the death panel is shown
     static constexpr int kOwnedObjects = 100;
 
     CGameMode();

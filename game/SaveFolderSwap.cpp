@@ -30,14 +30,16 @@ bool SplitFolder(const char* pszFolder, CString& strRoot, CString& strName)
     return true;
 }
 
-// "<root>/.<name><suffix>" as a path for system calls.
-CNativePath Sibling(const char* pszFolder, const char* pszSuffix)
+// "<root>/.<name><suffix>" as a path for system calls. Only the root is
+// looked up without regard to case: the sibling's name is ours and written
+// as it stands, and looking up a folder that does not exist would list
+// every folder on its way.
+CString Sibling(const char* pszFolder, const char* pszSuffix)
 {
     CString strRoot, strName;
     if (!SplitFolder(pszFolder, strRoot, strName))
-        return CNativePath("");
-    CString strPath = strRoot + "/." + strName + pszSuffix;
-    return CNativePath(ResolveAliasPath(strPath));
+        return CString();
+    return CNativePath(ResolveAliasPath(strRoot)).GetPath() + "/." + strName + pszSuffix;
 }
 
 CNativePath Native(const char* pszFolder)
@@ -110,9 +112,9 @@ void SyncParent(const char* pszNative)
 
 // The fallback where folders cannot be exchanged: the old folder steps
 // aside first, and comes back when the second rename fails.
-bool SwapByTwoRenames(const char* pszFolder, const CNativePath& folder, const CNativePath& staging)
+bool SwapByTwoRenames(const char* pszFolder, const CNativePath& folder, const CString& staging)
 {
-    CNativePath old = Sibling(pszFolder, kOldSuffix);
+    CString old = Sibling(pszFolder, kOldSuffix);
     RemoveTree(old);
     if (rename(folder, old) != 0)
         return false;
@@ -140,24 +142,30 @@ bool BeginSaveFolder(const char* pszFolder)
     CString strStaging = GetSaveStagingFolder(pszFolder);
     if (strStaging.IsEmpty())
         return false;
-    RemoveTree(Native(strStaging));
+    CString staging = Sibling(pszFolder, kStagingSuffix);
+    RemoveTree(staging);
     CreateFolders(strStaging);
     struct stat st;
-    CNativePath staging = Native(strStaging);
     return stat(staging, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool CommitSaveFolder(const char* pszFolder)
 {
-    CNativePath staging = Native(GetSaveStagingFolder(pszFolder));
+    CString staging = Sibling(pszFolder, kStagingSuffix);
     CNativePath folder = Native(pszFolder);
     if (!FlushFolder(staging)) {
         SDL_Log("Save %s: the new files could not be flushed (%s)", pszFolder, strerror(errno));
         return false;
     }
+    // Each branch flushes the root once the new folder has its name: from
+    // then on a crash finds the new save. Removing the old one afterwards
+    // needs no flush of its own; the next listing cleans up what a crash
+    // left of it.
     bool bOk;
     if (!Exists(folder)) {
         bOk = rename(staging, folder) == 0;
+        if (bOk)
+            SyncParent(folder);
     } else if (renameat2(AT_FDCWD, staging, AT_FDCWD, folder, RENAME_EXCHANGE) == 0) {
         SyncParent(folder);
         RemoveTree(staging);  // now the old save
@@ -169,19 +177,18 @@ bool CommitSaveFolder(const char* pszFolder)
         SDL_Log("Save %s: the new save could not replace the old one (%s)", pszFolder, strerror(errno));
         return false;
     }
-    SyncParent(folder);
     return true;
 }
 
 void AbandonSaveFolder(const char* pszFolder)
 {
-    RemoveTree(Native(GetSaveStagingFolder(pszFolder)));
+    RemoveTree(Sibling(pszFolder, kStagingSuffix));
 }
 
 void RecoverSaveFolder(const char* pszFolder)
 {
     CNativePath folder = Native(pszFolder);
-    CNativePath old = Sibling(pszFolder, kOldSuffix);
+    CString old = Sibling(pszFolder, kOldSuffix);
     if (!Exists(folder) && Exists(old)) {
         if (rename(old, folder) == 0)
             SDL_Log("Save %s: an interrupted save was undone", pszFolder);

@@ -107,6 +107,7 @@ public:
     CObjectTable& GetObjectTable() { return m_objectTable; }
     CRemoteIdMap& GetRemoteIdMap() { return m_remoteIds; }
     CSelectionGroup& GetSelectionGroup() { return m_selection; }
+    CMultiplayerPermissions& GetLocalPermissions() { return m_localPermissions; }
     CPathSearch* GetPathSearch() const { return m_pPathSearch; }
     CTypedPtrList<void*>& GetPendingSearchList() { return m_pendingSearches; }
     CTypedPtrList<void*>& GetPendingSearchList2() { return m_pendingSearches2; }
@@ -148,6 +149,13 @@ public:
     bool IsInAreaTransition() const { return m_bInAreaTransition != 0; }
     void SetInAreaTransition(uint8_t b) { m_bInAreaTransition = b; }
     void SetGameOverState(int32_t n) { m_nGameOverState = n; }
+    // The party is lost: unless this is an arena game or the visible area
+    // lets a party die, the game freezes and, after 90 ticks that the world
+    // screen counts down, the death movie plays (ShowGameOverMovie).
+    void StartGameOver();
+    void ShowGameOverMovie();
+    int32_t GetGameOverCountdown() const { return m_nGameOverCountdown; }
+    void SetGameOverCountdown(int32_t n) { m_nGameOverCountdown = n; }
     int32_t GetGameOverState() const { return m_nGameOverState; }
     // The value 4 lets the active screen choose the pointer itself.
     uint8_t GetPointerState() const { return m_nPointerState; }
@@ -591,6 +599,24 @@ public:
     static uint32_t IsClassBarred(uint8_t nClass, uint32_t dwUsability, uint32_t dwCreatureFlags);
     // Whether a second item of the exclusive kind would be worn.
     bool IsExclusiveItemWorn(CGameSprite* pSprite, int16_t nSlot, CItem* pItem);
+
+    // ---- Resting ----
+    // Whether the party may rest now (bInInn: in an inn's room); always
+    // leaves the strref of the message to show, 15358 when allowed.
+    bool CanRest(uint32_t& nStrref, uint8_t bInInn);
+    // Whether the party may enter a store in a session; a refusal leaves
+    // its strref.
+    bool CanEnterStore(uint32_t& nStrref);
+
+    // ---- Developer aids ----
+    // Keys '1' (next armour level of the leader's animation), '6' and '7'
+    // (previous and next animation of a fixed list) act on the selected
+    // leader and name what is shown in the message window; other keys do
+    // nothing.
+    void DebugAnimationKey(uint8_t nKey);
+    // The animation id at an index of that list; 0 outside it.
+    static uint16_t GetDebugAnimationId(int16_t nIndex);
+    int16_t GetDebugAnimationIndex() const { return m_nAnimationIndex; }
 
     // ---- Selection and portraits ----
     void DeselectAll();

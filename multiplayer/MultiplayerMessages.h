@@ -137,6 +137,11 @@ public:
     // cache first. False for another machine, a malformed request or a
     // type it does not serve.
     bool OnResourceRequest(int32_t nSenderSlot, const CPacket& packet);
+    // The host answers every 'R','D' that has already arrived, from any
+    // player, without waiting for more; the number answered. Long loads
+    // call it between their steps so that clients loading too are not
+    // left waiting.
+    int32_t ServeResourceRequests();
     // A client stores an 'R','R' answer as the resource's data.
     bool OnResourceData(const CPacket& packet, bool bMarkOverride);
 

@@ -151,3 +151,18 @@ bool CMultiplayerMessages::OnResourceData(const CPacket& packet, bool bMarkOverr
                   bMarkOverride ? 0 : -1, true);
     return true;
 }
+
+int32_t CMultiplayerMessages::ServeResourceRequests()
+{
+    CNetwork* pNetwork = SessionNetwork();
+    if (pNetwork == nullptr || !pNetwork->IsHost())
+        return 0;
+    int32_t nServed = 0;
+    int32_t nSenderSlot = -1;
+    CPacket packet;
+    while (FetchMessageFromAnyPlayer('R', 'D', nSenderSlot, packet)) {
+        OnResourceRequest(nSenderSlot, packet);
+        nServed++;
+    }
+    return nServed;
+}

@@ -2,10 +2,13 @@
 
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
+#include "creature/GameSprite.h"
 #include "game/VisGame.h"
+#include "screens/ScreenMoviePlayer.h"
 #include "script/GameDialog.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"
+#include "ui/GameCursor.h"
 
 CScreenWorld::CScreenWorld() : m_pDialog(std::make_unique<CGameDialog>()) {}
 
@@ -73,6 +76,8 @@ POSITION CScreenWorld::DisplayText(const CString& strName, const CString& strTex
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     if (pGame == nullptr || pGame->GetOptions().m_bDisableDisplayText != 0 || pGame->IsGameInProgress() == 0)
         return nullptr;
+    m_strLastName = strName;
+    m_strLastText = strText;
     if (m_pMessageText == nullptr) {
         // A game starts with the small message window receiving the lines.
         if (CUIPanel* pPanel = m_manager.GetPanel(kMessagePanel))
@@ -139,4 +144,87 @@ bool CScreenWorld::TryEndSavePause()
     if (CMultiplayerSettings* pSettings = SessionSettings())
         pSettings->SetOptionJ(m_nSavedJoinOption);
     return true;
+}
+
+namespace {
+
+constexpr uint32_t kStateHeld = 0x2000;     // a held creature cannot act
+constexpr int32_t kDeathPanelRequest = 17;
+constexpr uint8_t kPlainPointerState = 4;
+
+CVisGame* Game()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+}
+
+bool SessionOpen()
+{
+    return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
+}
+
+}  // namespace
+
+int32_t CScreenWorld::PlayNamedMovie(const CString& strName, bool bDefer, bool bAnnounced)
+{
+    (void)bAnnounced;
+    if (bDefer) {
+        m_strPendingMovie = strName;
+        return 0;
+    }
+    if (g_pOstrelMesoth == nullptr || g_pOstrelMesoth->GetMoviePlayerScreen() == nullptr)
+        return 0;
+    g_pOstrelMesoth->GetMoviePlayerScreen()->PlayMovie(strName);
+    return 1;
+}
+
+bool CScreenWorld::CanPartyStillAct() const
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return true;
+    for (int n = 0; n < pGame->GetNumCharacters(); n++) {
+        CGameObject* pObject = nullptr;
+        if (CObjectTable::GetObject(pGame->GetPartyMemberId(n), pObject) != 0)
+            continue;
+        const auto* pSprite = dynamic_cast<const CGameSprite*>(pObject);
+        if (pSprite != nullptr && pSprite->IsAlive() && (pSprite->GetStateFlags() & kStateHeld) == 0 &&
+            pSprite->GetActivityFlagA())
+            return true;
+    }
+    return false;
+}
+
+bool CScreenWorld::UpdateGameOver()
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return false;
+    CGameMode& mode = pGame->GetGameMode();
+    if (mode.m_nCutsceneGraceTicks > 0 && mode.GetMode() != CGameMode::kModeGameOver)
+        mode.m_nCutsceneGraceTicks--;
+    bool bEnded = false;
+    if (pGame->GetGameOverCountdown() > 0) {
+        pGame->SetGameOverCountdown(pGame->GetGameOverCountdown() - 1);
+        if (pGame->GetGameOverCountdown() <= 0) {
+            if (!SessionOpen() || g_pMesoth->GetNetwork().IsHost())
+                pGame->ShowGameOverMovie();
+            bEnded = true;
+        }
+    }
+    CEngine* pActive = g_pMesoth->GetActiveEngine();
+    bool bMoviePlaying = !m_strPendingMovie.IsEmpty() ||
+                         (pActive != nullptr && pActive == static_cast<CEngine*>(g_pOstrelMesoth->GetMoviePlayerScreen()));
+    if (m_bDeathMovieRunning != 0 && !bMoviePlaying) {
+        m_bDeathMovieRunning = 0;
+        pGame->SetPointerState(kPlainPointerState);
+        if (g_pOstrelMesoth->GetCursor() != nullptr)
+            g_pOstrelMesoth->GetCursor()->SetCursor(0, false, -1);
+        m_nPendingRequest = kDeathPanelRequest;
+        pGame->GetWorldTimer().StopTime();
+        mode.SetMode(CGameMode::kModeGameEnded);
+    }
+    if (!CanPartyStillAct() && pGame->GetGameOverCountdown() <= 0 && !bEnded && m_bDeathMovieRunning == 0 &&
+        mode.GetMode() != CGameMode::kModeGameEnded)
+        pGame->StartGameOver();
+    return bEnded;
 }

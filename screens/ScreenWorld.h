@@ -66,6 +66,10 @@ public:
     // position of the entry, or null when nothing was shown (no game in
     // progress, display text turned off, no message window loaded).
     POSITION DisplayText(const CString& strName, const CString& strText, int32_t nMarker, uint8_t bScrollToTop);
+    // The last line given to the message window while display text was on,
+    // as "name" and "text"; kept for the window to show when it loads later.
+    const CString& GetLastDisplayedName() const { return m_strLastName; }
+    const CString& GetLastDisplayedText() const { return m_strLastText; }
     // The panel that shows the area now.
     CUIPanel* GetViewPanel() const { return m_pViewPanel; }
     // Back to its state before any session.
@@ -135,6 +139,24 @@ public:
     void SetSavedViewRect(const CRect& rView) { m_rSavedView = rView; }
     const CRect& GetSavedViewRect() const { return m_rSavedView; }
 
+    // ---- Movies and the end of the game ----
+    // Plays a movie by name. With bDefer it waits for the next tick (the
+    // result is 0); otherwise the movie player screen starts it now and the
+    // result is 1.
+    int32_t PlayNamedMovie(const CString& strName, bool bDefer, bool bAnnounced);
+    const CString& GetPendingMovie() const { return m_strPendingMovie; }
+    // Set while the death movie plays; the tick ends the game after it.
+    void SetDeathMovieRunning(bool b) { m_bDeathMovieRunning = b ? 1 : 0; }
+    bool IsDeathMovieRunning() const { return m_bDeathMovieRunning != 0; }
+    // The game-over part of the per-tick update: the countdown to the death
+    // movie, the end of the game after it, and the test for a party that can
+    // no longer act. True when the countdown ended on this tick.
+    bool UpdateGameOver();
+    // Whether any party member is alive, not held (state 0x2000) and active.
+    bool CanPartyStillAct() const;
+    // The world screen's request for its next panel (17: the death panel).
+    int32_t GetPendingRequest() const { return m_nPendingRequest; }
+
     // ---- The running conversation ----
     CGameDialog& GetDialog() { return *m_pDialog; }
     // Adds a conversation line with its colours; its handle. A line that
@@ -188,6 +210,11 @@ public:
 private:
     CUIControlTextDisplay* m_pMessageText = nullptr;  // the text area that receives messages; its panel owns it
     CUIPanel* m_pViewPanel = nullptr;                 // the area view's panel; the manager owns it
+    CString m_strPendingMovie;                        // movie deferred to the next tick
+    int32_t m_bDeathMovieRunning = 0;                 // the death movie plays
+    int32_t m_nPendingRequest = 0;                    // the next panel asked for
+    CString m_strLastName;                            // name of the last line displayed
+    CString m_strLastText;                            // text of the last line displayed
     int32_t m_bCheatKeysEnabled = 0;                  // debug keys on
     uint8_t m_bPaused = 0;                            // the game is paused
     uint8_t m_bInterfaceHidden = 0;                   // the interface is hidden

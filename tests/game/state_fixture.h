@@ -63,16 +63,23 @@ protected:
         return lines;
     }
 
+    // The fixture area loaded under a name into a slot of the game.
+    CGameArea* LoadAreaAs(int nSlot, const char* pszName)
+    {
+        area_writer::Bytes bytes = area_writer::Write(area_fixture::MakeArea());
+        auto* pArea = new CGameArea(nSlot);
+        CResRef resRef;
+        resRef = pszName;
+        pArea->SetResRef(resRef);
+        EXPECT_TRUE(pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
+        m_pGame->SetArea(nSlot, pArea);
+        return pArea;
+    }
+
     // A loaded area on screen in slot 0.
     CGameArea* ShowArea()
     {
-        area_writer::Bytes bytes = area_writer::Write(area_fixture::MakeArea());
-        auto* pArea = new CGameArea(0);
-        CResRef resRef;
-        resRef = "OSTAR1";
-        pArea->SetResRef(resRef);
-        EXPECT_TRUE(pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
-        m_pGame->SetArea(0, pArea);
+        CGameArea* pArea = LoadAreaAs(0, "OSTAR1");
         m_pGame->SetVisibleArea(0);
         return pArea;
     }
@@ -108,4 +115,18 @@ protected:
         m_pApp->FetchString(strText, nStrref);
         return std::string(strText);
     }
+};
+
+// A game in progress with the fixture area on screen.
+class GameOnScreenTest : public GameStateTest {
+protected:
+    void SetUp() override
+    {
+        GameStateTest::SetUp();
+        StartGame();
+        m_pGame->SetGameLoaded(1);
+        m_pArea = ShowArea();
+    }
+
+    CGameArea* m_pArea = nullptr;
 };

@@ -219,7 +219,7 @@ bool CScreenWorld::UpdateGameOver()
         pGame->SetPointerState(kPlainPointerState);
         if (g_pOstrelMesoth->GetCursor() != nullptr)
             g_pOstrelMesoth->GetCursor()->SetCursor(0, false, -1);
-        m_nPendingRequest = kDeathPanelRequest;
+        m_nPanelState = kDeathPanelRequest;
         pGame->GetWorldTimer().StopTime();
         mode.SetMode(CGameMode::kModeGameEnded);
     }

@@ -111,7 +111,8 @@ public:
     int32_t GetPanelState() const { return m_nPanelState; }
     void SetPanelState(int32_t nState) { m_nPanelState = nState; }
     void CloseContainerPanel() { m_nPanelState = 0; }
-    // The pending request: 8 while the container panel is open.
+    // The pending request: 8 while the container panel is open, 17 once
+    // the game is over (the death panel).
     int32_t GetPendingRequest() const { return m_nPanelState; }
     // Set to 15 when the game leaves its game-over mode, lowered by one a
     // tick while the clock runs; 0 or less: none.
@@ -154,8 +155,6 @@ public:
     bool UpdateGameOver();
     // Whether any party member is alive, not held (state 0x2000) and active.
     bool CanPartyStillAct() const;
-    // The world screen's request for its next panel (17: the death panel).
-    int32_t GetPendingRequest() const { return m_nPendingRequest; }
 
     // ---- The running conversation ----
     CGameDialog& GetDialog() { return *m_pDialog; }
@@ -212,7 +211,6 @@ private:
     CUIPanel* m_pViewPanel = nullptr;                 // the area view's panel; the manager owns it
     CString m_strPendingMovie;                        // movie deferred to the next tick
     int32_t m_bDeathMovieRunning = 0;                 // the death movie plays
-    int32_t m_nPendingRequest = 0;                    // the next panel asked for
     CString m_strLastName;                            // name of the last line displayed
     CString m_strLastText;                            // text of the last line displayed
     int32_t m_bCheatKeysEnabled = 0;                  // debug keys on

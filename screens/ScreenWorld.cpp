@@ -167,6 +167,7 @@ bool SessionOpen()
 int32_t CScreenWorld::PlayNamedMovie(const CString& strName, bool bDefer, bool bAnnounced)
 {
     (void)bAnnounced;
+    m_strMovie = strName;
     if (bDefer) {
         m_strPendingMovie = strName;
         return 0;

@@ -53,8 +53,7 @@ public:
     void OnRButtonUp(int32_t x, int32_t y) override { m_pointerEvents.push_back({37, CPoint(x, y)}); }
     const std::vector<CPointerEvent>& GetPointerEvents() const { return m_pointerEvents; }
     void ClearPointerEvents() { m_pointerEvents.clear(); }
-    // Plays a movie over the world; kept until the movie player lands.
-    void PlayNamedMovie(const CString& strName, uint8_t bPause, uint8_t bFade) { (void)bPause, (void)bFade, m_strMovie = strName; }
+    // The last movie asked for, deferred or not.
     const CString& GetMovieAsked() const { return m_strMovie; }
     // Scrolls the view until the point is its centre, at that speed (0 at
     // once); the per-tick scroll keeps the request.

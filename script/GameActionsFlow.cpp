@@ -170,7 +170,7 @@ int16_t CGameAIObject::PlayMovieAction()
             return kActionFailed;
     }
     if (CScreenWorld* pWorld = g_pOstrelMesoth->GetWorldScreen())
-        pWorld->PlayNamedMovie(strMovie, 0, 1);
+        pWorld->PlayNamedMovie(strMovie, false, true);
     return kActionDone;
 }
 

@@ -60,6 +60,8 @@ void CVistaron::UpdateShake()
     m_ptShake.y = Decay(m_ptShake.y, m_ptShakeStep.y);
     if (m_ptShake.x == 0 && m_ptShake.y == 0)
         m_bShaking = false;
+}
+
 CPoint CVistaron::WorldToScreen(const CPoint& ptWorld) const
 {
     const CPoint pt(ptWorld.x - m_ptView.x + m_rView.left, ptWorld.y - m_ptView.y + m_rView.top);

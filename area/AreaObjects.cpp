@@ -381,6 +381,7 @@ void CGameTrigger::Marshal(uint8_t* p) const
 
 CGameAmbient::CGameAmbient(CGameArea* pArea, const uint8_t* pRecord)
 {
+    m_nObjectType = kTypeAmbient;
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
     ReadName(m_strName, p);
@@ -408,6 +409,7 @@ void CGameAmbient::Marshal(uint8_t* p) const
 
 CGameSpawnPoint::CGameSpawnPoint(CGameArea* pArea, const uint8_t* pRecord)
 {
+    m_nObjectType = kTypeSpawnPoint;
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
     ReadName(m_strName, p);
@@ -439,6 +441,7 @@ void CGameSpawnPoint::Marshal(uint8_t* p) const
 
 CGameStaticAnimation::CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRecord)
 {
+    m_nObjectType = kTypeAreaAnimation;
     memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
     ReadName(m_strName, p);

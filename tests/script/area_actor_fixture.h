@@ -14,11 +14,15 @@ protected:
     void SetUp() override
     {
         ScriptObjectTest::SetUp();
+        WriteFiles();
         StartGame();
         m_pArea = ShowArea();
         m_pActor = Register();
         m_pActor->SetArea(m_pArea);
     }
+
+    // Files the game must find from its start (overrides are indexed then).
+    virtual void WriteFiles() {}
 
     // A creature in the front list of the shown area, of that enemy-ally
     // value in all its specifiers; the object table owns it.

@@ -7,6 +7,18 @@ namespace {
 
 class CommandActionTest : public AreaActorTest {
 protected:
+    // The cutscene: four blocks whose first actions name their performers.
+    void WriteFiles() override
+    {
+        CScript script;
+        AddBlock(script, {Named(1, "Aldo"), CScriptAction(83, CObjectSpecifier(), 5, 0, 0)});
+        AddBlock(script, {Named(1, "Nobody"), CScriptAction(83, CObjectSpecifier(), 6, 0, 0)});
+        AddBlock(script, {Named(1, "Brin"), CScriptAction(83, CObjectSpecifier(), 7, 0, 0),
+                          CScriptAction(83, CObjectSpecifier(), 8, 0, 0)});
+        AddBlock(script, {Named(1, "Cael")});
+        WriteOverride("CUTONE.bcs", script_text_writer::Script(script));
+    }
+
     // A creature standing in the shown area under a script name.
     CGameSprite* Place(const char* pszName, const CPoint& pt)
     {
@@ -47,14 +59,6 @@ TEST_F(CommandActionTest, CutsceneHandsEachPerformerTheRestOfItsResponse)
     CGameSprite* pAldo = Place("Aldo", CPoint(100, 100));
     CGameSprite* pBrin = Place("Brin", CPoint(120, 100));
     CGameSprite* pCael = Place("Cael", CPoint(140, 100));
-    CScript script;
-    AddBlock(script, {Named(1, "Aldo"), CScriptAction(83, CObjectSpecifier(), 5, 0, 0)});
-    AddBlock(script, {Named(1, "Nobody"), CScriptAction(83, CObjectSpecifier(), 6, 0, 0)});
-    AddBlock(script, {Named(1, "Brin"), CScriptAction(83, CObjectSpecifier(), 7, 0, 0),
-                      CScriptAction(83, CObjectSpecifier(), 8, 0, 0)});
-    AddBlock(script, {Named(1, "Cael")});
-    WriteOverride("CUTONE.bcs", script_text_writer::Script(script));
-
     CGameAIObject* pDirector = m_pActor;
     m_pArea->GetAreaView().SetZoom(0.7f);
     CScriptAction start(120, CObjectSpecifier(), 0, 0, 0);
@@ -145,25 +149,26 @@ TEST_F(CommandActionTest, ClearTargetSignalAndMoveNeedTheirTargets)
     EXPECT_EQ(std::string(moves[0]->GetArea().GetResRefStr()), "OSTAR2");
     EXPECT_EQ(moves[0]->GetPoint().x, 300);
 
+    const int nPendingBefore = pTarget->GetPendingTriggerCount();
     Handler().Update();
     ASSERT_EQ(pTarget->GetQueueLength(), 1);
     EXPECT_EQ(pTarget->GetQueuedAction(0).GetActionId(), 0);
-    EXPECT_EQ(pTarget->GetPendingTriggerCount(), 1);
+    EXPECT_EQ(pTarget->GetPendingTriggerCount(), nPendingBefore + 1);
 }
 
 TEST_F(CommandActionTest, JumpToObjectFromTheScreenEdge)
 {
     CGameSprite* pMover = Place("Aldo", CPoint(20, 20));
-    CGameSprite* pDestination = Place("Brin", CPoint(400, 300));
+    Place("Brin", CPoint(305, 255));
     CGameAIObject* pCaller = m_pActor;
     CVistaron& view = m_pArea->GetAreaView();
     view.SetWorldSize(CSize(640, 480));
     view.SetViewRect(CRect(0, 0, 200, 100));
 
-    auto jump = [&](uint16_t nId) {
+    auto jump = [&](uint16_t nId, const char* pszMover = "Aldo") {
         CScriptAction action = Named(nId, "Brin");
         CObjectSpecifier mover;
-        mover.SetName("Aldo");
+        mover.SetName(pszMover);
         action.SetTarget2(mover);
         EXPECT_EQ(Run(*pCaller, action), -1);
         auto moves = Queued<CMessageMoveToArea>();
@@ -173,15 +178,18 @@ TEST_F(CommandActionTest, JumpToObjectFromTheScreenEdge)
     };
     // Off screen, and plain 291: at the destination itself.
     view.SetViewPosition(0, 0, true);
-    EXPECT_EQ(jump(234).x, 400);
-    EXPECT_EQ(jump(291).x, 400);
-    // On screen: the first edge point that sees it, the view's corner.
+    EXPECT_EQ(jump(234).x, 305);
+    EXPECT_EQ(jump(291).x, 305);
+    // On screen: the first edge point that sees it, the view's corner (the
+    // area has no search map, so only a neighbouring cell is in sight).
     view.SetViewPosition(300, 250, true);
     const CPoint pt = jump(234);
     EXPECT_EQ(pt.x, 300);
     EXPECT_EQ(pt.y, 250);
     // Without the object to move.
     CScriptAction action = Named(291, "Brin");
+    CObjectSpecifier nobody;
+    nobody.SetName("Nobody");
+    action.SetTarget2(nobody);
     EXPECT_EQ(Run(*pCaller, action), -2);
-    (void)pDestination;
 }

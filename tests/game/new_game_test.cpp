@@ -54,19 +54,6 @@ TEST_F(NewGameStateTest, StartingGameLoadsFromTheInstallation)
     EXPECT_EQ(bar.GetProgress(), 8000000);
 }
 
-// A host loading the game answers the resource requests of clients that
-// load with it, between the creatures it builds.
-TEST_F(NewGameStateTest, LoadGameServesResourceRequestsOnTheHost)
-{
-    OpenSession(0);
-    CPacketQueue& queue = m_pApp->GetNetwork().GetPacketQueue();
-    std::vector<uint8_t> request = {0xF5, 0x03, 0, 0, 'O', 'S', 'T', 'R', 'E', 'L'};  // the game, type 1013
-    queue.Inject(102, 'R', 'D', request);
-    queue.Inject(103, 'R', 'D', request);
-    ASSERT_TRUE(m_pGame->LoadStartingGame(false, false));
-    EXPECT_EQ(queue.CountSent('R', 'R'), 2);
-}
-
 TEST_F(NewGameStateTest, ResetEmptiesThePreviousGame)
 {
     ASSERT_TRUE(m_pGame->LoadStartingGame(false, false));

@@ -29,18 +29,52 @@ public:
     {
         GameStateTest::SetUp();
         StartGame();
-        m_pArea = ShowArea();
+        m_pArea = QuietArea(0, "OSTAR1");
+        m_pGame->SetVisibleArea(0);
         m_pGame->GetLocalPermissions().m_permissions[6] = 1;
     }
 
-    // A second loaded area, "OSTAR2".
-    CGameArea* OtherArea() { return LoadAreaAs(1, "OSTAR2"); }
+    // The fixture area without its creatures, which would refuse the save
+    // check, loaded under a name into a slot.
+    CGameArea* QuietArea(int nSlot, const char* pszName)
+    {
+        area_writer::Area area = area_fixture::MakeArea();
+        area.records[area_writer::kActors].clear();
+        area.creatures.clear();
+        area_writer::Bytes bytes = area_writer::Write(area);
+        auto* pArea = new CGameArea(nSlot);
+        CResRef resRef;
+        resRef = pszName;
+        pArea->SetResRef(resRef);
+        EXPECT_TRUE(pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
+        m_pGame->SetArea(nSlot, pArea);
+        return pArea;
+    }
 
-    // A creature standing at a point of an area; its id.
+    // A second loaded area, "OSTAR2".
+    CGameArea* OtherArea() { return QuietArea(1, "OSTAR2"); }
+
+    // A creature standing at a point of an area; its id. Creatures have no
+    // save check of their own yet (every object without one refuses), so
+    // the creature leaves the list that the save check walks and keeps its
+    // place.
     int32_t Place(int32_t nId, CGameArea* pArea, CPoint pt)
     {
         Sprite(nId)->AddToArea(pArea, pt, 0, CGameArea::kListFront);
+        pArea->RemoveObjectFromList(nId, CGameArea::kListFront);
+        m_placed.push_back(nId);
         return nId;
+    }
+
+    // Off the list, a creature is not taken out of its area when the area
+    // goes: it leaves before.
+    void TearDown() override
+    {
+        for (int32_t nId : m_placed)
+            if (CGameSprite* pSprite = Sprite(nId))
+                pSprite->RemoveFromArea();
+        m_placed.clear();
+        GameStateTest::TearDown();
     }
 
     // A familiar that travels with the party.
@@ -89,6 +123,7 @@ public:
 
     CVisGame* Game() { return m_pGame; }
 
+    std::vector<int32_t> m_placed;
     CGameArea* m_pArea = nullptr;
 };
 

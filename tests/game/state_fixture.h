@@ -128,5 +128,14 @@ protected:
         m_pArea = ShowArea();
     }
 
+    // The screens go before the game: the game must not reach them while it
+    // is torn down.
+    void TearDown() override
+    {
+        if (m_pGame != nullptr)
+            m_pGame->SetGameLoaded(0);
+        GameStateTest::TearDown();
+    }
+
     CGameArea* m_pArea = nullptr;
 };

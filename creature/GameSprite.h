@@ -351,6 +351,16 @@ public:
     // worn slot (0..9) or the selected weapon slot goes on again.
     void EquipSlot(int nSlot);
 
+    // ---- Made by scripts ----
+    static constexpr uint32_t kNeverExpires = 0xFFFFFFFF;
+    // The game time after which it leaves its area (compared unsigned);
+    // kNeverExpires keeps it.
+    uint32_t GetExpiryTime() const { return m_nExpiryTime; }
+    void SetExpiryTime(uint32_t n) { m_nExpiryTime = n; }
+    // The direction it faces, 0..15.
+    uint8_t GetFacing() const { return m_nFacing; }
+    void SetFacing(int32_t n) { m_nFacing = uint8_t(n & 15); }
+
     // ---- Area actor entries (creature/AreaActor.cpp) ----
     // A new entry for the area writer, with the creature's record beside it
     // in record; the creature's position is kept within the area.
@@ -434,4 +444,6 @@ private:
     CButtonData m_quickItems[kQuickItems];   // quick-item buttons
     CCharacterStats m_characterStats;      // party statistics
     CResRef m_voiceSet;                    // custom sound-set prefix
+    uint32_t m_nExpiryTime = kNeverExpires; // game time it leaves its area
+    uint8_t m_nFacing = 0;                 // direction faced, 0..15
 };

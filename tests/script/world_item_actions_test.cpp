@@ -61,9 +61,9 @@ TEST_F(VisualEffectActionTest, EffectAtPointLandsInTheActorsOrTheShownArea)
     EXPECT_TRUE(Effects(*m_pArea).empty());
 
     // The game's own runner acts in the area on screen.
-    std::unique_ptr<CGameScriptRunner> runner(CGameScriptRunner::Create(0x71));
-    ASSERT_NE(runner, nullptr);
-    CGameAIObject* pRunner = runner.get();
+    // The object table keeps the runner to the end of the game.
+    CGameAIObject* pRunner = CGameScriptRunner::Create(0x71);
+    ASSERT_NE(pRunner, nullptr);
     EXPECT_EQ(Run(*pRunner, EffectAt(272, CPoint(60, 70))), CGameAIObject::kActionFailed);  // in no area
     pRunner->SetArea(m_pOther);
     EXPECT_EQ(Run(*pRunner, EffectAt(272, CPoint(60, 70))), CGameAIObject::kActionDone);

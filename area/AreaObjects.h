@@ -144,6 +144,8 @@ public:
     CPoint m_ptTrapLaunch;                  // where its trap fires from
     CRect m_rBounds;                        // bounding box of the outline
     CResRef m_trapScript;                   // script run by its trap
+    // The container's script, the one its trap runs.
+    const CResRef& GetScriptResRef() const { return m_trapScript; }
     CResRef m_keyItem;                      // the key; empty: none
     uint32_t m_nLockedText = 0;             // strref shown when locked
     uint16_t m_nArmed = 0;                  // armed word

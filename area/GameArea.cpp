@@ -175,6 +175,15 @@ CGameContainer* CGameArea::AddContainer(const CContainerAddData& data)
     return m_containers.back().get();
 }
 
+CGameSprite* CGameArea::AdoptActor(CGameSprite* pSprite)
+{
+    std::unique_ptr<CGameSprite> pOwned(pSprite);
+    if (pOwned == nullptr || !pOwned->IsBuilt())
+        return nullptr;
+    m_actors.push_back(std::move(pOwned));
+    return m_actors.back().get();
+}
+
 CGameContainer* CGameArea::AdoptContainer(CGameContainer* pContainer)
 {
     std::unique_ptr<CGameContainer> pOwned(pContainer);

@@ -74,8 +74,36 @@ public:
     }
     static constexpr uint32_t kCellSize = 32;
 
+    // The cells some viewer sees now, on a grid that many cells wide and
+    // high; the party's sight fills it, and until then nothing is seen.
+    void SetVisibleGrid(int32_t nCellsWide, int32_t nCellsHigh)
+    {
+        m_nCellsWide = nCellsWide, m_nCellsHigh = nCellsHigh;
+        m_visible.assign(size_t(nCellsWide) * size_t(nCellsHigh), 0);
+    }
+    void SetCellVisible(int32_t nIndex, bool bVisible)
+    {
+        if (nIndex >= 0 && size_t(nIndex) < m_visible.size())
+            m_visible[size_t(nIndex)] = bVisible ? 1 : 0;
+    }
+    // The cell of a point, -1 off the grid.
+    int32_t GetCellIndex(const CPoint& pt) const
+    {
+        int32_t x = pt.x / int32_t(kCellSize), y = pt.y / int32_t(kCellSize);
+        if (pt.x < 0 || pt.y < 0 || x >= m_nCellsWide || y >= m_nCellsHigh)
+            return -1;
+        return y * m_nCellsWide + x;
+    }
+    bool IsCellVisible(int32_t nIndex) const
+    {
+        return nIndex >= 0 && size_t(nIndex) < m_visible.size() && m_visible[size_t(nIndex)] != 0;
+    }
+
 private:
     std::vector<uint8_t> m_explored;  // bit n: cell n explored
+    std::vector<uint8_t> m_visible;   // cells seen now, one byte each
+    int32_t m_nCellsWide = 0;         // the grid of m_visible
+    int32_t m_nCellsHigh = 0;
 };
 
 // The area's search map, named after the area with "SR" appended: one
@@ -102,6 +130,19 @@ public:
     // carry terrain. False when no cell within reach is open.
     bool FindNearestOpenPoint(CPoint& cell, int32_t x, int32_t y, const uint8_t* pTerrain, uint8_t nPersonalSpace,
                               int16_t nFacing) const;
+    // The cost of standing on a cell with that much room; kBlockedCost when
+    // it is blocked (terrain costs come with path finding).
+    static constexpr uint8_t kBlockedCost = 255;
+    uint8_t GetCostWithPersonalSpace(const CPoint& cell, const uint8_t* pTerrain, uint8_t nPersonalSpace,
+                                     int32_t nFlag) const
+    {
+        (void)pTerrain, (void)nPersonalSpace, (void)nFlag;
+        return IsCellOpen(cell) ? 0 : kBlockedCost;
+    }
+    uint8_t IsPathClear(const CPoint& cell, const uint8_t* pTerrain, uint8_t nPersonalSpace, int32_t nFlag) const
+    {
+        return GetCostWithPersonalSpace(cell, pTerrain, nPersonalSpace, nFlag);
+    }
 
     // A map of that many cells, all of one terrain code.
     void SetSize(int32_t nWidth, int32_t nHeight, uint8_t nTerrain);
@@ -215,6 +256,8 @@ public:
     // owns it from then on. Null, and the container destroyed, when it was
     // not registered.
     CGameContainer* AdoptContainer(CGameContainer* pContainer);
+    // Takes a creature made for this area by a script; the same rules.
+    CGameSprite* AdoptActor(CGameSprite* pSprite);
     // The id of the first container whose outline holds the point; -1 none.
     int32_t GetContainerAt(const CPoint& pt) const;
     // False when the area has no entrance of that name.
@@ -282,6 +325,15 @@ public:
     // explored cells.
     bool HasLineOfSight(const CPoint& from, const CPoint& to, const uint8_t* pTerrainTable, bool bEndsExplored,
                         int32_t nRange) const;
+    // The same for a looker of that size, at any distance (the size widens
+    // the line once cells carry terrain).
+    bool HasLineOfSightForSize(const CPoint& from, const CPoint& to, const uint8_t* pTerrainTable, uint8_t nSize,
+                               int32_t nFlag) const
+    {
+        (void)nSize, (void)nFlag;
+        return HasLineOfSight(from, to, pTerrainTable, false, kAnyDistance);
+    }
+    static constexpr int32_t kAnyDistance = 0x7FFFFFFF;
 
     // The ids of the front list's objects within range of the point (y
     // scaled) whose identifiers match the specifier, in list order; with

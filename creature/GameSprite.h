@@ -433,6 +433,15 @@ public:
     int16_t CountItem(const CResRef& item) const;
     // The item inside its bags.
     int32_t CountItemInBags(const CResRef& item) const;
+    // ---- Made by scripts ----
+    static constexpr uint32_t kNeverExpires = 0xFFFFFFFF;
+    // The game time after which it leaves its area (compared unsigned);
+    // kNeverExpires keeps it.
+    uint32_t GetExpiryTime() const { return m_nExpiryTime; }
+    void SetExpiryTime(uint32_t n) { m_nExpiryTime = n; }
+    // The direction it faces, 0..15.
+    uint8_t GetFacing() const { return m_nFacing; }
+    void SetFacing(int32_t n) { m_nFacing = uint8_t(n & 15); }
 
     // ---- Area actor entries (creature/AreaActor.cpp) ----
     // A new entry for the area writer, with the creature's record beside it
@@ -530,4 +539,6 @@ private:
     uint16_t m_nLastFeedBackKind = 0;      // last feedback asked for
     int32_t m_nLastFeedBackValue = 0;      // and its value
     std::vector<CResRef> m_readySpells;    // spells ready to cast
+    uint32_t m_nExpiryTime = kNeverExpires; // game time it leaves its area
+    uint8_t m_nFacing = 0;                 // direction faced, 0..15
 };

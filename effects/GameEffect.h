@@ -160,6 +160,8 @@ public:
     uint32_t GetParam1() const { return m_record.m_nParam1; }
     uint32_t GetParam2() const { return m_record.m_nParam2; }
     void SetParam1(uint32_t n) { m_record.m_nParam1 = n; }
+    void SetParam2(uint32_t n) { m_record.m_nParam2 = n; }
+    void SetSourceId(int32_t nSourceId, int32_t nSecondId) { m_nSourceId = nSourceId, m_nSecondId = nSecondId; }
     uint16_t GetTimingMode() const { return uint16_t(m_record.m_nTimingMode); }
     int32_t GetSourceId() const { return m_nSourceId; }
     int32_t GetSecondId() const { return m_nSecondId; }

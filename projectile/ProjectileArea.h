@@ -33,6 +33,10 @@ public:
     // checked by the caller.
     static CProjectileArea* LoadAreaProjectile(CGameArea* pArea, const uint8_t* pEntry, const uint8_t* pEffects,
                                                uint32_t nEffectSize, uint32_t nElapsed);
+    // The point that a projectile of the object aims at when it is the
+    // object itself: its position (the height offset of a creature comes
+    // with flying projectiles); pt when the id does not resolve.
+    static CPoint GetTargetPoint(int32_t nId, const CPoint& pt, bool bCreatureOffset);
     virtual bool IsTrap() const { return false; }
     // A new entry (kEntrySize bytes; the caller frees it with delete[]) and
     // the effect records beside it; the writer fills the offset.

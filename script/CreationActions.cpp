@@ -5,6 +5,22 @@
 bool CGameAIObject::RunCreationAction(int16_t nId, int16_t& nResult)
 {
     switch (nId) {
+    case 7:
+    case 228:
+    case 231:
+    case 246:
+    case 323:
+        nResult = CreateCreatureAction();
+        return true;
+    case 227:
+    case 232:
+    case 233:
+    case 252:
+        nResult = CreateCreatureNearAction(dynamic_cast<CGameAIObject*>(GetTargetObjectOfType(kTypeAIObject)));
+        return true;
+    case 238:
+        nResult = CreateCreatureNearAction(nullptr);
+        return true;
     case 82:
     case 256:
         nResult = CreateItemAction();

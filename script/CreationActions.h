@@ -15,7 +15,15 @@
 #include "messages/ObjectMessageHandler.h"
 #include "resource/Res.h"
 
+class CGameAIObject;
+class CGameArea;
+
 namespace creation_actions {
+
+// Makes a visual effect in an area (none without one) and tells the other
+// players, naming the message's area; the message comes from the actor.
+void ShowVisualEffect(CGameAIObject& actor, const CString& strName, CGameArea* pArea, const CPoint& pt,
+                      int32_t nSourceId, const CPoint& ptTarget, const CString& strMessageArea, uint16_t nHeight);
 
 inline CVisGame* Game()
 {

@@ -11,15 +11,19 @@ using namespace creation_actions;
 
 namespace {
 
-constexpr int32_t kMessageHeight = 32;
+constexpr uint16_t kMessageHeight = 32;
 constexpr int32_t kNoPlayFlag = -1;
 
-void CreateEffect(const CString& strName, CGameArea* pArea, const CPoint& pt)
-{
-    CVEFObject::CreateAt(ResRefOf(strName), pArea, pt, -1, CPoint(-1, -1), 0, 0, kNoPlayFlag);
-}
-
 }  // namespace
+
+void creation_actions::ShowVisualEffect(CGameAIObject& actor, const CString& strName, CGameArea* pArea,
+                                        const CPoint& pt, int32_t nSourceId, const CPoint& ptTarget,
+                                        const CString& strMessageArea, uint16_t nHeight)
+{
+    CVEFObject::CreateAt(ResRefOf(strName), pArea, pt, nSourceId, ptTarget, 0, 0, kNoPlayFlag);
+    Post(new CMessageCreateVisualEffect(ResRefOf(strName), strMessageArea, pt, pt.x, pt.y, nHeight, actor.GetId(),
+                                        actor.GetId()));
+}
 
 int16_t CGameAIObject::CreateVisualEffectAction()
 {
@@ -30,11 +34,9 @@ int16_t CGameAIObject::CreateVisualEffectAction()
     if (GetObjectType() == kTypeGameScriptRunner && pGame != nullptr)
         pArea = pGame->GetVisibleArea();
     const CScriptAction& action = GetCurrentAction();
-    const CPoint pt = action.GetDest();
-    CreateEffect(action.GetString1(), pArea, pt);
     CString strArea = pArea != nullptr ? pArea->GetResRef().GetResRefStr() : CString();
-    Post(new CMessageCreateVisualEffect(ResRefOf(action.GetString1()), strArea, pt, pt.x, pt.y, kMessageHeight,
-                                        GetId(), GetId()));
+    ShowVisualEffect(*this, action.GetString1(), pArea, action.GetDest(), -1, CPoint(-1, -1), strArea,
+                     kMessageHeight);
     return kActionDone;
 }
 
@@ -42,12 +44,10 @@ int16_t CGameAIObject::CreateVisualEffectOnTargetAction(CGameAIObject* pTarget)
 {
     if (pTarget == nullptr || GetArea() == nullptr)
         return kActionFailed;
-    const CPoint pt = pTarget->GetPosition();
-    const CString strName = GetCurrentAction().GetString1();
     CVisGame* pGame = Game();
-    CreateEffect(strName, pGame != nullptr ? pGame->GetVisibleArea() : nullptr, pt);
-    Post(new CMessageCreateVisualEffect(ResRefOf(strName), GetArea()->GetResRef().GetResRefStr(), pt, pt.x, pt.y,
-                                        kMessageHeight, GetId(), GetId()));
+    ShowVisualEffect(*this, GetCurrentAction().GetString1(), pGame != nullptr ? pGame->GetVisibleArea() : nullptr,
+                     pTarget->GetPosition(), -1, CPoint(-1, -1), GetArea()->GetResRef().GetResRefStr(),
+                     kMessageHeight);
     return kActionDone;
 }
 

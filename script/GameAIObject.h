@@ -466,6 +466,8 @@ public:
     int16_t ReplaceItemAction();
 
 protected:
+    int16_t CreateCreatureAction();
+    int16_t CreateCreatureNearAction(CGameAIObject* pTarget);
     int16_t CreateItemAction();
     int16_t TakePartyItemAction();
     int16_t TakePartyItemsByTableAction();
@@ -483,6 +485,10 @@ private:
     // Empties one slot of a party member by message and gives the actor a
     // copy of its item; the copy given.
     CItem* TakeSlotItem(CGameSprite& member, int16_t nSlot);
+    // A point of the view's border from which pt is seen, or with bUnseen
+    // one that no viewer sees and a creature of that room may stand on;
+    // it replaces pt.
+    bool FindBorderPoint(CGameArea& area, const CRect& rView, CPoint& pt, uint8_t nSpace, bool bUnseen);
 
 protected:
     // ---- end of the creation action bodies ----

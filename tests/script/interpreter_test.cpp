@@ -39,6 +39,9 @@ int16_t ExpectedResult(int nId, const CGameAIObject& object)
         return 2;
     case 36:
     case 86:
+    case 220:  // an empty table: nothing to take
+    case 226:
+    case 272:  // an actor in an area shows the effect
         return -1;
     case 178:
         return 2;  // an empty queue makes the empty action current

@@ -1,0 +1,180 @@
+// Creatures that scripts bring into play at a point: which cell each action
+// picks on a search map with blocked cells, the stored point, the door
+// effect, the list a dead creature enters and spawns that expire.
+#include <gtest/gtest.h>
+
+#include "effects/GameEffect.h"
+#include "projectile/VEFObject.h"
+#include "script/creation_fixture.h"
+
+namespace {
+
+class CreateActionTest : public CreationTest {
+protected:
+    void WriteInstallationMore() override
+    {
+        cre_writer::Creature ogre;
+        ogre.scriptName = "OGRE1";
+        WriteCreature("OGREX", ogre);
+        cre_writer::Creature dead;
+        dead.state = 0x800;
+        WriteCreature("DEADX", dead);
+    }
+
+    static CScriptAction CreateAt(uint16_t nId, const CPoint& pt, const char* pszName = "OGREX")
+    {
+        CScriptAction action = ItemAction(nId, pszName, 5);
+        action.SetDest(pt.x, pt.y);
+        return action;
+    }
+
+    // The creature made last.
+    CGameSprite* Made() const { return m_pArea->GetActors().empty() ? nullptr : m_pArea->GetActors().back().get(); }
+
+    void Block(int x, int y) { m_pArea->GetSearchMap().SetCellBlocked(CPoint(x, y)); }
+};
+
+TEST_F(CreateActionTest, EachActionPicksItsCell)
+{
+    CGameSprite* pActor = MakeCreature(cre_writer::Creature{});  // stands at (100, 100)
+    Block(10, 10);
+    SetVariable(m_pGame->GetGlobalVariables(), "SPOT", 300 << 16 | 200);
+    const struct {
+        CScriptAction action;
+        CPoint placed;
+    } cases[] = {
+        {CreateAt(7, CPoint(165, 125)), CPoint(144, 108)},    // blocked: the first open cell of the ring
+        {CreateAt(7, CPoint(200, 125)), CPoint(192, 120)},    // its own cell when open
+        {CreateAt(228, CPoint(165, 125)), CPoint(144, 108)},
+        {CreateAt(228, CPoint(200, 125)), CPoint(192, 120)},
+        {CreateAt(323, CPoint(165, 125)), CPoint(160, 120)},  // exactly, blocked or not
+        {CreateAt(7, CPoint(-1, -1)), CPoint(96, 96)},        // the actor's own point
+        {CreateAt(246, CPoint(-1, -1), "GLOBALSPOT"), CPoint(288, 192)},
+        {CreateAt(246, CPoint(-1, -1), "GLOBALNOSPOT"), CPoint(0, 0)},
+    };
+    for (const auto& c : cases) {
+        CScriptAction action = c.action;
+        if (action.GetActionId() == 246)
+            action.SetString2("OGREX");  // the name comes from string2
+        ASSERT_EQ(Run(*pActor, action), CGameAIObject::kActionDone) << action.GetActionId();
+        CGameSprite* pMade = Made();
+        ASSERT_NE(pMade, nullptr);
+        EXPECT_EQ(pMade->GetPosition(), c.placed) << action.GetActionId() << " " << action.GetDest().x;
+        EXPECT_EQ(pMade->GetArea(), m_pArea);
+        EXPECT_EQ(pMade->GetFacing(), 5);
+        CGameVariable* pNamed = m_pArea->GetNamedObjects().Find("OGRE1");
+        ASSERT_NE(pNamed, nullptr);
+    }
+    EXPECT_EQ(Run(*pActor, CreateAt(7, CPoint(200, 125), "NOSUCH")), CGameAIObject::kActionFailed);
+    EXPECT_EQ(Run(*Register<CGameAIObject>(), CreateAt(7, CPoint(200, 125))), CGameAIObject::kActionFailed);
+}
+
+TEST_F(CreateActionTest, DoorArrivalAndDeadList)
+{
+    CGameSprite* pActor = MakeCreature(cre_writer::Creature{});
+    ASSERT_EQ(Run(*pActor, CreateAt(231, CPoint(200, 125))), CGameAIObject::kActionDone);
+    CGameSprite* pMade = Made();
+    ASSERT_NE(pMade, nullptr);
+    ASSERT_EQ(pMade->GetEffects().size(), 1u);
+    const CGameEffect& effect = *pMade->GetEffects()[0];
+    EXPECT_EQ(effect.GetOpcode(), 271);
+    EXPECT_EQ(effect.GetParam2(), 1u);
+    EXPECT_EQ(effect.GetTimingMode(), 0x1000);
+    EXPECT_EQ(effect.GetRecord().m_nDuration, m_pGame->GetWorldTimer().GetGameTime() + 45);
+    bool bShown = false;
+    const auto& effects = m_pArea->GetLiveList(CVEFObject::kEffectList);
+    for (POSITION pos = effects.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* pObject;
+        if (CObjectTable::GetObject(int32_t(effects.GetNext(pos)), pObject) == 0)
+            bShown |= dynamic_cast<CVEFObject*>(pObject)->GetResRef() == "SPDIMNDR";
+    }
+    EXPECT_TRUE(bShown);
+
+    ASSERT_EQ(Run(*pActor, CreateAt(7, CPoint(200, 125), "DEADX")), CGameAIObject::kActionDone);
+    EXPECT_EQ(Made()->GetListType(), 1);
+    EXPECT_EQ(pMade->GetListType(), 0);
+}
+
+TEST_F(CreateActionTest, SpawningContainersMakeCreaturesThatExpire)
+{
+    const struct {
+        const char* pszScript;
+        bool bExpires;
+    } cases[] = {{"ACT05", true}, {"ACTX1", false}, {"", false}};
+    for (const auto& c : cases) {
+        Chest()->m_trapScript = Name(c.pszScript);
+        ASSERT_EQ(Run(*Chest(), CreateAt(7, CPoint(200, 125))), CGameAIObject::kActionDone);
+        uint32_t nExpected = c.bExpires ? m_pGame->GetWorldTimer().GetGameTime() + 6 * 36000 : 0xFFFFFFFF;
+        EXPECT_EQ(Made()->GetExpiryTime(), nExpected) << c.pszScript;
+    }
+    ASSERT_EQ(Run(*Gate(), CreateAt(7, CPoint(200, 125))), CGameAIObject::kActionDone);
+    EXPECT_EQ(Made()->GetExpiryTime(), 0xFFFFFFFFu);
+}
+
+class CreateNearActionTest : public CreateActionTest {
+protected:
+    void SetUp() override
+    {
+        CreateActionTest::SetUp();
+        m_pArea->GetAreaView().SetViewRect(CRect(0, 0, 800, 600));
+        // Cells of 32 pixels over the view and its border, all seen.
+        m_pArea->GetVisibility().SetVisibleGrid(26, 20);
+        for (int32_t n = 0; n < 26 * 20; n++)
+            m_pArea->GetVisibility().SetCellVisible(n, true);
+    }
+
+    static CScriptAction Near(uint16_t nId, const CGameObject* pTarget, const CPoint& pt = CPoint())
+    {
+        CScriptAction action = CreateAt(nId, pt);
+        if (pTarget != nullptr)
+            action.SetTarget(ById(*pTarget));
+        return action;
+    }
+};
+
+TEST_F(CreateNearActionTest, NearTheTargetOrOffset)
+{
+    CGameSprite* pActor = MakeCreature(cre_writer::Creature{});
+    CGameSprite* pTarget = MakeCreature(cre_writer::Creature{});
+    pTarget->SetPosition(CPoint(200, 125));
+    ASSERT_EQ(Run(*pActor, Near(227, pTarget)), CGameAIObject::kActionDone);
+    EXPECT_EQ(Made()->GetPosition(), CPoint(192, 120));
+    ASSERT_EQ(Run(*pActor, Near(252, pTarget, CPoint(0, 0))), CGameAIObject::kActionDone);
+    EXPECT_EQ(Made()->GetPosition(), CPoint(192, 120));
+    ASSERT_EQ(Run(*pActor, Near(252, pTarget, CPoint(32, 24))), CGameAIObject::kActionDone);
+    EXPECT_EQ(Made()->GetPosition(), CPoint(224, 144));
+    EXPECT_EQ(Run(*pActor, Near(227, nullptr)), CGameAIObject::kActionFailed);
+}
+
+TEST_F(CreateNearActionTest, OutOfSightComesInFromTheBorder)
+{
+    CGameSprite* pActor = MakeCreature(cre_writer::Creature{});
+    CGameSprite* pTarget = MakeCreature(cre_writer::Creature{});
+    pTarget->SetPosition(CPoint(400, 300));
+    ASSERT_EQ(Run(*pActor, Near(233, pTarget)), CGameAIObject::kActionDone);
+    EXPECT_EQ(pActor->GetCurrentAction().GetInt2(), 3);  // the measured room stays with the action
+
+    // A target off screen: near the target itself.
+    pTarget->SetPosition(CPoint(1000, 700));
+    ASSERT_EQ(Run(*pActor, Near(233, pTarget)), CGameAIObject::kActionDone);
+    EXPECT_EQ(Made()->GetPosition(), CPoint(992, 696));
+}
+
+TEST_F(CreateNearActionTest, OffScreenWaitsForAnUnseenBorderPoint)
+{
+    CGameContainer* pChest = Chest();
+    size_t nActors = m_pArea->GetActors().size();
+    ASSERT_EQ(Run(*pChest, Near(238, nullptr)), CGameAIObject::kActionInterruptible);
+    EXPECT_EQ(pChest->GetCurrentAction().GetInt2(), 3);  // one probe, measured and gone
+    EXPECT_EQ(m_pArea->GetActors().size(), nActors);
+    EXPECT_EQ(RunAgain(*pChest), CGameAIObject::kActionInterruptible);
+
+    // Only the row of cells on the bottom edge (y 576..607) is out of sight.
+    for (int32_t x = 0; x < 26; x++)
+        m_pArea->GetVisibility().SetCellVisible(18 * 26 + x, false);
+    ASSERT_EQ(RunAgain(*pChest), CGameAIObject::kActionDone);
+    EXPECT_GE(Made()->GetPosition().y, 576);
+    EXPECT_EQ(Run(*pChest, CreateAt(238, CPoint(), "NOSUCH")), CGameAIObject::kActionFailed);
+}
+
+}  // namespace

@@ -375,55 +375,19 @@ int32_t GetResOverrideId(int32_t nId)
 
 // ---- Resource files ----
 
-namespace {
-
-// A path with its aliases replaced, without a trailing separator.
-CString PlainFolder(const char* pszFolder)
-{
-    CString strPath = pszFolder;
-    for (int n = 0; n < 4 && strchr(strPath, ':') != nullptr; n++) {
-        CString strResolved = ResolveAliasPath(strPath);
-        if (strResolved == strPath)
-            break;
-        strPath = strResolved;
-    }
-    strPath.TrimRight('/');
-    return strPath;
-}
-
-// Whether the override walk reads the folder. A file written anywhere else
-// (a save folder) supplies no resource, and rescanning every override
-// folder for it would cost more than the write.
-bool IsOverrideFolder(const char* pszFolder)
-{
-    std::vector<CString> paths;
-    if (ResQuery("SELECT path FROM overrides;")) {
-        do
-            paths.push_back(ResColumnText(0));
-        while (ResNextRow());
-    }
-    CString strFolder = PlainFolder(pszFolder);
-    for (const CString& strPath : paths) {
-        if (!strPath.IsEmpty() && PlainFolder(strPath).CompareNoCase(strFolder) == 0)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 bool WriteResourceFile(const char* pszFolder, const char* pszName, int32_t nType, const void* pData,
                        uint32_t nSize)
 {
     std::vector<CString> exts = TypeExtensions(nType);
     bool bOk = !exts.empty();
-    bool bOverride = !exts.empty() && IsOverrideFolder(pszFolder);
     for (const CString& strExt : exts) {
         CreateFolders(pszFolder);
         CString strPath = ResourceFilePath(pszFolder, pszName, strExt);
         bOk = WriteWholeFile(strPath, pData, nSize) && bOk;
-        if (bOverride)
-            RescanOverrides(pszName, strExt);
+        // Folders may be named relative to the working folder or through
+        // an alias, so every written file goes through the override walk.
+        RescanOverrides(pszName, strExt);
     }
     return bOk;
 }

@@ -41,8 +41,9 @@ int16_t ExpectedResult(int nId, const CGameAIObject& object)
     case 86:
     case 220:  // an empty table: nothing to take
     case 226:
-    case 272:  // an actor in an area shows the effect
         return -1;
+    case 272:  // an actor in an area shows the effect
+        return object.GetArea() != nullptr ? -1 : -2;
     case 178:
         return 2;  // an empty queue makes the empty action current
     // Done even when their target is missing: messages to the game, and

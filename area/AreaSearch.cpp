@@ -10,7 +10,7 @@
 #include "area/AreaObjects.h"
 #include "creature/GameSprite.h"
 #include "game/ObjectTable.h"
-#include "script/ObjectSpecifier.h"
+#include "script/ObjectPattern.h"
 #include "video/VidBitmap.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "area/GameArea.h"
 #include "game/ObjectTable.h"
 #include "script/GameAIObject.h"
-#include "script/ObjectSpecifier.h"
+#include "script/ObjectPattern.h"
 #include "script/VariableTable.h"
 
 namespace {

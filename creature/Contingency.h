@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "resource/ResRef.h"
-#include "script/ObjectSpecifier.h"
+#include "script/ObjectPattern.h"
 #include "script/Script.h"
 
 class CGameSprite;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "creature/Contingency.h"
-#include "script/ObjectSpecifier.h"
+#include "script/ObjectPattern.h"
 
 class CDerivedStats {
 public:

@@ -9,7 +9,7 @@
 #include "game/ClassParts.h"
 #include "game/GameRules.h"
 #include "game/RuleCells.h"
-#include "script/ObjectSpecifier.h"
+#include "script/ObjectPattern.h"
 
 using namespace rule_cells;
 

@@ -20,7 +20,7 @@
 
 #include "foundation/Geometry.h"
 #include "foundation/Object.h"
-#include "script/ObjectSpecifier.h"
+#include "script/ObjectPattern.h"
 
 class CGameArea;
 class CScriptTrigger;

@@ -5,5 +5,5 @@
 // gathers what their callers include.
 
 #include "script/GameAIObject.h"
-#include "script/ObjectSpecifier.h"
+#include "script/ObjectPattern.h"
 #include "script/Script.h"

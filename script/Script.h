@@ -35,7 +35,7 @@
 #include "foundation/CString.h"
 #include "foundation/Geometry.h"
 #include "resource/Res.h"
-#include "script/ObjectSpecifier.h"
+#include "script/ObjectPattern.h"
 
 class CGameAIObject;
 class CGameObject;

@@ -43,7 +43,7 @@
 #include "foundation/CString.h"
 #include "foundation/Geometry.h"
 #include "script/IdsTable.h"
-#include "script/ObjectSpecifier.h"
+#include "script/ObjectPattern.h"
 #include "script/Script.h"
 
 class CGameAIObject;

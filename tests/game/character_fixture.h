@@ -6,7 +6,7 @@
 
 #include "creature/DerivedStats.h"
 #include "game/rule_fixture.h"
-#include "script/ObjectSpecifier.h"
+#include "script/ObjectPattern.h"
 
 class CharacterRuleTest : public RuleTest {
 protected:

@@ -10,7 +10,7 @@
 #include "game/ObjectTable.h"
 #include "game/state_fixture.h"
 #include "script/GameAIObject.h"
-#include "script/ObjectSpecifier.h"
+#include "script/ObjectPattern.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "script/ObjectSpecifier.h"
+#include "script/ObjectPattern.h"
 
 #include <cstring>
 #include <cwchar>

@@ -9,7 +9,7 @@
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
 #include "game/ObjectTable.h"
-#include "script/ObjectSpecifier.h"
+#include "script/ObjectPattern.h"
 
 namespace {
 

@@ -226,24 +226,6 @@ int32_t CGameArea::GetNearestObjectToPoint(const CPoint& pt, const CObjectSpecif
     return PickNearest(pt, n, pTerrainTable, bLineOfSight);
 }
 
-void CGameArea::GetAllInRange(const CPoint& pt, const CObjectSpecifier& type, int32_t nRange,
-                              const uint8_t* pTerrainTable, std::vector<int32_t>& ids, bool bLineOfSight,
-                              int32_t nMatchMode)
-{
-    const CObjectIdList& list = m_liveLists[kListFront];
-    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-        int32_t nId = int32_t(list.GetNext(pos));
-        const CGameObject* pObject = ResolveIn(nId, this);
-        if (pObject == nullptr || !InRange(pt, pObject->GetPosition(), nRange) ||
-            !pObject->GetAIType().Matches(type, false, false, nMatchMode != 0))
-            continue;
-        if (bLineOfSight && pTerrainTable != nullptr &&
-            !HasLineOfSight(pt, pObject->GetPosition(), pTerrainTable, false, nRange))
-            continue;
-        ids.push_back(nId);
-    }
-}
-
 void CGameArea::GetAllInRangeBack(const CPoint& pt, const CObjectSpecifier& type, int32_t nRange,
                                   const uint8_t* pTerrainTable, std::vector<int32_t>& ids, bool bSeesInvisible)
 {

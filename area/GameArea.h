@@ -299,11 +299,6 @@ public:
     // the list.
     int32_t GetNearestObjectToPoint(const CPoint& pt, const CObjectSpecifier& type, int32_t nRange,
                                     const uint8_t* pTerrainTable, bool bLineOfSight, bool bSeesInvisible, int32_t n);
-    // Appends the ids of the first live list's objects within range of the
-    // point that match the specifier (match mode 0 strict, else loose), in
-    // sight through the table when bLineOfSight; in list order.
-    void GetAllInRange(const CPoint& pt, const CObjectSpecifier& type, int32_t nRange, const uint8_t* pTerrainTable,
-                       std::vector<int32_t>& ids, bool bLineOfSight, int32_t nMatchMode);
     // Appends the ids of the back list's objects within range of the point
     // that match the specifier (in sight when a table is given), in list
     // order.

@@ -89,7 +89,7 @@ int16_t CGameAIObject::SignalHearersAction()
     CGameArea* pArea = GetArea();
     if (pArea == nullptr)
         return kActionDone;
-    const int32_t nRange = GetCurrentAction().GetActionId() == kSignalFar ? kFarRange : GetAudibleRange();
+    const int16_t nRange = GetCurrentAction().GetActionId() == kSignalFar ? int16_t(kFarRange) : GetAudibleRange();
     std::vector<int32_t> ids;
     pArea->GetAllInRange(GetPosition(), CObjectSpecifier(), nRange, GetTerrainTable(), ids, false, 0);
     CScriptTrigger trigger(kTriggerHeard, GetAIType(), GetCurrentAction().GetInt1());

@@ -74,6 +74,18 @@ CFileTime FileTimeToFileTimeValue(int64_t nSystemTime, int nDST)
     return static_cast<CFileTime>(mktime(&fields));
 }
 
+uint8_t FileAttributesFromMode(uint32_t nMode, const char* pszName)
+{
+    uint8_t attr = 0;
+    if (S_ISDIR(nMode))
+        attr |= FILE_ATTRIBUTE_DIRECTORY_BIT;
+    if ((nMode & 0222) == 0)
+        attr |= FILE_ATTRIBUTE_READONLY_BIT;
+    if (pszName[0] == '.' && strcmp(pszName, ".") != 0 && strcmp(pszName, "..") != 0)
+        attr |= FILE_ATTRIBUTE_HIDDEN_BIT;
+    return attr ? attr : static_cast<uint8_t>(FILE_ATTRIBUTE_NORMAL_BIT);
+}
+
 uint8_t GetFileAttributesUtf8(const char* pszPath)
 {
     if (!pszPath || !*pszPath)
@@ -82,16 +94,8 @@ uint8_t GetFileAttributesUtf8(const char* pszPath)
     struct stat st;
     if (native.GetPath().IsEmpty() || stat(native, &st) != 0)
         return 0;
-    uint8_t attr = 0;
-    if (S_ISDIR(st.st_mode))
-        attr |= FILE_ATTRIBUTE_DIRECTORY_BIT;
-    if ((st.st_mode & 0222) == 0)
-        attr |= FILE_ATTRIBUTE_READONLY_BIT;
     const char* sep = strrchr(native, '/');
-    const char* name = sep ? sep + 1 : native.c_str();
-    if (name[0] == '.' && strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
-        attr |= FILE_ATTRIBUTE_HIDDEN_BIT;
-    return attr ? attr : static_cast<uint8_t>(FILE_ATTRIBUTE_NORMAL_BIT);
+    return FileAttributesFromMode(st.st_mode, sep ? sep + 1 : native.c_str());
 }
 
 CFile::CFile() : m_hFile(-1), m_bCloseOnDelete(false) {}

@@ -28,6 +28,9 @@ enum EFileAttribute : uint8_t {
 // The attribute bits of the file or folder at a path; 0 when the path is
 // empty or cannot be read.
 uint8_t GetFileAttributesUtf8(const char* pszPath);
+// The attribute bits of an entry already found on disk, from its stat mode
+// and its bare name (the name decides the hidden bit).
+uint8_t FileAttributesFromMode(uint32_t nMode, const char* pszName);
 
 // What CFile::GetStatus reports.
 struct CFileInfo {

@@ -1,6 +1,8 @@
 #include "foundation/FileFind.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -158,6 +160,14 @@ bool CFileFind::FindFile(const char* pszName, uint32_t)
         if (matcher.Match(0, 0))
             m_entries.push_back(CEntry{CString(ent->d_name), 0});
     }
+    // The names come from the folder itself, so each is stat'ed relative to
+    // it: no case-blind walk of the whole path per entry.
+    for (CEntry& entry : m_entries) {
+        struct stat st;
+        entry.m_attribute = fstatat(dirfd(dir), entry.m_strName, &st, 0) == 0
+                                ? FileAttributesFromMode(st.st_mode, entry.m_strName)
+                                : 0;
+    }
     closedir(dir);
     if (m_entries.empty()) {
         errno = ENOENT;
@@ -166,8 +176,6 @@ bool CFileFind::FindFile(const char* pszName, uint32_t)
     std::sort(m_entries.begin(), m_entries.end(),
               [](const CEntry& a, const CEntry& b) { return LessNoCase(a.m_strName, b.m_strName); });
     m_strRoot = root;
-    for (CEntry& entry : m_entries)
-        entry.m_attribute = GetFileAttributesUtf8(m_strRoot + "/" + entry.m_strName);
     m_bSearching = true;
     return true;
 }

@@ -52,9 +52,23 @@ std::string ResolveNoCase(const std::string& path)
     if (path.empty() || EntryExists(path))
         return path;
     const bool absolute = path[0] == '/';
-    std::string out = absolute ? "" : ".";
+    const std::vector<std::string> parts = SplitComponents(path);
+    auto prefix = [&](size_t nParts) {
+        std::string out = absolute ? "" : ".";
+        for (size_t i = 0; i < nParts; ++i)
+            out += "/" + parts[i];
+        return out;
+    };
+    // Most misses are a missing or miscased last part under folders that
+    // exist as written: find the longest prefix that exists from the end,
+    // so each lookup costs a few calls, not one per folder from the root.
+    size_t nExisting = parts.empty() ? 0 : parts.size() - 1;
+    while (nExisting > 0 && !EntryExists(prefix(nExisting)))
+        --nExisting;
+    std::string out = prefix(nExisting);
     bool searching = true;
-    for (const std::string& part : SplitComponents(path)) {
+    for (size_t i = nExisting; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
         std::string next = out + "/" + part;
         if (searching && part != "." && part != ".." && !EntryExists(next)) {
             std::string found = FindNoCase(out, part);

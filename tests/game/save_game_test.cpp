@@ -238,6 +238,25 @@ TEST_F(SaveGameTest, SessionSaveWaitsForEveryPlayer)
     CVisGame::SetSaveWaitClock(nullptr);
 }
 
+// Clients loading the same game ask the host for resources meanwhile: the
+// host answers them between the creatures it loads.
+TEST_F(SaveGameTest, HostAnswersResourceRequestsWhileLoading)
+{
+    ShowArea();
+    MakeParty({0});
+    OpenSession(0);
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
+    packets.Inject(102, 'S', 'S', {'S', '1'});
+    packets.Inject(103, 'S', 'S', {'S', '1'});
+    ASSERT_TRUE(SaveAt("Shared", 30));
+    packets.Inject(102, 'R', 'D', {0xF2, 0x03, 0, 0, 'O', 'S', 'T', 'A', 'R', '1'});
+    ASSERT_TRUE(Load("Shared"));
+    ASSERT_EQ(packets.CountSent('R', 'R'), 1);
+    for (const CPacket& packet : packets.GetSent())
+        if (packet.m_nCode1 == 'R' && packet.m_nCode2 == 'R')
+            EXPECT_EQ(packet.m_nPlayerId, 102);
+}
+
 TEST_F(SaveGameTest, SessionSaveOfAPausedGameStaysPaused)
 {
     OpenSession(0);

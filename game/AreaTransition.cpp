@@ -35,14 +35,6 @@ bool IsSessionOpen()
     return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
 }
 
-CGameSprite* ResolveCreature(int32_t nId)
-{
-    CGameObject* pObject = nullptr;
-    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0)
-        return nullptr;
-    return dynamic_cast<CGameSprite*>(pObject);
-}
-
 CGameTrigger* ResolveRegion(int32_t nId)
 {
     CGameObject* pObject = nullptr;
@@ -102,7 +94,7 @@ bool PlaceParty(CVisGame& game, CAreaTransition& run, CGameArea& area, const CPo
     for (POSITION pos = game.GetCreatureList2().GetHeadPosition(); pos != nullptr;)
         members.emplace_back(int32_t(game.GetCreatureList2().GetNext(pos)), offsets[0]);
     for (const auto& [nId, offset] : members) {
-        CGameSprite* pSprite = ResolveCreature(nId);
+        CGameSprite* pSprite = CAreaTransition::ResolveCreature(nId);
         if (pSprite == nullptr) {
             game.UpdateButtonBarForSelection();
             return false;
@@ -140,7 +132,7 @@ bool PlaceParty(CVisGame& game, CAreaTransition& run, CGameArea& area, const CPo
         CAreaTransition::PostState(c, nId);
     }
     game.UpdateButtonBarForSelection();
-    CGameSprite* pUser = ResolveCreature(nCreatureId);
+    CGameSprite* pUser = CAreaTransition::ResolveCreature(nCreatureId);
     if (pUser != nullptr && pUser->IsLocallyControlled())
         CAreaTransition::PostState(*pUser, nCreatureId);
     return true;
@@ -149,6 +141,14 @@ bool PlaceParty(CVisGame& game, CAreaTransition& run, CGameArea& area, const CPo
 }  // namespace
 
 // ---- CAreaTransition: the steps both routines share ----
+
+CGameSprite* CAreaTransition::ResolveCreature(int32_t nId)
+{
+    CGameObject* pObject = nullptr;
+    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0)
+        return nullptr;
+    return dynamic_cast<CGameSprite*>(pObject);
+}
 
 CAreaTransition::CAreaTransition(CVisGame& game, bool bParty)
     : m_game(game), m_bParty(bParty), m_bHost(g_pMesoth->GetNetwork().IsHost())
@@ -264,7 +264,7 @@ void CVisGame::TransitionToArea(int32_t nId, uint32_t x, uint32_t y, uint16_t nF
         return;
     CAreaTransition run(*this, false);
     run.Begin();
-    CGameSprite* pSprite = ResolveCreature(nId);
+    CGameSprite* pSprite = CAreaTransition::ResolveCreature(nId);
     if (run.IsHost() && pSprite != nullptr) {
         CAreaMovePayload fields;
         fields.m_nPlayer = pSprite->GetControllingPlayer();
@@ -281,7 +281,7 @@ void CVisGame::TransitionToArea(int32_t nId, uint32_t x, uint32_t y, uint16_t nF
     if (pArea == nullptr)
         return;
     run.SetDestination(pArea, CPoint(int32_t(x), int32_t(y)));
-    pSprite = ResolveCreature(nId);
+    pSprite = CAreaTransition::ResolveCreature(nId);
     if (pSprite != nullptr && pSprite->IsLocallyControlled()) {
         CGameSprite& c = *pSprite;
         CPoint pt{int32_t(x), int32_t(y)};
@@ -330,7 +330,7 @@ void CVisGame::TransitionToArea2(int32_t nCreatureId, int32_t nRegionId, const C
         CString strSave;
         SetSaveName(GetSaveSlotName(strSave, GetExpansionRules() != 0 ? kExpansionAutoSaveSlot : kAutoSaveSlot));
         SaveGame(true, false, true);
-        CGameSprite* pSprite = ResolveCreature(nCreatureId);
+        CGameSprite* pSprite = CAreaTransition::ResolveCreature(nCreatureId);
         CGameTrigger* pRegion = ResolveRegion(nRegionId);
         if (pSprite != nullptr && pRegion != nullptr) {
             CPartyMovePayload fields;
@@ -358,7 +358,7 @@ void CVisGame::TransitionToArea2(int32_t nCreatureId, int32_t nRegionId, const C
     if (!pArea->FindEntrance(strEntrance, ptEntrance, nFacing))
         return;
     run.SetDestination(pArea, ptEntrance);
-    if (ResolveCreature(nCreatureId) != nullptr && !PlaceParty(*this, run, *pArea, ptEntrance, nFacing, nCreatureId))
+    if (CAreaTransition::ResolveCreature(nCreatureId) != nullptr && !PlaceParty(*this, run, *pArea, ptEntrance, nFacing, nCreatureId))
         return;
     run.FinishProgress();
     run.Wait();

@@ -23,6 +23,9 @@ public:
 
     CAreaTransition(CVisGame& game, bool bParty);
 
+    // The creature of an id; null for -1, a stale id or another kind.
+    static CGameSprite* ResolveCreature(int32_t nId);
+
     bool IsHost() const { return m_bHost; }
     // The world screen comes back from the area map and the sounds stop.
     void Begin();

@@ -11,7 +11,6 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "game/AreaTransition.h"
-#include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "multiplayer/MultiplayerMessages.h"
@@ -26,14 +25,6 @@ constexpr int16_t kActionMoveToArea = 110;
 
 uint32_t (*s_pfnTicks)() = SDL_GetTicks;
 void (*s_pfnSleep)(uint32_t) = SDL_Delay;
-
-CGameSprite* ResolveCreature(int32_t nId)
-{
-    CGameObject* pObject = nullptr;
-    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0)
-        return nullptr;
-    return dynamic_cast<CGameSprite*>(pObject);
-}
 
 CNetwork& Network()
 {

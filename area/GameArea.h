@@ -205,6 +205,10 @@ public:
     std::vector<uint8_t> Marshal();
     // Stores that file as the area resource's data in override set 0.
     bool SaveToResource();
+    // Set once the live state went into the resource since the area was
+    // loaded: a later departure need not write it again.
+    void SetStoredInResource(uint8_t b) { m_bStoredInResource = b; }
+    bool IsStoredInResource() const { return m_bStoredInResource != 0; }
     // Whether the game may be saved while this area is loaded: strref 16502
     // when its header forbids saving, 3041 while its battle music runs,
     // else the first refusal of an object standing here; -1 when all agree.
@@ -400,6 +404,7 @@ public:
     uint16_t m_nRestChance[2] = {};         // rest interruption chance by day, night
     CResRef m_restMovie[2];                 // rest movies by day, night
     uint32_t m_nTimeStored = 0;             // game time when it was stored
+    uint8_t m_bStoredInResource = 0;        // written into its resource since it was loaded
     CResRef m_ambient[2];                   // day, night ambients
     uint16_t m_nAmbientVolume[2] = {};      // their volumes
     uint32_t m_songs[kSongSlots] = {};      // song slots

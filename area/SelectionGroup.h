@@ -11,14 +11,11 @@
 class CSelectionGroup {
 public:
     static constexpr int kFormationPlaces = 6;
-    // One offset per party place, in thousandths of a pixel, of the
-    // formation turned by the degrees. Until the formation tables land,
-    // every place stands on the leader's.
-    static void GetFormationOffsets(int16_t nFormation, int32_t nDegrees, int32_t nFlag, std::vector<CPoint>& offsets)
-    {
-        (void)nFormation, (void)nDegrees, (void)nFlag;
-        offsets.assign(kFormationPlaces, CPoint(0, 0));
-    }
+    static constexpr int kFormations = 7;
+    // One offset per party place, in thousandths of a search-map cell, of
+    // the formation (0..6; others stand every place on the leader's) turned
+    // by the degrees. nFlag is kept for the callers that pass it.
+    static void GetFormationOffsets(int16_t nFormation, int32_t nDegrees, int32_t nFlag, std::vector<CPoint>& offsets);
 
     explicit CSelectionGroup(int32_t nLeader = -1)
     {

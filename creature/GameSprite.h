@@ -73,6 +73,10 @@ public:
     // A creature leaves its area but lives on: the game, its party or its
     // next area keeps it.
     void RemoveFromArea() override { LeaveArea(); }
+    // The area move (action 110: string 1 the area, the point, int1 the
+    // facing) runs here at once when its area is loaded; every other action
+    // goes to the interpreter.
+    int16_t ExecuteAction() override;
     // The activity flags: the second is tested by the object searches, the
     // third must be set for the creature to be found as a target.
     bool GetActivityFlagA() const { return m_bActivityA != 0; }

@@ -608,7 +608,26 @@ public:
     // its strref.
     bool CanEnterStore(uint32_t& nStrref);
 
-    // ---- Developer aids ----
+    // ---- Area transitions in a session (AreaTransition.cpp, TransitionWait.cpp) ----
+    // Every machine of a session runs the same transition: the host when it
+    // accepts a request, a client when the host's announcement arrives. Each
+    // places only the creatures it controls, then all meet: the clients
+    // report arrival, the host waits for them up to "Client Timeout"
+    // seconds and releases them. Outside a session both do nothing.
+    // One creature to a point (pixels) of an area, facing a direction; a
+    // non-empty second name loads the area with selector 6.
+    void TransitionToArea(int32_t nId, uint32_t x, uint32_t y, uint16_t nFacing, const CString& strArea,
+                          const CString& strSecondName);
+    // The party and the second creature list, in formation, to the entrance
+    // that the travel region leads to; the host saves in the auto-save slot
+    // first.
+    void TransitionToArea2(int32_t nCreatureId, int32_t nRegionId, const CString& strName);
+    // The millisecond clock and the sleep between the polls of the waits;
+    // tests replace them (null: the real ones).
+    static void SetTransitionClock(uint32_t (*pfnTicks)(), void (*pfnSleep)(uint32_t));
+    const CTypedPtrList<intptr_t>& GetCreatureList2() const { return m_creatures2; }
+
+
     // Keys '1' (next armour level of the leader's animation), '6' and '7'
     // (previous and next animation of a fixed list) act on the selected
     // leader and name what is shown in the message window; other keys do

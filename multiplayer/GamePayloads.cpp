@@ -1,5 +1,7 @@
 #include "multiplayer/GamePayloads.h"
 
+#include <algorithm>
+
 #include "foundation/ByteOrder.h"
 
 namespace {
@@ -17,6 +19,16 @@ public:
     {
         uint32_t nLength = uint32_t(strText.GetLength());
         U32(nLength);
+        const char* p = strText;
+        m_bytes.insert(m_bytes.end(), p, p + nLength);
+        return *this;
+    }
+    // A text of at most 255 bytes: a u8 length and the bytes; a longer one
+    // is cut, as its length byte cannot say more.
+    CWriter& ShortText(const CString& strText)
+    {
+        uint8_t nLength = uint8_t(std::min(strText.GetLength(), 255));
+        U8(nLength);
         const char* p = strText;
         m_bytes.insert(m_bytes.end(), p, p + nLength);
         return *this;
@@ -50,6 +62,15 @@ public:
     {
         uint32_t nLength = 0;
         U32(nLength);
+        if (!Take(nLength))
+            return *this;
+        strText = CString(reinterpret_cast<const char*>(m_payload.data()) + m_nAt - nLength, int(nLength));
+        return *this;
+    }
+    CReader& ShortText(CString& strText)
+    {
+        uint8_t nLength = 0;
+        U8(nLength);
         if (!Take(nLength))
             return *this;
         strText = CString(reinterpret_cast<const char*>(m_payload.data()) + m_nAt - nLength, int(nLength));
@@ -152,6 +173,97 @@ bool Read(const CPayload& payload, CBiographyPayload& f)
 bool ReadU32(const CPayload& payload, uint32_t& n)
 {
     return CReader(payload).U32(n).Complete();
+}
+
+}  // namespace game_payloads
+
+// ---- Area transitions, progress and sync points ----
+namespace game_payloads {
+
+CPayload Write(const CAreaMovePayload& f)
+{
+    return CWriter()
+        .U32(uint32_t(f.m_nPlayer))
+        .U32(uint32_t(f.m_nRemoteId))
+        .U32(f.m_nX)
+        .U32(f.m_nY)
+        .U16(f.m_nFacing)
+        .ShortText(f.m_strSecondName)
+        .ShortText(f.m_strArea)
+        .Take();
+}
+
+CPayload Write(const CPartyMovePayload& f)
+{
+    return CWriter()
+        .U32(uint32_t(f.m_nPlayer))
+        .U32(uint32_t(f.m_nRemoteId))
+        .U32(uint32_t(f.m_nRegionPlayer))
+        .U32(uint32_t(f.m_nRegionRemoteId))
+        .ShortText(f.m_strName)
+        .Take();
+}
+
+CPayload Write(const CProgressPayload& f)
+{
+    return CWriter()
+        .U32(uint32_t(f.m_nCounter))
+        .U32(uint32_t(f.m_nTotal))
+        .U8(f.m_bWaiting)
+        .U32(f.m_nStrref)
+        .U8(f.m_bSync)
+        .U32(uint32_t(f.m_nSecondsLeft))
+        .Take();
+}
+
+CPayload Write(const CSyncPayload& f)
+{
+    return CWriter().U8(f.m_nKind).U8(f.m_nPoint).Take();
+}
+
+bool Read(const CPayload& payload, CAreaMovePayload& f)
+{
+    uint32_t nPlayer = 0, nRemote = 0;
+    bool bOk = CReader(payload)
+                   .U32(nPlayer)
+                   .U32(nRemote)
+                   .U32(f.m_nX)
+                   .U32(f.m_nY)
+                   .U16(f.m_nFacing)
+                   .ShortText(f.m_strSecondName)
+                   .ShortText(f.m_strArea)
+                   .Complete();
+    f.m_nPlayer = int32_t(nPlayer), f.m_nRemoteId = int32_t(nRemote);
+    return bOk;
+}
+
+bool Read(const CPayload& payload, CPartyMovePayload& f)
+{
+    uint32_t n[4] = {};
+    bool bOk = CReader(payload).U32(n[0]).U32(n[1]).U32(n[2]).U32(n[3]).ShortText(f.m_strName).Complete();
+    f.m_nPlayer = int32_t(n[0]), f.m_nRemoteId = int32_t(n[1]);
+    f.m_nRegionPlayer = int32_t(n[2]), f.m_nRegionRemoteId = int32_t(n[3]);
+    return bOk;
+}
+
+bool Read(const CPayload& payload, CProgressPayload& f)
+{
+    uint32_t nCounter = 0, nTotal = 0, nLeft = 0;
+    bool bOk = CReader(payload)
+                   .U32(nCounter)
+                   .U32(nTotal)
+                   .U8(f.m_bWaiting)
+                   .U32(f.m_nStrref)
+                   .U8(f.m_bSync)
+                   .U32(nLeft)
+                   .Complete();
+    f.m_nCounter = int32_t(nCounter), f.m_nTotal = int32_t(nTotal), f.m_nSecondsLeft = int32_t(nLeft);
+    return bOk;
+}
+
+bool Read(const CPayload& payload, CSyncPayload& f)
+{
+    return CReader(payload).U8(f.m_nKind).U8(f.m_nPoint).Complete();
 }
 
 }  // namespace game_payloads

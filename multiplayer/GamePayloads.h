@@ -75,3 +75,61 @@ bool Read(const CPayload& payload, CBiographyPayload& fields);
 bool ReadU32(const CPayload& payload, uint32_t& n);
 
 }  // namespace game_payloads
+
+// ---- Area transitions, progress and sync points ----
+// An object travels as the pair (controlling player id, remote id); a text
+// here is a u8 length and that many bytes.
+//
+//   'X','R' / 'X','A'  u32 player, u32 remote id, u32 x, u32 y,
+//                      u16 facing, second name, area name  20 + S + A bytes
+//   'X','r' / 'x','r'  u8 reply code                       1 byte
+//   'x','R' / 'x','A'  u32 player, u32 remote id (the creature), u32 player,
+//                      u32 remote id (the travel region), name  17 + N bytes
+//   'B','S'            u32 counter, u32 total, u8 waiting, u32 text strref,
+//                      u8 sync flag, u32 seconds left          18 bytes
+//   'S','S'            u8 kind, u8 point                       2 bytes
+
+struct CAreaMovePayload {
+    int32_t m_nPlayer = 0;      // the creature's pair
+    int32_t m_nRemoteId = -1;
+    uint32_t m_nX = 0;          // pixels
+    uint32_t m_nY = 0;
+    uint16_t m_nFacing = 0;     // one of the 16 directions
+    CString m_strSecondName;    // non-empty: the area loads with selector 6
+    CString m_strArea;
+};
+
+struct CPartyMovePayload {
+    int32_t m_nPlayer = 0;          // the creature that used the region
+    int32_t m_nRemoteId = -1;
+    int32_t m_nRegionPlayer = 0;    // the travel region
+    int32_t m_nRegionRemoteId = -1;
+    CString m_strName;
+};
+
+struct CProgressPayload {
+    int32_t m_nCounter = 0;
+    int32_t m_nTotal = 0;
+    uint8_t m_bWaiting = 0;     // serving other players' requests
+    uint32_t m_nStrref = 0;     // text of the operation
+    uint8_t m_bSync = 0;        // waiting at a sync point
+    int32_t m_nSecondsLeft = 0; // the host's seconds until it gives up
+};
+
+struct CSyncPayload {
+    uint8_t m_nKind = 0;        // 'S' a report, 'C' a release
+    uint8_t m_nPoint = 0;
+};
+
+namespace game_payloads {
+
+CPayload Write(const CAreaMovePayload& fields);
+CPayload Write(const CPartyMovePayload& fields);
+CPayload Write(const CProgressPayload& fields);
+CPayload Write(const CSyncPayload& fields);
+bool Read(const CPayload& payload, CAreaMovePayload& fields);
+bool Read(const CPayload& payload, CPartyMovePayload& fields);
+bool Read(const CPayload& payload, CProgressPayload& fields);
+bool Read(const CPayload& payload, CSyncPayload& fields);
+
+}  // namespace game_payloads

@@ -12,6 +12,7 @@
 #include "game/ObjectTable.h"
 #include "game/RemoteIdMap.h"
 #include "game/VisGame.h"
+#include "multiplayer/GamePayloads.h"
 #include "app/OstrelMesoth.h"
 #include "script/GameObject.h"
 
@@ -116,14 +117,10 @@ void CMultiplayerMessages::SendLoadingProgress(int32_t nProgress, int32_t nTotal
     CNetwork* pNetwork = OpenSession();
     if (pNetwork == nullptr)
         return;
-    // 'B','S', 18 bytes: counter, total, waiting, text, sync flag, last word.
-    std::vector<uint8_t> payload;
-    PutU32(payload, uint32_t(nProgress));
-    PutU32(payload, uint32_t(nTotal));
-    PutU8(payload, bWaiting ? 1 : 0);
-    PutU32(payload, nStrref);
-    PutU8(payload, bRemote ? 1 : 0);
-    PutU32(payload, uint32_t(nMode));
+    CProgressPayload fields;
+    fields.m_nCounter = nProgress, fields.m_nTotal = nTotal, fields.m_bWaiting = bWaiting ? 1 : 0;
+    fields.m_nStrref = nStrref, fields.m_bSync = bRemote ? 1 : 0, fields.m_nSecondsLeft = nMode;
+    CPayload payload = game_payloads::Write(fields);
     pNetwork->GetPacketQueue().Send(0, 'B', 'S', std::move(payload));
 }
 
@@ -484,8 +481,9 @@ bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector
             return true;
         return OnResourceData(packet, true);
     default:
-        // The game state's own packets: clock, journal, biographies.
-        return OnGameStatePacket(nSenderSlot, packet);
+        // The game state's own packets: clock, journal, biographies; then
+        // the transitions and the loading progress.
+        return OnGameStatePacket(nSenderSlot, packet) || OnTransitionPacket(nSenderSlot, packet);
     }
 }
 

@@ -190,7 +190,43 @@ public:
     // reported the point: the player is removed from the session.
     void CheckSync(uint8_t nKind, uint8_t nPoint);
 
-    // Set by the application's session hooks; the object-message handler's
+    // ---- Area transitions and loading progress (TransitionPackets.cpp) ----
+    // Payloads in multiplayer/GamePayloads.h. Reply codes of a transition
+    // request: refused, accepted, the area is already loaded on the host
+    // (or the host is inside one of its own waits), the game is paused.
+    static constexpr uint8_t kTransitionRefused = 0;
+    static constexpr uint8_t kTransitionAccepted = 1;
+    static constexpr uint8_t kTransitionAreaLoaded = 3;
+    static constexpr uint8_t kTransitionPaused = 4;
+    // The time limit of a transition's wait in seconds: "Client Timeout"
+    // of "Multiplayer", read again on each call.
+    uint16_t GetClientTimeout()
+    {
+        ReadClientTimeout();
+        return m_nTimeout;
+    }
+    // A client asks the host: 'X','R' moves one creature, 'x','R' the party
+    // through a travel region. False without a host to ask.
+    bool SendTransitionRequest(const struct CAreaMovePayload& fields);
+    bool SendTransitionRequest(const struct CPartyMovePayload& fields);
+    // The host tells every player: 'X','A' or 'x','A'. False elsewhere.
+    bool SendTransitionAnnouncement(const struct CAreaMovePayload& fields);
+    bool SendTransitionAnnouncement(const struct CPartyMovePayload& fields);
+    // The last reply code of the host to this client's request; 2 while
+    // none has come since the last request.
+    uint8_t GetTransitionReply() const { return m_nTransitionReply; }
+    // Handles 'X' and 'x' requests, replies and announcements and 'B','S';
+    // false for any other packet. A payload that does not fit its layout is
+    // dropped with a log line.
+    bool OnTransitionPacket(int32_t nSenderSlot, const CPacket& packet);
+    // Stores a player's 'B','S' at its slot of the progress record; the
+    // receiver's own slot also gives the sync flag and the seconds left.
+    void OnLoadingProgress(int32_t nSenderSlot, const CPacket& packet);
+    // Hands every 'B','S' that has already arrived to OnLoadingProgress;
+    // the number taken.
+    int32_t ApplyLoadingProgress();
+
+
     // post-update carries them out and clears them.
     void SetCloseRequested(bool b) { m_bCloseRequested = b ? 1 : 0; }
     bool IsCloseRequested() const { return m_bCloseRequested != 0; }
@@ -252,6 +288,7 @@ private:
     int32_t m_nDialogCountdown = 0;    // dispatcher runs before an untaken grant is given back
     uint8_t m_bPolling = 0;            // inside a blocking wait
     std::vector<uint32_t> m_syncReports; // arrived reports: slot << 16 | kind << 8 | point
+    uint8_t m_nTransitionReply = 2;      // the host's last transition reply; 2 while awaited
     std::vector<CString> m_scriptRequests; // game-flow requests sent, one line each
     uint8_t m_syncBytes[4] = {};           // the synchronisation's sent and answered bytes
 
@@ -290,4 +327,6 @@ private:
     // 'R','S': a player loaded an area; this machine loads it too.
     void OnAreaNotice(const CPacket& packet);
     bool OnChatLine(const std::vector<uint8_t>& data);
+    bool OnAreaMoveRequest(int32_t nSenderSlot, const CPacket& packet);
+    bool OnPartyMoveRequest(int32_t nSenderSlot, const CPacket& packet);
 };

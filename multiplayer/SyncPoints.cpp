@@ -1,8 +1,11 @@
 // Sync points of a session: each machine reports reaching a point, and a
 // blocking wait ends once every other player has reported it too.
+#include <SDL_log.h>
+
 #include <algorithm>
 
 #include "app/Mesoth.h"
+#include "multiplayer/GamePayloads.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
 #include "multiplayer/PacketQueue.h"
@@ -26,7 +29,10 @@ bool CMultiplayerMessages::SendSyncPoint(uint8_t nKind, uint8_t nPoint)
     CNetwork& network = g_pMesoth->GetNetwork();
     if (!network.IsSessionOpen())
         return false;
-    network.GetPacketQueue().Send(0, 'S', 'S', {nKind, nPoint});
+    // A report is for the host alone; a release goes to everybody.
+    int32_t nHostSlot = network.GetHostPlayerSlot();
+    int32_t nTo = nKind == 'S' && !network.IsHost() && nHostSlot >= 0 ? network.GetPlayerID(nHostSlot) : 0;
+    network.GetPacketQueue().Send(nTo, 'S', 'S', game_payloads::Write(CSyncPayload{nKind, nPoint}));
     return true;
 }
 
@@ -56,10 +62,17 @@ bool CMultiplayerMessages::WaitForSync(uint8_t nKind, uint8_t nPoint)
     CNetwork& network = g_pMesoth->GetNetwork();
     if (!network.IsSessionOpen())
         return true;
+    network.Update();
     int32_t nSlot;
     CPacket packet;
-    if (FetchMessageFromAnyPlayer('S', 'S', nSlot, packet) && packet.m_payload.size() == 2)
-        m_syncReports.push_back(Report(nSlot, SyncName(packet.m_payload[0], packet.m_payload[1])));
+    CSyncPayload fields;
+    if (FetchMessageFromAnyPlayer('S', 'S', nSlot, packet)) {
+        if (game_payloads::Read(packet.m_payload, fields))
+            m_syncReports.push_back(Report(nSlot, SyncName(fields.m_nKind, fields.m_nPoint)));
+        else
+            SDL_Log("Multiplayer: sync point of %u bytes from player slot %d; dropped",
+                    unsigned(packet.m_payload.size()), int(nSlot));
+    }
     if (FindMissingReport(nKind, nPoint) != -1)
         return false;
     uint16_t nName = SyncName(nKind, nPoint);

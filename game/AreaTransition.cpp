@@ -1,0 +1,369 @@
+// The two transition routines of a session: one creature to a point, or
+// the party to an entrance in formation. Placement moves only what this
+// machine controls; the others learn of it from the creature states.
+
+#include <SDL_log.h>
+
+#include <vector>
+
+#include "animation/CreatureAnimation.h"
+#include "app/OstrelMesoth.h"
+#include "area/AreaObjects.h"
+#include "area/GameArea.h"
+#include "area/SelectionGroup.h"
+#include "creature/GameSprite.h"
+#include "game/AreaTransition.h"
+#include "game/ObjectTable.h"
+#include "game/VisGame.h"
+#include "game/WorldMap.h"
+#include "messages/GameMessages.h"
+#include "messages/ObjectMessageHandler.h"
+#include "multiplayer/GamePayloads.h"
+#include "multiplayer/MultiplayerMessages.h"
+#include "multiplayer/Network.h"
+#include "screens/ScreenWorld.h"
+#include "sound/SoundMixer.h"
+
+namespace {
+
+constexpr int16_t kSessionFormation = 6;
+constexpr int kAutoSaveSlot = 0;
+constexpr int kExpansionAutoSaveSlot = 3;
+
+bool IsSessionOpen()
+{
+    return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
+}
+
+CGameTrigger* ResolveRegion(int32_t nId)
+{
+    CGameObject* pObject = nullptr;
+    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0)
+        return nullptr;
+    return dynamic_cast<CGameTrigger*>(pObject);
+}
+
+CPoint CellCentre(const CPoint& cell)
+{
+    return CPoint(cell.x * CAreaSearchMap::kCellWidth + CAreaSearchMap::kCellWidth / 2,
+                  cell.y * CAreaSearchMap::kCellHeight + CAreaSearchMap::kCellHeight / 2);
+}
+
+// The open cell nearest to the cell for this creature, as a pixel point;
+// the cell itself when none is open within reach.
+CPoint FindPlace(CGameArea& area, CGameSprite& sprite, const CPoint& cell, int16_t nOrder)
+{
+    CPoint found = cell;
+    uint8_t nSpace = sprite.GetAnimation() != nullptr ? sprite.GetAnimation()->GetPersonalSpace() : 3;
+    if (!area.GetSearchMap().FindNearestOpenPoint(found, cell.x, cell.y, sprite.GetVisibleTerrainTable(), nSpace,
+                                                  nOrder))
+        found = cell;
+    return CellCentre(found);
+}
+
+bool UsesDeadList(const CGameSprite& sprite)
+{
+    return sprite.GetAnimation() != nullptr && sprite.GetAnimation()->GetDeadListFlag();
+}
+
+// The area's view moves so that the point is in the middle of the rectangle.
+void CentreView(CGameArea& area, const CRect& rView, const CPoint& pt)
+{
+    area.GetAreaView().SetViewPosition(pt.x - rView.Width() / 2, pt.y - rView.Height() / 2, true);
+}
+
+CRect WorldViewRect(const CVisGame& game, CGameArea& fallback)
+{
+    CGameArea* pVisible = game.GetVisibleArea();
+    return (pVisible != nullptr ? pVisible : &fallback)->GetAreaView().GetViewRect();
+}
+
+// The party in portrait order, then the second creature list; false when
+// a member no longer resolves, which ends the transition.
+bool PlaceParty(CVisGame& game, CAreaTransition& run, CGameArea& area, const CPoint& ptEntrance, uint16_t nFacing,
+                int32_t nCreatureId)
+{
+    CPoint cell = CAreaSearchMap::PixelToSearchCell(ptEntrance);
+    std::vector<CPoint> offsets;
+    CSelectionGroup::GetFormationOffsets(kSessionFormation, ((nFacing + 8) * 360 / 16) % 360, 1, offsets);
+    std::vector<std::pair<int32_t, CPoint>> members;
+    for (int i = 0; i < CVisGame::kMaxPartySize; i++) {
+        if (game.GetCharacterId(i) != -1)
+            members.emplace_back(game.GetCharacterId(i), offsets[size_t(i)]);
+    }
+    for (POSITION pos = game.GetCreatureList2().GetHeadPosition(); pos != nullptr;)
+        members.emplace_back(int32_t(game.GetCreatureList2().GetNext(pos)), offsets[0]);
+    for (const auto& [nId, offset] : members) {
+        CGameSprite* pSprite = CAreaTransition::ResolveCreature(nId);
+        if (pSprite == nullptr) {
+            game.UpdateButtonBarForSelection();
+            return false;
+        }
+        if (!pSprite->IsLocallyControlled())
+            continue;
+        CGameSprite& c = *pSprite;
+        c.ClearActions(false);
+        c.SetDestination(CPoint(-1, -1));
+        run.SaveOldArea(c);
+        game.SetInAreaTransition(1);
+        if (CGameArea* pOld = c.GetArea()) {
+            c.RemoveFromArea();
+            CPoint pt = FindPlace(area, c, CPoint(cell.x + offset.x / 1000, cell.y + offset.y / 1000), -1);
+            if (!c.IsAlive() && UsesDeadList(c)) {
+                c.AddToArea(&area, pt, 0, CGameArea::kListBack);
+            } else {
+                c.AddToArea(&area, pt, 0, CGameArea::kListFront);
+                c.SetFacing(nFacing);
+                if (game.GetVisibleArea() != &area) {
+                    CRect rView = WorldViewRect(game, area);
+                    area.GetAreaView().SetViewRect(rView);
+                    CentreView(area, rView, pt);
+                    if (pOld != &area)
+                        game.DeselectAll();
+                } else if (pOld == &area) {
+                    CentreView(area, area.GetAreaView().GetViewRect(), pt);
+                }
+                if (pOld != &area)
+                    game.SelectCharacter(nId, 0);
+            }
+            game.GetWorldMap().SetAreaFlags(0, area.GetResRef(), true);
+        }
+        game.SetInAreaTransition(0);
+        CAreaTransition::PostState(c, nId);
+    }
+    game.UpdateButtonBarForSelection();
+    CGameSprite* pUser = CAreaTransition::ResolveCreature(nCreatureId);
+    if (pUser != nullptr && pUser->IsLocallyControlled())
+        CAreaTransition::PostState(*pUser, nCreatureId);
+    return true;
+}
+
+}  // namespace
+
+// ---- CAreaTransition: the steps both routines share ----
+
+CGameSprite* CAreaTransition::ResolveCreature(int32_t nId)
+{
+    CGameObject* pObject = nullptr;
+    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0)
+        return nullptr;
+    return dynamic_cast<CGameSprite*>(pObject);
+}
+
+CAreaTransition::CAreaTransition(CVisGame& game, bool bParty)
+    : m_game(game), m_bParty(bParty), m_bHost(g_pMesoth->GetNetwork().IsHost())
+{
+}
+
+void CAreaTransition::Begin()
+{
+    CScreenWorld* pWorld = g_pOstrelMesoth->GetWorldScreen();
+    CEngine* pActive = g_pMesoth->GetActiveEngine();
+    if (pWorld != nullptr && pActive != nullptr && pActive == reinterpret_cast<CEngine*>(g_pOstrelMesoth->GetMapScreen()))
+        pActive->SelectEngine(pWorld);
+    if (CSoundMixer* pMixer = g_pMesoth->GetSoundMixer())
+        pMixer->SetActiveArea(nullptr);
+}
+
+void CAreaTransition::StartProgress(int32_t nTotal)
+{
+    m_nTotal = nTotal;
+    g_pMesoth->GetProgressBar().SetProgress(0).SetTotal(nTotal);
+}
+
+void CAreaTransition::CloseJoin()
+{
+    if (!m_bHost)
+        return;
+    CMultiplayerSettings& settings = m_game.GetMultiplayerSettings();
+    m_nJoinOption = settings.GetOptionJ();
+    settings.SetOptionJ(0);
+}
+
+void CAreaTransition::ServeRequestsBeforeLoad()
+{
+    CNetwork& network = g_pMesoth->GetNetwork();
+    CMultiplayerMessages& messages = g_pOstrelMesoth->GetMultiplayerMessages();
+    auto players = [&network] {
+        int32_t n = 0;
+        for (int i = 0; i < CNetwork::kMaxPlayers; i++)
+            n += network.GetPlayerID(i) != 0 ? 1 : 0;
+        return n;
+    };
+    CProgressBar& bar = g_pMesoth->GetProgressBar();
+    bar.SetTextStrRef(kServingText).SetWaiting(1);
+    int32_t nPlayers = players();
+    int32_t nServed = 0;
+    for (int nRound = 0; nRound < kServeRounds && nServed < nPlayers - 1; nRound++) {
+        int32_t nSlot;
+        CPacket packet;
+        if (messages.FetchMessageFromAnyPlayer('R', 'D', nSlot, packet)) {
+            messages.OnResourceRequest(nSlot, packet);
+            nServed++;
+        }
+        g_pMesoth->RequestFrame();
+        nPlayers = players();
+    }
+    bar.SetWaiting(0);
+    g_pMesoth->SetProgressDisplayValue(0);
+}
+
+void CAreaTransition::SetDestination(CGameArea* pArea, const CPoint& ptEntrance)
+{
+    m_pDestination = pArea;
+    m_ptStraggler = CPoint(CAreaSearchMap::kCellWidth * (ptEntrance.x / CAreaSearchMap::kCellWidth),
+                           CAreaSearchMap::kCellHeight * (ptEntrance.y / CAreaSearchMap::kCellHeight));
+}
+
+void CAreaTransition::SaveOldArea(CGameSprite& sprite)
+{
+    CGameArea* pArea = sprite.GetArea();
+    if (m_bOldAreaSaved || (IsSessionOpen() && !m_bHost) || pArea == nullptr)
+        return;
+    if ((pArea->GetHeaderFlags() & 0x1) != 0 || pArea->IsStoredInResource())
+        return;
+    m_bOldAreaSaved = true;
+    if (pArea->SaveToResource())
+        pArea->SetStoredInResource(1);
+    else
+        SDL_Log("Area %s could not be stored on leaving it", static_cast<const char*>(pArea->GetResRef().GetResRefStr()));
+}
+
+void CAreaTransition::PostState(CGameSprite& sprite, int32_t nId)
+{
+    if (sprite.GetPosition() == CPoint(-1, -1) && sprite.GetArea() == nullptr)
+        return;
+    g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(new CMessageCreatureState(&sprite, nId, nId), false);
+}
+
+void CAreaTransition::FinishProgress()
+{
+    CProgressBar& bar = g_pMesoth->GetProgressBar();
+    bar.SetProgress(m_nTotal - 1);
+    g_pMesoth->RequestFrame();
+    bar.SetProgress(m_nTotal);
+    if (IsSessionOpen())
+        g_pMesoth->SendLoadingProgress();
+}
+
+void CAreaTransition::End(CGameArea* pSoundArea)
+{
+    CProgressBar& bar = g_pMesoth->GetProgressBar();
+    bar.SetRemote(0).SetProgress(m_nTotal);
+    g_pMesoth->RequestFrame();
+    if (CSoundMixer* pMixer = g_pMesoth->GetSoundMixer())
+        pMixer->SetActiveArea(pSoundArea);
+}
+
+// ---- One creature to a point ----
+
+void CVisGame::TransitionToArea(int32_t nId, uint32_t x, uint32_t y, uint16_t nFacing, const CString& strArea,
+                                const CString& strSecondName)
+{
+    if (!IsSessionOpen())
+        return;
+    CAreaTransition run(*this, false);
+    run.Begin();
+    CGameSprite* pSprite = CAreaTransition::ResolveCreature(nId);
+    if (run.IsHost() && pSprite != nullptr) {
+        CAreaMovePayload fields;
+        fields.m_nPlayer = pSprite->GetControllingPlayer();
+        fields.m_nRemoteId = pSprite->GetRemoteObjectId();
+        fields.m_nX = x, fields.m_nY = y, fields.m_nFacing = nFacing;
+        fields.m_strSecondName = strSecondName, fields.m_strArea = strArea;
+        g_pOstrelMesoth->GetMultiplayerMessages().SendTransitionAnnouncement(fields);
+    }
+    run.StartProgress(CAreaTransition::kProgressTotal);
+    run.CloseJoin();
+    if (run.IsHost())
+        run.ServeRequestsBeforeLoad();
+    CGameArea* pArea = LoadArea(strArea, strSecondName.IsEmpty() ? 255 : 6, 0, 1);
+    if (pArea == nullptr)
+        return;
+    run.SetDestination(pArea, CPoint(int32_t(x), int32_t(y)));
+    pSprite = CAreaTransition::ResolveCreature(nId);
+    if (pSprite != nullptr && pSprite->IsLocallyControlled()) {
+        CGameSprite& c = *pSprite;
+        CPoint pt{int32_t(x), int32_t(y)};
+        CPoint cell = CAreaSearchMap::PixelToSearchCell(pt);
+        run.SaveOldArea(c);
+        CGameArea* pOld = c.GetArea();
+        SetInAreaTransition(1);
+        if (pOld != nullptr) {
+            c.RemoveFromArea();
+            pt = FindPlace(*pArea, c, cell, int16_t(nFacing));
+            bool bDeadList = (c.GetStateFlags() & CGameSprite::kStateDead) != 0 && UsesDeadList(c);
+            c.AddToArea(pArea, pt, 0, bDeadList ? CGameArea::kListBack : CGameArea::kListFront);
+        }
+        SetInAreaTransition(0);
+        c.SetFacing(nFacing);
+        CResRef area;
+        area = strArea;
+        GetWorldMap().SetAreaFlags(0, area, true);
+        CGameArea* pVisible = GetVisibleArea();
+        if (pVisible != c.GetArea() && c.GetArea() != nullptr) {
+            CRect rView = WorldViewRect(*this, *pArea);
+            c.GetArea()->GetAreaView().SetViewRect(rView);
+            CentreView(*c.GetArea(), rView, pt);
+            DeselectAll();
+        } else if (pOld == pArea) {
+            CentreView(*pArea, pArea->GetAreaView().GetViewRect(), pt);
+        }
+        SelectCharacter(nId, 0);
+        UpdateButtonBarForSelection();
+        CAreaTransition::PostState(c, nId);
+    }
+    run.FinishProgress();
+    run.Wait();
+    run.End(GetVisibleArea());
+}
+
+// ---- The party through a travel region ----
+
+void CVisGame::TransitionToArea2(int32_t nCreatureId, int32_t nRegionId, const CString& strName)
+{
+    if (!IsSessionOpen())
+        return;
+    CAreaTransition run(*this, true);
+    run.Begin();
+    if (run.IsHost()) {
+        CString strSave;
+        SetSaveName(GetSaveSlotName(strSave, GetExpansionRules() != 0 ? kExpansionAutoSaveSlot : kAutoSaveSlot));
+        SaveGame(true, false, true);
+        CGameSprite* pSprite = CAreaTransition::ResolveCreature(nCreatureId);
+        CGameTrigger* pRegion = ResolveRegion(nRegionId);
+        if (pSprite != nullptr && pRegion != nullptr) {
+            CPartyMovePayload fields;
+            fields.m_nPlayer = pSprite->GetControllingPlayer(), fields.m_nRemoteId = pSprite->GetRemoteObjectId();
+            fields.m_nRegionPlayer = pRegion->GetControllingPlayer();
+            fields.m_nRegionRemoteId = pRegion->GetRemoteObjectId();
+            fields.m_strName = strName;
+            g_pOstrelMesoth->GetMultiplayerMessages().SendTransitionAnnouncement(fields);
+        }
+    }
+    run.StartProgress(CAreaTransition::kProgressTotal + (run.IsHost() ? CAreaTransition::kSaveProgress : 0));
+    run.CloseJoin();
+    CGameTrigger* pRegion = ResolveRegion(nRegionId);
+    if (pRegion == nullptr)
+        return;
+    CString strArea = pRegion->m_destinationArea.GetResRefStr();
+    CString strEntrance = pRegion->m_strDestinationEntrance;
+    if (run.IsHost())
+        run.ServeRequestsBeforeLoad();
+    CGameArea* pArea = LoadArea(strArea, 255, 0, 1);
+    if (pArea == nullptr)
+        return;
+    CPoint ptEntrance;
+    uint16_t nFacing = 0;
+    if (!pArea->FindEntrance(strEntrance, ptEntrance, nFacing))
+        return;
+    run.SetDestination(pArea, ptEntrance);
+    if (CAreaTransition::ResolveCreature(nCreatureId) != nullptr && !PlaceParty(*this, run, *pArea, ptEntrance, nFacing, nCreatureId))
+        return;
+    run.FinishProgress();
+    run.Wait();
+    run.End(pArea);
+    if (run.IsHost() && IsSessionOpen())
+        run.MoveLeftBehind();
+}
+

@@ -42,3 +42,4 @@ target_include_directories(fuzz_script_dialog PRIVATE ${PROJECT_SOURCE_DIR}/test
 ostrel_fuzzer(game_file.cpp LIBS game creature)
 ostrel_fuzzer(game_save_info.cpp LIBS game creature)
 ostrel_fuzzer(game_character.cpp LIBS game creature)
+ostrel_fuzzer(script_spell.cpp LIBS script creature game)

@@ -31,3 +31,8 @@ void CCreatureAnimation::EquipArmor(uint8_t nLevel, const uint8_t colors[kColorR
     m_nArmorLevel = nLevel;
     memcpy(m_colors, colors, sizeof m_colors);
 }
+
+void CCreatureAnimation::SetColors(const uint8_t colors[kColorRanges])
+{
+    memcpy(m_colors, colors, sizeof m_colors);
+}

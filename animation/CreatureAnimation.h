@@ -27,8 +27,14 @@ public:
     void EquipArmor(uint8_t nLevel, const uint8_t colors[kColorRanges]);
     uint8_t GetArmorLevel() const { return m_nArmorLevel; }
     uint8_t GetColor(int nRange) const { return m_colors[nRange]; }
+    // New values of the seven colour ranges.
+    void SetColors(const uint8_t colors[kColorRanges]);
     void SetSequence(uint16_t nSequence) { m_nSequence = nSequence; }
     uint16_t GetSequence() const { return m_nSequence; }
+    // Ticks of the cast sequence before a spell leaves the hands; the
+    // families give their own once their cells are read.
+    virtual uint16_t GetReleaseFrames() const { return m_nReleaseFrames; }
+    void SetReleaseFrames(uint16_t n) { m_nReleaseFrames = n; }
     // A dead creature with this animation lies in its area's list 1; the
     // flying family (0xD000) never does.
     bool GetDeadListFlag() const { return (m_nAnimationId & 0xF000) != 0xD000; }
@@ -43,6 +49,7 @@ private:
     uint16_t m_nAnimationId;          // the id it was made for
     uint16_t m_nFlags;                // animation flags
     uint16_t m_nSequence = 0;         // current sequence
+    uint16_t m_nReleaseFrames = 4;    // ticks of the release
     uint8_t m_nPersonalSpace = 3;     // search-map room, cells
     uint8_t m_nArmorLevel = '1';      // armour level character worn
     uint8_t m_colors[kColorRanges];   // colour range values

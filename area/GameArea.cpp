@@ -105,6 +105,7 @@ CGameArea::~CGameArea()
 
 void CGameArea::DeleteObjects()
 {
+    DeleteAll(m_flying);
     DeleteAll(m_projectiles);
     DeleteAll(m_tiledObjects);
     DeleteAll(m_animations);

@@ -27,6 +27,8 @@ class CGameSpawnPoint;
 class CGameStaticAnimation;
 class CGameTiledObject;
 class CObjectSpecifier;
+class CGameEffect;
+class CProjectile;
 class CProjectileArea;
 struct CAreaEntrance;
 struct CAreaActorRecord;
@@ -249,6 +251,9 @@ public:
     const std::vector<std::unique_ptr<CGameStaticAnimation>>& GetAnimations() const { return m_animations; }
     const std::vector<std::unique_ptr<CGameTiledObject>>& GetTiledObjects() const { return m_tiledObjects; }
     const std::vector<std::unique_ptr<CProjectileArea>>& GetProjectiles() const { return m_projectiles; }
+    // Projectiles fired into the area; it owns them from then on.
+    void AdoptProjectile(CProjectile* pProjectile);
+    const std::vector<std::unique_ptr<CProjectile>>& GetFlyingProjectiles() const { return m_flying; }
     // Gives up the ownership of an object the area built (its owner deletes
     // it now); nothing for an object the area does not own.
     void ReleaseObject(const CGameObject* pObject);
@@ -343,6 +348,14 @@ public:
     // The ids of the objects of the front and back lists whose identifiers
     // match, that the searches see and that are not dead.
     void GetAllObjectsMatching(const CObjectSpecifier& type, std::vector<int32_t>& ids, int32_t nOption);
+
+    // Each object of the front list gets a copy of the effect in an
+    // add-effect message from itself to itself; with bNotParty the party
+    // and its companions are passed over, with bBySpecific only objects of
+    // that specific byte get one, and pExcept none. The effect stays the
+    // caller's (area/AreaEffects.cpp).
+    void ApplyEffectToAll(const CGameEffect& effect, bool bNotParty, bool bBySpecific, uint8_t nSpecific,
+                          const CGameObject* pExcept);
 
     // ---- Battle state ----
     int32_t GetSongTimer() const { return m_nSongTimer; }
@@ -469,4 +482,5 @@ private:
     std::vector<std::unique_ptr<CGameStaticAnimation>> m_animations;
     std::vector<std::unique_ptr<CGameTiledObject>> m_tiledObjects;
     std::vector<std::unique_ptr<CProjectileArea>> m_projectiles;
+    std::vector<std::unique_ptr<CProjectile>> m_flying;         // projectiles fired, in flight
 };

@@ -447,6 +447,42 @@ public:
     uint8_t GetFacing() const { return m_nFacing; }
     void SetFacing(int32_t n) { m_nFacing = uint8_t(n & 15); }
 
+    // ---- Casting (creature/SpriteCasting.cpp) ----
+    // The casting level for the spell from the class levels by the spell's
+    // type (wizard, priest, other), at least 1. With bVary a caster whose
+    // kit has bit 0x80000000 gets its wizard level changed by its wild-magic
+    // change (the roll of the wild-magic table, kept until that table is
+    // read).
+    int16_t GetCasterLevel(const class CSpellLink& spell, bool bVary) const;
+    void SetWildMagicLevelChange(int16_t n) { m_nWildMagicLevelChange = n; }
+    // The direction (0 south, 4 west, 8 north, 12 east) toward a point.
+    uint8_t GetDirectionTo(const CPoint& pt) const;
+    // The casting visuals and sound of the release, and the spell's sound;
+    // counted until spell visuals and sounds are drawn and played.
+    void PlayCastingRelease(const class CSpellLink& spell, const uint8_t* pAbility, const CPoint& pt);
+    void PlaySpellSound(const class CSpellLink& spell, const uint8_t* pAbility);
+    int32_t GetCastingReleaseCount() const { return m_nCastingReleases; }
+    int32_t GetSpellSoundCount() const { return m_nSpellSounds; }
+    // A wild surge cast in the spell's place; counted until the surge table
+    // is read.
+    void RollCastingSurge(const class CSpellLink& spell, CGameObject* pTarget, const CPoint& pt, int32_t nModifier);
+    int32_t GetSurgeCount() const { return m_nSurges; }
+    // Changes the first parameter of its effects of the opcode by nDelta
+    // (a surge absorbed counts down the effects that absorb them).
+    void ModifyEffectsParameter1(uint16_t nOpcode, int32_t nDelta);
+    // Set on the first tick of a cast; a new current action clears it.
+    bool GetCastingStarted() const { return m_bCastingStarted != 0; }
+    void SetCastingStarted(bool b) { m_bCastingStarted = b ? 1 : 0; }
+    void SetCurrentAction(const CScriptAction& action) override;
+    // The second random roll of the round, 0..19.
+    uint8_t GetRoundRoll2() const { return m_nRoundRoll2; }
+    void SetRoundRoll2(uint8_t n) { m_nRoundRoll2 = uint8_t(n % 20); }
+    // The sequence its animation shows; 0 without one.
+    uint16_t GetSequence() const;
+    // Feedback lines for pauses and notices by reason bit.
+    void DisplayFeedback(uint32_t nKind) override { m_nLastNoticeKinds |= nKind; }
+    uint32_t GetNoticeKinds() const { return m_nLastNoticeKinds; }
+
     // ---- Area actor entries (creature/AreaActor.cpp) ----
     // A new entry for the area writer, with the creature's record beside it
     // in record; the creature's position is kept within the area.
@@ -545,4 +581,11 @@ private:
     std::vector<CResRef> m_readySpells;    // spells ready to cast
     uint32_t m_nExpiryTime = kNeverExpires; // game time it leaves its area
     uint8_t m_nFacing = 0;                 // direction faced, 0..15
+    int16_t m_nWildMagicLevelChange = 0;   // wizard levels a wild cast adds
+    int32_t m_nCastingReleases = 0;        // release visuals shown
+    int32_t m_nSpellSounds = 0;            // spell sounds played
+    int32_t m_nSurges = 0;                 // surges cast
+    uint8_t m_bCastingStarted = 0;         // the current cast has begun
+    uint8_t m_nRoundRoll2 = 1;             // second roll of the round
+    uint32_t m_nLastNoticeKinds = 0;       // notice reasons shown
 };

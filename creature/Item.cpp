@@ -2,6 +2,7 @@
 
 #include "creature/GameSprite.h"
 #include "foundation/ByteOrder.h"
+#include "creature/SpellLink.h"
 #include "resource/GameResources.h"
 
 namespace {
@@ -75,6 +76,7 @@ void CItem::SetResRef(const CResRef& name)
 {
     m_resRef = name;
     m_res.SetResRef(name);
+    m_nWhole = -1;
 }
 
 const uint8_t* CItem::Header() const
@@ -121,14 +123,35 @@ uint16_t CItem::GetAbilityCount() const
     return U16(0x68);
 }
 
+const CResAbilities* CItem::Whole() const
+{
+    if (Header() == nullptr)
+        return nullptr;
+    const auto* pRes = static_cast<const CResITM*>(m_res.m_pRes);
+    if (m_nWhole < 0)
+        m_nWhole = AbilityEffectsFit(*pRes, "item") ? 1 : 0;
+    return m_nWhole != 0 ? pRes : nullptr;
+}
+
 const uint8_t* CItem::GetAbility(int n) const
 {
-    if (n < 0 || Header() == nullptr)
+    const CResAbilities* pRes = n >= 0 ? Whole() : nullptr;
+    if (pRes == nullptr)
         return nullptr;
     // The resource class checked the ability table against the data.
-    const auto* pRes = static_cast<const CResITM*>(m_res.m_pRes);
     const uint8_t* pAbility = pRes->GetAbility(uint32_t(n));
     return pAbility != nullptr && pAbility[0] != 0 ? pAbility : nullptr;
+}
+
+CGameEffect* CItem::CreateAbilityEffect(int n, int nEffect, const CGameObject* pUser) const
+{
+    constexpr uint32_t kItemCastingLevel = 10;
+    const CResAbilities* pRes = n >= 0 && nEffect >= 0 ? Whole() : nullptr;
+    const uint8_t* pAbility = pRes != nullptr ? pRes->GetAbility(uint32_t(n)) : nullptr;
+    if (pAbility == nullptr)
+        return nullptr;
+    return MakeAbilityEffect(pRes->GetAbilityEffect(uint32_t(n), uint32_t(nEffect)), pUser, m_resRef, 2,
+                             GetFlags(), pAbility[0x17], pAbility[0x19], kItemCastingLevel);
 }
 
 uint16_t CItem::GetUsageCount(int n) const

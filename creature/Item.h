@@ -29,7 +29,10 @@
 #include "resource/Res.h"
 #include "resource/ResRef.h"
 
+class CGameEffect;
+class CGameObject;
 class CGameSprite;
+class CResAbilities;
 
 struct CItemRecord {
     static constexpr uint32_t kSize = 20;
@@ -129,6 +132,10 @@ public:
     const uint8_t* GetAbility(int n) const;
     // 0 for a stackable item or a missing ability.
     uint16_t GetMaxCharges(int n) const;
+    // A new effect from record nEffect of ability n, made by the user at
+    // casting level 10; null out of range. The caller owns it. An item whose
+    // abilities' effects do not all lie inside its data has no abilities.
+    CGameEffect* CreateAbilityEffect(int n, int nEffect, const CGameObject* pUser) const;
 
     // ---- On a creature ----
     // Puts the item on the wearer of a slot: its look and, unless bLookOnly,
@@ -141,6 +148,8 @@ public:
 private:
     void Build(bool bCountsFromStack);
     const uint8_t* Header() const;
+    // The parsed resource when its ability effects all lie inside it.
+    const CResAbilities* Whole() const;
     uint8_t U8(uint32_t nAt) const;
     uint16_t U16(uint32_t nAt) const;
     uint32_t U32(uint32_t nAt, uint32_t nEmpty) const;
@@ -151,4 +160,5 @@ private:
     uint16_t m_nExpiry = 0;                    // 0 never; else the time left
     uint16_t m_nUsage[3] = {};                 // usage counts (the stack first)
     uint32_t m_dwFlags = 0;                    // instance flags
+    mutable int8_t m_nWhole = -1;              // -1 not checked yet, else whether the resource is whole
 };

@@ -163,6 +163,25 @@ public:
     void SetParam2(uint32_t n) { m_record.m_nParam2 = n; }
     void SetSourceId(int32_t nSourceId, int32_t nSecondId) { m_nSourceId = nSourceId, m_nSecondId = nSecondId; }
     uint16_t GetTimingMode() const { return uint16_t(m_record.m_nTimingMode); }
+    // Who receives it (1 the caster, 2 through the projectile, 3..8 a
+    // group, 9 the projectile without the resistance test).
+    uint32_t GetTargetType() const { return m_record.m_nTargetType; }
+    uint32_t GetDuration() const { return m_record.m_nDuration; }
+    void SetDuration(uint32_t n) { m_record.m_nDuration = n; }
+    int32_t GetSaveBonus() const { return m_record.m_nSaveBonus; }
+    void SetSaveBonus(int32_t n) { m_record.m_nSaveBonus = n; }
+    void SetSourcePoint(const CPoint& pt) { m_record.m_nSourceX = pt.x, m_record.m_nSourceY = pt.y; }
+    void SetTargetPoint(int32_t x, int32_t y) { m_record.m_nTargetX = x, m_record.m_nTargetY = y; }
+    // Resistance flags: kIgnoresResistance skips the target's magic
+    // resistance, kSkipsImmunity the immunity tests of a group hand-over.
+    static constexpr uint32_t kIgnoresResistance = 0x2;
+    static constexpr uint32_t kSkipsImmunity = 0x4;
+    uint32_t GetResistanceFlags() const { return m_record.m_nFlags; }
+    void SetResistanceFlags(uint32_t n) { m_record.m_nFlags = n; }
+    void SetIgnoresResistance(bool b)
+    {
+        m_record.m_nFlags = b ? m_record.m_nFlags | kIgnoresResistance : m_record.m_nFlags & ~kIgnoresResistance;
+    }
     int32_t GetSourceId() const { return m_nSourceId; }
     int32_t GetSecondId() const { return m_nSecondId; }
     // The stored form; effects that carry more than their parameters (a

@@ -900,13 +900,22 @@ protected:
     std::vector<CPoint> m_path;    // the path it walks
 };
 
-using CMessageSetAnimation = CValueMessage<3, 3, uint16_t>;
+// Rebuilds a creature's animation with another id, keeping its colours
+// and facing (messages/SpellMessages.cpp).
+class CMessageSetAnimation : public CValueMessage<3, 3, uint16_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
 
 class CMessageSetColors : public CObjectMessage {
 public:
     CMessageSetColors() : CObjectMessage(-1, -1) {}
     CMessageSetColors(const uint8_t colors[7], uint8_t bAnimation, int32_t nSource, int32_t nTarget);
     OBJECT_MESSAGE_KIND(9, 3)
+    // The creature's base colours and its animation's colour ranges
+    // (messages/SpellMessages.cpp).
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -919,13 +928,20 @@ public:
     CMessageFacePoint() : CObjectMessage(-1, -1) {}
     CMessageFacePoint(const CPoint& pt, int32_t nSource, int32_t nTarget) : CObjectMessage(nSource, nTarget), m_pt(pt) {}
     OBJECT_MESSAGE_KIND(41, 2)
+    // Turns the creature toward the point (messages/SpellMessages.cpp).
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override { TransferPoint(wire, m_pt); }
     CPoint m_pt;  // the point faced
 };
 
-using CMessageSetSequence = CValueMessage<50, 1, uint8_t>;
+// The creature's animation shows the sequence (messages/SpellMessages.cpp).
+class CMessageSetSequence : public CValueMessage<50, 1, uint8_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
 // A creature's second activity flag, an area animation's shown bit or an
 // ambient sound's active bit.
 class CMessageSetActiveState : public CValueMessage<37, 2, uint32_t> {
@@ -958,6 +974,11 @@ public:
         : CObjectMessage(nSource, nTarget), m_nType(uint16_t(nType + 1)), m_nTargetId(nTargetId), m_pt(pt),
           m_nHeight(nHeight) {}
     OBJECT_MESSAGE_KIND(26, 2)
+    // Where the caster is run elsewhere, fires a copy so that this player
+    // sees it (messages/SpellMessages.cpp).
+    void Run() override;
+    uint16_t GetProjectileType() const { return uint16_t(m_nType - 1); }
+    int32_t GetTargetId() const { return m_nTargetId; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;

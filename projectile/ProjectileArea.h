@@ -14,10 +14,13 @@
 //   0x1B 1 party slot of the source, 255 none
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "effects/GameEffect.h"
 #include "resource/ResRef.h"
 #include "script/GameObject.h"
+#include "script/ObjectPattern.h"
 
 class CGameArea;
 class CProjectileArea;
@@ -38,6 +41,51 @@ public:
     // with flying projectiles); pt when the id does not resolve.
     static CPoint GetTargetPoint(int32_t nId, const CPoint& pt, bool bCreatureOffset);
     virtual bool IsTrap() const { return false; }
+
+    // ---- A projectile that is made, loaded and fired ----
+    static constexpr int16_t kDefaultSpeed = 10;
+    // Header flag whose projectile keeps the caster out of its own effects.
+    static constexpr uint32_t kHeaderNotCaster = 16;
+    // A new projectile of the type (the caller owns it until Fire). Every
+    // type flies as the plain projectile until the projectile resources are
+    // read: empty target specifier, no header flags.
+    static CProjectile* DecodeProjectile(uint16_t nType, CGameObject* pCaster);
+    uint16_t GetProjectileType() const { return m_nProjectileType; }
+    // Keeps the effect (owned from then on) and delivers it on arrival.
+    void AddEffect(CGameEffect* pEffect) { m_carried.emplace_back(pEffect); }
+    const std::vector<std::unique_ptr<CGameEffect>>& GetCarriedEffects() const { return m_carried; }
+    // Launches it into the area, which owns it from then on; without an
+    // area, or when no object id is free, it is destroyed. The pointer must
+    // not be used by the caller afterwards.
+    void Fire(CGameArea* pArea, int32_t nSource, int32_t nTarget, int32_t x, int32_t y, int32_t nHeight,
+              int32_t nFlag);
+    // The height at which it meets the object: 0 unless it aims at creature
+    // height.
+    int32_t GetTargetHeight(const CGameObject* pObject) const;
+    // Whom its arrival affects.
+    CObjectSpecifier GetTargetSpecifier() const { return m_targetSpecifier; }
+    void SetTargetSpecifier(const CObjectSpecifier& specifier) { m_targetSpecifier = specifier; }
+    int16_t GetSpeed() const { return m_nSpeed; }
+    void SetSpeed(int16_t n) { m_nSpeed = n; }
+    uint32_t GetHeaderFlags() const { return m_dwHeaderFlags; }
+    void SetHeaderFlags(uint32_t dw) { m_dwHeaderFlags = dw; }
+    bool GetNotCasterFlag() const { return (m_dwHeaderFlags & kHeaderNotCaster) != 0; }
+    int32_t GetFiredSource() const { return m_nFiredSource; }
+    int32_t GetFiredTarget() const { return m_nFiredTarget; }
+    const CPoint& GetFiredPoint() const { return m_ptFired; }
+    int32_t GetFiredHeight() const { return m_nFiredHeight; }
+
+private:
+    uint16_t m_nProjectileType = 0;                      // the type word it was made for
+    int16_t m_nSpeed = kDefaultSpeed;                    // pixels per tick
+    uint32_t m_dwHeaderFlags = 0;                        // flags of its projectile resource
+    bool m_bAimsAtHeight = false;                        // meets creatures at their height
+    CObjectSpecifier m_targetSpecifier = CObjectSpecifier::EmptySpecifier();  // whom it affects
+    std::vector<std::unique_ptr<CGameEffect>> m_carried; // effects delivered on arrival
+    int32_t m_nFiredSource = -1;                         // who fired it
+    int32_t m_nFiredTarget = -1;                         // at whom, -1 a point
+    CPoint m_ptFired{-1, -1};                            // at which point
+    int32_t m_nFiredHeight = 0;                          // at which height
     // A new entry (kEntrySize bytes; the caller frees it with delete[]) and
     // the effect records beside it; the writer fills the offset.
     virtual uint8_t* MarshalAreaEntry(std::vector<uint8_t>& effects) const

@@ -118,6 +118,10 @@ public:
     int32_t GetModeEndCountdown() const { return m_nModeEndCountdown; }
     void SetModeEndCountdown(int32_t n) { m_nModeEndCountdown = n; }
     CAreaWeather& GetWeather() { return m_weather; }
+    // The debug keys' forced surge number: above 0 every cast at a point
+    // that may surge does.
+    uint8_t GetForcedSurge() const { return m_nForcedSurge; }
+    void SetForcedSurge(uint8_t n) { m_nForcedSurge = n; }
     // Ticks left of the wait after a dialog (50 when one ends), in which
     // the game cannot be saved.
     uint32_t GetDialogCooldown() const { return m_nDialogCooldown; }
@@ -224,6 +228,7 @@ private:
     uint8_t m_bShiftDown = 0;                         // Shift held
     int32_t m_nPanelState = 0;                        // 8: container panel open
     int32_t m_nModeEndCountdown = 0;                  // ticks left after the game-over mode ended
+    uint8_t m_nForcedSurge = 0;                       // forced surge number of the debug keys
     CAreaWeather m_weather;                           // the weather
     std::unique_ptr<CGameDialog> m_pDialog;           // the running conversation; owned
     std::vector<CDialogLine> m_dialogLines;           // conversation lines shown

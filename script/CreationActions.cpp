@@ -4,6 +4,8 @@
 
 bool CGameAIObject::RunCreationAction(int16_t nId, int16_t& nResult)
 {
+    if (RunSpellAction(nId, nResult))
+        return true;
     switch (nId) {
     case 7:
     case 228:

@@ -490,6 +490,40 @@ private:
     // it replaces pt.
     bool FindBorderPoint(CGameArea& area, const CRect& rView, CPoint& pt, uint8_t nSpace, bool bUnseen);
 
+    // ---- Spells and item abilities released (script/SpellRelease.cpp,
+    // script/CreationActionsSpells.cpp) ----
+public:
+    // Release a spell at an object or a point: the ability for the casting
+    // level, its effects handed over by target kind, the projectile fired
+    // and the spell-cast triggers posted. -1 done, -2 failed with nothing
+    // posted. pModifiers only from the wild-surge roll; bQuiet drops the
+    // casting visuals, sounds and level feedback. nOutOfRangeText -1: none.
+    int16_t CastSpell(const CResRef& spell, CGameObject* pTarget, bool bCheckRange, int32_t nOutOfRangeText,
+                      const struct CSpellCastModifiers* pModifiers, bool bFeedback, bool bQuiet);
+    int16_t CastSpellAtPoint(const CResRef& spell, const CPoint& pt, bool bCheckRange, int32_t nOutOfRangeText,
+                             const struct CSpellCastModifiers* pModifiers, bool bFeedback, bool bQuiet);
+    // Release ability n of an item: no range, feedback, sound or triggers.
+    int16_t UseItemAbility(const CItem& item, int32_t nAbility, CGameObject* pTarget);
+    int16_t UseItemAbilityAtPoint(const CItem& item, int32_t nAbility, const CPoint& pt);
+
+protected:
+    bool RunSpellAction(int16_t nId, int16_t& nResult);
+    int16_t CastSpellPointAction();
+    int16_t ApplySpellAction(CGameAIObject* pTarget);
+    int16_t CastSpellObjectAction(CGameAIObject* pTarget);
+
+private:
+    // The turning, conjuring and casting ticks of a creature's cast at a
+    // point; kActionDone when the release is due.
+    int16_t RunCastingPhases(CGameSprite& caster, const class CSpellLink& spell, int32_t nAbility, const CPoint& pt,
+                             bool bById, int16_t nLevel, bool bFirstTickEffects);
+    // The wild-surge test of a creature's cast: kActionDone when a surge
+    // took the spell's place, kActionRunning when the spell goes out.
+    int16_t TestCastingSurge(CGameSprite& caster, const class CSpellLink& spell, CGameObject* pTarget,
+                             const CPoint& pt);
+    // Gives the caster a one-tick effect of the opcode, by message.
+    void GiveCastingEffect(uint16_t nOpcode);
+
 protected:
     // ---- end of the creation action bodies ----
 

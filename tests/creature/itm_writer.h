@@ -2,13 +2,15 @@
 
 // Writes item resources ("ITM V1  ") for tests, field by field: the 0x72-byte
 // header, then the 56-byte abilities, then the 48-byte equipping effects
-// (zero records). Fields a test does not set are zero, or -1 for the
+// (zero records), then each ability's own effect records in ability order. Fields a test does not set are zero, or -1 for the
 // strrefs that mean "none".
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "creature/ability_effect_writer.h"
 
 namespace itm_writer {
 
@@ -21,6 +23,9 @@ struct Ability {
     uint8_t identify = 0;           // bit 0 only identified, bit 1 only unidentified
     uint8_t launcher = 0;           // launcher kind needed: 1, 2, 3 for categories 15, 27, 18
     uint16_t maxCharges = 0;
+    uint16_t range = 0;             // 0xFFFF: no projectile of its own
+    uint16_t projectile = 0;
+    std::vector<ability_effect_writer::Effect> effects;
 };
 
 struct Item {
@@ -64,7 +69,10 @@ inline void PutText(Bytes& out, size_t at, const std::string& text, size_t nMax)
 inline Bytes Write(const Item& item)
 {
     size_t nAbilities = item.abilities.size();
-    Bytes out(kHeaderSize + kAbilitySize * nAbilities + kEffectSize * item.equipEffects, 0);
+    size_t nAbilityEffects = 0;
+    for (const Ability& a : item.abilities)
+        nAbilityEffects += a.effects.size();
+    Bytes out(kHeaderSize + kAbilitySize * nAbilities + kEffectSize * (item.equipEffects + nAbilityEffects), 0);
     memcpy(out.data(), "ITM V1  ", 8);
     Put32(out, 0x08, item.genericName);
     Put32(out, 0x0C, item.identifiedName);
@@ -96,13 +104,21 @@ inline Bytes Write(const Item& item)
     Put16(out, 0x68, uint16_t(nAbilities));
     Put32(out, 0x6A, uint32_t(kHeaderSize + kAbilitySize * nAbilities));
     Put16(out, 0x70, item.equipEffects);
+    const size_t nEffectsAt = kHeaderSize + kAbilitySize * nAbilities;
+    size_t nFirst = item.equipEffects;
     for (size_t i = 0; i < nAbilities; i++) {
         const Ability& a = item.abilities[i];
         size_t at = kHeaderSize + kAbilitySize * i;
         out[at + 0x00] = a.type;
         out[at + 0x01] = a.identify;
+        Put16(out, at + 0x0E, a.range);
         out[at + 0x10] = a.launcher;
+        Put16(out, at + 0x1E, uint16_t(a.effects.size()));
+        Put16(out, at + 0x20, uint16_t(nFirst));
         Put16(out, at + 0x22, a.maxCharges);
+        Put16(out, at + 0x2A, a.projectile);
+        for (const ability_effect_writer::Effect& e : a.effects)
+            ability_effect_writer::Put(out, nEffectsAt + kEffectSize * nFirst++, e);
     }
     return out;
 }

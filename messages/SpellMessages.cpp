@@ -1,0 +1,92 @@
+// Runs of the messages that a cast and a creature's look travel in: its
+// animation, colours, facing and sequence, and the projectile shown to the
+// players who do not run the caster.
+
+#include <algorithm>
+
+#include "animation/CreatureAnimation.h"
+#include "area/GameArea.h"
+#include "creature/GameSprite.h"
+#include "messages/GameMessages.h"
+#include "projectile/ProjectileArea.h"
+#include "script/CreationActions.h"
+
+using namespace creation_actions;
+
+namespace {
+
+CGameSprite* TargetCreature(int32_t nId)
+{
+    CGameObject* pObject = Resolve(nId);
+    return pObject != nullptr && pObject->GetObjectType() == CGameObject::kTypeSprite
+               ? dynamic_cast<CGameSprite*>(pObject)
+               : nullptr;
+}
+
+CPoint CellOf(const CPoint& pt)
+{
+    return CPoint(pt.x / 16, pt.y / 12);
+}
+
+}  // namespace
+
+void CMessageSetAnimation::Run()
+{
+    CGameSprite* pCreature = TargetCreature(GetTarget());
+    if (pCreature == nullptr)
+        return;
+    const CCreatureAnimation* pOld = pCreature->GetAnimation();
+    uint8_t colors[CCreatureAnimation::kColorRanges];
+    for (int n = 0; n < CCreatureAnimation::kColorRanges; n++)
+        colors[n] = pOld != nullptr ? pOld->GetColor(n) : pCreature->GetBaseColors()[n];
+    CCreatureAnimation* pNew = CCreatureAnimation::Create(m_value, colors, pOld != nullptr ? pOld->GetFlags() : 0);
+    if (pNew == nullptr)
+        return;
+    // The worn items' looks and effects belong to the old animation: off
+    // they come, and on again once the new one stands.
+    pCreature->EquipAll(true);
+    const bool bInArea = pCreature->GetArea() != nullptr;
+    const CPoint cell = CellOf(pCreature->GetPosition());
+    if (bInArea && pOld != nullptr)
+        pCreature->RemoveFromSearchMap(cell, pCreature->GetAIType().GetEnemyAlly(), pOld->GetPersonalSpace());
+    pNew->SetSequence(pOld != nullptr ? pOld->GetSequence() : 0);
+    pCreature->ReplaceAnimation(pNew);
+    if (bInArea)
+        pCreature->AddToSearchMap(cell);
+    pCreature->UnequipAll(true);
+    if (pCreature->GetPathGoal().x != -1)
+        pCreature->PlanPath(pCreature->GetPathGoal());
+}
+
+void CMessageSetColors::Run()
+{
+    CGameSprite* pCreature = TargetCreature(GetTarget());
+    if (pCreature == nullptr)
+        return;
+    std::copy(m_colors, m_colors + 7, pCreature->GetBaseColors());
+    if (CCreatureAnimation* pAnimation = pCreature->GetAnimation())
+        pAnimation->SetColors(m_colors);
+}
+
+void CMessageFacePoint::Run()
+{
+    if (CGameSprite* pCreature = TargetCreature(GetTarget()))
+        pCreature->SetFacing(pCreature->GetDirectionTo(m_pt));
+}
+
+void CMessageSetSequence::Run()
+{
+    CGameSprite* pCreature = TargetCreature(GetTarget());
+    if (pCreature != nullptr && pCreature->GetAnimation() != nullptr)
+        pCreature->GetAnimation()->SetSequence(m_value);
+}
+
+void CMessageFireProjectile::Run()
+{
+    // Where the caster runs, the cast fired the projectile itself.
+    CGameObject* pCaster = Resolve(GetTarget());
+    if (pCaster == nullptr || pCaster->IsLocallyControlled() || pCaster->GetArea() == nullptr)
+        return;
+    CProjectile* pProjectile = CProjectile::DecodeProjectile(GetProjectileType(), pCaster);
+    pProjectile->Fire(pCaster->GetArea(), pCaster->GetId(), m_nTargetId, m_pt.x, m_pt.y, m_nHeight, 0);
+}

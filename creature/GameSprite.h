@@ -428,6 +428,12 @@ public:
                   const CString& strText);
     uint16_t GetLastFeedBackKind() const { return m_nLastFeedBackKind; }
     int32_t GetLastFeedBackValue() const { return m_nLastFeedBackValue; }
+    // Asks the world screen to pause the game with the line of the reason
+    // bit, when the player's auto-pause options hold the bit (reason 256
+    // always passes) and the creature is one the party cares about.
+    void AutoPause(uint32_t nReason);
+    // A creature's feedback kinds are its auto-pause reasons.
+    void DisplayFeedback(uint32_t nKind) override { AutoPause(nKind); }
     // Whether the spell is memorised and ready to cast now. Memorisation
     // comes with the spell book; until then spells are made ready one by one.
     bool HasSpellReady(const CResRef& spell) const;

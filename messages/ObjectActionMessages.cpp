@@ -14,6 +14,8 @@
 #include "game/Store.h"
 #include "game/VisGame.h"
 #include "multiplayer/Network.h"
+#include "ui/GameCursor.h"
+#include "screens/ScreenStore.h"
 #include "screens/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
 
@@ -65,24 +67,59 @@ bool MayUnpause()
 
 // ---- the game mode
 
+namespace {
+
+constexpr int32_t kCutsceneGraceTicks = 45;
+constexpr int32_t kModeEndTicks = 15;
+constexpr uint8_t kPointerChosenByScreen = 4;
+
+// The world screen takes over with a scripted mode that hides the
+// interface: what it held open closes, the pointer is the plain one and the
+// view stops scrolling.
+void EnterScriptedMode(CVisGame& game, int32_t nMode, bool bCutscene)
+{
+    CScreenWorld* pWorld = WorldScreen();
+    if (bCutscene && pWorld != nullptr && pWorld->IsPaused() && MayUnpause())
+        pWorld->TogglePauseGame();
+    CEngine* pActive = g_pMesoth != nullptr ? g_pMesoth->GetActiveEngine() : nullptr;
+    if (pWorld != nullptr && pActive == static_cast<CEngine*>(pWorld))
+        pWorld->ProcessPendingRequest();
+    CGameMode& mode = game.GetGameMode();
+    mode.SetMode(nMode);
+    if (bCutscene) {
+        mode.m_bCutsceneRunning = 1;
+        mode.m_nCutsceneGraceTicks = kCutsceneGraceTicks;
+    }
+    if (g_pOstrelMesoth->GetCursor() != nullptr)
+        g_pOstrelMesoth->GetCursor()->SetCursor(0, false, -1);
+    game.SetPointerState(kPointerChosenByScreen);
+    if (CGameArea* pVisible = game.GetVisibleArea())
+        pVisible->SetScrollState(0);
+    if (pWorld == nullptr || pActive == static_cast<CEngine*>(pWorld))
+        return;
+    if (pActive == nullptr)
+        g_pMesoth->SelectEngine(pWorld);
+    else
+        pActive->SelectEngine(pWorld);
+}
+
+}  // namespace
+
 void CMessageSetCutsceneMode::Run()
 {
     CVisGame* pGame = Game();
-    CScreenWorld* pWorld = WorldScreen();
     if (pGame == nullptr)
         return;
-    CGameMode& mode = pGame->GetGameMode();
-    if (m_value == 0) {
-        if (mode.GetMode() == CGameMode::kModeGameOver)
-            mode.SetMode(CGameMode::kModeNone);
-        mode.m_bCutsceneRunning = 0;
+    if (m_value != 0) {
+        EnterScriptedMode(*pGame, CGameMode::kModeGameOver, true);
         return;
     }
-    if (pWorld != nullptr && pWorld->IsPaused() && MayUnpause())
-        pWorld->TogglePauseGame();
-    mode.SetMode(CGameMode::kModeGameOver);
-    mode.m_bCutsceneRunning = 1;
-    mode.m_nCutsceneGraceTicks = 45;
+    CGameMode& mode = pGame->GetGameMode();
+    if (mode.GetMode() == CGameMode::kModeGameOver)
+        mode.SetMode(CGameMode::kModeNone);
+    mode.m_bCutsceneRunning = 0;
+    if (CScreenWorld* pWorld = WorldScreen())
+        pWorld->SetModeEndCountdown(kModeEndTicks);
 }
 
 void CMessageSetHideInterfaceMode::Run()
@@ -92,7 +129,7 @@ void CMessageSetHideInterfaceMode::Run()
         return;
     CGameMode& mode = pGame->GetGameMode();
     if (m_value != 0)
-        mode.SetMode(CGameMode::kModeHidden);
+        EnterScriptedMode(*pGame, CGameMode::kModeHidden, false);
     else if (mode.GetMode() == CGameMode::kModeHidden)
         mode.SetMode(CGameMode::kModeNone);
 }
@@ -274,6 +311,12 @@ void CMessageSetStorePrices::Run()
             pStore->SetMarkups(m_nSelling, m_nBuying);
     } else {
         CStore::InvalidateCopy(m_store);
+    }
+    // A player trading there now sees the new prices at once.
+    CScreenStore* pScreen = g_pOstrelMesoth->GetStoreScreen();
+    if (pScreen != nullptr && pScreen->GetStore() != nullptr && pScreen->GetStoreResRef() == m_store) {
+        pScreen->GetStore()->SetMarkups(m_nSelling, m_nBuying);
+        pScreen->ResetMainPanel();
     }
 }
 

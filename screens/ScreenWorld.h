@@ -209,6 +209,24 @@ public:
             nTicks -= nTicks > 0 ? 1 : 0;
     }
 
+    // ---- Scripted modes and pause requests ----
+    // Runs what the pending request holds open (the container panel or
+    // another bottom panel closes) and clears it.
+    void ProcessPendingRequest() { m_nPanelState = 0; }
+    // A wish of a creature, door, container or region to pause the game
+    // with a line; the tick shows the line and pauses. Object id -1: none.
+    struct CAutoPauseRequest {
+        int32_t m_nObjectId = -1;  // who asks
+        int32_t m_nText = -1;      // the line, -1 none
+        uint32_t m_nColor = 0;     // the name's colour
+        int32_t m_nName = -1;      // name strref or party name code
+    };
+    void SetAutoPause(int32_t nObjectId, int32_t nText, uint32_t nColor, int32_t nName)
+    {
+        m_autoPause = CAutoPauseRequest{nObjectId, nText, nColor, nName};
+    }
+    const CAutoPauseRequest& GetAutoPause() const { return m_autoPause; }
+
 private:
     CUIControlTextDisplay* m_pMessageText = nullptr;  // the text area that receives messages; its panel owns it
     CUIPanel* m_pViewPanel = nullptr;                 // the area view's panel; the manager owns it
@@ -254,4 +272,5 @@ private:
     CString m_strMovie;                               // last movie asked for
     CPoint m_ptScrollTarget{-1, -1};                  // centre a scroll moves to
     int32_t m_nScrollSpeed = 0;                       // its speed
+    CAutoPauseRequest m_autoPause;                    // pause asked for, object id -1 none
 };

@@ -26,6 +26,7 @@ constexpr uint16_t kOpcodeExperience = 104;
 constexpr uint32_t kDeathStrikeKind = 0x100;
 constexpr uint32_t kDeathKillKind = 4;
 constexpr uint32_t kFeedbackLine = 256;
+constexpr uint16_t kFeedbackExperience = 50;
 constexpr uint16_t kTriggerRegionFired = 214;
 constexpr int32_t kRegionReachCells = 2;
 constexpr uint8_t kNoSide = 255;
@@ -127,6 +128,7 @@ int16_t CGameAIObject::TargetAction(int16_t nId)
         // The creature rewards itself: no source point, no source.
         PostMessage(new CMessageAddEffect(MakeEffect(kOpcodeExperience, uint32_t(nInt1), 0, CPoint(-1, -1), -1, -1),
                                           nTarget, nTarget));
+        pTarget->FeedBack(kFeedbackExperience, nInt1, 0, 0, uint32_t(-1), 0, CString());
         break;
     case 298:
         PostMessage(new CMessageAddEffect(MakeEffect(kOpcodeDamage, uint32_t(nInt1), nInt2, GetPos(), GetId(), nTarget),

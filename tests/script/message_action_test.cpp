@@ -2,9 +2,14 @@
 // application's handler, and the state after the handler ran them.
 #include "area_actor_fixture.h"
 
+#include "game/sto_writer.h"
 #include "multiplayer/Network.h"
+#include "resource/Res.h"
+#include "screens/ScreenInventory.h"
+#include "screens/ScreenStore.h"
 #include "screens/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
+#include "ui/GameCursor.h"
 
 namespace {
 
@@ -96,6 +101,76 @@ TEST_F(MessageActionTest, CutsceneAndHiddenInterfaceModes)
     Run(338, 0);
     Handler().Update();
     EXPECT_EQ(mode.GetMode(), CGameMode::kModeNone);
+}
+
+TEST_F(MessageActionTest, ScriptedModesTakeOverTheWorldScreen)
+{
+    CEngine* pWorld = &World();
+    m_pApp->SelectEngine(pWorld);
+    World().SetPanelState(8);  // the container panel is open
+    World().TogglePauseGame();
+    m_pApp->GetCursor()->SetCursor(5, false, -1);
+    m_pGame->SetPointerState(0);
+    m_pArea->SetScrollState(2);
+
+    Run(121);
+    Handler().Update();
+    EXPECT_FALSE(World().IsPaused());
+    EXPECT_EQ(World().GetPendingRequest(), 0);
+    EXPECT_EQ(m_pApp->GetCursor()->GetCursorNumber(), 0);
+    EXPECT_EQ(m_pGame->GetPointerState(), 4);
+    EXPECT_EQ(m_pArea->GetScrollState(), 0);
+    EXPECT_TRUE(World().IsInterfaceHidden());
+    Run(122);
+    Handler().Update();
+    EXPECT_EQ(World().GetModeEndCountdown(), 15);
+    EXPECT_FALSE(World().IsInterfaceHidden());
+
+    // From another screen the world screen comes back; the request it held
+    // is left to it, and the hidden interface does not unpause.
+    m_pApp->SelectEngine(m_pApp->GetInventoryScreen());
+    World().SetPanelState(8);
+    World().TogglePauseGame();
+    Run(338, 1);
+    Handler().Update();
+    EXPECT_EQ(m_pApp->GetActiveEngine(), pWorld);
+    EXPECT_EQ(World().GetPendingRequest(), 8);
+    EXPECT_TRUE(World().IsPaused());
+    EXPECT_EQ(m_pGame->GetGameMode().GetMode(), CGameMode::kModeHidden);
+}
+
+TEST_F(MessageActionTest, StorePricesReachTheCacheAndTheOpenStore)
+{
+    sto_writer::Store shop;
+    const sto_writer::Bytes bytes = sto_writer::Write(shop);
+    CResRef name;
+    name = "SHOPX";
+    CRes* pRes = GetResObject(name, RES_TYPE_STO, true);
+    ASSERT_NE(pRes, nullptr);
+    pRes->SetData(const_cast<uint8_t*>(bytes.data()), uint32_t(bytes.size()), 0, true);
+    m_pGame->AcquireStore(name, false);
+    CStore* pCached = m_pGame->FindCachedStore(name);
+    ASSERT_NE(pCached, nullptr);
+    CScreenStore& screen = *m_pApp->GetStoreScreen();
+    screen.OpenStore(CObjectSpecifier(), CObjectSpecifier(), name);
+    ASSERT_TRUE(screen.GetStore()->IsLoaded());
+
+    // Only the low 16 bits of each percentage travel.
+    EXPECT_EQ(Run(360, 0x10082, 0x20050, nullptr, CPoint(), "shopx"), -1);
+    ASSERT_EQ(Queued<CMessageSetStorePrices>().size(), 1u);
+    Handler().Update();
+    for (const CStore* pStore : {pCached, screen.GetStore()}) {
+        EXPECT_EQ(pStore->GetSellMarkup(), 130u);
+        EXPECT_EQ(pStore->GetBuyMarkup(), 80u);
+    }
+    EXPECT_EQ(screen.GetListRebuildCount(), 1);
+
+    // Another store's prices leave this one and its lists alone.
+    Run(360, 10, 10, nullptr, CPoint(), "otherx");
+    Handler().Update();
+    EXPECT_EQ(screen.GetStore()->GetSellMarkup(), 130u);
+    EXPECT_EQ(screen.GetListRebuildCount(), 1);
+    m_pGame->ReleaseStore(name);
 }
 
 TEST_F(MessageActionTest, ActiveStateSparesThePartyAndNeedsACreature)

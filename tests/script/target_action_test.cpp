@@ -2,7 +2,9 @@
 // messages each leaves in the handler, and the target's state.
 #include "area_actor_fixture.h"
 
+#include "creature/itm_writer.h"
 #include "effects/GameEffect.h"
+#include "game/VisGame.h"
 #include "screens/ScreenWorld.h"
 
 namespace {
@@ -32,7 +34,27 @@ protected:
     }
 };
 
-using DisplayActionTest = TargetActionTest;
+constexpr uint32_t kPearlTrueName = 5123;  // the identified name of "PEARLX"
+
+class DisplayActionTest : public TargetActionTest {
+protected:
+    void WriteFiles() override
+    {
+        itm_writer::Item pearl;
+        pearl.genericName = 5122;
+        pearl.identifiedName = kPearlTrueName;
+        itm_writer::Bytes bytes = itm_writer::Write(pearl);
+        WriteOverride("PEARLX.itm", std::string(bytes.begin(), bytes.end()));
+    }
+
+    static void Give(CGameSprite& sprite, int nSlot, const char* pszItem)
+    {
+        CResRef name;
+        name = pszItem;
+        delete sprite.GetEquipment().m_items[nSlot];
+        sprite.GetEquipment().m_items[nSlot] = new CItem(name, 1, 0, 0, 0, 0);  // not identified
+    }
+};
 
 }  // namespace
 
@@ -55,6 +77,27 @@ TEST_F(TargetActionTest, DamageByPercentTruncatesTowardZero)
     // Without a creature nothing goes out, and the action is still done.
     EXPECT_EQ(Run(298, m_pArea->GetDoors()[0].get(), 5), -1);
     EXPECT_EQ(Queued<CMessageAddEffect>().size(), 4u);
+}
+
+TEST_F(TargetActionTest, CalmAndExperienceEffects)
+{
+    CGameSprite* pTarget = Place(CPoint(100, 100));
+    EXPECT_EQ(Run(241, pTarget), -1);
+    ASSERT_NE(LastEffect(), nullptr);
+    EXPECT_EQ(LastEffect()->GetOpcode(), 4);
+    EXPECT_EQ(Queued<CMessageAddEffect>().back()->GetSource(), m_pActor->GetId());
+
+    // The creature rewards itself and says so in its feedback line.
+    EXPECT_EQ(Run(259, pTarget, 250), -1);
+    EXPECT_EQ(LastEffect()->GetOpcode(), 104);
+    EXPECT_EQ(LastEffect()->GetParam1(), 250u);
+    EXPECT_EQ(Queued<CMessageAddEffect>().back()->GetSource(), pTarget->GetId());
+    EXPECT_EQ(Queued<CMessageAddEffect>().back()->GetTarget(), pTarget->GetId());
+    EXPECT_EQ(pTarget->GetLastFeedBackKind(), 50);
+    EXPECT_EQ(pTarget->GetLastFeedBackValue(), 250);
+
+    EXPECT_EQ(Run(259, nullptr, 250), -1);
+    EXPECT_EQ(Queued<CMessageAddEffect>().size(), 2u);
 }
 
 TEST_F(TargetActionTest, KillSparesTheDeadAndStrikeMarksTheView)
@@ -157,7 +200,18 @@ TEST_F(TargetActionTest, ClearTargetFeedbackAndStoredPoint)
     EXPECT_TRUE(pBusy->GetInterrupt());
 
     EXPECT_EQ(Run(218, nullptr), -2);  // not a creature
+    // A creature the party does not care about asks for no pause; a party
+    // member does, whatever the pause options, while the world screen shows.
+    m_pApp->SelectEngine(m_pApp->GetWorldScreen());
+    m_pGame->GetOptions().m_nAutoPauseState = 0;
     EXPECT_EQ(Run(*pBusy, 218, nullptr), -1);
+    EXPECT_EQ(m_pApp->GetWorldScreen()->GetAutoPause().m_nObjectId, -1);
+    CGameSprite* pMember = Sprite(MakeParty({0})[0]);
+    EXPECT_EQ(Run(*pMember, 218, nullptr), -1);
+    const CScreenWorld::CAutoPauseRequest& request = m_pApp->GetWorldScreen()->GetAutoPause();
+    EXPECT_EQ(request.m_nObjectId, pMember->GetId());
+    EXPECT_EQ(request.m_nText, 7666);
+    EXPECT_EQ(request.m_nColor, pMember->GetNameColor());
     CScriptAction store(261, CObjectSpecifier(), 0, 0, 0);
     store.SetDest(321, 654);
     pBusy->SetCurrentAction(store);
@@ -213,6 +267,28 @@ TEST_F(DisplayActionTest, NamesColoursAndFloating)
     EXPECT_EQ(Queued<CMessageDisplayText>()[0]->m_bOverHead, 0);
     // No target.
     EXPECT_EQ(Run(151, nullptr, kNoSoundString), -2);
+}
+
+TEST_F(DisplayActionTest, ItemNameForEachMemberWhoHoldsIt)
+{
+    std::vector<int32_t> party = MakeParty({0, 0, 0});
+    Give(*Sprite(party[1]), 20, "PEARLX");
+    Give(*Sprite(party[2]), 25, "PEARLX");
+    CScriptAction action(292, CObjectSpecifier(), kNoSoundString, 0, 0);
+    action.SetString1("pearlx");
+    EXPECT_EQ(Run(*m_pActor, action), -1);
+    auto lines = Queued<CMessageDisplayText>();
+    ASSERT_EQ(lines.size(), 2u);
+    for (size_t i = 0; i < lines.size(); i++) {
+        EXPECT_EQ(lines[i]->GetTarget(), party[i + 1]);
+        EXPECT_EQ(lines[i]->GetName(), int32_t(kPearlTrueName));  // identified, though the item is not
+        EXPECT_EQ(lines[i]->m_bOverHead, 1);                     // the actor is no creature
+    }
+
+    Handler().FlushQueue();
+    action.SetString1("opalx");
+    EXPECT_EQ(Run(*m_pActor, action), -2);
+    EXPECT_EQ(Handler().GetQueuedCount(), 0);
 }
 
 TEST_F(DisplayActionTest, WaitingForTheVoiceOrAHundredTicks)

@@ -432,8 +432,13 @@ public:
     // bit, when the player's auto-pause options hold the bit (reason 256
     // always passes) and the creature is one the party cares about.
     void AutoPause(uint32_t nReason);
-    // A creature's feedback kinds are its auto-pause reasons.
-    void DisplayFeedback(uint32_t nKind) override { AutoPause(nKind); }
+    // A creature's feedback kinds are its auto-pause reasons; each one
+    // shown is remembered.
+    void DisplayFeedback(uint32_t nKind) override
+    {
+        m_nLastNoticeKinds |= nKind;
+        AutoPause(nKind);
+    }
     // Whether the spell is memorised and ready to cast now. Memorisation
     // comes with the spell book; until then spells are made ready one by one.
     bool HasSpellReady(const CResRef& spell) const;
@@ -485,8 +490,7 @@ public:
     void SetRoundRoll2(uint8_t n) { m_nRoundRoll2 = uint8_t(n % 20); }
     // The sequence its animation shows; 0 without one.
     uint16_t GetSequence() const;
-    // Feedback lines for pauses and notices by reason bit.
-    void DisplayFeedback(uint32_t nKind) override { m_nLastNoticeKinds |= nKind; }
+    // The feedback reasons shown so far, by bit.
     uint32_t GetNoticeKinds() const { return m_nLastNoticeKinds; }
 
     // ---- Area actor entries (creature/AreaActor.cpp) ----

@@ -443,6 +443,50 @@ public:
     uint8_t GetFacing() const { return m_nFacing; }
     void SetFacing(int32_t n) { m_nFacing = uint8_t(n & 15); }
 
+    // ---- Whether the game may be saved now (creature/SpriteSaveCheck.cpp) ----
+    static constexpr uint32_t kFlagNoSaving = 0x80000000;  // record flag: keeps the game from being saved
+    static constexpr uint32_t kStateBerserk = 0x2;
+    static constexpr uint32_t kStatePanic = 0x4;
+    static constexpr uint32_t kStateConfused = 0x80000000;
+    // The creature's answer to the game's save check: 16501 hostile and
+    // seen by the party, 16502 busy or held, 54401 a party member out of its
+    // mind; -1 and true otherwise.
+    bool CanSaveGame(uint32_t& nStrref, uint32_t nFlag) override;
+    // Whether it may be interrupted now: no cut-scene runs, it is in no
+    // dialog and its current action does not forbid it.
+    bool IsFreeToAct() const;
+    // Records the id it announces to the other machines.
+    void SetCurrentAction(const CScriptAction& action) override;
+    // The action id last announced for it (the other machines learn it from
+    // the announcement).
+    int16_t GetAnnouncedActionId() const { return m_nAnnouncedActionId; }
+    void SetAnnouncedActionId(int16_t n) { m_nAnnouncedActionId = n; }
+    // Above 0 while the party sees it.
+    int16_t GetSeenByParty() const { return m_nSeenByParty; }
+    void SetSeenByParty(int16_t n) { m_nSeenByParty = n; }
+    // Berserk state bit counts only with this flag.
+    int32_t GetBerserkFlag() const { return m_bBerserk; }
+    void SetBerserkFlag(int32_t b) { m_bBerserk = b; }
+    void SetFlags(uint32_t n) { m_nFlags = n; }
+
+    // ---- Resting (creature/SpriteRest.cpp) ----
+    // The healing that its memorised healing spells hold, in hit points,
+    // and what of it is castable now. The spell book brings the spells
+    // themselves; until then a creature carries one amount, which a rest
+    // spends on the wounded and restores.
+    void SetMemorizedHealing(int32_t nHitPoints) { m_nMemorizedHealing = m_nCastableHealing = nHitPoints; }
+    int32_t GetCastableHealing() const { return m_nCastableHealing; }
+    // The hit points its memorised healing would restore for that wound.
+    int32_t GetRestHealingPotential(int32_t nWound) const;
+    // One rest period's healing of this creature by the healer's memorised
+    // healing while it stays wounded beyond the margin; true when the healer
+    // had healing for it.
+    bool RestHealFrom(int32_t nHealerId, int32_t nMargin, uint8_t bFirstPeriod);
+    // Every memorised spell becomes castable again.
+    void RestoreAllMemorized();
+    // Deletes the item of an inventory slot.
+    void DestroyItemInSlot(int nSlot);
+
     // ---- Area actor entries (creature/AreaActor.cpp) ----
     // A new entry for the area writer, with the creature's record beside it
     // in record; the creature's position is kept within the area.
@@ -541,4 +585,9 @@ private:
     std::vector<CResRef> m_readySpells;    // spells ready to cast
     uint32_t m_nExpiryTime = kNeverExpires; // game time it leaves its area
     uint8_t m_nFacing = 0;                 // direction faced, 0..15
+    int16_t m_nAnnouncedActionId = 0;      // action id last announced
+    int32_t m_nMemorizedHealing = 0;       // hit points its memorised healing spells hold
+    int32_t m_nCastableHealing = 0;        // of them castable now
+    int16_t m_nSeenByParty = 0;            // above 0 while the party sees it
+    int32_t m_bBerserk = 0;                // the berserk state bit counts
 };

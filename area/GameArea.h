@@ -216,6 +216,16 @@ public:
     // else the first refusal of an object standing here; -1 when all agree.
     bool CanSaveGame(uint32_t& nStrref, bool bNotForSave);
 
+    // ---- Resting (area/AreaRest.cpp) ----
+    // The interruption roll of one rest, hour by hour of its eight, d100
+    // against the day or night chance of that hour; true with the ticks
+    // into the rest at which it fired, else false with 0. The creatures it
+    // brings come with the area's spawning.
+    bool CheckRestInterruption(uint32_t& nTicks);
+    // The rest movie of the day (dawn to dusk) or of the night; empty when
+    // the area has none.
+    const CResRef& GetRestMovie(bool bDay) const { return m_restMovie[bDay ? 0 : 1]; }
+
     // ---- Its state ----
     uint16_t GetWidth() const { return m_nWidth; }
     uint16_t GetHeight() const { return m_nHeight; }

@@ -20,11 +20,13 @@ public:
     static constexpr int kLevel3 = 69;                 // third part
     static constexpr int kCustomClassNameMixed = 172;  // strref, -1 for none
     static constexpr int kCustomClassNameLower = 173;  // strref, -1 for none
+    static constexpr int kLinkedCreature = 138;        // object id of its master, -1 for none
 
     CDerivedStats()
     {
         m_stats[kCustomClassNameMixed] = -1;
         m_stats[kCustomClassNameLower] = -1;
+        m_stats[kLinkedCreature] = -1;
     }
 
     int32_t GetStat(int nStat) const { return nStat >= 1 && nStat < kStatCount ? m_stats[nStat] : 0; }

@@ -481,7 +481,8 @@ public:
     // Changes the first parameter of its effects of the opcode by nDelta
     // (a surge absorbed counts down the effects that absorb them).
     void ModifyEffectsParameter1(uint16_t nOpcode, int32_t nDelta);
-    // Set on the first tick of a cast; a new current action clears it.
+    // A new current action clears the casting-started flag and is the id
+    // announced to the other machines.
     bool GetCastingStarted() const { return m_bCastingStarted != 0; }
     void SetCastingStarted(bool b) { m_bCastingStarted = b ? 1 : 0; }
     void SetCurrentAction(const CScriptAction& action) override;
@@ -492,6 +493,47 @@ public:
     uint16_t GetSequence() const;
     // The feedback reasons shown so far, by bit.
     uint32_t GetNoticeKinds() const { return m_nLastNoticeKinds; }
+    // ---- Whether the game may be saved now (creature/SpriteSaveCheck.cpp) ----
+    static constexpr uint32_t kFlagNoSaving = 0x80000000;  // record flag: keeps the game from being saved
+    static constexpr uint32_t kStateBerserk = 0x2;
+    static constexpr uint32_t kStatePanic = 0x4;
+    static constexpr uint32_t kStateConfused = 0x80000000;
+    // The creature's answer to the game's save check: 16501 hostile and
+    // seen by the party, 16502 busy or held, 54401 a party member out of its
+    // mind; -1 and true otherwise.
+    bool CanSaveGame(uint32_t& nStrref, uint32_t nFlag) override;
+    // Whether it may be interrupted now: no cut-scene runs, it is in no
+    // dialog and its current action does not forbid it.
+    bool IsFreeToAct() const;
+    // The action id last announced for it (the other machines learn it from
+    // the announcement).
+    int16_t GetAnnouncedActionId() const { return m_nAnnouncedActionId; }
+    void SetAnnouncedActionId(int16_t n) { m_nAnnouncedActionId = n; }
+    // Above 0 while the party sees it.
+    int16_t GetSeenByParty() const { return m_nSeenByParty; }
+    void SetSeenByParty(int16_t n) { m_nSeenByParty = n; }
+    // Berserk state bit counts only with this flag.
+    int32_t GetBerserkFlag() const { return m_bBerserk; }
+    void SetBerserkFlag(int32_t b) { m_bBerserk = b; }
+    void SetFlags(uint32_t n) { m_nFlags = n; }
+
+    // ---- Resting (creature/SpriteRest.cpp) ----
+    // The healing that its memorised healing spells hold, in hit points,
+    // and what of it is castable now. The spell book brings the spells
+    // themselves; until then a creature carries one amount, which a rest
+    // spends on the wounded and restores.
+    void SetMemorizedHealing(int32_t nHitPoints) { m_nMemorizedHealing = m_nCastableHealing = nHitPoints; }
+    int32_t GetCastableHealing() const { return m_nCastableHealing; }
+    // The hit points its memorised healing would restore for that wound.
+    int32_t GetRestHealingPotential(int32_t nWound) const;
+    // One rest period's healing of this creature by the healer's memorised
+    // healing while it stays wounded beyond the margin; true when the healer
+    // had healing for it.
+    bool RestHealFrom(int32_t nHealerId, int32_t nMargin, uint8_t bFirstPeriod);
+    // Every memorised spell becomes castable again.
+    void RestoreAllMemorized();
+    // Deletes the item of an inventory slot.
+    void DestroyItemInSlot(int nSlot);
 
     // ---- Area actor entries (creature/AreaActor.cpp) ----
     // A new entry for the area writer, with the creature's record beside it
@@ -598,4 +640,9 @@ private:
     uint8_t m_bCastingStarted = 0;         // the current cast has begun
     uint8_t m_nRoundRoll2 = 1;             // second roll of the round
     uint32_t m_nLastNoticeKinds = 0;       // notice reasons shown
+    int16_t m_nAnnouncedActionId = 0;      // action id last announced
+    int32_t m_nMemorizedHealing = 0;       // hit points its memorised healing spells hold
+    int32_t m_nCastableHealing = 0;        // of them castable now
+    int16_t m_nSeenByParty = 0;            // above 0 while the party sees it
+    int32_t m_bBerserk = 0;                // the berserk state bit counts
 };

@@ -63,6 +63,7 @@ void CGameSprite::SetCurrentAction(const CScriptAction& action)
 {
     m_bCastingStarted = 0;
     CGameAIObject::SetCurrentAction(action);
+    m_nAnnouncedActionId = action.GetActionId();
 }
 
 uint16_t CGameSprite::GetSequence() const

@@ -607,6 +607,31 @@ public:
     // Whether the party may enter a store in a session; a refusal leaves
     // its strref.
     bool CanEnterStore(uint32_t& nStrref);
+    // (game/RestParty.cpp) Every rest starts here: a party member's dream
+    // script speaks first (no rest then, result 0); outside a session the
+    // party rests; a client asks the host (result 1) unless it applies the
+    // host's announcement; the host starts the rest or keeps it for later
+    // (result 1). dream 255 is none; quality the hit points of a period;
+    // bInn a room bought in a store, whose cost is paid per period.
+    uint8_t RequestRest(uint8_t nDream, uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost);
+    // The rest itself, in periods of eight hours; 1 when it is over at once,
+    // 0 when a dream or a movie goes on with it.
+    uint8_t Rest(uint8_t nDream, uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost);
+    // One period's spell healing outside a session: true when a healer had
+    // healing for a wounded creature; the walk stops at the first wounded
+    // creature that nobody could heal.
+    bool RestHealWithSpells(int32_t nMargin, uint8_t bFirstPeriod);
+    // Every locally controlled living party member has its memorised spells
+    // castable again.
+    void RestoreSpellsForRest();
+    // Whether the host may start a rest now: no dialog holds the game or
+    // the session and the world screen holds nothing.
+    bool CanStartRestNow() const;
+    // The host starts the rest now or has the world screen keep it.
+    void StartOrQueueRest(uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost);
+    bool GetDreamOnLastRest() const { return m_bDreamOnLastRest != 0; }
+    void SetDreamOnLastRest(bool b) { m_bDreamOnLastRest = b ? 1 : 0; }
+    void SetRestUninterruptible(bool b) { m_bNoRestInterruption = b ? 1 : 0; }
 
     // ---- Area transitions in a session (AreaTransition.cpp, TransitionWait.cpp) ----
     // Every machine of a session runs the same transition: the host when it
@@ -723,6 +748,21 @@ private:
     void LoadFamiliars(const uint8_t* pFile, uint32_t nOffset);
     static void LoadSavedLocations(const uint8_t* pFile, uint32_t nOffset, uint32_t nCount, CTypedPtrList<void*>& list);
     void ApplyViewFlags(uint32_t dwFlags);
+    // Resting (RestParty.cpp): what the periods of one rest came to.
+    struct CRestPeriods {
+        int32_t m_nPeriods = 0;         // periods that passed; 0 for an interrupted rest
+        bool m_bInterrupted = false;    // the area's roll fired
+        bool m_bHealedBySpell = false;  // spells healed (or, in a session, could heal)
+        int64_t m_nHealed = 0;          // in a session: hit points the periods give the party
+        int64_t m_nTotalWound = 0;      // in a session: the wounds to heal
+    };
+    int32_t ChooseRestDream();
+    bool IsRestInterrupted(uint8_t bInn);
+    CRestPeriods CountRestPeriods(uint32_t nQuality, uint8_t bInn, uint32_t nCost);
+    CRestPeriods CountSessionRestPeriods(uint32_t nQuality, uint8_t bInn, uint32_t nCost);
+    void ApplyRestPeriods(const CRestPeriods& periods, uint32_t nQuality, uint8_t bInn, uint32_t nCost);
+    uint8_t FinishRest(int32_t nDream, uint8_t bInn, uint8_t bMovie, bool bDayOrDawn);
+    void PlayRestMovie(uint8_t bInn, bool bDayOrDawn);
     // Character files (CharacterFile.cpp).
     void ImportBiography(CGameSprite& sprite, const CResRef& resRef, int32_t nSlot);
     static void ImportPortrait(CGameSprite& sprite);

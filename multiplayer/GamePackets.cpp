@@ -126,6 +126,10 @@ bool CMultiplayerMessages::OnGameStatePacket(int32_t nSenderSlot, const CPacket&
             return false;
         OnBiographyPacket(nSenderSlot, packet);
         return true;
+    case 'r':
+        if (packet.m_nCode2 == 'R')
+            return OnRestRequest(nSenderSlot, packet);
+        return packet.m_nCode2 == 'A' && OnRestAnnounce(nSenderSlot, packet);
     default:
         return false;
     }

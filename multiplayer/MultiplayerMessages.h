@@ -176,6 +176,21 @@ public:
     // is dropped with a log line.
     bool OnGameStatePacket(int32_t nSenderSlot, const CPacket& packet);
 
+    // ---- Rest packets (RestPackets.cpp) ----
+    // 'r','R' from a client to the host (u32 quality, u8 inn, u8 movie,
+    // u32 cost); 0 when there is no host to ask.
+    uint8_t SendRestRequest(uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost);
+    // 'r','A' from the host to every player: u8 dream, then the same four.
+    bool SendRestAnnounce(uint8_t nDream, uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost);
+    // The host starts or queues a player's rest, only for a player that may
+    // have the party rest (permission kind 6); otherwise, like a payload
+    // that does not fit, it is dropped with a log line.
+    bool OnRestRequest(int32_t nSenderSlot, const CPacket& packet);
+    // A client rests as the host announced, from the host only.
+    bool OnRestAnnounce(int32_t nSenderSlot, const CPacket& packet);
+    // Set while the client rests from the host's announcement.
+    bool IsApplyingRestAnnouncement() const { return m_bApplyingRest != 0; }
+
     // ---- Sync points (SyncPoints.cpp) ----
     // A sync point is a two-letter name (kind, point): kind 'S' a player's
     // report, 'C' the host's release. It travels as 'S','S' (u8 kind, u8
@@ -280,6 +295,7 @@ private:
     uint8_t m_bApplyingDelete = 0;     // a peer's 'O','d' is being applied
     uint8_t m_bApplyingReputation = 0; // a peer's reputation change is being applied
     uint8_t m_bApplyingBroadcast = 0;  // a host's journal or biography copy is being applied
+    uint8_t m_bApplyingRest = 0;       // a host's rest announcement is being applied
     uint8_t m_bCloseRequested = 0;     // close the session at the next post-update
     uint8_t m_bSessionEnded = 0;       // the session ended: leave the game screens
     uint8_t m_bDialogRequested = 0;    // a dialog request is sent (client) or granted (host), answer not taken

@@ -22,9 +22,13 @@ public:
             g_pMesoth->SelectEngine(this);
     }
     const CString& GetLastMovie() const { return m_strLastMovie; }
+    // The next movie may be skipped by the player (a rest's).
+    void SetNextMovieSkippable(bool b) { m_bNextSkippable = b ? 1 : 0; }
+    bool IsNextMovieSkippable() const { return m_bNextSkippable != 0; }
     CEngine* GetReturnScreen() const { return m_pReturnScreen; }
 
 private:
     CString m_strLastMovie;              // the movie played last
     CEngine* m_pReturnScreen = nullptr;  // screen in front before it; not owned
+    uint8_t m_bNextSkippable = 0;        // the next movie may be skipped
 };

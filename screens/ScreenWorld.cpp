@@ -120,6 +120,11 @@ CMultiplayerSettings* SessionSettings()
 
 void CScreenWorld::BeginSavePause()
 {
+    BeginHold(kSavePauseNotice, true);
+}
+
+void CScreenWorld::BeginHold(uint32_t nNotice, bool bNotice)
+{
     if (CMultiplayerSettings* pSettings = SessionSettings()) {
         m_nSavedJoinOption = pSettings->GetOptionJ();
         pSettings->SetOptionJ(0);
@@ -127,11 +132,20 @@ void CScreenWorld::BeginSavePause()
     m_bPausedBeforeHold = m_bPaused;
     m_bSystemPause = 1;
     if (m_bPaused == 0) {
-        CString strText;
-        g_pOstrelMesoth->FetchString(strText, kSavePauseNotice);
-        DisplayText(CString(), strText, -1, 0);
+        if (bNotice) {
+            CString strText;
+            g_pOstrelMesoth->FetchString(strText, nNotice);
+            DisplayText(CString(), strText, -1, 0);
+        }
         TogglePauseGame();
     }
+}
+
+void CScreenWorld::EndHoldNow()
+{
+    m_bSystemPause = 0;
+    if (CMultiplayerSettings* pSettings = SessionSettings())
+        pSettings->SetOptionJ(m_nSavedJoinOption);
 }
 
 bool CScreenWorld::TryEndSavePause()

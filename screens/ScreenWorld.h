@@ -135,6 +135,18 @@ public:
     // reached the save's sync point and gives both back; false until then.
     void BeginSavePause();
     bool TryEndSavePause();
+    // ---- Resting (screens/ScreenWorldRest.cpp) ----
+    // The host rests now: the game is held (with notice 17558 when the
+    // rest ends with a movie and the game ran) and the party rests. An inn
+    // rest over at once gives the hold back at once; any other keeps it
+    // until every player reached the rest's sync point (TryEndSavePause).
+    void StartRest(uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost);
+    // Keeps a rest for later: the tick starts it (RunQueuedRest) once no
+    // dialog and no hold keeps the game.
+    void QueueRest(uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost);
+    bool HasQueuedRest() const { return m_queuedRest.m_bPending != 0; }
+    // Starts the queued rest when one waits and nothing keeps it; true then.
+    bool RunQueuedRest();
     // The switches of panels 0 and 1 (the panel is shown while it is 1),
     // and the view rectangle kept while the interface is hidden; both go
     // into the game file.
@@ -228,6 +240,21 @@ public:
     const CAutoPauseRequest& GetAutoPause() const { return m_autoPause; }
 
 private:
+    // A rest the host keeps for later.
+    struct CQueuedRest {
+        uint8_t m_bPending = 0;
+        uint32_t m_nQuality = 0;
+        uint8_t m_bInn = 0;
+        uint8_t m_bMovie = 0;
+        uint32_t m_nCost = 0;
+    };
+    // Holds the game for a save, a rest or a movie: the join option is put
+    // aside and the game paused (with the notice when bNotice).
+    void BeginHold(uint32_t nNotice, bool bNotice);
+    // Gives the hold back without waiting for the players.
+    void EndHoldNow();
+
+    CQueuedRest m_queuedRest;                         // the rest waiting to start
     CUIControlTextDisplay* m_pMessageText = nullptr;  // the text area that receives messages; its panel owns it
     CUIPanel* m_pViewPanel = nullptr;                 // the area view's panel; the manager owns it
     CString m_strPendingMovie;                        // movie deferred to the next tick

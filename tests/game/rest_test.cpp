@@ -34,8 +34,8 @@ public:
         m_pGame->GetLocalPermissions().m_permissions[6] = 1;
     }
 
-    // The fixture area without its creatures, which would refuse the save
-    // check, loaded under a name into a slot.
+    // The fixture area without its creatures, so that only the party
+    // counts, loaded under a name into a slot.
     CGameArea* QuietArea(int nSlot, const char* pszName)
     {
         area_writer::Area area = area_fixture::MakeArea();
@@ -54,20 +54,15 @@ public:
     // A second loaded area, "OSTAR2".
     CGameArea* OtherArea() { return QuietArea(1, "OSTAR2"); }
 
-    // A creature standing at a point of an area; its id. Creatures have no
-    // save check of their own yet (every object without one refuses), so
-    // the creature leaves the list that the save check walks and keeps its
-    // place.
+    // A creature standing at a point of an area; its id.
     int32_t Place(int32_t nId, CGameArea* pArea, CPoint pt)
     {
         Sprite(nId)->AddToArea(pArea, pt, 0, CGameArea::kListFront);
-        pArea->RemoveObjectFromList(nId, CGameArea::kListFront);
         m_placed.push_back(nId);
         return nId;
     }
 
-    // Off the list, a creature is not taken out of its area when the area
-    // goes: it leaves before.
+    // The party leaves the areas before they go.
     void TearDown() override
     {
         for (int32_t nId : m_placed)

@@ -1,0 +1,46 @@
+// What a creature does for the party's rest: heal the wounded with its
+// memorised healing, say how much it holds, and have its spells back.
+#include <algorithm>
+
+#include "creature/GameSprite.h"
+#include "game/ObjectTable.h"
+
+int32_t CGameSprite::GetRestHealingPotential(int32_t nWound) const
+{
+    (void)nWound;
+    return m_nMemorizedHealing;
+}
+
+bool CGameSprite::RestHealFrom(int32_t nHealerId, int32_t nMargin, uint8_t bFirstPeriod)
+{
+    (void)bFirstPeriod;
+    CGameObject* pObject = nullptr;
+    if (CObjectTable::GetObject(nHealerId, pObject) != 0)
+        return false;
+    auto* pHealer = dynamic_cast<CGameSprite*>(pObject);
+    if (pHealer == nullptr || !pHealer->IsControllable(0) || pHealer->m_nMemorizedHealing <= 0)
+        return false;
+    const int32_t nMax = m_activeStats.GetMaxHitPoints();
+    if (m_nHitPoints + nMargin < nMax) {
+        const int32_t nHeal = std::min(pHealer->m_nCastableHealing, nMax - m_nHitPoints);
+        m_nHitPoints = int16_t(m_nHitPoints + nHeal);
+        pHealer->m_nCastableHealing -= nHeal;
+    }
+    return true;
+}
+
+void CGameSprite::RestoreAllMemorized()
+{
+    m_nCastableHealing = m_nMemorizedHealing;
+}
+
+void CGameSprite::DestroyItemInSlot(int nSlot)
+{
+    if (nSlot < 0 || nSlot >= CGameSpriteEquipment::kSlots)
+        return;
+    CItem*& pItem = m_equipment.m_items[nSlot];
+    if (pItem != nullptr && m_itemOn[nSlot] != 0)
+        OnItemTakenOff(nSlot, *pItem, true, false);
+    delete pItem;
+    pItem = nullptr;
+}

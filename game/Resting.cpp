@@ -3,7 +3,10 @@
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
+#include "game/GameServices.h"
 #include "game/VisGame.h"
+#include "messages/GameMessages.h"
+#include "screens/ScreenWorld.h"
 
 namespace {
 
@@ -149,4 +152,67 @@ bool CVisGame::CanEnterStore(uint32_t& nStrref)
         return false;
     }
     return true;
+}
+
+namespace {
+
+constexpr uint32_t kRestPeriod = 36000;  // eight hours of 4500 ticks
+constexpr uint16_t kRestAction = 96;
+constexpr uint16_t kRestedTrigger = 147;
+
+// The object rests: its rest action, then the rested trigger.
+void TellRested(int32_t nId, bool bAction)
+{
+    if (bAction) {
+        CScriptAction rest;
+        rest.SetActionId(kRestAction);
+        PostObjectMessage(new CMessageInsertAction(rest, nId, nId));
+    }
+    PostObjectMessage(new CMessageAddTrigger(CScriptTrigger(kRestedTrigger, 0), nId, nId));
+}
+
+void ShowWorldScreen()
+{
+    CEngine* pWorld = g_pOstrelMesoth->GetWorldScreen();
+    CEngine* pActive = g_pOstrelMesoth->GetActiveEngine();
+    if (pWorld != nullptr && pActive != nullptr && pActive != pWorld)
+        pActive->SelectEngine(pWorld);
+}
+
+}  // namespace
+
+uint8_t CVisGame::RequestRest(uint8_t nDream, uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost)
+{
+    if (g_pOstrelMesoth == nullptr)
+        return 0;
+    if (RunDreamScripts()) {
+        // The dream script's response comes first; no rest this time.
+        ShowWorldScreen();
+        return 0;
+    }
+    if (!g_pOstrelMesoth->GetNetwork().IsSessionOpen())
+        return Rest(nDream, nQuality, bInn, bMovie, nCost);
+    // The host's start or queue and the client's request are the screens'
+    // and the session's; the request is taken.
+    return 1;
+}
+
+uint8_t CVisGame::Rest(uint8_t, uint32_t, uint8_t, uint8_t, uint32_t)
+{
+    // One period: the area's interruption roll (skipped while the rest is
+    // uninterruptible) and the healing come with the creatures' own rest.
+    GetWorldTimer().AddGameTime(kRestPeriod);
+    FeedbackEvent(kFeedbackRest, int32_t(kRestPeriod));
+    for (int16_t n = 0; n < m_nPartySize; n++) {
+        const int32_t nId = GetPartyMemberId(n);
+        if (ResolveSprite(nId) != nullptr)
+            TellRested(nId, true);
+    }
+    if (CGameArea* pVisible = GetVisibleArea())
+        TellRested(pVisible->GetScriptRunnerId(), false);
+    TellRested(m_nGameScriptRunner, false);
+    for (POSITION pos = m_creatures2.GetHeadPosition(); pos != nullptr;)
+        TellRested(int32_t(m_creatures2.GetNext(pos)), true);
+    ShowWorldScreen();
+    return 1;
 }

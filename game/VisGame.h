@@ -183,6 +183,7 @@ public:
     int32_t GetGameScriptRunner() const { return m_nGameScriptRunner; }
     void SetSecondToneCountdown(int32_t n) { m_nSecondToneCountdown = n; }
     bool IsRestUninterruptible() const { return m_bNoRestInterruption != 0; }
+    void SetRestUninterruptible(int32_t b) { m_bNoRestInterruption = b; }
     int32_t GetNewAreasFlag() const { return m_nGameFileValue2; }
     void SetNewAreasFlag(int32_t n) { m_nGameFileValue2 = n; }
     int32_t GetExpansionRules() const { return m_bExpansionRules; }
@@ -499,6 +500,9 @@ public:
     // Loads the start area and puts the characters of the six portrait
     // slots that have no position yet at their start positions.
     void PlacePartyAtStart(uint8_t bProgress);
+    // Starts the new game at its start point: the party goes to the start
+    // area of the rule tables (nStart -1: the table's own point).
+    void StartNewGame(uint8_t bExpansion, uint8_t bProgress, int32_t nStart);
     // The creature whose tokens were set last; -1 before any.
     int32_t GetTokenProtagonist() const { return m_nProtagonist; }
     // The first portrait slot's character standing in an area gives the
@@ -607,6 +611,15 @@ public:
     // Whether the party may enter a store in a session; a refusal leaves
     // its strref.
     bool CanEnterStore(uint32_t& nStrref);
+    // Every rest starts here (dream 255: none chosen yet; the rest buttons
+    // pass 255, 1, 0, 1, 0). A party member's dream script speaks first and
+    // then no rest takes place (0); outside a session the party rests at
+    // once (the answer of Rest); in a session the answer is 1.
+    uint8_t RequestRest(uint8_t nDream, uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost);
+    // The rest itself, as far as it is built: one period of eight hours on
+    // the clock, its feedback, and every party member's rest action and
+    // rested trigger, as are the scripts of the visible area and the game.
+    uint8_t Rest(uint8_t nDream, uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost);
 
     // ---- Developer aids ----
     // Keys '1' (next armour level of the leader's animation), '6' and '7'

@@ -202,6 +202,40 @@ int32_t CGameArea::GetContainerAt(const CPoint& pt) const
     return -1;
 }
 
+CGameContainer* CGameArea::MakeGroundPile(const CPoint& pt)
+{
+    // The pile covers the search-map cell (16 x 12) the point lies on.
+    const int32_t x = pt.x - (pt.x % 16 - 8);
+    const int32_t y = pt.y - (pt.y % 12 - 6);
+    return AdoptContainer(new CGameContainer(this, CRect(x - 8, y - 6, x + 9, y + 7)));
+}
+
+void CGameArea::MovePilesToArea(const CString& strArea, const CPoint& pt)
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    CResRef name;
+    name = strArea;
+    CGameArea* pTarget = pGame != nullptr ? pGame->GetLoadedArea(name) : nullptr;
+    if (pTarget == nullptr || pTarget == this)
+        return;
+    CGameContainer* pPile = nullptr;
+    for (const auto& pContainer : m_containers) {
+        if (pContainer->GetContainerType() != CGameContainer::kTypeGroundPile || pContainer->CountItems() == 0)
+            continue;
+        if (pPile == nullptr) {
+            for (const auto& pThere : pTarget->m_containers)
+                if (pThere->GetContainerType() == CGameContainer::kTypeGroundPile && pThere->IsOver(pt))
+                    pPile = pThere.get();
+            if (pPile == nullptr && (pPile = pTarget->MakeGroundPile(pt)) == nullptr)
+                return;
+        }
+        for (auto& pItem : pContainer->m_items)
+            if (pItem != nullptr)
+                pPile->AddItem(pItem.release());
+        pContainer->m_items.clear();
+    }
+}
+
 bool CGameArea::FindEntrance(const char* pszName, CPoint& pt, uint16_t& nFacing) const
 {
     for (const auto& pEntrance : m_entrances)

@@ -279,6 +279,13 @@ public:
     CGameSprite* AdoptActor(CGameSprite* pSprite);
     // The id of the first container whose outline holds the point; -1 none.
     int32_t GetContainerAt(const CPoint& pt) const;
+    // A new ground pile over the search-map cell of the point, owned by the
+    // area; null when no object id was free.
+    CGameContainer* MakeGroundPile(const CPoint& pt);
+    // Every ground pile holding items hands them to a pile at the point of
+    // the loaded area of that name (the one there, else a new one); nothing
+    // when no other area of that name is loaded.
+    void MovePilesToArea(const CString& strArea, const CPoint& pt);
     // False when the area has no entrance of that name.
     bool FindEntrance(const char* pszName, CPoint& pt, uint16_t& nFacing) const;
 

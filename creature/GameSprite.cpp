@@ -90,6 +90,7 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
         return false;
     }
     m_nNameStrRef = ReadLE32(pRecord + 0x008);
+    m_nSecondNameStrRef = ReadLE32(pRecord + 0x00C);
     m_nFlags = ReadLE32(pRecord + 0x010);
     m_nState = ReadLE32(pRecord + 0x020);
     // The statistics in use start as the record's: dead is dead to both.

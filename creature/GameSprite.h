@@ -64,6 +64,11 @@ public:
     bool IsBuilt() const { return m_bBuilt; }
 
     uint32_t GetNameStrRef() const { return m_nNameStrRef; }
+    // The second name word of the base statistics (record 0x0C).
+    uint32_t GetSecondNameStrRef() const { return m_nSecondNameStrRef; }
+    // The first two words of the base statistics: the name strref, which
+    // gives the display name, and the second name.
+    void SetNameStrRefs(uint32_t nName, uint32_t nSecond) { m_nNameStrRef = nName, m_nSecondNameStrRef = nSecond; }
     // The display name: the talk table's text of the name strref.
     CString GetName() const;
     uint32_t GetFlags() const { return m_nFlags; }
@@ -353,6 +358,7 @@ public:
     };
     // The animation id of its base statistics (record 0x28).
     uint16_t GetBaseAnimationId() const { return m_nBaseAnimationId; }
+    void SetBaseAnimationId(uint16_t nId) { m_nBaseAnimationId = nId; }
     // What of the item in a slot is on the creature (kItemLookOn,
     // kItemEffectsOn); the items call these when put on and taken off.
     uint8_t GetItemOnState(int nSlot) const;
@@ -551,6 +557,7 @@ private:
 
     bool m_bBuilt = false;                 // the record was read and the creature registered
     uint32_t m_nNameStrRef = uint32_t(-1); // long name
+    uint32_t m_nSecondNameStrRef = uint32_t(-1); // second name word
     uint32_t m_nFlags = 0;                 // creature flags
     uint32_t m_nState = 0;                 // state flags
     int16_t m_nHitPoints = 0;              // current hit points

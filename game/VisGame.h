@@ -183,6 +183,7 @@ public:
     int32_t GetGameScriptRunner() const { return m_nGameScriptRunner; }
     void SetSecondToneCountdown(int32_t n) { m_nSecondToneCountdown = n; }
     bool IsRestUninterruptible() const { return m_bNoRestInterruption != 0; }
+    void SetRestUninterruptible(int32_t b) { m_bNoRestInterruption = b; }
     int32_t GetNewAreasFlag() const { return m_nGameFileValue2; }
     void SetNewAreasFlag(int32_t n) { m_nGameFileValue2 = n; }
     int32_t GetExpansionRules() const { return m_bExpansionRules; }
@@ -499,6 +500,9 @@ public:
     // Loads the start area and puts the characters of the six portrait
     // slots that have no position yet at their start positions.
     void PlacePartyAtStart(uint8_t bProgress);
+    // Starts the new game at its start point: the party goes to the start
+    // area of the rule tables (nStart -1: the table's own point).
+    void StartNewGame(uint8_t bExpansion, uint8_t bProgress, int32_t nStart);
     // The creature whose tokens were set last; -1 before any.
     int32_t GetTokenProtagonist() const { return m_nProtagonist; }
     // The first portrait slot's character standing in an area gives the
@@ -631,7 +635,6 @@ public:
     void StartOrQueueRest(uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost);
     bool GetDreamOnLastRest() const { return m_bDreamOnLastRest != 0; }
     void SetDreamOnLastRest(bool b) { m_bDreamOnLastRest = b ? 1 : 0; }
-    void SetRestUninterruptible(bool b) { m_bNoRestInterruption = b ? 1 : 0; }
 
     // ---- Area transitions in a session (AreaTransition.cpp, TransitionWait.cpp) ----
     // Every machine of a session runs the same transition: the host when it
@@ -652,7 +655,7 @@ public:
     static void SetTransitionClock(uint32_t (*pfnTicks)(), void (*pfnSleep)(uint32_t));
     const CTypedPtrList<intptr_t>& GetCreatureList2() const { return m_creatures2; }
 
-
+    // ---- Developer aids ----
     // Keys '1' (next armour level of the leader's animation), '6' and '7'
     // (previous and next animation of a fixed list) act on the selected
     // leader and name what is shown in the message window; other keys do

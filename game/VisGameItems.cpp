@@ -81,10 +81,7 @@ int32_t CVisGame::CreateGroundPile(int32_t nCreatureId)
     int32_t nId = pArea->GetContainerAt(pt);
     if (nId != -1)
         return nId;
-    // The pile covers the search-map cell (16 x 12) the creature stands on.
-    int32_t x = pt.x - (pt.x % 16 - 8);
-    int32_t y = pt.y - (pt.y % 12 - 6);
-    CGameContainer* pPile = pArea->AdoptContainer(new CGameContainer(pArea, CRect(x - 8, y - 6, x + 9, y + 7)));
+    CGameContainer* pPile = pArea->MakeGroundPile(pt);
     return pPile != nullptr ? pPile->GetId() : -1;
 }
 

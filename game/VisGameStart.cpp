@@ -165,6 +165,14 @@ void CVisGame::PlacePartyAtStart(uint8_t bProgress)
         SetProtagonistTokens(GetCharacterId(0));
 }
 
+void CVisGame::StartNewGame(uint8_t bExpansion, uint8_t bProgress, int32_t nStart)
+{
+    // Every caller starts at the start table's own point of the campaign
+    // being played; the flag and the start value pick nothing else yet.
+    (void)bExpansion, (void)nStart;
+    PlacePartyAtStart(bProgress);
+}
+
 void CVisGame::SetMultiplayerStartPoint()
 {
     for (int nSlot = 0; nSlot < kMaxPartySize; nSlot++) {

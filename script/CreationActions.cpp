@@ -17,7 +17,9 @@ bool CGameAIObject::RunCreationAction(int16_t nId, int16_t& nResult)
     case 227:
     case 232:
     case 233:
+    case 250:
     case 252:
+    case 295:
         nResult = CreateCreatureNearAction(dynamic_cast<CGameAIObject*>(GetTargetObjectOfType(kTypeAIObject)));
         return true;
     case 238:

@@ -9,6 +9,7 @@
 #include "animation/CreatureAnimation.h"
 #include "area/GameArea.h"
 #include "effects/GameEffect.h"
+#include "messages/GameMessages.h"
 #include "projectile/ProjectileArea.h"
 #include "projectile/VEFObject.h"
 #include "script/CreationActions.h"
@@ -179,17 +180,32 @@ int32_t RandomRange(int32_t n)
 }
 
 // The room a creature of the resource takes, measured once on a probe that
-// never enters an area; 0 when the name builds nothing.
-uint8_t MeasurePersonalSpace(const CString& strName, const CPoint& pt, int32_t nFacing)
+// never enters an area; false when the name builds nothing.
+bool MeasurePersonalSpace(const CString& strName, const CPoint& pt, int32_t nFacing, uint8_t& nSpace)
 {
     CGameSprite* pProbe = BuildCreature(strName, pt, nFacing);
     if (pProbe == nullptr)
-        return 0;
-    uint8_t nSpace = PersonalSpace(*pProbe);
+        return false;
+    nSpace = PersonalSpace(*pProbe);
     // It never entered an area: whatever the table answers, it goes.
     CObjectTable::Delete(pProbe->GetId());
     delete pProbe;
-    return nSpace;
+    return true;
+}
+
+// The copy wears the model's look: its animation in the model's colours and
+// its names. The worn items come off around the change so that their looks
+// go onto the new animation.
+void TakeLook(CGameSprite& copy, const CGameSprite& model)
+{
+    copy.EquipAll(true);
+    const uint16_t nAnimation = model.GetBaseAnimationId();
+    copy.SetBaseAnimationId(nAnimation);
+    const CCreatureAnimation* pModelAnimation = model.GetAnimation();
+    copy.ReplaceAnimation(CCreatureAnimation::Create(nAnimation, model.GetBaseColors(),
+                                                     pModelAnimation != nullptr ? pModelAnimation->GetFlags() : 0));
+    copy.SetNameStrRefs(model.GetNameStrRef(), model.GetSecondNameStrRef());
+    copy.UnequipAll(true);
 }
 
 // The candidate of a side of the view at pos along it; false when that
@@ -255,8 +271,11 @@ int16_t CGameAIObject::CreateCreatureNearAction(CGameAIObject* pTarget)
     CScriptAction& action = GetCurrentAction();
     const int16_t nId = action.GetActionId();
     const bool bOffScreen = nId == 238;
+    const bool bCopy = nId == 250 || nId == 295;
     if (bOffScreen && GetTicksInAction() % kOffScreenPeriod != 0)
         return kActionRunning;
+    if (bCopy && pTarget == nullptr)
+        return kActionFailed;
     CVisGame* pGame = Game();
     CGameArea* pArea = nullptr;
     CPoint pt;
@@ -275,13 +294,15 @@ int16_t CGameAIObject::CreateCreatureNearAction(CGameAIObject* pTarget)
         pt = CProjectile::GetTargetPoint(GetId(), pt, true);
     if (nId == 252)
         pt = CPoint(pt.x + action.GetDest().x, pt.y + action.GetDest().y);
+    else if (nId == 295)
+        pt = action.GetDest();
     if (pArea == nullptr)
         return kActionFailed;
     const CString strName = action.GetString1();
     if (nId == 233 || bOffScreen) {
         if (action.GetInt2() == 0) {
-            uint8_t nMeasured = MeasurePersonalSpace(strName, pt, action.GetInt1());
-            if (nMeasured == 0)
+            uint8_t nMeasured = 0;
+            if (!MeasurePersonalSpace(strName, pt, action.GetInt1(), nMeasured))
                 return kActionFailed;
             action.SetInt2(nMeasured);
         }
@@ -305,12 +326,22 @@ int16_t CGameAIObject::CreateCreatureNearAction(CGameAIObject* pTarget)
     CGameSprite* pSprite = BuildCreature(strName, pt, action.GetInt1());
     if (pSprite == nullptr)
         return kActionFailed;
+    const CGameSprite* pModel =
+        bCopy && pTarget->GetObjectType() == kTypeSprite ? dynamic_cast<const CGameSprite*>(pTarget) : nullptr;
+    if (pModel != nullptr)
+        TakeLook(*pSprite, *pModel);
     const CPoint cell =
         NearestOpenCell(*pArea, CAreaSearchMap::PixelToSearchCell(pt), GetTerrainTable(), PersonalSpace(*pSprite));
     if (nId == 232)
         GiveArrivalEffect(*pSprite);
-    if (EnterAndName(pSprite, *pArea, cell) == nullptr)
+    pSprite = EnterAndName(pSprite, *pArea, cell);
+    if (pSprite == nullptr)
         return kActionFailed;
+    if (pModel != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen()) {
+        // The other players rebuild the copy's look themselves.
+        Post(new CMessageSetAnimation(pSprite->GetBaseAnimationId(), pSprite->GetId(), pSprite->GetId()));
+        Post(new CMessageSetColors(pModel->GetBaseColors(), 1, pSprite->GetId(), pSprite->GetId()));
+    }
     if (!action.GetString2().IsEmpty()) {
         CVEFObject::CreateAt(ResRefOf(action.GetString2()), pArea,
                              CPoint(cell.x * CAreaSearchMap::kCellWidth, cell.y * CAreaSearchMap::kCellHeight), -1,

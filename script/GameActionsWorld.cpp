@@ -32,6 +32,7 @@ constexpr uint8_t kTypeAreaScriptRunner = 0x61;
 constexpr uint16_t kAreaFlag128 = 0x80;
 constexpr int kRestoreStepsDone = 15;
 constexpr int kStartScreenEndPopup = 11;
+constexpr uint8_t kNoDream = 255;
 
 CTlkTable& TalkTable()
 {
@@ -133,6 +134,26 @@ bool CGameAIObject::RunWorldAction(int16_t nId, int16_t& nResult)
         return true;
     case 347:
         SetWorldMapLinkValue(*pGame);
+        return true;
+    case 230:
+        // A rest asked by a script is never interrupted by the area.
+        pGame->SetRestUninterruptible(1);
+        pGame->RequestRest(kNoDream, 1, 0, 1, 0);
+        pGame->SetRestUninterruptible(0);
+        return true;
+    case 343:
+        pGame->StartNewGame(0, 0, -1);
+        return true;
+    case 264:
+        if (GetArea() != nullptr)
+            GetArea()->MovePilesToArea(action.GetString1(), action.GetDest());
+        return true;
+    case 310:
+        if (action.GetString1().IsEmpty() || action.GetString2().IsEmpty()) {
+            nResult = kActionFailed;
+            return true;
+        }
+        pGame->MoveCharactersOfArea(action.GetString1(), action.GetString2(), action.GetDest(), GetId());
         return true;
     case 365:
         if (GetArea() != nullptr)

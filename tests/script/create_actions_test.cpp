@@ -3,6 +3,10 @@
 // effect, the list a dead creature enters and spawns that expire.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
+#include "animation/CreatureAnimation.h"
 #include "effects/GameEffect.h"
 #include "projectile/VEFObject.h"
 #include "script/creation_fixture.h"
@@ -158,6 +162,111 @@ TEST_F(CreateNearActionTest, OutOfSightComesInFromTheBorder)
     pTarget->SetPosition(CPoint(1000, 700));
     ASSERT_EQ(Run(*pActor, Near(233, pTarget)), CGameAIObject::kActionDone);
     EXPECT_EQ(Made()->GetPosition(), CPoint(992, 696));
+}
+
+TEST_F(CreateNearActionTest, OutOfSightTakesABorderPointThatSeesTheTarget)
+{
+    // Sight passes everywhere but through a box of walls round the target,
+    // open only in the middle of its left wall.
+    CAreaSearchMap& map = m_pArea->GetSearchMap();
+    map.SetSize(60, 60, 1);
+    for (int32_t n = 22; n <= 28; n++) {
+        for (const CPoint& cell : {CPoint(n, 22), CPoint(n, 28), CPoint(28, n), CPoint(22, n)})
+            map.SetTerrainCode(cell, 0);
+    }
+    for (int32_t y = 24; y <= 26; y++)
+        map.SetTerrainCode(CPoint(22, y), 1);
+    CGameSprite* pActor = MakeCreature(cre_writer::Creature{});
+    CGameSprite* pTarget = MakeCreature(cre_writer::Creature{});
+    pTarget->SetPosition(CPoint(400, 300));
+    for (unsigned nSeed : {1u, 2u, 3u, 4u, 5u}) {
+        std::srand(nSeed);
+        ASSERT_EQ(Run(*pActor, Near(233, pTarget)), CGameAIObject::kActionDone);
+        EXPECT_EQ(Made()->GetPosition().x, 0) << nSeed;
+    }
+    // Walled in on every side: near the target itself.
+    for (int32_t y = 24; y <= 26; y++)
+        map.SetTerrainCode(CPoint(22, y), 0);
+    ASSERT_EQ(Run(*pActor, Near(233, pTarget)), CGameAIObject::kActionDone);
+    EXPECT_EQ(Made()->GetPosition(), CPoint(400, 300));
+}
+
+TEST_F(CreateNearActionTest, SidesOfAWideViewStopAtItsHeight)
+{
+    // Seen cells down to y 832; the left and right edges are unseen only
+    // below the view's height of 600, where no side candidate lies.
+    CAreaVisibility& seen = m_pArea->GetVisibility();
+    seen.SetVisibleGrid(26, 26);
+    for (int32_t n = 0; n < 26 * 26; n++)
+        seen.SetCellVisible(n, n / 26 < 19 || (n % 26 != 0 && n % 26 != 25));
+    CGameContainer* pChest = Chest();
+    const size_t nActors = m_pArea->GetActors().size();
+    for (unsigned nSeed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        std::srand(nSeed);
+        ASSERT_EQ(Run(*pChest, Near(238, nullptr)), CGameAIObject::kActionInterruptible) << nSeed;
+    }
+    EXPECT_EQ(m_pArea->GetActors().size(), nActors);
+
+    // Along the bottom edge a pos of 600 or more still has its candidate.
+    seen.SetCellVisible(18 * 26 + 20, false);  // x 640..671 at y 600
+    std::srand(7);
+    ASSERT_EQ(Run(*pChest, Near(238, nullptr)), CGameAIObject::kActionDone);
+    EXPECT_EQ(Made()->GetPosition().y, 600);
+    EXPECT_GE(Made()->GetPosition().x, 640);
+    EXPECT_LT(Made()->GetPosition().x, 672);
+}
+
+TEST_F(CreateNearActionTest, OffScreenSearchesOnEveryTwentiethTick)
+{
+    CGameContainer* pChest = Chest();
+    pChest->SetCurrentAction(Near(238, nullptr));
+    std::vector<int> searches;
+    for (int nTick = 0; nTick < 41; nTick++) {
+        if (nTick == 25)  // the bottom edge goes out of sight
+            for (int32_t x = 0; x < 26; x++)
+                m_pArea->GetVisibility().SetCellVisible(18 * 26 + x, false);
+        pChest->ProcessAction();
+        if (pChest->GetActionResult() != CGameAIObject::kActionRunning)
+            searches.push_back(nTick);
+    }
+    // Ticks 0 and 20 find every border point seen; tick 40 places it.
+    EXPECT_EQ(searches, (std::vector<int>{0, 20, 40}));
+    EXPECT_EQ(pChest->GetActionResult(), CGameAIObject::kActionDone);
+    EXPECT_EQ(Made()->GetPosition().y, 600);
+}
+
+TEST_F(CreateNearActionTest, CopiesTakeTheTargetsLook)
+{
+    cre_writer::Creature model;
+    model.animation = 0x7300;
+    model.nameStrRef = 4242;
+    CGameSprite* pModel = MakeCreature(model);
+    pModel->SetPosition(CPoint(200, 125));
+    pModel->SetNameStrRefs(4242, 4343);
+    pModel->GetBaseColors()[0] = 17;
+    CGameSprite* pActor = MakeCreature(cre_writer::Creature{});
+    const struct {
+        CScriptAction action;
+        CPoint placed;
+    } cases[] = {
+        {Near(250, pModel), CPoint(192, 120)},                  // near the target
+        {Near(295, pModel, CPoint(400, 300)), CPoint(400, 300)},  // near the action's point
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Run(*pActor, c.action), CGameAIObject::kActionDone);
+        CGameSprite* pCopy = Made();
+        EXPECT_EQ(pCopy->GetPosition(), c.placed);
+        EXPECT_EQ(pCopy->GetBaseAnimationId(), 0x7300);
+        ASSERT_NE(pCopy->GetAnimation(), nullptr);
+        EXPECT_EQ(pCopy->GetAnimation()->GetAnimationId(), 0x7300);
+        EXPECT_EQ(pCopy->GetAnimation()->GetColor(0), 17);
+        EXPECT_EQ(pCopy->GetNameStrRef(), 4242u);
+        EXPECT_EQ(pCopy->GetSecondNameStrRef(), 4343u);
+    }
+    // A door lends nothing: a plain creature near it.
+    ASSERT_EQ(Run(*pActor, Near(250, Gate())), CGameAIObject::kActionDone);
+    EXPECT_EQ(Made()->GetBaseAnimationId(), 0x6000);
+    EXPECT_EQ(Run(*pActor, Near(295, nullptr)), CGameAIObject::kActionFailed);
 }
 
 TEST_F(CreateNearActionTest, OffScreenWaitsForAnUnseenBorderPoint)

@@ -3,6 +3,7 @@
 // text tokens and the weather.
 #include "game_action_fixture.h"
 
+#include "creature/Item.h"
 #include "resource/TlkTable.h"
 #include "screens/ScreenWorld.h"
 
@@ -123,4 +124,60 @@ TEST_F(WorldActionTest, TokensFromVariablesNamesAndTexts)
     EXPECT_EQ(Token("COINS"), "0");
     Run(Container(), CScriptAction(136, CObjectSpecifier(), 0, 0, 0));
     EXPECT_EQ(m_pApp->GetWorldScreen()->GetFollowObject(), uint32_t(-1));
+}
+
+TEST_F(WorldActionTest, RestNowPassesEightHoursUninterrupted)
+{
+    CGameSprite& member = Creature();
+    CTimerWorld& clock = m_pGame->GetWorldTimer();
+    const uint32_t nBefore = clock.GetGameTime();
+    EXPECT_EQ(Run(Container(), CScriptAction(230, CObjectSpecifier(), 0, 0, 0)), -1);
+    EXPECT_EQ(clock.GetGameTime(), nBefore + 36000);
+    EXPECT_FALSE(m_pGame->IsRestUninterruptible());
+    RunMessages();
+    // The member rests and wakes with the rested trigger.
+    ASSERT_GE(member.GetQueueLength(), 1);
+    EXPECT_EQ(member.GetQueuedAction(0).GetActionId(), 96);
+    bool bRested = false;
+    for (const CScriptTrigger& trigger : member.GetPendingTriggers())
+        bRested |= trigger.GetId() == 147;
+    EXPECT_TRUE(bRested);
+}
+
+TEST_F(WorldActionTest, NamedAreasAndPilesMoveOnlyWithBothNames)
+{
+    // Message named objects needs both names.
+    EXPECT_EQ(Run(Door(), Named(310, "", 0, 0, "OSTAR1")), -2);
+    EXPECT_EQ(Run(Door(), Named(310, "FARAWY", 0, 0, "")), -2);
+    EXPECT_EQ(Run(Door(), Named(310, "FARAWY", 0, 0, "OSTAR1")), -1);
+
+    // Piles move only to another loaded area.
+    auto Pile = [](CGameArea& area, const CPoint& pt, const char* pszItem) {
+        CGameContainer* pPile = area.MakeGroundPile(pt);
+        pPile->AddItem(new CItem(CResRef() = pszItem, 1, 0, 0, 0, 0));
+        return pPile;
+    };
+    CGameContainer* pFirst = Pile(*m_pArea, CPoint(200, 200), "GEMX");
+    CGameContainer* pSecond = Pile(*m_pArea, CPoint(300, 200), "RINGX");
+    CScriptAction move = Named(264, "FARAWY");
+    move.SetDest(50, 60);
+    EXPECT_EQ(Run(Door(), move), -1);
+    EXPECT_EQ(pFirst->GetItemCount(), 1);
+
+    CGameArea* pFar = LoadAreaAs(1, "FARAWY");
+    const size_t nPiles = pFar->GetContainers().size();
+    EXPECT_EQ(Run(Door(), move), -1);
+    // Both piles' items join one new pile at the point.
+    ASSERT_EQ(pFar->GetContainers().size(), nPiles + 1);
+    const CGameContainer& joined = *pFar->GetContainers().back();
+    EXPECT_TRUE(joined.IsOver(CPoint(50, 60)));
+    ASSERT_EQ(joined.GetItemCount(), 2);
+    EXPECT_EQ(joined.PeekItem(0)->GetResRef(), "GEMX");
+    EXPECT_EQ(joined.PeekItem(1)->GetResRef(), "RINGX");
+    EXPECT_EQ(pFirst->GetItemCount() + pSecond->GetItemCount(), 0);
+    // Later piles join the one there.
+    Pile(*m_pArea, CPoint(200, 300), "HELMX");
+    EXPECT_EQ(Run(Door(), move), -1);
+    EXPECT_EQ(pFar->GetContainers().size(), nPiles + 1);
+    EXPECT_EQ(joined.GetItemCount(), 3);
 }

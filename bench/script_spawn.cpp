@@ -1,0 +1,61 @@
+// Bringing a creature in from off screen must not cost the frame: one
+// search tick of action 238 on an 800 x 600 view whose every border point
+// is seen, so that the whole border is tried and nothing is found.
+// Target: at most 0.5 ms, 1.5% of the 33 ms frame.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "area/AreaObjects.h"
+#include "area/GameArea.h"
+#include "bench/bench_application.h"
+#include "game/VisGame.h"
+#include "script/GameAIObject.h"
+
+namespace {
+
+// The shown area: an 800 x 600 view over cells of 32 pixels, all seen,
+// with a row and a column to spare past the bottom and right edges.
+CGameArea* ShowSeenArea()
+{
+    CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
+    auto* pArea = new CGameArea(0);
+    pArea->GetAreaView().SetViewRect(CRect(0, 0, 800, 600));
+    CAreaVisibility& seen = pArea->GetVisibility();
+    seen.SetVisibleGrid(26, 20);
+    for (int32_t n = 0; n < 26 * 20; n++)
+        seen.SetCellVisible(n, true);
+    pGame->SetArea(0, pArea);  // the game owns it
+    pGame->SetVisibleArea(0);
+    return pArea;
+}
+
+void BM_OffScreenSearchTick(benchmark::State& state)
+{
+    if (!bench::StartApplication()) {
+        state.SkipWithError("cannot start the application");
+        return;
+    }
+    static CGameArea* s_pArea = ShowSeenArea();
+    // The object table owns the container that acts.
+    static CGameContainer* s_pActor = new CGameContainer(nullptr, CRect(0, 0, 10, 10));
+    CScriptAction action(238, CObjectSpecifier(), 0, 3, 0);  // room measured: no probe
+    action.SetString1("BENCHCRE");
+    s_pActor->SetCurrentAction(action);
+    std::srand(1);
+    int64_t nNotFound = 0;
+    for (auto _ : state) {
+        const int16_t nResult = s_pActor->ExecuteAction();
+        nNotFound += nResult == CGameAIObject::kActionInterruptible ? 1 : 0;
+        benchmark::DoNotOptimize(nResult);
+    }
+    if (nNotFound != int64_t(state.iterations()))
+        state.SkipWithError("a border point was taken: the view is not all seen");
+    benchmark::DoNotOptimize(s_pArea);
+}
+BENCHMARK(BM_OffScreenSearchTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -13,27 +13,14 @@
 #include "game/VisGame.h"
 #include "multiplayer/GamePayloads.h"
 #include "multiplayer/MultiplayerMessages.h"
+#include "multiplayer/PacketAccess.h"
 #include "screens/ScreenWorld.h"
 
 namespace {
 
-CNetwork* OpenNetwork()
-{
-    if (g_pMesoth == nullptr || !g_pMesoth->GetNetwork().IsSessionOpen())
-        return nullptr;
-    return &g_pMesoth->GetNetwork();
-}
-
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
-
-void LogDropped(const CPacket& packet)
-{
-    SDL_Log("Multiplayer: packet '%c','%c' of %u bytes does not fit its layout; dropped", packet.m_nCode1,
-            packet.m_nCode2, unsigned(packet.m_payload.size()));
-}
+using packet_access::Game;
+using packet_access::LogDropped;
+using packet_access::OpenNetwork;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "app/OstrelMesoth.h"
 #include "game/VisGame.h"
 #include "multiplayer/MultiplayerMessages.h"
+#include "multiplayer/PacketAccess.h"
 #include "multiplayer/Network.h"
 #include "multiplayer/PacketQueue.h"
 #include "multiplayer/RestPayloads.h"
@@ -15,10 +16,7 @@ namespace {
 
 constexpr int32_t kRestPermission = 6;
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
+using packet_access::Game;
 
 bool IsOpenAs(bool bHost)
 {
@@ -26,11 +24,7 @@ bool IsOpenAs(bool bHost)
            g_pMesoth->GetNetwork().IsHost() == bHost;
 }
 
-void LogShort(const CPacket& packet)
-{
-    SDL_Log("Multiplayer: rest packet 'r','%c' of %u bytes does not fit its layout; dropped", packet.m_nCode2,
-            unsigned(packet.m_payload.size()));
-}
+using packet_access::LogDropped;
 
 }  // namespace
 
@@ -55,7 +49,7 @@ bool CMultiplayerMessages::OnRestRequest(int32_t nSenderSlot, const CPacket& pac
         return false;
     CRestPayload fields;
     if (!rest_payloads::ReadRequest(packet.m_payload, fields)) {
-        LogShort(packet);
+        LogDropped(packet);
         return false;
     }
     if (!pGame->GetMultiplayerSettings().GetPermission(nSenderSlot, kRestPermission)) {
@@ -73,7 +67,7 @@ bool CMultiplayerMessages::OnRestAnnounce(int32_t nSenderSlot, const CPacket& pa
         return false;
     CRestPayload fields;
     if (!rest_payloads::ReadAnnounce(packet.m_payload, fields)) {
-        LogShort(packet);
+        LogDropped(packet);
         return false;
     }
     m_bApplyingRest = 1;

@@ -1,0 +1,34 @@
+#pragma once
+
+// What the packet handlers of a session share: the open session's network,
+// the game, and the log line of a payload that does not fit its layout.
+
+#include <SDL_log.h>
+
+#include "app/OstrelMesoth.h"
+#include "game/VisGame.h"
+#include "multiplayer/Network.h"
+#include "multiplayer/PacketQueue.h"
+
+namespace packet_access {
+
+// The network while a session is open; null otherwise.
+inline CNetwork* OpenNetwork()
+{
+    if (g_pMesoth == nullptr || !g_pMesoth->GetNetwork().IsSessionOpen())
+        return nullptr;
+    return &g_pMesoth->GetNetwork();
+}
+
+inline CVisGame* Game()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+}
+
+inline void LogDropped(const CPacket& packet)
+{
+    SDL_Log("Multiplayer: packet '%c','%c' of %u bytes does not fit its layout; dropped", packet.m_nCode1,
+            packet.m_nCode2, unsigned(packet.m_payload.size()));
+}
+
+}  // namespace packet_access

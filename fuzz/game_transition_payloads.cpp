@@ -1,4 +1,4 @@
-// Any bytes as the payload of a transition, progress or sync packet: the
+// Any bytes as the payload of a transition, progress, sync or rest packet: the
 // first byte picks the layout, the rest is the payload. Reading must refuse
 // what does not fit, and whatever is read must write and read back the
 // same.
@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "multiplayer/GamePayloads.h"
+#include "multiplayer/RestPayloads.h"
 
 namespace {
 
@@ -24,6 +25,18 @@ void RoundTrip(const CPayload& payload)
         abort();
 }
 
+// The rest payloads have two layouts over one record.
+void RoundTripRest(const CPayload& payload, bool bAnnounce)
+{
+    auto read = bAnnounce ? rest_payloads::ReadAnnounce : rest_payloads::ReadRequest;
+    auto write = bAnnounce ? rest_payloads::WriteAnnounce : rest_payloads::WriteRequest;
+    CRestPayload fields;
+    if (!read(payload, fields))
+        return;
+    if (write(fields) != payload)
+        abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
@@ -31,10 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     if (nSize == 0 || nSize > 0x1000)
         return 0;
     CPayload payload(pData + 1, pData + nSize);
-    switch (pData[0] % 4) {
+    switch (pData[0] % 6) {
     case 0: RoundTrip<CAreaMovePayload>(payload); break;
     case 1: RoundTrip<CPartyMovePayload>(payload); break;
     case 2: RoundTrip<CProgressPayload>(payload); break;
+    case 3: RoundTripRest(payload, false); break;
+    case 4: RoundTripRest(payload, true); break;
     default: RoundTrip<CSyncPayload>(payload); break;
     }
     return 0;

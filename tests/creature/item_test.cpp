@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "creature/itm_writer.h"
+#include "creature/spl_writer.h"
 
 namespace {
 
@@ -43,6 +44,39 @@ TEST(ItmWriterTest, HeaderAndAbilityMatchTheLayout)
     EXPECT_EQ(a[0x10], 1);
     EXPECT_EQ(a[0x22], 0x02);
     EXPECT_EQ(a[0x23], 0x01);
+}
+
+TEST(SplWriterTest, HeaderAndAbilityMatchTheLayout)
+{
+    spl_writer::Spell spell;
+    spell.genericName = 0x11223344;
+    spell.flags = 0x4400;
+    spell.type = 2;
+    spell.level = 3;
+    spl_writer::Ability ability;
+    ability.target = 1, ability.range = 30, ability.minLevel = 5, ability.speed = 3, ability.projectile = 0x0102;
+    spell.abilities.push_back(ability);
+    spl_writer::Bytes bytes = spl_writer::Write(spell);
+    ASSERT_EQ(bytes.size(), 0x72u + 40u);
+
+    // The dump, written out by hand from the layout table.
+    const uint8_t head[0x72] = {
+        'S', 'P', 'L', ' ', 'V', '1', ' ', ' ', 0x44, 0x33, 0x22, 0x11, 0, 0, 0, 0,  // 0x00
+        0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x44, 0, 0, 2, 0, 0, 0,                         // 0x10
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                               // 0x20
+        0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                               // 0x30
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                               // 0x40
+        0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                   // 0x50
+        0, 0, 0, 0, 0x72, 0, 0, 0, 1, 0, 0x9A, 0, 0, 0, 0, 0,                         // 0x60
+        0, 0,                                                                          // 0x70
+    };
+    EXPECT_EQ(spl_writer::Bytes(bytes.begin(), bytes.begin() + 0x72), spl_writer::Bytes(head, head + 0x72));
+    const uint8_t abilityBytes[40] = {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 30, 0,  // 0x00: target 1, range 30
+        5, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   // 0x10: level 5, speed 3, no effects
+        0, 0, 0, 0, 0, 0, 0x02, 0x01,                     // 0x20: projectile 0x0102
+    };
+    EXPECT_EQ(spl_writer::Bytes(bytes.begin() + 0x72, bytes.end()), spl_writer::Bytes(abilityBytes, abilityBytes + 40));
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST_F(SpellReleaseTest, AbilityByCastingLevel)
         {"a container casts at level 1", false, 0, 11},
     };
     for (const auto& c : cases) {
-        CGameAIObject* pCaster = c.bCreature ? Stand(CPoint(220, 220), 0, 1, c.nLevel) : Chest();
+        CGameAIObject* pCaster = c.bCreature ? static_cast<CGameAIObject*>(Stand(CPoint(220, 220), 0, 1, c.nLevel)) : Chest();
         EXPECT_EQ(pCaster->CastSpell(Spell("SPLEVELS"), m_pTarget, false, -1, nullptr, true, false), -1) << c.pszWhat;
         EXPECT_EQ(LastFired()->GetProjectileType(), c.nProjectile) << c.pszWhat;
         RunMessages();

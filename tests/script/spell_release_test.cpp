@@ -4,6 +4,7 @@
 // triggers, item abilities, and damaged spell resources.
 #include "spell_fixture.h"
 
+#include <cstdlib>
 #include <list>
 #include <memory>
 
@@ -328,7 +329,8 @@ TEST_F(SpellReleaseTest, SpellCastTriggersByType)
         if (nRunner != -1)
             EXPECT_EQ(TriggersTo(nRunner), std::vector<uint16_t>{c.nTrigger}) << c.pszSpell;
         for (const CMessageAddTrigger* pMessage : Queued<CMessageAddTrigger>()) {
-            EXPECT_EQ(pMessage->GetTrigger().GetInt1(), 2301) << c.pszSpell;  // the spell id of "SPWI30n", level 3
+            // The spell id of "SPWI30n" at level 3: 2000 + 300 + n.
+            EXPECT_EQ(pMessage->GetTrigger().GetInt1(), 2300 + atoi(c.pszSpell + 5)) << c.pszSpell;
             EXPECT_EQ(pMessage->GetTrigger().GetObject().GetInstance(), m_pCaster->GetId());
         }
         RunMessages();

@@ -10,6 +10,7 @@
 #include "app/OstrelMesoth.h"
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
+#include "creature/CreatureResource.h"
 #include "creature/GameSprite.h"
 #include "creature/SavedEntry.h"
 #include "foundation/ByteOrder.h"
@@ -119,23 +120,6 @@ CString FetchText(uint32_t nStrref)
     CString strText;
     g_pOstrelMesoth->FetchString(strText, nStrref);
     return strText;
-}
-
-CGameSprite* BuildCreature(const CString& strName)
-{
-    CResHelper<RES_TYPE_CRE> res;
-    CResRef resRef;
-    resRef = strName;
-    res.SetResRef(resRef);
-    if (res.Demand() == nullptr)
-        return nullptr;
-    auto* pSprite = new CGameSprite(res.m_pRes->GetData(), res.m_pRes->GetSize(), strName);
-    if (!pSprite->IsBuilt()) {
-        delete pSprite;
-        return nullptr;
-    }
-    pSprite->SetResRef(resRef);
-    return pSprite;
 }
 
 }  // namespace
@@ -294,7 +278,7 @@ CGameSprite* CVisGame::ReplaceByLevel(CGameSprite* pSprite, POSITION pos, const 
     int32_t nOld = pSprite->GetId();
     CObjectTable::Delete(nOld);
     delete pSprite;
-    CGameSprite* pNew = BuildCreature(strCell);
+    CGameSprite* pNew = BuildCreatureFromResource(strCell);
     if (pNew == nullptr) {
         m_leftParty.RemoveAt(pos);
         return nullptr;

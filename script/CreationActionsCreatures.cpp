@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "area/AreaObjects.h"
+#include "creature/CreatureResource.h"
 #include "animation/CreatureAnimation.h"
 #include "area/GameArea.h"
 #include "effects/GameEffect.h"
@@ -37,16 +38,9 @@ CGameSprite* BuildCreature(const CString& strName, const CPoint& pt, int32_t nFa
 {
     if (!HasResource(strName, RES_TYPE_CRE))
         return nullptr;
-    CResHelper<RES_TYPE_CRE> res;
-    res.SetResRef(ResRefOf(strName));
-    if (res.Demand() == nullptr)
+    CGameSprite* pSprite = BuildCreatureFromResource(strName);
+    if (pSprite == nullptr)
         return nullptr;
-    auto* pSprite = new CGameSprite(res.m_pRes->GetData(), res.m_pRes->GetSize(), strName);
-    if (!pSprite->IsBuilt()) {
-        delete pSprite;
-        return nullptr;
-    }
-    pSprite->SetResRef(ResRefOf(strName));
     pSprite->SetPosition(pt);
     pSprite->SetFacing(nFacing);
     return pSprite;

@@ -1,8 +1,14 @@
 // Saving and loading a game must cost little more than moving its bytes:
-// SaveGame and LoadGame of the starting game with its area loaded, beside
-// the floor of that work, the same member bytes compressed at zlib level 9,
-// written, flushed and renamed into place (and read back and inflated for
-// the load). Target: each ratio at most 1.2.
+// SaveGame and LoadGame beside the floor of that work, the same member
+// bytes compressed at zlib level 9, written, flushed and renamed into place
+// (and read back and inflated for the load). Target: each ratio at most
+// 1.2.
+//
+// The game is one well under way: the starting game with every area slot
+// filled by a settled area of 40 creatures and a few hundred global
+// variables, so that the bytes a save moves are of a real save's order.
+// The "Start" pair saves the starting game alone, whose few kilobytes leave
+// only the fixed costs of a save and a load to see.
 
 #include <benchmark/benchmark.h>
 
@@ -21,11 +27,14 @@
 #include "app/StartUp.h"
 #include "foundation/Folders.h"
 #include "app/install/install_writer.h"
+#include "area/ostar1_area.h"
 #include "game/VisGame.h"
 #include "libsql/sql.h"
 #include "resource/Res.h"
 #include "resource/ResMedia.h"
 #include "resource/ResourceIndex.h"
+#include "resource/ResourceSql.h"
+#include "script/VariableTable.h"
 
 namespace {
 
@@ -40,13 +49,91 @@ void ExecResource(const char* pszName)
 
 std::filesystem::path s_root;
 
-// The application over the generated installation with the starting game
-// and its start area loaded, started once.
-CVisGame* StartGame()
+constexpr int kSettledAreas = 11;     // with the start area, every slot
+constexpr int kCreaturesPerArea = 40;
+constexpr int kGlobals = 400;
+
+// The same numbers on every run.
+uint32_t Random()
+{
+    static uint32_t s_nState = 2463534242u;
+    s_nState ^= s_nState << 13;
+    s_nState ^= s_nState >> 17;
+    s_nState ^= s_nState << 5;
+    return s_nState;
+}
+
+CString SettledAreaName(int n)
+{
+    CString strName;
+    strName.Format("OSTBN%02d", n + 1);
+    return strName;
+}
+
+// A settled area: the start area's objects with forty creatures, each
+// with its own record, named and placed apart. Each creature speaks its
+// own lines (its sound-set references, 100 words at 0xA4), so the records
+// differ the way real ones do and compress no better.
+void WriteSettledAreas(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    for (int n = 0; n < kSettledAreas; n++) {
+        area_writer::Area area = area_fixture::MakeArea();
+        std::string strName = static_cast<const char*>(SettledAreaName(n));
+        area.header.Ref(0x08, strName);
+        area_writer::Bytes actor = area.records[area_writer::kActors][0];
+        area_writer::Bytes creature = area.creatures[0];
+        area.records[area_writer::kActors].clear();
+        area.creatures.clear();
+        for (int i = 0; i < kCreaturesPerArea; i++) {
+            area_writer::Rec voice(0);
+            voice.b = creature;
+            for (uint32_t at = 0xA4; at < 0x234; at += 4)
+                voice.U32(at, uint32_t(Random() % 70000));
+            area.creatures.push_back(voice.b);
+            area_writer::Rec rec(0);
+            rec.b = actor;
+            rec.Name(0, "Settler " + std::to_string(i)).Pt(0x20, uint16_t(20 + 14 * i), uint16_t(30 + 9 * i));
+            area.records[area_writer::kActors].push_back(rec.b);
+        }
+        area_writer::Bytes bytes = area_writer::Write(area);
+        FILE* f = fopen((folder / (strName + ".are")).c_str(), "wb");
+        if (f != nullptr) {
+            fwrite(bytes.data(), 1, bytes.size(), f);
+            fclose(f);
+        }
+    }
+}
+
+bool SettleGame(CVisGame* pGame)
+{
+    for (int n = 0; n < kSettledAreas; n++) {
+        if (pGame->LoadArea(SettledAreaName(n), 0, 1, 0) == nullptr)
+            return false;
+    }
+    for (int n = 0; n < kGlobals; n++) {
+        CGameVariable variable = {};
+        snprintf(variable.m_szName, sizeof variable.m_szName, "QUEST_STEP_%03d", n);
+        variable.m_nValue = n * 3;
+        pGame->GetGlobalVariables().Add(variable);
+    }
+    return true;
+}
+
+// The two games a benchmark runs on: range 0 the starting game, 1 the
+// settled one.
+enum EGame { kStart, kSettled };
+const char* const kSaveNames[] = {"Start", "Settled"};
+
+// The application over the generated installation, started once, with a
+// save of each game.
+CVisGame* StartApplication()
 {
     static CVisGame* s_pGame = nullptr;
-    if (s_pGame != nullptr)
+    static bool s_bStarted = false;
+    if (s_bStarted)
         return s_pGame;
+    s_bStarted = true;
     char szTemplate[] = "/var/tmp/ostrel-bench-XXXXXX";
     s_root = mkdtemp(szTemplate);
     std::filesystem::create_directories(s_root / "docs");
@@ -55,6 +142,7 @@ CVisGame* StartGame()
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (!install_writer::WriteInstallation(s_root / "install", "") || chdir((s_root / "install").c_str()) != 0)
         return nullptr;
+    WriteSettledAreas(s_root / "install" / "override");
     OpenProgramDatabase(g_pszSettingsFile);
     char szProgram[] = "ostrel";
     char* args[] = {szProgram, nullptr};
@@ -63,11 +151,35 @@ CVisGame* StartGame()
     sql_setmessagecallback(g_pDatabase, Quiet);
     ExecResource("schema");
     ExecResource("VSRA");
-    s_pGame = pApp->GetObjectGame();
-    if (!s_pGame->LoadStartingGame(false, false) || s_pGame->LoadArea("OSTAR1", 0, 1, 0) == nullptr)
+    CVisGame* pGame = pApp->GetObjectGame();
+    if (!pGame->LoadStartingGame(false, false) || pGame->LoadArea("OSTAR1", 0, 1, 0) == nullptr)
         return nullptr;
-    s_pGame->SetSaveName("Bench");
+    pGame->SetSaveName(kSaveNames[kStart]);
+    if (!pGame->SaveGame(false, false, false) || !SettleGame(pGame))
+        return nullptr;
+    pGame->SetSaveName(kSaveNames[kSettled]);
+    if (!pGame->SaveGame(false, false, false))
+        return nullptr;
+    s_pGame = pGame;
     return s_pGame;
+}
+
+// The game of the benchmark's range loaded from its save, every area it
+// had loaded again, as a player finds it after loading and walking about.
+CVisGame* StartGame(benchmark::State& state)
+{
+    CVisGame* pGame = StartApplication();
+    EGame eGame = EGame(state.range(0));
+    if (pGame != nullptr) {
+        pGame->SetSaveName(kSaveNames[eGame]);
+        if (!pGame->LoadGame(false, false) || pGame->LoadArea("OSTAR1", 0, 1, 0) == nullptr ||
+            (eGame == kSettled && !SettleGame(pGame)))
+            pGame = nullptr;
+    }
+    if (pGame == nullptr)
+        state.SkipWithError("no game");
+    state.SetLabel(kSaveNames[eGame]);
+    return pGame;
 }
 
 std::vector<uint8_t> ReadAll(const std::filesystem::path& path)
@@ -99,15 +211,14 @@ struct CSaveBytes {
     std::vector<std::vector<uint8_t>> members;
 };
 
-CSaveBytes SavedBytes(CVisGame* pGame)
+CSaveBytes SavedBytes(CVisGame* pGame, benchmark::State& state)
 {
     CSaveBytes bytes;
     pGame->SaveGame(false, false, false);
-    std::filesystem::path folder = s_root / "docs" / g_pszProgramTitle / "save" / "Bench";
+    std::filesystem::path folder = s_root / "docs" / g_pszProgramTitle / "save" / kSaveNames[state.range(0)];
     bytes.game = ReadAll(folder / "OSTREL.gam");
-    for (bool bRow = sql_query(g_pDatabase, "SELECT pRes FROM resources SEARCH override_id ?1;", 0) != 0; bRow;
-         bRow = sql_query(g_pDatabase, nullptr) != 0) {
-        auto* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, sql_columnasint(g_pDatabase, 0)));
+    for (bool bRow = ResQuery("SELECT pRes FROM resources SEARCH override_id ?1;", 0); bRow; bRow = ResNextRow()) {
+        auto* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, ResColumnInt(0)));
         if (pRes != nullptr && pRes->GetType() != RES_TYPE_GAM && pRes->GetData() != nullptr)
             bytes.members.emplace_back(pRes->GetData(), pRes->GetData() + pRes->GetSize());
     }
@@ -116,40 +227,34 @@ CSaveBytes SavedBytes(CVisGame* pGame)
 
 void SaveGame(benchmark::State& state)
 {
-    CVisGame* pGame = StartGame();
-    if (pGame == nullptr) {
-        state.SkipWithError("no game");
+    CVisGame* pGame = StartGame(state);
+    if (pGame == nullptr)
         return;
-    }
     for (auto _ : state)
         benchmark::DoNotOptimize(pGame->SaveGame(false, false, false));
 }
-BENCHMARK(SaveGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveGame)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);
 
 void LoadGame(benchmark::State& state)
 {
-    CVisGame* pGame = StartGame();
-    if (pGame == nullptr || !pGame->SaveGame(false, false, false)) {
-        state.SkipWithError("no game");
+    CVisGame* pGame = StartGame(state);
+    if (pGame == nullptr)
         return;
-    }
-    // The save holds the area in its container; nothing is rebuilt between
+    // The save holds the areas in its container; nothing is rebuilt between
     // loads but what LoadGame itself tears down and builds.
     for (auto _ : state)
         benchmark::DoNotOptimize(pGame->LoadGame(false, false));
 }
-BENCHMARK(LoadGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadGame)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);
 
 // The floor of a save: compress every member, write the two files, flush
 // and rename them.
 void SaveFloor(benchmark::State& state)
 {
-    CVisGame* pGame = StartGame();
-    if (pGame == nullptr) {
-        state.SkipWithError("no game");
+    CVisGame* pGame = StartGame(state);
+    if (pGame == nullptr)
         return;
-    }
-    CSaveBytes bytes = SavedBytes(pGame);
+    CSaveBytes bytes = SavedBytes(pGame, state);
     std::filesystem::path folder = s_root / "floor";
     std::filesystem::create_directories(folder);
     std::vector<uint8_t> container;
@@ -166,17 +271,15 @@ void SaveFloor(benchmark::State& state)
         WriteFlushRename(folder / "OSTREL.SAV", container);
     }
 }
-BENCHMARK(SaveFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveFloor)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);
 
 // The floor of a load: read both files back and inflate every member.
 void LoadFloor(benchmark::State& state)
 {
-    CVisGame* pGame = StartGame();
-    if (pGame == nullptr) {
-        state.SkipWithError("no game");
+    CVisGame* pGame = StartGame(state);
+    if (pGame == nullptr)
         return;
-    }
-    CSaveBytes bytes = SavedBytes(pGame);
+    CSaveBytes bytes = SavedBytes(pGame, state);
     std::vector<std::vector<uint8_t>> packed;
     for (const auto& member : bytes.members) {
         uLongf nPacked = compressBound(member.size());
@@ -205,7 +308,7 @@ void LoadFloor(benchmark::State& state)
         }
     }
 }
-BENCHMARK(LoadFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFloor)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

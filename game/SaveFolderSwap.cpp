@@ -84,22 +84,14 @@ bool SyncPath(const char* pszNative, int nFlags)
     return close(fd) == 0 && bOk;
 }
 
-// Every file of the folder and the folder itself reach the device, so the
-// swap never exposes a save whose bytes are still only in memory.
+// The folder's entries reach the device, so the swap never exposes a save
+// whose names are still only in memory. The files themselves need no flush
+// here: every writer of a save replaces its file through
+// ReplaceFileContents, which flushes the bytes before the file gets its
+// name, and flushing them again would cost a device flush each.
 bool FlushFolder(const char* pszNative)
 {
-    DIR* pDir = opendir(pszNative);
-    if (pDir == nullptr)
-        return false;
-    bool bOk = true;
-    while (dirent* pEntry = readdir(pDir)) {
-        CString strPath = CString(pszNative) + "/" + pEntry->d_name;
-        struct stat st;
-        if (lstat(strPath, &st) == 0 && S_ISREG(st.st_mode))
-            bOk = SyncPath(strPath, O_RDONLY) && bOk;
-    }
-    closedir(pDir);
-    return SyncPath(pszNative, O_RDONLY | O_DIRECTORY) && bOk;
+    return SyncPath(pszNative, O_RDONLY | O_DIRECTORY);
 }
 
 void SyncParent(const char* pszNative)
@@ -154,7 +146,7 @@ bool CommitSaveFolder(const char* pszFolder)
     CString staging = Sibling(pszFolder, kStagingSuffix);
     CNativePath folder = Native(pszFolder);
     if (!FlushFolder(staging)) {
-        SDL_Log("Save %s: the new files could not be flushed (%s)", pszFolder, strerror(errno));
+        SDL_Log("Save %s: the new folder could not be flushed (%s)", pszFolder, strerror(errno));
         return false;
     }
     // Each branch flushes the root once the new folder has its name: from

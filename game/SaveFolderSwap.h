@@ -1,7 +1,8 @@
 #pragma once
 
 // Replacing a save folder as a whole. A save is built in a sibling folder
-// ".<name>.new" of the same root, every file and the folder flushed, and
+// ".<name>.new" of the same root, every file flushed as it is written
+// (ReplaceFileContents), the folder flushed, and
 // then swapped with the save folder in one rename; the old contents end in
 // the sibling and are removed. Where the file system cannot exchange two
 // folders, the old folder is first renamed to ".<name>.old". A crash at any
@@ -20,9 +21,10 @@ CString GetSaveStagingFolder(const char* pszFolder);
 // it cannot be made.
 bool BeginSaveFolder(const char* pszFolder);
 
-// Flushes the staging folder's files and the folder, swaps it in as the save
-// folder and removes what the save folder held before. False, the old save
-// untouched, when a file cannot be flushed or the swap fails.
+// Flushes the staging folder, whose files must already be flushed, swaps it
+// in as the save folder and removes what the save folder held before.
+// False, the old save untouched, when the folder cannot be flushed or the
+// swap fails.
 bool CommitSaveFolder(const char* pszFolder);
 
 // Gives up a save being built: the staging folder goes.

@@ -41,7 +41,14 @@ public:
         area_writer::Area area = area_fixture::MakeArea();
         area.records[area_writer::kActors].clear();
         area.creatures.clear();
-        return LoadAreaAs(nSlot, pszName, area);
+        area_writer::Bytes bytes = area_writer::Write(area);
+        auto* pArea = new CGameArea(nSlot);
+        CResRef resRef;
+        resRef = pszName;
+        pArea->SetResRef(resRef);
+        EXPECT_TRUE(pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
+        m_pGame->SetArea(nSlot, pArea);
+        return pArea;
     }
 
     // A second loaded area, "OSTAR2".

@@ -64,12 +64,9 @@ protected:
     }
 
     // The fixture area loaded under a name into a slot of the game.
-    CGameArea* LoadAreaAs(int nSlot, const char* pszName) { return LoadAreaAs(nSlot, pszName, area_fixture::MakeArea()); }
-
-    // That area loaded under a name into a slot of the game.
-    CGameArea* LoadAreaAs(int nSlot, const char* pszName, const area_writer::Area& area)
+    CGameArea* LoadAreaAs(int nSlot, const char* pszName)
     {
-        area_writer::Bytes bytes = area_writer::Write(area);
+        area_writer::Bytes bytes = area_writer::Write(area_fixture::MakeArea());
         auto* pArea = new CGameArea(nSlot);
         CResRef resRef;
         resRef = pszName;

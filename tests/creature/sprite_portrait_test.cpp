@@ -1,0 +1,137 @@
+// The portrait button read back from a real GL frame: where the picture
+// goes and how large it may be, the clip, the darkening of the dead, and the
+// red share of lost hit points with who may see it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/game_fixture.h"
+#include "game/portrait_fixture.h"
+
+namespace {
+
+using portrait_fixture::CScreen;
+
+constexpr uint32_t kRed = 0xFF0000;
+const CPoint kButton(10, 20);
+const CSize kButtonSize(64, 90);
+const CRect kScreenRect(0, 0, portrait_fixture::kScreen, portrait_fixture::kScreen);
+const CRect kAround(0, 10, 90, 120);  // the button and a margin, read back
+
+class SpritePortraitTest : public VisGameTest {
+protected:
+    void SetUp() override
+    {
+        VisGameTest::SetUp();
+        WriteOverride("PRED.bmp", portrait_fixture::SolidBmp24(54, 84, kRed));
+        WriteOverride("PSMALL.bmp", portrait_fixture::SolidBmp24(30, 40, kRed));
+        WriteOverride("PBIG.bmp", portrait_fixture::SolidBmp24(80, 100, kRed));
+        Start();
+        m_screen.Open();
+    }
+    void TearDown() override
+    {
+        m_screen.Close();
+        VisGameTest::TearDown();
+    }
+
+    // A creature with that portrait, state and hit points; the object table
+    // owns it.
+    static CGameSprite* Make(const char* pszPortrait, uint32_t nState = 0, int16_t nHitPoints = 12)
+    {
+        cre_writer::Creature c;
+        c.portraitSmall = pszPortrait;
+        c.state = nState;
+        std::vector<uint8_t> bytes = cre_writer::Write(c);
+        auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), pszPortrait);
+        pSprite->SetHitPoints(nHitPoints);
+        pSprite->GetActiveStats().SetMaxHitPoints(12);
+        return pSprite;
+    }
+
+    // The button drawn over black; the pixels of kAround.
+    static std::vector<uint32_t> Draw(CGameSprite* pSprite, const CRect& rClip = kScreenRect)
+    {
+        CScreen::Fill(0);
+        pSprite->RenderPortrait(kButton, kButtonSize, false, false, true, rClip, false);
+        return CScreen::Read(kAround);
+    }
+    static uint32_t At(const std::vector<uint32_t>& px, int32_t x, int32_t y)
+    {
+        return px[size_t(y - kAround.top) * size_t(kAround.Width()) + size_t(x - kAround.left)];
+    }
+
+    CScreen m_screen;
+};
+
+} // namespace
+
+TEST_F(SpritePortraitTest, PictureIsCentredLimitedAndClipped)
+{
+    struct Case {
+        const char* pszPortrait;
+        CRect rClip;
+        CRect rExpected;  // where the red lands
+    };
+    const Case cases[] = {
+        {"PRED", kScreenRect, CRect(15, 23, 69, 107)},   // exactly the width less 10, height less 6
+        {"PSMALL", kScreenRect, CRect(27, 45, 57, 85)},  // smaller: centred at its size
+        {"PBIG", kScreenRect, CRect(15, 23, 69, 107)},   // larger: shrunk into the limits
+        {"PRED", CRect(0, 0, 40, 60), CRect(15, 23, 40, 60)},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> px = Draw(Make(c.pszPortrait), c.rClip);
+        int nWrong = 0;
+        for (int32_t y = kAround.top; y < kAround.bottom; y++)
+            for (int32_t x = kAround.left; x < kAround.right; x++) {
+                const bool bInside = x >= c.rExpected.left && x < c.rExpected.right && y >= c.rExpected.top &&
+                                     y < c.rExpected.bottom;
+                if (At(px, x, y) != (bInside ? kRed : 0u) && nWrong++ < 3)
+                    ADD_FAILURE() << c.pszPortrait << " at " << x << "," << y << ": " << std::hex << At(px, x, y);
+            }
+        EXPECT_EQ(nWrong, 0) << c.pszPortrait;
+    }
+}
+
+TEST_F(SpritePortraitTest, DeadAreDarkenedAndWoundsShowToThoseWhoMaySee)
+{
+    constexpr uint32_t kWounded = 0x780000;  // red times the damage colour's red
+    struct Case {
+        const char* pszWhat;
+        uint32_t nState;
+        int16_t nHitPoints;
+        bool bOtherPlayers, bPermission, bArena;
+        uint32_t top, bottom;  // 0: darkened grey
+    };
+    const Case cases[] = {
+        {"healthy", 0, 12, false, false, false, kRed, kRed},
+        {"half lost", 0, 6, false, false, false, kRed, kWounded},
+        {"more than healthy", 0, 20, false, false, false, kRed, kRed},
+        {"another's, unseen", 0, 6, true, false, false, kRed, kRed},
+        {"another's, permitted", 0, 6, true, true, false, kRed, kWounded},
+        {"another's in an arena", 0, 6, true, true, true, kRed, kRed},
+        {"dead", 0x800, 12, false, false, false, 0, 0},
+        {"no hit points", 0, 0, false, false, false, 0, 0},
+    };
+    OpenSession(1);
+    for (const Case& c : cases) {
+        CGameSprite* pSprite = Make("PRED", c.nState, c.nHitPoints);
+        // Player 101 runs it, or this machine (102).
+        pSprite->SetControllingPlayer(c.bOtherPlayers ? 101 : 102);
+        m_pGame->GetLocalPermissions().m_permissions[3] = c.bPermission ? 1 : 0;
+        m_pGame->GetGameMode().m_bArenaGame = c.bArena ? 1 : 0;
+        std::vector<uint32_t> px = Draw(pSprite);
+        // The picture's rows 23..106: the lower half begins at 65.
+        for (auto [y, want] : {std::pair{23, c.top}, std::pair{64, c.top}, std::pair{65, c.bottom},
+                               std::pair{106, c.bottom}}) {
+            const uint32_t n = At(px, 40, y);
+            if (want != 0) {
+                EXPECT_EQ(n, want) << c.pszWhat << " row " << y << std::hex << ": " << n;
+            } else {
+                const uint32_t r = n >> 16, g = n >> 8 & 0xFF, b = n & 0xFF;
+                EXPECT_TRUE(r == g && g == b && r > 0 && r < 0x40) << c.pszWhat << " row " << y << std::hex << ": " << n;
+            }
+        }
+    }
+    m_pGame->GetGameMode().m_bArenaGame = 0;
+}

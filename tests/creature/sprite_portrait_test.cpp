@@ -135,3 +135,58 @@ TEST_F(SpritePortraitTest, DeadAreDarkenedAndWoundsShowToThoseWhoMaySee)
     }
     m_pGame->GetGameMode().m_bArenaGame = 0;
 }
+
+TEST_F(SpritePortraitTest, FrameColourFollowsSelectionAndTheHaltedGamesTones)
+{
+    struct Case {
+        bool bSelected;
+        int32_t nGrey, nSecondTone;
+        uint32_t rgbFrame;  // 0xBBGGRR, 0 for none
+    };
+    const Case cases[] = {
+        {false, 0, 0, 0},
+        {true, 0, 0, 0x00FA00},
+        {true, 5, 0, 0x3E3E3E},  // grey: (0 + 250 + 0) / 4 on every channel
+        {true, 0, 5, 0x1E3E53},  // second tone: 62 + 21, 62, 62 - 32
+        {true, 5, 5, 0x3E3E3E},  // grey wins
+        {false, 5, 5, 0},
+    };
+    for (const Case& c : cases) {
+        CGameSprite* pSprite = Make("PRED");
+        if (c.bSelected)
+            pSprite->Select();
+        m_pGame->SetGreyCountdown(c.nGrey);
+        m_pGame->SetSecondToneCountdown(c.nSecondTone);
+        EXPECT_EQ(pSprite->GetPortraitFrameColour(true), c.rgbFrame)
+            << c.bSelected << " " << c.nGrey << " " << c.nSecondTone;
+    }
+    // A creature whose statistic 197 is set keeps its colours.
+    CGameSprite* pSprite = Make("PRED");
+    pSprite->Select();
+    pSprite->GetActiveStats().SetStat(197, 1);
+    EXPECT_EQ(pSprite->GetPortraitFrameColour(true), 0x00FA00u);
+    m_pGame->SetGreyCountdown(0);
+    m_pGame->SetSecondToneCountdown(0);
+}
+
+TEST_F(SpritePortraitTest, MapMarkColourByAllegianceAndController)
+{
+    struct Case {
+        uint8_t nEnemyAlly;
+        bool bOtherPlayers;
+        uint32_t rgbMark;  // 0xBBGGRR
+    };
+    const Case cases[] = {
+        {2, false, 0x008000}, {30, false, 0x008000}, {2, true, 0xC66473},
+        {255, false, 0x2000FF}, {254, true, 0x2000FF}, {128, false, 0xFFFF40}, {6, false, 0xFFFF40},
+    };
+    OpenSession(1);
+    for (const Case& c : cases) {
+        cre_writer::Creature record;
+        record.enemyAlly = c.nEnemyAlly;
+        std::vector<uint8_t> bytes = cre_writer::Write(record);
+        auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "mark");
+        pSprite->SetControllingPlayer(c.bOtherPlayers ? 101 : 102);
+        EXPECT_EQ(pSprite->GetMapMarkColour(), c.rgbMark) << int(c.nEnemyAlly) << " " << c.bOtherPlayers;
+    }
+}

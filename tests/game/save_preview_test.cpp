@@ -37,7 +37,7 @@ protected:
     }
 
     // A healthy party member with that small portrait.
-    void AddMember(const char* pszPortrait)
+    CGameSprite* AddMember(const char* pszPortrait)
     {
         cre_writer::Creature c;
         c.portraitSmall = pszPortrait;
@@ -46,7 +46,8 @@ protected:
         auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), pszPortrait);
         pSprite->SetHitPoints(12);
         pSprite->GetActiveStats().SetMaxHitPoints(12);
-        ASSERT_TRUE(m_pGame->AddCharacterToParty(pSprite->GetId(), -1));
+        EXPECT_TRUE(m_pGame->AddCharacterToParty(pSprite->GetId(), -1));
+        return pSprite;
     }
 
     // Saves into the auto-save slot with a preview and runs the preview
@@ -97,7 +98,8 @@ protected:
 TEST_F(SavePreview, AutoSaveWritesEachMembersPortraitAndNoAreaPicture)
 {
     ShowArea();
-    AddMember("PRED");
+    // A selected member's frame stays outside the captured picture.
+    AddMember("PRED")->Select();
     AddMember("PBLUE");
     AddMember("");       // no portrait of its own
     AddMember("PDEEP");  // a depth that portraits do not come in

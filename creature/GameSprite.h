@@ -155,6 +155,11 @@ public:
     uint32_t GetMapMarkColour() const;
     // The colour of the portrait's frame, 0 for none.
     uint32_t GetPortraitFrameColour(bool bInGame) const;
+    // The icon of what it is doing, shown on its portrait: the selected
+    // weapon's (or "IFIST") while it attacks, the spell's first ability's
+    // while it casts, the item's while it uses one; empty otherwise. The
+    // action is the current one, or the head of the queue when it has none.
+    CResRef GetPortraitActionIcon() const;
     // A colour in the halted game's tones: grey ((R + G + B) / 4 on every
     // channel), or else the second tone (L + 21, L, L - 32, kept in 0..255).
     static uint32_t ApplyPauseTone(uint32_t rgb, bool bGrey, bool bSecondTone);
@@ -574,6 +579,7 @@ public:
 private:
     void DrawPortraitPicture(CVidBitmap& bitmap, const CSize& picture, const CRect& rImage,
                              const CRect& rClip);
+    void DrawPortraitActionIcon(const CRect& rImage, const CRect& rClip) const;
     bool Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* pszSource);
     // A party member's entry: loads its area, joins the party while a game
     // loads, enters the area and takes the selection.

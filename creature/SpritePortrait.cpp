@@ -1,21 +1,25 @@
 // The creature's portrait button: its small portrait centred in the button,
 // darkened when it is dead, the share of its lost hit points multiplied over
-// the picture in red, and the outline and frame around it.
+// the picture in red, the icon of what it is doing in the picture's corner,
+// and the outline and frame around it.
 //
-// Not drawn yet, for want of what they show: the state icons and the icon of
-// the current action (the creature keeps no icon list and loads no icon
-// cell), the darkening while a script holds the creature, the hit flash in
+// Not drawn yet, for want of what they show: the state icons, the level-up
+// mark and the dialog marks (the creature keeps no icon list and no such
+// flags), the darkening while a script holds the creature, the hit flash in
 // the damage colour, and the marker colour of a hovered or speaking
 // character's frame.
 
 #include "creature/GameSprite.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "app/OstrelMesoth.h"
 #include "app/ScreenBase.h"
 #include "game/VisGame.h"
+#include "creature/SpellLink.h"
 #include "screens/ScreenMap.h"
+#include "video/VidCell.h"
 #include "video/DrawLayer.h"
 #include "video/VidBitmap.h"
 #include "video/VidDraw.h"
@@ -51,8 +55,8 @@ CScreenBase* ActiveScreen()
     return g_pOstrelMesoth != nullptr ? dynamic_cast<CScreenBase*>(g_pOstrelMesoth->GetActiveEngine()) : nullptr;
 }
 
-// The party slot of the creature when the active screen shows it as the
-// selected portrait; -1 otherwise.
+// Whether the active screen shows party slot nSlot (-1 none) as the
+// selected portrait.
 bool IsShownSelected(CScreenBase* pScreen, int32_t nSlot)
 {
     return pScreen != nullptr && nSlot != -1 && pScreen->GetPortraitSelection() == nSlot;
@@ -77,6 +81,14 @@ uint32_t PulseColour(uint32_t rgb, int32_t t)
         out |= uint32_t(std::clamp(p, 0, 255)) << (8 * c);
     }
     return out;
+}
+
+constexpr int16_t kUseItemAction = 34;  // shows the icon of the item it uses
+constexpr uint32_t kAbilityIcon = 0x04;  // the icon's name in a spell ability
+
+bool IsOneOf(int16_t nId, std::initializer_list<int16_t> ids)
+{
+    return std::find(ids.begin(), ids.end(), nId) != ids.end();
 }
 
 // Destination x colour over the rectangle: the damage share's red.
@@ -207,6 +219,49 @@ void CGameSprite::RenderPortrait(const CPoint& pt, const CSize& size, bool bPres
         DrawRectOutline(CRect(rImage.left - 1, rImage.top - 1, rImage.right + 1, rImage.bottom + 1), rClip, rgbFrame);
 }
 
+CResRef CGameSprite::GetPortraitActionIcon() const
+{
+    const CScriptAction& action = GetCurrentAction().GetActionId() != 0 || GetQueueLength() == 0
+                                      ? GetCurrentAction()
+                                      : GetQueuedAction(0);
+    const int16_t nId = action.GetActionId();
+    CResRef icon;
+    int nSlot = -1;
+    if (IsOneOf(nId, {3, 105, 134})) {  // the attacks
+        if (m_equipment.m_selectedWeapon == CGameSpriteEquipment::kFistSlot)
+            return icon = "IFIST";
+        nSlot = m_equipment.m_selectedWeapon;
+    } else if (IsOneOf(nId, {31, 95, 191, 192})) {  // the casts
+        CResRef spell;
+        spell = action.GetString1();
+        if (const uint8_t* pAbility = CSpellLink(spell).GetAbility(0))
+            icon.SetResRef(pAbility + kAbilityIcon);
+        return icon;
+    } else if (nId == kUseItemAction) {
+        CResRef item;
+        item = action.GetString1();
+        nSlot = item.IsEmpty() ? action.GetInt1() : FindItemSlot(item, 0, false, false);
+    }
+    if (nSlot < 0 || nSlot >= CGameSpriteEquipment::kSlots || m_equipment.m_items[nSlot] == nullptr)
+        return icon;
+    return m_equipment.m_items[nSlot]->GetIcon();
+}
+
+void CGameSprite::DrawPortraitActionIcon(const CRect& rImage, const CRect& rClip) const
+{
+    const CResRef icon = GetPortraitActionIcon();
+    if (icon.IsEmpty())
+        return;
+    CVidCell cell(icon);
+    CPoint ptCenter;
+    CSize frame;
+    if (!cell.GetCurrentCenterPoint(ptCenter) || !cell.GetCurrentFrameSize(frame))
+        return;
+    // The frame's top-right corner on the picture's.
+    cell.Render(rImage.right - frame.cx + ptCenter.x, rImage.top + ptCenter.y, rClip, nullptr, 0,
+                VID_DRAW_BLEND_ALPHA, -1);
+}
+
 void CGameSprite::DrawPortraitPicture(CVidBitmap& bitmap, const CSize& picture, const CRect& rImage,
                                       const CRect& rClip)
 {
@@ -218,8 +273,11 @@ void CGameSprite::DrawPortraitPicture(CVidBitmap& bitmap, const CSize& picture, 
         return;
     DrawSetWhite(0);
     DrawTexturedRectScaled(rImage, CRect(1, 1, 1 + picture.cx, 1 + picture.cy), rClip);
-    if (bDead || !IsPortraitStateShown())
+    if (!IsPortraitStateShown())
         return;
-    const int32_t nDamage = GetPortraitDamageHeight(rImage.Height());
-    MultiplyRect(CRect(rImage.left, rImage.bottom - nDamage, rImage.right, rImage.bottom), rClip, kDamageColour);
+    if (!bDead) {
+        const int32_t nDamage = GetPortraitDamageHeight(rImage.Height());
+        MultiplyRect(CRect(rImage.left, rImage.bottom - nDamage, rImage.right, rImage.bottom), rClip, kDamageColour);
+    }
+    DrawPortraitActionIcon(rImage, rClip);
 }

@@ -1,10 +1,15 @@
 // The portrait button read back from a real GL frame: where the picture
-// goes and how large it may be, the clip, the darkening of the dead, and the
-// red share of lost hit points with who may see it.
+// goes and how large it may be, the clip, the darkening of the dead, the red
+// share of lost hit points with who may see it, and the icon of the current
+// action; the frame and map-mark colours.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
 #include <vector>
 
+#include "creature/itm_writer.h"
+#include "creature/spl_writer.h"
 #include "game/game_fixture.h"
 #include "game/portrait_fixture.h"
 
@@ -26,6 +31,24 @@ protected:
         WriteOverride("PRED.bmp", portrait_fixture::SolidBmp24(54, 84, kRed));
         WriteOverride("PSMALL.bmp", portrait_fixture::SolidBmp24(30, 40, kRed));
         WriteOverride("PBIG.bmp", portrait_fixture::SolidBmp24(80, 100, kRed));
+        // An 8 x 6 white icon with its centre at (2, 1).
+        BamV1 fist;
+        fist.frames.push_back(BamFrame{8, 6, 2, 1, true, Bytes(48, 10)});
+        fist.sequences = {{1, 0}};
+        fist.lookup = {0};
+        fist.palette[10] = 0x00FFFFFF;
+        WriteBinary("IFIST.bam", WriteBamV1(fist));
+        itm_writer::Item sword;
+        sword.icon = "ISWORD";
+        WriteBinary("SWORD.itm", itm_writer::Write(sword));
+        itm_writer::Item potion;
+        potion.icon = "IPOTN";
+        WriteBinary("POTN.itm", itm_writer::Write(potion));
+        spl_writer::Spell wind;
+        wind.abilities.resize(2);
+        wind.abilities[0].icon = "ICWIND";
+        wind.abilities[1].icon = "ICWIND2";
+        WriteBinary("SPWIND.spl", spl_writer::Write(wind));
         Start();
         m_screen.Open();
     }
@@ -33,6 +56,11 @@ protected:
     {
         m_screen.Close();
         VisGameTest::TearDown();
+    }
+
+    void WriteBinary(const std::string& file, const std::vector<uint8_t>& bytes) const
+    {
+        WriteOverride(file, std::string(bytes.begin(), bytes.end()));
     }
 
     // A creature with that portrait, state and hit points; the object table
@@ -189,4 +217,59 @@ TEST_F(SpritePortraitTest, MapMarkColourByAllegianceAndController)
         pSprite->SetControllingPlayer(c.bOtherPlayers ? 101 : 102);
         EXPECT_EQ(pSprite->GetMapMarkColour(), c.rgbMark) << int(c.nEnemyAlly) << " " << c.bOtherPlayers;
     }
+}
+
+TEST_F(SpritePortraitTest, ActionIconShowsWhatTheCreatureIsDoing)
+{
+    struct Case {
+        int16_t nCurrent, nQueued;  // action ids; 0 none
+        const char* pszString1;
+        int32_t nInt1;
+        uint8_t nWeaponSlot;
+        const char* pszIcon;
+    };
+    const Case cases[] = {
+        {3, 0, "", 0, 10, "IFIST"},       // attacking with the fist
+        {105, 0, "", 0, 35, "ISWORD"},    // with the selected weapon
+        {134, 0, "", 0, 36, ""},          // with an empty weapon slot
+        {31, 0, "SPWIND", 0, 10, "ICWIND"},  // casting: the first ability's icon
+        {191, 0, "NOSUCH", 0, 10, ""},
+        {34, 0, "", 20, 10, "IPOTN"},     // using the item of a slot
+        {34, 0, "POTN", -1, 10, "IPOTN"}, // using an item by name
+        {34, 0, "", -1, 10, ""},
+        {0, 3, "", 0, 10, "IFIST"},       // no current action: the queue's head
+        {23, 3, "", 0, 10, ""},           // walking
+    };
+    for (const Case& c : cases) {
+        CGameSprite* pSprite = Make("PRED");
+        CResRef name;
+        pSprite->GetEquipment().m_items[35] = new CItem(name = "SWORD", 0, 0, 0, 0, 0);
+        pSprite->GetEquipment().m_items[20] = new CItem(name = "POTN", 0, 0, 0, 0, 0);
+        pSprite->GetEquipment().m_selectedWeapon = c.nWeaponSlot;
+        CScriptAction action;
+        action.SetActionId(uint16_t(c.nCurrent));
+        action.SetString1(c.pszString1);
+        action.SetInt1(c.nInt1);
+        pSprite->GetCurrentAction() = action;
+        if (c.nQueued != 0) {
+            CScriptAction queued;
+            queued.SetActionId(uint16_t(c.nQueued));
+            pSprite->AddAction(queued);
+        }
+        EXPECT_TRUE(pSprite->GetPortraitActionIcon() == c.pszIcon)
+            << c.nCurrent << " " << c.pszString1 << ": " << pSprite->GetPortraitActionIcon().GetResRefStr();
+    }
+}
+
+TEST_F(SpritePortraitTest, ActionIconSitsInThePicturesTopRightCorner)
+{
+    CGameSprite* pSprite = Make("PRED");
+    CScriptAction attack;
+    attack.SetActionId(3);
+    pSprite->GetCurrentAction() = attack;
+    std::vector<uint32_t> px = Draw(pSprite);
+    // The picture is (15, 23)-(69, 107): the icon takes (61, 23)-(69, 29).
+    for (auto [x, y, rgb] : {std::tuple{61, 23, 0xFFFFFFu}, std::tuple{68, 28, 0xFFFFFFu}, std::tuple{60, 23, kRed},
+                             std::tuple{61, 29, kRed}, std::tuple{68, 22, 0u}})
+        EXPECT_EQ(At(px, x, y), rgb) << x << "," << y;
 }

@@ -65,19 +65,6 @@ void CGameSprite::SetSoundSetEntry(uint8_t nSlot, uint32_t nStrref)
         m_soundSet[nSlot] = nStrref;
 }
 
-void CGameSprite::RenderPortrait(const CPoint& pt, const CSize& size, bool bPressed, bool bOutline, bool bInGame,
-                                 const CRect& rClip, bool bFrame)
-{
-    // The drawing itself (state icons, damage share, frame colours) comes
-    // with the creature's display; until then the choice of bitmap is kept.
-    (void)pt, (void)size, (void)bPressed, (void)bOutline, (void)bInGame, (void)rClip, (void)bFrame;
-    if (m_portraitSmall.IsEmpty())
-        m_lastPortrait = "noportsm";
-    else
-        m_lastPortrait = m_portraitSmall;
-    m_nPortraitDraws++;
-}
-
 bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* pszSource)
 {
     if (pRecord == nullptr || nSize < kRecordSize) {

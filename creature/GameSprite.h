@@ -47,6 +47,7 @@ struct CAreaActorRecord;
 struct CAreaActorState;
 class CGameArea;
 class CGameEffect;
+class CVidBitmap;
 
 class CGameSprite : public CGameAIObject {
 public:
@@ -130,12 +131,38 @@ public:
     void RemoveFromSearchMap(const CPoint& cell, uint8_t nAllegiance, uint8_t nPersonalSpace);
     CGameSpriteEquipment& GetEquipment() { return m_equipment; }
 
+    // ---- The portrait button (creature/SpritePortrait.cpp) ----
     // Draws its portrait button: pt and size the button, bPressed its
     // pressed state, bOutline a cyan outline around it, bInGame on a game
-    // screen, clipped to rClip, bFrame the coloured frame. The bitmap is the
-    // small portrait, "noportsm" when the creature has none.
+    // screen, clipped to rClip, bFrame the coloured frame. The picture is
+    // the small portrait, "noportsm" when the creature has none or it is not
+    // an 8- or 24-bit bitmap; it is drawn darkened for a dead creature, with
+    // its lost hit points in red over its lower part.
     void RenderPortrait(const CPoint& pt, const CSize& size, bool bPressed, bool bOutline, bool bInGame,
                         const CRect& rClip, bool bFrame);
+    // Where a picture of that size goes in a button: centred, at most the
+    // button's width less 10 and height less 6.
+    static CRect GetPortraitImageRect(const CPoint& pt, const CSize& size, const CSize& picture);
+    // The rows of a picture of that height that its lost hit points cover
+    // (maximum taken as at least 1), 0 .. nImageHeight.
+    int32_t GetPortraitDamageHeight(int32_t nImageHeight) const;
+    // Whether this machine shows its hit points and states: always for a
+    // creature controlled here; another player's only to the host or a
+    // player with the viewing permissions, and never in an arena game.
+    bool IsPortraitStateShown() const;
+    // The colour of its mark on the area map by its allegiance, and of its
+    // portrait's frame there; pulsing while its portrait is highlighted.
+    uint32_t GetMapMarkColour() const;
+    // The colour of the portrait's frame, 0 for none.
+    uint32_t GetPortraitFrameColour(bool bInGame) const;
+    // The icon of what it is doing, shown on its portrait: the selected
+    // weapon's (or "IFIST") while it attacks, the spell's first ability's
+    // while it casts, the item's while it uses one; empty otherwise. The
+    // action is the current one, or the head of the queue when it has none.
+    CResRef GetPortraitActionIcon() const;
+    // A colour in the halted game's tones: grey ((R + G + B) / 4 on every
+    // channel), or else the second tone (L + 21, L, L - 32, kept in 0..255).
+    static uint32_t ApplyPauseTone(uint32_t rgb, bool bGrey, bool bSecondTone);
     const CResRef& GetLastPortraitDrawn() const { return m_lastPortrait; }
     int32_t GetPortraitDrawCount() const { return m_nPortraitDraws; }
 
@@ -550,6 +577,9 @@ public:
     CAreaActorState& GetAreaActorState() { return *m_pAreaActor; }
 
 private:
+    void DrawPortraitPicture(CVidBitmap& bitmap, const CSize& picture, const CRect& rImage,
+                             const CRect& rClip);
+    void DrawPortraitActionIcon(const CRect& rImage, const CRect& rClip) const;
     bool Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* pszSource);
     // A party member's entry: loads its area, joins the party while a game
     // loads, enters the area and takes the selection.

@@ -6,9 +6,11 @@
 
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
+#include "creature/GameSprite.h"
 #include "game/VisGame.h"
 #include "resource/Res.h"
 #include "video/DrawLayer.h"
+#include "video/VidDraw.h"
 #include "video/VidMode.h"
 
 namespace {
@@ -16,8 +18,8 @@ namespace {
 constexpr int32_t kPreviewHalfWidth = 255;   // the 510 x 384 box in the
 constexpr int32_t kPreviewHalfHeight = 192;  // middle of the screen
 constexpr int32_t kNarrowPreview = 400;      // screen pixels below which the factor is 2
-constexpr int32_t kPortraitWidth = 64;       // the area a portrait button is drawn into
-constexpr int32_t kPortraitHeight = 90;
+const CSize kPortraitSize(64, 90);           // the area a portrait button is drawn into
+const CRect kPortraitArea(0, 0, 64, 90);     //
 const CRect kPortraitCapture(5, 3, 59, 87);  // the picture inside the button's frame
 
 // Captures a rectangle of the frame and writes it as a bitmap resource file
@@ -52,6 +54,15 @@ CRect PreviewRect()
     return rScreen;
 }
 
+// Colour 0 over the portrait area, unblended.
+void ClearPortraitArea()
+{
+    DrawDisable(GL_BLEND);
+    DrawDisable(GL_TEXTURE_2D);
+    DrawColor(0);
+    DrawRect(kPortraitArea, kPortraitArea);
+}
+
 }  // namespace
 
 void CVisGame::WriteAreaPreview(const CString& strFolder, const CString& strArea)
@@ -64,24 +75,56 @@ void CVisGame::WriteAreaPreview(const CString& strFolder, const CString& strArea
 
 void CVisGame::WriteSavePreview()
 {
-    if (m_bSavePreviewPending == 0) {
-        DeleteQueuedObjects();
-        return;
-    }
+    if (m_bSavePreviewPending != 0)
+        WritePendingPreview();
+    DeleteQueuedObjects();
+}
+
+void CVisGame::WritePendingPreview()
+{
     m_bSavePreviewPending = 0;
+    CGameArea* pArea = nullptr;
+    if (!m_sPreviewArea.IsEmpty()) {
+        CResRef name;
+        name = m_sPreviewArea;
+        pArea = GetLoadedArea(name);
+    }
+    if (pArea == nullptr && (pArea = GetVisibleArea()) != nullptr)
+        m_sPreviewArea = pArea->GetResRef().GetResRefStr();
+    // Nothing can be drawn or read back before the window exists.
+    if (g_pVidMode == nullptr)
+        return;
     CString strFolder;
     GetCurrentSaveFolder(strFolder);
+    // The preview frame is drawn only to be read back: no pointer on it and
+    // no screenshot of it.
+    const uint32_t bPointerShown = g_pVidMode->m_bPointerShown;
+    const uint8_t bScreenShot = g_pVidMode->m_bScreenShot;
+    g_pVidMode->m_bPointerShown = 0;
+    g_pVidMode->m_bScreenShot = 0;
+    // The auto save took its area picture while it was written.
     CString strAutoSave;
-    if (m_sSaveName.Compare(GetSaveSlotName(strAutoSave, 0)) != 0)
+    if (pArea != nullptr && m_sSaveName.Compare(GetSaveSlotName(strAutoSave, 0)) != 0)
         WriteAreaPreview(strFolder, m_sPreviewArea);
+    WritePortraitPreviews(strFolder);
+    ClearPortraitArea();
+    g_pVidMode->ResetViewport();
+    g_pVidMode->m_bPointerShown = bPointerShown;
+    g_pVidMode->m_bScreenShot = bScreenShot;
+    m_tileCache.InvalidateAll();
+}
+
+void CVisGame::WritePortraitPreviews(const CString& strFolder)
+{
+    // Portraits are drawn and read in window pixels, one for one.
+    DrawSetWindowProjection();
     int nWritten = 0;
     for (int n = 0; n < kMaxPartySize; n++) {
-        if (ResolveSprite(m_partyOrder[n]) == nullptr)
+        CGameSprite* pSprite = ResolveSprite(GetPartyMemberId(n));
+        if (pSprite == nullptr)
             continue;
-        DrawClear();
-        RenderPortrait(n, CPoint(0, 0), CSize(kPortraitWidth, kPortraitHeight), false, false, true,
-                       CRect(0, 0, kPortraitWidth, kPortraitHeight));
-        DrawFlush();
+        ClearPortraitArea();
+        pSprite->RenderPortrait(CPoint(0, 0), kPortraitSize, false, false, true, kPortraitArea, true);
         if (nWritten == 0 && m_bExpansionCampaign != 0)
             WriteCapture(strFolder, "QLXTEMP", kPortraitCapture, 1);
         CString strName;
@@ -89,8 +132,4 @@ void CVisGame::WriteSavePreview()
         WriteCapture(strFolder, strName, kPortraitCapture, 1);
         nWritten++;
     }
-    if (g_pVidMode != nullptr)
-        g_pVidMode->ResetViewport();
-    m_tileCache.InvalidateAll();
-    DeleteQueuedObjects();
 }

@@ -182,6 +182,11 @@ public:
     void SetTransitionTarget(const CResRef& area) { m_transitionArea = area; }
     int32_t GetGameScriptRunner() const { return m_nGameScriptRunner; }
     void SetSecondToneCountdown(int32_t n) { m_nSecondToneCountdown = n; }
+    int32_t GetSecondToneCountdown() const { return m_nSecondToneCountdown; }
+    // While it runs the halted game is drawn grey, except the exempt object.
+    int32_t GetGreyCountdown() const { return m_nGreyCountdown; }
+    void SetGreyCountdown(int32_t n) { m_nGreyCountdown = n; }
+    int32_t GetHaltExemptId() const { return m_nHaltExemptId; }
     bool IsRestUninterruptible() const { return m_bNoRestInterruption != 0; }
     void SetRestUninterruptible(int32_t b) { m_bNoRestInterruption = b; }
     int32_t GetNewAreasFlag() const { return m_nGameFileValue2; }
@@ -720,6 +725,10 @@ private:
     // Draws the named loaded area alone and writes the reduced picture of
     // the screen's middle as bitmap "OSTREL" into the folder.
     void WriteAreaPreview(const CString& strFolder, const CString& strArea);
+    // The pending preview's pictures (SavePreview.cpp): the area unless this
+    // is the auto save, then each party member's portrait as "PORTRT<n>".
+    void WritePendingPreview();
+    void WritePortraitPreviews(const CString& strFolder);
     static uint32_t s_nStartExperience;         // "START_XP" of the start table
     // Area loading (VisGameLoadArea.cpp).
     CGameArea* AbandonAreaLoad(int nSlot);

@@ -33,6 +33,9 @@ bool CVidBitmap::PrepareTexture(uint32_t dwFlags)
     if (nWidth <= nBorder || nHeight <= nBorder || nWidth > DRAW_SCRATCH_SIZE || nHeight > DRAW_SCRATCH_SIZE - 2)
         return false;
     uint32_t* pArea = DrawAllocScratch(nWidth, nHeight, GL_LINEAR);
+    // Refused when the draw layer has not started (no window yet).
+    if (pArea == nullptr)
+        return false;
     return DecodeBitmap(*this, *pBitmap, pArea, DrawGetScratchPitch(), dwFlags);
 }
 

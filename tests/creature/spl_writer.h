@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "creature/ability_effect_writer.h"
@@ -23,6 +24,7 @@ struct Ability {
     uint16_t minLevel = 1;
     uint16_t speed = 0;          // casting speed
     uint16_t projectile = 1;
+    std::string icon;            // the ability's icon, at most 8 characters
     std::vector<Effect> effects;
 };
 
@@ -65,6 +67,7 @@ inline Bytes Write(const Spell& spell)
     for (size_t i = 0; i < spell.abilities.size(); i++) {
         const Ability& a = spell.abilities[i];
         const size_t at = kHeaderSize + kAbilitySize * i;
+        memcpy(out.data() + at + 0x04, a.icon.data(), a.icon.size() < 8 ? a.icon.size() : 8);
         out[at + 0x0C] = a.target;
         Put16(out, at + 0x0E, a.range);
         Put16(out, at + 0x10, a.minLevel);

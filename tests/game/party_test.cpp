@@ -314,7 +314,8 @@ TEST_F(PartyTest, MemberInventoryPaletteAndPortraitQueries)
     EXPECT_EQ(Sprite(a)->GetPortraitDrawCount(), 1);
     EXPECT_TRUE(Sprite(a)->GetLastPortraitDrawn() == "noportsm");
     EXPECT_EQ(pPorted->GetPortraitDrawCount(), 1);
-    EXPECT_TRUE(pPorted->GetLastPortraitDrawn() == "PWREN");
+    // Its own portrait is no bitmap of the installation: the stand-in is drawn.
+    EXPECT_TRUE(pPorted->GetLastPortraitDrawn() == "noportsm");
 }
 
 TEST_F(PartyTest, ApplyPartyChangeMakesTheReceivedPartyLocal)

@@ -30,6 +30,8 @@ class CObjectSpecifier;
 class CGameEffect;
 class CProjectile;
 class CProjectileArea;
+class CResWED;
+class CVidMode;
 struct CAreaEntrance;
 struct CAreaActorRecord;
 
@@ -417,6 +419,16 @@ public:
     // Moves the view's top-left corner.
     void SetViewPosition(const CPoint& pt, bool bForce) { m_view.SetViewPosition(pt.x, pt.y, bForce); }
 
+    // ---- Drawing ----
+    // The layout now drawn (the day or the night one); null while the area
+    // has none. Not owned.
+    void SetLayout(CResWED* pLayout) { m_pLayoutRes = pLayout; }
+    CResWED* GetLayout() const { return m_pLayoutRes; }
+    // Draws the area's ground into the current frame at its view's
+    // rectangle (the view activated first): the view's result, 0 when
+    // nothing was drawn.
+    int32_t Render(CVidMode* pTarget, int32_t nScrollDirection = 0);
+
     uint16_t m_nAreaType = 0;          // area-type bits: 0x1 outdoor, 0x40 extended night, ...
     int32_t m_nSongPlaying = -1;       // song asked for by a script, -1 none
     int32_t m_nSongArgument = 0;       // its argument
@@ -444,6 +456,8 @@ public:
 
 private:
     void BuildHeader(const uint8_t* pData);
+    // Binds the layout the header names and builds the view's layers.
+    void BindLayout();
     void MarshalHeader(uint8_t* pData) const;
     void ReserveSections(CAreaParts& parts) const;
     void BuildParts(CAreaParts& parts);
@@ -464,6 +478,7 @@ private:
     int32_t PickNearest(const CPoint& pt, int32_t nNth, const uint8_t* pTerrainTable, bool bLineOfSight);
 
     CVistaron m_view;               // the view that shows this area
+    CResWED* m_pLayoutRes = nullptr; // layout drawn now; not owned
     CResRef m_resRef;               // the area resource's name
     uint8_t m_nAreaNumber;          // the loaded-area slot it is kept in
     uint8_t m_bActive = 0;          // it is the area on screen

@@ -1,7 +1,36 @@
 #include "area/Vistaron.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+
+#include "area/AreaTiles.h"
+
+CVistaron::CVistaron() = default;
+
+CVistaron::~CVistaron()
+{
+    Deactivate();
+}
+
+void CVistaron::SetViewRect(const CRect& rView)
+{
+    m_rView = rView;
+    UpdateZoomedRect();
+}
+
+void CVistaron::SetZoom(float fZoom)
+{
+    m_fZoom = fZoom;
+    UpdateZoomedRect();
+}
+
+void CVistaron::UpdateZoomedRect()
+{
+    auto scale = [this](int32_t n) { return int32_t(std::trunc(float(n) * m_fZoom)); };
+    m_rZoomed = CRect(scale(m_rView.left), scale(m_rView.top), scale(m_rView.right), scale(m_rView.bottom));
+    m_bViewRectChanged = true;
+}
 
 void CVistaron::SetViewPosition(int32_t x, int32_t y, bool bForce)
 {
@@ -24,6 +53,7 @@ void CVistaron::EnableZoom(bool bEnable)
     } else {
         m_fZoom = m_fSavedZoom;
     }
+    UpdateZoomedRect();
 }
 
 void CVistaron::StartScreenShake(bool bActive, uint16_t nDuration, const CPoint& amplitude)
@@ -66,4 +96,55 @@ CPoint CVistaron::WorldToScreen(const CPoint& ptWorld) const
 {
     const CPoint pt(ptWorld.x - m_ptView.x + m_rView.left, ptWorld.y - m_ptView.y + m_rView.top);
     return m_rView.PtInRect(pt) ? pt : CPoint(-1, -1);
+}
+
+// ---- Light ----
+
+uint32_t BlendColor(uint32_t a, uint32_t b, uint8_t nWeight)
+{
+    uint32_t nOut = 0;
+    for (int32_t nShift = 0; nShift < 24; nShift += 8) {
+        int32_t ca = int32_t((a >> nShift) & 0xFF), cb = int32_t((b >> nShift) & 0xFF);
+        int32_t c = cb + (((ca - cb) * int32_t(nWeight)) >> 8);
+        nOut |= uint32_t(c & 0xFF) << nShift;
+    }
+    return nOut;
+}
+
+uint32_t CVistaron::GetLightColor(bool bNightLayout) const
+{
+    const bool bNightShown = bNightLayout && (m_nAppliedSelect & kSelectNight) != 0 &&
+                             (m_nAreaType & kTypeExtendedNight) != 0;
+    // The night layout is painted dark already: it is not darkened again.
+    const uint32_t nBase = bNightShown ? 0xFFFFFF : m_rgbTimeOfDay;
+    uint32_t nOut = 0;
+    for (int32_t nShift = 0; nShift < 24; nShift += 8) {
+        uint32_t c = std::min((nBase >> nShift) & 0xFF, (m_rgbLimit >> nShift) & 0xFF) + ((m_rgbAdd >> nShift) & 0xFF);
+        nOut |= std::min(c, 255u) << nShift;
+    }
+    return nOut;
+}
+
+void CVistaron::SetDayLight()
+{
+    m_bMoviePlayed = 0;
+    if ((m_nAreaType & kTypeDayNight) == 0)
+        return;
+    m_nLightState = uint8_t((m_nLightState | 1) & ~2);
+    m_nLightSelect = uint8_t((m_nLightSelect | kSelectDay) & ~kSelectNight);
+    m_nBlendWeight = 255;
+    m_rgbTimeOfDay = 0xFFFFFF;
+    m_rgbShadow = 0x6E6E6E;
+}
+
+void CVistaron::SetNightLight()
+{
+    m_bMoviePlayed = 0;
+    if ((m_nAreaType & kTypeDayNight) == 0)
+        return;
+    m_nLightState = uint8_t((m_nLightState | 2) & ~1);
+    m_nLightSelect = uint8_t((m_nLightSelect | kSelectNight) & ~kSelectDay);
+    m_nBlendWeight = 0;
+    m_rgbTimeOfDay = 0xC86464;
+    m_rgbShadow = 0x5A4646;
 }

@@ -1,0 +1,297 @@
+// The area view's ground: tile uses counted in the shared tile cache, tiles
+// drawn at their screen places on a real GL context, the held tile
+// rectangle following the view, and areas whose layout or tile set is
+// missing.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "area/AreaTiles.h"
+#include "area/GameArea.h"
+#include "area/TileCache.h"
+#include "area/area_fixture.h"
+#include "area/area_writer.h"
+#include "area/wed_writer.h"
+#include "resource/GameResources.h"
+#include "video/DrawLayer.h"
+#include "video/GLDispatch.h"
+#include "video/VidDraw.h"
+#include "video/VidMode.h"
+#include "video/gl_context.h"
+#include "video/tis_writer.h"
+
+namespace {
+
+// Palette words (blue in the low byte) and the read-back pixels they give
+// (red in the low byte).
+constexpr uint32_t RED = 0xFF0000u, BLUE = 0x0000FFu, GREY = 0x808080u, YELLOW = 0xFFFF00u;
+constexpr uint32_t PX_RED = 0xFF0000FFu, PX_BLUE = 0xFFFF0000u, PX_GREY = 0xFF808080u, PX_YELLOW = 0xFF00FFFFu;
+constexpr uint32_t PX_BLACK = 0xFF000000u, PX_WHITE = 0xFFFFFFFFu;
+
+// A tile of one colour (palette entry 0 is the transparent key).
+Bytes Solid(uint32_t nColour)
+{
+    return PaletteTile({0, nColour}, {}, 1);
+}
+
+std::string Text(const std::vector<uint8_t>& b)
+{
+    return std::string(b.begin(), b.end());
+}
+
+class AreaViewTest : public AreaTest {
+protected:
+    void SetUp() override { VisGameTest::SetUp(); }
+    void TearDown() override
+    {
+        m_pArea.reset();
+        m_pTileSet.reset();
+        AreaTest::TearDown();
+        if (m_bGL)
+            DrawShutdown();
+    }
+
+    // Starts the game over the files written so far, a GL context and a
+    // tile cache of nEntries.
+    void StartDrawing(int32_t nEntries = 64)
+    {
+        Start();
+        ASSERT_TRUE(glctx::Open());
+        LoadGLDispatch([](const char* pszName) { return SDL_GL_GetProcAddress(pszName); });
+        if (g_gl.UseProgram != nullptr)
+            g_gl.UseProgram(0);
+        if (g_gl.BindFramebuffer != nullptr)
+            g_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        glctx::StartDrawLayer();
+        g_draw.caps.bBGRA = false;
+        m_bGL = true;
+        m_pGame->GetTileCache().Init(nEntries);
+        DrawFillRect(CRect(0, 0, 256, 256), CRect(0, 0, 256, 256), 0xFFFFFFFFu);
+    }
+
+    // Area "OSTAR1" over the layout of that name.
+    CGameArea* LoadArea(const char* pszLayout, uint16_t nType = 0)
+    {
+        area_writer::Area a;
+        a.header.Ref(0x08, pszLayout).U16(0x14, nType);
+        m_pArea = LoadBytes(area_writer::Write(a));
+        return m_pArea.get();
+    }
+
+    CTileSet* TileSetOf(const char* pszName)
+    {
+        CResRef resRef;
+        resRef = pszName;
+        m_pTileSet = std::make_unique<CTileSet>(&m_pGame->GetTileCache());
+        m_pTileSet->Load(resRef, CResRef());
+        return m_pTileSet.get();
+    }
+
+    std::unique_ptr<CGameArea> m_pArea;
+    std::unique_ptr<CTileSet> m_pTileSet;
+    CVidMode m_target;
+    bool m_bGL = false;
+};
+
+std::vector<int32_t> Edges(const CRect& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+uint32_t At(const std::vector<uint32_t>& px, int32_t nWidth, int32_t x, int32_t y)
+{
+    return px[size_t(y * nWidth + x)];
+}
+
+TEST(WedWriterTest, MatchesAHandMadeLayout)
+{
+    wed_writer::Layer layer{1, 1, "AB", 1, {{2, 3, -1, 0x04, 5}}, {7}};
+    const std::vector<uint8_t> expected = {
+        'W', 'E', 'D', ' ', 'V', '1', '.', '3', 1, 0, 0, 0, 0, 0, 0, 0,  // one layer, no doors
+        32, 0, 0, 0, 56, 0, 0, 0, 88, 0, 0, 0, 88, 0, 0, 0,              // layers, secondary, doors, door cells
+        1, 0, 1, 0, 'A', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 1, 0,              // 1 x 1, "AB", flags 1
+        76, 0, 0, 0, 86, 0, 0, 0,                                        // tile map, lookup
+        0, 0, 0, 0, 88, 0, 0, 0, 88, 0, 0, 0, 88, 0, 0, 0, 88, 0, 0, 0,  // no polygons
+        2, 0, 3, 0, 0xFF, 0xFF, 0x04, 5, 0, 0,                           // the cell
+        7, 0};                                                           // the lookup
+    EXPECT_EQ(wed_writer::Write({layer}), expected);
+}
+
+TEST_F(AreaViewTest, TileUsesHoldTheirCacheEntryUntilTheLastIsGivenUp)
+{
+    WriteOverride("ostv01.tis", Text(WriteTis({Solid(RED), Solid(BLUE), Solid(GREY)})));
+    StartDrawing(2);
+    CTileSet* pSet = TileSetOf("OSTV01");
+    ASSERT_EQ(pSet->GetTileCount(), 3u);
+
+    EXPECT_EQ(pSet->AcquireTile(0), 1);
+    EXPECT_EQ(pSet->AcquireTile(0), 2);
+    EXPECT_EQ(pSet->ReleaseTile(0), 1);
+    EXPECT_EQ(pSet->GetRecord(0)->m_nCacheSlot, 0);
+    EXPECT_EQ(pSet->ReleaseTile(0), 0);
+    EXPECT_EQ(pSet->GetRecord(0)->m_nCacheSlot, -1);
+    EXPECT_EQ(pSet->ReleaseTile(0), -1);
+
+    // Two entries: the third tile waits for one to be given up.
+    EXPECT_EQ(pSet->AcquireTile(0), 1);
+    EXPECT_EQ(pSet->AcquireTile(1), 1);
+    EXPECT_EQ(pSet->AcquireTile(2), 0);
+    EXPECT_EQ(pSet->GetRecord(2)->m_nCacheSlot, -1);
+    EXPECT_EQ(pSet->ReleaseTile(0), 0);
+    EXPECT_EQ(pSet->AcquireTile(2), 1);
+    EXPECT_EQ(pSet->GetRecord(2)->m_nCacheSlot, 0);
+
+    // Bad indexes and a layer without a cache.
+    EXPECT_EQ(pSet->AcquireTile(3), -1);
+    EXPECT_EQ(pSet->ReleaseTile(-1), -1);
+    CTileSet loose;
+    CResRef resRef;
+    resRef = "OSTV01";
+    loose.Load(resRef, CResRef());
+    EXPECT_EQ(loose.AcquireTile(0), -1);
+}
+
+TEST_F(AreaViewTest, DetachedEntriesKeepTheirTexturesForTheNextTile)
+{
+    WriteOverride("ostv01.tis", Text(WriteTis({Solid(RED), Solid(BLUE)})));
+    StartDrawing(1);
+    CTileSet* pSet = TileSetOf("OSTV01");
+    CTileCache& cache = m_pGame->GetTileCache();
+    ASSERT_EQ(pSet->AcquireTile(0), 1);
+    ASSERT_TRUE(pSet->RenderTile(0, -1, CRect(0, 0, 256, 256), 0, 0, nullptr, 0, 0));
+    const int32_t nTexture = cache.GetEntry(0)->m_nTexture;
+    ASSERT_NE(nTexture, 0);
+    EXPECT_TRUE(pSet->GetRecord(0)->m_nState & CTileSet::kUpToDate);
+
+    cache.DetachAll();
+    EXPECT_EQ(pSet->GetRecord(0)->m_nCacheSlot, -1);
+    EXPECT_EQ(cache.GetEntry(0)->m_pOwner, nullptr);
+    EXPECT_EQ(pSet->AcquireTile(1), 1);
+    EXPECT_EQ(cache.GetEntry(0)->m_nTexture, nTexture);
+    EXPECT_FALSE(pSet->GetRecord(1)->m_nState & CTileSet::kUpToDate);
+
+    // Giving the last use up deletes the texture.
+    EXPECT_EQ(pSet->ReleaseTile(1), 0);
+    EXPECT_EQ(cache.GetEntry(0)->m_nTexture, 0);
+    EXPECT_FALSE(cache.ReleaseSlot(1));
+    EXPECT_TRUE(cache.Destroy());
+    EXPECT_EQ(cache.GetEntryCount(), 0);
+}
+
+TEST_F(AreaViewTest, TilesWhollyOutsideTheClipDrawNothing)
+{
+    WriteOverride("ostv01.tis", Text(WriteTis({Solid(RED)})));
+    StartDrawing();
+    CTileSet* pSet = TileSetOf("OSTV01");
+    const CRect rClip(100, 100, 200, 200);
+    const int32_t nVertices = g_draw.nOpenFirst + g_draw.nOpenCount;
+    EXPECT_TRUE(pSet->RenderTile(0, -1, rClip, 100 - 65, 120, nullptr, 0, 0));
+    EXPECT_TRUE(pSet->RenderTile(0, -1, rClip, 201, 120, nullptr, 0, 0));
+    EXPECT_TRUE(pSet->RenderTile(7, -1, rClip, 120, 100 - 65, nullptr, 0, 0)); // not even looked at
+    EXPECT_EQ(g_draw.nOpenFirst + g_draw.nOpenCount, nVertices);
+    EXPECT_FALSE(pSet->RenderTile(7, -1, rClip, 120, 120, nullptr, 0, 0));
+}
+
+TEST_F(AreaViewTest, AreaDrawsItsTilesAtTheirScreenPlacesAndBlackBeyondIt)
+{
+    WriteOverride("ostv01.tis", Text(WriteTis({Solid(RED), Solid(BLUE), Solid(GREY), Solid(YELLOW)})));
+    WriteOverride("ostv01.wed", Text(wed_writer::Write({wed_writer::Grid(2, 2, "OSTV01")})));
+    StartDrawing();
+    CGameArea* pArea = LoadArea("OSTV01");
+    ASSERT_NE(pArea, nullptr);
+    CVistaron& view = pArea->GetAreaView();
+    ASSERT_TRUE(view.Activate(CRect(10, 20, 170, 160)));
+    EXPECT_EQ(pArea->Render(&m_target), 1);
+    DrawFlush();
+
+    std::vector<uint32_t> px = glctx::ReadBack(0, 0, 256, 256);
+    struct Probe {
+        int32_t x, y;
+        uint32_t nExpected;
+    };
+    const Probe probes[] = {
+        {10, 20, PX_RED},       {73, 83, PX_RED},        {74, 20, PX_BLUE},  {137, 83, PX_BLUE},
+        {10, 84, PX_GREY},      {137, 147, PX_YELLOW},   {138, 20, PX_BLACK}, // right of the area
+        {169, 159, PX_BLACK},   {9, 20, PX_WHITE},       {170, 100, PX_WHITE}, // outside the view
+        {100, 160, PX_WHITE},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(At(px, 256, p.x, p.y), p.nExpected) << p.x << "," << p.y;
+    // Every cell of the tile map holds one use of its tile.
+    for (int32_t n = 0; n < 4; ++n)
+        EXPECT_NE(view.GetTileSet(0)->GetRecord(n)->m_nCacheSlot, -1) << n;
+}
+
+TEST_F(AreaViewTest, HeldTilesFollowTheView)
+{
+    std::vector<Bytes> tiles;
+    for (int32_t n = 0; n < 8 * 4; ++n)
+        tiles.push_back(Solid(n % 2 == 0 ? RED : BLUE));
+    WriteOverride("ostv01.tis", Text(WriteTis(tiles)));
+    WriteOverride("ostv01.wed", Text(wed_writer::Write({wed_writer::Grid(8, 4, "OSTV01")})));
+    StartDrawing();
+    CGameArea* pArea = LoadArea("OSTV01");
+    ASSERT_NE(pArea, nullptr);
+    CVistaron& view = pArea->GetAreaView();
+    CTileSet* pBase = view.GetTileSet(0);
+    ASSERT_TRUE(view.Activate(CRect(0, 0, 128, 128)));
+    ASSERT_EQ(view.Render(&m_target, 0, nullptr), 1);
+    EXPECT_EQ(Edges(view.GetHeldTiles()), (std::vector<int32_t>{0, 0, 2, 2}));
+
+    // 74 pixels in: column 1 shows its right 54 pixels at the left edge.
+    view.SetViewPosition(74, 0, true);
+    DrawFillRect(CRect(0, 0, 256, 256), CRect(0, 0, 256, 256), 0xFFFFFFFFu);
+    ASSERT_EQ(view.Render(&m_target, 0, nullptr), 1);
+    DrawFlush();
+    EXPECT_EQ(view.GetFirstTile(), CPoint(1, 0));
+    EXPECT_EQ(view.GetFirstTileSize().cx, 54);
+    EXPECT_EQ(view.GetFirstTileSize().cy, 64);
+    EXPECT_EQ(Edges(view.GetHeldTiles()), (std::vector<int32_t>{1, 0, 4, 2}));
+    EXPECT_EQ(pBase->GetRecord(0)->m_nCacheSlot, -1); // column 0 left the view
+    EXPECT_NE(pBase->GetRecord(1)->m_nCacheSlot, -1);
+    EXPECT_NE(pBase->GetRecord(4)->m_nCacheSlot, -1); // column 4 came in
+    EXPECT_EQ(pBase->GetRecord(8 * 3)->m_nCacheSlot, -1); // row 3 never showed
+
+    std::vector<uint32_t> px = glctx::ReadBack(0, 0, 256, 256);
+    EXPECT_EQ(At(px, 256, 0, 5), PX_BLUE);   // tile 1
+    EXPECT_EQ(At(px, 256, 53, 5), PX_BLUE);
+    EXPECT_EQ(At(px, 256, 54, 5), PX_RED);   // tile 2
+    EXPECT_EQ(At(px, 256, 128, 5), PX_WHITE); // the view ends
+
+    // Deactivating gives every use up.
+    EXPECT_TRUE(view.Deactivate());
+    EXPECT_EQ(Edges(view.GetHeldTiles()), (std::vector<int32_t>{-1, -1, -1, -1}));
+    for (int32_t n = 0; n < m_pGame->GetTileCache().GetEntryCount(); ++n)
+        EXPECT_EQ(m_pGame->GetTileCache().GetEntry(n)->m_pOwner, nullptr);
+}
+
+TEST_F(AreaViewTest, MissingLayoutOrTileSetDrawsNoTiles)
+{
+    WriteOverride("ostv02.wed", Text(wed_writer::Write({wed_writer::Grid(2, 2, "OSTNONE")})));
+    StartDrawing();
+
+    CGameArea* pArea = LoadArea("OSTNONE");
+    ASSERT_NE(pArea, nullptr);
+    EXPECT_FALSE(pArea->GetAreaView().Activate(CRect(0, 0, 128, 128)));
+    EXPECT_EQ(pArea->Render(&m_target), 0);
+
+    pArea = LoadArea("OSTV02");
+    ASSERT_NE(pArea, nullptr);
+    ASSERT_TRUE(pArea->GetAreaView().Activate(CRect(0, 0, 192, 128)));
+    EXPECT_EQ(pArea->Render(nullptr), 0);
+    EXPECT_EQ(pArea->Render(&m_target), 1);
+    DrawFlush();
+    std::vector<uint32_t> px = glctx::ReadBack(0, 0, 256, 256);
+    EXPECT_EQ(At(px, 256, 10, 10), PX_WHITE);  // the tile map, without tiles
+    EXPECT_EQ(At(px, 256, 130, 10), PX_BLACK); // beyond it
+
+    CVistaron view;
+    EXPECT_FALSE(view.InitTileSets(nullptr, 0, 1));
+    EXPECT_FALSE(view.SetTileCache(nullptr));
+    EXPECT_FALSE(view.Deactivate());
+}
+
+} // namespace

@@ -21,6 +21,7 @@
 #include "video/VidDraw.h"
 #include "video/VidMode.h"
 #include "video/gl_context.h"
+#include "video/pvrz_writer.h"
 #include "video/tis_writer.h"
 
 namespace {
@@ -99,6 +100,17 @@ protected:
 std::vector<int32_t> Edges(const CRect& r)
 {
     return {r.left, r.top, r.right, r.bottom};
+}
+
+// Channels of two read-back pixels differ by at most two steps.
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int32_t s = 0; s < 32; s += 8) {
+        int32_t d = int32_t((a >> s) & 0xFF) - int32_t((b >> s) & 0xFF);
+        if (d < -2 || d > 2)
+            return false;
+    }
+    return true;
 }
 
 uint32_t At(const std::vector<uint32_t>& px, int32_t nWidth, int32_t x, int32_t y)
@@ -292,6 +304,113 @@ TEST_F(AreaViewTest, MissingLayoutOrTileSetDrawsNoTiles)
     EXPECT_FALSE(view.InitTileSets(nullptr, 0, 1));
     EXPECT_FALSE(view.SetTileCache(nullptr));
     EXPECT_FALSE(view.Deactivate());
+}
+
+TEST_F(AreaViewTest, WaterShowsThroughTheBaseTileWhereItsStencilIsZero)
+{
+    // Base cell 0 lies over water: its tile is drawn translucent where the
+    // stencil tile (its secondary) is 0, i.e. on its left half.
+    Bytes halves(64 * 64, 1);
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 32; ++x)
+            halves[size_t(y * 64 + x)] = 0;
+    // A tile's image is decoded with its stencil: cell 1 has a tile of its own.
+    WriteOverride("ostv05.tis", Text(WriteTis({Solid(RED), PaletteTile({0, BLUE}, halves), Solid(RED)})));
+    WriteOverride("ostw05.tis", Text(WriteTis({Solid(BLUE), Solid(GREY)})));
+    wed_writer::Layer base{2, 1, "OSTV05", 0, {{0, 1, 1, 0x02, 0}, {1, 1, -1, 0, 0}}, {0, 2}};
+    wed_writer::Layer water{1, 1, "OSTW05", 0, {{0, 2, -1, 0, 0}}, {0, 1}};
+    WriteOverride("ostv05.wed", Text(wed_writer::Write({base, water})));
+    StartDrawing();
+    // Overlays step one frame every two ticks: tick 2 shows the second.
+    m_pGame->GetWorldTimer().SetGameTime(2);
+    CGameArea* pArea = LoadArea("OSTV05");
+    ASSERT_NE(pArea, nullptr);
+    ASSERT_TRUE(pArea->GetAreaView().Activate(CRect(0, 0, 128, 64)));
+    ASSERT_EQ(pArea->Render(&m_target), 1);
+    DrawFlush();
+
+    std::vector<uint32_t> px = glctx::ReadBack(0, 0, 256, 256);
+    EXPECT_TRUE(Near(At(px, 256, 10, 10), 0xFF4040BFu)) << std::hex << At(px, 256, 10, 10); // red over grey
+    EXPECT_EQ(At(px, 256, 40, 10), PX_RED);
+    EXPECT_EQ(At(px, 256, 70, 10), PX_RED); // no water under cell 1
+    // The overlay's frames hold uses while a cell that shows it is in view.
+    for (int32_t n = 0; n < 2; ++n)
+        EXPECT_NE(pArea->GetAreaView().GetTileSet(1)->GetRecord(n)->m_nCacheSlot, -1) << n;
+}
+
+TEST_F(AreaViewTest, PageTilesDrawFromTheirPageAndBlackWithoutOne)
+{
+    PvrPage page;
+    page.nWidth = page.nHeight = 64;
+    for (int32_t n = 0; n < 16 * 16; ++n) {
+        PutU16(page.blocks, 0xFFE0); // yellow in 5:6:5
+        PutU16(page.blocks, 0xFFE0);
+        PutU32(page.blocks, 0);
+    }
+    WriteOverride("otv0600.pvrz", Text(WritePvrzFile(WritePvrTexture(page))));
+    WriteOverride("ostv06.tis", Text(WriteTis({PageTile(0, 0, 0), PageTile(-1, 0, 0)})));
+    WriteOverride("ostv06.wed", Text(wed_writer::Write({wed_writer::Grid(2, 1, "OSTV06")})));
+    StartDrawing();
+    CGameArea* pArea = LoadArea("OSTV06");
+    ASSERT_NE(pArea, nullptr);
+    ASSERT_TRUE(pArea->GetAreaView().Activate(CRect(0, 0, 128, 64)));
+    ASSERT_EQ(pArea->Render(&m_target), 1);
+    DrawFlush();
+
+    std::vector<uint32_t> px = glctx::ReadBack(0, 0, 256, 256);
+    EXPECT_EQ(At(px, 256, 5, 5), PX_YELLOW);
+    EXPECT_EQ(At(px, 256, 63, 63), PX_YELLOW);
+    EXPECT_EQ(At(px, 256, 64, 5), PX_BLACK);
+    EXPECT_EQ(At(px, 256, 127, 63), PX_BLACK);
+    EXPECT_EQ(At(px, 256, 128, 5), PX_WHITE);
+}
+
+TEST_F(AreaViewTest, ExtendedNightAreaDrawsItsNightLayoutUnderNightLight)
+{
+    WriteOverride("ostv07.tis", Text(WriteTis({Solid(RED)})));
+    WriteOverride("ostv07n.tis", Text(WriteTis({Solid(BLUE)})));
+    WriteOverride("ostv07.wed", Text(wed_writer::Write({wed_writer::Grid(1, 1, "OSTV07")})));
+    WriteOverride("ostv07n.wed", Text(wed_writer::Write({wed_writer::Grid(1, 1, "OSTV07N")})));
+    StartDrawing();
+    CGameArea* pArea = LoadArea("OSTV07", CVistaron::kTypeDayNight | CVistaron::kTypeExtendedNight);
+    ASSERT_NE(pArea, nullptr);
+    CVistaron& view = pArea->GetAreaView();
+    ASSERT_TRUE(view.Activate(CRect(0, 0, 64, 64)));
+
+    const uint32_t expected[] = {PX_RED, PX_BLUE, PX_RED};
+    for (int32_t nStep = 0; nStep < 3; ++nStep) {
+        if (nStep == 1)
+            view.SetNightLight();
+        if (nStep == 2)
+            view.SetDayLight();
+        ASSERT_EQ(pArea->Render(&m_target), 1);
+        DrawFlush();
+        EXPECT_EQ(glctx::ReadBack(5, 5, 1, 1)[0], expected[nStep]) << nStep;
+        // The night layout is drawn as painted: the light stays white.
+        EXPECT_EQ(m_target.m_rgbLightColor, 0xFFFFFFu) << nStep;
+    }
+    EXPECT_EQ(view.GetLightColor(false), 0xFFFFFFu);
+    view.SetNightLight();
+    EXPECT_EQ(view.GetLightColor(false), 0xC86464u);
+    EXPECT_EQ(view.GetShadowColor(), 0x5A4646u);
+    EXPECT_EQ(pArea->GetLayout(), view.GetLayout());
+}
+
+TEST(AreaLightTest, BlendColorMovesEachChannelFromTheSecondTowardTheFirst)
+{
+    struct Case {
+        uint32_t a, b;
+        uint8_t nWeight;
+        uint32_t nExpected;
+    };
+    const Case cases[] = {
+        {0xFFFFFF, 0xC86464, 0, 0xC86464},
+        {0xFFFFFF, 0xC86464, 128, 0xE3B1B1},
+        {0xFFFFFF, 0xC86464, 255, 0xFEFEFE},
+        {0x000000, 0x0000FF, 128, 0x00007F}, // downward: the shift rounds toward the first
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BlendColor(c.a, c.b, c.nWeight), c.nExpected) << std::hex << c.a << " " << c.b;
 }
 
 } // namespace

@@ -273,6 +273,7 @@ bool CGameArea::LoadFromData(const uint8_t* pData, uint32_t nSize)
     uint32_t nNow = CurrentGameTime();
     m_nFirstSerial = CObjectTable::GetNextSerial();
     BuildObjects(pData, nNow - m_nTimeStored);
+    BindTileSwitches();
     m_bLoaded = 1;
     return true;
 }
@@ -314,8 +315,29 @@ void CGameArea::BindLayout()
         m_view.SetTileCache(&pGame->GetTileCache());
 }
 
+void CGameArea::BindTileSwitches()
+{
+    for (size_t n = 0; n < m_doors.size(); ++n) {
+        CGameDoor& door = *m_doors[n];
+        const bool bOpen = (door.m_dwFlags & CGameDoor::kFlagOpen) != 0;
+        door.m_tileSwitch.Init(m_pLayoutRes, door.m_doorId, int32_t(n), bOpen ? CTileSwitch::kOpen : CTileSwitch::kClosed);
+    }
+}
+
+void CGameArea::SetLayout(CResWED* pLayout)
+{
+    m_pLayoutRes = pLayout;
+    for (const std::unique_ptr<CGameDoor>& pDoor : m_doors)
+        pDoor->m_tileSwitch.SetTileSet(pLayout);
+}
+
 int32_t CGameArea::Render(CVidMode* pTarget, int32_t nScrollDirection)
 {
+    for (const std::unique_ptr<CGameDoor>& pDoor : m_doors) {
+        const bool bOpen = (pDoor->m_dwFlags & CGameDoor::kFlagOpen) != 0;
+        pDoor->m_tileSwitch.SetWantedState(bOpen ? CTileSwitch::kOpen : CTileSwitch::kClosed);
+        pDoor->m_tileSwitch.Update(m_view);
+    }
     return m_view.Render(pTarget, nScrollDirection, &m_visibility);
 }
 

@@ -407,10 +407,21 @@ public:
     // by a step of 0 (night) to 255 (day). The ambients follow this state
     // once they play.
     enum EDayNight : uint8_t { kDayNightUnset = 0, kDayNightDay = 1, kDayNightNight = 2, kDayNightDawn = 3, kDayNightDusk = 4 };
-    void StartDayAmbient() { m_nDayNight = kDayNightDay, m_nAmbientStep = 255; }
-    void StartNightAmbient() { m_nDayNight = kDayNightNight, m_nAmbientStep = 0; }
-    void FadeAmbientsDawn(uint8_t nStep, bool bLighting) { (void)bLighting, m_nDayNight = kDayNightDawn, m_nAmbientStep = nStep; }
-    void FadeAmbientsDusk(uint8_t nStep, bool bLighting) { (void)bLighting, m_nDayNight = kDayNightDusk, m_nAmbientStep = nStep; }
+    // The view's light follows (bLighting for the fades).
+    void StartDayAmbient() { m_nDayNight = kDayNightDay, m_nAmbientStep = 255, m_view.SetDayLight(); }
+    void StartNightAmbient() { m_nDayNight = kDayNightNight, m_nAmbientStep = 0, m_view.SetNightLight(); }
+    void FadeAmbientsDawn(uint8_t nStep, bool bLighting)
+    {
+        m_nDayNight = kDayNightDawn, m_nAmbientStep = nStep;
+        if (bLighting)
+            m_view.UpdateTimeOfDayLight(nStep, false);
+    }
+    void FadeAmbientsDusk(uint8_t nStep, bool bLighting)
+    {
+        m_nDayNight = kDayNightDusk, m_nAmbientStep = nStep;
+        if (bLighting)
+            m_view.UpdateDuskLight(nStep, false);
+    }
     uint8_t GetDayNight() const { return m_nDayNight; }
     uint8_t GetAmbientStep() const { return m_nAmbientStep; }
     // Game time that passed in a jump of the clock, for the area's objects.
@@ -422,11 +433,12 @@ public:
     // ---- Drawing ----
     // The layout now drawn (the day or the night one); null while the area
     // has none. Not owned.
-    void SetLayout(CResWED* pLayout) { m_pLayoutRes = pLayout; }
+    // Doors find their tiles again in the new layout.
+    void SetLayout(CResWED* pLayout);
     CResWED* GetLayout() const { return m_pLayoutRes; }
     // Draws the area's ground into the current frame at its view's
-    // rectangle (the view activated first): the view's result, 0 when
-    // nothing was drawn.
+    // rectangle (the view activated first), doors showing their open or
+    // closed tiles: the view's result, 0 when nothing was drawn.
     int32_t Render(CVidMode* pTarget, int32_t nScrollDirection = 0);
 
     uint16_t m_nAreaType = 0;          // area-type bits: 0x1 outdoor, 0x40 extended night, ...
@@ -458,6 +470,8 @@ private:
     void BuildHeader(const uint8_t* pData);
     // Binds the layout the header names and builds the view's layers.
     void BindLayout();
+    // Binds each door to its tiles in the layout.
+    void BindTileSwitches();
     void MarshalHeader(uint8_t* pData) const;
     void ReserveSections(CAreaParts& parts) const;
     void BuildParts(CAreaParts& parts);

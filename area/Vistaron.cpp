@@ -148,3 +148,45 @@ void CVistaron::SetNightLight()
     m_rgbTimeOfDay = 0xC86464;
     m_rgbShadow = 0x5A4646;
 }
+
+void CVistaron::UpdateTimeOfDayLight(uint8_t p, bool bPlayMovie)
+{
+    (void)bPlayMovie;
+    if ((m_nAreaType & kTypeDayNight) == 0)
+        return;
+    const bool bExtended = (m_nAreaType & kTypeExtendedNight) != 0;
+    const uint8_t w = uint8_t(2 * p);
+    if (p < 128) {
+        if (bExtended && (m_nLightSelect & kSelectNight) == 0 && p < 127)
+            SetNightLight();
+        m_rgbTimeOfDay = BlendColor(0xFFC8B4, 0xC86464, w);
+        m_rgbShadow = BlendColor(0x645A5A, 0x5A4646, w);
+    } else {
+        if (bExtended && (m_nLightState & 1) == 0)
+            SetDayLight();
+        m_rgbTimeOfDay = BlendColor(0xFFFFFF, 0xFFC8B4, w);
+        m_rgbShadow = BlendColor(0x6E6E6E, 0x645A5A, w);
+    }
+    m_nBlendWeight = p;
+}
+
+void CVistaron::UpdateDuskLight(uint8_t p, bool bPlayMovie)
+{
+    (void)bPlayMovie;
+    if ((m_nAreaType & kTypeDayNight) == 0)
+        return;
+    const bool bExtended = (m_nAreaType & kTypeExtendedNight) != 0;
+    const uint8_t w = uint8_t(2 * p);
+    if (p >= 128) {
+        if (bExtended && (m_nLightSelect & kSelectDay) == 0 && p > 129)
+            SetDayLight();
+        m_rgbTimeOfDay = BlendColor(0xFFFFFF, 0xC8C8FF, w);
+        m_rgbShadow = BlendColor(0x6E6E6E, 0x645A5A, w);
+    } else {
+        if (bExtended && (m_nLightState & 2) == 0)
+            SetNightLight();
+        m_rgbTimeOfDay = BlendColor(0xC8C8FF, 0xC86464, w);
+        m_rgbShadow = BlendColor(0x645A5A, 0x5A4646, w);
+    }
+    m_nBlendWeight = p;
+}

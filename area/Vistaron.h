@@ -103,6 +103,14 @@ public:
     uint32_t GetLightColor(bool bNightLayout) const;
     void SetDayLight();
     void SetNightLight();
+    // One step of the dawn (p from 0 night to 255 day) or of the dusk (p
+    // from 255 down to 0) of a day/night area: the light and shadow blend
+    // toward the coming hour, and an extended-night area changes to its day
+    // or night lighting (and layout) halfway. The dawn and dusk movies are
+    // not played: bPlayMovie changes nothing yet.
+    void UpdateTimeOfDayLight(uint8_t p, bool bPlayMovie);
+    void UpdateDuskLight(uint8_t p, bool bPlayMovie);
+    uint8_t GetLightMapBlend() const { return m_nBlendWeight; }
     uint8_t GetLightMapSelect() const { return m_nLightSelect; }
     uint8_t GetLightState() const { return m_nLightState; }
     uint32_t GetTimeOfDayColor() const { return m_rgbTimeOfDay; }

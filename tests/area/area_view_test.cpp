@@ -12,9 +12,12 @@
 #include "area/AreaTiles.h"
 #include "area/GameArea.h"
 #include "area/TileCache.h"
+#include "area/TileSwitch.h"
+#include "area/AreaObjects.h"
 #include "area/area_fixture.h"
 #include "area/area_writer.h"
 #include "area/wed_writer.h"
+#include "foundation/ByteOrder.h"
 #include "resource/GameResources.h"
 #include "video/DrawLayer.h"
 #include "video/GLDispatch.h"
@@ -394,6 +397,86 @@ TEST_F(AreaViewTest, ExtendedNightAreaDrawsItsNightLayoutUnderNightLight)
     EXPECT_EQ(view.GetLightColor(false), 0xC86464u);
     EXPECT_EQ(view.GetShadowColor(), 0x5A4646u);
     EXPECT_EQ(pArea->GetLayout(), view.GetLayout());
+
+    // A dawn that finds the day lighting turns to night first, and to day
+    // at its middle; a dusk the other way round.
+    view.SetDayLight();
+    view.UpdateTimeOfDayLight(100, false);
+    EXPECT_EQ(view.GetLightMapSelect(), CVistaron::kSelectNight);
+    EXPECT_EQ(view.GetTimeOfDayColor(), BlendColor(0xFFC8B4, 0xC86464, 200));
+    view.UpdateTimeOfDayLight(200, false);
+    EXPECT_EQ(view.GetLightMapSelect(), CVistaron::kSelectDay);
+    EXPECT_EQ(view.GetTimeOfDayColor(), BlendColor(0xFFFFFF, 0xFFC8B4, 144));
+    EXPECT_EQ(view.GetLightMapBlend(), 200);
+    pArea->FadeAmbientsDusk(100, true);
+    EXPECT_EQ(view.GetLightMapSelect(), CVistaron::kSelectNight);
+    EXPECT_EQ(view.GetTimeOfDayColor(), BlendColor(0xC8C8FF, 0xC86464, 200));
+    pArea->StartDayAmbient();
+    EXPECT_EQ(view.GetLightMapSelect(), CVistaron::kSelectDay);
+}
+
+// The flags byte of polygon n of a door's open (0) or closed (1) list.
+uint8_t PolygonFlags(CResWED* pLayout, uint32_t nDoor, int32_t nList, uint32_t n)
+{
+    const uint8_t* pDoor = pLayout->GetDoor(nDoor);
+    const uint32_t nOffset = ReadLE32(pDoor + (nList == 0 ? 18 : 22));
+    return pLayout->GetData()[nOffset + 18 * n + 8];
+}
+
+TEST_F(AreaViewTest, DoorCellsShowTheTilesOfTheDoorsState)
+{
+    // Cell 0 is the door's: tile 0 open, tile 1 (its secondary) closed.
+    WriteOverride("ostv08.tis", Text(WriteTis({Solid(RED), Solid(BLUE), Solid(GREY)})));
+    wed_writer::Layer base{2, 1, "OSTV08", 0, {{0, 1, 1, 0, 0}, {1, 1, -1, 0, 0}}, {0, 2}};
+    wed_writer::Door gate{"Gate01", 0, 1, {0x02}, {0x00}, false};
+    wed_writer::Door odd{"GATE02", 0, 1, {0x02}, {}, true};
+    WriteOverride("ostv08.wed", Text(wed_writer::Write({base}, {gate, odd}, {0})));
+    StartDrawing();
+    area_writer::Area a;
+    a.header.Ref(0x08, "OSTV08");
+    a.records[area_writer::kDoors].push_back(area_writer::Rec(256).Name(0, "Gate").Ref(0x20, "GATE01").b);
+    m_pArea = LoadBytes(area_writer::Write(a));
+    ASSERT_NE(m_pArea, nullptr);
+    ASSERT_EQ(m_pArea->GetDoors().size(), 1u);
+    CGameDoor& door = *m_pArea->GetDoors()[0];
+    CResWED* pLayout = m_pArea->GetLayout();
+    CTileSet* pBase = m_pArea->GetAreaView().GetTileSet(0);
+    ASSERT_EQ(door.m_tileSwitch.GetDoorIndex(), 0);
+    ASSERT_TRUE(m_pArea->GetAreaView().Activate(CRect(0, 0, 128, 64)));
+
+    // Closed from the start: the first draw takes the secondary tile.
+    ASSERT_EQ(m_pArea->Render(&m_target), 1);
+    DrawFlush();
+    EXPECT_EQ(glctx::ReadBack(5, 5, 1, 1)[0], PX_BLUE);
+    EXPECT_EQ(ReadLE16(pLayout->GetTileMapEntry(0, 0u) + 8), CTileSwitch::kClosed);
+    EXPECT_EQ(pBase->GetRecord(0)->m_nCacheSlot, -1);
+    EXPECT_EQ(PolygonFlags(pLayout, 0, 0, 0), 0x02);
+    EXPECT_EQ(PolygonFlags(pLayout, 0, 1, 0), 0x00);
+
+    // Opened: the use moves to the primary tile, the polygons swap.
+    door.m_dwFlags |= CGameDoor::kFlagOpen;
+    ASSERT_EQ(m_pArea->Render(&m_target), 1);
+    DrawFlush();
+    EXPECT_EQ(glctx::ReadBack(5, 5, 1, 1)[0], PX_RED);
+    EXPECT_EQ(glctx::ReadBack(69, 5, 1, 1)[0], PX_GREY);
+    EXPECT_NE(pBase->GetRecord(0)->m_nCacheSlot, -1);
+    EXPECT_EQ(pBase->GetRecord(1)->m_nCacheSlot, -1);
+    EXPECT_EQ(PolygonFlags(pLayout, 0, 0, 0), 0x00);
+    EXPECT_EQ(PolygonFlags(pLayout, 0, 1, 0), 0x02);
+
+    // A door the layout lacks does nothing; a closed list counted 65535 is
+    // passed over.
+    CTileSwitch missing, odd2;
+    CResRef name;
+    name = "GATE09";
+    missing.Init(pLayout, name, 1, CTileSwitch::kClosed);
+    EXPECT_EQ(missing.GetDoorIndex(), -1);
+    missing.Update(m_pArea->GetAreaView());
+    EXPECT_EQ(missing.GetAppliedState(), CTileSwitch::kOpen);
+    name = "gate02";
+    odd2.Init(pLayout, name, 2, CTileSwitch::kOpen);
+    EXPECT_EQ(odd2.GetDoorIndex(), 1);
+    EXPECT_EQ(PolygonFlags(pLayout, 1, 0, 0), 0x00);
 }
 
 TEST(AreaLightTest, BlendColorMovesEachChannelFromTheSecondTowardTheFirst)

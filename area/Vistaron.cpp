@@ -125,28 +125,23 @@ uint32_t CVistaron::GetLightColor(bool bNightLayout) const
     return nOut;
 }
 
-void CVistaron::SetDayLight()
+void CVistaron::SetLight(bool bNight)
 {
     m_bMoviePlayed = 0;
     if ((m_nAreaType & kTypeDayNight) == 0)
         return;
-    m_nLightState = uint8_t((m_nLightState | 1) & ~2);
-    m_nLightSelect = uint8_t((m_nLightSelect | kSelectDay) & ~kSelectNight);
-    m_nBlendWeight = 255;
-    m_rgbTimeOfDay = 0xFFFFFF;
-    m_rgbShadow = 0x6E6E6E;
+    m_nLightState = bNight ? 2 : 1;
+    m_nLightSelect = uint8_t((m_nLightSelect & ~(kSelectDay | kSelectNight)) | (bNight ? kSelectNight : kSelectDay));
+    m_nBlendWeight = bNight ? 0 : 255;
+    m_rgbTimeOfDay = bNight ? 0xC86464 : 0xFFFFFF;
+    m_rgbShadow = bNight ? 0x5A4646 : 0x6E6E6E;
 }
 
-void CVistaron::SetNightLight()
+void CVistaron::BlendLight(uint32_t rgbLight, uint32_t rgbFrom, uint32_t rgbShadow, uint32_t rgbShadowFrom,
+                           uint8_t nWeight)
 {
-    m_bMoviePlayed = 0;
-    if ((m_nAreaType & kTypeDayNight) == 0)
-        return;
-    m_nLightState = uint8_t((m_nLightState | 2) & ~1);
-    m_nLightSelect = uint8_t((m_nLightSelect | kSelectNight) & ~kSelectDay);
-    m_nBlendWeight = 0;
-    m_rgbTimeOfDay = 0xC86464;
-    m_rgbShadow = 0x5A4646;
+    m_rgbTimeOfDay = BlendColor(rgbLight, rgbFrom, nWeight);
+    m_rgbShadow = BlendColor(rgbShadow, rgbShadowFrom, nWeight);
 }
 
 void CVistaron::UpdateTimeOfDayLight(uint8_t p, bool bPlayMovie)
@@ -159,13 +154,11 @@ void CVistaron::UpdateTimeOfDayLight(uint8_t p, bool bPlayMovie)
     if (p < 128) {
         if (bExtended && (m_nLightSelect & kSelectNight) == 0 && p < 127)
             SetNightLight();
-        m_rgbTimeOfDay = BlendColor(0xFFC8B4, 0xC86464, w);
-        m_rgbShadow = BlendColor(0x645A5A, 0x5A4646, w);
+        BlendLight(0xFFC8B4, 0xC86464, 0x645A5A, 0x5A4646, w);
     } else {
         if (bExtended && (m_nLightState & 1) == 0)
             SetDayLight();
-        m_rgbTimeOfDay = BlendColor(0xFFFFFF, 0xFFC8B4, w);
-        m_rgbShadow = BlendColor(0x6E6E6E, 0x645A5A, w);
+        BlendLight(0xFFFFFF, 0xFFC8B4, 0x6E6E6E, 0x645A5A, w);
     }
     m_nBlendWeight = p;
 }
@@ -180,13 +173,11 @@ void CVistaron::UpdateDuskLight(uint8_t p, bool bPlayMovie)
     if (p >= 128) {
         if (bExtended && (m_nLightSelect & kSelectDay) == 0 && p > 129)
             SetDayLight();
-        m_rgbTimeOfDay = BlendColor(0xFFFFFF, 0xC8C8FF, w);
-        m_rgbShadow = BlendColor(0x6E6E6E, 0x645A5A, w);
+        BlendLight(0xFFFFFF, 0xC8C8FF, 0x6E6E6E, 0x645A5A, w);
     } else {
         if (bExtended && (m_nLightState & 2) == 0)
             SetNightLight();
-        m_rgbTimeOfDay = BlendColor(0xC8C8FF, 0xC86464, w);
-        m_rgbShadow = BlendColor(0x645A5A, 0x5A4646, w);
+        BlendLight(0xC8C8FF, 0xC86464, 0x645A5A, 0x5A4646, w);
     }
     m_nBlendWeight = p;
 }

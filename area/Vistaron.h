@@ -101,8 +101,8 @@ public:
     // The light colour: the time of day's (white while the night layout of
     // an extended-night area shows), capped by the limit, plus the add.
     uint32_t GetLightColor(bool bNightLayout) const;
-    void SetDayLight();
-    void SetNightLight();
+    void SetDayLight() { SetLight(false); }
+    void SetNightLight() { SetLight(true); }
     // One step of the dawn (p from 0 night to 255 day) or of the dusk (p
     // from 255 down to 0) of a day/night area: the light and shadow blend
     // toward the coming hour, and an extended-night area changes to its day
@@ -180,11 +180,20 @@ private:
 
     // ---- Layers and drawing ----
     void UpdateZoomedRect();
+    // The day (or night) column of the lighting: state, selection, weight,
+    // colours. Only day/night areas change.
+    void SetLight(bool bNight);
+    // The light and shadow colours at a weight between two hours.
+    void BlendLight(uint32_t rgbLight, uint32_t rgbFrom, uint32_t rgbShadow, uint32_t rgbShadowFrom, uint8_t nWeight);
     // Takes (bAcquire) or gives up the tile uses of base cell (x, y).
     void CellUses(int32_t x, int32_t y, bool bAcquire);
     void OverlayUses(int32_t nLayer, bool bAcquire);
     // Tile nIndex of a layer's lookup table; -1 outside the layout's data.
     int32_t LookupTile(int32_t nLayer, uint32_t nIndex) const;
+    // Calls f with the tiles of lookup entries nFirst to nFirst + nCount - 1
+    // that lie inside the layout's data.
+    template <typename F>
+    void ForEachTile(int32_t nLayer, uint32_t nFirst, uint32_t nCount, F&& f) const;
     void SwitchNightLayout();
     void PlaceVisibleTiles();
     CPoint TileScreenPoint(int32_t nColumn, int32_t nRow) const;

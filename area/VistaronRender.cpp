@@ -170,6 +170,17 @@ int32_t CVistaron::LookupTile(int32_t nLayer, uint32_t nIndex) const
     return ReadLE16(pLookup + 2 * uint64_t(nIndex));
 }
 
+template <typename F>
+void CVistaron::ForEachTile(int32_t nLayer, uint32_t nFirst, uint32_t nCount, F&& f) const
+{
+    for (uint32_t i = 0; i < nCount; ++i) {
+        const int32_t nTile = LookupTile(nLayer, nFirst + i);
+        if (nTile == -1)
+            return; // the lookup ended: so do the indexes after this one
+        f(nTile);
+    }
+}
+
 void CVistaron::OverlayUses(int32_t nLayer, bool bAcquire)
 {
     CTileSet* pLayer = GetTileSet(nLayer);
@@ -181,10 +192,8 @@ void CVistaron::OverlayUses(int32_t nLayer, bool bAcquire)
         const uint8_t* p = m_pLayout->GetTileMapEntry(uint32_t(nLayer), n);
         if (p == nullptr)
             return;
-        for (uint32_t i = 0; i < ReadLE16(p + 2); ++i) {
-            int32_t nTile = LookupTile(nLayer, ReadLE16(p) + i);
-            bAcquire ? pLayer->AcquireTile(nTile) : pLayer->ReleaseTile(nTile);
-        }
+        ForEachTile(nLayer, ReadLE16(p), ReadLE16(p + 2),
+                    [&](int32_t nTile) { bAcquire ? pLayer->AcquireTile(nTile) : pLayer->ReleaseTile(nTile); });
     }
 }
 
@@ -199,8 +208,7 @@ void CVistaron::CellUses(int32_t x, int32_t y, bool bAcquire)
         if ((cell.nDoor & kDoorClosed) != 0 && cell.nSecondary != -1)
             use(pBase, cell.nSecondary);
         else
-            for (uint32_t i = 0; i < cell.nCount; ++i)
-                use(pBase, LookupTile(0, cell.nFirst + i));
+            ForEachTile(0, cell.nFirst, cell.nCount, [&](int32_t nTile) { use(pBase, nTile); });
     }
     if ((cell.nMask & kMaskOverlays) != 0)
         OverlayUses(OverlayOfMask(cell.nMask), bAcquire);

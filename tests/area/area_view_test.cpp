@@ -20,7 +20,6 @@
 #include "foundation/ByteOrder.h"
 #include "resource/GameResources.h"
 #include "video/DrawLayer.h"
-#include "video/GLDispatch.h"
 #include "video/VidDraw.h"
 #include "video/VidMode.h"
 #include "video/gl_context.h"
@@ -63,14 +62,7 @@ protected:
     void StartDrawing(int32_t nEntries = 64)
     {
         Start();
-        ASSERT_TRUE(glctx::Open());
-        LoadGLDispatch([](const char* pszName) { return SDL_GL_GetProcAddress(pszName); });
-        if (g_gl.UseProgram != nullptr)
-            g_gl.UseProgram(0);
-        if (g_gl.BindFramebuffer != nullptr)
-            g_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        glctx::StartDrawLayer();
-        g_draw.caps.bBGRA = false;
+        ASSERT_TRUE(glctx::StartRealContext());
         m_bGL = true;
         m_pGame->GetTileCache().Init(nEntries);
         DrawFillRect(CRect(0, 0, 256, 256), CRect(0, 0, 256, 256), 0xFFFFFFFFu);
@@ -103,17 +95,6 @@ protected:
 std::vector<int32_t> Edges(const CRect& r)
 {
     return {r.left, r.top, r.right, r.bottom};
-}
-
-// Channels of two read-back pixels differ by at most two steps.
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int32_t s = 0; s < 32; s += 8) {
-        int32_t d = int32_t((a >> s) & 0xFF) - int32_t((b >> s) & 0xFF);
-        if (d < -2 || d > 2)
-            return false;
-    }
-    return true;
 }
 
 uint32_t At(const std::vector<uint32_t>& px, int32_t nWidth, int32_t x, int32_t y)
@@ -333,7 +314,7 @@ TEST_F(AreaViewTest, WaterShowsThroughTheBaseTileWhereItsStencilIsZero)
     DrawFlush();
 
     std::vector<uint32_t> px = glctx::ReadBack(0, 0, 256, 256);
-    EXPECT_TRUE(Near(At(px, 256, 10, 10), 0xFF4040BFu)) << std::hex << At(px, 256, 10, 10); // red over grey
+    EXPECT_TRUE(glctx::Near(At(px, 256, 10, 10), 0xFF4040BFu, 2)) << std::hex << At(px, 256, 10, 10); // red over grey
     EXPECT_EQ(At(px, 256, 40, 10), PX_RED);
     EXPECT_EQ(At(px, 256, 70, 10), PX_RED); // no water under cell 1
     // The overlay's frames hold uses while a cell that shows it is in view.

@@ -23,7 +23,8 @@ bool OutsideClip(const CRect& rClip, int32_t x, int32_t y)
 }
 
 // The tile's 64 x 64 square at (x, y), cut to the clip, sampling its page
-// rectangle of the texture; texture 0 is an opaque black square.
+// rectangle of the texture; texture 0 is an opaque black square, texture -1
+// the scratch area just converted (bound by the conversion).
 void DrawTileQuad(int32_t nTexture, const CTileRef& tile, int32_t x, int32_t y, const CRect& rClip)
 {
     const CRect rDest(x, y, x + kTileSize, y + kTileSize);
@@ -36,7 +37,8 @@ void DrawTileQuad(int32_t nTexture, const CTileRef& tile, int32_t x, int32_t y, 
     }
     int32_t u = 0, v = 0;
     tile.GetTilePagePosition(u, v);
-    DrawBindTexture(nTexture);
+    if (nTexture != -1)
+        DrawBindTexture(nTexture);
     DrawTexturedRectScaled(rDest, CRect(u, v, u + kTileSize, v + kTileSize), rClip);
 }
 
@@ -228,8 +230,8 @@ void CTileSet::RenderPaletteTile(CTileRecord& record, const CTileRef& source, CT
         // frame's scratch texture, which no other tile's image lives in.
         bool bDone = pStencil != nullptr ? m_tile.RenderStencilled(-1, *pStencil, dwDecode, nAlpha)
                                          : m_tile.Render(-1, dwDecode, nAlpha);
-        if (bDone && !OutsideClip(rClip, x, y))
-            m_tile.RenderQuad(-1, x, y);
+        if (bDone)
+            DrawTileQuad(-1, source, x, y, rClip);
         return;
     }
     if ((record.m_nState & kUpToDate) == 0) {

@@ -30,6 +30,25 @@ uint64_t OffsetIn(const CResWED* pLayout, const uint8_t* p)
     return uint64_t(p - pLayout->GetData());
 }
 
+// Whether nSize bytes at nOffset overlap the header or the tables whose
+// places the layout checked when it was loaded (layers, secondary header,
+// doors). A damaged layout may point a tile map or a polygon list at them;
+// writing there would move the tables out of the data behind the checks.
+bool OverlapsTables(const CResWED* pLayout, uint64_t nOffset, uint64_t nSize)
+{
+    const uint8_t* p = pLayout->GetData();
+    const uint64_t tables[4][2] = {
+        {0, 32},
+        {ReadLE32(p + 16), 24 * uint64_t(ReadLE32(p + 8))},
+        {ReadLE32(p + 20), 20},
+        {ReadLE32(p + 24), 26 * uint64_t(ReadLE32(p + 12))},
+    };
+    for (const auto& t : tables)
+        if (nOffset < t[0] + t[1] && t[0] < nOffset + nSize)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void CTileSwitch::Init(CResWED* pLayout, const CResRef& doorName, int32_t nListPosition, uint16_t nWantedState)
@@ -76,9 +95,12 @@ void CTileSwitch::SetPolygons(const uint8_t* pDoor, bool bClosedList, bool bActi
         return;
     const uint32_t nOffset = ReadLE32(pDoor + kDoorPolygonOffset[bClosedList]);
     for (uint32_t i = 0; i < nCount; ++i) {
-        uint8_t* pPolygon = LayoutAt(m_pLayout, nOffset + uint64_t(i) * kPolygonSize, kPolygonSize);
+        const uint64_t nAt = nOffset + uint64_t(i) * kPolygonSize;
+        uint8_t* pPolygon = LayoutAt(m_pLayout, nAt, kPolygonSize);
         if (pPolygon == nullptr)
             return;
+        if (OverlapsTables(m_pLayout, nAt + kPolygonFlags, 1))
+            continue;
         if (bActive)
             pPolygon[kPolygonFlags] &= uint8_t(~kPolygonInactive);
         else
@@ -118,8 +140,10 @@ void CTileSwitch::Update(CVistaron& view)
         uint8_t* pCell = pIndex != nullptr ? m_pLayout->GetTileMapEntry(0, uint32_t(ReadLE16(pIndex))) : nullptr;
         if (pCell == nullptr)
             continue;
-        pCell[8] = uint8_t(m_nAppliedState);
-        pCell[9] = uint8_t(m_nAppliedState >> 8);
+        if (!OverlapsTables(m_pLayout, OffsetIn(m_pLayout, pCell) + 8, 2)) {
+            pCell[8] = uint8_t(m_nAppliedState);
+            pCell[9] = uint8_t(m_nAppliedState >> 8);
+        }
         const int32_t nSecondary = int16_t(ReadLE16(pCell + 4));
         const uint8_t* pLookup = m_pLayout->GetTileIndexLookup(0);
         const uint8_t* pPrimary =

@@ -396,10 +396,13 @@ int32_t CVistaron::Render(CVidMode* pTarget, int32_t nScrollDirection, CAreaVisi
     m_pDrawTarget = pTarget;
     if (pTarget == nullptr || !m_bReady)
         return 0;
-    DrawPushState();
+    // A full state stack refuses the push: popping then would take the
+    // caller's state.
+    const bool bPushed = DrawPushState();
     SwitchNightLayout();
     if (!m_bReady) {
-        DrawPopState();
+        if (bPushed)
+            DrawPopState();
         return 0;
     }
     m_rgbLight = GetLightColor(true);
@@ -417,6 +420,7 @@ int32_t CVistaron::Render(CVidMode* pTarget, int32_t nScrollDirection, CAreaVisi
     DrawColor(0xFFFFFFFFu);
     DrawDisable(GL_TEXTURE_2D);
     RenderOutsideCells();
-    DrawPopState();
+    if (bPushed)
+        DrawPopState();
     return 1;
 }

@@ -221,6 +221,32 @@ TEST_F(AreaViewTest, AreaDrawsItsTilesAtTheirScreenPlacesAndBlackBeyondIt)
         EXPECT_NE(view.GetTileSet(0)->GetRecord(n)->m_nCacheSlot, -1) << n;
 }
 
+TEST_F(AreaViewTest, TilesBeyondTheCacheAreDrawnAllTheSameAndCutToTheView)
+{
+    WriteOverride("ostv01.tis", Text(WriteTis({Solid(RED), Solid(BLUE), Solid(GREY), Solid(YELLOW)})));
+    WriteOverride("ostv01.wed", Text(wed_writer::Write({wed_writer::Grid(2, 2, "OSTV01")})));
+    StartDrawing(1);
+    CGameArea* pArea = LoadArea("OSTV01");
+    ASSERT_NE(pArea, nullptr);
+    CVistaron& view = pArea->GetAreaView();
+    ASSERT_TRUE(view.Activate(CRect(10, 20, 110, 100)));
+    view.SetViewPosition(10, 10, true);
+    ASSERT_EQ(pArea->Render(&m_target), 1);
+    DrawFlush();
+
+    // Only the first tile has an entry; the view shows 100 x 80 pixels from
+    // (10, 10) of the area.
+    EXPECT_NE(view.GetTileSet(0)->GetRecord(0)->m_nCacheSlot, -1);
+    EXPECT_EQ(view.GetTileSet(0)->GetRecord(3)->m_nCacheSlot, -1);
+    std::vector<uint32_t> px = glctx::ReadBack(0, 0, 256, 256);
+    EXPECT_EQ(At(px, 256, 10, 20), PX_RED);
+    EXPECT_EQ(At(px, 256, 64, 20), PX_BLUE);
+    EXPECT_EQ(At(px, 256, 10, 74), PX_GREY);
+    EXPECT_EQ(At(px, 256, 109, 99), PX_YELLOW);
+    EXPECT_EQ(At(px, 256, 110, 99), PX_WHITE); // the tiles stop at the view's edges
+    EXPECT_EQ(At(px, 256, 109, 100), PX_WHITE);
+}
+
 TEST_F(AreaViewTest, HeldTilesFollowTheView)
 {
     std::vector<Bytes> tiles;
@@ -458,6 +484,32 @@ TEST_F(AreaViewTest, DoorCellsShowTheTilesOfTheDoorsState)
     odd2.Init(pLayout, name, 2, CTileSwitch::kOpen);
     EXPECT_EQ(odd2.GetDoorIndex(), 1);
     EXPECT_EQ(PolygonFlags(pLayout, 1, 0, 0), 0x00);
+}
+
+TEST_F(AreaViewTest, DoorsNeverWriteIntoTheLayoutsTables)
+{
+    // A damaged door whose closed polygon and whose cell point into the
+    // header: switching it must leave the header as it was.
+    WriteOverride("ostv09.tis", Text(WriteTis({Solid(RED), Solid(BLUE)})));
+    wed_writer::Layer base{1, 1, "OSTV09", 0, {{0, 1, 1, 0, 0}}, {0}};
+    Bytes wed = wed_writer::Write({base}, {{"GATE01", 0, 1, {}, {0x00}, false}}, {0});
+    const uint32_t nDoor = ReadLE32(wed.data() + 24);
+    wed_writer::Put(wed, nDoor + 22, 8, 4); // closed polygon's flags at byte 16
+    wed_writer::Put(wed, 32 + 16, 8, 4);    // the tile map, its door state at byte 16
+    WriteOverride("ostv09.wed", Text(wed));
+    StartDrawing();
+    CGameArea* pArea = LoadArea("OSTV09");
+    ASSERT_NE(pArea, nullptr);
+    CResWED* pLayout = pArea->GetLayout();
+    ASSERT_NE(pLayout, nullptr);
+    const Bytes header(pLayout->GetData(), pLayout->GetData() + 32 + 24);
+    CTileSwitch sw;
+    CResRef name;
+    name = "GATE01";
+    sw.Init(pLayout, name, 0, CTileSwitch::kClosed);
+    sw.Update(pArea->GetAreaView());
+    EXPECT_EQ(sw.GetAppliedState(), CTileSwitch::kClosed);
+    EXPECT_EQ(Bytes(pLayout->GetData(), pLayout->GetData() + 32 + 24), header);
 }
 
 TEST(AreaLightTest, BlendColorMovesEachChannelFromTheSecondTowardTheFirst)

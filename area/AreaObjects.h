@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "area/TileSwitch.h"
 #include "foundation/CString.h"
 #include "foundation/Geometry.h"
 #include "foundation/PooledNew.h"
@@ -195,6 +196,7 @@ public:
 
     CString m_strName;                   // script name
     CResRef m_doorId;                    // its door in the tile layout
+    CTileSwitch m_tileSwitch;            // its tiles and wall polygons in that layout
     uint32_t m_dwFlags = 0;              // flags word: 0x1 open, 0x80 secret, 0x100 secret found
     std::vector<CPoint> m_openOutline;   // outline when open
     std::vector<CPoint> m_closedOutline; // outline when closed

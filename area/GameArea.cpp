@@ -96,7 +96,10 @@ void CGameAreaNotes::RemoveNoteText(uint32_t nStrref, int32_t x, int32_t y)
     });
 }
 
-CGameArea::CGameArea(uint8_t nAreaNumber) : m_nAreaNumber(nAreaNumber) {}
+CGameArea::CGameArea(uint8_t nAreaNumber) : m_nAreaNumber(nAreaNumber)
+{
+    m_view.SetArea(this);
+}
 
 CGameArea::~CGameArea()
 {
@@ -263,12 +266,14 @@ bool CGameArea::LoadFromData(const uint8_t* pData, uint32_t nSize)
     if (m_bLoaded || !CheckAreaFile(pData, nSize, strName))
         return false;
     BuildHeader(pData);
+    BindLayout();
     CResRef searchMap = m_resRef;
     searchMap.Append("SR");
     m_searchMap.Load(searchMap);
     uint32_t nNow = CurrentGameTime();
     m_nFirstSerial = CObjectTable::GetNextSerial();
     BuildObjects(pData, nNow - m_nTimeStored);
+    BindTileSwitches();
     m_bLoaded = 1;
     return true;
 }
@@ -296,6 +301,44 @@ void CGameArea::BuildHeader(const uint8_t* p)
     m_nRestCreatureNumber = ReadLE16(p + kOffRestNumber);
     m_nRestLifetime = ReadLE32(p + kOffRestLifetime);
     m_view.SetWorldSize(CSize{m_nWidth, m_nHeight});
+}
+
+void CGameArea::BindLayout()
+{
+    // An area without its layout loads all the same: it only draws nothing.
+    auto* pLayout = dynamic_cast<CResWED*>(GetResObject(m_layout, RES_TYPE_WED, false));
+    if (pLayout == nullptr || !m_view.InitTileSets(pLayout, m_nAreaType, m_view.GetLightMapSelect()))
+        return;
+    SetLayout(pLayout);
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame != nullptr)
+        m_view.SetTileCache(&pGame->GetTileCache());
+}
+
+void CGameArea::BindTileSwitches()
+{
+    for (size_t n = 0; n < m_doors.size(); ++n) {
+        CGameDoor& door = *m_doors[n];
+        const bool bOpen = (door.m_dwFlags & CGameDoor::kFlagOpen) != 0;
+        door.m_tileSwitch.Init(m_pLayoutRes, door.m_doorId, int32_t(n), bOpen ? CTileSwitch::kOpen : CTileSwitch::kClosed);
+    }
+}
+
+void CGameArea::SetLayout(CResWED* pLayout)
+{
+    m_pLayoutRes = pLayout;
+    for (const std::unique_ptr<CGameDoor>& pDoor : m_doors)
+        pDoor->m_tileSwitch.SetTileSet(pLayout);
+}
+
+int32_t CGameArea::Render(CVidMode* pTarget, int32_t nScrollDirection)
+{
+    for (const std::unique_ptr<CGameDoor>& pDoor : m_doors) {
+        const bool bOpen = (pDoor->m_dwFlags & CGameDoor::kFlagOpen) != 0;
+        pDoor->m_tileSwitch.SetWantedState(bOpen ? CTileSwitch::kOpen : CTileSwitch::kClosed);
+        pDoor->m_tileSwitch.Update(m_view);
+    }
+    return m_view.Render(pTarget, nScrollDirection, &m_visibility);
 }
 
 void CGameArea::AddNamedObject(const CString& strName, int32_t nId)

@@ -30,6 +30,8 @@ class CObjectSpecifier;
 class CGameEffect;
 class CProjectile;
 class CProjectileArea;
+class CResWED;
+class CVidMode;
 struct CAreaEntrance;
 struct CAreaActorRecord;
 
@@ -405,10 +407,21 @@ public:
     // by a step of 0 (night) to 255 (day). The ambients follow this state
     // once they play.
     enum EDayNight : uint8_t { kDayNightUnset = 0, kDayNightDay = 1, kDayNightNight = 2, kDayNightDawn = 3, kDayNightDusk = 4 };
-    void StartDayAmbient() { m_nDayNight = kDayNightDay, m_nAmbientStep = 255; }
-    void StartNightAmbient() { m_nDayNight = kDayNightNight, m_nAmbientStep = 0; }
-    void FadeAmbientsDawn(uint8_t nStep, bool bLighting) { (void)bLighting, m_nDayNight = kDayNightDawn, m_nAmbientStep = nStep; }
-    void FadeAmbientsDusk(uint8_t nStep, bool bLighting) { (void)bLighting, m_nDayNight = kDayNightDusk, m_nAmbientStep = nStep; }
+    // The view's light follows (bLighting for the fades).
+    void StartDayAmbient() { m_nDayNight = kDayNightDay, m_nAmbientStep = 255, m_view.SetDayLight(); }
+    void StartNightAmbient() { m_nDayNight = kDayNightNight, m_nAmbientStep = 0, m_view.SetNightLight(); }
+    void FadeAmbientsDawn(uint8_t nStep, bool bLighting)
+    {
+        m_nDayNight = kDayNightDawn, m_nAmbientStep = nStep;
+        if (bLighting)
+            m_view.UpdateTimeOfDayLight(nStep, false);
+    }
+    void FadeAmbientsDusk(uint8_t nStep, bool bLighting)
+    {
+        m_nDayNight = kDayNightDusk, m_nAmbientStep = nStep;
+        if (bLighting)
+            m_view.UpdateDuskLight(nStep, false);
+    }
     uint8_t GetDayNight() const { return m_nDayNight; }
     uint8_t GetAmbientStep() const { return m_nAmbientStep; }
     // Game time that passed in a jump of the clock, for the area's objects.
@@ -416,6 +429,17 @@ public:
     uint32_t GetPassedTime() const { return m_nPassedTime; }
     // Moves the view's top-left corner.
     void SetViewPosition(const CPoint& pt, bool bForce) { m_view.SetViewPosition(pt.x, pt.y, bForce); }
+
+    // ---- Drawing ----
+    // The layout now drawn (the day or the night one); null while the area
+    // has none. Not owned.
+    // Doors find their tiles again in the new layout.
+    void SetLayout(CResWED* pLayout);
+    CResWED* GetLayout() const { return m_pLayoutRes; }
+    // Draws the area's ground into the current frame at its view's
+    // rectangle (the view activated first), doors showing their open or
+    // closed tiles: the view's result, 0 when nothing was drawn.
+    int32_t Render(CVidMode* pTarget, int32_t nScrollDirection = 0);
 
     uint16_t m_nAreaType = 0;          // area-type bits: 0x1 outdoor, 0x40 extended night, ...
     int32_t m_nSongPlaying = -1;       // song asked for by a script, -1 none
@@ -444,6 +468,10 @@ public:
 
 private:
     void BuildHeader(const uint8_t* pData);
+    // Binds the layout the header names and builds the view's layers.
+    void BindLayout();
+    // Binds each door to its tiles in the layout.
+    void BindTileSwitches();
     void MarshalHeader(uint8_t* pData) const;
     void ReserveSections(CAreaParts& parts) const;
     void BuildParts(CAreaParts& parts);
@@ -464,6 +492,7 @@ private:
     int32_t PickNearest(const CPoint& pt, int32_t nNth, const uint8_t* pTerrainTable, bool bLineOfSight);
 
     CVistaron m_view;               // the view that shows this area
+    CResWED* m_pLayoutRes = nullptr; // layout drawn now; not owned
     CResRef m_resRef;               // the area resource's name
     uint8_t m_nAreaNumber;          // the loaded-area slot it is kept in
     uint8_t m_bActive = 0;          // it is the area on screen

@@ -1,13 +1,29 @@
 #pragma once
 
-// The area view: which part of an area shows, and where on the screen.
+// The area view: which part of an area shows, and where on the screen, and
+// the drawing of its ground from the five tile layers of the area's layout
+// (layer 0 the base, 1 to 4 the overlays such as water).
+//
+// Lifecycle: inactive until InitTileSets binds a layout; ready to draw
+// after Activate; Deactivate (a new layout, the area's end) gives up every
+// tile use and destroys the layers.
+//
+// Colours are 0x00BBGGRR words (red in the low byte).
 
 #include <cstdint>
 
+#include <memory>
 #include <vector>
 
 #include "foundation/CString.h"
 #include "foundation/Geometry.h"
+
+class CAreaVisibility;
+class CGameArea;
+class CResWED;
+class CTileCache;
+class CTileSet;
+class CVidMode;
 
 // A text the view floats over the area for a while.
 struct CFloatingText {
@@ -18,9 +34,87 @@ struct CFloatingText {
     int32_t m_nTicks = 0;   // ticks it has left
 };
 
+// Per channel b + ((a - b) x weight >> 8), each channel cut to 8 bits.
+uint32_t BlendColor(uint32_t a, uint32_t b, uint8_t nWeight);
+
 class CVistaron {
 public:
-    CVistaron() = default;
+    static constexpr int32_t kLayers = 5;
+    // Area-type bits the view reads.
+    static constexpr uint16_t kTypeDayNight = 0x02;
+    static constexpr uint16_t kTypeWeather = 0x04;
+    static constexpr uint16_t kTypeExtendedNight = 0x40;
+    // Light-map selection bits.
+    static constexpr uint8_t kSelectDay = 0x01;
+    static constexpr uint8_t kSelectNight = 0x02;
+
+    CVistaron();
+    ~CVistaron();
+    CVistaron(const CVistaron&) = delete;
+    CVistaron& operator=(const CVistaron&) = delete;
+
+    // ---- Layers (area/VistaronRender.cpp) ----
+    // Binds the layout and builds the five layers from the tile sets it
+    // names (weather areas give overlays their "R" rain variants); a
+    // missing tile set leaves its layer empty. False for a null layout or
+    // one that cannot be loaded. A bound layout is let go first.
+    bool InitTileSets(CResWED* pLayout, uint16_t nAreaType, uint8_t nSelect);
+    // Hands the game's tile cache to the view and its layers. False for null.
+    bool SetTileCache(CTileCache* pCache);
+    // The view shows the area at that screen rectangle from the area's
+    // top-left corner. False when no layout is bound.
+    bool Activate(const CRect& rScreen);
+    // Gives every tile use up and destroys the layers. False when no
+    // layout was bound.
+    bool Deactivate();
+    // The area whose layout follows the night-layout switch.
+    void SetArea(CGameArea* pArea) { m_pArea = pArea; }
+    CResWED* GetLayout() const { return m_pLayout; }
+    CTileSet* GetTileSet(int32_t nLayer) const
+    {
+        return nLayer >= 0 && nLayer < kLayers ? m_apLayers[nLayer].get() : nullptr;
+    }
+    bool IsReady() const { return m_bReady; }
+
+    // ---- Drawing the ground (area/VistaronRender.cpp) ----
+    // Draws the visible part of the area into the current frame at the
+    // zoomed rectangle: overlays, base tiles, black where the area ends.
+    // 0 when nothing was drawn (no target, not ready), else 1.
+    int32_t Render(CVidMode* pTarget, int32_t nScrollDirection, CAreaVisibility* pVisibility);
+    // Moves the held tile uses to the tile rectangle (inclusive, cut to the
+    // tile map): only cells entering or leaving it change. 1.
+    int32_t UpdateVisibleTiles(int32_t nLeft, int32_t nTop, int32_t nRight, int32_t nBottom);
+    // Gives up the uses of every held cell; false when none were held.
+    bool ReleaseVisibleTiles();
+    // The held tile rectangle; -1 each when none.
+    CRect GetHeldTiles() const { return m_rHeld; }
+    // The first visible tile and the width of its visible part (pixels),
+    // as the last draw placed them.
+    CPoint GetFirstTile() const { return CPoint(m_nFirstColumn, m_nFirstRow); }
+    CSize GetFirstTileSize() const { return CSize(m_nFirstColumnWidth, m_nFirstRowHeight); }
+    CSize GetVisibleTiles() const { return CSize(m_nVisibleColumns, m_nVisibleRows); }
+    const CPoint& GetRenderOrigin() const { return m_ptRenderOrigin; }
+    // The screen rectangle scaled by the zoom: the part of the area shown.
+    const CRect& GetZoomedRect() const { return m_rZoomed; }
+
+    // ---- Light ----
+    // The light colour: the time of day's (white while the night layout of
+    // an extended-night area shows), capped by the limit, plus the add.
+    uint32_t GetLightColor(bool bNightLayout) const;
+    void SetDayLight() { SetLight(false); }
+    void SetNightLight() { SetLight(true); }
+    // One step of the dawn (p from 0 night to 255 day) or of the dusk (p
+    // from 255 down to 0) of a day/night area: the light and shadow blend
+    // toward the coming hour, and an extended-night area changes to its day
+    // or night lighting (and layout) halfway. The dawn and dusk movies are
+    // not played: bPlayMovie changes nothing yet.
+    void UpdateTimeOfDayLight(uint8_t p, bool bPlayMovie);
+    void UpdateDuskLight(uint8_t p, bool bPlayMovie);
+    uint8_t GetLightMapBlend() const { return m_nBlendWeight; }
+    uint8_t GetLightMapSelect() const { return m_nLightSelect; }
+    uint8_t GetLightState() const { return m_nLightState; }
+    uint32_t GetTimeOfDayColor() const { return m_rgbTimeOfDay; }
+    uint32_t GetShadowColor() const { return m_rgbShadow; }
 
     // The view's top-left world position.
     void GetViewPosition(int32_t& x, int32_t& y) const { x = m_ptView.x, y = m_ptView.y; }
@@ -28,12 +122,12 @@ public:
     // it even when it is already there.
     void SetViewPosition(int32_t x, int32_t y, bool bForce);
     // The screen rectangle in which the area is drawn.
-    void SetViewRect(const CRect& rView) { m_rView = rView; }
+    void SetViewRect(const CRect& rView);
     const CRect& GetViewRect() const { return m_rView; }
     // The area's size in world pixels, to which the view is kept.
     void SetWorldSize(const CSize& size) { m_worldSize = size; }
     // The view's zoom factor, 1 for none.
-    void SetZoom(float fZoom) { m_fZoom = fZoom; }
+    void SetZoom(float fZoom);
     float GetZoom() const { return m_fZoom; }
     // Forbidding zoom keeps the user's zoom aside and shows the area at 1.0;
     // allowing it again brings the kept zoom back. Only a change acts.
@@ -83,4 +177,59 @@ private:
     std::vector<CFloatingText> m_floatingTexts; // texts floating now
     uint16_t m_nRainLevel = 0;  // rain drawn, 0 none
     uint32_t m_nRainColor = 0;  // its colour
+
+    // ---- Layers and drawing ----
+    void UpdateZoomedRect();
+    // The day (or night) column of the lighting: state, selection, weight,
+    // colours. Only day/night areas change.
+    void SetLight(bool bNight);
+    // The light and shadow colours at a weight between two hours.
+    void BlendLight(uint32_t rgbLight, uint32_t rgbFrom, uint32_t rgbShadow, uint32_t rgbShadowFrom, uint8_t nWeight);
+    // Takes (bAcquire) or gives up the tile uses of base cell (x, y).
+    void CellUses(int32_t x, int32_t y, bool bAcquire);
+    void OverlayUses(int32_t nLayer, bool bAcquire);
+    // Tile nIndex of a layer's lookup table; -1 outside the layout's data.
+    int32_t LookupTile(int32_t nLayer, uint32_t nIndex) const;
+    // Calls f with the tiles of lookup entries nFirst to nFirst + nCount - 1
+    // that lie inside the layout's data.
+    template <typename F>
+    void ForEachTile(int32_t nLayer, uint32_t nFirst, uint32_t nCount, F&& f) const;
+    void SwitchNightLayout();
+    void PlaceVisibleTiles();
+    CPoint TileScreenPoint(int32_t nColumn, int32_t nRow) const;
+    void RenderOverlayLayers(uint32_t nTime);
+    void RenderBaseLayer(uint32_t nTime);
+    void RenderOutsideCells();
+
+    std::unique_ptr<CTileSet> m_apLayers[kLayers]; // owned; null while not set up
+    CResWED* m_pLayout = nullptr;    // the area's current layout; not owned
+    CTileCache* m_pTileCache = nullptr; // the game's shared cache; not owned
+    CVidMode* m_pDrawTarget = nullptr;  // the video mode of the last draw; not owned
+    CGameArea* m_pArea = nullptr;    // the owner; not owned
+    bool m_bReacquire = false;       // the next draw gives every held use up first
+    bool m_bReady = false;           // the layers are set up and the view activated
+    bool m_bActive = false;          // a layout is bound
+    bool m_bViewRectChanged = false; // the next draw places its tiles again
+    int32_t m_nFirstColumnWidth = 0; // visible pixels of the first tile column
+    int32_t m_nFirstRowHeight = 0;   // and of the first row
+    int32_t m_nTileMapWidth = 0;     // base layer size, tiles
+    int32_t m_nTileMapHeight = 0;    //
+    CRect m_rZoomed;                 // screen rectangle x zoom
+    CRect m_rHeld{-1, -1, -1, -1};   // tile rectangle whose uses are held, inclusive
+    int32_t m_nVisibleColumns = 0;   // tile columns and rows the last draw covered
+    int32_t m_nVisibleRows = 0;      //
+    int32_t m_nFirstColumn = 0;      // first visible tile column and row
+    int32_t m_nFirstRow = 0;         //
+    CPoint m_ptRenderOrigin;         // view position latched by the last draw
+    uint16_t m_nAreaType = 0;        // the area's type bits
+    uint8_t m_nLightSelect = kSelectDay;  // light map (and, extended night, layout) wanted
+    uint8_t m_nAppliedSelect = kSelectDay; // the one the current layout was built for
+    uint8_t m_nBlendWeight = 255;    // 0 night .. 255 day
+    uint8_t m_nLightState = 1;       // bit 0 day lighting, bit 1 night lighting
+    uint8_t m_bMoviePlayed = 0;      // a dawn or dusk movie started since the last switch
+    uint32_t m_rgbTimeOfDay = 0xFFFFFF; // light of the hour
+    uint32_t m_rgbShadow = 0x6E6E6E; // shadows follow the hour
+    uint32_t m_rgbLimit = 0xFFFFFF;  // per-channel cap of the light
+    uint32_t m_rgbAdd = 0;           // added to the light (flashes)
+    uint32_t m_rgbLight = 0xFFFFFF;  // the light of the last draw
 };

@@ -8,14 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <vector>
 
+#include "bench_gl.h"
 #include "video/DrawLayer.h"
 #include "video/GLDispatch.h"
 #include "video/TileSet.h"
@@ -28,53 +25,10 @@ constexpr int32_t kViewWidth = 1024;
 constexpr int32_t kViewHeight = 768;
 constexpr int32_t kTiles = 96; // distinct tiles in the set
 
-int64_t ThreadCpuNanoseconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-bool OpenContext()
-{
-    static bool s_bOpen = false;
-    if (s_bOpen)
-        return true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_Window* pWindow = SDL_CreateWindow("tiles", 0, 0, kViewWidth, kViewHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (pWindow == nullptr || SDL_GL_CreateContext(pWindow) == nullptr)
-        return false;
-    LoadGLDispatch([](const char* pszName) { return SDL_GL_GetProcAddress(pszName); });
-    s_bOpen = true;
-    return true;
-}
-
-// A tile set of palette tiles with varied palettes and indices, entry 0
-// the transparent green.
+// The shared tile set, as a resource outside the index.
 std::unique_ptr<CResTileSet> MakeTileSet()
 {
-    std::vector<uint8_t> file = {'T', 'I', 'S', ' ', 'V', '1', ' ', ' '};
-    auto put32 = [&file](uint32_t n) {
-        for (int32_t i = 0; i < 4; ++i)
-            file.push_back(uint8_t(n >> (8 * i)));
-    };
-    put32(kTiles);
-    put32(kPaletteTileLength);
-    put32(0);
-    put32(0);
-    uint32_t nSeed = 12345;
-    for (int32_t t = 0; t < kTiles; ++t) {
-        put32(0x00FF00);
-        for (int32_t i = 1; i < 256; ++i)
-            put32(uint32_t(i * 0x010203 * (t + 1)) & 0xFFFFFF);
-        for (int32_t i = 0; i < 64 * 64; ++i) {
-            nSeed = nSeed * 1103515245 + 12345;
-            file.push_back(uint8_t(nSeed >> 16));
-        }
-    }
+    std::vector<uint8_t> file = bench::PaletteTileFile(kTiles);
     auto pSet = std::make_unique<CResTileSet>();
     pSet->SetData(file.data(), uint32_t(file.size()), -1, true);
     return pSet;
@@ -82,18 +36,11 @@ std::unique_ptr<CResTileSet> MakeTileSet()
 
 void BM_PaletteTileView(benchmark::State& state)
 {
-    if (!OpenContext()) {
+    if (!bench::OpenContext(kViewWidth, kViewHeight)) {
         state.SkipWithError("no GL context");
         return;
     }
-    DrawCaps caps;
-    caps.bShaders = false;
-    caps.nGLVersion = 21;
-    DrawInit(caps);
-    g_draw.nWindowWidth = g_draw.nUIWidth = kViewWidth;
-    g_draw.nWindowHeight = g_draw.nUIHeight = kViewHeight;
-    DrawViewport(0, 0, kViewWidth, kViewHeight);
-    DrawSetWindowProjection();
+    bench::StartDrawLayer(kViewWidth, kViewHeight);
 
     std::unique_ptr<CResTileSet> pSet = MakeTileSet();
     std::vector<CTileRef> refs(kTiles);
@@ -101,7 +48,7 @@ void BM_PaletteTileView(benchmark::State& state)
         pSet->GetTileTexture(refs[size_t(t)], uint32_t(t));
     CVidTile tile;
     int64_t nFrames = 0, nTiles = 0;
-    const int64_t nStart = ThreadCpuNanoseconds();
+    const int64_t nStart = bench::ThreadCpuNanoseconds();
     for (auto _ : state) {
         // The view scrolls: it starts part way into a tile.
         int32_t nScroll = int32_t(nFrames % 64);
@@ -123,7 +70,7 @@ void BM_PaletteTileView(benchmark::State& state)
     }
     state.counters["TilesPerFrame"] = benchmark::Counter(double(nTiles) / double(nFrames ? nFrames : 1));
     // Per cent of the budget: the game thread's CPU time of a frame over 33 ms.
-    double dSeconds = double(ThreadCpuNanoseconds() - nStart) * 1e-9;
+    double dSeconds = double(bench::ThreadCpuNanoseconds() - nStart) * 1e-9;
     state.counters["BudgetPercent"] = benchmark::Counter(dSeconds / double(nFrames ? nFrames : 1) / 0.033 * 100.0);
     state.SetItemsProcessed(nTiles);
     pSet.reset();

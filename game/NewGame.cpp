@@ -14,13 +14,12 @@
 #include "script/Script.h"
 #include "script/ScriptCompiler.h"
 #include "sound/SoundMixer.h"
-#include "video/DrawLayer.h"
+#include "video/VidMode.h"
 
 namespace {
 
 constexpr uint32_t kTransitionText = 16484;   // shown by the travel actions
 constexpr uint32_t kTransitionSound = 15307;  // played by them
-constexpr int32_t kTileEdge = 64;             // pixels of one area tile
 constexpr int32_t kGradientRows[2] = {54, 65}; // rows of the two range palettes
 
 // A statement without rows is stepped until it reports no further row.
@@ -37,8 +36,8 @@ void RunStatement(const char* pszSql)
 void CVisGame::InitNewGameState()
 {
     std::fill(std::begin(m_playerModes), std::end(m_playerModes), -1);
-    // Enough tiles to cover the screen with a row and a column to spare.
-    m_tileCache.Init((g_draw.nUIWidth / kTileEdge + 2) * (g_draw.nUIHeight / kTileEdge + 2));
+    // As many tile textures as the video mode grants the area views.
+    m_tileCache.Init(g_pVidMode);
     CNetwork* pNetwork = g_pMesoth != nullptr ? &g_pMesoth->GetNetwork() : nullptr;
     if (pNetwork == nullptr || !pNetwork->IsSessionOpen() || pNetwork->IsHost())
         std::fill(std::begin(m_localPermissions.m_permissions), std::end(m_localPermissions.m_permissions), 1);

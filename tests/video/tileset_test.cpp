@@ -67,37 +67,8 @@ uint32_t At(const std::vector<uint32_t>& px, int32_t nWidth, int32_t x, int32_t 
     return px[size_t(y * nWidth + x)];
 }
 
-// Channels of two read-back pixels differ by at most one step.
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int32_t s = 0; s < 32; s += 8) {
-        int32_t d = int32_t((a >> s) & 0xFF) - int32_t((b >> s) & 0xFF);
-        if (d < -1 || d > 1)
-            return false;
-    }
-    return true;
-}
-
-// The draw layer on the real context, as the video mode's start-up leaves
-// it on the fixed pipeline: texturing always on (untextured drawing samples
-// a white texel), pixels sent as red, green, blue, alpha bytes (the default
-// channel shifts of the video mode). The dispatch is filled again and any
-// program or framebuffer let go, since earlier tests of the process may
-// have put recorders in or left them bound.
-bool StartRealContext()
-{
-    if (!glctx::Open())
-        return false;
-    LoadGLDispatch([](const char* pszName) { return SDL_GL_GetProcAddress(pszName); });
-    if (g_gl.UseProgram != nullptr)
-        g_gl.UseProgram(0);
-    if (g_gl.BindFramebuffer != nullptr)
-        g_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    glctx::StartDrawLayer();
-    g_gl.Enable(GL_TEXTURE_2D);
-    g_draw.caps.bBGRA = false;
-    return true;
-}
+using glctx::Near;
+using glctx::StartRealContext;
 
 void FillWhite()
 {

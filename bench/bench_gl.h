@@ -1,0 +1,84 @@
+#pragma once
+
+// What the drawing benchmarks share: a hidden window with a GL context on
+// SDL's offscreen driver, the draw layer started on it for a view of that
+// size, the game thread's CPU clock, and tile-set files of palette tiles.
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "video/DrawLayer.h"
+#include "video/GLDispatch.h"
+#include "video/TileSet.h"
+
+namespace bench {
+
+inline int64_t ThreadCpuNanoseconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Opens the window and context once; false when none can be had.
+inline bool OpenContext(int32_t nWidth, int32_t nHeight)
+{
+    static bool s_bOpen = false;
+    if (s_bOpen)
+        return true;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_Window* pWindow = SDL_CreateWindow("bench", 0, 0, nWidth, nHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (pWindow == nullptr || SDL_GL_CreateContext(pWindow) == nullptr)
+        return false;
+    LoadGLDispatch([](const char* pszName) { return SDL_GL_GetProcAddress(pszName); });
+    s_bOpen = true;
+    return true;
+}
+
+// The draw layer on the fixed pipeline, window and UI of the view's size.
+inline void StartDrawLayer(int32_t nWidth, int32_t nHeight)
+{
+    DrawCaps caps;
+    caps.bShaders = false;
+    caps.nGLVersion = 21;
+    DrawInit(caps);
+    g_draw.nWindowWidth = g_draw.nUIWidth = nWidth;
+    g_draw.nWindowHeight = g_draw.nUIHeight = nHeight;
+    DrawViewport(0, 0, nWidth, nHeight);
+    DrawSetWindowProjection();
+}
+
+// A tile-set file of nTiles palette tiles with varied palettes and indices,
+// entry 0 the transparent green.
+inline std::vector<uint8_t> PaletteTileFile(int32_t nTiles)
+{
+    std::vector<uint8_t> file = {'T', 'I', 'S', ' ', 'V', '1', ' ', ' '};
+    auto put32 = [&file](uint32_t n) {
+        for (int32_t i = 0; i < 4; ++i)
+            file.push_back(uint8_t(n >> (8 * i)));
+    };
+    put32(uint32_t(nTiles));
+    put32(kPaletteTileLength);
+    put32(0);
+    put32(0);
+    uint32_t nSeed = 12345;
+    for (int32_t t = 0; t < nTiles; ++t) {
+        put32(0x00FF00);
+        for (int32_t i = 1; i < 256; ++i)
+            put32(uint32_t(i * 0x010203 * (t + 1)) & 0xFFFFFF);
+        for (int32_t i = 0; i < 64 * 64; ++i) {
+            nSeed = nSeed * 1103515245 + 12345;
+            file.push_back(uint8_t(nSeed >> 16));
+        }
+    }
+    return file;
+}
+
+} // namespace bench

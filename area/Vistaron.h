@@ -198,7 +198,7 @@ private:
     void PlaceVisibleTiles();
     CPoint TileScreenPoint(int32_t nColumn, int32_t nRow) const;
     void RenderOverlayLayers(uint32_t nTime);
-    void RenderBaseLayer(uint32_t nTime);
+    void RenderBaseLayer(uint32_t nTime, bool bTone);
     void RenderOutsideCells();
 
     std::unique_ptr<CTileSet> m_apLayers[kLayers]; // owned; null while not set up

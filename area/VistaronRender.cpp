@@ -64,10 +64,27 @@ int32_t OverlayOfMask(uint8_t nMask)
     }
 }
 
+CVisGame* Game()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+}
+
+// The time animated tiles follow: it stands still while the game is halted.
 uint32_t WorldTime()
 {
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    return pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
+    CVisGame* pGame = Game();
+    if (pGame == nullptr || pGame->GetHaltCountdown() > 0)
+        return 0;
+    return pGame->GetWorldTimer().GetGameTime();
+}
+
+// The screen tone of a halt: 1 grey, 2 the second tone, 0 none.
+int32_t HaltTone()
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return 0;
+    return pGame->GetGreyCountdown() > 0 ? 1 : pGame->GetSecondToneCountdown() > 0 ? 2 : 0;
 }
 
 CResRef LayerName(const uint8_t* pEntry)
@@ -343,7 +360,7 @@ void CVistaron::RenderOverlayLayers(uint32_t nTime)
     }
 }
 
-void CVistaron::RenderBaseLayer(uint32_t nTime)
+void CVistaron::RenderBaseLayer(uint32_t nTime, bool bTone)
 {
     static const uint8_t kZeroFlags[4] = {};
     CTileSet* pBase = GetTileSet(0);
@@ -371,7 +388,10 @@ void CVistaron::RenderBaseLayer(uint32_t nTime)
             // Over water the base tile is the stencil through which the
             // overlay drawn before shows.
             const int32_t nStencil = bOverlay ? cell.nSecondary : -1;
-            pBase->RenderTile(nTile, nStencil, m_rZoomed, pt.x, pt.y, kZeroFlags, bOverlay ? kTileTranslucent : 0, 0);
+            // While a halt tones the screen, every base tile takes the
+            // translucent path, as over water.
+            const uint32_t nFlags = bOverlay || bTone ? kTileTranslucent : 0;
+            pBase->RenderTile(nTile, nStencil, m_rZoomed, pt.x, pt.y, kZeroFlags, nFlags, 0);
         }
     }
 }
@@ -399,6 +419,9 @@ int32_t CVistaron::Render(CVidMode* pTarget, int32_t nScrollDirection, CAreaVisi
     // A full state stack refuses the push: popping then would take the
     // caller's state.
     const bool bPushed = DrawPushState();
+    const int32_t nTone = HaltTone();
+    if (nTone != 0)
+        DrawSetTone(nTone);
     SwitchNightLayout();
     if (!m_bReady) {
         if (bPushed)
@@ -415,7 +438,7 @@ int32_t CVistaron::Render(CVidMode* pTarget, int32_t nScrollDirection, CAreaVisi
     DrawBlendFunc(DRAW_BF_SRC_ALPHA, DRAW_BF_ONE_MINUS_SRC_ALPHA);
     RenderOverlayLayers(nTime);
     DrawMarkSort();
-    RenderBaseLayer(nTime);
+    RenderBaseLayer(nTime, nTone != 0);
     DrawSortFromMark();
     DrawColor(0xFFFFFFFFu);
     DrawDisable(GL_TEXTURE_2D);

@@ -54,6 +54,25 @@ CRect PreviewRect()
     return rScreen;
 }
 
+// The world screen's view of the area, drawn into a frame of its own. A
+// view that no screen has shown yet is shown over the whole interface from
+// where it stands; an area without a layout leaves the frame as it is.
+void DrawPreviewArea(CGameArea& area)
+{
+    CVistaron& view = area.GetAreaView();
+    if (!view.IsReady()) {
+        int32_t x, y;
+        view.GetViewPosition(x, y);
+        if (!view.Activate(CRect(0, 0, g_draw.nUIWidth, g_draw.nUIHeight)))
+            return;
+        view.SetViewPosition(x, y, true);
+    }
+    DrawSetUIProjection();
+    DrawClear();
+    area.Render(g_pVidMode);
+    DrawFlush();
+}
+
 // Colour 0 over the portrait area, unblended.
 void ClearPortraitArea()
 {
@@ -67,8 +86,14 @@ void ClearPortraitArea()
 
 void CVisGame::WriteAreaPreview(const CString& strFolder, const CString& strArea)
 {
-    (void)strArea;
+    CResRef name;
+    name = strArea;
+    CGameArea* pArea = GetLoadedArea(name);
+    if (pArea == nullptr)
+        pArea = GetVisibleArea();
     m_tileCache.InvalidateAll();
+    if (pArea != nullptr && g_pVidMode != nullptr)
+        DrawPreviewArea(*pArea);
     CRect r = PreviewRect();
     WriteCapture(strFolder, "OSTREL", r, r.Width() < kNarrowPreview ? 2 : 3);
 }

@@ -187,6 +187,8 @@ public:
     int32_t GetGreyCountdown() const { return m_nGreyCountdown; }
     void SetGreyCountdown(int32_t n) { m_nGreyCountdown = n; }
     int32_t GetHaltExemptId() const { return m_nHaltExemptId; }
+    // Ticks left of a game-wide halt, 0 when none holds.
+    int32_t GetHaltCountdown() const { return m_nHaltCountdown; }
     bool IsRestUninterruptible() const { return m_bNoRestInterruption != 0; }
     void SetRestUninterruptible(int32_t b) { m_bNoRestInterruption = b; }
     int32_t GetNewAreasFlag() const { return m_nGameFileValue2; }

@@ -45,14 +45,18 @@ inline std::string SolidBmp32(int32_t nWidth, int32_t nHeight, uint32_t rgb)
     return std::string(bmp.begin(), bmp.end());
 }
 
-// The GL screen with the draw layer started and a video mode over it.
+// The GL screen with the draw layer started and a video mode over it,
+// kScreen square unless a size is given.
 class CScreen {
 public:
-    void Open()
+    void Open(int32_t nWidth = kScreen, int32_t nHeight = kScreen)
     {
-        ASSERT_TRUE(glctx::Open(kScreen, kScreen));
-        glctx::StartDrawLayer(kScreen, kScreen);
-        m_mode.m_nWindowWidth = m_mode.m_nWindowHeight = kScreen;
+        s_nWidth = nWidth;
+        s_nHeight = nHeight;
+        ASSERT_TRUE(glctx::Open(nWidth, nHeight));
+        glctx::StartDrawLayer(nWidth, nHeight);
+        m_mode.m_nWindowWidth = nWidth;
+        m_mode.m_nWindowHeight = nHeight;
         m_mode.m_nRedShift = 16;  // the read-back's BGRA order
         m_mode.m_nGreenShift = 8;
         m_mode.m_nBlueShift = 0;
@@ -70,20 +74,22 @@ public:
         DrawDisable(GL_BLEND);
         DrawDisable(GL_TEXTURE_2D);
         DrawColor(0xFF000000u | (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16);
-        DrawRect(CRect(0, 0, kScreen, kScreen), CRect(0, 0, kScreen, kScreen));
+        DrawRect(CRect(0, 0, s_nWidth, s_nHeight), CRect(0, 0, s_nWidth, s_nHeight));
         DrawFlush();
     }
     // Pixels of a window rectangle as 0xRRGGBB, rows top down.
     static std::vector<uint32_t> Read(const CRect& r)
     {
         DrawFlush();
-        std::vector<uint32_t> px = glctx::ReadBack(r.left, r.top, r.Width(), r.Height(), kScreen);
+        std::vector<uint32_t> px = glctx::ReadBack(r.left, r.top, r.Width(), r.Height(), s_nHeight);
         for (uint32_t& n : px)
             n = (n & 0xFF) << 16 | (n & 0xFF00) | (n >> 16 & 0xFF);
         return px;
     }
 
 private:
+    static inline int32_t s_nWidth = kScreen;
+    static inline int32_t s_nHeight = kScreen;
     CVidMode m_mode;
     CVidMode* m_pOld = nullptr;
 };

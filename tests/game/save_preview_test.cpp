@@ -1,12 +1,15 @@
 // The pictures that follow a save: each party member's portrait button read
-// back as "PORTRT<n>", the expansion's copy of the first, and no area
-// picture from the preview step of an auto save.
+// back as "PORTRT<n>", the expansion's copy of the first, no area picture
+// from the preview step of an auto save, and the area's ground as
+// "OSTREL" in an ordinary save.
 #include "built_game_fixture.h"
 
 #include <string>
 #include <vector>
 
 #include "portrait_fixture.h"
+#include "tests/area/wed_writer.h"
+#include "tests/video/tis_writer.h"
 
 namespace {
 
@@ -122,4 +125,62 @@ TEST_F(SavePreview, ExpansionGameCopiesTheFirstPortrait)
     EXPECT_TRUE(IsPortraitOf("PORTRT0", kBlue));
     EXPECT_NE(Picture("QLXTEMP"), "");
     EXPECT_EQ(Picture("QLXTEMP"), Picture("PORTRT0"));
+}
+
+namespace {
+
+// An ordinary save of the fixture area on a 640 x 480 screen. Its layout is
+// 10 x 8 tiles, the left five columns red and the right five blue.
+class SaveAreaPreview : public BuiltGameTest {
+protected:
+    void SetUp() override
+    {
+        GameStateTest::SetUp();
+        wed_writer::Layer ground{10, 8, "OSTGRND", 0, {}, {}};
+        for (uint16_t i = 0; i < 80; i++) {
+            ground.cells.push_back(wed_writer::Cell{i, 1, -1, 0, 0});
+            ground.lookup.push_back(i % 10 < 5 ? 0 : 1);
+        }
+        wed_writer::Bytes wed = wed_writer::Write({ground});
+        WriteOverride("OSTAR1.wed", std::string(wed.begin(), wed.end()));
+        // Palette words have blue in the low byte; entry 0 is transparent.
+        Bytes tis = WriteTis({PaletteTile({0, 0xFF0000}, {}, 1), PaletteTile({0, 0x0000FF}, {}, 1)});
+        WriteOverride("OSTGRND.tis", std::string(tis.begin(), tis.end()));
+        StartGame();
+        m_screen.Open(640, 480);
+        m_pGame->InitNewGameState();
+    }
+    void TearDown() override
+    {
+        m_screen.Close();
+        BuiltGameTest::TearDown();
+    }
+
+    CScreen m_screen;
+};
+
+} // namespace
+
+TEST_F(SaveAreaPreview, OrdinarySaveDrawsTheAreaReducedByThree)
+{
+    ShowArea();
+    m_pGame->SetSaveName("Gilded Hour");
+    CScreen::Fill(0x404040);
+    ASSERT_TRUE(m_pGame->SaveGame(false, false, true));
+    m_pGame->WriteSavePreview();
+    std::string text = CTempFolder::ReadFile(Home("save/Gilded Hour/OSTREL.bmp"));
+    if (text == "<missing>")
+        text = CTempFolder::ReadFile(Home("save/Gilded Hour/OSTREL.BMP"));
+    int32_t w, h;
+    std::vector<uint32_t> px = portrait_fixture::ReadBmp24(text, w, h);
+    // The box from (65, 48) to (575, 432); the colours change at x = 320,
+    // picture column (320 - 65) / 3 = 85.
+    ASSERT_EQ(w, 170);
+    ASSERT_EQ(h, 128);
+    for (int32_t y : {0, 64, 127}) {
+        EXPECT_EQ(px[size_t(y * w)], 0xFF0000u) << y;
+        EXPECT_EQ(px[size_t(y * w + 84)], 0xFF0000u) << y;
+        EXPECT_EQ(px[size_t(y * w + 85)], 0x0000FFu) << y;
+        EXPECT_EQ(px[size_t(y * w + 169)], 0x0000FFu) << y;
+    }
 }

@@ -55,6 +55,10 @@ public:
         s_nHeight = nHeight;
         ASSERT_TRUE(glctx::Open(nWidth, nHeight));
         glctx::StartDrawLayer(nWidth, nHeight);
+        // Interface units are window pixels here, as the video mode sets
+        // them up at that window size.
+        DrawSetOrtho(0, nWidth, nHeight, 0, 0);
+        DrawSetWindowProjection();
         m_mode.m_nWindowWidth = nWidth;
         m_mode.m_nWindowHeight = nHeight;
         m_mode.m_nRedShift = 16;  // the read-back's BGRA order

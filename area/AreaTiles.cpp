@@ -1,7 +1,5 @@
 #include "area/AreaTiles.h"
 
-#include <GL/gl.h>
-
 #include <cstring>
 
 #include "area/TileCache.h"
@@ -9,7 +7,6 @@
 #include "resource/Res.h"
 #include "video/DrawLayer.h"
 #include "video/ResPVR.h"
-#include "video/VidDraw.h"
 
 uint8_t g_nWaterAlpha = 128;
 
@@ -20,26 +17,6 @@ const uint8_t kNoFlags[4] = {};
 bool OutsideClip(const CRect& rClip, int32_t x, int32_t y)
 {
     return x + kTileSize < rClip.left || x > rClip.right || y + kTileSize < rClip.top || y > rClip.bottom;
-}
-
-// The tile's 64 x 64 square at (x, y), cut to the clip, sampling its page
-// rectangle of the texture; texture 0 is an opaque black square, texture -1
-// the scratch area just converted (bound by the conversion).
-void DrawTileQuad(int32_t nTexture, const CTileRef& tile, int32_t x, int32_t y, const CRect& rClip)
-{
-    const CRect rDest(x, y, x + kTileSize, y + kTileSize);
-    if (nTexture == 0) {
-        DrawDisable(GL_TEXTURE_2D);
-        uint32_t nOld = DrawColor(0xFF000000);
-        DrawRect(rDest, rClip);
-        DrawColor(nOld);
-        return;
-    }
-    int32_t u = 0, v = 0;
-    tile.GetTilePagePosition(u, v);
-    if (nTexture != -1)
-        DrawBindTexture(nTexture);
-    DrawTexturedRectScaled(rDest, CRect(u, v, u + kTileSize, v + kTileSize), rClip);
 }
 
 // The texture slot of a page tile's page; 0 (black) when it has none.
@@ -206,12 +183,12 @@ void CTileSet::RenderPageTile(const CTileRef& source, CTileRecord* pStencil, con
     }
     m_tile.m_pTileSet = const_cast<CTileRef*>(&source);
     m_tile.m_nTile = dwDrawFlags;
-    DrawTileQuad(PageTexture(source), source, x, y, rClip);
+    m_tile.RenderQuad(PageTexture(source), x, y, rClip);
     if (pStencil != nullptr) {
         m_tile.m_pTileSet = pStencil;
         m_tile.m_nTile = dwDrawFlags | kTileTranslucent;
         DrawAlpha(g_nWaterAlpha);
-        DrawTileQuad(PageTexture(*pStencil), *pStencil, x, y, rClip);
+        m_tile.RenderQuad(PageTexture(*pStencil), x, y, rClip);
     }
     DrawAlpha(255);
 }
@@ -231,7 +208,7 @@ void CTileSet::RenderPaletteTile(CTileRecord& record, const CTileRef& source, CT
         bool bDone = pStencil != nullptr ? m_tile.RenderStencilled(-1, *pStencil, dwDecode, nAlpha)
                                          : m_tile.Render(-1, dwDecode, nAlpha);
         if (bDone)
-            DrawTileQuad(-1, source, x, y, rClip);
+            m_tile.RenderQuad(-1, x, y, rClip);
         return;
     }
     if ((record.m_nState & kUpToDate) == 0) {
@@ -242,13 +219,13 @@ void CTileSet::RenderPaletteTile(CTileRecord& record, const CTileRef& source, CT
         record.m_nState |= kUpToDate;
         std::memcpy(record.m_flags, pFlags, 4);
     }
-    DrawTileQuad(nTexture, source, x, y, rClip);
+    m_tile.RenderQuad(nTexture, x, y, rClip);
 }
 
 bool CTileSet::RenderUnexploredTile(CVidMode* pTarget, const CRect& rClip, int32_t x, int32_t y)
 {
     (void)pTarget;
     if (!OutsideClip(rClip, x, y))
-        DrawTileQuad(0, CTileRef(), x, y, rClip);
+        m_tile.RenderQuad(0, x, y, rClip);
     return true;
 }

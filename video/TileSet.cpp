@@ -225,11 +225,16 @@ bool CVidTile::RenderStencilled(int32_t nSlot, const CTileRef& stencil, uint32_t
 
 void CVidTile::RenderQuad(int32_t nSlot, int32_t x, int32_t y, int32_t, int32_t)
 {
+    RenderQuad(nSlot, x, y, CRect(x, y, x + kTileSize, y + kTileSize));
+}
+
+void CVidTile::RenderQuad(int32_t nSlot, int32_t x, int32_t y, const CRect& rClip)
+{
     const CRect rQuad(x, y, x + kTileSize, y + kTileSize);
     if (nSlot == 0) {
         DrawDisable(GL_TEXTURE_2D);
         uint32_t nOld = DrawColor(0xFF000000);
-        DrawRect(rQuad, rQuad);
+        DrawRect(rQuad, rClip);
         DrawColor(nOld);
         return;
     }
@@ -238,7 +243,7 @@ void CVidTile::RenderQuad(int32_t nSlot, int32_t x, int32_t y, int32_t, int32_t)
         m_pTileSet->GetTilePagePosition(u, v);
     if (nSlot != -1)
         DrawBindTexture(nSlot);
-    DrawTexturedRectQuad(rQuad, u, v, u + kTileSize, v + kTileSize);
+    DrawTexturedRectScaled(rQuad, CRect(u, v, u + kTileSize, v + kTileSize), rClip);
 }
 
 // ---- Page-based animation frames and mosaics ----

@@ -51,6 +51,8 @@ public:
     // is kept), slot -1 the scratch area just converted, any other slot is
     // bound (for a page tile, the page's texture slot).
     void RenderQuad(int32_t nSlot, int32_t x, int32_t y, int32_t nUnused1 = 0, int32_t nUnused2 = 0);
+    // The same quad cut to a clip rectangle.
+    void RenderQuad(int32_t nSlot, int32_t x, int32_t y, const CRect& rClip);
 
     CTileRef* m_pTileSet = nullptr; // tile reference: tile set, tile index, page (not owned)
     uint32_t m_nTile = 0;           // draw flags of the tile's last draw

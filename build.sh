@@ -31,24 +31,40 @@ install_missing() {
   fi
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+# OSTREL_JOBS caps the parallel compiles and tests (the CI timing script sets it to 2).
+jobs() { echo "${OSTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 configure() { # dir, cmake args...
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@"
 }
 
+# The test build: ASan and UBSan; the libraries under test optimised lightly, the tests
+# themselves not at all (cmake/Ostrel.cmake). Line tables are all the sanitizers' reports need.
+test_configure() {
+  configure build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
+    -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" -DOSTREL_SANITIZE=ON -DOSTREL_TESTS=ON
+}
+test_build() { cmake --build build/test -j "$(jobs)"; }
+test_run() {
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600
+}
+
 mode=${1:-test}
 case "$mode" in
   test)
     install_missing "${PACKAGES[@]}"
-    configure build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-      -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DOSTREL_SANITIZE=ON -DOSTREL_TESTS=ON
-    cmake --build build/test -j "$(jobs)"
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-    ctest --test-dir build/test --output-on-failure -j "$(jobs)"
+    test_configure
+    test_build
+    test_run
     ;;
+  # The three steps of "test" one at a time, for bench/ci_time.sh to time them apart.
+  test-install) install_missing "${PACKAGES[@]}" ;;
+  test-configure) test_configure ;;
+  test-build) test_build ;;
+  test-run) test_run ;;
   bench)
     install_missing "${PACKAGES[@]}"
     configure build/release -DCMAKE_BUILD_TYPE=Release -DOSTREL_TESTS=OFF -DOSTREL_BENCH=ON

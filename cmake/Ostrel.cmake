@@ -1,5 +1,11 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# The standard headers that most sources name, parsed once per target when OSTREL_PCH is on.
+# Every file still includes what it uses and builds without them (OSTREL_PCH=OFF).
+set(OSTREL_PCH_HEADERS
+    <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <functional> <memory>
+    <string> <unordered_map> <utility> <vector>)
+
 # ostrel_library(<folder> [DEPENDS lib...] [PUBLIC_LIBS lib...])
 # Builds every .cpp/.c of the calling folder into one static library named after the folder.
 function(ostrel_library name)
@@ -9,6 +15,29 @@ function(ostrel_library name)
   add_library(${name} STATIC ${sources} ${ARG_EXTRA_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_PUBLIC_LIBS})
+  if(OSTREL_PCH)
+    target_precompile_headers(${name} PRIVATE ${OSTREL_PCH_HEADERS})
+  endif()
+endfunction()
+
+# ostrel_test_build_options(<target>)
+# Test sources are thin callers of the libraries: they build unoptimised, with line tables
+# only (enough for the sanitizers' stack traces), while the libraries under test keep the
+# build type's optimisation so the tests run as fast. GoogleTest joins the precompiled
+# standard headers.
+function(ostrel_test_build_options target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -O0 -g1)
+    # Every test is a process of its own: a position-dependent program starts without
+    # the million relocations that the sanitizers' tables would cost it each time.
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+  if(OSTREL_TEST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OSTREL_TEST_UNITY})
+  endif()
+  if(OSTREL_PCH)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${OSTREL_PCH_HEADERS} <filesystem>)
+  endif()
 endfunction()
 
 # ostrel_tests(<folder> [DEPENDS lib...])
@@ -16,16 +45,21 @@ endfunction()
 function(ostrel_tests folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources AND OSTREL_FIXTURE_SOURCES)
+    list(REMOVE_ITEM sources ${OSTREL_FIXTURE_SOURCES})
+  endif()
   if(NOT sources)
     return()  # a folder whose tests are still being written
   endif()
   set(target tests_${folder})
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${folder} ${ARG_DEPENDS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${target} PRIVATE ${folder} ${ARG_DEPENDS} ostrel_fixtures
+                        GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   # Committed fixtures are found from the source tree: __FILE__ is relative
   # when ccache rewrites paths under CCACHE_BASEDIR.
   target_compile_definitions(${target} PRIVATE OSTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  ostrel_test_build_options(${target})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${folder}
@@ -38,7 +72,7 @@ function(ostrel_benchmark file)
   get_filename_component(stem ${file} NAME_WE)
   add_executable(bench_${stem} ${file})
   target_include_directories(bench_${stem} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(bench_${stem} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_link_libraries(bench_${stem} PRIVATE ${ARG_LIBS} ostrel_fixtures benchmark::benchmark)
 endfunction()
 
 # ostrel_fuzzer(<file.cpp> LIBS lib...)
@@ -47,6 +81,6 @@ function(ostrel_fuzzer file)
   get_filename_component(stem ${file} NAME_WE)
   add_executable(fuzz_${stem} ${file})
   target_include_directories(fuzz_${stem} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(fuzz_${stem} PRIVATE ${ARG_LIBS})
+  target_link_libraries(fuzz_${stem} PRIVATE ${ARG_LIBS} ostrel_fixtures)
   target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
 endfunction()

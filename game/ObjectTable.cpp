@@ -18,6 +18,8 @@ CRemoteIdMap* GameRemoteIds()
 
 }  // namespace
 
+CObjectTable::CSlot CObjectTable::s_slots[CObjectTable::kCapacity + 1];
+
 CObjectTable::CObjectTable()
 {
     s_nHighestSlot = -1;

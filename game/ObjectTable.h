@@ -165,8 +165,9 @@ private:
 
     // The whole table is one static block, never reallocated. The slot past
     // the last is never handed out and stays free: it lets any 15-bit slot
-    // number be read without a bounds test.
-    static inline CSlot s_slots[kCapacity + 1];
+    // number be read without a bounds test. Defined in ObjectTable.cpp: its
+    // initial contents are half a megabyte that every includer would repeat.
+    static CSlot s_slots[kCapacity + 1];
     static inline int32_t s_nFreeHead = -1;      // most recently freed slot, -1 none
     static inline int32_t s_nNextSerial = 0;     // serial of the next addition, 0..32767
     static inline int32_t s_nHighestSlot = -1;   // highest slot taken since the last emptying

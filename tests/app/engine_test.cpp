@@ -21,9 +21,9 @@ namespace {
 
 // Logs every notification it receives, with whether the application counted
 // an engine as ready at that moment.
-class CRecordingEngine : public CEngine {
+class CEngineRecorder : public CEngine {
 public:
-    CRecordingEngine(const char* pszName, std::vector<std::string>& log) : m_pszName(pszName), m_log(log)
+    CEngineRecorder(const char* pszName, std::vector<std::string>& log) : m_pszName(pszName), m_log(log)
     {
         for (int i = 0; i < 3; i++)
             m_keys[i] = CKeyInfo(uint32_t('a' + i));
@@ -80,8 +80,8 @@ protected:
 
     CMesoth m_app;
     Log m_log;
-    CRecordingEngine m_a;
-    CRecordingEngine m_b;
+    CEngineRecorder m_a;
+    CEngineRecorder m_b;
 };
 
 TEST_F(EngineTest, FirstSwitchActivatesWithoutDeactivatingOrResettingKeys)

@@ -53,7 +53,7 @@ public:
     }
 };
 
-class CCountingEntry : public CTimedEntry {
+class CFrameCountingEntry : public CTimedEntry {
 public:
     using CTimedEntry::CTimedEntry;
     void OnTimer() override { m_nRuns++; }
@@ -132,7 +132,7 @@ TEST_F(FrameLoopTest, NoTickAndNoDrawWithoutAReadyEngine)
 
 TEST_F(FrameLoopTest, TimedEntriesStepOnlyWhileTheirEngineIsActive)
 {
-    CCountingEntry entry(10000, false, false);
+    CFrameCountingEntry entry(10000, false, false);
     m_pEngine->AddTimedEntry(&entry);
     for (int i = 0; i < 40; i++)
         m_pApp->TimerUpdate(0, 0, 0, 0, 0);

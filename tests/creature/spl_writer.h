@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "resource/byte_writer.h"
+
 #include "creature/ability_effect_writer.h"
 
 namespace spl_writer {
@@ -36,49 +38,9 @@ struct Spell {
     std::vector<Ability> abilities;
 };
 
-inline void Put16(Bytes& out, size_t at, uint16_t v)
-{
-    out[at] = uint8_t(v), out[at + 1] = uint8_t(v >> 8);
-}
+using byte_writer::Put16;
+using byte_writer::Put32;
 
-inline void Put32(Bytes& out, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        out[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-
-inline Bytes Write(const Spell& spell)
-{
-    size_t nEffects = 0;
-    for (const Ability& a : spell.abilities)
-        nEffects += a.effects.size();
-    const size_t nEffectsAt = kHeaderSize + kAbilitySize * spell.abilities.size();
-    Bytes out(nEffectsAt + ability_effect_writer::kEffectSize * nEffects, 0);
-    memcpy(out.data(), "SPL V1  ", 8);
-    Put32(out, 0x08, spell.genericName);
-    Put32(out, 0x18, spell.flags);
-    Put16(out, 0x1C, spell.type);
-    Put16(out, 0x34, spell.level);
-    Put32(out, 0x50, 0xFFFFFFFF);
-    Put32(out, 0x64, kHeaderSize);
-    Put16(out, 0x68, uint16_t(spell.abilities.size()));
-    Put32(out, 0x6A, uint32_t(nEffectsAt));
-    size_t nFirst = 0;
-    for (size_t i = 0; i < spell.abilities.size(); i++) {
-        const Ability& a = spell.abilities[i];
-        const size_t at = kHeaderSize + kAbilitySize * i;
-        memcpy(out.data() + at + 0x04, a.icon.data(), a.icon.size() < 8 ? a.icon.size() : 8);
-        out[at + 0x0C] = a.target;
-        Put16(out, at + 0x0E, a.range);
-        Put16(out, at + 0x10, a.minLevel);
-        Put16(out, at + 0x12, a.speed);
-        Put16(out, at + 0x1E, uint16_t(a.effects.size()));
-        Put16(out, at + 0x20, uint16_t(nFirst));
-        Put16(out, at + 0x26, a.projectile);
-        for (const Effect& e : a.effects)
-            ability_effect_writer::Put(out, nEffectsAt + ability_effect_writer::kEffectSize * nFirst++, e);
-    }
-    return out;
-}
+Bytes Write(const Spell& spell);
 
 }  // namespace spl_writer

@@ -16,7 +16,7 @@ const CStringData* EmptyData()
     return s_empty.GetData();
 }
 
-std::string Bytes(const CString& s)
+std::string StringBytes(const CString& s)
 {
     return std::string(static_cast<const char*>(s), size_t(s.GetLength()));
 }
@@ -184,11 +184,11 @@ TEST(CStringCounted, KeepsZeroBytesButComparesAsText)
 {
     CString s("ab\0cd", 5);
     EXPECT_EQ(s.GetLength(), 5);
-    EXPECT_EQ(Bytes(s), std::string("ab\0cd", 5));
+    EXPECT_EQ(StringBytes(s), std::string("ab\0cd", 5));
     EXPECT_EQ(s.Compare("ab"), 0);
     EXPECT_TRUE(s == "ab");
     CString t(s);
-    EXPECT_EQ(Bytes(t), std::string("ab\0cd", 5));
+    EXPECT_EQ(StringBytes(t), std::string("ab\0cd", 5));
 }
 
 TEST(CStringCompare, UnsignedBytesAndCase)

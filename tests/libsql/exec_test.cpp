@@ -581,13 +581,13 @@ TEST_F(CExecTest, SelectIntoBufferRestoresTheDataStackOnFailure)
 
 // ---- Host functions that change the table being walked ----
 
-sql_database* g_pGrowDb = nullptr;
+sql_database* g_pGrowingDb = nullptr;
 
 // Inserts enough rows into t to move its storage.
 int32_t GrowTable(const char*)
 {
     for (int i = 0; i < 200; ++i)
-        sql_exec(g_pGrowDb, "INSERT INTO t VALUES(100);");
+        sql_exec(g_pGrowingDb, "INSERT INTO t VALUES(100);");
     return 1;
 }
 
@@ -617,7 +617,7 @@ TEST_F(CExecTest, ExpressionStatementsRunTheirCode)
 
 TEST_F(CExecTest, HostFunctionGrowingTheWalkedTableLeavesNoDanglingRows)
 {
-    g_pGrowDb = m_pDb;
+    g_pGrowingDb = m_pDb;
     int32_t handle = sql_registercfunction(GrowTable, nullptr);
     ASSERT_NE(handle, 0);
     Exec("CREATE TABLE cfunctions( name string, cfunction integer );"

@@ -15,31 +15,31 @@ namespace
 {
 
 // Expected code, written the way it reads: ops, operands, texts.
-class CCode
+class CExprCode
 {
 public:
-    CCode& Op(int op) { return Byte(op); }
-    CCode& Int(int32_t value)
+    CExprCode& Op(int op) { return Byte(op); }
+    CExprCode& Int(int32_t value)
     {
         for (int i = 0; i < 4; i++)
             Byte(static_cast<int>(static_cast<uint32_t>(value) >> (8 * i)));
         return *this;
     }
-    CCode& Index(int index) { return Byte(index); }
-    CCode& Text(const char* text)
+    CExprCode& Index(int index) { return Byte(index); }
+    CExprCode& Text(const char* text)
     {
         for (const char* p = text; *p; p++)
             Byte(*p);
         return Byte(0);
     }
-    CCode& String(const char* text) { return Op(OP_STRING).Text(text); }
-    CCode& Integer(int32_t value) { return Op(OP_INTEGER).Int(value); }
-    CCode& End() { return Op(OP_END); }
+    CExprCode& String(const char* text) { return Op(OP_STRING).Text(text); }
+    CExprCode& Integer(int32_t value) { return Op(OP_INTEGER).Int(value); }
+    CExprCode& End() { return Op(OP_END); }
 
     std::vector<uint8_t> m_bytes;
 
 private:
-    CCode& Byte(int b)
+    CExprCode& Byte(int b)
     {
         m_bytes.push_back(static_cast<uint8_t>(b));
         return *this;
@@ -48,9 +48,9 @@ private:
 
 // types.type[?2]^ext: find the row of types whose type is parameter 2 and
 // read its ext.
-CCode TypesTypeExt()
+CExprCode TypesTypeExt()
 {
-    return CCode()
+    return CExprCode()
         .String("types")
         .String("type")
         .Op(OP_DOT)
@@ -135,7 +135,7 @@ protected:
         const char* name;
         sql_token*  tree;
         bool        withTable; // compiled against the table t(id, name)
-        CCode       code;      // empty: no code block
+        CExprCode       code;      // empty: no code block
         int         type;
     };
 
@@ -189,27 +189,27 @@ TEST_F(CExprTest, CompilesToGoldenBytes)
 
     ExpectGolden({
         {"1 = 1", Node(OP_EQ, Num(1), Num(1)), false,
-         CCode().Integer(1).Integer(1).Op(OP_EQ).End(), SQL_TYPE_INT},
+         CExprCode().Integer(1).Integer(1).Op(OP_EQ).End(), SQL_TYPE_INT},
         {"'a' LIKE 'A'", Node(OP_LIKE, Str("a"), Str("A")), false,
-         CCode().String("a").String("A").Op(OP_LIKE).End(), SQL_TYPE_INT},
+         CExprCode().String("a").String("A").Op(OP_LIKE).End(), SQL_TYPE_INT},
         {"0x1F", Node(SQL_NODE_HEXNUMBER, nullptr, nullptr, 0x1F), false,
-         CCode().Integer(31).End(), SQL_TYPE_INT},
+         CExprCode().Integer(31).End(), SQL_TYPE_INT},
         {"-7 * 2", Node(OP_STAR, Node(OP_UMINUS, nullptr, Num(7)), Num(2)), false,
-         CCode().Integer(7).Op(OP_UMINUS).Integer(2).Op(OP_STAR).End(), SQL_TYPE_INT},
+         CExprCode().Integer(7).Op(OP_UMINUS).Integer(2).Op(OP_STAR).End(), SQL_TYPE_INT},
         {"IF 1 THEN 2 ELSE 3: both branches, then the condition",
          Node(OP_IF, Node(SQL_NODE_IFTHENELSE, Num(2), Num(3)), Num(1)), false,
-         CCode().Integer(2).Integer(3).Integer(1).Op(OP_IF).End(), SQL_TYPE_INT},
+         CExprCode().Integer(2).Integer(3).Integer(1).Op(OP_IF).End(), SQL_TYPE_INT},
         {"IF 1 THEN 'a' ELSE 'b' has the branches' type",
          Node(OP_IF, Node(SQL_NODE_IFTHENELSE, Str("a"), Str("b")), Num(1)), false,
-         CCode().String("a").String("b").Integer(1).Op(OP_IF).End(), SQL_TYPE_STRING},
+         CExprCode().String("a").String("b").Integer(1).Op(OP_IF).End(), SQL_TYPE_STRING},
         {"SUBSTR('abc', 1, 2)", Node(OP_SUBSTR, Str("abc"), Node(SQL_NODE_PAIR, Num(1), Num(2))),
-         false, CCode().String("abc").Integer(1).Integer(2).Op(OP_SUBSTR).End(), SQL_TYPE_STRING},
+         false, CExprCode().String("abc").Integer(1).Integer(2).Op(OP_SUBSTR).End(), SQL_TYPE_STRING},
         {"types.type[?2]^ext", Node(OP_ACCESS_ROW_S, lookupByInt, Str("ext")), false,
          TypesTypeExt(),
          SQL_TYPE_STRING},
         {"types.ext['bmp'].type takes the text lookup",
          Node(OP_ACCESS_ROW_I, lookupByText, Str("type")), false,
-         CCode()
+         CExprCode()
              .String("types")
              .String("ext")
              .Op(OP_DOT)
@@ -219,28 +219,28 @@ TEST_F(CExprTest, CompilesToGoldenBytes)
              .Op(OP_ACCESS_ROW_I)
              .End(),
          SQL_TYPE_INT},
-        {"integer column", Name("id"), true, CCode().Op(OP_COLUMN_I).Index(0).End(),
+        {"integer column", Name("id"), true, CExprCode().Op(OP_COLUMN_I).Index(0).End(),
          SQL_TYPE_INT},
         {"string column, letter case ignored", Name("NAME"), true,
-         CCode().Op(OP_COLUMN_S).Index(1).End(), SQL_TYPE_STRING},
-        {"column name without a table is text", Name("id"), false, CCode().String("id").End(),
+         CExprCode().Op(OP_COLUMN_S).Index(1).End(), SQL_TYPE_STRING},
+        {"column name without a table is text", Name("id"), false, CExprCode().String("id").End(),
          SQL_TYPE_STRING},
-        {"name that is no column is text", Name("other"), true, CCode().String("other").End(),
+        {"name that is no column is text", Name("other"), true, CExprCode().String("other").End(),
          SQL_TYPE_STRING},
-        {"COUNT(*)", Node(OP_COUNT), false, CCode().Op(OP_COUNT).End(), SQL_TYPE_AGGREGATE},
+        {"COUNT(*)", Node(OP_COUNT), false, CExprCode().Op(OP_COUNT).End(), SQL_TYPE_AGGREGATE},
         {"SUM(id)", Node(OP_SUM, Name("id")), true,
-         CCode().Op(OP_COLUMN_I).Index(0).Op(OP_SUM).End(), SQL_TYPE_AGGREGATE},
+         CExprCode().Op(OP_COLUMN_I).Index(0).Op(OP_SUM).End(), SQL_TYPE_AGGREGATE},
         {"MIN(1, 2)", Node(OP_MIN2, Num(1), Num(2)), false,
-         CCode().Integer(1).Integer(2).Op(OP_MIN2).End(), SQL_TYPE_INT},
-        {"lone * writes nothing", Node(OP_STAR), false, CCode(), SQL_TYPE_ROW},
+         CExprCode().Integer(1).Integer(2).Op(OP_MIN2).End(), SQL_TYPE_INT},
+        {"lone * writes nothing", Node(OP_STAR), false, CExprCode(), SQL_TYPE_ROW},
         {"5 : TIME", Node(OP_FORMAT, nullptr, Num(5), 0x10), false,
-         CCode().Integer(5).Op(OP_FORMAT).Int(0x10).End(), SQL_TYPE_STRING},
-        {"PS_NAME(1)", Node(OP_PS_X, Num(1)), false, CCode().Integer(1).Op(OP_PS_X).Int(0).End(),
+         CExprCode().Integer(5).Op(OP_FORMAT).Int(0x10).End(), SQL_TYPE_STRING},
+        {"PS_NAME(1)", Node(OP_PS_X, Num(1)), false, CExprCode().Integer(1).Op(OP_PS_X).Int(0).End(),
          SQL_TYPE_INT},
         {"'a' || name", Node(OP_CONCAT, Str("a"), Name("name")), true,
-         CCode().String("a").Op(OP_COLUMN_S).Index(1).Op(OP_CONCAT).End(), SQL_TYPE_STRING},
-        {"@ alone", Node(OP_AT), false, CCode().Op(OP_AT).End(), SQL_TYPE_INT},
-        {"# alone", Node(OP_ROWINDEX), false, CCode().Op(OP_ROWINDEX).End(), SQL_TYPE_INT},
+         CExprCode().String("a").Op(OP_COLUMN_S).Index(1).Op(OP_CONCAT).End(), SQL_TYPE_STRING},
+        {"@ alone", Node(OP_AT), false, CExprCode().Op(OP_AT).End(), SQL_TYPE_INT},
+        {"# alone", Node(OP_ROWINDEX), false, CExprCode().Op(OP_ROWINDEX).End(), SQL_TYPE_INT},
     });
 }
 
@@ -363,7 +363,7 @@ TEST_F(CExprTest, ParametersRecordTheirTypes)
                            Param(TK_QPARAM, 0));
     const SResult r = Compile(expr);
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(r.code, CCode()
+    EXPECT_EQ(r.code, CExprCode()
                           .Op(OP_INT_PARAM)
                           .Index(0)
                           .Op(OP_STRING_PARAM)
@@ -402,7 +402,7 @@ TEST_F(CExprTest, GlobalParameterTakesTheSlotsTypeAtCompileTime)
 {
     m_pDb->schema->globals[2] = {SQL_TYPE_INT, 7}; // as binding @3 to 7 leaves it
     const SResult set = Compile(Param(OP_GLOBAL_PARAM, 2)); // @3
-    EXPECT_EQ(set.code, CCode().Op(OP_GLOBAL_PARAM).Index(2).End().m_bytes);
+    EXPECT_EQ(set.code, CExprCode().Op(OP_GLOBAL_PARAM).Index(2).End().m_bytes);
     EXPECT_EQ(set.type, SQL_TYPE_INT);
     EXPECT_EQ(Compile(Param(OP_GLOBAL_PARAM, 3)).type, SQL_TYPE_NONE); // @4 never bound
 }
@@ -428,11 +428,11 @@ TEST_F(CExprTest, AssignmentsEndWithTheStoreForTheColumnAndValueTypes)
         ASSERT_TRUE(r.ok) << r.message;
         ASSERT_GE(r.code.size(), 4u);
         const std::vector<uint8_t> tail(r.code.end() - 4, r.code.end());
-        EXPECT_EQ(tail, CCode().Op(OP_COLUMN_REF).Index(c.column).Op(c.store).End().m_bytes);
+        EXPECT_EQ(tail, CExprCode().Op(OP_COLUMN_REF).Index(c.column).Op(c.store).End().m_bytes);
     }
 
     const SResult info = Compile(Param(TK_SPARAM, 0), m_pTable, SQL_ASSIGN_INFO);
-    EXPECT_EQ(info.code, CCode().Op(OP_STRING_PARAM).Index(0).Op(OP_CS).End().m_bytes);
+    EXPECT_EQ(info.code, CExprCode().Op(OP_STRING_PARAM).Index(0).Op(OP_CS).End().m_bytes);
 
     // An expression without code gets no suffix either.
     const SResult empty = Compile(Node(OP_STAR), m_pTable, SQL_ASSIGN_COLUMN, 0);
@@ -574,20 +574,20 @@ TEST_F(CParsedExprTest, TextCompilesToGoldenBytes)
     struct SCase
     {
         const char* text;
-        CCode       code;
+        CExprCode       code;
         int         type;
     };
     const SCase cases[] = {
-        {"1 + 2 * 3", CCode().Integer(1).Integer(2).Integer(3).Op(OP_STAR).Op(OP_PLUS).End(),
+        {"1 + 2 * 3", CExprCode().Integer(1).Integer(2).Integer(3).Op(OP_STAR).Op(OP_PLUS).End(),
          SQL_TYPE_INT},
-        {"(1 + 2) * 3", CCode().Integer(1).Integer(2).Op(OP_PLUS).Integer(3).Op(OP_STAR).End(),
+        {"(1 + 2) * 3", CExprCode().Integer(1).Integer(2).Op(OP_PLUS).Integer(3).Op(OP_STAR).End(),
          SQL_TYPE_INT},
-        {"10 - 4 - 3", CCode().Integer(10).Integer(4).Op(OP_MINUS).Integer(3).Op(OP_MINUS).End(),
+        {"10 - 4 - 3", CExprCode().Integer(10).Integer(4).Op(OP_MINUS).Integer(3).Op(OP_MINUS).End(),
          SQL_TYPE_INT},
-        {"-2 * 3", CCode().Integer(2).Op(OP_UMINUS).Integer(3).Op(OP_STAR).End(), SQL_TYPE_INT},
-        {"NOT 1 = 2", CCode().Integer(1).Integer(2).Op(OP_EQ).Op(OP_NOT).End(), SQL_TYPE_INT},
+        {"-2 * 3", CExprCode().Integer(2).Op(OP_UMINUS).Integer(3).Op(OP_STAR).End(), SQL_TYPE_INT},
+        {"NOT 1 = 2", CExprCode().Integer(1).Integer(2).Op(OP_EQ).Op(OP_NOT).End(), SQL_TYPE_INT},
         {"1 < 2 AND 3 | 4 OR 0",
-         CCode()
+         CExprCode()
              .Integer(1)
              .Integer(2)
              .Op(OP_LT)
@@ -600,25 +600,25 @@ TEST_F(CParsedExprTest, TextCompilesToGoldenBytes)
              .End(),
          SQL_TYPE_INT},
         {"IF 1 THEN 2 ELSE 3 + 4",
-         CCode().Integer(2).Integer(3).Integer(4).Op(OP_PLUS).Integer(1).Op(OP_IF).End(),
+         CExprCode().Integer(2).Integer(3).Integer(4).Op(OP_PLUS).Integer(1).Op(OP_IF).End(),
          SQL_TYPE_INT},
         {"'a' || 'b' || 'c'",
-         CCode().String("a").String("b").Op(OP_CONCAT).String("c").Op(OP_CONCAT).End(),
+         CExprCode().String("a").String("b").Op(OP_CONCAT).String("c").Op(OP_CONCAT).End(),
          SQL_TYPE_STRING},
-        {"1 + 2 : TIME", CCode().Integer(1).Integer(2).Op(OP_PLUS).Op(OP_FORMAT).Int(0x10).End(),
+        {"1 + 2 : TIME", CExprCode().Integer(1).Integer(2).Op(OP_PLUS).Op(OP_FORMAT).Int(0x10).End(),
          SQL_TYPE_STRING},
         {"SUBSTR('abc', 1, 0x1F)",
-         CCode().String("abc").Integer(1).Integer(31).Op(OP_SUBSTR).End(), SQL_TYPE_STRING},
+         CExprCode().String("abc").Integer(1).Integer(31).Op(OP_SUBSTR).End(), SQL_TYPE_STRING},
         {"types.type[?2]^ext",
          TypesTypeExt(),
          SQL_TYPE_STRING},
-        {"SELECT id * 2 FROM t", CCode().Op(OP_COLUMN_I).Index(0).Integer(2).Op(OP_STAR).End(),
+        {"SELECT id * 2 FROM t", CExprCode().Op(OP_COLUMN_I).Index(0).Integer(2).Op(OP_STAR).End(),
          SQL_TYPE_INT},
         {"SELECT name || $1 FROM t",
-         CCode().Op(OP_COLUMN_S).Index(1).Op(OP_STRING_PARAM).Index(0).Op(OP_CONCAT).End(),
+         CExprCode().Op(OP_COLUMN_S).Index(1).Op(OP_STRING_PARAM).Index(0).Op(OP_CONCAT).End(),
          SQL_TYPE_STRING},
-        {"SELECT count(*) FROM t", CCode().Op(OP_COUNT).End(), SQL_TYPE_AGGREGATE},
-        {"SELECT * FROM t", CCode(), SQL_TYPE_ROW},
+        {"SELECT count(*) FROM t", CExprCode().Op(OP_COUNT).End(), SQL_TYPE_AGGREGATE},
+        {"SELECT * FROM t", CExprCode(), SQL_TYPE_ROW},
     };
     for (const SCase& c : cases)
     {

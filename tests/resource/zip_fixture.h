@@ -9,11 +9,5 @@
 
 // Adds the members (paths relative to srcFolder) to the archive, stored or
 // deflated. False when the tool is missing or fails.
-inline bool MakeZip(const std::string& srcFolder, const std::string& zipPath, const std::vector<std::string>& members,
-                    bool stored)
-{
-    std::string command = "cd '" + srcFolder + "' && zip -q " + (stored ? "-0 " : "-9 ") + "'" + zipPath + "'";
-    for (const std::string& member : members)
-        command += " '" + member + "'";
-    return std::system(command.c_str()) == 0;
-}
+bool MakeZip(const std::string& srcFolder, const std::string& zipPath, const std::vector<std::string>& members,
+             bool stored);

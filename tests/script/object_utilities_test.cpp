@@ -38,7 +38,7 @@ std::string OneRow(int n, int (*pValue)(int), int nBlank = 0)
     return text + "\n";
 }
 
-CResRef Name(const char* pszName)
+CResRef UtilityName(const char* pszName)
 {
     CResRef resRef;
     resRef = pszName;
@@ -68,14 +68,14 @@ protected:
         s.type = 5;
         s.items = {sto_writer::Entry{"WANDX", 0, {5, 0, 0}, 1, 1, 0}};
         m_bagBytes = sto_writer::Write(s);
-        CRes* pRes = GetResObject(Name("BAGX"), RES_TYPE_STO, true);
+        CRes* pRes = GetResObject(UtilityName("BAGX"), RES_TYPE_STO, true);
         ASSERT_NE(pRes, nullptr);
         pRes->SetData(m_bagBytes.data(), uint32_t(m_bagBytes.size()), 0, true);
     }
 
     static void Give(int32_t nMember, int nSlot, const char* pszItem)
     {
-        Sprite(nMember)->GetEquipment().m_items[nSlot] = new CItem(Name(pszItem), 1, 0, 0, 0, 1);
+        Sprite(nMember)->GetEquipment().m_items[nSlot] = new CItem(UtilityName(pszItem), 1, 0, 0, 0, 1);
     }
 
     sto_writer::Bytes m_bagBytes;
@@ -135,10 +135,10 @@ TEST_F(ObjectUtilTest, PartyItemsInSlotsAndBags)
 {
     std::vector<int32_t> party = MakeParty({0, 0, 0});
     Give(party[1], 20, "KEYX");
-    EXPECT_FALSE(Gate()->PartyHasItem(Name("WANDX")));
-    EXPECT_TRUE(Gate()->PartyHasItem(Name("keyx")));
+    EXPECT_FALSE(Gate()->PartyHasItem(UtilityName("WANDX")));
+    EXPECT_TRUE(Gate()->PartyHasItem(UtilityName("keyx")));
     // Charges of an item in a slot are spent by the member's own machine.
-    EXPECT_TRUE(Gate()->UsePartyItemCharges(Name("KEYX"), 1, 0));
+    EXPECT_TRUE(Gate()->UsePartyItemCharges(UtilityName("KEYX"), 1, 0));
     std::vector<const CMessageUseItemCharges*> posted = Queued<CMessageUseItemCharges>();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0]->GetTarget(), party[1]);
@@ -147,18 +147,18 @@ TEST_F(ObjectUtilTest, PartyItemsInSlotsAndBags)
     // In a bag the charges go at once, and no message is needed.
     FillBag();
     Give(party[2], 22, "BAGX");
-    EXPECT_TRUE(Gate()->PartyHasItem(Name("WANDX")));
-    EXPECT_TRUE(Gate()->UsePartyItemCharges(Name("WANDX"), 2, 0));
+    EXPECT_TRUE(Gate()->PartyHasItem(UtilityName("WANDX")));
+    EXPECT_TRUE(Gate()->UsePartyItemCharges(UtilityName("WANDX"), 2, 0));
     EXPECT_EQ(Queued<CMessageUseItemCharges>().size(), 1u);
-    EXPECT_EQ(m_pGame->CountStoreItem(Name("BAGX"), Name("WANDX"), false), 1u);
-    EXPECT_FALSE(Gate()->UsePartyItemCharges(Name("NOSUCH"), 1, 0));
+    EXPECT_EQ(m_pGame->CountStoreItem(UtilityName("BAGX"), UtilityName("WANDX"), false), 1u);
+    EXPECT_FALSE(Gate()->UsePartyItemCharges(UtilityName("NOSUCH"), 1, 0));
 
     // A member who no longer resolves ends the search, whoever comes after.
     CGameSprite* pFirst = Sprite(party[0]);
     ASSERT_EQ(CObjectTable::Delete(party[0]), 0);
     delete pFirst;
-    EXPECT_FALSE(Gate()->PartyHasItem(Name("KEYX")));
-    EXPECT_FALSE(Gate()->UsePartyItemCharges(Name("KEYX"), 1, 0));
+    EXPECT_FALSE(Gate()->PartyHasItem(UtilityName("KEYX")));
+    EXPECT_FALSE(Gate()->UsePartyItemCharges(UtilityName("KEYX"), 1, 0));
     EXPECT_EQ(Queued<CMessageUseItemCharges>().size(), 1u);
 }
 
@@ -189,11 +189,11 @@ TEST_F(ObjectUtilTest, SpellTargets)
     dead.state = CGameSprite::kStateDead;
     CGameSprite* pDead = MakeCreature(dead);
     CGameSprite* pLiving = MakeCreature(cre_writer::Creature{});
-    EXPECT_FALSE(CGameAIObject::CanTargetWithSpell(Name("SPLIVE"), pDead));
-    EXPECT_TRUE(CGameAIObject::CanTargetWithSpell(Name("SPLIVE"), pLiving));
-    EXPECT_TRUE(CGameAIObject::CanTargetWithSpell(Name("SPANY"), pDead));
-    EXPECT_FALSE(CGameAIObject::CanTargetWithSpell(Name("NOSPELL"), pLiving));  // no ability to aim
-    EXPECT_TRUE(CGameAIObject::CanTargetWithSpell(Name("NOSPELL"), Gate()));     // not a creature
+    EXPECT_FALSE(CGameAIObject::CanTargetWithSpell(UtilityName("SPLIVE"), pDead));
+    EXPECT_TRUE(CGameAIObject::CanTargetWithSpell(UtilityName("SPLIVE"), pLiving));
+    EXPECT_TRUE(CGameAIObject::CanTargetWithSpell(UtilityName("SPANY"), pDead));
+    EXPECT_FALSE(CGameAIObject::CanTargetWithSpell(UtilityName("NOSPELL"), pLiving));  // no ability to aim
+    EXPECT_TRUE(CGameAIObject::CanTargetWithSpell(UtilityName("NOSPELL"), Gate()));     // not a creature
 }
 
 TEST_F(ObjectUtilTest, ReactionFromCharismaAndReputation)

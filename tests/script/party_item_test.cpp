@@ -10,7 +10,7 @@
 
 namespace {
 
-CResRef Name(const char* pszName)
+CResRef ItemName(const char* pszName)
 {
     CResRef resRef;
     resRef = pszName;
@@ -22,7 +22,7 @@ protected:
     static void Give(CGameSprite& sprite, int nSlot, const char* pszItem, bool bIdentified = true)
     {
         delete sprite.GetEquipment().m_items[nSlot];
-        sprite.GetEquipment().m_items[nSlot] = new CItem(Name(pszItem), 1, 0, 0, 0, bIdentified ? 1 : 0);
+        sprite.GetEquipment().m_items[nSlot] = new CItem(ItemName(pszItem), 1, 0, 0, 0, bIdentified ? 1 : 0);
     }
 
     // Takes a member out of the object table, as a creature that went away.
@@ -92,7 +92,7 @@ TEST_F(PartyItemTest, MembersFamiliarsAndCounts)
     for (const auto& c : cases)
         EXPECT_EQ(Ask(c.nId, c.target, c.nInt1), c.nExpected) << c.pszWhat;
 
-    Sprite(party[2])->SetSpellReady(Name("SPWI112"));
+    Sprite(party[2])->SetSpellReady(ItemName("SPWI112"));
     EXPECT_EQ(Ask(0x40DA, Side(2), 2112), 1);
     EXPECT_EQ(Ask(0x40DA, Side(2), 2113), 0);
 

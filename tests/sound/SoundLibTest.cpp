@@ -66,8 +66,8 @@ int MemSeek(int, int offset, int origin)
 int MemTell(int) { return g_data.pos; }
 int MemLength(int) { return int(g_data.bytes.size()); }
 
-uint32_t g_now;  // the library's clock in these tests
-uint32_t Now() { return g_now; }
+uint32_t g_libNow;  // the library's clock in these tests
+uint32_t LibNow() { return g_libNow; }
 
 int g_channels = 1;
 bool Format(int* rate, int* channels)
@@ -131,7 +131,7 @@ protected:
         g_data = {};
         g_events.clear();
         g_log.clear();
-        g_now = 1000;
+        g_libNow = 1000;
         g_channels = 1;
         g_live = 0;
         ASSERT_TRUE(soundUseLoopback(1, kRate));
@@ -142,7 +142,7 @@ protected:
         alcMakeContextCurrent(m_context.get());
         soundSetMemoryHooks(CountedAlloc, CountedRealloc, CountedFree);
         soundSetFileHooks(MemOpen, MemClose, MemRead, nullptr, MemSeek, MemTell, MemLength);
-        soundSetTickHook(Now);
+        soundSetTickHook(LibNow);
         soundSetLogHook(Log);
         soundSetMusicLink({Format, nullptr, nullptr});
         ASSERT_EQ(soundInit(4, kBlock, kRate), kSoundOk);
@@ -388,13 +388,13 @@ TEST_P(SoundLibFadeEnd, EndModeDecidesWhatBecomesOfTheVoice)
     ASSERT_EQ(streamFade(voice, 100, c.target, c.endMode), kSoundOk);
     EXPECT_EQ(streamIsPlaying(voice), 1) << "a fade starts a silent voice";
 
-    g_now += 75;
+    g_libNow += 75;
     SoundLibService();
     const int last = c.target + (32767 - c.target) / 4;
     if (!c.released) {
         EXPECT_NEAR(streamGetVolume(voice), last, 1);
     }
-    g_now += 25;
+    g_libNow += 25;
     SoundLibService();
 
     if (c.released) {
@@ -407,7 +407,7 @@ TEST_P(SoundLibFadeEnd, EndModeDecidesWhatBecomesOfTheVoice)
     EXPECT_EQ(streamIsPlaying(voice), c.playing);
     EXPECT_EQ(streamIsPaused(voice), c.paused);
     EXPECT_NEAR(streamGetVolume(voice), c.volume < 0 ? last : c.volume, 1);
-    g_now += 100;
+    g_libNow += 100;
     SoundLibService();
     EXPECT_EQ(g_events.size(), 1u) << "the fade is over";
 }
@@ -433,7 +433,7 @@ TEST_F(SoundLib, FadeRecordsAreOnePerVoiceAndRecycled)
 
     SoundLibService();
     EXPECT_EQ(streamGetVolume(a), 2000 + (32767 - 2000)) << "1 ms left of 1";
-    g_now += 1;
+    g_libNow += 1;
     SoundLibService();
     EXPECT_EQ(streamGetVolume(a), 32767) << "ended without touching the volume";
     EXPECT_GT(streamGetVolume(b), 0) << "b's fade runs on";
@@ -468,7 +468,7 @@ TEST(SoundLibNoDevice, EveryCallReturnsWithoutCrashing)
 
     EXPECT_EQ(soundInit(4, kBlock, kRate), kSoundNoDriver);
     soundSetFileHooks(MemOpen, MemClose, MemRead, nullptr, MemSeek, MemTell, MemLength);
-    soundSetTickHook(Now);
+    soundSetTickHook(LibNow);
     g_data = {};
     g_data.bytes.assign(8 * kBlock, 1);
     EXPECT_EQ(streamPlay(nullptr), kSoundNoSound);
@@ -479,7 +479,7 @@ TEST(SoundLibNoDevice, EveryCallReturnsWithoutCrashing)
     EXPECT_EQ(streamService(voice), kSoundNoSound) << "no source without a context";
     EXPECT_EQ(streamGetOffset(voice), 0);
     EXPECT_EQ(streamFadeToPause(voice, 10, 0), kSoundOk);
-    g_now += 20;
+    g_libNow += 20;
     EXPECT_EQ(SoundLibService(), kSoundOk);
     EXPECT_EQ(streamIsPaused(voice), 1);
     musicService();

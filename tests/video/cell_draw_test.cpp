@@ -45,7 +45,7 @@ BamV1 OneFrame(uint16_t nWidth, uint16_t nHeight, const Bytes& pixels)
     return bam;
 }
 
-constexpr int32_t kSize = 256;
+constexpr int32_t kCanvasSize = 256;
 constexpr uint8_t kDark = 0x40, kLight = 0xC0, kMid = 0x80;
 
 // Sequence 0: one 4 x 2 frame with its centre at (2, 1): the top row dark,
@@ -112,7 +112,7 @@ TEST_F(CellDrawTest, FrameLandsAtItsCentreMirroredAsAsked)
     for (const Case& c : cases) {
         DrawClear();
         m_cell.SequenceSet(0);
-        EXPECT_TRUE(m_cell.Render(100, 50, CRect(0, 0, kSize, kSize), nullptr, 0, c.dwFlags, -1));
+        EXPECT_TRUE(m_cell.Render(100, 50, CRect(0, 0, kCanvasSize, kCanvasSize), nullptr, 0, c.dwFlags, -1));
         EXPECT_EQ(m_cell.m_pFrame, nullptr) << "the cached frame is dropped after a draw";
         Rows px = Grey(97, 48, 6, 4);
         Rows expected(24, 0);
@@ -141,7 +141,7 @@ TEST_F(CellDrawTest, WallPolygonsHalveTheAlphaWhereTheyStand)
     };
     for (const Case& c : cases) {
         DrawClear();
-        ASSERT_TRUE(m_cell.Render(100, 50, CRect(0, 0, kSize, kSize), &wall, 1, c.dwFlags, -1));
+        ASSERT_TRUE(m_cell.Render(100, 50, CRect(0, 0, kCanvasSize, kCanvasSize), &wall, 1, c.dwFlags, -1));
         std::vector<uint32_t> px = Grey(98, 49, 4, 1);
         for (size_t i = 0; i < 4; ++i)
             EXPECT_NEAR(double(px[i]), double(c.top[i]), 2.0) << "flags " << c.dwFlags << " column " << i;
@@ -150,7 +150,7 @@ TEST_F(CellDrawTest, WallPolygonsHalveTheAlphaWhereTheyStand)
 
 TEST_F(CellDrawTest, ClipCutsTheFrame)
 {
-    EXPECT_TRUE(m_cell.Render(100, 50, CRect(0, 0, 100, kSize), nullptr, 0, 0, -1));
+    EXPECT_TRUE(m_cell.Render(100, 50, CRect(0, 0, 100, kCanvasSize), nullptr, 0, 0, -1));
     EXPECT_EQ(Grey(98, 49, 4, 1), (std::vector<uint32_t>{kDark, kDark, 0, 0}));
 }
 
@@ -158,13 +158,13 @@ TEST_F(CellDrawTest, EmptyAndOversizedFrames)
 {
     const int32_t nBefore = g_draw.nCommands;
     m_cell.SequenceSet(1);
-    EXPECT_TRUE(m_cell.Render(100, 50, CRect(0, 0, kSize, kSize), nullptr, 0, 0, -1)) << "empty: nothing to draw";
+    EXPECT_TRUE(m_cell.Render(100, 50, CRect(0, 0, kCanvasSize, kCanvasSize), nullptr, 0, 0, -1)) << "empty: nothing to draw";
     m_cell.SequenceSet(2);
-    EXPECT_FALSE(m_cell.Render(100, 50, CRect(0, 0, kSize, kSize), nullptr, 0, 0, -1)) << "wider than 512";
+    EXPECT_FALSE(m_cell.Render(100, 50, CRect(0, 0, kCanvasSize, kCanvasSize), nullptr, 0, 0, -1)) << "wider than 512";
     EXPECT_EQ(g_draw.nCommands, nBefore);
 
     CVidCell none;
-    EXPECT_FALSE(none.Render(100, 50, CRect(0, 0, kSize, kSize), nullptr, 0, 0, -1)) << "no resource";
+    EXPECT_FALSE(none.Render(100, 50, CRect(0, 0, kCanvasSize, kCanvasSize), nullptr, 0, 0, -1)) << "no resource";
 }
 
 // A 20 x 20 frame with the border flag takes a 22 x 22 area and samples it
@@ -174,7 +174,7 @@ TEST_F(CellDrawTest, BorderAreaIsTwoLargerAndSampledOneIn)
     BamV1 bam = OneFrame(20, 20, Bytes(400, 10));
     bam.palette[10] = 0x00FFFFFF;
     STestCell test(bam);
-    ASSERT_TRUE(test.cell.Render(0, 0, CRect(0, 0, kSize, kSize), nullptr, 0, 0, -1));
+    ASSERT_TRUE(test.cell.Render(0, 0, CRect(0, 0, kCanvasSize, kCanvasSize), nullptr, 0, 0, -1));
     const DrawScratchTexture& linear = g_draw.scratch[1];
     EXPECT_EQ(linear.nCursorX - linear.nAreaX, 22);
     EXPECT_EQ(linear.nRowHeight, 22);
@@ -207,7 +207,7 @@ TEST_F(CellDrawTest, CanvasCompositionWithWallCutOut)
     EXPECT_EQ(g_draw.nCommands, 0) << "composing draws nothing by itself";
     const CRect rWall(8, 9, 9, 11); // columns 8..9 and rows 9..11, edges inclusive
     EXPECT_TRUE(m_vidMode.FillQuad(0, &rWall, CPoint()));
-    EXPECT_TRUE(m_vidMode.RenderCell(CRect(0, 0, 64, 64), 100, 100, 0, 0, CRect(0, 0, kSize, kSize), 0));
+    EXPECT_TRUE(m_vidMode.RenderCell(CRect(0, 0, 64, 64), 100, 100, 0, 0, CRect(0, 0, kCanvasSize, kCanvasSize), 0));
     std::vector<uint32_t> px = Grey(108, 109, 4, 2);
     const uint32_t nHalfDark = kDark * 127 / 255, nHalfMid = kMid * 127 / 255;
     const std::vector<uint32_t> expected{nHalfDark, nHalfDark, kLight, kLight, nHalfMid, nHalfMid, kMid, kMid};
@@ -219,7 +219,7 @@ TEST_F(CellDrawTest, CanvasCompositionWithWallCutOut)
     DrawClear();
     m_vidMode.SetViewRect(CRect(0, 0, 16, 16));
     m_vidMode.RenderCellShaded(&m_cell, 2, 1, 0, -1); // frame at (0, 0) of the canvas
-    m_vidMode.RenderCell(CRect(0, 0, 16, 16), 100, 100, 0, 0, CRect(0, 0, kSize, kSize), VID_DRAW_MIRROR_X);
+    m_vidMode.RenderCell(CRect(0, 0, 16, 16), 100, 100, 0, 0, CRect(0, 0, kCanvasSize, kCanvasSize), VID_DRAW_MIRROR_X);
     // Centre x becomes 16 - 0: the canvas spans 84..99 and its column 0 is at 99.
     EXPECT_EQ(Grey(96, 100, 4, 1), (std::vector<uint32_t>{kLight, kLight, kDark, kDark}));
 }
@@ -232,11 +232,11 @@ TEST_F(CellDrawTest, ShadowEntryOffIsNotDrawn)
     bam.palette[10] = kDark * 0x010101u;
     STestCell test(bam);
     CVidCell& cell = test.cell;
-    ASSERT_TRUE(cell.Render(10, 10, CRect(0, 0, kSize, kSize), nullptr, 0, 0, -1));
+    ASSERT_TRUE(cell.Render(10, 10, CRect(0, 0, kCanvasSize, kCanvasSize), nullptr, 0, 0, -1));
     EXPECT_NE(Grey(10, 10, 1, 1)[0], 0u) << "shadow on";
     DrawClear();
     cell.m_bShadow = 0;
-    ASSERT_TRUE(cell.Render(10, 10, CRect(0, 0, kSize, kSize), nullptr, 0, 0, -1));
+    ASSERT_TRUE(cell.Render(10, 10, CRect(0, 0, kCanvasSize, kCanvasSize), nullptr, 0, 0, -1));
     EXPECT_EQ(Grey(10, 10, 2, 1), (std::vector<uint32_t>{0, kDark}));
 }
 
@@ -246,7 +246,7 @@ TEST_F(CellDrawTest, ComposeInRectClipsTheFrame)
     m_vidMode.SetViewRect(CRect(0, 0, 32, 32));
     m_cell.RealizePalette(0);
     EXPECT_TRUE(m_vidMode.RenderCellInRect(&m_cell, 10, 10, CRect(0, 0, 10, 32), 0));
-    m_vidMode.RenderCell(CRect(0, 0, 32, 32), 100, 100, 0, 0, CRect(0, 0, kSize, kSize), 0);
+    m_vidMode.RenderCell(CRect(0, 0, 32, 32), 100, 100, 0, 0, CRect(0, 0, kCanvasSize, kCanvasSize), 0);
     EXPECT_EQ(Grey(108, 109, 4, 1), (std::vector<uint32_t>{kDark, kDark, 0, 0}));
 }
 
@@ -286,7 +286,7 @@ TEST_F(CellDrawTest, ViewTallerThanTheScratchTextureIsClipped)
     EXPECT_TRUE(m_vidMode.RenderCellShaded(&m_cell, 10, 1010, 0, -1));
     const CRect rHuge(0, 0, 5000, 5000);
     EXPECT_TRUE(m_vidMode.FillQuad(0, &rHuge, CPoint()));
-    EXPECT_TRUE(m_vidMode.RenderCell(CRect(0, 0, 100, 1100), 0, 0, 0, 0, CRect(0, 0, kSize, kSize), 0));
+    EXPECT_TRUE(m_vidMode.RenderCell(CRect(0, 0, 100, 1100), 0, 0, 0, 0, CRect(0, 0, kCanvasSize, kCanvasSize), 0));
     DrawFlush();
     EXPECT_EQ(nearest.nRowTop + nearest.nRowHeight, 0);
 }

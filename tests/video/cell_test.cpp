@@ -11,7 +11,7 @@ namespace {
 
 // The animation resource as the resource manager will hold it: a CRes whose
 // parse fills the cell data.
-class CTestCellRes : public CRes, public CCellData {
+class CCellTestRes : public CRes, public CCellData {
 public:
     bool Parse(void* pData) override { return ParseCell(static_cast<const uint8_t*>(pData), GetSize()); }
     void OnRelease() override { ReleaseCell(); }
@@ -44,7 +44,7 @@ protected:
         m_cell.m_cResCell.m_pRes = &m_res;
     }
 
-    CTestCellRes m_res;
+    CCellTestRes m_res;
     CVidCell m_cell;
 };
 
@@ -64,7 +64,7 @@ TEST_F(CellTest, CountsAndLengths)
     bam.lookup = {0};
     bam.nSequenceCount = 0;
     Bytes data = WriteBamV1(bam);
-    CTestCellRes res;
+    CCellTestRes res;
     res.SetData(data.data(), uint32_t(data.size()), -1, true);
     CVidCell cell;
     EXPECT_EQ(cell.GetNumberSequences(), 0) << "no resource";
@@ -157,7 +157,7 @@ TEST_F(CellTest, CentresAndSizes)
     EXPECT_EQ(std::make_pair(pt.x, pt.y), std::make_pair(0, 0));
 
     Bytes bad = {'B', 'A', 'M', ' ', 'V', '9', ' ', ' '};
-    CTestCellRes refused;
+    CCellTestRes refused;
     refused.SetData(bad.data(), uint32_t(bad.size()), -1, true);
     empty.m_cResCell.m_pRes = &refused;
     pt = CPoint(9, 9);

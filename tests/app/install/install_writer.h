@@ -49,28 +49,9 @@ constexpr uint16_t kTypeWmp = 1015;
 // The game a new game starts from: the clock at an hour past the start,
 // chapter 1 and a stored location, no party yet (character generation
 // makes it).
-inline gam_writer::Game StartingGame()
-{
-    gam_writer::Game g;
-    g.gameTime = 300;
-    g.gold = 40;
-    g.reputation = 100;
-    g.masterArea = "OSTAR1";
-    g.variables = {{"CHAPTER", 0, 1, 0}, {"START_SEEN", 0, 7, 0}};
-    g.listA = {{"OSTAR1", 310, 420}};
-    return g;
-}
+gam_writer::Game StartingGame();
 
-inline std::vector<uint8_t> StartingWorldMap()
-{
-    wmp_writer::Page page;
-    wmp_writer::Area area;
-    area.name = "OSTAR1";
-    area.x = 100;
-    area.y = 80;
-    page.areas.push_back(area);
-    return wmp_writer::Write({page});
-}
+std::vector<uint8_t> StartingWorldMap();
 
 // The triggers whose object the game keeps when they fire.
 const char kTriggerObjects[] =
@@ -80,38 +61,10 @@ const char kTriggerObjects[] =
 
 // The colour gradients: 66 rows of 12 colours at 24 bits, each row a ramp
 // from dark to light of its own hue, so that rows 54 and 65 exist.
-inline Bytes ColorGradients()
-{
-    std::vector<Bytes> rows;
-    for (int y = 0; y < 66; y++) {
-        Bytes row;
-        for (int x = 0; x < 12; x++) {
-            uint8_t nLevel = uint8_t(20 * x + 10);
-            row.push_back(uint8_t((nLevel * ((y * 37) % 256)) / 255));  // blue
-            row.push_back(uint8_t((nLevel * ((y * 91) % 256)) / 255));  // green
-            row.push_back(nLevel);                                      // red
-        }
-        rows.push_back(row);
-    }
-    return WriteBmp(12, 24, rows);
-}
+Bytes ColorGradients();
 
 // The locator marker: one sequence of one 3 x 3 frame.
-inline Bytes LocatorCells()
-{
-    BamV1 bam;
-    BamFrame frame;
-    frame.nWidth = 3;
-    frame.nHeight = 3;
-    frame.nCenterX = 1;
-    frame.nCenterY = 1;
-    frame.data = Bytes{0, 1, 0, 1, 1, 1, 0, 1, 0};
-    bam.frames.push_back(frame);
-    bam.sequences.push_back({1, 0});
-    bam.lookup.push_back(0);
-    bam.palette[1] = 0x0000FFFFu;  // yellow
-    return WriteBamV1(bam);
-}
+Bytes LocatorCells();
 constexpr uint16_t kTypeArea = 1010;
 
 const char kSongList[] =
@@ -121,13 +74,7 @@ const char kSongList[] =
     "0       SILENCE\n";
 
 // Every channel of the mixer at full ceiling.
-inline std::string ChannelTable()
-{
-    std::string text = "2DA V1.0\n100\n        VOLUME\n";
-    for (int i = 0; i <= 21; i++)
-        text += std::to_string(i) + "       100\n";
-    return text;
-}
+std::string ChannelTable();
 
 // The game database's own tables: the values that the menu scripts read,
 // the quest mirror of the journal and the key bindings with their
@@ -165,18 +112,7 @@ const char kSchema[] =
 
 // The calendar: twelve months of 30 days and, between them, five single
 // feast days (a year of 365 days), starting at hour 8 of the year 1342.
-inline std::string MonthsTable()
-{
-    std::string text = "2DA V1.0\n0\n   DAYS NAME\n";
-    int nRow = 0;
-    for (int nMonth = 0; nMonth < 12; nMonth++) {
-        text += std::to_string(nRow++) + " 30 " + std::to_string(15990 + nMonth) + "\n";
-        if (nMonth % 3 == 1)
-            text += std::to_string(nRow++) + " 1 " + std::to_string(16002 + nMonth / 3) + "\n";
-    }
-    text += std::to_string(nRow++) + " 1 16006\n";
-    return text;
-}
+std::string MonthsTable();
 const char kYearsTable[] =
     "2DA V1.0\n0\n   VALUE\n"
     "STARTTIME 2400\n"
@@ -255,92 +191,18 @@ constexpr uint32_t LastShownStrref()
     return nLast;
 }
 
-inline Bytes TextBytes(const std::string& text)
-{
-    return Bytes(text.begin(), text.end());
-}
+Bytes TextBytes(const std::string& text);
 
-inline bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* pFile = fopen(path.c_str(), "wb");
-    if (pFile == nullptr) {
-        fprintf(stderr, "make_install: cannot write %s\n", path.c_str());
-        return false;
-    }
-    bool bOk = fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
-    return fclose(pFile) == 0 && bOk;
-}
+bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
-inline bool CopyShaders(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    std::error_code error;
-    if (from.empty() || !std::filesystem::is_directory(from, error))
-        return true;
-    for (const auto& entry : std::filesystem::directory_iterator(from, error)) {
-        if (entry.path().extension() != ".glsl")
-            continue;
-        std::filesystem::copy_file(entry.path(), to / entry.path().filename(),
-                                   std::filesystem::copy_options::overwrite_existing, error);
-        if (error) {
-            fprintf(stderr, "make_install: cannot copy %s\n", entry.path().c_str());
-            return false;
-        }
-    }
-    return true;
-}
+bool CopyShaders(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The rule tables that the game object loads at start-up.
-inline bool WriteRuleTables(const std::filesystem::path& folder)
-{
-    for (const rule_tables::Table& table : rule_tables::FixtureSet()) {
-        if (!WriteFile(folder / table.file, TextBytes(table.text)))
-            return false;
-    }
-    return WriteFile(folder / "MONTHS.2da", TextBytes(MonthsTable())) &&
-           WriteFile(folder / "YEARS.2da", TextBytes(kYearsTable));
-}
+bool WriteRuleTables(const std::filesystem::path& folder);
 
 // Writes the installation into root (made when missing) and copies the
 // .glsl files of glslFolder (when given) into its override folder. False,
 // with the reason on stderr, when a file cannot be written.
-inline bool WriteInstallation(const std::filesystem::path& root, const std::filesystem::path& glslFolder)
-{
-    std::error_code error;
-    std::filesystem::create_directories(root / "data", error);
-    std::filesystem::create_directories(root / "override", error);
-
-    std::vector<Bytes> files = {TextBytes(kSchema), TextBytes(kThemeSql), TextBytes(kThemeGui),
-                                TextBytes(kSongList), TextBytes(ChannelTable()), TextBytes(kTriggerObjects),
-                                ColorGradients(), LocatorCells(), area_writer::Write(area_fixture::MakeArea())};
-    std::vector<KeyEntry> entries = {
-        {"schema", kTypeSql, MakeLocator(0, 0, 0)},   {"VSRA", kTypeSql, MakeLocator(0, 0, 1)},
-        {"VSRA", kTypeGui, MakeLocator(0, 0, 2)},     {"SONGLIST", kType2DA, MakeLocator(0, 0, 3)},
-        {"SNDCHANN", kType2DA, MakeLocator(0, 0, 4)}, {"SVTRIOBJ", kTypeIds, MakeLocator(0, 0, 5)},
-        {"MPALETTE", kTypeBmp, MakeLocator(0, 0, 6)}, {"locater", kTypeBam, MakeLocator(0, 0, 7)},
-        {"OSTAR1", kTypeArea, MakeLocator(0, 0, 8)},
-    };
-    for (const std::string& table : ScriptTableNames()) {
-        entries.push_back({table, kTypeIds, MakeLocator(0, 0, uint32_t(files.size()))});
-        files.push_back(TextBytes(ScriptTableText(table)));
-    }
-    entries.push_back({"OSTREL", kTypeBcs, MakeLocator(0, 0, uint32_t(files.size()))});
-    files.push_back(TextBytes(OstrelScriptText()));
-    entries.push_back({"OSTREL", kTypeGam, MakeLocator(0, 0, uint32_t(files.size()))});
-    files.push_back(gam_writer::Write(StartingGame()));
-    entries.push_back({"WORLDMAP", kTypeWmp, MakeLocator(0, 0, uint32_t(files.size()))});
-    files.push_back(StartingWorldMap());
-    std::vector<tlk_writer::Entry> strings(LastShownStrref() + 1, tlk_writer::Entry(0, ""));
-    strings[0] = {1, "No text"};
-    strings[1] = {1, "Vessaria II"};
-    // Texts with <TOKENS> are marked so that the tokens are filled in.
-    for (const ShownString& shown : kShownStrings)
-        strings[shown.nStrref] = {uint16_t(strchr(shown.pszText, '<') != nullptr ? 5 : 1), shown.pszText};
-    strings[17572].flags |= 2;
-    strings[17572].sound = "COINCLNK";
-    return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&
-           WriteFile(root / "mesoth.key", WriteKeyFile({"data/startup.bif"}, entries)) &&
-           WriteFile(root / "dialog.tlk", tlk_writer::MakeTalkFile(strings)) && CopyShaders(glslFolder, root / "override") &&
-           WriteRuleTables(root / "override");
-}
+bool WriteInstallation(const std::filesystem::path& root, const std::filesystem::path& glslFolder);
 
 } // namespace install_writer

@@ -352,19 +352,34 @@ void sql_closebody(sql_compilestate* state)
     state->pending[state->depth--] = nullptr;
 }
 
-void sql_refusependinguse(sql_compilestate* state, const sql_token* name)
+namespace {
+
+// Lookups by name find the table again when they run, so only statements
+// that hold its address count here.
+void RefusePendingUse(sql_compilestate* state, const sql_table* table, ETableUse disturbed)
 {
-    const sql_table* table = sql_findtable(state->db, name->text);
     if (table == nullptr)
         return;
-    // Lookups by name find the table again when they run, so only the
-    // statements that hold its address count.
-    CTableUse use(table, false);
+    CTableUse use(table, disturbed);
     for (int32_t d = 0; d <= state->depth; ++d)
         if (state->pending[d] != nullptr && use.List(state->pending[d]))
             sql_raise(state->db, kUnit, kLinePendingUse,
                       "[Invalid] Table '%s' is used by an earlier statement of the same text.",
                       table->name);
+}
+
+} // namespace
+
+void sql_refusependinguse(sql_compilestate* state, const sql_token* name)
+{
+    RefusePendingUse(state, sql_findtable(state->db, name->text), ETableUse::Address);
+}
+
+void sql_refusependingalter(sql_compilestate* state, const sql_token* name, int32_t add,
+                            const sql_list* columns)
+{
+    sql_table* table = sql_findtable(state->db, name->text);
+    RefusePendingUse(state, table, sql_alteruse(table, add, columns));
 }
 
 void sql_parsesyntaxerror(sql_compilestate* state, sql_token* token)

@@ -9,10 +9,14 @@
 // column count rebuilds the array in the same step, also when no row is in
 // use, because sql_newrow writes into it at the new width.
 //
-// Compiled statements hold column positions and table addresses.  Whatever
-// moves columns or frees a table first refuses while a statement that uses
-// or looks up that table is being run, then forgets the cached statements
-// and the stored functions that hold it.
+// Compiled statements hold column positions, column types and table
+// addresses, and read the row width from the table each time they run.
+// Whatever moves columns, changes a type or frees a table first refuses
+// while a statement that uses or looks up that table is being run, then
+// forgets the cached statements and the stored functions that hold it.  An
+// ALTER ... ADD that only appends columns leaves positions and types as they
+// were: it forgets only what took the whole column list ("*", an INSERT
+// without names), which a compile now would give the new columns too.
 #include "libsql/sql_statements.h"
 
 #include "libsql/sql_ops.h"
@@ -85,9 +89,9 @@ bool ListRunning(const sql_database* db, const sql_statement* list)
 }
 
 // What one DROP, re-CREATE or ALTER of a table takes with it: the cached
-// statement lists and the stored functions whose statements hold the
-// table's address or column positions, directly or through the functions
-// they call.  All is decided before anything is freed, since one function's
+// statement lists and the stored functions whose statements depend on the
+// table as the change disturbs it, directly or through the functions they
+// call.  All is decided before anything is freed, since one function's
 // body may call another's and a cached call may call either.
 struct SForgotten
 {
@@ -110,7 +114,7 @@ SForgotten Decide(const sql_schema* schema, CTableUse& holds)
 void RefuseWhileQueried(sql_database* db, const sql_table* table, const SForgotten& forgotten,
                         int line, const char* message)
 {
-    CTableUse uses(table, true);
+    CTableUse uses(table, ETableUse::Running);
     for (int32_t i = 0; i < db->depth; ++i)
     {
         const sql_statement* running = db->frames[i].statement;
@@ -156,10 +160,12 @@ void Forget(sql_schema* schema, const SForgotten& forgotten)
     schema->functioncount = kept;
 }
 
-// Refuses while the table is in use, then forgets what depends on it.
-void ReleaseTable(sql_database* db, const sql_table* table, int line, const char* message)
+// Refuses while the table is in use, then forgets what depends on it in
+// the way given (Address or ColumnList).
+void ReleaseTable(sql_database* db, const sql_table* table, ETableUse use, int line,
+                  const char* message)
 {
-    CTableUse holds(table, false);
+    CTableUse holds(table, use);
     const SForgotten forgotten = Decide(db->schema, holds);
     RefuseWhileQueried(db, table, forgotten, line, message);
     Forget(db->schema, forgotten);
@@ -393,7 +399,7 @@ void sql_createtable(sql_database* db, int32_t temp, int32_t ifnotexists, sql_to
     }
     else
     {
-        ReleaseTable(db, table, kLineRecreateInUse,
+        ReleaseTable(db, table, ETableUse::Address, kLineRecreateInUse,
                      "[Invalid] You cannot create a table in the middle of a query on that table.");
         EmptyTable(table);
     }
@@ -408,7 +414,8 @@ void sql_altertable(sql_database* db, sql_token* name, int32_t add, sql_list* co
         sql_raise(db, kUnit, kLineAlterNoTable, kNoTableInDb, Len(name), name->text);
     // Before any change: a column dropped ahead of a failing one moves the
     // positions every cached statement and stored function was compiled with.
-    ReleaseTable(db, table, kLineAlterInUse,
+    // An ADD decides on the columns as they are, ahead of the first change.
+    ReleaseTable(db, table, sql_alteruse(table, add, columns), kLineAlterInUse,
                  "[Invalid] You cannot alter a table in the middle of a query on that table.");
     if (add)
         AddColumns(db, table, columns);
@@ -430,7 +437,7 @@ void sql_droptable(sql_database* db, sql_token* name)
     sql_table* table = sql_findtable(db, name->text);
     if (table == nullptr)
         sql_raise(db, kUnit, kLineDropNoTable, kNoTableInDb, Len(name), name->text);
-    ReleaseTable(db, table, kLineDropInUse,
+    ReleaseTable(db, table, ETableUse::Address, kLineDropInUse,
                  "[Invalid] You cannot drop a table in the middle of a query on that table.");
     for (int32_t i = 0; i < schema->tablecount; ++i)
     {

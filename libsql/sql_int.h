@@ -168,6 +168,7 @@ struct sql_insertstatement : sql_statement
     int32_t count;                         // values
     sql_selectstatement* source;           // INSERT ... SELECT, or null
     int8_t map[SQL_MAX_COLUMNS];           // per source column, the receiving column's position
+    int32_t tableorder;                    // 1 without a name list: columns taken in table order
 };
 
 struct sql_updatestatement : sql_statement

@@ -186,11 +186,15 @@ void sql_chainappend(sql_statementchain* chain, sql_statement* statement);
 // Data definition runs while the text is compiled, before the statements
 // compiled ahead of it have run: these keep track of those statements (at
 // the top level and inside each open FUNCTION body) and refuse to drop,
-// re-create or alter a table that one of them holds.
+// re-create or alter a table that one of them holds.  An ALTER ... ADD that
+// only appends columns is refused only by a statement that took the whole
+// column list.
 void sql_pendinglist(sql_compilestate* state, const sql_statementchain* chain);
 void sql_openbody(sql_compilestate* state);
 void sql_closebody(sql_compilestate* state);
 void sql_refusependinguse(sql_compilestate* state, const sql_token* name);
+void sql_refusependingalter(sql_compilestate* state, const sql_token* name, int32_t add,
+                            const sql_list* columns);
 [[noreturn]] void sql_parsesyntaxerror(sql_compilestate* state, sql_token* token);
 [[noreturn]] void sql_parseoverflow(sql_compilestate* state);
 

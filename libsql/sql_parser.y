@@ -151,7 +151,7 @@ stmt(A) ::= UPDATE update_option(O) IDENT(T) set_mode(M) assignments(L) search_c
 stmt(A) ::= DELETE from_clause(F) where_clause(W).
         { A = S->actions->remove(S->db, F, W); }
 stmt(A) ::= ALTER TABLE IDENT(N) alter_action(X) LP column_defs(C) RP.
-        { A = nullptr; sql_refusependinguse(S, N); S->actions->altertable(S->db, N, X, C); }
+        { A = nullptr; sql_refusependingalter(S, N, X, C); S->actions->altertable(S->db, N, X, C); }
 stmt(A) ::= DROP TABLE IDENT(N).
         { A = nullptr; sql_refusependinguse(S, N); S->actions->droptable(S->db, N); }
 stmt(A) ::= FORMAT format_parts(P).     { A = S->actions->expression(S->db, P); }

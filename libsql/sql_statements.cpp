@@ -287,6 +287,7 @@ sql_statement* sql_compileinsert(sql_database* db, sql_token* target, sql_list* 
     }
     else
     {
+        s->tableorder = 1;
         for (int32_t c = 0; c < table->columncount && value != nullptr; ++c, value = value->next)
             AddValue(db, s.get(), ctx, &table->columns[c], value->expr);
     }
@@ -310,6 +311,7 @@ sql_statement* sql_compileinsertselect(sql_database* db, sql_token* target, sql_
     memcpy(s->paramtypes, s->source->paramtypes, sizeof s->paramtypes);
     if (names == nullptr)
     {
+        s->tableorder = 1;
         for (int32_t c = 0; c < table->columncount; ++c)
             s->map[c] = (int8_t)table->columns[c].position;
         return s.release();

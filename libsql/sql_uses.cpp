@@ -10,6 +10,7 @@
 #include "libsql/sql_uses.h"
 
 #include "libsql/sql_ops.h"
+#include "libsql/sql_parser.h"
 
 #include <cstring>
 
@@ -34,10 +35,39 @@ size_t OperandSize(int op, const uint8_t* operand)
     }
 }
 
+// Whether the statement's compiled form follows its table's whole column
+// list, so that a compile after an added column would come out different.
+bool TookColumnList(const sql_statement* statement)
+{
+    switch (statement->kind)
+    {
+    case SQL_KIND_SELECT:
+        return static_cast<const sql_selectstatement*>(statement)->wholerow != 0;
+    case SQL_KIND_INSERT:
+        return static_cast<const sql_insertstatement*>(statement)->tableorder != 0;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
-CTableUse::CTableUse(const sql_table* table, bool lookups)
-    : m_pTable(table), m_bLookups(lookups)
+ETableUse sql_alteruse(sql_table* table, int32_t add, const sql_list* columns)
+{
+    if (!add || table == nullptr)
+        return ETableUse::Address;
+    for (const sql_listitem* item = columns != nullptr ? columns->first : nullptr; item != nullptr;
+         item = item->next)
+    {
+        const int32_t type = item->type == SQL_TYPE_UNIQUE ? SQL_TYPE_INT : item->type;
+        const sql_column* column = sql_findcolumn(table, item->name->text);
+        if (column != nullptr && column->type != type)
+            return ETableUse::Address;
+    }
+    return ETableUse::ColumnList;
+}
+
+CTableUse::CTableUse(const sql_table* table, ETableUse use) : m_pTable(table), m_eUse(use)
 {
 }
 
@@ -57,7 +87,8 @@ bool CTableUse::List(const sql_statement* list)
 
 bool CTableUse::Statement(const sql_statement* statement)
 {
-    if (statement->table == m_pTable)
+    if (statement->table == m_pTable &&
+        (m_eUse != ETableUse::ColumnList || TookColumnList(statement)))
         return true;
     switch (statement->kind)
     {
@@ -105,7 +136,7 @@ bool CTableUse::Filter(const sql_code* where, const sql_code* limit, const sql_c
 
 bool CTableUse::Code(const sql_code* code)
 {
-    if (code == nullptr || !m_bLookups)
+    if (code == nullptr || m_eUse != ETableUse::Running)
         return false;
     if (auto found = m_seen.find(code); found != m_seen.end())
         return found->second;

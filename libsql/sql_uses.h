@@ -1,13 +1,31 @@
 // Which compiled code depends on a table.  DROP TABLE frees a table, and
-// CREATE TABLE over an existing one and ALTER TABLE move its columns, while
-// statements compiled earlier still hold the table's address and column
-// positions.  The data definition statements ask here what they must keep
-// from running and what they must forget.
+// CREATE TABLE over an existing one and ALTER TABLE ... DROP move its
+// columns, while statements compiled earlier still hold the table's address
+// and column positions.  ALTER TABLE ... ADD that only appends columns moves
+// nothing: it disturbs only the statements that took the whole column list
+// when they were compiled.  The data definition statements ask here what
+// they must keep from running and what they must forget.
 #pragma once
 
 #include <unordered_map>
 
 #include "libsql/sql_int.h"
+
+struct sql_list;
+
+// What counts as depending on a table.
+enum class ETableUse
+{
+    Address,     // holds the table's address (and so its column positions and types)
+    Running,     // as Address, or finds the table by name while it runs
+    ColumnList,  // holds the table and took its whole column list: "*", an INSERT without names
+};
+
+// What an ALTER TABLE of the given action (1 ADD, 0 DROP) and definitions
+// disturbs in the code compiled before it.  An ADD whose definitions give no
+// existing column another type appends columns and moves none: ColumnList.
+// A DROP, or an ADD that changes a type, disturbs every holder: Address.
+ETableUse sql_alteruse(sql_table* table, int32_t add, const sql_list* columns);
 
 // Answers for one table; keeps what it found about every statement list and
 // code block it walked, so a store of functions or named expressions that
@@ -15,11 +33,11 @@
 class CTableUse
 {
 public:
-    // lookups: count also the code that finds the table by name while it
+    // Running counts also the code that finds the table by name while it
     // runs (IDENT.IDENT[key]).  Such code holds the table's address on the
     // evaluator's stack only while it runs, so it matters for code being
     // run, not for code at rest.
-    CTableUse(const sql_table* table, bool lookups);
+    CTableUse(const sql_table* table, ETableUse use);
 
     // A statement list: every statement of it (also those after an
     // expression statement), an INSERT's source and the body of a call.
@@ -34,6 +52,6 @@ private:
                 const sql_code* random, const sql_search& search);
 
     const sql_table* m_pTable;                      // the table asked about
-    bool m_bLookups;                                // see the constructor
+    ETableUse m_eUse;                               // what counts, see ETableUse
     std::unordered_map<const void*, bool> m_seen;   // list or code block -> its answer
 };

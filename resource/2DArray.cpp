@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/TextHelpers.h"
 #include "libsql/sql.h"
 #include "resource/ResourceSql.h"
-#include "script/TextHelpers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "script/TextHelpers.h"
+#include "foundation/TextHelpers.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "creature/GameSprite.h"
+#include "foundation/TextHelpers.h"
 #include "game/ObjectTable.h"
-#include "script/TextHelpers.h"
 
 namespace {
 

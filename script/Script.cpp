@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "foundation/Numeric.h"
-#include "script/TextHelpers.h"
+#include "foundation/TextHelpers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "script/TextHelpers.h"
+#include "foundation/TextHelpers.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 // DROP TABLE, CREATE SYNC, FUNCTION, DEFINE and INSERT ... ROWS, with the
 // limits on tables and columns, the refusal while a query on the table runs
 // and the forgetting of cached statements.
-#include "sql_fixture.h"
+#include "exec_sql.h"
 
+#include "libsql/sql_execint.h"
 #include "libsql/sql_ops.h"
 #include "libsql/sql_parser.h"
 
@@ -14,7 +15,9 @@
 namespace
 {
 
-class CDdlTest : public sqltest::CDatabaseTest
+using Strings = std::vector<std::string>;
+
+class CDdlTest : public sqltest::CExecTest
 {
 protected:
     // Runs the text at compile time; false (with the message kept) on failure.
@@ -298,10 +301,10 @@ TEST_F(CDdlTest, ChangesAreRefusedWhileAQueryOnTheTableRuns)
     EXPECT_EQ(Table("t"), nullptr);
 }
 
-// A cached statement holds the table's address and column positions.
+// A cached statement holds the table's address, column positions and types.
 TEST_F(CDdlTest, ChangingATableForgetsItsCachedStatements)
 {
-    for (const char* change : {"ALTER TABLE t DROP (a)", "ALTER TABLE t ADD (c)",
+    for (const char* change : {"ALTER TABLE t DROP (a)", "ALTER TABLE t ADD (c, b string)",
                                "DROP TABLE t", "CREATE TABLE t (z)"})
     {
         ASSERT_TRUE(Run("CREATE TABLE t (a, b); CREATE TABLE u (x)"));
@@ -318,6 +321,93 @@ TEST_F(CDdlTest, ChangingATableForgetsItsCachedStatements)
         EXPECT_EQ(schema->statements[2], nullptr);
         ASSERT_TRUE(Run("DROP TABLE u"));
         Run("DROP TABLE t");
+    }
+}
+
+// An ADD that only appends columns moves no column and changes no type: what
+// was compiled before stays cached (a stored function too) and runs on the
+// widened rows, while what took the whole column list is compiled again and
+// shows the new columns.  A DROP moves columns, so everything on the table
+// is compiled again and what names the dropped column fails.
+TEST_F(CDdlTest, AlterKeepsStatementsOverAnAddOnly)
+{
+    Exec("CREATE TABLE menu (label string, rank); CREATE TABLE shown (label string);"
+         "INSERT INTO menu ROWS ('Load', 2, 'Quit', 3, 'New', 1);"
+         "FUNCTION menu_list { DELETE FROM shown;"
+         "                     INSERT INTO shown SELECT label FROM menu WHERE rank >= ?1 };");
+    const char* kList = "menu_list(2)";
+    const char* kShown = "SELECT label FROM shown";
+    const char* kRanked = "SELECT label, rank FROM menu WHERE rank < 3";
+    const char* kAdd = "INSERT INTO menu (label, rank) VALUES ($1, ?2)";
+    const char* kWhole = "SELECT * FROM menu WHERE rank > 2";
+    const char* kInOrder = "INSERT INTO menu VALUES ($1, ?2)";
+    EXPECT_TRUE(Rows(kList).empty());
+    EXPECT_EQ(Rows(kShown), (Strings{"Load", "Quit"}));
+    EXPECT_EQ(Rows(kRanked), (Strings{"Load|2", "New|1"}));
+    EXPECT_EQ(Rows(kWhole), (Strings{"Quit|3"}));
+    EXPECT_TRUE(Rows(kInOrder, "Save", 0).empty());
+
+    ASSERT_TRUE(Run("ALTER TABLE menu ADD (hotkey string, hidden)")) << LastMessage();
+    for (const char* kept : {kList, kRanked})
+        EXPECT_NE(sql_findstatement(m_pDb, kept), nullptr) << kept;
+    for (const char* forgotten : {kWhole, kInOrder})
+        EXPECT_EQ(sql_findstatement(m_pDb, forgotten), nullptr) << forgotten;
+
+    sqltest::Messages().clear();
+    Exec("UPDATE menu SET hotkey = 'q' WHERE rank == 3");
+    EXPECT_TRUE(Rows(kAdd, "Help", 4).empty());
+    EXPECT_TRUE(Rows(kList).empty());
+    EXPECT_EQ(Rows(kShown), (Strings{"Load", "Quit", "Help"}));
+    EXPECT_EQ(Rows(kRanked), (Strings{"Load|2", "New|1", "Save|0"}));
+    EXPECT_EQ(Rows(kWhole), (Strings{"Quit|3|q|0", "Help|4||0"}));
+    EXPECT_EQ(sqltest::Messages(), Strings{});
+
+    const char* kKeys = "SELECT label, hotkey FROM menu WHERE rank == 3";
+    EXPECT_EQ(Rows(kKeys), (Strings{"Quit|q"}));
+    ASSERT_TRUE(Run("ALTER TABLE menu DROP (rank)")) << LastMessage();
+    for (const char* forgotten : {kList, kRanked, kAdd, kKeys})
+        EXPECT_EQ(sql_findstatement(m_pDb, forgotten), nullptr) << forgotten;
+    EXPECT_EQ(Rows("SELECT label, hotkey FROM menu WHERE hotkey LIKE 'q'"), (Strings{"Quit|q"}));
+    const struct
+    {
+        const char* text;
+        const char* message; // the compile's own message, ahead of the refused run's
+    } refused[] = {
+        {kList, "sql_compiler(641): [Not Exists] Function 'menu_list' cannot be found.\n"},
+        {kAdd, "sql_compiler(761): [Not Exists] There is no column 'rank' on table 'menu'.\n"},
+    };
+    for (const auto& r : refused)
+    {
+        sqltest::Messages().clear();
+        EXPECT_TRUE(Rows(r.text, "Exit", 5).empty()) << r.text;
+        ASSERT_FALSE(sqltest::Messages().empty()) << r.text;
+        EXPECT_EQ(sqltest::Messages().front(), r.message);
+    }
+}
+
+// Data definition runs while the text is compiled: an ADD after a statement
+// of the same text is refused only when that statement took the whole
+// column list, and a change of type is refused as a DROP is.
+TEST_F(CDdlTest, AlterKeepsStatementsOfTheSameTextOverAnAddOnly)
+{
+    const char* kHeld = "sql_parser(250): [Invalid] Table 't' is used by an earlier statement of "
+                        "the same text.";
+    const struct
+    {
+        const char* text;
+        const char* message; // null: allowed
+    } cases[] = {
+        {"SELECT a FROM t; INSERT INTO t (a) VALUES (1); ALTER TABLE t ADD (b, a TEMP)", nullptr},
+        {"SELECT * FROM t; ALTER TABLE t ADD (b)", kHeld},
+        {"INSERT INTO t VALUES (1); ALTER TABLE t ADD (b)", kHeld},
+        {"SELECT a FROM t; ALTER TABLE t ADD (a string)", kHeld},
+        {"SELECT a FROM t; ALTER TABLE t DROP (a)", kHeld},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(Run("CREATE TABLE t (a, z)"));
+        EXPECT_EQ(Run(c.text), c.message == nullptr) << c.text;
+        EXPECT_EQ(LastMessage(), c.message != nullptr ? c.message : "") << c.text;
     }
 }
 

@@ -481,7 +481,7 @@ TEST_F(CExecTest, RunStatementListStepsThroughEveryStatement)
 // every change of a table that frees the list releases its handles too.
 TEST_F(CExecTest, StatementHandlesStopResolvingWhenTheTableChanges)
 {
-    for (const char* change : {"ALTER TABLE t ADD( w integer );", "DROP TABLE t;",
+    for (const char* change : {"ALTER TABLE t ADD( n string );", "DROP TABLE t;",
                                "CREATE TABLE t( n integer );"})
     {
         Exec("CREATE TABLE IF NOT EXISTS t( n integer ); CREATE TABLE IF NOT EXISTS u( n integer );");

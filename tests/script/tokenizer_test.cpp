@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/StringDBCS.h"
-#include "script/TextHelpers.h"
+#include "foundation/TextHelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "script/TextHelpers.h"
+#include "foundation/TextHelpers.h"
 
 #include <cctype>
 #include <cstring>

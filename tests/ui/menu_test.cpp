@@ -89,26 +89,30 @@ TEST_F(MenuTest, CallRunsTheStatementListToItsEndAndOtherKeywordsDoNothing)
     sql_handlefree(SQL_HANDLE_STATEMENT, hList);
 }
 
-// A control's statement list dies with the table it reads: the script's
-// own later properties alter that table, and a DROP frees it outright. A
-// CALL of the control's list then reports it instead of running freed code.
+// A control's statement list outlives the script's own later properties,
+// which only add columns to the table it reads, but dies with a DROP of that
+// table. A CALL of a freed list reports it instead of running freed code.
 TEST_F(MenuTest, CallOfAListFreedWithItsTableReportsItAndRunsNothing)
 {
     for (const char* pszChange : {"", "DROP TABLE winds;"}) {
+        const bool bDropped = pszChange[0] != '\0';
         sql_exec(m_pDb, "DROP TABLE winds;");
         sql_exec(m_pDb, "DELETE FROM controls;");
-        MenuLoadScript(m_pDb, pszChange[0] == '\0'
-                                  ? "wind { width 5 \"SELECT width FROM winds;\" height 7 }"
-                                  : "wind { width 5 \"SELECT width FROM winds;\" }");
+        MenuLoadScript(m_pDb, bDropped ? "wind { width 5 \"SELECT width FROM winds;\" }"
+                                       : "wind { width 5 \"SELECT width FROM winds;\" height 7 }");
         sql_exec(m_pDb, pszChange);
         std::vector<std::string> stmts = Rows("SELECT stmt FROM controls;");
         ASSERT_EQ(stmts.size(), 1u);
-        EXPECT_EQ(sql_handleget(SQL_HANDLE_STATEMENT, std::stoi(stmts[0])), nullptr) << pszChange;
+        EXPECT_EQ(sql_handleget(SQL_HANDLE_STATEMENT, std::stoi(stmts[0])) == nullptr, bDropped) << pszChange;
         sqltest::Messages().clear();
         sql_execf(m_pDb, "SELECT %s:call;", stmts[0].c_str());
-        ASSERT_EQ(sqltest::Messages().size(), 1u) << pszChange;
-        EXPECT_EQ(sqltest::Messages()[0],
-                  "[Not Exists] Statement list " + stmts[0] + " is not registered.\n");
+        if (bDropped) {
+            ASSERT_EQ(sqltest::Messages().size(), 1u) << pszChange;
+            EXPECT_EQ(sqltest::Messages()[0],
+                      "[Not Exists] Statement list " + stmts[0] + " is not registered.\n");
+        } else {
+            EXPECT_TRUE(sqltest::Messages().empty()) << sqltest::Messages()[0];
+        }
     }
 }
 

@@ -59,7 +59,9 @@ fi
 costs=$checkout/build/test/Testing/Temporary/CTestCostData.txt
 if [ -f "$costs" ]; then
   echo "== ten slowest tests (s)"
-  awk '/^---/ { exit } NF == 3 { printf "%8.2f  %s\n", $3, $1 }' "$costs" | sort -rn | head -10
-  awk '/^---/ { exit } NF == 3 { sum += $3; n++ } END { printf "%d tests, %.0f s in all\n", n, sum }' "$costs"
+  # Each line: the test's name (which may hold spaces), its run count, its last time.
+  awk '/^---/ { exit } NF >= 3 { name = $0; sub(/ [0-9]+ [^ ]+$/, "", name); printf "%8.2f  %s\n", $NF, name }' \
+    "$costs" | sort -rn | head -10
+  awk '/^---/ { exit } NF >= 3 { sum += $NF; n++ } END { printf "%d tests, %.0f s in all\n", n, sum }' "$costs"
 fi
 exit $rc

@@ -270,6 +270,12 @@ bool CGameContainer::ParseObjectAdd(const uint8_t* pData, uint32_t nSize, CConta
         return false;
     }
     uint32_t nName = pData[0];
+    // A zero inside the announced name would end the name early, and the
+    // container would be announced back shorter than it came.
+    if (memchr(pData + 1, 0, nName) != nullptr) {
+        SDL_Log("Container data: its area name of %u bytes holds a zero byte", nName);
+        return false;
+    }
     uint8_t name[8] = {};
     memcpy(name, pData + 1, nName);
     data.m_area.SetResRef(name);

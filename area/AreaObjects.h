@@ -90,7 +90,7 @@ public:
     // The 'O','A' data of this container in the named area.
     std::vector<uint8_t> MarshalObjectAdd(const CResRef& area) const;
     // Splits 'O','A' data; false, with a log line, unless it holds exactly
-    // what its counts announce.
+    // what its counts announce and an area name without zero bytes.
     static bool ParseObjectAdd(const uint8_t* pData, uint32_t nSize, CContainerAddData& data);
 
     static constexpr uint32_t kFlagLocked = 0x1;

@@ -151,23 +151,40 @@ CString FirstLine(const CString& strText)
     return nBreak >= 0 ? strText.Left(nBreak) : strText;
 }
 
+// Whether an entry of time nOther comes before one of time nTime in time
+// order. The difference is read as signed so the order survives the clock's
+// wrap; for times 2^31 or more apart the test is not transitive, so places
+// are found by scanning from the head, never by halving.
+bool IsNewer(uint32_t nOther, uint32_t nTime)
+{
+    return int32_t(nOther - nTime) > 0;
+}
+
 // A chapter in time order but for its last entry, as every addition leaves
-// it, needs only that entry moved. When no two neighbours share a time the
-// full pass in SortChapter leaves the others in place and puts the last one
-// before the first entry that is not newer; shared times (which that pass
-// turns round) and any other disorder take the full pass: false.
+// it, needs only that entry moved. When each entry is newer than the next
+// and together they span less than 2^31 ticks, every earlier entry is newer
+// than every later one, so the full pass in SortChapter leaves them in place
+// and puts the last one before the first entry that is not newer. Shared
+// times (which that pass turns round), wider spans and any other disorder
+// take the full pass: false.
 bool PlaceLastByTime(CEntryList* pList)
 {
     POSITION tail = pList->GetTailPosition();
     CGameJournalEntry* pLast = pList->GetAt(tail);
     const CGameJournalEntry* pPrevious = nullptr;
+    uint64_t nSpan = 0;
     POSITION place = nullptr;
     for (POSITION pos = pList->GetHeadPosition(); pos != tail;) {
         POSITION at = pos;
         const CGameJournalEntry* pEntry = pList->GetNext(pos);
-        if (pPrevious != nullptr && int32_t(pPrevious->m_time - pEntry->m_time) <= 0)
-            return false;
-        if (place == nullptr && int32_t(pEntry->m_time - pLast->m_time) <= 0)
+        if (pPrevious != nullptr) {
+            if (!IsNewer(pPrevious->m_time, pEntry->m_time))
+                return false;
+            nSpan += uint32_t(pPrevious->m_time - pEntry->m_time);
+            if (nSpan >= 0x80000000u)
+                return false;
+        }
+        if (place == nullptr && !IsNewer(pEntry->m_time, pLast->m_time))
             place = at;
         pPrevious = pEntry;
     }
@@ -441,8 +458,8 @@ void CGameJournal::SortChapter(uint32_t nChapter)
     CScreenJournal* pScreen = JournalScreen();
     bool bByTime = pScreen == nullptr || pScreen->GetSortMode() == 0;
     // Each entry taken from the head is inserted before the first one that
-    // does not come before it. The order so built is monotonic, so the
-    // insertion point is found by halving rather than by walking.
+    // does not come before it, found by walking from the head: the time test
+    // wraps and is not transitive, so the order built need not be monotonic.
     if (bByTime && PlaceLastByTime(pList))
         return;
     std::vector<CGameJournalEntry*> sorted;
@@ -451,28 +468,26 @@ void CGameJournal::SortChapter(uint32_t nChapter)
         // Newest first; among equal times the later one taken stands first.
         for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;) {
             CGameJournalEntry* pEntry = pList->GetNext(pos);
-            auto before = [&](const CGameJournalEntry* pOther) { return int32_t(pOther->m_time - pEntry->m_time) > 0; };
-            // A chapter in order takes each entry at the end.
-            if (sorted.empty() || before(sorted.back()))
-                sorted.push_back(pEntry);
-            else
-                sorted.insert(std::partition_point(sorted.begin(), sorted.end(), before), pEntry);
+            auto place = std::find_if(sorted.begin(), sorted.end(), [&](const CGameJournalEntry* pOther) {
+                return !IsNewer(pOther->m_time, pEntry->m_time);
+            });
+            sorted.insert(place, pEntry);
         }
     } else {
         // By first line without regard to case; equal lines oldest first.
+        // The texts alone are in order, so their run is found by halving;
+        // within a run of equal texts the wrapping time test is walked.
         std::vector<CString> texts;
         for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;) {
             CGameJournalEntry* pEntry = pList->GetNext(pos);
             CString strText = FirstLine(FetchText(pEntry->m_strref));
-            size_t nAt = 0;
-            for (size_t nCount = sorted.size(); nCount > 0;) {
-                size_t nHalf = nCount / 2;
-                int nOrder = texts[nAt + nHalf].CompareNoCase(strText);
-                if (nOrder < 0 || (nOrder == 0 && int32_t(sorted[nAt + nHalf]->m_time - pEntry->m_time) <= 0))
-                    nAt += nHalf + 1, nCount -= nHalf + 1;
-                else
-                    nCount = nHalf;
-            }
+            size_t nAt = size_t(std::partition_point(texts.begin(), texts.end(), [&](const CString& strOther) {
+                                    return strOther.CompareNoCase(strText) < 0;
+                                }) -
+                                texts.begin());
+            while (nAt < sorted.size() && texts[nAt].CompareNoCase(strText) == 0 &&
+                   !IsNewer(sorted[nAt]->m_time, pEntry->m_time))
+                nAt++;
             sorted.insert(sorted.begin() + ptrdiff_t(nAt), pEntry);
             texts.insert(texts.begin() + ptrdiff_t(nAt), strText);
         }

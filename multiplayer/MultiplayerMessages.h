@@ -142,7 +142,10 @@ public:
     // call it between their steps so that clients loading too are not
     // left waiting.
     int32_t ServeResourceRequests();
-    // A client stores an 'R','R' answer as the resource's data.
+    // A client stores an 'R','R' answer as the resource's data when it
+    // answers a request of this machine still pending, with the name and
+    // type asked for; any other answer is dropped with a log line naming
+    // its sender.
     bool OnResourceData(const CPacket& packet, bool bMarkOverride);
 
     // ---- Game-state packets (GamePackets.cpp) ----
@@ -307,6 +310,11 @@ private:
     uint8_t m_nTransitionReply = 2;      // the host's last transition reply; 2 while awaited
     std::vector<CString> m_scriptRequests; // game-flow requests sent, one line each
     uint8_t m_syncBytes[4] = {};           // the synchronisation's sent and answered bytes
+    struct CPendingResource {
+        CResRef m_name;   // as asked for, upper case
+        uint32_t m_nType; // resource type asked for
+    };
+    std::vector<CPendingResource> m_pendingResources; // requests sent, answers not yet taken
 
     // Whether the player of the slot has reported the point.
     bool HasReported(int32_t nSlot, uint16_t nName) const;

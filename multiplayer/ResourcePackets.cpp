@@ -12,6 +12,7 @@
 
 #include <SDL_log.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -76,13 +77,18 @@ bool CMultiplayerMessages::RequestResource(const CResRef& name, uint32_t nType, 
         memcpy(payload.data() + 4, name.GetBytes(), nName);
         if (!pNetwork->SendSpecialMessage(nHost, CNetwork::kSendReliable, 'R', 'D', payload))
             return false;
+        CResRef asked = name;
+        m_pendingResources.push_back({asked.MakeUpper(), nType});
     }
     if (!bWait)
         return true;
     CPacketQueue& queue = pNetwork->GetPacketQueue();
     while (!queue.Peek(nHost, 'R', 'R')) {
-        if (!pNetwork->IsSessionOpen() || pNetwork->FindPlayerSlot(nHost, false) < 0)
+        if (!pNetwork->IsSessionOpen() || pNetwork->FindPlayerSlot(nHost, false) < 0) {
+            // No answer will come from this host.
+            m_pendingResources.clear();
             return false;
+        }
         PollBlockingMessages();
     }
     CPacket answer;
@@ -144,6 +150,16 @@ bool CMultiplayerMessages::OnResourceData(const CPacket& packet, bool bMarkOverr
     CResRef name;
     name.SetResRef(bytes);
     uint32_t nType = ReadLE32(in.data() + 1 + nLength);
+    // Only what this machine asked for may enter its resource cache: a
+    // peer must not replace a script or a table by answering unasked.
+    auto pending = std::find_if(m_pendingResources.begin(), m_pendingResources.end(),
+                                [&](const CPendingResource& asked) { return asked.m_name == name && asked.m_nType == nType; });
+    if (pending == m_pendingResources.end()) {
+        SDL_Log("Multiplayer: player %d sent resource %.8s of type %u, which was not asked for; dropped",
+                int(packet.m_nPlayerId), reinterpret_cast<const char*>(bytes), unsigned(nType));
+        return false;
+    }
+    m_pendingResources.erase(pending);
     CRes* pRes = GetResObject(name, int32_t(nType), true);
     if (pRes == nullptr)
         return false;

@@ -336,14 +336,12 @@ void FreeResObjects()
     IndexObjects().clear();
 }
 
-bool ResourceExists(const CResRef& resRef, int32_t nType)
-{
-    char szName[9];
-    snprintf(szName, sizeof szName, "%.8s", reinterpret_cast<const char*>(resRef.GetBytes()));
-    return GetResIdStr(szName, nType) != 0;
-}
+namespace {
 
-int32_t GetResIdStr(const char* pszName, int32_t nType)
+// The first index row of a name (its first eight characters, any case) and
+// type: false when there is none, else its id in nId. Row ids start at 0,
+// so only the row itself can tell that a resource exists.
+bool FindResRow(const char* pszName, int32_t nType, int32_t& nId)
 {
     // The index keeps names as a resource name holds them: upper case, at
     // most eight characters.
@@ -353,13 +351,26 @@ int32_t GetResIdStr(const char* pszName, int32_t nType)
     snprintf(szName, sizeof szName, "%.8s", reinterpret_cast<const char*>(resRef.GetBytes()));
     if (szName[0] == 0 || !ResQuery("SELECT id FROM resources SEARCH name $1 WHERE type == ?2;",
                                     static_cast<const char*>(szName), nType))
-        return 0;
+        return false;
+    nId = ResColumnInt(0);
+    ResEndQuery();
+    return true;
+}
+
+} // namespace
+
+bool ResourceExists(const CResRef& resRef, int32_t nType)
+{
+    char szName[9];
+    snprintf(szName, sizeof szName, "%.8s", reinterpret_cast<const char*>(resRef.GetBytes()));
     int32_t nId = 0;
-    do
-        if (nId == 0)
-            nId = ResColumnInt(0);
-    while (ResNextRow());
-    return nId;
+    return FindResRow(szName, nType, nId);
+}
+
+int32_t GetResIdStr(const char* pszName, int32_t nType)
+{
+    int32_t nId = 0;
+    return FindResRow(pszName, nType, nId) ? nId : 0;
 }
 
 int32_t GetResOverrideId(int32_t nId)

@@ -120,7 +120,8 @@ CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate);
 bool ResourceExists(const CResRef& resRef, int32_t nType);
 
 // The index row id of the resource of that name (its first eight
-// characters, any case) and type; 0 when there is none.
+// characters, any case) and type; 0 when there is none. The index's first
+// row has id 0 too: ResourceExists tells whether a row exists.
 int32_t GetResIdStr(const char* pszName, int32_t nType);
 
 // The override_id of row nId; -1 when there is no such row.

@@ -2,6 +2,8 @@
 // every section landing in the live objects, serials in file order, damaged
 // files refused before anything is built, and the container's announcement
 // data.
+#include <SDL_log.h>
+
 #include <functional>
 #include <sstream>
 
@@ -386,6 +388,32 @@ TEST_F(AreaTest, ContainerRecordAnnouncementRoundTripsAndCutDataIsRefused)
     EXPECT_FALSE(CGameContainer::ParseObjectAdd(longer.data(), uint32_t(longer.size()), parsed));
     data[0] = 9;  // an area name longer than a resource name
     EXPECT_FALSE(CGameContainer::ParseObjectAdd(data.data(), uint32_t(data.size()), parsed));
+}
+
+// A zero byte inside the announced area name would cut the name, and the
+// container would be announced back shorter than it came: refused, logged.
+TEST_F(AreaTest, ContainerAnnouncedNameNulIsRefused)
+{
+    std::unique_ptr<CGameArea> pArea = LoadBytes(area_writer::Write(MakeArea()));
+    ASSERT_NE(pArea, nullptr);
+    CResRef area;
+    area = "OSTAR1";
+    const Bytes good = pArea->GetContainers()[0]->MarshalObjectAdd(area);
+    std::string log;
+    SDL_LogOutputFunction pfnOld = nullptr;
+    void* pOld = nullptr;
+    SDL_LogGetOutputFunction(&pfnOld, &pOld);
+    SDL_LogSetOutputFunction([](void* p, int, SDL_LogPriority, const char* psz) { *static_cast<std::string*>(p) += psz; },
+                             &log);
+    for (size_t nAt : {1, 4, 6}) {  // first, middle and last byte of the name
+        Bytes data = good;
+        data[nAt] = 0;
+        CContainerAddData parsed;
+        log.clear();
+        EXPECT_FALSE(CGameContainer::ParseObjectAdd(data.data(), uint32_t(data.size()), parsed)) << nAt;
+        EXPECT_NE(log.find("Container data: its area name of 6 bytes holds a zero byte"), std::string::npos) << log;
+    }
+    SDL_LogSetOutputFunction(pfnOld, pOld);
 }
 
 // The installation that the program starts in ships area "OSTAR1".

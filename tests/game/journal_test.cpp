@@ -141,6 +141,38 @@ TEST_F(JournalTest, BothSortOrders)
     }
 }
 
+// The time test wraps, so for times 2^31 or more apart it is not
+// transitive: each entry's place is where a walk from the head finds it.
+TEST_F(JournalTest, JournalWrapOrderFollowsTheWalkFromTheHead)
+{
+    struct Case {
+        std::vector<uint32_t> times;  // of strrefs 20821, 20822, ... in record order
+        std::vector<uint32_t> shown;
+    };
+    const Case cases[] = {
+        {{0, 0x40000000, 0xA0000000}, {20823, 20822, 20821}},
+        // Newest first between neighbours, but the whole span is 2^31: the
+        // third entry goes to the head, before the one 2^31 newer.
+        {{0xC0000000, 0x80000000, 0x40000000, 0x20000000}, {20823, 20824, 20821, 20822}},
+        {{0x30000000, 0x20000000, 0x10000000, 0x18000000}, {20821, 20822, 20824, 20823}},
+    };
+    Screen().SetSortMode(0);
+    for (const Case& c : cases) {
+        Journal().Clear();
+        std::vector<uint8_t> records;
+        for (size_t i = 0; i < c.times.size(); i++) {
+            uint32_t nStrref = 20821 + uint32_t(i);
+            uint32_t nTime = c.times[i];
+            for (uint32_t nField : {nStrref, nTime})
+                for (int nShift = 0; nShift < 32; nShift += 8)
+                    records.push_back(uint8_t(nField >> nShift));
+            records.insert(records.end(), {3, 0xFF, 4, 0xFF});
+        }
+        Journal().ImportEntries(records.data(), uint32_t(c.times.size()));
+        EXPECT_EQ(Chapter(3), c.shown) << "times from " << c.times[0];
+    }
+}
+
 TEST_F(JournalTest, NotesGoByPositionAmongVisibleEntries)
 {
     for (uint32_t n = 0; n < 4; n++)

@@ -189,6 +189,58 @@ TEST_F(ResTest, ResourceWithoutASourceHasNoData)
     EXPECT_EQ(GetResOverrideId(999), -1);
 }
 
+// Whatever the case of a file's name and wherever it lies, a resource that
+// a demand finds also exists; one nobody holds does not. Each case is the
+// index's only row, then one of several.
+TEST_F(ResTest, ExistsAfterCaseBlindLookup)
+{
+    struct Case {
+        const char* pszFile;  // under install/, or the zip member under src/
+        bool bZipped;
+        const char* pszName;  // as demanded
+        int32_t nType;
+    };
+    const Case cases[] = {
+        {"override/glaive.itm", false, "GLAIVE", 1005},
+        {"override/Glaive.Itm", false, "glaive", 1005},
+        {"override/GLAIVE.ITM", false, "Glaive", 1005},
+        {"override/spwi101.spl", true, "SPWI101", 1006},
+        {"override/SpWi101.SPL", true, "spwi101", 1006},
+        {"", false, "KEYED", 1005},
+    };
+    for (bool bAlone : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.pszName) + " in " + (c.pszFile[0] != 0 ? c.pszFile : "the key file"));
+            TearDown();
+            for (const char* pszFolder : {"install", "src", "docs"})
+                std::filesystem::remove_all(m_dir / pszFolder);
+            SetUp();
+            std::vector<KeyEntry> keyed;
+            if (c.pszFile[0] == 0 || !bAlone)
+                keyed.push_back({"KEYED", 1005, MakeLocator(0, 0, 0)});
+            if (!bAlone)
+                keyed.push_back({"OTHER", 1006, MakeLocator(0, 0, 0)});
+            m_dir.Write("install/mesoth.key", WriteKeyFile({"a.bif"}, keyed));
+            m_dir.Write("install/a.bif", WriteBif({Bytes{'b', 'i', 'f'}}, {}));
+            if (c.bZipped) {
+                m_dir.Write(std::string("src/") + c.pszFile, std::string("found"));
+                ASSERT_TRUE(MakeZip(m_dir / "src", Install("a.zip"), {c.pszFile}, true));
+            } else if (c.pszFile[0] != 0) {
+                m_dir.Write(std::string("install/") + c.pszFile, std::string("found"));
+            }
+            ASSERT_TRUE(InitResourceManager());
+            CResRef ref;
+            ref = c.pszName;
+            CRes* pRes = Get(c.pszName, c.nType);
+            ASSERT_NE(pRes, nullptr);
+            EXPECT_EQ(DemandText(pRes), c.pszFile[0] != 0 ? "found" : "bif");
+            EXPECT_TRUE(ResourceExists(ref, c.nType));
+            EXPECT_EQ(GetResIdStr(c.pszName, c.nType), pRes->GetId());
+            EXPECT_FALSE(ResourceExists(ref, c.nType == 1005 ? 1006 : 1005));
+        }
+    }
+}
+
 TEST_F(ResTest, RefusedDataStaysLoadedAndIsParsedAgain)
 {
     m_dir.Write("install/override/spell.spl", std::string("bytes"));

@@ -1,0 +1,73 @@
+// A client's resource cache takes from a peer only the answers to its own
+// pending requests, with the name and type it asked for.
+#include <SDL_log.h>
+
+#include "game/game_fixture.h"
+#include "multiplayer/MultiplayerMessages.h"
+#include "multiplayer/Network.h"
+
+namespace {
+
+class ResourceAnswerTest : public VisGameTest {
+protected:
+    void SetUp() override
+    {
+        VisGameTest::SetUp();
+        SDL_LogGetOutputFunction(&m_pfnOldLog, &m_pOldLog);
+        SDL_LogSetOutputFunction([](void* p, int, SDL_LogPriority, const char* psz) {
+            *static_cast<std::string*>(p) += std::string(psz) + "\n";
+        }, &m_log);
+    }
+    void TearDown() override
+    {
+        SDL_LogSetOutputFunction(m_pfnOldLog, m_pOldLog);
+        VisGameTest::TearDown();
+    }
+    // Delivers an 'R','R' from player nFrom through the packet exchange.
+    void Deliver(int32_t nFrom, const char* pszName, uint32_t nType, const std::vector<uint8_t>& data)
+    {
+        m_pApp->GetNetwork().GetPacketQueue().Inject(nFrom, 'R', 'R', ResourceAnswer(pszName, nType, data));
+        m_pApp->GetMultiplayerMessages().ProcessPackets();
+    }
+    static std::string Cached(const char* pszName, uint32_t nType)
+    {
+        CRes* pRes = GetResObject(CResRef() = pszName, int32_t(nType), false);
+        if (pRes == nullptr || !pRes->IsLoaded())
+            return "(none)";
+        return std::string(reinterpret_cast<const char*>(pRes->GetData()), pRes->GetSize());
+    }
+
+    std::string m_log;
+
+private:
+    SDL_LogOutputFunction m_pfnOldLog = nullptr;
+    void* m_pOldLog = nullptr;
+};
+
+TEST_F(ResourceAnswerTest, UnrequestedResourceDataIsDropped)
+{
+    Start();
+    OpenSession(1);
+    CMultiplayerMessages& messages = m_pApp->GetMultiplayerMessages();
+    ASSERT_TRUE(messages.RequestResource(CResRef() = "ar0705", RES_TYPE_ARE, true, false, true));
+
+    Deliver(101, "AR0602", RES_TYPE_ARE, {'x'});  // never asked for
+    Deliver(101, "AR0705", RES_TYPE_BCS, {'s'});  // asked for, but as an area
+    EXPECT_EQ(Cached("AR0602", RES_TYPE_ARE), "(none)");
+    EXPECT_EQ(Cached("AR0705", RES_TYPE_BCS), "(none)");
+    EXPECT_NE(m_log.find("player 101 sent resource AR0602 of type 1010, which was not asked for; dropped"),
+              std::string::npos)
+        << m_log;
+    EXPECT_NE(m_log.find("player 101 sent resource AR0705 of type 1007"), std::string::npos) << m_log;
+
+    Deliver(101, "AR0705", RES_TYPE_ARE, {'a', 'r', 'e'});
+    EXPECT_EQ(Cached("AR0705", RES_TYPE_ARE), "are");
+
+    // The request is answered: a second answer is not taken.
+    m_log.clear();
+    Deliver(101, "AR0705", RES_TYPE_ARE, {'n', 'e', 'w'});
+    EXPECT_EQ(Cached("AR0705", RES_TYPE_ARE), "are");
+    EXPECT_NE(m_log.find("player 101 sent resource AR0705 of type 1010"), std::string::npos) << m_log;
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "app/OstrelMesoth.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
+#include "messages/ObjectMessage.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
 #include "script/GameObject.h"

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "messages/ObjectMessage.h"
+class CObjectMessage;
 
 class CObjectMessageHandler {
 public:

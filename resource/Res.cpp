@@ -363,8 +363,13 @@ bool ResourceExists(const CResRef& resRef, int32_t nType)
 {
     char szName[9];
     snprintf(szName, sizeof szName, "%.8s", reinterpret_cast<const char*>(resRef.GetBytes()));
+    return ResourceExists(szName, nType);
+}
+
+bool ResourceExists(const char* pszName, int32_t nType)
+{
     int32_t nId = 0;
-    return FindResRow(szName, nType, nId);
+    return FindResRow(pszName, nType, nId);
 }
 
 int32_t GetResIdStr(const char* pszName, int32_t nType)

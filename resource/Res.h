@@ -116,8 +116,10 @@ CRes* CreateResObject(int32_t nType);
 // null.
 CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate);
 
-// True when the index has a row of that name and type.
+// True when the index has a row of that name and type; a text name counts
+// by its first eight characters, any case.
 bool ResourceExists(const CResRef& resRef, int32_t nType);
+bool ResourceExists(const char* pszName, int32_t nType);
 
 // The index row id of the resource of that name (its first eight
 // characters, any case) and type; 0 when there is none. The index's first

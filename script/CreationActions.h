@@ -53,7 +53,7 @@ inline void Post(CObjectMessage* pMessage)
 
 inline bool HasResource(const CString& strName, int32_t nType)
 {
-    return !strName.IsEmpty() && GetResIdStr(strName, nType) != 0;
+    return !strName.IsEmpty() && ResourceExists(static_cast<const char*>(strName), nType);
 }
 
 inline CResRef ResRefOf(const CString& strName)

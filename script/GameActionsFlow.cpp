@@ -164,7 +164,7 @@ int16_t CGameAIObject::PlayMovieAction()
         return kActionFailed;
     const CString strMovie = m_currentAction.GetString1();
     // The name is bound as a query parameter by the resource index.
-    if (GetResIdStr(strMovie, kMovieResType) == 0) {
+    if (!ResourceExists(static_cast<const char*>(strMovie), kMovieResType)) {
         const C2DArray& table = pGame->GetRules().GetMovieSoundTable();
         if (table.GetAt(CString("OVERRIDE"), Upper(strMovie)) == table.GetDefault())
             return kActionFailed;

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "script/GameAIObject.h"
 #include "script/Script.h"
 
+class CGameAIObject;
 class CGameArea;
 class CGameSprite;
 class CScreenWorld;

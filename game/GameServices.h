@@ -5,6 +5,7 @@
 // handed to the application's handler.
 
 #include "app/OstrelMesoth.h"
+#include "messages/ObjectMessage.h"
 #include "messages/ObjectMessageHandler.h"
 #include "resource/ResRef.h"
 #include "sound/SoundMixer.h"

@@ -74,7 +74,7 @@ void SortJournalRecords(std::vector<uint8_t>& saved)
         return;
     uint64_t nCount = ReadLE32(saved.data() + offsetof(CGameFileHeader, m_nJournalCount));
     uint64_t nOffset = ReadLE32(saved.data() + offsetof(CGameFileHeader, m_nJournalOffset));
-    if (!gamefile::FitsInside(nOffset, nCount, kJournalSize, saved.size()))
+    if (nCount == 0 || !gamefile::FitsInside(nOffset, nCount, kJournalSize, saved.size()))
         return;
     std::vector<std::array<uint8_t, kJournalSize>> records(nCount);
     std::memcpy(records.data(), saved.data() + nOffset, nCount * kJournalSize);

@@ -33,8 +33,8 @@ std::vector<uint8_t> CharacterFile()
     std::vector<uint8_t> file(100, 0);
     std::memcpy(file.data(), "CHR V2.0Fuzz", 12);
     const std::vector<uint8_t> record = cre_writer::Write(cre_writer::Creature());
-    cre_writer::PutU32(file, 0x28, 100);
-    cre_writer::PutU32(file, 0x2C, uint32_t(record.size()));
+    cre_writer::Put32(file, 0x28, 100);
+    cre_writer::Put32(file, 0x2C, uint32_t(record.size()));
     file.insert(file.end(), record.begin(), record.end());
     return file;
 }

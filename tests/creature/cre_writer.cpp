@@ -2,26 +2,15 @@
 
 namespace cre_writer {
 
-void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        out[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-
-void PutText(std::vector<uint8_t>& out, size_t at, const std::string& text, size_t nMax)
-{
-    memcpy(out.data() + at, text.data(), text.size() < nMax ? text.size() : nMax);
-}
-
 std::vector<uint8_t> Write(const Creature& c)
 {
     std::vector<uint8_t> out(kFixedSize, 0);
     memcpy(out.data(), "CRE V1.0", 8);
-    PutU32(out, 0x008, c.nameStrRef);
-    PutU32(out, 0x010, c.flags);
-    PutU32(out, 0x018, c.xp);
-    PutU32(out, 0x020, c.state);
-    PutU32(out, 0x028, c.animation);
+    Put32(out, 0x008, c.nameStrRef);
+    Put32(out, 0x010, c.flags);
+    Put32(out, 0x018, c.xp);
+    Put32(out, 0x020, c.state);
+    Put32(out, 0x028, c.animation);
     PutText(out, 0x034, c.portraitSmall, 8);
     PutText(out, 0x03C, c.portraitLarge, 8);
     memcpy(out.data() + 0x234, c.levels, 3);
@@ -34,12 +23,12 @@ std::vector<uint8_t> Write(const Creature& c)
     out[0x273] = c.klass;
     out[0x275] = c.gender;
     out[0x27B] = c.alignment;
-    PutU32(out, 0x1CC, c.biography);
+    Put32(out, 0x1CC, c.biography);
     PutText(out, 0x280, c.scriptName, 32);
     PutText(out, 0x2CC, c.dialog, 8);
     // Every section offset points behind the fixed part, every count is 0.
     for (size_t at : {0x2A0, 0x2A8, 0x2B0, 0x2B8, 0x2BC, 0x2C4})
-        PutU32(out, at, kFixedSize);
+        Put32(out, at, kFixedSize);
     return out;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "resource/byte_writer.h"
+
 namespace cre_writer {
 
 constexpr uint32_t kFixedSize = 0x2D4;
@@ -36,9 +38,8 @@ struct Creature {
     uint32_t biography = 0xFFFFFFFF;   // biography strref (sound-set slot 74)
 };
 
-void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v);
-
-void PutText(std::vector<uint8_t>& out, size_t at, const std::string& text, size_t nMax);
+using byte_writer::Put32;
+using byte_writer::PutText;
 
 std::vector<uint8_t> Write(const Creature& c);
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "resource/byte_writer.h"
+
 namespace sto_writer {
 
 using Bytes = std::vector<uint8_t>;
@@ -62,9 +64,8 @@ struct Store {
     std::vector<Cure> cures;
 };
 
-void PutU16(Bytes& out, size_t at, uint16_t v);
-
-void PutU32(Bytes& out, size_t at, uint32_t v);
+using byte_writer::Put16;
+using byte_writer::Put32;
 
 void PutName(Bytes& out, size_t at, const std::string& name);
 

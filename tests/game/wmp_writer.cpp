@@ -2,12 +2,6 @@
 
 namespace wmp_writer {
 
-void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        out[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-
 void PutText(std::vector<uint8_t>& out, size_t at, const std::string& text, size_t nField)
 {
     std::memset(&out[at], 0, nField);
@@ -25,13 +19,13 @@ uint32_t LinkCount(const Page& page)
 void PutLink(std::vector<uint8_t>& out, size_t at, const Link& link, uint8_t fill)
 {
     std::memset(&out[at], fill, kLinkSize);
-    PutU32(out, at, link.to);
+    Put32(out, at, link.to);
     PutText(out, at + 4, link.entrance, 32);
-    PutU32(out, at + 36, link.distance);
-    PutU32(out, at + 40, 0);
+    Put32(out, at + 36, link.distance);
+    Put32(out, at + 40, 0);
     for (int i = 0; i < 5; i++)
         PutText(out, at + 44 + 8 * size_t(i), link.encounters[i], 8);
-    PutU32(out, at + 84, link.chance);
+    Put32(out, at + 84, link.chance);
 }
 
 uint32_t PutArea(std::vector<uint8_t>& out, size_t at, size_t linkBase, uint32_t nLink, const Area& a,
@@ -40,18 +34,18 @@ uint32_t PutArea(std::vector<uint8_t>& out, size_t at, size_t linkBase, uint32_t
     std::memset(&out[at], fill, kAreaSize);
     PutText(out, at, a.name, 8);
     PutText(out, at + 16, "", 32);
-    PutU32(out, at + 48, a.flags);
-    PutU32(out, at + 52, 0);
-    PutU32(out, at + 56, uint32_t(a.x));
-    PutU32(out, at + 60, uint32_t(a.y));
-    PutU32(out, at + 64, a.caption);
-    PutU32(out, at + 68, 0xFFFFFFFF);
+    Put32(out, at + 48, a.flags);
+    Put32(out, at + 52, 0);
+    Put32(out, at + 56, uint32_t(a.x));
+    Put32(out, at + 60, uint32_t(a.y));
+    Put32(out, at + 64, a.caption);
+    Put32(out, at + 68, 0xFFFFFFFF);
     // Field offsets of the groups in the order they lie in the link array.
     const std::vector<Link>* groups[4] = {&a.north, &a.east, &a.south, &a.west};
     const size_t fields[4] = {80, 104, 96, 88};
     for (int g = 0; g < 4; g++) {
-        PutU32(out, at + fields[g], nLink);
-        PutU32(out, at + fields[g] + 4, uint32_t(groups[g]->size()));
+        Put32(out, at + fields[g], nLink);
+        Put32(out, at + fields[g] + 4, uint32_t(groups[g]->size()));
         for (const Link& link : *groups[g])
             PutLink(out, linkBase + size_t(nLink++) * kLinkSize, link, fill);
     }
@@ -65,8 +59,8 @@ std::vector<uint8_t> Write(const std::vector<Page>& pages)
         nSize += p.areas.size() * kAreaSize + LinkCount(p) * kLinkSize;
     std::vector<uint8_t> out(nSize, 0);
     std::memcpy(out.data(), "WMAPV1.0", 8);
-    PutU32(out, 8, uint32_t(pages.size()));
-    PutU32(out, 12, 16);
+    Put32(out, 8, uint32_t(pages.size()));
+    Put32(out, 12, 16);
     size_t areaAt = 16 + pages.size() * kMapSize;
     size_t linkAt = areaAt;
     for (const Page& p : pages)
@@ -76,10 +70,10 @@ std::vector<uint8_t> Write(const std::vector<Page>& pages)
         size_t at = 16 + i * kMapSize;
         std::memset(&out[at], p.fill, kMapSize);
         PutText(out, at, p.background, 8);
-        PutU32(out, at + 32, uint32_t(p.areas.size()));
-        PutU32(out, at + 36, uint32_t(areaAt));
-        PutU32(out, at + 40, uint32_t(linkAt));
-        PutU32(out, at + 44, LinkCount(p));
+        Put32(out, at + 32, uint32_t(p.areas.size()));
+        Put32(out, at + 36, uint32_t(areaAt));
+        Put32(out, at + 40, uint32_t(linkAt));
+        Put32(out, at + 44, LinkCount(p));
         PutText(out, at + 48, p.icons, 8);
         uint32_t nLink = 0;
         for (const Area& a : p.areas) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "resource/byte_writer.h"
+
 namespace wmp_writer {
 
 constexpr uint32_t kMapSize = 184;
@@ -41,7 +43,7 @@ struct Page {
     std::vector<Area> areas;
 };
 
-void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v);
+using byte_writer::Put32;
 
 void PutText(std::vector<uint8_t>& out, size_t at, const std::string& text, size_t nField);
 

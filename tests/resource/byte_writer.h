@@ -1,7 +1,7 @@
 #pragma once
 
 // Little-endian fields written in place into a record that the fixture writers
-// have already sized: the helpers that the game, item and spell writers share.
+// have already sized: the helpers that the record writers share.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "resource/key_writer.h"
 
+#include "resource/byte_writer.h"
+
 void PutU16(Bytes& out, uint32_t v)
 {
     out.push_back(uint8_t(v));
@@ -14,8 +16,7 @@ void PutU32(Bytes& out, uint32_t v)
 
 void SetU32(Bytes& out, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out[at + size_t(i)] = uint8_t(v >> (8 * i));
+    byte_writer::Put32(out, at, v);
 }
 
 uint32_t MakeLocator(uint32_t nArchive, uint32_t nTileSet, uint32_t nFile)

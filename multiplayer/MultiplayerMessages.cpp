@@ -716,10 +716,11 @@ void CMultiplayerMessages::DeleteRemoteObject(int32_t nPlayerId, int32_t nRemote
     CGameObject* pObject;
     if (CObjectTable::GetObject(nLocalId, pObject) != 0)
         return;
+    // The object may be one that its area built and holds: the area gives
+    // it up first, or the area would free it a second time.
     m_bApplyingDelete = 1;
-    CObjectTable::Delete(nLocalId);
+    pObject->RemoveAndDelete();
     m_bApplyingDelete = 0;
-    delete pObject;
 }
 
 void CMultiplayerMessages::ReadClientTimeout()

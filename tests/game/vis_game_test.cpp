@@ -5,6 +5,7 @@
 #include "game_fixture.h"
 
 #include "app/install/install_writer.h"
+#include "area/AreaObjects.h"
 #include "area/GameArea.h"
 #include "effects/GameEffect.h"
 #include "messages/GameMessages.h"
@@ -236,6 +237,25 @@ TEST_F(VisGameTest, SessionAnnouncesContainersAndDeletionsOnly)
     CGameObject* pFound;
     EXPECT_EQ(CObjectTable::GetObject(nPeers, pFound), 2);
     EXPECT_EQ(packets.CountSent('O', 'd'), 1);
+}
+
+// A peer's deletion of an object that an area built and holds: the area
+// lets go of it, so that deleting the area later frees nothing twice.
+TEST_F(VisGameTest, PeerDeletesAnObjectItsAreaHolds)
+{
+    Start();
+    OpenSession(0);
+    auto* pArea = new CGameArea(2);
+    m_pGame->SetArea(2, pArea);
+    CGameContainer* pPile = pArea->AdoptContainer(new CGameContainer(pArea, CRect(0, 0, 17, 13)));
+    const int32_t nPile = pPile->GetId();
+    m_pGame->GetRemoteIdMap().Add(102, 0x00050001, nPile, 1);
+    m_pApp->GetNetwork().GetPacketQueue().Inject(102, 'O', 'd', {0x01, 0x00, 0x05, 0x00});
+    m_pApp->GetMultiplayerMessages().ProcessPackets();
+    CGameObject* pFound;
+    EXPECT_NE(CObjectTable::GetObject(nPile, pFound), 0);
+    EXPECT_TRUE(pArea->GetContainers().empty());
+    m_pGame->SetArea(2, nullptr);
 }
 
 TEST_F(VisGameTest, ObjectsAddedWhileLoadingAreMappedUnderTheirKey)

@@ -3,9 +3,9 @@
 // routing: posted messages are queued, sent to the target's controller or to
 // everybody by their routing kind; arrived packets run as object messages or
 // go to the session's dispatch, and before this machine is admitted only the
-// admission packets are taken. The first byte chooses the machine (bits 0-1:
-// the host, or the client in slot 1 or 2) and whether it is admitted yet
-// (bit 2 clear). Then records: u8 head, u16 length n, then u8 family, u8 code
+// admission packets are taken. The first byte chooses the machine (its value
+// modulo 3: the host in slot 0, or the client in slot 1 or 2) and whether it
+// is admitted yet (bit 2 clear). Then records: u8 head, u16 length n, then u8 family, u8 code
 // and the n - 2 bytes of payload. A head with bit 7 set posts the message of
 // that code (the local-only post with bit 6 too); any other arrives from the
 // player of slot head % 6. The handler then updates twice, so that messages

@@ -1,10 +1,11 @@
 // Any bytes as a received object-message packet, run against a small game.
-// The first byte is the subtype; the second chooses this machine (bits 0-1: alone,
-// the host, or the client in slot 1 or 2) and whether its target and its source reference
-// (bits 2-4 and 5-7, 0 for none) are put before the rest of the bytes as one of
-// the area's creatures, door or container, so that a run gets past its lookup.
-// Reading must refuse what does not fit; whatever is read must marshal again
-// and read back the same; running it, and the messages it posts, must not fault.
+// The first byte is the subtype; the second chooses this machine (bits 0-1:
+// alone, the host, or the client in slot 1 or 2) and whether the reference of
+// its target and of its source (bits 2-4 and 5-7, 0 for none) is put before
+// the rest of the bytes, as one of the area's creatures, door or container, so
+// that a run gets past its lookup. Reading must refuse what does not fit;
+// whatever is read must marshal again and read back the same; running it, and
+// the messages it posts, must not fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -3,11 +3,13 @@
 // client options, the dialog's request, reply and end, object deletions,
 // control lists, area notices, resource requests and answers, character data,
 // the game state's packets and chat lines. The first byte chooses the machine
-// (bits 0-1: the host, or the client in slot 1 or 2); then records of u8
-// sender slot, u16 length and the datagram. Every handler must check what it
-// reads and whom it comes from.
+// (its value modulo 3: the host in slot 0, or the client in slot 1 or 2);
+// then records of u8 sender slot, u16 length and the datagram. Every handler
+// must check what it reads and whom it comes from, and the settings it takes
+// marshal to a whole block again.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "fuzz/fuzz_game.h"
@@ -46,5 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         AnswerAreaNotice(network, record.m_bytes);
         app.GetMultiplayerMessages().DispatchPacket(record.m_nHead % 6, record.m_bytes);
     }
+    // Whatever settings were taken marshal to a whole block again.
+    std::vector<uint8_t> block;
+    app.GetObjectGame()->GetMultiplayerSettings().Marshal(block);
+    if (block.size() != CMultiplayerSettings::kMarshalSize || block[190] > 8)
+        abort();
     return 0;
 }

@@ -127,7 +127,7 @@ public:
     // Appends an item; the container owns it.
     void AddItem(CItem* pItem);
     // Whether a point lies inside its outline (its bounds without one).
-    bool IsOver(const CPoint& pt) const;
+    bool IsOver(const CPoint& pt) const override;
     // The index of the first item of that name, -1 for none; and the number
     // of it, a stack counting its size.
     int FindItem(const CResRef& item) const;

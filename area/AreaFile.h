@@ -18,18 +18,21 @@
 //   - the file starts with "AREAV1.0" and holds at least the 0x200 bytes of
 //     the header;
 //   - every section's offset + count x record size (64-bit sums) lies
-//     within the file; sections may stand anywhere, in any order;
+//     within the file, so even an empty section's offset must not pass
+//     the end; sections may stand anywhere, in any order;
 //   - every range of a record lies within the section it points into:
 //     first + count <= that section's count (the ranges are listed below:
 //     container items and points, door outlines and cells, region points,
 //     tiled-object cells);
 //   - every actor's embedded creature record (offset 0x088, size 0x08C)
-//     lies within the file; a size of 0 means no embedded record: the
+//     lies within the file (with size 0, the offset must still not pass the
+//     end: write 0); a size of 0 means no embedded record: the
 //     creature resource named at 0x080 is read instead; any other size must
 //     be at least 0x2D4 bytes and the record must begin "CRE V1.0";
 //   - the projectile entries (offset and count at 0x078) lie within the
 //     file, and each projectile's effect bytes (offset 0x08, u16 size 0x0C)
-//     are a whole number of 264-byte records within the file.
+//     are a whole number of 264-byte records within the file (an offset
+//     that passes the end is refused even for size 0).
 // Nothing else is checked: names, points, flags and counts are taken as
 // they stand. After the checks an actor is left out, with a log line, when
 // its size is 0 and no creature resource of the name at 0x080 exists, or

@@ -2,11 +2,44 @@
 
 // The area file ("AREAV1.0"): an area's objects and state, as the game ships
 // it and as saved games keep every visited area. Little-endian; offsets
-// count from the file start; names of 8 bytes are zero padded; 32-byte names
-// are zero padded and not terminated when they fill all 32 bytes; a point is
-// u16 x, u16 y; an outline or a cell list is a range (u32 first, u16 count)
-// into the shared point or cell section. Every record has a fixed size and
-// ends in reserved zeros, which later fields may use.
+// count from the file start; names of 8 bytes (resource names) are zero
+// padded; names of 32 bytes are zero padded and not terminated when they
+// fill all 32 bytes; a point is u16 x, u16 y; an outline or a cell list is a
+// range (u32 first, u16 count) into the shared point or cell section. Every
+// record has a fixed size and most end in reserved bytes: containers, doors,
+// regions, ambients, spawn points, entrances, animations, tiled objects and
+// notes go back into the file with theirs as read, the header and the actor
+// entries with zeros. A writer should put zero in every reserved byte and in
+// every field it has no value for, unless the field says otherwise.
+//
+// Checks. The loader checks the whole file before it builds anything, and
+// refuses the whole area (one log line naming the area and the section)
+// when any of these fails:
+//   - the file starts with "AREAV1.0" and holds at least the 0x200 bytes of
+//     the header;
+//   - every section's offset + count x record size (64-bit sums) lies
+//     within the file, so even an empty section's offset must not pass
+//     the end; sections may stand anywhere, in any order;
+//   - every range of a record lies within the section it points into:
+//     first + count <= that section's count (the ranges are listed below:
+//     container items and points, door outlines and cells, region points,
+//     tiled-object cells);
+//   - every actor's embedded creature record (offset 0x088, size 0x08C)
+//     lies within the file (with size 0, the offset must still not pass the
+//     end: write 0); a size of 0 means no embedded record: the
+//     creature resource named at 0x080 is read instead; any other size must
+//     be at least 0x2D4 bytes and the record must begin "CRE V1.0";
+//   - the projectile entries (offset and count at 0x078) lie within the
+//     file, and each projectile's effect bytes (offset 0x08, u16 size 0x0C)
+//     are a whole number of 264-byte records within the file (an offset
+//     that passes the end is refused even for size 0).
+// Nothing else is checked: names, points, flags and counts are taken as
+// they stand. After the checks an actor is left out, with a log line, when
+// its size is 0 and no creature resource of the name at 0x080 exists, or
+// when its creature record does not build; and it is left out silently when
+// it has expired (0x038 below). The layout resource named at 0x008 and the
+// search map (the area's name followed by "SR") are read apart; without a
+// layout the area loads and draws nothing.
 //
 // Header (0x200 bytes):
 //   0x000    8 signature "AREAV1.0"
@@ -17,7 +50,8 @@
 //   0x01C    2 rain   0x01E 2 snow   0x020 2 fog   0x022 2 lightning
 //   0x024    2 rest interruption chance by day    0x026 2 by night
 //   0x028    8 rest movie by day                  0x030 8 by night
-//   0x038    4 game time when the area was stored
+//   0x038    4 game time when the area was stored (ticks); the time since
+//              then passes for the area's projectiles when it loads
 //   0x03C    8 day ambient                        0x044 8 night ambient
 //   0x04C    2 day ambient volume                 0x04E 2 night ambient volume
 //   0x050   40 ten song slots, u32 each
@@ -32,8 +66,7 @@
 //   0x194    4 rest interruption: lifetime of those creatures, seconds
 //   0x198  104 reserved
 //
-// Sections, in this order, then the projectiles, then the embedded creature
-// records and the projectiles' effect records:
+// Sections (n: the pair at 0x080 + 8 n):
 //   n  section         record  counted in
 //   0  actors             272  records
 //   1  containers         192  records
@@ -49,11 +82,42 @@
 //  11  tiled objects       64  records
 //  12  variables           84  records
 //  13  notes               52  records
-//  14  explored bits        1  bytes: one bit per 32 x 32-pixel cell, row by row
+//  14  explored bits        1  bytes: one bit per 32 x 32-pixel cell, row by
+//                              row, (width + 31) / 32 cells a row, the low bit
+//                              of each byte first
 //  projectiles             28  records (offset and count at 0x078)
+// The 32-byte names of containers, doors, ambients and creatures (with flag
+// 0x8) are the names by which scripts find them.
 //
-// Actor (272 bytes): the creature's own entry layout (creature/AreaActor.h);
-//   0x088 u32 offset and 0x08C u32 size of its creature record.
+// Actor (272): the creature's entry (creature/AreaActor.h has the creature's
+// side of it):
+//   0x000 32 name; with flag 0x8 at 0x028 the creature's script name,
+//            otherwise not read (a save writes the creature's name there)
+//   0x020  2 x, signed               0x022 2 y, signed
+//   0x024  2 destination x           0x026 2 destination y (give the position)
+//   0x028  4 flags: 0x8 the name at 0x000 is the script name; kept as read
+//   0x02C  2 spawned: 1 when a spawn point made it, else 0
+//   0x02E  1 the first character of the creature resource's name, when
+//            0x080 begins with "*"
+//   0x030  4 animation; kept as read, otherwise unused
+//   0x034  2 facing 0..15 (higher bits are dropped)
+//   0x038  4 expiry in seconds of game time: 0xFFFFFFFF never; any other
+//            value n leaves the actor out once 15 n ticks <= the game time
+//            when the area loads, so 0 is expired at once: write 0xFFFFFFFF
+//   0x03C  2 move restriction        0x03E 2 move-to-object restriction
+//   0x040  4 schedule: a bit per hour of the day (0..23) in which it is
+//            about; 0x00FFFFFF for every hour
+//   0x044  4 times talked to
+//   0x048  8 dialog; empty keeps the creature record's dialog
+//   0x050  8 override script          0x058 8 general script
+//   0x060  8 class script             0x068 8 race script
+//   0x070  8 default script           0x078 8 specific script
+//            leading blanks are dropped; an empty name sets no script
+//   0x080  8 creature resource name; "*" and its last seven characters when
+//            the record is embedded
+//   0x088  4 offset of the embedded creature record, or 0
+//   0x08C  4 its size, or 0 for the creature resource named at 0x080
+//   0x090 128 reserved
 //
 // Container (192):
 //   0x00 32 name     0x20 2 x      0x22 2 y       0x24 2 container type (4 ground pile)
@@ -86,6 +150,7 @@
 //   0xAC  4 locked text (strref)
 //   0xB0  2 first use point x, 0xB2 y, 0xB4 second use point x, 0xB6 y
 //   0xB8  8 dialog     0xC0 64 reserved
+//   A door stands at the first point of its closed outline.
 //
 // Cell (4): a search-map cell, u16 x, u16 y.
 //
@@ -131,18 +196,49 @@
 //   0x2C  4 open cells first     0x30 2 count   0x32 2 reserved
 //   0x34  4 closed cells first   0x38 2 count   0x3A 6 reserved
 //
-// Variable (84): the game variable record (script/VariableTable.h).
+// Variable (84): the game variable record (script/VariableTable.h):
+//   0x00 32 name: read with blanks removed and upper-cased, at most 31
+//           characters; an empty name is skipped; of two records whose
+//           names read alike the later one is kept
+//   0x20  2 first small field        0x22 2 second small field
+//   0x24  4 first integer field      0x28 4 value (i32)
+//   0x2C  8 floating-point field (IEEE double)
+//   0x34 32 second name
+//   Every field but the name is kept as it stands.
 //
 // Note (52): 0x00 2 x, 0x02 2 y, 0x04 4 text (strref), 0x08 2 style,
 //   0x0A 42 reserved.
 //
-// Projectile (28): the area projectile's entry (projectile/ProjectileArea.h);
-//   0x08 u32 offset and 0x0C u16 size of its effect records, 264 bytes each.
+// Projectile (28): an armed trap (projectile/ProjectileArea.h):
+//   0x00  8 projectile resource
+//   0x08  4 offset of its effect records, 0x0C u16 their size: a multiple
+//           of 264 (each an "EFF V2.0" effect record), 0 for none
+//   0x0E  2 projectile number: index + 1, or 0 for index 0; kept as read
+//   0x10  2 ticks to the next pulse  0x12 2 pulses left
+//   0x14  2 x        0x16 2 y        0x18 2 height
+//   0x1A  1 enemy-ally byte of whom it affects
+//   0x1B  1 party slot of its source, 255 none
 //
-// Point and cell ranges and item ranges are laid out in object order when
-// the area is stored: container points, door outlines (open, closed), region
-// points; door cells (open, closed), tiled-object cells (open, closed);
-// container items.
+// What a save writes. A stored area is written anew, not patched:
+//   - the header from the area's state, its reserved bytes zero; the time at
+//     0x038 becomes the game time of the save;
+//   - the sections in the order of the table above, one after the other
+//     from 0x200, then the projectile entries (the armed traps), then the
+//     creature records in actor order, then the effect records in
+//     projectile order; every offset is set anew;
+//   - the records of every section in the order they were read, objects
+//     made in play after them; expired actors (never loaded) and removed
+//     objects are gone, and emptied container slots are not written;
+//   - every creature record embedded, also one first named by resource;
+//   - point, cell and item ranges laid out in object order: container
+//     points, door outlines (open, closed), region points; door cells
+//     (open, closed), tiled-object cells (open, closed); container items;
+//   - variables in the order of the area's variable table (by the hash of
+//     their names), not the file's, their names as read (normalised);
+//   - entrances, notes and explored bits as read, in their order.
+// An area loaded and saved without change gives the same bytes when the
+// file was itself laid out this way with normalised variable names in
+// table order.
 
 #include <cstdint>
 

@@ -328,6 +328,10 @@ bool CGameArea::HasLineOfSight(const CPoint& from, const CPoint& to, const uint8
     // step along the longer axis.
     CPoint a = CAreaSearchMap::PixelToSearchCell(from);
     const CPoint b = CAreaSearchMap::PixelToSearchCell(to);
+    // Every cell of the line counts, the two end cells too: nothing is seen
+    // in, or from, a cell that the table blocks.
+    if (pTerrainTable[m_searchMap.GetTerrainCode(a)] == kBlocked)
+        return false;
     int32_t dx = std::abs(b.x - a.x);
     int32_t dy = -std::abs(b.y - a.y);
     int32_t sx = a.x < b.x ? 1 : -1;
@@ -343,7 +347,7 @@ bool CGameArea::HasLineOfSight(const CPoint& from, const CPoint& to, const uint8
             nError += dx;
             a.y += sy;
         }
-        if ((a.x != b.x || a.y != b.y) && pTerrainTable[m_searchMap.GetTerrainCode(a)] == kBlocked)
+        if (pTerrainTable[m_searchMap.GetTerrainCode(a)] == kBlocked)
             return false;
     }
     return true;

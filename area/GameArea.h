@@ -342,10 +342,9 @@ public:
     // that name; -1 for none.
     int32_t FindNearestCreatureByDialog(int32_t nNearId, const CResRef& dialog, int32_t nRange);
     // Whether the straight line between two points crosses only cells whose
-    // terrain the table lets through (the two end cells are where the
-    // looker and the seen stand and are not tested) and the points lie
-    // within range of each other; with bEndsExplored both ends must lie on
-    // explored cells.
+    // terrain the table lets through (the two end cells included: an object
+    // in a blocked cell is not in sight) and the points lie within range of
+    // each other; with bEndsExplored both ends must lie on explored cells.
     bool HasLineOfSight(const CPoint& from, const CPoint& to, const uint8_t* pTerrainTable, bool bEndsExplored,
                         int32_t nRange) const;
     // The same for a looker of that size, at any distance (the size widens

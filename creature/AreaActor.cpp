@@ -6,12 +6,43 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "foundation/ByteOrder.h"
+#include "script/Script.h"
 
 namespace {
 
 int32_t Clamp(int32_t n, int32_t nLow, int32_t nHigh)
 {
     return n < nLow ? nLow : (n > nHigh ? nHigh : n);
+}
+
+// The entry's dialog and scripts, in entry order from 0x048, with the
+// script level of each (-1 for the dialog).
+constexpr uint32_t kOffEntryNames = 0x48;
+constexpr int16_t kEntryLevels[CAreaActorState::kEntryNames] = {-1, 0, 6, 4, 5, 7, 2};
+
+// Script slots: levels 0..2 have slots 0..2, levels 4..7 slots 3..6.
+int ScriptSlot(int16_t nLevel)
+{
+    return nLevel <= 2 ? nLevel : nLevel - 1;
+}
+
+// An entry's script name without its leading blanks.
+CResRef ScriptName(const uint8_t* p)
+{
+    char szName[9] = {};
+    int n = 0;
+    while (n < 8 && p[n] == ' ')
+        n++;
+    memcpy(szName, p + n, size_t(8 - n));
+    CResRef resRef;
+    resRef = szName;
+    return resRef;
+}
+
+// The creature's own dialog (n 0) or script of entry field n.
+CResRef OwnName(const CGameSprite& sprite, int n)
+{
+    return n == 0 ? sprite.GetDialog() : sprite.GetScriptResRef(ScriptSlot(kEntryLevels[n]));
 }
 
 }  // namespace
@@ -44,7 +75,16 @@ CAreaActorRecord* CGameSprite::BuildAreaActorEntry(CGameArea* pArea, std::vector
     WriteLE16(p + 0x3C, state.m_nMoveRestriction);
     WriteLE16(p + 0x3E, state.m_nMoveToObjectRestriction);
     WriteLE32(p + 0x40, ScheduleToArea(state.m_dwSchedule));
-    state.m_specificScript.GetResRef(p + 0x78);
+    WriteLE32(p + 0x28, state.m_dwEntryFlags);
+    WriteLE32(p + 0x30, state.m_dwEntryAnimation);
+    for (int n = 0; n < CAreaActorState::kEntryNames; n++) {
+        uint8_t* pName = p + kOffEntryNames + 8 * n;
+        const CResRef live = OwnName(*this, n);
+        if (state.m_bEntryApplied != 0 && live == state.m_appliedNames[n])
+            memcpy(pName, state.m_entryNames[n], 8);
+        else
+            live.GetResRef(pName);
+    }
     WriteLE32(p + 0x44, state.m_nTimesTalkedTo);
     CString strName;
     m_typeAI.GetName(strName);
@@ -81,6 +121,11 @@ void CGameSprite::ApplyAreaActorEntry(const CAreaActorRecord& entry)
     dialog.SetResRef(p + 0x48);
     if (!dialog.IsEmpty())
         SetDialog(dialog);
+    for (int n = 1; n < CAreaActorState::kEntryNames; n++) {
+        const CResRef script = ScriptName(p + kOffEntryNames + 8 * n);
+        if (!script.IsEmpty())
+            SetScript(kEntryLevels[n], new CScript(script));
+    }
     state.m_specificScript.CopyResRef(p + 0x78);
     // An embedded record's name carries "*" first; its first character
     // stands in 0x02E.
@@ -99,4 +144,11 @@ void CGameSprite::ApplyAreaActorEntry(const CAreaActorRecord& entry)
         m_storedTypeAI.SetName(m_strScriptName);
     }
     state.m_chResRefFirst = char(p[0x2E]);
+    // What goes back into the file unless the creature changes it.
+    state.m_dwEntryFlags = ReadLE32(p + 0x28);
+    state.m_dwEntryAnimation = ReadLE32(p + 0x30);
+    memcpy(state.m_entryNames, p + kOffEntryNames, sizeof state.m_entryNames);
+    for (int n = 0; n < CAreaActorState::kEntryNames; n++)
+        state.m_appliedNames[n] = OwnName(*this, n);
+    state.m_bEntryApplied = 1;
 }

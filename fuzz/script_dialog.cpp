@@ -2,7 +2,10 @@
 // starts a conversation on what was built and takes every reply, so that
 // the state, reply and action texts go through the script compiler. The
 // generated installation's symbol tables are held in memory; the replier
-// and owner is one scriptable object of the object table.
+// and owner is one scriptable object of the object table. The corpus holds
+// a 128 KB dialog whose states all share one range of transitions, so that
+// inputs reach the size at which the replies built must stay bounded
+// (libFuzzer takes its largest seed as the length limit).
 #include <cstddef>
 #include <cstdint>
 #include <string>

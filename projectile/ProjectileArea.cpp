@@ -16,8 +16,9 @@ CProjectileArea* CProjectile::LoadAreaProjectile(CGameArea* pArea, const uint8_t
 {
     auto* pProjectile = new CProjectileArea;
     pProjectile->m_resRef.CopyResRef(pEntry);
-    uint16_t nNumber = ReadLE16(pEntry + 0x0E);
-    pProjectile->m_nProjectileIndex = nNumber != 0 ? uint16_t(nNumber - 1) : 0;
+    // The number as it stands, so that a file read and stored again keeps
+    // its bytes; the index is taken from it.
+    pProjectile->m_nProjectileNumber = ReadLE16(pEntry + 0x0E);
     pProjectile->m_nPulseCountdown = int16_t(ReadLE16(pEntry + 0x10));
     pProjectile->m_nPulsesLeft = int16_t(ReadLE16(pEntry + 0x12));
     pProjectile->m_nHeight = ReadLE16(pEntry + 0x18);
@@ -50,7 +51,7 @@ uint8_t* CProjectileArea::MarshalAreaEntry(std::vector<uint8_t>& effects) const
     auto* pEntry = new uint8_t[kEntrySize]();
     m_resRef.GetResRef(pEntry);
     WriteLE16(pEntry + 0x0C, uint16_t(m_effects.size()));
-    WriteLE16(pEntry + 0x0E, uint16_t(m_nProjectileIndex + 1));
+    WriteLE16(pEntry + 0x0E, m_nProjectileNumber);
     WriteLE16(pEntry + 0x10, uint16_t(m_nPulseCountdown));
     WriteLE16(pEntry + 0x12, uint16_t(m_nPulsesLeft));
     WriteLE16(pEntry + 0x14, uint16_t(GetPosition().x));

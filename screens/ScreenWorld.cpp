@@ -243,3 +243,17 @@ bool CScreenWorld::UpdateGameOver()
         pGame->StartGameOver();
     return bEnded;
 }
+
+void CScreenWorld::TimerUpdateWorld(bool bActive)
+{
+    // The interface steps come with the screen's panels.
+    (void)bActive;
+    CVisGame* pGame = Game();
+    if (pGame == nullptr || pGame->IsGameInProgress() == 0)
+        return;
+    if (m_nDialogCooldown > 0)
+        m_nDialogCooldown--;
+    CountDownWorldTimers();
+    if (m_nModeEndCountdown > 0 && pGame->GetWorldTimer().IsActive())
+        m_nModeEndCountdown--;
+}

@@ -34,6 +34,15 @@ public:
     CScreenWorld();
     ~CScreenWorld() override;
 
+    // ---- The per-tick world update ----
+    // One tick of the running game; the world screen runs it itself (with
+    // bActive) and the screens shown over the game run it without. So far
+    // it counts down, while a game is in progress: the after-dialog wait,
+    // the scripts' two countdowns and, while the clock runs, the mode-end
+    // countdown.
+    void TimerUpdateWorld(bool bActive);
+    void TimerSynchronousUpdate() override { TimerUpdateWorld(true); }
+
     // ---- Scripted view, pointer and movies ----
     // The object whose position the view keeps; -1 none.
     void SetFollowObject(uint32_t nId) { m_nFollowObject = nId; }

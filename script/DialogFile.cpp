@@ -27,6 +27,11 @@
 //
 // Trigger and action entries (8 bytes): u32 offset of the text, u32 its
 // length. Texts are script source without a terminating zero.
+//
+// Every table and text with entries must lie inside the data, or the dialog
+// is not loaded; an empty one may stand at any offset. States may share
+// transitions, but no more replies are built than the transitions the file
+// holds: past that, a state's range is cut short (one log line).
 
 #include <SDL.h>
 
@@ -55,10 +60,11 @@ uint32_t U32(const uint8_t* p)
 }
 
 // Whether nCount records of nRecordSize bytes from nOffset lie inside the
-// data; 64-bit sums, so no count or offset can wrap.
+// data; 64-bit sums, so no count or offset can wrap. Nothing lies nowhere:
+// an empty table or text fits whatever its offset.
 bool FitsInside(uint64_t nOffset, uint64_t nCount, uint64_t nRecordSize, uint64_t nSize)
 {
-    return nOffset <= nSize && nCount * nRecordSize <= nSize - nOffset;
+    return nCount == 0 || (nOffset <= nSize && nCount * nRecordSize <= nSize - nOffset);
 }
 
 struct CHeader {
@@ -111,6 +117,8 @@ public:
     CString Text(uint32_t nIndex) const
     {
         const uint8_t* pEntry = m_pData + m_nOffset + uint64_t(nIndex) * kTextEntrySize;
+        if (U32(pEntry + 4) == 0)
+            return CString();
         return CString(reinterpret_cast<const char*>(m_pData + U32(pEntry)), int(U32(pEntry + 4)));
     }
 
@@ -164,7 +172,7 @@ private:
         uint32_t nFirst = U32(pState + 4);
         uint32_t nCount = U32(pState + 8);
         uint32_t nTrigger = U32(pState + 12);
-        if (uint64_t(nFirst) + nCount > m_header.nTransitions)
+        if (nCount != 0 && uint64_t(nFirst) + nCount > m_header.nTransitions)
             return "a state's transitions lie past the transition table";
         if (nTrigger != kNone && !m_stateTriggers.IsValid(nTrigger))
             return "a state's trigger lies past its table or the data";
@@ -310,12 +318,22 @@ bool CGameDialog::Build(const uint8_t* pData, uint32_t nSize, uint32_t nFirstId,
     if (!ReadSpeaker())
         return true;
     CScriptCompiler compiler;
+    // States may share transitions, but the replies built never outnumber
+    // the transitions the file holds: a state's range is clipped to what is
+    // left of that budget, so a small file cannot build millions of them.
+    uint32_t nBudget = data.Header().nTransitions;
+    uint32_t nClipped = 0;
     for (uint32_t n = 0; n < data.Header().nStates; n++) {
         const uint8_t* pRecord = data.State(n);
         auto pState = std::make_unique<CGameDialogState>();
         pState->m_nText = U32(pRecord);
         uint32_t nFirst = U32(pRecord + 4);
         uint32_t nCount = U32(pRecord + 8);
+        if (nCount > nBudget) {
+            nClipped++;
+            nCount = nBudget;
+        }
+        nBudget -= nCount;
         for (uint32_t t = nFirst; t < nFirst + nCount; t++)
             pState->m_replies.push_back(BuildReply(data, data.Transition(t)));
         compiler.ParseTriggers(StateConditionText(data, U32(pRecord + 12)));
@@ -331,6 +349,9 @@ bool CGameDialog::Build(const uint8_t* pData, uint32_t nSize, uint32_t nFirstId,
         m_orderedStates.insert(it, pState.get());
         m_states.push_back(std::move(pState));
     }
+    if (nClipped != 0)
+        SDL_Log("Dialog %s: %u states share transitions beyond the %u the file holds; their replies were cut short",
+                static_cast<const char*>(strName), nClipped, data.Header().nTransitions);
     return true;
 }
 

@@ -18,6 +18,7 @@ namespace {
 
 constexpr uint8_t kFemale = 2;
 constexpr uint16_t kOpcodeExperience = 104;
+constexpr uint16_t kFeedbackExperience = 50;  // "gains n experience"
 
 // The tokens whose words follow the speaker's gender.
 struct CSpeakerToken {
@@ -114,7 +115,8 @@ int16_t CGameAIObject::GiveTableExperienceAction()
     const uint32_t nEach = uint32_t(std::strtoul(pszCell, nullptr, 10));
     for (int16_t n = 0; n < pGame->GetNumCharacters(); n++) {
         const int32_t nMember = pGame->GetPartyMemberId(n);
-        if (ResolveSprite(nMember) == nullptr)
+        CGameSprite* pMember = ResolveSprite(nMember);
+        if (pMember == nullptr)
             continue;
         CItemEffectRecord record;
         InitItemEffect(record, kOpcodeExperience);
@@ -122,6 +124,7 @@ int16_t CGameAIObject::GiveTableExperienceAction()
         record.m_nTiming = 1;
         Post(new CMessageAddEffect(CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), nMember),
                                    nMember, nMember));
+        pMember->FeedBack(kFeedbackExperience, int32_t(nEach), 0, 0, uint32_t(-1), 0, CString());
     }
     return kActionDone;
 }

@@ -146,7 +146,9 @@ public:
     void Load(const CResRef& resRef, uint32_t nFirstId, uint32_t nSecondId, uint32_t nFlag);
     // Builds states and replies from resource data. Every count, offset,
     // index and text range is checked first: a damaged dialog is refused
-    // (false, one log line naming it) and stays empty and reset.
+    // (false, one log line naming it) and stays empty and reset. States
+    // that share transitions build no more replies in all than the file
+    // holds transitions; the rest are cut short.
     bool Build(const uint8_t* pData, uint32_t nSize, uint32_t nFirstId, uint32_t nSecondId, const CResRef& resRef);
     void Reset();
     uint32_t GetReplierId() const { return m_nFirstId; }

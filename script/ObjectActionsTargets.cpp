@@ -16,6 +16,7 @@
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
+#include "script/GameActionsLocal.h"
 
 namespace {
 
@@ -135,8 +136,9 @@ int16_t CGameAIObject::TargetAction(int16_t nId)
                                           GetId(), nTarget));
         break;
     case 306: {
-        // Truncated toward 0, so a negative percent heals by the same rule.
-        const int32_t nDamage = nInt1 * int32_t(pTarget->GetHitPoints()) / 100;
+        // Truncated toward 0, so a negative percent heals by the same rule;
+        // the product wraps as every script product does.
+        const int32_t nDamage = game_actions::WrapMul(nInt1, int32_t(pTarget->GetHitPoints())) / 100;
         PostMessage(new CMessageAddEffect(MakeEffect(kOpcodeDamage, uint32_t(nDamage), nInt2, GetPos(), GetId(), nTarget),
                                           GetId(), nTarget));
         break;

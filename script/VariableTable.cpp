@@ -1,9 +1,11 @@
 #include "script/VariableTable.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "creature/GameSprite.h"
 #include "effects/GameEffect.h"
+#include "foundation/ByteOrder.h"
 #include "foundation/StringDBCS.h"
 
 namespace {
@@ -17,11 +19,35 @@ constexpr uint32_t kFactors[32] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31,  
 constexpr uint16_t kSetLocalVariableOpcode = 187;
 constexpr uint16_t kPermanentTiming = 1;
 
-// The floating-point field travels as a whole number; one that does not fit
-// travels as 0.
+// The floating-point field as a whole number, as readers that know only
+// parameter 4 take it; one that does not fit is 0.
 uint32_t FloatWord(double fValue)
 {
     return fValue > -2147483649.0 && fValue < 2147483648.0 ? uint32_t(int32_t(fValue)) : 0;
+}
+
+// Where the exact floating-point field and the whole second name stand in
+// the effect record's reserved bytes.
+constexpr size_t kExactFloat = 0;
+constexpr size_t kWholeSecondName = 8;
+static_assert(kWholeSecondName + 32 <= sizeof(CEffectRecord::m_reserved), "the carried fields fit");
+static_assert(offsetof(CEffectRecord, m_reserved) == 0xCC, "the reserved bytes the header names");
+
+// The second name's first 24 bytes as the three resource-name fields hold
+// them, in order.
+void JoinResRefs(const CEffectRecord& record, char (&szOut)[24])
+{
+    memcpy(szOut, record.m_resRef, 8);
+    memcpy(szOut + 8, record.m_resRef2, 8);
+    memcpy(szOut + 16, record.m_resRef3, 8);
+}
+
+bool SameLetters(const char* p, const char* q, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        if (toupper(uint8_t(p[i])) != toupper(uint8_t(q[i])))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -40,6 +66,46 @@ void CGameVariable::SetName(const char* pszName)
 CString CGameVariable::GetName() const
 {
     return CString(m_szName, int(strnlen(m_szName, sizeof(m_szName))));
+}
+
+void CGameVariable::ToEffectRecord(CEffectRecord& record) const
+{
+    record.m_nParam1 = uint32_t(m_nValue);
+    record.m_nParam2 = uint32_t(m_nInt);
+    memcpy(record.m_szText, m_szName, sizeof record.m_szText);
+    record.m_nFlags = m_nType;
+    record.m_nParam3 = m_nResType;
+    record.m_nParam4 = FloatWord(m_fValue);
+    memcpy(record.m_resRef, m_szString, 8);
+    memcpy(record.m_resRef2, m_szString + 8, 8);
+    memcpy(record.m_resRef3, m_szString + 16, 8);
+    uint64_t nBits;
+    memcpy(&nBits, &m_fValue, sizeof nBits);
+    WriteLE32(record.m_reserved + kExactFloat, uint32_t(nBits));
+    WriteLE32(record.m_reserved + kExactFloat + 4, uint32_t(nBits >> 32));
+    memcpy(record.m_reserved + kWholeSecondName, m_szString, sizeof m_szString);
+}
+
+void CGameVariable::FromEffectRecord(const CEffectRecord& record)
+{
+    *this = CGameVariable();
+    memcpy(m_szName, record.m_szText, sizeof m_szName);
+    m_nType = uint16_t(record.m_nFlags);
+    m_nResType = uint16_t(record.m_nParam3);
+    m_nInt = int32_t(record.m_nParam2);
+    m_nValue = int32_t(record.m_nParam1);
+    const uint64_t nBits = uint64_t(ReadLE32(record.m_reserved + kExactFloat)) |
+                           uint64_t(ReadLE32(record.m_reserved + kExactFloat + 4)) << 32;
+    double fExact;
+    memcpy(&fExact, &nBits, sizeof fExact);
+    m_fValue = FloatWord(fExact) == record.m_nParam4 ? fExact : double(int32_t(record.m_nParam4));
+    char szJoined[24];
+    JoinResRefs(record, szJoined);
+    const char* pszWhole = reinterpret_cast<const char*>(record.m_reserved + kWholeSecondName);
+    if (SameLetters(pszWhole, szJoined, sizeof szJoined))
+        memcpy(m_szString, pszWhole, sizeof m_szString);
+    else
+        memcpy(m_szString, szJoined, sizeof szJoined);
 }
 
 void CVariableTable::NormaliseName(const char* pszName, size_t nMax, char (&szOut)[32])
@@ -175,16 +241,9 @@ void CVariableTable::StoreAsEffects(CGameSprite& sprite) const
         CGameEffect* pEffect = CGameEffect::DecodeEffect(item, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
         if (pEffect == nullptr)
             continue;
-        // The fields that the item-effect form has no room for; the second
-        // name is split into the three resource names as it stands.
-        CEffectRecord& record = pEffect->GetRecord();
-        memcpy(record.m_szText, variable.m_szName, sizeof record.m_szText);
-        record.m_nFlags = variable.m_nType;
-        record.m_nParam3 = variable.m_nResType;
-        record.m_nParam4 = FloatWord(variable.m_fValue);
-        memcpy(record.m_resRef, variable.m_szString, 8);
-        memcpy(record.m_resRef2, variable.m_szString + 8, 8);
-        memcpy(record.m_resRef3, variable.m_szString + 16, 8);
+        // The rest of the record, every byte, goes where the item-effect
+        // form has no room.
+        variable.ToEffectRecord(pEffect->GetRecord());
         sprite.AddEffect(pEffect);
     }
 }

@@ -12,6 +12,7 @@
 #include "foundation/CString.h"
 
 class CGameSprite;
+struct CEffectRecord;
 
 // One variable, as the files store it (84 bytes, little-endian):
 //   offset size meaning
@@ -29,6 +30,23 @@ struct CGameVariable {
     void SetName(const char* pszName);
     // The name as a text; a record from a file may fill all 32 bytes.
     CString GetName() const;
+    // The record carried in a variable-setting effect, every byte of it:
+    //   0x14 parameter 1  value          0x18 parameter 2  first integer
+    //   0x54 flags        first small field (low 16 bits)
+    //   0x58 parameter 3  second small field (low 16 bits)
+    //   0x5C parameter 4  floating-point field as a whole number (0 when
+    //                     out of 32-bit range)
+    //   0x28, 0x68, 0x70  the second name's first 24 bytes, 8 in each
+    //                     resource-name field
+    //   0xA0 32 name
+    //   0xCC  8 floating-point field, exactly (IEEE double)
+    //   0xD4 32 second name, all of it
+    // Reading back takes the exact fields at 0xCC and 0xD4 only when they
+    // agree with parameter 4 and the resource names (case aside); a record
+    // that carries nothing there gives parameter 4 as the floating-point
+    // field and the three resource names as the second name.
+    void ToEffectRecord(CEffectRecord& record) const;
+    void FromEffectRecord(const CEffectRecord& record);
 
     char m_szName[32];    // name, zero padded
     uint16_t m_nType;     // first small field

@@ -229,7 +229,7 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     ASSERT_EQ(area.GetProjectiles().size(), 1u);
     const CProjectileArea& snare = *area.GetProjectiles()[0];
     EXPECT_TRUE(snare.m_resRef == "SNARE");
-    EXPECT_EQ(snare.m_nProjectileIndex, 2);
+    EXPECT_EQ(snare.GetProjectileIndex(), 2);
     EXPECT_EQ(snare.m_nPulseCountdown, 4);
     EXPECT_EQ(snare.m_nPulsesLeft, 5);
     EXPECT_EQ(snare.GetPosition(), CPoint(60, 61));

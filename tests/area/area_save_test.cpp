@@ -6,8 +6,10 @@
 #include "creature/AreaActor.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
+#include "projectile/ProjectileArea.h"
 #include "resource/Res.h"
 #include "resource/SaveGame.h"
+#include "script/Script.h"
 
 namespace {
 
@@ -74,6 +76,72 @@ TEST_F(AreaTest, AreaSaveChangedAreaSurvivesTheSavedGame)
     EXPECT_EQ(pLoaded->GetActors()[0]->GetPosition(), CPoint(-100, 580));
     EXPECT_EQ(pLoaded->GetVariables().Find("OSTAR1_SEEN")->m_nValue, 70);
     EXPECT_EQ(pLoaded->Marshal(), saved);
+}
+
+// An actor entry's every field survives a load, a save and a second load:
+// the flags and the animation word as read, the dialog and the six scripts
+// (one with a leading blank) both in the creature and in the bytes.
+TEST_F(AreaTest, AreaSaveActorEntryFieldsSurvive)
+{
+    area_writer::Area a = MakeArea();
+    area_writer::Rec actor(0);
+    actor.b = a.records[area_writer::kActors][0];
+    actor.U32(0x28, 0x8 | 0x1).U32(0x30, 0xA1B2).Ref(0x48, "FERDLG").Ref(0x50, "FEROVR").Ref(0x58, " FERGEN");
+    actor.Ref(0x60, "FERCLS").Ref(0x68, "FERRACE").Ref(0x70, "FERDEF");
+    a.records[area_writer::kActors][0] = actor.b;
+    const Bytes bytes = area_writer::Write(a);
+    std::unique_ptr<CGameArea> pArea = LoadBytes(bytes);
+    ASSERT_NE(pArea, nullptr);
+    const CGameSprite& ferrow = *pArea->GetActors()[0];
+    EXPECT_TRUE(ferrow.GetDialog() == "FERDLG");
+    const struct {
+        int nSlot;
+        const char* pszScript;
+    } slots[] = {{0, "FEROVR"}, {5, "FERGEN"}, {3, "FERCLS"}, {4, "FERRACE"}, {6, "FERDEF"}, {2, "FERSPEC"}};
+    for (const auto& slot : slots) {
+        EXPECT_TRUE(ferrow.GetScriptResRef(slot.nSlot) == slot.pszScript) << slot.pszScript;
+        ASSERT_NE(ferrow.GetScript(slot.nSlot), nullptr) << slot.pszScript;
+    }
+    EXPECT_EQ(pArea->Marshal(), bytes);
+    std::unique_ptr<CGameArea> pAgain = LoadBytes(pArea->Marshal());
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_EQ(pAgain->Marshal(), bytes);
+
+    // A dialog and a script changed in play are what the next load finds;
+    // the fields not changed stay as read.
+    CGameSprite& changed = *pArea->GetActors()[0];
+    CResRef dialog;
+    dialog = "FERLATE";
+    changed.SetDialog(dialog);
+    CResRef script;
+    script = "FERNEW";
+    changed.SetScript(6, new CScript(script));
+    std::unique_ptr<CGameArea> pChanged = LoadBytes(pArea->Marshal());
+    ASSERT_NE(pChanged, nullptr);
+    EXPECT_TRUE(pChanged->GetActors()[0]->GetDialog() == "FERLATE");
+    EXPECT_TRUE(pChanged->GetActors()[0]->GetScriptResRef(5) == "FERNEW");  // level 6
+    EXPECT_TRUE(pChanged->GetActors()[0]->GetScriptResRef(3) == "FERCLS");
+    const Bytes changedBytes = pChanged->Marshal();
+    const long nEntry = long(ReadLE32(bytes.data() + AreaFile::kOffSections));
+    EXPECT_EQ(Bytes(changedBytes.begin() + nEntry + 0x28, changedBytes.begin() + nEntry + 0x34),
+              Bytes(bytes.begin() + nEntry + 0x28, bytes.begin() + nEntry + 0x34));
+}
+
+// A stored projectile number of 0 (no index) is written back as 0.
+TEST_F(AreaTest, AreaSaveProjectileNumberKept)
+{
+    for (uint16_t nNumber : {0, 1, 3}) {
+        area_writer::Area a = MakeArea();
+        area_writer::Rec projectile(0);
+        projectile.b = a.projectiles[0];
+        projectile.U16(0x0E, nNumber);
+        a.projectiles[0] = projectile.b;
+        const Bytes bytes = area_writer::Write(a);
+        std::unique_ptr<CGameArea> pArea = LoadBytes(bytes);
+        ASSERT_NE(pArea, nullptr);
+        EXPECT_EQ(pArea->GetProjectiles()[0]->GetProjectileIndex(), nNumber != 0 ? nNumber - 1 : 0);
+        EXPECT_EQ(pArea->Marshal(), bytes) << nNumber;
+    }
 }
 
 }  // namespace

@@ -128,8 +128,6 @@ TEST_F(AreaSearchTest, SightStopsAtBlockingTerrainOnly)
     EXPECT_TRUE(m_pArea->HasLineOfSight(CPoint{300, 0}, CPoint{300, 300}, kSight, false, 400));
     EXPECT_FALSE(m_pArea->HasLineOfSight(CPoint{300, 0}, CPoint{300, 300}, kSight, false, 399));
     EXPECT_TRUE(m_pArea->HasLineOfSight(a, CPoint{300, 100}, nullptr, false, 1000));
-    // A looker standing in a wall cell still sees out of it.
-    EXPECT_TRUE(m_pArea->HasLineOfSight(CPoint{165, 100}, CPoint{300, 100}, kSight, false, 1000));
 
     // Explored cells: 32 x 32 pixels, 20 to a row of this area.
     uint8_t explored[80] = {};
@@ -144,6 +142,36 @@ TEST_F(AreaSearchTest, SightStopsAtBlockingTerrainOnly)
     int32_t nBehind = Place(250, 100);
     EXPECT_EQ(m_pArea->GetNearestObject(nLooker, Side(200), 448, kSight, true, true, 0, 0), -1);
     EXPECT_EQ(m_pArea->GetNearestObject(nLooker, Side(200), 448, kSight, false, true, 0, 0), nBehind);
+}
+
+// The end cells count as every other cell of the line: nothing is seen in,
+// or from, a cell that the table blocks, even one step away.
+TEST_F(AreaSearchTest, SightEndCellsCountToo)
+{
+    CAreaSearchMap& map = m_pArea->GetSearchMap();
+    map.SetTerrainCode(CPoint{10, 8}, kWall);  // pixels 160..175, 96..107
+    map.SetTerrainCode(CPoint{12, 15}, 10);    // pixels 192..207, 180..191: blocks sight by its table entry
+    const struct {
+        const char* pszWhat;
+        CPoint from, to;
+        bool bSeen;
+    } cases[] = {
+        {"looker in a wall", {165, 100}, {300, 100}, false},
+        {"seen in a wall", {300, 100}, {165, 100}, false},
+        {"seen in a blocking code", {100, 185}, {200, 185}, false},
+        {"the same line one cell short", {100, 185}, {190, 185}, true},
+        {"the next cell, in a wall", {150, 100}, {165, 100}, false},
+        {"the same wall cell", {161, 100}, {170, 100}, false},
+        {"both ends open beside the wall", {150, 100}, {150, 110}, true},
+        {"open line past the wall's row", {165, 120}, {300, 120}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_pArea->HasLineOfSight(c.from, c.to, kSight, false, 1000), c.bSeen) << c.pszWhat;
+
+    int32_t nLooker = Place(100, 100, 2);
+    int32_t nWalled = Place(165, 100);
+    EXPECT_EQ(m_pArea->GetNearestObject(nLooker, Side(200), 448, kSight, true, true, 0, 0), -1);
+    EXPECT_EQ(m_pArea->GetNearestObject(nLooker, Side(200), 448, kSight, false, true, 0, 0), nWalled);
 }
 
 TEST_F(AreaSearchTest, AreaFileObjectsStandInTheirLists)

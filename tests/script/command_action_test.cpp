@@ -180,8 +180,9 @@ TEST_F(CommandActionTest, JumpToObjectFromTheScreenEdge)
     view.SetViewPosition(0, 0, true);
     EXPECT_EQ(jump(234).x, 305);
     EXPECT_EQ(jump(291).x, 305);
-    // On screen: the first edge point that sees it, the view's corner (the
-    // area has no search map, so only a neighbouring cell is in sight).
+    // On screen: the first edge point that sees it over open ground, the
+    // view's corner.
+    m_pArea->GetSearchMap().SetSize(40, 40, 1);
     view.SetViewPosition(300, 250, true);
     const CPoint pt = jump(234);
     EXPECT_EQ(pt.x, 300);

@@ -150,4 +150,56 @@ TEST_F(DialogTest, DamagedDialogsAreRefusedWhole)
     EXPECT_EQ(Dialog().GetStates().size(), 1u);
 }
 
+// An empty table lies nowhere: its offset is not checked, nor is the
+// first index of a state without replies.
+TEST_F(DialogTest, DialogEmptyTableMayStandAnywhere)
+{
+    dlg_writer::Dialog d;
+    d.states = {{500, 0, 0, kNone}};
+    const std::vector<uint8_t> good = dlg_writer::Write(d);
+    const struct {
+        const char* pszWhat;
+        uint32_t nOffset;  // where 0xFFFFFFF0 goes
+        uint32_t nCount;   // the count beside it, 0 for the tables
+        size_t nStates;
+    } cases[] = {
+        {"transition table", 0x14, 0x10, 1},     {"state triggers", 0x18, 0x1C, 1},
+        {"reply triggers", 0x20, 0x24, 1},       {"actions", 0x28, 0x2C, 1},
+        {"state table of no states", 0x0C, 0x08, 0}, {"a state's empty range", 0x34 + 4, 0x34 + 8, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        for (int i = 0; i < 4; i++) {
+            bytes[c.nOffset + i] = uint8_t(0xFFFFFFF0u >> (8 * i));
+            bytes[c.nCount + i] = 0;
+        }
+        EXPECT_TRUE(Dialog().Build(bytes.data(), uint32_t(bytes.size()), m_pProbe->GetId(), m_pProbe->GetId(),
+                                   Name("EMPTY")))
+            << c.pszWhat;
+        EXPECT_EQ(Dialog().GetStates().size(), c.nStates) << c.pszWhat;
+    }
+}
+
+// States that all share one range of transitions build no more replies in
+// all than the file holds; a 77 KB file must not build millions.
+TEST_F(DialogTest, DialogReplyBoundByTheFile)
+{
+    constexpr uint32_t kShared = 1650;
+    dlg_writer::Dialog d;
+    d.states.assign(kShared, {500, 0, kShared, kNone});
+    d.transitions.assign(kShared, {CGameDialogReply::kHasText, 7, kNone, kNone, kNone, "", 0});
+    d.states[0].nCount = 3;  // within the budget states still share
+    const std::vector<uint8_t> bytes = dlg_writer::Write(d);
+    ASSERT_GE(bytes.size(), 77u * 1024);
+    ASSERT_TRUE(Dialog().Build(bytes.data(), uint32_t(bytes.size()), m_pProbe->GetId(), m_pProbe->GetId(),
+                               Name("SHARED")));
+    ASSERT_EQ(Dialog().GetStates().size(), size_t(kShared));
+    size_t nReplies = 0;
+    for (const auto& pState : Dialog().GetStates())
+        nReplies += pState->m_replies.size();
+    EXPECT_EQ(nReplies, size_t(kShared));
+    EXPECT_EQ(Dialog().GetStates()[0]->m_replies.size(), 3u);
+    EXPECT_EQ(Dialog().GetStates()[1]->m_replies.size(), size_t(kShared) - 3);
+}
+
 }  // namespace

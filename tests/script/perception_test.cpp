@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/VisGame.h"
+#include "messages/GameMessages.h"
 #include "screens/ScreenWorld.h"
 #include "script/GameScriptRunner.h"
 #include "script/trigger_fixture.h"
@@ -311,3 +312,47 @@ TEST_F(PerceptionTest, BattleCounters)
 }
 
 }  // namespace
+
+// The world update counts the two ends down: 50 ticks after a conversation
+// the party may rest outside an inn again, and 15 ticks of a running clock
+// after a cutscene "no battle" (0x4083, int1 0) holds again.
+TEST_F(PerceptionTest, BattleCountersCountdownRunsDown)
+{
+    CScreenWorld& world = *m_pApp->GetWorldScreen();
+    m_pGame->SetGameLoaded(1);
+    uint32_t nStrref = 0;
+    auto restOutsideInn = [&] { return m_pGame->CanSaveGame(nStrref, true, false); };
+    ASSERT_TRUE(restOutsideInn());
+    world.EndDialog();
+    for (int n = 0; n < 49; n++)
+        world.TimerUpdateWorld(n % 2 == 0);
+    EXPECT_FALSE(restOutsideInn());
+    EXPECT_TRUE(m_pGame->CanSaveGame(nStrref, true, true));  // in an inn the wait does not count
+    world.TimerUpdateWorld(true);
+    EXPECT_TRUE(restOutsideInn());
+    world.TimerUpdateWorld(true);
+    EXPECT_EQ(world.GetDialogEndCountdown(), 0);
+
+    const CObjectSpecifier any = CObjectSpecifier::EmptySpecifier();
+    CMessageSetCutsceneMode(0).Run();  // a cutscene ends
+    EXPECT_EQ(Ask(*Gate(), 0x4083, any, 0), 0);
+    m_pGame->GetWorldTimer().StopTime();
+    for (int n = 0; n < 20; n++)
+        world.TimerUpdateWorld(true);
+    EXPECT_EQ(Ask(*Gate(), 0x4083, any, 0), 0);  // a stopped clock holds it
+    m_pGame->GetWorldTimer().StartTime();
+    for (int n = 0; n < 14; n++)
+        world.TimerUpdateWorld(false);
+    EXPECT_EQ(Ask(*Gate(), 0x4083, any, 0), 0);
+    world.TimerUpdateWorld(false);
+    EXPECT_EQ(Ask(*Gate(), 0x4083, any, 0), 1);
+
+    // The scripts' own countdowns fall with them, and nothing runs without
+    // a game in progress.
+    world.SetWorldTimer(0, 2);
+    world.TimerUpdateWorld(true);
+    EXPECT_EQ(world.GetWorldTimer(0), 1u);
+    m_pGame->SetGameLoaded(0);
+    world.TimerUpdateWorld(true);
+    EXPECT_EQ(world.GetWorldTimer(0), 1u);
+}

@@ -79,6 +79,17 @@ TEST_F(TargetActionTest, DamageByPercentTruncatesTowardZero)
     EXPECT_EQ(Queued<CMessageAddEffect>().size(), 4u);
 }
 
+// The percent times the hit points wraps in 32 bits as every script product
+// does: 100000 % of 30000 hit points overflows, and is no fault.
+TEST_F(TargetActionTest, DamageByPercentHitPointProductWraps)
+{
+    CGameSprite* pTarget = Place(CPoint(100, 100));
+    pTarget->SetHitPoints(30000);
+    EXPECT_EQ(Run(306, pTarget, 100000), -1);
+    ASSERT_NE(LastEffect(), nullptr);
+    EXPECT_EQ(int32_t(LastEffect()->GetParam1()), int32_t(uint32_t(100000) * 30000u) / 100);
+}
+
 TEST_F(TargetActionTest, CalmAndExperienceEffects)
 {
     CGameSprite* pTarget = Place(CPoint(100, 100));

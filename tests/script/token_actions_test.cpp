@@ -80,6 +80,22 @@ TEST_F(TokenActionTest, TableExperienceForEachOrShared)
     EXPECT_TRUE(Queued<CMessageAddEffect>().empty());
 }
 
+// Each member given the table's experience is told: feedback kind 50 with
+// the value, once per member, as action 259 does; the shared award tells
+// the party as a whole, not each member.
+TEST_F(TokenActionTest, TableExperienceFeedbackPerMember)
+{
+    std::vector<int32_t> ids = MakeParty({0, 0, 0});
+    Run(Door(), Named(327, "SHARED"));
+    for (int32_t nId : ids)
+        EXPECT_EQ(Sprite(nId)->GetLastFeedBackKind(), 0) << nId;
+    Run(Door(), Named(327, "EACH"));
+    for (int32_t nId : ids) {
+        EXPECT_EQ(Sprite(nId)->GetLastFeedBackKind(), 50) << nId;
+        EXPECT_EQ(Sprite(nId)->GetLastFeedBackValue(), 300) << nId;
+    }
+}
+
 TEST_F(TokenActionTest, PointsSumsAndResurrectionRecords)
 {
     CScriptAction point(244, CPoint(100, 200), 0, 0);

@@ -179,4 +179,60 @@ TEST(VariableTableTest, StoreAsEffectsReplacesTheCarryingEffects)
     CObjectTable::Clean();
 }
 
+// Stored as effects and read back, a creature's locals lose nothing: a
+// second name of all 32 bytes (case kept) and a fractional, a huge and a
+// negative floating-point field come back byte for byte. A record that
+// carries only parameter 4 and the three resource names (one written
+// elsewhere) gives those.
+TEST(VariableTableTest, LocalsAsEffectsKeepEveryByte)
+{
+    CObjectTable::Clean();
+    std::vector<uint8_t> bytes = cre_writer::Write(cre_writer::Creature());
+    CGameSprite& sprite = *new CGameSprite(bytes.data(), uint32_t(bytes.size()));  // the object table owns it
+    const struct {
+        const char* pszName;
+        double fValue;
+    } cases[] = {{"HALF", 0.5}, {"HUGE", 3.5e12}, {"BELOW", -41.75}, {"WHOLE", 7.0}};
+    CVariableTable locals(16);
+    for (const auto& c : cases) {
+        CGameVariable variable = Variable(c.pszName, 11);
+        variable.m_nType = 2;
+        variable.m_nResType = 9;
+        variable.m_nInt = -77;
+        variable.m_fValue = c.fValue;
+        memcpy(variable.m_szString, "firstPrtSECONDptThirdPRTlastEIGH", 32);  // no terminator
+        locals.Add(variable);
+    }
+    locals.StoreAsEffects(sprite);
+    ASSERT_EQ(sprite.GetEffects().size(), std::size(cases));
+
+    CVariableTable restored(16);
+    for (const auto& pEffect : sprite.GetEffects()) {
+        CGameVariable variable;
+        variable.FromEffectRecord(pEffect->GetRecord());
+        restored.Add(variable);
+    }
+    for (const auto& c : cases) {
+        const CGameVariable* pBefore = locals.Find(c.pszName);
+        const CGameVariable* pAfter = restored.Find(c.pszName);
+        ASSERT_NE(pAfter, nullptr) << c.pszName;
+        EXPECT_EQ(memcmp(pBefore, pAfter, sizeof(CGameVariable)), 0) << c.pszName;
+        const double fAfter = pAfter->m_fValue;  // the record is packed
+        EXPECT_EQ(fAfter, c.fValue) << c.pszName;
+    }
+
+    // Only the fields every reader knows.
+    CEffectRecord plain;
+    memcpy(plain.m_szText, "OLDFORM", 8);
+    plain.m_nParam4 = uint32_t(-41);
+    memcpy(plain.m_resRef, "FIRSTPRT", 8);
+    memcpy(plain.m_resRef2, "SECONDPT", 8);
+    CGameVariable variable;
+    variable.FromEffectRecord(plain);
+    const double fPlain = variable.m_fValue;
+    EXPECT_EQ(fPlain, -41.0);
+    EXPECT_EQ(std::string(variable.m_szString, 32), std::string("FIRSTPRTSECONDPT") + std::string(16, '\0'));
+    CObjectTable::Clean();
+}
+
 }  // namespace

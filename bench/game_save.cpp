@@ -12,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_durable.h"
+#include "bench/bench_verdict.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -193,18 +197,6 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& path)
     return bytes;
 }
 
-void WriteFlushRename(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::filesystem::path temp = path.string() + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    benchmark::DoNotOptimize(write(fd, bytes.data(), bytes.size()));
-    fsync(fd);
-    close(fd);
-    rename(temp.c_str(), path.c_str());
-}
-
 // What a save moves: the game file and every container member's data.
 struct CSaveBytes {
     std::vector<uint8_t> game;
@@ -247,18 +239,33 @@ void LoadGame(benchmark::State& state)
 }
 BENCHMARK(LoadGame)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);
 
-// The floor of a save: compress every member, write the two files, flush
-// and rename them.
+// Removes a folder and the files in it (a save folder holds no folders).
+void RemoveFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
+// Peer of the save: every member compressed at level 9 into one container,
+// then the two files written into a fresh sibling folder, each flushed and
+// renamed into place, that folder flushed, exchanged with the previous save
+// in one rename, the parent folder flushed and the previous save removed:
+// the same bytes compressed and the same file and folder flushes and
+// renames a save makes, with nothing else.
 void SaveFloor(benchmark::State& state)
 {
     CVisGame* pGame = StartGame(state);
     if (pGame == nullptr)
         return;
     CSaveBytes bytes = SavedBytes(pGame, state);
-    std::filesystem::path folder = s_root / "floor";
+    const std::filesystem::path root = s_root / "floor";
+    const std::filesystem::path folder = root / kSaveNames[state.range(0)];
+    const std::filesystem::path staging = root / ("." + std::string(kSaveNames[state.range(0)]) + ".new");
     std::filesystem::create_directories(folder);
     std::vector<uint8_t> container;
     for (auto _ : state) {
+        RemoveFolder(staging);
+        mkdir(staging.c_str(), 0755);
         container.assign(8, 0);
         for (const auto& member : bytes.members) {
             uLongf nPacked = compressBound(member.size());
@@ -267,8 +274,14 @@ void SaveFloor(benchmark::State& state)
             compress2(container.data() + nAt, &nPacked, member.data(), member.size(), 9);
             container.resize(nAt + nPacked);
         }
-        WriteFlushRename(folder / "OSTREL.GAM", bytes.game);
-        WriteFlushRename(folder / "OSTREL.SAV", container);
+        bool bOk = bench_durable::WriteFlushRename(staging / "OSTREL.GAM", bytes.game) &&
+                   bench_durable::WriteFlushRename(staging / "OSTREL.SAV", container) &&
+                   bench_durable::FlushFolder(staging) &&
+                   renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0 &&
+                   bench_durable::FlushFolder(root);
+        if (!bOk)
+            state.SkipWithError("the floor's save failed");
+        RemoveFolder(staging);  // now the previous save
     }
 }
 BENCHMARK(SaveFloor)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);
@@ -290,11 +303,11 @@ void LoadFloor(benchmark::State& state)
     }
     std::filesystem::path folder = s_root / "floor";
     std::filesystem::create_directories(folder);
-    WriteFlushRename(folder / "OSTREL.GAM", bytes.game);
+    bench_durable::WriteFlushRename(folder / "OSTREL.GAM", bytes.game);
     std::vector<uint8_t> all;
     for (const auto& p : packed)
         all.insert(all.end(), p.begin(), p.end());
-    WriteFlushRename(folder / "OSTREL.SAV", all);
+    bench_durable::WriteFlushRename(folder / "OSTREL.SAV", all);
     std::vector<uint8_t> out;
     for (auto _ : state) {
         benchmark::DoNotOptimize(ReadAll(folder / "OSTREL.GAM"));
@@ -312,4 +325,12 @@ BENCHMARK(LoadFloor)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv,
+                                   {Pair("save, starting game", "SaveGame/0", "SaveFloor/0", 1.2),
+                                    Pair("save, settled game", "SaveGame/1", "SaveFloor/1", 1.2),
+                                    Pair("load, starting game", "LoadGame/0", "LoadFloor/0", 1.2),
+                                    Pair("load, settled game", "LoadGame/1", "LoadFloor/1", 1.2)});
+}

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <string>
 #include <vector>
 
@@ -130,4 +132,9 @@ BENCHMARK(BM_InstantMembership);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Budget;
+    return bench_verdict::RunPairs(argc, argv, {Budget("script pass tick (2 ms)", "BM_ScriptPassTick", 0.002),
+                                    Budget("instant membership (5 ns)", "BM_InstantMembership", 5e-09)});
+}

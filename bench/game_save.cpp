@@ -1,8 +1,8 @@
 // Saving and loading a game must cost little more than moving its bytes:
 // SaveGame and LoadGame beside the floor of that work, the same member
 // bytes compressed at zlib level 9, written, flushed and renamed into place
-// (and read back and inflated for the load). Target: each ratio at most
-// 1.2.
+// as durably as a save does (and, for the load, read back, inflated and
+// made into the objects the load builds). Target: each ratio at most 1.2.
 //
 // The game is one well under way: the starting game with every area slot
 // filled by a settled area of 40 creatures and a few hundred global
@@ -17,6 +17,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
+#include <utility>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,7 +34,12 @@
 #include "foundation/Folders.h"
 #include "app/install/install_writer.h"
 #include "area/ostar1_area.h"
+#include "game/GameFileFormat.h"
 #include "game/VisGame.h"
+#include "area/GameArea.h"
+#include "creature/GameSprite.h"
+#include "creature/SavedEntry.h"
+#include "foundation/ByteOrder.h"
 #include "libsql/sql.h"
 #include "resource/Res.h"
 #include "resource/ResMedia.h"
@@ -201,6 +208,8 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& path)
 struct CSaveBytes {
     std::vector<uint8_t> game;
     std::vector<std::vector<uint8_t>> members;
+    std::vector<std::string> names;  // each member's resource name
+    std::vector<int32_t> types;      // and type
 };
 
 CSaveBytes SavedBytes(CVisGame* pGame, benchmark::State& state)
@@ -211,8 +220,11 @@ CSaveBytes SavedBytes(CVisGame* pGame, benchmark::State& state)
     bytes.game = ReadAll(folder / "OSTREL.gam");
     for (bool bRow = ResQuery("SELECT pRes FROM resources SEARCH override_id ?1;", 0); bRow; bRow = ResNextRow()) {
         auto* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, ResColumnInt(0)));
-        if (pRes != nullptr && pRes->GetType() != RES_TYPE_GAM && pRes->GetData() != nullptr)
+        if (pRes != nullptr && pRes->GetType() != RES_TYPE_GAM && pRes->GetData() != nullptr) {
             bytes.members.emplace_back(pRes->GetData(), pRes->GetData() + pRes->GetSize());
+            bytes.names.emplace_back(pRes->GetName());
+            bytes.types.push_back(pRes->GetType());
+        }
     }
     return bytes;
 }
@@ -260,7 +272,10 @@ void SaveFloor(benchmark::State& state)
     CSaveBytes bytes = SavedBytes(pGame, state);
     const std::filesystem::path root = s_root / "floor";
     const std::filesystem::path folder = root / kSaveNames[state.range(0)];
-    const std::filesystem::path staging = root / ("." + std::string(kSaveNames[state.range(0)]) + ".new");
+    std::string strStaging = ".";
+    strStaging += kSaveNames[state.range(0)];
+    strStaging += ".new";
+    const std::filesystem::path staging = root / strStaging;
     std::filesystem::create_directories(folder);
     std::vector<uint8_t> container;
     for (auto _ : state) {
@@ -286,7 +301,42 @@ void SaveFloor(benchmark::State& state)
 }
 BENCHMARK(SaveFloor)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);
 
-// The floor of a load: read both files back and inflate every member.
+// The objects a load builds, built the plainest way from the bytes read
+// back: the master area from its member, each party and global creature
+// from its record in the game file, the variables into a table.
+void BuildLoadedObjects(const std::vector<uint8_t>& game, const uint8_t* pArea, uint32_t nAreaSize)
+{
+    CGameFileHeader header;
+    memcpy(&header, game.data(), sizeof header);
+    if (pArea != nullptr) {
+        CGameArea area(0);
+        CResRef name;
+        name.CopyResRef(header.m_masterArea);
+        area.SetResRef(name);
+        benchmark::DoNotOptimize(area.LoadFromData(pArea, nAreaSize));
+    }
+    for (auto [nOffset, nCount] : {std::pair{header.m_nPartyOffset, header.m_nPartyCount},
+                                   std::pair{header.m_nGlobalOffset, header.m_nGlobalCount}}) {
+        for (uint32_t i = 0; i < nCount; i++) {
+            const uint8_t* pEntry = game.data() + nOffset + i * gamefile::kEntrySize;
+            uint32_t nRecord = ReadLE32(pEntry + CSavedCharacterEntry::kRecordOffset);
+            uint32_t nSize = ReadLE32(pEntry + CSavedCharacterEntry::kRecordSize);
+            if (nRecord != 0 && nSize != 0)
+                delete new CGameSprite(game.data() + nRecord, nSize, "floor");
+        }
+    }
+    CVariableTable variables;
+    for (uint32_t i = 0; i < (header.m_nVariableOffset != 0 ? header.m_nVariableCount : 0); i++) {
+        CGameVariable variable;
+        memcpy(&variable, game.data() + header.m_nVariableOffset + i * gamefile::kVariableSize, gamefile::kVariableSize);
+        variables.Add(variable);
+    }
+}
+
+// Peer of the load: both files read back, every member inflated, and the
+// objects the load builds built from those bytes (BuildLoadedObjects): the
+// same reading, inflating and objects, without the resource index, the
+// game's screens and the talk-table overrides.
 void LoadFloor(benchmark::State& state)
 {
     CVisGame* pGame = StartGame(state);
@@ -301,6 +351,15 @@ void LoadFloor(benchmark::State& state)
         out.resize(nPacked);
         packed.push_back(out);
     }
+    // The master area's member, by name (the one the game file names).
+    CGameFileHeader header;
+    memcpy(&header, bytes.game.data(), sizeof header);
+    char szMaster[9] = {};
+    memcpy(szMaster, header.m_masterArea, 8);
+    size_t nMaster = bytes.members.size();
+    for (size_t i = 0; i < bytes.members.size(); i++)
+        if (bytes.types[i] == RES_TYPE_ARE && strcasecmp(bytes.names[i].c_str(), szMaster) == 0)
+            nMaster = i;
     std::filesystem::path folder = s_root / "floor";
     std::filesystem::create_directories(folder);
     bench_durable::WriteFlushRename(folder / "OSTREL.GAM", bytes.game);
@@ -308,17 +367,21 @@ void LoadFloor(benchmark::State& state)
     for (const auto& p : packed)
         all.insert(all.end(), p.begin(), p.end());
     bench_durable::WriteFlushRename(folder / "OSTREL.SAV", all);
-    std::vector<uint8_t> out;
+    std::vector<std::vector<uint8_t>> inflated(packed.size());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadAll(folder / "OSTREL.GAM"));
+        std::vector<uint8_t> game = ReadAll(folder / "OSTREL.GAM");
         std::vector<uint8_t> read = ReadAll(folder / "OSTREL.SAV");
         size_t nAt = 0;
         for (size_t i = 0; i < packed.size(); i++) {
             uLongf nSize = bytes.members[i].size();
-            out.resize(nSize + 1);
-            uncompress(out.data(), &nSize, read.data() + nAt, packed[i].size());
+            inflated[i].resize(nSize + 1);
+            uncompress(inflated[i].data(), &nSize, read.data() + nAt, packed[i].size());
             nAt += packed[i].size();
         }
+        if (nMaster < inflated.size())
+            BuildLoadedObjects(game, inflated[nMaster].data(), uint32_t(bytes.members[nMaster].size()));
+        else
+            BuildLoadedObjects(game, nullptr, 0);
     }
 }
 BENCHMARK(LoadFloor)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);

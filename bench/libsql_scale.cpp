@@ -302,8 +302,8 @@ void EngineBesideSqlite(benchmark::State& state)
     }
     for (int32_t phase = 0; phase < PHASE_COUNT; ++phase)
     {
-        state.counters[std::string(kPhaseNames[phase]) + "_engine"] = engine[phase] / double(state.iterations());
-        state.counters[std::string(kPhaseNames[phase]) + "_sqlite"] = sqlite[phase] / double(state.iterations());
+        state.counters[std::string(kPhaseNames[phase]) + "_engine_s"] = engine[phase] / double(state.iterations());
+        state.counters[std::string(kPhaseNames[phase]) + "_sqlite_s"] = sqlite[phase] / double(state.iterations());
     }
 }
 BENCHMARK(EngineBesideSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -315,8 +315,8 @@ int main(int argc, char** argv)
     std::vector<bench_verdict::SPair> pairs;
     for (int32_t phase = 0; phase < PHASE_COUNT; ++phase)
         pairs.push_back(bench_verdict::Pair(std::string("scale ") + kPhaseNames[phase],
-                                            std::string("EngineBesideSqlite@") + kPhaseNames[phase] + "_engine",
-                                            std::string("EngineBesideSqlite@") + kPhaseNames[phase] + "_sqlite",
+                                            std::string("EngineBesideSqlite@") + kPhaseNames[phase] + "_engine_s",
+                                            std::string("EngineBesideSqlite@") + kPhaseNames[phase] + "_sqlite_s",
                                             kTargets[phase]));
     return bench_verdict::RunPairs(argc, argv, pairs);
 }

@@ -125,7 +125,8 @@ void BM_InstantMembership(benchmark::State& state)
     int16_t nId = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(rules.IsInstantAction(nId));
-        nId = int16_t((nId + 1) % 366);
+        // A wrap by comparison: a division here would cost more than the test.
+        nId = nId == 365 ? 0 : int16_t(nId + 1);
     }
 }
 BENCHMARK(BM_InstantMembership);

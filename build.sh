@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for building, testing, benchmarking and fuzzing on Debian 12.
 #   ./build.sh test    install what is missing, build with ASan+UBSan into build/test, run every test
-#   ./build.sh bench   build optimised into build/release and run the benchmarks
+#   ./build.sh bench   build optimised into build/release, run the benchmarks and end with
+#                      the table of their verdicts (project / peer, target, ok or MISS)
 #   ./build.sh fuzz    build the libFuzzer targets with clang into build/fuzz and run each
 #                      for FUZZ_SECONDS (default 60)
 #   ./build.sh run     build optimised into build/release and start the program; without

@@ -22,8 +22,10 @@
 // it as "program<TAB>name<TAB>ratio<TAB>target<TAB>verdict"; the bench mode
 // of build.sh prints the table of all programs from it.
 //
-// The exit status is 0 whatever the verdicts: a noisy machine must not fail
-// a build. A benchmark that reports an error makes the pair "FAIL".
+// OSTREL_BENCH_ROUNDS raises the rounds above five. A --benchmark_filter
+// keeps only the pairs with a side it matches (and skips the benchmarks in
+// no pair). The exit status is 0 whatever the verdicts: a noisy machine must
+// not fail a build. A benchmark that reports an error makes the pair "FAIL".
 #pragma once
 
 #include <string>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for building, testing, benchmarking and fuzzing on Debian 12.
 #   ./build.sh test    install what is missing, build with ASan+UBSan into build/test, run every test
-#   ./build.sh bench   build optimised into build/release and run the benchmarks
+#   ./build.sh bench   build optimised into build/release, run the benchmarks and end with
+#                      the table of their verdicts (project / peer, target, ok or MISS)
 #   ./build.sh fuzz    build the libFuzzer targets with clang into build/fuzz and run each
 #                      for FUZZ_SECONDS (default 60)
 #   ./build.sh run     build optimised into build/release and start the program; without
@@ -69,11 +70,28 @@ case "$mode" in
     install_missing "${PACKAGES[@]}"
     configure build/release -DCMAKE_BUILD_TYPE=Release -DOSTREL_TESTS=OFF -DOSTREL_BENCH=ON
     cmake --build build/release -j "$(jobs)"
+    # Every program appends its verdicts here (bench/bench_verdict.h); their
+    # table closes the run. Only the build decides the exit status: a noisy
+    # machine or a missed target must not fail it.
+    verdicts=$(mktemp)
+    export OSTREL_BENCH_VERDICTS=$verdicts
     for b in build/release/bench/bench_*; do
       [ -x "$b" ] || continue
       echo "== $b"
-      "$b" "${@:2}"
+      status=0
+      "$b" "${@:2}" || status=$?
+      if [ "$status" -ne 0 ]; then
+        echo "== $b ended with status $status"
+        printf '%s\t%s\t-\t-\tFAIL\n' "$(basename "$b")" "ended with status $status" >>"$verdicts"
+      fi
     done
+    echo
+    echo "== Verdicts (project / peer, medians of alternating rounds)"
+    awk -F'\t' 'BEGIN { printf "%-26s %-44s %8s %8s  %s\n", "program", "pair", "ratio", "target", "verdict" }
+                 { printf "%-26s %-44s %8s %8s  %s\n", $1, $2, $3, $4, $5 }
+                 $5 != "ok" { missed++ }
+                 END { printf "%d pairs, %d not ok\n", NR, missed + 0 }' "$verdicts"
+    rm -f "$verdicts"
     ;;
   fuzz)
     install_missing "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,8 +28,8 @@
 namespace {
 
 std::filesystem::path s_root;  // the installation and its home folder
-double s_fRatio = 0;           // median program time over median bare time
-double s_fCpuRatio = 0;        // the same for the CPU time
+std::vector<double> s_program;  // wall-clock seconds of each program run, in turn with
+std::vector<double> s_bare;     // those of the bare program
 
 // One run: wall-clock seconds from exec to the first swap, and the CPU
 // seconds the process spent (all its threads), which a busy machine disturbs
@@ -63,12 +65,6 @@ CRun RunToFirstSwap(const char* pszProgram)
             seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_FirstSwap(benchmark::State& state)
 {
     std::vector<double> program, bare, programCpu, bareCpu;
@@ -85,12 +81,13 @@ void BM_FirstSwap(benchmark::State& state)
         bareCpu.push_back(runBare.fCpu);
         state.SetIterationTime(runProgram.fWall + runBare.fWall);
     }
+    using bench_verdict::Median;
     state.counters["program_ms"] = 1000 * Median(program);
     state.counters["bare_ms"] = 1000 * Median(bare);
     state.counters["program_cpu_ms"] = 1000 * Median(programCpu);
     state.counters["bare_cpu_ms"] = 1000 * Median(bareCpu);
-    s_fRatio = Median(program) / Median(bare);
-    s_fCpuRatio = Median(programCpu) / Median(bareCpu);
+    s_program = program;
+    s_bare = bare;
 }
 BENCHMARK(BM_FirstSwap)->Name("FirstSwap/program+bare")->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 
@@ -111,9 +108,8 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (s_fRatio > 0)
-        printf("\nprogram / bare median time to the first swap: %.2fx wall clock, %.2fx CPU (target at most "
-               "1.10x)\n", s_fRatio, s_fCpuRatio);
+    printf("\n");
+    bench_verdict::ReportPair(bench_verdict::Pair("exec to first swap", "program", "bare", 1.1), s_program, s_bare);
     benchmark::Shutdown();
     std::error_code error;
     std::filesystem::remove_all(s_root, error);

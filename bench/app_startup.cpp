@@ -2,8 +2,9 @@
 // the application's init (resource manager, screens, talk tables), the run
 // step (window, GL, sound, program options, late init with the theme) and
 // one event pump and frame. Runs once: start-up happens once per process.
-// Target: under 300 ms. Needs a display or SDL_VIDEODRIVER=offscreen (set
-// here when no display is given).
+// The steps' times are for reading only; the start-up's verdict is
+// bench_app_first_swap's, against the bare program. Needs a display or
+// SDL_VIDEODRIVER=offscreen (set here when no display is given).
 
 #include <benchmark/benchmark.h>
 

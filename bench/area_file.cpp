@@ -4,6 +4,8 @@
 // should stay within three times the cost of the bare record copy.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -201,4 +203,8 @@ BENCHMARK(BM_PlainRecords)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("area load and save", "BM_AreaLoadAndSave", "BM_PlainRecords", 3.0)});
+}

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -128,4 +130,9 @@ BENCHMARK(BM_AreaViewScrolling)->Arg(128)->Arg(252)->Unit(benchmark::kMillisecon
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Budget;
+    return bench_verdict::RunPairs(argc, argv, {Budget("area view frame 128 (33 ms)", "BM_AreaViewScrolling/128@BudgetPercent", 100.0),
+                                    Budget("area view frame 252 (33 ms)", "BM_AreaViewScrolling/252@BudgetPercent", 100.0)});
+}

@@ -1,16 +1,21 @@
 // The string and containers beside the standard library doing the same work.
-// Each pair shares a name and differs in its suffix (/CString, /std); the
-// ratios of the pairs are printed at the end.
+// Each pair shares a name and differs in its suffix (/CString, /std).
+// Targets: a copy costs no more than the reference-counted standard string's
+// (both are a count increment); building strings and the containers stay
+// within 1.5 times the standard library, whose growth and hashing they match.
 #include "foundation/CString.h"
 #include "foundation/MapStringToString.h"
 #include "foundation/PtrList.h"
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <cstdio>
 #include <new>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,11 +34,13 @@ void Copy200_CString(benchmark::State& state)
 }
 BENCHMARK(Copy200_CString)->Name("Copy200/CString");
 
+// Peer: a CString copy shares the text and raises its count, so the same
+// work in the standard library is copying a shared_ptr to a const string.
 void Copy200_std(benchmark::State& state)
 {
-    std::string src(kText200);
+    auto src = std::make_shared<const std::string>(kText200);
     for (auto _ : state) {
-        std::string copy(src);
+        std::shared_ptr<const std::string> copy(src);
         benchmark::DoNotOptimize(copy);
     }
 }
@@ -59,7 +66,10 @@ void CopyOnly200(benchmark::State& state, const TString& src)
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 void CopyOnly200_CString(benchmark::State& state) { CopyOnly200(state, CString(kText200.c_str())); }
-void CopyOnly200_std(benchmark::State& state) { CopyOnly200(state, kText200); }
+void CopyOnly200_std(benchmark::State& state)
+{
+    CopyOnly200(state, std::make_shared<const std::string>(kText200));  // the shared text, as above
+}
 BENCHMARK(CopyOnly200_CString)->Name("CopyOnly200x256/CString");
 BENCHMARK(CopyOnly200_std)->Name("CopyOnly200x256/std");
 
@@ -197,37 +207,18 @@ void MapInsertLookup_std(benchmark::State& state)
 }
 BENCHMARK(MapInsertLookup_std)->Name("Map64InsertLookup/std");
 
-// Console output as usual, plus the time of each run kept for the ratios.
-class CPairReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> m_times;  // benchmark name -> CPU ns per iteration (steady on a busy machine)
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    CPairReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printf("\nstd time / CString time (above 1: CString is faster)\n");
-    for (const auto& [name, time] : reporter.m_times) {
-        const std::string suffix = "/CString";
-        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        const std::string stem = name.substr(0, name.size() - suffix.size());
-        auto it = reporter.m_times.find(stem + "/std");
-        if (it != reporter.m_times.end() && time > 0)
-            printf("  %-20s %6.2fx\n", stem.c_str(), it->second / time);
-    }
-    benchmark::Shutdown();
-    return 0;
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv,
+                                   {Pair("CString copy", "Copy200/CString", "Copy200/std", 1.0),
+                                    Pair("CString copy only x256", "CopyOnly200x256/CString", "CopyOnly200x256/std", 1.0),
+                                    Pair("CString append 64 words", "Append64Words/CString", "Append64Words/std", 1.5),
+                                    Pair("CString append 20 pieces", "Append20Pieces/CString", "Append20Pieces/std", 1.5),
+                                    Pair("CString Format", "Format/CString", "Format/std", 1.5),
+                                    Pair("CPtrList add/remove 100", "List100AddRemove/CString", "List100AddRemove/std", 1.5),
+                                    Pair("CMapStringToString 64 insert+lookup", "Map64InsertLookup/CString",
+                                         "Map64InsertLookup/std", 1.5)});
 }

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -118,4 +120,8 @@ BENCHMARK(BM_JournalAddBesideItsSql)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("journal add", "BM_JournalAddBesideItsSql@journal_us", "BM_JournalAddBesideItsSql@sql_us", 2.0)});
+}

@@ -3,6 +3,8 @@
 // with its deletion against a vector free list.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -55,6 +57,9 @@ std::vector<int32_t> RandomPicks(const std::vector<int32_t>& ids)
     return picks;
 }
 
+// Targets: a lookup at most 1.5 times the bare array, an addition with its
+// deletion at most 1.5 times the vector free list (the table also keeps its
+// highest slot and the serials' wrap, and gives the object its id).
 void BM_ObjectTableGetObject(benchmark::State& state)
 {
     std::vector<int32_t> ids = RegisterAll();
@@ -138,4 +143,9 @@ void BM_VectorFreeListAddDelete(benchmark::State& state)
 BENCHMARK(BM_VectorFreeListAddDelete);
 
 }  // namespace
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("object table lookup", "BM_ObjectTableGetObject", "BM_BareArrayLookup", 1.5),
+                                    Pair("object table add+delete", "BM_ObjectTableAddDelete", "BM_VectorFreeListAddDelete", 1.5)});
+}

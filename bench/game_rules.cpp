@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -143,4 +145,9 @@ BENCHMARK(BM_CharacterRulesBesideLookups)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("rule tables", "BM_RuleTablesBesideLoads@rules_us", "BM_RuleTablesBesideLoads@loads_us", 1.1),
+                                    Pair("saving throw and THAC0", "BM_CharacterRulesBesideLookups@rules_us", "BM_CharacterRulesBesideLookups@lookups_us", 1.5)});
+}

@@ -1,8 +1,8 @@
 // Saving and loading a game must cost little more than moving its bytes:
 // SaveGame and LoadGame beside the floor of that work, the same member
 // bytes compressed at zlib level 9, written, flushed and renamed into place
-// (and read back and inflated for the load). Target: each ratio at most
-// 1.2.
+// as durably as a save does (and, for the load, read back, inflated and
+// made into the objects the load builds). Target: each ratio at most 1.2.
 //
 // The game is one well under way: the starting game with every area slot
 // filled by a settled area of 40 creatures and a few hundred global
@@ -12,13 +12,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_durable.h"
+#include "bench/bench_verdict.h"
+
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
+#include <utility>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -28,7 +34,12 @@
 #include "foundation/Folders.h"
 #include "app/install/install_writer.h"
 #include "area/ostar1_area.h"
+#include "game/GameFileFormat.h"
 #include "game/VisGame.h"
+#include "area/GameArea.h"
+#include "creature/GameSprite.h"
+#include "creature/SavedEntry.h"
+#include "foundation/ByteOrder.h"
 #include "libsql/sql.h"
 #include "resource/Res.h"
 #include "resource/ResMedia.h"
@@ -193,22 +204,12 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& path)
     return bytes;
 }
 
-void WriteFlushRename(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::filesystem::path temp = path.string() + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    benchmark::DoNotOptimize(write(fd, bytes.data(), bytes.size()));
-    fsync(fd);
-    close(fd);
-    rename(temp.c_str(), path.c_str());
-}
-
 // What a save moves: the game file and every container member's data.
 struct CSaveBytes {
     std::vector<uint8_t> game;
     std::vector<std::vector<uint8_t>> members;
+    std::vector<std::string> names;  // each member's resource name
+    std::vector<int32_t> types;      // and type
 };
 
 CSaveBytes SavedBytes(CVisGame* pGame, benchmark::State& state)
@@ -219,8 +220,11 @@ CSaveBytes SavedBytes(CVisGame* pGame, benchmark::State& state)
     bytes.game = ReadAll(folder / "OSTREL.gam");
     for (bool bRow = ResQuery("SELECT pRes FROM resources SEARCH override_id ?1;", 0); bRow; bRow = ResNextRow()) {
         auto* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, ResColumnInt(0)));
-        if (pRes != nullptr && pRes->GetType() != RES_TYPE_GAM && pRes->GetData() != nullptr)
+        if (pRes != nullptr && pRes->GetType() != RES_TYPE_GAM && pRes->GetData() != nullptr) {
             bytes.members.emplace_back(pRes->GetData(), pRes->GetData() + pRes->GetSize());
+            bytes.names.emplace_back(pRes->GetName());
+            bytes.types.push_back(pRes->GetType());
+        }
     }
     return bytes;
 }
@@ -247,18 +251,36 @@ void LoadGame(benchmark::State& state)
 }
 BENCHMARK(LoadGame)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);
 
-// The floor of a save: compress every member, write the two files, flush
-// and rename them.
+// Removes a folder and the files in it (a save folder holds no folders).
+void RemoveFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
+// Peer of the save: every member compressed at level 9 into one container,
+// then the two files written into a fresh sibling folder, each flushed and
+// renamed into place, that folder flushed, exchanged with the previous save
+// in one rename, the parent folder flushed and the previous save removed:
+// the same bytes compressed and the same file and folder flushes and
+// renames a save makes, with nothing else.
 void SaveFloor(benchmark::State& state)
 {
     CVisGame* pGame = StartGame(state);
     if (pGame == nullptr)
         return;
     CSaveBytes bytes = SavedBytes(pGame, state);
-    std::filesystem::path folder = s_root / "floor";
+    const std::filesystem::path root = s_root / "floor";
+    const std::filesystem::path folder = root / kSaveNames[state.range(0)];
+    std::string strStaging = ".";
+    strStaging += kSaveNames[state.range(0)];
+    strStaging += ".new";
+    const std::filesystem::path staging = root / strStaging;
     std::filesystem::create_directories(folder);
     std::vector<uint8_t> container;
     for (auto _ : state) {
+        RemoveFolder(staging);
+        mkdir(staging.c_str(), 0755);
         container.assign(8, 0);
         for (const auto& member : bytes.members) {
             uLongf nPacked = compressBound(member.size());
@@ -267,13 +289,54 @@ void SaveFloor(benchmark::State& state)
             compress2(container.data() + nAt, &nPacked, member.data(), member.size(), 9);
             container.resize(nAt + nPacked);
         }
-        WriteFlushRename(folder / "OSTREL.GAM", bytes.game);
-        WriteFlushRename(folder / "OSTREL.SAV", container);
+        bool bOk = bench_durable::WriteFlushRename(staging / "OSTREL.GAM", bytes.game) &&
+                   bench_durable::WriteFlushRename(staging / "OSTREL.SAV", container) &&
+                   bench_durable::FlushFolder(staging) &&
+                   renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0 &&
+                   bench_durable::FlushFolder(root);
+        if (!bOk)
+            state.SkipWithError("the floor's save failed");
+        RemoveFolder(staging);  // now the previous save
     }
 }
 BENCHMARK(SaveFloor)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);
 
-// The floor of a load: read both files back and inflate every member.
+// The objects a load builds, built the plainest way from the bytes read
+// back: the master area from its member, each party and global creature
+// from its record in the game file, the variables into a table.
+void BuildLoadedObjects(const std::vector<uint8_t>& game, const uint8_t* pArea, uint32_t nAreaSize)
+{
+    CGameFileHeader header;
+    memcpy(&header, game.data(), sizeof header);
+    if (pArea != nullptr) {
+        CGameArea area(0);
+        CResRef name;
+        name.CopyResRef(header.m_masterArea);
+        area.SetResRef(name);
+        benchmark::DoNotOptimize(area.LoadFromData(pArea, nAreaSize));
+    }
+    for (auto [nOffset, nCount] : {std::pair{header.m_nPartyOffset, header.m_nPartyCount},
+                                   std::pair{header.m_nGlobalOffset, header.m_nGlobalCount}}) {
+        for (uint32_t i = 0; i < nCount; i++) {
+            const uint8_t* pEntry = game.data() + nOffset + i * gamefile::kEntrySize;
+            uint32_t nRecord = ReadLE32(pEntry + CSavedCharacterEntry::kRecordOffset);
+            uint32_t nSize = ReadLE32(pEntry + CSavedCharacterEntry::kRecordSize);
+            if (nRecord != 0 && nSize != 0)
+                delete new CGameSprite(game.data() + nRecord, nSize, "floor");
+        }
+    }
+    CVariableTable variables;
+    for (uint32_t i = 0; i < (header.m_nVariableOffset != 0 ? header.m_nVariableCount : 0); i++) {
+        CGameVariable variable;
+        memcpy(&variable, game.data() + header.m_nVariableOffset + i * gamefile::kVariableSize, gamefile::kVariableSize);
+        variables.Add(variable);
+    }
+}
+
+// Peer of the load: both files read back, every member inflated, and the
+// objects the load builds built from those bytes (BuildLoadedObjects): the
+// same reading, inflating and objects, without the resource index, the
+// game's screens and the talk-table overrides.
 void LoadFloor(benchmark::State& state)
 {
     CVisGame* pGame = StartGame(state);
@@ -288,28 +351,49 @@ void LoadFloor(benchmark::State& state)
         out.resize(nPacked);
         packed.push_back(out);
     }
+    // The master area's member, by name (the one the game file names).
+    CGameFileHeader header;
+    memcpy(&header, bytes.game.data(), sizeof header);
+    char szMaster[9] = {};
+    memcpy(szMaster, header.m_masterArea, 8);
+    size_t nMaster = bytes.members.size();
+    for (size_t i = 0; i < bytes.members.size(); i++)
+        if (bytes.types[i] == RES_TYPE_ARE && strcasecmp(bytes.names[i].c_str(), szMaster) == 0)
+            nMaster = i;
     std::filesystem::path folder = s_root / "floor";
     std::filesystem::create_directories(folder);
-    WriteFlushRename(folder / "OSTREL.GAM", bytes.game);
+    bench_durable::WriteFlushRename(folder / "OSTREL.GAM", bytes.game);
     std::vector<uint8_t> all;
     for (const auto& p : packed)
         all.insert(all.end(), p.begin(), p.end());
-    WriteFlushRename(folder / "OSTREL.SAV", all);
-    std::vector<uint8_t> out;
+    bench_durable::WriteFlushRename(folder / "OSTREL.SAV", all);
+    std::vector<std::vector<uint8_t>> inflated(packed.size());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadAll(folder / "OSTREL.GAM"));
+        std::vector<uint8_t> game = ReadAll(folder / "OSTREL.GAM");
         std::vector<uint8_t> read = ReadAll(folder / "OSTREL.SAV");
         size_t nAt = 0;
         for (size_t i = 0; i < packed.size(); i++) {
             uLongf nSize = bytes.members[i].size();
-            out.resize(nSize + 1);
-            uncompress(out.data(), &nSize, read.data() + nAt, packed[i].size());
+            inflated[i].resize(nSize + 1);
+            uncompress(inflated[i].data(), &nSize, read.data() + nAt, packed[i].size());
             nAt += packed[i].size();
         }
+        if (nMaster < inflated.size())
+            BuildLoadedObjects(game, inflated[nMaster].data(), uint32_t(bytes.members[nMaster].size()));
+        else
+            BuildLoadedObjects(game, nullptr, 0);
     }
 }
 BENCHMARK(LoadFloor)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv,
+                                   {Pair("save, starting game", "SaveGame/0", "SaveFloor/0", 1.2),
+                                    Pair("save, settled game", "SaveGame/1", "SaveFloor/1", 1.2),
+                                    Pair("load, starting game", "LoadGame/0", "LoadFloor/0", 1.2),
+                                    Pair("load, settled game", "LoadGame/1", "LoadFloor/1", 1.2)});
+}

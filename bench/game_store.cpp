@@ -1,7 +1,11 @@
 // A store of 1,000 items read from its resource and written back
 // (CStore::Load plus Save) against the floor of that work: the same records
 // copied into freshly allocated structures and back into a new buffer.
+// Target: at most twice the floor (the store finds its resource through the
+// index, checks every table and keeps an entry per item).
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_verdict.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -66,40 +70,36 @@ void StoreLoadSave(benchmark::State& state)
 }
 BENCHMARK(StoreLoadSave);
 
-// The same records into new structures and back, without a resource.
+// Peer: the same records read into structures of their own and written
+// back into a new buffer, the cheapest way that work can be done: one
+// allocation and one copy per table (the store allocates an entry per
+// item and keeps them in its list), no resource, no checks.
 void RecordsCopy(benchmark::State& state)
 {
     std::vector<uint8_t> image = StoreImage();
     for (auto _ : state) {
         const uint8_t* p = image.data();
-        std::vector<CStoreFileItem*> items;
         uint32_t nItems = ReadLE32(p + 0x38);
-        const uint8_t* pItem = p + ReadLE32(p + 0x34);
-        for (uint32_t i = 0; i < nItems; i++, pItem += 28) {
-            auto* pEntry = new CStoreFileItem();
-            std::memcpy(pEntry, pItem, 28);
-            items.push_back(pEntry);
-        }
+        auto* pItems = new CStoreFileItem[nItems];
+        std::memcpy(pItems, p + ReadLE32(p + 0x34), size_t(nItems) * 28);
         auto* pTypes = new uint32_t[8];
         std::memcpy(pTypes, p + ReadLE32(p + 0x2C), 32);
-        auto* pDrinks = new CStoreFileDrink[4]();
+        auto* pDrinks = new CStoreFileDrink[4];
         std::memcpy(pDrinks, p + ReadLE32(p + 0x4C), 80);
-        auto* pCures = new CStoreFileCure[4]();
+        auto* pCures = new CStoreFileCure[4];
         std::memcpy(pCures, p + ReadLE32(p + 0x70), 48);
 
-        auto* pOut = static_cast<uint8_t*>(std::calloc(image.size(), 1));
+        auto* pOut = static_cast<uint8_t*>(std::malloc(image.size()));
         std::memcpy(pOut, p, CStore::kHeaderSize);
         uint8_t* pAt = pOut + CStore::kHeaderSize;
-        for (CStoreFileItem* pEntry : items) {
-            std::memcpy(pAt, pEntry, 28);
-            pAt += 28;
-            delete pEntry;
-        }
+        std::memcpy(pAt, pItems, size_t(nItems) * 28);
+        pAt += size_t(nItems) * 28;
         std::memcpy(pAt, pTypes, 32);
         std::memcpy(pAt + 32, pDrinks, 80);
         std::memcpy(pAt + 112, pCures, 48);
         benchmark::DoNotOptimize(pOut);
         std::free(pOut);
+        delete[] pItems;
         delete[] pTypes;
         delete[] pDrinks;
         delete[] pCures;
@@ -109,4 +109,8 @@ BENCHMARK(RecordsCopy);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("store load and save", "StoreLoadSave", "RecordsCopy", 2.0)});
+}

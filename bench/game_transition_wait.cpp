@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <SDL.h>
 
 #include <ctime>
@@ -71,4 +73,8 @@ BENCHMARK(BM_HostWaitsForASilentClient)->Iterations(2)->Unit(benchmark::kMillise
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Budget;
+    return bench_verdict::RunPairs(argc, argv, {Budget("transition wait CPU share (0.10)", "BM_HostWaitsForASilentClient@cpu_share", 0.1)});
+}

@@ -3,6 +3,8 @@
 // random distances, searched corner to corner.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -102,6 +104,7 @@ uint32_t HeapDijkstra(CWorldMap& map, uint32_t nFrom, uint32_t nTo)
     return uint32_t(route.size());
 }
 
+// Target: the route search at most 1.5 times the heap Dijkstra below.
 void BM_FindShortestRoute(benchmark::State& state)
 {
     CWorldMap map;
@@ -113,6 +116,9 @@ void BM_FindShortestRoute(benchmark::State& state)
     state.SetLabel(std::to_string(nAreas) + " areas");
 }
 
+// Peer: a textbook Dijkstra with a binary heap over the same page's links
+// and distances, giving the same route: the same search with no more than
+// the standard containers.
 void BM_HeapDijkstra(benchmark::State& state)
 {
     CWorldMap map;
@@ -130,4 +136,9 @@ BENCHMARK(BM_HeapDijkstra)->Args({8, 8})->Args({16, 32});
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("world map route 8x8", "BM_FindShortestRoute/8/8", "BM_HeapDijkstra/8/8", 1.5),
+                                    Pair("world map route 16x32", "BM_FindShortestRoute/16/32", "BM_HeapDijkstra/16/32", 1.5)});
+}

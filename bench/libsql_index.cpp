@@ -3,6 +3,8 @@
 // (it replays row-by-row insertion without the quadratic moves).
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -74,6 +76,9 @@ void RunRebuild(benchmark::State& state, int32_t column)
     }
 }
 
+// Peer: a copy of the column's keys stably sorted with the engine's own
+// comparison, which is the order a rebuilt index holds; the rebuild must
+// also fill the index's entries, the sort only orders the keys.
 template <class Key, class Less>
 void RunStableSort(benchmark::State& state, const std::vector<Key>& source, Less less)
 {
@@ -85,6 +90,7 @@ void RunStableSort(benchmark::State& state, const std::vector<Key>& source, Less
     }
 }
 
+// Target: each rebuild at most twice the stable sort of its keys.
 void BM_RebuildIntIndex(benchmark::State& state)
 {
     RunRebuild(state, 0);
@@ -113,4 +119,9 @@ BENCHMARK(BM_StableSortInts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildStringIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StableSortTexts)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("int index rebuild", "BM_RebuildIntIndex", "BM_StableSortInts", 2.0),
+                                    Pair("text index rebuild", "BM_RebuildStringIndex", "BM_StableSortTexts", 2.0)});
+}

@@ -6,12 +6,18 @@
 //   by text 200,000 lookups by the text;
 //   range   1,000 range scans of 200 keys with an aggregate;
 //   delete  a delete of a tenth of the rows, then 1,000 lookups by key and
-//           1,000 by text (the engine rebuilds its indexes here).
-// Each phase is timed on both sides in the same run (processor time); the counters give each
-// phase's ratio (engine time / SQLite time) and the total's.  Every phase's
-// results are summed on both sides and must agree.
+//           1,000 by text (the engine rebuilds its indexes here, so the
+//           delete is timed together with the upkeep the next search pays).
+// Peer: SQLite with the schema it would be given for this table, the key as
+// INTEGER PRIMARY KEY (its rowid) and an index on the text, answering the
+// same statements with the same results. Each phase is timed on both sides
+// in turn in the same iteration (processor time); the counters give each
+// side's seconds per phase. Every phase's results are summed on both sides
+// and must agree.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include "bench/bench_verdict.h"
 
 #include <algorithm>
 #include <ctime>
@@ -43,6 +49,9 @@ enum
     PHASE_COUNT
 };
 const char* const kPhaseNames[PHASE_COUNT] = {"insert", "bykey", "bytext", "range", "delete"};
+// Engine time over SQLite's, at most: lookups by key against the rowid
+// lookup at 0.8, as in bench_libsql_vs_sqlite; the rest at par.
+const double kTargets[PHASE_COUNT] = {1.0, 0.8, 1.0, 1.0, 1.0};
 
 [[noreturn]] void Fail(const char* what, const char* detail)
 {
@@ -172,8 +181,10 @@ struct CSqlite
     {
         if (sqlite3_open(":memory:", &m_pDb) != SQLITE_OK)
             Fail("sqlite", "open");
-        Exec("CREATE TABLE scale( k INTEGER, t TEXT COLLATE NOCASE );"
-             "CREATE INDEX scale_k ON scale(k); CREATE INDEX scale_t ON scale(t); BEGIN;");
+        // The natural schema: the unique integer key is the rowid, the text
+        // has its index.
+        Exec("CREATE TABLE scale( k INTEGER PRIMARY KEY, t TEXT COLLATE NOCASE );"
+             "CREATE INDEX scale_t ON scale(t); BEGIN;");
         m_pInsert = Prepare("INSERT INTO scale VALUES(?, ?);");
         m_pByKey = Prepare("SELECT k FROM scale WHERE k = ?;");
         m_pByText = Prepare("SELECT k FROM scale WHERE t = ?;");
@@ -289,24 +300,23 @@ void EngineBesideSqlite(benchmark::State& state)
             }
         }
     }
-    double totalA = 0;
-    double totalB = 0;
     for (int32_t phase = 0; phase < PHASE_COUNT; ++phase)
     {
-        state.counters[kPhaseNames[phase]] = engine[phase] / sqlite[phase];
-        totalA += engine[phase];
-        totalB += sqlite[phase];
-        printf("%-8s engine %8.1f ms  sqlite %8.1f ms  ratio %.2fx\n", kPhaseNames[phase],
-               1e3 * engine[phase] / (double)state.iterations(),
-               1e3 * sqlite[phase] / (double)state.iterations(), engine[phase] / sqlite[phase]);
+        state.counters[std::string(kPhaseNames[phase]) + "_engine_s"] = engine[phase] / double(state.iterations());
+        state.counters[std::string(kPhaseNames[phase]) + "_sqlite_s"] = sqlite[phase] / double(state.iterations());
     }
-    state.counters["total"] = totalA / totalB;
-    printf("%-8s engine %8.1f ms  sqlite %8.1f ms  ratio %.2fx\n", "total",
-           1e3 * totalA / (double)state.iterations(), 1e3 * totalB / (double)state.iterations(),
-           totalA / totalB);
 }
-BENCHMARK(EngineBesideSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EngineBesideSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    std::vector<bench_verdict::SPair> pairs;
+    for (int32_t phase = 0; phase < PHASE_COUNT; ++phase)
+        pairs.push_back(bench_verdict::Pair(std::string("scale ") + kPhaseNames[phase],
+                                            std::string("EngineBesideSqlite@") + kPhaseNames[phase] + "_engine_s",
+                                            std::string("EngineBesideSqlite@") + kPhaseNames[phase] + "_sqlite_s",
+                                            kTargets[phase]));
+    return bench_verdict::RunPairs(argc, argv, pairs);
+}

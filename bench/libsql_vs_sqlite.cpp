@@ -1,12 +1,16 @@
 // The engine beside an in-memory SQLite database on the same workload:
 // 50,000 parameterised inserts into an indexed table, point lookups by an
 // integer and by a text key, range scans, aggregates, updates by key and a
-// DELETE with a WHERE clause.  Both sides reuse prepared statements (the
+// DELETE with a WHERE clause followed by searches.  Peer: SQLite with its
+// natural schema (the unique id as INTEGER PRIMARY KEY, an index on the
+// name), running the same statements.  Both sides reuse prepared statements (the
 // engine through its statement cache) and SQLite runs inside one
 // transaction.  Before timing, every query is run on both sides and the rows
 // must match; a mismatch ends the program.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include "bench/bench_verdict.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,9 +108,9 @@ struct CSqlite
     {
         if (sqlite3_open(":memory:", &m_pDb) != SQLITE_OK)
             Fail("sqlite", "open");
-        Exec("CREATE TABLE bench( id INTEGER, name TEXT, value INTEGER );"
-             "CREATE INDEX bench_id ON bench(id); CREATE INDEX bench_name ON bench(name);"
-             "BEGIN;");
+        // The natural schema: the unique integer id is the rowid.
+        Exec("CREATE TABLE bench( id INTEGER PRIMARY KEY, name TEXT, value INTEGER );"
+             "CREATE INDEX bench_name ON bench(name); BEGIN;");
     }
     ~CSqlite()
     {
@@ -437,8 +441,13 @@ void SqliteUpdate(benchmark::State& state)
 }
 
 // Each round deletes a tenth of a freshly filled table.
+// A tenth of the rows deleted, then a batch of lookups by id and by name:
+// the engine brings its indexes up to date at the first search after the
+// delete, SQLite during it, so each side's upkeep lies inside the timing.
 void LibsqlDelete(benchmark::State& state)
 {
+    const std::vector<int32_t>& keys = Pair().m_aKeys;
+    const std::vector<std::string>& names = Pair().m_aNames;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -446,19 +455,53 @@ void LibsqlDelete(benchmark::State& state)
         db.Fill();
         state.ResumeTiming();
         db.Query(kLibsqlDelete, 100);
+        int64_t seen = 0;
+        for (int32_t key : keys)
+        {
+            sql_query(db.m_pDb, kLibsqlById, key);
+            while (sql_query(db.m_pDb, nullptr))
+                seen += sql_columnasint(db.m_pDb, 1);
+        }
+        for (const std::string& name : names)
+        {
+            sql_query(db.m_pDb, kLibsqlByName, name.c_str());
+            while (sql_query(db.m_pDb, nullptr))
+                seen += sql_columnasint(db.m_pDb, 1);
+        }
+        benchmark::DoNotOptimize(seen);
     }
 }
 
 void SqliteDelete(benchmark::State& state)
 {
+    const std::vector<int32_t>& keys = Pair().m_aKeys;
+    const std::vector<std::string>& names = Pair().m_aNames;
     for (auto _ : state)
     {
         state.PauseTiming();
         CSqlite db;
         db.Fill();
         sqlite3_stmt* s = db.Prepare(kSqliteDelete);
+        sqlite3_stmt* byId = db.Prepare(kSqliteById);
+        sqlite3_stmt* byName = db.Prepare(kSqliteByName);
         state.ResumeTiming();
         db.Step(s, 100);
+        int64_t seen = 0;
+        for (int32_t key : keys)
+        {
+            sqlite3_bind_int(byId, 1, key);
+            while (sqlite3_step(byId) == SQLITE_ROW)
+                seen += sqlite3_column_int(byId, 1);
+            sqlite3_reset(byId);
+        }
+        for (const std::string& name : names)
+        {
+            sqlite3_bind_text(byName, 1, name.c_str(), -1, SQLITE_STATIC);
+            while (sqlite3_step(byName) == SQLITE_ROW)
+                seen += sqlite3_column_int(byName, 1);
+            sqlite3_reset(byName);
+        }
+        benchmark::DoNotOptimize(seen);
     }
 }
 
@@ -479,11 +522,19 @@ BENCHMARK(SqliteUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LibsqlDelete)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteDelete)->Unit(benchmark::kMillisecond);
 
+// Engine time over SQLite's, at most: lookups by id against SQLite's rowid
+// lookup at 0.8 (the engine's integer index is a plain array search, with
+// no B-tree to descend); the rest at par.
 int main(int argc, char** argv)
 {
     Pair();   // fills both sides and checks their rows before any timing
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv,
+                                   {Pair("sql insert 50,000", "LibsqlInsert", "SqliteInsert", 1.0),
+                                    Pair("sql lookup by id", "LibsqlLookupById", "SqliteLookupById", 0.8),
+                                    Pair("sql lookup by name", "LibsqlLookupByName", "SqliteLookupByName", 1.0),
+                                    Pair("sql range", "LibsqlRange", "SqliteRange", 1.0),
+                                    Pair("sql aggregate", "LibsqlAggregate", "SqliteAggregate", 1.0),
+                                    Pair("sql update", "LibsqlUpdate", "SqliteUpdate", 1.0),
+                                    Pair("sql delete 10% and search", "LibsqlDelete", "SqliteDelete", 1.0)});
 }

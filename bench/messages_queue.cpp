@@ -3,6 +3,8 @@
 // virtual call. The handler should stay within 1.5 times the plain queue.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,9 @@ void BM_HandlerAddAndUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_HandlerAddAndUpdate)->Unit(benchmark::kMillisecond);
 
+// Peer: the same messages, owned by a vector, each run by its virtual call
+// in the order posted and then destroyed, as the handler does outside a
+// session.
 void BM_VectorFillAndWalk(benchmark::State& state)
 {
     std::vector<std::unique_ptr<CObjectMessage>> messages;
@@ -52,4 +57,8 @@ BENCHMARK(BM_VectorFillAndWalk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("message queue", "BM_HandlerAddAndUpdate", "BM_VectorFillAndWalk", 1.5)});
+}

@@ -4,12 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <cstdint>
 
 namespace {
 
 constexpr int64_t kDemands = 10000000;
 
+// Target: a demand at most 1.5 times the plain read.
 void DemandLoaded(benchmark::State& state)
 {
     CRes res;
@@ -28,6 +31,8 @@ void DemandLoaded(benchmark::State& state)
 }
 BENCHMARK(DemandLoaded)->Unit(benchmark::kMillisecond);
 
+// Peer: reading the loaded resource's data pointer, which is what a demand
+// of a resource already loaded comes to.
 void PlainPointerRead(benchmark::State& state)
 {
     CRes res;
@@ -44,4 +49,8 @@ BENCHMARK(PlainPointerRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("demand of a loaded resource", "DemandLoaded", "PlainPointerRead", 1.5)});
+}

@@ -1,8 +1,11 @@
-// Indexing a key file of 100,000 resources in 50 archives, beside inserting
-// the same rows into an indexed in-memory SQLite table; then resolving every
+// Indexing a key file of 100,000 resources in 50 archives and finding one
+// name, beside inserting the same rows into an in-memory SQLite table and
+// finding the same name through an index on it; then resolving every
 // name to its bytes. Indexing must not be slower than SQLite's insert, and
 // resolving must open each archive once.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_verdict.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include "resource/KeyFile.h"
 #include "resource/ResRef.h"
 #include "resource/ResourceIndex.h"
+#include "resource/ResourceSql.h"
 
 namespace {
 
@@ -39,6 +43,9 @@ bench::CInstallation& Installation()
 }
 
 void Quiet(const char*, ...) {}
+
+const std::string s_strFirstSought = ResourceName(kResources / 2);
+const char* const kFirstSought = s_strFirstSought.c_str();  // the name both sides look up once
 
 void OpenIndex()
 {
@@ -63,6 +70,8 @@ void BM_IndexKeyFile(benchmark::State& state)
         OpenIndex();
         state.ResumeTiming();
         LoadKeyFile(install.GetKeyPath().c_str());
+        // The first search by name builds the name index.
+        benchmark::DoNotOptimize(ResQuery("SELECT id FROM resources SEARCH name $1;", kFirstSought));
         state.PauseTiming();
         CloseIndex();
         state.ResumeTiming();
@@ -71,6 +80,10 @@ void BM_IndexKeyFile(benchmark::State& state)
 }
 BENCHMARK(BM_IndexKeyFile)->Unit(benchmark::kMillisecond);
 
+// Peer: the same rows inserted into a table whose key is SQLite's rowid (as
+// the engine's "id unique"), and the name index built where the engine
+// builds its own, at the first search by name: the same rows, the same
+// index and the same search on both sides.
 void BM_SqliteInsertSameRows(benchmark::State& state)
 {
     std::vector<std::string> names;
@@ -80,8 +93,7 @@ void BM_SqliteInsertSameRows(benchmark::State& state)
         sqlite3* db = nullptr;
         sqlite3_open(":memory:", &db);
         sqlite3_exec(db, "CREATE TABLE resources( id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE, type INT, "
-                         "nID INT, override_id INT, zip_id INT );"
-                         "CREATE INDEX resources_name ON resources(name);",
+                         "nID INT, override_id INT, zip_id INT );",
                      nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* stmt = nullptr;
@@ -94,6 +106,11 @@ void BM_SqliteInsertSameRows(benchmark::State& state)
             sqlite3_step(stmt);
             sqlite3_reset(stmt);
         }
+        sqlite3_finalize(stmt);
+        sqlite3_exec(db, "CREATE INDEX resources_name ON resources(name);", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db, "SELECT id FROM resources WHERE name = ?1;", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, kFirstSought, -1, SQLITE_STATIC);
+        benchmark::DoNotOptimize(sqlite3_step(stmt));
         sqlite3_finalize(stmt);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
@@ -144,4 +161,8 @@ BENCHMARK(BM_ResolveEveryName)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("key file index", "BM_IndexKeyFile", "BM_SqliteInsertSameRows", 1.0)});
+}

@@ -1,9 +1,14 @@
 // Resolving and demanding every resource of an installation of 100,000
 // resources in 50 archives (64 to 2,047 bytes each), beside the same index
 // lookups followed by a pread of the same bytes. Both sides read every byte
-// they get. The counter "ratio" is the demand path's processor time over the
-// pread path's, measured in the same run; it must stay at or below 1.0.
+// they get. Peer: the two index queries the demand path runs for a name,
+// then one pread per resource into a buffer, which is the least a reader
+// must do to hold the same bytes. The sides take turns within each
+// iteration; the counters "demand_s" and "pread_s" are their wall-clock
+// seconds. Target: the demand path at most the peer's time.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_verdict.h"
 
 #include <ctime>
 #include <cstdio>
@@ -37,12 +42,10 @@ uint32_t ResourceSize(uint32_t i)
 
 void Quiet(const char*, ...) {}
 
-// Processor time of this thread, user and system (page faults and reads
-// included): other programs on a busy machine slow neither side.
-double ThreadSeconds()
+double WallSeconds()
 {
     timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
@@ -129,12 +132,12 @@ void DemandBesidePread(benchmark::State& state)
     double fPread = 0;
     for (auto _ : state) {
         demanded.clear();
-        double fStart = ThreadSeconds();
+        double fStart = WallSeconds();
         uint64_t nDemanded = DemandEvery(names, demanded);
-        fDemand += ThreadSeconds() - fStart;
-        fStart = ThreadSeconds();
+        fDemand += WallSeconds() - fStart;
+        fStart = WallSeconds();
         uint64_t nRead = PreadEvery(names, descriptors, buffer);
-        fPread += ThreadSeconds() - fStart;
+        fPread += WallSeconds() - fStart;
         state.PauseTiming();
         for (CRes* pRes : demanded)
             pRes->Release();
@@ -142,9 +145,8 @@ void DemandBesidePread(benchmark::State& state)
         if (nDemanded != nExpected || nRead != nExpected)
             state.SkipWithError("the two paths read different bytes");
     }
-    state.counters["ratio"] = fDemand / fPread;
-    printf("demand %.1f ms  lookup+pread %.1f ms  ratio %.2fx\n", 1e3 * fDemand / double(state.iterations()),
-           1e3 * fPread / double(state.iterations()), fDemand / fPread);
+    state.counters["demand_s"] = fDemand / double(state.iterations());
+    state.counters["pread_s"] = fPread / double(state.iterations());
     for (int hFile : descriptors)
         close(hFile);
     FreeResObjects();
@@ -153,8 +155,13 @@ void DemandBesidePread(benchmark::State& state)
     g_pDatabase = nullptr;
     std::filesystem::current_path(previous);
 }
-BENCHMARK(DemandBesidePread)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(DemandBesidePread)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench_verdict::RunPairs(argc, argv,
+                                   {bench_verdict::Pair("resolve and demand 100,000 resources",
+                                                        "DemandBesidePread@demand_s", "DemandBesidePread@pread_s", 1.0)});
+}

@@ -1,7 +1,11 @@
-// Saving a game against compressing the same bytes with compress2 at level
-// 9 in memory: the container (query, entry headers, file, rename) should
-// add next to nothing to the cost of compression.
+// Saving a game's container against compressing the same bytes with
+// compress2 at level 9 and replacing a file with them as durably: the
+// container's own work (query, entry headers) should add next to nothing.
+// Target: at most 1.1 times the floor.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_durable.h"
+#include "bench/bench_verdict.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,16 +90,26 @@ void BM_SaveGameWrite(benchmark::State& state)
 }
 BENCHMARK(BM_SaveGameWrite)->Unit(benchmark::kMillisecond);
 
+// Peer: every member compressed with compress2 at level 9 into one buffer,
+// which is then written beside the container, flushed and renamed over it,
+// as SaveGameWrite replaces its file: the same compression and the same
+// file flush and rename, without the query and the entry headers.
 void BM_Compress2Level9(benchmark::State& state)
 {
     CSaveSet& set = SaveSet();
-    std::vector<uint8_t> work(compressBound(kMemberSize));
+    const std::string path = set.m_strFolder + "/FLOOR.SAV";
+    std::vector<uint8_t> container;
     for (auto _ : state) {
+        container.clear();
         for (const std::vector<uint8_t>& member : set.m_members) {
-            uLongf nPacked = work.size();
-            compress2(work.data(), &nPacked, member.data(), member.size(), 9);
-            benchmark::DoNotOptimize(nPacked);
+            size_t nAt = container.size();
+            uLongf nPacked = compressBound(uLong(member.size()));
+            container.resize(nAt + nPacked);
+            compress2(container.data() + nAt, &nPacked, member.data(), uLong(member.size()), 9);
+            container.resize(nAt + nPacked);
         }
+        if (!bench_durable::WriteFlushRename(path, container))
+            state.SkipWithError("floor write failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kMembers * int64_t(kMemberSize));
 }
@@ -103,4 +117,8 @@ BENCHMARK(BM_Compress2Level9)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("save container", "BM_SaveGameWrite", "BM_Compress2Level9", 1.1)});
+}

@@ -4,6 +4,8 @@
 // the price of the probe.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -81,6 +83,8 @@ void BM_FetchWithOverrideProbe(benchmark::State& state)
     FetchAll(state, true);
 }
 
+// Peer: the same fetches with no override store loaded, so the only
+// difference is the probe; target: the probe at most doubles a fetch.
 void BM_FetchPlainRead(benchmark::State& state)
 {
     FetchAll(state, false);
@@ -91,4 +95,8 @@ BENCHMARK(BM_FetchWithOverrideProbe)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("talk fetch with override probe", "BM_FetchWithOverrideProbe", "BM_FetchPlainRead", 2.0)});
+}

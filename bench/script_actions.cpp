@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <string>
 #include <vector>
 
@@ -57,6 +59,8 @@ void BM_SetVariableAction(benchmark::State& state)
 }
 BENCHMARK(BM_SetVariableAction)->Unit(benchmark::kMillisecond);
 
+// Peer: storing the same values with CVariableTable::Add into a table of
+// the same size, the store the action ends in.
 void BM_VariableTableAdd(benchmark::State& state)
 {
     CVariableTable table(CVariableTable::kCapacity);
@@ -74,4 +78,8 @@ BENCHMARK(BM_VariableTableAdd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("set variable action", "BM_SetVariableAction", "BM_VariableTableAdd", 4.0)});
+}

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <vector>
 
 #include "area/GameArea.h"
@@ -64,4 +66,8 @@ BENCHMARK(BM_ClearAreaActions)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Budget;
+    return bench_verdict::RunPairs(argc, argv, {Budget("clear area actions (1 ms)", "BM_ClearAreaActions", 0.001)});
+}

@@ -3,6 +3,8 @@
 // compiled by a fresh compiler, its table loads included.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <string>
 
 #include "fuzz/script_scratch_tables.h"
@@ -65,6 +67,9 @@ void CompileActions(benchmark::State& state)
 }
 BENCHMARK(CompileActions)->Unit(benchmark::kMicrosecond);
 
+// Peer: reading the compiled form of the same 1000 actions, the records the
+// compiler builds; compiling also parses the source and looks its names up
+// in the tables. Target: compiling at most ten times the reading.
 void ReadCompiledActions(benchmark::State& state)
 {
     CTables tables;
@@ -95,4 +100,8 @@ BENCHMARK(CompileReplyFresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("compile beside read of 1000 actions", "CompileActions", "ReadCompiledActions", 10.0)});
+}

@@ -4,6 +4,8 @@
 // that only finds the tags and converts the numbers.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -46,6 +48,10 @@ void BM_VariableFind(benchmark::State& state)
     }
 }
 
+// Peer of the finds and the adds: a standard hash map keyed by the same
+// names, normalised the same way, at the same loads. Target: at most 1.5
+// times the map. Peer of the read: the tag pass below. Target: the read at
+// most five times the pass, which builds no records.
 void BM_MapFind(benchmark::State& state)
 {
     std::vector<std::string> names = Names(int(state.range(0)) * 512 / 100);
@@ -145,4 +151,15 @@ BENCHMARK(BM_VariableAdd)->Arg(25)->Arg(50)->Arg(90);
 BENCHMARK(BM_MapAdd)->Arg(25)->Arg(50)->Arg(90);
 BENCHMARK(BM_ScriptRead)->Arg(50)->Arg(200);
 BENCHMARK(BM_TagPass)->Arg(50)->Arg(200);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("variable find 25%", "BM_VariableFind/25", "BM_MapFind/25", 1.5),
+                                    Pair("variable find 50%", "BM_VariableFind/50", "BM_MapFind/50", 1.5),
+                                    Pair("variable find 90%", "BM_VariableFind/90", "BM_MapFind/90", 1.5),
+                                    Pair("variable add 25%", "BM_VariableAdd/25", "BM_MapAdd/25", 1.5),
+                                    Pair("variable add 50%", "BM_VariableAdd/50", "BM_MapAdd/50", 1.5),
+                                    Pair("variable add 90%", "BM_VariableAdd/90", "BM_MapAdd/90", 1.5),
+                                    Pair("script read 50 KB", "BM_ScriptRead/50", "BM_TagPass/50", 5.0),
+                                    Pair("script read 200 KB", "BM_ScriptRead/200", "BM_TagPass/200", 5.0)});
+}

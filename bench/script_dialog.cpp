@@ -3,6 +3,8 @@
 // costs when a conversation starts (one frame is 33 ms).
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <string>
 
 #include "fuzz/script_scratch_tables.h"
@@ -64,4 +66,8 @@ BENCHMARK(BuildLargeDialog)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Budget;
+    return bench_verdict::RunPairs(argc, argv, {Budget("large dialog build (33 ms frame)", "BuildLargeDialog", 0.033)});
+}

@@ -4,6 +4,8 @@
 // object of that side.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -62,6 +64,10 @@ CCrowd& Crowd()
     return s_crowd;
 }
 
+// Peer of the name decode: the area's name-table lookup of the same name,
+// which is all that decoding a script name has to find. Peer of the nearest
+// decode: a loop over the same objects keeping the nearest of the other side
+// within the same range. Target: each decode at most twice its peer.
 void BM_NameTableFind(benchmark::State& state)
 {
     CCrowd& crowd = Crowd();
@@ -121,4 +127,9 @@ BENCHMARK(BM_NameTableFind);
 BENCHMARK(BM_DecodeName);
 BENCHMARK(BM_NearestLoop);
 BENCHMARK(BM_DecodeNearestEnemy);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("decode script name", "BM_DecodeName", "BM_NameTableFind", 2.0),
+                                    Pair("decode nearest enemy", "BM_DecodeNearestEnemy", "BM_NearestLoop", 2.0)});
+}

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <string>
 #include <vector>
 
@@ -123,11 +125,17 @@ void BM_InstantMembership(benchmark::State& state)
     int16_t nId = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(rules.IsInstantAction(nId));
-        nId = int16_t((nId + 1) % 366);
+        // A wrap by comparison: a division here would cost more than the test.
+        nId = nId == 365 ? 0 : int16_t(nId + 1);
     }
 }
 BENCHMARK(BM_InstantMembership);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Budget;
+    return bench_verdict::RunPairs(argc, argv, {Budget("script pass tick (2 ms)", "BM_ScriptPassTick", 0.002),
+                                    Budget("instant membership (5 ns)", "BM_InstantMembership", 5e-09)});
+}

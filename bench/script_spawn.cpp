@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <cstdlib>
 
 #include "area/AreaObjects.h"
@@ -58,4 +60,8 @@ BENCHMARK(BM_OffScreenSearchTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Budget;
+    return bench_verdict::RunPairs(argc, argv, {Budget("off-screen search tick (0.5 ms)", "BM_OffScreenSearchTick", 0.0005)});
+}

@@ -4,6 +4,8 @@
 // line of sight over the same terrain grid is open).
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -72,6 +74,9 @@ void BM_SightTrigger(benchmark::State& state)
         state.SkipWithError("the looker saw no one");
 }
 
+// Peer: the same answer found by hand over the same creatures: the nearest
+// of the other side within the visual range whose line of sight over the
+// same grid is open. Target: the trigger at most twice the hand-made search.
 void BM_SightByHand(benchmark::State& state)
 {
     CCrowd& crowd = Crowd();
@@ -112,4 +117,8 @@ void BM_SightByHand(benchmark::State& state)
 
 BENCHMARK(BM_SightTrigger);
 BENCHMARK(BM_SightByHand);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("sight trigger", "BM_SightTrigger", "BM_SightByHand", 2.0)});
+}

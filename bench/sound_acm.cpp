@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -104,4 +106,10 @@ void BM_AcmTransform(benchmark::State& state)
 
 BENCHMARK(BM_AcmLossless)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AcmTransform)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::AtLeast;
+    return bench_verdict::RunPairs(argc, argv,
+                                   {AtLeast("ACM lossless decode (200x real time)", "BM_AcmLossless@realtime", 200.0),
+                                    AtLeast("ACM transform decode (200x real time)", "BM_AcmTransform@realtime", 200.0)});
+}

@@ -1,7 +1,11 @@
 // Frame decoding against the bare limit: a plain 8-to-32-bit palette lookup
-// over the same number of pixels. Items per second are pixels.
+// over the same number of pixels. Items per second are pixels. Targets: the
+// raw frame at most 1.5 times the lookup, the run-length coded one (which
+// also reads its runs) at most twice.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_verdict.h"
 
 #include <cstring>
 #include <random>
@@ -109,6 +113,19 @@ void DecodeBench(benchmark::State& state, bool bRle)
 void BM_DecodeRle(benchmark::State& state) { DecodeBench(state, true); }
 void BM_DecodeRaw(benchmark::State& state) { DecodeBench(state, false); }
 
+// The lookup alone, as cheaply as it can be written: no aliasing between
+// the pixels, the palette and the output, so the compiler keeps the
+// palette in place and unrolls freely.
+void LookupPixels(const uint8_t* __restrict pSrc, uint32_t* __restrict pDst, const uint32_t* __restrict pPalette,
+                  size_t nPixels)
+{
+    for (size_t i = 0; i < nPixels; ++i)
+        pDst[i] = pPalette[pSrc[i]];
+}
+
+// Peer: a frame's decode into 32-bit pixels is, at the least, one palette
+// lookup per pixel of the same frame into the same buffer; the decoder adds
+// the clipping, its colour table and the stream's layout.
 void BM_BarePaletteLookup(benchmark::State& state)
 {
     std::vector<uint8_t> pixels = MakePixels();
@@ -117,10 +134,7 @@ void BM_BarePaletteLookup(benchmark::State& state)
         palette[i] = 0xFF000000u | i * 0x010101u;
     std::vector<uint32_t> buffer(SIZE * SIZE);
     for (auto _ : state) {
-        const uint8_t* pSrc = pixels.data();
-        uint32_t* pDst = buffer.data();
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pDst[i] = palette[pSrc[i]];
+        LookupPixels(pixels.data(), buffer.data(), palette, pixels.size());
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
@@ -132,4 +146,9 @@ void BM_BarePaletteLookup(benchmark::State& state)
 BENCHMARK(BM_BarePaletteLookup);
 BENCHMARK(BM_DecodeRaw);
 BENCHMARK(BM_DecodeRle);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("raw frame decode", "BM_DecodeRaw", "BM_BarePaletteLookup", 1.5),
+                                                Pair("run-length frame decode", "BM_DecodeRle", "BM_BarePaletteLookup", 2.0)});
+}

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -87,6 +89,9 @@ void BM_PolygonFill(benchmark::State& state) { RunFill(state, false, 1); }
 void BM_PolygonFillDithered(benchmark::State& state) { RunFill(state, true, 1); }
 void BM_PolygonFillHalveAlpha(benchmark::State& state) { RunFill(state, false, 0); }
 
+// Peer: memset of exactly the spans the fill writes, the ceiling of any span
+// loop. Targets: a plain fill at most three times the memset, the
+// alpha-halving fill (which reads every pixel back) at most six times.
 void BM_MemsetSameSpans(benchmark::State& state)
 {
     Scene& scene = GetScene();
@@ -105,4 +110,10 @@ BENCHMARK(BM_PolygonFillDithered);
 BENCHMARK(BM_PolygonFillHalveAlpha);
 BENCHMARK(BM_MemsetSameSpans);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("polygon fill", "BM_PolygonFill", "BM_MemsetSameSpans", 3.0),
+                                    Pair("polygon fill convex dithered", "BM_PolygonFillDithered", "BM_MemsetSameSpans", 3.0),
+                                    Pair("polygon fill halve alpha", "BM_PolygonFillHalveAlpha", "BM_MemsetSameSpans", 6.0)});
+}

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -81,4 +83,8 @@ BENCHMARK(BM_PaletteTileView)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Budget;
+    return bench_verdict::RunPairs(argc, argv, {Budget("tiles frame budget (33 ms)", "BM_PaletteTileView@BudgetPercent", 100.0)});
+}

@@ -72,7 +72,7 @@ function(ostrel_benchmark file)
   get_filename_component(stem ${file} NAME_WE)
   add_executable(bench_${stem} ${file})
   target_include_directories(bench_${stem} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(bench_${stem} PRIVATE ${ARG_LIBS} ostrel_fixtures benchmark::benchmark)
+  target_link_libraries(bench_${stem} PRIVATE ${ARG_LIBS} ostrel_fixtures ostrel_bench_verdict benchmark::benchmark)
 endfunction()
 
 # ostrel_fuzzer(<file.cpp> LIBS lib...)

@@ -57,6 +57,15 @@ CString MakeString(std::string_view text)
     return CString(text.data(), int(text.size()));
 }
 
+// A response set's weight sum with one more weight (a signed 16-bit value).
+// Kept within 32 bits: only a script of some 65536 responses could reach the
+// limit, and it must not wrap to a negative sum.
+int32_t AddWeight(int32_t nSum, uint16_t nWeight)
+{
+    int64_t nNew = int64_t(nSum) + int16_t(nWeight);
+    return int32_t(nNew > INT32_MAX ? INT32_MAX : nNew < INT32_MIN ? INT32_MIN : nNew);
+}
+
 }  // namespace
 
 // What the readers of one script share: its name for the log, and whether
@@ -212,11 +221,12 @@ void CScriptResponse::ReadWeightAndActions(std::string_view text, CScriptReadCon
     m_nWeight = uint16_t(ReadInteger(BeforeTag(text, kTagAction)));
     size_t nPos = 0;
     std::string_view content;
-    CScriptAction action;
+    // Each action is read where it will stay: a copy would cost its strings
+    // and specifiers twice.
     while (context.NextRecord(text, nPos, kTagAction, content)) {
-        action.Read(content);
-        AddAction(action);
-        action = CScriptAction::EmptyAction();
+        auto pAction = std::make_unique<CScriptAction>();
+        pAction->Read(content);
+        m_actions.push_back(std::move(pAction));
     }
 }
 
@@ -224,10 +234,7 @@ void CScriptResponseSet::AddResponse(const CScriptResponse& response)
 {
     auto pCopy = std::make_unique<CScriptResponse>();
     pCopy->CopyFrom(response);
-    // Kept within 32 bits: only a script of some 65536 responses could
-    // reach the limit, and it must not wrap to a negative sum.
-    int64_t nSum = int64_t(m_nWeightSum) + int16_t(response.GetWeight());
-    m_nWeightSum = int32_t(nSum > INT32_MAX ? INT32_MAX : nSum < INT32_MIN ? INT32_MIN : nSum);
+    m_nWeightSum = AddWeight(m_nWeightSum, response.GetWeight());
     m_responses.push_back(std::move(pCopy));
 }
 
@@ -267,10 +274,12 @@ void CScriptResponseSet::Read(std::string_view text, CScriptReadContext& context
 {
     size_t nPos = 0;
     std::string_view content;
+    // Read in place, as AddResponse would copy it: the weight and the actions.
     while (context.NextRecord(text, nPos, kTagResponse, content)) {
-        CScriptResponse response;
-        response.ReadWeightAndActions(content, context);
-        AddResponse(response);
+        auto pResponse = std::make_unique<CScriptResponse>();
+        pResponse->ReadWeightAndActions(content, context);
+        m_nWeightSum = AddWeight(m_nWeightSum, pResponse->GetWeight());
+        m_responses.push_back(std::move(pResponse));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "messages/MessageWire.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "foundation/ByteOrder.h"
@@ -107,12 +108,17 @@ bool CMessageWire::Fits(uint32_t nCount, uint32_t nElementSize)
 
 void CMessageWire::Ints32(uint32_t* pValues, uint32_t n)
 {
+    // A little-endian machine holds the integers in their wire form.
+    constexpr bool bNative = std::endian::native == std::endian::little;
     if (!m_bReading) {
         size_t nAt = m_out.size();
         m_out.resize(nAt + size_t(n) * 4);
         uint8_t* p = m_out.data() + nAt;
-        for (uint32_t i = 0; i < n; i++, p += 4)
-            WriteLE32(p, pValues[i]);
+        if (bNative && n > 0)
+            std::memcpy(p, pValues, size_t(n) * 4);
+        else
+            for (uint32_t i = 0; i < n; i++, p += 4)
+                WriteLE32(p, pValues[i]);
         return;
     }
     if (!Fits(n, 4)) {
@@ -120,8 +126,11 @@ void CMessageWire::Ints32(uint32_t* pValues, uint32_t n)
         return;
     }
     const uint8_t* p = m_pData + m_nPos;
-    for (uint32_t i = 0; i < n; i++, p += 4)
-        pValues[i] = ReadLE32(p);
+    if (bNative && n > 0)
+        std::memcpy(pValues, p, size_t(n) * 4);
+    else
+        for (uint32_t i = 0; i < n; i++, p += 4)
+            pValues[i] = ReadLE32(p);
     m_nPos += n * 4;
 }
 

@@ -28,7 +28,10 @@
 //   - resource names as their 8 raw bytes;
 //   - object ids as 8-byte references (controller's player id, id there);
 //   - records in their stored form: effect 264 bytes, item 20 bytes, game
-//     variable 84 bytes; script records field by field, their texts as above;
+//     variable 84 bytes, colour range 2, colour effect 12 and weapon
+//     immunity 16 bytes (creature/DerivedStatRecords.h); a creature's
+//     statistics image as u16 length 692 and the 692 bytes (another length
+//     is refused); script records field by field, their texts as above;
 //   - lists as u16 count and the elements; a list of records in the
 //     records' stored sizes;
 //   - paths as u16 count and u32 node indexes (index = (319 - y) * 320 + x

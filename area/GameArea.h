@@ -234,8 +234,15 @@ public:
     uint32_t GetHeaderFlags() const { return m_dwHeaderFlags; }
     uint16_t GetAreaType() const { return m_nAreaType; }
     void SetAreaType(uint16_t n) { m_nAreaType = n; }
-    // Plays a song of the area's slots (type 3 the battle song); the song
-    // and its argument are kept for the music's update.
+    // Song types, each the slot of the area's song table it plays: the day
+    // and night songs, the battle song (its timer starts at 150) and the
+    // song of a game-wide halt.
+    static constexpr int32_t kSongDay = 0;
+    static constexpr int32_t kSongNight = 1;
+    static constexpr int32_t kSongBattle = 3;
+    static constexpr int32_t kSongHalt = 5;
+    // Plays a song of the area's slots by its type; the song and its
+    // argument are kept for the music's update.
     void SetSong(int32_t nSong, int32_t nArgument, bool bStart)
     {
         m_nSongPlaying = nSong, m_nSongArgument = nArgument, m_bSongStarted = bStart ? 1 : 0;

@@ -44,6 +44,7 @@ target_compile_definitions(bench_app_first_swap PRIVATE OSTREL_PROGRAM="$<TARGET
 ostrel_benchmark(game_rules.cpp LIBS game app)
 target_include_directories(bench_game_rules PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(messages_queue.cpp LIBS messages)
+ostrel_benchmark(messages_creature.cpp LIBS messages)
 ostrel_benchmark(area_file.cpp LIBS area game)
 target_include_directories(bench_area_file PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(game_journal.cpp LIBS game app)

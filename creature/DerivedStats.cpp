@@ -1,6 +1,9 @@
 #include "creature/DerivedStats.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "foundation/ByteOrder.h"
 
 namespace {
 
@@ -174,4 +177,19 @@ bool CDerivedStats::IsProtectedFrom(const CObjectSpecifier& typeAI) const
             return true;
     }
     return false;
+}
+
+void CDerivedStats::MarshalScalars(uint8_t* pImage) const
+{
+    std::memset(pImage, 0, kScalarImageSize);
+    WriteLE32(pImage, m_dwStateFlags);
+    WriteLE16(pImage + 4, uint16_t(GetMaxHitPoints()));
+    WriteLE16(pImage + 6, uint16_t(m_nArmorClass));
+}
+
+void CDerivedStats::UnmarshalScalars(const uint8_t* pImage)
+{
+    m_dwStateFlags = ReadLE32(pImage);
+    SetMaxHitPoints(int16_t(ReadLE16(pImage + 4)));
+    m_nArmorClass = int16_t(ReadLE16(pImage + 6));
 }

@@ -74,6 +74,18 @@ public:
     // single class).
     uint8_t GetHighestLevel(uint8_t nClass) const;
 
+    // The scalar part as one flat image, the form in which it travels to
+    // the other players: kScalarImageSize bytes, little-endian, natural
+    // alignment. So far the block keeps three of its fields:
+    //   offset size meaning
+    //        0    4 state flags
+    //        4    2 maximum hit points (statistic 1), signed
+    //        6    2 armour class, signed
+    // and every other byte is written as 0 and not read.
+    static constexpr uint32_t kScalarImageSize = 692;
+    void MarshalScalars(uint8_t* pImage) const;
+    void UnmarshalScalars(const uint8_t* pImage);
+
     // State flags: 0x10 invisible, 0x800 dead, 0x40000 keeps to its reach.
     uint32_t GetStateFlags() const { return m_dwStateFlags; }
     void SetStateFlags(uint32_t dw) { m_dwStateFlags = dw; }

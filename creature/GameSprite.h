@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "creature/DerivedStats.h"
@@ -207,6 +208,10 @@ public:
     void PlanPath(const CPoint& pt) { m_ptPathGoal = pt, m_nPathPlans++; }
     const CPoint& GetPathGoal() const { return m_ptPathGoal; }
     int32_t GetPathPlanCount() const { return m_nPathPlans; }
+    // The path it walks as node indexes, start first; empty while it walks
+    // none (the walking code keeps it once creatures walk).
+    const std::vector<uint32_t>& GetPathNodes() const { return m_pathNodes; }
+    void SetPathNodes(std::vector<uint32_t> nodes) { m_pathNodes = std::move(nodes); }
     // Asks for a state message to the other players.
     void RequestStateSync() { m_nStateSyncRequests++; }
     int32_t GetStateSyncRequestCount() const { return m_nStateSyncRequests; }
@@ -625,6 +630,7 @@ private:
     int32_t m_nDialogPartner = -1;         // conversation partner's id
     CPoint m_ptPathGoal{-1, -1};           // the last point it was sent to
     int32_t m_nPathPlans = 0;              // paths asked for
+    std::vector<uint32_t> m_pathNodes;     // the path walked, node indexes
     int32_t m_nStateSyncRequests = 0;      // state syncs asked for
     int32_t m_nMarkerUpdates = 0;          // selection marker refreshes
     int32_t m_nHitPointDisplays = 0;       // overhead hit-point texts shown

@@ -187,6 +187,13 @@ public:
     int32_t GetGreyCountdown() const { return m_nGreyCountdown; }
     void SetGreyCountdown(int32_t n) { m_nGreyCountdown = n; }
     int32_t GetHaltExemptId() const { return m_nHaltExemptId; }
+    // A game-wide halt of that many ticks: the halt, grey-tone and
+    // second-tone countdowns take them; only the exempt object acts.
+    void StartHalt(int32_t nTicks, int32_t nExemptId)
+    {
+        m_nHaltCountdown = m_nGreyCountdown = m_nSecondToneCountdown = nTicks;
+        m_nHaltExemptId = nExemptId;
+    }
     // Ticks left of a game-wide halt, 0 when none holds.
     int32_t GetHaltCountdown() const { return m_nHaltCountdown; }
     bool IsRestUninterruptible() const { return m_bNoRestInterruption != 0; }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/OstrelMesoth.h"
+#include "animation/CreatureAnimation.h"
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
@@ -12,6 +13,7 @@
 #include "game/ObjectTable.h"
 #include "game/Store.h"
 #include "game/VisGame.h"
+#include "messages/CreatureMessages.h"
 #include "script/GameAIObject.h"
 
 namespace {
@@ -676,16 +678,28 @@ void CMessageSetDialogMode::TransferFields(CMessageWire& wire)
     wire.Int(m_nMode);
 }
 
+CMessageCreatureState::CMessageCreatureState() : CObjectMessage(-1, -1)
+{
+    std::memset(m_image, 0, sizeof(m_image));
+}
+
 CMessageCreatureState::CMessageCreatureState(CGameSprite* pCreature, int32_t nSource, int32_t nTarget)
     : CObjectMessage(nSource, nTarget)
 {
+    static_assert(kImageSize == CDerivedStats::kScalarImageSize, "the image is the statistics' scalar part");
+    std::memset(m_image, 0, sizeof(m_image));
     if (pCreature == nullptr)
         return;
     if (pCreature->GetArea() != nullptr)
         m_strArea = pCreature->GetArea()->GetResRef().GetResRefStr();
     m_pos = pCreature->GetPosition();
-    m_nState = pCreature->GetStateFlags();
+    m_nFacing = pCreature->GetFacing();
+    const CCreatureAnimation* pAnimation = pCreature->GetAnimation();
+    m_nAnimationId = pAnimation != nullptr ? pAnimation->GetAnimationId() : pCreature->GetBaseAnimationId();
+    m_nHitPoints = pCreature->GetHitPoints();
+    pCreature->GetActiveStats().MarshalScalars(m_image);
     m_typeAI = pCreature->GetAIType();
+    m_path = pCreature->GetPathNodes();
 }
 
 bool CMessageCreatureState::IsForArea(const CString& strArea) const
@@ -697,9 +711,16 @@ void CMessageCreatureState::TransferFields(CMessageWire& wire)
 {
     wire.String(m_strArea);
     TransferPoint(wire, m_pos);
-    wire.Int(m_nState);
+    wire.Int(m_nFacing);
+    wire.Int(m_nAnimationId);
+    wire.Int(m_nHitPoints);
+    uint16_t nImageSize = kImageSize;
+    wire.Int(nImageSize);
+    if (nImageSize != kImageSize)
+        wire.Refuse();
+    wire.Bytes(m_image, kImageSize);
     TransferSpecifier(wire, m_typeAI);
-    TransferPoints(wire, m_path);
+    TransferPathNodes(wire, m_path, 0, kMaxPathNodes);
 }
 
 CMessageSetColors::CMessageSetColors(const uint8_t colors[7], uint8_t bAnimation, int32_t nSource, int32_t nTarget)

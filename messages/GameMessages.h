@@ -14,6 +14,7 @@
 #include "foundation/Geometry.h"
 #include "messages/MessageRecords.h"
 #include "messages/ObjectMessage.h"
+#include "messages/SimpleMessages.h"
 #include "resource/ResRef.h"
 #include "script/Script.h"
 #include "script/VariableTable.h"
@@ -21,57 +22,6 @@
 class CGameEffect;
 class CGameSprite;
 class CGameObject;
-
-// A message with nothing but its source and target.
-template <uint8_t nSubtype, uint8_t nKind>
-class CPlainMessage : public CObjectMessage {
-public:
-    CPlainMessage(int32_t nSource = -1, int32_t nTarget = -1) : CObjectMessage(nSource, nTarget) {}
-    OBJECT_MESSAGE_KIND(nSubtype, nKind)
-};
-
-// A message with one integer field.
-template <uint8_t nSubtype, uint8_t nKind, class T>
-class CValueMessage : public CObjectMessage {
-public:
-    CValueMessage(T value = 0, int32_t nSource = -1, int32_t nTarget = -1)
-        : CObjectMessage(nSource, nTarget), m_value(value) {}
-    OBJECT_MESSAGE_KIND(nSubtype, nKind)
-    T GetValue() const { return m_value; }
-
-protected:
-    void TransferFields(CMessageWire& wire) override { wire.Int(m_value); }
-    T m_value;  // the value the run stores
-};
-
-// A message with one resource name.
-template <uint8_t nSubtype, uint8_t nKind>
-class CResRefMessage : public CObjectMessage {
-public:
-    CResRefMessage() : CObjectMessage(-1, -1) {}
-    CResRefMessage(const CResRef& resRef, int32_t nSource, int32_t nTarget)
-        : CObjectMessage(nSource, nTarget), m_resRef(resRef) {}
-    OBJECT_MESSAGE_KIND(nSubtype, nKind)
-    const CResRef& GetResRef() const { return m_resRef; }
-
-protected:
-    void TransferFields(CMessageWire& wire) override { wire.ResRef(m_resRef); }
-    CResRef m_resRef;  // the name the run uses
-};
-
-// A message with one text.
-template <uint8_t nSubtype, uint8_t nKind>
-class CTextMessage : public CObjectMessage {
-public:
-    CTextMessage() : CObjectMessage(-1, -1) {}
-    CTextMessage(const CString& str, int32_t nSource, int32_t nTarget) : CObjectMessage(nSource, nTarget), m_str(str) {}
-    OBJECT_MESSAGE_KIND(nSubtype, nKind)
-    const CString& GetText() const { return m_str; }
-
-protected:
-    void TransferFields(CMessageWire& wire) override { wire.String(m_str); }
-    CString m_str;  // the text the run uses
-};
 
 // ---- actions, triggers and scripts
 
@@ -883,21 +833,34 @@ public:
 
 // ---- creatures
 
+// A creature's state for the other players' copies of it. A path node
+// travels as its index on the 320 x 320 search grid.
 class CMessageCreatureState : public CObjectMessage {
 public:
-    CMessageCreatureState() : CObjectMessage(-1, -1) {}
+    static constexpr uint32_t kImageSize = 692;  // the statistics' scalar image
+    CMessageCreatureState();
     CMessageCreatureState(CGameSprite* pCreature, int32_t nSource, int32_t nTarget);
     OBJECT_MESSAGE_KIND(57, 3)
     // True when the message's area is "NO_AREA" or the name, case folded.
     bool IsForArea(const CString& strArea) const;
+    const CPoint& GetPosition() const { return m_pos; }
+    uint8_t GetFacing() const { return m_nFacing; }
+    uint16_t GetAnimationId() const { return m_nAnimationId; }
+    int16_t GetHitPoints() const { return m_nHitPoints; }
+    const uint8_t* GetImage() const { return m_image; }
+    const std::vector<uint32_t>& GetPath() const { return m_path; }
 
 protected:
+    // Refuses an image of another size and a node off the grid.
     void TransferFields(CMessageWire& wire) override;
     CString m_strArea{"NO_AREA"};  // the area it stands in
     CPoint m_pos;                  // its position
-    uint32_t m_nState = 0;         // its state flags
+    uint8_t m_nFacing = 0;         // direction faced, 0..15
+    uint16_t m_nAnimationId = 0;   // its animation
+    int16_t m_nHitPoints = 0;      // current hit points
+    uint8_t m_image[kImageSize];   // its statistics' scalar image
     CObjectSpecifier m_typeAI;     // its own specifier
-    std::vector<CPoint> m_path;    // the path it walks
+    std::vector<uint32_t> m_path;  // the path it walks, node indexes
 };
 
 // Rebuilds a creature's animation with another id, keeping its colours

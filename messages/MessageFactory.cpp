@@ -1,5 +1,6 @@
 #include "messages/ObjectMessage.h"
 
+#include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
 
 // One case per subtype; a received packet of any other subtype makes nothing.
@@ -182,6 +183,66 @@ CObjectMessage* CObjectMessage::Create(uint8_t nSubtype)
         return new CMessageSetStorePrices;
     case CMessageDisplayStrrefOverHead::kSubtype:
         return new CMessageDisplayStrrefOverHead;
+    case CMessageStopTalkingAction::kSubtype:
+        return new CMessageStopTalkingAction;
+    case CMessageResetColors::kSubtype:
+        return new CMessageResetColors;
+    case CMessageSetColorLists::kSubtype:
+        return new CMessageSetColorLists;
+    case CMessageClearPath::kSubtype:
+        return new CMessageClearPath;
+    case CMessageSetDisplayMode::kSubtype:
+        return new CMessageSetDisplayMode;
+    case CMessageSetPath::kSubtype:
+        return new CMessageSetPath;
+    case CMessageSetTimesTalkedTo::kSubtype:
+        return new CMessageSetTimesTalkedTo;
+    case CMessageRequestPath::kSubtype:
+        return new CMessageRequestPath;
+    case CMessageApplyReplacement::kSubtype:
+        return new CMessageApplyReplacement;
+    case CMessageDeath::kSubtype:
+        return new CMessageDeath;
+    case CMessageAttachVisualEffect::kSubtype:
+        return new CMessageAttachVisualEffect;
+    case CMessagePetrifyState::kSubtype:
+        return new CMessagePetrifyState;
+    case CMessageSetArrivalSignal::kSubtype:
+        return new CMessageSetArrivalSignal;
+    case CMessageClearArrivalSignal::kSubtype:
+        return new CMessageClearArrivalSignal;
+    case CMessageSetMapViewer::kSubtype:
+        return new CMessageSetMapViewer;
+    case CMessageSetEffectVisual::kSubtype:
+        return new CMessageSetEffectVisual;
+    case CMessageSetLeaving::kSubtype:
+        return new CMessageSetLeaving;
+    case CMessageAnnounceAction::kSubtype:
+        return new CMessageAnnounceAction;
+    case CMessageClearLeaving::kSubtype:
+        return new CMessageClearLeaving;
+    case CMessageHaltWorld::kSubtype:
+        return new CMessageHaltWorld;
+    case CMessageInterruptDialog::kSubtype:
+        return new CMessageInterruptDialog;
+    case CMessageRequestDialog::kSubtype:
+        return new CMessageRequestDialog;
+    case CMessageSetActivity::kSubtype:
+        return new CMessageSetActivity;
+    case CMessageExpireEffects::kSubtype:
+        return new CMessageExpireEffects;
+    case CMessageSetWeaponImmunities::kSubtype:
+        return new CMessageSetWeaponImmunities;
+    case CMessageSetAreaName::kSubtype:
+        return new CMessageSetAreaName;
+    case CMessageSetSmallPortrait::kSubtype:
+        return new CMessageSetSmallPortrait;
+    case CMessageSetLargePortrait::kSubtype:
+        return new CMessageSetLargePortrait;
+    case CMessageSetStandStillAllowed::kSubtype:
+        return new CMessageSetStandStillAllowed;
+    case CMessageSetProtectionList::kSubtype:
+        return new CMessageSetProtectionList;
     default:
         return nullptr;
     }

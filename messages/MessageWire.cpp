@@ -1,6 +1,10 @@
 #include "messages/MessageWire.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+
+#include "foundation/ByteOrder.h"
 
 #include "app/OstrelMesoth.h"
 #include "game/ObjectTable.h"
@@ -93,8 +97,41 @@ void CMessageWire::Object(int32_t& nId)
 void CMessageWire::Count(uint16_t& nCount, uint32_t nMinElementSize)
 {
     Int(nCount);
-    if (m_bReading && !Take(uint32_t(nCount) * nMinElementSize))
+    if (!Fits(nCount, nMinElementSize))
         nCount = 0;
+}
+
+bool CMessageWire::Fits(uint32_t nCount, uint32_t nElementSize)
+{
+    return !m_bReading || Take(uint32_t(std::min<uint64_t>(uint64_t(nCount) * nElementSize, UINT32_MAX)));
+}
+
+void CMessageWire::Ints32(uint32_t* pValues, uint32_t n)
+{
+    // A little-endian machine holds the integers in their wire form.
+    constexpr bool bNative = std::endian::native == std::endian::little;
+    if (!m_bReading) {
+        size_t nAt = m_out.size();
+        m_out.resize(nAt + size_t(n) * 4);
+        uint8_t* p = m_out.data() + nAt;
+        if (bNative && n > 0)
+            std::memcpy(p, pValues, size_t(n) * 4);
+        else
+            for (uint32_t i = 0; i < n; i++, p += 4)
+                WriteLE32(p, pValues[i]);
+        return;
+    }
+    if (!Fits(n, 4)) {
+        std::fill(pValues, pValues + n, 0u);
+        return;
+    }
+    const uint8_t* p = m_pData + m_nPos;
+    if (bNative && n > 0)
+        std::memcpy(pValues, p, size_t(n) * 4);
+    else
+        for (uint32_t i = 0; i < n; i++, p += 4)
+            pValues[i] = ReadLE32(p);
+    m_nPos += n * 4;
 }
 
 void CMessageWire::MakeReference(int32_t nId, int32_t& nPlayerId, int32_t& nRemoteId)

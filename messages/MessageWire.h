@@ -28,8 +28,16 @@
 //   - resource names as their 8 raw bytes;
 //   - object ids as 8-byte references (controller's player id, id there);
 //   - records in their stored form: effect 264 bytes, item 20 bytes, game
-//     variable 84 bytes; script records field by field, their texts as above;
-//   - lists as u16 count and the elements.
+//     variable 84 bytes, colour range 2, colour effect 12 and weapon
+//     immunity 16 bytes (creature/DerivedStatRecords.h); a creature's
+//     statistics image as u16 length 692 and the 692 bytes (another length
+//     is refused); script records field by field, their texts as above;
+//   - lists as u16 count and the elements; a list of records in the
+//     records' stored sizes;
+//   - paths as u16 count and u32 node indexes (index = (319 - y) * 320 + x
+//     on the 320 x 320 search grid); a path that is empty where one is
+//     needed, longer than 32767 nodes or with a node of 102400 or more is
+//     refused.
 //
 // A received reference is turned back into a local id through the game's
 // remote-id map; a reference that this machine does not know names no
@@ -45,8 +53,13 @@ class CResRef;
 
 class CMessageWire {
 public:
-    // A writer: fields are appended to the payload.
+    // A writer: fields are appended to its own payload.
     CMessageWire() = default;
+    // A writer that appends to the caller's vector (which keeps its
+    // capacity from one message to the next); it must outlive the writer.
+    explicit CMessageWire(std::vector<uint8_t>& out) : m_out(out) {}
+    CMessageWire(const CMessageWire&) = delete;
+    CMessageWire& operator=(const CMessageWire&) = delete;
     // A reader of a received payload; the bytes are not owned and must stay
     // until reading ends.
     CMessageWire(const uint8_t* pData, uint32_t nSize) : m_pData(pData), m_nSize(nSize), m_bReading(true) {}
@@ -79,6 +92,18 @@ public:
     // A list's u16 count; reading refuses a count whose elements could not
     // fit in what is left (nMinElementSize bytes each at least).
     void Count(uint16_t& nCount, uint32_t nMinElementSize);
+    // Reading: true when nCount elements of nElementSize bytes fit in what
+    // is left; else the read fails. Writing: true.
+    bool Fits(uint32_t nCount, uint32_t nElementSize);
+    // n 32-bit integers in a row, either way.
+    void Ints32(uint32_t* pValues, uint32_t n);
+    // Reading: the payload is refused (a field read fine but its value is
+    // not acceptable). Writing: nothing.
+    void Refuse()
+    {
+        if (m_bReading)
+            m_bOk = false;
+    }
 
     // The reference by which other machines know a local object; (0, -1)
     // when the id does not resolve.
@@ -91,7 +116,8 @@ private:
     void Raw(uint32_t* pValue, uint32_t nBytes);
     bool Take(uint32_t nBytes);
 
-    std::vector<uint8_t> m_out;       // written bytes
+    std::vector<uint8_t> m_own;        // written bytes of a writer without a vector of its own
+    std::vector<uint8_t>& m_out = m_own; // written bytes
     const uint8_t* m_pData = nullptr;  // read bytes; not owned
     uint32_t m_nSize = 0;              // bytes to read
     uint32_t m_nPos = 0;               // next byte to read

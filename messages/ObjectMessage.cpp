@@ -6,12 +6,12 @@ void CObjectMessage::Marshal(std::vector<uint8_t>& payload) const
 {
     // Writing only reads the fields; one transfer serves both ways.
     auto* pThis = const_cast<CObjectMessage*>(this);
-    CMessageWire wire;
+    payload.clear();
+    CMessageWire wire(payload);
     wire.Object(pThis->m_nTarget);
     if (HasSourceReference())
         wire.Object(pThis->m_nSource);
     pThis->TransferFields(wire);
-    payload = wire.GetBytes();
 }
 
 bool CObjectMessage::Unmarshal(const uint8_t* pPayload, uint32_t nSize)

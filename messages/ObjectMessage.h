@@ -14,52 +14,126 @@
 //   5 sent to every player; never queued
 //   6 queued here only
 //
-// Subtypes (unlisted numbers have no message; a packet of one is dropped):
-//   0 CMessageInsertAction          1   1 CMessageAddEffect              1
-//   2 CMessageGiveItem              1   3 CMessageSetAnimation           3
-//   4 CMessageAutoSave              4   5 CMessageClearActions           1
-//   7 CMessageEquipmentState        3   8 CMessageClearTriggers          1
-//   9 CMessageSetColors             3  12 CMessageSetContainerItem       1
-//  13 CMessageSetContainerItems     3  14 CMessageSetContainerState      4
-//  15 CMessageSetCutsceneMode       4  16 CMessageDisplayTextStrings     4
-//  17 CMessageDisplayText           4  18 CMessageSetDoorOpen            1
-//  19 CMessageSetDoorState          4  21 CMessageDialogState            4
-//  26 CMessageFireProjectile        2  27 CMessageAddAction              1
-//  28 CMessageQueueResponse         1  29 CMessageSetPlayerMode          4
-//  30 CMessageStartDialog           4  31 CMessageChangePartyGold        4
-//  32 CMessagePlaySoundSetEntry     4  33 CMessagePlaySound          5 or 4
-//  34 CMessageRemoveSlotItem        1  35 CMessageDialogReply            4
-//  36 CMessageChangeReputation      5  37 CMessageSetActiveState         2
-//  39 CMessageSetCreatureAICounter  1  40 CMessageSetCreatureAIValues    1
-//  41 CMessageFacePoint             2  43 CMessageRequestScriptPass      1
-//  44 CMessageSetHappiness          1  45 CMessageSetScriptsDisabled     1
-//  46 CMessageSetTrigger2Object     2  47 CMessageSetTriggerObject       4
-//  50 CMessageSetSequence           1  52 CMessageAddTrigger             1
-//  53 CMessageSetVariable           4  57 CMessageCreatureState          3
-//  59 CMessageMoveView              2  62 CMessageSetTriggerState        4
-//  63 CMessageSetObjectFlags        1  64 CMessageSetBaseReaction        2
-//  65 CMessagePlaySoundSetIndex     2  68 CMessageSetDialog              3
-//  70 CMessageDisplayTextIds        4  72 CMessageMoveToArea             1
-//  73 CMessageFadeScreen            4  75 CMessageSetSpawnPointEnabled   2
-//  76 CMessageSpawnNow              1  77 CMessageSetAreaAnimationActive 2
-//  78 CMessageStoreAddItem          5  79 CMessageStoreTakeItem          5
-//  80 CMessageSetPartyFollower      4  81 CMessageRemoveFamiliar         5
-//  86 CMessageCreateVisualEffect    3  88 CMessageUseItemCharges         1
-//  89 CMessageScreenShake           4  90 CMessageLoadGame               4
-//  91 CMessageSetDialogMode         4  96 CMessageReleaseStore           4
-//  98 CMessageSetStoreMarker        4  99 CMessageGiveItemReplacing      1
-// 101 CMessageSetVariableRecord     4 104 CMessageSetWorldTimerA         4
-// 105 CMessageSetWorldFlagA         4 106 CMessageSetWorldTimerB         4
-// 107 CMessageSetWorldFlagB         4 109 CMessageSetRestInterruptChance 4
-// 111 CMessageExploreArea           2 112 CMessageSetSoundSetEntry       1
-// 116 CMessageAcquireStore          4 120 CMessageSetPartyLocations      5
-// 122 CMessageSetScript             3 123 CMessageSetHideInterfaceMode   4
+// Subtypes (unlisted numbers have no message; a packet of one is dropped),
+// each with its routing kind:
+//   0 CMessageInsertAction           1
+//   1 CMessageAddEffect              1
+//   2 CMessageGiveItem               1
+//   3 CMessageSetAnimation           3
+//   4 CMessageAutoSave               4
+//   5 CMessageClearActions           1
+//   6 CMessageStopTalkingAction      1
+//   7 CMessageEquipmentState         3
+//   8 CMessageClearTriggers          1
+//   9 CMessageSetColors              3
+//  10 CMessageResetColors            3
+//  11 CMessageSetColorLists          3
+//  12 CMessageSetContainerItem       1
+//  13 CMessageSetContainerItems      3
+//  14 CMessageSetContainerState      4
+//  15 CMessageSetCutsceneMode        4
+//  16 CMessageDisplayTextStrings     4
+//  17 CMessageDisplayText            4
+//  18 CMessageSetDoorOpen            1
+//  19 CMessageSetDoorState           4
+//  20 CMessageClearPath              2
+//  21 CMessageDialogState            4
+//  26 CMessageFireProjectile         2
+//  27 CMessageAddAction              1
+//  28 CMessageQueueResponse          1
+//  29 CMessageSetPlayerMode          4
+//  30 CMessageStartDialog            4
+//  31 CMessageChangePartyGold        4
+//  32 CMessagePlaySoundSetEntry      4
+//  33 CMessagePlaySound              5 or 4
+//  34 CMessageRemoveSlotItem         1
+//  35 CMessageDialogReply            4
+//  36 CMessageChangeReputation       5
+//  37 CMessageSetActiveState         2
+//  38 CMessageSetDisplayMode         2
+//  39 CMessageSetCreatureAICounter   1
+//  40 CMessageSetCreatureAIValues    1
+//  41 CMessageFacePoint              2
+//  42 CMessageSetPath                2
+//  43 CMessageRequestScriptPass      1
+//  44 CMessageSetHappiness           1
+//  45 CMessageSetScriptsDisabled     1
+//  46 CMessageSetTrigger2Object      2
+//  47 CMessageSetTriggerObject       4
+//  48 CMessageSetTimesTalkedTo       4
+//  49 CMessageRequestPath            2
+//  50 CMessageSetSequence            1
+//  51 CMessageApplyReplacement       3
+//  52 CMessageAddTrigger             1
+//  53 CMessageSetVariable            4
+//  54 CMessageDeath                  3
+//  55 CMessageAttachVisualEffect     3
+//  56 CMessagePetrifyState           3
+//  57 CMessageCreatureState          3
+//  58 CMessageSetArrivalSignal       2
+//  59 CMessageMoveView               2
+//  61 CMessageClearArrivalSignal     2
+//  62 CMessageSetTriggerState        4
+//  63 CMessageSetObjectFlags         1
+//  64 CMessageSetBaseReaction        2
+//  65 CMessagePlaySoundSetIndex      2
+//  66 CMessageSetMapViewer           2
+//  67 CMessageSetEffectVisual        2
+//  68 CMessageSetDialog              3
+//  69 CMessageSetLeaving             3
+//  70 CMessageDisplayTextIds         4
+//  71 CMessageAnnounceAction         2
+//  72 CMessageMoveToArea             1
+//  73 CMessageFadeScreen             4
+//  75 CMessageSetSpawnPointEnabled   2
+//  76 CMessageSpawnNow               1
+//  77 CMessageSetAreaAnimationActive 2
+//  78 CMessageStoreAddItem           5
+//  79 CMessageStoreTakeItem          5
+//  80 CMessageSetPartyFollower       4
+//  81 CMessageRemoveFamiliar         5
+//  82 CMessageClearLeaving           3
+//  85 CMessageHaltWorld              2
+//  86 CMessageCreateVisualEffect     3
+//  88 CMessageUseItemCharges         1
+//  89 CMessageScreenShake            4
+//  90 CMessageLoadGame               4
+//  91 CMessageSetDialogMode          4
+//  92 CMessageInterruptDialog        2
+//  93 CMessageRequestDialog          1
+//  96 CMessageReleaseStore           4
+//  98 CMessageSetStoreMarker         4
+//  99 CMessageGiveItemReplacing      1
+// 101 CMessageSetVariableRecord      4
+// 104 CMessageSetWorldTimerA         4
+// 105 CMessageSetWorldFlagA          4
+// 106 CMessageSetWorldTimerB         4
+// 107 CMessageSetWorldFlagB          4
+// 108 CMessageSetActivity            2
+// 109 CMessageSetRestInterruptChance 4
+// 111 CMessageExploreArea            2
+// 112 CMessageSetSoundSetEntry       1
+// 113 CMessageExpireEffects          2
+// 114 CMessageSetWeaponImmunities    3
+// 115 CMessageSetAreaName            3
+// 116 CMessageAcquireStore           4
+// 117 CMessageSetSmallPortrait       3
+// 118 CMessageSetLargePortrait       3
+// 120 CMessageSetPartyLocations      5
+// 121 CMessageSetStandStillAllowed   3
+// 122 CMessageSetScript              3
+// 123 CMessageSetHideInterfaceMode   4
 // 124 CMessageSetAreaAnimationSequence 2
 // 125 CMessageSetAreaAnimationResource 2
-// 127 CMessageMoveToDialogPoint     4 129 CMessageSetAreaScript          4
-// 130 CMessageReplaceItem           1 131 CMessageStoreReplaceItem       5
-// 132 CMessageSetWorldMapResRef     4 133 CMessageSetAreaSong            4
-// 134 CMessageSetStorePrices        4 135 CMessageDisplayStrrefOverHead  4
+// 127 CMessageMoveToDialogPoint      4
+// 128 CMessageSetProtectionList      3
+// 129 CMessageSetAreaScript          4
+// 130 CMessageReplaceItem            1
+// 131 CMessageStoreReplaceItem       5
+// 132 CMessageSetWorldMapResRef      4
+// 133 CMessageSetAreaSong            4
+// 134 CMessageSetStorePrices         4
+// 135 CMessageDisplayStrrefOverHead  4
 
 #include <cstdint>
 #include <vector>

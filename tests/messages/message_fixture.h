@@ -3,6 +3,9 @@
 // The real application and game object, with helpers that make objects
 // controlled by a given player and open a session as host or client.
 
+#include <memory>
+#include <vector>
+
 #include "game/game_fixture.h"
 #include "game/ObjectTable.h"
 #include "messages/GameMessages.h"
@@ -28,6 +31,28 @@ protected:
         EXPECT_EQ(CObjectTable::Add(nId, pSprite), 0);
         pSprite->SetControllingPlayer(nController);
         return pSprite;
+    }
+
+    // Marshalled, read into a fresh message, marshalled again: the same
+    // bytes; and every shorter or longer payload refused.
+    static void CheckWireRoundTrip(const CObjectMessage& message)
+    {
+        SCOPED_TRACE(int(message.GetSubtype()));
+        std::vector<uint8_t> bytes;
+        message.Marshal(bytes);
+        std::unique_ptr<CObjectMessage> pCopy(CObjectMessage::Create(message.GetSubtype()));
+        ASSERT_NE(pCopy, nullptr);
+        ASSERT_TRUE(pCopy->Unmarshal(bytes.data(), uint32_t(bytes.size())));
+        std::vector<uint8_t> again;
+        pCopy->Marshal(again);
+        EXPECT_EQ(again, bytes);
+        for (size_t n = 0; n < bytes.size(); n++) {
+            std::unique_ptr<CObjectMessage> pCut(CObjectMessage::Create(message.GetSubtype()));
+            EXPECT_FALSE(pCut->Unmarshal(bytes.data(), uint32_t(n))) << n << " of " << bytes.size() << " bytes";
+        }
+        std::vector<uint8_t> longer = bytes;
+        longer.push_back(0);
+        EXPECT_FALSE(pCopy->Unmarshal(longer.data(), uint32_t(longer.size())));
     }
 
     // A whole 'C' packet of the message as the sender marshals it.

@@ -70,7 +70,7 @@ TEST_F(MessageReceiveTest, MessageReceiveDropsWhatDoesNotFitOrHasNoClass)
     Bytes fields = HappinessFields(kRemoteId, -70);
     fields.pop_back();
     Packets().Inject(kHostPlayer, 'C', 44, fields);
-    for (uint8_t nSubtype : {6, 10, 58, 136, 200, 255})
+    for (uint8_t nSubtype : {22, 60, 126, 136, 200, 255})
         Packets().Inject(kHostPlayer, 'C', nSubtype, HappinessFields(kRemoteId, -70));
     Handler().Update();
     EXPECT_EQ(m_pSprite->GetHappiness(), 0);

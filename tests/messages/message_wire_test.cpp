@@ -127,25 +127,6 @@ TEST_F(MessageTest, MessageWireOtherFormsCarryTheSourceThenTheFields)
               Cat(Cat(kNoObject, kNoObject), {'S', 'T', 'O', '9', 0, 0, 0, 0, 150, 0, 0, 0, 40, 0, 0, 0}));
 }
 
-// Marshalled, read into a fresh message, marshalled again: the same bytes;
-// and every shorter or longer payload refused.
-void CheckRoundTrip(const CObjectMessage& message)
-{
-    SCOPED_TRACE(int(message.GetSubtype()));
-    Bytes bytes = Payload(message);
-    std::unique_ptr<CObjectMessage> pCopy(CObjectMessage::Create(message.GetSubtype()));
-    ASSERT_NE(pCopy, nullptr);
-    ASSERT_TRUE(pCopy->Unmarshal(bytes.data(), uint32_t(bytes.size())));
-    EXPECT_EQ(Payload(*pCopy), bytes);
-    for (size_t n = 0; n < bytes.size(); n++) {
-        std::unique_ptr<CObjectMessage> pCut(CObjectMessage::Create(message.GetSubtype()));
-        EXPECT_FALSE(pCut->Unmarshal(bytes.data(), uint32_t(n))) << n << " of " << bytes.size() << " bytes";
-    }
-    Bytes longer = bytes;
-    longer.push_back(0);
-    EXPECT_FALSE(pCopy->Unmarshal(longer.data(), uint32_t(longer.size())));
-}
-
 TEST_F(MessageTest, MessageWireEveryClassRoundTripsAndRefusesEveryPrefix)
 {
     Start();
@@ -157,11 +138,11 @@ TEST_F(MessageTest, MessageWireEveryClassRoundTripsAndRefusesEveryPrefix)
         nClasses++;
         EXPECT_EQ(pMessage->GetSubtype(), n);
         EXPECT_LT(n, CObjectMessage::kSubtypeCount);
-        CheckRoundTrip(*pMessage);
+        CheckWireRoundTrip(*pMessage);
     }
-    EXPECT_EQ(nClasses, 88);
+    EXPECT_EQ(nClasses, 118);
     for (const auto& pSample : Samples(MakeSprite(0)->GetId()))
-        CheckRoundTrip(*pSample);
+        CheckWireRoundTrip(*pSample);
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+#include "messages/CreatureMessages.h"
+
+#include <algorithm>
+
+#include "app/OstrelMesoth.h"
+#include "area/GameArea.h"
+#include "area/TileCache.h"
+#include "game/VisGame.h"
+#include "messages/MessageRecords.h"
+
+void TransferPathNodes(CMessageWire& wire, std::vector<uint32_t>& nodes, uint32_t nMinCount, uint32_t nMaxCount)
+{
+    uint16_t nCount = uint16_t(nodes.size());
+    wire.Int(nCount);
+    if (!wire.IsReading()) {
+        wire.Ints32(nodes.data(), nCount);
+        return;
+    }
+    if (nCount < nMinCount || nCount > nMaxCount || !wire.Fits(nCount, 4)) {
+        wire.Refuse();
+        nodes.clear();
+        return;
+    }
+    nodes.resize(nCount);
+    wire.Ints32(nodes.data(), nCount);
+    for (uint32_t nNode : nodes)
+        if (nNode >= kPathNodeCount)
+            wire.Refuse();
+}
+
+void CMessageSetPath::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_nStartNode);
+    if (m_nStartNode >= kPathNodeCount)
+        wire.Refuse();
+    TransferPathNodes(wire, m_nodes, 1, kMaxPathNodes);
+    wire.Int(m_nFlag);
+    TransferPoint(wire, m_ptDest);
+}
+
+namespace {
+
+// Object ids behind a u8 count read earlier.
+void TransferIds(CMessageWire& wire, std::vector<int32_t>& ids, uint8_t nCount)
+{
+    if (wire.IsReading())
+        ids.assign(wire.Fits(nCount, 8) ? nCount : 0, -1);
+    for (size_t i = 0; i < ids.size() && i < nCount; i++)
+        wire.Object(ids[i]);
+}
+
+void TransferRequest(CMessageWire& wire, CPathRequest& r)
+{
+    uint8_t nGroups = uint8_t(std::min<size_t>(r.m_groupIds.size(), 255));
+    uint8_t nTargets = uint8_t(std::min<size_t>(r.m_targetIds.size(), 255));
+    uint8_t nGoals = uint8_t(std::min<size_t>(r.m_goals.size(), 255));
+    wire.Int(r.m_nState);
+    wire.Int(r.m_nDelay);
+    wire.Int(r.m_bReRoute);
+    wire.Int(r.m_nEnemyAlly);
+    wire.Int(nGroups);
+    wire.Int(nTargets);
+    wire.Int(nGoals);
+    wire.Int(r.m_bWalkerOnMap);
+    wire.Int(r.m_nKind);
+    wire.Bytes(r.m_costs, CPathRequest::kCostTableSize);
+    wire.Int(r.m_bSmoothing);
+    wire.Int(r.m_bFirstGoalOnly);
+    wire.Object(r.m_nWalkerId);
+    TransferPoint(wire, r.m_ptStartCell);
+    TransferIds(wire, r.m_groupIds, nGroups);
+    TransferIds(wire, r.m_targetIds, nTargets);
+    if (wire.IsReading())
+        r.m_goals.assign(wire.Fits(nGoals, 8) ? nGoals : 0, CPoint());
+    for (size_t i = 0; i < r.m_goals.size() && i < nGoals; i++)
+        TransferPoint(wire, r.m_goals[i]);
+    wire.Int(r.m_nLimitNormal);
+    wire.Int(r.m_nLimitExtended);
+    wire.Int(r.m_nLimitNormalOther);
+    wire.Int(r.m_nLimitExtendedOther);
+    wire.Int(r.m_bYieldingPassable);
+    wire.Int(r.m_nResult);
+    TransferPathNodes(wire, r.m_path, 0, kMaxPathNodes);
+}
+
+// A list of records of a fixed image size: u16 count and the records, each
+// through its own field transfer.
+template <class T, class F>
+void TransferRecords(CMessageWire& wire, std::vector<T>& records, F transfer)
+{
+    uint16_t nCount = uint16_t(std::min<size_t>(records.size(), 0xFFFF));
+    wire.Count(nCount, T::kImageSize);
+    if (wire.IsReading())
+        records.assign(nCount, T());
+    for (uint16_t i = 0; i < nCount; i++)
+        transfer(wire, records[i]);
+}
+
+void TransferPadding(CMessageWire& wire, uint32_t nBytes)
+{
+    uint8_t zeros[4] = {};
+    wire.Bytes(zeros, nBytes);
+}
+
+}  // namespace
+
+void CMessageRequestPath::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_bRequest);
+    if (m_bRequest > 1)
+        wire.Refuse();
+    if (m_bRequest == 0) {
+        TransferPoint(wire, m_pt);
+        return;
+    }
+    TransferRequest(wire, m_request);
+    wire.Int(m_nList);
+}
+
+void CMessageSetColorLists::TransferFields(CMessageWire& wire)
+{
+    TransferRecords(wire, m_ranges, [](CMessageWire& w, CColorRange& r) {
+        w.Int(r.m_nRange);
+        w.Int(r.m_nColor);
+    });
+    TransferRecords(wire, m_effects, [](CMessageWire& w, CColorEffect& e) {
+        w.Int(e.m_nKind);
+        w.Int(e.m_nRange);
+        TransferPadding(w, 2);
+        w.Int(e.m_nColor);
+        w.Int(e.m_nPeriod);
+        TransferPadding(w, 3);
+    });
+}
+
+void CMessageSetWeaponImmunities::TransferFields(CMessageWire& wire)
+{
+    TransferRecords(wire, m_immunities, [](CMessageWire& w, CWeaponImmunity& i) {
+        w.Int(i.m_nWeaponKind);
+        w.Int(i.m_nFlagValues);
+        w.Int(i.m_nFlagMask);
+        w.Int(i.m_nMaxLevel);
+    });
+}
+
+void CMessageSetProtectionList::TransferFields(CMessageWire& wire)
+{
+    // A specifier takes at least its empty name's length, 4 bytes, its
+    // reference and 8 bytes.
+    uint16_t nCount = uint16_t(std::min<size_t>(m_protections.size(), 0xFFFF));
+    wire.Count(nCount, 2 + 4 + 8 + 8);
+    if (wire.IsReading())
+        m_protections.assign(nCount, CObjectSpecifier());
+    for (uint16_t i = 0; i < nCount; i++)
+        TransferSpecifier(wire, m_protections[i]);
+}
+
+void CMessageSetEffectVisual::TransferFields(CMessageWire& wire)
+{
+    wire.Int(m_nKind);
+    wire.Int(m_nFlag);
+    if (m_nKind > kMaxKind)
+        wire.Refuse();
+}
+
+void CMessageHaltWorld::Run()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame == nullptr)
+        return;
+    pGame->StartHalt(int32_t(m_value), GetSource());
+    pGame->GetTileCache().InvalidateAll();
+    if (CGameArea* pArea = pGame->GetVisibleArea())
+        pArea->SetSong(CGameArea::kSongHalt, 0, true);
+}

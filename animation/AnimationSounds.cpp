@@ -1,7 +1,7 @@
 // The animation's sound lists: filled from its sound table, picked at random
 // when the creature enters a sequence, played when the frame comes.
 
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "animation/CreatureAnimation.h"
@@ -13,31 +13,55 @@
 
 namespace {
 
-// The word before the first blank of text (all of it without a blank); the
-// text keeps the rest, trimmed.
-CString TakeWord(CString& strText)
+bool IsWhite(char ch)
 {
-    const int nBlank = strText.Find(' ');
-    if (nBlank < 0) {
-        CString strWord = strText;
-        strText.Empty();
-        return strWord;
-    }
-    CString strWord = strText.Left(nBlank);
-    strText = strText.Mid(nBlank + 1);
-    strText.TrimLeft();
-    strText.TrimRight();
-    return strWord;
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
 }
 
-// The word as "%d" reads it; 0 when it is no number.
-int32_t ReadFrame(const CString& strWord)
-{
-    int nFrame = 0;
-    if (sscanf(strWord, "%d", &nFrame) != 1)
-        return 0;
-    return nFrame;
-}
+// The words of a cell's text, read in place: a word runs to the next blank,
+// and the rest after that blank is trimmed at both ends, so white space
+// other than blanks stays inside a word.
+class CWordReader {
+public:
+    explicit CWordReader(const char* psz) : m_p(psz), m_pEnd(psz + strlen(psz))
+    {
+        SkipWhite();
+        while (m_pEnd > m_p && IsWhite(m_pEnd[-1]))
+            m_pEnd--;
+    }
+    bool IsEmpty() const { return m_p == m_pEnd; }
+    // The next word (not terminated) and its length.
+    const char* Take(size_t& nLength)
+    {
+        const char* pWord = m_p;
+        while (m_p < m_pEnd && *m_p != ' ')
+            m_p++;
+        nLength = size_t(m_p - pWord);
+        SkipWhite();
+        return pWord;
+    }
+
+private:
+    void SkipWhite()
+    {
+        while (m_p < m_pEnd && IsWhite(*m_p))
+            m_p++;
+    }
+    const char* m_p;     // the rest of the text
+    const char* m_pEnd;  // its end, trailing white space cut off
+};
+
+// A word of at most 63 characters as a terminated text; longer words are
+// cut, which neither a resource name nor a frame number notices.
+struct CWord {
+    CWord(const char* p, size_t n)
+    {
+        n = n < sizeof m_sz - 1 ? n : sizeof m_sz - 1;
+        memcpy(m_sz, p, n);
+        m_sz[n] = '\0';
+    }
+    char m_sz[64];  // the word, terminated
+};
 
 }  // namespace
 
@@ -77,25 +101,32 @@ bool CGameAnimationHelperList::PlaySound(int32_t nFrame, CGameSprite* pSprite)
 
 void CCreatureAnimation::LoadSoundTable()
 {
-    if (m_resRefSounds.IsEmpty() || GetResObject(m_resRefSounds, RES_TYPE_2DA, false) == nullptr)
+    if (m_resRefSounds.IsEmpty())
         return;
+    // A missing table loads empty: every list stays empty.
     C2DArray table;
     table.LoadRowLines(m_resRefSounds);
     const CString strDefault = table.GetDefault();
     for (int r = 0; r < table.GetHeight() && r < kSoundTableRows; r += 2) {
-        CString strNames = table.GetAt(CPoint(0, r));
-        CString strFrames = table.GetAt(CPoint(0, r + 1));
-        strNames.TrimLeft(), strNames.TrimRight();
-        strFrames.TrimLeft(), strFrames.TrimRight();
+        const CString strNames = table.GetAt(CPoint(0, r));
+        const CString strFrames = table.GetAt(CPoint(0, r + 1));
+        CWordReader names(strNames);
+        CWordReader frames(strFrames);
         int32_t nFirst = -1;
-        while (!strNames.IsEmpty()) {
-            const CString strWord = TakeWord(strNames);
-            if (strWord == strDefault)
+        while (!names.IsEmpty()) {
+            size_t nLength = 0;
+            const char* pWord = names.Take(nLength);
+            if (nLength == size_t(strDefault.GetLength()) && memcmp(pWord, strDefault, nLength) == 0)
                 continue;
             auto* pEntry = new CAnimationSoundEntry;
-            pEntry->m_resRef = strWord;
-            if (!strFrames.IsEmpty()) {
-                pEntry->m_nFrame = ReadFrame(TakeWord(strFrames));
+            pEntry->m_resRef = CWord(pWord, nLength).m_sz;
+            if (!frames.IsEmpty()) {
+                const char* pFrame = frames.Take(nLength);
+                // As "%d" reads it: blanks, a sign, digits; no number is 0.
+                const CWord frame(pFrame, nLength);
+                char* pEnd = nullptr;
+                const long nFrame = strtol(frame.m_sz, &pEnd, 10);
+                pEntry->m_nFrame = pEnd != frame.m_sz ? int32_t(nFrame) : 0;
                 if (nFirst == -1)
                     nFirst = pEntry->m_nFrame;
             } else {

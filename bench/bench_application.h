@@ -38,14 +38,18 @@ inline std::filesystem::path EnterInstallation(const char* pszGlslFolder)
     return root;
 }
 
-// False when the installation cannot be written or entered.
-inline bool StartApplication()
+// False when the installation cannot be written or entered. pfnAddFiles,
+// when given, writes further files into the installation (the working
+// folder) before the application indexes it.
+inline bool StartApplication(void (*pfnAddFiles)() = nullptr)
 {
     static bool s_bStarted = false;
     if (s_bStarted)
         return true;
     if (EnterInstallation("").empty())
         return false;
+    if (pfnAddFiles != nullptr)
+        pfnAddFiles();
     OpenProgramDatabase(g_pszSettingsFile);
     char szProgram[] = "ostrel";
     char* args[] = {szProgram, nullptr};

@@ -92,7 +92,7 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* 
         colors[i] = pRecord[0x02C + i] == 0xFF ? 0 : pRecord[0x02C + i];
     memcpy(m_baseColors, pRecord + 0x02C, sizeof m_baseColors);
     m_nBaseAnimationId = ReadLE16(pRecord + 0x028);
-    m_pAnimation.reset(CCreatureAnimation::Create(m_nBaseAnimationId, colors, 0));
+    m_pAnimation.reset(CCreatureAnimation::Create(m_nBaseAnimationId, colors, m_nFacing));
     m_portraitSmall = ReadResRef(pRecord + 0x034);
     m_portraitLarge = ReadResRef(pRecord + 0x03C);
     memcpy(m_levels, pRecord + 0x234, sizeof m_levels);

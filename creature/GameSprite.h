@@ -176,7 +176,7 @@ public:
     void SetInteractionDialog(const CResRef& resRef) { m_interactionDialog = resRef; }
 
     // The selected flag and marker.
-    void Select() { m_bSelected = 1; }
+    void Select() { m_bSelected = 1, m_bSelectionSoundPending = 1; }
     void Unselect() { m_bSelected = 0; }
     bool IsSelected() const { return m_bSelected != 0; }
     // Called after charges of the item in a slot were spent. What a spent
@@ -527,8 +527,18 @@ public:
     // The second random roll of the round, 0..19.
     uint8_t GetRoundRoll2() const { return m_nRoundRoll2; }
     void SetRoundRoll2(uint8_t n) { m_nRoundRoll2 = uint8_t(n % 20); }
-    // The sequence its animation shows; 0 without one.
-    uint16_t GetSequence() const;
+    // The sequence its animation shows (the one the animation answered).
+    uint16_t GetCurrentSequence() const { return uint16_t(m_nCurrentSequence); }
+    // Tells the animation the sequence and keeps the one it answers; the
+    // sound list of that sequence (of the one asked when it answers 0) picks
+    // its next entry.
+    void SetSequence(int16_t nSequence);
+    // The sound channel of its voice: 7 plus its party slot, 13 outside the
+    // party.
+    uint8_t GetVoiceChannel() const;
+    // Raised by selecting it: the animation plays its selection sound once.
+    bool IsSelectionSoundPending() const { return m_bSelectionSoundPending != 0; }
+    void SetSelectionSoundPending(bool b) { m_bSelectionSoundPending = b ? 1 : 0; }
     // The feedback reasons shown so far, by bit.
     uint32_t GetNoticeKinds() const { return m_nLastNoticeKinds; }
     // ---- Whether the game may be saved now (creature/SpriteSaveCheck.cpp) ----
@@ -688,4 +698,6 @@ private:
     int32_t m_nCastableHealing = 0;        // of them castable now
     int16_t m_nSeenByParty = 0;            // above 0 while the party sees it
     int32_t m_bBerserk = 0;                // the berserk state bit counts
+    int16_t m_nCurrentSequence = 0;        // sequence the animation shows
+    uint8_t m_bSelectionSoundPending = 0;  // the selection sound is due
 };

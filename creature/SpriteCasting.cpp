@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "animation/CreatureAnimation.h"
+#include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "creature/SpellLink.h"
 #include "effects/GameEffectList.h"
+#include "game/VisGame.h"
 
 namespace {
 
@@ -66,9 +68,21 @@ void CGameSprite::SetCurrentAction(const CScriptAction& action)
     m_nAnnouncedActionId = action.GetActionId();
 }
 
-uint16_t CGameSprite::GetSequence() const
+void CGameSprite::SetSequence(int16_t nSequence)
 {
-    return m_pAnimation != nullptr ? m_pAnimation->GetSequence() : 0;
+    if (m_pAnimation == nullptr) {
+        m_nCurrentSequence = nSequence;
+        return;
+    }
+    m_nCurrentSequence = m_pAnimation->SetSequence(nSequence);
+    m_pAnimation->ClearSoundList(m_nCurrentSequence != 0 ? m_nCurrentSequence : nSequence);
+}
+
+uint8_t CGameSprite::GetVoiceChannel() const
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    const int16_t nSlot = pGame != nullptr ? pGame->GetPartySlot(GetId()) : -1;
+    return nSlot >= 0 ? uint8_t(7 + nSlot) : uint8_t(13);
 }
 
 void CGameSprite::ModifyEffectsParameter1(uint16_t nOpcode, int32_t nDelta)

@@ -63,7 +63,7 @@ CPoint FindPlace(CGameArea& area, CGameSprite& sprite, const CPoint& cell, int16
 
 bool UsesDeadList(const CGameSprite& sprite)
 {
-    return sprite.GetAnimation() != nullptr && sprite.GetAnimation()->GetDeadListFlag();
+    return sprite.GetAnimation() != nullptr && sprite.GetAnimation()->CanLieDown();
 }
 
 // The area's view moves so that the point is in the middle of the rectangle.

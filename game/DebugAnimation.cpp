@@ -320,7 +320,7 @@ void CVisGame::DebugAnimationKey(uint8_t nKey)
         return;
     if (nKey == '1') {
         m_nArmorLevel = int16_t(m_nArmorLevel + 1 > '4' ? '1' : m_nArmorLevel + 1);
-        pLeader->GetAnimation()->EquipArmor(uint8_t(m_nArmorLevel), pLeader->GetBaseColors());
+        pLeader->GetAnimation()->EquipArmor(char(m_nArmorLevel), pLeader->GetBaseColors());
         ShowLine(CString("Armor Level ") + CString(char(m_nArmorLevel), 1));
         return;
     }
@@ -334,13 +334,11 @@ void CVisGame::DebugAnimationKey(uint8_t nKey)
     else
         m_nAnimationIndex = int16_t(m_nAnimationIndex + 1 >= kAnimationCount ? 0 : m_nAnimationIndex + 1);
     const CAnimationEntry& entry = kAnimations[m_nAnimationIndex];
-    uint16_t nSequence = pLeader->GetAnimation()->GetSequence();
-    uint16_t nFlags = pLeader->GetAnimation()->GetFlags();
     pLeader->EquipAll(false);
-    pLeader->ReplaceAnimation(CCreatureAnimation::Create(entry.m_nId, pLeader->GetBaseColors(), nFlags));
+    pLeader->ReplaceAnimation(CCreatureAnimation::Create(entry.m_nId, pLeader->GetBaseColors(), pLeader->GetFacing()));
     pLeader->UnequipAll(false);
     if (pLeader->GetAnimation() != nullptr)
-        pLeader->GetAnimation()->SetSequence(nSequence);
+        pLeader->GetAnimation()->SetSequence(int16_t(pLeader->GetCurrentSequence()));
     ShowLine(entry.m_pszName);
     if (bFootprint)
         pLeader->AddToSearchMap(cell);

@@ -57,7 +57,6 @@ int32_t CGameRules::GetAnimationAttributes(uint16_t nAnimationId, char* pArmorMa
             if (p != nullptr && strcmp(text(n), "NONE") != 0)
                 *p = text(n);
         };
-        SDL_Log("Msg: %s %s %s\n", text(0), text(1), text(3));
         if (pArmorMaxCode != nullptr) *pArmorMaxCode = text(0)[0];
         if (pCanLieDown != nullptr) *pCanLieDown = Boolean(text(1));
         if (pDetectedByInfravision != nullptr) *pDetectedByInfravision = Boolean(text(2));

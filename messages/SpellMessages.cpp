@@ -35,11 +35,8 @@ void CMessageSetAnimation::Run()
     CGameSprite* pCreature = TargetCreature(GetTarget());
     if (pCreature == nullptr)
         return;
-    const CCreatureAnimation* pOld = pCreature->GetAnimation();
-    uint8_t colors[CCreatureAnimation::kColorRanges];
-    for (int n = 0; n < CCreatureAnimation::kColorRanges; n++)
-        colors[n] = pOld != nullptr ? pOld->GetColor(n) : pCreature->GetBaseColors()[n];
-    CCreatureAnimation* pNew = CCreatureAnimation::Create(m_value, colors, pOld != nullptr ? pOld->GetFlags() : 0);
+    CCreatureAnimation* pOld = pCreature->GetAnimation();
+    CCreatureAnimation* pNew = CCreatureAnimation::Create(m_value, pCreature->GetBaseColors(), pCreature->GetFacing());
     if (pNew == nullptr)
         return;
     // The worn items' looks and effects belong to the old animation: off
@@ -49,7 +46,7 @@ void CMessageSetAnimation::Run()
     const CPoint cell = CellOf(pCreature->GetPosition());
     if (bInArea && pOld != nullptr)
         pCreature->RemoveFromSearchMap(cell, pCreature->GetAIType().GetEnemyAlly(), pOld->GetPersonalSpace());
-    pNew->SetSequence(pOld != nullptr ? pOld->GetSequence() : 0);
+    pNew->SetSequence(int16_t(pCreature->GetCurrentSequence()));
     pCreature->ReplaceAnimation(pNew);
     if (bInArea)
         pCreature->AddToSearchMap(cell);
@@ -64,8 +61,10 @@ void CMessageSetColors::Run()
     if (pCreature == nullptr)
         return;
     std::copy(m_colors, m_colors + 7, pCreature->GetBaseColors());
-    if (CCreatureAnimation* pAnimation = pCreature->GetAnimation())
-        pAnimation->SetColors(m_colors);
+    if (CCreatureAnimation* pAnimation = pCreature->GetAnimation()) {
+        for (uint8_t n = 0; n < CCreatureAnimation::kColorRanges; n++)
+            pAnimation->SetColorRange(n, m_colors[n]);
+    }
 }
 
 void CMessageFacePoint::Run()
@@ -78,7 +77,7 @@ void CMessageSetSequence::Run()
 {
     CGameSprite* pCreature = TargetCreature(GetTarget());
     if (pCreature != nullptr && pCreature->GetAnimation() != nullptr)
-        pCreature->GetAnimation()->SetSequence(m_value);
+        pCreature->SetSequence(m_value);
 }
 
 void CMessageFireProjectile::Run()

@@ -48,7 +48,7 @@ CGameSprite* BuildCreature(const CString& strName, const CPoint& pt, int32_t nFa
 
 uint8_t PersonalSpace(const CGameSprite& creature)
 {
-    const CCreatureAnimation* pAnimation = creature.GetAnimation();
+    CCreatureAnimation* pAnimation = creature.GetAnimation();
     return pAnimation != nullptr ? pAnimation->GetPersonalSpace() : kDefaultPersonalSpace;
 }
 
@@ -56,8 +56,8 @@ uint8_t PersonalSpace(const CGameSprite& creature)
 // unless their animation says otherwise.
 uint8_t ListKind(const CGameSprite& creature)
 {
-    const CCreatureAnimation* pAnimation = creature.GetAnimation();
-    bool bDeadList = pAnimation == nullptr || pAnimation->GetDeadListFlag();
+    CCreatureAnimation* pAnimation = creature.GetAnimation();
+    bool bDeadList = pAnimation == nullptr || pAnimation->CanLieDown();
     return !creature.IsAlive() && bDeadList ? kDeadList : kLivingList;
 }
 
@@ -195,9 +195,7 @@ void TakeLook(CGameSprite& copy, const CGameSprite& model)
     copy.EquipAll(true);
     const uint16_t nAnimation = model.GetBaseAnimationId();
     copy.SetBaseAnimationId(nAnimation);
-    const CCreatureAnimation* pModelAnimation = model.GetAnimation();
-    copy.ReplaceAnimation(CCreatureAnimation::Create(nAnimation, model.GetBaseColors(),
-                                                     pModelAnimation != nullptr ? pModelAnimation->GetFlags() : 0));
+    copy.ReplaceAnimation(CCreatureAnimation::Create(nAnimation, model.GetBaseColors(), model.GetFacing()));
     copy.SetNameStrRefs(model.GetNameStrRef(), model.GetSecondNameStrRef());
     copy.UnequipAll(true);
 }

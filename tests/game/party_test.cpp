@@ -2,6 +2,7 @@
 // rules and the action bar's state for a selection.
 #include "game_fixture.h"
 
+#include "animation/CreatureAnimation.h"
 #include "area/GameArea.h"
 #include "screens/ScreenWorld.h"
 
@@ -304,8 +305,8 @@ TEST_F(PartyTest, MemberInventoryPaletteAndPortraitQueries)
     EXPECT_EQ(m_pGame->FindEmptyInventorySlot(0), -1);
     EXPECT_EQ(m_pGame->FindEmptyInventorySlot(2), -1);  // no such member
 
-    EXPECT_NE(m_pGame->GetPartyMemberPalette(0, 0), nullptr);
-    EXPECT_EQ(m_pGame->GetPartyMemberPalette(0, 1), nullptr);
+    // A member's palette is its animation's; no member, none.
+    EXPECT_EQ(m_pGame->GetPartyMemberPalette(0, 0), Sprite(a)->GetAnimation()->GetAnimationPalette(0));
     EXPECT_EQ(m_pGame->GetPartyMemberPalette(2, 0), nullptr);
 
     CRect rClip(0, 0, 640, 480);

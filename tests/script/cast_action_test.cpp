@@ -59,7 +59,7 @@ TEST_F(CastActionTest, PhasesOfACreaturesCastInTicks)
 {
     CGameSprite* pCaster = Caster();
     ASSERT_NE(pCaster->GetAnimation(), nullptr);
-    ASSERT_EQ(pCaster->GetAnimation()->GetReleaseFrames(), 4);
+    ASSERT_EQ(pCaster->GetAnimation()->GetCastFrame(), 4);
     pCaster->SetCurrentAction(CastAt(114, "SPSLOW", kPoint));
     std::vector<uint16_t> sequences;
     int nReleased = -1;
@@ -71,7 +71,7 @@ TEST_F(CastActionTest, PhasesOfACreaturesCastInTicks)
         else
             EXPECT_EQ(FiredCount(), 0u) << "tick " << nTick;
         RunMessages();
-        sequences.push_back(pCaster->GetSequence());
+        sequences.push_back(pCaster->GetCurrentSequence());
         if (nTick == 26)
             EXPECT_EQ(pCaster->GetSpellSoundCount(), 1);
     }

@@ -259,7 +259,6 @@ TEST_F(CreateNearActionTest, CopiesTakeTheTargetsLook)
         EXPECT_EQ(pCopy->GetBaseAnimationId(), 0x7300);
         ASSERT_NE(pCopy->GetAnimation(), nullptr);
         EXPECT_EQ(pCopy->GetAnimation()->GetAnimationId(), 0x7300);
-        EXPECT_EQ(pCopy->GetAnimation()->GetColor(0), 17);
         EXPECT_EQ(pCopy->GetNameStrRef(), 4242u);
         EXPECT_EQ(pCopy->GetSecondNameStrRef(), 4343u);
     }

@@ -1,0 +1,24 @@
+#include "animation/CreatureAnimation7000.h"
+
+CCreatureAnimation7000::CCreatureAnimation7000(uint16_t nAnimationId, const uint8_t*, int16_t nFacing)
+{
+    m_animationID = nAnimationId;
+    InitSelectionRect();
+    SetOrientation(nFacing);
+}
+
+void CCreatureAnimation7000::SetOrientation(int16_t nFacing)
+{
+    m_currentBamDirection = int16_t(nFacing & 15);
+}
+
+bool CCreatureAnimation7000::IsAwakeReversed()
+{
+    return m_animationID != 0x7F3D;
+}
+
+bool CCreatureAnimation7000::Render(CVistaron*, void*, const CRect&, const CPoint&, const CPoint&, uint32_t, uint32_t,
+                                    const CRect&, int32_t, bool, int32_t, uint8_t)
+{
+    return false;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// Monster family 0x7000, second layout: the ids IsAnimation7000Id refuses.
+// Until its drawing is built the family keeps the base class's bodies and
+// draws nothing.
+
+#include "animation/CreatureAnimation.h"
+
+class CCreatureAnimation7000B : public CCreatureAnimation {
+public:
+    CCreatureAnimation7000B(uint16_t nAnimationId, const uint8_t* pColorRangeValues, int16_t nFacing);
+    void SetOrientation(int16_t nFacing) override;
+    bool Render(CVistaron* pView, void* pUnused, const CRect& rFrame, const CPoint& pos, const CPoint& ptCenter,
+                uint32_t dwFlags, uint32_t rgbTint, const CRect& rFx, int32_t nWallMode, bool bFillQuad,
+                int32_t nPosZ, uint8_t nTransparency) override;
+
+    int16_t m_currentBamDirection = 0;  // the facing drawn, 0 to 15
+};
+
+// The factory's choice within family 0x7000: true for the first layout
+// (CCreatureAnimation7000), false for the second. Reads the sub-id and the
+// low nibble only.
+bool IsAnimation7000Id(uint16_t nAnimationId);

@@ -1,0 +1,21 @@
+#pragma once
+
+// Characters: party members and most people of the world (0x5000 and 0x6000).
+// Until its drawing is built the family keeps the base class's bodies and
+// draws nothing.
+
+#include "animation/CreatureAnimation.h"
+
+class CCreatureAnimationCharacter : public CCreatureAnimation {
+public:
+    CCreatureAnimationCharacter(uint16_t nAnimationId, const uint8_t* pColorRangeValues, int16_t nFacing);
+    void SetOrientation(int16_t nFacing) override;
+    // False exactly for the older layout's ids: class nibble 0x400 with race
+    // nibble 0 to 6.
+    static bool IsCharacterAnimationId(uint16_t nAnimationId);
+    bool Render(CVistaron* pView, void* pUnused, const CRect& rFrame, const CPoint& pos, const CPoint& ptCenter,
+                uint32_t dwFlags, uint32_t rgbTint, const CRect& rFx, int32_t nWallMode, bool bFillQuad,
+                int32_t nPosZ, uint8_t nTransparency) override;
+
+    int16_t m_currentBamDirection = 0;  // the facing drawn, 0 to 15
+};

@@ -44,6 +44,22 @@ public:
         // name "<tag>ITEM", expiry 0x0102, counts 3, 4, 5, flags 0x80000001
         return Name(std::string(1, chTag) + "ITEM").U16(0x0102).U16(3).U16(4).U16(5).U32(0x80000001);
     }
+    // An object specifier: name, enemy-ally, general, race, class, the
+    // instance's reference, five special cases, specific, gender, alignment.
+    // The sample specifier's values are n, n + 1, ... from its seed n.
+    CWireBytesOut& Specifier(const std::string& name, uint8_t n, int32_t nPlayer, int32_t nInstance)
+    {
+        Text(name).U8(n).U8(n + 1).U8(n + 2).U8(n + 3).Ref(nPlayer, nInstance);
+        for (int i = 0; i < 5; i++)
+            U8(n + 4 + i);
+        return U8(n + 9).U8(n + 10).U8(n + 11);
+    }
+    // The sample action of seed n (WireAction).
+    CWireBytesOut& Action(uint8_t n, int32_t nPlayer, int32_t nInstance)
+    {
+        U16(100 + n).Specifier("ACTOR", n, 0, -1).Specifier("TARGET", uint8_t(n + 20), nPlayer, nInstance).Specifier("", uint8_t(n + 40), 0, -1);
+        return U32(uint32_t(-n)).U32(0x01020304).U32(0x7FFF0000).Text("OSTAR1").Text("").U32(320).U32(17).U32(1);
+    }
     WireBytes Take() { return std::move(m_bytes); }
 
 private:
@@ -61,6 +77,34 @@ CMessageItemRecord WireItem(char chTag)
     item.m_usageCounts[2] = 5;
     item.m_nFlags = 0x80000001;
     return item;
+}
+
+CObjectSpecifier WireSpecifier(const char* pszName, uint8_t n, int32_t nInstance)
+{
+    CObjectSpecifier specifier;
+    specifier.SetName(pszName);
+    specifier.SetEnemyAlly(n);
+    specifier.SetGeneral(uint8_t(n + 1));
+    specifier.SetRace(uint8_t(n + 2));
+    specifier.SetClass(uint8_t(n + 3));
+    for (int i = 0; i < 5; i++)
+        specifier.SetSpecialCase(i, uint8_t(n + 4 + i));
+    specifier.SetSpecific(uint8_t(n + 9));
+    specifier.SetGender(uint8_t(n + 10));
+    specifier.SetAlignment(uint8_t(n + 11));
+    specifier.SetInstance(nInstance);
+    return specifier;
+}
+
+CScriptAction WireAction(uint8_t n, int32_t nInstance)
+{
+    CScriptAction action(uint16_t(100 + n), WireSpecifier("TARGET", uint8_t(n + 20), nInstance), -n, 0x01020304, 0x7FFF0000);
+    action.SetActor(WireSpecifier("ACTOR", n, -1));
+    action.SetTarget2(WireSpecifier("", uint8_t(n + 40), -1));
+    action.SetString1("OSTAR1");
+    action.SetDest(320, 17);
+    action.SetFlags(1);
+    return action;
 }
 
 CResRef WireName(const char* pszName)
@@ -315,6 +359,57 @@ TEST_F(WireBytesTest, WireBytesOfEveryMessageClassFollowTheLayout)
         // Scripts and variables.
         {"SetScript", [](int32_t s, int32_t t) { return new CMessageSetScript(WireName("OSSCR2"), 3, s, t); }, 2,
          [](CWireBytesOut& o, int32_t, int32_t) { o.Name("OSSCR2").U8(3); }},
+        {"SetVariableRecord",
+         [](int32_t s, int32_t t) {
+             CGameVariable variable;
+             variable.SetName("ORCHARD_BURNT");
+             variable.m_nType = 0x0102;
+             variable.m_nResType = 0x0304;
+             variable.m_nInt = -2;
+             variable.m_nValue = 0x11223344;
+             variable.m_fValue = 0.5;
+             memcpy(variable.m_szString, "TALLY", 5);
+             return new CMessageSetVariableRecord("GLOBAL", variable, s, t);
+         },
+         2,
+         [](CWireBytesOut& o, int32_t, int32_t) {
+             o.Text("GLOBAL");
+             std::string name = "ORCHARD_BURNT";
+             for (size_t i = 0; i < 32; i++)
+                 o.U8(i < name.size() ? uint8_t(name[i]) : 0);
+             o.U16(0x0102).U16(0x0304).U32(uint32_t(-2)).U32(0x11223344);
+             o.U32(0).U32(0x3FE00000);  // 0.5 as a little-endian double
+             std::string second = "TALLY";
+             for (size_t i = 0; i < 32; i++)
+                 o.U8(i < second.size() ? uint8_t(second[i]) : 0);
+         }},
+        {"SetTriggerObject",
+         [](int32_t s, int32_t t) { return new CMessageSetTriggerObject(WireSpecifier("Veyl", 3, t), 0x4021, s, t); }, 2,
+         [](CWireBytesOut& o, int32_t, int32_t t) { o.Specifier("Veyl", 3, kClientPlayer, t).U16(0x4021); }},
+        {"SetTrigger2Object", [](int32_t s, int32_t t) { return new CMessageSetTrigger2Object(WireSpecifier("", 7, -1), s, t); },
+         2, [](CWireBytesOut& o, int32_t, int32_t) { o.Specifier("", 7, 0, -1); }},
+        {"AddTrigger",
+         [](int32_t s, int32_t t) {
+             CScriptTrigger trigger(0x4022, WireSpecifier("Veyl", 5, s), -7);
+             trigger.SetFlags(2);
+             trigger.SetInt2(0x00010000);
+             trigger.SetInt3(9);
+             trigger.SetString1("ONE");
+             trigger.SetString2("TWO");
+             return new CMessageAddTrigger(trigger, s, t);
+         },
+         2,
+         [kThird](CWireBytesOut& o, int32_t s, int32_t) {
+             o.U16(0x4022).U32(uint32_t(-7)).Specifier("Veyl", 5, kThird, s).U32(2).U32(0x00010000).U32(9).Text("ONE").Text(
+                 "TWO");
+         }},
+        {"InsertAction", [](int32_t s, int32_t t) { return new CMessageInsertAction(WireAction(3, t), s, t); }, 2,
+         [](CWireBytesOut& o, int32_t, int32_t t) { o.Action(3, kClientPlayer, t); }},
+        {"AddAction", [](int32_t s, int32_t t) { return new CMessageAddAction(WireAction(4, -1), s, t); }, 2,
+         [](CWireBytesOut& o, int32_t, int32_t) { o.Action(4, 0, -1); }},
+        {"QueueResponse",
+         [](int32_t s, int32_t t) { return new CMessageQueueResponse({WireAction(1, -1), WireAction(2, t)}, 1, 2, s, t); },
+         2, [](CWireBytesOut& o, int32_t, int32_t t) { o.U16(2).Action(1, 0, -1).Action(2, kClientPlayer, t).U8(1).U8(2); }},
         {"SetVariable",
          [](int32_t s, int32_t t) { return new CMessageSetVariable("ORCHARD_BURNT", "LOCALS", -9, 1, s, t); }, 2,
          [](CWireBytesOut& o, int32_t, int32_t) { o.Text("ORCHARD_BURNT").Text("LOCALS").U32(uint32_t(-9)).U8(1); }},

@@ -106,8 +106,15 @@ case "$mode" in
       mkdir -p "$corpus"
       seeds=()
       [ -d "fuzz/corpus/${name#fuzz_}" ] && seeds=("fuzz/corpus/${name#fuzz_}")
+      # Readers whose damage grows with the input (entries sharing one
+      # record, pages sharing one table) get inputs long enough to show it.
+      extra=()
+      case $name in
+        fuzz_game_file) extra=(-max_len=4500000) ;;
+        fuzz_game_world_map) extra=(-max_len=600000) ;;
+      esac
       echo "== $name"
-      "$f" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=4096 "$corpus" "${seeds[@]}"
+      "$f" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=4096 "${extra[@]}" "$corpus" "${seeds[@]}"
     done
     ;;
   run)

@@ -72,6 +72,7 @@ public:
     void GetScreenShotPrefix(CString& strPrefix) override { strPrefix = "Ostrl"; }
     int32_t GetCounter() override { return m_nCounter; }
     void SetProgressDisplayValue(int32_t nValue) override { m_progressDisplay.m_nValue = nValue; }
+    CProgressDisplay& GetProgressDisplay() { return m_progressDisplay; }
     void SendLoadingProgress() override;
     void GetSessionTexts(CString& str1, CString& str2, CString& str3) override;
     void OnPlayerJoined(int32_t nPlayerId, const CString& strName) override;

@@ -608,7 +608,7 @@ void CGameArea::BuildParts(CAreaParts& parts)
         Append(sec[kTiledObjects], record, CGameTiledObject::kRecordSize);
     }
     CGameVariable* pVariables = nullptr;
-    uint16_t nVariables = 0;
+    uint32_t nVariables = 0;
     m_variables.Export(pVariables, nVariables);
     Append(sec[kVariables], reinterpret_cast<const uint8_t*>(pVariables), size_t(nVariables) * sizeof(CGameVariable));
     delete[] pVariables;

@@ -3,20 +3,36 @@
 // world map, the game script changes, the story variables are set and every
 // party member is raised to the expansion's experience.
 #include <cstdio>
+#include <vector>
 
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "effects/GameEffect.h"
+#include "foundation/Numeric.h"
 #include "game/GameServices.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
+#include "multiplayer/MultiplayerMessages.h"
 #include "resource/2DArray.h"
+#include "screens/ScreenStart.h"
+#include "script/Script.h"
 
 namespace {
 
 constexpr uint16_t kExperienceOpcode = 104;
+constexpr uint16_t kActionBeforePartyMove = 121;
+constexpr uint16_t kActionMoveToArea = 110;
+constexpr uint16_t kActionAfterPartyMove = 122;
+constexpr int16_t kPartyMoveFacing = 8;
+constexpr int32_t kClearQueueFirst = 1;  // action flag: the receiver empties its queue first
+constexpr uint16_t kLeaveOpcode = 168;
+constexpr uint32_t kLeaverTextColor = 0x96F5F5;
+constexpr uint8_t kNeutralGood = 0x12;
+constexpr uint32_t kBagExperience = 1750000;
+constexpr int kLeaverEquipSlot = 2;
+constexpr uint32_t kNoText = uint32_t(-1);
 constexpr const char* kStoryVariables[] = {"StartMP",      "HadCavrindeDream1", "HadTasliDream1",
                                            "HadSlayerDream", "HadVejDream1",    "HadVejDream2",
                                            "HadCavrindeDream2"};
@@ -46,6 +62,66 @@ void SetGlobal(CVariableTable& globals, const char* pszName, int32_t nValue)
     globals.Add(variable);
 }
 
+CScriptAction QueueClearingAction(uint16_t nId)
+{
+    CScriptAction action;
+    action.SetActionId(nId);
+    action.SetFlags(kClearQueueFirst);
+    return action;
+}
+
+bool IsScript(const CGameSprite& sprite, const char* pszName)
+{
+    return sprite.GetScriptName().CompareNoCase(pszName) == 0;
+}
+
+// The companions the crossing changes: two leave the party (with their
+// text for the log), two cast their expansion ability on themselves. False
+// when the character left.
+bool ApplyCompanionRule(CVisGame& game, CGameSprite& sprite, int32_t nId, uint32_t& nText)
+{
+    nText = kNoText;
+    bool bTasli = IsScript(sprite, "TASLI");
+    if (bTasli || IsScript(sprite, "FENDRAL")) {
+        if (bTasli)
+            sprite.EquipSlot(kLeaverEquipSlot);
+        uint8_t bWasJoinRequest = 0;
+        game.RemoveCharacterFromParty(nId, bWasJoinRequest);
+        CItemEffectRecord leave;
+        InitItemEffect(leave, kLeaveOpcode);
+        CPoint pt = sprite.GetPosition();
+        if (CGameEffect* pEffect = CGameEffect::DecodeEffect(leave, pt, nId, pt, nId))
+            PostObjectMessage(new CMessageAddEffect(pEffect, nId, nId));
+        nText = bTasli ? 72047 : 72046;
+        return false;
+    }
+    const char* pszSpell = IsScript(sprite, "ORLIK") ? "SPIN661"
+                           : IsScript(sprite, "BRASKO") && sprite.GetAIType().GetAlignment() == kNeutralGood ? "SPIN678"
+                                                                                                             : nullptr;
+    if (pszSpell != nullptr)
+        sprite.CastSpell(ResRefOf(pszSpell), &sprite, false, -1, nullptr, false, false);
+    return true;
+}
+
+// The character's dialogs take their expansion forms, and its override
+// script the one the party-dialog table names for the expansion.
+void ApplyExpansionDialogs(CVisGame& game, CGameSprite& sprite, int32_t nId)
+{
+    const CGameRules& rules = game.GetRules();
+    const CString& strScript = sprite.GetScriptName();
+    sprite.SetInteractionDialog(ResRefOf(rules.GetInteractionDialog(strScript)));
+    CString strJoin = rules.GetJoinDialog(strScript);
+    if (strJoin == rules.GetPartyDialogTable().GetDefault())
+        strJoin = "MULTIJ";
+    CResRef dialog = ResRefOf(strJoin);
+    sprite.SetDialog(dialog);
+    if (g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen())
+        PostObjectMessage(new CMessageSetDialog(dialog, nId, nId));
+    CString strOverride = rules.GetPartyDialogTable().GetAt("25OVERRIDE_SCRIPT_FILE", strScript);
+    if (strOverride != rules.GetPartyDialogTable().GetDefault())
+        sprite.SetScript(0, new CScript(ResRefOf(strOverride)));
+}
+
 bool CarriesItem(CGameSprite& sprite, const char* pszItem)
 {
     CResRef item = ResRefOf(pszItem);
@@ -62,24 +138,34 @@ void CVisGame::LoadStartTable(const CString& strTable)
     C2DArray& table = m_ruleTables.GetStartTable();
     table.Load(ResRefOf(strTable));
     ScanStartValue(table, "START_XP", s_nStartExperience);
-    ScanStartValue(table, "START_XP_CAP", s_nStartExperienceCap);
+    uint32_t nCap = GetStartExperienceCap();
+    ScanStartValue(table, "START_XP_CAP", nCap);
+    SetStartExperienceCap(nCap);
 }
 
+// Each member's queue is emptied and it walks into the area at the point;
+// the first also runs the actions before (121) and after (122) the move.
 void CVisGame::MovePartyToArea(const CString& strWorldMap, const CString& strArea, int32_t x, int32_t y)
 {
     m_worldMap.Unmarshal(ResRefOf(strWorldMap));
     SelectAllInArea(0);
-    if (g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen() && GetPartyMemberId(0) != -1) {
-        std::vector<uint8_t> payload;
-        for (int32_t n : {x, y})
-            for (int i = 0; i < 4; i++)
-                payload.push_back(uint8_t(uint32_t(n) >> (8 * i)));
-        payload.push_back(8);
-        payload.push_back(uint8_t(strArea.GetLength()));
-        payload.insert(payload.end(), static_cast<const char*>(strArea),
-                       static_cast<const char*>(strArea) + strArea.GetLength());
-        payload.push_back(0);
-        g_pMesoth->GetNetwork().GetPacketQueue().Send(0, 'X', 'P', payload);
+    bool bSession = g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
+    for (int n = 0; n < m_nPartySize; n++) {
+        int32_t nId = GetPartyMemberId(n);
+        if (ResolveSprite(nId) == nullptr)
+            continue;
+        if (n == 0 && bSession && g_pOstrelMesoth != nullptr)
+            g_pOstrelMesoth->GetMultiplayerMessages().SendAreaTransitionParty(x, y, kPartyMoveFacing, strArea, "");
+        PostObjectMessage(new CMessageInsertAction(QueueClearingAction(0), nId, nId));
+        if (n == 0)
+            PostObjectMessage(new CMessageAddAction(QueueClearingAction(kActionBeforePartyMove), nId, nId));
+        CScriptAction move = QueueClearingAction(kActionMoveToArea);
+        move.SetDest(x, y);
+        move.SetInt1(RandomRange(16));
+        move.SetString1(strArea);
+        PostObjectMessage(new CMessageAddAction(move, nId, nId));
+        if (n == 0)
+            PostObjectMessage(new CMessageAddAction(QueueClearingAction(kActionAfterPartyMove), nId, nId));
     }
     m_bExpansionRules = 1;
 }
@@ -104,11 +190,29 @@ int32_t CVisGame::RaiseToExpansionExperience(CGameSprite& sprite, int32_t nId)
     return nGain;
 }
 
+// Starting items of the crossing: the start table's equipment, or a bag
+// for the first member of a new or launched game.
+void CVisGame::GiveExpansionStartItems(CGameSprite& sprite, int nSlot, bool bStays, uint32_t bNewCharacter,
+                                       uint32_t bGiveBag, uint32_t nGrantedXP)
+{
+    uint32_t nToGo = kExpansionExperience - nGrantedXP;
+    if ((bNewCharacter != 0 && nSlot == 0 && bStays) ||
+        (nGrantedXP != uint32_t(-1) && nToGo <= GetStartExperienceCap())) {
+        m_ruleTables.GiveStartingEquipment(sprite, 0);
+        return;
+    }
+    if ((bNewCharacter == 0 && bGiveBag == 0) || !bStays || nSlot != 0)
+        return;
+    bool bSmallBag = sprite.GetActiveStats().GetXP() < kBagExperience || nToGo < kBagExperience ||
+                     (g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen());
+    sprite.GiveItem(new CItem(ResRefOf(bSmallBag ? "BAG19" : "BAG19A"), 0, 0, 0, 0, 0), 0, 1, 1, 1);
+}
+
 void CVisGame::StartExpansionCampaign(uint32_t bNewCharacter, uint32_t bGiveBag, uint32_t nGrantedXP)
 {
-    (void)bGiveBag;
-    (void)nGrantedXP;
     m_bExpansionCampaign = 1;
+    if (g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetStartScreen() != nullptr)
+        g_pOstrelMesoth->GetStartScreen()->SetBackground(ResRefOf("Start"));
     if (m_bExpansionRules != 0)
         return;
     MovePartyToArea("WorldM25", "AR4000", 1300, 1840);
@@ -118,16 +222,31 @@ void CVisGame::StartExpansionCampaign(uint32_t bNewCharacter, uint32_t bGiveBag,
     for (const char* pszName : kStoryVariables)
         PostObjectMessage(new CMessageSetVariable(pszName, "GLOBAL", 1, 0, nFirst, nFirst));
     int32_t nTotal = 0;
-    for (int i = 0; i < m_nPartySize; i++) {
-        int32_t nId = GetCharacterId(i);
+    // Members who leave change the portrait order: the party is taken first.
+    std::vector<int32_t> members;
+    for (int i = 0; i < m_nPartySize; i++)
+        members.push_back(GetCharacterId(i));
+    for (int i = 0; i < int(members.size()); i++) {
+        int32_t nId = members[size_t(i)];
         CGameSprite* pSprite = ResolveSprite(nId);
         if (pSprite == nullptr)
             continue;
+        uint32_t nText;
+        bool bStays = ApplyCompanionRule(*this, *pSprite, nId, nText);
+        if (nText != kNoText) {
+            auto* pMessage = new CMessageDisplayText(-1, int32_t(nText), 0, kLeaverTextColor, -1, nFirst, nFirst);
+            pMessage->m_bOverHead = 1;
+            PostObjectMessage(pMessage);
+        }
+        GiveExpansionStartItems(*pSprite, i, bStays, bNewCharacter, bGiveBag, nGrantedXP);
         if (bNewCharacter != 0) {
             SetGlobal(m_globals, "STARTMP", 1);
             PostObjectMessage(new CMessageSetVariable("StartMP", "GLOBAL", 1, 0, nId, nId));
         }
+        if (bNewCharacter == 0 && bStays && i == 0 && pSprite->GetActiveStats().GetXP() < kExpansionExperience)
+            m_ruleTables.GiveStartingEquipment(*pSprite, 1);
         nTotal += RaiseToExpansionExperience(*pSprite, nId);
+        ApplyExpansionDialogs(*this, *pSprite, nId);
     }
     bool bAmulet = false;
     for (int n = 0; n < m_nPartySize && !bAmulet; n++)

@@ -164,6 +164,21 @@ bool CheckEntries(const uint8_t* pData, uint32_t nSize, uint32_t nOffset, uint32
     return true;
 }
 
+// The bytes of the embedded records that the entries would build creatures
+// from. Entries may name one record many times; each creature copies its
+// record, so their sum, not the file's size, is what a load allocates.
+uint64_t EmbeddedRecordBytes(const uint8_t* pData, uint32_t nOffset, uint32_t nCount)
+{
+    uint64_t nTotal = 0;
+    for (uint32_t i = 0; i < nCount; i++) {
+        const uint8_t* pEntry = pData + nOffset + size_t(i) * kEntrySize;
+        uint8_t nFirst = pEntry[CSavedCharacterEntry::kResRef];
+        if (nFirst == '\0' || nFirst == '*')
+            nTotal += ReadLE32(pEntry + CSavedCharacterEntry::kRecordSize);
+    }
+    return nTotal;
+}
+
 // Every offset, count and size of the file against its size, before the
 // reader acts on any of them.
 bool CheckGameFile(const uint8_t* pData, uint32_t nSize, CGameFileHeader& header)
@@ -180,13 +195,17 @@ bool CheckGameFile(const uint8_t* pData, uint32_t nSize, CGameFileHeader& header
     if (!CheckEntries(pData, nSize, header.m_nPartyOffset, header.m_nPartyCount, "party") ||
         !CheckEntries(pData, nSize, header.m_nGlobalOffset, header.m_nGlobalCount, "global-creature"))
         return false;
+    if (EmbeddedRecordBytes(pData, header.m_nPartyOffset, header.m_nPartyCount) +
+            EmbeddedRecordBytes(pData, header.m_nGlobalOffset, header.m_nGlobalCount) >
+        nSize)
+        return Refuse("its entries share creature records (they add up to more than the file)");
     if (header.m_nVariableOffset != 0 &&
         !FitsInside(header.m_nVariableOffset, header.m_nVariableCount, kVariableSize, nSize))
         return Refuse("its variables run past its end");
     if (header.m_nJournalCount != 0 &&
         !FitsInside(header.m_nJournalOffset, header.m_nJournalCount, kJournalSize, nSize))
         return Refuse("its journal runs past its end");
-    if (header.m_nJournalCount > 0xFFFF)
+    if (header.m_nJournalCount > CGameJournal::kMaxEntries)
         return Refuse("more journal entries than a journal holds");
     if (header.m_nFamiliarOffset != 0) {
         if (!FitsInside(header.m_nFamiliarOffset, 1, kFamiliarBlockSize, nSize))
@@ -311,7 +330,7 @@ void CVisGame::FillGameFileHeader(CGameFileHeader& header) const
 void CVisGame::AppendGameSections(std::vector<uint8_t>& file, CGameFileHeader& header) const
 {
     CGameVariable* pVariables = nullptr;
-    uint16_t nVariables = 0;
+    uint32_t nVariables = 0;
     m_globals.Export(pVariables, nVariables);
     if (nVariables != 0) {
         header.m_nVariableOffset = uint32_t(file.size());
@@ -321,7 +340,7 @@ void CVisGame::AppendGameSections(std::vector<uint8_t>& file, CGameFileHeader& h
     delete[] pVariables;
     header.m_nJournalOffset = uint32_t(file.size());
     header.m_nJournalCount = m_journal.CountAll();
-    file.resize(file.size() + header.m_nJournalCount * kJournalSize);
+    file.resize(file.size() + size_t(header.m_nJournalCount) * kJournalSize);
     m_journal.ExportEntries(file.data() + header.m_nJournalOffset);
 
     header.m_nFamiliarOffset = uint32_t(file.size());
@@ -586,4 +605,12 @@ void CVisGame::ApplyViewFlags(uint32_t dwFlags)
             pWorld->SetSavedViewRect(pView->GetRect());
     }
 }
-uint32_t CVisGame::s_nStartExperienceCap = 161000;
+uint32_t CVisGame::GetStartExperienceCap()
+{
+    return uint32_t(g_nExperienceCap);
+}
+
+void CVisGame::SetStartExperienceCap(uint32_t n)
+{
+    g_nExperienceCap = int32_t(n);
+}

@@ -1,5 +1,7 @@
 #include "game/GameJournal.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -216,12 +218,20 @@ void CGameJournal::Clear()
         GetChapter(i)->DeleteAll();
 }
 
-uint16_t CGameJournal::CountAll() const
+uint32_t CGameJournal::CountAll() const
 {
-    int nCount = 0;
+    uint32_t nCount = 0;
     for (int i = 0; i < kChapters; i++)
-        nCount += GetChapter(i)->GetCount();
-    return uint16_t(nCount);
+        nCount += uint32_t(GetChapter(i)->GetCount());
+    return nCount;
+}
+
+bool CGameJournal::HasRoomFor(uint32_t nStrref) const
+{
+    if (CountAll() < kMaxEntries)
+        return true;
+    SDL_Log("Journal: full at %u entries; entry %u is not added", kMaxEntries, nStrref);
+    return false;
 }
 
 CGameJournalEntry* CGameJournal::FindEntry(uint32_t nStrref, int& nChapter, POSITION& pos) const
@@ -272,6 +282,11 @@ bool CGameJournal::AddEntryAt(uint32_t nStrref, uint32_t nChapter, uint32_t nTim
                 RemoveEntry(uint32_t(sql_columnasint(g_pDatabase, 0)));
         }
     }
+    int nFound;
+    POSITION pos;
+    CGameJournalEntry* pEntry = FindEntry(nStrref, nFound, pos);
+    if (pEntry == nullptr && !HasRoomFor(nStrref))
+        return false;
     if (IsClientRequest()) {
         Messages().SendJournalEntry(false, nStrref, nChapter, nTime, nKind);
         return true;
@@ -279,9 +294,7 @@ bool CGameJournal::AddEntryAt(uint32_t nStrref, uint32_t nChapter, uint32_t nTim
     if (IsHost())
         Messages().SendJournalEntry(true, nStrref, nChapter, nTime, nKind);
 
-    int nFound;
-    POSITION pos;
-    if (CGameJournalEntry* pEntry = FindEntry(nStrref, nFound, pos)) {
+    if (pEntry != nullptr) {
         if (pEntry->m_type != nKind) {
             pEntry->m_type = nKind;
             SortChapter(nChapter);
@@ -326,6 +339,8 @@ void CGameJournal::AddUserEntry(const CString& strText, uint32_t nPosition, uint
         return;
     nChapter = LimitChapter(nChapter);
     CTlkTable& tlk = g_pOstrelMesoth->GetTlkTable();
+    if (!HasRoomFor(nStrref))
+        return;
     if (IsClientRequest()) {
         Messages().SendJournalNote(false, strText, nMask, nChapter, nTime, nPosition, nKind, nStrref);
         return;
@@ -521,6 +536,8 @@ void CGameJournal::ImportEntries(const uint8_t* pRecords, uint32_t nCount)
     Exec(kResetQuestTimes);
     Exec(kResetEntryTimes);
     for (uint32_t i = 0; i < nCount; i++, pRecords += kRecordSize) {
+        if (!HasRoomFor(ReadLE32(pRecords)))
+            break;
         uint32_t nStrref = ReadLE32(pRecords);
         uint32_t nTime = ReadLE32(pRecords + 4);
         // A chapter past the last is kept in the last, as every other entry

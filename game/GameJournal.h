@@ -39,6 +39,11 @@ public:
     static constexpr int kChapters = 11;
     static constexpr uint32_t kRecordSize = 12;
     static constexpr uint32_t kNoStrref = 0xFFFFFFFF;
+    // The most entries a journal holds, and so the most a game file may
+    // announce: a new entry past it is refused with a log line, a file
+    // announcing more is refused whole. Far above what a game makes, and
+    // its records stay a few hundred kilobytes.
+    static constexpr uint32_t kMaxEntries = 65536;
     // The chapter number that FindEntryIndex reads as the shown chapter.
     static constexpr uint32_t kShownChapter = 65000;
     // Entry kinds.
@@ -61,7 +66,9 @@ public:
         return nChapter >= 0 && nChapter < kChapters ? static_cast<CTypedPtrList<CGameJournalEntry*>*>(GetAt(nChapter))
                                                      : nullptr;
     }
-    uint16_t CountAll() const;
+    uint32_t CountAll() const;
+    // False, with a log line naming the refused strref, when the journal is full.
+    bool HasRoomFor(uint32_t nStrref) const;
 
     // ---- Changes ----
     // A game entry in the game's current chapter at the clock's time.
@@ -84,7 +91,8 @@ public:
     // Every entry as a 12-byte record, chapters 0 to 10 in list order; the
     // buffer holds CountAll() records.
     void ExportEntries(uint8_t* pRecords) const;
-    // Rebuilds the lists from records (after Clear) and their SQL mirror.
+    // Rebuilds the lists from records (after Clear) and their SQL mirror;
+    // records past kMaxEntries are left out with a log line.
     void ImportEntries(const uint8_t* pRecords, uint32_t nCount);
 
     // ---- The journal screen ----

@@ -12,6 +12,7 @@
 #include "resource/ResourceIndex.h"
 #include "script/GameScriptRunner.h"
 #include "script/Script.h"
+#include "screens/ScreenWorld.h"
 #include "script/ScriptCompiler.h"
 #include "sound/SoundMixer.h"
 #include "video/VidMode.h"
@@ -45,6 +46,8 @@ void CVisGame::InitNewGameState()
     ReadGameOptions();
     InitEngines();
     m_buttonArray.SetState(0);
+    if (g_pVidMode != nullptr)
+        g_pVidMode->m_rgbLightColor = 0xFFFFFF;
     m_worldTimer.SetGameTime(1);
     if (g_pOstrelMesoth != nullptr) {
         g_pOstrelMesoth->GetTlkTable().Fetch(kTransitionText, m_transitionTexts[0]);
@@ -81,6 +84,8 @@ void CVisGame::InitNewGameState()
     m_nHaltExemptId = -1;
     m_nGreyCountdown = 0;
     m_nSecondToneCountdown = 0;
+    if (g_pVidMode != nullptr)
+        g_pVidMode->SetViewState(false, 1);
     delete m_pScriptCompiler;
     m_pScriptCompiler = new CScriptCompiler();
     for (CStore*& pStore : m_stores) {
@@ -88,10 +93,16 @@ void CVisGame::InitNewGameState()
         pStore = nullptr;
     }
     std::fill(std::begin(m_storeUses), std::end(m_storeUses), uint8_t(0));
+    // The scripts' world-screen countdowns belong to the game that set them.
+    if (CScreenWorld* pWorld = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr) {
+        pWorld->SetWorldTimer(0, 0);
+        pWorld->SetWorldTimer(1, 0);
+    }
     m_nGameOverState = 0;
     m_bReadingGameFile = 0;
     m_bExpansionRules = 0;
     m_nGameFileValue2 = 0;
+    m_spellEffectNames.SetCounter(0);
     m_bNoRestInterruption = 0;
     if (g_pMesoth != nullptr)
         g_pMesoth->LayoutForResolution();

@@ -120,9 +120,13 @@ bool CVisGame::CanSaveGame(uint32_t& nStrref, bool bNotForSave, bool bIgnoreDial
 // the game file and the container. False at the first write that fails.
 bool CVisGame::WriteSaveFolder(const CString& strFolder)
 {
-    for (CStore* pStore : m_stores)
-        if (pStore != nullptr)
-            pStore->Save();
+    for (CStore* pStore : m_stores) {
+        if (pStore != nullptr && !pStore->Save()) {
+            SDL_Log("Save %s: store %s could not be stored", static_cast<const char*>(strFolder),
+                    static_cast<const char*>(pStore->GetResRef().GetResRefStr()));
+            return false;
+        }
+    }
     if (!WriteGameFile(strFolder)) {
         SDL_Log("Save %s: the game file could not be written", static_cast<const char*>(strFolder));
         return false;
@@ -136,9 +140,14 @@ bool CVisGame::WriteSaveFolder(const CString& strFolder)
             return false;
         }
     }
-    m_worldMap.Marshal();
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->GetTlkTable().m_override.BuildOverrideFile();
+    if (!m_worldMap.Marshal()) {
+        SDL_Log("Save %s: the world map could not be stored", static_cast<const char*>(strFolder));
+        return false;
+    }
+    if (g_pOstrelMesoth != nullptr && !g_pOstrelMesoth->GetTlkTable().m_override.BuildOverrideFile()) {
+        SDL_Log("Save %s: the talk-table overrides could not be stored", static_cast<const char*>(strFolder));
+        return false;
+    }
     if (!SaveGameWrite(0, strFolder + "/OSTREL.SAV")) {
         SDL_Log("Save %s: the container could not be written", static_cast<const char*>(strFolder));
         return false;
@@ -229,7 +238,9 @@ bool CVisGame::SaveGame(bool bOwnProgress, bool bCallerProgress, bool bPreview)
         if (m_sSaveName.Compare(GetSaveSlotName(strAutoSave, 0)) == 0)
             WriteAreaPreview(strStaging, m_sPreviewArea);
     }
-    if (!bWritten || !CommitSaveFolder(strFolder)) {
+    // A save that could not be swapped in is no save: the caller hears so.
+    bWritten = bWritten && CommitSaveFolder(strFolder);
+    if (!bWritten) {
         AbandonSaveFolder(strFolder);
         m_bSavePreviewPending = 0;
         SDL_Log("Save %s failed; the previous save is kept", static_cast<const char*>(strFolder));

@@ -224,10 +224,21 @@ bool CStore::ReadTables(const uint8_t* pData, uint32_t nSize)
     return true;
 }
 
+uint64_t CStore::FileSize(uint64_t nItems, uint64_t nBuyTypes, uint64_t nDrinks, uint64_t nCures)
+{
+    return kHeaderSize + sizeof(CStoreFileItem) * nItems + sizeof(uint32_t) * nBuyTypes +
+           sizeof(CStoreFileDrink) * nDrinks + sizeof(CStoreFileCure) * nCures;
+}
+
 uint8_t* CStore::Write(uint32_t& nSize) const
 {
-    nSize = kHeaderSize + uint32_t(sizeof(CStoreFileItem)) * uint32_t(m_lInventory.GetCount()) + 4 * m_nBuyTypes +
-            uint32_t(sizeof(CStoreFileDrink)) * m_nDrinks + uint32_t(sizeof(CStoreFileCure)) * m_nCures;
+    nSize = 0;
+    uint64_t nFull = FileSize(uint64_t(m_lInventory.GetCount()), m_nBuyTypes, m_nDrinks, m_nCures);
+    if (nFull > UINT32_MAX) {
+        Refuse(m_resRef, "its tables exceed what a store file's offsets reach");
+        return nullptr;
+    }
+    nSize = uint32_t(nFull);
     auto* pOut = static_cast<uint8_t*>(std::calloc(nSize, 1));
     if (pOut == nullptr)
         return nullptr;
@@ -244,17 +255,18 @@ uint8_t* CStore::Write(uint32_t& nSize) const
     return pOut;
 }
 
-void CStore::Save()
+bool CStore::Save()
 {
     uint32_t nSize;
     uint8_t* pOut = Write(nSize);
-    CRes* pRes = GetResObject(m_resRef, RES_TYPE_STO, true);
+    CRes* pRes = pOut != nullptr ? GetResObject(m_resRef, RES_TYPE_STO, true) : nullptr;
     if (pOut == nullptr || pRes == nullptr) {
         std::free(pOut);
         Refuse(m_resRef, "the store could not be written");
-        return;
+        return false;
     }
     pRes->SetData(pOut, nSize, 0, false);
+    return true;
 }
 
 void CStore::InvalidateCopy(const CResRef& resRef)

@@ -70,10 +70,13 @@ public:
     void Load(const CResRef& resRef);
     // Writes the store into its resource (created when missing) with
     // override id 0, counts and offsets recomputed; the resource owns the
-    // bytes from then on.
-    void Save();
-    // The bytes Save stores; the caller owns the malloc block.
+    // bytes from then on. False, with a log line, when it cannot be written.
+    bool Save();
+    // The bytes Save stores; the caller owns the malloc block. Null, with a
+    // log line, when the file would not fit its 32-bit offsets.
     uint8_t* Write(uint32_t& nSize) const;
+    // The size of the file for these table counts, summed in 64 bits.
+    static uint64_t FileSize(uint64_t nItems, uint64_t nBuyTypes, uint64_t nDrinks, uint64_t nCures);
     // Marks every copy of that store that this machine holds, written or
     // received in this game, as stale: the next Load of it fails.
     static void InvalidateCopy(const CResRef& resRef);

@@ -114,6 +114,7 @@ public:
     CGameJournal& GetJournal() { return m_journal; }
     CWorldMap& GetWorldMap() { return m_worldMap; }
     CVariableTable& GetGlobalVariables() { return m_globals; }
+    CSpellEffectNameTable& GetSpellEffectNames() { return m_spellEffectNames; }
     CVariableTable& GetSecondVariables() { return m_namedObjects; }
     CVidBitmap& GetColorGradientBitmap() { return m_colorGradients; }
     CGameMode& GetGameMode() { return m_gameMode; }
@@ -278,6 +279,8 @@ public:
     static void SetSaveWaitClock(uint32_t (*pfnTicks)());
     // The campaign's start table: start experience and experience cap.
     void LoadStartTable(const CString& strTable);
+    void GiveExpansionStartItems(CGameSprite& sprite, int nSlot, bool bStays, uint32_t bNewCharacter,
+                                 uint32_t bGiveBag, uint32_t nGrantedXP);
     // Carries a running game into the expansion campaign (once per game).
     void StartExpansionCampaign(uint32_t bNewCharacter, uint32_t bGiveBag, uint32_t nGrantedXP);
     // Reads a world map and sends the party to an area point on it.
@@ -390,10 +393,10 @@ public:
     // A new creature from "<name>.chr" and the file's version code; -1 when
     // the file is missing or damaged. nSlot picks the biography's user string.
     int32_t ImportCharacter(const CString& strName, uint8_t& nVersion, int32_t nSlot);
-    // The experience cap of older game files (the start table's; 161,000
-    // until a start table is read).
-    static uint32_t GetStartExperienceCap() { return s_nStartExperienceCap; }
-    static void SetStartExperienceCap(uint32_t n) { s_nStartExperienceCap = n; }
+    // The game's experience cap (g_nExperienceCap, which the experience
+    // rules read): the start table's, 161,000 until a start table is read.
+    static uint32_t GetStartExperienceCap();
+    static void SetStartExperienceCap(uint32_t n);
     // The third campaign was chosen.
     bool IsDuskMeresCampaign() const { return m_bThirdCampaign != 0; }
     void SetThirdCampaign(int32_t b) { m_bThirdCampaign = b; }
@@ -904,5 +907,4 @@ private:
     CTypedPtrList<void*> m_savedLocations;      // location records; owned (malloc)
     CTypedPtrList<void*> m_savedLocations2;     // location records; owned (malloc)
     CSpellEffectNameTable m_spellEffectNames;   // persistent spell effects
-    static uint32_t s_nStartExperienceCap;      // program-wide, from the start table
 };

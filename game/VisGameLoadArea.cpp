@@ -15,6 +15,7 @@
 #include "creature/SavedEntry.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/Numeric.h"
+#include "game/GameServices.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "resource/2DArray.h"
@@ -24,7 +25,8 @@ namespace {
 
 constexpr int32_t kAreaProgress = 3000000;   // a load's share of the progress bar
 constexpr int32_t kFetchProgress = 5000000;  // the transfer's share when the area is fetched
-constexpr uint32_t kFetchText = 9886;        // texts of the fetch's progress screen
+constexpr uint32_t kFetchTitle = 9886;       // the fetch's progress screen: title
+constexpr uint32_t kFetchText = 9885;        // and text
 constexpr uint32_t kWaitingText = 16513;     // "waiting for the host"
 constexpr uint32_t kContainerRecord = 192;
 
@@ -43,21 +45,13 @@ void SendAreaNotice(const CString& strName, uint8_t nSelector, bool bDemand)
                                                payload);
 }
 
-void Post(CObjectMessage* pMessage)
-{
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
-    else
-        delete pMessage;
-}
-
 // Tells every machine what a container now holds.
 void PostContainerItems(CGameContainer& container)
 {
     std::vector<CMessageItemRecord> items(size_t(container.GetItemCount()));
     for (int i = 0; i < container.GetItemCount(); i++)
         container.GetItem(i)->GetItemRecord(reinterpret_cast<uint8_t*>(&items[size_t(i)]));
-    Post(new CMessageSetContainerItems(items, container.GetId(), container.GetId()));
+    PostObjectMessage(new CMessageSetContainerItems(items, container.GetId(), container.GetId()));
 }
 
 CGameContainer* FindContainerAt(CGameArea& area, const CPoint& pt)
@@ -189,13 +183,21 @@ CGameArea* CVisGame::LoadArea(const CString& strName, uint8_t nSelector, uint8_t
     if (bClient && !messages.RequestResource(name, RES_TYPE_ARE, true, false, true))
         return AbandonAreaLoad(nSlot);
     CProgressBar& progress = g_pOstrelMesoth->GetProgressBar();
-    if (bDemand && !bProgress)
-        progress.SetTextStrRef(kFetchText).SetProgress(0).SetTotal(nBudget);
+    // A fetch the caller shows no progress for brings up its own screen.
+    bool bOwnScreen = bDemand && !bProgress;
+    CProgressDisplay& screen = g_pOstrelMesoth->GetProgressDisplay();
+    if (bOwnScreen) {
+        screen.Show(kFetchTitle, kFetchText);
+        progress.SetProgress(0).SetTotal(nBudget);
+    }
     if (bClient) {
         if (bDemand || bProgress)
             progress.SetTextStrRef(kWaitingText).SetWaiting(1);
-        if (!messages.RequestResource(name, RES_TYPE_ARE, false, true, true))
+        if (!messages.RequestResource(name, RES_TYPE_ARE, false, true, true)) {
+            if (bOwnScreen)
+                screen.Hide();
             return AbandonAreaLoad(nSlot);
+        }
         if (bDemand || bProgress)
             progress.SetWaiting(0);
     }
@@ -227,8 +229,11 @@ CGameArea* CVisGame::LoadArea(const CString& strName, uint8_t nSelector, uint8_t
         pArea->m_nFirstSerial = m_nLoadingAreaFirstSerial;
     if (bSession && network.IsHost())
         m_remoteIds.RegisterArea(pArea);
-    if (bDemand && !bProgress)
-        progress.SetProgress(nBudget);
+    if (bOwnScreen) {
+        progress.SetProgress(nBudget).SetLoadFlag(1);
+        g_pMesoth->RequestFrame();
+        screen.Hide();
+    }
     m_nAreaLoadSelector = uint8_t(RandomRange(GetAreaLoadBound()));
     return pArea;
 }
@@ -367,6 +372,6 @@ void CVisGame::MoveCharactersOfArea(const CString& strArea, const CString& strTa
         if (pSprite == nullptr || !(pSprite->GetRememberedArea() == strArea))
             continue;
         CPoint ptTo = pt == CPoint(0, 0) ? pSprite->GetPosition() : pt;
-        Post(new CMessageMoveToArea(target, ptTo, nActorId, nId));
+        PostObjectMessage(new CMessageMoveToArea(target, ptTo, nActorId, nId));
     }
 }

@@ -8,9 +8,11 @@
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
+#include "game/GameServices.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
+#include "multiplayer/MultiplayerMessages.h"
 
 namespace {
 
@@ -27,20 +29,13 @@ constexpr int kLastBackpackSlot = 33;
 constexpr uint32_t kItemKept = 0x1;  // item flag: the item may stay in a backpack
 constexpr uint16_t kActionMoveToArea = 110;
 constexpr int16_t kRestoreFacing = 8;
+constexpr int32_t kClearQueueFirst = 1;  // action flag: the receiver empties its queue first
 
 // An item waiting for its deletion with the game's other queued objects.
 struct CQueuedItem : COwnedObject {
     explicit CQueuedItem(CItem* pItem) : m_pItem(pItem) {}
     std::unique_ptr<CItem> m_pItem;  // owned
 };
-
-void Post(CObjectMessage* pMessage)
-{
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
-    else
-        delete pMessage;
-}
 
 bool Contains(const CRect& r, const CPoint& pt)
 {
@@ -85,7 +80,7 @@ void CVisGame::PlaceItemInInventory(CItem* pItem, int32_t nCreatureId)
     if (slots[nSlot] != nullptr)
         QueueObjectForDeletion(new CQueuedItem(slots[nSlot]));
     slots[nSlot] = pItem;
-    Post(new CMessageEquipmentState(pSprite, nCreatureId, nCreatureId));
+    PostObjectMessage(new CMessageEquipmentState(pSprite, nCreatureId, nCreatureId));
 }
 
 void CVisGame::SetSavedLocations(int nList, const std::vector<std::pair<CResRef, CPoint>>& locations)
@@ -138,7 +133,7 @@ void CVisGame::SavePartyLocations(int nList)
         list.AddTail(pLocation);
         sent.push_back({area, uint16_t(pt.x), uint16_t(pt.y)});
     }
-    Post(new CMessageSetPartyLocations(uint8_t(nList), sent, nFirstId, nFirstId));
+    PostObjectMessage(new CMessageSetPartyLocations(uint8_t(nList), sent, nFirstId, nFirstId));
 }
 
 void CVisGame::RestorePartyLocations(int32_t nExceptId, int nList)
@@ -166,23 +161,28 @@ void CVisGame::RestorePartyLocations(int32_t nExceptId, int nList)
     std::vector<CSavedLocation*> records;
     while (!list.IsEmpty())
         records.push_back(static_cast<CSavedLocation*>(list.RemoveHead()));
+    bool bSessionOpen = g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen();
+    bool bTransitionSent = false;
     for (int32_t i = 0; i < m_nPartySize; i++) {
         int32_t nId = GetPartyMemberId(i);
         CGameSprite* pSprite = ResolveSprite(nId);
         const CSavedLocation& location = *records[size_t(i) < records.size() ? size_t(i) : 0];
+        CPoint pt(location.m_nX, location.m_nY);
+        if (bSessionOpen && !bTransitionSent) {
+            // Every player learns once where the party goes.
+            g_pOstrelMesoth->GetMultiplayerMessages().SendAreaTransitionParty(pt.x, pt.y, kRestoreFacing,
+                                                                             AreaOf(location).GetResRefStr(), "");
+            bTransitionSent = true;
+        }
         if (pSprite == nullptr || nId == nExceptId || pSprite->GetArea() == nullptr)
             continue;
-        CPoint pt(location.m_nX, location.m_nY);
         if (!bExceptIsMember) {
-            CScriptAction action;
-            action.SetActionId(kActionMoveToArea);
+            CScriptAction action(kActionMoveToArea, pt, kRestoreFacing, 0);
             action.SetString1(AreaOf(location).GetResRefStr());
-            action.SetDest(pt.x, pt.y);
-            action.SetInt1(kRestoreFacing);
-            pSprite->GetOrders().ClearActions(0);
-            pSprite->GetOrders().InsertAction(action);
+            action.SetFlags(kClearQueueFirst);
+            PostObjectMessage(new CMessageInsertAction(action, nId, nId));
         } else {
-            Post(new CMessageMoveToArea(AreaOf(location), pt, nId, nId));
+            PostObjectMessage(new CMessageMoveToArea(AreaOf(location), pt, nId, nId));
         }
     }
     for (CSavedLocation* pLocation : records)

@@ -36,6 +36,20 @@ bool GroupsFit(const CWorldMapAreaEntry& area, uint32_t nLinks)
            uint64_t(area.m_nFirstEast) + area.m_nEast <= nLinks;
 }
 
+// The bytes the pages' area and link tables copy. Pages may name one table
+// many times, and every page gets its own copy: the sum is bounded by the
+// data, so memory stays in proportion to the file.
+uint64_t TableBytes(const uint8_t* pMaps, uint32_t nPages)
+{
+    uint64_t nTotal = 0;
+    for (uint32_t i = 0; i < nPages; i++) {
+        CWorldMapMapEntry map;
+        std::memcpy(&map, pMaps + size_t(i) * sizeof map, sizeof map);
+        nTotal += uint64_t(map.m_nAreas) * sizeof(CWorldMapAreaEntry) + uint64_t(map.m_nLinks) * sizeof(CWorldMapLinkEntry);
+    }
+    return nTotal;
+}
+
 template <class T>
 void CopyRecords(std::vector<T>& records, const uint8_t* pData, uint32_t nOffset, uint32_t nCount)
 {
@@ -82,6 +96,8 @@ bool CWorldMap::ReadFromData(const uint8_t* pData, uint32_t nSize)
     uint32_t nMapOffset = ReadLE32(pData + kOffMapOffset);
     if (!Fits(nMapOffset, nPages, sizeof(CWorldMapMapEntry), nSize))
         return Refuse(m_resRef, "the map entries reach past the end of the data");
+    if (TableBytes(pData + nMapOffset, nPages) > nSize)
+        return Refuse(m_resRef, "its pages share tables (they add up to more than the data)");
     CopyRecords(m_maps, pData, nMapOffset, nPages);
     m_areas.resize(nPages);
     m_links.resize(nPages);
@@ -137,15 +153,16 @@ std::vector<uint8_t> CWorldMap::WriteToData()
     return bytes;
 }
 
-void CWorldMap::Marshal()
+bool CWorldMap::Marshal()
 {
     std::vector<uint8_t> bytes = WriteToData();
     CRes* pRes = GetResObject(m_resRef, kResType, true);
-    if (pRes == nullptr) {
+    if (pRes == nullptr || bytes.size() > UINT32_MAX) {
         SDL_Log("World map %s: cannot be stored", static_cast<const char*>(m_resRef.GetResRefStr()));
-        return;
+        return false;
     }
     pRes->SetData(bytes.data(), uint32_t(bytes.size()), 0, true);
+    return true;
 }
 
 bool CWorldMap::FindArea(uint32_t nPage, const CResRef& resRef, uint32_t& nArea) const

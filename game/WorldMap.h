@@ -134,8 +134,9 @@ public:
     // resource is refused with a log line and leaves the map empty (the
     // name is kept, so a save writes an empty map under it).
     void Unmarshal(const CResRef& resRef);
-    // Writes the map into the resource it was read from.
-    void Marshal();
+    // Writes the map into the resource it was read from; false, with a log
+    // line, when it cannot be stored.
+    bool Marshal();
     // Reads the map from file bytes; false (logged, map empty) when the
     // signature, a count or an offset does not fit the data.
     bool ReadFromData(const uint8_t* pData, uint32_t nSize);

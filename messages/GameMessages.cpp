@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/Engine.h"
 #include "app/OstrelMesoth.h"
 #include "animation/CreatureAnimation.h"
 #include "area/AreaObjects.h"
@@ -235,15 +236,18 @@ void CMessageChangePartyGold::Run()
     uint32_t& nGold = pGame->GetGameMode().m_nPartyGold;
     if (m_bAdd == 0) {
         nGold = uint32_t(m_nAmount);
-        return;
+    } else {
+        // Feedback about gold is the host's or the single player's to show.
+        const CNetwork& network = g_pOstrelMesoth->GetNetwork();
+        if (m_bFeedback != 0 && !(network.IsSessionOpen() && !network.IsHost()))
+            pGame->FeedbackEvent(CVisGame::kFeedbackGold, m_nAmount);
+        // A loss larger than the gold leaves none.
+        int64_t nSum = int64_t(nGold) + m_nAmount;
+        nGold = uint32_t(nSum < 0 ? 0 : nSum > int64_t(UINT32_MAX) ? UINT32_MAX : nSum);
     }
-    // Feedback about gold is the host's or the single player's to show.
-    const CNetwork& network = g_pOstrelMesoth->GetNetwork();
-    if (m_bFeedback != 0 && !(network.IsSessionOpen() && !network.IsHost()))
-        pGame->FeedbackEvent(CVisGame::kFeedbackGold, m_nAmount);
-    // A loss larger than the gold leaves none.
-    int64_t nSum = int64_t(nGold) + m_nAmount;
-    nGold = uint32_t(nSum < 0 ? 0 : nSum > int64_t(UINT32_MAX) ? UINT32_MAX : nSum);
+    // Whatever screen is up shows the party's gold anew.
+    if (CEngine* pActive = g_pOstrelMesoth->GetActiveEngine())
+        pActive->InvalidateScreen();
 }
 
 void CMessageSetVariable::Run()

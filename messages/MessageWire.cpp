@@ -151,13 +151,12 @@ int32_t CMessageWire::ResolveReference(int32_t nPlayerId, int32_t nRemoteId)
     if (nRemoteId == -1)
         return -1;
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    // Only the map names objects across machines; every object this machine
+    // shares is entered in it when made. A pair it does not know is no
+    // target, whoever it names: a peer must not reach any local object by
+    // guessing its id.
     int32_t nLocalId;
     if (pGame != nullptr && pGame->GetRemoteIdMap().Find(nPlayerId, nRemoteId, nLocalId))
         return nLocalId;
-    // Our own objects need no pairing: the reference holds our id.
-    int32_t nLocalPlayer = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetNetwork().GetLocalPlayerID() : 0;
-    CGameObject* pObject;
-    if (nPlayerId == nLocalPlayer && CObjectTable::GetObject(nRemoteId, pObject) == 0)
-        return nRemoteId;
     return -1;
 }

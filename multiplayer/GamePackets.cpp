@@ -103,10 +103,10 @@ bool CMultiplayerMessages::OnGameStatePacket(int32_t nSenderSlot, const CPacket&
     case 'T':
         if (packet.m_nCode2 != 'c' && packet.m_nCode2 != 't')
             return false;
-        OnWorldTimePacket(packet);
+        OnWorldTimePacket(nSenderSlot, packet);
         return true;
     case 'j':
-        OnJournalPacket(packet);
+        OnJournalPacket(nSenderSlot, packet);
         return true;
     case 'b':
         if (packet.m_nCode2 != 'c' && packet.m_nCode2 != 'C')
@@ -122,7 +122,16 @@ bool CMultiplayerMessages::OnGameStatePacket(int32_t nSenderSlot, const CPacket&
     }
 }
 
-void CMultiplayerMessages::OnWorldTimePacket(const CPacket& packet)
+bool CMultiplayerMessages::IsCopyFromHost(int32_t nSenderSlot, const CPacket& packet) const
+{
+    if (IsFromHost(nSenderSlot))
+        return true;
+    SDL_Log("Multiplayer: copy '%c','%c' from player slot %d, who is not the host; dropped", packet.m_nCode1,
+            packet.m_nCode2, int(nSenderSlot));
+    return false;
+}
+
+void CMultiplayerMessages::OnWorldTimePacket(int32_t nSenderSlot, const CPacket& packet)
 {
     CNetwork* pNetwork = OpenNetwork();
     CVisGame* pGame = Game();
@@ -140,7 +149,7 @@ void CMultiplayerMessages::OnWorldTimePacket(const CPacket& packet)
     CWorldTimePayload fields;
     if (!game_payloads::Read(packet.m_payload, fields))
         return LogDropped(packet);
-    if (pNetwork->IsHost())
+    if (pNetwork->IsHost() || !IsCopyFromHost(nSenderSlot, packet))
         return;
     uint32_t nOld = timer.GetGameTime();
     if (fields.m_bJump == 1) {
@@ -152,7 +161,7 @@ void CMultiplayerMessages::OnWorldTimePacket(const CPacket& packet)
     }
 }
 
-void CMultiplayerMessages::OnJournalPacket(const CPacket& packet)
+void CMultiplayerMessages::OnJournalPacket(int32_t nSenderSlot, const CPacket& packet)
 {
     CNetwork* pNetwork = OpenNetwork();
     CVisGame* pGame = Game();
@@ -163,6 +172,8 @@ void CMultiplayerMessages::OnJournalPacket(const CPacket& packet)
     bool bCopy = nCode == 'A' || nCode == 'D' || nCode == 'R' || nCode == 'U' || nCode == 'C';
     bool bRequest = nCode == 'E' || nCode == 'd' || nCode == 'r' || nCode == 'u' || nCode == 'c';
     if (!(bCopy && !pNetwork->IsHost()) && !(bRequest && pNetwork->IsHost()))
+        return;
+    if (bCopy && !IsCopyFromHost(nSenderSlot, packet))
         return;
     CGameJournal& journal = pGame->GetJournal();
     m_bApplyingBroadcast = bCopy ? 1 : 0;
@@ -212,7 +223,7 @@ void CMultiplayerMessages::OnBiographyPacket(int32_t nSenderSlot, const CPacket&
     if (pNetwork == nullptr || pGame == nullptr)
         return;
     bool bCopy = packet.m_nCode2 == 'C';
-    if (bCopy == pNetwork->IsHost())
+    if (bCopy == pNetwork->IsHost() || (bCopy && !IsCopyFromHost(nSenderSlot, packet)))
         return;
     CBiographyPayload fields;
     if (!game_payloads::Read(packet.m_payload, fields))

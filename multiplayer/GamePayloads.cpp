@@ -204,6 +204,17 @@ CPayload Write(const CPartyMovePayload& f)
         .Take();
 }
 
+CPayload Write(const CPartyTransitionPayload& f)
+{
+    return CWriter()
+        .U32(uint32_t(f.m_nX))
+        .U32(uint32_t(f.m_nY))
+        .U16(f.m_nFacing)
+        .ShortText(f.m_strArea)
+        .ShortText(f.m_strEntrance)
+        .Take();
+}
+
 CPayload Write(const CProgressPayload& f)
 {
     return CWriter()

@@ -85,6 +85,8 @@ bool ReadU32(const CPayload& payload, uint32_t& n);
 //   'X','r' / 'x','r'  u8 reply code                       1 byte
 //   'x','R' / 'x','A'  u32 player, u32 remote id (the creature), u32 player,
 //                      u32 remote id (the travel region), name  17 + N bytes
+//   'X','P'            u32 x, u32 y, u16 facing, area name,
+//                      entry name (the party's move)       12 + A + E bytes
 //   'B','S'            u32 counter, u32 total, u8 waiting, u32 text strref,
 //                      u8 sync flag, u32 seconds left          18 bytes
 //   'S','S'            u8 kind, u8 point                       2 bytes
@@ -107,6 +109,14 @@ struct CPartyMovePayload {
     CString m_strName;
 };
 
+struct CPartyTransitionPayload {
+    int32_t m_nX = 0;           // where the party arrives
+    int32_t m_nY = 0;
+    uint16_t m_nFacing = 0;
+    CString m_strArea;
+    CString m_strEntrance;      // empty: at the point
+};
+
 struct CProgressPayload {
     int32_t m_nCounter = 0;
     int32_t m_nTotal = 0;
@@ -125,6 +135,7 @@ namespace game_payloads {
 
 CPayload Write(const CAreaMovePayload& fields);
 CPayload Write(const CPartyMovePayload& fields);
+CPayload Write(const CPartyTransitionPayload& fields);
 CPayload Write(const CProgressPayload& fields);
 CPayload Write(const CSyncPayload& fields);
 bool Read(const CPayload& payload, CAreaMovePayload& fields);

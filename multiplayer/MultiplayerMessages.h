@@ -341,8 +341,10 @@ private:
     void FetchCharacterData(int32_t nPartySlot, int32_t nControllerSlot);
     bool SendRequest(uint8_t nCode1, uint8_t nCode2, std::vector<uint8_t> payload);
     bool SendCopy(uint8_t nCode1, uint8_t nCode2, std::vector<uint8_t> payload);
-    void OnWorldTimePacket(const CPacket& packet);
-    void OnJournalPacket(const CPacket& packet);
+    void OnWorldTimePacket(int32_t nSenderSlot, const CPacket& packet);
+    void OnJournalPacket(int32_t nSenderSlot, const CPacket& packet);
+    // A copy is the host's word: from anyone else it is dropped, logged.
+    bool IsCopyFromHost(int32_t nSenderSlot, const CPacket& packet) const;
     void OnBiographyPacket(int32_t nSenderSlot, const CPacket& packet);
     void DeleteRemoteObject(int32_t nPlayerId, int32_t nRemoteId);
     // From the host: 'O','C' changes of control, 'O','D' deletions.

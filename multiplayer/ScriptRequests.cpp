@@ -4,6 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "multiplayer/GamePayloads.h"
+#include "multiplayer/PacketAccess.h"
+
 namespace {
 
 CString Line(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
@@ -50,4 +53,9 @@ void CMultiplayerMessages::SendAreaTransitionParty(int32_t x, int32_t y, int16_t
 {
     m_scriptRequests.push_back(Line("transition %d %d %d %s %s", x, y, nFacing, static_cast<const char*>(strArea),
                                     static_cast<const char*>(strEntrance)));
+    // The one form of the party's move that every player receives.
+    if (CNetwork* pNetwork = packet_access::OpenNetwork())
+        pNetwork->SendSpecialMessage(0, CNetwork::kSendToAll | CNetwork::kSendReliable, 'X', 'P',
+                                     game_payloads::Write(CPartyTransitionPayload{x, y, uint16_t(nFacing), strArea,
+                                                                                   strEntrance}));
 }

@@ -211,11 +211,10 @@ int CVariableTable::GetCount() const
     return nCount;
 }
 
-void CVariableTable::Export(CGameVariable*& pVariables, uint16_t& nCount) const
+void CVariableTable::Export(CGameVariable*& pVariables, uint32_t& nCount) const
 {
     pVariables = nullptr;
-    int nUsed = GetCount();
-    nCount = uint16_t(nUsed > 0xFFFF ? 0xFFFF : nUsed);
+    nCount = uint32_t(GetCount());
     if (nCount == 0)
         return;
     pVariables = new CGameVariable[nCount];

@@ -84,9 +84,9 @@ public:
     void Clear();
     // A new array of n records holding every used record, each placed anew.
     void Resize(int32_t nSize);
-    // The used records in slot order as a new array that the caller frees
+    // Every used record in slot order as a new array that the caller frees
     // with delete[]; null and 0 when none is used.
-    void Export(CGameVariable*& pVariables, uint16_t& nCount) const;
+    void Export(CGameVariable*& pVariables, uint32_t& nCount) const;
     // Replaces the creature's variable-carrying effects with one per used
     // record, so that the variables travel inside its stored record.
     void StoreAsEffects(CGameSprite& sprite) const;

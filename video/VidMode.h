@@ -205,6 +205,19 @@ public:
     SDL_Cursor* m_pCursor = nullptr;      // the colour cursor; owned
     SDL_Surface* m_pCursorSurface = nullptr; // its image; owned
     int32_t m_nTextureSlots = 0;          // 128 once the pixel format is set
+
+    // The view state: while on, the second byte follows the program-wide
+    // level; a level above 0 becomes that level.
+    void SetViewState(bool bOn, uint8_t nLevel)
+    {
+        m_bViewStateOn = bOn ? 1 : 0;
+        if (nLevel > 0)
+            s_nViewStateLevel = nLevel;
+        m_nViewStateLevel = bOn ? s_nViewStateLevel : 0;
+    }
+    static inline uint8_t s_nViewStateLevel = 0;  // program-wide level of the view state
+    uint8_t m_bViewStateOn = 0;           // first view-state byte
+    uint8_t m_nViewStateLevel = 0;        // second: the program-wide level while on, else 0
 };
 
 // Makes the colour cursor from its image and hotspot: SDL_CreateColorCursor

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/resource.h>
 #include <functional>
 #include <string>
 
 #include "app/ProgressBar.h"
 #include "foundation/ByteOrder.h"
+#include "game/GameJournal.h"
 #include "gam_writer.h"
 #include "game_fixture.h"
 #include "hex_bytes.h"
+#include "sdl_log_lines.h"
 
 namespace {
 
@@ -28,7 +31,7 @@ TEST(GameFileWriterTest, MatchesAHandMadeDump)
     memcpy(g.formations, formations, sizeof formations);
     g.gold = 500;
     g.weather = 7;
-    g.modeArea = "AR0100";
+    g.modeArea = "OSKEEP";
     g.modeValue = 0xFFFFFFFF;
     g.reputation = 120;
     g.flags = 0x81;
@@ -37,11 +40,11 @@ TEST(GameFileWriterTest, MatchesAHandMadeDump)
     g.zoom = 150;
     g.worldMapArea = "WORLDMAP";
     g.journal = {{0x1234, 0x10, 2, 1, 4, 0xFF}};
-    g.listB = {{"AR0200", 10, 20}};
+    g.listB = {{"OSHOLM", 10, 20}};
     Bytes expected = Hex(
         "47414D4556322E31 04030201 0200 0100030005000300 0000 F4010000 0000 0700"
         "B4000000 00000000 0000000000000000 B4000000 00000000 00000000 00000000"
-        "4152303130300000 FFFFFFFF 01000000 B4000000 78000000 0000000000000000"
+        "4F534B4545500000 FFFFFFFF 01000000 B4000000 78000000 0000000000000000"
         "81000000 05000000 C0000000 50020000 00000000 09000000 50020000 01000000"
         "96000000 574F524C444D4150");
     expected.resize(180);
@@ -50,7 +53,7 @@ TEST(GameFileWriterTest, MatchesAHandMadeDump)
     size_t nFamiliar = expected.size();
     expected.resize(nFamiliar + 400);
     WriteLE32(expected.data() + nFamiliar + 72, 0x250);
-    tail = Hex("4152303230300000 0A00 1400");
+    tail = Hex("4F53484F4C4D0000 0A00 1400");
     expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(gam_writer::Write(g), expected);
 }
@@ -93,7 +96,7 @@ protected:
         e.itemAbilities[2] = 1;
         e.stats[0] = 1234;
         e.stats[4] = 1;
-        e.favouriteWeapons[3] = "SW1H01";
+        e.favouriteWeapons[3] = "FALCHN";
         e.weaponCounts[3] = 6;
         e.voiceSet = "VOXA";
         e.record = Record(1000 + nSlot);
@@ -112,7 +115,7 @@ protected:
         g.formation = 2;
         uint16_t formations[5] = {1, 3, 5, 3, 0};
         memcpy(g.formations, formations, sizeof formations);
-        g.modeArea = "AR0300";
+        g.modeArea = "OSDELL";
         g.modeValue = 0xFFFFFFFF;
         g.realTime = 1234;
         g.zoom = 125;
@@ -120,7 +123,7 @@ protected:
         gam_writer::Entry global = Member(0, "");
         global.partyIndex = 0xFFFF;
         global.flags = 0;
-        global.area = "AR0700";
+        global.area = "OSVALE";
         global.record = Record(5000, "VELKORN");
         g.globals = {global};
         g.variables = {{"CHAPTER", 0, 3, 0}, {"FOUNDRELIC", 0, 1, 0}};
@@ -128,8 +131,8 @@ protected:
         g.familiarDefaults[4] = "FAMNEUT";
         g.familiars[2][0] = {"FAMIMP", "FAMIMP2"};
         g.familiars[8][8] = {"FAMDARK"};
-        g.listA = {{"AR0300", 5, 6}};
-        g.listB = {{"AR0400", 7, 8}, {"AR0500", 9, 10}};
+        g.listA = {{"OSDELL", 5, 6}};
+        g.listB = {{"OSFEN0", 7, 8}, {"OSWOLD", 9, 10}};
         return g;
     }
 
@@ -338,6 +341,111 @@ TEST_F(GameFileTest, DamagedFilesAreRefusedAndChangeNothing)
         EXPECT_EQ(m_pGame->GetSavedLocations(1).GetCount(), 0);
     }
     EXPECT_TRUE(Load(good));
+}
+
+// The journal's count travels in 32 bits: a journal filled to its limit is
+// saved and loaded whole, one entry more is refused with a log line, and a
+// file that announces more is refused.
+TEST_F(GameFileTest, JournalLimitHoldsThroughASaveAndALoad)
+{
+    const uint32_t nMax = CGameJournal::kMaxEntries;
+    Bytes records(size_t(nMax) * gam_writer::kJournalSize);
+    for (uint32_t i = 0; i < nMax; i++) {
+        uint8_t* pRecord = records.data() + size_t(i) * gam_writer::kJournalSize;
+        WriteLE32(pRecord, 400000 + i);
+        pRecord[8] = uint8_t(i % CGameJournal::kChapters);
+        pRecord[11] = 0xFF;
+    }
+    CGameJournal& journal = m_pGame->GetJournal();
+    journal.ImportEntries(records.data(), nMax);
+    ASSERT_EQ(journal.CountAll(), nMax);
+    {
+        CLogLines log;
+        EXPECT_FALSE(journal.AddEntryAt(399999, 0, 0, CGameJournal::kNote));
+        EXPECT_TRUE(log.Has("Journal: full at 65536 entries; entry 399999")) << log.Text();
+    }
+    EXPECT_EQ(journal.CountAll(), nMax);
+
+    Bytes saved = Save();
+    EXPECT_EQ(ReadLE32(saved.data() + 0x4C), nMax);
+    EXPECT_EQ(ReadLE32(saved.data() + 0x68), ReadLE32(saved.data() + 0x50) + nMax * gam_writer::kJournalSize);
+    m_pGame->DestroyGame(0, 0);
+    m_pGame->SetLoadingGame(1);
+    ASSERT_TRUE(Load(saved));
+    EXPECT_EQ(m_pGame->GetJournal().CountAll(), nMax);
+    Bytes again = Save();
+    EXPECT_EQ(again.size(), saved.size());
+    EXPECT_EQ(ReadLE32(again.data() + 0x4C), nMax);
+
+    m_pGame->DestroyGame(0, 0);
+    gam_writer::Game g;
+    g.journal.resize(size_t(nMax) + 1, {1, 0, 0, 0, 0, 0xFF});
+    CLogLines log;
+    EXPECT_FALSE(Load(gam_writer::Write(g)));
+    EXPECT_TRUE(log.Has("more journal entries than a journal holds")) << log.Text();
+}
+
+// Entries that all name one embedded record would each copy it: a file of
+// 4 MB would take the memory of 200 records. Such a file is refused before
+// anything is built, and the load stays near the file's size.
+TEST_F(GameFileTest, SharedRecordIsRefusedAndMemoryStaysNearTheFileSize)
+{
+    constexpr size_t kRecordBytes = size_t(4) << 20;
+    gam_writer::Game g;
+    gam_writer::Entry first;
+    first.resRef = "*EMBER";
+    first.record = Record();
+    first.record.resize(kRecordBytes);
+    g.globals.assign(200, gam_writer::Entry{});
+    g.globals[0] = first;
+    for (size_t i = 1; i < g.globals.size(); i++)
+        g.globals[i].resRef = "*EMBER";
+    Bytes file = gam_writer::Write(g);
+    uint8_t* pEntries = file.data() + ReadLE32(file.data() + 0x30);
+    for (size_t i = 1; i < g.globals.size(); i++)
+        memcpy(pEntries + i * gam_writer::kEntrySize + 4, pEntries + 4, 8);  // the first one's offset and size
+
+    rusage before = {};
+    getrusage(RUSAGE_SELF, &before);
+    CLogLines log;
+    EXPECT_FALSE(Load(file));
+    EXPECT_TRUE(log.Has("share creature records")) << log.Text();
+    EXPECT_EQ(m_pGame->GetLeftParty().GetCount(), 0);
+    rusage after = {};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(size_t(after.ru_maxrss - before.ru_maxrss) * 1024, 4 * file.size());
+
+    // The same file with its own record in the first entry only loads.
+    for (size_t i = 1; i < g.globals.size(); i++)
+        memset(pEntries + i * gam_writer::kEntrySize + 4, 0, 8);
+    EXPECT_TRUE(Load(file));
+}
+
+// More than 65,535 GLOBAL variables are all written (the count is 32 bits)
+// and all read back.
+TEST_F(GameFileTest, GlobalsPastU16AreSavedAndReadBack)
+{
+    constexpr int32_t kVariables = 70000;
+    for (int32_t i = 0; i < kVariables; i++) {
+        CGameVariable variable;
+        variable.SetName(("TALLY" + std::to_string(i)).c_str());
+        variable.m_nValue = i;
+        m_pGame->GetGlobalVariables().Add(variable);
+    }
+    int nStored = m_pGame->GetGlobalVariables().GetCount();
+    ASSERT_GE(nStored, kVariables);
+    Bytes saved = Save();
+    EXPECT_EQ(ReadLE32(saved.data() + 0x3C), uint32_t(nStored));
+    m_pGame->DestroyGame(0, 0);
+    m_pGame->SetLoadingGame(1);
+    m_pGame->GetGlobalVariables().Clear();
+    ASSERT_TRUE(Load(saved));
+    EXPECT_EQ(m_pGame->GetGlobalVariables().GetCount(), nStored);
+    for (int32_t i : {0, 65534, 65535, 65536, kVariables - 1}) {
+        const CGameVariable* pVariable = m_pGame->GetGlobalVariables().Find(("TALLY" + std::to_string(i)).c_str());
+        ASSERT_NE(pVariable, nullptr) << i;
+        EXPECT_EQ(pVariable->m_nValue, i);
+    }
 }
 
 }  // namespace

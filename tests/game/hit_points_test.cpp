@@ -9,8 +9,8 @@
 
 class HitPointsTest : public CharacterRuleTest {};
 
-// HPCLASS: FIGHTER HPWAR (d10, levels 10-12 fixed 3), BERSERKER HPBERS
-// (d12), MAGE HPWIZ (d4, fixed 2 from 10), THIEF HPROG (d6), CLERIC HPPRS
+// HPCLASS: FIGHTER VIGWAR (d10, levels 10-12 fixed 3), BERSERKER VIGBRS
+// (d12), MAGE VIGWIZ (d4, fixed 2 from 10), THIEF VIGROG (d6), CLERIC VIGPRS
 // (sides 0).
 TEST_F(HitPointsTest, HitPointsAreMaximisedAtLevelOneAndOnEasyDifficulties)
 {
@@ -91,7 +91,7 @@ TEST_F(HitPointsTest, HitPointsOfMultiClassParts)
     }
     C2DArray table;
     CResRef resRef;
-    resRef = "HPWIZ";
+    resRef = "VIGWIZ";
     table.Load(resRef);
     EXPECT_EQ(CGameRules::RollLevelHitPoints(table, 1, 4, 0, 5), 3);  // d4 / 5 is 0 each level
     EXPECT_EQ(CGameRules::RollLevelHitPoints(table, 4, 4, 0, 1), 0);
@@ -104,7 +104,7 @@ TEST_F(HitPointsTest, HitPointsOfMultiClassParts)
 TEST_F(HitPointsTest, DualClassedHitPointsStartAboveTheFormerClass)
 {
     Start();
-    // Former fighter (0x8) of level 9, now a mage; HPWIZ level 10 gives 2.
+    // Former fighter (0x8) of level 9, now a mage; VIGWIZ level 10 gives 2.
     const uint8_t levels[3] = {9, 5, 0};
     CObjectSpecifier type = Creature(7, 0x8, levels)->GetAIType();
     const struct {

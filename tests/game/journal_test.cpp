@@ -8,6 +8,7 @@
 #include "screens/ScreenJournal.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"
+#include "sdl_log_lines.h"
 
 namespace {
 
@@ -444,6 +445,38 @@ TEST_F(JournalSessionTest, TheHostAppliesRequestsAndSendsCopies)
     m_pApp->GetMultiplayerMessages().ProcessPackets();
     EXPECT_EQ(Chapter(2).size(), 1u);
     EXPECT_TRUE(Packets().GetSent().empty());
+}
+
+// A client takes the journal's copies and the world clock only from the
+// host: the same packets from another player are dropped with a log line.
+TEST_F(JournalSessionTest, HostCopiesAreTakenFromTheHostOnly)
+{
+    OpenSession(1);  // the host is player 101; 103 is another client
+    const std::vector<uint8_t> note = TextPayload("forged", {1, 2, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x11, 0, 0});
+    struct Case {
+        uint8_t nCode1, nCode2;
+        std::vector<uint8_t> payload;
+    } cases[] = {
+        {'j', 'A', Bytes({20801, 2, 100}, {1, 0})},
+        {'j', 'U', note},
+        {'T', 't', Bytes({777000}, {1})},
+    };
+    m_pGame->GetWorldTimer().SetGameTime(1000);
+    for (const Case& c : cases) {
+        CLogLines log;
+        Packets().Inject(103, c.nCode1, c.nCode2, c.payload);
+        m_pApp->GetMultiplayerMessages().ProcessPackets();
+        EXPECT_TRUE(log.Has("from player slot 2, who is not the host; dropped")) << c.nCode1 << c.nCode2 << log.Text();
+    }
+    EXPECT_EQ(Chapter(2), std::vector<uint32_t>{});
+    EXPECT_EQ(m_pGame->GetWorldTimer().GetGameTime(), 1000u);
+
+    // The very same packets from the host are applied.
+    for (const Case& c : cases)
+        Packets().Inject(101, c.nCode1, c.nCode2, c.payload);
+    m_pApp->GetMultiplayerMessages().ProcessPackets();
+    EXPECT_EQ(Chapter(2).size(), 2u);
+    EXPECT_EQ(m_pGame->GetWorldTimer().GetGameTime(), 777000u);
 }
 
 }  // namespace

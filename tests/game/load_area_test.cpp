@@ -76,31 +76,65 @@ TEST_F(LoadAreaFetchTest, AClientFetchesTheAreaFromTheHost)
 {
     Start();
     OpenSession(1);
-    Packets().Inject(101, 'R', 'R', ResourceAnswer("AR0705", 1010, AreaBytes({CPoint(40, 50)})));
-    CGameArea* pArea = m_pGame->LoadArea("ar0705", 0, 1, 0);
+    Packets().Inject(101, 'R', 'R', ResourceAnswer("OSMIRE", 1010, AreaBytes({CPoint(40, 50)})));
+    CGameArea* pArea = m_pGame->LoadArea("osmire", 0, 1, 0);
     ASSERT_NE(pArea, nullptr);  // the installation has no such area
     EXPECT_EQ(pArea->GetContainers().size(), 1u);
     ASSERT_EQ(Packets().CountSent('R', 'D'), 1);
     const CPacket& request = Packets().GetSent().back();
     EXPECT_EQ(request.m_nPlayerId, 101);
-    EXPECT_EQ(request.m_payload, std::vector<uint8_t>({0xF2, 0x03, 0, 0, 'A', 'R', '0', '7', '0', '5'}));
+    EXPECT_EQ(request.m_payload, std::vector<uint8_t>({0xF2, 0x03, 0, 0, 'O', 'S', 'M', 'I', 'R', 'E'}));
     EXPECT_EQ(m_pApp->GetProgressBar().GetProgress(), 8000000);
     EXPECT_EQ(m_pApp->GetProgressBar().GetWaiting(), 0);
     EXPECT_TRUE(m_pApp->GetNetwork().IsSessionOpen());
 }
 
+// A fetch that the caller shows no progress for brings up the progress
+// screen with its title and text (9886, 9885) and takes it down when the
+// area is in, or when the fetch fails; with the caller's progress it stays
+// down. Hiding keeps the texts it was shown with.
+TEST_F(LoadAreaFetchTest, LoadAreaProgressScreenComesAndGoesWithAFetch)
+{
+    Start();
+    CProgressDisplay& screen = m_pApp->GetProgressDisplay();
+    struct Case {
+        const char* pszArea;
+        bool bAnswer;      // the host has the area
+        uint8_t bProgress; // the caller shows progress
+        uint32_t nTitle;   // what the screen was shown with; 0 never shown
+    } cases[] = {
+        {"OSTAR5", true, 0, 9886},
+        {"OSTAR6", false, 0, 9886},
+        {"OSTAR7", true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszArea);
+        OpenSession(1);
+        screen.Show(0, 0);
+        screen.Hide();
+        Packets().Inject(101, 'R', 'R', ResourceAnswer(c.pszArea, 1010, c.bAnswer ? AreaBytes() : area_writer::Bytes()));
+        EXPECT_EQ(m_pGame->LoadArea(c.pszArea, 0, 1, c.bProgress) != nullptr, c.bAnswer);
+        EXPECT_FALSE(screen.IsShown());
+        EXPECT_EQ(screen.GetTitle(), c.nTitle);
+        EXPECT_EQ(screen.GetText(), c.nTitle != 0 ? 9885u : 0u);
+        if (c.bAnswer && c.bProgress == 0) {
+            EXPECT_EQ(m_pApp->GetProgressBar().GetProgress(), 8000000);
+        }
+    }
+}
+
 TEST_F(LoadAreaFetchTest, AFailedFetchClosesTheSessionAndFreesTheSlot)
 {
-    WriteArea("AR0700");
+    WriteArea("OSVALE");
     Start();
-    m_pGame->LoadArea("AR0700", 0, 0, 0);  // slot 0 stays taken
+    m_pGame->LoadArea("OSVALE", 0, 0, 0);  // slot 0 stays taken
     struct Case {
         const char* what;
         bool hostGone;             // the request cannot be sent
         std::vector<uint8_t> answer;  // the host's answer, when any
     } cases[] = {
-        {"host without the area", false, ResourceAnswer("AR0705", 1010, {})},
-        {"answer cut short", false, CutShort(ResourceAnswer("AR0705", 1010, AreaBytes()))},
+        {"host without the area", false, ResourceAnswer("OSMIRE", 1010, {})},
+        {"answer cut short", false, CutShort(ResourceAnswer("OSMIRE", 1010, AreaBytes()))},
         {"host gone", true, {}},
     };
     for (const Case& c : cases) {
@@ -110,27 +144,27 @@ TEST_F(LoadAreaFetchTest, AFailedFetchClosesTheSessionAndFreesTheSlot)
             m_pApp->GetNetwork().RemovePlayer(101, true);
         else if (!c.answer.empty())
             Packets().Inject(101, 'R', 'R', c.answer);
-        EXPECT_EQ(m_pGame->LoadArea("AR0705", 0, 1, 0), nullptr);
+        EXPECT_EQ(m_pGame->LoadArea("OSMIRE", 0, 1, 0), nullptr);
         EXPECT_FALSE(m_pApp->GetNetwork().IsSessionOpen());
         EXPECT_NE(m_pGame->GetArea(0), nullptr);
         EXPECT_EQ(m_pGame->GetArea(1), nullptr);
-        EXPECT_EQ(m_pGame->GetLoadedArea(CResRef() = "AR0705"), nullptr);
+        EXPECT_EQ(m_pGame->GetLoadedArea(CResRef() = "OSMIRE"), nullptr);
     }
 }
 
 TEST_F(LoadAreaFetchTest, TheHostAnswersAResourceRequest)
 {
-    WriteArea("AR0700");
+    WriteArea("OSVALE");
     Start();
     OpenSession(0);
-    Packets().Inject(102, 'R', 'D', {0xF2, 0x03, 0, 0, 'A', 'R', '0', '7', '0', '0'});
-    Packets().Inject(102, 'R', 'D', {0xF2, 0x03, 0, 0, 'A', 'R', '0', '7', '9', '9'});
+    Packets().Inject(102, 'R', 'D', {0xF2, 0x03, 0, 0, 'O', 'S', 'V', 'A', 'L', 'E'});
+    Packets().Inject(102, 'R', 'D', {0xF2, 0x03, 0, 0, 'O', 'S', 'G', 'L', 'E', 'N'});
     m_pApp->GetMultiplayerMessages().ProcessPackets();
     ASSERT_EQ(Packets().CountSent('R', 'R'), 2);
     const CPacket& found = Packets().GetSent()[0];
     EXPECT_EQ(found.m_nPlayerId, 102);
-    EXPECT_EQ(found.m_payload, ResourceAnswer("AR0700", 1010, AreaBytes()));
-    EXPECT_EQ(Packets().GetSent()[1].m_payload, ResourceAnswer("AR0799", 1010, {}));
+    EXPECT_EQ(found.m_payload, ResourceAnswer("OSVALE", 1010, AreaBytes()));
+    EXPECT_EQ(Packets().GetSent()[1].m_payload, ResourceAnswer("OSGLEN", 1010, {}));
 }
 
 class LoadAreaReturningCharactersTest : public LoadAreaFetchTest {
@@ -138,7 +172,7 @@ protected:
     void SetUp() override
     {
         LoadAreaFetchTest::SetUp();
-        WriteArea("AR0700");
+        WriteArea("OSVALE");
         WriteOverride("NPCLevel.2da", "2DA V1.0\n****\n   4 5 6\n"
                                       "ORVANTH ORVAN4 ORVAN5 ORVAN6\nMIRETH **** **** MIRETH6\n");
         WriteOverride("Portrait.2da", "2DA V1.0\n****\n   REPLACEMENT\n"
@@ -173,14 +207,14 @@ TEST_F(LoadAreaReturningCharactersTest, AnOutgrownCharacterGivesWayToItsStronger
 {
     Start();
     Lead();
-    CGameSprite* pWeak = Waiting("ORVANTH", "AR0700", CPoint(70, 80));
+    CGameSprite* pWeak = Waiting("ORVANTH", "OSVALE", CPoint(70, 80));
     pWeak->m_nTalkCount = 3;
     int32_t nWeak = pWeak->GetId();
-    CGameSprite* pNoCell = Waiting("MIRETH", "AR0700", CPoint(10, 10));
-    CGameSprite* pKeeper = Waiting("KEEPER", "AR0700", CPoint(20, 20));
-    CGameSprite* pElsewhere = Waiting("MIRETH", "AR0701", CPoint(30, 30));
+    CGameSprite* pNoCell = Waiting("MIRETH", "OSVALE", CPoint(10, 10));
+    CGameSprite* pKeeper = Waiting("KEEPER", "OSVALE", CPoint(20, 20));
+    CGameSprite* pElsewhere = Waiting("MIRETH", "OSFORD", CPoint(30, 30));
 
-    CGameArea* pArea = m_pGame->LoadArea("AR0700", 0, 0, 0);
+    CGameArea* pArea = m_pGame->LoadArea("OSVALE", 0, 0, 0);
     ASSERT_NE(pArea, nullptr);
     EXPECT_EQ(Sprite(nWeak), nullptr);
     std::vector<int32_t> left = LeftParty();
@@ -207,8 +241,8 @@ TEST_F(LoadAreaReturningCharactersTest, AMissingReplacementLeavesTheCharacterOut
     WriteOverride("NPCLevel.2da", "2DA V1.0\n****\n   5\nORVANTH NOSUCH\n");
     Start();
     Lead();
-    int32_t nWeak = Waiting("ORVANTH", "AR0700", CPoint(70, 80))->GetId();
-    ASSERT_NE(m_pGame->LoadArea("AR0700", 0, 0, 0), nullptr);
+    int32_t nWeak = Waiting("ORVANTH", "OSVALE", CPoint(70, 80))->GetId();
+    ASSERT_NE(m_pGame->LoadArea("OSVALE", 0, 0, 0), nullptr);
     EXPECT_EQ(Sprite(nWeak), nullptr);
     EXPECT_TRUE(LeftParty().empty());
 }
@@ -230,7 +264,7 @@ TEST_F(LoadAreaReturningCharactersTest, PortraitsThatClashWithTheProtagonistsAre
     };
     std::vector<CGameSprite*> sprites;
     for (const Case& c : cases) {
-        CGameSprite* pSprite = Waiting("MIRETH", "AR0700", CPoint(5, 5));
+        CGameSprite* pSprite = Waiting("MIRETH", "OSVALE", CPoint(5, 5));
         CResRef small, large;
         small = c.small;
         large = c.large;
@@ -238,7 +272,7 @@ TEST_F(LoadAreaReturningCharactersTest, PortraitsThatClashWithTheProtagonistsAre
         pSprite->SetPortraitLarge(large);
         sprites.push_back(pSprite);
     }
-    ASSERT_NE(m_pGame->LoadArea("AR0700", 0, 0, 0), nullptr);
+    ASSERT_NE(m_pGame->LoadArea("OSVALE", 0, 0, 0), nullptr);
     for (size_t i = 0; i < sprites.size(); i++) {
         EXPECT_EQ(sprites[i]->GetPortraitSmall(), cases[i].expectedSmall) << i;
         EXPECT_EQ(sprites[i]->GetPortraitLarge(), cases[i].expectedLarge) << i;
@@ -254,19 +288,19 @@ TEST_F(LoadAreaReturningCharactersTest, TheOneNameIsLookedUpAsItStands)
     WriteCreature("LEADER", leader);
     Start();
     Lead();
-    CGameSprite* pSprite = Waiting("MIRETH", "AR0700", CPoint(5, 5));
+    CGameSprite* pSprite = Waiting("MIRETH", "OSVALE", CPoint(5, 5));
     pSprite->SetPortraitLarge(CResRef() = "TORVASKM");
-    ASSERT_NE(m_pGame->LoadArea("AR0700", 0, 0, 0), nullptr);
+    ASSERT_NE(m_pGame->LoadArea("OSVALE", 0, 0, 0), nullptr);
     EXPECT_EQ(pSprite->GetPortraitLarge(), "TORVASKX");
 }
 
 TEST_F(LoadAreaReturningCharactersTest, CharactersOfAnAreaAreSentOnByMessage)
 {
     Start();
-    CGameSprite* pHere = Waiting("MIRETH", "AR0700", CPoint(15, 25));
-    CGameSprite* pThere = Waiting("MIRETH", "AR0701", CPoint(15, 25));
-    m_pGame->MoveCharactersOfArea("AR0700", "AR0702", CPoint(0, 0), 77);
-    m_pGame->MoveCharactersOfArea("", "AR0702", CPoint(0, 0), 77);  // nothing without both names
+    CGameSprite* pHere = Waiting("MIRETH", "OSVALE", CPoint(15, 25));
+    CGameSprite* pThere = Waiting("MIRETH", "OSFORD", CPoint(15, 25));
+    m_pGame->MoveCharactersOfArea("OSVALE", "OSCRAG", CPoint(0, 0), 77);
+    m_pGame->MoveCharactersOfArea("", "OSCRAG", CPoint(0, 0), 77);  // nothing without both names
     auto& handler = m_pApp->GetObjectMessageHandler();
     ASSERT_EQ(handler.GetQueuedCount(), 1);
     auto* pMove = dynamic_cast<const CMessageMoveToArea*>(handler.GetQueued(0));
@@ -319,12 +353,12 @@ TEST_F(LoadAreaArrivalsTest, RecordsWithAnOffsetBecomeOneContainerElseEachFindsI
         {"no offset", CPoint(0, 0), {{existing, 1}, {CPoint(50, 50), 1}, {CPoint(60, 60), 1}}},
     };
     for (int n = 0; n < 3; n++)
-        WriteArea("AR071" + std::to_string(n), {existing});
+        WriteArea("OSYRD" + std::to_string(n), {existing});
     Start();
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string name = "AR071" + std::to_string(n++);
+        std::string name = "OSYRD" + std::to_string(n++);
         Queue({existing, CPoint(50, 50), CPoint(60, 60)});
         m_pGame->SetArrivals(name.c_str(), c.offset);
         CGameArea* pArea = m_pGame->LoadArea(name.c_str(), 0, 0, 0);
@@ -338,7 +372,7 @@ TEST_F(LoadAreaArrivalsTest, RecordsWithAnOffsetBecomeOneContainerElseEachFindsI
         EXPECT_TRUE(m_pGame->GetArrivals().IsEmpty());
     }
     // A built pile takes the records' outline, moved with them.
-    CGameContainer* pPile = At(m_pGame->GetLoadedArea(CResRef() = "AR0711"), CPoint(300, 200));
+    CGameContainer* pPile = At(m_pGame->GetLoadedArea(CResRef() = "OSYRD1"), CPoint(300, 200));
     ASSERT_NE(pPile, nullptr);
     EXPECT_EQ(pPile->m_outline, std::vector<CPoint>{CPoint(300, 200)});
     EXPECT_EQ(pPile->m_rBounds.left, 292);
@@ -347,11 +381,11 @@ TEST_F(LoadAreaArrivalsTest, RecordsWithAnOffsetBecomeOneContainerElseEachFindsI
 
 TEST_F(LoadAreaArrivalsTest, RecordsForAnotherAreaWait)
 {
-    WriteArea("AR0700");
+    WriteArea("OSVALE");
     Start();
     Queue({CPoint(10, 10)});
-    m_pGame->SetArrivals("AR0701", CPoint(0, 0));
-    ASSERT_NE(m_pGame->LoadArea("AR0700", 0, 0, 0), nullptr);
+    m_pGame->SetArrivals("OSFORD", CPoint(0, 0));
+    ASSERT_NE(m_pGame->LoadArea("OSVALE", 0, 0, 0), nullptr);
     EXPECT_EQ(m_pGame->GetArrivals().GetCount(), 1);
 }
 

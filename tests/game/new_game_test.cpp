@@ -7,10 +7,15 @@
 #include <string>
 
 #include "creature/Item.h"
+#include "effects/GameEffect.h"
 #include "game/gam_writer.h"
 #include "game/wmp_writer.h"
+#include "multiplayer/Network.h"
+#include "screens/ScreenStart.h"
 #include "script/GameScriptRunner.h"
 #include "script/Script.h"
+#include "screens/ScreenWorld.h"
+#include "video/VidMode.h"
 
 namespace {
 
@@ -70,6 +75,35 @@ TEST_F(NewGameStateTest, ResetEmptiesThePreviousGame)
     EXPECT_EQ(m_pGame->IsGameInProgress(), 1);
 }
 
+// What the last game left in the view, the world screen's countdowns and
+// the spell-effect counter does not survive into the next game.
+TEST_F(NewGameStateTest, NewGameResetClearsTintViewStateCountdownsAndEffectCounter)
+{
+    CVidMode mode;  // the video mode of a headless run, when there is none
+    CVidMode* pOldMode = g_pVidMode;
+    if (g_pVidMode == nullptr)
+        g_pVidMode = &mode;
+    ASSERT_TRUE(m_pGame->LoadStartingGame(false, false));
+    CScreenWorld* pWorld = m_pApp->GetWorldScreen();
+    ASSERT_NE(pWorld, nullptr);
+    g_pVidMode->m_rgbLightColor = 0x203040;
+    g_pVidMode->SetViewState(true, 7);
+    pWorld->SetWorldTimer(0, 500);
+    pWorld->SetWorldTimer(1, 900);
+    m_pGame->GetSpellEffectNames().SetCounter(12);
+    ASSERT_EQ(g_pVidMode->m_nViewStateLevel, 7);
+
+    ASSERT_TRUE(m_pGame->LoadStartingGame(false, false));
+    EXPECT_EQ(g_pVidMode->m_rgbLightColor, 0xFFFFFFu);
+    EXPECT_EQ(g_pVidMode->m_bViewStateOn, 0);
+    EXPECT_EQ(g_pVidMode->m_nViewStateLevel, 0);
+    EXPECT_EQ(CVidMode::s_nViewStateLevel, 1);
+    EXPECT_EQ(pWorld->GetWorldTimer(0), 0u);
+    EXPECT_EQ(pWorld->GetWorldTimer(1), 0u);
+    EXPECT_EQ(m_pGame->GetSpellEffectNames().GetCounter(), 0u);
+    g_pVidMode = pOldMode;
+}
+
 TEST_F(NewGameStateTest, StartTableSetsTheStartValuesItHolds)
 {
     CVisGame::SetStartExperience(89000);
@@ -107,7 +141,7 @@ TEST_F(NewGameStateTest, LoadGameOfTheExpansionTakesItsMapAndScript)
         wmp_writer::Page page;
         page.areas.resize(2);
         page.areas[0].name = "AR4000";
-        page.areas[1].name = "AR4001";
+        page.areas[1].name = "OSHAVN";
         std::vector<uint8_t> map = wmp_writer::Write({page});
         std::string mapText(map.begin(), map.end());
         if (c.bLooseMap)
@@ -153,6 +187,71 @@ TEST_F(ExpansionTest, CrossingRaisesThePartyOnce)
     m_pGame->StartExpansionCampaign(0, 0, uint32_t(-1));
     EXPECT_EQ(m_pGame->IsExpansionCampaign(), 1);
     EXPECT_EQ(Handler().GetQueuedCount(), 0);
+}
+
+// The crossing observed through what it posts and changes: every member's
+// queue emptied and its walk into the first area (the first member with
+// the actions before and after the walk), one party move to every player,
+// the companion who leaves with his line, the expansion dialogs and the
+// start screen's background.
+TEST_F(ExpansionTest, ExpansionStartMovesThePartyAndChangesCompanionsAndDialogs)
+{
+    ASSERT_TRUE(m_pGame->LoadStartingGame(false, false));
+    std::vector<int32_t> party = MakeParty({0, 0, 0});
+    Sprite(party[1])->SetScriptName("FENDRAL");
+    Sprite(party[2])->SetScriptName("ORVANTH");
+    for (int32_t nId : party)
+        Sprite(nId)->GetActiveStats().SetXP(3000000);
+    const int32_t players[6] = {101, 102, 0, 0, 0, 0};
+    m_pApp->GetNetwork().OpenLocalSession(players, 0, 0);
+    for (int32_t nId : party)
+        Sprite(nId)->SetControllingPlayer(101);  // this machine runs them
+    Handler().FlushQueue();
+    m_pApp->GetNetwork().GetPacketQueue().Clear();
+    m_pGame->StartExpansionCampaign(0, 0, uint32_t(-1));
+
+    EXPECT_EQ(m_pApp->GetStartScreen()->GetBackground(), CResRef() = "Start");
+    // "I"/"A": inserted or added; the member; the action; its flags.
+    std::vector<std::string> actions;
+    for (int n = 0; n < Handler().GetQueuedCount(); n++) {
+        const CObjectMessage* pMessage = Handler().GetQueued(n);
+        const CScriptAction* pAction = nullptr;
+        if (const auto* pInsert = dynamic_cast<const CMessageInsertAction*>(pMessage))
+            pAction = &pInsert->GetAction();
+        else if (const auto* pAdd = dynamic_cast<const CMessageAddAction*>(pMessage))
+            pAction = &pAdd->GetAction();
+        if (pAction == nullptr)
+            continue;
+        int nMember = pMessage->GetTarget() == party[0] ? 0 : pMessage->GetTarget() == party[1] ? 1 : 2;
+        actions.push_back(std::string(pMessage->GetSubtype() == 0 ? "I" : "A") + std::to_string(nMember) + " " +
+                          std::to_string(pAction->GetActionId()) + " " + std::to_string(pAction->GetFlags()));
+        if (pAction->GetActionId() == 110) {
+            EXPECT_EQ(pAction->GetDest(), CPoint(1300, 1840));
+            EXPECT_EQ(std::string(pAction->GetString1()), "AR4000");
+            EXPECT_LT(uint32_t(pAction->GetInt1()), 16u);
+        }
+    }
+    EXPECT_EQ(actions, (std::vector<std::string>{"I0 0 1", "A0 121 1", "A0 110 1", "A0 122 1", "I1 0 1", "A1 110 1",
+                                                 "I2 0 1", "A2 110 1"}));
+    EXPECT_EQ(m_pApp->GetNetwork().GetPacketQueue().CountSent('X', 'P'), 1);
+
+    // The companion left with his line over the protagonist.
+    EXPECT_EQ(m_pGame->GetPartySlot(party[1]), -1);
+    std::vector<const CMessageDisplayText*> lines = Queued<CMessageDisplayText>();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->GetText(), 72046);
+    EXPECT_EQ(lines[0]->m_bOverHead, 1);
+    EXPECT_EQ(lines[0]->GetTarget(), party[0]);
+    bool bLeave = false;
+    for (const CMessageAddEffect* pEffect : Queued<CMessageAddEffect>())
+        bLeave = bLeave || (pEffect->GetTarget() == party[1] && pEffect->GetEffect()->GetOpcode() == 168);
+    EXPECT_TRUE(bLeave);
+
+    // The expansion's dialogs, told to every player in a session.
+    EXPECT_EQ(Sprite(party[2])->GetInteractionDialog(), CResRef() = "B25ORVAN");
+    EXPECT_EQ(Sprite(party[2])->GetDialog(), CResRef() = "ORVAN25J");
+    EXPECT_EQ(Sprite(party[0])->GetDialog(), CResRef() = "MULTIJ");  // no row of its own
+    EXPECT_EQ(m_pApp->GetNetwork().GetPacketQueue().CountSent('C', CMessageSetDialog::kSubtype), 3);
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(AreaImportTest, RowsBecomeAreasWithTheirOwnAndIncomingLinks)
     wmp_writer::Page page;
     for (int i = 0; i < 4; i++) {
         wmp_writer::Area a;
-        a.name = "AR040" + std::to_string(i);
+        a.name = "OSFEN" + std::to_string(i);
         a.x = 10 * i;
         page.areas.push_back(a);
     }
@@ -167,14 +167,14 @@ TEST_F(AreaImportTest, RowsBecomeAreasWithTheirOwnAndIncomingLinks)
     WriteOverride("XNEWAREA.2da",
                   "2DA V1.0\n****\n"
                   "   NAME TITLE FLAGS ICON X Y CAPTION NAME2 LINKS N E S W IN\n"
-                  "0  AR0410 Sunmere 5 3 50 100 1234 5678 XNEWLNK 0 0 0 1 1\n"
-                  "1  AR0420 **** 1 0 60 100 -1 -1 **** 0 0 0 0 0\n"
-                  "2  AR0430 **** 1 0 70 100 -1 -1 XNEWLNK 9 0 0 0 0\n");
+                  "0  OSLEA1 Sunmere 5 3 50 100 1234 5678 XNEWLNK 0 0 0 1 1\n"
+                  "1  OSLEA2 **** 1 0 60 100 -1 -1 **** 0 0 0 0 0\n"
+                  "2  OSLEA3 **** 1 0 70 100 -1 -1 XNEWLNK 9 0 0 0 0\n");
     WriteOverride("XNEWLNK.2da",
                   "2DA V1.0\n****\n"
                   "   AREA ARRIVAL ENTRANCE DIST CHANCE E1 E2 E3 E4 SPARE E5\n"
-                  "0  AR0403 4 FromSunmere 9 20 AR9100 **** **** **** **** ****\n"
-                  "1  AR0402 0 **** 5 0 **** **** **** **** **** 1\n");
+                  "0  OSFEN3 4 FromSunmere 9 20 OSCAVE **** **** **** **** ****\n"
+                  "1  OSFEN2 0 **** 5 0 **** **** **** **** **** 1\n");
     Start();
     CWorldMap& map = m_pGame->GetWorldMap();
     map.Unmarshal(CResRef() = "WORLDMAP");
@@ -185,7 +185,7 @@ TEST_F(AreaImportTest, RowsBecomeAreasWithTheirOwnAndIncomingLinks)
     EXPECT_EQ(m_pGame->GetNewAreasFlag(), 1);
     ASSERT_EQ(map.GetAreaCount(0), 7u);
     const CWorldMapAreaEntry& added = map.GetArea(0, 4);
-    EXPECT_EQ(added.m_resRef, CResRef() = "AR0410");
+    EXPECT_EQ(added.m_resRef, CResRef() = "OSLEA1");
     EXPECT_STREQ(added.m_szName, "Sunmere");
     EXPECT_EQ(added.m_nIcon, 3u);
     EXPECT_EQ(added.m_nX, 50);
@@ -196,9 +196,9 @@ TEST_F(AreaImportTest, RowsBecomeAreasWithTheirOwnAndIncomingLinks)
     EXPECT_STREQ(out.m_szEntrance, "FromSunmere");
     EXPECT_EQ(out.m_dwArrivalFlags, 4u);
     EXPECT_EQ(out.m_nEncounterChance, 20u);
-    EXPECT_EQ(out.m_encounterAreas[0], CResRef() = "AR9100");
+    EXPECT_EQ(out.m_encounterAreas[0], CResRef() = "OSCAVE");
     EXPECT_TRUE(out.m_encounterAreas[1].IsEmpty());
-    // The incoming link opens AR0402's east group.
+    // The incoming link opens OSFEN2's east group.
     const CWorldMapAreaEntry& source = map.GetArea(0, 2);
     EXPECT_EQ(source.m_nEast, 2u);
     EXPECT_EQ(map.GetLink(0, source.m_nFirstEast).m_nArea, 4u);

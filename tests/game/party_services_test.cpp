@@ -10,6 +10,7 @@
 #include "creature/Item.h"
 #include "game/ObjectTable.h"
 #include "messages/GameMessages.h"
+#include "messages/ObjectMessageHandler.h"
 
 namespace {
 
@@ -37,6 +38,16 @@ protected:
         pItem->SetInstanceFlags(nFlags);
         return pItem;
     }
+    // The walks that the restore inserted, as (member, action), in order.
+    std::vector<std::pair<int32_t, CScriptAction>> QueuedWalks()
+    {
+        std::vector<std::pair<int32_t, CScriptAction>> walks;
+        CObjectMessageHandler& handler = m_pApp->GetObjectMessageHandler();
+        for (int n = 0; n < handler.GetQueuedCount(); n++)
+            if (const auto* pInsert = dynamic_cast<const CMessageInsertAction*>(handler.GetQueued(n)))
+                walks.emplace_back(pInsert->GetTarget(), pInsert->GetAction());
+        return walks;
+    }
     // The stored records of a list as (area, x, y).
     std::vector<std::tuple<std::string, int, int>> Records(int nList)
     {
@@ -56,10 +67,10 @@ using SavedLocationsTest = PartyServicesTest;
 
 TEST_F(SavedLocationsTest, MembersInNoAreaAreStoredWhereTheFirstStands)
 {
-    WriteArea("AR0700");
+    WriteArea("OSVALE");
     Start();
     OpenSession(0);  // the other machines hear of the list
-    CGameArea* pArea = m_pGame->LoadArea("AR0700", 0, 0, 0);
+    CGameArea* pArea = m_pGame->LoadArea("OSVALE", 0, 0, 0);
     CGameSprite* pFirst = Member();
     CGameSprite* pNowhere = Member();
     CGameSprite* pSecond = Member();
@@ -68,7 +79,7 @@ TEST_F(SavedLocationsTest, MembersInNoAreaAreStoredWhereTheFirstStands)
     (void)pNowhere;
     m_pGame->SavePartyLocations(1);
     using R = std::tuple<std::string, int, int>;
-    EXPECT_EQ(Records(1), (std::vector<R>{R("AR0700", 100, 120), R("AR0700", 100, 120), R("AR0700", 300, 320)}));
+    EXPECT_EQ(Records(1), (std::vector<R>{R("OSVALE", 100, 120), R("OSVALE", 100, 120), R("OSVALE", 300, 320)}));
     EXPECT_TRUE(Records(0).empty());
     EXPECT_EQ(Packets().CountSent('C', CMessageSetPartyLocations::kSubtype), 1);
 
@@ -79,10 +90,10 @@ TEST_F(SavedLocationsTest, MembersInNoAreaAreStoredWhereTheFirstStands)
 
 TEST_F(SavedLocationsTest, TwoRecordsRestoreAPartyOfFourAsOneTwoOneOne)
 {
-    WriteArea("AR0700");
-    WriteArea("AR0701");
+    WriteArea("OSVALE");
+    WriteArea("OSFORD");
     Start();
-    CGameArea* pArea = m_pGame->LoadArea("AR0700", 0, 0, 0);
+    CGameArea* pArea = m_pGame->LoadArea("OSVALE", 0, 0, 0);
     std::vector<CGameSprite*> party;
     for (int i = 0; i < 2; i++) {
         party.push_back(Member());
@@ -93,28 +104,68 @@ TEST_F(SavedLocationsTest, TwoRecordsRestoreAPartyOfFourAsOneTwoOneOne)
         party.push_back(Member());
         party.back()->AddToArea(pArea, CPoint(99, 99), 0, CGameArea::kListFront);
     }
+    m_pApp->GetObjectMessageHandler().FlushQueue();
     m_pGame->RestorePartyLocations(-1, 0);
     const CPoint expected[] = {CPoint(10, 10), CPoint(20, 10), CPoint(10, 10), CPoint(10, 10)};
+    std::vector<std::pair<int32_t, CScriptAction>> walks = QueuedWalks();
+    ASSERT_EQ(walks.size(), party.size());
     for (size_t i = 0; i < party.size(); i++) {
-        ASSERT_FALSE(party[i]->GetOrders().m_actions.empty()) << i;
-        const CScriptAction& action = party[i]->GetOrders().m_actions.front();
-        EXPECT_EQ(action.GetActionId(), 110) << i;
-        EXPECT_STREQ(action.GetString1(), "AR0700") << i;
-        EXPECT_EQ(action.GetDest(), expected[i]) << i;
+        EXPECT_EQ(walks[i].first, party[i]->GetId()) << i;
+        EXPECT_EQ(walks[i].second.GetActionId(), 110) << i;
+        EXPECT_STREQ(walks[i].second.GetString1(), "OSVALE") << i;
+        EXPECT_EQ(walks[i].second.GetDest(), expected[i]) << i;
     }
     EXPECT_TRUE(Records(0).empty());
 
     // A member that moves itself into a loaded area leaves the others be.
     m_pGame->SavePartyLocations(0);
     party[0]->RemoveFromArea();
-    m_pGame->LoadArea("AR0701", 0, 0, 0);
-    party[0]->AddToArea(m_pGame->GetLoadedArea(CResRef() = "AR0701"), CPoint(5, 5), 0, CGameArea::kListFront);
-    size_t nBefore = party[1]->GetOrders().m_actions.size();
+    m_pGame->LoadArea("OSFORD", 0, 0, 0);
+    party[0]->AddToArea(m_pGame->GetLoadedArea(CResRef() = "OSFORD"), CPoint(5, 5), 0, CGameArea::kListFront);
+    m_pApp->GetObjectMessageHandler().FlushQueue();
     m_pGame->RestorePartyLocations(party[0]->GetId(), 0);
     EXPECT_EQ(party[0]->GetArea(), pArea);
     EXPECT_EQ(party[0]->GetPosition(), CPoint(10, 10));
-    EXPECT_EQ(party[1]->GetOrders().m_actions.size(), nBefore);
+    EXPECT_TRUE(QueuedWalks().empty());
     m_pGame->RestorePartyLocations(-1, 1);  // an empty list: nothing
+}
+
+// In a session the party's move goes to every player once, as 'X','P'
+// (x, y, facing 8, area, no entrance), and each member's walk is an
+// inserted action 110 that empties its queue first, posted as a message.
+TEST_F(SavedLocationsTest, PartyLocationRestoreSendsThePartyMoveOnceAndInsertsEachWalk)
+{
+    WriteArea("OSTAR1");
+    Start();
+    OpenSession(0);
+    CGameArea* pArea = m_pGame->LoadArea("OSTAR1", 0, 0, 0);
+    std::vector<CGameSprite*> party;
+    for (int i = 0; i < 3; i++) {
+        party.push_back(Member());
+        party.back()->AddToArea(pArea, CPoint(30 + i, 40), 0, CGameArea::kListFront);
+    }
+    m_pGame->SavePartyLocations(0);
+    m_pApp->GetObjectMessageHandler().FlushQueue();
+    Packets().Clear();
+    m_pGame->RestorePartyLocations(-1, 0);
+
+    ASSERT_EQ(Packets().CountSent('X', 'P'), 1);
+    std::vector<uint8_t> expected = {30, 0, 0, 0, 40, 0, 0, 0, 8, 0, 6, 'O', 'S', 'T', 'A', 'R', '1', 0};
+    for (const CPacket& packet : Packets().GetSent()) {
+        if (packet.m_nCode1 == 'X' && packet.m_nCode2 == 'P')
+            EXPECT_EQ(packet.m_payload, expected);
+    }
+    std::vector<int32_t> walkers;
+    for (const auto& [nMember, action] : QueuedWalks()) {
+        EXPECT_EQ(action.GetActionId(), 110);
+        EXPECT_EQ(action.GetFlags() & 1, 1) << "the receiver empties its queue first";
+        EXPECT_EQ(action.GetInt1(), 8);
+        EXPECT_STREQ(action.GetString1(), "OSTAR1");
+        EXPECT_EQ(action.GetDest(), CPoint(30 + int(walkers.size()), 40));
+        walkers.push_back(nMember);
+    }
+    EXPECT_EQ(walkers, (std::vector<int32_t>{party[0]->GetId(), party[1]->GetId(), party[2]->GetId()}));
+    EXPECT_TRUE(Records(0).empty());
 }
 
 using PartyQueriesBackpackTest = PartyServicesTest;
@@ -164,9 +215,9 @@ TEST_F(PartyQueriesBackpackTest, PlaceItemInInventoryFindsRoomOrQueuesTheItem)
 
 TEST_F(PartyQueriesBackpackTest, NamesShowOverCreaturesInViewOnExploredCells)
 {
-    WriteArea("AR0700");
+    WriteArea("OSVALE");
     Start();
-    CGameArea* pArea = m_pGame->LoadArea("AR0700", 0, 0, 0);
+    CGameArea* pArea = m_pGame->LoadArea("OSVALE", 0, 0, 0);
     m_pGame->SetVisibleArea(pArea->GetAreaNumber());
     pArea->GetAreaView().SetViewRect(CRect(0, 0, 200, 100));
     pArea->SetViewPosition(CPoint(0, 0), true);

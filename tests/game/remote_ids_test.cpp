@@ -71,36 +71,36 @@ using LoadAreaTest = RemoteIdMapSessionTest;
 
 TEST_F(LoadAreaTest, SlotsKeysAndTheLoadedArea)
 {
-    WriteArea("AR0700", 0);
+    WriteArea("OSVALE", 0);
     Start();
-    CGameArea* pArea = m_pGame->LoadArea("ar0700", 3, 0, 0);
+    CGameArea* pArea = m_pGame->LoadArea("osvale", 3, 0, 0);
     ASSERT_NE(pArea, nullptr);
     EXPECT_EQ(pArea->GetAreaNumber(), 0);
     EXPECT_EQ(m_pGame->GetArea(0), pArea);
 
     m_pApp->GetProgressBar().SetProgress(0);
     m_pGame->SetZoom(150);
-    EXPECT_EQ(m_pGame->LoadArea("AR0700", 0, 0, 1), pArea);
+    EXPECT_EQ(m_pGame->LoadArea("OSVALE", 0, 0, 1), pArea);
     EXPECT_EQ(m_pApp->GetProgressBar().GetProgress(), 3000000);
     EXPECT_FLOAT_EQ(pArea->GetAreaView().GetZoom(), 1.5f);
 
-    EXPECT_EQ(m_pGame->LoadArea("AR0799", 0, 0, 0), nullptr);  // no such resource
+    EXPECT_EQ(m_pGame->LoadArea("OSGLEN", 0, 0, 0), nullptr);  // no such resource
     EXPECT_EQ(m_pGame->GetArea(1), nullptr);
     for (int i = 1; i < CVisGame::kAreaSlots; i++)
         m_pGame->SetArea(i, new CGameArea(uint8_t(i)));
-    WriteArea("AR0701", 0);
-    EXPECT_EQ(m_pGame->LoadArea("AR0701", 0, 0, 0), nullptr);  // twelve slots used
+    WriteArea("OSFORD", 0);
+    EXPECT_EQ(m_pGame->LoadArea("OSFORD", 0, 0, 0), nullptr);  // twelve slots used
 }
 
 TEST_F(LoadAreaTest, InASessionAreasGetNegativeKeysAndEveryPlayerHearsOfThem)
 {
-    WriteArea("AR0700", 0);
-    WriteArea("AR0701", 0);
+    WriteArea("OSVALE", 0);
+    WriteArea("OSFORD", 0);
     Start();
     OpenSession(0);
     m_pGame->GetMultiplayerSettings().SetOptionJ(1);
-    CGameArea* pFirst = m_pGame->LoadArea("AR0700", 4, 1, 0);
-    CGameArea* pSecond = m_pGame->LoadArea("AR0701", 255, 0, 0);
+    CGameArea* pFirst = m_pGame->LoadArea("OSVALE", 4, 1, 0);
+    CGameArea* pSecond = m_pGame->LoadArea("OSFORD", 255, 0, 0);
     ASSERT_NE(pFirst, nullptr);
     ASSERT_NE(pSecond, nullptr);
     EXPECT_EQ(pFirst->m_nKey, -1);
@@ -110,28 +110,28 @@ TEST_F(LoadAreaTest, InASessionAreasGetNegativeKeysAndEveryPlayerHearsOfThem)
     ASSERT_EQ(Packets().CountSent('R', 'S'), 2);
     const CPacket& notice = Packets().GetSent().front();
     EXPECT_EQ(notice.m_nFlags, 0x300u);
-    const std::vector<uint8_t> expected = {0xF2, 0x03, 0, 0, 4, 1, 0, 0, 'A', 'R', '0', '7', '0', '0'};
+    const std::vector<uint8_t> expected = {0xF2, 0x03, 0, 0, 4, 1, 0, 0, 'O', 'S', 'V', 'A', 'L', 'E'};
     EXPECT_EQ(notice.m_payload, expected);
 }
 
 TEST_F(LoadAreaTest, AReceivedAreaNoticeLoadsTheArea)
 {
-    WriteArea("AR0700", 0);
+    WriteArea("OSVALE", 0);
     Start();
     OpenSession(1);
-    std::vector<uint8_t> payload = {0xF2, 0x03, 0, 0, 2, 0, 0, 0, 'A', 'R', '0', '7', '0', '0'};
+    std::vector<uint8_t> payload = {0xF2, 0x03, 0, 0, 2, 0, 0, 0, 'O', 'S', 'V', 'A', 'L', 'E'};
     Packets().Inject(101, 'R', 'S', payload);
-    AnswerFetch("AR0700", 0);  // the area comes from the host
+    AnswerFetch("OSVALE", 0);  // the area comes from the host
     m_pApp->GetMultiplayerMessages().ProcessPackets();
-    EXPECT_NE(m_pGame->GetLoadedArea(CResRef() = "AR0700"), nullptr);
+    EXPECT_NE(m_pGame->GetLoadedArea(CResRef() = "OSVALE"), nullptr);
 }
 
 TEST_F(RemoteIdMapSessionTest, TheHostHandsAreaObjectsToItselfAndSendsTheChanges)
 {
-    WriteArea("AR0700", 2);
+    WriteArea("OSVALE", 2);
     Start();
     OpenSession(0);
-    CGameArea* pArea = m_pGame->LoadArea("AR0700", 0, 0, 0);
+    CGameArea* pArea = m_pGame->LoadArea("OSVALE", 0, 0, 0);
     ASSERT_NE(pArea, nullptr);
     int32_t nDoor = DoorId(pArea, 1);
     EXPECT_EQ(Object(nDoor)->GetControllingPlayer(), 101);
@@ -147,7 +147,7 @@ TEST_F(RemoteIdMapSessionTest, TheHostHandsAreaObjectsToItselfAndSendsTheChanges
     std::vector<uint8_t> expected;
     PutU16(expected, 1);
     expected.push_back(6);
-    for (char c : std::string("AR0700"))
+    for (char c : std::string("OSVALE"))
         expected.push_back(uint8_t(c));
     PutU32(expected, 0xFFFFFFFF);
     PutU16(expected, uint16_t(pArea->m_nFirstSerial));
@@ -166,7 +166,7 @@ TEST_F(RemoteIdMapSessionTest, TheHostHandsAreaObjectsToItselfAndSendsTheChanges
 // handed over before.
 void RegisterEmptyArea(CRemoteIdMap& ids, CGameArea& area)
 {
-    area.SetResRef(CResRef() = "AR0790");
+    area.SetResRef(CResRef() = "OSGATE");
     area.m_nKey = -50;
     area.m_nFirstSerial = CObjectTable::GetNextSerial();
     ASSERT_TRUE(ids.RegisterArea(&area));
@@ -188,17 +188,17 @@ TEST_F(RemoteIdMapSessionTest, WaitingAreasAloneSendNothing)
 TEST_F(RemoteIdMapSessionTest, ASeventhAreaSendsTheSixWaitingOnesFirst)
 {
     for (int i = 1; i < 8; i++)
-        WriteArea("AR071" + std::to_string(i), 1);
+        WriteArea("OSYRD" + std::to_string(i), 1);
     Start();
     OpenSession(0);
     CGameArea empty;
     RegisterEmptyArea(Ids(), empty);  // no change names it
     for (int i = 1; i < 7; i++)
-        ASSERT_NE(m_pGame->LoadArea((std::string("AR071") + char('0' + i)).c_str(), 0, 0, 0), nullptr);
+        ASSERT_NE(m_pGame->LoadArea((std::string("OSYRD") + char('0' + i)).c_str(), 0, 0, 0), nullptr);
     EXPECT_EQ(Packets().CountSent('O', 'C'), 0);  // the empty one gave way
     EXPECT_EQ(Ids().GetWaitingAreaCount(), 6);
 
-    ASSERT_NE(m_pGame->LoadArea("AR0717", 0, 0, 0), nullptr);
+    ASSERT_NE(m_pGame->LoadArea("OSYRD7", 0, 0, 0), nullptr);
     ASSERT_EQ(Packets().CountSent('O', 'C'), 1);
     const std::vector<uint8_t>& flushed = Packets().GetSent().back().m_payload;
     EXPECT_EQ(ReadLE16(flushed.data()), 6);
@@ -210,7 +210,7 @@ TEST_F(RemoteIdMapSessionTest, ASeventhAreaSendsTheSixWaitingOnesFirst)
     EXPECT_EQ(ReadLE16(&next[2 + 1 + 6 + 6]), 2);  // its own script runner and door
 }
 
-// The host's area AR0700 has key -5 and first serial 40 there; its second
+// The host's area OSVALE has key -5 and first serial 40 there; its second
 // door (serial 42, after the script runner and the first door) goes to
 // player 101 under id 9999.
 std::vector<uint8_t> HostChanges()
@@ -218,7 +218,7 @@ std::vector<uint8_t> HostChanges()
     std::vector<uint8_t> p;
     PutU16(p, 1);
     p.push_back(6);
-    for (char c : std::string("AR0700"))
+    for (char c : std::string("OSVALE"))
         p.push_back(uint8_t(c));
     PutU32(p, uint32_t(-5));
     PutU16(p, 40);
@@ -231,14 +231,14 @@ std::vector<uint8_t> HostChanges()
 
 TEST_F(RemoteIdMapSessionTest, AClientLoadsTheNamedAreaAndMatchesItsObjectBySerial)
 {
-    WriteArea("AR0700", 2);
+    WriteArea("OSVALE", 2);
     Start();
     OpenSession(1);
     Packets().Inject(101, 'O', 'C', HostChanges());
-    AnswerFetch("AR0700", 2);  // the area comes from the host
+    AnswerFetch("OSVALE", 2);  // the area comes from the host
     m_pApp->GetMultiplayerMessages().ProcessPackets();
 
-    CGameArea* pArea = m_pGame->GetLoadedArea(CResRef() = "AR0700");
+    CGameArea* pArea = m_pGame->GetLoadedArea(CResRef() = "OSVALE");
     ASSERT_NE(pArea, nullptr);
     int32_t nSecond = DoorId(pArea, 1);
     int32_t nLocal = -1;
@@ -274,7 +274,7 @@ TEST_F(RemoteIdMapSessionTest, ControlChangesThatDoNotFitAreDroppedWhole)
     for (const auto* p : {&longer, &longName, &sevenAreas})
         EXPECT_FALSE(Ids().Unmarshal(p->data(), uint32_t(p->size())));
     EXPECT_EQ(Ids().GetEntryCount(), nEntries);
-    EXPECT_EQ(m_pGame->GetLoadedArea(CResRef() = "AR0700"), nullptr);
+    EXPECT_EQ(m_pGame->GetLoadedArea(CResRef() = "OSVALE"), nullptr);
 }
 
 TEST_F(RemoteIdMapSessionTest, DeletionsQueueOnTheHostAndDeleteOnAClient)

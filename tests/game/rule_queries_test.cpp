@@ -123,7 +123,7 @@ TEST_F(RuleTest, CombatValues)
     EXPECT_EQ(rules.GetsProficiencyAttacks(4, 0x4000), 1);  // no row: "*" differs from "0"
     EXPECT_EQ(rules.GetUnarmedDivisor(20, 0x4000), 3);
     EXPECT_EQ(rules.GetZeroSkillThac0(2, 0x4000), -4);
-    EXPECT_EQ(rules.GetMonkFistItem(1), "MFIST1");
+    EXPECT_EQ(rules.GetMonkFistItem(1), "KNUCK1");
     EXPECT_EQ(rules.GetMonkFistItem(0), "*");
     EXPECT_EQ(rules.GetMonkFistItem(3), "*");
 
@@ -220,11 +220,11 @@ TEST_F(RuleTest, ItemRules)
     EXPECT_EQ(rules.GetDropSound(12).GetResRefStr(), "GAM_D12");
     EXPECT_EQ(rules.GetItemTypeSlot(12), 3);
     EXPECT_EQ(rules.GetTakeSound(13).GetResRefStr(), "*");
-    EXPECT_EQ(rules.GetItemUseUser("sword01"), "ORVANTH");
-    EXPECT_EQ(rules.GetItemUseStrref("SWORD01"), 400);
-    EXPECT_EQ(rules.GetItemUseFlag("SWORD01"), 1);
-    EXPECT_EQ(rules.GetItemUseUser("SHIELD9"), "7");
-    EXPECT_EQ(rules.GetItemUseStrref("SHIELD9"), 7);
+    EXPECT_EQ(rules.GetItemUseUser("halberd"), "ORVANTH");
+    EXPECT_EQ(rules.GetItemUseStrref("HALBERD"), 400);
+    EXPECT_EQ(rules.GetItemUseFlag("HALBERD"), 1);
+    EXPECT_EQ(rules.GetItemUseUser("PAVISE9"), "7");
+    EXPECT_EQ(rules.GetItemUseStrref("PAVISE9"), 7);
     const int32_t slots[][2] = {{0, 1}, {2, 5}, {3, 9}, {-1, 9}};
     for (const auto& c : slots)
         EXPECT_EQ(rules.GetStealSlotFlag(c[0]), c[1]) << c[0];

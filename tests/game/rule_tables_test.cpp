@@ -46,7 +46,7 @@ TEST_F(RuleTest, RuleTablesWithEveryResourceMissingGiveTheDefaults)
     EXPECT_EQ(rules.IsHiddenSpell("SPWI101"), 1);
     EXPECT_EQ(rules.IsClassRaceAllowed(1, 1), 0);
     EXPECT_EQ(rules.IsMageSchoolAllowed(0x40, 1), 0);
-    EXPECT_EQ(rules.GetItemUseUser("SWORD01"), "");
+    EXPECT_EQ(rules.GetItemUseUser("HALBERD"), "");
     EXPECT_FALSE(rules.GetTakeSound(12).IsValid());
     EXPECT_EQ(rules.GetStealSlotFlag(0), 0);
     uint32_t nPreset = 99;

@@ -4,7 +4,10 @@
 // every player, and the save check's refusals in their order.
 #include "built_game_fixture.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,6 +28,7 @@
 #include "screens/ScreenStore.h"
 #include "screens/ScreenWorld.h"
 #include "script/GameScriptRunner.h"
+#include "sdl_log_lines.h"
 
 namespace {
 
@@ -175,6 +179,45 @@ TEST_F(SaveGameTest, DiskLimitMakesSaveFalseAndKeepsTheOldSave)
     EXPECT_EQ(CTempFolder::ReadFile(Home("save/Limited/OSTREL.SAV")), oldContainer);
     EXPECT_FALSE(Exists("save/.Limited.new"));
     ASSERT_TRUE(Load("Limited"));
+    EXPECT_EQ(m_pGame->GetWorldTimer().GetGameTime(), 165u);
+}
+
+// Sets or clears the immutable attribute of a folder: nobody, not even the
+// superuser, may rename it then. False where the file system or the
+// process cannot.
+bool SetFolderImmutable(const std::string& path, bool bOn)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int nFlags = 0;
+    bool bOk = ioctl(fd, FS_IOC_GETFLAGS, &nFlags) == 0;
+    nFlags = bOn ? (nFlags | FS_IMMUTABLE_FL) : (nFlags & ~FS_IMMUTABLE_FL);
+    bOk = bOk && ioctl(fd, FS_IOC_SETFLAGS, &nFlags) == 0;
+    close(fd);
+    return bOk;
+}
+
+// A save folder that cannot be replaced: the new save is written in full
+// beside it, the swap fails, and the save says false, keeps the old save
+// and leaves no staging folder.
+TEST_F(SaveGameTest, FailedSwapIsFailureAndKeepsTheOldSave)
+{
+    ShowArea();
+    ASSERT_TRUE(SaveAt("Fixed", 165));
+    std::string oldGame = CTempFolder::ReadFile(Home("save/Fixed/OSTREL.gam"));
+    if (!SetFolderImmutable(Home("save/Fixed"), true))
+        GTEST_SKIP() << "this file system or process cannot make a folder immutable";
+    bool bSaved;
+    CLogLines log;
+    bSaved = SaveAt("Fixed", 330);
+    SetFolderImmutable(Home("save/Fixed"), false);
+    EXPECT_FALSE(bSaved);
+    EXPECT_TRUE(log.Has("failed; the previous save is kept")) << log.Text();
+    EXPECT_EQ(CTempFolder::ReadFile(Home("save/Fixed/OSTREL.gam")), oldGame);
+    EXPECT_FALSE(Exists("save/.Fixed.new"));
+    EXPECT_FALSE(Exists("save/.Fixed.old"));
+    ASSERT_TRUE(Load("Fixed"));
     EXPECT_EQ(m_pGame->GetWorldTimer().GetGameTime(), 165u);
 }
 

@@ -159,6 +159,20 @@ TEST_F(ExperienceTest, CapIsTheLowerOfClassAndGameUnsigned)
     g_nExperienceCap = 161000;
 }
 
+// The start table's START_XP_CAP (170500) is the game's cap that the
+// experience rules apply; no one sets it by hand.
+TEST_F(ExperienceTest, XpCapFromStartTableReachesTheExperienceRules)
+{
+    Start();
+    EXPECT_EQ(Rules().GetXPCap(Type(2)), 161000u);  // before any start table
+    m_pGame->LoadStartTable("STARTARE");
+    EXPECT_EQ(Rules().GetXPCap(Type(2)), 170500u);  // below the fighter's own 3000000
+    EXPECT_EQ(Rules().GetXPCap(Type(4)), 100000u);  // the thief's own is lower
+    EXPECT_EQ(Rules().GetXPCap(Type(0)), 170500u);
+    CVisGame::SetStartExperience(89000);
+    CVisGame::SetStartExperienceCap(161000);
+}
+
 // Lore RATE: FIGHTER 1, MAGE 3, THIEF 2, BARD 1, CLERIC -2.
 TEST_F(LoreTest, LoreOverClassesWithTheBladesHalfAndTheCap)
 {

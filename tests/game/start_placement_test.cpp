@@ -14,9 +14,9 @@ protected:
     void WriteStartTables()
     {
         WriteOverride("STARTARE.2da", "2DA V1.0\n****\n   VALUE\n"
-                                      "START_AREA AR0700\nSTART_XPOS 300\nSTART_YPOS 200\n"
-                                      "START_AREA_TUTORIAL AR0701\nSTART_XPOS_TUTORIAL 30\nSTART_YPOS_TUTORIAL 20\n"
-                                      "START_AREA_MP AR0702\nSTART_XPOS_MP 3\nSTART_YPOS_MP 2\n");
+                                      "START_AREA OSVALE\nSTART_XPOS 300\nSTART_YPOS 200\n"
+                                      "START_AREA_TUTORIAL OSFORD\nSTART_XPOS_TUTORIAL 30\nSTART_YPOS_TUTORIAL 20\n"
+                                      "START_AREA_MP OSCRAG\nSTART_XPOS_MP 3\nSTART_YPOS_MP 2\n");
         WriteOverride("STARTPOS.2da", "2DA V1.0\n0\n   1 2 3 4 5 6\n"
                                       "START_XPOS 310 320 330 340 350 360\nSTART_YPOS 210 220 230 240 250 260\n"
                                       "START_XPOS_TUTORIAL 31 32 33 34 35 36\nSTART_YPOS_TUTORIAL 21 22 23 24 25 26\n"
@@ -28,7 +28,7 @@ protected:
                                       "3 NOSTAT 1 0 0 0 set unset\n"
                                       "4 HIGHSTAT 1 202 0 0 set unset\n"
                                       "5 NEGSTAT 1 -5 0 0 set unset\n");
-        for (const char* pszArea : {"AR0700", "AR0701", "AR0702"}) {
+        for (const char* pszArea : {"OSVALE", "OSFORD", "OSCRAG"}) {
             area_writer::Bytes bytes = area_writer::Write(area_writer::Area());
             WriteOverride(std::string(pszArea) + ".are", std::string(bytes.begin(), bytes.end()));
         }
@@ -112,9 +112,9 @@ TEST_F(StartPlacementTest, EachCampaignUsesItsOwnRows)
         CPoint first;   // slot 0's start position
         CPoint third;   // slot 2's
     } cases[] = {
-        {"main", 0, 0, "AR0700", CPoint(310, 210), CPoint(330, 230)},
-        {"tutorial", 0, 1, "AR0701", CPoint(31, 21), CPoint(33, 23)},
-        {"expansion", 1, 1, "AR0702", CPoint(11, 1), CPoint(13, 3)},
+        {"main", 0, 0, "OSVALE", CPoint(310, 210), CPoint(330, 230)},
+        {"tutorial", 0, 1, "OSFORD", CPoint(31, 21), CPoint(33, 23)},
+        {"expansion", 1, 1, "OSCRAG", CPoint(11, 1), CPoint(13, 3)},
     };
     m_pGame->SetFromStartingGame(1);
     for (const Case& c : cases) {
@@ -160,9 +160,9 @@ TEST_F(StartPlacementTest, InASessionTheStartPointMovesToTheNearestOpenCell)
     WriteStartTables();
     Start();
     OpenSession(0);
-    m_pGame->GetMultiplayerSettings().SetStartInfo(CResRef() = "AR0701", CPoint(100, 100));
+    m_pGame->GetMultiplayerSettings().SetStartInfo(CResRef() = "OSFORD", CPoint(100, 100));
     m_pGame->GetMultiplayerSettings().SetCharacterStatus(0, 11);
-    CGameArea* pArea = m_pGame->LoadArea("AR0701", 0, 0, 0);
+    CGameArea* pArea = m_pGame->LoadArea("OSFORD", 0, 0, 0);
     ASSERT_NE(pArea, nullptr);
     pArea->GetSearchMap().SetCellBlocked(CPoint(100 / 16, 100 / 12));
     CGameSprite* pFirst = Make(1);

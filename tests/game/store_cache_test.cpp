@@ -68,15 +68,15 @@ TEST_F(StoreCacheTest, AcquireWithSaveWritesTheCachedCopyFirst)
 TEST_F(StoreCacheTest, ThirteenthStoreIsNotCachedWhileTwelveAreInUse)
 {
     for (int n = 0; n <= CVisGame::kStoreSlots; n++) {
-        std::string name = "BAG" + std::to_string(n);
+        std::string name = "SACK" + std::to_string(n);
         PutStore(name.c_str(), Bag());
         m_pGame->AcquireStore(Name(name.c_str()), false);
     }
-    EXPECT_NE(m_pGame->FindCachedStore(Name("BAG11")), nullptr);
-    EXPECT_EQ(m_pGame->FindCachedStore(Name("BAG12")), nullptr);
-    m_pGame->ReleaseStore(Name("BAG3"));
-    m_pGame->AcquireStore(Name("BAG12"), false);
-    EXPECT_EQ(m_pGame->GetCachedStore(3), m_pGame->FindCachedStore(Name("BAG12")));
+    EXPECT_NE(m_pGame->FindCachedStore(Name("SACK11")), nullptr);
+    EXPECT_EQ(m_pGame->FindCachedStore(Name("SACK12")), nullptr);
+    m_pGame->ReleaseStore(Name("SACK3"));
+    m_pGame->AcquireStore(Name("SACK12"), false);
+    EXPECT_EQ(m_pGame->GetCachedStore(3), m_pGame->FindCachedStore(Name("SACK12")));
 }
 
 TEST_F(StoreCacheTest, HostRunsTheClientsStoreMessagesOnItsCachedCopy)

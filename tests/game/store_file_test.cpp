@@ -217,3 +217,24 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"EMPTYA", nullptr},
         DamageCase{"NOSUCH", nullptr}),
     [](const auto& info) { return std::string(info.param.pszName); });
+
+// The file's size is summed in 64 bits: counts whose 32-bit sum would wrap
+// give the true size, which Write refuses as past what a store's offsets
+// reach.
+TEST(StoreFileSizeTest, StoreSizeIsSummedIn64Bits)
+{
+    struct Case {
+        uint64_t nItems, nBuyTypes, nDrinks, nCures;
+        uint64_t nSize;
+    } cases[] = {
+        {0, 0, 0, 0, 156},
+        {1, 2, 3, 4, 156 + 28 + 8 + 60 + 48},
+        {0, 0, 0, 0x15555556, 156 + 0x100000008ull},                   // the cures alone wrap
+        {0x4924925, 0x10000000, 0x0CCCCCCD, 0, 7516192940ull},                       // every table adds to the wrap
+        {0, (0xFFFFFFFFull - 156) / 4, 0, 0, 156 + (0xFFFFFFFFull - 156) / 4 * 4},  // the largest that fits
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CStore::FileSize(c.nItems, c.nBuyTypes, c.nDrinks, c.nCures), c.nSize) << c.nCures;
+    EXPECT_LE(CStore::FileSize(0, (0xFFFFFFFFull - 156) / 4, 0, 0), uint64_t(UINT32_MAX));
+    EXPECT_GT(CStore::FileSize(0, (0xFFFFFFFFull - 156) / 4 + 1, 0, 0), uint64_t(UINT32_MAX));
+}

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "sdl_log_lines.h"
+
 #include "creature/Item.h"
 #include "game/Store.h"
 #include "game/game_fixture.h"
@@ -97,24 +99,6 @@ protected:
         }
         return codes;
     }
-
-    // SDL log lines written while the object lives.
-    class CLogLines {
-    public:
-        CLogLines()
-        {
-            SDL_LogGetOutputFunction(&m_pfnOld, &m_pOld);
-            SDL_LogSetOutputFunction(
-                [](void* p, int, SDL_LogPriority, const char* psz) { *static_cast<std::string*>(p) += psz; }, &m_text);
-        }
-        ~CLogLines() { SDL_LogSetOutputFunction(m_pfnOld, m_pOld); }
-        const std::string& Text() const { return m_text; }
-
-    private:
-        SDL_LogOutputFunction m_pfnOld = nullptr;
-        void* m_pOld = nullptr;
-        std::string m_text;
-    };
 
 private:
     template <class F>

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/resource.h>
 
 #include "foundation/ByteOrder.h"
 #include "game/WorldMap.h"
 #include "game_fixture.h"
+#include "sdl_log_lines.h"
 #include "wmp_writer.h"
 
 namespace {
@@ -45,7 +47,7 @@ std::vector<Page> Row()
 {
     Page page;
     page.fill = 0xA5;
-    page.areas = {MakeArea("AR0100", 10), MakeArea("AR0200", 20), MakeArea("AR0300", 30), MakeArea("AR0400", 40)};
+    page.areas = {MakeArea("OSKEEP", 10), MakeArea("OSHOLM", 20), MakeArea("OSDELL", 30), MakeArea("OSFEN0", 40)};
     page.areas[0].east = {To(1)};
     page.areas[1].west = {To(0)};
     page.areas[1].east = {To(2)};
@@ -110,7 +112,7 @@ TEST_F(WorldMapResourceTest, TwoPagesReadAndWrittenThroughTheResourceKeepTheirOw
     Page second;
     second.fill = 0x3C;
     second.background = "WMSECOND";
-    second.areas = {MakeArea("AR1000", 5), MakeArea("AR1100", 6)};
+    second.areas = {MakeArea("OSTARN", 5), MakeArea("OSLAKE", 6)};
     second.areas[0].north = {To(1, 4)};
     second.areas[1].south = {To(0, 4)};
     pages.push_back(second);
@@ -125,11 +127,11 @@ TEST_F(WorldMapResourceTest, TwoPagesReadAndWrittenThroughTheResourceKeepTheirOw
     ASSERT_EQ(map.GetPageCount(), 2u);
     EXPECT_EQ(map.GetMap(1).m_background, CResRef() = "WMSECOND");
     uint32_t nArea = 0;
-    ASSERT_TRUE(map.FindArea(1, CResRef() = "ar1100", nArea));
+    ASSERT_TRUE(map.FindArea(1, CResRef() = "oslake", nArea));
     EXPECT_EQ(nArea, 1u);
     EXPECT_EQ(map.GetLink(1, map.GetArea(1, 1).m_nFirstSouth).m_nDistance, 4u);
 
-    map.MarkAreaVisited(1, CResRef() = "AR1000");
+    map.MarkAreaVisited(1, CResRef() = "OSTARN");
     map.Marshal();
     CRes* pRes = GetResObject(name, CWorldMap::kResType, false);
     ASSERT_NE(CRes::Demand(pRes), nullptr);
@@ -196,23 +198,55 @@ TEST(WorldMapTest, DamagedMapsAreRefusedAndLeaveTheMapEmpty)
     }
 }
 
+// Pages that all name one area table would each copy it: a map of half a
+// megabyte would take hundreds. Such a map is refused, and reading it stays
+// near the data's size; pages with tables of their own still read.
+TEST(WorldMapTest, SharedRecordTablesOfPagesAreRefused)
+{
+    Page page;
+    for (int i = 0; i < 2000; i++)
+        page.areas.push_back(MakeArea("OSTAR1", i));
+    std::vector<uint8_t> bytes = wmp_writer::Write({page});
+    constexpr uint32_t kPages = 200;
+    const uint32_t nMaps = uint32_t(bytes.size());
+    for (uint32_t i = 0; i < kPages; i++)
+        bytes.insert(bytes.end(), bytes.begin() + 16, bytes.begin() + 16 + wmp_writer::kMapSize);
+    WriteLE32(&bytes[8], kPages);
+    WriteLE32(&bytes[12], nMaps);
+
+    rusage before = {};
+    getrusage(RUSAGE_SELF, &before);
+    CWorldMap map;
+    CLogLines log;
+    EXPECT_FALSE(map.ReadFromData(bytes.data(), uint32_t(bytes.size())));
+    EXPECT_TRUE(log.Has("share tables")) << log.Text();
+    EXPECT_EQ(map.GetPageCount(), 0u);
+    rusage after = {};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(size_t(after.ru_maxrss - before.ru_maxrss) * 1024, 4 * bytes.size());
+
+    WriteLE32(&bytes[8], 1);
+    EXPECT_TRUE(map.ReadFromData(bytes.data(), uint32_t(bytes.size())));
+    EXPECT_EQ(map.GetAreaCount(0), 2000u);
+}
+
 TEST(WorldMapTest, FindingAndFlaggingAreas)
 {
     CWorldMap map;
     ASSERT_TRUE(Read(map, Row()));
     uint32_t nArea = 99;
-    EXPECT_TRUE(map.FindArea(0, CResRef() = "ar0300", nArea));
+    EXPECT_TRUE(map.FindArea(0, CResRef() = "osdell", nArea));
     EXPECT_EQ(nArea, 2u);
-    EXPECT_FALSE(map.FindArea(0, CResRef() = "AR0900", nArea));
-    EXPECT_EQ(map.FindAreaByName(0, "ar0200"), 1);
-    EXPECT_EQ(map.FindAreaByName(0, "AR02"), -1);
+    EXPECT_FALSE(map.FindArea(0, CResRef() = "OSFELL", nArea));
+    EXPECT_EQ(map.FindAreaByName(0, "osholm"), 1);
+    EXPECT_EQ(map.FindAreaByName(0, "OSHO"), -1);
 
-    EXPECT_TRUE(map.MarkAreaVisited(0, CResRef() = "AR0400"));
+    EXPECT_TRUE(map.MarkAreaVisited(0, CResRef() = "OSFEN0"));
     EXPECT_EQ(map.GetArea(0, 3).m_dwFlags, 1u | 4 | 8);
-    EXPECT_FALSE(map.MarkAreaVisited(0, CResRef() = "AR0900"));
-    map.SetAreaFlags(0, CResRef() = "AR0100", true);
+    EXPECT_FALSE(map.MarkAreaVisited(0, CResRef() = "OSFELL"));
+    map.SetAreaFlags(0, CResRef() = "OSKEEP", true);
     EXPECT_EQ(map.GetArea(0, 0).m_dwFlags, 1u | 2 | 4);
-    map.SetAreaFlags(0, CResRef() = "AR0100", false);
+    map.SetAreaFlags(0, CResRef() = "OSKEEP", false);
     EXPECT_EQ(map.GetArea(0, 0).m_dwFlags, 4u);
     EXPECT_EQ(map.GetAreaPosition(map.GetArea(0, 2)), CPoint(30, 60));
 }
@@ -220,25 +254,25 @@ TEST(WorldMapTest, FindingAndFlaggingAreas)
 TEST(WorldMapTest, LeavingWestRevealsRevealableUnvisitedWestDestinationsOnly)
 {
     Page page;
-    page.areas = {MakeArea("AR0100", 1), MakeArea("AR0200", 2, 2), MakeArea("AR0300", 3, 2 | 8),
-                  MakeArea("AR0400", 4, 0), MakeArea("AR0500", 5, 2)};
+    page.areas = {MakeArea("OSKEEP", 1), MakeArea("OSHOLM", 2, 2), MakeArea("OSDELL", 3, 2 | 8),
+                  MakeArea("OSFEN0", 4, 0), MakeArea("OSWOLD", 5, 2)};
     page.areas[0].west = {To(1), To(2), To(3), To(77)};  // the last leads off the page
     page.areas[0].north = {To(4)};
     CWorldMap map;
     ASSERT_TRUE(Read(map, {page}));
-    map.RevealWestLinks(0, CResRef() = "AR0100");
+    map.RevealWestLinks(0, CResRef() = "OSKEEP");
     EXPECT_EQ(map.GetArea(0, 1).m_dwFlags, 2u | 1 | 4);
     EXPECT_EQ(map.GetArea(0, 2).m_dwFlags, 2u | 8);
     EXPECT_EQ(map.GetArea(0, 3).m_dwFlags, 0u);
     EXPECT_EQ(map.GetArea(0, 4).m_dwFlags, 2u);  // a north link: not this group
-    map.RevealNorthLinks(0, CResRef() = "AR0100");
+    map.RevealNorthLinks(0, CResRef() = "OSKEEP");
     EXPECT_EQ(map.GetArea(0, 4).m_dwFlags, 2u | 1 | 4);
 }
 
 TEST(WorldMapTest, LinksAreCollectedNorthSouthWestEast)
 {
     Page page;
-    page.areas = {MakeArea("AR0100", 1), MakeArea("AR0200", 2), MakeArea("AR0300", 3)};
+    page.areas = {MakeArea("OSKEEP", 1), MakeArea("OSHOLM", 2), MakeArea("OSDELL", 3)};
     page.areas[0].north = {To(1), To(2)};  // links 0, 1
     page.areas[0].east = {To(2)};          // 2
     page.areas[0].south = {To(1)};         // 3
@@ -257,12 +291,12 @@ TEST(WorldMapTest, EncounterChanceIsSetOnLinksWithAnEncounterArea)
 {
     std::vector<Page> pages = Row();
     Link withEncounter = To(2);
-    withEncounter.encounters[0] = "AR9000";
+    withEncounter.encounters[0] = "OSPEAK";
     pages[0].areas[1].east = {withEncounter, To(2)};
     CWorldMap map;
     ASSERT_TRUE(Read(map, pages));
-    map.SetEncounterChance("ar0200", "AR0300", 150);
-    map.SetEncounterChance("AR0200", "AR9999", 70);
+    map.SetEncounterChance("osholm", "OSDELL", 150);
+    map.SetEncounterChance("OSHOLM", "OSNONE", 70);
     uint32_t nFirst = map.GetArea(0, 1).m_nFirstEast;
     EXPECT_EQ(map.GetLink(0, nFirst).m_nEncounterChance, 150u);
     EXPECT_EQ(map.GetLink(0, nFirst + 1).m_nEncounterChance, 0u);
@@ -276,7 +310,7 @@ TEST(WorldMapTest, AddAreaAtAnExistingPositionChangesNothing)
     CWorldMapAreaEntry area{};
     area.m_nX = 20;
     area.m_nY = 40;
-    area.m_resRef = "AR7000";
+    area.m_resRef = "OSDUNE";
     map.AddArea(0, area, nullptr, nullptr, 0);
     EXPECT_EQ(map.WriteToData(), before);
 }
@@ -296,7 +330,7 @@ TEST(WorldMapTest, AddAreaAppendsItsLinksAndInsertsIncomingOnesIntoTheirGroups)
     CWorldMap map;
     ASSERT_TRUE(Read(map, Row()));
     CWorldMapAreaEntry area{};
-    area.m_resRef = "AR0500";
+    area.m_resRef = "OSWOLD";
     area.m_nX = 50;
     area.m_nY = 100;
     area.m_dwFlags = 5;
@@ -356,8 +390,8 @@ TEST(TravelRouteTest, RoutesFollowTheShortestDistanceAndItsTieOrder)
     // S=0 north to A=1 and south to B=2, both 1; A and B each 1 to T=3; S
     // also 10 straight to T; U=4 visible but not reachable, next to S.
     Page page;
-    page.areas = {MakeArea("AR0100", 1), MakeArea("AR0200", 2), MakeArea("AR0300", 3), MakeArea("AR0400", 4),
-                  MakeArea("AR0500", 5, 1)};
+    page.areas = {MakeArea("OSKEEP", 1), MakeArea("OSHOLM", 2), MakeArea("OSDELL", 3), MakeArea("OSFEN0", 4),
+                  MakeArea("OSWOLD", 5, 1)};
     page.areas[0].north = {To(1)};
     page.areas[0].south = {To(2)};
     page.areas[0].west = {To(3, 10), To(4, 1), To(40, 1)};
@@ -388,7 +422,7 @@ TEST(TravelRouteTest, ALaterEqualDistanceDoesNotReplaceThePredecessor)
     // S=0 north to A=1 (2) and south to B=2 (1); B to A (1). A is seen from
     // S with 2 first; through B it is 2 again, so it keeps S.
     Page page;
-    page.areas = {MakeArea("AR0100", 1), MakeArea("AR0200", 2), MakeArea("AR0300", 3)};
+    page.areas = {MakeArea("OSKEEP", 1), MakeArea("OSHOLM", 2), MakeArea("OSDELL", 3)};
     page.areas[0].north = {To(1, 2)};
     page.areas[0].south = {To(2, 1)};
     page.areas[2].north = {To(1, 1)};

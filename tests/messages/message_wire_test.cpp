@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "effects/GameEffect.h"
+#include "game/RemoteIdMap.h"
 
 namespace {
 
@@ -141,7 +142,11 @@ TEST_F(MessageTest, MessageWireEveryClassRoundTripsAndRefusesEveryPrefix)
         CheckWireRoundTrip(*pMessage);
     }
     EXPECT_EQ(nClasses, 118);
-    for (const auto& pSample : Samples(MakeSprite(0)->GetId()))
+    // The samples name an object that the remote-id map knows, as every
+    // object shared in a session is.
+    int32_t nObject = MakeSprite(0)->GetId();
+    m_pGame->GetRemoteIdMap().Add(0, nObject, nObject, 0);
+    for (const auto& pSample : Samples(nObject))
         CheckWireRoundTrip(*pSample);
 }
 

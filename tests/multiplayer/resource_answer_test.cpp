@@ -49,25 +49,25 @@ TEST_F(ResourceAnswerTest, UnrequestedResourceDataIsDropped)
     Start();
     OpenSession(1);
     CMultiplayerMessages& messages = m_pApp->GetMultiplayerMessages();
-    ASSERT_TRUE(messages.RequestResource(CResRef() = "ar0705", RES_TYPE_ARE, true, false, true));
+    ASSERT_TRUE(messages.RequestResource(CResRef() = "osmire", RES_TYPE_ARE, true, false, true));
 
     Deliver(101, "AR0602", RES_TYPE_ARE, {'x'});  // never asked for
-    Deliver(101, "AR0705", RES_TYPE_BCS, {'s'});  // asked for, but as an area
+    Deliver(101, "OSMIRE", RES_TYPE_BCS, {'s'});  // asked for, but as an area
     EXPECT_EQ(Cached("AR0602", RES_TYPE_ARE), "(none)");
-    EXPECT_EQ(Cached("AR0705", RES_TYPE_BCS), "(none)");
+    EXPECT_EQ(Cached("OSMIRE", RES_TYPE_BCS), "(none)");
     EXPECT_NE(m_log.find("player 101 sent resource AR0602 of type 1010, which was not asked for; dropped"),
               std::string::npos)
         << m_log;
-    EXPECT_NE(m_log.find("player 101 sent resource AR0705 of type 1007"), std::string::npos) << m_log;
+    EXPECT_NE(m_log.find("player 101 sent resource OSMIRE of type 1007"), std::string::npos) << m_log;
 
-    Deliver(101, "AR0705", RES_TYPE_ARE, {'a', 'r', 'e'});
-    EXPECT_EQ(Cached("AR0705", RES_TYPE_ARE), "are");
+    Deliver(101, "OSMIRE", RES_TYPE_ARE, {'a', 'r', 'e'});
+    EXPECT_EQ(Cached("OSMIRE", RES_TYPE_ARE), "are");
 
     // The request is answered: a second answer is not taken.
     m_log.clear();
-    Deliver(101, "AR0705", RES_TYPE_ARE, {'n', 'e', 'w'});
-    EXPECT_EQ(Cached("AR0705", RES_TYPE_ARE), "are");
-    EXPECT_NE(m_log.find("player 101 sent resource AR0705 of type 1010"), std::string::npos) << m_log;
+    Deliver(101, "OSMIRE", RES_TYPE_ARE, {'n', 'e', 'w'});
+    EXPECT_EQ(Cached("OSMIRE", RES_TYPE_ARE), "are");
+    EXPECT_NE(m_log.find("player 101 sent resource OSMIRE of type 1010"), std::string::npos) << m_log;
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(VariableTableTest, NamesAreNormalisedAndAddReplaces)
     EXPECT_EQ(table.GetSize(), CVariableTable::kCapacity);
     EXPECT_EQ(table.Find("MYVAR"), nullptr);
     CGameVariable* pExported = reinterpret_cast<CGameVariable*>(1);
-    uint16_t nCount = 1;
+    uint32_t nCount = 1;
     table.Export(pExported, nCount);
     EXPECT_EQ(nCount, 0);
     EXPECT_EQ(pExported, nullptr);
@@ -102,7 +102,7 @@ TEST(VariableTableTest, ExportFollowsSlotOrder)
     table.Add(second);
     table.Add(third);
     CGameVariable* pExported = nullptr;
-    uint16_t nCount = 0;
+    uint32_t nCount = 0;
     table.Export(pExported, nCount);
     std::unique_ptr<CGameVariable[]> owned(pExported);
     ASSERT_EQ(nCount, 3);

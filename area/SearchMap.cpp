@@ -78,9 +78,23 @@ CAreaSearchMap::~CAreaSearchMap() = default;
 void CAreaSearchMap::Load(CGameArea* pArea, const CString& strName)
 {
     Unload();
-    m_pArea = pArea;
     m_name = strName;
     SetResRef(m_name);
+    ReadBitmap(pArea);
+}
+
+void CAreaSearchMap::LoadFromRes(CGameArea* pArea, CRes* pRes)
+{
+    Unload();
+    m_name = CResRef();
+    SetRes(pRes);
+    ReadBitmap(pArea);
+}
+
+void CAreaSearchMap::ReadBitmap(CGameArea* pArea)
+{
+    m_pArea = pArea;
+    const CString strName = m_name.GetResRefStr();
     m_nBitCount = GetBitCount();
     CSize size;
     if (!GetImageDimensions(size) || size.cx <= 0 || size.cy <= 0)

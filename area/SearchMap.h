@@ -77,6 +77,9 @@ public:
     // Binds the bitmap of that name, takes its size (cut to 320) and zeroes
     // the flags of every cell; the area answers the explored test.
     void Load(CGameArea* pArea, const CString& strName);
+    // The same over a bitmap resource the caller made and keeps (fuzzing,
+    // benchmarks); the map reads its pixels once, here.
+    void LoadFromRes(CGameArea* pArea, CRes* pRes);
     // Frees the cell flags; the map answers as 0 x 0 from then on.
     void Unload();
     const CResRef& GetResRef() const { return m_name; }  // the bitmap's name, as given
@@ -154,6 +157,8 @@ private:
     // cost scale when bScale and "Terrain Hugging" are on.
     uint8_t BaseCost(int32_t x, int32_t y, const uint8_t* pCosts, uint16_t& nTerrain, bool bScale) const;
     bool IsTerrainHugging() const;
+    // Takes the size and pixels of the bound bitmap.
+    void ReadBitmap(CGameArea* pArea);
     // Steps the occupant count of bYielding's kind over the footprint of
     // pFlags by +1 or -1, saturating at 0 and 7.
     void StepOccupants(uint8_t* pFlags, int32_t x, int32_t y, uint8_t nPersonalSpace, int32_t bYielding,

@@ -71,3 +71,4 @@ target_include_directories(bench_game_transition_wait PRIVATE ${PROJECT_SOURCE_D
 ostrel_benchmark(script_spawn.cpp LIBS script area game app messages)
 target_include_directories(bench_script_spawn PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(area_view.cpp LIBS area game)
+ostrel_benchmark(area_sight.cpp LIBS area game)

@@ -1,6 +1,7 @@
 // Party services around places and belongings: the stored party locations
 // and their restoring, an item forced into a backpack, and the names of the
 // creatures in view.
+#include "area/Visibility.h"
 #include "game_fixture.h"
 
 #include <cstring>
@@ -170,8 +171,7 @@ TEST_F(PartyQueriesBackpackTest, NamesShowOverCreaturesInViewOnExploredCells)
     m_pGame->SetVisibleArea(pArea->GetAreaNumber());
     pArea->GetAreaView().SetViewRect(CRect(0, 0, 200, 100));
     pArea->SetViewPosition(CPoint(0, 0), true);
-    std::vector<uint8_t> explored(4, 0xFF);  // every cell explored
-    pArea->GetVisibility().SetExplored(explored.data(), uint32_t(explored.size()));
+    pArea->GetVisibility().ExploreAll();
     CGameSprite* pInView = Member();
     CGameSprite* pOutside = Member();
     pInView->AddToArea(pArea, CPoint(40, 40), 0, CGameArea::kListFront);
@@ -181,7 +181,7 @@ TEST_F(PartyQueriesBackpackTest, NamesShowOverCreaturesInViewOnExploredCells)
     EXPECT_EQ(pInView->GetFloatingTextColor(), 0xFF00FFu);
     EXPECT_EQ(pOutside->GetTooltipUpdateCount(), 0);
 
-    pArea->GetVisibility().SetExplored(std::vector<uint8_t>(4, 0).data(), 4);  // nothing explored
+    pArea->GetVisibility().UnexploreAll();
     m_pGame->ShowCreatureNamesInView(0xFF00FF);
     EXPECT_EQ(pInView->GetTooltipUpdateCount(), 1);
 }

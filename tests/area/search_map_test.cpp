@@ -10,6 +10,9 @@
 #include "area/Visibility.h"
 #include "area/area_fixture.h"
 #include "area/search_bitmap.h"
+#include "creature/GameSprite.h"
+#include "creature/cre_writer.h"
+#include "game/VisGame.h"
 
 namespace {
 
@@ -261,6 +264,24 @@ TEST_F(SearchMapFixture, SearchMapOccupancyDoorCellsOutsideTheMapAreSkipped)
     EXPECT_TRUE(map.AreCellsFree(cells, 3));
     map.MarkDoorCells(cells, 5, 0);
     EXPECT_EQ(map.GetCellFlags(CPoint{2, 2}), 0x02);
+}
+
+TEST_F(SearchMapFixture, SearchMapOccupancyOpenedDoorsMakeThePartyLookAgain)
+{
+    CAreaSearchMap map;
+    LoadMap(map, "OSTAR1SR", Grid(4, 4, 3));
+    std::vector<uint8_t> bytes = cre_writer::Write(cre_writer::Creature{});
+    CGameSprite* pMember = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "member");
+    CGameSprite* pStranger = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "stranger");
+    ASSERT_TRUE(m_pGame->AddCharacterToParty(pMember->GetId(), -1));
+    const CPoint door{1, 1};
+    map.MarkCells(&door, 1, 1);
+    map.MarkDoorCells(&door, 1, 1);  // walk marks: no one looks again
+    EXPECT_FALSE(pMember->GetSightRefresh());
+    map.MarkCells(&door, 1, 0);
+    map.MarkDoorCells(&door, 1, 0);
+    EXPECT_TRUE(pMember->GetSightRefresh());
+    EXPECT_FALSE(pStranger->GetSightRefresh());
 }
 
 TEST_F(SearchMapFixture, SearchMapOccupancyCopyLiftsWalkersAndAddsCorners)

@@ -16,9 +16,12 @@ namespace {
 
 class PartyServicesTest : public VisGameTest {
 protected:
-    void WriteArea(const std::string& name) const
+    // An area file of that name; of that size in pixels when given.
+    void WriteArea(const std::string& name, uint16_t nWidth = 0, uint16_t nHeight = 0) const
     {
-        area_writer::Bytes bytes = area_writer::Write(area_writer::Area());
+        area_writer::Area a;
+        a.header.U16(0x10, nWidth).U16(0x12, nHeight);
+        area_writer::Bytes bytes = area_writer::Write(a);
         WriteOverride(name + ".are", std::string(bytes.begin(), bytes.end()));
     }
     CPacketQueue& Packets() { return m_pApp->GetNetwork().GetPacketQueue(); }
@@ -165,7 +168,7 @@ TEST_F(PartyQueriesBackpackTest, PlaceItemInInventoryFindsRoomOrQueuesTheItem)
 
 TEST_F(PartyQueriesBackpackTest, NamesShowOverCreaturesInViewOnExploredCells)
 {
-    WriteArea("AR0700");
+    WriteArea("AR0700", 640, 480);
     Start();
     CGameArea* pArea = m_pGame->LoadArea("AR0700", 0, 0, 0);
     m_pGame->SetVisibleArea(pArea->GetAreaNumber());

@@ -151,6 +151,11 @@ protected:
                 SetSeen(x, y, true);
     }
 
+    // Open ground under the whole area, where creatures brought in from off
+    // screen may stand; without it every cell is terrain 0 and stops walkers
+    // and sight alike.
+    void OpenGround() { search_bitmap::Install(*m_pArea, search_bitmap::Grid(52, 70, 1)); }
+
     void SetSeen(int32_t x, int32_t y, bool bSeen)
     {
         CAreaVisibility& seen = m_pArea->GetVisibility();
@@ -227,6 +232,7 @@ TEST_F(CreateNearActionTest, OutOfSightTakesABorderPointThatSeesTheTarget)
 
 TEST_F(CreateNearActionTest, SidesOfAWideViewStopAtItsHeight)
 {
+    OpenGround();
     // Seen cells down to y 832; the left and right edges are unseen only
     // below the view's height of 600, where no side candidate lies.
     for (int32_t y = 0; y < 26; y++)
@@ -251,6 +257,7 @@ TEST_F(CreateNearActionTest, SidesOfAWideViewStopAtItsHeight)
 
 TEST_F(CreateNearActionTest, OffScreenSearchesOnEveryTwentiethTick)
 {
+    OpenGround();
     CGameContainer* pChest = Chest();
     pChest->SetCurrentAction(Near(238, nullptr));
     std::vector<int> searches;
@@ -304,6 +311,7 @@ TEST_F(CreateNearActionTest, CopiesTakeTheTargetsLook)
 
 TEST_F(CreateNearActionTest, OffScreenWaitsForAnUnseenBorderPoint)
 {
+    OpenGround();
     CGameContainer* pChest = Chest();
     size_t nActors = m_pArea->GetActors().size();
     ASSERT_EQ(Run(*pChest, Near(238, nullptr)), CGameAIObject::kActionInterruptible);

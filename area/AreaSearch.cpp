@@ -8,16 +8,16 @@
 #include <cstdlib>
 
 #include "area/AreaObjects.h"
+#include "area/SearchMap.h"
+#include "area/Visibility.h"
 #include "creature/GameSprite.h"
 #include "game/ObjectTable.h"
 #include "script/ObjectPattern.h"
-#include "video/VidBitmap.h"
 
 namespace {
 
 constexpr uint8_t kBlocked = 255;
 constexpr uint32_t kStateInvisible = 0x10;
-constexpr int32_t kExploreCell = 32;  // pixels of a cell of the explored map
 
 // Squared distance with y scaled by 4/3.
 int64_t Distance2(const CPoint& a, const CPoint& b)
@@ -53,42 +53,6 @@ const CGameObject* ResolveIn(int32_t nId, const CGameArea* pArea)
 }
 
 }  // namespace
-
-// ---- Search map ----
-
-void CAreaSearchMap::Load(const CResRef& resRef)
-{
-    m_resRef = resRef;
-    SetSize(0, 0, 0);
-    CVidBitmap bitmap(resRef);
-    CSize size;
-    if (!bitmap.GetImageDimensions(size) || size.cx <= 0 || size.cy <= 0)
-        return;
-    uint16_t nBits = bitmap.GetBitCount();
-    if (nBits != 4 && nBits != 8)
-        return;
-    SetSize(size.cx, size.cy, 0);
-    for (int32_t y = 0; y < m_nHeight; y++) {
-        for (int32_t x = 0; x < m_nWidth; x++) {
-            uint8_t nPixel = bitmap.GetPixelValue(x, y);
-            SetTerrainCode(CPoint{x, y}, nBits == 8 ? uint8_t(nPixel >> 4) : uint8_t(nPixel & 15));
-        }
-    }
-}
-
-void CAreaSearchMap::SetSize(int32_t nWidth, int32_t nHeight, uint8_t nTerrain)
-{
-    m_nWidth = std::max(nWidth, 0);
-    m_nHeight = std::max(nHeight, 0);
-    m_terrain.assign(size_t(m_nWidth) * size_t(m_nHeight), uint8_t(nTerrain & 15));
-}
-
-void CAreaSearchMap::SetTerrainCode(const CPoint& cell, uint8_t nTerrain)
-{
-    if (cell.x < 0 || cell.y < 0 || cell.x >= m_nWidth || cell.y >= m_nHeight)
-        return;
-    m_terrain[size_t(cell.y) * size_t(m_nWidth) + size_t(cell.x)] = uint8_t(nTerrain & 15);
-}
 
 // ---- Live lists ----
 
@@ -315,9 +279,8 @@ bool CGameArea::HasLineOfSight(const CPoint& from, const CPoint& to, const uint8
     if (!InRange(from, to, nRange))
         return false;
     if (bEndsExplored) {
-        int32_t nColumns = (int32_t(m_nWidth) + kExploreCell - 1) / kExploreCell;
         for (const CPoint& pt : {from, to}) {
-            if (pt.x < 0 || pt.y < 0 || !m_visibility.IsTileExplored(uint32_t((pt.y / kExploreCell) * nColumns + pt.x / kExploreCell)))
+            if (!CAreaVisibility::IsTileExplored(m_pVisibility->GetCellValue(m_pVisibility->PointToCell(pt))))
                 return false;
         }
     }
@@ -330,7 +293,7 @@ bool CGameArea::HasLineOfSight(const CPoint& from, const CPoint& to, const uint8
     const CPoint b = CAreaSearchMap::PixelToSearchCell(to);
     // Every cell of the line counts, the two end cells too: nothing is seen
     // in, or from, a cell that the table blocks.
-    if (pTerrainTable[m_searchMap.GetTerrainCode(a)] == kBlocked)
+    if (pTerrainTable[m_pSearchMap->GetTerrainCode(a)] == kBlocked)
         return false;
     int32_t dx = std::abs(b.x - a.x);
     int32_t dy = -std::abs(b.y - a.y);
@@ -347,7 +310,7 @@ bool CGameArea::HasLineOfSight(const CPoint& from, const CPoint& to, const uint8
             nError += dx;
             a.y += sy;
         }
-        if (pTerrainTable[m_searchMap.GetTerrainCode(a)] == kBlocked)
+        if (pTerrainTable[m_pSearchMap->GetTerrainCode(a)] == kBlocked)
             return false;
     }
     return true;

@@ -10,6 +10,8 @@
 #include "app/OstrelMesoth.h"
 #include "area/AreaFile.h"
 #include "area/AreaObjects.h"
+#include "area/SearchMap.h"
+#include "area/Visibility.h"
 #include "creature/AreaActor.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
@@ -96,7 +98,9 @@ void CGameAreaNotes::RemoveNoteText(uint32_t nStrref, int32_t x, int32_t y)
     });
 }
 
-CGameArea::CGameArea(uint8_t nAreaNumber) : m_nAreaNumber(nAreaNumber)
+CGameArea::CGameArea(uint8_t nAreaNumber)
+    : m_nAreaNumber(nAreaNumber), m_pVisibility(std::make_unique<CAreaVisibility>()),
+      m_pSearchMap(std::make_unique<CAreaSearchMap>())
 {
     m_view.SetArea(this);
 }
@@ -267,9 +271,8 @@ bool CGameArea::LoadFromData(const uint8_t* pData, uint32_t nSize)
         return false;
     BuildHeader(pData);
     BindLayout();
-    CResRef searchMap = m_resRef;
-    searchMap.Append("SR");
-    m_searchMap.Load(searchMap);
+    m_pSearchMap->Load(this, m_resRef.GetResRefStr() + "SR");
+    m_pVisibility->ResetMap(this);
     uint32_t nNow = CurrentGameTime();
     m_nFirstSerial = CObjectTable::GetNextSerial();
     BuildObjects(pData, nNow - m_nTimeStored);
@@ -338,7 +341,7 @@ int32_t CGameArea::Render(CVidMode* pTarget, int32_t nScrollDirection)
         pDoor->m_tileSwitch.SetWantedState(bOpen ? CTileSwitch::kOpen : CTileSwitch::kClosed);
         pDoor->m_tileSwitch.Update(m_view);
     }
-    return m_view.Render(pTarget, nScrollDirection, &m_visibility);
+    return m_view.Render(pTarget, nScrollDirection, m_pVisibility.get());
 }
 
 void CGameArea::AddNamedObject(const CString& strName, int32_t nId)
@@ -467,7 +470,7 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
     p = Section(pData, kNotes);
     for (uint32_t i = 0; i < Count(pData, kNotes); i++, p += kRecordSize[kNotes])
         m_notes.Add(p);
-    m_visibility.SetExplored(Section(pData, kExplored), Count(pData, kExplored));
+    m_pVisibility->SetExploredBits(Section(pData, kExplored), Count(pData, kExplored));
 
     const uint8_t* pProjectiles = pData + ReadLE32(pData + kOffProjectiles);
     for (uint32_t i = 0; i < ReadLE32(pData + kOffProjectiles + 4); i++, pProjectiles += kProjectileSize) {
@@ -555,9 +558,18 @@ void CGameArea::ReserveSections(CAreaParts& parts) const
 
 // The parts of the file of the live state, with every offset that points
 // past the header filled in.
-void CGameArea::BuildParts(CAreaParts& parts)
+bool CGameArea::BuildParts(CAreaParts& parts)
 {
     auto& sec = parts.m_sections;
+    uint8_t* pExplored = nullptr;
+    uint32_t nExplored = 0;
+    m_pVisibility->GetExploredBits(pExplored, nExplored);
+    if (nExplored == 0 && m_pVisibility->GetWidth() * m_pVisibility->GetHeight() != 0) {
+        SDL_Log("Area %s: no memory for its explored cells; not saved", static_cast<const char*>(m_resRef.GetResRefStr()));
+        return false;
+    }
+    sec[kExplored].assign(pExplored, pExplored + nExplored);
+    free(pExplored);
     ReserveSections(parts);
     uint8_t record[256];
     for (auto& pSprite : m_actors) {
@@ -614,7 +626,6 @@ void CGameArea::BuildParts(CAreaParts& parts)
     delete[] pVariables;
     for (int i = 0; i < m_notes.GetCount(); i++)
         Append(sec[kNotes], m_notes.GetNote(i).m_record, CGameAreaNotes::kRecordSize);
-    sec[kExplored] = m_visibility.GetExplored();
     for (auto& pProjectile : m_projectiles) {
         if (!pProjectile->IsTrap())
             continue;
@@ -637,6 +648,7 @@ void CGameArea::BuildParts(CAreaParts& parts)
         nPos += uint32_t(parts.m_effects[i].size());
     }
     parts.m_nSize = nPos;
+    return true;
 }
 
 // Writes the file into pOut, which holds parts.m_nSize bytes.
@@ -666,7 +678,8 @@ void CGameArea::PlaceParts(const CAreaParts& parts, uint8_t* pOut) const
 std::vector<uint8_t> CGameArea::Marshal()
 {
     CAreaParts parts;
-    BuildParts(parts);
+    if (!BuildParts(parts))
+        return {};
     std::vector<uint8_t> out(parts.m_nSize);
     PlaceParts(parts, out.data());
     return out;
@@ -706,7 +719,8 @@ bool CGameArea::SaveToResource()
         return false;
     m_nTimeStored = CurrentGameTime();
     CAreaParts parts;
-    BuildParts(parts);
+    if (!BuildParts(parts))
+        return false;
     CRes* pRes = GetResObject(m_resRef, kResTypeArea, true);
     if (pRes == nullptr)
         return false;
@@ -717,45 +731,4 @@ bool CGameArea::SaveToResource()
     PlaceParts(parts, pData);
     pRes->SetData(pData, parts.m_nSize, 0, false);
     return true;
-}
-
-// ---- Search map ----
-
-bool CAreaSearchMap::IsCellOpen(const CPoint& cell) const
-{
-    return cell.x >= 0 && cell.y >= 0 && std::find(m_blocked.begin(), m_blocked.end(), cell) == m_blocked.end();
-}
-
-void CAreaSearchMap::RemoveCreatureMark(const CPoint& cell)
-{
-    auto it = std::find(m_creatureMarks.begin(), m_creatureMarks.end(), cell);
-    if (it != m_creatureMarks.end())
-        m_creatureMarks.erase(it);
-}
-
-int32_t CAreaSearchMap::CountCreatureMarks(const CPoint& cell) const
-{
-    return int32_t(std::count(m_creatureMarks.begin(), m_creatureMarks.end(), cell));
-}
-
-bool CAreaSearchMap::FindNearestOpenPoint(CPoint& cell, int32_t x, int32_t y, const uint8_t* pTerrain,
-                                          uint8_t nPersonalSpace, int16_t nFacing) const
-{
-    (void)pTerrain, (void)nPersonalSpace, (void)nFacing;
-    constexpr int32_t kMaxRing = 64;
-    for (int32_t r = 0; r <= kMaxRing; r++) {
-        for (int32_t dy = -r; dy <= r; dy++) {
-            // Only the ring's border: its top and bottom rows whole, the
-            // other rows at their two ends.
-            int32_t nStep = dy == -r || dy == r ? 1 : 2 * r;
-            for (int32_t dx = -r; dx <= r; dx += nStep > 0 ? nStep : 1) {
-                CPoint candidate(x + dx, y + dy);
-                if (IsCellOpen(candidate)) {
-                    cell = candidate;
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
 }

@@ -16,6 +16,8 @@
 #include "resource/ResRef.h"
 #include "script/VariableTable.h"
 
+class CAreaSearchMap;
+class CAreaVisibility;
 class CGameAIObject;
 class CGameObject;
 class CGameSprite;
@@ -53,128 +55,6 @@ public:
 
 private:
     std::vector<CNote> m_notes;  // notes in the order added
-};
-
-// The explored cells of the area, one bit per 32 x 32-pixel cell.
-class CAreaVisibility {
-public:
-    void SetExplored(const uint8_t* pBits, uint32_t nBytes) { m_explored.assign(pBits, pBits + nBytes); }
-    const std::vector<uint8_t>& GetExplored() const { return m_explored; }
-    // Every cell becomes explored.
-    void ExploreAll() { std::fill(m_explored.begin(), m_explored.end(), uint8_t(0xFF)); }
-    // Every cell becomes unexplored; the map keeps its size.
-    void UnexploreAll() { std::fill(m_explored.begin(), m_explored.end(), uint8_t(0)); }
-    bool IsTileExplored(uint32_t nTile) const
-    {
-        return nTile / 8 < m_explored.size() && (m_explored[nTile / 8] >> (nTile % 8) & 1) != 0;
-    }
-    // Whether a point of an area that wide lies in an explored cell.
-    bool IsPositionVisible(const CPoint& pt, uint32_t nAreaWidth) const
-    {
-        if (pt.x < 0 || pt.y < 0)
-            return false;
-        uint32_t nCellsWide = (nAreaWidth + kCellSize - 1) / kCellSize;
-        return IsTileExplored(uint32_t(pt.y) / kCellSize * nCellsWide + uint32_t(pt.x) / kCellSize);
-    }
-    static constexpr uint32_t kCellSize = 32;
-
-    // The cells some viewer sees now, on a grid that many cells wide and
-    // high; the party's sight fills it, and until then nothing is seen.
-    void SetVisibleGrid(int32_t nCellsWide, int32_t nCellsHigh)
-    {
-        m_nCellsWide = nCellsWide, m_nCellsHigh = nCellsHigh;
-        m_visible.assign(size_t(nCellsWide) * size_t(nCellsHigh), 0);
-    }
-    void SetCellVisible(int32_t nIndex, bool bVisible)
-    {
-        if (nIndex >= 0 && size_t(nIndex) < m_visible.size())
-            m_visible[size_t(nIndex)] = bVisible ? 1 : 0;
-    }
-    // The cell of a point, -1 off the grid.
-    int32_t GetCellIndex(const CPoint& pt) const
-    {
-        int32_t x = pt.x / int32_t(kCellSize), y = pt.y / int32_t(kCellSize);
-        if (pt.x < 0 || pt.y < 0 || x >= m_nCellsWide || y >= m_nCellsHigh)
-            return -1;
-        return y * m_nCellsWide + x;
-    }
-    bool IsCellVisible(int32_t nIndex) const
-    {
-        return nIndex >= 0 && size_t(nIndex) < m_visible.size() && m_visible[size_t(nIndex)] != 0;
-    }
-
-private:
-    std::vector<uint8_t> m_explored;  // bit n: cell n explored
-    std::vector<uint8_t> m_visible;   // cells seen now, one byte each
-    int32_t m_nCellsWide = 0;         // the grid of m_visible
-    int32_t m_nCellsHigh = 0;
-};
-
-// The area's search map, named after the area with "SR" appended: one
-// terrain code (0..15) per cell of 16 x 12 pixels, read from the pixels of
-// its bitmap (the high nibble of an 8-bit pixel, a 4-bit pixel whole; rows
-// from the top). Walkers and sight give each code a cost by a table of 16
-// bytes; 255 stops them. The marks of doors and creatures come with path
-// finding.
-class CAreaSearchMap {
-public:
-    static constexpr int32_t kCellWidth = 16;
-    static constexpr int32_t kCellHeight = 12;
-
-    // Binds the map to its bitmap and reads the terrain codes; a bitmap that
-    // cannot be had leaves a 0 x 0 map, terrain 0 everywhere.
-    void Load(const CResRef& resRef);
-    const CResRef& GetResRef() const { return m_resRef; }
-    // Until open and blocked terrain come with path finding every cell is
-    // open but the ones marked blocked.
-    void SetCellBlocked(const CPoint& cell) { m_blocked.push_back(cell); }
-    bool IsCellOpen(const CPoint& cell) const;
-    // The open cell nearest to (x, y), searched in widening rings; the
-    // terrain table, personal space and facing shape the search once cells
-    // carry terrain. False when no cell within reach is open.
-    bool FindNearestOpenPoint(CPoint& cell, int32_t x, int32_t y, const uint8_t* pTerrain, uint8_t nPersonalSpace,
-                              int16_t nFacing) const;
-    // The cost of standing on a cell with that much room; kBlockedCost when
-    // it is blocked (terrain costs come with path finding).
-    static constexpr uint8_t kBlockedCost = 255;
-    uint8_t GetCostWithPersonalSpace(const CPoint& cell, const uint8_t* pTerrain, uint8_t nPersonalSpace,
-                                     int32_t nFlag) const
-    {
-        (void)pTerrain, (void)nPersonalSpace, (void)nFlag;
-        return IsCellOpen(cell) ? 0 : kBlockedCost;
-    }
-    uint8_t IsPathClear(const CPoint& cell, const uint8_t* pTerrain, uint8_t nPersonalSpace, int32_t nFlag) const
-    {
-        return GetCostWithPersonalSpace(cell, pTerrain, nPersonalSpace, nFlag);
-    }
-
-    // A map of that many cells, all of one terrain code.
-    void SetSize(int32_t nWidth, int32_t nHeight, uint8_t nTerrain);
-    void SetTerrainCode(const CPoint& cell, uint8_t nTerrain);
-    // The terrain code of a cell; 0 outside the map.
-    uint8_t GetTerrainCode(const CPoint& cell) const
-    {
-        if (cell.x < 0 || cell.y < 0 || cell.x >= m_nWidth || cell.y >= m_nHeight)
-            return 0;
-        return m_terrain[size_t(cell.y) * size_t(m_nWidth) + size_t(cell.x)];
-    }
-    int32_t GetWidth() const { return m_nWidth; }
-    int32_t GetHeight() const { return m_nHeight; }
-    static CPoint PixelToSearchCell(const CPoint& pt) { return CPoint{pt.x / kCellWidth, pt.y / kCellHeight}; }
-    // A standing creature's footprint at a cell; walkers will steer round
-    // it once path finding reads the marks.
-    void AddCreatureMark(const CPoint& cell) { m_creatureMarks.push_back(cell); }
-    // Takes one footprint off the cell; nothing when none is there.
-    void RemoveCreatureMark(const CPoint& cell);
-    int32_t CountCreatureMarks(const CPoint& cell) const;
-
-private:
-    CResRef m_resRef;                // the search-map resource
-    std::vector<CPoint> m_creatureMarks; // footprints of standing creatures, one per creature
-    std::vector<uint8_t> m_terrain;  // terrain code per cell, rows from the top
-    std::vector<CPoint> m_blocked;   // cells marked blocked
-    int32_t m_nWidth = 0;            // cells
-    int32_t m_nHeight = 0;           // cells
 };
 
 struct CAreaParts;
@@ -256,8 +136,10 @@ public:
     CVariableTable& GetVariables() { return m_variables; }
     CVariableTable& GetNamedObjects() { return m_namedObjects; }
     CGameAreaNotes& GetNotes() { return m_notes; }
-    CAreaVisibility& GetVisibility() { return m_visibility; }
-    CAreaSearchMap& GetSearchMap() { return m_searchMap; }
+    CAreaVisibility& GetVisibility() { return *m_pVisibility; }
+    const CAreaVisibility& GetVisibility() const { return *m_pVisibility; }
+    CAreaSearchMap& GetSearchMap() { return *m_pSearchMap; }
+    const CAreaSearchMap& GetSearchMap() const { return *m_pSearchMap; }
     int32_t GetScriptRunnerId() const;
     CGameAIObject* GetScriptRunner() const { return m_pScriptRunner.get(); }
     const std::vector<std::unique_ptr<CGameSprite>>& GetActors() const { return m_actors; }
@@ -480,7 +362,8 @@ private:
     void BindTileSwitches();
     void MarshalHeader(uint8_t* pData) const;
     void ReserveSections(CAreaParts& parts) const;
-    void BuildParts(CAreaParts& parts);
+    // False when the explored bits could not be had: nothing is to be saved.
+    bool BuildParts(CAreaParts& parts);
     void PlaceParts(const CAreaParts& parts, uint8_t* pOut) const;
     void BuildObjects(const uint8_t* pData, uint32_t nElapsed);
     std::unique_ptr<CGameSprite> BuildActor(const uint8_t* pData, const CAreaActorRecord& entry);
@@ -518,8 +401,8 @@ private:
     CVariableTable m_variables;     // area variables
     CVariableTable m_namedObjects;  // script names to object ids
     CGameAreaNotes m_notes;         // map notes
-    CAreaVisibility m_visibility;   // explored cells
-    CAreaSearchMap m_searchMap;     // search map
+    std::unique_ptr<CAreaVisibility> m_pVisibility; // who sees which cell, what was explored; owned
+    std::unique_ptr<CAreaSearchMap> m_pSearchMap;   // terrain and occupancy; owned
     CObjectIdList m_liveLists[kLiveLists]; // ids of the objects standing here, by list
     std::vector<CNearCandidate> m_candidates; // scratch of the nearest searches, kept to spare allocations
     // The objects it built, owned; deleted before the lists above.

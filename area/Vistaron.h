@@ -116,6 +116,11 @@ public:
     uint32_t GetTimeOfDayColor() const { return m_rgbTimeOfDay; }
     uint32_t GetShadowColor() const { return m_rgbShadow; }
 
+    // Set when the view (or the first sight in its area) moved, so that
+    // the next per-tick update lets the area place the sound listener.
+    void SetViewMoved(bool b) { m_bViewMoved = b; }
+    bool IsViewMoved() const { return m_bViewMoved; }
+
     // The view's top-left world position.
     void GetViewPosition(int32_t& x, int32_t& y) const { x = m_ptView.x, y = m_ptView.y; }
     // Moves the view to a world position, kept within the area; bForce moves
@@ -170,6 +175,7 @@ private:
     float m_fSavedZoom = 1;     // the user's zoom while zooming is forbidden
     bool m_bZoomEnabled = true; // zooming allowed
     bool m_bShaking = false;    // a shake runs
+    bool m_bViewMoved = false;  // the listener is to be placed at the next update
     CPoint m_ptShake;           // shake offsets, 1/1024 pixel
     CPoint m_ptShakeStep;       // what each tick takes off them
     CPoint m_ptOverlay;         // where the point overlay is drawn

@@ -74,3 +74,4 @@ target_include_directories(bench_script_spawn PRIVATE ${PROJECT_SOURCE_DIR}/test
 ostrel_benchmark(area_view.cpp LIBS area game)
 ostrel_benchmark(animation_factory.cpp LIBS animation creature game app)
 target_include_directories(bench_animation_factory PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(area_sight.cpp LIBS area game)

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "area/GameArea.h"
+#include "area/SearchMap.h"
+#include "area/search_bitmap.h"
+#include "video/ResMediaVideo.h"
 #include "game/ObjectTable.h"
 #include "script/GameAIObject.h"
 #include "script/ObjectPattern.h"
@@ -25,7 +28,9 @@ constexpr int kObjects = 1000;
 struct CCrowd {
     CCrowd()
     {
-        m_area.GetSearchMap().SetSize(100, 100, 1);
+        search_bitmap::Bytes bmp = search_bitmap::Write(search_bitmap::Grid(100, 100, 1));
+        m_bitmap.SetData(bmp.data(), uint32_t(bmp.size()), -1, true);
+        m_area.GetSearchMap().LoadFromRes(&m_area, &m_bitmap);
         srand(7);
         m_pActing = Make(CPoint{800, 600}, 2, CGameArea::kListBack);
         for (int i = 0; i < kObjects; i++) {
@@ -53,6 +58,7 @@ struct CCrowd {
         return pObject;
     }
 
+    CResBitmap m_bitmap;  // the search map's bitmap, kept while the area reads it
     CGameArea m_area;
     CGameAIObject* m_pActing = nullptr;
     std::vector<int32_t> m_ids;

@@ -11,6 +11,8 @@
 
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
+#include "area/Visibility.h"
+#include "area/area_writer.h"
 #include "bench/bench_application.h"
 #include "game/VisGame.h"
 #include "script/GameAIObject.h"
@@ -23,11 +25,18 @@ CGameArea* ShowSeenArea()
 {
     CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
     auto* pArea = new CGameArea(0);
+    // 800 x 608 pixels: 26 x 20 cells.
+    area_writer::Area a;
+    a.header.Ref(0x08, "OSTARS").U16(0x10, 800).U16(0x12, 608);
+    area_writer::Bytes bytes = area_writer::Write(a);
+    CResRef resRef;
+    resRef = "OSTARS";
+    pArea->SetResRef(resRef);
+    pArea->LoadFromData(bytes.data(), uint32_t(bytes.size()));
     pArea->GetAreaView().SetViewRect(CRect(0, 0, 800, 600));
     CAreaVisibility& seen = pArea->GetVisibility();
-    seen.SetVisibleGrid(26, 20);
-    for (int32_t n = 0; n < 26 * 20; n++)
-        seen.SetCellVisible(n, true);
+    for (int32_t n = 0; n < seen.GetWidth() * seen.GetHeight(); n++)
+        seen.MarkCellSeen(n, 0x01);
     pGame->SetArea(0, pArea);  // the game owns it
     pGame->SetVisibleArea(0);
     return pArea;

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "area/GameArea.h"
+#include "area/SearchMap.h"
+#include "area/search_bitmap.h"
+#include "video/ResMediaVideo.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
 #include "game/ObjectTable.h"
@@ -28,13 +31,15 @@ constexpr uint8_t kWall = 0;
 struct CCrowd {
     CCrowd()
     {
-        m_area.GetSearchMap().SetSize(100, 100, kOpen);
+        search_bitmap::Grid grid(100, 100, kOpen);
         srand(11);
         for (int i = 0; i < 40; i++) {
             CPoint cell{rand() % 100, rand() % 100};
-            for (int n = 0; n < 6; n++)
-                m_area.GetSearchMap().SetTerrainCode(CPoint{cell.x + n, cell.y}, kWall);
+            grid.Fill(cell.x, cell.y, std::min(cell.x + 5, 99), cell.y, kWall);
         }
+        search_bitmap::Bytes bmp = search_bitmap::Write(grid);
+        m_bitmap.SetData(bmp.data(), uint32_t(bmp.size()), -1, true);
+        m_area.GetSearchMap().LoadFromRes(&m_area, &m_bitmap);
         m_pLooker = new CGameAIObject;  // the object table owns it
         int32_t nId;
         CObjectTable::Add(nId, m_pLooker);
@@ -50,6 +55,7 @@ struct CCrowd {
         }
     }
 
+    CResBitmap m_bitmap;  // the search map's bitmap, kept while the area reads it
     CGameArea m_area;
     CGameAIObject* m_pLooker = nullptr;
     std::vector<int32_t> m_ids;

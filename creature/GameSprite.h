@@ -125,11 +125,20 @@ public:
     CCreatureAnimation* GetAnimation() const { return m_pAnimation.get(); }
     // Takes a new animation (owned from then on); the old one is freed.
     void ReplaceAnimation(CCreatureAnimation* pAnimation);
-    // Its footprint on its area's search map at a cell (x / 16, y / 12).
-    // The allegiance and personal space shape the mark once path finding
-    // reads it.
+    // Its footprint on its area's search map at a cell (x / 16, y / 12):
+    // one occupant over its animation's personal space (3 without one),
+    // yielding or blocking as IsYielding says. The removal takes the
+    // personal space it was added with.
     void AddToSearchMap(const CPoint& cell);
     void RemoveFromSearchMap(const CPoint& cell, uint8_t nAllegiance, uint8_t nPersonalSpace);
+    // Whether it registers as a yielding occupant, one that others may push
+    // aside. Until the creature decides that (alive, controlled here and
+    // idle) every creature blocks.
+    bool IsYielding() const { return m_bYielding != 0; }
+    // Its next sight update recomputes what it sees even when it has not
+    // moved (a door opened).
+    void SetSightRefresh(bool b) { m_bSightRefresh = b ? 1 : 0; }
+    bool GetSightRefresh() const { return m_bSightRefresh != 0; }
     CGameSpriteEquipment& GetEquipment() { return m_equipment; }
 
     // ---- The portrait button (creature/SpritePortrait.cpp) ----
@@ -624,6 +633,8 @@ private:
     CResRef m_lastPortrait;                // bitmap of the last portrait drawn
     int32_t m_nPortraitDraws = 0;          // portraits drawn
     uint8_t m_bSelected = 0;               // selected
+    uint8_t m_bYielding = 0;               // registered on the search map as yielding
+    uint8_t m_bSightRefresh = 0;           // the next sight update recomputes
     uint8_t m_bActivityA = 1;              // first activity flag
     uint8_t m_bActivityB = 1;              // second: seen by the object searches
     uint8_t m_bActivityC = 1;              // third: can be targeted

@@ -3,6 +3,7 @@
 #include "app/OstrelMesoth.h"
 #include "animation/CreatureAnimation.h"
 #include "area/GameArea.h"
+#include "area/SearchMap.h"
 #include "creature/GameSprite.h"
 #include "game/VisGame.h"
 
@@ -30,8 +31,7 @@ int16_t CGameSprite::ExecuteAction()
     CPoint cell = CAreaSearchMap::PixelToSearchCell(ptDest);
     CPoint found = cell;
     uint8_t nSpace = GetAnimation() != nullptr ? GetAnimation()->GetPersonalSpace() : 3;
-    if (!pArea->GetSearchMap().FindNearestOpenPoint(found, cell.x, cell.y, GetVisibleTerrainTable(), nSpace, -1))
-        found = cell;
+    pArea->GetSearchMap().FindNearestOpenPoint(found, cell.x, cell.y, GetVisibleTerrainTable(), nSpace, -1);
     CPoint pt(found.x * CAreaSearchMap::kCellWidth + CAreaSearchMap::kCellWidth / 2,
               found.y * CAreaSearchMap::kCellHeight + CAreaSearchMap::kCellHeight / 2);
     pGame->SetInAreaTransition(1);

@@ -7,6 +7,7 @@
 #include "app/OstrelMesoth.h"
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
+#include "area/SearchMap.h"
 #include "creature/GameSprite.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
@@ -84,15 +85,15 @@ void CGameSprite::ReplaceAnimation(CCreatureAnimation* pAnimation)
 
 void CGameSprite::AddToSearchMap(const CPoint& cell)
 {
+    const uint8_t nSpace = m_pAnimation != nullptr ? m_pAnimation->GetPersonalSpace() : 3;
     if (CGameArea* pArea = GetArea())
-        pArea->GetSearchMap().AddCreatureMark(cell);
+        pArea->GetSearchMap().AddObject(cell, GetAIType().GetEnemyAlly(), nSpace, IsYielding());
 }
 
 void CGameSprite::RemoveFromSearchMap(const CPoint& cell, uint8_t nAllegiance, uint8_t nPersonalSpace)
 {
-    (void)nAllegiance, (void)nPersonalSpace;
     if (CGameArea* pArea = GetArea())
-        pArea->GetSearchMap().RemoveCreatureMark(cell);
+        pArea->GetSearchMap().RemoveObject(cell, nAllegiance, nPersonalSpace, IsYielding());
 }
 
 void CGameSprite::SelectWeaponAbility(uint8_t nSlot, uint16_t nAbility, int32_t n1, int32_t n2)

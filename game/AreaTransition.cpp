@@ -10,6 +10,7 @@
 #include "app/OstrelMesoth.h"
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
+#include "area/SearchMap.h"
 #include "area/SelectionGroup.h"
 #include "creature/GameSprite.h"
 #include "game/AreaTransition.h"
@@ -55,9 +56,7 @@ CPoint FindPlace(CGameArea& area, CGameSprite& sprite, const CPoint& cell, int16
 {
     CPoint found = cell;
     uint8_t nSpace = sprite.GetAnimation() != nullptr ? sprite.GetAnimation()->GetPersonalSpace() : 3;
-    if (!area.GetSearchMap().FindNearestOpenPoint(found, cell.x, cell.y, sprite.GetVisibleTerrainTable(), nSpace,
-                                                  nOrder))
-        found = cell;
+    area.GetSearchMap().FindNearestOpenPoint(found, cell.x, cell.y, sprite.GetVisibleTerrainTable(), nSpace, nOrder);
     return CellCentre(found);
 }
 

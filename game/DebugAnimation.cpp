@@ -5,6 +5,7 @@
 #include "animation/CreatureAnimation.h"
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
+#include "area/SearchMap.h"
 #include "creature/GameSprite.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"

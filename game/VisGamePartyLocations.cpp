@@ -7,6 +7,7 @@
 
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
+#include "area/Visibility.h"
 #include "creature/GameSprite.h"
 #include "game/GameServices.h"
 #include "game/ObjectTable.h"
@@ -222,7 +223,8 @@ void CVisGame::ShowCreatureNamesInView(uint32_t nColor)
     for (int32_t nId : CObjectTable::GetIdsInArea(pArea)) {
         CGameSprite* pSprite = ResolveSprite(nId);
         if (pSprite == nullptr || !Contains(rWorld, pSprite->GetPosition()) ||
-            !pArea->GetVisibility().IsPositionVisible(pSprite->GetPosition(), pArea->GetWidth()))
+            !CAreaVisibility::IsTileExplored(
+                pArea->GetVisibility().GetCellValue(pArea->GetVisibility().PointToCell(pSprite->GetPosition()))))
             continue;
         pSprite->UpdateTooltip();
         CString strName;

@@ -5,6 +5,7 @@
 #include "animation/CreatureAnimation.h"
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
+#include "area/SearchMap.h"
 #include "creature/GameSprite.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
@@ -60,15 +61,14 @@ void SetTableTokens(CTlkTable& tlk, const C2DArray& table, const CGameSprite& sp
     }
 }
 
-// The pixel centre of the open search-map cell nearest to the point; the
-// point itself when no cell is open.
-CPoint OpenCellCentre(CGameArea& area, const CPoint& pt)
+// The pixel centre of the search-map cell nearest to the point that the
+// walker's terrain lets it stand on; the point's own cell when none does.
+CPoint OpenCellCentre(CGameArea& area, const CPoint& pt, const uint8_t* pTerrain)
 {
     CAreaSearchMap& map = area.GetSearchMap();
     CPoint cell;
-    if (!map.FindNearestOpenPoint(cell, pt.x / CAreaSearchMap::kCellWidth, pt.y / CAreaSearchMap::kCellHeight, nullptr,
-                                  0, -1))
-        return pt;
+    map.FindNearestOpenPoint(cell, pt.x / CAreaSearchMap::kCellWidth, pt.y / CAreaSearchMap::kCellHeight, pTerrain, 0,
+                             -1);
     return CPoint(CAreaSearchMap::kCellWidth * cell.x + CAreaSearchMap::kCellWidth / 2,
                   CAreaSearchMap::kCellHeight * cell.y + CAreaSearchMap::kCellHeight / 2);
 }
@@ -148,7 +148,7 @@ void CVisGame::PlacePartyAtStart(uint8_t bProgress)
         if (m_bFromStartingGame != 0)
             pt = (m_ruleTables.*pfnSlot)(nSlot);
         else if (network.IsSessionOpen())
-            pt = OpenCellCentre(*pArea, m_multiplayerSettings.GetStartPoint());
+            pt = OpenCellCentre(*pArea, m_multiplayerSettings.GetStartPoint(), pSprite->GetTerrainTable());
         m_bLoadingGame = 1;
         if (pSprite->GetArea() != nullptr)
             pSprite->RemoveFromArea();

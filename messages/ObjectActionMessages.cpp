@@ -8,6 +8,7 @@
 #include "app/OstrelMesoth.h"
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
+#include "area/Visibility.h"
 #include "creature/GameSprite.h"
 #include "game/ObjectTable.h"
 #include "messages/ObjectMessageHandler.h"

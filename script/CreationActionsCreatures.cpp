@@ -9,6 +9,8 @@
 #include "creature/CreatureResource.h"
 #include "animation/CreatureAnimation.h"
 #include "area/GameArea.h"
+#include "area/Visibility.h"
+#include "area/SearchMap.h"
 #include "effects/GameEffect.h"
 #include "messages/GameMessages.h"
 #include "projectile/ProjectileArea.h"
@@ -65,9 +67,7 @@ CPoint NearestOpenCell(CGameArea& area, const CPoint& cell, const uint8_t* pTerr
 {
     CPoint found = cell;
     // A map without an open cell answers the start cell.
-    if (!area.GetSearchMap().FindNearestOpenPoint(found, cell.x, cell.y, pTerrain, nSpace, kAnyDirection))
-        found = cell;
-    return found;
+    return area.GetSearchMap().FindNearestOpenPoint(found, cell.x, cell.y, pTerrain, nSpace, kAnyDirection);
 }
 
 // The area takes the creature, which enters its lists at the cell and its
@@ -235,10 +235,12 @@ bool CGameAIObject::FindBorderPoint(CGameArea& area, const CRect& rView, CPoint&
             CPoint candidate;
             if (!BorderPoint(rView, nSide, nPos, candidate))
                 continue;
-            bool bTaken = bUnseen ? !area.GetVisibility().IsCellVisible(area.GetVisibility().GetCellIndex(candidate)) &&
+            const CAreaVisibility& seen = area.GetVisibility();
+            uint16_t nTerrain = 0;
+            bool bTaken = bUnseen ? !CAreaVisibility::IsTileVisible(seen.GetCellValue(seen.PointToCell(candidate))) &&
                                         area.GetSearchMap().GetCostWithPersonalSpace(
                                             CAreaSearchMap::PixelToSearchCell(candidate), GetTerrainTable(), nSpace,
-                                            1) != CAreaSearchMap::kBlockedCost
+                                            nTerrain, 1) != CAreaSearchMap::kBlockedCost
                                   : area.HasLineOfSightForSize(candidate, pt, GetVisibleTerrainTable(), nSpace, 0);
             if (bTaken) {
                 pt = candidate;

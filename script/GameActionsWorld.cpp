@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "area/GameArea.h"
+#include "area/Visibility.h"
 #include "area/AreaObjects.h"
 #include "area/AreaWeather.h"
 #include "game/WorldMap.h"

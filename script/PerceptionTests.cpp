@@ -17,6 +17,7 @@
 
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
+#include "area/SearchMap.h"
 #include "animation/CreatureAnimation.h"
 #include "creature/GameSprite.h"
 #include "game/VisGame.h"

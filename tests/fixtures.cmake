@@ -6,6 +6,7 @@ set(OSTREL_FIXTURE_SOURCES
   ${PROJECT_SOURCE_DIR}/tests/app/install/script_tables.cpp
   ${PROJECT_SOURCE_DIR}/tests/area/area_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/area/ostar1_area.cpp
+  ${PROJECT_SOURCE_DIR}/tests/area/search_bitmap.cpp
   ${PROJECT_SOURCE_DIR}/tests/area/wed_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/creature/ability_effect_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/creature/cre_writer.cpp

@@ -271,6 +271,19 @@ void CVidMode::StepFade()
     }
 }
 
+uint32_t CVidMode::ApplyFade(uint32_t nColour) const
+{
+    uint32_t nOut = nColour & 0xFF000000;
+    for (int nShift = 0; nShift < 24; nShift += 8) {
+        uint32_t v = nColour >> nShift & 0xFF;
+        if (g_nFadeLength != 0)
+            v = v * m_nFade / g_nFadeLength;
+        v = std::min<uint32_t>(v * (8u + m_nBrightnessCorrection) / 8u, 255u);
+        nOut |= v << nShift;
+    }
+    return nOut;
+}
+
 // ---------------------------------------------------------------------------
 // Colours
 

@@ -122,6 +122,10 @@ public:
     void StepFade();
     bool IsFadeActive() const { return m_nFade != g_nFadeLength; }
     uint8_t GetFade() const { return m_nFade; }  // 0 black .. the fade length
+    // The colour (red in the low byte) darkened by the fade and brightened
+    // by the brightness correction, x (8 + level) / 8, each channel cut to
+    // 255; the top byte is kept.
+    uint32_t ApplyFade(uint32_t nColour) const;
 
     // ---- drawing, canvas and screenshot members (VidModeDraw.cpp) ----
     // The composition canvas, in which the area view assembles a creature

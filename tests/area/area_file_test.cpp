@@ -10,6 +10,8 @@
 #include "area/AreaFile.h"
 #include "area/AreaObjects.h"
 #include "app/install/install_writer.h"
+#include "area/SearchMap.h"
+#include "area/Visibility.h"
 #include "area_fixture.h"
 #include "creature/AreaActor.h"
 #include "creature/GameSprite.h"
@@ -218,9 +220,8 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     EXPECT_EQ(area.GetVariables().Find("OSTAR1_SEEN")->m_nInt, 7);
     ASSERT_EQ(area.GetNotes().GetCount(), 1);
     EXPECT_EQ(area.GetNotes().GetNote(0).m_record[4], 555 & 0xFF);
-    EXPECT_EQ(area.GetVisibility().GetExplored(), (Bytes{0xA5, 0x01}));
-    EXPECT_TRUE(area.GetVisibility().IsTileExplored(8));
-    EXPECT_FALSE(area.GetVisibility().IsTileExplored(9));
+    for (int32_t n = 0; n < 16; n++)
+        EXPECT_EQ(CAreaVisibility::IsTileExplored(area.GetVisibility().GetCellValue(n)), ((0x01A5 >> n) & 1) != 0) << n;
     for (const char* pszName : {"Ferrow", "Chest of Unlit Stars", "Gate", "Wind in the Pines"}) {
         ASSERT_NE(area.GetNamedObjects().Find(pszName), nullptr) << pszName;
         CGameObject* pObject = nullptr;

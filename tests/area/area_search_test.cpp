@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "area/AreaObjects.h"
+#include "area/SearchMap.h"
+#include "area/Visibility.h"
+#include "area/search_bitmap.h"
 #include "area_fixture.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
@@ -26,7 +29,7 @@ protected:
         a.header.Ref(0x08, "OSTAR9").U16(0x10, 640).U16(0x12, 480);
         m_pArea = LoadBytes(area_writer::Write(a), "OSTAR9");
         ASSERT_NE(m_pArea, nullptr);
-        m_pArea->GetSearchMap().SetSize(40, 40, kOpenTerrain);
+        search_bitmap::Install(*m_pArea, search_bitmap::Grid(40, 40, kOpenTerrain));
     }
 
     // The area goes before the game whose object table holds its objects.
@@ -116,10 +119,10 @@ TEST_F(AreaSearchTest, ACreatureThatLeftIsNotFoundAndReturnsOnce)
 
 TEST_F(AreaSearchTest, SightStopsAtBlockingTerrainOnly)
 {
-    CAreaSearchMap& map = m_pArea->GetSearchMap();
-    for (int y = 0; y < 40; y++)
-        map.SetTerrainCode(CPoint{10, y}, kWall);  // pixels 160..175
-    map.SetTerrainCode(CPoint{20, 8}, 8);          // stops walkers, not sight
+    search_bitmap::Grid grid(40, 40, kOpenTerrain);
+    grid.Fill(10, 0, 10, 39, kWall);  // pixels 160..175
+    grid.Set(20, 8, 8);               // stops walkers, not sight
+    search_bitmap::Install(*m_pArea, grid);
     const CPoint a{50, 100};
     EXPECT_FALSE(m_pArea->HasLineOfSight(a, CPoint{300, 100}, kSight, false, 1000));
     EXPECT_TRUE(m_pArea->HasLineOfSight(a, CPoint{150, 300}, kSight, false, 1000));
@@ -129,13 +132,12 @@ TEST_F(AreaSearchTest, SightStopsAtBlockingTerrainOnly)
     EXPECT_FALSE(m_pArea->HasLineOfSight(CPoint{300, 0}, CPoint{300, 300}, kSight, false, 399));
     EXPECT_TRUE(m_pArea->HasLineOfSight(a, CPoint{300, 100}, nullptr, false, 1000));
 
-    // Explored cells: 32 x 32 pixels, 20 to a row of this area.
-    uint8_t explored[80] = {};
-    explored[0] = 0x01;  // cell (0, 0)
-    m_pArea->GetVisibility().SetExplored(explored, sizeof explored);
+    // Explored cells: 32 x 32 pixels, 21 to a row of this area.
+    uint8_t explored[1] = {0x01};  // cell (0, 0)
+    m_pArea->GetVisibility().SetExploredBits(explored, sizeof explored);
     EXPECT_FALSE(m_pArea->HasLineOfSight(CPoint{10, 10}, CPoint{40, 10}, kSight, true, 1000));
-    explored[0] = 0x03;
-    m_pArea->GetVisibility().SetExplored(explored, sizeof explored);
+    explored[0] = 0x02;  // and (1, 0)
+    m_pArea->GetVisibility().SetExploredBits(explored, sizeof explored);
     EXPECT_TRUE(m_pArea->HasLineOfSight(CPoint{10, 10}, CPoint{40, 10}, kSight, true, 1000));
 
     int32_t nLooker = Place(100, 100, 2);
@@ -245,9 +247,7 @@ TEST_F(SearchMapTest, TerrainCodesComeFromTheBitmapPixels)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszArea);
         CAreaSearchMap map;
-        CResRef resRef;
-        resRef = (std::string(c.pszArea) + "SR").c_str();
-        map.Load(resRef);
+        map.Load(nullptr, (std::string(c.pszArea) + "SR").c_str());
         for (const auto& [cell, nCode] : c.cells)
             EXPECT_EQ(map.GetTerrainCode(cell), nCode) << cell.x << "," << cell.y;
     }

@@ -71,7 +71,9 @@ area_writer::Area MakeArea()
         Rec(64).Name(0, "Rubble").Ref(0x20, "RUBBLE1").U32(0x28, 1).Range(0x2C, 2, 1).Range(0x34, 3, 1).b);
     a.records[kVariables].push_back(Rec(84).Name(0, "OSTAR1_SEEN").U32(0x24, 7).U32(0x28, 8).b);
     a.records[kNotes].push_back(Rec(52).Pt(0, 120, 130).U32(4, 555).U16(8, 1).b);
+    // 640 x 480 pixels: 21 x 16 cells of 32 pixels, 42 bytes of explored bits.
     a.records[kExplored] = {{0xA5}, {0x01}};
+    a.records[kExplored].resize(42, area_writer::Bytes{0x00});
     a.projectiles.push_back(Rec(28).Ref(0, "SNARE").U16(0x0E, 3).U16(0x10, 4).U16(0x12, 5).Pt(0x14, 60, 61)
                                 .U16(0x18, 2).U8(0x1A, 255).U8(0x1B, 1).b);
     area_writer::Bytes effects(2 * 264);

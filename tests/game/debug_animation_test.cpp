@@ -1,5 +1,7 @@
 // The animation debug keys on the selected leader.
 
+#include "area/SearchMap.h"
+#include "area/search_bitmap.h"
 #include "animation/CreatureAnimation.h"
 #include "game/state_fixture.h"
 #include "screens/ScreenWorld.h"
@@ -13,6 +15,7 @@ protected:
     {
         int32_t nId = MakeParty({0})[0];
         CGameSprite* pSprite = Sprite(nId);
+        search_bitmap::Install(*m_pArea, search_bitmap::Grid(40, 40, 1));
         pSprite->AddToArea(m_pArea, CPoint(40, 30), 0, CGameArea::kListFront);
         pSprite->AddToSearchMap(kCell);
         if (bSelect)
@@ -48,7 +51,8 @@ TEST_F(DebugAnimationKeysTest, AnimationKeysWrapBothWaysAndKeepSequenceAndFootpr
         EXPECT_EQ(pLeader->GetAnimation()->GetAnimationId(), step.id) << step.name;
         EXPECT_EQ(pLeader->GetCurrentSequence(), 5) << step.name;
         EXPECT_EQ(Shown(), step.name);
-        EXPECT_EQ(m_pArea->GetSearchMap().CountCreatureMarks(kCell), 1) << step.name;
+        // One blocking occupant on its cell.
+        EXPECT_EQ(m_pArea->GetSearchMap().GetCellFlags(kCell), CAreaSearchMap::kBlockingStep) << step.name;
     }
     EXPECT_TRUE(m_pApp->GetWorldScreen()->GetLastDisplayedName().IsEmpty());
     // A few entries of the middle of the list, by index.

@@ -1,6 +1,7 @@
 // Party services around places and belongings: the stored party locations
 // and their restoring, an item forced into a backpack, and the names of the
 // creatures in view.
+#include "area/Visibility.h"
 #include "game_fixture.h"
 
 #include <cstring>
@@ -16,9 +17,12 @@ namespace {
 
 class PartyServicesTest : public VisGameTest {
 protected:
-    void WriteArea(const std::string& name) const
+    // An area file of that name; of that size in pixels when given.
+    void WriteArea(const std::string& name, uint16_t nWidth = 0, uint16_t nHeight = 0) const
     {
-        area_writer::Bytes bytes = area_writer::Write(area_writer::Area());
+        area_writer::Area a;
+        a.header.U16(0x10, nWidth).U16(0x12, nHeight);
+        area_writer::Bytes bytes = area_writer::Write(a);
         WriteOverride(name + ".are", std::string(bytes.begin(), bytes.end()));
     }
     CPacketQueue& Packets() { return m_pApp->GetNetwork().GetPacketQueue(); }
@@ -215,14 +219,13 @@ TEST_F(PartyQueriesBackpackTest, PlaceItemInInventoryFindsRoomOrQueuesTheItem)
 
 TEST_F(PartyQueriesBackpackTest, NamesShowOverCreaturesInViewOnExploredCells)
 {
-    WriteArea("OSVALE");
+    WriteArea("OSVALE", 640, 480);
     Start();
     CGameArea* pArea = m_pGame->LoadArea("OSVALE", 0, 0, 0);
     m_pGame->SetVisibleArea(pArea->GetAreaNumber());
     pArea->GetAreaView().SetViewRect(CRect(0, 0, 200, 100));
     pArea->SetViewPosition(CPoint(0, 0), true);
-    std::vector<uint8_t> explored(4, 0xFF);  // every cell explored
-    pArea->GetVisibility().SetExplored(explored.data(), uint32_t(explored.size()));
+    pArea->GetVisibility().ExploreAll();
     CGameSprite* pInView = Member();
     CGameSprite* pOutside = Member();
     pInView->AddToArea(pArea, CPoint(40, 40), 0, CGameArea::kListFront);
@@ -232,7 +235,7 @@ TEST_F(PartyQueriesBackpackTest, NamesShowOverCreaturesInViewOnExploredCells)
     EXPECT_EQ(pInView->GetFloatingTextColor(), 0xFF00FFu);
     EXPECT_EQ(pOutside->GetTooltipUpdateCount(), 0);
 
-    pArea->GetVisibility().SetExplored(std::vector<uint8_t>(4, 0).data(), 4);  // nothing explored
+    pArea->GetVisibility().UnexploreAll();
     m_pGame->ShowCreatureNamesInView(0xFF00FF);
     EXPECT_EQ(pInView->GetTooltipUpdateCount(), 1);
 }

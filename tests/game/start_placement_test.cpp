@@ -1,5 +1,6 @@
 // The protagonist's talk tokens and the party's placement in the start area
 // of each campaign.
+#include "area/search_bitmap.h"
 #include "game_fixture.h"
 
 #include "area/GameArea.h"
@@ -164,7 +165,9 @@ TEST_F(StartPlacementTest, InASessionTheStartPointMovesToTheNearestOpenCell)
     m_pGame->GetMultiplayerSettings().SetCharacterStatus(0, 11);
     CGameArea* pArea = m_pGame->LoadArea("OSFORD", 0, 0, 0);
     ASSERT_NE(pArea, nullptr);
-    pArea->GetSearchMap().SetCellBlocked(CPoint(100 / 16, 100 / 12));
+    search_bitmap::Grid grid(40, 40, 1);
+    grid.Set(100 / 16, 100 / 12, 0);  // a wall under the start point
+    search_bitmap::Install(*pArea, grid);
     CGameSprite* pFirst = Make(1);
     CGameSprite* pNotReady = Make(1);  // its player has not taken the slot
     for (CGameSprite* p : {pFirst, pNotReady}) {

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "animation/CreatureAnimation.h"
+#include "area/SearchMap.h"
+#include "area/Visibility.h"
+#include "area/area_writer.h"
+#include "area/ostar1_area.h"
+#include "area/search_bitmap.h"
 #include "effects/GameEffect.h"
 #include "projectile/VEFObject.h"
 #include "script/creation_fixture.h"
@@ -35,7 +40,13 @@ protected:
     // The creature made last.
     CGameSprite* Made() const { return m_pArea->GetActors().empty() ? nullptr : m_pArea->GetActors().back().get(); }
 
-    void Block(int x, int y) { m_pArea->GetSearchMap().SetCellBlocked(CPoint(x, y)); }
+    // An open search map with a walk mark on one cell.
+    void Block(int x, int y)
+    {
+        search_bitmap::Install(*m_pArea, search_bitmap::Grid(40, 40, 1));
+        const CPoint cell(x, y);
+        m_pArea->GetSearchMap().MarkCells(&cell, 1, 1);
+    }
 };
 
 TEST_F(CreateActionTest, EachActionPicksItsCell)
@@ -120,11 +131,39 @@ protected:
     void SetUp() override
     {
         CreateActionTest::SetUp();
+        // The area grows to 832 x 832 pixels: 27 x 27 cells of 32 pixels
+        // round the view and its border.
+        area_writer::Area a = area_fixture::MakeArea();
+        a.header.U16(0x10, 832).U16(0x12, 832);
+        area_writer::Bytes bytes = area_writer::Write(a);
+        auto* pArea = new CGameArea(0);
+        CResRef resRef;
+        resRef = "OSTAR1";
+        pArea->SetResRef(resRef);
+        ASSERT_TRUE(pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
+        m_pGame->SetArea(0, pArea);
+        m_pGame->SetVisibleArea(0);
+        m_pArea = pArea;
         m_pArea->GetAreaView().SetViewRect(CRect(0, 0, 800, 600));
-        // Cells of 32 pixels over the view and its border, all seen.
-        m_pArea->GetVisibility().SetVisibleGrid(26, 20);
-        for (int32_t n = 0; n < 26 * 20; n++)
-            m_pArea->GetVisibility().SetCellVisible(n, true);
+        // The cells over the view and its border, all seen.
+        for (int32_t y = 0; y < 20; y++)
+            for (int32_t x = 0; x < 26; x++)
+                SetSeen(x, y, true);
+    }
+
+    // Open ground under the whole area, where creatures brought in from off
+    // screen may stand; without it every cell is terrain 0 and stops walkers
+    // and sight alike.
+    void OpenGround() { search_bitmap::Install(*m_pArea, search_bitmap::Grid(52, 70, 1)); }
+
+    void SetSeen(int32_t x, int32_t y, bool bSeen)
+    {
+        CAreaVisibility& seen = m_pArea->GetVisibility();
+        const int32_t n = y * seen.GetWidth() + x;
+        if (bSeen)
+            seen.MarkCellSeen(n, 0x01);
+        else
+            seen.ClearCellBits(n, 0xFF);
     }
 
     static CScriptAction Near(uint16_t nId, const CGameObject* pTarget, const CPoint& pt = CPoint())
@@ -168,14 +207,14 @@ TEST_F(CreateNearActionTest, OutOfSightTakesABorderPointThatSeesTheTarget)
 {
     // Sight passes everywhere but through a box of walls round the target,
     // open only in the middle of its left wall.
-    CAreaSearchMap& map = m_pArea->GetSearchMap();
-    map.SetSize(60, 60, 1);
+    search_bitmap::Grid grid(60, 60, 1);
     for (int32_t n = 22; n <= 28; n++) {
         for (const CPoint& cell : {CPoint(n, 22), CPoint(n, 28), CPoint(28, n), CPoint(22, n)})
-            map.SetTerrainCode(cell, 0);
+            grid.Set(cell.x, cell.y, 0);
     }
     for (int32_t y = 24; y <= 26; y++)
-        map.SetTerrainCode(CPoint(22, y), 1);
+        grid.Set(22, y, 1);
+    search_bitmap::Install(*m_pArea, grid);
     CGameSprite* pActor = MakeCreature(cre_writer::Creature{});
     CGameSprite* pTarget = MakeCreature(cre_writer::Creature{});
     pTarget->SetPosition(CPoint(400, 300));
@@ -185,20 +224,20 @@ TEST_F(CreateNearActionTest, OutOfSightTakesABorderPointThatSeesTheTarget)
         EXPECT_EQ(Made()->GetPosition().x, 0) << nSeed;
     }
     // Walled in on every side: near the target itself.
-    for (int32_t y = 24; y <= 26; y++)
-        map.SetTerrainCode(CPoint(22, y), 0);
+    grid.Fill(22, 24, 22, 26, 0);
+    search_bitmap::Install(*m_pArea, grid);
     ASSERT_EQ(Run(*pActor, Near(233, pTarget)), CGameAIObject::kActionDone);
     EXPECT_EQ(Made()->GetPosition(), CPoint(400, 300));
 }
 
 TEST_F(CreateNearActionTest, SidesOfAWideViewStopAtItsHeight)
 {
+    OpenGround();
     // Seen cells down to y 832; the left and right edges are unseen only
     // below the view's height of 600, where no side candidate lies.
-    CAreaVisibility& seen = m_pArea->GetVisibility();
-    seen.SetVisibleGrid(26, 26);
-    for (int32_t n = 0; n < 26 * 26; n++)
-        seen.SetCellVisible(n, n / 26 < 19 || (n % 26 != 0 && n % 26 != 25));
+    for (int32_t y = 0; y < 26; y++)
+        for (int32_t x = 0; x < 26; x++)
+            SetSeen(x, y, y < 19 || (x != 0 && x != 25));
     CGameContainer* pChest = Chest();
     const size_t nActors = m_pArea->GetActors().size();
     for (unsigned nSeed : {1u, 2u, 3u, 4u, 5u, 6u}) {
@@ -208,7 +247,7 @@ TEST_F(CreateNearActionTest, SidesOfAWideViewStopAtItsHeight)
     EXPECT_EQ(m_pArea->GetActors().size(), nActors);
 
     // Along the bottom edge a pos of 600 or more still has its candidate.
-    seen.SetCellVisible(18 * 26 + 20, false);  // x 640..671 at y 600
+    SetSeen(20, 18, false);  // x 640..671 at y 600
     std::srand(7);
     ASSERT_EQ(Run(*pChest, Near(238, nullptr)), CGameAIObject::kActionDone);
     EXPECT_EQ(Made()->GetPosition().y, 600);
@@ -218,13 +257,14 @@ TEST_F(CreateNearActionTest, SidesOfAWideViewStopAtItsHeight)
 
 TEST_F(CreateNearActionTest, OffScreenSearchesOnEveryTwentiethTick)
 {
+    OpenGround();
     CGameContainer* pChest = Chest();
     pChest->SetCurrentAction(Near(238, nullptr));
     std::vector<int> searches;
     for (int nTick = 0; nTick < 41; nTick++) {
         if (nTick == 25)  // the bottom edge goes out of sight
             for (int32_t x = 0; x < 26; x++)
-                m_pArea->GetVisibility().SetCellVisible(18 * 26 + x, false);
+                SetSeen(x, 18, false);
         pChest->ProcessAction();
         if (pChest->GetActionResult() != CGameAIObject::kActionRunning)
             searches.push_back(nTick);
@@ -270,6 +310,7 @@ TEST_F(CreateNearActionTest, CopiesTakeTheTargetsLook)
 
 TEST_F(CreateNearActionTest, OffScreenWaitsForAnUnseenBorderPoint)
 {
+    OpenGround();
     CGameContainer* pChest = Chest();
     size_t nActors = m_pArea->GetActors().size();
     ASSERT_EQ(Run(*pChest, Near(238, nullptr)), CGameAIObject::kActionInterruptible);
@@ -279,7 +320,7 @@ TEST_F(CreateNearActionTest, OffScreenWaitsForAnUnseenBorderPoint)
 
     // Only the row of cells on the bottom edge (y 576..607) is out of sight.
     for (int32_t x = 0; x < 26; x++)
-        m_pArea->GetVisibility().SetCellVisible(18 * 26 + x, false);
+        SetSeen(x, 18, false);
     ASSERT_EQ(RunAgain(*pChest), CGameAIObject::kActionDone);
     EXPECT_GE(Made()->GetPosition().y, 576);
     EXPECT_EQ(Run(*pChest, CreateAt(238, CPoint(), "NOSUCH")), CGameAIObject::kActionFailed);

@@ -1,5 +1,6 @@
 // The actions that post an object message: what each leaves in the
 // application's handler, and the state after the handler ran them.
+#include "area/Visibility.h"
 #include "area_actor_fixture.h"
 
 #include "game/sto_writer.h"
@@ -69,8 +70,9 @@ TEST_F(MessageActionTest, WorldScreenCountdownsFlagsAndAreaSettings)
     EXPECT_EQ(m_pArea->m_nRestChance[1], 12);
     EXPECT_EQ(m_pArea->m_songs[3], 44u);
     EXPECT_EQ(m_pArea->m_songs[9], 10u);  // as loaded
-    for (uint8_t b : m_pArea->GetVisibility().GetExplored())
-        EXPECT_EQ(b, 0xFF);
+    const CAreaVisibility& seen = m_pArea->GetVisibility();
+    for (int32_t n = 0; n < seen.GetWidth() * seen.GetHeight(); n++)
+        EXPECT_TRUE(CAreaVisibility::IsTileExplored(seen.GetCellValue(n))) << n;
     EXPECT_EQ(std::string(m_pApp->GetWorldMapScreen()->GetTravelResRef().GetResRefStr()), "WMAPB");
 }
 

@@ -3,6 +3,7 @@
 // trigger-object records, and chains of them; then GetObject.
 #include <gtest/gtest.h>
 
+#include "area/search_bitmap.h"
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
@@ -47,7 +48,7 @@ protected:
         resRef = "OSTAR9";
         m_pArea->SetResRef(resRef);
         ASSERT_TRUE(m_pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
-        m_pArea->GetSearchMap().SetSize(40, 40, 1);
+        search_bitmap::Install(*m_pArea, search_bitmap::Grid(40, 40, 1));
         m_pGame->SetArea(0, m_pArea);
 
         // The acting object stands in the back list: its searches measure

@@ -5,6 +5,7 @@
 // battle counters.
 #include <gtest/gtest.h>
 
+#include "area/search_bitmap.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "screens/ScreenWorld.h"
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         TriggerTest::SetUp();
-        m_pArea->GetSearchMap().SetSize(80, 80, kOpenTerrain);
+        search_bitmap::Install(*m_pArea, search_bitmap::Grid(80, 80, kOpenTerrain));
         // The area's own creature stands far away, out of every range.
         for (const auto& pActor : m_pArea->GetActors())
             pActor->SetPosition(CPoint(4000, 4000));
@@ -93,8 +94,9 @@ TEST_F(PerceptionTest, SightSecondPassAndRecord)
 
     // A wall between them, or a side no one has: nothing seen, and the
     // record stays.
-    for (int y = 0; y < 80; y++)
-        m_pArea->GetSearchMap().SetTerrainCode(CPoint{14, y}, kWall);  // pixels 224..239
+    search_bitmap::Grid walled(80, 80, kOpenTerrain);
+    walled.Fill(14, 0, 14, 79, kWall);  // pixels 224..239
+    search_bitmap::Install(*m_pArea, walled);
     EXPECT_EQ(Ask(*m_pLooker, 0x401C, ById(*pAlly)), 0);
     EXPECT_EQ(Ask(*m_pLooker, 0x4074, Side(2)), 0);
     EXPECT_EQ(Ask(*m_pLooker, 0x401C, Side(77)), 0);

@@ -1,0 +1,108 @@
+// A viewer's sight over an open 320 x 320-cell search map at radius 23: the
+// ray-tree walk (RevealFrom) against a per-cell line walk over the same
+// square, run in alternating rounds in this one process. The peer does the
+// same work: for every search cell of the square it walks the straight line
+// from the viewer, asks the map for each cell's sight cost and marks the
+// reached cell's visibility cell as the walk does. The verdict is printed
+// last: the walk's time over the peer's, target at most 0.3.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "area/GameArea.h"
+#include "area/SearchMap.h"
+#include "area/Visibility.h"
+#include "area/area_writer.h"
+#include "area/search_bitmap.h"
+#include "video/ResMediaVideo.h"
+
+namespace {
+
+constexpr int32_t kCells = 320;
+constexpr int32_t kRadius = 23;
+constexpr uint8_t kSight[16] = {255, 1, 1, 1, 1, 1, 1, 1, 1, 1, 255, 1, 1, 255, 1, 1};
+constexpr double kTarget = 0.3;
+
+struct CSightArea {
+    CSightArea()
+    {
+        area_writer::Area a;
+        a.header.Ref(0x08, "OSTARB").U16(0x10, kCells * 16).U16(0x12, kCells * 12);
+        area_writer::Bytes bytes = area_writer::Write(a);
+        CResRef resRef;
+        resRef = "OSTARB";
+        m_area.SetResRef(resRef);
+        m_area.LoadFromData(bytes.data(), uint32_t(bytes.size()));
+        search_bitmap::Bytes bmp = search_bitmap::Write(search_bitmap::Grid(kCells, kCells, 1));
+        m_bitmap.SetData(bmp.data(), uint32_t(bmp.size()), -1, true);
+        m_area.GetSearchMap().LoadFromRes(&m_area, &m_bitmap);
+        m_area.GetVisibility().ResetMap(&m_area);
+    }
+    CResBitmap m_bitmap;  // declared first: the map reads it until the area goes
+    CGameArea m_area{0};
+};
+
+// The peer: one straight line per cell of the square, cell by cell.
+void LineWalk(CAreaVisibility& vis, const CAreaSearchMap& map, CPoint from)
+{
+    const int32_t d = 2 * kRadius;
+    for (int32_t ty = from.y - d; ty <= from.y + d; ty++) {
+        for (int32_t tx = from.x - d + 1; tx < from.x + d; tx++) {
+            int32_t x = from.x, y = from.y;
+            const int32_t dx = std::abs(tx - x), dy = -std::abs(ty - y);
+            const int32_t sx = x < tx ? 1 : -1, sy = y < ty ? 1 : -1;
+            int32_t nError = dx + dy;
+            bool bOpen = true;
+            while (bOpen && (x != tx || y != ty)) {
+                const int32_t e2 = 2 * nError;
+                if (e2 >= dy)
+                    nError += dy, x += sx;
+                if (e2 <= dx)
+                    nError += dx, y += sy;
+                uint16_t nTerrain = 0;
+                bOpen = map.GetCost(CPoint{x, y}, kSight, nTerrain, 0) != CAreaSearchMap::kBlockedCost;
+            }
+            int32_t cx = 0, cy = 0;
+            CAreaVisibility::SearchCellToCell(tx, ty, cx, cy);
+            if (bOpen && cx >= 0 && cy >= 0 && cx < vis.GetWidth() && cy < vis.GetHeight())
+                vis.MarkCellSeen(cy * vis.GetWidth() + cx, 0x01);
+        }
+    }
+}
+
+double g_dWalk = 0, g_dPeer = 0;  // seconds over all rounds
+
+void BM_SightRevealAgainstLineWalk(benchmark::State& state)
+{
+    CSightArea sight;
+    CAreaVisibility& vis = sight.m_area.GetVisibility();
+    const CPoint pt{kCells * 16 / 2, kCells * 12 / 2};
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        vis.RevealFrom(pt, 0x01, kSight, kRadius, 0);
+        auto t1 = Clock::now();
+        LineWalk(vis, sight.m_area.GetSearchMap(), CPoint{pt.x / 16, pt.y / 12});
+        auto t2 = Clock::now();
+        g_dWalk += std::chrono::duration<double>(t1 - t0).count();
+        g_dPeer += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["Ratio"] = g_dPeer > 0 ? g_dWalk / g_dPeer : 0;
+}
+
+BENCHMARK(BM_SightRevealAgainstLineWalk)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const double dRatio = g_dPeer > 0 ? g_dWalk / g_dPeer : 0;
+    printf("sight walk / line walk: %.3f, target <= %.2f: %s\n", dRatio, kTarget, dRatio <= kTarget ? "ok" : "MISS");
+    return 0;
+}

@@ -38,6 +38,11 @@ CGameSprite::CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* psz
     m_pAreaActor->m_record.assign(pRecord, pRecord + nSize);
     int32_t nId;
     m_bBuilt = CObjectTable::Add(nId, this) == 0;
+    if (m_bBuilt) {
+        // The record's specifiers carry the creature's own id.
+        m_typeAIBase.SetInstance(nId);
+        m_typeAIOriginal.SetInstance(nId);
+    }
 }
 
 // Members go in reverse order of declaration after this body; what the

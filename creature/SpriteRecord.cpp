@@ -93,7 +93,8 @@ void CGameSprite::DestroyFireElementals()
         CItem* pItem = m_equipment.m_items[nSlot];
         if (pItem == nullptr || !(pItem->GetResRef() == "FIREELEM"))
             continue;
-        EquipSlot(nSlot);
+        // Its equipping effects go with it.
+        pItem->AddEquipEffects(this, nSlot, false, false);
         delete pItem;
         m_equipment.m_items[nSlot] = nullptr;
     }

@@ -141,7 +141,7 @@ void CGameSprite::ApplyAreaActorEntry(const CAreaActorRecord& entry)
         memcpy(szName, p, 32);
         m_strScriptName = szName;
         m_typeAI.SetName(m_strScriptName);
-        m_storedTypeAI.SetName(m_strScriptName);
+        m_typeAIBase.SetName(m_strScriptName);
     }
     state.m_chResRefFirst = char(p[0x2E]);
     // What goes back into the file unless the creature changes it.

@@ -5,6 +5,8 @@
 
 #include "foundation/ByteOrder.h"
 
+#include "creature/CreatureRecord.h"
+
 namespace {
 
 // The class parts of a class id in their record order.
@@ -192,4 +194,22 @@ void CDerivedStats::UnmarshalScalars(const uint8_t* pImage)
     m_dwStateFlags = ReadLE32(pImage);
     SetMaxHitPoints(int16_t(ReadLE16(pImage + 4)));
     m_nArmorClass = int16_t(ReadLE16(pImage + 6));
+}
+
+void CDerivedStats::LoadFromHeader(const CCreatureFileHeader& header, const std::unique_ptr<CMemorizationInfo>* pMage,
+                                   const std::unique_ptr<CMemorizationInfo>* pPriest)
+{
+    (void)pMage, (void)pPriest;
+    m_dwStateFlags = header.m_generalState;
+    m_nXP = header.m_xp;
+    m_nGold = header.m_gold;
+    m_stats[kMaxHitPoints] = header.m_maxHitPointsBase;
+    const uint8_t levels[3] = {header.m_level1, header.m_level2, header.m_level3};
+    SetLevels(levels);
+    const uint8_t abilities[7] = {header.m_STR, header.m_STRExtra, header.m_INT, header.m_WIS,
+                                  header.m_DEX, header.m_CON, header.m_CHR};
+    // Strength, exceptional strength, intelligence, wisdom, dexterity,
+    // constitution and charisma: statistics 36..42 in record order.
+    for (int i = 0; i < 7; i++)
+        m_stats[36 + i] = abilities[i];
 }

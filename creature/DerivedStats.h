@@ -6,10 +6,14 @@
 // queries read.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "creature/Contingency.h"
 #include "script/ObjectPattern.h"
+
+struct CCreatureFileHeader;
+struct CMemorizationInfo;
 
 class CDerivedStats {
 public:
@@ -28,6 +32,13 @@ public:
         m_stats[kCustomClassNameLower] = -1;
         m_stats[kLinkedCreature] = -1;
     }
+
+    // Fills the block from a record's base statistics: so far the state
+    // word, experience, gold, maximum hit points, levels and the seven
+    // abilities. The memorisation tables (nine wizard, seven priest) may be
+    // null.
+    void LoadFromHeader(const CCreatureFileHeader& header, const std::unique_ptr<CMemorizationInfo>* pMage,
+                        const std::unique_ptr<CMemorizationInfo>* pPriest);
 
     int32_t GetStat(int nStat) const { return nStat >= 1 && nStat < kStatCount ? m_stats[nStat] : 0; }
     void SetStat(int nStat, int32_t nValue)

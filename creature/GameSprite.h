@@ -1,41 +1,27 @@
 #pragma once
 
-// The creature: built from a creature record ("CRE V1.0"), registered in the
-// object table under its own id, and kept by the game (party, creature
-// lists) or its area. So far it reads the fixed part that the game object
-// uses:
+// The creature: built from a creature record ("CRE V1.0", laid out in
+// creature/CreatureRecord.h), registered in the object table under its own
+// id, and kept by the game (party, creature lists) or its area. It keeps the
+// record's base statistics whole (m_baseStats) and writes itself back into a
+// record with Marshal.
 //
-//   offset size meaning
-//    0x000    8 signature "CRE V1.0"
-//    0x008    4 name strref
-//    0x010    4 creature flags (bits 0x8..0x100 the former class of a dual class)
-//    0x018    4 experience
-//    0x01C    4 gold
-//    0x020    4 state flags (0x800 dead)
-//    0x024    2 current hit points
-//    0x028    4 animation id (low 16 bits)
-//    0x02C    7 colour ranges
-//    0x034    8 small portrait
-//    0x03C    8 large portrait
-//    0x1CC    4 biography strref (sound-set slot 74)
-//    0x234    3 levels of the class parts
-//    0x244    4 kit: the word at 0x244 is the high half, 0x246 the low half
-//    0x270    1 enemy-ally  0x271 general  0x272 race  0x273 class
-//    0x274    1 specific    0x275 gender   0x276 5 special cases
-//    0x27B    1 alignment
-//    0x280   32 script name, zero padded
-//    0x2CC    8 dialog
-// The fixed part is 0x2D4 bytes; the sections after it follow later.
+// Ownership: the creature owns the items of its slots, the entries of its
+// spell lists and its memorisation records, the effects of its two effect
+// lists, its local variable table and its animation; nothing it names by
+// object id.
 
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "creature/CreatureRecord.h"
 #include "creature/DerivedStats.h"
 #include "creature/SpriteEquipment.h"
 #include "creature/SpriteOrders.h"
 #include "foundation/CString.h"
+#include "effects/GameEffectList.h"
 #include "foundation/PooledNew.h"
 #include "resource/ResRef.h"
 #include "script/GameAIObject.h"
@@ -53,30 +39,122 @@ class CVidBitmap;
 class CGameSprite : public CGameAIObject {
 public:
     OSTREL_POOLED_NEW(CGameSprite)
-    static constexpr uint32_t kRecordSize = 0x2D4;
-    static constexpr uint32_t kStateDead = 0x800;
-    static constexpr uint32_t kBiographyOffset = 0x1CC;
+    static constexpr uint32_t kRecordSize = CreatureRecord::kFixedSize;
+    static constexpr uint32_t kStateDead = CreatureRecord::kStateDead;
+    static constexpr uint32_t kBiographySlot = 74;   // sound-set slot of the biography strref
 
-    // Reads the record and registers the creature. A record that is short or
-    // not signed "CRE V1.0" builds nothing (IsBuilt false, one log line)
-    // and the caller destroys the object.
+    // The empty creature: every member built, the 100 sound-set entries
+    // empty, no object id and not registered. Filled later from a record.
+    CGameSprite();
+    // Reads the record and registers the creature. A record that is not
+    // signed "CRE V1.0" or fails the reader's checks builds nothing
+    // (IsBuilt false, one log line) and the caller destroys the object.
     CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource = "");
     ~CGameSprite() override;
 
+    // ---- The record (creature/SpriteRecord.cpp) ----
+    // Writes the creature as a new record, allocated with array new and
+    // owned by the caller, with its size and the creature's facing. The
+    // full state (area and saved game) keeps every timed effect but those of
+    // timing mode 2 and the local variables; without it (exported
+    // characters, clones) only timing-mode-9 effects and no bags.
+    void Marshal(uint8_t*& pRecord, uint32_t& nSize, uint16_t& nFacing, bool bFullState);
+    // Reads a record into the creature, facing nFacing (0-15). The record is
+    // checked first (creature/CreatureRecord.h); a record that fails leaves
+    // the creature as it was and answers false with a log line naming
+    // pszSource. Keeps no pointer into the record.
+    bool Unmarshal(const uint8_t* pRecord, uint32_t nSize, uint16_t nFacing, const char* pszSource = "");
+    // Empties what a record fills: spell lists, memorisation records, items
+    // (deleted with bFree, else forgotten after their deletion by the
+    // equipment), the base block and both effect lists.
+    void ClearRecordData(bool bFree);
+    // The slot table and item records (layout in creature/CreatureRecord.h):
+    // the pointer item first with bInventoryOpen, bags left out without the
+    // full state. pItems is allocated with array new (null for no items).
+    void MarshalItems(uint8_t* pSlotTable, uint8_t*& pItems, uint32_t& nCount, bool bFullState, bool bInventoryOpen);
+    // Creates the items of the slots from a checked slot table and item
+    // records, adds the fist and restores the selected weapon. With
+    // bInventoryOpen item 0 is handed to the inventory screen's pointer.
+    void UnmarshalItems(const uint8_t* pSlotTable, const uint8_t* pItems, uint32_t nCount, bool bInventoryOpen);
+
+    // ---- Statistics ----
+    const CCreatureFileHeader& GetBaseStats() const { return m_baseStats; }
+    CCreatureFileHeader& GetBaseStats() { return m_baseStats; }
+    CDerivedStats& GetDerivedStats() { return m_derivedStats; }
+    CDerivedStats& GetTempStats() { return m_tempStats; }
+    CDerivedStats& GetBonusStats() { return m_bonusStats; }
+    // The constitution bonus included in the hit points; the record holds
+    // them without it.
+    int32_t GetConHPBonus() const { return m_nConHPBonus; }
+    void SetConHPBonus(int32_t n) { m_nConHPBonus = n; }
+    // Whether the effect pass has finished rebuilding the derived block.
+    bool GetStatsReady() const { return m_bStatsReady != 0; }
+    void SetStatsReady(bool b) { m_bStatsReady = b ? 1 : 0; }
+    // Set when the effect list must be evaluated again.
+    bool GetEvaluateEffects() const { return m_bEvaluateEffects != 0; }
+    void SetEvaluateEffects(bool b) { m_bEvaluateEffects = b ? 1 : 0; }
+
+    // ---- Spell books (creature/SpriteSpellBook.cpp) ----
+    // Add a known spell to the book of that level (0-based) unless the
+    // level already holds the name; the list stays in ascending order of
+    // the spells' displayed names. A level outside the book adds nothing.
+    void AddKnownSpellPriest(const CResRef& spell, uint16_t nLevel);
+    void AddKnownSpellMage(const CResRef& spell, uint16_t nLevel);
+    void AddKnownSpellInnate(const CResRef& spell, uint16_t nLevel);
+    // The number of memorisable spells of a level, creating its record on
+    // first use.
+    void SetMemorizationCountPriest(uint16_t nLevel, uint16_t nCount);
+    void SetMemorizationCountMage(uint16_t nLevel, uint16_t nCount);
+    void SetMemorizationCountInnate(uint16_t nLevel, uint16_t nCount);
+    // The entries by level and index; null outside the lists.
+    CKnownSpell* GetKnownSpellPriest(int nLevel, int nIndex);
+    CKnownSpell* GetKnownSpellMage(int nLevel, int nIndex);
+    CKnownSpell* GetKnownSpellInnate(int nLevel, int nIndex);
+    CMemorizedSpell* GetMemorizedSpellPriest(int nLevel, int nIndex);
+    CMemorizedSpell* GetMemorizedSpellMage(int nLevel, int nIndex);
+    CMemorizedSpell* GetMemorizedSpellInnate(int nLevel, int nIndex);
+    // Appends a copy (flags 0) of the known spell at nKnownIndex to the
+    // level's memorised list, nIndex its index; false without the level's
+    // record, a known entry there, or room under the record's limit.
+    bool MemorizeSpellPriest(int nLevel, int nKnownIndex, int& nIndex);
+    bool MemorizeSpellMage(int nLevel, int nKnownIndex, int& nIndex);
+    bool MemorizeSpellInnate(int nLevel, int nKnownIndex, int& nIndex);
+    // The memorisation record of a level; null until it is set.
+    CMemorizationInfo* GetMemorizationInfo(uint16_t nKind, int nLevel);
+
+    // ---- Object specifiers ----
+    // Installs the specifier as the live one and, when asked, as the base
+    // (whose GENERAL byte a record stores) and the original (whose other
+    // bytes it stores).
+    virtual void SetAITypeEx(const CObjectSpecifier& typeAI, bool bBase, bool bOriginal);
+    // The GENERAL byte of the live and the original specifier back to the
+    // base's.
+    virtual void RestoreGeneral();
+    // The original specifier back into the live one and the base, keeping
+    // the base's GENERAL byte.
+    virtual void RestoreTypeAI();
+    // Walks to a point; runs the creature's scripts. Later parts give their
+    // bodies.
+    virtual void SetPathTo(const CPoint& pt);
+    virtual void RunScripts();
+
     bool IsBuilt() const { return m_bBuilt; }
 
-    uint32_t GetNameStrRef() const { return m_nNameStrRef; }
+    uint32_t GetNameStrRef() const { return m_baseStats.m_nameStrref; }
     // The second name word of the base statistics (record 0x0C).
-    uint32_t GetSecondNameStrRef() const { return m_nSecondNameStrRef; }
+    uint32_t GetSecondNameStrRef() const { return m_baseStats.m_apparentNameStrref; }
     // The first two words of the base statistics: the name strref, which
     // gives the display name, and the second name.
-    void SetNameStrRefs(uint32_t nName, uint32_t nSecond) { m_nNameStrRef = nName, m_nSecondNameStrRef = nSecond; }
+    void SetNameStrRefs(uint32_t nName, uint32_t nSecond)
+    {
+        m_baseStats.m_nameStrref = nName, m_baseStats.m_apparentNameStrref = nSecond;
+    }
     // The display name: the talk table's text of the name strref.
     CString GetName() const;
-    uint32_t GetFlags() const { return m_nFlags; }
-    uint32_t GetStateFlags() const { return m_nState; }
-    bool IsAlive() const { return (m_nState & kStateDead) == 0; }
-    void SetStateFlags(uint32_t nState) { m_nState = nState; }
+    uint32_t GetFlags() const { return m_baseStats.m_flags; }
+    uint32_t GetStateFlags() const { return m_baseStats.m_generalState; }
+    bool IsAlive() const { return (m_baseStats.m_generalState & kStateDead) == 0; }
+    void SetStateFlags(uint32_t nState) { m_baseStats.m_generalState = nState; }
     // A creature leaves its area but lives on: the game, its party or its
     // next area keeps it.
     void RemoveFromArea() override { LeaveArea(); }
@@ -86,42 +164,47 @@ public:
     int16_t ExecuteAction() override;
     // The activity flags: the second is tested by the object searches, the
     // third must be set for the creature to be found as a target.
-    bool GetActivityFlagA() const { return m_bActivityA != 0; }
-    bool GetActivityFlagB() const { return m_bActivityB != 0; }
-    void SetActivityFlagB(bool b) { m_bActivityB = b ? 1 : 0; }
-    bool GetActivityFlagC() const { return m_bActivityC != 0; }
-    void SetActivityFlagC(bool b) { m_bActivityC = b ? 1 : 0; }
+    bool GetActivityFlagA() const { return m_bActivityFlagA != 0; }
+    bool GetActivityFlagB() const { return m_bActivityFlagB != 0; }
+    void SetActivityFlagB(bool b) { m_bActivityFlagB = b ? 1 : 0; }
+    bool GetActivityFlagC() const { return m_bActivityFlagC != 0; }
+    void SetActivityFlagC(bool b) { m_bActivityFlagC = b ? 1 : 0; }
     // Its orders and the targets picked for them.
     CSpriteOrders& GetOrders() { return m_orders; }
     // The selection marker's second ring.
     void SetMarkerSecondRing(uint8_t b) { m_bMarkerSecondRing = b; }
     uint8_t GetMarkerSecondRing() const { return m_bMarkerSecondRing; }
     // Current hit points of the base statistics.
-    int16_t GetHitPoints() const { return m_nHitPoints; }
-    void SetHitPoints(int16_t n) { m_nHitPoints = n; }
+    int16_t GetHitPoints() const { return m_baseStats.m_hitPoints; }
+    void SetHitPoints(int16_t n) { m_baseStats.m_hitPoints = n; }
     // Whether the local player may command it: alive and run here.
     bool IsControllable(int32_t nFlag) const;
-    const CResRef& GetPortraitSmall() const { return m_portraitSmall; }
-    const CResRef& GetPortraitLarge() const { return m_portraitLarge; }
-    void SetPortraitSmall(const CResRef& resRef) { m_portraitSmall = resRef; }
-    void SetPortraitLarge(const CResRef& resRef) { m_portraitLarge = resRef; }
-    // The first stored specifier: the record's, kept beside the live one.
-    const CObjectSpecifier& GetStoredAIType() const { return m_storedTypeAI; }
-    uint8_t GetClassLevel(int nPart) const { return m_levels[nPart]; }
-    // The second stored specifier: a copy of the record's, kept apart.
-    const CObjectSpecifier& GetStoredAIType2() const { return m_storedTypeAI2; }
-    // The kit value as stored in the record.
-    uint32_t GetKitRaw() const { return m_nKit; }
+    CResRef GetPortraitSmall() const;
+    CResRef GetPortraitLarge() const;
+    void SetPortraitSmall(const CResRef& resRef) { resRef.GetResRef(reinterpret_cast<uint8_t*>(m_baseStats.m_portraitSmall)); }
+    void SetPortraitLarge(const CResRef& resRef) { resRef.GetResRef(reinterpret_cast<uint8_t*>(m_baseStats.m_portraitLarge)); }
+    // The base specifier: the one whose GENERAL byte the record stores.
+    const CObjectSpecifier& GetStoredAIType() const { return m_typeAIBase; }
+    // Level of class part 0, 1 or 2 of the base statistics.
+    uint8_t GetClassLevel(int nPart) const
+    {
+        return nPart == 0 ? m_baseStats.m_level1 : nPart == 1 ? m_baseStats.m_level2 : m_baseStats.m_level3;
+    }
+    // The original specifier: the one whose other bytes the record stores.
+    const CObjectSpecifier& GetStoredAIType2() const { return m_typeAIOriginal; }
+    // The kit value of the record (its two words exchanged back).
+    uint32_t GetKitRaw() const { return m_baseStats.GetKit(); }
     // The kit as the rules test its flags: a "KitList" kit gives the flags
     // of its row (column index 6), any other value is the stored one.
     uint32_t GetKit() const;
-    // The statistics in use by the rules.
-    const CDerivedStats& GetActiveStats() const { return m_activeStats; }
-    CDerivedStats& GetActiveStats() { return m_activeStats; }
+    // The statistics in use by the rules: the derived block once the effect
+    // pass has rebuilt it, the previous block while it runs.
+    const CDerivedStats& GetActiveStats() const { return m_bStatsReady ? m_derivedStats : m_tempStats; }
+    CDerivedStats& GetActiveStats() { return m_bStatsReady ? m_derivedStats : m_tempStats; }
     // The seven colour bytes of the base statistics in record order: metal,
     // minor, major, skin, leather, armour, hair.
-    uint8_t* GetBaseColors() { return m_baseColors; }
-    const uint8_t* GetBaseColors() const { return m_baseColors; }
+    uint8_t* GetBaseColors() { return m_baseStats.m_colors; }
+    const uint8_t* GetBaseColors() const { return m_baseStats.m_colors; }
     CCreatureAnimation* GetAnimation() const { return m_pAnimation.get(); }
     // Takes a new animation (owned from then on); the old one is freed.
     void ReplaceAnimation(CCreatureAnimation* pAnimation);
@@ -177,10 +260,10 @@ public:
     int32_t GetPortraitDrawCount() const { return m_nPortraitDraws; }
 
     // Its own variables, the scripts' scope "LOCALS".
-    CVariableTable& GetLocalVariables() { return m_localVariables; }
+    CVariableTable& GetLocalVariables() { return *m_pLocalVariables; }
 
-    const CResRef& GetDialog() const { return m_dialog; }
-    void SetDialog(const CResRef& resRef) { m_dialog = resRef; }
+    const CResRef& GetDialog() const { return m_resDialog; }
+    void SetDialog(const CResRef& resRef) { m_resDialog = resRef; }
     const CResRef& GetInteractionDialog() const { return m_interactionDialog; }
     void SetInteractionDialog(const CResRef& resRef) { m_interactionDialog = resRef; }
 
@@ -244,36 +327,30 @@ public:
     // Its reputation-dependent state follows the party's reputation.
     void SetReputationState(int16_t nReputation) { m_nReputationState = nReputation; }
     int16_t GetReputationState() const { return m_nReputationState; }
-    // Takes an effect; the creature owns it.
+    // Takes an effect into the timed list; the creature owns it.
     void AddEffect(CGameEffect* pEffect, uint32_t nFlag1, uint32_t nFlag2, uint32_t nFlag3) override;
     void AddEffect(CGameEffect* pEffect) { AddEffect(pEffect, 1, 1, 1); }
-    const std::vector<std::unique_ptr<CGameEffect>>& GetEffects() const { return m_effects; }
+    // Effects that last while an item is worn, and every other effect.
+    CGameEffectList& GetEquippedEffectList() { return m_equippedEffects; }
+    const CGameEffectList& GetEquippedEffectList() const { return m_equippedEffects; }
+    CGameEffectList& GetTimedEffectList() { return m_timedEffects; }
+    const CGameEffectList& GetTimedEffectList() const { return m_timedEffects; }
     // The script that speaks when the party rests; null when it has none.
     // The creature owns it.
     CScript* GetDreamScript() const { return m_pDreamScript.get(); }
     void SetDreamScript(CScript* pScript) { m_pDreamScript.reset(pScript); }
     // The strref of its biography; the talk table's override of it holds a
     // player's own text.
-    uint32_t GetBiography() const { return m_nBiography; }
-    void SetBiography(uint32_t nStrref) { m_nBiography = nStrref; }
-    // Drops (and destroys) every effect of that opcode.
+    uint32_t GetBiography() const { return m_baseStats.m_speech[kBiographySlot]; }
+    void SetBiography(uint32_t nStrref) { m_baseStats.m_speech[kBiographySlot] = nStrref; }
+    // Drops (and destroys) every effect of that opcode from both lists.
     void RemoveEffects(uint16_t nOpcode);
 
     // ---- Identity and voice that other objects' actions change ----
-    // Installs the specifier as its own and, when asked, as the first and
-    // the second saved specifier.
-    void SetAITypeEx(const CObjectSpecifier& typeAI, bool bFirst, bool bSecond)
-    {
-        SetAIType(typeAI, 0);
-        if (bFirst)
-            m_storedTypeAI = typeAI;
-        if (bSecond)
-            m_storedTypeAI2 = typeAI;
-    }
-    // Both saved specifiers at once.
+    // Both saved specifiers at once: the base and the original.
     void SetStoredAITypes(const CObjectSpecifier& first, const CObjectSpecifier& second)
     {
-        m_storedTypeAI = first, m_storedTypeAI2 = second;
+        m_typeAIBase = first, m_typeAIOriginal = second;
     }
     // Speaks the line of a sound-set slot; bForce speaks it even where the
     // creature would keep quiet. The voice itself comes with the creature's
@@ -312,8 +389,8 @@ public:
     const CResRef& GetResRef() const { return m_resRef; }
     void SetResRef(const CResRef& resRef) { m_resRef = resRef; }
     // Gold of its base statistics.
-    uint32_t GetGold() const { return m_nGold; }
-    void SetGold(uint32_t n) { m_nGold = n; }
+    uint32_t GetGold() const { return m_baseStats.m_gold; }
+    void SetGold(uint32_t n) { m_baseStats.m_gold = n; }
     // Whether this machine ran it when control was last settled.
     uint8_t GetLastSeenLocalControl() const { return m_bLastSeenLocalControl; }
     void SetLastSeenLocalControl(uint8_t b) { m_bLastSeenLocalControl = b; }
@@ -335,15 +412,15 @@ public:
     // Restores what the entry holds; outside the party the creature takes
     // the entry's area as its remembered one.
     void ApplySavedCharacterEntry(const struct CSavedCharacterEntry& entry, uint8_t bPartyMember, uint8_t bProgress);
-    // The creature as a "CRE V1.0" record: the record it was built from with
-    // the fields it keeps written back.
-    void Marshal(std::vector<uint8_t>& record) const;
+    // The record it was built from with its base statistics, script name
+    // and dialog written back; the saved-character entry carries it.
+    void WriteBackRecord(std::vector<uint8_t>& record) const;
     // A name the player typed; shown when the name strref is -1.
     const CString& GetOwnName() const { return m_strOwnName; }
     void SetOwnName(const CString& strName) { m_strOwnName = strName; }
     // Experience of the base statistics.
-    uint32_t GetBaseXP() const { return m_activeStats.GetXP(); }
-    void SetBaseXP(uint32_t n) { m_activeStats.SetXP(n); }
+    uint32_t GetBaseXP() const { return m_baseStats.m_xp; }
+    void SetBaseXP(uint32_t n) { m_baseStats.m_xp = n, m_derivedStats.SetXP(n); }
     // The modal state (0..4).
     uint8_t GetModalState() const { return m_nModalState; }
     void SetModalState(uint8_t n) { m_nModalState = n; }
@@ -373,8 +450,8 @@ public:
     CCharacterStats& GetCharacterStats() { return m_characterStats; }
     const CResRef& GetVoiceSet() const { return m_voiceSet; }
     void SetVoiceSet(const CResRef& resRef) { m_voiceSet = resRef; }
-    // Drops every effect whose timing mode is not permanent (9).
-    void RemoveTemporaryEffects();
+    // Drops every timed effect whose timing mode is not permanent (9).
+    void RemoveTemporaryEffects() { m_timedEffects.RemoveTemporaryEffects(); }
     // Drops every item of the bag (container) kind from its slots.
     void RemoveBagItems();
     // Its name shown over its head (names in view).
@@ -398,8 +475,8 @@ public:
         uint32_t m_nStrref = uint32_t(-1);
     };
     // The animation id of its base statistics (record 0x28).
-    uint16_t GetBaseAnimationId() const { return m_nBaseAnimationId; }
-    void SetBaseAnimationId(uint16_t nId) { m_nBaseAnimationId = nId; }
+    uint16_t GetBaseAnimationId() const { return uint16_t(m_baseStats.m_animationType); }
+    void SetBaseAnimationId(uint16_t nId) { m_baseStats.m_animationType = (m_baseStats.m_animationType & 0xFFFF0000) | nId; }
     // What of the item in a slot is on the creature (kItemLookOn,
     // kItemEffectsOn); the items call these when put on and taken off.
     uint8_t GetItemOnState(int nSlot) const;
@@ -459,15 +536,15 @@ public:
 
     // ---- What the status triggers read (creature/SpriteQueries.cpp) ----
     // Morale and the creature's own reputation, of its base statistics.
-    uint8_t GetMorale() const { return m_nMorale; }
-    void SetMorale(uint8_t n) { m_nMorale = n; }
-    uint8_t GetOwnReputation() const { return m_nOwnReputation; }
-    void SetOwnReputation(uint8_t n) { m_nOwnReputation = n; }
+    uint8_t GetMorale() const { return m_baseStats.m_morale; }
+    void SetMorale(uint8_t n) { m_baseStats.m_morale = n; }
+    uint8_t GetOwnReputation() const { return m_baseStats.m_reputation; }
+    void SetOwnReputation(uint8_t n) { m_baseStats.m_reputation = n; }
     // The mood value kept for party members: the happiness.
     int16_t GetMoodValue() const { return m_nHappiness; }
     // The second saved specifier: the record's, which the experience rules
     // read the class of.
-    const CObjectSpecifier& GetBaseSpecifier() const { return m_storedTypeAI2; }
+    const CObjectSpecifier& GetBaseSpecifier() const { return m_typeAIOriginal; }
     // A feedback line of a kind with its value. The feedback display comes
     // with the message window's options; until then the last one asked for
     // is kept.
@@ -486,10 +563,9 @@ public:
         m_nLastNoticeKinds |= nKind;
         AutoPause(nKind);
     }
-    // Whether the spell is memorised and ready to cast now. Memorisation
-    // comes with the spell book; until then spells are made ready one by one.
+    // Whether a memorised copy of the spell (priest, wizard or innate) can
+    // be cast now.
     bool HasSpellReady(const CResRef& spell) const;
-    void SetSpellReady(const CResRef& spell) { m_readySpells.push_back(spell); }
     // The item in the 39 slots: a stackable item (stack size 2 or more)
     // counts its first usage count, any other 1.
     int16_t CountItem(const CResRef& item) const;
@@ -572,7 +648,7 @@ public:
     // Berserk state bit counts only with this flag.
     int32_t GetBerserkFlag() const { return m_bBerserk; }
     void SetBerserkFlag(int32_t b) { m_bBerserk = b; }
-    void SetFlags(uint32_t n) { m_nFlags = n; }
+    void SetFlags(uint32_t n) { m_baseStats.m_flags = n; }
 
     // ---- Resting (creature/SpriteRest.cpp) ----
     // The healing that its memorised healing spells hold, in hit points,
@@ -604,29 +680,62 @@ private:
     void DrawPortraitPicture(CVidBitmap& bitmap, const CSize& picture, const CRect& rImage,
                              const CRect& rClip);
     void DrawPortraitActionIcon(const CRect& rImage, const CRect& rClip) const;
-    bool Unmarshal(const uint8_t* pRecord, uint32_t nSize, const char* pszSource);
+    void ReadSpellBooks(const uint8_t* pRecord, const CreatureRecord::CSections& sections);
+    void ReadRecordColors();
+    void ReadQuickWeapons();
+    uint32_t GatherKnownSpells(std::vector<CKnownSpell>& out) const;
+    void GatherMemorizedSpells(std::vector<CMemorizationInfo>& infos, std::vector<CMemorizedSpell>& spells) const;
+    bool HandBackPointerItem();
+    void DestroyFireElementals();
+    // The book of a kind (0 priest, 1 wizard, 2 innate) at a level; null
+    // outside it.
+    std::vector<CKnownSpell>* KnownList(uint16_t nKind, int nLevel);
+    std::vector<CMemorizedSpell>* MemorizedList(uint16_t nKind, int nLevel);
+    std::unique_ptr<CMemorizationInfo>* InfoSlot(uint16_t nKind, int nLevel);
+    void AddKnownSpell(const CResRef& spell, uint16_t nLevel, uint16_t nKind);
+    void SetMemorizationCount(uint16_t nLevel, uint16_t nCount, uint16_t nKind);
+    bool MemorizeSpell(uint16_t nKind, int nLevel, int nKnownIndex, int& nIndex);
     // A party member's entry: loads its area, joins the party while a game
     // loads, enters the area and takes the selection.
     void PlaceFromSavedEntry(const struct CSavedCharacterEntry& entry, const CResRef& area, uint8_t bProgress);
 
     bool m_bBuilt = false;                 // the record was read and the creature registered
-    uint32_t m_nNameStrRef = uint32_t(-1); // long name
-    uint32_t m_nSecondNameStrRef = uint32_t(-1); // second name word
-    uint32_t m_nFlags = 0;                 // creature flags
-    uint32_t m_nState = 0;                 // state flags
-    int16_t m_nHitPoints = 0;              // current hit points
+    // ---- Identity and the area file ----
+    CResRef m_resRef;                      // resource it was built from; "*" first when kept inside an area or save
+    // ---- Statistics ----
+    CCreatureFileHeader m_baseStats{};     // the record's base statistics, kept whole
+    CDerivedStats m_derivedStats;          // rebuilt by each effect pass
+    CDerivedStats m_tempStats;             // the previous complete block
+    CDerivedStats m_bonusStats;            // what effects add
+    int32_t m_nConHPBonus = 0;             // constitution bonus included in the hit points
+    uint8_t m_bStatsReady = 1;             // the derived block is complete
+    uint8_t m_bEvaluateEffects = 0;        // the effect list must be evaluated again
+    // ---- Spell books: lists by level (index = level - 1) ----
+    std::vector<CKnownSpell> m_knownSpellsPriest[CreatureRecord::kPriestLevels];  // ascending displayed name
+    std::vector<CKnownSpell> m_knownSpellsMage[CreatureRecord::kMageLevels];
+    std::vector<CKnownSpell> m_knownSpellsInnate[CreatureRecord::kInnateLevels];
+    std::unique_ptr<CMemorizationInfo> m_memorizationInfoPriest[CreatureRecord::kPriestLevels]; // null until set
+    std::unique_ptr<CMemorizationInfo> m_memorizationInfoMage[CreatureRecord::kMageLevels];
+    std::unique_ptr<CMemorizationInfo> m_memorizationInfoInnate[CreatureRecord::kInnateLevels];
+    std::vector<CMemorizedSpell> m_memorizedSpellsPriest[CreatureRecord::kPriestLevels];
+    std::vector<CMemorizedSpell> m_memorizedSpellsMage[CreatureRecord::kMageLevels];
+    std::vector<CMemorizedSpell> m_memorizedSpellsInnate[CreatureRecord::kInnateLevels];
+    // ---- Presentation ----
+    uint8_t m_bActivityFlagA = 1;          // present by schedule this hour
+    uint8_t m_bActivityFlagB = 1;          // seen by the object searches
+    uint8_t m_bActivityFlagC = 1;          // can be targeted
+    // ---- Effects and scripts ----
+    CGameEffectList m_equippedEffects;     // effects of worn items; owned
+    CGameEffectList m_timedEffects;        // every other effect; owned
+    CObjectSpecifier m_typeAIBase;         // its GENERAL byte goes into the record
+    CObjectSpecifier m_typeAIOriginal;     // its other bytes go into the record
+    CResRef m_resDialog;                   // current dialog
+    std::unique_ptr<CVariableTable> m_pLocalVariables; // scope "LOCALS", 16 entries; owned
+    uint32_t m_bLoading = 0;               // 1 while a record is read in
+    uint8_t m_nVisualRange = 14;           // visual range in units of 32 pixels
+    uint8_t m_chResRefFirst = '*';         // first character of m_resRef before the "*"
     uint8_t m_bMarkerSecondRing = 0;       // the selection circle is drawn twice
     CSpriteOrders m_orders;                // action queue and picked targets
-    uint8_t m_levels[3] = {};              // levels of the class parts
-    CResRef m_portraitSmall;               // small portrait
-    CResRef m_portraitLarge;               // large portrait
-    CObjectSpecifier m_storedTypeAI;       // the record's specifier
-    CObjectSpecifier m_storedTypeAI2;      // the second stored copy
-    uint32_t m_nKit = 0;                   // kit value as stored
-    CDerivedStats m_activeStats;           // statistics in use
-    uint8_t m_baseColors[7] = {};          // base colour bytes, as in the record
-    CResRef m_dialog;                      // current dialog
-    CVariableTable m_localVariables{16};   // scope "LOCALS"
     CResRef m_interactionDialog;           // dialog of party interactions
     std::unique_ptr<CCreatureAnimation> m_pAnimation; // its animation; owned
     CGameSpriteEquipment m_equipment;      // inventory slots and weapon choice
@@ -635,11 +744,7 @@ private:
     uint8_t m_bSelected = 0;               // selected
     uint8_t m_bYielding = 0;               // registered on the search map as yielding
     uint8_t m_bSightRefresh = 0;           // the next sight update recomputes
-    uint8_t m_bActivityA = 1;              // first activity flag
-    uint8_t m_bActivityB = 1;              // second: seen by the object searches
-    uint8_t m_bActivityC = 1;              // third: can be targeted
     std::unique_ptr<CScript> m_pDreamScript; // the dream script; owned
-    uint32_t m_nBiography = uint32_t(-1);  // biography strref
     uint8_t m_bPartyChannels = 0;          // sounds on the party channels
     uint8_t m_bStopwatchRunning = 0;       // time in party is counted
     uint8_t m_nLastSoundEntry = 0;         // last sound-set entry played
@@ -657,11 +762,8 @@ private:
     int32_t m_nHitPointDisplays = 0;       // overhead hit-point texts shown
     int16_t m_nHappiness = 0;              // happiness from the reputation
     int16_t m_nReputationState = 0;        // reputation its state follows
-    std::vector<std::unique_ptr<CGameEffect>> m_effects; // effects applied; owned
     std::unique_ptr<CAreaActorState> m_pAreaActor;        // area-entry state and record; owned
     CResRef m_rememberedArea;              // area to return to while in none
-    CResRef m_resRef;                      // resource it was built from
-    uint32_t m_nGold = 0;                  // gold of the base statistics
     uint8_t m_bLastSeenLocalControl = 0;   // run here when control was last settled
     uint8_t m_bCachedState = 0;            // a state record was sent and kept
     int32_t m_nDialogState = 0;            // dialog state word
@@ -669,7 +771,6 @@ private:
     int32_t m_nTooltipUpdates = 0;         // tooltips refreshed
     CString m_strFloatingText;             // text shown over its head
     uint32_t m_nFloatingColor = 0;         // its colour
-    uint16_t m_nBaseAnimationId = 0;       // animation id of the base statistics
     uint8_t m_itemOn[CGameSpriteEquipment::kSlots] = {}; // kItemLookOn | kItemEffectsOn by slot
     uint8_t m_itemOnBeforeEquipAll[CGameSpriteEquipment::kSlots] = {}; // what EquipAll took off, by slot
     uint8_t m_bStateMessagePending = 0;    // a creature-state message is due
@@ -690,11 +791,8 @@ private:
     CPoint m_ptDestination;                // destination of its area entry
     CCharacterStats m_characterStats;      // party statistics
     CResRef m_voiceSet;                    // custom sound-set prefix
-    uint8_t m_nMorale = 0;                 // morale of the base statistics
-    uint8_t m_nOwnReputation = 0;          // its own reputation, base statistics
     uint16_t m_nLastFeedBackKind = 0;      // last feedback asked for
     int32_t m_nLastFeedBackValue = 0;      // and its value
-    std::vector<CResRef> m_readySpells;    // spells ready to cast
     uint32_t m_nExpiryTime = kNeverExpires; // game time it leaves its area
     uint8_t m_nFacing = 0;                 // direction faced, 0..15
     int16_t m_nWildMagicLevelChange = 0;   // wizard levels a wild cast adds

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint16_t kBagCategory = 36;
-constexpr uint16_t kPermanentTiming = 9;
 
 const CVisGame* Game()
 {
@@ -48,7 +47,7 @@ void CGameSprite::BuildSavedCharacterEntry(CSavedCharacterEntry& entry, uint8_t 
     name[0] = '*';
     memcpy(p + CSavedCharacterEntry::kResRef, name, 8);
     if (pRecord != nullptr) {
-        Marshal(*pRecord);
+        WriteBackRecord(*pRecord);
         WriteLE32(p + CSavedCharacterEntry::kRecordSize, uint32_t(pRecord->size()));
     }
     WriteLE32(p + CSavedCharacterEntry::kSequence, m_pAreaActor->m_nDirection);
@@ -73,7 +72,7 @@ void CGameSprite::BuildSavedCharacterEntry(CSavedCharacterEntry& entry, uint8_t 
     for (int i = 0; i < 24; i++)
         WriteLE32(p + CSavedCharacterEntry::kInteractions + 4 * i, m_interactions[i]);
     WriteQuickButtons(p + CSavedCharacterEntry::kWeaponSlots);
-    if (m_nNameStrRef == uint32_t(-1))
+    if (GetNameStrRef() == uint32_t(-1))
         memcpy(p + CSavedCharacterEntry::kName, static_cast<const char*>(m_strOwnName),
                size_t(m_strOwnName.GetLength() < 32 ? m_strOwnName.GetLength() : 32));
     WriteLE32(p + CSavedCharacterEntry::kTalkCount, m_nTalkCount);
@@ -103,7 +102,7 @@ void CGameSprite::ApplySavedCharacterEntry(const CSavedCharacterEntry& entry, ui
         m_interactions[i] = ReadLE32(p + CSavedCharacterEntry::kInteractions + 4 * i);
     ReadQuickButtons(p + CSavedCharacterEntry::kWeaponSlots);
     // A name the player typed lives only in the entry.
-    if (m_nNameStrRef == uint32_t(-1)) {
+    if (GetNameStrRef() == uint32_t(-1)) {
         const char* pszName = reinterpret_cast<const char*>(p + CSavedCharacterEntry::kName);
         m_strOwnName = CString(pszName, int(strnlen(pszName, 32)));
     }
@@ -153,25 +152,17 @@ void CGameSprite::PlaceFromSavedEntry(const CSavedCharacterEntry& entry, const C
         pGame->SelectCharacter(GetId(), 0);
 }
 
-void CGameSprite::Marshal(std::vector<uint8_t>& record) const
+void CGameSprite::WriteBackRecord(std::vector<uint8_t>& record) const
 {
     record = m_pAreaActor->m_record;
     if (record.size() < kRecordSize)
         return;  // never built from a record; nothing to write back into
     uint8_t* p = record.data();
-    WriteLE32(p + 0x008, m_nNameStrRef);
-    WriteLE32(p + 0x010, m_nFlags);
-    WriteLE32(p + 0x018, m_activeStats.GetXP());
-    WriteLE32(p + 0x01C, m_nGold);
-    WriteLE32(p + 0x020, m_nState);
-    WriteLE16(p + 0x024, uint16_t(m_nHitPoints));
-    m_portraitSmall.GetResRef(p + 0x034);
-    m_portraitLarge.GetResRef(p + 0x03C);
-    WriteLE32(p + kBiographyOffset, m_nBiography);
-    memset(p + 0x280, 0, 32);
-    memcpy(p + 0x280, static_cast<const char*>(m_strScriptName),
+    memcpy(p + CreatureRecord::kHeaderAt, &m_baseStats, sizeof m_baseStats);
+    memset(p + CreatureRecord::kScriptName, 0, CreatureRecord::kScriptNameSize);
+    memcpy(p + CreatureRecord::kScriptName, static_cast<const char*>(m_strScriptName),
            size_t(m_strScriptName.GetLength() < 32 ? m_strScriptName.GetLength() : 32));
-    m_dialog.GetResRef(p + 0x2CC);
+    m_resDialog.GetResRef(p + CreatureRecord::kDialog);
 }
 
 void CGameSprite::SetQuickSpellButton(int n, const CButtonData& button)
@@ -184,11 +175,6 @@ void CGameSprite::SetQuickItemButton(int n, const CButtonData& button)
 {
     if (n >= 0 && n < kQuickItems)
         m_quickItems[n] = button;
-}
-
-void CGameSprite::RemoveTemporaryEffects()
-{
-    std::erase_if(m_effects, [](const std::unique_ptr<CGameEffect>& p) { return p->GetTimingMode() != kPermanentTiming; });
 }
 
 void CGameSprite::RemoveBagItems()

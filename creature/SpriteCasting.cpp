@@ -23,9 +23,9 @@ int16_t CGameSprite::GetCasterLevel(const CSpellLink& spell, bool bVary) const
 {
     const uint8_t nClass = GetAIType().GetClass();
     const uint16_t nType = spell.GetType();
-    int32_t nLevel = nType == kWizardSpell   ? m_activeStats.GetMageLevel(nClass)
-                     : nType == kPriestSpell ? m_activeStats.GetPriestLevel(nClass)
-                                             : m_activeStats.GetHighestLevel(nClass);
+    int32_t nLevel = nType == kWizardSpell   ? GetActiveStats().GetMageLevel(nClass)
+                     : nType == kPriestSpell ? GetActiveStats().GetPriestLevel(nClass)
+                                             : GetActiveStats().GetHighestLevel(nClass);
     if (bVary && nType == kWizardSpell && (GetKit() & kWildMageKit) != 0)
         nLevel += m_nWildMagicLevelChange;
     return int16_t(nLevel < 1 ? 1 : nLevel);
@@ -87,5 +87,5 @@ uint8_t CGameSprite::GetVoiceChannel() const
 
 void CGameSprite::ModifyEffectsParameter1(uint16_t nOpcode, int32_t nDelta)
 {
-    CGameEffectList::ModifyParameter1(m_effects, nOpcode, nDelta, true);
+    m_timedEffects.ModifyParameter1(nOpcode, nDelta, true);
 }

@@ -127,8 +127,8 @@ uint32_t CGameSprite::ApplyPauseTone(uint32_t rgb, bool bGrey, bool bSecondTone)
 
 int32_t CGameSprite::GetPortraitDamageHeight(int32_t nImageHeight) const
 {
-    const int32_t nMax = std::max<int32_t>(m_activeStats.GetMaxHitPoints(), 1);
-    const int32_t nMissing = (nMax - m_nHitPoints) * nImageHeight / nMax;
+    const int32_t nMax = std::max<int32_t>(GetActiveStats().GetMaxHitPoints(), 1);
+    const int32_t nMissing = (nMax - m_baseStats.m_hitPoints) * nImageHeight / nMax;
     return std::clamp(nMissing, 0, nImageHeight);
 }
 
@@ -187,7 +187,7 @@ uint32_t CGameSprite::GetPortraitFrameColour(bool bInGame) const
         }
     }
     const CVisGame* pGame = Game();
-    if (pGame == nullptr || pGame->GetHaltExemptId() == GetId() || m_activeStats.GetStat(kStatKeepsColours) != 0)
+    if (pGame == nullptr || pGame->GetHaltExemptId() == GetId() || GetActiveStats().GetStat(kStatKeepsColours) != 0)
         return rgb;
     return ApplyPauseTone(rgb, pGame->GetGreyCountdown() > 0, pGame->GetSecondToneCountdown() > 0);
 }
@@ -199,7 +199,7 @@ void CGameSprite::RenderPortrait(const CPoint& pt, const CSize& size, bool bPres
     (void)bPressed;
     m_nPortraitDraws++;
     CVidBitmap bitmap;
-    m_lastPortrait = m_portraitSmall;
+    m_lastPortrait = GetPortraitSmall();
     bitmap.SetResRef(m_lastPortrait);
     const uint16_t nBits = m_lastPortrait.IsEmpty() ? 0 : bitmap.GetBitCount();
     if (nBits != 24 && nBits != 8) {
@@ -265,7 +265,7 @@ void CGameSprite::DrawPortraitActionIcon(const CRect& rImage, const CRect& rClip
 void CGameSprite::DrawPortraitPicture(CVidBitmap& bitmap, const CSize& picture, const CRect& rImage,
                                       const CRect& rClip)
 {
-    const bool bDead = !IsAlive() || m_nHitPoints < 1;
+    const bool bDead = !IsAlive() || m_baseStats.m_hitPoints < 1;
     bitmap.m_rgbTint = kDeadTint;
     // The one-pixel border of edge pixels keeps the scaled edges from
     // sampling a neighbour's texels.

@@ -1,5 +1,5 @@
-// What a creature answers the status triggers: feedback asked for, spells
-// ready and item counts over its slots and bags.
+// What a creature answers the status triggers: feedback asked for and item
+// counts over its slots and bags.
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "game/VisGame.h"
@@ -16,15 +16,6 @@ void CGameSprite::FeedBack(uint16_t nKind, int32_t nValue, int32_t n1, int32_t n
     (void)n1, (void)n2, (void)nStrref, (void)n3, (void)strText;
     m_nLastFeedBackKind = nKind;
     m_nLastFeedBackValue = nValue;
-}
-
-bool CGameSprite::HasSpellReady(const CResRef& spell) const
-{
-    for (const CResRef& ready : m_readySpells) {
-        if (ready == spell)
-            return true;
-    }
-    return false;
 }
 
 int16_t CGameSprite::CountItem(const CResRef& item) const

@@ -20,10 +20,10 @@ bool CGameSprite::RestHealFrom(int32_t nHealerId, int32_t nMargin, uint8_t bFirs
     auto* pHealer = dynamic_cast<CGameSprite*>(pObject);
     if (pHealer == nullptr || !pHealer->IsControllable(0) || pHealer->m_nMemorizedHealing <= 0)
         return false;
-    const int32_t nMax = m_activeStats.GetMaxHitPoints();
-    if (m_nHitPoints + nMargin < nMax) {
-        const int32_t nHeal = std::min(pHealer->m_nCastableHealing, nMax - m_nHitPoints);
-        m_nHitPoints = int16_t(m_nHitPoints + nHeal);
+    const int32_t nMax = GetActiveStats().GetMaxHitPoints();
+    if (m_baseStats.m_hitPoints + nMargin < nMax) {
+        const int32_t nHeal = std::min(pHealer->m_nCastableHealing, nMax - m_baseStats.m_hitPoints);
+        m_baseStats.m_hitPoints = int16_t(m_baseStats.m_hitPoints + nHeal);
         pHealer->m_nCastableHealing -= nHeal;
     }
     return true;

@@ -58,16 +58,16 @@ bool CGameSprite::CanSaveGame(uint32_t& nStrref, uint32_t nFlag)
                        InList(std::begin(kHeldAnnounced), std::end(kHeldAnnounced), nAnnounced) ||
                        (nAnnounced == kAnnouncedWithText && !GetCurrentAction().GetString1().IsEmpty()) ||
                        nCurrent == kAlwaysHeld || nAnnounced == kAlwaysHeld;
-    if (bBusy || (m_nFlags & kFlagNoSaving) != 0) {
+    if (bBusy || (m_baseStats.m_flags & kFlagNoSaving) != 0) {
         nStrref = kBusy;
         return false;
     }
-    const int32_t nMaster = m_activeStats.GetStat(CDerivedStats::kLinkedCreature);
+    const int32_t nMaster = GetActiveStats().GetStat(CDerivedStats::kLinkedCreature);
     if (nMaster != -1 && (pGame == nullptr || pGame->GetPartySlot(nMaster) == -1)) {
         nStrref = kBusy;
         return false;
     }
-    const uint32_t dwState = m_activeStats.GetStateFlags();
+    const uint32_t dwState = GetActiveStats().GetStateFlags();
     const bool bBerserk = (dwState & kStateBerserk) != 0 && m_bBerserk != 0;
     if (bInParty && ((dwState & (kStatePanic | kStateConfused)) != 0 || bBerserk)) {
         nStrref = kOutOfItsMind;

@@ -74,8 +74,12 @@ bool CVisGame::ExportCharacter(int32_t nId, const CString& strName)
     CGameSprite* pSprite = ResolveSprite(nId);
     if (pSprite == nullptr || g_pOstrelMesoth == nullptr || !IsSafeCharacterName(strName))
         return false;
-    std::vector<uint8_t> record;
-    pSprite->Marshal(record);
+    uint8_t* pRecordBytes = nullptr;
+    uint32_t nRecordSize = 0;
+    uint16_t nFacing = 0;
+    pSprite->Marshal(pRecordBytes, nRecordSize, nFacing, false);
+    std::vector<uint8_t> record(pRecordBytes, pRecordBytes + nRecordSize);
+    delete[] pRecordBytes;
     std::vector<uint8_t> file(kHeaderSize + record.size());
     uint8_t* p = file.data();
     bool bMainCampaign = m_bExpansionCampaign == 0 && ExportExperience(*pSprite) <= kMainCampaignXP;

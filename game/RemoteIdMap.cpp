@@ -89,7 +89,7 @@ void CRemoteIdMap::OnCreatureHandedOver(CGameSprite& sprite, int32_t nLocalId)
         g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(new CMessageCreatureState(&sprite, nLocalId, nLocalId),
                                                               false);
     CItem*& pSlotItem = sprite.GetEquipment().m_items[kLockingSlot];
-    bool bKept = std::any_of(sprite.GetEffects().begin(), sprite.GetEffects().end(),
+    bool bKept = std::any_of(sprite.GetTimedEffectList().begin(), sprite.GetTimedEffectList().end(),
                              [](const auto& pEffect) { return pEffect->GetOpcode() == kLockingOpcode; });
     if (pSlotItem != nullptr && !bKept) {
         delete pSlotItem;

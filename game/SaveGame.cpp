@@ -52,7 +52,7 @@ bool SessionOpen()
 
 bool HasTimedEffect(const CGameSprite& sprite, uint16_t nOpcode)
 {
-    for (const auto& pEffect : sprite.GetEffects())
+    for (const auto& pEffect : sprite.GetTimedEffectList())
         if (pEffect->GetOpcode() == nOpcode)
             return true;
     return false;

@@ -2,33 +2,143 @@
 
 namespace cre_writer {
 
-std::vector<uint8_t> Write(const Creature& c)
+namespace {
+
+using byte_writer::Bytes;
+
+void PutFixed(Bytes& out, const Creature& c)
 {
-    std::vector<uint8_t> out(kFixedSize, 0);
     memcpy(out.data(), "CRE V1.0", 8);
     Put32(out, 0x008, c.nameStrRef);
     Put32(out, 0x010, c.flags);
     Put32(out, 0x018, c.xp);
+    Put32(out, 0x01C, c.gold);
     Put32(out, 0x020, c.state);
+    Put16(out, 0x024, uint16_t(c.hitPoints));
+    Put16(out, 0x026, c.maxHitPoints);
     Put32(out, 0x028, c.animation);
+    memcpy(out.data() + 0x02C, c.colors, 7);
+    out[0x033] = c.effectVersion;
     PutText(out, 0x034, c.portraitSmall, 8);
     PutText(out, 0x03C, c.portraitLarge, 8);
+    Put32(out, 0x1CC, c.biography);
     memcpy(out.data() + 0x234, c.levels, 3);
     memcpy(out.data() + 0x238, c.abilities, 7);
-    out[0x244] = uint8_t(c.kit >> 16), out[0x245] = uint8_t(c.kit >> 24);
-    out[0x246] = uint8_t(c.kit), out[0x247] = uint8_t(c.kit >> 8);
+    Put16(out, 0x244, uint16_t(c.kit >> 16));
+    Put16(out, 0x246, uint16_t(c.kit));
     out[0x270] = c.enemyAlly;
     out[0x271] = c.general;
     out[0x272] = c.race;
     out[0x273] = c.klass;
+    out[0x274] = c.specific;
     out[0x275] = c.gender;
+    memcpy(out.data() + 0x276, c.specialCases, 5);
     out[0x27B] = c.alignment;
-    Put32(out, 0x1CC, c.biography);
+    Put32(out, 0x27C, c.instance);
     PutText(out, 0x280, c.scriptName, 32);
     PutText(out, 0x2CC, c.dialog, 8);
-    // Every section offset points behind the fixed part, every count is 0.
-    for (size_t at : {0x2A0, 0x2A8, 0x2B0, 0x2B8, 0x2BC, 0x2C4})
-        Put32(out, at, kFixedSize);
+}
+
+// Opens a section of nCount records at the end of the record: its offset
+// and count go into the fixed part; an empty one keeps 0 and 0.
+size_t Open(Bytes& out, size_t field, size_t nCount, size_t nRecordSize)
+{
+    size_t at = out.size();
+    if (nCount == 0)
+        return at;
+    Put32(out, field, uint32_t(at));
+    Put32(out, field + 4, uint32_t(nCount));
+    out.resize(at + nCount * nRecordSize, 0);
+    return at;
+}
+
+void PutSpells(Bytes& out, const Creature& c)
+{
+    size_t at = Open(out, 0x2A0, c.known.size(), 12);
+    for (const KnownSpell& k : c.known) {
+        PutText(out, at, k.name, 8);
+        Put16(out, at + 8, k.level);
+        Put16(out, at + 10, k.kind);
+        at += 12;
+    }
+    at = Open(out, 0x2A8, c.infos.size(), 16);
+    for (const MemorizationInfo& m : c.infos) {
+        Put16(out, at, m.level);
+        Put16(out, at + 2, m.memorizable);
+        Put16(out, at + 4, m.afterEffects);
+        Put16(out, at + 6, m.kind);
+        Put32(out, at + 8, m.index);
+        Put32(out, at + 12, m.count);
+        at += 16;
+    }
+    if (c.infos.empty())
+        return;
+    at = Open(out, 0x2B0, c.memorized.size(), 12);
+    for (const MemorizedSpell& m : c.memorized) {
+        PutText(out, at, m.name, 8);
+        Put16(out, at + 8, m.flags);
+        Put16(out, at + 10, m.carried);
+        at += 12;
+    }
+}
+
+void PutItems(Bytes& out, const Creature& c)
+{
+    size_t at = out.size();
+    Put32(out, 0x2B8, uint32_t(at));
+    out.resize(at + kSlotTableSize, 0);
+    for (int i = 0; i < 40; i++)
+        Put16(out, at + 2 * size_t(i), c.slots[i]);
+    at = Open(out, 0x2BC, c.items.size(), 20);
+    for (const Item& item : c.items) {
+        PutText(out, at, item.name, 8);
+        Put16(out, at + 8, item.expiry);
+        for (int i = 0; i < 3; i++)
+            Put16(out, at + 10 + 2 * size_t(i), item.usage[i]);
+        Put32(out, at + 16, item.flags);
+        at += 20;
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> Write(const Creature& c)
+{
+    Bytes out(kFixedSize, 0);
+    PutFixed(out, c);
+    PutSpells(out, c);
+    PutItems(out, c);
+    const size_t nEffectSize = c.effectVersion == 0 ? 48 : 264;
+    size_t at = Open(out, 0x2C4, c.effects.size(), nEffectSize);
+    for (const std::vector<uint8_t>& effect : c.effects) {
+        memcpy(out.data() + at, effect.data(), effect.size() < nEffectSize ? effect.size() : nEffectSize);
+        at += nEffectSize;
+    }
+    return out;
+}
+
+std::vector<uint8_t> Effect264(uint32_t opcode, uint32_t timing, uint32_t param1, const std::string& resource)
+{
+    Bytes out(264, 0);
+    memcpy(out.data(), "EFF V2.0", 8);
+    Put32(out, 0x08, opcode);
+    Put32(out, 0x14, param1);
+    Put32(out, 0x1C, timing);
+    Put16(out, 0x24, 100);
+    PutText(out, 0x28, resource, 8);
+    for (size_t at : {0x78, 0x7C, 0x80, 0x84, 0x9C})
+        Put32(out, at, 0xFFFFFFFF);
+    Put32(out, 0xC4, 1);
+    return out;
+}
+
+std::vector<uint8_t> Effect48(uint16_t opcode, uint16_t timing, uint32_t param1)
+{
+    Bytes out(48, 0);
+    Put16(out, 0x00, opcode);
+    Put32(out, 0x04, param1);
+    Put16(out, 0x0C, timing);
+    out[0x12] = 100;
     return out;
 }
 

@@ -16,7 +16,7 @@ TEST(CreWriterTest, FixedPartMatchesTheLayout)
     c.alignment = 0x23;
     c.scriptName = "ORVANTH";
     std::vector<uint8_t> record = cre_writer::Write(c);
-    ASSERT_EQ(record.size(), 0x2D4u);
+    ASSERT_EQ(record.size(), 0x2D4u + 80);  // the fixed part and the slot table
     const uint8_t head[] = {'C', 'R', 'E', ' ', 'V', '1', '.', '0', 0x04, 0x03, 0x02, 0x01};
     EXPECT_EQ(std::vector<uint8_t>(record.begin(), record.begin() + 12), std::vector<uint8_t>(head, head + 12));
     EXPECT_EQ(record[0x021], 0x08);

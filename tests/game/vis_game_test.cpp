@@ -166,9 +166,9 @@ TEST_F(VisGameTest, ReputationStaysWithinItsBoundsAndTellsTheParty)
     EXPECT_EQ(m_pGame->GetReputation(), 1);
     handler.Update();
     EXPECT_EQ(pMember->GetHappiness(), -300);  // good column, row of reputation 1
-    ASSERT_EQ(pMember->GetEffects().size(), 1u);
-    EXPECT_EQ(pMember->GetEffects()[0]->GetOpcode(), 108);
-    EXPECT_EQ(pMember->GetEffects()[0]->GetParam1(), 10u);
+    ASSERT_EQ(pMember->GetTimedEffectList().size(), 1u);
+    EXPECT_EQ(pMember->GetTimedEffectList()[0]->GetOpcode(), 108);
+    EXPECT_EQ(pMember->GetTimedEffectList()[0]->GetParam1(), 10u);
     EXPECT_EQ(pMember->GetReputationState(), 10);
 
     m_pGame->ChangeReputation(250, 1);

@@ -88,8 +88,8 @@ TEST_F(MessageTest, MessageQueueHandsTheEffectToItsTarget)
     Handler().AddMessage(
         new CMessageAddEffect(CGameEffect::DecodeEffect(record, CPoint(), -1, CPoint(), -1), -1, pSprite->GetId()), false);
     Handler().Update();
-    ASSERT_EQ(pSprite->GetEffects().size(), 1u);
-    EXPECT_EQ(pSprite->GetEffects()[0]->GetOpcode(), 12);
+    ASSERT_EQ(pSprite->GetTimedEffectList().size(), 1u);
+    EXPECT_EQ(pSprite->GetTimedEffectList()[0]->GetOpcode(), 12);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(CastActionTest, WildSurges)
         EXPECT_EQ(pCaster->GetSurgeCount(), c.bSurges ? 1 : 0) << c.pszWhat;
         EXPECT_EQ(FiredCount(), c.bSurges ? nFired : nFired + 1) << c.pszWhat;
         EXPECT_EQ(pCaster->GetNoticeKinds(), c.bSurges ? 64u | 512u : 0u) << c.pszWhat;
-        EXPECT_EQ(pCaster->GetEffects().back()->GetParam1(), c.nCounter) << c.pszWhat;
+        EXPECT_EQ(pCaster->GetTimedEffectList().back()->GetParam1(), c.nCounter) << c.pszWhat;
         RunMessages();
     }
 }

@@ -90,8 +90,8 @@ TEST_F(CreateActionTest, DoorArrivalAndDeadList)
     ASSERT_EQ(Run(*pActor, CreateAt(231, CPoint(200, 125))), CGameAIObject::kActionDone);
     CGameSprite* pMade = Made();
     ASSERT_NE(pMade, nullptr);
-    ASSERT_EQ(pMade->GetEffects().size(), 1u);
-    const CGameEffect& effect = *pMade->GetEffects()[0];
+    ASSERT_EQ(pMade->GetTimedEffectList().size(), 1u);
+    const CGameEffect& effect = *pMade->GetTimedEffectList()[0];
     EXPECT_EQ(effect.GetOpcode(), 271);
     EXPECT_EQ(effect.GetParam2(), 1u);
     EXPECT_EQ(effect.GetTimingMode(), 0x1000);

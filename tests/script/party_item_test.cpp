@@ -92,7 +92,13 @@ TEST_F(PartyItemTest, MembersFamiliarsAndCounts)
     for (const auto& c : cases)
         EXPECT_EQ(Ask(c.nId, c.target, c.nInt1), c.nExpected) << c.pszWhat;
 
-    Sprite(party[2])->SetSpellReady(ItemName("SPWI112"));
+    CGameSprite* pCaster = Sprite(party[2]);
+    pCaster->AddKnownSpellMage(ItemName("SPWI112"), 0);
+    pCaster->SetMemorizationCountMage(0, 1);
+    int nCopy = -1;
+    ASSERT_TRUE(pCaster->MemorizeSpellMage(0, 0, nCopy));
+    EXPECT_EQ(Ask(0x40DA, Side(2), 2112), 0);  // memorised, not yet castable
+    pCaster->GetMemorizedSpellMage(0, nCopy)->m_wFlags |= 1;
     EXPECT_EQ(Ask(0x40DA, Side(2), 2112), 1);
     EXPECT_EQ(Ask(0x40DA, Side(2), 2113), 0);
 

@@ -154,7 +154,7 @@ TEST(VariableTableTest, StoreAsEffectsReplacesTheCarryingEffects)
     locals.Add(plain);
     locals.StoreAsEffects(sprite);
 
-    const auto& effects = sprite.GetEffects();
+    const auto& effects = sprite.GetTimedEffectList();
     ASSERT_EQ(effects.size(), 3u);
     EXPECT_EQ(effects[0]->GetOpcode(), 104);
     const CEffectRecord* pFull = nullptr;

@@ -1,0 +1,423 @@
+// The creature written into and read from its record "CRE V1.0" (layout in
+// creature/CreatureRecord.h).
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "animation/CreatureAnimation.h"
+#include "app/OstrelMesoth.h"
+#include "creature/GameSprite.h"
+#include "foundation/ByteOrder.h"
+#include "foundation/Numeric.h"
+#include "game/GameRules.h"
+#include "game/VisGame.h"
+
+using namespace CreatureRecord;
+
+namespace {
+
+constexpr uint8_t kNoColor = 0xFF;
+constexpr uint8_t kFirstRandomColor = 200;
+constexpr uint16_t kSetLocalVariableOpcode = 187;
+constexpr uint16_t kCopyOpcode = 186;
+constexpr uint8_t kGeneralDead = 3;
+constexpr int kBeltSlot = 2;
+constexpr uint16_t kFlyingFamily = 0xD000;
+
+CVisGame* Game()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+}
+
+// The flying family turns only in steps of four directions.
+bool IsFlyingAnimation(uint16_t nAnimationId)
+{
+    return (nAnimationId & 0xF000) == kFlyingFamily;
+}
+
+// A colour value of 200 or more from the rule table "RandColr": the column
+// whose row-0 cell is the value gives a random row 1..rows-1; no such
+// column gives the table's default.
+uint8_t RandomColor(uint8_t nValue)
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return 0;
+    const C2DArray& table = pGame->GetRules().GetRandomColorTable();
+    for (int16_t x = 0; x < table.GetWidth(); x++) {
+        if (table.GetAtInt(CPoint(x, 0)) != nValue)
+            continue;
+        if (table.GetHeight() < 2)
+            return uint8_t(table.GetAtInt(CPoint(x, 0)));
+        return uint8_t(table.GetAtInt(CPoint(x, RandomRange(table.GetHeight() - 1) + 1)));
+    }
+    int32_t nDefault = 0;
+    CGameRules::Scan(table.GetDefault(), nDefault);
+    return uint8_t(nDefault);
+}
+
+template <class T>
+void Put(std::vector<uint8_t>& out, const T& value)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(&value);
+    out.insert(out.end(), p, p + sizeof value);
+}
+
+template <class T>
+T Take(const uint8_t* p)
+{
+    T value;
+    memcpy(&value, p, sizeof value);
+    return value;
+}
+
+}  // namespace
+
+// ---- Writing ----
+
+bool CGameSprite::HandBackPointerItem()
+{
+    // The inventory screen does not keep a pointer item of its own yet: an
+    // item waiting for it stays with the equipment block, and writing it
+    // first is what marks the record as written with the inventory open.
+    return m_equipment.m_pPendingInventoryObject != nullptr;
+}
+
+void CGameSprite::DestroyFireElementals()
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr || pGame->GetPartySlot(GetId()) < 0)
+        return;
+    for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++) {
+        CItem* pItem = m_equipment.m_items[nSlot];
+        if (pItem == nullptr || !(pItem->GetResRef() == "FIREELEM"))
+            continue;
+        // Its equipping effects go with it.
+        pItem->AddEquipEffects(this, nSlot, false, false);
+        delete pItem;
+        m_equipment.m_items[nSlot] = nullptr;
+    }
+}
+
+uint32_t CGameSprite::GatherKnownSpells(std::vector<CKnownSpell>& out) const
+{
+    auto gather = [&out](const std::vector<CKnownSpell>* pLists, int nLevels) {
+        for (int i = 0; i < nLevels; i++)
+            for (auto it = pLists[i].rbegin(); it != pLists[i].rend(); ++it)
+                out.push_back(*it);
+    };
+    gather(m_knownSpellsPriest, kPriestLevels);
+    gather(m_knownSpellsMage, kMageLevels);
+    gather(m_knownSpellsInnate, kInnateLevels);
+    return uint32_t(out.size());
+}
+
+void CGameSprite::GatherMemorizedSpells(std::vector<CMemorizationInfo>& infos,
+                                        std::vector<CMemorizedSpell>& spells) const
+{
+    auto gather = [&](const std::unique_ptr<CMemorizationInfo>* pInfos, const std::vector<CMemorizedSpell>* pLists,
+                      int nLevels) {
+        for (int i = 0; i < nLevels; i++) {
+            if (pInfos[i] == nullptr)
+                continue;
+            CMemorizationInfo info = *pInfos[i];
+            info.m_dwIndex = uint32_t(spells.size());
+            info.m_dwCount = uint32_t(pLists[i].size());
+            infos.push_back(info);
+            spells.insert(spells.end(), pLists[i].begin(), pLists[i].end());
+        }
+    };
+    gather(m_memorizationInfoPriest, m_memorizedSpellsPriest, kPriestLevels);
+    gather(m_memorizationInfoMage, m_memorizedSpellsMage, kMageLevels);
+    gather(m_memorizationInfoInnate, m_memorizedSpellsInnate, kInnateLevels);
+}
+
+void CGameSprite::Marshal(uint8_t*& pRecord, uint32_t& nSize, uint16_t& nFacing, bool bFullState)
+{
+    const bool bInventoryOpen = HandBackPointerItem();
+    m_baseStats.m_flags = bInventoryOpen ? m_baseStats.m_flags | kFlagInventoryOpen
+                                         : m_baseStats.m_flags & ~kFlagInventoryOpen;
+    m_baseStats.m_generalState = GetActivityFlagB() ? m_baseStats.m_generalState & ~kStateInactive
+                                                    : m_baseStats.m_generalState | kStateInactive;
+    // The record holds the hit points without the constitution bonus.
+    m_baseStats.m_hitPoints = int16_t(m_baseStats.m_hitPoints - m_nConHPBonus);
+    m_baseStats.m_maxHitPointsBase = uint16_t(m_baseStats.m_maxHitPointsBase - m_nConHPBonus);
+    m_derivedStats.SetMaxHitPoints(int16_t(m_derivedStats.GetMaxHitPoints() - m_nConHPBonus));
+    m_baseStats.m_effectVersion = 1;
+
+    std::vector<CKnownSpell> known;
+    GatherKnownSpells(known);
+    std::vector<CMemorizationInfo> infos;
+    std::vector<CMemorizedSpell> memorized;
+    GatherMemorizedSpells(infos, memorized);
+    DestroyFireElementals();
+    uint8_t slotTable[kSlotTableSize];
+    uint8_t* pItems = nullptr;
+    uint32_t nItems = 0;
+    MarshalItems(slotTable, pItems, nItems, bFullState, bInventoryOpen);
+    std::unique_ptr<uint8_t[]> pItemsOwned(pItems);
+    if (bFullState)
+        m_pLocalVariables->StoreAsEffects(*this);
+    uint8_t* pEffects = nullptr;
+    const uint32_t nEffectBytes = m_timedEffects.Marshal(pEffects, true, !bFullState, bFullState);
+    std::unique_ptr<uint8_t[]> pEffectsOwned(pEffects);
+
+    std::vector<uint8_t> out;
+    out.reserve(kFixedSize + known.size() * sizeof(CKnownSpell) + infos.size() * sizeof(CMemorizationInfo) +
+                memorized.size() * sizeof(CMemorizedSpell) + kSlotTableSize + nItems * kItemSize + nEffectBytes);
+    out.resize(kFixedSize, 0);
+    memcpy(out.data(), "CRE V1.0", 8);
+    memcpy(out.data() + kHeaderAt, &m_baseStats, sizeof m_baseStats);
+    uint8_t* p = out.data();
+    p[kEnemyAlly] = m_typeAIOriginal.GetEnemyAlly();
+    p[kGeneral] = m_typeAIBase.GetGeneral();
+    p[kRace] = m_typeAIOriginal.GetRace();
+    p[kClass] = m_typeAIOriginal.GetClass();
+    p[kSpecific] = m_typeAIOriginal.GetSpecific();
+    p[kGender] = m_typeAIOriginal.GetGender();
+    // A belt of gender change worn by another player's creature is shown
+    // here as it looks there.
+    const CItem* pBelt = m_equipment.m_items[kBeltSlot];
+    if (!IsLocallyControlled() && pBelt != nullptr && pBelt->GetResRef() == "BELT05" &&
+        (p[kGender] == 1 || p[kGender] == 2))
+        p[kGender] = uint8_t(3 - p[kGender]);
+    for (int i = 0; i < 5; i++)
+        p[kSpecialCases + i] = m_typeAIOriginal.GetSpecialCase(i);
+    p[kAlignment] = m_typeAIOriginal.GetAlignment();
+    WriteLE32(p + kInstance, uint32_t(m_typeAIOriginal.GetInstance()));
+    memcpy(p + kScriptName, static_cast<const char*>(m_strScriptName),
+           size_t(m_strScriptName.GetLength() < int(kScriptNameSize) ? m_strScriptName.GetLength() : kScriptNameSize));
+    m_resDialog.GetResRef(p + kDialog);
+
+    // Sections in the writer's order; an empty one keeps offset 0, count 0.
+    auto section = [&out](uint32_t nField, const void* pData, uint32_t nCount, size_t nRecordSize) {
+        if (nCount == 0)
+            return;
+        WriteLE32(out.data() + nField, uint32_t(out.size()));
+        WriteLE32(out.data() + nField + 4, nCount);
+        const auto* pBytes = static_cast<const uint8_t*>(pData);
+        out.insert(out.end(), pBytes, pBytes + nCount * nRecordSize);
+    };
+    section(kKnownSpells, known.data(), uint32_t(known.size()), sizeof(CKnownSpell));
+    section(kMemorizationInfo, infos.data(), uint32_t(infos.size()), sizeof(CMemorizationInfo));
+    if (!infos.empty())
+        section(kMemorizedSpells, memorized.data(), uint32_t(memorized.size()), sizeof(CMemorizedSpell));
+    WriteLE32(out.data() + kSlotTable, uint32_t(out.size()));
+    out.insert(out.end(), slotTable, slotTable + kSlotTableSize);
+    section(kItems, pItems, nItems, kItemSize);
+    section(kEffects, pEffects, nEffectBytes / kEffectSize, kEffectSize);
+
+    m_baseStats.m_hitPoints = int16_t(m_baseStats.m_hitPoints + m_nConHPBonus);
+    m_baseStats.m_maxHitPointsBase = uint16_t(m_baseStats.m_maxHitPointsBase + m_nConHPBonus);
+    m_derivedStats.SetMaxHitPoints(int16_t(m_derivedStats.GetMaxHitPoints() + m_nConHPBonus));
+    m_equippedEffects.RemoveEffects(kCopyOpcode);
+    m_timedEffects.RemoveEffects(kCopyOpcode);
+
+    nSize = uint32_t(out.size());
+    pRecord = new uint8_t[nSize];
+    memcpy(pRecord, out.data(), nSize);
+    nFacing = m_nFacing;
+}
+
+void CGameSprite::MarshalItems(uint8_t* pSlotTable, uint8_t*& pItems, uint32_t& nCount, bool bFullState,
+                               bool bInventoryOpen)
+{
+    memset(pSlotTable, 0xFF, kSlotTableSize);
+    WriteLE16(pSlotTable + 2 * kSlotEntries, kFistEntry);
+    WriteLE16(pSlotTable + 2 * kSlotEntries + 2, 0);
+    pItems = nullptr;
+    nCount = 0;
+    auto written = [bFullState](const CItem* pItem) {
+        return pItem != nullptr && (bFullState || pItem->GetItemType() != 36);
+    };
+    const CItem* pPointer = bInventoryOpen ? m_equipment.m_pPendingInventoryObject : nullptr;
+    uint32_t nTotal = pPointer != nullptr ? 1 : 0;
+    for (uint8_t nSlot : kEntrySlots)
+        nTotal += written(m_equipment.m_items[nSlot]) ? 1 : 0;
+    if (nTotal != 0) {
+        pItems = new uint8_t[size_t(nTotal) * kItemSize];
+        if (pPointer != nullptr)
+            pPointer->GetItemRecord(pItems + kItemSize * nCount++);
+        for (int nEntry = 0; nEntry < kSlotEntries; nEntry++) {
+            const CItem* pItem = m_equipment.m_items[kEntrySlots[nEntry]];
+            if (!written(pItem))
+                continue;
+            WriteLE16(pSlotTable + 2 * nEntry, uint16_t(nCount));
+            pItem->GetItemRecord(pItems + kItemSize * nCount++);
+        }
+    }
+    if (m_equipment.m_selectedWeapon != CGameSpriteEquipment::kFistSlot) {
+        WriteLE16(pSlotTable + 2 * kSlotEntries, uint16_t(m_equipment.m_selectedWeapon - 35));
+        WriteLE16(pSlotTable + 2 * kSlotEntries + 2, m_equipment.m_selectedWeaponAbility);
+    }
+}
+
+// ---- Reading ----
+
+void CGameSprite::ClearRecordData(bool bFree)
+{
+    (void)bFree;  // the lists own their entries either way
+    for (int i = 0; i < kPriestLevels; i++) {
+        m_knownSpellsPriest[i].clear();
+        m_memorizedSpellsPriest[i].clear();
+        m_memorizationInfoPriest[i].reset();
+    }
+    for (int i = 0; i < kMageLevels; i++) {
+        m_knownSpellsMage[i].clear();
+        m_memorizedSpellsMage[i].clear();
+        m_memorizationInfoMage[i].reset();
+    }
+    m_knownSpellsInnate[0].clear();
+    m_memorizedSpellsInnate[0].clear();
+    m_memorizationInfoInnate[0].reset();
+    for (CItem*& pItem : m_equipment.m_items) {
+        delete pItem;
+        pItem = nullptr;
+    }
+    delete m_equipment.m_pPendingInventoryObject;
+    m_equipment.m_pPendingInventoryObject = nullptr;
+    m_equipment.m_selectedWeapon = CGameSpriteEquipment::kFistSlot;
+    m_equipment.m_selectedWeaponAbility = 0;
+    m_baseStats = CCreatureFileHeader{};
+    m_equippedEffects.RemoveAll();
+    m_timedEffects.RemoveAll();
+}
+
+void CGameSprite::ReadRecordColors()
+{
+    for (uint8_t& nColor : m_baseStats.m_colors) {
+        if (nColor == kNoColor)
+            nColor = 0;
+        else if (nColor >= kFirstRandomColor)
+            nColor = RandomColor(nColor);
+    }
+}
+
+void CGameSprite::ReadSpellBooks(const uint8_t* pRecord, const CSections& s)
+{
+    for (uint32_t i = 0; i < s.nKnownCount; i++) {
+        const auto spell = Take<CKnownSpell>(pRecord + s.nKnownAt + i * sizeof(CKnownSpell));
+        CResRef name;
+        name.CopyResRef(reinterpret_cast<const uint8_t*>(spell.m_resRef));
+        AddKnownSpell(name, spell.m_wLevel, spell.m_wType);
+    }
+    for (uint32_t i = 0; i < s.nInfoCount; i++) {
+        const auto info = Take<CMemorizationInfo>(pRecord + s.nInfoAt + i * sizeof(CMemorizationInfo));
+        *InfoSlot(info.m_wType, info.m_wLevel) = std::make_unique<CMemorizationInfo>(info);
+        std::vector<CMemorizedSpell>* pList = MemorizedList(info.m_wType, info.m_wLevel);
+        for (uint32_t n = 0; n < info.m_dwCount; n++)
+            pList->push_back(
+                Take<CMemorizedSpell>(pRecord + s.nMemorizedAt + (info.m_dwIndex + n) * sizeof(CMemorizedSpell)));
+    }
+}
+
+void CGameSprite::ReadQuickWeapons()
+{
+    CVisGame* pGame = Game();
+    int32_t nSlots = pGame != nullptr ? pGame->GetRules().GetWeaponSlotCount(m_typeAIOriginal.GetClass(), GetKitRaw())
+                                      : kQuickWeapons;
+    // A table value above the four buttons fills the four.
+    if (nSlots > kQuickWeapons)
+        nSlots = kQuickWeapons;
+    for (int n = 0; n < nSlots; n++) {
+        const int nSlot = 35 + n;
+        const uint16_t nAbility = nSlot == m_equipment.m_selectedWeapon ? m_equipment.m_selectedWeaponAbility : 0;
+        std::vector<CButtonData> buttons = GetItemAbilityButtonList(nSlot, 1, nAbility);
+        if (!buttons.empty())
+            SetQuickWeaponButton(n, buttons.front());
+    }
+}
+
+bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, uint16_t nFacing, const char* pszSource)
+{
+    CSections s;
+    if (!CheckRecord(pRecord, nSize, pszSource, s))
+        return false;
+    m_bLoading = 1;
+    ClearRecordData(true);
+    memcpy(&m_baseStats, pRecord + kHeaderAt, sizeof m_baseStats);
+    if (m_baseStats.m_flags & kFlagCancelInventory)
+        m_baseStats.m_flags &= ~kFlagInventoryOpen;
+    ReadRecordColors();
+
+    const uint16_t nAnimationId = uint16_t(m_baseStats.m_animationType);
+    m_pAnimation.reset(CCreatureAnimation::Create(nAnimationId, m_baseStats.m_colors, m_nFacing));
+    if (IsFlyingAnimation(nAnimationId))
+        nFacing = uint16_t((nFacing + 2) / 4 * 4 % 16);
+    SetFacing(nFacing);
+
+    CObjectSpecifier typeAI;
+    typeAI.SetEnemyAlly(pRecord[kEnemyAlly]);
+    typeAI.SetGeneral(pRecord[kGeneral]);
+    typeAI.SetRace(pRecord[kRace]);
+    typeAI.SetClass(pRecord[kClass]);
+    typeAI.SetSpecific(pRecord[kSpecific]);
+    typeAI.SetGender(pRecord[kGender]);
+    typeAI.SetAlignment(pRecord[kAlignment]);
+    typeAI.SetInstance(GetId());
+    for (int i = 0; i < 5; i++)
+        typeAI.SetSpecialCase(i, pRecord[kSpecialCases + i]);
+    char szScript[kScriptNameSize + 1] = {};
+    memcpy(szScript, pRecord + kScriptName, kScriptNameSize);
+    typeAI.SetName(szScript);
+    SetAITypeEx(typeAI, true, true);
+    // A dead creature is of the general kind "dead" whatever its record says.
+    if (m_baseStats.m_generalState & kStateDead) {
+        m_typeAIOriginal.SetGeneral(kGeneralDead);
+        m_typeAI.SetGeneral(kGeneralDead);
+    }
+    SetScriptName(szScript);
+
+    ReadSpellBooks(pRecord, s);
+    m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
+    m_timedEffects.Unmarshal(pRecord + s.nEffectsAt, s.nEffectsCount, s.nEffectSize == kEffectSize);
+    UnmarshalItems(pRecord + s.nSlotTableAt, pRecord + s.nItemsAt, s.nItemsCount,
+                   (m_baseStats.m_flags & kFlagInventoryOpen) != 0);
+    ReadQuickWeapons();
+    m_bLoading = 0;
+    m_resDialog.CopyResRef(pRecord + kDialog);
+    m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
+    m_tempStats = m_derivedStats;
+    m_bonusStats = CDerivedStats();
+    // The effect pass runs at the creature's next update.
+    m_bEvaluateEffects = 1;
+    return true;
+}
+
+void CGameSprite::UnmarshalItems(const uint8_t* pSlotTable, const uint8_t* pItems, uint32_t nCount,
+                                 bool bInventoryOpen)
+{
+    CResRef fist;
+    fist = "FIST";
+    m_equipment.m_items[CGameSpriteEquipment::kFistSlot] = new CItem(fist, 0, 0, 0, 0, 0);
+    m_equipment.m_selectedWeapon = CGameSpriteEquipment::kFistSlot;
+    m_equipment.m_selectedWeaponAbility = 0;
+    if (nCount == 0)
+        return;
+    m_equipment.m_pOwner = this;
+    if (bInventoryOpen)
+        m_equipment.m_pPendingInventoryObject = new CItem(pItems);
+    for (int nEntry = 0; nEntry < kSlotEntries; nEntry++) {
+        const uint16_t nIndex = ReadLE16(pSlotTable + 2 * nEntry);
+        if (nIndex == kEmptyEntry || nIndex >= nCount)
+            continue;
+        auto* pItem = new CItem(pItems + size_t(nIndex) * kItemSize);
+        if (pItem->GetResRef().IsEmpty())
+            delete pItem;  // a record without an item name holds nothing
+        else
+            m_equipment.m_items[kEntrySlots[nEntry]] = pItem;
+    }
+    const int16_t nStored = int16_t(ReadLE16(pSlotTable + 2 * kSlotEntries));
+    const uint16_t nAbility = ReadLE16(pSlotTable + 2 * kSlotEntries + 2);
+    const int nSlot = nStored + 35;
+    if (nStored == int16_t(kFistEntry) || nSlot < 0 || nSlot >= CGameSpriteEquipment::kSlots)
+        return;
+    const CItem* pItem = m_equipment.m_items[nSlot];
+    // An item without its resource keeps the stored ability: its abilities
+    // are not known here.
+    if (pItem == nullptr || (pItem->IsValid() && nAbility >= pItem->GetAbilityCount()))
+        return;
+    m_equipment.m_selectedWeapon = uint8_t(nSlot);
+    m_equipment.m_selectedWeaponAbility = nAbility;
+}

@@ -87,6 +87,7 @@ void CAreaSearchMap::LoadFromRes(CGameArea* pArea, CRes* pRes)
 {
     Unload();
     m_name = CResRef();
+    SetResRef(CResRef());  // a later Load by name links its resource again
     SetRes(pRes);
     ReadBitmap(pArea);
 }

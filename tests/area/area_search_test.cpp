@@ -150,9 +150,10 @@ TEST_F(AreaSearchTest, SightStopsAtBlockingTerrainOnly)
 // or from, a cell that the table blocks, even one step away.
 TEST_F(AreaSearchTest, SightEndCellsCountToo)
 {
-    CAreaSearchMap& map = m_pArea->GetSearchMap();
-    map.SetTerrainCode(CPoint{10, 8}, kWall);  // pixels 160..175, 96..107
-    map.SetTerrainCode(CPoint{12, 15}, 10);    // pixels 192..207, 180..191: blocks sight by its table entry
+    search_bitmap::Grid grid(40, 40, kOpenTerrain);
+    grid.Set(10, 8, kWall);  // pixels 160..175, 96..107
+    grid.Set(12, 15, 10);    // pixels 192..207, 180..191: blocks sight by its table entry
+    search_bitmap::Install(*m_pArea, grid);
     const struct {
         const char* pszWhat;
         CPoint from, to;

@@ -190,6 +190,8 @@ TEST_F(MessageTest, CreatureMessageWireEveryClassRoundTripsWithItsFields)
     Start();
     CGameSprite* pSprite = MakeSprite(0);
     const int32_t nId = pSprite->GetId();
+    // Only objects the remote-id map knows travel by reference.
+    m_pGame->GetRemoteIdMap().Add(0, nId, nId, 0);
     for (const CreatureSample& sample : CreatureSamples()) {
         std::unique_ptr<CObjectMessage> pMessage(sample.make(nId, nId));
         CheckWireRoundTrip(*pMessage);

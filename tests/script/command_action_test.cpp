@@ -2,6 +2,7 @@
 // the receivers do once the handler ran them.
 #include "area_actor_fixture.h"
 #include "script_text_writer.h"
+#include "area/search_bitmap.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST_F(CommandActionTest, JumpToObjectFromTheScreenEdge)
     EXPECT_EQ(jump(291).x, 305);
     // On screen: the first edge point that sees it over open ground, the
     // view's corner.
-    m_pArea->GetSearchMap().SetSize(40, 40, 1);
+    search_bitmap::Install(*m_pArea, search_bitmap::Grid(40, 40, 1));
     view.SetViewPosition(300, 250, true);
     const CPoint pt = jump(234);
     EXPECT_EQ(pt.x, 300);

@@ -204,10 +204,10 @@ TEST(VariableTableTest, LocalsAsEffectsKeepEveryByte)
         locals.Add(variable);
     }
     locals.StoreAsEffects(sprite);
-    ASSERT_EQ(sprite.GetEffects().size(), std::size(cases));
+    ASSERT_EQ(sprite.GetTimedEffectList().size(), std::size(cases));
 
     CVariableTable restored(16);
-    for (const auto& pEffect : sprite.GetEffects()) {
+    for (const auto& pEffect : sprite.GetTimedEffectList()) {
         CGameVariable variable;
         variable.FromEffectRecord(pEffect->GetRecord());
         restored.Add(variable);

@@ -19,6 +19,7 @@
 
 #include "animation/CreatureAnimation.h"
 #include "bench/bench_application.h"
+#include "bench/bench_verdict.h"
 #include "resource/2DArray.h"
 
 namespace {
@@ -92,10 +93,15 @@ void BM_AnimationsBesideTableReads(benchmark::State& state)
     state.counters["make_us"] = fMake / n;
     state.counters["read_us"] = fRead / n;
     state.counters["ratio"] = fRatio;
-    printf("animation_factory: ratio %.2f, target %.2f: %s\n", fRatio, kTarget, fRatio <= kTarget ? "ok" : "MISS");
 }
 BENCHMARK(BM_AnimationsBesideTableReads)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv,
+                                   {Pair("animations beside their table reads", "BM_AnimationsBesideTableReads@make_us",
+                                         "BM_AnimationsBesideTableReads@read_us", kTarget)});
+}

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,24 +75,25 @@ void LineWalk(CAreaVisibility& vis, const CAreaSearchMap& map, CPoint from)
     }
 }
 
-double g_dWalk = 0, g_dPeer = 0;  // seconds over all rounds
-
 void BM_SightRevealAgainstLineWalk(benchmark::State& state)
 {
     CSightArea sight;
     CAreaVisibility& vis = sight.m_area.GetVisibility();
     const CPoint pt{kCells * 16 / 2, kCells * 12 / 2};
     using Clock = std::chrono::steady_clock;
+    double dReveal = 0, dWalk = 0;  // seconds over this run
     for (auto _ : state) {
         auto t0 = Clock::now();
         vis.RevealFrom(pt, 0x01, kSight, kRadius, 0);
         auto t1 = Clock::now();
         LineWalk(vis, sight.m_area.GetSearchMap(), CPoint{pt.x / 16, pt.y / 12});
         auto t2 = Clock::now();
-        g_dWalk += std::chrono::duration<double>(t1 - t0).count();
-        g_dPeer += std::chrono::duration<double>(t2 - t1).count();
+        dReveal += std::chrono::duration<double>(t1 - t0).count();
+        dWalk += std::chrono::duration<double>(t2 - t1).count();
     }
-    state.counters["Ratio"] = g_dPeer > 0 ? g_dWalk / g_dPeer : 0;
+    const double n = double(state.iterations());
+    state.counters["reveal_us"] = dReveal * 1e6 / n;
+    state.counters["walk_us"] = dWalk * 1e6 / n;
 }
 
 BENCHMARK(BM_SightRevealAgainstLineWalk)->Unit(benchmark::kMicrosecond);
@@ -99,10 +102,8 @@ BENCHMARK(BM_SightRevealAgainstLineWalk)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const double dRatio = g_dPeer > 0 ? g_dWalk / g_dPeer : 0;
-    printf("sight walk / line walk: %.3f, target <= %.2f: %s\n", dRatio, kTarget, dRatio <= kTarget ? "ok" : "MISS");
-    return 0;
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv,
+                                   {Pair("sight reveal beside a line walk", "BM_SightRevealAgainstLineWalk@reveal_us",
+                                         "BM_SightRevealAgainstLineWalk@walk_us", kTarget)});
 }

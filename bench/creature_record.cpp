@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_verdict.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
 #include "foundation/ByteOrder.h"
@@ -85,4 +86,9 @@ BENCHMARK(CreatureRecordCopy);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv,
+                                   {Pair("creature record read and write", "CreatureUnmarshalMarshal", "CreatureRecordCopy", 3.0)});
+}

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_verdict.h"
 #include "messages/GameMessages.h"
 
 namespace {
@@ -19,7 +20,6 @@ constexpr int kMessages = 10000;
 constexpr int kPathNodes = 200;
 constexpr double kTarget = 3.0;
 
-double s_fRatio = 0;  // of the last run
 
 void PutLE(std::vector<uint8_t>& out, uint32_t v, int nBytes)
 {
@@ -81,8 +81,7 @@ void BM_CreatureStateBesideMemcpy(benchmark::State& state)
     double n = double(state.iterations());
     state.counters["message_us"] = fMessage / n;
     state.counters["memcpy_us"] = fCopy / n;
-    s_fRatio = fCopy > 0 ? fMessage / fCopy : 0;
-    state.counters["ratio"] = s_fRatio;
+    state.counters["ratio"] = fCopy > 0 ? fMessage / fCopy : 0;
 }
 BENCHMARK(BM_CreatureStateBesideMemcpy)->Unit(benchmark::kMillisecond);
 
@@ -90,10 +89,9 @@ BENCHMARK(BM_CreatureStateBesideMemcpy)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("creature state read and write beside memcpy: ratio %.2f, target %.1f, %s\n", s_fRatio, kTarget,
-                s_fRatio <= kTarget ? "ok" : "MISS");
-    return 0;
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv,
+                                   {Pair("creature state read and write beside memcpy",
+                                         "BM_CreatureStateBesideMemcpy@message_us",
+                                         "BM_CreatureStateBesideMemcpy@memcpy_us", kTarget)});
 }

@@ -288,7 +288,7 @@ CRes* AdoptNewObject(const char* pszName, int32_t nType, int32_t nId, uint32_t n
 CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate)
 {
     char szName[9];
-    snprintf(szName, sizeof szName, "%.8s", reinterpret_cast<const char*>(resRef.GetBytes()));
+    CResRef::ToText(resRef.GetBytes(), szName);
     struct CRow {
         int32_t m_hRes;
         uint32_t m_nLocator;
@@ -348,7 +348,7 @@ bool FindResRow(const char* pszName, int32_t nType, int32_t& nId)
     CResRef resRef;
     resRef = pszName != nullptr ? pszName : "";
     char szName[9];
-    snprintf(szName, sizeof szName, "%.8s", reinterpret_cast<const char*>(resRef.GetBytes()));
+    CResRef::ToText(resRef.GetBytes(), szName);
     if (szName[0] == 0 || !ResQuery("SELECT id FROM resources SEARCH name $1 WHERE type == ?2;",
                                     static_cast<const char*>(szName), nType))
         return false;
@@ -362,7 +362,7 @@ bool FindResRow(const char* pszName, int32_t nType, int32_t& nId)
 bool ResourceExists(const CResRef& resRef, int32_t nType)
 {
     char szName[9];
-    snprintf(szName, sizeof szName, "%.8s", reinterpret_cast<const char*>(resRef.GetBytes()));
+    CResRef::ToText(resRef.GetBytes(), szName);
     return ResourceExists(szName, nType);
 }
 

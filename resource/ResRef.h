@@ -44,6 +44,15 @@ public:
     bool IsValid() const { return m_resRef[0] != 0; }
     bool IsEmpty() const { return m_resRef[0] == 0; }
     const uint8_t* GetBytes() const { return m_resRef; }
+    // Eight name bytes as C text: up to the first zero byte, terminated.
+    // Lookups run this on every demand, so it stays a plain copy.
+    static void ToText(const uint8_t* pBytes, char (&szText)[9])
+    {
+        int n = 0;
+        for (; n < 8 && pBytes[n] != 0; n++)
+            szText[n] = char(pBytes[n]);
+        szText[n] = 0;
+    }
 
     // Exact comparison of the raw bytes.
     bool operator==(const CResRef& other) const;

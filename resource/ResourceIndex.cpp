@@ -339,7 +339,7 @@ bool InitResourceManager()
 void IndexKeyResource(const uint8_t* pName, uint16_t nType, uint32_t nLocator)
 {
     char szName[9];
-    snprintf(szName, sizeof szName, "%.8s", reinterpret_cast<const char*>(pName));
+    CResRef::ToText(pName, szName);
     ResExec("INSERT INTO resources( name, type, nID, override_id, zip_id ) VALUES( $1, ?2, ?3, -1, -1 );",
             static_cast<const char*>(szName), int32_t(nType), int32_t(nLocator));
 }

@@ -272,7 +272,13 @@ TEST_F(CreateNearActionTest, OffScreenSearchesOnEveryTwentiethTick)
     // Ticks 0 and 20 find every border point seen; tick 40 places it.
     EXPECT_EQ(searches, (std::vector<int>{0, 20, 40}));
     EXPECT_EQ(pChest->GetActionResult(), CGameAIObject::kActionDone);
-    EXPECT_EQ(Made()->GetPosition().y, 600);
+    // Where along the border the search starts is drawn at random, and other
+    // threads draw from the same generator: any border point in the unseen
+    // band (y 576..607) is right, on the bottom edge or low on a side.
+    ASSERT_NE(Made(), nullptr);
+    const CPoint placed = Made()->GetPosition();
+    EXPECT_EQ(placed.y / 32, 18) << placed.x << "," << placed.y;
+    EXPECT_TRUE(placed.y == 600 || placed.x == 0 || placed.x == 800) << placed.x << "," << placed.y;
 }
 
 TEST_F(CreateNearActionTest, CopiesTakeTheTargetsLook)

@@ -351,6 +351,8 @@ public:
     bool IsRendering() const { return m_bRendering != 0; }
     bool IsMouseInWindow() const { return m_bMouseInWindow != 0; }
     CPoint GetLastMousePosition() const { return m_ptLastMouse; }
+    // Where the pointer is taken to be; the event pump keeps it current.
+    void SetLastMousePosition(const CPoint& pt) { m_ptLastMouse = pt; }
     int32_t GetDoubleClickWidth() const { return m_nDoubleClickWidth; }
     int32_t GetDoubleClickHeight() const { return m_nDoubleClickHeight; }
     void SetDoubleClickSize(int32_t nWidth, int32_t nHeight) { m_nDoubleClickWidth = nWidth, m_nDoubleClickHeight = nHeight; }

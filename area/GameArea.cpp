@@ -12,6 +12,7 @@
 #include "area/AreaObjects.h"
 #include "area/SearchMap.h"
 #include "area/Visibility.h"
+#include "sound/SoundMixer.h"
 #include "creature/AreaActor.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
@@ -316,6 +317,21 @@ void CGameArea::BindLayout()
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     if (pGame != nullptr)
         m_view.SetTileCache(&pGame->GetTileCache());
+}
+
+void CGameArea::UpdateListenPosition()
+{
+    // The listener keeps its height; only where it stands changes.
+    CSoundMixer* pMixer = g_pMesoth != nullptr ? g_pMesoth->GetSoundMixer() : nullptr;
+    if (pMixer == nullptr)
+        return;
+    int32_t x = 0, y = 0;
+    m_view.GetViewPosition(x, y);
+    const CRect& rZoomed = m_view.GetZoomedRect();
+    CPoint ptOld;
+    int z = 0;
+    pMixer->GetListenPosition(ptOld, z);
+    pMixer->SetListenPosition(x + rZoomed.Width() / 2, y + rZoomed.Height() / 2, z);
 }
 
 void CGameArea::BindTileSwitches()

@@ -317,6 +317,8 @@ public:
     uint32_t GetPassedTime() const { return m_nPassedTime; }
     // Moves the view's top-left corner.
     void SetViewPosition(const CPoint& pt, bool bForce) { m_view.SetViewPosition(pt.x, pt.y, bForce); }
+    // The sound listener goes to the centre of the view.
+    void UpdateListenPosition();
 
     // ---- Drawing ----
     // The layout now drawn (the day or the night one); null while the area

@@ -121,33 +121,102 @@ public:
     void SetViewMoved(bool b) { m_bViewMoved = b; }
     bool IsViewMoved() const { return m_bViewMoved; }
 
+    // ---- Viewport (area/VistaronViewport.cpp) ----
+    // World points are area pixels from the area's top-left corner; screen
+    // points are user-interface pixels. The screen rectangle is where the
+    // view lies; the zoomed rectangle is it times the zoom, and its size is
+    // the part of the area shown. Conversions answer (-1, -1) for no point.
+
+    // The clock of the scroll steps, SDL's millisecond count unless a test
+    // gives its own; null gives SDL's back.
+    static void SetScrollClock(uint32_t (*pfnTicks)());
+
     // The view's top-left world position.
     void GetViewPosition(int32_t& x, int32_t& y) const { x = m_ptView.x, y = m_ptView.y; }
-    // Moves the view to a world position, kept within the area; bForce moves
-    // it even when it is already there.
-    void SetViewPosition(int32_t x, int32_t y, bool bForce);
-    // The screen rectangle in which the area is drawn.
-    void SetViewRect(const CRect& rView);
+    // Moves the view's top-left to a world point kept within the area (an
+    // area narrower or lower than the view is centred, at a negative
+    // position); the bottom may scroll past the area's edge by what the
+    // world screen's bottom panel covers. bReset also sets the smooth
+    // scroll's position to it. A set scroll target follows a clamped
+    // coordinate. True.
+    bool SetViewPosition(int32_t x, int32_t y, bool bReset);
+    // Where the view would stand for a wanted top-left.
+    CPoint ClampViewPosition(int32_t x, int32_t y) const;
+    // The screen rectangle; the zoomed one follows it. A set scroll target
+    // moves with the zoomed rectangle's corner. False while no layout is
+    // bound (nothing changes then).
+    bool SetViewRect(const CRect& rView);
     const CRect& GetViewRect() const { return m_rView; }
-    // The area's size in world pixels, to which the view is kept.
+    // The area's size in world pixels, for an area drawn without a layout;
+    // binding a layout sets it from the layout's tiles.
     void SetWorldSize(const CSize& size) { m_worldSize = size; }
-    // The view's zoom factor, 1 for none.
+
+    // A world point on the screen: (-1, -1) outside the zoomed rectangle,
+    // whose edges count as inside.
+    CPoint WorldToScreen(const CPoint& ptWorld) const;
+    // A screen point in the world: (-1, -1) outside the zoomed rectangle
+    // (edges inside) and whenever the application's pointer, wherever the
+    // point is, lies over a panel of the world screen.
+    CPoint ScreenToWorld(const CPoint& ptScreen) const;
+    // A point of the screen rectangle scaled into the zoomed one.
+    CPoint ViewToZoomed(const CPoint& ptScreen) const;
+    // ViewToZoomed, then into the world; no range or panel test.
+    CPoint ScreenToWorldZoomed(const CPoint& ptScreen) const;
+    // The world rectangle the last draw showed.
+    CRect GetWorldViewRect() const;
+
+    // ---- Zoom ----
+    static constexpr float kZoomMin = 0.55f;
+    static constexpr float kZoomMax = 1.15f;
+    // Clamped to kZoomMin..kZoomMax; keeps the world point at the view's
+    // centre and stores the zoom in the game in whole percent (truncated:
+    // 1.15 is 114). Nothing while zooming is forbidden or when unchanged.
     void SetZoom(float fZoom);
+    void AdjustZoom(float fStep);
     float GetZoom() const { return m_fZoom; }
+    // The zoom to give SetZoom so that the game stores nPercent again:
+    // 1.14 as a float is a hair below and would store 113.
+    static float ZoomOfPercent(int32_t nPercent);
     // Forbidding zoom keeps the user's zoom aside and shows the area at 1.0;
     // allowing it again brings the kept zoom back. Only a change acts.
     void EnableZoom(bool bEnable);
     bool IsZoomEnabled() const { return m_bZoomEnabled; }
+    // The zoomed rectangle recomputed, the centre kept.
+    void UpdateZoomedView();
 
-    // The screen shake: the offsets start at the amplitude and fall by equal
-    // steps to 0 over the duration in ticks. A duration of 0 has no steps to
-    // take, so such a shake ends at once.
+    // ---- Scrolling ----
+    // The view glides (speed above 0, in steps per 50 ms; below 0 by
+    // 1/|speed| of the distance a draw; 0 at once) until its top-left is the
+    // point, clamped as the view is. The world screen sets the speed after.
+    void SetScrollDestination(const CPoint& pt);
+    const CPoint& GetScrollDestination() const { return m_ptScrollTarget; }
+    bool HasScrollDestination() const { return m_ptScrollTarget.x != -1 || m_ptScrollTarget.y != -1; }
+    void SetScrollSpeed(int16_t nSpeed) { m_nScrollSpeed = nSpeed; }
+    int16_t GetScrollSpeed() const { return m_nScrollSpeed; }
+    // One draw's step of the glide to (tx, ty).
+    void ScrollToward(int32_t tx, int32_t ty, int16_t nSpeed);
+    // One draw's step of a scroll by direction: 0 and 9 none, 1 up and
+    // clockwise to 8 up-left, at the game's scroll speed.
+    void ScrollByDirection(int32_t nDirection);
+    // The direction scroll starts slow and reaches full speed over that
+    // many ticks (15 from the area).
+    void SetScrollSlowDown(uint8_t n) { m_nScrollSlowDown = n; }
+    uint8_t GetScrollSlowDown() const { return m_nScrollSlowDown; }
+    // The smooth scroll's position, 1/10000 pixel.
+    const CPoint& GetScrollPosition() const { return m_ptScroll; }
+
+    // ---- Shake ----
+    // The offsets start at the amplitude (in 1/1024 pixel) and lose their
+    // share of it (at least 1) while they flip sides from draw to draw. A
+    // duration of 0 has no steps to take, so such a shake ends at once.
     void StartScreenShake(bool bActive, uint16_t nDuration, const CPoint& amplitude);
     bool IsShaking() const { return m_bShaking; }
-    // Offsets in 1/1024 pixel.
     const CPoint& GetShakeOffset() const { return m_ptShake; }
-    // One world tick of the shake; it ends when both offsets reach 0.
-    void UpdateShake();
+
+    // ---- Per tick ----
+    // The slow-down counts down, a moved view moves the area's sound
+    // listener, and the screen's fade takes its step.
+    void AIUpdate();
 
     // A mark drawn at a world point for the next 30 ticks.
     void StartPointOverlay(const CPoint& pt) { m_ptOverlay = pt, m_nOverlayTicks = kOverlayTicks; }
@@ -159,9 +228,6 @@ public:
     // Texts floating over objects or points of the area.
     void AddFloatingText(const CFloatingText& text) { m_floatingTexts.push_back(text); }
     const std::vector<CFloatingText>& GetFloatingTexts() const { return m_floatingTexts; }
-    // A world point on the screen: world minus view position plus the view
-    // rectangle's corner; (-1, -1) when it falls outside the rectangle.
-    CPoint WorldToScreen(const CPoint& ptWorld) const;
     // Rain drawn over the view at that level, in that 0xRRGGBB colour.
     void SetRain(uint16_t nLevel, uint32_t nColor) { m_nRainLevel = nLevel, m_nRainColor = nColor; }
     uint16_t GetRainLevel() const { return m_nRainLevel; }
@@ -171,21 +237,43 @@ private:
     CPoint m_ptView;     // top-left world position shown
     CRect m_rView;       // screen rectangle, UI units
     CSize m_worldSize;   // area size, world pixels
-    float m_fZoom = 1;   // zoom factor of the view
+    float m_fZoom = 1;   // zoom factor of the view, kZoomMin..kZoomMax
     float m_fSavedZoom = 1;     // the user's zoom while zooming is forbidden
     bool m_bZoomEnabled = true; // zooming allowed
     bool m_bShaking = false;    // a shake runs
     bool m_bViewMoved = false;  // the listener is to be placed at the next update
     CPoint m_ptShake;           // shake offsets, 1/1024 pixel
-    CPoint m_ptShakeStep;       // what each tick takes off them
+    CPoint m_ptShakeStep;       // what a decaying draw takes off them
+    uint32_t m_nScrollClock;    // clock of the last scroll step, ms
+    CPoint m_ptScroll;          // view position, 1/10000 pixel
+    int16_t m_nScrollSpeed = 0; // speed of the glide to the target
+    CPoint m_ptScrollTarget{-1, -1}; // top-left the view glides to; (-1, -1) none
+    uint8_t m_nScrollSlowDown = 0;   // ticks until direction scrolls run at full speed
     CPoint m_ptOverlay;         // where the point overlay is drawn
     int32_t m_nOverlayTicks = 0; // ticks it has left
     std::vector<CFloatingText> m_floatingTexts; // texts floating now
     uint16_t m_nRainLevel = 0;  // rain drawn, 0 none
     uint32_t m_nRainColor = 0;  // its colour
 
+    // ---- Viewport ----
+    static uint32_t ScrollTicks();
+    // The screen rectangle times the zoom, each coordinate truncated.
+    CRect ZoomedRect() const;
+    // How far the view may scroll below the area: what the world screen's
+    // bottom panel covers of the zoomed rectangle.
+    int32_t BottomAllowance() const;
+    // Milliseconds since the last scroll step (500 at most, and 500 when the
+    // clock went back); the clock moves on.
+    uint32_t ScrollElapsed();
+    // The draw's scroll step, before the readiness test.
+    void ScrollStep(int32_t nDirection);
+    // The draw's shake: the view moves by the offsets (false when no shake
+    // step runs: none, the clock stopped, a halt), the offsets take their
+    // next values; after the tiles the view goes back to ptRestore.
+    bool BeginShake(CPoint& ptRestore);
+    void EndShake(const CPoint& ptRestore);
+
     // ---- Layers and drawing ----
-    void UpdateZoomedRect();
     // The day (or night) column of the lighting: state, selection, weight,
     // colours. Only day/night areas change.
     void SetLight(bool bNight);

@@ -153,7 +153,7 @@ bool CVistaron::Activate(const CRect& rScreen)
     m_bViewRectChanged = true;
     m_nVisibleColumns = rScreen.Width() / kTile + 1;
     m_nVisibleRows = rScreen.Height() / kTile + 1;
-    m_ptView = m_ptRenderOrigin = CPoint(0, 0);
+    m_ptView = m_ptRenderOrigin = m_ptScroll = CPoint(0, 0);
     m_nFirstColumn = m_nFirstRow = 0;
     ReleaseVisibleTiles();
     m_bReacquire = m_bReady = true;
@@ -411,10 +411,15 @@ void CVistaron::RenderOutsideCells()
 
 int32_t CVistaron::Render(CVidMode* pTarget, int32_t nScrollDirection, CAreaVisibility* pVisibility)
 {
-    (void)nScrollDirection, (void)pVisibility;
+    (void)pVisibility;
     const uint32_t nTime = WorldTime();
     m_pDrawTarget = pTarget;
-    if (pTarget == nullptr || !m_bReady)
+    if (pTarget == nullptr)
+        return 0;
+    // The view scrolls even while it cannot be drawn, so a glide that a
+    // cutscene waits for still arrives.
+    ScrollStep(nScrollDirection);
+    if (!m_bReady)
         return 0;
     // A full state stack refuses the push: popping then would take the
     // caller's state.
@@ -422,8 +427,12 @@ int32_t CVistaron::Render(CVidMode* pTarget, int32_t nScrollDirection, CAreaVisi
     const int32_t nTone = HaltTone();
     if (nTone != 0)
         DrawSetTone(nTone);
+    CPoint ptUnshaken;
+    const bool bShaken = BeginShake(ptUnshaken);
     SwitchNightLayout();
     if (!m_bReady) {
+        if (bShaken)
+            EndShake(ptUnshaken);
         if (bPushed)
             DrawPopState();
         return 0;
@@ -443,6 +452,8 @@ int32_t CVistaron::Render(CVidMode* pTarget, int32_t nScrollDirection, CAreaVisi
     DrawColor(0xFFFFFFFFu);
     DrawDisable(GL_TEXTURE_2D);
     RenderOutsideCells();
+    if (bShaken)
+        EndShake(ptUnshaken);
     if (bPushed)
         DrawPopState();
     return 1;

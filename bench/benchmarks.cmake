@@ -74,6 +74,8 @@ target_include_directories(bench_game_transition_wait PRIVATE ${PROJECT_SOURCE_D
 ostrel_benchmark(script_spawn.cpp LIBS script area game app messages)
 target_include_directories(bench_script_spawn PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(area_view.cpp LIBS area game)
+ostrel_benchmark(area_viewport.cpp LIBS area game app screens)
+target_include_directories(bench_area_viewport PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(animation_factory.cpp LIBS animation creature game app)
 target_include_directories(bench_animation_factory PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(area_sight.cpp LIBS area game)

@@ -8,16 +8,27 @@
 #include "bench/bench_verdict.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <vector>
 
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
 #include "area/Visibility.h"
 #include "area/area_writer.h"
+#include "area/wed_writer.h"
 #include "bench/bench_application.h"
 #include "game/VisGame.h"
 #include "script/GameAIObject.h"
 
 namespace {
+
+// The shown area's layout: 13 x 10 tiles, so that the view it binds
+// covers the 800 x 600 view.
+void WriteLayout()
+{
+    const std::vector<uint8_t> b = wed_writer::Write({wed_writer::Grid(13, 10, "OSTARS")});
+    std::ofstream("override/ostars.wed", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
 
 // The shown area: an 800 x 600 view over cells of 32 pixels, all seen,
 // with a row and a column to spare past the bottom and right edges.
@@ -33,7 +44,7 @@ CGameArea* ShowSeenArea()
     resRef = "OSTARS";
     pArea->SetResRef(resRef);
     pArea->LoadFromData(bytes.data(), uint32_t(bytes.size()));
-    pArea->GetAreaView().SetViewRect(CRect(0, 0, 800, 600));
+    pArea->GetAreaView().Activate(CRect(0, 0, 800, 600));
     CAreaVisibility& seen = pArea->GetVisibility();
     for (int32_t n = 0; n < seen.GetWidth() * seen.GetHeight(); n++)
         seen.MarkCellSeen(n, 0x01);
@@ -44,7 +55,7 @@ CGameArea* ShowSeenArea()
 
 void BM_OffScreenSearchTick(benchmark::State& state)
 {
-    if (!bench::StartApplication()) {
+    if (!bench::StartApplication(WriteLayout)) {
         state.SkipWithError("cannot start the application");
         return;
     }

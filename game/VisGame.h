@@ -428,8 +428,10 @@ public:
     // Whether a loaded area carries that session key.
     bool IsAreaNumberLoaded(int32_t nKey) const;
     uint8_t GetAreaLoadSelector() const { return m_nAreaLoadSelector; }
-    // The view zoom in hundredths that loaded areas take; 0 unset.
-    void SetZoom(int32_t nZoom) { m_nZoom = nZoom; }
+    // The view zoom in hundredths that loaded areas take; 0 unset. The
+    // area view stores its zoom here whenever it changes.
+    void SetZoomPercent(int32_t nZoom) { m_nZoom = nZoom; }
+    int32_t GetZoomPercent() const { return m_nZoom; }
     uint8_t GetAreaLoadBound() const { return m_bExpansionRules != 0 ? 16 : 6; }
     CGameArea* GetVisibleArea() const;
     void SetVisibleArea(uint8_t n) { m_nVisibleArea = n; }

@@ -151,7 +151,7 @@ CGameArea* CVisGame::LoadArea(const CString& strName, uint8_t nSelector, uint8_t
         if (bProgress)
             UpdateProgress(kAreaProgress, 0);
         if (m_nZoom != 0)
-            pArea->GetAreaView().SetZoom(float(m_nZoom) / 100);
+            pArea->GetAreaView().SetZoom(CVistaron::ZoomOfPercent(m_nZoom));
         return pArea;
     }
     if (!bProgress)
@@ -223,7 +223,7 @@ CGameArea* CVisGame::LoadArea(const CString& strName, uint8_t nSelector, uint8_t
     PlaceReturningCharacters(*pArea, strAverage, nAverage);
     PlaceArrivals(*pArea);
     if (m_nZoom != 0)
-        pArea->GetAreaView().SetZoom(float(m_nZoom) / 100);
+        pArea->GetAreaView().SetZoom(CVistaron::ZoomOfPercent(m_nZoom));
     m_bLoadingArea = 0;
     if (bSession && m_nLoadingAreaFirstSerial != -1)
         pArea->m_nFirstSerial = m_nLoadingAreaFirstSerial;

@@ -80,6 +80,11 @@ public:
     const CString& GetLastDisplayedText() const { return m_strLastText; }
     // The panel that shows the area now.
     CUIPanel* GetViewPanel() const { return m_pViewPanel; }
+    // The panel along the bottom of the view, or null: the area view may
+    // scroll the area's last rows up above it. Null until the screen builds
+    // its panels.
+    CUIPanel* GetBottomPanel() const { return m_pBottomPanel; }
+    void SetBottomPanel(CUIPanel* pPanel) { m_pBottomPanel = pPanel; }
     // Back to its state before any session.
     void Reset() {}
     // Enables the debug keys.
@@ -266,6 +271,7 @@ private:
     CQueuedRest m_queuedRest;                         // the rest waiting to start
     CUIControlTextDisplay* m_pMessageText = nullptr;  // the text area that receives messages; its panel owns it
     CUIPanel* m_pViewPanel = nullptr;                 // the area view's panel; the manager owns it
+    CUIPanel* m_pBottomPanel = nullptr;               // panel along the view's bottom; the manager owns it
     CString m_strPendingMovie;                        // movie deferred to the next tick
     int32_t m_bDeathMovieRunning = 0;                 // the death movie plays
     CString m_strLastName;                            // name of the last line displayed

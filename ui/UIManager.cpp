@@ -22,6 +22,18 @@ void CUIManager::UnloadPanels()
     m_bLoaded = 0;
 }
 
+bool CUIManager::IsPointOverPanel(int32_t x, int32_t y) const
+{
+    if (m_bLoaded == 0 || m_bActive == 0)
+        return false;
+    for (POSITION pos = m_lPanels.GetHeadPosition(); pos != nullptr;) {
+        const CUIPanel* pPanel = m_lPanels.GetNext(pos);
+        if (pPanel->IsActive() && pPanel->GetRect().PtInRect(CPoint(x, y)))
+            return true;
+    }
+    return false;
+}
+
 CUIPanel* CUIManager::GetPanel(uint32_t nId) const
 {
     if (m_bLoaded == 0)

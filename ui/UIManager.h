@@ -28,6 +28,12 @@ public:
     // Frees every panel; the manager is no longer loaded.
     void UnloadPanels();
     bool IsLoaded() const { return m_bLoaded != 0; }
+    // An inactive manager offers its panels nothing.
+    bool IsActive() const { return m_bActive != 0; }
+    void SetActive(bool bActive) { m_bActive = bActive ? 1 : 0; }
+    // True when the point (UI units) lies inside an active panel of this
+    // loaded, active manager: it belongs to the interface, not the game.
+    bool IsPointOverPanel(int32_t x, int32_t y) const;
 
     // Null when there is no such panel or nothing is loaded.
     CUIPanel* GetPanel(uint32_t nId) const;
@@ -57,6 +63,7 @@ public:
 private:
     CTypedPtrList<CUIPanel*> m_lPanels{10};     // owned, in layout order
     uint8_t m_bLoaded = 0;                      // panels came from the layout
+    uint8_t m_bActive = 1;                      // offers its panels input
     CRect m_rViewport;                          // the screen's viewport, UI units
     uint32_t m_nStatus = 0;                     // first status word
     CUIControlBase* m_pToolTipControl = nullptr; // whose tooltip shows; not owned

@@ -8,6 +8,7 @@
 
 #include "area/GameArea.h"
 #include "area/area_writer.h"
+#include "area/view_fixture.h"
 #include "creature/Item.h"
 #include "game/ObjectTable.h"
 #include "messages/GameMessages.h"
@@ -223,7 +224,7 @@ TEST_F(PartyQueriesBackpackTest, NamesShowOverCreaturesInViewOnExploredCells)
     Start();
     CGameArea* pArea = m_pGame->LoadArea("OSVALE", 0, 0, 0);
     m_pGame->SetVisibleArea(pArea->GetAreaNumber());
-    pArea->GetAreaView().SetViewRect(CRect(0, 0, 200, 100));
+    ASSERT_TRUE(view_fixture::ActivateView(pArea->GetAreaView(), CSize(640, 480), CRect(0, 0, 200, 100)));
     pArea->SetViewPosition(CPoint(0, 0), true);
     pArea->GetVisibility().ExploreAll();
     CGameSprite* pInView = Member();

@@ -79,10 +79,13 @@ TEST_F(LoadAreaTest, SlotsKeysAndTheLoadedArea)
     EXPECT_EQ(m_pGame->GetArea(0), pArea);
 
     m_pApp->GetProgressBar().SetProgress(0);
-    m_pGame->SetZoom(150);
+    // The view takes the game's zoom, and storing it back keeps the same
+    // percent (1.14 as a float is a hair below 1.14).
+    m_pGame->SetZoomPercent(114);
     EXPECT_EQ(m_pGame->LoadArea("OSVALE", 0, 0, 1), pArea);
     EXPECT_EQ(m_pApp->GetProgressBar().GetProgress(), 3000000);
-    EXPECT_FLOAT_EQ(pArea->GetAreaView().GetZoom(), 1.5f);
+    EXPECT_FLOAT_EQ(pArea->GetAreaView().GetZoom(), 1.14f);
+    EXPECT_EQ(m_pGame->GetZoomPercent(), 114);
 
     EXPECT_EQ(m_pGame->LoadArea("OSGLEN", 0, 0, 0), nullptr);  // no such resource
     EXPECT_EQ(m_pGame->GetArea(1), nullptr);

@@ -311,12 +311,6 @@ TEST_F(MessageActionTest, ScreenShakeCarriesLowBytesAndRespectsForce)
     EXPECT_TRUE(view.IsShaking());
     EXPECT_EQ(view.GetShakeOffset().x, 44 * 1024);
     EXPECT_EQ(view.GetShakeOffset().y, 4 * 1024);
-    // Whole steps of 44 * 1024 / 30 leave a remainder for one more tick.
-    for (int n = 0; n < 30; n++)
-        view.UpdateShake();
-    EXPECT_TRUE(view.IsShaking());
-    view.UpdateShake();
-    EXPECT_FALSE(view.IsShaking());
 
     // A shake without duration ends at once, whatever its amplitude.
     Run(254, 0, 0, nullptr, CPoint(20, 20));

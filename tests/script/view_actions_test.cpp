@@ -3,6 +3,7 @@
 // world screen's engine slots, and the pan message with its run.
 #include "game_action_fixture.h"
 
+#include "area/view_fixture.h"
 #include "screens/ScreenWorld.h"
 
 namespace {
@@ -13,8 +14,7 @@ protected:
     {
         GameActionTest::SetUp();
         CVistaron& view = m_pArea->GetAreaView();
-        view.SetWorldSize(CSize(2000, 2000));
-        view.SetViewRect(CRect(0, 0, 400, 300));
+        ASSERT_TRUE(view_fixture::ActivateView(view, CSize(2000, 2000), CRect(0, 0, 400, 300)));
         view.SetViewPosition(0, 0, true);
         World().ClearPointerEvents();
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "area/GameArea.h"
 #include "area/Vistaron.h"
 #include "area/wed_writer.h"
 #include "foundation/Geometry.h"
@@ -30,6 +31,12 @@ inline bool ActivateView(CVistaron& view, const CSize& areaSize, const CRect& rS
         return false;
     view.SetWorldSize(areaSize);
     return true;
+}
+
+// The same for an area's own view, at the size its file gives.
+inline bool ActivateView(CGameArea& area, const CRect& rScreen)
+{
+    return ActivateView(area.GetAreaView(), CSize(area.GetWidth(), area.GetHeight()), rScreen);
 }
 
 }  // namespace view_fixture

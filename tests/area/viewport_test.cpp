@@ -393,6 +393,8 @@ TEST_F(ViewShakeTest, ShakeFollowsTheWorldClockAndEndsAtZeroOffsets)
         m_pGame->GetWorldTimer().SetGameTime(t);
         EXPECT_EQ(pView->Render(&m_target, 0, nullptr), 1);
         EXPECT_EQ(pView->GetRenderOrigin(), ticks[t].shown) << t;
+        const CPoint& pt = ticks[t].shown;
+        EXPECT_EQ(ViewportEdges(pView->GetWorldViewRect()), ViewportEdges(CRect(pt.x, pt.y, pt.x + 400, pt.y + 300)));
         EXPECT_EQ(pView->GetShakeOffset(), ticks[t].offset) << t;
         EXPECT_EQ(Position(*pView), CPoint(200, 100)) << t;
         EXPECT_EQ(pView->IsShaking(), t < 9) << t;

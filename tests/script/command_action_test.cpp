@@ -3,6 +3,7 @@
 #include "area_actor_fixture.h"
 #include "script_text_writer.h"
 #include "area/search_bitmap.h"
+#include "area/view_fixture.h"
 
 namespace {
 
@@ -163,8 +164,7 @@ TEST_F(CommandActionTest, JumpToObjectFromTheScreenEdge)
     Place("Brin", CPoint(305, 255));
     CGameAIObject* pCaller = m_pActor;
     CVistaron& view = m_pArea->GetAreaView();
-    view.SetWorldSize(CSize(640, 480));
-    view.SetViewRect(CRect(0, 0, 200, 100));
+    ASSERT_TRUE(view_fixture::ActivateView(view, CSize(640, 480), CRect(0, 0, 200, 100)));
 
     auto jump = [&](uint16_t nId, const char* pszMover = "Aldo") {
         CScriptAction action = Named(nId, "Brin");

@@ -15,6 +15,7 @@
 #include "effects/GameEffect.h"
 #include "projectile/VEFObject.h"
 #include "script/creation_fixture.h"
+#include "area/view_fixture.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ protected:
         m_pGame->SetArea(0, pArea);
         m_pGame->SetVisibleArea(0);
         m_pArea = pArea;
-        m_pArea->GetAreaView().SetViewRect(CRect(0, 0, 800, 600));
+        ASSERT_TRUE(view_fixture::ActivateView(*m_pArea, CRect(0, 0, 800, 600)));
         // The cells over the view and its border, all seen.
         for (int32_t y = 0; y < 20; y++)
             for (int32_t x = 0; x < 26; x++)

@@ -11,6 +11,7 @@
 #include "resource/tlk_writer.h"
 #include "sound/Sound.h"
 #include "sound/SoundMixer.h"
+#include "area/view_fixture.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ TEST_F(DialogConversationTest, TheSpeakerSaysItsLineAloudAndComesIntoView)
 
     CGameArea* pArea = ShowArea();
     CGameSprite* pSpeaker = PlaceCreature(pArea, CPoint(400, 300), "VOICED", "");
-    pArea->GetAreaView().SetViewRect(CRect(0, 0, 200, 100));
+    ASSERT_TRUE(view_fixture::ActivateView(*pArea, CRect(0, 0, 200, 100)));
     pArea->GetAreaView().SetViewPosition(0, 0, true);
     dlg_writer::Dialog d = OneStateDialog("Flag(1)");
     d.states[0].nText = 510;

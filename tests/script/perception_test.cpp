@@ -11,6 +11,7 @@
 #include "screens/ScreenWorld.h"
 #include "script/GameScriptRunner.h"
 #include "script/trigger_fixture.h"
+#include "area/view_fixture.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST_F(PerceptionTest, InsideTheRegionAndBetween)
 TEST_F(PerceptionTest, ScreenAndAreas)
 {
     CVistaron& view = m_pArea->GetAreaView();
-    view.SetViewRect(CRect(0, 0, 100, 80));
+    ASSERT_TRUE(view_fixture::ActivateView(*m_pArea, CRect(0, 0, 100, 80)));
     view.SetViewPosition(200, 200, true);
     int32_t x, y;
     view.GetViewPosition(x, y);

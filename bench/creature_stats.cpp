@@ -58,13 +58,14 @@ void StatsImageCopies(benchmark::State& state)
 {
     CDerivedStats source;
     source.LoadFromHeader(BenchHeader(), nullptr, nullptr);
-    CDerivedStatsScalars image = source, derived, bonus;
+    const CDerivedStatsScalars image = source, zero{};
+    CDerivedStatsScalars loaded, bonus, derived;
     for (auto _ : state) {
-        std::memcpy(&derived, &image, sizeof derived);
-        std::memset(&bonus, 0, sizeof bonus);
+        std::memcpy(&loaded, &image, sizeof loaded);  // the load
+        std::memcpy(&bonus, &zero, sizeof bonus);     // the reset
         bonus.m_armorClass = -2;
-        std::memcpy(&derived, &bonus, sizeof derived);
-        std::memcpy(&derived, &image, sizeof derived);
+        std::memcpy(&derived, &loaded, sizeof derived);  // the sum
+        derived.m_armorClass = int16_t(derived.m_armorClass + bonus.m_armorClass);
         CDerivedStatsScalars& s = derived;
         ClampTo(s.m_maxHitPoints, 1, 65535);
         for (int16_t* p : {&s.m_armorClass, &s.m_acCrushingMod, &s.m_acMissileMod, &s.m_acPiercingMod,

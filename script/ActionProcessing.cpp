@@ -139,7 +139,8 @@ CGameObject* CGameAIObject::FindObjectFor(const CObjectSpecifier& specifier)
     CGameObject* pObject = specifier.GetObject(this, false);
     if (pObject != nullptr && pObject->GetObjectType() == kTypeSprite) {
         const auto* pSprite = static_cast<const CGameSprite*>(pObject);
-        if (CDerivedStats::IsProtectedFrom(pSprite->GetActiveStats().m_creatureProtections, m_typeAI) || !pSprite->GetActivityFlagC())
+        const CSpecifierList& protections = pSprite->GetActiveStats().m_creatureProtections;
+        if (CDerivedStats::IsProtectedFrom(protections, m_typeAI) || !pSprite->GetActivityFlagC())
             pObject = nullptr;
     }
     SetTarget(pObject);

@@ -1,215 +1,782 @@
 #include "creature/DerivedStats.h"
 
+#include <SDL_log.h>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
+#include "animation/CreatureAnimation.h"
+#include "app/OstrelMesoth.h"
+#include "creature/GameSprite.h"
+#include "effects/GameEffect.h"
 #include "foundation/ByteOrder.h"
+#include "game/GameRules.h"
+#include "game/VisGame.h"
 
-#include "creature/CreatureRecord.h"
+// The image's layout, which peers depend on.
+static_assert(std::is_standard_layout_v<CDerivedStatsScalars> && std::is_trivially_copyable_v<CDerivedStatsScalars>,
+              "the scalar part is copied as its bytes");
+static_assert(sizeof(CDerivedStatsScalars) == CDerivedStats::kScalarImageSize, "the scalar image");
+static_assert(offsetof(CDerivedStatsScalars, m_level1) == 70 && offsetof(CDerivedStatsScalars, m_level3) == 74,
+              "the three adjacent level fields");
+static_assert(offsetof(CDerivedStatsScalars, m_xpValue) == 92, "the first 32-bit statistic");
+static_assert(offsetof(CDerivedStatsScalars, m_hideInShadows) == 116, "ids 135-137 after id 49");
+static_assert(offsetof(CDerivedStatsScalars, m_damageBonus) == 128, "the effects' statistics");
+static_assert(offsetof(CDerivedStatsScalars, m_translucency) == 184, "id 60 after id 70");
+static_assert(offsetof(CDerivedStatsScalars, m_stat75) == 196, "the gap after m_stat74");
+static_assert(offsetof(CDerivedStatsScalars, m_proficiencies) == 244, "the proficiencies");
+static_assert(offsetof(CDerivedStatsScalars, m_resRef251) == 460, "the resource name");
+static_assert(offsetof(CDerivedStatsScalars, m_stat188) == 488, "id 188 after id 150");
+static_assert(offsetof(CDerivedStatsScalars, m_stat151) == 492 && offsetof(CDerivedStatsScalars, m_kit) == 496,
+              "the gap after m_stat151");
+static_assert(offsetof(CDerivedStatsScalars, m_stat201) == 688, "the last field");
 
 namespace {
 
-// The class parts of a class id in their record order.
-struct CParts {
-    uint8_t nClass;
-    uint8_t parts[3];
+constexpr uint32_t kGaps[] = {194, 494};  // two bytes each, zero in the image
+constexpr uint32_t kStateDead = 0x800;
+constexpr uint32_t kDeadKeeps = 0xFC0;
+constexpr uint32_t kKitNone = 0x4000;
+
+// ---- The += and Limit columns ----
+
+enum class EOp { Add, Or, Keep, Attacks };
+enum class ELim { None, S, U };
+
+// The field as GetStat reads it.
+// int16_t sign-extends, uint16_t zero-extends, uint32_t is taken as it is.
+template <typename T> int32_t Widen(T value)
+{
+    return int32_t(value);
+}
+
+template <EOp op, typename T> void Combine(T& field, T bonus)
+{
+    if constexpr (op == EOp::Add)
+        field = T(uint32_t(field) + uint32_t(bonus));
+    else if constexpr (op == EOp::Or)
+        field = T(field | bonus);
+    else if constexpr (op == EOp::Attacks)
+        field = T(FloatToAttackCount(AttackCountToFloat(int16_t(field)) + AttackCountToFloat(int16_t(bonus))));
+}
+
+template <ELim lim, typename T> void Clamp(T& field, int64_t nLow, int64_t nHigh)
+{
+    if constexpr (lim == ELim::S) {
+        const int64_t v = Widen(field);
+        if (v < nLow)
+            field = T(nLow);
+        else if (v > nHigh)
+            field = T(nHigh);
+    } else if constexpr (lim == ELim::U) {
+        const uint32_t v = uint32_t(Widen(field));
+        if (v < uint32_t(nLow))
+            field = T(nLow);
+        else if (v > uint32_t(nHigh))
+            field = T(nHigh);
+    }
+}
+
+// ---- Statistic ids to fields ----
+
+enum class EKind : uint8_t { None, I16, U16, U32 };
+
+struct CSlot {
+    uint16_t nOffset;  // in the scalar part
+    EKind eKind;       // how it widens
 };
 
-constexpr CParts kParts[] = {
-    {7, {2, 1, 0}},  {8, {2, 3, 0}},  {9, {2, 4, 0}},   {10, {2, 1, 4}}, {13, {1, 4, 0}},
-    {14, {3, 1, 0}}, {15, {3, 4, 0}}, {16, {2, 11, 0}}, {17, {2, 1, 3}}, {18, {3, 12, 0}},
-};
-
-const CParts* FindParts(uint8_t nClass)
+template <typename T> constexpr EKind KindOf()
 {
-    for (const CParts& p : kParts) {
-        if (p.nClass == nClass)
-            return &p;
+    return std::is_same_v<T, int16_t> ? EKind::I16 : std::is_same_v<T, uint16_t> ? EKind::U16 : EKind::U32;
+}
+
+constexpr std::array<CSlot, CDerivedStats::kStatCount> MakeSlots()
+{
+    std::array<CSlot, CDerivedStats::kStatCount> slots{};
+#define OSTREL_STAT_SLOT(type, name, id, op, lim, lo, hi)                                                   \
+    if ((id) != 0)                                                                                          \
+        slots[id] = {uint16_t(offsetof(CDerivedStatsScalars, name)), KindOf<type>()};
+    OSTREL_STAT_HEAD(OSTREL_STAT_SLOT)
+    OSTREL_STAT_EFFECTS(OSTREL_STAT_SLOT)
+    OSTREL_STAT_TAIL_A(OSTREL_STAT_SLOT)
+    OSTREL_STAT_TAIL_B(OSTREL_STAT_SLOT)
+#undef OSTREL_STAT_SLOT
+    for (int id = 89; id <= 134; id++)
+        slots[size_t(id)] = {uint16_t(offsetof(CDerivedStatsScalars, m_proficiencies) + 4 * (id - 89)), EKind::U32};
+    return slots;
+}
+
+constexpr std::array<CSlot, CDerivedStats::kStatCount> kSlots = MakeSlots();
+
+// ---- Class ids ----
+
+enum EClassShape { kSingle, kTwoParts, kThreeParts, kNoClass };
+
+EClassShape ShapeOf(uint8_t nClass)
+{
+    switch (nClass) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 11: case 12: case 19: case 20: return kSingle;
+    case 7: case 8: case 9: case 13: case 14: case 15: case 16: case 18: return kTwoParts;
+    case 10: case 17: return kThreeParts;
+    default: return kNoClass;
     }
-    return nullptr;
 }
 
-bool IsWarrior(uint8_t nClass)
+// The level field index (0..2) of a part of a class; 0 for any part not
+// listed and for every part of a single class.
+int PartIndex(uint8_t nClass, uint8_t nPart)
 {
-    return nClass == 2 || nClass == 6 || nClass == 12;
-}
-
-bool IsPriest(uint8_t nClass)
-{
-    return nClass == 3 || nClass == 11;
-}
-
-bool IsMage(uint8_t nClass)
-{
-    return nClass == 1 || nClass == 19;
-}
-
-bool IsThief(uint8_t nClass)
-{
-    return nClass == 4 || nClass == 5;
-}
-
-}  // namespace
-
-int CDerivedStats::PartIndex(uint8_t nClass, uint8_t nPart)
-{
-    const CParts* p = FindParts(nClass);
-    if (p == nullptr)
-        return 0;
-    if (nClass == 18 && nPart == 2)
-        nPart = 12;
-    for (int i = 0; i < 3; i++) {
-        if (p->parts[i] == nPart && nPart != 0)
-            return i;
-    }
-    return -1;
-}
-
-uint8_t CDerivedStats::GetClassLevel(uint8_t nClass, uint8_t nPart) const
-{
-    int i = PartIndex(nClass, nPart);
-    return i < 0 ? 0 : uint8_t(m_stats[kLevelStats[i]]);
-}
-
-void CDerivedStats::SetClassLevel(uint8_t nClass, uint8_t nPart, uint8_t nLevel)
-{
-    int i = PartIndex(nClass, nPart);
-    if (i >= 0)
-        m_stats[kLevelStats[i]] = nLevel;
-}
-
-uint8_t CDerivedStats::GetKindLevel(uint8_t nClass, bool (*pIsKind)(uint8_t)) const
-{
-    const CParts* p = FindParts(nClass);
-    if (p == nullptr)
-        return pIsKind(nClass) ? uint8_t(m_stats[kLevel1]) : 0;
-    for (int i = 0; i < 3; i++) {
-        if (pIsKind(p->parts[i]))
-            return uint8_t(m_stats[kLevelStats[i]]);
+    struct CRow {
+        uint8_t nClass;
+        uint8_t second[2];  // parts kept in m_level2 (0: no second name)
+        uint8_t nThird;     // part kept in m_level3, 0 none
+    };
+    static constexpr CRow kRows[] = {
+        {7, {1, 0}, 0},   {8, {3, 0}, 0},   {9, {4, 0}, 0},   {10, {1, 0}, 4}, {13, {4, 0}, 0},
+        {14, {1, 0}, 0},  {15, {4, 0}, 0},  {16, {11, 3}, 0}, {17, {1, 0}, 3}, {18, {12, 2}, 0},
+    };
+    for (const CRow& row : kRows) {
+        if (row.nClass != nClass)
+            continue;
+        if (nPart != 0 && (nPart == row.second[0] || nPart == row.second[1]))
+            return 1;
+        return nPart != 0 && nPart == row.nThird ? 2 : 0;
     }
     return 0;
 }
 
-uint8_t CDerivedStats::GetWarriorLevel(uint8_t nClass) const
+int8_t Level(const CDerivedStats& s, uint8_t nClass, uint8_t nPart)
 {
-    return GetKindLevel(nClass, IsWarrior);
+    return int8_t(s.GetClassLevel(nClass, nPart));
 }
 
-uint8_t CDerivedStats::GetPriestLevel(uint8_t nClass) const
+CGameRules* Rules()
 {
-    return GetKindLevel(nClass, IsPriest);
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    return pGame != nullptr ? &pGame->GetRules() : nullptr;
 }
 
-uint8_t CDerivedStats::GetMageLevel(uint8_t nClass) const
+// Calls f with each whole record of the buffer; a trailing partial record
+// is left out.
+template <typename F> void ForEachRecord(const uint8_t* pBuffer, uint32_t nSize, uint32_t nRecord, F f)
 {
-    return GetKindLevel(nClass, IsMage);
+    for (uint32_t n = 0; pBuffer != nullptr && nSize - n >= nRecord; n += nRecord)
+        f(pBuffer + n);
 }
 
-uint8_t CDerivedStats::GetThiefLevel(uint8_t nClass) const
+template <typename T> void AllocateImage(const std::vector<T>& list, uint32_t nRecord, uint8_t*& pBuffer,
+                                         uint32_t& nSize)
 {
-    return GetKindLevel(nClass, IsThief);
+    nSize = uint32_t(list.size()) * nRecord;
+    pBuffer = nSize != 0 ? new uint8_t[nSize]() : nullptr;
 }
 
-uint32_t CDerivedStats::GetClassXP(uint8_t nClass, uint8_t nPart, uint8_t nCurrent, uint8_t nFormer) const
+}  // namespace
+
+// ---- The attacks code ----
+
+float AttackCountToFloat(int16_t nCode)
 {
-    if (nCurrent != nFormer)
-        return nPart == nCurrent ? m_nXP : 0;
-    const CParts* p = FindParts(nClass);
-    if (p == nullptr)
-        return m_nXP;
-    return m_nXP / (p->parts[2] != 0 ? 3 : 2);
+    const int nMagnitude = nCode < 0 ? -int(nCode) : int(nCode);
+    float f = 0;
+    if (nMagnitude <= 5)
+        f = float(nMagnitude);
+    else if (nMagnitude <= 10)
+        f = float(nMagnitude) - 5.5f;
+    return nCode < 0 ? -f : f;
+}
+
+int16_t FloatToAttackCount(float fAttacks)
+{
+    const float fMagnitude = std::clamp(std::fabs(fAttacks), 0.0f, 5.0f);
+    int16_t nCode = 0;
+    if (fMagnitude == std::floor(fMagnitude))
+        nCode = int16_t(fMagnitude);
+    else if (fMagnitude - std::floor(fMagnitude) == 0.5f)
+        nCode = int16_t(fMagnitude + 5.5f);
+    return fAttacks < 0 ? int16_t(-nCode) : nCode;
+}
+
+// ---- Owned effect copies ----
+
+CEffectCopy::CEffectCopy(CGameEffect* pEffect) : m_pEffect(pEffect) {}
+CEffectCopy::CEffectCopy(const CEffectCopy& other) : m_pEffect(other.m_pEffect ? other.m_pEffect->Copy() : nullptr) {}
+CEffectCopy::CEffectCopy(CEffectCopy&&) noexcept = default;
+CEffectCopy& CEffectCopy::operator=(CEffectCopy&&) noexcept = default;
+CEffectCopy::~CEffectCopy() = default;
+
+CEffectCopy& CEffectCopy::operator=(const CEffectCopy& other)
+{
+    if (this != &other)
+        m_pEffect.reset(other.m_pEffect ? other.m_pEffect->Copy() : nullptr);
+    return *this;
+}
+
+// ---- The block ----
+
+CDerivedStats::CDerivedStats()
+{
+    Reset();
+}
+
+CDerivedStats::~CDerivedStats() = default;
+
+void CDerivedStats::ClearLists()
+{
+    m_projectileImmunities.clear();
+    m_effectImmunities.clear();
+    m_creatureProtections.clear();
+    m_weaponImmunities.clear();
+    m_toHitBonuses.clear();
+    m_damageBonuses.clear();
+    m_itemRestrictions1.clear();
+    m_itemRestrictions2.clear();
+    m_itemRestrictions3.clear();
+    m_itemRestrictions4.clear();
+    m_values197.clear();
+    m_effects198.clear();
+    m_values204.clear();
+    m_values205.clear();
+    m_values202.clear();
+    m_values203.clear();
+    m_itemRestrictions5.clear();
+    m_itemRestrictions6.clear();
+    m_resRefs206.clear();
+    m_resRefs207.clear();
+    m_pairs223.clear();
+    m_pairs226.clear();
+    m_pairs227.clear();
+    m_pairs228.clear();
+    m_contingencies.clear();
+    m_periodicEffects.clear();
+    m_sequencers.clear();
+    m_colorRanges.clear();
+    m_colorEffects.clear();
+    m_effects248.clear();
+    m_effects249.clear();
+    m_saveBonuses.clear();
+    std::fill(std::begin(m_spellLevelA), std::end(m_spellLevelA), 0u);
+    std::fill(std::begin(m_spellLevelB), std::end(m_spellLevelB), 0u);
+    std::fill(std::begin(m_spellLevelC), std::end(m_spellLevelC), CValuePair());
+    std::fill(std::begin(m_spellLevelD), std::end(m_spellLevelD), CValuePair());
+    std::fill(std::begin(m_spellLevelE), std::end(m_spellLevelE), CValuePair());
+}
+
+void CDerivedStats::DefaultMemorization()
+{
+    for (int k = 0; k < kWizardLevels; k++)
+        m_wizardMemorization[k] = CMemorizationInfo{uint16_t(k + 1), 0, 0, 0, 0, 0};
+    for (int k = 0; k < kPriestLevels; k++)
+        m_priestMemorization[k] = CMemorizationInfo{uint16_t(k + 1), 0, 0, 0, 0, 0};
+}
+
+void CDerivedStats::Reset()
+{
+    static_cast<CDerivedStatsScalars&>(*this) = CDerivedStatsScalars();
+    m_kit = kKitNone;
+    m_stat172 = m_stat173 = uint32_t(-1);
+    ClearLists();
+    DefaultMemorization();
+}
+
+void CDerivedStats::LoadFromHeader(const CCreatureFileHeader& h, const std::unique_ptr<CMemorizationInfo>* pWizard,
+                                   const std::unique_ptr<CMemorizationInfo>* pPriest)
+{
+    // The rebuild computes these two right after this call.
+    const int16_t nBackstab = m_backstabMultiplier, nStat57 = m_stat57;
+    static_cast<CDerivedStatsScalars&>(*this) = CDerivedStatsScalars();
+    m_backstabMultiplier = nBackstab, m_stat57 = nStat57;
+    m_durationMod0 = m_durationMod1 = 100;
+    m_stat138 = m_stat141 = m_stat172 = m_stat173 = uint32_t(-1);
+    m_stat147 = 14;
+
+    m_generalState = h.m_generalState;
+    m_maxHitPoints = int16_t(h.m_maxHitPointsBase);
+    m_armorClass = h.m_armorClass, m_acCrushingMod = h.m_acCrushingMod, m_acMissileMod = h.m_acMissileMod;
+    m_acPiercingMod = h.m_acPiercingMod, m_acSlashingMod = h.m_acSlashingMod;
+    m_thac0 = h.m_thac0, m_numberOfAttacks = h.m_numberOfAttacks;
+    m_saveVsDeath = h.m_saveVsDeath, m_saveVsWands = h.m_saveVsWands, m_saveVsPoly = h.m_saveVsPoly;
+    m_saveVsBreath = h.m_saveVsBreath, m_saveVsSpell = h.m_saveVsSpell;
+    m_resistFire = h.m_resistFire, m_resistCold = h.m_resistCold, m_resistElectricity = h.m_resistElectricity;
+    m_resistAcid = h.m_resistAcid, m_resistMagic = h.m_resistMagic, m_resistMagicFire = h.m_resistMagicFire;
+    m_resistMagicCold = h.m_resistMagicCold, m_resistSlashing = h.m_resistSlashing;
+    m_resistCrushing = h.m_resistCrushing, m_resistPiercing = h.m_resistPiercing, m_resistMissile = h.m_resistMissile;
+    m_lore = h.m_lore, m_lockPicking = h.m_lockPicking, m_stealth = h.m_stealth, m_traps = h.m_traps;
+    m_pickPocket = h.m_pickPocket, m_fatigue = h.m_fatigue, m_intoxication = h.m_intoxication, m_luck = h.m_luck;
+    m_tracking = h.m_tracking;
+    m_level1 = h.m_level1, m_level2 = h.m_level2, m_level3 = h.m_level3, m_sex = h.m_sex;
+    m_STR = h.m_STR, m_STRExtra = h.m_STRExtra, m_INT = h.m_INT, m_WIS = h.m_WIS, m_DEX = h.m_DEX;
+    m_CON = h.m_CON, m_CHR = h.m_CHR;
+    m_xpValue = h.m_xpValue, m_xp = h.m_xp, m_gold = h.m_gold;
+    m_moraleBreak = h.m_moraleBreak, m_moraleRecoveryTime = h.m_moraleRecoveryTime;
+    m_reputation = h.m_reputation, m_hatedRace = h.m_hatedRace;
+    m_hideInShadows = h.m_hideInShadows, m_detectIllusion = h.m_detectIllusion, m_setTraps = h.m_setTraps;
+    m_kit = h.GetKit();  // the word at 0x244 is the high half
+
+    ClearLists();
+    DefaultMemorization();
+    for (int k = 0; pWizard != nullptr && k < kWizardLevels; k++) {
+        if (pWizard[k] != nullptr)
+            m_wizardMemorization[k] = *pWizard[k];
+    }
+    for (int k = 0; pPriest != nullptr && k < kPriestLevels; k++) {
+        if (pPriest[k] != nullptr)
+            m_priestMemorization[k] = *pPriest[k];
+    }
+    std::fill(std::begin(m_flags), std::end(m_flags), 0u);
+    std::fill(std::begin(m_spellKindFlags), std::end(m_spellKindFlags), 0u);
+}
+
+CDerivedStats& CDerivedStats::operator=(const CDerivedStats& other)
+{
+    if (this == &other)
+        return *this;
+    static_cast<CDerivedStatsScalars&>(*this) = other;
+    m_projectileImmunities = other.m_projectileImmunities;
+    m_effectImmunities = other.m_effectImmunities;
+    m_creatureProtections = other.m_creatureProtections;
+    std::copy(std::begin(other.m_spellLevelA), std::end(other.m_spellLevelA), m_spellLevelA);
+    m_weaponImmunities = other.m_weaponImmunities;
+    m_toHitBonuses = other.m_toHitBonuses;
+    m_damageBonuses = other.m_damageBonuses;
+    m_itemRestrictions1 = other.m_itemRestrictions1;
+    m_itemRestrictions2 = other.m_itemRestrictions2;
+    m_itemRestrictions3 = other.m_itemRestrictions3;
+    m_itemRestrictions4 = other.m_itemRestrictions4;
+    m_values197 = other.m_values197;
+    m_effects198 = other.m_effects198;
+    std::copy(std::begin(other.m_spellLevelB), std::end(other.m_spellLevelB), m_spellLevelB);
+    std::copy(std::begin(other.m_spellLevelC), std::end(other.m_spellLevelC), m_spellLevelC);
+    std::copy(std::begin(other.m_spellLevelD), std::end(other.m_spellLevelD), m_spellLevelD);
+    m_values204 = other.m_values204;
+    m_values205 = other.m_values205;
+    m_values202 = other.m_values202;
+    m_values203 = other.m_values203;
+    m_itemRestrictions5 = other.m_itemRestrictions5;
+    m_itemRestrictions6 = other.m_itemRestrictions6;
+    m_resRefs206 = other.m_resRefs206;
+    m_resRefs207 = other.m_resRefs207;
+    m_pairs223 = other.m_pairs223;
+    m_pairs226 = other.m_pairs226;
+    m_pairs227 = other.m_pairs227;
+    m_pairs228 = other.m_pairs228;
+    m_contingencies = other.m_contingencies;
+    m_periodicEffects = other.m_periodicEffects;
+    std::copy(std::begin(other.m_spellLevelE), std::end(other.m_spellLevelE), m_spellLevelE);
+    m_colorRanges = other.m_colorRanges;
+    m_colorEffects = other.m_colorEffects;
+    std::copy(std::begin(other.m_wizardMemorization), std::end(other.m_wizardMemorization), m_wizardMemorization);
+    std::copy(std::begin(other.m_priestMemorization), std::end(other.m_priestMemorization), m_priestMemorization);
+    std::copy(std::begin(other.m_flags), std::end(other.m_flags), m_flags);
+    std::copy(std::begin(other.m_spellKindFlags), std::end(other.m_spellKindFlags), m_spellKindFlags);
+    m_effects248 = other.m_effects248;
+    m_effects249 = other.m_effects249;
+    m_saveBonuses = other.m_saveBonuses;
+    m_sequencers = other.m_sequencers;
+    return *this;
+}
+
+CDerivedStats& CDerivedStats::operator+=(const CDerivedStats& bonus)
+{
+#define OSTREL_STAT_COMBINE(type, name, id, op, lim, lo, hi) Combine<EOp::op, type>(name, bonus.name);
+    OSTREL_STAT_HEAD(OSTREL_STAT_COMBINE)
+    OSTREL_STAT_EFFECTS(OSTREL_STAT_COMBINE)
+    for (size_t i = 0; i < std::size(m_proficiencies); i++)
+        m_proficiencies[i] += bonus.m_proficiencies[i];
+    OSTREL_STAT_TAIL_A(OSTREL_STAT_COMBINE)
+    OSTREL_STAT_TAIL_B(OSTREL_STAT_COMBINE)
+#undef OSTREL_STAT_COMBINE
+    Limit();
+    return *this;
+}
+
+void CDerivedStats::Limit()
+{
+    if ((m_generalState & kStateDead) != 0)
+        m_generalState &= kDeadKeeps;
+#define OSTREL_STAT_CLAMP(type, name, id, op, lim, lo, hi) Clamp<ELim::lim, type>(name, lo, hi);
+    OSTREL_STAT_HEAD(OSTREL_STAT_CLAMP)
+    OSTREL_STAT_EFFECTS(OSTREL_STAT_CLAMP)
+    OSTREL_STAT_TAIL_A(OSTREL_STAT_CLAMP)
+    OSTREL_STAT_TAIL_B(OSTREL_STAT_CLAMP)
+#undef OSTREL_STAT_CLAMP
+}
+
+int32_t CDerivedStats::GetStat(int16_t nStat) const
+{
+    if (nStat < 1 || nStat >= kStatCount)
+        return 0;
+    const CSlot& slot = kSlots[size_t(nStat)];
+    const auto* p = reinterpret_cast<const uint8_t*>(static_cast<const CDerivedStatsScalars*>(this)) + slot.nOffset;
+    switch (slot.eKind) {
+    case EKind::I16: return int16_t(ReadLE16(p));
+    case EKind::U16: return ReadLE16(p);
+    case EKind::U32: return int32_t(ReadLE32(p));
+    default: return 0;
+    }
+}
+
+void CDerivedStats::SetStat(int16_t nStat, int32_t nValue)
+{
+    if (nStat < 1 || nStat >= kStatCount)
+        return;
+    const CSlot& slot = kSlots[size_t(nStat)];
+    auto* p = reinterpret_cast<uint8_t*>(static_cast<CDerivedStatsScalars*>(this)) + slot.nOffset;
+    if (slot.eKind == EKind::U32)
+        WriteLE32(p, uint32_t(nValue));
+    else if (slot.eKind != EKind::None)
+        WriteLE16(p, uint16_t(nValue));
+}
+
+void CDerivedStats::MarshalScalars(uint8_t*& pImage, uint32_t& nSize) const
+{
+    nSize = kScalarImageSize;
+    pImage = new uint8_t[kScalarImageSize];
+    std::memcpy(pImage, static_cast<const CDerivedStatsScalars*>(this), kScalarImageSize);
+    for (uint32_t nGap : kGaps)
+        pImage[nGap] = pImage[nGap + 1] = 0;
+}
+
+bool CDerivedStats::UnmarshalScalars(const uint8_t* pImage, uint32_t nSize)
+{
+    if (pImage == nullptr || nSize != kScalarImageSize) {
+        SDL_Log("Statistics image of %u bytes refused: it must be %u", unsigned(nSize), unsigned(kScalarImageSize));
+        return false;
+    }
+    std::memcpy(static_cast<CDerivedStatsScalars*>(this), pImage, kScalarImageSize);
+    return true;
+}
+
+// ---- Class levels ----
+
+uint16_t* CDerivedStats::GetClassLevelPtr(uint8_t nClass, uint8_t nPart)
+{
+    uint16_t* levels[3] = {&m_level1, &m_level2, &m_level3};
+    return levels[PartIndex(nClass, nPart)];
+}
+
+uint32_t CDerivedStats::GetClassXP(uint8_t nClass, uint8_t a, uint8_t b, uint8_t c) const
+{
+    switch (ShapeOf(nClass)) {
+    case kTwoParts:
+        if (b == nClass)
+            return m_xp / 2;
+        if (a == b)
+            return m_xp;
+        if (CGameRules* pRules = Rules())
+            return uint32_t(pRules->GetXPForLevel(c, GetClassLevel(nClass, c)));
+        return 0;
+    case kThreeParts: return m_xp / 3;
+    default: return m_xp;
+    }
+}
+
+int8_t CDerivedStats::GetAverageLevel(uint8_t nClass) const
+{
+    switch (ShapeOf(nClass)) {
+    case kSingle: return int8_t(m_level1);
+    case kTwoParts: return int8_t((m_level1 + m_level2 + 1) / 2);
+    case kThreeParts: return int8_t((m_level1 + m_level2 + m_level3 + 2) / 3);
+    default: return int8_t(m_level1 != 0 ? m_level1 : m_level2);
+    }
+}
+
+int8_t CDerivedStats::GetHighestLevel(uint8_t nClass) const
+{
+    switch (ShapeOf(nClass)) {
+    case kTwoParts: return int8_t(std::max(m_level1, m_level2));
+    case kThreeParts: return int8_t(std::max({m_level1, m_level2, m_level3}));
+    default: return int8_t(m_level1);
+    }
+}
+
+int8_t CDerivedStats::GetWarriorLevel(uint8_t nClass) const
+{
+    switch (nClass) {
+    case 2: case 6: case 12: case 20: return int8_t(m_level1);
+    case 7: case 8: case 9: case 10: case 16: case 17: return Level(*this, nClass, 2);
+    case 18: return Level(*this, nClass, 12);
+    default: return 0;
+    }
+}
+
+int8_t CDerivedStats::GetMageLevel(uint8_t nClass) const
+{
+    switch (nClass) {
+    case 1: case 7: case 10: case 13: case 14: case 17: return Level(*this, nClass, 1);
+    case 19: return int8_t(m_level1);
+    default: return ShapeOf(nClass) == kNoClass ? int8_t(m_level1) : 0;
+    }
+}
+
+int8_t CDerivedStats::GetThiefLevel(uint8_t nClass) const
+{
+    switch (nClass) {
+    case 4: case 5: case 20: return int8_t(m_level1);
+    case 9: case 10: case 13: case 15: return Level(*this, nClass, 4);
+    default: return 0;
+    }
+}
+
+int8_t CDerivedStats::GetPriestLevel(uint8_t nClass) const
+{
+    switch (nClass) {
+    case 3: case 11: return int8_t(m_level1);
+    case 8: case 14: case 15: case 17: case 18: return Level(*this, nClass, 3);
+    case 16: return Level(*this, nClass, 11);
+    default: return ShapeOf(nClass) == kNoClass ? int8_t(m_level1) : 0;
+    }
+}
+
+int8_t CDerivedStats::GetDivineCasterLevel(uint8_t nClass) const
+{
+    const int nBonus = m_divineCastingBonus;
+    int n;
+    switch (nClass) {
+    case 3: case 11: n = m_level1 + nBonus; break;
+    case 6: n = m_level1 + nBonus - 8, n = n < 2 ? 1 : n; break;
+    case 12: n = m_level1 + nBonus - 7, n = n < 2 ? 1 : n; break;
+    case 8: case 14: case 15: case 17: case 18: n = GetClassLevel(nClass, 3) + nBonus; break;
+    case 16: n = GetClassLevel(nClass, 11) + nBonus; break;
+    default: n = ShapeOf(nClass) == kNoClass ? m_level1 + nBonus : 1; break;
+    }
+    return int8_t(n);
+}
+
+int8_t CDerivedStats::GetArcaneCasterLevel(uint8_t nClass) const
+{
+    const int nBonus = m_arcaneCastingBonus;
+    int n;
+    switch (nClass) {
+    case 1: case 7: case 10: case 13: case 14: case 17: n = GetClassLevel(nClass, 1) + nBonus; break;
+    case 5: case 19: n = m_level1 + nBonus; break;
+    default: n = ShapeOf(nClass) == kNoClass ? m_level1 + nBonus : 1; break;
+    }
+    return int8_t(n);
 }
 
 bool CDerivedStats::HasWarriorPart(uint8_t nClass)
 {
-    for (const CParts& p : kParts)
-        if (p.nClass == nClass)
-            return IsWarrior(p.parts[0]) || IsWarrior(p.parts[1]) || IsWarrior(p.parts[2]);
-    return IsWarrior(nClass);
+    switch (nClass) {
+    case 2: case 6: case 12: case 7: case 8: case 9: case 10: case 16: case 17: case 18: return true;
+    default: return false;
+    }
 }
 
-uint8_t CDerivedStats::GetAverageLevel(uint8_t nClass) const
+// ---- List queries ----
+
+bool CDerivedStats::ContainsValue(const CValueList& list, uint32_t nValue)
 {
-    for (const CParts& p : kParts) {
-        if (p.nClass != nClass)
+    return std::find(list.begin(), list.end(), nValue) != list.end();
+}
+
+bool CDerivedStats::IsLevelCovered(const uint32_t (&levels)[kSpellLevels], uint32_t nLevel)
+{
+    return nLevel < uint32_t(kSpellLevels) && levels[nLevel] != 0;
+}
+
+bool CDerivedStats::IsLevelPairCovered(const CValuePair (&levels)[kSpellLevels], uint32_t nLevel)
+{
+    return nLevel < uint32_t(kSpellLevels) && levels[nLevel].m_nFirst != 0;
+}
+
+bool CDerivedStats::IsEffectImmune(const CEffectCopyList& list, const CGameEffect& x)
+{
+    for (const CEffectCopy& copy : list) {
+        const CGameEffect* e = copy.get();
+        if (e == nullptr)
             continue;
-        int nParts = p.parts[2] != 0 ? 3 : 2;
-        int nSum = 0;
-        for (int i = 0; i < nParts; i++)
-            nSum += uint8_t(m_stats[kLevelStats[i]]);
-        return uint8_t((nSum + nParts - 1) / nParts);
-    }
-    return uint8_t(m_stats[kLevel1]);
-}
-
-uint8_t CDerivedStats::GetHighestLevel(uint8_t nClass) const
-{
-    for (const CParts& p : kParts) {
-        if (p.nClass != nClass)
+        if (*e == x)
+            return true;
+        if (e->GetOpcode() != x.GetOpcode())
             continue;
-        int nParts = p.parts[2] != 0 ? 3 : 2;
-        uint8_t nHighest = 0;
-        for (int i = 0; i < nParts; i++)
-            nHighest = std::max(nHighest, uint8_t(m_stats[kLevelStats[i]]));
-        return nHighest;
-    }
-    return uint8_t(m_stats[kLevel1]);
-}
-
-int CDerivedStats::CountOpcodeListEntries(uint16_t nOpcode) const
-{
-    return int(std::count(m_opcodeLists.begin(), m_opcodeLists.end(), nOpcode));
-}
-
-uint32_t* CDerivedStats::GetSpellLevelTable(uint16_t nOpcode)
-{
-    switch (nOpcode) {
-    case 102: return m_spellLevelA;
-    case 199: return m_spellLevelB;
-    case 200: return m_spellLevelC;
-    case 201: return m_spellLevelD;
-    default: return nullptr;
-    }
-}
-
-bool CDerivedStats::IsProtectedFrom(const CObjectSpecifier& typeAI) const
-{
-    for (const CObjectSpecifier& protection : m_protections) {
-        if (typeAI.Matches(protection, false, false, false))
+        if (e->m_bMatchOpcode || (e->m_bMatchParam2 && e->GetParam2() == x.GetParam2()) ||
+            (e->m_bMatchResRef && std::memcmp(e->GetRecord().m_resRef, x.GetRecord().m_resRef, 8) == 0) ||
+            (e->m_bMatchParam1 && e->GetParam1() == x.GetParam1()))
             return true;
     }
     return false;
 }
 
-void CDerivedStats::MarshalScalars(uint8_t* pImage) const
+bool CDerivedStats::IsProtectedFrom(const CSpecifierList& list, const CObjectSpecifier& object)
 {
-    std::memset(pImage, 0, kScalarImageSize);
-    WriteLE32(pImage, m_dwStateFlags);
-    WriteLE16(pImage + 4, uint16_t(GetMaxHitPoints()));
-    WriteLE16(pImage + 6, uint16_t(m_nArmorClass));
+    for (const CObjectSpecifier& protection : list) {
+        if (object.Matches(protection, false, false, false))
+            return true;
+    }
+    return false;
 }
 
-void CDerivedStats::UnmarshalScalars(const uint8_t* pImage)
+bool CDerivedStats::SpecifierListsEqual(const CSpecifierList& list, const CSpecifierList& other)
 {
-    m_dwStateFlags = ReadLE32(pImage);
-    SetMaxHitPoints(int16_t(ReadLE16(pImage + 4)));
-    m_nArmorClass = int16_t(ReadLE16(pImage + 6));
+    if (list.size() != other.size())
+        return false;
+    for (size_t i = 0; i < list.size(); i++) {
+        if (!list[i].IdentifiersEqual(other[i]))
+            return false;
+    }
+    return true;
 }
 
-void CDerivedStats::LoadFromHeader(const CCreatureFileHeader& header, const std::unique_ptr<CMemorizationInfo>* pMage,
-                                   const std::unique_ptr<CMemorizationInfo>* pPriest)
+bool CDerivedStats::IsWeaponImmune(const CWeaponImmunityList& list, const CWeaponImmunity& weapon)
 {
-    (void)pMage, (void)pPriest;
-    m_dwStateFlags = header.m_generalState;
-    m_nXP = header.m_xp;
-    m_nGold = header.m_gold;
-    m_stats[kMaxHitPoints] = header.m_maxHitPointsBase;
-    const uint8_t levels[3] = {header.m_level1, header.m_level2, header.m_level3};
-    SetLevels(levels);
-    const uint8_t abilities[7] = {header.m_STR, header.m_STRExtra, header.m_INT, header.m_WIS,
-                                  header.m_DEX, header.m_CON, header.m_CHR};
-    // Strength, exceptional strength, intelligence, wisdom, dexterity,
-    // constitution and charisma: statistics 36..42 in record order.
-    for (int i = 0; i < 7; i++)
-        m_stats[36 + i] = abilities[i];
+    for (const CWeaponImmunity& r : list) {
+        const uint32_t nTested = r.m_nFlagMask & CWeaponImmunity::kTestedFlags;
+        if ((r.m_nWeaponKind == 0 || r.m_nWeaponKind == weapon.m_nWeaponKind) &&
+            ((r.m_nFlagValues ^ weapon.m_nFlagValues) & nTested) == 0 && weapon.m_nMaxLevel <= r.m_nMaxLevel)
+            return true;
+    }
+    return false;
+}
+
+int32_t CDerivedStats::GetSelectiveBonus(const CSelectiveBonusList& list, const CObjectSpecifier& object)
+{
+    for (const CSelectiveBonus& bonus : list) {
+        if (object.Matches(bonus.m_type, false, false, false))
+            return bonus.m_nValue;
+    }
+    return 0;
+}
+
+bool CDerivedStats::FindItemRestriction(const CItemRestrictionByResRefList& list, const CResRef& item,
+                                        int32_t& nValue, CGameEffect*& pEffect)
+{
+    for (const CItemRestrictionByResRef& r : list) {
+        if (r.m_item == item) {
+            nValue = int32_t(r.m_nValue);
+            pEffect = r.m_effect.get() != nullptr ? r.m_effect->Copy() : nullptr;
+            return true;
+        }
+    }
+    nValue = -1, pEffect = nullptr;
+    return false;
+}
+
+bool CDerivedStats::FindItemTypeRestriction(const CItemRestrictionByTypeList& list, uint32_t nType, int32_t& nValue,
+                                            CGameEffect*& pEffect)
+{
+    for (const CItemRestrictionByType& r : list) {
+        if (r.m_nType == nType) {
+            nValue = int32_t(r.m_nValue);
+            pEffect = r.m_effect.get() != nullptr ? r.m_effect->Copy() : nullptr;
+            return true;
+        }
+    }
+    nValue = -1, pEffect = nullptr;
+    return false;
+}
+
+const CResRefValue* CDerivedStats::FindResRef(const CResRefValueList& list, const CResRef& resRef)
+{
+    for (const CResRefValue& r : list) {
+        if (r.m_resRef == resRef)
+            return &r;
+    }
+    return nullptr;
+}
+
+bool CDerivedStats::ContainsResRef(const CResRefValueList& list, const CResRef& resRef)
+{
+    return FindResRef(list, resRef) != nullptr;
+}
+
+bool CDerivedStats::ContainsFirst(const CValuePairList& list, uint32_t nFirst)
+{
+    return std::any_of(list.begin(), list.end(), [nFirst](const CValuePair& p) { return p.m_nFirst == nFirst; });
+}
+
+uint8_t CDerivedStats::GetColorOfRange(uint8_t nRange) const
+{
+    for (const CColorRange& r : m_colorRanges) {
+        if (r.m_nRange == nRange)
+            return r.m_nColor;
+    }
+    return 0xFF;
+}
+
+void CDerivedStats::ApplyColorRanges(CGameSprite& creature) const
+{
+    CCreatureAnimation* pAnimation = creature.GetAnimation();
+    if (pAnimation == nullptr)
+        return;
+    const uint8_t* pColors = creature.GetBaseColors();
+    for (uint8_t k = 0; k < CColorRange::kRanges; k++)
+        pAnimation->SetColorRange(k, pColors[k]);
+    for (const CColorRange& r : m_colorRanges)
+        pAnimation->SetColorRange(r.m_nRange, r.m_nColor);
+}
+
+void CDerivedStats::ApplyColorEffects(CGameSprite& creature) const
+{
+    CCreatureAnimation* pAnimation = creature.GetAnimation();
+    if (pAnimation == nullptr)
+        return;
+    pAnimation->ClearColorEffectsAll();
+    for (const CColorEffect& e : m_colorEffects)
+        pAnimation->SetColorEffect(e.m_nKind, e.m_nRange, e.m_nColor, e.m_nPeriod);
+}
+
+// ---- List images ----
+
+void CDerivedStats::MarshalColorRanges(uint8_t*& pBuffer, uint32_t& nSize) const
+{
+    AllocateImage(m_colorRanges, CColorRange::kImageSize, pBuffer, nSize);
+    for (size_t i = 0; i < m_colorRanges.size(); i++) {
+        pBuffer[2 * i] = m_colorRanges[i].m_nRange;
+        pBuffer[2 * i + 1] = m_colorRanges[i].m_nColor;
+    }
+}
+
+void CDerivedStats::UnmarshalColorRanges(const uint8_t* pBuffer, uint32_t nSize)
+{
+    ForEachRecord(pBuffer, nSize, CColorRange::kImageSize, [this](const uint8_t* p) {
+        if (p[0] < CColorRange::kRanges)
+            m_colorRanges.push_back(CColorRange{p[0], p[1]});
+        else
+            SDL_Log("Colour-range image: range %u dropped (ranges are 0-6)", unsigned(p[0]));
+    });
+}
+
+void CDerivedStats::MarshalColorEffects(uint8_t*& pBuffer, uint32_t& nSize) const
+{
+    AllocateImage(m_colorEffects, CColorEffect::kImageSize, pBuffer, nSize);
+    uint8_t* p = pBuffer;
+    for (const CColorEffect& e : m_colorEffects) {
+        p[0] = e.m_nKind, p[1] = e.m_nRange;
+        WriteLE32(p + 4, e.m_nColor);
+        p[8] = e.m_nPeriod;
+        p += CColorEffect::kImageSize;
+    }
+}
+
+void CDerivedStats::UnmarshalColorEffects(const uint8_t* pBuffer, uint32_t nSize)
+{
+    ForEachRecord(pBuffer, nSize, CColorEffect::kImageSize, [this](const uint8_t* p) {
+        m_colorEffects.push_back(CColorEffect{p[0], p[1], ReadLE32(p + 4), p[8]});
+    });
+}
+
+void CDerivedStats::MarshalWeaponImmunities(uint8_t*& pBuffer, uint32_t& nSize) const
+{
+    AllocateImage(m_weaponImmunities, CWeaponImmunity::kImageSize, pBuffer, nSize);
+    uint8_t* p = pBuffer;
+    for (const CWeaponImmunity& r : m_weaponImmunities) {
+        WriteLE32(p, r.m_nWeaponKind);
+        WriteLE32(p + 4, r.m_nFlagValues);
+        WriteLE32(p + 8, r.m_nFlagMask);
+        WriteLE32(p + 12, r.m_nMaxLevel);
+        p += CWeaponImmunity::kImageSize;
+    }
+}
+
+void CDerivedStats::UnmarshalWeaponImmunities(const uint8_t* pBuffer, uint32_t nSize)
+{
+    ForEachRecord(pBuffer, nSize, CWeaponImmunity::kImageSize, [this](const uint8_t* p) {
+        m_weaponImmunities.push_back(CWeaponImmunity{ReadLE32(p), ReadLE32(p + 4), ReadLE32(p + 8), ReadLE32(p + 12)});
+    });
 }

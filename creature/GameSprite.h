@@ -90,6 +90,13 @@ public:
     // Whether the effect pass has finished rebuilding the derived block.
     bool GetStatsReady() const { return m_bStatsReady != 0; }
     void SetStatsReady(bool b) { m_bStatsReady = b ? 1 : 0; }
+    // AI steps until the status contingencies are checked again.
+    uint32_t GetContingencyCountdown() const { return m_nContingencyCountdown; }
+    void SetContingencyCountdown(uint32_t n) { m_nContingencyCountdown = n; }
+    // The AI step's part: while the world clock runs and the countdown is
+    // above 0 it only counts down; otherwise the status contingencies of
+    // the derived block are checked (creature/Contingency.cpp).
+    void UpdateContingencyCheck();
     // Set when the effect list must be evaluated again.
     bool GetEvaluateEffects() const { return m_bEvaluateEffects != 0; }
     void SetEvaluateEffects(bool b) { m_bEvaluateEffects = b ? 1 : 0; }
@@ -420,7 +427,7 @@ public:
     void SetOwnName(const CString& strName) { m_strOwnName = strName; }
     // Experience of the base statistics.
     uint32_t GetBaseXP() const { return m_baseStats.m_xp; }
-    void SetBaseXP(uint32_t n) { m_baseStats.m_xp = n, m_derivedStats.SetXP(n); }
+    void SetBaseXP(uint32_t n) { m_baseStats.m_xp = n, m_derivedStats.m_xp = n; }
     // The modal state (0..4).
     uint8_t GetModalState() const { return m_nModalState; }
     void SetModalState(uint8_t n) { m_nModalState = n; }
@@ -710,6 +717,7 @@ private:
     int32_t m_nConHPBonus = 0;             // constitution bonus included in the hit points
     uint8_t m_bStatsReady = 1;             // the derived block is complete
     uint8_t m_bEvaluateEffects = 0;        // the effect list must be evaluated again
+    uint32_t m_nContingencyCountdown = 0;  // AI steps until the status contingencies are checked
     // ---- Spell books: lists by level (index = level - 1) ----
     std::vector<CKnownSpell> m_knownSpellsPriest[CreatureRecord::kPriestLevels];  // ascending displayed name
     std::vector<CKnownSpell> m_knownSpellsMage[CreatureRecord::kMageLevels];

@@ -127,7 +127,7 @@ uint32_t CGameSprite::ApplyPauseTone(uint32_t rgb, bool bGrey, bool bSecondTone)
 
 int32_t CGameSprite::GetPortraitDamageHeight(int32_t nImageHeight) const
 {
-    const int32_t nMax = std::max<int32_t>(GetActiveStats().GetMaxHitPoints(), 1);
+    const int32_t nMax = std::max<int32_t>(GetActiveStats().m_maxHitPoints, 1);
     const int32_t nMissing = (nMax - m_baseStats.m_hitPoints) * nImageHeight / nMax;
     return std::clamp(nMissing, 0, nImageHeight);
 }

@@ -143,7 +143,7 @@ void CGameSprite::Marshal(uint8_t*& pRecord, uint32_t& nSize, uint16_t& nFacing,
     // The record holds the hit points without the constitution bonus.
     m_baseStats.m_hitPoints = int16_t(m_baseStats.m_hitPoints - m_nConHPBonus);
     m_baseStats.m_maxHitPointsBase = uint16_t(m_baseStats.m_maxHitPointsBase - m_nConHPBonus);
-    m_derivedStats.SetMaxHitPoints(int16_t(m_derivedStats.GetMaxHitPoints() - m_nConHPBonus));
+    m_derivedStats.m_maxHitPoints = int16_t(m_derivedStats.m_maxHitPoints - m_nConHPBonus);
     m_baseStats.m_effectVersion = 1;
 
     std::vector<CKnownSpell> known;
@@ -210,7 +210,7 @@ void CGameSprite::Marshal(uint8_t*& pRecord, uint32_t& nSize, uint16_t& nFacing,
 
     m_baseStats.m_hitPoints = int16_t(m_baseStats.m_hitPoints + m_nConHPBonus);
     m_baseStats.m_maxHitPointsBase = uint16_t(m_baseStats.m_maxHitPointsBase + m_nConHPBonus);
-    m_derivedStats.SetMaxHitPoints(int16_t(m_derivedStats.GetMaxHitPoints() + m_nConHPBonus));
+    m_derivedStats.m_maxHitPoints = int16_t(m_derivedStats.m_maxHitPoints + m_nConHPBonus);
     m_equippedEffects.RemoveEffects(kCopyOpcode);
     m_timedEffects.RemoveEffects(kCopyOpcode);
 

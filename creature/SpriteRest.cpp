@@ -20,7 +20,7 @@ bool CGameSprite::RestHealFrom(int32_t nHealerId, int32_t nMargin, uint8_t bFirs
     auto* pHealer = dynamic_cast<CGameSprite*>(pObject);
     if (pHealer == nullptr || !pHealer->IsControllable(0) || pHealer->m_nMemorizedHealing <= 0)
         return false;
-    const int32_t nMax = GetActiveStats().GetMaxHitPoints();
+    const int32_t nMax = GetActiveStats().m_maxHitPoints;
     if (m_baseStats.m_hitPoints + nMargin < nMax) {
         const int32_t nHeal = std::min(pHealer->m_nCastableHealing, nMax - m_baseStats.m_hitPoints);
         m_baseStats.m_hitPoints = int16_t(m_baseStats.m_hitPoints + nHeal);

@@ -67,7 +67,7 @@ bool CGameSprite::CanSaveGame(uint32_t& nStrref, uint32_t nFlag)
         nStrref = kBusy;
         return false;
     }
-    const uint32_t dwState = GetActiveStats().GetStateFlags();
+    const uint32_t dwState = GetActiveStats().m_generalState;
     const bool bBerserk = (dwState & kStateBerserk) != 0 && m_bBerserk != 0;
     if (bInParty && ((dwState & (kStatePanic | kStateConfused)) != 0 || bBerserk)) {
         nStrref = kOutOfItsMind;

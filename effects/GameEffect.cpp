@@ -87,6 +87,11 @@ CGameEffect* CGameEffect::DecodeEffect(const CItemEffectRecord& record, const CP
     return new CPlainEffect(record, ptSource, nSourceId, ptTarget, UsesDice(record.m_nOpcode), nTargetId);
 }
 
+bool CGameEffect::operator==(const CGameEffect& other) const
+{
+    return memcmp(&m_record, &other.m_record, sizeof m_record) == 0;
+}
+
 CGameEffect* CGameEffect::Copy() const
 {
     return new CPlainEffect(*this);

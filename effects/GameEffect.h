@@ -152,9 +152,16 @@ public:
     // The caller owns the result.
     static CGameEffect* DecodeEffect(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId,
                                      const CPoint& ptTarget, int32_t nTargetId);
+    // An empty effect: the default stored record, no source and no target.
+    CGameEffect() : m_nSourceId(-1), m_nSecondId(-1) {}
     virtual ~CGameEffect() = default;
     // A new effect of the same class and record; the caller owns it.
     virtual CGameEffect* Copy() const;
+    // Two effects are equal when their stored records agree byte for byte;
+    // the source ids and the match flags below take no part.
+    bool operator==(const CGameEffect& other) const;
+    // The stored record of another effect, taken whole.
+    void CopyRecordFrom(const CGameEffect& other) { m_record = other.m_record; }
 
     uint16_t GetOpcode() const { return uint16_t(m_record.m_nOpcode); }
     uint32_t GetParam1() const { return m_record.m_nParam1; }
@@ -184,6 +191,17 @@ public:
     }
     int32_t GetSourceId() const { return m_nSourceId; }
     int32_t GetSecondId() const { return m_nSecondId; }
+    // The resource (spell or item) that made the effect, record offset 0x8C.
+    const char* GetParentResRef() const { return m_record.m_parentResRef; }
+
+    // How an effect kept in an immunity list matches the effects it stops,
+    // besides equality: by opcode alone, or by opcode together with the
+    // second parameter, the resource name or the first parameter. The
+    // immunity effects set them; they are not part of the stored record.
+    bool m_bMatchOpcode = false;   // any effect of the same opcode
+    bool m_bMatchParam2 = false;   // same opcode and second parameter
+    bool m_bMatchResRef = false;   // same opcode and resource name
+    bool m_bMatchParam1 = false;   // same opcode and first parameter
     // The stored form; effects that carry more than their parameters (a
     // variable, a name) fill its other fields.
     const CEffectRecord& GetRecord() const { return m_record; }

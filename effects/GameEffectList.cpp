@@ -37,6 +37,14 @@ void CGameEffectList::RemoveEffects(uint16_t nOpcode)
     std::erase_if(m_effects, [nOpcode](const std::unique_ptr<CGameEffect>& p) { return p->GetOpcode() == nOpcode; });
 }
 
+void CGameEffectList::RemoveMatchingEffect(const CGameEffect& effect)
+{
+    auto it = std::find_if(m_effects.begin(), m_effects.end(),
+                           [&effect](const std::unique_ptr<CGameEffect>& p) { return *p == effect; });
+    if (it != m_effects.end())
+        m_effects.erase(it);
+}
+
 void CGameEffectList::RemoveTemporaryEffects()
 {
     std::erase_if(m_effects,

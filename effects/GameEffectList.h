@@ -32,6 +32,9 @@ public:
     // Removes and deletes every effect that is not of timing mode 9.
     void RemoveTemporaryEffects();
     void RemoveAll() { m_effects.clear(); }
+    // Removes and deletes the first effect equal to the given one; nothing
+    // when none is.
+    void RemoveMatchingEffect(const CGameEffect& effect);
 
     // The list in its stored form, allocated with array new and owned by the
     // caller (null when nothing is written): 264-byte records with b264,

@@ -46,7 +46,7 @@ uint32_t ExportExperience(const CGameSprite& sprite)
     type.SplitMultiClass(sprite.GetFlags(), nFirst, nSecond);
     if (nFirst == nSecond)
         return sprite.GetBaseXP();
-    return sprite.GetActiveStats().GetClassXP(type.GetClass(), 0, nFirst, nSecond) + sprite.GetBaseXP();
+    return sprite.GetActiveStats().GetClassXP(type.GetClass(), nSecond, nFirst, nSecond) + sprite.GetBaseXP();
 }
 
 CString DisplayName(const CGameSprite& sprite)

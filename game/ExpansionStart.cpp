@@ -174,7 +174,7 @@ void CVisGame::MovePartyToArea(const CString& strWorldMap, const CString& strAre
 // experience effect, with the global "XPGiven" telling the scripts.
 int32_t CVisGame::RaiseToExpansionExperience(CGameSprite& sprite, int32_t nId)
 {
-    uint32_t nExperience = sprite.GetActiveStats().GetXP();
+    uint32_t nExperience = sprite.GetActiveStats().m_xp;
     if (nExperience >= kExpansionExperience)
         return 0;
     int32_t nGain = int32_t(kExpansionExperience - nExperience);
@@ -203,7 +203,7 @@ void CVisGame::GiveExpansionStartItems(CGameSprite& sprite, int nSlot, bool bSta
     }
     if ((bNewCharacter == 0 && bGiveBag == 0) || !bStays || nSlot != 0)
         return;
-    bool bSmallBag = sprite.GetActiveStats().GetXP() < kBagExperience || nToGo < kBagExperience ||
+    bool bSmallBag = sprite.GetActiveStats().m_xp < kBagExperience || nToGo < kBagExperience ||
                      (g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen());
     sprite.GiveItem(new CItem(ResRefOf(bSmallBag ? "BAG19" : "BAG19A"), 0, 0, 0, 0, 0), 0, 1, 1, 1);
 }
@@ -243,7 +243,7 @@ void CVisGame::StartExpansionCampaign(uint32_t bNewCharacter, uint32_t bGiveBag,
             SetGlobal(m_globals, "STARTMP", 1);
             PostObjectMessage(new CMessageSetVariable("StartMP", "GLOBAL", 1, 0, nId, nId));
         }
-        if (bNewCharacter == 0 && bStays && i == 0 && pSprite->GetActiveStats().GetXP() < kExpansionExperience)
+        if (bNewCharacter == 0 && bStays && i == 0 && pSprite->GetActiveStats().m_xp < kExpansionExperience)
             m_ruleTables.GiveStartingEquipment(*pSprite, 1);
         nTotal += RaiseToExpansionExperience(*pSprite, nId);
         ApplyExpansionDialogs(*this, *pSprite, nId);

@@ -273,7 +273,7 @@ CVisGame::CRestPeriods CVisGame::CountSessionRestPeriods(uint32_t nQuality, uint
         nMaxWound = periods.m_nTotalWound = 0;
         auto addWound = [&](int32_t nId) {
             if (CGameSprite* pSprite = Resolve(nId)) {
-                const int64_t nWound = int64_t(uint16_t(pSprite->GetActiveStats().GetMaxHitPoints())) -
+                const int64_t nWound = int64_t(uint16_t(pSprite->GetActiveStats().m_maxHitPoints)) -
                                        pSprite->GetHitPoints();
                 nMaxWound = std::max(nMaxWound, nWound);
                 periods.m_nTotalWound += nWound;
@@ -402,7 +402,7 @@ bool CVisGame::RestHealWithSpells(int32_t nMargin, uint8_t bFirstPeriod)
         CGameSprite* pSprite = Resolve(nId);
         if (pSprite == nullptr)
             return true;
-        const int32_t nWound = pSprite->GetActiveStats().GetMaxHitPoints() - pSprite->GetHitPoints();
+        const int32_t nWound = pSprite->GetActiveStats().m_maxHitPoints - pSprite->GetHitPoints();
         if (!pSprite->IsLocallyControlled() || !pSprite->IsAlive() || nWound <= nMargin)
             return true;
         bool bFound = false;
@@ -414,7 +414,7 @@ bool CVisGame::RestHealWithSpells(int32_t nMargin, uint8_t bFirstPeriod)
             tryHealer(m_partyMembers[n]);
         for (POSITION pos = m_creatures2.GetHeadPosition(); pos != nullptr;)
             tryHealer(int32_t(m_creatures2.GetNext(pos)));
-        if (!bSession && pSprite->GetActiveStats().GetMaxHitPoints() - pSprite->GetHitPoints() > nMargin)
+        if (!bSession && pSprite->GetActiveStats().m_maxHitPoints - pSprite->GetHitPoints() > nMargin)
             m_bRestWoundsLeft = 1;
         return bFound;
     };

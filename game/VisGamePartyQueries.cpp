@@ -27,12 +27,12 @@ struct CPick {
 
 int32_t Wound(const CGameSprite& s)
 {
-    return int32_t(s.GetActiveStats().GetMaxHitPoints()) - s.GetHitPoints();
+    return int32_t(s.GetActiveStats().m_maxHitPoints) - s.GetHitPoints();
 }
 
 bool Replaces(int16_t nKind, CPick& pick, const CGameSprite& s)
 {
-    int32_t nLevel = s.GetActiveStats().GetFirstLevel();
+    int32_t nLevel = s.GetActiveStats().m_level1;
     switch (nKind) {
     case 1:
         return pick.m_pBest == nullptr || nLevel < pick.m_nBest ||
@@ -54,9 +54,9 @@ bool Replaces(int16_t nKind, CPick& pick, const CGameSprite& s)
         }
         return !pick.m_bFighterFound && (pick.m_pBest == nullptr || nLevel > pick.m_nBest);
     case 6:
-        return s.GetActiveStats().GetArmorClass() > pick.m_nBest;
+        return s.GetActiveStats().m_armorClass > pick.m_nBest;
     case 7:
-        return s.GetActiveStats().GetArmorClass() < pick.m_nBest;
+        return s.GetActiveStats().m_armorClass < pick.m_nBest;
     default:
         return false;
     }
@@ -70,9 +70,9 @@ int32_t ValueOf(int16_t nKind, const CGameSprite& s)
         return Wound(s);
     case 6:
     case 7:
-        return s.GetActiveStats().GetArmorClass();
+        return s.GetActiveStats().m_armorClass;
     default:
-        return s.GetActiveStats().GetFirstLevel();
+        return s.GetActiveStats().m_level1;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "messages/GameMessages.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/Engine.h"
@@ -701,9 +702,22 @@ CMessageCreatureState::CMessageCreatureState(CGameSprite* pCreature, int32_t nSo
     const CCreatureAnimation* pAnimation = pCreature->GetAnimation();
     m_nAnimationId = pAnimation != nullptr ? pAnimation->GetAnimationId() : pCreature->GetBaseAnimationId();
     m_nHitPoints = pCreature->GetHitPoints();
-    pCreature->GetActiveStats().MarshalScalars(m_image);
+    uint8_t* pImage = nullptr;
+    uint32_t nImageSize = 0;
+    pCreature->GetActiveStats().MarshalScalars(pImage, nImageSize);
+    std::memcpy(m_image, pImage, std::min(nImageSize, kImageSize));
+    delete[] pImage;
     m_typeAI = pCreature->GetAIType();
     m_path = pCreature->GetPathNodes();
+}
+
+void CMessageCreatureState::Run()
+{
+    CGameSprite* pSprite = TargetSprite(GetTarget());
+    if (pSprite == nullptr || pSprite->IsLocallyControlled())
+        return;
+    pSprite->SetHitPoints(m_nHitPoints);
+    pSprite->GetDerivedStats().UnmarshalScalars(m_image, kImageSize);
 }
 
 bool CMessageCreatureState::IsForArea(const CString& strArea) const

@@ -849,6 +849,9 @@ public:
     int16_t GetHitPoints() const { return m_nHitPoints; }
     const uint8_t* GetImage() const { return m_image; }
     const std::vector<uint32_t>& GetPath() const { return m_path; }
+    // On another machine's copy of the creature: its hit points and the
+    // statistics' scalar part. A creature controlled here keeps its own.
+    void Run() override;
 
 protected:
     // Refuses an image of another size and a node off the grid.

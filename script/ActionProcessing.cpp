@@ -139,7 +139,8 @@ CGameObject* CGameAIObject::FindObjectFor(const CObjectSpecifier& specifier)
     CGameObject* pObject = specifier.GetObject(this, false);
     if (pObject != nullptr && pObject->GetObjectType() == kTypeSprite) {
         const auto* pSprite = static_cast<const CGameSprite*>(pObject);
-        if (pSprite->GetActiveStats().IsProtectedFrom(m_typeAI) || !pSprite->GetActivityFlagC())
+        const CSpecifierList& protections = pSprite->GetActiveStats().m_creatureProtections;
+        if (CDerivedStats::IsProtectedFrom(protections, m_typeAI) || !pSprite->GetActivityFlagC())
             pObject = nullptr;
     }
     SetTarget(pObject);
@@ -182,7 +183,7 @@ bool CGameAIObject::IsBeyondReach(const CGameObject& target) const
     if (GetObjectType() != kTypeSprite || target.GetObjectType() != kTypeSprite)
         return false;
     const auto& self = static_cast<const CGameSprite&>(*this);
-    if ((self.GetActiveStats().GetStateFlags() & 0x40000) == 0)
+    if ((self.GetActiveStats().m_generalState & 0x40000) == 0)
         return false;
     CVisGame* pGame = Game();
     if (pGame != nullptr && (pGame->GetPartySlot(GetId()) != -1 || pGame->GetGameOverState() != 0))

@@ -149,7 +149,7 @@ int16_t CGameAIObject::RunCastingPhases(CGameSprite& caster, const CSpellLink& s
             caster.FeedBack(kFeedbackLevel, nLevel - nPlain, 0, 0, uint32_t(-1), 0, CString());
         caster.PlayCastingRelease(spell, pAbility, pt);
         if (bFirstTickEffects) {
-            if ((caster.GetActiveStats().GetStateFlags() & kStateInvisible) != 0)
+            if ((caster.GetActiveStats().m_generalState & kStateInvisible) != 0)
                 GiveCastingEffect(kOpcodeForceVisible);
             if (caster.GetActiveStats().GetStat(kStatCastingGlow) != 0)
                 GiveCastingEffect(kOpcodeCastingGlow);
@@ -260,7 +260,7 @@ int16_t CGameAIObject::CastSpellObjectAction(CGameAIObject* pTarget)
     if (pTarget == nullptr)
         return kActionFailed;
     if (nId == kCastObjectAtOnce && pCreature != nullptr &&
-        (pCreature->GetActiveStats().GetStateFlags() & kStateDead) != 0)
+        (pCreature->GetActiveStats().m_generalState & kStateDead) != 0)
         return kActionFailed;
     const CNamedSpell named = SpellOf(action);
     const CSpellLink spell(named.m_resRef);

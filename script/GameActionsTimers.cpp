@@ -60,7 +60,7 @@ int32_t CGameAIObject::GetWaitDecrement() const
     const CGameSprite* pSprite = GetObjectType() == kTypeSprite ? dynamic_cast<const CGameSprite*>(this) : nullptr;
     if (pSprite == nullptr)
         return 1;
-    const uint32_t dwState = pSprite->GetActiveStats().GetStateFlags();
+    const uint32_t dwState = pSprite->GetActiveStats().m_generalState;
     if ((dwState & kStateHasted) != 0) {
         // A hasted creature counts only in frames of its own parity.
         const uint32_t nFrame = g_pMesoth != nullptr ? g_pMesoth->GetFrameCounter() : 0;

@@ -131,7 +131,7 @@ int16_t CGameAIObject::TakePartyGoldAction()
     const uint32_t nAmount = std::min(pGame->GetPartyGold(), uint32_t(GetCurrentAction().GetInt1()));
     if (CGameSprite* pSprite = AsSprite(this)) {
         pSprite->SetGold(pSprite->GetGold() + nAmount);
-        pSprite->GetActiveStats().SetGold(pSprite->GetActiveStats().GetGold() + nAmount);
+        pSprite->GetActiveStats().m_gold += nAmount;
     }
     Post(new CMessageChangePartyGold(1, 1, int32_t(0U - nAmount), GetId(), GetId()));
     return kActionDone;
@@ -141,9 +141,9 @@ int16_t CGameAIObject::TakePartyGoldAction()
 // what it gave.
 static uint32_t HandOverOwnGold(CGameSprite& sprite, uint32_t nAmount)
 {
-    nAmount = std::min(sprite.GetActiveStats().GetGold(), nAmount);
+    nAmount = std::min(sprite.GetActiveStats().m_gold, nAmount);
     sprite.SetGold(sprite.GetGold() - nAmount);
-    sprite.GetActiveStats().SetGold(sprite.GetActiveStats().GetGold() - nAmount);
+    sprite.GetActiveStats().m_gold -= nAmount;
     return nAmount;
 }
 

@@ -118,7 +118,7 @@ int16_t CGameAIObject::TargetAction(int16_t nId)
                                           GetId(), nTarget));
         break;
     case 131:
-        if ((pTarget->GetActiveStats().GetStateFlags() & CGameSprite::kStateDead) == 0)
+        if ((pTarget->GetActiveStats().m_generalState & CGameSprite::kStateDead) == 0)
             PostMessage(new CMessageAddEffect(
                 MakeEffect(kOpcodeDeath, 0, kDeathKillKind, pTarget->GetPos(), nTarget, nTarget), GetId(), nTarget));
         break;

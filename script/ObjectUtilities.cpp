@@ -177,7 +177,7 @@ bool CGameAIObject::CanTargetWithSpell(const CResRef& spell, const CGameObject* 
     const uint8_t* pAbility = link.GetAbility(0);
     if (pAbility == nullptr)
         return false;
-    bool bDead = (pSprite->GetActiveStats().GetStateFlags() & CGameSprite::kStateDead) != 0;
+    bool bDead = (pSprite->GetActiveStats().m_generalState & CGameSprite::kStateDead) != 0;
     return !(pAbility[CSpellLink::kAbilityTarget] == kTargetLiving && bDead);
 }
 

@@ -118,7 +118,7 @@ void CStatusTriggerTest::SightPass(CObjectSpecifier specifier, bool bIgnoresInvi
     if (bSeen && pObject->GetObjectType() == CGameObject::kTypeSprite) {
         const auto& sprite = static_cast<const CGameSprite&>(*pObject);
         bSeen = sprite.GetActivityFlagA() && sprite.GetActivityFlagB() && sprite.GetActivityFlagC();
-        if (bSeen && !bIgnoresInvisibility && (sprite.GetActiveStats().GetStateFlags() & kStateInvisible) != 0)
+        if (bSeen && !bIgnoresInvisibility && (sprite.GetActiveStats().m_generalState & kStateInvisible) != 0)
             bSeen = m_self.CanSeeInvisible();
     }
     nAnswer = bSeen ? 1 : 0;

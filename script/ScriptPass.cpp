@@ -112,7 +112,7 @@ bool IsDeadCreature(int32_t nId)
     CGameObject* pObject;
     if (CObjectTable::GetObject(nId, pObject) != 0 || pObject->GetObjectType() != CGameObject::kTypeSprite)
         return false;
-    return (static_cast<CGameSprite*>(pObject)->GetActiveStats().GetStateFlags() & CGameSprite::kStateDead) != 0;
+    return (static_cast<CGameSprite*>(pObject)->GetActiveStats().m_generalState & CGameSprite::kStateDead) != 0;
 }
 
 // Keeps the highlight only where the flags ask for it to stay.
@@ -375,10 +375,6 @@ void CGameAIObject::ProcessPendingTriggers()
     CVisGame* pGame = Game();
     if (pGame != nullptr && (pGame->GetWorldTimer().GetGameTime() / 4) % kReactionResetSpan == 0)
         Post(new CMessageSetBaseReaction(kReactionReset, GetId(), GetId()));
-    if (GetObjectType() == kTypeSprite) {
-        auto* pCreature = static_cast<CGameSprite*>(this);
-        FireStatusContingencies(pCreature->GetActiveStats().GetContingencies(), *pCreature);
-    }
     for (CScriptTrigger& trigger : m_pendingTriggers) {
         if ((trigger.GetFlags() & kRecordedBit) != 0)
             continue;
@@ -394,7 +390,7 @@ void CGameAIObject::FireCreatureContingencies(const CScriptTrigger& trigger)
     if (GetObjectType() != kTypeSprite)
         return;
     auto* pCreature = static_cast<CGameSprite*>(this);
-    FireContingencies(pCreature->GetActiveStats().GetContingencies(), *pCreature, trigger);
+    FireContingencies(pCreature->GetActiveStats().m_contingencies, *pCreature, trigger);
 }
 
 void CGameAIObject::GetTriggerObject(const CScriptTrigger& trigger, CGameAIObject*& pObject)

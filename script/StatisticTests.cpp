@@ -14,36 +14,41 @@ namespace {
 
 constexpr uint16_t kFeedBackReaction = 29;
 
-// The collections that protecting effects fill, by the opcodes that fill
-// them: lists, per-level tables whose entries count when not 0, and
-// per-level counters whose pairs count by their in-use word.
-struct CProtectionFamily {
-    uint16_t lists[7];       // 0 ends the list
-    uint16_t nLevelTable;    // ten words
-    uint16_t nLevelCounter;  // ten (in use, count) pairs
-};
-
-constexpr CProtectionFamily kFirstFamily = {{197, 198, 202, 203, 207, 227, 228}, 199, 200};
-constexpr CProtectionFamily kSecondFamily = {{83, 101, 204, 205, 223, 226, 0}, 102, 201};
-
-bool AnyLevelCovered(const CDerivedStats& stats, uint16_t nOpcode)
+// The two families of protections that the status tests ask about: the
+// lists and spell-level arrays that protecting effects fill. A level array
+// counts when any entry is set, a pair array when any first word is.
+bool AnyLevelCovered(const uint32_t (&levels)[CDerivedStats::kSpellLevels])
 {
-    const uint32_t* pTable = stats.GetSpellLevelTable(nOpcode);
-    const int nStep = CDerivedStats::SpellLevelEntryWords(nOpcode);
-    for (int n = 0; pTable != nullptr && n < CDerivedStats::kSpellLevels; n++) {
-        if (pTable[n * nStep] != 0)
+    for (uint32_t n = 0; n < uint32_t(CDerivedStats::kSpellLevels); n++) {
+        if (CDerivedStats::IsLevelCovered(levels, n))
             return true;
     }
     return false;
 }
 
-bool HasProtection(const CDerivedStats& stats, const CProtectionFamily& family)
+bool AnyLevelCovered(const CValuePair (&levels)[CDerivedStats::kSpellLevels])
 {
-    for (uint16_t nOpcode : family.lists) {
-        if (nOpcode != 0 && stats.CountOpcodeListEntries(nOpcode) > 0)
+    for (uint32_t n = 0; n < uint32_t(CDerivedStats::kSpellLevels); n++) {
+        if (CDerivedStats::IsLevelPairCovered(levels, n))
             return true;
     }
-    return AnyLevelCovered(stats, family.nLevelTable) || AnyLevelCovered(stats, family.nLevelCounter);
+    return false;
+}
+
+// Opcodes 197, 198, 202, 203, 207, 227, 228 and the arrays of 199 and 200.
+bool HasFirstFamilyProtection(const CDerivedStats& s)
+{
+    return !s.m_values197.empty() || !s.m_effects198.empty() || !s.m_values202.empty() || !s.m_values203.empty() ||
+           !s.m_resRefs207.empty() || !s.m_pairs227.empty() || !s.m_pairs228.empty() ||
+           AnyLevelCovered(s.m_spellLevelB) || AnyLevelCovered(s.m_spellLevelC);
+}
+
+// Opcodes 83, 101, 204, 205, 223, 226 and the arrays of 102 and 201.
+bool HasSecondFamilyProtection(const CDerivedStats& s)
+{
+    return !s.m_projectileImmunities.empty() || !s.m_effectImmunities.empty() || !s.m_values204.empty() ||
+           !s.m_values205.empty() || !s.m_pairs223.empty() || !s.m_pairs226.empty() ||
+           AnyLevelCovered(s.m_spellLevelA) || AnyLevelCovered(s.m_spellLevelD);
 }
 
 }  // namespace
@@ -78,7 +83,7 @@ int32_t CStatusTriggerTest::TestHitPointPercent()
     CGameSprite* pSprite = TriggerCreature();
     if (pSprite == nullptr)
         return 0;
-    const int32_t nMax = std::max<int32_t>(pSprite->GetActiveStats().GetMaxHitPoints(), 1);
+    const int32_t nMax = std::max<int32_t>(pSprite->GetActiveStats().m_maxHitPoints, 1);
     const int32_t nPercent = int32_t(pSprite->GetHitPoints()) * 100 / nMax;
     return Compare(nPercent, m_trigger.GetInt1(), CompareOfRun(0x402C, true));
 }
@@ -86,7 +91,7 @@ int32_t CStatusTriggerTest::TestHitPointPercent()
 int32_t CStatusTriggerTest::TestStateShares()
 {
     CGameSprite* pSprite = TriggerCreature();
-    return pSprite != nullptr ? int32_t(pSprite->GetActiveStats().GetStateFlags() & uint32_t(m_trigger.GetInt1())) : 0;
+    return pSprite != nullptr ? int32_t(pSprite->GetActiveStats().m_generalState & uint32_t(m_trigger.GetInt1())) : 0;
 }
 
 int32_t CStatusTriggerTest::TestStateSharesNone()
@@ -94,7 +99,7 @@ int32_t CStatusTriggerTest::TestStateSharesNone()
     CGameSprite* pSprite = TriggerCreature();
     if (pSprite == nullptr)
         return 0;
-    return (pSprite->GetActiveStats().GetStateFlags() & uint32_t(m_trigger.GetInt1())) == 0 ? 1 : 0;
+    return (pSprite->GetActiveStats().m_generalState & uint32_t(m_trigger.GetInt1())) == 0 ? 1 : 0;
 }
 
 int32_t CStatusTriggerTest::TestExperience()
@@ -108,7 +113,7 @@ int32_t CStatusTriggerTest::TestExperience()
     uint8_t nFirst, nSecond;
     base.SplitMultiClass(nFirst, nSecond);
     const uint32_t nCap = pGame->GetRules().GetXPCap(base);
-    uint32_t nXP = stats.GetXP();
+    uint32_t nXP = stats.m_xp;
     if (nFirst != nSecond) {
         const uint8_t nClass = base.GetClass();
         nXP = stats.GetClassXP(nClass, nFirst, nFirst, nSecond) + stats.GetClassXP(nClass, nSecond, nFirst, nSecond);
@@ -129,11 +134,11 @@ int32_t CStatusTriggerTest::TestReaction()
 int32_t CStatusTriggerTest::TestProtectionFirst()
 {
     CGameSprite* pSprite = TriggerCreature();
-    return pSprite != nullptr && HasProtection(pSprite->GetActiveStats(), kFirstFamily) ? 1 : 0;
+    return pSprite != nullptr && HasFirstFamilyProtection(pSprite->GetActiveStats()) ? 1 : 0;
 }
 
 int32_t CStatusTriggerTest::TestProtectionSecond()
 {
     CGameSprite* pSprite = TriggerCreature();
-    return pSprite != nullptr && HasProtection(pSprite->GetActiveStats(), kSecondFamily) ? 1 : 0;
+    return pSprite != nullptr && HasSecondFamilyProtection(pSprite->GetActiveStats()) ? 1 : 0;
 }

@@ -269,5 +269,5 @@ CGameSprite* CStatusTriggerTest::ResolveSprite(int32_t nId)
 
 bool CStatusTriggerTest::IsDead(const CGameSprite& sprite)
 {
-    return (sprite.GetActiveStats().GetStateFlags() & CGameSprite::kStateDead) != 0;
+    return (sprite.GetActiveStats().m_generalState & CGameSprite::kStateDead) != 0;
 }

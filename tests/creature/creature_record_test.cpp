@@ -182,11 +182,11 @@ TEST(CreRoundTrip, ConstitutionBonusLeavesAndReturns)
     pSprite->SetConHPBonus(6);
     base.m_hitPoints = int16_t(base.m_hitPoints + 6);
     base.m_maxHitPointsBase = uint16_t(base.m_maxHitPointsBase + 6);
-    pSprite->GetDerivedStats().SetMaxHitPoints(36);
+    pSprite->GetDerivedStats().m_maxHitPoints = 36;
     EXPECT_EQ(CreRecordWrite(*pSprite), record);
     EXPECT_EQ(pSprite->GetHitPoints(), 23);
     EXPECT_EQ(int(base.m_maxHitPointsBase), 36);
-    EXPECT_EQ(pSprite->GetDerivedStats().GetMaxHitPoints(), 36);
+    EXPECT_EQ(pSprite->GetDerivedStats().m_maxHitPoints, 36);
 }
 
 TEST(CreRoundTrip, ReaderNormalises)

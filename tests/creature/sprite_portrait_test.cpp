@@ -73,7 +73,7 @@ protected:
         std::vector<uint8_t> bytes = cre_writer::Write(c);
         auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), pszPortrait);
         pSprite->SetHitPoints(nHitPoints);
-        pSprite->GetActiveStats().SetMaxHitPoints(12);
+        pSprite->GetActiveStats().m_maxHitPoints = 12;
         return pSprite;
     }
 

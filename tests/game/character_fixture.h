@@ -14,8 +14,7 @@ protected:
     static CDerivedStats Levels(uint8_t nFirst, uint8_t nSecond = 0, uint8_t nThird = 0)
     {
         CDerivedStats stats;
-        const uint8_t levels[3] = {nFirst, nSecond, nThird};
-        stats.SetLevels(levels);
+        stats.m_level1 = nFirst, stats.m_level2 = nSecond, stats.m_level3 = nThird;
         return stats;
     }
 

@@ -223,7 +223,7 @@ TEST_F(LoadAreaReturningCharactersTest, AnOutgrownCharacterGivesWayToItsStronger
     ASSERT_NE(pStrong, nullptr);
     EXPECT_NE(left[3], nWeak);
     EXPECT_EQ(pStrong->GetResRef(), "ORVAN5");
-    EXPECT_EQ(pStrong->GetActiveStats().GetFirstLevel(), 5);
+    EXPECT_EQ(pStrong->GetActiveStats().m_level1, 5);
     EXPECT_EQ(pStrong->GetArea(), pArea);
     EXPECT_EQ(pStrong->GetPosition(), CPoint(70, 80));
     EXPECT_EQ(pStrong->m_nTalkCount, 3u);

@@ -164,8 +164,8 @@ TEST_F(ExpansionTest, CrossingRaisesThePartyOnce)
 {
     ASSERT_TRUE(m_pGame->LoadStartingGame(false, false));
     std::vector<int32_t> party = MakeParty({0, 0});
-    Sprite(party[0])->GetActiveStats().SetXP(3000000);
-    Sprite(party[1])->GetActiveStats().SetXP(2000000);
+    Sprite(party[0])->GetActiveStats().m_xp = 3000000;
+    Sprite(party[1])->GetActiveStats().m_xp = 2000000;
     Handler().FlushQueue();
     m_pGame->StartExpansionCampaign(0, 0, uint32_t(-1));
     EXPECT_EQ(m_pGame->IsExpansionCampaign(), 1);
@@ -201,7 +201,7 @@ TEST_F(ExpansionTest, ExpansionStartMovesThePartyAndChangesCompanionsAndDialogs)
     Sprite(party[1])->SetScriptName("FENDRAL");
     Sprite(party[2])->SetScriptName("ORVANTH");
     for (int32_t nId : party)
-        Sprite(nId)->GetActiveStats().SetXP(3000000);
+        Sprite(nId)->GetActiveStats().m_xp = 3000000;
     const int32_t players[6] = {101, 102, 0, 0, 0, 0};
     m_pApp->GetNetwork().OpenLocalSession(players, 0, 0);
     for (int32_t nId : party)

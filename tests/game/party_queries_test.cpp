@@ -34,8 +34,8 @@ protected:
             std::vector<uint8_t> record = cre_writer::Write(c);
             auto* pSprite = new CGameSprite(record.data(), uint32_t(record.size()), "PARTY");
             EXPECT_TRUE(pSprite->IsBuilt());
-            pSprite->GetActiveStats().SetMaxHitPoints(m.maxHp);
-            pSprite->GetActiveStats().SetArmorClass(m.ac);
+            pSprite->GetActiveStats().m_maxHitPoints = m.maxHp;
+            pSprite->GetActiveStats().m_armorClass = m.ac;
             pSprite->SetHitPoints(m.hp);
             if (m.dead)
                 pSprite->SetStateFlags(CGameSprite::kStateDead);

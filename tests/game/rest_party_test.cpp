@@ -58,7 +58,7 @@ protected:
     {
         std::vector<int32_t> ids = MakeParty(std::vector<uint32_t>(hitPoints.size(), 0));
         for (size_t i = 0; i < ids.size(); i++) {
-            Sprite(ids[i])->GetActiveStats().SetMaxHitPoints(hitPoints[i].first);
+            Sprite(ids[i])->GetActiveStats().m_maxHitPoints = hitPoints[i].first;
             Sprite(ids[i])->SetHitPoints(hitPoints[i].second);
         }
         return ids;

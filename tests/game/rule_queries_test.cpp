@@ -147,7 +147,7 @@ TEST_F(RuleTest, CombatValues)
     paladin.SetClass(6), fighter.SetClass(2);
     CDerivedStats stats;
     const uint8_t levels[3] = {7, 0, 0};
-    stats.SetLevels(levels);
+    stats.m_level1 = levels[0], stats.m_level2 = levels[1], stats.m_level3 = levels[2];
     EXPECT_EQ(CGameRules::GetWarriorAttackBonus(paladin, stats), 14);
     EXPECT_EQ(CGameRules::GetWarriorAttackBonus(fighter, stats), 0);
 }

@@ -80,22 +80,22 @@ TEST_F(CanSaveGameCreatureTest, CanSaveGameRefusalsInTheirOrder)
          [](CGameSprite& s, CVisGame&, int32_t nMember) { s.GetActiveStats().SetStat(138, nMember); },
          uint32_t(-1)},
         {"member panicked", true, 2,
-         [](CGameSprite& s, CVisGame&, int32_t) { s.GetActiveStats().SetStateFlags(CGameSprite::kStatePanic); },
+         [](CGameSprite& s, CVisGame&, int32_t) { s.GetActiveStats().m_generalState = CGameSprite::kStatePanic; },
          54401},
         {"member confused", true, 2,
-         [](CGameSprite& s, CVisGame&, int32_t) { s.GetActiveStats().SetStateFlags(CGameSprite::kStateConfused); },
+         [](CGameSprite& s, CVisGame&, int32_t) { s.GetActiveStats().m_generalState = CGameSprite::kStateConfused; },
          54401},
         {"member berserk without the flag", true, 2,
-         [](CGameSprite& s, CVisGame&, int32_t) { s.GetActiveStats().SetStateFlags(CGameSprite::kStateBerserk); },
+         [](CGameSprite& s, CVisGame&, int32_t) { s.GetActiveStats().m_generalState = CGameSprite::kStateBerserk; },
          uint32_t(-1)},
         {"member berserk", true, 2,
          [](CGameSprite& s, CVisGame&, int32_t) {
-             s.GetActiveStats().SetStateFlags(CGameSprite::kStateBerserk);
+             s.GetActiveStats().m_generalState = CGameSprite::kStateBerserk;
              s.SetBerserkFlag(1);
          },
          54401},
         {"stranger panicked", false, 2,
-         [](CGameSprite& s, CVisGame&, int32_t) { s.GetActiveStats().SetStateFlags(CGameSprite::kStatePanic); },
+         [](CGameSprite& s, CVisGame&, int32_t) { s.GetActiveStats().m_generalState = CGameSprite::kStatePanic; },
          uint32_t(-1)},
     };
     for (const Case& c : cases) {

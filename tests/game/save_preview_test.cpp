@@ -48,7 +48,7 @@ protected:
         // The object table owns the creature.
         auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), pszPortrait);
         pSprite->SetHitPoints(12);
-        pSprite->GetActiveStats().SetMaxHitPoints(12);
+        pSprite->GetActiveStats().m_maxHitPoints = 12;
         EXPECT_TRUE(m_pGame->AddCharacterToParty(pSprite->GetId(), -1));
         return pSprite;
     }

@@ -87,7 +87,7 @@ TEST_F(ExperienceTest, LevelsFollowTheExperienceTable)
     };
     for (const auto& c : cases) {
         CDerivedStats stats = Levels(c.nLevel);
-        stats.SetXP(c.nXP);
+        stats.m_xp = c.nXP;
         Rules().AdvanceClassLevel(c.nClass, c.nClass, c.nClass, c.nClass, stats);
         EXPECT_EQ(stats.GetClassLevel(c.nClass, c.nClass), c.nReached) << int(c.nClass) << " " << c.nXP;
     }
@@ -95,14 +95,14 @@ TEST_F(ExperienceTest, LevelsFollowTheExperienceTable)
     // A fighter/mage shares its experience; a dual-classed one gives it all
     // to its current class.
     CDerivedStats stats = Levels(1, 1);
-    stats.SetXP(8000);
+    stats.m_xp = 8000;
     Rules().UpdateClassLevels(Type(7), stats);
     EXPECT_EQ(stats.GetClassLevel(7, 2), 3);
     EXPECT_EQ(stats.GetClassLevel(7, 1), 2);
     const uint8_t levels[3] = {9, 1, 0};
     CGameSprite* pDual = Creature(7, 0x8, levels);
     stats = Levels(9, 1);
-    stats.SetXP(5000);
+    stats.m_xp = 5000;
     Rules().UpdateClassLevels(pDual->GetAIType(), stats);
     EXPECT_EQ(stats.GetClassLevel(7, 2), 9);
     EXPECT_EQ(stats.GetClassLevel(7, 1), 3);
@@ -130,7 +130,7 @@ TEST_F(ExperienceTest, SearchReturnsWithoutTables)
     RemoveTables();
     Start();
     CDerivedStats stats = Levels(4);
-    stats.SetXP(1000000);
+    stats.m_xp = 1000000;
     Rules().UpdateClassLevels(Type(4), stats);
     EXPECT_EQ(stats.GetClassLevel(4, 4), 4);
 }

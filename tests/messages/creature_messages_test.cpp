@@ -203,7 +203,7 @@ TEST_F(MessageTest, CreatureMessageWireEveryClassRoundTripsWithItsFields)
     pSprite->SetFacing(11);
     pSprite->SetBaseAnimationId(0x6200);
     pSprite->SetHitPoints(-3);
-    pSprite->GetActiveStats().SetStateFlags(0x800);
+    pSprite->GetActiveStats().m_generalState = 0x800;
     pSprite->SetPathNodes({1, 2, 102399});
     CMessageCreatureState state(pSprite, nId, nId);
     CheckWireRoundTrip(state);

@@ -155,11 +155,11 @@ TEST_F(ActionProcessingTest, TargetLookupsHonourProtectionActivityTypeAndReach)
     // Nor can one protected from objects like the seeker.
     CObjectSpecifier otherRace;
     otherRace.SetRace(9);
-    pTarget->GetActiveStats().AddProtection(otherRace);
+    pTarget->GetActiveStats().m_creatureProtections.push_back(otherRace);
     EXPECT_EQ(pObject->GetTargetObject(), pTarget);
     CObjectSpecifier sameRace;
     sameRace.SetRace(3);
-    pTarget->GetActiveStats().AddProtection(sameRace);
+    pTarget->GetActiveStats().m_creatureProtections.push_back(sameRace);
     EXPECT_EQ(pObject->GetTargetObject(), nullptr);
 }
 
@@ -170,7 +170,7 @@ TEST_F(ActionProcessingTest, CreatureKeepingToItsReachTargetsOnlyNearCreatures)
     CGameSprite* pTarget = Sprite(ids[0]);
     // Out of the party the seeker keeps to its reach.
     CGameSprite* pSeeker = MakeCreature();
-    pSeeker->GetActiveStats().SetStateFlags(0x40000);
+    pSeeker->GetActiveStats().m_generalState = 0x40000;
     ASSERT_NE(pSeeker->GetAnimation(), nullptr);
     EXPECT_EQ(pSeeker->GetAnimation()->GetPersonalSpace(), 3);
     CScriptAction action = Action(16);
@@ -187,10 +187,10 @@ TEST_F(ActionProcessingTest, CreatureKeepingToItsReachTargetsOnlyNearCreatures)
     m_pGame->SetGameOverState(1);
     EXPECT_EQ(pSeeker->GetTargetObjectOfType(0x31), pTarget);
     m_pGame->SetGameOverState(0);
-    pSeeker->GetActiveStats().SetStateFlags(0);
+    pSeeker->GetActiveStats().m_generalState = 0;
     EXPECT_EQ(pSeeker->GetTargetObjectOfType(0x31), pTarget);
     // A party member never keeps to its reach.
-    pSeeker->GetActiveStats().SetStateFlags(0x40000);
+    pSeeker->GetActiveStats().m_generalState = 0x40000;
     ASSERT_TRUE(m_pGame->AddCharacterToParty(pSeeker->GetId(), 1));
     EXPECT_EQ(pSeeker->GetTargetObjectOfType(0x31), pTarget);
 }

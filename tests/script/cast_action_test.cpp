@@ -168,7 +168,7 @@ TEST_F(CastActionTest, CastAtAnObjectByAction)
         CGameSprite* pTarget = Stand(kPoint);
         if (c.bFacingAway)
             pCaster->SetFacing(pCaster->GetFacing() + 8);
-        pCaster->GetActiveStats().SetStateFlags(c.dwState);
+        pCaster->GetActiveStats().m_generalState = c.dwState;
         pCaster->GetActiveStats().SetStat(153, c.nSurgeStat);
         const size_t nFired = FiredCount();
         EXPECT_EQ(Run(*pCaster, CastOn(c.nId, "SPFAST", *pTarget)), c.nResult) << c.pszWhat;
@@ -195,7 +195,7 @@ TEST_F(CastActionTest, CastAtAnObjectDetails)
     // with header flag 0x400.
     for (const char* pszSpell : {"SPFAST", "SPINSIDE"}) {
         CGameSprite* pSelf = Caster();
-        pSelf->GetActiveStats().SetStateFlags(0x10);
+        pSelf->GetActiveStats().m_generalState = 0x10;
         ASSERT_EQ(Run(*pSelf, CastOn(113, pszSpell, *pSelf)), -1) << pszSpell;
         EXPECT_EQ(HasEffectOfOpcode(QueuedEffects()[pSelf->GetId()], 136), std::string(pszSpell) == "SPINSIDE")
             << pszSpell;
@@ -231,7 +231,7 @@ TEST_F(CastActionTest, ApplySpell)
     EXPECT_TRUE(Queued<CMessageAddTrigger>().empty());
     RunMessages();
 
-    pTarget->GetActiveStats().SetStateFlags(0x800);
+    pTarget->GetActiveStats().m_generalState = 0x800;
     EXPECT_EQ(Run(*pCaster, CastOn(160, "SPLIVING", *pTarget)), -2);
     EXPECT_EQ(Run(*pCaster, CastOn(160, "NOSUCH", *pKin)), -2);
     EXPECT_EQ(Handler().GetQueuedCount(), 0);

@@ -6,7 +6,6 @@
 #include "object_fixture.h"
 
 #include "area/AreaObjects.h"
-#include "creature/Contingency.h"
 #include "creature/GameSprite.h"
 #include "game/GameMode.h"
 #include "game/VisGame.h"
@@ -37,7 +36,7 @@ protected:
         std::vector<uint8_t> bytes = cre_writer::Write(c);
         auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "stranger");
         EXPECT_TRUE(pSprite->IsBuilt());
-        pSprite->GetActiveStats().SetStateFlags(nState);
+        pSprite->GetActiveStats().m_generalState = nState;
         return pSprite;
     }
 
@@ -186,95 +185,3 @@ TEST_F(EventTriggerTest, OpeningEndsTheHighlightUnlessTheFlagsKeepIt)
     }
 }
 
-namespace {
-
-// A creature whose status tests answer the trigger's int1, so that a test
-// decides which of its waiting spells hold.
-class CStatusProbeCreature : public CGameSprite {
-public:
-    using CGameSprite::CGameSprite;
-    int32_t EvaluateStatusTrigger(const CScriptTrigger& trigger) override { return trigger.GetInt1(); }
-};
-
-CContingency Waiting(uint16_t nTrigger, int32_t nInt1, const char* pszSpell, uint32_t nFlags)
-{
-    CContingency record;
-    record.m_condition = CScriptTrigger(nTrigger, nInt1);
-    record.m_spell1 = pszSpell;
-    record.m_target = CObjectSpecifier::ActingObjectSpecifier();
-    record.m_flags = nFlags;
-    return record;
-}
-
-std::vector<std::string> CastNames(CGameSprite& creature)
-{
-    std::vector<std::string> names;
-    for (const CSpriteOrders::CCast& cast : creature.GetOrders().m_casts) {
-        EXPECT_EQ(cast.m_nTarget, creature.GetId());
-        names.push_back(std::string(cast.m_spell.GetResRefStr()));
-    }
-    creature.GetOrders().m_casts.clear();
-    return names;
-}
-
-}  // namespace
-
-TEST_F(EventTriggerTest, EventTriggersFireTheCreaturesWaitingSpells)
-{
-    CGameSprite* pCreature = MakeCreature(0);
-    CContingency both = Waiting(6, 0, "SPWAIT1", 0);
-    both.m_spell2 = "SPWAIT2";
-    pCreature->GetActiveStats().AddContingency(both);
-    pCreature->GetActiveStats().AddContingency(Waiting(6, 0, "SPONCE", CContingency::kSingleUse));
-    pCreature->GetActiveStats().AddContingency(Waiting(7, 0, "SPOTHER", 0));
-    m_pGame->GetWorldTimer().SetGameTime(40);
-
-    pCreature->AddTrigger(CScriptTrigger(6, Named(70), 0));
-    EXPECT_EQ(CastNames(*pCreature), (std::vector<std::string>{"SPWAIT1", "SPWAIT2", "SPONCE"}));
-    ASSERT_EQ(pCreature->GetActiveStats().GetContingencies().size(), 2u);  // the single-use one is spent
-    ASSERT_EQ(Queued<CMessageDisplayText>().size(), 1u);
-    EXPECT_EQ(Queued<CMessageDisplayText>()[0]->GetText(), 36936);
-    // A reusable record fires once per tick; an already recorded copy
-    // reaches nobody.
-    pCreature->AddTrigger(CScriptTrigger(6, Named(71), 0));
-    CScriptTrigger recorded(7, Named(71), 0);
-    recorded.SetFlags(4);
-    pCreature->AddTrigger(recorded);
-    EXPECT_TRUE(CastNames(*pCreature).empty());
-    m_pGame->GetWorldTimer().SetGameTime(41);
-    pCreature->AddTrigger(CScriptTrigger(6, Named(72), 0));
-    EXPECT_EQ(CastNames(*pCreature), (std::vector<std::string>{"SPWAIT1", "SPWAIT2"}));
-
-    // The creature's own hit stops the walk at the first reusable record.
-    pCreature->GetActiveStats().GetContingencies().clear();
-    pCreature->GetActiveStats().AddContingency(Waiting(32, 0, "SPHIT1", CContingency::kSingleUse));
-    pCreature->GetActiveStats().AddContingency(Waiting(32, 0, "SPHIT2", 0));
-    pCreature->GetActiveStats().AddContingency(Waiting(32, 0, "SPHIT3", CContingency::kSingleUse));
-    pCreature->AddTrigger(CScriptTrigger(32, pCreature->GetAIType(), 1));
-    EXPECT_EQ(CastNames(*pCreature), (std::vector<std::string>{"SPHIT1"}));
-    EXPECT_EQ(pCreature->GetActiveStats().GetContingencies().size(), 2u);
-
-    // While the party is lost nothing fires.
-    m_pGame->GetGameMode().m_nMode = CGameMode::kModeGameOver;
-    pCreature->AddTrigger(CScriptTrigger(32, Named(73), 1));
-    EXPECT_TRUE(CastNames(*pCreature).empty());
-}
-
-TEST_F(EventTriggerTest, PendingPassFiresWaitingSpellsWhoseStatusHolds)
-{
-    cre_writer::Creature c;
-    std::vector<uint8_t> bytes = cre_writer::Write(c);
-    auto* pCreature = new CStatusProbeCreature(bytes.data(), uint32_t(bytes.size()), "prober");
-    ASSERT_TRUE(pCreature->IsBuilt());
-    m_pGame->GetWorldTimer().SetGameTime(50);
-    pCreature->GetActiveStats().AddContingency(Waiting(0x4100, 1, "SPHOLDS", 0));
-    pCreature->GetActiveStats().AddContingency(Waiting(0x4101, 0, "SPFAILS", 0));
-    pCreature->GetActiveStats().AddContingency(Waiting(6, 1, "SPEVENT", 0));  // events wait for AddTrigger
-    pCreature->GetActiveStats().AddContingency(Waiting(0x4102, 1, "SPSTATUS", CContingency::kSingleUse));
-    pCreature->ProcessPendingTriggers();
-    EXPECT_EQ(CastNames(*pCreature), (std::vector<std::string>{"SPHOLDS", "SPSTATUS"}));
-    EXPECT_EQ(pCreature->GetActiveStats().GetContingencies().size(), 3u);
-    // A status record is not held to one firing per tick.
-    pCreature->ProcessPendingTriggers();
-    EXPECT_EQ(CastNames(*pCreature), (std::vector<std::string>{"SPHOLDS"}));
-}

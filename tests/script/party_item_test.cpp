@@ -53,8 +53,10 @@ TEST_F(PartyItemTest, MembersFamiliarsAndCounts)
     m_pGame->AddFamiliar(pFamiliar->GetId());
     CGameSprite* pStranger = MakeCreature(cre_writer::Creature{});
     const uint8_t levels[3][3] = {{7, 0, 0}, {8, 0, 0}, {8, 0, 0}};
-    for (size_t i = 0; i < party.size(); i++)
-        Sprite(party[i])->GetActiveStats().SetLevels(levels[i]);
+    for (size_t i = 0; i < party.size(); i++) {
+        CDerivedStats& stats = Sprite(party[i])->GetActiveStats();
+        stats.m_level1 = levels[i][0], stats.m_level2 = levels[i][1], stats.m_level3 = levels[i][2];
+    }
     cre_writer::Creature dead;
     dead.state = CGameSprite::kStateDead;
     CGameSprite* pDeadFamiliar = MakeCreature(dead);

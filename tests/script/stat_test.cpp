@@ -43,7 +43,7 @@ protected:
 TEST_F(StatTest, NumbersOfTheTriggerCreature)
 {
     auto hp = [](int16_t nCurrent, int16_t nMax) {
-        return [=](CGameSprite& s) { s.SetHitPoints(nCurrent), s.GetActiveStats().SetMaxHitPoints(nMax); };
+        return [=](CGameSprite& s) { s.SetHitPoints(nCurrent), s.GetActiveStats().m_maxHitPoints = nMax; };
     };
     auto none = [](CGameSprite&) {};
     const CStatCase cases[] = {
@@ -70,32 +70,33 @@ TEST_F(StatTest, NumbersOfTheTriggerCreature)
              type.SetClass(7);
              s.SetAIType(type, 0);
              const uint8_t levels[3] = {4, 5, 0};
-             s.GetActiveStats().SetLevels(levels);
+             CDerivedStats& stats = s.GetActiveStats();
+             stats.m_level1 = levels[0], stats.m_level2 = levels[1], stats.m_level3 = levels[2];
          },
          1},
-        {"state mask 0 never shares", 0x4037, 0, 0, [](CGameSprite& s) { s.GetActiveStats().SetStateFlags(0xFFFF); }, 0},
-        {"state mask 0 shares none", 0x4038, 0, 0, [](CGameSprite& s) { s.GetActiveStats().SetStateFlags(0xFFFF); }, 1},
-        {"state answers the masked value", 0x4037, 0x30, 0, [](CGameSprite& s) { s.GetActiveStats().SetStateFlags(0x21); }, 0x20},
-        {"state shares a bit", 0x4038, 0x30, 0, [](CGameSprite& s) { s.GetActiveStats().SetStateFlags(0x21); }, 0},
-        {"experience below its cap", 0x40C3, 4000, 0, [](CGameSprite& s) { s.GetActiveStats().SetXP(4000); }, 1},
-        {"experience stops at its cap", 0x40C3, 5000, 0, [](CGameSprite& s) { s.GetActiveStats().SetXP(9000); }, 1},
-        {"experience: -1 is the greatest number", 0x40C4, -1, 0, [](CGameSprite& s) { s.GetActiveStats().SetXP(4000); }, 0},
-        {"experience: all is less than -1", 0x40C5, -1, 0, [](CGameSprite& s) { s.GetActiveStats().SetXP(4000); }, 1},
+        {"state mask 0 never shares", 0x4037, 0, 0, [](CGameSprite& s) { s.GetActiveStats().m_generalState = 0xFFFF; }, 0},
+        {"state mask 0 shares none", 0x4038, 0, 0, [](CGameSprite& s) { s.GetActiveStats().m_generalState = 0xFFFF; }, 1},
+        {"state answers the masked value", 0x4037, 0x30, 0, [](CGameSprite& s) { s.GetActiveStats().m_generalState = 0x21; }, 0x20},
+        {"state shares a bit", 0x4038, 0x30, 0, [](CGameSprite& s) { s.GetActiveStats().m_generalState = 0x21; }, 0},
+        {"experience below its cap", 0x40C3, 4000, 0, [](CGameSprite& s) { s.GetActiveStats().m_xp = 4000; }, 1},
+        {"experience stops at its cap", 0x40C3, 5000, 0, [](CGameSprite& s) { s.GetActiveStats().m_xp = 9000; }, 1},
+        {"experience: -1 is the greatest number", 0x40C4, -1, 0, [](CGameSprite& s) { s.GetActiveStats().m_xp = 4000; }, 0},
+        {"experience: all is less than -1", 0x40C5, -1, 0, [](CGameSprite& s) { s.GetActiveStats().m_xp = 4000; }, 1},
         {"reaction of the initial base", 0x403C, 10, 0, none, 1},
         {"no protection", 0x40B0, 0, 0, none, 0},
-        {"first family by a list", 0x40B0, 0, 0, [](CGameSprite& s) { s.GetActiveStats().AddOpcodeListEntry(207); }, 1},
+        {"first family by a list", 0x40B0, 0, 0, [](CGameSprite& s) { s.GetActiveStats().m_resRefs207.push_back(CResRefValue()); }, 1},
         {"first family by a level table", 0x40B0, 0, 0,
-         [](CGameSprite& s) { s.GetActiveStats().GetSpellLevelTable(199)[9] = 1; }, 1},
+         [](CGameSprite& s) { s.GetActiveStats().m_spellLevelB[9] = 1; }, 1},
         {"first family: a counter's count alone is not in use", 0x40B0, 0, 0,
-         [](CGameSprite& s) { s.GetActiveStats().GetSpellLevelTable(200)[1] = 4; }, 0},
+         [](CGameSprite& s) { s.GetActiveStats().m_spellLevelC[0].m_nSecond = 4; }, 0},
         {"first family by a counter in use", 0x40B0, 0, 0,
-         [](CGameSprite& s) { s.GetActiveStats().GetSpellLevelTable(200)[2] = 1; }, 1},
-        {"the other family's list", 0x40B0, 0, 0, [](CGameSprite& s) { s.GetActiveStats().AddOpcodeListEntry(83); }, 0},
-        {"second family by a list", 0x40B1, 0, 0, [](CGameSprite& s) { s.GetActiveStats().AddOpcodeListEntry(83); }, 1},
+         [](CGameSprite& s) { s.GetActiveStats().m_spellLevelC[1].m_nFirst = 1; }, 1},
+        {"the other family's list", 0x40B0, 0, 0, [](CGameSprite& s) { s.GetActiveStats().m_projectileImmunities.push_back(1); }, 0},
+        {"second family by a list", 0x40B1, 0, 0, [](CGameSprite& s) { s.GetActiveStats().m_projectileImmunities.push_back(1); }, 1},
         {"second family by a counter in use", 0x40B1, 0, 0,
-         [](CGameSprite& s) { s.GetActiveStats().GetSpellLevelTable(201)[18] = 1; }, 1},
+         [](CGameSprite& s) { s.GetActiveStats().m_spellLevelD[9].m_nFirst = 1; }, 1},
         {"second family: the first's table", 0x40B1, 0, 0,
-         [](CGameSprite& s) { s.GetActiveStats().GetSpellLevelTable(199)[0] = 1; }, 0},
+         [](CGameSprite& s) { s.GetActiveStats().m_spellLevelB[0] = 1; }, 0},
     };
     for (const CStatCase& test : cases) {
         CGameSprite* pSprite = MakeCreature(cre_writer::Creature{});

@@ -121,7 +121,7 @@ TEST_F(TargetActionTest, KillSparesTheDeadAndStrikeMarksTheView)
     EXPECT_EQ(Run(131, pTarget), -1);
     EXPECT_EQ(LastEffect()->GetParam2(), 4u);
     EXPECT_EQ(Queued<CMessageAddEffect>().size(), 2u);
-    pTarget->GetActiveStats().SetStateFlags(CGameSprite::kStateDead);
+    pTarget->GetActiveStats().m_generalState = CGameSprite::kStateDead;
     EXPECT_EQ(Run(131, pTarget), -1);
     EXPECT_EQ(Queued<CMessageAddEffect>().size(), 2u);
 }

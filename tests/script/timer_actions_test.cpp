@@ -44,7 +44,7 @@ TEST_F(TimerActionTest, WaitsCountSecondsAndTicksBySpeed)
     };
     for (const Case& c : cases) {
         CGameSprite& creature = Creature();
-        creature.GetActiveStats().SetStateFlags(c.dwState);
+        creature.GetActiveStats().m_generalState = c.dwState;
         EXPECT_EQ(StepsToEnd(creature, CScriptAction(c.nId, CObjectSpecifier(), c.nInt1, 0, 0)), c.nSteps)
             << c.nId << " " << c.nInt1;
     }
@@ -55,7 +55,7 @@ TEST_F(TimerActionTest, WaitsCountSecondsAndTicksBySpeed)
 TEST_F(TimerActionTest, HastedWaitsCountOnlyInFramesOfTheirParity)
 {
     CGameSprite& creature = Creature();
-    creature.GetActiveStats().SetStateFlags(0x8000);
+    creature.GetActiveStats().m_generalState = 0x8000;
     creature.SetCurrentAction(CScriptAction(83, CObjectSpecifier(), 10, 0, 0));
     uint32_t& nFrame = const_cast<uint32_t&>(*g_pMesoth->GetFrameCounterMember());
     const uint32_t nOwn = uint32_t(creature.GetId()) & 1;

@@ -96,17 +96,17 @@ TEST_F(GoldActionTest, GoldMovesWithUnsignedMinimumsThroughTheMessage)
 {
     CGameSprite& creature = Creature();
     creature.SetGold(0);
-    creature.GetActiveStats().SetGold(0);
+    creature.GetActiveStats().m_gold = 0;
     m_pGame->GetGameMode().m_nPartyGold = 120;
     Run(creature, Named(117, "", 500));
     EXPECT_EQ(creature.GetGold(), 120u);
-    EXPECT_EQ(creature.GetActiveStats().GetGold(), 120u);
+    EXPECT_EQ(creature.GetActiveStats().m_gold, 120u);
     EXPECT_EQ(Queued<CMessageChangePartyGold>().back()->GetAmount(), -120);
     RunMessages();
     EXPECT_EQ(m_pGame->GetPartyGold(), 0u);
 
     creature.SetGold(40);
-    creature.GetActiveStats().SetGold(40);
+    creature.GetActiveStats().m_gold = 40;
     Run(creature, Named(118, "", 100));
     EXPECT_EQ(creature.GetGold(), 0u);
     Run(creature, Named(171, "", 100));

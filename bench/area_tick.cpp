@@ -41,7 +41,7 @@ struct CTickCrowd {
             m_objects.push_back(pObject);
         }
         m_area.UpdateObjectLists();
-        m_vector = m_objects;
+        m_vector.assign(m_objects.begin(), m_objects.end());
     }
     CGameArea m_area;
     std::vector<CTickedObject*> m_objects;  // in the order made

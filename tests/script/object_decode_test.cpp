@@ -272,6 +272,7 @@ TEST_F(ObjectDecodeTest, GetObjectSearchesAndFallsBackToTheBackList)
     ASSERT_TRUE(pChest->IsBuilt());
     pChest->SetAIType(CObjectSpecifier(77, 3, 0, 0, 0, 0, 0, pChest->GetId()), 0);
     pChest->SetPosition(CPoint{130, 100});
+    pChest->SetListType(CGameArea::kListBack);
     m_pArea->AddObjectToList(pChest->GetId(), CGameArea::kListBack);
     m_pArea->UpdateObjectLists();
 

@@ -64,7 +64,14 @@
 //   0x190    2 rest interruption: creatures per interruption
 //   0x192    2 reserved
 //   0x194    4 rest interruption: lifetime of those creatures, seconds
-//   0x198  104 reserved
+//   0x198    8 day light map                      0x1A0 8 night light map
+//              bitmaps of 4 or 8 bits, one pixel a search-map cell of
+//              16 x 12 pixels, rows from the top; the palette colour of a
+//              pixel lights the cell, its index v makes the height offset
+//              8 - v (kept within -7..7). Zeros: no light map, the area is
+//              lit white and has no offsets; an area without a night map
+//              uses its day map by night.
+//   0x1A8   88 reserved
 //
 // Sections (n: the pair at 0x080 + 8 n):
 //   n  section         record  counted in
@@ -295,6 +302,7 @@ constexpr uint32_t kOffScripts = 0x100;         // seven names
 constexpr uint32_t kOffRestCreatures = 0x140;   // ten names
 constexpr uint32_t kOffRestNumber = 0x190;
 constexpr uint32_t kOffRestLifetime = 0x194;
+constexpr uint32_t kOffLightMaps = 0x198;       // two names: day, night
 
 constexpr int kSongSlots = 10;
 constexpr int kScriptLevels = 7;

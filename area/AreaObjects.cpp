@@ -131,6 +131,7 @@ CGameContainer::CGameContainer(CGameArea* pArea, const uint8_t* pRecord, const u
 
 CGameContainer::CGameContainer(CGameArea* pArea, const CRect& rBounds)
 {
+    m_nObjectType = kTypeContainer;
     m_nContainerType = kTypeGroundPile;
     m_rBounds = rBounds;
     m_outline = {{rBounds.left, rBounds.top}, {rBounds.right, rBounds.top}, {rBounds.right, rBounds.bottom},

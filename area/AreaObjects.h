@@ -72,6 +72,8 @@ class CGameContainer : public CGameAIObject, public CAreaRecordHolder<192> {
 public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameContainer)
+    // Its AI step, and its outline counts down (area/AreaTick.cpp).
+    void AIUpdate() override;
     static constexpr uint16_t kTypeGroundPile = 4;
 
     // Built from a record with its outline points (u32 each) and its item
@@ -159,6 +161,8 @@ class CGameDoor : public CGameAIObject, public CAreaRecordHolder<256> {
 public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameDoor)
+    // Its AI step, and its outline counts down (area/AreaTick.cpp).
+    void AIUpdate() override;
     static constexpr uint32_t kFlagOpen = 0x1;
     static constexpr uint32_t kFlagLocked = 0x2;
     static constexpr uint32_t kFlagHidden = 0x80;       // found by the pointer only once bit 0x100 is set
@@ -226,6 +230,8 @@ class CGameTrigger : public CGameAIObject, public CAreaRecordHolder<192> {
 public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameTrigger)
+    // Its AI step, and its outline counts down (area/AreaTick.cpp).
+    void AIUpdate() override;
     static constexpr uint16_t kKindTrap = 0;
     static constexpr uint16_t kKindInfo = 1;
     static constexpr uint16_t kKindTravel = 2;
@@ -275,6 +281,8 @@ class CGameAmbient : public CGameObject, public CAreaRecordHolder<160> {
 public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameAmbient)
+    // Stays in the area and its file when time passes at once.
+    bool PassTime(uint32_t nTicks) override;
     static constexpr int kSounds = 10;
 
     CGameAmbient(CGameArea* pArea, const uint8_t* pRecord);
@@ -299,6 +307,9 @@ class CGameSpawnPoint : public CGameObject, public CAreaRecordHolder<192> {
 public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameSpawnPoint)
+    // Stays in the area and its file when time passes at once; its tracked
+    // time runs down by the ticks, to 0.
+    bool PassTime(uint32_t nTicks) override;
     static constexpr int kCreatures = 10;
 
     CGameSpawnPoint(CGameArea* pArea, const uint8_t* pRecord);
@@ -331,6 +342,7 @@ public:
     uint16_t m_nDayChance = 0;
     uint16_t m_nNightChance = 0;
     int32_t m_nSpawns = 0;               // spawns asked since it was built
+    int32_t m_nTrackedTime = 0;          // ticks it stays drawn, set by an effect; counts down
     CPoint m_ptLastSpawn;                // where the last one was asked
 };
 
@@ -338,6 +350,8 @@ class CGameStaticAnimation : public CGameObject, public CAreaRecordHolder<96> {
 public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameStaticAnimation)
+    // Stays in the area and its file when time passes at once.
+    bool PassTime(uint32_t nTicks) override;
     CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRecord);
     bool IsBuilt() const { return GetId() != -1; }
     void Marshal(uint8_t* pRecord) const;
@@ -369,6 +383,8 @@ class CGameTiledObject : public CGameAIObject, public CAreaRecordHolder<64> {
 public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameTiledObject)
+    // Its AI step (area/AreaTick.cpp).
+    void AIUpdate() override;
     static constexpr uint32_t kStateBit = 0x1;
 
     CGameTiledObject(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pCells);

@@ -18,7 +18,7 @@ bool CGameArea::CanSaveGame(uint32_t& nStrref, bool bNotForSave)
         nStrref = kNoSavingHere;
         return false;
     }
-    if (m_nSongTimer > 0) {
+    if (m_nSongTimer > 0 || m_nHostileCount[0] > 0 || m_nHostileCount[1] > 0) {
         nStrref = kBattleMusicRuns;
         return false;
     }

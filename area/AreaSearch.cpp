@@ -8,29 +8,18 @@
 #include <cstdlib>
 
 #include "area/AreaObjects.h"
+#include "area/AreaSearchInt.h"
 #include "area/SearchMap.h"
 #include "area/Visibility.h"
 #include "creature/GameSprite.h"
-#include "game/ObjectTable.h"
 #include "script/ObjectPattern.h"
 
 namespace {
 
+using namespace AreaSearch;
+
 constexpr uint8_t kBlocked = 255;
 constexpr uint32_t kStateInvisible = 0x10;
-
-// Squared distance with y scaled by 4/3.
-int64_t Distance2(const CPoint& a, const CPoint& b)
-{
-    int64_t dx = int64_t(a.x) - b.x;
-    int64_t dy = (int64_t(a.y) - b.y) * 4 / 3;
-    return dx * dx + dy * dy;
-}
-
-bool InRange(const CPoint& a, const CPoint& b, int32_t nRange)
-{
-    return nRange >= 0 && Distance2(a, b) <= int64_t(nRange) * nRange;
-}
 
 bool IsInvisible(const CGameObject& object)
 {
@@ -38,41 +27,38 @@ bool IsInvisible(const CGameObject& object)
            (static_cast<const CGameSprite&>(object).GetStateFlags() & kStateInvisible) != 0;
 }
 
-CGameObject* Resolve(int32_t nId)
+// A straight walk over the search-map cells from one end to the other,
+// one cell a step along the longer axis. Every cell of the line counts,
+// the two end cells too: nothing is seen in, or from, a cell that blocks.
+template <typename TPasses>
+bool LineCellsPass(const CPoint& from, const CPoint& to, TPasses passes)
 {
-    CGameObject* pObject = nullptr;
-    return CObjectTable::GetObject(nId, pObject) == 0 ? pObject : nullptr;
-}
-
-// The listed object, when it still stands in the area: a list may keep the
-// id of an object that has left it.
-const CGameObject* ResolveIn(int32_t nId, const CGameArea* pArea)
-{
-    const CGameObject* pObject = Resolve(nId);
-    return pObject != nullptr && pObject->GetArea() == pArea ? pObject : nullptr;
+    CPoint a = CAreaSearchMap::PixelToSearchCell(from);
+    const CPoint b = CAreaSearchMap::PixelToSearchCell(to);
+    if (!passes(a))
+        return false;
+    int32_t dx = std::abs(b.x - a.x);
+    int32_t dy = -std::abs(b.y - a.y);
+    int32_t sx = a.x < b.x ? 1 : -1;
+    int32_t sy = a.y < b.y ? 1 : -1;
+    int32_t nError = dx + dy;
+    while (a.x != b.x || a.y != b.y) {
+        int32_t e2 = 2 * nError;
+        if (e2 >= dy) {
+            nError += dy;
+            a.x += sx;
+        }
+        if (e2 <= dx) {
+            nError += dx;
+            a.y += sy;
+        }
+        if (!passes(a))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
-
-// ---- Live lists ----
-
-POSITION CGameArea::AddObjectToList(int32_t nId, uint8_t nListType)
-{
-    if (nListType >= kLiveLists)
-        return nullptr;
-    return m_liveLists[nListType].AddTail(intptr_t(nId));
-}
-
-bool CGameArea::RemoveObjectFromList(int32_t nId, uint8_t nListType)
-{
-    if (nListType >= kLiveLists)
-        return false;
-    POSITION pos = m_liveLists[nListType].Find(intptr_t(nId));
-    if (pos == nullptr)
-        return false;
-    m_liveLists[nListType].RemoveAt(pos);
-    return true;
-}
 
 void CGameArea::PlaceObject(CGameObject* pObject, uint8_t nListType)
 {
@@ -80,7 +66,7 @@ void CGameArea::PlaceObject(CGameObject* pObject, uint8_t nListType)
         return;
     pObject->SetArea(this);
     pObject->SetListType(nListType);
-    pObject->SetListPosition(AddObjectToList(pObject->GetId(), nListType));
+    AddObjectToList(pObject->GetId(), nListType);
 }
 
 // ---- Searches ----
@@ -211,23 +197,8 @@ void CGameArea::GetAllInRange(const CPoint& pt, const CObjectSpecifier& type, in
                               const uint8_t* pTerrainTable, std::vector<int32_t>& ids, bool bLineOfSight,
                               int32_t nMatchMode)
 {
-    const CObjectIdList& list = m_liveLists[kListFront];
-    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-        int32_t nId = int32_t(list.GetNext(pos));
-        const CGameObject* pObject = ResolveIn(nId, this);
-        if (pObject == nullptr || !InRange(pt, pObject->GetPosition(), nRange))
-            continue;
-        if (pObject->GetObjectType() == CGameObject::kTypeSprite) {
-            const auto& sprite = static_cast<const CGameSprite&>(*pObject);
-            if (!sprite.IsAlive() || !sprite.GetActivityFlagB())
-                continue;
-        }
-        if (!pObject->GetAIType().Matches(type, false, false, nMatchMode != 0))
-            continue;
-        if (bLineOfSight && !HasLineOfSight(pt, pObject->GetPosition(), pTerrainTable, false, nRange))
-            continue;
-        ids.push_back(nId);
-    }
+    // The walk from the head is the plain list order.
+    GetAllInRangeFromNode(nullptr, pt, type, nRange, pTerrainTable, ids, bLineOfSight, nMatchMode);
 }
 
 void CGameArea::GetAllObjectsMatching(const CObjectSpecifier& type, std::vector<int32_t>& ids, int32_t nOption)
@@ -276,7 +247,7 @@ int32_t CGameArea::GetNearestDoor(int32_t nNearId, int32_t nRange, const uint8_t
 bool CGameArea::HasLineOfSight(const CPoint& from, const CPoint& to, const uint8_t* pTerrainTable, bool bEndsExplored,
                                int32_t nRange) const
 {
-    if (!InRange(from, to, nRange))
+    if (!InRange(from, to, nRange == 0 ? kSightRange : nRange))
         return false;
     if (bEndsExplored) {
         for (const CPoint& pt : {from, to}) {
@@ -287,31 +258,21 @@ bool CGameArea::HasLineOfSight(const CPoint& from, const CPoint& to, const uint8
     // Without a table only range and explored ends count.
     if (pTerrainTable == nullptr)
         return true;
-    // A straight walk over the cells from one end to the other, one cell a
-    // step along the longer axis.
-    CPoint a = CAreaSearchMap::PixelToSearchCell(from);
-    const CPoint b = CAreaSearchMap::PixelToSearchCell(to);
-    // Every cell of the line counts, the two end cells too: nothing is seen
-    // in, or from, a cell that the table blocks.
-    if (pTerrainTable[m_pSearchMap->GetTerrainCode(a)] == kBlocked)
+    return LineCellsPass(from, to, [&](const CPoint& cell) {
+        return pTerrainTable[m_pSearchMap->GetTerrainCode(cell)] != kBlocked;
+    });
+}
+
+bool CGameArea::HasLineOfSightForSize(const CPoint& from, const CPoint& to, const uint8_t* pTerrainTable,
+                                      uint8_t nSize, int32_t nFlag) const
+{
+    (void)nFlag;
+    if (!InRange(from, to, kSightRange))
         return false;
-    int32_t dx = std::abs(b.x - a.x);
-    int32_t dy = -std::abs(b.y - a.y);
-    int32_t sx = a.x < b.x ? 1 : -1;
-    int32_t sy = a.y < b.y ? 1 : -1;
-    int32_t nError = dx + dy;
-    while (a.x != b.x || a.y != b.y) {
-        int32_t e2 = 2 * nError;
-        if (e2 >= dy) {
-            nError += dy;
-            a.x += sx;
-        }
-        if (e2 <= dx) {
-            nError += dx;
-            a.y += sy;
-        }
-        if (pTerrainTable[m_pSearchMap->GetTerrainCode(a)] == kBlocked)
-            return false;
-    }
-    return true;
+    if (pTerrainTable == nullptr)
+        return true;
+    return LineCellsPass(from, to, [&](const CPoint& cell) {
+        uint16_t nTerrain = 0;
+        return m_pSearchMap->GetCostWithPersonalSpace(cell, pTerrainTable, nSize, nTerrain, 0) != kBlocked;
+    });
 }

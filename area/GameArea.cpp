@@ -22,6 +22,7 @@
 #include "projectile/ProjectileArea.h"
 #include "resource/GameResources.h"
 #include "script/GameScriptRunner.h"
+#include "video/VidBitmap.h"
 
 using namespace AreaFile;
 
@@ -128,14 +129,22 @@ void CGameArea::DeleteObjects()
     m_entrances.clear();
     // Objects that others own (party members, creatures kept by the game)
     // outlive the area's objects: they must not reach back into it.
+    auto forget = [this](int32_t nId) {
+        CGameObject* pObject;
+        if (CObjectTable::GetObject(nId, pObject) == 0 && pObject->GetArea() == this)
+            pObject->ForgetArea();
+    };
     for (CObjectIdList& list : m_liveLists) {
-        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-            CGameObject* pObject;
-            if (CObjectTable::GetObject(int32_t(list.GetNext(pos)), pObject) == 0 && pObject->GetArea() == this)
-                pObject->ForgetArea();
-        }
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+            forget(int32_t(list.GetNext(pos)));
         list.RemoveAll();
     }
+    // Objects still waiting to join hold the area too; the freed nodes of
+    // those leaving went with the lists.
+    for (const CPendingAdd& a : m_pendingAdd)
+        forget(a.m_nId);
+    m_pendingAdd.clear();
+    m_pendingRemove.clear();
 }
 
 namespace {
@@ -198,15 +207,28 @@ CGameContainer* CGameArea::AdoptContainer(CGameContainer* pContainer)
     std::unique_ptr<CGameContainer> pOwned(pContainer);
     if (pOwned == nullptr || !pOwned->IsBuilt())
         return nullptr;
+    // It joins the back list at the next apply; the pointer finds it before.
+    if (pOwned->GetListPosition() == nullptr)
+        PlaceObject(pOwned.get(), kListBack);
     m_containers.push_back(std::move(pOwned));
     return m_containers.back().get();
 }
 
 int32_t CGameArea::GetContainerAt(const CPoint& pt) const
 {
-    for (const auto& pContainer : m_containers)
-        if (pContainer->IsOver(pt))
-            return pContainer->GetId();
+    // The listed containers, then those about to join; none that left.
+    auto over = [&](int32_t nId) {
+        CGameObject* pObject = nullptr;
+        return CObjectTable::GetObject(nId, pObject) == 0 && pObject->GetArea() == this &&
+               pObject->GetObjectType() == CGameObject::kTypeContainer && pObject->IsOver(pt);
+    };
+    for (const CObjectIdList& list : m_liveLists)
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+            if (int32_t nId = int32_t(list.GetNext(pos)); over(nId))
+                return nId;
+    for (const CPendingAdd& a : m_pendingAdd)
+        if (over(a.m_nId))
+            return a.m_nId;
     return -1;
 }
 
@@ -278,6 +300,11 @@ bool CGameArea::LoadFromData(const uint8_t* pData, uint32_t nSize)
     m_nFirstSerial = CObjectTable::GetNextSerial();
     BuildObjects(pData, nNow - m_nTimeStored);
     BindTileSwitches();
+    BindLightMaps();
+    UpdateObjectLists();
+    m_nPartyMembers = 255;
+    m_nCounterInterval = nNow / kCounterInterval;
+    m_bReady = 1;
     m_bLoaded = 1;
     return true;
 }
@@ -286,6 +313,8 @@ void CGameArea::BuildHeader(const uint8_t* p)
 {
     m_layout.CopyResRef(p + kOffLayout);
     m_nWidth = ReadLE16(p + kOffWidth);
+    for (int i = 0; i < 2; i++)
+        m_lightMapName[i].CopyResRef(p + kOffLightMaps + 8 * i);
     m_nHeight = ReadLE16(p + kOffHeight);
     m_nAreaType = ReadLE16(p + kOffType);
     m_dwHeaderFlags = ReadLE32(p + kOffFlags);
@@ -727,6 +756,8 @@ void CGameArea::MarshalHeader(uint8_t* p) const
         m_restCreatures[i].GetResRef(p + kOffRestCreatures + 8 * i);
     WriteLE16(p + kOffRestNumber, m_nRestCreatureNumber);
     WriteLE32(p + kOffRestLifetime, m_nRestLifetime);
+    for (int i = 0; i < 2; i++)
+        m_lightMapName[i].GetResRef(p + kOffLightMaps + 8 * i);
 }
 
 bool CGameArea::SaveToResource()

@@ -33,6 +33,7 @@ class CGameEffect;
 class CProjectile;
 class CProjectileArea;
 class CResWED;
+class CVidBitmap;
 class CVidMode;
 struct CAreaEntrance;
 struct CAreaActorRecord;
@@ -94,8 +95,9 @@ public:
     void SetStoredInResource(uint8_t b) { m_bStoredInResource = b; }
     bool IsStoredInResource() const { return m_bStoredInResource != 0; }
     // Whether the game may be saved while this area is loaded: strref 16502
-    // when its header forbids saving, 3041 while its battle music runs,
-    // else the first refusal of an object standing here; -1 when all agree.
+    // when its header forbids saving, 3041 while its battle music runs or
+    // a hostile count is above 0, else the first refusal of an object
+    // standing here; -1 when all agree.
     bool CanSaveGame(uint32_t& nStrref, bool bNotForSave);
 
     // ---- Resting (area/AreaRest.cpp) ----
@@ -122,10 +124,14 @@ public:
     static constexpr int32_t kSongBattle = 3;
     static constexpr int32_t kSongHalt = 5;
     // Plays a song of the area's slots by its type; the song and its
-    // argument are kept for the music's update.
+    // argument are kept for the music's update. The battle song starts its
+    // timer.
+    static constexpr int32_t kBattleSongTicks = 150;
     void SetSong(int32_t nSong, int32_t nArgument, bool bStart)
     {
         m_nSongPlaying = nSong, m_nSongArgument = nArgument, m_bSongStarted = bStart ? 1 : 0;
+        if (nSong == kSongBattle)
+            m_nSongTimer = kBattleSongTicks;
     }
     int32_t GetSongPlaying() const { return m_nSongPlaying; }
     int32_t GetSongArgument() const { return m_nSongArgument; }
@@ -163,12 +169,13 @@ public:
     // no object id is free.
     CGameContainer* AddContainer(const struct CContainerAddData& data);
     // Takes a container made for this area (a new ground pile); the area
-    // owns it from then on. Null, and the container destroyed, when it was
-    // not registered.
+    // owns it from then on and lists it at the next apply. Null, and the
+    // container destroyed, when it was not registered.
     CGameContainer* AdoptContainer(CGameContainer* pContainer);
     // Takes a creature made for this area by a script; the same rules.
     CGameSprite* AdoptActor(CGameSprite* pSprite);
-    // The id of the first container whose outline holds the point; -1 none.
+    // The id of the first container whose outline holds the point, among
+    // the listed ones and then those waiting to join; -1 none.
     int32_t GetContainerAt(const CPoint& pt) const;
     // A new ground pile over the search-map cell of the point, owned by the
     // area; null when no object id was free.
@@ -190,12 +197,22 @@ public:
     static constexpr uint8_t kListBack = 1;
     static constexpr uint8_t kListAmbient = 2;
     using CObjectIdList = CTypedPtrList<intptr_t>;
-    // Enters an id at the tail of a list; its node. Null for a list
-    // number beyond the four.
-    POSITION AddObjectToList(int32_t nId, uint8_t nListType);
-    // Takes the id out of the list; false when it was not there.
-    bool RemoveObjectFromList(int32_t nId, uint8_t nListType);
+    // Lists change only between walks (area/AreaTick.cpp): an object may
+    // come, go or delete another while the area walks its lists. Queues
+    // the id for a list (0..3); false for a list beyond the four.
+    bool AddObjectToList(int32_t nId, uint8_t nListType);
+    // Queues the node's removal. Its entry reads kLeaving at once (every
+    // search skips it) and its node is freed at the next apply.
+    void RemoveObject(POSITION pos, uint8_t nListType, int32_t nId);
+    static constexpr intptr_t kLeaving = -1;
+    // Applies the removals, then the additions: each added object gets its
+    // node (SetListPosition). An addition whose object no longer resolves,
+    // stands in another area (or none), holds a node or was moved to
+    // another list is dropped: it left before it ever joined.
+    void UpdateObjectLists();
     const CObjectIdList& GetLiveList(uint8_t nListType) const { return m_liveLists[nListType & 3]; }
+    // Ids waiting to join a list, in the order queued.
+    int GetPendingAdditionCount() const { return int(m_pendingAdd.size()); }
 
     // ---- Searches (area/AreaSearch.cpp) ----
     // Distances scale y by 4/3, so that the ellipse of the isometric view
@@ -233,18 +250,17 @@ public:
     // Whether the straight line between two points crosses only cells whose
     // terrain the table lets through (the two end cells included: an object
     // in a blocked cell is not in sight) and the points lie within range of
-    // each other; with bEndsExplored both ends must lie on explored cells.
+    // each other (0: kSightRange); with bEndsExplored both ends must lie on
+    // explored cells.
     bool HasLineOfSight(const CPoint& from, const CPoint& to, const uint8_t* pTerrainTable, bool bEndsExplored,
                         int32_t nRange) const;
-    // The same for a looker of that size, at any distance (the size widens
-    // the line once cells carry terrain).
+    // The same for a looker of that size within kSightRange: every cell of
+    // the line must take the looker's footprint (the search map's cost with
+    // personal space below 255; occupants do not block).
     bool HasLineOfSightForSize(const CPoint& from, const CPoint& to, const uint8_t* pTerrainTable, uint8_t nSize,
-                               int32_t nFlag) const
-    {
-        (void)nSize, (void)nFlag;
-        return HasLineOfSight(from, to, pTerrainTable, false, kAnyDistance);
-    }
+                               int32_t nFlag) const;
     static constexpr int32_t kAnyDistance = 0x7FFFFFFF;
+    static constexpr int32_t kSightRange = 448;
 
     // The ids of the front list's objects within range of the point (y
     // scaled) whose identifiers match the specifier, in list order; with
@@ -270,8 +286,127 @@ public:
     int32_t GetBattleCountdown() const { return m_nBattleCountdown; }
     void SetBattleCountdown(int32_t n) { m_nBattleCountdown = n; }
 
+    // ---- The tick and passing time (area/AreaTick.cpp) ----
+    // One tick: the lists are applied, every listed object whose
+    // ShouldUpdate holds (the world clock's running flag, the frame
+    // counter) gets its AIUpdate, the script object its AI step on the same
+    // test; then the counters count down or shift and the view steps.
+    // Objects added during the walk join at the next apply.
+    void AIUpdate();
+    // A span of game time passes at once (rest, travel): every listed
+    // object and the script object get PassTime. Most objects leave the
+    // area then; sounds, spawn points and animations stay.
+    void PassTime(uint32_t nTicks);
+    // Game time caught up through PassTime since the area was built.
+    uint32_t GetPassedTime() const { return m_nPassedTime; }
+    static constexpr uint8_t kActivationTicks = 8;
+    // Ticks left of the activation; a quick save waits for 0.
+    uint8_t GetActivationCountdown() const { return m_nActivationCountdown; }
+    // Release and projectile counts shift at every interval of the world
+    // clock, one second of game time.
+    static constexpr uint32_t kCounterInterval = 15;
+
+    // ---- State creatures keep here (area/AreaTick.cpp) ----
+    // Party members standing here: 255 until counted after a load; the
+    // first to enter from 255 makes 1, leaving takes one except at 0 or 255.
+    uint8_t GetPartyMemberCount() const { return m_nPartyMembers; }
+    void OnPartyMemberEnter() { m_nPartyMembers = m_nPartyMembers == 255 ? 1 : uint8_t(std::min(m_nPartyMembers + 1, 254)); }
+    void OnPartyMemberLeave() { m_nPartyMembers -= m_nPartyMembers != 0 && m_nPartyMembers != 255 ? 1 : 0; }
+    uint16_t m_nSpawnedCount = 0;      // creatures a spawn point brought here
+    uint16_t m_nNoticedCount = 0;      // enemies the party noticed
+    uint8_t m_nInfravisionCount = 0;   // party members seeing by infravision
+    uint16_t m_nDarknessCount = 0;     // party members standing in the dark
+    int32_t m_nHostileCount[2] = {};   // either above 0: no saving (3041)
+    int32_t m_nTrapCount[2] = {};      // their sum is the area's trap count
+    uint8_t m_bReady = 0;              // 1 once built: a creature run here enters only then
+    // Enemy AI steps of this update and of the two before ([0] now), and
+    // accelerated steps of this update; the update shifts them.
+    void CountEnemyStep() { m_nEnemySteps[0]++; }
+    void CountAcceleratedStep() { m_nAcceleratedSteps++; }
+    int32_t GetEnemySteps(int n) const { return m_nEnemySteps[n]; }
+    int32_t GetAcceleratedSteps() const { return m_nAcceleratedSteps; }
+    // Releases of this interval and the two before ([0] now); extensions
+    // of this interval.
+    void CountRelease() { m_nReleases[0]++; }
+    void CountExtension() { m_nExtensions++; }
+    int32_t GetReleases(int n) const { return m_nReleases[n]; }
+    int32_t GetExtensions() const { return m_nExtensions; }
+    // Projectiles of the tracked kinds fired in this interval and the two
+    // before ([0] now).
+    void CountProjectile() { m_nProjectiles[0]++; }
+    int32_t GetProjectileCount(int n) const { return m_nProjectiles[n]; }
+    // The creatures whose selection circles the area draws, in order.
+    void AddSelectionCircle(int32_t nId) { m_selectionCircles.push_back(nId); }
+    void RemoveSelectionCircle(int32_t nId);
+    const std::vector<int32_t>& GetSelectionCircles() const { return m_selectionCircles; }
+    // Points from which an owner's sight shows on the visibility map.
+    struct CSightPoint {
+        CPoint m_pt;                 // where the sight is
+        int32_t m_nOwnerId = -1;     // whose it is
+        uint8_t m_terrain[16] = {};  // the sight's terrain table
+        uint8_t m_nRange = 0;        // radius, search-map cells
+        uint16_t m_nWord = 0;        // the owner's own mark
+    };
+    void AddSightPoint(const CSightPoint& point) { m_sightPoints.push_back(point); }
+    // Clears the sight of each of the owner's points, then drops them.
+    void RemoveSightPoints(int32_t nOwnerId);
+    const std::vector<CSightPoint>& GetSightPoints() const { return m_sightPoints; }
+    // Lying creatures per pair of search-map cells side by side, in the
+    // upper four bits of the pair's byte: an increment stops at 15, a
+    // decrement at 0, and the lower bits stay. Nothing off the area.
+    void IncrementCellCount(const CPoint& pt);
+    void DecrementCellCount(const CPoint& pt);
+    uint8_t GetCellCount(const CPoint& pt) const { return uint8_t(GetCellByte(pt) >> 4); }
+    uint8_t GetCellByte(const CPoint& pt) const;
+    void SetCellByte(const CPoint& pt, uint8_t n);
+
+    // ---- Further searches (area/AreaQueries.cpp) ----
+    // As GetAllInRange, walking the front list outward from an object's
+    // node: the node, then one step toward the head and one toward the
+    // tail, and so on. A null node walks from the head.
+    void GetAllInRangeFromNode(POSITION node, const CPoint& pt, const CObjectSpecifier& type, int32_t nRange,
+                               const uint8_t* pTerrainTable, std::vector<int32_t>& ids, bool bLineOfSight,
+                               int32_t nMatchMode);
+    // The front list's matching objects (creatures alive and active) whose
+    // position lies in the bounding rectangle and the polygon, edges
+    // included; in list order.
+    void GetAllInPolygon(const CRect& rBounds, const CPoint* pVertices, int16_t nVertices, const CObjectSpecifier& type,
+                         const uint8_t* pTerrainTable, std::vector<int32_t>& ids);
+    // The front (back) list's objects whose position lies in the
+    // rectangle (right and bottom edges outside), in list order.
+    void GetAllInRange(const CRect& r, std::vector<int32_t>& ids) const;
+    void GetAllInRangeBack(const CRect& r, std::vector<int32_t>& ids) const;
+    // The back list's matching objects within range: in sight through the
+    // table with bLineOfSight, dead creatures (state 0x800) only with
+    // bIncludeDead; nMatchMode as for GetAllInRange.
+    void GetAllInRangeBack(const CPoint& pt, const CObjectSpecifier& type, int32_t nRange, const uint8_t* pTerrainTable,
+                           std::vector<int32_t>& ids, bool bLineOfSight, bool bIncludeDead, int32_t nMatchMode);
+    // The nearest travel region (a region of kind 2) within range of the
+    // object, with its position explored (bExplored) and in sight through
+    // the table (bLineOfSight); -1 for none.
+    int32_t GetNearestTravelRegion(int32_t nSourceId, int32_t nRange, const uint8_t* pTerrainTable, bool bExplored,
+                                   bool bLineOfSight);
+    // The travel region nearest to the point that leads to the area of
+    // that name (case ignored); -1 for none.
+    int32_t FindNearestTravelRegion(const CPoint& pt, const CString& strArea) const;
+    // The area's 16 terrain costs for sight: 255 blocks.
+    const uint8_t* GetSightTerrainTable() const;
+
+    // ---- Light (area/AreaQueries.cpp) ----
+    // The light colour 0xBBGGRR at a point: a bilinear mix of the light
+    // map's pixels of the four 16 x 12 cells round it, the night map while
+    // the view lights the area by night. White without a light map, in
+    // mode 2 and off the area.
+    uint32_t GetLightColour(const CPoint& pt, int32_t nMode) const;
+    // -7..7 at a point: 8 less the day light map's value at its cell, 7
+    // lower in list kind 0 on a search-map pixel above 15; 0 in list kind
+    // 2, off the area and without a light map.
+    int32_t GetLightModifier(const CPoint& pt, uint8_t nListKind) const;
+    // The day and night light maps the header names; empty for none.
+    const CResRef& GetLightMapName(bool bNight) const { return m_lightMapName[bNight ? 1 : 0]; }
+
     // The area becomes, or stops being, the one on screen.
-    void OnActivate() { m_bActive = 1; }
+    void OnActivate() { m_bActive = 1, m_nActivationCountdown = kActivationTicks; }
     void OnDeactivate() { m_bActive = 0; }
     bool IsActive() const { return m_bActive != 0; }
     // A pointer move at a screen point refreshes what lies under it.
@@ -312,9 +447,6 @@ public:
     }
     uint8_t GetDayNight() const { return m_nDayNight; }
     uint8_t GetAmbientStep() const { return m_nAmbientStep; }
-    // Game time that passed in a jump of the clock, for the area's objects.
-    void AddPassedTime(uint32_t nTicks) { m_nPassedTime += nTicks; }
-    uint32_t GetPassedTime() const { return m_nPassedTime; }
     // Moves the view's top-left corner.
     void SetViewPosition(const CPoint& pt, bool bForce) { m_view.SetViewPosition(pt.x, pt.y, bForce); }
     // The sound listener goes to the centre of the view.
@@ -362,6 +494,8 @@ private:
     void BindLayout();
     // Binds each door to its tiles in the layout.
     void BindTileSwitches();
+    // Binds the light maps the header names (area/AreaQueries.cpp).
+    void BindLightMaps();
     void MarshalHeader(uint8_t* pData) const;
     void ReserveSections(CAreaParts& parts) const;
     // False when the explored bits could not be had: nothing is to be saved.
@@ -382,6 +516,41 @@ private:
     };
     int32_t PickNearest(const CPoint& pt, int32_t nNth, const uint8_t* pTerrainTable, bool bLineOfSight);
 
+    // Lists, the tick and the counters (area/AreaTick.cpp).
+    struct CPendingAdd {
+        int32_t m_nId;     // the object
+        uint8_t m_nList;   // the list it joins
+    };
+    struct CPendingRemove {
+        POSITION m_pos;    // its node, read kLeaving
+        uint8_t m_nList;   // the list holding it
+    };
+    void StepCounters();
+    void StepView();
+    // The ids of the four lists as they stand, walked by the tick and by
+    // PassTime.
+    void SnapshotLists(std::vector<int32_t>& ids) const;
+    // The cell pair's byte (sized at first use); null off the area.
+    uint8_t* CellByte(const CPoint& pt);
+    int32_t CellPairIndex(const CPoint& pt) const;
+    std::vector<CPendingAdd> m_pendingAdd;       // ids to join a list, in order
+    std::vector<CPendingAdd> m_applying;         // the additions being applied
+    std::vector<CPendingRemove> m_pendingRemove; // nodes to free
+    std::vector<int32_t> m_walk;                 // ids of the tick's walk, kept to spare allocations
+    uint32_t m_nPassedTime = 0;                  // game time caught up by PassTime
+    uint8_t m_nActivationCountdown = 0;          // ticks left of the activation
+    uint8_t m_nPartyMembers = 255;               // party members here; 255 not counted
+    int32_t m_nEnemySteps[3] = {};               // enemy AI steps: this update, the two before
+    int32_t m_nAcceleratedSteps = 0;             // accelerated steps of this update
+    int32_t m_nReleases[3] = {};                 // releases: this interval, the two before
+    int32_t m_nExtensions = 0;                   // extensions of this interval
+    int32_t m_nProjectiles[3] = {};              // tracked projectiles: this interval, the two before
+    uint32_t m_nCounterInterval = 0;             // the clock's interval the counters stand in
+    std::vector<int32_t> m_selectionCircles;     // creature ids whose circles are drawn
+    std::vector<CSightPoint> m_sightPoints;      // extra sight points
+    std::vector<uint8_t> m_cellCounts;           // byte per cell pair; sized at first use
+    CResRef m_lightMapName[2];                   // day, night light map bitmaps
+    std::unique_ptr<CVidBitmap> m_pLightMap[2];  // them, bound at load; owned
     CVistaron m_view;               // the view that shows this area
     CResWED* m_pLayoutRes = nullptr; // layout drawn now; not owned
     CResRef m_resRef;               // the area resource's name
@@ -396,7 +565,6 @@ private:
     int32_t m_nGroundClicks = 0;    // ground clicks received
     uint8_t m_nDayNight = kDayNightUnset; // ambients and lighting: day, night, dawn or dusk
     uint8_t m_nAmbientStep = 0;     // blend of night (0) into day (255)
-    uint32_t m_nPassedTime = 0;     // jumped game time handed to the objects
     uint16_t m_nWidth = 0;          // pixels
     uint16_t m_nHeight = 0;         // pixels
     uint32_t m_dwHeaderFlags = 0;   // bit 0: no saving

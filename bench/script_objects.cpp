@@ -55,6 +55,7 @@ struct CCrowd {
         pObject->SetPosition(pt);
         pObject->SetListType(nList);
         m_area.AddObjectToList(nId, nList);
+        m_area.UpdateObjectLists();
         return pObject;
     }
 

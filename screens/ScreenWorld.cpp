@@ -92,7 +92,7 @@ POSITION CScreenWorld::DisplayText(const CString& strName, const CString& strTex
                                          m_pMessageText->GetTextColor(), nMarker, false);
 }
 
-void CScreenWorld::ApplyPendingPassedTime()
+void CScreenWorld::ApplyPendingPassedTime(bool bActive)
 {
     uint32_t nTicks = m_nPendingPassedTime;
     m_nPendingPassedTime = 0;
@@ -102,8 +102,11 @@ void CScreenWorld::ApplyPendingPassedTime()
     for (int n = 0; n < CVisGame::kAreaSlots; n++) {
         CGameArea* pArea = pGame->GetArea(n);
         if (pArea != nullptr && pArea->IsLoaded())
-            pArea->AddPassedTime(nTicks);
+            pArea->PassTime(nTicks);
     }
+    // Those that left are gone from the shown area before it is drawn.
+    if (CGameArea* pVisible = pGame->GetVisibleArea(); bActive && pVisible != nullptr)
+        pVisible->UpdateObjectLists();
 }
 
 namespace {
@@ -247,7 +250,6 @@ bool CScreenWorld::UpdateGameOver()
 void CScreenWorld::TimerUpdateWorld(bool bActive)
 {
     // The interface steps come with the screen's panels.
-    (void)bActive;
     CVisGame* pGame = Game();
     if (pGame == nullptr || pGame->IsGameInProgress() == 0)
         return;
@@ -256,4 +258,9 @@ void CScreenWorld::TimerUpdateWorld(bool bActive)
     CountDownWorldTimers();
     if (m_nModeEndCountdown > 0 && pGame->GetWorldTimer().IsActive())
         m_nModeEndCountdown--;
+    ApplyPendingPassedTime(bActive);
+    for (int n = 0; n < CVisGame::kAreaSlots; n++) {
+        if (CGameArea* pArea = pGame->GetArea(n))
+            pArea->AIUpdate();
+    }
 }

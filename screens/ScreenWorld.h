@@ -106,10 +106,11 @@ public:
     void ChangeTemporaryInterfaceCount(bool bUp) { m_nTemporaryInterfaceCount = uint8_t(m_nTemporaryInterfaceCount + (bUp ? 1 : -1)); }
     uint8_t GetTemporaryInterfaceCount() const { return m_nTemporaryInterfaceCount; }
     // Game time that a jump of the clock skipped; the next timer update
-    // hands it to every loaded area and clears it.
+    // hands it to every loaded area (CGameArea::PassTime) and clears it;
+    // with bActive the visible area applies its lists at once.
     void AddPendingPassedTime(uint32_t nTicks) { m_nPendingPassedTime += nTicks; }
     uint32_t GetPendingPassedTime() const { return m_nPendingPassedTime; }
-    void ApplyPendingPassedTime();
+    void ApplyPendingPassedTime(bool bActive = true);
     // The layout of a running dialog.
     void EnterDialogLayout() { m_bDialogLayout = 1; }
     void LeaveDialogLayout() { m_bDialogLayout = 0; }

@@ -19,13 +19,14 @@ CGameObject::~CGameObject()
 
 void CGameObject::AddToArea(CGameArea* pArea, const CPoint& pos, int32_t nZ, uint8_t nListType)
 {
-    if (m_pArea != nullptr || m_posList != nullptr || pArea == nullptr)
+    if (m_pArea != nullptr || m_posList != nullptr || pArea == nullptr || nListType >= CGameArea::kLiveLists)
         return;
     m_pos = pos;
     m_nZ = nZ;
     m_pArea = pArea;
     m_nListType = nListType;
-    m_posList = pArea->AddObjectToList(GetId(), nListType);
+    // The area hands out the node when it applies its lists.
+    pArea->AddObjectToList(GetId(), nListType);
 }
 
 void CGameObject::LeaveArea()
@@ -33,9 +34,9 @@ void CGameObject::LeaveArea()
     if (m_pArea == nullptr)
         return;
     // Only a listed object reaches into the area: one merely placed there
-    // may outlive it.
+    // may outlive it, and one still waiting to join is dropped by the area.
     if (m_posList != nullptr) {
-        m_pArea->RemoveObjectFromList(GetId(), m_nListType);
+        m_pArea->RemoveObject(m_posList, m_nListType, GetId());
         m_posList = nullptr;
     }
     m_pArea = nullptr;

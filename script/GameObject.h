@@ -57,7 +57,8 @@ public:
     // ---- The virtual operations, in their slot order ----
     virtual uint8_t GetObjectType() const { return m_nObjectType; }
     // Only for an object in no area and no list: stores the place and asks
-    // the area to list the object.
+    // the area to list the object; it gets its node when the area applies
+    // its lists.
     virtual void AddToArea(CGameArea* pArea, const CPoint& pos, int32_t nZ, uint8_t nListType);
     virtual void AIUpdate() {}
     // A copy of the object's own specifier.

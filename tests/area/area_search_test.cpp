@@ -50,6 +50,7 @@ protected:
         auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "searched");
         EXPECT_TRUE(pSprite->IsBuilt());
         pSprite->AddToArea(m_pArea.get(), CPoint{x, y}, 0, CGameArea::kListFront);
+        m_pArea->UpdateObjectLists();
         return pSprite->GetId();
     }
 
@@ -113,6 +114,7 @@ TEST_F(AreaSearchTest, ACreatureThatLeftIsNotFoundAndReturnsOnce)
     pWalker->RemoveFromArea();
     EXPECT_EQ(m_pArea->GetNearestObject(nNear, Side(200), 250, kSight, true, true, 0, 0), -1);
     pWalker->AddToArea(m_pArea.get(), CPoint{160, 100}, 0, CGameArea::kListFront);
+    m_pArea->UpdateObjectLists();
     EXPECT_EQ(m_pArea->GetNearestObject(nNear, Side(200), 250, kSight, true, true, 0, 0), nWalker);
     EXPECT_EQ(m_pArea->GetNearestObject(nNear, Side(200), 250, kSight, true, true, 0, 1), -1);
 }
@@ -215,9 +217,13 @@ TEST_F(AreaSearchTest, AreaFileObjectsStandInTheirLists)
     EXPECT_EQ(pArea->GetNearestDoor(nFerrow, 1000, nullptr, 0x02, 1, false), -1);
     EXPECT_EQ(pArea->GetNearestDoor(nFerrow, 10, nullptr, 0x02, 0, false), -1);
 
-    EXPECT_TRUE(pArea->RemoveObjectFromList(chest.GetId(), CGameArea::kListBack));
-    EXPECT_FALSE(pArea->RemoveObjectFromList(chest.GetId(), CGameArea::kListBack));
+    // A removal marks the node at once; a second one of the same node is
+    // refused, so that the apply frees it once.
+    const int nBack = pArea->GetLiveList(CGameArea::kListBack).GetCount();
+    pArea->RemoveObject(chest.GetListPosition(), CGameArea::kListBack, chest.GetId());
+    pArea->RemoveObject(chest.GetListPosition(), CGameArea::kListBack, chest.GetId());
     EXPECT_FALSE(listed(chest.GetId(), CGameArea::kListBack));
+    EXPECT_EQ(pArea->GetLiveList(CGameArea::kListBack).GetCount(), nBack);
 }
 
 // The search maps come from the installation: written before it starts.

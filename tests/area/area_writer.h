@@ -51,6 +51,12 @@ struct Area {
     std::vector<Bytes> effects;           // effect bytes of projectile i
 
     Area() { header.Text(0, "AREAV1.0", 8); }
+    // The day and night light map bitmaps; empty for none.
+    Area& LightMaps(const std::string& day, const std::string& night)
+    {
+        header.Ref(0x198, day).Ref(0x1A0, night);
+        return *this;
+    }
 };
 
 void Append(Bytes& out, const Bytes& b);

@@ -31,7 +31,11 @@ Bytes Write(const Grid& grid)
 
 void InstallBitmap(const std::string& strName, const Grid& grid)
 {
-    const Bytes bytes = Write(grid);
+    InstallBmp(strName, Write(grid));
+}
+
+void InstallBmp(const std::string& strName, const Bytes& bytes)
+{
     std::ofstream("override/" + strName + ".bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     RescanOverrides(strName.c_str(), "bmp");

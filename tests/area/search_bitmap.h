@@ -43,6 +43,8 @@ Bytes Write(const Grid& grid);
 // running installation (the current folder's "override") and makes the
 // resource index see it.
 void InstallBitmap(const std::string& strName, const Grid& grid);
+// The same for the bytes of any bitmap.
+void InstallBmp(const std::string& strName, const Bytes& bytes);
 
 // Writes the bitmap as "<area>SR.bmp" into the override folder of the
 // running installation (the current folder's "override"), makes the

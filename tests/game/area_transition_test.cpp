@@ -97,6 +97,7 @@ protected:
             pSprite->SetControllingPlayer(members[i].first);
             pSprite->SetRemoteObjectId(ids[i]);
             pSprite->AddToArea(pArea, CPoint(100 + 20 * int32_t(i), 100), 0, CGameArea::kListFront);
+            pArea->UpdateObjectLists();
         }
         return ids;
     }
@@ -178,6 +179,7 @@ TEST_F(AreaTransitionTest, TheHostPlacesItsOwnAndGathersTheRest)
     std::vector<int32_t> ids = Party({{kHost, 0}, {102, 0}, {kHost, CGameSprite::kStateDead}}, m_pArea);
     Sprite(ids[2])->RemoveFromArea();
     Sprite(ids[2])->AddToArea(pThird, CPoint(50, 50), 0, CGameArea::kListFront);
+    pThird->UpdateObjectLists();
     Sprite(ids[1])->SetFacing(5);
     Sprite(ids[2])->SetFacing(5);
     // The auto-save's meeting, then the arrival reports.
@@ -253,6 +255,7 @@ TEST_F(AreaTransitionTest, AClientPlacesOnlyWhatItControls)
             CGameSprite* pHosts = Sprite(ids[0]);
             pHosts->RemoveFromArea();
             pHosts->AddToArea(Destination(), CPoint(40, 40), 0, CGameArea::kListFront);
+            Destination()->UpdateObjectLists();
             Report(kHost, 'C', '4');
         }
     };

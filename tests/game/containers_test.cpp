@@ -38,6 +38,7 @@ TEST_F(ContainersTest, GroundPileCoversTheSearchCellUnderTheCreature)
     cre_writer::Creature c;
     CGameSprite* pSprite = Member(c);
     pSprite->AddToArea(Area(), CPoint(37, 25), 0, CGameArea::kListFront);
+    Area()->UpdateObjectLists();
 
     int32_t nPile = m_pGame->CreateGroundPile(pSprite->GetId());
     ASSERT_NE(nPile, -1);

@@ -17,6 +17,7 @@ protected:
         CGameSprite* pSprite = Sprite(nId);
         search_bitmap::Install(*m_pArea, search_bitmap::Grid(40, 40, 1));
         pSprite->AddToArea(m_pArea, CPoint(40, 30), 0, CGameArea::kListFront);
+        m_pArea->UpdateObjectLists();
         pSprite->AddToSearchMap(kCell);
         if (bSelect)
             EXPECT_TRUE(m_pGame->SelectCharacter(nId, 0));

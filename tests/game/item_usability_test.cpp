@@ -224,6 +224,7 @@ TEST_F(EquipmentSlotsTest, ArmourWaitsForTheBattleMusicToEnd)
 {
     CGameSprite* pSprite = Fresh(Fighter());
     pSprite->AddToArea(Area(), CPoint(100, 100), 0, CGameArea::kListFront);
+    Area()->UpdateObjectLists();
     Area()->m_nSongTimer = 150;
     m_pHand = New("ARMORA");
     EXPECT_FALSE(m_pGame->MoveEquipmentItem(0, 1, m_pHand, m_nStrref, 1, false));

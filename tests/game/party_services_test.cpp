@@ -80,7 +80,9 @@ TEST_F(SavedLocationsTest, MembersInNoAreaAreStoredWhereTheFirstStands)
     CGameSprite* pNowhere = Member();
     CGameSprite* pSecond = Member();
     pFirst->AddToArea(pArea, CPoint(100, 120), 0, CGameArea::kListFront);
+    pArea->UpdateObjectLists();
     pSecond->AddToArea(pArea, CPoint(300, 320), 0, CGameArea::kListFront);
+    pArea->UpdateObjectLists();
     (void)pNowhere;
     m_pGame->SavePartyLocations(1);
     using R = std::tuple<std::string, int, int>;
@@ -103,11 +105,13 @@ TEST_F(SavedLocationsTest, TwoRecordsRestoreAPartyOfFourAsOneTwoOneOne)
     for (int i = 0; i < 2; i++) {
         party.push_back(Member());
         party.back()->AddToArea(pArea, CPoint(10 * (i + 1), 10), 0, CGameArea::kListFront);
+        pArea->UpdateObjectLists();
     }
     m_pGame->SavePartyLocations(0);
     for (int i = 0; i < 2; i++) {
         party.push_back(Member());
         party.back()->AddToArea(pArea, CPoint(99, 99), 0, CGameArea::kListFront);
+        pArea->UpdateObjectLists();
     }
     m_pApp->GetObjectMessageHandler().FlushQueue();
     m_pGame->RestorePartyLocations(-1, 0);
@@ -127,6 +131,7 @@ TEST_F(SavedLocationsTest, TwoRecordsRestoreAPartyOfFourAsOneTwoOneOne)
     party[0]->RemoveFromArea();
     m_pGame->LoadArea("OSFORD", 0, 0, 0);
     party[0]->AddToArea(m_pGame->GetLoadedArea(CResRef() = "OSFORD"), CPoint(5, 5), 0, CGameArea::kListFront);
+    m_pGame->GetLoadedArea(CResRef() = "OSFORD")->UpdateObjectLists();
     m_pApp->GetObjectMessageHandler().FlushQueue();
     m_pGame->RestorePartyLocations(party[0]->GetId(), 0);
     EXPECT_EQ(party[0]->GetArea(), pArea);
@@ -148,6 +153,7 @@ TEST_F(SavedLocationsTest, PartyLocationRestoreSendsThePartyMoveOnceAndInsertsEa
     for (int i = 0; i < 3; i++) {
         party.push_back(Member());
         party.back()->AddToArea(pArea, CPoint(30 + i, 40), 0, CGameArea::kListFront);
+        pArea->UpdateObjectLists();
     }
     m_pGame->SavePartyLocations(0);
     m_pApp->GetObjectMessageHandler().FlushQueue();
@@ -230,7 +236,9 @@ TEST_F(PartyQueriesBackpackTest, NamesShowOverCreaturesInViewOnExploredCells)
     CGameSprite* pInView = Member();
     CGameSprite* pOutside = Member();
     pInView->AddToArea(pArea, CPoint(40, 40), 0, CGameArea::kListFront);
+    pArea->UpdateObjectLists();
     pOutside->AddToArea(pArea, CPoint(400, 40), 0, CGameArea::kListFront);
+    pArea->UpdateObjectLists();
     m_pGame->ShowCreatureNamesInView(0xFF00FF);
     EXPECT_EQ(pInView->GetTooltipUpdateCount(), 1);
     EXPECT_EQ(pInView->GetFloatingTextColor(), 0xFF00FFu);

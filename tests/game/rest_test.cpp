@@ -58,6 +58,7 @@ public:
     int32_t Place(int32_t nId, CGameArea* pArea, CPoint pt)
     {
         Sprite(nId)->AddToArea(pArea, pt, 0, CGameArea::kListFront);
+        pArea->UpdateObjectLists();
         m_placed.push_back(nId);
         return nId;
     }
@@ -86,7 +87,10 @@ public:
     {
         int32_t nId = -1;
         ASSERT_EQ(CObjectTable::Add(nId, new CUnsavable(nStrref)), 0);
-        m_pArea->AddObjectToList(nId, CGameArea::kListFront);
+        CGameObject* pObject = nullptr;
+        ASSERT_EQ(CObjectTable::GetObject(nId, pObject), 0);
+        pObject->AddToArea(m_pArea, CPoint{0, 0}, 0, CGameArea::kListFront);
+        m_pArea->UpdateObjectLists();
     }
 
     struct Case {

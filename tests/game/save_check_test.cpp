@@ -125,6 +125,7 @@ TEST_F(CanSaveGameCreatureTest, CanSaveGameOverAnAreaOfCreatures)
     m_pGame->SetVisibleArea(0);
     CGameSprite* pSprite = Stranger(255);
     pSprite->AddToArea(pArea, CPoint(400, 400), 0, CGameArea::kListFront);
+    pArea->UpdateObjectLists();
     uint32_t nStrref = 0;
     EXPECT_TRUE(m_pGame->CanSaveGame(nStrref, true, true));
     EXPECT_EQ(nStrref, uint32_t(-1));

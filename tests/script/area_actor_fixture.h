@@ -32,6 +32,7 @@ protected:
         auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "placed");
         EXPECT_TRUE(pSprite->IsBuilt());
         pSprite->AddToArea(m_pArea, pt, 0, CGameArea::kListFront);
+        m_pArea->UpdateObjectLists();
         CObjectSpecifier typeAI = pSprite->GetAIType();
         typeAI.SetEnemyAlly(nSide);
         pSprite->SetAITypeEx(typeAI, true, true);

@@ -98,6 +98,7 @@ TEST_F(CreateActionTest, DoorArrivalAndDeadList)
     EXPECT_EQ(effect.GetTimingMode(), 0x1000);
     EXPECT_EQ(effect.GetRecord().m_nDuration, m_pGame->GetWorldTimer().GetGameTime() + 45);
     bool bShown = false;
+    m_pArea->UpdateObjectLists();
     const auto& effects = m_pArea->GetLiveList(CVEFObject::kEffectList);
     for (POSITION pos = effects.GetHeadPosition(); pos != nullptr;) {
         CGameObject* pObject;

@@ -106,6 +106,7 @@ protected:
         pSprite->SetDialog(Name(pszDialog));
         pSprite->SetInteractionDialog(Name(pszInteraction));
         pSprite->AddToArea(pArea, pt, 0, CGameArea::kListFront);
+        pArea->UpdateObjectLists();
         return pSprite;
     }
 };

@@ -50,6 +50,7 @@ protected:
         if (m_nCreature == -1) {
             m_nCreature = MakeParty({0})[0];
             Sprite(m_nCreature)->AddToArea(m_pArea, CPoint(400, 300), 0, CGameArea::kListFront);
+            m_pArea->UpdateObjectLists();
         }
         return *Sprite(m_nCreature);
     }

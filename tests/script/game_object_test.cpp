@@ -57,6 +57,8 @@ TEST_F(ScriptObjectTest, GameObjectEntersAndLeavesTheAreaList)
     EXPECT_EQ(pObject->GetPos(), CPoint(-1, -1));
 
     pObject->AddToArea(pArea, CPoint(0, 0), 7, 2);
+    EXPECT_EQ(pObject->GetListPosition(), nullptr);
+    pArea->UpdateObjectLists();
     EXPECT_TRUE(pObject->IsOnMap());
     EXPECT_EQ(pObject->GetListType(), 2);
     EXPECT_NE(pObject->GetListPosition(), nullptr);
@@ -64,6 +66,7 @@ TEST_F(ScriptObjectTest, GameObjectEntersAndLeavesTheAreaList)
 
     // A second placement is refused while the first holds.
     pObject->AddToArea(pArea, CPoint(50, 60), 0, 3);
+    pArea->UpdateObjectLists();
     EXPECT_EQ(pObject->GetPos(), CPoint(0, 0));
     EXPECT_EQ(pObject->GetListType(), 2);
     EXPECT_FALSE(IsListed(*pArea, 3, pObject->GetId()));

@@ -61,6 +61,7 @@ protected:
         pActing->SetPosition(CPoint{100, 100});
         pActing->SetListType(CGameArea::kListBack);
         m_pArea->AddObjectToList(nId, CGameArea::kListBack);
+        m_pArea->UpdateObjectLists();
         m_pActing = pActing;
         m_ids[kActing] = nId;
         m_ids[kEnemyNear] = Place(150, 100, 255);
@@ -86,6 +87,7 @@ protected:
         auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "decoded");
         EXPECT_TRUE(pSprite->IsBuilt());
         pSprite->AddToArea(m_pArea, CPoint{x, y}, 0, CGameArea::kListFront);
+        m_pArea->UpdateObjectLists();
         return pSprite->GetId();
     }
 
@@ -270,7 +272,9 @@ TEST_F(ObjectDecodeTest, GetObjectSearchesAndFallsBackToTheBackList)
     ASSERT_TRUE(pChest->IsBuilt());
     pChest->SetAIType(CObjectSpecifier(77, 3, 0, 0, 0, 0, 0, pChest->GetId()), 0);
     pChest->SetPosition(CPoint{130, 100});
+    pChest->SetListType(CGameArea::kListBack);
     m_pArea->AddObjectToList(pChest->GetId(), CGameArea::kListBack);
+    m_pArea->UpdateObjectLists();
 
     CObjectSpecifier chest = Make(77, {});
     EXPECT_EQ(chest.GetObject(m_pActing, false), nullptr);

@@ -49,6 +49,7 @@ protected:
         auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "seen");
         EXPECT_TRUE(pSprite->IsBuilt());
         pSprite->AddToArea(m_pArea, CPoint{x, y}, 0, CGameArea::kListFront);
+        m_pArea->UpdateObjectLists();
         if (*pszName != '\0')
             SetVariable(m_pArea->GetNamedObjects(), pszName, pSprite->GetId());
         return pSprite;
@@ -111,6 +112,7 @@ TEST_F(PerceptionTest, InvisibleCreatures)
 {
     auto* pBlind = Register<CBlindProbe>();
     pBlind->AddToArea(m_pArea, CPoint{200, 260}, 0, CGameArea::kListFront);
+    m_pArea->UpdateObjectLists();
     CGameSprite* pHidden = Place(260, 260, 200, 0x10);
     const struct {
         const char* pszWhat;

@@ -249,6 +249,7 @@ TEST_F(ScriptPassTest, InstantChainsRunInOneTickAndIdZeroNeverChains)
     CGameArea* pArea = ShowArea();
     CPassProbe* pObject = Quiet();
     pObject->AddToArea(pArea, CPoint(10, 10), 0, CGameArea::kListBack);
+    pArea->UpdateObjectLists();
     ASSERT_NE(pObject->GetListPosition(), nullptr);
     for (uint16_t nId : {61, 62, 40, 41})
         pObject->AddAction(Act(nId));

@@ -51,6 +51,7 @@ protected:
         auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "spell test");
         EXPECT_TRUE(pSprite->IsBuilt());
         pSprite->AddToArea(m_pArea, pt, 0, CGameArea::kListFront);
+        m_pArea->UpdateObjectLists();
         CObjectSpecifier typeAI = pSprite->GetAIType();
         typeAI.SetSpecific(nSpecific);
         pSprite->SetAITypeEx(typeAI, true, true);

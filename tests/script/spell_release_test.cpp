@@ -63,6 +63,7 @@ protected:
         std::vector<int32_t> party = MakeParty({0, 0});
         m_nMember1 = party[0], m_nMember2 = party[1];
         Sprite(m_nMember1)->AddToArea(m_pArea, CPoint(500, 200), 0, CGameArea::kListFront);
+        m_pArea->UpdateObjectLists();
     }
 
     std::string Label(int32_t nId) const

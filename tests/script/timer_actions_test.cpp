@@ -105,6 +105,7 @@ TEST_F(TimerActionTest, SignalsReachTheTargetAndTheHearers)
     // A far creature hears 212 but not 106.
     CGameSprite* pFar = Sprite(MakeParty({0, 0})[1]);
     pFar->AddToArea(m_pArea, CPoint(400 + 2000, 300), 0, CGameArea::kListFront);
+    m_pArea->UpdateObjectLists();
     auto HeardBy = [&](uint16_t nId) {
         Handler().FlushQueue();
         Run(creature, CScriptAction(nId, CObjectSpecifier(), 0, 0, 0));

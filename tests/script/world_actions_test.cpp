@@ -78,6 +78,7 @@ TEST_F(WorldActionTest, StoredLocationsTravelAndComeBack)
 {
     std::vector<int32_t> ids = MakeParty({0, 0});
     Sprite(ids[0])->AddToArea(m_pArea, CPoint(40, 50), 0, CGameArea::kListFront);
+    m_pArea->UpdateObjectLists();
     Run(Container(), CScriptAction(236, CObjectSpecifier(), 0, 0, 0));
     EXPECT_EQ(m_pGame->GetSavedLocations(0).GetCount(), 2);
     // What another machine stored replaces the list here.

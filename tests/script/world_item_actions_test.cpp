@@ -26,9 +26,10 @@ protected:
     }
 
     // The visual effects listed in an area, as (name, x, y).
-    static std::vector<std::tuple<std::string, int, int>> Effects(const CGameArea& area)
+    static std::vector<std::tuple<std::string, int, int>> Effects(CGameArea& area)
     {
         std::vector<std::tuple<std::string, int, int>> effects;
+        area.UpdateObjectLists();
         const auto& list = area.GetLiveList(CVEFObject::kEffectList);
         for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
             CGameObject* pObject;

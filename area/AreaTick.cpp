@@ -1,0 +1,261 @@
+// The area's per-tick life: its object lists change only between walks,
+// every object due on this tick gets its update, time that passes at once
+// reaches every object, and the counters creatures keep here count down or
+// shift.
+//
+// Invariant of the lists: a node is freed only by UpdateObjectLists, and an
+// object holds a node (GetListPosition) exactly while its id stands in that
+// node. A walk therefore never meets a freed node, whatever the objects do
+// to themselves or to each other on the way.
+#include "area/GameArea.h"
+
+#include <algorithm>
+
+#include "app/Mesoth.h"
+#include "app/OstrelMesoth.h"
+#include "area/AreaObjects.h"
+#include "area/AreaSearchInt.h"
+#include "area/SearchMap.h"
+#include "area/Visibility.h"
+#include "game/VisGame.h"
+
+using namespace AreaSearch;
+
+namespace {
+
+bool ClockRunning()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    return pGame != nullptr && pGame->GetWorldTimer().IsActive();
+}
+
+uint32_t GameTime()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    return pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
+}
+
+template <typename T>
+void CountDown(T& n)
+{
+    if (n > 0)
+        n--;
+}
+
+// Shifts a three-interval history: the current count goes back one.
+void Shift(int32_t (&counts)[3])
+{
+    counts[2] = counts[1];
+    counts[1] = counts[0];
+    counts[0] = 0;
+}
+
+}  // namespace
+
+// ---- Lists ----
+
+bool CGameArea::AddObjectToList(int32_t nId, uint8_t nListType)
+{
+    if (nListType >= kLiveLists)
+        return false;
+    m_pendingAdd.push_back({nId, nListType});
+    return true;
+}
+
+void CGameArea::RemoveObject(POSITION pos, uint8_t nListType, int32_t nId)
+{
+    // Only a node that still carries the id: a second removal of the same
+    // node would free it twice.
+    if (pos == nullptr || nListType >= kLiveLists || m_liveLists[nListType].GetAt(pos) != intptr_t(nId))
+        return;
+    m_liveLists[nListType].GetAt(pos) = kLeaving;
+    m_pendingRemove.push_back({pos, nListType});
+}
+
+void CGameArea::UpdateObjectLists()
+{
+    for (const CPendingRemove& r : m_pendingRemove)
+        m_liveLists[r.m_nList].RemoveAt(r.m_pos);
+    m_pendingRemove.clear();
+    // An object told its node may queue more: those wait for the next apply.
+    m_applying.swap(m_pendingAdd);
+    for (const CPendingAdd& a : m_applying) {
+        CGameObject* pObject = ResolveIn(a.m_nId, this);
+        if (pObject == nullptr || pObject->GetListPosition() != nullptr || pObject->GetListType() != a.m_nList)
+            continue;
+        pObject->SetListPosition(m_liveLists[a.m_nList].AddTail(intptr_t(a.m_nId)));
+    }
+    m_applying.clear();
+}
+
+void CGameArea::SnapshotLists(std::vector<int32_t>& ids) const
+{
+    ids.clear();
+    for (const CObjectIdList& list : m_liveLists) {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            intptr_t nId = list.GetNext(pos);
+            if (nId != kLeaving)
+                ids.push_back(int32_t(nId));
+        }
+    }
+}
+
+// ---- The tick ----
+
+void CGameArea::AIUpdate()
+{
+    UpdateObjectLists();
+    m_nEnemySteps[2] = m_nEnemySteps[1];
+    m_nEnemySteps[1] = m_nEnemySteps[0];
+    m_nEnemySteps[0] = 0;
+    m_nAcceleratedSteps = 0;
+    const bool bRunning = ClockRunning();
+    const uint32_t nCounter = g_pMesoth != nullptr ? g_pMesoth->GetFrameCounter() : 0;
+    // Ids rather than nodes: an object may leave, come back or be deleted
+    // by another one before its turn; only one still listed here is due.
+    SnapshotLists(m_walk);
+    for (int32_t nId : m_walk) {
+        CGameObject* pObject = ResolveIn(nId, this);
+        if (pObject != nullptr && pObject->GetListPosition() != nullptr && pObject->ShouldUpdate(bRunning, nCounter))
+            pObject->AIUpdate();
+    }
+    if (m_pScriptRunner != nullptr && m_pScriptRunner->ShouldUpdate(bRunning, nCounter))
+        m_pScriptRunner->ProcessAI();
+    StepCounters();
+    StepView();
+}
+
+void CGameArea::StepCounters()
+{
+    CountDown(m_nBattleCountdown);
+    CountDown(m_nSongTimer);
+    CountDown(m_nActivationCountdown);
+    const uint32_t nInterval = GameTime() / kCounterInterval;
+    if (nInterval != m_nCounterInterval) {
+        m_nCounterInterval = nInterval;
+        Shift(m_nReleases);
+        m_nExtensions = 0;
+        Shift(m_nProjectiles);
+    }
+}
+
+// The view's own per-tick step (scrolling, its fades) comes with the view;
+// it has nothing to do here yet.
+void CGameArea::StepView() {}
+
+void CGameArea::PassTime(uint32_t nTicks)
+{
+    m_nPassedTime += nTicks;
+    // A copy of its own: an object's PassTime may reach a tick's walk.
+    std::vector<int32_t> ids;
+    SnapshotLists(ids);
+    for (int32_t nId : ids) {
+        if (CGameObject* pObject = ResolveIn(nId, this); pObject != nullptr && pObject->GetListPosition() != nullptr)
+            pObject->PassTime(nTicks);
+    }
+    if (m_pScriptRunner != nullptr)
+        m_pScriptRunner->PassTime(nTicks);
+}
+
+// ---- State creatures keep ----
+
+void CGameArea::RemoveSelectionCircle(int32_t nId)
+{
+    auto it = std::find(m_selectionCircles.begin(), m_selectionCircles.end(), nId);
+    if (it != m_selectionCircles.end())
+        m_selectionCircles.erase(it);
+}
+
+void CGameArea::RemoveSightPoints(int32_t nOwnerId)
+{
+    std::erase_if(m_sightPoints, [&](const CSightPoint& point) {
+        if (point.m_nOwnerId != nOwnerId)
+            return false;
+        m_pVisibility->ClearViewer(point.m_pt, point.m_nOwnerId, 0, point.m_nRange, 0, 1);
+        return true;
+    });
+}
+
+int32_t CGameArea::CellPairIndex(const CPoint& pt) const
+{
+    if (pt.x < 0 || pt.y < 0 || pt.x >= m_nWidth || pt.y >= m_nHeight)
+        return -1;
+    const int32_t nPairs = (m_nWidth / CAreaSearchMap::kCellWidth + 2) / 2;
+    const CPoint cell = CAreaSearchMap::PixelToSearchCell(pt);
+    return cell.y * nPairs + cell.x / 2;
+}
+
+uint8_t* CGameArea::CellByte(const CPoint& pt)
+{
+    const int32_t nIndex = CellPairIndex(pt);
+    if (nIndex < 0)
+        return nullptr;
+    if (m_cellCounts.empty()) {
+        const int32_t nPairs = (m_nWidth / CAreaSearchMap::kCellWidth + 2) / 2;
+        m_cellCounts.assign(size_t(nPairs) * size_t(m_nHeight / CAreaSearchMap::kCellHeight + 1), 0);
+    }
+    return &m_cellCounts[size_t(nIndex)];
+}
+
+uint8_t CGameArea::GetCellByte(const CPoint& pt) const
+{
+    // An untouched map reads 0 everywhere without being sized.
+    const int32_t nIndex = CellPairIndex(pt);
+    return nIndex >= 0 && size_t(nIndex) < m_cellCounts.size() ? m_cellCounts[size_t(nIndex)] : 0;
+}
+
+void CGameArea::SetCellByte(const CPoint& pt, uint8_t n)
+{
+    if (uint8_t* p = CellByte(pt))
+        *p = n;
+}
+
+void CGameArea::IncrementCellCount(const CPoint& pt)
+{
+    uint8_t* p = CellByte(pt);
+    if (p != nullptr && (*p >> 4) < 15)
+        *p = uint8_t(*p + 0x10);
+}
+
+void CGameArea::DecrementCellCount(const CPoint& pt)
+{
+    uint8_t* p = CellByte(pt);
+    if (p != nullptr && (*p >> 4) > 0)
+        *p = uint8_t(*p - 0x10);
+}
+
+// ---- The area objects' own updates ----
+
+namespace {
+
+void StepAreaObject(CGameAIObject& object, uint32_t& nHighlight)
+{
+    object.ProcessAI();
+    CountDown(nHighlight);
+}
+
+}  // namespace
+
+void CGameContainer::AIUpdate() { StepAreaObject(*this, m_nHighlightTime); }
+void CGameDoor::AIUpdate() { StepAreaObject(*this, m_nHighlightTime); }
+void CGameTrigger::AIUpdate() { StepAreaObject(*this, m_nHighlightTime); }
+void CGameTiledObject::AIUpdate() { ProcessAI(); }
+
+bool CGameAmbient::PassTime(uint32_t nTicks)
+{
+    (void)nTicks;
+    return true;
+}
+
+bool CGameStaticAnimation::PassTime(uint32_t nTicks)
+{
+    (void)nTicks;
+    return true;
+}
+
+bool CGameSpawnPoint::PassTime(uint32_t nTicks)
+{
+    if (m_nTrackedTime > 0)
+        m_nTrackedTime = int32_t(std::max<int64_t>(0, int64_t(m_nTrackedTime) - nTicks));
+    return true;
+}

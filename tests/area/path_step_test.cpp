@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "area/AreaObjects.h"
 #include "area/GameArea.h"
 #include "area/PathRequest.h"
 #include "area/PathSearch.h"
@@ -21,6 +22,7 @@
 #include "creature/cre_writer.h"
 #include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
+#include "script/Script.h"
 
 namespace {
 
@@ -311,6 +313,60 @@ TEST_F(PathStep, EachFailedAllocationOfARequestEndsItCleanly)
         ASSERT_LT(g_nPathStepFailAt, 20);
     }
     g_nPathStepFailAt = 0;
+}
+
+TEST_F(PathStep, DoorTargetsWalkingMembersAndReRoutesDecideTheWay)
+{
+    CGameArea& area = MakeArea(Corridor());
+    CGameSprite* pWalker = AddCreature(area, {1, 5});
+    CGameSprite* pFarWalker = AddCreature(area, {36, 5});
+    std::vector<uint8_t> record(256, 0);
+    auto* pDoor = new CGameDoor(&area, record.data(), record.data(), record.data());
+    pDoor->m_ptUse[0] = CellCentre({30, 5});
+    pDoor->m_ptUse[1] = CellCentre({8, 5});
+    for (CGameSprite* p : {pWalker, pFarWalker}) {
+        CPathRequest* pRequest = Walk(area, p, {});
+        pRequest->m_targetIds = {pDoor->GetId()};
+        std::unique_ptr<CPathRequest> pDone = Run(pRequest);
+        EXPECT_EQ(LastCell(*pDone), p == pWalker ? CPoint(8, 5) : CPoint(30, 5));  // the nearer use point
+    }
+    pDoor->RemoveAndDelete();
+
+    // A member standing in the corridor blocks the walk until it walks too;
+    // a re-route ignores the group.
+    CGameSprite* pMember = AddCreature(area, {15, 5});
+    pMember->AddToSearchMap(CPoint(15, 5));
+    struct Case {
+        bool bMoving;
+        uint32_t bReRoute;
+        int16_t nResult;
+    } const cases[] = {{false, 0, 0}, {true, 0, 1}, {true, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "moving " << c.bMoving << " re-route " << c.bReRoute);
+        if (c.bMoving)
+            pMember->SetCurrentAction(CScriptAction(23, CPoint(400, 66), 0, 0));
+        CPathRequest* pRequest = Walk(area, pWalker, {{25, 5}});
+        pRequest->m_groupIds = {pMember->GetId(), pWalker->GetId()};
+        pRequest->m_bReRoute = c.bReRoute;
+        std::unique_ptr<CPathRequest> pDone = Run(pRequest);
+        EXPECT_EQ(pDone->m_nState, CPathRequest::kDone);
+        EXPECT_EQ(pDone->m_nResult, c.nResult);
+    }
+}
+
+TEST_F(PathStep, ReRouteBlocksTheCornersOfTheWalkersOwnFootprint)
+{
+    CGameArea& area = MakeArea(Grid(40, 40, 1));
+    CGameSprite* pWalker = AddCreature(area, {5, 5});
+    for (uint32_t bReRoute : {0u, 1u}) {
+        SCOPED_TRACE(bReRoute);
+        CPathRequest* pRequest = Walk(area, pWalker, {{12, 12}});
+        pRequest->m_bReRoute = bReRoute;
+        std::unique_ptr<CPathRequest> pDone = Run(pRequest);
+        EXPECT_EQ(pDone->m_nResult, 1);
+        ASSERT_GT(pDone->m_path.size(), 2u);
+        EXPECT_EQ(PathNodeToCell(pDone->m_path[1]) == CPoint(6, 6), bReRoute == 0);
+    }
 }
 
 // ---- Goals approached ----

@@ -51,7 +51,7 @@ search_bitmap::Grid Maze()
         grid.Fill(n % 2 == 0 ? kCells - 12 : 0, y, n % 2 == 0 ? kCells - 1 : 11, y, 1);
     }
     for (int32_t x = 30; x < kCells; x += 40)
-        for (int32_t y = 6; y < kCells; y += 24)
+        for (int32_t y = 6; y + 8 < kCells; y += 24)
             grid.Fill(x, y, x + 2, y + 8, 0);
     return grid;
 }

@@ -493,3 +493,13 @@ void CGameTiledObject::Marshal(uint8_t* p) const
     WriteLE16(p + 0x30, uint16_t(m_openCells.size()));
     WriteLE16(p + 0x38, uint16_t(m_closedCells.size()));
 }
+
+CPoint CGameDoor::GetNearestApproachPoint(const CPoint& pt) const
+{
+    // dx^2 + (4/3 dy)^2, in 64 bits: points come from area files.
+    auto distance = [&pt](const CPoint& use) {
+        const int64_t dx = int64_t(use.x) - pt.x, dy = int64_t(use.y) - pt.y;
+        return dx * dx + dy * dy * 16 / 9;
+    };
+    return distance(m_ptUse[1]) < distance(m_ptUse[0]) ? m_ptUse[1] : m_ptUse[0];
+}

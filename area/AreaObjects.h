@@ -195,6 +195,9 @@ public:
     // The region of that name in the door's area gets bit 0x800 set (bSet)
     // or cleared; nothing without such a region.
     void SetTravelTriggerFlag(bool bSet);
+    // Of its two use points the one nearer to the pixel point, y counting
+    // 4/3 (the isometric view's ellipse); the first on a tie.
+    CPoint GetNearestApproachPoint(const CPoint& pt) const;
     // 100 when the stored difficulty is 0.
     uint16_t GetSecretDetectDifficulty() const { return m_nSecretDifficulty != 0 ? m_nSecretDifficulty : 100; }
 

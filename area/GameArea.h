@@ -261,6 +261,13 @@ public:
                                int32_t nFlag) const;
     static constexpr int32_t kAnyDistance = 0x7FFFFFFF;
     static constexpr int32_t kSightRange = 448;
+    // Moves a goal cell back along the straight line toward the start cell
+    // (1/1024 fixed point, one cell a step on the major axis) to the first
+    // cell the search map reaches below 255, testing at most nMaxSteps
+    // cells. 0 with the goal unchanged when it is the start, when the line
+    // reaches the start first, or when no tested cell will do.
+    int32_t AdjustGoalCell(int32_t nStartX, int32_t nStartY, CPoint& goal, int32_t bYieldingPassable,
+                           int32_t nMaxSteps) const;
 
     // The ids of the front list's objects within range of the point (y
     // scaled) whose identifiers match the specifier, in list order; with

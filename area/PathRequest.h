@@ -1,9 +1,10 @@
 #pragma once
 
 // A path request: what a walker asks the path search for, and the path the
-// search leaves in it. The owner makes it, fills it, queues it and deletes
-// it once the search is done or it gave it up. Only the fields are here so
-// far; the per-frame step that searches them lives with the path search.
+// search leaves in it. The owner makes it with new, fills it, queues it on
+// one of the game's two pending lists (kind 0 on the first) and deletes it
+// once its state is 2, 3 or 5. To give up a queued request the owner sets
+// state 4 and forgets it: the path step (area/PathSearch.h) deletes it.
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +20,12 @@ public:
 
     // The defaults; the four node limits from the search's budget.
     CPathRequest();
+    // What the walk asks for, copied: the walker, its map, costs, flags,
+    // ids, goals and limits. State, delay, re-route and kind start again at
+    // 0, the start cell at (-1, -1), and the copy has no result and no
+    // path. An array that cannot be copied stays empty.
+    CPathRequest(const CPathRequest& other);
+    CPathRequest& operator=(const CPathRequest&) = delete;
 
     uint8_t m_nState = kWaiting;          // see EState
     uint8_t m_nDelay = 0;                 // ticks the owner waits before queuing it
@@ -41,5 +48,5 @@ public:
     int32_t m_nLimitExtendedOther = 0;
     uint32_t m_bYieldingPassable = 1;     // yielding occupants may be walked through
     int16_t m_nResult = 0;                // 1 goal reached, 0 partial, -1 no memory
-    std::vector<uint32_t> m_path;         // node indexes, start first
+    std::vector<uint32_t> m_path;         // node indexes, start first; its size is the path length
 };

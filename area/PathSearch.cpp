@@ -1,16 +1,427 @@
 #include "area/PathSearch.h"
 
-namespace {
-// The built-in budget, kept until a search reads the option.
-int32_t s_nPathSearchNodes = 32000;
-} // namespace
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
-void PathSearchStep()
+#include "app/Mesoth.h"
+#include "app/Options.h"
+#include "app/OstrelMesoth.h"
+#include "area/PathSearchInt.h"
+#include "area/SearchMap.h"
+#include "game/VisGame.h"
+#include "messages/CreatureMessages.h"
+
+static_assert(CPathSearch::kGridSize == int32_t(kPathGridSize), "one node grid for searches and messages");
+static_assert(CPathSearch::kGridSize == CAreaSearchMap::kMaxCells, "the node grid covers the largest map");
+
+int32_t CPathSearch::s_nNodes = CPathSearch::kDefaultNodes;
+std::vector<CPathNode> CPathSearch::s_pool;
+uint16_t CPathSearch::s_nInstances = 0;
+
+namespace {
+
+constexpr int32_t kNoGoalDistance = 429496729;  // larger than any octile distance on the grid
+constexpr uint8_t kStatusGivenUp = 4;
+constexpr uint32_t kDropped = 0xFFFFFFFF;       // a waypoint removed by smoothing
+PathAllocHook s_pfnAllocHook = nullptr;
+
+bool OnGrid(int32_t x, int32_t y)
 {
-    // No search is pending until creatures ask for paths.
+    return x >= 0 && y >= 0 && x < CPathSearch::kGridSize && y < CPathSearch::kGridSize;
+}
+
+// g + h without overflow: with no usable goal h is near the top of the range.
+int32_t AddCost(int32_t g, int32_t h)
+{
+    return int32_t(std::min<int64_t>(int64_t(g) + h, INT32_MAX));
+}
+
+int32_t Sign(int32_t n)
+{
+    return n > 0 ? 1 : n < 0 ? -1 : 0;
+}
+
+bool GameAllowsExtendedSearch()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    return pGame != nullptr && pGame->GetSearchBudget() != 0;
+}
+
+}  // namespace
+
+bool PathAllocAllowed()
+{
+    return s_pfnAllocHook == nullptr || s_pfnAllocHook();
+}
+
+void SetPathAllocHook(PathAllocHook pfnHook)
+{
+    s_pfnAllocHook = pfnHook;
 }
 
 int32_t GetPathSearchNodes()
 {
-    return s_nPathSearchNodes;
+    return CPathSearch::GetNodeBudget();
+}
+
+// ---- Lifetime ----
+
+CPathSearch::CPathSearch(uint32_t* pNodeMap) : m_pNodeMap(pNodeMap)
+{
+    assert(pNodeMap != nullptr);
+    if (s_nInstances++ == 0)
+        InitClassValues();
+}
+
+CPathSearch::~CPathSearch()
+{
+    FreeResult();
+    if (--s_nInstances == 0)
+        std::vector<CPathNode>().swap(s_pool);
+}
+
+void CPathSearch::InitClassValues()
+{
+    int32_t n = ReadOptionInt("Program Options", "Path Search Nodes", kDefaultNodes);
+    s_nNodes = n < 2000 || n > 400000 ? kDefaultNodes : n;
+    // A pool that cannot be had stays empty; the first search asks again.
+    PathAllocate(s_pool, size_t(std::min(s_nNodes / 2, kMaxLimit)));
+}
+
+// ---- The search ----
+
+int32_t CPathSearch::GetHeuristic(int32_t nIndex, const int32_t* pGoals, int16_t nGoals)
+{
+    const CPoint cell = PathNodeToCell(uint32_t(nIndex));
+    int32_t nBest = kNoGoalDistance;
+    for (int16_t i = 0; i < nGoals; i++) {
+        if (pGoals[i] == -1)
+            continue;
+        const CPoint goal = PathNodeToCell(uint32_t(pGoals[i]));
+        const int32_t ax = std::abs(cell.x - goal.x), ay = std::abs(cell.y - goal.y);
+        const int32_t nSmall = std::min(ax, ay), nLarge = std::max(ax, ay);
+        nBest = std::min(nBest, 5 * (nLarge - nSmall) + 7 * nSmall);
+    }
+    return nBest * 5;
+}
+
+int16_t CPathSearch::FindPath(const CPoint& start, const CPoint* pGoals, int16_t nGoals, int32_t nLimitNormal,
+                              int32_t nLimitExtended, const CAreaSearchMap& map, const uint8_t* pStatus,
+                              int32_t bYieldingPassable, const CRect* pBounds)
+{
+    // The bounds only stop the walk at their edges: kept on the grid, a
+    // search never indexes a node outside the node map.
+    CRect bounds = pBounds != nullptr ? *pBounds : CRect(0, 0, kGridSize - 1, kGridSize - 1);
+    bounds.left = std::max(bounds.left, 0), bounds.top = std::max(bounds.top, 0);
+    bounds.right = std::min(bounds.right, kGridSize - 1), bounds.bottom = std::min(bounds.bottom, kGridSize - 1);
+    m_nLimitNormal = std::min(nLimitNormal, kMaxLimit);
+    m_nLimitExtended = std::min(nLimitExtended, kMaxLimit);
+    FreeResult();
+    if (!OnGrid(start.x, start.y))
+        return 0;
+
+    std::vector<int32_t> goals;
+    if (!PathAllocate(goals, size_t(std::max<int16_t>(nGoals, 0))))
+        return -1;
+    for (int16_t i = 0; i < nGoals; i++) {
+        // A goal off the grid would alias another cell's index.
+        const CPoint& g = pGoals[i];
+        goals[size_t(i)] = g.x == -1 || g.y == -1 || !OnGrid(g.x, g.y) ? -1 : PathNodeIndex(g.x, g.y);
+    }
+    const size_t nPoolNeeded = size_t(std::max(m_nLimitExtended, 1));
+    if (s_pool.size() < nPoolNeeded && !PathAllocate(s_pool, nPoolNeeded))
+        return -1;
+
+    OpenListClear();
+    std::memset(m_pNodeMap, 0, sizeof(uint32_t) * kNodeCount);
+    m_nUsed = 0;
+    m_bExtended = GameAllowsExtendedSearch() ? 1 : 0;
+
+    CPathNode* pStart = &s_pool[0];
+    *pStart = CPathNode{};
+    pStart->m_nIndex = PathNodeIndex(start.x, start.y);
+    pStart->m_nF = GetHeuristic(pStart->m_nIndex, goals.data(), nGoals);
+    m_pNodeMap[pStart->m_nIndex] = 1;
+    OpenListInsert(pStart);
+    CPathNode* pBest = pStart;
+
+    while (*pStatus != kStatusGivenUp && m_nOpenCount > 0) {
+        if (m_nUsed >= m_nLimitNormal && (m_bExtended == 0 || m_nUsed >= m_nLimitExtended))
+            break;
+        CPathNode* pNode = OpenListRemoveTop();
+        if (pNode->m_nF == pNode->m_nG)
+            return BuildPath(pNode, map, bYieldingPassable);
+        ExpandNode(pNode, goals.data(), nGoals, map, bYieldingPassable, bounds);
+        if (pNode->m_nF - pNode->m_nG < pBest->m_nF - pBest->m_nG)
+            pBest = pNode;
+        pNode->m_bOpen = 0;
+    }
+    const int16_t nResult = BuildPath(pBest, map, bYieldingPassable);
+    return nResult == 1 ? 0 : nResult;
+}
+
+void CPathSearch::ExpandNode(CPathNode* pNode, const int32_t* pGoals, int16_t nGoals, const CAreaSearchMap& map,
+                             int32_t bYieldingPassable, const CRect& bounds)
+{
+    const CPoint cell = PathNodeToCell(uint32_t(pNode->m_nIndex));
+    const int32_t dyFirst = cell.y <= bounds.top ? 0 : -1, dyLast = cell.y >= bounds.bottom ? 0 : 1;
+    const int32_t dxFirst = cell.x <= bounds.left ? 0 : -1, dxLast = cell.x >= bounds.right ? 0 : 1;
+    for (int32_t dy = dyFirst; dy <= dyLast; dy++) {
+        for (int32_t dx = dxFirst; dx <= dxLast; dx++) {
+            if (dx == 0 && dy == 0)
+                continue;
+            const CPoint next(cell.x + dx, cell.y + dy);
+            const uint8_t nCost = map.IsReachable(next, bYieldingPassable);
+            if (nCost == CAreaSearchMap::kBlockedCost)
+                continue;
+            const int32_t nG = pNode->m_nG + (dx != 0 && dy != 0 ? 7 : 5) * nCost;
+            const int32_t nIndex = PathNodeIndex(next.x, next.y);
+            CPathNode* pNext = m_pNodeMap[nIndex] != 0 ? &s_pool[m_pNodeMap[nIndex] - 1] : nullptr;
+            if (pNext != nullptr && nG >= pNext->m_nG)
+                continue;
+            m_nUsed++;
+            if ((m_nUsed >= m_nLimitNormal && m_bExtended == 0) || m_nUsed >= m_nLimitExtended)
+                continue;
+            if (pNext == nullptr) {
+                pNext = &s_pool[size_t(m_nUsed)];
+                *pNext = CPathNode{};
+                pNext->m_nIndex = nIndex;
+                m_pNodeMap[nIndex] = uint32_t(m_nUsed) + 1;
+            }
+            pNext->m_nG = nG;
+            pNext->m_nF = AddCost(nG, GetHeuristic(nIndex, pGoals, nGoals));
+            pNext->m_pParent = pNode;
+            if (pNext->m_bOpen == 0)
+                OpenListInsert(pNext);
+        }
+    }
+}
+
+// ---- The open list ----
+
+CPathNode* CPathSearch::OpenListWalk(int32_t nEntry, int32_t nLowBit) const
+{
+    CPathNode* pNode = m_pOpenRoot;
+    for (int32_t nBit = m_nOpenDepth - 2; nBit >= nLowBit; nBit--)
+        pNode = (nEntry >> nBit & 1) != 0 ? pNode->m_pRight : pNode->m_pLeft;
+    return pNode;
+}
+
+void CPathSearch::OpenListInsert(CPathNode* pNode)
+{
+    pNode->m_bOpen = 1;
+    pNode->m_pLeft = pNode->m_pRight = nullptr;
+    m_nOpenCount++;
+    if (m_nOpenCount == 1 << m_nOpenDepth)
+        m_nOpenDepth++;
+    if (m_nOpenCount == 1) {
+        pNode->m_pUp = nullptr;
+        m_pOpenRoot = pNode;
+        return;
+    }
+    CPathNode* pParent = OpenListWalk(m_nOpenCount, 1);
+    ((m_nOpenCount & 1) != 0 ? pParent->m_pRight : pParent->m_pLeft) = pNode;
+    pNode->m_pUp = pParent;
+    // Equal f: the larger g rises, so that the deeper of equal candidates
+    // is expanded first.
+    while (pNode->m_pUp != nullptr) {
+        CPathNode* pUp = pNode->m_pUp;
+        if (pNode->m_nF < pUp->m_nF || (pNode->m_nF == pUp->m_nF && pNode->m_nG >= pUp->m_nG))
+            OpenListSwap(pNode, pUp);
+        else
+            break;
+    }
+}
+
+CPathNode* CPathSearch::OpenListRemoveTop()
+{
+    if (m_nOpenCount == 0)
+        return nullptr;
+    CPathNode* pLast = OpenListWalk(m_nOpenCount, 0);
+    if (m_nOpenCount == 1 << (m_nOpenDepth - 1))
+        m_nOpenDepth--;
+    m_nOpenCount--;
+    CPathNode* pTop = m_pOpenRoot;
+    if (m_nOpenCount == 0) {
+        m_pOpenRoot = nullptr;
+        return pTop;
+    }
+    if (m_nOpenCount == 1) {
+        m_pOpenRoot = pLast;
+    } else if (m_nOpenCount == 2) {
+        // pLast is the old root's right child, the other entry its left.
+        CPathNode* pLeft = pTop->m_pLeft;
+        CPathNode* pRoot = pLeft->m_nF < pLast->m_nF ? pLeft : pLast;
+        CPathNode* pChild = pRoot == pLeft ? pLast : pLeft;
+        m_pOpenRoot = pRoot;
+        pRoot->m_pLeft = pChild, pRoot->m_pRight = nullptr;
+        pChild->m_pUp = pRoot, pChild->m_pLeft = pChild->m_pRight = nullptr;
+    } else {
+        OpenListSwap(pTop, pLast);
+        CPathNode* pUp = pTop->m_pUp;
+        (pUp->m_pLeft == pTop ? pUp->m_pLeft : pUp->m_pRight) = nullptr;
+        OpenListSiftDown(pLast);
+    }
+    m_pOpenRoot->m_pUp = nullptr;
+    pTop->m_pUp = pTop->m_pLeft = pTop->m_pRight = nullptr;
+    return pTop;
+}
+
+void CPathSearch::OpenListSiftDown(CPathNode* pNode)
+{
+    while (pNode->m_pLeft != nullptr) {
+        CPathNode* pLeft = pNode->m_pLeft;
+        CPathNode* pRight = pNode->m_pRight;
+        CPathNode* pPick = nullptr;
+        if (pLeft->m_nF < pNode->m_nF)
+            pPick = pRight != nullptr && pRight->m_nF < pLeft->m_nF ? pRight : pLeft;
+        else if (pRight != nullptr && pRight->m_nF < pNode->m_nF)
+            pPick = pRight;
+        if (pPick == nullptr)
+            break;
+        OpenListSwap(pNode, pPick);
+    }
+}
+
+void CPathSearch::OpenListSwap(CPathNode* pA, CPathNode* pB)
+{
+    if (pA == pB)
+        return;
+    if (pA->m_pUp == pB)
+        std::swap(pA, pB);  // from here on pA is never pB's child
+    CPathNode* pAUp = pA->m_pUp;
+    CPathNode** ppASlot = pAUp == nullptr ? &m_pOpenRoot : pAUp->m_pLeft == pA ? &pAUp->m_pLeft : &pAUp->m_pRight;
+    CPathNode* pALeft = pA->m_pLeft;
+    CPathNode* pARight = pA->m_pRight;
+    CPathNode* pBLeft = pB->m_pLeft;
+    CPathNode* pBRight = pB->m_pRight;
+    if (pB->m_pUp == pA) {
+        // Parent and child: pB takes pA's place and pA hangs where pB was.
+        *ppASlot = pB;
+        pB->m_pUp = pAUp;
+        pB->m_pLeft = pALeft == pB ? pA : pALeft;
+        pB->m_pRight = pARight == pB ? pA : pARight;
+        pA->m_pUp = pB;
+    } else {
+        CPathNode* pBUp = pB->m_pUp;
+        CPathNode** ppBSlot = pBUp->m_pLeft == pB ? &pBUp->m_pLeft : &pBUp->m_pRight;
+        *ppASlot = pB;
+        *ppBSlot = pA;
+        pB->m_pUp = pAUp, pB->m_pLeft = pALeft, pB->m_pRight = pARight;
+        pA->m_pUp = pBUp;
+    }
+    pA->m_pLeft = pBLeft, pA->m_pRight = pBRight;
+    for (CPathNode* pChild : {pB->m_pLeft, pB->m_pRight})
+        if (pChild != nullptr)
+            pChild->m_pUp = pB;
+    for (CPathNode* pChild : {pA->m_pLeft, pA->m_pRight})
+        if (pChild != nullptr)
+            pChild->m_pUp = pA;
+}
+
+// ---- The path ----
+
+int16_t CPathSearch::BuildPath(const CPathNode* pEnd, const CAreaSearchMap& map, int32_t bYieldingPassable)
+{
+    size_t nCount = 0;
+    for (const CPathNode* p = pEnd; p != nullptr && nCount <= size_t(kNodeCount); p = p->m_pParent)
+        nCount++;
+    if (!PathAllocate(m_result, nCount))
+        return -1;
+    m_result[nCount - 1] = uint32_t(pEnd->m_nIndex);
+    if (nCount == 1)
+        return 1;
+    std::vector<uint32_t> scratch;
+    if (m_bSmoothing != 0 && !PathAllocate(scratch, nCount - 1)) {
+        FreeResult();
+        return -1;
+    }
+
+    // Marks, counted from the goal: A the nearest the goal, C the nearest
+    // the start; a mark is set at each turn and each change of cost.
+    int32_t nA = -1, nB = -1, nC = int32_t(nCount) - 1;
+    uint8_t nRunCost = map.IsReachable(PathNodeToCell(uint32_t(pEnd->m_nIndex)), bYieldingPassable);
+    int32_t nRunStep = pEnd->m_pParent->m_nIndex - pEnd->m_nIndex;
+    const CPathNode* pPrev = pEnd;
+    const CPathNode* pNode = pEnd->m_pParent;
+    for (int32_t i = int32_t(nCount) - 2; i >= 0; i--, pPrev = pNode, pNode = pNode->m_pParent) {
+        m_result[size_t(i)] = uint32_t(pNode->m_nIndex);
+        if (m_bSmoothing == 0)
+            continue;
+        const int32_t nStep = pNode->m_nIndex - pPrev->m_nIndex;
+        if (nStep != nRunStep) {
+            nRunStep = nStep;
+            nA = nB, nB = nC, nC = i + 2;
+            SmoothSegment(nA, nB, nC, scratch.data(), nRunCost, map, bYieldingPassable);
+            nC = i;
+        }
+        const uint8_t nCost = map.IsReachable(PathNodeToCell(uint32_t(pNode->m_nIndex)), bYieldingPassable);
+        if (nCost != nRunCost) {
+            nA = nB, nB = nC, nC = i + 1;
+            SmoothSegment(nA, nB, nC, scratch.data(), nRunCost, map, bYieldingPassable);
+            nRunCost = nCost, nB = -1, nC = i;
+        }
+    }
+    if (m_bSmoothing != 0) {
+        nA = nB, nB = nC, nC = 0;
+        SmoothSegment(nA, nB, nC, scratch.data(), nRunCost, map, bYieldingPassable);
+    }
+    return 1;
+}
+
+void CPathSearch::SmoothSegment(int32_t nA, int32_t& nB, int32_t nC, uint32_t* pScratch, uint8_t nRunCost,
+                                const CAreaSearchMap& map, int32_t bYieldingPassable)
+{
+    if (nA == -1 || (nB - nC <= 3 && nA - nB <= 3))
+        return;
+    // Marks always name kept waypoints inside the path; anything else is a
+    // fault of the marking, and nothing is joined.
+    if (nA < 0 || nC < 0 || size_t(nA) >= m_result.size() || m_result[size_t(nA)] == kDropped ||
+        m_result[size_t(nC)] == kDropped)
+        return;
+    const CPoint p0 = PathNodeToCell(m_result[size_t(nA)]);
+    const CPoint p2 = PathNodeToCell(m_result[size_t(nC)]);
+    const int32_t dx = p2.x - p0.x, dy = p2.y - p0.y;
+    if (dx == 0 || dy == 0 || std::abs(dx) == std::abs(dy)) {
+        nB = nA;  // the runs join; no cell changes
+        return;
+    }
+    const int32_t nSpan = nA - nC;
+    const bool bXMajor = std::abs(dx) == nSpan;
+    if (!bXMajor && std::abs(dy) != nSpan)
+        return;
+    // The major axis steps one cell per position; the minor one follows an
+    // accumulator that starts half a cell in.
+    const int32_t nMajor = bXMajor ? std::abs(dx) : std::abs(dy);
+    const int32_t nMinorDelta = bXMajor ? dy : dx;
+    const int32_t nStep = bXMajor ? Sign(dx) : Sign(dy);
+    int32_t nMajorPos = bXMajor ? p0.x : p0.y;
+    int32_t nAcc = ((2 * (bXMajor ? p0.y : p0.x) + 1) * nMajor) / 2;
+    int32_t i = nA - 1;
+    for (; i > nC; i--) {
+        nMajorPos += nStep;
+        nAcc += nMinorDelta;
+        const int32_t nMinorPos = nAcc / nMajor;
+        const CPoint cell = bXMajor ? CPoint(nMajorPos, nMinorPos) : CPoint(nMinorPos, nMajorPos);
+        if (map.IsReachable(cell, bYieldingPassable) != nRunCost)
+            break;
+        pScratch[i] = uint32_t(PathNodeIndex(cell.x, cell.y));  // the line as walked
+    }
+    if (i > nC)
+        return;
+    for (int32_t j = nC + 1; j < nA; j++)
+        m_result[size_t(j)] = kDropped;
+    nB = nA;
+}
+
+std::vector<uint32_t> CPathSearch::CompactPath(uint32_t& nCount)
+{
+    m_result.erase(std::remove(m_result.begin(), m_result.end(), kDropped), m_result.end());
+    nCount = uint32_t(m_result.size());
+    std::vector<uint32_t> path;
+    path.swap(m_result);
+    return path;
 }

@@ -1,30 +1,163 @@
 #pragma once
 
+// The path search: a best-first search of the A* kind over the 8-neighbour
+// grid of search-map cells, and the per-frame step that runs every queued
+// path request through it.
+//
+// The search always works on a grid of 320 x 320 cells, whatever the area's
+// size. Cell (x, y) is node (319 - y) x 320 + x (PathNodeIndex; back with
+// PathNodeToCell of the object messages). Goals and paths are node indexes;
+// a path runs from the start to the goal, one cell per step, and smoothing
+// may mark waypoints -1 (CompactPath squeezes them out).
+//
+// A straight step costs 5 x the cell's cost, a diagonal 7 x; the heuristic
+// is 5 x an octile distance of 5 and 7 per step, so with costs near 1 the
+// search is drawn hard toward the goal. The open list is a binary heap kept
+// as a linked complete tree: equal f lets the larger g rise, a node whose g
+// drops while open keeps its place. Both rules decide which of equally good
+// paths is found, and callers rely on the paths being the same run to run.
+//
+// Node records come from one pool shared by every instance, grown by a
+// search whose extended limit it cannot hold and never per node. The game
+// owns the one instance and the node map it is given (320 x 320 entries).
+// Game thread only: the pool, the node map and the result are shared.
+
 #include <cstdint>
+#include <vector>
 
-// Path searches run a step at a time, once per frame before the timer
-// update, so that a long search never stalls a frame.
+#include "foundation/Geometry.h"
 
-#include <cstdint>
+class CAreaSearchMap;
 
-// The game's path search, working in a node buffer that the game owns.
+// A node record: a cell reached in the current search.
+struct CPathNode {
+    CPathNode* m_pParent;  // the node it was reached from; null for the start
+    CPathNode* m_pLeft;    // children in the open list's tree
+    CPathNode* m_pRight;
+    CPathNode* m_pUp;      // parent in the open list's tree; null at the root
+    int32_t m_nIndex;      // node index of the cell
+    int32_t m_nG;          // cost from the start
+    int32_t m_nF;          // g plus the heuristic
+    uint8_t m_bOpen;       // 1 while in the open list
+};
+
 class CPathSearch {
 public:
-    static constexpr uint32_t kNodeBufferSize = 409600;
+    static constexpr int32_t kGridSize = 320;                   // cells on each side
+    static constexpr int32_t kNodeCount = kGridSize * kGridSize; // 102400 node indexes
+    static constexpr int32_t kMaxLimit = kNodeCount;             // node limits are capped here
+    static constexpr int32_t kDefaultNodes = 32000;              // "Path Search Nodes" by default
 
-    explicit CPathSearch(uint8_t* pNodes) : m_pNodes(pNodes) {}
+    // pNodeMap: kNodeCount entries, the caller's. The first instance reads
+    // "Path Search Nodes" (2000..400000, else 32000), sets the budgets and
+    // allocates the pool; the last one frees the pool.
+    explicit CPathSearch(uint32_t* pNodeMap);
+    ~CPathSearch();
     CPathSearch(const CPathSearch&) = delete;
     CPathSearch& operator=(const CPathSearch&) = delete;
 
-    uint8_t* GetNodes() const { return m_pNodes; }
+    // ---- Class-wide values ----
+    // The node budget N and its parts, copied into every new request:
+    // quarter (an ordinary walk), full (its extended limit), tenth and half
+    // (the other kinds).
+    static int32_t GetNodeBudget() { return s_nNodes; }
+    static int32_t GetQuarterBudget() { return s_nNodes / 4; }
+    static int32_t GetFullBudget() { return s_nNodes; }
+    static int32_t GetTenthBudget() { return s_nNodes / 10; }
+    static int32_t GetHalfBudget() { return s_nNodes / 2; }
+    static uint32_t GetPoolSize() { return uint32_t(s_pool.size()); }
+    static uint16_t GetInstanceCount() { return s_nInstances; }
+
+    // ---- One search ----
+    void SetSmoothing(int32_t b) { m_bSmoothing = b; }
+    int32_t GetSmoothing() const { return m_bSmoothing; }
+    // Searches from the start cell toward the nearest goal cell (a goal
+    // with x or y -1 is ignored, and so is one off the grid). Bounds are
+    // inclusive cells, (0, 0, 319, 319) without them; both limits are capped
+    // at 102400. Ends early when *pStatus is 4 or the node limit is spent:
+    // the normal limit, or with the game's extended-search flag the extended
+    // one. Returns 1 with the path to a goal, 0 with the path to the node
+    // that came closest, -1 when memory ran out (no path). A start off the
+    // grid gives 0 and no path.
+    int16_t FindPath(const CPoint& start, const CPoint* pGoals, int16_t nGoals, int32_t nLimitNormal,
+                     int32_t nLimitExtended, const CAreaSearchMap& map, const uint8_t* pStatus,
+                     int32_t bYieldingPassable, const CRect* pBounds = nullptr);
+    // Hands the last path to the caller without its -1 entries; the search
+    // keeps none afterwards. nCount receives the number of nodes.
+    std::vector<uint32_t> CompactPath(uint32_t& nCount);
+    // Frees a path nobody took.
+    void FreeResult() { std::vector<uint32_t>().swap(m_result); }
+    const std::vector<uint32_t>& GetResult() const { return m_result; }
+
+    // 5 x the smallest octile distance (5 straight, 7 diagonal) from the
+    // node to a goal index that is not -1; 5 x 429496729 without one.
+    static int32_t GetHeuristic(int32_t nIndex, const int32_t* pGoals, int16_t nGoals);
+
+    // ---- The open list ----
+    void OpenListInsert(CPathNode* pNode);
+    // The node of smallest f; null when the list is empty.
+    CPathNode* OpenListRemoveTop();
+    // Exchanges the tree places of two entries, also of a parent and its
+    // child; the root follows.
+    void OpenListSwap(CPathNode* pA, CPathNode* pB);
+    CPathNode* GetOpenRoot() const { return m_pOpenRoot; }
+    int32_t GetOpenCount() const { return m_nOpenCount; }
+    void OpenListClear() { m_pOpenRoot = nullptr, m_nOpenDepth = 0, m_nOpenCount = 0; }
+
+    // ---- The path ----
+    // The result from the start to pEnd through the parent links; with
+    // smoothing, straight runs over equal costs are joined (SmoothSegment).
+    // 1, or -1 with no result when memory ran out.
+    int16_t BuildPath(const CPathNode* pEnd, const CAreaSearchMap& map, int32_t bYieldingPassable);
+    // Joins the runs between the marks A (nearest the goal), B and C
+    // (nearest the start) when a straight line of cells of the run cost
+    // connects A and C: the positions between become -1 and B becomes A.
+    void SmoothSegment(int32_t nA, int32_t& nB, int32_t nC, uint32_t* pScratch, uint8_t nRunCost,
+                       const CAreaSearchMap& map, int32_t bYieldingPassable);
 
 private:
-    uint8_t* m_pNodes;  // kNodeBufferSize bytes; the game's, not owned
+    // Sets N and the budgets from the option and allocates the pool.
+    static void InitClassValues();
+    // The open list's entry number k, found from its bits below the root;
+    // nLowBit 1 stops at its parent.
+    CPathNode* OpenListWalk(int32_t nEntry, int32_t nLowBit) const;
+    // Moves the entry down while a child has a smaller f.
+    void OpenListSiftDown(CPathNode* pNode);
+    // Visits the node's neighbours inside the bounds: a cheaper way to one
+    // gives it a record (while the node budget lasts) and opens it.
+    void ExpandNode(CPathNode* pNode, const int32_t* pGoals, int16_t nGoals, const CAreaSearchMap& map,
+                    int32_t bYieldingPassable, const CRect& bounds);
+
+    static int32_t s_nNodes;                 // N from "Path Search Nodes"
+    static std::vector<CPathNode> s_pool;    // node records of every instance
+    static uint16_t s_nInstances;            // live instances
+
+    int32_t m_bSmoothing = 1;          // smooth the next path
+    uint32_t* m_pNodeMap;              // per node index, pool record + 1 (0 none); not owned
+    CPathNode* m_pOpenRoot = nullptr;  // root of the open list
+    int32_t m_nOpenDepth = 0;          // levels of the open list's tree
+    int32_t m_nOpenCount = 0;          // entries in the open list
+    std::vector<uint32_t> m_result;    // the last path built; owned until taken
+    int32_t m_nUsed = 0;               // node records counted in this search
+    int32_t m_nLimitNormal = 0;        // this search's limits
+    int32_t m_nLimitExtended = 0;
+    int32_t m_bExtended = 0;           // the game's extended-search flag, read once a search
 };
 
-// One step of the pending path searches.
+// The node index of a cell: (319 - y) x 320 + x.
+inline int32_t PathNodeIndex(int32_t x, int32_t y)
+{
+    return (CPathSearch::kGridSize - 1 - y) * CPathSearch::kGridSize + x;
+}
+
+// Every path request queued since the last frame, searched now; once per
+// frame, before the game is updated.
 void PathSearchStep();
 
-// The full node budget every search shares ("Path Search Nodes"); the quit
-// writes it back to the settings.
+// The node budget "Path Search Nodes", written back with the settings.
 int32_t GetPathSearchNodes();
+
+// Every allocation of the search and the step asks this hook first; a test
+// fails the n-th one this way. Null lets all through.
+using PathAllocHook = bool (*)();
+void SetPathAllocHook(PathAllocHook pfnHook);

@@ -82,3 +82,5 @@ target_include_directories(bench_animation_factory PRIVATE ${PROJECT_SOURCE_DIR}
 ostrel_benchmark(area_sight.cpp LIBS area game)
 ostrel_benchmark(area_tick.cpp LIBS area game app)
 target_include_directories(bench_area_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(area_paths.cpp LIBS area game app messages)
+target_include_directories(bench_area_paths PRIVATE ${PROJECT_SOURCE_DIR}/tests)

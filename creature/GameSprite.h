@@ -213,6 +213,12 @@ public:
     uint8_t* GetBaseColors() { return m_baseStats.m_colors; }
     const uint8_t* GetBaseColors() const { return m_baseStats.m_colors; }
     CCreatureAnimation* GetAnimation() const { return m_pAnimation.get(); }
+    // Its position, or while it follows a path the centre of the path's
+    // last cell: where it will stand.
+    CPoint GetPos() const override;
+    // The radius of its footprint in search-map cells: its animation's, 3
+    // without one.
+    uint8_t GetPersonalSpace() const;
     // Takes a new animation (owned from then on); the old one is freed.
     void ReplaceAnimation(CCreatureAnimation* pAnimation);
     // Its footprint on its area's search map at a cell (x / 16, y / 12):

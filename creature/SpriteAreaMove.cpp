@@ -30,7 +30,7 @@ int16_t CGameSprite::ExecuteAction()
     const CPoint& ptDest = action.GetDest();
     CPoint cell = CAreaSearchMap::PixelToSearchCell(ptDest);
     CPoint found = cell;
-    uint8_t nSpace = GetAnimation() != nullptr ? GetAnimation()->GetPersonalSpace() : 3;
+    uint8_t nSpace = GetPersonalSpace();
     pArea->GetSearchMap().FindNearestOpenPoint(found, cell.x, cell.y, GetVisibleTerrainTable(), nSpace, -1);
     CPoint pt(found.x * CAreaSearchMap::kCellWidth + CAreaSearchMap::kCellWidth / 2,
               found.y * CAreaSearchMap::kCellHeight + CAreaSearchMap::kCellHeight / 2);

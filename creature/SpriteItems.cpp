@@ -11,6 +11,7 @@
 #include "creature/GameSprite.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
+#include "messages/CreatureMessages.h"
 
 namespace {
 
@@ -83,9 +84,23 @@ void CGameSprite::ReplaceAnimation(CCreatureAnimation* pAnimation)
     m_pAnimation.reset(pAnimation);
 }
 
+CPoint CGameSprite::GetPos() const
+{
+    if (m_pathNodes.empty())
+        return GetPosition();
+    const CPoint cell = PathNodeToCell(m_pathNodes.back());
+    return CPoint(cell.x * CAreaSearchMap::kCellWidth + CAreaSearchMap::kCellWidth / 2,
+                  cell.y * CAreaSearchMap::kCellHeight + CAreaSearchMap::kCellHeight / 2);
+}
+
+uint8_t CGameSprite::GetPersonalSpace() const
+{
+    return m_pAnimation != nullptr ? m_pAnimation->GetPersonalSpace() : 3;
+}
+
 void CGameSprite::AddToSearchMap(const CPoint& cell)
 {
-    const uint8_t nSpace = m_pAnimation != nullptr ? m_pAnimation->GetPersonalSpace() : 3;
+    const uint8_t nSpace = GetPersonalSpace();
     if (CGameArea* pArea = GetArea())
         pArea->GetSearchMap().AddObject(cell, GetAIType().GetEnemyAlly(), nSpace, IsYielding());
 }

@@ -48,7 +48,7 @@ CVisGame::CVisGame() : m_colorGradients(ResRefOf("MPALETTE"), 24)
         m_partyOrder[i] = m_partyMembers[i] = -1;
     m_locatorCells.SetResRef(ResRefOf("locater"));
     m_triggerObjectIds.Load(ResRefOf("SVTRIOBJ"), false);
-    m_pPathNodes = new (std::nothrow) uint8_t[CPathSearch::kNodeBufferSize];
+    m_pPathNodes = new (std::nothrow) uint32_t[CPathSearch::kNodeCount];
     if (m_pPathNodes != nullptr)
         m_pPathSearch = new CPathSearch(m_pPathNodes);
 }

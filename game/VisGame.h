@@ -111,6 +111,10 @@ public:
     CPathSearch* GetPathSearch() const { return m_pPathSearch; }
     CTypedPtrList<void*>& GetPendingSearchList() { return m_pendingSearches; }
     CTypedPtrList<void*>& GetPendingSearchList2() { return m_pendingSearches2; }
+    // The extended-search flag: the last ordinary walk of a frame may search
+    // past its normal node limit. Queuing such a walk clears it.
+    int32_t GetSearchBudget() const { return m_bExtendedSearch; }
+    void SetSearchBudget(int32_t b) { m_bExtendedSearch = b; }
     CGameJournal& GetJournal() { return m_journal; }
     CWorldMap& GetWorldMap() { return m_worldMap; }
     CVariableTable& GetGlobalVariables() { return m_globals; }
@@ -205,7 +209,9 @@ public:
     void SetExpansionRules(int32_t b) { m_bExpansionRules = b; }
     int32_t IsExpansionCampaign() const { return m_bExpansionCampaign; }
     void SetExpansionCampaign(int32_t b) { m_bExpansionCampaign = b; }
+    // Set from the destructor on: requests still queued then fail.
     bool IsBeingDestroyed() const { return m_bBeingDestroyed != 0; }
+    void SetBeingDestroyed(int32_t b) { m_bBeingDestroyed = b; }
     bool IsPaused() const { return m_bPaused != 0; }
     void SetPaused(uint8_t b) { m_bPaused = b; }
     void SetSaveName(const CString& strName) { m_sSaveName = strName; }
@@ -837,7 +843,7 @@ private:
     int16_t m_nJoinState = 0;                   // raised by every join request
     int16_t m_nReputation = 0;                  // reputation times 10
     CPathSearch* m_pPathSearch = nullptr;       // the path search; owned
-    uint8_t* m_pPathNodes = nullptr;            // its node buffer; owned
+    uint32_t* m_pPathNodes = nullptr;           // its node map, 320 x 320 entries; owned
     CSelectionGroup m_selection{-1};            // the selection
     CIdList m_creatures;                        // summoned and allied creatures the player commands
     CIdList m_creatures2;                       // familiars and creatures from the game file
@@ -860,8 +866,8 @@ private:
     uint8_t m_bPaused = 0;                      // the world screen is paused
     CVidCell m_markerCell;                      // shared marker cell
     CResHelper<RES_TYPE_BAM> m_locatorCells;    // "locater"
-    CTypedPtrList<void*> m_pendingSearches;     // pending path requests
-    CTypedPtrList<void*> m_pendingSearches2;    // pending path requests, second list
+    CTypedPtrList<void*> m_pendingSearches;     // queued ordinary walks (CPathRequest*); not owned
+    CTypedPtrList<void*> m_pendingSearches2;    // queued requests of the other kinds; not owned
     int32_t m_bExtendedSearch = 1;              // searches may go past the node limit
     int32_t m_bBeingDestroyed = 0;              // the destructor runs
     CTypedPtrList<COwnedObject*> m_deferredDeletes; // objects whose deletion waits

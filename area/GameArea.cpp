@@ -114,6 +114,16 @@ CGameArea::~CGameArea()
 
 void CGameArea::DeleteObjects()
 {
+    // Every listed object drops its node here and the lists are emptied at
+    // the end: each object leaving its list by itself would search the whole
+    // list for its id, a quadratic teardown for a crowded area.
+    for (CObjectIdList& list : m_liveLists) {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            CGameObject* pObject;
+            if (CObjectTable::GetObject(int32_t(list.GetNext(pos)), pObject) == 0 && pObject->GetArea() == this)
+                pObject->SetListPosition(nullptr);
+        }
+    }
     DeleteAll(m_flying);
     DeleteAll(m_projectiles);
     DeleteAll(m_tiledObjects);

@@ -45,11 +45,6 @@ CFixedAlloc& Pool(int i)
     return *s_apPools[i];
 }
 
-void AddRef(CStringData* pData)
-{
-    __atomic_add_fetch(&pData->nRefs, 1, __ATOMIC_RELAXED);
-}
-
 int SafeStrlen(const char* psz)
 {
     return psz == nullptr ? 0 : int(strlen(psz));

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <sys/single_threaded.h>
 
 // Header that sits right before the characters of every string buffer.
 struct CStringData {
@@ -124,6 +125,7 @@ protected:
     void ConcatCopy(int nSrc1Len, const char* pszSrc1Data, int nSrc2Len, const char* pszSrc2Data);
     void ConcatGrow(int nSrcLen, const char* pszSrcData);
     static void Release(CStringData* pData);
+    static void AddRef(CStringData* pData);
     static void FreeData(CStringData* pData);
     static CStringData* NilData() { return reinterpret_cast<CStringData*>(s_aNilData); }
 
@@ -134,6 +136,20 @@ protected:
 };
 
 // Copying and destroying are the hot paths: kept inline.
+//
+// The count is changed by interlocked operations only once the process may
+// run a second thread. The C library clears its single-thread flag before a
+// second thread starts and never sets it again, so while it holds no other
+// thread can see the count, and plain arithmetic is the same as the
+// interlocked kind (the standard library's shared pointers count this way).
+inline void CString::AddRef(CStringData* pData)
+{
+    if (__libc_single_threaded)
+        ++pData->nRefs;
+    else
+        __atomic_add_fetch(&pData->nRefs, 1, __ATOMIC_RELAXED);
+}
+
 inline void CString::Init()
 {
     m_pchData = reinterpret_cast<char*>(&s_aNilData[3]);
@@ -148,7 +164,7 @@ inline CString::CString(const CString& src)
 {
     if (src.GetData()->nRefs >= 0) {
         m_pchData = src.m_pchData;
-        __atomic_add_fetch(&GetData()->nRefs, 1, __ATOMIC_RELAXED);
+        AddRef(GetData());
     } else {
         Init();
         AssignCopy(src.GetLength(), src.m_pchData);
@@ -159,6 +175,11 @@ inline void CString::Release(CStringData* pData)
 {
     if (pData == NilData())
         return;
+    if (__libc_single_threaded) {
+        if (pData->nRefs == 1 || --pData->nRefs <= 0)
+            FreeData(pData);
+        return;
+    }
     // A sole owner cannot race with a copy (a copy needs a string that holds
     // the buffer), so it frees without the interlocked decrement.
     if (__atomic_load_n(&pData->nRefs, __ATOMIC_ACQUIRE) == 1 ||

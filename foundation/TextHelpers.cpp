@@ -112,21 +112,37 @@ CString CleanSourceLine(const CString& strLine)
     return CString(clean.data(), int(clean.size()));
 }
 
+// The program keeps the C locale, whose spaces and digits these are; the
+// library's classifiers cost a call per character on the readers' hot path.
+static bool IsCSpace(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+static bool IsCDigit(unsigned char c)
+{
+    return unsigned(c - '0') < 10u;
+}
+
 bool ScanNumber(std::string_view text, size_t& nPos, int64_t& nValue)
 {
     size_t i = nPos;
-    while (i < text.size() && isspace(static_cast<unsigned char>(text[i])))
+    while (i < text.size() && IsCSpace(static_cast<unsigned char>(text[i])))
         i++;
     bool bNegative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         bNegative = text[i++] == '-';
-    if (i >= text.size() || !isdigit(static_cast<unsigned char>(text[i])))
+    if (i >= text.size() || !IsCDigit(static_cast<unsigned char>(text[i])))
         return false;
     uint64_t nMagnitude = 0;
     const uint64_t nLimit = bNegative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
-    for (; i < text.size() && isdigit(static_cast<unsigned char>(text[i])); i++) {
+    // Past a tenth of the limit the next digit overflows whatever it is;
+    // below it, ten times the magnitude plus the digit is exact in 64 bits.
+    const uint64_t nTenth = bNegative ? (uint64_t(INT64_MAX) + 1) / 10 : uint64_t(INT64_MAX) / 10;
+    for (; i < text.size() && IsCDigit(static_cast<unsigned char>(text[i])); i++) {
         uint64_t nDigit = uint64_t(text[i] - '0');
-        nMagnitude = nMagnitude > (nLimit - nDigit) / 10 ? nLimit : nMagnitude * 10 + nDigit;
+        uint64_t nNext = nMagnitude * 10 + nDigit;
+        nMagnitude = nMagnitude > nTenth || nNext > nLimit ? nLimit : nNext;
     }
     nValue = bNegative ? int64_t(0 - nMagnitude) : int64_t(nMagnitude);
     nPos = i;

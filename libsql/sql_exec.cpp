@@ -76,10 +76,26 @@ sql_frame* RunningFrame(sql_database* db)
 // Parameters that no argument gives read as 0 (an empty text): a frame slot
 // keeps the values of the statement that ran in it before, and a text of
 // that one may be gone.
+// Parameter slots up to the last one the statement uses, counted at its
+// first run: the types never change after the compile, and every run would
+// otherwise walk all 64 slots.
+int32_t UsedParameters(sql_statement* statement)
+{
+    if (statement->paramspan == 0)
+    {
+        int32_t used = 0;
+        for (int32_t n = 0; n < SQL_MAX_PARAMS; ++n)
+            if (statement->paramtypes[n] != 0)
+                used = n + 1;
+        statement->paramspan = used + 1;
+    }
+    return statement->paramspan - 1;
+}
+
 void ClearParameters(sql_frame* frame, int32_t from)
 {
-    const sql_statement* statement = frame->statement;
-    for (int32_t n = from; n < SQL_MAX_PARAMS; ++n)
+    sql_statement* statement = frame->statement;
+    for (int32_t n = from, used = UsedParameters(statement); n < used; ++n)
         if (statement->paramtypes[n] != 0)
             frame->params[n] = {statement->paramtypes[n], 0};
 }

@@ -312,6 +312,54 @@ int32_t sql_rank(sql_index* index, const CKeyOrder& order, uint64_t key, const c
     return rank + low;
 }
 
+// The child of an inner node that holds place at, given the node's places
+// [*base, end); *base is raised to the child's first place. The sizes are
+// summed from the nearer end of the node, eight at a time where a whole group
+// lies on the near side: one long chain of dependent additions was most of a
+// descent's cost. Every child holds entries, so either way finds the one
+// child whose places hold at.
+int32_t sql_childat(const CIndexInner* inner, int32_t at, int32_t* base, int32_t end)
+{
+    const int32_t* sizes = inner->m_aSizes;
+    int32_t i;
+    int32_t start;
+    if (at - *base < end - at)
+    {
+        const int32_t last = inner->m_iCount - 1;
+        i = 0;
+        start = *base;
+        while (i + 8 <= last)
+        {
+            const int32_t* group = sizes + i;
+            int32_t sum = group[0] + group[1] + group[2] + group[3] + group[4] + group[5] + group[6] + group[7];
+            if (at < start + sum)
+                break;
+            start += sum;
+            i += 8;
+        }
+        while (i < last && at >= start + sizes[i])
+            start += sizes[i++];
+    }
+    else
+    {
+        i = inner->m_iCount - 1;
+        start = end - sizes[i];
+        while (i >= 8)
+        {
+            const int32_t* group = sizes + i - 8;
+            int32_t sum = group[0] + group[1] + group[2] + group[3] + group[4] + group[5] + group[6] + group[7];
+            if (at >= start - sum)
+                break;
+            start -= sum;
+            i -= 8;
+        }
+        while (i > 0 && at < start)
+            start -= sizes[--i];
+    }
+    *base = start;
+    return i;
+}
+
 // The leaf that holds place at (0 <= at < size), remembered as the finger.
 const CIndexLeaf* sql_leafat(sql_index* index, int32_t at)
 {
@@ -320,13 +368,13 @@ const CIndexLeaf* sql_leafat(sql_index* index, int32_t at)
         return index->finger;
     void* node = index->root;
     int32_t base = 0;
+    int32_t end = index->size;
     for (int32_t height = index->height; height > 0; --height)
     {
         auto* inner = (CIndexInner*)node;
-        int32_t i = 0;
-        while (i < inner->m_iCount - 1 && at >= base + inner->m_aSizes[i])
-            base += inner->m_aSizes[i++];
+        int32_t i = sql_childat(inner, at, &base, end);
         node = inner->m_aChildren[i];
+        end = base + inner->m_aSizes[i];
     }
     sql_setfinger(index, (CIndexLeaf*)node, base);
     return index->finger;
@@ -427,6 +475,31 @@ int32_t sql_upperkey(sql_indexref index, int32_t n, const CKeyOrder& order, uint
 
 } // namespace
 
+namespace
+{
+
+// The walk of sql_nextuniquekey: the first place whose key is above the
+// place itself, as the array walk finds it; rowat(place) reads the index.
+template <class RowAt>
+int32_t sql_walksplitrows(int32_t n, const sql_cell* rows, int32_t columns, int32_t position,
+                          RowAt rowat)
+{
+    int32_t low = 0;
+    int32_t high = n - 1;
+    while (low <= high)
+    {
+        int32_t middle = (low + high) >> 1;
+        int32_t row = rowat(middle);
+        if (sql_cellint(rows[(size_t)row * (size_t)columns + (size_t)position]) > middle)
+            high = middle - 1;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+} // namespace
+
 int32_t sql_indexrow(sql_indexref index, int32_t at)
 {
     sql_index* tree = sql_tree(index);
@@ -478,24 +551,67 @@ int32_t sql_indexupperstring(sql_indexref index, int32_t n, const sql_cell* rows
                         sql_textorderkey(text), text);
 }
 
+namespace
+{
+
+// Reads the places of a narrowing walk: each read descends from the lowest
+// node of the previous read's path that holds the place, so that the reads
+// of one walk share the upper part of their paths.
+class CPathReader
+{
+public:
+    static constexpr int32_t kMaxDepth = 16;   // far above any height 2^31 entries reach
+
+    explicit CPathReader(const sql_index* index) : m_pIndex(index)
+    {
+        m_aPath[0] = {index->root, 0, index->size};
+    }
+
+    // The row at place at (0 <= at < size).
+    int32_t Row(int32_t at)
+    {
+        int32_t depth = m_iDepth;
+        while (depth > 0 && (at < m_aPath[depth].m_iStart || at >= m_aPath[depth].m_iEnd))
+            --depth;
+        const void* node = m_aPath[depth].m_pNode;
+        int32_t base = m_aPath[depth].m_iStart;
+        for (int32_t height = m_pIndex->height - depth; height > 0; --height)
+        {
+            auto* inner = (const CIndexInner*)node;
+            int32_t i = sql_childat(inner, at, &base, m_aPath[depth].m_iEnd);
+            node = inner->m_aChildren[i];
+            m_aPath[++depth] = {node, base, base + inner->m_aSizes[i]};
+        }
+        m_iDepth = depth;
+        return ((const CIndexLeaf*)node)->m_aRows[at - base];
+    }
+
+private:
+    struct CStep
+    {
+        const void* m_pNode;   // a node of the last path, root first
+        int32_t m_iStart;      // its first place
+        int32_t m_iEnd;        // the place after its last
+    };
+
+    const sql_index* m_pIndex;   // the index read
+    CStep m_aPath[kMaxDepth];    // the last path, up to m_iDepth
+    int32_t m_iDepth = 0;        // the level of its last node; 0 the root
+};
+
+} // namespace
+
 // The walk of the array form, reading places through the tree: the keys of
 // a unique column need not be distinct, so no shortcut gives the same place.
 int32_t sql_nextuniquekey(sql_indexref index, int32_t n, const sql_cell* rows, int32_t columns,
                           int32_t position)
 {
     n = sql_valid(index, n);
-    int32_t low = 0;
-    int32_t high = n - 1;
-    while (low <= high)
-    {
-        int32_t middle = (low + high) >> 1;
-        int32_t row = index[middle];
-        if (sql_cellint(rows[(size_t)row * (size_t)columns + (size_t)position]) > middle)
-            high = middle - 1;
-        else
-            low = middle + 1;
-    }
-    return low;
+    sql_index* tree = sql_tree(index);
+    if (tree->height >= CPathReader::kMaxDepth)
+        return sql_walksplitrows(n, rows, columns, position, [&](int32_t at) { return index[at]; });
+    CPathReader reader(tree);
+    return sql_walksplitrows(n, rows, columns, position, [&](int32_t at) { return reader.Row(at); });
 }
 
 namespace
@@ -581,13 +697,16 @@ void sql_indexadd(sql_column* column, int32_t n, const sql_cell* rows, int32_t c
 namespace
 {
 
-// The survivors' entries in index order, renumbered, or false when their
-// order is not the one a rebuild gives: a rebuild sorts integer keys by key
-// and then row, and places equal texts by replaying their insertions, which
-// the survivors' order need not match, so any two equal texts fail.
-bool sql_keptentries(sql_index* index, const CKeyOrder& order, const int32_t* renumber,
-                     std::vector<int32_t>& rows, std::vector<uint64_t>& keys)
+// True when the survivors' order is the one a rebuild gives: a rebuild
+// sorts integer keys by key and then row, and places equal texts by
+// replaying their insertions, which the survivors' order need not match, so
+// any two equal texts fail. *kept counts the survivors.
+bool sql_keptinorder(sql_index* index, const CKeyOrder& order, const int32_t* renumber,
+                     int32_t* kept)
 {
+    uint64_t lastkey = 0;
+    int32_t lastrow = -1;
+    *kept = 0;
     for (int32_t at = 0; at < index->size;)
     {
         const CIndexLeaf* leaf = sql_leafat(index, at);
@@ -597,19 +716,62 @@ bool sql_keptentries(sql_index* index, const CKeyOrder& order, const int32_t* re
             if (row < 0)
                 continue;
             uint64_t key = leaf->m_aKeys[i];
-            if (!rows.empty())
+            if (lastrow >= 0)
             {
-                const char* text = order.m_bText ? order.Text(rows.back()) : nullptr;
-                int c = order.Compare(keys.back(), text, key, row);
-                if (c > 0 || (c == 0 && (order.m_bText || rows.back() > row)))
+                const char* text = order.m_bText ? order.Text(lastrow) : nullptr;
+                int c = order.Compare(lastkey, text, key, row);
+                if (c > 0 || (c == 0 && (order.m_bText || lastrow > row)))
                     return false;
             }
-            rows.push_back(row);
-            keys.push_back(key);
+            lastkey = key;
+            lastrow = row;
+            ++*kept;
         }
         at += leaf->m_iCount;
     }
     return true;
+}
+
+// Drops the entries of removed rows from the subtree, renumbers the others
+// in place and frees the nodes left empty; returns the entries left. The
+// order is the survivors' order, so the index answers as a rebuild's would:
+// only how full its nodes are differs, which no walk can tell.
+int32_t sql_compactnode(void* node, int32_t height, const int32_t* renumber)
+{
+    int32_t kept = 0;
+    if (height == 0)
+    {
+        auto* leaf = (CIndexLeaf*)node;
+        for (int32_t i = 0; i < leaf->m_iCount; ++i)
+        {
+            int32_t row = renumber[leaf->m_aRows[i]];
+            if (row < 0)
+                continue;
+            leaf->m_aKeys[kept] = leaf->m_aKeys[i];
+            leaf->m_aRows[kept++] = row;
+        }
+        leaf->m_iCount = kept;
+        return kept;
+    }
+    auto* inner = (CIndexInner*)node;
+    int32_t children = 0;
+    for (int32_t i = 0; i < inner->m_iCount; ++i)
+    {
+        void* child = inner->m_aChildren[i];
+        int32_t size = sql_compactnode(child, height - 1, renumber);
+        if (size == 0)
+        {
+            sql_freenode(child, height - 1);
+            continue;
+        }
+        inner->m_aChildren[children] = child;
+        inner->m_aSizes[children] = size;
+        sql_firstentry(child, height - 1, &inner->m_aKeys[children], &inner->m_aFirstRows[children]);
+        ++children;
+        kept += size;
+    }
+    inner->m_iCount = children;
+    return kept;
 }
 
 } // namespace
@@ -623,22 +785,27 @@ void sql_indexafterremoval(sql_table* table, sql_column* column, const int32_t* 
     column->stale = 1;
     if (index->size != oldcount)
         return;
-    try
+    CKeyOrder order{table->rows, (size_t)table->columncount, (size_t)column->position,
+                    index->type == SQL_TYPE_STRING};
+    int32_t kept = 0;
+    if (!sql_keptinorder(index, order, renumber, &kept))
+        return;
+    // Compacted where it lies: a tree built anew would cost fresh memory for
+    // every node and entry.
+    if (kept == 0)
     {
-        CKeyOrder order{table->rows, (size_t)table->columncount, (size_t)column->position,
-                        index->type == SQL_TYPE_STRING};
-        std::vector<int32_t> rows;
-        std::vector<uint64_t> keys;
-        rows.reserve((size_t)oldcount);
-        keys.reserve((size_t)oldcount);
-        if (!sql_keptentries(index, order, renumber, rows, keys))
-            return;
-        sql_loadindex(column, rows.data(), keys.data(), (int32_t)rows.size());
-        column->stale = 0;
+        auto* empty = new (std::nothrow) CIndexLeaf{};
+        if (empty == nullptr)
+            return;   // stays stale: the next use rebuilds it
+        sql_freenode(index->root, index->height);
+        index->root = empty;
+        index->height = 0;
     }
-    catch (const std::bad_alloc&)
-    {
-    }
+    else
+        sql_compactnode(index->root, index->height, renumber);
+    index->size = kept;
+    sql_dropfinger(index);
+    column->stale = 0;
 }
 
 void sql_freeindex(sql_column* column)

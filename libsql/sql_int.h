@@ -143,6 +143,7 @@ struct sql_statement
     const char* text;           // interned text, for statements kept in the cache
     sql_table* table;           // the table worked on, or null
     int32_t paramtypes[SQL_MAX_PARAMS];  // per parameter number - 1: 0 unused, 1 int, 2 string
+    int32_t paramspan;          // 0 until first run, then 1 + the last parameter number used
     sql_statement* next;        // the following statement of the list
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "foundation/StringDBCS.h"
 
 namespace {
@@ -48,5 +50,39 @@ TEST(TextCutDoubleByte, TrailByteNeverMatches)
     EXPECT_STREQ(TextAfterChar(str, '\\'), "a\\b");
     SetSystemCodePage(1252);
 }
+
+// Numbers as the compiled-text readers scan them: C-locale spaces skipped,
+// one sign, digits up to the first other byte, and a magnitude past the
+// 64-bit range held at the limit of its sign.
+struct ScanCase {
+    const char* pszText;
+    bool bFound;
+    int64_t nValue;
+    size_t nEnd;
+};
+
+class TextScanNumberTest : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(TextScanNumberTest, ScansOneNumber)
+{
+    const ScanCase& c = GetParam();
+    size_t nPos = 0;
+    int64_t nValue = -77;
+    EXPECT_EQ(ScanNumber(c.pszText, nPos, nValue), c.bFound);
+    EXPECT_EQ(nValue, c.bFound ? c.nValue : -77);
+    EXPECT_EQ(nPos, c.nEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, TextScanNumberTest,
+    ::testing::Values(ScanCase{" \t\n\v\f\r42x", true, 42, 8}, ScanCase{"+7 ", true, 7, 2},
+                      ScanCase{"-0", true, 0, 2}, ScanCase{"-", false, 0, 0}, ScanCase{"x1", false, 0, 0},
+                      ScanCase{"", false, 0, 0}, ScanCase{"\xA0" "5", false, 0, 0},
+                      ScanCase{"9223372036854775807", true, INT64_MAX, 19},
+                      ScanCase{"9223372036854775808", true, INT64_MAX, 19},
+                      ScanCase{"-9223372036854775808", true, INT64_MIN, 20},
+                      ScanCase{"-9223372036854775809", true, INT64_MIN, 20},
+                      ScanCase{"184467440737095516161", true, INT64_MAX, 21},
+                      ScanCase{"-922337203685477580 ", true, -922337203685477580, 19}));
 
 } // namespace

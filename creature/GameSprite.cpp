@@ -131,10 +131,14 @@ uint32_t CGameSprite::GetNameColor() const
     return kOrdinaryLine;
 }
 
+// The record's strref of the slot changes too, so that the creature's
+// next record keeps it.
 void CGameSprite::SetSoundSetEntry(uint8_t nSlot, uint32_t nStrref)
 {
-    if (nSlot < kSoundSetSlots)
-        m_soundSet[nSlot] = nStrref;
+    if (nSlot >= kSoundSetSlots)
+        return;
+    m_soundSet[nSlot] = nStrref;
+    m_baseStats.m_speech[nSlot] = nStrref;
 }
 
 bool CGameSprite::IsControllable(int32_t nFlag) const

@@ -189,6 +189,7 @@ TEST(CreRoundTrip, SavedEntryCarriesTheWrittenRecord)
 {
     std::unique_ptr<CGameSprite> pSprite = CreRecordRead(cre_writer::Write(CreRecordFull(0)), 6);
     pSprite->SetGold(55);
+    pSprite->SetSoundSetEntry(12, 7001);
     CGameVariable variable{};
     strcpy(variable.m_szName, "TOLLS");
     variable.m_nValue = 2;
@@ -198,6 +199,7 @@ TEST(CreRoundTrip, SavedEntryCarriesTheWrittenRecord)
     pSprite->BuildSavedCharacterEntry(entry, 0, &record);
     EXPECT_EQ(record, CreRecordWrite(*pSprite, true));
     EXPECT_EQ(ReadLE32(record.data() + 0x1C), 55u);
+    EXPECT_EQ(ReadLE32(record.data() + 0xA4 + 4 * 12), 7001u);  // sound-set slot 12
     EXPECT_EQ(ReadLE32(entry.m_bytes + CSavedCharacterEntry::kRecordSize), uint32_t(record.size()));
     EXPECT_EQ(ReadLE32(entry.m_bytes + CSavedCharacterEntry::kSequence), 6u);
     std::unique_ptr<CGameSprite> pRead = CreRecordRead(record);

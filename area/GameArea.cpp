@@ -428,7 +428,8 @@ std::unique_ptr<CGameSprite> CGameArea::BuildActor(const uint8_t* pData, const C
         pRecord = res.m_pRes->GetData();
         nSize = res.m_pRes->GetSize();
     }
-    auto pSprite = std::make_unique<CGameSprite>(pRecord, nSize, m_resRef.GetResRefStr());
+    auto pSprite = std::make_unique<CGameSprite>(pRecord, nSize, m_resRef.GetResRefStr(),
+                                                 ReadLE16(entry.m_bytes + 0x34));
     if (!pSprite->IsBuilt())
         return nullptr;
     return pSprite;

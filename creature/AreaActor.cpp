@@ -49,12 +49,12 @@ CResRef OwnName(const CGameSprite& sprite, int n)
 
 CAreaActorRecord* CGameSprite::BuildAreaActorEntry(CGameArea* pArea, std::vector<uint8_t>& record)
 {
-    CAreaActorState& state = *m_pAreaActor;
+    const CAreaActorState& state = *m_pAreaActor;
     auto* pEntry = new CAreaActorRecord;
     uint8_t* p = pEntry->m_bytes;
     uint8_t name[8];
-    state.m_resRef.GetResRef(name);
-    p[0x2E] = name[0];
+    m_resRef.GetResRef(name);
+    p[0x2E] = name[0] == '*' ? m_chResRefFirst : name[0];
     name[0] = '*';
     memcpy(p + 0x80, name, 8);
     // A creature that wandered off the area is put back within 100 pixels
@@ -67,14 +67,13 @@ CAreaActorRecord* CGameSprite::BuildAreaActorEntry(CGameArea* pArea, std::vector
     }
     WriteLE16(p + 0x20, uint16_t(pt.x));
     WriteLE16(p + 0x22, uint16_t(pt.y));
-    WriteLE16(p + 0x24, uint16_t(state.m_ptDestination.x));
-    WriteLE16(p + 0x26, uint16_t(state.m_ptDestination.y));
-    WriteLE16(p + 0x2C, state.m_bSpawned);
-    WriteLE16(p + 0x34, state.m_nDirection);
-    WriteLE32(p + 0x38, state.m_nExpiryTime == -1 ? uint32_t(-1) : uint32_t(state.m_nExpiryTime / 15));
-    WriteLE16(p + 0x3C, state.m_nMoveRestriction);
-    WriteLE16(p + 0x3E, state.m_nMoveToObjectRestriction);
-    WriteLE32(p + 0x40, ScheduleToArea(state.m_dwSchedule));
+    WriteLE16(p + 0x24, uint16_t(m_ptDestination.x));
+    WriteLE16(p + 0x26, uint16_t(m_ptDestination.y));
+    WriteLE16(p + 0x2C, m_bSpawned);
+    WriteLE32(p + 0x38, m_nExpiryTime == kNeverExpires ? uint32_t(-1) : uint32_t(m_nExpiryTime / 15));
+    WriteLE16(p + 0x3C, m_nMoveRestriction);
+    WriteLE16(p + 0x3E, m_nMoveToObjectRestriction);
+    WriteLE32(p + 0x40, ScheduleToArea(m_dwSchedule));
     WriteLE32(p + 0x28, state.m_dwEntryFlags);
     WriteLE32(p + 0x30, state.m_dwEntryAnimation);
     for (int n = 0; n < CAreaActorState::kEntryNames; n++) {
@@ -85,18 +84,13 @@ CAreaActorRecord* CGameSprite::BuildAreaActorEntry(CGameArea* pArea, std::vector
         else
             live.GetResRef(pName);
     }
-    WriteLE32(p + 0x44, state.m_nTimesTalkedTo);
+    WriteLE32(p + 0x44, m_nTimesTalkedTo);
     CString strName;
     m_typeAI.GetName(strName);
     memcpy(p, static_cast<const char*>(strName), size_t(strName.GetLength() < 32 ? strName.GetLength() : 32));
-    // The record carries the live script name, which an entry may have
-    // given (its flag is not written back).
-    record = state.m_record;
-    if (record.size() >= 0x2A0) {
-        memset(record.data() + 0x280, 0, 32);
-        memcpy(record.data() + 0x280, static_cast<const char*>(m_strScriptName),
-               size_t(m_strScriptName.GetLength() < 32 ? m_strScriptName.GetLength() : 32));
-    }
+    // Bit 0x80000000 of the flags never goes into an area.
+    m_baseStats.m_flags &= ~kFlagNoSaving;
+    WriteLE16(p + 0x34, MarshalInto(record, true));
     WriteLE32(p + 0x8C, uint32_t(record.size()));
     return pEntry;
 }
@@ -106,17 +100,16 @@ void CGameSprite::ApplyAreaActorEntry(const CAreaActorRecord& entry)
     CAreaActorState& state = *m_pAreaActor;
     const uint8_t* p = entry.m_bytes;
     SetPosition(CPoint{int16_t(ReadLE16(p + 0x20)), int16_t(ReadLE16(p + 0x22))});
-    state.m_ptDestination = CPoint{int16_t(ReadLE16(p + 0x24)), int16_t(ReadLE16(p + 0x26))};
-    state.m_bSpawned = ReadLE16(p + 0x2C);
-    state.m_nDirection = ReadLE16(p + 0x34) & 0xF;
+    m_ptDestination = CPoint{int16_t(ReadLE16(p + 0x24)), int16_t(ReadLE16(p + 0x26))};
+    m_bSpawned = ReadLE16(p + 0x2C);
     uint32_t nExpiry = ReadLE32(p + 0x38);
     // Seconds to ticks, kept within the signed game-time range.
     uint64_t nTicks = uint64_t(nExpiry) * 15;
-    state.m_nExpiryTime = nExpiry == uint32_t(-1) ? -1 : int32_t(nTicks > INT32_MAX ? INT32_MAX : nTicks);
-    state.m_nMoveRestriction = ReadLE16(p + 0x3C);
-    state.m_nMoveToObjectRestriction = ReadLE16(p + 0x3E);
-    state.m_dwSchedule = ScheduleFromArea(ReadLE32(p + 0x40));
-    state.m_nTimesTalkedTo = ReadLE32(p + 0x44);
+    m_nExpiryTime = nExpiry == uint32_t(-1) ? kNeverExpires : int32_t(nTicks > INT32_MAX ? INT32_MAX : nTicks);
+    m_nMoveRestriction = ReadLE16(p + 0x3C);
+    m_nMoveToObjectRestriction = ReadLE16(p + 0x3E);
+    m_dwSchedule = ScheduleFromArea(ReadLE32(p + 0x40));
+    m_nTimesTalkedTo = ReadLE32(p + 0x44);
     CResRef dialog;
     dialog.SetResRef(p + 0x48);
     if (!dialog.IsEmpty())
@@ -126,15 +119,15 @@ void CGameSprite::ApplyAreaActorEntry(const CAreaActorRecord& entry)
         if (!script.IsEmpty())
             SetScript(kEntryLevels[n], new CScript(script));
     }
-    state.m_specificScript.CopyResRef(p + 0x78);
+    m_resSpecificScript = ScriptName(p + 0x78);
     // An embedded record's name carries "*" first; its first character
     // stands in 0x02E.
-    state.m_resRef.CopyResRef(p + 0x80);
+    m_resRef.CopyResRef(p + 0x80);
     if (p[0x80] == '*') {
         uint8_t name[8];
         memcpy(name, p + 0x80, 8);
         name[0] = p[0x2E];
-        state.m_resRef.CopyResRef(name);
+        m_resRef.CopyResRef(name);
     }
     if (ReadLE32(p + 0x28) & CAreaActorRecord::kFlagScriptName) {
         char szName[33] = {};
@@ -142,8 +135,9 @@ void CGameSprite::ApplyAreaActorEntry(const CAreaActorRecord& entry)
         m_strScriptName = szName;
         m_typeAI.SetName(m_strScriptName);
         m_typeAIBase.SetName(m_strScriptName);
+        m_typeAIOriginal.SetName(m_strScriptName);
     }
-    state.m_chResRefFirst = char(p[0x2E]);
+    m_chResRefFirst = p[0x2E];
     // What goes back into the file unless the creature changes it.
     state.m_dwEntryFlags = ReadLE32(p + 0x28);
     state.m_dwEntryAnimation = ReadLE32(p + 0x30);

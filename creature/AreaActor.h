@@ -10,8 +10,10 @@
 //   0x024  2 destination x        0x026 2 destination y
 //   0x028  4 flags (0x8 the name is the script name); kept as read
 //   0x02C  2 spawned              0x02E 1 first character of the resource name
+//            (read into the creature's m_chResRefFirst)
 //   0x030  4 animation; kept as read, not used by the creature
-//   0x034  2 facing
+//   0x034  2 facing: written as the record writer reports it; read as the
+//            facing the creature is built with
 //   0x038  4 expiry: -1 none, else game time / 15 (seconds)
 //   0x03C  2 move restriction     0x03E 2 move-to-object restriction
 //   0x040  4 schedule, rotated right by one hour within 24 bits
@@ -22,7 +24,8 @@
 //   0x070  8 default (level 7)           0x078 8 specific (level 2)
 //            leading blanks are dropped; an empty name sets no script
 //   0x080  8 creature resource; "*" first when the record is embedded
-//   0x088  4 offset of the embedded record in the area file
+//   0x088  4 offset of the embedded record in the area file; the record is
+//            written anew from the creature (full state), never copied
 //   0x08C  4 its size
 //   0x090 128 reserved
 // The dialog and the six scripts are written as read unless the creature's
@@ -30,10 +33,8 @@
 // and for a creature that came from no entry, the creature's own name.
 
 #include <cstdint>
-#include <vector>
 #include "foundation/PooledNew.h"
 
-#include "foundation/Geometry.h"
 #include "resource/ResRef.h"
 
 struct CAreaActorRecord {
@@ -43,23 +44,12 @@ struct CAreaActorRecord {
     uint8_t m_bytes[kSize] = {};   // the entry
 };
 
-// What an entry gives a creature beyond its record, and the record it was
-// built from, which the area writes back as it came.
+// The entry's fields that only go back into the file: what the creature
+// keeps of an entry (position, destination, spawned flag, expiry,
+// restrictions, schedule, times talked to, the specific script) are members
+// of the creature itself.
 struct CAreaActorState {
     OSTREL_POOLED_NEW(CAreaActorState)
-    uint16_t m_bSpawned = 0;                    // made by a spawn point
-    int32_t m_nExpiryTime = -1;                 // game time it vanishes; -1 never
-    uint16_t m_nMoveRestriction = 0;            // how far it may wander
-    uint16_t m_nMoveToObjectRestriction = 0;    // how far it may follow
-    uint32_t m_dwSchedule = 0x7FFFFFFF;         // bit per hour it is active
-    CPoint m_ptDestination{-1, -1};             // where it walks
-    uint16_t m_nDirection = 0;                  // facing 0..15
-    uint32_t m_nTimesTalkedTo = 0;              // conversations had
-    CResRef m_resRef;                           // creature resource name
-    char m_chResRefFirst = '*';                 // the name's real first character
-    CResRef m_specificScript;                   // script of the specific level
-    std::vector<uint8_t> m_record;              // the record it was built from
-    // The entry's fields that only go back into the file.
     static constexpr int kEntryNames = 7;       // dialog, then the six scripts
     uint32_t m_dwEntryFlags = 0;                // 0x028 as read
     uint32_t m_dwEntryAnimation = 0;            // 0x030 as read

@@ -119,8 +119,10 @@
 //
 // Effects: with the full-state flag (area and saved game) every timed effect
 // but those of timing mode 2, after the local variables were stored as
-// opcode-187 effects; without it only timing mode 9. Never the effects that
-// items give while worn. 264-byte records when written.
+// opcode-187 effects (one a variable, in order of name); without it only
+// timing mode 9. Never the effects that items give while worn. 264-byte
+// records when written. The reader gives each opcode-187 effect's variable
+// back to the creature's local variables (the effect stays in the list).
 //
 // Writer's order of sections: fixed part, known spells, memorisation info,
 // memorised spells, slot table, items, effects. An empty section has offset 0

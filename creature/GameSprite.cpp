@@ -10,6 +10,7 @@
 #include "effects/GameEffect.h"
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
+#include "resource/TlkTable.h"
 #include "game/VisGame.h"
 
 namespace {
@@ -18,7 +19,9 @@ constexpr char kSignature[] = "CRE V1.0";
 
 }  // namespace
 
-CGameSprite::CGameSprite() : m_pLocalVariables(std::make_unique<CVariableTable>(16))
+CGameSprite::CGameSprite()
+    : m_pLocalVariables(std::make_unique<CVariableTable>(16)),
+      m_pSoundSet(std::make_unique<CTlkString[]>(kSoundSetSlots))
 {
     m_nObjectType = kTypeSprite;
     for (uint32_t& nStrref : m_soundSet)
@@ -27,32 +30,43 @@ CGameSprite::CGameSprite() : m_pLocalVariables(std::make_unique<CVariableTable>(
     m_pAreaActor = std::make_unique<CAreaActorState>();
 }
 
-CGameSprite::CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource) : CGameSprite()
+CGameSprite::CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource, uint16_t nFacing)
+    : CGameSprite()
 {
     if (pRecord != nullptr && nSize >= 8 && memcmp(pRecord, kSignature, 8) != 0) {
         SDL_Log("Creature %s: the record is not signed \"%s\"", pszSource, kSignature);
         return;
     }
-    if (!Unmarshal(pRecord, nSize, 0, pszSource))
+    if (!Unmarshal(pRecord, nSize, nFacing, pszSource))
         return;
-    m_pAreaActor->m_record.assign(pRecord, pRecord + nSize);
     int32_t nId;
     m_bBuilt = CObjectTable::Add(nId, this) == 0;
     if (m_bBuilt) {
         // The record's specifiers carry the creature's own id.
+        m_typeAI.SetInstance(nId);
         m_typeAIBase.SetInstance(nId);
         m_typeAIOriginal.SetInstance(nId);
     }
 }
 
-// Members go in reverse order of declaration after this body; what the
-// record filled is emptied first, items before the effects they gave.
+// In this order: the effects of both lists, the path walked, the local
+// variables, the sound-set texts, then what the record filled (spell
+// entries, memorisation records, items); the members follow in reverse order
+// of declaration.
 CGameSprite::~CGameSprite()
 {
     m_equippedEffects.RemoveAll();
     m_timedEffects.RemoveAll();
+    m_pathNodes.clear();
     m_pLocalVariables.reset();
+    m_pSoundSet.reset();
     ClearRecordData(false);
+}
+
+const CTlkString& CGameSprite::GetSoundSetText(int nSlot) const
+{
+    static const CTlkString kNone;
+    return nSlot >= 0 && nSlot < kSoundSetSlots ? m_pSoundSet[size_t(nSlot)] : kNone;
 }
 
 CResRef CGameSprite::GetPortraitSmall() const
@@ -117,10 +131,14 @@ uint32_t CGameSprite::GetNameColor() const
     return kOrdinaryLine;
 }
 
+// The record's strref of the slot changes too, so that the creature's
+// next record keeps it.
 void CGameSprite::SetSoundSetEntry(uint8_t nSlot, uint32_t nStrref)
 {
-    if (nSlot < kSoundSetSlots)
-        m_soundSet[nSlot] = nStrref;
+    if (nSlot >= kSoundSetSlots)
+        return;
+    m_soundSet[nSlot] = nStrref;
+    m_baseStats.m_speech[nSlot] = nStrref;
 }
 
 bool CGameSprite::IsControllable(int32_t nFlag) const

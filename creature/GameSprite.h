@@ -35,6 +35,7 @@ struct CAreaActorState;
 class CGameArea;
 class CGameEffect;
 class CVidBitmap;
+struct CTlkString;
 
 class CGameSprite : public CGameAIObject {
 public:
@@ -46,10 +47,11 @@ public:
     // The empty creature: every member built, the 100 sound-set entries
     // empty, no object id and not registered. Filled later from a record.
     CGameSprite();
-    // Reads the record and registers the creature. A record that is not
-    // signed "CRE V1.0" or fails the reader's checks builds nothing
-    // (IsBuilt false, one log line) and the caller destroys the object.
-    CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource = "");
+    // Reads the record, facing nFacing, and registers the creature. A
+    // record that is not signed "CRE V1.0" or fails the reader's checks
+    // builds nothing (IsBuilt false, one log line) and the caller destroys
+    // the object.
+    CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource = "", uint16_t nFacing = 0);
     ~CGameSprite() override;
 
     // ---- The record (creature/SpriteRecord.cpp) ----
@@ -272,6 +274,15 @@ public:
     const CResRef& GetLastPortraitDrawn() const { return m_lastPortrait; }
     int32_t GetPortraitDrawCount() const { return m_nPortraitDraws; }
 
+    // One of the game's own creatures (party members and those that travel
+    // with the game) rather than one of an area.
+    bool IsPersistent() const { return m_bPersistent != 0; }
+    void SetPersistent(bool b) { m_bPersistent = b ? 1 : 0; }
+    // A copy of another creature (made by the copying effect): the id of
+    // its source, -1 when it is none.
+    bool IsCopy() const { return m_bIsCopy != 0; }
+    int32_t GetCopySource() const { return m_idCopySource; }
+    void SetCopySource(int32_t nId) { m_bIsCopy = nId != -1 ? 1 : 0, m_idCopySource = nId; }
     // Its own variables, the scripts' scope "LOCALS".
     CVariableTable& GetLocalVariables() { return *m_pLocalVariables; }
 
@@ -296,6 +307,9 @@ public:
     // The colour of its name: the program's name-colour table at its major
     // colour byte.
     uint32_t GetNameColor() const;
+    // The text and sound fetched for a sound-set slot (0..99); empty until
+    // fetched, and for a slot outside the set.
+    const CTlkString& GetSoundSetText(int nSlot) const;
     // The strrefs of its sound set by slot (0..99), -1 for none.
     void SetSoundSetEntry(uint8_t nSlot, uint32_t nStrref);
     uint32_t GetSoundSetEntry(uint8_t nSlot) const { return nSlot < kSoundSetSlots ? m_soundSet[nSlot] : 0xFFFFFFFF; }
@@ -387,7 +401,7 @@ public:
     // The value that its own actions keep within 1 to 5.
     int32_t GetMoraleStep() const { return m_nMoraleStep; }
     void SetMoraleStep(int32_t n) { m_nMoraleStep = n; }
-    // The destination its area entry records.
+    // The destination its area entry records; (-1, -1) none.
     const CPoint& GetDestination() const { return m_ptDestination; }
     void SetDestination(const CPoint& pt) { m_ptDestination = pt; }
 
@@ -421,13 +435,13 @@ public:
     // With pRecord the creature's record goes there and its size into the
     // entry; the game writer puts the record's offset in.
     void BuildSavedCharacterEntry(struct CSavedCharacterEntry& entry, uint8_t bNoArea,
-                                  std::vector<uint8_t>* pRecord = nullptr) const;
+                                  std::vector<uint8_t>* pRecord = nullptr);
     // Restores what the entry holds; outside the party the creature takes
     // the entry's area as its remembered one.
     void ApplySavedCharacterEntry(const struct CSavedCharacterEntry& entry, uint8_t bPartyMember, uint8_t bProgress);
-    // The record it was built from with its base statistics, script name
-    // and dialog written back; the saved-character entry carries it.
-    void WriteBackRecord(std::vector<uint8_t>& record) const;
+    // Its record as Marshal writes it, into a vector; the facing Marshal
+    // reports is the answer.
+    uint16_t MarshalInto(std::vector<uint8_t>& record, bool bFullState);
     // A name the player typed; shown when the name strref is -1.
     const CString& GetOwnName() const { return m_strOwnName; }
     void SetOwnName(const CString& strName) { m_strOwnName = strName; }
@@ -475,7 +489,6 @@ public:
     uint32_t GetFloatingTextColor() const { return m_nFloatingColor; }
     // Interaction counters that the saved entry carries.
     uint32_t m_interactions[24] = {};
-    uint32_t m_nTalkCount = 0;
     // ---- Items (creature/SpriteItems.cpp) ----
     static constexpr int kQuickWeapons = 4;
     static constexpr uint8_t kItemLookOn = 0x1;     // the item shows on the animation
@@ -584,12 +597,33 @@ public:
     int16_t CountItem(const CResRef& item) const;
     // The item inside its bags.
     int32_t CountItemInBags(const CResRef& item) const;
-    // ---- Made by scripts ----
-    static constexpr uint32_t kNeverExpires = 0xFFFFFFFF;
-    // The game time after which it leaves its area (compared unsigned);
-    // kNeverExpires keeps it.
-    uint32_t GetExpiryTime() const { return m_nExpiryTime; }
-    void SetExpiryTime(uint32_t n) { m_nExpiryTime = n; }
+    // ---- What the area file keeps of it (creature/AreaActor.cpp) ----
+    static constexpr int32_t kNeverExpires = -1;
+    // The game time in ticks after which its area entry builds nothing
+    // (area files keep it in seconds); kNeverExpires keeps it.
+    int32_t GetExpiryTime() const { return m_nExpiryTime; }
+    void SetExpiryTime(int32_t n) { m_nExpiryTime = n; }
+    // 1 for a creature made by a spawn point or a rest interruption.
+    uint16_t GetSpawned() const { return m_bSpawned; }
+    void SetSpawned(uint16_t b) { m_bSpawned = b; }
+    // How far it walks at random around its destination, and the distance
+    // of the move-to-object action.
+    uint16_t GetMoveRestriction() const { return m_nMoveRestriction; }
+    uint16_t GetMoveToObjectRestriction() const { return m_nMoveToObjectRestriction; }
+    void SetMoveRestrictions(uint16_t nMove, uint16_t nMoveToObject)
+    {
+        m_nMoveRestriction = nMove, m_nMoveToObjectRestriction = nMoveToObject;
+    }
+    // The hours it is present: bit h for hour h.
+    uint32_t GetSchedule() const { return m_dwSchedule; }
+    void SetSchedule(uint32_t dw) { m_dwSchedule = dw; }
+    // Conversations the party had with it (area and saved entries).
+    uint32_t GetTimesTalkedTo() const { return m_nTimesTalkedTo; }
+    void SetTimesTalkedTo(uint32_t n) { m_nTimesTalkedTo = n; }
+    // The specific script its area entry names.
+    const CResRef& GetSpecificScriptName() const { return m_resSpecificScript; }
+    // The first character of the resource name before "*" replaced it.
+    uint8_t GetResRefFirst() const { return m_chResRefFirst; }
     // The direction it faces, 0..15.
     uint8_t GetFacing() const { return m_nFacing; }
     void SetFacing(int32_t n) { m_nFacing = uint8_t(n & 15); }
@@ -682,12 +716,14 @@ public:
     void DestroyItemInSlot(int nSlot);
 
     // ---- Area actor entries (creature/AreaActor.cpp) ----
-    // A new entry for the area writer, with the creature's record beside it
-    // in record; the creature's position is kept within the area.
+    // A new entry for the area writer, with the creature's record (Marshal
+    // with the full state) beside it in record; the creature's position is
+    // kept within the area.
     CAreaActorRecord* BuildAreaActorEntry(CGameArea* pArea, std::vector<uint8_t>& record);
-    // What the constructor does not take of an entry it was built from.
+    // What an entry gives the creature built from its record: position,
+    // facing, destination, spawned flag, expiry, restrictions, schedule,
+    // times talked to, dialog, scripts and name.
     void ApplyAreaActorEntry(const CAreaActorRecord& entry);
-    CAreaActorState& GetAreaActorState() { return *m_pAreaActor; }
 
 private:
     void DrawPortraitPicture(CVidBitmap& bitmap, const CSize& picture, const CRect& rImage,
@@ -696,6 +732,7 @@ private:
     void ReadSpellBooks(const uint8_t* pRecord, const CreatureRecord::CSections& sections);
     void ReadRecordColors();
     void ReadQuickWeapons();
+    void ReadLocalVariables();
     uint32_t GatherKnownSpells(std::vector<CKnownSpell>& out) const;
     void GatherMemorizedSpells(std::vector<CMemorizationInfo>& infos, std::vector<CMemorizedSpell>& spells) const;
     bool HandBackPointerItem();
@@ -715,6 +752,14 @@ private:
     bool m_bBuilt = false;                 // the record was read and the creature registered
     // ---- Identity and the area file ----
     CResRef m_resRef;                      // resource it was built from; "*" first when kept inside an area or save
+    uint16_t m_bSpawned = 0;               // made by a spawn point or a rest interruption
+    int32_t m_nExpiryTime = kNeverExpires; // game time in ticks after which its area entry builds nothing
+    uint16_t m_nMoveRestriction = 0;       // bounds its random walking around m_ptDestination
+    uint16_t m_nMoveToObjectRestriction = 0; // distance of the move-to-object action
+    CPoint m_ptDestination{-1, -1};        // destination of its area entry; (-1, -1) none
+    uint32_t m_dwSchedule = 0x7FFFFFFF;    // bit h set: present during hour h (0..23)
+    uint32_t m_nTimesTalkedTo = 0;         // conversations the party had with it
+    CResRef m_resSpecificScript;           // its specific script (level 2), as its area entry names it
     // ---- Statistics ----
     CCreatureFileHeader m_baseStats{};     // the record's base statistics, kept whole
     CDerivedStats m_derivedStats;          // rebuilt by each effect pass
@@ -764,6 +809,10 @@ private:
     uint8_t m_nLastSoundEntry = 0;         // last sound-set entry played
     int32_t m_nSoundPlays = 0;             // sound-set entries played
     uint32_t m_soundSet[kSoundSetSlots];   // sound-set strrefs by slot, -1 none
+    std::unique_ptr<CTlkString[]> m_pSoundSet; // kSoundSetSlots texts and sounds by slot; owned
+    uint8_t m_bPersistent = 0;             // one of the game's own creatures
+    uint32_t m_bIsCopy = 0;                // a copy of m_idCopySource
+    int32_t m_idCopySource = -1;           // the creature it copies
     uint16_t m_nDialogAICounter = 0;       // set by a conversation
     uint32_t m_nDialogAIValue1 = 0;        // the pair it sets
     uint32_t m_nDialogAIValue2 = 0;
@@ -802,12 +851,10 @@ private:
     uint8_t m_bReady = 1;                  // whole in its area
     int32_t m_bMoraleFailure = 0;          // its morale has broken
     int32_t m_nMoraleStep = 1;             // kept within 1..5 by its own actions
-    CPoint m_ptDestination;                // destination of its area entry
     CCharacterStats m_characterStats;      // party statistics
     CResRef m_voiceSet;                    // custom sound-set prefix
     uint16_t m_nLastFeedBackKind = 0;      // last feedback asked for
     int32_t m_nLastFeedBackValue = 0;      // and its value
-    uint32_t m_nExpiryTime = kNeverExpires; // game time it leaves its area
     uint8_t m_nFacing = 0;                 // direction faced, 0..15
     int16_t m_nWildMagicLevelChange = 0;   // wizard levels a wild cast adds
     int32_t m_nCastingReleases = 0;        // release visuals shown

@@ -5,7 +5,6 @@
 
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
-#include "creature/AreaActor.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "effects/GameEffect.h"
@@ -31,7 +30,7 @@ CResRef ResRefFrom(const uint8_t* p)
 }  // namespace
 
 void CGameSprite::BuildSavedCharacterEntry(CSavedCharacterEntry& entry, uint8_t bNoArea,
-                                           std::vector<uint8_t>* pRecord) const
+                                           std::vector<uint8_t>* pRecord)
 {
     entry = CSavedCharacterEntry();
     uint8_t* p = entry.m_bytes;
@@ -43,14 +42,17 @@ void CGameSprite::BuildSavedCharacterEntry(CSavedCharacterEntry& entry, uint8_t 
     WriteLE16(p + CSavedCharacterEntry::kPartyIndex, uint16_t(nPartySlot));
     uint8_t name[8];
     m_resRef.GetResRef(name);
-    p[CSavedCharacterEntry::kFirstChar] = name[0];
+    p[CSavedCharacterEntry::kFirstChar] = name[0] == '*' ? m_chResRefFirst : name[0];
     name[0] = '*';
     memcpy(p + CSavedCharacterEntry::kResRef, name, 8);
+    // The facing is the one the record writer reports; without a record
+    // it is the creature's own.
+    uint16_t nFacing = GetFacing();
     if (pRecord != nullptr) {
-        WriteBackRecord(*pRecord);
+        nFacing = MarshalInto(*pRecord, true);
         WriteLE32(p + CSavedCharacterEntry::kRecordSize, uint32_t(pRecord->size()));
     }
-    WriteLE32(p + CSavedCharacterEntry::kSequence, m_pAreaActor->m_nDirection);
+    WriteLE32(p + CSavedCharacterEntry::kSequence, nFacing);
     CResRef area = m_rememberedArea;
     bool bPartyMember = pGame != nullptr && pGame->GetPartyOrderSlot(GetId()) != -1;
     if (GetArea() != nullptr) {
@@ -75,7 +77,7 @@ void CGameSprite::BuildSavedCharacterEntry(CSavedCharacterEntry& entry, uint8_t 
     if (GetNameStrRef() == uint32_t(-1))
         memcpy(p + CSavedCharacterEntry::kName, static_cast<const char*>(m_strOwnName),
                size_t(m_strOwnName.GetLength() < 32 ? m_strOwnName.GetLength() : 32));
-    WriteLE32(p + CSavedCharacterEntry::kTalkCount, m_nTalkCount);
+    WriteLE32(p + CSavedCharacterEntry::kTalkCount, m_nTimesTalkedTo);
     const CCharacterStats& stats = m_characterStats;
     for (int i = 0; i < 4; i++) {
         WriteLE32(p + CSavedCharacterEntry::kStatsWords + 4 * i, stats.m_words[i]);
@@ -95,7 +97,7 @@ void CGameSprite::ApplySavedCharacterEntry(const CSavedCharacterEntry& entry, ui
     auto Coordinate = [](uint16_t n) { return n == 0xFFFF ? -1 : int32_t(n); };
     SetPosition(CPoint(Coordinate(ReadLE16(p + CSavedCharacterEntry::kX)),
                        Coordinate(ReadLE16(p + CSavedCharacterEntry::kY))));
-    m_pAreaActor->m_nDirection = uint16_t(ReadLE32(p + CSavedCharacterEntry::kSequence));
+    SetFacing(int32_t(ReadLE32(p + CSavedCharacterEntry::kSequence)));
     m_nModalState = p[CSavedCharacterEntry::kModalState];
     m_nHappiness = int16_t(ReadLE16(p + CSavedCharacterEntry::kHappiness));
     for (int i = 0; i < 24; i++)
@@ -106,7 +108,7 @@ void CGameSprite::ApplySavedCharacterEntry(const CSavedCharacterEntry& entry, ui
         const char* pszName = reinterpret_cast<const char*>(p + CSavedCharacterEntry::kName);
         m_strOwnName = CString(pszName, int(strnlen(pszName, 32)));
     }
-    m_nTalkCount = ReadLE32(p + CSavedCharacterEntry::kTalkCount);
+    m_nTimesTalkedTo = ReadLE32(p + CSavedCharacterEntry::kTalkCount);
     CCharacterStats& stats = m_characterStats;
     for (int i = 0; i < 4; i++) {
         stats.m_words[i] = ReadLE32(p + CSavedCharacterEntry::kStatsWords + 4 * i);
@@ -150,19 +152,6 @@ void CGameSprite::PlaceFromSavedEntry(const CSavedCharacterEntry& entry, const C
         AddToArea(pArea, GetPosition(), 0, CGameArea::kListFront);
     if ((nFlags & CSavedCharacterEntry::kSelected) != 0)
         pGame->SelectCharacter(GetId(), 0);
-}
-
-void CGameSprite::WriteBackRecord(std::vector<uint8_t>& record) const
-{
-    record = m_pAreaActor->m_record;
-    if (record.size() < kRecordSize)
-        return;  // never built from a record; nothing to write back into
-    uint8_t* p = record.data();
-    memcpy(p + CreatureRecord::kHeaderAt, &m_baseStats, sizeof m_baseStats);
-    memset(p + CreatureRecord::kScriptName, 0, CreatureRecord::kScriptNameSize);
-    memcpy(p + CreatureRecord::kScriptName, static_cast<const char*>(m_strScriptName),
-           size_t(m_strScriptName.GetLength() < 32 ? m_strScriptName.GetLength() : 32));
-    m_resDialog.GetResRef(p + CreatureRecord::kDialog);
 }
 
 void CGameSprite::SetQuickSpellButton(int n, const CButtonData& button)

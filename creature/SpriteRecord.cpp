@@ -220,6 +220,17 @@ void CGameSprite::Marshal(uint8_t*& pRecord, uint32_t& nSize, uint16_t& nFacing,
     nFacing = m_nFacing;
 }
 
+uint16_t CGameSprite::MarshalInto(std::vector<uint8_t>& record, bool bFullState)
+{
+    uint8_t* pRecord = nullptr;
+    uint32_t nSize = 0;
+    uint16_t nFacing = 0;
+    Marshal(pRecord, nSize, nFacing, bFullState);
+    record.assign(pRecord, pRecord + nSize);
+    delete[] pRecord;
+    return nFacing;
+}
+
 void CGameSprite::MarshalItems(uint8_t* pSlotTable, uint8_t*& pItems, uint32_t& nCount, bool bFullState,
                                bool bInventoryOpen)
 {
@@ -235,17 +246,18 @@ void CGameSprite::MarshalItems(uint8_t* pSlotTable, uint8_t*& pItems, uint32_t& 
     uint32_t nTotal = pPointer != nullptr ? 1 : 0;
     for (uint8_t nSlot : kEntrySlots)
         nTotal += written(m_equipment.m_items[nSlot]) ? 1 : 0;
-    if (nTotal != 0) {
-        pItems = new uint8_t[size_t(nTotal) * kItemSize];
-        if (pPointer != nullptr)
-            pPointer->GetItemRecord(pItems + kItemSize * nCount++);
-        for (int nEntry = 0; nEntry < kSlotEntries; nEntry++) {
-            const CItem* pItem = m_equipment.m_items[kEntrySlots[nEntry]];
-            if (!written(pItem))
-                continue;
-            WriteLE16(pSlotTable + 2 * nEntry, uint16_t(nCount));
-            pItem->GetItemRecord(pItems + kItemSize * nCount++);
-        }
+    // No records: the table keeps the fist (1000, 0) whatever is selected.
+    if (nTotal == 0)
+        return;
+    pItems = new uint8_t[size_t(nTotal) * kItemSize]();
+    if (pPointer != nullptr)
+        pPointer->GetItemRecord(pItems + kItemSize * nCount++);
+    for (int nEntry = 0; nEntry < kSlotEntries; nEntry++) {
+        const CItem* pItem = m_equipment.m_items[kEntrySlots[nEntry]];
+        if (!written(pItem))
+            continue;
+        WriteLE16(pSlotTable + 2 * nEntry, uint16_t(nCount));
+        pItem->GetItemRecord(pItems + kItemSize * nCount++);
     }
     if (m_equipment.m_selectedWeapon != CGameSpriteEquipment::kFistSlot) {
         WriteLE16(pSlotTable + 2 * kSlotEntries, uint16_t(m_equipment.m_selectedWeapon - 35));
@@ -312,6 +324,20 @@ void CGameSprite::ReadSpellBooks(const uint8_t* pRecord, const CSections& s)
     }
 }
 
+// The local variables travel as opcode-187 effects of the full state (see
+// Marshal); each carries one whole variable record. The effects stay in the
+// timed list: the next full write replaces them.
+void CGameSprite::ReadLocalVariables()
+{
+    for (const auto& pEffect : m_timedEffects) {
+        if (pEffect->GetOpcode() != kSetLocalVariableOpcode)
+            continue;
+        CGameVariable variable;
+        variable.FromEffectRecord(pEffect->GetRecord());
+        m_pLocalVariables->Add(variable);
+    }
+}
+
 void CGameSprite::ReadQuickWeapons()
 {
     CVisGame* pGame = Game();
@@ -342,7 +368,7 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, uint16_t nFa
     ReadRecordColors();
 
     const uint16_t nAnimationId = uint16_t(m_baseStats.m_animationType);
-    m_pAnimation.reset(CCreatureAnimation::Create(nAnimationId, m_baseStats.m_colors, m_nFacing));
+    m_pAnimation.reset(CCreatureAnimation::Create(nAnimationId, m_baseStats.m_colors, uint8_t(nFacing & 15)));
     if (IsFlyingAnimation(nAnimationId))
         nFacing = uint16_t((nFacing + 2) / 4 * 4 % 16);
     SetFacing(nFacing);
@@ -372,6 +398,7 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, uint16_t nFa
     ReadSpellBooks(pRecord, s);
     m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
     m_timedEffects.Unmarshal(pRecord + s.nEffectsAt, s.nEffectsCount, s.nEffectSize == kEffectSize);
+    ReadLocalVariables();
     UnmarshalItems(pRecord + s.nSlotTableAt, pRecord + s.nItemsAt, s.nItemsCount,
                    (m_baseStats.m_flags & kFlagInventoryOpen) != 0);
     ReadQuickWeapons();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 
 #include "area/AreaObjects.h"
@@ -158,7 +159,8 @@ int16_t CGameAIObject::CreateCreatureAction()
         return kActionFailed;
     CVisGame* pGame = Game();
     if (IsSpawningContainer(*this) && pGame != nullptr)
-        pSprite->SetExpiryTime(pGame->GetWorldTimer().GetGameTime() + kContainerSpawnLife);
+        pSprite->SetExpiryTime(int32_t(std::min<uint64_t>(uint64_t(pGame->GetWorldTimer().GetGameTime()) +
+                                                              kContainerSpawnLife, INT32_MAX)));
     return kActionDone;
 }
 

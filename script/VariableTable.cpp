@@ -1,7 +1,9 @@
 #include "script/VariableTable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "creature/GameSprite.h"
 #include "effects/GameEffect.h"
@@ -228,10 +230,18 @@ void CVariableTable::Export(CGameVariable*& pVariables, uint32_t& nCount) const
 void CVariableTable::StoreAsEffects(CGameSprite& sprite) const
 {
     sprite.RemoveEffects(kSetLocalVariableOpcode);
-    for (int32_t i = 0; i < m_nSize; i++) {
-        const CGameVariable& variable = m_pVariables[size_t(i)];
-        if (variable.m_szName[0] == '\0')
-            continue;
+    // In order of name, not of slot: a table filled again from these effects
+    // may place names apart differently, and a record written, read and
+    // written again must not change.
+    std::vector<const CGameVariable*> used;
+    for (int32_t i = 0; i < m_nSize; i++)
+        if (m_pVariables[size_t(i)].m_szName[0] != '\0')
+            used.push_back(&m_pVariables[size_t(i)]);
+    std::sort(used.begin(), used.end(), [](const CGameVariable* a, const CGameVariable* b) {
+        return strncmp(a->m_szName, b->m_szName, sizeof a->m_szName) < 0;
+    });
+    for (const CGameVariable* pVariable : used) {
+        const CGameVariable& variable = *pVariable;
         CItemEffectRecord item;
         InitItemEffect(item, kSetLocalVariableOpcode);
         item.m_nTiming = kPermanentTiming;

@@ -94,18 +94,17 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     // Actors.
     ASSERT_EQ(area.GetActors().size(), 1u);
     CGameSprite& actor = *area.GetActors()[0];
-    CAreaActorState& state = actor.GetAreaActorState();
     EXPECT_EQ(actor.GetPosition(), CPoint(100, 200));
-    EXPECT_EQ(state.m_ptDestination, CPoint(110, 210));
-    EXPECT_EQ(state.m_bSpawned, 1);
-    EXPECT_EQ(state.m_nDirection, 5);
-    EXPECT_EQ(state.m_nExpiryTime, -1);
-    EXPECT_EQ(state.m_nMoveRestriction, 30);
-    EXPECT_EQ(state.m_nMoveToObjectRestriction, 40);
-    EXPECT_EQ(state.m_dwSchedule, 0x3u);  // hour 23 and hour 0 of the area: hours 0 and 1
-    EXPECT_EQ(state.m_nTimesTalkedTo, 3u);
-    EXPECT_TRUE(state.m_resRef == "FERROW");
-    EXPECT_TRUE(state.m_specificScript == "FERSPEC");
+    EXPECT_EQ(actor.GetDestination(), CPoint(110, 210));
+    EXPECT_EQ(actor.GetSpawned(), 1);
+    EXPECT_EQ(actor.GetFacing(), 5);
+    EXPECT_EQ(actor.GetExpiryTime(), CGameSprite::kNeverExpires);
+    EXPECT_EQ(actor.GetMoveRestriction(), 30);
+    EXPECT_EQ(actor.GetMoveToObjectRestriction(), 40);
+    EXPECT_EQ(actor.GetSchedule(), 0x3u);  // hour 23 and hour 0 of the area: hours 0 and 1
+    EXPECT_EQ(actor.GetTimesTalkedTo(), 3u);
+    EXPECT_TRUE(actor.GetResRef() == "FERROW");
+    EXPECT_TRUE(actor.GetSpecificScriptName() == "FERSPEC");
     EXPECT_STREQ(actor.GetScriptName(), "Ferrow");
     EXPECT_EQ(actor.GetArea(), &area);
 
@@ -300,7 +299,7 @@ TEST_F(AreaTest, AreaFileActorEntriesExpireAndNameTheirCreature)
     ASSERT_EQ(pArea->GetActors().size(), 2u);
     EXPECT_STREQ(pArea->GetActors()[0]->GetScriptName(), "Ferrow the Keeper");
     EXPECT_TRUE(pArea->GetActors()[0]->GetDialog() == "FERDLG");
-    EXPECT_EQ(pArea->GetActors()[1]->GetAreaActorState().m_nExpiryTime, int32_t(kTimeStored + 15));
+    EXPECT_EQ(pArea->GetActors()[1]->GetExpiryTime(), int32_t(kTimeStored + 15));
 }
 
 TEST_F(AreaTest, AreaFileUnterminatedNamesAreKept)
@@ -440,7 +439,7 @@ TEST_F(AreaInstallTest, AreaFileOfTheGeneratedInstallationLoads)
     EXPECT_EQ(area.GetDoors().size(), 1u);
     EXPECT_EQ(area.GetRegions().size(), 1u);
     EXPECT_EQ(area.GetProjectiles().size(), 1u);
-    EXPECT_EQ(area.Marshal(), area_writer::Write(MakeArea()));
+    EXPECT_EQ(WithoutCreatureIds(area.Marshal()), area_writer::Write(MakeArea()));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Storing an area: the same bytes back from an unchanged area, and a changed
 // area through its resource and the saved-game container.
+#include <cstring>
+
 #include "area/AreaFile.h"
 #include "area/AreaObjects.h"
 #include "area_fixture.h"
@@ -31,9 +33,9 @@ TEST_F(AreaTest, AreaSaveReadThenWriteIsByteIdentical)
     const Bytes bytes = area_writer::Write(MakeArea());
     std::unique_ptr<CGameArea> pArea = LoadBytes(bytes);
     ASSERT_NE(pArea, nullptr);
-    EXPECT_EQ(pArea->Marshal(), bytes);
+    EXPECT_EQ(WithoutCreatureIds(pArea->Marshal()), bytes);
     ASSERT_TRUE(pArea->SaveToResource());
-    EXPECT_EQ(ResourceBytes("OSTAR1"), bytes);
+    EXPECT_EQ(WithoutCreatureIds(ResourceBytes("OSTAR1")), bytes);
 }
 
 TEST_F(AreaTest, AreaSaveChangedAreaSurvivesTheSavedGame)
@@ -46,6 +48,10 @@ TEST_F(AreaTest, AreaSaveChangedAreaSurvivesTheSavedGame)
     pArea->GetAmbients()[0]->SetActive(0);
     pArea->GetTiledObjects()[0]->ToggleState();
     pArea->GetActors()[0]->SetPosition(CPoint(-150, 9999));  // wandered off: kept within 100 pixels
+    // The record goes back as the creature stands now, not as it was read.
+    pArea->GetActors()[0]->SetGold(321);
+    pArea->GetActors()[0]->SetExpiryTime(int32_t(kTimeStored + 9000));
+    pArea->GetActors()[0]->SetFacing(11);
     CGameVariable seen = *pArea->GetVariables().Find("OSTAR1_SEEN");
     seen.m_nValue = 70;
     pArea->GetVariables().Add(seen);
@@ -74,8 +80,11 @@ TEST_F(AreaTest, AreaSaveChangedAreaSurvivesTheSavedGame)
     EXPECT_FALSE(pLoaded->GetAmbients()[0]->IsActive());
     EXPECT_EQ(pLoaded->GetTiledObjects()[0]->m_dwFlags, 0u);
     EXPECT_EQ(pLoaded->GetActors()[0]->GetPosition(), CPoint(-100, 580));
+    EXPECT_EQ(pLoaded->GetActors()[0]->GetGold(), 321u);
+    EXPECT_EQ(pLoaded->GetActors()[0]->GetExpiryTime(), int32_t(kTimeStored + 9000));  // kept in seconds
+    EXPECT_EQ(pLoaded->GetActors()[0]->GetFacing(), 11);
     EXPECT_EQ(pLoaded->GetVariables().Find("OSTAR1_SEEN")->m_nValue, 70);
-    EXPECT_EQ(pLoaded->Marshal(), saved);
+    EXPECT_EQ(WithoutCreatureIds(pLoaded->Marshal()), WithoutCreatureIds(saved));
 }
 
 // An actor entry's every field survives a load, a save and a second load:
@@ -89,6 +98,7 @@ TEST_F(AreaTest, AreaSaveActorEntryFieldsSurvive)
     actor.U32(0x28, 0x8 | 0x1).U32(0x30, 0xA1B2).Ref(0x48, "FERDLG").Ref(0x50, "FEROVR").Ref(0x58, " FERGEN");
     actor.Ref(0x60, "FERCLS").Ref(0x68, "FERRACE").Ref(0x70, "FERDEF");
     a.records[area_writer::kActors][0] = actor.b;
+    memcpy(a.creatures[0].data() + 0x2CC, "FERDLG\0\0", 8);  // the record holds the creature's dialog
     const Bytes bytes = area_writer::Write(a);
     std::unique_ptr<CGameArea> pArea = LoadBytes(bytes);
     ASSERT_NE(pArea, nullptr);
@@ -102,10 +112,10 @@ TEST_F(AreaTest, AreaSaveActorEntryFieldsSurvive)
         EXPECT_TRUE(ferrow.GetScriptResRef(slot.nSlot) == slot.pszScript) << slot.pszScript;
         ASSERT_NE(ferrow.GetScript(slot.nSlot), nullptr) << slot.pszScript;
     }
-    EXPECT_EQ(pArea->Marshal(), bytes);
+    EXPECT_EQ(WithoutCreatureIds(pArea->Marshal()), bytes);
     std::unique_ptr<CGameArea> pAgain = LoadBytes(pArea->Marshal());
     ASSERT_NE(pAgain, nullptr);
-    EXPECT_EQ(pAgain->Marshal(), bytes);
+    EXPECT_EQ(WithoutCreatureIds(pAgain->Marshal()), bytes);
 
     // A dialog and a script changed in play are what the next load finds;
     // the fields not changed stay as read.
@@ -140,7 +150,7 @@ TEST_F(AreaTest, AreaSaveProjectileNumberKept)
         std::unique_ptr<CGameArea> pArea = LoadBytes(bytes);
         ASSERT_NE(pArea, nullptr);
         EXPECT_EQ(pArea->GetProjectiles()[0]->GetProjectileIndex(), nNumber != 0 ? nNumber - 1 : 0);
-        EXPECT_EQ(pArea->Marshal(), bytes) << nNumber;
+        EXPECT_EQ(WithoutCreatureIds(pArea->Marshal()), bytes) << nNumber;
     }
 }
 

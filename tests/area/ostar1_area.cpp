@@ -15,8 +15,12 @@ area_writer::Area MakeArea()
     a.header.Ref(0x100, "OSTARSCR").Ref(0x100 + 8 * 6, "OSTARDEF");
     a.header.Ref(0x140, "WOLFA").Ref(0x148, "WOLFB").U16(0x190, 2).U32(0x194, 600);
 
+    // The record as the creature writes it back: 264-byte effects and the
+    // dialog its entry gives.
     cre_writer::Creature c;
     c.scriptName = "Ferrow";
+    c.effectVersion = 1;
+    c.dialog = "FERTALK";
     a.creatures.push_back(cre_writer::Write(c));
     a.records[kActors].push_back(Rec(272)
                                      .Name(0, "Ferrow")

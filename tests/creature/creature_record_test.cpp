@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "creature/GameSprite.h"
+#include "creature/SavedEntry.h"
 #include "creature/cre_writer.h"
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
 #include "game/hex_bytes.h"
+#include "resource/TlkTable.h"
 
 namespace {
 
@@ -79,8 +81,16 @@ TEST(SpriteLayout, EmptyCreatureHasNoIdAndEmptyParts)
     CGameSprite sprite;
     EXPECT_EQ(CObjectTable::GetNextSerial(), 0);
     EXPECT_FALSE(sprite.IsBuilt());
-    for (uint8_t nSlot = 0; nSlot < CGameSprite::kSoundSetSlots; nSlot++)
+    for (uint8_t nSlot = 0; nSlot < CGameSprite::kSoundSetSlots; nSlot++) {
         EXPECT_FALSE(sprite.HasSoundSetEntry(nSlot)) << int(nSlot);
+        EXPECT_TRUE(sprite.GetSoundSetText(nSlot).m_szText.IsEmpty()) << int(nSlot);
+        EXPECT_TRUE(sprite.GetSoundSetText(nSlot).m_sound.m_resRef.IsEmpty()) << int(nSlot);
+    }
+    // The area file's fields start at "none".
+    EXPECT_EQ(sprite.GetExpiryTime(), CGameSprite::kNeverExpires);
+    EXPECT_EQ(sprite.GetDestination(), CPoint(-1, -1));
+    EXPECT_EQ(sprite.GetSchedule(), 0x7FFFFFFFu);
+    EXPECT_EQ(sprite.GetResRefFirst(), '*');
     for (CItem* pItem : sprite.GetEquipment().m_items)
         EXPECT_EQ(pItem, nullptr);
     EXPECT_TRUE(sprite.GetTimedEffectList().empty());
@@ -173,6 +183,29 @@ TEST(CreRoundTrip, EverySectionByteIdentical)
     EXPECT_STREQ(pSprite->GetScriptName(), "ORVANTH");
 }
 
+// The saved-character entry carries the record as the creature writes it
+// now (with the full state), and the facing the writer reports.
+TEST(CreRoundTrip, SavedEntryCarriesTheWrittenRecord)
+{
+    std::unique_ptr<CGameSprite> pSprite = CreRecordRead(cre_writer::Write(CreRecordFull(0)), 6);
+    pSprite->SetGold(55);
+    pSprite->SetSoundSetEntry(12, 7001);
+    CGameVariable variable{};
+    strcpy(variable.m_szName, "TOLLS");
+    variable.m_nValue = 2;
+    pSprite->GetLocalVariables().Add(variable);
+    CSavedCharacterEntry entry;
+    std::vector<uint8_t> record;
+    pSprite->BuildSavedCharacterEntry(entry, 0, &record);
+    EXPECT_EQ(record, CreRecordWrite(*pSprite, true));
+    EXPECT_EQ(ReadLE32(record.data() + 0x1C), 55u);
+    EXPECT_EQ(ReadLE32(record.data() + 0xA4 + 4 * 12), 7001u);  // sound-set slot 12
+    EXPECT_EQ(ReadLE32(entry.m_bytes + CSavedCharacterEntry::kRecordSize), uint32_t(record.size()));
+    EXPECT_EQ(ReadLE32(entry.m_bytes + CSavedCharacterEntry::kSequence), 6u);
+    std::unique_ptr<CGameSprite> pRead = CreRecordRead(record);
+    ASSERT_NE(pRead->GetLocalVariables().Find("TOLLS"), nullptr);
+}
+
 TEST(CreRoundTrip, ConstitutionBonusLeavesAndReturns)
 {
     CGameSprite probe;
@@ -256,6 +289,12 @@ TEST(CreSlotTable, OnlyTheFist)
     EXPECT_EQ(SlotEntry(record, 39), 0);
     for (uint32_t at : {0x2A0u, 0x2A4u, 0x2A8u, 0x2ACu, 0x2B0u, 0x2B4u, 0x2BCu, 0x2C0u, 0x2C4u, 0x2C8u})
         EXPECT_EQ(ReadLE32(record.data() + at), 0u) << at;
+    // A selection with no item written keeps the fist's pair.
+    pSprite->GetEquipment().m_selectedWeapon = 36;
+    pSprite->GetEquipment().m_selectedWeaponAbility = 1;
+    record = CreRecordWrite(*pSprite);
+    EXPECT_EQ(SlotEntry(record, 38), 1000);
+    EXPECT_EQ(SlotEntry(record, 39), 0);
 }
 
 // Every slot filled with its own item: each entry names the item of its slot.
@@ -372,6 +411,13 @@ TEST(CreEffectForms, LocalsTravelOnlyWithFullState)
     EXPECT_STREQ(reinterpret_cast<const char*>(pEffect + 0xA0), "BELLS");
     EXPECT_EQ(full[0x33], 1);
     EXPECT_EQ(ReadLE32(CreRecordWrite(*pSprite, false).data() + 0x2C8), 0u);
+    // Read back, the variable is the creature's again, and writing it anew
+    // replaces its carrier rather than adding a second one.
+    std::unique_ptr<CGameSprite> pRead = CreRecordRead(full);
+    const CGameVariable* pBells = pRead->GetLocalVariables().Find("BELLS");
+    ASSERT_NE(pBells, nullptr);
+    EXPECT_EQ(pBells->m_nValue, 3);
+    EXPECT_EQ(CreRecordWrite(*pRead, true), full);
 }
 
 TEST(CreEffectForms, ItemEffectRecordsReadAndCopiesDropped)

@@ -208,7 +208,7 @@ TEST_F(LoadAreaReturningCharactersTest, AnOutgrownCharacterGivesWayToItsStronger
     Start();
     Lead();
     CGameSprite* pWeak = Waiting("ORVANTH", "OSVALE", CPoint(70, 80));
-    pWeak->m_nTalkCount = 3;
+    pWeak->SetTimesTalkedTo(3);
     int32_t nWeak = pWeak->GetId();
     CGameSprite* pNoCell = Waiting("MIRETH", "OSVALE", CPoint(10, 10));
     CGameSprite* pKeeper = Waiting("KEEPER", "OSVALE", CPoint(20, 20));
@@ -226,7 +226,7 @@ TEST_F(LoadAreaReturningCharactersTest, AnOutgrownCharacterGivesWayToItsStronger
     EXPECT_EQ(pStrong->GetActiveStats().m_level1, 5);
     EXPECT_EQ(pStrong->GetArea(), pArea);
     EXPECT_EQ(pStrong->GetPosition(), CPoint(70, 80));
-    EXPECT_EQ(pStrong->m_nTalkCount, 3u);
+    EXPECT_EQ(pStrong->GetTimesTalkedTo(), 3u);
     CGameVariable* pNamed = m_pGame->GetSecondVariables().Find("ORVANTH");
     ASSERT_NE(pNamed, nullptr);
     EXPECT_EQ(pNamed->m_nValue, pStrong->GetId());

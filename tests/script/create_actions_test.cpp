@@ -121,11 +121,11 @@ TEST_F(CreateActionTest, SpawningContainersMakeCreaturesThatExpire)
     for (const auto& c : cases) {
         Chest()->m_trapScript = Name(c.pszScript);
         ASSERT_EQ(Run(*Chest(), CreateAt(7, CPoint(200, 125))), CGameAIObject::kActionDone);
-        uint32_t nExpected = c.bExpires ? m_pGame->GetWorldTimer().GetGameTime() + 6 * 36000 : 0xFFFFFFFF;
+        int32_t nExpected = c.bExpires ? int32_t(m_pGame->GetWorldTimer().GetGameTime() + 6 * 36000) : -1;
         EXPECT_EQ(Made()->GetExpiryTime(), nExpected) << c.pszScript;
     }
     ASSERT_EQ(Run(*Gate(), CreateAt(7, CPoint(200, 125))), CGameAIObject::kActionDone);
-    EXPECT_EQ(Made()->GetExpiryTime(), 0xFFFFFFFFu);
+    EXPECT_EQ(Made()->GetExpiryTime(), -1);
 }
 
 class CreateNearActionTest : public CreateActionTest {

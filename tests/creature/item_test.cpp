@@ -18,7 +18,7 @@ TEST(ItmWriterTest, HeaderAndAbilityMatchTheLayout)
     item.minStrength = 18;
     item.kitUsability = 0xA1B2C3D4;
     item.stackSize = 40;
-    item.icon = "OSICARW";
+    item.icon = "IARW";
     item.lore = 25;
     itm_writer::Ability ability;
     ability.type = 4, ability.identify = 2, ability.launcher = 1, ability.maxCharges = 0x0102;

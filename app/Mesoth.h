@@ -149,12 +149,13 @@ public:
     virtual bool IsEnvironmentalChannel(int32_t nChannel) { (void)nChannel; return false; }
     virtual bool IsEnvironmentalAudio() { return false; }
     virtual void InvalidateActiveScreen() {}
-    // The reverb parameters of a sound environment; the game's application
-    // answers from its rule tables. The base knows none (0).
-    virtual uint8_t GetSoundEnvironment(const char* pszName, int32_t* pEnvironment, float* pVolume,
-                                        float* pDecay, float* pDamping, int32_t* pFlags)
+    // The reverb parameters of a sound environment: its preset, damping,
+    // decay, volume and reverb level; the game's application answers from
+    // its rule tables (1, every output set). The base knows none (0).
+    virtual uint8_t GetSoundEnvironment(const char* pszName, uint32_t* pPreset, float* pDamping, float* pDecay,
+                                        float* pVolume, float* pReverbLevel)
     {
-        (void)pszName, (void)pEnvironment, (void)pVolume, (void)pDecay, (void)pDamping, (void)pFlags;
+        (void)pszName, (void)pPreset, (void)pDamping, (void)pDecay, (void)pVolume, (void)pReverbLevel;
         return 0;
     }
     virtual bool IsGameOverMode() { return false; }

@@ -503,21 +503,14 @@ bool COstrelMesoth::IsEnvironmentalAudio()
     return m_pGame != nullptr && m_pGame->GetOptions().m_bEnvironmentalAudio != 0;
 }
 
-uint8_t COstrelMesoth::GetSoundEnvironment(const char* pszName, int32_t* pEnvironment, float* pVolume,
-                                           float* pDecay, float* pDamping, int32_t* pFlags)
+uint8_t COstrelMesoth::GetSoundEnvironment(const char* pszName, uint32_t* pPreset, float* pDamping, float* pDecay,
+                                           float* pVolume, float* pReverbLevel)
 {
     if (m_pGame == nullptr || pszName == nullptr)
         return 0;
-    uint32_t nPreset;
-    float fDamping, fDecay, fVolume, fReverbLevel;
-    if (!m_pGame->GetRules().GetSoundEnvironment(pszName, nPreset, fDamping, fDecay, fVolume, fReverbLevel))
-        return 0;
-    // The sound system has no place for the reverb level yet; its flags
-    // stay as they are.
-    (void)fReverbLevel, (void)pFlags;
-    *pEnvironment = int32_t(nPreset);
-    *pVolume = fVolume, *pDecay = fDecay, *pDamping = fDamping;
-    return 1;
+    return m_pGame->GetRules().GetSoundEnvironment(pszName, *pPreset, *pDamping, *pDecay, *pVolume, *pReverbLevel)
+               ? 1
+               : 0;
 }
 
 // ---- Screens ----

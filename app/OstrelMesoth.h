@@ -98,8 +98,8 @@ public:
     bool IsEnvironmentalChannel(int32_t nChannel) override;
     bool IsEnvironmentalAudio() override;
     void InvalidateActiveScreen() override;
-    uint8_t GetSoundEnvironment(const char* pszName, int32_t* pEnvironment, float* pVolume, float* pDecay,
-                                float* pDamping, int32_t* pFlags) override;
+    uint8_t GetSoundEnvironment(const char* pszName, uint32_t* pPreset, float* pDamping, float* pDecay,
+                                float* pVolume, float* pReverbLevel) override;
     bool IsGameOverMode() override;
 
     // ---- Its own slots ----

@@ -110,6 +110,9 @@ public:
     // A ground pile marked by a script; the pile acts on it in its update.
     void SetPileMark(bool b) { m_bPileMark = b ? 1 : 0; }
     bool IsPileMarked() const { return m_bPileMark != 0; }
+    // A pile the game built from items that waited for this area to load.
+    void SetBuiltFromPending(bool b) { m_bBuiltFromPending = b ? 1 : 0; }
+    bool IsBuiltFromPending() const { return m_bBuiltFromPending != 0; }
     int GetItemCount() const { return int(m_items.size()); }
     // The item of a slot as it stands; null for an empty or missing slot.
     CItem* PeekItem(int nIndex) const;
@@ -138,6 +141,7 @@ public:
     CString m_strName;                      // script name
     uint16_t m_nContainerType = 0;          // 4 a pile on the ground
     uint8_t m_bPileMark = 0;                // marked by a script
+    uint8_t m_bBuiltFromPending = 0;        // built from records waiting for the area
     uint16_t m_nLockDifficulty = 0;         // lock difficulty
     uint32_t m_dwFlags = 0;                 // flags word
     uint16_t m_nTrapDetectionDifficulty = 0;

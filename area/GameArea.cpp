@@ -633,6 +633,15 @@ bool CGameArea::BuildParts(CAreaParts& parts)
         std::unique_ptr<CAreaActorRecord> pEntry(pSprite->BuildAreaActorEntry(this, parts.m_creatures.back()));
         Append(sec[kActors], pEntry->m_bytes, CAreaActorRecord::kSize);
     }
+    for (int32_t nId : m_transitActors) {
+        CGameObject* pObject;
+        auto* pSprite = CObjectTable::GetObject(nId, pObject) == 0 ? dynamic_cast<CGameSprite*>(pObject) : nullptr;
+        if (pSprite == nullptr || pSprite->GetArea() != nullptr)
+            continue;
+        parts.m_creatures.emplace_back();
+        std::unique_ptr<CAreaActorRecord> pEntry(pSprite->BuildAreaActorEntry(this, parts.m_creatures.back()));
+        Append(sec[kActors], pEntry->m_bytes, CAreaActorRecord::kSize);
+    }
     for (auto& pContainer : m_containers) {
         pContainer->Marshal(record);
         WriteLE32(record + 0x40, uint32_t(sec[kItems].size() / CItemRecord::kSize));
@@ -788,5 +797,12 @@ bool CGameArea::SaveToResource()
         return false;
     PlaceParts(parts, pData);
     pRes->SetData(pData, parts.m_nSize, 0, false);
+    m_transitActors.clear();
     return true;
+}
+
+void CGameArea::AddTransitActor(int32_t nId)
+{
+    if (std::find(m_transitActors.begin(), m_transitActors.end(), nId) == m_transitActors.end())
+        m_transitActors.push_back(nId);
 }

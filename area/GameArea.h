@@ -174,6 +174,9 @@ public:
     CGameContainer* AdoptContainer(CGameContainer* pContainer);
     // Takes a creature made for this area by a script; the same rules.
     CGameSprite* AdoptActor(CGameSprite* pSprite);
+    // A creature on its way here (it stands in no area) is written with the
+    // actors when the area is next stored, once; the store forgets it.
+    void AddTransitActor(int32_t nId);
     // The id of the first container whose outline holds the point, among
     // the listed ones and then those waiting to join; -1 none.
     int32_t GetContainerAt(const CPoint& pt) const;
@@ -585,6 +588,7 @@ private:
     // The objects it built, owned; deleted before the lists above.
     std::unique_ptr<CGameAIObject> m_pScriptRunner;
     std::vector<std::unique_ptr<CGameSprite>> m_actors;
+    std::vector<int32_t> m_transitActors; // creatures on their way, written with the next store
     std::vector<std::unique_ptr<CGameContainer>> m_containers;
     std::vector<std::unique_ptr<CGameDoor>> m_doors;
     std::vector<std::unique_ptr<CGameTrigger>> m_regions;

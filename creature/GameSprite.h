@@ -128,6 +128,20 @@ public:
     bool MemorizeSpellPriest(int nLevel, int nKnownIndex, int& nIndex);
     bool MemorizeSpellMage(int nLevel, int nKnownIndex, int& nIndex);
     bool MemorizeSpellInnate(int nLevel, int nKnownIndex, int& nIndex);
+    // A spell by name into the book its resource names (nothing without the
+    // resource): a priest or wizard spell becomes known at its level; an
+    // innate ability is known once and gains one more usable copy (its limit
+    // grows with it). The feedback line names the spell.
+    void AddSpell(const CResRef& spell, bool bFeedback);
+    // Forgets the spell with every memorised copy (an innate copy takes its
+    // share of the limit along) and lowers the quick buttons that name it.
+    void RemoveSpell(const CResRef& spell);
+    // The usable copies of a known innate ability (1 when known without a
+    // copy), 0 when it is not known.
+    int32_t CountInnateCopies(const CResRef& spell);
+    // A member leaving the party gives the items that belong to the party
+    // (item header flag 0x1) to the protagonist, the fist excepted.
+    void HandOverPartyItems();
     // The memorisation record of a level; null until it is set.
     CMemorizationInfo* GetMemorizationInfo(uint16_t nKind, int nLevel);
 

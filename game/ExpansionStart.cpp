@@ -3,9 +3,11 @@
 // world map, the game script changes, the story variables are set and every
 // party member is raised to the expansion's experience.
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "app/OstrelMesoth.h"
+#include "creature/CreatureResource.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "effects/GameEffect.h"
@@ -33,6 +35,23 @@ constexpr uint8_t kNeutralGood = 0x12;
 constexpr uint32_t kBagExperience = 1750000;
 constexpr int kLeaverEquipSlot = 2;
 constexpr uint32_t kNoText = uint32_t(-1);
+constexpr uint16_t kFamiliarWoundOpcode = 195;
+constexpr uint16_t kFamiliarBondOpcode = 268;
+constexpr uint16_t kFamiliarLinkOpcode = 196;
+constexpr uint32_t kFamiliarWoundParam2 = 0x400000;
+constexpr uint8_t kFamiliarSide = 3;
+constexpr uint8_t kTimingOnce = 1;
+constexpr uint8_t kTimingPermanent = 9;
+// Familiar items and their expansion forms; the names also name the
+// familiars' creatures. A later row wins when a character carries two.
+constexpr const char* kFamiliarForms[][2] = {
+    {"famcat", "famcat25"}, {"famdust", "famdus25"}, {"famfair", "famfai25"}, {"famfer", "famfer25"},
+    {"famimp", "famimp25"}, {"fampsd", "fampsd25"},  {"famquas", "famqua25"}, {"famrab", "famrab25"}};
+// Innate abilities of the main campaign and what the other members keep of
+// each; the first member keeps only the last of the removed ones.
+constexpr const char* kInnateForms[][2] = {{"SPIN101", "SPIN200"}, {"SPIN102", "SPIN201"}, {"SPIN103", "SPIN103"},
+                                           {"SPIN104", "SPIN202"}, {"SPIN105", "SPIN203"}, {"SPIN106", "SPIN106"}};
+constexpr const char* kProtagonistInnate = "SPIN822";
 constexpr const char* kStoryVariables[] = {"StartMP",      "HadCavrindeDream1", "HadTasliDream1",
                                            "HadSlayerDream", "HadVejDream1",    "HadVejDream2",
                                            "HadCavrindeDream2"};
@@ -87,6 +106,7 @@ bool ApplyCompanionRule(CVisGame& game, CGameSprite& sprite, int32_t nId, uint32
             sprite.EquipSlot(kLeaverEquipSlot);
         uint8_t bWasJoinRequest = 0;
         game.RemoveCharacterFromParty(nId, bWasJoinRequest);
+        sprite.HandOverPartyItems();
         CItemEffectRecord leave;
         InitItemEffect(leave, kLeaveOpcode);
         CPoint pt = sprite.GetPosition();
@@ -122,13 +142,95 @@ void ApplyExpansionDialogs(CVisGame& game, CGameSprite& sprite, int32_t nId)
         sprite.SetScript(0, new CScript(ResRefOf(strOverride)));
 }
 
-bool CarriesItem(CGameSprite& sprite, const char* pszItem)
+// In an inventory slot, or at least once in its bags.
+bool CarriesItem(const CGameSprite& sprite, const char* pszItem)
 {
     CResRef item = ResRefOf(pszItem);
-    for (CItem* pItem : sprite.GetEquipment().m_items)
-        if (pItem != nullptr && pItem->GetResRef() == item)
-            return true;
-    return false;
+    return sprite.FindItemSlot(item, 0, false, false) != -1 || sprite.FindBagSlotReachingCount(item, 1, false) != -1;
+}
+
+// The experience the crossing measures: a dual-classed character's former
+// class counts beside its experience.
+uint32_t EffectiveExperience(const CGameSprite& sprite)
+{
+    const CObjectSpecifier& type = sprite.GetAIType();
+    uint8_t nFirst, nSecond;
+    type.SplitMultiClass(sprite.GetFlags(), nFirst, nSecond);
+    const CDerivedStats& stats = sprite.GetActiveStats();
+    if (nFirst == nSecond)
+        return stats.m_xp;
+    return stats.GetClassXP(type.GetClass(), nSecond, nFirst, nSecond) + stats.m_xp;
+}
+
+CGameEffect* DecodeOn(CItemEffectRecord& record, const CGameSprite& source, const CGameSprite& target)
+{
+    return CGameEffect::DecodeEffect(record, source.GetPosition(), source.GetId(), target.GetPosition(),
+                                     target.GetId());
+}
+
+// The three effects that bind a converted familiar to its master.
+void BindFamiliar(const CGameSprite& master, const CGameSprite& familiar)
+{
+    CItemEffectRecord wound;
+    InitItemEffect(wound, kFamiliarWoundOpcode);
+    wound.m_nParam1 = uint32_t(-(int32_t(familiar.GetHitPoints()) / 2));
+    wound.m_nParam2 = kFamiliarWoundParam2;
+    wound.m_nTiming = kTimingPermanent;
+    CItemEffectRecord bond;
+    InitItemEffect(bond, kFamiliarBondOpcode);
+    bond.m_nTiming = kTimingOnce;
+    CItemEffectRecord link;
+    InitItemEffect(link, kFamiliarLinkOpcode);
+    link.m_nTiming = kTimingPermanent;
+    link.m_nParam1 = 2;  // the crossing is already marked
+    for (CItemEffectRecord* pRecord : {&wound, &bond, &link})
+        if (CGameEffect* pEffect = DecodeOn(*pRecord, master, familiar))
+            PostObjectMessage(new CMessageAddEffect(pEffect, master.GetId(), familiar.GetId()));
+}
+
+// Familiar items take their expansion forms; the familiar of the last one
+// found comes into the game as a creature of the game's second list.
+void ConvertFamiliars(CVisGame& game, CGameSprite& sprite)
+{
+    const char* pszForm = nullptr;
+    for (const auto& row : kFamiliarForms) {
+        int16_t nSlot = sprite.FindItemSlot(ResRefOf(row[0]), 0, false, false);
+        if (nSlot == -1)
+            continue;
+        sprite.GetEquipment().m_items[nSlot]->SetResRef(ResRefOf(row[1]));
+        pszForm = row[1];
+    }
+    if (pszForm == nullptr)
+        return;
+    CGameSprite* pFamiliar = BuildCreatureFromResource(pszForm);
+    if (pFamiliar == nullptr)
+        return;
+    pFamiliar->SetResRef(CResRef());
+    game.AddGlobalCreature2(pFamiliar->GetId());
+    CObjectSpecifier type = pFamiliar->GetAIType();
+    type.SetEnemyAlly(kFamiliarSide);
+    pFamiliar->SetAITypeEx(type, true, true);
+    BindFamiliar(sprite, *pFamiliar);
+}
+
+// The first member loses the main campaign's innate abilities but one;
+// the others keep each in its expansion form, once per usable copy.
+void ConvertInnateAbilities(CGameSprite& sprite, bool bFirst)
+{
+    int32_t copies[std::size(kInnateForms)] = {};
+    if (!bFirst)
+        for (size_t i = 0; i < std::size(kInnateForms); i++)
+            copies[i] = sprite.CountInnateCopies(ResRefOf(kInnateForms[i][0]));
+    for (const auto& row : kInnateForms)
+        sprite.RemoveSpell(ResRefOf(row[0]));
+    sprite.RemoveSpell(ResRefOf(kProtagonistInnate));
+    if (bFirst) {
+        sprite.AddSpell(ResRefOf(kProtagonistInnate), false);
+        return;
+    }
+    for (size_t i = 0; i < std::size(kInnateForms); i++)
+        for (int32_t n = 0; n < copies[i]; n++)
+            sprite.AddSpell(ResRefOf(kInnateForms[i][1]), true);
 }
 
 }  // namespace
@@ -174,7 +276,7 @@ void CVisGame::MovePartyToArea(const CString& strWorldMap, const CString& strAre
 // experience effect, with the global "XPGiven" telling the scripts.
 int32_t CVisGame::RaiseToExpansionExperience(CGameSprite& sprite, int32_t nId)
 {
-    uint32_t nExperience = sprite.GetActiveStats().m_xp;
+    uint32_t nExperience = EffectiveExperience(sprite);
     if (nExperience >= kExpansionExperience)
         return 0;
     int32_t nGain = int32_t(kExpansionExperience - nExperience);
@@ -203,7 +305,7 @@ void CVisGame::GiveExpansionStartItems(CGameSprite& sprite, int nSlot, bool bSta
     }
     if ((bNewCharacter == 0 && bGiveBag == 0) || !bStays || nSlot != 0)
         return;
-    bool bSmallBag = sprite.GetActiveStats().m_xp < kBagExperience || nToGo < kBagExperience ||
+    bool bSmallBag = EffectiveExperience(sprite) < kBagExperience || nToGo < kBagExperience ||
                      (g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen());
     sprite.GiveItem(new CItem(ResRefOf(bSmallBag ? "BAG19" : "BAG19A"), 0, 0, 0, 0, 0), 0, 1, 1, 1);
 }
@@ -239,11 +341,13 @@ void CVisGame::StartExpansionCampaign(uint32_t bNewCharacter, uint32_t bGiveBag,
             PostObjectMessage(pMessage);
         }
         GiveExpansionStartItems(*pSprite, i, bStays, bNewCharacter, bGiveBag, nGrantedXP);
+        ConvertFamiliars(*this, *pSprite);
+        ConvertInnateAbilities(*pSprite, i == 0);
         if (bNewCharacter != 0) {
             SetGlobal(m_globals, "STARTMP", 1);
             PostObjectMessage(new CMessageSetVariable("StartMP", "GLOBAL", 1, 0, nId, nId));
         }
-        if (bNewCharacter == 0 && bStays && i == 0 && pSprite->GetActiveStats().m_xp < kExpansionExperience)
+        if (bNewCharacter == 0 && bStays && i == 0 && EffectiveExperience(*pSprite) < kExpansionExperience)
             m_ruleTables.GiveStartingEquipment(*pSprite, 1);
         nTotal += RaiseToExpansionExperience(*pSprite, nId);
         ApplyExpansionDialogs(*this, *pSprite, nId);

@@ -104,6 +104,35 @@ CScreenWorldMap* WorldMapScreen()
     return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldMapScreen() : nullptr;
 }
 
+// A world-screen control by panel and control id; null when the layout
+// lacks it.
+CUIControlBase* WorldControl(uint32_t nPanel, uint32_t nControl)
+{
+    CScreenWorld* pWorld = WorldScreen();
+    CUIPanel* pPanel = pWorld != nullptr ? pWorld->GetManager()->GetPanel(nPanel) : nullptr;
+    return pPanel != nullptr ? pPanel->GetControl(nControl) : nullptr;
+}
+
+// The saved panel states come back as the player made them: the first
+// active of the panels lets its control feel the button let go over it.
+void ReleaseOverFirstActive(std::initializer_list<uint32_t> panels, std::initializer_list<uint32_t> controls)
+{
+    CScreenWorld* pWorld = WorldScreen();
+    if (pWorld == nullptr)
+        return;
+    auto nControl = controls.begin();
+    for (uint32_t nPanel : panels) {
+        CUIPanel* pPanel = pWorld->GetManager()->GetPanel(nPanel);
+        if (pPanel != nullptr && pPanel->IsActive()) {
+            CUIControlBase* pControl = pPanel->GetControl(*nControl);
+            if (pControl != nullptr && pControl->IsActive())
+                pControl->OnLButtonUp(pControl->GetPosition());
+            return;
+        }
+        ++nControl;
+    }
+}
+
 uint32_t WorldScreenFlags()
 {
     CScreenWorld* pWorld = WorldScreen();
@@ -403,8 +432,9 @@ bool CVisGame::UnmarshalGameFile(const uint8_t* pData, uint32_t nSize, uint8_t b
     for (int i = 0; i < 5; i++)
         m_gameMode.m_quickFormations[i] = int16_t(header.m_quickFormations[i]);
     m_gameMode.m_nPartyGold = header.m_nPartyGold;
-    m_bPartyAI = (header.m_dwFlags & kFlagPartyAIOff) != 0 ? 0 : 1;
+    RestorePartyAI((header.m_dwFlags & kFlagPartyAIOff) == 0);
     m_bAreaMapToggle = (header.m_dwFlags & kFlagAreaMapOff) != 0 ? 0 : 1;
+    RestorePanelControls(header.m_dwFlags);
     m_nReputation = int16_t(header.m_nReputation);
 
     CProgressSteps steps = MakeSteps(header.m_nPartyCount + header.m_nGlobalCount, kLoadCreatureUnits,
@@ -613,4 +643,25 @@ uint32_t CVisGame::GetStartExperienceCap()
 void CVisGame::SetStartExperienceCap(uint32_t n)
 {
     g_nExperienceCap = int32_t(n);
+}
+
+// The party-AI button of the world screen toggles the switch; a game whose
+// switch differs from the file's has it clicked. Without the button (no
+// layout loaded) the switch is set as the file says.
+void CVisGame::RestorePartyAI(bool bOn)
+{
+    if ((m_bPartyAI != 0) == bOn)
+        return;
+    if (CUIControlBase* pButton = WorldControl(1, 6))
+        pButton->OnLButtonClick(CPoint(0, 0));
+    else
+        m_bPartyAI = bOn ? 1 : 0;
+}
+
+void CVisGame::RestorePanelControls(uint32_t dwFlags)
+{
+    if ((dwFlags & kFlagPanelControl) != 0)
+        ReleaseOverFirstActive({4, 14, 31}, {2, 0, 0});
+    if ((dwFlags & kFlagSecondPanelControl) != 0)
+        ReleaseOverFirstActive({12, 22}, {0, 0});
 }

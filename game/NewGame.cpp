@@ -77,8 +77,8 @@ void CVisGame::InitNewGameState()
     m_nGameOverCountdown = 0;
     m_bDreamOnLastRest = 0;
     m_bRestWoundsLeft = 0;
-    m_areaMovesAwaitingLoad.DeleteAll();
-    m_pendingAreaMoves.DeleteAll();
+    m_areaMovesAwaitingLoad.RemoveAll();
+    m_pendingAreaMoves.RemoveAll();
     CreateGameScriptRunner();
     m_nHaltCountdown = 0;
     m_nHaltExemptId = -1;

@@ -169,6 +169,7 @@ void CVisGame::BeginSessionSave(bool bProgress)
     CMultiplayerMessages& messages = g_pOstrelMesoth->GetMultiplayerMessages();
     messages.RequestCharacterData(true, 0, bProgress);
     messages.FlushQueuedRemoteObjects();
+    messages.SendCharacterDataToAll(true, 0, bProgress);
     messages.SendSyncPoint('S', '1');
 }
 
@@ -213,6 +214,13 @@ bool CVisGame::SaveGame(bool bOwnProgress, bool bCallerProgress, bool bPreview)
     if (bProgress)
         UpdateProgress(0, 1);
     const CScreenMultiPlayer* pMultiPlayer = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetMultiPlayerScreen() : nullptr;
+    // Creatures on their way are written into the master area, unless the
+    // game is being launched from the multiplayer screen.
+    CEngine* pActive = g_pMesoth != nullptr ? g_pMesoth->GetActiveEngine() : nullptr;
+    if (pActive == nullptr || pActive != static_cast<const CEngine*>(pMultiPlayer)) {
+        m_areaMovesAwaitingLoad.ApplyToArea(m_pMasterArea);
+        m_pendingAreaMoves.ApplyToArea(m_pMasterArea);
+    }
     bool bSessionSteps = SessionOpen() && (pMultiPlayer == nullptr || !pMultiPlayer->IsLaunching());
     if (bSessionSteps)
         BeginSessionSave(bProgress);
@@ -265,5 +273,7 @@ bool CVisGame::SaveGame(bool bOwnProgress, bool bCallerProgress, bool bPreview)
         bar.SetLoadFlag(1);
         g_pMesoth->RequestFrame();
     }
+    m_areaMovesAwaitingLoad.ClearMoveFlags();
+    m_pendingAreaMoves.ClearMoveFlags();
     return bWritten;
 }

@@ -229,8 +229,8 @@ void CVisGame::DestroyGame(uint8_t bShowProgress, uint8_t bReportProgress)
     std::fill(std::begin(m_storeUses), std::end(m_storeUses), uint8_t(0));
     if (g_pOstrelMesoth != nullptr)
         g_pOstrelMesoth->GetObjectMessageHandler().FlushQueue();
-    m_areaMovesAwaitingLoad.DeleteAll();
-    m_pendingAreaMoves.DeleteAll();
+    m_areaMovesAwaitingLoad.RemoveAll();
+    m_pendingAreaMoves.RemoveAll();
     m_bTearingDown = 0;
     DestroyStep(bProgress);
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "area/AreaMoveList.h"
 #include "area/SelectionGroup.h"
 #include "area/TileCache.h"
 #include "foundation/CString.h"
@@ -457,6 +458,10 @@ public:
     int GetQueuedDeletionCount() const { return m_deferredDeletes.GetCount(); }
     // The area whose weather the scripts start; one of the loaded areas.
     CGameArea* GetMasterArea() const { return m_pMasterArea; }
+    // The creature moves into areas not loaded yet, and those that wait out
+    // a delay.
+    CAreaMoveList& GetAreaMovesAwaitingLoad() { return m_areaMovesAwaitingLoad; }
+    CAreaMoveList& GetPendingAreaMoves() { return m_pendingAreaMoves; }
     void SetMasterArea(CGameArea* pArea) { m_pMasterArea = pArea; }
     int16_t GetReputation() const { return int16_t(m_nReputation / 10); }
     int16_t GetReputationRaw() const { return m_nReputation; }
@@ -780,6 +785,10 @@ private:
     void LoadFamiliars(const uint8_t* pFile, uint32_t nOffset);
     static void LoadSavedLocations(const uint8_t* pFile, uint32_t nOffset, uint32_t nCount, CTypedPtrList<void*>& list);
     void ApplyViewFlags(uint32_t dwFlags);
+    // The game file's interface flags that the world screen's controls
+    // carry: the party-AI button, and the panels' controls of bits 1 and 2.
+    void RestorePartyAI(bool bOn);
+    void RestorePanelControls(uint32_t dwFlags);
     // Resting (RestParty.cpp): what the periods of one rest came to.
     struct CRestPeriods {
         int32_t m_nPeriods = 0;         // periods that passed; 0 for an interrupted rest
@@ -892,8 +901,8 @@ private:
     int32_t m_nGameOverCountdown = 0;           // ticks until the death movie
     int32_t m_bDreamOnLastRest = 0;             // the last rest dreamt
     uint8_t m_bRestWoundsLeft = 0;              // a rest left wounds
-    CObjectList10<CPendingContainer> m_areaMovesAwaitingLoad; // moves into areas not loaded; owned
-    CObjectList10<CPendingContainer> m_pendingAreaMoves;      // moves into areas; owned
+    CAreaMoveList m_areaMovesAwaitingLoad;      // moves into areas not loaded
+    CAreaMoveList m_pendingAreaMoves;           // moves waiting out a delay
     CTypedPtrList<CPendingContainer*> m_arrivals; // containers waiting for their area; owned
     CString m_sArrivalArea;                     // the area they wait for
     CPoint m_arrivalPoint;                      // their offset

@@ -345,8 +345,10 @@ void CVisGame::PlaceArrivals(CGameArea& area)
             PostContainerItems(*pFound);
         } else if (pBuilt == nullptr || !bOffset) {
             pBuilt = BuildContainer(area, *pRecord);
-            if (pBuilt != nullptr)
+            if (pBuilt != nullptr) {
+                pBuilt->SetBuiltFromPending(true);
                 PostContainerItems(*pBuilt);
+            }
         } else {
             (void)bSession;  // items join the built pile as they come, in a session too
             AddRecordItems(*pBuilt, *pRecord);

@@ -378,16 +378,6 @@ void CMultiplayerMessages::SendVersionInfo(const CString& strPlayerName)
     (void)strPlayerName;
 }
 
-bool CMultiplayerMessages::RequestItem(uint8_t nKind, int32_t nId, uint16_t nSlot, CItem*& pHand, uint32_t& nStrref,
-                                       uint16_t nCount)
-{
-    (void)pHand, (void)nStrref;
-    m_nLastItemRequest = nKind;
-    SDL_Log("Item request '%c' for object %d, slot %u, count %u: not carried to its controller; refused", nKind, nId,
-            nSlot, nCount);
-    return false;
-}
-
 void CMultiplayerMessages::SendObjectAdd(int32_t nId, CGameObject* pObject)
 {
     CNetwork* pNetwork = OpenSession();
@@ -473,6 +463,8 @@ bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector
     case 'R' << 8 | 'S':
         OnAreaNotice(packet);
         return true;
+    case 'I' << 8 | 'R':
+        return OnItemRequest(nSenderSlot, packet);
     case 'R' << 8 | 'D':
         return OnResourceRequest(nSenderSlot, packet);
     case 'R' << 8 | 'R':

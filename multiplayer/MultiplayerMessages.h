@@ -80,11 +80,23 @@ public:
     // 'O','A' to every player: a new object of this machine (u32 id, u8
     // type, u32 record size, the record).
     void SendObjectAdd(int32_t nId, CGameObject* pObject);
+    // ---- Item requests (multiplayer/ItemRequests.cpp) ----
     // An exchange of the hand with a slot of an object that another player
     // controls: kind 'G' a container slot, 'g' a backpack slot, 'P' an
-    // equipment slot. Answers the controller's result. The request does not
-    // travel yet: it is refused (false, the hand and strref unchanged).
+    // equipment placement test. 'I','R' goes to the controller, which runs
+    // the exchange on its own state; this machine waits for its 'I','r'
+    // (answering other requests meanwhile). True when the controller did
+    // it: the hand then holds what the answer brought and nStrref its
+    // result. False, unchanged, for an object this machine controls or
+    // whose controller has no slot; false with nStrref -1 when the session
+    // or the controller goes during the wait.
     bool RequestItem(uint8_t nKind, int32_t nId, uint16_t nSlot, CItem*& pHand, uint32_t& nStrref, uint16_t nCount);
+    // The controller's side of 'I','R': runs the exchange and answers.
+    bool OnItemRequest(int32_t nSenderSlot, const CPacket& packet);
+    // 'I','r' to the requester: done, the item it now holds, the result.
+    bool SendItemReply(int32_t nSlot, uint8_t bDone, const CItem* pItem, uint32_t nResult);
+    // Reads an answer into the hand and the result; its done byte.
+    uint8_t ApplyItemReply(const CPacket& packet, CItem*& pHand, uint32_t& nResult);
     uint8_t GetLastItemRequestKind() const { return m_nLastItemRequest; }
     // 'O','d' to every player: this machine deleted the object (u32 id).
     void SendObjectDelete(int32_t nId);
@@ -104,6 +116,13 @@ public:
     // then asks the host. The wait ends when the session closes or the
     // controller leaves.
     void RequestCharacterData(bool bAll, int32_t nSlot, bool bShowProgress);
+    // Sends the full data ('P','u') of each party character of the range
+    // that this machine controls, or of every one on the host, to every
+    // player (multiplayer/CharacterPackets.cpp).
+    void SendCharacterDataToAll(bool bAll, int32_t nSlot, bool bShowProgress);
+    // 'P','u' of one party slot to one player (0: every player); present
+    // drops to 0 when the slot holds no character.
+    bool SendCharacterData(int32_t nPlayerId, int32_t nPartySlot, bool bPresent);
     // 'P','U' for the party slot to the player of that network slot; false
     // without a session or a visible player there.
     bool SendCharacterRequest(int32_t nPartySlot, int32_t nPlayerSlot);

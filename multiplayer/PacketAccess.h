@@ -5,6 +5,9 @@
 
 #include <SDL_log.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "app/OstrelMesoth.h"
 #include "game/VisGame.h"
 #include "multiplayer/Network.h"
@@ -23,6 +26,19 @@ inline CNetwork* OpenNetwork()
 inline CVisGame* Game()
 {
     return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+}
+
+// Little-endian integers appended to a payload.
+inline void PutU16(std::vector<uint8_t>& out, uint16_t v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+inline void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    PutU16(out, uint16_t(v));
+    PutU16(out, uint16_t(v >> 16));
 }
 
 inline void LogDropped(const CPacket& packet)

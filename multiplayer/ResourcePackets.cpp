@@ -4,11 +4,13 @@
 //
 //   'R','D'  0 u32 resource type
 //            4 the name's characters, 1 to 8, up to the end
+//            (type 1011, whatever the name: the talk-table overrides)
 //   'R','R'  0 u8 name length n (at most 8)
 //            1 n bytes of name
 //          1+n u32 resource type
 //          5+n u32 data size m
-//          9+n m bytes of data
+//          9+n m bytes of data; for type 1011 the host's override file
+//              built afresh, followed by 8 zero bytes
 
 #include <SDL_log.h>
 
@@ -22,6 +24,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
 #include "resource/Res.h"
+#include "resource/TlkTable.h"
 
 namespace {
 
@@ -56,7 +59,30 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v)
 
 bool IsServedType(uint32_t nType)
 {
-    return nType == RES_TYPE_ARE || nType == RES_TYPE_GAM || nType == RES_TYPE_STO || nType == RES_TYPE_WMP;
+    return nType == RES_TYPE_DLG || nType == RES_TYPE_ARE || nType == RES_TYPE_GAM || nType == RES_TYPE_STO || nType == RES_TYPE_WMP;
+}
+
+// The demanded data of a resource; empty when there is none.
+std::vector<uint8_t> ResourceData(const CResRef& name, uint32_t nType)
+{
+    CRes* pRes = GetResObject(name, int32_t(nType), false);
+    const auto* pData = static_cast<const uint8_t*>(CRes::Demand(pRes));
+    return pData != nullptr ? std::vector<uint8_t>(pData, pData + pRes->GetSize()) : std::vector<uint8_t>();
+}
+
+// The host's talk-table overrides as one file, built afresh, and 8 zero
+// bytes after it.
+std::vector<uint8_t> TalkTableOverrides()
+{
+    std::vector<uint8_t> data;
+    if (g_pOstrelMesoth != nullptr) {
+        CTlkOverride& overrides = g_pOstrelMesoth->GetTlkTable().m_override;
+        overrides.BuildOverrideFile();
+        data.resize(size_t(std::max(overrides.GetFileSize(), 0)));
+        data.resize(size_t(overrides.CopyFile(data.data(), int32_t(data.size()))));
+    }
+    data.insert(data.end(), 8, 0);
+    return data;
 }
 
 }  // namespace
@@ -119,18 +145,15 @@ bool CMultiplayerMessages::OnResourceRequest(int32_t nSenderSlot, const CPacket&
         if (CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr)
             pGame->AcquireStore(name, true);
     }
-    CRes* pRes = GetResObject(name, int32_t(nType), false);
-    const auto* pData = static_cast<const uint8_t*>(CRes::Demand(pRes));
-    uint32_t nSize = pData != nullptr ? pRes->GetSize() : 0;
+    std::vector<uint8_t> data = nType == RES_TYPE_DLG ? TalkTableOverrides() : ResourceData(name, nType);
     size_t nLength = NameLength(name);
     std::vector<uint8_t> out;
-    out.reserve(9 + nLength + nSize);
+    out.reserve(9 + nLength + data.size());
     out.push_back(uint8_t(nLength));
     out.insert(out.end(), bytes, bytes + nLength);
     PutU32(out, nType);
-    PutU32(out, nSize);
-    if (nSize != 0)
-        out.insert(out.end(), pData, pData + nSize);
+    PutU32(out, uint32_t(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
     return pNetwork->SendSpecialMessage(pNetwork->GetPlayerID(nSenderSlot), CNetwork::kSendReliable, 'R', 'R', out);
 }
 

@@ -8,6 +8,18 @@ void CUIControlBase::InvalidateRect(const CRect* pRect)
     m_nInvalidateCount++;
 }
 
+void CUIControlBase::OnLButtonClick(const CPoint& pt)
+{
+    if (m_onClick)
+        m_onClick(pt);
+}
+
+void CUIControlBase::OnLButtonUp(const CPoint& pt)
+{
+    if (m_onButtonUp)
+        m_onButtonUp(pt);
+}
+
 void CUIControlButtonToggle::SetSelected(bool bSelected)
 {
     if (uint8_t(bSelected ? 1 : 0) == m_bSelected)

@@ -5,6 +5,7 @@
 // panel and control id and drives it through the operations below.
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/CString.h"
 #include "foundation/Geometry.h"
@@ -35,6 +36,18 @@ public:
     // The talk-table text shown as the control's tooltip, -1 for none.
     void SetToolTipStrRef(uint32_t nStrRef) { m_nToolTipStrRef = nStrRef; }
     uint32_t GetToolTipStrRef() const { return m_nToolTipStrRef; }
+    // Its place on the screen, UI units.
+    const CPoint& GetPosition() const { return m_ptPosition; }
+    void SetPosition(const CPoint& pt) { m_ptPosition = pt; }
+    // The pointer's left button: a click on the control, and the button let
+    // go over it, at a point in UI units. The control itself only passes
+    // them on: what a control does is set by the screen that lays it out
+    // (nothing until it does).
+    using CPointHandler = std::function<void(const CPoint&)>;
+    virtual void OnLButtonClick(const CPoint& pt);
+    virtual void OnLButtonUp(const CPoint& pt);
+    void SetClickHandler(CPointHandler handler) { m_onClick = std::move(handler); }
+    void SetButtonUpHandler(CPointHandler handler) { m_onButtonUp = std::move(handler); }
 
 protected:
     CUIPanel* m_pPanel;             // the panel that owns the control
@@ -43,6 +56,9 @@ protected:
     uint8_t m_bInactiveRender = 0;  // drawn while inactive
     int32_t m_nInvalidateCount = 0; // pending redraw requests
     uint32_t m_nToolTipStrRef = uint32_t(-1); // tooltip text, -1 none
+    CPoint m_ptPosition;            // place on the screen
+    CPointHandler m_onClick;        // the owner's reaction to a click
+    CPointHandler m_onButtonUp;     // and to the button let go over it
 };
 
 // A button that stays down once clicked; the side-panel buttons of the game

@@ -39,10 +39,10 @@ protected:
         fist.palette[10] = 0x00FFFFFF;
         WriteBinary("IFIST.bam", WriteBamV1(fist));
         itm_writer::Item sword;
-        sword.icon = "ISWORD";
+        sword.icon = "OSICSWRD";
         WriteBinary("SWORD.itm", itm_writer::Write(sword));
         itm_writer::Item potion;
-        potion.icon = "IPOTN";
+        potion.icon = "OSICPOTN";
         WriteBinary("POTN.itm", itm_writer::Write(potion));
         spl_writer::Spell wind;
         wind.abilities.resize(2);
@@ -230,12 +230,12 @@ TEST_F(SpritePortraitTest, ActionIconShowsWhatTheCreatureIsDoing)
     };
     const Case cases[] = {
         {3, 0, "", 0, 10, "IFIST"},       // attacking with the fist
-        {105, 0, "", 0, 35, "ISWORD"},    // with the selected weapon
+        {105, 0, "", 0, 35, "OSICSWRD"},    // with the selected weapon
         {134, 0, "", 0, 36, ""},          // with an empty weapon slot
         {31, 0, "SPWIND", 0, 10, "ICWIND"},  // casting: the first ability's icon
         {191, 0, "NOSUCH", 0, 10, ""},
-        {34, 0, "", 20, 10, "IPOTN"},     // using the item of a slot
-        {34, 0, "POTN", -1, 10, "IPOTN"}, // using an item by name
+        {34, 0, "", 20, 10, "OSICPOTN"},     // using the item of a slot
+        {34, 0, "POTN", -1, 10, "OSICPOTN"}, // using an item by name
         {34, 0, "", -1, 10, ""},
         {0, 3, "", 0, 10, "IFIST"},       // no current action: the queue's head
         {23, 3, "", 0, 10, ""},           // walking

@@ -2,6 +2,7 @@
 // it shares with containers, auto-stacking and the slot information.
 
 #include "game/item_fixture.h"
+#include "multiplayer/PacketQueue.h"
 #include "game/sto_writer.h"
 #include "resource/Res.h"
 
@@ -146,14 +147,32 @@ TEST_F(BackpackTest, AutoStackFillsStacksThenTakesTheFirstFreeSlot)
     EXPECT_EQ(m_pHand, nullptr);
 }
 
+// The member's controller runs the exchange: the request carries the hand,
+// the answer brings what the hand holds afterwards and the result.
 TEST_F(BackpackTest, MemberOfAnotherPlayerIsAskedFor)
 {
     OpenSession(0);
     m_pBeldrin->SetControllingPlayer(102);
+    m_pBeldrin->SetRemoteObjectId(0x0305);
     m_pHand = New("ROPEA");
-    EXPECT_FALSE(Move(m_pBeldrin, 18));
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
+    // Done, an item in the hand ("ARROWA", 12 of 40, expiry 2, flags 5), result 0x1234.
+    packets.Inject(102, 'I', 'r', {1, 1, 6, 'A', 'R', 'R', 'O', 'W', 'A', 12, 0, 0, 0, 0, 0, 2, 0, 5, 0, 0, 0,
+                                   0x34, 0x12, 0, 0});
+    EXPECT_TRUE(Move(m_pBeldrin, 18));
     EXPECT_EQ(m_pApp->GetMultiplayerMessages().GetLastItemRequestKind(), 'g');
-    EXPECT_NE(m_pHand, nullptr);
+    ASSERT_EQ(packets.CountSent('I', 'R'), 1);
+    const CPacket& request = packets.GetSent().back();
+    EXPECT_EQ(request.m_nPlayerId, 102);
+    EXPECT_EQ(request.m_payload, (std::vector<uint8_t>{'g', 102, 0, 0, 0, 5, 3, 0, 0, 18, 0, 1, 0, 1, 5, 'R', 'O',
+                                                      'P', 'E', 'A', 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+    ASSERT_NE(m_pHand, nullptr);
+    EXPECT_EQ(m_pHand->GetResRef(), CResRef() = "ARROWA");
+    EXPECT_EQ(m_pHand->GetUsageCount(0), 12);
+    EXPECT_EQ(m_pHand->GetExpiry(), 2);
+    EXPECT_EQ(m_pHand->GetInstanceFlags(), 5u);
+    EXPECT_EQ(m_nStrref, 0x1234u);
+    EXPECT_EQ(At(m_pBeldrin, 18), nullptr) << "nothing changes here";
 }
 
 TEST_F(BackpackTest, SlotInformationOfAMember)

@@ -2,6 +2,7 @@
 // container slot.
 
 #include "game/item_fixture.h"
+#include "multiplayer/PacketQueue.h"
 
 class ContainersTest : public ItemTest {
 protected:
@@ -170,13 +171,55 @@ TEST_F(ContainersTest, ContainerOfAnotherPlayerIsAskedForUnlessLocal)
     CGameContainer* pPile = Pile({New("ROPEA")});
     OpenSession(0);
     pPile->SetControllingPlayer(102);
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
 
+    // The controller did not do it: nothing changes, the result is its own.
+    packets.Inject(102, 'I', 'r', {0, 0xFF, 0xFF, 0xFF, 0xFF});
+    m_nStrref = 7;
     EXPECT_FALSE(Move(pPile, 0, 1));
     EXPECT_EQ(m_pApp->GetMultiplayerMessages().GetLastItemRequestKind(), 'G');
+    EXPECT_EQ(packets.CountSent('I', 'R'), 1);
     EXPECT_EQ(m_pHand, nullptr);
+    EXPECT_EQ(m_nStrref, uint32_t(-1));
 
     EXPECT_TRUE(Move(pPile, 0, 1, true));
     EXPECT_NE(m_pHand, nullptr);
+}
+
+// The controller's side: a peer's request for a pile run here takes the
+// item out and answers with it; an unknown pair or a short request is
+// answered "not done" and changes nothing.
+TEST_F(ContainersTest, ItemRequestOfAPeerRunsHereAndIsAnswered)
+{
+    CGameContainer* pPile = Pile({New("ROPEA")});
+    OpenSession(0);
+    m_pGame->GetRemoteIdMap().Add(101, 0x0777, pPile->GetId(), 0);
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
+    const std::vector<uint8_t> unknown = {'G', 101, 0, 0, 0, 0x78, 0x07, 0, 0, 0, 0, 1, 0, 0};
+    const std::vector<uint8_t> shortRequest = {'G', 101, 0, 0, 0, 0x77, 0x07};
+    const std::vector<uint8_t> take = {'G', 101, 0, 0, 0, 0x77, 0x07, 0, 0, 0, 0, 1, 0, 0};
+    for (const auto& payload : {unknown, shortRequest, take})
+        packets.Inject(102, 'I', 'R', payload);
+    m_pApp->GetMultiplayerMessages().ProcessPackets();
+
+    ASSERT_EQ(packets.CountSent('I', 'r'), 3);
+    std::vector<std::vector<uint8_t>> replies;
+    for (const CPacket& packet : packets.GetSent()) {
+        if (packet.m_nCode1 == 'I' && packet.m_nCode2 == 'r') {
+            EXPECT_EQ(packet.m_nPlayerId, 102);
+            replies.push_back(packet.m_payload);
+        }
+    }
+    const std::vector<uint8_t> notDone = {0, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(replies[0], notDone);
+    EXPECT_EQ(replies[1], notDone);
+    ASSERT_GE(replies[2].size(), 2u);
+    EXPECT_EQ(replies[2][0], 1);
+    EXPECT_EQ(replies[2][1], 1);
+    EXPECT_EQ(std::vector<uint8_t>(replies[2].begin() + 2, replies[2].begin() + 8),
+              (std::vector<uint8_t>{5, 'R', 'O', 'P', 'E', 'A'}));
+    EXPECT_EQ(replies[2].size(), 2u + 13u + 5u + 4u);
+    EXPECT_EQ(pPile->PeekItem(0), nullptr) << "the item left the pile";
 }
 
 TEST(PositionalSoundChannels, ListedChannelsOnly)

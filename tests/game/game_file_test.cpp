@@ -16,6 +16,10 @@
 #include "game_fixture.h"
 #include "hex_bytes.h"
 #include "sdl_log_lines.h"
+#include "screens/ScreenWorld.h"
+#include "ui/UIControl.h"
+#include "ui/UIManager.h"
+#include "ui/UIPanel.h"
 
 namespace {
 
@@ -445,6 +449,69 @@ TEST_F(GameFileTest, GlobalsPastU16AreSavedAndReadBack)
         const CGameVariable* pVariable = m_pGame->GetGlobalVariables().Find(("TALLY" + std::to_string(i)).c_str());
         ASSERT_NE(pVariable, nullptr) << i;
         EXPECT_EQ(pVariable->m_nValue, i);
+    }
+}
+
+
+// The interface flags that live in the world screen's controls come back
+// through them: the party-AI button is clicked when the switch differs from
+// the file, and the first active panel of each group has its control feel
+// the button let go over it (an inactive control feels nothing).
+TEST_F(GameFileTest, GameFileFlagsReachTheWorldScreensControls)
+{
+    CUIManager* pManager = m_pApp->GetWorldScreen()->GetManager();
+    std::vector<std::string> events;
+    auto addControl = [&](uint32_t nPanel, bool bPanelActive, uint32_t nControl, bool bActive) {
+        CUIPanel* pPanel = pManager->GetPanel(nPanel);
+        if (pPanel == nullptr) {
+            pPanel = new CUIPanel(pManager, nPanel, CPoint(0, 0), CSize(100, 100));
+            pManager->AddPanel(pPanel);
+        }
+        pPanel->SetActive(bPanelActive);
+        auto* pControl = new CUIControlBase(pPanel, nControl);
+        pControl->SetActive(bActive);
+        pControl->SetPosition(CPoint(int(nPanel), int(nControl) + 40));
+        std::string name = std::to_string(nPanel) + "." + std::to_string(nControl);
+        pControl->SetButtonUpHandler([&events, name](const CPoint& pt) {
+            events.push_back(name + " up " + std::to_string(pt.x) + "," + std::to_string(pt.y));
+        });
+        pPanel->AddControl(pControl);
+        return pControl;
+    };
+    // The world screen's party-AI button toggles the switch.
+    CUIControlBase* pPartyAI = addControl(1, true, 6, true);
+    pPartyAI->SetClickHandler([this, &events](const CPoint&) {
+        events.push_back("1.6 click");
+        m_pGame->SetPartyAI(!m_pGame->GetPartyAI());
+    });
+    addControl(4, false, 2, true);   // bit 1: an inactive panel is passed over
+    addControl(14, true, 0, true);   // for the first active one
+    addControl(31, true, 0, true);
+    addControl(12, true, 0, false);  // bit 2: the first active panel's control is inactive
+    addControl(22, true, 0, true);
+
+    struct Case {
+        uint32_t flags;
+        bool bPartyAIBefore;
+        bool bPartyAIAfter;
+        std::vector<std::string> events;
+    } cases[] = {
+        {0x00, true, true, {}},
+        {0x01, true, false, {"1.6 click"}},
+        {0x00, false, true, {"1.6 click"}},
+        {0x02, true, true, {"14.0 up 14,40"}},
+        {0x06, true, true, {"14.0 up 14,40"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        m_pGame->DestroyGame(0, 0);
+        m_pGame->SetPartyAI(c.bPartyAIBefore);
+        events.clear();
+        gam_writer::Game g;
+        g.flags = c.flags;
+        ASSERT_TRUE(Load(gam_writer::Write(g)));
+        EXPECT_EQ(m_pGame->GetPartyAI(), c.bPartyAIAfter);
+        EXPECT_EQ(events, c.events);
     }
 }
 

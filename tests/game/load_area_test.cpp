@@ -4,6 +4,8 @@
 // protagonist's), and the containers that wait for an area.
 #include "game_fixture.h"
 
+#include <algorithm>
+
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
 #include "area/area_writer.h"
@@ -11,6 +13,7 @@
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
 #include "messages/GameMessages.h"
+#include "resource/TlkTable.h"
 
 namespace {
 
@@ -165,6 +168,17 @@ TEST_F(LoadAreaFetchTest, TheHostAnswersAResourceRequest)
     EXPECT_EQ(found.m_nPlayerId, 102);
     EXPECT_EQ(found.m_payload, ResourceAnswer("OSVALE", 1010, AreaBytes()));
     EXPECT_EQ(Packets().GetSent()[1].m_payload, ResourceAnswer("OSGLEN", 1010, {}));
+
+    // The talk-table overrides, whatever the name asked: the file as the
+    // host builds it now, and 8 zero bytes.
+    Packets().Inject(102, 'R', 'D', {0xF3, 0x03, 0, 0, 'D', 'E', 'F', 'A', 'U', 'L', 'T'});
+    m_pApp->GetMultiplayerMessages().ProcessPackets();
+    ASSERT_EQ(Packets().CountSent('R', 'R'), 3);
+    CTlkOverride& overrides = m_pApp->GetTlkTable().m_override;
+    std::vector<uint8_t> file(size_t(std::max(overrides.GetFileSize(), 0)));
+    file.resize(size_t(overrides.CopyFile(file.data(), int32_t(file.size()))));
+    file.insert(file.end(), 8, 0);
+    EXPECT_EQ(Packets().GetSent()[2].m_payload, ResourceAnswer("DEFAULT", 1011, file));
 }
 
 class LoadAreaReturningCharactersTest : public LoadAreaFetchTest {
@@ -325,7 +339,7 @@ protected:
             pRecord->m_pOutline = new int16_t[2]{int16_t(positions[i].x), int16_t(positions[i].y)};
             pRecord->m_nOutlinePoints = 1;
             pRecord->m_pItems = new uint8_t[CItemRecord::kSize]();
-            std::string name = "ITEM" + std::to_string(i);
+            std::string name = "OSITEM" + std::to_string(i);
             std::copy(name.begin(), name.end(), pRecord->m_pItems);
             pRecord->m_nItems = 1;
             m_pGame->GetArrivals().AddTail(pRecord);
@@ -368,6 +382,8 @@ TEST_F(LoadAreaArrivalsTest, RecordsWithAnOffsetBecomeOneContainerElseEachFindsI
             CGameContainer* pContainer = At(pArea, pt);
             ASSERT_NE(pContainer, nullptr) << pt.x;
             EXPECT_EQ(pContainer->GetItemCount(), nItems) << pt.x;
+            // Only the piles the records built carry the mark.
+            EXPECT_EQ(pContainer->IsBuiltFromPending(), pt != existing) << pt.x;
         }
         EXPECT_TRUE(m_pGame->GetArrivals().IsEmpty());
     }
@@ -376,7 +392,7 @@ TEST_F(LoadAreaArrivalsTest, RecordsWithAnOffsetBecomeOneContainerElseEachFindsI
     ASSERT_NE(pPile, nullptr);
     EXPECT_EQ(pPile->m_outline, std::vector<CPoint>{CPoint(300, 200)});
     EXPECT_EQ(pPile->m_rBounds.left, 292);
-    EXPECT_EQ(pPile->GetItem(2)->GetResRef(), "ITEM2");
+    EXPECT_EQ(pPile->GetItem(2)->GetResRef(), "OSITEM2");
 }
 
 TEST_F(LoadAreaArrivalsTest, RecordsForAnotherAreaWait)

@@ -3,12 +3,16 @@
 // expansion campaign.
 #include "built_game_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "creature/Item.h"
+#include "creature/itm_writer.h"
+#include "creature/spl_writer.h"
 #include "effects/GameEffect.h"
 #include "game/gam_writer.h"
+#include "game/sto_writer.h"
 #include "game/wmp_writer.h"
 #include "multiplayer/Network.h"
 #include "screens/ScreenStart.h"
@@ -252,6 +256,139 @@ TEST_F(ExpansionTest, ExpansionStartMovesThePartyAndChangesCompanionsAndDialogs)
     EXPECT_EQ(Sprite(party[2])->GetDialog(), CResRef() = "ORVAN25J");
     EXPECT_EQ(Sprite(party[0])->GetDialog(), CResRef() = "MULTIJ");  // no row of its own
     EXPECT_EQ(m_pApp->GetNetwork().GetPacketQueue().CountSent('C', CMessageSetDialog::kSubtype), 3);
+}
+
+// The crossing's changes to each member's own things: familiar items take
+// their expansion forms and the familiar of the later row joins the game,
+// innate abilities are exchanged (copies counted), a leaving companion
+// hands the party's items to the protagonist, and an amulet in a bag spares
+// the protagonist a new one.
+class ExpansionStartConvertTest : public GameStateTest {
+protected:
+    void SetUp() override
+    {
+        GameStateTest::SetUp();
+        auto item = [this](const char* pszName, uint16_t nCategory, uint32_t dwFlags) {
+            itm_writer::Item i;
+            i.category = nCategory, i.flags = dwFlags;
+            itm_writer::Bytes bytes = itm_writer::Write(i);
+            WriteOverride(std::string(pszName) + ".itm", std::string(bytes.begin(), bytes.end()));
+        };
+        item("GLAIVE", 20, 0x1 | 0x4);  // the party's own: it stays with the party
+        item("HALBERD", 20, 0x4);
+        item("BAG19", 36, 0x4);
+        for (const char* pszName : {"famcat", "famcat25", "famrab", "famrab25", "AMUL27"})
+            item(pszName, 9, 0x4);
+        for (const char* pszName : {"SPIN101", "SPIN104", "SPIN822", "SPIN200", "SPIN202"}) {
+            spl_writer::Spell spell;
+            spell.type = 4;  // innate
+            spl_writer::Bytes bytes = spl_writer::Write(spell);
+            WriteOverride(std::string(pszName) + ".spl", std::string(bytes.begin(), bytes.end()));
+        }
+        cre_writer::Creature familiar;
+        familiar.hitPoints = 9;
+        familiar.enemyAlly = 4;
+        WriteCreature("famrab25", familiar);
+        StartGame();
+        ASSERT_TRUE(m_pGame->LoadStartingGame(false, false));
+    }
+
+    // A member with innate abilities: each name once known, memorised once
+    // per listing.
+    CGameSprite* Member(const char* pszScript, const std::vector<std::string>& innate)
+    {
+        cre_writer::Creature c;
+        c.scriptName = pszScript;
+        c.xp = 3000000;
+        std::vector<std::string> known;
+        for (const std::string& name : innate) {
+            if (std::find(known.begin(), known.end(), name) == known.end())
+                known.push_back(name);
+            c.memorized.push_back({name, 1, 0});
+        }
+        for (const std::string& name : known)
+            c.known.push_back({name, 0, 2});
+        if (!innate.empty())
+            c.infos.push_back({0, uint16_t(innate.size()), uint16_t(innate.size()), 2, 0, uint32_t(innate.size())});
+        std::vector<uint8_t> bytes = cre_writer::Write(c);
+        auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "member");
+        EXPECT_TRUE(pSprite->IsBuilt());
+        EXPECT_TRUE(m_pGame->AddCharacterToParty(pSprite->GetId(), int16_t(m_nMembers++)));
+        return pSprite;
+    }
+
+    // The game goes before the screens its teardown reaches.
+    void TearDown() override
+    {
+        if (m_pGame != nullptr && m_pGame->IsGameInProgress() != 0)
+            m_pGame->DestroyGame(0, 0);
+        GameStateTest::TearDown();
+    }
+
+    static CItem* NewItem(const char* pszName) { return new CItem(CResRef() = pszName, 1, 0, 0, 0, 0); }
+
+    int m_nMembers = 0;
+};
+
+TEST_F(ExpansionStartConvertTest, ExpansionStartConvertsFamiliarsInnatesAndLeaversItems)
+{
+    CGameSprite* pFirst = Member("OSTHERO", {"SPIN101", "SPIN822"});
+    CGameSprite* pLeaver = Member("FENDRAL", {});
+    CGameSprite* pThird = Member("OSTMAGE", {"SPIN101", "SPIN101", "SPIN104"});
+    pLeaver->GetEquipment().m_items[18] = NewItem("GLAIVE");
+    pLeaver->GetEquipment().m_items[19] = NewItem("HALBERD");
+    pThird->GetEquipment().m_items[18] = NewItem("famcat");
+    pThird->GetEquipment().m_items[19] = NewItem("famrab");
+    pThird->GetEquipment().m_items[20] = NewItem("BAG19");
+    sto_writer::Store bag;
+    bag.type = 5;
+    bag.items = {sto_writer::Entry{"AMUL27", 0, {1, 0, 0}, 1, 1, 0}};
+    sto_writer::Bytes bagBytes = sto_writer::Write(bag);
+    GetResObject(CResRef() = "BAG19", RES_TYPE_STO, true)->SetData(bagBytes.data(), uint32_t(bagBytes.size()), 0, true);
+    int32_t nFirst = pFirst->GetId(), nLeaver = pLeaver->GetId();
+    Handler().FlushQueue();
+
+    m_pGame->StartExpansionCampaign(0, 0, uint32_t(-1));
+
+    // Both familiar items changed; one familiar, of the later row.
+    EXPECT_EQ(pThird->GetEquipment().m_items[18]->GetResRef(), CResRef() = "famcat25");
+    EXPECT_EQ(pThird->GetEquipment().m_items[19]->GetResRef(), CResRef() = "famrab25");
+    ASSERT_EQ(m_pGame->GetCreatureList2().GetCount(), 1);
+    POSITION pos = m_pGame->GetCreatureList2().GetHeadPosition();
+    CGameSprite* pFamiliar = Sprite(int32_t(m_pGame->GetCreatureList2().GetNext(pos)));
+    ASSERT_NE(pFamiliar, nullptr);
+    EXPECT_TRUE(pFamiliar->GetResRef().IsEmpty());
+    EXPECT_EQ(pFamiliar->GetAIType().GetEnemyAlly(), 3);
+    std::vector<std::string> bound;
+    for (const CMessageAddEffect* pMessage : Queued<CMessageAddEffect>()) {
+        if (pMessage->GetTarget() != pFamiliar->GetId())
+            continue;
+        EXPECT_EQ(pMessage->GetSource(), pThird->GetId());
+        const CGameEffect* pEffect = pMessage->GetEffect();
+        bound.push_back(std::to_string(pEffect->GetOpcode()) + " " + std::to_string(int32_t(pEffect->GetParam1())) +
+                        " " + std::to_string(pEffect->GetTimingMode()));
+    }
+    EXPECT_EQ(bound, (std::vector<std::string>{"195 -4 9", "268 0 1", "196 2 9"}));
+
+    // Innate abilities: the first keeps only the one; the others their
+    // expansion forms, once per copy.
+    EXPECT_EQ(pFirst->CountInnateCopies(CResRef() = "SPIN101"), 0);
+    EXPECT_EQ(pFirst->CountInnateCopies(CResRef() = "SPIN822"), 1);
+    EXPECT_EQ(pThird->CountInnateCopies(CResRef() = "SPIN101"), 0);
+    EXPECT_EQ(pThird->CountInnateCopies(CResRef() = "SPIN200"), 2);
+    EXPECT_EQ(pThird->CountInnateCopies(CResRef() = "SPIN202"), 1);
+
+    // The leaver's party item goes to the protagonist; its own stays.
+    std::vector<const CMessageGiveItem*> given = Queued<CMessageGiveItem>();
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0]->GetSource(), nLeaver);
+    EXPECT_EQ(given[0]->GetTarget(), nFirst);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(given[0]->GetItem().m_resRef), 6), "GLAIVE");
+    EXPECT_EQ(pLeaver->GetEquipment().m_items[18], nullptr);
+    ASSERT_NE(pLeaver->GetEquipment().m_items[19], nullptr);
+
+    // The amulet in a bag counts: nobody is given another.
+    EXPECT_EQ(pFirst->FindItemSlot(CResRef() = "AMUL27", 0, false, false), -1);
 }
 
 }  // namespace

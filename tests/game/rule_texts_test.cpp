@@ -284,11 +284,18 @@ TEST_F(RuleTest, CharacterTexts)
         EXPECT_FLOAT_EQ(f[2], e.fVolume);
         EXPECT_FLOAT_EQ(f[3], e.fReverb);
     }
-    int32_t nEnvironment = 0, nFlags = 3;
-    float fVolume = 0, fDecay = 0, fDamping = 0;
-    EXPECT_EQ(m_pApp->GetSoundEnvironment("HALL", &nEnvironment, &fVolume, &fDecay, &fDamping, &nFlags), 1);
-    EXPECT_EQ(nEnvironment, 25);
-    EXPECT_FLOAT_EQ(fDecay, 100.0f);
+    // The application's hook hands every value on, the reverb level too.
+    uint32_t nPreset = 0;
+    float fDamping = -1, fDecay = -1, fVolume = -1, fReverb = -1;
+    EXPECT_EQ(m_pApp->GetSoundEnvironment("HALL", &nPreset, &fDamping, &fDecay, &fVolume, &fReverb), 1);
+    uint32_t nRulePreset = 0;
+    float rule[4] = {};
+    ASSERT_TRUE(rules.GetSoundEnvironment("HALL", nRulePreset, rule[0], rule[1], rule[2], rule[3]));
+    EXPECT_EQ(nPreset, nRulePreset);
+    EXPECT_FLOAT_EQ(fDamping, rule[0]);
+    EXPECT_FLOAT_EQ(fDecay, rule[1]);
+    EXPECT_FLOAT_EQ(fVolume, rule[2]);
+    EXPECT_FLOAT_EQ(fReverb, rule[3]);
 
     EXPECT_EQ(rules.GetJoinDialog("ORVANTH"), "ORVANJ");
     EXPECT_EQ(rules.GetLoadingHintCount(), 2);

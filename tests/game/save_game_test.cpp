@@ -22,9 +22,11 @@
 #include "effects/GameEffect.h"
 #include "game/ObjectTable.h"
 #include "game/SaveFolderSwap.h"
+#include "multiplayer/MultiplayerMessages.h"
 #include "resource/SaveGame.h"
 #include "screens/ScreenChapter.h"
 #include "screens/ScreenMoviePlayer.h"
+#include "screens/ScreenMultiPlayer.h"
 #include "screens/ScreenStore.h"
 #include "screens/ScreenWorld.h"
 #include "script/GameScriptRunner.h"
@@ -399,6 +401,83 @@ TEST_F(SaveGameTest, CanSaveGameRefusesInOrder)
     pWorld->SetDialogCooldown(3);
     EXPECT_TRUE(m_pGame->CanSaveGame(nStrref, false, true));
     EXPECT_FALSE(m_pGame->CanSaveGame(nStrref, false, false));
+}
+
+// Creatures on their way to another area are written into the master area
+// by a save, which then clears their in-transit flag; a save made while the
+// multiplayer screen is up leaves the master area without them.
+TEST_F(SaveGameTest, SaveInTransitWritesMovingCreaturesIntoTheMasterArea)
+{
+    struct Case {
+        const char* what;
+        bool bMultiPlayerScreen;
+        size_t nActorsAfterLoad;  // beyond the area's own
+    } cases[] = {{"from the world", false, 2}, {"from the multiplayer screen", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_pGame->InitNewGameState();
+        CGameArea* pMaster = ShowArea();
+        m_pGame->SetMasterArea(pMaster);
+        size_t nOwn = pMaster->GetActors().size();
+        std::vector<CGameSprite*> moving;
+        for (int i = 0; i < 2; i++) {
+            cre_writer::Creature cre;
+            cre.flags = CAreaMoveList::kFlagInTransit;
+            std::vector<uint8_t> bytes = cre_writer::Write(cre);
+            moving.push_back(new CGameSprite(bytes.data(), uint32_t(bytes.size()), "moving"));  // the table owns it
+            ASSERT_TRUE(moving.back()->IsBuilt());
+            moving.back()->SetPosition(CPoint(40 + 10 * i, 50));
+        }
+        CAreaMoveEntry entry;
+        entry.m_area = "OSFORD";
+        entry.m_nId = moving[0]->GetId();
+        m_pGame->GetAreaMovesAwaitingLoad().AddMove(entry);
+        entry.m_nId = moving[1]->GetId();
+        entry.m_nDelay = 30;
+        m_pGame->GetPendingAreaMoves().AddMove(entry);
+        m_pApp->SelectEngine(c.bMultiPlayerScreen ? static_cast<CEngine*>(m_pApp->GetMultiPlayerScreen())
+                                                  : static_cast<CEngine*>(m_pApp->GetWorldScreen()));
+
+        ASSERT_TRUE(SaveAt("Transit", 600));
+        for (CGameSprite* pSprite : moving)
+            EXPECT_EQ(pSprite->GetFlags() & CAreaMoveList::kFlagInTransit, 0u);
+        EXPECT_EQ(m_pGame->GetAreaMovesAwaitingLoad().GetCount(), 1) << "the moves stay listed";
+
+        m_pApp->SelectEngine(m_pApp->GetWorldScreen());
+        ASSERT_TRUE(Load("Transit"));
+        CGameArea* pLoaded = m_pGame->GetLoadedArea(CResRef() = "OSTAR1");
+        ASSERT_NE(pLoaded, nullptr);
+        EXPECT_EQ(pLoaded->GetActors().size(), nOwn + c.nActorsAfterLoad);
+    }
+}
+
+// A session's save first sends every player the full data of the
+// characters this machine runs (the host: all of them), laid out so that a
+// receiver takes it whole.
+TEST_F(SaveGameTest, SaveInTransitSessionSendsEveryCharacterToAll)
+{
+    static uint32_t s_nNow;
+    s_nNow = 0;
+    CVisGame::SetSaveWaitClock([] { return s_nNow += 20000; });
+    ShowArea();
+    std::vector<int32_t> party = MakeParty({0, 0});
+    OpenSession(0);
+    CNetwork& network = m_pApp->GetNetwork();
+    network.GetPacketQueue().Inject(102, 'S', 'S', {'S', '1'});
+    network.GetPacketQueue().Inject(103, 'S', 'S', {'S', '1'});
+    ASSERT_TRUE(SaveAt("Shared", 75));
+    std::vector<int> slots;
+    for (const CPacket& packet : network.GetPacketQueue().GetSent()) {
+        if (packet.m_nCode1 != 'P' || packet.m_nCode2 != 'u')
+            continue;
+        EXPECT_EQ(packet.m_nPlayerId, 0) << "to every player";
+        ASSERT_GE(packet.m_payload.size(), 3u);
+        slots.push_back(packet.m_payload[0] | packet.m_payload[1] << 8);
+        EXPECT_EQ(packet.m_payload[2], 1);
+        EXPECT_TRUE(CMultiplayerMessages::IsCharacterDataComplete(packet.m_payload.data(), packet.m_payload.size()));
+    }
+    EXPECT_EQ(slots, (std::vector<int>{0, 1}));
+    CVisGame::SetSaveWaitClock(nullptr);
 }
 
 }  // namespace

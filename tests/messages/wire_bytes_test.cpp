@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "area/AreaObjects.h"
 #include "effects/GameEffect.h"
+#include "messages/CreatureMessages.h"
 
 namespace {
 
@@ -413,6 +415,178 @@ TEST_F(WireBytesTest, WireBytesOfEveryMessageClassFollowTheLayout)
         {"SetVariable",
          [](int32_t s, int32_t t) { return new CMessageSetVariable("ORCHARD_BURNT", "LOCALS", -9, 1, s, t); }, 2,
          [](CWireBytesOut& o, int32_t, int32_t) { o.Text("ORCHARD_BURNT").Text("LOCALS").U32(uint32_t(-9)).U8(1); }},
+    };
+    for (const WireBytesCase& c : cases)
+        CheckCase(c, *pSource, *pTarget);
+}
+
+// The creature, effect and state messages, the same way. Layouts: the
+// class comments of CreatureMessages.h; the effect's stored record (264
+// bytes: "EFF V2.0", u32 opcode at 0x08, parameters at 0x14 and 0x18,
+// timing at 0x1C); the equipment (39 slots of u8 used and, when used, the
+// item record; u8 selected weapon, u8 its ability); the creature's state
+// (text area, i32 x, i32 y, u8 facing, u16 animation, i16 hit points, u16
+// 692 and the statistics image, its specifier, its path); the door (u8
+// open, u32 flags, u16 trap found, u16 trap set).
+TEST_F(WireBytesTest, WireBytesOfTheCreatureEffectAndStateMessagesFollowTheLayout)
+{
+    Start();
+    CGameSprite* pSource = MakeSprite(kThirdPlayer);
+    CGameSprite* pTarget = MakeSprite(kClientPlayer);
+    const int32_t kThird = kThirdPlayer;
+    const int32_t nSourceId = pSource->GetId();
+    const int32_t nTargetId = pTarget->GetId();
+
+    // The state the creature messages copy, every field non-zero.
+    pTarget->SetPosition(CPoint(0x0123, 0x0456));
+    pTarget->SetFacing(11);
+    pTarget->SetBaseAnimationId(0x6105);
+    pTarget->SetHitPoints(-7);
+    pTarget->GetActiveStats().SetStateFlags(0x00080010);
+    pTarget->GetActiveStats().SetMaxHitPoints(0x0155);
+    pTarget->GetActiveStats().SetArmorClass(-3);
+    pTarget->SetAITypeEx(WireSpecifier("Veyl", 9, nTargetId), false, false);
+    pTarget->SetPathNodes({0x00010203, 77});
+    pTarget->GetEquipment().m_items[2] = new CItem(WireName("GITEM"), 3, 4, 5, 0x0102, 0x80000001);
+    pTarget->GetEquipment().m_items[38] = new CItem(WireName("HITEM"), 3, 4, 5, 0x0102, 0x80000001);
+    pTarget->GetEquipment().m_selectedWeapon = 38;
+    pTarget->GetEquipment().m_selectedWeaponAbility = 2;
+
+    uint8_t doorRecord[CGameDoor::kRecordSize] = {};
+    uint8_t noPoints[4] = {};
+    auto* pDoor = new CGameDoor(nullptr, doorRecord, noPoints, noPoints);  // the table owns it
+    CGameDoor& door = *pDoor;
+    door.SetFlags(0x00010001);  // open
+    door.SetTrapDetected(0x0203);
+    door.SetTrapped(0x0405);
+
+    const uint32_t nodes[3] = {0x00018FFF, 5, 320};
+    CPathRequest request;
+    request.m_nState = 1, request.m_nDelay = 2, request.m_bReRoute = 3, request.m_nEnemyAlly = 4;
+    request.m_bWalkerOnMap = 5, request.m_nKind = 6;
+    for (uint32_t i = 0; i < CPathRequest::kCostTableSize; i++)
+        request.m_costs[i] = uint8_t(0x10 + i);
+    request.m_bSmoothing = 7, request.m_bFirstGoalOnly = 8, request.m_nWalkerId = nTargetId;
+    request.m_ptStartCell = CPoint(9, 10);
+    request.m_groupIds = {nSourceId};
+    request.m_targetIds = {nTargetId, nSourceId};
+    request.m_goals = {CPoint(11, -12)};
+    request.m_nLimitNormal = 13, request.m_nLimitExtended = 14, request.m_nLimitNormalOther = 15;
+    request.m_nLimitExtendedOther = 16, request.m_bYieldingPassable = 17, request.m_nResult = -1;
+    request.m_path = {0x0102, 7};
+
+    CColorRange range;
+    range.m_nRange = 3, range.m_nColor = 0x41;
+    CColorEffect glow;
+    glow.m_nKind = 2, glow.m_nRange = 5, glow.m_nColor = 0x00A0B0C0, glow.m_nPeriod = 30;
+    CWeaponImmunity immunity;
+    immunity.m_nWeaponKind = 1, immunity.m_nFlagValues = 0x20, immunity.m_nFlagMask = 0x30, immunity.m_nMaxLevel = 4;
+
+    const WireBytesCase cases[] = {
+        // Nothing but the references.
+        PlainCase<CMessageStopTalkingAction>("StopTalkingAction"),
+        PlainCase<CMessageClearPath>("ClearPath"),
+        PlainCase<CMessageSetArrivalSignal>("SetArrivalSignal"),
+        PlainCase<CMessageClearArrivalSignal>("ClearArrivalSignal"),
+        PlainCase<CMessageSetLeaving>("SetLeaving"),
+        PlainCase<CMessageClearLeaving>("ClearLeaving"),
+        PlainCase<CMessageResetColors>("ResetColors"),
+        // One value of its own width.
+        ValueCase<CMessageSetDisplayMode>("SetDisplayMode", uint8_t(3), 1),
+        ValueCase<CMessageSetTimesTalkedTo>("SetTimesTalkedTo", uint32_t(0x01020304), 4),
+        ValueCase<CMessageSetMapViewer>("SetMapViewer", uint8_t(1), 1),
+        ValueCase<CMessageAnnounceAction>("AnnounceAction", uint16_t(0x0171), 2),
+        ValueCase<CMessageSetActivity>("SetActivity", uint32_t(0x80000002), 4),
+        ValueCase<CMessageSetStandStillAllowed>("SetStandStillAllowed", uint8_t(1), 1),
+        ValueCase<CMessageInterruptDialog>("InterruptDialog", uint8_t(2), 1),
+        ValueCase<CMessageDeath>("Death", uint32_t(0x00000408), 4),
+        ValueCase<CMessagePetrifyState>("PetrifyState", uint8_t(1), 1),
+        ValueCase<CMessageExpireEffects>("ExpireEffects", uint32_t(0x00011940), 4),
+        ValueCase<CMessageHaltWorld>("HaltWorld", uint32_t(0x0000012C), 4),
+        // One resource name or one text.
+        NameCase<CMessageSetAreaName>("SetAreaName", "OSTAR2"),
+        NameCase<CMessageSetSmallPortrait>("SetSmallPortrait", "OSPORTS"),
+        NameCase<CMessageSetLargePortrait>("SetLargePortrait", "OSPORTL"),
+        NameCase<CMessageAttachVisualEffect>("AttachVisualEffect", "OSVFX5"),
+        TextCase<CMessageRequestDialog>("RequestDialog", "OSDLG3"),
+        // Objects, paths and records.
+        {"ApplyReplacement", [=](int32_t s, int32_t t) { return new CMessageApplyReplacement(t, s, t); }, 2,
+         [](CWireBytesOut& o, int32_t, int32_t t) { o.Ref(kClientPlayer, t); }},
+        {"SetEffectVisual", [](int32_t s, int32_t t) { return new CMessageSetEffectVisual(9, 1, s, t); }, 2,
+         [](CWireBytesOut& o, int32_t, int32_t) { o.U8(9).U8(1); }},
+        {"SetPath",
+         [&nodes](int32_t s, int32_t t) { return new CMessageSetPath(0x00017FFF, nodes, 3, 1, CPoint(-5, 600), s, t); },
+         2,
+         [](CWireBytesOut& o, int32_t, int32_t) {
+             o.U32(0x00017FFF).U16(3).U32(0x00018FFF).U32(5).U32(320).U8(1).U32(uint32_t(-5)).U32(600);
+         }},
+        {"RequestPath to a point", [](int32_t s, int32_t t) { return new CMessageRequestPath(CPoint(-9, 70000), s, t); },
+         2, [](CWireBytesOut& o, int32_t, int32_t) { o.U8(0).U32(uint32_t(-9)).U32(70000); }},
+        {"RequestPath with a search",
+         [&request](int32_t s, int32_t t) { return new CMessageRequestPath(request, 2, s, t); }, 2,
+         [kThird](CWireBytesOut& o, int32_t s, int32_t t) {
+             o.U8(1).U8(1).U8(2).U32(3).U8(4).U8(1).U8(2).U8(1).U32(5).U8(6);
+             for (uint32_t i = 0; i < CPathRequest::kCostTableSize; i++)
+                 o.U8(0x10 + i);
+             o.U32(7).U32(8).Ref(kClientPlayer, t).U32(9).U32(10);
+             o.Ref(kThird, s).Ref(kClientPlayer, t).Ref(kThird, s);
+             o.U32(11).U32(uint32_t(-12)).U32(13).U32(14).U32(15).U32(16).U32(17).U16(0xFFFF);
+             o.U16(2).U32(0x0102).U32(7).U8(2);
+         }},
+        {"SetColorLists",
+         [&](int32_t s, int32_t t) { return new CMessageSetColorLists({range, range}, {glow}, s, t); }, 2,
+         [](CWireBytesOut& o, int32_t, int32_t) {
+             o.U16(2).U8(3).U8(0x41).U8(3).U8(0x41);
+             o.U16(1).U8(2).U8(5).U16(0).U32(0x00A0B0C0).U8(30).U8(0).U16(0);
+         }},
+        {"SetWeaponImmunities",
+         [&](int32_t s, int32_t t) { return new CMessageSetWeaponImmunities({immunity}, s, t); }, 2,
+         [](CWireBytesOut& o, int32_t, int32_t) { o.U16(1).U32(1).U32(0x20).U32(0x30).U32(4); }},
+        {"SetProtectionList",
+         [=](int32_t s, int32_t t) {
+             return new CMessageSetProtectionList({WireSpecifier("Veyl", 2, t), WireSpecifier("", 30, -1)}, s, t);
+         },
+         2,
+         [](CWireBytesOut& o, int32_t, int32_t t) {
+             o.U16(2).Specifier("Veyl", 2, kClientPlayer, t).Specifier("", 30, 0, -1);
+         }},
+        // The four state messages of the first round.
+        {"AddEffect",
+         [](int32_t s, int32_t t) {
+             CItemEffectRecord record;
+             InitItemEffect(record, 104);
+             record.m_nParam1 = 0x0003D090;
+             record.m_nParam2 = 0x00400000;
+             record.m_nTiming = 9;
+             return new CMessageAddEffect(CGameEffect::DecodeEffect(record, CPoint(), s, CPoint(), t), s, t);
+         },
+         2,
+         [](CWireBytesOut& o, int32_t, int32_t) {
+             for (char ch : std::string("EFF V2.0"))
+                 o.U8(uint8_t(ch));
+             o.U32(104).U32(0).U32(0).U32(0x0003D090).U32(0x00400000).U32(9);
+             for (int i = 0x20; i < 264; i++)
+                 o.U8(0);
+         }},
+        {"EquipmentState", [=](int32_t s, int32_t t) { return new CMessageEquipmentState(pTarget, s, t); }, 2,
+         [](CWireBytesOut& o, int32_t, int32_t) {
+             for (int i = 0; i < 39; i++) {
+                 o.U8(i == 2 || i == 38 ? 1 : 0);
+                 if (i == 2 || i == 38)
+                     o.Item(i == 2 ? 'G' : 'H');
+             }
+             o.U8(38).U8(2);
+         }},
+        {"CreatureState", [=](int32_t s, int32_t t) { return new CMessageCreatureState(pTarget, s, t); }, 2,
+         [](CWireBytesOut& o, int32_t, int32_t t) {
+             o.Text("NO_AREA").U32(0x0123).U32(0x0456).U8(11).U16(0x6105).U16(uint32_t(-7)).U16(692);
+             o.U32(0x00080010).U16(0x0155).U16(uint32_t(-3));
+             for (int i = 8; i < 692; i++)
+                 o.U8(0);
+             o.Specifier("Veyl", 9, kClientPlayer, t).U16(2).U32(0x00010203).U32(77);
+         }},
+        {"SetDoorState", [&door](int32_t s, int32_t t) { return new CMessageSetDoorState(door, s, t); }, 2,
+         [](CWireBytesOut& o, int32_t, int32_t) { o.U8(1).U32(0x00010001).U16(0x0203).U16(0x0405); }},
     };
     for (const WireBytesCase& c : cases)
         CheckCase(c, *pSource, *pTarget);

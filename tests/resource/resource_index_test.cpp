@@ -212,7 +212,7 @@ TEST_F(ResourceIndexTest, KeyEntriesMapFromTheirArchivesLazily)
     m_dir.Write("install/mesoth.key",
                 WriteKeyFile({"data\\Areas.bif", "data\\missing.bif", "inzip.bif"},
                              {{"ar0602", 1010, MakeLocator(0, 0, 1)},
-                              {"AR0602TS", 1003, MakeLocator(0, 1, 9)},
+                              {"OSTAR1TS", 1003, MakeLocator(0, 1, 9)},
                               {"LATER", 1005, MakeLocator(1, 0, 0)},
                               {"ZIPPED", 1005, MakeLocator(2, 0, 0)},
                               {"BADFILE", 1005, MakeLocator(0, 0, 2)},
@@ -224,7 +224,7 @@ TEST_F(ResourceIndexTest, KeyEntriesMapFromTheirArchivesLazily)
 
     EXPECT_EQ(Source("AR0602", 1010), "key 00000001");
     CResRef ref;
-    ref = "ar0602ts";
+    ref = "ostar1ts";
     EXPECT_EQ(GetResLocator(ref, 1003), int32_t(MakeLocator(0, 1, 9)));
     ref = "nothing";
     EXPECT_EQ(GetResLocator(ref, 1003), -1);

@@ -230,7 +230,8 @@ TEST_F(MessageTest, CreatureMessageWireReusedPayloadHoldsTheLastMessageOnly)
     const Bytes longBytes = CreatureBytes(longPath);
     const Bytes shortBytes = CreatureBytes(visual);
     Bytes payload;
-    for (const CObjectMessage* pMessage : {static_cast<const CObjectMessage*>(&visual), &longPath, &visual, &longPath}) {
+    const CObjectMessage* order[] = {&visual, &longPath, &visual, &longPath};
+    for (const CObjectMessage* pMessage : order) {
         pMessage->Marshal(payload);
         EXPECT_EQ(payload, pMessage == &visual ? shortBytes : longBytes);
     }

@@ -66,6 +66,7 @@ void BM_CreatureStateBesideMemcpy(benchmark::State& state)
             message.Marshal(written);
         }
         auto t1 = Clock::now();
+        // Peer: the payload's bytes into a reused buffer and out again, the two copies a read and a write must make.
         for (int i = 0; i < kMessages; i++) {
             std::memcpy(buffer.data(), payload.data(), payload.size());
             copied.resize(buffer.size());

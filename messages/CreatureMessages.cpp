@@ -13,7 +13,7 @@ void TransferPathNodes(CMessageWire& wire, std::vector<uint32_t>& nodes, uint32_
     uint16_t nCount = uint16_t(nodes.size());
     wire.Int(nCount);
     if (!wire.IsReading()) {
-        wire.Ints32(nodes.data(), nCount);
+        wire.Ints32(nodes.data(), nCount, kPathNodeCount);
         return;
     }
     if (nCount < nMinCount || nCount > nMaxCount || !wire.Fits(nCount, 4)) {
@@ -22,10 +22,7 @@ void TransferPathNodes(CMessageWire& wire, std::vector<uint32_t>& nodes, uint32_
         return;
     }
     nodes.resize(nCount);
-    wire.Ints32(nodes.data(), nCount);
-    for (uint32_t nNode : nodes)
-        if (nNode >= kPathNodeCount)
-            wire.Refuse();
+    wire.Ints32(nodes.data(), nCount, kPathNodeCount);
 }
 
 void CMessageSetPath::TransferFields(CMessageWire& wire)

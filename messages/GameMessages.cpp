@@ -728,14 +728,25 @@ bool CMessageCreatureState::IsForArea(const CString& strArea) const
 void CMessageCreatureState::TransferFields(CMessageWire& wire)
 {
     wire.String(m_strArea);
-    TransferPoint(wire, m_pos);
-    wire.Int(m_nFacing);
-    wire.Int(m_nAnimationId);
-    wire.Int(m_nHitPoints);
-    uint16_t nImageSize = kImageSize;
-    wire.Int(nImageSize);
-    if (nImageSize != kImageSize)
-        wire.Refuse();
+    // The fixed fields after the name, handled as one block: i32 x, i32 y,
+    // u8 facing, u16 animation id, i16 hit points, u16 image size (692).
+    constexpr uint32_t kHeadSize = 15;
+    if (!wire.IsReading()) {
+        uint8_t* p = wire.WriteBlock(kHeadSize);
+        WriteLE32(p, uint32_t(m_pos.x));
+        WriteLE32(p + 4, uint32_t(m_pos.y));
+        p[8] = m_nFacing;
+        WriteLE16(p + 9, m_nAnimationId);
+        WriteLE16(p + 11, uint16_t(m_nHitPoints));
+        WriteLE16(p + 13, uint16_t(kImageSize));
+    } else if (const uint8_t* p = wire.ReadBlock(kHeadSize)) {
+        m_pos = CPoint(int32_t(ReadLE32(p)), int32_t(ReadLE32(p + 4)));
+        m_nFacing = p[8];
+        m_nAnimationId = ReadLE16(p + 9);
+        m_nHitPoints = int16_t(ReadLE16(p + 11));
+        if (ReadLE16(p + 13) != kImageSize)
+            wire.Refuse();
+    }
     wire.Bytes(m_image, kImageSize);
     TransferSpecifier(wire, m_typeAI);
     TransferPathNodes(wire, m_path, 0, kMaxPathNodes);

@@ -1,39 +1,38 @@
 #include "messages/MessageRecords.h"
 
-void TransferPoint(CMessageWire& wire, CPoint& pt)
-{
-    wire.Int(pt.x);
-    wire.Int(pt.y);
-}
-
 void TransferSpecifier(CMessageWire& wire, CObjectSpecifier& specifier)
 {
+    // The name, then one block handled in place: u8 side, general, race,
+    // class; the instance's 8-byte reference; u8 five special cases; u8
+    // specific, gender, alignment.
+    constexpr uint32_t kBlockSize = 20;
+    if (!wire.IsReading()) {
+        wire.PutString(specifier.GetName());
+        uint8_t* p = wire.WriteBlock(kBlockSize);
+        p[0] = specifier.GetEnemyAlly(), p[1] = specifier.GetGeneral(), p[2] = specifier.GetRace();
+        p[3] = specifier.GetClass();
+        CMessageWire::PutReference(p + 4, specifier.GetInstance());
+        for (int i = 0; i < 5; i++)
+            p[12 + i] = specifier.GetSpecialCase(i);
+        p[17] = specifier.GetSpecific(), p[18] = specifier.GetGender(), p[19] = specifier.GetAlignment();
+        return;
+    }
     CString strName;
-    specifier.GetName(strName);
-    wire.String(strName);
-    uint8_t bytes[7] = {specifier.GetEnemyAlly(), specifier.GetGeneral(), specifier.GetRace(), specifier.GetClass(),
-                        specifier.GetSpecific(), specifier.GetGender(), specifier.GetAlignment()};
-    uint8_t special[5];
-    for (int i = 0; i < 5; i++)
-        special[i] = specifier.GetSpecialCase(i);
-    int32_t nInstance = specifier.GetInstance();
-    wire.Bytes(bytes, 4);
-    wire.Object(nInstance);
-    wire.Bytes(special, 5);
-    wire.Bytes(bytes + 4, 3);
-    if (!wire.IsReading())
+    wire.GetString(strName);
+    const uint8_t* p = wire.ReadBlock(kBlockSize);
+    if (p == nullptr)
         return;
     specifier.SetName(strName);
-    specifier.SetEnemyAlly(bytes[0]);
-    specifier.SetGeneral(bytes[1]);
-    specifier.SetRace(bytes[2]);
-    specifier.SetClass(bytes[3]);
-    specifier.SetSpecific(bytes[4]);
-    specifier.SetGender(bytes[5]);
-    specifier.SetAlignment(bytes[6]);
-    specifier.SetInstance(nInstance);
+    specifier.SetEnemyAlly(p[0]);
+    specifier.SetGeneral(p[1]);
+    specifier.SetRace(p[2]);
+    specifier.SetClass(p[3]);
+    specifier.SetInstance(CMessageWire::GetReference(p + 4));
     for (int i = 0; i < 5; i++)
-        specifier.SetSpecialCase(i, special[i]);
+        specifier.SetSpecialCase(i, p[12 + i]);
+    specifier.SetSpecific(p[17]);
+    specifier.SetGender(p[18]);
+    specifier.SetAlignment(p[19]);
 }
 
 // The records keep their fields behind accessors: each field goes through a

@@ -29,7 +29,11 @@ static_assert(sizeof(CMessageItemRecord) == 20, "the item record on the wire");
 // The stored effect record that effects travel in.
 constexpr uint32_t kEffectRecordSize = 264;
 
-void TransferPoint(CMessageWire& wire, CPoint& pt);
+inline void TransferPoint(CMessageWire& wire, CPoint& pt)
+{
+    wire.Int(pt.x);
+    wire.Int(pt.y);
+}
 void TransferSpecifier(CMessageWire& wire, CObjectSpecifier& specifier);
 void TransferTrigger(CMessageWire& wire, CScriptTrigger& trigger);
 void TransferAction(CMessageWire& wire, CScriptAction& action);

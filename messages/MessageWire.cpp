@@ -14,84 +14,87 @@
 #include "resource/ResRef.h"
 #include "script/GameObject.h"
 
-bool CMessageWire::Take(uint32_t nBytes)
+namespace {
+
+// Copies n little-endian 32-bit integers out of the wire and returns the
+// largest, in one pass: the caller tests one value, and the loop has no
+// branch, so the compiler copies and compares several integers a step.
+[[gnu::always_inline]] inline uint32_t CopyLargestLoop(uint32_t* pValues, const uint8_t* p, uint32_t n)
 {
-    if (!m_bOk || uint64_t(m_nPos) + nBytes > m_nSize) {
-        m_bOk = false;
-        return false;
+    uint32_t nLargest = 0;
+    for (uint32_t i = 0; i < n; i++) {
+        uint32_t v;
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(&v, p + 4 * size_t(i), 4);
+        else
+            v = ReadLE32(p + 4 * size_t(i));
+        pValues[i] = v;
+        nLargest = std::max(nLargest, v);
     }
-    return true;
+    return nLargest;
 }
 
-void CMessageWire::Raw(uint32_t* pValue, uint32_t nBytes)
+#if defined(__x86_64__) || defined(__i386__)
+// The same loop in eight-wide steps: the base instruction set has no
+// unsigned maximum, and a path's nodes are the bulk of a creature's state.
+[[gnu::target("avx2")]] uint32_t CopyLargestWide(uint32_t* pValues, const uint8_t* p, uint32_t n)
 {
-    if (!m_bReading) {
-        for (uint32_t i = 0; i < nBytes; i++)
-            m_out.push_back(uint8_t(*pValue >> (8 * i)));
-        return;
-    }
-    uint32_t v = 0;
-    if (Take(nBytes)) {
-        for (uint32_t i = 0; i < nBytes; i++)
-            v |= uint32_t(m_pData[m_nPos + i]) << (8 * i);
-        m_nPos += nBytes;
-    }
-    *pValue = v;
+    return CopyLargestLoop(pValues, p, n);
+}
+#endif
+
+uint32_t CopyLargest(uint32_t* pValues, const uint8_t* p, uint32_t n)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool bWide = __builtin_cpu_supports("avx2");
+    if (bWide)
+        return CopyLargestWide(pValues, p, n);
+#endif
+    return CopyLargestLoop(pValues, p, n);
 }
 
-void CMessageWire::Bytes(void* pBytes, uint32_t nSize)
+}  // namespace
+
+void CMessageWire::Grow(uint32_t nBytes)
 {
-    if (!m_bReading) {
-        auto* p = static_cast<const uint8_t*>(pBytes);
-        m_out.insert(m_out.end(), p, p + nSize);
-        return;
-    }
-    if (!Take(nSize)) {
-        std::memset(pBytes, 0, nSize);
-        return;
-    }
-    std::memcpy(pBytes, m_pData + m_nPos, nSize);
-    m_nPos += nSize;
+    // Into the capacity the vector already has (a reused payload keeps the
+    // last message's), else twice over.
+    size_t nNeeded = size_t(m_nPos) + nBytes;
+    size_t nCapacity = m_pOut->capacity();
+    m_pOut->resize(nNeeded <= nCapacity ? nCapacity : std::max({nNeeded, nCapacity * 2, size_t(256)}));
 }
 
-void CMessageWire::String(CString& str)
+void CMessageWire::PutString(const CString& str)
 {
-    uint16_t nLength = uint16_t(str.GetLength() > 0xFFFF ? 0xFFFF : str.GetLength());
-    Int(nLength);
-    if (!m_bReading) {
-        Bytes(const_cast<char*>(static_cast<const char*>(str)), nLength);
-        return;
-    }
-    if (!Take(nLength)) {
-        str.Empty();
-        return;
-    }
+    uint32_t nLength = uint32_t(str.GetLength() > 0xFFFF ? 0xFFFF : str.GetLength());
+    uint8_t* p = Put(2 + nLength);
+    WriteLE16(p, uint16_t(nLength));
+    if (nLength > 0)
+        std::memcpy(p + 2, static_cast<const char*>(str), nLength);
+}
+
+void CMessageWire::GetString(CString& str)
+{
+    const uint8_t* pLength = Get(2);
+    const char* p = pLength != nullptr ? reinterpret_cast<const char*>(Get(ReadLE16(pLength))) : nullptr;
     // A zero inside the bytes ends the text, as it would for any reader.
-    const char* p = reinterpret_cast<const char*>(m_pData + m_nPos);
-    str = CString(p, int(strnlen(p, nLength)));
-    m_nPos += nLength;
+    int nText = p != nullptr ? int(std::find(p, p + ReadLE16(pLength), '\0') - p) : 0;
+    if (nText == 0)
+        str.Empty();  // the shared empty buffer is never written
+    else
+        str.AssignCopy(nText, p);  // into the string's own buffer when it fits there
 }
 
 void CMessageWire::ResRef(CResRef& resRef)
 {
-    uint8_t bytes[8];
-    if (!m_bReading)
-        resRef.GetResRef(bytes);
-    Bytes(bytes, 8);
-    if (m_bReading)
-        resRef.CopyResRef(bytes);
-}
-
-void CMessageWire::Object(int32_t& nId)
-{
-    int32_t nPlayerId = 0;
-    int32_t nRemoteId = -1;
-    if (!m_bReading)
-        MakeReference(nId, nPlayerId, nRemoteId);
-    Int(nPlayerId);
-    Int(nRemoteId);
-    if (m_bReading)
-        nId = m_bOk ? ResolveReference(nPlayerId, nRemoteId) : -1;
+    if (!m_bReading) {
+        resRef.GetResRef(Put(8));
+        return;
+    }
+    uint8_t bytes[8] = {};
+    if (const uint8_t* p = Get(8))
+        std::memcpy(bytes, p, 8);
+    resRef.CopyResRef(bytes);
 }
 
 void CMessageWire::Count(uint16_t& nCount, uint32_t nMinElementSize)
@@ -101,37 +104,39 @@ void CMessageWire::Count(uint16_t& nCount, uint32_t nMinElementSize)
         nCount = 0;
 }
 
-bool CMessageWire::Fits(uint32_t nCount, uint32_t nElementSize)
+void CMessageWire::LargeBytes(void* pBytes, uint32_t nSize)
 {
-    return !m_bReading || Take(uint32_t(std::min<uint64_t>(uint64_t(nCount) * nElementSize, UINT32_MAX)));
+    if (!m_bReading) {
+        std::memcpy(Put(nSize), pBytes, nSize);
+        return;
+    }
+    const uint8_t* p = Get(nSize);
+    if (p == nullptr)
+        std::memset(pBytes, 0, nSize);
+    else
+        std::memcpy(pBytes, p, nSize);
 }
 
-void CMessageWire::Ints32(uint32_t* pValues, uint32_t n)
+void CMessageWire::Ints32(uint32_t* pValues, uint32_t n, uint32_t nLimit)
 {
-    // A little-endian machine holds the integers in their wire form.
-    constexpr bool bNative = std::endian::native == std::endian::little;
+    if (n == 0)
+        return;
     if (!m_bReading) {
-        size_t nAt = m_out.size();
-        m_out.resize(nAt + size_t(n) * 4);
-        uint8_t* p = m_out.data() + nAt;
-        if (bNative && n > 0)
-            std::memcpy(p, pValues, size_t(n) * 4);
+        uint8_t* p = Put(n * 4);
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(p, pValues, size_t(n) * 4);  // the integers are in their wire form already
         else
             for (uint32_t i = 0; i < n; i++, p += 4)
                 WriteLE32(p, pValues[i]);
         return;
     }
-    if (!Fits(n, 4)) {
+    const uint8_t* p = Fits(n, 4) ? Get(n * 4) : nullptr;
+    if (p == nullptr) {
         std::fill(pValues, pValues + n, 0u);
         return;
     }
-    const uint8_t* p = m_pData + m_nPos;
-    if (bNative && n > 0)
-        std::memcpy(pValues, p, size_t(n) * 4);
-    else
-        for (uint32_t i = 0; i < n; i++, p += 4)
-            pValues[i] = ReadLE32(p);
-    m_nPos += n * 4;
+    if (CopyLargest(pValues, p, n) >= nLimit)
+        Fail();
 }
 
 void CMessageWire::MakeReference(int32_t nId, int32_t& nPlayerId, int32_t& nRemoteId)

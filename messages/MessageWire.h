@@ -45,66 +45,152 @@
 // against the bytes that are left, and a message must use every byte.
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "foundation/ByteOrder.h"
 #include "foundation/CString.h"
 
 class CResRef;
 
 class CMessageWire {
 public:
-    // A writer: fields are appended to its own payload.
-    CMessageWire() = default;
-    // A writer that appends to the caller's vector (which keeps its
-    // capacity from one message to the next); it must outlive the writer.
-    explicit CMessageWire(std::vector<uint8_t>& out) : m_out(out) {}
+    // A writer that fills the caller's vector from its start. The vector
+    // keeps its size from one message to the next, so that the bytes of the
+    // last are overwritten rather than zeroed first; it must outlive the
+    // writer, and holds exactly the written bytes once the writer is gone
+    // or GetBytes was called (until then it may hold spare bytes past them).
+    explicit CMessageWire(std::vector<uint8_t>& out) : m_pOut(&out) {}
     CMessageWire(const CMessageWire&) = delete;
     CMessageWire& operator=(const CMessageWire&) = delete;
     // A reader of a received payload; the bytes are not owned and must stay
     // until reading ends.
     CMessageWire(const uint8_t* pData, uint32_t nSize) : m_pData(pData), m_nSize(nSize), m_bReading(true) {}
+    ~CMessageWire() { Trim(); }
 
     bool IsReading() const { return m_bReading; }
     // Reading: false once a field did not fit; every later field reads as 0.
     bool IsOk() const { return m_bOk; }
     // Reading: every byte was used and every field fitted.
     bool IsComplete() const { return m_bOk && m_nPos == m_nSize; }
-    const std::vector<uint8_t>& GetBytes() const { return m_out; }
+    const std::vector<uint8_t>& GetBytes()
+    {
+        Trim();
+        return *m_pOut;
+    }
 
     // One integer field of the value's own width, either way.
     template <class T>
     void Int(T& n)
     {
-        static_assert(sizeof(T) <= 4, "fields are at most 32 bits");
-        uint32_t v = uint32_t(n);
-        Raw(&v, sizeof(T));
-        if (m_bReading)
-            n = T(v);
+        static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4, "fields are 8, 16 or 32 bits");
+        if (!m_bReading) {
+            uint8_t* p = Put(sizeof(T));
+            if constexpr (sizeof(T) == 1)
+                p[0] = uint8_t(n);
+            else if constexpr (sizeof(T) == 2)
+                WriteLE16(p, uint16_t(n));
+            else
+                WriteLE32(p, uint32_t(n));
+            return;
+        }
+        const uint8_t* p = Get(sizeof(T));
+        if (p == nullptr)
+            n = T(0);
+        else if constexpr (sizeof(T) == 1)
+            n = T(p[0]);
+        else if constexpr (sizeof(T) == 2)
+            n = T(ReadLE16(p));
+        else
+            n = T(ReadLE32(p));
     }
     // Text: u16 length and the bytes (at most 65535 are written).
-    void String(CString& str);
+    void String(CString& str)
+    {
+        if (m_bReading)
+            GetString(str);
+        else
+            PutString(str);
+    }
+    // The two ways of String, for a caller that holds the text const.
+    void PutString(const CString& str);
+    void GetString(CString& str);
     // A resource name: its 8 raw bytes.
     void ResRef(CResRef& resRef);
     // A fixed-size block.
-    void Bytes(void* pBytes, uint32_t nSize);
+    void Bytes(void* pBytes, uint32_t nSize)
+    {
+        // A large block goes to the library's copy, which beats the string
+        // instruction that an inlined copy of a known size compiles to.
+        if (nSize > 16) {
+            LargeBytes(pBytes, nSize);
+            return;
+        }
+        if (!m_bReading) {
+            if (nSize > 0)
+                std::memcpy(Put(nSize), pBytes, nSize);
+            return;
+        }
+        const uint8_t* p = Get(nSize);
+        if (p == nullptr)
+            std::memset(pBytes, 0, nSize);
+        else if (nSize > 0)
+            std::memcpy(pBytes, p, nSize);
+    }
     // An object id as its 8-byte reference.
-    void Object(int32_t& nId);
+    void Object(int32_t& nId)
+    {
+        if (!m_bReading) {
+            PutReference(Put(8), nId);
+            return;
+        }
+        const uint8_t* p = Get(8);
+        nId = p != nullptr ? GetReference(p) : -1;
+    }
     // A list's u16 count; reading refuses a count whose elements could not
     // fit in what is left (nMinElementSize bytes each at least).
     void Count(uint16_t& nCount, uint32_t nMinElementSize);
     // Reading: true when nCount elements of nElementSize bytes fit in what
     // is left; else the read fails. Writing: true.
-    bool Fits(uint32_t nCount, uint32_t nElementSize);
-    // n 32-bit integers in a row, either way.
-    void Ints32(uint32_t* pValues, uint32_t n);
+    bool Fits(uint32_t nCount, uint32_t nElementSize)
+    {
+        if (!m_bReading || uint64_t(nCount) * nElementSize <= m_nSize - m_nPos)
+            return true;
+        Fail();
+        return false;
+    }
+    // n 32-bit integers in a row, either way. Reading refuses the payload
+    // when one of them is nLimit or more.
+    void Ints32(uint32_t* pValues, uint32_t n, uint32_t nLimit);
+    // A record of nBytes handled in place, for a run of fixed fields that
+    // would cost a call each. Writing: room to fill before the next field.
+    // Reading: the bytes, or null when they are not there (the read fails).
+    uint8_t* WriteBlock(uint32_t nBytes) { return Put(nBytes); }
+    const uint8_t* ReadBlock(uint32_t nBytes) { return Get(nBytes); }
     // Reading: the payload is refused (a field read fine but its value is
     // not acceptable). Writing: nothing.
     void Refuse()
     {
         if (m_bReading)
-            m_bOk = false;
+            Fail();
     }
 
+    // An object id's 8-byte reference into p, and the local id of the
+    // reference at p: Object's two ways, for a block handled in place.
+    static void PutReference(uint8_t* p, int32_t nId)
+    {
+        int32_t nPlayerId = 0;
+        int32_t nRemoteId = -1;
+        if (nId != -1)
+            MakeReference(nId, nPlayerId, nRemoteId);
+        WriteLE32(p, uint32_t(nPlayerId));
+        WriteLE32(p + 4, uint32_t(nRemoteId));
+    }
+    static int32_t GetReference(const uint8_t* p)
+    {
+        int32_t nRemoteId = int32_t(ReadLE32(p + 4));
+        return nRemoteId == -1 ? -1 : ResolveReference(int32_t(ReadLE32(p)), nRemoteId);
+    }
     // The reference by which other machines know a local object; (0, -1)
     // when the id does not resolve.
     static void MakeReference(int32_t nId, int32_t& nPlayerId, int32_t& nRemoteId);
@@ -112,15 +198,48 @@ public:
     static int32_t ResolveReference(int32_t nPlayerId, int32_t nRemoteId);
 
 private:
-    // Little-endian bytes of the low nBytes of *pValue (a uint32_t), either way.
-    void Raw(uint32_t* pValue, uint32_t nBytes);
-    bool Take(uint32_t nBytes);
+    // Writing: room for the next nBytes, past the bytes written. The vector
+    // grows ahead of the fields (spare bytes that Trim cuts off), so that a
+    // field costs a compare and a store rather than a vector append.
+    uint8_t* Put(uint32_t nBytes)
+    {
+        if (m_pOut->size() - m_nPos < nBytes)
+            Grow(nBytes);
+        uint8_t* p = m_pOut->data() + m_nPos;
+        m_nPos += nBytes;
+        return p;
+    }
+    void Grow(uint32_t nBytes);
+    void LargeBytes(void* pBytes, uint32_t nSize);
+    // Writing: the vector ends at the last byte written.
+    void Trim()
+    {
+        if (!m_bReading && m_pOut->size() != m_nPos)
+            m_pOut->resize(m_nPos);
+    }
+    // Reading: the next nBytes, or null when they are not there (the read
+    // then fails).
+    const uint8_t* Get(uint32_t nBytes)
+    {
+        if (m_nSize - m_nPos < nBytes) {
+            Fail();
+            return nullptr;
+        }
+        const uint8_t* p = m_pData + m_nPos;
+        m_nPos += nBytes;
+        return p;
+    }
+    // Reading fails: nothing is left to read, so every later field reads 0.
+    void Fail()
+    {
+        m_bOk = false;
+        m_nSize = m_nPos;
+    }
 
-    std::vector<uint8_t> m_own;        // written bytes of a writer without a vector of its own
-    std::vector<uint8_t>& m_out = m_own; // written bytes
+    std::vector<uint8_t>* m_pOut = nullptr; // writing: the bytes written, and spare bytes past m_nPos until trimmed
     const uint8_t* m_pData = nullptr;  // read bytes; not owned
-    uint32_t m_nSize = 0;              // bytes to read
-    uint32_t m_nPos = 0;               // next byte to read
+    uint32_t m_nSize = 0;              // reading: bytes to read (cut to m_nPos when reading fails)
+    uint32_t m_nPos = 0;               // the next byte to read or write
     bool m_bReading = false;           // a reader
-    bool m_bOk = true;                 // no field ran past the end
+    bool m_bOk = true;                 // reading: no field ran past the end or was refused
 };

@@ -6,8 +6,7 @@ void CObjectMessage::Marshal(std::vector<uint8_t>& payload) const
 {
     // Writing only reads the fields; one transfer serves both ways.
     auto* pThis = const_cast<CObjectMessage*>(this);
-    payload.clear();
-    CMessageWire wire(payload);
+    CMessageWire wire(payload);  // over the payload's old bytes, from its start
     wire.Object(pThis->m_nTarget);
     if (HasSourceReference())
         wire.Object(pThis->m_nSource);

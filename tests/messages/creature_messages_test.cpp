@@ -221,6 +221,24 @@ TEST_F(MessageTest, CreatureMessageWireEveryClassRoundTripsWithItsFields)
     EXPECT_EQ(copy.GetPath(), std::vector<uint32_t>({1, 2, 102399}));
 }
 
+// The handler marshals every message into one payload vector: each must
+// leave it holding its own bytes only, after a longer or a shorter one.
+TEST_F(MessageTest, CreatureMessageWireReusedPayloadHoldsTheLastMessageOnly)
+{
+    Start();
+    std::vector<uint32_t> nodes(300, 5);
+    CMessageSetPath longPath(0, nodes.data(), 300, 1, CPoint(3, 4), -1, -1);
+    CMessageSetEffectVisual visual(2, 1);
+    const Bytes longBytes = CreatureBytes(longPath);
+    const Bytes shortBytes = CreatureBytes(visual);
+    Bytes payload;
+    const CObjectMessage* order[] = {&visual, &longPath, &visual, &longPath};
+    for (const CObjectMessage* pMessage : order) {
+        pMessage->Marshal(payload);
+        EXPECT_EQ(payload, pMessage == &visual ? shortBytes : longBytes);
+    }
+}
+
 // A payload of received bytes with the value that decides it.
 struct CreatureRefusalCase {
     const char* pszWhat;
@@ -235,6 +253,15 @@ Bytes CreaturePathPayload(uint32_t nCount, uint32_t nNode, uint32_t nStart = 0)
     if (nCount > 0)
         nodes.back() = nNode;
     return CreatureBytes(CMessageSetPath(nStart, nodes.data(), uint16_t(nCount), 1, CPoint(), -1, -1));
+}
+
+// A path of nCount nodes of 7 with nNode at index nAt: the nodes are checked
+// several at a time, so a node off the grid must be found in any place.
+Bytes CreaturePathWithNodeAt(uint32_t nCount, uint32_t nAt, uint32_t nNode)
+{
+    std::vector<uint32_t> nodes(nCount, 7);
+    nodes[nAt] = nNode;
+    return CreatureBytes(CMessageSetPath(0, nodes.data(), uint16_t(nCount), 1, CPoint(), -1, -1));
 }
 
 // The creature state with its image length field set to n and n bytes.
@@ -267,6 +294,10 @@ TEST_F(MessageTest, CreatureMessageWireRefusesValuesOutOfRange)
         {"path of 32768 nodes", CreaturePathPayload(32768, 0), 42, false},
         {"node 102400", CreaturePathPayload(2, 102400), 42, false},
         {"start node 102400", CreaturePathPayload(1, 0, 102400), 42, false},
+        {"node 102400 first of 200", CreaturePathWithNodeAt(200, 0, 102400), 42, false},
+        {"node 102400 amid 200", CreaturePathWithNodeAt(200, 101, 102400), 42, false},
+        {"node 0xFFFFFFFF last of 203", CreaturePathWithNodeAt(203, 202, 0xFFFFFFFF), 42, false},
+        {"node 102399 amid 203", CreaturePathWithNodeAt(203, 101, 102399), 42, true},
         {"image of 692 bytes", CreatureImagePayload(692), 57, true},
         {"image of 691 bytes", CreatureImagePayload(691), 57, false},
         {"image of 693 bytes", CreatureImagePayload(693), 57, false},

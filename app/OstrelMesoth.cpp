@@ -115,8 +115,11 @@ void OnQuitSignal(int nSignal)
 void HookQuitSignals()
 {
     for (int i = 0; i < 2; i++) {
-        if (sigaction(kQuitSignals[i], nullptr, &s_sdlQuitActions[i]) != 0 ||
-            (s_sdlQuitActions[i].sa_flags & SA_SIGINFO) != 0 || s_sdlQuitActions[i].sa_handler == SIG_DFL)
+        struct sigaction current = {};
+        if (sigaction(kQuitSignals[i], nullptr, &current) != 0 || current.sa_handler == &OnQuitSignal)
+            continue;  // hooked already: chaining to ourselves would recurse until the stack runs out
+        s_sdlQuitActions[i] = current;
+        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler == SIG_DFL)
             continue;  // no SDL handler to chain to: the signal ends the process as usual
         struct sigaction action = {};
         action.sa_handler = &OnQuitSignal;

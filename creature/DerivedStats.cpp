@@ -437,9 +437,14 @@ void CDerivedStats::MarshalScalars(uint8_t*& pImage, uint32_t& nSize) const
 {
     nSize = kScalarImageSize;
     pImage = new uint8_t[kScalarImageSize];
-    std::memcpy(pImage, static_cast<const CDerivedStatsScalars*>(this), kScalarImageSize);
+    MarshalScalars(pImage);
+}
+
+void CDerivedStats::MarshalScalars(uint8_t* pOut) const
+{
+    std::memcpy(pOut, static_cast<const CDerivedStatsScalars*>(this), kScalarImageSize);
     for (uint32_t nGap : kGaps)
-        pImage[nGap] = pImage[nGap + 1] = 0;
+        pOut[nGap] = pOut[nGap + 1] = 0;
 }
 
 bool CDerivedStats::UnmarshalScalars(const uint8_t* pImage, uint32_t nSize)

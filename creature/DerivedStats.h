@@ -274,6 +274,8 @@ public:
 
     // The scalar image, allocated with array new (the caller frees it).
     void MarshalScalars(uint8_t*& pImage, uint32_t& nSize) const;
+    // The same image written into kScalarImageSize bytes the caller holds.
+    void MarshalScalars(uint8_t* pOut) const;
     // Takes back an image of exactly kScalarImageSize bytes, field by field;
     // any other size changes nothing and logs (images come from peers).
     // The lists stay as they are.

@@ -35,6 +35,17 @@ void CMessageSetPath::TransferFields(CMessageWire& wire)
     TransferPoint(wire, m_ptDest);
 }
 
+void CMessageRequestPath::CopySearchState(const CPathRequest& request)
+{
+    m_request.m_nState = request.m_nState;
+    m_request.m_nDelay = request.m_nDelay;
+    m_request.m_bReRoute = request.m_bReRoute;
+    m_request.m_nKind = request.m_nKind;
+    m_request.m_ptStartCell = request.m_ptStartCell;
+    m_request.m_nResult = request.m_nResult;
+    m_request.m_path = request.m_path;
+}
+
 namespace {
 
 // Object ids behind a u8 count read earlier.

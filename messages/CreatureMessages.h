@@ -89,6 +89,7 @@ public:
     CMessageRequestPath(const CPathRequest& request, uint8_t nList, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_bRequest(1), m_request(request), m_nList(nList)
     {
+        CopySearchState(request);
     }
     CMessageRequestPath(const CPoint& pt, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_pt(pt)
@@ -102,6 +103,9 @@ public:
 
 protected:
     void TransferFields(CMessageWire& wire) override;
+    // The request's copy starts its search again; the message carries the
+    // request as it stands, so these fields come across too.
+    void CopySearchState(const CPathRequest& request);
     uint8_t m_bRequest = 0;  // 1 a request, 0 a point
     CPathRequest m_request;  // a copy of the request
     uint8_t m_nList = 0;     // the pending list it goes on

@@ -442,9 +442,11 @@ TEST_F(WireBytesTest, WireBytesOfTheCreatureEffectAndStateMessagesFollowTheLayou
     pTarget->SetFacing(11);
     pTarget->SetBaseAnimationId(0x6105);
     pTarget->SetHitPoints(-7);
-    pTarget->GetActiveStats().SetStateFlags(0x00080010);
-    pTarget->GetActiveStats().SetMaxHitPoints(0x0155);
-    pTarget->GetActiveStats().SetArmorClass(-3);
+    CDerivedStats& stats = pTarget->GetActiveStats();
+    static_cast<CDerivedStatsScalars&>(stats) = CDerivedStatsScalars();  // the image's other bytes 0
+    stats.m_generalState = 0x00080010;
+    stats.m_maxHitPoints = 0x0155;
+    stats.m_armorClass = -3;
     pTarget->SetAITypeEx(WireSpecifier("Veyl", 9, nTargetId), false, false);
     pTarget->SetPathNodes({0x00010203, 77});
     pTarget->GetEquipment().m_items[2] = new CItem(WireName("GITEM"), 3, 4, 5, 0x0102, 0x80000001);

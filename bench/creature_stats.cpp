@@ -60,6 +60,12 @@ void StatsImageCopies(benchmark::State& state)
     source.LoadFromHeader(BenchHeader(), nullptr, nullptr);
     const CDerivedStatsScalars image = source, zero{};
     CDerivedStatsScalars loaded, bonus, derived;
+    // Escaped, so that the memory clobber at the end of each round makes the
+    // compiler copy and clamp again instead of keeping the first round's result.
+    for (const void* p : {static_cast<const void*>(&image), static_cast<const void*>(&zero),
+                          static_cast<const void*>(&loaded), static_cast<const void*>(&bonus),
+                          static_cast<const void*>(&derived)})
+        benchmark::DoNotOptimize(p);
     for (auto _ : state) {
         std::memcpy(&loaded, &image, sizeof loaded);  // the load
         std::memcpy(&bonus, &zero, sizeof bonus);     // the reset

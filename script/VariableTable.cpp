@@ -220,7 +220,7 @@ void CVariableTable::Export(CGameVariable*& pVariables, uint32_t& nCount) const
     if (nCount == 0)
         return;
     pVariables = new CGameVariable[nCount];
-    int n = 0;
+    uint32_t n = 0;
     for (int32_t i = 0; i < m_nSize; i++) {
         if (m_pVariables[size_t(i)].m_szName[0] != '\0' && n < nCount)
             pVariables[n++] = m_pVariables[size_t(i)];

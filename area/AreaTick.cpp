@@ -139,9 +139,15 @@ void CGameArea::StepCounters()
     }
 }
 
-// The view's own per-tick step (scrolling, its fades) comes with the view;
-// it has nothing to do here yet.
-void CGameArea::StepView() {}
+// The view's own per-tick step (slow-down, listener, the screen fade).
+// Only the area on screen steps it: every loaded area ticks, and the fade
+// it advances is the one screen's.
+void CGameArea::StepView()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame != nullptr && pGame->GetVisibleArea() == this)
+        m_view.AIUpdate();
+}
 
 void CGameArea::PassTime(uint32_t nTicks)
 {

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_application.h"
+#include "bench/bench_grid_area.h"
 #include "bench/bench_verdict.h"
 
 #include <algorithm>
@@ -23,7 +24,6 @@
 #include "area/PathSearch.h"
 #include "area/SearchMap.h"
 #include "area/Visibility.h"
-#include "area/area_writer.h"
 #include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
@@ -56,23 +56,8 @@ search_bitmap::Grid Maze()
     return grid;
 }
 
-struct CMazeArea {
-    CMazeArea()
-    {
-        area_writer::Area a;
-        a.header.Ref(0x08, "OSPATHB").U16(0x10, kCells * 16).U16(0x12, kCells * 12);
-        area_writer::Bytes bytes = area_writer::Write(a);
-        CResRef resRef;
-        resRef = "OSPATHB";
-        m_area.SetResRef(resRef);
-        m_area.LoadFromData(bytes.data(), uint32_t(bytes.size()));
-        search_bitmap::Bytes bmp = search_bitmap::Write(Maze());
-        m_bitmap.SetData(bmp.data(), uint32_t(bmp.size()), -1, true);
-        m_area.GetSearchMap().LoadFromRes(&m_area, &m_bitmap);
-        m_area.GetVisibility().ResetMap(&m_area);
-    }
-    CResBitmap m_bitmap;  // declared first: the map reads it until the area goes
-    CGameArea m_area{0};
+struct CMazeArea : CGridArea {
+    CMazeArea() : CGridArea("OSPATHB", Maze()) {}
 };
 
 CMazeArea& MazeArea()

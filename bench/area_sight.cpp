@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_grid_area.h"
 #include "bench/bench_verdict.h"
 
 #include <chrono>
@@ -17,7 +18,6 @@
 #include "area/GameArea.h"
 #include "area/SearchMap.h"
 #include "area/Visibility.h"
-#include "area/area_writer.h"
 #include "area/search_bitmap.h"
 #include "video/ResMediaVideo.h"
 
@@ -28,23 +28,8 @@ constexpr int32_t kRadius = 23;
 constexpr uint8_t kSight[16] = {255, 1, 1, 1, 1, 1, 1, 1, 1, 1, 255, 1, 1, 255, 1, 1};
 constexpr double kTarget = 0.3;
 
-struct CSightArea {
-    CSightArea()
-    {
-        area_writer::Area a;
-        a.header.Ref(0x08, "OSTARB").U16(0x10, kCells * 16).U16(0x12, kCells * 12);
-        area_writer::Bytes bytes = area_writer::Write(a);
-        CResRef resRef;
-        resRef = "OSTARB";
-        m_area.SetResRef(resRef);
-        m_area.LoadFromData(bytes.data(), uint32_t(bytes.size()));
-        search_bitmap::Bytes bmp = search_bitmap::Write(search_bitmap::Grid(kCells, kCells, 1));
-        m_bitmap.SetData(bmp.data(), uint32_t(bmp.size()), -1, true);
-        m_area.GetSearchMap().LoadFromRes(&m_area, &m_bitmap);
-        m_area.GetVisibility().ResetMap(&m_area);
-    }
-    CResBitmap m_bitmap;  // declared first: the map reads it until the area goes
-    CGameArea m_area{0};
+struct CSightArea : CGridArea {
+    CSightArea() : CGridArea("OSTARB", search_bitmap::Grid(kCells, kCells, 1)) {}
 };
 
 // The peer: one straight line per cell of the square, cell by cell.

@@ -68,9 +68,11 @@
 //              bitmaps of 4 or 8 bits, one pixel a search-map cell of
 //              16 x 12 pixels, rows from the top; the palette colour of a
 //              pixel lights the cell, its index v makes the height offset
-//              8 - v (kept within -7..7). Zeros: no light map, the area is
-//              lit white and has no offsets; an area without a night map
-//              uses its day map by night.
+//              8 - v (kept within -7..7), read from the day map only.
+//              Zeros: no light map, the area is lit white and has no
+//              offsets. The night map lights only an extended-night area
+//              (type 0x40), mixed with the day map through dawn and dusk;
+//              such an area without a night map keeps its day map.
 //   0x1A8   88 reserved
 //
 // Sections (n: the pair at 0x080 + 8 n):

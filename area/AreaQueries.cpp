@@ -249,15 +249,13 @@ struct CLightCell {
 
 }  // namespace
 
-uint32_t CGameArea::GetLightColour(const CPoint& pt, int32_t nMode) const
+namespace {
+
+// The bilinear mix of a light map's colours of the four cells round the
+// point, weighted by the point's distance from their centres.
+uint32_t MixLightCells(const CVidBitmap& map, const CSize& size, const CPoint& pt)
 {
-    const bool bNight = (m_view.GetLightMapSelect() & CVistaron::kSelectNight) != 0 && m_pLightMap[1] != nullptr;
-    const CVidBitmap* pMap = m_pLightMap[bNight ? 1 : 0].get();
-    CSize size;
-    if (nMode == kModeUnlit || pMap == nullptr || !pMap->GetImageDimensions(size) || pt.x < 0 || pt.y < 0 ||
-        pt.x >= m_nWidth || pt.y >= m_nHeight)
-        return kWhite;
-    const CLightCell cells{*pMap, size};
+    const CLightCell cells{map, size};
     // Offsets from the centre of the cell up and left of the point.
     const int32_t u = pt.x - CAreaSearchMap::kCellWidth / 2;
     const int32_t v = pt.y - CAreaSearchMap::kCellHeight / 2;
@@ -279,10 +277,39 @@ uint32_t CGameArea::GetLightColour(const CPoint& pt, int32_t nMode) const
     return nResult;
 }
 
+// The light of one map at the point; white without the map.
+uint32_t LightOfMap(const CVidBitmap* pMap, const CPoint& pt)
+{
+    CSize size;
+    if (pMap == nullptr || !pMap->GetImageDimensions(size))
+        return kWhite;
+    return MixLightCells(*pMap, size, pt);
+}
+
+}  // namespace
+
+uint32_t CGameArea::GetLightColour(const CPoint& pt, int32_t nMode) const
+{
+    if (nMode == kModeUnlit || pt.x < 0 || pt.y < 0 || pt.x >= m_nWidth || pt.y >= m_nHeight)
+        return kWhite;
+    const uint32_t nDay = LightOfMap(m_pLightMap[0].get(), pt);
+    // Only an extended-night area has its night lit by the night map; the
+    // view's blend weight (255 day, 0 night) carries it through dawn and
+    // dusk, and its ends give either map unmixed.
+    if ((m_nAreaType & kTypeExtendedNight) == 0 || m_pLightMap[1] == nullptr)
+        return nDay;
+    const uint8_t nWeight = m_view.GetLightMapBlend();
+    if (nWeight == 255)
+        return nDay;
+    const uint32_t nNight = LightOfMap(m_pLightMap[1].get(), pt);
+    return nWeight == 0 ? nNight : BlendColor(nDay, nNight, nWeight);
+}
+
 int32_t CGameArea::GetLightModifier(const CPoint& pt, uint8_t nListKind) const
 {
-    const bool bNight = (m_view.GetLightMapSelect() & CVistaron::kSelectNight) != 0 && m_pLightMap[1] != nullptr;
-    const CVidBitmap* pMap = m_pLightMap[bNight ? 1 : 0].get();
+    // The offsets are the area's heights: the day map's indices, whatever
+    // lights the area now.
+    const CVidBitmap* pMap = m_pLightMap[0].get();
     CSize size;
     if (nListKind == kListKindUnlit || pMap == nullptr || !pMap->GetImageDimensions(size) || pt.x < 0 || pt.y < 0 ||
         pt.x >= m_nWidth || pt.y >= m_nHeight)

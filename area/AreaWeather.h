@@ -24,6 +24,10 @@ public:
     uint8_t GetKind() const { return m_nKind; }
     uint16_t GetLevel() const { return m_nLevel; }
     void SetLevel(uint16_t nLevel) { m_nLevel = nLevel; }
+    // Catches the weather up after the clock jumped (rest, travel). Until
+    // the weather's own steps exist it only counts the calls.
+    void Update() { m_nUpdates++; }
+    uint32_t GetUpdateCount() const { return m_nUpdates; }
 
     static constexpr uint8_t kRain = 1;
     static constexpr uint8_t kSnow = 2;
@@ -32,4 +36,5 @@ private:
     uint16_t m_nState = 0;  // packed weather state
     uint8_t m_nKind = 0;    // what falls: 0 nothing, 1 rain, 2 snow
     uint16_t m_nLevel = 0;  // how hard it falls
+    uint32_t m_nUpdates = 0; // catch-up updates run
 };

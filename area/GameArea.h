@@ -379,7 +379,9 @@ public:
                                int32_t nMatchMode);
     // The front list's matching objects (creatures alive and active) whose
     // position lies in the bounding rectangle and the polygon, edges
-    // included; in list order.
+    // included; in list order. The terrain table the callers pass (the
+    // sight table) is not read: the polygon alone decides, with no sight
+    // test from any point.
     void GetAllInPolygon(const CRect& rBounds, const CPoint* pVertices, int16_t nVertices, const CObjectSpecifier& type,
                          const uint8_t* pTerrainTable, std::vector<int32_t>& ids);
     // The front (back) list's objects whose position lies in the
@@ -403,14 +405,15 @@ public:
     const uint8_t* GetSightTerrainTable() const;
 
     // ---- Light (area/AreaQueries.cpp) ----
-    // The light colour 0xBBGGRR at a point: a bilinear mix of the light
-    // map's pixels of the four 16 x 12 cells round it, the night map while
-    // the view lights the area by night. White without a light map, in
-    // mode 2 and off the area.
+    // The light colour 0xBBGGRR at a point: a bilinear mix of the day light
+    // map's pixels of the four 16 x 12 cells round it. An extended-night
+    // area with a night map mixes the night map's colour in by the view's
+    // blend weight (all night at 0, all day at 255). White without a light
+    // map, in mode 2 and off the area.
     uint32_t GetLightColour(const CPoint& pt, int32_t nMode) const;
     // -7..7 at a point: 8 less the day light map's value at its cell, 7
     // lower in list kind 0 on a search-map pixel above 15; 0 in list kind
-    // 2, off the area and without a light map.
+    // 2, off the area and without a day light map.
     int32_t GetLightModifier(const CPoint& pt, uint8_t nListKind) const;
     // The day and night light maps the header names; empty for none.
     const CResRef& GetLightMapName(bool bNight) const { return m_lightMapName[bNight ? 1 : 0]; }
@@ -428,6 +431,15 @@ public:
     // The object becomes the one under the pointer, and its hover restarts.
     void SetCursorObject(int32_t nId) { m_nObjectUnderCursor = nId, m_nHoverCount = 0; }
     int32_t GetHoverCount() const { return m_nHoverCount; }
+    // What the world screen's tick keeps here. The hovered target is the
+    // object orders given now would aim at (a portrait's creature, through
+    // its own target), -1 none; the picked flag says that the hovered object
+    // came from the interface rather than from the area under the pointer.
+    // An area with no party member stays loaded while its keep-alive count
+    // (15 while occupied, master or kept) lasts.
+    int32_t m_nHoverTarget = -1;       // object orders aim at, -1 none
+    uint8_t m_bHoverPicked = 0;        // hovered object picked from the interface
+    int32_t m_nKeepAlive = 0;          // ticks left before an empty area is unloaded
     // A click on the ground at a world point. Until the orders of the
     // selected group exist, the point is kept.
     void OnGroundClick(const CPoint& pt) { m_ptLastGroundClick = pt, m_nGroundClicks++; }

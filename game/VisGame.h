@@ -463,6 +463,10 @@ public:
     CAreaMoveList& GetAreaMovesAwaitingLoad() { return m_areaMovesAwaitingLoad; }
     CAreaMoveList& GetPendingAreaMoves() { return m_pendingAreaMoves; }
     void SetMasterArea(CGameArea* pArea) { m_pMasterArea = pArea; }
+    // An area of this name stays loaded without party members, as the
+    // master area does; empty for none.
+    const CString& GetKeptAreaName() const { return m_strKeptArea; }
+    void SetKeptAreaName(const CString& strName) { m_strKeptArea = strName; }
     int16_t GetReputation() const { return int16_t(m_nReputation / 10); }
     int16_t GetReputationRaw() const { return m_nReputation; }
     void SetReputation(int16_t nValue, uint8_t bClamp);
@@ -844,6 +848,7 @@ private:
     uint8_t m_bReadingGameFile = 0;             // the game file's creatures are being rebuilt
     CGameArea* m_areas[kAreaSlots] = {};        // the loaded areas; owned
     CGameArea* m_pMasterArea = nullptr;         // the current master area; one of m_areas
+    CString m_strKeptArea;                      // name of an area kept loaded; empty none
     int32_t m_partyOrder[kMaxPartySize];        // characters by character slot, gaps allowed
     int32_t m_partyMembers[kMaxPartySize];      // the party by party slot, packed
     int16_t m_nPartySize = 0;                   // party members

@@ -107,6 +107,7 @@ void CScreenWorld::ApplyPendingPassedTime(bool bActive)
     // Those that left are gone from the shown area before it is drawn.
     if (CGameArea* pVisible = pGame->GetVisibleArea(); bActive && pVisible != nullptr)
         pVisible->UpdateObjectLists();
+    m_weather.Update();
 }
 
 namespace {
@@ -253,14 +254,14 @@ void CScreenWorld::TimerUpdateWorld(bool bActive)
     CVisGame* pGame = Game();
     if (pGame == nullptr || pGame->IsGameInProgress() == 0)
         return;
+    const bool bRunning = pGame->GetWorldTimer().IsActive();
+    if (m_nModeEndCountdown > 0 && bRunning)
+        m_nModeEndCountdown--;
+    ApplyPendingPassedTime(bActive);
+    UpdateAreas(bActive);
     if (m_nDialogCooldown > 0)
         m_nDialogCooldown--;
     CountDownWorldTimers();
-    if (m_nModeEndCountdown > 0 && pGame->GetWorldTimer().IsActive())
-        m_nModeEndCountdown--;
-    ApplyPendingPassedTime(bActive);
-    for (int n = 0; n < CVisGame::kAreaSlots; n++) {
-        if (CGameArea* pArea = pGame->GetArea(n))
-            pArea->AIUpdate();
-    }
+    if (m_nUnloadBlockDelay > 0 && bRunning)
+        m_nUnloadBlockDelay--;
 }

@@ -36,10 +36,11 @@ public:
 
     // ---- The per-tick world update ----
     // One tick of the running game; the world screen runs it itself (with
-    // bActive) and the screens shown over the game run it without. So far
-    // it counts down, while a game is in progress: the after-dialog wait,
-    // the scripts' two countdowns and, while the clock runs, the mode-end
-    // countdown.
+    // bActive) and the screens shown over the game run it without. So far,
+    // while a game is in progress: the mode-end countdown (clock running),
+    // passed time and the weather's catch-up, the loaded areas
+    // (UpdateAreas), then the after-dialog wait, the scripts' two
+    // countdowns and the unload block (clock running).
     void TimerUpdateWorld(bool bActive);
     void TimerSynchronousUpdate() override { TimerUpdateWorld(true); }
 
@@ -254,7 +255,38 @@ public:
     }
     const CAutoPauseRequest& GetAutoPause() const { return m_autoPause; }
 
+    // ---- The loaded areas' part of the tick (screens/ScreenWorldAreas.cpp) ----
+    // Every loaded area in slot order: the hover picked from the portraits
+    // (visible area, bActive), the quick-loot refresh and the hover picked
+    // from the ground-items bar (panel 32), its update, the
+    // middle-button cursor, the master-area rule, its keep-alive count and,
+    // outside a session, the unloading of an area left empty; then its
+    // view's rectangle.
+    void UpdateAreas(bool bActive);
+    // Frees one loaded area: its lists applied, its state written back
+    // (single player or host; not for header bit 0, nor within 45 ticks of
+    // its last storing), another area made visible in its place.
+    void UnloadArea(CGameArea* pArea);
+    // The quick-loot bar of items near the leader. The bar comes with the
+    // interface panels; until then the refresh does nothing.
+    virtual void UpdateQuickLootPanel() {}
+    // The middle button held over the game view: cursor 44 every tick.
+    void OnMButtonDown(int32_t x, int32_t y) override { (void)x, (void)y, m_bMiddleButtonDown = 1; }
+    void OnMButtonUp(int32_t x, int32_t y) override { (void)x, (void)y, m_bMiddleButtonDown = 0; }
+    bool IsMiddleButtonDown() const { return m_bMiddleButtonDown != 0; }
+    // Ticks of running clock in which no area is unloaded.
+    void SetUnloadBlockDelay(int32_t n) { m_nUnloadBlockDelay = n; }
+    int32_t GetUnloadBlockDelay() const { return m_nUnloadBlockDelay; }
+
 private:
+    void HoverFromPortraits(CGameArea& area);
+    void HoverFromGroundItems(CGameArea& area);
+    // Steps 4 to 6 for one area; false once the area was unloaded.
+    bool KeepOrUnloadArea(CGameArea* pArea);
+    void SetGameViewRect(CGameArea& area);
+    int32_t m_bMiddleButtonDown = 0;  // the middle button is held over the game view
+    int32_t m_nUnloadBlockDelay = 0;  // running-clock ticks in which no area is unloaded
+
     // A rest the host keeps for later.
     struct CQueuedRest {
         uint8_t m_bPending = 0;

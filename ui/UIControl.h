@@ -39,6 +39,14 @@ public:
     // Its place on the screen, UI units.
     const CPoint& GetPosition() const { return m_ptPosition; }
     void SetPosition(const CPoint& pt) { m_ptPosition = pt; }
+    // Its size, UI units; with the place it makes the rectangle the
+    // pointer tests use (right and bottom edges outside).
+    const CSize& GetSize() const { return m_size; }
+    void SetSize(const CSize& size) { m_size = size; }
+    CRect GetRect() const
+    {
+        return CRect(m_ptPosition.x, m_ptPosition.y, m_ptPosition.x + m_size.cx, m_ptPosition.y + m_size.cy);
+    }
     // The pointer's left button: a click on the control, and the button let
     // go over it, at a point in UI units. The control itself only passes
     // them on: what a control does is set by the screen that lays it out
@@ -57,6 +65,7 @@ protected:
     int32_t m_nInvalidateCount = 0; // pending redraw requests
     uint32_t m_nToolTipStrRef = uint32_t(-1); // tooltip text, -1 none
     CPoint m_ptPosition;            // place on the screen
+    CSize m_size;                   // width and height, UI units; 0 until laid out
     CPointHandler m_onClick;        // the owner's reaction to a click
     CPointHandler m_onButtonUp;     // and to the button let go over it
 };

@@ -430,8 +430,25 @@ bool CVidPolygon::IsPointInside(const CPoint* pPoints, int16_t nCount, CPoint pt
         const CPoint& a = pPoints[i];
         const CPoint& b = pPoints[(i + 1) % nCount];
         const CPoint& c = pPoints[(i + nCount - 1) % nCount];
-        if (!CrossingY(a, b, &c, pt.x, y))
+        // Vertices and vertical edges are boundary too; the crossings alone
+        // would miss a point between a vertical edge's ends, or on a tip.
+        if (a == pt || (a.x == pt.x && b.x == pt.x && pt.y >= std::min(a.y, b.y) && pt.y <= std::max(a.y, b.y)))
+            return true;
+        if (a.x == pt.x) {
+            // A run of vertices along the column is one crossing, taken at
+            // its first vertex and judged by the neighbours off the column
+            // on either side of the run: counting each vertex of a vertical
+            // edge would cross twice where the boundary passes once.
+            if (c.x == pt.x)
+                continue;
+            int32_t nNext = (i + 1) % nCount;
+            while (nNext != i && pPoints[nNext].x == pt.x)
+                nNext = (nNext + 1) % nCount;
+            if (nNext == i || !CrossingY(a, pPoints[nNext], &c, pt.x, y))
+                continue;
+        } else if (!CrossingY(a, b, &c, pt.x, y)) {
             continue;
+        }
         if (y == pt.y)
             return true;
         if (y < pt.y)

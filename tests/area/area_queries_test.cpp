@@ -3,6 +3,8 @@
 // range and for a looker's size, travel regions; and the light maps.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "area/AreaObjects.h"
 #include "area/SearchMap.h"
 #include "area/search_bitmap.h"
@@ -10,6 +12,8 @@
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
 #include "game/ObjectTable.h"
+#include "resource/ResourceIndex.h"
+#include "area/wed_writer.h"
 #include "video/mos_writer.h"
 
 namespace {
@@ -93,7 +97,7 @@ TEST_F(AreaQueryTest, AreaQueriesConcavePolygonWithItsEdges)
     } cases[] = {
         {{120, 120}, true},  {{120, 180}, true},  {{180, 180}, false}, {{100, 150}, true},
         {{150, 125}, true},  {{200, 120}, true},  {{175, 150}, true},  {{120, 200}, true},
-        {{160, 100}, true},  {{250, 120}, false}, {{125, 210}, false},
+        {{160, 100}, true},  {{250, 120}, false}, {{125, 210}, false}, {{150, 175}, true},  // the notch's side
     };
     std::vector<int32_t> expected;
     for (const Case& k : cases) {
@@ -246,6 +250,39 @@ TEST_F(AreaQueryTest, LightAtPointFromTheLightMap)
     EXPECT_EQ(m_pArea->GetLightModifier(CPoint{8, 480}, 1), 0);
     // Terrain 1 reads 0x10 at 8 bits: above 15, lower by 7 in list kind 0.
     EXPECT_EQ(m_pArea->GetLightModifier(CPoint{8, 6}, 0), -2);
+}
+
+TEST_F(AreaQueryTest, LightAtPointMixesTheNightMapOnlyInAnExtendedNightArea)
+{
+    InstallLightMap("OSTLM1");
+    // The night map: one colour over index 5 everywhere.
+    std::vector<uint32_t> palette(16, 0);
+    palette[5] = 0x102030;
+    search_bitmap::InstallBmp("OSTLM2", WriteBmp(3, 8, {{5, 5, 5}, {5, 5, 5}}, palette));
+    // A layout, so that the view follows day and night.
+    const wed_writer::Bytes wed = wed_writer::Write({wed_writer::Grid(1, 1, "OSTLW")});
+    std::ofstream("override/OSTLW.wed", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wed.data()), std::streamsize(wed.size()));
+    RescanOverrides("OSTLW", "wed");
+    const CPoint red{8, 6};
+    for (const uint16_t nType : {uint16_t(0x42), uint16_t(0x02)}) {
+        area_writer::Area a;
+        a.header.Ref(0x08, "OSTLW").U16(0x14, nType);
+        Build(a.LightMaps("OSTLM1", "OSTLM2"));
+        const bool bExtended = nType == 0x42;
+        CVistaron& view = m_pArea->GetAreaView();
+        // By day (weight 255) the day map alone; by night (weight 0) the
+        // night map alone, in an extended-night area only.
+        EXPECT_EQ(view.GetLightMapBlend(), 255);
+        EXPECT_EQ(m_pArea->GetLightColour(red, 0), 0x0000FFu) << nType;
+        view.SetNightLight();
+        EXPECT_EQ(view.GetLightMapBlend(), 0);
+        EXPECT_EQ(m_pArea->GetLightColour(red, 0), bExtended ? 0x302010u : 0x0000FFu) << nType;
+        EXPECT_EQ(m_pArea->GetLightColour(red, 2), 0xFFFFFFu) << nType;
+        // The heights stay the day map's.
+        EXPECT_EQ(m_pArea->GetLightModifier(red, 1), 5) << nType;
+        m_pArea.reset();
+    }
 }
 
 TEST_F(AreaQueryTest, LightAtPointWithoutALightMapIsWhite)

@@ -291,6 +291,10 @@ TEST(PolygonGeometryTest, PointInside)
     const std::vector<CPoint> diamond = {{5, 0}, {10, 5}, {5, 10}, {0, 5}};
     const std::vector<CPoint> one = {{3, 4}};
     const std::vector<CPoint> segment = {{0, 0}, {10, 5}};
+    // Concave: the column x = 150 meets the top edge and both ends of the
+    // inner vertical edge, so a point on that edge counts two crossings
+    // above it.
+    const std::vector<CPoint> ell = {{100, 100}, {200, 100}, {200, 150}, {150, 150}, {150, 250}, {100, 250}};
     struct Case {
         const std::vector<CPoint>* pPoints;
         CPoint pt;
@@ -301,8 +305,12 @@ TEST(PolygonGeometryTest, PointInside)
         {&diamond, {5, 7}, true},  {&diamond, {8, 3}, true},  // on a slanted edge
         {&diamond, {0, 8}, false}, {&diamond, {10, 8}, false}, // columns through tips: no crossing there
         {&diamond, {5, 12}, false}, {&diamond, {9, 9}, false},
+        {&diamond, {0, 5}, true},  {&diamond, {10, 5}, true},  // the tips themselves
         {&one, {3, 4}, true},      {&one, {3, 5}, false},
         {&segment, {4, 2}, true},  {&segment, {4, 3}, false},
+        {&ell, {150, 175}, true},  {&ell, {150, 250}, true},  {&ell, {150, 150}, true},  // the inner vertical edge
+        {&ell, {150, 120}, true},  {&ell, {151, 175}, false}, {&ell, {149, 175}, true},
+        {&ell, {175, 150}, true},  {&ell, {150, 251}, false}, {&ell, {100, 175}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pPoints->size() << " points, (" << c.pt.x << ", " << c.pt.y << ")");

@@ -293,9 +293,14 @@ CPathNode* CPathSearch::OpenListRemoveTop()
 
 void CPathSearch::OpenListSiftDown(CPathNode* pNode)
 {
-    while (pNode->m_pLeft != nullptr) {
-        CPathNode* pLeft = pNode->m_pLeft;
-        CPathNode* pRight = pNode->m_pRight;
+    // The exchanges one level at a time, made as one move: each picked
+    // entry rises one level into the place above it and the entry lands
+    // below the last one picked. Every link is written once.
+    CPathNode* pUp = pNode->m_pUp;
+    CPathNode** ppSlot = &OpenListSlot(pNode);
+    CPathNode* pLeft = pNode->m_pLeft;  // the children of the place the entry stands in
+    CPathNode* pRight = pNode->m_pRight;
+    while (pLeft != nullptr) {
         CPathNode* pPick = nullptr;
         if (pLeft->m_nF < pNode->m_nF)
             pPick = pRight != nullptr && pRight->m_nF < pLeft->m_nF ? pRight : pLeft;
@@ -303,12 +308,29 @@ void CPathSearch::OpenListSiftDown(CPathNode* pNode)
             pPick = pRight;
         if (pPick == nullptr)
             break;
-        // The picked entry's children are compared next: start fetching
-        // them while the exchange relinks.
-        __builtin_prefetch(pPick->m_pLeft);
-        __builtin_prefetch(pPick->m_pRight);
-        OpenListRaise(pPick);
+        CPathNode* pSibling = pPick == pLeft ? pRight : pLeft;
+        CPathNode* pNextLeft = pPick->m_pLeft;
+        CPathNode* pNextRight = pPick->m_pRight;
+        // Compared next: start fetching them while this level relinks.
+        __builtin_prefetch(pNextLeft);
+        __builtin_prefetch(pNextRight);
+        *ppSlot = pPick;
+        pPick->m_pUp = pUp;
+        if (pSibling != nullptr)
+            pSibling->m_pUp = pPick;
+        if (pPick == pLeft)
+            pPick->m_pRight = pSibling, ppSlot = &pPick->m_pLeft;
+        else
+            pPick->m_pLeft = pSibling, ppSlot = &pPick->m_pRight;
+        pUp = pPick;
+        pLeft = pNextLeft, pRight = pNextRight;
     }
+    *ppSlot = pNode;
+    pNode->m_pUp = pUp;
+    pNode->m_pLeft = pLeft, pNode->m_pRight = pRight;
+    for (CPathNode* pChild : {pLeft, pRight})
+        if (pChild != nullptr)
+            pChild->m_pUp = pNode;
 }
 
 void CPathSearch::OpenListRaise(CPathNode* pChild)

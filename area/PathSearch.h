@@ -125,8 +125,8 @@ private:
     CPathNode* OpenListWalk(int32_t nEntry, int32_t nLowBit) const;
     // Moves the entry down while a child has a smaller f.
     void OpenListSiftDown(CPathNode* pNode);
-    // OpenListSwap of an entry and its tree parent, the one exchange the
-    // sifts make, without the general case's tests.
+    // OpenListSwap of an entry and its tree parent, the exchange of the
+    // sift up, without the general case's tests.
     void OpenListRaise(CPathNode* pChild);
     // The pointer that holds an entry: its tree parent's child link, or the
     // root.

@@ -26,6 +26,14 @@ namespace {
 constexpr int32_t kNoGoalDistance = 429496729;  // larger than any octile distance on the grid
 constexpr uint8_t kStatusGivenUp = 4;
 constexpr uint32_t kDropped = 0xFFFFFFFF;       // a waypoint removed by smoothing
+// A node map entry: the pool record + 1 in the low bits (0: no node yet),
+// above them the cell's cost + 1 once the search has asked for it (0: not
+// yet). A cell is asked for its cost by up to eight neighbours, and the
+// answer cannot change while one search runs: the copy and the cost table
+// stay as they are.
+constexpr uint32_t kRecordBits = 17;
+constexpr uint32_t kRecordMask = (1u << kRecordBits) - 1;
+static_assert(uint32_t(CPathSearch::kMaxLimit) + 1 <= kRecordMask, "every pool record fits below the cost");
 PathAllocHook s_pfnAllocHook = nullptr;
 
 bool OnGrid(int32_t x, int32_t y)
@@ -42,6 +50,21 @@ int32_t AddCost(int32_t g, int32_t h)
 int32_t Sign(int32_t n)
 {
     return n > 0 ? 1 : n < 0 ? -1 : 0;
+}
+
+// GetHeuristic of a cell the caller already holds.
+int32_t HeuristicOfCell(const CPoint& cell, const int32_t* pGoals, int16_t nGoals)
+{
+    int32_t nBest = kNoGoalDistance;
+    for (int16_t i = 0; i < nGoals; i++) {
+        if (pGoals[i] == -1)
+            continue;
+        const CPoint goal = PathNodeToCell(uint32_t(pGoals[i]));
+        const int32_t ax = std::abs(cell.x - goal.x), ay = std::abs(cell.y - goal.y);
+        const int32_t nSmall = std::min(ax, ay), nLarge = std::max(ax, ay);
+        nBest = std::min(nBest, 5 * (nLarge - nSmall) + 7 * nSmall);
+    }
+    return nBest * 5;
 }
 
 bool GameAllowsExtendedSearch()
@@ -95,17 +118,7 @@ void CPathSearch::InitClassValues()
 
 int32_t CPathSearch::GetHeuristic(int32_t nIndex, const int32_t* pGoals, int16_t nGoals)
 {
-    const CPoint cell = PathNodeToCell(uint32_t(nIndex));
-    int32_t nBest = kNoGoalDistance;
-    for (int16_t i = 0; i < nGoals; i++) {
-        if (pGoals[i] == -1)
-            continue;
-        const CPoint goal = PathNodeToCell(uint32_t(pGoals[i]));
-        const int32_t ax = std::abs(cell.x - goal.x), ay = std::abs(cell.y - goal.y);
-        const int32_t nSmall = std::min(ax, ay), nLarge = std::max(ax, ay);
-        nBest = std::min(nBest, 5 * (nLarge - nSmall) + 7 * nSmall);
-    }
-    return nBest * 5;
+    return HeuristicOfCell(PathNodeToCell(uint32_t(nIndex)), pGoals, nGoals);
 }
 
 int16_t CPathSearch::FindPath(const CPoint& start, const CPoint* pGoals, int16_t nGoals, int32_t nLimitNormal,
@@ -174,12 +187,20 @@ void CPathSearch::ExpandNode(CPathNode* pNode, const int32_t* pGoals, int16_t nG
             if (dx == 0 && dy == 0)
                 continue;
             const CPoint next(cell.x + dx, cell.y + dy);
-            const uint8_t nCost = map.IsReachable(next, bYieldingPassable);
+            const int32_t nIndex = PathNodeIndex(next.x, next.y);
+            uint32_t& nEntry = m_pNodeMap[nIndex];
+            uint32_t nCost;
+            if ((nEntry >> kRecordBits) != 0) {
+                nCost = (nEntry >> kRecordBits) - 1;
+            } else {
+                nCost = map.IsReachable(next, bYieldingPassable);
+                nEntry |= (nCost + 1) << kRecordBits;
+            }
             if (nCost == CAreaSearchMap::kBlockedCost)
                 continue;
-            const int32_t nG = pNode->m_nG + (dx != 0 && dy != 0 ? 7 : 5) * nCost;
-            const int32_t nIndex = PathNodeIndex(next.x, next.y);
-            CPathNode* pNext = m_pNodeMap[nIndex] != 0 ? &s_pool[m_pNodeMap[nIndex] - 1] : nullptr;
+            const int32_t nG = pNode->m_nG + (dx != 0 && dy != 0 ? 7 : 5) * int32_t(nCost);
+            const uint32_t nRecord = nEntry & kRecordMask;
+            CPathNode* pNext = nRecord != 0 ? &s_pool[nRecord - 1] : nullptr;
             if (pNext != nullptr && nG >= pNext->m_nG)
                 continue;
             m_nUsed++;
@@ -189,10 +210,10 @@ void CPathSearch::ExpandNode(CPathNode* pNode, const int32_t* pGoals, int16_t nG
                 pNext = &s_pool[size_t(m_nUsed)];
                 *pNext = CPathNode{};
                 pNext->m_nIndex = nIndex;
-                m_pNodeMap[nIndex] = uint32_t(m_nUsed) + 1;
+                nEntry |= uint32_t(m_nUsed) + 1;
             }
             pNext->m_nG = nG;
-            pNext->m_nF = AddCost(nG, GetHeuristic(nIndex, pGoals, nGoals));
+            pNext->m_nF = AddCost(nG, HeuristicOfCell(next, pGoals, nGoals));
             pNext->m_pParent = pNode;
             if (pNext->m_bOpen == 0)
                 OpenListInsert(pNext);
@@ -230,7 +251,7 @@ void CPathSearch::OpenListInsert(CPathNode* pNode)
     while (pNode->m_pUp != nullptr) {
         CPathNode* pUp = pNode->m_pUp;
         if (pNode->m_nF < pUp->m_nF || (pNode->m_nF == pUp->m_nF && pNode->m_nG >= pUp->m_nG))
-            OpenListSwap(pNode, pUp);
+            OpenListRaise(pNode);
         else
             break;
     }
@@ -272,9 +293,14 @@ CPathNode* CPathSearch::OpenListRemoveTop()
 
 void CPathSearch::OpenListSiftDown(CPathNode* pNode)
 {
-    while (pNode->m_pLeft != nullptr) {
-        CPathNode* pLeft = pNode->m_pLeft;
-        CPathNode* pRight = pNode->m_pRight;
+    // The exchanges one level at a time, made as one move: each picked
+    // entry rises one level into the place above it and the entry lands
+    // below the last one picked. Every link is written once.
+    CPathNode* pUp = pNode->m_pUp;
+    CPathNode** ppSlot = &OpenListSlot(pNode);
+    CPathNode* pLeft = pNode->m_pLeft;  // the children of the place the entry stands in
+    CPathNode* pRight = pNode->m_pRight;
+    while (pLeft != nullptr) {
         CPathNode* pPick = nullptr;
         if (pLeft->m_nF < pNode->m_nF)
             pPick = pRight != nullptr && pRight->m_nF < pLeft->m_nF ? pRight : pLeft;
@@ -282,8 +308,55 @@ void CPathSearch::OpenListSiftDown(CPathNode* pNode)
             pPick = pRight;
         if (pPick == nullptr)
             break;
-        OpenListSwap(pNode, pPick);
+        CPathNode* pSibling = pPick == pLeft ? pRight : pLeft;
+        CPathNode* pNextLeft = pPick->m_pLeft;
+        CPathNode* pNextRight = pPick->m_pRight;
+        // Compared next: start fetching them while this level relinks.
+        __builtin_prefetch(pNextLeft);
+        __builtin_prefetch(pNextRight);
+        *ppSlot = pPick;
+        pPick->m_pUp = pUp;
+        if (pSibling != nullptr)
+            pSibling->m_pUp = pPick;
+        if (pPick == pLeft)
+            pPick->m_pRight = pSibling, ppSlot = &pPick->m_pLeft;
+        else
+            pPick->m_pLeft = pSibling, ppSlot = &pPick->m_pRight;
+        pUp = pPick;
+        pLeft = pNextLeft, pRight = pNextRight;
     }
+    *ppSlot = pNode;
+    pNode->m_pUp = pUp;
+    pNode->m_pLeft = pLeft, pNode->m_pRight = pRight;
+    for (CPathNode* pChild : {pLeft, pRight})
+        if (pChild != nullptr)
+            pChild->m_pUp = pNode;
+}
+
+void CPathSearch::OpenListRaise(CPathNode* pChild)
+{
+    CPathNode* pParent = pChild->m_pUp;
+    CPathNode* pUp = pParent->m_pUp;
+    CPathNode* pChildLeft = pChild->m_pLeft;
+    CPathNode* pChildRight = pChild->m_pRight;
+    CPathNode* pSibling;
+    if (pParent->m_pLeft == pChild) {
+        pSibling = pParent->m_pRight;
+        pChild->m_pLeft = pParent, pChild->m_pRight = pSibling;
+    } else {
+        pSibling = pParent->m_pLeft;
+        pChild->m_pLeft = pSibling, pChild->m_pRight = pParent;
+    }
+    OpenListSlot(pParent) = pChild;
+    pChild->m_pUp = pUp;
+    pParent->m_pUp = pChild;
+    pParent->m_pLeft = pChildLeft, pParent->m_pRight = pChildRight;
+    if (pSibling != nullptr)
+        pSibling->m_pUp = pChild;
+    if (pChildLeft != nullptr)
+        pChildLeft->m_pUp = pParent;
+    if (pChildRight != nullptr)
+        pChildRight->m_pUp = pParent;
 }
 
 void CPathSearch::OpenListSwap(CPathNode* pA, CPathNode* pB)
@@ -291,35 +364,25 @@ void CPathSearch::OpenListSwap(CPathNode* pA, CPathNode* pB)
     if (pA == pB)
         return;
     if (pA->m_pUp == pB)
-        std::swap(pA, pB);  // from here on pA is never pB's child
-    CPathNode* pAUp = pA->m_pUp;
-    CPathNode** ppASlot = pAUp == nullptr ? &m_pOpenRoot : pAUp->m_pLeft == pA ? &pAUp->m_pLeft : &pAUp->m_pRight;
-    CPathNode* pALeft = pA->m_pLeft;
-    CPathNode* pARight = pA->m_pRight;
-    CPathNode* pBLeft = pB->m_pLeft;
-    CPathNode* pBRight = pB->m_pRight;
-    if (pB->m_pUp == pA) {
-        // Parent and child: pB takes pA's place and pA hangs where pB was.
-        *ppASlot = pB;
-        pB->m_pUp = pAUp;
-        pB->m_pLeft = pALeft == pB ? pA : pALeft;
-        pB->m_pRight = pARight == pB ? pA : pARight;
-        pA->m_pUp = pB;
-    } else {
-        CPathNode* pBUp = pB->m_pUp;
-        CPathNode** ppBSlot = pBUp->m_pLeft == pB ? &pBUp->m_pLeft : &pBUp->m_pRight;
-        *ppASlot = pB;
-        *ppBSlot = pA;
-        pB->m_pUp = pAUp, pB->m_pLeft = pALeft, pB->m_pRight = pARight;
-        pA->m_pUp = pBUp;
-    }
-    pA->m_pLeft = pBLeft, pA->m_pRight = pBRight;
-    for (CPathNode* pChild : {pB->m_pLeft, pB->m_pRight})
-        if (pChild != nullptr)
-            pChild->m_pUp = pB;
-    for (CPathNode* pChild : {pA->m_pLeft, pA->m_pRight})
-        if (pChild != nullptr)
-            pChild->m_pUp = pA;
+        return OpenListRaise(pA);
+    if (pB->m_pUp == pA)
+        return OpenListRaise(pB);
+    CPathNode*& pASlot = OpenListSlot(pA);
+    CPathNode*& pBSlot = OpenListSlot(pB);
+    pASlot = pB, pBSlot = pA;  // two slots, also when both hang from one parent
+    std::swap(pA->m_pUp, pB->m_pUp);
+    std::swap(pA->m_pLeft, pB->m_pLeft);
+    std::swap(pA->m_pRight, pB->m_pRight);
+    for (CPathNode* pNode : {pA, pB})
+        for (CPathNode* pChild : {pNode->m_pLeft, pNode->m_pRight})
+            if (pChild != nullptr)
+                pChild->m_pUp = pNode;
+}
+
+CPathNode*& CPathSearch::OpenListSlot(CPathNode* pNode)
+{
+    CPathNode* pUp = pNode->m_pUp;
+    return pUp == nullptr ? m_pOpenRoot : pUp->m_pLeft == pNode ? pUp->m_pLeft : pUp->m_pRight;
 }
 
 // ---- The path ----

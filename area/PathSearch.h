@@ -29,15 +29,17 @@
 
 class CAreaSearchMap;
 
-// A node record: a cell reached in the current search.
+// A node record: a cell reached in the current search. What the open
+// list's sifts read and relink comes first, in 32 bytes, so that most
+// records in the pool hold it in one cache line.
 struct CPathNode {
-    CPathNode* m_pParent;  // the node it was reached from; null for the start
+    CPathNode* m_pUp;      // parent in the open list's tree; null at the root
     CPathNode* m_pLeft;    // children in the open list's tree
     CPathNode* m_pRight;
-    CPathNode* m_pUp;      // parent in the open list's tree; null at the root
-    int32_t m_nIndex;      // node index of the cell
-    int32_t m_nG;          // cost from the start
     int32_t m_nF;          // g plus the heuristic
+    int32_t m_nG;          // cost from the start
+    CPathNode* m_pParent;  // the node it was reached from; null for the start
+    int32_t m_nIndex;      // node index of the cell
     uint8_t m_bOpen;       // 1 while in the open list
 };
 
@@ -123,6 +125,12 @@ private:
     CPathNode* OpenListWalk(int32_t nEntry, int32_t nLowBit) const;
     // Moves the entry down while a child has a smaller f.
     void OpenListSiftDown(CPathNode* pNode);
+    // OpenListSwap of an entry and its tree parent, the exchange of the
+    // sift up, without the general case's tests.
+    void OpenListRaise(CPathNode* pChild);
+    // The pointer that holds an entry: its tree parent's child link, or the
+    // root.
+    CPathNode*& OpenListSlot(CPathNode* pNode);
     // Visits the node's neighbours inside the bounds: a cheaper way to one
     // gives it a record (while the node budget lasts) and opens it.
     void ExpandNode(CPathNode* pNode, const int32_t* pGoals, int16_t nGoals, const CAreaSearchMap& map,
@@ -133,7 +141,7 @@ private:
     static uint16_t s_nInstances;            // live instances
 
     int32_t m_bSmoothing = 1;          // smooth the next path
-    uint32_t* m_pNodeMap;              // per node index, pool record + 1 (0 none); not owned
+    uint32_t* m_pNodeMap;              // per node index, pool record + 1 (0 none) and the cell's cost; not owned
     CPathNode* m_pOpenRoot = nullptr;  // root of the open list
     int32_t m_nOpenDepth = 0;          // levels of the open list's tree
     int32_t m_nOpenCount = 0;          // entries in the open list

@@ -54,14 +54,102 @@ template <typename T> int32_t Widen(T value)
     return int32_t(value);
 }
 
-template <EOp op, typename T> void Combine(T& field, T bonus)
+// ---- operator+= over the image ----
+//
+// The += column as four byte masks over the image's 32-bit words: a word
+// of the sum takes each byte from this block (keep, the gaps, the resource
+// name, the state word and the attacks code, which is done apart), from
+// the or of both blocks, from their 32-bit sum or from their 16-bit sums.
+// One pass of word operations without a branch per field, which the
+// compiler can run on vector registers.
+
+constexpr size_t kImageWords = CDerivedStats::kScalarImageSize / 4;
+
+struct CCombineMasks {
+    uint32_t orMask[kImageWords];     // bytes of "or" fields
+    uint32_t add32Mask[kImageWords];  // bytes of 32-bit "add" fields
+    uint32_t add16Mask[kImageWords];  // bytes of 16-bit "add" fields
+};
+
+constexpr void MarkBytes(uint32_t (&mask)[kImageWords], size_t nOffset, size_t nSize)
 {
-    if constexpr (op == EOp::Add)
-        field = T(uint32_t(field) + uint32_t(bonus));
-    else if constexpr (op == EOp::Or)
-        field = T(field | bonus);
-    else if constexpr (op == EOp::Attacks)
-        field = T(FloatToAttackCount(AttackCountToFloat(int16_t(field)) + AttackCountToFloat(int16_t(bonus))));
+    for (size_t k = nOffset; k < nOffset + nSize; k++)
+        mask[k / 4] |= 0xFFu << (8 * (k % 4));
+}
+
+template <EOp op, typename T> constexpr void MarkField(CCombineMasks& m, size_t nOffset)
+{
+    if constexpr (op == EOp::Or)
+        MarkBytes(m.orMask, nOffset, sizeof(T));
+    else if constexpr (op == EOp::Add && sizeof(T) == 4)
+        MarkBytes(m.add32Mask, nOffset, sizeof(T));
+    else if constexpr (op == EOp::Add && sizeof(T) == 2)
+        MarkBytes(m.add16Mask, nOffset, sizeof(T));
+    static_assert(sizeof(T) == 2 || sizeof(T) == 4, "statistics are 16 or 32 bits");
+}
+
+constexpr CCombineMasks MakeCombineMasks()
+{
+    CCombineMasks m{};
+#define OSTREL_STAT_MARK(type, name, id, op, lim, lo, hi) \
+    MarkField<EOp::op, type>(m, offsetof(CDerivedStatsScalars, name));
+    OSTREL_STAT_HEAD(OSTREL_STAT_MARK)
+    OSTREL_STAT_EFFECTS(OSTREL_STAT_MARK)
+    OSTREL_STAT_TAIL_A(OSTREL_STAT_MARK)
+    OSTREL_STAT_TAIL_B(OSTREL_STAT_MARK)
+#undef OSTREL_STAT_MARK
+    MarkBytes(m.add32Mask, offsetof(CDerivedStatsScalars, m_proficiencies),
+              sizeof(CDerivedStatsScalars::m_proficiencies));
+    return m;
+}
+
+constexpr CCombineMasks kCombine = MakeCombineMasks();
+
+// A 16-bit field never shares its word with a 32-bit one (natural
+// alignment), so a word is all 32-bit lanes or all 16-bit lanes.
+static_assert(
+    [] {
+        for (size_t i = 0; i < kImageWords; i++)
+            if ((kCombine.add32Mask[i] & (kCombine.add16Mask[i] | kCombine.orMask[i])) != 0 ||
+                (kCombine.add16Mask[i] & kCombine.orMask[i]) != 0)
+                return false;
+        return true;
+    }(),
+    "each byte of the image has one rule");
+
+void CombineImages(uint8_t* pThis, const uint8_t* pBonus)
+{
+    for (size_t i = 0; i < kImageWords; i++) {
+        uint32_t a, b;
+        std::memcpy(&a, pThis + 4 * i, 4);
+        std::memcpy(&b, pBonus + 4 * i, 4);
+        // Both 16-bit halves summed apart: the top bits are added without
+        // a carry out of their half.
+        const uint32_t nSum16 = ((a & 0x7FFF7FFFu) + (b & 0x7FFF7FFFu)) ^ ((a ^ b) & 0x80008000u);
+        const uint32_t nTaken = kCombine.orMask[i] | kCombine.add32Mask[i] | kCombine.add16Mask[i];
+        const uint32_t r = (a & ~nTaken) | ((a | b) & kCombine.orMask[i]) | ((a + b) & kCombine.add32Mask[i]) |
+                           (nSum16 & kCombine.add16Mask[i]);
+        std::memcpy(pThis + 4 * i, &r, 4);
+    }
+}
+
+// The attacks code in half attacks (codes 0-5 whole attacks, 6-10 the
+// halves 0.5-4.5, the sign kept, any other 0): exactly what adding the two
+// numbers of AttackCountToFloat and encoding the sum with
+// FloatToAttackCount gives, since both numbers are whole halves.
+int32_t AttackHalves(int16_t nCode)
+{
+    const int32_t nMagnitude = std::abs(int32_t(nCode));
+    const int32_t nHalves = nMagnitude <= 5 ? 2 * nMagnitude : nMagnitude <= 10 ? 2 * nMagnitude - 11 : 0;
+    return nCode < 0 ? -nHalves : nHalves;
+}
+
+int16_t AddAttackCodes(int16_t nCode, int16_t nBonus)
+{
+    const int32_t nHalves = AttackHalves(nCode) + AttackHalves(nBonus);
+    const int32_t nMagnitude = std::min(std::abs(nHalves), 10);
+    const int32_t nResult = nMagnitude % 2 == 0 ? nMagnitude / 2 : (nMagnitude + 11) / 2;
+    return int16_t(nHalves < 0 ? -nResult : nResult);
 }
 
 template <ELim lim, typename T> void Clamp(T& field, int64_t nLow, int64_t nHigh)
@@ -269,17 +357,28 @@ void CDerivedStats::ClearLists()
 
 void CDerivedStats::DefaultMemorization()
 {
-    for (int k = 0; k < kWizardLevels; k++)
-        m_wizardMemorization[k] = CMemorizationInfo{uint16_t(k + 1), 0, 0, 0, 0, 0};
-    for (int k = 0; k < kPriestLevels; k++)
-        m_priestMemorization[k] = CMemorizationInfo{uint16_t(k + 1), 0, 0, 0, 0, 0};
+    // The default records, built once: level k + 1, the rest 0. Copied whole,
+    // as the rebuild runs for every changed creature each tick.
+    static constexpr auto kDefaults = [] {
+        std::array<CMemorizationInfo, kWizardLevels> records{};
+        for (int k = 0; k < kWizardLevels; k++)
+            records[size_t(k)].m_wLevel = uint16_t(k + 1);
+        return records;
+    }();
+    static_assert(kPriestLevels <= kWizardLevels, "the priest levels are the first wizard levels' defaults");
+    std::copy_n(kDefaults.begin(), kWizardLevels, m_wizardMemorization);
+    std::copy_n(kDefaults.begin(), kPriestLevels, m_priestMemorization);
 }
 
 void CDerivedStats::Reset()
 {
-    static_cast<CDerivedStatsScalars&>(*this) = CDerivedStatsScalars();
-    m_kit = kKitNone;
-    m_stat172 = m_stat173 = uint32_t(-1);
+    static constexpr CDerivedStatsScalars kNeutral = [] {
+        CDerivedStatsScalars s{};
+        s.m_kit = kKitNone;
+        s.m_stat172 = s.m_stat173 = uint32_t(-1);
+        return s;
+    }();
+    static_cast<CDerivedStatsScalars&>(*this) = kNeutral;
     ClearLists();
     DefaultMemorization();
 }
@@ -288,12 +387,16 @@ void CDerivedStats::LoadFromHeader(const CCreatureFileHeader& h, const std::uniq
                                    const std::unique_ptr<CMemorizationInfo>* pPriest)
 {
     // The rebuild computes these two right after this call.
+    static constexpr CDerivedStatsScalars kInit = [] {
+        CDerivedStatsScalars s{};
+        s.m_durationMod0 = s.m_durationMod1 = 100;
+        s.m_stat138 = s.m_stat141 = s.m_stat172 = s.m_stat173 = uint32_t(-1);
+        s.m_stat147 = 14;
+        return s;
+    }();
     const int16_t nBackstab = m_backstabMultiplier, nStat57 = m_stat57;
-    static_cast<CDerivedStatsScalars&>(*this) = CDerivedStatsScalars();
+    static_cast<CDerivedStatsScalars&>(*this) = kInit;
     m_backstabMultiplier = nBackstab, m_stat57 = nStat57;
-    m_durationMod0 = m_durationMod1 = 100;
-    m_stat138 = m_stat141 = m_stat172 = m_stat173 = uint32_t(-1);
-    m_stat147 = 14;
 
     m_generalState = h.m_generalState;
     m_maxHitPoints = int16_t(h.m_maxHitPointsBase);
@@ -383,14 +486,10 @@ CDerivedStats& CDerivedStats::operator=(const CDerivedStats& other)
 
 CDerivedStats& CDerivedStats::operator+=(const CDerivedStats& bonus)
 {
-#define OSTREL_STAT_COMBINE(type, name, id, op, lim, lo, hi) Combine<EOp::op, type>(name, bonus.name);
-    OSTREL_STAT_HEAD(OSTREL_STAT_COMBINE)
-    OSTREL_STAT_EFFECTS(OSTREL_STAT_COMBINE)
-    for (size_t i = 0; i < std::size(m_proficiencies); i++)
-        m_proficiencies[i] += bonus.m_proficiencies[i];
-    OSTREL_STAT_TAIL_A(OSTREL_STAT_COMBINE)
-    OSTREL_STAT_TAIL_B(OSTREL_STAT_COMBINE)
-#undef OSTREL_STAT_COMBINE
+    const int16_t nAttacks = AddAttackCodes(m_numberOfAttacks, bonus.m_numberOfAttacks);
+    CombineImages(reinterpret_cast<uint8_t*>(static_cast<CDerivedStatsScalars*>(this)),
+                  reinterpret_cast<const uint8_t*>(static_cast<const CDerivedStatsScalars*>(&bonus)));
+    m_numberOfAttacks = nAttacks;
     Limit();
     return *this;
 }

@@ -226,6 +226,23 @@ TEST_F(PathFind, WindingPathLongerThanSixteenBitsIsKeptWhole)
     EXPECT_EQ(m_path.back(), CPoint(319, 318));
 }
 
+TEST_F(PathFind, BoundsPastTheNodeGridAreClampedToIt)
+{
+    // One row of cells and bounds reaching past every edge of the node
+    // grid: from the corner cell a walk to row -1 or column -1 would index
+    // outside the node map.
+    Load(Grid(100, 1, 1));
+    const CRect wide(-5, -5, 400, 400);
+    const CPoint goal(90, 0);
+    const uint8_t nStatus = 1;
+    EXPECT_EQ(m_pSearch->FindPath({0, 0}, &goal, 1, 8000, 32000, *m_pMap, &nStatus, 1, &wide), 1);
+    uint32_t nCount = 0;
+    const std::vector<uint32_t> path = m_pSearch->CompactPath(nCount);
+    ASSERT_EQ(nCount, 91u);
+    for (size_t i = 0; i < path.size(); i++)
+        EXPECT_EQ(PathNodeToCell(path[i]), CPoint(int32_t(i), 0));
+}
+
 // ---- Smoothing ----
 
 class PathSmooth : public PathFind {

@@ -3,6 +3,7 @@
 // image, and the typed lists with their copies and images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -192,6 +193,16 @@ TEST(DerivedStatsTest, StatLimitAfterTheBonus)
         s += bonus;
         EXPECT_EQ(s.GetStat(c.nId), c.nAfter) << c.pszWhat;
     }
+    // A 16-bit sum that wraps carries nothing into the field beside it.
+    CDerivedStats lanes, laneBonus;
+    lanes.m_stat77 = -1, laneBonus.m_stat77 = 1;
+    lanes.m_stat78 = int16_t(0x8000), laneBonus.m_stat78 = int16_t(0x8000);
+    lanes.m_arcaneCastingBonus = 7;
+    lanes += laneBonus;
+    EXPECT_EQ(lanes.m_stat77, 0);
+    EXPECT_EQ(lanes.m_stat78, 0);
+    EXPECT_EQ(lanes.m_arcaneCastingBonus, 7);
+
     CDerivedStats dead;
     dead.m_generalState = 0xFFFFFFFF;
     dead.Limit();
@@ -208,6 +219,17 @@ TEST(DerivedStatsTest, AttackCodeAddsThroughTheNumbers)
         s.m_numberOfAttacks = c.nBase, bonus.m_numberOfAttacks = c.nBonus;
         s += bonus;
         EXPECT_EQ(s.m_numberOfAttacks, c.nAfter) << c.nBase << " + " << c.nBonus;
+    }
+    // Every pair of codes, the unknown ones round them included, sums as
+    // the two numbers do, then takes the clamp.
+    for (int16_t a = -12; a <= 12; a++) {
+        for (int16_t b = -12; b <= 12; b++) {
+            CDerivedStats s, bonus;
+            s.m_numberOfAttacks = a, bonus.m_numberOfAttacks = b;
+            s += bonus;
+            const int16_t nSum = FloatToAttackCount(AttackCountToFloat(a) + AttackCountToFloat(b));
+            EXPECT_EQ(s.m_numberOfAttacks, std::clamp<int16_t>(nSum, 0, 10)) << a << " + " << b;
+        }
     }
     EXPECT_EQ(FloatToAttackCount(AttackCountToFloat(2) + AttackCountToFloat(-3)), -1);
     EXPECT_FLOAT_EQ(AttackCountToFloat(-7), -1.5f);

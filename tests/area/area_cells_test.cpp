@@ -508,6 +508,19 @@ TEST_F(CellProtocolTest, AreaOutlineFillsOnlyConvexOnes)
     EXPECT_EQ(g_draw.vertices[0].x, 26);
     EXPECT_EQ(g_draw.vertices[0].y, 18);
     EXPECT_FALSE(view.DrawOutline(square, 1, CRect(0, 0, 2000, 2000), 0x00FF00));
+    // A world rectangle given corners first-last is outlined normalised, on
+    // the screen, cut to the view less its last column and row.
+    DrawResetLists();
+    view.DrawWorldRect(CRect(300, 40, 20, 10), 0x00FF00);
+    DrawEnd();
+    int32_t nLeft = 9999, nTop = 9999, nRight = -1, nBottom = -1;
+    for (int32_t i = 0; i < g_draw.nCommands; ++i)
+        for (int32_t v = g_draw.commands[i].nFirst; v < g_draw.commands[i].nFirst + g_draw.commands[i].nCount; ++v) {
+            const DrawVertexEntry& e = g_draw.vertices[v];
+            nLeft = std::min<int32_t>(nLeft, e.x), nRight = std::max<int32_t>(nRight, e.x);
+            nTop = std::min<int32_t>(nTop, e.y), nBottom = std::max<int32_t>(nBottom, e.y);
+        }
+    EXPECT_EQ((std::vector<int32_t>{nLeft, nTop, nRight, nBottom}), (std::vector<int32_t>{36, 18, 239, 48}));
     EXPECT_FALSE(view.DrawOutline(nullptr, 4, CRect(0, 0, 2000, 2000), 0x00FF00));
 }
 

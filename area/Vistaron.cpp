@@ -3,8 +3,14 @@
 #include <algorithm>
 
 #include "area/AreaTiles.h"
+#include "video/VidCell.h"
 
-CVistaron::CVistaron() : m_nScrollClock(ScrollTicks()) {}
+CVistaron::CVistaron() : m_nScrollClock(ScrollTicks())
+{
+    CResRef glow;
+    glow = "GRNDGLOW";
+    m_pGroundGlow = std::make_unique<CVidCell>(glow, true);
+}
 
 CVistaron::~CVistaron()
 {

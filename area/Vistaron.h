@@ -23,7 +23,9 @@ class CGameArea;
 class CResWED;
 class CTileCache;
 class CTileSet;
+class CVidCell;
 class CVidMode;
+class CVidPolygon;
 
 // A text the view floats over the area for a while.
 struct CFloatingText {
@@ -232,6 +234,80 @@ public:
     void SetRain(uint16_t nLevel, uint32_t nColor) { m_nRainLevel = nLevel, m_nRainColor = nColor; }
     uint16_t GetRainLevel() const { return m_nRainLevel; }
     uint32_t GetRainColor() const { return m_nRainColor; }
+
+    // ---- Drawing objects (area/AreaViewCells.cpp) ----
+    // Every object draws one frame in this order: BlitVidCellClipped,
+    // SetCellRect, BlitVidCellShaded, CutWallsFromCell (objects that walls
+    // can hide), FillCellQuad, BlitVidCell. The frame is composed in the
+    // video mode's canvas (valid until the next SetCellRect), the walls in
+    // front of the object are cut out of it, and the canvas is drawn as one
+    // quad at the object's place. While the screen is fully faded out the
+    // drawing steps answer true and draw nothing.
+    enum : uint32_t {
+        kCellMirrorX = 0x10,          // the frame and every fill into it mirrored
+        kCellMirrorY = 0x20,          //
+        kCellFirstCall = 0x80,        // set by callers on the first call
+        kCellGlow = 0x200,            // the ground glow
+        kCellIgnoreBaseLines = 0x400, // walls with a base line never cover the object
+        kCellNoGrey = 0x800,          // exempt from the grey tone
+        kCellNoSecondTone = 0x1000,   // exempt from the second tone
+        kCellKeepTint = 0x10000,      // the cell's own tint, no tone tint
+        kCellTinted = 0x20000,        // set here: the tint was replaced for this draw
+        kCellGrey = 0x80000,          // set here: grey tone
+        kCellSecondTone = 0x2000000,  // set here: second tone
+    };
+    // True, changing nothing; callers stop on false.
+    bool BlitVidCellClipped(CRect& rFrame, uint32_t dwFlags, const CPoint& ptWorld, const CPoint& ptCenter);
+    // Reserves the canvas at the frame rectangle's size. False without a video mode.
+    bool SetCellRect(const CRect& rFrame, uint32_t dwFlags);
+    // Decodes the cell's current frame into the canvas with its centre at
+    // (x, y), in the halt's grey or second tone unless the flags exempt it;
+    // alpha 255 - transparency. The cell's tint is back as it was after.
+    bool BlitVidCellShaded(CVidCell* pCell, int32_t x, int32_t y, uint32_t dwFlags, uint8_t nTransparency);
+    // Cuts the walls that stand in front of an object with its feet at
+    // (x, y) out of the canvas, which holds the world rectangle rWorld moved
+    // down by nShiftY: cleared, or with bTranslucent half their alpha. The
+    // walls are found through the 640 x 480 block groups of the layout; a
+    // polygon listed in several blocks is cut once (the first five of a
+    // call are remembered). True when any wall was cut. Damaged groups,
+    // indexes and vertex ranges are skipped, logged once per layout.
+    bool CutWallsFromCell(int32_t x, int32_t y, int32_t nShiftY, const CPoint& ptCenter, const CRect& rWorld,
+                          bool bTranslucent, uint32_t dwFlags);
+    // Halves the canvas's alpha inside the rectangle (canvas pixels,
+    // mirrored with the cell); nothing (false) for null.
+    bool FillCellQuad(uint32_t dwFlags, const CRect* pRect, const CPoint& ptOffset);
+    // Draws the canvas with the centre on the world point's screen place,
+    // clipped to the zoomed rectangle.
+    bool BlitVidCell(const CRect& rFrame, int32_t x, int32_t y, int32_t nCenterX, int32_t nCenterY,
+                     uint32_t dwFlags);
+    // As BlitVidCellShaded without tones, through the cell's palette as it stands.
+    bool RenderCellShadedKeepPalette(CVidCell* pCell, int32_t x, int32_t y, uint32_t dwFlags, uint8_t nTransparency);
+    // Fills a polygon (canvas pixels) into the canvas.
+    bool DrawPolygon(CVidPolygon* pPolygon, const CRect& rClip, uint32_t nColour, uint32_t nFillFlags,
+                     const CPoint& ptOffset, bool bConvex);
+    // The closed outline of world points, clipped to the world rectangle and
+    // the view; a convex one is first filled at alpha 0x40. False for fewer
+    // than 2 points.
+    bool DrawOutline(const CPoint* pPoints, int16_t nCount, const CRect& rClip, uint32_t nColour);
+    // An ellipse ring and a rectangle outline at world places.
+    void DrawEllipseAt(const CPoint& ptWorld, const CSize& radii, uint32_t nColour);
+    void DrawWorldRect(const CRect& rWorld, uint32_t nColour);
+    // The ground glow of a light at world point pt (frame (size - 3) / 5 of
+    // "GRNDGLOW" in the glow colour, brighter where the area is dark), then
+    // the caller's frame rFrame up to its SetCellRect, whose answer it gives.
+    bool PrepareGlowCell(CRect& rFrame, const CPoint& pt, const CPoint& ptCenter, int32_t nSize, uint32_t rgbGlow,
+                         uint32_t rgbAreaLight, uint32_t dwFlags);
+
+private:
+    // The video mode the cells go into: the last draw's, else the application's.
+    CVidMode* CellTarget() const;
+    // The block groups' walls in front of (x, y) filled into the canvas.
+    bool CutBlockWalls(const CPoint& ptFeet, const CRect& rWorld, const CRect& rClip, uint32_t* pCanvas,
+                       uint32_t nFill, uint32_t dwFlags);
+    // One log line per layout for its damaged wall data (two numbers for the format).
+    void LogWallDamage(const char* pszFormat, uint32_t a, uint32_t b);
+    std::unique_ptr<CVidCell> m_pGroundGlow;      // "GRNDGLOW", drawn under lights; owned
+    const CResWED* m_pWallDamageLogged = nullptr; // the layout whose damage was logged
 
 private:
     CPoint m_ptView;     // top-left world position shown

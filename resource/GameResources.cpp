@@ -14,6 +14,8 @@ constexpr uint32_t kWedOverlaySize = 24;
 constexpr uint32_t kWedTileMapEntrySize = 10;
 constexpr uint32_t kWedDoorSize = 26;
 constexpr uint32_t kWedPolygonSize = 18;
+constexpr uint32_t kWedVertexSize = 4;
+constexpr uint32_t kWedWallGroupSize = 4;
 constexpr uint32_t kChuHeaderSize = 20;
 constexpr uint32_t kChuWindowSize = 28;
 constexpr uint32_t kChuControlEntrySize = 8;
@@ -186,6 +188,43 @@ uint8_t* CResWED::GetPolygonIndexTable() const
     if (!IsParsed() || m_pSecondaryHeader == nullptr)
         return nullptr;
     return At(U32(m_pSecondaryHeader, 16), 0);
+}
+
+uint32_t CResWED::GetPolygonCount() const
+{
+    return IsParsed() && m_pSecondaryHeader != nullptr ? U32(m_pSecondaryHeader, 0) : 0;
+}
+
+uint8_t* CResWED::GetWallPolygon(uint32_t n) const
+{
+    // Parse checked that the whole polygon table lies inside the data.
+    return n < GetPolygonCount() ? m_pPolygons + uint64_t(kWedPolygonSize) * n : nullptr;
+}
+
+bool CResWED::GetWallGroup(uint32_t n, uint16_t& nFirst, uint16_t& nCount) const
+{
+    if (!IsParsed() || m_pSecondaryHeader == nullptr)
+        return false;
+    const uint8_t* p = At(U32(m_pSecondaryHeader, 12) + uint64_t(kWedWallGroupSize) * n, kWedWallGroupSize);
+    if (p == nullptr)
+        return false;
+    nFirst = U16(p, 0);
+    nCount = U16(p, 2);
+    return true;
+}
+
+const uint8_t* CResWED::GetPolygonIndexes(uint32_t nFirst, uint32_t nCount) const
+{
+    if (!IsParsed() || m_pSecondaryHeader == nullptr)
+        return nullptr;
+    return At(U32(m_pSecondaryHeader, 16) + 2 * uint64_t(nFirst), 2 * uint64_t(nCount));
+}
+
+const uint8_t* CResWED::GetVertices(uint32_t nFirst, uint32_t nCount) const
+{
+    if (!IsParsed() || m_pSecondaryHeader == nullptr)
+        return nullptr;
+    return At(U32(m_pSecondaryHeader, 8) + uint64_t(kWedVertexSize) * nFirst, uint64_t(kWedVertexSize) * nCount);
 }
 
 // ---- CResCHU ----

@@ -30,7 +30,15 @@
 //   Door entry: 26 bytes.
 // Secondary header (20 bytes): 0 u32 polygon count, 4 u32 polygons offset,
 //   8 u32 vertices offset, 12 u32 wall groups offset, 16 u32 polygon index
-//   table offset. Polygon: 18 bytes.
+//   table offset.
+// Wall polygon (18 bytes): 0 u32 first vertex, 4 u32 vertex count, 8 u8
+//   flags (0x01 base line, 0x02 inactive, 0x04 the first two vertices are
+//   the base line only, 0x08 convex fill), 9 u8 height, 10 u16 min x,
+//   12 u16 max x, 14 u16 min y, 16 u16 max y. Vertex (4 bytes): u16 x, u16 y.
+// Wall group (4 bytes), one per 640 x 480 block of the area, row by row:
+//   0 u16 first entry, 2 u16 entry count in the polygon index table, whose
+//   entries are u16 polygon numbers. Neither the groups, the index table nor
+//   the vertices carry a count: each read is checked against the data's end.
 //
 // Panel file (CHU) header: 8 u32 window count, 12 u32 control table offset,
 //   16 u32 windows offset. Window entry (28 bytes): 14 u16 control count,
@@ -73,6 +81,18 @@ public:
     uint8_t* GetDoor(uint32_t nIndex) const;
     uint8_t* GetDoorTileCells() const;
     uint8_t* GetPolygonIndexTable() const;
+
+    // ---- Wall data: null (or false) for an entry outside the data ----
+    uint32_t GetPolygonCount() const;
+    // The 18-byte wall polygon n, null when n is not below the count.
+    uint8_t* GetWallPolygon(uint32_t n) const;
+    // The group (first, count) of block n; false when it lies outside the data.
+    bool GetWallGroup(uint32_t n, uint16_t& nFirst, uint16_t& nCount) const;
+    // Entries nFirst .. nFirst + nCount - 1 of the polygon index table, null
+    // when any of them lies outside the data.
+    const uint8_t* GetPolygonIndexes(uint32_t nFirst, uint32_t nCount) const;
+    // nCount vertices from nFirst, null when any lies outside the data.
+    const uint8_t* GetVertices(uint32_t nFirst, uint32_t nCount) const;
 
     uint8_t* m_pHeader = nullptr;          // the data itself
     uint8_t* m_pOverlays = nullptr;        // overlay entries

@@ -122,6 +122,8 @@ public:
     void StepFade();
     bool IsFadeActive() const { return m_nFade != g_nFadeLength; }
     uint8_t GetFade() const { return m_nFade; }  // 0 black .. the fade length
+    // The screen is fully black: drawing into it would show nothing.
+    bool IsFadedOut() const { return m_nFade == 0; }
     // The colour (red in the low byte) darkened by the fade and brightened
     // by the brightness correction, x (8 + level) / 8, each channel cut to
     // 255; the top byte is kept.

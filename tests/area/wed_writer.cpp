@@ -1,6 +1,66 @@
 #include "area/wed_writer.h"
 
+#include <algorithm>
+
 namespace wed_writer {
+
+void SetBlocks(Walls& walls, const std::vector<std::vector<uint16_t>>& blocks)
+{
+    walls.groups.clear();
+    walls.indexes.clear();
+    for (const std::vector<uint16_t>& block : blocks) {
+        walls.groups.push_back(Group{uint16_t(walls.indexes.size()), uint16_t(block.size())});
+        walls.indexes.insert(walls.indexes.end(), block.begin(), block.end());
+    }
+}
+
+namespace {
+
+size_t Grow(Bytes& b, size_t nBytes)
+{
+    const size_t at = b.size();
+    b.resize(at + nBytes, 0);
+    return at;
+}
+
+// The walls at the end of the data; the secondary header points at them.
+void PutWalls(Bytes& b, size_t nSecondary, const Walls& walls)
+{
+    Put(b, nSecondary, uint32_t(walls.polygons.size()), 4);
+    Put(b, nSecondary + 4, uint32_t(b.size()), 4);
+    const size_t nPolygons = Grow(b, 18 * walls.polygons.size());
+    Put(b, nSecondary + 8, uint32_t(b.size()), 4);
+    uint32_t nVertex = 0;
+    for (size_t n = 0; n < walls.polygons.size(); ++n) {
+        const Wall& w = walls.polygons[n];
+        const size_t at = nPolygons + 18 * n;
+        Put(b, at, w.nFirstVertex >= 0 ? uint32_t(w.nFirstVertex) : nVertex, 4);
+        Put(b, at + 4, w.nVertexCount >= 0 ? uint32_t(w.nVertexCount) : uint32_t(w.vertices.size()), 4);
+        b[at + 8] = w.nFlags;
+        uint16_t box[4] = {0xFFFF, 0, 0xFFFF, 0}; // min x, max x, min y, max y
+        for (const Vertex& v : w.vertices) {
+            box[0] = std::min(box[0], v.x), box[1] = std::max(box[1], v.x);
+            box[2] = std::min(box[2], v.y), box[3] = std::max(box[3], v.y);
+            const size_t nAt = Grow(b, 4);
+            Put(b, nAt, v.x, 2);
+            Put(b, nAt + 2, v.y, 2);
+        }
+        for (size_t i = 0; i < 4; ++i)
+            Put(b, at + 10 + 2 * i, w.vertices.empty() ? 0 : box[i], 2);
+        nVertex += uint32_t(w.vertices.size());
+    }
+    Put(b, nSecondary + 12, uint32_t(b.size()), 4);
+    for (const Group& g : walls.groups) {
+        const size_t at = Grow(b, 4);
+        Put(b, at, g.nFirst, 2);
+        Put(b, at + 2, g.nCount, 2);
+    }
+    Put(b, nSecondary + 16, uint32_t(b.size()), 4);
+    for (uint16_t i : walls.indexes)
+        Put(b, Grow(b, 2), i, 2);
+}
+
+} // namespace
 
 Layer Grid(uint16_t w, uint16_t h, const std::string& tileSet)
 {
@@ -29,7 +89,7 @@ void PutPolygons(Bytes& b, size_t nEntry, const std::vector<uint8_t>& flags)
 }
 
 Bytes Write(const std::vector<Layer>& layers, const std::vector<Door>& doors,
-            const std::vector<uint16_t>& doorCells)
+            const std::vector<uint16_t>& doorCells, const Walls& walls)
 {
     const size_t nLayers = layers.size();
     const size_t nSecondary = 32 + 24 * nLayers;
@@ -88,9 +148,7 @@ Bytes Write(const std::vector<Layer>& layers, const std::vector<Door>& doors,
         PutPolygons(b, nEntry + 18, d.open);
         PutPolygons(b, nEntry + 22, d.closed);
     }
-    const uint32_t nEnd = uint32_t(b.size());
-    for (size_t at : {size_t(4), size_t(8), size_t(12), size_t(16)})
-        Put(b, nSecondary + at, nEnd, 4);
+    PutWalls(b, nSecondary, walls);
     return b;
 }
 

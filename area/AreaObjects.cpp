@@ -11,6 +11,7 @@
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
+#include "sound/Sound.h"
 
 namespace AreaRecord {
 
@@ -168,26 +169,10 @@ CItem* CGameContainer::GetItem(uint16_t nSlot)
     return m_items[nSlot].get();
 }
 
-void CGameContainer::SetItem(uint16_t nSlot, CItem* pItem)
-{
-    if (nSlot >= m_items.size()) {
-        if (pItem != nullptr)
-            m_items.emplace_back(pItem);
-        return;
-    }
-    (void)m_items[nSlot].release();
-    m_items[nSlot].reset(pItem);
-}
-
 uint16_t CGameContainer::CountItems() const
 {
     return uint16_t(std::count_if(m_items.begin(), m_items.end(),
                                   [](const std::unique_ptr<CItem>& pItem) { return pItem != nullptr; }));
-}
-
-void CGameContainer::CompactItems()
-{
-    std::erase_if(m_items, [](const std::unique_ptr<CItem>& p) { return p == nullptr; });
 }
 
 bool CGameContainer::IsOver(const CPoint& pt) const

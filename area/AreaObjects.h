@@ -20,6 +20,8 @@
 
 class CGameArea;
 class CItem;
+class CSound;
+struct CPendingContainer;
 
 namespace AreaRecord {
 // A 32-byte name, kept whole when it fills all 32 bytes.
@@ -68,6 +70,13 @@ inline bool AreaObjectAllowsSave(uint32_t& nStrref)
     return true;
 }
 
+// A flags word given back while the outline lasts carries the highlight
+// bit that GetFlags added: the stored bit is kept then, never taken from it.
+inline uint32_t KeepStoredBit(uint32_t dwNew, uint32_t dwStored, uint32_t dwBit, uint32_t nHighlight)
+{
+    return nHighlight > 0 ? (dwNew & ~dwBit) | (dwStored & dwBit) : dwNew;
+}
+
 class CGameContainer : public CGameAIObject, public CAreaRecordHolder<192> {
 public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
@@ -95,10 +104,20 @@ public:
     // what its counts announce and an area name without zero bytes.
     static bool ParseObjectAdd(const uint8_t* pData, uint32_t nSize, CContainerAddData& data);
 
+    // A container waiting for its area (a pile the party left): its
+    // outline, items and position come along; it is marked as built so.
+    CGameContainer(CGameArea* pArea, const CPendingContainer& record);
+
     static constexpr uint32_t kFlagLocked = 0x1;
+    static constexpr uint32_t kFlagRearms = 0x8;     // stored: the trap re-arms
+    static constexpr uint32_t kFlagHighlight = 0x8;  // answered while outlined
     static constexpr uint32_t kFlagDisabled = 0x20;  // deaf to the pointer and never outlined
-    uint32_t GetFlags() const { return m_dwFlags; }
-    void SetFlags(uint32_t dw) { m_dwFlags = dw; }
+    // The stored word, with the highlight bit while the outline lasts.
+    uint32_t GetFlags() const { return m_dwFlags | (m_nHighlightTime > 0 ? kFlagHighlight : 0); }
+    uint32_t GetStoredFlags() const { return m_dwFlags; }
+    // While outlined, the highlight bit of a word read from GetFlags says
+    // nothing of the stored one, which is kept.
+    void SetFlags(uint32_t dw) { m_dwFlags = KeepStoredBit(dw, m_dwFlags, kFlagHighlight, m_nHighlightTime); }
     // Outlines it for that many ticks; 0 ends the outline.
     void SetHighlightTime(uint32_t nTicks) { m_nHighlightTime = nTicks; }
     uint32_t GetHighlightTime() const { return m_nHighlightTime; }
@@ -131,6 +150,18 @@ public:
     uint16_t CountItems() const;
     // Appends an item; the container owns it.
     void AddItem(CItem* pItem);
+    // Slot kAppendSlot of an item message appends; with no item it
+    // compacts the list and publishes it.
+    static constexpr uint16_t kAppendSlot = 32767;
+    // With bSend the change goes through a set-item message to nSlot
+    // (every machine runs it) and the item, copied into it, is queued for
+    // deletion; without, the item is appended here.
+    void AddItem(CItem* pItem, uint16_t nValue, uint16_t nSlot, bool bSend);
+    // Tells every machine what the container holds.
+    void PostItems() const;
+    // Someone opened it: while armed, trigger 82 with the opener; a trap
+    // that does not re-arm is disarmed and the state goes out.
+    void NoteOpener(const CObjectSpecifier& opener);
     // Whether a point lies inside its outline (its bounds without one).
     bool IsOver(const CPoint& pt) const override;
     // The index of the first item of that name, -1 for none; and the number
@@ -180,19 +211,24 @@ public:
     void Marshal(uint8_t* pRecord) const;
 
     bool IsOpen() const { return (m_dwFlags & kFlagOpen) != 0; }
-    uint32_t GetFlags() const { return m_dwFlags; }
+    static constexpr uint32_t kFlagHighlight = 0x4;  // answered while outlined, never stored
+    uint32_t GetFlags() const { return m_dwFlags | (m_nHighlightTime > 0 ? kFlagHighlight : 0); }
     // Outlines it for that many ticks; 0 ends the outline.
     void SetHighlightTime(uint32_t nTicks) { m_nHighlightTime = nTicks; }
     uint32_t GetHighlightTime() const { return m_nHighlightTime; }
-    void SetFlags(uint32_t dw) { m_dwFlags = dw; }
+    void SetFlags(uint32_t dw) { m_dwFlags = KeepStoredBit(dw, m_dwFlags, kFlagHighlight, m_nHighlightTime); }
     uint16_t GetTrapped() const { return m_nTrapped; }
     void SetTrapped(uint16_t n) { m_nTrapped = n; }
     uint16_t GetTrapDetected() const { return m_nTrapDetected; }
     void SetTrapDetected(uint16_t n) { m_nTrapDetected = n; }
-    // Switches it open or closed; its travel region follows (closed doors
-    // bar their region's travel). The opener is kept for the door's sounds
-    // and tiles, which come with the area's drawing.
+    // Switches it open or closed (area/AreaDoors.cpp). Closing is refused
+    // while anyone stands on its closed cells. The old state's cells leave
+    // the search map and the new state's are marked; its sound plays at
+    // the door, its tiles follow and its travel region with them (closed
+    // doors bar their region's travel).
     void SetOpenState(const CObjectSpecifier& opener, bool bOpenerNotCreature);
+    // The search-map cells of the state it stands in.
+    const std::vector<CPoint>& GetStateCells() const { return IsOpen() ? m_openCells : m_closedCells; }
     // The travel region's script name, at most 32 characters.
     void SetTravelTriggerName(const CString& strName);
     const CString& GetTravelTriggerName() const { return m_strTravelTrigger; }
@@ -247,11 +283,12 @@ public:
     bool IsBuilt() const { return GetId() != -1; }
     void Marshal(uint8_t* pRecord) const;
 
-    uint32_t GetFlags() const { return m_dwFlags; }
+    static constexpr uint32_t kFlagHighlight = 0x2;  // answered while outlined
+    uint32_t GetFlags() const { return m_dwFlags | (m_nHighlightTime > 0 ? kFlagHighlight : 0); }
     // Outlines it for that many ticks; 0 ends the outline.
     void SetHighlightTime(uint32_t nTicks) { m_nHighlightTime = nTicks; }
     uint32_t GetHighlightTime() const { return m_nHighlightTime; }
-    void SetFlags(uint32_t dw) { m_dwFlags = dw; }
+    void SetFlags(uint32_t dw) { m_dwFlags = KeepStoredBit(dw, m_dwFlags, kFlagHighlight, m_nHighlightTime); }
     static constexpr uint32_t kFlagDeactivated = 0x100;
     static constexpr uint32_t kFlagDoorClosed = 0x800;  // its door is closed: no travel, no trap
     uint16_t GetTrapped() const { return m_nTrapped; }
@@ -293,10 +330,19 @@ public:
     static constexpr int kSounds = 10;
 
     CGameAmbient(CGameArea* pArea, const uint8_t* pRecord);
+    ~CGameAmbient() override;
     bool IsBuilt() const { return GetId() != -1; }
     void Marshal(uint8_t* pRecord) const;
-    void SetActive(uint16_t bOn) { m_dwFlags = bOn ? (m_dwFlags | 1) : (m_dwFlags & ~1u); }
+    // Switching it off stops its sound (area/AreaAmbients.cpp).
+    void SetActive(uint16_t bOn);
     bool IsActive() const { return (m_dwFlags & 1) != 0; }
+    // While active: its sounds in turn at its position, radius and volume,
+    // the interval (plus or minus the variation, seconds) apart; with an
+    // interval of 0 its first sound loops.
+    void AIUpdate() override;
+    // The sound now playing or last played; null before the first.
+    const CSound* GetSound() const { return m_pSound.get(); }
+    int32_t GetPlayCount() const { return m_nPlays; }
 
     CString m_strName;
     uint16_t m_nRadius = 0;
@@ -308,6 +354,10 @@ public:
     uint32_t m_nIntervalVariation = 0;
     uint32_t m_dwSchedule = 0;
     uint32_t m_dwFlags = 0;              // 0x1 active
+    std::unique_ptr<CSound> m_pSound;    // the sound playing; owned
+    uint16_t m_nNextSound = 0;           // index of the sound to play next
+    int32_t m_nCountdown = 0;            // ticks to the next sound
+    int32_t m_nPlays = 0;                // sounds started since it was built
 };
 
 class CGameSpawnPoint : public CGameObject, public CAreaRecordHolder<192> {
@@ -324,13 +374,11 @@ public:
     void Marshal(uint8_t* pRecord) const;
     bool IsEnabled() const { return m_bEnabled != 0; }
     void SetEnabled(uint16_t n) { m_bEnabled = n; }
-    // Brings its creatures out at the point. Making them comes with the
-    // creature's area entry; the request and its point are kept.
-    void Spawn(const CPoint& pt, uint32_t nFlag)
-    {
-        (void)nFlag;
-        m_ptLastSpawn = pt, m_nSpawns++;
-    }
+    // Brings its creatures out round the point: one of each name the
+    // record counts (at most the ten it holds), built from its resource,
+    // on the nearest open cells, counted as spawned and lasting the
+    // record's lifetime (area/AreaSpawn.cpp). The number made.
+    int32_t Spawn(const CPoint& pt, uint32_t nFlag);
     int32_t GetSpawnCount() const { return m_nSpawns; }
     const CPoint& GetLastSpawnPoint() const { return m_ptLastSpawn; }
 
@@ -397,8 +445,12 @@ public:
     CGameTiledObject(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pCells);
     bool IsBuilt() const { return GetId() != -1; }
     void Marshal(uint8_t* pRecord) const;
-    // Switches state bit 1; the tiles and cells follow once the layout is drawn.
-    void ToggleState() { m_dwFlags ^= kStateBit; }
+    // Switches state bit 1: the old state's cells leave the search map
+    // and the new state's are marked (area/AreaDoors.cpp). Its tiles
+    // do not follow yet: the layout names no tiled objects to switch.
+    void ToggleState();
+    // The cells of the state it stands in (bit 1 set: the open cells).
+    const std::vector<CPoint>& GetStateCells() const { return GetState() != 0 ? m_openCells : m_closedCells; }
     uint32_t GetState() const { return m_dwFlags & kStateBit; }
 
     CString m_strName;

@@ -24,7 +24,7 @@ void CGameDoor::SetTravelTriggerFlag(bool bSet)
     }
 }
 
-void CGameStaticAnimation::SetResource(const CResRef& resRef)
+void CGameAreaAnimation::SetResource(const CResRef& resRef)
 {
     if (resRef.IsEmpty()) {
         m_dwFlags &= ~kFlagSecondCell;

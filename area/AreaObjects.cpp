@@ -431,7 +431,7 @@ void CGameSpawnPoint::Marshal(uint8_t* p) const
 
 // ---- Static animations ----
 
-CGameStaticAnimation::CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRecord)
+CGameAreaAnimation::CGameAreaAnimation(CGameArea* pArea, const uint8_t* pRecord)
 {
     m_nObjectType = kTypeAreaAnimation;
     memcpy(m_record, pRecord, kRecordSize);
@@ -446,7 +446,7 @@ CGameStaticAnimation::CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRec
     Register(this, pArea, ReadPoint(p + 0x20));
 }
 
-void CGameStaticAnimation::Marshal(uint8_t* p) const
+void CGameAreaAnimation::Marshal(uint8_t* p) const
 {
     memcpy(p, m_record, kRecordSize);
     // Scripts may have changed its animation and sequence.

@@ -401,13 +401,13 @@ public:
     CPoint m_ptLastSpawn;                // where the last one was asked
 };
 
-class CGameStaticAnimation : public CGameObject, public CAreaRecordHolder<96> {
+class CGameAreaAnimation : public CGameObject, public CAreaRecordHolder<96> {
 public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
-    OSTREL_POOLED_NEW(CGameStaticAnimation)
+    OSTREL_POOLED_NEW(CGameAreaAnimation)
     // Stays in the area and its file when time passes at once.
     bool PassTime(uint32_t nTicks) override;
-    CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRecord);
+    CGameAreaAnimation(CGameArea* pArea, const uint8_t* pRecord);
     bool IsBuilt() const { return GetId() != -1; }
     void Marshal(uint8_t* pRecord) const;
     static constexpr uint32_t kFlagShown = 0x1;
@@ -433,6 +433,10 @@ public:
     uint16_t m_nFrame = 0;
     uint32_t m_dwFlags = 0;
 };
+
+// The earlier name of the area animation, for code written before it took
+// its own; to go once nothing uses it.
+using CGameStaticAnimation = CGameAreaAnimation;
 
 class CGameTiledObject : public CGameAIObject, public CAreaRecordHolder<64> {
 public:

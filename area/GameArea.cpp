@@ -512,7 +512,7 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
     }
     p = Section(pData, kAnimations);
     for (uint32_t i = 0; i < Count(pData, kAnimations); i++, p += kRecordSize[kAnimations]) {
-        m_animations.push_back(std::make_unique<CGameStaticAnimation>(this, p));
+        m_animations.push_back(std::make_unique<CGameAreaAnimation>(this, p));
         PlaceObject(m_animations.back().get(), kListAmbient);
     }
     p = Section(pData, kTiledObjects);

@@ -26,7 +26,7 @@ class CGameDoor;
 class CGameTrigger;
 class CGameAmbient;
 class CGameSpawnPoint;
-class CGameStaticAnimation;
+class CGameAreaAnimation;
 class CGameTiledObject;
 class CObjectSpecifier;
 class CGameEffect;
@@ -151,7 +151,7 @@ public:
     const std::vector<std::unique_ptr<CGameAmbient>>& GetAmbients() const { return m_ambients; }
     const std::vector<std::unique_ptr<CGameSpawnPoint>>& GetSpawnPoints() const { return m_spawnPoints; }
     const std::vector<std::unique_ptr<CAreaEntrance>>& GetEntrances() const { return m_entrances; }
-    const std::vector<std::unique_ptr<CGameStaticAnimation>>& GetAnimations() const { return m_animations; }
+    const std::vector<std::unique_ptr<CGameAreaAnimation>>& GetAnimations() const { return m_animations; }
     const std::vector<std::unique_ptr<CGameTiledObject>>& GetTiledObjects() const { return m_tiledObjects; }
     const std::vector<std::unique_ptr<CProjectileArea>>& GetProjectiles() const { return m_projectiles; }
     // Projectiles fired into the area; it owns them from then on.
@@ -607,7 +607,7 @@ private:
     std::vector<std::unique_ptr<CGameAmbient>> m_ambients;
     std::vector<std::unique_ptr<CGameSpawnPoint>> m_spawnPoints;
     std::vector<std::unique_ptr<CAreaEntrance>> m_entrances;
-    std::vector<std::unique_ptr<CGameStaticAnimation>> m_animations;
+    std::vector<std::unique_ptr<CGameAreaAnimation>> m_animations;
     std::vector<std::unique_ptr<CGameTiledObject>> m_tiledObjects;
     std::vector<std::unique_ptr<CProjectileArea>> m_projectiles;
     std::vector<std::unique_ptr<CProjectile>> m_flying;         // projectiles fired, in flight

@@ -148,7 +148,7 @@ void CMessageSetActiveState::Run()
         static_cast<CGameSprite*>(pObject)->SetActivityFlagB(m_value != 0);
         break;
     case CGameObject::kTypeAreaAnimation:
-        static_cast<CGameStaticAnimation*>(pObject)->SetShown(m_value != 0);
+        static_cast<CGameAreaAnimation*>(pObject)->SetShown(m_value != 0);
         break;
     case CGameObject::kTypeAmbient:
         static_cast<CGameAmbient*>(pObject)->SetActive(uint16_t(m_value));
@@ -414,19 +414,19 @@ void CMessageSpawnNow::Run()
 
 void CMessageSetAreaAnimationActive::Run()
 {
-    if (auto* pAnimation = TargetOfType<CGameStaticAnimation>(GetTarget(), CGameObject::kTypeAreaAnimation))
+    if (auto* pAnimation = TargetOfType<CGameAreaAnimation>(GetTarget(), CGameObject::kTypeAreaAnimation))
         pAnimation->SetActive(m_value != 0);
 }
 
 void CMessageSetAreaAnimationSequence::Run()
 {
-    if (auto* pAnimation = TargetOfType<CGameStaticAnimation>(GetTarget(), CGameObject::kTypeAreaAnimation))
+    if (auto* pAnimation = TargetOfType<CGameAreaAnimation>(GetTarget(), CGameObject::kTypeAreaAnimation))
         pAnimation->SetSequence(m_value);
 }
 
 void CMessageSetAreaAnimationResource::Run()
 {
-    if (auto* pAnimation = TargetOfType<CGameStaticAnimation>(GetTarget(), CGameObject::kTypeAreaAnimation))
+    if (auto* pAnimation = TargetOfType<CGameAreaAnimation>(GetTarget(), CGameObject::kTypeAreaAnimation))
         pAnimation->SetResource(m_resRef);
 }
 

@@ -70,13 +70,6 @@ inline bool AreaObjectAllowsSave(uint32_t& nStrref)
     return true;
 }
 
-// A flags word given back while the outline lasts carries the highlight
-// bit that GetFlags added: the stored bit is kept then, never taken from it.
-inline uint32_t KeepStoredBit(uint32_t dwNew, uint32_t dwStored, uint32_t dwBit, uint32_t nHighlight)
-{
-    return nHighlight > 0 ? (dwNew & ~dwBit) | (dwStored & dwBit) : dwNew;
-}
-
 class CGameContainer : public CGameAIObject, public CAreaRecordHolder<192> {
 public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
@@ -109,15 +102,11 @@ public:
     CGameContainer(CGameArea* pArea, const CPendingContainer& record);
 
     static constexpr uint32_t kFlagLocked = 0x1;
-    static constexpr uint32_t kFlagRearms = 0x8;     // stored: the trap re-arms
-    static constexpr uint32_t kFlagHighlight = 0x8;  // answered while outlined
+    // The trap re-arms, and an opening leaves the outline on.
+    static constexpr uint32_t kFlagRearms = 0x8;
     static constexpr uint32_t kFlagDisabled = 0x20;  // deaf to the pointer and never outlined
-    // The stored word, with the highlight bit while the outline lasts.
-    uint32_t GetFlags() const { return m_dwFlags | (m_nHighlightTime > 0 ? kFlagHighlight : 0); }
-    uint32_t GetStoredFlags() const { return m_dwFlags; }
-    // While outlined, the highlight bit of a word read from GetFlags says
-    // nothing of the stored one, which is kept.
-    void SetFlags(uint32_t dw) { m_dwFlags = KeepStoredBit(dw, m_dwFlags, kFlagHighlight, m_nHighlightTime); }
+    uint32_t GetFlags() const { return m_dwFlags; }
+    void SetFlags(uint32_t dw) { m_dwFlags = dw; }
     // Outlines it for that many ticks; 0 ends the outline.
     void SetHighlightTime(uint32_t nTicks) { m_nHighlightTime = nTicks; }
     uint32_t GetHighlightTime() const { return m_nHighlightTime; }
@@ -211,12 +200,11 @@ public:
     void Marshal(uint8_t* pRecord) const;
 
     bool IsOpen() const { return (m_dwFlags & kFlagOpen) != 0; }
-    static constexpr uint32_t kFlagHighlight = 0x4;  // answered while outlined, never stored
-    uint32_t GetFlags() const { return m_dwFlags | (m_nHighlightTime > 0 ? kFlagHighlight : 0); }
+    uint32_t GetFlags() const { return m_dwFlags; }
     // Outlines it for that many ticks; 0 ends the outline.
     void SetHighlightTime(uint32_t nTicks) { m_nHighlightTime = nTicks; }
     uint32_t GetHighlightTime() const { return m_nHighlightTime; }
-    void SetFlags(uint32_t dw) { m_dwFlags = KeepStoredBit(dw, m_dwFlags, kFlagHighlight, m_nHighlightTime); }
+    void SetFlags(uint32_t dw) { m_dwFlags = dw; }
     uint16_t GetTrapped() const { return m_nTrapped; }
     void SetTrapped(uint16_t n) { m_nTrapped = n; }
     uint16_t GetTrapDetected() const { return m_nTrapDetected; }
@@ -283,12 +271,11 @@ public:
     bool IsBuilt() const { return GetId() != -1; }
     void Marshal(uint8_t* pRecord) const;
 
-    static constexpr uint32_t kFlagHighlight = 0x2;  // answered while outlined
-    uint32_t GetFlags() const { return m_dwFlags | (m_nHighlightTime > 0 ? kFlagHighlight : 0); }
+    uint32_t GetFlags() const { return m_dwFlags; }
     // Outlines it for that many ticks; 0 ends the outline.
     void SetHighlightTime(uint32_t nTicks) { m_nHighlightTime = nTicks; }
     uint32_t GetHighlightTime() const { return m_nHighlightTime; }
-    void SetFlags(uint32_t dw) { m_dwFlags = KeepStoredBit(dw, m_dwFlags, kFlagHighlight, m_nHighlightTime); }
+    void SetFlags(uint32_t dw) { m_dwFlags = dw; }
     static constexpr uint32_t kFlagDeactivated = 0x100;
     static constexpr uint32_t kFlagDoorClosed = 0x800;  // its door is closed: no travel, no trap
     uint16_t GetTrapped() const { return m_nTrapped; }

@@ -250,40 +250,6 @@ TEST_F(AreaWorkTest, ContainerItemsAppendSlotWithNoItemCompacts)
     EXPECT_EQ(Chest().PeekItem(0)->GetResRef(), "OSITEM2");
 }
 
-TEST_F(AreaWorkTest, ContainerItemsHighlightEndsWithItsBit)
-{
-    struct Case {
-        CGameAIObject* pObject;
-        uint32_t dwBit;
-    };
-    CGameTrigger& gate = *m_pArea->GetRegions()[0];
-    for (auto [pObject, dwBit] : {Case{&Door(), 0x4}, Case{&Chest(), 0x8}, Case{&gate, 0x2}}) {
-        SCOPED_TRACE(dwBit);
-        auto flags = [&] {
-            if (pObject == &Door())
-                return Door().GetFlags();
-            return pObject == &Chest() ? Chest().GetFlags() : gate.GetFlags();
-        };
-        if (pObject == &Door())
-            Door().SetHighlightTime(2);
-        else if (pObject == &Chest())
-            Chest().SetHighlightTime(2);
-        else
-            gate.SetHighlightTime(2);
-        EXPECT_EQ(flags() & dwBit, dwBit);
-        // A word read while outlined and given back stores no highlight.
-        if (pObject == &Chest())
-            Chest().SetFlags(Chest().GetFlags());
-        pObject->AIUpdate();
-        EXPECT_EQ(flags() & dwBit, dwBit);
-        pObject->AIUpdate();
-        EXPECT_EQ(flags() & dwBit, 0u);
-    }
-    uint8_t record[CGameContainer::kRecordSize];
-    Chest().Marshal(record);
-    EXPECT_EQ(ReadLE32(record + 0x28), 0u);
-}
-
 TEST_F(AreaWorkTest, ContainerOpenerFiresTheTrapAndDisarmsUnlessItRearms)
 {
     for (uint32_t dwFlags : {0u, CGameContainer::kFlagRearms}) {
@@ -324,7 +290,7 @@ TEST_F(AreaWorkTest, ContainerItemsPendingRecordBuildsAMarkedPile)
     ASSERT_NE(pPile, nullptr);
     EXPECT_TRUE(pPile->IsBuiltFromPending());
     EXPECT_EQ(pPile->GetContainerType(), CGameContainer::kTypeGroundPile);
-    EXPECT_EQ(pPile->GetStoredFlags(), 0u);
+    EXPECT_EQ(pPile->GetFlags(), 0u);
     EXPECT_EQ(pPile->GetPosition(), CPoint(300, 200));
     EXPECT_EQ(pPile->m_outline.size(), 3u);
     ASSERT_EQ(pPile->GetItemCount(), 2);

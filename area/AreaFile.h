@@ -54,7 +54,9 @@
 //              then passes for the area's projectiles when it loads
 //   0x03C    8 day ambient                        0x044 8 night ambient
 //   0x04C    2 day ambient volume                 0x04E 2 night ambient volume
-//   0x050   40 ten song slots, u32 each
+//   0x050   40 ten song slots, u32 each: the mixer's song numbers (-1
+//              none), indexed by song type: 0 day, 1 night, 3 battle, 5 the
+//              song of a game-wide halt; the others as scripts use them
 //   0x078    4 projectile offset                  0x07C 4 projectile count
 //   0x080  120 fifteen (u32 offset, u32 count) pairs, one per section below
 //   0x0F8    8 reserved

@@ -5,14 +5,6 @@
 
 #include "area/GameArea.h"
 
-void CGameDoor::SetOpenState(const CObjectSpecifier& opener, bool bOpenerNotCreature)
-{
-    (void)opener, (void)bOpenerNotCreature;  // for the sounds and tiles the area's drawing brings
-    m_dwFlags ^= kFlagOpen;
-    // A closed door bars travel through its region.
-    SetTravelTriggerFlag(!IsOpen());
-}
-
 void CGameDoor::SetTravelTriggerName(const CString& strName)
 {
     m_strTravelTrigger = strName.GetLength() > int(kTravelNameLength) ? strName.Left(kTravelNameLength) : strName;
@@ -32,7 +24,7 @@ void CGameDoor::SetTravelTriggerFlag(bool bSet)
     }
 }
 
-void CGameStaticAnimation::SetResource(const CResRef& resRef)
+void CGameAreaAnimation::SetResource(const CResRef& resRef)
 {
     if (resRef.IsEmpty()) {
         m_dwFlags &= ~kFlagSecondCell;

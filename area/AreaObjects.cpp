@@ -11,6 +11,7 @@
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
+#include "sound/Sound.h"
 
 namespace AreaRecord {
 
@@ -168,26 +169,10 @@ CItem* CGameContainer::GetItem(uint16_t nSlot)
     return m_items[nSlot].get();
 }
 
-void CGameContainer::SetItem(uint16_t nSlot, CItem* pItem)
-{
-    if (nSlot >= m_items.size()) {
-        if (pItem != nullptr)
-            m_items.emplace_back(pItem);
-        return;
-    }
-    (void)m_items[nSlot].release();
-    m_items[nSlot].reset(pItem);
-}
-
 uint16_t CGameContainer::CountItems() const
 {
     return uint16_t(std::count_if(m_items.begin(), m_items.end(),
                                   [](const std::unique_ptr<CItem>& pItem) { return pItem != nullptr; }));
-}
-
-void CGameContainer::CompactItems()
-{
-    std::erase_if(m_items, [](const std::unique_ptr<CItem>& p) { return p == nullptr; });
 }
 
 bool CGameContainer::IsOver(const CPoint& pt) const
@@ -446,7 +431,7 @@ void CGameSpawnPoint::Marshal(uint8_t* p) const
 
 // ---- Static animations ----
 
-CGameStaticAnimation::CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRecord)
+CGameAreaAnimation::CGameAreaAnimation(CGameArea* pArea, const uint8_t* pRecord)
 {
     m_nObjectType = kTypeAreaAnimation;
     memcpy(m_record, pRecord, kRecordSize);
@@ -461,7 +446,7 @@ CGameStaticAnimation::CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRec
     Register(this, pArea, ReadPoint(p + 0x20));
 }
 
-void CGameStaticAnimation::Marshal(uint8_t* p) const
+void CGameAreaAnimation::Marshal(uint8_t* p) const
 {
     memcpy(p, m_record, kRecordSize);
     // Scripts may have changed its animation and sequence.

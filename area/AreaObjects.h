@@ -20,6 +20,8 @@
 
 class CGameArea;
 class CItem;
+class CSound;
+struct CPendingContainer;
 
 namespace AreaRecord {
 // A 32-byte name, kept whole when it fills all 32 bytes.
@@ -95,7 +97,13 @@ public:
     // what its counts announce and an area name without zero bytes.
     static bool ParseObjectAdd(const uint8_t* pData, uint32_t nSize, CContainerAddData& data);
 
+    // A container waiting for its area (a pile the party left): its
+    // outline, items and position come along; it is marked as built so.
+    CGameContainer(CGameArea* pArea, const CPendingContainer& record);
+
     static constexpr uint32_t kFlagLocked = 0x1;
+    // The trap re-arms, and an opening leaves the outline on.
+    static constexpr uint32_t kFlagRearms = 0x8;
     static constexpr uint32_t kFlagDisabled = 0x20;  // deaf to the pointer and never outlined
     uint32_t GetFlags() const { return m_dwFlags; }
     void SetFlags(uint32_t dw) { m_dwFlags = dw; }
@@ -131,6 +139,18 @@ public:
     uint16_t CountItems() const;
     // Appends an item; the container owns it.
     void AddItem(CItem* pItem);
+    // Slot kAppendSlot of an item message appends; with no item it
+    // compacts the list and publishes it.
+    static constexpr uint16_t kAppendSlot = 32767;
+    // With bSend the change goes through a set-item message to nSlot
+    // (every machine runs it) and the item, copied into it, is queued for
+    // deletion; without, the item is appended here.
+    void AddItem(CItem* pItem, uint16_t nValue, uint16_t nSlot, bool bSend);
+    // Tells every machine what the container holds.
+    void PostItems() const;
+    // Someone opened it: while armed, trigger 82 with the opener; a trap
+    // that does not re-arm is disarmed and the state goes out.
+    void NoteOpener(const CObjectSpecifier& opener);
     // Whether a point lies inside its outline (its bounds without one).
     bool IsOver(const CPoint& pt) const override;
     // The index of the first item of that name, -1 for none; and the number
@@ -189,10 +209,14 @@ public:
     void SetTrapped(uint16_t n) { m_nTrapped = n; }
     uint16_t GetTrapDetected() const { return m_nTrapDetected; }
     void SetTrapDetected(uint16_t n) { m_nTrapDetected = n; }
-    // Switches it open or closed; its travel region follows (closed doors
-    // bar their region's travel). The opener is kept for the door's sounds
-    // and tiles, which come with the area's drawing.
+    // Switches it open or closed (area/AreaDoors.cpp). Closing is refused
+    // while anyone stands on its closed cells. The old state's cells leave
+    // the search map and the new state's are marked; its sound plays at
+    // the door, its tiles follow and its travel region with them (closed
+    // doors bar their region's travel).
     void SetOpenState(const CObjectSpecifier& opener, bool bOpenerNotCreature);
+    // The search-map cells of the state it stands in.
+    const std::vector<CPoint>& GetStateCells() const { return IsOpen() ? m_openCells : m_closedCells; }
     // The travel region's script name, at most 32 characters.
     void SetTravelTriggerName(const CString& strName);
     const CString& GetTravelTriggerName() const { return m_strTravelTrigger; }
@@ -293,10 +317,19 @@ public:
     static constexpr int kSounds = 10;
 
     CGameAmbient(CGameArea* pArea, const uint8_t* pRecord);
+    ~CGameAmbient() override;
     bool IsBuilt() const { return GetId() != -1; }
     void Marshal(uint8_t* pRecord) const;
-    void SetActive(uint16_t bOn) { m_dwFlags = bOn ? (m_dwFlags | 1) : (m_dwFlags & ~1u); }
+    // Switching it off stops its sound (area/AreaAmbients.cpp).
+    void SetActive(uint16_t bOn);
     bool IsActive() const { return (m_dwFlags & 1) != 0; }
+    // While active: its sounds in turn at its position, radius and volume,
+    // the interval (plus or minus the variation, seconds) apart; with an
+    // interval of 0 its first sound loops.
+    void AIUpdate() override;
+    // The sound now playing or last played; null before the first.
+    const CSound* GetSound() const { return m_pSound.get(); }
+    int32_t GetPlayCount() const { return m_nPlays; }
 
     CString m_strName;
     uint16_t m_nRadius = 0;
@@ -308,6 +341,10 @@ public:
     uint32_t m_nIntervalVariation = 0;
     uint32_t m_dwSchedule = 0;
     uint32_t m_dwFlags = 0;              // 0x1 active
+    std::unique_ptr<CSound> m_pSound;    // the sound playing; owned
+    uint16_t m_nNextSound = 0;           // index of the sound to play next
+    int32_t m_nCountdown = 0;            // ticks to the next sound
+    int32_t m_nPlays = 0;                // sounds started since it was built
 };
 
 class CGameSpawnPoint : public CGameObject, public CAreaRecordHolder<192> {
@@ -324,13 +361,11 @@ public:
     void Marshal(uint8_t* pRecord) const;
     bool IsEnabled() const { return m_bEnabled != 0; }
     void SetEnabled(uint16_t n) { m_bEnabled = n; }
-    // Brings its creatures out at the point. Making them comes with the
-    // creature's area entry; the request and its point are kept.
-    void Spawn(const CPoint& pt, uint32_t nFlag)
-    {
-        (void)nFlag;
-        m_ptLastSpawn = pt, m_nSpawns++;
-    }
+    // Brings its creatures out round the point: one of each name the
+    // record counts (at most the ten it holds), built from its resource,
+    // on the nearest open cells, counted as spawned and lasting the
+    // record's lifetime (area/AreaSpawn.cpp). The number made.
+    int32_t Spawn(const CPoint& pt, uint32_t nFlag);
     int32_t GetSpawnCount() const { return m_nSpawns; }
     const CPoint& GetLastSpawnPoint() const { return m_ptLastSpawn; }
 
@@ -353,13 +388,13 @@ public:
     CPoint m_ptLastSpawn;                // where the last one was asked
 };
 
-class CGameStaticAnimation : public CGameObject, public CAreaRecordHolder<96> {
+class CGameAreaAnimation : public CGameObject, public CAreaRecordHolder<96> {
 public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
-    OSTREL_POOLED_NEW(CGameStaticAnimation)
+    OSTREL_POOLED_NEW(CGameAreaAnimation)
     // Stays in the area and its file when time passes at once.
     bool PassTime(uint32_t nTicks) override;
-    CGameStaticAnimation(CGameArea* pArea, const uint8_t* pRecord);
+    CGameAreaAnimation(CGameArea* pArea, const uint8_t* pRecord);
     bool IsBuilt() const { return GetId() != -1; }
     void Marshal(uint8_t* pRecord) const;
     static constexpr uint32_t kFlagShown = 0x1;
@@ -386,6 +421,10 @@ public:
     uint32_t m_dwFlags = 0;
 };
 
+// The earlier name of the area animation, for code written before it took
+// its own; to go once nothing uses it.
+using CGameStaticAnimation = CGameAreaAnimation;
+
 class CGameTiledObject : public CGameAIObject, public CAreaRecordHolder<64> {
 public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
@@ -397,8 +436,12 @@ public:
     CGameTiledObject(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pCells);
     bool IsBuilt() const { return GetId() != -1; }
     void Marshal(uint8_t* pRecord) const;
-    // Switches state bit 1; the tiles and cells follow once the layout is drawn.
-    void ToggleState() { m_dwFlags ^= kStateBit; }
+    // Switches state bit 1: the old state's cells leave the search map
+    // and the new state's are marked (area/AreaDoors.cpp). Its tiles
+    // do not follow yet: the layout names no tiled objects to switch.
+    void ToggleState();
+    // The cells of the state it stands in (bit 1 set: the open cells).
+    const std::vector<CPoint>& GetStateCells() const { return GetState() != 0 ? m_openCells : m_closedCells; }
     uint32_t GetState() const { return m_dwFlags & kStateBit; }
 
     CString m_strName;

@@ -253,7 +253,7 @@ bool CGameAmbient::PassTime(uint32_t nTicks)
     return true;
 }
 
-bool CGameStaticAnimation::PassTime(uint32_t nTicks)
+bool CGameAreaAnimation::PassTime(uint32_t nTicks)
 {
     (void)nTicks;
     return true;

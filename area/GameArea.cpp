@@ -12,6 +12,7 @@
 #include "area/AreaObjects.h"
 #include "area/SearchMap.h"
 #include "area/Visibility.h"
+#include "sound/Sound.h"
 #include "sound/SoundMixer.h"
 #include "creature/AreaActor.h"
 #include "creature/GameSprite.h"
@@ -310,6 +311,7 @@ bool CGameArea::LoadFromData(const uint8_t* pData, uint32_t nSize)
     m_nFirstSerial = CObjectTable::GetNextSerial();
     BuildObjects(pData, nNow - m_nTimeStored);
     BindTileSwitches();
+    MarkObjectCells();
     BindLightMaps();
     UpdateObjectLists();
     m_nPartyMembers = 255;
@@ -496,7 +498,8 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
     p = Section(pData, kSpawnPoints);
     for (uint32_t i = 0; i < Count(pData, kSpawnPoints); i++, p += kRecordSize[kSpawnPoints]) {
         m_spawnPoints.push_back(std::make_unique<CGameSpawnPoint>(this, p));
-        PlaceObject(m_spawnPoints.back().get(), kListAmbient);
+        // The back list, where the effects that track spawn points look.
+        PlaceObject(m_spawnPoints.back().get(), kListBack);
     }
     p = Section(pData, kEntrances);
     for (uint32_t i = 0; i < Count(pData, kEntrances); i++, p += kRecordSize[kEntrances]) {
@@ -509,7 +512,7 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
     }
     p = Section(pData, kAnimations);
     for (uint32_t i = 0; i < Count(pData, kAnimations); i++, p += kRecordSize[kAnimations]) {
-        m_animations.push_back(std::make_unique<CGameStaticAnimation>(this, p));
+        m_animations.push_back(std::make_unique<CGameAreaAnimation>(this, p));
         PlaceObject(m_animations.back().get(), kListAmbient);
     }
     p = Section(pData, kTiledObjects);

@@ -26,13 +26,14 @@ class CGameDoor;
 class CGameTrigger;
 class CGameAmbient;
 class CGameSpawnPoint;
-class CGameStaticAnimation;
+class CGameAreaAnimation;
 class CGameTiledObject;
 class CObjectSpecifier;
 class CGameEffect;
 class CProjectile;
 class CProjectileArea;
 class CResWED;
+class CSound;
 class CVidBitmap;
 class CVidMode;
 struct CAreaEntrance;
@@ -102,9 +103,9 @@ public:
 
     // ---- Resting (area/AreaRest.cpp) ----
     // The interruption roll of one rest, hour by hour of its eight, d100
-    // against the day or night chance of that hour; true with the ticks
-    // into the rest at which it fired, else false with 0. The creatures it
-    // brings come with the area's spawning.
+    // against the day or night chance of that hour (a chance above 100
+    // loses 100 on a hit); true with the ticks into the rest at which it
+    // fired, else false with 0. On a hit the rest creatures come.
     bool CheckRestInterruption(uint32_t& nTicks);
     // The rest movie of the day (dawn to dusk) or of the night; empty when
     // the area has none.
@@ -123,16 +124,11 @@ public:
     static constexpr int32_t kSongNight = 1;
     static constexpr int32_t kSongBattle = 3;
     static constexpr int32_t kSongHalt = 5;
-    // Plays a song of the area's slots by its type; the song and its
-    // argument are kept for the music's update. The battle song starts its
-    // timer.
+    // Plays a song of the area's slots by its type through the mixer; the
+    // song and its argument are kept for the music's update. The battle
+    // song starts its timer (area/AreaAmbients.cpp).
     static constexpr int32_t kBattleSongTicks = 150;
-    void SetSong(int32_t nSong, int32_t nArgument, bool bStart)
-    {
-        m_nSongPlaying = nSong, m_nSongArgument = nArgument, m_bSongStarted = bStart ? 1 : 0;
-        if (nSong == kSongBattle)
-            m_nSongTimer = kBattleSongTicks;
-    }
+    void SetSong(int32_t nSong, int32_t nArgument, bool bStart);
     int32_t GetSongPlaying() const { return m_nSongPlaying; }
     int32_t GetSongArgument() const { return m_nSongArgument; }
     // How the view scrolls now; 0 when it does not.
@@ -155,7 +151,7 @@ public:
     const std::vector<std::unique_ptr<CGameAmbient>>& GetAmbients() const { return m_ambients; }
     const std::vector<std::unique_ptr<CGameSpawnPoint>>& GetSpawnPoints() const { return m_spawnPoints; }
     const std::vector<std::unique_ptr<CAreaEntrance>>& GetEntrances() const { return m_entrances; }
-    const std::vector<std::unique_ptr<CGameStaticAnimation>>& GetAnimations() const { return m_animations; }
+    const std::vector<std::unique_ptr<CGameAreaAnimation>>& GetAnimations() const { return m_animations; }
     const std::vector<std::unique_ptr<CGameTiledObject>>& GetTiledObjects() const { return m_tiledObjects; }
     const std::vector<std::unique_ptr<CProjectileArea>>& GetProjectiles() const { return m_projectiles; }
     // Projectiles fired into the area; it owns them from then on.
@@ -193,8 +189,9 @@ public:
     // ---- Live object lists (area/AreaSearch.cpp) ----
     // The ids of the objects that stand in the area, in four lists: the
     // front list (living creatures), the back list (containers, doors,
-    // regions, tiled objects, the dead), and two lists of objects that
-    // scripts never search (sounds, spawn points, animations; effects).
+    // regions, tiled objects, spawn points, the dead), and two lists of
+    // objects that scripts never search (sounds, animations; effects and
+    // floating texts).
     static constexpr int kLiveLists = 4;
     static constexpr uint8_t kListFront = 0;
     static constexpr uint8_t kListBack = 1;
@@ -452,21 +449,15 @@ public:
     // by a step of 0 (night) to 255 (day). The ambients follow this state
     // once they play.
     enum EDayNight : uint8_t { kDayNightUnset = 0, kDayNightDay = 1, kDayNightNight = 2, kDayNightDawn = 3, kDayNightDusk = 4 };
-    // The view's light follows (bLighting for the fades).
-    void StartDayAmbient() { m_nDayNight = kDayNightDay, m_nAmbientStep = 255, m_view.SetDayLight(); }
-    void StartNightAmbient() { m_nDayNight = kDayNightNight, m_nAmbientStep = 0, m_view.SetNightLight(); }
-    void FadeAmbientsDawn(uint8_t nStep, bool bLighting)
-    {
-        m_nDayNight = kDayNightDawn, m_nAmbientStep = nStep;
-        if (bLighting)
-            m_view.UpdateTimeOfDayLight(nStep, false);
-    }
-    void FadeAmbientsDusk(uint8_t nStep, bool bLighting)
-    {
-        m_nDayNight = kDayNightDusk, m_nAmbientStep = nStep;
-        if (bLighting)
-            m_view.UpdateDuskLight(nStep, false);
-    }
+    // The view's light follows (bLighting for the fades). The day and
+    // night ambients play at the header's volumes; each start stops the
+    // other, and a fade plays both, the day one at step/256 of its volume
+    // and the night one at the rest of its own; at step 128 the song
+    // switches to the day (dawn) or night (dusk) song (area/AreaAmbients.cpp).
+    void StartDayAmbient();
+    void StartNightAmbient();
+    void FadeAmbientsDawn(uint8_t nStep, bool bLighting);
+    void FadeAmbientsDusk(uint8_t nStep, bool bLighting);
     uint8_t GetDayNight() const { return m_nDayNight; }
     uint8_t GetAmbientStep() const { return m_nAmbientStep; }
     // Moves the view's top-left corner.
@@ -509,6 +500,27 @@ public:
     CResRef m_restCreatures[kRestCreatures]; // creatures a rest interruption brings
     uint16_t m_nRestCreatureNumber = 0;     // creatures per interruption
     uint32_t m_nRestLifetime = 0;           // their lifetime, seconds
+
+    // ---- Objects at work (area/AreaDoors.cpp, area/AreaSpawn.cpp, area/AreaAmbients.cpp) ----
+    // Marks on the search map the cells of every door and tiled object in
+    // the state it stands in; Load does it once the objects are built.
+    void MarkObjectCells();
+    // A creature of the resource on the nearest open cell round the point,
+    // counted as spawned and lasting nLifetime seconds of game time (0: for
+    // good). Null, with a log line, when there is no such creature; then
+    // bRefused tells whether the object table refused it.
+    CGameSprite* SpawnCreature(const CResRef& resRef, const CPoint& pt, uint32_t nLifetime, bool& bRefused);
+    // The header's rest creatures (its number of them, each a random pick
+    // among the names) round the selection leader (area/AreaRest.cpp).
+    void BringRestCreatures();
+    // The day (night) ambient's volume now, 0..100, as the last start or
+    // fade left it; -1 while it does not play.
+    int32_t GetAmbientVolume(bool bNight) const;
+    void PlayAmbient(int nWhich, int32_t nVolume);
+    void StopAmbient(int nWhich);
+    void FadeAmbients(uint8_t nStep);
+    std::unique_ptr<CSound> m_pAmbientSound[2];  // day, night ambients playing; owned
+    int16_t m_nAmbientVolumeNow[2] = {-1, -1};   // their volumes now, -1 silent
 
 private:
     void BuildHeader(const uint8_t* pData);
@@ -607,7 +619,7 @@ private:
     std::vector<std::unique_ptr<CGameAmbient>> m_ambients;
     std::vector<std::unique_ptr<CGameSpawnPoint>> m_spawnPoints;
     std::vector<std::unique_ptr<CAreaEntrance>> m_entrances;
-    std::vector<std::unique_ptr<CGameStaticAnimation>> m_animations;
+    std::vector<std::unique_ptr<CGameAreaAnimation>> m_animations;
     std::vector<std::unique_ptr<CGameTiledObject>> m_tiledObjects;
     std::vector<std::unique_ptr<CProjectileArea>> m_projectiles;
     std::vector<std::unique_ptr<CProjectile>> m_flying;         // projectiles fired, in flight

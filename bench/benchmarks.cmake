@@ -80,6 +80,7 @@ target_include_directories(bench_area_viewport PRIVATE ${PROJECT_SOURCE_DIR}/tes
 ostrel_benchmark(animation_factory.cpp LIBS animation creature game app)
 target_include_directories(bench_animation_factory PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(area_sight.cpp LIBS area game)
+ostrel_benchmark(area_doors.cpp LIBS area game)
 ostrel_benchmark(area_tick.cpp LIBS area game app)
 target_include_directories(bench_area_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(area_paths.cpp LIBS area game app messages)

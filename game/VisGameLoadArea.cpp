@@ -28,7 +28,6 @@ constexpr int32_t kFetchProgress = 5000000;  // the transfer's share when the ar
 constexpr uint32_t kFetchTitle = 9886;       // the fetch's progress screen: title
 constexpr uint32_t kFetchText = 9885;        // and text
 constexpr uint32_t kWaitingText = 16513;     // "waiting for the host"
-constexpr uint32_t kContainerRecord = 192;
 
 // 'R','S': u32 resource type, u32 (demand or progress) x 256 + selector, the
 // name's characters without a terminator.
@@ -45,15 +44,6 @@ void SendAreaNotice(const CString& strName, uint8_t nSelector, bool bDemand)
                                                payload);
 }
 
-// Tells every machine what a container now holds.
-void PostContainerItems(CGameContainer& container)
-{
-    std::vector<CMessageItemRecord> items(size_t(container.GetItemCount()));
-    for (int i = 0; i < container.GetItemCount(); i++)
-        container.GetItem(i)->GetItemRecord(reinterpret_cast<uint8_t*>(&items[size_t(i)]));
-    PostObjectMessage(new CMessageSetContainerItems(items, container.GetId(), container.GetId()));
-}
-
 CGameContainer* FindContainerAt(CGameArea& area, const CPoint& pt)
 {
     for (const auto& pContainer : area.GetContainers())
@@ -68,29 +58,11 @@ void AddRecordItems(CGameContainer& container, const CPendingContainer& record)
         container.AddItem(new CItem(record.m_pItems + CItemRecord::kSize * size_t(i)));
 }
 
-// A ground container built from a waiting record, with its outline and items.
+// A ground container built from a waiting record, with its outline and
+// items; the area owns it.
 CGameContainer* BuildContainer(CGameArea& area, const CPendingContainer& record)
 {
-    uint8_t data[kContainerRecord] = {};
-    WriteLE16(data + 0x20, uint16_t(record.m_nX));
-    WriteLE16(data + 0x22, uint16_t(record.m_nY));
-    WriteLE16(data + 0x24, CGameContainer::kTypeGroundPile);
-    for (int i = 0; i < 4; i++)
-        WriteLE16(data + 0x38 + 2 * i, uint16_t(record.m_rect[i]));
-    std::vector<uint8_t> points(size_t(record.m_nOutlinePoints > 0 ? record.m_nOutlinePoints : 0) * 4);
-    for (size_t i = 0; i < points.size() / 4; i++) {
-        WriteLE16(&points[4 * i], uint16_t(record.m_pOutline[2 * i]));
-        WriteLE16(&points[4 * i + 2], uint16_t(record.m_pOutline[2 * i + 1]));
-    }
-    std::vector<uint8_t> items(record.m_pItems, record.m_pItems + CItemRecord::kSize * size_t(record.m_nItems));
-    CContainerAddData add;
-    add.m_area = area.GetResRef();
-    add.m_pRecord = data;
-    add.m_pPoints = points.data();
-    add.m_nPoints = uint16_t(points.size() / 4);
-    add.m_pItems = items.data();
-    add.m_nItems = uint16_t(record.m_nItems);
-    return area.AddContainer(add);
+    return area.AdoptContainer(new CGameContainer(&area, record));
 }
 
 // Moves a record that waits at an offset: its rectangle and outline follow
@@ -342,17 +314,15 @@ void CVisGame::PlaceArrivals(CGameArea& area)
             pFound = FindContainerAt(area, CPoint(pRecord->m_nX, pRecord->m_nY));
         if (pFound != nullptr) {
             AddRecordItems(*pFound, *pRecord);
-            PostContainerItems(*pFound);
+            pFound->PostItems();
         } else if (pBuilt == nullptr || !bOffset) {
             pBuilt = BuildContainer(area, *pRecord);
-            if (pBuilt != nullptr) {
-                pBuilt->SetBuiltFromPending(true);
-                PostContainerItems(*pBuilt);
-            }
+            if (pBuilt != nullptr)
+                pBuilt->PostItems();
         } else {
             (void)bSession;  // items join the built pile as they come, in a session too
             AddRecordItems(*pBuilt, *pRecord);
-            PostContainerItems(*pBuilt);
+            pBuilt->PostItems();
         }
         bFirst = false;
         FreePendingContainer(pRecord);

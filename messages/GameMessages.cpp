@@ -391,7 +391,11 @@ void CMessageSetContainerItem::Run()
     CItem* pItem = nullptr;
     if (m_item.m_resRef[0] != 0)
         pItem = new CItem(reinterpret_cast<const uint8_t*>(&m_item));
-    pContainer->SetItem(m_nSlot, pItem);
+    // No item for the append slot: the emptied slots go and the list goes out.
+    if (pItem == nullptr && m_nSlot == CGameContainer::kAppendSlot)
+        pContainer->CompactItems();
+    else
+        pContainer->SetItem(m_nSlot, pItem);
 }
 
 void CMessageSetContainerItems::TransferFields(CMessageWire& wire)

@@ -258,7 +258,8 @@ public:
         : CObjectMessage(nSource, nTarget), m_item(item), m_nSlot(nSlot), m_nValue(nValue) {}
     OBJECT_MESSAGE_KIND(12, 1)
     // Puts a new item of the record (none for an empty name) into that slot
-    // of the target container.
+    // of the target container; slot 32767 appends, and with no item
+    // compacts the container's list and publishes it.
     void Run() override;
     uint16_t GetSlot() const { return m_nSlot; }
     const CMessageItemRecord& GetItem() const { return m_item; }

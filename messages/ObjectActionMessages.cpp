@@ -7,6 +7,7 @@
 
 #include "app/OstrelMesoth.h"
 #include "area/AreaObjects.h"
+#include "area/FloatingText.h"
 #include "area/GameArea.h"
 #include "area/Visibility.h"
 #include "creature/GameSprite.h"
@@ -147,7 +148,7 @@ void CMessageSetActiveState::Run()
         static_cast<CGameSprite*>(pObject)->SetActivityFlagB(m_value != 0);
         break;
     case CGameObject::kTypeAreaAnimation:
-        static_cast<CGameStaticAnimation*>(pObject)->SetShown(m_value != 0);
+        static_cast<CGameAreaAnimation*>(pObject)->SetShown(m_value != 0);
         break;
     case CGameObject::kTypeAmbient:
         static_cast<CGameAmbient*>(pObject)->SetActive(uint16_t(m_value));
@@ -413,19 +414,19 @@ void CMessageSpawnNow::Run()
 
 void CMessageSetAreaAnimationActive::Run()
 {
-    if (auto* pAnimation = TargetOfType<CGameStaticAnimation>(GetTarget(), CGameObject::kTypeAreaAnimation))
+    if (auto* pAnimation = TargetOfType<CGameAreaAnimation>(GetTarget(), CGameObject::kTypeAreaAnimation))
         pAnimation->SetActive(m_value != 0);
 }
 
 void CMessageSetAreaAnimationSequence::Run()
 {
-    if (auto* pAnimation = TargetOfType<CGameStaticAnimation>(GetTarget(), CGameObject::kTypeAreaAnimation))
+    if (auto* pAnimation = TargetOfType<CGameAreaAnimation>(GetTarget(), CGameObject::kTypeAreaAnimation))
         pAnimation->SetSequence(m_value);
 }
 
 void CMessageSetAreaAnimationResource::Run()
 {
-    if (auto* pAnimation = TargetOfType<CGameStaticAnimation>(GetTarget(), CGameObject::kTypeAreaAnimation))
+    if (auto* pAnimation = TargetOfType<CGameAreaAnimation>(GetTarget(), CGameObject::kTypeAreaAnimation))
         pAnimation->SetResource(m_resRef);
 }
 
@@ -510,13 +511,11 @@ void CMessageDisplayStrrefOverHead::Run()
         return;
     CTlkString text;
     g_pOstrelMesoth->GetTlkTable().Fetch(m_nStrref, text);
-    CFloatingText floating;
-    floating.m_strText = text.m_szText;
-    floating.m_nColor = m_nColor;
-    floating.m_pt = m_pt;
     // The sound's own length is not known before it plays: a voiced line
     // floats for the shortest time the voice may take.
-    floating.m_nTicks = text.m_sound.m_resRef.IsEmpty() ? kFloatTicksSilent : kFloatTicksVoiced;
-    pTarget->GetArea()->GetAreaView().AddFloatingText(floating);
+    const int32_t nTicks = text.m_sound.m_resRef.IsEmpty() ? kFloatTicksSilent : kFloatTicksVoiced;
+    auto* pText = new CGameFloatingText(pTarget->GetArea(), m_pt, 0, nTicks, nTicks - 1, text.m_szText, 1);
+    if (!pText->IsBuilt())
+        delete pText;
     PlayAt(text.m_sound.m_resRef, pTarget);
 }

@@ -126,6 +126,11 @@ public:
     int32_t GetPanelState() const { return m_nPanelState; }
     void SetPanelState(int32_t nState) { m_nPanelState = nState; }
     void CloseContainerPanel() { m_nPanelState = 0; }
+    static constexpr int32_t kContainerPanelOpen = 8;
+    // A container's items changed: an open container panel shows them
+    // anew. Until the panel is drawn, the refreshes are only counted.
+    void RefreshContainerPanel() { m_nContainerRefreshes += m_nPanelState == kContainerPanelOpen ? 1 : 0; }
+    int32_t GetContainerRefreshCount() const { return m_nContainerRefreshes; }
     // The pending request: 8 while the container panel is open, 17 once
     // the game is over (the death panel).
     int32_t GetPendingRequest() const { return m_nPanelState; }
@@ -320,6 +325,7 @@ private:
     uint8_t m_bCtrlDown = 0;                          // Ctrl held
     uint8_t m_bShiftDown = 0;                         // Shift held
     int32_t m_nPanelState = 0;                        // 8: container panel open
+    int32_t m_nContainerRefreshes = 0;                // refreshes the open container panel got
     int32_t m_nModeEndCountdown = 0;                  // ticks left after the game-over mode ended
     uint8_t m_nForcedSurge = 0;                       // forced surge number of the debug keys
     CAreaWeather m_weather;                           // the weather

@@ -115,7 +115,7 @@ int16_t CGameAIObject::PostMessageAction(int16_t nId)
         pTarget = GetTargetObjectOfType(kTypeAreaAnimation);
         if (pTarget == nullptr)
             break;
-        static_cast<CGameStaticAnimation*>(pTarget)->SetShown(nInt1 != 0);
+        static_cast<CGameAreaAnimation*>(pTarget)->SetShown(nInt1 != 0);
         PostMessage(new CMessageSetActiveState(uint32_t(nInt1), nSelf, pTarget->GetId()));
         break;
     case 316:

@@ -16,10 +16,10 @@ CGameSpawnPoint* AsSpawnPoint(CGameObject* pObject)
                : nullptr;
 }
 
-CGameStaticAnimation* AsAnimation(CGameObject* pObject)
+CGameAreaAnimation* AsAnimation(CGameObject* pObject)
 {
     return pObject != nullptr && pObject->GetObjectType() == CGameObject::kTypeAreaAnimation
-               ? static_cast<CGameStaticAnimation*>(pObject)
+               ? static_cast<CGameAreaAnimation*>(pObject)
                : nullptr;
 }
 
@@ -57,7 +57,7 @@ int16_t CGameAIObject::SpawnNowAction(CGameObject* pTarget)
 
 int16_t CGameAIObject::SetAreaAnimationActiveAction(CGameObject* pTarget, uint8_t bActive)
 {
-    CGameStaticAnimation* pAnimation = AsAnimation(pTarget);
+    CGameAreaAnimation* pAnimation = AsAnimation(pTarget);
     if (pAnimation == nullptr)
         return kActionFailed;
     if (pAnimation->IsInactive() == (bActive != 0))
@@ -67,7 +67,7 @@ int16_t CGameAIObject::SetAreaAnimationActiveAction(CGameObject* pTarget, uint8_
 
 int16_t CGameAIObject::SetAreaAnimationSequenceAction(CGameObject* pTarget, uint16_t nSequence)
 {
-    CGameStaticAnimation* pAnimation = AsAnimation(pTarget);
+    CGameAreaAnimation* pAnimation = AsAnimation(pTarget);
     if (pAnimation == nullptr)
         return kActionFailed;
     if (pAnimation->GetSequence() != nSequence)
@@ -77,7 +77,7 @@ int16_t CGameAIObject::SetAreaAnimationSequenceAction(CGameObject* pTarget, uint
 
 int16_t CGameAIObject::SetAreaAnimationResourceAction(CGameObject* pTarget, const CString& strName)
 {
-    CGameStaticAnimation* pAnimation = AsAnimation(pTarget);
+    CGameAreaAnimation* pAnimation = AsAnimation(pTarget);
     if (pAnimation == nullptr)
         return kActionFailed;
     CResRef name;

@@ -191,10 +191,9 @@ TEST_F(AreaSearchTest, AreaFileObjectsStandInTheirLists)
     };
     EXPECT_TRUE(listed(pArea->GetActors()[0]->GetId(), CGameArea::kListFront));
     for (int32_t nId : {chest.GetId(), gate.GetId(), pArea->GetRegions()[0]->GetId(),
-                        pArea->GetTiledObjects()[0]->GetId()})
+                        pArea->GetTiledObjects()[0]->GetId(), pArea->GetSpawnPoints()[0]->GetId()})
         EXPECT_TRUE(listed(nId, CGameArea::kListBack));
-    for (int32_t nId : {pArea->GetAmbients()[0]->GetId(), pArea->GetSpawnPoints()[0]->GetId(),
-                        pArea->GetAnimations()[0]->GetId()})
+    for (int32_t nId : {pArea->GetAmbients()[0]->GetId(), pArea->GetAnimations()[0]->GetId()})
         EXPECT_TRUE(listed(nId, CGameArea::kListAmbient));
     EXPECT_EQ(pArea->GetRegions()[0]->GetObjectType(), 0x41);
     EXPECT_EQ(pArea->GetTiledObjects()[0]->GetObjectType(), 0x51);

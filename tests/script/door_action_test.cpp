@@ -248,7 +248,7 @@ TEST_F(SpawnActionTest, SpawnPointsSwitchAndSpawnByMessage)
 
 TEST_F(SpawnActionTest, AnimationsChangeOnlyWhatDiffers)
 {
-    CGameStaticAnimation* pAnimation = m_pArea->GetAnimations()[0].get();
+    CGameAreaAnimation* pAnimation = m_pArea->GetAnimations()[0].get();
     ASSERT_FALSE(pAnimation->IsInactive());
     EXPECT_EQ(Run(213, pAnimation), -1);  // already active
     EXPECT_EQ(Count(), 0);
@@ -272,8 +272,8 @@ TEST_F(SpawnActionTest, AnimationsChangeOnlyWhatDiffers)
     EXPECT_EQ(Run(341, pAnimation, 0, "EMBERS"), -1);
     Handler().Update();
     EXPECT_EQ(std::string(pAnimation->GetResRef().GetResRefStr()), "EMBERS");
-    EXPECT_NE(pAnimation->m_dwFlags & CGameStaticAnimation::kFlagSecondCell, 0u);
+    EXPECT_NE(pAnimation->m_dwFlags & CGameAreaAnimation::kFlagSecondCell, 0u);
     EXPECT_EQ(Run(341, pAnimation, 0, ""), -1);
     Handler().Update();
-    EXPECT_EQ(pAnimation->m_dwFlags & CGameStaticAnimation::kFlagSecondCell, 0u);
+    EXPECT_EQ(pAnimation->m_dwFlags & CGameAreaAnimation::kFlagSecondCell, 0u);
 }

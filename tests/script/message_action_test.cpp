@@ -201,7 +201,7 @@ TEST_F(MessageActionTest, ActiveStateSparesThePartyAndNeedsACreature)
 
 TEST_F(MessageActionTest, AnimationAndAmbientSwitchAtOnceAndAgainByMessage)
 {
-    CGameStaticAnimation* pAnimation = m_pArea->GetAnimations()[0].get();
+    CGameAreaAnimation* pAnimation = m_pArea->GetAnimations()[0].get();
     CGameAmbient* pAmbient = m_pArea->GetAmbients()[0].get();
     ASSERT_TRUE(pAnimation->IsShown());
     ASSERT_TRUE(pAmbient->IsActive());

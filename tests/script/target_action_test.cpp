@@ -1,6 +1,8 @@
 // Actions on a target creature or region, and the display actions: the
 // messages each leaves in the handler, and the target's state.
 #include "area_actor_fixture.h"
+#include "area/FloatingText.h"
+#include "game/ObjectTable.h"
 
 #include "creature/itm_writer.h"
 #include "effects/GameEffect.h"
@@ -338,9 +340,16 @@ TEST_F(DisplayActionTest, StringAtAPointGoesToTheAreaRunner)
     EXPECT_EQ(texts[0]->GetTarget(), m_pArea->GetScriptRunnerId());
     EXPECT_EQ(texts[0]->GetColor(), 0xFFB4B4u);
     Handler().Update();
-    ASSERT_EQ(m_pArea->GetAreaView().GetFloatingTexts().size(), 1u);
-    EXPECT_EQ(std::string(m_pArea->GetAreaView().GetFloatingTexts()[0].m_strText), "Vessaria II");
-    EXPECT_EQ(m_pArea->GetAreaView().GetFloatingTexts()[0].m_nTicks, 20);
+    m_pArea->UpdateObjectLists();
+    const auto& texts3 = m_pArea->GetLiveList(CGameFloatingText::kListType);
+    ASSERT_EQ(texts3.GetCount(), 1);
+    POSITION pos = texts3.GetHeadPosition();
+    CGameObject* pObject = nullptr;
+    ASSERT_EQ(CObjectTable::GetObject(int32_t(texts3.GetNext(pos)), pObject), 0);
+    auto* pText = dynamic_cast<CGameFloatingText*>(pObject);
+    ASSERT_NE(pText, nullptr);
+    EXPECT_EQ(std::string(pText->GetText()), "Vessaria II");
+    EXPECT_EQ(pText->GetTime(), 20);
 
     auto* pNowhere = Register();
     EXPECT_EQ(Run(*pNowhere, 361, nullptr, kNoSoundString), -2);

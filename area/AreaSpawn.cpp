@@ -1,0 +1,95 @@
+// Creatures that spawn points and rest interruptions bring into an area:
+// built from their resource as the area's own actors are, set down on the
+// nearest open cells and counted as spawned.
+//
+// Counts come from area files: a spawn point makes at most the ten
+// creatures its record names, whatever its count says, and a rest
+// interruption stops at the first creature the object table refuses.
+#include "area/AreaObjects.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "app/OstrelMesoth.h"
+#include "area/GameArea.h"
+#include "area/SearchMap.h"
+#include "creature/CreatureResource.h"
+#include "creature/GameSprite.h"
+#include "game/ObjectTable.h"
+#include "game/VisGame.h"
+#include "resource/Res.h"
+
+namespace {
+
+constexpr int16_t kAnyDirection = -1;
+
+uint32_t GameTime()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    return pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
+}
+
+CPoint CellCentre(const CPoint& cell)
+{
+    return CPoint(cell.x * CAreaSearchMap::kCellWidth + CAreaSearchMap::kCellWidth / 2,
+                  cell.y * CAreaSearchMap::kCellHeight + CAreaSearchMap::kCellHeight / 2);
+}
+
+}  // namespace
+
+CGameSprite* CGameArea::SpawnCreature(const CResRef& resRef, const CPoint& pt, uint32_t nLifetime, bool& bRefused)
+{
+    bRefused = false;
+    const CString strName = resRef.GetResRefStr();
+    if (resRef.IsEmpty() || !ResourceExists(resRef, RES_TYPE_CRE)) {
+        SDL_Log("Area %s: no creature %s to spawn", static_cast<const char*>(m_resRef.GetResRefStr()),
+                static_cast<const char*>(strName));
+        return nullptr;
+    }
+    CGameSprite* pSprite = AdoptActor(BuildCreatureFromResource(strName));
+    if (pSprite == nullptr) {
+        // The record was there: what failed is its build or its object id.
+        bRefused = true;
+        SDL_Log("Area %s: creature %s refused", static_cast<const char*>(m_resRef.GetResRefStr()),
+                static_cast<const char*>(strName));
+        return nullptr;
+    }
+    // The walking table: a cell with someone on it counts as taken.
+    const CPoint cell = CAreaSearchMap::PixelToSearchCell(pt);
+    CPoint found = cell;
+    m_pSearchMap->FindNearestOpenPoint(found, cell.x, cell.y, pSprite->GetTerrainTable(),
+                                       pSprite->GetPersonalSpace(), kAnyDirection);
+    pSprite->SetSpawned(1);
+    if (nLifetime != 0)
+        pSprite->SetExpiryTime(int32_t(std::min<uint64_t>(uint64_t(GameTime()) + uint64_t(nLifetime) *
+                                                              CTimerWorld::kTicksPerSecond,
+                                                          INT32_MAX)));
+    pSprite->AddToArea(this, CellCentre(found), 0, kListFront);
+    // Until the creature's own area entry keeps these, the spawner does:
+    // it stands on the search map and counts among the spawned.
+    pSprite->AddToSearchMap(found);
+    m_nSpawnedCount++;
+    AddNamedObject(pSprite->GetScriptName(), pSprite->GetId());
+    return pSprite;
+}
+
+int32_t CGameSpawnPoint::Spawn(const CPoint& pt, uint32_t nFlag)
+{
+    (void)nFlag;
+    m_ptLastSpawn = pt, m_nSpawns++;
+    CGameArea* pArea = GetArea();
+    if (pArea == nullptr)
+        return 0;
+    int32_t nMade = 0;
+    const int nCount = std::min<int>(m_nCreatureCount, kCreatures);
+    for (int i = 0; i < nCount; i++) {
+        bool bRefused = false;
+        if (pArea->SpawnCreature(m_creatures[i], pt, m_nLifetime, bRefused) != nullptr)
+            nMade++;
+        else if (bRefused)
+            break;
+    }
+    return nMade;
+}

@@ -112,11 +112,12 @@ public:
     // from 255 down to 0) of a day/night area: the light and shadow blend
     // toward the coming hour, and an extended-night area changes to its day
     // or night lighting (and layout) halfway. With bPlayMovie, while the
-    // world screen is in front, that change plays the dawn ("NITEDAY") or
-    // dusk ("DAYNITE") movie in its place, and the world screen switches
-    // the light after it. An area without day and night plays the movie
-    // once per switch on the host of a session with an extended-night area
-    // loaded, and changes nothing else.
+    // world screen is in front (and, at dawn, the party is not lost), that
+    // change plays the dawn ("NITEDAY") or dusk ("DAYNITE") movie in its
+    // place; a later step, with the movie in front, makes the change. An
+    // area without day and night plays the movie once per switch on the
+    // host of a session with an extended-night area loaded, and changes
+    // nothing else.
     void UpdateTimeOfDayLight(uint8_t p, bool bPlayMovie);
     void UpdateDuskLight(uint8_t p, bool bPlayMovie);
     uint8_t GetLightMapBlend() const { return m_nBlendWeight; }

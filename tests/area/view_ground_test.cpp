@@ -311,6 +311,10 @@ TEST_F(GroundDrawTest, FogOfWarCoversWhatWasNotSeenAndShadesWhatIsNotSeenNow)
     for (int32_t y = 2; y < 4; ++y)
         for (int32_t x = 0; x < 2; ++x)
             vis.ClearCellBits(y * w + x, 0xFF);
+    // The map's last column, which only the corner codes of the last tile
+    // column read: unexplored below the first row of tiles.
+    for (int32_t y = 2; y < 5; ++y)
+        vis.ClearCellExplored(y * w + 6), vis.ClearCellBits(y * w + 6, 0xFF);
     ASSERT_TRUE(m_pArea->GetAreaView().Activate(CRect(0, 0, 192, 128)));
     std::vector<uint32_t> px = Frame();
 
@@ -325,6 +329,9 @@ TEST_F(GroundDrawTest, FogOfWarCoversWhatWasNotSeenAndShadesWhatIsNotSeenNow)
     // The last row darkens toward the area's bottom edge.
     EXPECT_EQ(GroundAt(px, 150, 100), GROUND_PX_RED);
     EXPECT_TRUE(glctx::Near(GroundAt(px, 150, 127), GROUND_PX_BLACK, 12)) << std::hex << GroundAt(px, 150, 127);
+    // The last tile column darkens toward the unexplored column beyond it.
+    EXPECT_TRUE(glctx::Near(GroundAt(px, 191, 80), GROUND_PX_FOG, 12)) << std::hex << GroundAt(px, 191, 80);
+    EXPECT_EQ(GroundAt(px, 150, 80), GROUND_PX_RED);
 
     // Without a visibility map the ground shows as it is.
     Clear();

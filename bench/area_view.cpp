@@ -213,6 +213,6 @@ int main(int argc, char** argv)
     using bench_verdict::Pair;
     return bench_verdict::RunPairs(argc, argv, {Budget("area view frame 128 (33 ms)", "BM_AreaViewScrolling/128@BudgetPercent", 100.0),
                                     Budget("area view frame 252 (33 ms)", "BM_AreaViewScrolling/252@BudgetPercent", 100.0),
-                                    Pair("area view fog and bands 1920 x 1080", "BM_AreaViewFog/1/real_time",
-                                         "BM_AreaViewFog/0/real_time", 2.0)});
+                                    Pair("area view fog and bands 1920 x 1080", "BM_AreaViewFog/1",
+                                         "BM_AreaViewFog/0", 2.0)});
 }

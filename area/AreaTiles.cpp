@@ -1,8 +1,10 @@
 #include "area/AreaTiles.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "area/TileCache.h"
+#include "area/Visibility.h"
 #include "foundation/Geometry.h"
 #include "resource/Res.h"
 #include "video/DrawLayer.h"
@@ -225,7 +227,18 @@ void CTileSet::RenderPaletteTile(CTileRecord& record, const CTileRef& source, CT
 bool CTileSet::RenderUnexploredTile(CVidMode* pTarget, const CRect& rClip, int32_t x, int32_t y)
 {
     (void)pTarget;
-    if (!OutsideClip(rClip, x, y))
-        m_tile.RenderQuad(0, x, y, rClip);
+    // All four corners of every quadrant unexplored: one colour over the
+    // whole square, so the part inside the clip is drawn alone.
+    static const uint8_t kUnexplored[4] = {0x0F, 0x0F, 0x0F, 0x0F};
+    const CRect r(std::max(x, rClip.left), std::max(y, rClip.top), std::min(x + kTileSize, rClip.right),
+                  std::min(y + kTileSize, rClip.bottom));
+    if (r.right <= r.left || r.bottom <= r.top)
+        return true;
+    // Drawn amid the textured base tiles: untextured, and the colour the
+    // tiles are drawn with is kept.
+    const uint32_t nKept = DrawColor(0xFF000000u);
+    DrawDisable(GL_TEXTURE_2D);
+    CAreaVisibility::DrawFogBlock(r.left, r.top, 0, kUnexplored, r.Width(), r.Height(), 1);
+    DrawColor(nKept);
     return true;
 }

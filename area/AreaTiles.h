@@ -71,7 +71,8 @@ public:
     // drawing, for a square wholly outside the clip; false for a bad tile.
     bool RenderTile(int32_t nTile, int32_t nStencil, const CRect& rClip, int32_t x, int32_t y,
                     const uint8_t* pFlags, uint32_t dwDrawFlags, int32_t nSourceMode);
-    // The 64 x 64 square at (x, y) as unexplored ground: opaque black. True.
+    // The 64 x 64 square at (x, y) as unexplored ground: the fog's dark
+    // colour over its part inside the clip. True.
     bool RenderUnexploredTile(CVidMode* pTarget, const CRect& rClip, int32_t x, int32_t y);
 
 private:

@@ -125,6 +125,7 @@ void CGameArea::DeleteObjects()
                 pObject->SetListPosition(nullptr);
         }
     }
+    m_tileSwitches.clear();
     DeleteAll(m_flying);
     DeleteAll(m_projectiles);
     DeleteAll(m_tiledObjects);
@@ -380,15 +381,22 @@ void CGameArea::BindTileSwitches()
     for (size_t n = 0; n < m_doors.size(); ++n) {
         CGameDoor& door = *m_doors[n];
         const bool bOpen = (door.m_dwFlags & CGameDoor::kFlagOpen) != 0;
-        door.m_tileSwitch.Init(m_pLayoutRes, door.m_doorId, int32_t(n), bOpen ? CTileSwitch::kOpen : CTileSwitch::kClosed);
+        door.m_tileSwitch.Init(m_pLayoutRes, door.m_doorId, AddTileSwitch(&door.m_tileSwitch),
+                               bOpen ? CTileSwitch::kOpen : CTileSwitch::kClosed);
     }
+}
+
+int32_t CGameArea::AddTileSwitch(CTileSwitch* pSwitch)
+{
+    m_tileSwitches.push_back(pSwitch);
+    return int32_t(m_tileSwitches.size() - 1);
 }
 
 void CGameArea::SetLayout(CResWED* pLayout)
 {
     m_pLayoutRes = pLayout;
-    for (const std::unique_ptr<CGameDoor>& pDoor : m_doors)
-        pDoor->m_tileSwitch.SetTileSet(pLayout);
+    for (CTileSwitch* pSwitch : m_tileSwitches)
+        pSwitch->SetTileSet(pLayout);
 }
 
 int32_t CGameArea::Render(CVidMode* pTarget, int32_t nScrollDirection)
@@ -396,9 +404,13 @@ int32_t CGameArea::Render(CVidMode* pTarget, int32_t nScrollDirection)
     for (const std::unique_ptr<CGameDoor>& pDoor : m_doors) {
         const bool bOpen = (pDoor->m_dwFlags & CGameDoor::kFlagOpen) != 0;
         pDoor->m_tileSwitch.SetWantedState(bOpen ? CTileSwitch::kOpen : CTileSwitch::kClosed);
-        pDoor->m_tileSwitch.Update(m_view);
     }
-    return m_view.Render(pTarget, nScrollDirection, m_pVisibility.get());
+    for (CTileSwitch* pSwitch : m_tileSwitches)
+        pSwitch->Update(m_view);
+    const int32_t nResult = m_view.Render(pTarget, nScrollDirection, m_pVisibility.get());
+    if (nResult != 2)
+        m_view.RenderOverlays(pTarget);
+    return nResult;
 }
 
 void CGameArea::AddNamedObject(const CString& strName, int32_t nId)

@@ -34,6 +34,7 @@ class CProjectile;
 class CProjectileArea;
 class CResWED;
 class CSound;
+class CTileSwitch;
 class CVidBitmap;
 class CVidMode;
 struct CAreaEntrance;
@@ -415,8 +416,9 @@ public:
     // The day and night light maps the header names; empty for none.
     const CResRef& GetLightMapName(bool bNight) const { return m_lightMapName[bNight ? 1 : 0]; }
 
-    // The area becomes, or stops being, the one on screen.
-    void OnActivate() { m_bActive = 1, m_nActivationCountdown = kActivationTicks; }
+    // The area becomes, or stops being, the one on screen; its light
+    // becomes the video mode's tint.
+    void OnActivate() { m_bActive = 1, m_nActivationCountdown = kActivationTicks, m_view.ApplyLightColor(); }
     void OnDeactivate() { m_bActive = 0; }
     bool IsActive() const { return m_bActive != 0; }
     // A pointer move at a screen point refreshes what lies under it.
@@ -471,9 +473,14 @@ public:
     // Doors find their tiles again in the new layout.
     void SetLayout(CResWED* pLayout);
     CResWED* GetLayout() const { return m_pLayoutRes; }
+    // Registers the tile switch of a door or tiled object: every draw
+    // applies its wanted state and every new layout rebinds it. Its list
+    // position. The switch lives until the area's objects are deleted.
+    int32_t AddTileSwitch(CTileSwitch* pSwitch);
     // Draws the area's ground into the current frame at its view's
     // rectangle (the view activated first), doors showing their open or
-    // closed tiles: the view's result, 0 when nothing was drawn.
+    // closed tiles, then the view's overlays unless a full-view picture
+    // took the area's place: the view's result, 0 when nothing was drawn.
     int32_t Render(CVidMode* pTarget, int32_t nScrollDirection = 0);
 
     uint16_t m_nAreaType = 0;          // area-type bits: 0x1 outdoor, 0x40 extended night, ...
@@ -621,6 +628,7 @@ private:
     std::vector<std::unique_ptr<CAreaEntrance>> m_entrances;
     std::vector<std::unique_ptr<CGameAreaAnimation>> m_animations;
     std::vector<std::unique_ptr<CGameTiledObject>> m_tiledObjects;
+    std::vector<CTileSwitch*> m_tileSwitches; // of its doors and tiled objects; not owned
     std::vector<std::unique_ptr<CProjectileArea>> m_projectiles;
     std::vector<std::unique_ptr<CProjectile>> m_flying;         // projectiles fired, in flight
 };

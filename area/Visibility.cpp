@@ -414,7 +414,7 @@ int32_t CAreaVisibility::BuildFogQuadrant(const CRect& r, uint8_t nCorners, uint
 }
 
 void CAreaVisibility::DrawFogBlock(int32_t x, int32_t y, int32_t nUnused, const uint8_t* pCodes, int32_t nWidth,
-                                   int32_t nHeight, int32_t bDrawShade) const
+                                   int32_t nHeight, int32_t bDrawShade)
 {
     (void)nUnused;
     uint32_t nColour = kFogColour;

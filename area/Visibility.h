@@ -111,9 +111,11 @@ public:
     // below-right), those that exist; the others are left as they are.
     void GetFogBlockCodes(int32_t nBlock, uint8_t* pCodes) const;
     // Draws the fog of one block over the rectangle (x, y, w, h), one code
-    // per quadrant (top-left, top-right, bottom-left, bottom-right).
-    void DrawFogBlock(int32_t x, int32_t y, int32_t nUnused, const uint8_t* pCodes, int32_t nWidth, int32_t nHeight,
-                      int32_t bDrawShade) const;
+    // per quadrant (top-left, top-right, bottom-left, bottom-right). It
+    // reads no cell, so the tile layers draw their unexplored squares
+    // through it too.
+    static void DrawFogBlock(int32_t x, int32_t y, int32_t nUnused, const uint8_t* pCodes, int32_t nWidth,
+                             int32_t nHeight, int32_t bDrawShade);
     // The triangles of one fog quadrant with a corner mask (bits 0..3: top-
     // left, bottom-left, bottom-right, top-right get the opaque colour):
     // fills five points and colours, returns the 6 or 12 indexes used.

@@ -4,6 +4,7 @@
 
 #include "area/AreaTiles.h"
 #include "video/VidCell.h"
+#include "video/VidBitmap.h"
 
 CVistaron::CVistaron() : m_nScrollClock(ScrollTicks())
 {
@@ -65,9 +66,11 @@ void CVistaron::BlendLight(uint32_t rgbLight, uint32_t rgbFrom, uint32_t rgbShad
 
 void CVistaron::UpdateTimeOfDayLight(uint8_t p, bool bPlayMovie)
 {
-    (void)bPlayMovie;
-    if ((m_nAreaType & kTypeDayNight) == 0)
+    if ((m_nAreaType & kTypeDayNight) == 0) {
+        if (p >= 128)
+            PlayHostMovie("NITEDAY");
         return;
+    }
     const bool bExtended = (m_nAreaType & kTypeExtendedNight) != 0;
     const uint8_t w = uint8_t(2 * p);
     if (p < 128) {
@@ -75,7 +78,7 @@ void CVistaron::UpdateTimeOfDayLight(uint8_t p, bool bPlayMovie)
             SetNightLight();
         BlendLight(0xFFC8B4, 0xC86464, 0x645A5A, 0x5A4646, w);
     } else {
-        if (bExtended && (m_nLightState & 1) == 0)
+        if (bExtended && (m_nLightState & 1) == 0 && !PlayLightMovie("NITEDAY", true, bPlayMovie))
             SetDayLight();
         BlendLight(0xFFFFFF, 0xFFC8B4, 0x6E6E6E, 0x645A5A, w);
     }
@@ -84,9 +87,11 @@ void CVistaron::UpdateTimeOfDayLight(uint8_t p, bool bPlayMovie)
 
 void CVistaron::UpdateDuskLight(uint8_t p, bool bPlayMovie)
 {
-    (void)bPlayMovie;
-    if ((m_nAreaType & kTypeDayNight) == 0)
+    if ((m_nAreaType & kTypeDayNight) == 0) {
+        if (p < 128)
+            PlayHostMovie("DAYNITE");
         return;
+    }
     const bool bExtended = (m_nAreaType & kTypeExtendedNight) != 0;
     const uint8_t w = uint8_t(2 * p);
     if (p >= 128) {
@@ -94,7 +99,7 @@ void CVistaron::UpdateDuskLight(uint8_t p, bool bPlayMovie)
             SetDayLight();
         BlendLight(0xFFFFFF, 0xC8C8FF, 0x6E6E6E, 0x645A5A, w);
     } else {
-        if (bExtended && (m_nLightState & 2) == 0)
+        if (bExtended && (m_nLightState & 2) == 0 && !PlayLightMovie("DAYNITE", false, bPlayMovie))
             SetNightLight();
         BlendLight(0xC8C8FF, 0xC86464, 0x645A5A, 0x5A4646, w);
     }

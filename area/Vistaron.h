@@ -17,6 +17,7 @@
 
 #include "foundation/CString.h"
 #include "foundation/Geometry.h"
+#include "resource/ResRef.h"
 
 class CAreaVisibility;
 class CGameArea;
@@ -24,6 +25,7 @@ class CResWED;
 class CTileCache;
 class CTileSet;
 class CVidCell;
+class CVidBitmap;
 class CVidMode;
 class CVidPolygon;
 
@@ -80,8 +82,11 @@ public:
 
     // ---- Drawing the ground (area/VistaronRender.cpp) ----
     // Draws the visible part of the area into the current frame at the
-    // zoomed rectangle: overlays, base tiles, black where the area ends.
-    // 0 when nothing was drawn (no target, not ready), else 1.
+    // zoomed rectangle: overlays, base tiles, then the fog of war of the
+    // visibility map (none without one), black beyond the area and the dark
+    // bands along its edges. 0 when nothing was drawn (no target, not
+    // ready), 1 after the ground, 2 when a full-view picture was drawn in
+    // its place (RenderPicture; the area then draws nothing more).
     int32_t Render(CVidMode* pTarget, int32_t nScrollDirection, CAreaVisibility* pVisibility);
     // Moves the held tile uses to the tile rectangle (inclusive, cut to the
     // tile map): only cells entering or leaving it change. 1.
@@ -108,8 +113,13 @@ public:
     // One step of the dawn (p from 0 night to 255 day) or of the dusk (p
     // from 255 down to 0) of a day/night area: the light and shadow blend
     // toward the coming hour, and an extended-night area changes to its day
-    // or night lighting (and layout) halfway. The dawn and dusk movies are
-    // not played: bPlayMovie changes nothing yet.
+    // or night lighting (and layout) halfway. With bPlayMovie, while the
+    // world screen is in front (and, at dawn, the party is not lost), that
+    // change plays the dawn ("NITEDAY") or dusk ("DAYNITE") movie in its
+    // place; a later step, with the movie in front, makes the change. An
+    // area without day and night plays the movie once per switch on the
+    // host of a session with an extended-night area loaded, and changes
+    // nothing else.
     void UpdateTimeOfDayLight(uint8_t p, bool bPlayMovie);
     void UpdateDuskLight(uint8_t p, bool bPlayMovie);
     uint8_t GetLightMapBlend() const { return m_nBlendWeight; }
@@ -129,8 +139,8 @@ public:
     // view lies; the zoomed rectangle is it times the zoom, and its size is
     // the part of the area shown. Conversions answer (-1, -1) for no point.
 
-    // The clock of the scroll steps, SDL's millisecond count unless a test
-    // gives its own; null gives SDL's back.
+    // The clock of the scroll steps and of pictures, SDL's millisecond
+    // count unless a test gives its own; null gives SDL's back.
     static void SetScrollClock(uint32_t (*pfnTicks)());
 
     // The view's top-left world position.
@@ -216,8 +226,9 @@ public:
     const CPoint& GetShakeOffset() const { return m_ptShake; }
 
     // ---- Per tick ----
-    // The slow-down counts down, a moved view moves the area's sound
-    // listener, and the screen's fade takes its step.
+    // A picture whose time is up ends, the slow-down counts down, a moved
+    // view moves the area's sound listener, and the screen's fade takes its
+    // step.
     void AIUpdate();
 
     // A mark drawn at a world point for the next 30 ticks.
@@ -230,11 +241,42 @@ public:
     // Texts floating over objects or points of the area.
     void AddFloatingText(const CFloatingText& text) { m_floatingTexts.push_back(text); }
     const std::vector<CFloatingText>& GetFloatingTexts() const { return m_floatingTexts; }
-    // Rain drawn over the view at that level, in that 0xRRGGBB colour.
-    void SetRain(uint16_t nLevel, uint32_t nColor) { m_nRainLevel = nLevel, m_nRainColor = nColor; }
-    uint16_t GetRainLevel() const { return m_nRainLevel; }
+    // Rain wanted at that level, its drops in that 0xRRGGBB colour.
+    void SetRain(uint16_t nLevel, uint32_t nColor) { m_nWantedRainLevel = nLevel, m_nRainColor = nColor; }
+    uint16_t GetRainLevel() const { return uint16_t(m_nWantedRainLevel); }
     uint32_t GetRainColor() const { return m_nRainColor; }
 
+    // ---- Fog, pictures, overlays and the light's movies
+    //      (area/VistaronFog.cpp, area/VistaronOverlays.cpp) ----
+    // The light colour of the day layout becomes the application video
+    // mode's tint (when the area comes to be shown).
+    void ApplyLightColor();
+    bool IsMoviePlayed() const { return m_bMoviePlayed != 0; }
+    // Rain levels 0, 4, 8 or 12: the weather sets the wanted one; the next
+    // draw of a weather area holds it, and while the held level is not 0
+    // the overlays draw from their rain variants (their own tiles where a
+    // variant is missing).
+    void SetWantedRainLevel(int32_t nLevel) { m_nWantedRainLevel = nLevel; }
+    int32_t GetWantedRainLevel() const { return m_nWantedRainLevel; }
+    int32_t GetHeldRainLevel() const { return m_nHeldRainLevel; }
+    // The overlays of a weather area decode every tile again at its next draw.
+    void InvalidateOverlayTiles();
+    // A full-view picture, drawn in place of the area: the bitmap at the
+    // view's top-left and the talk table's text centred over it, for
+    // nDuration milliseconds of the view's clock (-1 until StopPicture).
+    void StartPicture(const CResRef& bitmap, uint32_t nStrRef, int32_t nDuration);
+    void StopPicture();
+    // 2 when it drew, 0 when the bitmap is no resource.
+    int32_t RenderPicture(CVidMode* pTarget);
+    bool IsPictureShown() const { return m_bPictureShown != 0; }
+    uint16_t GetPictureCount() const { return m_nPictureCount; }
+    uint32_t GetPictureText() const { return m_nPictureText; }
+    // What comes over the area's objects: the weather's rectangle and the
+    // screen fade. 0 without a target, else 1.
+    int32_t RenderOverlays(CVidMode* pTarget);
+    // The world rectangle the weather covers: the last draw's view,
+    // widened to the left under the world screen's side panel.
+    const CRect& GetWeatherRect() const { return m_rWeather; }
     // ---- Drawing objects (area/AreaViewCells.cpp) ----
     // Every object draws one frame in this order: BlitVidCellClipped,
     // SetCellRect, BlitVidCellShaded, CutWallsFromCell (objects that walls
@@ -328,7 +370,6 @@ private:
     CPoint m_ptOverlay;         // where the point overlay is drawn
     int32_t m_nOverlayTicks = 0; // ticks it has left
     std::vector<CFloatingText> m_floatingTexts; // texts floating now
-    uint16_t m_nRainLevel = 0;  // rain drawn, 0 none
     uint32_t m_nRainColor = 0;  // its colour
 
     // ---- Viewport ----
@@ -367,9 +408,33 @@ private:
     void SwitchNightLayout();
     void PlaceVisibleTiles();
     CPoint TileScreenPoint(int32_t nColumn, int32_t nRow) const;
-    void RenderOverlayLayers(uint32_t nTime);
+    void RenderOverlayLayers(uint32_t nTime, int32_t nSourceMode);
     void RenderBaseLayer(uint32_t nTime, bool bTone);
-    void RenderOutsideCells();
+
+    // ---- Fog, pictures, overlays and the light's movies ----
+    // The GL scissor from the screen rectangle, narrowed to the area.
+    void ApplyViewScissor();
+    // The held rain level follows the wanted one; the overlays' source mode.
+    int32_t UpdateRainOverlayMode();
+    // The fog of war and the bands along the area's edges over every
+    // visible cell; squares beyond the tile map are unexplored.
+    void RenderFog(const CAreaVisibility* pVisibility);
+    void RenderBorderBands(int32_t nColumn, int32_t nRow, const CPoint& pt);
+    // The dawn or dusk movie in place of the light switch; false when its
+    // conditions fail and the light is to switch now.
+    bool PlayLightMovie(const char* pszMovie, bool bDawn, bool bPlayMovie);
+    // An area without day and night plays the movie once per switch on a
+    // host with an extended-night area loaded.
+    void PlayHostMovie(const char* pszMovie);
+
+    int32_t m_nHeldRainLevel = 0;     // the rain level the overlays draw with
+    int32_t m_nWantedRainLevel = 0;   // 0, 4, 8 or 12 as the weather gives it
+    CRect m_rWeather;                 // world rectangle of the last overlays
+    std::unique_ptr<CVidBitmap> m_pPicture; // the full-view picture; made at its first start
+    uint32_t m_nPictureText = uint32_t(-1); // its text, a talk-table reference
+    uint8_t m_bPictureShown = 0;      // drawn in place of the area
+    uint16_t m_nPictureCount = 0;     // pictures started since the last stop
+    uint32_t m_nPictureEnd = uint32_t(-1); // view clock at which it ends; -1 never
 
     std::unique_ptr<CTileSet> m_apLayers[kLayers]; // owned; null while not set up
     CResWED* m_pLayout = nullptr;    // the area's current layout; not owned

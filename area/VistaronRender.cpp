@@ -308,6 +308,8 @@ void CVistaron::PlaceVisibleTiles()
         m_bReacquire = false;
         ReleaseVisibleTiles();
     }
+    if (m_bViewRectChanged)
+        ApplyViewScissor();
     m_bViewRectChanged = false;
     m_ptRenderOrigin = m_ptView;
     auto first = [](int32_t nOrigin, int32_t& nFirst, int32_t& nWidth) {
@@ -334,7 +336,7 @@ CPoint CVistaron::TileScreenPoint(int32_t nColumn, int32_t nRow) const
     return CPoint(sx0 + kTile * (nColumn - m_nFirstColumn), sy0 + kTile * (nRow - m_nFirstRow));
 }
 
-void CVistaron::RenderOverlayLayers(uint32_t nTime)
+void CVistaron::RenderOverlayLayers(uint32_t nTime, int32_t nSourceMode)
 {
     static const uint8_t kZeroFlags[4] = {};
     for (int32_t k = kLayers - 1; k >= 1; --k) {
@@ -354,7 +356,7 @@ void CVistaron::RenderOverlayLayers(uint32_t nTime)
                 if (!ReadCell(m_pLayout, 0, c, r, cell) || (cell.nMask & nBit) == 0)
                     continue;
                 CPoint pt = TileScreenPoint(c, r);
-                pLayer->RenderTile(nTile, -1, m_rZoomed, pt.x, pt.y, kZeroFlags, 0, 0);
+                pLayer->RenderTile(nTile, -1, m_rZoomed, pt.x, pt.y, kZeroFlags, 0, nSourceMode);
             }
         }
     }
@@ -396,26 +398,14 @@ void CVistaron::RenderBaseLayer(uint32_t nTime, bool bTone)
     }
 }
 
-void CVistaron::RenderOutsideCells()
-{
-    CTileSet* pBase = GetTileSet(0);
-    if (pBase == nullptr)
-        return;
-    for (int32_t r = m_nFirstRow; r < m_nFirstRow + m_nVisibleRows; ++r)
-        for (int32_t c = m_nFirstColumn; c < m_nFirstColumn + m_nVisibleColumns; ++c)
-            if (c < 0 || r < 0 || c >= m_nTileMapWidth || r >= m_nTileMapHeight) {
-                CPoint pt = TileScreenPoint(c, r);
-                pBase->RenderUnexploredTile(m_pDrawTarget, m_rZoomed, pt.x, pt.y);
-            }
-}
-
 int32_t CVistaron::Render(CVidMode* pTarget, int32_t nScrollDirection, CAreaVisibility* pVisibility)
 {
-    (void)pVisibility;
     const uint32_t nTime = WorldTime();
     m_pDrawTarget = pTarget;
     if (pTarget == nullptr)
         return 0;
+    if (m_bPictureShown != 0)
+        return RenderPicture(pTarget);
     // The view scrolls even while it cannot be drawn, so a glide that a
     // cutscene waits for still arrives.
     ScrollStep(nScrollDirection);
@@ -439,19 +429,21 @@ int32_t CVistaron::Render(CVidMode* pTarget, int32_t nScrollDirection, CAreaVisi
     }
     m_rgbLight = GetLightColor(true);
     pTarget->m_rgbLightColor = m_rgbLight;
+    const int32_t nSourceMode = UpdateRainOverlayMode();
+    // Tiles are cut to the zoomed rectangle one by one; the GL scissor set
+    // here when the view rectangle changes also cuts the fog, the bands and
+    // the objects drawn after the ground.
     PlaceVisibleTiles();
-    // The tiles are cut to the zoomed rectangle one by one, so the GL
-    // scissor (state that only the next flush applies) is left alone.
     DrawColor(m_rgbLight | 0xFF000000u);
     DrawEnable(GL_BLEND);
     DrawBlendFunc(DRAW_BF_SRC_ALPHA, DRAW_BF_ONE_MINUS_SRC_ALPHA);
-    RenderOverlayLayers(nTime);
+    RenderOverlayLayers(nTime, nSourceMode);
     DrawMarkSort();
     RenderBaseLayer(nTime, nTone != 0);
     DrawSortFromMark();
     DrawColor(0xFFFFFFFFu);
     DrawDisable(GL_TEXTURE_2D);
-    RenderOutsideCells();
+    RenderFog(pVisibility);
     if (bShaken)
         EndShake(ptUnshaken);
     if (bPushed)

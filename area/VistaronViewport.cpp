@@ -411,6 +411,8 @@ void CVistaron::EndShake(const CPoint& ptRestore)
 
 void CVistaron::AIUpdate()
 {
+    if (m_bPictureShown != 0 && m_nPictureEnd != uint32_t(-1) && m_nPictureEnd < ScrollTicks())
+        StopPicture();
     if (m_nScrollSlowDown > 0)
         --m_nScrollSlowDown;
     if (m_bViewMoved) {

@@ -447,7 +447,8 @@ public:
     void SwitchVisibleArea(uint8_t n);
     void OnWorldScreenActivated();
     void OnWorldScreenDeactivated();
-    bool IsExtendedNightAreaLoaded() const;
+    // True when a loaded area has area-type bit 0x40 (extended night).
+    bool IsAreaFlag40Loaded() const;
     uint32_t GetScrollSpeed() const;
     int32_t GetPlayerMode(int nSlot) const { return nSlot >= 0 && nSlot < 6 ? m_playerModes[nSlot] : -1; }
     void SetPlayerMode(int nSlot, int32_t nMode);

@@ -153,7 +153,7 @@ void CVisGame::OnWorldScreenDeactivated()
         pArea->OnDeactivate();
 }
 
-bool CVisGame::IsExtendedNightAreaLoaded() const
+bool CVisGame::IsAreaFlag40Loaded() const
 {
     return std::any_of(std::begin(m_areas), std::end(m_areas), [](const CGameArea* pArea) {
         return pArea != nullptr && (pArea->m_nAreaType & CGameArea::kTypeExtendedNight) != 0;

@@ -182,6 +182,12 @@ public:
     // result is 1.
     int32_t PlayNamedMovie(const CString& strName, bool bDefer, bool bAnnounced);
     const CString& GetPendingMovie() const { return m_strPendingMovie; }
+    // Set when an extended-night area's dawn (or dusk) movie started in
+    // place of the switch of its light.
+    void SetDawnMoviePlaying(bool b) { m_bDawnMoviePlaying = b ? 1 : 0; }
+    void SetDuskMoviePlaying(bool b) { m_bDuskMoviePlaying = b ? 1 : 0; }
+    bool IsDawnMoviePlaying() const { return m_bDawnMoviePlaying != 0; }
+    bool IsDuskMoviePlaying() const { return m_bDuskMoviePlaying != 0; }
     // Set while the death movie plays; the tick ends the game after it.
     void SetDeathMovieRunning(bool b) { m_bDeathMovieRunning = b ? 1 : 0; }
     bool IsDeathMovieRunning() const { return m_bDeathMovieRunning != 0; }
@@ -312,6 +318,8 @@ private:
     CUIPanel* m_pBottomPanel = nullptr;               // panel along the view's bottom; the manager owns it
     CString m_strPendingMovie;                        // movie deferred to the next tick
     int32_t m_bDeathMovieRunning = 0;                 // the death movie plays
+    uint8_t m_bDawnMoviePlaying = 0;                  // the dawn movie plays in place of the light's switch
+    uint8_t m_bDuskMoviePlaying = 0;                  // the dusk movie likewise
     CString m_strLastName;                            // name of the last line displayed
     CString m_strLastText;                            // text of the last line displayed
     int32_t m_bCheatKeysEnabled = 0;                  // debug keys on

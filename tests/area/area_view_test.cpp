@@ -13,6 +13,7 @@
 #include "area/GameArea.h"
 #include "area/TileCache.h"
 #include "area/TileSwitch.h"
+#include "area/Visibility.h"
 #include "area/AreaObjects.h"
 #include "area/area_fixture.h"
 #include "area/area_writer.h"
@@ -33,6 +34,7 @@ namespace {
 constexpr uint32_t RED = 0xFF0000u, BLUE = 0x0000FFu, GREY = 0x808080u, YELLOW = 0xFFFF00u;
 constexpr uint32_t PX_RED = 0xFF0000FFu, PX_BLUE = 0xFFFF0000u, PX_GREY = 0xFF808080u, PX_YELLOW = 0xFF00FFFFu;
 constexpr uint32_t PX_BLACK = 0xFF000000u, PX_WHITE = 0xFFFFFFFFu;
+constexpr uint32_t PX_FOG = 0xFF030103u; // unexplored ground
 
 // A tile of one colour (palette entry 0 is the transparent key).
 Bytes Solid(uint32_t nColour)
@@ -68,13 +70,24 @@ protected:
         DrawFillRect(CRect(0, 0, 256, 256), CRect(0, 0, 256, 256), 0xFFFFFFFFu);
     }
 
-    // Area "OSTAR1" over the layout of that name.
+    // Area "OSTAR1" over the layout of that name, every cell seen.
     CGameArea* LoadArea(const char* pszLayout, uint16_t nType = 0)
     {
         area_writer::Area a;
         a.header.Ref(0x08, pszLayout).U16(0x14, nType);
         m_pArea = LoadBytes(area_writer::Write(a));
+        SeeAll();
         return m_pArea.get();
+    }
+
+    // No fog over the area: its every visibility cell is seen.
+    void SeeAll()
+    {
+        if (m_pArea == nullptr)
+            return;
+        CAreaVisibility& vis = m_pArea->GetVisibility();
+        for (int32_t i = 0; i < vis.GetWidth() * vis.GetHeight(); ++i)
+            vis.MarkCellSeen(i, 1);
     }
 
     CTileSet* TileSetOf(const char* pszName)
@@ -208,10 +221,12 @@ TEST_F(AreaViewTest, AreaDrawsItsTilesAtTheirScreenPlacesAndBlackBeyondIt)
         int32_t x, y;
         uint32_t nExpected;
     };
+    // Clear of the dark bands along the area's bottom and sides (the area
+    // is narrower than the view), 16 pixels each.
     const Probe probes[] = {
-        {10, 20, PX_RED},       {73, 83, PX_RED},        {74, 20, PX_BLUE},  {137, 83, PX_BLUE},
-        {10, 84, PX_GREY},      {137, 147, PX_YELLOW},   {138, 20, PX_BLACK}, // right of the area
-        {169, 159, PX_BLACK},   {9, 20, PX_WHITE},       {170, 100, PX_WHITE}, // outside the view
+        {30, 20, PX_RED},       {73, 83, PX_RED},        {74, 20, PX_BLUE},  {121, 83, PX_BLUE},
+        {30, 84, PX_GREY},      {121, 131, PX_YELLOW},   {138, 20, PX_FOG}, // right of the area
+        {169, 159, PX_FOG},     {9, 20, PX_WHITE},       {170, 100, PX_WHITE}, // outside the view
         {100, 160, PX_WHITE},
     };
     for (const Probe& p : probes)
@@ -307,8 +322,8 @@ TEST_F(AreaViewTest, MissingLayoutOrTileSetDrawsNoTiles)
     EXPECT_EQ(pArea->Render(&m_target), 1);
     DrawFlush();
     std::vector<uint32_t> px = glctx::ReadBack(0, 0, 256, 256);
-    EXPECT_EQ(At(px, 256, 10, 10), PX_WHITE);  // the tile map, without tiles
-    EXPECT_EQ(At(px, 256, 130, 10), PX_BLACK); // beyond it
+    EXPECT_EQ(At(px, 256, 40, 10), PX_WHITE);  // the tile map, without tiles
+    EXPECT_EQ(At(px, 256, 130, 10), PX_FOG); // beyond it
 
     CVistaron view;
     EXPECT_FALSE(view.InitTileSets(nullptr, 0, 1));
@@ -369,7 +384,7 @@ TEST_F(AreaViewTest, PageTilesDrawFromTheirPageAndBlackWithoutOne)
 
     std::vector<uint32_t> px = glctx::ReadBack(0, 0, 256, 256);
     EXPECT_EQ(At(px, 256, 5, 5), PX_YELLOW);
-    EXPECT_EQ(At(px, 256, 63, 63), PX_YELLOW);
+    EXPECT_EQ(At(px, 256, 63, 47), PX_YELLOW); // above the bottom's dark band
     EXPECT_EQ(At(px, 256, 64, 5), PX_BLACK);
     EXPECT_EQ(At(px, 256, 127, 63), PX_BLACK);
     EXPECT_EQ(At(px, 256, 128, 5), PX_WHITE);
@@ -444,6 +459,7 @@ TEST_F(AreaViewTest, DoorCellsShowTheTilesOfTheDoorsState)
     a.records[area_writer::kDoors].push_back(area_writer::Rec(256).Name(0, "Gate").Ref(0x20, "GATE01").b);
     m_pArea = LoadBytes(area_writer::Write(a));
     ASSERT_NE(m_pArea, nullptr);
+    SeeAll();
     ASSERT_EQ(m_pArea->GetDoors().size(), 1u);
     CGameDoor& door = *m_pArea->GetDoors()[0];
     CResWED* pLayout = m_pArea->GetLayout();

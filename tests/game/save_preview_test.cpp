@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "area/Visibility.h"
 #include "portrait_fixture.h"
 #include "tests/area/wed_writer.h"
 #include "tests/video/tis_writer.h"
@@ -163,7 +164,11 @@ protected:
 
 TEST_F(SaveAreaPreview, OrdinarySaveDrawsTheAreaReducedByThree)
 {
-    ShowArea();
+    // The preview draws the fog of war as the screen does: the party has
+    // seen the whole area.
+    CAreaVisibility& vis = ShowArea()->GetVisibility();
+    for (int32_t i = 0; i < vis.GetWidth() * vis.GetHeight(); i++)
+        vis.MarkCellSeen(i, 1);
     m_pGame->SetSaveName("Gilded Hour");
     CScreen::Fill(0x404040);
     ASSERT_TRUE(m_pGame->SaveGame(false, false, true));

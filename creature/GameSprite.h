@@ -193,7 +193,9 @@ public:
     uint32_t GetStateFlags() const { return m_baseStats.m_generalState; }
     // Not dead by the state word of the statistics in use.
     bool IsAlive() const { return (GetActiveStats().m_generalState & kStateDead) == 0; }
-    void SetStateFlags(uint32_t nState) { m_baseStats.m_generalState = nState; }
+    // A state set from outside the effect pass: the record's and the one in
+    // use, which the next pass rebuilds from the record and the effects.
+    void SetStateFlags(uint32_t nState) { m_baseStats.m_generalState = GetActiveStats().m_generalState = nState; }
     // A creature leaves its area but lives on: the game, its party or its
     // next area keeps it.
     void RemoveFromArea() override { LeaveArea(); }
@@ -828,18 +830,25 @@ public:
     // The visual-state bytes: what effects have shown already, so that they
     // send their visual message once (unless m_bResendVisuals).
     static constexpr int kOverlays = 6;
-    uint8_t* GetMirrorImages() { return &m_nMirrorImages; }
-    uint8_t* IsBlurShown() { return &m_bBlurShown; }
-    uint8_t* IsInvisibleShown() { return &m_bInvisibleShown; }
-    uint8_t* GetOverlayShown(int n) { return &m_overlays[n < 0 || n >= kOverlays ? 0 : n].m_bShown; }
-    uint8_t* GetOverlayShown0() { return GetOverlayShown(0); }
-    uint8_t* GetOverlayShown1() { return GetOverlayShown(1); }
-    uint8_t* GetOverlayShown2() { return GetOverlayShown(2); }
-    uint8_t* GetOverlayShown3() { return GetOverlayShown(3); }
-    uint8_t* GetOverlayShown4() { return GetOverlayShown(4); }
-    uint8_t* GetOverlayShown5() { return GetOverlayShown(5); }
+    uint8_t GetMirrorImages() const { return m_nMirrorImages; }
+    void SetMirrorImages(uint8_t n) { m_nMirrorImages = n; }
+    bool IsBlurShown() const { return m_bBlurShown != 0; }
+    void SetBlurShown(bool b) { m_bBlurShown = b ? 1 : 0; }
+    bool IsInvisibleShown() const { return m_bInvisibleShown != 0; }
+    void SetInvisibleShown(bool b) { m_bInvisibleShown = b ? 1 : 0; }
+    // The overlays in order: "Sanctry", "SPEntaCI", "MinorGlb", "SpShield",
+    // "GreaseD", "WebEntD"; a number outside 0..5 reads and sets the first.
+    uint8_t GetOverlayShown(int n) const { return m_overlays[n < 0 || n >= kOverlays ? 0 : n].m_bShown; }
+    void SetOverlayShown(int n, bool b) { m_overlays[n < 0 || n >= kOverlays ? 0 : n].m_bShown = b ? 1 : 0; }
+    uint8_t GetOverlayShown0() const { return GetOverlayShown(0); }
+    uint8_t GetOverlayShown1() const { return GetOverlayShown(1); }
+    uint8_t GetOverlayShown2() const { return GetOverlayShown(2); }
+    uint8_t GetOverlayShown3() const { return GetOverlayShown(3); }
+    uint8_t GetOverlayShown4() const { return GetOverlayShown(4); }
+    uint8_t GetOverlayShown5() const { return GetOverlayShown(5); }
     const CResRef& GetOverlayResRef(int n) const { return m_overlays[n < 0 || n >= kOverlays ? 0 : n].m_resRef; }
-    uint32_t* GetResendVisuals() { return &m_bResendVisuals; }
+    uint32_t GetResendVisuals() const { return m_bResendVisuals; }
+    void SetResendVisuals(uint32_t b) { m_bResendVisuals = b; }
     // Ranges in pixels: the visual range times 32, times the option "Visual
     // Range" (32) and times "Audible Range" (48) of "Game Options", the
     // last two cut to 16 bits.

@@ -101,7 +101,7 @@ TEST_F(CreatureBuildTest, CreatureBuildStoresItsArgumentsAndStartValues)
     EXPECT_EQ(pSprite->GetVisualRangeUnits(), 14);
     EXPECT_TRUE(pSprite->GetOverlayResRef(0) == "Sanctry");
     EXPECT_TRUE(pSprite->GetOverlayResRef(5) == "WebEntD");
-    EXPECT_EQ(*pSprite->GetOverlayShown5(), 0);
+    EXPECT_EQ(pSprite->GetOverlayShown5(), 0);
     EXPECT_TRUE(pSprite->IsBouncing());  // animation 0x6000 has a family nibble
     EXPECT_EQ(pSprite->GetAnimation().GetSequence(), 6);
     // Terrain 8 blocks walking, not sight; 10 blocks both.
@@ -223,6 +223,16 @@ TEST_F(CreatureBuildTest, PortraitSwapOfTheProtagonistsPortraits)
         uint8_t bJoinRequest = 0;
         m_pGame->RemoveCharacterFromParty(pHero->GetId(), bJoinRequest);
     }
+}
+
+// A creature outside the party speaks on channel 13, the party member in
+// slot 0 on channel 7.
+TEST_F(CreatureBuildTest, CreatureBuildVoiceChannelByPartySlot)
+{
+    CGameSprite* pSprite = Build(Fighter(1, 10, 10, 10));
+    EXPECT_EQ(pSprite->GetVoiceChannel(), 13);
+    ASSERT_TRUE(m_pGame->AddCharacterToParty(pSprite->GetId(), -1));
+    EXPECT_EQ(pSprite->GetVoiceChannel(), 7);
 }
 
 TEST_F(CreatureBuildTest, LoadScriptLevelsFromTheRecord)

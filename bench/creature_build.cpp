@@ -62,7 +62,9 @@ void CreatureBuildAndDestroy(benchmark::State& state)
     const std::vector<uint8_t> record = BenchRecord();
     // One build first, so that every resource is cached for the rounds.
     std::vector<CGameSprite*> sprites;
-    delete new CGameSprite(record.data(), uint32_t(record.size()), "bench");
+    auto* pFirst = new CGameSprite(record.data(), uint32_t(record.size()), "bench");
+    CObjectTable::Delete(pFirst->GetId());
+    delete pFirst;
     for (auto _ : state) {
         for (int i = 0; i < kCreatures; i++)
             sprites.push_back(new CGameSprite(record.data(), uint32_t(record.size()), "bench"));

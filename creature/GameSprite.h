@@ -857,9 +857,10 @@ public:
     int16_t GetAudibleRange() const override;
     uint8_t GetVisualRangeUnits() const { return m_nVisualRange; }
     void SetVisualRangeUnits(uint8_t n) { m_nVisualRange = n; }
-    // The walking table (costs by terrain code, 255 impassable: codes 0, 8,
-    // 10, 12, 13, 14) and the line-of-sight table (codes 0, 10, 13); a
-    // flying creature's path request takes the base copy of the second.
+    // The sight table (costs by terrain code, 255 impassable: codes 0, 10,
+    // 13) and the walking table (codes 0, 8, 10, 12, 13, 14), in the order
+    // every scripted object answers them; a flying creature's path request
+    // takes the base copy of the sight table.
     static constexpr int kTerrainCodes = 16;
     const uint8_t* GetVisibleTerrainTable() const override { return m_visibleTerrainTable; }
     const uint8_t* GetTerrainTable() const override { return m_terrainTable; }
@@ -1075,8 +1076,8 @@ private:
     CString m_sName;                       // display name
     uint16_t m_nDesiredDirection = 0;      // the facing it turns to
     uint8_t m_roundRolls[kRoundRolls] = {}; // the round's rolls: five d20, two 0..99, two 0..19
-    uint8_t m_visibleTerrainTable[kTerrainCodes] = {}; // walking costs by terrain code
-    uint8_t m_terrainTable[kTerrainCodes] = {};        // line-of-sight costs by terrain code
+    uint8_t m_visibleTerrainTable[kTerrainCodes] = {}; // line-of-sight costs by terrain code
+    uint8_t m_terrainTable[kTerrainCodes] = {};        // walking costs by terrain code
     uint8_t m_terrainTableBase[kTerrainCodes] = {};    // a flying creature's walking table
     COverlay m_overlays[kOverlays];        // "Sanctry", "SPEntaCI", "MinorGlb", "SpShield", "GreaseD", "WebEntD"
     uint8_t m_bOverlayGamePalette = 0;     // the last overlay takes the game's overlay palette

@@ -68,11 +68,15 @@ int16_t CGameSprite::GetAudibleRange() const
     return int16_t(uint16_t(int32_t(m_nVisualRange) * ReadOptionInt("Game Options", "Audible Range", 48)));
 }
 
+// The area's searches, placements and sight tests take GetTerrainTable as
+// the walking table and GetVisibleTerrainTable as the sight table, as they
+// do for every scripted object; the creature's tables keep that order. The
+// flying creature's table is a copy of the sight table.
 void CGameSprite::ResetTerrainTables()
 {
-    FillTable(m_visibleTerrainTable, kUnwalkable, sizeof kUnwalkable);
-    FillTable(m_terrainTable, kOpaque, sizeof kOpaque);
-    std::copy(m_terrainTable, m_terrainTable + kTerrainCodes, m_terrainTableBase);
+    FillTable(m_terrainTable, kUnwalkable, sizeof kUnwalkable);
+    FillTable(m_visibleTerrainTable, kOpaque, sizeof kOpaque);
+    std::copy(m_visibleTerrainTable, m_visibleTerrainTable + kTerrainCodes, m_terrainTableBase);
 }
 
 bool CGameSprite::IsOnMap() const

@@ -105,9 +105,9 @@ TEST_F(CreatureBuildTest, CreatureBuildStoresItsArgumentsAndStartValues)
     EXPECT_TRUE(pSprite->IsBouncing());  // animation 0x6000 has a family nibble
     EXPECT_EQ(pSprite->GetAnimation().GetSequence(), 6);
     // Terrain 8 blocks walking, not sight; 10 blocks both.
-    EXPECT_EQ(pSprite->GetVisibleTerrainTable()[8], 255);
-    EXPECT_EQ(pSprite->GetTerrainTable()[8], 5);
-    EXPECT_EQ(pSprite->GetTerrainTable()[10], 255);
+    EXPECT_EQ(pSprite->GetTerrainTable()[8], 255);
+    EXPECT_EQ(pSprite->GetVisibleTerrainTable()[8], 5);
+    EXPECT_EQ(pSprite->GetVisibleTerrainTable()[10], 255);
     EXPECT_EQ(pSprite->GetTerrainTableBase()[10], 255);
     const uint8_t* pRolls = pSprite->GetRoundRolls();
     for (int i = 0; i < 5; i++)

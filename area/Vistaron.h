@@ -124,6 +124,12 @@ public:
     void UpdateDuskLight(uint8_t p, bool bPlayMovie);
     uint8_t GetLightMapBlend() const { return m_nBlendWeight; }
     uint8_t GetLightMapSelect() const { return m_nLightSelect; }
+    // False only while an extended-night area shows its night: creatures
+    // then draw and tick as in the dark.
+    bool IsOutsideExtendedNight() const
+    {
+        return (m_nAreaType & kTypeExtendedNight) == 0 || (m_nLightSelect & kSelectNight) == 0;
+    }
     uint8_t GetLightState() const { return m_nLightState; }
     uint32_t GetTimeOfDayColor() const { return m_rgbTimeOfDay; }
     uint32_t GetShadowColor() const { return m_rgbShadow; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_creature.h"
 #include "bench/bench_verdict.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
@@ -19,21 +20,7 @@ namespace {
 
 std::vector<uint8_t> BenchRecord()
 {
-    cre_writer::Creature c;
-    c.effectVersion = 1;
-    for (int i = 0; i < 20; i++)
-        c.known.push_back({"OSPL" + std::to_string(i), uint16_t(i % 9), 1});
-    for (uint16_t nLevel = 0; nLevel < 3; nLevel++)
-        c.infos.push_back({nLevel, 10, 10, 1, uint32_t(10 * nLevel), 10});
-    for (int i = 0; i < 30; i++)
-        c.memorized.push_back({"OSPL" + std::to_string(i % 20), 1, 0});
-    for (int i = 0; i < 30; i++) {
-        c.items.push_back({"OITEM" + std::to_string(i), 0, {1, 0, 0}, 1});
-        c.slots[i + 5] = uint16_t(i);
-    }
-    for (int i = 0; i < 40; i++)
-        c.effects.push_back(cre_writer::Effect264(uint32_t(100 + i), i % 2 == 0 ? 0 : 9, uint32_t(i)));
-    return cre_writer::Write(c);
+    return cre_writer::Write(bench::CreatureWithEverySection());
 }
 
 void CreatureUnmarshalMarshal(benchmark::State& state)

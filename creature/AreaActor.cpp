@@ -109,6 +109,7 @@ void CGameSprite::ApplyAreaActorEntry(const CAreaActorRecord& entry)
     m_nMoveRestriction = ReadLE16(p + 0x3C);
     m_nMoveToObjectRestriction = ReadLE16(p + 0x3E);
     m_dwSchedule = ScheduleFromArea(ReadLE32(p + 0x40));
+    UpdatePresenceBySchedule();
     m_nTimesTalkedTo = ReadLE32(p + 0x44);
     CResRef dialog;
     dialog.SetResRef(p + 0x48);

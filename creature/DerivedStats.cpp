@@ -805,24 +805,20 @@ uint8_t CDerivedStats::GetColorOfRange(uint8_t nRange) const
 
 void CDerivedStats::ApplyColorRanges(CGameSprite& creature) const
 {
-    CCreatureAnimation* pAnimation = creature.GetAnimation();
-    if (pAnimation == nullptr)
-        return;
+    CGameAnimation& animation = creature.GetAnimation();
     const uint8_t* pColors = creature.GetBaseColors();
     for (uint8_t k = 0; k < CColorRange::kRanges; k++)
-        pAnimation->SetColorRange(k, pColors[k]);
+        animation.SetColorRange(k, pColors[k]);
     for (const CColorRange& r : m_colorRanges)
-        pAnimation->SetColorRange(r.m_nRange, r.m_nColor);
+        animation.SetColorRange(r.m_nRange, r.m_nColor);
 }
 
 void CDerivedStats::ApplyColorEffects(CGameSprite& creature) const
 {
-    CCreatureAnimation* pAnimation = creature.GetAnimation();
-    if (pAnimation == nullptr)
-        return;
-    pAnimation->ClearColorEffectsAll();
+    CGameAnimation& animation = creature.GetAnimation();
+    animation.ClearColorEffects();
     for (const CColorEffect& e : m_colorEffects)
-        pAnimation->SetColorEffect(e.m_nKind, e.m_nRange, e.m_nColor, e.m_nPeriod);
+        animation.SetColorEffect(e.m_nKind, e.m_nRange, e.m_nColor, e.m_nPeriod);
 }
 
 // ---- List images ----

@@ -13,12 +13,6 @@
 #include "resource/TlkTable.h"
 #include "game/VisGame.h"
 
-namespace {
-
-constexpr char kSignature[] = "CRE V1.0";
-
-}  // namespace
-
 CGameSprite::CGameSprite()
     : m_pLocalVariables(std::make_unique<CVariableTable>(16)),
       m_pSoundSet(std::make_unique<CTlkString[]>(kSoundSetSlots))
@@ -28,25 +22,6 @@ CGameSprite::CGameSprite()
         nStrref = 0xFFFFFFFF;
     m_equipment.m_pOwner = this;
     m_pAreaActor = std::make_unique<CAreaActorState>();
-}
-
-CGameSprite::CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource, uint16_t nFacing)
-    : CGameSprite()
-{
-    if (pRecord != nullptr && nSize >= 8 && memcmp(pRecord, kSignature, 8) != 0) {
-        SDL_Log("Creature %s: the record is not signed \"%s\"", pszSource, kSignature);
-        return;
-    }
-    if (!Unmarshal(pRecord, nSize, nFacing, pszSource))
-        return;
-    int32_t nId;
-    m_bBuilt = CObjectTable::Add(nId, this) == 0;
-    if (m_bBuilt) {
-        // The record's specifiers carry the creature's own id.
-        m_typeAI.SetInstance(nId);
-        m_typeAIBase.SetInstance(nId);
-        m_typeAIOriginal.SetInstance(nId);
-    }
 }
 
 // In this order: the effects of both lists, the path walked, the local
@@ -139,12 +114,6 @@ void CGameSprite::SetSoundSetEntry(uint8_t nSlot, uint32_t nStrref)
         return;
     m_soundSet[nSlot] = nStrref;
     m_baseStats.m_speech[nSlot] = nStrref;
-}
-
-bool CGameSprite::IsControllable(int32_t nFlag) const
-{
-    (void)nFlag;
-    return IsAlive() && IsLocallyControlled();
 }
 
 void CGameSprite::AddEffect(CGameEffect* pEffect, uint32_t nFlag1, uint32_t nFlag2, uint32_t nFlag3)

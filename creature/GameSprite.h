@@ -18,6 +18,7 @@
 
 #include "creature/CreatureRecord.h"
 #include "creature/DerivedStats.h"
+#include "creature/GameAnimation.h"
 #include "creature/SpriteEquipment.h"
 #include "creature/SpriteOrders.h"
 #include "foundation/CString.h"
@@ -47,11 +48,25 @@ public:
     // The empty creature: every member built, the 100 sound-set entries
     // empty, no object id and not registered. Filled later from a record.
     CGameSprite();
-    // Reads the record, facing nFacing, and registers the creature. A
-    // record that is not signed "CRE V1.0" or fails the reader's checks
-    // builds nothing (IsBuilt false, one log line) and the caller destroys
-    // the object.
+    // Builds the creature of a record (creature/SpriteBuild.cpp): registers
+    // it in the object table, reads the record facing nFacing & 15, loads
+    // its scripts, name and kept sound-set lines, adds the constitution
+    // bonus to its hit points and, outside a session, gives it the
+    // replacement of a portrait it shares with the protagonist. The record
+    // stays the caller's. A record that is not signed "CRE V1.0" or fails the
+    // reader's checks, or a full object table, builds nothing (IsBuilt
+    // false, one log line, no id) and the caller destroys the object.
+    // Most callers pass spawned 0, expiry kNeverExpires, restrictions 0, 0,
+    // schedule kAlwaysPresent, destination (-1, -1); an area's actor entry
+    // its own values, a spawn point 1, its expiry, its two distances and
+    // the spawn position.
+    CGameSprite(const uint8_t* pRecord, uint32_t nSize, uint16_t bSpawned, int32_t nExpiryTime,
+                uint16_t nMoveRestriction, uint16_t nMoveToObjectRestriction, uint32_t dwSchedule, int32_t nDestX,
+                int32_t nDestY, uint16_t nFacing);
+    // The same with the common caller's values; pszSource names the record
+    // in the log line of a refusal.
     CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource = "", uint16_t nFacing = 0);
+    static constexpr uint32_t kAlwaysPresent = 0x7FFFFFFF;  // the schedule of a creature present at every hour
     ~CGameSprite() override;
 
     // ---- The record (creature/SpriteRecord.cpp) ----
@@ -176,8 +191,11 @@ public:
     CString GetName() const;
     uint32_t GetFlags() const { return m_baseStats.m_flags; }
     uint32_t GetStateFlags() const { return m_baseStats.m_generalState; }
-    bool IsAlive() const { return (m_baseStats.m_generalState & kStateDead) == 0; }
-    void SetStateFlags(uint32_t nState) { m_baseStats.m_generalState = nState; }
+    // Not dead by the state word of the statistics in use.
+    bool IsAlive() const { return (GetActiveStats().m_generalState & kStateDead) == 0; }
+    // A state set from outside the effect pass: the record's and the one in
+    // use, which the next pass rebuilds from the record and the effects.
+    void SetStateFlags(uint32_t nState) { m_baseStats.m_generalState = GetActiveStats().m_generalState = nState; }
     // A creature leaves its area but lives on: the game, its party or its
     // next area keeps it.
     void RemoveFromArea() override { LeaveArea(); }
@@ -200,8 +218,11 @@ public:
     // Current hit points of the base statistics.
     int16_t GetHitPoints() const { return m_baseStats.m_hitPoints; }
     void SetHitPoints(int16_t n) { m_baseStats.m_hitPoints = n; }
-    // Whether the local player may command it: alive and run here.
-    bool IsControllable(int32_t nFlag) const;
+    // Whether it takes orders now: present and targetable, run here (unless
+    // bForced), alive and not held by a pause of its scripts, friendly and
+    // of sound morale, in none of the states that take its will, and not
+    // halted with the rest of the game (creature/SpriteAccessors.cpp).
+    bool IsControllable(int32_t bForced) const;
     CResRef GetPortraitSmall() const;
     CResRef GetPortraitLarge() const;
     void SetPortraitSmall(const CResRef& resRef) { resRef.GetResRef(reinterpret_cast<uint8_t*>(m_baseStats.m_portraitSmall)); }
@@ -228,15 +249,15 @@ public:
     // minor, major, skin, leather, armour, hair.
     uint8_t* GetBaseColors() { return m_baseStats.m_colors; }
     const uint8_t* GetBaseColors() const { return m_baseStats.m_colors; }
-    CCreatureAnimation* GetAnimation() const { return m_pAnimation.get(); }
+    // The animation holder (creature/GameAnimation.h).
+    CGameAnimation& GetAnimation() { return m_animation; }
+    const CGameAnimation& GetAnimation() const { return m_animation; }
     // Its position, or while it follows a path the centre of the path's
     // last cell: where it will stand.
     CPoint GetPos() const override;
     // The radius of its footprint in search-map cells: its animation's, 3
     // without one.
     uint8_t GetPersonalSpace() const;
-    // Takes a new animation (owned from then on); the old one is freed.
-    void ReplaceAnimation(CCreatureAnimation* pAnimation);
     // Its footprint on its area's search map at a cell (x / 16, y / 12):
     // one occupant over its animation's personal space (3 without one),
     // yielding or blocking as IsYielding says. The removal takes the
@@ -345,9 +366,10 @@ public:
     // none (the walking code keeps it once creatures walk).
     const std::vector<uint32_t>& GetPathNodes() const { return m_pathNodes; }
     void SetPathNodes(std::vector<uint32_t> nodes) { m_pathNodes = std::move(nodes); }
-    // Asks for a state message to the other players.
-    void RequestStateSync() { m_nStateSyncRequests++; }
-    int32_t GetStateSyncRequestCount() const { return m_nStateSyncRequests; }
+    // The next per-tick update sends its state to the other players; the
+    // update clears the flag when it has.
+    void RequestStateSync(uint32_t b = 1) { m_bRequestStateSync = b; }
+    bool IsStateSyncRequested() const { return m_bRequestStateSync != 0; }
     // Its partner in a conversation, -1 none.
     void SetDialogPartner(int32_t nId) { m_nDialogPartner = nId; }
     int32_t GetDialogPartner() const { return m_nDialogPartner; }
@@ -402,8 +424,10 @@ public:
     }
     uint32_t GetLastSoundSlot() const { return m_nLastSoundSlot; }
     uint8_t GetLastSoundForced() const { return m_bLastSoundForced; }
-    // Fetches anew the talk-table entries kept for slots 18 and 26..31.
-    void LoadSoundSetFromStats() { m_nSoundSetLoads++; }
+    // Fetches anew the talk-table entries (text and sound) of sound-set
+    // slots 18 and 26..31 from the record's strrefs; the other slots are
+    // fetched when spoken.
+    void LoadSoundSetFromStats();
     int32_t GetSoundSetLoadCount() const { return m_nSoundSetLoads; }
     // Set once the creature is whole in its area; the party-follower change
     // waits for it.
@@ -638,6 +662,7 @@ public:
     const CResRef& GetSpecificScriptName() const { return m_resSpecificScript; }
     // The first character of the resource name before "*" replaced it.
     uint8_t GetResRefFirst() const { return m_chResRefFirst; }
+    void SetResRefFirst(uint8_t ch) { m_chResRefFirst = ch; }
     // The direction it faces, 0..15.
     uint8_t GetFacing() const { return m_nFacing; }
     void SetFacing(int32_t n) { m_nFacing = uint8_t(n & 15); }
@@ -670,9 +695,9 @@ public:
     bool GetCastingStarted() const { return m_bCastingStarted != 0; }
     void SetCastingStarted(bool b) { m_bCastingStarted = b ? 1 : 0; }
     void SetCurrentAction(const CScriptAction& action) override;
-    // The second random roll of the round, 0..19.
-    uint8_t GetRoundRoll2() const { return m_nRoundRoll2; }
-    void SetRoundRoll2(uint8_t n) { m_nRoundRoll2 = uint8_t(n % 20); }
+    // The second of the round's two rolls 0..19.
+    uint8_t GetRoundRoll2() const { return m_roundRolls[kRoundRolls - 1]; }
+    void SetRoundRoll2(uint8_t n) { m_roundRolls[kRoundRolls - 1] = uint8_t(n % 20); }
     // The sequence its animation shows (the one the animation answered).
     uint16_t GetCurrentSequence() const { return uint16_t(m_nCurrentSequence); }
     // Tells the animation the sequence and keeps the one it answers; the
@@ -739,7 +764,167 @@ public:
     // times talked to, dialog, scripts and name.
     void ApplyAreaActorEntry(const CAreaActorRecord& entry);
 
+    // ---- Building from a record (creature/SpriteBuild.cpp) ----
+    // Refills a creature made by the empty constructor from a record: its
+    // base statistics, specifier, script name, derived statistics, scripts
+    // and name, with the constitution bonus and the dead rule. It takes no
+    // id and keeps the area-file fields; it reads no spells, items, effects
+    // or dialog, makes no animation and fetches no sound-set lines. A record
+    // shorter than its fixed part or not signed "CRE V1.0" is refused
+    // (false, a log line) and leaves the creature as it was.
+    bool ReloadFromRecord(const uint8_t* pRecord, uint32_t nSize);
+    // The record's hit points and both maximums take the rules' constitution
+    // bonus for the creature's class, levels and constitution in place of
+    // the one they hold; a gain on a dead, petrified or frozen creature
+    // leaves it 0 current hit points.
+    void ApplyConHPBonus();
+    // Outside a session: a small or large portrait that begins as the
+    // protagonist's does becomes the "REPLACEMENT" cell of the rule table
+    // "Portrait" in the protagonist's portrait's row (a male large portrait
+    // row looks up its female form, except for a creature named "N..." and
+    // the row "TORVASKM"). Nothing when the protagonist has no small
+    // portrait: an empty name would match every creature.
+    void ReplacePortraitsOfProtagonist();
+
+    // ---- Scripts, name and announcement (creature/SpriteScripts.cpp) ----
+    // The scripts of levels 0, 4, 5, 6, 7 from the record's names (level 7
+    // cut to 8 characters and trailing blanks; level 4 read in its saved
+    // form while a game loads); levels 1 and 2 emptied. A script with no
+    // blocks leaves its level empty.
+    void LoadScripts();
+    // The display name: the talk table's text of the name strref.
+    void FetchName();
+    const CString& GetDisplayName() const { return m_sName; }
+    // The announcement of the creature to the other players: kind (255 for
+    // a copy named "*..." else the name's length), source (the copied
+    // creature's remote id and player, or the name with a leading "*" given
+    // back its first character), area-name length and name, x and y, the
+    // enemy-ally byte. Allocated with array new; the caller owns it.
+    void BuildObjectAddPayload(uint8_t*& pPayload, uint32_t& nSize);
+
+    // ---- Accessors and request flags (creature/SpriteAccessors.cpp) ----
+    // Each flag is taken by the next effect-list pass (the first four) or
+    // per-tick update (the last two), which clears it after acting on it.
+    void RequestColorEffectsReset(uint32_t b) { m_bRequestColorEffectsReset = b; }
+    void RequestColorRefresh(uint32_t b) { m_bRequestColorRefresh = b; }
+    void RequestColorSync(uint32_t b) { m_bRequestColorSync = b; }
+    void RequestAnimationRefresh(uint32_t b) { m_bRequestAnimationRefresh = b; }
+    void RequestClearActions(uint32_t b) { m_bRequestClearActions = b; }
+    uint32_t GetColorEffectsResetRequest() const { return m_bRequestColorEffectsReset; }
+    uint32_t GetColorRefreshRequest() const { return m_bRequestColorRefresh; }
+    uint32_t GetColorSyncRequest() const { return m_bRequestColorSync; }
+    uint32_t GetAnimationRefreshRequest() const { return m_bRequestAnimationRefresh; }
+    uint32_t GetClearActionsRequest() const { return m_bRequestClearActions; }
+    // The round's rolls: five d20 (1..20), two 0..99, two 0..19; drawn anew
+    // each round. Effects copy the first seven through these pointers.
+    static constexpr int kRoundRolls = 9;
+    void RollRoundRolls();
+    const uint8_t* GetRoundRolls() const { return m_roundRolls; }
+    uint8_t* GetRoundRollPtr0() { return &m_roundRolls[0]; }
+    uint8_t* GetRoundRollPtr1() { return &m_roundRolls[1]; }
+    uint8_t* GetRoundRollPtr2() { return &m_roundRolls[2]; }
+    uint8_t* GetRoundRollPtr3() { return &m_roundRolls[3]; }
+    uint8_t* GetRoundRollPtr4() { return &m_roundRolls[4]; }
+    uint8_t* GetRoundRollPtr5() { return &m_roundRolls[5]; }
+    uint8_t* GetRoundRollPtr6() { return &m_roundRolls[6]; }
+    // The visual-state bytes: what effects have shown already, so that they
+    // send their visual message once (unless m_bResendVisuals).
+    static constexpr int kOverlays = 6;
+    uint8_t GetMirrorImages() const { return m_nMirrorImages; }
+    void SetMirrorImages(uint8_t n) { m_nMirrorImages = n; }
+    bool IsBlurShown() const { return m_bBlurShown != 0; }
+    void SetBlurShown(bool b) { m_bBlurShown = b ? 1 : 0; }
+    bool IsInvisibleShown() const { return m_bInvisibleShown != 0; }
+    void SetInvisibleShown(bool b) { m_bInvisibleShown = b ? 1 : 0; }
+    // The overlays in order: "Sanctry", "SPEntaCI", "MinorGlb", "SpShield",
+    // "GreaseD", "WebEntD"; a number outside 0..5 reads and sets the first.
+    uint8_t GetOverlayShown(int n) const { return m_overlays[n < 0 || n >= kOverlays ? 0 : n].m_bShown; }
+    void SetOverlayShown(int n, bool b) { m_overlays[n < 0 || n >= kOverlays ? 0 : n].m_bShown = b ? 1 : 0; }
+    uint8_t GetOverlayShown0() const { return GetOverlayShown(0); }
+    uint8_t GetOverlayShown1() const { return GetOverlayShown(1); }
+    uint8_t GetOverlayShown2() const { return GetOverlayShown(2); }
+    uint8_t GetOverlayShown3() const { return GetOverlayShown(3); }
+    uint8_t GetOverlayShown4() const { return GetOverlayShown(4); }
+    uint8_t GetOverlayShown5() const { return GetOverlayShown(5); }
+    const CResRef& GetOverlayResRef(int n) const { return m_overlays[n < 0 || n >= kOverlays ? 0 : n].m_resRef; }
+    uint32_t GetResendVisuals() const { return m_bResendVisuals; }
+    void SetResendVisuals(uint32_t b) { m_bResendVisuals = b; }
+    // Ranges in pixels: the visual range times 32, times the option "Visual
+    // Range" (32) and times "Audible Range" (48) of "Game Options", the
+    // last two cut to 16 bits.
+    uint32_t GetDefaultVisualRange() const override;
+    int16_t GetVisualRange() const override;
+    int16_t GetAudibleRange() const override;
+    uint8_t GetVisualRangeUnits() const { return m_nVisualRange; }
+    void SetVisualRangeUnits(uint8_t n) { m_nVisualRange = n; }
+    // The sight table (costs by terrain code, 255 impassable: codes 0, 10,
+    // 13) and the walking table (codes 0, 8, 10, 12, 13, 14), in the order
+    // every scripted object answers them; a flying creature's path request
+    // takes the base copy of the sight table.
+    static constexpr int kTerrainCodes = 16;
+    const uint8_t* GetVisibleTerrainTable() const override { return m_visibleTerrainTable; }
+    const uint8_t* GetTerrainTable() const override { return m_terrainTable; }
+    const uint8_t* GetTerrainTableBase() const { return m_terrainTableBase; }
+    void ResetTerrainTables();
+    // The id of its current target, -1 none.
+    int32_t GetTargetId() const override { return m_idTarget; }
+    void SetTargetId(int32_t nId) { m_idTarget = nId; }
+    // Off the map while lying on the back list, unless its state has bit 0x1.
+    bool IsOnMap() const override;
+    // Whether its current frame at its position meets the rectangle.
+    bool IsInRect(const CRect& r);
+    // Portrait state icons, each number once.
+    void AddPortraitIcon(uint32_t n);
+    void RemovePortraitIcon(uint32_t n);
+    bool HasPortraitIcon(uint32_t n) const;
+    void ClearPortraitIcons() { m_portraitIcons.clear(); }
+    int GetPortraitIconCount() const { return int(m_portraitIcons.size()); }
+    // Whether its save check counts it as out of its mind: confused, in
+    // panic, or berserk with an enemy in sight.
+    bool CanSaveCheck() const;
+    // Plays a sound at its position: at once when run here, otherwise by a
+    // play-sound message to the machine that runs it.
+    void PlaySoundAtPosition(const CResRef& sound);
+    int32_t GetPositionSoundCount() const { return m_nPositionSounds; }
+    // The bounce of its height in the per-tick update.
+    void StartBounce() { m_bAnimating = 1; }
+    void StopBounce() { m_bAnimating = 0; }
+    bool IsBouncing() const { return m_bAnimating != 0; }
+    // The hit flash: on with both intensity words at 128.
+    void SetHitFlash(bool bOn);
+    bool IsHitFlashOn() const { return m_bHitFlashOn != 0; }
+    int16_t GetHitFlashLevel() const { return m_nHitFlashLevel; }
+    // Empties the 39 slots, deleting their items; with bUnequip the
+    // selected weapon's and the worn items' equipping effects go first.
+    // The selection returns to the fist.
+    void ClearEquipment(bool bUnequip);
+    // Whether it keeps an enemy in sight (its enemy search sets it).
+    bool GetEnemyInSight() const { return m_bEnemyInSight != 0; }
+    void SetEnemyInSight(bool b) { m_bEnemyInSight = b ? 1 : 0; }
+    // AI steps for which action 182 pauses its scripts.
+    int32_t GetScriptPauseTime() const { return m_nScriptPauseTime; }
+    void SetScriptPauseTime(int32_t n) { m_nScriptPauseTime = n; }
+    // Whether this game ran it when it was built or last updated.
+    bool GetLocallyControlledFlag() const { return m_bLocallyControlled != 0; }
+    // The facing it turns to and the one it shows, 0..15.
+    uint16_t GetDesiredDirection() const { return m_nDesiredDirection; }
+    // The two game times stamped when it was built: the effect pass's and
+    // the update's.
+    uint32_t GetEffectPassTime() const { return m_nEffectPassTime; }
+    uint32_t GetUpdateTime() const { return m_nUpdateTime; }
+
 private:
+    // The build steps; the constructors and ReloadFromRecord share them.
+    void Build(const uint8_t* pRecord, uint32_t nSize, uint16_t bSpawned, int32_t nExpiryTime,
+               uint16_t nMoveRestriction, uint16_t nMoveToObjectRestriction, uint32_t dwSchedule,
+               const CPoint& ptDestination, uint16_t nFacing, const char* pszSource);
+    void ResetTransientState(uint16_t nFacing);
+    void ResetStartValues();
+    void ResetRecordState();
+    // Activity flag A: present by its schedule in the world clock's hour.
+    void UpdatePresenceBySchedule();
+    void SettleHitPoints();
+    void ReadRecordSpecifier(const uint8_t* pRecord);
     void DrawPortraitPicture(CVidBitmap& bitmap, const CSize& picture, const CRect& rImage,
                              const CRect& rClip);
     void DrawPortraitActionIcon(const CRect& rImage, const CRect& rClip) const;
@@ -810,7 +995,7 @@ private:
     uint8_t m_bMarkerSecondRing = 0;       // the selection circle is drawn twice
     CSpriteOrders m_orders;                // action queue and picked targets
     CResRef m_interactionDialog;           // dialog of party interactions
-    std::unique_ptr<CCreatureAnimation> m_pAnimation; // its animation; owned
+    CGameAnimation m_animation;            // its animation, owned by the holder
     CGameSpriteEquipment m_equipment;      // inventory slots and weapon choice
     CResRef m_lastPortrait;                // bitmap of the last portrait drawn
     int32_t m_nPortraitDraws = 0;          // portraits drawn
@@ -834,7 +1019,6 @@ private:
     CPoint m_ptPathGoal{-1, -1};           // the last point it was sent to
     int32_t m_nPathPlans = 0;              // paths asked for
     std::vector<uint32_t> m_pathNodes;     // the path walked, node indexes
-    int32_t m_nStateSyncRequests = 0;      // state syncs asked for
     int32_t m_nMarkerUpdates = 0;          // selection marker refreshes
     int32_t m_nHitPointDisplays = 0;       // overhead hit-point texts shown
     int16_t m_nHappiness = 0;              // happiness from the reputation
@@ -875,7 +1059,6 @@ private:
     int32_t m_nSpellSounds = 0;            // spell sounds played
     int32_t m_nSurges = 0;                 // surges cast
     uint8_t m_bCastingStarted = 0;         // the current cast has begun
-    uint8_t m_nRoundRoll2 = 1;             // second roll of the round
     uint32_t m_nLastNoticeKinds = 0;       // notice reasons shown
     int16_t m_nAnnouncedActionId = 0;      // action id last announced
     int32_t m_nMemorizedHealing = 0;       // hit points its memorised healing spells hold
@@ -883,5 +1066,74 @@ private:
     int16_t m_nSeenByParty = 0;            // above 0 while the party sees it
     int32_t m_bBerserk = 0;                // the berserk state bit counts
     int16_t m_nCurrentSequence = 0;        // sequence the animation shows
+    // ---- Building, requests and the accessor layer ----
+    // One spell overlay drawn over the animation: its cell's resource and
+    // whether an effect shows it.
+    struct COverlay {
+        uint8_t m_bShown = 0;              // an effect shows it
+        CResRef m_resRef;                  // its animation resource
+    };
+    CString m_sName;                       // display name
+    uint16_t m_nDesiredDirection = 0;      // the facing it turns to
+    uint8_t m_roundRolls[kRoundRolls] = {}; // the round's rolls: five d20, two 0..99, two 0..19
+    uint8_t m_visibleTerrainTable[kTerrainCodes] = {}; // line-of-sight costs by terrain code
+    uint8_t m_terrainTable[kTerrainCodes] = {};        // walking costs by terrain code
+    uint8_t m_terrainTableBase[kTerrainCodes] = {};    // a flying creature's walking table
+    COverlay m_overlays[kOverlays];        // "Sanctry", "SPEntaCI", "MinorGlb", "SpShield", "GreaseD", "WebEntD"
+    uint8_t m_bOverlayGamePalette = 0;     // the last overlay takes the game's overlay palette
+    uint32_t m_bRequestColorEffectsReset = 0; // next effect pass: clear the colour effects
+    uint32_t m_bRequestColorRefresh = 0;   // next effect pass: the seven colours again
+    uint32_t m_bRequestColorSync = 0;      // next effect pass: tell the others to reset colours
+    uint32_t m_bRequestClearActions = 0;   // next update: clear every action
+    uint32_t m_bRequestAnimationRefresh = 0; // next effect pass: rebuild a changed animation
+    uint32_t m_bRequestStateSync = 0;      // next update: send the state to the others
+    uint8_t m_nMirrorImages = 0;           // mirror images left
+    uint8_t m_bBlurShown = 0;              // the blur visual is shown
+    uint8_t m_bInvisibleShown = 0;         // the invisibility visual is shown
+    uint32_t m_bResendVisuals = 0;         // effects send their visual message even when shown
+    std::vector<uint32_t> m_portraitIcons; // portrait state-icon numbers, each once
+    int32_t m_idTarget = -1;               // current target
+    uint8_t m_bLocallyControlled = 0;      // this game ran it when built or last updated
+    uint32_t m_bEnemyInSight = 0;          // its enemy search found one
+    int32_t m_nScriptPauseTime = 0;        // AI steps its scripts stay paused (action 182)
+    uint8_t m_bAnimating = 0;              // its height bounces
+    uint8_t m_bHitFlashOn = 0;             // the hit flash shows
+    int16_t m_nHitFlashLevel = 0;          // its two intensity words
+    int16_t m_nHitFlashLevel2 = 0;
+    int32_t m_nPositionSounds = 0;         // sounds played here at its position
+    uint32_t m_nEffectPassTime = 0;        // game time of the last effect pass
+    uint32_t m_nUpdateTime = 0;            // game time of the last update
+    uint8_t m_nSelectedWeaponCopy = CGameSpriteEquipment::kFistSlot; // the weapon slot as last applied
+    uint16_t m_nSelectedAbilityCopy = 0;   // and its ability
+    // Starting values that the Parts using them rely on; reset by every build.
+    uint8_t m_nBounceCount = 3;            // bounces of the bounce motion
+    uint8_t m_bViewUpdatedAtEnd = 1;       // the sight update runs at the end of the tick
+    uint32_t m_rgbHitPulse = 0x001E1EFF;   // hit pulse colour
+    CPoint m_ptBumpHome{-1, -1};           // where a push-aside began
+    int32_t m_idNotifyOnStart = -1;        // told when its walk starts
+    int32_t m_nCastingTimer = -1;          // -1 free, else AI steps since a cast claimed it
+    int32_t m_nAttackRoundStep = -2;       // step of its attack round
+    int32_t m_idMarkedTarget = -1;         // target marked for it
+    CPoint m_ptMoveDestination{-1, -1};    // where its move goes
+    int16_t m_nPrevHitPoints = 0x7FFF;     // hit points at the last check
+    uint8_t m_bClearActionsOnLeave = 1;    // leaving an area clears its actions
+    int32_t m_idStandFacingTarget = -1;    // the object it stands facing
+    uint8_t m_bStandStillAllowed = 1;      // it may stand still
+    int32_t m_idLinkedController = -1;     // the object that controls it
+    uint8_t m_bStateSyncHold = 1;          // state messages wait
+    double m_dArcSteps = 0.0;              // arc motion: total steps
+    double m_dArcStepsDone = 1.0;          // and steps done
+    uint8_t m_bDeleteOnLeave = 1;          // leaving its area deletes it
+    int32_t m_idVisualEffect = -1;         // its attached visual effect
+    uint8_t m_bInitialEvaluation = 1;      // the first effect pass is still to run
+    int32_t m_nFeedbackCooldown1 = 0;      // ticks before the next feedback lines
+    int32_t m_nFeedbackCooldown2 = 0;
+    int32_t m_nAIStepCountdown = 0;        // AI step countdown
+    int32_t m_nItemExpiryCountdown = 0;    // AI steps to the next item expiry
+    uint8_t m_bInStore = 0;                // trading in a store
+    uint8_t m_bInDialog = 0;               // in a dialog
+    int32_t m_nDialogMode = -1;            // its dialog mode
+    int32_t m_idsAfterDialog[4] = {-1, -1, -1, -1}; // ids the dialog and record screens read
+    uint8_t m_characterScreenBytes[10] = {};         // the character screens' ten bytes
     uint8_t m_bSelectionSoundPending = 0;  // the selection sound is due
 };

@@ -70,19 +70,8 @@ void CGameSprite::SetCurrentAction(const CScriptAction& action)
 
 void CGameSprite::SetSequence(int16_t nSequence)
 {
-    if (m_pAnimation == nullptr) {
-        m_nCurrentSequence = nSequence;
-        return;
-    }
-    m_nCurrentSequence = m_pAnimation->SetSequence(nSequence);
-    m_pAnimation->ClearSoundList(m_nCurrentSequence != 0 ? m_nCurrentSequence : nSequence);
-}
-
-uint8_t CGameSprite::GetVoiceChannel() const
-{
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    const int16_t nSlot = pGame != nullptr ? pGame->GetPartySlot(GetId()) : -1;
-    return nSlot >= 0 ? uint8_t(7 + nSlot) : uint8_t(13);
+    m_nCurrentSequence = m_animation.SetSequence(uint16_t(nSequence));
+    m_animation.ClearSoundList(m_nCurrentSequence != 0 ? m_nCurrentSequence : nSequence);
 }
 
 void CGameSprite::ModifyEffectsParameter1(uint16_t nOpcode, int32_t nDelta)

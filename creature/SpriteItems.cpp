@@ -79,11 +79,6 @@ void CGameSprite::UnequipAll(bool bProcess)
     }
 }
 
-void CGameSprite::ReplaceAnimation(CCreatureAnimation* pAnimation)
-{
-    m_pAnimation.reset(pAnimation);
-}
-
 CPoint CGameSprite::GetPos() const
 {
     if (m_pathNodes.empty())
@@ -95,7 +90,7 @@ CPoint CGameSprite::GetPos() const
 
 uint8_t CGameSprite::GetPersonalSpace() const
 {
-    return m_pAnimation != nullptr ? m_pAnimation->GetPersonalSpace() : 3;
+    return m_animation.GetPersonalSpace();
 }
 
 void CGameSprite::AddToSearchMap(const CPoint& cell)

@@ -269,7 +269,6 @@ void CGameSprite::MarshalItems(uint8_t* pSlotTable, uint8_t*& pItems, uint32_t& 
 
 void CGameSprite::ClearRecordData(bool bFree)
 {
-    (void)bFree;  // the lists own their entries either way
     for (int i = 0; i < kPriestLevels; i++) {
         m_knownSpellsPriest[i].clear();
         m_memorizedSpellsPriest[i].clear();
@@ -283,14 +282,12 @@ void CGameSprite::ClearRecordData(bool bFree)
     m_knownSpellsInnate[0].clear();
     m_memorizedSpellsInnate[0].clear();
     m_memorizationInfoInnate[0].reset();
-    for (CItem*& pItem : m_equipment.m_items) {
-        delete pItem;
-        pItem = nullptr;
-    }
+    m_equipment.m_pOwner = this;
+    ClearEquipment(bFree);
+    // The inventory screen has not taken a waiting item; nothing else would
+    // free it.
     delete m_equipment.m_pPendingInventoryObject;
     m_equipment.m_pPendingInventoryObject = nullptr;
-    m_equipment.m_selectedWeapon = CGameSpriteEquipment::kFistSlot;
-    m_equipment.m_selectedWeaponAbility = 0;
     m_baseStats = CCreatureFileHeader{};
     m_equippedEffects.RemoveAll();
     m_timedEffects.RemoveAll();
@@ -368,11 +365,34 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, uint16_t nFa
     ReadRecordColors();
 
     const uint16_t nAnimationId = uint16_t(m_baseStats.m_animationType);
-    m_pAnimation.reset(CCreatureAnimation::Create(nAnimationId, m_baseStats.m_colors, uint8_t(nFacing & 15)));
+    m_animation.SetAnimationType(nAnimationId, m_baseStats.m_colors, uint16_t(nFacing & 15));
     if (IsFlyingAnimation(nAnimationId))
         nFacing = uint16_t((nFacing + 2) / 4 * 4 % 16);
     SetFacing(nFacing);
 
+    ReadRecordSpecifier(pRecord);
+
+    ReadSpellBooks(pRecord, s);
+    m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
+    m_timedEffects.Unmarshal(pRecord + s.nEffectsAt, s.nEffectsCount, s.nEffectSize == kEffectSize);
+    ReadLocalVariables();
+    UnmarshalItems(pRecord + s.nSlotTableAt, pRecord + s.nItemsAt, s.nItemsCount,
+                   (m_baseStats.m_flags & kFlagInventoryOpen) != 0);
+    ReadQuickWeapons();
+    m_bLoading = 0;
+    m_resDialog.CopyResRef(pRecord + kDialog);
+    m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
+    m_tempStats = m_derivedStats;
+    m_bonusStats = CDerivedStats();
+    // The effect pass runs at the creature's next update.
+    m_bEvaluateEffects = 1;
+    return true;
+}
+
+// The specifier from the record's bytes with the creature's id, the script
+// name beside it.
+void CGameSprite::ReadRecordSpecifier(const uint8_t* pRecord)
+{
     CObjectSpecifier typeAI;
     typeAI.SetEnemyAlly(pRecord[kEnemyAlly]);
     typeAI.SetGeneral(pRecord[kGeneral]);
@@ -394,22 +414,6 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, uint16_t nFa
         m_typeAI.SetGeneral(kGeneralDead);
     }
     SetScriptName(szScript);
-
-    ReadSpellBooks(pRecord, s);
-    m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
-    m_timedEffects.Unmarshal(pRecord + s.nEffectsAt, s.nEffectsCount, s.nEffectSize == kEffectSize);
-    ReadLocalVariables();
-    UnmarshalItems(pRecord + s.nSlotTableAt, pRecord + s.nItemsAt, s.nItemsCount,
-                   (m_baseStats.m_flags & kFlagInventoryOpen) != 0);
-    ReadQuickWeapons();
-    m_bLoading = 0;
-    m_resDialog.CopyResRef(pRecord + kDialog);
-    m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
-    m_tempStats = m_derivedStats;
-    m_bonusStats = CDerivedStats();
-    // The effect pass runs at the creature's next update.
-    m_bEvaluateEffects = 1;
-    return true;
 }
 
 void CGameSprite::UnmarshalItems(const uint8_t* pSlotTable, const uint8_t* pItems, uint32_t nCount,

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         auto* pSprite = new CGameSprite(record.data(), uint32_t(record.size()), "fuzz");
         auto* pAnimation = new CFuzzAnimation;
         pAnimation->LoadSoundTable();
-        pSprite->ReplaceAnimation(pAnimation);
+        pSprite->GetAnimation().Adopt(pAnimation);
         for (int16_t nList = -1; nList <= CCreatureAnimation::kSoundLists; nList++) {
             pSprite->SetSequence(nList);
             pSprite->SetSelectionSoundPending(NextRandom() & 1);

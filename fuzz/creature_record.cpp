@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the creature record reader. A record that reads
 // is written, read again and written again: the second record must equal
-// the first written (the writer's form is a fixed point). The constructor
-// path registers a built creature, which the table's emptying destroys.
+// the first written (the writer's form is a fixed point). The same bytes
+// are reloaded into an empty-constructed creature, which takes no id. The
+// constructor path registers a built creature, which the table's emptying
+// destroys.
 #include <SDL.h>
 
 #include <cstddef>
@@ -51,6 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // the sanitizer.
     std::vector<uint8_t> record(data, data + size);
     RoundTrip(record, size > 0 ? uint16_t(data[0] & 15) : 0);
+    {
+        CGameSprite scratch;
+        scratch.ReloadFromRecord(record.empty() ? nullptr : record.data(), uint32_t(record.size()));
+        if (scratch.GetId() != -1)
+            abort();  // a reload registers nothing
+    }
     auto* pSprite = new CGameSprite(record.empty() ? nullptr : record.data(), uint32_t(record.size()), "fuzz");
     if (!pSprite->IsBuilt()) {
         delete pSprite;

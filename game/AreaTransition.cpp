@@ -55,14 +55,14 @@ CPoint CellCentre(const CPoint& cell)
 CPoint FindPlace(CGameArea& area, CGameSprite& sprite, const CPoint& cell, int16_t nOrder)
 {
     CPoint found = cell;
-    uint8_t nSpace = sprite.GetAnimation() != nullptr ? sprite.GetAnimation()->GetPersonalSpace() : 3;
+    uint8_t nSpace = sprite.GetAnimation().GetPersonalSpace();
     area.GetSearchMap().FindNearestOpenPoint(found, cell.x, cell.y, sprite.GetVisibleTerrainTable(), nSpace, nOrder);
     return CellCentre(found);
 }
 
 bool UsesDeadList(const CGameSprite& sprite)
 {
-    return sprite.GetAnimation() != nullptr && sprite.GetAnimation()->CanLieDown();
+    return sprite.GetAnimation().UsesBackListWhenDead();
 }
 
 // The area's view moves so that the point is in the middle of the rectangle.

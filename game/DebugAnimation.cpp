@@ -317,11 +317,11 @@ void CVisGame::DebugAnimationKey(uint8_t nKey)
     if (nKey != '1' && nKey != '6' && nKey != '7')
         return;
     CGameSprite* pLeader = m_selection.IsEmpty() ? nullptr : ResolveSprite(m_selection.GetLeader());
-    if (pLeader == nullptr || pLeader->GetAnimation() == nullptr)
+    if (pLeader == nullptr || pLeader->GetAnimation().GetAnimation() == nullptr)
         return;
     if (nKey == '1') {
         m_nArmorLevel = int16_t(m_nArmorLevel + 1 > '4' ? '1' : m_nArmorLevel + 1);
-        pLeader->GetAnimation()->EquipArmor(char(m_nArmorLevel), pLeader->GetBaseColors());
+        pLeader->GetAnimation().GetAnimation()->EquipArmor(char(m_nArmorLevel), pLeader->GetBaseColors());
         ShowLine(CString("Armor Level ") + CString(char(m_nArmorLevel), 1));
         return;
     }
@@ -329,17 +329,16 @@ void CVisGame::DebugAnimationKey(uint8_t nKey)
     CPoint cell = FootprintCell(*pLeader);
     if (bFootprint)
         pLeader->RemoveFromSearchMap(cell, pLeader->GetAIType().GetEnemyAlly(),
-                                     pLeader->GetAnimation()->GetPersonalSpace());
+                                     pLeader->GetAnimation().GetPersonalSpace());
     if (nKey == '6')
         m_nAnimationIndex = int16_t(m_nAnimationIndex - 1 < 0 ? kAnimationCount - 1 : m_nAnimationIndex - 1);
     else
         m_nAnimationIndex = int16_t(m_nAnimationIndex + 1 >= kAnimationCount ? 0 : m_nAnimationIndex + 1);
     const CAnimationEntry& entry = kAnimations[m_nAnimationIndex];
     pLeader->EquipAll(false);
-    pLeader->ReplaceAnimation(CCreatureAnimation::Create(entry.m_nId, pLeader->GetBaseColors(), pLeader->GetFacing()));
+    pLeader->GetAnimation().SetAnimationType(entry.m_nId, pLeader->GetBaseColors(), pLeader->GetFacing());
     pLeader->UnequipAll(false);
-    if (pLeader->GetAnimation() != nullptr)
-        pLeader->GetAnimation()->SetSequence(int16_t(pLeader->GetCurrentSequence()));
+    pLeader->GetAnimation().SetSequence(pLeader->GetCurrentSequence());
     ShowLine(entry.m_pszName);
     if (bFootprint)
         pLeader->AddToSearchMap(cell);

@@ -69,7 +69,7 @@ struct CGameOptions {
     uint32_t m_bSuperAtomicSpeedFightingAction;   // "Super Atomic Speed Fighting Action" (0)
     uint32_t m_bAutomatedSpeedAdjustment;   // "Automated Speed Adjustment" (1)
     uint32_t m_nFixedOn1;                   // always 1
-    uint32_t m_fixedWords[13];              // six 0, five 1, two 0
+    uint32_t m_fixedWords[13];              // six 0, five 1, two 0; 9 and 10 the automatic sound switches
     uint32_t m_nAutomatedTranslucentShadows;  // "Automated Translucent Shadows" (50)
     uint32_t m_nAutomatedVeryLowPerformance;  // "Automated Very Low Performance" (30)
     uint32_t m_nAutomatedLowPerformance;      // "Automated Low Performance" (60)
@@ -105,4 +105,13 @@ struct CGameOptions {
     int32_t m_soundVoicesNo;                // voices switched off
     int32_t m_graphicsForceMirroringOff;    // sprite mirroring off
     int32_t m_graphicsTranslucentEffects;   // translucent effects
+
+    // The automatic performance adjustment turns footsteps and attack
+    // sounds off through these two words, whatever the player chose.
+    static constexpr int kAutoFootStepsWord = 9;
+    static constexpr int kAutoAttackSoundsWord = 10;
+    // Footsteps are heard: not switched off automatically, and "Footsteps".
+    bool GetFootstepSoundsOn() const { return m_fixedWords[kAutoFootStepsWord] != 0 && m_soundFootStepsOn != 0; }
+    // Attack sounds are heard: the same with "Attack Sounds".
+    bool GetAttackSoundsOn() const { return m_fixedWords[kAutoAttackSoundsWord] != 0 && m_nAttackSounds != 0; }
 };

@@ -384,7 +384,7 @@ bool CVisGame::CheckSlotRules(CGameSprite* pSprite, int16_t nSlot, CItem* pHand,
     }
     bool bLockedSlot = nSlot == kShieldSlot || (nSlot >= 11 && nSlot <= 14) || nSlot >= kFirstWeapon;
     if (!bCheckOnly && pHand != nullptr && items[kLockingSlot] != nullptr && bLockedSlot) {
-        const CCreatureAnimation* pAnimation = pSprite->GetAnimation();
+        const CCreatureAnimation* pAnimation = pSprite->GetAnimation().GetAnimation();
         bool bShapeChanged = pAnimation != nullptr && pAnimation->GetAnimationId() != pSprite->GetBaseAnimationId();
         nStrref = bShapeChanged ? kStrrefSlot34Shape : kStrrefSlot34Locked;
         return false;

@@ -230,8 +230,7 @@ void CVisGame::PlaceReturningCharacters(CGameArea& area, const CString& strAvera
         }
         if (bOwnSelf && !g_pMesoth->GetNetwork().IsSessionOpen())
             ReplaceClashingPortrait(*pSprite);
-        bool bDeadList = !pSprite->IsAlive() && pSprite->GetAnimation() != nullptr &&
-                         pSprite->GetAnimation()->CanLieDown();
+        bool bDeadList = !pSprite->IsAlive() && pSprite->GetAnimation().UsesBackListWhenDead();
         pSprite->AddToArea(&area, pSprite->GetPosition(), 0, bDeadList ? CGameArea::kListBack : CGameArea::kListFront);
         CGameArea* pVisible = GetVisibleArea();
         CGameSprite* pProtagonist = ResolveSprite(GetProtagonistId());

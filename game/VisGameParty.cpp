@@ -680,9 +680,9 @@ int32_t CVisGame::FindEmptyInventorySlot(int32_t n) const
 CVidPalette* CVisGame::GetPartyMemberPalette(int32_t n, uint8_t nRange) const
 {
     CGameSprite* pSprite = ResolveSprite(GetPartyMemberId(n));
-    if (pSprite == nullptr || pSprite->GetAnimation() == nullptr)
+    if (pSprite == nullptr || pSprite->GetAnimation().GetAnimation() == nullptr)
         return nullptr;
-    return pSprite->GetAnimation()->GetAnimationPalette(nRange);
+    return pSprite->GetAnimation().GetAnimation()->GetAnimationPalette(nRange);
 }
 
 // Moves the view of the creature's area so that the creature stands in its

@@ -129,9 +129,9 @@ int32_t CVisGame::CountSpecialSummons() const
     int32_t nCount = 0;
     for (POSITION pos = m_creatures.GetHeadPosition(); pos != nullptr;) {
         const CGameSprite* pSprite = ResolveSprite(int32_t(m_creatures.GetNext(pos)));
-        if (pSprite == nullptr || pSprite->GetAIType().GetGender() != 5 || pSprite->GetAnimation() == nullptr)
+        if (pSprite == nullptr || pSprite->GetAIType().GetGender() != 5 || pSprite->GetAnimation().GetAnimation() == nullptr)
             continue;
-        uint16_t nAnimation = pSprite->GetAnimation()->GetAnimationId();
+        uint16_t nAnimation = pSprite->GetAnimation().GetAnimationId();
         if (nAnimation == 0x7F3B || nAnimation == 0x7F3C)
             nCount++;
     }

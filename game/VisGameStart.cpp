@@ -153,7 +153,7 @@ void CVisGame::PlacePartyAtStart(uint8_t bProgress)
         if (pSprite->GetArea() != nullptr)
             pSprite->RemoveFromArea();
         bool bDeadList = (pSprite->GetStateFlags() & CGameSprite::kStateDead) != 0 &&
-                         pSprite->GetAnimation() != nullptr && pSprite->GetAnimation()->CanLieDown();
+                         pSprite->GetAnimation().UsesBackListWhenDead();
         pSprite->AddToArea(pArea, pt, 0, bDeadList ? 1 : 0);
         if (!bDeadList)
             pSprite->SetMarkerSecondRing(1);

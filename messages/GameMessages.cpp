@@ -703,7 +703,7 @@ CMessageCreatureState::CMessageCreatureState(CGameSprite* pCreature, int32_t nSo
         m_strArea = pCreature->GetArea()->GetResRef().GetResRefStr();
     m_pos = pCreature->GetPosition();
     m_nFacing = pCreature->GetFacing();
-    const CCreatureAnimation* pAnimation = pCreature->GetAnimation();
+    const CCreatureAnimation* pAnimation = pCreature->GetAnimation().GetAnimation();
     m_nAnimationId = pAnimation != nullptr ? pAnimation->GetAnimationId() : pCreature->GetBaseAnimationId();
     m_nHitPoints = pCreature->GetHitPoints();
     uint8_t* pImage = nullptr;

@@ -35,7 +35,7 @@ void CMessageSetAnimation::Run()
     CGameSprite* pCreature = TargetCreature(GetTarget());
     if (pCreature == nullptr)
         return;
-    CCreatureAnimation* pOld = pCreature->GetAnimation();
+    CCreatureAnimation* pOld = pCreature->GetAnimation().GetAnimation();
     CCreatureAnimation* pNew = CCreatureAnimation::Create(m_value, pCreature->GetBaseColors(), pCreature->GetFacing());
     if (pNew == nullptr)
         return;
@@ -47,7 +47,7 @@ void CMessageSetAnimation::Run()
     if (bInArea && pOld != nullptr)
         pCreature->RemoveFromSearchMap(cell, pCreature->GetAIType().GetEnemyAlly(), pOld->GetPersonalSpace());
     pNew->SetSequence(int16_t(pCreature->GetCurrentSequence()));
-    pCreature->ReplaceAnimation(pNew);
+    pCreature->GetAnimation().Adopt(pNew);
     if (bInArea)
         pCreature->AddToSearchMap(cell);
     pCreature->UnequipAll(true);
@@ -61,10 +61,8 @@ void CMessageSetColors::Run()
     if (pCreature == nullptr)
         return;
     std::copy(m_colors, m_colors + 7, pCreature->GetBaseColors());
-    if (CCreatureAnimation* pAnimation = pCreature->GetAnimation()) {
-        for (uint8_t n = 0; n < CCreatureAnimation::kColorRanges; n++)
-            pAnimation->SetColorRange(n, m_colors[n]);
-    }
+    for (uint8_t n = 0; n < CCreatureAnimation::kColorRanges; n++)
+        pCreature->GetAnimation().SetColorRange(n, m_colors[n]);
 }
 
 void CMessageFacePoint::Run()
@@ -76,7 +74,7 @@ void CMessageFacePoint::Run()
 void CMessageSetSequence::Run()
 {
     CGameSprite* pCreature = TargetCreature(GetTarget());
-    if (pCreature != nullptr && pCreature->GetAnimation() != nullptr)
+    if (pCreature != nullptr && pCreature->GetAnimation().GetAnimation() != nullptr)
         pCreature->SetSequence(m_value);
 }
 

@@ -44,7 +44,7 @@ void PutCharacter(std::vector<uint8_t>& out, CGameSprite& sprite)
     const auto* pBytes = reinterpret_cast<const uint8_t*>(pVariables);
     out.insert(out.end(), pBytes, pBytes + size_t(nVariables) * kVariableSize);
     delete[] pVariables;
-    const CCreatureAnimation* pAnimation = sprite.GetAnimation();
+    const CCreatureAnimation* pAnimation = sprite.GetAnimation().GetAnimation();
     PutU16(out, pAnimation != nullptr ? pAnimation->GetAnimationId() : sprite.GetBaseAnimationId());
     PutU16(out, 0);  // portrait state icons
     CSavedCharacterEntry entry;

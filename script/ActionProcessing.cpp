@@ -188,7 +188,7 @@ bool CGameAIObject::IsBeyondReach(const CGameObject& target) const
     CVisGame* pGame = Game();
     if (pGame != nullptr && (pGame->GetPartySlot(GetId()) != -1 || pGame->GetGameOverState() != 0))
         return false;
-    const uint8_t nSpace = self.GetAnimation() != nullptr ? self.GetAnimation()->GetPersonalSpace() : 3;
+    const uint8_t nSpace = self.GetAnimation().GetPersonalSpace();
     const int32_t nDistance = ChebyshevDistance(SearchCell(GetPosition()), SearchCell(target.GetPosition()));
     return nDistance > nSpace / 2 + 4;
 }

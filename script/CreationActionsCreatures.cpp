@@ -51,16 +51,16 @@ CGameSprite* BuildCreature(const CString& strName, const CPoint& pt, int32_t nFa
 
 uint8_t PersonalSpace(const CGameSprite& creature)
 {
-    CCreatureAnimation* pAnimation = creature.GetAnimation();
-    return pAnimation != nullptr ? pAnimation->GetPersonalSpace() : kDefaultPersonalSpace;
+    const CGameAnimation& animation = creature.GetAnimation();
+    return animation.GetAnimation() != nullptr ? animation.GetPersonalSpace() : kDefaultPersonalSpace;
 }
 
 // The list a creature enters its area's lists with: the dead lie in list 1
 // unless their animation says otherwise.
 uint8_t ListKind(const CGameSprite& creature)
 {
-    CCreatureAnimation* pAnimation = creature.GetAnimation();
-    bool bDeadList = pAnimation == nullptr || pAnimation->CanLieDown();
+    const CGameAnimation& animation = creature.GetAnimation();
+    bool bDeadList = animation.GetAnimation() == nullptr || animation.UsesBackListWhenDead();
     return !creature.IsAlive() && bDeadList ? kDeadList : kLivingList;
 }
 
@@ -197,7 +197,7 @@ void TakeLook(CGameSprite& copy, const CGameSprite& model)
     copy.EquipAll(true);
     const uint16_t nAnimation = model.GetBaseAnimationId();
     copy.SetBaseAnimationId(nAnimation);
-    copy.ReplaceAnimation(CCreatureAnimation::Create(nAnimation, model.GetBaseColors(), model.GetFacing()));
+    copy.GetAnimation().SetAnimationType(nAnimation, model.GetBaseColors(), model.GetFacing());
     copy.SetNameStrRefs(model.GetNameStrRef(), model.GetSecondNameStrRef());
     copy.UnequipAll(true);
 }

@@ -157,8 +157,9 @@ int16_t CGameAIObject::RunCastingPhases(CGameSprite& caster, const CSpellLink& s
     }
     const int32_t nTicks = GetTicksInAction();
     const int32_t nCastTicks = int32_t(ReadLE16(pAbility + CSpellLink::kAbilitySpeed)) * kTicksPerSpeed;
-    CCreatureAnimation* pAnimation = caster.GetAnimation();
-    const int32_t nRelease = pAnimation != nullptr ? pAnimation->GetCastFrame() : kReleaseFramesWithoutAnimation;
+    const CGameAnimation& animation = caster.GetAnimation();
+    const int32_t nRelease =
+        animation.GetAnimation() != nullptr ? animation.GetCastLead() : kReleaseFramesWithoutAnimation;
     const uint16_t nSequence = caster.GetCurrentSequence();
     if (nTicks < nCastTicks - nRelease) {
         if (nSequence != kSequenceConjure)

@@ -103,6 +103,9 @@ public:
     // have levels outside 0..7: the script is destroyed after its name went
     // out. A locally controlled object tells the other machines.
     virtual void SetScript(int16_t nLevel, CScript* pScript);
+    // The slot part of SetScript alone: the object is being built from its
+    // record, and the other machines build it from the same names.
+    void InstallScript(int16_t nLevel, CScript* pScript);
     virtual uint32_t GetDefaultVisualRange() const { return uint32_t(m_nRange) * 32; }
     virtual int16_t GetVisualRange() const;
     virtual const uint8_t* GetVisibleTerrainTable() const;

@@ -69,9 +69,9 @@ bool IsPartyMember(int32_t nId)
 int32_t HalfSpace(const CGameObject& object)
 {
     const auto* pSprite = dynamic_cast<const CGameSprite*>(&object);
-    if (pSprite == nullptr || pSprite->GetAnimation() == nullptr)
+    if (pSprite == nullptr || pSprite->GetAnimation().GetAnimation() == nullptr)
         return 0;
-    return (int32_t(pSprite->GetAnimation()->GetPersonalSpace()) - 1) / 2;
+    return (int32_t(pSprite->GetAnimation().GetPersonalSpace()) - 1) / 2;
 }
 
 }  // namespace

@@ -306,16 +306,21 @@ void CGameAIObject::QueueResponse(const CScriptResponse& response, bool bCheckRu
 
 void CGameAIObject::SetScript(int16_t nLevel, CScript* pScript)
 {
-    // Levels 0..2 have slots 0..2, levels 4..7 slots 3..6; level 3 none.
-    std::unique_ptr<CScript> pOwned(pScript);
-    const CResRef resRef = pOwned != nullptr ? pOwned->GetResRef() : CResRef();
-    const int nSlot = nLevel <= 2 ? nLevel : nLevel - 1;
-    if (nLevel >= 0 && nLevel != 3 && nSlot < kScriptLevels) {
-        m_scriptNames[nSlot] = resRef;
-        m_scripts[nSlot] = std::move(pOwned);
-    }
+    const CResRef resRef = pScript != nullptr ? pScript->GetResRef() : CResRef();
+    InstallScript(nLevel, pScript);
     if (IsLocallyControlled())
         Post(new CMessageSetScript(resRef, uint8_t(nLevel), GetId(), GetId()));
+}
+
+void CGameAIObject::InstallScript(int16_t nLevel, CScript* pScript)
+{
+    // Levels 0..2 have slots 0..2, levels 4..7 slots 3..6; level 3 none.
+    std::unique_ptr<CScript> pOwned(pScript);
+    const int nSlot = nLevel <= 2 ? nLevel : nLevel - 1;
+    if (nLevel >= 0 && nLevel != 3 && nSlot < kScriptLevels) {
+        m_scriptNames[nSlot] = pOwned != nullptr ? pOwned->GetResRef() : CResRef();
+        m_scripts[nSlot] = std::move(pOwned);
+    }
     // A script without a slot goes with pOwned.
 }
 

@@ -266,13 +266,13 @@ TEST_F(AnimationFactoryTest, EveryFamilyAndSubIdDrivenWithoutBams)
             const uint16_t nAnimation = uint16_t(nId | nVariant);
             auto pAnimation = Make(nAnimation, 5);
             ASSERT_NE(pAnimation, nullptr);
-            pSprite->ReplaceAnimation(pAnimation.release());
+            pSprite->GetAnimation().Adopt(pAnimation.release());
             for (int16_t nSequence = -1; nSequence <= 17; nSequence++) {
                 pSprite->SetSequence(nSequence);
                 for (int16_t nFacing = 0; nFacing < 16; nFacing++, nDriven++)
-                    DriveEverySlot(*pSprite->GetAnimation(), *pSprite, nFacing);
+                    DriveEverySlot(*pSprite->GetAnimation().GetAnimation(), *pSprite, nFacing);
             }
-            EXPECT_EQ(pSprite->GetAnimation()->GetAnimationId(), nAnimation);
+            EXPECT_EQ(pSprite->GetAnimation().GetAnimationId(), nAnimation);
         }
     }
     EXPECT_EQ(nDriven, 15 * 16 * 2 * 19 * 16);

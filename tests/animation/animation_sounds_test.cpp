@@ -148,7 +148,7 @@ TEST_F(AnimationSoundsTest, CurrentFrameSoundsFollowTheCreaturesSequence)
     CGameSprite* pSprite = MakeCreature();
     auto* pAnimation = new CProbeAnimation("OSTSND");
     pAnimation->LoadSoundTable();
-    pSprite->ReplaceAnimation(pAnimation);
+    pSprite->GetAnimation().Adopt(pAnimation);
     CGameAnimationHelperList& sequence1 = pAnimation->GetSoundList(1);
 
     // Entering the sequence picks an entry; it plays when its frame comes,

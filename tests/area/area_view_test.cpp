@@ -413,6 +413,7 @@ TEST_F(AreaViewTest, ExtendedNightAreaDrawsItsNightLayoutUnderNightLight)
         EXPECT_EQ(glctx::ReadBack(5, 5, 1, 1)[0], expected[nStep]) << nStep;
         // The night layout is drawn as painted: the light stays white.
         EXPECT_EQ(m_target.m_rgbLightColor, 0xFFFFFFu) << nStep;
+        EXPECT_EQ(view.IsOutsideExtendedNight(), nStep != 1) << nStep;
     }
     EXPECT_EQ(view.GetLightColor(false), 0xFFFFFFu);
     view.SetNightLight();

@@ -22,8 +22,15 @@ void PutFixed(Bytes& out, const Creature& c)
     PutText(out, 0x034, c.portraitSmall, 8);
     PutText(out, 0x03C, c.portraitLarge, 8);
     Put32(out, 0x1CC, c.biography);
+    for (const auto& [nSlot, nStrref] : c.sounds)
+        Put32(out, 0x0A4 + 4 * size_t(nSlot), nStrref);
     memcpy(out.data() + 0x234, c.levels, 3);
     memcpy(out.data() + 0x238, c.abilities, 7);
+    PutText(out, 0x248, c.scriptOverride, 8);
+    PutText(out, 0x250, c.scriptClass, 8);
+    PutText(out, 0x258, c.scriptRace, 8);
+    PutText(out, 0x260, c.scriptGeneral, 8);
+    PutText(out, 0x268, c.scriptDefault, 8);
     Put16(out, 0x244, uint16_t(c.kit >> 16));
     Put16(out, 0x246, uint16_t(c.kit));
     out[0x270] = c.enemyAlly;

@@ -52,8 +52,8 @@ struct Creature {
     uint32_t xp = 0;                   // experience
     uint32_t gold = 0;                 // gold
     uint32_t state = 0;                // state flags; 0x800 dead
-    int16_t hitPoints = 0;             // current hit points
-    uint16_t maxHitPoints = 0;         // maximum hit points
+    int16_t hitPoints = 10;            // current hit points (0 or less: built dead)
+    uint16_t maxHitPoints = 10;        // maximum hit points
     uint16_t animation = 0x6000;       // animation id
     uint8_t colors[7] = {};            // colour ranges
     uint8_t effectVersion = 0;         // 0: 48-byte effects, 1: 264-byte
@@ -76,6 +76,12 @@ struct Creature {
     std::string scriptName;            // at most 32 characters
     std::string dialog;                // at most 8 characters
     uint32_t biography = 0xFFFFFFFF;   // biography strref (sound-set slot 74)
+    std::vector<std::pair<uint8_t, uint32_t>> sounds; // further sound-set strrefs by slot (others 0)
+    std::string scriptOverride;        // script names of levels 0, 4, 5, 6, 7 (0x248..0x268)
+    std::string scriptClass;
+    std::string scriptRace;
+    std::string scriptGeneral;
+    std::string scriptDefault;
     std::vector<KnownSpell> known;
     std::vector<MemorizationInfo> infos;
     std::vector<MemorizedSpell> memorized;

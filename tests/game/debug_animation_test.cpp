@@ -49,7 +49,7 @@ TEST_F(DebugAnimationKeysTest, AnimationKeysWrapBothWaysAndKeepSequenceAndFootpr
     for (const auto& step : steps) {
         m_pGame->DebugAnimationKey(step.key);
         EXPECT_EQ(m_pGame->GetDebugAnimationIndex(), step.index) << step.name;
-        EXPECT_EQ(pLeader->GetAnimation()->GetAnimationId(), step.id) << step.name;
+        EXPECT_EQ(pLeader->GetAnimation().GetAnimationId(), step.id) << step.name;
         EXPECT_EQ(pLeader->GetCurrentSequence(), 5) << step.name;
         EXPECT_EQ(Shown(), step.name);
         // One blocking occupant on its cell.
@@ -68,7 +68,7 @@ TEST_F(DebugAnimationKeysTest, ArmourLevelsCycleFromTwo)
     for (const char* level : {"2", "3", "4", "1", "2"}) {
         m_pGame->DebugAnimationKey('1');
         EXPECT_EQ(Shown(), std::string("Armor Level ") + level);
-        EXPECT_NE(pLeader->GetAnimation(), nullptr);
+        EXPECT_NE(pLeader->GetAnimation().GetAnimation(), nullptr);
     }
 }
 

@@ -41,6 +41,30 @@ TEST_F(GameOptionsTest, MissingKeysGiveTheirDefaults)
     EXPECT_EQ(o.m_fixedWords[11], 0u);
 }
 
+// Footsteps and attack sounds need both the player's option and the
+// automatic switch (on after reading the options).
+TEST_F(GameOptionsTest, FootstepAndAttackSoundsNeedTheirAutomaticSwitch)
+{
+    m_pGame->ReadGameOptions();
+    CGameOptions& o = Options();
+    const struct {
+        uint32_t nOption, nSwitch;
+        bool bOn;
+    } cases[] = {{1, 1, true}, {0, 1, false}, {1, 0, false}};
+    for (const auto& c : cases) {
+        o.m_soundFootStepsOn = o.m_nAttackSounds = c.nOption;
+        o.m_fixedWords[CGameOptions::kAutoFootStepsWord] = o.m_fixedWords[CGameOptions::kAutoAttackSoundsWord] = c.nSwitch;
+        EXPECT_EQ(o.GetFootstepSoundsOn(), c.bOn) << c.nOption << c.nSwitch;
+        EXPECT_EQ(o.GetAttackSoundsOn(), c.bOn) << c.nOption << c.nSwitch;
+    }
+    // Only the attack sounds' switch off leaves the footsteps on.
+    o.m_soundFootStepsOn = o.m_nAttackSounds = 1;
+    o.m_fixedWords[CGameOptions::kAutoFootStepsWord] = 1;
+    o.m_fixedWords[CGameOptions::kAutoAttackSoundsWord] = 0;
+    EXPECT_TRUE(o.GetFootstepSoundsOn());
+    EXPECT_FALSE(o.GetAttackSoundsOn());
+}
+
 TEST_F(GameOptionsTest, RangeChecksAndTruncation)
 {
     struct {

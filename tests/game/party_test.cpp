@@ -306,7 +306,7 @@ TEST_F(PartyTest, MemberInventoryPaletteAndPortraitQueries)
     EXPECT_EQ(m_pGame->FindEmptyInventorySlot(2), -1);  // no such member
 
     // A member's palette is its animation's; no member, none.
-    EXPECT_EQ(m_pGame->GetPartyMemberPalette(0, 0), Sprite(a)->GetAnimation()->GetAnimationPalette(0));
+    EXPECT_EQ(m_pGame->GetPartyMemberPalette(0, 0), Sprite(a)->GetAnimation().GetAnimation()->GetAnimationPalette(0));
     EXPECT_EQ(m_pGame->GetPartyMemberPalette(2, 0), nullptr);
 
     CRect rClip(0, 0, 640, 480);

@@ -171,8 +171,8 @@ TEST_F(ActionProcessingTest, CreatureKeepingToItsReachTargetsOnlyNearCreatures)
     // Out of the party the seeker keeps to its reach.
     CGameSprite* pSeeker = MakeCreature();
     pSeeker->GetActiveStats().m_generalState = 0x40000;
-    ASSERT_NE(pSeeker->GetAnimation(), nullptr);
-    EXPECT_EQ(pSeeker->GetAnimation()->GetPersonalSpace(), 3);
+    ASSERT_NE(pSeeker->GetAnimation().GetAnimation(), nullptr);
+    EXPECT_EQ(pSeeker->GetAnimation().GetPersonalSpace(), 3);
     CScriptAction action = Action(16);
     action.SetTarget(pTarget->GetAIType());
     pSeeker->SetCurrentAction(action);

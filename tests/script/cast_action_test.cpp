@@ -58,8 +58,8 @@ protected:
 TEST_F(CastActionTest, PhasesOfACreaturesCastInTicks)
 {
     CGameSprite* pCaster = Caster();
-    ASSERT_NE(pCaster->GetAnimation(), nullptr);
-    ASSERT_EQ(pCaster->GetAnimation()->GetCastFrame(), 4);
+    ASSERT_NE(pCaster->GetAnimation().GetAnimation(), nullptr);
+    ASSERT_EQ(pCaster->GetAnimation().GetCastLead(), 4);
     pCaster->SetCurrentAction(CastAt(114, "SPSLOW", kPoint));
     std::vector<uint16_t> sequences;
     int nReleased = -1;

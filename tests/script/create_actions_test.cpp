@@ -305,8 +305,8 @@ TEST_F(CreateNearActionTest, CopiesTakeTheTargetsLook)
         CGameSprite* pCopy = Made();
         EXPECT_EQ(pCopy->GetPosition(), c.placed);
         EXPECT_EQ(pCopy->GetBaseAnimationId(), 0x7300);
-        ASSERT_NE(pCopy->GetAnimation(), nullptr);
-        EXPECT_EQ(pCopy->GetAnimation()->GetAnimationId(), 0x7300);
+        ASSERT_NE(pCopy->GetAnimation().GetAnimation(), nullptr);
+        EXPECT_EQ(pCopy->GetAnimation().GetAnimationId(), 0x7300);
         EXPECT_EQ(pCopy->GetNameStrRef(), 4242u);
         EXPECT_EQ(pCopy->GetSecondNameStrRef(), 4343u);
     }

@@ -133,6 +133,10 @@ public:
     void AddItem(CItem* pItem);
     // Whether a point lies inside its outline (its bounds without one).
     bool IsOver(const CPoint& pt) const override;
+    // A click of the pointer on it (area/AreaPointer.cpp): the object a
+    // waiting order picks, else the selection leader walks to it and opens
+    // it.
+    void OnLeftClick(const CPoint& pt) override;
     // The index of the first item of that name, -1 for none; and the number
     // of it, a stack counting its size.
     int FindItem(const CResRef& item) const;
@@ -202,6 +206,14 @@ public:
     // Of its two use points the one nearer to the pixel point, y counting
     // 4/3 (the isometric view's ellipse); the first on a tie.
     CPoint GetNearestApproachPoint(const CPoint& pt) const;
+    // Whether a point lies inside its outline as it stands, open or closed.
+    bool IsOver(const CPoint& pt) const override;
+    // A click of the pointer on it (area/AreaPointer.cpp): the object a
+    // waiting order picks, else the selection leader walks to its nearer
+    // use point and opens or closes it.
+    void OnLeftClick(const CPoint& pt) override;
+    // A hidden door the party has not found.
+    bool IsHiddenUnfound() const { return (m_dwFlags & (kFlagHidden | kFlagHiddenFound)) == kFlagHidden; }
     // 100 when the stored difficulty is 0.
     uint16_t GetSecretDetectDifficulty() const { return m_nSecretDifficulty != 0 ? m_nSecretDifficulty : 100; }
 
@@ -264,6 +276,11 @@ public:
     bool IsPointInside(const CPoint& pt) const;
     // Where a creature stands to use it.
     const CPoint& GetUsePoint() const { return m_ptActivation; }
+    bool IsOver(const CPoint& pt) const override { return IsPointInside(pt); }
+    // A click of the pointer on it (area/AreaPointer.cpp): the object a
+    // waiting order picks, else for a travel region the selection leader
+    // walks to it and takes the party through.
+    void OnLeftClick(const CPoint& pt) override;
 
     CString m_strName;
     uint16_t m_nKind = 0;                // 0 trap, 1 info, 2 travel

@@ -263,4 +263,6 @@ void CScreenWorld::TimerUpdateWorld(bool bActive)
         if (CGameArea* pArea = pGame->GetArea(n))
             pArea->AIUpdate();
     }
+    if (pGame->GetWorldTimer().IsActive())
+        pGame->GetPendingAreaMoves().Update();
 }

@@ -21,13 +21,6 @@ CVisGame* Game()
     return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
 }
 
-// The creature arrives: out of transit and into the area.
-void Arrive(CGameSprite& sprite, CGameArea* pArea, const CAreaMoveEntry& entry)
-{
-    sprite.SetFlags(sprite.GetFlags() & ~CAreaMoveList::kFlagInTransit);
-    sprite.TransferToArea(pArea, entry.m_ptDest, entry.m_nFacing);
-}
-
 }  // namespace
 
 void CAreaMoveList::AddMove(const CAreaMoveEntry& entry)
@@ -75,7 +68,7 @@ void CAreaMoveList::Update()
         if (pSprite == nullptr || pGame == nullptr)
             continue;
         if (CGameArea* pArea = pGame->GetLoadedArea(due.m_area)) {
-            Arrive(*pSprite, pArea, due);
+            pSprite->TransferToArea(pArea, due.m_ptDest, due.m_nFacing);
         } else {
             due.m_nDelay = 0;
             pGame->GetAreaMovesAwaitingLoad().AddMove(due);
@@ -98,7 +91,7 @@ void CAreaMoveList::CarryOutFor(CGameArea* pArea)
         m_entries.erase(m_entries.begin() + std::ptrdiff_t(i));
         nCount--;
         if (CGameSprite* pSprite = ListedSprite(due.m_nId))
-            Arrive(*pSprite, pArea, due);
+            pSprite->TransferToArea(pArea, due.m_ptDest, due.m_nFacing);
     }
 }
 

@@ -189,12 +189,19 @@ public:
     // ---- Moves between areas and group walks (creature/SpriteAreaMove.cpp) ----
     // Out of its area (if any) and into the area at the open cell nearest to
     // the point, at that cell's centre, facing nFacing at once; the
-    // destination becomes the new position.
+    // destination becomes the new position, and it is no longer in transit.
     void TransferToArea(CGameArea* pArea, const CPoint& pt, uint16_t nFacing);
     // Leaves for a point of the named area, which is loaded when it is not:
     // -1 done, -2 failed (no name, no area). Within its own area it walks.
     int16_t MoveBetweenAreas(const CString& strArea, int32_t x, int32_t y, uint16_t nFacing, const CResRef& loading,
                              int32_t bNoRequest);
+    // The move to a point of a named area: a walk within its own area; at
+    // once into a loaded area; else (or with a delay in AI ticks) a move
+    // listed with the game, the creature out of its area and in transit
+    // until it arrives. -1 done, -2 refused (no area, and neither in
+    // transit nor bAnyway).
+    int16_t MoveToAreaPoint(const CString& strArea, const CPoint& pt, uint8_t nFacing, int16_t nDelay,
+                            int32_t bAnyway, const CPoint& ptFrom);
     // A copy of a leader's path, queued for the follower's walk in file;
     // oldest first.
     void QueueFollowPath(const uint32_t* pNodes, int32_t nCount) { m_queuedPaths.emplace_back(pNodes, pNodes + nCount); }

@@ -5,6 +5,7 @@
 // area-move lists and action 110 need.
 #include "app/OstrelMesoth.h"
 #include "animation/CreatureAnimation.h"
+#include "area/AreaMoveList.h"
 #include "area/GameArea.h"
 #include "area/SearchMap.h"
 #include "creature/GameSprite.h"
@@ -47,6 +48,7 @@ void CGameSprite::TransferToArea(CGameArea* pArea, const CPoint& pt, uint16_t nF
     AddToArea(pArea, centre, 0, CGameArea::kListFront);
     SetFacing(nFacing);
     SetDestination(centre);
+    SetFlags(GetFlags() & ~CAreaMoveList::kFlagInTransit);
 }
 
 int16_t CGameSprite::MoveBetweenAreas(const CString& strArea, int32_t x, int32_t y, uint16_t nFacing,
@@ -68,5 +70,46 @@ int16_t CGameSprite::MoveBetweenAreas(const CString& strArea, int32_t x, int32_t
     pGame->SetInAreaTransition(1);
     TransferToArea(pArea, CPoint(x, y), nFacing);
     pGame->SetInAreaTransition(0);
+    return kActionDone;
+}
+
+int16_t CGameSprite::MoveToAreaPoint(const CString& strArea, const CPoint& pt, uint8_t nFacing, int16_t nDelay,
+                                     int32_t bAnyway, const CPoint& ptFrom)
+{
+    CResRef name;
+    name = strArea;
+    CGameArea* pOwn = GetArea();
+    const bool bInTransit = (GetFlags() & CAreaMoveList::kFlagInTransit) != 0;
+    if (pOwn == nullptr && !bInTransit && bAnyway == 0)
+        return kActionFailed;
+    if (pOwn != nullptr && pOwn->GetResRef() == name) {
+        PlanPath(pt);
+        return kActionDone;
+    }
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return kActionFailed;
+    CGameArea* pArea = nDelay < 1 ? pGame->GetLoadedArea(name) : nullptr;
+    if (pArea != nullptr) {
+        pGame->SetInAreaTransition(1);
+        TransferToArea(pArea, pt, nFacing);
+        pGame->SetInAreaTransition(0);
+        return kActionDone;
+    }
+    // Listed: out of its area and in transit until the move is carried out.
+    CAreaMoveEntry entry;
+    entry.m_nId = GetId();
+    entry.m_area = name;
+    entry.m_ptDest = pt;
+    entry.m_ptFrom = ptFrom;
+    entry.m_nFacing = nFacing;
+    entry.m_nDelay = nDelay < 1 ? 0 : nDelay;
+    (nDelay < 1 ? pGame->GetAreaMovesAwaitingLoad() : pGame->GetPendingAreaMoves()).AddMove(entry);
+    SetFlags(GetFlags() | CAreaMoveList::kFlagInTransit);
+    if (pOwn != nullptr) {
+        RemoveFromArea();
+        if (IsLocallyControlled())
+            RequestStateSync();
+    }
     return kActionDone;
 }

@@ -182,3 +182,49 @@ TEST_F(AreaMoveListTest, AreaMoveListTickRetriesAMoveThatWaitedForItsAnswer)
     EXPECT_EQ(pSprite->GetFacing(), 4);
     EXPECT_EQ(pSprite->GetCurrentAction().GetActionId(), 63) << "on with its queue";
 }
+
+TEST_F(AreaMoveListTest, AreaMoveListMoveToAreaPointChoosesWalkTransferOrList)
+{
+    const struct {
+        const char* what;
+        bool bInArea, bInTransit;
+        const char* pszArea;
+        int16_t nDelay;
+        int32_t bAnyway;
+        int16_t nResult;
+        int nAwaiting, nPending;  // entries listed
+        bool bArrives;            // stands in the target area after
+    } cases[] = {
+        {"its own area: a walk", true, false, "OSTMV1", 0, 0, -1, 0, 0, false},
+        {"a loaded area", true, false, "OSTMV2", 0, 0, -1, 0, 0, true},
+        {"an area not loaded", true, false, "OSTMV9", 0, 0, -1, 1, 0, false},
+        {"a delay", true, false, "OSTMV2", 5, 0, -1, 0, 1, false},
+        {"in no area", false, false, "OSTMV2", 0, 0, -2, 0, 0, false},
+        {"in no area, in transit", false, true, "OSTMV2", 0, 0, -1, 0, 0, true},
+        {"in no area, asked anyway", false, false, "OSTMV9", 3, 1, -1, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Awaiting().RemoveAll();
+        Pending().RemoveAll();
+        CGameSprite* pSprite = c.bInArea ? Creature(m_pFrom, CPoint(60, 60), false) : Traveller();
+        if (!c.bInTransit)
+            pSprite->SetFlags(pSprite->GetFlags() & ~CAreaMoveList::kFlagInTransit);
+        const int nPlans = pSprite->GetPathPlanCount();
+        EXPECT_EQ(pSprite->MoveToAreaPoint(c.pszArea, CPoint(300, 200), 9, c.nDelay, c.bAnyway, CPoint(60, 60)),
+                  c.nResult);
+        EXPECT_EQ(Awaiting().GetCount(), c.nAwaiting);
+        EXPECT_EQ(Pending().GetCount(), c.nPending);
+        EXPECT_EQ(pSprite->GetArea() == m_pTo, c.bArrives);
+        const bool bListed = c.nAwaiting + c.nPending > 0;
+        EXPECT_EQ((pSprite->GetFlags() & CAreaMoveList::kFlagInTransit) != 0, bListed);
+        if (bListed) {
+            const CAreaMoveEntry& entry = (c.nAwaiting != 0 ? Awaiting() : Pending()).GetEntries()[0];
+            EXPECT_EQ(pSprite->GetArea(), nullptr);
+            EXPECT_EQ(entry.m_nDelay, c.nDelay);
+            EXPECT_EQ(entry.m_ptFrom, CPoint(60, 60));
+            EXPECT_EQ(entry.m_nFacing, 9);
+        }
+        EXPECT_EQ(pSprite->GetPathPlanCount() - nPlans, c.pszArea == std::string("OSTMV1") ? 1 : 0);
+    }
+}

@@ -118,6 +118,10 @@ int32_t CGameArea::FindObjectAt(const CPoint& pt) const
 
 void CGameArea::OnMouseMove(const CPoint& ptView)
 {
+    // (-1, -1) is a scripted click's: it acts on the object set under the
+    // pointer, which stays.
+    if (ptView.x == -1 && ptView.y == -1)
+        return;
     m_ptPointer = m_view.ScreenToWorld(ptView);
     const int32_t nId = m_ptPointer.x != -1 || m_ptPointer.y != -1 ? FindObjectAt(m_ptPointer) : -1;
     if (nId != m_nObjectUnderCursor)

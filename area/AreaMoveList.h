@@ -37,6 +37,14 @@ public:
     void ApplyToArea(CGameArea* pArea) const;
     // Clears the in-transit flag of every listed creature that still exists.
     void ClearMoveFlags() const;
+    // One tick of the delayed moves: every delay goes down by one, and a
+    // move whose delay is over is taken off the list before it is carried
+    // out (the creature may move again at once): into its area when that
+    // is loaded, else it waits for the area on the game's other list. A
+    // creature that no longer exists is forgotten.
+    void Update();
+    // Carries out the moves into the area (just built), taking them off.
+    void CarryOutFor(CGameArea* pArea);
     const std::vector<CAreaMoveEntry>& GetEntries() const { return m_entries; }
     int GetCount() const { return int(m_entries.size()); }
     void RemoveAll() { m_entries.clear(); }

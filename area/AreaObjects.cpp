@@ -204,6 +204,12 @@ bool CGameTrigger::IsPointInside(const CPoint& pt) const
     return IsInsideOutline(m_rBounds, m_outline, pt);
 }
 
+bool CGameDoor::IsOver(const CPoint& pt) const
+{
+    return IsOpen() ? IsInsideOutline(m_rOpenBounds, m_openOutline, pt)
+                    : IsInsideOutline(m_rClosedBounds, m_closedOutline, pt);
+}
+
 void CGameContainer::AddItem(CItem* pItem)
 {
     if (pItem != nullptr)

@@ -153,6 +153,10 @@ public:
     void NoteOpener(const CObjectSpecifier& opener);
     // Whether a point lies inside its outline (its bounds without one).
     bool IsOver(const CPoint& pt) const override;
+    // A click of the pointer on it (area/AreaPointer.cpp): the object a
+    // waiting order picks, else the selection leader walks to it and opens
+    // it.
+    void OnLeftClick(const CPoint& pt) override;
     // The index of the first item of that name, -1 for none; and the number
     // of it, a stack counting its size.
     int FindItem(const CResRef& item) const;
@@ -226,6 +230,14 @@ public:
     // Of its two use points the one nearer to the pixel point, y counting
     // 4/3 (the isometric view's ellipse); the first on a tie.
     CPoint GetNearestApproachPoint(const CPoint& pt) const;
+    // Whether a point lies inside its outline as it stands, open or closed.
+    bool IsOver(const CPoint& pt) const override;
+    // A click of the pointer on it (area/AreaPointer.cpp): the object a
+    // waiting order picks, else the selection leader walks to its nearer
+    // use point and opens or closes it.
+    void OnLeftClick(const CPoint& pt) override;
+    // A hidden door the party has not found.
+    bool IsHiddenUnfound() const { return (m_dwFlags & (kFlagHidden | kFlagHiddenFound)) == kFlagHidden; }
     // 100 when the stored difficulty is 0.
     uint16_t GetSecretDetectDifficulty() const { return m_nSecretDifficulty != 0 ? m_nSecretDifficulty : 100; }
 
@@ -288,6 +300,11 @@ public:
     bool IsPointInside(const CPoint& pt) const;
     // Where a creature stands to use it.
     const CPoint& GetUsePoint() const { return m_ptActivation; }
+    bool IsOver(const CPoint& pt) const override { return IsPointInside(pt); }
+    // A click of the pointer on it (area/AreaPointer.cpp): the object a
+    // waiting order picks, else for a travel region the selection leader
+    // walks to it and takes the party through.
+    void OnLeftClick(const CPoint& pt) override;
 
     CString m_strName;
     uint16_t m_nKind = 0;                // 0 trap, 1 info, 2 travel
@@ -420,10 +437,6 @@ public:
     uint16_t m_nFrame = 0;
     uint32_t m_dwFlags = 0;
 };
-
-// The earlier name of the area animation, for code written before it took
-// its own; to go once nothing uses it.
-using CGameStaticAnimation = CGameAreaAnimation;
 
 class CGameTiledObject : public CGameAIObject, public CAreaRecordHolder<64> {
 public:

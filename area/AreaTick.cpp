@@ -121,6 +121,9 @@ void CGameArea::AIUpdate()
     }
     if (m_pScriptRunner != nullptr && m_pScriptRunner->ShouldUpdate(bRunning, nCounter))
         m_pScriptRunner->ProcessAI();
+    CheckPendingAreaMoves();
+    if (m_bActive != 0)
+        UpdatePointer();
     StepCounters();
     StepView();
 }

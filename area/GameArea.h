@@ -416,20 +416,50 @@ public:
     // The day and night light maps the header names; empty for none.
     const CResRef& GetLightMapName(bool bNight) const { return m_lightMapName[bNight ? 1 : 0]; }
 
-    // The area becomes, or stops being, the one on screen; its light
-    // becomes the video mode's tint.
+    // The area becomes, or stops being, the one on screen: its light becomes
+    // the video mode's tint, and leaving the screen forgets the pointer.
     void OnActivate() { m_bActive = 1, m_nActivationCountdown = kActivationTicks, m_view.ApplyLightColor(); }
-    void OnDeactivate() { m_bActive = 0; }
+    void OnDeactivate() { m_bActive = 0, ResetInput(); }
     bool IsActive() const { return m_bActive != 0; }
-    // A pointer move at a screen point refreshes what lies under it.
-    void OnMouseMove(const CPoint& pt) { m_ptLastMouse = pt, m_nMouseMoves++; }
-    int32_t GetMouseMoveCount() const { return m_nMouseMoves; }
-    // The object under the pointer, -1 for none.
+
+    // ---- The pointer (area/AreaPointer.cpp) ----
+    // The buttons and moves take points of the view (the screen); the view
+    // turns them into world points, (-1, -1) off the view or over a panel.
+    // The object under the pointer is the first of the front list, then of
+    // the back list, that IsOver the world point; a disabled container, a
+    // hidden door not yet found and a trap region never are. It restarts
+    // its hover count when it changes; each tick it sets the pointer for
+    // the ticks it has rested (UpdatePointer).
+    void OnMouseMove(const CPoint& ptView);
+    const CPoint& GetPointerPos() const { return m_ptPointer; }
+    // The press keeps the object under the pointer. A release within 9
+    // pixels of the press clicks: the pressed object, still under the
+    // pointer, gets OnLeftClick; with none, an explored point is a ground
+    // click. A longer drag over the ground selects the party's creatures
+    // run here that lie in the box (with "Fake Touch UI", only while
+    // SetDragSelects allows it).
+    void OnLButtonDown(const CPoint& ptView);
+    void OnLButtonUp(const CPoint& ptView);
+    static constexpr int32_t kClickDrag = 9;
+    // The object under the pointer gets OnRightClick; on the ground an
+    // order waiting for its target is dropped.
+    void OnRButtonDown(const CPoint& ptView);
+    void OnRButtonUp(const CPoint& ptView);
+    // A click on the ground at a world point: the point a waiting order
+    // picks (input state 1), else (0, 3) the selected group moves there in
+    // formation, facing along the drag (or from its leader to the point),
+    // behind its other orders while Shift is held.
+    void OnGroundClick(const CPoint& pt);
+    void ResetInput();
+    void UpdatePointer();
     int32_t GetObjectUnderCursor() const { return m_nObjectUnderCursor; }
     void SetObjectUnderCursor(int32_t nId) { m_nObjectUnderCursor = nId; }
     // The object becomes the one under the pointer, and its hover restarts.
     void SetCursorObject(int32_t nId) { m_nObjectUnderCursor = nId, m_nHoverCount = 0; }
     int32_t GetHoverCount() const { return m_nHoverCount; }
+    int32_t GetPressedObject() const { return m_nPressedObject; }
+    void SetDragSelects(bool b) { m_bDragSelects = b ? 1 : 0; }
+    bool GetDragSelects() const { return m_bDragSelects != 0; }
     // What the world screen's tick keeps here. The hovered target is the
     // object orders given now would aim at (a portrait's creature, through
     // its own target), -1 none; the picked flag says that the hovered object
@@ -439,11 +469,6 @@ public:
     int32_t m_nHoverTarget = -1;       // object orders aim at, -1 none
     uint8_t m_bHoverPicked = 0;        // hovered object picked from the interface
     int32_t m_nKeepAlive = 0;          // ticks left before an empty area is unloaded
-    // A click on the ground at a world point. Until the orders of the
-    // selected group exist, the point is kept.
-    void OnGroundClick(const CPoint& pt) { m_ptLastGroundClick = pt, m_nGroundClicks++; }
-    const CPoint& GetLastGroundClick() const { return m_ptLastGroundClick; }
-    int32_t GetGroundClickCount() const { return m_nGroundClicks; }
 
     // ---- Day and night ----
     // The world clock switches the area's ambients (and, in a day/night
@@ -598,12 +623,21 @@ private:
     uint8_t m_nAreaNumber;          // the loaded-area slot it is kept in
     uint8_t m_bActive = 0;          // it is the area on screen
     uint8_t m_bLoaded = 0;          // Load succeeded
-    CPoint m_ptLastMouse;           // last pointer move received
-    int32_t m_nMouseMoves = 0;      // pointer moves received
+    // The pointer.
+    int32_t FindObjectAt(const CPoint& pt) const;
+    void SelectInBox(const CPoint& ptView);
+    // Each tick: the creatures here (and the game's familiars standing
+    // here) whose area move waits for an answer try it again
+    // (area/AreaMoveList.cpp).
+    void CheckPendingAreaMoves();
+    CPoint m_ptPointer{-1, -1};        // world point under the pointer; (-1, -1) none
     int32_t m_nObjectUnderCursor = -1; // object id under the pointer, -1 none
     int32_t m_nHoverCount = 0;         // ticks the pointer has rested on it
-    CPoint m_ptLastGroundClick;     // last ground click, world pixels
-    int32_t m_nGroundClicks = 0;    // ground clicks received
+    int32_t m_nPressedObject = -1;     // object under the left press, -1 none
+    CPoint m_ptPressView{-1, -1};      // view point of the left press
+    CPoint m_ptPressWorld{-1, -1};     // its world point
+    uint8_t m_bLeftDown = 0;           // a left press waits for its release
+    uint8_t m_bDragSelects = 0;        // with "Fake Touch UI": a ground drag selects
     uint8_t m_nDayNight = kDayNightUnset; // ambients and lighting: day, night, dawn or dusk
     uint8_t m_nAmbientStep = 0;     // blend of night (0) into day (255)
     uint16_t m_nWidth = 0;          // pixels

@@ -199,10 +199,38 @@ public:
     // A creature leaves its area but lives on: the game, its party or its
     // next area keeps it.
     void RemoveFromArea() override { LeaveArea(); }
-    // The area move (action 110: string 1 the area, the point, int1 the
-    // facing) runs here at once when its area is loaded; every other action
-    // goes to the interpreter.
+    // The area move (action 110: string 1 the area, string 2 the loading
+    // screen, the point, int1 the facing, int2 no request) runs here through
+    // MoveBetweenAreas; every other action goes to the interpreter.
     int16_t ExecuteAction() override;
+
+    // ---- Moves between areas and group walks (creature/SpriteAreaMove.cpp) ----
+    // Out of its area (if any) and into the area at the open cell nearest to
+    // the point, at that cell's centre, facing nFacing at once; the
+    // destination becomes the new position, and it is no longer in transit.
+    void TransferToArea(CGameArea* pArea, const CPoint& pt, uint16_t nFacing);
+    // Leaves for a point of the named area, which is loaded when it is not:
+    // -1 done, -2 failed (no name, no area). Within its own area it walks.
+    int16_t MoveBetweenAreas(const CString& strArea, int32_t x, int32_t y, uint16_t nFacing, const CResRef& loading,
+                             int32_t bNoRequest);
+    // The move to a point of a named area: a walk within its own area; at
+    // once into a loaded area; else (or with a delay in AI ticks) a move
+    // listed with the game, the creature out of its area and in transit
+    // until it arrives. -1 done, -2 refused (no area, and neither in
+    // transit nor bAnyway).
+    int16_t MoveToAreaPoint(const CString& strArea, const CPoint& pt, uint8_t nFacing, int16_t nDelay,
+                            int32_t bAnyway, const CPoint& ptFrom);
+    // A copy of a leader's path, queued for the follower's walk in file;
+    // oldest first.
+    void QueueFollowPath(const uint32_t* pNodes, int32_t nCount) { m_queuedPaths.emplace_back(pNodes, pNodes + nCount); }
+    const std::vector<std::vector<uint32_t>>& GetQueuedPaths() const { return m_queuedPaths; }
+    void ClearQueuedPaths() { m_queuedPaths.clear(); }
+    // Drops the path walked.
+    void FreePath() { m_pathNodes.clear(); }
+    // Whether it stands inside the rectangle (a box dragged over the area).
+    bool IsOverRect(const CRect& r) const override { return r.PtInRect(GetPosition()); }
+    int32_t m_idNotifyOnStart = -1;  // the follower released when this one starts walking in file
+    int32_t m_nOrderCountdown = 0;   // set by the group's orders
     // The activity flags: the second is tested by the object searches, the
     // third must be set for the creature to be found as a target.
     bool GetActivityFlagA() const { return m_bActivityFlagA != 0; }
@@ -1019,6 +1047,7 @@ private:
     CPoint m_ptPathGoal{-1, -1};           // the last point it was sent to
     int32_t m_nPathPlans = 0;              // paths asked for
     std::vector<uint32_t> m_pathNodes;     // the path walked, node indexes
+    std::vector<std::vector<uint32_t>> m_queuedPaths; // leaders' paths waiting for a walk in file
     int32_t m_nMarkerUpdates = 0;          // selection marker refreshes
     int32_t m_nHitPointDisplays = 0;       // overhead hit-point texts shown
     int16_t m_nHappiness = 0;              // happiness from the reputation

@@ -1,7 +1,11 @@
-// The area move of a creature: out of the area it stands in and into the
-// named loaded area, at the open cell nearest to the point.
+// The area move of a creature: out of the area it stands in and into
+// another, at the open cell nearest to the point. The view, the sounds, the
+// loading screen, the session's permission and the familiars that follow
+// the protagonist come with the creature's own moves; this is the part the
+// area-move lists and action 110 need.
 #include "app/OstrelMesoth.h"
 #include "animation/CreatureAnimation.h"
+#include "area/AreaMoveList.h"
 #include "area/GameArea.h"
 #include "area/SearchMap.h"
 #include "creature/GameSprite.h"
@@ -11,6 +15,11 @@ namespace {
 
 constexpr int16_t kActionMoveToArea = 110;
 
+CVisGame* Game()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+}
+
 }  // namespace
 
 int16_t CGameSprite::ExecuteAction()
@@ -18,27 +27,89 @@ int16_t CGameSprite::ExecuteAction()
     const CScriptAction& action = GetCurrentAction();
     if (action.GetActionId() != kActionMoveToArea)
         return CGameAIObject::ExecuteAction();
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    CResRef name;
-    name = action.GetString1();
-    CGameArea* pArea = pGame != nullptr ? pGame->GetLoadedArea(name) : nullptr;
-    if (pArea == nullptr) {
-        // An area that is not here cannot be entered by this move.
-        SetActionResult(kActionFailed);
-        return kActionFailed;
-    }
-    const CPoint& ptDest = action.GetDest();
-    CPoint cell = CAreaSearchMap::PixelToSearchCell(ptDest);
+    CResRef loading;
+    loading = action.GetString2();
+    const int16_t nResult = MoveBetweenAreas(action.GetString1(), action.GetDest().x, action.GetDest().y,
+                                             uint16_t(action.GetInt1()), loading, action.GetInt2());
+    SetActionResult(nResult);
+    return nResult;
+}
+
+void CGameSprite::TransferToArea(CGameArea* pArea, const CPoint& pt, uint16_t nFacing)
+{
+    const CPoint cell = CAreaSearchMap::PixelToSearchCell(pt);
     CPoint found = cell;
-    uint8_t nSpace = GetPersonalSpace();
-    pArea->GetSearchMap().FindNearestOpenPoint(found, cell.x, cell.y, GetVisibleTerrainTable(), nSpace, -1);
-    CPoint pt(found.x * CAreaSearchMap::kCellWidth + CAreaSearchMap::kCellWidth / 2,
-              found.y * CAreaSearchMap::kCellHeight + CAreaSearchMap::kCellHeight / 2);
-    pGame->SetInAreaTransition(1);
+    pArea->GetSearchMap().FindNearestOpenPoint(found, cell.x, cell.y, GetTerrainTable(), GetPersonalSpace(),
+                                               int16_t(nFacing));
+    const CPoint centre(found.x * CAreaSearchMap::kCellWidth + CAreaSearchMap::kCellWidth / 2,
+                        found.y * CAreaSearchMap::kCellHeight + CAreaSearchMap::kCellHeight / 2);
     if (GetArea() != nullptr)
         RemoveFromArea();
-    AddToArea(pArea, pt, 0, CGameArea::kListFront);
+    AddToArea(pArea, centre, 0, CGameArea::kListFront);
+    SetFacing(nFacing);
+    SetDestination(centre);
+    SetFlags(GetFlags() & ~CAreaMoveList::kFlagInTransit);
+}
+
+int16_t CGameSprite::MoveBetweenAreas(const CString& strArea, int32_t x, int32_t y, uint16_t nFacing,
+                                      const CResRef& loading, int32_t bNoRequest)
+{
+    (void)loading, (void)bNoRequest;
+    if (strArea.IsEmpty())
+        return kActionFailed;
+    CResRef name;
+    name = strArea;
+    if (GetArea() != nullptr && GetArea()->GetResRef() == name) {
+        PlanPath(CPoint(x, y));
+        return kActionDone;
+    }
+    CVisGame* pGame = Game();
+    CGameArea* pArea = pGame != nullptr ? pGame->LoadArea(strArea, 255, 0, 0) : nullptr;
+    if (pArea == nullptr)
+        return kActionFailed;
+    pGame->SetInAreaTransition(1);
+    TransferToArea(pArea, CPoint(x, y), nFacing);
     pGame->SetInAreaTransition(0);
-    SetActionResult(kActionDone);
+    return kActionDone;
+}
+
+int16_t CGameSprite::MoveToAreaPoint(const CString& strArea, const CPoint& pt, uint8_t nFacing, int16_t nDelay,
+                                     int32_t bAnyway, const CPoint& ptFrom)
+{
+    CResRef name;
+    name = strArea;
+    CGameArea* pOwn = GetArea();
+    const bool bInTransit = (GetFlags() & CAreaMoveList::kFlagInTransit) != 0;
+    if (pOwn == nullptr && !bInTransit && bAnyway == 0)
+        return kActionFailed;
+    if (pOwn != nullptr && pOwn->GetResRef() == name) {
+        PlanPath(pt);
+        return kActionDone;
+    }
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return kActionFailed;
+    CGameArea* pArea = nDelay < 1 ? pGame->GetLoadedArea(name) : nullptr;
+    if (pArea != nullptr) {
+        pGame->SetInAreaTransition(1);
+        TransferToArea(pArea, pt, nFacing);
+        pGame->SetInAreaTransition(0);
+        return kActionDone;
+    }
+    // Listed: out of its area and in transit until the move is carried out.
+    CAreaMoveEntry entry;
+    entry.m_nId = GetId();
+    entry.m_area = name;
+    entry.m_ptDest = pt;
+    entry.m_ptFrom = ptFrom;
+    entry.m_nFacing = nFacing;
+    entry.m_nDelay = nDelay < 1 ? 0 : nDelay;
+    (nDelay < 1 ? pGame->GetAreaMovesAwaitingLoad() : pGame->GetPendingAreaMoves()).AddMove(entry);
+    SetFlags(GetFlags() | CAreaMoveList::kFlagInTransit);
+    if (pOwn != nullptr) {
+        RemoveFromArea();
+        if (IsLocallyControlled())
+            RequestStateSync();
+    }
     return kActionDone;
 }

@@ -84,7 +84,7 @@ bool PlaceParty(CVisGame& game, CAreaTransition& run, CGameArea& area, const CPo
 {
     CPoint cell = CAreaSearchMap::PixelToSearchCell(ptEntrance);
     std::vector<CPoint> offsets;
-    CSelectionGroup::GetFormationOffsets(kSessionFormation, ((nFacing + 8) * 360 / 16) % 360, 1, offsets);
+    game.GetSelectionGroup().GetFormationOffsets(kSessionFormation, CSelectionGroup::FacingToDegrees(nFacing), 1, offsets);
     std::vector<std::pair<int32_t, CPoint>> members;
     for (int i = 0; i < CVisGame::kMaxPartySize; i++) {
         if (game.GetCharacterId(i) != -1)

@@ -182,6 +182,9 @@ public:
     // early. With the last target the selection leader gets its order.
     void OnStatePointPicked(int32_t x, int32_t y);
     void OnStateObjectPicked(int32_t nId);
+    // The last ground point the group was ordered to; the target goes.
+    void SetLastClickPoint(const CPoint& pt) { m_lastClickPoint = pt, m_nTargetId = -1; }
+    const CPoint& GetLastClickPoint() const { return m_lastClickPoint; }
     uint8_t GetAreaMapToggle() const { return m_bAreaMapToggle; }
     void SetAreaMapToggle(uint8_t b) { m_bAreaMapToggle = b; }
     void SetTransitionTargetFlag(uint8_t b) { m_bTransitionTarget = b; }

@@ -194,6 +194,7 @@ CGameArea* CVisGame::LoadArea(const CString& strName, uint8_t nSelector, uint8_t
     }
     PlaceReturningCharacters(*pArea, strAverage, nAverage);
     PlaceArrivals(*pArea);
+    m_areaMovesAwaitingLoad.CarryOutFor(pArea);
     if (m_nZoom != 0)
         pArea->GetAreaView().SetZoom(CVistaron::ZoomOfPercent(m_nZoom));
     m_bLoadingArea = 0;

@@ -259,6 +259,8 @@ void CScreenWorld::TimerUpdateWorld(bool bActive)
         m_nModeEndCountdown--;
     ApplyPendingPassedTime(bActive);
     UpdateAreas(bActive);
+    if (bRunning)
+        pGame->GetPendingAreaMoves().Update();
     if (m_nDialogCooldown > 0)
         m_nDialogCooldown--;
     CountDownWorldTimers();

@@ -48,19 +48,20 @@ public:
     // The object whose position the view keeps; -1 none.
     void SetFollowObject(uint32_t nId) { m_nFollowObject = nId; }
     uint32_t GetFollowObject() const { return m_nFollowObject; }
-    // The pointer buttons at a window point, as the engine slots receive
-    // them. Until the world's pointer handling lands they are kept, in
-    // order, for whoever reads them.
+    // The pointer at a window point, as the engine slots receive it: kept,
+    // in order, and handed to the visible area (screens/ScreenWorldPointer.cpp),
+    // which leaves the points over panels alone.
     struct CPointerEvent {
         int nSlot;  // 27 left double click, 28 left down, 29 left up, 35 right double click, 36 down, 37 up
         CPoint pt;  // window point
     };
+    void OnMouseMove(int32_t x, int32_t y) override;
     void OnLButtonDblClk(int32_t x, int32_t y) override { m_pointerEvents.push_back({27, CPoint(x, y)}); }
-    void OnLButtonDown(int32_t x, int32_t y) override { m_pointerEvents.push_back({28, CPoint(x, y)}); }
-    void OnLButtonUp(int32_t x, int32_t y) override { m_pointerEvents.push_back({29, CPoint(x, y)}); }
+    void OnLButtonDown(int32_t x, int32_t y) override;
+    void OnLButtonUp(int32_t x, int32_t y) override;
     void OnRButtonDblClk(int32_t x, int32_t y) override { m_pointerEvents.push_back({35, CPoint(x, y)}); }
-    void OnRButtonDown(int32_t x, int32_t y) override { m_pointerEvents.push_back({36, CPoint(x, y)}); }
-    void OnRButtonUp(int32_t x, int32_t y) override { m_pointerEvents.push_back({37, CPoint(x, y)}); }
+    void OnRButtonDown(int32_t x, int32_t y) override;
+    void OnRButtonUp(int32_t x, int32_t y) override;
     const std::vector<CPointerEvent>& GetPointerEvents() const { return m_pointerEvents; }
     void ClearPointerEvents() { m_pointerEvents.clear(); }
     // The last movie asked for, deferred or not.

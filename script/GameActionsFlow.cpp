@@ -276,7 +276,7 @@ int16_t CGameAIObject::SendPartyEntryTransitionAction()
     const int32_t x = std::atoi(pszCell);
     const int32_t y = pszDot != nullptr ? std::atoi(pszDot + 1) : 0;
     std::vector<CPoint> offsets;
-    CSelectionGroup::GetFormationOffsets(kSessionFormation, GetEntryAngle(action.GetInt1()), 1, offsets);
+    pGame->GetSelectionGroup().GetFormationOffsets(kSessionFormation, GetEntryAngle(action.GetInt1()), 1, offsets);
     const int16_t nSlot = pGame->GetPartySlot(GetId());
     const size_t nIndex = nSlot >= 0 ? size_t(nSlot) : 0;
     const CPoint offset = nIndex < offsets.size() ? offsets[nIndex] : CPoint(0, 0);

@@ -137,21 +137,22 @@ protected:
 
 TEST_F(AreaTransitionTest, FormationOffsetsTurnWithTheDegrees)
 {
+    const CSelectionGroup group;
     std::vector<CPoint> ahead, behind, side, none;
-    CSelectionGroup::GetFormationOffsets(6, 0, 1, ahead);
-    CSelectionGroup::GetFormationOffsets(6, 180, 1, behind);
-    CSelectionGroup::GetFormationOffsets(6, 90, 1, side);
-    CSelectionGroup::GetFormationOffsets(7, 0, 1, none);
-    ASSERT_EQ(ahead.size(), 6u);
+    group.GetFormationOffsets(6, 0, 1, ahead);
+    group.GetFormationOffsets(6, 180, 1, behind);
+    group.GetFormationOffsets(6, 90, 1, side);
+    group.GetFormationOffsets(CSelectionGroup::kFormations, 0, 1, none);
+    ASSERT_EQ(ahead.size(), 7u);
     EXPECT_EQ(ahead[0], CPoint(0, 0));
-    for (size_t i = 0; i < 6; i++) {
+    for (size_t i = 0; i < ahead.size(); i++) {
         EXPECT_EQ(behind[i], CPoint(-ahead[i].x, -ahead[i].y)) << i;
         EXPECT_EQ(side[i], CPoint(-ahead[i].y, ahead[i].x)) << i;
         EXPECT_EQ(none[i], CPoint(0, 0)) << i;
     }
-    for (int16_t nFormation = 0; nFormation < 7; nFormation++) {
-        CSelectionGroup::GetFormationOffsets(nFormation, 0, 1, ahead);
-        for (size_t i = 1; i < 6; i++)
+    for (int16_t nFormation = 0; nFormation < CSelectionGroup::kFormations; nFormation++) {
+        group.GetFormationOffsets(nFormation, 0, 1, ahead);
+        for (size_t i = 1; i < ahead.size(); i++)
             EXPECT_NE(ahead[i], ahead[0]) << "formation " << nFormation << " place " << i;
     }
 }

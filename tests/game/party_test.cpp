@@ -266,12 +266,14 @@ TEST_F(PartyTest, PortraitClickGoesToTheObjectUnderThePointer)
     ASSERT_EQ(CObjectTable::Add(nHovered, pHovered), 0);
     pHovered->SetPosition(CPoint(310, 205));
     Area(0)->SetObjectUnderCursor(nHovered);
-    // A targeted action waits (input state 1): a ground click there.
+    // A targeted action waits (input state 1): a ground click there picks
+    // the point for the selected leader.
+    m_pGame->SelectCharacter(a, 0);
     m_pGame->SetInputState(1);
+    m_pGame->SetStateTargetsLeft(2);
     m_pGame->OnPortraitClick(0);
-    EXPECT_EQ(Area(0)->GetGroundClickCount(), 1);
-    EXPECT_EQ(Area(0)->GetLastGroundClick().x, 310);
-    EXPECT_EQ(Area(0)->GetLastGroundClick().y, 205);
+    EXPECT_EQ(m_pGame->GetStateTargetsLeft(), 1);
+    m_pGame->DeselectAll();
     // Any other state: the object's own left click; nobody is selected.
     m_pGame->SetInputState(0);
     m_pGame->OnPortraitClick(0);
@@ -280,9 +282,10 @@ TEST_F(PartyTest, PortraitClickGoesToTheObjectUnderThePointer)
     EXPECT_FALSE(Sprite(a)->IsSelected());
     // An id that no longer resolves counts as nothing under the pointer.
     Area(0)->SetObjectUnderCursor(CObjectTable::MakeId(0, 900));
+    m_pGame->SetLastClickPoint(CPoint(-5, -5));
     m_pGame->OnPortraitClick(0);
     EXPECT_TRUE(Sprite(a)->IsSelected());
-    EXPECT_EQ(Area(0)->GetGroundClickCount(), 1);
+    EXPECT_EQ(m_pGame->GetLastClickPoint(), CPoint(-5, -5)) << "no ground click";
     CObjectTable::Delete(nHovered);
     delete pHovered;
 }

@@ -136,8 +136,9 @@ TEST_F(VisGameTest, GameModeGameOverTwiceHidesTheInterfaceOnce)
 
     auto* pArea = new CGameArea(0);
     m_pGame->SetArea(0, pArea);
+    pArea->SetObjectUnderCursor(77);
     mode.SetMode(2050);  // the old mode lacks 0x4000: the pointer is refreshed
-    EXPECT_EQ(pArea->GetMouseMoveCount(), 1);
+    EXPECT_EQ(pArea->GetObjectUnderCursor(), -1) << "nothing lies under a pointer off the view";
 }
 
 TEST_F(VisGameTest, ReputationStaysWithinItsBoundsAndTellsTheParty)

@@ -1139,7 +1139,6 @@ private:
     uint8_t m_bViewUpdatedAtEnd = 1;       // the sight update runs at the end of the tick
     uint32_t m_rgbHitPulse = 0x001E1EFF;   // hit pulse colour
     CPoint m_ptBumpHome{-1, -1};           // where a push-aside began
-    int32_t m_idNotifyOnStart = -1;        // told when its walk starts
     int32_t m_nCastingTimer = -1;          // -1 free, else AI steps since a cast claimed it
     int32_t m_nAttackRoundStep = -2;       // step of its attack round
     int32_t m_idMarkedTarget = -1;         // target marked for it

@@ -22,6 +22,7 @@
 #include "resource/ResourceIndex.h"
 #include "screens/ScreenWorld.h"
 #include "sound/Sound.h"
+#include "../game/sdl_log_lines.h"
 
 namespace {
 
@@ -349,6 +350,31 @@ TEST_F(AreaWorkTest, RestCreaturesComeAroundTheLeaderAndSpendTheChance)
     m_pArea->m_nRestCreatureNumber = 0;
     EXPECT_TRUE(m_pArea->CheckRestInterruption(nTicks));
     EXPECT_EQ(Spawned().size(), 2u);
+    m_pGame->GetSelectionGroup().RemoveMember(pLeader->GetId());
+}
+
+TEST_F(AreaWorkTest, RestCreaturesStopAtTheFirstRefusedCreature)
+{
+    // A record that is there but cannot be built is refused: the
+    // interruption still fires, and the rest of its number is not tried.
+    WriteOverride("OSBRKN.cre", "not a creature record");
+    RescanOverrides("OSBRKN", "cre");
+    CGameSprite* pLeader = m_pArea->AdoptActor(LoadCreature("OSGOB1"));
+    ASSERT_NE(pLeader, nullptr);
+    pLeader->AddToArea(m_pArea.get(), CPoint(328, 246), 0, CGameArea::kListFront);
+    m_pGame->GetSelectionGroup().AddMember(pLeader->GetId());
+    for (CResRef& name : m_pArea->m_restCreatures)
+        name = CResRef();
+    m_pArea->m_restCreatures[0] = "OSBRKN";
+    m_pArea->m_nRestCreatureNumber = 3;
+    CLogLines log;
+    uint32_t nTicks = 99;
+    EXPECT_TRUE(m_pArea->CheckRestInterruption(nTicks));
+    EXPECT_TRUE(Spawned().empty());
+    const std::string& text = log.Text();
+    const size_t nFirst = text.find("OSBRKN refused");
+    ASSERT_NE(nFirst, std::string::npos) << text;
+    EXPECT_EQ(text.find("OSBRKN refused", nFirst + 1), std::string::npos) << text;
     m_pGame->GetSelectionGroup().RemoveMember(pLeader->GetId());
 }
 

@@ -205,6 +205,12 @@ private:
 
 extern COstrelMesoth* g_pOstrelMesoth;
 
+// The game the application runs; null before it starts and after it ends.
+inline CVisGame* Game()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+}
+
 // The main game screen's panel file is "GUIW" followed by this suffix:
 // empty at start, "10" after the first layout.
 extern CString g_strWorldPanelSuffix;

@@ -26,10 +26,6 @@
 
 namespace {
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 CScreenBase* ActiveScreen()
 {

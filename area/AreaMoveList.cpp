@@ -16,10 +16,6 @@ CGameSprite* ListedSprite(int32_t nId)
     return CObjectTable::GetObject(nId, pObject) == 0 ? dynamic_cast<CGameSprite*>(pObject) : nullptr;
 }
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 }  // namespace
 

@@ -28,10 +28,6 @@ constexpr int32_t kStatePickPoint = 1;
 constexpr int32_t kStatePickObject = 2;
 constexpr int32_t kStateGuard = 3;
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 CGameObject* Resolve(int32_t nId)
 {

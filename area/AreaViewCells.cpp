@@ -91,10 +91,6 @@ bool BoxMeets(const CRect& box, const CRect& r)
     return box.left < r.right && box.right >= r.left && box.top < r.bottom && box.bottom >= r.top;
 }
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 // The view's flag for the halt's tone this cell takes, 0 for none.
 uint32_t CellTone(uint32_t dwFlags)

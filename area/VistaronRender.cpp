@@ -64,10 +64,6 @@ int32_t OverlayOfMask(uint8_t nMask)
     }
 }
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 // The time animated tiles follow: it stands still while the game is halted.
 uint32_t WorldTime()

@@ -36,10 +36,6 @@ constexpr int32_t kFullSlowDown = 15;     // slow-down ticks of a direction scro
 
 uint32_t (*s_pfnScrollTicks)() = SDL_GetTicks;
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 // A pixel coordinate in scroll units; wraps rather than overflows for
 // coordinates no area reaches.

@@ -31,10 +31,6 @@ constexpr uint32_t kStatusBit = 0x4000;
 constexpr int32_t kTriggerHit = 32;
 constexpr uint32_t kOrdinaryLine = 0xBED7D7;
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 // While the party is lost nothing waits to be cast.
 bool ModeAllows()

@@ -15,10 +15,6 @@ namespace {
 
 constexpr uint16_t kBagCategory = 36;
 
-const CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 CResRef ResRefFrom(const uint8_t* p)
 {

@@ -29,10 +29,6 @@ constexpr uint32_t kStateCharmed = 0x2000;
 constexpr uint8_t kLastFriendly = 30;
 constexpr int16_t kStatFreeDuringHalt = 197;
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 void FillTable(uint8_t* pTable, const uint8_t* pBlocked, size_t nBlocked)
 {

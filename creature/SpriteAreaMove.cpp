@@ -15,10 +15,6 @@ namespace {
 
 constexpr int16_t kActionMoveToArea = 110;
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 }  // namespace
 

@@ -11,10 +11,6 @@ namespace {
 constexpr uint16_t kBagCategory = 36;
 constexpr int kLastWornSlot = 9;
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 bool IsOwnBar(int32_t nState)
 {

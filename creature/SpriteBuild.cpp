@@ -30,10 +30,6 @@ constexpr int16_t kStartSequence = 6;     // pause
 const char* const kOverlayNames[CGameSprite::kOverlays] = {"Sanctry", "SPEntaCI", "MinorGlb",
                                                           "SpShield", "GreaseD", "WebEntD"};
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 uint32_t GameTime()
 {

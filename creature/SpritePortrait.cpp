@@ -45,10 +45,6 @@ constexpr int32_t kPulseFrames = 20;    // one pulse of a highlighted portrait's
 constexpr int kPermissionPortraits = 3;
 constexpr int kPermissionAll = 6;
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 CScreenBase* ActiveScreen()
 {

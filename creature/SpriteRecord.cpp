@@ -25,10 +25,6 @@ constexpr uint8_t kGeneralDead = 3;
 constexpr int kBeltSlot = 2;
 constexpr uint16_t kFlyingFamily = 0xD000;
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 // The flying family turns only in steps of four directions.
 bool IsFlyingAnimation(uint16_t nAnimationId)

@@ -21,10 +21,6 @@ constexpr int16_t kHeldAnnounced[] = {8, 137, 198, 265, 266, 267, 293, 294, 334}
 constexpr int16_t kAnnouncedWithText = 108;
 constexpr int16_t kAlwaysHeld = 207;
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 bool InList(const int16_t* pFirst, const int16_t* pLast, int16_t nId)
 {

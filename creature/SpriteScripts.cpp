@@ -25,10 +25,6 @@ constexpr uint8_t kCopyKind = 255;
 // fetched when spoken.
 constexpr uint8_t kKeptSlots[] = {18, 26, 27, 28, 29, 30, 31};
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 // A record's 8-byte name field as text; the default script's is cut at 8
 // characters with its trailing blanks removed, so a field of blanks names

@@ -69,10 +69,6 @@ int32_t LastValue(int32_t nDefault, const char* pszSql, TArgs... args)
     return nValue;
 }
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 CScreenJournal* JournalScreen()
 {

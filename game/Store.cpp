@@ -104,10 +104,6 @@ uint32_t WriteTable(uint8_t* pOut, uint32_t nPos, uint32_t nHeaderOffset, const 
     return nPos + nCount * nRecordSize;
 }
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 // The world clock's whole hours, as an entry's expiry compares them.
 uint16_t ElapsedHours()

@@ -24,10 +24,6 @@ constexpr uint32_t kStrAnd = 10699;
 constexpr uint32_t kStrHours = 10700;
 constexpr uint32_t kStrOneHour = 10701;
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 CScreenWorld* WorldScreen()
 {

@@ -16,10 +16,6 @@ constexpr uint32_t kShortFade = 10;
 constexpr int kShortFadeSteps = 20;
 constexpr uint32_t kFrameRateOfSpeeds = 24;  // the frame rate pan speeds are given for
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 }  // namespace
 

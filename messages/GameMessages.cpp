@@ -46,10 +46,6 @@ void TransferValue(CMessageWire& wire, CString& str)
     wire.String(str);
 }
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 // The variable table of a scope as the target sees it: "GLOBAL" the game's,
 // "LOCALS" a creature target's own, "MYAREA" the target's area, any other

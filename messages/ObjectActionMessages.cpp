@@ -23,10 +23,6 @@
 
 namespace {
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 CScreenWorld* WorldScreen()
 {

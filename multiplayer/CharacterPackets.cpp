@@ -68,7 +68,7 @@ void PutCharacter(std::vector<uint8_t>& out, CGameSprite& sprite)
 bool CMultiplayerMessages::SendCharacterData(int32_t nPlayerId, int32_t nPartySlot, bool bPresent)
 {
     CNetwork* pNetwork = packet_access::OpenNetwork();
-    CVisGame* pGame = packet_access::Game();
+    CVisGame* pGame = Game();
     if (pNetwork == nullptr || pGame == nullptr || nPartySlot < 0 || nPartySlot >= kSlots)
         return false;
     CGameSprite* pSprite = bPresent ? PartySprite(*pGame, nPartySlot) : nullptr;
@@ -85,7 +85,7 @@ void CMultiplayerMessages::SendCharacterDataToAll(bool bAll, int32_t nSlot, bool
 {
     (void)bShowProgress;  // the progress bar comes with the loading screens
     CNetwork* pNetwork = packet_access::OpenNetwork();
-    CVisGame* pGame = packet_access::Game();
+    CVisGame* pGame = Game();
     if (pNetwork == nullptr || pGame == nullptr)
         return;
     for (int32_t i = bAll ? 0 : nSlot; i <= (bAll ? kSlots - 1 : nSlot); i++) {

@@ -18,7 +18,6 @@
 
 namespace {
 
-using packet_access::Game;
 using packet_access::LogDropped;
 using packet_access::OpenNetwork;
 

@@ -131,7 +131,7 @@ uint8_t CMultiplayerMessages::ApplyItemReply(const CPacket& packet, CItem*& pHan
         }
         // The hand's old item may still be drawn: it waits for deletion.
         if (pHand != nullptr) {
-            if (CVisGame* pGame = packet_access::Game())
+            if (CVisGame* pGame = Game())
                 pGame->QueueObjectForDeletion(pHand);
             else
                 delete pHand;
@@ -145,7 +145,7 @@ uint8_t CMultiplayerMessages::ApplyItemReply(const CPacket& packet, CItem*& pHan
 bool CMultiplayerMessages::OnItemRequest(int32_t nSenderSlot, const CPacket& packet)
 {
     CNetwork* pNetwork = packet_access::OpenNetwork();
-    CVisGame* pGame = packet_access::Game();
+    CVisGame* pGame = Game();
     const std::vector<uint8_t>& in = packet.m_payload;
     if (pNetwork == nullptr || pGame == nullptr)
         return true;

@@ -23,10 +23,6 @@ inline CNetwork* OpenNetwork()
     return &g_pMesoth->GetNetwork();
 }
 
-inline CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 // Little-endian integers appended to a payload.
 inline void PutU16(std::vector<uint8_t>& out, uint16_t v)

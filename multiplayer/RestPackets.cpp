@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t kRestPermission = 6;
 
-using packet_access::Game;
 
 bool IsOpenAs(bool bHost)
 {

@@ -16,10 +16,6 @@ CResRef DreamTable(int32_t nDream)
     return resRef;
 }
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 }  // namespace
 

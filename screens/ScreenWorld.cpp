@@ -170,10 +170,6 @@ constexpr uint32_t kStateHeld = 0x2000;     // a held creature cannot act
 constexpr int32_t kDeathPanelRequest = 17;
 constexpr uint8_t kPlainPointerState = 4;
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 bool SessionOpen()
 {

@@ -9,10 +9,6 @@ namespace {
 constexpr uint32_t kRestNotice = 17558;  // the game pauses while the party rests
 constexpr uint8_t kNoDream = 255;
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 }  // namespace
 

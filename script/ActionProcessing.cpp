@@ -17,10 +17,6 @@
 
 namespace {
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 bool HasEnded(int16_t nResult)
 {

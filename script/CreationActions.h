@@ -25,10 +25,6 @@ namespace creation_actions {
 void ShowVisualEffect(CGameAIObject& actor, const CString& strName, CGameArea* pArea, const CPoint& pt,
                       int32_t nSourceId, const CPoint& ptTarget, const CString& strMessageArea, uint16_t nHeight);
 
-inline CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 inline CGameObject* Resolve(int32_t nId)
 {

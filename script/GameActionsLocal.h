@@ -11,10 +11,6 @@
 
 namespace game_actions {
 
-inline CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 // Takes the message; the handler owns it from here.
 inline void Post(CObjectMessage* pMessage)

@@ -17,10 +17,6 @@ namespace {
 
 constexpr uint8_t kForceAlways = 1;
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 bool IsSessionClient()
 {

@@ -26,10 +26,6 @@ CGameObject* Resolve(int32_t nId)
     return CObjectTable::GetObject(nId, pObject) == 0 ? pObject : nullptr;
 }
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 // The object id a script name stands for: the acting object's area first,
 // then the game. False when neither table knows the name.

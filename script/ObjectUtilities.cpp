@@ -24,10 +24,6 @@ constexpr uint8_t kPartySide = 2;      // enemy-ally value of the party's own
 constexpr int kCharismaStat = 42;
 constexpr int kReputationStat = 48;
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 CGameSprite* ResolveSprite(int32_t nId)
 {

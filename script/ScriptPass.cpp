@@ -42,10 +42,6 @@ constexpr uint32_t kFeedbackAttacked = 2;
 constexpr uint32_t kFeedbackHit = 4;
 constexpr int32_t kRecordedBit = 4;  // a pending trigger's object was recorded
 
-CVisGame* Game()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
 
 bool IsSessionOpen()
 {

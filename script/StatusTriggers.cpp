@@ -244,7 +244,7 @@ CGameSprite* CStatusTriggerTest::TriggerCreature()
 
 CVisGame* CStatusTriggerTest::Game()
 {
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    return ::Game();
 }
 
 CScreenWorld* CStatusTriggerTest::WorldScreen()

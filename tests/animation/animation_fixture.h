@@ -12,6 +12,7 @@
 #include "foundation/Numeric.h"
 #include "game/game_fixture.h"
 #include "game/rule_tables.h"
+#include "video/bam_writer.h"
 #include "video/mos_writer.h"
 
 // A family of no id of its own: the base class's bodies, with the members a
@@ -85,6 +86,26 @@ protected:
         for (size_t i = 0; i < rows.size(); i++)
             text += std::to_string(i) + " " + rows[i] + "\n";
         WriteOverride(strName + ".2da", text);
+    }
+
+    // An animation file in the override folder: nCycles cycles of nFrames
+    // frames each, every frame a nWidth x nHeight block of palette entry
+    // nIndex (colour rgb) centred at its middle; entry 0 is the transparent
+    // green. Families bind dozens of such names; one colour per layer lets a
+    // test tell the layers apart on screen.
+    void WriteAnimationBam(const std::string& strName, int nCycles, int nFrames, uint8_t nIndex = 1,
+                           uint32_t rgb = 0xFFFFFF, uint16_t nWidth = 8, uint16_t nHeight = 8) const
+    {
+        BamV1 bam;
+        bam.palette[0] = 0x00FF00;
+        bam.palette[nIndex] = rgb;
+        bam.frames.push_back(BamFrame{nWidth, nHeight, int16_t(nWidth / 2), int16_t(nHeight / 2), true,
+                                      Bytes(size_t(nWidth) * nHeight, nIndex)});
+        for (int nCycle = 0; nCycle < nCycles; nCycle++)
+            bam.sequences.push_back(BamSequence{int16_t(nFrames), uint16_t(nCycle * nFrames)});
+        bam.lookup.assign(size_t(nCycles) * size_t(nFrames), 0);
+        const Bytes bytes = WriteBamV1(bam);
+        WriteOverride(strName + ".bam", std::string(bytes.begin(), bytes.end()));
     }
 
     // A creature of the test record; the object table owns it.

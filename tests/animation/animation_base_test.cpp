@@ -192,10 +192,15 @@ namespace {
 
 // The fixture's generated files are what every family test binds: they must
 // read back with the cycles and frames asked for.
-TEST_F(AnimationBaseTest, GeneratedFilesReadBackWithTheirCycles)
+class AnimationFilesTest : public AnimationTest {};
+
+TEST_F(AnimationFilesTest, GeneratedFilesReadBackWithTheirCycles)
 {
     WriteAnimationBam("OSTAR1G1", 9, 3, 5, 0xFF0000);
-    CVidCell cell(CResRef("OSTAR1G1"), true);
+    Start();
+    CResRef name;
+    name = "OSTAR1G1";
+    CVidCell cell(name, true);
     EXPECT_EQ(cell.GetNumberSequences(), 9);
     EXPECT_EQ(cell.GetSequenceLength(8), 3);
 }

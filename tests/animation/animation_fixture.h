@@ -92,7 +92,8 @@ protected:
     // frames each, every frame a nWidth x nHeight block of palette entry
     // nIndex (colour rgb) centred at its middle; entry 0 is the transparent
     // green. Families bind dozens of such names; one colour per layer lets a
-    // test tell the layers apart on screen.
+    // test tell the layers apart on screen. Written before Start(), which
+    // indexes the override folder.
     void WriteAnimationBam(const std::string& strName, int nCycles, int nFrames, uint8_t nIndex = 1,
                            uint32_t rgb = 0xFFFFFF, uint16_t nWidth = 8, uint16_t nHeight = 8) const
     {

@@ -128,6 +128,8 @@ public:
     // by the brightness correction, x (8 + level) / 8, each channel cut to
     // 255; the top byte is kept.
     uint32_t ApplyFade(uint32_t nColour) const;
+    // The colour that stands for a transparent pixel: pure green.
+    static uint32_t GetTransparentColor() { return 0x00FF00; }
 
     // ---- drawing, canvas and screenshot members (VidModeDraw.cpp) ----
     // The composition canvas, in which the area view assembles a creature

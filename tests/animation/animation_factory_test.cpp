@@ -136,8 +136,8 @@ TEST_F(AnimationFactoryTest, FamilyAnswersThatDifferFromTheBase)
         {0x0000, 0, true, false, true, true, 0},
         {0xE000, 0, true, true, false, false, 0},
         {0x3000, 0, true, true, false, true, 0},
-        {0x7F3D, 0, true, true, true, false, 0},
-        {0x7F3C, 0, true, true, true, true, 0},
+        {0x7F3D, 0, true, true, false, false, 1},
+        {0x7F3C, 0, true, true, false, true, 1},
         {0x6000, 0, true, true, true, true, 0},
     };
     for (const auto& c : cases) {

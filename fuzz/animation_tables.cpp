@@ -1,0 +1,88 @@
+// Arbitrary rule rows for the animation families that read them: the input
+// splits at its first zero byte into the texts of EXTANIM and EXTSPEED,
+// which replace the game's tables; then each family makes its ids over them
+// and drives the animations with choices drawn from a generator seeded by
+// the input. Making, driving and deleting must not fault.
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "animation/CreatureAnimation.h"
+#include "animation/CreatureAnimation7000.h"
+#include "foundation/Numeric.h"
+#include "fuzz/fuzz_game.h"
+#include "game/GameRules.h"
+
+namespace {
+
+// The rule table of that name read again from the text.
+void InstallTable(CVisGame& game, const char* pszName, const uint8_t* pText, size_t nText)
+{
+    CResRef resRef;
+    resRef = pszName;
+    CRes* pRes = GetResObject(resRef, RES_TYPE_2DA, true);
+    pRes->SetData(const_cast<uint8_t*>(pText), uint32_t(nText), -1, true);
+    CString strDrop;
+    strDrop.Format("DROP TABLE %s;", pszName);
+    sql_exec(g_pDatabase, strDrop);
+    // The game's own table object: its queries and the table now agree.
+    const_cast<C2DArray*>(game.GetRules().FindTable(pszName))->Load(resRef);
+}
+
+// Every id of family 0x7000, both layouts: made, turned, sequences set, a
+// weapon equipped and removed, colours changed, every frame stepped.
+void Fuzz7000Ids()
+{
+    static const char* const kCodes[] = {"", "SW", "XX", "A", "LONGCODE"};
+    uint8_t colors[7] = {};
+    for (uint32_t nId = 0x7000; nId <= 0x7FFF; nId++) {
+        for (uint8_t& c : colors)
+            c = uint8_t(NextRandom());
+        std::unique_ptr<CCreatureAnimation> p(CCreatureAnimation::Create(uint16_t(nId), colors, uint16_t(NextRandom())));
+        uint16_t attacks[6];
+        for (uint16_t& a : attacks)
+            a = uint16_t(NextRandom() & 1);
+        p->EquipWeapon(kCodes[NextRandom() % 5], colors, 0, (NextRandom() & 3) == 0 ? nullptr : attacks);
+        for (int n = 0; n < 4; n++) {
+            p->SetSequence(int16_t(int(NextRandom() % 20) - 2));
+            p->SetOrientation(int16_t(NextRandom() & 15));
+            p->IncrementFrame();
+            p->SetColorRange(uint8_t(NextRandom()), uint8_t(NextRandom()));
+            p->SetColorEffect(uint8_t(NextRandom() % 4), uint8_t(NextRandom()), NextRandom(), uint8_t(NextRandom()));
+        }
+        CRect rFrame, rFx;
+        CPoint ptCenter;
+        CString strName, strSecond, strThird, strFourth;
+        char szName[8];
+        p->GetCurrentFrameRect(rFrame, ptCenter, 0);
+        p->CalculateFxRect(rFx, CPoint(100, 100), ptCenter, 0, rFrame.Width(), rFrame.Height());
+        p->GetAnimationResRef(strName, 0);
+        p->GetCurrentResRefs(strName, strSecond, strThird, strFourth);
+        p->GetSndWalk(szName, int16_t(NextRandom() % 20));
+        p->GetSndAmbient(szName);
+        p->ClearColorEffectsAll();
+        p->EquipWeapon("", colors, 0, nullptr);
+        p->DecrementFrame();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    if (nSize > 0x4000)
+        return 0;
+    CVisGame& game = *fuzz_game::App().GetObjectGame();
+    const uint8_t* pSplit = static_cast<const uint8_t*>(std::memchr(pData, 0, nSize));
+    const size_t nFirst = pSplit != nullptr ? size_t(pSplit - pData) : nSize;
+    InstallTable(game, "EXTANIM", pData, nFirst);
+    InstallTable(game, "EXTSPEED", pData + std::min(nSize, nFirst + 1), nSize - std::min(nSize, nFirst + 1));
+    uint32_t nSeed = 2166136261u;
+    for (size_t i = 0; i < nSize; i++)
+        nSeed = (nSeed ^ pData[i]) * 16777619u;
+    SeedRandom(nSeed);
+    Fuzz7000Ids();
+    return 0;
+}

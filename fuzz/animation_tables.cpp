@@ -14,8 +14,11 @@
 #include "foundation/Numeric.h"
 #include "fuzz/fuzz_game.h"
 #include "game/GameRules.h"
+#include "resource/MappedFile.h"
 
 namespace {
+
+void QuietResources(const char*) {}
 
 // The rule table of that name read again from the text.
 void InstallTable(CVisGame& game, const char* pszName, const uint8_t* pText, size_t nText)
@@ -74,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     if (nSize > 0x4000)
         return 0;
+    g_pfnResourceLog = QuietResources;  // damaged column names are logged by the table loader
     CVisGame& game = *fuzz_game::App().GetObjectGame();
     const uint8_t* pSplit = static_cast<const uint8_t*>(std::memchr(pData, 0, nSize));
     const size_t nFirst = pSplit != nullptr ? size_t(pSplit - pData) : nSize;

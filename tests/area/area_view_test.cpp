@@ -545,14 +545,7 @@ TEST_F(AreaViewTest, TiledObjectToggleSwitchesItsTilesAtTheNextDraw)
 TEST_F(AreaViewTest, FloatingTextObjectDrawsItsLinesInWhiteAboveItsPoint)
 {
     // Line height 8; 'a' is a 4 x 6 quad of a white page, advancing 5.
-    Fnt fnt;
-    fnt.sizes.push_back({6, 2, {}});
-    FntGlyph a;
-    a.fAdvance = 5;
-    a.nWidth = 4;
-    a.nHeight = 6;
-    AddFntGlyph(fnt, 'a', a);
-    WriteOverride("floattxt.fnt", Text(WriteFnt(fnt)));
+    WriteOverride("floattxt.fnt", Text(WriteFnt(BoxGlyphFnt())));
     WriteOverride("floattxt.bmp", Text(WriteBmp(4, 32, std::vector<Bytes>(6, Bytes(16, 0xFF)))));
     WriteOverride("ostv11.tis", Text(WriteTis({Solid(RED), Solid(RED), Solid(RED), Solid(RED)})));
     WriteOverride("ostv11.wed", Text(wed_writer::Write({wed_writer::Grid(2, 2, "OSTV11")})));

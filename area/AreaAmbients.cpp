@@ -6,9 +6,11 @@
 #include <algorithm>
 
 #include "app/Mesoth.h"
+#include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "foundation/Numeric.h"
 #include "game/TimerWorld.h"
+#include "game/VisGame.h"
 #include "sound/Sound.h"
 #include "sound/SoundMixer.h"
 
@@ -27,6 +29,12 @@ int ClampVolume(int32_t n)
     return std::clamp<int32_t>(n, 0, kMaxVolume);
 }
 
+uint32_t CurrentHour()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    return pGame != nullptr ? pGame->GetWorldTimer().GetCurrentHour() : 0;
+}
+
 }  // namespace
 
 // ---- Ambient sound objects ----
@@ -36,21 +44,36 @@ CGameAmbient::~CGameAmbient() = default;
 void CGameAmbient::SetActive(uint16_t bOn)
 {
     m_dwFlags = bOn ? (m_dwFlags | 1) : (m_dwFlags & ~1u);
-    if (bOn)
-        return;
-    if (m_pSound != nullptr)
+    if (!bOn)
+        Silence();
+}
+
+bool CGameAmbient::IsScheduled() const
+{
+    // The file's bit h stands for hour h + 1, as in the actors' entries.
+    return ((RotateBitsLeft(m_dwSchedule, 24, 1) >> CurrentHour()) & 1) != 0;
+}
+
+void CGameAmbient::Silence()
+{
+    if (m_bSounding != 0 && m_pSound != nullptr)
         m_pSound->Stop();
-    // Switched on again, it starts with a sound at once.
+    m_bSounding = 0;
+    // Heard again, it starts with a sound at once.
     m_nCountdown = 0;
 }
 
 void CGameAmbient::AIUpdate()
 {
     const int nSounds = std::min<int>(m_nSoundCount, kSounds);
-    if (!IsActive() || nSounds == 0 || GetArea() == nullptr)
+    if (nSounds == 0 || GetArea() == nullptr)
         return;
+    if (!IsActive() || !IsScheduled()) {
+        Silence();
+        return;
+    }
     const bool bLoop = m_nInterval == 0;
-    if (bLoop ? m_nPlays > 0 : --m_nCountdown > 0)
+    if (bLoop ? m_bSounding != 0 : --m_nCountdown > 0)
         return;
     const CResRef& name = m_sounds[m_nNextSound % nSounds];
     m_nNextSound = uint16_t((m_nNextSound + 1) % nSounds);
@@ -58,6 +81,7 @@ void CGameAmbient::AIUpdate()
     m_pSound->SetChannel(kAmbientObjectChannel, GetArea());
     m_pSound->SetVolume(ClampVolume(m_nVolume));
     m_pSound->PlayAt(GetPosition().x, GetPosition().y, m_nHeight, false);
+    m_bSounding = 1;
     m_nPlays++;
     int32_t nSeconds = int32_t(m_nInterval);
     if (m_nIntervalVariation != 0) {

@@ -119,5 +119,5 @@ void CGameContainer::NoteOpener(const CObjectSpecifier& opener)
     if ((m_dwFlags & kFlagRearms) != 0)
         return;
     m_nArmed = 0;
-    PostObjectMessage(new CMessageSetContainerState(GetFlags(), m_nTrapped, m_nTrapDetected, GetId(), GetId()));
+    PostObjectMessage(new CMessageSetContainerState(GetStoredFlags(), m_nTrapped, m_nTrapDetected, GetId(), GetId()));
 }

@@ -43,7 +43,8 @@ void CGameDoor::SetOpenState(const CObjectSpecifier& opener, bool bOpenerNotCrea
         !pArea->GetSearchMap().AreCellsFree(m_closedCells.data(), CellCount(m_closedCells)))
         return;
     const std::vector<CPoint>& oldCells = GetStateCells();
-    m_dwFlags ^= kFlagOpen;
+    // The tiles follow at the area's next draw.
+    SetFlags(m_dwFlags ^ kFlagOpen);
     if (pArea != nullptr) {
         SwapCells(*pArea, oldCells, GetStateCells());
         const CResRef& sound = bOpening ? m_openSound : m_closeSound;
@@ -53,8 +54,6 @@ void CGameDoor::SetOpenState(const CObjectSpecifier& opener, bool bOpenerNotCrea
             voice.SetChannel(kDoorSoundChannel, pArea);
             voice.PlayAt(GetPosition().x, GetPosition().y, 0, false);
         }
-        m_tileSwitch.SetWantedState(bOpening ? CTileSwitch::kOpen : CTileSwitch::kClosed);
-        m_tileSwitch.Update(pArea->GetAreaView());
     }
     // A closed door bars travel through its region.
     SetTravelTriggerFlag(!IsOpen());
@@ -64,6 +63,7 @@ void CGameTiledObject::ToggleState()
 {
     const std::vector<CPoint>& oldCells = GetStateCells();
     m_dwFlags ^= kStateBit;
+    m_tileSwitch.SetWantedState(GetState() != 0 ? CTileSwitch::kOpen : CTileSwitch::kClosed);
     if (CGameArea* pArea = GetArea())
         SwapCells(*pArea, oldCells, GetStateCells());
 }

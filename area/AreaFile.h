@@ -182,7 +182,9 @@
 //   0x00 32 name     0x20 2 x    0x22 2 y    0x24 2 radius   0x26 2 height
 //   0x28  2 volume   0x2A 2 sound count       0x2C 80 ten sound names
 //   0x7C  4 interval, seconds    0x80 4 interval variation
-//   0x84  4 schedule (bit per hour)           0x88 4 flags (0x1 active)
+//   0x84  4 schedule: bit h for hour h + 1 (bit 23 for hour 0), as the
+//            actors' schedules read; it sounds only in those hours
+//   0x88  4 flags (0x1 active)
 //   0x8C 20 reserved
 //
 // Spawn point (192):

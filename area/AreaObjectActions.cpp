@@ -18,7 +18,7 @@ void CGameDoor::SetTravelTriggerFlag(bool bSet)
     for (const auto& pRegion : pArea->GetRegions()) {
         if (pRegion->m_strName.CompareNoCase(m_strTravelTrigger) != 0)
             continue;
-        const uint32_t dwFlags = pRegion->GetFlags();
+        const uint32_t dwFlags = pRegion->GetStoredFlags();
         pRegion->SetFlags(bSet ? (dwFlags | CGameTrigger::kFlagDoorClosed) : (dwFlags & ~CGameTrigger::kFlagDoorClosed));
         return;
     }

@@ -105,9 +105,16 @@ public:
     // The trap re-arms, and an opening leaves the outline on.
     static constexpr uint32_t kFlagRearms = 0x8;
     static constexpr uint32_t kFlagDisabled = 0x20;  // deaf to the pointer and never outlined
-    uint32_t GetFlags() const { return m_dwFlags; }
+    // Answered while the outline lasts, never stored: the stored word's
+    // 0x8 is the re-arming trap's.
+    static constexpr uint32_t kFlagHighlight = 0x8;
+    // The flags word with the outline's bit while it lasts.
+    uint32_t GetFlags() const { return m_nHighlightTime != 0 ? m_dwFlags | kFlagHighlight : m_dwFlags; }
+    // The word as stored, saved and sent: what read-modify-writes take.
+    uint32_t GetStoredFlags() const { return m_dwFlags; }
     void SetFlags(uint32_t dw) { m_dwFlags = dw; }
-    // Outlines it for that many ticks; 0 ends the outline.
+    // Outlines it for that many ticks (its update counts them down); 0
+    // ends the outline.
     void SetHighlightTime(uint32_t nTicks) { m_nHighlightTime = nTicks; }
     uint32_t GetHighlightTime() const { return m_nHighlightTime; }
     uint16_t GetTrapped() const { return m_nTrapped; }
@@ -204,11 +211,22 @@ public:
     void Marshal(uint8_t* pRecord) const;
 
     bool IsOpen() const { return (m_dwFlags & kFlagOpen) != 0; }
-    uint32_t GetFlags() const { return m_dwFlags; }
-    // Outlines it for that many ticks; 0 ends the outline.
+    // Answered while the outline lasts, never stored.
+    static constexpr uint32_t kFlagHighlight = 0x4;
+    // The flags word with the outline's bit while it lasts.
+    uint32_t GetFlags() const { return m_nHighlightTime != 0 ? m_dwFlags | kFlagHighlight : m_dwFlags; }
+    // The word as stored, saved and sent: what read-modify-writes take.
+    uint32_t GetStoredFlags() const { return m_dwFlags; }
+    // Outlines it for that many ticks (its update counts them down); 0
+    // ends the outline.
     void SetHighlightTime(uint32_t nTicks) { m_nHighlightTime = nTicks; }
     uint32_t GetHighlightTime() const { return m_nHighlightTime; }
-    void SetFlags(uint32_t dw) { m_dwFlags = dw; }
+    // The tiles follow the open bit: the next draw shows them.
+    void SetFlags(uint32_t dw)
+    {
+        m_dwFlags = dw;
+        m_tileSwitch.SetWantedState(IsOpen() ? CTileSwitch::kOpen : CTileSwitch::kClosed);
+    }
     uint16_t GetTrapped() const { return m_nTrapped; }
     void SetTrapped(uint16_t n) { m_nTrapped = n; }
     uint16_t GetTrapDetected() const { return m_nTrapDetected; }
@@ -283,8 +301,14 @@ public:
     bool IsBuilt() const { return GetId() != -1; }
     void Marshal(uint8_t* pRecord) const;
 
-    uint32_t GetFlags() const { return m_dwFlags; }
-    // Outlines it for that many ticks; 0 ends the outline.
+    // Answered while the outline lasts, never stored.
+    static constexpr uint32_t kFlagHighlight = 0x2;
+    // The flags word with the outline's bit while it lasts.
+    uint32_t GetFlags() const { return m_nHighlightTime != 0 ? m_dwFlags | kFlagHighlight : m_dwFlags; }
+    // The word as stored, saved and sent: what read-modify-writes take.
+    uint32_t GetStoredFlags() const { return m_dwFlags; }
+    // Outlines it for that many ticks (its update counts them down); 0
+    // ends the outline.
     void SetHighlightTime(uint32_t nTicks) { m_nHighlightTime = nTicks; }
     uint32_t GetHighlightTime() const { return m_nHighlightTime; }
     void SetFlags(uint32_t dw) { m_dwFlags = dw; }
@@ -340,9 +364,14 @@ public:
     // Switching it off stops its sound (area/AreaAmbients.cpp).
     void SetActive(uint16_t bOn);
     bool IsActive() const { return (m_dwFlags & 1) != 0; }
-    // While active: its sounds in turn at its position, radius and volume,
-    // the interval (plus or minus the variation, seconds) apart; with an
-    // interval of 0 its first sound loops.
+    // Whether the world clock's hour is one of its schedule's: the file's
+    // bit h stands for hour h + 1 (bit 23 for hour 0), as in the actors'
+    // entries.
+    bool IsScheduled() const;
+    // While active and in its hours: its sounds in turn at its position,
+    // radius and volume, the interval (plus or minus the variation,
+    // seconds) apart; with an interval of 0 its first sound loops. Off, or
+    // out of its hours, it falls silent and starts at once when heard again.
     void AIUpdate() override;
     // The sound now playing or last played; null before the first.
     const CSound* GetSound() const { return m_pSound.get(); }
@@ -362,6 +391,10 @@ public:
     uint16_t m_nNextSound = 0;           // index of the sound to play next
     int32_t m_nCountdown = 0;            // ticks to the next sound
     int32_t m_nPlays = 0;                // sounds started since it was built
+    uint8_t m_bSounding = 0;             // its last sound was started and not stopped since
+
+private:
+    void Silence();
 };
 
 class CGameSpawnPoint : public CGameObject, public CAreaRecordHolder<192> {
@@ -450,8 +483,9 @@ public:
     bool IsBuilt() const { return GetId() != -1; }
     void Marshal(uint8_t* pRecord) const;
     // Switches state bit 1: the old state's cells leave the search map
-    // and the new state's are marked (area/AreaDoors.cpp). Its tiles
-    // do not follow yet: the layout names no tiled objects to switch.
+    // and the new state's are marked (area/AreaDoors.cpp); its tiles, the
+    // layout's door entry named by its tile id, follow at the next draw
+    // (state set: the open tiles).
     void ToggleState();
     // The cells of the state it stands in (bit 1 set: the open cells).
     const std::vector<CPoint>& GetStateCells() const { return GetState() != 0 ? m_openCells : m_closedCells; }
@@ -459,6 +493,7 @@ public:
 
     CString m_strName;
     CResRef m_tileId;                    // its object in the tile layout
+    CTileSwitch m_tileSwitch;            // its tiles and wall polygons in that layout
     uint32_t m_dwFlags = 0;
     std::vector<CPoint> m_openCells;
     std::vector<CPoint> m_closedCells;

@@ -1,7 +1,11 @@
 #include "area/FloatingText.h"
 
+#include <vector>
+
 #include "area/GameArea.h"
+#include "area/Vistaron.h"
 #include "game/ObjectTable.h"
+#include "video/VidFont.h"
 
 void AreaObject_RemoveFromArea(CGameObject* pObject)
 {
@@ -11,6 +15,9 @@ void AreaObject_RemoveFromArea(CGameObject* pObject)
 
 namespace {
 
+// A line is never wrapped: as wide as the widest text a line draws.
+constexpr int32_t kUnwrapped = 4096;
+
 int32_t CountLines(const CString& strText)
 {
     int32_t nLines = 1;
@@ -19,11 +26,24 @@ int32_t CountLines(const CString& strText)
     return nLines;
 }
 
+std::vector<CString> SplitLines(const CString& strText)
+{
+    std::vector<CString> lines;
+    int nStart = 0;
+    for (int n = strText.Find('\n'); n >= 0; n = strText.Find('\n', nStart)) {
+        lines.push_back(strText.Mid(nStart, n - nStart));
+        nStart = n + 1;
+    }
+    lines.push_back(strText.Mid(nStart));
+    return lines;
+}
+
 }  // namespace
 
 CGameFloatingText::CGameFloatingText(CGameArea* pArea, const CPoint& pt, int32_t nHeight, int32_t nTime,
                                      int32_t nSecondTime, const CString& strText, uint8_t bTimeAsGiven)
 {
+    m_nObjectType = kTypeNone;  // nobody's target: scripts never pick it
     SetText(pt, nHeight, nTime, nSecondTime, strText, bTimeAsGiven);
     int32_t nId;
     if (CObjectTable::Add(nId, this) != 0)
@@ -43,6 +63,8 @@ void CGameFloatingText::SetText(const CPoint& pt, int32_t nHeight, int32_t nTime
     m_nSecondTime = nSecondTime;
 }
 
+CGameFloatingText::~CGameFloatingText() = default;
+
 void CGameFloatingText::AIUpdate()
 {
     if (--m_nTime > 0)
@@ -55,4 +77,31 @@ bool CGameFloatingText::PassTime(uint32_t nTicks)
     (void)nTicks;
     AreaObject_RemoveFromArea(this);
     return false;
+}
+
+void CGameFloatingText::Render(CGameArea* pArea, CVistaron* pView)
+{
+    (void)pArea;
+    if (pView == nullptr)
+        return;
+    if (m_pFont == nullptr) {
+        m_pFont = std::make_unique<CVidFont>();
+        CResRef font;
+        font = "FLOATTXT";
+        m_pFont->SetResRef(font);
+        m_pFont->SetColor(kColour);
+    }
+    int32_t xView = 0, yView = 0;
+    pView->GetViewPosition(xView, yView);
+    const CRect& rClip = pView->GetZoomedRect();
+    const std::vector<CString> lines = SplitLines(m_strText);
+    const int32_t nLineHeight = m_pFont->GetLineHeight();
+    const int32_t x = GetPosition().x - xView + rClip.left;
+    // Lines go up from the last one: a longer text grows upward.
+    int32_t y = GetPosition().y - m_nHeight - yView + rClip.top - nLineHeight * int32_t(lines.size() - 1);
+    for (const CString& line : lines) {
+        const int32_t nWidth = m_pFont->GetStringWidth(static_cast<const char*>(line), kUnwrapped);
+        m_pFont->TextOut(static_cast<const char*>(line), x - nWidth / 2, y, rClip);
+        y += nLineHeight;
+    }
 }

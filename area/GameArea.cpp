@@ -10,6 +10,8 @@
 #include "app/OstrelMesoth.h"
 #include "area/AreaFile.h"
 #include "area/AreaObjects.h"
+#include "area/AreaSearchInt.h"
+#include "area/FloatingText.h"
 #include "area/SearchMap.h"
 #include "area/Visibility.h"
 #include "sound/Sound.h"
@@ -384,6 +386,12 @@ void CGameArea::BindTileSwitches()
         door.m_tileSwitch.Init(m_pLayoutRes, door.m_doorId, AddTileSwitch(&door.m_tileSwitch),
                                bOpen ? CTileSwitch::kOpen : CTileSwitch::kClosed);
     }
+    // A tiled object's tiles are a door entry of the layout under its tile id.
+    for (const auto& pTiled : m_tiledObjects) {
+        CGameTiledObject& tiled = *pTiled;
+        tiled.m_tileSwitch.Init(m_pLayoutRes, tiled.m_tileId, AddTileSwitch(&tiled.m_tileSwitch),
+                                tiled.GetState() != 0 ? CTileSwitch::kOpen : CTileSwitch::kClosed);
+    }
 }
 
 int32_t CGameArea::AddTileSwitch(CTileSwitch* pSwitch)
@@ -401,16 +409,25 @@ void CGameArea::SetLayout(CResWED* pLayout)
 
 int32_t CGameArea::Render(CVidMode* pTarget, int32_t nScrollDirection)
 {
-    for (const std::unique_ptr<CGameDoor>& pDoor : m_doors) {
-        const bool bOpen = (pDoor->m_dwFlags & CGameDoor::kFlagOpen) != 0;
-        pDoor->m_tileSwitch.SetWantedState(bOpen ? CTileSwitch::kOpen : CTileSwitch::kClosed);
-    }
+    // Their owners wrote the wanted states; the draw applies them.
     for (CTileSwitch* pSwitch : m_tileSwitches)
         pSwitch->Update(m_view);
     const int32_t nResult = m_view.Render(pTarget, nScrollDirection, m_pVisibility.get());
+    if (nResult == 1)
+        RenderFloatingTexts();
     if (nResult != 2)
         m_view.RenderOverlays(pTarget);
     return nResult;
+}
+
+void CGameArea::RenderFloatingTexts()
+{
+    const CObjectIdList& list = m_liveLists[CGameFloatingText::kListType];
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* pObject = AreaSearch::ResolveIn(int32_t(list.GetNext(pos)), this);
+        if (pObject != nullptr)
+            pObject->Render(this, &m_view);
+    }
 }
 
 void CGameArea::AddNamedObject(const CString& strName, int32_t nId)

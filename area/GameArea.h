@@ -503,9 +503,10 @@ public:
     // position. The switch lives until the area's objects are deleted.
     int32_t AddTileSwitch(CTileSwitch* pSwitch);
     // Draws the area's ground into the current frame at its view's
-    // rectangle (the view activated first), doors showing their open or
-    // closed tiles, then the view's overlays unless a full-view picture
-    // took the area's place: the view's result, 0 when nothing was drawn.
+    // rectangle (the view activated first), doors and tiled objects showing
+    // the tiles their owners last wanted, the floating texts over it, then
+    // the view's overlays unless a full-view picture took the area's place:
+    // the view's result, 0 when nothing was drawn.
     int32_t Render(CVidMode* pTarget, int32_t nScrollDirection = 0);
 
     uint16_t m_nAreaType = 0;          // area-type bits: 0x1 outdoor, 0x40 extended night, ...
@@ -560,6 +561,8 @@ private:
     void BindLayout();
     // Binds each door to its tiles in the layout.
     void BindTileSwitches();
+    // Texts float over the ground and everything on it (area/GameArea.cpp).
+    void RenderFloatingTexts();
     // Binds the light maps the header names (area/AreaQueries.cpp).
     void BindLightMaps();
     void MarshalHeader(uint8_t* pData) const;

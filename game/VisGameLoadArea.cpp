@@ -52,10 +52,13 @@ CGameContainer* FindContainerAt(CGameArea& area, const CPoint& pt)
     return nullptr;
 }
 
-void AddRecordItems(CGameContainer& container, const CPendingContainer& record)
+// With bSend each item goes in through a set-item message, as every
+// machine must add it; without, it is appended here.
+void AddRecordItems(CGameContainer& container, const CPendingContainer& record, bool bSend)
 {
     for (int32_t i = 0; i < record.m_nItems; i++)
-        container.AddItem(new CItem(record.m_pItems + CItemRecord::kSize * size_t(i)));
+        container.AddItem(new CItem(record.m_pItems + CItemRecord::kSize * size_t(i)), 1,
+                          CGameContainer::kAppendSlot, bSend);
 }
 
 // A ground container built from a waiting record, with its outline and
@@ -313,15 +316,16 @@ void CVisGame::PlaceArrivals(CGameArea& area)
         if (bFirst || !bOffset)
             pFound = FindContainerAt(area, CPoint(pRecord->m_nX, pRecord->m_nY));
         if (pFound != nullptr) {
-            AddRecordItems(*pFound, *pRecord);
+            AddRecordItems(*pFound, *pRecord, true);
             pFound->PostItems();
         } else if (pBuilt == nullptr || !bOffset) {
             pBuilt = BuildContainer(area, *pRecord);
             if (pBuilt != nullptr)
                 pBuilt->PostItems();
         } else {
-            (void)bSession;  // items join the built pile as they come, in a session too
-            AddRecordItems(*pBuilt, *pRecord);
+            // The pile built here is announced with what it holds: in a
+            // session its further items join it here.
+            AddRecordItems(*pBuilt, *pRecord, !bSession);
             pBuilt->PostItems();
         }
         bFirst = false;

@@ -340,7 +340,7 @@ void CMessageSetDoorOpen::Run()
 }
 
 CMessageSetDoorState::CMessageSetDoorState(const CGameDoor& door, int32_t nSource, int32_t nTarget)
-    : CObjectMessage(nSource, nTarget), m_bOpen(door.IsOpen() ? 1 : 0), m_nFlags(door.GetFlags()),
+    : CObjectMessage(nSource, nTarget), m_bOpen(door.IsOpen() ? 1 : 0), m_nFlags(door.GetStoredFlags()),
       m_nTrapDetected(door.GetTrapDetected()), m_nTrapActive(door.GetTrapped())
 {
 }
@@ -386,7 +386,7 @@ void CMessageSetObjectFlags::Run()
     const int32_t nTarget = GetTarget();
     if (auto* pContainer = TargetOfType<CGameContainer>(nTarget, CGameObject::kTypeContainer)) {
         pContainer->SetFlags(m_value);
-        PostHere(new CMessageSetContainerState(pContainer->GetFlags(), pContainer->GetTrapped(),
+        PostHere(new CMessageSetContainerState(pContainer->GetStoredFlags(), pContainer->GetTrapped(),
                                                pContainer->GetTrapDetected(), nTarget, nTarget));
     } else if (auto* pDoor = TargetOfType<CGameDoor>(nTarget, CGameObject::kTypeDoor)) {
         pDoor->SetFlags(m_value);

@@ -86,16 +86,16 @@ int16_t CGameAIObject::SetLocked(CGameObject* pTarget, bool bLock)
         return kActionFailed;
     PostMessage(new CMessageRequestScriptPass(1, GetId(), pTarget->GetId()));
     if (pDoor != nullptr) {
-        const uint32_t dwFlags = pDoor->GetFlags();
+        const uint32_t dwFlags = pDoor->GetStoredFlags();
         if (((dwFlags & CGameDoor::kFlagLocked) != 0) == bLock)
             return kActionDone;
         PostTriggerTo(*pDoor, kTriggerLockChanged);
         // The door's word changes here at once; the message confirms it.
         pDoor->SetFlags(bLock ? (dwFlags | CGameDoor::kFlagLocked) : (dwFlags & ~CGameDoor::kFlagLocked));
-        PostMessage(new CMessageSetObjectFlags(pDoor->GetFlags(), GetId(), pDoor->GetId()));
+        PostMessage(new CMessageSetObjectFlags(pDoor->GetStoredFlags(), GetId(), pDoor->GetId()));
         return kActionDone;
     }
-    const uint32_t dwFlags = pContainer->GetFlags();
+    const uint32_t dwFlags = pContainer->GetStoredFlags();
     if (((dwFlags & CGameContainer::kFlagLocked) != 0) == bLock)
         return kActionDone;
     PostTriggerTo(*pContainer, kTriggerLockChanged);
@@ -113,7 +113,7 @@ int16_t CGameAIObject::RevealHiddenDoorAction(CGameObject* pTarget)
     auto* pDoor = As<CGameDoor>(pTarget, kTypeDoor);
     if (pDoor == nullptr || !Resolves(pDoor->GetId()))
         return kActionFailed;
-    const uint32_t dwFlags = pDoor->GetFlags();
+    const uint32_t dwFlags = pDoor->GetStoredFlags();
     if ((dwFlags & CGameDoor::kFlagHidden) == 0)
         return kActionDone;
     pDoor->SetHighlightTime(kRevealHighlightTicks);
@@ -141,14 +141,14 @@ int16_t CGameAIObject::SetTriggerRegionActiveAction(CGameObject* pTarget)
     auto* pRegion = As<CGameTrigger>(pTarget, kTypeTrigger);
     if (pRegion == nullptr)
         return kActionFailed;
-    const uint32_t dwFlags = pRegion->GetFlags();
+    const uint32_t dwFlags = pRegion->GetStoredFlags();
     if (m_currentAction.GetInt1() == 0) {
         pRegion->SetFlags(dwFlags | CGameTrigger::kFlagDeactivated);
         pRegion->SetHighlightTime(0);
     } else {
         pRegion->SetFlags(dwFlags & ~CGameTrigger::kFlagDeactivated);
     }
-    PostMessage(new CMessageSetTriggerState(pRegion->GetFlags(), pRegion->GetTrapped(), pRegion->GetTrapDetected(),
+    PostMessage(new CMessageSetTriggerState(pRegion->GetStoredFlags(), pRegion->GetTrapped(), pRegion->GetTrapDetected(),
                                             GetId(), pRegion->GetId()));
     return kActionDone;
 }
@@ -172,14 +172,14 @@ int16_t CGameAIObject::DisarmTrapAction(CGameObject* pTarget)
         PostTriggerTo(*pRegion, kTriggerDisarmed);
         pRegion->SetTrapped(0);
         pRegion->SetHighlightTime(0);
-        PostMessage(new CMessageSetTriggerState(pRegion->GetFlags(), pRegion->GetTrapped(),
+        PostMessage(new CMessageSetTriggerState(pRegion->GetStoredFlags(), pRegion->GetTrapped(),
                                                 pRegion->GetTrapDetected(), GetId(), pRegion->GetId()));
     } else if (pContainer != nullptr && pContainer->GetTrapped() != 0) {
         PostTriggerTo(*pContainer, kTriggerDisarmed);
         pContainer->SetHighlightTime(0);
         pContainer->SetTrapped(0);
         pContainer->SetTrapDetected(0);
-        PostMessage(new CMessageSetContainerState(pContainer->GetFlags(), pContainer->GetTrapped(),
+        PostMessage(new CMessageSetContainerState(pContainer->GetStoredFlags(), pContainer->GetTrapped(),
                                                   pContainer->GetTrapDetected(), GetId(), pContainer->GetId()));
     }
     return kActionDone;
@@ -190,7 +190,7 @@ int16_t CGameAIObject::SetContainerEnabledAction(CGameObject* pTarget)
     auto* pContainer = As<CGameContainer>(pTarget, kTypeContainer);
     if (pContainer == nullptr)
         return kActionFailed;
-    const uint32_t dwFlags = pContainer->GetFlags();
+    const uint32_t dwFlags = pContainer->GetStoredFlags();
     const bool bDisabled = (dwFlags & CGameContainer::kFlagDisabled) != 0;
     const bool bEnable = m_currentAction.GetInt1() != 0;
     // The word changes when the message runs, not here.

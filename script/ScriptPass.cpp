@@ -111,21 +111,22 @@ bool IsDeadCreature(int32_t nId)
     return (static_cast<CGameSprite*>(pObject)->GetActiveStats().m_generalState & CGameSprite::kStateDead) != 0;
 }
 
-// Keeps the highlight only where the flags ask for it to stay.
+// Keeps the outline only where the stored flags ask for it to stay: the
+// stored word, as the answered one carries the bit while the outline lasts.
 void EndHighlight(CGameAIObject& object, int32_t nTrigger)
 {
     const uint8_t nType = object.GetObjectType();
     if (nTrigger == kTriggerOpened && nType == CGameObject::kTypeDoor) {
         auto& door = static_cast<CGameDoor&>(object);
-        if ((door.GetFlags() & 0x4) == 0)
+        if ((door.GetStoredFlags() & CGameDoor::kFlagHighlight) == 0)
             door.SetHighlightTime(0);
     } else if (nTrigger == kTriggerOpened && nType == CGameObject::kTypeContainer) {
         auto& container = static_cast<CGameContainer&>(object);
-        if ((container.GetFlags() & 0x8) == 0)
+        if ((container.GetStoredFlags() & CGameContainer::kFlagHighlight) == 0)
             container.SetHighlightTime(0);
     } else if (nTrigger == kTriggerRegionEntered && nType == CGameObject::kTypeTrigger) {
         auto& region = static_cast<CGameTrigger&>(object);
-        if ((region.GetFlags() & 0x2) == 0)
+        if ((region.GetStoredFlags() & CGameTrigger::kFlagHighlight) == 0)
             region.SetHighlightTime(0);
     }
 }

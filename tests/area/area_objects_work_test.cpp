@@ -16,6 +16,8 @@
 #include "area/search_bitmap.h"
 #include "area_fixture.h"
 #include "creature/Item.h"
+#include "foundation/ByteOrder.h"
+#include "game/TimerWorld.h"
 #include "game/ObjectTable.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
@@ -34,6 +36,7 @@ const CPoint kTiledOpenCell{20, 20};
 const CPoint kTiledClosedCell{21, 20};
 constexpr uint16_t kChestArmed = 1;
 constexpr int32_t kSecondsApart = 2;
+constexpr uint32_t kEveryHour = 0x00FFFFFF;
 
 // Area "OSTAR7": a closed door with its travel region, a tiled object, a
 // container, an ambient of two sounds, a spawn point of three names (one
@@ -78,6 +81,7 @@ area_writer::Area WorkArea()
                                                     .Ref(0x2C, "OSWIND1")
                                                     .Ref(0x34, "OSWIND2")
                                                     .U32(0x7C, kSecondsApart)
+                                                    .U32(0x84, kEveryHour)
                                                     .b);
     a.records[area_writer::kSpawnPoints].push_back(Rec(192)
                                                        .Name(0, "OSSPAWN")
@@ -89,6 +93,26 @@ area_writer::Area WorkArea()
                                                        .U32(0x7C, 60)
                                                        .b);
     return a;
+}
+
+// An outline of two ticks: the answered flags carry the bit until the
+// second update, the stored word and the record (its flags at nFlagsAt)
+// never.
+template <class T>
+void ExpectHighlightBit(T& object, uint32_t nBit, size_t nFlagsAt)
+{
+    const uint32_t nStored = object.GetStoredFlags();
+    ASSERT_EQ(nStored & nBit, 0u);
+    object.SetHighlightTime(2);
+    EXPECT_EQ(object.GetFlags(), nStored | nBit);
+    EXPECT_EQ(object.GetStoredFlags(), nStored);
+    uint8_t record[T::kRecordSize] = {};
+    object.Marshal(record);
+    EXPECT_EQ(ReadLE32(record + nFlagsAt), nStored);
+    object.AIUpdate();
+    EXPECT_EQ(object.GetFlags(), nStored | nBit);
+    object.AIUpdate();
+    EXPECT_EQ(object.GetFlags(), nStored);
 }
 
 std::vector<bool> ClosedMarks() { return {false, false, true, true, false, true}; }
@@ -299,6 +323,22 @@ TEST_F(AreaWorkTest, ContainerItemsPendingRecordBuildsAMarkedPile)
     EXPECT_EQ(m_pArea->GetContainerAt(CPoint(305, 195)), pPile->GetId());
 }
 
+TEST_F(AreaWorkTest, ContainerItemsDoorAndRegionAnswerTheHighlightBitWhileTheOutlineLasts)
+{
+    {
+        SCOPED_TRACE("container");
+        ExpectHighlightBit(Chest(), 0x8, 0x28);
+    }
+    {
+        SCOPED_TRACE("door");
+        ExpectHighlightBit(Door(), 0x4, 0x28);
+    }
+    {
+        SCOPED_TRACE("region");
+        ExpectHighlightBit(*m_pArea->GetRegions()[0], 0x2, 0x34);
+    }
+}
+
 TEST_F(AreaWorkTest, SpawnPointSpawnMakesItsCreaturesOnOpenCells)
 {
     CGameSpawnPoint& point = *m_pArea->GetSpawnPoints()[0];
@@ -400,6 +440,45 @@ TEST_F(AreaWorkTest, AmbientSoundStartedByMessageTakesTurnsAndStopsWhenOff)
     for (int n = 0; n < 3 * kSecondsApart * 15; n++)
         Wind().AIUpdate();
     EXPECT_EQ(Wind().GetPlayCount(), 2);
+}
+
+TEST_F(AreaWorkTest, AmbientSoundPlaysOnlyInItsHoursAndStopsWhenTheyEnd)
+{
+    // The file's bit 23 stands for hour 0, bit 4 for hour 5.
+    struct Case {
+        uint32_t dwSchedule;
+        uint32_t nHour;
+        bool bPlays;
+    };
+    Wind().SetActive(1);
+    for (const Case& c : {Case{1u << 23, 0, true}, Case{1u << 23, 23, false}, Case{1u << 4, 5, true},
+                          Case{1u << 5, 5, false}, Case{0, 12, false}}) {
+        SCOPED_TRACE(c.nHour);
+        Wind().m_dwSchedule = c.dwSchedule;
+        m_pGame->GetWorldTimer().SetGameTime(c.nHour * CTimerWorld::kTicksPerHour);
+        const int32_t nPlays = Wind().GetPlayCount();
+        Wind().AIUpdate();
+        EXPECT_EQ(Wind().IsScheduled(), c.bPlays);
+        EXPECT_EQ(Wind().GetPlayCount(), nPlays + (c.bPlays ? 1 : 0));
+        Wind().SetActive(0);  // the next case starts afresh
+        Wind().SetActive(1);
+    }
+
+    // A looping ambient falls silent when its hour ends and starts again
+    // when its hour comes back.
+    Wind().m_nInterval = 0;
+    Wind().m_dwSchedule = 1u << 23;
+    m_pGame->GetWorldTimer().SetGameTime(0);
+    Wind().AIUpdate();
+    Wind().AIUpdate();
+    const int32_t nPlays = Wind().GetPlayCount();
+    m_pGame->GetWorldTimer().SetGameTime(CTimerWorld::kTicksPerHour);
+    Wind().AIUpdate();
+    EXPECT_EQ(Wind().m_bSounding, 0);
+    m_pGame->GetWorldTimer().SetGameTime(CTimerWorld::kTicksPerDay);
+    Wind().AIUpdate();
+    EXPECT_EQ(Wind().GetPlayCount(), nPlays + 1);
+    EXPECT_EQ(Wind().m_bSounding, 1);
 }
 
 TEST_F(AreaWorkTest, AmbientSoundDayNightFadesAndSongs)

@@ -15,6 +15,7 @@
 #include "area/TileSwitch.h"
 #include "area/Visibility.h"
 #include "area/AreaObjects.h"
+#include "area/FloatingText.h"
 #include "area/area_fixture.h"
 #include "area/area_writer.h"
 #include "area/wed_writer.h"
@@ -23,7 +24,9 @@
 #include "video/DrawLayer.h"
 #include "video/VidDraw.h"
 #include "video/VidMode.h"
+#include "video/fnt_writer.h"
 #include "video/gl_context.h"
+#include "video/mos_writer.h"
 #include "video/pvrz_writer.h"
 #include "video/tis_writer.h"
 
@@ -478,7 +481,7 @@ TEST_F(AreaViewTest, DoorCellsShowTheTilesOfTheDoorsState)
     EXPECT_EQ(PolygonFlags(pLayout, 0, 1, 0), 0x00);
 
     // Opened: the use moves to the primary tile, the polygons swap.
-    door.m_dwFlags |= CGameDoor::kFlagOpen;
+    door.SetFlags(door.GetStoredFlags() | CGameDoor::kFlagOpen);
     ASSERT_EQ(m_pArea->Render(&m_target), 1);
     DrawFlush();
     EXPECT_EQ(glctx::ReadBack(5, 5, 1, 1)[0], PX_RED);
@@ -501,6 +504,77 @@ TEST_F(AreaViewTest, DoorCellsShowTheTilesOfTheDoorsState)
     odd2.Init(pLayout, name, 2, CTileSwitch::kOpen);
     EXPECT_EQ(odd2.GetDoorIndex(), 1);
     EXPECT_EQ(PolygonFlags(pLayout, 1, 0, 0), 0x00);
+}
+
+TEST_F(AreaViewTest, TiledObjectToggleSwitchesItsTilesAtTheNextDraw)
+{
+    // The tiled object's tile id names the layout's door entry of cell 0:
+    // tile 0 with its state set, tile 1 (the secondary) without.
+    WriteOverride("ostv10.tis", Text(WriteTis({Solid(RED), Solid(BLUE)})));
+    wed_writer::Layer base{1, 1, "OSTV10", 0, {{0, 1, 1, 0, 0}}, {0}};
+    WriteOverride("ostv10.wed", Text(wed_writer::Write({base}, {{"HATCH01", 0, 1, {0x00}, {0x02}, false}}, {0})));
+    StartDrawing();
+    area_writer::Area a;
+    a.header.Ref(0x08, "OSTV10");
+    a.records[area_writer::kTiledObjects].push_back(area_writer::Rec(64).Name(0, "Hatch").Ref(0x20, "HATCH01").b);
+    m_pArea = LoadBytes(area_writer::Write(a));
+    ASSERT_NE(m_pArea, nullptr);
+    SeeAll();
+    CGameTiledObject& hatch = *m_pArea->GetTiledObjects()[0];
+    ASSERT_EQ(hatch.m_tileSwitch.GetDoorIndex(), 0);
+    CResWED* pLayout = m_pArea->GetLayout();
+    ASSERT_TRUE(m_pArea->GetAreaView().Activate(CRect(0, 0, 64, 64)));
+
+    struct Step {
+        uint16_t nState;   // the door state of the cell after the draw
+        uint32_t nPixel;   //
+    };
+    // Loaded in state 0: its closed tiles; each toggle shows at the next draw.
+    for (const Step& step : {Step{CTileSwitch::kClosed, PX_BLUE}, Step{CTileSwitch::kOpen, PX_RED},
+                             Step{CTileSwitch::kClosed, PX_BLUE}}) {
+        SCOPED_TRACE(step.nState);
+        ASSERT_EQ(m_pArea->Render(&m_target), 1);
+        DrawFlush();
+        EXPECT_EQ(ReadLE16(pLayout->GetTileMapEntry(0, 0u) + 8), step.nState);
+        EXPECT_EQ(glctx::ReadBack(20, 20, 1, 1)[0], step.nPixel);
+        EXPECT_EQ(PolygonFlags(pLayout, 0, 0, 0), step.nState == CTileSwitch::kOpen ? 0x00 : 0x02);
+        hatch.ToggleState();
+    }
+}
+
+TEST_F(AreaViewTest, FloatingTextObjectDrawsItsLinesInWhiteAboveItsPoint)
+{
+    // Line height 8; 'a' is a 4 x 6 quad of a white page, advancing 5.
+    WriteOverride("floattxt.fnt", Text(WriteFnt(BoxGlyphFnt())));
+    WriteOverride("floattxt.bmp", Text(WriteBmp(4, 32, std::vector<Bytes>(6, Bytes(16, 0xFF)))));
+    WriteOverride("ostv11.tis", Text(WriteTis({Solid(RED), Solid(RED), Solid(RED), Solid(RED)})));
+    WriteOverride("ostv11.wed", Text(wed_writer::Write({wed_writer::Grid(2, 2, "OSTV11")})));
+    StartDrawing();
+    ASSERT_NE(LoadArea("OSTV11"), nullptr);
+    ASSERT_TRUE(m_pArea->GetAreaView().Activate(CRect(0, 0, 128, 128)));
+    // The interface as large as the window: the font draws at its own size.
+    const int32_t nUIWidth = g_draw.nUIWidth, nUIHeight = g_draw.nUIHeight;
+    g_draw.nUIWidth = GetPixelVidMode().m_nWindowWidth;
+    g_draw.nUIHeight = GetPixelVidMode().m_nWindowHeight;
+    auto* pText = new CGameFloatingText(m_pArea.get(), CPoint(64, 64), 10, 30, 29, "a\na", 1);
+    ASSERT_TRUE(pText->IsBuilt());
+    EXPECT_EQ(pText->GetObjectType(), CGameObject::kTypeNone);
+    m_pArea->UpdateObjectLists();
+    ASSERT_EQ(m_pArea->Render(&m_target), 1);
+    DrawFlush();
+    g_draw.nUIWidth = nUIWidth, g_draw.nUIHeight = nUIHeight;
+
+    // The second line ends 10 pixels over the point (its glyph rows 46..51),
+    // the first a line above it (38..43); each centred: columns 62..65.
+    const std::vector<uint32_t> px = glctx::ReadBack(0, 0, 128, 128);
+    struct Probe {
+        int32_t x, y;
+        uint32_t nExpected;
+    };
+    for (const Probe& p : {Probe{63, 48, PX_WHITE}, Probe{64, 40, PX_WHITE}, Probe{63, 45, PX_RED},
+                           Probe{63, 58, PX_RED}, Probe{58, 48, PX_RED}, Probe{68, 40, PX_RED}})
+        EXPECT_EQ(At(px, 128, p.x, p.y), p.nExpected) << p.x << "," << p.y;
+    AreaObject_RemoveFromArea(pText);
 }
 
 TEST_F(AreaViewTest, DoorsNeverWriteIntoTheLayoutsTables)

@@ -214,7 +214,7 @@ TEST_F(GroundDrawTest, GroundDrawDoorClosedOutOfViewShowsItsSecondaryTileWhenScr
     CGameDoor& door = *m_pArea->GetDoors()[0];
     CResWED* pLayout = m_pArea->GetLayout();
     CTileSet* pBase = m_pArea->GetAreaView().GetTileSet(0);
-    door.m_dwFlags |= CGameDoor::kFlagOpen;
+    door.SetFlags(door.GetStoredFlags() | CGameDoor::kFlagOpen);
     // A switch of another owner joins the area's list after the door's.
     CTileSwitch shutterSwitch;
     CResRef name;
@@ -224,7 +224,7 @@ TEST_F(GroundDrawTest, GroundDrawDoorClosedOutOfViewShowsItsSecondaryTileWhenScr
 
     EXPECT_EQ(GroundAt(Frame(), 5, 5), GROUND_PX_RED);
     EXPECT_EQ(shutterSwitch.GetAppliedState(), CTileSwitch::kClosed); // applied by the draw
-    door.m_dwFlags &= ~CGameDoor::kFlagOpen;
+    door.SetFlags(door.GetStoredFlags() & ~CGameDoor::kFlagOpen);
     Frame();
     EXPECT_EQ(ReadLE16(pLayout->GetTileMapEntry(0, 2u) + 8), CTileSwitch::kClosed);
     EXPECT_EQ(pBase->GetRecord(2)->m_nCacheSlot, -1); // no use moved

@@ -13,6 +13,7 @@
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
 #include "messages/GameMessages.h"
+#include "messages/ObjectMessageHandler.h"
 #include "resource/TlkTable.h"
 
 namespace {
@@ -378,6 +379,11 @@ TEST_F(LoadAreaArrivalsTest, RecordsWithAnOffsetBecomeOneContainerElseEachFindsI
         CGameArea* pArea = m_pGame->LoadArea(name.c_str(), 0, 0, 0);
         ASSERT_NE(pArea, nullptr);
         EXPECT_EQ(pArea->GetContainers().size(), c.expected.size());
+        // A container found there takes its items through set-item
+        // messages: they join when the handler runs them.
+        ASSERT_NE(At(pArea, existing), nullptr);
+        EXPECT_EQ(At(pArea, existing)->GetItemCount(), 0);
+        m_pApp->GetObjectMessageHandler().Update();
         for (const auto& [pt, nItems] : c.expected) {
             CGameContainer* pContainer = At(pArea, pt);
             ASSERT_NE(pContainer, nullptr) << pt.x;

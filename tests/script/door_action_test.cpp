@@ -124,6 +124,9 @@ TEST_F(DoorActionTest, HiddenDoorsTiledObjectsAndRegions)
     EXPECT_EQ(m_pDoor->GetHighlightTime(), 400u);
     EXPECT_NE(m_pDoor->GetFlags() & CGameDoor::kFlagHiddenFound, 0u);
     ASSERT_EQ(Queued<CMessageSetDoorState>().size(), 1u);
+    // The outline's bit is answered, never sent: the other machines would keep it.
+    EXPECT_NE(m_pDoor->GetFlags() & CGameDoor::kFlagHighlight, 0u);
+    EXPECT_EQ(Queued<CMessageSetDoorState>()[0]->GetFlags(), m_pDoor->GetStoredFlags());
     Handler().FlushQueue();
     // Found before: only the outline.
     m_pDoor->SetHighlightTime(0);

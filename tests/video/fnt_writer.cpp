@@ -63,3 +63,15 @@ void AddFntGlyph(Fnt& fnt, int32_t nCode, const FntGlyph& glyph)
         s.glyphs.insert(s.glyphs.begin() + ptrdiff_t(i), glyph);
 }
 
+
+Fnt BoxGlyphFnt()
+{
+    Fnt fnt;
+    fnt.sizes.push_back({6, 2, {}});
+    FntGlyph a;
+    a.fAdvance = 5;
+    a.nWidth = 4;
+    a.nHeight = 6;
+    AddFntGlyph(fnt, 'a', a);
+    return fnt;
+}

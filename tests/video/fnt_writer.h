@@ -48,3 +48,7 @@ Bytes WriteFnt(const Fnt& fnt);
 
 // Adds a glyph to every size of the font at its place among the codes.
 void AddFntGlyph(Fnt& fnt, int32_t nCode, const FntGlyph& glyph);
+
+// One size of line height 8 (6 above, 2 below) whose 'a' is the 4 x 6 quad
+// at the page's corner, advancing 5.
+Fnt BoxGlyphFnt();

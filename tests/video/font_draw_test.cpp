@@ -25,19 +25,13 @@ constexpr uint32_t kFill = 0xFF303094;    // the selection colour over the groun
 // Line height 8; 'a' is a 4 x 6 white quad advancing 5, '|' a 1 x 8 one.
 Fnt DrawFnt()
 {
-    Fnt fnt;
-    fnt.sizes.push_back({6, 2, {}});
-    FntGlyph a;
-    a.fAdvance = 5;
-    a.nWidth = 4;
-    a.nHeight = 6;
+    Fnt fnt = BoxGlyphFnt();
     FntGlyph bar;
     bar.fAdvance = 1;
     bar.nWidth = 1;
     bar.nHeight = 8;
     FntGlyph blank;
     blank.fAdvance = 3;
-    AddFntGlyph(fnt, 'a', a);
     AddFntGlyph(fnt, '|', bar);
     AddFntGlyph(fnt, ' ', blank);
     return fnt;

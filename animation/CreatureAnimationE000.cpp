@@ -143,6 +143,8 @@ uint32_t CombineTint(uint32_t rgbOwn, uint32_t rgbCaller)
 
 bool BeginFrame(CVistaron* pView, CRect& rFrame, uint32_t dwFlags, const CPoint& ptDraw, const CPoint& ptCenter)
 {
+    if (pView == nullptr)
+        return false;  // no area to draw into: as a refused canvas
     pView->BlitVidCellClipped(rFrame, dwFlags, ptDraw, ptCenter);
     return pView->SetCellRect(rFrame, dwFlags);
 }

@@ -119,7 +119,7 @@ void FxRect(CRect& rFx, const CPoint& pos, const CPoint& ptCenter, int32_t nPosZ
 // max(0, T + C - 255) per channel.
 uint32_t CombineTint(uint32_t rgbOwn, uint32_t rgbCaller);
 // The opening steps of one composition; false when the canvas could not be
-// reserved (nothing drawn).
+// reserved or there is no view (nothing drawn).
 bool BeginFrame(CVistaron* pView, CRect& rFrame, uint32_t dwFlags, const CPoint& ptDraw, const CPoint& ptCenter);
 // Blits the layers into the canvas in order; null cells are skipped.
 void BlitLayers(CVistaron* pView, CVidCell* pFirst, CVidCell* pSecond, const CPoint& ptCenter, uint32_t dwFlags,

@@ -13,17 +13,6 @@
 class Monster2000Test : public MonsterLayersTest {
 protected:
     using Monster = CCreatureAnimation2000;
-
-    void WriteLayout(const std::string& prefix) const
-    {
-        for (const char* pszSuffix : {"G1", "G2", "G1E", "G2E"})
-            WriteAnimationBam(prefix + pszSuffix, 48, 6);
-    }
-
-    static std::string Action(const Monster& m)
-    {
-        return std::string(m.GetBodyBam() == Monster::kG1 ? "G1/" : "G2/") + std::to_string(m.m_currentBamSequence);
-    }
 };
 
 TEST_F(Monster2000Test, Monster2000IdTableAndBaseAnswers)
@@ -68,12 +57,12 @@ TEST_F(Monster2000Test, Monster2000IdTableAndBaseAnswers)
 
 TEST_F(Monster2000Test, Monster2000SequencesAndAcceptedWeapons)
 {
-    WriteLayout("MSIR");
-    WriteLayout("MSIRB");
-    WriteLayout("MDKN");
+    WriteActionFiles("MSIR");
+    WriteActionFiles("MSIRB");
+    WriteActionFiles("MDKN");
     Start();
     auto p = MakeAs<Monster>(0x2000);
-    EXPECT_EQ(Action(*p), "G1/2");
+    EXPECT_EQ(ShownAction(*p), "G1/2");
     p->EquipWeapon("BW", nullptr, 0x80, nullptr);
     ASSERT_NE(p->m_currentVidCellWeapon, nullptr);
     EXPECT_EQ(p->m_weaponInFront, 1u);
@@ -87,7 +76,7 @@ TEST_F(Monster2000Test, Monster2000SequencesAndAcceptedWeapons)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(p->SetSequence(c.sequence), c.answer) << c.sequence;
-        EXPECT_EQ(Action(*p), c.shown) << c.sequence;
+        EXPECT_EQ(ShownAction(*p), c.shown) << c.sequence;
     }
     EXPECT_EQ(Name(p->m_currentVidCellWeapon), "MSIRBG2");
     // Its first code is empty and matches nothing.
@@ -102,11 +91,11 @@ TEST_F(Monster2000Test, Monster2000SequencesAndAcceptedWeapons)
         EXPECT_EQ(pDkn->m_currentVidCellWeapon, nullptr) << pszCode;
     }
     EXPECT_EQ(pDkn->SetSequence(8), 7);
-    EXPECT_EQ(Action(*pDkn), "G1/2");
+    EXPECT_EQ(ShownAction(*pDkn), "G1/2");
     std::map<std::string, int> shown;
     for (int i = 0; i < 400; i++) {
         EXPECT_EQ(pDkn->SetSequence(11), 0);
-        shown[Action(*pDkn)]++;
+        shown[ShownAction(*pDkn)]++;
     }
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_NEAR(shown["G2/2"], 200, 40);
@@ -114,8 +103,8 @@ TEST_F(Monster2000Test, Monster2000SequencesAndAcceptedWeapons)
 
 TEST_F(Monster2000Test, Monster2000TintOnlyAnimationColours)
 {
-    WriteLayout("UTSK");
-    WriteLayout("UTSKM");
+    WriteActionFiles("UTSK");
+    WriteActionFiles("UTSKM");
     Start();
     auto p = MakeAs<Monster>(0x2100);
     // No palette given: the cells draw with their BAMs' own colours.

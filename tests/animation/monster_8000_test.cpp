@@ -15,20 +15,6 @@
 class Monster8000Test : public MonsterLayersTest {
 protected:
     using Monster = CCreatureAnimation8000;
-
-    // "G1", "G2" and their extended files for the prefix and, when given,
-    // a weapon letter: 48 cycles (six actions) of 6 frames.
-    void WriteLayout(const std::string& prefix) const
-    {
-        for (const char* pszSuffix : {"G1", "G2", "G1E", "G2E"})
-            WriteAnimationBam(prefix + pszSuffix, 48, 6);
-    }
-
-    // The BAM shown and its action, as "G2/1".
-    static std::string Action(const Monster& m)
-    {
-        return std::string(m.GetBodyBam() == Monster::kG1 ? "G1/" : "G2/") + std::to_string(m.m_currentBamSequence);
-    }
 };
 
 TEST_F(Monster8000Test, Monster8000IdTable)
@@ -61,21 +47,22 @@ TEST_F(Monster8000Test, Monster8000IdTable)
         EXPECT_TRUE(p->IsAwakeReversed());
         char sz[8] = {};
         const char* pszStep = p->GetSndWalk(sz, 0);
-        if (c.steps == nullptr)
+        if (c.steps == nullptr) {
             EXPECT_EQ(pszStep, nullptr) << std::hex << c.id;
-        else
+        } else {
             EXPECT_EQ(std::string(pszStep).substr(0, 6), c.steps) << std::hex << c.id;
+        }
     }
 }
 
 TEST_F(Monster8000Test, Monster8000SequencesAndWeaponTypes)
 {
-    WriteLayout("MGNL");
-    WriteLayout("MGNLS");
-    WriteLayout("MGNLH");
+    WriteActionFiles("MGNL");
+    WriteActionFiles("MGNLS");
+    WriteActionFiles("MGNLH");
     Start();
     auto p = MakeAs<Monster>(0x8000, 2);
-    EXPECT_EQ(Action(*p), "G1/1");
+    EXPECT_EQ(ShownAction(*p), "G1/1");
     EXPECT_EQ(p->m_currentVidCell->m_nCurrentSequence, 9);
     const struct {
         int16_t sequence, answer;
@@ -91,13 +78,13 @@ TEST_F(Monster8000Test, Monster8000SequencesAndWeaponTypes)
     EXPECT_EQ(p->m_weaponType, 0);
     for (const auto& c : cases) {
         EXPECT_EQ(p->SetSequence(c.sequence), c.answer) << c.sequence;
-        EXPECT_EQ(Action(*p), c.shown) << c.sequence;
+        EXPECT_EQ(ShownAction(*p), c.shown) << c.sequence;
         EXPECT_EQ(p->m_renderWeapons != 0, c.weaponShown) << c.sequence;
         EXPECT_EQ(p->m_currentVidCellWeapon->m_nCurrentSequence, p->m_currentVidCell->m_nCurrentSequence);
     }
     // Awake shows Die and steps back from its first frame to the last.
     EXPECT_EQ(p->SetSequence(1), 1);
-    EXPECT_EQ(Action(*p), "G1/4");
+    EXPECT_EQ(ShownAction(*p), "G1/4");
     EXPECT_EQ(p->m_currentVidCell->GetCurrentFrameId(), -1);
     EXPECT_FALSE(p->m_renderWeapons);
     // Jab with weapon type 0: action 0 or 1 of "G2", about half each.
@@ -118,7 +105,7 @@ TEST_F(Monster8000Test, Monster8000SequencesAndWeaponTypes)
     EXPECT_EQ(Name(p->m_currentVidCellWeapon), "MGNLHG1");
     for (int16_t nAttack : {11, 12, 13, 13, 13}) {
         EXPECT_EQ(p->SetSequence(nAttack), 0);
-        EXPECT_EQ(Action(*p), "G2/2") << nAttack;
+        EXPECT_EQ(ShownAction(*p), "G2/2") << nAttack;
         EXPECT_EQ(Name(p->m_currentVidCellWeapon), "MGNLHG2");
     }
     // On "MHOB" the same code is none of its two: no weapon, type 0.
@@ -133,7 +120,7 @@ TEST_F(Monster8000Test, Monster8000SequencesAndWeaponTypes)
 
 TEST_F(Monster8000Test, Monster8000PauseStartsAtRandomOnlyWhenEntered)
 {
-    WriteLayout("MGNL");
+    WriteActionFiles("MGNL");
     Start();
     auto p = MakeAs<Monster>(0x8000);
     std::set<int16_t> first;
@@ -151,7 +138,7 @@ TEST_F(Monster8000Test, Monster8000PauseStartsAtRandomOnlyWhenEntered)
 
 TEST_F(Monster8000Test, Monster8000FacingThirteenWithAndWithoutMirror)
 {
-    WriteLayout("MGNL");
+    WriteActionFiles("MGNL");
     Start();
     auto pOff = MakeAs<Monster>(0x8000, 13);
     EXPECT_EQ(pOff->m_currentVidCell, &pOff->m_vidCells[Monster::kG1][1]);
@@ -172,8 +159,8 @@ TEST_F(Monster8000Test, Monster8000FacingThirteenWithAndWithoutMirror)
 
 TEST_F(Monster8000Test, Monster8000PalettesAndRangeEffects)
 {
-    WriteLayout("MGNL");
-    WriteLayout("MGNLS");
+    WriteActionFiles("MGNL");
+    WriteActionFiles("MGNLS");
     Start();
     StartView();
     auto p = MakeAs<Monster>(0x8000);

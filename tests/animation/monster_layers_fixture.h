@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/CreatureAnimation8000.h"
 #include "animation/animation_fixture.h"
 #include "app/OstrelMesoth.h"
 #include "area/Vistaron.h"
@@ -80,6 +81,20 @@ protected:
     void WriteSpeeds(const std::vector<rule_tables::Row>& rows) const
     {
         WriteOverride("EXTSPEED.2da", rule_tables::TwoDA("*", {"SPEED"}, rows));
+    }
+
+    // "G1", "G2" and their extended files for the prefix (with a weapon
+    // letter for a weapon's): 48 cycles (six actions of eight) of 6 frames.
+    void WriteActionFiles(const std::string& prefix) const
+    {
+        for (const char* pszSuffix : {"G1", "G2", "G1E", "G2E"})
+            WriteAnimationBam(prefix + pszSuffix, 48, 6);
+    }
+    // The BAM a family of actions shows and its action, as "G2/1".
+    static std::string ShownAction(const CCreatureAnimation8000& m)
+    {
+        return std::string(m.GetBodyBam() == CCreatureAnimation8000::kG1 ? "G1/" : "G2/") +
+               std::to_string(m.m_currentBamSequence);
     }
 
     // An area view over an area without walls, on a real GL context.

@@ -5,6 +5,7 @@
 // family makes its animations over them, turns them, sets sequences and
 // equips them from a generator seeded by the input. No animation may crash
 // or read outside its cells, whatever the rows say.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -146,6 +146,17 @@ void BM_MonstersBesideBareCells(benchmark::State& state)
         for (int i = 0; i < kAnimations; i++)
             places.emplace_back(40 + (i % 20) * 22, 60 + (i / 20) * 40);
 
+        // Every file demanded once before the clock runs, so that neither
+        // side pays for loading them.
+        for (auto& p : animations)
+            for (int16_t nSequence : kSequences)
+                for (int16_t nFacing = 0; nFacing < 16; nFacing++) {
+                    p->SetSequence(nSequence);
+                    p->SetOrientation(nFacing);
+                    CRect rFrame;
+                    CPoint ptCenter;
+                    p->GetCurrentFrameRect(rFrame, ptCenter, 0);
+                }
         using Clock = std::chrono::steady_clock;
         double fFamilies = 0, fBare = 0;
         int nRound = 0;

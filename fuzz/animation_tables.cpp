@@ -71,6 +71,32 @@ void Fuzz7000Ids()
     }
 }
 
+// Every id of the one-file-per-sequence family over the tables: sequences,
+// facings and weapons drawn from the generator.
+void FuzzE000Ids()
+{
+    static const uint8_t kColors[7] = {1, 2, 3, 4, 5, 6, 7};
+    static const char* const kCodes[] = {"", "S", "SW", "A", "\x01", "XYZ"};
+    for (uint32_t nId = 0xE000; nId <= 0xEFFF; nId++) {
+        CCreatureAnimation* pAnimation = CCreatureAnimation::Create(uint16_t(nId), kColors, uint16_t(NextRandom()));
+        for (int n = 0; n < 3; n++) {
+            pAnimation->SetSequence(int16_t(NextRandom() % 20) - 1);
+            pAnimation->SetOrientation(int16_t(NextRandom() & 15));
+            pAnimation->IncrementFrame();
+        }
+        uint8_t colors[7] = {};
+        pAnimation->EquipWeapon(kCodes[NextRandom() % 6], colors, NextRandom(), nullptr);
+        pAnimation->SetSequence(int16_t(NextRandom() % 17));
+        pAnimation->SetColorEffectAll(uint8_t(NextRandom() % 4), NextRandom(), uint8_t(NextRandom()));
+        CRect rFrame;
+        CPoint ptCenter;
+        pAnimation->GetCurrentFrameRect(rFrame, ptCenter, 0);
+        char szStep[8] = {};
+        pAnimation->GetSndWalk(szStep, int16_t(NextRandom() & 15));
+        delete pAnimation;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
@@ -88,5 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         nSeed = (nSeed ^ pData[i]) * 16777619u;
     SeedRandom(nSeed);
     Fuzz7000Ids();
+    FuzzE000Ids();
     return 0;
 }

@@ -80,6 +80,8 @@ public:
     uint32_t ApplyColorCorrection(uint32_t rgbColor) const;
     // A colour word as a 32-bit pixel: each channel at its shift.
     uint32_t ConvertColor(uint32_t rgbColor) const;
+    // The colour word that stands for a transparent pixel: pure green.
+    static uint32_t GetTransparentColor() { return 0x00FF00; }
     // Packs three channels at the pixel shifts (no alpha).
     uint32_t PackPixel(uint32_t nRed, uint32_t nGreen, uint32_t nBlue) const
     {
@@ -128,8 +130,6 @@ public:
     // by the brightness correction, x (8 + level) / 8, each channel cut to
     // 255; the top byte is kept.
     uint32_t ApplyFade(uint32_t nColour) const;
-    // The colour that stands for a transparent pixel: pure green.
-    static uint32_t GetTransparentColor() { return 0x00FF00; }
 
     // ---- drawing, canvas and screenshot members (VidModeDraw.cpp) ----
     // The composition canvas, in which the area view assembles a creature

@@ -55,8 +55,9 @@ TEST_F(WorldActionTest, MasterAreaMustBeListedAndLoaded)
     // Rain falls over the master area.
     Run(Container(), CScriptAction(344, CObjectSpecifier(), 0, 0, 0));
     EXPECT_EQ(m_pApp->GetWorldScreen()->GetWeather().GetKind(), CAreaWeather::kRain);
-    EXPECT_EQ(m_pArea->GetAreaView().GetRainLevel(), 8);
-    EXPECT_EQ(m_pArea->GetAreaView().GetRainColor(), 0xFFFFFFu);
+    EXPECT_EQ(m_pApp->GetWorldScreen()->GetWeather().GetIntensity(), 8);
+    EXPECT_EQ(m_pArea->GetAreaView().GetWantedRainLevel(), 8);
+    EXPECT_EQ(m_pArea->GetAreaView().GetLimitColor(), 0xFFFFFFu);
 }
 
 TEST_F(WorldActionTest, RestoringLocationsHoldsUntilItsCountPassesFifteen)

@@ -49,6 +49,7 @@ protected:
         if (CSoundMixer* pMixer = m_pApp->GetSoundMixer(); pMixer != nullptr && !pMixer->IsInitialized())
             pMixer->Initialize(8, 21);
         m_pWeather = &m_pApp->GetWorldScreen()->GetWeather();
+        SetWeatherOption(true);
         SeedRandom(1);
     }
 

@@ -50,6 +50,16 @@ protected:
         m_nCreatureId = pSprite->GetId();
     }
 
+    // Ends a running flash without lightning that would draw: a flash
+    // that ends in the tick of a new start puts the start off.
+    void EndFlash()
+    {
+        View().SetWeather(0xB4B4B4, 1, 0, 0);
+        while (View().GetFlashCountdown() > 0)
+            View().AIUpdate();
+        View().AIUpdate();
+    }
+
     int32_t m_nCreatureId = -1;
 };
 
@@ -143,6 +153,7 @@ TEST_F(LightningTest, LightningStepThunderLoudnessDecidesTheStrike)
         bool bStrikes;
     } cases[] = {{12, 90, 99, true}, {0, 40, 49, false}, {4, 50, 59, false}};
     for (const auto& c : cases) {
+        EndFlash();
         const int32_t nBefore = m_pArea->GetLightningStrikes();
         View().SetWeather(0xB4B4B4, 1, c.nLevel, CVistaron::kLightningFrequent);
         View().AIUpdate();
@@ -179,11 +190,7 @@ TEST_F(LightningTest, LightningStepStrikeChanceOneAgainstDrawsZeroOneTwo)
         uint32_t nSeed = 1;
         while (LightningRange(LightningDraws(nSeed, 4)[3], 100) != nWanted)
             nSeed++;
-        // The last flash ends first, without lightning that would draw.
-        View().SetWeather(0xB4B4B4, 1, 12, 0);
-        while (View().GetFlashCountdown() > 0)
-            View().AIUpdate();
-        View().AIUpdate();
+        EndFlash();
         const int32_t nBefore = m_pArea->GetLightningStrikes();
         SeedRandom(nSeed);
         View().SetWeather(0xB4B4B4, 1, 12, CVistaron::kLightningFrequent);
@@ -206,6 +213,7 @@ TEST_F(LightningTest, LightningStepClientNeverStrikes)
             Session(false);
         }
         for (int i = 0; i < 5; i++) {
+            EndFlash();
             View().SetWeather(0xB4B4B4, 1, 12, CVistaron::kLightningFrequent);
             View().AIUpdate();
             EXPECT_GE(View().GetThunder()->GetVolume(), 90);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "area/AreaObjects.h"
+#include "game/GameOptions.h"
 #include "game/state_fixture.h"
 #include "resource/ResourceIndex.h"
 #include "screens/ScreenWorld.h"
@@ -175,6 +176,7 @@ TEST_F(WorldAreasTest, WorldAreasMiddleButtonCursorAndWeatherCatchUp)
     // time brings the rain to its full intensity at once.
     CAreaWeather& weather = m_pWorld->GetWeather();
     CTimerWorld& timer = m_pGame->GetWorldTimer();
+    m_pGame->GetOptions().m_bWeatherEnabled = 1;
     weather.SetWeather(m_pArea, timer.GetGameTime(), CAreaWeather::kRain);
     ASSERT_EQ(weather.GetKind(), CAreaWeather::kRain);
     ASSERT_EQ(weather.GetIntensity(), 0);

@@ -487,6 +487,17 @@ public:
     void FadeAmbientsDusk(uint8_t nStep, bool bLighting);
     uint8_t GetDayNight() const { return m_nDayNight; }
     uint8_t GetAmbientStep() const { return m_nAmbientStep; }
+    // ---- What the weather asks of the area (area/AreaWeatherHooks.cpp) ----
+    // The ambients' share in percent (0 while heavy rain plays, else 100):
+    // the day and night ambients that play now are scaled by it.
+    void SetAmbientVolume(int32_t nPercent);
+    int32_t GetAmbientPercent() const { return m_nAmbientPercent; }
+    // Lightning strikes a random object of the front list when it is a
+    // creature. The harm it does comes with the creatures; until then the
+    // area counts the strikes and keeps the last one struck.
+    void StrikeRandomCreature();
+    int32_t GetLightningStrikes() const { return m_nLightningStrikes; }
+    int32_t GetLastStruckId() const { return m_nLastStruckId; }
     // Moves the view's top-left corner.
     void SetViewPosition(const CPoint& pt, bool bForce) { m_view.SetViewPosition(pt.x, pt.y, bForce); }
     // The sound listener goes to the centre of the view.
@@ -552,6 +563,9 @@ public:
     void PlayAmbient(int nWhich, int32_t nVolume);
     void StopAmbient(int nWhich);
     void FadeAmbients(uint8_t nStep);
+    int32_t m_nAmbientPercent = 100;    // share of the ambients' volumes the weather leaves
+    int32_t m_nLightningStrikes = 0;    // creatures struck by lightning here
+    int32_t m_nLastStruckId = -1;       // the last of them; -1 none
     std::unique_ptr<CSound> m_pAmbientSound[2];  // day, night ambients playing; owned
     int16_t m_nAmbientVolumeNow[2] = {-1, -1};   // their volumes now, -1 silent
 

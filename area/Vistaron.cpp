@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "area/AreaTiles.h"
+#include "sound/Sound.h"
 #include "video/VidCell.h"
 #include "video/VidBitmap.h"
 

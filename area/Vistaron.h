@@ -22,6 +22,7 @@
 class CAreaVisibility;
 class CGameArea;
 class CResWED;
+class CSound;
 class CTileCache;
 class CTileSet;
 class CVidCell;
@@ -233,8 +234,9 @@ public:
 
     // ---- Per tick ----
     // A picture whose time is up ends, the slow-down counts down, a moved
-    // view moves the area's sound listener, and the screen's fade takes its
-    // step.
+    // view moves the area's sound listener, the screen's fade takes its
+    // step and, while the world clock runs and no game-wide halt holds, the
+    // lightning takes its step.
     void AIUpdate();
 
     // A mark drawn at a world point for the next 30 ticks.
@@ -247,10 +249,38 @@ public:
     // Texts floating over objects or points of the area.
     void AddFloatingText(const CFloatingText& text) { m_floatingTexts.push_back(text); }
     const std::vector<CFloatingText>& GetFloatingTexts() const { return m_floatingTexts; }
-    // Rain wanted at that level, its drops in that 0xRRGGBB colour.
-    void SetRain(uint16_t nLevel, uint32_t nColor) { m_nWantedRainLevel = nLevel, m_nRainColor = nColor; }
-    uint16_t GetRainLevel() const { return uint16_t(m_nWantedRainLevel); }
+
+    // ---- Weather and lightning (area/VistaronWeather.cpp) ----
+    // Lightning frequencies: 0 none, else how often flashes come.
+    static constexpr int32_t kLightningRare = 0x40;
+    static constexpr int32_t kLightningFrequent = 0x80;
+    static constexpr int32_t kLightningVeryFrequent = 0xC0;
+    // What the weather controller (and a script's downpour) hands the view:
+    // the limit colour always; kind 0 ends lightning and sets the wanted
+    // rain level, kind 1 (rain) sets the wanted rain level and the
+    // lightning (a nonzero frequency flashes at the next lightning step, 0
+    // ends a running flash there), kind 2 the snow level. Other kinds only
+    // set the limit.
+    void SetWeather(uint32_t rgbLimit, int16_t nKind, int32_t nLevel, int32_t nFrequency);
+    // A strike marked at a world point for 30 ticks, with a flash.
+    void StartLightningStrike(int32_t x, int32_t y);
     uint32_t GetRainColor() const { return m_nRainColor; }
+    uint32_t GetLimitColor() const { return m_rgbLimit; }
+    uint32_t GetAddColor() const { return m_rgbAdd; }
+    int32_t GetSnowLevel() const { return m_nSnowLevel; }
+    int32_t GetLightningFrequency() const { return m_nLightningFrequency; }
+    int32_t GetLightningSetting() const { return m_nLightningSetting; }
+    int32_t GetNextLightning() const { return m_nNextLightning; }
+    int32_t GetFlashCountdown() const { return m_nFlashCountdown; }
+    bool IsStrikeMarked() const { return m_bStrike != 0; }
+    int32_t GetStrikeCountdown() const { return m_nStrikeCountdown; }
+    const CPoint& GetStrikePoint() const { return m_ptStrike; }
+    // Percent-like: a loud thunder strikes a creature when RandomRange(100)
+    // is at most this.
+    void SetStrikeChance(uint8_t n) { m_nStrikeChance = n; }
+    uint8_t GetStrikeChance() const { return m_nStrikeChance; }
+    // The thunder of the last flash; null before the first.
+    const CSound* GetThunder() const { return m_pThunder.get(); }
 
     // ---- Fog, pictures, overlays and the light's movies
     //      (area/VistaronFog.cpp, area/VistaronOverlays.cpp) ----
@@ -277,8 +307,9 @@ public:
     bool IsPictureShown() const { return m_bPictureShown != 0; }
     uint16_t GetPictureCount() const { return m_nPictureCount; }
     uint32_t GetPictureText() const { return m_nPictureText; }
-    // What comes over the area's objects: the weather's rectangle and the
-    // screen fade. 0 without a target, else 1.
+    // What comes over the area's objects: the rain (in the rain colour) and
+    // the snow (in the light) of the world screen's weather within the
+    // weather's rectangle, and the screen fade. 0 without a target, else 1.
     int32_t RenderOverlays(CVidMode* pTarget);
     // The world rectangle the weather covers: the last draw's view,
     // widened to the left under the world screen's side panel.
@@ -376,7 +407,6 @@ private:
     CPoint m_ptOverlay;         // where the point overlay is drawn
     int32_t m_nOverlayTicks = 0; // ticks it has left
     std::vector<CFloatingText> m_floatingTexts; // texts floating now
-    uint32_t m_nRainColor = 0;  // its colour
 
     // ---- Viewport ----
     static uint32_t ScrollTicks();
@@ -432,6 +462,27 @@ private:
     // An area without day and night plays the movie once per switch on a
     // host with an extended-night area loaded.
     void PlayHostMovie(const char* pszMovie);
+
+    // ---- Weather and lightning ----
+    // The per-tick lightning step: flash and strike countdowns, the next
+    // flash scheduled or counted down, a flash started or ended.
+    void LightningStep();
+    void StartFlash();
+    void EndFlash();
+
+    int32_t m_nLightningFrequency = 0; // 0, 0x40, 0x80 or 0xC0
+    int32_t m_nLightningSetting = 0;   // the last frequency given with rain
+    int32_t m_nSnowLevel = 0;          // nonzero: snow is drawn
+    int32_t m_nNextLightning = -1;     // ticks to the next flash; -1 none scheduled
+    int32_t m_nFlashCountdown = 0;     // ticks the flash still lasts
+    int32_t m_bStrike = 0;             // a strike point is marked
+    int32_t m_nStrikeCountdown = -1;   // ticks the mark stays; -1 none
+    CPoint m_ptStrike{-1, -1};         // world point of the strike
+    int32_t m_bFlashStart = 0;         // the next lightning step starts a flash
+    int32_t m_bFlashEnd = 0;           // the next lightning step ends it
+    uint8_t m_nStrikeChance = 1;       // strike threshold of a loud thunder
+    uint32_t m_nRainColor = 0x6E6E6E;  // colour of the drops: the shadow's, white in a flash
+    std::unique_ptr<CSound> m_pThunder; // made at the first flash; owned
 
     int32_t m_nHeldRainLevel = 0;     // the rain level the overlays draw with
     int32_t m_nWantedRainLevel = 0;   // 0, 4, 8 or 12 as the weather gives it

@@ -1,11 +1,12 @@
 // What the area view draws besides its ground: the full-view picture shown
-// in place of the area, the overlays over the area's objects (the weather's
-// rectangle and the screen fade), the light handed to the video mode, and
+// in place of the area, the overlays over the area's objects (rain, snow
+// and the screen fade), the light handed to the video mode, and
 // the dawn and dusk movies that may stand in for a switch of the light.
 
 #include "area/Vistaron.h"
 
 #include "app/OstrelMesoth.h"
+#include "area/AreaWeather.h"
 #include "game/VisGame.h"
 #include "multiplayer/Network.h"
 #include "screens/ScreenWorld.h"
@@ -93,6 +94,13 @@ int32_t CVistaron::RenderOverlays(CVidMode* pTarget)
         return 0;
     m_rWeather = CRect(m_ptRenderOrigin.x - nLeft, m_ptRenderOrigin.y, m_ptRenderOrigin.x + m_rZoomed.Width(),
                        m_ptRenderOrigin.y + m_rZoomed.Height());
+    if (pWorld != nullptr) {
+        CAreaWeather& weather = pWorld->GetWeather();
+        if (m_nHeldRainLevel != 0 && weather.GetRain().IsStarted())
+            weather.GetRain().Render(pTarget, m_rWeather, pTarget->ApplyFade(m_nRainColor));
+        if (m_nSnowLevel != 0 && weather.GetSnow().IsStarted())
+            weather.GetSnow().Render(pTarget, m_rWeather, pTarget->ApplyFade(m_rgbLight));
+    }
     if (pTarget->IsFadeActive())
         DrawFadeOverlay(m_rZoomed);
     return 1;

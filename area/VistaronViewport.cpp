@@ -419,4 +419,7 @@ void CVistaron::AIUpdate()
     CVidMode* pVidMode = g_pOstrelMesoth != nullptr ? *g_pOstrelMesoth->GetVideoModeMember() : nullptr;
     if (pVidMode != nullptr)
         pVidMode->StepFade();
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame != nullptr && pGame->GetWorldTimer().IsActive() && pGame->GetHaltCountdown() <= 0)
+        LightningStep();
 }

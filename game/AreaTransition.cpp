@@ -162,6 +162,8 @@ void CAreaTransition::Begin()
         pActive->SelectEngine(pWorld);
     if (CSoundMixer* pMixer = g_pMesoth->GetSoundMixer())
         pMixer->SetActiveArea(nullptr);
+    if (pWorld != nullptr)
+        pWorld->GetWeather().UpdateSound(1);
 }
 
 void CAreaTransition::StartProgress(int32_t nTotal)
@@ -252,6 +254,8 @@ void CAreaTransition::End(CGameArea* pSoundArea)
     g_pMesoth->RequestFrame();
     if (CSoundMixer* pMixer = g_pMesoth->GetSoundMixer())
         pMixer->SetActiveArea(pSoundArea);
+    if (CScreenWorld* pWorld = g_pOstrelMesoth->GetWorldScreen())
+        pWorld->GetWeather().UpdateSound(0);
 }
 
 // ---- One creature to a point ----

@@ -20,6 +20,7 @@
 #include "messages/GameMessages.h"
 #include "resource/2DArray.h"
 #include "screens/ScreenLoad.h"
+#include "screens/ScreenWorld.h"
 
 namespace {
 
@@ -211,6 +212,9 @@ CGameArea* CVisGame::LoadArea(const CString& strName, uint8_t nSelector, uint8_t
         screen.Hide();
     }
     m_nAreaLoadSelector = uint8_t(RandomRange(GetAreaLoadBound()));
+    // The master area picks up the weather (a saved game's word included).
+    if (CScreenWorld* pWorld = g_pOstrelMesoth->GetWorldScreen())
+        pWorld->GetWeather().StartForArea(pArea);
     return pArea;
 }
 

@@ -47,6 +47,16 @@ bool CMultiplayerMessages::SendWorldTime(uint32_t nTime, uint8_t bJump)
     return SendCopy('T', 't', game_payloads::Write(CWorldTimePayload{nTime, bJump}));
 }
 
+bool CMultiplayerMessages::SendWeather(uint16_t nWord)
+{
+    CNetwork* pNetwork = OpenNetwork();
+    if (pNetwork == nullptr || !pNetwork->IsHost())
+        return false;
+    m_nLastWeather = nWord;
+    m_nWeatherSends++;
+    return true;
+}
+
 bool CMultiplayerMessages::SendWorldTimeChange(uint32_t nTicks)
 {
     return SendRequest('T', 'c', game_payloads::WriteU32(nTicks));

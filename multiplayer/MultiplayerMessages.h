@@ -190,6 +190,12 @@ public:
     // 'b','c' / 'b','C': u32 length, the text, u8 portrait slot.
     bool SendCharacterSlotSync(uint8_t nSlot, const CString& strText);
     bool SendCharacterSlotSyncBroadcast(uint8_t nSlot, const CString& strText);
+    // The weather's state word from the host to every player; false when
+    // not hosting a session. Until the weather's packet is laid out the
+    // host only keeps the word it sent last and counts its sends.
+    bool SendWeather(uint16_t nWord);
+    uint16_t GetLastWeatherSent() const { return m_nLastWeather; }
+    int32_t GetWeatherSends() const { return m_nWeatherSends; }
     // Set while a handler applies a host's copy, so that applying it sends
     // nothing back.
     bool IsApplyingBroadcast() const { return m_bApplyingBroadcast != 0; }
@@ -328,6 +334,8 @@ private:
     std::vector<uint32_t> m_syncReports; // arrived reports: slot << 16 | kind << 8 | point
     uint8_t m_nTransitionReply = 2;      // the host's last transition reply; 2 while awaited
     std::vector<CString> m_scriptRequests; // game-flow requests sent, one line each
+    uint16_t m_nLastWeather = 0;           // weather state word sent last
+    int32_t m_nWeatherSends = 0;           // weather words sent
     uint8_t m_syncBytes[4] = {};           // the synchronisation's sent and answered bytes
     struct CPendingResource {
         CResRef m_name;   // as asked for, upper case

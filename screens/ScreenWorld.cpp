@@ -260,6 +260,7 @@ void CScreenWorld::TimerUpdateWorld(bool bActive)
     if (m_nDialogCooldown > 0)
         m_nDialogCooldown--;
     CountDownWorldTimers();
+    m_weather.TimerUpdate();
     if (m_nUnloadBlockDelay > 0 && bRunning)
         m_nUnloadBlockDelay--;
 }

@@ -26,8 +26,8 @@ namespace {
 constexpr int32_t kTicksPerHour = 4500;  // 15 x 60 x 5
 constexpr int32_t kTicksPerSecond = 15;
 constexpr uint8_t kRainKind = 1;
-constexpr uint16_t kHeavyRainLevel = 8;
-constexpr uint32_t kRainColor = 0xFFFFFF;
+constexpr uint8_t kHeavyRainLevel = 8;
+constexpr uint32_t kNoLightLimit = 0xFFFFFF;
 constexpr uint8_t kCreatureCode = 49;
 constexpr uint8_t kTypeAreaScriptRunner = 0x61;
 constexpr uint16_t kAreaFlag128 = 0x80;
@@ -178,9 +178,9 @@ void CGameAIObject::StartWeather(uint8_t nKind, bool bHeavy)
     weather.SetWeather(pMaster, pGame->GetWorldTimer().GetGameTime(), nKind);
     if (!bHeavy)
         return;
-    weather.SetLevel(kHeavyRainLevel);
+    weather.SetIntensity(kHeavyRainLevel);
     if (pMaster != nullptr)
-        pMaster->GetAreaView().SetRain(kHeavyRainLevel, kRainColor);
+        pMaster->GetAreaView().SetWeather(kNoLightLimit, kRainKind, kHeavyRainLevel, 0);
 }
 
 void CGameAIObject::SetTokenAction(int16_t nId)

@@ -97,11 +97,16 @@ public:
                          int32_t nSize);
     // Fills the whole UI area with opaque corrected black. 1.
     int32_t EraseScreen();
+    // The draw rectangle, the clip of the particles that follow; 0, and
+    // nothing changed, for an empty rectangle (a minimised window's view).
     int32_t SetDrawRect(const CRect& r)
     {
+        if (r.right <= r.left || r.bottom <= r.top)
+            return 0;
         m_rDraw = r;
         return 1;
     }
+    const CRect& GetDrawRect() const { return m_rDraw; }
     // Mirrored cells and wide polylines are not drawn; callers still ask.
     int32_t RenderCellMirrored(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 1; }
     int32_t DrawWidePolyline(const CPoint*, int32_t, uint32_t, int32_t) { return 0; }

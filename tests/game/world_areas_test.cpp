@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "area/AreaObjects.h"
+#include "game/GameOptions.h"
 #include "game/state_fixture.h"
 #include "resource/ResourceIndex.h"
 #include "screens/ScreenWorld.h"
@@ -171,12 +172,20 @@ TEST_F(WorldAreasTest, WorldAreasMiddleButtonCursorAndWeatherCatchUp)
     Ticks(1);
     EXPECT_EQ(pCursor->GetCursorNumber(), 0);
 
-    const uint32_t nBefore = m_pWorld->GetWeather().GetUpdateCount();
+    // Rain begun now and the clock jumped by three fade steps: the passed
+    // time brings the rain to its full intensity at once.
+    CAreaWeather& weather = m_pWorld->GetWeather();
+    CTimerWorld& timer = m_pGame->GetWorldTimer();
+    m_pGame->GetOptions().m_bWeatherEnabled = 1;
+    weather.SetWeather(m_pArea, timer.GetGameTime(), CAreaWeather::kRain);
+    ASSERT_EQ(weather.GetKind(), CAreaWeather::kRain);
+    ASSERT_EQ(weather.GetIntensity(), 0);
+    timer.SetGameTime(timer.GetGameTime() + 3 * CAreaWeather::kStep);
     Ticks(1);
-    EXPECT_EQ(m_pWorld->GetWeather().GetUpdateCount(), nBefore);
+    EXPECT_LT(weather.GetIntensity(), 12);  // one step at most without the catch-up
     m_pWorld->AddPendingPassedTime(4500);
     Ticks(1);
-    EXPECT_EQ(m_pWorld->GetWeather().GetUpdateCount(), nBefore + 1);
+    EXPECT_EQ(weather.GetIntensity(), 12);
     EXPECT_EQ(m_pArea->GetPassedTime(), 4500u);
 }
 

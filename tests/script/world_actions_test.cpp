@@ -4,6 +4,7 @@
 #include "game_action_fixture.h"
 
 #include "creature/Item.h"
+#include "game/GameOptions.h"
 #include "resource/TlkTable.h"
 #include "screens/ScreenWorld.h"
 
@@ -53,10 +54,12 @@ TEST_F(WorldActionTest, MasterAreaMustBeListedAndLoaded)
     EXPECT_EQ(m_pGame->GetMasterArea(), m_pArea);
 
     // Rain falls over the master area.
+    m_pGame->GetOptions().m_bWeatherEnabled = 1;
     Run(Container(), CScriptAction(344, CObjectSpecifier(), 0, 0, 0));
     EXPECT_EQ(m_pApp->GetWorldScreen()->GetWeather().GetKind(), CAreaWeather::kRain);
-    EXPECT_EQ(m_pArea->GetAreaView().GetRainLevel(), 8);
-    EXPECT_EQ(m_pArea->GetAreaView().GetRainColor(), 0xFFFFFFu);
+    EXPECT_EQ(m_pApp->GetWorldScreen()->GetWeather().GetIntensity(), 8);
+    EXPECT_EQ(m_pArea->GetAreaView().GetWantedRainLevel(), 8);
+    EXPECT_EQ(m_pArea->GetAreaView().GetLimitColor(), 0xFFFFFFu);
 }
 
 TEST_F(WorldActionTest, RestoringLocationsHoldsUntilItsCountPassesFifteen)

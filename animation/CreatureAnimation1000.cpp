@@ -146,9 +146,8 @@ bool CCreatureAnimation1000::RenderTo(CAnimationPartTarget& target, const CPoint
     dwFlags |= !bEast && m_extendDirectionTest != 8 && nTransparency == 0 ? 0x1 : 0x80;
     if (nTransparency != 0)
         dwFlags |= 0x2;
-    CPartDraw draw = CallerDraw(pos, dwFlags, rgbTint, nWallMode, bFillQuad, nPosZ, nTransparency);
-    draw.bMirrored = IsDrawnFlipped();
-    return RenderParts(target, m_currentVidCell, m_nParts, draw);
+    return RenderParts(target, m_currentVidCell, m_nParts,
+                       CallerDraw(pos, dwFlags, rgbTint, nWallMode, bFillQuad, nPosZ, nTransparency));
 }
 
 int16_t CCreatureAnimation1000::SetSequence(int16_t nSequence)

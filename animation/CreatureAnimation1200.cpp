@@ -148,13 +148,8 @@ bool CCreatureAnimation1200::RenderTo(CAnimationPartTarget& target, const CPoint
                                       uint8_t nTransparency)
 {
     const CRect rVisible = target.GetWorldViewRect();
-    if (IsDrawnFlipped())
-        dwFlags |= 0x10;
-    dwFlags |= 0x84;
-    if (nTransparency != 0)
-        dwFlags |= 0x2;
+    dwFlags = WithStoredFacingFlags(dwFlags, nTransparency);
     CPartDraw draw = CallerDraw(pos, dwFlags, rgbTint, nWallMode, bFillQuad, nPosZ, nTransparency);
-    draw.bMirrored = IsDrawnFlipped();
     draw.pVisible = &rVisible;
     if (m_bVariantPalettes && m_currentVariantPalette != nullptr) {
         // Only the bitmap's colour table is read; a bitmap that cannot be

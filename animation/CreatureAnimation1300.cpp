@@ -87,13 +87,8 @@ bool CCreatureAnimation1300::RenderTo(CAnimationPartTarget& target, const CPoint
         dwFlags |= 0x2000;
     if (bOwnColours)
         dwFlags &= ~uint32_t(0x30000);
-    if (IsDrawnFlipped())
-        dwFlags |= 0x10;
-    dwFlags |= 0x84;
-    if (nTransparency != 0)
-        dwFlags |= 0x2;
+    dwFlags = WithStoredFacingFlags(dwFlags, nTransparency);
     CPartDraw draw = CallerDraw(pos, dwFlags, rgbTint, nWallMode, bFillQuad, nPosZ, nTransparency);
-    draw.bMirrored = IsDrawnFlipped();
     draw.bApplyTint = !bOwnColours;
     return RenderParts(target, m_currentVidCell, m_nParts, draw);
 }

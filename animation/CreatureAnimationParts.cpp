@@ -360,9 +360,10 @@ CVidCell* CLargePartsAnimation::ExtraColourCells()
 }
 
 CPartDraw CLargePartsAnimation::CallerDraw(const CPoint& pos, uint32_t dwFlags, uint32_t rgbTint, int32_t nWallMode,
-                                           bool bFillQuad, int32_t nPosZ, uint8_t nTransparency)
+                                           bool bFillQuad, int32_t nPosZ, uint8_t nTransparency) const
 {
     CPartDraw draw;
+    draw.bMirrored = IsDrawnFlipped();
     draw.pos = pos;
     draw.dwFlags = dwFlags;
     draw.rgbTint = rgbTint;
@@ -376,6 +377,16 @@ CPartDraw CLargePartsAnimation::CallerDraw(const CPoint& pos, uint32_t dwFlags, 
 void CLargePartsAnimation::SetPartNeighbourOffsets()
 {
     SetNeighbourOffsets(0, 10, -10, 10, -10, 0, -10, -10, 0, -10, 10, -10, 10, 0, 10, 10);
+}
+
+uint32_t CLargePartsAnimation::WithStoredFacingFlags(uint32_t dwFlags, uint8_t nTransparency) const
+{
+    if (IsDrawnFlipped())
+        dwFlags |= 0x10;
+    dwFlags |= 0x84;
+    if (nTransparency != 0)
+        dwFlags |= 0x2;
+    return dwFlags;
 }
 
 void CLargePartsAnimation::AllocateGroups(int32_t nGroups)

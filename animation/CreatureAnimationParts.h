@@ -178,9 +178,13 @@ protected:
     // Cells beyond m_pCells that the colour effects reach (m_nCells of
     // them); null when there are none.
     virtual CVidCell* ExtraColourCells();
-    // The caller's drawing arguments for the part loop.
-    static CPartDraw CallerDraw(const CPoint& pos, uint32_t dwFlags, uint32_t rgbTint, int32_t nWallMode,
-                                bool bFillQuad, int32_t nPosZ, uint8_t nTransparency);
+    // The caller's drawing arguments for the part loop, flipped as the
+    // family's test says.
+    CPartDraw CallerDraw(const CPoint& pos, uint32_t dwFlags, uint32_t rgbTint, int32_t nWallMode, bool bFillQuad,
+                         int32_t nPosZ, uint8_t nTransparency) const;
+    // The flags of the families without east cells: 0x10 when flipped,
+    // always 0x84, 0x2 when not opaque.
+    uint32_t WithStoredFacingFlags(uint32_t dwFlags, uint8_t nTransparency) const;
     // One step of 10 pixels per pair of facings, clockwise from south.
     void SetPartNeighbourOffsets();
     // Makes the cell array of nGroups groups of m_nParts.

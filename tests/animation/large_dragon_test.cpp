@@ -29,7 +29,7 @@ protected:
             WritePartBam(strName, 27, 4, rgb, 8, 8, int16_t(-20 * (p - 1)), 4);
         }
     }
-    // Part names of the drawn group.
+    // The BAM names of the drawn group.
     static std::vector<std::string> Drawn(CCreatureAnimation1200& dragon)
     {
         return PartNames(dragon.m_currentVidCell, dragon.m_nParts);
@@ -177,7 +177,7 @@ TEST_F(DragonFamilyTest, DragonFamilyCullsPartsOutsideTheView)
     auto p = MakeLarge<CCreatureAnimation1200>(0x1200, 4);
     CLargeRecordTarget target;
     target.m_rWorldView = CRect(0, 0, 660, 480);
-    // Part p spans x 600 + 20 (p - 1) to 8 further: parts 1 to 3 meet it.
+    // Each part p spans x 600 + 20 (p - 1) to 8 further: parts 1 to 3 meet it.
     p->RenderTo(target, CPoint(600, 400), 0, 0xFFFFFF, 0, false, 0, 0);
     EXPECT_EQ(target.ShadedCells(),
               (std::vector<CVidCell*>{&p->m_currentVidCell[0], &p->m_currentVidCell[1], &p->m_currentVidCell[2]}));

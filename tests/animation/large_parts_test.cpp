@@ -338,8 +338,7 @@ TEST_F(LargeParts1000Test, LargeFamily1000StartFramesAndSteps)
         EXPECT_EQ(p->m_currentVidCell[part].GetCurrentFrameId(), -1);
 }
 
-// The table of values, shadows and names, and the sounds' letters: MWYV
-// never walks on WAL_17b.
+// The table of values, shadows and names, and the sounds' letters.
 TEST_F(LargeParts1000Test, LargeFamily1000ValuesAndSounds)
 {
     WriteAllParts();
@@ -368,6 +367,25 @@ TEST_F(LargeParts1000Test, LargeFamily1000ValuesAndSounds)
     EXPECT_TRUE(pTan->GetSoundTableName() == "MTAN");
     EXPECT_EQ(pWyvern->GetPathSmooth(), 1u);
     EXPECT_EQ(pTan->GetPathSmooth(), 0u);
+    // Footsteps and ambient sounds: every letter below the last pick, or
+    // none; MWYV never walks on WAL_17b.
+    const struct {
+        CCreatureAnimation1000* p;
+        std::set<std::string> walk, ambient;
+    } sounds[] = {
+        {pWyvern.get(), {"WAL_17", "WAL_17a"}, {"WAL_77", "WAL_77a"}},
+        {pTan.get(), {"WAL_09", "WAL_09a", "WAL_09b", "WAL_09c"}, {""}},
+    };
+    for (const auto& c : sounds) {
+        std::set<std::string> walk, ambient;
+        for (int i = 0; i < 200; i++) {
+            char sz[8];
+            walk.insert(c.p->GetSndWalk(sz, int16_t(i % 16)));
+            ambient.insert(c.p->GetSndAmbient(sz));
+        }
+        EXPECT_EQ(walk, c.walk);
+        EXPECT_EQ(ambient, c.ambient);
+    }
     EXPECT_EQ(pWyvern->m_g3VidCellBase[3].m_bShadow, 0);
     EXPECT_EQ(pTan->m_g3VidCellBase[3].m_bShadow, 1);
     EXPECT_EQ(pTan->m_g3VidCellEast[3].m_bShadow, 1);

@@ -4,6 +4,7 @@
 #include "animation/CreatureAnimation1000.h"
 #include "animation/CreatureAnimation1200.h"
 #include "animation/CreatureAnimation1300.h"
+#include "animation/CreatureAnimationParts.h"
 #include "animation/CreatureAnimation2000.h"
 #include "animation/CreatureAnimation3000.h"
 #include "animation/CreatureAnimation4000.h"
@@ -26,12 +27,11 @@ namespace {
 // four-part one, every other sub-id a dragon.
 CCreatureAnimation* MakeFamily1000(uint16_t nId, const uint8_t* pColors, int16_t nFacing)
 {
-    switch (nId & 0x0F00) {
-    case 0x000:
-    case 0x100: return new CCreatureAnimation1000(nId, pColors, nFacing);
-    case 0x300: return new CCreatureAnimation1300(nId, pColors, nFacing);
-    default: return new CCreatureAnimation1200(nId, pColors, nFacing);
-    }
+    if (!IsLargeAnimationVariant(nId))
+        return new CCreatureAnimation1000(nId, pColors, nFacing);
+    if (IsLargeAnimation1300(nId))
+        return new CCreatureAnimation1300(nId, pColors, nFacing);
+    return new CCreatureAnimation1200(nId, pColors, nFacing);
 }
 
 CCreatureAnimation* MakeFamily(uint16_t nId, const uint8_t* pColors, int16_t nFacing)

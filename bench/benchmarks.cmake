@@ -95,3 +95,5 @@ target_include_directories(bench_animation_7000 PRIVATE ${PROJECT_SOURCE_DIR}/te
 ostrel_benchmark(animation_weapons.cpp LIBS animation area creature game app)
 target_include_directories(bench_animation_weapons PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(area_weather.cpp LIBS area game)
+ostrel_benchmark(animation_large.cpp LIBS animation area game creature app)
+target_include_directories(bench_animation_large PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -39,7 +39,8 @@ CPoint CellCentre(const CPoint& cell)
 
 }  // namespace
 
-CGameSprite* CGameArea::SpawnCreature(const CResRef& resRef, const CPoint& pt, uint32_t nLifetime, bool& bRefused)
+CGameSprite* CGameArea::SpawnCreature(const CResRef& resRef, const CPoint& pt, uint32_t nLifetime, bool& bRefused,
+                                      uint16_t nMoveRestriction, uint16_t nMoveToObjectRestriction)
 {
     bRefused = false;
     const CString strName = resRef.GetResRefStr();
@@ -48,7 +49,15 @@ CGameSprite* CGameArea::SpawnCreature(const CResRef& resRef, const CPoint& pt, u
                 static_cast<const char*>(strName));
         return nullptr;
     }
-    CGameSprite* pSprite = AdoptActor(BuildCreatureFromResource(strName));
+    CCreaturePlacement placement;
+    placement.m_bSpawned = 1;
+    if (nLifetime != 0)
+        placement.m_nExpiryTime = int32_t(std::min<uint64_t>(
+            uint64_t(GameTime()) + uint64_t(nLifetime) * CTimerWorld::kTicksPerSecond, INT32_MAX));
+    placement.m_nMoveRestriction = nMoveRestriction;
+    placement.m_nMoveToObjectRestriction = nMoveToObjectRestriction;
+    placement.m_nDestX = pt.x, placement.m_nDestY = pt.y;
+    CGameSprite* pSprite = AdoptActor(BuildCreatureFromResource(strName, placement));
     if (pSprite == nullptr) {
         // The record was there: what failed is its build or its object id.
         bRefused = true;
@@ -61,11 +70,6 @@ CGameSprite* CGameArea::SpawnCreature(const CResRef& resRef, const CPoint& pt, u
     CPoint found = cell;
     m_pSearchMap->FindNearestOpenPoint(found, cell.x, cell.y, pSprite->GetTerrainTable(),
                                        pSprite->GetPersonalSpace(), kAnyDirection);
-    pSprite->SetSpawned(1);
-    if (nLifetime != 0)
-        pSprite->SetExpiryTime(int32_t(std::min<uint64_t>(uint64_t(GameTime()) + uint64_t(nLifetime) *
-                                                              CTimerWorld::kTicksPerSecond,
-                                                          INT32_MAX)));
     pSprite->AddToArea(this, CellCentre(found), 0, kListFront);
     // Until the creature's own area entry keeps these, the spawner does:
     // it stands on the search map and counts among the spawned.
@@ -86,7 +90,8 @@ int32_t CGameSpawnPoint::Spawn(const CPoint& pt, uint32_t nFlag)
     const int nCount = std::min<int>(m_nCreatureCount, kCreatures);
     for (int i = 0; i < nCount; i++) {
         bool bRefused = false;
-        if (pArea->SpawnCreature(m_creatures[i], pt, m_nLifetime, bRefused) != nullptr)
+        if (pArea->SpawnCreature(m_creatures[i], pt, m_nLifetime, bRefused, m_nMoveRestriction,
+                                 m_nMoveToObjectRestriction) != nullptr)
             nMade++;
         else if (bRefused)
             break;

@@ -459,8 +459,11 @@ std::unique_ptr<CGameSprite> CGameArea::BuildActor(const uint8_t* pData, const C
         pRecord = res.m_pRes->GetData();
         nSize = res.m_pRes->GetSize();
     }
-    auto pSprite = std::make_unique<CGameSprite>(pRecord, nSize, m_resRef.GetResRefStr(),
-                                                 ReadLE16(entry.m_bytes + 0x34));
+    const uint8_t* p = entry.m_bytes;
+    auto pSprite = std::make_unique<CGameSprite>(
+        pRecord, nSize, ReadLE16(p + 0x2C), ExpiryFromArea(ReadLE32(p + 0x38)), ReadLE16(p + 0x3C),
+        ReadLE16(p + 0x3E), ScheduleFromArea(ReadLE32(p + 0x40)), int16_t(ReadLE16(p + 0x24)),
+        int16_t(ReadLE16(p + 0x26)), ReadLE16(p + 0x34), m_resRef.GetResRefStr());
     if (!pSprite->IsBuilt())
         return nullptr;
     return pSprite;

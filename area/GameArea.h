@@ -553,7 +553,10 @@ public:
     // counted as spawned and lasting nLifetime seconds of game time (0: for
     // good). Null, with a log line, when there is no such creature; then
     // bRefused tells whether the object table refused it.
-    CGameSprite* SpawnCreature(const CResRef& resRef, const CPoint& pt, uint32_t nLifetime, bool& bRefused);
+    // Its two walking distances are the spawn point's (0 for rest creatures)
+    // and its destination is pt.
+    CGameSprite* SpawnCreature(const CResRef& resRef, const CPoint& pt, uint32_t nLifetime, bool& bRefused,
+                               uint16_t nMoveRestriction = 0, uint16_t nMoveToObjectRestriction = 0);
     // The header's rest creatures (its number of them, each a random pick
     // among the names) round the selection leader (area/AreaRest.cpp).
     void BringRestCreatures();

@@ -1,6 +1,5 @@
 #include "creature/AreaActor.h"
 
-#include <climits>
 #include <cstring>
 
 #include "area/GameArea.h"
@@ -99,17 +98,9 @@ void CGameSprite::ApplyAreaActorEntry(const CAreaActorRecord& entry)
 {
     CAreaActorState& state = *m_pAreaActor;
     const uint8_t* p = entry.m_bytes;
+    // Destination, spawned flag, expiry, restrictions, schedule and facing
+    // came with the constructor (the area loader passes them).
     SetPosition(CPoint{int16_t(ReadLE16(p + 0x20)), int16_t(ReadLE16(p + 0x22))});
-    m_ptDestination = CPoint{int16_t(ReadLE16(p + 0x24)), int16_t(ReadLE16(p + 0x26))};
-    m_bSpawned = ReadLE16(p + 0x2C);
-    uint32_t nExpiry = ReadLE32(p + 0x38);
-    // Seconds to ticks, kept within the signed game-time range.
-    uint64_t nTicks = uint64_t(nExpiry) * 15;
-    m_nExpiryTime = nExpiry == uint32_t(-1) ? kNeverExpires : int32_t(nTicks > INT32_MAX ? INT32_MAX : nTicks);
-    m_nMoveRestriction = ReadLE16(p + 0x3C);
-    m_nMoveToObjectRestriction = ReadLE16(p + 0x3E);
-    m_dwSchedule = ScheduleFromArea(ReadLE32(p + 0x40));
-    UpdatePresenceBySchedule();
     m_nTimesTalkedTo = ReadLE32(p + 0x44);
     CResRef dialog;
     dialog.SetResRef(p + 0x48);

@@ -64,6 +64,15 @@ inline uint32_t ScheduleFromArea(uint32_t dw)
     uint32_t nDay = dw & 0xFFFFFF;
     return (dw & 0xFF000000) | ((nDay << 1 | nDay >> 23) & 0xFFFFFF);
 }
+// Expiry: the entry's seconds (-1 none) as game ticks, kept within the
+// signed game-time range.
+inline int32_t ExpiryFromArea(uint32_t nSeconds)
+{
+    if (nSeconds == uint32_t(-1))
+        return -1;
+    const uint64_t nTicks = uint64_t(nSeconds) * 15;
+    return int32_t(nTicks > 0x7FFFFFFF ? 0x7FFFFFFF : nTicks);
+}
 inline uint32_t ScheduleToArea(uint32_t dw)
 {
     uint32_t nDay = dw & 0xFFFFFF;

@@ -12,10 +12,12 @@
 #include "game/ObjectTable.h"
 #include "resource/TlkTable.h"
 #include "game/VisGame.h"
+#include "video/VidCell.h"
 
 CGameSprite::CGameSprite()
     : m_pLocalVariables(std::make_unique<CVariableTable>(16)),
-      m_pSoundSet(std::make_unique<CTlkString[]>(kSoundSetSlots))
+      m_pSoundSet(std::make_unique<CTlkString[]>(kSoundSetSlots)),
+      m_pOverlayCells(std::make_unique<CVidCell[]>(kOverlays))
 {
     m_nObjectType = kTypeSprite;
     for (uint32_t& nStrref : m_soundSet)
@@ -36,6 +38,16 @@ CGameSprite::~CGameSprite()
     m_pLocalVariables.reset();
     m_pSoundSet.reset();
     ClearRecordData(false);
+}
+
+CVidCell& CGameSprite::GetOverlayCell(int n)
+{
+    return m_pOverlayCells[OverlayIndex(n)];
+}
+
+const CResRef& CGameSprite::GetOverlayResRef(int n) const
+{
+    return m_pOverlayCells[OverlayIndex(n)].m_cResCell.m_resRef;
 }
 
 const CTlkString& CGameSprite::GetSoundSetText(int nSlot) const

@@ -29,6 +29,7 @@
 #include "ui/GameButtonArray.h"
 #include "script/VariableTable.h"
 #include "script/Script.h"
+#include "sound/Sound.h"
 
 class CCreatureAnimation;
 struct CAreaActorRecord;
@@ -36,6 +37,7 @@ struct CAreaActorState;
 class CGameArea;
 class CGameEffect;
 class CVidBitmap;
+class CVidCell;
 struct CTlkString;
 
 class CGameSprite : public CGameAIObject {
@@ -62,8 +64,8 @@ public:
     // the spawn position.
     CGameSprite(const uint8_t* pRecord, uint32_t nSize, uint16_t bSpawned, int32_t nExpiryTime,
                 uint16_t nMoveRestriction, uint16_t nMoveToObjectRestriction, uint32_t dwSchedule, int32_t nDestX,
-                int32_t nDestY, uint16_t nFacing);
-    // The same with the common caller's values; pszSource names the record
+                int32_t nDestY, uint16_t nFacing, const char* pszSource = "");
+    // The same with the common caller's values. pszSource names the record
     // in the log line of a refusal.
     CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource = "", uint16_t nFacing = 0);
     static constexpr uint32_t kAlwaysPresent = 0x7FFFFFFF;  // the schedule of a creature present at every hour
@@ -858,6 +860,7 @@ public:
     // The visual-state bytes: what effects have shown already, so that they
     // send their visual message once (unless m_bResendVisuals).
     static constexpr int kOverlays = 6;
+    static constexpr int OverlayIndex(int n) { return n < 0 || n >= kOverlays ? 0 : n; }
     uint8_t GetMirrorImages() const { return m_nMirrorImages; }
     void SetMirrorImages(uint8_t n) { m_nMirrorImages = n; }
     bool IsBlurShown() const { return m_bBlurShown != 0; }
@@ -866,15 +869,22 @@ public:
     void SetInvisibleShown(bool b) { m_bInvisibleShown = b ? 1 : 0; }
     // The overlays in order: "Sanctry", "SPEntaCI", "MinorGlb", "SpShield",
     // "GreaseD", "WebEntD"; a number outside 0..5 reads and sets the first.
-    uint8_t GetOverlayShown(int n) const { return m_overlays[n < 0 || n >= kOverlays ? 0 : n].m_bShown; }
-    void SetOverlayShown(int n, bool b) { m_overlays[n < 0 || n >= kOverlays ? 0 : n].m_bShown = b ? 1 : 0; }
+    uint8_t GetOverlayShown(int n) const { return m_overlayShown[OverlayIndex(n)]; }
+    void SetOverlayShown(int n, bool b) { m_overlayShown[OverlayIndex(n)] = b ? 1 : 0; }
     uint8_t GetOverlayShown0() const { return GetOverlayShown(0); }
     uint8_t GetOverlayShown1() const { return GetOverlayShown(1); }
     uint8_t GetOverlayShown2() const { return GetOverlayShown(2); }
     uint8_t GetOverlayShown3() const { return GetOverlayShown(3); }
     uint8_t GetOverlayShown4() const { return GetOverlayShown(4); }
     uint8_t GetOverlayShown5() const { return GetOverlayShown(5); }
-    const CResRef& GetOverlayResRef(int n) const { return m_overlays[n < 0 || n >= kOverlays ? 0 : n].m_resRef; }
+    // The animation cell of overlay n; its resource is linked only when the
+    // installation has it.
+    CVidCell& GetOverlayCell(int n);
+    const CResRef& GetOverlayResRef(int n) const;
+    // The footstep sounds and the sequence sounds, 0 or 1 (another number
+    // answers the first).
+    CSound& GetSndWalk(int n) { return m_sndWalk[n == 1 ? 1 : 0]; }
+    CSound& GetSndSequence(int n) { return m_sndSequence[n == 1 ? 1 : 0]; }
     uint32_t GetResendVisuals() const { return m_bResendVisuals; }
     void SetResendVisuals(uint32_t b) { m_bResendVisuals = b; }
     // Ranges in pixels: the visual range times 32, times the option "Visual
@@ -914,6 +924,10 @@ public:
     // play-sound message to the machine that runs it.
     void PlaySoundAtPosition(const CResRef& sound);
     int32_t GetPositionSoundCount() const { return m_nPositionSounds; }
+    // The animation shows the creature as it stands: the sequence last asked
+    // for again, the record's colours with the colour ranges and colour
+    // effects of its statistics on top.
+    void RefreshAppearance();
     // The bounce of its height in the per-tick update.
     void StartBounce() { m_bAnimating = 1; }
     void StopBounce() { m_bAnimating = 0; }
@@ -947,6 +961,7 @@ private:
                uint16_t nMoveRestriction, uint16_t nMoveToObjectRestriction, uint32_t dwSchedule,
                const CPoint& ptDestination, uint16_t nFacing, const char* pszSource);
     void ResetTransientState(uint16_t nFacing);
+    void LinkOverlayCells();
     void ResetStartValues();
     void ResetRecordState();
     // Activity flag A: present by its schedule in the world clock's hour.
@@ -1096,20 +1111,20 @@ private:
     int32_t m_bBerserk = 0;                // the berserk state bit counts
     int16_t m_nCurrentSequence = 0;        // sequence the animation shows
     // ---- Building, requests and the accessor layer ----
-    // One spell overlay drawn over the animation: its cell's resource and
-    // whether an effect shows it.
-    struct COverlay {
-        uint8_t m_bShown = 0;              // an effect shows it
-        CResRef m_resRef;                  // its animation resource
-    };
     CString m_sName;                       // display name
     uint16_t m_nDesiredDirection = 0;      // the facing it turns to
     uint8_t m_roundRolls[kRoundRolls] = {}; // the round's rolls: five d20, two 0..99, two 0..19
     uint8_t m_visibleTerrainTable[kTerrainCodes] = {}; // line-of-sight costs by terrain code
     uint8_t m_terrainTable[kTerrainCodes] = {};        // walking costs by terrain code
     uint8_t m_terrainTableBase[kTerrainCodes] = {};    // a flying creature's walking table
-    COverlay m_overlays[kOverlays];        // "Sanctry", "SPEntaCI", "MinorGlb", "SpShield", "GreaseD", "WebEntD"
-    uint8_t m_bOverlayGamePalette = 0;     // the last overlay takes the game's overlay palette
+    // The spell overlays drawn over the animation, in the order "Sanctry",
+    // "SPEntaCI", "MinorGlb", "SpShield", "GreaseD", "WebEntD": whether an
+    // effect shows each, and its animation cell (the last one drawn through
+    // the game's overlay palette). One allocation holds the six cells.
+    uint8_t m_overlayShown[kOverlays] = {};       // an effect shows overlay n
+    std::unique_ptr<CVidCell[]> m_pOverlayCells;  // kOverlays cells; owned, made by every constructor
+    CSound m_sndWalk[2];                   // the two alternating footstep sounds
+    CSound m_sndSequence[2];               // the two alternating sequence sounds
     uint32_t m_bRequestColorEffectsReset = 0; // next effect pass: clear the colour effects
     uint32_t m_bRequestColorRefresh = 0;   // next effect pass: the seven colours again
     uint32_t m_bRequestColorSync = 0;      // next effect pass: tell the others to reset colours

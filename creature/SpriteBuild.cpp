@@ -14,6 +14,7 @@
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "multiplayer/Network.h"
+#include "video/VidCell.h"
 
 using namespace CreatureRecord;
 
@@ -26,6 +27,7 @@ constexpr uint32_t kStatesWithoutHitPoints = 0x800 | 0x40 | 0x80;
 constexpr uint32_t kFlagBuiltElsewhere = 0x80000000;
 constexpr uint16_t kFamilyBits = 0xF000;  // animation ids that bounce have a family nibble
 constexpr int16_t kStartSequence = 6;     // pause
+constexpr int kStepVolumeVariance = 15;   // footsteps and the first sequence sound vary in loudness
 
 const char* const kOverlayNames[CGameSprite::kOverlays] = {"Sanctry", "SPEntaCI", "MinorGlb",
                                                           "SpShield", "GreaseD", "WebEntD"};
@@ -54,11 +56,11 @@ CString PortraitKey(const CResRef& resRef)
 
 CGameSprite::CGameSprite(const uint8_t* pRecord, uint32_t nSize, uint16_t bSpawned, int32_t nExpiryTime,
                          uint16_t nMoveRestriction, uint16_t nMoveToObjectRestriction, uint32_t dwSchedule,
-                         int32_t nDestX, int32_t nDestY, uint16_t nFacing)
+                         int32_t nDestX, int32_t nDestY, uint16_t nFacing, const char* pszSource)
     : CGameSprite()
 {
     Build(pRecord, nSize, bSpawned, nExpiryTime, nMoveRestriction, nMoveToObjectRestriction, dwSchedule,
-          CPoint(nDestX, nDestY), nFacing, "");
+          CPoint(nDestX, nDestY), nFacing, pszSource);
 }
 
 CGameSprite::CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource, uint16_t nFacing)
@@ -87,11 +89,7 @@ void CGameSprite::Build(const uint8_t* pRecord, uint32_t nSize, uint16_t bSpawne
         SDL_Log("Creature %s: the object table is full", pszSource);
         return;
     }
-    for (int n = 0; n < kOverlays; n++) {
-        m_overlays[n].m_bShown = 0;
-        m_overlays[n].m_resRef = kOverlayNames[n];
-    }
-    m_bOverlayGamePalette = 1;
+    LinkOverlayCells();
     m_bSpawned = bSpawned;
     m_nExpiryTime = nExpiryTime;
     m_nMoveRestriction = nMoveRestriction;
@@ -104,6 +102,9 @@ void CGameSprite::Build(const uint8_t* pRecord, uint32_t nSize, uint16_t bSpawne
     LoadScripts();
     FetchName();
     LoadSoundSetFromStats();
+    m_sndWalk[0].SetVolumeVariance(kStepVolumeVariance);
+    m_sndWalk[1].SetVolumeVariance(kStepVolumeVariance);
+    m_sndSequence[0].SetVolumeVariance(kStepVolumeVariance);
     if (GetBaseAnimationId() & kFamilyBits)
         StartBounce();
     else
@@ -111,12 +112,35 @@ void CGameSprite::Build(const uint8_t* pRecord, uint32_t nSize, uint16_t bSpawne
     m_nSelectedWeaponCopy = m_equipment.m_selectedWeapon;
     m_nSelectedAbilityCopy = m_equipment.m_selectedWeaponAbility;
     SetSequence(kStartSequence);
+    RefreshAppearance();
     m_bLocallyControlled = IsLocallyControlled() ? 1 : 0;
     m_baseStats.m_flags &= ~kFlagBuiltElsewhere;
     SettleHitPoints();
     ResetStartValues();
     memset(m_characterScreenBytes, 0, sizeof m_characterScreenBytes);
     ReplacePortraitsOfProtagonist();
+}
+
+// The overlays start hidden on their own animation cells; the web's cell
+// draws through the game's overlay palette.
+void CGameSprite::LinkOverlayCells()
+{
+    memset(m_overlayShown, 0, sizeof m_overlayShown);
+    for (int n = 0; n < kOverlays; n++) {
+        CResRef name;
+        name = kOverlayNames[n];
+        m_pOverlayCells[n].m_cResCell.SetResRef(name);
+    }
+    if (CVisGame* pGame = Game())
+        m_pOverlayCells[kOverlays - 1].SetPalette(pGame->GetOverlayPalette());
+}
+
+void CGameSprite::RefreshAppearance()
+{
+    const CDerivedStats& active = GetActiveStats();
+    active.ApplyColorRanges(*this);
+    active.ApplyColorEffects(*this);
+    m_nCurrentSequence = m_animation.SetSequence(m_animation.GetSequence());
 }
 
 // What every build starts from, whatever the creature held before.
@@ -288,8 +312,7 @@ bool CGameSprite::ReloadFromRecord(const uint8_t* pRecord, uint32_t nSize)
     }
     ResetTransientState(m_nFacing);
     ResetTerrainTables();
-    for (COverlay& overlay : m_overlays)
-        overlay.m_bShown = 0;
+    memset(m_overlayShown, 0, sizeof m_overlayShown);
     ResetRecordState();
     m_bLoading = 1;
     ClearRecordData(true);
@@ -302,6 +325,7 @@ bool CGameSprite::ReloadFromRecord(const uint8_t* pRecord, uint32_t nSize)
     FetchName();
     m_nSelectedWeaponCopy = m_equipment.m_selectedWeapon;
     m_nSelectedAbilityCopy = m_equipment.m_selectedWeaponAbility;
+    RefreshAppearance();
     m_bLocallyControlled = IsLocallyControlled() ? 1 : 0;
     m_baseStats.m_flags &= ~kFlagBuiltElsewhere;
     SettleHitPoints();

@@ -131,6 +131,9 @@ public:
     bool GetPartyAI() const { return m_bPartyAI != 0; }
     void SetPartyAI(bool b) { m_bPartyAI = b ? 1 : 0; }
     CResHelper<RES_TYPE_BAM>& GetLocatorCells() { return m_locatorCells; }
+    // The palette that creatures' overlay cells drawn in the game's colours
+    // share (the cells copy its entries, not owning them).
+    CVidPalette& GetOverlayPalette() { return m_overlayPalette; }
     CScriptCompiler* GetScriptCompiler() const { return m_pScriptCompiler; }
     // The game's own store cache slot n; null when empty.
     CStore* GetCachedStore(int n) const { return n >= 0 && n < kStoreSlots ? m_stores[n] : nullptr; }
@@ -883,6 +886,7 @@ private:
     CTlkString m_transitionTexts[2];            // texts of the travel actions
     uint8_t m_bPaused = 0;                      // the world screen is paused
     CVidCell m_markerCell;                      // shared marker cell
+    CVidPalette m_overlayPalette;               // the creatures' overlay palette
     CResHelper<RES_TYPE_BAM> m_locatorCells;    // "locater"
     CTypedPtrList<void*> m_pendingSearches;     // queued ordinary walks (CPathRequest*); not owned
     CTypedPtrList<void*> m_pendingSearches2;    // queued requests of the other kinds; not owned

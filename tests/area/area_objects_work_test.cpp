@@ -91,6 +91,8 @@ area_writer::Area WorkArea()
                                                        .Ref(0x34, "OSGOB2")
                                                        .U16(0x74, 3)
                                                        .U32(0x7C, 60)
+                                                       .U16(0x80, 25)
+                                                       .U16(0x82, 35)
                                                        .b);
     return a;
 }
@@ -352,7 +354,11 @@ TEST_F(AreaWorkTest, SpawnPointSpawnMakesItsCreaturesOnOpenCells)
     for (CGameSprite* pSprite : spawned) {
         EXPECT_EQ(pSprite->GetArea(), m_pArea.get());
         EXPECT_EQ(pSprite->GetListType(), CGameArea::kListFront);
+        // Built with the spawn point's lifetime, distances and position.
         EXPECT_EQ(pSprite->GetExpiryTime(), 1000 + 60 * 15);
+        EXPECT_EQ(pSprite->GetMoveRestriction(), 25);
+        EXPECT_EQ(pSprite->GetMoveToObjectRestriction(), 35);
+        EXPECT_EQ(pSprite->GetDestination(), point.GetPosition());
         const CPoint cell = CAreaSearchMap::PixelToSearchCell(pSprite->GetPosition());
         EXPECT_NE(m_pArea->GetSearchMap().GetCellFlags(cell) & CAreaSearchMap::kBlockingMask, 0);
     }

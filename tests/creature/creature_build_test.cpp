@@ -5,10 +5,12 @@
 // the request flags and ranges, and whether it takes orders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "animation/CreatureAnimation.h"
 #include "app/Options.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
@@ -17,6 +19,8 @@
 #include "game/game_fixture.h"
 #include "multiplayer/Network.h"
 #include "resource/tlk_writer.h"
+#include "sound/SoundImp.h"
+#include "video/bam_writer.h"
 
 namespace {
 
@@ -52,6 +56,14 @@ protected:
         strings[5] = tlk_writer::Entry(1, "Nimrel");
         tlk_writer::Bytes bytes = tlk_writer::MakeTalkFile(strings);
         m_dir.WriteFile("install/dialog.tlk", std::string(bytes.begin(), bytes.end()));
+        // Two of the six overlay animations are installed.
+        BamV1 overlay;
+        overlay.frames.push_back(BamFrame{1, 1, 0, 0, true, Bytes(1, 1)});
+        overlay.sequences = {{1, 0}};
+        overlay.lookup = {0};
+        const Bytes bam = WriteBamV1(overlay);
+        for (const char* pszName : {"Sanctry.bam", "WebEntD.bam"})
+            WriteOverride(pszName, std::string(bam.begin(), bam.end()));
         Start();
     }
 
@@ -99,9 +111,20 @@ TEST_F(CreatureBuildTest, CreatureBuildStoresItsArgumentsAndStartValues)
     EXPECT_TRUE(pSprite->GetSoundSetText(18).m_sound.m_resRef == "OSVOICE");
     EXPECT_EQ(pSprite->GetSoundSetText(20).m_szText.GetLength(), 0);  // fetched when spoken
     EXPECT_EQ(pSprite->GetVisualRangeUnits(), 14);
+    // The overlay cells link what is installed; only the web's takes the
+    // game's palette.
     EXPECT_TRUE(pSprite->GetOverlayResRef(0) == "Sanctry");
+    EXPECT_TRUE(pSprite->GetOverlayResRef(1).IsEmpty());
     EXPECT_TRUE(pSprite->GetOverlayResRef(5) == "WebEntD");
     EXPECT_EQ(pSprite->GetOverlayShown5(), 0);
+    EXPECT_EQ(pSprite->GetOverlayCell(0).m_bPaletteSet, 0u);
+    EXPECT_EQ(pSprite->GetOverlayCell(5).m_bPaletteSet, 1u);
+    // Footsteps and the first sequence sound vary in loudness, the second
+    // sequence sound does not.
+    EXPECT_EQ(pSprite->GetSndWalk(0).m_pImp->m_nVolumeVariance, 15);
+    EXPECT_EQ(pSprite->GetSndWalk(1).m_pImp->m_nVolumeVariance, 15);
+    EXPECT_EQ(pSprite->GetSndSequence(0).m_pImp->m_nVolumeVariance, 15);
+    EXPECT_EQ(pSprite->GetSndSequence(1).m_pImp->m_nVolumeVariance, 0);
     EXPECT_TRUE(pSprite->IsBouncing());  // animation 0x6000 has a family nibble
     EXPECT_EQ(pSprite->GetAnimation().GetSequence(), 6);
     // Terrain 8 blocks walking, not sight; 10 blocks both.
@@ -328,6 +351,51 @@ TEST_F(CreatureBuildTest, CreatureBuildReloadKeepsAreaFieldsAndTakesNoIdSpellsOr
     // A cut record is refused and changes nothing.
     EXPECT_FALSE(scratch.ReloadFromRecord(bytes.data(), 0x100));
     EXPECT_EQ(scratch.GetHitPoints(), 13);
+}
+
+// An animation that keeps the colour values and the sequence it is given.
+class CBuildRefreshAnimation : public CCreatureAnimation {
+public:
+    CBuildRefreshAnimation() { m_animationID = 0x5000; }
+    bool Render(CVistaron*, void*, const CRect&, const CPoint&, const CPoint&, uint32_t, uint32_t, const CRect&,
+                int32_t, bool, int32_t, uint8_t) override
+    {
+        return false;
+    }
+    void SetColorRange(uint8_t nRange, uint8_t nValue) override
+    {
+        if (nRange < kColorRanges)
+            m_ranges[nRange] = nValue;
+    }
+    void ClearColorEffectsAll() override { m_nClears++; }
+    int16_t SetSequence(int16_t n) override { return m_nSequence = n; }
+    uint8_t m_ranges[kColorRanges] = {};
+    int m_nClears = 0;
+    int16_t m_nSequence = -1;
+};
+
+// The reload runs the appearance refresh: the animation takes the record's
+// colours (random colours drawn) and the sequence last asked for again; the
+// overlays are hidden.
+TEST_F(CreatureBuildTest, CreatureBuildReloadRefreshesTheAppearance)
+{
+    cre_writer::Creature c = Fighter(1, 10, 10, 10);
+    const uint8_t colors[7] = {3, 17, 40, 0, 255, 9, 120};
+    std::copy(colors, colors + 7, c.colors);
+    std::vector<uint8_t> bytes = cre_writer::Write(c);
+    CGameSprite scratch;
+    auto* pAnimation = new CBuildRefreshAnimation;
+    scratch.GetAnimation().Adopt(pAnimation);
+    scratch.GetAnimation().SetSequence(7);
+    scratch.SetOverlayShown(2, true);
+    ASSERT_TRUE(scratch.ReloadFromRecord(bytes.data(), uint32_t(bytes.size())));
+    for (int k = 0; k < 7; k++)
+        EXPECT_EQ(pAnimation->m_ranges[k], scratch.GetBaseColors()[k]) << k;
+    EXPECT_EQ(pAnimation->m_ranges[2], 40);
+    EXPECT_EQ(pAnimation->m_ranges[4], 0);  // 255: no colour
+    EXPECT_EQ(pAnimation->m_nClears, 1);
+    EXPECT_EQ(pAnimation->m_nSequence, 7);
+    EXPECT_EQ(scratch.GetOverlayShown2(), 0);
 }
 
 // The mend kept: a full object table leaves the creature unbuilt, without

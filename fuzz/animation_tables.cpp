@@ -34,17 +34,21 @@ void InstallTable(const char* pszName, const uint8_t* pData, size_t nSize)
     pRes->Release();
 }
 
-// Characters: every id of 0x5000 and 0x6000 that is not of the older
-// layout, given armour levels, short and empty item codes of every kind
-// of weapon, asked for its paper dolls and palettes, and stepped through a
-// sequence and a turn.
+// Characters: every class and race nibble of 0x5000 or 0x6000 that is not
+// of the older layout, with the gender nibble and family the input chooses
+// (so the run makes every id), given armour levels, short and empty item
+// codes of every kind of weapon, asked for its paper dolls and palettes,
+// and stepped through a sequence and a turn.
 void FuzzCharacterIds(uint8_t nChoice)
 {
+    const uint32_t nFamily = (nChoice & 0x80) != 0 ? 0x6000 : 0x5000;
+    const uint32_t nGender = uint32_t(nChoice & 0x0F) << 4;
     uint8_t colors[7] = {1, 2, 3, 4, 5, 6, 7};
     const uint16_t melee[6] = {1, 0, 0, 0, 0, 0};
     const uint16_t launchers[3][6] = {{0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 1}};
     const char* const codes[] = {"", "A", "AX", "AXO"};
-    for (uint32_t nId = 0x5000; nId < 0x7000; nId++) {
+    for (uint32_t nNibbles = 0; nNibbles < 0x100; nNibbles++) {
+        const uint32_t nId = nFamily | (nNibbles & 0xF0) << 4 | nGender | (nNibbles & 0x0F);
         if (!CCreatureAnimationCharacter::IsCharacterAnimationId(uint16_t(nId)))
             continue;
         std::unique_ptr<CCreatureAnimation> p(CCreatureAnimation::Create(uint16_t(nId), colors, uint16_t(nId)));

@@ -97,3 +97,5 @@ target_include_directories(bench_animation_weapons PRIVATE ${PROJECT_SOURCE_DIR}
 ostrel_benchmark(area_weather.cpp LIBS area game)
 ostrel_benchmark(animation_large.cpp LIBS animation area game creature app)
 target_include_directories(bench_animation_large PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(animation_characters.cpp LIBS animation creature game app area)
+target_include_directories(bench_animation_characters PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -11,6 +11,7 @@
 
 #include "animation/CreatureAnimation.h"
 #include "animation/CreatureAnimation7000.h"
+#include "animation/CreatureAnimationCharacter.h"
 #include "foundation/Numeric.h"
 #include "fuzz/fuzz_game.h"
 #include "game/GameRules.h"
@@ -97,6 +98,49 @@ void FuzzE000Ids()
     }
 }
 
+
+// Characters: every class and race nibble of 0x5000 or 0x6000 that is not
+// of the older layout, with the gender nibble and family the input chooses
+// (so the run makes every id), given armour levels, short and empty item
+// codes of every kind of weapon, asked for its paper dolls and palettes,
+// and stepped through a sequence and a turn.
+void FuzzCharacterIds(uint8_t nChoice)
+{
+    const uint32_t nFamily = (nChoice & 0x80) != 0 ? 0x6000 : 0x5000;
+    const uint32_t nGender = uint32_t(nChoice & 0x0F) << 4;
+    uint8_t colors[7] = {1, 2, 3, 4, 5, 6, 7};
+    const uint16_t melee[6] = {1, 0, 0, 0, 0, 0};
+    const uint16_t launchers[3][6] = {{0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 1}};
+    const char* const codes[] = {"", "A", "AX", "AXO"};
+    for (uint32_t nNibbles = 0; nNibbles < 0x100; nNibbles++) {
+        const uint32_t nId = nFamily | (nNibbles & 0xF0) << 4 | nGender | (nNibbles & 0x0F);
+        if (!CCreatureAnimationCharacter::IsCharacterAnimationId(uint16_t(nId)))
+            continue;
+        std::unique_ptr<CCreatureAnimation> p(CCreatureAnimation::Create(uint16_t(nId), colors, uint16_t(nId)));
+        if (p == nullptr)
+            fuzz_game::Fail("a character id made nothing");
+        const CString strCode = codes[(nId + nChoice) & 3];
+        const CString strOther = codes[(nId >> 2) & 3];
+        p->EquipArmor(char('0' + (nId + nChoice) % 6), colors);
+        p->EquipHelmet(strCode, colors);
+        p->EquipShield(strOther, colors);
+        p->EquipWeapon(strCode, colors, (nId & 0x1) != 0 ? 0x1082u : 0u, melee);
+        p->EquipWeapon(strOther, colors, 0x400, melee);
+        p->EquipWeapon(strCode, colors, 0, launchers[nId % 3]);
+        p->SetSequence(int16_t((nId + nChoice) % 18));
+        p->SetOrientation(int16_t(nId >> 4 & 15));
+        p->IncrementFrame();
+        CString strName;
+        for (uint8_t nCode : {0x00, 0x01, 0x10, 0x20, 0x30, 0x40}) {
+            p->GetAnimationResRef(strName, nCode);
+            (void)p->GetAnimationPalette(nCode);
+            p->SetColorRange(nCode, uint8_t(nChoice));
+        }
+        p->SetColorEffectAll(1, 0x808080, 2);
+        p->ClearColorEffectsAll();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
@@ -115,5 +159,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     SeedRandom(nSeed);
     Fuzz7000Ids();
     FuzzE000Ids();
+    FuzzCharacterIds(nSize > 0 ? pData[nSize - 1] : 0);
     return 0;
 }

@@ -89,8 +89,6 @@ public:
     }
     // The largest frame the cell drawing accepts.
     static CSize GetMaxCellSize() { return CSize(512, 512); }
-    // The colour word that stands for a transparent pixel: pure green.
-    static uint32_t GetTransparentColor() { return 0x00FF00; }
     // Cuts a line to the rectangle, all four of whose edges count as inside;
     // false when nothing of it is left.
     static bool ClipLine(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2, const CRect& r);

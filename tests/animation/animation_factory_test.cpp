@@ -138,7 +138,7 @@ TEST_F(AnimationFactoryTest, FamilyAnswersThatDifferFromTheBase)
         {0x3000, 0, true, true, false, true, 0},
         {0x7F3D, 0, true, true, false, false, 1},
         {0x7F3C, 0, true, true, false, true, 1},
-        {0x6000, 0, true, true, true, true, 0},
+        {0x6000, 0, true, true, true, true, 1},  // characters smooth their paths
     };
     for (const auto& c : cases) {
         auto p = Make(c.id);

@@ -3,6 +3,7 @@
 #include "area/SearchMap.h"
 #include "area/search_bitmap.h"
 #include "animation/CreatureAnimation.h"
+#include "animation/CreatureAnimationCharacter.h"
 #include "game/state_fixture.h"
 #include "screens/ScreenWorld.h"
 
@@ -69,6 +70,11 @@ TEST_F(DebugAnimationKeysTest, ArmourLevelsCycleFromTwo)
         m_pGame->DebugAnimationKey('1');
         EXPECT_EQ(Shown(), std::string("Armor Level ") + level);
         EXPECT_NE(pLeader->GetAnimation().GetAnimation(), nullptr);
+        // The character's own armour reaches the body: a cleric's letter at the highest level.
+        auto* pCharacter = dynamic_cast<CCreatureAnimationCharacter*>(pLeader->GetAnimation().GetAnimation());
+        ASSERT_NE(pCharacter, nullptr);
+        EXPECT_EQ(pCharacter->m_armorCode, level[0]);
+        EXPECT_EQ(std::string(static_cast<const char*>(pCharacter->m_resRef)), level[0] == '4' ? "CHMC" : "CHMB");
     }
 }
 

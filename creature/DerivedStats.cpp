@@ -117,7 +117,11 @@ static_assert(
     }(),
     "each byte of the image has one rule");
 
-void CombineImages(uint8_t* pThis, const uint8_t* pBonus)
+// The loop is written once and compiled twice: for the baseline the
+// build targets and for processors with 256-bit integer vectors, which
+// take it in half the steps. The rebuild runs for every changed creature
+// every tick.
+[[gnu::always_inline]] inline void CombineImagesBody(uint8_t* pThis, const uint8_t* pBonus)
 {
     for (size_t i = 0; i < kImageWords; i++) {
         uint32_t a, b;
@@ -132,6 +136,32 @@ void CombineImages(uint8_t* pThis, const uint8_t* pBonus)
         std::memcpy(pThis + 4 * i, &r, 4);
     }
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+[[gnu::target("avx2")]] void CombineImagesWide(uint8_t* pThis, const uint8_t* pBonus)
+{
+    CombineImagesBody(pThis, pBonus);
+}
+
+void CombineImagesNarrow(uint8_t* pThis, const uint8_t* pBonus)
+{
+    CombineImagesBody(pThis, pBonus);
+}
+
+void CombineImages(uint8_t* pThis, const uint8_t* pBonus)
+{
+    static const bool s_bWide = __builtin_cpu_supports("avx2");
+    if (s_bWide)
+        CombineImagesWide(pThis, pBonus);
+    else
+        CombineImagesNarrow(pThis, pBonus);
+}
+#else
+void CombineImages(uint8_t* pThis, const uint8_t* pBonus)
+{
+    CombineImagesBody(pThis, pBonus);
+}
+#endif
 
 // The attacks code in half attacks (codes 0-5 whole attacks, 6-10 the
 // halves 0.5-4.5, the sign kept, any other 0): exactly what adding the two

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "area/AreaWeather.h"
@@ -27,6 +28,9 @@ protected:
 
     void SetUp() override
     {
+        // Thunder volumes are only kept by a running mixer: the null output
+        // gives one on machines without a sound card too.
+        setenv("ALSOFT_DRIVERS", "null", 1);
         AreaTest::SetUp();
         area_writer::Area a;
         a.header.Ref(0x08, "OSTWX1").U16(0x10, 640).U16(0x12, 480);

@@ -33,6 +33,15 @@ void SwapCells(CGameArea& area, const std::vector<CPoint>& oldCells, const std::
 
 }  // namespace
 
+void CGameDoor::FollowOpenBit(bool bWasOpen)
+{
+    if (IsOpen() == bWasOpen)
+        return;
+    if (CGameArea* pArea = GetArea())
+        SwapCells(*pArea, bWasOpen ? m_openCells : m_closedCells, GetStateCells());
+    SetTravelTriggerFlag(!IsOpen());
+}
+
 void CGameDoor::SetOpenState(const CObjectSpecifier& opener, bool bOpenerNotCreature)
 {
     (void)opener, (void)bOpenerNotCreature;

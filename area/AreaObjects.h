@@ -237,6 +237,10 @@ public:
     // the door, its tiles follow and its travel region with them (closed
     // doors bar their region's travel).
     void SetOpenState(const CObjectSpecifier& opener, bool bOpenerNotCreature);
+    // After the flags were set from elsewhere (a peer's door state): when
+    // the open bit changed, the search map's door cells and the travel
+    // region follow it, as they do when the door is opened here.
+    void FollowOpenBit(bool bWasOpen);
     // The search-map cells of the state it stands in.
     const std::vector<CPoint>& GetStateCells() const { return IsOpen() ? m_openCells : m_closedCells; }
     // The travel region's script name, at most 32 characters.

@@ -355,8 +355,7 @@ void CMessageSetDoorState::Run()
     pDoor->SetFlags(m_nFlags);
     pDoor->SetTrapDetected(m_nTrapDetected);
     pDoor->SetTrapped(m_nTrapActive);
-    if (pDoor->IsOpen() != bWasOpen)
-        pDoor->SetTravelTriggerFlag(!pDoor->IsOpen());
+    pDoor->FollowOpenBit(bWasOpen);
 }
 
 template <>
@@ -389,7 +388,9 @@ void CMessageSetObjectFlags::Run()
         PostHere(new CMessageSetContainerState(pContainer->GetStoredFlags(), pContainer->GetTrapped(),
                                                pContainer->GetTrapDetected(), nTarget, nTarget));
     } else if (auto* pDoor = TargetOfType<CGameDoor>(nTarget, CGameObject::kTypeDoor)) {
+        const bool bWasOpen = pDoor->IsOpen();
         pDoor->SetFlags(m_value);
+        pDoor->FollowOpenBit(bWasOpen);
         PostHere(new CMessageSetDoorState(*pDoor, nTarget, nTarget));
     }
 }

@@ -224,6 +224,26 @@ TEST_F(AreaWorkTest, DoorOpenStateClosingOverAnOccupiedCellIsRefused)
     EXPECT_TRUE(DoorMarked(kDoorOpenCells[0]));
 }
 
+// A door opened or closed by a message (a peer's state, or the flags word
+// set by a script elsewhere) moves its search-map cells as if opened here.
+TEST_F(AreaWorkTest, DoorOpenBitFromAMessageSwapsCellsToo)
+{
+    const std::vector<bool> open = {true, true, false, false, false, true};
+    const int32_t nDoor = Door().GetId();
+    // The closed door's whole state, as a peer would send it later.
+    auto* pShut = new CMessageSetDoorState(Door(), nDoor, nDoor);
+    Handler().AddMessage(new CMessageSetObjectFlags(Door().GetStoredFlags() | CGameDoor::kFlagOpen, nDoor, nDoor),
+                         false);
+    Handler().Update();
+    ASSERT_TRUE(Door().IsOpen());
+    EXPECT_EQ(Marks(), open);
+
+    Handler().AddMessage(pShut, false);
+    Handler().Update();
+    EXPECT_FALSE(Door().IsOpen());
+    EXPECT_EQ(Marks(), ClosedMarks());
+}
+
 TEST_F(AreaWorkTest, TiledObjectToggleTwiceGivesItsCellsBack)
 {
     CGameTiledObject& tiled = *m_pArea->GetTiledObjects()[0];

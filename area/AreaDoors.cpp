@@ -51,11 +51,11 @@ void CGameDoor::SetOpenState(const CObjectSpecifier& opener, bool bOpenerNotCrea
     if (!bOpening && pArea != nullptr &&
         !pArea->GetSearchMap().AreCellsFree(m_closedCells.data(), CellCount(m_closedCells)))
         return;
-    const std::vector<CPoint>& oldCells = GetStateCells();
-    // The tiles follow at the area's next draw.
+    // The tiles follow at the area's next draw; the cells and the travel
+    // region (barred while the door is shut) follow at once.
     SetFlags(m_dwFlags ^ kFlagOpen);
+    FollowOpenBit(!bOpening);
     if (pArea != nullptr) {
-        SwapCells(*pArea, oldCells, GetStateCells());
         const CResRef& sound = bOpening ? m_openSound : m_closeSound;
         if (!sound.IsEmpty()) {
             CSound& voice = GetSound();
@@ -64,8 +64,6 @@ void CGameDoor::SetOpenState(const CObjectSpecifier& opener, bool bOpenerNotCrea
             voice.PlayAt(GetPosition().x, GetPosition().y, 0, false);
         }
     }
-    // A closed door bars travel through its region.
-    SetTravelTriggerFlag(!IsOpen());
 }
 
 void CGameTiledObject::ToggleState()

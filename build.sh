@@ -41,7 +41,8 @@ configure() { # dir, cmake args...
 }
 
 # The test build: ASan and UBSan; the libraries under test optimised lightly, the tests
-# themselves not at all (cmake/Ostrel.cmake). Line tables are all the sanitizers' reports need.
+# themselves not at all and without the UBSan checks (cmake/Ostrel.cmake). Line tables are
+# all the sanitizers' reports need.
 test_configure() {
   configure build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
     -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" -DOSTREL_SANITIZE=ON -DOSTREL_TESTS=ON
@@ -50,7 +51,14 @@ test_build() { cmake --build build/test -j "$(jobs)"; }
 test_run() {
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-  ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600
+  # Every test once, a few processes per folder: starting a sanitized process costs more
+  # than most tests take. Each test also stands alone under its own name (README); those
+  # that fork run so, as the shards leave them out (cmake/Ostrel.cmake).
+  local rc=0
+  ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 -L shard || rc=$?
+  ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 -LE shard \
+    -R 'DeathTest\.' || rc=$?
+  return $rc
 }
 
 mode=${1:-test}

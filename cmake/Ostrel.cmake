@@ -32,6 +32,13 @@ function(ostrel_test_build_options target)
     # the million relocations that the sanitizers' tables would cost it each time.
     target_link_options(${target} PRIVATE -no-pie)
   endif()
+  if(OSTREL_SANITIZE)
+    # The undefined-behaviour checks guard the libraries under test, which keep them. In
+    # the tests' own unoptimised code every check carries a static record: they doubled
+    # each test object's size and compile time, and every test process paid at exit for
+    # the leak checker to scan those records.
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
   if(OSTREL_TEST_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OSTREL_TEST_UNITY})
   endif()
@@ -39,6 +46,8 @@ function(ostrel_test_build_options target)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${OSTREL_PCH_HEADERS} <filesystem>)
   endif()
 endfunction()
+
+set(OSTREL_FILES_PER_SHARD 3)
 
 # ostrel_tests(<folder> [DEPENDS lib...])
 # One GoogleTest executable per folder of tests/, every test labelled with the folder's name.
@@ -64,6 +73,22 @@ function(ostrel_tests folder)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${folder}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # The same tests again in a few processes each, labelled "shard": a sanitized test process
+  # costs about a second to start and end, more than most tests take, so a full run goes
+  # through the shards (./build.sh test) while a single test still runs by its own name.
+  # Tests that end the program in a forked child (suites named "...DeathTest") stay out of
+  # the shards: the threads that a shard's earlier tests leave (the GL driver's) can hold
+  # locks across the fork. They run alone (build.sh's test_run).
+  list(LENGTH sources files)
+  math(EXPR last "(${files} + ${OSTREL_FILES_PER_SHARD} - 1) / ${OSTREL_FILES_PER_SHARD} - 1")
+  math(EXPR shards "${last} + 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${target}.shard${i} COMMAND ${target}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${target}.shard${i} PROPERTIES
+      LABELS "${folder};shard"
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};GTEST_FILTER=-*DeathTest.*")
+  endforeach()
 endfunction()
 
 # ostrel_benchmark(<file.cpp> LIBS lib...)

@@ -165,6 +165,9 @@ struct RepeatCase {
     std::vector<int> reported;  // which of 12 key-down events are reported, from 1
 };
 
+// Its test that ends the program in a forked child: such suites run alone, outside the shards.
+using EventPumpDeathTest = EventPumpTest;
+
 TEST_F(EventPumpTest, HeldKeyIsReportedOnPressThenEveryRateFromTheDelay)
 {
     const RepeatCase cases[] = {
@@ -245,7 +248,7 @@ TEST_F(EventPumpTest, AltF4AsksToQuitWithinTheSameDrainAndStillReachesTheScreen)
     EXPECT_EQ(m_pApp->m_nAsked, 1);
 }
 
-TEST_F(EventPumpTest, ConfirmedQuitAndTheSessionEndEventEndTheProgram)
+TEST_F(EventPumpDeathTest, ConfirmedQuitAndTheSessionEndEventEndTheProgram)
 {
     SDL_Event quit = {};
     quit.type = SDL_QUIT;

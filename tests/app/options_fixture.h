@@ -70,3 +70,6 @@ protected:
     CTempFolder m_dir;
     CScopedEnv m_docs{"XDG_DOCUMENTS_DIR", (m_dir / "docs").c_str()};
 };
+
+// Its tests that end the program in a forked child: such suites run alone, outside the shards.
+using OptionsDeathTest = OptionsTest;

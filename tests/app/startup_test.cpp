@@ -133,9 +133,9 @@ public:
     void DescribeTo(std::ostream* pOut) const override { *pOut << "has no \"AL lib: (EE)\" line"; }
 };
 
-class WayOutTest : public ProgramDatabaseTest, public ::testing::WithParamInterface<EWayOut> {};
+class WayOutDeathTest : public ProgramDatabaseTest, public ::testing::WithParamInterface<EWayOut> {};
 
-TEST_P(WayOutTest, ClosesTheSoundDeviceAndEndsWithZero)
+TEST_P(WayOutDeathTest, ClosesTheSoundDeviceAndEndsWithZero)
 {
     CScopedEnv drivers("ALSOFT_DRIVERS", "null");
     EXPECT_EXIT(
@@ -160,7 +160,7 @@ TEST_P(WayOutTest, ClosesTheSoundDeviceAndEndsWithZero)
         ::testing::ExitedWithCode(0), ::testing::Matcher<const std::string&>(new CNoSoundError));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, WayOutTest,
+INSTANTIATE_TEST_SUITE_P(Ways, WayOutDeathTest,
                          ::testing::Values(EWayOut::ShutDown, EWayOut::Quit, EWayOut::WindowClose,
                                            EWayOut::TermSignal));
 
@@ -170,7 +170,7 @@ int PrintBox(EMessageBoxKind, const char*, const char* pszText, SDL_Window*)
     return 1;
 }
 
-TEST_F(OptionsTest, AFolderWithoutTheKeyFileIsNoInstallation)
+TEST_F(OptionsDeathTest, AFolderWithoutTheKeyFileIsNoInstallation)
 {
     CScopedEnv env("OSTREL_INSTALL", nullptr);
     const std::string strFolder = m_dir.Path();
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Caps, LateInitTest,
                          ::testing::Values(CCapCase{"9", 30}, CCapCase{"10", 10}, CCapCase{"90", 90},
                                            CCapCase{"91", 30}, CCapCase{"-5", 30}));
 
-TEST_F(OptionsTest, NoStartEngineShutsDown)
+TEST_F(OptionsDeathTest, NoStartEngineShutsDown)
 {
     LoadOptions(g_pszSettingsFile);
     WriteOption("Graphics", "Theme", "", false);
@@ -272,7 +272,7 @@ TEST_F(OptionsTest, NoStartEngineShutsDown)
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(OptionsTest, QuitSavesTheProgramOptionsAndEnds)
+TEST_F(OptionsDeathTest, QuitSavesTheProgramOptionsAndEnds)
 {
     LoadOptions(g_pszSettingsFile);
     g_nFrameRateCap = 45;

@@ -93,7 +93,10 @@ int ReportBox(EMessageBoxKind, const char* pszCaption, const char* pszText, SDL_
     return 1;
 }
 
-TEST_F(ShaderTest, MissingSourceShowsTheMessageAndExitsWithOne)
+// Its test that ends the program in a forked child: such suites run alone, outside the shards.
+using ShaderDeathTest = ShaderTest;
+
+TEST_F(ShaderDeathTest, MissingSourceShowsTheMessageAndExitsWithOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Install({"fpYUV"});

@@ -196,6 +196,9 @@ bool RunScene(const std::vector<std::string>& env, SceneResult& result)
     pid_t pid = fork();
     if (pid == 0) {
         setenv("OSTREL_SCENE_OUT", szOut, 1);
+        // A sharded run must not leave the child's one test to another shard.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
         for (const std::string& s : env)
             putenv(const_cast<char*>(s.c_str()));
         const char* args[] = {"/proc/self/exe", "--gtest_filter=GLSceneChild.Draw", nullptr};

@@ -492,24 +492,32 @@ void CCreatureAnimationCharacter::GetCurrentFrameRect(CRect& rFrame, CPoint& ptC
     CVidCell* const cells[4] = {m_currentVidCell, m_renderWeapons ? m_currentVidCellWeapon : nullptr,
                                 m_renderWeapons ? m_currentVidCellShield : nullptr,
                                 m_renderHelmet ? m_currentVidCellHelmet : nullptr};
-    CPoint centers[4];
-    CSize sizes[4];
-    for (int i = 0; i < 4; i++) {
-        if (cells[i] == nullptr)
+    LayeredFrameRect(cells, 4, rFrame, ptCenter);
+}
+
+void CCreatureAnimationCharacter::LayeredFrameRect(CVidCell* const* pCells, int nCells, CRect& rFrame,
+                                                   CPoint& ptCenter)
+{
+    constexpr int kMaxLayers = 8;
+    nCells = std::min(nCells, kMaxLayers);
+    CPoint centers[kMaxLayers];
+    CSize sizes[kMaxLayers];
+    for (int i = 0; i < nCells; i++) {
+        if (pCells[i] == nullptr)
             continue;
-        cells[i]->GetCurrentCenterPoint(centers[i]);
-        cells[i]->GetCurrentFrameSize(sizes[i]);
+        pCells[i]->GetCurrentCenterPoint(centers[i]);
+        pCells[i]->GetCurrentFrameSize(sizes[i]);
     }
     ptCenter = centers[0];
-    for (int i = 1; i < 4; i++) {
-        if (cells[i] == nullptr)
+    for (int i = 1; i < nCells; i++) {
+        if (pCells[i] == nullptr)
             continue;
         ptCenter.x = std::max(ptCenter.x, centers[i].x);
         ptCenter.y = std::max(ptCenter.y, centers[i].y);
     }
     rFrame = CRect(0, 0, 0, 0);
-    for (int i = 0; i < 4; i++) {
-        if (cells[i] == nullptr)
+    for (int i = 0; i < nCells; i++) {
+        if (pCells[i] == nullptr)
             continue;
         rFrame.right = std::max(rFrame.right, ptCenter.x - centers[i].x + sizes[i].cx);
         rFrame.bottom = std::max(rFrame.bottom, ptCenter.y - centers[i].y + sizes[i].cy);
@@ -611,11 +619,20 @@ bool CCreatureAnimationCharacter::IsInvulnerable()
 
 const char* CCreatureAnimationCharacter::GetSndArmor(char* pszOut8)
 {
-    if ((m_animationID & 0x0F00) == 0x200 || m_armorCode == '1') {
+    if ((m_animationID & 0x0F00) == 0x200) {
         pszOut8[0] = '\0';
         return pszOut8;
     }
-    const char szStem[] = {'A', 'R', 'M', '_', '0', m_armorCode, '\0'};
+    return CharacterSndArmor(pszOut8, m_armorCode);
+}
+
+const char* CCreatureAnimationCharacter::CharacterSndArmor(char* pszOut8, char chArmorCode)
+{
+    if (chArmorCode == '1') {
+        pszOut8[0] = '\0';
+        return pszOut8;
+    }
+    const char szStem[] = {'A', 'R', 'M', '_', '0', chArmorCode, '\0'};
     return RandomLetterName(pszOut8, szStem, 7);
 }
 

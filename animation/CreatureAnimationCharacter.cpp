@@ -475,11 +475,19 @@ bool CCreatureAnimationCharacter::GetCurrentSequenceAndFrame(uint16_t& nCycle, u
 bool CCreatureAnimationCharacter::GetCurrentResRefs(CString& strBody, CString& strSecond, CString& strThird,
                                                     CString& strFourth)
 {
-    ResourceNames(m_currentVidCell, m_currentVidCellWeapon, strBody, strSecond, strThird, strFourth);
-    if (m_currentVidCellShield != nullptr)
-        m_currentVidCellShield->m_cResCell.m_resRef.CopyToString(strThird);
-    if (m_currentVidCellHelmet != nullptr)
-        m_currentVidCellHelmet->m_cResCell.m_resRef.CopyToString(strFourth);
+    return LayerResourceNames(m_currentVidCell, m_currentVidCellWeapon, m_currentVidCellShield,
+                              m_currentVidCellHelmet, strBody, strSecond, strThird, strFourth);
+}
+
+bool CCreatureAnimationCharacter::LayerResourceNames(CVidCell* pBody, CVidCell* pWeapon, CVidCell* pShield,
+                                                     CVidCell* pHelmet, CString& strBody, CString& strWeapon,
+                                                     CString& strShield, CString& strHelmet)
+{
+    ResourceNames(pBody, pWeapon, strBody, strWeapon, strShield, strHelmet);
+    if (pShield != nullptr)
+        pShield->m_cResCell.m_resRef.CopyToString(strShield);
+    if (pHelmet != nullptr)
+        pHelmet->m_cResCell.m_resRef.CopyToString(strHelmet);
     return true;
 }
 

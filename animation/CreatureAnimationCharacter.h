@@ -74,6 +74,10 @@ public:
     // holds them all and where their common centre lies in it. The first
     // cell is the body; null cells are skipped.
     static void LayeredFrameRect(CVidCell* const* pCells, int nCells, CRect& rFrame, CPoint& ptCenter);
+    // The BAM names of the drawn body, weapon, shield and helmet cells ("" for
+    // a null cell); true.
+    static bool LayerResourceNames(CVidCell* pBody, CVidCell* pWeapon, CVidCell* pShield, CVidCell* pHelmet,
+                                   CString& strBody, CString& strWeapon, CString& strShield, CString& strHelmet);
 
     void GetCurrentFrameRect(CRect& rFrame, CPoint& ptCenter, int32_t nPosZ) override;
     void CalculateFxRect(CRect& rFx, const CPoint& pos, const CPoint& ptCenter, int32_t nPosZ, int32_t nWidth,

@@ -410,12 +410,9 @@ bool CCreatureAnimationCharacterOld::GetCurrentSequenceAndFrame(uint16_t& nCycle
 bool CCreatureAnimationCharacterOld::GetCurrentResRefs(CString& strBody, CString& strSecond, CString& strThird,
                                                        CString& strFourth)
 {
-    ResourceNames(m_currentVidCell, m_currentVidCellWeapon, strBody, strSecond, strThird, strFourth);
-    if (m_currentVidCellShield != nullptr)
-        m_currentVidCellShield->m_cResCell.m_resRef.CopyToString(strThird);
-    if (m_currentVidCellHelmet != nullptr)
-        m_currentVidCellHelmet->m_cResCell.m_resRef.CopyToString(strFourth);
-    return true;
+    return CCreatureAnimationCharacter::LayerResourceNames(m_currentVidCell, m_currentVidCellWeapon,
+                                                           m_currentVidCellShield, m_currentVidCellHelmet, strBody,
+                                                           strSecond, strThird, strFourth);
 }
 
 // ---- Frames on screen ----
@@ -444,7 +441,8 @@ bool CCreatureAnimationCharacterOld::Render(CVistaron* pView, void*, const CRect
                                             uint8_t nTransparency)
 {
     const bool bMirrored = IsMirrored();
-    dwFlags |= CVistaron::kCellFirstCall | VID_FLAG_SHADOW;
+    dwFlags |= CVistaron::kCellFirstCall;
+    dwFlags |= VID_FLAG_SHADOW;
     if (bMirrored)
         dwFlags |= CVistaron::kCellMirrorX;
     if (nTransparency != 0)

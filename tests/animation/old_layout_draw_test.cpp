@@ -15,13 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "animation/animation_view.h"
 #include "animation/old_layout_fixture.h"
-#include "area/Vistaron.h"
-#include "area/wed_writer.h"
-#include "resource/GameResources.h"
 #include "video/DrawLayer.h"
-#include "video/VidMode.h"
-#include "video/gl_context.h"
 
 namespace {
 
@@ -96,12 +92,9 @@ protected:
     }
     void TearDown() override
     {
-        m_pView.reset();
-        if (m_bContext)
-            g_pVidMode = m_pOldVidMode;
+        m_view.Release();
         OldLayoutTest::TearDown();
-        if (m_bContext)
-            DrawShutdown();
+        m_view.ShutDrawLayer();
     }
 
     // One row of fifteen pixels centred at column 7, the layer's palette
@@ -122,27 +115,7 @@ protected:
         WriteOverride(strName + ".bam", std::string(bytes.begin(), bytes.end()));
     }
 
-    // A view of a one-tile area with no walls, on a real context.
-    CVistaron& View()
-    {
-        if (m_pView != nullptr)
-            return *m_pView;
-        EXPECT_TRUE(glctx::StartRealContext());
-        m_bContext = true;
-        m_pOldVidMode = g_pVidMode;
-        g_pVidMode = &m_vidMode;
-        m_layout = wed_writer::Write({wed_writer::Grid(1, 1, "OSTWL1")}, {}, {}, wed_writer::Walls{});
-        CResRef resRef;
-        resRef = "OSTWL1";
-        auto* pLayout = dynamic_cast<CResWED*>(GetResObject(resRef, RES_TYPE_WED, true));
-        EXPECT_NE(pLayout, nullptr);
-        pLayout->SetData(m_layout.data(), uint32_t(m_layout.size()), -1, true);
-        m_pView = std::make_unique<CVistaron>();
-        EXPECT_TRUE(m_pView->InitTileSets(pLayout, 0, CVistaron::kSelectDay));
-        EXPECT_TRUE(m_pView->Activate(CRect(0, 0, 256, 256)));
-        m_pView->SetWorldSize(CSize(640, 480));
-        return *m_pView;
-    }
+    CVistaron& View() { return m_view.View(); }
 
     bool Draw(Old& a, uint32_t rgbTint = 0xFFFFFF, uint8_t nTransparency = 0)
     {
@@ -196,11 +169,7 @@ protected:
         return order;
     }
 
-    CVidMode m_vidMode;
-    CVidMode* m_pOldVidMode = nullptr;
-    bool m_bContext = false;  // the real context is started and the video mode swapped
-    std::unique_ptr<CVistaron> m_pView;
-    Bytes m_layout;
+    CAnimationTestView m_view;
 };
 
 const uint16_t kDrawMelee[6] = {1, 0, 0, 0, 0, 0};
@@ -277,12 +246,12 @@ TEST_F(OldLayoutDrawTest, OldLayoutDrawTintTranslucencyAndRefusal)
 
     // Without a video mode the view refuses the canvas.
     auto pOther = MakeOld(0x6400, 0);
-    View();
+    CVistaron& view = View();
     g_pVidMode = nullptr;
     CRect rFrame(0, 0, kOldColumns, 1), rFx;
-    EXPECT_FALSE(pOther->Render(m_pView.get(), nullptr, rFrame, CPoint(100, 50), CPoint(7, 0), 0, 0x202020, rFx, 0,
+    EXPECT_FALSE(pOther->Render(&view, nullptr, rFrame, CPoint(100, 50), CPoint(7, 0), 0, 0x202020, rFx, 0,
                                 false, 0, 0));
-    g_pVidMode = &m_vidMode;
+    g_pVidMode = &m_view.VidMode();
     EXPECT_EQ(pOther->m_currentVidCell->m_rgbTint, 0xFFFFFFu);
     EXPECT_EQ(pOther->m_currentVidCellShadow->m_rgbTint, 0xFFFFFFu);
     EXPECT_FALSE(pOther->Render(nullptr, nullptr, rFrame, CPoint(), CPoint(), 0, 0, rFx, 0, false, 0, 0));

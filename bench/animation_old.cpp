@@ -14,21 +14,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "animation/CreatureAnimationCharacterOld.h"
 #include "area/Vistaron.h"
-#include "area/wed_writer.h"
 #include "bench/bench_application.h"
 #include "bench/bench_gl.h"
+#include "bench/bench_layers.h"
 #include "bench/bench_verdict.h"
-#include "resource/GameResources.h"
 #include "video/DrawLayer.h"
 #include "video/VidMode.h"
-#include "video/bam_writer.h"
 
 namespace {
 
@@ -41,54 +38,23 @@ constexpr int32_t kViewHeight = 768;
 uint8_t kBenchColors[7] = {1, 2, 3, 4, 5, 6, 7};
 const uint16_t kBenchMelee[6] = {1, 0, 0, 0, 0, 0};
 
-// nCycles cycles of kFrames frames of w x h, a different palette entry per
-// frame, centred at their middle.
-void WriteBam(const std::string& strName, uint16_t w, uint16_t h, uint8_t nIndex)
-{
-    BamV1 bam;
-    bam.palette[0] = 0x00FF00;
-    for (int f = 0; f < kFrames; f++) {
-        bam.palette[nIndex + f] = 0x102030u * uint32_t(f + 1);
-        bam.frames.push_back(BamFrame{w, h, int16_t(w / 2), int16_t(h / 2), true,
-                                      Bytes(size_t(w) * h, uint8_t(nIndex + f))});
-    }
-    for (int c = 0; c < kCycles; c++)
-        bam.sequences.push_back(BamSequence{int16_t(kFrames), 0});
-    for (int f = 0; f < kFrames; f++)
-        bam.lookup.push_back(uint16_t(f));
-    const Bytes bytes = WriteBamV1(bam);
-    std::ofstream("override/" + strName + ".bam", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 // The walking files of the five layers, base and east.
 void WriteOldBams()
 {
     for (const char* pszSuffix : {"G1", "G1E", "W2", "W2E"}) {
         const std::string strSuffix = pszSuffix;
-        WriteBam("UVKR1" + strSuffix, 48, 80, 4);
-        WriteBam("CSHD" + strSuffix, 48, 20, 100);
-        WriteBam("WPMGV" + strSuffix, 40, 60, 16);
-        WriteBam("WPMSH" + strSuffix, 30, 40, 28);
-        WriteBam("WPMHM" + strSuffix, 20, 20, 40);
+        bench::WriteLayerBam("UVKR1" + strSuffix, kCycles, kFrames, 48, 80, 4);
+        bench::WriteLayerBam("CSHD" + strSuffix, kCycles, kFrames, 48, 20, 100);
+        bench::WriteLayerBam("WPMGV" + strSuffix, kCycles, kFrames, 40, 60, 16);
+        bench::WriteLayerBam("WPMSH" + strSuffix, kCycles, kFrames, 30, 40, 28);
+        bench::WriteLayerBam("WPMHM" + strSuffix, kCycles, kFrames, 20, 20, 40);
     }
 }
 
 struct SOldScene {
     SOldScene()
     {
-        bench::StartDrawLayer(kViewWidth, kViewHeight);
-        g_pVidMode = &vidMode;
-        layout = wed_writer::Write({wed_writer::Grid(1, 1, "OSTBO1")});
-        CResRef resRef;
-        resRef = "OSTBO1";
-        pLayout = dynamic_cast<CResWED*>(GetResObject(resRef, RES_TYPE_WED, true));
-        if (pLayout == nullptr)
-            return;
-        pLayout->SetData(layout.data(), uint32_t(layout.size()), -1, true);
-        bReady = view.InitTileSets(pLayout, 0, CVistaron::kSelectDay) &&
-                 view.Activate(CRect(0, 0, kViewWidth, kViewHeight));
-        view.SetWorldSize(CSize(640, 480));
+        bReady = bench::OpenLayerView(view, vidMode, layout, "OSTBO1", kViewWidth, kViewHeight);
         for (int i = 0; i < kOldCharacters; i++) {
             auto p = std::make_unique<CCreatureAnimationCharacterOld>(uint16_t(0x6400), kBenchColors,
                                                                       int16_t(i & 15));
@@ -99,7 +65,6 @@ struct SOldScene {
         }
     }
     std::vector<uint8_t> layout;
-    CResWED* pLayout = nullptr;
     CVidMode vidMode;
     CVistaron view;
     std::vector<std::unique_ptr<CCreatureAnimationCharacterOld>> characters;

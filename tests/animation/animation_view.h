@@ -52,6 +52,8 @@ public:
             DrawShutdown();
     }
     CVidMode& VidMode() { return m_vidMode; }
+    // The view when one was made; null before.
+    CVistaron* Existing() { return m_pView.get(); }
 
 private:
     CVidMode m_vidMode;

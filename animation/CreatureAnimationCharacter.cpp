@@ -475,11 +475,19 @@ bool CCreatureAnimationCharacter::GetCurrentSequenceAndFrame(uint16_t& nCycle, u
 bool CCreatureAnimationCharacter::GetCurrentResRefs(CString& strBody, CString& strSecond, CString& strThird,
                                                     CString& strFourth)
 {
-    ResourceNames(m_currentVidCell, m_currentVidCellWeapon, strBody, strSecond, strThird, strFourth);
-    if (m_currentVidCellShield != nullptr)
-        m_currentVidCellShield->m_cResCell.m_resRef.CopyToString(strThird);
-    if (m_currentVidCellHelmet != nullptr)
-        m_currentVidCellHelmet->m_cResCell.m_resRef.CopyToString(strFourth);
+    return LayerResourceNames(m_currentVidCell, m_currentVidCellWeapon, m_currentVidCellShield,
+                              m_currentVidCellHelmet, strBody, strSecond, strThird, strFourth);
+}
+
+bool CCreatureAnimationCharacter::LayerResourceNames(CVidCell* pBody, CVidCell* pWeapon, CVidCell* pShield,
+                                                     CVidCell* pHelmet, CString& strBody, CString& strWeapon,
+                                                     CString& strShield, CString& strHelmet)
+{
+    ResourceNames(pBody, pWeapon, strBody, strWeapon, strShield, strHelmet);
+    if (pShield != nullptr)
+        pShield->m_cResCell.m_resRef.CopyToString(strShield);
+    if (pHelmet != nullptr)
+        pHelmet->m_cResCell.m_resRef.CopyToString(strHelmet);
     return true;
 }
 
@@ -492,24 +500,32 @@ void CCreatureAnimationCharacter::GetCurrentFrameRect(CRect& rFrame, CPoint& ptC
     CVidCell* const cells[4] = {m_currentVidCell, m_renderWeapons ? m_currentVidCellWeapon : nullptr,
                                 m_renderWeapons ? m_currentVidCellShield : nullptr,
                                 m_renderHelmet ? m_currentVidCellHelmet : nullptr};
-    CPoint centers[4];
-    CSize sizes[4];
-    for (int i = 0; i < 4; i++) {
-        if (cells[i] == nullptr)
+    LayeredFrameRect(cells, 4, rFrame, ptCenter);
+}
+
+void CCreatureAnimationCharacter::LayeredFrameRect(CVidCell* const* pCells, int nCells, CRect& rFrame,
+                                                   CPoint& ptCenter)
+{
+    constexpr int kMaxLayers = 8;
+    nCells = std::min(nCells, kMaxLayers);
+    CPoint centers[kMaxLayers];
+    CSize sizes[kMaxLayers];
+    for (int i = 0; i < nCells; i++) {
+        if (pCells[i] == nullptr)
             continue;
-        cells[i]->GetCurrentCenterPoint(centers[i]);
-        cells[i]->GetCurrentFrameSize(sizes[i]);
+        pCells[i]->GetCurrentCenterPoint(centers[i]);
+        pCells[i]->GetCurrentFrameSize(sizes[i]);
     }
     ptCenter = centers[0];
-    for (int i = 1; i < 4; i++) {
-        if (cells[i] == nullptr)
+    for (int i = 1; i < nCells; i++) {
+        if (pCells[i] == nullptr)
             continue;
         ptCenter.x = std::max(ptCenter.x, centers[i].x);
         ptCenter.y = std::max(ptCenter.y, centers[i].y);
     }
     rFrame = CRect(0, 0, 0, 0);
-    for (int i = 0; i < 4; i++) {
-        if (cells[i] == nullptr)
+    for (int i = 0; i < nCells; i++) {
+        if (pCells[i] == nullptr)
             continue;
         rFrame.right = std::max(rFrame.right, ptCenter.x - centers[i].x + sizes[i].cx);
         rFrame.bottom = std::max(rFrame.bottom, ptCenter.y - centers[i].y + sizes[i].cy);
@@ -611,11 +627,20 @@ bool CCreatureAnimationCharacter::IsInvulnerable()
 
 const char* CCreatureAnimationCharacter::GetSndArmor(char* pszOut8)
 {
-    if ((m_animationID & 0x0F00) == 0x200 || m_armorCode == '1') {
+    if ((m_animationID & 0x0F00) == 0x200) {
         pszOut8[0] = '\0';
         return pszOut8;
     }
-    const char szStem[] = {'A', 'R', 'M', '_', '0', m_armorCode, '\0'};
+    return CharacterSndArmor(pszOut8, m_armorCode);
+}
+
+const char* CCreatureAnimationCharacter::CharacterSndArmor(char* pszOut8, char chArmorCode)
+{
+    if (chArmorCode == '1') {
+        pszOut8[0] = '\0';
+        return pszOut8;
+    }
+    const char szStem[] = {'A', 'R', 'M', '_', '0', chArmorCode, '\0'};
     return RandomLetterName(pszOut8, szStem, 7);
 }
 

@@ -64,6 +64,20 @@ public:
     // choices for the id 0x6403, else four choices of the terrain's name;
     // null for terrains without footsteps.
     static const char* CharacterSndWalk(char* pszOut8, int16_t nTerrain, uint16_t nAnimationId);
+    // The armour sound of a level: "" at '1', else "ARM_0" + level and
+    // one of six letters or none.
+    static const char* CharacterSndArmor(char* pszOut8, char chArmorCode);
+    // Ranges 0-6 of a palette from the colour values, through the game's
+    // gradient bitmap; nothing without a game or values.
+    static void FillPalette(CVidPalette& palette, const uint8_t* pColorRangeValues);
+    // Layers aligned at their frame centres: the rectangle (0, 0, w, h) that
+    // holds them all and where their common centre lies in it. The first
+    // cell is the body; null cells are skipped.
+    static void LayeredFrameRect(CVidCell* const* pCells, int nCells, CRect& rFrame, CPoint& ptCenter);
+    // The BAM names of the drawn body, weapon, shield and helmet cells ("" for
+    // a null cell); true.
+    static bool LayerResourceNames(CVidCell* pBody, CVidCell* pWeapon, CVidCell* pShield, CVidCell* pHelmet,
+                                   CString& strBody, CString& strWeapon, CString& strShield, CString& strHelmet);
 
     void GetCurrentFrameRect(CRect& rFrame, CPoint& ptCenter, int32_t nPosZ) override;
     void CalculateFxRect(CRect& rFx, const CPoint& pos, const CPoint& ptCenter, int32_t nPosZ, int32_t nWidth,
@@ -199,7 +213,6 @@ private:
     // Binds the general cell of a layer and makes it drawn and current.
     void ShowLayerGeneral(uint8_t nLayer, const uint8_t* pColorRangeValues);
     void RemoveLayer(uint8_t nLayer);
-    void FillPalette(CVidPalette& palette, const uint8_t* pColorRangeValues);
     // The drawn cell at the current cycle and facing, at the body's frame.
     void SynchroniseLayer(uint8_t nLayer);
     uint16_t CurrentCycle() const;

@@ -12,21 +12,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "animation/CreatureAnimationCharacter.h"
 #include "area/Vistaron.h"
-#include "area/wed_writer.h"
 #include "bench/bench_application.h"
 #include "bench/bench_gl.h"
+#include "bench/bench_layers.h"
 #include "bench/bench_verdict.h"
-#include "resource/GameResources.h"
 #include "video/DrawLayer.h"
 #include "video/VidMode.h"
-#include "video/bam_writer.h"
 
 namespace {
 
@@ -38,50 +35,20 @@ constexpr int32_t kViewHeight = 768;
 uint8_t kBenchColors[7] = {1, 2, 3, 4, 5, 6, 7};
 const uint16_t kBenchMelee[6] = {1, 0, 0, 0, 0, 0};
 
-// nCycles cycles of kFrames frames of w x h, a different palette entry per
-// frame, centred at their middle.
-void WriteBam(const std::string& strName, int nCycles, uint16_t w, uint16_t h, uint8_t nIndex)
-{
-    BamV1 bam;
-    bam.palette[0] = 0x00FF00;
-    for (int f = 0; f < kFrames; f++) {
-        bam.palette[nIndex + f] = 0x102030u * uint32_t(f + 1);
-        bam.frames.push_back(BamFrame{w, h, int16_t(w / 2), int16_t(h / 2), true,
-                                      Bytes(size_t(w) * h, uint8_t(nIndex + f))});
-    }
-    for (int c = 0; c < nCycles; c++)
-        bam.sequences.push_back(BamSequence{int16_t(kFrames), 0});
-    for (int f = 0; f < kFrames; f++)
-        bam.lookup.push_back(uint16_t(f));
-    const Bytes bytes = WriteBamV1(bam);
-    std::ofstream("override/" + strName + ".bam", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 // The walking fighter's BAMs: general cells of body, weapon, shield and helmet.
 void WriteCharacterBams()
 {
-    WriteBam("CHMB1G1", 99, 48, 80, 4);
-    WriteBam("CHMB1G11", 99, 48, 80, 4);
-    WriteBam("WQLGVG1", 99, 40, 60, 16);
-    WriteBam("WQLSHG1", 99, 30, 40, 28);
-    WriteBam("WQLHMG1", 99, 20, 20, 40);
+    bench::WriteLayerBam("CHMB1G1", 99, kFrames, 48, 80, 4);
+    bench::WriteLayerBam("CHMB1G11", 99, kFrames, 48, 80, 4);
+    bench::WriteLayerBam("WQLGVG1", 99, kFrames, 40, 60, 16);
+    bench::WriteLayerBam("WQLSHG1", 99, kFrames, 30, 40, 28);
+    bench::WriteLayerBam("WQLHMG1", 99, kFrames, 20, 20, 40);
 }
 
 struct SCharacterScene {
     SCharacterScene()
     {
-        bench::StartDrawLayer(kViewWidth, kViewHeight);
-        g_pVidMode = &vidMode;
-        layout = wed_writer::Write({wed_writer::Grid(1, 1, "OSTBC1")});
-        CResRef resRef;
-        resRef = "OSTBC1";
-        pLayout = dynamic_cast<CResWED*>(GetResObject(resRef, RES_TYPE_WED, true));
-        if (pLayout == nullptr)
-            return;
-        pLayout->SetData(layout.data(), uint32_t(layout.size()), -1, true);
-        bReady = view.InitTileSets(pLayout, 0, CVistaron::kSelectDay) && view.Activate(CRect(0, 0, kViewWidth, kViewHeight));
-        view.SetWorldSize(CSize(640, 480));
+        bReady = bench::OpenLayerView(view, vidMode, layout, "OSTBC1", kViewWidth, kViewHeight);
         for (int i = 0; i < kCharacters; i++) {
             auto p = std::make_unique<CCreatureAnimationCharacter>(uint16_t(0x6100), kBenchColors, int16_t(i & 15));
             p->EquipWeapon("GV", kBenchColors, 0, kBenchMelee);
@@ -91,7 +58,6 @@ struct SCharacterScene {
         }
     }
     std::vector<uint8_t> layout;
-    CResWED* pLayout = nullptr;
     CVidMode vidMode;
     CVistaron view;
     std::vector<std::unique_ptr<CCreatureAnimationCharacter>> characters;

@@ -12,6 +12,7 @@
 #include "animation/CreatureAnimation.h"
 #include "animation/CreatureAnimation7000.h"
 #include "animation/CreatureAnimationCharacter.h"
+#include "app/OstrelMesoth.h"
 #include "foundation/Numeric.h"
 #include "fuzz/fuzz_game.h"
 #include "game/GameRules.h"
@@ -99,13 +100,15 @@ void FuzzE000Ids()
 }
 
 
-// Characters: every class and race nibble of 0x5000 or 0x6000 that is not
-// of the older layout, with the gender nibble and family the input chooses
-// (so the run makes every id), given armour levels, short and empty item
-// codes of every kind of weapon, asked for its paper dolls and palettes,
-// and stepped through a sequence and a turn.
+// Characters of both layouts: every class and race nibble of 0x5000 or
+// 0x6000, with the gender nibble and family the input chooses (so the run
+// makes every id) and "Sprite Mirror" as it chooses, given armour levels,
+// short and empty item codes of every kind of weapon, asked for its paper
+// dolls and palettes, and stepped through a sequence and a turn.
 void FuzzCharacterIds(uint8_t nChoice)
 {
+    const int32_t bMirrorBefore = g_bSpriteMirror;
+    g_bSpriteMirror = (nChoice & 0x40) != 0 ? 1 : 0;
     const uint32_t nFamily = (nChoice & 0x80) != 0 ? 0x6000 : 0x5000;
     const uint32_t nGender = uint32_t(nChoice & 0x0F) << 4;
     uint8_t colors[7] = {1, 2, 3, 4, 5, 6, 7};
@@ -114,8 +117,6 @@ void FuzzCharacterIds(uint8_t nChoice)
     const char* const codes[] = {"", "A", "AX", "AXO"};
     for (uint32_t nNibbles = 0; nNibbles < 0x100; nNibbles++) {
         const uint32_t nId = nFamily | (nNibbles & 0xF0) << 4 | nGender | (nNibbles & 0x0F);
-        if (!CCreatureAnimationCharacter::IsCharacterAnimationId(uint16_t(nId)))
-            continue;
         std::unique_ptr<CCreatureAnimation> p(CCreatureAnimation::Create(uint16_t(nId), colors, uint16_t(nId)));
         if (p == nullptr)
             fuzz_game::Fail("a character id made nothing");
@@ -139,6 +140,7 @@ void FuzzCharacterIds(uint8_t nChoice)
         p->SetColorEffectAll(1, 0x808080, 2);
         p->ClearColorEffectsAll();
     }
+    g_bSpriteMirror = bMirrorBefore;
 }
 
 }  // namespace

@@ -15,13 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "animation/animation_view.h"
 #include "animation/character_fixture.h"
-#include "area/Vistaron.h"
-#include "area/wed_writer.h"
-#include "resource/GameResources.h"
 #include "video/DrawLayer.h"
-#include "video/VidMode.h"
-#include "video/gl_context.h"
 
 namespace {
 
@@ -79,12 +75,9 @@ protected:
     }
     void TearDown() override
     {
-        m_pView.reset();
-        if (m_bContext)
-            g_pVidMode = m_pOldVidMode;
+        m_view.Release();
         CharacterAnimationTest::TearDown();
-        if (m_bContext)
-            DrawShutdown();
+        m_view.ShutDrawLayer();
     }
 
     // One row of ten pixels centred at column 5, the layer's palette entry
@@ -104,27 +97,7 @@ protected:
         WriteOverride(strName + ".bam", std::string(bytes.begin(), bytes.end()));
     }
 
-    // A view of a one-tile area with no walls, on a real context.
-    CVistaron& View()
-    {
-        if (m_pView != nullptr)
-            return *m_pView;
-        EXPECT_TRUE(glctx::StartRealContext());
-        m_bContext = true;
-        m_pOldVidMode = g_pVidMode;
-        g_pVidMode = &m_vidMode;
-        m_layout = wed_writer::Write({wed_writer::Grid(1, 1, "OSTWL1")}, {}, {}, wed_writer::Walls{});
-        CResRef resRef;
-        resRef = "OSTWL1";
-        auto* pLayout = dynamic_cast<CResWED*>(GetResObject(resRef, RES_TYPE_WED, true));
-        EXPECT_NE(pLayout, nullptr);
-        pLayout->SetData(m_layout.data(), uint32_t(m_layout.size()), -1, true);
-        m_pView = std::make_unique<CVistaron>();
-        EXPECT_TRUE(m_pView->InitTileSets(pLayout, 0, CVistaron::kSelectDay));
-        EXPECT_TRUE(m_pView->Activate(CRect(0, 0, 256, 256)));
-        m_pView->SetWorldSize(CSize(640, 480));
-        return *m_pView;
-    }
+    CVistaron& View() { return m_view.View(); }
 
     // Draws the character at (100, 50) and reads the layers' order from
     // the composed row.
@@ -166,11 +139,7 @@ protected:
         return order;
     }
 
-    CVidMode m_vidMode;
-    CVidMode* m_pOldVidMode = nullptr;
-    bool m_bContext = false;  // the real context is started and the video mode swapped
-    std::unique_ptr<CVistaron> m_pView;
-    Bytes m_layout;
+    CAnimationTestView m_view;
 };
 
 // The draw order by stored facing and weapon placement, first undermost.

@@ -13,14 +13,10 @@
 
 #include "animation/CreatureAnimation8000.h"
 #include "animation/animation_fixture.h"
+#include "animation/animation_view.h"
 #include "app/OstrelMesoth.h"
-#include "area/Vistaron.h"
-#include "area/wed_writer.h"
-#include "resource/GameResources.h"
 #include "video/DrawLayer.h"
 #include "video/VidCell.h"
-#include "video/VidMode.h"
-#include "video/gl_context.h"
 
 class MonsterLayersTest : public AnimationTest {
 protected:
@@ -32,13 +28,10 @@ protected:
     }
     void TearDown() override
     {
-        m_pView.reset();
-        if (m_bViewStarted)
-            g_pVidMode = m_pOldVidMode;
+        m_view.Release();
         g_bSpriteMirror = m_bOldSpriteMirror;
         AnimationTest::TearDown();
-        if (m_bViewStarted)
-            DrawShutdown();
+        m_view.ShutDrawLayer();
     }
 
     static std::unique_ptr<CCreatureAnimation> Make(uint16_t nId, uint16_t nFacing = 0)
@@ -98,25 +91,7 @@ protected:
     }
 
     // An area view over an area without walls, on a real GL context.
-    CVistaron& StartView()
-    {
-        EXPECT_TRUE(glctx::StartRealContext());
-        m_bViewStarted = true;
-        m_pOldVidMode = g_pVidMode;
-        g_pVidMode = &m_vidMode;
-        const Bytes bytes = wed_writer::Write({wed_writer::Grid(1, 1, "OSTWL1")}, {}, {}, wed_writer::Walls{});
-        m_layout = bytes;
-        CResRef resRef;
-        resRef = "OSTWL1";
-        auto* pLayout = dynamic_cast<CResWED*>(GetResObject(resRef, RES_TYPE_WED, true));
-        EXPECT_NE(pLayout, nullptr);
-        pLayout->SetData(m_layout.data(), uint32_t(m_layout.size()), -1, true);
-        m_pView = std::make_unique<CVistaron>();
-        EXPECT_TRUE(m_pView->InitTileSets(pLayout, 0, CVistaron::kSelectDay));
-        EXPECT_TRUE(m_pView->Activate(CRect(0, 0, 256, 256)));
-        m_pView->SetWorldSize(CSize(640, 480));
-        return *m_pView;
-    }
+    CVistaron& StartView() { return m_view.View(); }
 
     // Draws the animation's current frame at world (100, 100) as a creature
     // does; true when the last blit drew.
@@ -128,7 +103,7 @@ protected:
         animation.GetCurrentFrameRect(rFrame, ptCenter, 0);
         animation.CalculateFxRect(rFx, pos, ptCenter, 0, rFrame.Width(), rFrame.Height());
         DrawClear();
-        return animation.Render(m_pView.get(), nullptr, rFrame, pos, ptCenter, 0, rgbTint, rFx, 0, false, 0, 0);
+        return animation.Render(m_view.Existing(), nullptr, rFrame, pos, ptCenter, 0, rgbTint, rFx, 0, false, 0, 0);
     }
 
     // A pixel of the canvas the last frame was composed in.
@@ -138,12 +113,7 @@ protected:
         return s.pPixels[size_t(s.nAreaY + y) * size_t(s.nWidth) + size_t(s.nAreaX + x)];
     }
 
-    CVidMode m_vidMode;
-
 private:
-    CVidMode* m_pOldVidMode = nullptr;
-    std::unique_ptr<CVistaron> m_pView;
-    Bytes m_layout;
-    bool m_bViewStarted = false;
+    CAnimationTestView m_view;
     int32_t m_bOldSpriteMirror = 0;
 };

@@ -266,13 +266,21 @@ bool CGameArea::HasLineOfSight(const CPoint& from, const CPoint& to, const uint8
 bool CGameArea::HasLineOfSightForSize(const CPoint& from, const CPoint& to, const uint8_t* pTerrainTable,
                                       uint8_t nSize, int32_t nFlag) const
 {
-    (void)nFlag;
     if (!InRange(from, to, kSightRange))
+        return false;
+    // A walk straight ahead must not lead into what the party has not seen.
+    const bool bSeenWay = nFlag == 1;
+    const CAreaVisibility& vis = *m_pVisibility;
+    auto explored = [&vis](const CPoint& pt) { return CAreaVisibility::IsTileExplored(vis.GetCellValue(vis.PointToCell(pt))); };
+    if (bSeenWay && (!explored(from) || !CAreaVisibility::IsTileVisible(vis.GetCellValue(vis.PointToCell(to)))))
         return false;
     if (pTerrainTable == nullptr)
         return true;
     return LineCellsPass(from, to, [&](const CPoint& cell) {
         uint16_t nTerrain = 0;
-        return m_pSearchMap->GetCostWithPersonalSpace(cell, pTerrainTable, nSize, nTerrain, 0) != kBlocked;
+        const CPoint centre(cell.x * CAreaSearchMap::kCellWidth + CAreaSearchMap::kCellWidth / 2,
+                            cell.y * CAreaSearchMap::kCellHeight + CAreaSearchMap::kCellHeight / 2);
+        return m_pSearchMap->GetCostWithPersonalSpace(cell, pTerrainTable, nSize, nTerrain, 0) != kBlocked &&
+               (!bSeenWay || explored(centre));
     });
 }

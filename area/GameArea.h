@@ -257,7 +257,8 @@ public:
                         int32_t nRange) const;
     // The same for a looker of that size within kSightRange: every cell of
     // the line must take the looker's footprint (the search map's cost with
-    // personal space below 255; occupants do not block).
+    // personal space below 255; occupants do not block). nFlag 1 also asks
+    // for an explored start, a visible goal and explored cells between.
     bool HasLineOfSightForSize(const CPoint& from, const CPoint& to, const uint8_t* pTerrainTable, uint8_t nSize,
                                int32_t nFlag) const;
     static constexpr int32_t kAnyDistance = 0x7FFFFFFF;

@@ -92,27 +92,7 @@ void CSelectionGroup::GiveOrder(int32_t nId, const CScriptAction& first, const C
 
 int32_t CSelectionGroup::GetDirection(const CPoint& from, const CPoint& to)
 {
-    if (from == to)
-        return 0;
-    const int32_t ax = std::abs(to.x - from.x);
-    const int32_t ay = std::abs(to.y - from.y);
-    // The slope tests in order, each with the direction of the four sides:
-    // left above, right above, left below, right below (level counts below
-    // and right).
-    static constexpr struct {
-        int32_t m_nY, m_nX;      // holds when m_nY * ay <= m_nX * ax
-        int32_t m_directions[4];
-    } kSlopes[] = {
-        {27, 6, {4, 12, 4, 12}},
-        {27, 16, {5, 11, 3, 13}},
-        {24, 38, {6, 10, 2, 14}},
-        {7, 38, {7, 9, 1, 15}},
-    };
-    const int nSide = (to.x >= from.x ? 1 : 0) + (to.y >= from.y ? 2 : 0);
-    for (const auto& slope : kSlopes)
-        if (slope.m_nY * ay <= slope.m_nX * ax)
-            return slope.m_directions[nSide];
-    return nSide < 2 ? 8 : 0;
+    return CGameSprite::GetDirection(from, to);
 }
 
 void CSelectionGroup::QueueAction(const CScriptAction& action, bool bClear, const CScriptAction* pFirst)

@@ -26,15 +26,16 @@ CGameSprite::CGameSprite()
     m_pAreaActor = std::make_unique<CAreaActorState>();
 }
 
-// In this order: the effects of both lists, the path walked, the local
-// variables, the sound-set texts, then what the record filled (spell
-// entries, memorisation records, items); the members follow in reverse order
-// of declaration.
+// In this order: the effects of both lists, the path walked and its
+// request, the local variables, the sound-set texts, then what the record
+// filled (spell entries, memorisation records, items); the members follow
+// in reverse order of declaration.
 CGameSprite::~CGameSprite()
 {
     m_equippedEffects.RemoveAll();
     m_timedEffects.RemoveAll();
-    m_pathNodes.clear();
+    FreePath();
+    DiscardPathRequest();
     m_pLocalVariables.reset();
     m_pSoundSet.reset();
     ClearRecordData(false);
@@ -91,13 +92,6 @@ void CGameSprite::RestoreTypeAI()
     m_typeAI = m_typeAIOriginal;
     m_typeAIBase = m_typeAIOriginal;
     m_typeAIBase.SetGeneral(nGeneral);
-}
-
-// Walking and the script pass come with the creature's update; until then
-// a walk is only remembered.
-void CGameSprite::SetPathTo(const CPoint& pt)
-{
-    PlanPath(pt);
 }
 
 void CGameSprite::RunScripts() {}

@@ -39,6 +39,7 @@ class CGameEffect;
 class CVidBitmap;
 class CVidCell;
 struct CTlkString;
+class CPathRequest;
 
 class CGameSprite : public CGameAIObject {
 public:
@@ -173,9 +174,7 @@ public:
     // The original specifier back into the live one and the base, keeping
     // the base's GENERAL byte.
     virtual void RestoreTypeAI();
-    // Walks to a point; runs the creature's scripts. Later parts give their
-    // bodies.
-    virtual void SetPathTo(const CPoint& pt);
+    // Runs the creature's scripts. A later part gives the body.
     virtual void RunScripts();
 
     bool IsBuilt() const { return m_bBuilt; }
@@ -227,11 +226,9 @@ public:
     void QueueFollowPath(const uint32_t* pNodes, int32_t nCount) { m_queuedPaths.emplace_back(pNodes, pNodes + nCount); }
     const std::vector<std::vector<uint32_t>>& GetQueuedPaths() const { return m_queuedPaths; }
     void ClearQueuedPaths() { m_queuedPaths.clear(); }
-    // Drops the path walked.
-    void FreePath() { m_pathNodes.clear(); }
     // Whether it stands inside the rectangle (a box dragged over the area).
     bool IsOverRect(const CRect& r) const override { return r.PtInRect(GetPosition()); }
-    int32_t m_idNotifyOnStart = -1;  // the follower released when this one starts walking in file
+    int32_t m_idNotifyOnStart = -1;  // the follower released when this one starts walking in file; -1 none
     int32_t m_nOrderCountdown = 0;   // set by the group's orders
     // The activity flags: the second is tested by the object searches, the
     // third must be set for the creature to be found as a target.
@@ -282,9 +279,6 @@ public:
     // The animation holder (creature/GameAnimation.h).
     CGameAnimation& GetAnimation() { return m_animation; }
     const CGameAnimation& GetAnimation() const { return m_animation; }
-    // Its position, or while it follows a path the centre of the path's
-    // last cell: where it will stand.
-    CPoint GetPos() const override;
     // The radius of its footprint in search-map cells: its animation's, 3
     // without one.
     uint8_t GetPersonalSpace() const;
@@ -387,15 +381,6 @@ public:
     void SetDialogAIValues(uint32_t n1, uint32_t n2) { m_nDialogAIValue1 = n1, m_nDialogAIValue2 = n2; }
     uint32_t GetDialogAIValue1() const { return m_nDialogAIValue1; }
     uint32_t GetDialogAIValue2() const { return m_nDialogAIValue2; }
-    // Walks to a point (a conversation's meeting point): the path is
-    // planned when the creature's movement comes; the point is kept.
-    void PlanPath(const CPoint& pt) { m_ptPathGoal = pt, m_nPathPlans++; }
-    const CPoint& GetPathGoal() const { return m_ptPathGoal; }
-    int32_t GetPathPlanCount() const { return m_nPathPlans; }
-    // The path it walks as node indexes, start first; empty while it walks
-    // none (the walking code keeps it once creatures walk).
-    const std::vector<uint32_t>& GetPathNodes() const { return m_pathNodes; }
-    void SetPathNodes(std::vector<uint32_t> nodes) { m_pathNodes = std::move(nodes); }
     // The next per-tick update sends its state to the other players; the
     // update clears the flag when it has.
     void RequestStateSync(uint32_t b = 1) { m_bRequestStateSync = b; }
@@ -693,9 +678,6 @@ public:
     // The first character of the resource name before "*" replaced it.
     uint8_t GetResRefFirst() const { return m_chResRefFirst; }
     void SetResRefFirst(uint8_t ch) { m_chResRefFirst = ch; }
-    // The direction it faces, 0..15.
-    uint8_t GetFacing() const { return m_nFacing; }
-    void SetFacing(int32_t n) { m_nFacing = uint8_t(n & 15); }
 
     // ---- Casting (creature/SpriteCasting.cpp) ----
     // The casting level for the spell from the class levels by the spell's
@@ -705,8 +687,6 @@ public:
     // read).
     int16_t GetCasterLevel(const class CSpellLink& spell, bool bVary) const;
     void SetWildMagicLevelChange(int16_t n) { m_nWildMagicLevelChange = n; }
-    // The direction (0 south, 4 west, 8 north, 12 east) toward a point.
-    uint8_t GetDirectionTo(const CPoint& pt) const;
     // The casting visuals and sound of the release, and the spell's sound;
     // counted until spell visuals and sounds are drawn and played.
     void PlayCastingRelease(const class CSpellLink& spell, const uint8_t* pAbility, const CPoint& pt);
@@ -730,10 +710,6 @@ public:
     void SetRoundRoll2(uint8_t n) { m_roundRolls[kRoundRolls - 1] = uint8_t(n % 20); }
     // The sequence its animation shows (the one the animation answered).
     uint16_t GetCurrentSequence() const { return uint16_t(m_nCurrentSequence); }
-    // Tells the animation the sequence and keeps the one it answers; the
-    // sound list of that sequence (of the one asked when it answers 0) picks
-    // its next entry.
-    void SetSequence(int16_t nSequence);
     // The sound channel of its voice: 7 plus its party slot, 13 outside the
     // party.
     uint8_t GetVoiceChannel() const;
@@ -948,12 +924,109 @@ public:
     void SetScriptPauseTime(int32_t n) { m_nScriptPauseTime = n; }
     // Whether this game ran it when it was built or last updated.
     bool GetLocallyControlledFlag() const { return m_bLocallyControlled != 0; }
-    // The facing it turns to and the one it shows, 0..15.
-    uint16_t GetDesiredDirection() const { return m_nDesiredDirection; }
     // The two game times stamped when it was built: the effect pass's and
     // the update's.
     uint32_t GetEffectPassTime() const { return m_nEffectPassTime; }
     uint32_t GetUpdateTime() const { return m_nUpdateTime; }
+
+    // ==== Facing, sequences, walks asked for, jumps and following ====
+    // (creature/SpriteFacing.cpp, SpritePaths.cpp, SpriteJump.cpp)
+    // Directions: 0 south, 4 west, 8 north, 12 east, counting through west.
+    // The direction from one point to another by fixed slopes; 0 for one
+    // point. Products are 32-bit and wrap as 32-bit words do.
+    static uint16_t GetDirection(const CPoint& from, const CPoint& to);
+    // The direction toward a point with both y scaled by 4/3 (the view is
+    // squashed); the desired direction when the point is its own position.
+    uint16_t GetDirectionTo(const CPoint& pt) const;
+    // The facing to turn to; the per-tick update turns it step by step, the
+    // short way (a half turn steps +1 after a pause of 4). A walker going
+    // backwards keeps facing forward on a half turn.
+    void SetDirection(uint16_t nDirection);
+    // Faces the direction at once (desired and current, the animation too);
+    // a blurred creature's trail starts again behind it.
+    void SetFacing(int32_t nDirection);
+    uint16_t GetFacing() const { return m_nDirection; }
+    uint16_t GetDesiredDirection() const { return m_nDesiredDirection; }
+    int16_t GetTurnStep() const { return m_nTurnStep; }
+    int16_t GetTurnPause() const { return m_nTurnPause; }
+    bool IsWalkingBackwards() const { return m_bWalkingBackwards != 0; }
+    void SetWalkingBackwards(bool b) { m_bWalkingBackwards = b ? 1 : 0; }
+    // The trail's origin one movement step behind the creature.
+    void ResetBlurOrigin();
+    const CPoint& GetPrevPos() const { return m_ptPrevPos; }
+    // Changes the animation sequence with its armour, fall and ambient
+    // sounds; the attack sequence 0 picks its motion at random. The same
+    // sequence again changes nothing, except 7.
+    void SetSequence(int16_t nSequence);
+    // 99 - ((dx² / 256 + dy² / 144) x 99) / 6400 from the sound listener
+    // to the point, not below 0.
+    static int32_t GetDistancePriority(const CPoint& pt);
+    CSound& GetSndAmbient() { return m_sndAmbient; }
+    CSound& GetSndFall() { return m_sndFall; }
+    uint8_t GetArmorSoundIndex() const { return m_nArmorSoundIndex; }
+    uint8_t GetDeadTwitches() const { return m_nDeadTwitches; }
+    void SetDeadTwitches(uint8_t n) { m_nDeadTwitches = n; }
+
+    // ---- The path and its request ----
+    // Takes the node array (array new, count nodes, node 0 the start cell)
+    // and starts walking it (sequence 10).
+    void SetPath(uint32_t* pNodes, uint16_t nCount);
+    void FreePath();
+    // Gives up the pending request: a queued or searched one is marked
+    // given up for the search to delete, any other is deleted.
+    void CancelPathSearch();
+    // Its position, or while it follows a path the centre of the path's
+    // last cell: where it will stand.
+    CPoint GetPos() const override;
+    // The path as node indexes, start first; empty without one.
+    std::vector<uint32_t> GetPathNodes() const;
+    // A path held without starting a walk (a copied creature state).
+    void SetPathNodes(const std::vector<uint32_t>& nodes);
+    const uint32_t* GetPath() const { return m_pPath.get(); }
+    int16_t GetPathLength() const { return m_nPathLength; }
+    int16_t GetPathStep() const { return m_nPathStep; }
+    bool MayWalkBackwards() const { return m_bMayWalkBackwards != 0; }
+    // The request waiting for the search, owned; null for none.
+    CPathRequest* GetPathRequest() const { return m_pPathRequest; }
+    bool GetPathFailed() const { return m_bPathFailed != 0; }
+    // Plans a walk to a point: a straight two-node path at once where the
+    // animation walks straight and the line is open, explored and short;
+    // else a path request. bRetry after a blocked step (the request waits
+    // 0..14 updates).
+    virtual void SetPathTo(const CPoint& goal, int32_t bRetry);
+    // Installs a filled request (owned from now on): list 0 on the primary
+    // pending list, dropping the path walked; any other list on the
+    // secondary, keeping it. A direct route may take its place.
+    void SubmitPathRequest(CPathRequest* pRequest, int32_t bRetry, uint8_t nList);
+    // The group's formation logic takes the path of the walk that starts.
+    void SetFormationHandOver(uint32_t nValue) { m_bFormationHandOver = 1, m_nFormationHandOver = nValue; }
+    bool GetFormationHandOver() const { return m_bFormationHandOver != 0; }
+    const CPoint& GetWalkGoal() const { return m_ptWalkGoal; }
+    void SetWalkGoal(const CPoint& pt) { m_ptWalkGoal = pt; }
+
+    // ---- Jumps, following and turning as actions ----
+    // Sets the creature down at once at the point (kept inside the area), on
+    // the nearest free cell's corner unless the point itself is free; -1,
+    // or -2 in no area.
+    int16_t JumpToPoint(int32_t x, int32_t y, int32_t bSendState, int32_t bKeepPath, int32_t bResetBump);
+    // Action 48: a jump to the action's point; the protagonist takes the
+    // familiars along.
+    int16_t JumpToActionPoint();
+    // Action 47: walks to the action's offset (cells) from the leader,
+    // asking for a path every 8th step; 1 until interrupted, -2 without a
+    // leader.
+    int16_t FollowAtOffset(CGameSprite* pLeader);
+    // Actions 84 and 206 (int 1 the facing) and 229 (toward the target).
+    int16_t FaceDirection();
+    int16_t FaceObject(CGameObject* pTarget);
+    const CPoint& GetFixedPos() const { return m_ptFixedPos; }
+    const CPoint& GetLastViewerPos() const { return m_ptLastViewerPos; }
+    int16_t GetFollowSteps() const { return m_nFollowSteps; }
+    bool GetFollowPlanned() const { return m_bFollowPlanned != 0; }
+    uint8_t GetBumpWait() const { return m_nBumpWait; }
+    void SetBump(uint8_t nWait, const CPoint& ptHome) { m_nBumpWait = nWait, m_ptBumpHome = ptHome; }
+    const CPoint& GetBumpHome() const { return m_ptBumpHome; }
+    // ==== end of facing, walks and jumps ====
 
 private:
     // The build steps; the constructors and ReloadFromRecord share them.
@@ -1059,9 +1132,6 @@ private:
     uint32_t m_nDialogAIValue1 = 0;        // the pair it sets
     uint32_t m_nDialogAIValue2 = 0;
     int32_t m_nDialogPartner = -1;         // conversation partner's id
-    CPoint m_ptPathGoal{-1, -1};           // the last point it was sent to
-    int32_t m_nPathPlans = 0;              // paths asked for
-    std::vector<uint32_t> m_pathNodes;     // the path walked, node indexes
     std::vector<std::vector<uint32_t>> m_queuedPaths; // leaders' paths waiting for a walk in file
     int32_t m_nMarkerUpdates = 0;          // selection marker refreshes
     int32_t m_nHitPointDisplays = 0;       // overhead hit-point texts shown
@@ -1097,7 +1167,6 @@ private:
     CResRef m_voiceSet;                    // custom sound-set prefix
     uint16_t m_nLastFeedBackKind = 0;      // last feedback asked for
     int32_t m_nLastFeedBackValue = 0;      // and its value
-    uint8_t m_nFacing = 0;                 // direction faced, 0..15
     int16_t m_nWildMagicLevelChange = 0;   // wizard levels a wild cast adds
     int32_t m_nCastingReleases = 0;        // release visuals shown
     int32_t m_nSpellSounds = 0;            // spell sounds played
@@ -1112,7 +1181,6 @@ private:
     int16_t m_nCurrentSequence = 0;        // sequence the animation shows
     // ---- Building, requests and the accessor layer ----
     CString m_sName;                       // display name
-    uint16_t m_nDesiredDirection = 0;      // the facing it turns to
     uint8_t m_roundRolls[kRoundRolls] = {}; // the round's rolls: five d20, two 0..99, two 0..19
     uint8_t m_visibleTerrainTable[kTerrainCodes] = {}; // line-of-sight costs by terrain code
     uint8_t m_terrainTable[kTerrainCodes] = {};        // walking costs by terrain code
@@ -1179,4 +1247,59 @@ private:
     int32_t m_idsAfterDialog[4] = {-1, -1, -1, -1}; // ids the dialog and record screens read
     uint8_t m_characterScreenBytes[10] = {};         // the character screens' ten bytes
     uint8_t m_bSelectionSoundPending = 0;  // the selection sound is due
+    // ==== Facing, sequences, walks asked for, jumps and following ====
+    // The walking table (255 where it may not stand) and the sight table.
+    const uint8_t* WalkingTable() const { return m_terrainTable; }
+    const uint8_t* SightTable() const { return m_visibleTerrainTable; }
+    bool IsFlying() const;
+    // Whether footstep-like sounds keep quiet: state 0x1000, battle (by the
+    // battle-song timer, or bByHostiles the first hostile counter) with
+    // "Disable Foot Steps During Combat", a party member without footsteps.
+    bool AreMovementSoundsMuted(bool bByHostiles) const;
+    // The ambient loop stops (bStop) or plays as the animation names it.
+    void UpdateAmbientSound(bool bStop);
+    void PlaySequenceSounds(int16_t nSequence);
+    int16_t PickAttackSequence();
+    // The straight two-node route to the point; false when the line test
+    // fails (the creature is back on the search map either way).
+    bool TryDirectRoute(const CPoint& to, bool bTestLine, CPathRequest* pSubmitted);
+    bool IsGoalCellOpen(const CPoint& goal) const;
+    void StartDirectRoute(uint32_t* pNodes);
+    void QueueRequest(CPathRequest* pRequest, uint8_t nList);
+    // Off and on the search map at its own cell, when it stands on a live list.
+    bool LiftFromSearchMap();
+    void SetDownOnSearchMap();
+    bool IsOnLiveList() const;
+    void DropHeldPath();
+    // The creature goes away: its request leaves the search lists with it.
+    void DiscardPathRequest();
+    void DequeueRequest(CPathRequest* pRequest);
+    int16_t AnnounceFacing();
+
+    uint16_t m_nDirection = 0;             // the facing shown, 0..15
+    uint16_t m_nDesiredDirection = 0;      // the facing turned to, 0..15
+    int16_t m_nTurnStep = 1;               // +1 or -1 a turning step
+    int16_t m_nTurnPause = 0;              // 4 before a half turn
+    uint32_t m_bWalkingBackwards = 0;      // its walk frames run backwards
+    CPoint m_ptPrevPos{-1, -1};            // position before the last move; the trail's origin
+    uint8_t m_nArmorSoundIndex = 0;        // 0 or 1: the armour sound of m_sndSequence in use
+    CSound m_sndFall;                      // the fall sound
+    CSound m_sndAmbient;                   // the animation's looping ambient sound
+    uint8_t m_nDeadTwitches = 0;           // twitches left while lying dead
+    std::unique_ptr<uint32_t[]> m_pPath;   // the path walked, node indexes; owned
+    int16_t m_nPathLength = 0;             // its nodes
+    int16_t m_nPathStep = 0;               // index of the next node walked to
+    CPoint m_ptStepTarget{-1, -1};         // pixel centre of the cell walked to
+    uint32_t m_bMayWalkBackwards = 0;      // a short path: steps back rather than turning
+    CPathRequest* m_pPathRequest = nullptr; // the request waiting for the search; owned
+    uint32_t m_bPathFailed = 0;            // the last search found no route
+    uint32_t m_bFormationHandOver = 0;     // the group takes the path of the walk that starts
+    uint32_t m_nFormationHandOver = 0;     // and this value with it
+    CPoint m_ptWalkGoal{-1, -1};           // destination of the current move
+    CPoint m_ptFixedPos{0, 0};             // position in 1/1024 pixel, y scaled 4/3
+    CPoint m_ptLastViewerPos{-1, -1};      // where its sight was last put on the visibility map
+    uint8_t m_nBumpWait = 0;               // updates a pushed creature waits before going home
+    int16_t m_nFollowSteps = 0;            // follow steps since it was last in place
+    uint32_t m_bFollowPlanned = 0;         // a path to the follow goal was asked for
+    // ==== end of facing, walks and jumps ====
 };

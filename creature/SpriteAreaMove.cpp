@@ -56,7 +56,7 @@ int16_t CGameSprite::MoveBetweenAreas(const CString& strArea, int32_t x, int32_t
     CResRef name;
     name = strArea;
     if (GetArea() != nullptr && GetArea()->GetResRef() == name) {
-        PlanPath(CPoint(x, y));
+        SetPathTo(CPoint(x, y), 0);
         return kActionDone;
     }
     CVisGame* pGame = Game();
@@ -79,7 +79,7 @@ int16_t CGameSprite::MoveToAreaPoint(const CString& strArea, const CPoint& pt, u
     if (pOwn == nullptr && !bInTransit && bAnyway == 0)
         return kActionFailed;
     if (pOwn != nullptr && pOwn->GetResRef() == name) {
-        PlanPath(pt);
+        SetPathTo(pt, 0);
         return kActionDone;
     }
     CVisGame* pGame = Game();

@@ -147,7 +147,7 @@ void CGameSprite::RefreshAppearance()
 void CGameSprite::ResetTransientState(uint16_t nFacing)
 {
     m_resRef = CResRef();
-    m_nFacing = uint8_t(nFacing & 15);
+    m_nDirection = uint16_t(nFacing & 15);
     m_nDesiredDirection = uint16_t(nFacing & 15);
     SetCurrentAction(CScriptAction::EmptyAction());
     ResetResponseIds();
@@ -310,7 +310,7 @@ bool CGameSprite::ReloadFromRecord(const uint8_t* pRecord, uint32_t nSize)
         SDL_Log("Creature: the record to reload is not a whole \"%s\" record", kSignature);
         return false;
     }
-    ResetTransientState(m_nFacing);
+    ResetTransientState(m_nDirection);
     ResetTerrainTables();
     memset(m_overlayShown, 0, sizeof m_overlayShown);
     ResetRecordState();

@@ -1,7 +1,5 @@
-// What a creature lends the casting of spells: its casting level, the
-// direction it turns to, and the visuals, sounds and surges of a cast.
-
-#include <cmath>
+// What a creature lends the casting of spells: its casting level and the
+// visuals, sounds and surges of a cast.
 
 #include "animation/CreatureAnimation.h"
 #include "app/OstrelMesoth.h"
@@ -15,7 +13,6 @@ namespace {
 constexpr uint16_t kWizardSpell = 1;
 constexpr uint16_t kPriestSpell = 2;
 constexpr uint32_t kWildMageKit = 0x80000000;
-constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
 
@@ -29,17 +26,6 @@ int16_t CGameSprite::GetCasterLevel(const CSpellLink& spell, bool bVary) const
     if (bVary && nType == kWizardSpell && (GetKit() & kWildMageKit) != 0)
         nLevel += m_nWildMagicLevelChange;
     return int16_t(nLevel < 1 ? 1 : nLevel);
-}
-
-uint8_t CGameSprite::GetDirectionTo(const CPoint& pt) const
-{
-    const CPoint& from = GetPosition();
-    if (pt.x == from.x && pt.y == from.y)
-        return m_nFacing;
-    // 0 faces down the screen (south) and the count turns clockwise.
-    double fAngle = std::atan2(double(from.x - pt.x), double(pt.y - from.y));
-    long nDirection = std::lround(fAngle * 8.0 / kPi);
-    return uint8_t(((nDirection % 16) + 16) % 16);
 }
 
 void CGameSprite::PlayCastingRelease(const CSpellLink& spell, const uint8_t* pAbility, const CPoint& pt)
@@ -66,12 +52,6 @@ void CGameSprite::SetCurrentAction(const CScriptAction& action)
     m_bCastingStarted = 0;
     CGameAIObject::SetCurrentAction(action);
     m_nAnnouncedActionId = action.GetActionId();
-}
-
-void CGameSprite::SetSequence(int16_t nSequence)
-{
-    m_nCurrentSequence = m_animation.SetSequence(uint16_t(nSequence));
-    m_animation.ClearSoundList(m_nCurrentSequence != 0 ? m_nCurrentSequence : nSequence);
 }
 
 void CGameSprite::ModifyEffectsParameter1(uint16_t nOpcode, int32_t nDelta)

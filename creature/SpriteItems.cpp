@@ -79,15 +79,6 @@ void CGameSprite::UnequipAll(bool bProcess)
     }
 }
 
-CPoint CGameSprite::GetPos() const
-{
-    if (m_pathNodes.empty())
-        return GetPosition();
-    const CPoint cell = PathNodeToCell(m_pathNodes.back());
-    return CPoint(cell.x * CAreaSearchMap::kCellWidth + CAreaSearchMap::kCellWidth / 2,
-                  cell.y * CAreaSearchMap::kCellHeight + CAreaSearchMap::kCellHeight / 2);
-}
-
 uint8_t CGameSprite::GetPersonalSpace() const
 {
     return m_animation.GetPersonalSpace();

@@ -213,7 +213,7 @@ void CGameSprite::Marshal(uint8_t*& pRecord, uint32_t& nSize, uint16_t& nFacing,
     nSize = uint32_t(out.size());
     pRecord = new uint8_t[nSize];
     memcpy(pRecord, out.data(), nSize);
-    nFacing = m_nFacing;
+    nFacing = m_nDirection;
 }
 
 uint16_t CGameSprite::MarshalInto(std::vector<uint8_t>& record, bool bFullState)

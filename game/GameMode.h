@@ -48,5 +48,6 @@ public:
     int32_t m_bArenaGame;                 // an arena game
     int32_t m_bCutsceneRunning;           // a cutscene or the game over freezes the game
     int32_t m_nCutsceneGraceTicks;        // ticks after a cutscene start
+    int32_t m_nMultiplayerView = 0;       // set by the version exchange: only the controller moves a viewer's sight
 };
 

@@ -695,6 +695,7 @@ public:
     // tests replace them (null: the real ones).
     static void SetTransitionClock(uint32_t (*pfnTicks)(), void (*pfnSleep)(uint32_t));
     const CTypedPtrList<intptr_t>& GetCreatureList2() const { return m_creatures2; }
+    CTypedPtrList<intptr_t>& GetCreatureList2() { return m_creatures2; }
 
     // ---- Developer aids ----
     // Keys '1' (next armour level of the leader's animation), '6' and '7'

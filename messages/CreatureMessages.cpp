@@ -1,10 +1,13 @@
 #include "messages/CreatureMessages.h"
 
 #include <algorithm>
+#include <new>
 
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "area/TileCache.h"
+#include "creature/GameSprite.h"
+#include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/MessageRecords.h"
 
@@ -180,4 +183,42 @@ void CMessageHaltWorld::Run()
     pGame->GetTileCache().InvalidateAll();
     if (CGameArea* pArea = pGame->GetVisibleArea())
         pArea->SetSong(CGameArea::kSongHalt, 0, true);
+}
+
+namespace {
+
+CGameSprite* TargetSprite(int32_t nTarget)
+{
+    CGameObject* pObject = nullptr;
+    if (CObjectTable::GetObject(nTarget, pObject) != 0 || pObject == nullptr ||
+        pObject->GetObjectType() != CGameObject::kTypeSprite)
+        return nullptr;
+    return static_cast<CGameSprite*>(pObject);
+}
+
+}  // namespace
+
+void CMessageClearPath::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget())) {
+        pSprite->FreePath();
+        pSprite->CancelPathSearch();
+    }
+}
+
+void CMessageRequestPath::Run()
+{
+    CGameSprite* pSprite = TargetSprite(GetTarget());
+    if (pSprite == nullptr)
+        return;
+    if (m_bRequest == 0) {
+        pSprite->SetPathTo(m_pt, 0);
+        return;
+    }
+    auto* pRequest = new (std::nothrow) CPathRequest(m_request);
+    if (pRequest == nullptr)
+        return;
+    pRequest->m_ptStartCell = m_request.m_ptStartCell;
+    pRequest->m_pSearchMap = pSprite->GetArea() != nullptr ? &pSprite->GetArea()->GetSearchMap() : nullptr;
+    pSprite->SubmitPathRequest(pRequest, 0, m_nList);
 }

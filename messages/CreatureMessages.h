@@ -5,7 +5,7 @@
 // halt. Fields travel in the order of the constructor (MessageWire.h);
 // each class's comment gives its fields where they are more than one
 // integer. A message whose run belongs to the creature or effect code does
-// nothing here until that code takes it; only the halt runs so far.
+// nothing here until that code takes it.
 
 #include <cstdint>
 #include <vector>
@@ -42,6 +42,7 @@ public:
 class CMessageClearPath : public CPlainMessage<20, 2> {
 public:
     using CPlainMessage::CPlainMessage;
+    void Run() override;
 };
 
 // A path for the creature to walk on every machine:
@@ -96,6 +97,9 @@ public:
     {
     }
     OBJECT_MESSAGE_KIND(49, 2)
+    // A creature target submits a copy of the request on the list, searched
+    // in its own area, or walks to the point.
+    void Run() override;
     bool HasRequest() const { return m_bRequest != 0; }
     const CPathRequest& GetRequest() const { return m_request; }
     uint8_t GetList() const { return m_nList; }

@@ -84,7 +84,7 @@ void CMessageMoveToDialogPoint::Run()
     CGameSprite* pSprite = Sprite(GetTarget());
     if (pSprite == nullptr)
         return;
-    pSprite->PlanPath(m_pt);
+    pSprite->SetPathTo(m_pt, 0);
     if (pSprite->IsLocallyControlled())
         pSprite->RequestStateSync();
 }

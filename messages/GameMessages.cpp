@@ -698,7 +698,7 @@ CMessageCreatureState::CMessageCreatureState(CGameSprite* pCreature, int32_t nSo
     if (pCreature->GetArea() != nullptr)
         m_strArea = pCreature->GetArea()->GetResRef().GetResRefStr();
     m_pos = pCreature->GetPosition();
-    m_nFacing = pCreature->GetFacing();
+    m_nFacing = uint8_t(pCreature->GetFacing());
     const CCreatureAnimation* pAnimation = pCreature->GetAnimation().GetAnimation();
     m_nAnimationId = pAnimation != nullptr ? pAnimation->GetAnimationId() : pCreature->GetBaseAnimationId();
     m_nHitPoints = pCreature->GetHitPoints();

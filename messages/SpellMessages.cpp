@@ -6,6 +6,7 @@
 
 #include "animation/CreatureAnimation.h"
 #include "area/GameArea.h"
+#include "area/PathRequest.h"
 #include "creature/GameSprite.h"
 #include "messages/GameMessages.h"
 #include "projectile/ProjectileArea.h"
@@ -51,8 +52,13 @@ void CMessageSetAnimation::Run()
     if (bInArea)
         pCreature->AddToSearchMap(cell);
     pCreature->UnequipAll(true);
-    if (pCreature->GetPathGoal().x != -1)
-        pCreature->PlanPath(pCreature->GetPathGoal());
+    // A walk under way is planned again for the new animation's footprint
+    // and walk: to the pending request's goal, or to the path's end.
+    const CPathRequest* pRequest = pCreature->GetPathRequest();
+    if (pRequest != nullptr && !pRequest->m_goals.empty())
+        pCreature->SetPathTo(pRequest->m_goals[0], 0);
+    else if (pCreature->GetPath() != nullptr)
+        pCreature->SetPathTo(pCreature->GetPos(), 0);
 }
 
 void CMessageSetColors::Run()

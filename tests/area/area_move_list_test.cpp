@@ -210,7 +210,6 @@ TEST_F(AreaMoveListTest, AreaMoveListMoveToAreaPointChoosesWalkTransferOrList)
         CGameSprite* pSprite = c.bInArea ? Creature(m_pFrom, CPoint(60, 60), false) : Traveller();
         if (!c.bInTransit)
             pSprite->SetFlags(pSprite->GetFlags() & ~CAreaMoveList::kFlagInTransit);
-        const int nPlans = pSprite->GetPathPlanCount();
         EXPECT_EQ(pSprite->MoveToAreaPoint(c.pszArea, CPoint(300, 200), 9, c.nDelay, c.bAnyway, CPoint(60, 60)),
                   c.nResult);
         EXPECT_EQ(Awaiting().GetCount(), c.nAwaiting);
@@ -225,6 +224,7 @@ TEST_F(AreaMoveListTest, AreaMoveListMoveToAreaPointChoosesWalkTransferOrList)
             EXPECT_EQ(entry.m_ptFrom, CPoint(60, 60));
             EXPECT_EQ(entry.m_nFacing, 9);
         }
-        EXPECT_EQ(pSprite->GetPathPlanCount() - nPlans, c.pszArea == std::string("OSTMV1") ? 1 : 0);
+        const bool bWalks = pSprite->GetPathRequest() != nullptr || pSprite->GetPath() != nullptr;
+        EXPECT_EQ(bWalks, c.pszArea == std::string("OSTMV1"));
     }
 }

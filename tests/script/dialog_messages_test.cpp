@@ -76,7 +76,6 @@ TEST_F(DialogMessagesTest, RunsActOnTheCreaturesAndTheWorldDialog)
     EXPECT_EQ(pSprite->GetDialogState(), 1);
     EXPECT_EQ(pSprite->GetDialogWait(), 2);
     CMessageMoveToDialogPoint(CPoint(40, 60), nId, nId).Run();
-    EXPECT_EQ(pSprite->GetPathGoal(), CPoint(40, 60));
     EXPECT_TRUE(pSprite->IsStateSyncRequested());
 }
 

@@ -5,6 +5,9 @@
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "area/TileCache.h"
+#include "area/Visibility.h"
+#include "creature/GameSprite.h"
+#include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/MessageRecords.h"
 
@@ -180,4 +183,98 @@ void CMessageHaltWorld::Run()
     pGame->GetTileCache().InvalidateAll();
     if (CGameArea* pArea = pGame->GetVisibleArea())
         pArea->SetSong(CGameArea::kSongHalt, 0, true);
+}
+
+// ---- what runs on the creature
+
+namespace {
+
+CGameSprite* TargetCreature(int32_t nTarget)
+{
+    CGameObject* pObject = nullptr;
+    if (CObjectTable::GetObject(nTarget, pObject) != 0 || pObject->GetObjectType() != CGameObject::kTypeSprite)
+        return nullptr;
+    return static_cast<CGameSprite*>(pObject);
+}
+
+// The state bits that kinds 2 and 9 of the effect visual stand for.
+constexpr uint32_t kVisualStateBits = 0x10 | 0x400000;
+
+}  // namespace
+
+void CMessageStopTalkingAction::Run()
+{
+    if (CGameSprite* pSprite = TargetCreature(GetTarget()))
+        pSprite->StopTalkingAction();
+}
+
+void CMessageResetColors::Run()
+{
+    if (CGameSprite* pSprite = TargetCreature(GetTarget()))
+        pSprite->RefreshAppearance();
+}
+
+void CMessageSetColorLists::Run()
+{
+    CGameSprite* pSprite = TargetCreature(GetTarget());
+    if (pSprite == nullptr)
+        return;
+    pSprite->GetDerivedStats().m_colorRanges = m_ranges;
+    pSprite->GetDerivedStats().m_colorEffects = m_effects;
+    pSprite->RefreshAppearance();
+}
+
+void CMessageSetDisplayMode::Run()
+{
+    if (CGameSprite* pSprite = TargetCreature(GetTarget()))
+        pSprite->SetDisplayMode(m_value);
+}
+
+void CMessageSetMapViewer::Run()
+{
+    CGameSprite* pSprite = TargetCreature(GetTarget());
+    CGameArea* pArea = pSprite != nullptr ? pSprite->GetArea() : nullptr;
+    if (pArea == nullptr)
+        return;
+    const uint8_t nRange = pSprite->GetVisualRangeUnits();
+    if (m_value != 0)
+        pArea->GetVisibility().AddViewer(pSprite->GetPosition(), pSprite->GetId(), pSprite->GetVisibleTerrainTable(),
+                                         nRange, 0);
+    else
+        pArea->GetVisibility().ClearViewer(pSprite->GetPosition(), pSprite->GetId(), 0, nRange, 0, 1);
+}
+
+void CMessageSetEffectVisual::Run()
+{
+    CGameSprite* pSprite = TargetCreature(GetTarget());
+    if (pSprite == nullptr || m_nKind > kMaxKind)
+        return;
+    const bool bOn = m_nFlag != 0;
+    // Kinds by what they show: flags A, C, B; overlays in the order of
+    // the kinds 1, 4, 5, 6, 8, 7.
+    static constexpr int kOverlayOfKind[] = {-1, 1, -1, -1, 0, 2, 3, 5, 4, -1};
+    if (m_nKind == 0)
+        pSprite->SetVisualFlag(0, bOn);
+    else if (m_nKind == 3)
+        pSprite->SetVisualFlag(1, bOn);
+    else if (m_nKind == 2)
+        pSprite->SetVisualFlag(2, bOn);
+    else if (kOverlayOfKind[m_nKind] >= 0)
+        pSprite->SetOverlayShown(kOverlayOfKind[m_nKind], bOn);
+    if (m_nKind == 2 || m_nKind == 9) {
+        uint32_t& dwState = pSprite->GetDerivedStats().m_generalState;
+        dwState = bOn ? dwState | kVisualStateBits : dwState & ~kVisualStateBits;
+    }
+}
+
+void CMessageSetWeaponImmunities::Run()
+{
+    if (CGameSprite* pSprite = TargetCreature(GetTarget()))
+        pSprite->GetDerivedStats().m_weaponImmunities = m_immunities;
+}
+
+void CMessageSetProtectionList::Run()
+{
+    if (CGameSprite* pSprite = TargetCreature(GetTarget()))
+        pSprite->GetDerivedStats().m_creatureProtections = m_protections;
 }

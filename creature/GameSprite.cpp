@@ -122,11 +122,6 @@ void CGameSprite::SetSoundSetEntry(uint8_t nSlot, uint32_t nStrref)
     m_baseStats.m_speech[nSlot] = nStrref;
 }
 
-void CGameSprite::AddEffect(CGameEffect* pEffect, uint32_t nFlag1, uint32_t nFlag2, uint32_t nFlag3)
-{
-    (void)nFlag1, (void)nFlag2, (void)nFlag3;
-    m_timedEffects.AddEffect(pEffect);
-}
 
 void CGameSprite::RemoveEffects(uint16_t nOpcode)
 {

@@ -23,6 +23,7 @@
 #include "creature/SpriteOrders.h"
 #include "foundation/CString.h"
 #include "effects/GameEffectList.h"
+#include "effects/PeriodicEffect.h"
 #include "foundation/PooledNew.h"
 #include "resource/ResRef.h"
 #include "script/GameAIObject.h"
@@ -225,7 +226,8 @@ public:
     // oldest first.
     void QueueFollowPath(const uint32_t* pNodes, int32_t nCount) { m_queuedPaths.emplace_back(pNodes, pNodes + nCount); }
     const std::vector<std::vector<uint32_t>>& GetQueuedPaths() const { return m_queuedPaths; }
-    void ClearQueuedPaths() { m_queuedPaths.clear(); }
+    // Frees every queued path.
+    void ClearQueuedPaths();
     // Whether it stands inside the rectangle (a box dragged over the area).
     bool IsOverRect(const CRect& r) const override { return r.PtInRect(GetPosition()); }
     int32_t m_idNotifyOnStart = -1;  // the follower released when this one starts walking in file; -1 none
@@ -405,8 +407,12 @@ public:
     // Its reputation-dependent state follows the party's reputation.
     void SetReputationState(int16_t nReputation) { m_nReputationState = nReputation; }
     int16_t GetReputationState() const { return m_nReputationState; }
-    // Takes an effect into the timed list; the creature owns it.
-    void AddEffect(CGameEffect* pEffect, uint32_t nFlag1, uint32_t nFlag2, uint32_t nFlag3) override;
+    // Takes an effect (creature/SpriteAddEffect.cpp); the creature owns it
+    // from then on. nListKind 1 puts it in the timed list (the equipped one
+    // for timing mode 2), any other kind in the equipped list; bForced keeps
+    // an effect the creature refuses (and announces it); bNow applies it at
+    // once, and an effect that ends there never enters a list.
+    void AddEffect(CGameEffect* pEffect, uint32_t nListKind, uint32_t bForced, uint32_t bNow) override;
     void AddEffect(CGameEffect* pEffect) { AddEffect(pEffect, 1, 1, 1); }
     // Effects that last while an item is worn, and every other effect.
     CGameEffectList& GetEquippedEffectList() { return m_equippedEffects; }
@@ -570,8 +576,7 @@ public:
     // The creature-state message goes out at its next AI update.
     void SetStateMessagePending() { m_bStateMessagePending = 1; }
     bool IsStateMessagePending() const { return m_bStateMessagePending != 0; }
-    // Re-evaluates its effect list.
-    void ProcessEffectList() { m_nEffectListPasses++; }
+    // Calls of ProcessEffectList (creature/SpriteEffectPass.cpp), counted.
     int32_t GetEffectListPasses() const { return m_nEffectListPasses; }
     // Makes a slot and ability the selected weapon.
     void SelectWeaponAbility(uint8_t nSlot, uint16_t nAbility, int32_t n1, int32_t n2);
@@ -1028,6 +1033,90 @@ public:
     const CPoint& GetBumpHome() const { return m_ptBumpHome; }
     // ==== end of facing, walks and jumps ====
 
+    // ==== The effect pass and receiving effects (creature/SpriteEffectPass.cpp,
+    // creature/SpriteAddEffect.cpp, creature/SpriteEffectSupport.cpp) ====
+    // Rebuilds the derived block from the record and the effects and brings
+    // what depends on it up to date. 0 when the creature is not processed
+    // on this machine; 1 when a pass is already running (the call asks for
+    // one more pass, five at most) or no rebuild was due; else the last
+    // rebuild's result (0 when an effect list reported a failure).
+    uint32_t ProcessEffectList();
+    // The rebuild proper: rounds of the header, both effect lists and the
+    // bonus block while an effect asks for another, at most kMaxRebuildRounds
+    // (the rest is refused with a log line naming the opcode that asked).
+    uint32_t RebuildDerivedStats();
+    static constexpr int kMaxRebuildRounds = 16;
+    // The timed list, then the equipped list, holds an effect that has run out.
+    bool HasExpiredEffects();
+    // Runs its periodic effects and then the derived block's; answers 1.
+    uint32_t ProcessPeriodicEffects(uint32_t bFlag);
+    CPeriodicEffectList& GetPeriodicEffects() { return m_periodicEffects; }
+    // Whether the creature takes an effect at all: not death (opcode 13)
+    // while stat 83 is above 0, and nothing but opcode 212 while activity
+    // flag C is clear.
+    bool AcceptsEffect(const CGameEffect& effect) const;
+    // The object its current action aims at (its marker counted once), null
+    // for none or for a creature that may not be targeted. The item form
+    // decodes the specifier first and keeps a mark whose object is gone.
+    CGameObject* GetActionTarget();
+    CGameObject* GetActionTargetForItem();
+    // Marks the object as its target (null for none), moving the marker
+    // counts of a selected, controllable creature.
+    void SetTarget(CGameObject* pTarget) override;
+    int32_t GetMarkedTarget() const { return m_idMarkedTarget; }
+    // How many selected creatures aim at this one: its marker shows it.
+    int32_t GetMarkerTargetCount() const { return m_nMarkerTargetCount; }
+    void ChangeMarkerTargetCount(int32_t nDelta) { m_nMarkerTargetCount += nDelta; }
+    // Keeps m_bEnemyInSight: every 100th AI step by id it searches its area.
+    void UpdateEnemyInSight();
+    // A talking action in progress ends and its path is dropped.
+    void StopTalkingAction();
+    // The per-tick step of a walk in progress towards m_ptStepTarget, for
+    // the current movement speed, in 1/1024 pixel with y scaled by 4/3.
+    void RecomputeWalkStep();
+    const CPoint& GetWalkStep() const { return m_ptStep; }
+    void SetWalkStepTarget(const CPoint& pt) { m_ptStepTarget = pt; }
+    // The AI steps counted (the AI step raises it); periodic work is spread
+    // over the steps by object id.
+    uint32_t GetAIStepCount() const { return m_nAIStepCount; }
+    void SetAIStepCount(uint32_t n) { m_nAIStepCount = n; }
+    // The pass's own state, for the code and tests around it.
+    int16_t GetPendingPasses() const { return m_nPendingPasses; }
+    uint32_t GetRegenerationTime() const { return m_nRegenerationTime; }
+    void SetRegenerationTime(uint32_t n) { m_nRegenerationTime = n; }
+    bool GetEffectsApplied() const { return m_bEffectsApplied != 0; }
+    bool GetInitialEvaluation() const { return m_bInitialEvaluation != 0; }
+    void SetInitialEvaluation(bool b) { m_bInitialEvaluation = b ? 1 : 0; }
+    bool IsHaltedByGame() const { return m_bHaltedByGame != 0; }
+    // The display mode the pass gives (0, 1, 3).
+    uint8_t GetDisplayMode() const { return m_nDisplayMode; }
+    void SetDisplayMode(uint8_t n) { m_nDisplayMode = n; }
+    // Visual flags A, B and C (kinds 0, 3 and 2 of the effect-visual message).
+    uint8_t GetVisualFlag(int n) const { return m_visualFlags[n < 0 || n > 2 ? 0 : n]; }
+    void SetVisualFlag(int n, bool b) { m_visualFlags[n < 0 || n > 2 ? 0 : n] = b ? 1 : 0; }
+    // ---- What the pass calls of equipment, spells and visuals ----
+    // The animation takes the look of what is worn.
+    void ApplyEquipmentToAnimation(bool bProcess);
+    // What it carries, in the items' weight units.
+    uint32_t GetInventoryWeight() const;
+    // The last n memorised spells of a level (0-based) are forgotten.
+    void TrimMemorizedMage(int nLevel, int nCount);
+    void TrimMemorizedPriest(int nLevel, int nCount);
+    // A visual effect of that resource attached to the creature, unless one
+    // is attached already.
+    void AttachVisualEffect(const CResRef& resRef);
+    const CResRef& GetAttachedVisual() const { return m_attachedVisual; }
+    // The rule adjustments at the end of a rebuild; they end the initial
+    // evaluation.
+    void FinishStats();
+    // The state filter at the end of each rebuild.
+    void ResetForSequence();
+    // Whether it acts on its own now (not held by a state that takes its
+    // will), and whether it sees concealed creatures.
+    bool CanActAlone() const;
+    bool CanSeeConcealed() const;
+    // ==== end of the effect pass and receiving effects ====
+
 private:
     // The build steps; the constructors and ReloadFromRecord share them.
     void Build(const uint8_t* pRecord, uint32_t nSize, uint16_t bSpawned, int32_t nExpiryTime,
@@ -1302,4 +1391,54 @@ private:
     int16_t m_nFollowSteps = 0;            // follow steps since it was last in place
     uint32_t m_bFollowPlanned = 0;         // a path to the follow goal was asked for
     // ==== end of facing, walks and jumps ====
+
+    // ==== The effect pass and receiving effects ====
+    uint32_t OnePass(bool& bProtectionsChanged);
+    bool EffectPassDue() const;
+    void Regenerate(uint32_t nNow);
+    bool TestEncumbrance();
+    bool EncumbranceChangeDue(uint32_t nWeight, int32_t nAllowance);
+    int32_t GetWeightAllowance() const;
+    void RunAnimationRequests();
+    void ApplyStateForcedActions();
+    void InsertForcedAction(const CScriptAction& action);
+    void UpdateDisplayMode();
+    void SyncEffectVisuals(int32_t nStat140Before);
+    void UpdateGlobalCreatureLists();
+    void UpdateMotion();
+    void ApplyIntoxication();
+    void ApplyFatigue(bool bFatigueIconBefore);
+    void TrimMemorization();
+    void ApplyEncumbranceSpeed();
+    void ApplyStoneAndFrozenColors();
+    void SyncListsToPlayers();
+    void AttachProtectiveGlows();
+    void UpdateMapViewer();
+    void TakeSnapshot();
+    bool MayProcessEffects() const;
+    bool IsHeldByHalt() const;
+    CGameObject* ResolveActionTarget(bool bDecode, bool bKeepLostMark);
+    void MoveMarker(int32_t nOldId, CGameObject* pNew);
+    CPeriodicEffectList m_periodicEffects; // its periodic effects; owned
+    uint32_t m_nAIStepCount = 0;           // AI steps counted
+    int16_t m_nPendingPasses = 0;          // passes asked for during a pass, at most 5
+    uint8_t m_bHaltedByGame = 0;           // held by the game-wide halt
+    uint32_t m_nRegenerationTime = 0;      // world time of the last regeneration step
+    uint32_t m_nLastWeight = 0;            // weight seen by the last encumbrance check
+    uint8_t m_bSnapshotTaken = 0;          // the snapshot below exists
+    uint16_t m_nLastMoveSpeed = 0;         // movement speed at the end of the last rebuild
+    uint32_t m_dwLastState = 0;            // state flags at the end of the last rebuild
+    CMemorizationInfo m_lastMageMemorization[CreatureRecord::kMageLevels] = {};    // at the last rebuild
+    CMemorizationInfo m_lastPriestMemorization[CreatureRecord::kPriestLevels] = {}; // at the last rebuild
+    uint32_t m_nLastColorCount = 0;        // colour ranges last sent to the others
+    uint32_t m_nLastColorEffectCount = 0;  // colour effects last sent
+    uint32_t m_nLastWeaponImmunityCount = 0; // weapon immunities last sent
+    uint8_t m_bEffectsApplied = 0;         // a rebuild has run since the last build
+    uint8_t m_nDisplayMode = 1;            // display mode the pass last gave
+    uint8_t m_visualFlags[3] = {};         // effect visuals A, B, C shown
+    int32_t m_nMarkerTargetCount = 0;      // selected creatures aiming at it
+    CPoint m_ptStep{0, 0};                 // per-tick step of the walk, 1/1024 pixel
+    CPoint m_ptStepTarget{-1, -1};         // the walk's next point
+    CResRef m_attachedVisual;              // the visual effect attached, empty for none
+    // ==== end of the effect pass and receiving effects ====
 };

@@ -124,6 +124,7 @@ public:
     uint8_t GetMinCharisma() const { return U8(0x32); }
     uint32_t GetPrice() const { return U32(0x34, 0); }
     uint16_t GetMaxStackCount() const { return U16(0x38); }
+    uint32_t GetWeight() const { return U32(0x4C, 0); }  // per piece
     CResRef GetIcon() const { return Name(0x3A); }
     uint16_t GetLoreToIdentify() const { return U16(0x42); }
     uint16_t GetAbilityCount() const;

@@ -180,6 +180,9 @@ void CGameSprite::ResetTransientState(uint16_t nFacing)
     m_idVisualEffect = -1;
     m_bEvaluateEffects = 1;
     m_bInitialEvaluation = 1;
+    m_bEffectsApplied = 0;
+    m_bSnapshotTaken = 0;
+    m_nPendingPasses = 0;
     m_nEffectPassTime = m_nUpdateTime = GameTime();
     const CButtonData empty;
     for (CButtonData& button : m_quickWeapons)

@@ -27,6 +27,8 @@
 
 #include "foundation/Geometry.h"
 
+class CGameSprite;
+
 #pragma pack(push, 1)
 struct CItemEffectRecord {
     uint16_t m_nOpcode;        // effect opcode
@@ -202,6 +204,39 @@ public:
     bool m_bMatchParam2 = false;   // same opcode and second parameter
     bool m_bMatchResRef = false;   // same opcode and resource name
     bool m_bMatchParam1 = false;   // same opcode and first parameter
+    // ---- Processing on a creature ----
+    // The opcode's work on the creature, once; non-zero lets the list go on
+    // to its next effect. The plain effect does nothing and answers 1.
+    virtual int32_t ApplyEffect(CGameSprite& target);
+    // The timing rules, then ApplyEffect: an effect waiting to start or
+    // ended by its end time is not applied. A creature still carrying the
+    // unassigned specifier gets nothing and the answer is 0.
+    virtual int32_t ProcessEffect(CGameSprite& target);
+    // Taking hold of a creature, and its opcode's part of that.
+    virtual void OnAdd(CGameSprite& target);
+    virtual void OnAddSpecific(CGameSprite& target) { (void)target; }
+    // Leaving the creature's list.
+    virtual void OnRemove(CGameSprite& target) { (void)target; }
+    // The effect's feedback line on the creature.
+    virtual void DisplayString(CGameSprite& target);
+    // Whether the creature takes the effect: its own refusal first
+    // (AcceptsEffect), then the saving throws and resistance with the five
+    // d20 and the two 0..99 rolls of the creature's round.
+    virtual bool CheckSaveAndResistance(CGameSprite& target, uint8_t* pRoll0, uint8_t* pRoll1, uint8_t* pRoll2,
+                                        uint8_t* pRoll3, uint8_t* pRoll4, uint8_t* pRoll5, uint8_t* pRoll6);
+    // The end time has passed (modes 6, 7, 8, 0x1000); modes 0 and 10 take
+    // their end time from now on the first asking.
+    bool HasExpired(uint32_t nNow);
+    // Set when the effect has ended: its list removes it once processed.
+    bool IsDone() const { return m_bDone != 0; }
+    void SetDone(bool b) { m_bDone = b ? 1 : 0; }
+    // Set by an apply that changed the creature's base record, so that the
+    // statistics are built once more; the list collects and clears it.
+    bool GetRebuildRequest() const { return m_bRebuildRequest != 0; }
+    void SetRebuildRequest(bool b) { m_bRebuildRequest = b ? 1 : 0; }
+    void SetTiming(uint16_t nMode) { m_record.m_nTimingMode = nMode; }
+    static constexpr uint16_t kTimingEndTime = 0x1000;  // ends at the tick held in the duration
+
     // The stored form; effects that carry more than their parameters (a
     // variable, a name) fill its other fields.
     const CEffectRecord& GetRecord() const { return m_record; }
@@ -217,4 +252,7 @@ private:
     CEffectRecord m_record;   // the stored form
     int32_t m_nSourceId;      // object that made it, -1 none
     int32_t m_nSecondId;      // the object aimed at, -1 none
+    uint8_t m_bDone = 0;             // ended: its list removes it
+    uint8_t m_bRebuildRequest = 0;   // the statistics must be built again
+    uint32_t m_nInitialDuration = 0; // the duration as made, for a delayed start
 };

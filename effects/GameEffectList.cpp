@@ -104,11 +104,79 @@ void CGameEffectList::Unmarshal(const uint8_t* pData, uint32_t nCount, bool b264
     }
 }
 
-void CGameEffectList::ModifyParameter1(uint16_t nOpcode, int32_t nValue, bool bAdd)
+bool CGameEffectList::ModifyParameter1(uint16_t nOpcode, int32_t nValue, bool bAdd, uint32_t nParam2,
+                                       bool bTestParam2, bool bOnlyPermanent)
 {
+    bool bAny = false;
     for (const std::unique_ptr<CGameEffect>& pEffect : m_effects) {
-        if (pEffect->GetOpcode() != nOpcode)
+        if (pEffect->GetOpcode() != nOpcode || (bTestParam2 && pEffect->GetParam2() != nParam2) ||
+            (bOnlyPermanent && pEffect->GetTimingMode() != kTimingPermanent))
             continue;
         pEffect->SetParam1(bAdd ? pEffect->GetParam1() + uint32_t(nValue) : uint32_t(nValue));
+        bAny = true;
+    }
+    return bAny;
+}
+
+bool CGameEffectList::RemoveMatchingEffect(const CGameEffect& effect, CGameSprite& creature, uint32_t bFlag)
+{
+    (void)bFlag;
+    auto it = std::find_if(m_effects.begin(), m_effects.end(),
+                           [&effect](const std::unique_ptr<CGameEffect>& p) { return *p == effect; });
+    if (it == m_effects.end())
+        return false;
+    std::unique_ptr<CGameEffect> pFound = std::move(*it);
+    m_effects.erase(it);
+    pFound->OnRemove(creature);
+    return true;
+}
+
+bool CGameEffectList::Process(CGameSprite& creature)
+{
+    m_bAgain = 0;
+    m_nAgainOpcode = 0;
+    bool bAllApplied = true;
+    // An effect may add to this list while it runs (one that makes another
+    // for its own creature): indexes stay valid where iterators would not,
+    // and what is added now waits for the next pass.
+    const size_t nCount = m_effects.size();
+    std::vector<size_t> done;
+    for (size_t i = 0; i < nCount; i++) {
+        CGameEffect& effect = *m_effects[i];
+        if (bAllApplied && effect.ProcessEffect(creature) == 0)
+            bAllApplied = false;
+        if (effect.GetRebuildRequest()) {
+            effect.SetRebuildRequest(false);
+            if (m_bAgain == 0)
+                m_nAgainOpcode = effect.GetOpcode();
+            m_bAgain = 1;
+        }
+        if (effect.IsDone())
+            done.push_back(i);
+    }
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        std::unique_ptr<CGameEffect> pEffect = std::move(m_effects[*it]);
+        m_effects.erase(m_effects.begin() + std::ptrdiff_t(*it));
+        pEffect->OnRemove(creature);
+    }
+    return bAllApplied;
+}
+
+bool CGameEffectList::HasExpiredEffect(uint32_t nNow) const
+{
+    return std::any_of(m_effects.begin(), m_effects.end(),
+                       [nNow](const std::unique_ptr<CGameEffect>& p) { return p->HasExpired(nNow); });
+}
+
+void CGameEffectList::RemoveExpiring(CGameSprite& creature, uint32_t nNow, uint32_t nSpan)
+{
+    for (size_t i = m_effects.size(); i-- > 0;) {
+        CGameEffect& effect = *m_effects[i];
+        const uint16_t nMode = effect.GetTimingMode();
+        if ((nMode != 6 && nMode != CGameEffect::kTimingEndTime) || int64_t(effect.GetDuration()) - nNow > int64_t(nSpan))
+            continue;
+        std::unique_ptr<CGameEffect> pEffect = std::move(m_effects[i]);
+        m_effects.erase(m_effects.begin() + std::ptrdiff_t(i));
+        pEffect->OnRemove(creature);
     }
 }

@@ -6,6 +6,7 @@
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "area/TileCache.h"
+#include "area/Visibility.h"
 #include "creature/GameSprite.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
@@ -185,6 +186,8 @@ void CMessageHaltWorld::Run()
         pArea->SetSong(CGameArea::kSongHalt, 0, true);
 }
 
+// ---- what runs on the creature
+
 namespace {
 
 CGameSprite* TargetSprite(int32_t nTarget)
@@ -195,6 +198,9 @@ CGameSprite* TargetSprite(int32_t nTarget)
         return nullptr;
     return static_cast<CGameSprite*>(pObject);
 }
+
+// The state bits that kinds 2 and 9 of the effect visual stand for.
+constexpr uint32_t kVisualStateBits = 0x10 | 0x400000;
 
 }  // namespace
 
@@ -221,4 +227,81 @@ void CMessageRequestPath::Run()
     pRequest->m_ptStartCell = m_request.m_ptStartCell;
     pRequest->m_pSearchMap = pSprite->GetArea() != nullptr ? &pSprite->GetArea()->GetSearchMap() : nullptr;
     pSprite->SubmitPathRequest(pRequest, 0, m_nList);
+}
+
+void CMessageStopTalkingAction::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->StopTalkingAction();
+}
+
+void CMessageResetColors::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->RefreshAppearance();
+}
+
+void CMessageSetColorLists::Run()
+{
+    CGameSprite* pSprite = TargetSprite(GetTarget());
+    if (pSprite == nullptr)
+        return;
+    pSprite->GetDerivedStats().m_colorRanges = m_ranges;
+    pSprite->GetDerivedStats().m_colorEffects = m_effects;
+    pSprite->RefreshAppearance();
+}
+
+void CMessageSetDisplayMode::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->SetDisplayMode(m_value);
+}
+
+void CMessageSetMapViewer::Run()
+{
+    CGameSprite* pSprite = TargetSprite(GetTarget());
+    CGameArea* pArea = pSprite != nullptr ? pSprite->GetArea() : nullptr;
+    if (pArea == nullptr)
+        return;
+    const uint8_t nRange = pSprite->GetVisualRangeUnits();
+    if (m_value != 0)
+        pArea->GetVisibility().AddViewer(pSprite->GetPosition(), pSprite->GetId(), pSprite->GetVisibleTerrainTable(),
+                                         nRange, 0);
+    else
+        pArea->GetVisibility().ClearViewer(pSprite->GetPosition(), pSprite->GetId(), 0, nRange, 0, 1);
+}
+
+void CMessageSetEffectVisual::Run()
+{
+    CGameSprite* pSprite = TargetSprite(GetTarget());
+    if (pSprite == nullptr || m_nKind > kMaxKind)
+        return;
+    const bool bOn = m_nFlag != 0;
+    // Kinds by what they show: flags A, C, B; overlays in the order of
+    // the kinds 1, 4, 5, 6, 8, 7.
+    static constexpr int kOverlayOfKind[] = {-1, 1, -1, -1, 0, 2, 3, 5, 4, -1};
+    if (m_nKind == 0)
+        pSprite->SetVisualFlag(0, bOn);
+    else if (m_nKind == 3)
+        pSprite->SetVisualFlag(1, bOn);
+    else if (m_nKind == 2)
+        pSprite->SetVisualFlag(2, bOn);
+    else if (kOverlayOfKind[m_nKind] >= 0)
+        pSprite->SetOverlayShown(kOverlayOfKind[m_nKind], bOn);
+    if (m_nKind == 2 || m_nKind == 9) {
+        uint32_t& dwState = pSprite->GetDerivedStats().m_generalState;
+        dwState = bOn ? dwState | kVisualStateBits : dwState & ~kVisualStateBits;
+    }
+}
+
+void CMessageSetWeaponImmunities::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->GetDerivedStats().m_weaponImmunities = m_immunities;
+}
+
+void CMessageSetProtectionList::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->GetDerivedStats().m_creatureProtections = m_protections;
 }

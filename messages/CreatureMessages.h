@@ -5,7 +5,10 @@
 // halt. Fields travel in the order of the constructor (MessageWire.h);
 // each class's comment gives its fields where they are more than one
 // integer. A message whose run belongs to the creature or effect code does
-// nothing here until that code takes it.
+// nothing here until that code takes it. The creature's walks, effect pass
+// and effect intake run theirs: clear path (20), path request, stop talking
+// (6), colours (10, 11), display mode (38), map viewer (66), effect visuals
+// (67) and the list images (114, 128).
 
 #include <cstdint>
 #include <vector>
@@ -36,6 +39,7 @@ void TransferPathNodes(CMessageWire& wire, std::vector<uint32_t>& nodes, uint32_
 class CMessageStopTalkingAction : public CPlainMessage<6, 1> {
 public:
     using CPlainMessage::CPlainMessage;
+    void Run() override;
 };
 
 // Drops the creature's path and its pending search.
@@ -141,6 +145,7 @@ public:
 class CMessageSetDisplayMode : public CValueMessage<38, 2, uint8_t> {
 public:
     using CValueMessage::CValueMessage;
+    void Run() override;
 };
 class CMessageSetTimesTalkedTo : public CValueMessage<48, 4, uint32_t> {
 public:
@@ -163,6 +168,7 @@ protected:
 class CMessageSetMapViewer : public CValueMessage<66, 2, uint8_t> {
 public:
     using CValueMessage::CValueMessage;
+    void Run() override;
 };
 class CMessageAnnounceAction : public CValueMessage<71, 2, uint16_t> {
 public:
@@ -209,6 +215,7 @@ public:
 class CMessageResetColors : public CPlainMessage<10, 3> {
 public:
     using CPlainMessage::CPlainMessage;
+    void Run() override;
 };
 
 // The creature's colour ranges and colour effects:
@@ -222,6 +229,7 @@ public:
     {
     }
     OBJECT_MESSAGE_KIND(11, 3)
+    void Run() override;
     const std::vector<CColorRange>& GetRanges() const { return m_ranges; }
     const std::vector<CColorEffect>& GetEffects() const { return m_effects; }
 
@@ -240,6 +248,7 @@ public:
     {
     }
     OBJECT_MESSAGE_KIND(114, 3)
+    void Run() override;
     const std::vector<CWeaponImmunity>& GetImmunities() const { return m_immunities; }
 
 protected:
@@ -256,6 +265,7 @@ public:
     {
     }
     OBJECT_MESSAGE_KIND(128, 3)
+    void Run() override;
     const std::vector<CObjectSpecifier>& GetProtections() const { return m_protections; }
 
 protected:
@@ -273,6 +283,7 @@ public:
     {
     }
     OBJECT_MESSAGE_KIND(67, 2)
+    void Run() override;
     uint8_t GetKind() const { return m_nKind; }
     uint8_t GetFlag() const { return m_nFlag; }
 

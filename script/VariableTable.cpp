@@ -253,6 +253,9 @@ void CVariableTable::StoreAsEffects(CGameSprite& sprite) const
         // The rest of the record, every byte, goes where the item-effect
         // form has no room.
         variable.ToEffectRecord(pEffect->GetRecord());
-        sprite.AddEffect(pEffect);
+        // Straight into the timed list: applied now, each would end at once
+        // and never reach the record, and a dead creature's intake drops
+        // timed effects, which would lose its variables with the save.
+        sprite.GetTimedEffectList().AddEffect(pEffect);
     }
 }

@@ -337,6 +337,7 @@ TEST_F(RemoteIdMapSessionTest, ACreatureHandedOverStartsAfresh)
     auto* pKeeper = new CGameSprite(record.data(), uint32_t(record.size()), "HANDED");
     CItemEffectRecord effect;
     InitItemEffect(effect, 112);
+    effect.m_nTiming = 1;
     pKeeper->AddEffect(CGameEffect::DecodeEffect(effect, CPoint(), -1, CPoint(), -1));
     for (CGameSprite* p : {pPlain, pKeeper}) {
         p->GetEquipment().m_items[34] = new CItem;

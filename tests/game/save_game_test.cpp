@@ -360,6 +360,7 @@ TEST_F(SaveGameTest, CanSaveGameRefusesInOrder)
         {"damage", 16502, [&] {
              CItemEffectRecord effect;
              InitItemEffect(effect, 12);
+             effect.m_nDuration = 60;  // a minute of it: ended effects leave the list
              Sprite(party[0])->AddEffect(CGameEffect::DecodeEffect(effect, CPoint(), -1, CPoint(), -1));
          }},
     };

@@ -85,6 +85,7 @@ TEST_F(MessageTest, MessageQueueHandsTheEffectToItsTarget)
     CGameSprite* pSprite = MakeSprite(0);
     CItemEffectRecord record;
     InitItemEffect(record, 12);
+    record.m_nTiming = 1;  // permanent: still in its list after the pass it causes
     Handler().AddMessage(
         new CMessageAddEffect(CGameEffect::DecodeEffect(record, CPoint(), -1, CPoint(), -1), -1, pSprite->GetId()), false);
     Handler().Update();

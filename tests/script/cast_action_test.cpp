@@ -126,12 +126,14 @@ TEST_F(CastActionTest, WildSurges)
     };
     for (const auto& c : cases) {
         CGameSprite* pCaster = Caster();
-        pCaster->GetActiveStats().SetStat(153, c.nSurgeStat);
-        pCaster->GetActiveStats().SetStat(189, c.nAbsorb);
+        // The effect first: taking it rebuilds the statistics set below.
         CItemEffectRecord record;
         InitItemEffect(record, 299);
         record.m_nParam1 = 3;
+        record.m_nTiming = 1;
         pCaster->AddEffect(CGameEffect::DecodeEffect(record, CPoint(), -1, CPoint(), -1));
+        pCaster->GetActiveStats().SetStat(153, c.nSurgeStat);
+        pCaster->GetActiveStats().SetStat(189, c.nAbsorb);
         const size_t nFired = FiredCount();
         EXPECT_EQ(Run(*pCaster, CastAt(c.nId, c.pszSpell, kPoint, c.nInt2)), -1) << c.pszWhat;
         EXPECT_EQ(pCaster->GetSurgeCount(), c.bSurges ? 1 : 0) << c.pszWhat;

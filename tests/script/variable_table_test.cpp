@@ -138,9 +138,11 @@ TEST(VariableTableTest, StoreAsEffectsReplacesTheCarryingEffects)
     CGameSprite& sprite = *new CGameSprite(bytes.data(), uint32_t(bytes.size()));  // the object table owns it
     CItemEffectRecord item;
     InitItemEffect(item, 187);
-    sprite.AddEffect(CGameEffect::DecodeEffect(item, CPoint(-1, -1), -1, CPoint(-1, -1), -1));  // stale
+    // Straight into the list: the creature's intake would apply them.
+    CGameEffectList& list = sprite.GetTimedEffectList();
+    list.AddEffect(CGameEffect::DecodeEffect(item, CPoint(-1, -1), -1, CPoint(-1, -1), -1));  // stale
     InitItemEffect(item, 104);
-    sprite.AddEffect(CGameEffect::DecodeEffect(item, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
+    list.AddEffect(CGameEffect::DecodeEffect(item, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
 
     CVariableTable locals(16);
     CGameVariable full = Variable("met warden", -3);

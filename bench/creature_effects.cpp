@@ -1,0 +1,88 @@
+// The effect pass of a creature carrying 100 effects, the rebuild forced
+// each round, against the least work that rebuild implies done directly on
+// the same creature: the derived block loaded from the record, the bonus
+// block reset, the same 100 effects' apply called through their virtual
+// slot, and the bonus block added in. Both sides run the same effects (armour
+// class while worn, written into the bonus block). Target: the pass at most
+// 1.5 times the direct work, both measured in this run.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "bench/bench_application.h"
+#include "bench/bench_verdict.h"
+#include "creature/GameSprite.h"
+#include "creature/cre_writer.h"
+#include "effects/GameEffect.h"
+#include "game/ObjectTable.h"
+
+namespace {
+
+constexpr int kEffects = 100;
+
+CGameSprite* BenchCreature()
+{
+    static CGameSprite* s_pSprite = nullptr;
+    if (s_pSprite != nullptr)
+        return s_pSprite;
+    cre_writer::Creature c;
+    c.hitPoints = 20, c.maxHitPoints = 20;
+    const std::vector<uint8_t> record = cre_writer::Write(c);
+    s_pSprite = new CGameSprite(record.data(), uint32_t(record.size()), "bench");
+    for (int i = 0; i < kEffects; i++) {
+        CItemEffectRecord effect;
+        InitItemEffect(effect, 0);
+        effect.m_nParam1 = 1;
+        effect.m_nTiming = 2;  // while worn: applied on every rebuild
+        s_pSprite->GetEquippedEffectList().AddEffect(
+            CGameEffect::DecodeEffect(effect, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
+    }
+    s_pSprite->ProcessEffectList();  // the first evaluation, out of the rounds
+    return s_pSprite;
+}
+
+void EffectPassForced(benchmark::State& state)
+{
+    if (!bench::StartApplication()) {
+        state.SkipWithError("cannot start the application");
+        return;
+    }
+    CGameSprite* pSprite = BenchCreature();
+    for (auto _ : state) {
+        pSprite->SetEvaluateEffects(true);
+        benchmark::DoNotOptimize(pSprite->ProcessEffectList());
+    }
+    if (pSprite->GetEquippedEffectList().size() != size_t(kEffects))
+        state.SkipWithError("the effects did not stay");
+}
+BENCHMARK(EffectPassForced);
+
+void EffectApplyDirect(benchmark::State& state)
+{
+    if (!bench::StartApplication()) {
+        state.SkipWithError("cannot start the application");
+        return;
+    }
+    CGameSprite* pSprite = BenchCreature();
+    CDerivedStats& derived = pSprite->GetDerivedStats();
+    CDerivedStats& bonus = pSprite->GetBonusStats();
+    for (auto _ : state) {
+        derived.LoadFromHeader(pSprite->GetBaseStats(), nullptr, nullptr);
+        bonus.Reset();
+        for (const auto& pEffect : pSprite->GetEquippedEffectList())
+            pEffect->ApplyEffect(*pSprite);
+        derived += bonus;
+        benchmark::DoNotOptimize(derived.m_armorClass);
+    }
+}
+BENCHMARK(EffectApplyDirect);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(
+        argc, argv, {Pair("creature effect pass beside direct applies", "EffectPassForced", "EffectApplyDirect", 1.5)});
+}

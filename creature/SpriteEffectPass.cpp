@@ -1,0 +1,596 @@
+// The effect pass: the creature's derived block rebuilt from its record and
+// its effects, and everything that follows from the statistics brought up to
+// date (rolls, regeneration, encumbrance, animation, forced actions, icons,
+// glows and the copies the other players hold).
+//
+// Invariant: m_bStatsReady is clear exactly while a pass runs; readers then
+// get the previous block (GetActiveStats), and a call that reaches back into
+// the pass only asks for one more (at most five).
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+
+#include "app/Mesoth.h"
+#include "app/OstrelMesoth.h"
+#include "area/GameArea.h"
+#include "area/Visibility.h"
+#include "creature/GameSprite.h"
+#include "creature/SpriteEffectPass.h"
+#include "effects/GameEffectOpcodes.h"
+#include "game/GameRules.h"
+#include "game/VisGame.h"
+#include "messages/CreatureMessages.h"
+#include "messages/GameMessages.h"
+#include "messages/ObjectMessageHandler.h"
+#include "multiplayer/Network.h"
+
+namespace {
+
+constexpr int16_t kMaxPendingPasses = 5;
+constexpr uint32_t kStepsPerEvaluation = 15;   // the timed work runs one counted step in fifteen
+constexpr uint32_t kStateBerserk = 0x2;
+constexpr uint32_t kStatePanic = 0x4;
+constexpr uint32_t kStateFrozen = 0x40;
+constexpr uint32_t kStateStone = 0x80;
+constexpr uint32_t kStateDead = 0x800;
+constexpr uint32_t kStateHidden = 0x8000;
+constexpr uint32_t kStateInvisible = 0x10000;
+constexpr uint8_t kStoneColor = 72;
+constexpr uint8_t kFrozenColor = 71;
+constexpr uint32_t kIconIntoxicated = 5;
+constexpr uint32_t kIconFatigued = 39;
+constexpr uint32_t kIconUntargetable = 78;
+constexpr uint16_t kFeedbackFatigued = 68;
+
+CObjectMessageHandler* Messages()
+{
+    return g_pOstrelMesoth != nullptr ? &g_pOstrelMesoth->GetObjectMessageHandler() : nullptr;
+}
+
+}  // namespace
+
+void PostSpriteMessage(CObjectMessage* pMessage)
+{
+    if (CObjectMessageHandler* pHandler = Messages())
+        pHandler->AddMessage(pMessage, false);
+    else
+        delete pMessage;
+}
+
+int32_t ReadRuleCell(const char* pszTable, int nColumn, int nRow)
+{
+    CVisGame* pGame = Game();
+    const C2DArray* pTable = pGame != nullptr ? pGame->GetRules().FindTable(pszTable) : nullptr;
+    return pTable != nullptr ? pTable->GetAtInt(CPoint(nColumn, nRow)) : 0;
+}
+
+uint32_t WorldTime()
+{
+    CVisGame* pGame = Game();
+    return pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
+}
+
+bool IsWorldClockRunning()
+{
+    CVisGame* pGame = Game();
+    return pGame != nullptr && pGame->GetWorldTimer().IsActive();
+}
+
+bool CGameSprite::MayProcessEffects() const
+{
+    if (IsLocallyControlled())
+        return true;
+    // During a load the host processes the creatures that no player runs yet.
+    CVisGame* pGame = Game();
+    const int32_t nPlayer = GetControllingPlayer();
+    return (nPlayer == -1 || nPlayer == 0) && pGame != nullptr && pGame->IsLoadingGame() && g_pMesoth != nullptr &&
+           g_pMesoth->GetNetwork().IsSessionOpen() && g_pMesoth->GetNetwork().IsHost();
+}
+
+bool CGameSprite::IsHeldByHalt() const
+{
+    CVisGame* pGame = Game();
+    return pGame != nullptr && pGame->GetHaltCountdown() != 0 && pGame->GetHaltExemptId() != GetId() &&
+           GetActiveStats().GetStat(197) == 0;
+}
+
+uint32_t CGameSprite::ProcessEffectList()
+{
+    m_nEffectListPasses++;
+    if (!MayProcessEffects())
+        return 0;
+    if (IsHeldByHalt()) {
+        m_bHaltedByGame = 1;
+    } else if (m_bHaltedByGame != 0 && (Game() == nullptr || Game()->GetHaltCountdown() == 0)) {
+        m_bHaltedByGame = 0;
+        m_bEvaluateEffects = 1;
+    }
+    if (m_bStatsReady == 0) {
+        m_nPendingPasses++;
+        return 1;
+    }
+    uint32_t nResult = 1;
+    bool bProtectionsChanged = false;
+    for (bool bFirst = true;; bFirst = false) {
+        m_nPendingPasses = std::min(m_nPendingPasses, kMaxPendingPasses);
+        if (!bFirst) {
+            if (m_nPendingPasses <= 0)
+                break;
+            m_nPendingPasses--;
+        }
+        m_bStatsReady = 0;
+        nResult = OnePass(bProtectionsChanged);
+    }
+    m_bStatsReady = 1;
+    if (bProtectionsChanged)
+        PostSpriteMessage(new CMessageSetProtectionList(m_derivedStats.m_creatureProtections, GetId(), GetId()));
+    if (IsWorldClockRunning())
+        ProcessPeriodicEffects(1);
+    return nResult;
+}
+
+bool CGameSprite::EffectPassDue() const
+{
+    return m_nAIStepCount % kStepsPerEvaluation == uint32_t(GetId()) % kStepsPerEvaluation ||
+           m_bEvaluateEffects != 0 || m_bInitialEvaluation != 0;
+}
+
+uint32_t CGameSprite::OnePass(bool& bProtectionsChanged)
+{
+    if (!EffectPassDue())
+        return 1;
+    const uint32_t nNow = WorldTime();
+    Regenerate(nNow);
+    RollRoundRolls();
+    const bool bSpeedChangeDue = TestEncumbrance();
+    const bool bRebuild = HasExpiredEffects() || m_bEvaluateEffects != 0 || bSpeedChangeDue ||
+                          m_bInitialEvaluation != 0 || m_derivedStats.m_intoxication > 0 ||
+                          m_bRequestAnimationRefresh != 0;
+    if (!bRebuild)
+        return 1;
+    m_bEvaluateEffects = 0;
+    m_tempStats = m_derivedStats;
+    if (m_bSnapshotTaken == 0) {
+        TakeSnapshot();
+        m_bSnapshotTaken = 1;
+    }
+    const int32_t nStat140Before = m_tempStats.GetStat(140);
+    RunAnimationRequests();
+    const bool bFatigueIconBefore = HasPortraitIcon(kIconFatigued);
+    ClearPortraitIcons();
+    const uint32_t nResult = RebuildDerivedStats();
+    if (!CDerivedStats::SpecifierListsEqual(m_tempStats.m_creatureProtections, m_derivedStats.m_creatureProtections))
+        bProtectionsChanged = true;
+    m_bEffectsApplied = 1;
+    ApplyStateForcedActions();
+    UpdateDisplayMode();
+    SyncEffectVisuals(nStat140Before);
+    UpdateGlobalCreatureLists();
+    UpdateMotion();
+    if (m_bActivityFlagC == 0)
+        AddPortraitIcon(kIconUntargetable);
+    ApplyIntoxication();
+    ApplyFatigue(bFatigueIconBefore);
+    FinishStats();
+    TrimMemorization();
+    ApplyEncumbranceSpeed();
+    if (m_animation.GetMoveScale() != m_nLastMoveSpeed && m_pPath != nullptr)
+        RecomputeWalkStep();
+    ApplyStoneAndFrozenColors();
+    SyncListsToPlayers();
+    AttachProtectiveGlows();
+    UpdateMapViewer();
+    TakeSnapshot();
+    return nResult;
+}
+
+uint32_t CGameSprite::RebuildDerivedStats()
+{
+    uint32_t bOk = 1;
+    bool bAgain = false;
+    int nRounds = 0;
+    do {
+        if (++nRounds > kMaxRebuildRounds) {
+            // An effect that asks for another round every time would hold
+            // the game here for ever: the block stays as the last round
+            // left it.
+            const uint16_t nOpcode = m_equippedEffects.GetAgain() ? m_equippedEffects.GetAgainOpcode()
+                                                                   : m_timedEffects.GetAgainOpcode();
+            SDL_Log("creature %d (%s): effect opcode %u asked for a rebuild round after %d; rounds stopped", GetId(),
+                static_cast<const char*>(m_sName), unsigned(nOpcode), kMaxRebuildRounds);
+            break;
+        }
+        m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
+        RestoreTypeAI();
+        m_bonusStats.Reset();
+        bOk &= m_equippedEffects.Process(*this) ? 1u : 0u;
+        bAgain = m_equippedEffects.GetAgain();
+        bOk &= m_timedEffects.Process(*this) ? 1u : 0u;
+        bAgain = bAgain || m_timedEffects.GetAgain();
+        m_derivedStats += m_bonusStats;
+    } while (bAgain);
+    ResetForSequence();
+    return bOk;
+}
+
+bool CGameSprite::HasExpiredEffects()
+{
+    const uint32_t nNow = WorldTime();
+    return m_timedEffects.HasExpiredEffect(nNow) || m_equippedEffects.HasExpiredEffect(nNow);
+}
+
+uint32_t CGameSprite::ProcessPeriodicEffects(uint32_t bFlag)
+{
+    const uint8_t bReady = m_bStatsReady;
+    m_bStatsReady = 0;
+    m_periodicEffects.Process(*this, bFlag);
+    // The derived block's periodic entries are effect copies until the
+    // periodic effects of the effect opcodes fill it.
+    m_bStatsReady = bReady;
+    return 1;
+}
+
+void CGameSprite::Regenerate(uint32_t nNow)
+{
+    const int32_t nInterval = ReadRuleCell("HPCONBon", 3, m_derivedStats.GetStat(41) - 1);
+    if (nInterval == 0) {
+        m_nRegenerationTime = nNow;
+        return;
+    }
+    const int32_t n = int32_t(nNow - m_nRegenerationTime) / nInterval / 15;
+    if (n <= 0)
+        return;
+    auto* pHeal = new CGameEffectHeal();
+    pHeal->SetParam1(uint32_t(n));
+    pHeal->SetParam2(0);
+    AddEffect(pHeal, 1, 1, 1);
+    m_nRegenerationTime = nNow;
+}
+
+int32_t CGameSprite::GetWeightAllowance() const
+{
+    return ReadRuleCell("STRMOD", 3, m_derivedStats.GetStat(36)) +
+           ReadRuleCell("STRMODEX", 3, m_derivedStats.GetStat(37));
+}
+
+bool CGameSprite::EncumbranceChangeDue(uint32_t nWeight, int32_t nAllowance)
+{
+    CGameAnimation& animation = m_animation;
+    const uint8_t nSpeed = animation.GetMoveScale();
+    bool bDue;
+    if (int64_t(nWeight) > int64_t(nAllowance) * 120 / 100)
+        bDue = nSpeed != 0;
+    else if (int64_t(nWeight) > nAllowance)
+        bDue = nSpeed != animation.GetMoveScaleDefault() / 2;
+    else
+        bDue = nSpeed < animation.GetMoveScaleDefault();
+    if (nWeight == m_nLastWeight)
+        bDue = false;
+    m_nLastWeight = nWeight;
+    return bDue;
+}
+
+bool CGameSprite::TestEncumbrance()
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr || pGame->GetPartySlot(GetId()) == -1)
+        return false;
+    m_baseStats.m_lore = pGame->GetRules().GetLore(GetAIType(), m_derivedStats);
+    return EncumbranceChangeDue(GetInventoryWeight(), GetWeightAllowance());
+}
+
+void CGameSprite::RunAnimationRequests()
+{
+    m_animation.ResetMoveScale();
+    if (m_bRequestColorRefresh != 0)
+        for (uint8_t n = 0; n < 7; n++)
+            m_animation.SetColorRange(n, m_baseStats.m_colors[n]);
+    if (m_bRequestColorEffectsReset != 0)
+        m_animation.ClearColorEffects();
+    const uint16_t nBaseId = GetBaseAnimationId();
+    if (m_bRequestAnimationRefresh != 0 && m_animation.GetAnimationId() != nBaseId) {
+        EquipAll(true);
+        const CPoint cell(GetPosition().x / 16, GetPosition().y / 12);
+        CGameArea* pArea = GetArea();
+        if (pArea != nullptr && m_animation.GetMoveType() != 2)
+            RemoveFromSearchMap(cell, GetAIType().GetEnemyAlly(), GetPersonalSpace());
+        m_animation.SetAnimationType(nBaseId, m_baseStats.m_colors, GetFacing());
+        if (pArea != nullptr && m_animation.GetMoveType() != 2)
+            AddToSearchMap(cell);
+        ApplyEquipmentToAnimation(true);
+        PostSpriteMessage(new CMessageSetAnimation(nBaseId, GetId(), GetId()));
+    }
+    if (m_bRequestColorEffectsReset != 0 || m_bRequestColorSync != 0)
+        PostSpriteMessage(new CMessageResetColors(GetId(), GetId()));
+    m_bRequestColorRefresh = m_bRequestColorEffectsReset = m_bRequestColorSync = m_bRequestAnimationRefresh = 0;
+}
+
+void CGameSprite::InsertForcedAction(const CScriptAction& action)
+{
+    ClearActions(false);
+    SetInterrupt(true);
+    InsertAction(action);
+}
+
+void CGameSprite::ApplyStateForcedActions()
+{
+    const uint32_t dwState = m_derivedStats.m_generalState;
+    const int16_t nAction = GetCurrentAction().GetActionId();
+    if ((dwState & kStateBerserk) != 0 && m_bEnemyInSight != 0 && nAction != 3 && nAction != 124) {
+        FreePath();
+        InsertForcedAction(CScriptAction(124, CObjectSpecifier(), 0x7FFFFFFF, 0, 0));
+    }
+    if ((m_dwLastState & kStatePanic) != 0 && (dwState & kStatePanic) == 0 && m_bMoraleFailure == 0) {
+        if (IsLocallyControlled())
+            RequestStateSync(1);
+        ClearActions(false);
+        PostSpriteMessage(new CMessageClearPath(GetId(), GetId()));
+        CScriptAction next;
+        SetCurrentAction(GetNextAction(next));
+    }
+    if ((dwState & kStatePanic) != 0)
+        InsertForcedAction(CScriptAction(24, CPoint(-1, -1), -1, 0));
+    else if (nAction == 124 || nAction == 24)
+        InsertForcedAction(CScriptAction());
+}
+
+void CGameSprite::UpdateDisplayMode()
+{
+    const uint32_t dwState = m_derivedStats.m_generalState;
+    const uint8_t nMode = (dwState & kStateInvisible) != 0 ? 3 : (dwState & kStateHidden) != 0 ? 0 : 1;
+    if (nMode == m_nDisplayMode)
+        return;
+    PostSpriteMessage(new CMessageSetDisplayMode(nMode, GetId(), GetId()));
+    m_nDisplayMode = nMode;
+}
+
+namespace {
+
+// The effect visuals: the creature's flag of each kind and the condition
+// that keeps it shown.
+struct CVisualRule {
+    uint8_t nKind;     // kind of the effect-visual message
+    int nFlag;         // 0..2 visual flags A, B, C; 10 + n overlay n
+    uint32_t dwState;  // state bits that keep it (any), 0 none
+    int16_t nStat;     // statistic that keeps it when non-zero, 0 none
+};
+constexpr CVisualRule kVisualRules[] = {
+    {0, 0, 0x20000000, 0}, {3, 1, 0x40000000, 0}, {2, 2, 0x10 | 0x400000, 0},
+    {1, 11, 0, 62},        {4, 10, 0, 63},         {5, 12, 0, 64},
+    {6, 13, 0, 65},        {8, 14, 0, 66},         {7, 15, 0, 67},
+};
+
+CResRef NamedResRef(const char* psz)
+{
+    CResRef resRef;
+    resRef = psz;
+    return resRef;
+}
+
+bool AnyPair(const CValuePair (&pairs)[CDerivedStats::kSpellLevels])
+{
+    return std::any_of(std::begin(pairs), std::end(pairs), [](const CValuePair& p) { return p.m_nFirst != 0; });
+}
+
+}  // namespace
+
+void CGameSprite::SyncEffectVisuals(int32_t nStat140Before)
+{
+    const uint32_t dwState = m_derivedStats.m_generalState;
+    for (const CVisualRule& rule : kVisualRules) {
+        const bool bShown = rule.nFlag < 10 ? m_visualFlags[rule.nFlag] != 0 : GetOverlayShown(rule.nFlag - 10) != 0;
+        bool bKept = (dwState & rule.dwState) != 0 || (rule.nStat != 0 && m_derivedStats.GetStat(rule.nStat) != 0);
+        if (rule.nKind == 2)
+            bKept = bKept || nStat140Before == 1;
+        if (bShown && !bKept)
+            PostSpriteMessage(new CMessageSetEffectVisual(rule.nKind, 0, GetId(), GetId()));
+    }
+}
+
+void CGameSprite::UpdateGlobalCreatureLists()
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return;
+    const uint8_t nSide = GetAIType().GetEnemyAlly();
+    const int32_t nId = GetId();
+    const bool bListed = pGame->GetGlobalCreatures().Find(intptr_t(nId)) != nullptr || pGame->IsInCreatureList2(nId);
+    if (nSide == 7)
+        pGame->AddGlobalCreature(nId);
+    else if (nSide == 5 && !bListed && pGame->GetPartySlot(nId) == -1)
+        pGame->AddGlobalCreature(nId);
+    else if (nSide >= 30)
+        pGame->RemoveGlobalCreature(nId);
+}
+
+void CGameSprite::UpdateMotion()
+{
+    const uint32_t dwState = m_derivedStats.m_generalState;
+    const bool bFree = m_derivedStats.GetStat(58) == 0 && m_derivedStats.GetStat(70) == 0 &&
+                       (dwState & (kStateStone | kStateFrozen)) == 0 && !IsHeldByHalt();
+    if (bFree) {
+        if ((dwState & kStateDead) == 0 || m_nCurrentSequence == 5)
+            StartBounce();
+        return;
+    }
+    m_animation.SetMoveScale(0);
+    StopBounce();
+}
+
+void CGameSprite::ApplyIntoxication()
+{
+    const int32_t nIntoxication = m_derivedStats.GetStat(31);
+    if (nIntoxication <= 0)
+        return;
+    constexpr uint32_t kTicksPerHour = 15 * 60 * 5;
+    CVisGame* pGame = Game();
+    if (m_nAIStepCount % kTicksPerHour >= kTicksPerHour - 10 && m_baseStats.m_intoxication != 0 && pGame != nullptr) {
+        int32_t nFirst = 0, nSecond = 0, nThird = 0;
+        pGame->GetRules().GetIntoxicationModifier(uint8_t(m_derivedStats.GetStat(41)), nFirst, nSecond, nThird);
+        m_baseStats.m_intoxication = uint8_t(std::max(0, int32_t(m_baseStats.m_intoxication) - nSecond));
+    }
+    const int32_t nLuck = ReadRuleCell("INTOXMOD", 0, nIntoxication);
+    m_derivedStats.SetStat(32, m_derivedStats.GetStat(32) + nLuck);
+    if (nLuck != 0)
+        AddPortraitIcon(kIconIntoxicated);
+    const int32_t nExtra = ReadRuleCell("INTOXMOD", 1, nIntoxication);
+    m_baseStats.m_morale = uint8_t(std::min(20, int32_t(m_baseStats.m_morale) + nExtra));
+}
+
+void CGameSprite::ApplyFatigue(bool bFatigueIconBefore)
+{
+    const int32_t nLuck = ReadRuleCell("FATIGMOD", 0, m_derivedStats.GetStat(30));
+    m_derivedStats.SetStat(32, m_derivedStats.GetStat(32) + nLuck);
+    if (nLuck == 0)
+        return;
+    AddPortraitIcon(kIconFatigued);
+    CVisGame* pGame = Game();
+    const int32_t nMode = pGame != nullptr ? pGame->GetGameMode().GetMode() : 0;
+    if (!bFatigueIconBefore && nMode != 0x1016E && nMode != 0x182 && nMode != 0x502 && nMode != 0x3016E)
+        FeedBack(kFeedbackFatigued, 0, 0, 0, uint32_t(-1), 0, CString());
+}
+
+namespace {
+
+// How many memorised spells of a level go when its limit fell: the drop of
+// the limit, less what the list never held.
+int TrimCount(const CMemorizationInfo& before, const CMemorizationInfo& now, size_t nListSize)
+{
+    if (before.m_wNumMemorizable <= now.m_wNumMemorizable)
+        return 0;
+    int n = before.m_wNumMemorizable - now.m_wNumMemorizable;
+    if (nListSize < before.m_wNumMemorizable)
+        n -= int(before.m_wNumMemorizable - nListSize);
+    return n;
+}
+
+}  // namespace
+
+void CGameSprite::TrimMemorization()
+{
+    for (int i = 0; i < CreatureRecord::kMageLevels; i++) {
+        const int n = TrimCount(m_lastMageMemorization[i], m_derivedStats.m_wizardMemorization[i],
+                                m_memorizedSpellsMage[i].size());
+        if (n > 0)
+            TrimMemorizedMage(i, n);
+    }
+    for (int i = 0; i < CreatureRecord::kPriestLevels; i++) {
+        const int n = TrimCount(m_lastPriestMemorization[i], m_derivedStats.m_priestMemorization[i],
+                                m_memorizedSpellsPriest[i].size());
+        if (n > 0)
+            TrimMemorizedPriest(i, n);
+    }
+}
+
+void CGameSprite::ApplyEncumbranceSpeed()
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr || pGame->GetPartySlot(GetId()) == -1)
+        return;
+    const int64_t nWeight = GetInventoryWeight();
+    const int64_t nAllowance = GetWeightAllowance();
+    const bool bExempt = pGame->GetGameMode().GetMode() == 0x1016E;
+    if (nWeight > nAllowance * 120 / 100 && !bExempt) {
+        m_animation.SetMoveScale(0);
+        m_derivedStats.SetStat(71, 2);
+    } else if (nWeight > nAllowance && !bExempt) {
+        m_animation.SetMoveScale(uint8_t(m_animation.GetMoveScale() / 2));
+        m_derivedStats.SetStat(71, 1);
+    } else {
+        m_derivedStats.SetStat(71, 0);
+    }
+}
+
+void CGameSprite::RecomputeWalkStep()
+{
+    const int32_t nSpeed = m_animation.GetMoveScale();
+    const int32_t dx = m_ptStepTarget.x - GetPosition().x;
+    const int32_t dy = m_ptStepTarget.y - GetPosition().y;
+    const int32_t d = int32_t(std::sqrt(double(dx) * dx + double(dy) * dy * 16 / 9) + 0.5);
+    if (d == 0) {
+        m_ptStep = CPoint(0, 0);
+    } else if (nSpeed < 9) {
+        m_ptStep = CPoint(int32_t(int64_t(dx) * 1024 * nSpeed / d), int32_t(int64_t(dy * 4 / 3) * 1024 * nSpeed / d));
+    } else {
+        const int32_t n = d < nSpeed ? 1 : (nSpeed / 2 + d) / nSpeed;
+        m_ptStep = CPoint(dx * 1024 / n, (dy * 4 / 3 * 1024) / n);
+    }
+}
+
+void CGameSprite::ApplyStoneAndFrozenColors()
+{
+    const uint32_t dwState = GetActiveStats().m_generalState;
+    const uint8_t nColor = (dwState & kStateStone) != 0 ? kStoneColor : (dwState & kStateFrozen) != 0 ? kFrozenColor : 0;
+    if (nColor == 0 || m_animation.GetAnimation() == nullptr)
+        return;
+    m_bRequestColorRefresh = 1;
+    for (uint8_t n = 0; n < 7; n++) {
+        m_derivedStats.m_colorRanges.push_back(CColorRange{n, nColor});
+        m_animation.SetColorRange(n, nColor);
+    }
+}
+
+void CGameSprite::SyncListsToPlayers()
+{
+    if (GetArea() == nullptr || !IsLocallyControlled())
+        return;
+    RequestStateSync(1);
+    const uint32_t nColors = uint32_t(m_derivedStats.m_colorRanges.size());
+    const uint32_t nColorEffects = uint32_t(m_derivedStats.m_colorEffects.size());
+    if (nColorEffects != m_nLastColorEffectCount || nColors != m_nLastColorCount) {
+        PostSpriteMessage(new CMessageSetColorLists(m_derivedStats.m_colorRanges, m_derivedStats.m_colorEffects,
+                                                    GetId(), GetId()));
+        m_nLastColorEffectCount = nColorEffects;
+        m_nLastColorCount = nColors;
+    }
+    const uint32_t nImmunities = uint32_t(m_derivedStats.m_weaponImmunities.size());
+    if (nImmunities != m_nLastWeaponImmunityCount) {
+        PostSpriteMessage(new CMessageSetWeaponImmunities(m_derivedStats.m_weaponImmunities, GetId(), GetId()));
+        m_nLastWeaponImmunityCount = nImmunities;
+    }
+}
+
+void CGameSprite::AttachProtectiveGlows()
+{
+    const CDerivedStats& s = m_derivedStats;
+    if (!IsLocallyControlled() || (s.m_generalState & kStateDead) != 0 || s.GetStat(174) != 0)
+        return;
+    const bool bTurning = !s.m_values197.empty() || !s.m_effects198.empty() || AnyPair(s.m_spellLevelC) ||
+                          !s.m_values202.empty() || !s.m_values203.empty() || !s.m_resRefs207.empty() ||
+                          !s.m_pairs226.empty() || !s.m_pairs227.empty() || !s.m_pairs228.empty() ||
+                          s.GetStat(189) >= 1;
+    if (bTurning)
+        AttachVisualEffect(NamedResRef("spturni2"));
+    const bool bGlobe = AnyPair(s.m_spellLevelD) || !s.m_values204.empty() || !s.m_values205.empty() ||
+                        !s.m_pairs223.empty() || AnyPair(s.m_spellLevelE);
+    if (bGlobe)
+        AttachVisualEffect(NamedResRef("spmagglo"));
+}
+
+void CGameSprite::UpdateMapViewer()
+{
+    CGameArea* pArea = GetArea();
+    if (pArea == nullptr)
+        return;
+    const bool bViewer = pArea->GetVisibility().HasViewer(GetId());
+    CVisGame* pGame = Game();
+    const bool bInParty = pGame != nullptr && pGame->GetPartySlot(GetId()) != -1;
+    if (m_derivedStats.GetStat(148) == 0) {
+        if (bViewer && !bInParty)
+            PostSpriteMessage(new CMessageSetMapViewer(0, GetId(), GetId()));
+    } else if (!bViewer) {
+        PostSpriteMessage(new CMessageSetMapViewer(1, GetId(), GetId()));
+    }
+}
+
+void CGameSprite::TakeSnapshot()
+{
+    m_nLastMoveSpeed = m_animation.GetMoveScale();
+    m_dwLastState = m_derivedStats.m_generalState;
+    std::copy(std::begin(m_derivedStats.m_wizardMemorization), std::end(m_derivedStats.m_wizardMemorization),
+              m_lastMageMemorization);
+    std::copy(std::begin(m_derivedStats.m_priestMemorization), std::end(m_derivedStats.m_priestMemorization),
+              m_lastPriestMemorization);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// Small helpers shared by the effect pass and the effect intake of the
+// creature (creature/SpriteEffectPass.cpp, creature/SpriteAddEffect.cpp).
+
+#include <cstdint>
+
+class CObjectMessage;
+
+// Hands the message to the game's message handler, which owns it from then
+// on; without a handler (no application) the message is deleted.
+void PostSpriteMessage(CObjectMessage* pMessage);
+// A rule table's cell at (column, row) read as a number; 0 without the
+// table, the table's default for a cell it lacks.
+int32_t ReadRuleCell(const char* pszTable, int nColumn, int nRow);
+// The world clock's time in ticks, and whether it runs; 0 and false
+// without a game.
+uint32_t WorldTime();
+bool IsWorldClockRunning();

@@ -1,0 +1,176 @@
+// Effects on a creature of a running game with a driven clock: the timing
+// rules of one effect, the list's processing (order, a stop after a 0,
+// ended effects removed, the again flag), expiry queries and removals, the
+// first-parameter change with its filters, and the periodic list.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "creature/GameSprite.h"
+#include "effects/GameEffect.h"
+#include "effects/GameEffectList.h"
+#include "effects/PeriodicEffect.h"
+#include "game/game_fixture.h"
+
+namespace {
+
+// Records its applications in a shared log by its tag, and answers what it
+// is told to.
+class CListProbeEffect : public CGameEffect {
+public:
+    CListProbeEffect(std::vector<int>* pLog, int nTag, uint16_t nTiming, uint32_t nDuration, int32_t nAnswer = 1,
+                     bool bAgain = false)
+        : m_pLog(pLog), m_nTag(nTag), m_nAnswer(nAnswer), m_bAgain(bAgain)
+    {
+        SetTiming(nTiming);
+        SetDuration(nDuration);
+        GetRecord().m_nOpcode = uint32_t(300 + nTag);
+    }
+    int32_t ApplyEffect(CGameSprite&) override
+    {
+        m_pLog->push_back(m_nTag);
+        SetRebuildRequest(m_bAgain);
+        return m_nAnswer;
+    }
+    void OnRemove(CGameSprite&) override { m_pLog->push_back(-m_nTag); }
+
+private:
+    std::vector<int>* m_pLog;
+    int m_nTag;
+    int32_t m_nAnswer;
+    bool m_bAgain;
+};
+
+class EffectListFixture : public VisGameTest {
+protected:
+    void SetUp() override
+    {
+        VisGameTest::SetUp();
+        Start();
+        cre_writer::Creature c;
+        std::vector<uint8_t> bytes = cre_writer::Write(c);
+        m_pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()));
+        ASSERT_TRUE(m_pSprite->IsBuilt());
+        At(1000);
+    }
+    void At(uint32_t nTime) { m_pGame->GetWorldTimer().SetGameTime(nTime); }
+    CGameSprite* m_pSprite = nullptr;  // the object table owns it
+    std::vector<int> m_log;
+};
+
+using EffectTimingTest = EffectListFixture;
+
+TEST_F(EffectTimingTest, SecondsFromFirstProcessingThenDoneUnapplied)
+{
+    CListProbeEffect effect(&m_log, 1, 0, 10);
+    EXPECT_EQ(effect.ProcessEffect(*m_pSprite), 1);
+    EXPECT_EQ(effect.GetTimingMode(), CGameEffect::kTimingEndTime);
+    EXPECT_EQ(effect.GetDuration(), 1150u);
+    EXPECT_FALSE(effect.HasExpired(1149));
+    EXPECT_TRUE(effect.HasExpired(1150));
+    At(1150);
+    effect.ProcessEffect(*m_pSprite);
+    EXPECT_TRUE(effect.IsDone());
+    EXPECT_EQ(m_log, std::vector<int>{1});
+}
+
+TEST_F(EffectTimingTest, DelayedStartWaitsThenLastsItsInitialDuration)
+{
+    CItemEffectRecord record;
+    InitItemEffect(record, 0);
+    record.m_nTiming = 3;
+    record.m_nDuration = 2;
+    record.m_nParam2 = 77;  // an armour-class kind that does nothing
+    std::unique_ptr<CGameEffect> pEffect(CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
+    At(100);
+    pEffect->ProcessEffect(*m_pSprite);
+    EXPECT_EQ(pEffect->GetTimingMode(), 6);
+    EXPECT_EQ(pEffect->GetDuration(), 130u);
+    At(130);
+    pEffect->ProcessEffect(*m_pSprite);
+    EXPECT_EQ(pEffect->GetTimingMode(), CGameEffect::kTimingEndTime);
+    EXPECT_EQ(pEffect->GetDuration(), 160u);
+    // The cap keeps a long duration within a signed word of ticks.
+    CListProbeEffect longOne(&m_log, 2, 0, 200000000);
+    At(0);
+    longOne.ProcessEffect(*m_pSprite);
+    EXPECT_EQ(longOne.GetDuration(), 2147483640u);
+}
+
+using EffectListProcessTest = EffectListFixture;
+
+TEST_F(EffectListProcessTest, OrderStopAfterZeroRemovalAndAgainFlag)
+{
+    CGameEffectList list;
+    list.AddEffect(new CListProbeEffect(&m_log, 1, 1, 0));
+    list.AddEffect(new CListProbeEffect(&m_log, 2, 0x1000, 900));  // ended: removed unapplied
+    list.AddEffect(new CListProbeEffect(&m_log, 3, 1, 0, 0, true));
+    list.AddEffect(new CListProbeEffect(&m_log, 4, 1, 0));  // after a 0: not applied
+    EXPECT_TRUE(list.HasExpiredEffect(1000));
+    EXPECT_FALSE(list.Process(*m_pSprite));
+    EXPECT_EQ(m_log, (std::vector<int>{1, 3, -2}));
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_TRUE(list.GetAgain());
+    EXPECT_EQ(list.GetAgainOpcode(), 303);
+    EXPECT_FALSE(list.HasExpiredEffect(1000));
+}
+
+TEST_F(EffectListProcessTest, RemovalsAndFirstParameterFilters)
+{
+    CGameEffectList list;
+    list.AddEffect(new CListProbeEffect(&m_log, 1, 0x1000, 1100));
+    list.AddEffect(new CListProbeEffect(&m_log, 2, 0x1000, 1500));
+    list.AddEffect(new CListProbeEffect(&m_log, 3, 9, 0));
+    list.RemoveExpiring(*m_pSprite, 1000, 200);
+    EXPECT_EQ(m_log, std::vector<int>{-1});
+    CListProbeEffect same(&m_log, 2, 0x1000, 1500);
+    EXPECT_TRUE(list.RemoveMatchingEffect(same, *m_pSprite, 1));
+    EXPECT_FALSE(list.RemoveMatchingEffect(same, *m_pSprite, 1));
+    ASSERT_EQ(list.size(), 1u);
+    list[0]->SetParam2(5);
+    EXPECT_FALSE(list.ModifyParameter1(303, 7, false, 6, true, false));
+    EXPECT_TRUE(list.ModifyParameter1(303, 7, false, 5, true, true));
+    EXPECT_TRUE(list.ModifyParameter1(303, 2, true));
+    EXPECT_EQ(list[0]->GetParam1(), 9u);
+}
+
+// ---- periodic effects
+
+class CCountdownPeriodic : public CPeriodicEffect {
+public:
+    CCountdownPeriodic(uint16_t nKind, int nRuns, int* pRuns) : CPeriodicEffect(nKind), m_nLeft(nRuns), m_pRuns(pRuns) {}
+    CPeriodicEffect* Copy() const override { return new CCountdownPeriodic(GetKind(), m_nLeft, m_pRuns); }
+    bool Process(CGameSprite&, uint32_t) override
+    {
+        ++*m_pRuns;
+        return --m_nLeft <= 0;
+    }
+
+private:
+    int m_nLeft;
+    int* m_pRuns;
+};
+
+using PeriodicEffectListTest = EffectListFixture;
+
+TEST_F(PeriodicEffectListTest, FinishedEntriesGoUnrunAndEndedOnesAfterTheirLastRun)
+{
+    int nRuns = 0;
+    CPeriodicEffectList& list = m_pSprite->GetPeriodicEffects();
+    list.Add(new CCountdownPeriodic(3, 2, &nRuns));
+    list.Add(new CCountdownPeriodic(4, 5, &nRuns));
+    list.FinishKind(4);
+    m_pSprite->ProcessPeriodicEffects(1);
+    EXPECT_EQ(nRuns, 1);
+    EXPECT_EQ(list.size(), 1u);
+    CPeriodicEffectList copy;
+    copy.Copy(list);
+    m_pSprite->ProcessPeriodicEffects(1);
+    EXPECT_EQ(nRuns, 2);
+    EXPECT_EQ(list.size(), 0u);
+    EXPECT_EQ(copy.size(), 1u);
+    EXPECT_TRUE(m_pSprite->GetStatsReady());
+}
+
+}  // namespace

@@ -147,6 +147,10 @@ int16_t CPathSearch::FindPath(const CPoint& start, const CPoint* pGoals, int16_t
     const size_t nPoolNeeded = size_t(std::max(m_nLimitExtended, 1));
     if (s_pool.size() < nPoolNeeded && !PathAllocate(s_pool, nPoolNeeded))
         return -1;
+    // Every open entry is a record of its own: the array never grows
+    // during the search.
+    if (m_open.size() < nPoolNeeded + 1 && !PathAllocate(m_open, nPoolNeeded + 1))
+        return -1;
 
     OpenListClear();
     std::memset(m_pNodeMap, 0, sizeof(uint32_t) * kNodeCount);
@@ -170,7 +174,6 @@ int16_t CPathSearch::FindPath(const CPoint& start, const CPoint* pGoals, int16_t
         ExpandNode(pNode, goals.data(), nGoals, map, bYieldingPassable, bounds);
         if (pNode->m_nF - pNode->m_nG < pBest->m_nF - pBest->m_nG)
             pBest = pNode;
-        pNode->m_bOpen = 0;
     }
     const int16_t nResult = BuildPath(pBest, map, bYieldingPassable);
     return nResult == 1 ? 0 : nResult;
@@ -215,174 +218,78 @@ void CPathSearch::ExpandNode(CPathNode* pNode, const int32_t* pGoals, int16_t nG
             pNext->m_nG = nG;
             pNext->m_nF = AddCost(nG, HeuristicOfCell(next, pGoals, nGoals));
             pNext->m_pParent = pNode;
-            if (pNext->m_bOpen == 0)
+            if (pNext->m_nOpenEntry == 0) {
                 OpenListInsert(pNext);
+            } else {
+                // Open already: its entry follows, and it keeps its place.
+                CPathOpenEntry& entry = m_open[size_t(pNext->m_nOpenEntry)];
+                entry.nF = pNext->m_nF, entry.nG = nG;
+            }
         }
     }
 }
 
 // ---- The open list ----
 
-CPathNode* CPathSearch::OpenListWalk(int32_t nEntry, int32_t nLowBit) const
-{
-    CPathNode* pNode = m_pOpenRoot;
-    for (int32_t nBit = m_nOpenDepth - 2; nBit >= nLowBit; nBit--)
-        pNode = (nEntry >> nBit & 1) != 0 ? pNode->m_pRight : pNode->m_pLeft;
-    return pNode;
-}
-
 void CPathSearch::OpenListInsert(CPathNode* pNode)
 {
-    pNode->m_bOpen = 1;
-    pNode->m_pLeft = pNode->m_pRight = nullptr;
-    m_nOpenCount++;
-    if (m_nOpenCount == 1 << m_nOpenDepth)
-        m_nOpenDepth++;
-    if (m_nOpenCount == 1) {
-        pNode->m_pUp = nullptr;
-        m_pOpenRoot = pNode;
-        return;
-    }
-    CPathNode* pParent = OpenListWalk(m_nOpenCount, 1);
-    ((m_nOpenCount & 1) != 0 ? pParent->m_pRight : pParent->m_pLeft) = pNode;
-    pNode->m_pUp = pParent;
+    // A search sizes the array for its limit first; this growth serves
+    // callers that fill the list themselves.
+    if (size_t(m_nOpenCount) + 1 >= m_open.size())
+        m_open.resize(std::max<size_t>(64, 2 * m_open.size()));
+    const CPathOpenEntry entry{pNode->m_nF, pNode->m_nG, pNode};
+    int32_t k = ++m_nOpenCount;
     // Equal f: the larger g rises, so that the deeper of equal candidates
     // is expanded first.
-    while (pNode->m_pUp != nullptr) {
-        CPathNode* pUp = pNode->m_pUp;
-        if (pNode->m_nF < pUp->m_nF || (pNode->m_nF == pUp->m_nF && pNode->m_nG >= pUp->m_nG))
-            OpenListRaise(pNode);
-        else
+    while (k > 1) {
+        const CPathOpenEntry& up = m_open[size_t(k / 2)];
+        if (entry.nF > up.nF || (entry.nF == up.nF && entry.nG < up.nG))
             break;
+        OpenListPlace(k, up);
+        k /= 2;
     }
+    OpenListPlace(k, entry);
 }
 
 CPathNode* CPathSearch::OpenListRemoveTop()
 {
     if (m_nOpenCount == 0)
         return nullptr;
-    CPathNode* pLast = OpenListWalk(m_nOpenCount, 0);
-    if (m_nOpenCount == 1 << (m_nOpenDepth - 1))
-        m_nOpenDepth--;
-    m_nOpenCount--;
-    CPathNode* pTop = m_pOpenRoot;
-    if (m_nOpenCount == 0) {
-        m_pOpenRoot = nullptr;
+    CPathNode* pTop = m_open[1].pNode;
+    pTop->m_nOpenEntry = 0;
+    const CPathOpenEntry last = m_open[size_t(m_nOpenCount--)];
+    if (m_nOpenCount == 0)
         return pTop;
-    }
-    if (m_nOpenCount == 1) {
-        m_pOpenRoot = pLast;
-    } else if (m_nOpenCount == 2) {
-        // pLast is the old root's right child, the other entry its left.
-        CPathNode* pLeft = pTop->m_pLeft;
-        CPathNode* pRoot = pLeft->m_nF < pLast->m_nF ? pLeft : pLast;
-        CPathNode* pChild = pRoot == pLeft ? pLast : pLeft;
-        m_pOpenRoot = pRoot;
-        pRoot->m_pLeft = pChild, pRoot->m_pRight = nullptr;
-        pChild->m_pUp = pRoot, pChild->m_pLeft = pChild->m_pRight = nullptr;
-    } else {
-        OpenListSwap(pTop, pLast);
-        CPathNode* pUp = pTop->m_pUp;
-        (pUp->m_pLeft == pTop ? pUp->m_pLeft : pUp->m_pRight) = nullptr;
-        OpenListSiftDown(pLast);
-    }
-    m_pOpenRoot->m_pUp = nullptr;
-    pTop->m_pUp = pTop->m_pLeft = pTop->m_pRight = nullptr;
-    return pTop;
-}
-
-void CPathSearch::OpenListSiftDown(CPathNode* pNode)
-{
-    // The exchanges one level at a time, made as one move: each picked
-    // entry rises one level into the place above it and the entry lands
-    // below the last one picked. Every link is written once.
-    CPathNode* pUp = pNode->m_pUp;
-    CPathNode** ppSlot = &OpenListSlot(pNode);
-    CPathNode* pLeft = pNode->m_pLeft;  // the children of the place the entry stands in
-    CPathNode* pRight = pNode->m_pRight;
-    while (pLeft != nullptr) {
-        CPathNode* pPick = nullptr;
-        if (pLeft->m_nF < pNode->m_nF)
-            pPick = pRight != nullptr && pRight->m_nF < pLeft->m_nF ? pRight : pLeft;
-        else if (pRight != nullptr && pRight->m_nF < pNode->m_nF)
-            pPick = pRight;
-        if (pPick == nullptr)
-            break;
-        CPathNode* pSibling = pPick == pLeft ? pRight : pLeft;
-        CPathNode* pNextLeft = pPick->m_pLeft;
-        CPathNode* pNextRight = pPick->m_pRight;
-        // Compared next: start fetching them while this level relinks.
-        __builtin_prefetch(pNextLeft);
-        __builtin_prefetch(pNextRight);
-        *ppSlot = pPick;
-        pPick->m_pUp = pUp;
-        if (pSibling != nullptr)
-            pSibling->m_pUp = pPick;
-        if (pPick == pLeft)
-            pPick->m_pRight = pSibling, ppSlot = &pPick->m_pLeft;
+    // The last entry takes the top and sinks while a child has a smaller
+    // f: the smaller child, the left one when the two tie.
+    const int32_t nCount = m_nOpenCount;
+    int32_t k = 1;
+    for (int32_t nLeft = 2; nLeft <= nCount; nLeft = 2 * k) {
+        const int32_t nLeftF = m_open[size_t(nLeft)].nF;
+        const bool bRight = nLeft < nCount;
+        int32_t nPick;
+        if (nLeftF < last.nF)
+            nPick = bRight && m_open[size_t(nLeft + 1)].nF < nLeftF ? nLeft + 1 : nLeft;
+        else if (bRight && m_open[size_t(nLeft + 1)].nF < last.nF)
+            nPick = nLeft + 1;
         else
-            pPick->m_pLeft = pSibling, ppSlot = &pPick->m_pRight;
-        pUp = pPick;
-        pLeft = pNextLeft, pRight = pNextRight;
+            break;
+        OpenListPlace(k, m_open[size_t(nPick)]);
+        k = nPick;
     }
-    *ppSlot = pNode;
-    pNode->m_pUp = pUp;
-    pNode->m_pLeft = pLeft, pNode->m_pRight = pRight;
-    for (CPathNode* pChild : {pLeft, pRight})
-        if (pChild != nullptr)
-            pChild->m_pUp = pNode;
-}
-
-void CPathSearch::OpenListRaise(CPathNode* pChild)
-{
-    CPathNode* pParent = pChild->m_pUp;
-    CPathNode* pUp = pParent->m_pUp;
-    CPathNode* pChildLeft = pChild->m_pLeft;
-    CPathNode* pChildRight = pChild->m_pRight;
-    CPathNode* pSibling;
-    if (pParent->m_pLeft == pChild) {
-        pSibling = pParent->m_pRight;
-        pChild->m_pLeft = pParent, pChild->m_pRight = pSibling;
-    } else {
-        pSibling = pParent->m_pLeft;
-        pChild->m_pLeft = pSibling, pChild->m_pRight = pParent;
-    }
-    OpenListSlot(pParent) = pChild;
-    pChild->m_pUp = pUp;
-    pParent->m_pUp = pChild;
-    pParent->m_pLeft = pChildLeft, pParent->m_pRight = pChildRight;
-    if (pSibling != nullptr)
-        pSibling->m_pUp = pChild;
-    if (pChildLeft != nullptr)
-        pChildLeft->m_pUp = pParent;
-    if (pChildRight != nullptr)
-        pChildRight->m_pUp = pParent;
+    OpenListPlace(k, last);
+    return pTop;
 }
 
 void CPathSearch::OpenListSwap(CPathNode* pA, CPathNode* pB)
 {
     if (pA == pB)
         return;
-    if (pA->m_pUp == pB)
-        return OpenListRaise(pA);
-    if (pB->m_pUp == pA)
-        return OpenListRaise(pB);
-    CPathNode*& pASlot = OpenListSlot(pA);
-    CPathNode*& pBSlot = OpenListSlot(pB);
-    pASlot = pB, pBSlot = pA;  // two slots, also when both hang from one parent
-    std::swap(pA->m_pUp, pB->m_pUp);
-    std::swap(pA->m_pLeft, pB->m_pLeft);
-    std::swap(pA->m_pRight, pB->m_pRight);
-    for (CPathNode* pNode : {pA, pB})
-        for (CPathNode* pChild : {pNode->m_pLeft, pNode->m_pRight})
-            if (pChild != nullptr)
-                pChild->m_pUp = pNode;
-}
-
-CPathNode*& CPathSearch::OpenListSlot(CPathNode* pNode)
-{
-    CPathNode* pUp = pNode->m_pUp;
-    return pUp == nullptr ? m_pOpenRoot : pUp->m_pLeft == pNode ? pUp->m_pLeft : pUp->m_pRight;
+    const int32_t nA = pA->m_nOpenEntry, nB = pB->m_nOpenEntry;
+    assert(nA >= 1 && nA <= m_nOpenCount && nB >= 1 && nB <= m_nOpenCount);
+    const CPathOpenEntry a = m_open[size_t(nA)];
+    OpenListPlace(nA, m_open[size_t(nB)]);
+    OpenListPlace(nB, a);
 }
 
 // ---- The path ----

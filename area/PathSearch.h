@@ -12,10 +12,12 @@
 //
 // A straight step costs 5 x the cell's cost, a diagonal 7 x; the heuristic
 // is 5 x an octile distance of 5 and 7 per step, so with costs near 1 the
-// search is drawn hard toward the goal. The open list is a binary heap kept
-// as a linked complete tree: equal f lets the larger g rise, a node whose g
-// drops while open keeps its place. Both rules decide which of equally good
-// paths is found, and callers rely on the paths being the same run to run.
+// search is drawn hard toward the goal. The open list is a binary heap, a
+// complete tree numbered from 1 at the top (entry k has children 2k and
+// 2k + 1) and held in an array: equal f lets the larger g rise, a node
+// whose g drops while open keeps its place. Both rules decide which of
+// equally good paths is found, and callers rely on the paths being the
+// same run to run.
 //
 // Node records come from one pool shared by every instance, grown by a
 // search whose extended limit it cannot hold and never per node. The game
@@ -29,18 +31,22 @@
 
 class CAreaSearchMap;
 
-// A node record: a cell reached in the current search. What the open
-// list's sifts read and relink comes first, in 32 bytes, so that most
-// records in the pool hold it in one cache line.
+// A node record: a cell reached in the current search.
 struct CPathNode {
-    CPathNode* m_pUp;      // parent in the open list's tree; null at the root
-    CPathNode* m_pLeft;    // children in the open list's tree
-    CPathNode* m_pRight;
     int32_t m_nF;          // g plus the heuristic
     int32_t m_nG;          // cost from the start
     CPathNode* m_pParent;  // the node it was reached from; null for the start
     int32_t m_nIndex;      // node index of the cell
-    uint8_t m_bOpen;       // 1 while in the open list
+    int32_t m_nOpenEntry;  // its entry in the open list (1 the top); 0 while not in it
+};
+
+// An open list entry. The node's f and g sit beside its pointer, so that
+// the sifts compare entries of one array and never wait on the records;
+// they always equal the node's own.
+struct CPathOpenEntry {
+    int32_t nF;       // the node's f
+    int32_t nG;       // the node's g
+    CPathNode* pNode; // the node; its m_nOpenEntry names this entry
 };
 
 class CPathSearch {
@@ -99,12 +105,18 @@ public:
     void OpenListInsert(CPathNode* pNode);
     // The node of smallest f; null when the list is empty.
     CPathNode* OpenListRemoveTop();
-    // Exchanges the tree places of two entries, also of a parent and its
-    // child; the root follows.
+    // Exchanges the places of two nodes in the open list, also of a parent
+    // and its child.
     void OpenListSwap(CPathNode* pA, CPathNode* pB);
-    CPathNode* GetOpenRoot() const { return m_pOpenRoot; }
+    // The node at entry k (1 the top, 2k and 2k + 1 the children of k);
+    // null past the last entry.
+    CPathNode* GetOpenEntry(int32_t k) const
+    {
+        return k >= 1 && k <= m_nOpenCount ? m_open[size_t(k)].pNode : nullptr;
+    }
+    CPathNode* GetOpenRoot() const { return GetOpenEntry(1); }
     int32_t GetOpenCount() const { return m_nOpenCount; }
-    void OpenListClear() { m_pOpenRoot = nullptr, m_nOpenDepth = 0, m_nOpenCount = 0; }
+    void OpenListClear() { m_nOpenCount = 0; }
 
     // ---- The path ----
     // The result from the start to pEnd through the parent links; with
@@ -120,17 +132,12 @@ public:
 private:
     // Sets N and the budgets from the option and allocates the pool.
     static void InitClassValues();
-    // The open list's entry number k, found from its bits below the root;
-    // nLowBit 1 stops at its parent.
-    CPathNode* OpenListWalk(int32_t nEntry, int32_t nLowBit) const;
-    // Moves the entry down while a child has a smaller f.
-    void OpenListSiftDown(CPathNode* pNode);
-    // OpenListSwap of an entry and its tree parent, the exchange of the
-    // sift up, without the general case's tests.
-    void OpenListRaise(CPathNode* pChild);
-    // The pointer that holds an entry: its tree parent's child link, or the
-    // root.
-    CPathNode*& OpenListSlot(CPathNode* pNode);
+    // Puts the entry at k and points its node back at it.
+    void OpenListPlace(int32_t k, const CPathOpenEntry& entry)
+    {
+        m_open[size_t(k)] = entry;
+        entry.pNode->m_nOpenEntry = k;
+    }
     // Visits the node's neighbours inside the bounds: a cheaper way to one
     // gives it a record (while the node budget lasts) and opens it.
     void ExpandNode(CPathNode* pNode, const int32_t* pGoals, int16_t nGoals, const CAreaSearchMap& map,
@@ -142,8 +149,7 @@ private:
 
     int32_t m_bSmoothing = 1;          // smooth the next path
     uint32_t* m_pNodeMap;              // per node index, pool record + 1 (0 none) and the cell's cost; not owned
-    CPathNode* m_pOpenRoot = nullptr;  // root of the open list
-    int32_t m_nOpenDepth = 0;          // levels of the open list's tree
+    std::vector<CPathOpenEntry> m_open; // the open list from entry 1; entry 0 unused
     int32_t m_nOpenCount = 0;          // entries in the open list
     std::vector<uint32_t> m_result;    // the last path built; owned until taken
     int32_t m_nUsed = 0;               // node records counted in this search

@@ -413,34 +413,68 @@ int32_t CAreaVisibility::BuildFogQuadrant(const CRect& r, uint8_t nCorners, uint
     return 6;
 }
 
+uint32_t CAreaVisibility::GetFogColour()
+{
+    uint32_t nColour = kFogColour;
+    if (CVidMode* pMode = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetVideoMode() : nullptr)
+        nColour = pMode->ApplyFade(nColour);
+    return nColour & 0xFFFFFF;
+}
+
+CRect CAreaVisibility::GetFogQuadrant(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, int32_t n)
+{
+    const int32_t nHalfWidth = nWidth / 2, nHalfHeight = nHeight / 2;
+    const int32_t nLeft = (n & 1) != 0 ? x + nHalfWidth : x, nRight = (n & 1) != 0 ? x + nWidth : x + nHalfWidth;
+    const int32_t nTop = (n & 2) != 0 ? y + nHalfHeight : y, nBottom = (n & 2) != 0 ? y + nHeight : y + nHalfHeight;
+    return CRect(nLeft, nTop, nRight, nBottom);
+}
+
+namespace {
+
+// The fog of one block; with bLeaveUniform the quadrants of one colour
+// are left out and returned as masks (DrawFogBlockTranslucent).
+uint8_t DrawFogQuadrants(int32_t x, int32_t y, const uint8_t* pCodes, int32_t nWidth, int32_t nHeight,
+                         int32_t bDrawShade, uint32_t nColour, bool bLeaveUniform)
+{
+    const uint32_t nDark = 0xFF000000 | nColour, nShade = 0x80000000 | nColour, nClear = nColour;
+    CPoint points[5];
+    uint32_t colours[5];
+    uint16_t indexes[12];
+    uint8_t nLeft = 0;
+    for (int n = 0; n < 4; n++) {
+        const uint8_t nHigh = pCodes[n] >> 4, nLow = pCodes[n] & 15;
+        if (bLeaveUniform && nLow == 15) {
+            nLeft |= uint8_t(1 << n);
+            continue;
+        }
+        if (bLeaveUniform && bDrawShade != 0 && nHigh == 15 && nLow == 0) {
+            nLeft |= uint8_t(0x10 << n);
+            continue;
+        }
+        const CRect quadrant = CAreaVisibility::GetFogQuadrant(x, y, nWidth, nHeight, n);
+        if (bDrawShade != 0 && nHigh != 0 && nHigh != nLow) {
+            int32_t nCount = CAreaVisibility::BuildFogQuadrant(quadrant, nHigh, nShade, nClear, points, colours, indexes);
+            DrawIndexedTriangles(colours, points, indexes, nCount, 0, 0);
+        }
+        if (nLow != 0) {
+            int32_t nCount = CAreaVisibility::BuildFogQuadrant(quadrant, nLow, nDark, nClear, points, colours, indexes);
+            DrawIndexedTriangles(colours, points, indexes, nCount, 0, 0);
+        }
+    }
+    return nLeft;
+}
+
+} // namespace
+
 void CAreaVisibility::DrawFogBlock(int32_t x, int32_t y, int32_t nUnused, const uint8_t* pCodes, int32_t nWidth,
                                    int32_t nHeight, int32_t bDrawShade)
 {
     (void)nUnused;
-    uint32_t nColour = kFogColour;
-    if (CVidMode* pMode = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetVideoMode() : nullptr)
-        nColour = pMode->ApplyFade(nColour);
-    nColour &= 0xFFFFFF;
-    const uint32_t nDark = 0xFF000000 | nColour, nShade = 0x80000000 | nColour, nClear = nColour;
-    const int32_t nHalfWidth = nWidth / 2, nHalfHeight = nHeight / 2;
-    const CRect quadrants[4] = {
-        CRect(x, y, x + nHalfWidth, y + nHalfHeight),
-        CRect(x + nHalfWidth, y, x + nWidth, y + nHalfHeight),
-        CRect(x, y + nHalfHeight, x + nHalfWidth, y + nHeight),
-        CRect(x + nHalfWidth, y + nHalfHeight, x + nWidth, y + nHeight),
-    };
-    CPoint points[5];
-    uint32_t colours[5];
-    uint16_t indexes[12];
-    for (int n = 0; n < 4; n++) {
-        const uint8_t nHigh = pCodes[n] >> 4, nLow = pCodes[n] & 15;
-        if (bDrawShade != 0 && nHigh != 0 && nHigh != nLow) {
-            int32_t nCount = BuildFogQuadrant(quadrants[n], nHigh, nShade, nClear, points, colours, indexes);
-            DrawIndexedTriangles(colours, points, indexes, nCount, 0, 0);
-        }
-        if (nLow != 0) {
-            int32_t nCount = BuildFogQuadrant(quadrants[n], nLow, nDark, nClear, points, colours, indexes);
-            DrawIndexedTriangles(colours, points, indexes, nCount, 0, 0);
-        }
-    }
+    DrawFogQuadrants(x, y, pCodes, nWidth, nHeight, bDrawShade, GetFogColour(), false);
+}
+
+uint8_t CAreaVisibility::DrawFogBlockTranslucent(int32_t x, int32_t y, const uint8_t* pCodes, int32_t nWidth,
+                                                 int32_t nHeight, int32_t bDrawShade, uint32_t nColour)
+{
+    return DrawFogQuadrants(x, y, pCodes, nWidth, nHeight, bDrawShade, nColour, true);
 }

@@ -116,6 +116,21 @@ public:
     // through it too.
     static void DrawFogBlock(int32_t x, int32_t y, int32_t nUnused, const uint8_t* pCodes, int32_t nWidth,
                              int32_t nHeight, int32_t bDrawShade);
+    // DrawFogBlock less the quadrants of one colour, which the caller may
+    // draw later (GetFogQuadrant) and together: those whose four corners are
+    // unexplored (low nibble 0x0F; bit n of the result for quadrant n), one
+    // opaque colour that hides whatever the block drew there; and, with
+    // bDrawShade, those explored and not seen at all four corners (0xF0; bit
+    // 4 + n), one shade under which only what was drawn before shows. nColour
+    // is GetFogColour's.
+    static uint8_t DrawFogBlockTranslucent(int32_t x, int32_t y, const uint8_t* pCodes, int32_t nWidth,
+                                           int32_t nHeight, int32_t bDrawShade, uint32_t nColour);
+    // Quadrant n (top-left, top-right, bottom-left, bottom-right) of the
+    // block (x, y, w, h) as DrawFogBlock divides it.
+    static CRect GetFogQuadrant(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, int32_t n);
+    // The fog's colour through the video mode's fade, without alpha: the
+    // dark of unexplored ground is it with alpha 0xFF.
+    static uint32_t GetFogColour();
     // The triangles of one fog quadrant with a corner mask (bits 0..3: top-
     // left, bottom-left, bottom-right, top-right get the opaque colour):
     // fills five points and colours, returns the 6 or 12 indexes used.

@@ -33,6 +33,18 @@ CPathNode HeapNode(int32_t nF, int32_t nG)
 
 // ---- The open list ----
 
+// The open list's shape: its nodes by entry, the top first and the children
+// of entry k at 2k and 2k + 1.
+std::vector<CPathNode*> PathHeapEntries(const CPathSearch& search)
+{
+    std::vector<CPathNode*> entries;
+    for (int32_t k = 1; k <= search.GetOpenCount(); k++)
+        entries.push_back(search.GetOpenEntry(k));
+    return entries;
+}
+
+using PathHeapShape = std::vector<CPathNode*>;
+
 TEST(PathHeap, HandWorkedRunOfInsertsAndRemovals)
 {
     std::vector<uint32_t> nodeMap(CPathSearch::kNodeCount);
@@ -41,20 +53,11 @@ TEST(PathHeap, HandWorkedRunOfInsertsAndRemovals)
     for (CPathNode* p : {&a, &b, &c, &d, &e})
         search.OpenListInsert(p);
     // Equal f: the larger g rose above b; e rose above a but not above c.
-    ASSERT_EQ(search.GetOpenRoot(), &c);
-    EXPECT_EQ(c.m_pLeft, &e);
-    EXPECT_EQ(c.m_pRight, &b);
-    EXPECT_EQ(e.m_pLeft, &d);
-    EXPECT_EQ(e.m_pRight, &a);
+    EXPECT_EQ(PathHeapEntries(search), (PathHeapShape{&c, &e, &b, &d, &a}));
 
     EXPECT_EQ(search.OpenListRemoveTop(), &c);
-    // a, the last entry, took the root and sank below e.
-    ASSERT_EQ(search.GetOpenRoot(), &e);
-    EXPECT_EQ(e.m_pLeft, &a);
-    EXPECT_EQ(e.m_pRight, &b);
-    EXPECT_EQ(a.m_pLeft, &d);
-    EXPECT_EQ(a.m_pRight, nullptr);
-    EXPECT_EQ(a.m_pUp, &e);
+    // a, the last entry, took the top and sank below e.
+    EXPECT_EQ(PathHeapEntries(search), (PathHeapShape{&e, &a, &b, &d}));
 
     std::vector<CPathNode*> order;
     while (CPathNode* p = search.OpenListRemoveTop())
@@ -68,15 +71,13 @@ TEST(PathHeap, TwoLeftAfterRemovalKeepTheLastEntryOnTopOnATie)
 {
     std::vector<uint32_t> nodeMap(CPathSearch::kNodeCount);
     CPathSearch search(nodeMap.data());
-    // Root r, left l, right (last) t; l and t tie on f.
+    // Top r, left l, right (last) t; l and t tie on f.
     CPathNode r = HeapNode(1, 0), l = HeapNode(5, 0), t = HeapNode(5, 0);
     for (CPathNode* p : {&r, &l, &t})
         search.OpenListInsert(p);
-    ASSERT_EQ(r.m_pRight, &t);
+    ASSERT_EQ(PathHeapEntries(search), (PathHeapShape{&r, &l, &t}));
     EXPECT_EQ(search.OpenListRemoveTop(), &r);
-    EXPECT_EQ(search.GetOpenRoot(), &t);
-    EXPECT_EQ(t.m_pLeft, &l);
-    EXPECT_EQ(l.m_pUp, &t);
+    EXPECT_EQ(PathHeapEntries(search), (PathHeapShape{&t, &l}));
 }
 
 TEST(PathHeap, SwapOfParentAndChildRelinksBothWays)
@@ -86,22 +87,15 @@ TEST(PathHeap, SwapOfParentAndChildRelinksBothWays)
     CPathNode x = HeapNode(1, 0), y = HeapNode(2, 0), z = HeapNode(3, 0), w = HeapNode(4, 0);
     for (CPathNode* p : {&x, &y, &z, &w})
         search.OpenListInsert(p);
-    ASSERT_EQ(y.m_pLeft, &w);
+    ASSERT_EQ(PathHeapEntries(search), (PathHeapShape{&x, &y, &z, &w}));
     search.OpenListSwap(&y, &x);  // the child named first
-    EXPECT_EQ(search.GetOpenRoot(), &y);
-    EXPECT_EQ(y.m_pUp, nullptr);
-    EXPECT_EQ(y.m_pLeft, &x);
-    EXPECT_EQ(y.m_pRight, &z);
-    EXPECT_EQ(z.m_pUp, &y);
-    EXPECT_EQ(x.m_pUp, &y);
-    EXPECT_EQ(x.m_pLeft, &w);
-    EXPECT_EQ(x.m_pRight, nullptr);
-    EXPECT_EQ(w.m_pUp, &x);
+    EXPECT_EQ(PathHeapEntries(search), (PathHeapShape{&y, &x, &z, &w}));
     search.OpenListSwap(&y, &x);  // and back, the parent named first
-    EXPECT_EQ(search.GetOpenRoot(), &x);
-    EXPECT_EQ(x.m_pLeft, &y);
-    EXPECT_EQ(y.m_pLeft, &w);
-    EXPECT_EQ(w.m_pUp, &y);
+    EXPECT_EQ(PathHeapEntries(search), (PathHeapShape{&x, &y, &z, &w}));
+    // The moved nodes know their new places: removals follow them.
+    search.OpenListSwap(&w, &x);
+    EXPECT_EQ(search.OpenListRemoveTop(), &w);
+    EXPECT_EQ(PathHeapEntries(search), (PathHeapShape{&x, &y, &z}));
     search.OpenListClear();
 }
 

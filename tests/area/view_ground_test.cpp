@@ -340,6 +340,60 @@ TEST_F(GroundDrawTest, FogOfWarCoversWhatWasNotSeenAndShadesWhatIsNotSeenNow)
     EXPECT_EQ(glctx::ReadBack(80, 16, 1, 1)[0], GROUND_PX_RED);
 }
 
+TEST_F(GroundDrawTest, FogOfWarFrameMatchesItsBlocksDrawnOneByOne)
+{
+    // The view draws quadrants of one colour together and after the rest;
+    // the pixels must be those of each block drawn in turn.
+    WriteOverride("ostg06.tis", GroundText(WriteTis({GroundSolid(GROUND_RED)})));
+    WriteOverride("ostg08.wed", GroundText(wed_writer::Write({GroundUniform(4, 4)})));
+    StartDrawing();
+    ASSERT_NE(LoadArea("OSTG08", 256, 256, 0, false), nullptr);
+    CAreaVisibility& vis = m_pArea->GetVisibility();
+    // Squares of 2 x 2 cells, unexplored, explored or seen, in a pattern
+    // that gives whole quadrants of each kind and mixed ones beside them.
+    for (int32_t y = 0; y < vis.GetHeight(); ++y) {
+        for (int32_t x = 0; x < vis.GetWidth(); ++x) {
+            const int32_t i = y * vis.GetWidth() + x;
+            vis.ClearCellExplored(i), vis.ClearCellBits(i, 0xFF);
+            const int32_t nKind = (x / 2 + 2 * (y / 2) + (x / 4) * (y / 4)) % 3;
+            if (nKind == 1)
+                vis.SetCellExplored(i);
+            else if (nKind == 2)
+                vis.MarkCellSeen(i, 1);
+        }
+    }
+    CVistaron& view = m_pArea->GetAreaView();
+    ASSERT_TRUE(view.Activate(CRect(0, 0, 256, 256)));
+    Clear();
+    ASSERT_EQ(view.Render(&m_target, 0, &vis), 1);
+    DrawFlush();
+    const std::vector<uint32_t> batched = glctx::ReadBack(0, 0, 256, 256);
+
+    Clear();
+    ASSERT_EQ(view.Render(&m_target, 0, nullptr), 1);
+    DrawDisable(GL_TEXTURE_2D);
+    DrawEnable(GL_BLEND);
+    DrawBlendFunc(DRAW_BF_SRC_ALPHA, DRAW_BF_ONE_MINUS_SRC_ALPHA);
+    for (int32_t r = 0; r < 4; ++r) {
+        for (int32_t c = 0; c < 4; ++c) {
+            uint8_t codes[4] = {};
+            vis.GetFogBlockCodes(r * 4 + c, codes);
+            CAreaVisibility::DrawFogBlock(c * 64, r * 64, 0, codes, 64, 64, 1);
+        }
+    }
+    DrawFlush();
+    const std::vector<uint32_t> single = glctx::ReadBack(0, 0, 256, 256);
+    // The last row of tiles also has the area's bottom band.
+    int32_t nDiffering = 0;
+    for (int32_t y = 0; y < 192; ++y)
+        for (int32_t x = 0; x < 256; ++x)
+            nDiffering += GroundAt(batched, x, y) != GroundAt(single, x, y) ? 1 : 0;
+    EXPECT_EQ(nDiffering, 0);
+    // The pattern has ground of all three kinds in view.
+    EXPECT_NE(std::count(batched.begin(), batched.end(), GROUND_PX_FOG), 0);
+    EXPECT_NE(std::count(batched.begin(), batched.end(), GROUND_PX_RED), 0);
+}
+
 TEST_F(GroundDrawTest, BorderBandsEdgeTheSidesOnlyOfAnAreaNarrowerThanTheView)
 {
     WriteOverride("ostg06.tis", GroundText(WriteTis({GroundSolid(GROUND_RED)})));

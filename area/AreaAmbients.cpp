@@ -113,7 +113,7 @@ void CGameArea::PlayAmbient(int nWhich, int32_t nVolume)
     if (pSound == nullptr)
         pSound = std::make_unique<CSound>(m_ambient[nWhich], 0, kAreaAmbientChannel, true, kAmbientPriority);
     m_nAmbientVolumeNow[nWhich] = int16_t(ClampVolume(nVolume));
-    pSound->SetVolume(m_nAmbientVolumeNow[nWhich]);
+    ApplyAmbientVolume(nWhich);
     if (!pSound->IsSoundPlaying(false)) {
         pSound->SetChannel(kAreaAmbientChannel, this);
         pSound->Play(false);

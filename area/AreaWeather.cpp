@@ -129,6 +129,10 @@ void CAreaWeather::SetStateWord(uint16_t nWord)
     m_nLightning = uint8_t(nWord & 0xC0);
     m_bRising = uint8_t((nWord >> 8) & 1);
     m_nNextRoll = 0;
+    // The word may come with a clock that is behind the last update (an
+    // earlier saved game): that update must not hold the rolls back until
+    // the clock catches up with it.
+    m_nLastUpdate = 0;
     m_bSetFromNetwork = 1;
 }
 

@@ -47,9 +47,9 @@ public:
     CAreaWeather& operator=(const CAreaWeather&) = delete;
 
     uint16_t GetStateWord() const;
-    // Takes the fields of a word; the earliest roll is cleared and the
-    // weather counts as set from outside, so that the next StartForArea
-    // rebuilds the episode's phase from the word.
+    // Takes the fields of a word; the earliest roll and the last update are
+    // cleared and the weather counts as set from outside, so that the next
+    // StartForArea rebuilds the episode's phase from the word.
     void SetStateWord(uint16_t nWord);
 
     // Once per world tick. With the "Weather" option off the weather of the

@@ -14,8 +14,15 @@ void CGameArea::SetAmbientVolume(int32_t nPercent)
 {
     m_nAmbientPercent = std::clamp<int32_t>(nPercent, 0, 100);
     for (int n = 0; n < 2; n++)
-        if (m_pAmbientSound[n] != nullptr && m_nAmbientVolumeNow[n] >= 0)
-            m_pAmbientSound[n]->SetVolume(m_nAmbientVolumeNow[n] * m_nAmbientPercent / 100);
+        ApplyAmbientVolume(n);
+}
+
+// Every start and fade of an ambient comes through here, so that a dawn
+// or dusk under heavy rain stays as quiet as the rain left it.
+void CGameArea::ApplyAmbientVolume(int nWhich)
+{
+    if (m_pAmbientSound[nWhich] != nullptr && m_nAmbientVolumeNow[nWhich] >= 0)
+        m_pAmbientSound[nWhich]->SetVolume(m_nAmbientVolumeNow[nWhich] * m_nAmbientPercent / 100);
 }
 
 void CGameArea::StrikeRandomCreature()

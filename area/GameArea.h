@@ -567,6 +567,9 @@ public:
     void PlayAmbient(int nWhich, int32_t nVolume);
     void StopAmbient(int nWhich);
     void FadeAmbients(uint8_t nStep);
+    // The sound of the day (0) or night (1) ambient at its volume now,
+    // scaled by the share the weather leaves.
+    void ApplyAmbientVolume(int nWhich);
     int32_t m_nAmbientPercent = 100;    // share of the ambients' volumes the weather leaves
     int32_t m_nLightningStrikes = 0;    // creatures struck by lightning here
     int32_t m_nLastStruckId = -1;       // the last of them; -1 none

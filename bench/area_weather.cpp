@@ -1,19 +1,23 @@
-// One world tick of heavy rain: 250 drops updated (slanting, put back when
-// finished) and drawn as streaks into the draw layer's lists, beside a
-// plain loop of CParticle::Update and CVidMode::DrawParticle over a copy of
-// the same drops. Both sides record the same draws into the same lists and
-// empty them after each tick; neither flushes to GL. Target: the rain at
-// most 1.5 times the plain loop.
+// One world tick of heavy rain: 250 drops updated (slanting, put back over
+// the view when finished) and drawn as streaks into the draw layer's lists,
+// beside a plain loop that does the same work by hand over a copy of the
+// same drops: the slant, CParticle::Update, a finished drop put back at a
+// random place over the view from the same generator, the colour and
+// CVidMode::DrawParticle. Both sides record the same draws into the same
+// lists and empty them after each tick; neither flushes to GL. Target: the
+// rain at most 1.5 times the plain loop.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_verdict.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "area/WeatherEffects.h"
 #include "bench/bench_gl.h"
 #include "foundation/Geometry.h"
+#include "foundation/Numeric.h"
 #include "video/DrawLayer.h"
 #include "video/VidMode.h"
 
@@ -21,6 +25,7 @@ namespace {
 
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
+constexpr uint32_t kRainColor = 0x6E6E6E;
 const CRect kView(0, 0, kWidth, kHeight);
 
 bool StartDrawing()
@@ -60,12 +65,15 @@ void BM_RainTick(benchmark::State& state)
     CRainEffect& rain = Rain();
     for (auto _ : state) {
         rain.Update(kView, true);
-        rain.Render(&mode, kView, kView, 0x6E6E6E);
+        rain.Render(&mode, kView, kView, kRainColor);
         DrawResetLists();
     }
 }
 
-// The same drops, the same tick: only the particles' own step and draw.
+// The same drops, the same tick, written out by hand. A drop that is
+// finished goes back over the view as the rain puts it back; without that
+// the drops would drift off the view one by one and the draw layer would
+// clip them away unseen, leaving this side less and less to draw.
 void BM_PlainParticleTick(benchmark::State& state)
 {
     if (!StartDrawing()) {
@@ -73,12 +81,20 @@ void BM_PlainParticleTick(benchmark::State& state)
         return;
     }
     CVidMode mode;
-    mode.SetDrawRect(kView);
     std::vector<CParticle> drops = Rain().GetDrops();
+    constexpr int32_t kGroundHeight = kHeight * 4 / 3;
     for (auto _ : state) {
+        mode.SetDrawRect(kView);
         for (CParticle& p : drops) {
-            if (p.Update() == PARTICLE_FINISHED)
-                p.m_nZ = 100 * 1024, p.m_nVZ = 0, p.m_nTrail = 1;
+            p.m_nVX = std::min(p.m_nVX + CRainEffect::kSlantStep, CRainEffect::kMaxSlant);
+            if (p.Update() == PARTICLE_FINISHED) {
+                p.m_nVX = p.m_nVY = p.m_nVZ = 0;
+                p.m_nTrail = 1;
+                p.m_nX = (NextRandom() % kWidth) * 1024;
+                p.m_nY = (NextRandom() % kGroundHeight + CWeatherEffect::kRespawnHeight) * 1024;
+                p.m_nZ = CWeatherEffect::kRespawnHeight * 1024;
+            }
+            p.m_rgbColor = kRainColor;
             mode.DrawParticle(p, CPoint(0, 0), PARTICLE_STYLE_LINE, 1);
         }
         DrawResetLists();

@@ -458,7 +458,7 @@ bool CVisGame::UnmarshalGameFile(const uint8_t* pData, uint32_t nSize, uint8_t b
     }
     CResRef master = ResRefAt(header.m_masterArea);
     if (!master.IsEmpty())
-        LoadArea(master.GetResRefStr(), 255, 0, bProgress);
+        RestoreMasterArea(master, bProgress);
     for (uint32_t i = 0; i < header.m_nPartyCount; i++) {
         Report(steps.m_nCreature);
         ServeResourceRequestsDuringLoad();
@@ -523,6 +523,18 @@ CGameSprite* CVisGame::BuildSavedCreature(const uint8_t* pFile, const uint8_t* p
     if (pSprite != nullptr)
         pSprite->SetResRef(resRef);
     return pSprite;
+}
+
+void CVisGame::RestoreMasterArea(const CResRef& name, uint8_t bProgress)
+{
+    CGameArea* pArea = LoadArea(name.GetResRefStr(), 255, 0, bProgress);
+    if (pArea == nullptr)
+        return;
+    // LoadArea offered the area to the weather before it was master, and
+    // the weather only sets itself up over the master area.
+    m_pMasterArea = pArea;
+    if (CScreenWorld* pWorld = WorldScreen())
+        pWorld->GetWeather().StartForArea(pArea);
 }
 
 void CVisGame::LoadGlobalCreature(const uint8_t* pFile, const uint8_t* pEntry, uint32_t nType)

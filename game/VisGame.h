@@ -790,6 +790,9 @@ private:
     void AppendGameSections(std::vector<uint8_t>& file, struct CGameFileHeader& header) const;
     CGameSprite* BuildSavedCreature(const uint8_t* pFile, const uint8_t* pEntry, bool bParty);
     void LoadGlobalCreature(const uint8_t* pFile, const uint8_t* pEntry, uint32_t nType);
+    // The area the file names as master is loaded and is master again; its
+    // weather, whose word the header restored, comes back over it.
+    void RestoreMasterArea(const CResRef& name, uint8_t bProgress);
     void LoadPartyCreature(const uint8_t* pFile, const uint8_t* pEntry, uint32_t nIndex,
                            const struct CGameFileHeader& header, uint8_t bProgress);
     void ClampLoadedExperience(CGameSprite& sprite, uint32_t nType) const;

@@ -1,8 +1,8 @@
-// The game-state packets of a session: the world clock, the journal and
-// the character biographies. The host decides: a client asks with a
-// request, the host applies it and sends every player a copy, and a client
-// applies the copy with the applying-broadcast flag set so that nothing
-// goes back.
+// The game-state packets of a session: the world clock, the weather, the
+// journal and the character biographies. The host decides: a client asks
+// with a request, the host applies it and sends every player a copy, and a
+// client applies the copy with the applying-broadcast flag set so that
+// nothing goes back.
 
 #include <SDL_log.h>
 
@@ -49,12 +49,7 @@ bool CMultiplayerMessages::SendWorldTime(uint32_t nTime, uint8_t bJump)
 
 bool CMultiplayerMessages::SendWeather(uint16_t nWord)
 {
-    CNetwork* pNetwork = OpenNetwork();
-    if (pNetwork == nullptr || !pNetwork->IsHost())
-        return false;
-    m_nLastWeather = nWord;
-    m_nWeatherSends++;
-    return true;
+    return SendCopy('W', 'w', game_payloads::WriteU16(nWord));
 }
 
 bool CMultiplayerMessages::SendWorldTimeChange(uint32_t nTicks)
@@ -114,6 +109,11 @@ bool CMultiplayerMessages::OnGameStatePacket(int32_t nSenderSlot, const CPacket&
             return false;
         OnWorldTimePacket(nSenderSlot, packet);
         return true;
+    case 'W':
+        if (packet.m_nCode2 != 'w')
+            return false;
+        OnWeatherPacket(nSenderSlot, packet);
+        return true;
     case 'j':
         OnJournalPacket(nSenderSlot, packet);
         return true;
@@ -168,6 +168,21 @@ void CMultiplayerMessages::OnWorldTimePacket(int32_t nSenderSlot, const CPacket&
     } else if (int32_t(fields.m_nTime - nOld) > 5 || int32_t(nOld - fields.m_nTime) > 5) {
         timer.SetGameTime(fields.m_nTime);
     }
+}
+
+void CMultiplayerMessages::OnWeatherPacket(int32_t nSenderSlot, const CPacket& packet)
+{
+    CNetwork* pNetwork = OpenNetwork();
+    CVisGame* pGame = Game();
+    CScreenWorld* pWorld = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
+    if (pNetwork == nullptr || pGame == nullptr || pWorld == nullptr)
+        return;
+    uint16_t nWord;
+    if (!game_payloads::ReadU16(packet.m_payload, nWord))
+        return LogDropped(packet);
+    if (pNetwork->IsHost() || !IsCopyFromHost(nSenderSlot, packet))
+        return;
+    pWorld->GetWeather().SetFromNetwork(pGame->GetVisibleArea(), nWord);
 }
 
 void CMultiplayerMessages::OnJournalPacket(int32_t nSenderSlot, const CPacket& packet)

@@ -132,6 +132,11 @@ CPayload Write(const CBiographyPayload& f)
     return CWriter().Text(f.m_strText).U8(f.m_nSlot).Take();
 }
 
+CPayload WriteU16(uint16_t n)
+{
+    return CWriter().U16(n).Take();
+}
+
 CPayload WriteU32(uint32_t n)
 {
     return CWriter().U32(n).Take();
@@ -168,6 +173,11 @@ bool Read(const CPayload& payload, CJournalNoteChangePayload& f)
 bool Read(const CPayload& payload, CBiographyPayload& f)
 {
     return CReader(payload).Text(f.m_strText).U8(f.m_nSlot).Complete();
+}
+
+bool ReadU16(const CPayload& payload, uint16_t& n)
+{
+    return CReader(payload).U16(n).Complete();
 }
 
 bool ReadU32(const CPayload& payload, uint32_t& n)

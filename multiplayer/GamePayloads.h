@@ -65,6 +65,7 @@ CPayload Write(const CJournalEntryPayload& fields);
 CPayload Write(const CJournalNotePayload& fields);
 CPayload Write(const CJournalNoteChangePayload& fields);
 CPayload Write(const CBiographyPayload& fields);
+CPayload WriteU16(uint16_t n);
 CPayload WriteU32(uint32_t n);
 
 bool Read(const CPayload& payload, CWorldTimePayload& fields);
@@ -72,6 +73,7 @@ bool Read(const CPayload& payload, CJournalEntryPayload& fields);
 bool Read(const CPayload& payload, CJournalNotePayload& fields);
 bool Read(const CPayload& payload, CJournalNoteChangePayload& fields);
 bool Read(const CPayload& payload, CBiographyPayload& fields);
+bool ReadU16(const CPayload& payload, uint16_t& n);
 bool ReadU32(const CPayload& payload, uint32_t& n);
 
 }  // namespace game_payloads

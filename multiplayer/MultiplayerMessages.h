@@ -190,16 +190,13 @@ public:
     // 'b','c' / 'b','C': u32 length, the text, u8 portrait slot.
     bool SendCharacterSlotSync(uint8_t nSlot, const CString& strText);
     bool SendCharacterSlotSyncBroadcast(uint8_t nSlot, const CString& strText);
-    // The weather's state word from the host to every player; false when
-    // not hosting a session. Until the weather's packet is laid out the
-    // host only keeps the word it sent last and counts its sends.
+    // 'W','w' (u16 state word): the weather from the host to every player;
+    // false when not hosting a session.
     bool SendWeather(uint16_t nWord);
-    uint16_t GetLastWeatherSent() const { return m_nLastWeather; }
-    int32_t GetWeatherSends() const { return m_nWeatherSends; }
     // Set while a handler applies a host's copy, so that applying it sends
     // nothing back.
     bool IsApplyingBroadcast() const { return m_bApplyingBroadcast != 0; }
-    // Handles one game-state packet ('T', 'j' and 'b' families); false when
+    // Handles one game-state packet ('T', 'W', 'j' and 'b' families); false when
     // the packet is not one of them. A payload that does not fit its layout
     // is dropped with a log line.
     bool OnGameStatePacket(int32_t nSenderSlot, const CPacket& packet);
@@ -334,8 +331,6 @@ private:
     std::vector<uint32_t> m_syncReports; // arrived reports: slot << 16 | kind << 8 | point
     uint8_t m_nTransitionReply = 2;      // the host's last transition reply; 2 while awaited
     std::vector<CString> m_scriptRequests; // game-flow requests sent, one line each
-    uint16_t m_nLastWeather = 0;           // weather state word sent last
-    int32_t m_nWeatherSends = 0;           // weather words sent
     uint8_t m_syncBytes[4] = {};           // the synchronisation's sent and answered bytes
     struct CPendingResource {
         CResRef m_name;   // as asked for, upper case
@@ -369,6 +364,8 @@ private:
     bool SendRequest(uint8_t nCode1, uint8_t nCode2, std::vector<uint8_t> payload);
     bool SendCopy(uint8_t nCode1, uint8_t nCode2, std::vector<uint8_t> payload);
     void OnWorldTimePacket(int32_t nSenderSlot, const CPacket& packet);
+    // A client takes the host's weather word over the area it looks at.
+    void OnWeatherPacket(int32_t nSenderSlot, const CPacket& packet);
     void OnJournalPacket(int32_t nSenderSlot, const CPacket& packet);
     // A copy is the host's word: from anyone else it is dropped, logged.
     bool IsCopyFromHost(int32_t nSenderSlot, const CPacket& packet) const;

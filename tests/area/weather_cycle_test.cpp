@@ -7,6 +7,9 @@
 
 #include "area/weather_fixture.h"
 #include "multiplayer/MultiplayerMessages.h"
+#include "multiplayer/Network.h"
+#include "multiplayer/PacketQueue.h"
+#include "sound/Sound.h"
 
 namespace {
 
@@ -45,6 +48,21 @@ TEST_F(WeatherCycleTest, WeatherRollOnlyOnTheHour)
     At(18000);
     m_pWeather->TimerUpdate();
     EXPECT_EQ(m_pWeather->GetKind(), CAreaWeather::kNone);
+}
+
+// A saved game of an earlier hour, loaded after a later one, rolls on its
+// own hours: the later game's last update does not hold the roll back.
+TEST_F(WeatherCycleTest, WeatherRollResumesOnAnEarlierClock)
+{
+    m_pWeather->SetStateWord(0);
+    At(90000);
+    m_pWeather->TimerUpdate();
+    ASSERT_EQ(m_pWeather->GetKind(), CAreaWeather::kNone);
+    m_pWeather->SetStateWord(0);
+    Chances(100, 0, 0);
+    At(4500);
+    m_pWeather->TimerUpdate();
+    EXPECT_EQ(m_pWeather->GetKind(), CAreaWeather::kRain);
 }
 
 TEST_F(WeatherCycleTest, WeatherRollClientNeverStartsWeather)
@@ -243,18 +261,47 @@ TEST_F(WeatherCycleTest, WeatherWordPacksItsFields)
 TEST_F(WeatherCycleTest, WeatherWordHostSendsEveryChangeAndIgnoresWords)
 {
     Session(true);
-    CMultiplayerMessages& messages = m_pApp->GetMultiplayerMessages();
-    const int32_t nSends = messages.GetWeatherSends();
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
+    const auto lastWord = [&packets] {
+        const std::vector<uint8_t>& payload = packets.GetSent().back().m_payload;
+        return payload.size() == 2 ? uint16_t(payload[0] | payload[1] << 8) : uint16_t(0xFFFF);
+    };
+    const int nSent = packets.CountSent('W', 'w');
     m_pWeather->SetWeather(m_pArea, Now(), CAreaWeather::kSnow);
-    EXPECT_EQ(messages.GetWeatherSends(), nSends + 1);
-    EXPECT_EQ(messages.GetLastWeatherSent(), m_pWeather->GetStateWord());
-    EXPECT_EQ(messages.GetLastWeatherSent() & 3, CAreaWeather::kSnow);
+    EXPECT_EQ(packets.CountSent('W', 'w'), nSent + 1);
+    EXPECT_EQ(lastWord(), m_pWeather->GetStateWord());
+    EXPECT_EQ(lastWord() & 3, CAreaWeather::kSnow);
     // A word from elsewhere does not move the host.
     m_pWeather->SetFromNetwork(m_pArea, 0x01CD);
     EXPECT_EQ(m_pWeather->GetKind(), CAreaWeather::kSnow);
+    packets.Inject(102, 'W', 'w', {0x0D, 0x01});
+    m_pApp->GetMultiplayerMessages().ProcessPackets();
+    EXPECT_EQ(m_pWeather->GetKind(), CAreaWeather::kSnow);
     m_pWeather->SetWeather(m_pArea, Now(), CAreaWeather::kNone);
-    EXPECT_EQ(messages.GetLastWeatherSent(), m_pWeather->GetStateWord());
+    EXPECT_EQ(lastWord(), m_pWeather->GetStateWord());
     EXPECT_EQ(m_pWeather->GetKind(), CAreaWeather::kNone);
+}
+
+TEST_F(WeatherCycleTest, WeatherWordClientTakesTheHostsPacketOnly)
+{
+    Session(false);
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
+    At(2000);
+    // Another player's word and a short one change nothing.
+    packets.Inject(103, 'W', 'w', {0x0D, 0x01});
+    packets.Inject(101, 'W', 'w', {0x0D});
+    m_pApp->GetMultiplayerMessages().ProcessPackets();
+    EXPECT_EQ(m_pWeather->GetKind(), CAreaWeather::kNone);
+    // The host's rain at 12, rising, with lightning 64.
+    packets.Inject(101, 'W', 'w', {0x4D, 0x01});
+    m_pApp->GetMultiplayerMessages().ProcessPackets();
+    EXPECT_EQ(m_pWeather->GetKind(), CAreaWeather::kRain);
+    EXPECT_EQ(m_pWeather->GetIntensity(), 12);
+    EXPECT_EQ(m_pWeather->GetLightningLevel(), 64);
+    EXPECT_TRUE(m_pWeather->GetRain().IsStarted());
+    EXPECT_EQ(m_pWeather->GetRain().GetDensity(), 250);
+    EXPECT_EQ(View().GetWantedRainLevel(), 12);
+    EXPECT_EQ(packets.CountSent('W', 'w'), 0);
 }
 
 // The word is the only outside input of the weather: every one of them is
@@ -319,6 +366,38 @@ TEST_F(WeatherCycleTest, WeatherSoundAmbientsMutedWhileTheHeavyLoopPlays)
     EXPECT_FALSE(m_pWeather->IsStormSoundOn());
     EXPECT_FALSE(m_pWeather->IsRainSoundOn());
     EXPECT_EQ(m_pWeather->GetAmbientVolume(), 100);
+}
+
+TEST_F(WeatherCycleTest, WeatherSoundDawnAndDuskFadesKeepTheAmbientsMuted)
+{
+    m_pArea->m_ambient[0] = "OSTAMB1";
+    m_pArea->m_ambient[1] = "OSTAMB2";
+    m_pArea->m_nAmbientVolume[0] = 80;
+    m_pArea->m_nAmbientVolume[1] = 40;
+    m_pArea->StartNightAmbient();
+    ASSERT_NE(m_pArea->m_pAmbientSound[1], nullptr);
+    EXPECT_EQ(m_pArea->m_pAmbientSound[1]->GetVolume(), 40);
+
+    At(1000);
+    m_pWeather->SetWeather(m_pArea, 1000, CAreaWeather::kRain);
+    TickTo(1000 + P + 10);
+    ASSERT_TRUE(m_pWeather->IsStormSoundOn());
+    EXPECT_EQ(m_pArea->m_pAmbientSound[1]->GetVolume(), 0);
+    // Dawn starts the day ambient and fades the night one under the rain:
+    // both stay silent, though each keeps its own volume for later.
+    m_pArea->FadeAmbientsDawn(64, false);
+    ASSERT_NE(m_pArea->m_pAmbientSound[0], nullptr);
+    EXPECT_EQ(m_pArea->GetAmbientVolume(false), 80 * 64 / 256);
+    EXPECT_EQ(m_pArea->m_pAmbientSound[0]->GetVolume(), 0);
+    EXPECT_EQ(m_pArea->m_pAmbientSound[1]->GetVolume(), 0);
+    m_pArea->StartDayAmbient();
+    EXPECT_EQ(m_pArea->m_pAmbientSound[0]->GetVolume(), 0);
+
+    // The rain over, the day ambient comes back at its full volume.
+    m_pWeather->UpdateSound(1);
+    EXPECT_EQ(m_pArea->m_pAmbientSound[0]->GetVolume(), 80);
+    m_pArea->FadeAmbientsDusk(128, false);
+    EXPECT_EQ(m_pArea->m_pAmbientSound[0]->GetVolume(), 80 * 128 / 256);
 }
 
 TEST_F(WeatherCycleTest, WeatherSoundOptionOffMidRainStopsDropsSoundsAndTint)

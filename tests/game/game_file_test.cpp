@@ -10,6 +10,10 @@
 #include <string>
 
 #include "app/ProgressBar.h"
+#include "area/AreaWeather.h"
+#include "area/GameArea.h"
+#include "area/Vistaron.h"
+#include "area/area_writer.h"
 #include "foundation/ByteOrder.h"
 #include "game/GameJournal.h"
 #include "gam_writer.h"
@@ -70,6 +74,11 @@ protected:
         cre_writer::Creature c;
         c.scriptName = "ORVANTH";
         WriteCreature("ORVANTH", c);
+        // A weather area with rain on every roll, for the saved weather.
+        area_writer::Area a;
+        a.header.U16(0x14, CVistaron::kTypeWeather).U16(0x1C, 100);
+        const area_writer::Bytes area = area_writer::Write(a);
+        WriteOverride("OSTWX3.are", std::string(area.begin(), area.end()));
         Start();
         m_pGame->SetLoadingGame(1);
     }
@@ -513,6 +522,43 @@ TEST_F(GameFileTest, GameFileFlagsReachTheWorldScreensControls)
         EXPECT_EQ(m_pGame->GetPartyAI(), c.bPartyAIAfter);
         EXPECT_EQ(events, c.events);
     }
+}
+
+// A game saved in the middle of rain loads with its master area master
+// again and the rain at the step the word names, drawn over that area.
+TEST_F(GameFileTest, SavedWeatherComesBackOverTheMasterArea)
+{
+    CGameArea* pArea = m_pGame->LoadArea("OSTWX3", 255, 0, 0);
+    ASSERT_NE(pArea, nullptr);
+    m_pGame->SetMasterArea(pArea);
+    m_pGame->GetOptions().m_bWeatherEnabled = 1;
+    CAreaWeather& weather = m_pApp->GetWorldScreen()->GetWeather();
+    constexpr uint32_t P = CAreaWeather::kStep;
+    m_pGame->GetWorldTimer().SetGameTime(15000);
+    weather.SetWeather(pArea, 15000, CAreaWeather::kRain);
+    // Saved times are whole seconds of 15 ticks.
+    m_pGame->GetWorldTimer().SetGameTime(15000 + 2 * P + 15);
+    weather.Update();
+    const uint16_t nWord = weather.GetStateWord();
+    ASSERT_EQ(nWord, CAreaWeather::kRain | 8 | 0x100);
+    const Bytes saved = Save();
+    ASSERT_EQ(ReadLE16(saved.data() + 0x1E), nWord);
+
+    m_pGame->DestroyGame(0, 0);
+    ASSERT_EQ(weather.GetKind(), CAreaWeather::kNone);
+    m_pGame->SetLoadingGame(1);
+    ASSERT_TRUE(Load(saved));
+    CGameArea* pMaster = m_pGame->GetMasterArea();
+    ASSERT_NE(pMaster, nullptr);
+    EXPECT_EQ(pMaster->GetResRef(), "OSTWX3");
+    EXPECT_EQ(weather.GetStateWord(), nWord);
+    EXPECT_TRUE(weather.GetRain().IsStarted());
+    EXPECT_EQ(weather.GetRain().GetDensity(), 50);
+    EXPECT_EQ(weather.GetTint(), CAreaWeather::kFullTint);
+    EXPECT_EQ(pMaster->GetAreaView().GetLimitColor(), CAreaWeather::kFullTint);
+    EXPECT_EQ(pMaster->GetAreaView().GetWantedRainLevel(), 8);
+    // From there the episode runs on: the next step is a full step away.
+    EXPECT_EQ(weather.GetNextStep(), 15000 + 2 * P + 15 + P);
 }
 
 }  // namespace

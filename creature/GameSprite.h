@@ -1438,7 +1438,6 @@ private:
     uint8_t m_visualFlags[3] = {};         // effect visuals A, B, C shown
     int32_t m_nMarkerTargetCount = 0;      // selected creatures aiming at it
     CPoint m_ptStep{0, 0};                 // per-tick step of the walk, 1/1024 pixel
-    CPoint m_ptStepTarget{-1, -1};         // the walk's next point
     CResRef m_attachedVisual;              // the visual effect attached, empty for none
     // ==== end of the effect pass and receiving effects ====
 };

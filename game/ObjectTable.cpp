@@ -30,6 +30,11 @@ CObjectTable::CObjectTable()
 
 CObjectTable::~CObjectTable()
 {
+    DeleteAll();
+}
+
+void CObjectTable::DeleteAll()
+{
     for (; s_nHighestSlot >= 0; s_nHighestSlot--) {
         CSlot& slot = s_slots[s_nHighestSlot];
         CGameObject* pObject = slot.m_nSerial != kFreeSerial ? slot.m_pObject : nullptr;

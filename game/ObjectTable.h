@@ -42,6 +42,8 @@ public:
     CObjectTable();
     // Destroys every registered object; the counters stay.
     ~CObjectTable();
+    // Deletes every object still registered, highest slot first.
+    void DeleteAll();
     CObjectTable(const CObjectTable&) = delete;
     CObjectTable& operator=(const CObjectTable&) = delete;
 

@@ -83,7 +83,9 @@ CVisGame::~CVisGame()
         pStore = nullptr;
     }
     delete m_pScriptCompiler;
-    // The object table's member destroys every object still registered.
+    // Every object still registered goes now, while the search lists that a
+    // creature's pending walk may stand on are still there.
+    m_objectTable.DeleteAll();
 }
 
 void CVisGame::SetProgressClock(uint32_t (*pfnTicks)())

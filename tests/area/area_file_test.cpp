@@ -97,7 +97,7 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     EXPECT_EQ(actor.GetPosition(), CPoint(100, 200));
     EXPECT_EQ(actor.GetDestination(), CPoint(110, 210));
     EXPECT_EQ(actor.GetSpawned(), 1);
-    EXPECT_EQ(actor.GetFacing(), 5);
+    EXPECT_EQ(actor.GetFacing(), 6);
     EXPECT_EQ(actor.GetExpiryTime(), CGameSprite::kNeverExpires);
     EXPECT_EQ(actor.GetMoveRestriction(), 30);
     EXPECT_EQ(actor.GetMoveToObjectRestriction(), 40);

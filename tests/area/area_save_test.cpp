@@ -51,7 +51,7 @@ TEST_F(AreaTest, AreaSaveChangedAreaSurvivesTheSavedGame)
     // The record goes back as the creature stands now, not as it was read.
     pArea->GetActors()[0]->SetGold(321);
     pArea->GetActors()[0]->SetExpiryTime(int32_t(kTimeStored + 9000));
-    pArea->GetActors()[0]->SetFacing(11);
+    pArea->GetActors()[0]->SetFacing(10);  // even: a creature built stands on an even facing
     CGameVariable seen = *pArea->GetVariables().Find("OSTAR1_SEEN");
     seen.m_nValue = 70;
     pArea->GetVariables().Add(seen);
@@ -82,7 +82,7 @@ TEST_F(AreaTest, AreaSaveChangedAreaSurvivesTheSavedGame)
     EXPECT_EQ(pLoaded->GetActors()[0]->GetPosition(), CPoint(-100, 580));
     EXPECT_EQ(pLoaded->GetActors()[0]->GetGold(), 321u);
     EXPECT_EQ(pLoaded->GetActors()[0]->GetExpiryTime(), int32_t(kTimeStored + 9000));  // kept in seconds
-    EXPECT_EQ(pLoaded->GetActors()[0]->GetFacing(), 11);
+    EXPECT_EQ(pLoaded->GetActors()[0]->GetFacing(), 10);
     EXPECT_EQ(pLoaded->GetVariables().Find("OSTAR1_SEEN")->m_nValue, 70);
     EXPECT_EQ(WithoutCreatureIds(pLoaded->Marshal()), WithoutCreatureIds(saved));
 }

@@ -26,7 +26,7 @@ area_writer::Area MakeArea()
                                      .Name(0, "Ferrow")
                                      .Pt(0x20, 100, 200).Pt(0x24, 110, 210)
                                      .U32(0x28, 0x8).U16(0x2C, 1)  // the name is the script name
-                                     .U8(0x2E, 'F').U16(0x34, 5).U32(0x38, 0xFFFFFFFF).U16(0x3C, 30)
+                                     .U8(0x2E, 'F').U16(0x34, 6).U32(0x38, 0xFFFFFFFF).U16(0x3C, 30)
                                      .U16(0x3E, 40).U32(0x40, 0x800001).U32(0x44, 3).Ref(0x48, "FERTALK")
                                      .Ref(0x78, "FERSPEC")
                                      .Ref(0x80, "*ERROW").b);

@@ -96,7 +96,7 @@ void BM_OrdersBesideLineTests(benchmark::State& state)
         dPeer += std::chrono::duration<double>(t2 - t1).count();
     }
     if (nDirect != kOrders || nSeen != kOrders)
-        state.SkipWithError("not every order was a straight walk");
+        state.SkipWithError(("not every order was a straight walk: " + std::to_string(nDirect) + " walks, " + std::to_string(nSeen) + " open lines").c_str());
     const double n = double(state.iterations());
     state.counters["orders_us"] = dProject * 1e6 / n;
     state.counters["lines_us"] = dPeer * 1e6 / n;

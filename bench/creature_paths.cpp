@@ -51,10 +51,14 @@ struct COpenGround {
         pWalker = grid.m_area.AdoptActor(pSprite);
         grid.m_area.UpdateObjectLists();
         pWalker->AddToSearchMap(CPoint(from.x / 16, from.y / 12));
-        // Points 60 to 430 pixels round the walker (y squashed as the view is).
+        // Points 60 to 359 pixels round the walker in 16 directions (y squashed
+        // as the view is): never its own place.
+        static constexpr int32_t kRing[16][2] = {{16, 0},  {15, 6},   {11, 11},  {6, 15},  {0, 16},   {-6, 15},
+                                                 {-11, 11}, {-15, 6}, {-16, 0}, {-15, -6}, {-11, -11}, {-6, -15},
+                                                 {0, -16}, {6, -15},  {11, -11}, {15, -6}};
         for (int n = 0; n < kOrders; n++) {
             const int32_t r = 60 + (n * 37) % 300;
-            const int32_t dx = (n % 7 - 3) * r / 3, dy = ((n / 7) % 5 - 2) * r / 3;
+            const int32_t dx = kRing[n % 16][0] * r / 16, dy = kRing[n % 16][1] * r / 16;
             goals.emplace_back(from.x + dx, from.y + dy * 3 / 4);
         }
     }
@@ -88,10 +92,15 @@ void BM_OrdersBesideLineTests(benchmark::State& state)
             g.pWalker->SetPathTo(goal, 0);
             nDirect += g.pWalker->GetPath() != nullptr ? 1 : 0;
         }
+        // The orders test their lines with the walker's own cells lifted, as
+        // the search map holds them while it stands; so do these.
+        g.pWalker->RemoveFromSearchMap(CPoint(g.from.x / 16, g.from.y / 12), g.pWalker->GetAIType().GetEnemyAlly(),
+                                       g.pWalker->GetPersonalSpace());
         auto t1 = Clock::now();
         for (const CPoint& goal : g.goals)
             nSeen += area.HasLineOfSightForSize(g.from, goal, g.pWalker->GetTerrainTable(), 3, 1) ? 1 : 0;
         auto t2 = Clock::now();
+        g.pWalker->AddToSearchMap(CPoint(g.from.x / 16, g.from.y / 12));
         dProject += std::chrono::duration<double>(t1 - t0).count();
         dPeer += std::chrono::duration<double>(t2 - t1).count();
     }

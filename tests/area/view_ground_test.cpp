@@ -23,6 +23,7 @@
 #include "foundation/ByteOrder.h"
 #include "game/GameMode.h"
 #include "resource/GameResources.h"
+#include "resource/tlk_writer.h"
 #include "screens/ScreenMoviePlayer.h"
 #include "screens/ScreenWorld.h"
 #include "ui/UIManager.h"
@@ -31,6 +32,7 @@
 #include "video/VidDraw.h"
 #include "video/VidMode.h"
 #include "video/gl_context.h"
+#include "video/fnt_writer.h"
 #include "video/mos_writer.h"
 #include "video/tis_writer.h"
 
@@ -618,6 +620,14 @@ TEST_F(GroundDrawTest, ViewPictureShowsInPlaceOfTheAreaUntilItEnds)
     for (int32_t x = 0; x < 32; ++x)
         row.insert(row.end(), {0xFF, 0, 0});
     WriteOverride("ostpic.bmp", GroundText(WriteBmp(32, 24, std::vector<Bytes>(32, row))));
+    // The picture's text: string 7 in the picture font, whose 'a' is a 4 x 6
+    // quad of a white page.
+    std::vector<tlk_writer::Entry> strings(8, tlk_writer::Entry(1, "filler"));
+    strings[7] = tlk_writer::Entry(1, "aaaa");
+    tlk_writer::Bytes talk = tlk_writer::MakeTalkFile(strings);
+    m_dir.WriteFile("install/dialog.tlk", std::string(talk.begin(), talk.end()));
+    WriteOverride("TREVAN.fnt", GroundText(WriteFnt(BoxGlyphFnt())));
+    WriteOverride("TREVAN.bmp", GroundText(WriteBmp(4, 32, std::vector<Bytes>(6, Bytes(16, 0xFF)))));
     StartDrawing();
     CVistaron::SetScrollClock(&GroundTicks);
     g_nGroundTicks = 1000;
@@ -642,6 +652,7 @@ TEST_F(GroundDrawTest, ViewPictureShowsInPlaceOfTheAreaUntilItEnds)
     EXPECT_EQ(view.GetPictureText(), 7u);
     view.StopPicture();
     EXPECT_EQ(view.GetPictureCount(), 0);
+    DrawSetWindowProjection(); // a text draw ends in the interface's projection
     EXPECT_EQ(GroundAt(Frame(), 50, 50), GROUND_PX_RED);
 
     // 2000 milliseconds: the per-tick update ends it once they have passed.
@@ -657,6 +668,27 @@ TEST_F(GroundDrawTest, ViewPictureShowsInPlaceOfTheAreaUntilItEnds)
     // A picture that is no resource draws nothing.
     view.StartPicture(missing, uint32_t(-1), -1);
     EXPECT_EQ(GroundAt(Frame(0), 50, 50), GROUND_PX_WHITE);
+
+    // The text is drawn centred over the view (below the picture here), in
+    // the font's colour, and only while the picture has one. The font draws
+    // at its own size when the interface is as large as the window.
+    const auto textPixels = [](const std::vector<uint32_t>& frame) {
+        int32_t n = 0;
+        for (int32_t y = 10; y < 74; ++y)
+            for (int32_t x = 10; x < 74; ++x)
+                n += GroundAt(frame, x, y) != GROUND_PX_BLUE && GroundAt(frame, x, y) != GROUND_PX_WHITE ? 1 : 0;
+        return n;
+    };
+    const int32_t nUIWidth = g_draw.nUIWidth, nUIHeight = g_draw.nUIHeight;
+    g_draw.nUIWidth = GetPixelVidMode().m_nWindowWidth;
+    g_draw.nUIHeight = GetPixelVidMode().m_nWindowHeight;
+    view.StartPicture(picture, uint32_t(-1), -1);
+    EXPECT_EQ(textPixels(Frame(2)), 0);
+    view.StartPicture(picture, 7, -1);
+    px = Frame(2);
+    EXPECT_EQ(textPixels(px), 4 * 4 * 6) << "four letters";
+    EXPECT_EQ(GroundAt(px, 32, 38), 0xFF0EADE2u) << "the picture font's colour";
+    g_draw.nUIWidth = nUIWidth, g_draw.nUIHeight = nUIHeight;
 }
 
 TEST_F(GroundDrawTest, ViewOverlaysCoverTheWeatherRectangleAndTheFade)

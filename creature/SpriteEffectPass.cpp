@@ -14,6 +14,7 @@
 
 #include "app/Mesoth.h"
 #include "app/OstrelMesoth.h"
+#include "app/ScreenBase.h"
 #include "area/GameArea.h"
 #include "area/Visibility.h"
 #include "creature/GameSprite.h"
@@ -160,6 +161,8 @@ uint32_t CGameSprite::OnePass(bool& bProtectionsChanged)
     RunAnimationRequests();
     const bool bFatigueIconBefore = HasPortraitIcon(kIconFatigued);
     ClearPortraitIcons();
+    if (CVisGame* pGame = Game())
+        pGame->UpdatePortraitById(GetId(), 1);
     const uint32_t nResult = RebuildDerivedStats();
     if (!CDerivedStats::SpecifierListsEqual(m_tempStats.m_creatureProtections, m_derivedStats.m_creatureProtections))
         bProtectionsChanged = true;
@@ -182,6 +185,10 @@ uint32_t CGameSprite::OnePass(bool& bProtectionsChanged)
     SyncListsToPlayers();
     AttachProtectiveGlows();
     UpdateMapViewer();
+    // The active screen hears that the creature changed.
+    if (g_pOstrelMesoth != nullptr)
+        if (auto* pScreen = dynamic_cast<CScreenBase*>(g_pOstrelMesoth->GetActiveEngine()))
+            pScreen->RedrawPortraitOf(GetId());
     TakeSnapshot();
     return nResult;
 }

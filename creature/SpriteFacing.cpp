@@ -276,6 +276,8 @@ void CGameSprite::SetSequence(int16_t nSequence)
         nSequence = PickAttackSequence();
     } else if (nSequence == kSeqDamage) {
         SetHitFlash(true);
+        if (CVisGame* pGame = Game())
+            pGame->UpdatePortraitById(GetId(), 1);
     } else if (nSequence == kSeqDead) {
         m_nDeadTwitches = 0;
     }

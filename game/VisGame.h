@@ -716,6 +716,10 @@ public:
     // Redraws control nSlot of panel nPanel of the active screen unless the
     // movie, multiplayer, world-map or save screen is active.
     void InvalidatePortrait(int32_t nSlot, uint32_t nPanel);
+    // Redraws the portrait of the party member with that id on the active
+    // screen; nothing for an object outside the party. Every caller passes
+    // 1 for the flag, which no screen reads yet.
+    void UpdatePortraitById(int32_t nId, uint8_t nFlag);
     void CenterOnCharacter(int32_t n);
     void CenterOnLeader();
     // Moves the view of the creature's area so that it stands in the middle.

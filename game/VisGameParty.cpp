@@ -174,6 +174,14 @@ void CVisGame::InvalidatePortrait(int32_t nSlot, uint32_t nPanel)
     }
 }
 
+void CVisGame::UpdatePortraitById(int32_t nId, uint8_t nFlag)
+{
+    (void)nFlag;
+    const int16_t nSlot = GetPartySlot(nId);
+    if (nSlot != -1)
+        InvalidatePortrait(nSlot, CScreenBase::kPortraitPanel);
+}
+
 // Panel 1 of the world screen when it shows, else of the active screen
 // unless that screen has no portraits.
 void CVisGame::RedrawPartyPanel()

@@ -318,6 +318,9 @@ TEST_F(ScreenBaseTest, PortraitsFollowThePartyAndTheActiveScreen)
     pWorld->RedrawPortraitOf(m_ids[1]);
     pWorld->RedrawPortraitOf(555);  // not in the party
     EXPECT_EQ(Redraws(pPanel, 1), 1);
+    m_pGame->UpdatePortraitById(m_ids[1], 1);  // the game's way to the same
+    m_pGame->UpdatePortraitById(555, 1);
+    EXPECT_EQ(Redraws(pPanel, 1), 2);
     EXPECT_EQ(Redraws(pPanel, 0) + Redraws(pPanel, 2), 0);
 
     // The world map shows no portraits of the party.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ScreenBase.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "creature/itm_writer.h"
@@ -22,6 +23,10 @@
 #include "messages/ObjectMessageHandler.h"
 #include "multiplayer/Network.h"
 #include "script/VariableTable.h"
+#include "screens/ScreenWorld.h"
+#include "ui/UIControl.h"
+#include "ui/UIManager.h"
+#include "ui/UIPanel.h"
 
 namespace {
 
@@ -296,6 +301,36 @@ TEST_F(EncumbranceTest, AllowanceOneMoreAndPastTheFifthOverGiveSpeedAndStat71)
         EXPECT_EQ(pSprite->GetAnimation().GetMoveScale(), nDefault * c.nSpeedShare / 2) << c.nWeight;
         EXPECT_EQ(pSprite->GetDerivedStats().GetStat(71), c.nStat71) << c.nWeight;
     }
+}
+
+// ---- portraits
+
+using EffectPassPortraitTest = EffectPassFixture;
+
+TEST_F(EffectPassPortraitTest, RebuildAndDamageRedrawOnlyAPartyMembersPortrait)
+{
+    CScreenBase* pWorld = m_pApp->GetWorldScreen();
+    auto* pPanel = new CUIPanel(pWorld->GetManager(), CScreenBase::kPortraitPanel, CPoint(900, 40), CSize(60, 500));
+    for (uint32_t i = 0; i < 6; i++)
+        pPanel->AddControl(new CUIControlBase(pPanel, i));
+    pWorld->GetManager()->AddPanel(pPanel);
+    m_pApp->SelectEngine(pWorld);
+    const auto redraws = [&]() { return pPanel->GetControl(1)->GetInvalidateCount(); };
+
+    CGameSprite* pStranger = Build();
+    pStranger->ProcessEffectList();
+    pStranger->SetSequence(4);
+    EXPECT_EQ(redraws() + pPanel->GetControl(0)->GetInvalidateCount(), 0);
+
+    ASSERT_TRUE(m_pGame->AddCharacterToParty(Build()->GetId(), -1));
+    CGameSprite* pMember = Build();
+    ASSERT_TRUE(m_pGame->AddCharacterToParty(pMember->GetId(), -1));
+    const int32_t nBefore = redraws();
+    // The icons are rebuilt, and the screen hears of the change after.
+    pMember->ProcessEffectList();
+    EXPECT_EQ(redraws(), nBefore + 2);
+    pMember->SetSequence(4);
+    EXPECT_EQ(redraws(), nBefore + 3);
 }
 
 // ---- actions forced by states

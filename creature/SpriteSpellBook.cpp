@@ -72,8 +72,10 @@ void CGameSprite::AddKnownSpell(const CResRef& spell, uint16_t nLevel, uint16_t 
     entry.m_wLevel = nLevel;
     entry.m_wType = nKind;
     const CString strName = DisplayedName(spell);
+    // An empty name sorts before every other: it goes first, and the names
+    // already listed need not be looked up.
     auto it = pList->begin();
-    for (; it != pList->end(); ++it) {
+    for (; strName.GetLength() != 0 && it != pList->end(); ++it) {
         CResRef other;
         other.CopyResRef(reinterpret_cast<const uint8_t*>(it->m_resRef));
         if (strcmp(static_cast<const char*>(strName), static_cast<const char*>(DisplayedName(other))) <= 0)

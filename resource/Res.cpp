@@ -294,15 +294,27 @@ CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate)
         uint32_t m_nLocator;
         int32_t m_nId;
     };
-    std::vector<CRow> rows;
+    // A name has one row of a type nearly always: the rows are kept on the
+    // stack, the rare further ones in the vector (lookups run by the
+    // thousand as creatures and areas are built).
+    constexpr size_t kRowsHere = 4;
+    CRow rowsHere[kRowsHere];
+    std::vector<CRow> rowsMore;
+    size_t nRows = 0;
     if (ResQuery("SELECT pRes, nID, id FROM resources SEARCH name $1 WHERE type==?2;", static_cast<const char*>(szName),
                  nType)) {
-        do
-            rows.push_back({ResColumnInt(0), uint32_t(ResColumnInt(1)), ResColumnInt(2)});
-        while (ResNextRow());
+        do {
+            const CRow row{ResColumnInt(0), uint32_t(ResColumnInt(1)), ResColumnInt(2)};
+            if (nRows < kRowsHere)
+                rowsHere[nRows] = row;
+            else
+                rowsMore.push_back(row);
+            nRows++;
+        } while (ResNextRow());
     }
     CRes* pResult = nullptr;
-    for (const CRow& row : rows) {
+    for (size_t n = 0; n < nRows; n++) {
+        const CRow& row = n < kRowsHere ? rowsHere[n] : rowsMore[n - kRowsHere];
         CRes* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, row.m_hRes));
         if (pRes == nullptr) {
             pRes = AdoptNewObject(szName, nType, row.m_nId, row.m_nLocator);

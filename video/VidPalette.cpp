@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "video/MosData.h"
+#include "video/VidBitmap.h"
 #include "video/VidImage.h"
 #include "video/VidMode.h"
 
@@ -232,6 +234,30 @@ uint32_t CVidPalette::SetEntry(int32_t nIndex, uint32_t rgbColor)
     pEntry[1] = uint8_t(rgbColor >> 8);
     pEntry[2] = uint8_t(rgbColor);
     return nOld;
+}
+
+namespace {
+
+// A bitmap resource's parsed data read as CVidBitmap reads it: a pixel it
+// cannot give reads 0, and without the data no pixel is read at all.
+struct CParsedGradient {
+    const CBmpData* m_pBmp; // null when the bitmap has no parsed data
+
+    bool GetPixelColor(uint32_t& nColor, int32_t x, int32_t y) const
+    {
+        if (m_pBmp == nullptr)
+            return false;
+        m_pBmp->GetPixelColor(nColor, x, y);
+        return true;
+    }
+};
+
+} // namespace
+
+void CVidPalette::SetRange(int32_t nRange, int32_t nRow, const CVidBitmap& bitmap)
+{
+    const CParsedGradient gradient{bitmap.GetBmpData()};
+    SetRange(nRange, nRow, gradient);
 }
 
 void CVidPalette::SetRangeEntry(int32_t nIndex, uint32_t nBgr)

@@ -24,7 +24,9 @@
 // runs once per realization; drawing is then one table lookup per pixel.
 
 #include <cstdint>
+#include <type_traits>
 
+class CVidBitmap;
 class CVidImage;
 
 // Draw flags read by the realization.
@@ -76,6 +78,7 @@ public:
     // The bitmap answers GetPixelColor(out colour, x, y) with the bytes
     // blue, green, red in its low three bytes (a gradient bitmap).
     template <typename TBitmap>
+        requires(!std::is_same_v<std::remove_const_t<TBitmap>, CVidBitmap>)
     void SetRange(int32_t nRange, int32_t nRow, TBitmap& bitmap)
     {
         if (nRange < 0 || nRange >= VID_COLOR_RANGES)
@@ -88,6 +91,10 @@ public:
         }
         m_bMixed = 0;
     }
+    // The same from a bitmap resource, whose parsed data is found once for
+    // the range rather than once per pixel (creatures fill seven ranges per
+    // palette as they are built).
+    void SetRange(int32_t nRange, int32_t nRow, const CVidBitmap& bitmap);
     // Averages every pair of colour ranges into entries 88-255.
     void MixRanges();
     // Phase = frame counter + the phase offset (or the entries' address when

@@ -1,12 +1,15 @@
 #include <array>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "mos_writer.h"
 #include "video/MosData.h"
+#include "video/ResMediaVideo.h"
 #include "video/VidBitmap.h"
 #include "video/VidImage.h"
 #include "video/VidMode.h"
+#include "video/VidPalette.h"
 
 namespace {
 
@@ -277,6 +280,51 @@ TEST(VidBitmap, WithoutAResourceEveryGetterFails)
     uint8_t nValue = 9;
     EXPECT_FALSE(bitmap.GetPixelValue(nValue, 0, 0));
     EXPECT_EQ(bitmap.GetPixelValue(0, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A colour range filled from a bitmap resource holds what the bitmap answers
+// pixel by pixel: the row's first twelve colours, black for a row past the
+// picture; a bitmap without data leaves the range as it was.
+TEST(VidBitmapGradientRange, RangeHoldsThePixelsTheBitmapAnswers)
+{
+    Bytes row0, row1;
+    for (uint8_t x = 0; x < 12; x++) {
+        row0.insert(row0.end(), {x, uint8_t(2 * x), uint8_t(3 * x)});
+        row1.insert(row1.end(), {uint8_t(200 - x), 7, uint8_t(x + 100)});
+    }
+    const Bytes data = WriteBmp(12, 24, {row0, row1});
+    CResBitmap res;
+    res.SetData(const_cast<uint8_t*>(data.data()), uint32_t(data.size()), -1, true);
+    CVidBitmap bitmap;
+    bitmap.SetRes(&res);
+    CVidPalette palette(1);
+    auto entry = [&palette](int nRange, int x) {
+        const uint8_t* p = palette.m_pEntries + 4 * (4 + 12 * nRange + x);
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    };
+    for (int nRow : {0, 1, 5}) {
+        std::memset(palette.m_pEntries + 4 * 4, 0x5A, 4 * 12);
+        palette.SetRange(2, nRow, bitmap);
+        EXPECT_EQ(palette.m_nRange[2], nRow);
+        for (int x = 0; x < 12; x++) {
+            uint32_t nColor = 0;
+            bitmap.GetPixelColor(nColor, x, nRow);
+            EXPECT_EQ(entry(2, x), nColor & 0xFFFFFF) << "row " << nRow << " pixel " << x;
+        }
+        EXPECT_EQ(entry(0, 0), 0x5A5A5Au) << "other ranges stay";
+    }
+
+    palette.SetRange(2, 1, bitmap);
+    const uint32_t nFromRow1 = entry(2, 3);
+    EXPECT_NE(nFromRow1, 0u) << "row 1 is not black";
+    CVidBitmap none;
+    palette.SetRange(2, 0, none);
+    EXPECT_EQ(palette.m_nRange[2], 0);
+    EXPECT_EQ(entry(2, 3), nFromRow1) << "without data the range keeps row 1";
 }
 
 } // namespace

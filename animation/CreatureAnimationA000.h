@@ -1,18 +1,23 @@
 #pragma once
 
-// Monsters split over three files (0xA000).
-// Until its drawing is built the family keeps the base class's bodies and
-// draws nothing.
+// Wyverns and the carrion crawler (0xA000): three files as 0x9000
+// (CreatureAnimation9000.h), sixteen cycles per group, one per facing.
+// Facings 10 to 15 come from the east files, or while "Sprite Mirror" is on
+// from the west file mirrored: 16 - f for the walk group of "G1" (the only
+// group drawn symmetrically), 17 - f (mod 16) for every other.
 
-#include "animation/CreatureAnimation.h"
+#include "animation/CreatureAnimation9000.h"
 
-class CCreatureAnimationA000 : public CCreatureAnimation {
+class CCreatureAnimationA000 : public CThreeFileAnimation {
 public:
     CCreatureAnimationA000(uint16_t nAnimationId, const uint8_t* pColorRangeValues, int16_t nFacing);
-    void SetOrientation(int16_t nFacing) override;
-    bool Render(CVistaron* pView, void* pUnused, const CRect& rFrame, const CPoint& pos, const CPoint& ptCenter,
-                uint32_t dwFlags, uint32_t rgbTint, const CRect& rFx, int32_t nWallMode, bool bFillQuad,
-                int32_t nPosZ, uint8_t nTransparency) override;
+    ~CCreatureAnimationA000() override;
 
-    int16_t m_currentBamDirection = 0;  // the facing drawn, 0 to 15
+    void SetOrientation(int16_t nFacing) override;
+    uint32_t GetPathSmooth() override;
+    const char* GetSndAmbient(char* pszOut8) override;
+    const char* GetSndWalk(char* pszOut8, int16_t nTerrain) override;
+
+protected:
+    CStep StepOf(int16_t nSequence) const override;
 };

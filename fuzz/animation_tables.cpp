@@ -143,6 +143,45 @@ void FuzzCharacterIds(uint8_t nChoice)
     g_bSpriteMirror = bMirrorBefore;
 }
 
+// The one-cell families, the three-file monsters and the effects: every id
+// of 0x0000-0x0FFF, 0x4000-0x4FFF and 0x9000-0xDFFF made over the tables
+// (their speeds come from EXTSPEED), with "Sprite Mirror" as the input
+// chooses, turned, given sequences, coloured and stepped through their
+// frame machines.
+void FuzzSmallFamilyIds(uint8_t nChoice)
+{
+    const int32_t bMirrorBefore = g_bSpriteMirror;
+    g_bSpriteMirror = (nChoice & 0x20) != 0 ? 1 : 0;
+    uint8_t colors[7];
+    for (uint8_t& c : colors)
+        c = uint8_t(NextRandom());
+    static const uint32_t kRanges[][2] = {{0x0000, 0x1000}, {0x4000, 0x5000}, {0x9000, 0xE000}};
+    for (const auto& range : kRanges) {
+        for (uint32_t nId = range[0]; nId < range[1]; nId++) {
+            std::unique_ptr<CCreatureAnimation> p(CCreatureAnimation::Create(uint16_t(nId), colors, uint16_t(NextRandom())));
+            if (p == nullptr)
+                fuzz_game::Fail("an id of the small families made nothing");
+            for (int n = 0; n < 3; n++) {
+                p->SetSequence(int16_t(int(NextRandom() % 20) - 1));
+                p->SetOrientation(int16_t(NextRandom()));
+                p->IncrementFrame();
+            }
+            p->SetColorRange(uint8_t(NextRandom()), uint8_t(NextRandom()));
+            p->SetColorEffect(uint8_t(NextRandom() % 4), uint8_t(NextRandom()), NextRandom(), uint8_t(NextRandom()));
+            CRect rFrame, rFx;
+            CPoint ptCenter;
+            p->GetCurrentFrameRect(rFrame, ptCenter, int32_t(NextRandom() % 3) - 1);
+            p->CalculateFxRect(rFx, CPoint(100, 100), ptCenter, 0, rFrame.Width(), rFrame.Height());
+            char szName[8];
+            p->GetSndWalk(szName, int16_t(int(NextRandom() % 20) - 2));
+            p->GetSndAmbient(szName);
+            p->ClearColorEffectsAll();
+            p->DecrementFrame();
+        }
+    }
+    g_bSpriteMirror = bMirrorBefore;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
@@ -162,5 +201,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     Fuzz7000Ids();
     FuzzE000Ids();
     FuzzCharacterIds(nSize > 0 ? pData[nSize - 1] : 0);
+    FuzzSmallFamilyIds(nSize > 1 ? pData[nSize - 2] : 0);
     return 0;
 }

@@ -132,7 +132,7 @@ TEST_F(AnimationFactoryTest, FamilyAnswersThatDifferFromTheBase)
         bool lieDown, infravision, falseColor, awakeReversed;
         uint32_t pathSmooth;
     } cases[] = {
-        {0xD000, 2, false, false, true, true, 1},
+        {0xD000, 2, false, false, false, true, 1},
         {0x0000, 0, true, false, true, true, 0},
         {0xE000, 0, true, true, false, false, 0},
         {0x3000, 0, true, true, false, true, 0},

@@ -12,6 +12,7 @@
 #include "game/ObjectTable.h"
 #include "resource/TlkTable.h"
 #include "game/VisGame.h"
+#include "projectile/ParticleEmitter.h"
 #include "video/VidCell.h"
 
 CGameSprite::CGameSprite()
@@ -104,12 +105,10 @@ CString CGameSprite::GetName() const
     return strName;
 }
 
-// The name-colour table comes with the creature colours; until it does,
-// every name has the colour of an ordinary conversation line.
+// The colour table at its major colour, the third of the record's seven.
 uint32_t CGameSprite::GetNameColor() const
 {
-    constexpr uint32_t kOrdinaryLine = 0xBED7D7;
-    return kOrdinaryLine;
+    return CGameSpriteMarker::GetColorTableEntry(m_baseStats.m_colors[2]);
 }
 
 // The record's strref of the slot changes too, so that the creature's

@@ -31,6 +31,7 @@
 #include "script/VariableTable.h"
 #include "script/Script.h"
 #include "sound/Sound.h"
+#include "creature/SpriteMarker.h"
 
 class CCreatureAnimation;
 struct CAreaActorRecord;
@@ -41,6 +42,7 @@ class CVidBitmap;
 class CVidCell;
 struct CTlkString;
 class CPathRequest;
+class CParticleEmitter;
 
 class CGameSprite : public CGameAIObject {
 public:
@@ -242,7 +244,7 @@ public:
     // Its orders and the targets picked for them.
     CSpriteOrders& GetOrders() { return m_orders; }
     // The selection marker's second ring.
-    void SetMarkerSecondRing(uint8_t b) { m_bMarkerSecondRing = b; }
+    void SetMarkerSecondRing(uint8_t b) { m_bMarkerSecondRing = b, m_marker.m_bDoubleRing = b; }
     uint8_t GetMarkerSecondRing() const { return m_bMarkerSecondRing; }
     // Current hit points of the base statistics.
     int16_t GetHitPoints() const { return m_baseStats.m_hitPoints; }
@@ -322,6 +324,14 @@ public:
     // The colour of its mark on the area map by its allegiance, and of its
     // portrait's frame there; pulsing while its portrait is highlighted.
     uint32_t GetMapMarkColour() const;
+    // The colour multiplied over the lost hit points: the hit flash's while
+    // it runs, else the dark red.
+    uint32_t GetPortraitDamageColour() const;
+    // Where n state icons stand on a picture: from its bottom-left corner,
+    // 13 pixels apart, a row up whenever the next would pass the right edge
+    // less 13.
+    static std::vector<CPoint> GetPortraitIconPoints(const CRect& rImage, int32_t nIcons);
+    int32_t GetPortraitIconsDrawn() const { return m_nPortraitIconsDrawn; }
     // The colour of the portrait's frame, 0 for none.
     uint32_t GetPortraitFrameColour(bool bInGame) const;
     // The icon of what it is doing, shown on its portrait: the selected
@@ -1133,6 +1143,9 @@ private:
     void DrawPortraitPicture(CVidBitmap& bitmap, const CSize& picture, const CRect& rImage,
                              const CRect& rClip);
     void DrawPortraitActionIcon(const CRect& rImage, const CRect& rClip) const;
+    // The state icons (bShowState), the level-up mark and the two marks
+    // every portrait shows.
+    void DrawPortraitIcons(const CRect& rImage, const CRect& rClip, bool bShowState);
     void ReadSpellBooks(const uint8_t* pRecord, const CreatureRecord::CSections& sections);
     void ReadRecordColors();
     void ReadQuickWeapons();
@@ -1204,6 +1217,7 @@ private:
     CGameSpriteEquipment m_equipment;      // inventory slots and weapon choice
     CResRef m_lastPortrait;                // bitmap of the last portrait drawn
     int32_t m_nPortraitDraws = 0;          // portraits drawn
+    int32_t m_nPortraitIconsDrawn = 0;     // icons and marks drawn on portraits
     uint8_t m_bSelected = 0;               // selected
     uint8_t m_bYielding = 0;               // registered on the search map as yielding
     uint8_t m_bSightRefresh = 0;           // the next sight update recomputes
@@ -1440,4 +1454,151 @@ private:
     CPoint m_ptStep{0, 0};                 // per-tick step of the walk, 1/1024 pixel
     CResRef m_attachedVisual;              // the visual effect attached, empty for none
     // ==== end of the effect pass and receiving effects ====
+
+    // ==== Drawing, markers, the impact visual and arc moves
+    //      (creature/SpriteRender.cpp, SpriteRenderParts.cpp, SpriteMarker.cpp) ====
+public:
+    // One item lying in a pile near the creature; the ground-item list owns it.
+    struct CGroundItemEntry {
+        int32_t m_idContainer = -1; // the pile that holds it
+        CResRef m_item;             // the item
+        CResRef m_icon;             // its icon
+        uint16_t m_nCharges = 0;    // charges of ability 0 of a stacking item, else 0
+    };
+    // The blood or impact visual: a main cell played once, then rows of
+    // spread cells that live until the counter runs out.
+    struct CImpactVisual {
+        std::unique_ptr<uint16_t[]> m_pCells;   // (A + B - 1) x rows slots: sequence << 8 | frame, 0xFFFF empty; owned
+        std::unique_ptr<CPoint[]> m_pOffsets;   // an offset per slot; owned
+        uint8_t m_nSequences = 0;               // sequences the spread picks from
+        uint8_t m_nTicks = 0;                   // ticks left; 0 off
+        uint8_t m_nRows = 0;                    // rows
+        int8_t m_nColumnOffset = 0;             // A
+        uint8_t m_nColumns = 0;                 // B; a row has A + B - 1 slots
+        std::unique_ptr<CVidCell> m_pSpread;    // the spread cell with its palette; owned
+        uint32_t m_dwSpreadFlags = 0;           // 0 or 8
+        std::unique_ptr<CVidCell> m_pMain;      // the main cell with its palette; owned
+        uint32_t m_dwMainFlags = 0;             // always equal to the spread's
+        CRect m_rFrame;                         // the body's frame when it started
+        CPoint m_ptReference;                   // and its reference point
+        uint8_t m_nMode = 0;                    // 0, 1 or 2: the composition box
+        int32_t SlotsPerRow() const { return m_nColumnOffset + m_nColumns - 1; }
+    };
+    // Draws the creature into the area's view: locator, emitters behind,
+    // mirror images, grease, the body (four copies when blurred and moving),
+    // images in front, the impact visual, one overlay, emitters in front.
+    void Render(CGameArea* pArea, CVistaron* pView) override;
+    // The parts of the drawing, each with what the body's drawing decided.
+    struct CDrawState {
+        CRect rView;          // the world rectangle shown
+        CRect rFrame;         // the body's frame
+        CPoint ptReference;   // its reference point
+        CPoint pt;            // the draw point (height offset of the area added)
+        uint32_t dwFlags = 0; // draw flags of the body
+        uint32_t rgb = 0;     // its colour
+        bool bDither = false; // walls in front dithered rather than cut
+        uint8_t nTransparency = 0;
+    };
+    void RenderMirrorImage(int n, CVistaron* pView, const CDrawState& draw);
+    void RenderOverlay(CVistaron* pView, CVidCell& cell, uint32_t dwFlags, bool bAdditive, uint8_t nAlpha,
+                       bool bDither);
+    void RenderImpactVisual(CVistaron* pView, bool bDither);
+    // The arrow at the view's edge pointing at a party member outside it.
+    void RenderOffscreenPointer(CGameArea* pArea, CVistaron* pView);
+    void RenderLocator(CGameArea* pArea, CVistaron* pView);
+    // The selection circle and destination marker by "GUI Feedback Level".
+    void RenderMarker(CVistaron* pView);
+    // The mark on the area map screen.
+    void DrawOnMap(const CRect& rMap, const CPoint& ptMap);
+    // Once per tick: the overlays' frames and sounds, the impact visual.
+    void UpdateOverlays();
+    // Starts the blood (kind 0) or impact visual (1 fire, 2 electrical, 3).
+    void PlayBloodEffect(uint8_t nKind, uint8_t nSize, uint8_t nExtraTicks);
+    // The look and the thrown chunks of a death of kind 0 to 3.
+    void SpawnDeathEffects(uint8_t nDeathKind);
+    // Sets up the arc (or, speed 0, straight) motion that the walk steps.
+    void StartArcMove(uint8_t nSpeed, int8_t nSign, int16_t nDistance);
+    // The items lying in piles within its visual range.
+    void RebuildGroundItemList();
+    // (299 R + 587 G + 114 B) / 2550: 0..100.
+    static uint8_t GetColorLuminance(uint32_t rgb);
+
+    // ---- What the drawing decides, for its callers and checks ----
+    // The levels after the pause and cut-scene overrides.
+    int32_t GetLocatorLevel() const;
+    int32_t GetMarkerLevel() const;
+    // Whether the locator level lets this creature have an arrow now.
+    bool IsLocatorWanted() const;
+    // The circle and the destination marker by the marker level.
+    void GetMarkerParts(bool& bCircle, bool& bDestination) const;
+    // The arrow's sequence (0 east, counter-clockwise to 7 south-east) and
+    // its screen point for a creature at ptWorld outside the world rectangle
+    // rView shown at rScreen.
+    static uint8_t GetLocatorDirection(const CRect& rView, const CRect& rScreen, const CPoint& ptWorld,
+                                       CPoint& ptArrow);
+    // The transparency of the body: blur, shimmer by frame, statistic 60.
+    uint8_t GetBodyTransparency(uint32_t nFrame) const;
+    // The one front overlay drawn (0..5), -1 for none.
+    int GetFrontOverlay() const;
+    // The spread composition's box for the impact visual as it stands.
+    CRect GetImpactBox() const;
+    // Whether a spread frame of that size at that anchor may be drawn into
+    // the box (a quarter of it inside each edge, the whole of it inside).
+    static bool IsSpreadFrameInside(const CRect& rBox, const CPoint& ptAnchor, const CSize& frame);
+    void RequestPortraitRedraw(int32_t nCountdown) { m_nPortraitRedrawCountdown = nCountdown, m_nPortraitRedraws++; }
+    int32_t GetPortraitRedrawCount() const { return m_nPortraitRedraws; }
+    CGameSpriteMarker& GetMarker() { return m_marker; }
+    CGameSpriteMarker& GetDestinationMarker() { return m_markerDestination; }
+    CImpactVisual& GetImpactVisual() { return m_impact; }
+    CSound& GetOverlaySound() { return m_sndOverlay; }
+    std::vector<std::unique_ptr<CParticleEmitter>>& GetEmitters() { return m_emitters; }
+    const std::vector<CGroundItemEntry>& GetGroundItems() const { return m_groundItems; }
+    int32_t GetGroundItemPage() const { return m_nGroundItemPage; }
+    void SetGroundItemPage(int32_t n) { m_nGroundItemPage = n; }
+    double GetArcSteps() const { return m_dArcSteps; }
+    double GetArcStepsDone() const { return m_dArcStepsDone; }
+    int8_t GetArcMode() const { return m_nArcMode; }
+    double GetArcAngle() const { return m_dArcAngle; }
+    const CPoint& GetArcStart() const { return m_ptArcStart; }
+    void SetPrevPos(const CPoint& pt) { m_ptPrevPos = pt; }
+    // The destination shown for its walking orders; x = -1 none.
+    const CPoint& GetMoveDestination() const { return m_ptMoveDestination; }
+    void SetMoveDestination(const CPoint& pt) { m_ptMoveDestination = pt; }
+    int32_t GetBounceVelocity() const { return m_nBounceVelocity; }
+    int32_t GetDeathChunkCount() const { return m_nDeathChunks; }
+    int32_t GetLocatorDrawCount() const { return m_nLocatorDraws; }
+    uint8_t GetLastLocatorDirection() const { return m_nLastLocatorDirection; }
+    static constexpr int kOverlaySanctuary = 0, kOverlayEntangle = 1, kOverlayMinorGlobe = 2, kOverlayShield = 3,
+                         kOverlayGrease = 4, kOverlayWeb = 5;
+
+    int32_t m_nLocatorCountdown = 0;        // ticks the locator arrow stays (effect 307)
+    int16_t m_nSightedCountdown = 0;        // 8 whenever the party sees it; 0 not seen lately
+    uint8_t m_bInDarkness = 0;              // it stands in the dark
+    int32_t m_nSpeakingCountdown = 0;       // ticks a spoken line still lasts
+    int32_t m_nPortraitRedrawCountdown = 0; // updates its portrait is still redrawn
+    int32_t m_nPortraitRedraws = 0;         // portrait redraws asked for
+    uint8_t m_bMarkerFrozen = 0;            // a formation move holds the destination marker
+    uint8_t m_bLevelUp = 0;                 // the portrait shows the level-up mark
+    uint8_t m_bSecondPortraitMark = 0;      // the portrait shows mark 154
+    uint8_t m_bDialogMark = 0;              // the portrait shows mark 153 (in a dialog)
+    int32_t m_nBounceVelocity = 0;          // vertical speed of a bounce, pixels per tick
+private:
+    // One tick of the spread cells: rows age, the row of the tick is emptied
+    // and refilled while the counter lasts.
+    void SpreadStep();
+    CGameSpriteMarker m_marker;             // the circle round its feet
+    CGameSpriteMarker m_markerDestination;  // the mark where it walks to
+    CSound m_sndOverlay;                    // the overlays' one looping sound
+    CImpactVisual m_impact;                 // the blood or impact visual
+    std::vector<std::unique_ptr<CParticleEmitter>> m_emitters; // its particle sprays; owned
+    std::vector<CGroundItemEntry> m_groundItems; // items in piles nearby, flagged ones first
+    int32_t m_nGroundItemPage = 0;          // page of that list shown
+    int16_t m_nArcDistance = 0;             // D of the arc motion
+    int8_t m_nArcMode = 0;                  // +1, -1, or 0 straight along the facing
+    CPoint m_ptArcStart{-1, -1};            // where the arc began
+    double m_dArcAngle = 0.0;               // its start angle, radians
+    int32_t m_nDeathChunks = 0;             // chunks the last violent death threw
+    int32_t m_nLocatorDraws = 0;            // locator arrows drawn
+    uint8_t m_nLastLocatorDirection = 0;    // the last arrow's sequence
+    // ==== end of drawing, markers, the impact visual and arc moves ====
 };

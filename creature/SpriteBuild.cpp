@@ -14,6 +14,7 @@
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "multiplayer/Network.h"
+#include "projectile/ParticleEmitter.h"
 #include "video/VidCell.h"
 
 using namespace CreatureRecord;

@@ -1,13 +1,8 @@
 // The creature's portrait button: its small portrait centred in the button,
-// darkened when it is dead, the share of its lost hit points multiplied over
-// the picture in red, the icon of what it is doing in the picture's corner,
-// and the outline and frame around it.
-//
-// Not drawn yet, for want of what they show: the state icons, the level-up
-// mark and the dialog marks (the creature keeps no icon list and no such
-// flags), the darkening while a script holds the creature, the hit flash in
-// the damage colour, and the marker colour of a hovered or speaking
-// character's frame.
+// darkened when it is dead or while a script holds it, the share of its lost
+// hit points multiplied over the picture (in the hit flash's colour while
+// that runs), its state icons, the level-up and dialog marks, the icon of
+// what it is doing, and the outline and frame around it.
 
 #include "creature/GameSprite.h"
 
@@ -16,6 +11,7 @@
 
 #include "app/OstrelMesoth.h"
 #include "app/ScreenBase.h"
+#include "area/GameArea.h"
 #include "game/VisGame.h"
 #include "creature/SpellLink.h"
 #include "screens/ScreenMap.h"
@@ -32,6 +28,13 @@ constexpr uint32_t kOutlineColour = 0x00FFFF;      // around the whole button
 constexpr uint32_t kSelectedColour = 0x00FA00;     // frame of a selected character
 constexpr uint32_t kOtherPlayerColour = 0xFFB7BE;  // frame of another player's character
 constexpr uint32_t kDamageColour = 0x1E1E78;       // multiplied over the lost share
+constexpr uint32_t kHitFlashBase = 0x1E1E00;       // the flash's damage colour without its red
+constexpr uint32_t kAreaScriptPauseShown = 16;     // area flag: a script's hold darkens portraits
+constexpr int32_t kIconStep = 13;                  // state icons stand this far apart
+constexpr uint16_t kIconFirst = 65;                // sequence of state icon 0
+constexpr uint16_t kIconLevelUp = 254;
+constexpr uint16_t kIconSecondMark = 154;
+constexpr uint16_t kIconDialog = 153;
 // A dead character's picture is turned grey and multiplied by this dark
 // tone.
 constexpr uint32_t kDeadTint = 0x505050;
@@ -39,7 +42,6 @@ constexpr uint32_t kDarkFlags = VID_FLAG_GREY | VID_FLAG_TINT;
 constexpr int32_t kButtonMarginX = 10;  // the picture leaves this much of the button's width
 constexpr int32_t kButtonMarginY = 6;   // and of its height
 constexpr int kStatKeepsColours = 197;  // the creature keeps its colours while the game is halted
-constexpr int32_t kPulseFrames = 20;    // one pulse of a highlighted portrait's mark
 // Permission kinds under which a player sees the state of another player's
 // characters: the portrait kind and the one that grants everything.
 constexpr int kPermissionPortraits = 3;
@@ -56,27 +58,6 @@ CScreenBase* ActiveScreen()
 bool IsShownSelected(CScreenBase* pScreen, int32_t nSlot)
 {
     return pScreen != nullptr && nSlot != -1 && pScreen->GetPortraitSelection() == nSlot;
-}
-
-// The channel-wise pulse of a highlighted portrait's mark at step t of 20:
-// in from black, up to white, back down, out to black.
-uint32_t PulseColour(uint32_t rgb, int32_t t)
-{
-    uint32_t out = 0;
-    for (int32_t c = 0; c < 3; c++) {
-        const int32_t v = ColorChannel(rgb, c);
-        int32_t p;
-        if (t < 5)
-            p = v * t / 5;
-        else if (t < 10)
-            p = v + (t - 5) * (255 - v) / 5;
-        else if (t < 15)
-            p = 255 - (t - 10) * (255 - v) / 5;
-        else
-            p = v - (t - 15) * v / 5;
-        out |= uint32_t(std::clamp(p, 0, 255)) << (8 * c);
-    }
-    return out;
 }
 
 constexpr int16_t kUseItemAction = 34;  // shows the icon of the item it uses
@@ -163,7 +144,7 @@ uint32_t CGameSprite::GetMapMarkColour() const
         break;
     }
     if (pScreen != nullptr && nSlot != -1 && pScreen->GetPortraitHighlight() == nSlot)
-        rgb = PulseColour(rgb, int32_t(GetFrameCounter() % kPulseFrames));
+        rgb = CGameSpriteMarker::Pulse(rgb, GetFrameCounter());
     return rgb;
 }
 
@@ -171,7 +152,11 @@ uint32_t CGameSprite::GetPortraitFrameColour(bool bInGame) const
 {
     uint32_t rgb = 0;
     if (bInGame) {
-        rgb = IsSelected() ? kSelectedColour : 0;
+        const bool bHovered = GetArea() != nullptr && CGameSpriteMarker::IsUnderPointer(*this);
+        if (m_nSpeakingCountdown > 0 || bHovered)
+            rgb = m_marker.m_rgbColor;
+        else
+            rgb = IsSelected() ? kSelectedColour : 0;
     } else {
         CVisGame* pGame = Game();
         CScreenBase* pScreen = ActiveScreen();
@@ -213,6 +198,63 @@ void CGameSprite::RenderPortrait(const CPoint& pt, const CSize& size, bool bPres
     // The frame runs one pixel outside the picture, clear of its edges.
     if (rgbFrame != 0)
         DrawRectOutline(CRect(rImage.left - 1, rImage.top - 1, rImage.right + 1, rImage.bottom + 1), rClip, rgbFrame);
+    DrawPortraitIcons(rImage, rClip, IsPortraitStateShown());
+}
+
+uint32_t CGameSprite::GetPortraitDamageColour() const
+{
+    return m_bHitFlashOn != 0 ? (uint32_t(m_nHitFlashLevel + 120) & 0xFF) | kHitFlashBase : kDamageColour;
+}
+
+std::vector<CPoint> CGameSprite::GetPortraitIconPoints(const CRect& rImage, int32_t nIcons)
+{
+    std::vector<CPoint> points;
+    CPoint pt(rImage.left, rImage.bottom);
+    for (int32_t n = 0; n < nIcons; n++) {
+        points.push_back(pt);
+        pt.x += kIconStep;
+        if (pt.x > rImage.right - kIconStep)
+            pt = CPoint(rImage.left, pt.y - kIconStep);
+    }
+    return points;
+}
+
+void CGameSprite::DrawPortraitIcons(const CRect& rImage, const CRect& rClip, bool bShowState)
+{
+    CResRef name;
+    name = "STATES";
+    CVidCell icons(name);
+    const uint16_t nSequences = icons.GetNumberSequences();
+    auto draw = [&](uint16_t nSequence, const CPoint& pt) {
+        if (nSequence >= nSequences)
+            return;
+        icons.SequenceSet(nSequence);
+        icons.FrameSet(0);
+        CPoint ptCenter;
+        CSize frame;
+        if (!icons.GetCurrentCenterPoint(ptCenter) || !icons.GetCurrentFrameSize(frame))
+            return;
+        // Each icon's frame rests on the point: its bottom-left corner there.
+        icons.Render(pt.x + ptCenter.x, pt.y - frame.cy + ptCenter.y, rClip, nullptr, 0, VID_DRAW_BLEND_ALPHA, -1);
+        m_nPortraitIconsDrawn++;
+    };
+    if (bShowState) {
+        std::vector<uint16_t> shown;
+        for (uint32_t nIcon : m_portraitIcons)
+            if (nIcon + kIconFirst < nSequences)
+                shown.push_back(uint16_t(nIcon + kIconFirst));
+        const std::vector<CPoint> points = GetPortraitIconPoints(rImage, int32_t(shown.size()));
+        for (size_t n = 0; n < shown.size(); n++)
+            draw(shown[n], points[n]);
+        if (m_bLevelUp != 0)
+            draw(kIconLevelUp, CPoint(rImage.right - kIconStep, rImage.top + kIconStep));
+        DrawPortraitActionIcon(rImage, rClip);
+    }
+    const CPoint ptMark(rImage.left + kIconStep, rImage.top + kIconStep);
+    if (m_bSecondPortraitMark != 0)
+        draw(kIconSecondMark, ptMark);
+    if (m_bDialogMark != 0)
+        draw(kIconDialog, ptMark);
 }
 
 CResRef CGameSprite::GetPortraitActionIcon() const
@@ -262,18 +304,24 @@ void CGameSprite::DrawPortraitPicture(CVidBitmap& bitmap, const CSize& picture, 
                                       const CRect& rClip)
 {
     const bool bDead = !IsAlive() || m_baseStats.m_hitPoints < 1;
+    const bool bShown = IsPortraitStateShown();
+    CVisGame* pGame = Game();
+    CGameArea* pVisible = pGame != nullptr ? pGame->GetVisibleArea() : nullptr;
+    const bool bHeld = bShown && m_nScriptPauseTime > 0 && pVisible != nullptr &&
+                       (pVisible->GetHeaderFlags() & kAreaScriptPauseShown) != 0;
+    const bool bDark = bDead || bHeld;
     bitmap.m_rgbTint = kDeadTint;
     // The one-pixel border of edge pixels keeps the scaled edges from
     // sampling a neighbour's texels.
-    if (!bitmap.PrepareTexture(VID_FLAG_BITMAP_BORDER | (bDead ? kDarkFlags : 0)))
+    if (!bitmap.PrepareTexture(VID_FLAG_BITMAP_BORDER | (bDark ? kDarkFlags : 0)))
         return;
     DrawSetWhite(0);
     DrawTexturedRectScaled(rImage, CRect(1, 1, 1 + picture.cx, 1 + picture.cy), rClip);
-    if (!IsPortraitStateShown())
+    if (!bShown)
         return;
-    if (!bDead) {
+    if (!bDark) {
         const int32_t nDamage = GetPortraitDamageHeight(rImage.Height());
-        MultiplyRect(CRect(rImage.left, rImage.bottom - nDamage, rImage.right, rImage.bottom), rClip, kDamageColour);
+        MultiplyRect(CRect(rImage.left, rImage.bottom - nDamage, rImage.right, rImage.bottom), rClip,
+                     GetPortraitDamageColour());
     }
-    DrawPortraitActionIcon(rImage, rClip);
 }

@@ -115,6 +115,9 @@ public:
     const CPoint& GetPosition() const { return m_pos; }
     void SetPosition(const CPoint& pt) { m_pos = pt; }
     int32_t GetZ() const { return m_nZ; }
+    // The height above the ground (negative upwards) that bounces, throws
+    // and deaths change while the object stands in its area.
+    void SetZ(int32_t nZ) { m_nZ = nZ; }
     CGameArea* GetArea() const { return m_pArea; }
     // Places the object's reference to an area without listing it there.
     void SetArea(CGameArea* pArea) { m_pArea = pArea; }

@@ -4,7 +4,7 @@
 
 #include "animation/CreatureAnimation7000.h"
 #include "area/Vistaron.h"
-#include "creature/ColorTable.h"
+#include "creature/SpriteMarker.h"
 #include "foundation/Numeric.h"
 
 namespace {
@@ -167,7 +167,7 @@ CCreatureAnimationEffect::CCreatureAnimationEffect(uint16_t nAnimationId, const 
             m_bPaletteBitmap = 1;
         }
         if (row.bTint && pColorRangeValues != nullptr)
-            m_effectVidCell.m_rgbTint = ColorTableEntry(pColorRangeValues[1]);
+            m_effectVidCell.m_rgbTint = CGameSpriteMarker::GetColorTableEntry(pColorRangeValues[1]);
         if (row.bShadow) {
             BindFile(m_shadowVidCell, "SPSHADOW");
             m_currentVidCellShadow = &m_shadowVidCell;

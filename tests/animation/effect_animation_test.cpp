@@ -9,7 +9,7 @@
 
 #include "animation/CreatureAnimationEffect.h"
 #include "animation/small_family_fixture.h"
-#include "creature/ColorTable.h"
+#include "creature/SpriteMarker.h"
 #include "video/mos_writer.h"
 
 namespace {
@@ -89,8 +89,8 @@ TEST_F(EffectAnimationTest, EffectAnimationTable)
     static const uint8_t kValues[7] = {0, 2, 0, 0, 0, 0, 0};
     std::unique_ptr<CCreatureAnimation> pPuff(CCreatureAnimation::Create(0x0520, kValues, 0));
     EXPECT_EQ(static_cast<CCreatureAnimationEffect&>(*pPuff).m_effectVidCell.m_rgbTint, 0x6ABCEDu);
-    EXPECT_EQ(ColorTableEntry(0), 0x7B7174u);
-    EXPECT_EQ(ColorTableEntry(3), 0x41A0D3u);
+    EXPECT_EQ(CGameSpriteMarker::GetColorTableEntry(0), 0x7B7174u);
+    EXPECT_EQ(CGameSpriteMarker::GetColorTableEntry(3), 0x41A0D3u);
 }
 
 TEST_F(EffectAnimationTest, EffectAnimationSpringFacesAndLoops)

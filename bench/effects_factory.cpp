@@ -37,13 +37,15 @@ void EffectsDecodeAll(benchmark::State& state)
     for (uint16_t n = 0; n < kOpcodes; n++)
         records[n] = RecordOf(n);
     const CPoint pt(-1, -1);
+    uint32_t nSum = 0;
     for (auto _ : state) {
         for (const CItemEffectRecord& record : records) {
             CGameEffect* pEffect = CGameEffect::DecodeEffect(record, pt, -1, pt, -1);
-            benchmark::DoNotOptimize(pEffect);
+            nSum += pEffect != nullptr ? pEffect->GetRecord().m_nParam1 : 0;
             delete pEffect;
         }
     }
+    benchmark::DoNotOptimize(nSum);
 }
 BENCHMARK(EffectsDecodeAll);
 
@@ -52,13 +54,15 @@ void PlainNewDeleteAll(benchmark::State& state)
     CItemEffectRecord records[kOpcodes];
     for (uint16_t n = 0; n < kOpcodes; n++)
         records[n] = RecordOf(n);
+    uint32_t nSum = 0;
     for (auto _ : state) {
         for (const CItemEffectRecord& record : records) {
             auto* pPlain = new CPlainSameSize(record);
-            benchmark::DoNotOptimize(pPlain);
+            nSum += pPlain->m_bytes[4];
             delete pPlain;
         }
     }
+    benchmark::DoNotOptimize(nSum);
 }
 BENCHMARK(PlainNewDeleteAll);
 

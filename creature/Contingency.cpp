@@ -84,8 +84,8 @@ void CastAtPoint(CGameSprite& caster, const CContingency& record, const CPoint& 
 // record is taken by value: the list may have changed while it fired.
 void Consume(CContingencyList& list, size_t n, const CContingency& record, CGameSprite& creature)
 {
-    creature.GetEquippedEffectList().RemoveMatchingEffect(record.m_effect);
-    creature.GetTimedEffectList().RemoveMatchingEffect(record.m_effect);
+    creature.GetEquippedEffectList().RemoveMatchingEffect(record.m_effect, creature, true);
+    creature.GetTimedEffectList().RemoveMatchingEffect(record.m_effect, creature, true);
     if (n < list.size())
         list.erase(list.begin() + std::ptrdiff_t(n));
 }

@@ -124,8 +124,8 @@ void CGameSprite::SetSoundSetEntry(uint8_t nSlot, uint32_t nStrref)
 
 void CGameSprite::RemoveEffects(uint16_t nOpcode)
 {
-    m_equippedEffects.RemoveEffects(nOpcode);
-    m_timedEffects.RemoveEffects(nOpcode);
+    m_equippedEffects.RemoveEffects(*this, nOpcode, nullptr);
+    m_timedEffects.RemoveEffects(*this, nOpcode, nullptr);
 }
 
 uint32_t CGameSprite::GetKit() const

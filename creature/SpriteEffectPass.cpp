@@ -19,7 +19,7 @@
 #include "area/Visibility.h"
 #include "creature/GameSprite.h"
 #include "creature/SpriteEffectPass.h"
-#include "effects/GameEffectOpcodes.h"
+#include "effects/GameEffectClasses.h"
 #include "game/GameRules.h"
 #include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
@@ -71,6 +71,14 @@ uint32_t WorldTime()
 {
     CVisGame* pGame = Game();
     return pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
+}
+
+bool IsUnassignedTarget(const CGameSprite& sprite)
+{
+    const CObjectSpecifier typeAI = sprite.GetAIType();
+    const int32_t nInstance = typeAI.GetInstance();
+    return typeAI.IdentifiersEqualRecord(CObjectSpecifier::PlaceholderSpecifier()) &&
+           (nInstance == -1 || nInstance == CObjectSpecifier::PlaceholderSpecifier().GetInstance());
 }
 
 bool IsWorldClockRunning()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CGameSprite;
 class CObjectMessage;
 
 // Hands the message to the game's message handler, which owns it from then
@@ -16,4 +17,7 @@ int32_t ReadRuleCell(const char* pszTable, int nColumn, int nRow);
 // The world clock's time in ticks, and whether it runs; 0 and false
 // without a game.
 uint32_t WorldTime();
+// The creature still has the identity every object starts with (the
+// stand-in identifiers, no id of its own): it takes no effects.
+bool IsUnassignedTarget(const CGameSprite& sprite);
 bool IsWorldClockRunning();

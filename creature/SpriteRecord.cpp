@@ -207,8 +207,8 @@ void CGameSprite::Marshal(uint8_t*& pRecord, uint32_t& nSize, uint16_t& nFacing,
     m_baseStats.m_hitPoints = int16_t(m_baseStats.m_hitPoints + m_nConHPBonus);
     m_baseStats.m_maxHitPointsBase = uint16_t(m_baseStats.m_maxHitPointsBase + m_nConHPBonus);
     m_derivedStats.m_maxHitPoints = int16_t(m_derivedStats.m_maxHitPoints + m_nConHPBonus);
-    m_equippedEffects.RemoveEffects(kCopyOpcode);
-    m_timedEffects.RemoveEffects(kCopyOpcode);
+    m_equippedEffects.RemoveEffects(*this, kCopyOpcode, nullptr);
+    m_timedEffects.RemoveEffects(*this, kCopyOpcode, nullptr);
 
     nSize = uint32_t(out.size());
     pRecord = new uint8_t[nSize];
@@ -370,7 +370,8 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, uint16_t nFa
 
     ReadSpellBooks(pRecord, s);
     m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
-    m_timedEffects.Unmarshal(pRecord + s.nEffectsAt, s.nEffectsCount, s.nEffectSize == kEffectSize);
+    m_timedEffects.Unmarshal(pRecord + s.nEffectsAt, uint32_t(uint64_t(s.nEffectsCount) * s.nEffectSize), this,
+                             s.nEffectSize == kEffectSize);
     ReadLocalVariables();
     UnmarshalItems(pRecord + s.nSlotTableAt, pRecord + s.nItemsAt, s.nItemsCount,
                    (m_baseStats.m_flags & kFlagInventoryOpen) != 0);

@@ -1,12 +1,20 @@
 #include "effects/GameEffect.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "app/OstrelMesoth.h"
+#include "area/GameArea.h"
 #include "creature/GameSprite.h"
-#include "effects/GameEffectOpcodes.h"
+#include "creature/SpriteEffectPass.h"
+#include "game/GameRules.h"
+#include "game/ObjectTable.h"
 #include "game/VisGame.h"
+#include "messages/CreatureMessages.h"
+#include "messages/GameMessages.h"
+#include "sound/Sound.h"
 
 void InitItemEffect(CItemEffectRecord& record, uint16_t nOpcode)
 {
@@ -37,17 +45,58 @@ void CopyResRef(char (&out)[8], const char (&in)[8])
     }
 }
 
-// Only the dice-rolling opcodes read words 0x1C and 0x20 as dice.
-bool UsesDice(uint16_t nOpcode)
+constexpr uint32_t kParentHostile = 0x400;
+constexpr uint16_t kTriggerAttackedBy = 32;
+constexpr uint16_t kTriggerHitBy = 2;
+constexpr uint8_t kPlayerSideLimit = 30;   // enemy-ally values of the player's side
+constexpr int16_t kActionDialog = 137;
+constexpr uint32_t kEffectTextBit = 0x8;
+constexpr uint32_t kEffectTextColor = 0xBED7D7;
+constexpr int32_t kSoundChannelEffects = 14;
+
+// Durations in seconds become ticks; the cap keeps the product within a
+// signed 32-bit word (143165576 x 15 = 2147483640). A negative duration
+// passes unchanged, and the end tick wraps modulo 2^32.
+uint32_t CapSeconds(uint32_t nDuration)
 {
-    return nOpcode == 12 || nOpcode == 17 || nOpcode == 18;
+    constexpr int32_t kCap = 143165576;
+    return int32_t(nDuration) < kCap ? nDuration : uint32_t(kCap);
 }
 
-} // namespace
+uint32_t EndTick(uint32_t nSeconds, uint32_t nNow)
+{
+    return CapSeconds(nSeconds) * 15u + nNow;
+}
+
+}  // namespace
+
+CGameEffect::CGameEffect() = default;
+
+CGameEffect::CGameEffect(uint16_t nOpcode)
+{
+    m_record.m_nOpcode = nOpcode;
+}
+
+CGameEffect::CGameEffect(const CGameEffect& other)
+    : m_record(other.m_record), m_nSourceId(other.m_nSourceId), m_bDone(other.m_bDone),
+      m_bRebuildRequest(other.m_bRebuildRequest), m_nInitialDuration(other.m_nInitialDuration),
+      m_bMatchOpcode(other.m_bMatchOpcode), m_bMatchParam2(other.m_bMatchParam2),
+      m_bMatchParam1(other.m_bMatchParam1), m_bMatchResRef(other.m_bMatchResRef),
+      m_nSecondObjectId(other.m_nSecondObjectId)
+{
+}
+
+CGameEffect::~CGameEffect()
+{
+    if (m_pSound != nullptr) {
+        m_pSound->Stop();
+        delete m_pSound;
+    }
+}
 
 CGameEffect::CGameEffect(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId,
-                         const CPoint& ptTarget, bool bUseDice, int32_t nSecondId)
-    : m_nSourceId(nSourceId), m_nSecondId(nSecondId)
+                         const CPoint& ptTarget, bool bUseDice, int32_t nSecondObjectId)
+    : m_nSourceId(nSourceId), m_nSecondObjectId(nSecondObjectId)
 {
     m_record.m_nOpcode = record.m_nOpcode;
     m_record.m_nTargetType = record.m_nTargetType;
@@ -77,57 +126,116 @@ CGameEffect::CGameEffect(const CItemEffectRecord& record, const CPoint& ptSource
     m_nInitialDuration = record.m_nDuration;
 }
 
+// ---- Records ----
+
+CItemEffectRecord* CGameEffect::MakeItemEffectRecord() const
+{
+    auto* pOut = new CItemEffectRecord;
+    InitItemEffect(*pOut, 0);
+    pOut->m_nOpcode = uint16_t(m_record.m_nOpcode);
+    pOut->m_nTargetType = uint8_t(m_record.m_nTargetType);
+    pOut->m_nPower = uint8_t(m_record.m_nPower);
+    pOut->m_nParam1 = m_record.m_nParam1;
+    pOut->m_nParam2 = m_record.m_nParam2;
+    pOut->m_nTiming = uint16_t(m_record.m_nTimingMode | (m_record.m_nFlags & 1 ? 0x100u : 0u) |
+                               (m_record.m_nFlags & 2 ? 0x200u : 0u));
+    pOut->m_nDuration = m_record.m_nDuration;
+    pOut->m_nProbUpper = uint8_t(m_record.m_nProbUpper);
+    pOut->m_nProbLower = uint8_t(m_record.m_nProbLower);
+    memcpy(pOut->m_resRef, m_record.m_resRef, sizeof pOut->m_resRef);
+    const bool bDice = UsesDice() != 0;
+    pOut->m_nDiceCount = bDice ? m_record.m_nDiceCount : m_record.m_nMaxLevel;
+    pOut->m_nDiceSize = bDice ? m_record.m_nDiceSize : m_record.m_nMinLevel;
+    pOut->m_nSaveType = m_record.m_nSaveType;
+    pOut->m_nSaveBonus = m_record.m_nSaveBonus;
+    pOut->m_nSpecial = m_record.m_nSpecial;
+    return pOut;
+}
+
+void CGameEffect::CopyFrom(const CEffectRecord& body)
+{
+    const uint32_t nReserved = m_record.m_nReserved;
+    uint8_t reserved[sizeof m_record.m_reserved];
+    memcpy(reserved, m_record.m_reserved, sizeof reserved);
+    m_record = body;
+    m_record.m_nReserved = nReserved;
+    memcpy(m_record.m_reserved, reserved, sizeof reserved);
+    CopyResRef(m_record.m_resRef, body.m_resRef);
+    CopyResRef(m_record.m_resRef2, body.m_resRef2);
+    CopyResRef(m_record.m_resRef3, body.m_resRef3);
+}
+
+void CGameEffect::CopyRecordFrom(const CGameEffect& other)
+{
+    CopyFrom(other.m_record);
+    m_nSourceId = other.m_nSourceId;
+    m_nSecondObjectId = other.m_nSecondObjectId;
+    m_bDone = other.m_bDone;
+    m_bRebuildRequest = other.m_bRebuildRequest;
+    m_bMatchOpcode = other.m_bMatchOpcode;
+    m_bMatchParam2 = other.m_bMatchParam2;
+    m_bMatchParam1 = other.m_bMatchParam1;
+}
+
+CGameEffect* CGameEffect::DecodeEffectFromBody(const CEffectRecord& body)
+{
+    CItemEffectRecord seed;
+    memset(&seed, 0, sizeof seed);
+    seed.m_nOpcode = uint16_t(body.m_nOpcode);
+    const CPoint ptNone(-1, -1);
+    CGameEffect* pEffect = DecodeEffect(seed, ptNone, -1, ptNone, -1);
+    if (pEffect != nullptr)
+        pEffect->CopyFrom(body);
+    return pEffect;
+}
+
 namespace {
 
-// Until the opcodes have classes of their own each gets the plain effect.
-struct CPlainEffect : CGameEffect {
-    using CGameEffect::CGameEffect;
-    explicit CPlainEffect(const CGameEffect& other) : CGameEffect(other) {}
-};
+// The fields both comparisons share.
+bool SameCore(const CEffectRecord& a, const CEffectRecord& b)
+{
+    return a.m_nOpcode == b.m_nOpcode && a.m_nParam1 == b.m_nParam1 && a.m_nParam2 == b.m_nParam2 &&
+           a.m_nTimingMode == b.m_nTimingMode && a.m_nTargetType == b.m_nTargetType &&
+           a.m_nProbUpper == b.m_nProbUpper && a.m_nProbLower == b.m_nProbLower && a.m_nPower == b.m_nPower;
+}
+
+bool SameSourcePoint(const CEffectRecord& a, const CEffectRecord& b)
+{
+    return a.m_nSourceX == b.m_nSourceX && a.m_nSourceY == b.m_nSourceY;
+}
 
 }  // namespace
-
-CGameEffect* CGameEffect::DecodeEffect(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId,
-                                       const CPoint& ptTarget, int32_t nTargetId)
-{
-    const bool bDice = UsesDice(record.m_nOpcode);
-    switch (record.m_nOpcode) {
-    case 0: return new CGameEffectAC(record, ptSource, nSourceId, ptTarget, bDice, nTargetId);
-    case 17: return new CGameEffectHeal(record, ptSource, nSourceId, ptTarget, bDice, nTargetId);
-    case 187: return new CGameEffect187(record, ptSource, nSourceId, ptTarget, bDice, nTargetId);
-    default: return new CPlainEffect(record, ptSource, nSourceId, ptTarget, bDice, nTargetId);
-    }
-}
 
 bool CGameEffect::operator==(const CGameEffect& other) const
 {
-    return memcmp(&m_record, &other.m_record, sizeof m_record) == 0;
+    return SameCore(m_record, other.m_record) && m_record.m_nDuration == other.m_record.m_nDuration &&
+           SameSourcePoint(m_record, other.m_record) && m_nSourceId == other.m_nSourceId;
 }
+
+bool CGameEffect::Compare(const CGameEffect& other, bool bStrict) const
+{
+    if (!SameCore(m_record, other.m_record))
+        return false;
+    switch (m_record.m_nTimingMode) {
+    case 1: case 2: case 7: case 8: case 9:
+        break;
+    default:
+        if (m_record.m_nDuration != other.m_record.m_nDuration)
+            return false;
+    }
+    if (!bStrict)
+        return true;
+    return SameSourcePoint(m_record, other.m_record) && m_nSourceId == other.m_nSourceId &&
+           m_record.m_nParentResType == other.m_record.m_nParentResType &&
+           memcmp(m_record.m_parentResRef, other.m_record.m_parentResRef, 8) == 0;
+}
+
+// ---- Slots ----
 
 CGameEffect* CGameEffect::Copy() const
 {
-    CGameEffect* pCopy = new CPlainEffect(*this);
-    pCopy->m_bDone = pCopy->m_bRebuildRequest = 0;
-    return pCopy;
+    return nullptr;
 }
-
-namespace {
-
-// Durations in seconds become ticks; the cap keeps the product within a
-// signed 32-bit word (143165576 x 15 = 2147483640).
-uint32_t CapSeconds(uint32_t nDuration)
-{
-    constexpr int32_t kCap = 143165576;
-    return int32_t(nDuration) < kCap ? nDuration : uint32_t(kCap);
-}
-
-uint32_t GameTime()
-{
-    CVisGame* pGame = Game();
-    return pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
-}
-
-}  // namespace
 
 int32_t CGameEffect::ApplyEffect(CGameSprite& target)
 {
@@ -137,9 +245,9 @@ int32_t CGameEffect::ApplyEffect(CGameSprite& target)
 
 int32_t CGameEffect::ProcessEffect(CGameSprite& target)
 {
-    if (target.GetAIType().IdentifiersEqual(CObjectSpecifier::PlaceholderSpecifier()))
+    if (IsUnassignedTarget(target))
         return 0;
-    const uint32_t nNow = GameTime();
+    const uint32_t nNow = WorldTime();
     uint32_t& nDuration = m_record.m_nDuration;
     switch (m_record.m_nTimingMode) {
     case kTimingEndTime:
@@ -150,7 +258,7 @@ int32_t CGameEffect::ProcessEffect(CGameSprite& target)
         break;
     case 0:
         m_record.m_nTimingMode = kTimingEndTime;
-        nDuration = CapSeconds(nDuration) * 15 + nNow;
+        nDuration = EndTick(nDuration, nNow);
         break;
     case 10:
         m_record.m_nTimingMode = kTimingEndTime;
@@ -158,14 +266,14 @@ int32_t CGameEffect::ProcessEffect(CGameSprite& target)
         break;
     case 3: case 4: case 5:
         m_record.m_nTimingMode += 3;
-        nDuration = CapSeconds(nDuration) * 15 + nNow;
+        nDuration = EndTick(nDuration, nNow);
         return 1;
     case 6: case 7: case 8:
         if (nNow < nDuration)
             return 1;
         if (m_record.m_nTimingMode == 6) {
             m_nInitialDuration = CapSeconds(m_nInitialDuration);
-            nDuration = m_nInitialDuration * 15 + nNow;
+            nDuration = m_nInitialDuration * 15u + nNow;
             m_record.m_nTimingMode = kTimingEndTime;
         } else {
             m_record.m_nTimingMode = m_record.m_nTimingMode == 7 ? 1 : 2;
@@ -184,7 +292,7 @@ bool CGameEffect::HasExpired(uint32_t nNow)
     switch (m_record.m_nTimingMode) {
     case 0:
         m_record.m_nTimingMode = kTimingEndTime;
-        m_record.m_nDuration = CapSeconds(m_record.m_nDuration) * 15 + nNow;
+        m_record.m_nDuration = EndTick(m_record.m_nDuration, nNow);
         return false;
     case 10:
         m_record.m_nTimingMode = kTimingEndTime;
@@ -197,24 +305,110 @@ bool CGameEffect::HasExpired(uint32_t nNow)
     }
 }
 
+namespace {
+
+bool IsPartyMember(int32_t nId)
+{
+    CVisGame* pGame = Game();
+    return pGame != nullptr && pGame->GetPartySlot(nId) != -1;
+}
+
+// In a conversation: its dialog flag, or talking as its current action.
+bool IsTalking(CGameSprite& sprite)
+{
+    return sprite.GetDialogState() != 0 || sprite.GetCurrentAction().GetActionId() == kActionDialog;
+}
+
+void StartBattleSong(CGameSprite& target, int32_t nSourceId)
+{
+    CGameArea* pArea = target.GetArea();
+    CVisGame* pGame = Game();
+    if (pArea == nullptr)
+        return;
+    const bool bPartyOnly = pGame != nullptr && pGame->GetOptions().m_bPartyBattleSongOnly != 0;
+    if (!bPartyOnly || IsPartyMember(target.GetId()) || (nSourceId != target.GetId() && IsPartyMember(nSourceId)))
+        pArea->SetSong(CGameArea::kSongBattle, 3, true);
+}
+
+}  // namespace
+
 void CGameEffect::OnAdd(CGameSprite& target)
 {
-    // The hostile effect's battle song and triggers come with the effect
-    // opcodes; its opcode's own part runs now.
+    if ((m_record.m_nParentFlags & kParentHostile) != 0) {
+        StartBattleSong(target, m_nSourceId);
+        if (m_nSourceId != -1 && m_nSourceId != target.GetId()) {
+            CGameObject* pSource = nullptr;
+            if (CObjectTable::GetObject(m_nSourceId, pSource) != 0 || pSource == nullptr)
+                return;
+            const CObjectSpecifier who = pSource->GetAIType();
+            PostSpriteMessage(new CMessageAddTrigger(CScriptTrigger(kTriggerAttackedBy, who, 0), m_nSourceId,
+                                                     target.GetId()));
+            PostSpriteMessage(new CMessageAddTrigger(CScriptTrigger(kTriggerHitBy, who, 0), m_nSourceId,
+                                                     target.GetId()));
+            if (who.GetEnemyAlly() <= kPlayerSideLimit && IsTalking(target))
+                PostSpriteMessage(new CMessageInterruptDialog(0, m_nSourceId, target.GetId()));
+        }
+    }
     OnAddSpecific(target);
+}
+
+void CGameEffect::OnAddSpecific(CGameSprite& target)
+{
+    (void)target;
+}
+
+void CGameEffect::OnListLoaded(CGameSprite& owner)
+{
+    (void)owner;
+}
+
+bool CGameEffect::CheckSave(CGameSprite& target, uint8_t* pRoll0, uint8_t* pRoll1, uint8_t* pRoll2, uint8_t* pRoll3,
+                            uint8_t* pRoll4, uint8_t* pRoll5, uint8_t* pRoll6)
+{
+    (void)pRoll0, (void)pRoll1, (void)pRoll2, (void)pRoll3, (void)pRoll4, (void)pRoll5, (void)pRoll6;
+    return target.AcceptsEffect(*this);
+}
+
+int32_t CGameEffect::UsesDice() const
+{
+    return 0;
 }
 
 void CGameEffect::DisplayString(CGameSprite& target)
 {
-    // The feedback text table comes with the effect opcodes.
+    CVisGame* pGame = Game();
+    if (pGame == nullptr || (pGame->GetOptions().m_nEffectTextLevel & kEffectTextBit) == 0)
+        return;
+    const C2DArray* pTable = pGame->GetRules().FindTable("EFFTEXT");
+    if (pTable == nullptr)
+        return;
+    char szRow[8];
+    snprintf(szRow, sizeof szRow, "%u", unsigned(GetOpcode()));
+    const CString strCell = pTable->GetAt(CString("STRREF"), CString(szRow));
+    int nStrref = -1;
+    if (sscanf(static_cast<const char*>(strCell), "%d", &nStrref) != 1 || nStrref == -1)
+        return;
+    PostSpriteMessage(new CMessageDisplayText(int32_t(target.GetNameStrRef()), nStrref, target.GetNameColor(),
+                                              kEffectTextColor, -1, target.GetId(), target.GetId()));
+}
+
+void CGameEffect::OnRemove(CGameSprite& target)
+{
     (void)target;
 }
 
-bool CGameEffect::CheckSaveAndResistance(CGameSprite& target, uint8_t* pRoll0, uint8_t* pRoll1, uint8_t* pRoll2,
-                                         uint8_t* pRoll3, uint8_t* pRoll4, uint8_t* pRoll5, uint8_t* pRoll6)
+void CGameEffect::PlaySoundAtTarget(const char* pszSound, CGameSprite& target)
 {
-    // The saving throws and magic resistance come with the effect opcodes;
-    // the creature's own refusal holds already.
-    (void)pRoll0, (void)pRoll1, (void)pRoll2, (void)pRoll3, (void)pRoll4, (void)pRoll5, (void)pRoll6;
-    return target.AcceptsEffect(*this);
+    if (m_pSound == nullptr)
+        m_pSound = new CSound;
+    m_pSound->Stop();
+    CResRef resRef;
+    resRef = pszSound;
+    PostSpriteMessage(new CMessagePlaySound(resRef, 0, target.GetId(), target.GetId()));
+    // The effect's sound plays once: a looping one would outlast the
+    // effect that started it. Its wave data stays with the resource cache.
+    m_pSound->SetResRef(resRef);
+    m_pSound->SetLooping(0);
+    m_pSound->SetChannel(kSoundChannelEffects, target.GetArea());
+    m_pSound->PlayAt(target.GetPosition().x, target.GetPosition().y, 0, false);
 }

@@ -28,6 +28,7 @@
 #include "foundation/Geometry.h"
 
 class CGameSprite;
+class CSound;
 
 #pragma pack(push, 1)
 struct CItemEffectRecord {
@@ -148,29 +149,112 @@ static_assert(sizeof(CEffectRecord) == 264, "the stored effect record");
 static_assert(offsetof(CEffectRecord, m_szText) == 0xA0, "the effect's text field");
 static_assert(offsetof(CEffectRecord, m_nSecondaryType) == 0xC8, "the last named field");
 
+// The base of every effect class: one stored record and the runtime fields
+// below. An effect belongs to its maker until it is handed to a creature or
+// a list; the list then deletes it (after OnRemove when it takes it out).
+//
+// The virtual slots, in order: destructor, Copy, ApplyEffect,
+// ProcessEffect, OnAdd, OnAddSpecific, OnListLoaded, CheckSave, UsesDice,
+// DisplayString, OnRemove. The answer of ApplyEffect and ProcessEffect
+// tells the list whether to go on: after a 0 no later effect of the list is
+// processed in that pass, though done ones still leave.
 class CGameEffect {
 public:
-    // A new effect of the record's opcode; null for an opcode without one.
-    // The caller owns the result.
+    // A new effect of the record's opcode, or null for 61, 318 and any
+    // opcode above 323. The caller owns the result. A word 0x20 of
+    // 0xFFFFFFFF is taken as 0; the record itself is never written, since
+    // item and spell data may be a read-only mapping.
     static CGameEffect* DecodeEffect(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId,
-                                     const CPoint& ptTarget, int32_t nTargetId);
-    // An empty effect: the default stored record, no source and no target.
-    CGameEffect() : m_nSourceId(-1), m_nSecondId(-1) {}
-    virtual ~CGameEffect() = default;
-    // A new effect of the same class and record; the caller owns it.
-    virtual CGameEffect* Copy() const;
-    // Two effects are equal when their stored records agree byte for byte;
-    // the source ids and the match flags below take no part.
-    bool operator==(const CGameEffect& other) const;
-    // The stored record of another effect, taken whole.
-    void CopyRecordFrom(const CGameEffect& other) { m_record = other.m_record; }
+                                     const CPoint& ptTarget, int32_t nSecondObjectId);
+    // A new effect of the stored record's class (the low 16 bits of its
+    // opcode field) holding the whole record; no source, no second object,
+    // initial duration 0. Null when the opcode has no class.
+    static CGameEffect* DecodeEffectFromBody(const CEffectRecord& body);
 
+    // The default record, no source, nothing done, no sound.
+    CGameEffect();
+    // Field for field, without the sound: a copy has none of its own yet.
+    CGameEffect(const CGameEffect& other);
+    CGameEffect& operator=(const CGameEffect&) = delete;
+    // Stops and destroys the effect's sound.
+    virtual ~CGameEffect();
+
+    // ---- The slots ----
+    // A new effect of the same class made from this one's 48-byte form and
+    // then given its whole record: the source id comes along, the second
+    // object id is -1 and the flags are clear. The caller owns it; the
+    // plain base yields none.
+    virtual CGameEffect* Copy() const;
+    // The opcode's work on the creature; non-zero lets the list go on.
+    virtual int32_t ApplyEffect(CGameSprite& target);
+    // The timing rules, then ApplyEffect. A creature still carrying the
+    // unassigned specifier gets nothing and the answer is 0.
+    virtual int32_t ProcessEffect(CGameSprite& target);
+    // Taking hold: a hostile effect starts the battle song and tells the
+    // target who struck it; then the opcode's own part (OnAddSpecific),
+    // unless the hostile source is gone.
+    virtual void OnAdd(CGameSprite& target);
+    virtual void OnAddSpecific(CGameSprite& target);
+    // Called for each effect a list rebuilt from 48-byte records, when the
+    // list is given an owner.
+    virtual void OnListLoaded(CGameSprite& owner);
+    // Whether the creature takes the effect, with the five saving-throw
+    // rolls and the resistance rolls of its round. Until the saving throws
+    // are built only the creature's own refusal (AcceptsEffect) holds.
+    virtual bool CheckSave(CGameSprite& target, uint8_t* pRoll0, uint8_t* pRoll1, uint8_t* pRoll2, uint8_t* pRoll3,
+                           uint8_t* pRoll4, uint8_t* pRoll5, uint8_t* pRoll6);
+    // Whether words 0x1C and 0x20 of the 48-byte form are dice (opcodes 12,
+    // 17, 18) rather than the level range.
+    virtual int32_t UsesDice() const;
+    // The effect's feedback line: the "EFFTEXT" table's "STRREF" cell of the
+    // opcode's row, when effect texts are on and the cell is not -1.
+    virtual void DisplayString(CGameSprite& target);
+    // Leaving the creature's list.
+    virtual void OnRemove(CGameSprite& target);
+
+    // ---- Records ----
+    // A new 48-byte form of the effect; the caller deletes it. Values are
+    // cut to the narrower fields (a probability of 300 becomes 44).
+    CItemEffectRecord* MakeItemEffectRecord() const;
+    // Every field of the stored record but the reserved word at 0x48 and
+    // the 60 reserved bytes at 0xCC; resource names are upper-cased. The
+    // runtime fields stay.
+    void CopyFrom(const CEffectRecord& body);
+    // This effect made a copy of another in place: the record as CopyFrom
+    // takes it, the source id, second object id, done and rebuild flags and
+    // the first three match flags.
+    void CopyRecordFrom(const CGameEffect& other);
+    // Opcode, both parameters, timing mode, duration, source point, source
+    // id, target type, both probabilities and power agree.
+    bool operator==(const CGameEffect& other) const;
+    // As operator== without the source; durations are not compared when
+    // this effect's timing mode is 1, 2, 7, 8 or 9. With bStrict also the
+    // source point and id, the parent resource type and name.
+    bool Compare(const CGameEffect& other, bool bStrict) const;
+
+    // ---- Timing ----
+    static constexpr uint16_t kTimingEndTime = 0x1000;  // ends at the tick held in the duration
+    // The end time has passed (modes 6, 7, 8, 0x1000); modes 0 and 10 take
+    // their end time from nNow on the first asking.
+    bool HasExpired(uint32_t nNow);
+    bool IsDone() const { return m_bDone != 0; }
+    void SetDone(bool b) { m_bDone = b ? 1 : 0; }
+    // Set by an apply that changed the creature's base record, so that the
+    // statistics are built once more.
+    bool GetRebuildRequest() const { return m_bRebuildRequest != 0; }
+    void SetRebuildRequest(bool b) { m_bRebuildRequest = b ? 1 : 0; }
+    void SetTiming(uint16_t nMode) { m_record.m_nTimingMode = nMode; }
+    uint32_t GetInitialDuration() const { return m_nInitialDuration; }
+
+    // Plays the sound at the target here and tells the other players.
+    void PlaySoundAtTarget(const char* pszSound, CGameSprite& target);
+
+    // ---- Accessors ----
     uint16_t GetOpcode() const { return uint16_t(m_record.m_nOpcode); }
     uint32_t GetParam1() const { return m_record.m_nParam1; }
     uint32_t GetParam2() const { return m_record.m_nParam2; }
     void SetParam1(uint32_t n) { m_record.m_nParam1 = n; }
     void SetParam2(uint32_t n) { m_record.m_nParam2 = n; }
-    void SetSourceId(int32_t nSourceId, int32_t nSecondId) { m_nSourceId = nSourceId, m_nSecondId = nSecondId; }
     uint16_t GetTimingMode() const { return uint16_t(m_record.m_nTimingMode); }
     // Who receives it (1 the caster, 2 through the projectile, 3..8 a
     // group, 9 the projectile without the resistance test).
@@ -179,63 +263,36 @@ public:
     void SetDuration(uint32_t n) { m_record.m_nDuration = n; }
     int32_t GetSaveBonus() const { return m_record.m_nSaveBonus; }
     void SetSaveBonus(int32_t n) { m_record.m_nSaveBonus = n; }
+    uint32_t GetMinLevel() const { return m_record.m_nMinLevel; }
+    const char* GetResRef() const { return m_record.m_resRef; }
+    // The resource (spell or item) that made the effect, record offset 0x8C.
+    const char* GetParentResRef() const { return m_record.m_parentResRef; }
+    int32_t GetSourceId() const { return m_nSourceId; }
+    int32_t GetSecondObjectId() const { return m_nSecondObjectId; }
+    void SetSourceId(int32_t nSourceId, int32_t nSecondObjectId)
+    {
+        m_nSourceId = nSourceId, m_nSecondObjectId = nSecondObjectId;
+    }
+    CPoint GetSourcePoint() const { return CPoint(m_record.m_nSourceX, m_record.m_nSourceY); }
     void SetSourcePoint(const CPoint& pt) { m_record.m_nSourceX = pt.x, m_record.m_nSourceY = pt.y; }
+    CPoint GetTargetPoint() const { return CPoint(m_record.m_nTargetX, m_record.m_nTargetY); }
     void SetTargetPoint(int32_t x, int32_t y) { m_record.m_nTargetX = x, m_record.m_nTargetY = y; }
-    // Resistance flags: kIgnoresResistance skips the target's magic
-    // resistance, kSkipsImmunity the immunity tests of a group hand-over.
+    // Resistance flags: bit 0 dispellable and subject to magic resistance,
+    // kIgnoresResistance skips the target's magic resistance, kSkipsImmunity
+    // the level protections and the immunity tests of a group hand-over.
+    static constexpr uint32_t kDispellable = 0x1;
     static constexpr uint32_t kIgnoresResistance = 0x2;
     static constexpr uint32_t kSkipsImmunity = 0x4;
     uint32_t GetResistanceFlags() const { return m_record.m_nFlags; }
     void SetResistanceFlags(uint32_t n) { m_record.m_nFlags = n; }
+    uint32_t IsDispellable() const { return m_record.m_nFlags & kDispellable; }
+    uint32_t BypassesResistance() const { return m_record.m_nFlags & kIgnoresResistance; }
     void SetIgnoresResistance(bool b)
     {
         m_record.m_nFlags = b ? m_record.m_nFlags | kIgnoresResistance : m_record.m_nFlags & ~kIgnoresResistance;
     }
-    int32_t GetSourceId() const { return m_nSourceId; }
-    int32_t GetSecondId() const { return m_nSecondId; }
-    // The resource (spell or item) that made the effect, record offset 0x8C.
-    const char* GetParentResRef() const { return m_record.m_parentResRef; }
-
-    // How an effect kept in an immunity list matches the effects it stops,
-    // besides equality: by opcode alone, or by opcode together with the
-    // second parameter, the resource name or the first parameter. The
-    // immunity effects set them; they are not part of the stored record.
-    bool m_bMatchOpcode = false;   // any effect of the same opcode
-    bool m_bMatchParam2 = false;   // same opcode and second parameter
-    bool m_bMatchResRef = false;   // same opcode and resource name
-    bool m_bMatchParam1 = false;   // same opcode and first parameter
-    // ---- Processing on a creature ----
-    // The opcode's work on the creature, once; non-zero lets the list go on
-    // to its next effect. The plain effect does nothing and answers 1.
-    virtual int32_t ApplyEffect(CGameSprite& target);
-    // The timing rules, then ApplyEffect: an effect waiting to start or
-    // ended by its end time is not applied. A creature still carrying the
-    // unassigned specifier gets nothing and the answer is 0.
-    virtual int32_t ProcessEffect(CGameSprite& target);
-    // Taking hold of a creature, and its opcode's part of that.
-    virtual void OnAdd(CGameSprite& target);
-    virtual void OnAddSpecific(CGameSprite& target) { (void)target; }
-    // Leaving the creature's list.
-    virtual void OnRemove(CGameSprite& target) { (void)target; }
-    // The effect's feedback line on the creature.
-    virtual void DisplayString(CGameSprite& target);
-    // Whether the creature takes the effect: its own refusal first
-    // (AcceptsEffect), then the saving throws and resistance with the five
-    // d20 and the two 0..99 rolls of the creature's round.
-    virtual bool CheckSaveAndResistance(CGameSprite& target, uint8_t* pRoll0, uint8_t* pRoll1, uint8_t* pRoll2,
-                                        uint8_t* pRoll3, uint8_t* pRoll4, uint8_t* pRoll5, uint8_t* pRoll6);
-    // The end time has passed (modes 6, 7, 8, 0x1000); modes 0 and 10 take
-    // their end time from now on the first asking.
-    bool HasExpired(uint32_t nNow);
-    // Set when the effect has ended: its list removes it once processed.
-    bool IsDone() const { return m_bDone != 0; }
-    void SetDone(bool b) { m_bDone = b ? 1 : 0; }
-    // Set by an apply that changed the creature's base record, so that the
-    // statistics are built once more; the list collects and clears it.
-    bool GetRebuildRequest() const { return m_bRebuildRequest != 0; }
-    void SetRebuildRequest(bool b) { m_bRebuildRequest = b ? 1 : 0; }
-    void SetTiming(uint16_t nMode) { m_record.m_nTimingMode = nMode; }
-    static constexpr uint16_t kTimingEndTime = 0x1000;  // ends at the tick held in the duration
+    void SetMatchOpcodeOnly() { m_bMatchOpcode = true; }
+    void SetMatchOpcodeAndParam2(bool b) { m_bMatchParam2 = b; }
 
     // The stored form; effects that carry more than their parameters (a
     // variable, a name) fill its other fields.
@@ -243,16 +300,41 @@ public:
     CEffectRecord& GetRecord() { return m_record; }
 
 protected:
-    // The item-effect record widened into the stored form; bUseDice says
-    // whether words 0x1C and 0x20 are dice or the level range.
+    // The 48-byte form widened into the stored form; bUseDice says whether
+    // words 0x1C and 0x20 are dice or the level range.
     CGameEffect(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId, const CPoint& ptTarget,
-                bool bUseDice, int32_t nSecondId);
+                bool bUseDice, int32_t nSecondObjectId);
+    // The default constructor of a class: the default record with its opcode.
+    explicit CGameEffect(uint16_t nOpcode);
+
+    // Copy for class T (see Copy).
+    template <class T>
+    CGameEffect* CopyAs() const
+    {
+        CItemEffectRecord* pSeed = MakeItemEffectRecord();
+        T* pCopy = new T(*pSeed, GetSourcePoint(), m_nSourceId, m_record.m_nTargetX, m_record.m_nTargetY);
+        delete pSeed;
+        pCopy->CopyFrom(m_record);
+        return pCopy;
+    }
 
 private:
-    CEffectRecord m_record;   // the stored form
-    int32_t m_nSourceId;      // object that made it, -1 none
-    int32_t m_nSecondId;      // the object aimed at, -1 none
-    uint8_t m_bDone = 0;             // ended: its list removes it
-    uint8_t m_bRebuildRequest = 0;   // the statistics must be built again
+    CEffectRecord m_record;          // the stored form
+    int32_t m_nSourceId = -1;        // object that made it, -1 none
+    int32_t m_bDone = 0;             // ended: its list removes it once processed
+    int32_t m_bRebuildRequest = 0;   // the statistics must be built again
     uint32_t m_nInitialDuration = 0; // the duration as made, for a delayed start
+
+public:
+    // How an effect kept in an immunity list matches the effects it stops,
+    // besides equality. The immunity effects set them; they are not part
+    // of the stored record.
+    bool m_bMatchOpcode = false;     // any effect of the same opcode
+    bool m_bMatchParam2 = false;     // same opcode and second parameter
+    bool m_bMatchParam1 = false;     // same opcode and first parameter
+    bool m_bMatchResRef = false;     // same opcode and resource name
+
+private:
+    CSound* m_pSound = nullptr;       // the effect's own sound, made on first use; owned
+    int32_t m_nSecondObjectId = -1;   // the object aimed at, -1 none
 };

@@ -1,107 +1,125 @@
 #include "effects/GameEffectList.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+
+#include "creature/GameSprite.h"
+#include "effects/GameEffect.h"
 
 namespace {
 
-// The 264-byte form narrowed to the item-effect record: the fields that
-// form has room for.
-void NarrowRecord(const CEffectRecord& in, uint8_t* pOut)
-{
-    CItemEffectRecord out;
-    InitItemEffect(out, uint16_t(in.m_nOpcode));
-    out.m_nTargetType = uint8_t(in.m_nTargetType);
-    out.m_nPower = uint8_t(in.m_nPower);
-    out.m_nParam1 = in.m_nParam1;
-    out.m_nParam2 = in.m_nParam2;
-    out.m_nTiming = uint16_t(in.m_nTimingMode | (in.m_nFlags & 1 ? 0x100 : 0) | (in.m_nFlags & 2 ? 0x200 : 0));
-    out.m_nDuration = in.m_nDuration;
-    out.m_nProbUpper = uint8_t(in.m_nProbUpper);
-    out.m_nProbLower = uint8_t(in.m_nProbLower);
-    memcpy(out.m_resRef, in.m_resRef, sizeof out.m_resRef);
-    out.m_nDiceCount = in.m_nDiceCount != 0 ? in.m_nDiceCount : in.m_nMaxLevel;
-    out.m_nDiceSize = in.m_nDiceSize != 0 ? in.m_nDiceSize : in.m_nMinLevel;
-    out.m_nSaveType = in.m_nSaveType;
-    out.m_nSaveBonus = in.m_nSaveBonus;
-    out.m_nSpecial = in.m_nSpecial;
-    memcpy(pOut, &out, sizeof out);
-}
+constexpr uint16_t kOpcodeAlwaysProcessed = 212;
 
 const CPoint kNoPoint(-1, -1);
 
+// A resource filter as the record holds names: upper case, zero padded.
+void FilterName(const char* pszResRef, char (&out)[8])
+{
+    memset(out, 0, sizeof out);
+    for (size_t i = 0; i < sizeof out && pszResRef[i] != '\0'; i++)
+        out[i] = char(toupper(uint8_t(pszResRef[i])));
+}
+
 }  // namespace
 
-void CGameEffectList::RemoveEffects(uint16_t nOpcode)
+CGameEffectList::CGameEffectList() : m_itNext(m_effects.end()), m_itCurrent(m_effects.end()) {}
+
+CGameEffectList::~CGameEffectList() = default;
+
+void CGameEffectList::AddEffect(CGameEffect* pEffect)
 {
-    std::erase_if(m_effects, [nOpcode](const std::unique_ptr<CGameEffect>& p) { return p->GetOpcode() == nOpcode; });
+    if (pEffect != nullptr)
+        m_effects.emplace_back(pEffect);
 }
 
-void CGameEffectList::RemoveMatchingEffect(const CGameEffect& effect)
+void CGameEffectList::RemoveAll()
 {
-    auto it = std::find_if(m_effects.begin(), m_effects.end(),
-                           [&effect](const std::unique_ptr<CGameEffect>& p) { return *p == effect; });
-    if (it != m_effects.end())
-        m_effects.erase(it);
+    m_effects.clear();
+    m_itNext = m_itCurrent = m_effects.end();
 }
 
-void CGameEffectList::RemoveTemporaryEffects()
+CGameEffectList::CIter CGameEffectList::Remove(CIter it, CGameSprite& target)
 {
-    std::erase_if(m_effects,
-                  [](const std::unique_ptr<CGameEffect>& p) { return p->GetTimingMode() != kTimingPermanent; });
+    // A pass never loses its footing: the effect it takes next moves on
+    // with the removal.
+    if (it == m_itNext)
+        ++m_itNext;
+    std::unique_ptr<CGameEffect> pEffect = std::move(*it);
+    CIter itAfter = m_effects.erase(it);
+    pEffect->OnRemove(target);
+    return itAfter;
 }
 
-bool CGameEffectList::IsWritten(const CGameEffect& effect, bool bOnlyPermanent, bool bSkipLimited) const
+void CGameEffectList::ResumeAfter(Position posProtected, CIter itProtected)
 {
-    if (bOnlyPermanent && effect.GetTimingMode() != kTimingPermanent)
-        return false;
-    return !(bSkipLimited && effect.GetTimingMode() == kTimingLimited);
+    if (posProtected != nullptr && itProtected != m_effects.end())
+        m_itNext = std::next(itProtected);
 }
 
-uint32_t CGameEffectList::Marshal(uint8_t*& pBuffer, bool b264, bool bOnlyPermanent, bool bSkipLimited) const
+CGameEffectList::Position CGameEffectList::GetCurrentPosition() const
 {
-    pBuffer = nullptr;
-    const uint32_t nRecordSize = b264 ? uint32_t(sizeof(CEffectRecord)) : uint32_t(sizeof(CItemEffectRecord));
-    uint32_t nCount = 0;
-    for (const std::unique_ptr<CGameEffect>& p : m_effects)
-        nCount += IsWritten(*p, bOnlyPermanent, bSkipLimited) ? 1 : 0;
-    if (nCount == 0)
-        return 0;
-    pBuffer = new uint8_t[size_t(nCount) * nRecordSize];
-    uint8_t* pOut = pBuffer;
-    for (const std::unique_ptr<CGameEffect>& p : m_effects) {
-        if (!IsWritten(*p, bOnlyPermanent, bSkipLimited))
+    return m_itCurrent != m_effects.end() ? m_itCurrent->get() : nullptr;
+}
+
+bool CGameEffectList::Process(CGameSprite& target)
+{
+    bool bKeepGoing = true;
+    bool bChanged = false;
+    m_nAgainOpcode = 0;
+    m_itNext = m_effects.begin();
+    while (m_itNext != m_effects.end()) {
+        m_itCurrent = m_itNext++;
+        CGameEffect& effect = **m_itCurrent;
+        if (!target.GetActivityFlagC() && effect.GetOpcode() != kOpcodeAlwaysProcessed)
             continue;
-        if (b264)
-            memcpy(pOut, &p->GetRecord(), nRecordSize);
-        else
-            NarrowRecord(p->GetRecord(), pOut);
-        pOut += nRecordSize;
-    }
-    return nCount * nRecordSize;
-}
-
-void CGameEffectList::Unmarshal(const uint8_t* pData, uint32_t nCount, bool b264)
-{
-    const size_t nRecordSize = b264 ? sizeof(CEffectRecord) : sizeof(CItemEffectRecord);
-    for (uint32_t i = 0; i < nCount; i++) {
-        const uint8_t* p = pData + i * nRecordSize;
-        CItemEffectRecord item;
-        if (!b264) {
-            memcpy(&item, p, sizeof item);
-            AddEffect(CGameEffect::DecodeEffect(item, kNoPoint, -1, kNoPoint, -1));
-            continue;
+        if (bKeepGoing)
+            bKeepGoing = effect.ProcessEffect(target) != 0;
+        if (effect.GetRebuildRequest()) {
+            // Cleared once counted, so that an effect that stays does not
+            // ask for rounds without end.
+            effect.SetRebuildRequest(false);
+            if (!bChanged)
+                m_nAgainOpcode = effect.GetOpcode();
+            bChanged = true;
         }
-        // The effect's class comes from its opcode; the stored form then
-        // replaces every field the factory filled.
-        CEffectRecord stored;
-        memcpy(&stored, p, sizeof stored);
-        InitItemEffect(item, uint16_t(stored.m_nOpcode));
-        CGameEffect* pEffect = CGameEffect::DecodeEffect(item, kNoPoint, -1, kNoPoint, -1);
-        if (pEffect != nullptr)
-            pEffect->GetRecord() = stored;
-        AddEffect(pEffect);
+        if (effect.IsDone()) {
+            CIter itDone = m_itCurrent;
+            m_itCurrent = m_effects.end();
+            Remove(itDone, target);
+        }
     }
+    m_itNext = m_itCurrent = m_effects.end();
+    m_bRepeat = bChanged ? 1 : 0;
+    return bKeepGoing;
+}
+
+bool CGameEffectList::HasExpiredEffect(uint32_t nNow) const
+{
+    return std::any_of(m_effects.begin(), m_effects.end(),
+                       [nNow](const std::unique_ptr<CGameEffect>& p) { return p->HasExpired(nNow); });
+}
+
+void CGameEffectList::RemoveExpiring(CGameSprite& target, uint32_t nNow, uint32_t nSpan)
+{
+    for (CIter it = m_effects.begin(); it != m_effects.end();) {
+        const CGameEffect& effect = **it;
+        const uint16_t nMode = effect.GetTimingMode();
+        if ((nMode == 6 || nMode == CGameEffect::kTimingEndTime) &&
+            int64_t(effect.GetDuration()) <= int64_t(nNow) + nSpan)
+            it = Remove(it, target);
+        else
+            ++it;
+    }
+}
+
+CGameEffect* CGameEffectList::GetEffect(uint16_t nOpcode, uint32_t nParam2) const
+{
+    for (const std::unique_ptr<CGameEffect>& p : m_effects) {
+        if (MatchesFilter(*p, nOpcode, nParam2, nullptr))
+            return p.get();
+    }
+    return nullptr;
 }
 
 bool CGameEffectList::ModifyParameter1(uint16_t nOpcode, int32_t nValue, bool bAdd, uint32_t nParam2,
@@ -118,65 +136,144 @@ bool CGameEffectList::ModifyParameter1(uint16_t nOpcode, int32_t nValue, bool bA
     return bAny;
 }
 
-bool CGameEffectList::RemoveMatchingEffect(const CGameEffect& effect, CGameSprite& creature, uint32_t bFlag)
+bool CGameEffectList::MatchesFilter(const CGameEffect& effect, uint16_t nOpcode, uint32_t nParam2,
+                                    const char* pszResRef) const
 {
-    (void)bFlag;
-    auto it = std::find_if(m_effects.begin(), m_effects.end(),
-                           [&effect](const std::unique_ptr<CGameEffect>& p) { return *p == effect; });
-    if (it == m_effects.end())
+    if (effect.GetOpcode() != nOpcode || (nParam2 != kAnyParam2 && effect.GetParam2() != nParam2))
         return false;
-    std::unique_ptr<CGameEffect> pFound = std::move(*it);
-    m_effects.erase(it);
-    pFound->OnRemove(creature);
-    return true;
+    if (pszResRef == nullptr || pszResRef[0] == '\0')
+        return true;
+    char name[8];
+    FilterName(pszResRef, name);
+    return memcmp(effect.GetRecord().m_resRef, name, sizeof name) == 0;
 }
 
-bool CGameEffectList::Process(CGameSprite& creature)
+void CGameEffectList::RemoveEffects(CGameSprite& target, uint16_t nOpcode, Position posProtected, uint32_t nParam2,
+                                    const char* pszResRef, bool bKeepPermanent)
 {
-    m_bAgain = 0;
-    m_nAgainOpcode = 0;
-    bool bAllApplied = true;
-    // An effect may add to this list while it runs (one that makes another
-    // for its own creature): indexes stay valid where iterators would not,
-    // and what is added now waits for the next pass.
-    const size_t nCount = m_effects.size();
-    std::vector<size_t> done;
-    for (size_t i = 0; i < nCount; i++) {
-        CGameEffect& effect = *m_effects[i];
-        if (bAllApplied && effect.ProcessEffect(creature) == 0)
-            bAllApplied = false;
-        if (effect.GetRebuildRequest()) {
-            effect.SetRebuildRequest(false);
-            if (m_bAgain == 0)
-                m_nAgainOpcode = effect.GetOpcode();
-            m_bAgain = 1;
-        }
-        if (effect.IsDone())
-            done.push_back(i);
-    }
-    for (auto it = done.rbegin(); it != done.rend(); ++it) {
-        std::unique_ptr<CGameEffect> pEffect = std::move(m_effects[*it]);
-        m_effects.erase(m_effects.begin() + std::ptrdiff_t(*it));
-        pEffect->OnRemove(creature);
-    }
-    return bAllApplied;
-}
-
-bool CGameEffectList::HasExpiredEffect(uint32_t nNow) const
-{
-    return std::any_of(m_effects.begin(), m_effects.end(),
-                       [nNow](const std::unique_ptr<CGameEffect>& p) { return p->HasExpired(nNow); });
-}
-
-void CGameEffectList::RemoveExpiring(CGameSprite& creature, uint32_t nNow, uint32_t nSpan)
-{
-    for (size_t i = m_effects.size(); i-- > 0;) {
-        CGameEffect& effect = *m_effects[i];
-        const uint16_t nMode = effect.GetTimingMode();
-        if ((nMode != 6 && nMode != CGameEffect::kTimingEndTime) || int64_t(effect.GetDuration()) - nNow > int64_t(nSpan))
+    CIter itProtected = m_effects.end();
+    for (CIter it = m_effects.begin(); it != m_effects.end();) {
+        CGameEffect& effect = **it;
+        if (&effect == posProtected || it == m_itCurrent) {
+            if (&effect == posProtected)
+                itProtected = it;
+            ++it;
             continue;
-        std::unique_ptr<CGameEffect> pEffect = std::move(m_effects[i]);
-        m_effects.erase(m_effects.begin() + std::ptrdiff_t(i));
-        pEffect->OnRemove(creature);
+        }
+        if (MatchesFilter(effect, nOpcode, nParam2, pszResRef) &&
+            !(bKeepPermanent && effect.GetTimingMode() == kTimingPermanent))
+            it = Remove(it, target);
+        else
+            ++it;
+    }
+    ResumeAfter(posProtected, itProtected);
+}
+
+bool CGameEffectList::RemoveFirstEffect(CGameSprite& target, uint16_t nOpcode, Position posProtected,
+                                        uint32_t nParam2, const char* pszResRef)
+{
+    CIter itProtected = m_effects.end();
+    bool bRemoved = false;
+    for (CIter it = m_effects.begin(); it != m_effects.end(); ++it) {
+        CGameEffect& effect = **it;
+        if (&effect == posProtected || it == m_itCurrent) {
+            if (&effect == posProtected)
+                itProtected = it;
+            continue;
+        }
+        if (MatchesFilter(effect, nOpcode, nParam2, pszResRef)) {
+            Remove(it, target);
+            bRemoved = true;
+            break;
+        }
+    }
+    ResumeAfter(posProtected, itProtected);
+    return bRemoved;
+}
+
+bool CGameEffectList::RemoveMatchingEffect(const CGameEffect& effect, CGameSprite& target, bool bStrict)
+{
+    for (CIter it = m_effects.begin(); it != m_effects.end(); ++it) {
+        if (it != m_itCurrent && (*it)->Compare(effect, bStrict)) {
+            Remove(it, target);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CGameEffectList::RemoveTemporaryEffects()
+{
+    for (CIter it = m_effects.begin(); it != m_effects.end();) {
+        if ((*it)->GetTimingMode() != kTimingPermanent && it != m_itCurrent) {
+            if (it == m_itNext)
+                ++m_itNext;
+            it = m_effects.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+namespace {
+
+bool IsWritten(const CGameEffect& effect, bool bOnlyPermanent, bool bSkipLimited)
+{
+    if (bOnlyPermanent)
+        return effect.GetTimingMode() == CGameEffectList::kTimingPermanent;
+    return !(bSkipLimited && effect.GetTimingMode() == CGameEffectList::kTimingLimited);
+}
+
+}  // namespace
+
+uint32_t CGameEffectList::Marshal(uint8_t*& pBuffer, bool bFull, bool bOnlyPermanent, bool bSkipLimited) const
+{
+    pBuffer = nullptr;
+    const uint32_t nRecordSize = bFull ? uint32_t(sizeof(CEffectRecord)) : uint32_t(sizeof(CItemEffectRecord));
+    uint32_t nCount = 0;
+    for (const std::unique_ptr<CGameEffect>& p : m_effects)
+        nCount += IsWritten(*p, bOnlyPermanent, bSkipLimited) ? 1 : 0;
+    if (nCount == 0)
+        return 0;
+    pBuffer = new uint8_t[size_t(nCount) * nRecordSize];
+    uint8_t* pOut = pBuffer;
+    for (const std::unique_ptr<CGameEffect>& p : m_effects) {
+        if (!IsWritten(*p, bOnlyPermanent, bSkipLimited))
+            continue;
+        if (bFull) {
+            memcpy(pOut, &p->GetRecord(), nRecordSize);
+        } else {
+            // The stored 48-byte form keeps the timing mode alone.
+            std::unique_ptr<CItemEffectRecord> pItem(p->MakeItemEffectRecord());
+            pItem->m_nTiming = uint16_t(pItem->m_nTiming & ~0x300);
+            memcpy(pOut, pItem.get(), nRecordSize);
+        }
+        pOut += nRecordSize;
+    }
+    return nCount * nRecordSize;
+}
+
+void CGameEffectList::Unmarshal(const uint8_t* pData, uint32_t nSize, CGameSprite* pTarget, bool bFull)
+{
+    if (pData == nullptr)
+        return;
+    const uint32_t nRecordSize = bFull ? uint32_t(sizeof(CEffectRecord)) : uint32_t(sizeof(CItemEffectRecord));
+    const uint32_t nCount = nSize / nRecordSize;
+    for (uint32_t i = 0; i < nCount; i++) {
+        const uint8_t* p = pData + size_t(i) * nRecordSize;
+        if (bFull) {
+            CEffectRecord stored;
+            memcpy(&stored, p, sizeof stored);
+            AddEffect(CGameEffect::DecodeEffectFromBody(stored));
+            continue;
+        }
+        CItemEffectRecord item;
+        memcpy(&item, p, sizeof item);
+        CGameEffect* pEffect = CGameEffect::DecodeEffect(item, kNoPoint, -1, kNoPoint, -1);
+        if (pEffect == nullptr)
+            continue;
+        AddEffect(pEffect);
+        if (pTarget != nullptr)
+            pEffect->OnListLoaded(*pTarget);
     }
 }

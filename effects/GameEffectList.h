@@ -1,71 +1,70 @@
 #pragma once
 
-// A list of effects that a creature keeps (the effects its worn items give,
-// or every other one). The list owns its effects: one delete per effect,
-// when it is removed or the list goes.
+// An ordered list of effects (a creature keeps two: the effects of its worn
+// items and every other one). The list owns its effects: whatever takes an
+// effect out calls its OnRemove with the target the caller names and
+// deletes it; the list's destructor deletes the rest without OnRemove.
+//
+// A position names one effect of the list: it stays valid while other
+// effects leave and becomes invalid when its own does; null is none.
+// During Process the list keeps the current position (the effect being
+// processed) and the next one. An apply body that removes effects of the
+// list it runs in passes the current position as the protected position:
+// that effect is never examined, and the pass goes on after it. Operations
+// without a protected position are not used while the list's own pass
+// runs (adding at the tail is safe).
 
 #include <cstdint>
+#include <list>
 #include <memory>
-#include <vector>
 
-#include "effects/GameEffect.h"
-
+class CGameEffect;
 class CGameSprite;
 
 class CGameEffectList {
 public:
-    using CList = std::vector<std::unique_ptr<CGameEffect>>;
+    using CList = std::list<std::unique_ptr<CGameEffect>>;
+    using Position = const CGameEffect*;
     static constexpr uint16_t kTimingLimited = 2;     // lasts while its source is kept
-    static constexpr uint16_t kTimingPermanent = 9;   // survives every save and export
+    static constexpr uint16_t kTimingPermanent = 9;   // selectable as a group by these operations
+    static constexpr uint32_t kAnyParam2 = 0xFFFFFFFF;
 
-    CGameEffectList() = default;
+    CGameEffectList();
+    ~CGameEffectList();
     CGameEffectList(const CGameEffectList&) = delete;
     CGameEffectList& operator=(const CGameEffectList&) = delete;
 
     // Appends the effect at the tail; the list owns it from then on. A null
     // effect adds nothing.
-    void AddEffect(CGameEffect* pEffect)
-    {
-        if (pEffect != nullptr)
-            m_effects.emplace_back(pEffect);
-    }
-    // Removes and deletes every effect of the opcode.
-    void RemoveEffects(uint16_t nOpcode);
-    // Removes and deletes every effect that is not of timing mode 9.
-    void RemoveTemporaryEffects();
-    void RemoveAll() { m_effects.clear(); }
-    // Removes and deletes the first effect equal to the given one; nothing
-    // when none is. With a creature the effect's removal slot runs first;
-    // the answer says whether one was removed.
-    void RemoveMatchingEffect(const CGameEffect& effect);
-    bool RemoveMatchingEffect(const CGameEffect& effect, CGameSprite& creature, uint32_t bFlag);
+    void AddEffect(CGameEffect* pEffect);
+    // Deletes every effect without OnRemove (its owner is going).
+    void RemoveAll();
 
     // ---- Processing on the creature that keeps the list ----
-    // Each effect's ProcessEffect in list order; once one answers 0 no later
-    // effect is applied in this pass, though ended ones still go. Effects
-    // that end are removed (their removal slot first) and deleted. Answers
-    // whether every effect reached was applied without a 0. An effect that
-    // asks for another build sets the list's again flag, which the next
-    // Process clears, and names its opcode.
-    bool Process(CGameSprite& creature);
-    bool GetAgain() const { return m_bAgain != 0; }
+    // One pass: each effect's ProcessEffect in order; once one answers 0 no
+    // later effect is processed in this pass, though done ones still leave
+    // (OnRemove, delete). While the target's third activity flag is clear
+    // only opcode-212 effects are looked at. Answers whether no processed
+    // effect answered 0. The repeat flag says whether some effect asked for
+    // another build; the first opcode that asked is kept for the log.
+    bool Process(CGameSprite& target);
+    bool GetAgain() const { return m_bRepeat != 0; }
     uint16_t GetAgainOpcode() const { return m_nAgainOpcode; }
+    Position GetCurrentPosition() const;
     // Whether some effect has run out at that game time.
     bool HasExpiredEffect(uint32_t nNow) const;
-    // Removes (removal slot, then delete) the effects of timing modes 6 and
-    // 0x1000 that end within nSpan ticks of nNow.
-    void RemoveExpiring(CGameSprite& creature, uint32_t nNow, uint32_t nSpan);
+    // Removes the effects of timing modes 6 and 0x1000 that end within
+    // nSpan ticks of nNow.
+    void RemoveExpiring(CGameSprite& target, uint32_t nNow, uint32_t nSpan);
 
-    // The list in its stored form, allocated with array new and owned by the
-    // caller (null when nothing is written): 264-byte records with b264,
-    // else the 48-byte item-effect form; bOnlyPermanent writes only timing
-    // mode 9, bSkipLimited leaves out timing mode 2. Answers the byte count.
-    uint32_t Marshal(uint8_t*& pBuffer, bool b264, bool bOnlyPermanent, bool bSkipLimited) const;
-    // Appends one effect per record: nCount records of 264 bytes with b264,
-    // else of 48 bytes made through the effect factory. The caller has
-    // checked that the records lie inside its data.
-    void Unmarshal(const uint8_t* pData, uint32_t nCount, bool b264);
-
+    // ---- Searches and changes ----
+    // The first effect from the head of the opcode whose second parameter
+    // is nParam2 (any with kAnyParam2); null or false when there is none.
+    CGameEffect* GetEffect(uint16_t nOpcode, uint32_t nParam2 = kAnyParam2) const;
+    bool HasEffect(uint16_t nOpcode, uint32_t nParam2 = kAnyParam2) const
+    {
+        return GetEffect(nOpcode, nParam2) != nullptr;
+    }
     // The first parameter of every effect of the opcode: set to nValue, or
     // with bAdd changed by it; with bTestParam2 only effects whose second
     // parameter is nParam2, with bOnlyPermanent only timing mode 9. Answers
@@ -73,17 +72,54 @@ public:
     bool ModifyParameter1(uint16_t nOpcode, int32_t nValue, bool bAdd, uint32_t nParam2 = 0, bool bTestParam2 = false,
                           bool bOnlyPermanent = false);
 
+    // ---- Removals ----
+    // Every effect of the opcode whose second parameter matches (any with
+    // kAnyParam2) and whose resource is pszResRef (any when null or
+    // empty); with bKeepPermanent those of timing mode 9 stay.
+    void RemoveEffects(CGameSprite& target, uint16_t nOpcode, Position posProtected, uint32_t nParam2 = kAnyParam2,
+                       const char* pszResRef = nullptr, bool bKeepPermanent = false);
+    // The first such effect (no timing test); whether there was one.
+    bool RemoveFirstEffect(CGameSprite& target, uint16_t nOpcode, Position posProtected,
+                           uint32_t nParam2 = kAnyParam2, const char* pszResRef = nullptr);
+    // The first effect that CGameEffect::Compare finds equal to the given
+    // one under bStrict; whether there was one.
+    bool RemoveMatchingEffect(const CGameEffect& effect, CGameSprite& target, bool bStrict);
+    // Every effect that is not of timing mode 9, without OnRemove (a save
+    // keeps only those).
+    void RemoveTemporaryEffects();
+
+    // ---- Stored form ----
+    // The list as records, allocated with array new and owned by the
+    // caller (null when nothing is written): 264-byte records with bFull,
+    // else 48-byte ones; bOnlyPermanent writes only timing mode 9,
+    // bSkipLimited leaves out timing mode 2. Answers the byte count.
+    uint32_t Marshal(uint8_t*& pBuffer, bool bFull, bool bOnlyPermanent, bool bSkipLimited) const;
+    // Appends one effect per whole record inside nSize bytes: 264-byte
+    // records with bFull (each through DecodeEffectFromBody), else 48-byte
+    // ones through the factory, each given OnListLoaded when pTarget is
+    // not null. Records of opcodes without a class are skipped; bytes
+    // after the last whole record are ignored.
+    void Unmarshal(const uint8_t* pData, uint32_t nSize, CGameSprite* pTarget, bool bFull);
+
     size_t size() const { return m_effects.size(); }
     bool empty() const { return m_effects.empty(); }
     CList::const_iterator begin() const { return m_effects.begin(); }
     CList::const_iterator end() const { return m_effects.end(); }
-    const std::unique_ptr<CGameEffect>& operator[](size_t n) const { return m_effects[n]; }
+    const std::unique_ptr<CGameEffect>& front() const { return m_effects.front(); }
     const std::unique_ptr<CGameEffect>& back() const { return m_effects.back(); }
 
 private:
-    bool IsWritten(const CGameEffect& effect, bool bOnlyPermanent, bool bSkipLimited) const;
+    using CIter = CList::iterator;
+    // Unlinks the effect, calls its OnRemove and deletes it; answers the
+    // iterator after it.
+    CIter Remove(CIter it, CGameSprite& target);
+    // Sets the next position after the protected effect when it was met.
+    void ResumeAfter(Position posProtected, CIter itProtected);
+    bool MatchesFilter(const CGameEffect& effect, uint16_t nOpcode, uint32_t nParam2, const char* pszResRef) const;
 
-    CList m_effects;            // in the order they were added; owned
-    uint8_t m_bAgain = 0;       // an effect of the last Process asked for another build
-    uint16_t m_nAgainOpcode = 0; // the first one that asked
+    CList m_effects;                 // in the order they were added; owned
+    CIter m_itNext;                  // during a pass: the effect taken next (end: none)
+    CIter m_itCurrent;               // during a pass: the effect being processed (end: none)
+    int32_t m_bRepeat = 0;           // an effect of the last pass asked for another build
+    uint16_t m_nAgainOpcode = 0;     // the first one that asked
 };

@@ -1,4 +1,6 @@
-#include "effects/GameEffectOpcodes.h"
+// The apply bodies of the opcodes that do their work already.
+
+#include "effects/GameEffectClasses.h"
 
 #include <algorithm>
 
@@ -41,11 +43,6 @@ int16_t* BlockField(CDerivedStats& stats, uint32_t nKind)
 
 }  // namespace
 
-CGameEffect* CGameEffectAC::Copy() const
-{
-    return new CGameEffectAC(*this);
-}
-
 int32_t CGameEffectAC::ApplyEffect(CGameSprite& target)
 {
     const int16_t v = int16_t(GetParam1());
@@ -73,16 +70,6 @@ int32_t CGameEffectAC::ApplyEffect(CGameSprite& target)
         SetDone(false);
     }
     return 1;
-}
-
-CGameEffectHeal::CGameEffectHeal()
-{
-    GetRecord().m_nOpcode = 17;
-}
-
-CGameEffect* CGameEffectHeal::Copy() const
-{
-    return new CGameEffectHeal(*this);
 }
 
 int32_t CGameEffectHeal::ApplyEffect(CGameSprite& target)
@@ -113,11 +100,6 @@ int32_t CGameEffectHeal::ApplyEffect(CGameSprite& target)
     return 1;
 }
 
-CGameEffect* CGameEffect187::Copy() const
-{
-    return new CGameEffect187(*this);
-}
-
 int32_t CGameEffect187::ApplyEffect(CGameSprite& target)
 {
     CGameVariable variable;
@@ -125,4 +107,10 @@ int32_t CGameEffect187::ApplyEffect(CGameSprite& target)
     target.GetLocalVariables().Add(variable);
     SetDone(true);
     return 1;
+}
+
+int32_t CGameEffect322::ApplyEffect(CGameSprite& target)
+{
+    (void)target;
+    return 0;
 }

@@ -90,6 +90,8 @@ struct CGameOptions {
     uint32_t m_bFasterBlur;                 // "Faster Blur" (0)
     uint32_t m_nSmartRadius;                // "Smart Radius" (30 with "Fake Touch UI", else 0)
     uint32_t m_nScaleUI;                    // "Scale UI" of "Graphics" (1)
+    uint32_t m_bPartyBattleSongOnly;        // no key: on whenever the options are read; a hostile
+                                            // effect starts the battle song only around the party
 
     // ---- Filled by the application and the screens ----
     int32_t m_soundMusicVolume;             // "Volume Music", 0..100

@@ -124,6 +124,7 @@ void CVisGame::ReadGameOptions()
     o.m_bTerrainHugging = Read("Terrain Hugging", 0);
     o.m_bHPOverHead = Read("HP Over Head", 0);
     o.m_bForceDialogPause = Read("Force Dialog Pause", 0);
+    o.m_bPartyBattleSongOnly = 1;
     o.m_bHotkeysOnToolTips = Read("Hotkeys On Tooltips", 1);
     o.m_bDisableStaticsDuringCombat = Read("Disable Statics During Combat", 1);
     o.m_bDisableFootStepsDuringCombat = Read("Disable Foot Steps During Combat", 1);

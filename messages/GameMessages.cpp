@@ -74,18 +74,6 @@ CVariableTable* ScopeTable(const CString& strScope, int32_t nTarget)
     return pArea != nullptr ? &pArea->GetVariables() : nullptr;
 }
 
-// Effect record offsets of the fields an effect object keeps today.
-constexpr uint32_t kEffectOpcode = 0x08;
-constexpr uint32_t kEffectParam1 = 0x14;
-constexpr uint32_t kEffectParam2 = 0x18;
-constexpr uint32_t kEffectTiming = 0x1C;
-
-void PutLE32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        p[i] = uint8_t(v >> (8 * i));
-}
-
 }  // namespace
 
 // ---- runs on a scriptable target's queue and flags
@@ -287,13 +275,9 @@ CMessageAddEffect::CMessageAddEffect() : CObjectMessage(-1, -1) {}
 CMessageAddEffect::CMessageAddEffect(CGameEffect* pEffect, int32_t nSource, int32_t nTarget)
     : CObjectMessage(nSource, nTarget), m_pEffect(pEffect)
 {
-    if (pEffect == nullptr)
-        return;
-    std::memcpy(m_record, "EFF V2.0", 8);
-    PutLE32(m_record + kEffectOpcode, pEffect->GetOpcode());
-    PutLE32(m_record + kEffectParam1, pEffect->GetParam1());
-    PutLE32(m_record + kEffectParam2, pEffect->GetParam2());
-    PutLE32(m_record + kEffectTiming, pEffect->GetTimingMode());
+    static_assert(sizeof(CEffectRecord) == kEffectRecordSize, "the effect travels as its stored record");
+    if (pEffect != nullptr)
+        std::memcpy(m_record, &pEffect->GetRecord(), kEffectRecordSize);
 }
 
 CMessageAddEffect::~CMessageAddEffect()
@@ -312,15 +296,14 @@ void CMessageAddEffect::Run()
     if (pTarget == nullptr)
         return;
     if (m_pEffect == nullptr) {
-        // A received effect is made again from its stored record.
-        CItemEffectRecord record;
-        InitItemEffect(record, uint16_t(ReadLE32(m_record + kEffectOpcode)));
-        record.m_nParam1 = ReadLE32(m_record + kEffectParam1);
-        record.m_nParam2 = ReadLE32(m_record + kEffectParam2);
-        record.m_nTiming = uint16_t(ReadLE32(m_record + kEffectTiming));
-        m_pEffect = CGameEffect::DecodeEffect(record, CPoint(-1, -1), GetSource(), pTarget->GetPosition(), GetTarget());
+        // A received effect is made again from its whole stored record:
+        // duration, resources, dice and saves come along with the rest.
+        CEffectRecord body;
+        std::memcpy(&body, m_record, sizeof body);
+        m_pEffect = CGameEffect::DecodeEffectFromBody(body);
         if (m_pEffect == nullptr)
             return;
+        m_pEffect->SetSourceId(GetSource(), GetTarget());
     }
     // The target owns it from here; the base object destroys it at once.
     pTarget->AddEffect(m_pEffect, 1, 1, 1);

@@ -380,6 +380,17 @@ CResGAM::CResGAM() : CResChecked(kGamFormat) {}
 CResSTO::CResSTO() : CResChecked(kStoFormat) {}
 CResWMP::CResWMP() : CResChecked(kWmpFormat) {}
 CResEFF::CResEFF() : CResChecked(kEffFormat) {}
+
+bool CResEFF::Parse(void* pData)
+{
+    if (!CResChecked::Parse(pData))
+        return false;
+    if (GetSize() < kRecordOffset + kRecordSize) {
+        LogRefused(*this, RES_TYPE_EFF, "shorter than its effect record");
+        return false;
+    }
+    return true;
+}
 CResCHR::CResCHR() : CResChecked(kChrFormat) {}
 
 bool CResBIO::Parse(void* pData)

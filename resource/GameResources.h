@@ -179,7 +179,18 @@ class CResDLG : public CResChecked { public: CResDLG(); };
 class CResGAM : public CResChecked { public: CResGAM(); };
 class CResSTO : public CResChecked { public: CResSTO(); };
 class CResWMP : public CResChecked { public: CResWMP(); };
-class CResEFF : public CResChecked { public: CResEFF(); };
+// Effect file: "EFF V2.0", then at offset 8 one 264-byte stored effect
+// record (laid out in effects/GameEffect.h). Data shorter than the 272
+// bytes is refused with a log line naming the file.
+class CResEFF : public CResChecked {
+public:
+    static constexpr uint32_t kRecordOffset = 8;
+    static constexpr uint32_t kRecordSize = 264;
+    CResEFF();
+    bool Parse(void* pData) override;
+    // The stored record, or null unless parsed.
+    const uint8_t* GetEffectRecord() const { return IsParsed() ? GetData() + kRecordOffset : nullptr; }
+};
 class CResCHR : public CResChecked { public: CResCHR(); };
 
 // Biographies are plain text: any data will do.

@@ -12,6 +12,7 @@ set(OSTREL_FIXTURE_SOURCES
   ${PROJECT_SOURCE_DIR}/tests/creature/cre_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/creature/itm_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/creature/spl_writer.cpp
+  ${PROJECT_SOURCE_DIR}/tests/effects/effect_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/game/character_tables.cpp
   ${PROJECT_SOURCE_DIR}/tests/game/gam_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/game/hex_bytes.cpp

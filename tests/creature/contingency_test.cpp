@@ -171,7 +171,7 @@ TEST_F(ContingencyFireTest, ContingencyFireAtNobodyStillSpendsTheRecord)
     m_pGame->GetWorldTimer().SetGameTime(40);  // a new record has last fired at time 0
     // The effect that makes it, in both lists, and an unequal one.
     for (CGameEffectList* pList : {&pCreature->GetEquippedEffectList(), &pCreature->GetTimedEffectList()}) {
-        pList->AddEffect(record.m_effect.Copy());
+        pList->AddEffect(CGameEffect::DecodeEffectFromBody(record.m_effect.GetRecord()));
         maker.m_nParam1 = 6;
         pList->AddEffect(CGameEffect::DecodeEffect(maker, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
         maker.m_nParam1 = 5;
@@ -182,7 +182,7 @@ TEST_F(ContingencyFireTest, ContingencyFireAtNobodyStillSpendsTheRecord)
     EXPECT_EQ(m_nTexts, 1u);
     for (const CGameEffectList* pList : {&pCreature->GetEquippedEffectList(), &pCreature->GetTimedEffectList()}) {
         ASSERT_EQ(pList->size(), 1u);
-        EXPECT_EQ((*pList)[0]->GetParam1(), 6u);
+        EXPECT_EQ(pList->front()->GetParam1(), 6u);
     }
 }
 

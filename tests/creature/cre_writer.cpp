@@ -1,5 +1,8 @@
 #include "creature/cre_writer.h"
 
+#include "creature/ability_effect_writer.h"
+#include "effects/effect_writer.h"
+
 namespace cre_writer {
 
 namespace {
@@ -126,27 +129,16 @@ std::vector<uint8_t> Write(const Creature& c)
 
 std::vector<uint8_t> Effect264(uint32_t opcode, uint32_t timing, uint32_t param1, const std::string& resource)
 {
-    Bytes out(264, 0);
-    memcpy(out.data(), "EFF V2.0", 8);
-    Put32(out, 0x08, opcode);
-    Put32(out, 0x14, param1);
-    Put32(out, 0x1C, timing);
-    Put16(out, 0x24, 100);
-    PutText(out, 0x28, resource, 8);
-    for (size_t at : {0x78, 0x7C, 0x80, 0x84, 0x9C})
-        Put32(out, at, 0xFFFFFFFF);
-    Put32(out, 0xC4, 1);
-    return out;
+    effect_writer::Record r;
+    r.opcode = opcode, r.timing = timing, r.param1 = param1, r.resource = resource;
+    return effect_writer::Write(r);
 }
 
 std::vector<uint8_t> Effect48(uint16_t opcode, uint16_t timing, uint32_t param1)
 {
-    Bytes out(48, 0);
-    Put16(out, 0x00, opcode);
-    Put32(out, 0x04, param1);
-    Put16(out, 0x0C, timing);
-    out[0x12] = 100;
-    return out;
+    ability_effect_writer::Effect e;
+    e.opcode = opcode, e.timing = timing, e.param1 = param1, e.target = 0;
+    return ability_effect_writer::Write(e);
 }
 
 }  // namespace cre_writer

@@ -426,13 +426,13 @@ TEST(CreEffectForms, ItemEffectRecordsReadAndCopiesDropped)
     c.effects = {cre_writer::Effect48(17, 9, 8), cre_writer::Effect48(186, 9, 1)};
     std::unique_ptr<CGameSprite> pSprite = CreRecordRead(cre_writer::Write(c));
     ASSERT_EQ(pSprite->GetTimedEffectList().size(), 2u);
-    EXPECT_EQ(pSprite->GetTimedEffectList()[0]->GetParam1(), 8u);
+    EXPECT_EQ(pSprite->GetTimedEffectList().front()->GetParam1(), 8u);
     std::vector<uint8_t> record = CreRecordWrite(*pSprite, false);
     // Written in the stored form, the copy effect too; then it goes.
     ASSERT_EQ(ReadLE32(record.data() + 0x2C8), 2u);
     EXPECT_EQ(record.size() - ReadLE32(record.data() + 0x2C4), 2u * 264);
     ASSERT_EQ(pSprite->GetTimedEffectList().size(), 1u);
-    EXPECT_EQ(pSprite->GetTimedEffectList()[0]->GetOpcode(), 17);
+    EXPECT_EQ(pSprite->GetTimedEffectList().front()->GetOpcode(), 17);
 }
 
 // ---- Damaged records ----

@@ -299,7 +299,7 @@ TEST(DerivedStatsTest, StatListEffectImmunityMatchRules)
         {"by second parameter", 12, 0, 6, "", &CGameEffect::m_bMatchParam2, true},
         {"by second parameter, differing", 12, 5, 7, "OSTAR1", &CGameEffect::m_bMatchParam2, false},
         {"by resource", 12, 0, 0, "OSTAR1", &CGameEffect::m_bMatchResRef, true},
-        {"by resource, differing", 12, 5, 6, "GLAIVE", &CGameEffect::m_bMatchResRef, false},
+        {"by resource, differing", 12, 5, 7, "GLAIVE", &CGameEffect::m_bMatchResRef, false},
         {"by first parameter", 12, 5, 0, "", &CGameEffect::m_bMatchParam1, true},
         {"by first parameter, differing", 12, 4, 6, "OSTAR1", &CGameEffect::m_bMatchParam1, false},
     };

@@ -16,7 +16,7 @@
 #include "creature/Item.h"
 #include "creature/itm_writer.h"
 #include "effects/GameEffect.h"
-#include "effects/GameEffectOpcodes.h"
+#include "effects/GameEffectClasses.h"
 #include "game/TimerWorld.h"
 #include "game/game_fixture.h"
 #include "messages/CreatureMessages.h"

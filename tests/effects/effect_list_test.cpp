@@ -109,7 +109,7 @@ TEST_F(EffectListProcessTest, OrderStopAfterZeroRemovalAndAgainFlag)
     list.AddEffect(new CListProbeEffect(&m_log, 4, 1, 0));  // after a 0: not applied
     EXPECT_TRUE(list.HasExpiredEffect(1000));
     EXPECT_FALSE(list.Process(*m_pSprite));
-    EXPECT_EQ(m_log, (std::vector<int>{1, 3, -2}));
+    EXPECT_EQ(m_log, (std::vector<int>{1, -2, 3}));  // an ended effect leaves in its own step
     EXPECT_EQ(list.size(), 3u);
     EXPECT_TRUE(list.GetAgain());
     EXPECT_EQ(list.GetAgainOpcode(), 303);
@@ -128,11 +128,11 @@ TEST_F(EffectListProcessTest, RemovalsAndFirstParameterFilters)
     EXPECT_TRUE(list.RemoveMatchingEffect(same, *m_pSprite, 1));
     EXPECT_FALSE(list.RemoveMatchingEffect(same, *m_pSprite, 1));
     ASSERT_EQ(list.size(), 1u);
-    list[0]->SetParam2(5);
+    list.front()->SetParam2(5);
     EXPECT_FALSE(list.ModifyParameter1(303, 7, false, 6, true, false));
     EXPECT_TRUE(list.ModifyParameter1(303, 7, false, 5, true, true));
     EXPECT_TRUE(list.ModifyParameter1(303, 2, true));
-    EXPECT_EQ(list[0]->GetParam1(), 9u);
+    EXPECT_EQ(list.front()->GetParam1(), 9u);
 }
 
 // ---- periodic effects

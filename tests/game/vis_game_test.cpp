@@ -168,8 +168,8 @@ TEST_F(VisGameTest, ReputationStaysWithinItsBoundsAndTellsTheParty)
     handler.Update();
     EXPECT_EQ(pMember->GetHappiness(), -300);  // good column, row of reputation 1
     ASSERT_EQ(pMember->GetTimedEffectList().size(), 1u);
-    EXPECT_EQ(pMember->GetTimedEffectList()[0]->GetOpcode(), 108);
-    EXPECT_EQ(pMember->GetTimedEffectList()[0]->GetParam1(), 10u);
+    EXPECT_EQ(pMember->GetTimedEffectList().front()->GetOpcode(), 108);
+    EXPECT_EQ(pMember->GetTimedEffectList().front()->GetParam1(), 10u);
     EXPECT_EQ(pMember->GetReputationState(), 10);
 
     m_pGame->ChangeReputation(250, 1);

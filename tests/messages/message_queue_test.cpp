@@ -90,7 +90,7 @@ TEST_F(MessageTest, MessageQueueHandsTheEffectToItsTarget)
         new CMessageAddEffect(CGameEffect::DecodeEffect(record, CPoint(), -1, CPoint(), -1), -1, pSprite->GetId()), false);
     Handler().Update();
     ASSERT_EQ(pSprite->GetTimedEffectList().size(), 1u);
-    EXPECT_EQ(pSprite->GetTimedEffectList()[0]->GetOpcode(), 12);
+    EXPECT_EQ(pSprite->GetTimedEffectList().front()->GetOpcode(), 12);
 }
 
 }  // namespace

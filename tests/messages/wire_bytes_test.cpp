@@ -566,9 +566,20 @@ TEST_F(WireBytesTest, WireBytesOfTheCreatureEffectAndStateMessagesFollowTheLayou
          [](CWireBytesOut& o, int32_t, int32_t) {
              for (char ch : std::string("EFF V2.0"))
                  o.U8(uint8_t(ch));
-             o.U32(104).U32(0).U32(0).U32(0x0003D090).U32(0x00400000).U32(9);
-             for (int i = 0x20; i < 264; i++)
-                 o.U8(0);
+             // The whole stored record: duration, probabilities 100..0, no
+             // resource, both points (0, 0), no slot, first apply pending.
+             o.U32(104).U32(0).U32(0).U32(0x0003D090).U32(0x00400000).U32(9).U32(0).U16(100).U16(0);
+             auto zeros = [&o](int n) {
+                 for (int i = 0; i < n; i++)
+                     o.U8(0);
+             };
+             zeros(0x78 - 0x28);
+             o.U32(0).U32(0).U32(0).U32(0);
+             zeros(0x9C - 0x88);
+             o.U32(0xFFFFFFFF);
+             zeros(0xC4 - 0xA0);
+             o.U32(1);
+             zeros(264 - 0xC8);
          }},
         {"EquipmentState", [=](int32_t s, int32_t t) { return new CMessageEquipmentState(pTarget, s, t); }, 2,
          [](CWireBytesOut& o, int32_t, int32_t) {

@@ -61,7 +61,7 @@ TEST_P(FormatTest, SignatureAndVersionDecide)
 {
     const FormatCase& c = GetParam();
     CLogCapture log;
-    Bytes data = Image(c.head, 200);
+    Bytes data = Image(c.head, c.type == 1016 ? 272 : 200);  // an effect file holds its whole record
     if (c.type == 1001) {  // an area layout needs its sections in place
         data = WedImage();
         memcpy(data.data(), c.head, 8);

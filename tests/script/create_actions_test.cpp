@@ -92,7 +92,7 @@ TEST_F(CreateActionTest, DoorArrivalAndDeadList)
     CGameSprite* pMade = Made();
     ASSERT_NE(pMade, nullptr);
     ASSERT_EQ(pMade->GetTimedEffectList().size(), 1u);
-    const CGameEffect& effect = *pMade->GetTimedEffectList()[0];
+    const CGameEffect& effect = *pMade->GetTimedEffectList().front();
     EXPECT_EQ(effect.GetOpcode(), 271);
     EXPECT_EQ(effect.GetParam2(), 1u);
     EXPECT_EQ(effect.GetTimingMode(), 0x1000);

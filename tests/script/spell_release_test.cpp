@@ -159,7 +159,7 @@ TEST_F(SpellReleaseTest, EffectFieldsAndTheProjectileFired)
     ASSERT_EQ(m_pCaster->CastSpell(Spell("SPKIND1"), m_pTarget, false, -1, nullptr, true, false), -1);
     const CGameEffect* pEffect = QueuedEffects()[m_pCaster->GetId()].at(0);
     EXPECT_EQ(pEffect->GetSourceId(), m_pCaster->GetId());
-    EXPECT_EQ(pEffect->GetSecondId(), m_pTarget->GetId());
+    EXPECT_EQ(pEffect->GetSecondObjectId(), m_pTarget->GetId());
     EXPECT_EQ(pEffect->GetRecord().m_nSourceX, 200);
     EXPECT_EQ(pEffect->GetRecord().m_nTargetX, 300);
     const CProjectile* pFired = LastFired();
@@ -176,7 +176,7 @@ TEST_F(SpellReleaseTest, EffectFieldsAndTheProjectileFired)
 
     ASSERT_EQ(m_pCaster->CastSpellAtPoint(Spell("SPKIND1"), CPoint(40, 50), false, -1, nullptr, true, false), -1);
     pEffect = QueuedEffects()[m_pCaster->GetId()].at(0);
-    EXPECT_EQ(pEffect->GetSecondId(), -1);
+    EXPECT_EQ(pEffect->GetSecondObjectId(), -1);
     EXPECT_EQ(pEffect->GetRecord().m_nTargetY, 50);
     EXPECT_EQ(LastFired()->GetFiredTarget(), -1);
     EXPECT_EQ(LastFired()->GetFiredPoint().x, 40);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -158,12 +159,12 @@ TEST(VariableTableTest, StoreAsEffectsReplacesTheCarryingEffects)
 
     const auto& effects = sprite.GetTimedEffectList();
     ASSERT_EQ(effects.size(), 3u);
-    EXPECT_EQ(effects[0]->GetOpcode(), 104);
+    EXPECT_EQ(effects.front()->GetOpcode(), 104);
     const CEffectRecord* pFull = nullptr;
-    for (size_t i = 1; i < effects.size(); i++) {
-        EXPECT_EQ(effects[i]->GetOpcode(), 187);
-        if (strcmp(effects[i]->GetRecord().m_szText, "METWARDEN") == 0)
-            pFull = &effects[i]->GetRecord();
+    for (auto it = std::next(effects.begin()); it != effects.end(); ++it) {
+        EXPECT_EQ((*it)->GetOpcode(), 187);
+        if (strcmp((*it)->GetRecord().m_szText, "METWARDEN") == 0)
+            pFull = &(*it)->GetRecord();
     }
     ASSERT_NE(pFull, nullptr);
     EXPECT_EQ(int32_t(pFull->m_nParam1), -3);
@@ -177,7 +178,7 @@ TEST(VariableTableTest, StoreAsEffectsReplacesTheCarryingEffects)
     CVariableTable empty(16);
     empty.StoreAsEffects(sprite);
     ASSERT_EQ(effects.size(), 1u);
-    EXPECT_EQ(effects[0]->GetOpcode(), 104);
+    EXPECT_EQ(effects.front()->GetOpcode(), 104);
     CObjectTable::Clean();
 }
 

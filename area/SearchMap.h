@@ -90,6 +90,11 @@ public:
     int32_t GetCellIndex(const CPoint& cell) const { return cell.y * m_nWidth + cell.x; }
     bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight; }
     static CPoint PixelToSearchCell(const CPoint& pt) { return CPoint{pt.x / kCellWidth, pt.y / kCellHeight}; }
+    // The pixel at the centre of a cell.
+    static CPoint CellCentre(const CPoint& cell)
+    {
+        return CPoint{cell.x * kCellWidth + kCellWidth / 2, cell.y * kCellHeight + kCellHeight / 2};
+    }
 
     // The terrain code of a cell, 0 outside the map.
     uint8_t GetTerrainCode(const CPoint& cell) const;

@@ -984,8 +984,9 @@ public:
 
     // ---- The path and its request ----
     // Takes the node array (array new, count nodes, node 0 the start cell)
-    // and starts walking it (sequence 10).
-    void SetPath(uint32_t* pNodes, uint16_t nCount);
+    // and starts walking it (sequence 10). Without a node it only drops the
+    // path it held and frees the array.
+    void SetPath(uint32_t* pNodes, uint32_t nCount);
     void FreePath();
     // Gives up the pending request: a queued or searched one is marked
     // given up for the search to delete, any other is deleted.
@@ -998,8 +999,8 @@ public:
     // A path held without starting a walk (a copied creature state).
     void SetPathNodes(const std::vector<uint32_t>& nodes);
     const uint32_t* GetPath() const { return m_pPath.get(); }
-    int16_t GetPathLength() const { return m_nPathLength; }
-    int16_t GetPathStep() const { return m_nPathStep; }
+    int32_t GetPathLength() const { return m_nPathLength; }
+    int32_t GetPathStep() const { return m_nPathStep; }
     bool MayWalkBackwards() const { return m_bMayWalkBackwards != 0; }
     // The request waiting for the search, owned; null for none.
     CPathRequest* GetPathRequest() const { return m_pPathRequest; }
@@ -1042,6 +1043,45 @@ public:
     void SetBump(uint8_t nWait, const CPoint& ptHome) { m_nBumpWait = nWait, m_ptBumpHome = ptHome; }
     const CPoint& GetBumpHome() const { return m_ptBumpHome; }
     // ==== end of facing, walks and jumps ====
+
+    // ==== Walking along a path (creature/SpriteWalk.cpp, creature/SpritePushAside.cpp) ====
+    // One walking step of the per-tick update (sequences 7 and 10): collects
+    // a finished request and sends its path to every machine, or walks the
+    // path held from cell centre to cell centre, keeping its footprint, its
+    // sight and its footsteps in step; a blocked step is undone and planned
+    // again.
+    void Walk();
+    // Clears the way from cell from into cell to: standing creatures there
+    // are set down on a neighbouring cell (further along the way first),
+    // pushing others in turn when none is free. False when the walker may
+    // not push, the cell is blocked or a moving creature is counted there.
+    bool PushAside(const CPoint& from, const CPoint& to);
+    // Whether the cell lies under its footprint (personal space / 2 round
+    // its cell, corners cut).
+    bool CoversCell(const CPoint& cell) const;
+    // One step of the arc motion; sequence 7 once the last step is due.
+    void StepArcMove();
+    // The arc motion: total steps, distance, mode (0 straight by the facing,
+    // +1 or -1 an arc to that side) and start angle; no step done yet. The
+    // origin is m_ptPrevPos.
+    void SetArcMotion(double dSteps, int16_t nDistance, int8_t nMode, double dStartAngle);
+    double GetArcStepsDone() const { return m_dArcStepsDone; }
+    // Both footstep sounds take the walk sound of the terrain it stands on.
+    void SetFootstepSound();
+    // Its footprint moves to the standing (yielding) count of the search map,
+    // or back to the moving count.
+    void SetStandingStill(bool bStill);
+    // Set by the walking leader's message 58, cleared by 61.
+    bool GetArrivalSignal() const { return m_bArrivalSignal != 0; }
+    void SetArrivalSignal(bool b) { m_bArrivalSignal = b ? 1 : 0; }
+    bool IsPushing() const { return m_bPushing != 0; }
+    uint8_t GetFootstepIndex() const { return m_nFootstepIndex; }
+    uint32_t GetFootstepCount() const { return m_nFootstepCount; }
+    bool GetViewUpdatedAtEnd() const { return m_bViewUpdatedAtEnd != 0; }
+    // The area map redraws its mark of this party member, or with
+    // bWholeParty of every member (when the map screen shows and may run).
+    void MarkMovedOnAreaMap(bool bWholeParty) const;
+    // ==== end of walking along a path ====
 
     // ==== The effect pass and receiving effects (creature/SpriteEffectPass.cpp,
     // creature/SpriteAddEffect.cpp, creature/SpriteEffectSupport.cpp) ====
@@ -1390,8 +1430,8 @@ private:
     CSound m_sndAmbient;                   // the animation's looping ambient sound
     uint8_t m_nDeadTwitches = 0;           // twitches left while lying dead
     std::unique_ptr<uint32_t[]> m_pPath;   // the path walked, node indexes; owned
-    int16_t m_nPathLength = 0;             // its nodes
-    int16_t m_nPathStep = 0;               // index of the next node walked to
+    int32_t m_nPathLength = 0;             // its nodes; a route may hold 102400
+    int32_t m_nPathStep = 0;               // index of the next node walked to
     CPoint m_ptStepTarget{-1, -1};         // pixel centre of the cell walked to
     uint32_t m_bMayWalkBackwards = 0;      // a short path: steps back rather than turning
     CPathRequest* m_pPathRequest = nullptr; // the request waiting for the search; owned
@@ -1405,6 +1445,35 @@ private:
     int16_t m_nFollowSteps = 0;            // follow steps since it was last in place
     uint32_t m_bFollowPlanned = 0;         // a path to the follow goal was asked for
     // ==== end of facing, walks and jumps ====
+
+    // ==== Walking along a path ====
+    bool CollectPathRequest();
+    void StartCollectedRoute(CPathRequest* pRequest);
+    void AnnounceWalkStart(const uint32_t* pNodes, int32_t nCount);
+    bool ReachedStepTarget() const;
+    bool TakeNextNode();
+    void StopWalking();
+    bool SetStepToward(int32_t dx, int32_t dy);
+    void MoveAlongPath();
+    bool IsWayClear(const CPoint& saved, const CPoint& oldCell, const CPoint& newCell);
+    void StepBackFromBlock(const CPoint& saved, const CPoint& oldCell);
+    void PlanAroundBlock();
+    void ResubmitAsCopy(int32_t bRetry);
+    void TakeCellWalkSound(const CPoint& cell);
+    void PlayFootsteps();
+    void MoveAttachedSounds();
+    void UpdateWalkSight();
+    void MoveViewerHere();
+    bool PushCreature(CGameSprite& other, const CPoint& to, const uint8_t* pOrder);
+    void SetDownPushed(const CPoint& home, const CPoint& cell);
+    uint32_t m_bPushing = 0;               // its push-aside chain runs: it is not pushed itself
+    uint32_t m_bArrivalSignal = 0;         // the leader it waits for has started walking
+    uint32_t m_nFootstepCount = 0;         // updates counted for the footstep frequency
+    uint8_t m_nFootstepIndex = 0;          // 0 or 1: the footstep sound in use
+    int16_t m_nArcDistance = 0;            // arc motion: distance (radius), pixels
+    int8_t m_nArcMode = 0;                 // 0 straight by the facing, +1 or -1 an arc to that side
+    double m_dArcStartAngle = 0.0;         // its start angle, radians
+    // ==== end of walking along a path ====
 
     // ==== The effect pass and receiving effects ====
     uint32_t OnePass(bool& bProtectionsChanged);

@@ -8,7 +8,6 @@
 // the pass only asks for one more (at most five).
 
 #include <algorithm>
-#include <cmath>
 
 #include <SDL.h>
 
@@ -515,22 +514,6 @@ void CGameSprite::ApplyEncumbranceSpeed()
         m_derivedStats.SetStat(71, 1);
     } else {
         m_derivedStats.SetStat(71, 0);
-    }
-}
-
-void CGameSprite::RecomputeWalkStep()
-{
-    const int32_t nSpeed = m_animation.GetMoveScale();
-    const int32_t dx = m_ptStepTarget.x - GetPosition().x;
-    const int32_t dy = m_ptStepTarget.y - GetPosition().y;
-    const int32_t d = int32_t(std::sqrt(double(dx) * dx + double(dy) * dy * 16 / 9) + 0.5);
-    if (d == 0) {
-        m_ptStep = CPoint(0, 0);
-    } else if (nSpeed < 9) {
-        m_ptStep = CPoint(int32_t(int64_t(dx) * 1024 * nSpeed / d), int32_t(int64_t(dy * 4 / 3) * 1024 * nSpeed / d));
-    } else {
-        const int32_t n = d < nSpeed ? 1 : (nSpeed / 2 + d) / nSpeed;
-        m_ptStep = CPoint(dx * 1024 / n, (dy * 4 / 3 * 1024) / n);
     }
 }
 

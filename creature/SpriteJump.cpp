@@ -83,6 +83,8 @@ int16_t CGameSprite::JumpToPoint(int32_t x, int32_t y, int32_t bSendState, int32
     const CPoint pos = cell == requested ? CPoint(x, y)
                                          : CPoint(cell.x * CAreaSearchMap::kCellWidth, cell.y * CAreaSearchMap::kCellHeight);
     const bool bMoved = pos != old;
+    // Set down on a cell's corner it counts as moved even where it stood.
+    const bool bCountsMoved = bMoved || cell != requested;
     SetPosition(pos);
     if (bMoved) {
         if (bKeepPath != 0)
@@ -108,6 +110,8 @@ int16_t CGameSprite::JumpToPoint(int32_t x, int32_t y, int32_t bSendState, int32
         PostMessage(new CMessageCreatureState(this, GetId(), GetId()));
         RequestStateSync(0);
     }
+    if (bCountsMoved)
+        MarkMovedOnAreaMap(true);
     return kActionDone;
 }
 

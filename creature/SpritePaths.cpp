@@ -1,8 +1,10 @@
 // Where every walk of a creature starts: a straight two-node route at once
 // when the way is open, explored and short, otherwise a path request handed
 // to the game's path search. The path itself and its request are owned
-// here; walking along the path comes with the per-tick update.
+// here; walking along the path is creature/SpriteWalk.cpp.
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,7 +14,6 @@
 #include "area/PathRequest.h"
 #include "area/PathSearch.h"
 #include "area/SearchMap.h"
-#include "area/SelectionGroup.h"
 #include "creature/GameSprite.h"
 #include "foundation/Numeric.h"
 #include "game/ObjectTable.h"
@@ -33,27 +34,28 @@ uint32_t NodeOf(const CPoint& pt)
     return uint32_t(PathNodeIndex(cell.x, cell.y));
 }
 
-CPoint CellCentre(const CPoint& cell)
-{
-    return CPoint(cell.x * CAreaSearchMap::kCellWidth + CAreaSearchMap::kCellWidth / 2,
-                  cell.y * CAreaSearchMap::kCellHeight + CAreaSearchMap::kCellHeight / 2);
-}
-
 }  // namespace
 
 // ---- The path and its request ----
 
-void CGameSprite::SetPath(uint32_t* pNodes, uint16_t nCount)
+void CGameSprite::SetPath(uint32_t* pNodes, uint32_t nCount)
 {
     FreePath();
+    // Without a node there is no cell to walk to: the walk would read past
+    // the array.
+    if (pNodes == nullptr || nCount == 0) {
+        delete[] pNodes;
+        return;
+    }
     m_pPath.reset(pNodes);
-    m_nPathLength = int16_t(nCount);
+    m_nPathLength = int32_t(std::min<uint32_t>(nCount, INT32_MAX));
     m_nPathStep = 1;
     m_ptStepTarget = CPoint(GetPosition().x + 4, GetPosition().y + 3);
     m_bMayWalkBackwards = 0;
-    if (pNodes != nullptr && nCount > 0 && nCount < kBackwardsNodes) {
+    if (nCount < kBackwardsNodes) {
         const CPoint first = PathNodeToCell(pNodes[0]), last = PathNodeToCell(pNodes[nCount - 1]);
-        m_bMayWalkBackwards = std::abs(first.x - last.x) < kBackwardsNodes && std::abs(first.y - last.y) < kBackwardsNodes;
+        m_bMayWalkBackwards =
+            std::abs(first.x - last.x) < kBackwardsNodes && std::abs(first.y - last.y) < kBackwardsNodes;
     }
     SetSequence(kSeqWalk);
 }
@@ -103,7 +105,7 @@ CPoint CGameSprite::GetPos() const
 {
     if (m_pPath == nullptr || m_nPathLength <= 0 || (GetActiveStats().m_generalState & kStateStandsWhereItIs) != 0)
         return GetPosition();
-    return CellCentre(PathNodeToCell(m_pPath[size_t(m_nPathLength - 1)]));
+    return CAreaSearchMap::CellCentre(PathNodeToCell(m_pPath[size_t(m_nPathLength - 1)]));
 }
 
 std::vector<uint32_t> CGameSprite::GetPathNodes() const
@@ -185,18 +187,8 @@ void CGameSprite::StartDirectRoute(uint32_t* pNodes)
 {
     SetPath(pNodes, 2);
     RequestStateSync(1);
-    CVisGame* pGame = Game();
-    if (m_bFormationHandOver != 0 && pGame != nullptr) {
-        const CPoint& pos = GetPosition();
-        pGame->GetSelectionGroup().HandOverFormationPath(m_pPath.get(), 2, m_ptWalkGoal.x, m_ptWalkGoal.y, pos.x, pos.y,
-                                                         int32_t(m_nFormationHandOver));
-    }
-    m_bFormationHandOver = 0;
-    m_nFormationHandOver = 0;
-    if (m_idNotifyOnStart != -1) {
-        PostMessage(new CMessageSetArrivalSignal(GetId(), m_idNotifyOnStart));
-        m_idNotifyOnStart = -1;
-    }
+    SetFootstepSound();
+    AnnounceWalkStart(m_pPath.get(), 2);
 }
 
 // A request with a countdown of 0 joins its list now; without a game it

@@ -212,6 +212,29 @@ void CMessageClearPath::Run()
     }
 }
 
+void CMessageSetPath::Run()
+{
+    CGameSprite* pSprite = TargetSprite(GetTarget());
+    if (pSprite == nullptr)
+        return;
+    uint32_t* pNodes = m_nodes.empty() ? nullptr : new (std::nothrow) uint32_t[m_nodes.size()];
+    if (pNodes != nullptr)
+        std::copy(m_nodes.begin(), m_nodes.end(), pNodes);
+    pSprite->SetPath(pNodes, pNodes != nullptr ? uint32_t(m_nodes.size()) : 0);
+}
+
+void CMessageSetArrivalSignal::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->SetArrivalSignal(true);
+}
+
+void CMessageClearArrivalSignal::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->SetArrivalSignal(false);
+}
+
 void CMessageRequestPath::Run()
 {
     CGameSprite* pSprite = TargetSprite(GetTarget());

@@ -6,9 +6,10 @@
 // each class's comment gives its fields where they are more than one
 // integer. A message whose run belongs to the creature or effect code does
 // nothing here until that code takes it. The creature's walks, effect pass
-// and effect intake run theirs: clear path (20), path request, stop talking
-// (6), colours (10, 11), display mode (38), map viewer (66), effect visuals
-// (67) and the list images (114, 128).
+// and effect intake run theirs: clear path (20), set path (42), path
+// request, stop talking (6), the arrival signal (58, 61), colours (10, 11),
+// display mode (38), map viewer (66), effect visuals (67) and the list
+// images (114, 128).
 
 #include <cstdint>
 #include <vector>
@@ -56,13 +57,15 @@ class CMessageSetPath : public CObjectMessage {
 public:
     // A path has at least one node: the empty message holds node 0.
     CMessageSetPath() : CObjectMessage(-1, -1), m_nodes(1, 0) {}
-    CMessageSetPath(uint32_t nStartNode, const uint32_t* pNodes, uint16_t nCount, uint8_t nFlag, const CPoint& ptDest,
+    CMessageSetPath(uint32_t nStartNode, const uint32_t* pNodes, uint32_t nCount, uint8_t nFlag, const CPoint& ptDest,
                     int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_nStartNode(nStartNode), m_nodes(pNodes, pNodes + nCount), m_nFlag(nFlag),
           m_ptDest(ptDest)
     {
     }
     OBJECT_MESSAGE_KIND(42, 2)
+    // A creature target walks a copy of the nodes (SetPath).
+    void Run() override;
     uint32_t GetStartNode() const { return m_nStartNode; }
     const std::vector<uint32_t>& GetNodes() const { return m_nodes; }
     uint8_t GetFlag() const { return m_nFlag; }
@@ -120,14 +123,17 @@ protected:
     CPoint m_pt;             // the point walked to
 };
 
-// The leader-has-started flag, set (58) and cleared (61).
+// The leader-has-started flag of a creature target, set (58) and cleared
+// (61).
 class CMessageSetArrivalSignal : public CPlainMessage<58, 2> {
 public:
     using CPlainMessage::CPlainMessage;
+    void Run() override;
 };
 class CMessageClearArrivalSignal : public CPlainMessage<61, 2> {
 public:
     using CPlainMessage::CPlainMessage;
+    void Run() override;
 };
 // The leaving flag (the area-exit marker), set (69) and cleared (82); the
 // sender has set or cleared its own.

@@ -1625,9 +1625,8 @@ public:
     int32_t GetGroundItemPage() const { return m_nGroundItemPage; }
     void SetGroundItemPage(int32_t n) { m_nGroundItemPage = n; }
     double GetArcSteps() const { return m_dArcSteps; }
-    double GetArcStepsDone() const { return m_dArcStepsDone; }
     int8_t GetArcMode() const { return m_nArcMode; }
-    double GetArcAngle() const { return m_dArcAngle; }
+    double GetArcAngle() const { return m_dArcStartAngle; }
     const CPoint& GetArcStart() const { return m_ptArcStart; }
     void SetPrevPos(const CPoint& pt) { m_ptPrevPos = pt; }
     // The destination shown for its walking orders; x = -1 none.
@@ -1662,10 +1661,7 @@ private:
     std::vector<std::unique_ptr<CParticleEmitter>> m_emitters; // its particle sprays; owned
     std::vector<CGroundItemEntry> m_groundItems; // items in piles nearby, flagged ones first
     int32_t m_nGroundItemPage = 0;          // page of that list shown
-    int16_t m_nArcDistance = 0;             // D of the arc motion
-    int8_t m_nArcMode = 0;                  // +1, -1, or 0 straight along the facing
-    CPoint m_ptArcStart{-1, -1};            // where the arc began
-    double m_dArcAngle = 0.0;               // its start angle, radians
+    CPoint m_ptArcStart{-1, -1};            // where the arc motion began
     int32_t m_nDeathChunks = 0;             // chunks the last violent death threw
     int32_t m_nLocatorDraws = 0;            // locator arrows drawn
     uint8_t m_nLastLocatorDirection = 0;    // the last arrow's sequence

@@ -287,7 +287,7 @@ void CGameSprite::StartArcMove(uint8_t nSpeed, int8_t nSign, int16_t nDistance)
     case 8: m_ptPrevPos.x -= d; break;
     default: m_ptPrevPos.y -= d * 3 / 4; break;
     }
-    m_dArcAngle = (8 - int32_t(m_nDirection)) * kPi / 8 + (m_nArcMode == -1 ? kPi : 0.0);
+    m_dArcStartAngle = (8 - int32_t(m_nDirection)) * kPi / 8 + (m_nArcMode == -1 ? kPi : 0.0);
 }
 
 void CGameSprite::RebuildGroundItemList()

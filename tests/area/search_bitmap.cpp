@@ -4,6 +4,9 @@
 
 #include "area/GameArea.h"
 #include "area/SearchMap.h"
+#include "area/Visibility.h"
+#include "area/area_writer.h"
+#include "game/VisGame.h"
 #include "resource/Res.h"
 #include "resource/ResourceIndex.h"
 #include "video/mos_writer.h"
@@ -50,6 +53,25 @@ void Install(CGameArea& area, const Grid& grid)
     const std::string strName = std::string(area.GetResRef().GetResRefStr()) + "SR";
     InstallBitmap(strName, grid);
     area.GetSearchMap().Load(&area, strName.c_str());
+}
+
+CGameArea& MakeSeenArea(CVisGame& game, const char* pszName, const Grid& grid, uint16_t nWidth, uint16_t nHeight)
+{
+    area_writer::Area a;
+    a.header.Ref(0x08, pszName).U16(0x10, nWidth).U16(0x12, nHeight);
+    const area_writer::Bytes bytes = area_writer::Write(a);
+    auto* pArea = new CGameArea(0);
+    CResRef name;
+    name = pszName;
+    pArea->SetResRef(name);
+    pArea->LoadFromData(bytes.data(), uint32_t(bytes.size()));
+    Install(*pArea, grid);
+    CAreaVisibility& vis = pArea->GetVisibility();
+    for (int32_t i = 0; i < vis.GetWidth() * vis.GetHeight(); i++)
+        vis.MarkCellSeen(i, 1);
+    game.SetArea(0, pArea);
+    game.SetVisibleArea(0);
+    return *pArea;
 }
 
 }  // namespace search_bitmap

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CGameArea;
+class CVisGame;
 
 namespace search_bitmap {
 
@@ -50,5 +51,10 @@ void InstallBmp(const std::string& strName, const Bytes& bytes);
 // running installation (the current folder's "override"), makes the
 // resource index see it and loads the area's search map from it.
 void Install(CGameArea& area, const Grid& grid);
+
+// A new area named pszName, its header nWidth x nHeight pixels, over the
+// grid, every cell explored and seen; it becomes the game's area 0 and the
+// visible one, and the game owns it.
+CGameArea& MakeSeenArea(CVisGame& game, const char* pszName, const Grid& grid, uint16_t nWidth, uint16_t nHeight);
 
 }  // namespace search_bitmap

@@ -116,21 +116,8 @@ protected:
     // the game's visible area.
     CGameArea& MakeArea(const search_bitmap::Grid& grid)
     {
-        area_writer::Area a;
-        a.header.Ref(0x08, "OSPWLK").U16(0x10, uint16_t(grid.width * 16)).U16(0x12, uint16_t(grid.height * 12));
-        area_writer::Bytes bytes = area_writer::Write(a);
-        auto* pArea = new CGameArea(0);
-        CResRef name;
-        name = "OSPWLK";
-        pArea->SetResRef(name);
-        EXPECT_TRUE(pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
-        search_bitmap::Install(*pArea, grid);
-        CAreaVisibility& vis = pArea->GetVisibility();
-        for (int32_t i = 0; i < vis.GetWidth() * vis.GetHeight(); i++)
-            vis.MarkCellSeen(i, 1);
-        m_pGame->SetArea(0, pArea);
-        m_pGame->SetVisibleArea(0);
-        return *pArea;
+        CGameArea& area = search_bitmap::MakeSeenArea(*m_pGame, "OSPWLK", grid, uint16_t(grid.width * 16), uint16_t(grid.height * 12));
+        return area;
     }
 
     // A creature at the centre of a cell, on the front list and the search

@@ -130,22 +130,9 @@ protected:
     // unless the test says otherwise, its view showing all of it.
     CGameArea& MakeArea(const search_bitmap::Grid& grid)
     {
-        area_writer::Area a;
-        a.header.Ref(0x08, "OSRND1").U16(0x10, 640).U16(0x12, 480);
-        area_writer::Bytes bytes = area_writer::Write(a);
-        auto* pArea = new CGameArea(0);
-        CResRef name;
-        name = "OSRND1";
-        pArea->SetResRef(name);
-        EXPECT_TRUE(pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
-        search_bitmap::Install(*pArea, grid);
-        CAreaVisibility& vis = pArea->GetVisibility();
-        for (int32_t i = 0; i < vis.GetWidth() * vis.GetHeight(); i++)
-            vis.MarkCellSeen(i, 1);
-        m_pGame->SetArea(0, pArea);
-        m_pGame->SetVisibleArea(0);
-        EXPECT_TRUE(view_fixture::ActivateView(*pArea, CRect(0, 0, 640, 480)));
-        return *pArea;
+        CGameArea& area = search_bitmap::MakeSeenArea(*m_pGame, "OSRND1", grid, 640, 480);
+        EXPECT_TRUE(view_fixture::ActivateView(area, CRect(0, 0, 640, 480)));
+        return area;
     }
     CGameArea& OpenArea() { return MakeArea(search_bitmap::Grid(40, 40, 1)); }
 

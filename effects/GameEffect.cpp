@@ -41,7 +41,8 @@ void CopyResRef(char (&out)[8], const char (&in)[8])
     bool bEnded = false;
     for (int i = 0; i < 8; i++) {
         bEnded = bEnded || in[i] == '\0';
-        out[i] = bEnded ? '\0' : char(toupper(uint8_t(in[i])));
+        const char c = in[i];
+        out[i] = bEnded ? '\0' : c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
     }
 }
 

@@ -21,7 +21,9 @@
 // whole block at the end of the build.
 //
 // Experience and gold are unsigned 32-bit counts: a set takes v unsigned,
-// and an add or percentage stops at 0 and at 2^32 - 1.
+// and a permanent add or any percentage stops at 0 and at 2^32 - 1; a
+// temporary add lands in the bonus block modulo 2^32, as the block's own
+// addition takes it (a loss stays a loss).
 
 #include "effects/GameEffectClasses.h"
 
@@ -67,18 +69,35 @@ constexpr uint8_t kLeavesDone = 0x02;      // the done flag is never touched
 constexpr uint8_t kHolds100 = 0x04;        // a negative add does nothing while the previous value is 100
 constexpr uint8_t kCutsBonus = 0x08;       // an add lands cut to the upper limit
 constexpr uint8_t kIdleBerserk = 0x10;     // nothing at all while the creature is berserk
-constexpr uint8_t kUnsigned32 = 0x20;      // the statistic is an unsigned 32-bit count
+
+// A statistic of the derived block, named by its field (the statistic id
+// stands in each row's comment): a signed 16-bit one or an unsigned 32-bit
+// count (experience, gold, morale break and the skills' second statistics).
+using S = CDerivedStatsScalars;
+struct CStatField {
+    int16_t S::*p16;   // the 16-bit field, or null
+    uint32_t S::*p32;  // the 32-bit field, or null
+};
+constexpr CStatField Stat(int16_t S::*p)
+{
+    return {p, nullptr};
+}
+constexpr CStatField Stat(uint32_t S::*p)
+{
+    return {nullptr, p};
+}
+constexpr CStatField kNoStat = {nullptr, nullptr};
 
 struct CStatModifier {
     uint16_t nOpcode;         // effect opcode
-    int16_t nStat;            // derived statistic id
+    CStatField stat;          // the derived statistic changed
     uint16_t nBaseOffset;     // creature-record offset of the base field (0 with EBase::None)
     EBase eBase;              // how the base field is kept
     int8_t nSign;             // +1 adds, -1 subtracts in mode 0
     int64_t nLow;             // limits of every base write and every set or percentage
     int64_t nHigh;
     EPercentOf ePercentOf;    // starting value of a temporary percentage
-    int16_t nSecondStat;      // a temporary timing-9 add of mode 0 goes to this 32-bit statistic (0 none)
+    CStatField secondStat;    // a temporary timing-9 add of mode 0 goes to this 32-bit statistic, if any
     uint8_t nFlags;           // exceptions above
 };
 
@@ -87,44 +106,44 @@ using P = EPercentOf;
 
 // opcode, statistic, base offset and kind, direction, limits, percentage of, second statistic, exceptions
 constexpr CStatModifier kModifiers[] = {
-    {6, 42, 0x23E, E::U8, +1, 0, 25, P::Base, 0, 0},                 // "CHR"
-    {10, 41, 0x23D, E::U8, +1, 0, 25, P::Base, 0, 0},                // "CON"
-    {15, 40, 0x23C, E::U8, +1, 0, 25, P::Base, 0, 0},                // "DEX"
-    {19, 38, 0x23A, E::U8, +1, 0, 25, P::Base, 0, 0},                // "INT"
-    {21, 25, 0x66, E::U8, +1, 0, 100, P::Base, 0, 0},                // "LORE"
-    {22, 32, 0x6D, E::S8, +1, -20, 20, P::Base, 0, 0},               // "LUCK"
-    {27, 17, 0x5C, E::S8, +1, -128, 127, P::Base, 0, 0},             // "RESISTACID"
-    {28, 15, 0x5A, E::S8, +1, -128, 127, P::Base, 0, 0},             // "RESISTCOLD"
-    {29, 16, 0x5B, E::S8, +1, -128, 127, P::Base, 0, 0},             // "RESISTELECTRICITY"
-    {30, 14, 0x59, E::S8, +1, -128, 127, P::Base, 0, 0},             // "RESISTFIRE"
-    {31, 73, 0, E::None, +1, -128, 127, P::Previous, 0, kNeverPermanent | kHolds100},  // "RESISTMAGIC"
-    {33, 9, 0x54, E::S8, -1, -20, 20, P::Base, 0, 0},                // "SAVEVSDEATH"
-    {34, 10, 0x55, E::S8, -1, -20, 20, P::Base, 0, 0},               // "SAVEVSWANDS"
-    {35, 11, 0x56, E::S8, -1, -20, 20, P::Base, 0, 0},               // "SAVEVSPOLY"
-    {36, 12, 0x57, E::S8, -1, -20, 20, P::Base, 0, 0},               // "SAVEVSBREATH"
-    {37, 13, 0x58, E::S8, -1, -20, 20, P::Base, 0, 0},               // "SAVEVSSPELL"
-    {44, 36, 0x238, E::U8, +1, 0, 25, P::Base, 0, 0},                // "STR"
-    {49, 39, 0x23B, E::U8, +1, 0, 25, P::Base, 0, 0},                // "WIS"
-    {54, 7, 0x52, E::S8, -1, 0, 25, P::Base, 0, 0},                  // "THAC0"
-    {59, 27, 0x68, E::U8, +1, 0, 255, P::Base, 177, 0},              // "SKILLSTEALTH"
-    {73, 50, 0, E::None, +1, INT16_MIN, INT16_MAX, P::Previous, 0, kNeverPermanent | kLeavesDone},  // "DAMAGEMOD"
-    {84, 19, 0x5E, E::S8, +1, -128, 127, P::Base, 0, 0},             // "RESISTMAGICFIRE"
-    {85, 20, 0x5F, E::S8, +1, -128, 127, P::Base, 0, 0},             // "RESISTMAGICCOLD"
-    {86, 21, 0x60, E::S8, +1, -128, 100, P::Base, 0, kCutsBonus},    // "RESISTSLASHING"
-    {87, 22, 0x61, E::S8, +1, -128, 100, P::Base, 0, kCutsBonus},    // "RESISTCRUSHING"
-    {88, 23, 0x62, E::S8, +1, -128, 100, P::Base, 0, kCutsBonus},    // "RESISTPIERCING"
-    {89, 24, 0x63, E::S8, +1, -128, 100, P::Base, 0, kCutsBonus},    // "RESISTMISSILE"
-    {90, 26, 0x67, E::U8, +1, 0, 255, P::Base, 176, 0},              // "SKILLLOCKPICKING"
-    {91, 28, 0x69, E::U8, +1, 0, 255, P::Current, 178, 0},           // "SKILLTRAPS"
-    {92, 29, 0x6A, E::U8, +1, 0, 255, P::Base, 179, 0},              // "SKILLPICKPOCKET"
-    {93, 30, 0x6B, E::U8, +1, 0, 100, P::Base, 0, 0},                // "FATIGUE"
-    {94, 31, 0x6C, E::U8, +1, 0, 100, P::Base, 0, 0},                // "INTOXICATION"
-    {95, 33, 0x83, E::U8, +1, 0, kNoUpperLimit, P::Base, 0, 0},      // "SKILLTRACKING"
-    {97, 37, 0x239, E::U8, +1, 0, 100, P::Base, 0, 0},               // "STREXTRA"
-    {104, 44, 0x18, E::U32, +1, 0, kU32Max, P::Base, 0, kUnsigned32},  // "XP"
-    {105, 45, 0x1C, E::U32, +1, 0, kU32Max, P::Base, 0, kUnsigned32},  // "GOLD"
-    {106, 46, 0x240, E::U8, +1, 0, 20, P::Base, 0, kIdleBerserk | kUnsigned32},  // "MORALEBREAK"
-    {108, 48, 0x44, E::U8, +1, 10, 200, P::Base, 0, 0},              // "REPUTATION"
+    {6, Stat(&S::m_CHR), 0x23E, E::U8, +1, 0, 25, P::Base, kNoStat, 0},  // "CHR", statistic 42
+    {10, Stat(&S::m_CON), 0x23D, E::U8, +1, 0, 25, P::Base, kNoStat, 0},  // "CON", statistic 41
+    {15, Stat(&S::m_DEX), 0x23C, E::U8, +1, 0, 25, P::Base, kNoStat, 0},  // "DEX", statistic 40
+    {19, Stat(&S::m_INT), 0x23A, E::U8, +1, 0, 25, P::Base, kNoStat, 0},  // "INT", statistic 38
+    {21, Stat(&S::m_lore), 0x66, E::U8, +1, 0, 100, P::Base, kNoStat, 0},  // "LORE", statistic 25
+    {22, Stat(&S::m_luck), 0x6D, E::S8, +1, -20, 20, P::Base, kNoStat, 0},  // "LUCK", statistic 32
+    {27, Stat(&S::m_resistAcid), 0x5C, E::S8, +1, -128, 127, P::Base, kNoStat, 0},  // "RESISTACID", statistic 17
+    {28, Stat(&S::m_resistCold), 0x5A, E::S8, +1, -128, 127, P::Base, kNoStat, 0},  // "RESISTCOLD", statistic 15
+    {29, Stat(&S::m_resistElectricity), 0x5B, E::S8, +1, -128, 127, P::Base, kNoStat, 0},  // "RESISTELECTRICITY", statistic 16
+    {30, Stat(&S::m_resistFire), 0x59, E::S8, +1, -128, 127, P::Base, kNoStat, 0},  // "RESISTFIRE", statistic 14
+    {31, Stat(&S::m_stat73), 0, E::None, +1, -128, 127, P::Previous, kNoStat, kNeverPermanent | kHolds100},  // "RESISTMAGIC", statistic 73
+    {33, Stat(&S::m_saveVsDeath), 0x54, E::S8, -1, -20, 20, P::Base, kNoStat, 0},  // "SAVEVSDEATH", statistic 9
+    {34, Stat(&S::m_saveVsWands), 0x55, E::S8, -1, -20, 20, P::Base, kNoStat, 0},  // "SAVEVSWANDS", statistic 10
+    {35, Stat(&S::m_saveVsPoly), 0x56, E::S8, -1, -20, 20, P::Base, kNoStat, 0},  // "SAVEVSPOLY", statistic 11
+    {36, Stat(&S::m_saveVsBreath), 0x57, E::S8, -1, -20, 20, P::Base, kNoStat, 0},  // "SAVEVSBREATH", statistic 12
+    {37, Stat(&S::m_saveVsSpell), 0x58, E::S8, -1, -20, 20, P::Base, kNoStat, 0},  // "SAVEVSSPELL", statistic 13
+    {44, Stat(&S::m_STR), 0x238, E::U8, +1, 0, 25, P::Base, kNoStat, 0},  // "STR", statistic 36
+    {49, Stat(&S::m_WIS), 0x23B, E::U8, +1, 0, 25, P::Base, kNoStat, 0},  // "WIS", statistic 39
+    {54, Stat(&S::m_thac0), 0x52, E::S8, -1, 0, 25, P::Base, kNoStat, 0},  // "THAC0", statistic 7
+    {59, Stat(&S::m_stealth), 0x68, E::U8, +1, 0, 255, P::Base, Stat(&S::m_stat177), 0},  // "SKILLSTEALTH", statistic 27
+    {73, Stat(&S::m_damageBonus), 0, E::None, +1, INT16_MIN, INT16_MAX, P::Previous, kNoStat, kNeverPermanent | kLeavesDone},  // "DAMAGEMOD", statistic 50
+    {84, Stat(&S::m_resistMagicFire), 0x5E, E::S8, +1, -128, 127, P::Base, kNoStat, 0},  // "RESISTMAGICFIRE", statistic 19
+    {85, Stat(&S::m_resistMagicCold), 0x5F, E::S8, +1, -128, 127, P::Base, kNoStat, 0},  // "RESISTMAGICCOLD", statistic 20
+    {86, Stat(&S::m_resistSlashing), 0x60, E::S8, +1, -128, 100, P::Base, kNoStat, kCutsBonus},  // "RESISTSLASHING", statistic 21
+    {87, Stat(&S::m_resistCrushing), 0x61, E::S8, +1, -128, 100, P::Base, kNoStat, kCutsBonus},  // "RESISTCRUSHING", statistic 22
+    {88, Stat(&S::m_resistPiercing), 0x62, E::S8, +1, -128, 100, P::Base, kNoStat, kCutsBonus},  // "RESISTPIERCING", statistic 23
+    {89, Stat(&S::m_resistMissile), 0x63, E::S8, +1, -128, 100, P::Base, kNoStat, kCutsBonus},  // "RESISTMISSILE", statistic 24
+    {90, Stat(&S::m_lockPicking), 0x67, E::U8, +1, 0, 255, P::Base, Stat(&S::m_stat176), 0},  // "SKILLLOCKPICKING", statistic 26
+    {91, Stat(&S::m_traps), 0x69, E::U8, +1, 0, 255, P::Current, Stat(&S::m_stat178), 0},  // "SKILLTRAPS", statistic 28
+    {92, Stat(&S::m_pickPocket), 0x6A, E::U8, +1, 0, 255, P::Base, Stat(&S::m_stat179), 0},  // "SKILLPICKPOCKET", statistic 29
+    {93, Stat(&S::m_fatigue), 0x6B, E::U8, +1, 0, 100, P::Base, kNoStat, 0},  // "FATIGUE", statistic 30
+    {94, Stat(&S::m_intoxication), 0x6C, E::U8, +1, 0, 100, P::Base, kNoStat, 0},  // "INTOXICATION", statistic 31
+    {95, Stat(&S::m_tracking), 0x83, E::U8, +1, 0, kNoUpperLimit, P::Base, kNoStat, 0},  // "SKILLTRACKING", statistic 33
+    {97, Stat(&S::m_STRExtra), 0x239, E::U8, +1, 0, 100, P::Base, kNoStat, 0},  // "STREXTRA", statistic 37
+    {104, Stat(&S::m_xp), 0x18, E::U32, +1, 0, kU32Max, P::Base, kNoStat, 0},  // "XP", statistic 44
+    {105, Stat(&S::m_gold), 0x1C, E::U32, +1, 0, kU32Max, P::Base, kNoStat, 0},  // "GOLD", statistic 45
+    {106, Stat(&S::m_moraleBreak), 0x240, E::U8, +1, 0, 20, P::Base, kNoStat, kIdleBerserk},  // "MORALEBREAK", statistic 46
+    {108, Stat(&S::m_reputation), 0x44, E::U8, +1, 10, 200, P::Base, kNoStat, 0},  // "REPUTATION", statistic 48
 };
 static_assert(std::size(kModifiers) == 38, "one row per statistic-modifier opcode");
 
@@ -203,34 +222,35 @@ void WriteBase(CCreatureFileHeader& header, const CStatModifier& row, int64_t nV
     }
 }
 
-int64_t ReadStat(const CDerivedStats& stats, const CStatModifier& row)
+int64_t ReadStat(const CDerivedStats& stats, const CStatField& f)
 {
-    const int32_t n = stats.GetStat(row.nStat);
-    return (row.nFlags & kUnsigned32) != 0 ? int64_t(uint32_t(n)) : int64_t(n);
+    return f.p16 != nullptr ? int64_t(stats.*f.p16) : int64_t(stats.*f.p32);
+}
+
+// Stores a value, saturated to a 16-bit field; a 32-bit count takes it
+// modulo 2^32 (the caller limits it first where it must not turn over).
+void WriteStat(CDerivedStats& stats, const CStatField& f, int64_t nValue)
+{
+    if (f.p16 != nullptr)
+        stats.*f.p16 = int16_t(std::clamp<int64_t>(nValue, INT16_MIN, INT16_MAX));
+    else
+        stats.*f.p32 = uint32_t(uint64_t(nValue));
 }
 
 // A set or percentage: limited by the row, then saturated to the field.
 void SetStat(CDerivedStats& stats, const CStatModifier& row, int64_t nValue)
 {
     nValue = std::clamp(nValue, row.nLow, row.nHigh);
-    if ((row.nFlags & kUnsigned32) != 0)
-        stats.SetStat(row.nStat, int32_t(uint32_t(std::clamp<int64_t>(nValue, 0, kU32Max))));
-    else
-        stats.SetStat(row.nStat, int32_t(std::clamp<int64_t>(nValue, INT16_MIN, INT16_MAX)));
+    WriteStat(stats, row.stat, row.stat.p32 != nullptr ? std::clamp<int64_t>(nValue, 0, kU32Max) : nValue);
 }
 
 // An add into the bonus block. A 32-bit statistic adds modulo 2^32 as the
 // block's own addition does (a negative bonus stays negative); a 16-bit one
 // saturates rather than turning over.
-void AddBonus(CDerivedStats& bonus, int16_t nStat, bool b32, int64_t nDelta, int64_t nHigh, bool bCut)
+void AddBonus(CDerivedStats& bonus, const CStatField& f, int64_t nDelta, int64_t nHigh, bool bCut)
 {
-    int64_t n = int64_t(bonus.GetStat(nStat)) + nDelta;
-    if (bCut)
-        n = std::min(n, nHigh);
-    if (b32)
-        bonus.SetStat(nStat, int32_t(uint32_t(uint64_t(n))));
-    else
-        bonus.SetStat(nStat, int32_t(std::clamp<int64_t>(n, INT16_MIN, INT16_MAX)));
+    const int64_t n = ReadStat(bonus, f) + nDelta;
+    WriteStat(bonus, f, bCut ? std::min(n, nHigh) : n);
 }
 
 int32_t ApplyModifier(CGameEffect& effect, CGameSprite& target, const CStatModifier& row)
@@ -255,11 +275,10 @@ int32_t ApplyModifier(CGameEffect& effect, CGameSprite& target, const CStatModif
     }
     switch (nMode) {
     case 0:
-        if (row.nSecondStat != 0 && effect.GetTimingMode() == kTimingPermanentSelectable)
-            AddBonus(target.GetBonusStats(), row.nSecondStat, true, v, 0, false);
-        else if ((row.nFlags & kHolds100) == 0 || v >= 0 || target.GetTempStats().GetStat(row.nStat) != 100)
-            AddBonus(target.GetBonusStats(), row.nStat, (row.nFlags & kUnsigned32) != 0, row.nSign * v, row.nHigh,
-                     (row.nFlags & kCutsBonus) != 0);
+        if (row.secondStat.p32 != nullptr && effect.GetTimingMode() == kTimingPermanentSelectable)
+            AddBonus(target.GetBonusStats(), row.secondStat, v, 0, false);
+        else if ((row.nFlags & kHolds100) == 0 || v >= 0 || ReadStat(target.GetTempStats(), row.stat) != 100)
+            AddBonus(target.GetBonusStats(), row.stat, row.nSign * v, row.nHigh, (row.nFlags & kCutsBonus) != 0);
         break;
     case 1:
         SetStat(target.GetDerivedStats(), row, vSet);
@@ -267,8 +286,8 @@ int32_t ApplyModifier(CGameEffect& effect, CGameSprite& target, const CStatModif
     default: {
         int64_t nFrom;
         switch (row.ePercentOf) {
-        case P::Previous: nFrom = ReadStat(target.GetTempStats(), row); break;
-        case P::Current: nFrom = ReadStat(target.GetDerivedStats(), row); break;
+        case P::Previous: nFrom = ReadStat(target.GetTempStats(), row.stat); break;
+        case P::Current: nFrom = ReadStat(target.GetDerivedStats(), row.stat); break;
         default: nFrom = ReadBase(target.GetBaseStats(), row); break;
         }
         SetStat(target.GetDerivedStats(), row, nFrom * nPercent / 100);

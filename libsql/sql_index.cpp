@@ -381,16 +381,18 @@ const CIndexLeaf* sql_leafat(sql_index* index, int32_t at)
 }
 
 // Builds the tree over entries already in order, leaves filled.
-// fill(leaf, at) gives the leaf its m_iCount entries from place at on.
-template <class Fill>
-void sql_filltree(sql_index* index, int32_t n, Fill fill)
+void sql_loadtree(sql_index* index, const int32_t* order, const uint64_t* keys, int32_t n)
 {
     std::vector<void*> level;
     for (int32_t at = 0; at < n || level.empty(); at += kLeafEntries)
     {
         auto* leaf = new CIndexLeaf;
         leaf->m_iCount = std::min(kLeafEntries, n - at);
-        fill(leaf, at);
+        for (int32_t i = 0; i < leaf->m_iCount; ++i)
+        {
+            leaf->m_aRows[i] = order[at + i];
+            leaf->m_aKeys[i] = keys[at + i];
+        }
         level.push_back(leaf);
     }
     int32_t height = 0;
@@ -615,16 +617,14 @@ int32_t sql_nextuniquekey(sql_indexref index, int32_t n, const sql_cell* rows, i
 namespace
 {
 
-// Replaces the column's index by one over n entries already in order,
-// which fill gives each leaf (as sql_filltree).
-template <class Fill>
-void sql_loadindexby(sql_column* column, int32_t n, Fill fill)
+// Replaces the column's index by one over entries already in order.
+void sql_loadindex(sql_column* column, const int32_t* order, const uint64_t* keys, int32_t n)
 {
     auto* index = new sql_index{};
     index->type = column->type == SQL_TYPE_STRING ? SQL_TYPE_STRING : SQL_TYPE_INT;
     try
     {
-        sql_filltree(index, n, fill);
+        sql_loadtree(index, order, keys, n);
     }
     catch (...)
     {
@@ -633,17 +633,6 @@ void sql_loadindexby(sql_column* column, int32_t n, Fill fill)
     }
     sql_freeindex(column);
     column->index.tree = index;
-}
-
-void sql_loadindex(sql_column* column, const int32_t* order, const uint64_t* keys, int32_t n)
-{
-    sql_loadindexby(column, n, [&](CIndexLeaf* leaf, int32_t at) {
-        for (int32_t i = 0; i < leaf->m_iCount; ++i)
-        {
-            leaf->m_aRows[i] = order[at + i];
-            leaf->m_aKeys[i] = keys[at + i];
-        }
-    });
 }
 
 } // namespace
@@ -915,58 +904,36 @@ void sql_splitkeyed(const std::vector<CKeyedRow>& keyed, int32_t* index, uint64_
     }
 }
 
-struct CIntRow
+// Stable: two counting passes over 16 bits each of the integer order keys.
+void sql_sortintkeys(std::vector<CKeyedRow>& keyed)
 {
-    uint32_t m_key;   // the row's order key: 32 bits for integers
-    int32_t m_iRow;   // the row number
-};
+    constexpr size_t kSmall = 2048;
+    if (keyed.size() <= kSmall)
+    {
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const CKeyedRow& a, const CKeyedRow& b) { return a.m_key < b.m_key; });
+        return;
+    }
+    std::vector<CKeyedRow> sorted(keyed.size());
+    std::vector<uint32_t> starts(65537);
+    for (int shift = 0; shift < 32; shift += 16)
+    {
+        std::fill(starts.begin(), starts.end(), 0u);
+        for (const CKeyedRow& e : keyed)
+            ++starts[((e.m_key >> shift) & 0xFFFF) + 1];
+        for (size_t i = 1; i < starts.size(); ++i)
+            starts[i] += starts[i - 1];
+        for (const CKeyedRow& e : keyed)
+            sorted[starts[(e.m_key >> shift) & 0xFFFF]++] = e;
+        keyed.swap(sorted);
+    }
+}
 
-// The rows in index order. Stable: counting passes over 11 bits at a time
-// of the keys, entries of eight bytes; a digit that every key shares (the
-// high bits of small numbers) is passed over.
-std::vector<CIntRow> sql_sortintrows(const CKeyOrder& order, int32_t n)
+void sql_buildintindex(const CKeyOrder& order, int32_t n, int32_t* index, uint64_t* keys)
 {
-    std::vector<CIntRow> from((size_t)n);
-    constexpr int32_t kSmall = 2048;
-    if (n <= kSmall)
-    {
-        for (int32_t i = 0; i < n; ++i)
-            from[(size_t)i] = {(uint32_t)order.Key(i), i};
-        std::stable_sort(from.begin(), from.end(),
-                         [](const CIntRow& a, const CIntRow& b) { return a.m_key < b.m_key; });
-        return from;
-    }
-    constexpr int kBits = 11;
-    constexpr int kDigits = 3;
-    constexpr uint32_t kBuckets = 1u << kBits;
-    auto digit = [](uint32_t key, int d) { return (key >> (d * kBits)) & (kBuckets - 1); };
-    std::vector<uint32_t> counts(kDigits * kBuckets);
-    for (int32_t i = 0; i < n; ++i)
-    {
-        const uint32_t key = (uint32_t)order.Key(i);
-        from[(size_t)i] = {key, i};
-        for (int d = 0; d < kDigits; ++d)
-            ++counts[d * kBuckets + digit(key, d)];
-    }
-    std::vector<CIntRow> to;
-    for (int d = 0; d < kDigits; ++d)
-    {
-        uint32_t* starts = &counts[d * kBuckets];
-        if (starts[digit(from[0].m_key, d)] == (uint32_t)n)
-            continue;
-        uint32_t sum = 0;
-        for (uint32_t b = 0; b < kBuckets; ++b)
-        {
-            const uint32_t count = starts[b];
-            starts[b] = sum;
-            sum += count;
-        }
-        to.resize((size_t)n);
-        for (const CIntRow& e : from)
-            to[starts[digit(e.m_key, d)]++] = e;
-        from.swap(to);
-    }
-    return from;
+    std::vector<CKeyedRow> keyed = sql_keyedrows(order, n);
+    sql_sortintkeys(keyed);
+    sql_splitkeyed(keyed, index, keys);
 }
 
 // Reorders one group of equal texts inside its range of the index.  The range
@@ -1054,24 +1021,12 @@ void sql_rebuildindex(sql_database*, sql_table* table, sql_column* column)
     const int32_t n = table->rowcount > 0 ? table->rowcount : 0;
     CKeyOrder order{table->rows, (size_t)table->columncount, (size_t)column->position,
                     column->type == SQL_TYPE_STRING};
+    std::vector<int32_t> index((size_t)n);
+    std::vector<uint64_t> keys((size_t)n);
     if (order.m_bText)
-    {
-        std::vector<int32_t> index((size_t)n);
-        std::vector<uint64_t> keys((size_t)n);
         sql_buildstringindex(order, n, index.data(), keys.data());
-        sql_loadindex(column, index.data(), keys.data(), n);
-    }
     else
-    {
-        // The leaves are filled from the sorted rows: no arrays between.
-        const std::vector<CIntRow> sorted = sql_sortintrows(order, n);
-        sql_loadindexby(column, n, [&](CIndexLeaf* leaf, int32_t at) {
-            for (int32_t i = 0; i < leaf->m_iCount; ++i)
-            {
-                leaf->m_aRows[i] = sorted[(size_t)(at + i)].m_iRow;
-                leaf->m_aKeys[i] = sorted[(size_t)(at + i)].m_key;
-            }
-        });
-    }
+        sql_buildintindex(order, n, index.data(), keys.data());
+    sql_loadindex(column, index.data(), keys.data(), n);
     column->stale = 0;
 }

@@ -112,3 +112,5 @@ target_include_directories(bench_creature_draw PRIVATE ${PROJECT_SOURCE_DIR}/tes
 ostrel_benchmark(effects_factory.cpp LIBS effects creature game app)
 ostrel_benchmark(creature_walk.cpp LIBS creature area game app messages)
 target_include_directories(bench_creature_walk PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(creature_tick.cpp LIBS creature area game app messages)
+target_include_directories(bench_creature_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)

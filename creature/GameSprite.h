@@ -215,6 +215,8 @@ public:
     // touch it afterwards. A persistent one keeps its x and y.
     void RemoveFromArea() override;
     void RemoveFromAreaDirect();
+    // Out of its area on the way to another: leaving does not delete it.
+    void LeaveAreaForMove();
     // At death: out of the area's counters and, unless bKeepGlobal, out of
     // the game's creature lists.
     void ReleaseAreaCounters(bool bKeepGlobal);
@@ -1760,6 +1762,7 @@ private:
 
     // ==== Entering and leaving areas, the per-tick update ====
     void AddToAreaSteps(bool bDirect, const CPoint& pos);
+    bool LeaveAsVisitor(CGameArea* pArea, bool bDelete);
     void AnnounceEntry();
     void PostStateMessage();
     void RegisterInArea(bool bAdd);

@@ -278,18 +278,8 @@ void CGameSprite::RemoveFromArea()
         RegisterInArea(false);
 
     if (m_bPersistent == 0) {
-        if (m_bSpawned == 1 && IsAlive() && pArea->m_nSpawnedCount > 0)
-            pArea->m_nSpawnedCount--;
-        LeaveArea();
-        if (m_bDeleteOnLeave != 0) {
-            if (CObjectTable::Delete(GetId()) == 0) {
-                // The area may own it among the actors it built: it lets go
-                // first so that nothing frees it twice.
-                pArea->ReleaseObject(this);
-                delete this;
-            }
+        if (LeaveAsVisitor(pArea, m_bDeleteOnLeave != 0))
             return;
-        }
     } else {
         const CPoint pos = GetPosition();
         LeaveArea();
@@ -300,6 +290,33 @@ void CGameSprite::RemoveFromArea()
     }
     if (m_bClearActionsOnLeave != 0)
         ClearAllActions(1);
+}
+
+// A creature of no party or list leaves the spawned count and the area's
+// list; with bDelete its id goes and, when the table lets it go, the
+// creature deletes itself. True when the departure ends here.
+bool CGameSprite::LeaveAsVisitor(CGameArea* pArea, bool bDelete)
+{
+    if (m_bSpawned == 1 && IsAlive() && pArea->m_nSpawnedCount > 0)
+        pArea->m_nSpawnedCount--;
+    LeaveArea();
+    if (!bDelete)
+        return false;
+    if (CObjectTable::Delete(GetId()) == 0) {
+        // The area may own it among the actors it built: it lets go first
+        // so that nothing frees it twice.
+        pArea->ReleaseObject(this);
+        delete this;
+    }
+    return true;
+}
+
+void CGameSprite::LeaveAreaForMove()
+{
+    const uint8_t bDelete = m_bDeleteOnLeave;
+    m_bDeleteOnLeave = 0;
+    RemoveFromArea();
+    m_bDeleteOnLeave = bDelete;
 }
 
 void CGameSprite::RemoveFromAreaDirect()
@@ -321,13 +338,7 @@ void CGameSprite::RemoveFromAreaDirect()
     if (m_bActivityFlagA != 0 && m_bActivityFlagB != 0 && m_bActivityFlagC != 0)
         RegisterInArea(false);
     if (m_bPersistent == 0) {
-        if (m_bSpawned == 1 && IsAlive() && pArea->m_nSpawnedCount > 0)
-            pArea->m_nSpawnedCount--;
-        LeaveArea();
-        if (CObjectTable::Delete(GetId()) == 0) {
-            pArea->ReleaseObject(this);
-            delete this;
-        }
+        LeaveAsVisitor(pArea, true);
         return;
     }
     // It stays in the area's list: the direct entry puts the rest back.

@@ -722,12 +722,9 @@ void CMessageCreatureState::Run()
         pArea = pGame->GetLoadedArea(name);
     }
     if (pSprite->GetArea() != pArea || (pArea != nullptr && pSprite->GetPosition() != m_pos)) {
-        const bool bDelete = pSprite->GetDeleteOnLeave();
         const bool bClear = pSprite->GetClearActionsOnLeave();
-        pSprite->SetDeleteOnLeave(false);
         pSprite->SetClearActionsOnLeave(false);
-        pSprite->RemoveFromArea();
-        pSprite->SetDeleteOnLeave(bDelete);
+        pSprite->LeaveAreaForMove();
         pSprite->SetClearActionsOnLeave(bClear);
         if (pArea != nullptr)
             pSprite->AddToArea(pArea, m_pos, 0, pSprite->IsAlive() ? CGameArea::kListFront : CGameArea::kListBack);

@@ -222,20 +222,15 @@ TEST_F(SpriteAreaTest, AreaEnterSpawnedCountAndAnnouncement)
     CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
     packets.Clear();
     Messages().FlushQueue();
-    m_pGame->SetLoadingGame(1);
-    CGameSprite* pLoaded = Make();
-    pLoaded->SetControllingPlayer(101);
-    pLoaded->AddToArea(m_pArea, CPoint(300, 100), 0, 0);
-    m_pArea->AdoptActor(pLoaded);
-    EXPECT_EQ(packets.CountSent('O', 'A'), 0);
-    EXPECT_EQ(CountQueued(CMessageCreatureState::kSubtype), 0);
-    m_pGame->SetLoadingGame(0);
-    CGameSprite* pNew = Make();
-    pNew->SetControllingPlayer(101);
-    pNew->AddToArea(m_pArea, CPoint(400, 100), 0, 0);
-    m_pArea->AdoptActor(pNew);
-    EXPECT_EQ(packets.CountSent('O', 'A'), 1);
-    EXPECT_EQ(CountQueued(CMessageCreatureState::kSubtype), 1);
+    for (const uint8_t bLoading : {1, 0}) {
+        m_pGame->SetLoadingGame(bLoading);
+        CGameSprite* p = Make();
+        p->SetControllingPlayer(101);
+        p->AddToArea(m_pArea, CPoint(bLoading ? 300 : 400, 100), 0, 0);
+        m_pArea->AdoptActor(p);
+        EXPECT_EQ(packets.CountSent('O', 'A'), 1 - bLoading);
+        EXPECT_EQ(CountQueued(CMessageCreatureState::kSubtype), 1 - bLoading);
+    }
 }
 
 // ---- Leaving ----

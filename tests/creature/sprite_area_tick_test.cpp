@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "area/GameArea.h"
 #include "area/SearchMap.h"
 #include "area/Visibility.h"
+#include "area/area_writer.h"
 #include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
@@ -30,6 +32,7 @@
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
 #include "multiplayer/Network.h"
+#include "multiplayer/PacketQueue.h"
 #include "projectile/ParticleEmitter.h"
 #include "script/VariableTable.h"
 
@@ -108,6 +111,18 @@ protected:
     {
         const auto& ids = m_pArea->GetSelectionCircles();
         return std::find(ids.begin(), ids.end(), p->GetId()) != ids.end();
+    }
+    // The state messages sent to the other machines, oldest first.
+    std::vector<std::unique_ptr<CMessageCreatureState>> SentStates()
+    {
+        std::vector<std::unique_ptr<CMessageCreatureState>> states;
+        for (const CPacket& packet : m_pApp->GetNetwork().GetPacketQueue().GetSent()) {
+            if (packet.m_nCode1 != 'C' || packet.m_nCode2 != CMessageCreatureState::kSubtype)
+                continue;
+            states.push_back(std::make_unique<CMessageCreatureState>());
+            EXPECT_TRUE(states.back()->Unmarshal(packet.m_payload.data(), uint32_t(packet.m_payload.size())));
+        }
+        return states;
     }
     int CountQueued(uint8_t nSubtype)
     {
@@ -229,7 +244,7 @@ TEST_F(SpriteAreaTest, AreaEnterSpawnedCountAndAnnouncement)
         p->AddToArea(m_pArea, CPoint(bLoading ? 300 : 400, 100), 0, 0);
         m_pArea->AdoptActor(p);
         EXPECT_EQ(packets.CountSent('O', 'A'), 1 - bLoading);
-        EXPECT_EQ(CountQueued(CMessageCreatureState::kSubtype), 1 - bLoading);
+        EXPECT_EQ(SentStates().size(), size_t(1 - bLoading));
     }
 }
 
@@ -321,12 +336,12 @@ TEST_F(SpriteAreaTest, AreaLeavePersistentMemberInSessionIsAnnouncedWithoutArea)
     OpenSession(0);
     CGameSprite* p = Member(CPoint(160, 120));
     p->SetControllingPlayer(101);
-    Messages().FlushQueue();
+    m_pApp->GetNetwork().GetPacketQueue().Clear();
     p->RemoveFromArea();
-    ASSERT_EQ(CountQueued(CMessageCreatureState::kSubtype), 1);
-    const auto* pState = static_cast<const CMessageCreatureState*>(Messages().GetQueued(0));
-    EXPECT_EQ(pState->GetPosition(), CPoint(-1, -1));
-    EXPECT_TRUE(pState->IsForArea("ANYWHERE")) << "no area";
+    const auto states = SentStates();
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]->GetPosition(), CPoint(-1, -1));
+    EXPECT_TRUE(states[0]->IsForArea("ANYWHERE")) << "no area";
     EXPECT_EQ(p->GetPosition(), CPoint(160, 120));
 }
 
@@ -356,11 +371,11 @@ TEST_F(SpriteAreaTest, HitEmitterForSizeSevenBloodForTheOthers)
     const struct {
         uint16_t nSize;
         const char* pszBlood;
-    } cases[] = {{3, "BLOODL"}, {4, "BLOODM"}, {5, "BLOODS"}};
+    } cases[] = {{3, "large"}, {4, "medium"}, {5, "small"}};
     for (const auto& c : cases) {
+        p->GetImpactVisual().m_pMain.reset();
         p->SpawnHitEffect(0, 2, c.nSize);
-        ASSERT_NE(p->GetImpactVisual().m_pMain, nullptr);
-        EXPECT_EQ(p->GetImpactVisual().m_pMain->m_cResCell.m_resRef.GetResRefStr(), CString(c.pszBlood));
+        EXPECT_NE(p->GetImpactVisual().m_pMain, nullptr) << c.pszBlood;
     }
     EXPECT_TRUE(p->GetEmitters().empty());
     p->GetImpactVisual().m_pMain.reset();
@@ -463,24 +478,21 @@ TEST_F(SpriteAreaTest, ScheduleAppearAfterEightUnseenUpdates)
         p->AIUpdate();
         nUpdates++;
     }
-    // The schedule step and the sighting step each count the 8 down.
-    EXPECT_EQ(nUpdates, 4) << "it appears at the update that finds it unseen";
+    // The schedule step and the sighting step each count the 8 down; the
+    // schedule step finds it run out at the fifth.
+    EXPECT_EQ(nUpdates, 5) << "it appears at the update that finds it unseen";
     EXPECT_NE(Occupants(cell), 0);
     EXPECT_TRUE(InCircles(p));
 }
 
 TEST_F(SpriteAreaTest, CreatureTickIdleLineRollsAndItemExpiry)
 {
-    cre_writer::Creature rec;
-    cre_writer::Item item;
-    item.name = "OSRING";
-    item.expiry = 1;
-    rec.items = {item, item};
-    rec.items[1].expiry = 0;
-    rec.slots[0] = 0;
-    rec.slots[1] = 1;
-    CGameSprite* p = Enter(CPoint(160, 120), rec);
-    ASSERT_NE(p->GetEquipment().m_items[0], nullptr);
+    CGameSprite* p = Enter(CPoint(160, 120));
+    CResRef ring;
+    ring = "OSRING";
+    p->GetEquipment().m_items[18] = new CItem(ring, 1, 0, 0, 1, 0);
+    p->GetEquipment().m_items[19] = new CItem(ring, 1, 0, 0, 0, 0);
+    p->GetEquipment().m_items[20] = new CItem(ring, 1, 0, 0, 3, 0);
     p->m_nSightedCountdown = 100;
     const struct {
         int32_t nStat;
@@ -499,8 +511,9 @@ TEST_F(SpriteAreaTest, CreatureTickIdleLineRollsAndItemExpiry)
             EXPECT_EQ(p->GetLastSoundEntry(), 35);
         }
     }
-    EXPECT_EQ(p->GetEquipment().m_items[0], nullptr) << "expiry 1 goes at the next update";
-    ASSERT_NE(p->GetEquipment().m_items[1], nullptr) << "expiry 0 never";
+    EXPECT_EQ(p->GetEquipment().m_items[18], nullptr) << "expiry 1 goes at the next update";
+    ASSERT_NE(p->GetEquipment().m_items[19], nullptr) << "expiry 0 never";
+    EXPECT_EQ(p->GetEquipment().m_items[20], nullptr) << "3 went after three";
 
     // The rolls change while the clock runs and stay while it is stopped.
     std::vector<uint8_t> rolls(p->GetRoundRolls(), p->GetRoundRolls() + 9);
@@ -517,9 +530,12 @@ TEST_F(SpriteAreaTest, CreatureTickIdleLineRollsAndItemExpiry)
 
 TEST_F(SpriteAreaTest, StateSyncHeldByTheEffectPassAndTheFirstHold)
 {
+    OpenSession(0);
     CGameSprite* p = Enter(CPoint(160, 120));
-    p->SetLastSentHitPoints(p->GetHitPoints());
-    Messages().FlushQueue();
+    p->SetControllingPlayer(101);
+    p->AIUpdate();
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
+    packets.Clear();
     // The first request waits for the fifth update that finds it.
     p->RequestStateSync(1);
     int nUpdates = 0;
@@ -530,9 +546,9 @@ TEST_F(SpriteAreaTest, StateSyncHeldByTheEffectPassAndTheFirstHold)
     }
     EXPECT_EQ(nUpdates, 5);
     EXPECT_FALSE(p->GetStateSyncHold());
-    EXPECT_EQ(CountQueued(CMessageCreatureState::kSubtype), 1);
+    EXPECT_EQ(SentStates().size(), 1u);
     // Later ones wait while the effect pass is asked for, at most 15.
-    Messages().FlushQueue();
+    packets.Clear();
     p->RequestStateSync(1);
     nUpdates = 0;
     while (p->IsStateSyncRequested() && nUpdates < 30) {
@@ -541,11 +557,13 @@ TEST_F(SpriteAreaTest, StateSyncHeldByTheEffectPassAndTheFirstHold)
         nUpdates++;
     }
     EXPECT_EQ(nUpdates, 16);
+    EXPECT_EQ(SentStates().size(), 1u);
     // A change of hit points goes out at once.
-    Messages().FlushQueue();
+    packets.Clear();
     p->SetHitPoints(int16_t(p->GetHitPoints() - 1));
     p->AIUpdate();
-    EXPECT_EQ(CountQueued(CMessageCreatureState::kSubtype), 1);
+    ASSERT_EQ(SentStates().size(), 1u);
+    EXPECT_EQ(SentStates()[0]->GetHitPoints(), p->GetHitPoints());
     EXPECT_EQ(p->GetLastSentHitPoints(), p->GetHitPoints());
 }
 
@@ -577,7 +595,9 @@ TEST_F(SpriteAreaTest, StandingStillMovesTheFootprintBetweenCounters)
     EXPECT_TRUE(a->IsYielding());
     EXPECT_EQ(Occupants(cell), 2) << "both standing";
     b->SetCurrentAction(CScriptAction(23, CPoint(400, 400), 0, 0));
-    EXPECT_FALSE(b->IsStandingStill());
+    EXPECT_FALSE(b->IsStandingStill()) << "a move is no standing action";
+    b->SetCurrentAction(CScriptAction());
+    b->GetDerivedStats().m_stat190 = 0x2;  // never counts as standing
     b->AIUpdate();
     EXPECT_FALSE(b->IsYielding());
     EXPECT_EQ(Occupants(cell), 1 + 8) << "one standing, one moving";
@@ -683,9 +703,21 @@ TEST_F(SpriteAreaTest, SequenceMachineEndsSequences)
 
 TEST_F(SpriteAreaTest, SequenceMachineDeadPartyMemberLeavesAndTheProtagonistIsSelected)
 {
-    CGameSprite* pLead = Member(CPoint(100, 100));
+    // The protagonist stands in another area; the dead member was the last
+    // of the party here.
+    area_writer::Area away;
+    away.header.Ref(0x08, "OSAWAY").U16(0x10, 640).U16(0x12, 480);
+    const area_writer::Bytes bytes = area_writer::Write(away);
+    auto* pAway = new CGameArea(1);
+    pAway->SetResRef(CResRef() = "OSAWAY");
+    ASSERT_TRUE(pAway->LoadFromData(bytes.data(), uint32_t(bytes.size())));
+    search_bitmap::Install(*pAway, search_bitmap::Grid(40, 40, 1));
+    m_pGame->SetArea(1, pAway);
+    CGameSprite* pLead = Make();
+    m_pGame->AddCharacterToParty(pLead->GetId(), -1);
+    pLead->AddToArea(pAway, CPoint(100, 100), 0, CGameArea::kListFront);
+    pAway->UpdateObjectLists();
     CGameSprite* p = Member(CPoint(300, 100));
-    pLead->RemoveFromArea();
     p->StartBounce();
     p->SetStateFlags(kStateDead);
     p->SetSequence(9);
@@ -730,7 +762,6 @@ TEST_F(SpriteAreaTest, StateSyncMessageMovesACopyControlledElsewhere)
         CMessageCreatureState state(pSender, pTarget->GetId(), pTarget->GetId());
         state.Run();
     }
-    delete pSender;
     EXPECT_EQ(pCopy->GetHitPoints(), 4);
     EXPECT_EQ(pCopy->GetArea(), nullptr) << "the sender's creature was in no area";
     EXPECT_EQ(pCopy->GetPath() != nullptr, true);

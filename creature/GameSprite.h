@@ -215,7 +215,8 @@ public:
     // touch it afterwards. A persistent one keeps its x and y.
     void RemoveFromArea() override;
     void RemoveFromAreaDirect();
-    // Out of its area on the way to another: leaving does not delete it.
+    // Out of its area on the way to another: leaving neither deletes it
+    // nor clears its actions.
     void LeaveAreaForMove();
     // At death: out of the area's counters and, unless bKeepGlobal, out of
     // the game's creature lists.

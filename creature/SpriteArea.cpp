@@ -313,10 +313,14 @@ bool CGameSprite::LeaveAsVisitor(CGameArea* pArea, bool bDelete)
 
 void CGameSprite::LeaveAreaForMove()
 {
-    const uint8_t bDelete = m_bDeleteOnLeave;
+    // The move keeps the creature and its queue: the actions still to do
+    // run in the next area.
+    const uint8_t bDelete = m_bDeleteOnLeave, bClear = m_bClearActionsOnLeave;
     m_bDeleteOnLeave = 0;
+    m_bClearActionsOnLeave = 0;
     RemoveFromArea();
     m_bDeleteOnLeave = bDelete;
+    m_bClearActionsOnLeave = bClear;
 }
 
 void CGameSprite::RemoveFromAreaDirect()

@@ -722,10 +722,7 @@ void CMessageCreatureState::Run()
         pArea = pGame->GetLoadedArea(name);
     }
     if (pSprite->GetArea() != pArea || (pArea != nullptr && pSprite->GetPosition() != m_pos)) {
-        const bool bClear = pSprite->GetClearActionsOnLeave();
-        pSprite->SetClearActionsOnLeave(false);
         pSprite->LeaveAreaForMove();
-        pSprite->SetClearActionsOnLeave(bClear);
         if (pArea != nullptr)
             pSprite->AddToArea(pArea, m_pos, 0, pSprite->IsAlive() ? CGameArea::kListFront : CGameArea::kListBack);
         else

@@ -99,6 +99,8 @@ protected:
             pSprite->AddToArea(pArea, CPoint(100 + 20 * int32_t(i), 100), 0, CGameArea::kListFront);
             pArea->UpdateObjectLists();
         }
+        // Their entries went out to the others; the tests count what follows.
+        Packets().Clear();
         return ids;
     }
 
@@ -183,6 +185,7 @@ TEST_F(AreaTransitionTest, TheHostPlacesItsOwnAndGathersTheRest)
     pThird->UpdateObjectLists();
     Sprite(ids[1])->SetFacing(5);
     Sprite(ids[2])->SetFacing(5);
+    Packets().Clear();  // the dead member's move to the third area went out
     // The auto-save's meeting, then the arrival reports.
     for (int32_t nPlayer : {102, 103})
         Report(nPlayer, 'S', '1');

@@ -153,7 +153,7 @@ void CGameSprite::AddToAreaDirect(CGameArea* pArea, int32_t x, int32_t y, int32_
     AddToAreaSteps(true, CPoint(x, y));
 }
 
-// Steps 3 to 11 of the entry, shared by both forms.
+// The entry after the area's list, shared by both forms.
 void CGameSprite::AddToAreaSteps(bool bDirect, const CPoint& pos)
 {
     CGameArea* pArea = GetArea();
@@ -269,13 +269,7 @@ void CGameSprite::RemoveFromArea()
     if (m_bNoticed != 0)
         CountNoticedDown();
     TakeOffAreaCounts();
-    ClearQueuedPaths();
-    FreePath();
     m_nDesiredDirection = m_nDirection;
-    if (pGame != nullptr)
-        pGame->RemoveGlobalCreature(GetId());
-    if (m_bActivityFlagA != 0 && m_bActivityFlagB != 0 && m_bActivityFlagC != 0)
-        RegisterInArea(false);
 
     if (m_bPersistent == 0) {
         if (LeaveAsVisitor(pArea, m_bDeleteOnLeave != 0))
@@ -328,19 +322,12 @@ void CGameSprite::RemoveFromAreaDirect()
     CGameArea* pArea = GetArea();
     if (pArea == nullptr)
         return;
-    CVisGame* pGame = Game();
     m_sndAmbient.Stop();
     CancelPathSearch();
     TakeOffAreaCounts();
-    ClearQueuedPaths();
-    FreePath();
     if (m_bClearActionsOnLeave != 0)
         ClearAllActions(1);
     m_nDesiredDirection = m_nDirection;
-    if (pGame != nullptr)
-        pGame->RemoveGlobalCreature(GetId());
-    if (m_bActivityFlagA != 0 && m_bActivityFlagB != 0 && m_bActivityFlagC != 0)
-        RegisterInArea(false);
     if (m_bPersistent == 0) {
         LeaveAsVisitor(pArea, true);
         return;
@@ -351,7 +338,9 @@ void CGameSprite::RemoveFromAreaDirect()
     SetZ(0);
 }
 
-// The infravision count and the visibility map's viewer (steps 12 and 13).
+// What both forms of leaving undo in the area: the infravision count, the
+// visibility map's viewer, the paths, the game's global list and, when
+// active, the search map, the circles or the cell count.
 void CGameSprite::TakeOffAreaCounts()
 {
     CGameArea* pArea = GetArea();
@@ -368,6 +357,12 @@ void CGameSprite::TakeOffAreaCounts()
         if (pGame != nullptr && pGame->GetPartySlot(GetId()) != -1)
             pArea->OnPartyMemberLeave();
     }
+    ClearQueuedPaths();
+    FreePath();
+    if (CVisGame* pGame = Game())
+        pGame->RemoveGlobalCreature(GetId());
+    if (m_bActivityFlagA != 0 && m_bActivityFlagB != 0 && m_bActivityFlagC != 0)
+        RegisterInArea(false);
 }
 
 void CGameSprite::CountNoticedDown()

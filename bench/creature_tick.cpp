@@ -82,6 +82,8 @@ void BM_CreatureTick(benchmark::State& state)
     }
     CCrowd& crowd = Crowd();
     CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
+    const CGameSprite* pLast = crowd.creatures.back();
+    const std::vector<uint8_t> rolls(pLast->GetRoundRolls(), pLast->GetRoundRolls() + CGameSprite::kRoundRolls);
     using Clock = std::chrono::steady_clock;
     double dSum = 0;
     int nTicks = 0;
@@ -100,6 +102,10 @@ void BM_CreatureTick(benchmark::State& state)
         nPresent += p->GetArea() == &crowd.grid.m_area ? 1 : 0;
     if (nPresent != kCreatures)
         state.SkipWithError("a creature left the crowd: the tick measured fewer");
+    if (std::vector<uint8_t>(pLast->GetRoundRolls(), pLast->GetRoundRolls() + CGameSprite::kRoundRolls) == rolls)
+        state.SkipWithError("the creatures were not updated");
+    if (crowd.grid.m_area.m_nNoticedCount == 0)
+        state.SkipWithError("nobody was sighted: the tick measured no sight");
     state.counters["mean_ms"] = nTicks > 0 ? dSum / nTicks : 0;
 }
 

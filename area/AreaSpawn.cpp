@@ -70,11 +70,8 @@ CGameSprite* CGameArea::SpawnCreature(const CResRef& resRef, const CPoint& pt, u
     CPoint found = cell;
     m_pSearchMap->FindNearestOpenPoint(found, cell.x, cell.y, pSprite->GetTerrainTable(),
                                        pSprite->GetPersonalSpace(), kAnyDirection);
+    // Its entry puts it on the search map and counts it among the spawned.
     pSprite->AddToArea(this, CellCentre(found), 0, kListFront);
-    // Until the creature's own area entry keeps these, the spawner does:
-    // it stands on the search map and counts among the spawned.
-    pSprite->AddToSearchMap(found);
-    m_nSpawnedCount++;
     AddNamedObject(pSprite->GetScriptName(), pSprite->GetId());
     return pSprite;
 }

@@ -200,9 +200,88 @@ public:
     // A state set from outside the effect pass: the record's and the one in
     // use, which the next pass rebuilds from the record and the effects.
     void SetStateFlags(uint32_t nState) { m_baseStats.m_generalState = GetActiveStats().m_generalState = nState; }
-    // A creature leaves its area but lives on: the game, its party or its
-    // next area keeps it.
-    void RemoveFromArea() override { LeaveArea(); }
+    // ---- Entering and leaving areas (creature/SpriteArea.cpp) ----
+    // Enters the area at the point: the object base's listing (retried once
+    // past a leftover list position), the search map, circles or cell count
+    // by list kind, sounds, a party member's sight and counts, the spawned
+    // count and, outside loads and transitions, the announcement.
+    void AddToArea(CGameArea* pArea, const CPoint& pos, int32_t nZ, uint8_t nListType) override;
+    // The multiplayer twin: the fields are set as given, the area's list is
+    // not touched (the creature never left it).
+    void AddToAreaDirect(CGameArea* pArea, int32_t x, int32_t y, int32_t nZ, uint8_t nListType, POSITION posList,
+                         uint8_t bInDarkness);
+    // Undoes every registration of the entry. A creature that is not
+    // persistent is deleted (with m_bDeleteOnLeave): the caller must not
+    // touch it afterwards. A persistent one keeps its x and y.
+    void RemoveFromArea() override;
+    void RemoveFromAreaDirect();
+    // Out of its area on the way to another: leaving neither deletes it
+    // nor clears its actions.
+    void LeaveAreaForMove();
+    // At death: out of the area's counters and, unless bKeepGlobal, out of
+    // the game's creature lists.
+    void ReleaseAreaCounters(bool bKeepGlobal);
+    // The hit visual: size 7 a particle emitter, any other size blood.
+    void SpawnHitEffect(uint32_t nIgnored, uint16_t nValue, uint16_t nSize);
+    const CResRef& GetAreaName() const { return m_resAreaName; }
+    void SetAreaName(const CResRef& name) { m_resAreaName = name; }
+    bool GetAreaExitMarker() const { return m_bAreaExitMarker != 0; }
+    void SetAreaExitMarker(bool b) { m_bAreaExitMarker = b ? 1 : 0; }
+    bool GetDeleteOnLeave() const { return m_bDeleteOnLeave != 0; }
+    void SetDeleteOnLeave(bool b) { m_bDeleteOnLeave = b ? 1 : 0; }
+    bool GetClearActionsOnLeave() const { return m_bClearActionsOnLeave != 0; }
+    void SetClearActionsOnLeave(bool b) { m_bClearActionsOnLeave = b ? 1 : 0; }
+    int32_t GetVisualEffectId() const { return m_idVisualEffect; }
+    void SetVisualEffectId(int32_t nId) { m_idVisualEffect = nId; }
+
+    // ---- The per-tick update (creature/SpriteTick.cpp) ----
+    // The creature's heartbeat, called by its area for each due tick. It
+    // may delete the creature (expiry, a requested departure, a body that
+    // leaves): the caller must not touch it afterwards.
+    void AIUpdate() override;
+    // Whether the party sees it: the first living viewer of its area in
+    // sight marks it seen for 8 updates, notices an enemy once and sends
+    // trigger 51 when it was not seen lately.
+    void CheckSighting();
+    // Whether it counts as standing still on the search map now.
+    bool IsStandingStill() const;
+    // One step of turning toward the desired facing, with its sound.
+    void StepTurning();
+    // Moves between its area's front list (standing) and back list (lying).
+    bool MoveToFrontList();
+    bool MoveToBackList();
+    void RequestFrontList() { m_bFrontListRequested = 1, m_bBackListRequested = 0; }
+    void RequestBackList() { m_bBackListRequested = 1, m_bFrontListRequested = 0; }
+    // The front and back list moves asked for while it stood in no list.
+    int32_t GetFrontListCounter() const { return m_nFrontListCounter; }
+    int32_t GetBackListCounter() const { return m_nBackListCounter; }
+    // Run the effect pass at the start of the next update.
+    void RequestEffectReEvaluation() { m_bReEvaluateEffects = 1; }
+    bool IsNoticed() const { return m_bNoticed != 0; }
+    int16_t GetHitPulse() const { return m_nHitPulse; }
+    void SetHitPulse(int16_t n) { m_nHitPulse = n; }
+    uint32_t GetHitPulseColour() const { return m_rgbHitPulse; }
+    void SetHitFlashLevel(int16_t n) { m_nHitFlashLevel = n; }
+    void SetSightTestDue(bool b) { m_bSightTestDue = b ? 1 : 0; }
+    void SetButtonBarCountdown(int32_t n) { m_nButtonBarCountdown = n; }
+    int32_t GetButtonBarCountdown() const { return m_nButtonBarCountdown; }
+    int16_t GetEvent11Cooldown() const { return m_nEvent11Cooldown; }
+    void SetEvent11Cooldown(int16_t n) { m_nEvent11Cooldown = n; }
+    bool IsUnderCursor() const { return m_bUnderCursor != 0; }
+    int32_t GetStateSyncWait() const { return m_nStateSyncWait; }
+    bool GetStateSyncHold() const { return m_bStateSyncHold != 0; }
+    // The hit points of the last state message sent.
+    int16_t GetLastSentHitPoints() const { return m_nLastSentHitPoints; }
+    void SetLastSentHitPoints(int16_t n) { m_nLastSentHitPoints = n; }
+    bool GetDamageSequenceEnded() const { return m_bDamageSequenceEnded != 0; }
+    void SetDamageSequenceEnded(bool b) { m_bDamageSequenceEnded = b ? 1 : 0; }
+    void SetStandFacingTime(int32_t n) { m_nStandFacingTime = n; }
+    void SetStandStillAllowed(uint8_t b) { m_bStandStillAllowed = b; }
+    void SetBounce(int32_t nVelocity, uint8_t nCount) { m_nBounceVelocity = nVelocity, m_nBounceCount = nCount; }
+    uint8_t GetBounceCount() const { return m_nBounceCount; }
+    // The hit pulse's colour at the application's update counter t: black,
+    // red, white, red, black over 20 updates.
+    static uint32_t HitPulseColour(uint32_t t);
     // The area move (action 110: string 1 the area, string 2 the loading
     // screen, the point, int1 the facing, int2 no request) runs here through
     // MoveBetweenAreas; every other action goes to the interpreter.
@@ -287,15 +366,28 @@ public:
     // without one.
     uint8_t GetPersonalSpace() const;
     // Its footprint on its area's search map at a cell (x / 16, y / 12):
-    // one occupant over its animation's personal space (3 without one),
-    // yielding or blocking as IsYielding says. The removal takes the
-    // personal space it was added with.
-    void AddToSearchMap(const CPoint& cell);
-    void RemoveFromSearchMap(const CPoint& cell, uint8_t nAllegiance, uint8_t nPersonalSpace);
-    // Whether it registers as a yielding occupant, one that others may push
-    // aside. Until the creature decides that (alive, controlled here and
-    // idle) every creature blocks.
-    bool IsYielding() const { return m_bYielding != 0; }
+    // one occupant over the personal space, counted standing (yielding) or
+    // moving by bStanding. A footprint already on the map is not marked
+    // twice; with bOnlyIfRemoved only what the last removal took off goes
+    // back. The removal takes the personal space it was added with.
+    void AddToSearchMap(const CPoint& cell, uint8_t nEnemyAlly, uint8_t nPersonalSpace, uint32_t bStanding,
+                        int32_t bOnlyIfRemoved);
+    void RemoveFromSearchMap(const CPoint& cell, uint8_t nEnemyAlly, uint8_t nPersonalSpace, uint32_t bStanding);
+    // The same with its own enemy-ally byte, personal space and standing
+    // flag (the removal with the space given).
+    void AddToSearchMap(const CPoint& cell)
+    {
+        AddToSearchMap(cell, GetAIType().GetEnemyAlly(), GetPersonalSpace(), m_bStandingStill, 0);
+    }
+    void RemoveFromSearchMap(const CPoint& cell, uint8_t nAllegiance, uint8_t nPersonalSpace)
+    {
+        RemoveFromSearchMap(cell, nAllegiance, nPersonalSpace, m_bStandingStill);
+    }
+    bool IsOnSearchMap() const { return m_bOnSearchMap != 0; }
+    // Whether it is registered as a standing (yielding) occupant, one that
+    // others may push aside: IsStandingStill as it was when last put on
+    // the search map.
+    bool IsYielding() const { return m_bStandingStill != 0; }
     // Its next sight update recomputes what it sees even when it has not
     // moved (a door opened).
     void SetSightRefresh(bool b) { m_bSightRefresh = b ? 1 : 0; }
@@ -1259,7 +1351,9 @@ private:
     int32_t m_nPortraitDraws = 0;          // portraits drawn
     int32_t m_nPortraitIconsDrawn = 0;     // icons and marks drawn on portraits
     uint8_t m_bSelected = 0;               // selected
-    uint8_t m_bYielding = 0;               // registered on the search map as yielding
+    uint32_t m_bStandingStill = 0;         // standing (yielding) when last put on the search map
+    uint8_t m_bOnSearchMap = 0;            // its footprint is on the search map
+    uint8_t m_bLiftedFromSearchMap = 0;    // the last removal took it off
     uint8_t m_bSightRefresh = 0;           // the next sight update recomputes
     std::unique_ptr<CScript> m_pDreamScript; // the dream script; owned
     uint8_t m_bPartyChannels = 0;          // sounds on the party channels
@@ -1666,4 +1760,43 @@ private:
     int32_t m_nLocatorDraws = 0;            // locator arrows drawn
     uint8_t m_nLastLocatorDirection = 0;    // the last arrow's sequence
     // ==== end of drawing, markers, the impact visual and arc moves ====
+
+    // ==== Entering and leaving areas, the per-tick update ====
+    void AddToAreaSteps(bool bDirect, const CPoint& pos);
+    bool LeaveAsVisitor(CGameArea* pArea, bool bDelete);
+    void AnnounceEntry();
+    void PostStateMessage();
+    void RegisterInArea(bool bAdd);
+    void TakeOffAreaCounts();
+    void UpdateSchedule(uint32_t nGameTime);
+    void ExpireItems();
+    void UpdateInfravision();
+    void StepHitFlash();
+    void StepParticleEmitters();
+    bool RunSequence();
+    bool EndDeathTwitches();
+    bool IsWalkAllowed() const;
+    void SetDownOnOwnCell(int32_t bOnlyIfRemoved);
+    void CountNoticedDown();
+    CResRef m_resAreaName;                  // the area last entered
+    uint32_t m_bNoticed = 0;                // counted in its area's noticed enemies
+    uint32_t m_bSightTestedWhilePaused = 0; // sighting tested once since the clock stopped
+    uint8_t m_bReEvaluateEffects = 0;       // run the effect pass at the next update
+    int32_t m_nSaveOutcomeTimer = 0;        // ticks to the next flush of save outcomes
+    int32_t m_nButtonBarCountdown = 0;      // ticks until the button bar is restored
+    int16_t m_nEvent11Cooldown = 0;         // cooldown of sound-set event 11
+    uint32_t m_bUnderCursor = 0;            // under the pointer at the last update
+    uint8_t m_nLastAreaPartyCount = 0;      // its area's party-member count at the last update
+    int16_t m_nHitPulse = 0;                // hit pulse countdown
+    int16_t m_nLastSentHitPoints = 0;       // hit points of the last state message sent
+    int32_t m_nStateSyncWait = 0;           // updates a requested state message was held
+    uint8_t m_bAreaExitMarker = 0;          // set by the travel action
+    uint32_t m_bFrontListRequested = 0;     // move to the front list at the next update
+    uint32_t m_bBackListRequested = 0;      // move to the back list at the next update
+    uint32_t m_bSightTestDue = 0;           // a skipped update still tests sighting
+    uint32_t m_bDamageSequenceEnded = 0;    // the damage sequence ran to its end
+    int32_t m_nStandFacingTime = 0;         // updates it stands facing instead of walking
+    int32_t m_nFrontListCounter = 0;        // front-list moves asked while in no list
+    int32_t m_nBackListCounter = 0;         // back-list moves asked while in no list
+    // ==== end of entering and leaving areas, the per-tick update ====
 };

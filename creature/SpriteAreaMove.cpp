@@ -40,7 +40,7 @@ void CGameSprite::TransferToArea(CGameArea* pArea, const CPoint& pt, uint16_t nF
     const CPoint centre(found.x * CAreaSearchMap::kCellWidth + CAreaSearchMap::kCellWidth / 2,
                         found.y * CAreaSearchMap::kCellHeight + CAreaSearchMap::kCellHeight / 2);
     if (GetArea() != nullptr)
-        RemoveFromArea();
+        LeaveAreaForMove();
     AddToArea(pArea, centre, 0, CGameArea::kListFront);
     SetFacing(nFacing);
     SetDestination(centre);
@@ -103,7 +103,7 @@ int16_t CGameSprite::MoveToAreaPoint(const CString& strArea, const CPoint& pt, u
     (nDelay < 1 ? pGame->GetAreaMovesAwaitingLoad() : pGame->GetPendingAreaMoves()).AddMove(entry);
     SetFlags(GetFlags() | CAreaMoveList::kFlagInTransit);
     if (pOwn != nullptr) {
-        RemoveFromArea();
+        LeaveAreaForMove();
         if (IsLocallyControlled())
             RequestStateSync();
     }

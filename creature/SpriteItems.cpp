@@ -84,19 +84,6 @@ uint8_t CGameSprite::GetPersonalSpace() const
     return m_animation.GetPersonalSpace();
 }
 
-void CGameSprite::AddToSearchMap(const CPoint& cell)
-{
-    const uint8_t nSpace = GetPersonalSpace();
-    if (CGameArea* pArea = GetArea())
-        pArea->GetSearchMap().AddObject(cell, GetAIType().GetEnemyAlly(), nSpace, IsYielding());
-}
-
-void CGameSprite::RemoveFromSearchMap(const CPoint& cell, uint8_t nAllegiance, uint8_t nPersonalSpace)
-{
-    if (CGameArea* pArea = GetArea())
-        pArea->GetSearchMap().RemoveObject(cell, nAllegiance, nPersonalSpace, IsYielding());
-}
-
 void CGameSprite::SelectWeaponAbility(uint8_t nSlot, uint16_t nAbility, int32_t n1, int32_t n2)
 {
     (void)n1, (void)n2;

@@ -175,15 +175,21 @@ void CGameSprite::SetDownPushed(const CPoint& home, const CPoint& cell)
     SetSequence(kSeqWalk);
 }
 
+// The standing flag chooses the occupancy counter of its footprint: the
+// footprint moves from one counter to the other. A pushed creature that
+// starts moving forgets its home cell.
 void CGameSprite::SetStandingStill(bool bStill)
 {
     if (IsYielding() == bStill)
         return;
+    if (!bStill && m_nBumpWait != 0) {
+        SetSequence(7);
+        SetBump(0, CPoint(-1, -1));
+    }
     const CPoint cell = CAreaSearchMap::PixelToSearchCell(GetPosition());
-    const bool bOnMap = IsOnLiveList() && !IsFlying();
-    if (bOnMap)
-        RemoveFromSearchMap(cell, GetAIType().GetEnemyAlly(), GetPersonalSpace());
-    m_bYielding = bStill ? 1 : 0;
-    if (bOnMap)
-        AddToSearchMap(cell);
+    const uint8_t nEnemyAlly = GetAIType().GetEnemyAlly();
+    const uint8_t nSpace = GetPersonalSpace();
+    RemoveFromSearchMap(cell, nEnemyAlly, nSpace, m_bStandingStill);
+    m_bStandingStill = bStill ? 1 : 0;
+    AddToSearchMap(cell, nEnemyAlly, nSpace, m_bStandingStill, 1);
 }

@@ -106,7 +106,7 @@ bool PlaceParty(CVisGame& game, CAreaTransition& run, CGameArea& area, const CPo
         run.SaveOldArea(c);
         game.SetInAreaTransition(1);
         if (CGameArea* pOld = c.GetArea()) {
-            c.RemoveFromArea();
+            c.LeaveAreaForMove();
             CPoint pt = FindPlace(area, c, CPoint(cell.x + offset.x / 1000, cell.y + offset.y / 1000), -1);
             if (!c.IsAlive() && UsesDeadList(c)) {
                 c.AddToArea(&area, pt, 0, CGameArea::kListBack);
@@ -293,7 +293,7 @@ void CVisGame::TransitionToArea(int32_t nId, uint32_t x, uint32_t y, uint16_t nF
         CGameArea* pOld = c.GetArea();
         SetInAreaTransition(1);
         if (pOld != nullptr) {
-            c.RemoveFromArea();
+            c.LeaveAreaForMove();
             pt = FindPlace(*pArea, c, cell, int16_t(nFacing));
             bool bDeadList = (c.GetStateFlags() & CGameSprite::kStateDead) != 0 && UsesDeadList(c);
             c.AddToArea(pArea, pt, 0, bDeadList ? CGameArea::kListBack : CGameArea::kListFront);

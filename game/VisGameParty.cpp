@@ -226,6 +226,8 @@ bool CVisGame::AddCharacterToParty(int32_t nId, int16_t nPosition)
         }
     }
     SetPortraitTooltip(nSlot, pSprite->GetNameStrRef());
+    // A member belongs to the game now: leaving an area must not delete it.
+    pSprite->SetPersistent(true);
     pSprite->SetSoundChannels(true);
     CResRef dialog;
     dialog = m_ruleTables.GetInteractionDialog(pSprite->GetScriptName());
@@ -447,6 +449,8 @@ bool CVisGame::AddToCreatureList(CIdList& list, int32_t nId)
     CGameSprite* pSprite = ResolveSprite(nId);
     if (pSprite == nullptr)
         return false;
+    // The game keeps it from now on: its next area change must not delete it.
+    pSprite->SetPersistent(true);
     pSprite->UpdateSelectionMarker();
     return true;
 }

@@ -206,7 +206,7 @@ int32_t CVisGame::MoveSpriteToArea(CGameSprite& sprite, const CResRef& area, con
         return -1;
     }
     if (sprite.GetArea() != nullptr)
-        sprite.RemoveFromArea();
+        sprite.LeaveAreaForMove();
     sprite.AddToArea(pArea, pt, 0, CGameArea::kListFront);
     return 0;
 }

@@ -151,7 +151,7 @@ void CVisGame::PlacePartyAtStart(uint8_t bProgress)
             pt = OpenCellCentre(*pArea, m_multiplayerSettings.GetStartPoint(), pSprite->GetTerrainTable());
         m_bLoadingGame = 1;
         if (pSprite->GetArea() != nullptr)
-            pSprite->RemoveFromArea();
+            pSprite->LeaveAreaForMove();
         bool bDeadList = (pSprite->GetStateFlags() & CGameSprite::kStateDead) != 0 &&
                          pSprite->GetAnimation().UsesBackListWhenDead();
         pSprite->AddToArea(pArea, pt, 0, bDeadList ? 1 : 0);

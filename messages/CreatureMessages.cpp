@@ -274,6 +274,18 @@ void CMessageSetColorLists::Run()
     pSprite->RefreshAppearance();
 }
 
+void CMessageClearLeaving::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->SetAreaExitMarker(false);
+}
+
+void CMessageSetAreaName::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->SetAreaName(m_resRef);
+}
+
 void CMessageSetDisplayMode::Run()
 {
     if (CGameSprite* pSprite = TargetSprite(GetTarget()))

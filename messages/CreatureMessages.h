@@ -144,6 +144,7 @@ public:
 class CMessageClearLeaving : public CPlainMessage<82, 3> {
 public:
     using CPlainMessage::CPlainMessage;
+    void Run() override;
 };
 
 // ---- the creature's own state
@@ -188,6 +189,7 @@ public:
 class CMessageSetAreaName : public CResRefMessage<115, 3> {
 public:
     using CResRefMessage::CResRefMessage;
+    void Run() override;
 };
 class CMessageSetSmallPortrait : public CResRefMessage<117, 3> {
 public:

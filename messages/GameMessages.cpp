@@ -678,6 +678,8 @@ CMessageCreatureState::CMessageCreatureState(CGameSprite* pCreature, int32_t nSo
     std::memset(m_image, 0, sizeof(m_image));
     if (pCreature == nullptr)
         return;
+    // What the others last heard: the update compares it with its own.
+    pCreature->SetLastSentHitPoints(pCreature->GetHitPoints());
     if (pCreature->GetArea() != nullptr)
         m_strArea = pCreature->GetArea()->GetResRef().GetResRefStr();
     m_pos = pCreature->GetPosition();
@@ -696,11 +698,38 @@ CMessageCreatureState::CMessageCreatureState(CGameSprite* pCreature, int32_t nSo
 
 void CMessageCreatureState::Run()
 {
+    // Peers send it: only a copy that another machine runs takes it.
     CGameSprite* pSprite = TargetSprite(GetTarget());
     if (pSprite == nullptr || pSprite->IsLocallyControlled())
         return;
     pSprite->SetHitPoints(m_nHitPoints);
     pSprite->GetDerivedStats().UnmarshalScalars(m_image, kImageSize);
+    // Its own id stays: the specifier's instance is the sender's.
+    CObjectSpecifier typeAI = m_typeAI;
+    typeAI.SetInstance(pSprite->GetId());
+    pSprite->SetAIType(typeAI, 0);
+    const CCreatureAnimation* pAnimation = pSprite->GetAnimation().GetAnimation();
+    if (pAnimation != nullptr && pAnimation->GetAnimationId() != m_nAnimationId)
+        pSprite->GetAnimation().SetAnimationType(m_nAnimationId, pSprite->GetBaseColors(), m_nFacing & 15);
+    pSprite->SetFacing(m_nFacing & 15);
+    // The place: through its own leaving and entry, so that every
+    // registration follows. A copy is never deleted by this move.
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    CGameArea* pArea = nullptr;
+    if (pGame != nullptr && m_strArea.CompareNoCase("NO_AREA") != 0) {
+        CResRef name;
+        name = static_cast<const char*>(m_strArea);
+        pArea = pGame->GetLoadedArea(name);
+    }
+    if (pSprite->GetArea() != pArea || (pArea != nullptr && pSprite->GetPosition() != m_pos)) {
+        pSprite->LeaveAreaForMove();
+        if (pArea != nullptr)
+            pSprite->AddToArea(pArea, m_pos, 0, pSprite->IsAlive() ? CGameArea::kListFront : CGameArea::kListBack);
+        else
+            pSprite->SetPosition(m_pos);
+    }
+    if (!m_path.empty())
+        pSprite->SetPathNodes(m_path);
 }
 
 bool CMessageCreatureState::IsForArea(const CString& strArea) const

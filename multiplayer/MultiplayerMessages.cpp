@@ -380,15 +380,23 @@ void CMultiplayerMessages::SendVersionInfo(const CString& strPlayerName)
 
 void CMultiplayerMessages::SendObjectAdd(int32_t nId, CGameObject* pObject)
 {
+    // The container's record travels with it once containers can be
+    // marshalled; until then the record is empty.
+    if (pObject != nullptr)
+        SendObjectAdd(nId, pObject->GetObjectType(), nullptr, 0);
+}
+
+void CMultiplayerMessages::SendObjectAdd(int32_t nId, uint8_t nType, const uint8_t* pPayload, uint32_t nSize)
+{
     CNetwork* pNetwork = OpenSession();
-    if (pNetwork == nullptr || pObject == nullptr)
+    if (pNetwork == nullptr)
         return;
     std::vector<uint8_t> payload;
     PutU32(payload, uint32_t(nId));
-    PutU8(payload, pObject->GetObjectType());
-    // The container's record travels with it once containers can be
-    // marshalled; until then the record is empty.
-    PutU32(payload, 0);
+    PutU8(payload, nType);
+    PutU32(payload, pPayload != nullptr ? nSize : 0);
+    if (pPayload != nullptr)
+        payload.insert(payload.end(), pPayload, pPayload + nSize);
     pNetwork->GetPacketQueue().Send(0, 'O', 'A', std::move(payload));
 }
 
@@ -428,6 +436,11 @@ bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector
     packet.m_nCode1 = data[1];
     packet.m_nCode2 = data[2];
     packet.m_payload.assign(data.begin() + 3, data.end());
+    struct CHandling {
+        CMultiplayerMessages& m;
+        explicit CHandling(CMultiplayerMessages& r) : m(r) { m.SetHandlingPacket(true); }
+        ~CHandling() { m.SetHandlingPacket(false); }
+    } handling(*this);
     switch (packet.m_nCode1 << 8 | packet.m_nCode2) {
     case 'O' << 8 | 'd':
         OnObjectDelete(packet);

@@ -70,6 +70,10 @@ public:
     // Set while this machine waits in a blocking request; the host then
     // refuses every dialog request.
     void SetPolling(bool b) { m_bPolling = b ? 1 : 0; }
+    // Set while a received packet is handled: objects it brings into an
+    // area are not announced back.
+    bool IsHandlingPacket() const { return m_nHandlingPacket != 0; }
+    void SetHandlingPacket(bool b) { m_nHandlingPacket += b ? 1 : -1; }
 
     // Departed players' objects: the host re-pairs them each frame.
     void FlushQueuedRemoteObjects();
@@ -80,6 +84,8 @@ public:
     // 'O','A' to every player: a new object of this machine (u32 id, u8
     // type, u32 record size, the record).
     void SendObjectAdd(int32_t nId, CGameObject* pObject);
+    // The same with the object's own record (a creature's add payload).
+    void SendObjectAdd(int32_t nId, uint8_t nType, const uint8_t* pPayload, uint32_t nSize);
     // ---- Item requests (multiplayer/ItemRequests.cpp) ----
     // An exchange of the hand with a slot of an object that another player
     // controls: kind 'G' a container slot, 'g' a backpack slot, 'P' an
@@ -328,6 +334,7 @@ private:
     uint8_t m_nDialogReply = 0;        // the stored answer code
     int32_t m_nDialogCountdown = 0;    // dispatcher runs before an untaken grant is given back
     uint8_t m_bPolling = 0;            // inside a blocking wait
+    int32_t m_nHandlingPacket = 0;     // received packets being handled (nested)
     std::vector<uint32_t> m_syncReports; // arrived reports: slot << 16 | kind << 8 | point
     uint8_t m_nTransitionReply = 2;      // the host's last transition reply; 2 while awaited
     std::vector<CString> m_scriptRequests; // game-flow requests sent, one line each

@@ -38,6 +38,14 @@ CParticleEmitter::CParticleEmitter(CGameArea* pArea, int32_t x, int32_t y, int32
                       y - nHeight + kHalfCell);
 }
 
+bool CParticleEmitter::AIUpdate()
+{
+    m_nTick++;
+    if (m_nLifetime > 0)
+        m_nLifetime--;
+    return HasParticles();
+}
+
 void CParticleEmitter::Render(CGameArea* pArea, CVistaron* pView)
 {
     (void)pArea;

@@ -27,8 +27,17 @@ public:
     // Draws the splashes and the drops whose start tick has come, lit by the
     // view's light; nothing outside the view.
     void Render(CGameArea* pArea, CVistaron* pView);
-    bool HasParticles() const { return !m_drops.empty() || !m_splashes.empty(); }
+    // One tick: its clock advances and its lifetime counts down. Answers
+    // HasParticles; the owner deletes an emitter that answers false.
+    bool AIUpdate();
+    // Whether it still sprays: drops or splashes left, or lifetime to run.
+    bool HasParticles() const { return m_nLifetime > 0 || !m_drops.empty() || !m_splashes.empty(); }
     uint16_t GetDirection() const { return m_nDirection; }
+    uint16_t GetKind() const { return m_nKind; }
+    uint16_t GetTick() const { return m_nTick; }
+    int32_t GetLifetime() const { return m_nLifetime; }
+    // Ticks a new spray lasts when it throws no drops of its own.
+    static constexpr int32_t kLifetime = 30;
     const CRect& GetBounds() const { return m_rBounds; }
 
     std::vector<std::unique_ptr<CParticle>> m_drops;    // flying drops, in start-tick order
@@ -43,4 +52,5 @@ private:
     uint16_t m_nDrawKind = 2;    // trail kind of the drops
     uint16_t m_nKind;            // kind of spray
     int32_t m_nSpreadHeight;     // the creature's frame height
+    int32_t m_nLifetime = kLifetime; // ticks left to spray
 };

@@ -111,7 +111,7 @@ TEST_F(AreaSearchTest, ACreatureThatLeftIsNotFoundAndReturnsOnce)
     CGameObject* pObject = nullptr;
     ASSERT_EQ(CObjectTable::GetObject(nWalker, pObject), 0);
     auto* pWalker = static_cast<CGameSprite*>(pObject);
-    pWalker->RemoveFromArea();
+    pWalker->LeaveAreaForMove();  // on its way elsewhere: it lives on
     EXPECT_EQ(m_pArea->GetNearestObject(nNear, Side(200), 250, kSight, true, true, 0, 0), -1);
     pWalker->AddToArea(m_pArea.get(), CPoint{160, 100}, 0, CGameArea::kListFront);
     m_pArea->UpdateObjectLists();

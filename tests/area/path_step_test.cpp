@@ -225,6 +225,8 @@ TEST_F(PathStep, EnemyAllyDecidesUnexploredCellsAndYieldingOccupants)
         if (c.bYieldingOccupant)
             area.GetSearchMap().AddObject(CPoint(10, 5), 0, 1, 1);
         CGameSprite* pWalker = AddCreature(area, {1, 5}, c.nEnemyAlly);
+        // Its footprint is lifted while it plans, as the walk's submission does.
+        pWalker->RemoveFromSearchMap(CPoint(1, 5), c.nEnemyAlly, pWalker->GetPersonalSpace());
         std::unique_ptr<CPathRequest> pDone = Run(Walk(area, pWalker, {{30, 5}}));
         EXPECT_EQ(pDone->m_nState, CPathRequest::kDone);
         EXPECT_EQ(pDone->m_nResult, c.nResult);
@@ -235,6 +237,7 @@ TEST_F(PathStep, EnemyAllyDecidesUnexploredCellsAndYieldingOccupants)
         }
         if (c.bYieldingOccupant)
             area.GetSearchMap().RemoveObject(CPoint(10, 5), 0, 1, 1);
+        pWalker->RemoveFromArea();  // the next case's walker stands alone on its cell
     }
 }
 

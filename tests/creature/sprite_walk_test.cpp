@@ -312,6 +312,8 @@ TEST_F(SpriteWalkTest, SequenceChangeSoundsAndWhenTheyKeepQuiet)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CGameSprite* pQuiet = Creature(area, CPoint(400, 400));
+        EXPECT_TRUE(pQuiet->GetSndAmbient().GetResRef() == "OSAMB1") << "its entry starts the loop";
+        pQuiet->GetSndAmbient().SetResRef(CResRef());  // what the sequence change does alone
         c.pfnSet(*m_pGame, area, *pQuiet);
         pQuiet->SetSequence(3);
         EXPECT_EQ(pQuiet->GetArmorSoundIndex(), 0);

@@ -183,6 +183,7 @@ TEST_F(AreaTransitionTest, TheHostPlacesItsOwnAndGathersTheRest)
     pThird->UpdateObjectLists();
     Sprite(ids[1])->SetFacing(5);
     Sprite(ids[2])->SetFacing(5);
+    Packets().Clear();  // the entries went out to the others; what follows counts
     // The auto-save's meeting, then the arrival reports.
     for (int32_t nPlayer : {102, 103})
         Report(nPlayer, 'S', '1');
@@ -378,6 +379,7 @@ TEST_F(AreaTransitionTest, ShortPayloadsAreDropped)
 {
     Session({kHost, 102}, 0);
     int32_t nId = Party({{102, 0}}, m_pArea)[0];
+    Packets().Clear();  // its entry went out to the others
     ASSERT_TRUE(m_pGame->GetRemoteIdMap().Add(102, 9001, nId, 0));
     CPayload request = game_payloads::Write(CAreaMovePayload{102, 9001, 300, 300, 3, "", "OSTAR2"});
     request.pop_back();

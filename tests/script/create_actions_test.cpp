@@ -80,6 +80,7 @@ TEST_F(CreateActionTest, EachActionPicksItsCell)
         EXPECT_EQ(pMade->GetFacing(), 5);
         CGameVariable* pNamed = m_pArea->GetNamedObjects().Find("OGRE1");
         ASSERT_NE(pNamed, nullptr);
+        pMade->RemoveFromArea();  // each case places one creature on the map alone
     }
     EXPECT_EQ(Run(*pActor, CreateAt(7, CPoint(200, 125), "NOSUCH")), CGameAIObject::kActionFailed);
     EXPECT_EQ(Run(*Register<CGameAIObject>(), CreateAt(7, CPoint(200, 125))), CGameAIObject::kActionFailed);
@@ -224,6 +225,7 @@ TEST_F(CreateNearActionTest, OutOfSightTakesABorderPointThatSeesTheTarget)
         std::srand(nSeed);
         ASSERT_EQ(Run(*pActor, Near(233, pTarget)), CGameAIObject::kActionDone);
         EXPECT_EQ(Made()->GetPosition().x, 0) << nSeed;
+        Made()->RemoveFromArea();  // the next seed finds the border point free
     }
     // Walled in on every side: near the target itself.
     grid.Fill(22, 24, 22, 26, 0);

@@ -555,6 +555,30 @@ TEST_F(PushAsideTest, PushAsideAlongTheWayAndBackOnce)
     EXPECT_EQ(Occupants(area, CPoint(6, 5)), 0);
 }
 
+TEST_F(PushAsideTest, PushAsideThenBackHomeOnceItsCellIsFree)
+{
+    CGameArea& area = Corridor();
+    CGameSprite* p = Walker(area, 5, 12);
+    CGameSprite* pStanding = Creature(area, CPoint(6, 5), 16, true);
+    m_pGame->AddCharacterToParty(pStanding->GetId(), 1);
+    p->Walk();
+    ASSERT_EQ(PathWalkCellOf(pStanding), CPoint(7, 5));
+    m_pGame->GetWorldTimer().StartTime();
+    // While the walker stands on its home, the pushed creature waits.
+    pStanding->AIUpdate();
+    EXPECT_EQ(PathWalkCellOf(pStanding), CPoint(7, 5));
+    EXPECT_EQ(pStanding->GetBumpHome(), CPoint(6, 5));
+    // The walker gone, the next update sets it back at once.
+    p->JumpToPoint(16 * 20 + 8, 12 * 5 + 6, 0, 0, 0);
+    ASSERT_EQ(PathWalkCellOf(p), CPoint(20, 5));
+    pStanding->AIUpdate();
+    EXPECT_EQ(PathWalkCellOf(pStanding), CPoint(6, 5));
+    EXPECT_EQ(pStanding->GetBumpWait(), 0);
+    EXPECT_EQ(pStanding->GetBumpHome(), CPoint(-1, -1));
+    EXPECT_EQ(Occupants(area, CPoint(7, 5)), 0);
+    EXPECT_NE(Occupants(area, CPoint(6, 5)), 0);
+}
+
 TEST_F(PushAsideTest, PushAsideFirstFreeNeighbourThenInTurn)
 {
     // Ahead a wall: the first free slot in the order is north (slot 1).

@@ -166,6 +166,11 @@ void CGameEffect::CopyFrom(const CEffectRecord& body)
     CopyResRef(m_record.m_resRef3, body.m_resRef3);
 }
 
+CString CGameEffect::GetText() const
+{
+    return CString(m_record.m_szText, int(strnlen(m_record.m_szText, sizeof m_record.m_szText)));
+}
+
 void CGameEffect::CopyRecordFrom(const CGameEffect& other)
 {
     CopyFrom(other.m_record);

@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "foundation/Geometry.h"
+#include "resource/ResRef.h"
 
 class CGameSprite;
 class CSound;
@@ -171,6 +172,15 @@ public:
     // initial duration 0. Null when the opcode has no class.
     static CGameEffect* DecodeEffectFromBody(const CEffectRecord& body);
 
+    // Effects are made and dropped by the thousand (every hit, every pass
+    // over an item's or a spell's effects): objects of the base class's
+    // size are kept on a free list for the next one rather than handed back
+    // to the heap; other sizes use the heap. Game thread only. Builds with
+    // AddressSanitizer use the heap throughout, so that a use after delete
+    // is still caught.
+    static void* operator new(size_t nSize);
+    static void operator delete(void* p, size_t nSize) noexcept;
+
     // The default record, no source, nothing done, no sound.
     CGameEffect();
     // Field for field, without the sound: a copy has none of its own yet.
@@ -246,8 +256,11 @@ public:
     void SetTiming(uint16_t nMode) { m_record.m_nTimingMode = nMode; }
     uint32_t GetInitialDuration() const { return m_nInitialDuration; }
 
-    // Plays the sound at the target here and tells the other players.
+    // Plays the sound at the target here and tells the other players. At
+    // most 8 characters of the name are read.
     void PlaySoundAtTarget(const char* pszSound, CGameSprite& target);
+    // The effect's own sound; null until it first plays one.
+    const CSound* GetSound() const { return m_pSound; }
 
     // ---- Accessors ----
     uint16_t GetOpcode() const { return uint16_t(m_record.m_nOpcode); }
@@ -264,7 +277,12 @@ public:
     int32_t GetSaveBonus() const { return m_record.m_nSaveBonus; }
     void SetSaveBonus(int32_t n) { m_record.m_nSaveBonus = n; }
     uint32_t GetMinLevel() const { return m_record.m_nMinLevel; }
-    const char* GetResRef() const { return m_record.m_resRef; }
+    // The resource name, its 8 bytes as they stand: a name of 8 characters
+    // has no terminator, so the field is never read as C text.
+    CResRef GetResRef() const { return CResRef().CopyResRef(reinterpret_cast<const uint8_t*>(m_record.m_resRef)); }
+    // The 32-byte text (a variable or script name) up to its first zero, or
+    // all 32 bytes when it has none.
+    CString GetText() const;
     // The resource (spell or item) that made the effect, record offset 0x8C.
     const char* GetParentResRef() const { return m_record.m_parentResRef; }
     int32_t GetSourceId() const { return m_nSourceId; }

@@ -24,12 +24,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "foundation/Geometry.h"
 #include "resource/ResRef.h"
 
 class CGameSprite;
 class CSound;
+
+// The address sanitizer must see every effect's block freed: see
+// CGameEffect::operator delete.
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTREL_EFFECT_BLOCKS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_EFFECT_BLOCKS_ON_HEAP 1
+#endif
+#endif
 
 #pragma pack(push, 1)
 struct CItemEffectRecord {
@@ -173,13 +184,30 @@ public:
     static CGameEffect* DecodeEffectFromBody(const CEffectRecord& body);
 
     // Effects are made and dropped by the thousand (every hit, every pass
-    // over an item's or a spell's effects): objects of the base class's
-    // size are kept on a free list for the next one rather than handed back
-    // to the heap; other sizes use the heap. Game thread only. Builds with
-    // AddressSanitizer use the heap throughout, so that a use after delete
-    // is still caught.
-    static void* operator new(size_t nSize);
-    static void operator delete(void* p, size_t nSize) noexcept;
+    // over an item's or a spell's effects): a block of the base class's
+    // size, the size of nearly every class, goes on a free list when its
+    // effect is deleted and serves the next effect made; other sizes use
+    // the heap alone. Game thread only. Builds with AddressSanitizer keep
+    // no blocks, so that a use after delete is still caught.
+    static void* operator new(size_t nSize)
+    {
+        if (nSize == sizeof(CGameEffect) && s_pFreeBlocks != nullptr) {
+            CFreeBlock* pBlock = s_pFreeBlocks;
+            s_pFreeBlocks = pBlock->m_pNext;
+            return pBlock;
+        }
+        return ::operator new(nSize);
+    }
+    static void operator delete(void* p, size_t nSize) noexcept
+    {
+        if (kKeepFreeBlocks && p != nullptr && nSize == sizeof(CGameEffect)) {
+            auto* pBlock = static_cast<CFreeBlock*>(p);
+            pBlock->m_pNext = s_pFreeBlocks;
+            s_pFreeBlocks = pBlock;
+        } else {
+            ::operator delete(p, nSize);
+        }
+    }
 
     // The default record, no source, nothing done, no sound.
     CGameEffect();
@@ -337,6 +365,19 @@ protected:
     }
 
 private:
+    // A deleted effect's block while it waits for the next effect.
+    struct CFreeBlock {
+        CFreeBlock* m_pNext;  // the next waiting block, null at the end
+    };
+#ifdef OSTREL_EFFECT_BLOCKS_ON_HEAP
+    static constexpr bool kKeepFreeBlocks = false;
+#else
+    static constexpr bool kKeepFreeBlocks = true;
+#endif
+    // The waiting blocks, last deleted first; owned by the list for the
+    // life of the process.
+    static inline CFreeBlock* s_pFreeBlocks = nullptr;
+
     CEffectRecord m_record;          // the stored form
     int32_t m_nSourceId = -1;        // object that made it, -1 none
     int32_t m_bDone = 0;             // ended: its list removes it once processed

@@ -25,8 +25,16 @@ void InitItemEffect(CItemEffectRecord& record, uint16_t nOpcode)
 
 CEffectRecord::CEffectRecord()
 {
-    memset(static_cast<void*>(this), 0, sizeof *this);
+    // Every effect starts here, so the clearing is written for speed: 64
+    // bytes at a time are stored inline, where one clear of the whole
+    // record became a string instruction whose start-up cost more than the
+    // rest of making an effect.
     memcpy(m_signature, "EFF V2.0", 8);
+    constexpr size_t kBody = sizeof *this - sizeof m_signature;
+    static_assert(kBody % 64 == 0, "the record after its signature clears in 64-byte steps");
+    uint8_t* pBody = reinterpret_cast<uint8_t*>(this) + sizeof m_signature;
+    for (size_t i = 0; i < kBody; i += 64)
+        memset(pBody + i, 0, 64);
     m_nProbUpper = 100;
     m_nSourceX = m_nSourceY = m_nTargetX = m_nTargetY = -1;
     m_nInventorySlot = -1;
@@ -164,6 +172,11 @@ void CGameEffect::CopyFrom(const CEffectRecord& body)
     CopyResRef(m_record.m_resRef, body.m_resRef);
     CopyResRef(m_record.m_resRef2, body.m_resRef2);
     CopyResRef(m_record.m_resRef3, body.m_resRef3);
+}
+
+CString CGameEffect::GetText() const
+{
+    return CString(m_record.m_szText, int(strnlen(m_record.m_szText, sizeof m_record.m_szText)));
 }
 
 void CGameEffect::CopyRecordFrom(const CGameEffect& other)

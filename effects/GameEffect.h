@@ -24,11 +24,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "foundation/Geometry.h"
+#include "resource/ResRef.h"
 
 class CGameSprite;
 class CSound;
+
+// The address sanitizer must see every effect's block freed: see
+// CGameEffect::operator delete.
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTREL_EFFECT_BLOCKS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_EFFECT_BLOCKS_ON_HEAP 1
+#endif
+#endif
 
 #pragma pack(push, 1)
 struct CItemEffectRecord {
@@ -171,6 +183,32 @@ public:
     // initial duration 0. Null when the opcode has no class.
     static CGameEffect* DecodeEffectFromBody(const CEffectRecord& body);
 
+    // Effects are made and dropped by the thousand (every hit, every pass
+    // over an item's or a spell's effects): a block of the base class's
+    // size, the size of nearly every class, goes on a free list when its
+    // effect is deleted and serves the next effect made; other sizes use
+    // the heap alone. Game thread only. Builds with AddressSanitizer keep
+    // no blocks, so that a use after delete is still caught.
+    static void* operator new(size_t nSize)
+    {
+        if (nSize == sizeof(CGameEffect) && s_pFreeBlocks != nullptr) {
+            CFreeBlock* pBlock = s_pFreeBlocks;
+            s_pFreeBlocks = pBlock->m_pNext;
+            return pBlock;
+        }
+        return ::operator new(nSize);
+    }
+    static void operator delete(void* p, size_t nSize) noexcept
+    {
+        if (kKeepFreeBlocks && p != nullptr && nSize == sizeof(CGameEffect)) {
+            auto* pBlock = static_cast<CFreeBlock*>(p);
+            pBlock->m_pNext = s_pFreeBlocks;
+            s_pFreeBlocks = pBlock;
+        } else {
+            ::operator delete(p, nSize);
+        }
+    }
+
     // The default record, no source, nothing done, no sound.
     CGameEffect();
     // Field for field, without the sound: a copy has none of its own yet.
@@ -246,8 +284,11 @@ public:
     void SetTiming(uint16_t nMode) { m_record.m_nTimingMode = nMode; }
     uint32_t GetInitialDuration() const { return m_nInitialDuration; }
 
-    // Plays the sound at the target here and tells the other players.
+    // Plays the sound at the target here and tells the other players. At
+    // most 8 characters of the name are read.
     void PlaySoundAtTarget(const char* pszSound, CGameSprite& target);
+    // The effect's own sound; null until it first plays one.
+    const CSound* GetSound() const { return m_pSound; }
 
     // ---- Accessors ----
     uint16_t GetOpcode() const { return uint16_t(m_record.m_nOpcode); }
@@ -264,7 +305,12 @@ public:
     int32_t GetSaveBonus() const { return m_record.m_nSaveBonus; }
     void SetSaveBonus(int32_t n) { m_record.m_nSaveBonus = n; }
     uint32_t GetMinLevel() const { return m_record.m_nMinLevel; }
-    const char* GetResRef() const { return m_record.m_resRef; }
+    // The resource name, its 8 bytes as they stand: a name of 8 characters
+    // has no terminator, so the field is never read as C text.
+    CResRef GetResRef() const { return CResRef().CopyResRef(reinterpret_cast<const uint8_t*>(m_record.m_resRef)); }
+    // The 32-byte text (a variable or script name) up to its first zero, or
+    // all 32 bytes when it has none.
+    CString GetText() const;
     // The resource (spell or item) that made the effect, record offset 0x8C.
     const char* GetParentResRef() const { return m_record.m_parentResRef; }
     int32_t GetSourceId() const { return m_nSourceId; }
@@ -319,6 +365,19 @@ protected:
     }
 
 private:
+    // A deleted effect's block while it waits for the next effect.
+    struct CFreeBlock {
+        CFreeBlock* m_pNext;  // the next waiting block, null at the end
+    };
+#ifdef OSTREL_EFFECT_BLOCKS_ON_HEAP
+    static constexpr bool kKeepFreeBlocks = false;
+#else
+    static constexpr bool kKeepFreeBlocks = true;
+#endif
+    // The waiting blocks, last deleted first; owned by the list for the
+    // life of the process.
+    static inline CFreeBlock* s_pFreeBlocks = nullptr;
+
     CEffectRecord m_record;          // the stored form
     int32_t m_nSourceId = -1;        // object that made it, -1 none
     int32_t m_bDone = 0;             // ended: its list removes it once processed

@@ -4,6 +4,7 @@
 // list's pass and its removals, and effects carried by messages and files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,8 +18,13 @@
 #include "effects/effect_writer.h"
 #include "game/state_fixture.h"
 #include "messages/CreatureMessages.h"
+#include "multiplayer/PacketQueue.h"
 #include "resource/GameResources.h"
 #include "resource/MappedFile.h"
+#include "sound/Sound.h"
+#include "sound/SoundImp.h"
+#include "sound/SoundMixer.h"
+#include "sound/SoundTestFiles.h"
 
 namespace {
 
@@ -63,6 +69,9 @@ protected:
         const std::vector<uint8_t> file = effect_writer::WriteFile(r);
         WriteOverride("OSTAR1.eff", std::string(file.begin(), file.end()));
         WriteOverride("OSHORT.eff", std::string(file.begin(), file.end() - 1));
+        // Two seconds of a tone: still playing when a test looks.
+        const std::vector<uint8_t> wave = soundtest::RiffMono16(std::vector<int16_t>(44100, 900), 22050);
+        WriteOverride("OSBELL.wav", std::string(wave.begin(), wave.end()));
         StartGame();
         m_pGame->ReadGameOptions();
         m_pTarget = MakeSprite(2);
@@ -256,6 +265,55 @@ TEST_F(EffectBaseSlots, FeedbackTextFromTheRuleTable)
     std::unique_ptr<CGameEffect> p(new CGameEffectDamage());
     p->DisplayString(*m_pTarget);
     EXPECT_TRUE(Queued<CMessageDisplayText>().empty());
+}
+
+TEST_F(EffectBaseSlots, SoundPlaysAtTheTargetAndTellsThePeers)
+{
+    CGameArea* pArea = ShowArea();
+    m_pTarget->SetArea(pArea);
+    m_pTarget->SetPosition(CPoint(300, 200));
+    CSoundMixer* pMixer = m_pApp->GetSoundMixer();
+    ASSERT_NE(pMixer, nullptr);
+    if (!pMixer->IsInitialized())
+        pMixer->Initialize(8, 21);
+    ASSERT_TRUE(pMixer->IsInitialized());
+    pMixer->SetActiveArea(pArea);
+    pMixer->SetListenPosition(300, 200, 0);
+
+    OpenSession(0);
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
+
+    std::unique_ptr<CBaseProbeEffect> p(Probe("s", 1));
+    EXPECT_EQ(p->GetSound(), nullptr);
+    p->PlaySoundAtTarget("osbell", *m_pTarget);
+    const CSound* pSound = p->GetSound();
+    ASSERT_NE(pSound, nullptr);
+    EXPECT_TRUE(pSound->GetResRef() == "OSBELL");
+    EXPECT_EQ(pSound->GetChannel(), 14);
+    EXPECT_EQ(pSound->GetArea(), static_cast<void*>(pArea));
+    EXPECT_TRUE(pSound->m_pImp->m_bPositional);
+    EXPECT_EQ(CPoint(pSound->m_pImp->m_nX, pSound->m_pImp->m_nY), CPoint(300, 200));
+    EXPECT_EQ(pSound->m_pImp->m_nZ, 0);
+    EXPECT_NE(pSound->GetSource(), 0u);
+    EXPECT_TRUE(const_cast<CSound*>(pSound)->IsSoundPlaying(false));
+    EXPECT_FALSE(pSound->IsLooping());
+    // The peers are told, and nothing is queued to play it here again.
+    EXPECT_TRUE(Queued<CMessagePlaySound>().empty());
+    ASSERT_EQ(packets.CountSent('C', CMessagePlaySound::kSubtype), 1);
+    const std::vector<uint8_t>& payload = packets.GetSent().back().m_payload;
+    const std::string name = "OSBELL";
+    EXPECT_NE(std::search(payload.begin(), payload.end(), name.begin(), name.end()), payload.end());
+
+    // Played again after the target moved: the same sound object, stopped
+    // and started where the target now stands.
+    m_pTarget->SetPosition(CPoint(340, 260));
+    p->PlaySoundAtTarget("OSBELL", *m_pTarget);
+    EXPECT_EQ(p->GetSound(), pSound);
+    EXPECT_EQ(CPoint(pSound->m_pImp->m_nX, pSound->m_pImp->m_nY), CPoint(340, 260));
+    EXPECT_TRUE(const_cast<CSound*>(pSound)->IsSoundPlaying(false));
+    EXPECT_EQ(packets.CountSent('C', CMessagePlaySound::kSubtype), 2);
+    p.reset();
+    m_pTarget->SetArea(nullptr);
 }
 
 // ---- the list's pass, removals and stored forms

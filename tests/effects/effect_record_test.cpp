@@ -121,6 +121,39 @@ TEST(EffectRecordForm, ItemRecordWidensAndNarrowsBack)
     EXPECT_EQ(pBack->m_nProbUpper, 44);
 }
 
+// Names that fill their whole field have no terminator: the bytes after one
+// belong to the next field and are neither read as part of the name nor
+// upper-cased with it.
+TEST(EffectRecordForm, FullWidthNamesEndWithTheirField)
+{
+    effect_writer::Record r;
+    r.opcode = 187, r.resource = "glaivexy", r.diceCount = 0x71717171;  // "qqqq" after the name
+    r.resource2 = "abcdefgh", r.resource3 = "ijklmnop", r.sourceX = 0x72727272;
+    r.text = std::string(32, 'v'), r.castingLevel = 0x77777777;
+    std::unique_ptr<CGameEffect> p = FromBody(r);
+    ASSERT_NE(p, nullptr);
+    const CEffectRecord& got = p->GetRecord();
+    EXPECT_TRUE(p->GetResRef() == "GLAIVEXY");
+    const CString strName = p->GetResRef().GetResRefStr();
+    EXPECT_EQ(std::string(strName, size_t(strName.GetLength())), "GLAIVEXY");
+    const CString strText = p->GetText();
+    EXPECT_EQ(std::string(strText, size_t(strText.GetLength())), std::string(32, 'v'));
+    EXPECT_EQ(got.m_nDiceCount, 0x71717171u);
+    EXPECT_EQ(std::string(got.m_resRef2, 8), "ABCDEFGH");
+    EXPECT_EQ(std::string(got.m_resRef3, 8), "IJKLMNOP");
+    EXPECT_EQ(got.m_nSourceX, 0x72727272);
+    EXPECT_EQ(got.m_nCastingLevel, 0x77777777u);
+
+    ability_effect_writer::Effect e;
+    e.opcode = 101, e.resource = "ostar1gl", e.word1C = 0x61616161;  // "aaaa" after the name
+    std::unique_ptr<CGameEffect> q = FromItem(e);
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(q->GetResRef() == "OSTAR1GL");
+    EXPECT_EQ(q->GetRecord().m_nMaxLevel, 0x61616161u);
+    const Bytes back = ItemBytes(*q);
+    EXPECT_EQ(std::string(back.begin() + 0x14, back.begin() + 0x20), "OSTAR1GLaaaa");
+}
+
 TEST(EffectRecordForm, DiceOrLevelWordsByClass)
 {
     struct Case {
@@ -160,7 +193,7 @@ TEST(EffectRecordForm, StoredRecordReadIntoAnEffect)
     EXPECT_EQ(std::string(got.m_parentResRef, 2), "os");  // byte for byte
     EXPECT_EQ(got.m_nDuration, 300u);
     EXPECT_EQ(got.m_nSourceX, 10);
-    EXPECT_EQ(std::string(got.m_szText), "OSTAR1");
+    EXPECT_TRUE(p->GetText() == "OSTAR1");
     EXPECT_EQ(p->GetSourceId(), -1);      // whatever made the stored effect
     EXPECT_EQ(p->GetSecondObjectId(), -1);
     EXPECT_EQ(p->GetInitialDuration(), 0u);

@@ -23,28 +23,6 @@ using soundtest::PutTag;
 
 namespace {
 
-// A RIFF/WAVE sound of 16-bit mono PCM at the mixing rate.
-std::vector<uint8_t> RiffMono16(const std::vector<int16_t>& samples)
-{
-    std::vector<uint8_t> out;
-    PutTag(out, "RIFF");
-    PutLe(out, uint32_t(36 + samples.size() * 2), 4);
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    PutLe(out, 16, 4);
-    PutLe(out, 1, 2);
-    PutLe(out, 1, 2);
-    PutLe(out, soundtest::kMixRate, 4);
-    PutLe(out, soundtest::kMixRate * 2, 4);
-    PutLe(out, 2, 2);
-    PutLe(out, 16, 2);
-    PutTag(out, "data");
-    PutLe(out, uint32_t(samples.size() * 2), 4);
-    for (int16_t s : samples)
-        PutLe(out, uint16_t(s), 2);
-    return out;
-}
-
 // The record from offset 8 of a parameter resource.
 std::vector<uint8_t> WfxRecord(uint32_t range, uint32_t flags, uint32_t pitch, uint32_t volume)
 {
@@ -326,7 +304,7 @@ TEST_F(SoundTest, WaveResourcePlaysItsSamples)
     std::vector<int16_t> samples(2205);
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = int16_t((int(i) * 397 % 20000) - 10000);
-    const std::vector<uint8_t> data = RiffMono16(samples);
+    const std::vector<uint8_t> data = soundtest::RiffMono16(samples, soundtest::kMixRate);
     auto wave = ResWithData<CResWave>(data);
     CSound sound(soundtest::Name("ZAP"), 0, 3, false, 1000);
     sound.m_pImp->m_wave.m_pRes = wave.get();

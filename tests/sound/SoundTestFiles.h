@@ -62,6 +62,28 @@ inline std::vector<uint8_t> PcmBytes(const std::vector<int16_t>& pcm)
     return out;
 }
 
+// A RIFF/WAVE sound of 16-bit mono PCM at the given rate.
+inline std::vector<uint8_t> RiffMono16(const std::vector<int16_t>& samples, uint32_t rate)
+{
+    std::vector<uint8_t> out;
+    PutTag(out, "RIFF");
+    PutLe(out, uint32_t(36 + samples.size() * 2), 4);
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2);
+    PutLe(out, 1, 2);
+    PutLe(out, rate, 4);
+    PutLe(out, rate * 2, 4);
+    PutLe(out, 2, 2);
+    PutLe(out, 16, 2);
+    PutTag(out, "data");
+    PutLe(out, uint32_t(samples.size() * 2), 4);
+    for (int16_t s : samples)
+        PutLe(out, uint16_t(s), 2);
+    return out;
+}
+
 inline std::vector<uint8_t> ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

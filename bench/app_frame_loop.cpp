@@ -1,4 +1,4 @@
-// The frame loop with an idle engine for 10 seconds at the default cap of 30
+// The frame loop with an idle engine for 3 seconds a round at the default cap of 30
 // frames a second, drawing through the draw layer on a real GL context
 // (SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise). Reports the
 // frames run and the process CPU time as a share of the wall time: the cap
@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_verdict.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,14 +27,17 @@
 
 namespace {
 
-constexpr double kRunSeconds = 10.0;
+constexpr double kRunSeconds = 3.0;  // per round
 
 SDL_Window* s_pWindow = nullptr;
 
 void Present() { SDL_GL_SwapWindow(s_pWindow); }
 
+// Once per process: every round draws into the same window.
 bool OpenContext()
 {
+    if (s_pWindow != nullptr)
+        return true;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
@@ -106,4 +111,10 @@ void BM_IdleFrameLoop(benchmark::State& state)
 
 BENCHMARK(BM_IdleFrameLoop)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+// Budget: an idle game at the frame cap takes at most 5% of one core; the
+// rest of each frame is the cap's sleep.
+int main(int argc, char** argv)
+{
+    return bench_verdict::RunPairs(
+        argc, argv, {bench_verdict::Budget("idle frame loop, % of a core", "BM_IdleFrameLoop@cpu_percent_of_wall", 5.0)});
+}

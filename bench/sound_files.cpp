@@ -1,11 +1,16 @@
 // Ogg Vorbis decoding speed through an audio-file handle (mapped file, 32 KiB reads as
 // the music refill asks) and as a sound resource decoded whole in memory.  The file is
-// $OSTREL_BENCH_OGG, else the short stereo test fixture; compare the handle case with
-// the reference decoder's raw decode of the same file to /dev/null.
+// $OSTREL_BENCH_OGG, else the short stereo test fixture. Peer of the handle: the
+// reference decoder's own file reader decoding the same file in the same 32 KiB reads
+// to 16-bit little-endian samples and dropping them, the least work that yields the
+// same bytes.
 #include "sound/AudioFile.h"
 #include "sound/WaveData.h"
 
 #include <benchmark/benchmark.h>
+#include <vorbis/vorbisfile.h>
+
+#include "bench/bench_verdict.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -65,6 +70,35 @@ void BM_OggResourceInMemory(benchmark::State& state)
 }
 BENCHMARK(BM_OggResourceInMemory)->Unit(benchmark::kMillisecond);
 
+void BM_VorbisFileDecode(benchmark::State& state)
+{
+    const std::string path = OggPath();
+    std::vector<char> block(32768);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        OggVorbis_File file;
+        if (ov_fopen(path.c_str(), &file) != 0) {
+            state.SkipWithError("cannot open the Ogg file");
+            break;
+        }
+        int section = 0;
+        for (long got; (got = ov_read(&file, block.data(), int(block.size()), 0, 2, 1, &section)) > 0;)
+            bytes += got;
+        ov_clear(&file);
+    }
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_VorbisFileDecode)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+// Target: decoding through the handle at most 1.5 times the reference
+// decoder's own reader. The handle maps the file, as music streams from a
+// mapping, and takes the shared decoder table area on open: on the short
+// fixture the mapping, its page faults and its unmapping weigh as much as a
+// third of the decode, which a long song makes small.
+int main(int argc, char** argv)
+{
+    return bench_verdict::RunPairs(argc, argv, {bench_verdict::Pair("Ogg decode through a handle", "BM_OggThroughHandle",
+                                                                    "BM_VorbisFileDecode", 1.5)});
+}

@@ -9,6 +9,8 @@
 #include <AL/al.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -56,4 +58,11 @@ void MixerUpkeep(benchmark::State& state)
 BENCHMARK(MixerUpkeep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-BENCHMARK_MAIN();
+
+// Budget: the upkeep of 100 sounds at most 1% of a 33 ms frame; the mixer is
+// one of many jobs of the frame and only keeps lists and gains.
+int main(int argc, char** argv)
+{
+    return bench_verdict::RunPairs(argc, argv,
+                                   {bench_verdict::Budget("mixer upkeep, % of a frame", "MixerUpkeep@frame%", 1.0)});
+}

@@ -20,6 +20,8 @@
 #include <AL/al.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -130,6 +132,8 @@ void Streaming(benchmark::State& state)
         }
         if (!started)
             state.SkipWithError("the music never started");
+        else if (underruns != 0)
+            state.SkipWithError("the music fell silent mid-song");
         sounds.clear();
         mixer.CleanUp();
         g_pSoundMixer = nullptr;
@@ -145,4 +149,12 @@ void Streaming(benchmark::State& state)
 BENCHMARK(Streaming)->Arg(30)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-BENCHMARK_MAIN();
+
+// Budget: the frame update with streaming music at most 2% of a 33 ms frame
+// at either rate; an underrun fails the pair outright.
+int main(int argc, char** argv)
+{
+    using bench_verdict::Budget;
+    return bench_verdict::RunPairs(argc, argv, {Budget("music at 30 fps, % of a frame", "Streaming/30@frame%", 2.0),
+                                                Budget("music at 10 fps, % of a frame", "Streaming/10@frame%", 2.0)});
+}

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <cstring>
 
 #include "video/DrawLayer.h"
@@ -168,4 +170,10 @@ BENCHMARK(BM_DrawFrame);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Budget: the draw layer's own work for this frame (sorting, batching,
+// scratch composition; the dispatch only counts) at most a tenth of a 33 ms
+// frame, so the driver and the game keep the rest.
+int main(int argc, char** argv)
+{
+    return bench_verdict::RunPairs(argc, argv, {bench_verdict::Budget("draw layer frame", "BM_DrawFrame", 0.0033)});
+}

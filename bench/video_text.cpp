@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -112,4 +114,12 @@ BENCHMARK(BM_GetStringWidth);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Floors: ten million glyphs a second laid out or measured, so that a screen
+// full of text (some 10,000 glyphs) costs at most a millisecond.
+int main(int argc, char** argv)
+{
+    using bench_verdict::AtLeast;
+    return bench_verdict::RunPairs(argc, argv, {AtLeast("layout, 300 pixels wide", "BM_LayoutText/300@glyphs/s", 1e7),
+                                                AtLeast("layout, 4096 pixels wide", "BM_LayoutText/4096@glyphs/s", 1e7),
+                                                AtLeast("string width", "BM_GetStringWidth@glyphs/s", 1e7)});
+}

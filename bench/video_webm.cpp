@@ -12,6 +12,8 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_verdict.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -141,5 +143,13 @@ void BM_DecodeMovieUnpaced(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DecodeMovieUnpaced)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_MAIN();
+// Each round plays the movie once; the verdict takes the median of the rounds.
+BENCHMARK(BM_DecodeMovieUnpaced)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Budget: the slowest single step of the movie within one frame at 30
+// frames a second (33 ms), or the picture would stutter.
+int main(int argc, char** argv)
+{
+    return bench_verdict::RunPairs(
+        argc, argv, {bench_verdict::Budget("slowest movie step, ms", "BM_DecodeMovieUnpaced@MaxAdvanceMs", 33.0)});
+}

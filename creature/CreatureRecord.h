@@ -57,7 +57,7 @@
 //    0x04A  2s crushing, 0x04C missile, 0x04E piercing, 0x050 slashing
 //              armour-class modifiers (stats 3, 4, 5, 6)
 //    0x052  1s THAC0 (stat 7)       0x053 1u attacks (stat 8)
-//    0x054  5u saving throws: death, wands, polymorph, breath, spell
+//    0x054  5s saving throws: death, wands, polymorph, breath, spell
 //              (stats 9..13)
 //    0x059 11s resistances: fire, cold, electricity, acid, magic, magic fire,
 //              magic cold, slashing, crushing, piercing, missile (stats 14..24)
@@ -162,7 +162,7 @@ struct CCreatureFileHeader {
     int16_t m_acSlashingMod;         // 0x050 against slashing
     int8_t m_thac0;                  // 0x052 THAC0
     uint8_t m_numberOfAttacks;       // 0x053 attacks
-    uint8_t m_saveVsDeath;           // 0x054 saving throws
+    uint8_t m_saveVsDeath;           // 0x054 saving throws, each read as a signed byte
     uint8_t m_saveVsWands;           // 0x055
     uint8_t m_saveVsPoly;            // 0x056
     uint8_t m_saveVsBreath;          // 0x057

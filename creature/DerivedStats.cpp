@@ -433,8 +433,11 @@ void CDerivedStats::LoadFromHeader(const CCreatureFileHeader& h, const std::uniq
     m_armorClass = h.m_armorClass, m_acCrushingMod = h.m_acCrushingMod, m_acMissileMod = h.m_acMissileMod;
     m_acPiercingMod = h.m_acPiercingMod, m_acSlashingMod = h.m_acSlashingMod;
     m_thac0 = h.m_thac0, m_numberOfAttacks = h.m_numberOfAttacks;
-    m_saveVsDeath = h.m_saveVsDeath, m_saveVsWands = h.m_saveVsWands, m_saveVsPoly = h.m_saveVsPoly;
-    m_saveVsBreath = h.m_saveVsBreath, m_saveVsSpell = h.m_saveVsSpell;
+    // Saving throws reach -20 under permanent effects; the record keeps
+    // them as signed bytes.
+    m_saveVsDeath = int8_t(h.m_saveVsDeath), m_saveVsWands = int8_t(h.m_saveVsWands);
+    m_saveVsPoly = int8_t(h.m_saveVsPoly), m_saveVsBreath = int8_t(h.m_saveVsBreath);
+    m_saveVsSpell = int8_t(h.m_saveVsSpell);
     m_resistFire = h.m_resistFire, m_resistCold = h.m_resistCold, m_resistElectricity = h.m_resistElectricity;
     m_resistAcid = h.m_resistAcid, m_resistMagic = h.m_resistMagic, m_resistMagicFire = h.m_resistMagicFire;
     m_resistMagicCold = h.m_resistMagicCold, m_resistSlashing = h.m_resistSlashing;

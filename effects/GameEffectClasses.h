@@ -19,82 +19,72 @@ public:                                                                         
 
 // The classes whose slots are still the base ones: X(class, first opcode).
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
-    X(CGameEffectAttackNo, 1) X(CGameEffectAwaken, 2) X(CGameEffectBerserk, 3) X(CGameEffectCalm, 4) \
-    X(CGameEffectCharm, 5) X(CGameEffectCHR, 6) X(CGameEffectColorChange, 7) X(CGameEffectColorGlowSolid, 8) \
-    X(CGameEffectColorGlowPulse, 9) X(CGameEffectCON, 10) X(CGameEffectCurePoison, 11) X(CGameEffectDeath, 13) \
-    X(CGameEffectDefrost, 14) X(CGameEffectDEX, 15) X(CGameEffectHaste, 16) X(CGameEffectINT, 19) \
-    X(CGameEffectInvisible, 20) X(CGameEffectLore, 21) X(CGameEffectLuck, 22) X(CGameEffectMorale, 23) \
-    X(CGameEffectPanic, 24) X(CGameEffectPoison, 25) X(CGameEffectRemoveCurse, 26) X(CGameEffectResistAcid, 27) \
-    X(CGameEffectResistCold, 28) X(CGameEffectResistElectricity, 29) X(CGameEffectResistFire, 30) X(CGameEffectResistMagic, 31) \
-    X(CGameEffectResurrect, 32) X(CGameEffectSaveVsDeath, 33) X(CGameEffectSaveVsWands, 34) X(CGameEffectSaveVsPoly, 35) \
-    X(CGameEffectSaveVsBreath, 36) X(CGameEffectSaveVsSpell, 37) X(CGameEffectSilence, 38) X(CGameEffectSleep, 39) \
-    X(CGameEffectSlow, 40) X(CGameEffectSparkle, 41) X(CGameEffectSpellMemorizationMage, 42) X(CGameEffectStoneToFlesh, 43) \
-    X(CGameEffectSTR, 44) X(CGameEffectStun, 45) X(CGameEffectUnstun, 46) X(CGameEffectVisible, 47) \
-    X(CGameEffectVocalize, 48) X(CGameEffectWIS, 49) X(CGameEffectSingleColorPulseAll, 50) X(CGameEffectColorTintSolid, 51) \
-    X(CGameEffectColorLightSolid, 52) X(CGameEffectAnimationChange, 53) X(CGameEffectTHAC0, 54) X(CGameEffectSlay, 55) \
-    X(CGameEffectAlignmentReversal, 56) X(CGameEffectAlignmentChange, 57) X(CGameEffectDispelEffects, 58) X(CGameEffectSkillStealth, 59) \
-    X(CGameEffectCastingFailure, 60) X(CGameEffectSpellMemorizationCleric, 62) X(CGameEffectInfravision, 63) X(CGameEffectInfravisionOff, 64) \
-    X(CGameEffectBlur, 65) X(CGameEffectTranslucent, 66) X(CGameEffectSummon, 67) X(CGameEffectUnsummon, 68) \
-    X(CGameEffectNonDetection, 69) X(CGameEffectEndNonDetection, 70) X(CGameEffectSexChange, 71) X(CGameEffectAIChange, 72) \
-    X(CGameEffectDamageMod, 73) X(CGameEffectBlindness, 74) X(CGameEffectCureBlindess, 75) X(CGameEffectFeeblemindedness, 76) \
+    X(CGameEffectAwaken, 2) X(CGameEffectBerserk, 3) X(CGameEffectCalm, 4) X(CGameEffectCharm, 5) \
+    X(CGameEffectColorChange, 7) X(CGameEffectColorGlowSolid, 8) X(CGameEffectColorGlowPulse, 9) X(CGameEffectCurePoison, 11) \
+    X(CGameEffectDeath, 13) X(CGameEffectDefrost, 14) X(CGameEffectHaste, 16) X(CGameEffectInvisible, 20) \
+    X(CGameEffectMorale, 23) X(CGameEffectPanic, 24) X(CGameEffectPoison, 25) X(CGameEffectRemoveCurse, 26) \
+    X(CGameEffectResurrect, 32) X(CGameEffectSilence, 38) X(CGameEffectSleep, 39) X(CGameEffectSlow, 40) \
+    X(CGameEffectSparkle, 41) X(CGameEffectStoneToFlesh, 43) X(CGameEffectStun, 45) X(CGameEffectUnstun, 46) \
+    X(CGameEffectVisible, 47) X(CGameEffectVocalize, 48) X(CGameEffectSingleColorPulseAll, 50) X(CGameEffectColorTintSolid, 51) \
+    X(CGameEffectColorLightSolid, 52) X(CGameEffectAnimationChange, 53) X(CGameEffectSlay, 55) X(CGameEffectAlignmentReversal, 56) \
+    X(CGameEffectAlignmentChange, 57) X(CGameEffectDispelEffects, 58) X(CGameEffectCastingFailure, 60) X(CGameEffectInfravision, 63) \
+    X(CGameEffectInfravisionOff, 64) X(CGameEffectBlur, 65) X(CGameEffectTranslucent, 66) X(CGameEffectSummon, 67) \
+    X(CGameEffectUnsummon, 68) X(CGameEffectNonDetection, 69) X(CGameEffectEndNonDetection, 70) X(CGameEffectSexChange, 71) \
+    X(CGameEffectAIChange, 72) X(CGameEffectBlindness, 74) X(CGameEffectCureBlindess, 75) X(CGameEffectFeeblemindedness, 76) \
     X(CGameEffectCureFeeblemindedness, 77) X(CGameEffectDisease, 78) X(CGameEffectCureDisease, 79) X(CGameEffectDeafness, 80) \
-    X(CGameEffectCureDeafness, 81) X(CGameEffectSetAIScript, 82) X(CGameEffectImmunityToProjectile, 83) X(CGameEffectResistMagicFire, 84) \
-    X(CGameEffectResistMagicCold, 85) X(CGameEffectResistSlashing, 86) X(CGameEffectResistCrushing, 87) X(CGameEffectResistPiercing, 88) \
-    X(CGameEffectResistMissile, 89) X(CGameEffectSkillLockpicking, 90) X(CGameEffectSkillTraps, 91) X(CGameEffectSkillPickpocket, 92) \
-    X(CGameEffectFatigue, 93) X(CGameEffectIntoxication, 94) X(CGameEffectSkillTracking, 95) X(CGameEffectLevel, 96) \
-    X(CGameEffectSTRExtra, 97) X(CGameEffectRegeneration, 98) X(CGameEffectDurationMod, 99) X(CGameEffectProtectionFromCreature, 100) \
-    X(CGameEffectImmunityToEffect, 101) X(CGameEffectImmunityToSpellLevel, 102) X(CGameEffectName, 103) X(CGameEffectXP, 104) \
-    X(CGameEffectGold, 105) X(CGameEffectMoraleBreak, 106) X(CGameEffectPortrait, 107) X(CGameEffectReputation, 108) \
-    X(CGameEffectHoldCreature, 109) X(CGameEffectNone, 110) X(CGameEffectCreateWeapon, 111) X(CGameEffectDestroyWeapon, 112) \
-    X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) X(CGameEffectMirrorImage, 119) X(CGameEffectImmunityToWeapon, 120) \
-    X(CGameEffectCreateItem, 122) X(CGameEffectDestroyItem, 123) X(CGameEffectTeleport, 124) X(CGameEffectKnock, 125) \
-    X(CGameEffectMovementRate, 126) X(CGameEffectRandomSummon, 127) X(CGameEffectConfusion, 128) X(CGameEffectNonCumulativeAid, 129) \
-    X(CGameEffectNonCumulativeBless, 130) X(CGameEffectNonCumulativeChant, 131) X(CGameEffectNonCumulativeDrawUponHolyMight, 132) X(CGameEffectNonCumulativeLuck, 133) \
-    X(CGameEffectPetrification, 134) X(CGameEffectPolymorph, 135) X(CGameEffectForceVisible, 136) X(CGameEffectNonCumulativeChantBad, 137) \
-    X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) X(CGameEffectCastingGlow, 140) X(CGameEffectVisualSpellHit, 141) \
-    X(CGameEffectPortraitIcon, 142) X(CGameEffectReplaceItem, 143) X(CGameEffectDisableButton, 144) X(CGameEffectDisableSpellType, 145) \
-    X(CGameEffectCastSpell, 146) X(CGameEffectLearnSpell, 147) X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) \
-    X(CGameEffectPlayMovie, 152) X(CGameEffectSanctuary, 153) X(CGameEffect154, 154) X(CGameEffect155, 155) \
-    X(CGameEffect156, 156) X(CGameEffect157, 157) X(CGameEffect158, 158) X(CGameEffect159, 159) \
-    X(CGameEffect160, 160) X(CGameEffect161, 161) X(CGameEffect162, 162) X(CGameEffect163, 163) \
-    X(CGameEffect164, 164) X(CGameEffect165, 165) X(CGameEffect166, 166) X(CGameEffect167, 167) \
-    X(CGameEffect168, 168) X(CGameEffect169, 169) X(CGameEffect170, 170) X(CGameEffect171, 171) \
-    X(CGameEffect172, 172) X(CGameEffect173, 173) X(CGameEffect174, 174) X(CGameEffect175, 175) \
-    X(CGameEffect177, 177) X(CGameEffect178, 178) X(CGameEffect179, 179) X(CGameEffect180, 180) \
-    X(CGameEffect181, 181) X(CGameEffect182, 182) X(CGameEffect183, 183) X(CGameEffect184, 184) \
-    X(CGameEffect186, 186) X(CGameEffect188, 188) X(CGameEffect189, 189) X(CGameEffect190, 190) \
-    X(CGameEffect191, 191) X(CGameEffect192, 192) X(CGameEffect193, 193) X(CGameEffect194, 194) \
-    X(CGameEffect195, 195) X(CGameEffect196, 196) X(CGameEffect197, 197) X(CGameEffect198, 198) \
-    X(CGameEffect199, 199) X(CGameEffect200, 200) X(CGameEffect201, 201) X(CGameEffect202, 202) \
-    X(CGameEffect203, 203) X(CGameEffect204, 204) X(CGameEffect205, 205) X(CGameEffect206, 206) \
-    X(CGameEffect207, 207) X(CGameEffect208, 208) X(CGameEffect209, 209) X(CGameEffect210, 210) \
-    X(CGameEffect211, 211) X(CGameEffect212, 212) X(CGameEffect213, 213) X(CGameEffect214, 214) \
-    X(CGameEffect215, 215) X(CGameEffect216, 216) X(CGameEffect217, 217) X(CGameEffect218, 218) \
-    X(CGameEffect219, 219) X(CGameEffect220, 220) X(CGameEffect221, 221) X(CGameEffect222, 222) \
-    X(CGameEffect223, 223) X(CGameEffect224, 224) X(CGameEffect225, 225) X(CGameEffect226, 226) \
-    X(CGameEffect227, 227) X(CGameEffect228, 228) X(CGameEffect229, 229) X(CGameEffect230, 230) \
-    X(CGameEffect231, 231) X(CGameEffect232, 232) X(CGameEffect233, 233) X(CGameEffect234, 234) \
-    X(CGameEffect235, 235) X(CGameEffect236, 236) X(CGameEffect237, 237) X(CGameEffect238, 238) \
-    X(CGameEffect239, 239) X(CGameEffect240, 240) X(CGameEffect242, 242) X(CGameEffect243, 243) \
-    X(CGameEffect244, 244) X(CGameEffect245, 245) X(CGameEffect246, 246) X(CGameEffect247, 247) \
-    X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect250, 250) X(CGameEffect251, 251) \
-    X(CGameEffect252, 252) X(CGameEffect253, 253) X(CGameEffect254, 254) X(CGameEffect256, 256) \
-    X(CGameEffect257, 257) X(CGameEffect258, 258) X(CGameEffect259, 259) X(CGameEffect260, 260) \
-    X(CGameEffect261, 261) X(CGameEffect262, 262) X(CGameEffect263, 263) X(CGameEffect264, 264) \
-    X(CGameEffect265, 265) X(CGameEffect266, 266) X(CGameEffect267, 267) X(CGameEffect268, 268) \
-    X(CGameEffect269, 269) X(CGameEffect270, 270) X(CGameEffect271, 271) X(CGameEffect272, 272) \
-    X(CGameEffect273, 273) X(CGameEffect274, 274) X(CGameEffect275, 275) X(CGameEffect276, 276) \
-    X(CGameEffect277, 277) X(CGameEffect278, 278) X(CGameEffect279, 279) X(CGameEffect280, 280) \
-    X(CGameEffect281, 281) X(CGameEffect282, 282) X(CGameEffect283, 283) X(CGameEffect284, 284) \
-    X(CGameEffect285, 285) X(CGameEffect286, 286) X(CGameEffect287, 287) X(CGameEffect288, 288) \
-    X(CGameEffect289, 289) X(CGameEffect290, 290) X(CGameEffect291, 291) X(CGameEffect292, 292) \
-    X(CGameEffect293, 293) X(CGameEffect294, 294) X(CGameEffect295, 295) X(CGameEffect296, 296) \
-    X(CGameEffect297, 297) X(CGameEffect298, 298) X(CGameEffect299, 299) X(CGameEffect300, 300) \
-    X(CGameEffect301, 301) X(CGameEffect302, 302) X(CGameEffect303, 303) X(CGameEffect304, 304) \
-    X(CGameEffect305, 305) X(CGameEffect306, 306) X(CGameEffect307, 307) X(CGameEffect308, 308) \
-    X(CGameEffect309, 309) X(CGameEffect310, 310) X(CGameEffect311, 311) X(CGameEffect312, 312) \
-    X(CGameEffect314, 314) X(CGameEffect315, 315) X(CGameEffect316, 316) X(CGameEffect319, 319) \
-    X(CGameEffect320, 320) X(CGameEffect321, 321) X(CGameEffect323, 323)
+    X(CGameEffectCureDeafness, 81) X(CGameEffectSetAIScript, 82) X(CGameEffectImmunityToProjectile, 83) X(CGameEffectLevel, 96) \
+    X(CGameEffectRegeneration, 98) X(CGameEffectProtectionFromCreature, 100) X(CGameEffectImmunityToEffect, 101) X(CGameEffectImmunityToSpellLevel, 102) \
+    X(CGameEffectName, 103) X(CGameEffectPortrait, 107) X(CGameEffectHoldCreature, 109) X(CGameEffectNone, 110) \
+    X(CGameEffectCreateWeapon, 111) X(CGameEffectDestroyWeapon, 112) X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
+    X(CGameEffectMirrorImage, 119) X(CGameEffectImmunityToWeapon, 120) X(CGameEffectCreateItem, 122) X(CGameEffectDestroyItem, 123) \
+    X(CGameEffectTeleport, 124) X(CGameEffectKnock, 125) X(CGameEffectMovementRate, 126) X(CGameEffectRandomSummon, 127) \
+    X(CGameEffectConfusion, 128) X(CGameEffectNonCumulativeAid, 129) X(CGameEffectNonCumulativeBless, 130) X(CGameEffectNonCumulativeChant, 131) \
+    X(CGameEffectNonCumulativeDrawUponHolyMight, 132) X(CGameEffectNonCumulativeLuck, 133) X(CGameEffectPetrification, 134) X(CGameEffectPolymorph, 135) \
+    X(CGameEffectForceVisible, 136) X(CGameEffectNonCumulativeChantBad, 137) X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) \
+    X(CGameEffectCastingGlow, 140) X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) X(CGameEffectReplaceItem, 143) \
+    X(CGameEffectDisableButton, 144) X(CGameEffectDisableSpellType, 145) X(CGameEffectCastSpell, 146) X(CGameEffectLearnSpell, 147) \
+    X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) X(CGameEffectSanctuary, 153) \
+    X(CGameEffect154, 154) X(CGameEffect155, 155) X(CGameEffect156, 156) X(CGameEffect157, 157) \
+    X(CGameEffect158, 158) X(CGameEffect159, 159) X(CGameEffect160, 160) X(CGameEffect161, 161) \
+    X(CGameEffect162, 162) X(CGameEffect163, 163) X(CGameEffect164, 164) X(CGameEffect165, 165) \
+    X(CGameEffect166, 166) X(CGameEffect167, 167) X(CGameEffect168, 168) X(CGameEffect169, 169) \
+    X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) X(CGameEffect173, 173) \
+    X(CGameEffect174, 174) X(CGameEffect175, 175) X(CGameEffect177, 177) X(CGameEffect178, 178) \
+    X(CGameEffect179, 179) X(CGameEffect180, 180) X(CGameEffect181, 181) X(CGameEffect182, 182) \
+    X(CGameEffect183, 183) X(CGameEffect184, 184) X(CGameEffect186, 186) X(CGameEffect188, 188) \
+    X(CGameEffect189, 189) X(CGameEffect190, 190) X(CGameEffect191, 191) X(CGameEffect192, 192) \
+    X(CGameEffect193, 193) X(CGameEffect194, 194) X(CGameEffect195, 195) X(CGameEffect196, 196) \
+    X(CGameEffect197, 197) X(CGameEffect198, 198) X(CGameEffect199, 199) X(CGameEffect200, 200) \
+    X(CGameEffect201, 201) X(CGameEffect202, 202) X(CGameEffect203, 203) X(CGameEffect204, 204) \
+    X(CGameEffect205, 205) X(CGameEffect206, 206) X(CGameEffect207, 207) X(CGameEffect208, 208) \
+    X(CGameEffect209, 209) X(CGameEffect210, 210) X(CGameEffect211, 211) X(CGameEffect212, 212) \
+    X(CGameEffect213, 213) X(CGameEffect214, 214) X(CGameEffect215, 215) X(CGameEffect216, 216) \
+    X(CGameEffect217, 217) X(CGameEffect218, 218) X(CGameEffect219, 219) X(CGameEffect220, 220) \
+    X(CGameEffect221, 221) X(CGameEffect222, 222) X(CGameEffect223, 223) X(CGameEffect224, 224) \
+    X(CGameEffect225, 225) X(CGameEffect226, 226) X(CGameEffect227, 227) X(CGameEffect228, 228) \
+    X(CGameEffect229, 229) X(CGameEffect230, 230) X(CGameEffect231, 231) X(CGameEffect232, 232) \
+    X(CGameEffect233, 233) X(CGameEffect234, 234) X(CGameEffect235, 235) X(CGameEffect236, 236) \
+    X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) X(CGameEffect240, 240) \
+    X(CGameEffect242, 242) X(CGameEffect243, 243) X(CGameEffect244, 244) X(CGameEffect245, 245) \
+    X(CGameEffect246, 246) X(CGameEffect247, 247) X(CGameEffect248, 248) X(CGameEffect249, 249) \
+    X(CGameEffect250, 250) X(CGameEffect251, 251) X(CGameEffect252, 252) X(CGameEffect253, 253) \
+    X(CGameEffect254, 254) X(CGameEffect256, 256) X(CGameEffect257, 257) X(CGameEffect258, 258) \
+    X(CGameEffect259, 259) X(CGameEffect260, 260) X(CGameEffect261, 261) X(CGameEffect262, 262) \
+    X(CGameEffect263, 263) X(CGameEffect264, 264) X(CGameEffect265, 265) X(CGameEffect266, 266) \
+    X(CGameEffect267, 267) X(CGameEffect268, 268) X(CGameEffect269, 269) X(CGameEffect270, 270) \
+    X(CGameEffect271, 271) X(CGameEffect272, 272) X(CGameEffect273, 273) X(CGameEffect274, 274) \
+    X(CGameEffect275, 275) X(CGameEffect276, 276) X(CGameEffect277, 277) X(CGameEffect278, 278) \
+    X(CGameEffect279, 279) X(CGameEffect280, 280) X(CGameEffect281, 281) X(CGameEffect282, 282) \
+    X(CGameEffect283, 283) X(CGameEffect284, 284) X(CGameEffect285, 285) X(CGameEffect286, 286) \
+    X(CGameEffect287, 287) X(CGameEffect288, 288) X(CGameEffect289, 289) X(CGameEffect290, 290) \
+    X(CGameEffect291, 291) X(CGameEffect292, 292) X(CGameEffect293, 293) X(CGameEffect294, 294) \
+    X(CGameEffect295, 295) X(CGameEffect296, 296) X(CGameEffect297, 297) X(CGameEffect298, 298) \
+    X(CGameEffect299, 299) X(CGameEffect300, 300) X(CGameEffect301, 301) X(CGameEffect302, 302) \
+    X(CGameEffect303, 303) X(CGameEffect304, 304) X(CGameEffect305, 305) X(CGameEffect306, 306) \
+    X(CGameEffect307, 307) X(CGameEffect308, 308) X(CGameEffect309, 309) X(CGameEffect310, 310) \
+    X(CGameEffect311, 311) X(CGameEffect312, 312) X(CGameEffect314, 314) X(CGameEffect315, 315) \
+    X(CGameEffect316, 316) X(CGameEffect319, 319) X(CGameEffect320, 320) X(CGameEffect321, 321) \
+    X(CGameEffect323, 323)
 
 #define OSTREL_DECLARE_PLAIN_EFFECT(Name, nOpcode) \
     class Name : public CGameEffect {              \
@@ -102,6 +92,69 @@ public:                                                                         
     };
 OSTREL_PLAIN_EFFECT_CLASSES(OSTREL_DECLARE_PLAIN_EFFECT)
 #undef OSTREL_DECLARE_PLAIN_EFFECT
+
+// The effects that change one statistic by the first parameter, after the
+// modifier mode in the second (0 add, 1 set, 2 percentage; any other does
+// nothing): a permanent one (timing mode 1) writes the base record once and
+// asks for another build, any other writes the bonus block (add) or the
+// derived block (set, percentage) on every build. One table row per opcode
+// holds what differs (effects/StatModifierEffects.cpp). "GOLD" and
+// "REPUTATION" have party forms of their own and are declared below.
+#define OSTREL_STAT_MODIFIER_CLASSES(X) \
+    X(CGameEffectCHR, 6) X(CGameEffectCON, 10) X(CGameEffectDEX, 15) X(CGameEffectINT, 19) \
+    X(CGameEffectLore, 21) X(CGameEffectLuck, 22) X(CGameEffectResistAcid, 27) X(CGameEffectResistCold, 28) \
+    X(CGameEffectResistElectricity, 29) X(CGameEffectResistFire, 30) X(CGameEffectResistMagic, 31) \
+    X(CGameEffectSaveVsDeath, 33) X(CGameEffectSaveVsWands, 34) X(CGameEffectSaveVsPoly, 35) \
+    X(CGameEffectSaveVsBreath, 36) X(CGameEffectSaveVsSpell, 37) X(CGameEffectSTR, 44) X(CGameEffectWIS, 49) \
+    X(CGameEffectTHAC0, 54) X(CGameEffectSkillStealth, 59) X(CGameEffectDamageMod, 73) \
+    X(CGameEffectResistMagicFire, 84) X(CGameEffectResistMagicCold, 85) X(CGameEffectResistSlashing, 86) \
+    X(CGameEffectResistCrushing, 87) X(CGameEffectResistPiercing, 88) X(CGameEffectResistMissile, 89) \
+    X(CGameEffectSkillLockpicking, 90) X(CGameEffectSkillTraps, 91) X(CGameEffectSkillPickpocket, 92) \
+    X(CGameEffectFatigue, 93) X(CGameEffectIntoxication, 94) X(CGameEffectSkillTracking, 95) \
+    X(CGameEffectSTRExtra, 97) X(CGameEffectXP, 104) X(CGameEffectMoraleBreak, 106)
+
+// Every class with an apply body of its own: X(class, first opcode).
+#define OSTREL_APPLYING_EFFECT_CLASSES(X) \
+    OSTREL_STAT_MODIFIER_CLASSES(X) \
+    X(CGameEffectAttackNo, 1) X(CGameEffectSpellMemorizationMage, 42) X(CGameEffectSpellMemorizationCleric, 62) \
+    X(CGameEffectDurationMod, 99) X(CGameEffectGold, 105) X(CGameEffectReputation, 108)
+
+#define OSTREL_DECLARE_APPLYING_EFFECT(Name, nOpcode)        \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_APPLYING_EFFECT_CLASSES(OSTREL_DECLARE_APPLYING_EFFECT)
+#undef OSTREL_DECLARE_APPLYING_EFFECT
+
+// What the classes above do that the list names alone do not say:
+//
+// CGameEffectAttackNo (opcode 1): the attacks-per-round code (statistic 8)
+// by the second parameter: 0 adds the low 16 bits of the first parameter
+// as a code (whole and half attacks, capped at 5), 1 and 3 set it (0..10),
+// 2 takes that percentage of the base code rounded to the nearest half
+// (at least code 1). While either list of the creature holds an opcode-1
+// effect of mode 3, no other opcode-1 effect changes anything.
+//
+// CGameEffectSpellMemorizationMage (42) and ...Cleric (62): more slots in
+// the derived memorisation records (wizard levels 1-9, priest 1-7); both
+// limits of a record change alike. Second parameter 0 doubles every level
+// up to the first parameter, 0x200 doubles the level it names, any other
+// value is a mask of levels (bit 0 level 1) that gain the first parameter's
+// low 16 bits where they have slots already.
+//
+// CGameEffectDurationMod (99): the second parameter 0 sets statistic 53, 1
+// statistic 54, to the low 16 bits of the first parameter.
+//
+// CGameEffectGold (105): outside the party the creature's own gold, as the
+// statistic modifiers do; on a party member the party's gold, once: mode 0
+// takes up to the first parameter away, 1 sets it, 2 scales it by a
+// percentage (in 64 bits, limited to what a 32-bit purse holds).
+//
+// CGameEffectReputation (108): modes 0-2 the creature's own reputation
+// statistic; modes 3-5 the party's reputation, once: 3 adds whole points, 4
+// sets them, 5 scales them by a percentage; the game's setter keeps the
+// result within 1..20 points.
 
 // Opcode 0: armour class, overall or against one kind of weapon, by the
 // second parameter (0, 1, 2, 4, 8; 16 sets the overall value when better).

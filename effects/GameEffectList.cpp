@@ -10,6 +10,7 @@
 namespace {
 
 constexpr uint16_t kOpcodeAlwaysProcessed = 212;
+constexpr uint16_t kLocalVariableOpcode = 187;
 
 const CPoint kNoPoint(-1, -1);
 
@@ -264,7 +265,14 @@ void CGameEffectList::Unmarshal(const uint8_t* pData, uint32_t nSize, CGameSprit
         if (bFull) {
             CEffectRecord stored;
             memcpy(&stored, p, sizeof stored);
-            AddEffect(CGameEffect::DecodeEffectFromBody(stored));
+            CGameEffect* pStored = CGameEffect::DecodeEffectFromBody(stored);
+            // A creature's local variable rides in its effect record with its
+            // exact value and whole second name in the reserved bytes, which a
+            // record read into an effect otherwise leaves behind: without them
+            // a save and load would round the value and upper-case the name.
+            if (pStored != nullptr && pStored->GetOpcode() == kLocalVariableOpcode)
+                memcpy(pStored->GetRecord().m_reserved, stored.m_reserved, sizeof stored.m_reserved);
+            AddEffect(pStored);
             continue;
         }
         CItemEffectRecord item;

@@ -1,5 +1,6 @@
 #include "foundation/TextHelpers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -22,9 +23,25 @@ size_t FindToken(std::string_view text, size_t nFrom, std::string_view token)
 {
     if (token.empty() || nFrom > text.size() || text.size() - nFrom < token.size())
         return std::string_view::npos;
-    if (!IsDoubleByteText())
-        return text.find(token, nFrom);
     size_t nLast = text.size() - token.size();
+    if (!IsDoubleByteText()) {
+        // Tokens are a few bytes between short runs of text: each candidate
+        // first byte is checked in place rather than by a library call.
+        const char* pText = text.data();
+        const char chFirst = token[0];
+        for (size_t i = nFrom; i <= nLast; i++) {
+            const void* pFound = memchr(pText + i, chFirst, nLast - i + 1);
+            if (pFound == nullptr)
+                break;
+            i = size_t(static_cast<const char*>(pFound) - pText);
+            size_t n = 1;
+            while (n < token.size() && pText[i + n] == token[n])
+                n++;
+            if (n == token.size())
+                return i;
+        }
+        return std::string_view::npos;
+    }
     for (size_t i = nFrom; i <= nLast;) {
         if (memcmp(text.data() + i, token.data(), token.size()) == 0)
             return i;
@@ -124,7 +141,9 @@ static bool IsCDigit(unsigned char c)
     return unsigned(c - '0') < 10u;
 }
 
-bool ScanNumber(std::string_view text, size_t& nPos, int64_t& nValue)
+// Inlined into both readers below: the record readers scan a dozen numbers
+// at a time.
+static inline bool ScanOneNumber(std::string_view text, size_t& nPos, int64_t& nValue)
 {
     size_t i = nPos;
     while (i < text.size() && IsCSpace(static_cast<unsigned char>(text[i])))
@@ -135,6 +154,10 @@ bool ScanNumber(std::string_view text, size_t& nPos, int64_t& nValue)
     if (i >= text.size() || !IsCDigit(static_cast<unsigned char>(text[i])))
         return false;
     uint64_t nMagnitude = 0;
+    // Eighteen digits cannot overflow: they are read without the checks.
+    const size_t nPlain = std::min(text.size(), i + 18);
+    for (; i < nPlain && IsCDigit(static_cast<unsigned char>(text[i])); i++)
+        nMagnitude = nMagnitude * 10 + uint64_t(text[i] - '0');
     const uint64_t nLimit = bNegative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
     // Past a tenth of the limit the next digit overflows whatever it is;
     // below it, ten times the magnitude plus the digit is exact in 64 bits.
@@ -147,4 +170,19 @@ bool ScanNumber(std::string_view text, size_t& nPos, int64_t& nValue)
     nValue = bNegative ? int64_t(0 - nMagnitude) : int64_t(nMagnitude);
     nPos = i;
     return true;
+}
+
+bool ScanNumber(std::string_view text, size_t& nPos, int64_t& nValue)
+{
+    return ScanOneNumber(text, nPos, nValue);
+}
+
+int ScanNumbers(std::string_view text, size_t& nPos, int64_t* pValues, int nMax)
+{
+    size_t nAt = nPos;
+    int nRead = 0;
+    while (nRead < nMax && ScanOneNumber(text, nAt, pValues[nRead]))
+        nRead++;
+    nPos = nAt;
+    return nRead;
 }

@@ -47,3 +47,7 @@ std::string_view TextBetweenQuotes(std::string_view text, size_t nFrom, size_t* 
 // space and a sign allowed), never reading past the text's end. Values
 // beyond 64 bits are clamped. False, pos unchanged, when no digit follows.
 bool ScanNumber(std::string_view text, size_t& nPos, int64_t& nValue);
+
+// Up to nMax numbers in a row as ScanNumber reads them, stopping at the
+// first that is missing; returns how many were read.
+int ScanNumbers(std::string_view text, size_t& nPos, int64_t* pValues, int nMax);

@@ -19,12 +19,13 @@ CRemoteIdMap* GameRemoteIds()
 }  // namespace
 
 CObjectTable::CSlot CObjectTable::s_slots[CObjectTable::kCapacity + 1];
+int32_t CObjectTable::s_freeSlots[CObjectTable::kCapacity];
 
 CObjectTable::CObjectTable()
 {
     s_nHighestSlot = -1;
     s_nNextSerial = 0;
-    s_nFreeHead = -1;
+    s_nFreeCount = 0;
     s_bSerialWrapped = false;
 }
 
@@ -41,6 +42,7 @@ void CObjectTable::DeleteAll()
         slot = CSlot();
         delete pObject;
     }
+    s_nFreeCount = 0;
 }
 
 int32_t CObjectTable::RefuseFull(int32_t& nId)
@@ -115,7 +117,7 @@ void CObjectTable::Clean()
         slot = CSlot();
         delete pObject;
     }
-    s_nFreeHead = -1;
+    s_nFreeCount = 0;
     s_nNextSerial = 0;
     s_bSerialWrapped = false;
     if (CRemoteIdMap* pRemoteIds = GameRemoteIds())

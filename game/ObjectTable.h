@@ -26,12 +26,10 @@ class CGameArea;
 extern COstrelMesoth* g_pOstrelMesoth;
 
 // One slot of the table: the occupant's serial (-1 when free) and the
-// occupant, or, in a free slot, the next free slot (-1 at the end of the
-// free list). Serials and links fit 16 bits but are kept in full words:
-// updating 16-bit halves costs an addition and deletion pair about twice.
+// occupant. Serials fit 16 bits but are kept in a full word: updating a
+// 16-bit half costs an addition and deletion pair about twice.
 struct CObjectTableSlot {
     int32_t m_nSerial = -1;           // serial of the occupant; -1 free
-    int32_t m_nNextFree = -1;         // free list link, newest freed first
     CGameObject* m_pObject = nullptr; // the occupant; owned only for emptying
 };
 
@@ -65,16 +63,17 @@ public:
     // and only a session's book-keeping is a call.
     static int32_t Add(int32_t& nId, CGameObject* pObject)
     {
-        int32_t nIndex = s_nFreeHead;
-        if (nIndex != -1)
-            s_nFreeHead = s_slots[nIndex].m_nNextFree;
-        else if (s_nHighestSlot + 1 < kCapacity)
+        int32_t nIndex;
+        int32_t nFree = s_nFreeCount;
+        if (nFree != 0) {
+            nIndex = s_freeSlots[nFree - 1];
+            s_nFreeCount = nFree - 1;
+        } else if (s_nHighestSlot + 1 < kCapacity)
             nIndex = ++s_nHighestSlot;
         else
             return RefuseFull(nId);
         int32_t nSerial = s_nNextSerial;
         nId = MakeId(int16_t(nIndex), int16_t(nSerial));
-        // The link of a taken slot is never read: only serial and occupant.
         s_slots[nIndex].m_nSerial = nSerial;
         s_slots[nIndex].m_pObject = pObject;
         if (++s_nNextSerial > 0x7FFF) {
@@ -160,8 +159,7 @@ private:
     {
         // The occupant of a free slot is never read: its serial says free.
         s_slots[nIndex].m_nSerial = kFreeSerial;
-        s_slots[nIndex].m_nNextFree = s_nFreeHead;
-        s_nFreeHead = nIndex;
+        s_freeSlots[s_nFreeCount++] = nIndex;
     }
     static void DeleteInGame(int32_t nId, int32_t nIndex);
 
@@ -170,7 +168,11 @@ private:
     // number be read without a bounds test. Defined in ObjectTable.cpp: its
     // initial contents are half a megabyte that every includer would repeat.
     static CSlot s_slots[kCapacity + 1];
-    static inline int32_t s_nFreeHead = -1;      // most recently freed slot, -1 none
+    // The freed slots below the highest, most recently freed last: a stack
+    // rather than links through the slots, so that an addition after a
+    // deletion waits on one stored count, not on a link stored through it.
+    static int32_t s_freeSlots[kCapacity];
+    static inline int32_t s_nFreeCount = 0;      // entries of s_freeSlots in use
     static inline int32_t s_nNextSerial = 0;     // serial of the next addition, 0..32767
     static inline int32_t s_nHighestSlot = -1;   // highest slot taken since the last emptying
     // Set when the serials ran past 32767 and started again at 0: from then

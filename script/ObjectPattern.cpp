@@ -191,18 +191,16 @@ void CObjectSpecifier::Read(const CString& strText)
 
 void CObjectSpecifier::Read(std::string_view text)
 {
-    int64_t values[12] = {};
+    int64_t values[12] = {};  // the numbers not given read 0
     size_t nPos = 0;
-    for (int64_t& nValue : values) {
-        if (!ScanNumber(text, nPos, nValue))
-            break;  // the numbers not given read 0
-    }
+    ScanNumbers(text, nPos, values, 12);
     uint8_t* bytes[12] = {&m_nEnemyAlly, &m_nGeneral, &m_nRace, &m_nClass, &m_nSpecific, &m_nGender, &m_nAlignment,
                           &m_specialCases[0], &m_specialCases[1], &m_specialCases[2], &m_specialCases[3],
                           &m_specialCases[4]};
     for (int i = 0; i < 12; i++)
         *bytes[i] = uint8_t(values[i]);
-    std::string_view name = TextBetweenQuotes(text, 0, nullptr);
+    // Numbers hold no quote: the name's search starts where they end.
+    std::string_view name = TextBetweenQuotes(text, nPos, nullptr);
     if (!name.empty())
         m_strName = CString(name.data(), int(name.size()));
     m_nInstance = -1;

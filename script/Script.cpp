@@ -118,9 +118,7 @@ void CScriptTrigger::Read(std::string_view text)
     std::string_view head = BeforeTag(text, kTagObject);
     int64_t values[5];
     size_t nPos = 0;
-    int nScanned = 0;
-    while (nScanned < 5 && ScanNumber(head, nPos, values[nScanned]))
-        nScanned++;
+    int nScanned = ScanNumbers(head, nPos, values, 5);
     int32_t* fields[5] = {nullptr, &m_nInt1, &m_nFlags, &m_nInt2, &m_nInt3};
     for (int i = 0; i < nScanned; i++) {
         if (i == 0)
@@ -128,8 +126,9 @@ void CScriptTrigger::Read(std::string_view text)
         else
             *fields[i] = int32_t(values[i]);
     }
-    size_t nEnd = 0;
-    m_strString1 = MakeString(TextBetweenQuotes(text, 0, &nEnd));
+    // Numbers hold no quote: the strings' search starts where they end.
+    size_t nEnd = nPos;
+    m_strString1 = MakeString(TextBetweenQuotes(text, nEnd, &nEnd));
     m_strString2 = MakeString(TextBetweenQuotes(text, nEnd, nullptr));
     size_t nObject = 0;
     m_object.Read(BetweenTags(text, nObject, kTagObject));
@@ -150,14 +149,12 @@ void CScriptAction::Read(std::string_view text)
     std::string_view rest = text.substr(nPos);
     int64_t values[5];
     size_t nScan = 0;
-    int nScanned = 0;
-    while (nScanned < 5 && ScanNumber(rest, nScan, values[nScanned]))
-        nScanned++;
+    int nScanned = ScanNumbers(rest, nScan, values, 5);
     int32_t* fields[5] = {&m_nInt1, &m_ptDest.x, &m_ptDest.y, &m_nInt2, &m_nInt3};
     for (int i = 0; i < nScanned; i++)
         *fields[i] = int32_t(values[i]);
-    size_t nEnd = 0;
-    m_strString1 = MakeString(TextBetweenQuotes(rest, 0, &nEnd));
+    size_t nEnd = nScan;
+    m_strString1 = MakeString(TextBetweenQuotes(rest, nEnd, &nEnd));
     m_strString2 = MakeString(TextBetweenQuotes(rest, nEnd, nullptr));
 }
 

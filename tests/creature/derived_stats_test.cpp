@@ -96,7 +96,7 @@ CCreatureFileHeader StatsHeader()
     h.m_armorClass = -4;
     h.m_thac0 = int8_t(-3);
     h.m_numberOfAttacks = 7;
-    h.m_saveVsDeath = 200;  // unsigned byte: 200, not -56
+    h.m_saveVsDeath = 200;  // a signed byte: -56
     h.m_resistFire = int8_t(-100);
     h.m_luck = int8_t(-2);
     h.m_level1 = 12, h.m_level2 = 200;
@@ -120,7 +120,7 @@ TEST(DerivedStatsTest, StatImageFromTheRecordHeader)
     s.LoadFromHeader(StatsHeader(), wizard, nullptr);
     EXPECT_EQ(s.m_generalState, 0x40u);
     EXPECT_EQ(s.m_thac0, -3);
-    EXPECT_EQ(s.m_saveVsDeath, 200);
+    EXPECT_EQ(s.m_saveVsDeath, -56);
     EXPECT_EQ(s.m_resistFire, -100);
     EXPECT_EQ(s.m_luck, -2);
     EXPECT_EQ(s.GetStat(68), 200);

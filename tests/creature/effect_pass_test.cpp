@@ -463,6 +463,8 @@ TEST_F(AddEffectListTest, LocalVariablesSavedWithTheRecordAreBackAfterOnePass)
         CGameVariable variable;
         strncpy(variable.m_szName, pszName, sizeof variable.m_szName);
         variable.m_nValue = int32_t(strlen(pszName));
+        variable.m_fValue = 2.75;
+        strncpy(variable.m_szString, "Ostar of the Long Glaive, Second", sizeof variable.m_szString);
         pSprite->GetLocalVariables().Add(variable);
     }
     std::vector<uint8_t> record;
@@ -475,6 +477,11 @@ TEST_F(AddEffectListTest, LocalVariablesSavedWithTheRecordAreBackAfterOnePass)
         const CGameVariable* pFound = pCopy->GetLocalVariables().Find(pszName);
         ASSERT_NE(pFound, nullptr) << pszName;
         EXPECT_EQ(pFound->m_nValue, int32_t(strlen(pszName)));
+        // The record's own fields would give 2 and an upper-cased name cut
+        // to 24 letters.
+        EXPECT_EQ(pFound->m_fValue, 2.75);
+        EXPECT_EQ(std::string(pFound->m_szString, sizeof pFound->m_szString),
+                  std::string("Ostar of the Long Glaive, Second", 32));
     }
     // Applied and gone: the table is the live copy now, and a later value
     // is not overwritten by the next pass.

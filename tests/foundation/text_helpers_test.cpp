@@ -83,6 +83,44 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"-9223372036854775808", true, INT64_MIN, 20},
                       ScanCase{"-9223372036854775809", true, INT64_MIN, 20},
                       ScanCase{"184467440737095516161", true, INT64_MAX, 21},
-                      ScanCase{"-922337203685477580 ", true, -922337203685477580, 19}));
+                      ScanCase{"-922337203685477580 ", true, -922337203685477580, 19},
+                      ScanCase{"999999999999999999", true, 999999999999999999, 18},
+                      ScanCase{"9999999999999999999", true, INT64_MAX, 19},
+                      ScanCase{"00000000000000000000000001 ", true, 1, 26}));
+
+// A run of numbers: each read as ScanNumber reads it, the first missing one
+// ending the run with the position after the last number read.
+TEST(TextScanNumbers, StopsAtTheFirstMissingNumber)
+{
+    int64_t values[4] = {-1, -1, -1, -1};
+    size_t nPos = 0;
+    EXPECT_EQ(ScanNumbers(" 3 -4 +5 \"x\" 6", nPos, values, 4), 3);
+    EXPECT_EQ(nPos, size_t(8));
+    EXPECT_EQ(values[0], 3);
+    EXPECT_EQ(values[1], -4);
+    EXPECT_EQ(values[2], 5);
+    EXPECT_EQ(values[3], -1);
+    nPos = 0;
+    EXPECT_EQ(ScanNumbers("1 2 3", nPos, values, 2), 2);
+    EXPECT_EQ(nPos, size_t(3));
+}
+
+// Tokens found where they first begin at or after the start, whatever
+// partial matches and repeated first bytes come before them.
+TEST(TextFindToken, FindsTheFirstWholeToken)
+{
+    struct Case {
+        const char* pszText;
+        size_t nFrom;
+        const char* pszToken;
+        size_t nFound;
+    };
+    const Case cases[] = {
+        {"CO\nCCR\n", 0, "CR\n", 4}, {"CR\nCR\n", 1, "CR\n", 3},  {"xCR", 0, "CR\n", std::string_view::npos},
+        {"abCR\n", 2, "CR\n", 2},    {"CR\n", 4, "CR\n", std::string_view::npos}, {"OB\nOB", 1, "OB\n", std::string_view::npos},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindToken(c.pszText, c.nFrom, c.pszToken), c.nFound) << c.pszText << " from " << c.nFrom;
+}
 
 } // namespace

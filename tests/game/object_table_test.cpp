@@ -94,6 +94,24 @@ TEST_F(ObjectTableTest, FreedSlotsAreReusedNewestFirst)
     EXPECT_EQ(Add(new CCountedObject) >> 16, 3);
 }
 
+// Emptying leaves no freed slot behind: the next addition takes slot 0, not
+// the slot freed before the emptying.
+TEST_F(ObjectTableTest, DeleteAllForgetsTheFreedSlots)
+{
+    CObjectTable table;
+    for (int i = 0; i < 3; i++)
+        Add(new CCountedObject);
+    CGameObject* pMiddle;
+    ASSERT_EQ(CObjectTable::GetObject(CObjectTable::MakeId(1, 1), pMiddle), 0);
+    CObjectTable::Delete(CObjectTable::MakeId(1, 1));
+    delete pMiddle;
+    table.DeleteAll();
+    int32_t nId = Add(new CCountedObject);
+    EXPECT_EQ(nId >> 16, 0);
+    EXPECT_EQ(Lookup(nId), 0);
+    EXPECT_EQ(Add(new CCountedObject) >> 16, 1);
+}
+
 TEST_F(ObjectTableTest, CleanDestroysEveryObjectAndStartsAtZero)
 {
     int nDestroyed = 0;

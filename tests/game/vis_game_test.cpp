@@ -167,9 +167,10 @@ TEST_F(VisGameTest, ReputationStaysWithinItsBoundsAndTellsTheParty)
     EXPECT_EQ(m_pGame->GetReputation(), 1);
     handler.Update();
     EXPECT_EQ(pMember->GetHappiness(), -300);  // good column, row of reputation 1
-    ASSERT_EQ(pMember->GetTimedEffectList().size(), 1u);
-    EXPECT_EQ(pMember->GetTimedEffectList().front()->GetOpcode(), 108);
-    EXPECT_EQ(pMember->GetTimedEffectList().front()->GetParam1(), 10u);
+    // The member's reputation effect sets its own record's value once and
+    // leaves.
+    EXPECT_TRUE(pMember->GetTimedEffectList().empty());
+    EXPECT_EQ(pMember->GetBaseStats().m_reputation, 10);
     EXPECT_EQ(pMember->GetReputationState(), 10);
 
     m_pGame->ChangeReputation(250, 1);

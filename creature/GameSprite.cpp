@@ -95,7 +95,6 @@ void CGameSprite::RestoreTypeAI()
     m_typeAIBase.SetGeneral(nGeneral);
 }
 
-void CGameSprite::RunScripts() {}
 
 CString CGameSprite::GetName() const
 {

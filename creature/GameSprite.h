@@ -177,8 +177,9 @@ public:
     // The original specifier back into the live one and the base, keeping
     // the base's GENERAL byte.
     virtual void RestoreTypeAI();
-    // Runs the creature's scripts. A later part gives the body.
-    virtual void RunScripts();
+    // Runs the creature's scripts through the base pass, with the
+    // order-pending flag (creature/SpriteAI.cpp).
+    virtual void RunScripts(bool bOrderPending);
 
     bool IsBuilt() const { return m_bBuilt; }
 
@@ -1259,6 +1260,51 @@ public:
     bool CanSeeConcealed() const;
     // ==== end of the effect pass and receiving effects ====
 
+    // ---- The AI step (creature/SpriteAI.cpp) ----
+    // One AI step: the party's upkeep, then by world time, the activity
+    // flags and local control the counting, scripts, forced behaviour,
+    // effect pass and the actions of the queue.
+    void ProcessAI() override;
+    // Reacts to the triggers that reached it since the last pass: morale,
+    // kills, the last trigger 204.
+    void ProcessPendingTriggers() override;
+    // The status triggers answered from the creature's own data; the rest
+    // goes to the base.
+    int32_t EvaluateStatusTrigger(const CScriptTrigger& trigger) override;
+    // A memorised, ready copy of the spell of that name.
+    uint32_t HasMemorizedSpell(const CString& strName);
+    // The destination of walking orders from the action and the queue
+    // position after it (-1 when nothing follows).
+    void SetMoveDestination(const CScriptAction& action, int nNext);
+    void UpdateMoveDestination(const CScriptAction& action, int nNext);
+    // Advances the step counter, the clock and the order countdowns.
+    void CountAIStep();
+    // Runs the current action once and records its result.
+    void StepCurrentAction(bool bTakeNext);
+    // The instant actions at the head, one after another while they end.
+    void RunInstantActions(bool bTakeNext);
+    // Scripts on the creature's 16th steps; the next action when idle.
+    void ProcessScriptSlice();
+    uint32_t GetAIClock() const { return m_nAIClock; }
+    void SetAIClock(uint32_t n) { m_nAIClock = n; }
+    int32_t GetRemoteOrderCountdown() const { return m_nRemoteOrderCountdown; }
+    void SetRemoteOrderCountdown(int32_t n) { m_nRemoteOrderCountdown = n; }
+    int32_t GetTrigger204Value() const { return m_nTrigger204Value; }
+    int16_t GetLastActionResult() const { return m_nLastActionResult; }
+    int32_t GetPrevHitPoints() const { return m_nPrevHitPoints; }
+    void SetPrevHitPoints(int16_t n) { m_nPrevHitPoints = n; }
+    uint32_t GetInteractionCount(int n) const { return m_interactionCounts[n]; }
+    void SetInteractionCount(int n, uint32_t v) { m_interactionCounts[n] = v; }
+    int32_t GetStandFacingTime() const { return m_nStandFacingTime; }
+    bool IsMarkerFrozen() const { return m_bMarkerFrozen != 0; }
+    void SetMarkerFrozen(bool b) { m_bMarkerFrozen = b ? 1 : 0; }
+    void PausedStep();
+    void ActionLoop();
+    // The kill kind of the last pending-trigger pass (-1 none) and the
+    // kills recorded.
+    int32_t GetLastKillKind() const { return m_nLastKillKind; }
+    static constexpr int kInteractionCounts = 24;
+
 private:
     // The build steps; the constructors and ReloadFromRecord share them.
     void Build(const uint8_t* pRecord, uint32_t nSize, uint16_t bSpawned, int32_t nExpiryTime,
@@ -1598,6 +1644,13 @@ private:
     void MoveMarker(int32_t nOldId, CGameObject* pNew);
     CPeriodicEffectList m_periodicEffects; // its periodic effects; owned
     uint32_t m_nAIStepCount = 0;           // AI steps counted
+    int32_t m_nRandomSeed = 0;             // a new random number each full step
+    uint32_t m_nAIClock = 0;               // its own clock, slowed or hastened by state
+    int32_t m_nRemoteOrderCountdown = 0;   // the order countdown of orders by message
+    int32_t m_nTrigger204Value = 0;        // int1 of the last trigger 204
+    int16_t m_nLastActionResult = -1;      // result of the action stepped last
+    int32_t m_nLastKillKind = -1;          // kill kind of the last trigger pass
+    uint32_t m_interactionCounts[kInteractionCounts] = {};  // counts of the saved-character entry
     int16_t m_nPendingPasses = 0;          // passes asked for during a pass, at most 5
     uint8_t m_bHaltedByGame = 0;           // held by the game-wide halt
     uint32_t m_nRegenerationTime = 0;      // world time of the last regeneration step

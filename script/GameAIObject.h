@@ -277,6 +277,8 @@ public:
     uint8_t GetReaction(const CGameSprite& creature) const;
 
 protected:
+    // The pending triggers, for the reactions of objects that mark them.
+    std::list<CScriptTrigger>& PendingTriggers() { return m_pendingTriggers; }
     // One run of the base interpreter's dispatch on the current action.
     int16_t DispatchAction(int16_t nId);
     // The families of action bodies. Each answers false for an id it does

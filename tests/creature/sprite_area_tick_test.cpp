@@ -18,6 +18,7 @@
 #include "area/Visibility.h"
 #include "area/area_writer.h"
 #include "area/search_bitmap.h"
+#include "effects/GameEffect.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "creature/cre_writer.h"
@@ -528,36 +529,56 @@ TEST_F(SpriteAreaTest, CreatureTickIdleLineRollsAndItemExpiry)
         EXPECT_GE(p->GetRoundRolls()[n], 1);
 }
 
+// An effect that asks for another evaluation each time it applies, as an
+// effect that changes what the creature wears does.
+class CAskAgainEffect : public CGameEffect {
+public:
+    CAskAgainEffect()
+    {
+        SetTiming(2);  // lasts while worn
+        GetRecord().m_nOpcode = 999;
+    }
+    int32_t ApplyEffect(CGameSprite& target) override
+    {
+        target.SetEvaluateEffects(true);
+        return 1;
+    }
+};
+
 TEST_F(SpriteAreaTest, StateSyncHeldByTheEffectPassAndTheFirstHold)
 {
     OpenSession(0);
     CGameSprite* p = Enter(CPoint(160, 120));
     p->SetControllingPlayer(101);
-    p->AIUpdate();
     CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
     packets.Clear();
-    // The first request waits for the fifth update that finds it.
+    // The first request waits for the fifth update that finds it (the
+    // effect pass of every AI step asks for one as well).
     p->RequestStateSync(1);
     int nUpdates = 0;
     while (p->IsStateSyncRequested() && nUpdates < 30) {
-        p->SetEvaluateEffects(false);
         p->AIUpdate();
         nUpdates++;
     }
     EXPECT_EQ(nUpdates, 5);
     EXPECT_FALSE(p->GetStateSyncHold());
     EXPECT_EQ(SentStates().size(), 1u);
-    // Later ones wait while the effect pass is asked for, at most 15.
+    // Later ones wait while the effect pass is asked for again, at most 15:
+    // here an effect asks for another evaluation each time it applies.
+    auto* pAskAgain = new CAskAgainEffect();
+    p->GetEquippedEffectList().AddEffect(pAskAgain);
+    p->SetEvaluateEffects(true);
     packets.Clear();
     p->RequestStateSync(1);
     nUpdates = 0;
     while (p->IsStateSyncRequested() && nUpdates < 30) {
-        p->SetEvaluateEffects(true);
         p->AIUpdate();
         nUpdates++;
     }
     EXPECT_EQ(nUpdates, 16);
     EXPECT_EQ(SentStates().size(), 1u);
+    p->RemoveEffects(999);
+    p->SetEvaluateEffects(false);
     // A change of hit points goes out at once.
     packets.Clear();
     p->SetHitPoints(int16_t(p->GetHitPoints() - 1));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -274,6 +275,8 @@ TEST_F(EffectBaseSlots, SoundPlaysAtTheTargetAndTellsThePeers)
     m_pTarget->SetPosition(CPoint(300, 200));
     CSoundMixer* pMixer = m_pApp->GetSoundMixer();
     ASSERT_NE(pMixer, nullptr);
+    // OpenAL's null output: the test needs no sound card.
+    setenv("ALSOFT_DRIVERS", "null", 1);
     if (!pMixer->IsInitialized())
         pMixer->Initialize(8, 21);
     ASSERT_TRUE(pMixer->IsInitialized());

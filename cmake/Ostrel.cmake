@@ -41,6 +41,11 @@ function(ostrel_test_build_options target)
   endif()
   if(OSTREL_TEST_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OSTREL_TEST_UNITY})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # A unity file includes each test file, so GCC treats a fixture kept in a file's
+      # anonymous namespace as if it came from a header and warns about every test on it.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   if(OSTREL_PCH)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${OSTREL_PCH_HEADERS} <filesystem>)
@@ -61,9 +66,11 @@ function(ostrel_tests folder)
     return()  # a folder whose tests are still being written
   endif()
   set(target tests_${folder})
-  add_executable(${target} ${sources})
+  add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/test_main.cpp PROPERTIES
+    SKIP_UNITY_BUILD_INCLUSION ON)
   target_link_libraries(${target} PRIVATE ${folder} ${ARG_DEPENDS} ostrel_fixtures
-                        GTest::gtest GTest::gtest_main Threads::Threads)
+                        GTest::gtest Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   # Committed fixtures are found from the source tree: __FILE__ is relative
   # when ccache rewrites paths under CCACHE_BASEDIR.

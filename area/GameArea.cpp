@@ -11,6 +11,7 @@
 #include "area/AreaFile.h"
 #include "area/AreaObjects.h"
 #include "area/AreaSearchInt.h"
+#include "area/AreaDraw.h"
 #include "area/FloatingText.h"
 #include "area/SearchMap.h"
 #include "area/Visibility.h"
@@ -19,6 +20,7 @@
 #include "creature/AreaActor.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
+#include "creature/SpriteMarker.h"
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
@@ -145,8 +147,12 @@ void CGameArea::DeleteObjects()
     // outlive the area's objects: they must not reach back into it.
     auto forget = [this](int32_t nId) {
         CGameObject* pObject;
-        if (CObjectTable::GetObject(nId, pObject) == 0 && pObject->GetArea() == this)
-            pObject->ForgetArea();
+        if (CObjectTable::GetObject(nId, pObject) != 0 || pObject->GetArea() != this)
+            return;
+        pObject->ForgetArea();
+        // The circles object belongs to the area alone.
+        if (pObject->GetObjectType() == CGameObject::kTypeMarker && CObjectTable::Delete(nId) == 0)
+            delete pObject;
     };
     for (CObjectIdList& list : m_liveLists) {
         for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
@@ -407,14 +413,56 @@ void CGameArea::SetLayout(CResWED* pLayout)
         pSwitch->SetTileSet(pLayout);
 }
 
+namespace {
+
+// Calls nFunction for every object of the list that resolves in the area.
+template <typename F>
+void ForEachIn(CGameArea& area, uint8_t nList, F&& fn)
+{
+    const CGameArea::CObjectIdList& list = area.GetLiveList(nList);
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* pObject = AreaSearch::ResolveIn(int32_t(list.GetNext(pos)), &area);
+        if (pObject != nullptr)
+            fn(*pObject);
+    }
+}
+
+}  // namespace
+
+// The creatures' circles go under everything, then the objects of the back,
+// ambient and front lists, then the arrows pointing at the party members
+// outside the view.
+void RenderAreaObjects(CGameArea& area)
+{
+    CVistaron* pView = &area.GetAreaView();
+    ForEachIn(area, CGameArea::kListAmbient, [&](CGameObject& object) {
+        if (object.GetObjectType() == CGameObject::kTypeMarker)
+            object.Render(&area, pView);
+    });
+    for (uint8_t nList : {CGameArea::kListBack, CGameArea::kListAmbient, CGameArea::kListFront}) {
+        ForEachIn(area, nList, [&](CGameObject& object) {
+            if (object.GetObjectType() != CGameObject::kTypeMarker)
+                object.Render(&area, pView);
+        });
+    }
+    for (uint8_t nList : {CGameArea::kListFront, CGameArea::kListBack}) {
+        ForEachIn(area, nList, [&](CGameObject& object) {
+            if (object.GetObjectType() == CGameObject::kTypeSprite)
+                static_cast<CGameSprite&>(object).RenderLocator(&area, pView);
+        });
+    }
+}
+
 int32_t CGameArea::Render(CVidMode* pTarget, int32_t nScrollDirection)
 {
     // Their owners wrote the wanted states; the draw applies them.
     for (CTileSwitch* pSwitch : m_tileSwitches)
         pSwitch->Update(m_view);
     const int32_t nResult = m_view.Render(pTarget, nScrollDirection, m_pVisibility.get());
-    if (nResult == 1)
+    if (nResult == 1) {
+        RenderAreaObjects(*this);
         RenderFloatingTexts();
+    }
     if (nResult != 2)
         m_view.RenderOverlays(pTarget);
     return nResult;
@@ -570,6 +618,13 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
         if (pProjectile != nullptr)
             m_projectiles.emplace_back(pProjectile);
     }
+    // Last, so that the file's objects keep their serials: the object that
+    // draws the creatures' circles. It stays in the table and the ambient
+    // list until the area goes.
+    auto* pCircles = new CGameSelectionCircles;
+    pCircles->AddToArea(this, CPoint(0, 0), 0, kListAmbient);
+    if (pCircles->GetId() == -1)
+        delete pCircles;
 }
 
 namespace {

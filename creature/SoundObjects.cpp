@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint8_t kImpassable = 255;
 constexpr uint16_t kTerrainSwallows = 12;  // a chunk landing here is gone
-constexpr uint8_t kFadedTransparency = 128;
 constexpr int32_t kSoundChance = 200;      // a glider's sound: one tick in this many
 
 bool Meets(const CRect& a, const CRect& b)
@@ -89,12 +88,12 @@ void CGameMovingPiece::DrawPiece(CGameArea* pArea, CVistaron* pView, bool bFaded
     if (!Meets(rFx, CRect(x, y, x + rScreen.Width(), y + rScreen.Height())))
         return;
     const uint32_t rgb = pArea->GetLightColour(GetPosition(), GetListType());
-    // The highlighted look comes with the view's outline of hovered
-    // objects; until then a hovered piece draws as any other.
-    (void)bHighlight;
     const uint32_t dwFlags = 0x20000;
-    m_animation.Render(pView, nullptr, rFrame, GetPosition(), ptCenter, dwFlags, rgb, rFx, 0, false, GetZ(),
-                       bFaded ? kFadedTransparency : 0);
+    // Highlighted, the walls in front are dithered rather than cut, as for
+    // a creature under the pointer; faded, the composed frame is drawn at
+    // half its alpha.
+    m_animation.Render(pView, nullptr, rFrame, GetPosition(), ptCenter, dwFlags, rgb, rFx, bHighlight ? 1 : 0,
+                       bFaded, GetZ(), 0);
 }
 
 // ---- The thrown chunk ----

@@ -12,6 +12,7 @@
 #include "game/GameOptions.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
+#include "video/VidCell.h"
 #include "video/VidMode.h"
 
 namespace {
@@ -82,6 +83,14 @@ bool IsCentred(const CGameSprite& sprite)
     return std::abs(pt.x - (x + r.Width() / 2)) < kCentreX && std::abs(pt.y - (y + r.Height() / 2)) < kCentreY;
 }
 
+// The plain friendly green, darker by 7 steps for each level of the video
+// mode's view state.
+uint32_t FriendGreen()
+{
+    const int32_t nLevel = GetPixelVidMode().m_nViewStateLevel;
+    return uint32_t(std::max<int32_t>(int32_t(Channel(kFriend, 1)) - 7 * nLevel, 0)) << 8;
+}
+
 // The colour by allegiance of a creature that is not speaking or centred.
 uint32_t AllegianceColour(CGameSprite& sprite, uint8_t nEnemyAlly)
 {
@@ -108,9 +117,7 @@ uint32_t AllegianceColour(CGameSprite& sprite, uint8_t nEnemyAlly)
         return bColourCircles ? Scale(rgbTable, 1.5) : kSelected;
     if (!sprite.IsLocallyControlled() || sprite.GetScriptPauseTime() > 0)
         return kOtherPlayer;
-    // The video mode's shade byte darkens the plain friendly green; no
-    // video mode here keeps one, so it stays at full strength.
-    return bColourCircles ? Scale(rgbTable, 0.8) : kFriend;
+    return bColourCircles ? Scale(rgbTable, 0.8) : FriendGreen();
 }
 
 } // namespace
@@ -196,6 +203,8 @@ void CGameSpriteMarker::DrawEllipse(CVistaron* pView, const CPoint& ptWorld, int
     CVidMode* pMode = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetVideoMode() : nullptr;
     if (pView == nullptr)
         return;
+    // The view's own colour adjustment leaves a colour as it is; only the
+    // fade changes it.
     const uint32_t rgb = pMode != nullptr ? pMode->ApplyFade(m_rgbColor) & 0xFFFFFF : m_rgbColor;
     const CRect& rViewport = pView->GetZoomedRect();
     const CPoint& ptOrigin = pView->GetRenderOrigin();
@@ -221,6 +230,8 @@ void CGameSpriteMarker::DrawEllipse(CVistaron* pView, const CPoint& ptWorld, int
     m_ellipse.nExtraY = int16_t(p * 3 / 4);
     m_ellipse.nGapX = 4;
     m_ellipse.nGapY = 2;
+    const CVidCell* pPointer = GetPixelVidMode().m_pPointerCell;
+    m_nEllipseFrame = pPointer != nullptr ? uint16_t(pPointer->GetCurrentFrameId()) : 0;
     DrawEllipseClassic(m_ellipse, rViewport, rgb);
 }
 

@@ -26,6 +26,10 @@
 namespace {
 
 constexpr int kStatTranslucency = 60;
+// The automatic performance flags of the options are m_nFixedOn1 and then
+// the thirteen fixed words; the last of the fourteen asks for the faster
+// blur.
+constexpr int kAutoFasterBlurWord = 12;
 constexpr int kStatRemoved = 150;
 constexpr int kStatMarkerHidden = 169;
 constexpr int kStatKeepsColours = 197;
@@ -91,6 +95,16 @@ uint32_t Channel(uint32_t rgb, int c)
     return (rgb >> (8 * c)) & 0xFF;
 }
 
+// A feedback level as the options give it, 1 in a cutscene or the hidden
+// mode.
+int32_t FeedbackLevel(CVisGame& game, int32_t nOption)
+{
+    const CGameMode& mode = game.GetGameMode();
+    if (mode.m_bCutsceneRunning != 0 || mode.GetMode() == CGameMode::kModeHidden)
+        return 1;
+    return nOption;
+}
+
 bool IsHaltExempt(const CGameSprite& sprite)
 {
     const CVisGame* pGame = Game();
@@ -104,7 +118,8 @@ uint8_t CGameSprite::GetBodyTransparency(uint32_t nFrame) const
 {
     uint32_t t = 0;
     CVisGame* pGame = Game();
-    const bool bFasterBlur = pGame != nullptr && pGame->GetOptions().m_bFasterBlur != 0;
+    const bool bFasterBlur = pGame != nullptr && (pGame->GetOptions().m_bFasterBlur != 0 ||
+                                                  pGame->GetOptions().m_fixedWords[kAutoFasterBlurWord] != 0);
     if (m_bBlurShown != 0 && !bFasterBlur)
         t = kBlurTransparency;
     if (m_bInvisibleShown != 0)
@@ -125,16 +140,19 @@ int CGameSprite::GetFrontOverlay() const
 
 void CGameSprite::Render(CGameArea* pArea, CVistaron* pView)
 {
+    // The live specifier is read in place: the virtual GetAIType answers a
+    // copy, name and all, which costs more than the rest of these tests.
+    const CDerivedStats& stats = GetActiveStats();
     const bool bActive = m_bActivityFlagA != 0 && m_bActivityFlagB != 0 && m_bActivityFlagC != 0;
-    if (m_nLocatorCountdown >= 1 && bActive && GetActiveStats().GetStat(kStatRemoved) == 0 && GetArea() == pArea)
+    if (m_nLocatorCountdown >= 1 && bActive && stats.GetStat(kStatRemoved) == 0 && GetArea() == pArea)
         RenderOffscreenPointer(pArea, pView);
-    if (!bActive || (IsAlive() && m_nSightedCountdown < 1) || GetArea() != pArea || pArea == nullptr ||
+    const bool bAlive = (stats.m_generalState & kStateDead) == 0;
+    if (!bActive || (bAlive && m_nSightedCountdown < 1) || GetArea() != pArea || pArea == nullptr ||
         pView == nullptr)
         return;
-    if (GetAIType().GetEnemyAlly() > 15 && m_bInvisibleShown != 0 &&
-        (GetActiveStats().m_generalState & kStateInvisible) != 0)
+    if (m_typeAI.GetEnemyAlly() > 15 && m_bInvisibleShown != 0 && (stats.m_generalState & kStateInvisible) != 0)
         return;
-    if (GetActiveStats().GetStat(kStatRemoved) != 0 || GetActiveStats().GetStat(kStatRemovedToo) != 0)
+    if (stats.GetStat(kStatRemoved) != 0 || stats.GetStat(kStatRemovedToo) != 0)
         return;
     const uint16_t nCell = VisibilityAt(*pArea, GetPosition());
     if (!CAreaVisibility::IsTileExplored(nCell))
@@ -156,7 +174,7 @@ void CGameSprite::Render(CGameArea* pArea, CVistaron* pView)
     draw.dwFlags = kTintWithColour;
     const bool bDaylit = IsDaylit(*pArea, *pView);
     bool bInfravision = false;
-    if (pArea->m_nDarknessCount > 0 && m_animation.DetectedByInfravision() && IsAlive()) {
+    if (pArea->m_nDarknessCount > 0 && bAlive && m_animation.DetectedByInfravision()) {
         const uint32_t rgbAmbient = bDaylit ? pView->GetLightColor(false) : 0xFFFFFF;
         bInfravision = true;
         for (int c = 0; c < 3; c++)
@@ -166,9 +184,11 @@ void CGameSprite::Render(CGameArea* pArea, CVistaron* pView)
     }
     if (!bInfravision && bDaylit)
         draw.dwFlags |= kGlobalLight;
-    if ((IsAlive() && m_nSightedCountdown < 2) || !bInSight)
+    if ((bAlive && m_nSightedCountdown < 2) || !bInSight)
         draw.rgb = (draw.rgb >> 1) & 0x7F7F7F;
-    if (pGame != nullptr && IsHaltExempt(*this)) {
+    // The exemption is looked up only while a tone is on.
+    if (pGame != nullptr && (pGame->GetGreyCountdown() > 0 || pGame->GetSecondToneCountdown() > 0) &&
+        IsHaltExempt(*this)) {
         if (pGame->GetGreyCountdown() > 0)
             draw.dwFlags |= CVistaron::kCellNoGrey;
         if (pGame->GetSecondToneCountdown() > 0)
@@ -200,7 +220,8 @@ void CGameSprite::Render(CGameArea* pArea, CVistaron* pView)
     for (int n : kMirrorsInFront)
         if (m_nMirrorImages > n)
             RenderMirrorImage(n, pView, draw);
-    RenderImpactVisual(pView, draw.bDither);
+    if (m_impact.m_nTicks != 0)
+        RenderImpactVisual(pView, draw.bDither);
     switch (GetFrontOverlay()) {
     case kOverlaySanctuary:
         RenderOverlay(pView, GetOverlayCell(kOverlaySanctuary), 0x30000, true, 0, draw.bDither);
@@ -367,10 +388,8 @@ int32_t CGameSprite::GetLocatorLevel() const
     const CVisGame* pGame = Game();
     if (pGame == nullptr)
         return 3;
-    const CGameMode& mode = const_cast<CVisGame*>(pGame)->GetGameMode();
-    if (mode.m_bCutsceneRunning != 0 || mode.GetMode() == CGameMode::kModeHidden)
-        return 1;
-    return int32_t(const_cast<CVisGame*>(pGame)->GetOptions().m_nLocatorFeedBackLevel);
+    CVisGame& game = *const_cast<CVisGame*>(pGame);
+    return FeedbackLevel(game, int32_t(game.GetOptions().m_nLocatorFeedBackLevel));
 }
 
 bool CGameSprite::IsLocatorWanted() const
@@ -453,10 +472,7 @@ int32_t CGameSprite::GetMarkerLevel() const
     CVisGame* pGame = Game();
     if (pGame == nullptr)
         return 5;
-    const CGameMode& mode = pGame->GetGameMode();
-    if (mode.m_bCutsceneRunning != 0 || mode.GetMode() == CGameMode::kModeHidden)
-        return 1;
-    return int32_t(pGame->GetOptions().m_guiFeedBackLevel);
+    return FeedbackLevel(*pGame, int32_t(pGame->GetOptions().m_guiFeedBackLevel));
 }
 
 void CGameSprite::GetMarkerParts(bool& bCircle, bool& bDestination) const
@@ -519,7 +535,7 @@ void CGameSprite::RenderMarker(CVistaron* pView)
     CGameArea* pArea = GetArea();
     if (pArea == nullptr || !CAreaVisibility::IsTileExplored(VisibilityAt(*pArea, GetPosition())))
         return;
-    if (GetAIType().GetEnemyAlly() > 15 && m_bInvisibleShown != 0 &&
+    if (m_typeAI.GetEnemyAlly() > 15 && m_bInvisibleShown != 0 &&
         (GetActiveStats().m_generalState & kStateInvisible) != 0)
         return;
     if (GetActiveStats().GetStat(kStatMarkerHidden) != 0 || (m_baseStats.m_generalState & kStateDead) != 0)

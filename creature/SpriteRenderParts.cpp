@@ -258,6 +258,10 @@ void CGameSprite::SpawnDeathEffects(uint8_t nDeathKind)
                              c * RandomRange(3) + c, 128, 32);
     }
     m_nDeathChunks = int32_t(chunks.size());
+    // The electrical death also sprays: the hit visual of size 7, thrown
+    // the way the creature faces.
+    if (nDeathKind == 2)
+        SpawnHitEffect(0, m_nDirection, 7);
 }
 
 void CGameSprite::StartArcMove(uint8_t nSpeed, int8_t nSign, int16_t nDistance)

@@ -20,30 +20,34 @@ public:
     static constexpr uint32_t kDrop1 = 0x00246D;  // the two dark reds of the drops
     static constexpr uint32_t kDrop2 = 0x002A9F;
 
-    // Stores the place and works out the rectangle that holds everything it
-    // draws (512 x 512 round the spray's middle, cut at 0).
+    // Stores the place, works out the rectangle that holds everything it
+    // draws (512 x 512 round the spray's middle, cut at 0) and throws the
+    // whole spray at once: bursts of drops from between a fifth and four
+    // fifths of the frame height.
     CParticleEmitter(CGameArea* pArea, int32_t x, int32_t y, int32_t nHeight, uint16_t nDirection, uint16_t nKind,
                      int32_t nSpreadHeight);
     // Draws the splashes and the drops whose start tick has come, lit by the
     // view's light; nothing outside the view.
     void Render(CGameArea* pArea, CVistaron* pView);
-    // One tick: its clock advances and its lifetime counts down. Answers
-    // HasParticles; the owner deletes an emitter that answers false.
+    // One tick: splashes and due drops move, finished ones go, a drop that
+    // lands throws up one splash. Answers HasParticles; the owner deletes an
+    // emitter that answers false.
     bool AIUpdate();
-    // Whether it still sprays: drops or splashes left, or lifetime to run.
-    bool HasParticles() const { return m_nLifetime > 0 || !m_drops.empty() || !m_splashes.empty(); }
+    // Whether any drop or splash is left.
+    bool HasParticles() const { return !m_drops.empty() || !m_splashes.empty(); }
     uint16_t GetDirection() const { return m_nDirection; }
     uint16_t GetKind() const { return m_nKind; }
     uint16_t GetTick() const { return m_nTick; }
-    int32_t GetLifetime() const { return m_nLifetime; }
-    // Ticks a new spray lasts when it throws no drops of its own.
-    static constexpr int32_t kLifetime = 30;
     const CRect& GetBounds() const { return m_rBounds; }
 
     std::vector<std::unique_ptr<CParticle>> m_drops;    // flying drops, in start-tick order
     std::vector<std::unique_ptr<CParticle>> m_splashes; // what landed drops threw up
 
 private:
+    // The spray: bursts until the counter, advanced by a random 0..4 each
+    // time, reaches 30. Answers how many drops were made.
+    int32_t MakeDrops();
+
     CGameArea* m_pArea;          // the creature's area; not owned
     int32_t m_x, m_y, m_nHeight; // where the spray starts, pixels
     uint16_t m_nTick = 0;        // its own tick counter
@@ -52,5 +56,4 @@ private:
     uint16_t m_nDrawKind = 2;    // trail kind of the drops
     uint16_t m_nKind;            // kind of spray
     int32_t m_nSpreadHeight;     // the creature's frame height
-    int32_t m_nLifetime = kLifetime; // ticks left to spray
 };

@@ -87,6 +87,8 @@ protected:
 
 TEST_F(AreaTickTest, AreaPendingListsJoinAndLeaveOnlyWhenApplied)
 {
+    // The area's own circles object stands in the list already.
+    const auto nOwn = m_pArea->GetLiveList(2).GetCount();
     CTickProbe* pProbe = Probe(2);
     const int32_t nId = pProbe->GetId();
     EXPECT_EQ(pProbe->GetListPosition(), nullptr);
@@ -98,10 +100,10 @@ TEST_F(AreaTickTest, AreaPendingListsJoinAndLeaveOnlyWhenApplied)
     // Leaving keeps the node until the apply, marked so that no search or
     // walk takes it for the object.
     pProbe->RemoveFromArea();
-    EXPECT_EQ(m_pArea->GetLiveList(2).GetCount(), 1);
+    EXPECT_EQ(m_pArea->GetLiveList(2).GetCount(), nOwn + 1);
     EXPECT_EQ(Listed(nId, 2), 0);
     m_pArea->UpdateObjectLists();
-    EXPECT_EQ(m_pArea->GetLiveList(2).GetCount(), 0);
+    EXPECT_EQ(m_pArea->GetLiveList(2).GetCount(), nOwn);
     EXPECT_TRUE(Resolves(nId));
 }
 

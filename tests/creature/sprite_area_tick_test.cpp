@@ -385,12 +385,15 @@ TEST_F(SpriteAreaTest, HitEmitterForSizeSevenBloodForTheOthers)
     EXPECT_EQ(p->GetEmitters()[0]->GetKind(), 7);
     EXPECT_EQ(p->GetEmitters()[0]->GetDirection(), 9);
     EXPECT_EQ(p->GetImpactVisual().m_pMain, nullptr) << "no blood with the spray";
-    // The update runs the emitter until its spray is spent.
-    for (int32_t n = 0; n < CParticleEmitter::kLifetime - 1; n++)
+    EXPECT_TRUE(p->GetEmitters()[0]->HasParticles()) << "the spray is thrown when it is made";
+    // The update runs the emitter until its last drop and splash are gone.
+    int32_t nTicks = 0;
+    while (!p->GetEmitters().empty() && nTicks < 1000) {
         p->AIUpdate();
-    EXPECT_EQ(p->GetEmitters().size(), 1u);
-    p->AIUpdate();
+        nTicks++;
+    }
     EXPECT_TRUE(p->GetEmitters().empty());
+    EXPECT_GT(nTicks, 2);
 }
 
 // A creature that joined the party or the game's lists since the last load

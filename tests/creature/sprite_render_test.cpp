@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "animation/CreatureAnimation.h"
+#include "area/AreaDraw.h"
 #include "area/GameArea.h"
 #include "area/SearchMap.h"
 #include "area/Visibility.h"
@@ -28,6 +29,9 @@
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "game/game_fixture.h"
+#include "app/OstrelMesoth.h"
+#include "creature/SpriteMarker.h"
+#include "projectile/ParticleEmitter.h"
 #include "video/VidCell.h"
 #include "video/VidMode.h"
 #include "video/bam_writer.h"
@@ -40,6 +44,8 @@ struct CRenderCall {
     uint32_t dwFlags;
     uint32_t rgb;
     uint8_t nTransparency;
+    int32_t nDither;
+    bool bFaded;
 };
 
 // A 40 x 80 body with its feet 70 pixels below its top; every drawing is
@@ -62,9 +68,9 @@ public:
     bool IsEndOfSequence() override { return m_nFrame + 1 >= m_nLength; }
     void IncrementFrame() override { m_nFrame++; }
     bool Render(CVistaron*, void*, const CRect&, const CPoint& pos, const CPoint&, uint32_t dwFlags, uint32_t rgb,
-                const CRect&, int32_t, bool, int32_t, uint8_t nTransparency) override
+                const CRect&, int32_t nDither, bool bFaded, int32_t, uint8_t nTransparency) override
     {
-        m_calls.push_back({pos, dwFlags, rgb, nTransparency});
+        m_calls.push_back({pos, dwFlags, rgb, nTransparency, nDither, bFaded});
         return true;
     }
 
@@ -250,6 +256,9 @@ TEST_F(SpriteRenderTest, CreatureRenderBlurTrailOnlyWhenMoved)
         EXPECT_EQ(calls[size_t(n)].pos, expected[n]) << n;
     Options().m_bFasterBlur = 1;
     EXPECT_EQ(Drawn(p)[0].nTransparency, 0) << "the faster blur drops the transparency";
+    Options().m_bFasterBlur = 0;
+    Options().m_fixedWords[12] = 1;  // the automatic faster-blur switch
+    EXPECT_EQ(Drawn(p)[0].nTransparency, 0) << "so does the automatic switch";
 }
 
 TEST_F(SpriteRenderTest, CreatureRenderInfravisionAndHaltExemption)
@@ -451,10 +460,47 @@ TEST_F(SpriteRenderTest, LocatorArrowLevelsAndBlink)
     Options().m_nLocatorFeedBackLevel = 6;
     m_pGame->GetGameMode().m_bCutsceneRunning = 1;
     EXPECT_FALSE(p->IsLocatorWanted());
+    EXPECT_EQ(p->GetMarkerLevel(), 1);
     m_pGame->GetGameMode().m_bCutsceneRunning = 0;
     // Inside the view there is no arrow.
     p->RenderLocator(&area, &area.GetAreaView());
     EXPECT_EQ(p->GetLocatorDrawCount(), 0);
+}
+
+// The area draws the circles first (through its own circles object), then
+// its objects, then the arrows of the creatures outside the view.
+TEST_F(SpriteRenderTest, LocatorArrowDrawnByTheAreaAfterItsObjects)
+{
+    CGameArea& area = OpenArea();
+    ASSERT_TRUE(view_fixture::ActivateView(area, CRect(0, 0, 320, 240)));
+    area.SetViewPosition(CPoint(0, 0), true);
+    // The area made its circles object with its own objects.
+    area.UpdateObjectLists();
+    std::vector<CGameObject*> circles;
+    const CGameArea::CObjectIdList& ambient = area.GetLiveList(CGameArea::kListAmbient);
+    for (POSITION pos = ambient.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* pObject = nullptr;
+        if (CObjectTable::GetObject(int32_t(ambient.GetNext(pos)), pObject) == 0 && pObject->GetObjectType() == 0x40)
+            circles.push_back(pObject);
+    }
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_NE(dynamic_cast<CGameSelectionCircles*>(circles[0]), nullptr);
+
+    CGameSprite* pIn = Creature(area, CPoint(100, 100));
+    CGameSprite* pOut = Creature(area, CPoint(600, 400));
+    ASSERT_TRUE(m_pGame->AddCharacterToParty(pOut->GetId(), -1));
+    Options().m_nLocatorFeedBackLevel = 4;
+    Options().m_guiFeedBackLevel = 6;
+    pIn->GetMarker().SetPlain(0);
+    area.UpdateObjectLists();
+    Probe(pIn).m_calls.clear();
+    Probe(pOut).m_calls.clear();
+    RenderAreaObjects(area);
+    EXPECT_EQ(pIn->GetMarker().m_ellipse.nRadiusX, 24) << "the circle was drawn";
+    EXPECT_EQ(Probe(pIn).m_calls.size(), 1u);
+    EXPECT_TRUE(Probe(pOut).m_calls.empty()) << "outside the view";
+    EXPECT_EQ(pOut->GetLocatorDrawCount(), 1);
+    EXPECT_EQ(pIn->GetLocatorDrawCount(), 0);
 }
 
 TEST_F(SpriteRenderTest, LocatorArrowEightDirectionsOnTheEdge)
@@ -523,6 +569,19 @@ TEST_F(SpriteRenderTest, MarkerColourPartyWithAndWithoutColorCircles)
         EXPECT_EQ(p->GetMarker().m_rgbColor, c.rgb) << c.bColourCircles << " " << c.bSelected;
     }
     EXPECT_EQ(p->GetNameColor(), 0x4F7DA2u) << "names read the same table";
+    // Without "Color Circles" the green darkens 7 steps per view-state level.
+    CVidMode mode;
+    CVidMode* pMode = &mode;
+    g_pVidMode = pMode;
+    Options().m_bColorCircles = 0;
+    p->Unselect();
+    for (uint8_t nLevel : {3, 20}) {
+        pMode->SetViewState(true, nLevel);
+        p->GetMarker().UpdateMarker(*p);
+        EXPECT_EQ(p->GetMarker().m_rgbColor, nLevel == 3 ? 0x6B00u : 0u) << int(nLevel);
+    }
+    pMode->SetViewState(false, 0);
+    g_pVidMode = nullptr;
     // A script's hold: another player's colour.
     p->Unselect();
     p->SetScriptPauseTime(10);
@@ -578,6 +637,18 @@ TEST_F(SpriteRenderTest, MarkerDrawPlainRequestsAndEmptyEllipse)
     EXPECT_EQ(m.m_ellipse.nInsetY, 22 * 3 / 4);
     EXPECT_EQ(m.m_ellipse.nExtraX, 2);
     EXPECT_EQ(m.m_ellipse.x, 320);
+    // The plain ellipse keeps the pointer cell's frame.
+    CResRef pointer;
+    pointer = "SPBURN";
+    CVidCell cursor(pointer);
+    cursor.FrameSet(3);
+    CVidMode mode;
+    mode.m_pPointerCell = &cursor;
+    g_pVidMode = &mode;
+    m.DrawMarker(&area.GetAreaView(), *p);
+    g_pVidMode = nullptr;
+    mode.m_pPointerCell = nullptr;
+    EXPECT_EQ(m.m_nEllipseFrame, 3);
 }
 
 TEST_F(SpriteRenderTest, MarkerDrawLevelsAndCentring)
@@ -691,6 +762,9 @@ TEST_F(SpriteRenderTest, ThrownPieceDeathKindsAndArcMoveScaleZero)
     q->SpawnDeathEffects(2);
     EXPECT_EQ(q->GetDeathChunkCount(), 7);
     EXPECT_EQ(q->GetBaseAnimationId(), 0x230);
+    ASSERT_EQ(q->GetEmitters().size(), 1u) << "the electrical death also sprays";
+    EXPECT_EQ(q->GetEmitters()[0]->GetKind(), 7);
+    EXPECT_TRUE(p->GetEmitters().empty());
 
     // The arc: straight at speed 0, half a circle's share otherwise, none
     // at all for a held creature whose move scale is 0.
@@ -715,6 +789,47 @@ TEST_F(SpriteRenderTest, ThrownPieceDeathKindsAndArcMoveScaleZero)
     r->StartArcMove(2, 1, 80);
     EXPECT_EQ(r->GetPrevPos(), CPoint(400, 240));
     EXPECT_EQ(r->GetArcMode(), 1);
+}
+
+// A chunk under the pointer is drawn dithered; one lying past its fade start is drawn faded, never see-through.
+TEST_F(SpriteRenderTest, ThrownPieceDrawnFadedAndHighlighted)
+{
+    CGameArea& area = OpenArea();
+    const uint8_t colours[7] = {};
+    struct {
+        uint8_t nLinger, nFadeStart;
+        bool bHovered;
+        int32_t nDither;
+        bool bFaded;
+    } cases[] = {
+        {4, 2, false, 0, false},
+        {4, 2, true, 1, false},
+        {1, 2, false, 0, true},
+    };
+    for (const auto& c : cases) {
+        auto* pChunk = new CGameSoundObject(0xF000, colours, CResRef(), &area, CPoint(320, 240), CPoint(0, 0), 0,
+                                            0, c.nLinger, c.nFadeStart);
+        ASSERT_TRUE(pChunk->IsBuilt());
+        auto* pProbe = new CRenderProbeAnimation;
+        pChunk->GetAnimation().Adopt(pProbe);
+        area.SetObjectUnderCursor(c.bHovered ? pChunk->GetId() : -1);
+        pChunk->Render(&area, &area.GetAreaView());
+        ASSERT_EQ(pProbe->m_calls.size(), 1u);
+        EXPECT_EQ(pProbe->m_calls[0].nDither, c.nDither) << int(c.nLinger) << c.bHovered;
+        EXPECT_EQ(pProbe->m_calls[0].bFaded, c.bFaded) << int(c.nLinger);
+        EXPECT_EQ(pProbe->m_calls[0].nTransparency, 0);
+        pChunk->RemoveFromArea();
+    }
+    // A glider below its fade start is faded; it has no highlight.
+    auto* pGlider = new CGameTimedSoundObject(0xF000, colours, CResRef(), &area, CPoint(320 * 1024, 240 * 1024), 0,
+                                              CPoint(0, 0), 3, 5, 1, false);
+    auto* pProbe = new CRenderProbeAnimation;
+    pGlider->GetAnimation().Adopt(pProbe);
+    area.SetObjectUnderCursor(pGlider->GetId());
+    pGlider->Render(&area, &area.GetAreaView());
+    ASSERT_EQ(pProbe->m_calls.size(), 1u);
+    EXPECT_TRUE(pProbe->m_calls[0].bFaded);
+    EXPECT_EQ(pProbe->m_calls[0].nDither, 0);
 }
 
 TEST_F(SpriteRenderTest, GlidePieceWallModesAndSequenceLife)

@@ -154,11 +154,21 @@ TEST_F(RemoteIdMapSessionTest, TheHostHandsAreaObjectsToItselfAndSendsTheChanges
         expected.push_back(uint8_t(c));
     PutU32(expected, 0xFFFFFFFF);
     PutU16(expected, uint16_t(pArea->m_nFirstSerial));
-    PutU16(expected, 3);  // the area's script runner, then its doors
-    for (int32_t nId : {pArea->GetScriptRunnerId(), DoorId(pArea, 0), DoorId(pArea, 1)}) {
+    // The area's script runner, its doors, then the circles object it made
+    // last, which every machine keeps as its own.
+    int32_t nCircles = -1;
+    const CGameArea::CObjectIdList& ambient = pArea->GetLiveList(CGameArea::kListAmbient);
+    for (POSITION pos = ambient.GetHeadPosition(); pos != nullptr;) {
+        const int32_t nId = int32_t(ambient.GetNext(pos));
+        if (Object(nId) != nullptr && Object(nId)->GetObjectType() == CGameObject::kTypeMarker)
+            nCircles = nId;
+    }
+    ASSERT_NE(nCircles, -1);
+    PutU16(expected, 4);
+    for (int32_t nId : {pArea->GetScriptRunnerId(), DoorId(pArea, 0), DoorId(pArea, 1), nCircles}) {
         for (uint32_t n : {0xFFFFFFFFu, uint32_t(nId), 101u, uint32_t(nId)})
             PutU32(expected, n);
-        expected.push_back(0);
+        expected.push_back(nId == nCircles ? 1 : 0);
     }
     EXPECT_EQ(sent.m_payload, expected);
     EXPECT_FALSE(Ids().HasPairs());
@@ -205,12 +215,12 @@ TEST_F(RemoteIdMapSessionTest, ASeventhAreaSendsTheSixWaitingOnesFirst)
     ASSERT_EQ(Packets().CountSent('O', 'C'), 1);
     const std::vector<uint8_t>& flushed = Packets().GetSent().back().m_payload;
     EXPECT_EQ(ReadLE16(flushed.data()), 6);
-    EXPECT_EQ(flushed.size(), 2 + 6 * (1 + 6 + 6) + 2 + 6 * 2 * 17u);
+    EXPECT_EQ(flushed.size(), 2 + 6 * (1 + 6 + 6) + 2 + 6 * 3 * 17u);
     EXPECT_EQ(Ids().GetWaitingAreaCount(), 1);
     std::vector<uint8_t> next;
     ASSERT_TRUE(Ids().Marshal(next));
     EXPECT_EQ(ReadLE16(next.data()), 1);
-    EXPECT_EQ(ReadLE16(&next[2 + 1 + 6 + 6]), 2);  // its own script runner and door
+    EXPECT_EQ(ReadLE16(&next[2 + 1 + 6 + 6]), 3);  // its own script runner, door and circles
 }
 
 // The host's area OSVALE has key -5 and first serial 40 there; its second

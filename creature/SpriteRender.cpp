@@ -26,10 +26,6 @@
 namespace {
 
 constexpr int kStatTranslucency = 60;
-// The automatic performance flags of the options are m_nFixedOn1 and then
-// the thirteen fixed words; the last of the fourteen asks for the faster
-// blur.
-constexpr int kAutoFasterBlurWord = 12;
 constexpr int kStatRemoved = 150;
 constexpr int kStatMarkerHidden = 169;
 constexpr int kStatKeepsColours = 197;
@@ -119,7 +115,7 @@ uint8_t CGameSprite::GetBodyTransparency(uint32_t nFrame) const
     uint32_t t = 0;
     CVisGame* pGame = Game();
     const bool bFasterBlur = pGame != nullptr && (pGame->GetOptions().m_bFasterBlur != 0 ||
-                                                  pGame->GetOptions().m_fixedWords[kAutoFasterBlurWord] != 0);
+                                                  pGame->GetOptions().m_fixedWords[CGameOptions::kAutoFasterBlurWord] != 0);
     if (m_bBlurShown != 0 && !bFasterBlur)
         t = kBlurTransparency;
     if (m_bInvisibleShown != 0)

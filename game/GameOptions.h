@@ -108,10 +108,13 @@ struct CGameOptions {
     int32_t m_graphicsForceMirroringOff;    // sprite mirroring off
     int32_t m_graphicsTranslucentEffects;   // translucent effects
 
-    // The automatic performance adjustment turns footsteps and attack
-    // sounds off through these two words, whatever the player chose.
-    static constexpr int kAutoFootStepsWord = 9;
-    static constexpr int kAutoAttackSoundsWord = 10;
+    // The automatic performance adjustment keeps one switch per threshold, in
+    // the thresholds' order: m_nFixedOn1 is the first, m_fixedWords the other
+    // thirteen. It turns footsteps, attack sounds and the slow blur off
+    // through these words, whatever the player chose.
+    static constexpr int kAutoFootStepsWord = 8;
+    static constexpr int kAutoAttackSoundsWord = 9;
+    static constexpr int kAutoFasterBlurWord = 12;
     // Footsteps are heard: not switched off automatically, and "Footsteps".
     bool GetFootstepSoundsOn() const { return m_fixedWords[kAutoFootStepsWord] != 0 && m_soundFootStepsOn != 0; }
     // Attack sounds are heard: the same with "Attack Sounds".

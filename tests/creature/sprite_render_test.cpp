@@ -257,7 +257,7 @@ TEST_F(SpriteRenderTest, CreatureRenderBlurTrailOnlyWhenMoved)
     Options().m_bFasterBlur = 1;
     EXPECT_EQ(Drawn(p)[0].nTransparency, 0) << "the faster blur drops the transparency";
     Options().m_bFasterBlur = 0;
-    Options().m_fixedWords[12] = 1;  // the automatic faster-blur switch
+    Options().m_fixedWords[CGameOptions::kAutoFasterBlurWord] = 1;
     EXPECT_EQ(Drawn(p)[0].nTransparency, 0) << "so does the automatic switch";
 }
 

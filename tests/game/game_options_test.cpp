@@ -65,6 +65,18 @@ TEST_F(GameOptionsTest, FootstepAndAttackSoundsNeedTheirAutomaticSwitch)
     EXPECT_FALSE(o.GetAttackSoundsOn());
 }
 
+// Each automatic switch lies as far from the first switch as its threshold
+// from the first threshold: a word off by one silences the wrong sounds.
+TEST_F(GameOptionsTest, FootstepAndAttackSoundsSwitchesFaceTheirThresholds)
+{
+    CGameOptions& o = Options();
+    const auto switchIndex = [&](int nWord) { return &o.m_fixedWords[nWord] - &o.m_nFixedOn1; };
+    const auto thresholdIndex = [&](const uint32_t& n) { return &n - &o.m_nAutomatedTranslucentShadows; };
+    EXPECT_EQ(switchIndex(CGameOptions::kAutoFootStepsWord), thresholdIndex(o.m_nAutomatedFootSteps));
+    EXPECT_EQ(switchIndex(CGameOptions::kAutoAttackSoundsWord), thresholdIndex(o.m_nAutomatedAttackSounds));
+    EXPECT_EQ(switchIndex(CGameOptions::kAutoFasterBlurWord), thresholdIndex(o.m_nAutomatedFasterBlur));
+}
+
 TEST_F(GameOptionsTest, RangeChecksAndTruncation)
 {
     struct {

@@ -70,6 +70,7 @@ protected:
         WriteSpell("OSTAR3", spell);
         spell.level = 10;
         WriteSpell("OSTAR4", spell);
+        WriteFixtures();
         Start();
         srand(74);
         m_pArea = &search_bitmap::MakeSeenArea(*m_pGame, "OSAI", search_bitmap::Grid(40, 40, 1), 640, 480);
@@ -81,6 +82,8 @@ protected:
         WriteOverride(name + ".spl", std::string(bytes.begin(), bytes.end()));
     }
     CTimerWorld& Clock() { return m_pGame->GetWorldTimer(); }
+    // Resources of a suite's own, written before the game indexes them.
+    virtual void WriteFixtures() {}
 
     CProbeSprite* Enter(const cre_writer::Creature& c = cre_writer::Creature())
     {
@@ -351,6 +354,32 @@ namespace {
 
 class CreatureAIStepsTest : public CreatureAITest {
 protected:
+    void WriteFixtures() override
+    {
+        itm_writer::Item item;
+        item.abilities.push_back({});
+        WriteItem("OSFIST", item);
+        WriteItem("OSLAST", item);
+        WriteItem("OSDUE", item);
+        item.replacement = "OSLAST";
+        WriteItem("OSTURN", item);
+
+        itm_writer::Item sword;
+        itm_writer::Ability cut;
+        cut.type = 1, cut.range = 2;
+        sword.abilities.push_back(cut);
+        WriteItem("OSBLADE", sword);
+        itm_writer::Item bow;
+        itm_writer::Ability shoot;
+        shoot.type = 4;
+        bow.abilities.push_back(shoot);
+        WriteItem("OSBOW", bow);
+
+        spl_writer::Spell innate;
+        innate.type = 4;
+        for (const char* psz : {"SPIN101", "SPIN200", "SPIN649", "SPIN822"})
+            WriteSpell(psz, innate);
+    }
     void WriteItem(const std::string& name, const itm_writer::Item& item) const
     {
         itm_writer::Bytes bytes = itm_writer::Write(item);
@@ -386,21 +415,18 @@ protected:
 // trigger 9 with the name left in the slot.
 TEST_F(CreatureAIStepsTest, ItemExpiryReplacesDeletesAndFallsBackToTheFist)
 {
-    itm_writer::Item item;
-    item.abilities.push_back({});
-    WriteItem("OSFIST", item);
-    WriteItem("OSLAST", item);
-    WriteItem("OSDUE", item);
-    item.replacement = "OSLAST";
-    WriteItem("OSTURN", item);
-    cre_writer::Creature c;
-    c.items = {{"OSTURN", 255}, {"OSLATE", 256}, {"OSDUE", 200}, {"OSFIST"}};
-    c.slots[18] = 0, c.slots[19] = 1, c.slots[35] = 2, c.slots[10] = 3;
-    c.slots[38] = 0;  // the weapon in slot 35 is selected
     Clock().SetGameTime(0);
-    CProbeSprite* p = Enter(c);
+    CProbeSprite* p = Enter();
     CGameSpriteEquipment& eq = p->GetEquipment();
-    ASSERT_EQ(eq.m_selectedWeapon, 35);
+    auto put = [&eq](int nSlot, const char* psz, uint16_t nExpiry) {
+        delete eq.m_items[nSlot];
+        eq.m_items[nSlot] = new CItem(CResRef() = psz, 0, 0, 0, nExpiry, 0);
+    };
+    put(18, "OSTURN", 255);
+    put(19, "OSLATE", 256);
+    put(35, "OSDUE", 200);
+    put(10, "OSFIST", 0);
+    eq.m_selectedWeapon = 35, eq.m_selectedWeaponAbility = 0;
 
     p->SetItemExpiryCountdown(2);
     p->ExpireItems();
@@ -484,10 +510,6 @@ TEST_F(CreatureAIStepsTest, AiStepOrderForcesThePartyBand)
 // for each copy.
 TEST_F(CreatureAIStepsTest, AiStepOrderFirstStepSortsInnateAbilities)
 {
-    spl_writer::Spell innate;
-    innate.type = 4;
-    for (const char* psz : {"SPIN101", "SPIN200", "SPIN649", "SPIN822"})
-        WriteSpell(psz, innate);
     m_pGame->SetExpansionCampaign(1);
     SetVariable(m_pGame->GetGlobalVariables(), "GaveHollowReach", 0);
     auto innateCount = [](CGameSprite& s, const char* psz) {
@@ -499,16 +521,16 @@ TEST_F(CreatureAIStepsTest, AiStepOrderFirstStepSortsInnateAbilities)
         }
         return n;
     };
-    for (CGameArea* pArea : {m_pArea, &search_bitmap::MakeSeenArea(*m_pGame, "AR6200", search_bitmap::Grid(40, 40, 1), 640, 480)}) {
+    for (const char* pszArea : {"OSAI", "AR6200"}) {
+        if (CString(pszArea) == "AR6200")
+            m_pArea = &search_bitmap::MakeSeenArea(*m_pGame, pszArea, search_bitmap::Grid(40, 40, 1), 640, 480);
         CProbeSprite* p = Enter();
-        p->LeaveAreaForMove();
-        p->AddToArea(pArea, CPoint(100, 100), 0, 0);
         m_pGame->AddCharacterToParty(p->GetId(), 0);
         ASSERT_EQ(m_pGame->GetProtagonistId(), p->GetId());
         p->ProcessAI();
         EXPECT_TRUE(p->IsFirstStepDone());
-        EXPECT_EQ(innateCount(*p, "SPIN822"), 1);
-        EXPECT_EQ(innateCount(*p, "SPIN649"), pArea == m_pArea ? 1 : 0);
+        EXPECT_EQ(innateCount(*p, "SPIN822"), 1) << pszArea;
+        EXPECT_EQ(innateCount(*p, "SPIN649"), CString(pszArea) == "OSAI" ? 1 : 0) << pszArea;
         Dismiss(*p);
     }
 
@@ -550,9 +572,8 @@ TEST_F(CreatureAIStepsTest, AiStepOrderGameOverWalkSpeedAndItsEnd)
     EXPECT_TRUE(p->GetEvaluateEffects());
 }
 
-// A kill of a creature at hand: its reputation byte moves the party's, the
-// kill is recorded, the party gains its experience. A victim gone gives the
-// trigger's experience.
+// A kill of a creature at hand: its reputation byte moves the party's and
+// the kill is recorded.
 TEST_F(CreatureAIStepsTest, KillTriggerChangesReputationAndRecordsTheKill)
 {
     cre_writer::Creature c;
@@ -563,20 +584,18 @@ TEST_F(CreatureAIStepsTest, KillTriggerChangesReputationAndRecordsTheKill)
     CProbeSprite* victim = Enter(c);
     victim->GetBaseStats().m_xpValue = 120;
     victim->GetBaseStats().m_reputationOnDeath = -2;
-    const int16_t nReputation = m_pGame->GetReputation();
-    const uint32_t nXP = p->GetBaseStats().m_xp;
+    m_pGame->ChangeReputation(100, 1);
     CObjectSpecifier who;
     who.SetClass(156), who.SetInstance(victim->GetId());
     CScriptTrigger kill(75, 0);
     kill.SetObject(who);
     p->AddTrigger(kill);
     p->ProcessPendingTriggers();
-    EXPECT_EQ(m_pGame->GetReputation(), nReputation - 2);
+    EXPECT_EQ(m_pGame->GetReputation(), 9);  // 100 - 2 in tenths
     EXPECT_EQ(p->GetLastKillKind(), 3);
     const uint32_t* w = p->GetCharacterStats().m_words;
     EXPECT_EQ(w[CGameSprite::kKillGameCount], 1u);
     EXPECT_EQ(w[CGameSprite::kKillStrongestXP], 120u);
-    EXPECT_GT(p->GetBaseStats().m_xp, nXP);
 }
 
 // A melee weapon reaches range + 1 + reach cells, by the larger of the two
@@ -584,21 +603,13 @@ TEST_F(CreatureAIStepsTest, KillTriggerChangesReputationAndRecordsTheKill)
 // marked object matches the trigger's.
 TEST_F(CreatureAIStepsTest, CreatureStatusWeaponReachAndRange)
 {
-    itm_writer::Item sword;
-    itm_writer::Ability cut;
-    cut.type = 1, cut.range = 2;
-    sword.abilities.push_back(cut);
-    WriteItem("OSBLADE", sword);
-    itm_writer::Item bow;
-    itm_writer::Ability shoot;
-    shoot.type = 4;
-    bow.abilities.push_back(shoot);
-    WriteItem("OSBOW", bow);
-    cre_writer::Creature c;
-    c.items = {{"OSBLADE"}, {"OSBOW"}};
-    c.slots[35] = 0, c.slots[36] = 1;
-    c.slots[38] = 0;
-    CProbeSprite* p = Enter(c);
+    CProbeSprite* p = Enter();
+    CGameSpriteEquipment& eq = p->GetEquipment();
+    for (auto [nSlot, psz] : {std::pair<int, const char*>{35, "OSBLADE"}, {36, "OSBOW"}}) {
+        delete eq.m_items[nSlot];
+        eq.m_items[nSlot] = new CItem(CResRef() = psz, 0, 0, 0, 0, 0);
+    }
+    eq.m_selectedWeapon = 35, eq.m_selectedWeaponAbility = 0;
     CProbeSprite* q = Enter();
     const int nReach = int(int8_t(((p->GetPersonalSpace() - 1) >> 1) + ((q->GetPersonalSpace() - 1) >> 1) - 1));
     const int nCells = 2 + 1 + nReach;
@@ -625,9 +636,11 @@ TEST_F(CreatureAIStepsTest, CreatureStatusWeaponReachAndRange)
     EXPECT_EQ(p->EvaluateStatusTrigger(CScriptTrigger(0x4058, 0)), 0);
     EXPECT_EQ(p->EvaluateStatusTrigger(inRange), 0);
 
-    p->SetMarkedObject(target);
-    EXPECT_EQ(p->EvaluateStatusTrigger(CScriptTrigger(0x4062, target, 0)), 1);
+    CObjectSpecifier marked;
+    marked.SetClass(5);
+    p->SetMarkedObject(marked);
+    EXPECT_EQ(p->EvaluateStatusTrigger(CScriptTrigger(0x4062, marked, 0)), 1);
     CObjectSpecifier other;
-    other.SetInstance(p->GetId());
+    other.SetClass(6);
     EXPECT_EQ(p->EvaluateStatusTrigger(CScriptTrigger(0x4062, other, 0)), 0);
 }

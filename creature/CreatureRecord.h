@@ -191,7 +191,7 @@ struct CCreatureFileHeader {
     uint8_t m_reserved1[18];         // 0x06E carried
     int8_t m_reputationOnJoin;       // 0x080 party reputation change on joining
     int8_t m_reputationOnLeave;      // 0x081 and on leaving
-    uint8_t m_reserved2;             // 0x082 carried
+    int8_t m_reputationOnDeath;      // 0x082 party reputation change on its death
     uint8_t m_tracking;              // 0x083 tracking
     uint8_t m_reserved3[32];         // 0x084 carried
     uint32_t m_speech[100];          // 0x0A4 sound-set strrefs by slot

@@ -481,11 +481,6 @@ public:
     bool HasSoundSetEntry(uint8_t nSlot) const { return GetSoundSetEntry(nSlot) != 0xFFFFFFFF; }
     // The two AI values that a conversation sets while the creature takes
     // part (a counter, and a pair).
-    void SetDialogAICounter(uint16_t n) { m_nDialogAICounter = n; }
-    uint16_t GetDialogAICounter() const { return m_nDialogAICounter; }
-    void SetDialogAIValues(uint32_t n1, uint32_t n2) { m_nDialogAIValue1 = n1, m_nDialogAIValue2 = n2; }
-    uint32_t GetDialogAIValue1() const { return m_nDialogAIValue1; }
-    uint32_t GetDialogAIValue2() const { return m_nDialogAIValue2; }
     // The next per-tick update sends its state to the other players; the
     // update clears the flag when it has.
     void RequestStateSync(uint32_t b = 1) { m_bRequestStateSync = b; }
@@ -1304,6 +1299,70 @@ public:
     // kills recorded.
     int32_t GetLastKillKind() const { return m_nLastKillKind; }
     static constexpr int kInteractionCounts = 24;
+    // The sub-steps of the AI step.
+    void UpdateGameOverMoveScale();
+    uint32_t CheckStandFacing();
+    void ExpireItems();
+    void CheckStat143Effect();
+    void UpdateLinkedCreature();
+    void ShowHitPointText(int32_t bForce, int32_t n1, int32_t n2);
+    void UpdateProtagonistScript();
+    void CheckGameOverRemoval();
+    void UpdateRemoteControl();
+    bool UpdateDeadState();
+    void ClearHoldOnQueue();
+    void TakeNextActionIfIdle();
+    void SendPeriodicState();
+    void CountDownStatList();
+    void StartMoraleFailure();
+    void EndMoraleFailure();
+    bool ApplyStateOverrides();
+    void UpdateHelplessSequence();
+    // Morale drifts back to its middle; 0 when it is broken.
+    uint32_t UpdateMorale();
+    void CheckFatigue();
+    void UpdateHappiness() {}
+    void UpdateModalState() {}
+    // The weapon slot holding the launcher that the slot's ranged ability
+    // needs; -1 when none.
+    int32_t GetLauncherSlot(int nSlot, int nAbility) const;
+    CItem* GetLauncher(const uint8_t* pAbility, int32_t& nSlot) const;
+    void SelectQuiverForLauncher(int32_t nLauncherSlot);
+    void FirstStepSetUp();
+    uint32_t HasReadySpell() const;
+    void RecordKill(const CGameSprite& victim);
+    // Words of the kill statistics.
+    static constexpr int kKillStrongestName = 0;
+    static constexpr int kKillStrongestXP = 1;
+    static constexpr int kKillChapterXP = 5;
+    static constexpr int kKillChapterCount = 6;
+    static constexpr int kKillGameXP = 7;
+    static constexpr int kKillGameCount = 8;
+    void CountFastCombat();
+    void StandStillStep();
+    // Where the feedback kept back in a dialog or at rest is given again.
+    void ReplayDeferredFeedback();
+    int32_t GetBestWeaponSlot();
+    // Whether the selected weapon and ability can strike now.
+    bool HasUsableWeapon() const;
+    bool IsTargetInWeaponRange(const CScriptTrigger& trigger);
+    void SetMarkedObject(const CObjectSpecifier& object) { m_markedObject = object; }
+    bool IsFirstStepDone() const { return m_bFirstStepDone != 0; }
+    bool IsGameOverMoveScale() const { return m_bGameOverMoveScale != 0; }
+    uint8_t GetSavedMoveScale() const { return m_nSavedMoveScale; }
+    int32_t GetItemExpiryCountdown() const { return m_nItemExpiryCountdown; }
+    void SetItemExpiryCountdown(int32_t n) { m_nItemExpiryCountdown = n; }
+    uint32_t GetLastRestTime() const { return m_nLastRestTime; }
+    void SetLastRestTime(uint32_t n) { m_nLastRestTime = n; }
+    int32_t GetStandFacingTarget() const { return m_idStandFacingTarget; }
+    void SetStandFacingTarget(int32_t n) { m_idStandFacingTarget = n; }
+    void SetMarkedTarget(int32_t n) { m_idMarkedTarget = n; }
+    bool IsCastDisrupted() const { return m_bCastDisrupted != 0; }
+    uint32_t GetQuickButtonWord() const { return m_nQuickButtonWord; }
+    void SetQuickButtonWord(uint32_t n) { m_nQuickButtonWord = n; }
+    void SetCastDisrupted(bool b) { m_bCastDisrupted = b ? 1 : 0; }
+    static constexpr int32_t kItemExpiryPeriod = 4500;
+    static constexpr int32_t kGameOverWalkScale = 9;
 
 private:
     // The build steps; the constructors and ReloadFromRecord share them.
@@ -1411,9 +1470,6 @@ private:
     uint8_t m_bPersistent = 0;             // one of the game's own creatures
     uint32_t m_bIsCopy = 0;                // a copy of m_idCopySource
     int32_t m_idCopySource = -1;           // the creature it copies
-    uint16_t m_nDialogAICounter = 0;       // set by a conversation
-    uint32_t m_nDialogAIValue1 = 0;        // the pair it sets
-    uint32_t m_nDialogAIValue2 = 0;
     int32_t m_nDialogPartner = -1;         // conversation partner's id
     std::vector<std::vector<uint32_t>> m_queuedPaths; // leaders' paths waiting for a walk in file
     int32_t m_nMarkerUpdates = 0;          // selection marker refreshes
@@ -1651,6 +1707,18 @@ private:
     int16_t m_nLastActionResult = -1;      // result of the action stepped last
     int32_t m_nLastKillKind = -1;          // kill kind of the last trigger pass
     uint32_t m_interactionCounts[kInteractionCounts] = {};  // counts of the saved-character entry
+    CObjectSpecifier m_markedObject;       // marked by a dialog action
+    uint8_t m_bFirstStepDone = 0;          // the party set-up of the first step was done
+    uint8_t m_bInventoryHandOverDone = 0;  // the held item went to the inventory screen
+    uint8_t m_nSavedMoveScale = 0;         // walk scale kept while the game-over speed holds
+    uint8_t m_bGameOverMoveScale = 0;      // the game-over walk speed holds
+    uint8_t m_bOverridden = 0;             // a state forced its behaviour
+    uint8_t m_bCastDisrupted = 0;          // damage or sleep reached it since the last action step
+    uint32_t m_nQuickButtonWord = 0;       // first word of the quick buttons; low bits: an order waits
+    uint8_t m_bDeadEvaluated = 0;          // scripts ran once since it died
+    int16_t m_nDamageCryCooldown = 0;      // paces the damage cry
+    int32_t m_nCorpseCountdown = 0;        // steps the corpse still sends its state
+    uint32_t m_nLastRestTime = 0;          // world time of its last rest
     int16_t m_nPendingPasses = 0;          // passes asked for during a pass, at most 5
     uint8_t m_bHaltedByGame = 0;           // held by the game-wide halt
     uint32_t m_nRegenerationTime = 0;      // world time of the last regeneration step
@@ -1822,7 +1890,7 @@ private:
     void RegisterInArea(bool bAdd);
     void TakeOffAreaCounts();
     void UpdateSchedule(uint32_t nGameTime);
-    void ExpireItems();
+    void CountDownItemExpiry();
     void UpdateInfravision();
     void StepHitFlash();
     void StepParticleEmitters();

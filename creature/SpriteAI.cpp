@@ -14,7 +14,12 @@
 #include "game/ObjectTable.h"
 #include "game/TimerWorld.h"
 #include "game/VisGame.h"
+#include "effects/GameEffect.h"
+#include "messages/CreatureMessages.h"
+#include "messages/GameMessages.h"
 #include "multiplayer/PacketAccess.h"
+#include "screens/ScreenStore.h"
+#include "script/VariableTable.h"
 
 namespace {
 
@@ -36,6 +41,10 @@ constexpr uint8_t kLookupStale = 2;
 constexpr uint32_t kStateLying = 0x1;
 constexpr uint32_t kStateSilenced = 0x1000;
 constexpr uint32_t kSpellCastsSilenced = 1u << 25;
+constexpr int16_t kStatStandLocked = 82;
+constexpr int16_t kStatHasteImmune = 198;
+constexpr uint16_t kSequenceReady = 7;
+constexpr uint16_t kSequenceWalk = 10;
 
 bool WorldTimeRuns()
 {
@@ -90,12 +99,19 @@ void CGameSprite::ProcessAI()
     CVisGame* pGame = Game();
     const int32_t nId = GetId();
     const bool bParty = IsPartyMember(nId);
+    const bool bLocal = IsLocallyControlled();
 
     // A party member's friendly band is always the party's.
     if (bParty)
         for (CObjectSpecifier* p : {&m_typeAI, &m_typeAIBase, &m_typeAIOriginal})
             if (p->GetEnemyAlly() <= kEnemyAllyFriendly)
                 p->SetEnemyAlly(kEnemyAllyParty);
+
+    if (m_bFirstStepDone == 0 && bLocal) {
+        m_bFirstStepDone = 1;
+        if (bParty)
+            FirstStepSetUp();
+    }
 
     if (m_nFeedbackCooldown1 > 0)
         m_nFeedbackCooldown1--;
@@ -105,40 +121,62 @@ void CGameSprite::ProcessAI()
     bool bEffectsPending = true;
     bool bSliceRan = false;
 
+    ShowHitPointText(0, 75, 75);
+    SyncTriggerObjects();
+    UpdateProtagonistScript();
+    CheckGameOverRemoval();
+    UpdateRemoteControl();
+    UpdateLinkedCreature();
+
+    // The store and the dialog hand the creature back once left.
+    if (bLocal) {
+        if (m_bInStore != 0 && (g_pOstrelMesoth == nullptr ||
+                                g_pOstrelMesoth->GetActiveEngine() != static_cast<CEngine*>(g_pOstrelMesoth->GetStoreScreen())))
+            PostMessage(new CMessageSetStoreMarker(0, nId, nId));
+        const int32_t nMode = GameMode();
+        if (m_bInDialog != 0 && nMode != kModeDialog && nMode != kModeRest)
+            PostMessage(new CMessageSetDialogMode(0, 1, nId, nId));
+    }
+    if (pGame != nullptr && nId == pGame->GetProtagonistId() && !pGame->IsDuskMeresCampaign() && GetDialog() == "MULTIG")
+        SetDialog(CResRef());
+
     // The interrupt lock lasts only while the creature has something to
     // do, and never against the player's fresh orders.
     if (m_nOrderCountdown > 0 ||
         (GetCurrentAction().GetActionId() == 0 && GetQueueLength() == 0))
         m_baseStats.m_flags &= ~kFlagNoInterrupt;
 
+    if (m_nDamageCryCooldown > 0)
+        m_nDamageCryCooldown--;
+    UpdateGameOverMoveScale();
     m_nRandomSeed = int32_t(RandomRange(32767));
 
-    // A dead creature outside an area has nothing more to do.
-    if (!IsAlive() && GetArea() == nullptr)
+    const uint16_t nSequence = m_animation.GetSequence();
+    if (UpdateDeadState())
         return;
+    if (GetPath() == nullptr && nSequence == kSequenceWalk && GetListType() != 2 &&
+        int32_t(GetActiveStats().m_stat138) == -1)
+        SetSequence(kSequenceReady);
     if (m_bSelected != 0 && pGame != nullptr && !IsControllable(0)) {
         Unselect();
         pGame->UpdateButtonBarForSelection();
     }
-    if (!IsLocallyControlled())
+    if (!bLocal)
         return;
 
-    // With the empty action current, the next one is taken; with none left
-    // the scripts and the remote countdown come back.
-    if (GetCurrentAction().GetActionId() == 0) {
-        if (GetQueueLength() == 0) {
-            SetScriptsDisabled(false);
-            m_nRemoteOrderCountdown = 0;
-        } else {
-            CScriptAction next;
-            SetCurrentAction(GetNextAction(next));
-            SetInterrupt(false);
-        }
-    }
+    CheckStandFacing();
+    ClearHoldOnQueue();
+    TakeNextActionIfIdle();
+    SendPeriodicState();
+    ReplayDeferredFeedback();
 
     const bool bRunning = WorldTimeRuns();
-    if (bRunning && m_nScriptPauseTime > 0)
-        m_nScriptPauseTime--;
+    if (bRunning) {
+        CheckFatigue();
+        if (m_nScriptPauseTime > 0)
+            m_nScriptPauseTime--;
+    }
+    CountDownStatList();
 
     if (bRunning && !(m_bActivityFlagA != 0 && m_bActivityFlagB != 0 && m_bActivityFlagC != 0)) {
         if (m_bActivityFlagC == 0) {
@@ -156,24 +194,47 @@ void CGameSprite::ProcessAI()
         return;
     }
 
+    CountFastCombat();
     CountAIStep();
+    // The party holds still while it rests and is free again after.
+    if (bParty) {
+        if (GameMode() == kModeRest) {
+            if (m_nStandFacingTime < 2)
+                PostMessage(new CMessageSetCreatureAIValues(150, uint32_t(-1), nId, nId));
+        } else {
+            PostMessage(new CMessageSetCreatureAIValues(0, uint32_t(-1), nId, nId));
+        }
+    }
+    UpdateHappiness();
+    CheckStat143Effect();
+    ExpireItems();
+
     const uint32_t nUid = uint32_t(nId);
-    // Forced behaviour: standing still to talk, else the script slice.
     const bool bStandStill = m_nStandFacingTime > 0 && GetAIType().GetEnemyAlly() < 200 &&
-                             (GetActiveStats().m_generalState & kStateLying) == 0 && m_bStandStillAllowed != 0;
-    if (bStandStill) {
-        m_nStandFacingTime--;
+                             (GetActiveStats().m_generalState & kStateLying) == 0 && m_bStandStillAllowed != 0 &&
+                             GetActiveStats().GetStat(kStatStandLocked) == 0;
+    if (IsAlive() && UpdateMorale() == 0) {
+        StartMoraleFailure();
+    } else if (bStandStill) {
+        EndMoraleFailure();
+        StandStillStep();
     } else {
+        EndMoraleFailure();
         if (m_nAIStepCount % 15 == nUid % 15)
             ExpireTimers(1);
         bSliceRan = true;
-        if (m_nOrderCountdown > 0 || m_nRemoteOrderCountdown > 0)
-            ClearTriggers();
-        ProcessScriptSlice();
+        if (!ApplyStateOverrides()) {
+            UpdateEnemyInSight();
+            UpdateModalState();
+            if (m_nOrderCountdown > 0 || m_nRemoteOrderCountdown > 0)
+                ClearTriggers();
+            ProcessScriptSlice();
+        }
     }
-    (void)bSliceRan;
     if (bEffectsPending)
         bEffectsPending = ProcessEffectList() != 0;
+    if (bSliceRan)
+        UpdateHelplessSequence();
     if (!bEffectsPending || GetListPosition() == nullptr || bStandStill)
         return;
     if (!IsAlive()) {
@@ -190,6 +251,102 @@ void CGameSprite::ProcessAI()
     }
     RunInstantActions(false);
 }
+
+// The one-time set-up of a party member's first step here: its state goes
+// out, and its innate abilities follow the campaign.
+void CGameSprite::FirstStepSetUp()
+{
+    RequestStateSync(1);
+    if ((GetKit() & 0x80000000) != 0) {
+        AddKnownSpellMage(CResRef() = "SPWI723", 7 - 1);
+        AddKnownSpellMage(CResRef() = "SPWI222", 2 - 1);
+        AddKnownSpellMage(CResRef() = "SPWI124", 1 - 1);
+    }
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return;
+    static const char* const kPathAbilities[] = {"SPIN101", "SPIN102", "SPIN103", "SPIN104", "SPIN105", "SPIN106"};
+    static const char* const kGrownAbilities[] = {"SPIN200", "SPIN201", "SPIN103", "SPIN202", "SPIN203", "SPIN106"};
+    auto removeAll = [this]() {
+        for (const char* psz : kPathAbilities)
+            RemoveSpell(CResRef() = psz);
+        RemoveSpell(CResRef() = "SPIN649");
+        RemoveSpell(CResRef() = "SPIN822");
+    };
+    if (pGame->IsExpansionCampaign() == 0) {
+        RemoveSpell(CResRef() = "SPIN649");
+    } else if (GetId() == pGame->GetProtagonistId()) {
+        removeAll();
+        AddSpell(CResRef() = "SPIN822", false);
+        const CGameArea* pArea = GetArea();
+        if (pGame->GetGlobalVariables().Find("GaveHollowReach") != nullptr &&
+            !(pArea != nullptr && pArea->GetResRef() == "AR6200"))
+            AddSpell(CResRef() = "SPIN649", false);
+    } else {
+        int counts[6] = {};
+        for (const std::vector<CMemorizedSpell>& level : m_memorizedSpellsInnate)
+            for (const CMemorizedSpell& memorized : level) {
+                CResRef name;
+                name.SetResRef(reinterpret_cast<const uint8_t*>(memorized.m_resRef));
+                for (int n = 0; n < 6; n++)
+                    if (name == kPathAbilities[n])
+                        counts[n]++;
+            }
+        removeAll();
+        for (int n = 0; n < 6; n++)
+            for (int k = 0; k < counts[n]; k++)
+                AddSpell(CResRef() = kGrownAbilities[n], false);
+    }
+}
+
+// Enemies in sight of the party take their steps twice as often while the
+// battle lasts and the option asks for it.
+void CGameSprite::CountFastCombat()
+{
+    CVisGame* pGame = Game();
+    CGameArea* pArea = GetArea();
+    const uint8_t nGender = GetAIType().GetGender();
+    const uint32_t nFrame = g_pMesoth != nullptr ? g_pMesoth->GetFrameCounter() : 0;
+    if (pGame == nullptr || m_typeAI.GetEnemyAlly() < 200 || m_nSightedCountdown <= 0 || nGender == 6 || nGender == 9 ||
+        IsPartyMember(GetId()) || !IsAlive() || (GetUpdateMask() == 0 && (nFrame & 1) != (uint32_t(GetId()) & 1)))
+        return;
+    const int32_t nLimit = int32_t(pGame->GetOptions().m_bSuperAtomicSpeedFightingAction);
+    if (nLimit > 0 && pArea != nullptr &&
+        pArea->GetEnemySteps(1) + pArea->GetEnemySteps(2) - pArea->GetAcceleratedSteps() > nLimit &&
+        pArea->GetSongTimer() > 0 && GetActiveStats().GetStat(kStatHasteImmune) == 0) {
+        pArea->CountAcceleratedStep();
+        for (const auto& [nOpcode, nDuration] : {std::pair<uint16_t, uint32_t>{213, 4}, {312, 6}}) {
+            CItemEffectRecord record;
+            InitItemEffect(record, nOpcode);
+            record.m_nDuration = nDuration;
+            record.m_nParam2 = 1;
+            if (CGameEffect* pEffect = CGameEffect::DecodeEffect(record, GetPosition(), GetId(), CPoint(-1, -1), -1))
+                AddEffect(pEffect, 1, 1, 1);
+        }
+    } else if (pArea != nullptr) {
+        pArea->CountEnemyStep();
+    }
+}
+
+// Standing to talk: morale recovers, the creature stays in its ready pose,
+// turns to whom it faces and stops walking.
+void CGameSprite::StandStillStep()
+{
+    m_nStandFacingTime--;
+    const int32_t nId = GetId();
+    const uint16_t nSequence = m_animation.GetSequence();
+    if (nSequence != 7 && nSequence != 5 && nSequence != 9 && nSequence != 16 && nSequence != 1 && nSequence != 2)
+        PostMessage(new CMessageSetSequence(kSequenceReady, nId, nId));
+    CGameObject* pFaced = nullptr;
+    if (m_idStandFacingTarget != -1 && CObjectTable::GetObject(m_idStandFacingTarget, pFaced) == 0 && pFaced != nullptr &&
+        GetFacing() != GetDirectionTo(pFaced->GetPosition()))
+        PostMessage(new CMessageFacePoint(pFaced->GetPosition(), nId, nId));
+    if (GetPath() != nullptr)
+        PostMessage(new CMessageClearPath(nId, nId));
+}
+
+// The feedback kept back while a dialog or rest held the screen.
+void CGameSprite::ReplayDeferredFeedback() {}
 
 void CGameSprite::CountAIStep()
 {
@@ -282,7 +439,7 @@ void CGameSprite::ProcessScriptSlice()
 {
     const bool bDue = (m_nAIStepCount & 0xF) == (uint32_t(GetId()) & 0xF);
     if (bDue)
-        RunScripts(m_nOrderCountdown > 0 || m_nRemoteOrderCountdown > 0);
+        RunScripts(m_nOrderCountdown > 0 || m_nRemoteOrderCountdown > 0 || (m_nQuickButtonWord & 0x7) != 0);
     if (GetCurrentAction().GetActionId() == 0 && GetQueueLength() > 0) {
         CScriptAction next;
         SetCurrentAction(GetNextAction(next));
@@ -310,8 +467,7 @@ void CGameSprite::RunScripts(bool bOrderPending)
         SetInterrupt(false);
     }
     RunInstantActions(false);
-    (void)bOrderPending;
-    EvaluateScripts(false);
+    RunScriptLevels(bOrderPending);
 }
 
 // ---- Pending triggers
@@ -375,10 +531,18 @@ void CGameSprite::ProcessPendingTriggers()
             const bool bVictimParty = IsPartyMember(idVictim);
             if (nLookup == kLookupStale && !bVictimParty)
                 pGame->AddExperienceToParty(trigger.GetInt1());
-            // The reputation rule and the kill statistics have no home yet:
-            // the victim's experience is what a kill gives here.
-            if (nLookup == 0 && pVictim != nullptr && pVictim->GetObjectType() == kTypeSprite && !bVictimParty)
-                pGame->AddExperienceToParty(static_cast<CGameSprite*>(pVictim)->m_baseStats.m_xpValue);
+            if (nLookup != 0 || pVictim == nullptr || pVictim->GetObjectType() != kTypeSprite) {
+                pGame->ApplyKillReputation(nKind);
+                continue;
+            }
+            CGameSprite& victim = *static_cast<CGameSprite*>(pVictim);
+            if (victim.m_baseStats.m_reputationOnDeath == 0)
+                pGame->ApplyKillReputation(nKind);
+            else
+                pGame->ChangeReputation(int16_t(int8_t(victim.m_baseStats.m_reputationOnDeath)), 0);
+            RecordKill(victim);
+            if (!bVictimParty)
+                pGame->AddExperienceToParty(victim.m_baseStats.m_xpValue);
             continue;
         }
         case 204:
@@ -478,6 +642,17 @@ int32_t CGameSprite::EvaluateStatusTrigger(const CScriptTrigger& trigger)
             GetSpellResRef(copy.GetInt1(), strName);
         return int32_t(HasMemorizedSpell(strName));
     }
+    case 0x4032:
+        return int32_t(HasReadySpell());
+    case 0x4058:
+        return int32_t(HasUsableWeapon());
+    case 0x4062: {
+        CObjectSpecifier marked = m_markedObject;
+        marked.Decode(this);
+        return int32_t(marked.Matches(copy.GetObject(), false, false, false));
+    }
+    case 0x4063:
+        return int32_t(IsTargetInWeaponRange(copy));
     case 0x4039:
     case 0x403A:
     case 0x403B:
@@ -529,4 +704,36 @@ uint32_t CGameSprite::HasMemorizedSpell(const CString& strName)
             return 1;
     }
     return 0;
+}
+
+// Any memorised copy ready to cast, priest levels first, then the wizard
+// levels, then the innate abilities.
+uint32_t CGameSprite::HasReadySpell() const
+{
+    auto ready = [](const std::vector<CMemorizedSpell>* pBook, int nLevels) {
+        for (int n = 0; n < nLevels; n++)
+            for (const CMemorizedSpell& memorized : pBook[n])
+                if ((memorized.m_wFlags & 0x1) != 0)
+                    return true;
+        return false;
+    };
+    return ready(m_memorizedSpellsPriest, CreatureRecord::kPriestLevels) ||
+           ready(m_memorizedSpellsMage, CreatureRecord::kMageLevels) ||
+           ready(m_memorizedSpellsInnate, CreatureRecord::kInnateLevels);
+}
+
+// The kill statistics: kills and their experience in this chapter and in
+// the whole game, and the strongest victim with its experience.
+void CGameSprite::RecordKill(const CGameSprite& victim)
+{
+    uint32_t* w = m_characterStats.m_words;
+    const uint32_t nXP = victim.m_baseStats.m_xpValue;
+    if (w[kKillStrongestName] == uint32_t(-1) || nXP > w[kKillStrongestXP]) {
+        w[kKillStrongestName] = victim.m_baseStats.m_nameStrref;
+        w[kKillStrongestXP] = nXP;
+    }
+    w[kKillChapterXP] += nXP;
+    w[kKillChapterCount]++;
+    w[kKillGameXP] += nXP;
+    w[kKillGameCount]++;
 }

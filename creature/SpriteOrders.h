@@ -1,12 +1,11 @@
 #pragma once
 
-// What a creature has been told to do: its action queue, the action-bar
-// button that waits for targets, the points and objects picked for it, and
-// the memorised spells that an order can spend.
+// What a creature's orders wait on: the action-bar button that waits for
+// targets, the points and objects picked for it, and the memorised spells
+// that an order can spend. The order itself goes to the creature's queue.
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "foundation/Geometry.h"
@@ -30,14 +29,6 @@ public:
         int32_t m_nTarget = -1; // at whom
     };
 
-    // The queue emptied; bKeepCurrent 0 also drops the running action.
-    void ClearActions(uint8_t bKeepCurrent)
-    {
-        (void)bKeepCurrent;
-        m_actions.clear();
-    }
-    void InsertAction(const CScriptAction& action) { m_actions.push_front(action); }
-    void SetInterrupt(bool b) { m_bInterrupt = b; }
     // Takes one memorised copy of the spell; false when none is left.
     bool SpendMemorizedSpell(const CResRef& spell)
     {
@@ -53,12 +44,8 @@ public:
 
     CButtonUse m_pendingButton;          // the order that waits for targets
     int32_t m_nPendingAbility = 0;       // special ability being aimed
-    int32_t m_nCurrentAction = 0;        // id of the running action
-    int32_t m_nActionTarget = -1;        // its target
     std::vector<CPoint> m_points;        // points picked for the order
     std::vector<int32_t> m_targets;      // objects picked for the order
-    std::deque<CScriptAction> m_actions; // what it will do, head first
-    bool m_bInterrupt = false;           // takes the head action at once
     std::vector<CResRef> m_memorized;    // spells memorised and castable
     std::vector<CCast> m_casts;          // spells cast at once
     int32_t m_nSpellStateUpdates = 0;    // spell-state refreshes

@@ -158,7 +158,7 @@ void CGameSprite::AIUpdate()
             return;
         }
         UpdateSchedule(nGameTime);
-        ExpireItems();
+        CountDownItemExpiry();
     }
 
     if (GetCreatureUpdateState() != 0 && (pGame == nullptr || pGame->GetPartySlot(GetId()) == -1)) {
@@ -337,7 +337,7 @@ void CGameSprite::UpdateSchedule(uint32_t nGameTime)
     }
 }
 
-void CGameSprite::ExpireItems()
+void CGameSprite::CountDownItemExpiry()
 {
     for (int nSlot = 0; nSlot < kInventorySlots; nSlot++) {
         CItem* pItem = m_equipment.m_items[nSlot];

@@ -102,7 +102,7 @@ bool PlaceParty(CVisGame& game, CAreaTransition& run, CGameArea& area, const CPo
             continue;
         CGameSprite& c = *pSprite;
         c.ClearActions(false);
-        c.SetDestination(CPoint(-1, -1));
+        c.SetMoveDestination(CPoint(-1, -1));
         run.SaveOldArea(c);
         game.SetInAreaTransition(1);
         if (CGameArea* pOld = c.GetArea()) {

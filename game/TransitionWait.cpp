@@ -195,7 +195,7 @@ void CAreaTransition::MoveStraggler(CGameSprite& sprite)
     action.SetInt1(0);
     action.SetInt2(1);
     sprite.ClearActions(false);
-    sprite.SetDestination(CPoint(-1, -1));
+    sprite.SetMoveDestination(CPoint(-1, -1));
     sprite.SetInterrupt(true);
     sprite.SetCurrentAction(action);
     sprite.ExecuteAction();

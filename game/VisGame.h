@@ -481,6 +481,9 @@ public:
     // Changes the reputation by the "Reputati" cell of the event column at
     // the row of the current reputation.
     void ChangeReputationByEvent(int32_t nColumn);
+    // The reputation change of the rule table for killing a creature of
+    // that kind (-1: none).
+    void ApplyKillReputation(int32_t nKind);
     uint32_t GetPartyGold() const { return m_gameMode.m_nPartyGold; }
     int16_t GetFormation() const { return m_gameMode.m_nFormation; }
 

@@ -232,3 +232,9 @@ void CVisGame::ChangeReputationByEvent(int32_t nColumn)
     CString strCell = m_ruleTables.GetReputationTable().GetAt(CPoint(nColumn, GetReputation() - 1));
     ChangeReputation(int16_t(atol(strCell)), 0);
 }
+
+void CVisGame::ApplyKillReputation(int32_t nKind)
+{
+    if (nKind >= 0)
+        ChangeReputationByEvent(nKind);
+}

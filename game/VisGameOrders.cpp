@@ -58,14 +58,17 @@ CScriptAction BuildOrder(CSpriteOrders& orders, bool bAtPoint, bool& bTakePicks)
     return action;
 }
 
-// The leader drops what it was doing and takes the order at once.
-void GiveOrder(CSpriteOrders& orders, const CScriptAction& action)
+// The leader drops what it was doing and takes the order at once; the
+// countdown holds its scripts back while the order is fresh.
+constexpr int32_t kOrderTicks = 75;
+
+void GiveOrder(CGameSprite& leader, const CScriptAction& action)
 {
-    orders.ClearActions(0);
-    orders.m_nCurrentAction = 75;
-    orders.m_nActionTarget = -1;
-    orders.InsertAction(action);
-    orders.SetInterrupt(true);
+    leader.ClearActions(false);
+    leader.m_nOrderCountdown = kOrderTicks;
+    leader.SetMarkedTarget(-1);
+    leader.InsertAction(action);
+    leader.SetInterrupt(true);
 }
 
 void CastAtOnce(CSpriteOrders& orders, const CResRef& spell)
@@ -133,7 +136,7 @@ void CVisGame::OnStatePointPicked(int32_t x, int32_t y)
         }
     }
     action.SetDest(ptFirst.x, ptFirst.y);
-    GiveOrder(orders, action);
+    GiveOrder(*pLeader, action);
 }
 
 void CVisGame::OnStateObjectPicked(int32_t nId)
@@ -176,5 +179,5 @@ void CVisGame::OnStateObjectPicked(int32_t nId)
     CObjectSpecifier target = action.GetTarget();
     target.SetInstance(nFirst);
     action.SetTarget(target);
-    GiveOrder(orders, action);
+    GiveOrder(*pLeader, action);
 }

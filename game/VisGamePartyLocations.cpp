@@ -202,7 +202,7 @@ int32_t CVisGame::MoveSpriteToArea(CGameSprite& sprite, const CResRef& area, con
         action.SetString1(area.GetResRefStr());
         action.SetDest(pt.x, pt.y);
         action.SetInt1(nFacing);
-        sprite.GetOrders().InsertAction(action);
+        sprite.InsertAction(action);
         return -1;
     }
     if (sprite.GetArea() != nullptr)

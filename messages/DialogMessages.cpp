@@ -64,13 +64,16 @@ void CMessageDialogReply::Run()
 void CMessageSetCreatureAICounter::Run()
 {
     if (CGameSprite* pSprite = Sprite(GetTarget()))
-        pSprite->SetDialogAICounter(m_value);
+        pSprite->SetRemoteOrderCountdown(int32_t(m_value));
 }
 
 void CMessageSetCreatureAIValues::Run()
 {
     if (CGameSprite* pSprite = Sprite(GetTarget()))
-        pSprite->SetDialogAIValues(m_nValue1, m_nValue2);
+    {
+        pSprite->SetStandFacingTime(int32_t(m_nValue1));
+        pSprite->SetStandFacingTarget(int32_t(m_nValue2));
+    }
 }
 
 void CMessageSetDialogMode::Run()

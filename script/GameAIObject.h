@@ -168,6 +168,9 @@ public:
     // result ends with Continue. Pending triggers go when a response is
     // queued.
     void EvaluateScripts(bool bFirstSlotOnly);
+    // The script levels in order, each evaluated and its response queued;
+    // with a player's order pending only the first level.
+    void RunScriptLevels(bool bOrderPending);
     // Makes the response the plan: nothing when bCheckRunning and it is the
     // block and level already running; the queue emptied with bClearQueue.
     // Objects other than creatures frame the actions with the interruption

@@ -185,9 +185,12 @@ void CGameAIObject::ActiveTick()
         TakeNextAction();
     if (GetListPosition() == nullptr)
         return;
+    // An instant action that queues itself again would never let the loop
+    // end: one tick runs at most one more than the queue held.
+    int nLeft = int(m_queue.size()) + 1;
     do {
         ProcessAction();
-    } while (IsInstant(m_currentAction.GetActionId()) && m_nActionResult != kActionRunning &&
+    } while (nLeft-- > 0 && IsInstant(m_currentAction.GetActionId()) && m_nActionResult != kActionRunning &&
              m_nActionResult != kActionInterruptible);
 }
 
@@ -216,7 +219,8 @@ void CGameAIObject::PausedTick()
 {
     if (m_currentAction.GetActionId() == 0)
         TakeNextAction();
-    while (IsInstant(m_currentAction.GetActionId())) {
+    int nLeft = int(m_queue.size()) + 1;
+    while (nLeft-- > 0 && IsInstant(m_currentAction.GetActionId())) {
         ProcessAction();
         if (m_nActionResult == kActionRunning || m_nActionResult == kActionInterruptible)
             break;
@@ -224,6 +228,13 @@ void CGameAIObject::PausedTick()
 }
 
 // ---- The script pass
+
+// While a player's order is fresh only the first level may replan, so the
+// lower scripts do not undo it.
+void CGameAIObject::RunScriptLevels(bool bOrderPending)
+{
+    EvaluateScripts(bOrderPending);
+}
 
 void CGameAIObject::EvaluateScripts(bool bFirstSlotOnly)
 {

@@ -13,10 +13,14 @@
 #include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
+#include "creature/itm_writer.h"
 #include "creature/spl_writer.h"
+#include "game/ObjectTable.h"
 #include "game/TimerWorld.h"
 #include "game/VisGame.h"
 #include "game/game_fixture.h"
+#include "messages/ObjectMessageHandler.h"
+#include "script/VariableTable.h"
 
 namespace {
 
@@ -66,6 +70,7 @@ protected:
         WriteSpell("OSTAR3", spell);
         spell.level = 10;
         WriteSpell("OSTAR4", spell);
+        WriteFixtures();
         Start();
         srand(74);
         m_pArea = &search_bitmap::MakeSeenArea(*m_pGame, "OSAI", search_bitmap::Grid(40, 40, 1), 640, 480);
@@ -77,6 +82,8 @@ protected:
         WriteOverride(name + ".spl", std::string(bytes.begin(), bytes.end()));
     }
     CTimerWorld& Clock() { return m_pGame->GetWorldTimer(); }
+    // Resources of a suite's own, written before the game indexes them.
+    virtual void WriteFixtures() {}
 
     CProbeSprite* Enter(const cre_writer::Creature& c = cre_writer::Creature())
     {
@@ -330,10 +337,310 @@ TEST_F(CreatureAITest, CreatureStatusTriggersTable)
         EXPECT_EQ(p->EvaluateStatusTrigger(trigger), k.nWant) << std::hex << k.nId << " " << k.psz;
     }
 
-    // Silenced, only a spell that may be cast so answers.
+    EXPECT_EQ(p->EvaluateStatusTrigger(CScriptTrigger(0x4032, 0)), 1);  // some copy is ready
+    EXPECT_EQ(p->EvaluateStatusTrigger(CScriptTrigger(0x4058, 0)), 0);  // no weapon, not even a fist
+
+    // Silenced, only a spell that may be cast so answers; readiness is
+    // not touched.
     p->SetStateFlags(0x1000);
     CScriptTrigger one(0x4031, 0), two(0x4031, 0);
     one.SetString1("OSTAR1"), two.SetString1("OSTAR2");
     EXPECT_EQ(p->EvaluateStatusTrigger(one), 0);
     EXPECT_EQ(p->EvaluateStatusTrigger(two), 1);
+    EXPECT_EQ(p->EvaluateStatusTrigger(CScriptTrigger(0x4032, 0)), 1);
+}
+
+namespace {
+
+class CreatureAIStepsTest : public CreatureAITest {
+protected:
+    void WriteFixtures() override
+    {
+        itm_writer::Item item;
+        item.abilities.push_back({});
+        WriteItem("OSFIST", item);
+        WriteItem("OSLAST", item);
+        WriteItem("OSDUE", item);
+        item.replacement = "OSLAST";
+        WriteItem("OSTURN", item);
+
+        itm_writer::Item sword;
+        itm_writer::Ability cut;
+        cut.type = 1, cut.range = 2;
+        sword.abilities.push_back(cut);
+        WriteItem("OSBLADE", sword);
+        itm_writer::Item bow;
+        itm_writer::Ability shoot;
+        shoot.type = 4;
+        bow.abilities.push_back(shoot);
+        WriteItem("OSBOW", bow);
+
+        spl_writer::Spell innate;
+        innate.type = 4;
+        for (const char* psz : {"SPIN101", "SPIN200", "SPIN649", "SPIN822"})
+            WriteSpell(psz, innate);
+    }
+    void WriteItem(const std::string& name, const itm_writer::Item& item) const
+    {
+        itm_writer::Bytes bytes = itm_writer::Write(item);
+        WriteOverride(name + ".itm", std::string(bytes.begin(), bytes.end()));
+    }
+    void RunMessages() { g_pOstrelMesoth->GetObjectMessageHandler().Update(); }
+    static void SetVariable(CVariableTable& table, const char* pszName, int32_t nValue)
+    {
+        CGameVariable variable;
+        variable.SetName(pszName);
+        variable.m_nValue = nValue;
+        table.Add(variable);
+    }
+    void Dismiss(CGameSprite& s)
+    {
+        uint8_t bWasJoinRequest = 0;
+        m_pGame->RemoveCharacterFromParty(s.GetId(), bWasJoinRequest);
+    }
+    bool HasPendingTrigger(CGameSprite& s, uint16_t nId, const char* psz)
+    {
+        for (const CScriptTrigger& t : s.GetPendingTriggers())
+            if (t.GetId() == nId && CString(t.GetString1()) == psz)
+                return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+// Every 4500 steps: an item whose expiry hour is at most 255 + the hours
+// passed expires. One with a replacement becomes it; one without goes; the
+// selected weapon gives way to the fist first. Each expiry is told by
+// trigger 9 with the name left in the slot.
+TEST_F(CreatureAIStepsTest, ItemExpiryReplacesDeletesAndFallsBackToTheFist)
+{
+    Clock().SetGameTime(0);
+    CProbeSprite* p = Enter();
+    CGameSpriteEquipment& eq = p->GetEquipment();
+    auto put = [&eq](int nSlot, const char* psz, uint16_t nExpiry) {
+        delete eq.m_items[nSlot];
+        eq.m_items[nSlot] = new CItem(CResRef() = psz, 0, 0, 0, nExpiry, 0);
+    };
+    put(18, "OSTURN", 255);
+    put(19, "OSLATE", 256);
+    put(35, "OSDUE", 200);
+    put(10, "OSFIST", 0);
+    eq.m_selectedWeapon = 35, eq.m_selectedWeaponAbility = 0;
+
+    p->SetItemExpiryCountdown(2);
+    p->ExpireItems();
+    EXPECT_EQ(p->GetItemExpiryCountdown(), 1);
+    ASSERT_NE(eq.m_items[18], nullptr);
+    EXPECT_EQ(eq.m_items[18]->GetResRef(), "OSTURN");  // not yet checked
+
+    p->SetItemExpiryCountdown(0);
+    p->ExpireItems();
+    EXPECT_EQ(p->GetItemExpiryCountdown(), CGameSprite::kItemExpiryPeriod);
+    ASSERT_NE(eq.m_items[18], nullptr);
+    EXPECT_EQ(eq.m_items[18]->GetResRef(), "OSLAST");
+    EXPECT_EQ(eq.m_items[18]->GetExpiry(), 0);
+    ASSERT_NE(eq.m_items[19], nullptr);  // hour 256 is one hour off
+    EXPECT_EQ(eq.m_items[35], nullptr);
+    EXPECT_EQ(eq.m_selectedWeapon, CGameSpriteEquipment::kFistSlot);
+    RunMessages();
+    EXPECT_TRUE(HasPendingTrigger(*p, 9, "OSLAST"));
+    EXPECT_TRUE(HasPendingTrigger(*p, 9, "OSDUE"));
+    EXPECT_FALSE(HasPendingTrigger(*p, 9, "OSLATE"));
+}
+
+// Kind 1 shows the link on the linked creature; kind 2 holds it under this
+// one's control; a dead holder lets go and asks for its own actions to
+// clear. A link to nothing does nothing.
+TEST_F(CreatureAIStepsTest, LinkedCreatureKindsShowHoldAndLetGo)
+{
+    CProbeSprite* p = Enter();
+    CProbeSprite* q = Enter();
+    CDerivedStats& mine = p->GetActiveStats();
+    mine.m_stat138 = uint32_t(q->GetId());
+    mine.m_stat139 = 1;
+    p->UpdateLinkedCreature();
+    EXPECT_EQ(q->GetDerivedStats().m_stat140, 1u);
+    EXPECT_NE(q->GetDerivedStats().m_generalState & 0x400000, 0u);
+    EXPECT_EQ(q->GetVisualFlag(2), 1);
+
+    mine.m_stat139 = 2;
+    p->UpdateLinkedCreature();
+    EXPECT_EQ(q->GetDerivedStats().m_stat140, 2u);
+    EXPECT_EQ(q->GetDerivedStats().GetStat(58), 1);
+    EXPECT_NE(q->GetDerivedStats().m_generalState & 0x20, 0u);
+    EXPECT_TRUE(q->HasPortraitIcon(77));
+    EXPECT_EQ(p->GetClearActionsRequest(), 0u);
+
+    q->SetCastDisrupted(true);
+    p->UpdateLinkedCreature();
+    EXPECT_EQ(p->GetClearActionsRequest(), 1u);
+    p->RequestClearActions(0);
+
+    mine.m_generalState |= CGameSprite::kStateDead;
+    p->UpdateLinkedCreature();
+    EXPECT_EQ(q->GetDerivedStats().m_stat140, 0u);
+    EXPECT_EQ(p->GetClearActionsRequest(), 1u);
+    EXPECT_TRUE(q->GetEvaluateEffects());
+
+    mine.m_stat138 = uint32_t(CObjectTable::MakeId(0, 999));  // resolves to nothing
+    p->RequestClearActions(0);
+    p->UpdateLinkedCreature();
+    EXPECT_EQ(p->GetClearActionsRequest(), 0u);
+}
+
+// A party member's friendly band is forced to the party's on every step;
+// a byte above 30 is left alone.
+TEST_F(CreatureAIStepsTest, AiStepOrderForcesThePartyBand)
+{
+    for (uint8_t nByte : {uint8_t(0), uint8_t(30), uint8_t(255)}) {
+        cre_writer::Creature c;
+        c.enemyAlly = nByte;
+        CProbeSprite* p = Enter(c);
+        ASSERT_TRUE(m_pGame->AddCharacterToParty(p->GetId(), -1));
+        p->ProcessAI();
+        EXPECT_EQ(p->GetAIType().GetEnemyAlly(), nByte <= 30 ? 2 : nByte) << int(nByte);
+        Dismiss(*p);
+    }
+}
+
+// The first step of a party member in the expansion campaign sorts its
+// innate abilities: the protagonist gets "SPIN649" when the global exists,
+// even at 0, except in "AR6200"; another member's path abilities grow, one
+// for each copy.
+TEST_F(CreatureAIStepsTest, AiStepOrderFirstStepSortsInnateAbilities)
+{
+    m_pGame->SetExpansionCampaign(1);
+    SetVariable(m_pGame->GetGlobalVariables(), "GaveHollowReach", 0);
+    auto innateCount = [](CGameSprite& s, const char* psz) {
+        int n = 0;
+        for (int i = 0; const CMemorizedSpell* m = s.GetMemorizedSpellInnate(0, i); i++) {
+            CResRef name;
+            name.SetResRef(reinterpret_cast<const uint8_t*>(m->m_resRef));
+            n += name == psz ? 1 : 0;
+        }
+        return n;
+    };
+    for (const char* pszArea : {"OSAI", "AR6200"}) {
+        if (CString(pszArea) == "AR6200")
+            m_pArea = &search_bitmap::MakeSeenArea(*m_pGame, pszArea, search_bitmap::Grid(40, 40, 1), 640, 480);
+        CProbeSprite* p = Enter();
+        m_pGame->AddCharacterToParty(p->GetId(), 0);
+        ASSERT_EQ(m_pGame->GetProtagonistId(), p->GetId());
+        p->ProcessAI();
+        EXPECT_TRUE(p->IsFirstStepDone());
+        EXPECT_EQ(innateCount(*p, "SPIN822"), 1) << pszArea;
+        EXPECT_EQ(innateCount(*p, "SPIN649"), CString(pszArea) == "OSAI" ? 1 : 0) << pszArea;
+        Dismiss(*p);
+    }
+
+    cre_writer::Creature c;
+    c.infos.push_back({0, 2, 2, 2, 0, 2});
+    c.memorized.push_back({"SPIN101", 1, 0});
+    c.memorized.push_back({"SPIN101", 1, 0});
+    CProbeSprite* p = Enter(c);
+    CProbeSprite* lead = Enter();
+    m_pGame->AddCharacterToParty(lead->GetId(), 0);
+    m_pGame->AddCharacterToParty(p->GetId(), 1);
+    p->ProcessAI();
+    EXPECT_EQ(innateCount(*p, "SPIN101"), 0);
+    EXPECT_EQ(innateCount(*p, "SPIN200"), 2);
+}
+
+// While the party is dead a party member walks at scale 9; the first step
+// after gives its own scale back and asks for its effects again.
+TEST_F(CreatureAIStepsTest, AiStepOrderGameOverWalkSpeedAndItsEnd)
+{
+    CProbeSprite* p = Enter();
+    m_pGame->AddCharacterToParty(p->GetId(), -1);
+    p->GetAnimation().SetMoveScale(5);
+    m_pGame->GetGameMode().m_nMode = CGameMode::kModeGameOver;
+    p->UpdateGameOverMoveScale();
+    EXPECT_TRUE(p->IsGameOverMoveScale());
+    EXPECT_EQ(p->GetAnimation().GetMoveScale(), 9);
+    EXPECT_EQ(p->GetSavedMoveScale(), 5);
+    p->GetAnimation().SetMoveScale(4);  // something changed it meanwhile
+    p->UpdateGameOverMoveScale();
+    EXPECT_EQ(p->GetAnimation().GetMoveScale(), 9);
+    EXPECT_EQ(p->GetSavedMoveScale(), 5);
+
+    m_pGame->GetGameMode().m_nMode = 0;
+    p->SetEvaluateEffects(false);
+    p->UpdateGameOverMoveScale();
+    EXPECT_FALSE(p->IsGameOverMoveScale());
+    EXPECT_EQ(p->GetAnimation().GetMoveScale(), 5);
+    EXPECT_TRUE(p->GetEvaluateEffects());
+}
+
+// A kill of a creature at hand: its reputation byte moves the party's and
+// the kill is recorded.
+TEST_F(CreatureAIStepsTest, KillTriggerChangesReputationAndRecordsTheKill)
+{
+    cre_writer::Creature c;
+    c.enemyAlly = 4;
+    CProbeSprite* p = Enter(c);
+    m_pGame->AddCharacterToParty(p->GetId(), -1);
+    c.enemyAlly = 255;
+    CProbeSprite* victim = Enter(c);
+    victim->GetBaseStats().m_xpValue = 120;
+    victim->GetBaseStats().m_reputationOnDeath = -2;
+    m_pGame->ChangeReputation(100, 1);
+    CObjectSpecifier who;
+    who.SetClass(156), who.SetInstance(victim->GetId());
+    CScriptTrigger kill(75, 0);
+    kill.SetObject(who);
+    p->AddTrigger(kill);
+    p->ProcessPendingTriggers();
+    EXPECT_EQ(m_pGame->GetReputation(), 9);  // 100 - 2 in tenths
+    EXPECT_EQ(p->GetLastKillKind(), 3);
+    const uint32_t* w = p->GetCharacterStats().m_words;
+    EXPECT_EQ(w[CGameSprite::kKillGameCount], 1u);
+    EXPECT_EQ(w[CGameSprite::kKillStrongestXP], 120u);
+}
+
+// A melee weapon reaches range + 1 + reach cells, by the larger of the two
+// cell distances, and no farther; a launcher ability never strikes; the
+// marked object matches the trigger's.
+TEST_F(CreatureAIStepsTest, CreatureStatusWeaponReachAndRange)
+{
+    CProbeSprite* p = Enter();
+    CGameSpriteEquipment& eq = p->GetEquipment();
+    for (auto [nSlot, psz] : {std::pair<int, const char*>{35, "OSBLADE"}, {36, "OSBOW"}}) {
+        delete eq.m_items[nSlot];
+        eq.m_items[nSlot] = new CItem(CResRef() = psz, 0, 0, 0, 0, 0);
+    }
+    eq.m_selectedWeapon = 35, eq.m_selectedWeaponAbility = 0;
+    CProbeSprite* q = Enter();
+    const int nReach = int(int8_t(((p->GetPersonalSpace() - 1) >> 1) + ((q->GetPersonalSpace() - 1) >> 1) - 1));
+    const int nCells = 2 + 1 + nReach;
+    ASSERT_GT(nCells, 0);
+    CObjectSpecifier target;
+    target.SetInstance(q->GetId());
+    CScriptTrigger inRange(0x4063, target, 0);
+    EXPECT_EQ(p->EvaluateStatusTrigger(CScriptTrigger(0x4058, 0)), 1);
+
+    struct Case {
+        int dx, dy;  // cells from the creature
+        int32_t nWant;
+    };
+    for (const Case& k : {Case{nCells, 0, 1}, Case{nCells, nCells, 1}, Case{nCells + 1, 0, 0}, Case{0, nCells + 1, 0}}) {
+        q->LeaveAreaForMove();
+        q->AddToArea(m_pArea, CPoint(p->GetPosition().x + 16 * k.dx, p->GetPosition().y + 12 * k.dy), 0, 0);
+        EXPECT_EQ(p->EvaluateStatusTrigger(inRange), k.nWant) << k.dx << "," << k.dy;
+    }
+    CObjectSpecifier nobody;
+    nobody.SetInstance(CObjectTable::MakeId(0, 999));
+    EXPECT_EQ(p->EvaluateStatusTrigger(CScriptTrigger(0x4063, nobody, 0)), 0);
+
+    p->GetEquipment().m_selectedWeapon = 36;  // the bow itself is no weapon
+    EXPECT_EQ(p->EvaluateStatusTrigger(CScriptTrigger(0x4058, 0)), 0);
+    EXPECT_EQ(p->EvaluateStatusTrigger(inRange), 0);
+
+    CObjectSpecifier marked;
+    marked.SetClass(5);
+    p->SetMarkedObject(marked);
+    EXPECT_EQ(p->EvaluateStatusTrigger(CScriptTrigger(0x4062, marked, 0)), 1);
+    CObjectSpecifier other;
+    other.SetClass(6);
+    EXPECT_EQ(p->EvaluateStatusTrigger(CScriptTrigger(0x4062, other, 0)), 0);
 }

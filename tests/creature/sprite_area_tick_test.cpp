@@ -557,6 +557,9 @@ TEST_F(SpriteAreaTest, StateSyncHeldByTheEffectPassAndTheFirstHold)
     packets.Clear();
     // The first request waits for the fifth update that finds it (the
     // effect pass of every AI step asks for one as well).
+    // Kept off the steps on which the creature sends its state anyway.
+    const uint32_t nOffSlot = uint32_t(p->GetId()) + 1;
+    p->SetAIStepCount(nOffSlot);
     p->RequestStateSync(1);
     int nUpdates = 0;
     while (p->IsStateSyncRequested() && nUpdates < 30) {
@@ -572,6 +575,7 @@ TEST_F(SpriteAreaTest, StateSyncHeldByTheEffectPassAndTheFirstHold)
     p->GetEquippedEffectList().AddEffect(pAskAgain);
     p->SetEvaluateEffects(true);
     packets.Clear();
+    p->SetAIStepCount(nOffSlot);
     p->RequestStateSync(1);
     nUpdates = 0;
     while (p->IsStateSyncRequested() && nUpdates < 30) {

@@ -29,7 +29,10 @@ protected:
         orders.m_pendingButton = {nKind, 7, 9, CResRef() = "SPWI101"};
         CScriptAction busy;
         busy.SetActionId(3);
-        orders.m_actions.push_back(busy);
+        m_pLeader->ClearActions(false);
+        m_pLeader->SetInterrupt(false);
+        m_pLeader->m_nOrderCountdown = 0;
+        m_pLeader->AddAction(busy);
         orders.m_memorized = {CResRef() = "SPWI101"};
         return orders;
     }
@@ -45,17 +48,18 @@ TEST_F(TargetedOrdersTest, AnEarlyFinishFillsUpWithTheFirstPoint)
     EXPECT_EQ(m_pGame->GetStateTargetsLeft(), 3);
     m_pGame->OnStatePointPicked(10, 20);
     m_pGame->OnStatePointPicked(30, 40);
-    ASSERT_EQ(orders.m_actions.size(), 1u);  // still waiting
+    ASSERT_EQ(size_t(m_pLeader->GetQueueLength()), 1u);  // still waiting
     m_pGame->OnStatePointPicked(-1, -1);
 
-    ASSERT_EQ(orders.m_actions.size(), 1u);
-    const CScriptAction& action = orders.m_actions.front();
+    ASSERT_EQ(size_t(m_pLeader->GetQueueLength()), 1u);
+    const CScriptAction& action = m_pLeader->GetQueuedAction(0);
     EXPECT_EQ(action.GetActionId(), 95);
     EXPECT_EQ(action.GetDest(), CPoint(10, 20));
     EXPECT_STREQ(action.GetString1(), "SPWI101");
     EXPECT_EQ(orders.m_points, (std::vector<CPoint>{{10, 20}, {30, 40}, {10, 20}}));
-    EXPECT_TRUE(orders.m_bInterrupt);
-    EXPECT_EQ(orders.m_nCurrentAction, 75);
+    EXPECT_TRUE(m_pLeader->GetInterrupt());
+    EXPECT_EQ(m_pLeader->m_nOrderCountdown, 75);
+    EXPECT_EQ(m_pLeader->GetMarkedTarget(), -1);
 }
 
 TEST_F(TargetedOrdersTest, EachKindGivesItsOrder)
@@ -70,20 +74,20 @@ TEST_F(TargetedOrdersTest, EachKindGivesItsOrder)
         CSpriteOrders& orders = Arm(c.kind, 1);
         orders.m_nPendingAbility = 4;
         m_pGame->OnStatePointPicked(5, 6);
-        ASSERT_EQ(orders.m_actions.size(), 1u);
-        EXPECT_EQ(orders.m_actions.front().GetActionId(), c.pointAction);
-        EXPECT_EQ(orders.m_actions.front().GetDest(), CPoint(5, 6));
+        ASSERT_EQ(size_t(m_pLeader->GetQueueLength()), 1u);
+        EXPECT_EQ(m_pLeader->GetQueuedAction(0).GetActionId(), c.pointAction);
+        EXPECT_EQ(m_pLeader->GetQueuedAction(0).GetDest(), CPoint(5, 6));
         EXPECT_EQ(orders.m_nPendingAbility, c.kind == 3 ? -1 : 4);
         if (c.kind == 2) {
-            EXPECT_EQ(orders.m_actions.front().GetInt1(), 7);
-            EXPECT_EQ(orders.m_actions.front().GetInt2(), 9);
+            EXPECT_EQ(m_pLeader->GetQueuedAction(0).GetInt1(), 7);
+            EXPECT_EQ(m_pLeader->GetQueuedAction(0).GetInt2(), 9);
         }
 
         Arm(c.kind, 2);
         m_pGame->OnStateObjectPicked(m_pOther->GetId());
         m_pGame->OnStateObjectPicked(m_pLeader->GetId());
-        ASSERT_EQ(orders.m_actions.size(), 1u);
-        const CScriptAction& action = orders.m_actions.front();
+        ASSERT_EQ(size_t(m_pLeader->GetQueueLength()), 1u);
+        const CScriptAction& action = m_pLeader->GetQueuedAction(0);
         EXPECT_EQ(action.GetActionId(), c.objectAction);
         EXPECT_EQ(action.GetTarget().GetInstance(), m_pOther->GetId());
         bool bKeepsTargets = c.kind == 2 || c.kind == 6;
@@ -95,8 +99,8 @@ TEST_F(TargetedOrdersTest, CastingAtOnceGivesNoAction)
 {
     CSpriteOrders& orders = Arm(5, 1);
     m_pGame->OnStatePointPicked(8, 9);
-    ASSERT_EQ(orders.m_actions.size(), 1u);
-    EXPECT_EQ(orders.m_actions.front().GetActionId(), 3);  // the queue is untouched
+    ASSERT_EQ(size_t(m_pLeader->GetQueueLength()), 1u);
+    EXPECT_EQ(m_pLeader->GetQueuedAction(0).GetActionId(), 3);  // the queue is untouched
     ASSERT_EQ(orders.m_casts.size(), 1u);
     EXPECT_EQ(orders.m_casts[0].m_point, CPoint(8, 9));
     EXPECT_TRUE(orders.m_memorized.empty());
@@ -121,7 +125,7 @@ TEST_F(TargetedOrdersTest, AnEmptySelectionIgnoresEveryPick)
     EXPECT_EQ(m_pGame->GetStateTargetsLeft(), 1);
     m_pGame->GetSelectionGroup().AddMember(m_pLeader->GetId());
     m_pGame->OnStatePointPicked(-1, -1);  // nothing was kept to finish with
-    EXPECT_EQ(orders.m_actions.front().GetActionId(), 3);
+    EXPECT_EQ(m_pLeader->GetQueuedAction(0).GetActionId(), 3);
 }
 
 }  // namespace

@@ -69,9 +69,10 @@ TEST_F(DialogMessagesTest, RunsActOnTheCreaturesAndTheWorldDialog)
     EXPECT_FALSE(Dialog().IsStateEntered());
 
     CMessageSetCreatureAICounter(75, nId, nId).Run();
-    EXPECT_EQ(pSprite->GetDialogAICounter(), 75);
-    CMessageSetCreatureAIValues(0, 0xFFFFFFFF, nId, nId).Run();
-    EXPECT_EQ(pSprite->GetDialogAIValue2(), 0xFFFFFFFFu);
+    EXPECT_EQ(pSprite->GetRemoteOrderCountdown(), 75);
+    CMessageSetCreatureAIValues(150, 0xFFFFFFFF, nId, nId).Run();
+    EXPECT_EQ(pSprite->GetStandFacingTime(), 150);
+    EXPECT_EQ(pSprite->GetStandFacingTarget(), -1);
     CMessageSetDialogMode(1, 2, nId, nId).Run();
     EXPECT_EQ(pSprite->GetDialogState(), 1);
     EXPECT_EQ(pSprite->GetDialogWait(), 2);

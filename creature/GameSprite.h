@@ -283,10 +283,6 @@ public:
     // The hit pulse's colour at the application's update counter t: black,
     // red, white, red, black over 20 updates.
     static uint32_t HitPulseColour(uint32_t t);
-    // The area move (action 110: string 1 the area, string 2 the loading
-    // screen, the point, int1 the facing, int2 no request) runs here through
-    // MoveBetweenAreas; every other action goes to the interpreter.
-    int16_t ExecuteAction() override;
 
     // ---- Moves between areas and group walks (creature/SpriteAreaMove.cpp) ----
     // Out of its area (if any) and into the area at the open cell nearest to
@@ -803,11 +799,9 @@ public:
     // Changes the first parameter of its effects of the opcode by nDelta
     // (a surge absorbed counts down the effects that absorb them).
     void ModifyEffectsParameter1(uint16_t nOpcode, int32_t nDelta);
-    // A new current action clears the casting-started flag and is the id
-    // announced to the other machines.
+    // A new current action clears the casting-started flag.
     bool GetCastingStarted() const { return m_bCastingStarted != 0; }
     void SetCastingStarted(bool b) { m_bCastingStarted = b ? 1 : 0; }
-    void SetCurrentAction(const CScriptAction& action) override;
     // The second of the round's two rolls 0..19.
     uint8_t GetRoundRoll2() const { return m_roundRolls[kRoundRolls - 1]; }
     void SetRoundRoll2(uint8_t n) { m_roundRolls[kRoundRolls - 1] = uint8_t(n % 20); }
@@ -835,8 +829,8 @@ public:
     bool IsFreeToAct() const;
     // The action id last announced for it (the other machines learn it from
     // the announcement).
-    int16_t GetAnnouncedActionId() const { return m_nAnnouncedActionId; }
-    void SetAnnouncedActionId(int16_t n) { m_nAnnouncedActionId = n; }
+    int16_t GetAnnouncedActionId() const { return m_nAnnouncedAction; }
+    void SetAnnouncedActionId(int16_t n) { m_nAnnouncedAction = n; }
     // Above 0 while the party sees it.
     int16_t GetSeenByParty() const { return m_nSeenByParty; }
     void SetSeenByParty(int16_t n) { m_nSeenByParty = n; }
@@ -1274,8 +1268,6 @@ public:
     void UpdateMoveDestination(const CScriptAction& action, int nNext);
     // Advances the step counter, the clock and the order countdowns.
     void CountAIStep();
-    // Runs the current action once and records its result.
-    void StepCurrentAction(bool bTakeNext);
     // The instant actions at the head, one after another while they end.
     void RunInstantActions(bool bTakeNext);
     // Scripts on the creature's 16th steps; the next action when idle.
@@ -1512,7 +1504,7 @@ private:
     int32_t m_nSurges = 0;                 // surges cast
     uint8_t m_bCastingStarted = 0;         // the current cast has begun
     uint32_t m_nLastNoticeKinds = 0;       // notice reasons shown
-    int16_t m_nAnnouncedActionId = 0;      // action id last announced
+    int16_t m_nAnnouncedAction = 0;        // action id last announced to every machine
     int32_t m_nMemorizedHealing = 0;       // hit points its memorised healing spells hold
     int32_t m_nCastableHealing = 0;        // of them castable now
     int16_t m_nSeenByParty = 0;            // above 0 while the party sees it
@@ -1920,4 +1912,168 @@ private:
     int32_t m_nFrontListCounter = 0;        // front-list moves asked while in no list
     int32_t m_nBackListCounter = 0;         // back-list moves asked while in no list
     // ==== end of entering and leaving areas, the per-tick update ====
+
+    // ==== The action dispatcher and the actions it carries out itself
+    //      (creature/SpriteActionDispatch.cpp, creature/SpriteActionBodies.cpp,
+    //      creature/SpriteActionsPending.cpp) ====
+public:
+    // What the dispatcher resolves before a body runs.
+    enum EActionTarget : uint8_t {
+        kActionTargetNone = 0,      // nothing
+        kActionTargetCreature = 1,  // the target specifier, creatures only
+        kActionTargetObject = 2,    // the target specifier, any scriptable object
+        kActionTargetMarked = 3,    // GetActionTarget, which keeps the target markers
+    };
+    // One row of the creature's own action table. A body that runs takes
+    // the creature and the resolved target (null when none could be had).
+    struct CActionRow {
+        const char* m_pszBody = nullptr;  // the body's name, for the table's readers
+        uint8_t m_nTarget = kActionTargetNone;
+        uint8_t m_bNeedsCreature = 0;     // fails with -2 before the body without a creature
+        int16_t (*m_pfnRun)(CGameSprite& sprite, CGameObject* pTarget) = nullptr;
+    };
+    static constexpr int16_t kOwnActionIds = 358;  // ids 0..357 are looked up in the table
+    // The row of an id, or null when the scriptable object's interpreter
+    // carries it out (or answers -2 for it).
+    static const CActionRow* GetActionRow(int16_t nId);
+    // One step of the current action: the casting and attack-round timers,
+    // the sleep filter, the dispatch and what its result means for the
+    // queue, and the idle animation (with bIdle only).
+    void StepCurrentAction(bool bIdle);
+    // The dispatcher: the current action's body once; ids the table does
+    // not list go to the scriptable object's interpreter.
+    int16_t ExecuteAction() override;
+    // Installs a copy of the action with everything that belongs to one
+    // action reset.
+    void SetCurrentAction(const CScriptAction& action) override;
+    // The base's clearing; with nToPause a creature standing about pauses.
+    void ClearAllActions(uint32_t nToPause) override;
+
+    int32_t GetCastingTimer() const { return m_nCastingTimer; }
+    void SetCastingTimer(int32_t n) { m_nCastingTimer = n; }
+    bool GetCastingTimerKept() const { return m_bCastingTimerKept != 0; }
+    void SetCastingTimerKept(bool b) { m_bCastingTimerKept = b ? 1 : 0; }
+    bool GetCastingTimerOwned() const { return m_bCastingTimerOwned != 0; }
+    void SetCastingTimerOwned(bool b) { m_bCastingTimerOwned = b ? 1 : 0; }
+    int32_t GetAttackRoundStep() const { return m_nAttackRoundStep; }
+    void SetAttackRoundStep(int32_t n) { m_nAttackRoundStep = n; }
+    int32_t GetIdleSteps() const { return m_nIdleSteps; }
+    void SetIdleSteps(int32_t n) { m_nIdleSteps = n; }
+    int16_t GetLastActionId() const { return m_nLastActionId; }
+    bool GetSequenceLocked() const { return m_bSequenceLocked != 0; }
+    void SetSequenceLocked(bool b) { m_bSequenceLocked = b ? 1 : 0; }
+    bool GetCastDisrupted() const { return m_bCastDisrupted != 0; }
+    void SetCastDisrupted(bool b) { m_bCastDisrupted = b ? 1 : 0; }
+    bool GetStandStillAllowed() const { return m_bStandStillAllowed != 0; }
+    uint8_t GetActionWeaponSlot() const { return m_nActionWeaponSlot; }
+    uint8_t GetActionWeaponAbility() const { return m_nActionWeaponAbility; }
+    // The record's kit value: its high half into the field's first word.
+    void SetKitRaw(uint32_t nKit) { m_baseStats.SetKit(nKit); }
+    // The innate abilities that the class levels grant beyond (Add) or
+    // below (Remove) those of an older statistics block.
+    void RemoveClassAbilities(const CDerivedStats& older);
+    void AddClassAbilities(const CDerivedStats& older, int32_t bFeedback);
+
+    // ---- Bodies that later work fills in; until then they fail (-2) ----
+    int16_t AttackTarget(CGameObject* pTarget);
+    int16_t AttackReevaluate();
+    int16_t MoveToObject(CGameObject* pTarget);
+    int16_t MoveToPointAction();
+    int16_t FollowInFormation(CGameObject* pTarget);
+    int16_t StartModalState2();
+    int16_t StartModalState4();
+    int16_t StartModalState1();
+    int16_t TryStealth();
+    int16_t HoldStill();
+    int16_t PickPocket(CGameObject* pTarget);
+    int16_t RemoveTrap(CGameObject* pTarget);
+    // Leaving through a travel region (the object's own LeaveArea stays
+    // beside it).
+    int16_t LeaveArea(CGameObject* pTarget);
+    using CGameAIObject::LeaveArea;
+    int16_t BerserkStep();
+    int16_t UseDoorForSelection();
+    int16_t PickLock(CGameObject* pTarget);
+    int16_t SpendMemorizedSpellAction();
+    int16_t ForceLock(CGameObject* pTarget);
+    int16_t EquipBestMeleeWeapon();
+    int16_t OpenStoreWith(CGameObject* pTarget);
+    int16_t EquipRangedWeapon();
+    int16_t GiveItemsToParty();
+    int16_t SwapSlotWithInventory();
+    int16_t ReplaceWithCreature();
+    int16_t TakeItemFromContainer();
+    int16_t CopyAppearance(CGameObject* pTarget);
+    // Actions 11, 14 and 20: nothing to do; -1.
+    int16_t FinishAtOnce(CGameObject* pTarget) { (void)pTarget; return kActionDone; }
+
+private:
+    static const CActionRow* BuildActionRows();
+    // The bodies written into the dispatcher and the preparations before
+    // the bodies of others (creature/SpriteActionBodies.cpp).
+    int16_t IdleStepAction();
+    int16_t NoInterruptAction();
+    int16_t PauseScriptsAction();
+    int16_t StandStillAction();
+    int16_t TimesTalkedToAction();
+    int16_t SetNamesAction();
+    int16_t TakeGoldAction();
+    int16_t SetSequenceAction();
+    int16_t FollowInViewAction();
+    int16_t WorldMapNameAction();
+    int16_t DebugKeyAction();
+    int16_t SetSpecifierAction();
+    int16_t PartyDialogAction();
+    int16_t MoraleEffectAction(CGameObject* pTarget);
+    int16_t AnimationChangeAction();
+    int16_t ExpireTargetEffectsAction(CGameObject* pTarget);
+    int16_t DestroyInventoryAction();
+    int16_t SetKitAction();
+    int16_t SetClassFlagAction();
+    int16_t ClearClassFlagAction();
+    int16_t DialogNowAction(CGameObject* pTarget);
+    int16_t VisualEffectMoveAction();
+    int16_t AttackMotionAction();
+    int16_t WalkToPointAction();
+    int16_t GuardPointAction();
+    int16_t AreaMoveAction();
+    // A copy of the derived statistics with every class level 0, so that
+    // every ability of every level counts as changed.
+    CDerivedStats LevelsZeroCopy() const;
+    void StepIdleAnimation();
+
+public:
+    // Whom an immediate dialog talks to: the creature target, or the
+    // party's protagonist without one (null when neither can be had).
+    CGameObject* GetDialogNowTarget(CGameObject* pTarget) const;
+
+private:
+    struct CCastSpellDeleter {
+        void operator()(class CSpellLink* p) const;
+    };
+    struct CCastProjectileDeleter {
+        void operator()(class CProjectile* p) const;
+    };
+    uint32_t m_bCastingTimerKept = 0;        // the casting timer is not released at 100
+    uint32_t m_bCastingTimerOwned = 0;       // the current action claimed the casting timer
+    int32_t m_nIdleSteps = 0;                // steps spent on the empty action in a row
+    int16_t m_nLastActionId = 0;             // id of the last action stepped, 3 excepted
+    uint8_t m_bSequenceLocked = 0;           // a screen command holds the sequence: no idle animation
+    int32_t m_nApproachSteps = 0;            // steps spent reaching a target
+    uint32_t m_bActionEngaged = 0;           // the body has reached and faced its target
+    uint32_t m_bWaitingForAreaTransition = 0; // an area move waits for the host
+    std::unique_ptr<CSpellLink, CCastSpellDeleter> m_pCastSpell; // the spell being cast; owned
+    CItem* m_pUseItem = nullptr;             // the item being used; not owned
+    std::unique_ptr<CProjectile, CCastProjectileDeleter> m_pCastProjectile; // built for the cast or use; owned
+    uint8_t m_nActionWeaponSlot = 0;         // the selected weapon slot when the action began
+    uint8_t m_nActionWeaponAbility = 0;      // and its ability
+    uint32_t m_bCastDisrupted = 0;           // damage or sleep broke the step's casting
+    int16_t m_nAttackCounter = 0;            // the attack bodies' count
+    uint8_t m_nSwingState = 0;               // the single attack's state
+    uint32_t m_nSwingValue = 0;              // and its value
+    int32_t m_nDialogRequestState = 0;       // the dialog request to the host
+    int16_t m_nMoveCounter = 0;              // the walk to a point's count
+    uint32_t m_nFeedbackMark1 = 0;           // kept by the feedback lines
+    uint32_t m_nFeedbackMark2 = 0;           //
+    // ==== end of the action dispatcher ====
 };

@@ -406,20 +406,6 @@ void CGameSprite::ActionLoop()
         StepCurrentAction(true);
 }
 
-void CGameSprite::StepCurrentAction(bool bTakeNext)
-{
-    if (bTakeNext && GetCurrentAction().GetActionId() == 0 && GetQueueLength() > 0) {
-        CScriptAction next;
-        SetCurrentAction(GetNextAction(next));
-    }
-    if (GetCurrentAction().GetActionId() == 0) {
-        m_nLastActionResult = kActionIdle;
-        return;
-    }
-    m_nLastActionResult = kActionIdle;
-    ProcessAction();
-}
-
 void CGameSprite::RunInstantActions(bool bTakeNext)
 {
     if (bTakeNext && !IsInstantNow(GetCurrentAction().GetActionId()) && GetCurrentAction().GetActionId() == 0 &&

@@ -11,26 +11,6 @@
 #include "creature/GameSprite.h"
 #include "game/VisGame.h"
 
-namespace {
-
-constexpr int16_t kActionMoveToArea = 110;
-
-
-}  // namespace
-
-int16_t CGameSprite::ExecuteAction()
-{
-    const CScriptAction& action = GetCurrentAction();
-    if (action.GetActionId() != kActionMoveToArea)
-        return CGameAIObject::ExecuteAction();
-    CResRef loading;
-    loading = action.GetString2();
-    const int16_t nResult = MoveBetweenAreas(action.GetString1(), action.GetDest().x, action.GetDest().y,
-                                             uint16_t(action.GetInt1()), loading, action.GetInt2());
-    SetActionResult(nResult);
-    return nResult;
-}
-
 void CGameSprite::TransferToArea(CGameArea* pArea, const CPoint& pt, uint16_t nFacing)
 {
     const CPoint cell = CAreaSearchMap::PixelToSearchCell(pt);

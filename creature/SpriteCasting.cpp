@@ -47,13 +47,6 @@ void CGameSprite::RollCastingSurge(const CSpellLink& spell, CGameObject* pTarget
     m_nSurges++;
 }
 
-void CGameSprite::SetCurrentAction(const CScriptAction& action)
-{
-    m_bCastingStarted = 0;
-    CGameAIObject::SetCurrentAction(action);
-    m_nAnnouncedActionId = action.GetActionId();
-}
-
 void CGameSprite::ModifyEffectsParameter1(uint16_t nOpcode, int32_t nDelta)
 {
     m_timedEffects.ModifyParameter1(nOpcode, nDelta, true);

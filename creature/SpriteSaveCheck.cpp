@@ -49,7 +49,7 @@ bool CGameSprite::CanSaveGame(uint32_t& nStrref, uint32_t nFlag)
         return false;
     }
     const int16_t nCurrent = GetCurrentAction().GetActionId();
-    const int16_t nAnnounced = m_nAnnouncedActionId;
+    const int16_t nAnnounced = m_nAnnouncedAction;
     const bool bBusy = !IsFreeToAct() || InList(std::begin(kHeldActions), std::end(kHeldActions), nCurrent) ||
                        InList(std::begin(kHeldAnnounced), std::end(kHeldAnnounced), nAnnounced) ||
                        (nAnnounced == kAnnouncedWithText && !GetCurrentAction().GetString1().IsEmpty()) ||

@@ -121,6 +121,8 @@ CGameRules::CGameRules()
         m_pKitTables[i]->Load(resRef);
     }
     m_instantActions.Build(m_idsInstant);
+    m_sleepActions.Build(m_idsACTSLEEP, true);
+    m_noDecodeActions.Build(m_idsNoDecode);
 }
 
 CGameRules::~CGameRules()

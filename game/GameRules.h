@@ -297,6 +297,10 @@ public:
     const CIdsTable& GetNoDecodeTable() const { return m_idsNoDecode; }
     // Action ids that run in the same tick as the action before them.
     bool IsInstantAction(int16_t nId) const { return m_instantActions.Contains(nId); }
+    // Action ids that a sleeping or dead creature still carries out
+    // ("ACTSLEEP"), and those whose objects are not decoded ("NoDecode").
+    bool IsSleepAction(int16_t nId) const { return m_sleepActions.Contains(nId); }
+    bool IsNoDecodeAction(int16_t nId) const { return m_noDecodeActions.Contains(nId); }
     // The calendar of the date tokens.
     const C2DArray& GetMonthsTable() const { return m_tMONTHS; }
     const C2DArray& GetYearsTable() const { return m_tYEARS; }
@@ -356,6 +360,8 @@ private:
 #undef OSTREL_DECLARE_IDS
 #undef OSTREL_DECLARE_KITS
     CActionIdSet m_instantActions;  // the ids of "Instant", built once
+    CActionIdSet m_sleepActions;    // the ids of "ACTSLEEP", built once
+    CActionIdSet m_noDecodeActions; // the ids of "NoDecode", built once
 };
 
 // The banter settings that the banter queries fall back to; the main game

@@ -517,6 +517,13 @@ public:
         m_nLootingContainerId = nContainerId, m_nLootingCreatureId = nCreatureId;
     }
     int32_t GetLootingContainerId() const { return m_nLootingContainerId; }
+    // The object for which the container panel was opened; -1 none.
+    int32_t GetOpenContainerUser() const { return m_nOpenContainerUser; }
+    void SetOpenContainerUser(int32_t nId) { m_nOpenContainerUser = nId; }
+    // A debug key's command, as the key handler runs it; the handler's
+    // commands come with the world screen's keys, and the key is kept.
+    void RunDebugKey(char ch) { m_chLastDebugKey = ch; }
+    char GetLastDebugKey() const { return m_chLastDebugKey; }
     int32_t GetLootingCreatureId() const { return m_nLootingCreatureId; }
     // The living party member that a rule picks (kinds 1..7: lowest level,
     // highest level, most hurt, least hurt, a male fighter, highest armour
@@ -851,6 +858,7 @@ private:
     uint8_t m_nPointerState = 4;                // 4: the active screen chooses the pointer
     int32_t m_nOpenContainerId = -1;            // the open container
     int32_t m_nOpenContainerUser = -1;          // who opened it
+    char m_chLastDebugKey = 0;                  // the last debug key run
     int32_t m_nStateArgument = 0;               // argument of the input state
     CMultiplayerPermissions m_localPermissions; // the local player's permissions
     CMultiplayerSettings m_multiplayerSettings; // the session settings

@@ -286,6 +286,36 @@ void CMessageSetAreaName::Run()
         pSprite->SetAreaName(m_resRef);
 }
 
+void CMessageSetTimesTalkedTo::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->SetTimesTalkedTo(m_value);
+}
+
+void CMessageAnnounceAction::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->SetAnnouncedActionId(int16_t(m_value));
+}
+
+void CMessageSetStandStillAllowed::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->SetStandStillAllowed(m_value);
+}
+
+void CMessageExpireEffects::Run()
+{
+    CGameSprite* pSprite = TargetSprite(GetTarget());
+    CVisGame* pGame = Game();
+    if (pSprite == nullptr || pGame == nullptr)
+        return;
+    const uint32_t nNow = pGame->GetWorldTimer().GetGameTime();
+    pSprite->GetTimedEffectList().RemoveExpiring(*pSprite, nNow, m_value);
+    pSprite->GetEquippedEffectList().RemoveExpiring(*pSprite, nNow, m_value);
+    pSprite->SetMorale(10);
+}
+
 void CMessageSetDisplayMode::Run()
 {
     if (CGameSprite* pSprite = TargetSprite(GetTarget()))

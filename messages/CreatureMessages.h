@@ -8,8 +8,9 @@
 // nothing here until that code takes it. The creature's walks, effect pass
 // and effect intake run theirs: clear path (20), set path (42), path
 // request, stop talking (6), the arrival signal (58, 61), colours (10, 11),
-// display mode (38), map viewer (66), effect visuals (67) and the list
-// images (114, 128).
+// display mode (38), map viewer (66), effect visuals (67), the list
+// images (114, 128), times talked to (48), the announced action (71),
+// expiring effects (113) and the stand-still permission (121).
 
 #include <cstdint>
 #include <vector>
@@ -157,6 +158,8 @@ public:
 class CMessageSetTimesTalkedTo : public CValueMessage<48, 4, uint32_t> {
 public:
     using CValueMessage::CValueMessage;
+    // The creature's count of conversations takes the value.
+    void Run() override;
 };
 // The creature takes the replacement step; the id names the creature.
 class CMessageApplyReplacement : public CObjectMessage {
@@ -180,6 +183,8 @@ public:
 class CMessageAnnounceAction : public CValueMessage<71, 2, uint16_t> {
 public:
     using CValueMessage::CValueMessage;
+    // The creature's announced action, which its save check reads.
+    void Run() override;
 };
 class CMessageSetActivity : public CValueMessage<108, 2, uint32_t> {
 public:
@@ -202,6 +207,8 @@ public:
 class CMessageSetStandStillAllowed : public CValueMessage<121, 3, uint8_t> {
 public:
     using CValueMessage::CValueMessage;
+    // Whether the creature may stand still to talk.
+    void Run() override;
 };
 
 // ---- dialogs
@@ -319,6 +326,9 @@ public:
 class CMessageExpireEffects : public CValueMessage<113, 2, uint32_t> {
 public:
     using CValueMessage::CValueMessage;
+    // Both effect lists lose the timed effects that end within the span
+    // from now, and morale returns to 10.
+    void Run() override;
 };
 
 // ---- the game

@@ -48,6 +48,11 @@ public:
     // The object whose position the view keeps; -1 none.
     void SetFollowObject(uint32_t nId) { m_nFollowObject = nId; }
     uint32_t GetFollowObject() const { return m_nFollowObject; }
+    // The party's bored remark waits again: the idle count goes back to 0,
+    // and with 0 the next world update starts counting afresh.
+    void RestartBoredTimer(int32_t bStarted) { m_bBoredTimerStarted = bStarted, m_nBoredTimer = 0; }
+    int32_t GetBoredTimer() const { return m_nBoredTimer; }
+    int32_t GetBoredTimerStarted() const { return m_bBoredTimerStarted; }
     // The pointer at a window point, as the engine slots receive it: kept,
     // in order, and handed to the visible area (screens/ScreenWorldPointer.cpp),
     // which leaves the points over panels alone.
@@ -358,6 +363,8 @@ private:
     uint32_t m_worldTimers[2] = {};                   // the scripts' countdowns A and B, ticks
     uint8_t m_worldFlags[2] = {};                     // the scripts' flags A and B
     uint32_t m_nFollowObject = uint32_t(-1);          // object kept in view, -1 none
+    int32_t m_nBoredTimer = 0;                        // ticks since the last bored remark
+    int32_t m_bBoredTimerStarted = 0;                 // 0: the next active tick restarts the count
     std::vector<CPointerEvent> m_pointerEvents;       // scripted pointer buttons, in order
     CString m_strMovie;                               // last movie asked for
     CPoint m_ptScrollTarget{-1, -1};                  // centre a scroll moves to

@@ -17,7 +17,6 @@ constexpr int16_t kNextAction = 178;
 enum EActionRow : uint8_t {
     kRowPending,         // a body or inline work still to come; fails until then
     kRowNotImplemented,  // no interpreter handles it
-    kRowCreature,        // creature behaviour; on other objects it fails
     kRowHere,            // finished by the dispatch itself
 };
 
@@ -35,16 +34,6 @@ constexpr std::array<uint8_t, kActionIds> MakeRows()
     std::array<uint8_t, kActionIds> rows{};
     Mark(rows, {{2, 2}, {4, 4}, {32, 32}, {35, 35}, {37, 37}, {41, 46}, {70, 81}, {318, 319}, {358, 358}},
          kRowNotImplemented);
-    Mark(rows,
-         {{3, 3},     {5, 6},     {8, 15},    {17, 18},   {19, 19},   {20, 25},   {27, 27},   {29, 29},
-          {31, 31},   {33, 34},   {38, 40},   {47, 48},   {69, 69},   {84, 85},   {87, 89},   {90, 94},
-          {95, 96},   {97, 105},  {107, 108}, {110, 112}, {119, 119}, {124, 124}, {127, 130}, {134, 135},
-          {137, 139}, {142, 142}, {145, 150}, {152, 152}, {166, 166}, {168, 168}, {174, 176}, {179, 180},
-          {182, 182}, {184, 184}, {191, 192}, {194, 194}, {198, 198}, {200, 200}, {206, 208}, {215, 215},
-          {219, 219}, {221, 225}, {229, 229}, {239, 239}, {242, 243}, {257, 258}, {260, 260}, {265, 267},
-          {270, 270}, {274, 274}, {276, 277}, {279, 285}, {288, 290}, {293, 294}, {296, 297}, {322, 322},
-          {324, 324}, {334, 334}, {336, 336}, {339, 339}, {345, 345}, {350, 350}, {354, 356}},
-         kRowCreature);
     Mark(rows, {{0, 1}, {36, 36}, {86, 86}, {kNextAction, kNextAction}}, kRowHere);
     return rows;
 }

@@ -280,6 +280,11 @@ public:
     uint8_t GetReaction(const CGameSprite& creature) const;
 
 protected:
+    // For interpreters of derived objects that install and step actions
+    // themselves: the step count of the current action and the executing
+    // flag.
+    void SetTicksInAction(uint16_t n) { m_nTicksInAction = n; }
+    void SetExecuting(bool b) { m_bExecuting = b ? 1 : 0; }
     // The pending triggers, for the reactions of objects that mark them.
     std::list<CScriptTrigger>& PendingTriggers() { return m_pendingTriggers; }
     // One run of the base interpreter's dispatch on the current action.

@@ -141,12 +141,12 @@ const CIdsEntry* CIdsTable::FindById(int32_t nId) const
     return nullptr;
 }
 
-void CActionIdSet::Build(const CIdsTable& table)
+void CActionIdSet::Build(const CIdsTable& table, bool bWithZero)
 {
     m_bits.reset();
     for (int n = 0; n < table.GetCount(); n++) {
         const int32_t nId = table.GetEntry(n).m_nId;
-        if (nId != 0 && nId >= INT16_MIN && nId <= INT16_MAX)
+        if ((nId != 0 || bWithZero) && nId >= INT16_MIN && nId <= INT16_MAX)
             m_bits.set(uint16_t(nId));
     }
 }

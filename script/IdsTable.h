@@ -68,11 +68,14 @@ private:
 
 // Membership of action ids in a table, built once from its entries: one bit
 // test per question where FindById would walk an unindexed list. Answers as
-// FindById does for every 16-bit id except 0, which is never a member: the
-// empty action stands for nothing to do, and unreadable lines repeat it.
+// FindById does for every 16-bit id except 0, which is a member only when
+// asked for: the empty action stands for nothing to do, and unreadable lines
+// repeat it, but a table of what a sleeper may still do lists it on purpose.
 class CActionIdSet {
 public:
-    void Build(const CIdsTable& table);
+    // Id 0 is left out unless bWithZero: for most tables it stands for
+    // the empty action, which no table means to list.
+    void Build(const CIdsTable& table, bool bWithZero = false);
     bool Contains(int16_t nId) const { return m_bits.test(uint16_t(nId)); }
 
 private:

@@ -142,18 +142,6 @@ protected:
         AreaTest::TearDown();
     }
 
-    CObjectMessageHandler& Handler() { return m_pApp->GetObjectMessageHandler(); }
-
-    template <class T>
-    std::vector<const T*> Queued()
-    {
-        std::vector<const T*> found;
-        for (int n = 0; n < Handler().GetQueuedCount(); n++)
-            if (const auto* pMessage = dynamic_cast<const T*>(Handler().GetQueued(n)))
-                found.push_back(pMessage);
-        return found;
-    }
-
     bool DoorMarked(const CPoint& cell) const
     {
         return (m_pArea->GetSearchMap().GetCellFlags(cell) & CAreaSearchMap::kDoorMark) != 0;

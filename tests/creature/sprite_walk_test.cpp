@@ -611,7 +611,11 @@ TEST_F(SpriteWalkTest, FollowOffsetAsksEveryEighthStep)
     CGameSprite* p = Creature(area, CPoint(500, 400));
     Probe(p).m_nWalkMode = 0;
     m_pGame->GetSelectionGroup().AddMember(pLeader->GetId());
+    // Installing the action draws its follow phase (0..7 at luck 0); this
+    // seed's first draw starts it at 0.
+    SeedRandom(3);
     p->SetCurrentAction(CScriptAction(47, CPoint(2, 1), 0, 0));
+    ASSERT_EQ(p->GetFollowSteps(), 0);
     EXPECT_EQ(p->FollowAtOffset(nullptr), -2);
 
     // The goal moves on every step: a request on steps 0 and 8 only.

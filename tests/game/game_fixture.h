@@ -15,6 +15,7 @@
 #include "creature/cre_writer.h"
 #include "game/VisGame.h"
 #include "libsql/sql.h"
+#include "messages/ObjectMessageHandler.h"
 #include "resource/Res.h"
 #include "ui/GameCursor.h"
 #include "ui/Menu.h"
@@ -112,6 +113,20 @@ protected:
                 out.push_back(uint8_t(v >> (8 * i)));
         out.insert(out.end(), data.begin(), data.end());
         return out;
+    }
+
+    CObjectMessageHandler& Handler() { return m_pApp->GetObjectMessageHandler(); }
+
+    // The queued messages of one class, oldest first.
+    template <class T>
+    std::vector<const T*> Queued()
+    {
+        std::vector<const T*> found;
+        for (int n = 0; n < Handler().GetQueuedCount(); n++) {
+            if (const auto* pMessage = dynamic_cast<const T*>(Handler().GetQueued(n)))
+                found.push_back(pMessage);
+        }
+        return found;
     }
 
     COstrelMesoth* m_pApp = nullptr;

@@ -40,19 +40,6 @@ protected:
         m_pApp->GetTlkTable().LoadOverrides();
     }
 
-    CObjectMessageHandler& Handler() { return m_pApp->GetObjectMessageHandler(); }
-
-    // The queued messages of one class, oldest first.
-    template <class T>
-    std::vector<const T*> Queued()
-    {
-        std::vector<const T*> found;
-        for (int n = 0; n < Handler().GetQueuedCount(); n++) {
-            if (const auto* pMessage = dynamic_cast<const T*>(Handler().GetQueued(n)))
-                found.push_back(pMessage);
-        }
-        return found;
-    }
 
     // The texts of the message-log lines made of texts: "name|text".
     std::vector<std::string> Lines()

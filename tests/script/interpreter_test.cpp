@@ -1,6 +1,6 @@
 // The action interpreter: every id from 0 to 400 on a container and on a
-// creature stores its result as the action result and ends with the
-// executing flag clear; the rows finished by the dispatch itself; the next
+// creature (the creature's own ids through its dispatcher) stores its result
+// as the action result and ends with the executing flag clear; the rows finished by the dispatch itself; the next
 // action chained into the same run; the interruption lock.
 #include "object_fixture.h"
 
@@ -65,7 +65,11 @@ void RunEveryId(CGameAIObject& object)
         object.ClearActions(false);
         object.SetCurrentAction(CScriptAction(uint16_t(nId), CObjectSpecifier(), 1, 0, 0));
         const int16_t nResult = object.ExecuteAction();
-        if (!HasGameBody(nId)) {
+        // A creature carries out its own ids, and the next-action marker
+        // with them; its own tests check those.
+        const bool bCreatureOwn = object.GetObjectType() == CGameObject::kTypeSprite &&
+                                  (CGameSprite::GetActionRow(int16_t(nId)) != nullptr || nId == 178);
+        if (!HasGameBody(nId) && !bCreatureOwn) {
             EXPECT_EQ(nResult, ExpectedResult(nId, object)) << "id " << nId;
         }
         EXPECT_EQ(object.GetActionResult(), nResult) << "id " << nId;

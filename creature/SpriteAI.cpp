@@ -136,6 +136,9 @@ void CGameSprite::ProcessAI()
         }
     }
 
+    // Feedback lines kept while a dialog held the message window.
+    ReplayDeferredFeedback();
+
     const bool bRunning = WorldTimeRuns();
     if (bRunning && m_nScriptPauseTime > 0)
         m_nScriptPauseTime--;

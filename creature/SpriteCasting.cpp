@@ -50,6 +50,7 @@ void CGameSprite::RollCastingSurge(const CSpellLink& spell, CGameObject* pTarget
 void CGameSprite::SetCurrentAction(const CScriptAction& action)
 {
     m_bCastingStarted = 0;
+    ClearFeedbackThrottles();
     CGameAIObject::SetCurrentAction(action);
     m_nAnnouncedActionId = action.GetActionId();
 }

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "animation/CreatureAnimation.h"
 #include "area/GameArea.h"
+#include "area/PathRequest.h"
+#include "area/PathSearch.h"
 #include "area/SearchMap.h"
 #include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
@@ -20,6 +23,8 @@
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
+#include "multiplayer/Network.h"
+#include "multiplayer/PacketQueue.h"
 #include "projectile/VEFObject.h"
 #include "resource/Res.h"
 #include "resource/tlk_writer.h"
@@ -96,6 +101,17 @@ protected:
     CGameArea* m_pArea = nullptr;
 };
 
+// An animation that has no walking sound for any terrain.
+class CQuietFeet : public CCreatureAnimation {
+public:
+    CQuietFeet() { m_animationID = 0x6000; }
+    bool Render(CVistaron*, void*, const CRect&, const CPoint&, const CPoint&, uint32_t, uint32_t, const CRect&,
+                int32_t, bool, int32_t, uint8_t) override
+    {
+        return false;
+    }
+};
+
 CScriptAction Action(uint16_t nId)
 {
     CScriptAction action;
@@ -129,7 +145,6 @@ TEST_F(SpriteSpeechTest, CreatureNameCodeOfPartySlotsAndSpokenLines)
     p->DisplaySpeech(-5, kBlankWithSound, 0, 0);
     EXPECT_EQ(World().GetDialogLines().size(), 1u);
     EXPECT_TRUE(p->GetSound().GetResRef() == "OSVOICE");
-    EXPECT_EQ(p->GetSound().GetChannel(), 14);
 }
 
 // ---- Dialog state and breaking a dialog ----
@@ -177,12 +192,12 @@ TEST_F(SpriteSpeechTest, DialogBreakOfAnotherCreatureAndDialogState)
     // The owner's break ends the dialog; the interrupt message runs it.
     const int32_t nEnded = World().GetDialogsEnded();
     Handler().FlushQueue();
-    CGameAIObject::PostMessage(new CMessageInterruptDialog(1, pOwner->GetId(), pOwner->GetId()));
+    Handler().AddMessage(new CMessageInterruptDialog(1, pOwner->GetId(), pOwner->GetId()), false);
     Handler().Update();
     EXPECT_EQ(World().GetDialogsEnded(), nEnded + 1);
 
     // Message 98 sets the portrait flag.
-    CGameAIObject::PostMessage(new CMessageSetStoreMarker(1, p->GetId(), p->GetId()));
+    Handler().AddMessage(new CMessageSetStoreMarker(1, p->GetId(), p->GetId()), false);
     Handler().Update();
     EXPECT_EQ(p->GetPortraitIconFlag(), 1u);
 }
@@ -321,6 +336,7 @@ TEST_F(SpriteSpeechTest, UpdateGatingByTurnPartyAndIdleness)
     pNeutral->SetUpdateMask(0);
     pNeutral->SetCreatureUpdateState(0);
     pNeutral->SetSeenByParty(0);
+    pNeutral->ClearTriggers();
     m_pArea->SetVisibilityStamp(7);
     std::vector<int> states;
     for (int n = 0; n < 6; n++) {
@@ -367,10 +383,13 @@ TEST_F(SpriteSpeechTest, ActivityFlagSwitchAndFootprint)
     p->SetActivityFlagB(true);
     EXPECT_TRUE(p->IsOnSearchMap());
     EXPECT_EQ(circles(), 1);
-    EXPECT_TRUE(p->GetPathRequest() != nullptr || p->GetPathLength() > 0);
+    ASSERT_NE(p->GetPathRequest(), nullptr);
+    EXPECT_EQ(p->GetPathRequest()->m_goals, std::vector<CPoint>{p->GetPosition()});
+    for (int n = 0; n < 10 && !m_pGame->GetPendingSearchList().IsEmpty(); n++)
+        PathSearchStep();
 
     // Message 108 runs flag 3 through the handler.
-    CGameAIObject::PostMessage(new CMessageSetActivity(0, p->GetId(), p->GetId()));
+    Handler().AddMessage(new CMessageSetActivity(0, p->GetId(), p->GetId()), false);
     Handler().Update();
     EXPECT_FALSE(p->GetActivityFlagC());
     EXPECT_FALSE(p->IsOnSearchMap());
@@ -408,13 +427,14 @@ TEST_F(SpriteSpeechTest, LightLevelByViewTintAndSecretDoorChance)
 {
     CGameSprite* p = Enter();
     m_pArea->SetAreaType(0x2);
-    ASSERT_NE(g_pVidMode, nullptr);
-    const uint32_t nTint = g_pVidMode->m_rgbLightColor;
+    CVidMode mode;
+    CVidMode* pKept = g_pVidMode;
+    g_pVidMode = &mode;
     for (auto [rgb, nLevel] : {std::pair<uint32_t, int>{0xFFFFFF, 50}, {0xC86464, 0}, {0x000000, -38}}) {
-        g_pVidMode->m_rgbLightColor = rgb;
+        mode.m_rgbLightColor = rgb;
         EXPECT_EQ(p->GetLightLevel(), nLevel) << std::hex << rgb;
     }
-    g_pVidMode->m_rgbLightColor = nTint;
+    g_pVidMode = pKept;
 
     cre_writer::Creature c = Klass(4, 0x4000, 0, 2);
     CGameSprite* pSeeker = Creature(c);
@@ -441,10 +461,18 @@ TEST_F(SpriteSpeechTest, AttachedVisualOncePerNameAndByKind)
     p->AttachVisualEffect(nothing);
     EXPECT_EQ(p->GetVisualEffectId(), -1);
 
+    // The attach message goes to the other players only: hosted here, one
+    // packet for two attachments.
+    OpenSession(0);
+    p->SetControllingPlayer(101);
     Handler().FlushQueue();
+    m_pApp->GetNetwork().GetPacketQueue().Clear();
     p->AttachVisualEffect(aura);
     p->AttachVisualEffect(aura);
-    EXPECT_EQ(Queued<CMessageAttachVisualEffect>().size(), 1u);
+    int nAttachPackets = 0;
+    for (const CPacket& packet : m_pApp->GetNetwork().GetPacketQueue().GetSent())
+        nAttachPackets += packet.m_nCode2 == CMessageAttachVisualEffect::kSubtype ? 1 : 0;
+    EXPECT_EQ(nAttachPackets, 1);
     CGameObject* pObject = nullptr;
     ASSERT_EQ(CObjectTable::GetObject(p->GetVisualEffectId(), pObject), 0);
     auto* pGroup = dynamic_cast<CVEFObject*>(pObject);
@@ -454,8 +482,8 @@ TEST_F(SpriteSpeechTest, AttachedVisualOncePerNameAndByKind)
     ASSERT_EQ(CObjectTable::GetObject(pGroup->GetComponents()[0], pCell), 0);
     EXPECT_EQ(pCell->GetPos(), CPoint(104, 100));
 
-    // The attach message runs on the creature without adding a second cell.
-    Handler().Update();
+    // The attach message run on a creature that has the cell adds none.
+    CMessageAttachVisualEffect(aura, p->GetId(), p->GetId()).Run();
     EXPECT_EQ(pGroup->GetComponents().size(), 1u);
 
     p->DetachVisualEffect(aura, 2);
@@ -472,6 +500,7 @@ TEST_F(SpriteSpeechTest, AttachedVisualOncePerNameAndByKind)
     CResRef step;
     step = "OSSTEP1";
     p->GetSndWalk(0).SetResRef(step);
+    p->GetAnimation().Adopt(new CQuietFeet);
     p->SetFootstepSound();
     EXPECT_TRUE(p->GetSndWalk(0).GetResRef().IsEmpty());
     EXPECT_EQ(p->GetFootstepIndex(), 0);

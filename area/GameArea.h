@@ -292,6 +292,10 @@ public:
     // ---- Battle state ----
     int32_t GetSongTimer() const { return m_nSongTimer; }
     void SetSongTimer(int32_t n) { m_nSongTimer = n; }
+    // Changes whenever what the party sees here may have changed; a creature
+    // compares it with the copy it took at its last visibility update.
+    uint8_t GetVisibilityStamp() const { return m_nVisibilityStamp; }
+    void SetVisibilityStamp(uint8_t n) { m_nVisibilityStamp = n; }
     int32_t GetBattleCountdown() const { return m_nBattleCountdown; }
     void SetBattleCountdown(int32_t n) { m_nBattleCountdown = n; }
 
@@ -527,6 +531,7 @@ public:
     uint8_t m_bSongStarted = 0;        // it starts at once
     int32_t m_nKeyboardScroll = 0;     // non-zero: the view scrolls at the keyboard's speed
     int32_t m_nSongTimer = -45;        // battle-music countdown: 150 as a battle song starts, -45 new
+    uint8_t m_nVisibilityStamp = 0;    // see GetVisibilityStamp
     int32_t m_nBattleCountdown = 0;    // counted down by the area update while above 0
     uint8_t m_nScrollState = 0;        // how the view scrolls; 0 not at all
     int32_t m_nKey = 0;                // session key given while it loaded

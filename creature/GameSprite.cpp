@@ -96,14 +96,6 @@ void CGameSprite::RestoreTypeAI()
 }
 
 
-CString CGameSprite::GetName() const
-{
-    CString strName;
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->FetchString(strName, m_baseStats.m_nameStrref);
-    return strName;
-}
-
 // The colour table at its major colour, the third of the record's seven.
 uint32_t CGameSprite::GetNameColor() const
 {

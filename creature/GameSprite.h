@@ -44,6 +44,34 @@ struct CTlkString;
 class CPathRequest;
 class CParticleEmitter;
 
+// What a creature last sent to the other players in its creature-state
+// message, kept field by field so that only changes travel (the fields mean
+// what the message's fields mean). The buffers are owned.
+class CCreatureSyncState {
+public:
+    CCreatureSyncState() { Reset(0); }
+    CCreatureSyncState(const CCreatureSyncState&) = delete;
+    CCreatureSyncState& operator=(const CCreatureSyncState&) = delete;
+    // Frees both buffers and zeroes everything; the argument is kept.
+    void Reset(uint32_t nArgument);
+
+    std::unique_ptr<uint8_t[]> m_pBuffer;
+    uint16_t m_nBufferCount1 = 0, m_nBufferCount2 = 0;
+    CPoint m_pt1;
+    int32_t m_nValue1 = 0;
+    CPoint m_pt2;
+    int32_t m_nValue2 = 0, m_nValue3 = 0;
+    int16_t m_group1[3] = {}, m_group2[3] = {};
+    int16_t m_nShort1 = 0, m_nShort2 = 0;
+    std::unique_ptr<uint8_t[]> m_pBuffer2;
+    int32_t m_values5[5] = {};
+    int32_t m_nValue4 = 0;
+    CString m_str;
+    int32_t m_pair[2] = {};
+    int32_t m_four[4] = {};
+    uint32_t m_nResetArgument = 0;
+};
+
 class CGameSprite : public CGameAIObject {
 public:
     OSTREL_POOLED_NEW(CGameSprite)
@@ -183,7 +211,11 @@ public:
 
     bool IsBuilt() const { return m_bBuilt; }
 
-    uint32_t GetNameStrRef() const { return m_baseStats.m_nameStrref; }
+    // The name strref of the record (-1 none) or, without one, the name
+    // code of its party slot: -(slot) - 2, -2 outside the party.
+    int32_t GetNameStrRef() const;
+    // The record's own name strref, -1 when it has none.
+    uint32_t GetOwnNameStrRef() const { return m_baseStats.m_nameStrref; }
     // The second name word of the base statistics (record 0x0C).
     uint32_t GetSecondNameStrRef() const { return m_baseStats.m_apparentNameStrref; }
     // The first two words of the base statistics: the name strref, which
@@ -192,7 +224,8 @@ public:
     {
         m_baseStats.m_nameStrref = nName, m_baseStats.m_apparentNameStrref = nSecond;
     }
-    // The display name: the talk table's text of the name strref.
+    // The display name: the talk table's text of the name strref; without
+    // one the name the loader or the player gave.
     CString GetName() const;
     uint32_t GetFlags() const { return m_baseStats.m_flags; }
     uint32_t GetStateFlags() const { return m_baseStats.m_generalState; }
@@ -314,9 +347,13 @@ public:
     // third must be set for the creature to be found as a target.
     bool GetActivityFlagA() const { return m_bActivityFlagA != 0; }
     bool GetActivityFlagB() const { return m_bActivityFlagB != 0; }
-    void SetActivityFlagB(bool b) { m_bActivityFlagB = b ? 1 : 0; }
+    // Switching the second or third flag takes the creature out of the
+    // world (path, circle, footprint or cell count) when it goes off and
+    // puts it back when all three are on again; the third does nothing for
+    // an unchanged value and only stores it outside an area.
+    void SetActivityFlagB(bool b);
     bool GetActivityFlagC() const { return m_bActivityFlagC != 0; }
-    void SetActivityFlagC(bool b) { m_bActivityFlagC = b ? 1 : 0; }
+    void SetActivityFlagC(bool b);
     // Its orders and the targets picked for them.
     CSpriteOrders& GetOrders() { return m_orders; }
     // The selection marker's second ring.
@@ -579,9 +616,12 @@ public:
     bool HasCachedState() const { return m_bCachedState != 0; }
     void SetCachedState() { m_bCachedState = 1; }
     void ClearCachedState() { m_bCachedState = 0; }
-    void SetDialogState(int32_t nState, int32_t nWait) { m_nDialogState = nState, m_nDialogWait = nWait; }
+    // The dialog flag and dialog mode (1 or 2 in use); storing them redraws
+    // its portrait.
+    void SetDialogState(int32_t nState, int32_t nWait);
     int32_t GetDialogState() const { return m_nDialogState; }
     int32_t GetDialogWait() const { return m_nDialogWait; }
+    int32_t GetDialogMode() const { return m_nDialogWait; }
     // The saved-character entry of the game file: where it stands (or
     // remembers to stand), its buttons, name, counters and statistics.
     // bNoArea 1 marks the entry as not placing the creature (bit 0x8000).
@@ -601,9 +641,12 @@ public:
     // Experience of the base statistics.
     uint32_t GetBaseXP() const { return m_baseStats.m_xp; }
     void SetBaseXP(uint32_t n) { m_baseStats.m_xp = n, m_derivedStats.m_xp = n; }
-    // The modal state (0..4).
+    // The modal state (0..4): none, singing, searching, hiding, turning.
+    // A change shows the old state's closing line and the new one's opening
+    // line; with bRefresh the action bar is rebuilt when the creature leads
+    // the selection.
     uint8_t GetModalState() const { return m_nModalState; }
-    void SetModalState(uint8_t n) { m_nModalState = n; }
+    void SetModalState(uint8_t n, bool bRefresh = false);
     // The quick-spell and quick-item buttons.
     static constexpr int kQuickSpells = 3;
     static constexpr int kQuickItems = 3;
@@ -723,9 +766,10 @@ public:
     // The second saved specifier: the record's, which the experience rules
     // read the class of.
     const CObjectSpecifier& GetBaseSpecifier() const { return m_typeAIOriginal; }
-    // A feedback line of a kind with its value. The feedback display comes
-    // with the message window's options; until then the last one asked for
-    // is kept.
+    // A feedback line of a kind with its five numbers (a, b, c, d, e; d is
+    // usually a strref) and a text (creature/SpriteFeedback.cpp): spoken,
+    // posted as a display message, or a sound-set entry, each gated by the
+    // effect-text level. The last kind asked for is kept.
     void FeedBack(uint16_t nKind, int32_t nValue, int32_t n1, int32_t n2, uint32_t nStrref, int32_t n3,
                   const CString& strText);
     uint16_t GetLastFeedBackKind() const { return m_nLastFeedBackKind; }
@@ -1234,10 +1278,10 @@ public:
     // The last n memorised spells of a level (0-based) are forgotten.
     void TrimMemorizedMage(int nLevel, int nCount);
     void TrimMemorizedPriest(int nLevel, int nCount);
-    // A visual effect of that resource attached to the creature, unless one
-    // is attached already.
+    // A VVC or BAM resource shown on the creature for as long as it is
+    // attached: one component of its visual-effect group in its area
+    // (creature/SpriteVisuals.cpp).
     void AttachVisualEffect(const CResRef& resRef);
-    const CResRef& GetAttachedVisual() const { return m_attachedVisual; }
     // The rule adjustments at the end of a rebuild; they end the initial
     // evaluation.
     void FinishStats();
@@ -1568,8 +1612,8 @@ private:
     uint8_t m_bDeleteOnLeave = 1;          // leaving its area deletes it
     int32_t m_idVisualEffect = -1;         // its attached visual effect
     uint8_t m_bInitialEvaluation = 1;      // the first effect pass is still to run
-    int32_t m_nFeedbackCooldown1 = 0;      // ticks before the next feedback lines
-    int32_t m_nFeedbackCooldown2 = 0;
+    int32_t m_nFeedbackCooldown1 = 0;      // AI steps before feedback kind 14 may show again
+    int32_t m_nFeedbackCooldown2 = 0;      // and kind 15
     int32_t m_nAIStepCountdown = 0;        // AI step countdown
     int32_t m_nItemExpiryCountdown = 0;    // AI steps to the next item expiry
     uint8_t m_bInStore = 0;                // trading in a store
@@ -1728,7 +1772,6 @@ private:
     uint8_t m_visualFlags[3] = {};         // effect visuals A, B, C shown
     int32_t m_nMarkerTargetCount = 0;      // selected creatures aiming at it
     CPoint m_ptStep{0, 0};                 // per-tick step of the walk, 1/1024 pixel
-    CResRef m_attachedVisual;              // the visual effect attached, empty for none
     // ==== end of the effect pass and receiving effects ====
 
     // ==== Drawing, markers, the impact visual and arc moves
@@ -2073,7 +2116,80 @@ private:
     uint32_t m_nSwingValue = 0;              // and its value
     int32_t m_nDialogRequestState = 0;       // the dialog request to the host
     int16_t m_nMoveCounter = 0;              // the walk to a point's count
-    uint32_t m_nFeedbackMark1 = 0;           // kept by the feedback lines
-    uint32_t m_nFeedbackMark2 = 0;           //
     // ==== end of the action dispatcher ====
+
+    // ==== Names, speech, feedback lines, update gating, modal states and
+    //      attached visuals (creature/SpriteSpeech.cpp, SpriteFeedback.cpp,
+    //      SpriteGating.cpp, SpriteVisuals.cpp) ====
+public:
+    // A feedback line asked for while a dialog holds the message window;
+    // replayed once the dialog is over.
+    struct CFeedbackRecord {
+        uint16_t m_nKind = 0;
+        int32_t m_nA = 0, m_nB = 0, m_nC = 0, m_nD = 0, m_nE = 0;
+        CString m_strText;
+    };
+    static constexpr uint8_t kModalNone = 0, kModalSinging = 1, kModalSearching = 2, kModalHiding = 3,
+                             kModalTurning = 4;
+    static constexpr int32_t kFeedbackThrottle = 100;  // AI steps a throttled line stays quiet
+    // The name a name reference stands for: the party member's name for a
+    // code -7..-2 (empty when that slot is empty), else the talk table's text.
+    static CString GetNameOfRef(int32_t nRef);
+    // A spoken line: its sound on the speech channel at the creature, its
+    // trimmed text (when any is left) in the world screen's message window.
+    void DisplaySpeech(int32_t nName, int32_t nText, uint32_t rgbName, uint32_t rgbText);
+    // Sees invisible creatures: statistic 81 set, or the game-over mode.
+    bool CanSeeInvisible() const override;
+    // In a dialog: mode 1 with the flag set, or running a dialog action.
+    bool IsInDialog() const;
+    static bool IsDialogAction(int16_t nActionId);
+    // The greeting of the creature spoken to (its sound-set line 20 after
+    // the first talk, else 1).
+    void PlayDialogGreeting(CGameSprite* pTarget);
+    // The interrupt-dialog message's run: ends or interrupts the world
+    // screen's dialog as its flags say, and takes the creature out of its
+    // own dialog action.
+    void BreakDialog(bool bAtOnce);
+    // The portrait's mark 154 (message 98); storing it redraws the portrait.
+    void SetPortraitIconFlag(uint32_t n);
+    uint32_t GetPortraitIconFlag() const { return m_bSecondPortraitMark; }
+    // Replays the feedback lines kept during a dialog (oldest first) once the
+    // game mode is neither dialog mode, and counts the two throttles down;
+    // once per AI step.
+    void ReplayDeferredFeedback();
+    const std::vector<CFeedbackRecord>& GetDeferredFeedback() const { return m_lstDeferredFeedback; }
+    int32_t GetFeedbackThrottle(int n) const { return n == 0 ? m_nFeedbackCooldown1 : m_nFeedbackCooldown2; }
+    // Clears the throttles' shown flags (a new current action).
+    void ClearFeedbackThrottles() { m_bFeedbackShown[0] = m_bFeedbackShown[1] = 0; }
+    // False, marking the item identified, when the selected weapon is cursed.
+    bool CanLeaveSelectedWeapon();
+    // Due this tick: its turn by the update mask; decides full or light
+    // update (skip counter, light-update flag) for idle creatures while
+    // battle music plays.
+    bool ShouldUpdate(bool bClockRunning, uint32_t nCounter) const override;
+    bool GetLightUpdate() const { return m_bSightTestDue != 0; }
+    // The area's visibility stamp seen at its last visibility update.
+    void SetVisibilityStampSeen(uint8_t n) { m_nVisibilityStampSeen = n; }
+    // How lit it stands, -38 (black) .. 50 (full light); 0 at night light.
+    int8_t GetLightLevel() const;
+    // Percentage to notice a secret door by class and race; 100 searching.
+    int32_t GetSecretDoorDetectionChance() const;
+    // Removes the first component of that name: kind 1 VVC, 2 BAM.
+    void DetachVisualEffect(const CResRef& resRef, uint8_t nKind);
+    CCreatureSyncState& GetLastSentState() { return m_lastSentState; }
+private:
+    void PostFeedbackStrref(int32_t nText, uint32_t rgbText);
+    void PostFeedbackLine(const CString& strLine, uint32_t rgbText, bool bEveryMode = false);
+    void PostSoundSetEntry(uint8_t nEntry);
+    void FeedbackPartyLines(uint16_t nKind, int32_t a, int32_t d, uint32_t nGate);
+    void FeedbackLines(uint16_t nKind, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, const CString& strText,
+                       uint32_t nGate);
+    bool PassThrottle(int n, int32_t a);
+    void LeaveWorld();
+    void ReturnToWorld();
+    std::vector<CFeedbackRecord> m_lstDeferredFeedback; // lines kept during a dialog, oldest first
+    uint8_t m_bFeedbackShown[2] = {};       // kinds 14 and 15 shown in this action
+    uint8_t m_nVisibilityStampSeen = 0;     // the area's stamp at its last visibility update
+    CCreatureSyncState m_lastSentState;     // the state last sent to the other players
+    // ==== end of names, speech, feedback lines, gating, modal states and visuals ====
 };

@@ -70,7 +70,7 @@ void CGameSprite::BuildSavedCharacterEntry(CSavedCharacterEntry& entry, uint8_t 
     for (int i = 0; i < 24; i++)
         WriteLE32(p + CSavedCharacterEntry::kInteractions + 4 * i, m_interactions[i]);
     WriteQuickButtons(p + CSavedCharacterEntry::kWeaponSlots);
-    if (GetNameStrRef() == uint32_t(-1))
+    if (GetOwnNameStrRef() == uint32_t(-1))
         memcpy(p + CSavedCharacterEntry::kName, static_cast<const char*>(m_strOwnName),
                size_t(m_strOwnName.GetLength() < 32 ? m_strOwnName.GetLength() : 32));
     WriteLE32(p + CSavedCharacterEntry::kTalkCount, m_nTimesTalkedTo);
@@ -100,7 +100,7 @@ void CGameSprite::ApplySavedCharacterEntry(const CSavedCharacterEntry& entry, ui
         m_interactions[i] = ReadLE32(p + CSavedCharacterEntry::kInteractions + 4 * i);
     ReadQuickButtons(p + CSavedCharacterEntry::kWeaponSlots);
     // A name the player typed lives only in the entry.
-    if (GetNameStrRef() == uint32_t(-1)) {
+    if (GetOwnNameStrRef() == uint32_t(-1)) {
         const char* pszName = reinterpret_cast<const char*>(p + CSavedCharacterEntry::kName);
         m_strOwnName = CString(pszName, int(strnlen(pszName, 32)));
     }

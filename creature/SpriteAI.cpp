@@ -170,6 +170,9 @@ void CGameSprite::ProcessAI()
     SendPeriodicState();
     ReplayDeferredFeedback();
 
+    // Feedback lines kept while a dialog held the message window.
+    ReplayDeferredFeedback();
+
     const bool bRunning = WorldTimeRuns();
     if (bRunning) {
         CheckFatigue();

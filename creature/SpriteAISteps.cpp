@@ -159,7 +159,7 @@ void CGameSprite::UpdateGameOverMoveScale()
 uint32_t CGameSprite::CheckStandFacing()
 {
     const int16_t a = GetCurrentAction().GetActionId();
-    const int16_t b = m_nAnnouncedActionId;
+    const int16_t b = m_nAnnouncedAction;
     auto in = [](int16_t n, std::initializer_list<int16_t> ids) { return std::find(ids.begin(), ids.end(), n) != ids.end(); };
     const bool bEnds = m_bAreaExitMarker == 1 || in(a, {108, 176}) || in(b, {108, 176}) ||
                        in(a, {8, 137, 198, 265, 266, 267, 334, 207, 208}) ||

@@ -244,7 +244,7 @@ void CGameSprite::SetCurrentAction(const CScriptAction& action)
     m_bCastingStarted = 0;
 
     if (!KeepsModalState(nNew) && m_nModalState != 0)
-        SetModalState(0);
+        SetModalState(0, true);
     if (nOld != 0 || nNew != 0)
         SetMoveDestination(action, GetQueueLength() > 0 ? 0 : -1);
     if (nNew != kActionSelectWeapon) {
@@ -252,7 +252,7 @@ void CGameSprite::SetCurrentAction(const CScriptAction& action)
         m_nActionWeaponAbility = uint8_t(m_equipment.m_selectedWeaponAbility);
     }
     GetCurrentAction() = action;
-    m_nFeedbackMark1 = m_nFeedbackMark2 = 0;
+    ClearFeedbackThrottles();
 
     // Every machine learns the new action by message; the same id is not
     // told twice.

@@ -53,12 +53,6 @@ void CGameSprite::TrimMemorizedPriest(int nLevel, int nCount)
         TrimList(m_memorizedSpellsPriest[nLevel], nCount);
 }
 
-void CGameSprite::AttachVisualEffect(const CResRef& resRef)
-{
-    if (m_attachedVisual.IsEmpty())
-        m_attachedVisual = resRef;
-}
-
 void CGameSprite::FinishStats()
 {
     m_bInitialEvaluation = 0;

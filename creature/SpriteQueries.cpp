@@ -1,5 +1,5 @@
-// What a creature answers the status triggers: feedback asked for and item
-// counts over its slots and bags.
+// What a creature answers the status triggers: item counts over its slots
+// and bags.
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "game/VisGame.h"
@@ -9,14 +9,6 @@ namespace {
 constexpr uint16_t kBagCategory = 36;
 
 }  // namespace
-
-void CGameSprite::FeedBack(uint16_t nKind, int32_t nValue, int32_t n1, int32_t n2, uint32_t nStrref, int32_t n3,
-                           const CString& strText)
-{
-    (void)n1, (void)n2, (void)nStrref, (void)n3, (void)strText;
-    m_nLastFeedBackKind = nKind;
-    m_nLastFeedBackValue = nValue;
-}
 
 int16_t CGameSprite::CountItem(const CResRef& item) const
 {

@@ -344,18 +344,19 @@ void CGameSprite::ResubmitAsCopy(int32_t bRetry)
 
 // ---- Sounds ----
 
+// The current footstep sound takes the walk sound of the terrain under the
+// creature; an animation without one leaves it silent.
 void CGameSprite::SetFootstepSound()
 {
+    m_nFootstepCount = 0;
+    m_nFootstepIndex = 0;
     CGameArea* pArea = GetArea();
-    if (pArea == nullptr)
-        return;
     char szName[9] = {};
-    const CPoint cell = CAreaSearchMap::PixelToSearchCell(GetPosition());
-    m_animation.GetSndWalk(szName, int16_t(pArea->GetSearchMap().GetTerrainCode(cell)));
-    if (szName[0] == '\0')
-        return;
-    for (CSound& step : m_sndWalk)
-        step.SetResRef(SoundName(szName));
+    if (pArea != nullptr) {
+        const CPoint cell = CAreaSearchMap::PixelToSearchCell(GetPosition());
+        m_animation.GetSndWalk(szName, int16_t(pArea->GetSearchMap().GetTerrainCode(cell)));
+    }
+    m_sndWalk[m_nFootstepIndex].SetResRef(SoundName(szName));
 }
 
 void CGameSprite::TakeCellWalkSound(const CPoint& cell)

@@ -51,10 +51,10 @@ uint32_t ExportExperience(const CGameSprite& sprite)
 
 CString DisplayName(const CGameSprite& sprite)
 {
-    if (sprite.GetNameStrRef() == uint32_t(-1))
+    if (sprite.GetOwnNameStrRef() == uint32_t(-1))
         return sprite.GetOwnName();
     CString strName;
-    g_pOstrelMesoth->FetchString(strName, sprite.GetNameStrRef());
+    g_pOstrelMesoth->FetchString(strName, sprite.GetOwnNameStrRef());
     return strName;
 }
 

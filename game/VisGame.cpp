@@ -9,6 +9,7 @@
 
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
+#include "area/PathRequest.h"
 #include "area/PathSearch.h"
 #include "creature/GameSprite.h"
 #include "game/Store.h"
@@ -86,6 +87,11 @@ CVisGame::~CVisGame()
     // Every object still registered goes now, while the search lists that a
     // creature's pending walk may stand on are still there.
     m_objectTable.DeleteAll();
+    // What is left on them was given up by its walker and belongs to the
+    // search, which will not come to it now.
+    for (CTypedPtrList<void*>* pList : {&m_pendingSearches, &m_pendingSearches2})
+        while (!pList->IsEmpty())
+            delete static_cast<CPathRequest*>(pList->RemoveHead());
 }
 
 void CVisGame::SetProgressClock(uint32_t (*pfnTicks)())

@@ -291,7 +291,7 @@ void CVisGame::ReplaceClashingPortrait(CGameSprite& sprite)
     }
     if (sprite.GetPortraitLarge() == pProtagonist->GetPortraitLarge()) {
         CString strName = sprite.GetPortraitLarge().GetResRefStr();
-        CString strDisplay = sprite.GetNameStrRef() != uint32_t(-1) ? FetchText(sprite.GetNameStrRef()) : CString();
+        CString strDisplay = sprite.GetOwnNameStrRef() != uint32_t(-1) ? FetchText(sprite.GetOwnNameStrRef()) : CString();
         int nLength = strName.GetLength();
         if (nLength > 0 && (strDisplay.GetLength() == 0 || static_cast<const char*>(strDisplay)[0] != 'N') &&
             static_cast<const char*>(strName)[nLength - 1] == 'M' && !(strName == "TORVASKM"))

@@ -202,7 +202,7 @@ void CVisGame::RedrawPartyPanel()
 void CVisGame::RefreshPartyMemberAt(int16_t nSlot)
 {
     if (CGameSprite* pSprite = ResolveSprite(m_partyMembers[nSlot]))
-        SetPortraitTooltip(nSlot, pSprite->GetNameStrRef());
+        SetPortraitTooltip(nSlot, pSprite->GetOwnNameStrRef());
 }
 
 // ---- Joining and leaving ----
@@ -225,7 +225,7 @@ bool CVisGame::AddCharacterToParty(int32_t nId, int16_t nPosition)
             break;
         }
     }
-    SetPortraitTooltip(nSlot, pSprite->GetNameStrRef());
+    SetPortraitTooltip(nSlot, pSprite->GetOwnNameStrRef());
     // A member belongs to the game now: leaving an area must not delete it.
     pSprite->SetPersistent(true);
     pSprite->SetSoundChannels(true);
@@ -316,7 +316,7 @@ void CVisGame::CompactParty()
         m_partyOrder[nSlot] = m_partyMembers[nSlot] = nId;
         pSprite->StartPartyStopwatch();
         EnablePortrait(nSlot, true);
-        SetPortraitTooltip(nSlot, pSprite->GetNameStrRef());
+        SetPortraitTooltip(nSlot, pSprite->GetOwnNameStrRef());
         m_nPartySize++;
     }
     for (int n = m_nPartySize; n < kMaxPartySize; n++) {

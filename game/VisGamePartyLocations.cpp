@@ -228,8 +228,8 @@ void CVisGame::ShowCreatureNamesInView(uint32_t nColor)
             continue;
         pSprite->UpdateTooltip();
         CString strName;
-        if (pSprite->GetNameStrRef() != uint32_t(-1) && g_pOstrelMesoth != nullptr)
-            g_pOstrelMesoth->FetchString(strName, pSprite->GetNameStrRef());
+        if (pSprite->GetOwnNameStrRef() != uint32_t(-1) && g_pOstrelMesoth != nullptr)
+            g_pOstrelMesoth->FetchString(strName, pSprite->GetOwnNameStrRef());
         pSprite->ShowFloatingText(strName, nColor);
     }
 }

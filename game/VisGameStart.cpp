@@ -94,7 +94,7 @@ void CVisGame::SetProtagonistTokens(int32_t nId)
         tlk.m_nCurrentFile = 0;
     else if (nGender == 2)
         tlk.m_nCurrentFile = 1;
-    CString strName = pSprite->GetNameStrRef() != uint32_t(-1) ? Fetch(pSprite->GetNameStrRef()) : CString();
+    CString strName = pSprite->GetOwnNameStrRef() != uint32_t(-1) ? Fetch(pSprite->GetOwnNameStrRef()) : CString();
     tlk.SetToken("CHARNAME", strName);
     tlk.SetToken("PRO_RACE", Fetch(uint32_t(m_ruleTables.GetProtagonistRaceStrref(pSprite->GetAIType().GetRace()))));
     CString strClass;

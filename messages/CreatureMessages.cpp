@@ -370,3 +370,15 @@ void CMessageSetProtectionList::Run()
     if (CGameSprite* pSprite = TargetSprite(GetTarget()))
         pSprite->GetDerivedStats().m_creatureProtections = m_protections;
 }
+
+void CMessageSetActivity::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->SetActivityFlagC(m_value != 0);
+}
+
+void CMessageAttachVisualEffect::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->AttachVisualEffect(m_resRef);
+}

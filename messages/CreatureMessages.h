@@ -186,9 +186,11 @@ public:
     // The creature's announced action, which its save check reads.
     void Run() override;
 };
+// Switches the creature's third activity flag.
 class CMessageSetActivity : public CValueMessage<108, 2, uint32_t> {
 public:
     using CValueMessage::CValueMessage;
+    void Run() override;
 };
 // The area the creature belongs to while it is in no loaded area.
 class CMessageSetAreaName : public CResRefMessage<115, 3> {
@@ -217,6 +219,8 @@ public:
 class CMessageInterruptDialog : public CValueMessage<92, 2, uint8_t> {
 public:
     using CValueMessage::CValueMessage;
+    // Value non-zero: end at once.
+    void Run() override;
 };
 // A client asks the host for a dialog: text dialog name.
 class CMessageRequestDialog : public CTextMessage<93, 1> {
@@ -311,6 +315,7 @@ protected:
 class CMessageAttachVisualEffect : public CResRefMessage<55, 3> {
 public:
     using CResRefMessage::CResRefMessage;
+    void Run() override;
 };
 // A death effect of that kind (its second parameter) on the creature.
 class CMessageDeath : public CValueMessage<54, 3, uint32_t> {

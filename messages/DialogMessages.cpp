@@ -5,6 +5,7 @@
 
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
+#include "messages/CreatureMessages.h"
 #include "game/ObjectTable.h"
 #include "screens/ScreenWorld.h"
 #include "script/GameDialog.h"
@@ -78,8 +79,24 @@ void CMessageSetCreatureAIValues::Run()
 
 void CMessageSetDialogMode::Run()
 {
+    CGameSprite* pSprite = Sprite(GetTarget());
+    if (pSprite == nullptr)
+        return;
+    pSprite->SetDialogState(m_nFlag, m_nMode);
+    if (m_nFlag != 0)
+        pSprite->CheckSighting();
+}
+
+void CMessageInterruptDialog::Run()
+{
     if (CGameSprite* pSprite = Sprite(GetTarget()))
-        pSprite->SetDialogState(m_nFlag, m_nMode);
+        pSprite->BreakDialog(m_value != 0);
+}
+
+void CMessageSetStoreMarker::Run()
+{
+    if (CGameSprite* pSprite = Sprite(GetTarget()))
+        pSprite->SetPortraitIconFlag(m_value);
 }
 
 void CMessageMoveToDialogPoint::Run()

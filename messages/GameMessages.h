@@ -430,7 +430,12 @@ public:
     // The host drops the client's reference.
     void Run() override;
 };
-using CMessageSetStoreMarker = CValueMessage<98, 4, uint8_t>;
+// The creature's portrait flag (its portrait's mark 154).
+class CMessageSetStoreMarker : public CValueMessage<98, 4, uint8_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
 
 class CMessageSetStorePrices : public CObjectMessage {
 public:

@@ -439,18 +439,7 @@ constexpr int kSoundChannelVoice = 6;
 // (slot 0) to -7 (slot 5), else the talk table's string.
 CString DisplayName(int32_t nName)
 {
-    CString strName;
-    if (nName == -1)
-        return strName;
-    if (nName >= -7 && nName <= -2) {
-        CVisGame* pGame = Game();
-        CGameSprite* pMember = pGame != nullptr ? TargetCreature(pGame->GetCharacterId(int16_t(-nName - 2))) : nullptr;
-        if (pMember != nullptr)
-            strName = pMember->GetName();
-        return strName;
-    }
-    g_pOstrelMesoth->FetchString(strName, uint32_t(nName));
-    return strName;
+    return nName == -1 ? CString() : CGameSprite::GetNameOfRef(nName);
 }
 
 // Plays a sound at the object's place on this machine.

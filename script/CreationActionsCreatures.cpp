@@ -198,7 +198,7 @@ void TakeLook(CGameSprite& copy, const CGameSprite& model)
     const uint16_t nAnimation = model.GetBaseAnimationId();
     copy.SetBaseAnimationId(nAnimation);
     copy.GetAnimation().SetAnimationType(nAnimation, model.GetBaseColors(), model.GetFacing());
-    copy.SetNameStrRefs(model.GetNameStrRef(), model.GetSecondNameStrRef());
+    copy.SetNameStrRefs(model.GetOwnNameStrRef(), model.GetSecondNameStrRef());
     copy.UnequipAll(true);
 }
 

@@ -35,9 +35,15 @@ public:
     void RestoreState() { m_nState = m_nSavedState; }
     void SetSelectedButton(int32_t nButton) { m_nSelectedButton = nButton; }
     int32_t GetSelectedButton() const { return m_nSelectedButton; }
+    // Fills the buttons again for the selection as it stands; the buttons
+    // themselves come with the action bar, until then the requests are
+    // counted.
+    void UpdateButtons() { m_nButtonUpdates++; }
+    int32_t GetButtonUpdateCount() const { return m_nButtonUpdates; }
 
 private:
     int32_t m_nState = 0;                     // current bar state
     int32_t m_nSavedState = 0;                // state before the last change
     int32_t m_nSelectedButton = kNoButton;    // the active button, 100 for none
+    int32_t m_nButtonUpdates = 0;             // UpdateButtons calls
 };

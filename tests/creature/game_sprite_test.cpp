@@ -41,7 +41,7 @@ TEST(GameSpriteTest, RecordFieldsAndRegistration)
     auto* pSprite = new CGameSprite(record.data(), uint32_t(record.size()));
     ASSERT_TRUE(pSprite->IsBuilt());
     EXPECT_EQ(pSprite->GetId(), 0);
-    EXPECT_EQ(pSprite->GetNameStrRef(), 77u);
+    EXPECT_EQ(pSprite->GetNameStrRef(), 77);
     EXPECT_FALSE(pSprite->IsAlive());
     EXPECT_EQ(pSprite->GetAIType().GetGeneral(), 3);  // dead creatures are of the dead kind
     EXPECT_EQ(pSprite->GetStoredAIType().GetClass(), 19);

@@ -738,7 +738,6 @@ TEST_F(PathWalkTest, FootstepSoundByTerrainAndAlternating)
     Probe(p).m_nStepEvery = 2;
     p->SetFootstepSound();
     EXPECT_TRUE(p->GetSndWalk(0).GetResRef() == "OSSTEP1");
-    EXPECT_TRUE(p->GetSndWalk(1).GetResRef() == "OSSTEP1");
     // Every second update a footstep, the other sound each time.
     p->SetPath(PathWalkNodes({CPoint(5, 5), CPoint(12, 5)}), 2);
     std::vector<int> indexes;

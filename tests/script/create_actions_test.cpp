@@ -309,7 +309,7 @@ TEST_F(CreateNearActionTest, CopiesTakeTheTargetsLook)
         EXPECT_EQ(pCopy->GetBaseAnimationId(), 0x7300);
         ASSERT_NE(pCopy->GetAnimation().GetAnimation(), nullptr);
         EXPECT_EQ(pCopy->GetAnimation().GetAnimationId(), 0x7300);
-        EXPECT_EQ(pCopy->GetNameStrRef(), 4242u);
+        EXPECT_EQ(pCopy->GetNameStrRef(), 4242);
         EXPECT_EQ(pCopy->GetSecondNameStrRef(), 4343u);
     }
     // A door lends nothing: a plain creature near it.

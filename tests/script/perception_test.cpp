@@ -114,6 +114,8 @@ TEST_F(PerceptionTest, InvisibleCreatures)
     pBlind->AddToArea(m_pArea, CPoint{200, 260}, 0, CGameArea::kListFront);
     m_pArea->UpdateObjectLists();
     CGameSprite* pHidden = Place(260, 260, 200, 0x10);
+    // A creature sees the invisible by its statistic 81.
+    m_pLooker->GetActiveStats().SetStat(81, 1);
     const struct {
         const char* pszWhat;
         CGameAIObject* pLooker;

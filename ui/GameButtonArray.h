@@ -35,9 +35,15 @@ public:
     void RestoreState() { m_nState = m_nSavedState; }
     void SetSelectedButton(int32_t nButton) { m_nSelectedButton = nButton; }
     int32_t GetSelectedButton() const { return m_nSelectedButton; }
+    // Fills the buttons again for the current selection. The buttons' own
+    // records come with the bar's drawing; until then the bar counts how
+    // often it was asked.
+    void UpdateButtons() { m_nUpdates++; }
+    uint32_t GetUpdateCount() const { return m_nUpdates; }
 
 private:
     int32_t m_nState = 0;                     // current bar state
     int32_t m_nSavedState = 0;                // state before the last change
     int32_t m_nSelectedButton = kNoButton;    // the active button, 100 for none
+    uint32_t m_nUpdates = 0;                  // times the buttons were filled
 };

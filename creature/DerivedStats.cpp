@@ -371,7 +371,7 @@ void CDerivedStats::ClearLists()
     m_pairs227.clear();
     m_pairs228.clear();
     m_contingencies.clear();
-    m_periodicEffects.clear();
+    m_periodicEffects.RemoveAll();
     m_sequencers.clear();
     m_colorRanges.clear();
     m_colorEffects.clear();
@@ -502,7 +502,7 @@ CDerivedStats& CDerivedStats::operator=(const CDerivedStats& other)
     m_pairs227 = other.m_pairs227;
     m_pairs228 = other.m_pairs228;
     m_contingencies = other.m_contingencies;
-    m_periodicEffects = other.m_periodicEffects;
+    m_periodicEffects.Copy(other.m_periodicEffects);
     std::copy(std::begin(other.m_spellLevelE), std::end(other.m_spellLevelE), m_spellLevelE);
     m_colorRanges = other.m_colorRanges;
     m_colorEffects = other.m_colorEffects;

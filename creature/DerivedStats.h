@@ -33,6 +33,7 @@
 #include "creature/Contingency.h"
 #include "creature/CreatureRecord.h"
 #include "creature/DerivedStatRecords.h"
+#include "effects/PeriodicEffect.h"
 #include "resource/ResRef.h"
 
 class CGameSprite;
@@ -384,7 +385,7 @@ public:
     CValuePairList m_pairs227;                  // 227
     CValuePairList m_pairs228;                  // 228
     CContingencyList m_contingencies;           // 232
-    CEffectCopyList m_periodicEffects;          // periodic effects (poison, regeneration)
+    CPeriodicEffectList m_periodicEffects;      // periodic effects (poison, regeneration); owned
     CValuePair m_spellLevelE[kSpellLevels];     // pairs by spell level
     CContingencyList m_sequencers;              // 256
     CColorRangeList m_colorRanges;              // 7, 13, 134, 135, 218, 314

@@ -203,6 +203,12 @@ void CGameAnimation::SetColorRange(uint8_t nColorRange, uint8_t nRangeValue)
         m_pAnimation->SetColorRange(nColorRange, nRangeValue);
 }
 
+void CGameAnimation::SetColorRangeAll(uint8_t nRangeValue)
+{
+    if (m_pAnimation != nullptr)
+        m_pAnimation->SetColorRangeAll(nRangeValue);
+}
+
 int16_t CGameAnimation::SetSequence(uint16_t nSequence)
 {
     m_nSequence = nSequence;

@@ -72,6 +72,8 @@ public:
     void SetColorEffect(uint8_t nEffectKind, uint8_t nColorRange, uint32_t rgb, uint8_t nPeriod);
     void SetColorEffectAll(uint8_t nEffectKind, uint32_t rgb, uint8_t nPeriod);
     void SetColorRange(uint8_t nColorRange, uint8_t nRangeValue);
+    // The whole palette in one colour value.
+    void SetColorRangeAll(uint8_t nRangeValue);
     // Records the sequence asked for, then answers the one the animation
     // takes (the one asked for when the holder is empty).
     int16_t SetSequence(uint16_t nSequence);

@@ -43,6 +43,7 @@ class CVidCell;
 struct CTlkString;
 class CPathRequest;
 class CParticleEmitter;
+class CVEFObject;
 
 // What a creature last sent to the other players in its creature-state
 // message, kept field by field so that only changes travel (the fields mean
@@ -1271,8 +1272,9 @@ public:
     uint8_t GetVisualFlag(int n) const { return m_visualFlags[n < 0 || n > 2 ? 0 : n]; }
     void SetVisualFlag(int n, bool b) { m_visualFlags[n < 0 || n > 2 ? 0 : n] = b ? 1 : 0; }
     // ---- What the pass calls of equipment, spells and visuals ----
-    // The animation takes the look of what is worn.
-    void ApplyEquipmentToAnimation(bool bProcess);
+    // The animation takes the look of what is worn again, after EquipAll
+    // took it off: the same walk as UnequipAll, one operation.
+    void ApplyEquipmentToAnimation(bool bProcess) { UnequipAll(bProcess); }
     // What it carries, in the items' weight units.
     uint32_t GetInventoryWeight() const;
     // The last n memorised spells of a level (0-based) are forgotten.
@@ -1285,12 +1287,28 @@ public:
     // The rule adjustments at the end of a rebuild; they end the initial
     // evaluation.
     void FinishStats();
-    // The state filter at the end of each rebuild.
+    // The state filter at the end of each rebuild: while a scripted
+    // sequence runs the creature loses the states that would take its will
+    // (and a party member takes effects again); once the sequence is over the
+    // other players hear of its state again.
     void ResetForSequence();
+    bool IsSequenceReset() const { return m_bSequenceReset != 0; }
+    // Its own specifier is still the stand-in every object starts with.
+    bool HasUnassignedType() const;
+    // The level figures the rebuild writes into statistics 55, 56 and 57:
+    // the turn-undead level (class 6 two levels late, else the priest part),
+    // the backstab multiplier and the warrior's extra attacks.
+    int16_t GetTurnUndeadLevel() const;
+    int32_t GetBackstabMultiplier() const;
+    int32_t GetWarriorAttackBonus() const;
     // Whether it acts on its own now (not held by a state that takes its
     // will), and whether it sees concealed creatures.
     bool CanActAlone() const;
     bool CanSeeConcealed() const;
+    // The visual-effect object attached to it, null when none or gone.
+    CVEFObject* AttachedVisualObject() const;
+    // A selected party member alone in the selection refreshes the action bar.
+    void UpdateActionBar();
     // ==== end of the effect pass and receiving effects ====
 
     // ---- The AI step (creature/SpriteAI.cpp) ----
@@ -1772,6 +1790,18 @@ private:
     uint8_t m_visualFlags[3] = {};         // effect visuals A, B, C shown
     int32_t m_nMarkerTargetCount = 0;      // selected creatures aiming at it
     CPoint m_ptStep{0, 0};                 // per-tick step of the walk, 1/1024 pixel
+    uint8_t m_bSequenceReset = 0;          // ResetForSequence took states away in a sequence
+    // What the last backstab multiplier was read from, and its answer.
+    struct CBackstabKey {
+        const void* pRules = nullptr;
+        uint8_t nClass = 0;
+        uint32_t nKit = 0;
+        uint32_t dwFlags = 0;
+        uint16_t levels[6] = {};
+        bool operator==(const CBackstabKey&) const = default;
+    };
+    mutable CBackstabKey m_backstabKey;
+    mutable int32_t m_nBackstabMultiplier = 0;
     // ==== end of the effect pass and receiving effects ====
 
     // ==== Drawing, markers, the impact visual and arc moves

@@ -8,6 +8,8 @@
 // the pass only asks for one more (at most five).
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include <SDL.h>
 
@@ -20,11 +22,13 @@
 #include "creature/SpriteEffectPass.h"
 #include "effects/GameEffectClasses.h"
 #include "game/GameRules.h"
+#include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
 #include "multiplayer/Network.h"
+#include "projectile/VEFObject.h"
 
 namespace {
 
@@ -62,7 +66,31 @@ void PostSpriteMessage(CObjectMessage* pMessage)
 int32_t ReadRuleCell(const char* pszTable, int nColumn, int nRow)
 {
     CVisGame* pGame = Game();
-    const C2DArray* pTable = pGame != nullptr ? pGame->GetRules().FindTable(pszTable) : nullptr;
+    if (pGame == nullptr)
+        return 0;
+    // The tables are members of the rules object, so a name found once
+    // stays at the same place for as long as that object: the pass asks
+    // for the same few names on every rebuild, and the search by name
+    // compares against every table the rules hold.
+    struct CFound {
+        const CGameRules* pRules = nullptr;
+        char szName[16] = {};
+        const C2DArray* pTable = nullptr;
+    };
+    static thread_local CFound s_found[8];
+    static thread_local size_t s_nNext = 0;
+    const CGameRules& rules = pGame->GetRules();
+    for (const CFound& found : s_found)
+        if (found.pRules == &rules && strcmp(found.szName, pszTable) == 0)
+            return found.pTable != nullptr ? found.pTable->GetAtInt(CPoint(nColumn, nRow)) : 0;
+    const C2DArray* pTable = rules.FindTable(pszTable);
+    if (strlen(pszTable) < sizeof s_found[0].szName) {
+        CFound& slot = s_found[s_nNext];
+        slot.pRules = &rules;
+        strcpy(slot.szName, pszTable);
+        slot.pTable = pTable;
+        s_nNext = (s_nNext + 1) % std::size(s_found);
+    }
     return pTable != nullptr ? pTable->GetAtInt(CPoint(nColumn, nRow)) : 0;
 }
 
@@ -74,10 +102,16 @@ uint32_t WorldTime()
 
 bool IsUnassignedTarget(const CGameSprite& sprite)
 {
-    const CObjectSpecifier typeAI = sprite.GetAIType();
-    const int32_t nInstance = typeAI.GetInstance();
-    return typeAI.IdentifiersEqualRecord(CObjectSpecifier::PlaceholderSpecifier()) &&
-           (nInstance == -1 || nInstance == CObjectSpecifier::PlaceholderSpecifier().GetInstance());
+    return sprite.HasUnassignedType();
+}
+
+bool CGameSprite::HasUnassignedType() const
+{
+    // Read in place: every effect of every pass asks.
+    const int32_t nInstance = m_typeAI.GetInstance();
+    static const CObjectSpecifier& s_placeholder = CObjectSpecifier::PlaceholderSpecifier();
+    return m_typeAI.IdentifiersEqualRecord(s_placeholder) &&
+           (nInstance == -1 || nInstance == s_placeholder.GetInstance());
 }
 
 bool IsWorldClockRunning()
@@ -185,12 +219,15 @@ uint32_t CGameSprite::OnePass(bool& bProtectionsChanged)
     ApplyFatigue(bFatigueIconBefore);
     FinishStats();
     TrimMemorization();
+    UpdateActionBar();
     ApplyEncumbranceSpeed();
     if (m_animation.GetMoveScale() != m_nLastMoveSpeed && m_pPath != nullptr)
         RecomputeWalkStep();
     ApplyStoneAndFrozenColors();
     SyncListsToPlayers();
     AttachProtectiveGlows();
+    if (CVEFObject* pVisual = AttachedVisualObject())
+        pVisual->KeepComponents();
     UpdateMapViewer();
     // The active screen hears that the creature changed.
     if (g_pOstrelMesoth != nullptr)
@@ -217,7 +254,15 @@ uint32_t CGameSprite::RebuildDerivedStats()
             break;
         }
         m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
+        m_derivedStats.m_turnUndeadLevel = GetTurnUndeadLevel();
+        m_derivedStats.m_backstabMultiplier = int16_t(GetBackstabMultiplier());
+        m_derivedStats.m_stat57 = int16_t(GetWarriorAttackBonus());
         RestoreTypeAI();
+        if (CVEFObject* pVisual = AttachedVisualObject()) {
+            // Its parts go unless an effect of this rebuild renews them.
+            pVisual->SetKeep(false);
+            pVisual->MarkComponents(CVEFVidCell::kComponentExpiring);
+        }
         m_bonusStats.Reset();
         bOk &= m_equippedEffects.Process(*this) ? 1u : 0u;
         bAgain = m_equippedEffects.GetAgain();
@@ -240,8 +285,7 @@ uint32_t CGameSprite::ProcessPeriodicEffects(uint32_t bFlag)
     const uint8_t bReady = m_bStatsReady;
     m_bStatsReady = 0;
     m_periodicEffects.Process(*this, bFlag);
-    // The derived block's periodic entries are effect copies until the
-    // periodic effects of the effect opcodes fill it.
+    m_derivedStats.m_periodicEffects.Process(*this, bFlag);
     m_bStatsReady = bReady;
     return 1;
 }
@@ -313,6 +357,12 @@ void CGameSprite::RunAnimationRequests()
         m_animation.SetAnimationType(nBaseId, m_baseStats.m_colors, GetFacing());
         if (pArea != nullptr && m_animation.GetMoveType() != 2)
             AddToSearchMap(cell);
+        // A creature lying or waking keeps its sounds on the new animation.
+        const int16_t nSequence = m_nCurrentSequence;
+        if (nSequence == 5 || nSequence == 9 || nSequence == 16 || nSequence == 1) {
+            PlaySequenceSounds(7);
+            PlaySequenceSounds(nSequence);
+        }
         ApplyEquipmentToAnimation(true);
         PostSpriteMessage(new CMessageSetAnimation(nBaseId, GetId(), GetId()));
     }
@@ -408,7 +458,7 @@ void CGameSprite::UpdateGlobalCreatureLists()
     CVisGame* pGame = Game();
     if (pGame == nullptr)
         return;
-    const uint8_t nSide = GetAIType().GetEnemyAlly();
+    const uint8_t nSide = m_typeAI.GetEnemyAlly();
     const int32_t nId = GetId();
     const bool bListed = pGame->GetGlobalCreatures().Find(intptr_t(nId)) != nullptr || pGame->IsInCreatureList2(nId);
     if (nSide == 7)
@@ -528,6 +578,27 @@ void CGameSprite::ApplyStoneAndFrozenColors()
         m_derivedStats.m_colorRanges.push_back(CColorRange{n, nColor});
         m_animation.SetColorRange(n, nColor);
     }
+    // Ice covers the whole body, not only the ranges the record colours.
+    if (nColor == kFrozenColor)
+        m_animation.SetColorRangeAll(nColor);
+}
+
+void CGameSprite::UpdateActionBar()
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr || m_bSelected == 0 || pGame->GetPartySlot(GetId()) == -1)
+        return;
+    if (pGame->GetSelectionGroup().GetCount() == 1 && pGame->GetGameMode().GetMode() == CGameMode::kModeNone)
+        pGame->GetButtonArray().UpdateButtons();
+}
+
+CVEFObject* CGameSprite::AttachedVisualObject() const
+{
+    CGameObject* pObject = nullptr;
+    if (m_idVisualEffect == -1 || CObjectTable::GetObject(m_idVisualEffect, pObject) != 0 || pObject == nullptr ||
+        pObject->GetObjectType() != CVEFObject::kTypeVisualEffect)
+        return nullptr;
+    return static_cast<CVEFObject*>(pObject);
 }
 
 void CGameSprite::SyncListsToPlayers()

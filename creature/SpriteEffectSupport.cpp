@@ -4,8 +4,11 @@
 
 #include <algorithm>
 
+#include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
+#include "game/GameRules.h"
+#include "game/VisGame.h"
 
 namespace {
 
@@ -13,6 +16,13 @@ namespace {
 // stunned (0x8), held (0x20), frozen (0x40), petrified (0x80), dead
 // (0x800), helpless (0x100000).
 constexpr uint32_t kStatesWithoutAction = 0x1 | 0x8 | 0x20 | 0x40 | 0x80 | 0x800 | 0x100000;
+// States a scripted sequence takes away so that the creature follows it:
+// asleep, held, stunned, panic, berserk, charmed, blind, confused and 0x200000.
+constexpr uint32_t kStatesTakenInSequence = 0x1 | 0x20 | 0x8 | 0x4 | 0x2 | 0x2000 | 0x40000 | 0x80000000 | 0x200000;
+// The actions that start and name a cutscene.
+constexpr int16_t kActionStartCutscene = 91;
+constexpr int16_t kActionCutsceneId = 110;
+constexpr uint8_t kClassPaladin = 6;
 
 void TrimList(std::vector<CMemorizedSpell>& list, int nCount)
 {
@@ -21,13 +31,6 @@ void TrimList(std::vector<CMemorizedSpell>& list, int nCount)
 }
 
 }  // namespace
-
-void CGameSprite::ApplyEquipmentToAnimation(bool bProcess)
-{
-    // The worn items' looks come back with the items' animation code; the
-    // record's colours hold meanwhile.
-    (void)bProcess;
-}
 
 uint32_t CGameSprite::GetInventoryWeight() const
 {
@@ -55,13 +58,73 @@ void CGameSprite::TrimMemorizedPriest(int nLevel, int nCount)
 
 void CGameSprite::FinishStats()
 {
+    // The first complete rebuild ends the initial evaluation.
     m_bInitialEvaluation = 0;
+    if (m_bLoading != 0)
+        return;
+    // The rule tables' additions for abilities, class, level and weapons
+    // come with the combat rules, after this.
+    ResetForSequence();
 }
 
 void CGameSprite::ResetForSequence()
 {
-    // The game mode's and the current action's corrections of the state
-    // word come with the action bodies.
+    CVisGame* pGame = Game();
+    const bool bParty = pGame != nullptr && pGame->GetPartySlot(GetId()) != -1;
+    const int16_t nAction = GetCurrentAction().GetActionId();
+    const bool bSequence = (pGame != nullptr && pGame->GetGameMode().m_nSequenceCountdown > 0) ||
+                           (bParty && (nAction == kActionStartCutscene || nAction == kActionCutsceneId));
+    if (!bSequence) {
+        if (m_bSequenceReset != 0) {
+            m_bSequenceReset = 0;
+            SetStateMessagePending();
+        }
+        return;
+    }
+    uint32_t& dwState = m_derivedStats.m_generalState;
+    if ((dwState & kStatesTakenInSequence) != 0) {
+        dwState &= ~kStatesTakenInSequence;
+        m_bSequenceReset = 1;
+    }
+    if (bParty && m_bActivityFlagC == 0)
+        SetActivityFlagC(true);
+}
+
+int16_t CGameSprite::GetTurnUndeadLevel() const
+{
+    // The levels of the block being built: they come from the record.
+    const uint8_t nClass = m_typeAI.GetClass();
+    if (nClass == kClassPaladin)
+        return int16_t(std::max(0, int(m_derivedStats.GetClassLevel(nClass, nClass)) - 2));
+    return int16_t(std::max<int>(0, m_derivedStats.GetPriestLevel(nClass)));
+}
+
+int32_t CGameSprite::GetBackstabMultiplier() const
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return 0;
+    // The table is read by class names, so the answer is kept for as long
+    // as nothing it reads changes: the class, kit and record flags, and the
+    // class levels of the block being built and of the one readers see.
+    const CGameRules& rules = pGame->GetRules();
+    const CDerivedStats& active = GetActiveStats();
+    const CBackstabKey key{&rules,
+                           m_typeAI.GetClass(),
+                           GetKit(),
+                           GetFlags(),
+                           {m_derivedStats.m_level1, m_derivedStats.m_level2, m_derivedStats.m_level3,
+                            active.m_level1, active.m_level2, active.m_level3}};
+    if (!(m_backstabKey == key)) {
+        m_backstabKey = key;
+        m_nBackstabMultiplier = rules.GetBackstabMultiplier(m_typeAI, m_derivedStats, key.nKit);
+    }
+    return m_nBackstabMultiplier;
+}
+
+int32_t CGameSprite::GetWarriorAttackBonus() const
+{
+    return CGameRules::GetWarriorAttackBonus(m_typeAI, m_derivedStats);
 }
 
 bool CGameSprite::CanActAlone() const
@@ -71,7 +134,7 @@ bool CGameSprite::CanActAlone() const
 
 bool CGameSprite::CanSeeConcealed() const
 {
-    // The sight effects of the effect opcodes set it; until then concealed
-    // creatures stay unseen.
-    return false;
+    CVisGame* pGame = Game();
+    return m_derivedStats.m_stat81 != 0 ||
+           (pGame != nullptr && pGame->GetGameMode().GetMode() == CGameMode::kModeGameOver);
 }

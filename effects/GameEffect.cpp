@@ -261,8 +261,12 @@ int32_t CGameEffect::ProcessEffect(CGameSprite& target)
 {
     if (IsUnassignedTarget(target))
         return 0;
-    const uint32_t nNow = WorldTime();
     uint32_t& nDuration = m_record.m_nDuration;
+    const uint32_t nTiming = m_record.m_nTimingMode;
+    // Only the timings that count time read the clock: the effects that
+    // last while worn or for good are most of a creature's list.
+    const bool bCounts = nTiming == kTimingEndTime || nTiming == 0 || (nTiming >= 3 && nTiming <= 8) || nTiming == 10;
+    const uint32_t nNow = bCounts ? WorldTime() : 0;
     switch (m_record.m_nTimingMode) {
     case kTimingEndTime:
         if (nNow >= nDuration) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 
 #include "creature/GameSprite.h"
 #include "effects/GameEffect.h"
@@ -149,24 +150,50 @@ bool CGameEffectList::MatchesFilter(const CGameEffect& effect, uint16_t nOpcode,
     return memcmp(effect.GetRecord().m_resRef, name, sizeof name) == 0;
 }
 
-void CGameEffectList::RemoveEffects(CGameSprite& target, uint16_t nOpcode, Position posProtected, uint32_t nParam2,
-                                    const char* pszResRef, bool bKeepPermanent)
+namespace {
+
+// Walks the list once and removes (through removeOne) every effect that
+// matches, passing over the protected effect and the one being processed;
+// answers where the protected effect stands (end when it was not met).
+template <class Match, class RemoveOne>
+CGameEffectList::CList::iterator SweepList(CGameEffectList::CList& effects, CGameEffectList::CList::iterator itCurrent,
+                                           CGameEffectList::Position posProtected, Match match, RemoveOne removeOne)
 {
-    CIter itProtected = m_effects.end();
-    for (CIter it = m_effects.begin(); it != m_effects.end();) {
+    auto itProtected = effects.end();
+    for (auto it = effects.begin(); it != effects.end();) {
         CGameEffect& effect = **it;
-        if (&effect == posProtected || it == m_itCurrent) {
+        if (&effect == posProtected || it == itCurrent) {
             if (&effect == posProtected)
                 itProtected = it;
             ++it;
             continue;
         }
-        if (MatchesFilter(effect, nOpcode, nParam2, pszResRef) &&
-            !(bKeepPermanent && effect.GetTimingMode() == kTimingPermanent))
-            it = Remove(it, target);
-        else
-            ++it;
+        it = match(effect) ? removeOne(it) : std::next(it);
     }
+    return itProtected;
+}
+
+}  // namespace
+
+void CGameEffectList::RemoveEffects(CGameSprite& target, uint16_t nOpcode, Position posProtected, uint32_t nParam2,
+                                    const char* pszResRef, bool bKeepPermanent)
+{
+    const CIter itProtected = SweepList(
+        m_effects, m_itCurrent, posProtected,
+        [&](const CGameEffect& effect) {
+            return MatchesFilter(effect, nOpcode, nParam2, pszResRef) &&
+                   !(bKeepPermanent && effect.GetTimingMode() == kTimingPermanent);
+        },
+        [&](CIter it) { return Remove(it, target); });
+    ResumeAfter(posProtected, itProtected);
+}
+
+void CGameEffectList::RemoveDispellable(CGameSprite& target, Position posProtected)
+{
+    const CIter itProtected = SweepList(
+        m_effects, m_itCurrent, posProtected,
+        [](const CGameEffect& effect) { return effect.GetTimingMode() != kTimingPermanent; },
+        [&](CIter it) { return Remove(it, target); });
     ResumeAfter(posProtected, itProtected);
 }
 

@@ -84,6 +84,9 @@ public:
     // The first effect that CGameEffect::Compare finds equal to the given
     // one under bStrict; whether there was one.
     bool RemoveMatchingEffect(const CGameEffect& effect, CGameSprite& target, bool bStrict);
+    // Every effect that is not of timing mode 9, with OnRemove (a cure);
+    // the list's current effect and the protected one stay.
+    void RemoveDispellable(CGameSprite& target, Position posProtected);
     // Every effect that is not of timing mode 9, without OnRemove (a save
     // keeps only those).
     void RemoveTemporaryEffects();

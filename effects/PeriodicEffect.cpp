@@ -15,6 +15,8 @@ void CPeriodicEffectList::Process(CGameSprite& creature, uint32_t bFlag)
 
 void CPeriodicEffectList::Copy(const CPeriodicEffectList& other)
 {
+    if (&other == this)
+        return;
     m_effects.clear();
     for (const std::unique_ptr<CPeriodicEffect>& p : other.m_effects)
         m_effects.emplace_back(p->Copy());

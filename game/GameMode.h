@@ -48,6 +48,7 @@ public:
     int32_t m_bArenaGame;                 // an arena game
     int32_t m_bCutsceneRunning;           // a cutscene or the game over freezes the game
     int32_t m_nCutsceneGraceTicks;        // ticks after a cutscene start
+    int32_t m_nSequenceCountdown = 0;     // a scripted sequence runs while above 0
     int32_t m_nMultiplayerView = 0;       // set by the version exchange: only the controller moves a viewer's sight
 };
 

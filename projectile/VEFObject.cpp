@@ -142,6 +142,20 @@ bool CVEFObject::AddComponent(const CResRef& resRef)
     return false;
 }
 
+void CVEFObject::MarkComponents(uint32_t dwFlags)
+{
+    for (int32_t nId : m_components)
+        if (auto* pCell = dynamic_cast<CVEFVidCell*>(Resolve(nId)))
+            pCell->SetComponentFlags(pCell->GetComponentFlags() | dwFlags);
+}
+
+void CVEFObject::KeepComponents()
+{
+    for (int32_t nId : m_components)
+        if (auto* pCell = dynamic_cast<CVEFVidCell*>(Resolve(nId)))
+            pCell->SetKeep(m_bKeep != 0);
+}
+
 bool CVEFObject::RemoveComponent(const CResRef& resRef, uint8_t nKind)
 {
     for (auto it = m_components.begin(); it != m_components.end(); ++it) {

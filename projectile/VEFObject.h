@@ -47,6 +47,13 @@ public:
     CVidCell* GetCell() const { return m_pCell.get(); }
     bool IsEnding() const { return m_bEnding != 0; }
     void SetEnding(bool b) { m_bEnding = b ? 1 : 0; }
+    // The cell's flags as a part of its group, and whether it stays through
+    // the holder's next rebuild.
+    static constexpr uint32_t kComponentExpiring = 0x20;
+    uint32_t GetComponentFlags() const { return m_dwComponentFlags; }
+    void SetComponentFlags(uint32_t dw) { m_dwComponentFlags = dw; }
+    bool GetKeep() const { return m_bKeep != 0; }
+    void SetKeep(bool b) { m_bKeep = b ? 1 : 0; }
 
 private:
     friend class CVidCellResLink;
@@ -60,6 +67,8 @@ private:
     int32_t m_nDuration = -1;          // ticks; 0 or below no limit
     int32_t m_nEndTick = -1;           // set on entering an area
     uint8_t m_bEnding = 0;             // asked to end
+    uint32_t m_dwComponentFlags = 0;   // kComponent... bits
+    uint8_t m_bKeep = 0;               // stays through the holder's next rebuild
 };
 
 // The link to a VVC resource by name.
@@ -111,6 +120,14 @@ public:
     void SetTargetId(int32_t nId) { m_nTargetId = nId; }
     void SetSourceId(int32_t nId) { m_nSourceId = nId; }
     const CResRef& GetResRef() const { return m_resRef; }
+    // Whether the group stays through its holder's next rebuild.
+    void SetKeep(bool b) { m_bKeep = b ? 1 : 0; }
+    bool GetKeep() const { return m_bKeep != 0; }
+    // Sets flag bits on every cell of the group (kComponentExpiring marks
+    // a cell to go unless something renews it).
+    void MarkComponents(uint32_t dwFlags);
+    // Every cell takes the group's keep flag.
+    void KeepComponents();
     int32_t GetSourceId() const { return m_nSourceId; }
     const CPoint& GetTargetPoint() const { return m_ptTarget; }
     int32_t GetHeight() const { return m_nHeight; }
@@ -126,4 +143,5 @@ private:
     int32_t m_nMode = 0;        // how it moves; 1 stays with its source
     int32_t m_nTargetId = -1;   // the object it follows, -1 none
     std::vector<int32_t> m_components; // ids of its cells, in order
+    uint8_t m_bKeep = 0;        // stays through its holder's next rebuild
 };

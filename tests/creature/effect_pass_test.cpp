@@ -12,18 +12,24 @@
 #include <vector>
 
 #include "app/ScreenBase.h"
+#include "area/GameArea.h"
+#include "area/SelectionGroup.h"
+#include "area/area_writer.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "creature/itm_writer.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectClasses.h"
+#include "game/GameMode.h"
 #include "game/TimerWorld.h"
 #include "game/game_fixture.h"
 #include "messages/CreatureMessages.h"
 #include "messages/ObjectMessageHandler.h"
 #include "multiplayer/Network.h"
+#include "projectile/VEFObject.h"
 #include "script/VariableTable.h"
 #include "screens/ScreenWorld.h"
+#include "ui/GameButtonArray.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
@@ -153,6 +159,55 @@ TEST_F(EffectPassGateTest, CopyRunElsewhereAnswersZeroAndStaysUnchanged)
     m_pGame->SetLoadingGame(0);
 }
 
+TEST_F(EffectPassGateTest, RebuildWritesTheTurnUndeadLevelOfClassSixOrThePriestPart)
+{
+    struct Case {
+        uint8_t nClass;
+        uint8_t nLevel;
+        int32_t nTurnLevel;
+    };
+    // Class 6 turns two levels late and never below 0; class 3 turns at its
+    // priest level; class 2 has no priest part.
+    for (const Case& c : {Case{6, 5, 3}, Case{6, 1, 0}, Case{3, 4, 4}, Case{2, 7, 0}}) {
+        cre_writer::Creature rec;
+        rec.klass = c.nClass;
+        rec.levels[0] = c.nLevel;
+        std::vector<uint8_t> bytes = cre_writer::Write(rec);
+        auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()));
+        pSprite->ProcessEffectList();
+        EXPECT_EQ(pSprite->GetDerivedStats().GetStat(55), c.nTurnLevel) << int(c.nClass) << " " << int(c.nLevel);
+    }
+}
+
+TEST_F(EffectPassGateTest, RebuildRefreshesTheActionBarOfTheOneSelectedPartyMember)
+{
+    CGameSprite* pMember = BuildSettled();
+    CGameSprite* pOther = BuildSettled();
+    for (CGameSprite* p : {pMember, pOther})
+        ASSERT_TRUE(m_pGame->AddCharacterToParty(p->GetId(), -1));
+    CSelectionGroup& group = m_pGame->GetSelectionGroup();
+    group.RemoveAll();
+    pOther->Unselect();
+    pMember->Select();
+    group.AddMember(pMember->GetId());
+    m_pGame->GetGameMode().m_nMode = CGameMode::kModeNone;
+    CGameButtonArray& bar = m_pGame->GetButtonArray();
+    const auto rebuilt = [&](CGameSprite* p) {
+        const uint32_t nBefore = bar.GetButtonUpdateCount();
+        p->SetEvaluateEffects(true);
+        p->ProcessEffectList();
+        return bar.GetButtonUpdateCount() - nBefore;
+    };
+    EXPECT_EQ(rebuilt(pMember), 1u);
+    EXPECT_EQ(rebuilt(pOther), 0u);  // not selected
+    m_pGame->GetGameMode().m_nMode = CGameMode::kModeDialog;
+    EXPECT_EQ(rebuilt(pMember), 0u);
+    m_pGame->GetGameMode().m_nMode = CGameMode::kModeNone;
+    pOther->Select();
+    group.AddMember(pOther->GetId());
+    EXPECT_EQ(rebuilt(pMember), 0u);  // a group has a bar of its own
+}
+
 // ---- re-entry and rounds
 
 using EffectPassReentryTest = EffectPassFixture;
@@ -278,6 +333,40 @@ TEST_F(RegenerationTest, PassingTimeHealRaisesToTheMaximumOnly)
     EXPECT_EQ(pSprite->GetHitPoints(), 20);
 }
 
+TEST_F(RegenerationTest, HealRollsItsDiceRaisesOnlyWithItsFlagAndCures)
+{
+    const auto heal = [](uint32_t nAmount, uint32_t nFlagsAndMode, uint32_t nDice) {
+        CItemEffectRecord record;
+        InitItemEffect(record, 17);
+        record.m_nParam1 = nAmount;
+        record.m_nParam2 = nFlagsAndMode;
+        record.m_nDiceCount = nDice;
+        record.m_nDiceSize = 1;  // each die gives 1 at luck 0
+        return CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+    };
+    CGameSprite* pSprite = BuildSettled(10, 5);
+    pSprite->AddEffect(heal(3, 0, 2), 1, 1, 1);
+    EXPECT_EQ(pSprite->GetHitPoints(), 10);
+
+    // Dead: nothing without the raise flag.
+    CGameSprite* pDead = BuildSettled(10, 0);
+    pDead->AddEffect(heal(5, 0, 0), 1, 1, 1);
+    EXPECT_EQ(pDead->GetHitPoints(), 0);
+
+    // The cure takes timed effects but the permanent ones, and poison.
+    CGameSprite* pPoisoned = BuildSettled(10, 5);
+    auto pCount = std::make_shared<int>(0);
+    pPoisoned->GetTimedEffectList().AddEffect(new CPassProbeEffect(pCount, nullptr, 0));
+    pPoisoned->GetTimedEffectList().AddEffect(new CPassProbeEffect(pCount, nullptr, 9));
+    pPoisoned->GetBaseStats().m_generalState |= 0x4000;
+    pPoisoned->AddEffect(heal(1, 0x20000, 0), 1, 1, 1);
+    EXPECT_EQ(pPoisoned->GetHitPoints(), 6);
+    ASSERT_EQ(pPoisoned->GetTimedEffectList().size(), 1u);
+    EXPECT_EQ(pPoisoned->GetTimedEffectList().front()->GetTimingMode(), 9);
+    EXPECT_EQ(pPoisoned->GetBaseStats().m_generalState & 0x4000, 0u);
+    pPoisoned->GetTimedEffectList().RemoveAll();
+}
+
 // ---- encumbrance
 
 using EncumbranceTest = EffectPassFixture;
@@ -364,6 +453,30 @@ TEST_F(StateForcedActionTest, PanicLeftWithBrokenMoraleKeepsItsQueue)
     }
 }
 
+TEST_F(StateForcedActionTest, ScriptedSequenceTakesTheStatesThatTakeTheWill)
+{
+    CGameSprite* pSprite = BuildSettled();
+    auto pCount = std::make_shared<int>(0);
+    pSprite->GetTimedEffectList().AddEffect(new CPassProbeEffect(pCount, [](CGameSprite& s, int) {
+        s.GetDerivedStats().m_generalState |= kPassStatePanic | 0x1 | 0x4000;
+    }));
+    m_pGame->GetGameMode().m_nSequenceCountdown = 1;
+    pSprite->SetEvaluateEffects(true);
+    pSprite->ProcessEffectList();
+    // Panic and sleep go before the forced actions look; poison stays.
+    EXPECT_EQ(pSprite->GetDerivedStats().m_generalState & (kPassStatePanic | 0x1 | 0x4000), 0x4000u);
+    EXPECT_TRUE(pSprite->IsSequenceReset());
+    EXPECT_EQ(pSprite->GetQueueLength(), 0);
+    m_pGame->GetGameMode().m_nSequenceCountdown = 0;
+    pSprite->SetEvaluateEffects(true);
+    pSprite->ProcessEffectList();
+    EXPECT_FALSE(pSprite->IsSequenceReset());
+    EXPECT_TRUE(pSprite->IsStateMessagePending());
+    ASSERT_GE(pSprite->GetQueueLength(), 1);
+    EXPECT_EQ(pSprite->GetQueuedAction(0).GetActionId(), 24);
+    pSprite->GetTimedEffectList().RemoveAll();
+}
+
 TEST_F(StateForcedActionTest, BerserkWithAnEnemyInSightAttacksTheNearest)
 {
     CGameSprite* pSprite = BuildSettled();
@@ -405,6 +518,55 @@ TEST_F(EffectVisualSyncTest, ShownVisualsWhoseStateEndedAreSwitchedOffEverywhere
     EXPECT_TRUE(pSprite->GetVisualFlag(0));
     EXPECT_FALSE(pSprite->GetVisualFlag(1));
     EXPECT_EQ(pSprite->GetOverlayShown0(), 0);
+}
+
+TEST_F(EffectVisualSyncTest, AttachedVisualPartsAreMarkedToGoUnlessARebuildRenewsThem)
+{
+    area_writer::Area map;
+    map.header.Ref(0x08, "OSGLOW").U16(0x10, 640).U16(0x12, 480);
+    const area_writer::Bytes bytes = area_writer::Write(map);
+    auto* pArea = new CGameArea(1);
+    ASSERT_TRUE(pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
+    m_pGame->SetArea(1, pArea);
+    CResRef name;
+    name = "OSHALO";
+    CVEFObject* pVisual = CVEFObject::CreateAt(name, pArea, CPoint(50, 50), -1, CPoint(-1, -1), 0, 0, -1);
+    ASSERT_NE(pVisual, nullptr);
+    std::vector<CVEFVidCell*> cells;
+    for (const char* pszCell : {"OSHALO", "OSHALO2"}) {
+        CResRef cellName;
+        cellName = pszCell;
+        auto* pCell = new CVEFVidCell(cellName);
+        ASSERT_TRUE(pCell->AddToArea(pArea, CPoint(50, 50), 0, CVEFObject::kEffectList, 0));
+        pVisual->AppendComponent(pCell->GetId());
+        cells.push_back(pCell);
+    }
+    pVisual->SetKeep(true);
+    pVisual->KeepComponents();
+
+    for (const bool bRenewed : {false, true}) {
+        CGameSprite* pSprite = BuildSettled();
+        pSprite->SetVisualEffectId(pVisual->GetId());
+        auto pCount = std::make_shared<int>(0);
+        pSprite->GetTimedEffectList().AddEffect(new CPassProbeEffect(pCount, [&](CGameSprite&, int) {
+            if (bRenewed)
+                pVisual->SetKeep(true);
+        }));
+        pSprite->SetEvaluateEffects(true);
+        pSprite->ProcessEffectList();
+        EXPECT_EQ(pVisual->GetKeep(), bRenewed);
+        for (const CVEFVidCell* pCell : cells) {
+            EXPECT_NE(pCell->GetComponentFlags() & CVEFVidCell::kComponentExpiring, 0u);
+            EXPECT_EQ(pCell->GetKeep(), bRenewed);
+        }
+        pSprite->GetTimedEffectList().RemoveAll();
+        pSprite->SetVisualEffectId(-1);
+    }
+    // An id that no longer resolves is passed over.
+    CGameSprite* pSprite = BuildSettled();
+    pSprite->SetVisualEffectId(0x7FFF0001);
+    pSprite->SetEvaluateEffects(true);
+    EXPECT_EQ(pSprite->ProcessEffectList(), 1u);
 }
 
 // ---- the intake
@@ -577,6 +739,18 @@ TEST_F(EnemyInSightTest, StatesAndStatisticDecideOutsideAnArea)
     pSprite->GetDerivedStats().m_generalState |= 0x20;  // held: it cannot act alone
     pSprite->UpdateEnemyInSight();
     EXPECT_FALSE(pSprite->GetEnemyInSight());
+}
+
+TEST_F(EnemyInSightTest, ConcealedCreaturesAreSeenByStat81OrWhenThePartyIsLost)
+{
+    CGameSprite* pSprite = BuildSettled();
+    EXPECT_FALSE(pSprite->CanSeeConcealed());
+    pSprite->GetDerivedStats().m_stat81 = 1;
+    EXPECT_TRUE(pSprite->CanSeeConcealed());
+    pSprite->GetDerivedStats().m_stat81 = 0;
+    m_pGame->GetGameMode().m_nMode = CGameMode::kModeGameOver;
+    EXPECT_TRUE(pSprite->CanSeeConcealed());
+    m_pGame->GetGameMode().m_nMode = CGameMode::kModeNone;
 }
 
 }  // namespace

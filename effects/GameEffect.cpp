@@ -95,12 +95,11 @@ CGameEffect::CGameEffect(const CGameEffect& other)
 {
 }
 
-CGameEffect::~CGameEffect()
+void CGameEffect::DestroySound()
 {
-    if (m_pSound != nullptr) {
-        m_pSound->Stop();
-        delete m_pSound;
-    }
+    m_pSound->Stop();
+    delete m_pSound;
+    m_pSound = nullptr;
 }
 
 CGameEffect::CGameEffect(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId,

@@ -214,8 +214,14 @@ public:
     // Field for field, without the sound: a copy has none of its own yet.
     CGameEffect(const CGameEffect& other);
     CGameEffect& operator=(const CGameEffect&) = delete;
-    // Stops and destroys the effect's sound.
-    virtual ~CGameEffect();
+    // Stops and destroys the effect's sound. Inline, so that every class's
+    // deleting destructor tests the pointer in place: most effects never
+    // play a sound.
+    virtual ~CGameEffect()
+    {
+        if (m_pSound != nullptr)
+            DestroySound();
+    }
 
     // ---- The slots ----
     // A new effect of the same class made from this one's 48-byte form and
@@ -365,6 +371,8 @@ protected:
     }
 
 private:
+    void DestroySound();
+
     // A deleted effect's block while it waits for the next effect.
     struct CFreeBlock {
         CFreeBlock* m_pNext;  // the next waiting block, null at the end

@@ -1394,8 +1394,6 @@ public:
     static constexpr int kKillGameCount = 8;
     void CountFastCombat();
     void StandStillStep();
-    // Where the feedback kept back in a dialog or at rest is given again.
-    void ReplayDeferredFeedback();
     int32_t GetBestWeaponSlot();
     // Whether the selected weapon and ability can strike now.
     bool HasUsableWeapon() const;
@@ -1411,10 +1409,8 @@ public:
     int32_t GetStandFacingTarget() const { return m_idStandFacingTarget; }
     void SetStandFacingTarget(int32_t n) { m_idStandFacingTarget = n; }
     void SetMarkedTarget(int32_t n) { m_idMarkedTarget = n; }
-    bool IsCastDisrupted() const { return m_bCastDisrupted != 0; }
     uint32_t GetQuickButtonWord() const { return m_nQuickButtonWord; }
     void SetQuickButtonWord(uint32_t n) { m_nQuickButtonWord = n; }
-    void SetCastDisrupted(bool b) { m_bCastDisrupted = b ? 1 : 0; }
     static constexpr int32_t kItemExpiryPeriod = 4500;
     static constexpr int32_t kGameOverWalkScale = 9;
 
@@ -1767,7 +1763,6 @@ private:
     uint8_t m_nSavedMoveScale = 0;         // walk scale kept while the game-over speed holds
     uint8_t m_bGameOverMoveScale = 0;      // the game-over walk speed holds
     uint8_t m_bOverridden = 0;             // a state forced its behaviour
-    uint8_t m_bCastDisrupted = 0;          // damage or sleep reached it since the last action step
     uint32_t m_nQuickButtonWord = 0;       // first word of the quick buttons; low bits: an order waits
     uint8_t m_bDeadEvaluated = 0;          // scripts ran once since it died
     int16_t m_nDamageCryCooldown = 0;      // paces the damage cry

@@ -168,7 +168,6 @@ void CGameSprite::ProcessAI()
     ClearHoldOnQueue();
     TakeNextActionIfIdle();
     SendPeriodicState();
-    ReplayDeferredFeedback();
 
     // Feedback lines kept while a dialog held the message window.
     ReplayDeferredFeedback();
@@ -347,9 +346,6 @@ void CGameSprite::StandStillStep()
     if (GetPath() != nullptr)
         PostMessage(new CMessageClearPath(nId, nId));
 }
-
-// The feedback kept back while a dialog or rest held the screen.
-void CGameSprite::ReplayDeferredFeedback() {}
 
 void CGameSprite::CountAIStep()
 {

@@ -8,6 +8,7 @@
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
+#include "creature/SpriteEffectPass.h"
 #include "creature/SpellLink.h"
 #include "foundation/Numeric.h"
 #include "game/GameMode.h"
@@ -46,12 +47,6 @@ constexpr int16_t kStatHasteImmune = 198;
 constexpr uint16_t kSequenceReady = 7;
 constexpr uint16_t kSequenceWalk = 10;
 
-bool WorldTimeRuns()
-{
-    CVisGame* pGame = Game();
-    return pGame != nullptr && pGame->GetWorldTimer().IsActive();
-}
-
 bool SessionOpen() { return packet_access::OpenNetwork() != nullptr; }
 
 // Instant by the game's table; the area move never is during a session.
@@ -61,18 +56,6 @@ bool IsInstantNow(int16_t nId)
     if (pGame == nullptr || nId == 0 || !pGame->GetRules().IsInstantAction(nId))
         return false;
     return !(nId == kActionSessionBound && SessionOpen());
-}
-
-int32_t GameMode()
-{
-    CVisGame* pGame = Game();
-    return pGame != nullptr ? pGame->GetGameMode().GetMode() : 0;
-}
-
-bool IsPartyMember(int32_t nId)
-{
-    CVisGame* pGame = Game();
-    return pGame != nullptr && pGame->GetPartySlot(nId) != -1;
 }
 
 uint8_t ClampMorale(int32_t n) { return uint8_t(std::clamp<int32_t>(n, 0, kMoraleMax)); }
@@ -98,7 +81,7 @@ void CGameSprite::ProcessAI()
 {
     CVisGame* pGame = Game();
     const int32_t nId = GetId();
-    const bool bParty = IsPartyMember(nId);
+    const bool bParty = IsInParty(nId);
     const bool bLocal = IsLocallyControlled();
 
     // A party member's friendly band is always the party's.
@@ -133,7 +116,7 @@ void CGameSprite::ProcessAI()
         if (m_bInStore != 0 && (g_pOstrelMesoth == nullptr ||
                                 g_pOstrelMesoth->GetActiveEngine() != static_cast<CEngine*>(g_pOstrelMesoth->GetStoreScreen())))
             PostMessage(new CMessageSetStoreMarker(0, nId, nId));
-        const int32_t nMode = GameMode();
+        const int32_t nMode = CurrentGameMode();
         if (m_bInDialog != 0 && nMode != kModeDialog && nMode != kModeRest)
             PostMessage(new CMessageSetDialogMode(0, 1, nId, nId));
     }
@@ -172,7 +155,7 @@ void CGameSprite::ProcessAI()
     // Feedback lines kept while a dialog held the message window.
     ReplayDeferredFeedback();
 
-    const bool bRunning = WorldTimeRuns();
+    const bool bRunning = IsWorldClockRunning();
     if (bRunning) {
         CheckFatigue();
         if (m_nScriptPauseTime > 0)
@@ -200,7 +183,7 @@ void CGameSprite::ProcessAI()
     CountAIStep();
     // The party holds still while it rests and is free again after.
     if (bParty) {
-        if (GameMode() == kModeRest) {
+        if (CurrentGameMode() == kModeRest) {
             if (m_nStandFacingTime < 2)
                 PostMessage(new CMessageSetCreatureAIValues(150, uint32_t(-1), nId, nId));
         } else {
@@ -310,7 +293,7 @@ void CGameSprite::CountFastCombat()
     const uint8_t nGender = GetAIType().GetGender();
     const uint32_t nFrame = g_pMesoth != nullptr ? g_pMesoth->GetFrameCounter() : 0;
     if (pGame == nullptr || m_typeAI.GetEnemyAlly() < 200 || m_nSightedCountdown <= 0 || nGender == 6 || nGender == 9 ||
-        IsPartyMember(GetId()) || !IsAlive() || (GetUpdateMask() == 0 && (nFrame & 1) != (uint32_t(GetId()) & 1)))
+        IsInParty(GetId()) || !IsAlive() || (GetUpdateMask() == 0 && (nFrame & 1) != (uint32_t(GetId()) & 1)))
         return;
     const int32_t nLimit = int32_t(pGame->GetOptions().m_bSuperAtomicSpeedFightingAction);
     if (nLimit > 0 && pArea != nullptr &&
@@ -442,7 +425,7 @@ void CGameSprite::RunScripts(bool bOrderPending)
         return;
     // Paused scripts still run for the one party member who keeps talking.
     if (m_nScriptPauseTime > 0 &&
-        !(IsPartyMember(GetId()) && GetObjectType() == kTypeSprite && m_typeAI.GetName() == "Orlik"))
+        !(IsInParty(GetId()) && GetObjectType() == kTypeSprite && m_typeAI.GetName() == "Orlik"))
         return;
     if (GetInterruptionLock())
         return;
@@ -513,7 +496,7 @@ void CGameSprite::ProcessPendingTriggers()
             const int32_t idVictim = trigger.GetObject().GetInstance();
             CGameObject* pVictim = nullptr;
             const int nLookup = CObjectTable::GetObject(idVictim, pVictim);
-            const bool bVictimParty = IsPartyMember(idVictim);
+            const bool bVictimParty = IsInParty(idVictim);
             if (nLookup == kLookupStale && !bVictimParty)
                 pGame->AddExperienceToParty(trigger.GetInt1());
             if (nLookup != 0 || pVictim == nullptr || pVictim->GetObjectType() != kTypeSprite) {

@@ -51,33 +51,6 @@ constexpr int kQuiverLast = 14;
 
 
 
-int32_t GameMode()
-{
-    CVisGame* pGame = Game();
-    return pGame != nullptr ? pGame->GetGameMode().GetMode() : 0;
-}
-
-bool IsPartyMember(int32_t nId)
-{
-    CVisGame* pGame = Game();
-    return pGame != nullptr && pGame->GetPartySlot(nId) != -1;
-}
-
-bool ClockRuns()
-{
-    CVisGame* pGame = Game();
-    return pGame != nullptr && pGame->GetWorldTimer().IsActive();
-}
-
-CGameSprite* SpriteById(int32_t nId)
-{
-    CGameObject* pObject = nullptr;
-    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0 || pObject == nullptr ||
-        pObject->GetObjectType() != CGameObject::kTypeSprite)
-        return nullptr;
-    return static_cast<CGameSprite*>(pObject);
-}
-
 // A fresh effect of that opcode, made by the creature for itself.
 CGameEffect* MakeOwnEffect(const CGameSprite& self, uint16_t nOpcode, uint16_t nTiming, uint32_t nDuration,
                            uint32_t nParam1, uint32_t nParam2)
@@ -129,12 +102,12 @@ uint16_t AbilityWord(const uint8_t* p, int nOffset) { return uint16_t(p[nOffset]
 void CGameSprite::UpdateGameOverMoveScale()
 {
     uint8_t nWanted = kGameOverWalkScale;
-    if (!IsPartyMember(GetId())) {
+    if (!IsInParty(GetId())) {
         nWanted = m_animation.GetMoveScaleDefault();
         if (nWanted == 0)
             nWanted = kGameOverWalkScale;
     }
-    const bool bGameOver = GameMode() == kModeGameOver;
+    const bool bGameOver = CurrentGameMode() == kModeGameOver;
     if (bGameOver && m_bGameOverMoveScale == 0) {
         m_nSavedMoveScale = m_animation.GetMoveScale();
         m_bGameOverMoveScale = 1;
@@ -196,7 +169,7 @@ void CGameSprite::TakeNextActionIfIdle()
 void CGameSprite::SendPeriodicState()
 {
     const uint32_t nId = uint32_t(GetId());
-    const bool bDue = (IsPartyMember(GetId()) && m_nAIStepCount % 16 == nId % 16) ||
+    const bool bDue = (IsInParty(GetId()) && m_nAIStepCount % 16 == nId % 16) ||
                       (packet_access::OpenNetwork() != nullptr && m_nAIStepCount % 32 == nId % 32) ||
                       m_nAIStepCount % 2048 == nId % 2048;
     if (bDue && IsLocallyControlled())
@@ -318,7 +291,7 @@ void CGameSprite::ShowHitPointText(int32_t bForce, int32_t n1, int32_t n2)
 {
     (void)n1, (void)n2;
     CVisGame* pGame = Game();
-    if (pGame == nullptr || !IsPartyMember(GetId()))
+    if (pGame == nullptr || !IsInParty(GetId()))
         return;
     if (bForce != 0 || pGame->GetOptions().m_bHPOverHead != 0)
         ShowHitPointsOverHead();
@@ -328,14 +301,14 @@ void CGameSprite::UpdateProtagonistScript()
 {
     if ((m_baseStats.m_generalState & kStateProtagonistMark) != 0) {
         m_baseStats.m_generalState &= ~kStateProtagonistMark;
-        if (!IsPartyMember(GetId()) && m_bActivityFlagB != 0)
+        if (!IsInParty(GetId()) && m_bActivityFlagB != 0)
             PostMessage(new CMessageSetActiveState(0, GetId(), GetId()));
     }
 }
 
 void CGameSprite::CheckGameOverRemoval()
 {
-    if (GameMode() != kModeGameOver)
+    if (CurrentGameMode() != kModeGameOver)
         return;
     const uint8_t nGender = GetAIType().GetGender();
     if (nGender == 8 || (nGender >= 10 && nGender <= 18))
@@ -352,7 +325,7 @@ void CGameSprite::UpdateRemoteControl()
         if (!bHere && p->GetEnemyAlly() < 31)
             p->SetEnemyAlly(253);
         else if (bHere && p->GetEnemyAlly() == 253)
-            p->SetEnemyAlly(IsPartyMember(GetId()) ? 2 : 255);
+            p->SetEnemyAlly(IsInParty(GetId()) ? 2 : 255);
     }
 }
 
@@ -514,13 +487,13 @@ void CGameSprite::UpdateHelplessSequence()
 void CGameSprite::CheckFatigue()
 {
     CVisGame* pGame = Game();
-    if (pGame == nullptr || !IsPartyMember(GetId()) || m_nAIStepCount % 2051 != uint32_t(GetId()) % 2051)
+    if (pGame == nullptr || !IsInParty(GetId()) || m_nAIStepCount % 2051 != uint32_t(GetId()) % 2051)
         return;
     const uint32_t nNow = pGame->GetWorldTimer().GetGameTime();
     int32_t nHours = int32_t((nNow - std::min(nNow, m_nLastRestTime)) / kTicksAwakeHour);
     nHours = std::max(0, nHours - pGame->GetRules().GetConBonusColumn(uint8_t(GetActiveStats().GetStat(kStatConstitution))));
     const int32_t nFatigue = m_baseStats.m_fatigue;
-    const int32_t nMode = GameMode();
+    const int32_t nMode = CurrentGameMode();
     const bool bQuietMode = nMode == 0x1016E || nMode == 0x182 || nMode == 0x502 || nMode == 0x3016E;
     if (nHours > nFatigue) {
         if (CGameEffect* pEffect = MakeOwnEffect(*this, 93, 1, 0, uint32_t(nHours), 1))

@@ -120,6 +120,18 @@ bool IsWorldClockRunning()
     return pGame != nullptr && pGame->GetWorldTimer().IsActive();
 }
 
+int32_t CurrentGameMode()
+{
+    CVisGame* pGame = Game();
+    return pGame != nullptr ? pGame->GetGameMode().GetMode() : 0;
+}
+
+bool IsInParty(int32_t nId)
+{
+    CVisGame* pGame = Game();
+    return pGame != nullptr && pGame->GetPartySlot(nId) != -1;
+}
+
 bool CGameSprite::MayProcessEffects() const
 {
     if (IsLocallyControlled())

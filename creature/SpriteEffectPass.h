@@ -21,3 +21,7 @@ uint32_t WorldTime();
 // stand-in identifiers, no id of its own): it takes no effects.
 bool IsUnassignedTarget(const CGameSprite& sprite);
 bool IsWorldClockRunning();
+// The game's mode word, 0 without a game.
+int32_t CurrentGameMode();
+// The id is a party member's.
+bool IsInParty(int32_t nId);

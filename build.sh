@@ -55,7 +55,11 @@ test_run() {
   # than most tests take. Each test also stands alone under its own name (README); those
   # that fork run so, as the shards leave them out (cmake/Ostrel.cmake).
   local rc=0
-  ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 -L shard || rc=$?
+  # The leak checker's tracer now and then crashes after every test of a shard has passed
+  # ("Tracer caught signal 11"); such a shard runs once more. A test that really fails
+  # fails again.
+  ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 -L shard \
+    --repeat until-pass:2 || rc=$?
   ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 -LE shard \
     -R 'DeathTest\.' || rc=$?
   return $rc

@@ -66,11 +66,9 @@ function(ostrel_tests folder)
     return()  # a folder whose tests are still being written
   endif()
   set(target tests_${folder})
-  add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/test_main.cpp PROPERTIES
-    SKIP_UNITY_BUILD_INCLUSION ON)
+  add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${folder} ${ARG_DEPENDS} ostrel_fixtures
-                        GTest::gtest Threads::Threads)
+                        GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   # Committed fixtures are found from the source tree: __FILE__ is relative
   # when ccache rewrites paths under CCACHE_BASEDIR.

@@ -4,6 +4,7 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "game/VisGame.h"
+#include "game/ObjectTable.h"
 #include "screens/ScreenMoviePlayer.h"
 #include "script/GameDialog.h"
 #include "ui/UIControl.h"
@@ -244,6 +245,23 @@ bool CScreenWorld::UpdateGameOver()
     return bEnded;
 }
 
+void CScreenWorld::UpdateGathering()
+{
+    CVisGame* pGame = Game();
+    CGameObject* pObject = nullptr;
+    const CGameArea* pArea = nullptr;
+    if (SessionOpen() && pGame != nullptr && CObjectTable::GetObject(pGame->GetProtagonistId(), pObject) == 0 &&
+        pObject != nullptr)
+        pArea = pObject->GetArea();
+    if (pArea != nullptr && pArea->GetResRef() == "AR4000") {
+        m_bGathering = 1;
+        m_nGatheringCount++;
+    } else {
+        m_bGathering = 0;
+        m_nGatheringCount = 0;
+    }
+}
+
 void CScreenWorld::TimerUpdateWorld(bool bActive)
 {
     // The interface steps come with the screen's panels.
@@ -260,6 +278,9 @@ void CScreenWorld::TimerUpdateWorld(bool bActive)
     if (m_nDialogCooldown > 0)
         m_nDialogCooldown--;
     CountDownWorldTimers();
+    if (m_nActionHoldDelay > 0)
+        m_nActionHoldDelay--;
+    UpdateGathering();
     m_weather.TimerUpdate();
     if (m_nUnloadBlockDelay > 0 && bRunning)
         m_nUnloadBlockDelay--;

@@ -98,9 +98,24 @@ public:
     void SetCheatKeysEnabled(bool bEnabled) { m_bCheatKeysEnabled = bEnabled ? 1 : 0; }
     bool AreCheatKeysEnabled() const { return m_bCheatKeysEnabled != 0; }
 
-    // The game's pause.
-    void TogglePauseGame() { m_bPaused = m_bPaused != 0 ? 0 : 1; }
+    // The game's pause. Pausing also raises the marker flag, which shows
+    // every creature's locator arrow and selection circle at their fullest
+    // while the game stands; resuming lowers it.
+    void TogglePauseGame() { m_bPaused = m_bPaused != 0 ? 0 : 1, m_bPauseMarkers = m_bPaused; }
     bool IsPaused() const { return m_bPaused != 0; }
+    bool IsPauseMarkerOn() const { return m_bPauseMarkers != 0; }
+    // The gathering in "AR4000": in a session, set while the protagonist
+    // stands in that area, with the world ticks counted since it came;
+    // both cleared otherwise (UpdateGathering, on every world tick).
+    bool IsGathering() const { return m_bGathering != 0; }
+    int32_t GetGatheringCount() const { return m_nGatheringCount; }
+    void UpdateGathering();
+    // The scripts' action hold: a flag and a countdown of world ticks. The
+    // hold is over once the flag is set and the countdown ran out.
+    void SetActionHold(uint8_t b) { m_bActionHold = b; }
+    void SetActionHoldDelay(int32_t n) { m_nActionHoldDelay = n; }
+    int32_t GetActionHoldDelay() const { return m_nActionHoldDelay; }
+    bool IsHoldOver() const { return m_bActionHold != 0 && m_nActionHoldDelay <= 0; }
     // The interface hidden by a game mode; the counter counts the modes
     // that hid it.
     void HideInterface() { m_bInterfaceHidden = 1; }
@@ -330,6 +345,11 @@ private:
     CString m_strLastText;                            // text of the last line displayed
     int32_t m_bCheatKeysEnabled = 0;                  // debug keys on
     uint8_t m_bPaused = 0;                            // the game is paused
+    uint8_t m_bPauseMarkers = 0;                      // markers at their fullest while paused
+    uint8_t m_bGathering = 0;                         // the protagonist stands in "AR4000" (session)
+    int32_t m_nGatheringCount = 0;                    // world ticks of that gathering
+    uint8_t m_bActionHold = 0;                        // the scripts' action hold is set
+    int32_t m_nActionHoldDelay = 0;                   // its countdown, world ticks
     uint8_t m_bInterfaceHidden = 0;                   // the interface is hidden
     uint8_t m_nModeHideCount = 0;                     // modes that hid the interface
     uint8_t m_nTemporaryInterfaceCount = 0;           // clock requests that showed a hidden interface

@@ -188,6 +188,42 @@ void CGameEffectList::RemoveEffects(CGameSprite& target, uint16_t nOpcode, Posit
     ResumeAfter(posProtected, itProtected);
 }
 
+namespace {
+
+bool IsFromParent(const CGameEffect& effect, const char (&name)[8])
+{
+    const char* pParent = effect.GetParentResRef();
+    for (size_t i = 0; i < sizeof name; i++) {
+        if (char(toupper(uint8_t(pParent[i]))) != name[i])
+            return false;
+        if (name[i] == '\0')
+            return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CGameEffectList::HasEffectFromParent(const char* pszParent) const
+{
+    char name[8];
+    FilterName(pszParent, name);
+    for (const std::unique_ptr<CGameEffect>& pEffect : m_effects)
+        if (IsFromParent(*pEffect, name))
+            return true;
+    return false;
+}
+
+void CGameEffectList::RemoveEffectsFromParent(CGameSprite& target, const char* pszParent, Position posProtected)
+{
+    char name[8];
+    FilterName(pszParent, name);
+    const CIter itProtected = SweepList(
+        m_effects, m_itCurrent, posProtected, [&](const CGameEffect& effect) { return IsFromParent(effect, name); },
+        [&](CIter it) { return Remove(it, target); });
+    ResumeAfter(posProtected, itProtected);
+}
+
 void CGameEffectList::RemoveDispellable(CGameSprite& target, Position posProtected)
 {
     const CIter itProtected = SweepList(

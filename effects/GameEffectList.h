@@ -78,6 +78,10 @@ public:
     // empty); with bKeepPermanent those of timing mode 9 stay.
     void RemoveEffects(CGameSprite& target, uint16_t nOpcode, Position posProtected, uint32_t nParam2 = kAnyParam2,
                        const char* pszResRef = nullptr, bool bKeepPermanent = false);
+    // Whether some effect came from that resource (its parent, case
+    // ignored), and the removal of every such effect, whatever its opcode.
+    bool HasEffectFromParent(const char* pszParent) const;
+    void RemoveEffectsFromParent(CGameSprite& target, const char* pszParent, Position posProtected);
     // The first such effect (no timing test); whether there was one.
     bool RemoveFirstEffect(CGameSprite& target, uint16_t nOpcode, Position posProtected,
                            uint32_t nParam2 = kAnyParam2, const char* pszResRef = nullptr);

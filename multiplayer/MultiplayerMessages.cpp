@@ -410,6 +410,75 @@ void CMultiplayerMessages::SendObjectDelete(int32_t nId)
     pNetwork->GetPacketQueue().Send(0, 'O', 'd', std::move(payload));
 }
 
+bool CMultiplayerMessages::SendObjectIdSync(int32_t nPlayerId, int32_t nObjectId)
+{
+    CNetwork* pNetwork = OpenSession();
+    CGameObject* pObject = nullptr;
+    if (pNetwork == nullptr || !pNetwork->IsHost() || CObjectTable::GetObject(nObjectId, pObject) != 0 ||
+        pObject == nullptr)
+        return false;
+    if (nPlayerId == pNetwork->GetLocalPlayerID())
+        return SendObjectIdPair(nObjectId);
+    if (nPlayerId == pObject->GetControllingPlayer())
+        return false;
+    // The others know an object by its controller and its id there; one
+    // run here is known by this machine's own id.
+    const bool bHere = pObject->IsLocallyControlled();
+    std::vector<uint8_t> payload;
+    PutU32(payload, uint32_t(bHere ? pNetwork->GetLocalPlayerID() : pObject->GetControllingPlayer()));
+    PutU32(payload, uint32_t(bHere ? nObjectId : pObject->GetRemoteObjectId()));
+    pNetwork->GetPacketQueue().Send(nPlayerId, 'O', 's', std::move(payload));
+    return true;
+}
+
+bool CMultiplayerMessages::SendObjectIdPair(int32_t nObjectId)
+{
+    CNetwork* pNetwork = OpenSession();
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    CGameObject* pObject = nullptr;
+    if (pNetwork == nullptr || pGame == nullptr || CObjectTable::GetObject(nObjectId, pObject) != 0 ||
+        pObject == nullptr || pObject->IsLocallyControlled())
+        return false;
+    const int32_t nController = pObject->GetControllingPlayer();
+    const int32_t nNetworkId = pObject->GetRemoteObjectId();
+    if (pNetwork->IsHost())
+        return pGame->GetRemoteIdMap().AddPair(nController, nNetworkId, pNetwork->GetLocalPlayerID(), nObjectId, 0);
+    std::vector<uint8_t> payload;
+    PutU32(payload, uint32_t(nController));
+    PutU32(payload, uint32_t(nNetworkId));
+    PutU32(payload, uint32_t(pNetwork->GetLocalPlayerID()));
+    PutU32(payload, uint32_t(nObjectId));
+    pNetwork->GetPacketQueue().Send(HostPlayerId(*pNetwork), 'O', 'c', std::move(payload));
+    return true;
+}
+
+// Asked for a pairing: the object this machine keeps under that pair
+// answers with its own; an unknown pair is skipped.
+void CMultiplayerMessages::OnObjectIdSync(const CPacket& packet)
+{
+    CNetwork* pNetwork = OpenSession();
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pNetwork == nullptr || pGame == nullptr || packet.m_payload.size() < 8)
+        return;
+    const int32_t nController = int32_t(ReadLE32(packet.m_payload.data()));
+    const int32_t nNetworkId = int32_t(ReadLE32(packet.m_payload.data() + 4));
+    int32_t nLocalId;
+    if (pGame->GetRemoteIdMap().Find(nController, nNetworkId, nLocalId))
+        SendObjectIdPair(nLocalId);
+}
+
+// The host records a client's pairing.
+void CMultiplayerMessages::OnObjectIdPair(const CPacket& packet)
+{
+    CNetwork* pNetwork = OpenSession();
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pNetwork == nullptr || pGame == nullptr || !pNetwork->IsHost() || packet.m_payload.size() < 16)
+        return;
+    const uint8_t* p = packet.m_payload.data();
+    pGame->GetRemoteIdMap().AddPair(int32_t(ReadLE32(p)), int32_t(ReadLE32(p + 4)), packet.m_nPlayerId,
+                                    int32_t(ReadLE32(p + 12)), 0);
+}
+
 void CMultiplayerMessages::ProcessPackets()
 {
     CNetwork* pNetwork = OpenSession();
@@ -444,6 +513,12 @@ bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector
     switch (packet.m_nCode1 << 8 | packet.m_nCode2) {
     case 'O' << 8 | 'd':
         OnObjectDelete(packet);
+        return true;
+    case 'O' << 8 | 's':
+        OnObjectIdSync(packet);
+        return true;
+    case 'O' << 8 | 'c':
+        OnObjectIdPair(packet);
         return true;
     case 'M' << 8 | 'S':
         return OnSettings(nSenderSlot, packet);

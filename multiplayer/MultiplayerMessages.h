@@ -106,6 +106,15 @@ public:
     uint8_t GetLastItemRequestKind() const { return m_nLastItemRequest; }
     // 'O','d' to every player: this machine deleted the object (u32 id).
     void SendObjectDelete(int32_t nId);
+    // Pairing on request, the host's: the player (by id) is asked to send
+    // its pairing of the object ('O','s'); for the host itself the pair is
+    // made at once, and nothing goes to the object's own controller. False
+    // when nothing was sent or made.
+    bool SendObjectIdSync(int32_t nPlayerId, int32_t nObjectId);
+    // This machine's pairing of an object run elsewhere: a client reports
+    // it to the host ('O','c'), the host records it. False for an object
+    // run here or unknown.
+    bool SendObjectIdPair(int32_t nObjectId);
     // Reads "Client Timeout" of "Multiplayer" (200; outside 31..9999 200).
     void ReadClientTimeout();
     // Handles every packet that arrived since the last call.
@@ -378,6 +387,8 @@ private:
     bool IsCopyFromHost(int32_t nSenderSlot, const CPacket& packet) const;
     void OnBiographyPacket(int32_t nSenderSlot, const CPacket& packet);
     void DeleteRemoteObject(int32_t nPlayerId, int32_t nRemoteId);
+    void OnObjectIdSync(const CPacket& packet);
+    void OnObjectIdPair(const CPacket& packet);
     // From the host: 'O','C' changes of control, 'O','D' deletions.
     void OnControlChanges(const CPacket& packet);
     void OnRemoteDeletes(const CPacket& packet);

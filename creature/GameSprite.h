@@ -1372,6 +1372,19 @@ public:
     void EndMoraleFailure();
     bool ApplyStateOverrides();
     void UpdateHelplessSequence();
+    // A sleeping creature keeps to the back list in its sleep sequence and
+    // stands up when it wakes.
+    void UpdateSleepState() { UpdateHelplessSequence(); }
+    // The party's gathering in "AR4000" and the pointer's item of a session
+    // handed to the inventory screen: the AI step's first upkeep.
+    void JoinGathering();
+    void HandOverInventoryObject();
+    // The list timers of every AI step.
+    void CountDownListTimers();
+    void SetListTimes(int16_t nFront, int16_t nBack) { m_nFrontListTime = nFront, m_nBackListTime = nBack; }
+    int16_t GetFrontListTime() const { return m_nFrontListTime; }
+    int16_t GetBackListTime() const { return m_nBackListTime; }
+    const CScript* GetProtagonistScript() const { return m_pProtagonistScript.get(); }
     // Morale drifts back to its middle; 0 when it is broken.
     uint32_t UpdateMorale();
     void CheckFatigue();
@@ -1764,6 +1777,9 @@ private:
     uint8_t m_bGameOverMoveScale = 0;      // the game-over walk speed holds
     uint8_t m_bOverridden = 0;             // a state forced its behaviour
     uint32_t m_nQuickButtonWord = 0;       // first word of the quick buttons; low bits: an order waits
+    int16_t m_nFrontListTime = 0;          // AI steps it is still moved to the front list
+    int16_t m_nBackListTime = 0;           // AI steps it is still moved to the back list
+    std::unique_ptr<CScript> m_pProtagonistScript; // the first character's extra script; owned
     uint8_t m_bDeadEvaluated = 0;          // scripts ran once since it died
     int16_t m_nDamageCryCooldown = 0;      // paces the damage cry
     int32_t m_nCorpseCountdown = 0;        // steps the corpse still sends its state

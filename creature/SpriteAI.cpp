@@ -19,7 +19,9 @@
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
 #include "multiplayer/PacketAccess.h"
+#include "screens/ScreenInventory.h"
 #include "screens/ScreenStore.h"
+#include "screens/ScreenWorld.h"
 #include "script/VariableTable.h"
 
 namespace {
@@ -46,6 +48,9 @@ constexpr int16_t kStatStandLocked = 82;
 constexpr int16_t kStatHasteImmune = 198;
 constexpr uint16_t kSequenceReady = 7;
 constexpr uint16_t kSequenceWalk = 10;
+constexpr int32_t kGatheringTicks = 15;
+const char* const kGatheringArea = "AR4000";
+constexpr int32_t kGatheringX = 1300, kGatheringY = 1840;
 
 bool SessionOpen() { return packet_access::OpenNetwork() != nullptr; }
 
@@ -90,16 +95,14 @@ void CGameSprite::ProcessAI()
             if (p->GetEnemyAlly() <= kEnemyAllyFriendly)
                 p->SetEnemyAlly(kEnemyAllyParty);
 
+    JoinGathering();
+    HandOverInventoryObject();
     if (m_bFirstStepDone == 0 && bLocal) {
         m_bFirstStepDone = 1;
         if (bParty)
             FirstStepSetUp();
     }
-
-    if (m_nFeedbackCooldown1 > 0)
-        m_nFeedbackCooldown1--;
-    if (m_nFeedbackCooldown2 > 0)
-        m_nFeedbackCooldown2--;
+    CountDownListTimers();
 
     bool bEffectsPending = true;
     bool bSliceRan = false;
@@ -122,6 +125,10 @@ void CGameSprite::ProcessAI()
     }
     if (pGame != nullptr && nId == pGame->GetProtagonistId() && !pGame->IsDuskMeresCampaign() && GetDialog() == "MULTIG")
         SetDialog(CResRef());
+    // A sequence takes its states away even from a creature that stands
+    // outside the game's time.
+    if (m_bActivityFlagC == 0)
+        ResetForSequence();
 
     // The interrupt lock lasts only while the creature has something to
     // do, and never against the player's fresh orders.
@@ -193,6 +200,7 @@ void CGameSprite::ProcessAI()
     UpdateHappiness();
     CheckStat143Effect();
     ExpireItems();
+    ResetForSequence();
 
     const uint32_t nUid = uint32_t(nId);
     const bool bStandStill = m_nStandFacingTime > 0 && GetAIType().GetEnemyAlly() < 200 &&
@@ -219,7 +227,7 @@ void CGameSprite::ProcessAI()
     if (bEffectsPending)
         bEffectsPending = ProcessEffectList() != 0;
     if (bSliceRan)
-        UpdateHelplessSequence();
+        UpdateSleepState();
     if (!bEffectsPending || GetListPosition() == nullptr || bStandStill)
         return;
     if (!IsAlive()) {
@@ -235,6 +243,63 @@ void CGameSprite::ProcessAI()
         return;
     }
     RunInstantActions(false);
+}
+
+// While the protagonist gathers the party in "AR4000" (a session's first
+// ticks there), every other party member elsewhere is sent on its way,
+// again on every step until the gathering ends or the member arrives.
+void CGameSprite::JoinGathering()
+{
+    CScreenWorld* pWorld = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
+    CVisGame* pGame = Game();
+    if (pWorld == nullptr || pGame == nullptr || !pWorld->IsGathering() ||
+        pWorld->GetGatheringCount() >= kGatheringTicks)
+        return;
+    const int32_t nId = GetId();
+    const CGameArea* pArea = GetArea();
+    if (!IsInParty(nId) || nId == pGame->GetProtagonistId() || pArea == nullptr || pArea->GetResRef() == kGatheringArea)
+        return;
+    CScriptAction action;
+    action.SetActionId(kActionSessionBound);
+    action.SetDest(kGatheringX, kGatheringY);
+    action.SetInt1(int32_t(RandomRange(16)));
+    action.SetString1(kGatheringArea);
+    action.SetString2(CString());
+    action.SetFlags(action.GetFlags() | 0x1);
+    PostMessage(new CMessageInsertAction(action, nId, nId));
+}
+
+// In a session the item on the pointer goes to the inventory screen once;
+// without that screen it stays where it is.
+void CGameSprite::HandOverInventoryObject()
+{
+    if (m_equipment.m_pPendingInventoryObject == nullptr || !SessionOpen() || !IsLocallyControlled() ||
+        m_bInventoryHandOverDone != 0)
+        return;
+    CScreenInventory* pScreen = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetInventoryScreen() : nullptr;
+    if (pScreen == nullptr)
+        return;
+    m_bInventoryHandOverDone = 1;
+    pScreen->SetHeldObject(m_equipment.m_pPendingInventoryObject);
+    m_equipment.m_pPendingInventoryObject = nullptr;
+}
+
+void CGameSprite::CountDownListTimers()
+{
+    if (m_nFrontListTime > 0) {
+        m_nFrontListTime--;
+        MoveToFrontList();
+    }
+    if (m_nBackListTime > 0) {
+        m_nBackListTime--;
+        if (GetListType() == CGameArea::kListBack)
+            m_derivedStats.m_generalState |= kStateLying;
+        MoveToBackList();
+    }
+    if (m_nFeedbackCooldown1 > 0)
+        m_nFeedbackCooldown1--;
+    if (m_nFeedbackCooldown2 > 0)
+        m_nFeedbackCooldown2--;
 }
 
 // The one-time set-up of a party member's first step here: its state goes
@@ -664,6 +729,9 @@ uint32_t CGameSprite::HasMemorizedSpell(const CString& strName)
     case 2: pBook = m_memorizedSpellsPriest, nLevels = CreatureRecord::kPriestLevels; break;
     default: pBook = m_memorizedSpellsInnate, nLevels = CreatureRecord::kInnateLevels; break;
     }
+    // A kind whose casting an effect locked has nothing ready.
+    if (GetActiveStats().m_spellKindFlags[spell.GetType() == 1 ? 0 : spell.GetType() == 2 ? 1 : 2] != 0)
+        return 0;
     const int nLevel = std::clamp<int>(int(spell.GetLevel()) - 1, 0, nLevels - 1);
     for (const CMemorizedSpell& memorized : pBook[nLevel]) {
         CResRef name;

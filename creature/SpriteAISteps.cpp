@@ -19,6 +19,9 @@
 #include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
+#include "multiplayer/MultiplayerMessages.h"
+#include "multiplayer/MultiplayerSettings.h"
+#include "multiplayer/Network.h"
 #include "multiplayer/PacketAccess.h"
 
 namespace {
@@ -256,6 +259,16 @@ void CGameSprite::UpdateLinkedCreature()
     CGameObject* pObject = nullptr;
     if (CObjectTable::GetObject(idLinked, pObject) != 0 || pObject == nullptr)
         return;
+    // A party member run elsewhere: its player is asked for its pairing of
+    // this creature, so that the link reaches the same object there.
+    CVisGame* pGame = Game();
+    if (!pObject->IsLocallyControlled() && IsInParty(idLinked) && pGame != nullptr && g_pOstrelMesoth != nullptr) {
+        const int32_t nPlayerSlot =
+            pGame->GetMultiplayerSettings().GetCharacterController(pGame->GetPartyOrderSlot(idLinked));
+        if (nPlayerSlot >= 0)
+            g_pOstrelMesoth->GetMultiplayerMessages().SendObjectIdSync(
+                g_pOstrelMesoth->GetNetwork().GetPlayerID(nPlayerSlot), GetId());
+    }
     if (pObject->GetObjectType() != kTypeSprite)
         return;
     CGameSprite& linked = *static_cast<CGameSprite*>(pObject);
@@ -303,6 +316,14 @@ void CGameSprite::UpdateProtagonistScript()
         m_baseStats.m_generalState &= ~kStateProtagonistMark;
         if (!IsInParty(GetId()) && m_bActivityFlagB != 0)
             PostMessage(new CMessageSetActiveState(0, GetId(), GetId()));
+    }
+    // The first character keeps its own extra script; a missing resource
+    // leaves it empty but present, so it is looked for once.
+    CVisGame* pGame = Game();
+    if (m_pProtagonistScript == nullptr && pGame != nullptr && pGame->GetCharacterId(0) == GetId()) {
+        CResRef name;
+        name = "PLAYER1D";
+        m_pProtagonistScript = std::make_unique<CScript>(name);
     }
 }
 

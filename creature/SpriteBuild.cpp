@@ -227,6 +227,11 @@ void CGameSprite::ResetStartValues()
     m_nFeedbackCooldown1 = m_nFeedbackCooldown2 = 0;
     m_nAIStepCountdown = 0;
     m_nItemExpiryCountdown = 0;
+    // A rebuilt creature runs its one-time party set-up again, hands a
+    // pointer item over again and has no order pending from its buttons.
+    m_bFirstStepDone = 0;
+    m_bInventoryHandOverDone = 0;
+    m_nQuickButtonWord = 0;
     m_nContingencyCountdown = 0;
     m_bInStore = m_bInDialog = 0;
     m_nDialogMode = -1;

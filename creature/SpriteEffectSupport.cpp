@@ -9,6 +9,7 @@
 #include "creature/Item.h"
 #include "game/GameRules.h"
 #include "game/VisGame.h"
+#include "screens/ScreenWorld.h"
 
 namespace {
 
@@ -23,6 +24,11 @@ constexpr uint32_t kStatesTakenInSequence = 0x1 | 0x20 | 0x8 | 0x4 | 0x2 | 0x200
 constexpr int16_t kActionStartCutscene = 91;
 constexpr int16_t kActionCutsceneId = 110;
 constexpr uint8_t kClassPaladin = 6;
+// The slayer change: the effects it leaves, the spell that ends it and the
+// innate ability that starts it.
+const char* const kSlayerChange = "SPIN823";
+const char* const kSlayerForm = "SPMDSLAY";
+const char* const kSlayerAbility = "SPIN822";
 
 void TrimList(std::vector<CMemorizedSpell>& list, int nCount)
 {
@@ -70,16 +76,38 @@ void CGameSprite::FinishStats()
 void CGameSprite::ResetForSequence()
 {
     CVisGame* pGame = Game();
-    const bool bParty = pGame != nullptr && pGame->GetPartySlot(GetId()) != -1;
     const int16_t nAction = GetCurrentAction().GetActionId();
-    const bool bSequence = (pGame != nullptr && pGame->GetGameMode().m_nSequenceCountdown > 0) ||
-                           (bParty && (nAction == kActionStartCutscene || nAction == kActionCutsceneId));
-    if (!bSequence) {
+    const CScreenWorld* pWorld = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
+    // The party is looked up only when it matters: this runs on every step.
+    const bool bCutsceneAction = nAction == kActionStartCutscene || nAction == kActionCutsceneId;
+    const bool bGameSequence = (pGame != nullptr && pGame->GetGameMode().m_nSequenceCountdown > 0) ||
+                               (pWorld != nullptr && pWorld->IsHoldOver());
+    if (!bGameSequence && !bCutsceneAction) {
         if (m_bSequenceReset != 0) {
             m_bSequenceReset = 0;
             SetStateMessagePending();
         }
         return;
+    }
+    const bool bParty = pGame != nullptr && pGame->GetPartySlot(GetId()) != -1;
+    if (!bGameSequence && !bParty) {
+        if (m_bSequenceReset != 0) {
+            m_bSequenceReset = 0;
+            SetStateMessagePending();
+        }
+        return;
+    }
+    // The slayer form does not last into a sequence: the party member takes
+    // its own form back, and its innate ability to change is given anew.
+    if (m_bSequenceReset == 0 && bParty && m_timedEffects.HasEffectFromParent(kSlayerChange)) {
+        CResRef spell;
+        spell = kSlayerForm;
+        CastSpell(spell, this, false, -1, nullptr, false, false);
+        m_timedEffects.RemoveEffectsFromParent(*this, kSlayerChange, nullptr);
+        CResRef innate;
+        innate = kSlayerAbility;
+        RemoveSpell(innate);
+        AddSpell(innate, false);
     }
     uint32_t& dwState = m_derivedStats.m_generalState;
     if ((dwState & kStatesTakenInSequence) != 0) {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "animation/CreatureAnimation.h"
 #include "area/GameArea.h"
+#include "area/area_writer.h"
 #include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
@@ -21,6 +23,16 @@
 #include "game/game_fixture.h"
 #include "messages/ObjectMessageHandler.h"
 #include "script/VariableTable.h"
+#include "effects/GameEffect.h"
+#include "effects/GameEffectList.h"
+#include "foundation/ByteOrder.h"
+#include "multiplayer/MultiplayerMessages.h"
+#include "multiplayer/MultiplayerSettings.h"
+#include "game/RemoteIdMap.h"
+#include "multiplayer/Network.h"
+#include "multiplayer/PacketQueue.h"
+#include "screens/ScreenInventory.h"
+#include "screens/ScreenWorld.h"
 
 namespace {
 
@@ -348,6 +360,15 @@ TEST_F(CreatureAITest, CreatureStatusTriggersTable)
     EXPECT_EQ(p->EvaluateStatusTrigger(one), 0);
     EXPECT_EQ(p->EvaluateStatusTrigger(two), 1);
     EXPECT_EQ(p->EvaluateStatusTrigger(CScriptTrigger(0x4032, 0)), 1);
+
+    // A kind whose casting is locked has nothing memorised for the
+    // scripts; a lock on another kind changes nothing.
+    p->SetStateFlags(0);
+    p->GetActiveStats().m_spellKindFlags[1] = 1;
+    EXPECT_EQ(p->EvaluateStatusTrigger(one), 1);
+    p->GetActiveStats().m_spellKindFlags[0] = 1;
+    EXPECT_EQ(p->EvaluateStatusTrigger(one), 0);
+    EXPECT_EQ(p->EvaluateStatusTrigger(CScriptTrigger(0x4032, 0)), 1);
 }
 
 namespace {
@@ -377,8 +398,9 @@ protected:
 
         spl_writer::Spell innate;
         innate.type = 4;
-        for (const char* psz : {"SPIN101", "SPIN200", "SPIN649", "SPIN822"})
+        for (const char* psz : {"SPIN101", "SPIN200", "SPIN649", "SPIN822", "SPMDSLAY"})
             WriteSpell(psz, innate);
+        WriteOverride("PLAYER1D.bcs", "SC\nCR\nCO\nCO\nRS\nRE\n50RE\nRS\nCR\nSC\n");
     }
     void WriteItem(const std::string& name, const itm_writer::Item& item) const
     {
@@ -386,6 +408,17 @@ protected:
         WriteOverride(name + ".itm", std::string(bytes.begin(), bytes.end()));
     }
     void RunMessages() { g_pOstrelMesoth->GetObjectMessageHandler().Update(); }
+    // Copies of that innate ability memorised.
+    static int InnateCount(CGameSprite& s, const char* psz)
+    {
+        int n = 0;
+        for (int i = 0; const CMemorizedSpell* m = s.GetMemorizedSpellInnate(0, i); i++) {
+            CResRef name;
+            name.SetResRef(reinterpret_cast<const uint8_t*>(m->m_resRef));
+            n += name == psz ? 1 : 0;
+        }
+        return n;
+    }
     static void SetVariable(CVariableTable& table, const char* pszName, int32_t nValue)
     {
         CGameVariable variable;
@@ -512,15 +545,6 @@ TEST_F(CreatureAIStepsTest, AiStepOrderFirstStepSortsInnateAbilities)
 {
     m_pGame->SetExpansionCampaign(1);
     SetVariable(m_pGame->GetGlobalVariables(), "GaveHollowReach", 0);
-    auto innateCount = [](CGameSprite& s, const char* psz) {
-        int n = 0;
-        for (int i = 0; const CMemorizedSpell* m = s.GetMemorizedSpellInnate(0, i); i++) {
-            CResRef name;
-            name.SetResRef(reinterpret_cast<const uint8_t*>(m->m_resRef));
-            n += name == psz ? 1 : 0;
-        }
-        return n;
-    };
     for (const char* pszArea : {"OSAI", "AR6200"}) {
         if (CString(pszArea) == "AR6200")
             m_pArea = &search_bitmap::MakeSeenArea(*m_pGame, pszArea, search_bitmap::Grid(40, 40, 1), 640, 480);
@@ -529,8 +553,8 @@ TEST_F(CreatureAIStepsTest, AiStepOrderFirstStepSortsInnateAbilities)
         ASSERT_EQ(m_pGame->GetProtagonistId(), p->GetId());
         p->ProcessAI();
         EXPECT_TRUE(p->IsFirstStepDone());
-        EXPECT_EQ(innateCount(*p, "SPIN822"), 1) << pszArea;
-        EXPECT_EQ(innateCount(*p, "SPIN649"), CString(pszArea) == "OSAI" ? 1 : 0) << pszArea;
+        EXPECT_EQ(InnateCount(*p, "SPIN822"), 1) << pszArea;
+        EXPECT_EQ(InnateCount(*p, "SPIN649"), CString(pszArea) == "OSAI" ? 1 : 0) << pszArea;
         Dismiss(*p);
     }
 
@@ -543,8 +567,8 @@ TEST_F(CreatureAIStepsTest, AiStepOrderFirstStepSortsInnateAbilities)
     m_pGame->AddCharacterToParty(lead->GetId(), 0);
     m_pGame->AddCharacterToParty(p->GetId(), 1);
     p->ProcessAI();
-    EXPECT_EQ(innateCount(*p, "SPIN101"), 0);
-    EXPECT_EQ(innateCount(*p, "SPIN200"), 2);
+    EXPECT_EQ(InnateCount(*p, "SPIN101"), 0);
+    EXPECT_EQ(InnateCount(*p, "SPIN200"), 2);
 }
 
 // While the party is dead a party member walks at scale 9; the first step
@@ -643,4 +667,282 @@ TEST_F(CreatureAIStepsTest, CreatureStatusWeaponReachAndRange)
     CObjectSpecifier other;
     other.SetClass(6);
     EXPECT_EQ(p->EvaluateStatusTrigger(CScriptTrigger(0x4062, other, 0)), 0);
+}
+
+// In a session, while the protagonist gathers the party in "AR4000", each
+// other member elsewhere is sent there on every step of the first 15 ticks;
+// the protagonist and a member already there are not, nor anyone once the
+// gathering is old or outside a session.
+TEST_F(CreatureAIStepsTest, AiStepOrderGathersThePartyInAR4000)
+{
+    CGameArea* pHome = m_pArea;
+    area_writer::Area a;
+    a.header.Ref(0x08, "AR4000").U16(0x10, 640).U16(0x12, 480);
+    const area_writer::Bytes bytes = area_writer::Write(a);
+    auto* pGathering = new CGameArea(1);
+    pGathering->SetResRef(CResRef() = "AR4000");
+    pGathering->LoadFromData(bytes.data(), uint32_t(bytes.size()));
+    search_bitmap::Install(*pGathering, search_bitmap::Grid(40, 40, 1));
+    m_pGame->SetArea(1, pGathering);
+    m_pArea = pGathering;
+    CProbeSprite* lead = Enter();
+    CProbeSprite* there = Enter();
+    m_pArea = pHome;
+    CProbeSprite* away = Enter();
+    m_pGame->AddCharacterToParty(lead->GetId(), 0);
+    m_pGame->AddCharacterToParty(there->GetId(), 1);
+    m_pGame->AddCharacterToParty(away->GetId(), 2);
+    CScreenWorld& world = *g_pOstrelMesoth->GetWorldScreen();
+    auto gathered = [](CGameSprite& s) {
+        int n = s.GetCurrentAction().GetActionId() == 110 ? 1 : 0;
+        for (int i = 0; i < s.GetQueueLength(); i++) {
+            const CScriptAction& a = s.GetQueuedAction(i);
+            if (a.GetActionId() != 110)
+                continue;
+            EXPECT_EQ(CString(a.GetString1()), "AR4000");
+            EXPECT_EQ(a.GetDest(), CPoint(1300, 1840));
+            EXPECT_LT(uint32_t(a.GetInt1()), 16u);
+            EXPECT_NE(a.GetFlags() & 0x1, 0);
+            n++;
+        }
+        return n;
+    };
+    auto step = [&](CGameSprite& s) {
+        s.ClearActions(false);
+        s.JoinGathering();
+        RunMessages();
+        return gathered(s);
+    };
+
+    world.UpdateGathering();  // no session: no gathering
+    EXPECT_FALSE(world.IsGathering());
+    EXPECT_EQ(step(*away), 0);
+
+    OpenSession(0);
+    world.UpdateGathering();
+    ASSERT_TRUE(world.IsGathering());
+    EXPECT_EQ(step(*away), 1);
+    EXPECT_EQ(step(*away), 1);  // again while the gathering lasts
+    EXPECT_EQ(step(*lead), 0);
+    EXPECT_EQ(step(*there), 0);
+    while (world.GetGatheringCount() < 15)
+        world.UpdateGathering();
+    EXPECT_EQ(step(*away), 0);
+
+    lead->LeaveAreaForMove();
+    lead->AddToArea(pHome, CPoint(150, 150), 0, 0);
+    world.UpdateGathering();
+    EXPECT_FALSE(world.IsGathering());
+    EXPECT_EQ(world.GetGatheringCount(), 0);
+}
+
+// The pointer's item goes to the inventory screen once in a session, from
+// a creature run here; a rebuilt creature may hand one over again and
+// waits for no order of its buttons.
+TEST_F(CreatureAIStepsTest, AiStepOrderHandsThePointerItemOverOnce)
+{
+    CProbeSprite* p = Enter();
+    CGameSpriteEquipment& eq = p->GetEquipment();
+    CScreenInventory& inventory = *g_pOstrelMesoth->GetInventoryScreen();
+    auto* pHeld = new CItem(CResRef() = "OSFIST", 0, 0, 0, 0, 0);
+    eq.m_pPendingInventoryObject = pHeld;
+    p->HandOverInventoryObject();  // no session: it stays
+    EXPECT_EQ(eq.m_pPendingInventoryObject, pHeld);
+
+    OpenSession(0);
+    p->SetControllingPlayer(102);  // run elsewhere
+    p->HandOverInventoryObject();
+    EXPECT_EQ(eq.m_pPendingInventoryObject, pHeld);
+
+    p->SetControllingPlayer(101);
+    p->ProcessAI();
+    EXPECT_EQ(eq.m_pPendingInventoryObject, nullptr);
+    EXPECT_EQ(inventory.GetHeldObject(), pHeld);
+
+    auto* pSecond = new CItem(CResRef() = "OSLAST", 0, 0, 0, 0, 0);
+    eq.m_pPendingInventoryObject = pSecond;
+    p->HandOverInventoryObject();
+    EXPECT_EQ(eq.m_pPendingInventoryObject, pSecond);  // only once
+    EXPECT_EQ(inventory.GetHeldObject(), pHeld);
+
+    // A rebuilt creature hands an item over again (the one still waiting
+    // is freed by the rebuild) and waits for no order of its buttons.
+    CGameSprite scratch;
+    scratch.SetControllingPlayer(101);
+    auto* pScratchHeld = new CItem(CResRef() = "OSDUE", 0, 0, 0, 0, 0);
+    scratch.GetEquipment().m_pPendingInventoryObject = pScratchHeld;
+    scratch.HandOverInventoryObject();
+    EXPECT_EQ(inventory.GetHeldObject(), pScratchHeld);  // the one held before is deleted
+    scratch.GetEquipment().m_pPendingInventoryObject = new CItem(CResRef() = "OSDUE", 0, 0, 0, 0, 0);
+    scratch.SetQuickButtonWord(0x5);
+    std::vector<uint8_t> bytes = cre_writer::Write(cre_writer::Creature());
+    ASSERT_TRUE(scratch.ReloadFromRecord(bytes.data(), uint32_t(bytes.size())));
+    EXPECT_EQ(scratch.GetQuickButtonWord(), 0u);
+    EXPECT_FALSE(scratch.IsFirstStepDone());
+    EXPECT_EQ(scratch.GetEquipment().m_pPendingInventoryObject, nullptr);
+    auto* pThird = new CItem(CResRef() = "OSLAST", 0, 0, 0, 0, 0);
+    scratch.GetEquipment().m_pPendingInventoryObject = pThird;
+    scratch.HandOverInventoryObject();
+    EXPECT_EQ(inventory.GetHeldObject(), pThird);
+    delete pSecond;
+    eq.m_pPendingInventoryObject = nullptr;
+}
+
+// The list timers count down one a step, down to 0, whether or not the
+// animation has a list to move to.
+TEST_F(CreatureAIStepsTest, AiStepOrderListTimersCountDown)
+{
+    CProbeSprite* p = Enter();
+    p->SetListTimes(1, 2);
+    for (int16_t nBack : {1, 0, 0}) {
+        p->ProcessAI();
+        EXPECT_EQ(p->GetFrontListTime(), 0);
+        EXPECT_EQ(p->GetBackListTime(), nBack);
+    }
+}
+
+// A sequence (the mode's countdown, or the world screen's hold once its
+// countdown ran out) takes the held state away on the step of a creature
+// whose third flag is clear, even while the game stands; with the flag set
+// a standing game leaves it. Outside a sequence nothing changes.
+TEST_F(CreatureAIStepsTest, AiStepOrderSequenceResetWithFlagCClear)
+{
+    CScreenWorld& world = *g_pOstrelMesoth->GetWorldScreen();
+    Clock().StopTime();
+    struct Case {
+        int32_t nCountdown;
+        uint8_t bHold;
+        int32_t nHoldDelay;
+        bool bFlagC;
+        bool bCleared;
+    };
+    for (const Case& k : {Case{1, 0, 0, false, true}, Case{0, 1, 0, false, true}, Case{0, 1, 5, false, false},
+                          Case{0, 0, 0, false, false}, Case{1, 0, 0, true, false}}) {
+        CProbeSprite* p = Enter();
+        m_pGame->GetGameMode().m_nSequenceCountdown = k.nCountdown;
+        world.SetActionHold(k.bHold);
+        world.SetActionHoldDelay(k.nHoldDelay);
+        p->SetActivityFlagC(k.bFlagC);
+        p->SetStateFlags(0x20);
+        p->ProcessAI();
+        EXPECT_EQ((p->GetActiveStats().m_generalState & 0x20) == 0, k.bCleared) << k.nCountdown << int(k.bHold);
+        EXPECT_EQ(p->IsSequenceReset(), k.bCleared);
+    }
+    m_pGame->GetGameMode().m_nSequenceCountdown = 0;
+    world.SetActionHold(0);
+}
+
+// A party member's slayer change ends once when a sequence starts: the
+// effects it left go, its ability is given anew; a second reset in the
+// same sequence leaves a later effect of it alone.
+TEST_F(CreatureAIStepsTest, StateForcedActionSequenceEndsTheSlayerChange)
+{
+    auto changeEffect = [](CGameSprite& s, const char* pszParent) {
+        CItemEffectRecord record;
+        InitItemEffect(record, 0);
+        record.m_nDuration = 600;
+        CGameEffect* pEffect = CGameEffect::DecodeEffect(record, s.GetPosition(), s.GetId(), CPoint(-1, -1), -1);
+        memcpy(pEffect->GetRecord().m_parentResRef, pszParent, strlen(pszParent));
+        s.GetTimedEffectList().AddEffect(pEffect);
+    };
+    CProbeSprite* p = Enter();
+    CProbeSprite* stranger = Enter();
+    m_pGame->AddCharacterToParty(p->GetId(), 0);
+    p->AddSpell(CResRef() = "SPIN822", false);
+    changeEffect(*p, "spin823");  // case does not matter
+    changeEffect(*p, "OSOTHER");
+    changeEffect(*stranger, "SPIN823");
+    m_pGame->GetGameMode().m_nSequenceCountdown = 10;
+
+    p->SetStateFlags(0x20);
+    p->ResetForSequence();
+    EXPECT_FALSE(p->GetTimedEffectList().HasEffectFromParent("SPIN823"));
+    EXPECT_TRUE(p->GetTimedEffectList().HasEffectFromParent("OSOTHER"));
+    EXPECT_EQ(InnateCount(*p, "SPIN822"), 1);
+    EXPECT_TRUE(p->IsSequenceReset());
+
+    changeEffect(*p, "SPIN823");
+    p->ResetForSequence();
+    EXPECT_TRUE(p->GetTimedEffectList().HasEffectFromParent("SPIN823"));
+
+    stranger->ResetForSequence();  // not of the party
+    EXPECT_TRUE(stranger->GetTimedEffectList().HasEffectFromParent("SPIN823"));
+    m_pGame->GetGameMode().m_nSequenceCountdown = 0;
+}
+
+// The first character keeps its own extra script, read once; others none.
+TEST_F(CreatureAIStepsTest, AiStepOrderFirstCharacterKeepsItsScript)
+{
+    CProbeSprite* p = Enter();
+    CProbeSprite* q = Enter();
+    m_pGame->AddCharacterToParty(p->GetId(), 0);
+    m_pGame->AddCharacterToParty(q->GetId(), 1);
+    p->UpdateProtagonistScript();
+    q->UpdateProtagonistScript();
+    ASSERT_NE(p->GetProtagonistScript(), nullptr);
+    EXPECT_EQ(p->GetProtagonistScript()->GetResRef(), "PLAYER1D");
+    EXPECT_EQ(p->GetProtagonistScript()->GetBlocks().size(), 1u);
+    const CScript* pFirst = p->GetProtagonistScript();
+    p->UpdateProtagonistScript();
+    EXPECT_EQ(p->GetProtagonistScript(), pFirst);
+    EXPECT_EQ(q->GetProtagonistScript(), nullptr);
+}
+
+// A link to a party member run by another player asks that player, on the
+// host, for its pairing of this creature.
+TEST_F(CreatureAIStepsTest, LinkedCreatureRunElsewhereAsksForThePairing)
+{
+    CProbeSprite* p = Enter();
+    CProbeSprite* q = Enter();
+    m_pGame->AddCharacterToParty(q->GetId(), 0);
+    OpenSession(0);  // the host, player 101
+    p->SetControllingPlayer(101);
+    q->SetControllingPlayer(102);
+    m_pGame->GetMultiplayerSettings().SetCharacterController(m_pGame->GetPartyOrderSlot(q->GetId()), 1);
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
+    packets.Clear();
+    p->GetActiveStats().m_stat138 = uint32_t(q->GetId());
+    p->GetActiveStats().m_stat139 = 1;
+    p->UpdateLinkedCreature();
+    ASSERT_EQ(packets.CountSent('O', 's'), 1);
+    const CPacket& sent = packets.GetSent().back();
+    EXPECT_EQ(sent.m_nPlayerId, 102);
+    ASSERT_EQ(sent.m_payload.size(), 8u);
+    EXPECT_EQ(ReadLE32(sent.m_payload.data()), 101u);
+    EXPECT_EQ(ReadLE32(sent.m_payload.data() + 4), uint32_t(p->GetId()));
+
+    q->SetControllingPlayer(101);  // run here: nothing to ask
+    p->UpdateLinkedCreature();
+    EXPECT_EQ(packets.CountSent('O', 's'), 1);
+}
+
+// A client asked for its pairing of a host's object answers with its own
+// id for it; an unknown pair goes unanswered.
+TEST_F(CreatureAIStepsTest, LinkedCreaturePairingAnsweredByTheClient)
+{
+    CProbeSprite* p = Enter();
+    OpenSession(1);  // player 102; the host is 101
+    p->SetControllingPlayer(101);
+    p->SetRemoteObjectId(500);
+    ASSERT_TRUE(m_pGame->GetRemoteIdMap().Add(101, 500, p->GetId(), 0));
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
+    packets.Clear();
+    auto ask = [&](uint32_t nNetworkId) {
+        std::vector<uint8_t> payload;
+        for (uint32_t v : {101u, nNetworkId})
+            for (int i = 0; i < 4; i++)
+                payload.push_back(uint8_t(v >> (8 * i)));
+        packets.Inject(101, 'O', 's', payload);
+        g_pOstrelMesoth->GetMultiplayerMessages().ProcessPackets();
+    };
+    ask(501);
+    EXPECT_EQ(packets.CountSent('O', 'c'), 0);
+    ask(500);
+    ASSERT_EQ(packets.CountSent('O', 'c'), 1);
+    const CPacket& sent = packets.GetSent().back();
+    EXPECT_EQ(sent.m_nPlayerId, 101);
+    ASSERT_EQ(sent.m_payload.size(), 16u);
+    const uint32_t want[] = {101, 500, 102, uint32_t(p->GetId())};
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(ReadLE32(sent.m_payload.data() + 4 * i), want[i]) << i;
 }

@@ -109,6 +109,9 @@ public:
     // The light colour: the time of day's (white while the night layout of
     // an extended-night area shows), capped by the limit, plus the add.
     uint32_t GetLightColor(bool bNightLayout) const;
+    // A colour as the view's tint and brightness change it; the view keeps
+    // neither of its own, so the colour comes back as it is.
+    uint32_t AdjustColor(uint32_t rgb) const { return rgb; }
     void SetDayLight() { SetLight(false); }
     void SetNightLight() { SetLight(true); }
     // One step of the dawn (p from 0 night to 255 day) or of the dusk (p

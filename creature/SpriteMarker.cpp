@@ -203,9 +203,8 @@ void CGameSpriteMarker::DrawEllipse(CVistaron* pView, const CPoint& ptWorld, int
     CVidMode* pMode = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetVideoMode() : nullptr;
     if (pView == nullptr)
         return;
-    // The view's own colour adjustment leaves a colour as it is; only the
-    // fade changes it.
-    const uint32_t rgb = pMode != nullptr ? pMode->ApplyFade(m_rgbColor) & 0xFFFFFF : m_rgbColor;
+    const uint32_t rgbView = pView->AdjustColor(m_rgbColor);
+    const uint32_t rgb = pMode != nullptr ? pMode->ApplyFade(rgbView) & 0xFFFFFF : rgbView;
     const CRect& rViewport = pView->GetZoomedRect();
     const CPoint& ptOrigin = pView->GetRenderOrigin();
     const CPoint pt(ptWorld.x - ptOrigin.x + rViewport.left, ptWorld.y - ptOrigin.y + rViewport.top);

@@ -20,6 +20,7 @@
 #include "game/GameOptions.h"
 #include "game/VisGame.h"
 #include "projectile/ParticleEmitter.h"
+#include "screens/ScreenWorld.h"
 #include "video/VidCell.h"
 #include "video/VidMode.h"
 
@@ -91,13 +92,16 @@ uint32_t Channel(uint32_t rgb, int c)
     return (rgb >> (8 * c)) & 0xFF;
 }
 
-// A feedback level as the options give it, 1 in a cutscene or the hidden
-// mode.
+// A feedback level as the options give it, the fullest while the pause
+// raised the markers, 1 in a cutscene or the hidden mode.
 int32_t FeedbackLevel(CVisGame& game, int32_t nOption)
 {
     const CGameMode& mode = game.GetGameMode();
     if (mode.m_bCutsceneRunning != 0 || mode.GetMode() == CGameMode::kModeHidden)
         return 1;
+    const CScreenWorld* pWorld = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
+    if (pWorld != nullptr && pWorld->IsPauseMarkerOn())
+        return 6;
     return nOption;
 }
 
@@ -454,6 +458,7 @@ void CGameSprite::RenderOffscreenPointer(CGameArea* pArea, CVistaron* pView)
     const bool bFlash = m_bHitFlashOn != 0 && m_nHitFlashLevel2 > 0;
     cell.m_rgbTint = bFlash ? m_rgbHitPulse : m_marker.m_rgbColor;
     CVidMode* pMode = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetVideoMode() : nullptr;
+    cell.m_rgbTint = pView->AdjustColor(cell.m_rgbTint);
     if (pMode != nullptr)
         cell.m_rgbTint = pMode->ApplyFade(cell.m_rgbTint) & 0xFFFFFF;
     m_nLocatorDraws++;

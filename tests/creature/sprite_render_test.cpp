@@ -26,6 +26,7 @@
 #include "creature/cre_writer.h"
 #include "game/GameMode.h"
 #include "game/GameOptions.h"
+#include "screens/ScreenWorld.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "game/game_fixture.h"
@@ -456,12 +457,23 @@ TEST_F(SpriteRenderTest, LocatorArrowLevelsAndBlink)
         area.SetObjectUnderCursor(c.bHovered ? p->GetId() : -1);
         EXPECT_EQ(p->IsLocatorWanted(), c.bWanted) << c.nLevel << " " << c.bFlash << " " << c.nFrame;
     }
-    // A cut-scene lowers every level to 1.
-    Options().m_nLocatorFeedBackLevel = 6;
+    // Pausing raises both levels to 6 until the game runs again; a
+    // cut-scene lowers every level to 1, the pause's too.
+    CScreenWorld& world = *g_pOstrelMesoth->GetWorldScreen();
+    Options().m_nLocatorFeedBackLevel = 1;
+    Options().m_guiFeedBackLevel = 2;
+    world.TogglePauseGame();
+    ASSERT_TRUE(world.IsPaused());
+    EXPECT_EQ(p->GetLocatorLevel(), 6);
+    EXPECT_EQ(p->GetMarkerLevel(), 6);
+    EXPECT_TRUE(p->IsLocatorWanted());
     m_pGame->GetGameMode().m_bCutsceneRunning = 1;
     EXPECT_FALSE(p->IsLocatorWanted());
     EXPECT_EQ(p->GetMarkerLevel(), 1);
     m_pGame->GetGameMode().m_bCutsceneRunning = 0;
+    world.TogglePauseGame();
+    EXPECT_EQ(p->GetLocatorLevel(), 1);
+    EXPECT_EQ(p->GetMarkerLevel(), 2);
     // Inside the view there is no arrow.
     p->RenderLocator(&area, &area.GetAreaView());
     EXPECT_EQ(p->GetLocatorDrawCount(), 0);

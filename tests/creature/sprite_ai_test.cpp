@@ -788,6 +788,29 @@ TEST_F(CreatureAIStepsTest, AiStepOrderHandsThePointerItemOverOnce)
     eq.m_pPendingInventoryObject = nullptr;
 }
 
+// A copy run on another machine takes only the common part of the step
+// (its list timers among them), but no first-step set-up, counted step or
+// action.
+TEST_F(CreatureAIStepsTest, AiStepOrderCopyRunElsewhereTakesOnlyTheCommonPart)
+{
+    CProbeSprite* p = Enter();
+    m_pGame->AddCharacterToParty(p->GetId(), -1);
+    OpenSession(0);
+    p->SetControllingPlayer(102);
+    p->SetCurrentAction(Act(kQuick));
+    p->SetListTimes(0, 1);
+    p->ProcessAI();
+    EXPECT_EQ(p->GetBackListTime(), 0);
+    EXPECT_EQ(p->GetAIStepCount(), 0u);
+    EXPECT_TRUE(p->m_runs.empty());
+    EXPECT_FALSE(p->IsFirstStepDone());
+
+    p->SetControllingPlayer(101);
+    p->ProcessAI();
+    EXPECT_EQ(p->GetAIStepCount(), 1u);
+    EXPECT_TRUE(p->IsFirstStepDone());
+}
+
 // The list timers count down one a step, down to 0, whether or not the
 // animation has a list to move to.
 TEST_F(CreatureAIStepsTest, AiStepOrderListTimersCountDown)

@@ -259,6 +259,8 @@ void CScreenWorld::TimerUpdateWorld(bool bActive)
         pGame->GetPendingAreaMoves().Update();
     if (m_nDialogCooldown > 0)
         m_nDialogCooldown--;
+    if (m_nBattleCryCooldown > 0)
+        m_nBattleCryCooldown--;
     CountDownWorldTimers();
     m_weather.TimerUpdate();
     if (m_nUnloadBlockDelay > 0 && bRunning)

@@ -345,8 +345,8 @@ void CGameSprite::OnLeftClick(const CPoint& pt)
     CSelectionGroup& group = pGame->GetSelectionGroup();
     const int32_t nState = pGame->GetInputState();
     const bool bLocal = IsLocallyControlled();
-    if (pGame->GetButtonArray().GetState() == 0) {
-        if (nState == kStateNormal && IsOurs() && bLocal)
+    if (pGame->GetButtonArray().GetState() == 0 && nState == kStateNormal) {
+        if (IsOurs() && bLocal)
             SelectByClick();
         return;
     }

@@ -464,6 +464,9 @@ public:
     int32_t GetHoverCount() const { return m_nHoverCount; }
     int32_t GetPressedObject() const { return m_nPressedObject; }
     void SetDragSelects(bool b) { m_bDragSelects = b ? 1 : 0; }
+    // Set while a formation move waits for the drag that turns it.
+    void SetFormationFacing(bool b) { m_bFormationFacing = b ? 1 : 0; }
+    bool GetFormationFacing() const { return m_bFormationFacing != 0; }
     bool GetDragSelects() const { return m_bDragSelects != 0; }
     // What the world screen's tick keeps here. The hovered target is the
     // object orders given now would aim at (a portrait's creature, through
@@ -667,6 +670,7 @@ private:
     CPoint m_ptPressWorld{-1, -1};     // its world point
     uint8_t m_bLeftDown = 0;           // a left press waits for its release
     uint8_t m_bDragSelects = 0;        // with "Fake Touch UI": a ground drag selects
+    uint8_t m_bFormationFacing = 0;    // a waiting formation move takes its facing from the drag
     uint8_t m_nDayNight = kDayNightUnset; // ambients and lighting: day, night, dawn or dusk
     uint8_t m_nAmbientStep = 0;     // blend of night (0) into day (255)
     uint16_t m_nWidth = 0;          // pixels

@@ -21,8 +21,6 @@ CGameSprite::CGameSprite()
       m_pOverlayCells(std::make_unique<CVidCell[]>(kOverlays))
 {
     m_nObjectType = kTypeSprite;
-    for (uint32_t& nStrref : m_soundSet)
-        nStrref = 0xFFFFFFFF;
     m_equipment.m_pOwner = this;
     m_pAreaActor = std::make_unique<CAreaActorState>();
 }
@@ -102,13 +100,11 @@ uint32_t CGameSprite::GetNameColor() const
     return CGameSpriteMarker::GetColorTableEntry(m_baseStats.m_colors[2]);
 }
 
-// The record's strref of the slot changes too, so that the creature's
-// next record keeps it.
+// The record's strref is the slot's: the creature's next record keeps it.
 void CGameSprite::SetSoundSetEntry(uint8_t nSlot, uint32_t nStrref)
 {
     if (nSlot >= kSoundSetSlots)
         return;
-    m_soundSet[nSlot] = nStrref;
     m_baseStats.m_speech[nSlot] = nStrref;
 }
 

@@ -489,16 +489,12 @@ public:
     const CResRef& GetInteractionDialog() const { return m_interactionDialog; }
     void SetInteractionDialog(const CResRef& resRef) { m_interactionDialog = resRef; }
 
-    // The selected flag and marker.
-    void Select() { m_bSelected = 1, m_bSelectionSoundPending = 1; }
-    void Unselect() { m_bSelected = 0; }
     bool IsSelected() const { return m_bSelected != 0; }
     // Called after charges of the item in a slot were spent. What a spent
     // item turns into (removal, replacement, a new weapon) comes with the
     // weapon choices; until then a spent item stays with no charges.
     void OnItemDepleted(int nSlot, int nAbility) { (void)nSlot, (void)nAbility; }
-    // Plays one entry of its sound set (20 on selection).
-    void PlaySoundSetEntry(uint8_t nEntry) { m_nLastSoundEntry = nEntry, m_nSoundPlays++; }
+    // The sound-set event last asked for, and the requests counted.
     uint8_t GetLastSoundEntry() const { return m_nLastSoundEntry; }
     // ---- Conversations ----
     static constexpr int kSoundSetSlots = 100;
@@ -510,9 +506,16 @@ public:
     const CTlkString& GetSoundSetText(int nSlot) const;
     // The strrefs of its sound set by slot (0..99), -1 for none.
     void SetSoundSetEntry(uint8_t nSlot, uint32_t nStrref);
-    uint32_t GetSoundSetEntry(uint8_t nSlot) const { return nSlot < kSoundSetSlots ? m_soundSet[nSlot] : 0xFFFFFFFF; }
-    // Whether the slot holds a line.
-    bool HasSoundSetEntry(uint8_t nSlot) const { return GetSoundSetEntry(nSlot) != 0xFFFFFFFF; }
+    uint32_t GetSoundSetEntry(uint8_t nSlot) const
+    {
+        return nSlot < kSoundSetSlots ? m_baseStats.m_speech[nSlot] : 0xFFFFFFFF;
+    }
+    // Whether the slot holds a line: its strref is neither -1 nor 0.
+    bool HasSoundSetEntry(uint8_t nSlot) const
+    {
+        const uint32_t nStrref = GetSoundSetEntry(nSlot);
+        return nStrref != 0xFFFFFFFF && nStrref != 0;
+    }
     // The two AI values that a conversation sets while the creature takes
     // part (a counter, and a pair).
     // The next per-tick update sends its state to the other players; the
@@ -523,8 +526,6 @@ public:
     void SetDialogPartner(int32_t nId) { m_nDialogPartner = nId; }
     int32_t GetDialogPartner() const { return m_nDialogPartner; }
     int32_t GetSoundPlayCount() const { return m_nSoundPlays; }
-    // Party members speak on the party's channels.
-    void SetSoundChannels(bool bPartyMember) { m_bPartyChannels = bPartyMember ? 1 : 0; }
     bool HasPartyChannels() const { return m_bPartyChannels != 0; }
     void StartPartyStopwatch() { m_bStopwatchRunning = 1; }
     void StopPartyStopwatch() { m_bStopwatchRunning = 0; }
@@ -568,13 +569,7 @@ public:
     {
         m_typeAIBase = first, m_typeAIOriginal = second;
     }
-    // Speaks the line of a sound-set slot; bForce speaks it even where the
-    // creature would keep quiet. The voice itself comes with the creature's
-    // sounds; the slot and the force are kept.
-    void PlaySoundSetIndex(uint32_t nSlot, uint8_t bForce)
-    {
-        m_nLastSoundSlot = nSlot, m_bLastSoundForced = bForce, m_nSoundPlays++;
-    }
+    // The slot last asked of PlaySoundSetIndex and its overhead flag.
     uint32_t GetLastSoundSlot() const { return m_nLastSoundSlot; }
     uint8_t GetLastSoundForced() const { return m_bLastSoundForced; }
     // Fetches anew the talk-table entries (text and sound) of sound-set
@@ -678,8 +673,6 @@ public:
     void RemoveTemporaryEffects() { m_timedEffects.RemoveTemporaryEffects(); }
     // Drops every item of the bag (container) kind from its slots.
     void RemoveBagItems();
-    // Its name shown over its head (names in view).
-    void UpdateTooltip() { m_nTooltipUpdates++; }
     int32_t GetTooltipUpdateCount() const { return m_nTooltipUpdates; }
     void ShowFloatingText(const CString& strText, uint32_t nColor) { m_strFloatingText = strText, m_nFloatingColor = nColor; }
     const CString& GetFloatingText() const { return m_strFloatingText; }
@@ -1528,7 +1521,6 @@ private:
     uint8_t m_bStopwatchRunning = 0;       // time in party is counted
     uint8_t m_nLastSoundEntry = 0;         // last sound-set entry played
     int32_t m_nSoundPlays = 0;             // sound-set entries played
-    uint32_t m_soundSet[kSoundSetSlots];   // sound-set strrefs by slot, -1 none
     std::unique_ptr<CTlkString[]> m_pSoundSet; // kSoundSetSlots texts and sounds by slot; owned
     uint8_t m_bPersistent = 0;             // one of the game's own creatures
     uint32_t m_bIsCopy = 0;                // a copy of m_idCopySource
@@ -2233,4 +2225,92 @@ private:
     uint8_t m_nVisibilityStampSeen = 0;     // the area's stamp at its last visibility update
     CCreatureSyncState m_lastSentState;     // the state last sent to the other players
     // ==== end of names, speech, feedback lines, gating, modal states and visuals ====
+
+    // ==== The pointer, selection and the sound set (creature/SpritePointer.cpp,
+    // creature/SpriteSoundSet.cpp) ====
+public:
+    // Whether a world point hits it: seen lately, present, alive, not a
+    // shimmering invisible stranger, statistic 169 clear; then the point
+    // must lie in its selection rectangle (edges included) and within the
+    // circle of the rectangle's right edge, dy counted 4/3 for the view.
+    bool IsOver(const CPoint& pt) const override;
+    // The pointer over it by the bar and the game's input state, or its
+    // tooltip once the pointer has rested the options' tooltip delay.
+    void SetCursor(uint32_t nHoverTicks) override;
+    // Its name and health as the pointer's tooltip; a party member's at
+    // once with bImmediate.
+    void UpdateTooltip(uint8_t bImmediate = 0);
+    // A click: selects it, or gives the selected group an order aimed at
+    // it, by the game's input state and its allegiance.
+    void OnLeftClick(const CPoint& pt) override;
+    // Seen lately: it speaks its selection line (event 20), forced.
+    void OnRightClick(const CPoint& pt) override;
+    // Into and out of the game's selected group; selecting asks for the
+    // selection sound and the next order's acknowledgement.
+    void Select();
+    void Unselect();
+    // Kinds 1..9 test kit bits 0x40..0x4000, kind 10 bit 31.
+    bool IsKitKind(int32_t nKind) const;
+    // While set a click on it does not change the selection.
+    bool IsYellowMarked() const { return m_bYellowMark != 0; }
+    void SetYellowMark(bool b) { m_bYellowMark = b ? 1 : 0; }
+
+    // Speaks a line of an event kind 1..44: bShowText lets its text show,
+    // bSetSpeaking starts the speaking countdown, bForce passes over the
+    // frequency options of events 20 and 22.
+    void PlaySoundSetEntry(uint8_t nEvent, uint8_t bShowText = 1, uint8_t bSetSpeaking = 0, uint8_t bForce = 0);
+    // Speaks the line of one slot 0..99; bOverhead floats its text too.
+    void PlaySoundSetIndex(uint32_t nSlot, uint8_t bOverhead);
+    // The slot the event would speak, its counters advanced; -1 when the
+    // event has no line (nothing valid there, or an unknown event).
+    int32_t PickSoundSetSlot(uint8_t nEvent);
+    // Ticks the slot's line lasts at the configured frame rate; 0 outside
+    // 0..99.
+    int32_t GetSoundSetLineDuration(int32_t nSlot);
+    // The run of valid slots from nStart, at most nCount long.
+    int32_t CountValidSounds(int32_t nStart, int32_t nCount) const;
+    // Whether it may speak now; bDying lets a dead creature speak its
+    // dying cry. pOut, when given, receives -1.
+    bool CanSpeak(bool bDying, int32_t* pOut = nullptr) const;
+    // Footsteps and ambient sound on 18 (party) or 19, armour on 20, the
+    // fall on 15, all in its area.
+    void SetSoundChannels(bool bPartyMember);
+    int32_t GetSpeakingCountdown() const { return m_nSpeakingCountdown; }
+    int16_t GetSelectionCounter() const { return m_nSelectionCounter; }
+    int16_t GetCommandCounter() const { return m_nCommandCounter; }
+    int16_t GetCommandsSinceRare() const { return m_nCommandsSinceRare; }
+    int16_t GetRareLineIndex() const { return m_nRareLineIndex; }
+    bool IsCommandPending() const { return m_bCommandPending != 0; }
+    // The slot of the line last spoken (-1 none) and whether a sound of it
+    // started.
+    int32_t GetLastSpokenSlot() const { return m_nLastSpokenSlot; }
+
+private:
+    // A line of the sound set ready to play: the talk table's text and
+    // sound of a slot, and where the sound goes.
+    struct CVoiceLine;
+    bool FetchVoiceLine(int32_t nSlot, CVoiceLine& line, bool bCached) const;
+    // The custom voice's sound name for a slot, when it replaces the line's
+    // sound; false when it does not.
+    bool GetCustomVoiceSound(int32_t nSlot, CResRef& sound) const;
+    // The slot of an event by the table (-1 none), the counters advanced;
+    // bPick follows PickSoundSetSlot's rules.
+    int32_t ChooseSoundSetSlot(uint8_t nEvent, bool bPick, bool& bCached);
+    int32_t PlayVoiceLine(CVoiceLine& line, bool bFlat, bool bOwnSound);
+    void ShowVoiceText(const CString& strText);
+    void FloatVoiceText(const CString& strText);
+    void PlayAnimationVoiceList(int16_t nList);
+    bool IsOurs() const;
+    void CancelPendingOrder() const;
+    void TakeAsTarget();
+    void SelectByClick();
+
+    int16_t m_nSelectionCounter = 0;     // selection acknowledgements spoken
+    int16_t m_nCommandsSinceRare = 0;    // order acknowledgements since the last rare line
+    int16_t m_nRareLineIndex = 0;        // the next rare line picked for a message
+    int16_t m_nCommandCounter = 0;       // order acknowledgements
+    uint32_t m_bCommandPending = 0;      // the next order is acknowledged; set by selecting
+    uint8_t m_bYellowMark = 0;           // clicks leave the selection alone
+    int32_t m_nLastSpokenSlot = -1;      // slot of the last line spoken
+    // ==== end of the pointer, selection and the sound set ====
 };

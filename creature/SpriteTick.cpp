@@ -149,7 +149,7 @@ void CGameSprite::AIUpdate()
             const int32_t nStat = GetActiveStats().GetStat(kStatIdleOdds);
             const int32_t nOdds = nStat != 0 ? nStat : kIdleOdds;
             if (nOdds != -1 && RandomRange(nOdds) == 0 && m_nSightedCountdown > 0)
-                PlaySoundSetEntry(kIdleEntry);
+                PlaySoundSetEntry(kIdleEntry, 1, 1, 0);
         }
         if (m_nEvent11Cooldown > 0)
             m_nEvent11Cooldown--;

@@ -180,6 +180,19 @@ public:
         m_nStateTargetsLeft = -1;
     }
     void SetStateTargetsLeft(int32_t n) { m_nStateTargetsLeft = n; }
+    // The pointer of the input state (255 none) and its argument word.
+    uint8_t GetStateCursor() const { return m_nStateCursor; }
+    int32_t GetStateArgument() const { return m_nStateArgument; }
+    // The object is one of the targets the waiting order collects; true
+    // when the order went out with it, so that the input state ends.
+    bool UseStateTargets(int32_t nId);
+    // The current target of the group's orders, -1 none; setting it
+    // forgets the last ground point.
+    int32_t GetTargetId() const { return m_nTargetId; }
+    void SetTargetId(int32_t nId) { m_nTargetId = nId, m_lastClickPoint = CPoint(-1, -1); }
+    // While set, creatures the party has not seen still answer the pointer.
+    uint16_t GetRevealUnseen() const { return m_bRevealUnseen; }
+    void SetRevealUnseen(uint16_t b) { m_bRevealUnseen = b; }
     int32_t GetStateTargetsLeft() const { return m_nStateTargetsLeft; }
     // A point or object picked while an order waits; (-1, -1) and -1 finish
     // early. With the last target the selection leader gets its order.
@@ -928,6 +941,7 @@ private:
     int32_t m_nProtagonist = -1;                // the creature of the protagonist tokens
     CPoint m_lastClickPoint;                    // last ground point ordered
     int32_t m_nTargetId = -1;                   // current target
+    uint16_t m_bRevealUnseen = 0;               // unseen creatures answer the pointer
     uint8_t m_bShowTriggers = 0;                // trigger regions are drawn
     CVidPalette m_rangePalettes[2];             // palettes from gradient rows 54 and 65
     int32_t m_nGameOverCountdown = 0;           // ticks until the death movie

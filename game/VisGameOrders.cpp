@@ -88,6 +88,14 @@ void CVisGame::SetState(int16_t nState, int32_t nArgument)
         free(m_stateRecords.RemoveHead());
 }
 
+bool CVisGame::UseStateTargets(int32_t nId)
+{
+    if (m_selection.GetCount() == 0)
+        return false;
+    OnStateObjectPicked(nId);
+    return m_nStateTargetsLeft <= 0;
+}
+
 void CVisGame::OnStatePointPicked(int32_t x, int32_t y)
 {
     if (m_selection.GetCount() == 0)

@@ -204,7 +204,7 @@ void CMessageSetHappiness::Run()
 void CMessagePlaySoundSetEntry::Run()
 {
     if (CGameSprite* pSprite = TargetSprite(GetTarget()))
-        pSprite->PlaySoundSetEntry(m_nEntry);
+        pSprite->PlaySoundSetEntry(m_nEntry, uint8_t(m_n1 != 0), uint8_t(m_n2 != 0), 0);
 }
 
 uint8_t CMessageChangePartyGold::GetCommKind() const

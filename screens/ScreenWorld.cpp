@@ -277,6 +277,8 @@ void CScreenWorld::TimerUpdateWorld(bool bActive)
         pGame->GetPendingAreaMoves().Update();
     if (m_nDialogCooldown > 0)
         m_nDialogCooldown--;
+    if (m_nBattleCryCooldown > 0)
+        m_nBattleCryCooldown--;
     CountDownWorldTimers();
     if (m_nActionHoldDelay > 0)
         m_nActionHoldDelay--;

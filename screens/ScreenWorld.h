@@ -169,6 +169,10 @@ public:
     uint32_t GetDialogCooldown() const { return m_nDialogCooldown; }
     void SetDialogCooldown(uint32_t n) { m_nDialogCooldown = n; }
     int32_t GetDialogEndCountdown() const { return int32_t(m_nDialogCooldown); }
+    // Ticks before a creature outside the party may shout its battle cry;
+    // the world tick counts it down.
+    int32_t GetBattleCryCooldown() const { return m_nBattleCryCooldown; }
+    void SetBattleCryCooldown(int32_t n) { m_nBattleCryCooldown = n; }
     // Set while a chapter or text screen, a rest or a save holds the game.
     bool IsSystemPaused() const { return m_bSystemPause != 0; }
     void SetSystemPaused(bool b) { m_bSystemPause = b ? 1 : 0; }
@@ -375,6 +379,7 @@ private:
     int32_t m_nDialogsEnded = 0;                      // conversations ended
     uint32_t m_nDialogObjectLeft = 0;                 // the last object that left one
     uint32_t m_nDialogCooldown = 0;                   // ticks left of the after-dialog wait
+    int32_t m_nBattleCryCooldown = 0;                 // ticks until the next battle cry
     uint8_t m_bSystemPause = 0;                       // a system screen, rest or save holds the game
     uint8_t m_bPausedBeforeHold = 0;                  // the game was paused when the hold began
     uint8_t m_nSavedJoinOption = 1;                   // the join option the hold put aside

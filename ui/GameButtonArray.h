@@ -35,6 +35,14 @@ public:
     void RestoreState() { m_nState = m_nSavedState; }
     void SetSelectedButton(int32_t nButton) { m_nSelectedButton = nButton; }
     int32_t GetSelectedButton() const { return m_nSelectedButton; }
+    // Whether the bar offers the order of a button kind (5 talk). The bar
+    // in play offers every kind that its buttons have not taken away.
+    bool IsOrderAllowed(uint16_t nKind) const { return nKind >= 32 || (m_nWithheldOrders & (1u << nKind)) == 0; }
+    void SetOrderAllowed(uint16_t nKind, bool b)
+    {
+        if (nKind < 32)
+            m_nWithheldOrders = b ? m_nWithheldOrders & ~(1u << nKind) : m_nWithheldOrders | (1u << nKind);
+    }
     // Fills the buttons again for the selection as it stands; the buttons
     // themselves come with the action bar, until then the requests are
     // counted.
@@ -46,4 +54,5 @@ private:
     int32_t m_nSavedState = 0;                // state before the last change
     int32_t m_nSelectedButton = kNoButton;    // the active button, 100 for none
     int32_t m_nButtonUpdates = 0;             // UpdateButtons calls
+    uint32_t m_nWithheldOrders = 0;           // order kinds the bar does not offer, by bit
 };

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "foundation/CString.h"
+
 class CGameCursor {
 public:
     CGameCursor() = default;
@@ -21,10 +23,30 @@ public:
     // Whether the pointer is drawn; a movie hides it.
     void SetVisible(bool b) { m_bVisible = b ? 1 : 0; }
     bool IsVisible() const { return m_bVisible != 0; }
+    // The tooltip of what the pointer rests on: a talk-table text (-1 for
+    // none) followed by an extra text, shown at once with bImmediate, else
+    // after the options' delay.
+    void SetTooltip(int32_t nStrref, bool bImmediate, const CString& strExtra)
+    {
+        m_nTooltipStrref = nStrref, m_bTooltipImmediate = bImmediate ? 1 : 0, m_strTooltipExtra = strExtra;
+        m_nTooltips++;
+    }
+    int32_t GetTooltipStrref() const { return m_nTooltipStrref; }
+    bool IsTooltipImmediate() const { return m_bTooltipImmediate != 0; }
+    const CString& GetTooltipExtra() const { return m_strTooltipExtra; }
+    uint32_t GetTooltipCount() const { return m_nTooltips; }
+    // The cursor drawn greyed (its highlight turned on).
+    void SetTooltipHighlight(bool b) { m_bHighlight = b ? 1 : 0; }
+    bool IsHighlighted() const { return m_bHighlight != 0; }
 
 private:
     int32_t m_nCursor = 0;   // current cursor number; 0 is the default pointer
     int32_t m_nFrame = -1;   // frame shown, -1 for the animation's start
     uint32_t m_nChanges = 0; // switches made
     uint8_t m_bVisible = 1;  // drawn
+    uint8_t m_bHighlight = 0; // greyed
+    int32_t m_nTooltipStrref = -1; // tooltip text, -1 none
+    uint8_t m_bTooltipImmediate = 0;
+    CString m_strTooltipExtra;     // text after it
+    uint32_t m_nTooltips = 0;      // tooltips set
 };

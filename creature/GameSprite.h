@@ -24,6 +24,7 @@
 #include "foundation/CString.h"
 #include "effects/GameEffectList.h"
 #include "effects/PeriodicEffect.h"
+#include "effects/RepelledEffectQueue.h"
 #include "foundation/PooledNew.h"
 #include "resource/ResRef.h"
 #include "script/GameAIObject.h"
@@ -2217,4 +2218,13 @@ private:
     uint8_t m_nVisibilityStampSeen = 0;     // the area's stamp at its last visibility update
     CCreatureSyncState m_lastSentState;     // the state last sent to the other players
     // ==== end of names, speech, feedback lines, gating, modal states and visuals ====
+
+    // ==== effects turned away by its protections ====
+public:
+    // Worked off on every AI update, emptied when the creature goes.
+    CRepelledEffectQueue& GetRepelledEffectQueue() { return m_repelledEffects; }
+
+private:
+    CRepelledEffectQueue m_repelledEffects;  // effects turned away, waiting for the next AI update
+    // ==== end of effects turned away ====
 };

@@ -203,6 +203,10 @@ TEST_F(SaveAndResistTest, EachProtectionQueuesItsRepelValues)
         effect_writer::Record own = Spell();
         own.parentFlags = 0x400;
         EXPECT_EQ(Takes(own, pTarget, *pTarget, rolls), row.bOwnPasses) << row.pszWhat;
+        if (std::string(row.pszWhat) == "102 level") {
+            // The spell-level immunity spares the creature's own friendly effects.
+            EXPECT_TRUE(Takes(Spell(), pTarget, *pTarget, rolls));
+        }
         effect_writer::Record unshielded = Spell();
         unshielded.secondaryType = 4;
         if (std::string(row.pszWhat).find("type") == std::string::npos) {  // keyed by the type it changes

@@ -112,6 +112,8 @@ target_include_directories(bench_creature_draw PRIVATE ${PROJECT_SOURCE_DIR}/tes
 ostrel_benchmark(effects_factory.cpp LIBS effects creature game app)
 ostrel_benchmark(effects_modifiers.cpp LIBS effects creature game app)
 target_include_directories(bench_effects_modifiers PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(effects_resistance.cpp LIBS effects creature game app projectile)
+target_include_directories(bench_effects_resistance PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(creature_walk.cpp LIBS creature area game app messages)
 target_include_directories(bench_creature_walk PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(creature_tick.cpp LIBS creature area game app messages)

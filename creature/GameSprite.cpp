@@ -25,12 +25,13 @@ CGameSprite::CGameSprite()
     m_pAreaActor = std::make_unique<CAreaActorState>();
 }
 
-// In this order: the effects of both lists, the path walked and its
+// In this order: the effects turned away, the effects of both lists, the path walked and its
 // request, the local variables, the sound-set texts, then what the record
 // filled (spell entries, memorisation records, items); the members follow
 // in reverse order of declaration.
 CGameSprite::~CGameSprite()
 {
+    m_repelledEffects.Clear();
     m_equippedEffects.RemoveAll();
     m_timedEffects.RemoveAll();
     FreePath();

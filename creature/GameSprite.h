@@ -24,6 +24,7 @@
 #include "foundation/CString.h"
 #include "effects/GameEffectList.h"
 #include "effects/PeriodicEffect.h"
+#include "effects/RepelledEffectQueue.h"
 #include "foundation/PooledNew.h"
 #include "resource/ResRef.h"
 #include "script/GameAIObject.h"
@@ -2313,4 +2314,13 @@ private:
     uint8_t m_bYellowMark = 0;           // clicks leave the selection alone
     int32_t m_nLastSpokenSlot = -1;      // slot of the last line spoken
     // ==== end of the pointer, selection and the sound set ====
+
+    // ==== effects turned away by its protections ====
+public:
+    // Worked off on every AI update, emptied when the creature goes.
+    CRepelledEffectQueue& GetRepelledEffectQueue() { return m_repelledEffects; }
+
+private:
+    CRepelledEffectQueue m_repelledEffects;  // effects turned away, waiting for the next AI update
+    // ==== end of effects turned away ====
 };

@@ -49,7 +49,7 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, uint32_t nListKind, uint32_t b
     if (IsUnassignedTarget(*this))
         return;
     uint8_t* r = m_roundRolls;
-    const bool bTaken = pOwned->CheckSave(*this, r, r + 1, r + 2, r + 3, r + 4, r + 5, r + 6);
+    const bool bTaken = pOwned->CheckSaveAndResistance(*this, r, r + 1, r + 2, r + 3, r + 4, r + 5, r + 6);
     if (bTaken || bForced != 0) {
         if (!bTaken) {
             pOwned->OnAdd(*this);

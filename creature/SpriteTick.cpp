@@ -161,6 +161,8 @@ void CGameSprite::AIUpdate()
         CountDownItemExpiry();
     }
 
+    m_repelledEffects.Process(*this);
+
     if (GetCreatureUpdateState() != 0 && (pGame == nullptr || pGame->GetPartySlot(GetId()) == -1)) {
         if (m_bSightTestDue != 0)
             CheckSighting();

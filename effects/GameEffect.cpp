@@ -379,13 +379,6 @@ void CGameEffect::OnListLoaded(CGameSprite& owner)
     (void)owner;
 }
 
-bool CGameEffect::CheckSave(CGameSprite& target, uint8_t* pRoll0, uint8_t* pRoll1, uint8_t* pRoll2, uint8_t* pRoll3,
-                            uint8_t* pRoll4, uint8_t* pRoll5, uint8_t* pRoll6)
-{
-    (void)pRoll0, (void)pRoll1, (void)pRoll2, (void)pRoll3, (void)pRoll4, (void)pRoll5, (void)pRoll6;
-    return target.AcceptsEffect(*this);
-}
-
 int32_t CGameEffect::UsesDice() const
 {
     return 0;

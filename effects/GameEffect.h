@@ -242,11 +242,13 @@ public:
     // Called for each effect a list rebuilt from 48-byte records, when the
     // list is given an owner.
     virtual void OnListLoaded(CGameSprite& owner);
-    // Whether the creature takes the effect, with the five saving-throw
-    // rolls and the resistance rolls of its round. Until the saving throws
-    // are built only the creature's own refusal (AcceptsEffect) holds.
-    virtual bool CheckSave(CGameSprite& target, uint8_t* pRoll0, uint8_t* pRoll1, uint8_t* pRoll2, uint8_t* pRoll3,
-                           uint8_t* pRoll4, uint8_t* pRoll5, uint8_t* pRoll6);
+    // The effect's magic-resistance test and saving throw against the
+    // creature's round rolls (death, wands, polymorph, breath, spell, magic
+    // resistance; each the address of its byte, whose bit 7 marks what this
+    // round has already reported): true when the effect takes hold
+    // (effects/EffectSaves.cpp).
+    virtual bool CheckSave(CGameSprite& target, uint8_t* pDeath, uint8_t* pWands, uint8_t* pPoly, uint8_t* pBreath,
+                           uint8_t* pSpell, uint8_t* pMagicResist);
     // Whether words 0x1C and 0x20 of the 48-byte form are dice (opcodes 12,
     // 17, 18) rather than the level range.
     virtual int32_t UsesDice() const;
@@ -255,6 +257,14 @@ public:
     virtual void DisplayString(CGameSprite& target);
     // Leaving the creature's list.
     virtual void OnRemove(CGameSprite& target);
+
+    // Whether the effect takes hold of the creature: its probability
+    // window, the creature's protections (which may turn it back into the
+    // creature's repelled-effects queue), its immunities, the effect's
+    // level range and CheckSave; on taking hold OnAdd and DisplayString run
+    // unless the timing mode delays them (effects/EffectSaves.cpp).
+    bool CheckSaveAndResistance(CGameSprite& target, uint8_t* pDeath, uint8_t* pWands, uint8_t* pPoly,
+                                uint8_t* pBreath, uint8_t* pSpell, uint8_t* pMagicResist, uint8_t* pProbability);
 
     // ---- Records ----
     // A new 48-byte form of the effect; the caller deletes it. Values are

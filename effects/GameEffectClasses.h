@@ -32,8 +32,8 @@ public:                                                                         
     X(CGameEffectUnsummon, 68) X(CGameEffectNonDetection, 69) X(CGameEffectEndNonDetection, 70) X(CGameEffectSexChange, 71) \
     X(CGameEffectAIChange, 72) X(CGameEffectBlindness, 74) X(CGameEffectCureBlindess, 75) X(CGameEffectFeeblemindedness, 76) \
     X(CGameEffectCureFeeblemindedness, 77) X(CGameEffectDisease, 78) X(CGameEffectCureDisease, 79) X(CGameEffectDeafness, 80) \
-    X(CGameEffectCureDeafness, 81) X(CGameEffectSetAIScript, 82) X(CGameEffectImmunityToProjectile, 83) X(CGameEffectLevel, 96) \
-    X(CGameEffectRegeneration, 98) X(CGameEffectProtectionFromCreature, 100) X(CGameEffectImmunityToEffect, 101) X(CGameEffectImmunityToSpellLevel, 102) \
+    X(CGameEffectCureDeafness, 81) X(CGameEffectSetAIScript, 82) X(CGameEffectLevel, 96) \
+    X(CGameEffectRegeneration, 98) \
     X(CGameEffectName, 103) X(CGameEffectPortrait, 107) X(CGameEffectHoldCreature, 109) X(CGameEffectNone, 110) \
     X(CGameEffectCreateWeapon, 111) X(CGameEffectDestroyWeapon, 112) X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
     X(CGameEffectMirrorImage, 119) X(CGameEffectImmunityToWeapon, 120) X(CGameEffectCreateItem, 122) X(CGameEffectDestroyItem, 123) \
@@ -47,7 +47,7 @@ public:                                                                         
     X(CGameEffect154, 154) X(CGameEffect155, 155) X(CGameEffect156, 156) X(CGameEffect157, 157) \
     X(CGameEffect158, 158) X(CGameEffect159, 159) X(CGameEffect160, 160) X(CGameEffect161, 161) \
     X(CGameEffect162, 162) X(CGameEffect163, 163) X(CGameEffect164, 164) X(CGameEffect165, 165) \
-    X(CGameEffect166, 166) X(CGameEffect167, 167) X(CGameEffect168, 168) X(CGameEffect169, 169) \
+    X(CGameEffect166, 166) X(CGameEffect167, 167) X(CGameEffect168, 168) \
     X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) X(CGameEffect173, 173) \
     X(CGameEffect174, 174) X(CGameEffect175, 175) X(CGameEffect177, 177) X(CGameEffect178, 178) \
     X(CGameEffect179, 179) X(CGameEffect180, 180) X(CGameEffect181, 181) X(CGameEffect182, 182) \
@@ -117,7 +117,9 @@ OSTREL_PLAIN_EFFECT_CLASSES(OSTREL_DECLARE_PLAIN_EFFECT)
 #define OSTREL_APPLYING_EFFECT_CLASSES(X) \
     OSTREL_STAT_MODIFIER_CLASSES(X) \
     X(CGameEffectAttackNo, 1) X(CGameEffectSpellMemorizationMage, 42) X(CGameEffectSpellMemorizationCleric, 62) \
-    X(CGameEffectDurationMod, 99) X(CGameEffectGold, 105) X(CGameEffectReputation, 108)
+    X(CGameEffectDurationMod, 99) X(CGameEffectGold, 105) X(CGameEffectReputation, 108) \
+    X(CGameEffectImmunityToProjectile, 83) X(CGameEffectProtectionFromCreature, 100) \
+    X(CGameEffectImmunityToEffect, 101) X(CGameEffectImmunityToSpellLevel, 102) X(CGameEffect169, 169)
 
 #define OSTREL_DECLARE_APPLYING_EFFECT(Name, nOpcode)        \
     class Name : public CGameEffect {                        \
@@ -150,6 +152,19 @@ OSTREL_APPLYING_EFFECT_CLASSES(OSTREL_DECLARE_APPLYING_EFFECT)
 // statistic modifiers do; on a party member the party's gold, once: mode 0
 // takes up to the first parameter away, 1 sets it, 2 scales it by a
 // percentage (in 64 bits, limited to what a 32-bit purse holds).
+//
+// The immunities (effects/ImmunityEffects.cpp) only fill lists of the
+// statistics being built, which the test of an incoming effect reads:
+// CGameEffectImmunityToProjectile (83) the second parameter into the
+// projectile immunities; CGameEffectProtectionFromCreature (100) a
+// specifier with one field (second parameter 2..8: enemy-ally, general,
+// race, class, specific, gender, alignment) set to the first parameter
+// into the creature protections; CGameEffectImmunityToEffect (101) an
+// effect of the opcode in the low 16 bits of the second parameter,
+// matching by opcode, and CGameEffect169 a portrait-icon effect (142) of
+// its second parameter, matching by opcode and second parameter, into the
+// effect immunities; CGameEffectImmunityToSpellLevel (102) the flag of the
+// spell level in the first parameter (0..9).
 //
 // CGameEffectReputation (108): modes 0-2 the creature's own reputation
 // statistic; modes 3-5 the party's reputation, once: 3 adds whole points, 4

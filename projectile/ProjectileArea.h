@@ -72,6 +72,10 @@ public:
     void SetHeaderFlags(uint32_t dw) { m_dwHeaderFlags = dw; }
     bool GetNotCasterFlag() const { return (m_dwHeaderFlags & kHeaderNotCaster) != 0; }
     int32_t GetFiredSource() const { return m_nFiredSource; }
+    // Whose effects it carries: set before it flies (a bounce names the
+    // maker of the effects it sends back), and by Fire.
+    int32_t GetSourceId() const { return m_nFiredSource; }
+    void SetSourceId(int32_t nId) { m_nFiredSource = nId; }
     int32_t GetFiredTarget() const { return m_nFiredTarget; }
     const CPoint& GetFiredPoint() const { return m_ptFired; }
     int32_t GetFiredHeight() const { return m_nFiredHeight; }

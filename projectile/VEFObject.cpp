@@ -99,6 +99,21 @@ CVEFObject* CVEFObject::CreateGroup(int32_t nSourceId)
     return pGroup;
 }
 
+CVEFObject* CVEFObject::CreateTurned(const CResRef& animation, CGameArea* pArea, const CPoint& pt,
+                                     int32_t nSourceId, uint8_t nDirection)
+{
+    CVEFObject* pEffect = CreateAt(animation, pArea, pt, nSourceId, CPoint(-1, -1), 0, 0, 0);
+    if (pEffect == nullptr)
+        return nullptr;
+    pEffect->m_nTargetId = nSourceId;
+    auto* pCell = new CVEFVidCell(animation);
+    pCell->SetKind(CVEFVidCell::kKindBAM);
+    pCell->SetDirection(nDirection);
+    if (pCell->AddToArea(pArea, pt, 0, kEffectList, 0))
+        pEffect->m_components.push_back(pCell->GetId());
+    return pEffect;
+}
+
 CVEFObject::~CVEFObject()
 {
     // The cells are not the area's: they leave its lists (when it still

@@ -54,6 +54,9 @@ public:
     void SetComponentFlags(uint32_t dw) { m_dwComponentFlags = dw; }
     bool GetKeep() const { return m_bKeep != 0; }
     void SetKeep(bool b) { m_bKeep = b ? 1 : 0; }
+    // The 16-way direction (0..15) its animation is turned to.
+    uint8_t GetDirection() const { return m_nDirection; }
+    void SetDirection(uint8_t n) { m_nDirection = uint8_t(n & 15); }
 
 private:
     friend class CVidCellResLink;
@@ -69,6 +72,7 @@ private:
     uint8_t m_bEnding = 0;             // asked to end
     uint32_t m_dwComponentFlags = 0;   // kComponent... bits
     uint8_t m_bKeep = 0;               // stays through the holder's next rebuild
+    uint8_t m_nDirection = 0;          // 16-way direction of its animation
 };
 
 // The link to a VVC resource by name.
@@ -93,6 +97,12 @@ public:
     // effect's play options.
     static CVEFObject* CreateAt(const CResRef& resRef, CGameArea* pArea, const CPoint& pt, int32_t nSourceId,
                                 const CPoint& ptTarget, int32_t nHeight, int32_t nValue, int32_t nFlag);
+
+    // An effect at a point of the area showing one animation resource
+    // turned to a 16-way direction, attached to the object nSourceId; null
+    // when there is no area, no name, or no id is free.
+    static CVEFObject* CreateTurned(const CResRef& animation, CGameArea* pArea, const CPoint& pt, int32_t nSourceId,
+                                    uint8_t nDirection);
 
     // An empty group of cells made by an object for its lasting signs
     // (flags 0x1 persistent and 0x4 ends with its target, mode 1),

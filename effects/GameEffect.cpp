@@ -258,7 +258,7 @@ int32_t CGameEffect::ApplyEffect(CGameSprite& target)
 
 int32_t CGameEffect::ProcessEffect(CGameSprite& target)
 {
-    if (IsUnassignedTarget(target))
+    if (target.HasUnassignedType())
         return 0;
     uint32_t& nDuration = m_record.m_nDuration;
     const uint32_t nTiming = m_record.m_nTimingMode;
@@ -304,22 +304,13 @@ int32_t CGameEffect::ProcessEffect(CGameSprite& target)
     return ApplyEffect(target);
 }
 
-bool CGameEffect::HasExpired(uint32_t nNow)
+void CGameEffect::StartEndTime(uint32_t nNow)
 {
-    switch (m_record.m_nTimingMode) {
-    case 0:
-        m_record.m_nTimingMode = kTimingEndTime;
+    if (m_record.m_nTimingMode == 0)
         m_record.m_nDuration = EndTick(m_record.m_nDuration, nNow);
-        return false;
-    case 10:
-        m_record.m_nTimingMode = kTimingEndTime;
+    else
         m_record.m_nDuration += nNow;
-        return false;
-    case 6: case 7: case 8: case kTimingEndTime:
-        return nNow >= m_record.m_nDuration;
-    default:
-        return false;
-    }
+    m_record.m_nTimingMode = kTimingEndTime;
 }
 
 namespace {

@@ -1288,7 +1288,13 @@ public:
     void ResetForSequence();
     bool IsSequenceReset() const { return m_bSequenceReset != 0; }
     // Its own specifier is still the stand-in every object starts with.
-    bool HasUnassignedType() const;
+    // Every effect of every pass asks: the side is tested in place first.
+    bool HasUnassignedType() const
+    {
+        return m_typeAI.GetEnemyAlly() == CObjectSpecifier::kPlaceholderEnemyAlly && MatchesPlaceholder();
+    }
+    // The whole test of HasUnassignedType: identifiers and instance.
+    bool MatchesPlaceholder() const;
     // The level figures the rebuild writes into statistics 55, 56 and 57:
     // the turn-undead level (class 6 two levels late, else the priest part),
     // the backstab multiplier and the warrior's extra attacks.

@@ -203,7 +203,7 @@ void CGameSprite::ProcessAI()
     ResetForSequence();
 
     const uint32_t nUid = uint32_t(nId);
-    const bool bStandStill = m_nStandFacingTime > 0 && GetAIType().GetEnemyAlly() < 200 &&
+    const bool bStandStill = m_nStandFacingTime > 0 && m_typeAI.GetEnemyAlly() < 200 &&
                              (GetActiveStats().m_generalState & kStateLying) == 0 && m_bStandStillAllowed != 0 &&
                              GetActiveStats().GetStat(kStatStandLocked) == 0;
     if (IsAlive() && UpdateMorale() == 0) {
@@ -355,7 +355,9 @@ void CGameSprite::CountFastCombat()
 {
     CVisGame* pGame = Game();
     CGameArea* pArea = GetArea();
-    const uint8_t nGender = GetAIType().GetGender();
+    // The specifier is read in place: GetAIType answers a copy, name and
+    // all, and this runs on every step of every creature.
+    const uint8_t nGender = m_typeAI.GetGender();
     const uint32_t nFrame = g_pMesoth != nullptr ? g_pMesoth->GetFrameCounter() : 0;
     if (pGame == nullptr || m_typeAI.GetEnemyAlly() < 200 || m_nSightedCountdown <= 0 || nGender == 6 || nGender == 9 ||
         IsInParty(GetId()) || !IsAlive() || (GetUpdateMask() == 0 && (nFrame & 1) != (uint32_t(GetId()) & 1)))

@@ -331,7 +331,7 @@ void CGameSprite::CheckGameOverRemoval()
 {
     if (CurrentGameMode() != kModeGameOver)
         return;
-    const uint8_t nGender = GetAIType().GetGender();
+    const uint8_t nGender = m_typeAI.GetGender();
     if (nGender == 8 || (nGender >= 10 && nGender <= 18))
         RequestClearActions(1);
 }

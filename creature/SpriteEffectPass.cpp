@@ -105,9 +105,8 @@ bool IsUnassignedTarget(const CGameSprite& sprite)
     return sprite.HasUnassignedType();
 }
 
-bool CGameSprite::HasUnassignedType() const
+bool CGameSprite::MatchesPlaceholder() const
 {
-    // Read in place: every effect of every pass asks.
     const int32_t nInstance = m_typeAI.GetInstance();
     static const CObjectSpecifier& s_placeholder = CObjectSpecifier::PlaceholderSpecifier();
     return m_typeAI.IdentifiersEqualRecord(s_placeholder) &&

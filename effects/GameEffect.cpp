@@ -1,5 +1,6 @@
 #include "effects/GameEffect.h"
 
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -43,15 +44,27 @@ CEffectRecord::CEffectRecord()
 
 namespace {
 
-// Resource names are kept upper case with nothing after their end.
+// Resource names are kept upper case with nothing after their end. Every
+// effect made copies at least one, so the eight bytes are taken as one
+// word: the first zero byte found by the borrow of a subtraction, the
+// lower-case letters by two carries within each byte's low seven bits.
 void CopyResRef(char (&out)[8], const char (&in)[8])
 {
-    bool bEnded = false;
-    for (int i = 0; i < 8; i++) {
-        bEnded = bEnded || in[i] == '\0';
-        const char c = in[i];
-        out[i] = bEnded ? '\0' : c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-    }
+    static_assert(std::endian::native == std::endian::little, "byte 0 of the name is the word's low byte");
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    uint64_t v;
+    memcpy(&v, in, sizeof v);
+    // Only the lowest flagged byte is sure to be zero; the bytes above it
+    // go in any case.
+    const uint64_t zeros = (v - kOnes) & ~v & kHigh;
+    const uint64_t keep = zeros == 0 ? ~0ull : ((zeros & (0 - zeros)) >> 7) - 1;
+    const uint64_t low7 = v & ~kHigh;
+    const uint64_t fromA = low7 + kOnes * (0x80 - 'a');       // high bit: at least 'a'
+    const uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);   // high bit: beyond 'z'
+    const uint64_t lower = fromA & ~pastZ & ~v & kHigh;       // and not a byte of 0x80 or more
+    v = (v - (lower >> 2)) & keep;                            // 0x80 >> 2 is the case bit
+    memcpy(out, &v, sizeof v);
 }
 
 constexpr uint32_t kParentHostile = 0x400;
@@ -258,7 +271,7 @@ int32_t CGameEffect::ApplyEffect(CGameSprite& target)
 
 int32_t CGameEffect::ProcessEffect(CGameSprite& target)
 {
-    if (IsUnassignedTarget(target))
+    if (target.HasUnassignedType())
         return 0;
     uint32_t& nDuration = m_record.m_nDuration;
     const uint32_t nTiming = m_record.m_nTimingMode;
@@ -304,22 +317,13 @@ int32_t CGameEffect::ProcessEffect(CGameSprite& target)
     return ApplyEffect(target);
 }
 
-bool CGameEffect::HasExpired(uint32_t nNow)
+void CGameEffect::StartEndTime(uint32_t nNow)
 {
-    switch (m_record.m_nTimingMode) {
-    case 0:
-        m_record.m_nTimingMode = kTimingEndTime;
+    if (m_record.m_nTimingMode == 0)
         m_record.m_nDuration = EndTick(m_record.m_nDuration, nNow);
-        return false;
-    case 10:
-        m_record.m_nTimingMode = kTimingEndTime;
+    else
         m_record.m_nDuration += nNow;
-        return false;
-    case 6: case 7: case 8: case kTimingEndTime:
-        return nNow >= m_record.m_nDuration;
-    default:
-        return false;
-    }
+    m_record.m_nTimingMode = kTimingEndTime;
 }
 
 namespace {

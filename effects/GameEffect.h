@@ -289,8 +289,17 @@ public:
     // ---- Timing ----
     static constexpr uint16_t kTimingEndTime = 0x1000;  // ends at the tick held in the duration
     // The end time has passed (modes 6, 7, 8, 0x1000); modes 0 and 10 take
-    // their end time from nNow on the first asking.
-    bool HasExpired(uint32_t nNow);
+    // their end time from nNow on the first asking. Inline: every pass asks
+    // each effect of both lists before it decides to rebuild.
+    bool HasExpired(uint32_t nNow)
+    {
+        const uint32_t nMode = m_record.m_nTimingMode;
+        if (nMode == 0 || nMode == 10) {
+            StartEndTime(nNow);
+            return false;
+        }
+        return ((nMode >= 6 && nMode <= 8) || nMode == kTimingEndTime) && nNow >= m_record.m_nDuration;
+    }
     bool IsDone() const { return m_bDone != 0; }
     void SetDone(bool b) { m_bDone = b ? 1 : 0; }
     // Set by an apply that changed the creature's base record, so that the
@@ -382,6 +391,8 @@ protected:
 
 private:
     void DestroySound();
+    // Modes 0 and 10 become an end time counted from nNow.
+    void StartEndTime(uint32_t nNow);
 
     // A deleted effect's block while it waits for the next effect.
     struct CFreeBlock {

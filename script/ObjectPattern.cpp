@@ -163,7 +163,7 @@ const CObjectSpecifier& CObjectSpecifier::NoObjectSpecifier()
 
 const CObjectSpecifier& CObjectSpecifier::PlaceholderSpecifier()
 {
-    static const CObjectSpecifier s_placeholder(127, 255, 255, 255, 255, 255, 255, int32_t(0x80000000u));
+    static const CObjectSpecifier s_placeholder(kPlaceholderEnemyAlly, 255, 255, 255, 255, 255, 255, int32_t(0x80000000u));
     return s_placeholder;
 }
 

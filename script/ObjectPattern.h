@@ -30,6 +30,8 @@ public:
     static const CObjectSpecifier& AnySideSpecifier();
     static const CObjectSpecifier& NoObjectSpecifier();
     static const CObjectSpecifier& PlaceholderSpecifier();
+    // The side the stand-in carries: a specifier on any other side is not it.
+    static constexpr uint8_t kPlaceholderEnemyAlly = 127;
     // The acting object itself: object function 1, nothing else.
     static const CObjectSpecifier& ActingObjectSpecifier();
 

@@ -154,6 +154,29 @@ TEST(EffectRecordForm, FullWidthNamesEndWithTheirField)
     EXPECT_EQ(std::string(back.begin() + 0x14, back.begin() + 0x20), "OSTAR1GLaaaa");
 }
 
+// Only a to z change case, and only before the name's first zero: the
+// letters' neighbours, bytes of 0x80 and above and an empty name stay.
+TEST(EffectRecordForm, NameCaseChangesOnlyLettersBeforeTheEnd)
+{
+    const struct Case {
+        std::string in;
+        std::string want;
+    } cases[] = {
+        {std::string("az`{@[\x7f!", 8), std::string("AZ`{@[\x7f!", 8)},
+        {std::string("\xe1\xfa\x81q\xc1z0m", 8), std::string("\xe1\xfa\x81Q\xc1Z0M", 8)},
+        {std::string("\0glaive", 8), std::string(8, '\0')},
+        {std::string("g\0\xe1\0zz\x80\0", 8), std::string("G\0\0\0\0\0\0\0", 8)},
+        {std::string("ostar1g\0", 8), std::string("OSTAR1G\0", 8)},
+    };
+    for (const Case& c : cases) {
+        ability_effect_writer::Effect e;
+        e.opcode = 101, e.resource = c.in;
+        std::unique_ptr<CGameEffect> p = FromItem(e);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(std::string(p->GetRecord().m_resRef, 8), c.want) << c.in;
+    }
+}
+
 TEST(EffectRecordForm, DiceOrLevelWordsByClass)
 {
     struct Case {

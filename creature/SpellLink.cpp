@@ -64,8 +64,10 @@ void LowerSpecialistSave(CGameEffect& effect, const CGameObject* pSource)
     const CGameSprite* pCreature = AsCreatureSource(pSource);
     if (pCreature == nullptr)
         return;
-    const uint16_t nKitWord = uint16_t(pCreature->GetBaseStats().GetKit());
-    if (CGameRules::GetFlagIndex(nKitWord) == effect.GetRecord().m_nSchool)
+    // A kit that names no school (index 0) makes no specialist, even for an
+    // effect without a school.
+    const uint8_t nSchool = CGameRules::GetFlagIndex(uint16_t(pCreature->GetBaseStats().GetKit()));
+    if (nSchool != 0 && nSchool == effect.GetRecord().m_nSchool)
         effect.GetRecord().m_nSaveBonus -= kSpecialistSavePenalty;
 }
 

@@ -436,9 +436,15 @@ void CItem::Equip(CGameSprite* pSprite, int nSlot, bool bAnimationOnly) const
             }
         }
     }
+    // An effect applied at once may take this very item out of its slot
+    // (and delete it): from then on nothing of it is touched.
+    const bool bInSlot = nSlot >= 0 && nSlot < CGameSpriteEquipment::kSlots &&
+                         pSprite->GetEquipment().m_items[nSlot] == this;
+    auto leftItsSlot = [&] { return bInSlot && pSprite->GetEquipment().m_items[nSlot] != this; };
+    const CResRef name = m_resRef;
     if (pRes != nullptr && !bAnimationOnly) {
         const int32_t nCount = pRes->GetGlobalEffectCount();
-        for (int32_t n = 0; n < nCount; n++) {
+        for (int32_t n = 0; n < nCount && !leftItsSlot(); n++) {
             CGameEffect* pEffect = MakeGlobalEffect(*pRes, uint32_t(n));
             if (pEffect == nullptr)
                 continue;
@@ -447,15 +453,17 @@ void CItem::Equip(CGameSprite* pSprite, int nSlot, bool bAnimationOnly) const
             CEffectRecord& record = pEffect->GetRecord();
             record.m_nCastingLevel = kItemCastingLevel;
             record.m_nInventorySlot = nSlot;
-            m_resRef.GetResRef(reinterpret_cast<uint8_t*>(record.m_parentResRef));
+            name.GetResRef(reinterpret_cast<uint8_t*>(record.m_parentResRef));
             record.m_nParentResType = kParentItem;
             const uint32_t nList = pEffect->GetTimingMode() == kTimingWhileEquipped ? kListEquipped : kListTimed;
             pSprite->AddEffect(pEffect, nList, 0, 1);
         }
     }
-    pSprite->OnItemPutOn(nSlot, bAnimationOnly);
+    const bool bGone = leftItsSlot();
+    if (!bGone)
+        pSprite->OnItemPutOn(nSlot, bAnimationOnly);
     if (bOutermost) {
-        if (pSprite->GetReequipRequested() != 0)
+        if (pSprite->GetReequipRequested() != 0 && !bGone)
             Equip(pSprite, nSlot, true);
         pSprite->SetEquipping(0);
     }

@@ -491,9 +491,21 @@ TEST_F(ItemEquipLayerTest, ItemEquipLayerRedrawsOnceAfterAReequip)
     itm_writer::Item plain = Kind(2);
     plain.animation = "3A";
     WriteItem("ARMORY", plain);
+    itm_writer::Item made = WithAbility(Kind(20), 1);
+    made.equipEffects = {heal};
+    WriteItem("CURERX", made);
     Start();
     CGameSprite* pSprite = Wearer();
 
+    // The cure takes the weapon an effect made: equipping that very item
+    // ends without touching it again.
+    Put(pSprite, 34, new CItem(ItemName("CURERX"), 1, 0, 0, 0, 0));
+    At(pSprite, 34)->Equip(pSprite, 34, false);
+    EXPECT_EQ(At(pSprite, 34), nullptr);
+    EXPECT_EQ(pSprite->GetEquipping(), 0u);
+    EXPECT_EQ(pSprite->GetItemOnState(34), 0);
+
+    m_calls.clear();
     CItem(ItemName("ARMORY"), 1, 0, 0, 0, 0).Equip(pSprite, 1, false);
     EXPECT_EQ(m_calls.size(), 1u);
     m_calls.clear();

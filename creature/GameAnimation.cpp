@@ -32,6 +32,31 @@ void CGameAnimation::SetOrientation(int16_t nFacing)
         m_pAnimation->SetOrientation(nFacing);
 }
 
+void CGameAnimation::EquipArmor(char chArmorLevel, uint8_t* pColors)
+{
+    if (m_pAnimation != nullptr)
+        m_pAnimation->EquipArmor(chArmorLevel, pColors);
+}
+
+void CGameAnimation::EquipHelmet(const CString& strCode, uint8_t* pColors)
+{
+    if (m_pAnimation != nullptr)
+        m_pAnimation->EquipHelmet(strCode, pColors);
+}
+
+void CGameAnimation::EquipShield(const CString& strCode, uint8_t* pColors)
+{
+    if (m_pAnimation != nullptr)
+        m_pAnimation->EquipShield(strCode, pColors);
+}
+
+void CGameAnimation::EquipWeapon(const CString& strCode, uint8_t* pColors, uint32_t dwItemFlags,
+                                 const uint16_t* pMeleeWeights)
+{
+    if (m_pAnimation != nullptr)
+        m_pAnimation->EquipWeapon(strCode, pColors, dwItemFlags, pMeleeWeights);
+}
+
 bool CGameAnimation::DetectedByInfravision()
 {
     return m_pAnimation != nullptr && m_pAnimation->DetectedByInfravision();

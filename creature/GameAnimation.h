@@ -20,6 +20,7 @@
 #include "foundation/Geometry.h"
 
 class CCreatureAnimation;
+class CString;
 class CGameSprite;
 class CVistaron;
 
@@ -35,6 +36,14 @@ public:
     void CalculateFxRect(CRect& rFx, const CPoint& pos, const CPoint& ptCenter, int32_t nPosZ, int32_t nWidth,
                          int32_t nHeight);
     void SetOrientation(int16_t nFacing);
+    // The equipment layers: armour by one code character, helmet, shield
+    // and weapon by their codes (empty takes the layer off), each in the
+    // wearer's seven colour values; the weapon also with its header flags
+    // and the six words of its melee animation weights.
+    void EquipArmor(char chArmorLevel, uint8_t* pColors);
+    void EquipHelmet(const CString& strCode, uint8_t* pColors);
+    void EquipShield(const CString& strCode, uint8_t* pColors);
+    void EquipWeapon(const CString& strCode, uint8_t* pColors, uint32_t dwItemFlags, const uint16_t* pMeleeWeights);
     bool DetectedByInfravision();
     uint8_t GetBloodColor();
     uint8_t GetColorChunks();

@@ -695,14 +695,13 @@ public:
     uint16_t GetBaseAnimationId() const { return uint16_t(m_baseStats.m_animationType); }
     void SetBaseAnimationId(uint16_t nId) { m_baseStats.m_animationType = (m_baseStats.m_animationType & 0xFFFF0000) | nId; }
     // What of the item in a slot is on the creature (kItemLookOn,
-    // kItemEffectsOn); the items call these when put on and taken off.
+    // kItemEffectsOn); CItem::Equip and CItem::Unequip note it here.
     uint8_t GetItemOnState(int nSlot) const;
-    void OnItemPutOn(int nSlot, const CItem& item, bool bLookOnly);
-    void OnItemTakenOff(int nSlot, const CItem& item, bool bProcess, bool bLookOnly);
-    // Takes every worn item off the creature (their looks leave the
-    // animation, their equipping effects the creature), remembering which
-    // were on; UnequipAll puts those on again. bProcess re-evaluates the
-    // effect list after each.
+    void OnItemPutOn(int nSlot, bool bLookOnly);
+    void OnItemTakenOff(int nSlot, bool bLookOnly);
+    // The looks of the items that are on: UnequipAll takes them off the
+    // animation, EquipAll draws them again (and asks an equipping under way
+    // to redraw its own item). Equipping effects stay as they are.
     void EquipAll(bool bProcess);
     void UnequipAll(bool bProcess);
     // The creature-state message goes out at its next AI update.
@@ -1266,9 +1265,9 @@ public:
     uint8_t GetVisualFlag(int n) const { return m_visualFlags[n < 0 || n > 2 ? 0 : n]; }
     void SetVisualFlag(int n, bool b) { m_visualFlags[n < 0 || n > 2 ? 0 : n] = b ? 1 : 0; }
     // ---- What the pass calls of equipment, spells and visuals ----
-    // The animation takes the look of what is worn again, after EquipAll
-    // took it off: the same walk as UnequipAll, one operation.
-    void ApplyEquipmentToAnimation(bool bProcess) { UnequipAll(bProcess); }
+    // The animation takes the look of what is worn again, after UnequipAll
+    // took it off: the same walk as EquipAll, one operation.
+    void ApplyEquipmentToAnimation(bool bProcess) { EquipAll(bProcess); }
     // What it carries, in the items' weight units.
     uint32_t GetInventoryWeight() const;
     // The last n memorised spells of a level (0-based) are forgotten.
@@ -1548,7 +1547,6 @@ private:
     CString m_strFloatingText;             // text shown over its head
     uint32_t m_nFloatingColor = 0;         // its colour
     uint8_t m_itemOn[CGameSpriteEquipment::kSlots] = {}; // kItemLookOn | kItemEffectsOn by slot
-    uint8_t m_itemOnBeforeEquipAll[CGameSpriteEquipment::kSlots] = {}; // what EquipAll took off, by slot
     uint8_t m_bStateMessagePending = 0;    // a creature-state message is due
     int32_t m_nEffectListPasses = 0;       // effect-list re-evaluations
     CButtonData m_quickWeapons[kQuickWeapons]; // quick-weapon buttons
@@ -2329,4 +2327,19 @@ public:
 private:
     CRepelledEffectQueue m_repelledEffects;  // effects turned away, waiting for the next AI update
     // ==== end of effects turned away ====
+
+    // ==== Equipping bookkeeping (creature/Item.cpp) ====
+public:
+    // Set by the outermost CItem::Equip while it runs: nested calls (an
+    // equipping effect that redraws the whole creature) see it set.
+    uint32_t GetEquipping() const { return m_bEquipping; }
+    void SetEquipping(uint32_t b) { m_bEquipping = b; }
+    // Set by EquipAll; the outermost CItem::Equip then draws its item again.
+    uint32_t GetReequipRequested() const { return m_bReequipRequested; }
+    void SetReequipRequested(uint32_t b) { m_bReequipRequested = b; }
+
+private:
+    uint32_t m_bEquipping = 0;              // an equipping is under way
+    uint32_t m_bReequipRequested = 0;       // the whole creature was redrawn meanwhile
+    // ==== end of equipping bookkeeping ====
 };

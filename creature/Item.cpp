@@ -1,8 +1,16 @@
 #include "creature/Item.h"
 
+#include <string>
+
+#include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
-#include "foundation/ByteOrder.h"
 #include "creature/SpellLink.h"
+#include "creature/SpriteEffectPass.h"
+#include "effects/GameEffect.h"
+#include "foundation/ByteOrder.h"
+#include "foundation/Numeric.h"
+#include "game/GameRules.h"
+#include "game/VisGame.h"
 #include "resource/GameResources.h"
 
 namespace {
@@ -10,34 +18,97 @@ namespace {
 // The header bytes that are read; a shorter resource is refused by its
 // resource class, so every field below lies inside a parsed one.
 constexpr uint32_t kHeaderRead = 0x72;
+constexpr uint32_t kItemCastingLevel = 10;
+constexpr uint32_t kParentItem = 2;
+constexpr uint16_t kTimingWhileEquipped = 2;
+constexpr int kOffHandSlot = 9;
+constexpr uint32_t kDropsWithOffHand = 0x1000;  // header flag the animation loses while the off-hand is filled
+constexpr uint32_t kListTimed = 1;
+constexpr uint32_t kListEquipped = 2;
+constexpr uint32_t kMeleeBlockAt = 0x2C;
+constexpr int kMeleeWords = 6;
+
+// Random-treasure names: the prefix, its table and its column roll.
+struct CTreasureTable {
+    const char* m_pszPrefix;
+    const char* m_pszTable;
+    bool m_bTwoDice;  // two rolls of 10 (0..18), else one of 20
+};
+constexpr CTreasureTable kTreasureTables[] = {
+    {"RNDEQU", "RNDEQUIP", true},  {"RNDTRE", "RNDTREAS", true}, {"RNDMAG", "RNDMAGIC", true},
+    {"RNDWEP", "RNDWEP", false},   {"RNDSCR", "RNDSCROL", false},
+};
+constexpr size_t kPrefixLength = 6;
+constexpr size_t kMessageSkips = 3;  // the record of a message keeps "RNDWEP" names
+
+// The number the text begins with, of which only the low 8 bits count.
+uint16_t LowByteNumber(const char* psz)
+{
+    uint32_t n = 0;
+    for (; *psz >= '0' && *psz <= '9'; psz++)
+        n = (n * 10 + uint32_t(*psz - '0')) & 0xFF;
+    return uint16_t(n);
+}
+
+void UpperAscii(std::string& str)
+{
+    for (char& c : str)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+}
+
+// A creature's colour ranges, as the animation's layer calls take them.
+struct CColors {
+    uint8_t m_values[7] = {};
+};
+
+CColors ColorsOf(const CGameSprite& sprite)
+{
+    CColors colors;
+    memcpy(colors.m_values, sprite.GetBaseStats().m_colors, sizeof colors.m_values);
+    return colors;
+}
+
+// Equipping effect record n of the item made into an effect on no one.
+CGameEffect* MakeGlobalEffect(const CResAbilities& res, uint32_t n)
+{
+    return MakeRecordEffect(res.GetGlobalEffect(n));
+}
 
 }  // namespace
+
+CItem::CItem() = default;
 
 CItem::CItem(const CResRef& name, uint16_t nUsage1, uint16_t nUsage2, uint16_t nUsage3, uint16_t nExpiry,
              uint32_t dwFlags)
 {
-    m_nUsage[0] = nUsage1, m_nUsage[1] = nUsage2, m_nUsage[2] = nUsage3;
-    m_nExpiry = nExpiry;
-    m_dwFlags = dwFlags;
-    SetResRef(name);
-    Build(true);
+    char szName[9];
+    CResRef::ToText(name.GetBytes(), szName);
+    Build(szName, {nUsage1, nUsage2, nUsage3}, nExpiry, dwFlags, CBuilder::kName);
 }
 
 CItem::CItem(const uint8_t* pRecord)
 {
-    CResRef name;
-    name.CopyResRef(pRecord);
-    m_nExpiry = ReadLE16(pRecord + 0x08);
-    for (int i = 0; i < 3; i++)
-        m_nUsage[i] = ReadLE16(pRecord + 0x0A + 2 * i);
-    m_dwFlags = ReadLE32(pRecord + 0x10);
-    SetResRef(name);
-    Build(true);
+    char szName[9];
+    CResRef::ToText(pRecord, szName);
+    Build(szName, {ReadLE16(pRecord + 0x0A), ReadLE16(pRecord + 0x0C), ReadLE16(pRecord + 0x0E)},
+          ReadLE16(pRecord + 0x08), ReadLE32(pRecord + 0x10), CBuilder::kName);
+}
+
+CItem::CItem(const CItemRecord& record)
+{
+    const uint8_t* pRecord = record.m_bytes;
+    char szName[9];
+    CResRef::ToText(pRecord, szName);
+    Build(szName, {ReadLE16(pRecord + 0x0A), ReadLE16(pRecord + 0x0C), ReadLE16(pRecord + 0x0E)},
+          ReadLE16(pRecord + 0x08), ReadLE32(pRecord + 0x10), CBuilder::kMessage);
 }
 
 CItem::CItem(const CItem& other) : COwnedObject()
 {
-    *this = other;
+    char szName[9];
+    CResRef::ToText(other.m_resRef.GetBytes(), szName);
+    Build(szName, other.m_nUsage, other.m_nExpiry, other.m_dwFlags, CBuilder::kCopy);
 }
 
 CItem& CItem::operator=(const CItem& other)
@@ -51,15 +122,71 @@ CItem& CItem::operator=(const CItem& other)
     return *this;
 }
 
-void CItem::Build(bool bCountsFromStack)
+void CItem::Build(const char* pszName, const uint16_t (&usage)[3], uint16_t nExpiry, uint32_t dwFlags,
+                  CBuilder builder)
 {
-    if (bCountsFromStack && IsStackable()) {
+    std::string strName(pszName);
+    UpperAscii(strName);
+    memcpy(m_nUsage, usage, sizeof m_nUsage);
+
+    // Random treasure: each table's cell may name a later table's treasure,
+    // never an earlier one's.
+    CVisGame* pGame = Game();
+    const CGameRules* pRules = pGame != nullptr ? &pGame->GetRules() : nullptr;
+    for (size_t i = 0; i < std::size(kTreasureTables); i++) {
+        const CTreasureTable& table = kTreasureTables[i];
+        if (builder == CBuilder::kMessage && i == kMessageSkips)
+            continue;
+        if (strName.compare(0, kPrefixLength, table.m_pszPrefix) != 0)
+            continue;
+        m_nUsage[0] = 1;
+        const int32_t nRow = strName.size() > kPrefixLength + 1 ? strName[kPrefixLength + 1] - '1' : -1;
+        const int32_t nColumn = table.m_bTwoDice ? RandomRange(10) + RandomRange(10) : RandomRange(20);
+        const C2DArray* pTable = pRules != nullptr ? pRules->FindTable(table.m_pszTable) : nullptr;
+        // Without a game there are no tables: the name stays as it is.
+        if (pTable != nullptr)
+            strName = static_cast<const char*>(pTable->GetAt(CPoint(nColumn, nRow)));
+    }
+
+    if (strName == "*") {
+        strName.clear();
+    } else if (!strName.empty() && strName[0] >= '0' && strName[0] <= '9') {
+        m_nUsage[0] = LowByteNumber(strName.c_str());
+        strName = "MISC07";
+    } else if (const size_t nStar = strName.find('*'); nStar != std::string::npos) {
+        m_nUsage[0] = LowByteNumber(strName.c_str() + nStar + 1);
+        strName.resize(nStar);
+    }
+
+    CResRef name;
+    name = strName.c_str();
+    SetResRef(name);
+    if (builder != CBuilder::kCopy && IsStackable()) {
         for (uint16_t& n : m_nUsage)
             if (n == 0)
                 n = 1;
     }
+    m_nExpiry = nExpiry;
+    m_dwFlags = dwFlags;
+    GetAbilityCount();
+    LoadUsabilityEffects();
     if (IsValid() && GetLoreToIdentify() == 0)
         m_dwFlags |= kIdentified;
+}
+
+void CItem::LoadUsabilityEffects()
+{
+    if (Header() == nullptr)
+        return;
+    const auto* pRes = static_cast<const CResITM*>(m_res.m_pRes);
+    const int32_t nCount = pRes->GetGlobalEffectCount();
+    for (int32_t n = 0; n < nCount; n++) {
+        // Only restrictions are kept: other records are not made at all.
+        const uint8_t* pRecord = pRes->GetGlobalEffect(uint32_t(n));
+        if (pRecord == nullptr || ReadLE16(pRecord) != kUsabilityOpcode)
+            continue;
+        m_usabilityEffects.AddEffect(MakeRecordEffect(pRecord));
+    }
 }
 
 void CItem::GetItemRecord(uint8_t* pRecord) const
@@ -77,6 +204,14 @@ void CItem::SetResRef(const CResRef& name)
     m_resRef = name;
     m_res.SetResRef(name);
     m_nWhole = -1;
+}
+
+void CItem::SetExpiry(uint16_t nValue)
+{
+    if (m_nExpiry - nValue == 1)
+        m_nExpiry = nValue;
+    else
+        m_nExpiry = nValue >= 1 && nValue <= 255 ? uint16_t(nValue * 15) : nValue;
 }
 
 const uint8_t* CItem::Header() const
@@ -110,17 +245,51 @@ uint32_t CItem::U32(uint32_t nAt, uint32_t nEmpty) const
 CResRef CItem::Name(uint32_t nAt) const
 {
     CResRef name;
-    if (const uint8_t* p = Header()) {
-        char szName[9] = {};
-        memcpy(szName, p + nAt, 8);
-        name = szName;
-    }
+    if (const uint8_t* p = Header())
+        name.SetResRef(p + nAt);
     return name;
+}
+
+uint32_t CItem::GetDescriptionStrRef() const
+{
+    const uint8_t* p = Header();
+    if (p == nullptr)
+        return uint32_t(-1);
+    const uint32_t nIdentified = ReadLE32(p + 0x54);
+    return IsIdentified() && nIdentified != uint32_t(-1) ? nIdentified : ReadLE32(p + 0x50);
+}
+
+CResRef CItem::GetGroundIcon() const
+{
+    CResRef icon = Name(0x44);
+    if (icon.IsEmpty() && Header() != nullptr)
+        icon = "GSACK01";
+    return icon;
+}
+
+uint32_t CItem::GetWeight() const
+{
+    const uint32_t nWeight = U32(0x4C, 0);
+    if (!IsStackable())
+        return nWeight;
+    return nWeight * (m_nUsage[0] == 0 ? 1u : m_nUsage[0]);
+}
+
+void CItem::GetAttackProperties(CItemAttackProperties& properties) const
+{
+    const uint8_t* p = Header();
+    if (p == nullptr)
+        return;
+    properties.m_nCategory = ReadLE16(p + 0x1C);
+    properties.m_dwFlags = ReadLE32(p + 0x18);
+    properties.m_nUnused = 0;
+    properties.m_nEnchantment = ReadLE32(p + 0x60);
 }
 
 uint16_t CItem::GetAbilityCount() const
 {
-    return U16(0x68);
+    m_nAbilityCount = U16(0x68);
+    return uint16_t(m_nAbilityCount);
 }
 
 const CResAbilities* CItem::Whole() const
@@ -143,15 +312,20 @@ const uint8_t* CItem::GetAbility(int n) const
     return pAbility != nullptr && pAbility[0] != 0 ? pAbility : nullptr;
 }
 
-CGameEffect* CItem::CreateAbilityEffect(int n, int nEffect, const CGameObject* pUser) const
+CGameEffect* CItem::CreateAbilityEffect(int n, int nEffect, const CGameObject* pSource) const
 {
-    constexpr uint32_t kItemCastingLevel = 10;
     const CResAbilities* pRes = n >= 0 && nEffect >= 0 ? Whole() : nullptr;
-    const uint8_t* pAbility = pRes != nullptr ? pRes->GetAbility(uint32_t(n)) : nullptr;
-    if (pAbility == nullptr)
+    if (pRes == nullptr || nEffect >= pRes->GetAbilityEffectCount(uint32_t(n)))
         return nullptr;
-    return MakeAbilityEffect(pRes->GetAbilityEffect(uint32_t(n), uint32_t(nEffect)), pUser, m_resRef, 2,
-                             GetFlags(), pAbility[0x17], pAbility[0x19], kItemCastingLevel);
+    CGameEffect* pEffect = MakeRecordEffect(pRes->GetAbilityEffect(uint32_t(n), uint32_t(nEffect)));
+    if (pEffect == nullptr)
+        return nullptr;
+    if (const uint8_t* pAbility = GetAbility(n)) {
+        StampParent(*pEffect, m_resRef, kParentItem, ReadLE32(pAbility + 0x26), pAbility[0x17], pAbility[0x19]);
+        pEffect->GetRecord().m_nCastingLevel = kItemCastingLevel;
+        LowerSpecialistSave(*pEffect, pSource);
+    }
+    return pEffect;
 }
 
 uint16_t CItem::GetUsageCount(int n) const
@@ -178,14 +352,158 @@ uint16_t CItem::GetMaxCharges(int n) const
     return pAbility != nullptr ? ReadLE16(pAbility + 0x22) : 0;
 }
 
-void CItem::ApplyToAnimation(CGameSprite* pSprite, int nSlot, bool bLookOnly) const
+int CItem::GetAnimationLayer(CString& strCode, const CGameSprite* pSprite) const
 {
-    if (pSprite != nullptr)
-        pSprite->OnItemPutOn(nSlot, *this, bLookOnly);
+    strCode = "";
+    const uint8_t* p = Header();
+    if (p == nullptr)
+        return kLayerNone;
+    const char szCode[3] = {char(p[0x22]), char(p[0x23]), 0};
+    int nKind = kLayerNone;
+    switch (ReadLE16(p + 0x1C)) {
+    case 2: {
+        // Some armour draws its own picture on one family of animations
+        // only: the 'W' mark and the family have to agree.
+        const bool bMarked = szCode[1] == 'W';
+        const bool bFamily = pSprite != nullptr && (pSprite->GetBaseStats().m_animationType & 0x0F00) == 0x0200;
+        const char szOne[2] = {bMarked == bFamily ? szCode[0] : '1', 0};
+        strCode = szOne;
+        nKind = kLayerArmor;
+        break;
+    }
+    case 7:
+        strCode = szCode, nKind = kLayerHelmet;
+        break;
+    case 12:
+        strCode = szCode, nKind = kLayerShield;
+        break;
+    case 24:
+    case 28:
+        nKind = kLayerWeapon;
+        break;
+    case 15: case 16: case 17: case 18: case 19: case 20: case 21: case 22: case 23:
+    case 25: case 26: case 27: case 29: case 30:
+        strCode = szCode, nKind = kLayerWeapon;
+        break;
+    default:
+        break;
+    }
+    strCode.TrimLeft();
+    strCode.TrimRight();
+    if (strCode.GetLength() > 2)
+        strCode = strCode.Left(2);
+    return nKind;
 }
 
-void CItem::AddEquipEffects(CGameSprite* pSprite, int nSlot, bool bProcess, bool bLookOnly) const
+void CItem::Equip(CGameSprite* pSprite, int nSlot, bool bAnimationOnly) const
 {
-    if (pSprite != nullptr)
-        pSprite->OnItemTakenOff(nSlot, *this, bProcess, bLookOnly);
+    if (pSprite == nullptr || m_resRef.IsEmpty())
+        return;
+    const bool bOutermost = pSprite->GetEquipping() == 0;
+    if (bOutermost) {
+        pSprite->SetReequipRequested(0);
+        pSprite->SetEquipping(1);
+    }
+    const CResAbilities* pRes = Header() != nullptr ? static_cast<const CResITM*>(m_res.m_pRes) : nullptr;
+    if (pRes != nullptr && pSprite->GetAnimation().GetAnimation() != nullptr) {
+        CString strCode;
+        const int nKind = GetAnimationLayer(strCode, pSprite);
+        CColors colors = ColorsOf(*pSprite);
+        CGameAnimation& animation = pSprite->GetAnimation();
+        if (nKind == kLayerArmor) {
+            animation.EquipArmor(strCode.GetLength() > 0 ? static_cast<const char*>(strCode)[0] : '1', colors.m_values);
+        } else if (nKind == kLayerHelmet) {
+            animation.EquipHelmet(strCode, colors.m_values);
+        } else if (nKind == kLayerShield) {
+            animation.EquipShield(strCode, colors.m_values);
+        } else if (nKind == kLayerWeapon) {
+            const CGameSpriteEquipment& equipment = pSprite->GetEquipment();
+            int nAbility = equipment.m_selectedWeaponAbility;
+            uint32_t dwFlags = GetFlags();
+            if (nSlot == kOffHandSlot) {
+                strCode += "O";
+                if (nAbility >= GetAbilityCount())
+                    nAbility = 0;
+                dwFlags |= kOffHand;
+            } else if (equipment.m_items[kOffHandSlot] != nullptr) {
+                dwFlags &= ~kDropsWithOffHand;
+            }
+            if (const uint8_t* pAbility = GetAbility(nAbility)) {
+                uint16_t block[kMeleeWords];
+                for (int i = 0; i < kMeleeWords; i++)
+                    block[i] = ReadLE16(pAbility + kMeleeBlockAt + 2 * i);
+                animation.EquipWeapon(strCode, colors.m_values, dwFlags, block);
+            }
+        }
+    }
+    // An effect applied at once may take this very item out of its slot
+    // (and delete it): from then on nothing of it is touched.
+    const bool bInSlot = nSlot >= 0 && nSlot < CGameSpriteEquipment::kSlots &&
+                         pSprite->GetEquipment().m_items[nSlot] == this;
+    auto leftItsSlot = [&] { return bInSlot && pSprite->GetEquipment().m_items[nSlot] != this; };
+    const CResRef name = m_resRef;
+    if (pRes != nullptr && !bAnimationOnly) {
+        const int32_t nCount = pRes->GetGlobalEffectCount();
+        for (int32_t n = 0; n < nCount && !leftItsSlot(); n++) {
+            CGameEffect* pEffect = MakeGlobalEffect(*pRes, uint32_t(n));
+            if (pEffect == nullptr)
+                continue;
+            pEffect->SetSourceId(pSprite->GetId(), pSprite->GetId());
+            pEffect->SetResistanceFlags(pEffect->GetResistanceFlags() | CGameEffect::kIgnoresResistance);
+            CEffectRecord& record = pEffect->GetRecord();
+            record.m_nCastingLevel = kItemCastingLevel;
+            record.m_nInventorySlot = nSlot;
+            name.GetResRef(reinterpret_cast<uint8_t*>(record.m_parentResRef));
+            record.m_nParentResType = kParentItem;
+            const uint32_t nList = pEffect->GetTimingMode() == kTimingWhileEquipped ? kListEquipped : kListTimed;
+            pSprite->AddEffect(pEffect, nList, 0, 1);
+        }
+    }
+    const bool bGone = leftItsSlot();
+    if (!bGone)
+        pSprite->OnItemPutOn(nSlot, bAnimationOnly);
+    if (bOutermost) {
+        if (pSprite->GetReequipRequested() != 0 && !bGone)
+            Equip(pSprite, nSlot, true);
+        pSprite->SetEquipping(0);
+    }
+}
+
+void CItem::Unequip(CGameSprite* pSprite, int nSlot, bool bProcessNow, bool bAnimationOnly) const
+{
+    if (pSprite == nullptr || Header() == nullptr)
+        return;
+    const auto* pRes = static_cast<const CResITM*>(m_res.m_pRes);
+    if (!bAnimationOnly) {
+        const int32_t nCount = pRes->GetGlobalEffectCount();
+        for (int32_t n = 0; n < nCount; n++) {
+            std::unique_ptr<CGameEffect> pEffect(MakeGlobalEffect(*pRes, uint32_t(n)));
+            if (pEffect == nullptr)
+                continue;
+            pEffect->SetSourceId(pSprite->GetId(), pSprite->GetId());
+            if (pEffect->GetTimingMode() == kTimingWhileEquipped)
+                pSprite->GetEquippedEffectList().RemoveMatchingEffect(*pEffect, *pSprite, false);
+        }
+        if (nCount > 0) {
+            pSprite->SetEvaluateEffects(true);
+            if (bProcessNow && !IsWorldClockRunning())
+                pSprite->ProcessEffectList();
+        }
+    }
+    CString strCode;
+    const int nKind = GetAnimationLayer(strCode, pSprite);
+    CGameAnimation& animation = pSprite->GetAnimation();
+    CColors none;
+    if (nKind == kLayerArmor) {
+        CColors colors = ColorsOf(*pSprite);
+        animation.EquipArmor('1', colors.m_values);
+    } else if (nKind == kLayerHelmet) {
+        animation.EquipHelmet("", none.m_values);
+    } else if (nKind == kLayerShield) {
+        animation.EquipShield("", none.m_values);
+    } else if (nKind == kLayerWeapon) {
+        static constexpr uint16_t kDefaultMelee[kMeleeWords] = {34, 33, 33, 0, 0, 0};
+        animation.EquipWeapon("", none.m_values, nSlot == kOffHandSlot ? kOffHand : 0, kDefaultMelee);
+    }
+    pSprite->OnItemTakenOff(nSlot, bAnimationOnly);
 }

@@ -5,8 +5,24 @@
 #include "creature/GameSprite.h"
 #include "effects/GameEffect.h"
 #include "foundation/ByteOrder.h"
+#include "game/GameRules.h"
 #include "resource/GameResources.h"
 #include "resource/MappedFile.h"
+
+namespace {
+
+constexpr uint32_t kParentSpell = 1;
+constexpr int32_t kSpecialistSavePenalty = 2;
+
+// The source as a creature, when it is one.
+const CGameSprite* AsCreatureSource(const CGameObject* pSource)
+{
+    if (pSource == nullptr || pSource->GetObjectType() != CGameObject::kTypeSprite)
+        return nullptr;
+    return dynamic_cast<const CGameSprite*>(pSource);
+}
+
+}  // namespace
 
 bool AbilityEffectsFit(const CResAbilities& res, const char* pszKind)
 {
@@ -22,33 +38,49 @@ bool AbilityEffectsFit(const CResAbilities& res, const char* pszKind)
     return true;
 }
 
-CGameEffect* MakeAbilityEffect(const uint8_t* pRecord, const CGameObject* pCaster, const CResRef& parent,
-                               uint32_t nParentType, uint32_t dwParentFlags, uint8_t nSchool, uint8_t nSecondary,
-                               uint32_t nCastingLevel)
+CGameEffect* MakeRecordEffect(const uint8_t* pRecord)
 {
     if (pRecord == nullptr)
         return nullptr;
     CItemEffectRecord record;
     static_assert(sizeof(record) == 48, "one effect record");
     memcpy(&record, pRecord, sizeof(record));
-    const CPoint ptSource = pCaster != nullptr ? pCaster->GetPosition() : CPoint(-1, -1);
-    const int32_t nSource = pCaster != nullptr ? pCaster->GetId() : -1;
-    CGameEffect* pEffect = CGameEffect::DecodeEffect(record, ptSource, nSource, CPoint(-1, -1), -1);
-    if (pEffect == nullptr)
-        return nullptr;
-    CEffectRecord& stored = pEffect->GetRecord();
+    return CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+}
+
+void StampParent(CGameEffect& effect, const CResRef& parent, uint32_t nParentType, uint32_t dwParentFlags,
+                 uint8_t nSchool, uint8_t nSecondary)
+{
+    CEffectRecord& stored = effect.GetRecord();
+    stored.m_nSchool = nSchool;
+    stored.m_nSecondaryType = nSecondary;
     stored.m_nParentResType = nParentType;
     parent.GetResRef(reinterpret_cast<uint8_t*>(stored.m_parentResRef));
     stored.m_nParentFlags = dwParentFlags;
-    stored.m_nSchool = nSchool;
-    stored.m_nSecondaryType = nSecondary;
-    stored.m_nCastingLevel = nCastingLevel;
-    return pEffect;
+}
+
+void LowerSpecialistSave(CGameEffect& effect, const CGameObject* pSource)
+{
+    const CGameSprite* pCreature = AsCreatureSource(pSource);
+    if (pCreature == nullptr)
+        return;
+    // A kit that names no school (index 0) makes no specialist, even for an
+    // effect without a school.
+    const uint8_t nSchool = CGameRules::GetFlagIndex(uint16_t(pCreature->GetBaseStats().GetKit()));
+    if (nSchool != 0 && nSchool == effect.GetRecord().m_nSchool)
+        effect.GetRecord().m_nSaveBonus -= kSpecialistSavePenalty;
+}
+
+const uint8_t* CSpellLink::Header() const
+{
+    if (m_res.m_resRef.IsEmpty())
+        return nullptr;
+    return static_cast<const uint8_t*>(m_res.Demand());
 }
 
 const CResAbilities* CSpellLink::Whole() const
 {
-    if (m_res.Demand() == nullptr)
+    if (Header() == nullptr)
         return nullptr;
     const auto* pRes = static_cast<const CResSPL*>(m_res.m_pRes);
     if (m_nWhole < 0)
@@ -58,27 +90,72 @@ const CResAbilities* CSpellLink::Whole() const
 
 bool CSpellLink::IsValid() const
 {
-    return m_res.Demand() != nullptr;
+    return Header() != nullptr;
 }
 
 uint16_t CSpellLink::GetType() const
 {
-    return IsValid() ? ReadLE16(static_cast<const CResSPL*>(m_res.m_pRes)->m_pHeader + 0x1C) : 0;
+    const uint8_t* p = Header();
+    return p != nullptr ? ReadLE16(p + 0x1C) : 0;
 }
 
 uint16_t CSpellLink::GetLevel() const
 {
-    return IsValid() ? ReadLE16(static_cast<const CResSPL*>(m_res.m_pRes)->m_pHeader + 0x34) : 0;
+    const uint8_t* p = Header();
+    return p != nullptr ? ReadLE16(p + 0x34) : 0;
 }
 
 uint32_t CSpellLink::GetGenericName() const
 {
-    return IsValid() ? ReadLE32(static_cast<const CResSPL*>(m_res.m_pRes)->m_pHeader + 0x08) : uint32_t(-1);
+    const uint8_t* p = Header();
+    return p != nullptr ? ReadLE32(p + 0x08) : uint32_t(-1);
+}
+
+uint32_t CSpellLink::GetDescription() const
+{
+    const uint8_t* p = Header();
+    return p != nullptr ? ReadLE32(p + 0x50) : uint32_t(-1);
 }
 
 uint32_t CSpellLink::GetFlags() const
 {
-    return IsValid() ? ReadLE32(static_cast<const CResSPL*>(m_res.m_pRes)->m_pHeader + 0x18) : 0;
+    const uint8_t* p = Header();
+    return p != nullptr ? ReadLE32(p + 0x18) : 0;
+}
+
+uint32_t CSpellLink::GetExclusionFlags() const
+{
+    const uint8_t* p = Header();
+    return p != nullptr ? ReadLE32(p + 0x1E) : 0;
+}
+
+uint8_t CSpellLink::GetSchool() const
+{
+    const uint8_t* p = Header();
+    return p != nullptr ? p[0x25] : 0;
+}
+
+uint16_t CSpellLink::GetCastingAnimation() const
+{
+    const uint8_t* p = Header();
+    return p != nullptr ? ReadLE16(p + 0x22) : 0;
+}
+
+CResRef CSpellLink::GetCompletionSound() const
+{
+    CResRef sound;
+    if (const uint8_t* p = Header())
+        sound.SetResRef(p + 0x10);
+    return sound;
+}
+
+int CSpellLink::GetIcon(CResRef& icon) const
+{
+    if (m_res.m_resRef.IsEmpty())
+        return 0;
+    if (const uint8_t* p = Header())
+        icon.SetResRef(p + 0x3A);
+    return 1;
 }
 
 uint16_t CSpellLink::GetAbilityCount() const
@@ -90,19 +167,44 @@ uint16_t CSpellLink::GetAbilityCount() const
 
 const uint8_t* CSpellLink::GetAbility(int32_t nIndex) const
 {
-    const CResAbilities* pRes = nIndex >= 0 ? Whole() : nullptr;
+    // Reads what is loaded already: a spell nothing has demanded answers no
+    // ability.
+    if (nIndex < 0 || m_res.m_resRef.IsEmpty() || m_res.m_pRes == nullptr || !m_res.m_pRes->IsParsed())
+        return nullptr;
+    const CResAbilities* pRes = Whole();
     return pRes != nullptr ? pRes->GetAbility(uint32_t(nIndex)) : nullptr;
 }
 
-CGameEffect* CSpellLink::CreateAbilityEffect(int32_t nAbility, int32_t nEffect, const CGameObject* pCaster) const
+uint16_t CSpellLink::GetCastingEffectCount() const
+{
+    const uint8_t* p = Header();
+    return p != nullptr ? ReadLE16(p + 0x70) : 0;
+}
+
+CGameEffect* CSpellLink::CreateCastingEffect(int32_t n) const
+{
+    if (n < 0 || Header() == nullptr)
+        return nullptr;
+    return MakeRecordEffect(static_cast<const CResSPL*>(m_res.m_pRes)->GetCastingEffect(uint32_t(n)));
+}
+
+CGameEffect* CSpellLink::CreateAbilityEffect(int32_t nAbility, int32_t nEffect, const CGameObject* pSource) const
 {
     const CResAbilities* pRes = nAbility >= 0 && nEffect >= 0 ? Whole() : nullptr;
-    if (pRes == nullptr)
+    if (pRes == nullptr || nEffect >= pRes->GetAbilityEffectCount(uint32_t(nAbility)))
         return nullptr;
-    const uint8_t* pRecord = pRes->GetAbilityEffect(uint32_t(nAbility), uint32_t(nEffect));
-    const auto* pCreature = dynamic_cast<const CGameSprite*>(pCaster);
-    const uint32_t nLevel = pCreature != nullptr ? uint32_t(pCreature->GetCasterLevel(*this, false)) : 1;
+    CGameEffect* pEffect = MakeRecordEffect(pRes->GetAbilityEffect(uint32_t(nAbility), uint32_t(nEffect)));
+    if (pEffect == nullptr)
+        return nullptr;
     const uint8_t* pHeader = pRes->m_pHeader;
-    return MakeAbilityEffect(pRecord, pCaster, m_resRef, 1, ReadLE32(pHeader + 0x18), pHeader[0x25], pHeader[0x27],
-                             nLevel);
+    StampParent(*pEffect, m_res.m_resRef, kParentSpell, ReadLE32(pHeader + 0x18), pHeader[0x25], pHeader[0x27]);
+    if (pSource == nullptr)
+        return pEffect;
+    if (const CGameSprite* pCreature = AsCreatureSource(pSource)) {
+        LowerSpecialistSave(*pEffect, pSource);
+        pEffect->GetRecord().m_nCastingLevel = uint32_t(pCreature->GetCasterLevel(*this, true));
+    } else {
+        pEffect->GetRecord().m_nCastingLevel = 1;
+    }
+    return pEffect;
 }

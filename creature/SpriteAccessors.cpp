@@ -168,14 +168,14 @@ void CGameSprite::ClearEquipment(bool bUnequip)
     CItem** items = m_equipment.m_items;
     const uint8_t nSelected = m_equipment.m_selectedWeapon;
     if (bUnequip && nSelected < CGameSpriteEquipment::kSlots && items[nSelected] != nullptr)
-        items[nSelected]->AddEquipEffects(this, nSelected, false, false);
+        items[nSelected]->Unequip(this, nSelected, false, false);
     m_equipment.m_selectedWeapon = CGameSpriteEquipment::kFistSlot;
     m_equipment.m_selectedWeaponAbility = 0;
     for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++) {
         if (items[nSlot] == nullptr)
             continue;
         if (bUnequip && nSlot < 10)
-            items[nSlot]->AddEquipEffects(this, nSlot, false, false);
+            items[nSlot]->Unequip(this, nSlot, false, false);
         delete items[nSlot];
         items[nSlot] = nullptr;
     }

@@ -80,7 +80,7 @@ void CGameSprite::EquipSlot(int nSlot)
     if (pItem == nullptr)
         return;
     if (GetItemOnState(nSlot) != 0)
-        pItem->AddEquipEffects(this, nSlot, true, false);
+        pItem->Unequip(this, nSlot, true, false);
     if (nSlot <= kLastWornSlot || nSlot == m_equipment.m_selectedWeapon)
-        pItem->ApplyToAnimation(this, nSlot, false);
+        pItem->Equip(this, nSlot, false);
 }

@@ -360,7 +360,7 @@ void CGameSprite::RunAnimationRequests()
         m_animation.ClearColorEffects();
     const uint16_t nBaseId = GetBaseAnimationId();
     if (m_bRequestAnimationRefresh != 0 && m_animation.GetAnimationId() != nBaseId) {
-        EquipAll(true);
+        UnequipAll(true);
         const CPoint cell(GetPosition().x / 16, GetPosition().y / 12);
         CGameArea* pArea = GetArea();
         if (pArea != nullptr && m_animation.GetMoveType() != 2)

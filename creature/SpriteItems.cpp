@@ -34,9 +34,8 @@ uint8_t CGameSprite::GetItemOnState(int nSlot) const
     return IsSlot(nSlot) ? m_itemOn[nSlot] : 0;
 }
 
-void CGameSprite::OnItemPutOn(int nSlot, const CItem& item, bool bLookOnly)
+void CGameSprite::OnItemPutOn(int nSlot, bool bLookOnly)
 {
-    (void)item;
     if (!IsSlot(nSlot))
         return;
     m_itemOn[nSlot] |= kItemLookOn;
@@ -44,39 +43,53 @@ void CGameSprite::OnItemPutOn(int nSlot, const CItem& item, bool bLookOnly)
         m_itemOn[nSlot] |= kItemEffectsOn;
 }
 
-void CGameSprite::OnItemTakenOff(int nSlot, const CItem& item, bool bProcess, bool bLookOnly)
+void CGameSprite::OnItemTakenOff(int nSlot, bool bLookOnly)
 {
-    (void)item;
     if (!IsSlot(nSlot))
         return;
-    if (!bLookOnly) {
+    if (!bLookOnly)
         m_itemOn[nSlot] &= uint8_t(~kItemEffectsOn);
-        const CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-        if (bProcess && (pGame == nullptr || !pGame->IsPaused()))
-            ProcessEffectList();
-    }
     m_itemOn[nSlot] &= uint8_t(~kItemLookOn);
 }
 
+namespace {
+
+// The worn slots in the order their layers go on, then the rest.
+constexpr int kLayerOrder[] = {6, 1, 9, 5, 7, 8, 0, 2, 3, 4};
+
+template <class F>
+void ForEachItemOn(CGameSpriteEquipment& equipment, const uint8_t* pOn, F&& f)
+{
+    bool bDone[CGameSpriteEquipment::kSlots] = {};
+    auto visit = [&](int nSlot) {
+        bDone[nSlot] = true;
+        if (equipment.m_items[nSlot] != nullptr && pOn[nSlot] != 0)
+            f(nSlot, *equipment.m_items[nSlot]);
+    };
+    for (int nSlot : kLayerOrder)
+        visit(nSlot);
+    for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++)
+        if (!bDone[nSlot])
+            visit(nSlot);
+}
+
+}  // namespace
+
 void CGameSprite::EquipAll(bool bProcess)
 {
-    for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++) {
-        m_itemOnBeforeEquipAll[nSlot] = m_itemOn[nSlot];
-        const CItem* pItem = m_equipment.m_items[nSlot];
-        if (pItem != nullptr && m_itemOn[nSlot] != 0)
-            OnItemTakenOff(nSlot, *pItem, bProcess, (m_itemOn[nSlot] & kItemEffectsOn) == 0);
-    }
+    (void)bProcess;
+    m_bReequipRequested = 1;
+    ForEachItemOn(m_equipment, m_itemOn, [&](int nSlot, const CItem& item) { item.Equip(this, nSlot, true); });
 }
 
 void CGameSprite::UnequipAll(bool bProcess)
 {
-    (void)bProcess;
-    for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++) {
-        const CItem* pItem = m_equipment.m_items[nSlot];
-        if (pItem != nullptr && m_itemOnBeforeEquipAll[nSlot] != 0)
-            OnItemPutOn(nSlot, *pItem, (m_itemOnBeforeEquipAll[nSlot] & kItemEffectsOn) == 0);
-        m_itemOnBeforeEquipAll[nSlot] = 0;
-    }
+    ForEachItemOn(m_equipment, m_itemOn, [&](int nSlot, const CItem& item) {
+        const uint8_t nOn = m_itemOn[nSlot];
+        item.Unequip(this, nSlot, bProcess, true);
+        // The slot stays on: only its look left, and EquipAll draws it again.
+        m_itemOn[nSlot] = uint8_t(nOn | kItemLookOn);
+    });
 }
 
 uint8_t CGameSprite::GetPersonalSpace() const

@@ -272,7 +272,9 @@ CResRef CGameSprite::GetPortraitActionIcon() const
     } else if (IsOneOf(nId, {31, 95, 191, 192})) {  // the casts
         CResRef spell;
         spell = action.GetString1();
-        if (const uint8_t* pAbility = CSpellLink(spell).GetAbility(0))
+        const CSpellLink link(spell);
+        // The ability is read from the loaded spell only: load it first.
+        if (const uint8_t* pAbility = link.IsValid() ? link.GetAbility(0) : nullptr)
             icon.SetResRef(pAbility + kAbilityIcon);
         return icon;
     } else if (nId == kUseItemAction) {

@@ -90,7 +90,7 @@ void CGameSprite::DestroyFireElementals()
         if (pItem == nullptr || !(pItem->GetResRef() == "FIREELEM"))
             continue;
         // Its equipping effects go with it.
-        pItem->AddEquipEffects(this, nSlot, false, false);
+        pItem->Unequip(this, nSlot, false, false);
         delete pItem;
         m_equipment.m_items[nSlot] = nullptr;
     }

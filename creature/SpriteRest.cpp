@@ -40,7 +40,7 @@ void CGameSprite::DestroyItemInSlot(int nSlot)
         return;
     CItem*& pItem = m_equipment.m_items[nSlot];
     if (pItem != nullptr && m_itemOn[nSlot] != 0)
-        OnItemTakenOff(nSlot, *pItem, true, false);
+        pItem->Unequip(this, nSlot, true, false);
     delete pItem;
     pItem = nullptr;
 }

@@ -230,9 +230,9 @@ void Cure(CGameSprite& target)
     }
     target.GetDerivedStats().m_generalState &= ~kStatePoisoned;
     target.GetBaseStats().m_generalState &= ~kStatePoisoned;
-    target.EquipAll(false);
-    target.DestroyItemInSlot(kCreatedWeaponSlot);
     target.UnequipAll(false);
+    target.DestroyItemInSlot(kCreatedWeaponSlot);
+    target.EquipAll(false);
 }
 
 }  // namespace

@@ -335,9 +335,9 @@ void CVisGame::DebugAnimationKey(uint8_t nKey)
     else
         m_nAnimationIndex = int16_t(m_nAnimationIndex + 1 >= kAnimationCount ? 0 : m_nAnimationIndex + 1);
     const CAnimationEntry& entry = kAnimations[m_nAnimationIndex];
-    pLeader->EquipAll(false);
-    pLeader->GetAnimation().SetAnimationType(entry.m_nId, pLeader->GetBaseColors(), pLeader->GetFacing());
     pLeader->UnequipAll(false);
+    pLeader->GetAnimation().SetAnimationType(entry.m_nId, pLeader->GetBaseColors(), pLeader->GetFacing());
+    pLeader->EquipAll(false);
     pLeader->GetAnimation().SetSequence(pLeader->GetCurrentSequence());
     ShowLine(entry.m_pszName);
     if (bFootprint)

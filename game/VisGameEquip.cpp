@@ -460,18 +460,18 @@ void CVisGame::TakeOffForExchange(CGameSprite* pSprite, int16_t nSlot)
         if (nSlot > kFistSlot && pSlotItem != nullptr) {
             if (nSlot >= kFirstWeapon && nSlot <= kLastWeapon)
                 pSprite->SetQuickWeaponButton(nSlot - kFirstWeapon, CButtonData());
-            pSlotItem->AddEquipEffects(pSprite, nSlot, true, false);
+            pSlotItem->Unequip(pSprite, nSlot, true, false);
             int16_t nLauncher = FindLauncherSlot(pSprite, *pSlotItem);
             if (nLauncher != -1)
-                equipment.m_items[nLauncher]->AddEquipEffects(pSprite, nLauncher, true, false);
+                equipment.m_items[nLauncher]->Unequip(pSprite, nLauncher, true, false);
         }
         return;
     }
     int16_t nSelected = equipment.m_selectedWeapon;
     const CItem* pSelected = nSelected < kSlotCount ? equipment.m_items[nSelected] : nullptr;
     if (pSlotItem != nullptr && pSelected != nullptr && FindLauncherSlot(pSprite, *pSelected) == nSlot) {
-        pSlotItem->AddEquipEffects(pSprite, nSlot, true, false);
-        pSelected->AddEquipEffects(pSprite, nSelected, true, false);
+        pSlotItem->Unequip(pSprite, nSlot, true, false);
+        pSelected->Unequip(pSprite, nSelected, true, false);
         pSprite->SelectWeaponAbility(uint8_t(kFistSlot), 0, 1, 1);
     }
 }
@@ -509,10 +509,10 @@ bool CVisGame::MoveEquipmentItem(uint16_t nPartySlot, int16_t nSlot, CItem*& pHa
         CItem* pSlotItem = rSlot;
         if (nSlot <= kFistSlot) {
             if (pSlotItem != nullptr)
-                pSlotItem->AddEquipEffects(pSprite, nSlot, true, false);
+                pSlotItem->Unequip(pSprite, nSlot, true, false);
             rSlot = nullptr;
             if (pHand != nullptr)
-                pHand->ApplyToAnimation(pSprite, nSlot, false);
+                pHand->Equip(pSprite, nSlot, false);
         }
         rSlot = pHand;
         pHand = pSlotItem;

@@ -72,7 +72,7 @@ void TakeOutOfSlot(CGameSprite& creature, int nSlot)
     creature.EquipSlot(nSlot);
     CItem*& pItem = creature.GetEquipment().m_items[nSlot];
     if (creature.GetItemOnState(nSlot) != 0)
-        pItem->AddEquipEffects(&creature, nSlot, true, false);
+        pItem->Unequip(&creature, nSlot, true, false);
     QueueForDeletion(pItem);
     pItem = nullptr;
 }

@@ -368,8 +368,12 @@ void CMessageSetContainerItem::Run()
     if (pContainer == nullptr)
         return;
     CItem* pItem = nullptr;
-    if (m_item.m_resRef[0] != 0)
-        pItem = new CItem(reinterpret_cast<const uint8_t*>(&m_item));
+    if (m_item.m_resRef[0] != 0) {
+        CItemRecord record;
+        static_assert(sizeof(m_item) == CItemRecord::kSize, "an item record");
+        memcpy(record.m_bytes, &m_item, CItemRecord::kSize);
+        pItem = new CItem(record);
+    }
     // No item for the append slot: the emptied slots go and the list goes out.
     if (pItem == nullptr && m_nSlot == CGameContainer::kAppendSlot)
         pContainer->CompactItems();

@@ -42,7 +42,7 @@ void CMessageSetAnimation::Run()
         return;
     // The worn items' looks and effects belong to the old animation: off
     // they come, and on again once the new one stands.
-    pCreature->EquipAll(true);
+    pCreature->UnequipAll(true);
     const bool bInArea = pCreature->GetArea() != nullptr;
     const CPoint cell = CellOf(pCreature->GetPosition());
     if (bInArea && pOld != nullptr)
@@ -51,7 +51,7 @@ void CMessageSetAnimation::Run()
     pCreature->GetAnimation().Adopt(pNew);
     if (bInArea)
         pCreature->AddToSearchMap(cell);
-    pCreature->UnequipAll(true);
+    pCreature->EquipAll(true);
     // A walk under way is planned again for the new animation's footprint
     // and walk: to the pending request's goal, or to the path's end.
     const CPathRequest* pRequest = pCreature->GetPathRequest();

@@ -21,7 +21,7 @@ constexpr uint32_t kChuWindowSize = 28;
 constexpr uint32_t kChuControlEntrySize = 8;
 constexpr uint32_t kItmAbilitySize = 56;
 constexpr uint32_t kSplAbilitySize = 40;
-constexpr uint32_t kItmHeaderSize = 110; // up to the effects offset
+constexpr uint32_t kItmHeaderSize = 114; // up to the equipping-effect count
 constexpr uint32_t kSplHeaderSize = 114; // up to the casting-effect count
 constexpr uint32_t kEffectSize = 48;
 
@@ -354,12 +354,12 @@ bool CResSPL::Parse(void* pData)
     return ParseSections(pData, kSplFormat);
 }
 
-int32_t CResSPL::GetCastingEffectCount() const
+int32_t CResAbilities::GetGlobalEffectCount() const
 {
     return IsParsed() ? U16(GetData(), 112) : -1;
 }
 
-uint8_t* CResSPL::GetCastingEffect(uint32_t nIndex) const
+uint8_t* CResAbilities::GetGlobalEffect(uint32_t nIndex) const
 {
     if (!IsParsed() || nIndex >= U16(GetData(), 112))
         return nullptr;

@@ -46,8 +46,8 @@
 //   control's record, u32 its length (an empty record counts as damage).
 //
 // Item and spell header: 100 u32 abilities offset, 104 u16 ability count,
-//   106 u32 effects offset; spells also 112 u16 casting-effect count (the
-//   casting effects are the first ones of the effect table). Ability: 56
+//   106 u32 effects offset, 112 u16 global-effect count (an item's equipping
+//   effects, a spell's casting effects: the first ones of the effect table). Ability: 56
 //   bytes for items, 40 for spells; 30 u16 effect count, 32 u16 first effect.
 //   Effect: 48 bytes.
 //
@@ -130,6 +130,11 @@ public:
     uint8_t* GetAbility(uint32_t nIndex) const;
     uint8_t* GetAbilityEffect(uint32_t nAbility, uint32_t nEffect) const;
     uint16_t GetAbilityEffectCount(uint32_t nAbility) const;
+    // The item's equipping effects or the spell's casting effects: the
+    // first u16-at-112 records of the effect table. The count is -1 while
+    // not parsed; a record outside the data is null.
+    int32_t GetGlobalEffectCount() const;
+    uint8_t* GetGlobalEffect(uint32_t nIndex) const;
 
     uint8_t* m_pHeader = nullptr;    // the data itself
     uint8_t* m_pAbilities = nullptr; // ability records
@@ -156,8 +161,8 @@ public:
     CResSPL();
     bool Parse(void* pData) override;
 
-    uint8_t* GetCastingEffect(uint32_t nIndex) const;
-    int32_t GetCastingEffectCount() const; // -1 while not parsed
+    uint8_t* GetCastingEffect(uint32_t nIndex) const { return GetGlobalEffect(nIndex); }
+    int32_t GetCastingEffectCount() const { return GetGlobalEffectCount(); } // -1 while not parsed
 };
 
 // Formats checked by signature and version only.

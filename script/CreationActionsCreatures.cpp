@@ -194,12 +194,12 @@ bool MeasurePersonalSpace(const CString& strName, const CPoint& pt, int32_t nFac
 // go onto the new animation.
 void TakeLook(CGameSprite& copy, const CGameSprite& model)
 {
-    copy.EquipAll(true);
+    copy.UnequipAll(true);
     const uint16_t nAnimation = model.GetBaseAnimationId();
     copy.SetBaseAnimationId(nAnimation);
     copy.GetAnimation().SetAnimationType(nAnimation, model.GetBaseColors(), model.GetFacing());
     copy.SetNameStrRefs(model.GetOwnNameStrRef(), model.GetSecondNameStrRef());
-    copy.UnequipAll(true);
+    copy.EquipAll(true);
 }
 
 // The candidate of a side of the view at pos along it; false when that

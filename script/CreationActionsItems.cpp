@@ -333,7 +333,7 @@ int16_t CGameAIObject::DestroyItemAction()
         CItem*& pSlot = pCreature->GetEquipment().m_items[nSlot];
         // Nothing of a destroyed item may stay on its wearer.
         if (pCreature->GetItemOnState(nSlot) != 0)
-            pSlot->AddEquipEffects(pCreature, nSlot, true, false);
+            pSlot->Unequip(pCreature, nSlot, true, false);
         if (pGame != nullptr)
             pGame->QueueObjectForDeletion(pSlot);
         else

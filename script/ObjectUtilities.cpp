@@ -170,7 +170,8 @@ bool CGameAIObject::CanTargetWithSpell(const CResRef& spell, const CGameObject* 
     if (pSprite == nullptr)
         return true;
     CSpellLink link(spell);
-    const uint8_t* pAbility = link.GetAbility(0);
+    // The ability is read from the loaded spell only: load it first.
+    const uint8_t* pAbility = link.IsValid() ? link.GetAbility(0) : nullptr;
     if (pAbility == nullptr)
         return false;
     bool bDead = (pSprite->GetActiveStats().m_generalState & CGameSprite::kStateDead) != 0;

@@ -8,7 +8,7 @@ Bytes Write(const Item& item)
     size_t nAbilityEffects = 0;
     for (const Ability& a : item.abilities)
         nAbilityEffects += a.effects.size();
-    Bytes out(kHeaderSize + kAbilitySize * nAbilities + kEffectSize * (item.equipEffects + nAbilityEffects), 0);
+    Bytes out(kHeaderSize + kAbilitySize * nAbilities + kEffectSize * (item.equipEffects.size() + nAbilityEffects), 0);
     memcpy(out.data(), "ITM V1  ", 8);
     Put32(out, 0x08, item.genericName);
     Put32(out, 0x0C, item.identifiedName);
@@ -28,20 +28,26 @@ Bytes Write(const Item& item)
     out[0x2E] = item.minWisdom;
     out[0x2F] = uint8_t(item.kitUsability);
     out[0x30] = item.minConstitution;
+    out[0x31] = item.proficiency;
     out[0x32] = item.minCharisma;
     Put32(out, 0x34, item.price);
     Put16(out, 0x38, item.stackSize);
     PutText(out, 0x3A, item.icon, 8);
     Put16(out, 0x42, item.lore);
+    PutText(out, 0x44, item.groundIcon, 8);
     Put32(out, 0x4C, item.weight);
-    Put32(out, 0x50, 0xFFFFFFFF);
-    Put32(out, 0x54, 0xFFFFFFFF);
+    Put32(out, 0x50, item.genericDescription);
+    Put32(out, 0x54, item.identifiedDescription);
+    PutText(out, 0x58, item.descriptionIcon, 8);
+    Put32(out, 0x60, item.enchantment);
     Put32(out, 0x64, kHeaderSize);
     Put16(out, 0x68, uint16_t(nAbilities));
     Put32(out, 0x6A, uint32_t(kHeaderSize + kAbilitySize * nAbilities));
-    Put16(out, 0x70, item.equipEffects);
+    Put16(out, 0x70, uint16_t(item.equipEffects.size()));
     const size_t nEffectsAt = kHeaderSize + kAbilitySize * nAbilities;
-    size_t nFirst = item.equipEffects;
+    for (size_t i = 0; i < item.equipEffects.size(); i++)
+        ability_effect_writer::Put(out, nEffectsAt + kEffectSize * i, item.equipEffects[i]);
+    size_t nFirst = item.equipEffects.size();
     for (size_t i = 0; i < nAbilities; i++) {
         const Ability& a = item.abilities[i];
         size_t at = kHeaderSize + kAbilitySize * i;
@@ -49,6 +55,11 @@ Bytes Write(const Item& item)
         out[at + 0x01] = a.identify;
         Put16(out, at + 0x0E, a.range);
         out[at + 0x10] = a.launcher;
+        out[at + 0x17] = a.school;
+        out[at + 0x19] = a.secondary;
+        Put32(out, at + 0x26, a.flags);
+        for (int w = 0; w < 6; w++)
+            Put16(out, at + 0x2C + 2 * w, a.melee[w]);
         Put16(out, at + 0x1E, uint16_t(a.effects.size()));
         Put16(out, at + 0x20, uint16_t(nFirst));
         Put16(out, at + 0x22, a.maxCharges);

@@ -1,9 +1,9 @@
 #pragma once
 
 // Writes item resources ("ITM V1  ") for tests, field by field: the 0x72-byte
-// header, then the 56-byte abilities, then the 48-byte equipping effects
-// (zero records), then each ability's own effect records in ability order. Fields a test does not set are zero, or -1 for the
-// strrefs that mean "none".
+// header, then the 56-byte abilities, then the 48-byte equipping effects,
+// then each ability's own effect records in ability order. Fields a test
+// does not set are zero, or -1 for the strrefs that mean "none".
 
 #include <cstdint>
 #include <cstring>
@@ -27,6 +27,10 @@ struct Ability {
     uint16_t maxCharges = 0;
     uint16_t range = 0;             // 0xFFFF: no projectile of its own
     uint16_t projectile = 0;
+    uint8_t school = 0;
+    uint8_t secondary = 0;
+    uint32_t flags = 0;             // ability flags, the parent flags of its effects
+    uint16_t melee[6] = {};         // melee animation weights and the three words after them
     std::vector<ability_effect_writer::Effect> effects;
 };
 
@@ -40,14 +44,20 @@ struct Item {
     std::string animation;          // two characters
     uint8_t minLevel = 0, minStrength = 0, minStrengthBonus = 0, minIntelligence = 0;
     uint8_t minDexterity = 0, minWisdom = 0, minConstitution = 0, minCharisma = 0;
+    uint8_t proficiency = 0;        // the derived statistic of the wielder's proficiency
     uint32_t kitUsability = 0;      // bits 24-31 at 0x29 ... bits 0-7 at 0x2F
     uint32_t price = 0;
     uint16_t stackSize = 1;
     std::string icon;               // inventory icon
     uint16_t lore = 0;              // lore to identify; 0 identifies every new item
+    std::string groundIcon;
     uint32_t weight = 0;
+    uint32_t genericDescription = 0xFFFFFFFF;
+    uint32_t identifiedDescription = 0xFFFFFFFF;
+    std::string descriptionIcon;
+    uint32_t enchantment = 0;
     std::vector<Ability> abilities;
-    uint16_t equipEffects = 0;      // equipping effect records (all zero)
+    std::vector<ability_effect_writer::Effect> equipEffects;  // the equipping effects
 };
 
 using Bytes = std::vector<uint8_t>;

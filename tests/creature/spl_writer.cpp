@@ -4,7 +4,7 @@ namespace spl_writer {
 
 Bytes Write(const Spell& spell)
 {
-    size_t nEffects = 0;
+    size_t nEffects = spell.castingEffects.size();
     for (const Ability& a : spell.abilities)
         nEffects += a.effects.size();
     const size_t nEffectsAt = kHeaderSize + kAbilitySize * spell.abilities.size();
@@ -13,12 +13,18 @@ Bytes Write(const Spell& spell)
     Put32(out, 0x08, spell.genericName);
     Put32(out, 0x18, spell.flags);
     Put16(out, 0x1C, spell.type);
+    out[0x25] = spell.school;
+    out[0x27] = spell.secondary;
     Put16(out, 0x34, spell.level);
+    memcpy(out.data() + 0x3A, spell.icon.data(), spell.icon.size() < 8 ? spell.icon.size() : 8);
     Put32(out, 0x50, 0xFFFFFFFF);
     Put32(out, 0x64, kHeaderSize);
     Put16(out, 0x68, uint16_t(spell.abilities.size()));
     Put32(out, 0x6A, uint32_t(nEffectsAt));
+    Put16(out, 0x70, uint16_t(spell.castingEffects.size()));
     size_t nFirst = 0;
+    for (const Effect& e : spell.castingEffects)
+        ability_effect_writer::Put(out, nEffectsAt + ability_effect_writer::kEffectSize * nFirst++, e);
     for (size_t i = 0; i < spell.abilities.size(); i++) {
         const Ability& a = spell.abilities[i];
         const size_t at = kHeaderSize + kAbilitySize * i;

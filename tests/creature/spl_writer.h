@@ -1,8 +1,8 @@
 #pragma once
 
 // Writes spell resources ("SPL V1  ") for tests, field by field: the
-// 0x72-byte header, the 40-byte abilities, then every ability's effect
-// records in ability order.
+// 0x72-byte header, the 40-byte abilities, then the casting effects and
+// every ability's effect records in ability order.
 
 #include <cstdint>
 #include <cstring>
@@ -35,7 +35,11 @@ struct Spell {
     uint32_t flags = 0;
     uint16_t type = 1;           // 1 wizard, 2 priest
     uint16_t level = 1;
+    uint8_t school = 0;
+    uint8_t secondary = 0;
+    std::string icon;            // spellbook icon
     std::vector<Ability> abilities;
+    std::vector<Effect> castingEffects;  // the first records of the effect table
 };
 
 using byte_writer::Put16;

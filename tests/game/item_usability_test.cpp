@@ -251,7 +251,7 @@ TEST_F(EquipmentSlotsTest, TakingTheSelectedWeaponFallsBackToTheFist)
 {
     CGameSprite* pSprite = Fresh(Fighter());
     Put(pSprite, 35, New("DIRKA"));
-    At(pSprite, 35)->ApplyToAnimation(pSprite, 35, false);
+    At(pSprite, 35)->Equip(pSprite, 35, false);
     pSprite->SelectWeaponAbility(35, 0, 1, 1);
     CButtonData button;
     button.m_resRef = "DIRKA";
@@ -269,7 +269,7 @@ TEST_F(EquipmentSlotsTest, TakingTheSelectedWeaponFallsBackToTheFist)
 
     // Worn slots: the old item comes off and the new one goes on.
     Put(pSprite, 7, New("RINGA"));
-    At(pSprite, 7)->ApplyToAnimation(pSprite, 7, false);
+    At(pSprite, 7)->Equip(pSprite, 7, false);
     delete m_pHand;
     m_pHand = New("CHARMSIX");
     ASSERT_TRUE(m_pGame->MoveEquipmentItem(0, 7, m_pHand, m_nStrref, 1, false));

@@ -95,8 +95,8 @@ TEST(GameResourcesTest, ShortDataIsRefusedAndOnlyKnownTypesHaveClasses)
     CLogCapture log;
     EXPECT_FALSE(Loaded(1009, Bytes{'C', 'R', 'E', ' '})->IsParsed());
     EXPECT_FALSE(Loaded(1001, Image("WED V1.3", 31))->IsParsed());  // header cut short
-    EXPECT_FALSE(Loaded(1005, Image("ITM V1  ", 109))->IsParsed());
-    EXPECT_TRUE(Loaded(1005, Image("ITM V1  ", 110))->IsParsed());
+    EXPECT_FALSE(Loaded(1005, Image("ITM V1  ", 113))->IsParsed());  // no equipping-effect count
+    EXPECT_TRUE(Loaded(1005, Image("ITM V1  ", 114))->IsParsed());
     EXPECT_FALSE(Loaded(1006, Image("SPL V1  ", 113))->IsParsed());
     EXPECT_TRUE(Loaded(1022, Bytes{})->IsParsed());  // a biography may be empty
     EXPECT_NE(log.Text().find("refused"), std::string::npos);

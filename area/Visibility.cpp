@@ -53,13 +53,26 @@ struct CAreaVisibility::CWalk {
 CAreaVisibility::CAreaVisibility()
 {
     std::fill(std::begin(m_viewers), std::end(m_viewers), -1);
-    for (int32_t r = 1; r <= kMaxRadius; r++)
-        BuildRayTree(r);
+    RayTrees();
+}
+
+const std::unique_ptr<CAreaVisibility::CRayNode[]>* CAreaVisibility::RayTrees()
+{
+    struct CTrees {
+        std::unique_ptr<CRayNode[]> m_trees[kMaxRadius + 1];  // 1..23 used
+        CTrees()
+        {
+            for (int32_t r = 1; r <= kMaxRadius; r++)
+                m_trees[r] = BuildRayTree(r);
+        }
+    };
+    static const CTrees s_trees;
+    return s_trees.m_trees;
 }
 
 CAreaVisibility::~CAreaVisibility() = default;
 
-void CAreaVisibility::BuildRayTree(int32_t r)
+std::unique_ptr<CAreaVisibility::CRayNode[]> CAreaVisibility::BuildRayTree(int32_t r)
 {
     const int32_t d = 2 * r;
     auto pTree = std::make_unique<CRayNode[]>(size_t(d) * size_t(d + 1));
@@ -104,7 +117,7 @@ void CAreaVisibility::BuildRayTree(int32_t r)
         if (pTree[nNode].x != 0 || pTree[nNode].y != 0)
             AddChild(pTree.get(), 0, nNode);
     }
-    m_rayTrees[r] = std::move(pTree);
+    return pTree;
 }
 
 void CAreaVisibility::ResetMap(CGameArea* pArea)
@@ -216,7 +229,7 @@ void CAreaVisibility::RevealFrom(const CPoint& pt, uint8_t nMask, const uint8_t*
     if (r >= 1 && m_pSearchMap != nullptr && pTerrain != nullptr) {
         static constexpr int32_t kSigns[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
         for (const auto& sign : kSigns) {
-            CWalk walk{m_rayTrees[r].get(), pt.x / CAreaSearchMap::kCellWidth, pt.y / CAreaSearchMap::kCellHeight,
+            CWalk walk{RayTrees()[r].get(), pt.x / CAreaSearchMap::kCellWidth, pt.y / CAreaSearchMap::kCellHeight,
                        sign[0], sign[1], nMask, pTerrain};
             WalkQuadrant(walk, 0);
         }

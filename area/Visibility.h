@@ -148,13 +148,16 @@ public:
     };
     // The tree of a radius 1..23: d x (d + 1) nodes, index y x d + x, d = 2r;
     // node 0 the root.
-    const CRayNode* GetRayTree(int32_t nRadius) const { return m_rayTrees[nRadius].get(); }
+    const CRayNode* GetRayTree(int32_t nRadius) const { return RayTrees()[nRadius].get(); }
 
 private:
     int32_t FindSlot(int32_t nId) const;
     static uint8_t SlotMask(int32_t nSlot) { return nSlot < 8 ? uint8_t(1 << nSlot) : 0; }
     void ClearSquare(const CPoint& pt, uint8_t nMask, int32_t nRadius);
-    void BuildRayTree(int32_t nRadius);
+    static std::unique_ptr<CRayNode[]> BuildRayTree(int32_t nRadius);
+    // The trees of radii 1..23, the same for every area: built at the first
+    // use, kept until exit.
+    static const std::unique_ptr<CRayNode[]>* RayTrees();
     struct CWalk;
     void WalkQuadrant(CWalk& walk, uint16_t nNode);
     void MarkWall(CWalk& walk, int32_t x, int32_t y, uint8_t nLevel);
@@ -166,5 +169,4 @@ private:
     CAreaSearchMap* m_pSearchMap = nullptr;  // the area's search map; not owned
     CGameArea* m_pArea = nullptr;            // the owner; not owned
     int32_t m_viewers[kViewerSlots];         // object id per slot, -1 free
-    std::unique_ptr<CRayNode[]> m_rayTrees[kMaxRadius + 1]; // owned; 1..23 used
 };

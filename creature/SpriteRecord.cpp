@@ -311,6 +311,8 @@ void CGameSprite::ReadSpellBooks(const uint8_t* pRecord, const CSections& s)
         const auto info = Take<CMemorizationInfo>(pRecord + s.nInfoAt + i * sizeof(CMemorizationInfo));
         *InfoSlot(info.m_wType, info.m_wLevel) = std::make_unique<CMemorizationInfo>(info);
         std::vector<CMemorizedSpell>* pList = MemorizedList(info.m_wType, info.m_wLevel);
+        // The record's check keeps the run inside the memorised section.
+        pList->reserve(pList->size() + info.m_dwCount);
         for (uint32_t n = 0; n < info.m_dwCount; n++)
             pList->push_back(
                 Take<CMemorizedSpell>(pRecord + s.nMemorizedAt + (info.m_dwIndex + n) * sizeof(CMemorizedSpell)));

@@ -130,6 +130,16 @@ int32_t sql_select(sql_database* db, const char* text, uintptr_t base, int32_t* 
 int32_t sql_execprint(sql_database* db, const char* text);
 void sql_printresult(sql_database* db);
 
+// A number that changes whenever a row of the table is added, removed or
+// written, its columns change or the table is made anew.  Serials are never
+// repeated within the process, so a value kept by a cache can only match
+// while the table is as it was when the value was read.  0 when there is no
+// such table.
+uint64_t sql_tableserial(sql_database* db, const char* name);
+// The latest serial given to any table: while it stays the same, no table
+// of any database changed.
+uint64_t sql_latestserial(void);
+
 // ---- Handles ----
 // Object addresses never go into cells: the program registers them here and
 // stores the 32-bit handle.  Every lookup is checked: a handle that was never

@@ -202,6 +202,7 @@ void ConvertCells(sql_database* db, sql_table* table, int32_t width, sql_column*
     }
     if (column->index != nullptr)
         column->stale = 1;
+    sql_touchtable(table);
 }
 
 // Lays the rows out again at the current column count; the cells of columns
@@ -218,6 +219,7 @@ void WidenRows(sql_database* db, sql_table* table, int32_t width)
                (size_t)width * sizeof(sql_cell));
     free(table->rows);
     table->rows = rows;
+    sql_touchtable(table);
 }
 
 void AddColumns(sql_database* db, sql_table* table, sql_list* columns)
@@ -234,6 +236,7 @@ void AddColumns(sql_database* db, sql_table* table, sql_list* columns)
         throw;
     }
     WidenRows(db, table, width);
+    sql_touchtable(table);
 }
 
 void DropColumn(sql_database* db, sql_table* table, const sql_token* name)
@@ -277,6 +280,7 @@ void DropColumn(sql_database* db, sql_table* table, const sql_token* name)
         table->unique = 0;
     else if (table->unique > position + 1)
         --table->unique;
+    sql_touchtable(table);
 }
 
 // A sync statement of the whole row describes the table's current columns.
@@ -309,6 +313,7 @@ void EmptyTable(sql_table* table)
     table->rowcount = 0;
     table->rowcapacity = 0;
     table->unique = 0;
+    sql_touchtable(table);
 }
 
 // ---- Stores ----

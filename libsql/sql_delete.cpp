@@ -17,6 +17,7 @@ void RemoveRow(sql_table* table, int32_t r)
     memmove(sql_rowat(table, r), sql_rowat(table, r + 1),
             (size_t)(table->rowcount - 1 - r) * columns * sizeof(sql_cell));
     --table->rowcount;
+    sql_touchtable(table);
     sql_staleindexes(table);
 }
 
@@ -159,6 +160,7 @@ void sql_delete(sql_database* db, sql_deletestatement* s)
     sql_table* table = s->table;
     if (table == nullptr || table->rowcount <= 0)
         return;
+    sql_touchtable(table);
     if (s->where == nullptr)
     {
         // Storage and indexes stay; an index's length follows the row count.

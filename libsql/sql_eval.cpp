@@ -464,6 +464,7 @@ void sql_applyinfo(sql_database* db, sql_table* table, sql_cell* row, const char
 {
     if (table == nullptr || row == nullptr || info == nullptr)
         return;
+    sql_touchtable(table);
     char name[SQL_INFO_NAME];
     char value[SQL_INFO_VALUE];
     const char* cursor = info;
@@ -971,6 +972,7 @@ void CEvaluator::Assign(int op)
         value = *cell;
         break;
     }
+    sql_touchtable(m_pTable);
 }
 
 // table name, column name -> table, column record.

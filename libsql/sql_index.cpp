@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -904,36 +905,46 @@ void sql_splitkeyed(const std::vector<CKeyedRow>& keyed, int32_t* index, uint64_
     }
 }
 
-// Stable: two counting passes over 16 bits each of the integer order keys.
-void sql_sortintkeys(std::vector<CKeyedRow>& keyed)
-{
-    constexpr size_t kSmall = 2048;
-    if (keyed.size() <= kSmall)
-    {
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const CKeyedRow& a, const CKeyedRow& b) { return a.m_key < b.m_key; });
-        return;
-    }
-    std::vector<CKeyedRow> sorted(keyed.size());
-    std::vector<uint32_t> starts(65537);
-    for (int shift = 0; shift < 32; shift += 16)
-    {
-        std::fill(starts.begin(), starts.end(), 0u);
-        for (const CKeyedRow& e : keyed)
-            ++starts[((e.m_key >> shift) & 0xFFFF) + 1];
-        for (size_t i = 1; i < starts.size(); ++i)
-            starts[i] += starts[i - 1];
-        for (const CKeyedRow& e : keyed)
-            sorted[starts[(e.m_key >> shift) & 0xFFFF]++] = e;
-        keyed.swap(sorted);
-    }
-}
-
+// Stable: two counting passes over 16 bits each of the integer order keys
+// (an integer's key fits 32 bits).  One read of the rows counts both halves;
+// the second pass lays the rows straight into the index.
 void sql_buildintindex(const CKeyOrder& order, int32_t n, int32_t* index, uint64_t* keys)
 {
-    std::vector<CKeyedRow> keyed = sql_keyedrows(order, n);
-    sql_sortintkeys(keyed);
-    sql_splitkeyed(keyed, index, keys);
+    constexpr int32_t kSmall = 2048;
+    if (n <= kSmall)
+    {
+        std::vector<CKeyedRow> keyed = sql_keyedrows(order, n);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const CKeyedRow& a, const CKeyedRow& b) { return a.m_key < b.m_key; });
+        sql_splitkeyed(keyed, index, keys);
+        return;
+    }
+    std::vector<uint32_t> low(65537);
+    std::vector<uint32_t> high(65537);
+    std::unique_ptr<uint32_t[]> rowkeys(new uint32_t[(size_t)n]);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const uint32_t key = (uint32_t)order.Key(i);
+        rowkeys[(size_t)i] = key;
+        ++low[(key & 0xFFFF) + 1];
+        ++high[(key >> 16) + 1];
+    }
+    for (size_t i = 1; i < low.size(); ++i)
+    {
+        low[i] += low[i - 1];
+        high[i] += high[i - 1];
+    }
+    std::unique_ptr<int32_t[]> bylow(new int32_t[(size_t)n]);
+    for (int32_t i = 0; i < n; ++i)
+        bylow[low[rowkeys[(size_t)i] & 0xFFFF]++] = i;
+    for (int32_t j = 0; j < n; ++j)
+    {
+        const int32_t row = bylow[(size_t)j];
+        const uint32_t key = rowkeys[(size_t)row];
+        const uint32_t at = high[key >> 16]++;
+        index[at] = row;
+        keys[at] = key;
+    }
 }
 
 // Reorders one group of equal texts inside its range of the index.  The range

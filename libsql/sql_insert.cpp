@@ -58,6 +58,7 @@ CSqlNewRow::~CSqlNewRow()
         return;
     sql_table* table = m_pTable;
     table->lastinsert = m_nLastInsert;
+    sql_touchtable(table);
     if (m_nRow < 0 || m_nRow >= table->rowcount)
         return;
     if (m_nRow == table->rowcount - 1)

@@ -262,7 +262,12 @@ struct sql_table
     int32_t unique;                        // 1-based position of the unique column, 0 if none
     int32_t lastinsert;                    // unique key of the most recent new row
     sql_schema* schema;                    // the schema that owns the table
+    uint64_t serial;                       // see sql_tableserial; set by sql_touchtable
 };
+
+// Gives the table a new serial: called whenever its rows may have changed
+// (a row added, removed or written, the columns altered) and when it is made.
+void sql_touchtable(sql_table* table);
 
 // ---- Schema ----
 

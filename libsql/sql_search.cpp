@@ -8,6 +8,7 @@
 #include "libsql/sql_int.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -206,7 +207,31 @@ sql_table* sql_newtable(sql_database* db, const char* name, int32_t length)
         length < 0 ? sql_internstring(db, name) : sql_internstringn(db, name, length);
     auto* table = (sql_table*)sql_alloc(db, sizeof(sql_table));
     table->name = interned;
+    sql_touchtable(table);
     return table;
+}
+
+namespace
+{
+// Process-wide, so that a table freed and made again at the same address
+// never shows an old value.
+std::atomic<uint64_t> s_serial{0};
+} // namespace
+
+void sql_touchtable(sql_table* table)
+{
+    table->serial = s_serial.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint64_t sql_latestserial(void)
+{
+    return s_serial.load(std::memory_order_relaxed);
+}
+
+uint64_t sql_tableserial(sql_database* db, const char* name)
+{
+    const sql_table* table = name != nullptr ? sql_findtable(db, name) : nullptr;
+    return table != nullptr ? table->serial : 0;
 }
 
 void sql_freetable(sql_table* table)
@@ -454,6 +479,7 @@ sql_cell* sql_newrow(sql_database* db, sql_table* table)
     if (table->rowcapacity <= table->rowcount + 1)
         sql_growtable(db, table);
     int32_t row = table->rowcount++;
+    sql_touchtable(table);
     sql_cell* cells = table->rows + (size_t)row * (size_t)table->columncount;
     for (int32_t i = 0; i < table->columncount; ++i)
     {

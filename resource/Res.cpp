@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <algorithm>
 #include <vector>
 
 #include "foundation/File.h"
@@ -283,38 +284,177 @@ CRes* AdoptNewObject(const char* pszName, int32_t nType, int32_t nId, uint32_t n
     return pRes;
 }
 
+// What the index holds for one name and type.
+struct CIndexRow {
+    int32_t m_hRes;       // the pRes column: a handle, checked on every use
+    uint32_t m_nLocator;  // nID
+    int32_t m_nId;        // id
+};
+
+// The rows of one name and type: a run of CIndexRowCache's row store.
+struct CIndexRows {
+    const CIndexRow* m_pFirst;
+    size_t m_nCount;
+    const CIndexRow* begin() const { return m_pFirst; }
+    const CIndexRow* end() const { return m_pFirst + m_nCount; }
+    bool empty() const { return m_nCount == 0; }
+};
+
+// The index rows of names and types as the last query found them. Creatures
+// and areas ask for the same few names by the hundred, and each query would
+// search the index again; the table's serial changes with every insertion,
+// deletion and update by any caller, and a changed serial empties the cache,
+// so an answer is never older than the table.
+class CIndexRowCache {
+public:
+    // Valid until the next call.
+    CIndexRows Rows(const char* pszName, int32_t nType)
+    {
+        // While no table anywhere changed, the index did not either; else
+        // its own serial tells.
+        const uint64_t nLatest = sql_latestserial();
+        const uint64_t nSerial = nLatest == m_nLatest && g_pDatabase == m_pDatabase && m_nSerial != 0
+                                     ? m_nSerial
+                                     : sql_tableserial(g_pDatabase, "resources");
+        m_nLatest = nLatest;
+        m_pDatabase = g_pDatabase;
+        if (nSerial == 0 || nSerial != m_nSerial || m_nUsed >= kMostEntries) {
+            Empty();
+            m_nSerial = nSerial;
+        }
+        const size_t nFirst = m_rows.size();
+        if (nSerial == 0) {
+            // No table to watch: ask every time.
+            Query(pszName, nType);
+            return Run(nFirst);
+        }
+        const uint64_t nName = FoldedName(pszName);
+        if (m_slots.empty())
+            m_slots.assign(kFirstSlots, CSlot{});
+        const size_t nMask = m_slots.size() - 1;
+        size_t n = Mix(nName, nType) & nMask;
+        for (; m_slots[n].m_bUsed; n = (n + 1) & nMask) {
+            const CSlot& slot = m_slots[n];
+            if (slot.m_nName == nName && slot.m_nType == nType)
+                return CIndexRows{m_rows.data() + slot.m_nFirst, slot.m_nCount};
+        }
+        Query(pszName, nType);
+        // A statement the query ran may itself have changed the table.
+        if (sql_tableserial(g_pDatabase, "resources") != m_nSerial) {
+            m_nSerial = 0;
+            return Run(nFirst);
+        }
+        m_slots[n] = CSlot{nName, nType, true, uint32_t(nFirst), uint32_t(m_rows.size() - nFirst)};
+        if (++m_nUsed * 2 > m_slots.size())
+            Grow();
+        return Run(nFirst);
+    }
+
+private:
+    static constexpr size_t kMostEntries = 1 << 16;
+    static constexpr size_t kFirstSlots = 256;
+
+    struct CSlot {
+        uint64_t m_nName;
+        int32_t m_nType;
+        bool m_bUsed;
+        uint32_t m_nFirst;  // in m_rows
+        uint32_t m_nCount;
+    };
+
+    static size_t Mix(uint64_t nName, int32_t nType)
+    {
+        // Every byte of the name must reach the low bits the mask keeps:
+        // names of one family share their first letters.
+        uint64_t n = nName ^ (uint64_t(uint32_t(nType)) * 0x9E3779B97F4A7C15ull);
+        n = (n ^ (n >> 30)) * 0xBF58476D1CE4E5B9ull;
+        n = (n ^ (n >> 27)) * 0x94D049BB133111EBull;
+        return size_t(n ^ (n >> 31));
+    }
+
+    // The index compares names with ASCII letters folded, other bytes as
+    // they are.
+    static uint64_t FoldedName(const char* pszName)
+    {
+        uint64_t nName = 0;
+        for (int n = 0; n < 8 && pszName[n] != 0; n++) {
+            uint8_t c = uint8_t(pszName[n]);
+            if (c >= 'a' && c <= 'z')
+                c = uint8_t(c - 'a' + 'A');
+            nName |= uint64_t(c) << (8 * n);
+        }
+        return nName;
+    }
+
+    CIndexRows Run(size_t nFirst) const { return CIndexRows{m_rows.data() + nFirst, m_rows.size() - nFirst}; }
+
+    void Empty()
+    {
+        if (m_nUsed != 0)
+            std::fill(m_slots.begin(), m_slots.end(), CSlot{});
+        m_nUsed = 0;
+        m_rows.clear();
+    }
+
+    void Grow()
+    {
+        std::vector<CSlot> old(m_slots.size() * 2, CSlot{});
+        old.swap(m_slots);
+        const size_t nMask = m_slots.size() - 1;
+        for (const CSlot& slot : old) {
+            if (!slot.m_bUsed)
+                continue;
+            size_t n = Mix(slot.m_nName, slot.m_nType) & nMask;
+            while (m_slots[n].m_bUsed)
+                n = (n + 1) & nMask;
+            m_slots[n] = slot;
+        }
+    }
+
+    // Appends the rows the index holds to m_rows.
+    void Query(const char* pszName, int32_t nType)
+    {
+        if (ResQuery("SELECT pRes, nID, id FROM resources SEARCH name $1 WHERE type==?2;", pszName, nType)) {
+            do
+                m_rows.push_back({ResColumnInt(0), uint32_t(ResColumnInt(1)), ResColumnInt(2)});
+            while (ResNextRow());
+        }
+    }
+
+    uint64_t m_nSerial = 0;               // the index's serial when the rows were read; 0 for none
+    uint64_t m_nLatest = 0;               // the latest serial of any table at the last lookup
+    sql_database* m_pDatabase = nullptr;  // the database of that lookup
+    std::vector<CSlot> m_slots;           // open addressing, a power of two, at most half used
+    size_t m_nUsed = 0;
+    std::vector<CIndexRow> m_rows;        // every entry's rows, one run each
+};
+
+// The rows of a name (at most eight characters, as the index holds it) and
+// type, valid until the next lookup or change of the index.
+CIndexRows IndexRowsOf(const char* pszName, int32_t nType)
+{
+    static CIndexRowCache s_cache;
+    return s_cache.Rows(pszName, nType);
+}
+
 } // namespace
 
 CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate)
 {
     char szName[9];
     CResRef::ToText(resRef.GetBytes(), szName);
-    struct CRow {
-        int32_t m_hRes;
-        uint32_t m_nLocator;
-        int32_t m_nId;
-    };
-    // A name has one row of a type nearly always: the rows are kept on the
-    // stack, the rare further ones in the vector (lookups run by the
-    // thousand as creatures and areas are built).
-    constexpr size_t kRowsHere = 4;
-    CRow rowsHere[kRowsHere];
-    std::vector<CRow> rowsMore;
-    size_t nRows = 0;
-    if (ResQuery("SELECT pRes, nID, id FROM resources SEARCH name $1 WHERE type==?2;", static_cast<const char*>(szName),
-                 nType)) {
-        do {
-            const CRow row{ResColumnInt(0), uint32_t(ResColumnInt(1)), ResColumnInt(2)};
-            if (nRows < kRowsHere)
-                rowsHere[nRows] = row;
-            else
-                rowsMore.push_back(row);
-            nRows++;
-        } while (ResNextRow());
-    }
+    const CIndexRows cached = IndexRowsOf(szName, nType);
+    // Nearly always every row already has its object. Otherwise the rows are
+    // copied first: making objects changes the table, and a resource class
+    // may look up other resources while it is made.
+    bool bAllMade = !cached.empty();
+    for (const CIndexRow& row : cached)
+        bAllMade = bAllMade && sql_handleget(SQL_HANDLE_RESOURCE, row.m_hRes) != nullptr;
+    if (bAllMade)
+        return static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, cached.end()[-1].m_hRes));
+    const std::vector<CIndexRow> rows(cached.begin(), cached.end());
     CRes* pResult = nullptr;
-    for (size_t n = 0; n < nRows; n++) {
-        const CRow& row = n < kRowsHere ? rowsHere[n] : rowsMore[n - kRowsHere];
+    for (const CIndexRow& row : rows) {
         CRes* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, row.m_hRes));
         if (pRes == nullptr) {
             pRes = AdoptNewObject(szName, nType, row.m_nId, row.m_nLocator);
@@ -361,11 +501,12 @@ bool FindResRow(const char* pszName, int32_t nType, int32_t& nId)
     resRef = pszName != nullptr ? pszName : "";
     char szName[9];
     CResRef::ToText(resRef.GetBytes(), szName);
-    if (szName[0] == 0 || !ResQuery("SELECT id FROM resources SEARCH name $1 WHERE type == ?2;",
-                                    static_cast<const char*>(szName), nType))
+    if (szName[0] == 0)
         return false;
-    nId = ResColumnInt(0);
-    ResEndQuery();
+    const CIndexRows rows = IndexRowsOf(szName, nType);
+    if (rows.empty())
+        return false;
+    nId = rows.begin()->m_nId;
     return true;
 }
 

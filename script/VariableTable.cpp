@@ -130,7 +130,9 @@ void CVariableTable::NormaliseName(const char* pszName, size_t nMax, char (&szOu
     memset(szOut + nOut, 0, sizeof(szOut) - nOut);
 }
 
-CVariableTable::CVariableTable(int32_t nSize) : m_pVariables(new CGameVariable[size_t(nSize)]), m_nSize(nSize) {}
+// The records are made at the first Add: most creatures never set a local
+// variable, and every creature has a table.
+CVariableTable::CVariableTable(int32_t nSize) : m_nSize(nSize) {}
 
 int32_t CVariableTable::Hash(const char* pszName) const
 {
@@ -148,6 +150,8 @@ int32_t CVariableTable::Hash(const char* pszName) const
 
 CGameVariable* CVariableTable::Find(const char* pszName) const
 {
+    if (m_pVariables == nullptr)
+        return nullptr;
     char szName[32];
     NormaliseName(pszName, SIZE_MAX, szName);
     int32_t nStart = Hash(szName);
@@ -170,6 +174,8 @@ bool CVariableTable::Add(CGameVariable& variable)
     memcpy(variable.m_szName, szName, sizeof(szName));
     if (szName[0] == '\0')
         return false;
+    if (m_pVariables == nullptr)
+        m_pVariables.reset(new CGameVariable[size_t(m_nSize)]);
     for (;;) {
         int32_t nStart = Hash(szName);
         int32_t i = nStart;
@@ -187,6 +193,8 @@ bool CVariableTable::Add(CGameVariable& variable)
 
 void CVariableTable::Clear()
 {
+    if (m_pVariables == nullptr)
+        return;
     for (int32_t i = 0; i < m_nSize; i++) {
         if (m_pVariables[size_t(i)].m_szName[0] != '\0')
             m_pVariables[size_t(i)] = CGameVariable();
@@ -199,7 +207,7 @@ void CVariableTable::Resize(int32_t nSize)
     int32_t nOldSize = m_nSize;
     m_pVariables.reset(new CGameVariable[size_t(nSize)]);
     m_nSize = nSize;
-    for (int32_t i = 0; i < nOldSize; i++) {
+    for (int32_t i = 0; pOld != nullptr && i < nOldSize; i++) {
         if (pOld[size_t(i)].m_szName[0] != '\0')
             Add(pOld[size_t(i)]);
     }
@@ -208,7 +216,7 @@ void CVariableTable::Resize(int32_t nSize)
 int CVariableTable::GetCount() const
 {
     int nCount = 0;
-    for (int32_t i = 0; i < m_nSize; i++)
+    for (int32_t i = 0; m_pVariables != nullptr && i < m_nSize; i++)
         nCount += m_pVariables[size_t(i)].m_szName[0] != '\0' ? 1 : 0;
     return nCount;
 }
@@ -234,7 +242,7 @@ void CVariableTable::StoreAsEffects(CGameSprite& sprite) const
     // may place names apart differently, and a record written, read and
     // written again must not change.
     std::vector<const CGameVariable*> used;
-    for (int32_t i = 0; i < m_nSize; i++)
+    for (int32_t i = 0; m_pVariables != nullptr && i < m_nSize; i++)
         if (m_pVariables[size_t(i)].m_szName[0] != '\0')
             used.push_back(&m_pVariables[size_t(i)]);
     std::sort(used.begin(), used.end(), [](const CGameVariable* a, const CGameVariable* b) {

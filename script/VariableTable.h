@@ -100,6 +100,6 @@ public:
     static void NormaliseName(const char* pszName, size_t nMax, char (&szOut)[32]);
 
 private:
-    std::unique_ptr<CGameVariable[]> m_pVariables;  // owned, m_nSize records
+    std::unique_ptr<CGameVariable[]> m_pVariables;  // owned, m_nSize records; null until the first Add
     int32_t m_nSize = 0;                            // number of records
 };

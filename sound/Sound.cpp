@@ -393,6 +393,11 @@ int CSound::Stop()
 void CSound::ReleaseSource()
 {
     CSoundImp& s = *m_pImp;
+    // Most sounds of creatures and objects never had a source: nothing to
+    // release and no call to check (objects are built and freed by the
+    // hundred with an area).
+    if (!s.m_nSource && !s.m_nBuffer)
+        return;
     if (s.m_nSource) {
         alSourceStop(s.m_nSource);
         alSourcei(s.m_nSource, AL_BUFFER, 0);

@@ -8,6 +8,7 @@
 #include "libsql/sql_ops.h"
 #include "libsql/sql_parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -158,6 +159,45 @@ TEST_F(CDdlTest, TableAndColumnLimits)
               "sql_compiler(515): [Overflow] Can't add column 'c64'.  Too many columns on table 't1'.");
     // The columns made before the failing one stay.
     EXPECT_EQ(Table("t1")->columncount, 64);
+}
+
+// ---- Table serials ----
+
+// A table's serial moves with every statement that may change its rows or
+// columns and with nothing that only reads them; a table made anew never
+// shows an old value.
+TEST_F(CDdlTest, TableSerialMovesWithEveryChange)
+{
+    ASSERT_TRUE(Run("CREATE TABLE t (a, s string); INSERT INTO t ROWS (1, 'x', 2, 'y')"));
+    EXPECT_EQ(sql_tableserial(m_pDb, "missing"), 0u);
+    struct Step
+    {
+        const char* text;
+        bool changes;
+    };
+    const Step steps[] = {
+        {"SELECT a FROM t WHERE a == 1;", false},
+        {"INSERT INTO t( a, s ) VALUES( 3, 'z' );", true},
+        {"UPDATE t SET s = 'w' WHERE a == 3;", true},
+        {"DELETE FROM t WHERE a == 2;", true},
+        {"DELETE FROM t;", true},
+        {"ALTER TABLE t ADD (n);", true},
+        {"CREATE TABLE t (a);", true},
+    };
+    uint64_t before = sql_tableserial(m_pDb, "t");
+    std::vector<uint64_t> seen{before};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.text);
+        ASSERT_NE(sql_exec(m_pDb, step.text), 0) << LastMessage();
+        const uint64_t after = sql_tableserial(m_pDb, "t");
+        EXPECT_EQ(after != before, step.changes);
+        EXPECT_LE(after, sql_latestserial());
+        if (step.changes)
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), after), 0);
+        seen.push_back(after);
+        before = after;
+    }
 }
 
 // ---- ALTER TABLE ----

@@ -390,6 +390,43 @@ TEST_F(ResTest, FreedObjectsAreMadeAgainOnTheNextLookup)
     EXPECT_EQ(DemandText(pSecond), "x");
 }
 
+// Lookups are answered from what earlier ones found; every change another
+// caller makes to the index, by any statement, must show at the next lookup.
+TEST_F(ResTest, LookupsFollowChangesOfTheIndexByAnyCaller)
+{
+    m_dir.Write("install/override/glaive.itm", std::string("x"));
+    ASSERT_TRUE(InitResourceManager());
+    CRes* pGlaive = Get("GLAIVE", 1005);
+    ASSERT_NE(pGlaive, nullptr);
+    EXPECT_EQ(Get("glaive", 1005), pGlaive);  // a lower-case name finds the same row
+    EXPECT_EQ(Get("OSTAR1", 1005), nullptr);
+    EXPECT_FALSE(ResourceExists("OSTAR1", 1005));
+
+    // A row inserted by hand is found by a name asked for before.
+    Exec("INSERT INTO resources( name, type, nID, override_id, zip_id ) VALUES( 'OSTAR1', 1005, -1, -1, -1 );");
+    EXPECT_TRUE(ResourceExists("ostar1", 1005));
+    CRes* pOstar = Get("OSTAR1", 1005);
+    ASSERT_NE(pOstar, nullptr);
+    EXPECT_NE(pOstar, pGlaive);
+
+    // A row renamed by hand answers to its new name only.
+    Exec("UPDATE resources SET name = 'GLAIVE2' SEARCH name 'OSTAR1';");
+    EXPECT_EQ(Get("OSTAR1", 1005), nullptr);
+    EXPECT_EQ(Get("GLAIVE2", 1005), pOstar);
+    EXPECT_EQ(GetResIdStr("GLAIVE2", 1005), pOstar->GetId());
+
+    // A deleted row is gone, for lookups and existence alike.
+    Exec(("DELETE FROM resources WHERE id == " + std::to_string(pGlaive->GetId()) + ";").c_str());
+    EXPECT_EQ(Get("GLAIVE", 1005), nullptr);
+    EXPECT_FALSE(ResourceExists("GLAIVE", 1005));
+    EXPECT_EQ(Get("GLAIVE2", 1005), pOstar);
+
+    // The table made anew holds nothing of the old one.
+    Exec("CREATE TABLE resources( id unique, name string, type integer, nID integer, override_id integer, "
+         "zip_id integer, pRes TEMP integer );");
+    EXPECT_EQ(Get("GLAIVE2", 1005), nullptr);
+}
+
 TEST(DescrambleTextTest, RemovesTheMarkerAndRestoresTheText)
 {
     std::string text(150, '\0');

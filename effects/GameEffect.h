@@ -205,7 +205,9 @@ public:
             pBlock->m_pNext = s_pFreeBlocks;
             s_pFreeBlocks = pBlock;
         } else {
-            ::operator delete(p, nSize);
+            // The unsized form: compilers that leave sized deallocation
+            // off by default do not declare the other.
+            ::operator delete(p);
         }
     }
 

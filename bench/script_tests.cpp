@@ -53,6 +53,8 @@ struct CCrowd {
             pSprite->AddToArea(&m_area, CPoint{rand() % 1600, rand() % 1200}, 0, CGameArea::kListFront);
             m_ids.push_back(pSprite->GetId());
         }
+        // Additions wait for the area's tick; the searches see listed objects only.
+        m_area.UpdateObjectLists();
     }
 
     CResBitmap m_bitmap;  // the search map's bitmap, kept while the area reads it

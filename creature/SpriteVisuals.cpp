@@ -28,36 +28,17 @@ void CGameSprite::AttachVisualEffect(const CResRef& resRef)
     if (pArea == nullptr)
         return;
     if (m_idVisualEffect == -1) {
-        CVEFVidCell* pCell = nullptr;
-        const bool bVVC = ResourceExists(resRef, RES_TYPE_VVC);
-        if (bVVC) {
-            pCell = CVidCellResLink(resRef).CreateVidCell();
-            if (pCell != nullptr)
-                pCell->SetKind(CVEFVidCell::kKindVVC);
-        } else if (ResourceExists(resRef, RES_TYPE_BAM)) {
-            pCell = new CVEFVidCell(resRef);
-            pCell->SetKind(CVEFVidCell::kKindBAM);
-        } else {
-            // Neither resource: no group is made, so none is left over.
+        // Neither resource: no group is made, so none is left over.
+        if (!ResourceExists(resRef, RES_TYPE_VVC) && !ResourceExists(resRef, RES_TYPE_BAM))
             return;
-        }
         CVEFObject* pGroup = CVEFObject::CreateGroup(GetId());
-        if (pGroup == nullptr) {
-            delete pCell;
+        if (pGroup == nullptr)
             return;
-        }
-        const CPoint& pos = GetPosition();
         pGroup->SetTargetId(-1);
-        pGroup->AddToArea(pArea, pos, kGroupHeight, CVEFObject::kEffectList);
-        if (pCell != nullptr) {
-            const CPoint pt(pos.x + pCell->GetOffset().x, pos.y + pCell->GetOffset().y);
-            if (pCell->AddToArea(pArea, pt, pCell->GetHeight(), CVEFObject::kEffectList, 0))
-                pGroup->AppendComponent(pCell->GetId());
-        }
+        pGroup->AddToArea(pArea, GetPosition(), kGroupHeight, CVEFObject::kEffectList);
         m_idVisualEffect = pGroup->GetId();
-        if (IsLocallyControlled())
-            PostMessage(new CMessageAttachVisualEffect(resRef, GetId(), GetId()));
     }
+    // The group makes the cell; the peers hear of it once, when it is new.
     CVEFObject* pGroup = ResolveGroup(m_idVisualEffect);
     if (pGroup != nullptr && !pGroup->AddComponent(resRef) && IsLocallyControlled())
         PostMessage(new CMessageAttachVisualEffect(resRef, GetId(), GetId()));

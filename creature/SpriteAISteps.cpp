@@ -496,11 +496,18 @@ void CGameSprite::UpdateHelplessSequence()
 {
     const uint32_t nState = GetActiveStats().m_generalState;
     const uint16_t nSequence = m_animation.GetSequence();
+    // The list move waits for the creature's next update, as every other
+    // list move does, so that the area's lists are never changed mid-walk.
     if ((nState & kStateLying) == 0 && IsAlive()) {
-        if (GetListType() == 1)
+        if (GetListType() == CGameArea::kListBack) {
             PostMessage(new CMessageSetSequence(1, GetId(), GetId()));
-    } else if ((nState & kStateLying) != 0 && nSequence != 16) {
-        PostMessage(new CMessageSetSequence(16, GetId(), GetId()));
+            RequestFrontList();
+        }
+    } else if ((nState & kStateLying) != 0) {
+        if (nSequence != 16)
+            PostMessage(new CMessageSetSequence(16, GetId(), GetId()));
+        if (GetListType() == CGameArea::kListFront)
+            RequestBackList();
     }
 }
 

@@ -824,6 +824,29 @@ TEST_F(CreatureAIStepsTest, AiStepOrderListTimersCountDown)
     }
 }
 
+// Asleep, a standing creature lies down into the back list at its next
+// update; awake again it gets up and goes back to the front list.
+TEST_F(CreatureAIStepsTest, AiStepOrderSleepKeepsTheBackList)
+{
+    CProbeSprite* p = Enter();
+    ASSERT_EQ(p->GetListType(), CGameArea::kListFront);
+    p->SetStateFlags(0x1);
+    p->ProcessAI();
+    p->AIUpdate();
+    m_pArea->UpdateObjectLists();
+    EXPECT_EQ(p->GetListType(), CGameArea::kListBack);
+    p->ProcessAI();
+    p->AIUpdate();
+    m_pArea->UpdateObjectLists();
+    EXPECT_EQ(p->GetListType(), CGameArea::kListBack) << "a sleeper stays where it lies";
+
+    p->SetStateFlags(0);
+    p->ProcessAI();
+    p->AIUpdate();
+    m_pArea->UpdateObjectLists();
+    EXPECT_EQ(p->GetListType(), CGameArea::kListFront);
+}
+
 // A sequence (the mode's countdown, or the world screen's hold once its
 // countdown ran out) takes the held state away on the step of a creature
 // whose third flag is clear, even while the game stands; with the flag set

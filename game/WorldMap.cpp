@@ -65,6 +65,23 @@ void CopyOut(uint8_t* pOut, const std::vector<T>& records)
         std::memcpy(pOut, records.data(), records.size() * sizeof(T));
 }
 
+// Calls visit with each link index of the area, north, south, west, east,
+// each group ascending, stopping at a link past the page's end or when
+// visit answers true. Answers whether visit stopped it.
+template <class Visit>
+bool VisitAreaLinks(const CWorldMapAreaEntry& area, size_t nLinks, Visit&& visit)
+{
+    const uint32_t groups[4][2] = {{area.m_nFirstNorth, area.m_nNorth},
+                                   {area.m_nFirstSouth, area.m_nSouth},
+                                   {area.m_nFirstWest, area.m_nWest},
+                                   {area.m_nFirstEast, area.m_nEast}};
+    for (const auto& group : groups)
+        for (uint64_t i = group[0]; i < uint64_t(group[0]) + group[1] && i < nLinks; i++)
+            if (visit(uint32_t(i)))
+                return true;
+    return false;
+}
+
 }  // namespace
 
 void CWorldMap::Clear()
@@ -264,25 +281,26 @@ void CWorldMap::RevealEastLinks(uint32_t nPage, const CResRef& resRef)
 std::vector<uint32_t> CWorldMap::CollectAreaLinks(uint32_t nPage, uint32_t nArea) const
 {
     std::vector<uint32_t> links;
-    if (nPage >= m_areas.size() || nArea >= m_areas[nPage].size())
-        return links;
-    const CWorldMapAreaEntry& area = m_areas[nPage][nArea];
-    const uint32_t groups[4][2] = {{area.m_nFirstNorth, area.m_nNorth},
-                                   {area.m_nFirstSouth, area.m_nSouth},
-                                   {area.m_nFirstWest, area.m_nWest},
-                                   {area.m_nFirstEast, area.m_nEast}};
-    for (const auto& group : groups)
-        for (uint64_t i = group[0]; i < uint64_t(group[0]) + group[1] && i < m_links[nPage].size(); i++)
-            links.push_back(uint32_t(i));
+    if (nPage < m_areas.size() && nArea < m_areas[nPage].size())
+        VisitAreaLinks(m_areas[nPage][nArea], m_links[nPage].size(), [&links](uint32_t nLink) {
+            links.push_back(nLink);
+            return false;
+        });
     return links;
 }
 
 int32_t CWorldMap::FindLinkTo(uint32_t nPage, uint32_t nFrom, uint32_t nTo) const
 {
-    for (uint32_t nLink : CollectAreaLinks(nPage, nFrom))
-        if (m_links[nPage][nLink].m_nArea == nTo)
-            return int32_t(nLink);
-    return -1;
+    if (nPage >= m_areas.size() || nFrom >= m_areas[nPage].size())
+        return -1;
+    int32_t nFound = -1;
+    VisitAreaLinks(m_areas[nPage][nFrom], m_links[nPage].size(), [&](uint32_t nLink) {
+        if (m_links[nPage][nLink].m_nArea != nTo)
+            return false;
+        nFound = int32_t(nLink);
+        return true;
+    });
+    return nFound;
 }
 
 int32_t CWorldMap::FindAreaLinkingTo(uint32_t nPage, uint32_t nLink) const
@@ -309,6 +327,7 @@ std::optional<std::vector<uint32_t>> CWorldMap::FindShortestRoute(uint32_t nPage
         return std::nullopt;
     enum : uint8_t { kDone = 0, kOpen = 1, kUnseen = 2 };
     const std::vector<CWorldMapAreaEntry>& areas = m_areas[nPage];
+    const std::vector<CWorldMapLinkEntry>& links = m_links[nPage];
     std::vector<uint8_t> state(areas.size(), kUnseen);
     std::vector<int32_t> previous(areas.size(), -1);
     std::vector<uint32_t> distance(areas.size(), 0);
@@ -317,11 +336,11 @@ std::optional<std::vector<uint32_t>> CWorldMap::FindShortestRoute(uint32_t nPage
     state[nFrom] = kDone;
     uint32_t nCurrent = nFrom;
     while (nCurrent != nTo) {
-        for (uint32_t nLink : CollectAreaLinks(nPage, nCurrent)) {
-            const CWorldMapLinkEntry& link = m_links[nPage][nLink];
+        VisitAreaLinks(areas[nCurrent], links.size(), [&](uint32_t nLink) {
+            const CWorldMapLinkEntry& link = links[nLink];
             uint32_t d = link.m_nArea;
             if (d >= areas.size() || (areas[d].m_dwFlags & kPassable) != kPassable)
-                continue;
+                return false;
             uint32_t nDistance = distance[nCurrent] + link.m_nDistance;
             if (state[d] == kOpen && nDistance < distance[d]) {
                 previous[d] = int32_t(nCurrent);
@@ -332,7 +351,8 @@ std::optional<std::vector<uint32_t>> CWorldMap::FindShortestRoute(uint32_t nPage
                 previous[d] = int32_t(nCurrent);
                 distance[d] = nDistance;
             }
-        }
+            return false;
+        });
         if (open.empty())
             return std::nullopt;
         size_t nBest = open.size() - 1;

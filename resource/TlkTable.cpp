@@ -2,6 +2,7 @@
 
 #include "foundation/ByteOrder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -472,6 +473,8 @@ bool CTlkTable::GetOverrideString(uint32_t nStrref, CString& rText)
 {
     if (!m_override.m_bLoaded)
         return false;
+    if (!m_override.MayHold(IsUserStrref(nStrref), OverrideId(nStrref)))
+        return false;
     bool bFound = false;
     const char* pszText = IsUserStrref(nStrref) ? "SELECT text FROM UserEntries SEARCH id ?1;"
                                                 : "SELECT text FROM OverrideStrings SEARCH id ?1;";
@@ -480,6 +483,30 @@ bool CTlkTable::GetOverrideString(uint32_t nStrref, CString& rText)
         bFound = true;
     }
     return bFound;
+}
+
+bool CTlkOverride::MayHold(bool bUser, int32_t nId)
+{
+    CIdList& list = m_lists[bUser ? 1 : 0];
+    // While no table of any database changed, this one did not either.
+    const uint64_t nLatest = sql_latestserial();
+    if (nLatest != list.m_nLatest || g_pDatabase != list.m_pDatabase || list.m_nSerial == 0) {
+        list.m_nLatest = nLatest;
+        list.m_pDatabase = g_pDatabase;
+        const char* pszTable = bUser ? "UserEntries" : "OverrideStrings";
+        const uint64_t nSerial = g_pDatabase != nullptr ? sql_tableserial(g_pDatabase, pszTable) : 0;
+        if (nSerial != list.m_nSerial) {
+            list.m_ids.clear();
+            for (bool bRow = ResQuery(bUser ? "SELECT id FROM UserEntries;" : "SELECT id FROM OverrideStrings;");
+                 bRow; bRow = ResNextRow())
+                list.m_ids.push_back(ResColumnInt(0));
+            std::sort(list.m_ids.begin(), list.m_ids.end());
+            // Listing must not have changed the table; if it did, trust
+            // nothing and ask every time.
+            list.m_nSerial = sql_tableserial(g_pDatabase, pszTable) == nSerial ? nSerial : 0;
+        }
+    }
+    return list.m_nSerial == 0 || std::binary_search(list.m_ids.begin(), list.m_ids.end(), nId);
 }
 
 void CTlkTable::SetToken(const char* pszName, const CString& strValue)

@@ -36,6 +36,7 @@
 // offset of the next block (-1 ends the chain).
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/CString.h"
 #include "foundation/MapStringToString.h"
@@ -97,7 +98,22 @@ public:
     // Copies min(n, file size) bytes of the built file; returns that count.
     int32_t CopyFile(void* pDest, int32_t n);
 
+    // False only when the table is as it was when its ids were last listed
+    // and the id is not among them: most fetches have no override, and
+    // this spares them the query.
+    bool MayHold(bool bUser, int32_t nId);
+
     bool m_bLoaded = false; // the tables exist
+
+private:
+    // The ids of one table as of its serial; serial 0 lists nothing.
+    struct CIdList {
+        uint64_t m_nSerial = 0;
+        uint64_t m_nLatest = 0;        // the latest serial of any table when checked
+        const void* m_pDatabase = nullptr;
+        std::vector<int32_t> m_ids;    // sorted
+    };
+    CIdList m_lists[2];                // OverrideStrings, UserEntries
 };
 
 class CTlkTable {

@@ -2,6 +2,7 @@
 
 #include "index_fixture.h"
 #include "resource/Res.h"
+#include "resource/ResourceSql.h"
 #include "resource/TlkTable.h"
 #include "tlk_writer.h"
 
@@ -261,6 +262,29 @@ TEST_F(TlkTest, OverrideStringsAndUserEntries)
     table.LoadOverrides(); // no "default" resource: the tables start empty
     EXPECT_EQ(Override(table, nSecond), "(none)");
     EXPECT_EQ(Override(table, 0x01000001), "(none)");
+}
+
+// A fetch that found no override is not remembered: rows written straight
+// through SQL by another caller, or a table made anew, are seen at once.
+TEST_F(TlkTest, OverridesWrittenByAnyCallerAreFound)
+{
+    std::string path = m_dir.Write("dialog.tlk", MakeTalkFile({{1, "x"}, {1, "original"}, {1, "third"}}));
+    CTlkTable table;
+    ASSERT_TRUE(table.Open(0, path.c_str()));
+    table.LoadOverrides();
+    EXPECT_EQ(Fetch(table, 2), "third");
+    ResExec("INSERT INTO OverrideStrings( id, text ) VALUES( ?1, $2 );", int32_t(2), "from a script");
+    EXPECT_EQ(Fetch(table, 2), "from a script");
+    EXPECT_EQ(Fetch(table, 1), "original");
+    ResExec("DELETE FROM OverrideStrings WHERE id == ?1;", int32_t(2));
+    EXPECT_EQ(Fetch(table, 2), "third");
+
+    ResExec("INSERT INTO UserEntries( id, text ) VALUES( ?1, $2 );", int32_t(4), "a note");
+    EXPECT_EQ(Override(table, TLK_USER_STRREF_BASE + 4), "a note");
+    sql_exec(g_pDatabase, "DROP TABLE UserEntries; CREATE TABLE UserEntries( id unique, text string );");
+    EXPECT_EQ(Override(table, TLK_USER_STRREF_BASE + 4), "(none)");
+    ResExec("INSERT INTO UserEntries( id, text ) VALUES( ?1, $2 );", int32_t(4), "anew");
+    EXPECT_EQ(Override(table, TLK_USER_STRREF_BASE + 4), "anew");
 }
 
 TEST_F(TlkTest, OverrideFileRoundTrip)

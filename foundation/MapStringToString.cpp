@@ -67,21 +67,19 @@ void CMapStringToString::FreeAssoc(CAssoc* pAssoc)
         RemoveAll();
 }
 
-CMapStringToString::CAssoc* CMapStringToString::GetAssocAt(const char* key, uint32_t& nBucket) const
+CMapStringToString::CAssoc* CMapStringToString::GetAssocAt(const char* key, uint32_t nHash) const
 {
-    nBucket = HashKey(key) % m_nHashTableSize;
     if (m_pHashTable == nullptr)
         return nullptr;
-    for (CAssoc* p = m_pHashTable[nBucket]; p != nullptr; p = p->pNext)
-        if (strcmp(p->key, key) == 0)
+    for (CAssoc* p = m_pHashTable[nHash % m_nHashTableSize]; p != nullptr; p = p->pNext)
+        if (p->nFullHash == nHash && strcmp(p->key, key) == 0)
             return p;
     return nullptr;
 }
 
 bool CMapStringToString::Lookup(const char* key, CString& rValue) const
 {
-    uint32_t nBucket;
-    CAssoc* pAssoc = GetAssocAt(key, nBucket);
+    CAssoc* pAssoc = GetAssocAt(key, HashKey(key));
     if (pAssoc == nullptr)
         return false;
     rValue = pAssoc->value;
@@ -90,13 +88,15 @@ bool CMapStringToString::Lookup(const char* key, CString& rValue) const
 
 CString& CMapStringToString::operator[](const char* key)
 {
-    uint32_t nBucket;
-    CAssoc* pAssoc = GetAssocAt(key, nBucket);
+    const uint32_t nHash = HashKey(key);
+    CAssoc* pAssoc = GetAssocAt(key, nHash);
     if (pAssoc == nullptr) {
         if (m_pHashTable == nullptr)
             m_pHashTable = new CAssoc*[m_nHashTableSize]();
+        const uint32_t nBucket = nHash % m_nHashTableSize;
         pAssoc = NewAssoc();
         pAssoc->nHashValue = nBucket;
+        pAssoc->nFullHash = nHash;
         pAssoc->key = key;
         pAssoc->pNext = m_pHashTable[nBucket];
         m_pHashTable[nBucket] = pAssoc;
@@ -108,9 +108,10 @@ bool CMapStringToString::RemoveKey(const char* key)
 {
     if (m_pHashTable == nullptr)
         return false;
-    CAssoc** ppPrev = &m_pHashTable[HashKey(key) % m_nHashTableSize];
+    const uint32_t nHash = HashKey(key);
+    CAssoc** ppPrev = &m_pHashTable[nHash % m_nHashTableSize];
     for (CAssoc* p = *ppPrev; p != nullptr; p = p->pNext) {
-        if (strcmp(p->key, key) == 0) {
+        if (p->nFullHash == nHash && strcmp(p->key, key) == 0) {
             *ppPrev = p->pNext;
             FreeAssoc(p);
             return true;

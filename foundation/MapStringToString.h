@@ -39,13 +39,14 @@ private:
     struct CAssoc {
         CAssoc* pNext;        // next association of the same bucket
         uint32_t nHashValue;  // bucket index
+        uint32_t nFullHash;   // HashKey of the key: most other keys differ in it
         CString key;
         CString value;
     };
 
     CAssoc* NewAssoc();
     void FreeAssoc(CAssoc* pAssoc);
-    CAssoc* GetAssocAt(const char* key, uint32_t& nBucket) const;
+    CAssoc* GetAssocAt(const char* key, uint32_t nHash) const;
 
     CAssoc** m_pHashTable = nullptr;  // bucket heads, null until the first insertion
     uint32_t m_nHashTableSize = 17;   // buckets

@@ -116,12 +116,13 @@ int16_t CGameSprite::DropItemToGround(int16_t nSlot, int32_t x, int32_t y)
     CItem* pItem = m_equipment.m_items[nSlot];
     if (nSlot == kFist || !IsDroppable(pItem))
         return kActionDone;
-    pContainer->AddItem(pItem, 1, CGameContainer::kAppendSlot, true);
     const int nSelected = m_equipment.m_selectedWeapon;
     // A launcher leaving takes the ammunition of quivers 11..13 with it.
     if (nSelected == nSlot || (nSelected >= 11 && nSelected <= 13 && IsLauncher(*pItem)))
         SelectWeaponAbility(kFist, 0, 0, 1);
+    // The slot lets go first: the container may free the item at once.
     EmptyDroppedSlot(nSlot);
+    pContainer->AddItem(pItem, 1, CGameContainer::kAppendSlot, true);
     return kActionDone;
 }
 

@@ -30,14 +30,15 @@
 #include "screens/ScreenWorld.h"
 #include "script/CreationActions.h"
 
-namespace {
+// A namespace of its own: the test files of a folder are built together.
+namespace drop_test {
 
 using creation_actions::ResRefOf;
 
 constexpr uint32_t kCryStrref = 1;  // strrefs 1..3 carry the attack cries
 constexpr int kFist = 10;
 
-CObjectSpecifier Naming(const CGameObject& object)
+CObjectSpecifier TargetOf(const CGameObject& object)
 {
     CObjectSpecifier specifier = CObjectSpecifier::EmptySpecifier();
     specifier.SetInstance(object.GetId());
@@ -96,6 +97,11 @@ protected:
         WriteItem("OSBAG", bag);
         WriteItem("OSGEM", itm_writer::Item());
         WriteItem("OSKEY", itm_writer::Item());
+        for (uint16_t nType = 5; nType <= 30; nType++) {
+            itm_writer::Item weapon;
+            weapon.category = nType;
+            WriteItem(TypedWeapon(nType), weapon);
+        }
         sto_writer::Store contents;
         contents.type = 5;
         contents.items.push_back(sto_writer::Entry{"OSGEM", 0, {1, 0, 0}, 1, 2, 0});
@@ -114,6 +120,17 @@ protected:
         SeedRandom(78);
         m_pArea = &search_bitmap::MakeSeenArea(*m_pGame, "OSDROP", search_bitmap::Grid(40, 40, 1), 640, 480);
         m_pGame->GetWorldTimer().StartTime();
+    }
+    // The item "OSWTnn" of item type nn, written for every type 5..30.
+    static std::string TypedWeapon(uint16_t nType)
+    {
+        char sz[8];
+        snprintf(sz, sizeof sz, "OSWT%02u", unsigned(nType % 100));
+        return sz;
+    }
+    static std::unique_ptr<CItem> NewItem(const std::string& name)
+    {
+        return std::make_unique<CItem>(ResRefOf(name.c_str()), 0, 0, 0, 0, 0);
     }
     void WriteItem(const std::string& name, const itm_writer::Item& item) const
     {
@@ -187,7 +204,10 @@ protected:
     CGameArea* m_pArea = nullptr;
 };
 
-}  // namespace
+}  // namespace drop_test
+
+using drop_test::CreatureDropTest;
+using namespace drop_test;
 
 // One slot dropped at a point where nothing stands: a new ground container
 // over 10 pixels each side, the item in it, the slot empty. The selection
@@ -400,7 +420,6 @@ TEST_F(CreatureDropTest, DropAllItemsWithAFullObjectTable)
     pAway->SetGold(10);
     EXPECT_EQ(pAway->DropAllItems(0, 0), CGameAIObject::kActionDone);
     EXPECT_EQ(pAway->GetGold(), 10u);
-    delete pAway;
 }
 
 // Action 15 hands the named item over by message, from a slot or a bag;
@@ -412,7 +431,7 @@ TEST_F(CreatureDropTest, GiveItemActionFromSlotAndBag)
     CGameSprite* q = Enter(cre_writer::Creature(), CPoint(200, 100));
     Put(*p, 20, "OSBLADE");
     Put(*p, 22, "OSBAG");
-    CScriptAction give(15, Naming(*q), 0, 0, 0);
+    CScriptAction give(15, TargetOf(*q), 0, 0, 0);
     for (const char* pszItem : {"OSBLADE", "OSGEM"}) {
         give.SetString1(pszItem);
         p->SetCurrentAction(give);
@@ -490,7 +509,7 @@ TEST_F(CreatureDropTest, ContainerUseCases)
         m_pApp->GetWorldScreen()->CloseContainerPanel();
         const size_t nLines = m_pApp->GetWorldScreen()->GetDialogLines().size();
         p->AddAction(CScriptAction(36, CObjectSpecifier::EmptySpecifier(), 0, 0, 0));
-        p->SetCurrentAction(CScriptAction(112, Naming(*pChest), 0, 0, 0));
+        p->SetCurrentAction(CScriptAction(112, TargetOf(*pChest), 0, 0, 0));
         Handler().FlushQueue();
 
         EXPECT_EQ(p->ExecuteAction(), c.nResult) << c.pszName;
@@ -589,15 +608,12 @@ TEST_F(CreatureDropTest, SwingSoundTable)
         {"OSW", 28, -1, nullptr, 3},         {"OSW", 16, 27, "SWI_03", 3},
         {"OSW", 27, 28, nullptr, 3},
     };
-    auto make = [&](const char* pszName, uint16_t nType) {
-        itm_writer::Item item;
-        item.category = nType;
-        WriteItem(pszName, item);
-        return std::make_unique<CItem>(ResRefOf(pszName), 0, 0, 0, 0, 0);
+    auto make = [](const char* pszName, uint16_t nType) {
+        return NewItem(strcmp(pszName, "OSW") == 0 ? TypedWeapon(nType) : std::string(pszName));
     };
     for (const Case& k : cases) {
         auto pWeapon = make(k.pszWeapon, k.nType);
-        auto pLauncher = k.nLauncherType < 0 ? nullptr : make("OSL", uint16_t(k.nLauncherType));
+        auto pLauncher = k.nLauncherType < 0 ? nullptr : NewItem(TypedWeapon(uint16_t(k.nLauncherType)));
         CResRef sound;
         int32_t nChannel = 0;
         const bool bSounds = p->ChooseSwingSound(pWeapon.get(), pLauncher.get(), sound, nChannel);
@@ -627,10 +643,7 @@ TEST_F(CreatureDropTest, SwingSoundLettersAndSoundSet)
     for (uint8_t n = 0; n < 3; n++)
         c.sounds.emplace_back(uint8_t(14 + n), kCryStrref + n);
     CGameSprite* p = Enter(c);
-    itm_writer::Item blade;
-    blade.category = 20;
-    WriteItem("OSW", blade);
-    CItem weapon(ResRefOf("OSW"), 0, 0, 0, 0, 0);
+    CItem weapon(ResRefOf("OSWT20"), 0, 0, 0, 0, 0);
     std::map<std::string, int> seen;
     for (int n = 0; n < 500; n++) {
         CResRef sound;
@@ -642,10 +655,7 @@ TEST_F(CreatureDropTest, SwingSoundLettersAndSoundSet)
     for (const char* psz : {"SWI_04", "SWI_04A", "SWI_04B", "SWI_04C", "SWI_04D"})
         EXPECT_NEAR(seen[psz], 100, 35) << psz;
 
-    itm_writer::Item ring;
-    ring.category = 5;
-    WriteItem("OSRING", ring);
-    CItem natural(ResRefOf("OSRING"), 0, 0, 0, 0, 0);
+    CItem natural(ResRefOf("OSWT05"), 0, 0, 0, 0, 0);
     const std::map<uint16_t, const char*> cries = {{11, "OSCRY1"}, {12, "OSCRY2"}, {13, "OSCRY3"}, {0, "OSCRY1"}};
     for (const auto& [nSequence, pszCry] : cries) {
         p->GetAnimation().SetSequence(nSequence);

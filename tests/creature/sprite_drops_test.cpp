@@ -29,6 +29,8 @@
 #include "resource/tlk_writer.h"
 #include "screens/ScreenWorld.h"
 #include "script/CreationActions.h"
+#include "sound/SoundMixer.h"
+#include "sound/SoundTestFiles.h"
 
 // A namespace of its own: the test files of a folder are built together.
 namespace drop_test {
@@ -108,6 +110,9 @@ protected:
         sto_writer::Bytes store = sto_writer::Write(contents);
         WriteOverride("OSBAG.sto", std::string(store.begin(), store.end()));
 
+        const std::vector<uint8_t> wave = soundtest::RiffMono16(std::vector<int16_t>(4410, 0x400), 11025);
+        for (const char* pszSound : {"WWOLF06", "SWI_04", "SWI_04A", "SWI_04B", "SWI_04C", "SWI_04D"})
+            WriteOverride(std::string(pszSound) + ".wav", std::string(wave.begin(), wave.end()));
         std::vector<tlk_writer::Entry> strings;
         for (int i = 0; i <= 19862; i++)
             strings.emplace_back(1, "T" + std::to_string(i));
@@ -665,4 +670,31 @@ TEST_F(CreatureDropTest, SwingSoundLettersAndSoundSet)
         EXPECT_EQ(sound, pszCry) << nSequence;
         EXPECT_EQ(nChannel, 3) << nSequence;
     }
+}
+
+// The chosen sound really plays, on its channel at the creature, and goes
+// on after the swing's own sound object is gone; a silenced creature's
+// swing starts nothing.
+TEST_F(CreatureDropTest, SwingSoundPlays)
+{
+    CSoundMixer* pMixer = m_pApp->GetSoundMixer();
+    ASSERT_NE(pMixer, nullptr);
+    if (!pMixer->IsInitialized())
+        pMixer->Initialize(8, 21);
+    pMixer->SetActiveArea(m_pArea);
+    CGameSprite* p = Enter();
+    CGameSprite* q = Enter(cre_writer::Creature(), CPoint(140, 100));
+    q->GetActiveStats().m_generalState |= 0x1000;
+    const auto wolf = NewItem("WOLFWI2");
+    const auto blade = NewItem(TypedWeapon(20));
+
+    const int nBefore = pMixer->GetPlayingCount();
+    q->PlaySwingSound(wolf.get(), nullptr);
+    EXPECT_EQ(pMixer->GetPlayingCount(), nBefore);
+    p->PlaySwingSound(wolf.get(), nullptr);
+    EXPECT_EQ(pMixer->GetPlayingCount(), nBefore + 1);
+    EXPECT_EQ(pMixer->IsChannelBusy(13), 1);
+    p->PlaySwingSound(blade.get(), nullptr);
+    EXPECT_EQ(pMixer->GetPlayingCount(), nBefore + 2);
+    EXPECT_EQ(pMixer->IsChannelBusy(3), 1);
 }

@@ -38,6 +38,7 @@ class CCreatureAnimation;
 struct CAreaActorRecord;
 struct CAreaActorState;
 class CGameArea;
+class CGameContainer;
 class CGameEffect;
 class CVidBitmap;
 class CVidCell;
@@ -2342,4 +2343,56 @@ private:
     uint32_t m_bEquipping = 0;              // an equipping is under way
     uint32_t m_bReequipRequested = 0;       // the whole creature was redrawn meanwhile
     // ==== end of equipping bookkeeping ====
+
+    // ==== Item drops, containers and swing sounds (creature/SpriteDrops.cpp, creature/SpriteSwing.cpp) ====
+public:
+    // Drops a slot's item into the container under (x, y), a new ground
+    // container made there when none stands, or into the ground pile at
+    // the creature for (-1, -1). -2 when no container can be found or made
+    // (the item stays); -1 otherwise, also when the slot is the fist, empty
+    // or its item may not be dropped.
+    int16_t DropItemToGround(int16_t nSlot, int32_t x, int32_t y);
+    // The same for an item in no slot (owned by the creature until it is
+    // dropped; an item that may not be dropped stays the caller's).
+    int16_t DropBagItemAtPoint(CItem* pItem, int32_t x, int32_t y);
+    // Action 9: the item named by the action's first string, from a slot
+    // or else from a bag, dropped at the action's point.
+    int16_t DropItemAtPoint();
+    // Everything droppable and the gold into one ground pile; with
+    // bFlaggedOnly only items whose header flags have 0x1, with
+    // bGeneralOnly only slots 15..34. -2, nothing changed, when the pile
+    // cannot be made.
+    int16_t DropAllItems(uint8_t bFlaggedOnly, uint32_t bGeneralOnly);
+    // Action 15: hands the item named by the action's first string to the
+    // target creature.
+    int16_t GiveItem(CGameObject* pTarget);
+    // Action 107: walks by the action's point taken as search-map cells.
+    int16_t MoveByCellOffset();
+    // Action 112: a selected party member opens the target container.
+    int16_t UseContainer();
+    // Actions 128 and 129: sequence 14 until the animation's sequence flag
+    // is set, sequence 15 until it is clear.
+    int16_t RaiseAnimationFlag();
+    int16_t LowerAnimationFlag();
+    // One item of that name out of the first bag that holds it, as a new
+    // item the caller owns; null when no bag does.
+    CItem* TakeItemFromBags(const CResRef& item);
+    // The sound of one swing of the weapon (fired from the launcher, when
+    // given) at the creature's position.
+    void PlaySwingSound(const CItem* pWeapon, const CItem* pLauncher);
+    // What PlaySwingSound plays: the sound's name and channel; false when
+    // the swing is silent.
+    bool ChooseSwingSound(const CItem* pWeapon, const CItem* pLauncher, CResRef& sound, int32_t& nChannel);
+
+private:
+    // The container a drop at (x, y) goes into (see DropItemToGround);
+    // null when none can be found or made.
+    CGameContainer* FindDropContainer(int32_t x, int32_t y);
+    // The ground pile at the creature, made when none lies there; null
+    // when it cannot be made.
+    CGameContainer* GroundPile();
+    // A dropped slot's equipping is brought up to date and the slot left
+    // empty; the item itself is the container's business by then.
+    void EmptyDroppedSlot(int nSlot);
+    // ==== end of item drops, containers and swing sounds ====
 };

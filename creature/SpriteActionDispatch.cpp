@@ -396,6 +396,13 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     });
     row({356}, "ReplaceItemAction", kNone, +[](S& s, O*) { return s.ReplaceItemAction(); });
     row({11, 14}, "FinishAtOnce", kMarked, +[](S& s, O* t) { return s.FinishAtOnce(t); });
+    row({9}, "DropItemAtPoint", kNone, +[](S& s, O*) { return s.DropItemAtPoint(); });
+    row({15}, "GiveItem", kCreature, +[](S& s, O* t) { return s.GiveItem(t); });
+    row({107}, "MoveByCellOffset", kNone, +[](S& s, O*) { return s.MoveByCellOffset(); });
+    row({112}, "UseContainer", kNone, +[](S& s, O*) { return s.UseContainer(); });
+    row({119}, "DropAllItems", kNone, +[](S& s, O*) { return s.DropAllItems(0, 0); });
+    row({128}, "RaiseAnimationFlag", kNone, +[](S& s, O*) { return s.RaiseAnimationFlag(); });
+    row({129}, "LowerAnimationFlag", kNone, +[](S& s, O*) { return s.LowerAnimationFlag(); });
     row({20}, "FinishAtOnce", kCreature, +[](S& s, O* t) { return s.FinishAtOnce(t); });
 
     // Equipment, combat and the other bodies of the later work; they fail
@@ -429,9 +436,7 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
 
     // The creature's own bodies still to come.
     row({8, 265}, "TalkTo", kCreature, NotYetBuilt, 1);
-    row({9}, "DropItemAtPoint", kNone, NotYetBuilt);
     row({10}, "BecomeEnemy", kNone, NotYetBuilt);
-    row({15}, "GiveItem", kCreature, NotYetBuilt);
     row({17}, "NotifyListeners", kNone, NotYetBuilt);
     row({19}, "JoinParty", kNone, NotYetBuilt);
     row({21}, "LeaveParty", kNone, NotYetBuilt);
@@ -454,11 +459,6 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({99}, "WaitForArrival", kNone, NotYetBuilt);
     row({100}, "Wander", kNone, NotYetBuilt);
     row({101}, "ArcMove", kNone, NotYetBuilt);
-    row({107}, "MoveByCellOffset", kNone, NotYetBuilt);
-    row({112}, "UseContainer", kNone, NotYetBuilt);
-    row({119}, "DropAllItems", kNone, NotYetBuilt);
-    row({128}, "RaiseAnimationFlag", kNone, NotYetBuilt);
-    row({129}, "LowerAnimationFlag", kNone, NotYetBuilt);
     row({138}, "SetDialogAction", kNone, NotYetBuilt);
     row({139}, "PlayerTalkTo", kCreature, NotYetBuilt);
     row({168}, "Interact", kCreature, NotYetBuilt);

@@ -287,3 +287,12 @@ void CScreenWorld::TimerUpdateWorld(bool bActive)
     if (m_nUnloadBlockDelay > 0 && bRunning)
         m_nUnloadBlockDelay--;
 }
+
+void CScreenWorld::OpenContainerPanel()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame == nullptr || pGame->GetLootingContainerId() == -1)
+        return;
+    pGame->SetOpenContainerUser(pGame->GetLootingCreatureId());
+    m_nPanelState = kContainerPanelOpen;
+}

@@ -147,6 +147,11 @@ public:
     int32_t GetPanelState() const { return m_nPanelState; }
     void SetPanelState(int32_t nState) { m_nPanelState = nState; }
     void CloseContainerPanel() { m_nPanelState = 0; }
+    // Opens the container panel over the container the game notes as being
+    // looted; the looter becomes the panel's user, whose next action closes
+    // it again. The panel's controls and the opening sound come with the
+    // panel itself.
+    void OpenContainerPanel();
     static constexpr int32_t kContainerPanelOpen = 8;
     // A container's items changed: an open container panel shows them
     // anew. Until the panel is drawn, the refreshes are only counted.

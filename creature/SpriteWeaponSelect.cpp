@@ -18,6 +18,10 @@ constexpr uint32_t kFlagLocked = CItem::kCursed;
 constexpr uint32_t kStateDead = 0x800;
 constexpr uint8_t kSeqReady = 7;
 constexpr uint16_t kFeedbackLocked = 12;
+// The choice calls itself a few times at most (ammunition, the old choice,
+// the fist); deeper than this the data sends it round in a circle.
+constexpr int kMaxDepth = 8;
+int s_nDepth = 0;
 
 bool IsQuiver(int nSlot) { return nSlot >= kQuiverFirst && nSlot <= kQuiverLast; }
 
@@ -30,6 +34,23 @@ bool SessionOpen() { return g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNe
 void CGameSprite::SelectWeaponAbility(uint8_t nSlot, uint16_t nAbility, int32_t bCheckLocked, int32_t bInner)
 {
     const auto item = [this](int n) { return n < CGameSpriteEquipment::kSlots ? m_equipment.m_items[n] : nullptr; };
+    struct CDepth {
+        CDepth() { s_nDepth++; }
+        ~CDepth() { s_nDepth--; }
+        CDepth(const CDepth&) = delete;
+        CDepth& operator=(const CDepth&) = delete;
+    } depth;
+    if (s_nDepth > kMaxDepth) {
+        // A launcher whose ammunition finds no launcher in a weapon slot
+        // (it is held elsewhere) goes back and forth: the fist ends it.
+        SDL_Log("Creature %s: no usable weapon choice from slot %d; the fist is selected",
+                static_cast<const char*>(m_strScriptName), int(nSlot));
+        m_equipment.m_selectedWeapon = CGameSpriteEquipment::kFistSlot;
+        m_equipment.m_selectedWeaponAbility = 0;
+        m_nSelectedWeaponCopy = CGameSpriteEquipment::kFistSlot;
+        m_nSelectedAbilityCopy = 0;
+        return;
+    }
     const uint8_t nOldSlot = m_equipment.m_selectedWeapon;
     const uint16_t nOldAbility = m_equipment.m_selectedWeaponAbility;
 

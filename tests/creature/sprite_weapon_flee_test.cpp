@@ -265,6 +265,13 @@ TEST_F(CreatureActionsTwoTest, WeaponSelectUnusableFallsBackToOldOrFist)
     EXPECT_EQ(p->GetEquipment().m_selectedWeapon, kSwordSlot);
     p->SelectWeaponAbility(kOtherSlot, 0, 1, 0);  // an empty slot
     EXPECT_EQ(p->GetEquipment().m_selectedWeapon, CGameSpriteEquipment::kFistSlot);
+
+    // A bow held outside the weapon slots: its arrows find no launcher, the
+    // old choice is the bow again; the circle ends on the fist.
+    Give(*p, 20, "OSBOW");
+    p->SelectWeaponAbility(kSwordSlot, 0, 1, 1);
+    p->SelectWeaponAbility(20, 0, 1, 1);
+    EXPECT_EQ(p->GetEquipment().m_selectedWeapon, CGameSpriteEquipment::kFistSlot);
 }
 
 // A weapon of item flag 0x10 is not put aside: a change to a sword is

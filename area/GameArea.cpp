@@ -297,6 +297,22 @@ bool CGameArea::FindEntrance(const char* pszName, CPoint& pt, uint16_t& nFacing)
     return false;
 }
 
+bool CGameArea::FindEntranceInAreaResource(const CResRef& area, const char* pszName, CPoint& pt, uint16_t& nFacing)
+{
+    CRes* pRes = GetResObject(area, kResTypeArea, false);
+    if (CRes::Demand(pRes) == nullptr || !CheckAreaFile(pRes->GetData(), pRes->GetSize(), area.GetResRefStr()))
+        return false;
+    const uint8_t* p = Section(pRes->GetData(), kEntrances);
+    for (uint32_t i = 0; i < Count(pRes->GetData(), kEntrances); i++, p += kRecordSize[kEntrances]) {
+        if (strcasecmp(AreaRecord::ReadName(p), pszName) == 0) {
+            pt = AreaRecord::ReadPoint(p + 0x20);
+            nFacing = ReadLE16(p + 0x24);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CGameArea::Load()
 {
     CRes* pRes = GetResObject(m_resRef, kResTypeArea, false);

@@ -186,6 +186,9 @@ public:
     void MovePilesToArea(const CString& strArea, const CPoint& pt);
     // False when the area has no entrance of that name.
     bool FindEntrance(const char* pszName, CPoint& pt, uint16_t& nFacing) const;
+    // The same read from the area resource of that name, for an area not
+    // loaded; false when the resource is missing or malformed too.
+    static bool FindEntranceInAreaResource(const CResRef& area, const char* pszName, CPoint& pt, uint16_t& nFacing);
 
     // ---- Live object lists (area/AreaSearch.cpp) ----
     // The ids of the objects that stand in the area, in four lists: the

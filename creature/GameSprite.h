@@ -710,8 +710,11 @@ public:
     bool IsStateMessagePending() const { return m_bStateMessagePending != 0; }
     // Calls of ProcessEffectList (creature/SpriteEffectPass.cpp), counted.
     int32_t GetEffectListPasses() const { return m_nEffectListPasses; }
-    // Makes a slot and ability the selected weapon.
-    void SelectWeaponAbility(uint8_t nSlot, uint16_t nAbility, int32_t n1, int32_t n2);
+    // Makes a slot and ability the selected weapon (creature/SpriteWeaponSelect.cpp):
+    // bCheckLocked refuses to put aside a weapon that may not be (item flag
+    // 0x10); bInner restores the old choice, not the fist, when the new one
+    // cannot be used.
+    void SelectWeaponAbility(uint8_t nSlot, uint16_t nAbility, int32_t bCheckLocked, int32_t bInner);
     // The button of weapon slot 35 + n.
     void SetQuickWeaponButton(int n, const CButtonData& button);
     const CButtonData& GetQuickWeaponButton(int n) const { return m_quickWeapons[n < 0 || n >= kQuickWeapons ? 0 : n]; }
@@ -2395,4 +2398,40 @@ private:
     // empty; the item itself is the container's business by then.
     void EmptyDroppedSlot(int nSlot);
     // ==== end of item drops, containers and swing sounds ====
+
+    // ==== Weapon choice, animation actions and running away
+    //      (creature/SpriteWeaponSelect.cpp, SpriteAnimActions.cpp, SpriteFlee.cpp) ====
+public:
+    // Action 92: int 1 the slot, int 2 the ability; -1.
+    int16_t SelectWeaponAction();
+    // With an item: whether it is the kind of launcher the ability needs.
+    // Without: true for an ability that needs none, else whether one is in
+    // a weapon slot.
+    bool IsMatchingLauncher(const uint8_t* pAbility, const CItem* pItem) const;
+    // Actions 38 and 339: swings timed like a round of attacks.
+    int16_t PlayAttackRound();
+    // Action 39: the damage sequence once, then the ready stance.
+    int16_t PlayDamageSequence();
+    // Actions 40 and 290: lies dead for int 1 steps, then gets up.
+    int16_t PlayDead();
+    // Actions 29, 184, 354 and 355: runs from the target for int 1 + 1
+    // steps, striking at enemies in reach.
+    int16_t FleeFrom(CGameObject* pTarget);
+    // Through a travel region into its destination area at its entrance;
+    // -2 when the region, the area or the entrance cannot be had.
+    int16_t LeaveThroughRegion(CGameObject* pRegion, int16_t nDelay);
+    // One step of a round of attacks at the target: facing, stance and
+    // swing sequences by the round's timing bitmap. -2 when the selected
+    // ability is a launcher's, 1 where the round may give way, else 0.
+    int16_t Swing(CGameObject* pTarget);
+    int16_t GetFleeSteps() const { return m_nFleeSteps; }
+    void SetFleeSteps(int16_t n) { m_nFleeSteps = n; }
+    int16_t GetAttackRoundRow() const { return m_nAttackRoundRow; }
+    int16_t GetDamageSequenceSteps() const { return m_nDamageSequenceSteps; }
+
+private:
+    int16_t m_nFleeSteps = 0;             // steps run away; kept across actions until a flight ends
+    int16_t m_nAttackRoundRow = 0;        // row of the round's timing bitmap (its speed)
+    int16_t m_nDamageSequenceSteps = 0;   // steps spent in action 39
+    // ==== end of weapon choice, animation actions and running away ====
 };

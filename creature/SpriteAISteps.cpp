@@ -561,6 +561,19 @@ CItem* CGameSprite::GetLauncher(const uint8_t* pAbility, int32_t& nSlot) const
     return nullptr;
 }
 
+bool CGameSprite::IsMatchingLauncher(const uint8_t* pAbility, const CItem* pItem) const
+{
+    if (pAbility == nullptr)
+        return false;
+    const uint16_t nType = LauncherType(pAbility[kAbilityLauncherKind]);
+    if (pItem != nullptr)
+        return nType != 0 && pItem->GetItemType() == nType;
+    if (pAbility[kAbilityLauncherKind] == 0)
+        return true;
+    int32_t nSlot;
+    return GetLauncher(pAbility, nSlot) != nullptr;
+}
+
 int32_t CGameSprite::GetLauncherSlot(int nSlot, int nAbility) const
 {
     if (nSlot < 0 || nSlot >= CGameSpriteEquipment::kSlots || m_equipment.m_items[nSlot] == nullptr)

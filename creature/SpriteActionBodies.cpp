@@ -308,13 +308,12 @@ int16_t CGameSprite::GuardPointAction()
     return kActionFailed;
 }
 
-// The round of attack motions starts on the first step; playing it is
-// still to come, and until then the action fails.
+// The round of attack motions starts on the first step.
 int16_t CGameSprite::AttackMotionAction()
 {
     if (GetTicksInAction() == 0)
         m_nAttackRoundStep = 0;
-    return kActionFailed;
+    return PlayAttackRound();
 }
 
 int16_t CGameSprite::VisualEffectMoveAction()

@@ -6,6 +6,7 @@
 #include "app/OstrelMesoth.h"
 #include "animation/CreatureAnimation.h"
 #include "area/AreaMoveList.h"
+#include "area/AreaObjects.h"
 #include "area/GameArea.h"
 #include "area/SearchMap.h"
 #include "creature/GameSprite.h"
@@ -88,4 +89,24 @@ int16_t CGameSprite::MoveToAreaPoint(const CString& strArea, const CPoint& pt, u
             RequestStateSync();
     }
     return kActionDone;
+}
+
+// Through a travel region of its own area into the region's destination, at
+// the entrance the region names there.
+int16_t CGameSprite::LeaveThroughRegion(CGameObject* pRegion, int16_t nDelay)
+{
+    auto* pTravel = dynamic_cast<CGameTrigger*>(pRegion);
+    if (pTravel == nullptr || pTravel->m_nKind != CGameTrigger::kKindTravel)
+        return kActionFailed;
+    const CResRef destination = pTravel->m_destinationArea;
+    const CString strEntrance = pTravel->m_strDestinationEntrance;
+    CVisGame* pGame = Game();
+    const CGameArea* pLoaded = pGame != nullptr ? pGame->GetLoadedArea(destination) : nullptr;
+    CPoint pt;
+    uint16_t nFacing = 0;
+    const bool bFound = pLoaded != nullptr ? pLoaded->FindEntrance(strEntrance, pt, nFacing)
+                                           : CGameArea::FindEntranceInAreaResource(destination, strEntrance, pt, nFacing);
+    if (!bFound)
+        return kActionFailed;
+    return MoveToAreaPoint(destination.GetResRefStr(), pt, uint8_t(nFacing), nDelay, 0, GetPosition());
 }

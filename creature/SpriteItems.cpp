@@ -97,13 +97,6 @@ uint8_t CGameSprite::GetPersonalSpace() const
     return m_animation.GetPersonalSpace();
 }
 
-void CGameSprite::SelectWeaponAbility(uint8_t nSlot, uint16_t nAbility, int32_t n1, int32_t n2)
-{
-    (void)n1, (void)n2;
-    m_equipment.m_selectedWeapon = nSlot;
-    m_equipment.m_selectedWeaponAbility = nAbility;
-}
-
 void CGameSprite::SetQuickWeaponButton(int n, const CButtonData& button)
 {
     if (n >= 0 && n < kQuickWeapons) {

@@ -341,7 +341,9 @@ TEST(CreSlotTable, SelectedWeaponEntries)
         SCOPED_TRACE(int(c.nSlot));
         CGameSprite sprite;
         sprite.GetEquipment().m_items[c.nSlot] = new CItem(CreRecordName("GLAIVE"), 0, 0, 0, 0, 0);
-        sprite.SelectWeaponAbility(c.nSlot, c.nAbility, 0, 0);
+        // Set as a read record leaves it: the item has no resource to choose by.
+        sprite.GetEquipment().m_selectedWeapon = c.nSlot;
+        sprite.GetEquipment().m_selectedWeaponAbility = c.nAbility;
         std::vector<uint8_t> record = CreRecordWrite(sprite);
         EXPECT_EQ(SlotEntry(record, 38), c.nEntry38);
         EXPECT_EQ(SlotEntry(record, 39), c.nEntry39);

@@ -63,6 +63,7 @@ Bytes Write(const Item& item)
         Put16(out, at + 0x1E, uint16_t(a.effects.size()));
         Put16(out, at + 0x20, uint16_t(nFirst));
         Put16(out, at + 0x22, a.maxCharges);
+        Put16(out, at + 0x24, a.depletion);
         Put16(out, at + 0x2A, a.projectile);
         for (const ability_effect_writer::Effect& e : a.effects)
             ability_effect_writer::Put(out, nEffectsAt + kEffectSize * nFirst++, e);

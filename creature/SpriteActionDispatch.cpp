@@ -436,7 +436,8 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({19}, "JoinParty", kNone, NotYetBuilt);
     row({21}, "LeaveParty", kNone, NotYetBuilt);
     row({29, 184, 354, 355}, "FleeFrom", kObject, NotYetBuilt);
-    row({31, 191}, "CastSpellAtObject", kObject, NotYetBuilt);
+    row({31, 191}, "CastSpellAtObject", kObject,
+        +[](S& s, O* t) { return s.CastSpellAtObject(dynamic_cast<CGameAIObject*>(t)); });
     row({34}, "UseItem", kObject, NotYetBuilt);
     row({39}, "PlayDamageSequence", kNone, NotYetBuilt);
     row({40, 290}, "PlayDead", kNone, NotYetBuilt);
@@ -448,7 +449,7 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({92}, "SelectWeaponAction", kNone, NotYetBuilt);
     row({93}, "TravelThroughRegion", kNone, NotYetBuilt);
     row({94}, "AttackTargetRepeating", kCreature, NotYetBuilt);
-    row({95, 192}, "CastSpellAtPoint", kNone, NotYetBuilt);
+    row({95, 192}, "CastSpellAtPoint", kNone, +[](S& s, O*) { return s.CastSpellAtPoint(); });
     row({96, 243}, "Rest", kNone, NotYetBuilt);
     row({97}, "UseItemPoint", kNone, NotYetBuilt);
     row({99}, "WaitForArrival", kNone, NotYetBuilt);

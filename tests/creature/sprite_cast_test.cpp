@@ -269,8 +269,9 @@ TEST_F(CastAtObjectTest, CastingTimeZeroReleasesInTheClaimStep)
         for (const CMessageSetSequence* p : Queued<CMessageSetSequence>())
             sequences.push_back(p->GetValue());
         EXPECT_EQ(std::count(sequences.begin(), sequences.end(), 3), 0);
-        if (nId == 31)  // the second cast finds the cast sequence showing
+        if (nId == 31) {  // the second cast finds the cast sequence showing
             EXPECT_EQ(std::count(sequences.begin(), sequences.end(), 2), 1);
+        }
         RunMessages();
         EXPECT_EQ(Castable(*pCaster), std::vector<int>{0});
     }
@@ -419,9 +420,11 @@ TEST_F(CastAtObjectTest, SurgeProtection)
         EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 69), nProtections);
         EXPECT_EQ(FiredCount(), nFired + nProtections);
         EXPECT_EQ(pCaster->GetSurgeCount(), nProtections == 0 ? 1 : 0);
-        for (const auto& pEffect : pCaster->GetTimedEffectList())
-            if (pEffect->GetOpcode() == 299)
+        for (const auto& pEffect : pCaster->GetTimedEffectList()) {
+            if (pEffect->GetOpcode() == 299) {
                 EXPECT_EQ(pEffect->GetParam1(), 2u);
+            }
+        }
     }
 }
 
@@ -464,8 +467,9 @@ TEST_F(CastAtPointTest, ReleaseAtThePoint)
     EXPECT_EQ(pCaster->GetLastActionResult(), -1);
     EXPECT_EQ(TriggersTo(pHearer->GetId()), (std::vector<uint16_t>{145}));
     EXPECT_EQ(TriggersTo(m_pArea->GetScriptRunnerId()), (std::vector<uint16_t>{145}));
-    if (m_pGame->GetGameScriptRunner() != -1)
+    if (m_pGame->GetGameScriptRunner() != -1) {
         EXPECT_TRUE(TriggersTo(m_pGame->GetGameScriptRunner()).empty());
+    }
     EXPECT_EQ(flying.size(), 3u);
 }
 

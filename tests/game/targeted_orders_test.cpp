@@ -45,7 +45,8 @@ protected:
         m_pLeader->AddAction(busy);
         m_pLeader->m_lstExtraTargetIds.clear();
         m_pLeader->m_lstExtraTargetPoints.clear();
-        m_pLeader->RestoreAllMemorized();
+        if (CMemorizedSpell* p = m_pLeader->GetMemorizedSpellMage(0, 0))
+            p->m_wFlags |= 1;
         return bar;
     }
 

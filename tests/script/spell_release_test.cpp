@@ -88,6 +88,8 @@ protected:
         };
         for (const auto& [nId, effects] : QueuedEffects()) {
             for (const CGameEffect* pEffect : effects) {
+                if (pEffect->GetOpcode() == 0)
+                    continue;  // the caster's casting glow, not one of the ability's effects
                 if (!Label(nId).empty())
                     labels.push_back(Label(nId)), note(pEffect);
             }

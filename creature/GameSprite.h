@@ -20,7 +20,6 @@
 #include "creature/DerivedStats.h"
 #include "creature/GameAnimation.h"
 #include "creature/SpriteEquipment.h"
-#include "creature/SpriteOrders.h"
 #include "foundation/CString.h"
 #include "effects/GameEffectList.h"
 #include "effects/PeriodicEffect.h"
@@ -40,6 +39,7 @@ struct CAreaActorState;
 class CGameArea;
 class CGameContainer;
 class CGameEffect;
+class CSpellLink;
 class CVidBitmap;
 class CVidCell;
 struct CTlkString;
@@ -357,8 +357,6 @@ public:
     void SetActivityFlagB(bool b);
     bool GetActivityFlagC() const { return m_bActivityFlagC != 0; }
     void SetActivityFlagC(bool b);
-    // Its orders and the targets picked for them.
-    CSpriteOrders& GetOrders() { return m_orders; }
     // The selection marker's second ring.
     void SetMarkerSecondRing(uint8_t b) { m_bMarkerSecondRing = b, m_marker.m_bDoubleRing = b; }
     uint8_t GetMarkerSecondRing() const { return m_bMarkerSecondRing; }
@@ -667,6 +665,9 @@ public:
         uint16_t m_spellCounts[4] = {};       // their uses
         CResRef m_weapons[4];                 // favourite weapons
         uint16_t m_weaponCounts[4] = {};      // their uses
+        // One more cast of the spell among the favourites: its count grows,
+        // or it replaces the least cast (the first of equals) with count 1.
+        void RecordSpellCast(const CResRef& spell);
     };
     CCharacterStats& GetCharacterStats() { return m_characterStats; }
     const CResRef& GetVoiceSet() const { return m_voiceSet; }
@@ -828,12 +829,6 @@ public:
     // read).
     int16_t GetCasterLevel(const class CSpellLink& spell, bool bVary) const;
     void SetWildMagicLevelChange(int16_t n) { m_nWildMagicLevelChange = n; }
-    // The casting visuals and sound of the release, and the spell's sound;
-    // counted until spell visuals and sounds are drawn and played.
-    void PlayCastingRelease(const class CSpellLink& spell, const uint8_t* pAbility, const CPoint& pt);
-    void PlaySpellSound(const class CSpellLink& spell, const uint8_t* pAbility);
-    int32_t GetCastingReleaseCount() const { return m_nCastingReleases; }
-    int32_t GetSpellSoundCount() const { return m_nSpellSounds; }
     // A wild surge cast in the spell's place; counted until the surge table
     // is read.
     void RollCastingSurge(const class CSpellLink& spell, CGameObject* pTarget, const CPoint& pt, int32_t nModifier);
@@ -1514,7 +1509,6 @@ private:
     uint8_t m_nVisualRange = 14;           // visual range in units of 32 pixels
     uint8_t m_chResRefFirst = '*';         // first character of m_resRef before the "*"
     uint8_t m_bMarkerSecondRing = 0;       // the selection circle is drawn twice
-    CSpriteOrders m_orders;                // action queue and picked targets
     CResRef m_interactionDialog;           // dialog of party interactions
     CGameAnimation m_animation;            // its animation, owned by the holder
     CGameSpriteEquipment m_equipment;      // inventory slots and weapon choice
@@ -1571,8 +1565,6 @@ private:
     uint16_t m_nLastFeedBackKind = 0;      // last feedback asked for
     int32_t m_nLastFeedBackValue = 0;      // and its value
     int16_t m_nWildMagicLevelChange = 0;   // wizard levels a wild cast adds
-    int32_t m_nCastingReleases = 0;        // release visuals shown
-    int32_t m_nSpellSounds = 0;            // spell sounds played
     int32_t m_nSurges = 0;                 // surges cast
     uint8_t m_bCastingStarted = 0;         // the current cast has begun
     uint32_t m_nLastNoticeKinds = 0;       // notice reasons shown
@@ -2434,4 +2426,68 @@ private:
     int16_t m_nAttackRoundRow = 0;        // row of the round's timing bitmap (its speed)
     int16_t m_nDamageSequenceSteps = 0;   // steps spent in action 39
     // ==== end of weapon choice, animation actions and running away ====
+
+    // ==== Casting spells: the bodies of actions 31, 191, 95 and 192, the
+    //      casting glow and sounds, and the spell-range test
+    //      (creature/SpriteCast.cpp, creature/SpriteCastGlow.cpp) ====
+public:
+    // The body of actions 31 and 191: the spell cast at an object (null
+    // when the dispatcher could not resolve one). Over several AI steps it
+    // turns, walks into range and sight, waits for the casting timer,
+    // claims it (spending the memorised copy for 31), conjures for the
+    // casting time and releases.
+    int16_t CastSpellAtObject(CGameAIObject* pTarget);
+    // The body of actions 95 and 192: the same at the action's point.
+    int16_t CastSpellAtPoint();
+    using CGameAIObject::CastSpellAtPoint;
+    // When casting begins: the voiced casting sound on channel 4 (graphics
+    // 9..16, casting time at least 1), the glow or sparkle effect unless the
+    // creature is concealed or glows are off, and the spell's own casting
+    // effects handed out by target kind. Nothing without spell or ability.
+    void StartCastingGlow(const CSpellLink* pSpell, const uint8_t* pAbility, const CPoint& pt);
+    // The name StartCastingGlow voices: "CHA_", voice, kind and number.
+    CResRef GetCastingGlowSound(const CSpellLink& spell, const uint8_t* pAbility) const;
+    // The spell's own sound on channel 4, stopping the casting sound.
+    void PlaySpellSound(const CSpellLink* pSpell, const uint8_t* pAbility);
+    // Whether the point lies within the range of the ability for its
+    // caster level (range + 2 cells; 65535 anywhere); false without one.
+    bool InSpellRange(const CSpellLink* pSpell, const CPoint& pt) const;
+    // Spends n castable copies of every distinct wizard spell of the level
+    // (1..9), or of the named one only; a spontaneous caster's books spend
+    // a level at a time.
+    void SpendMageLevelSlot(int32_t nLevel, const CResRef& spell, int32_t n);
+    // Walks towards the object or the point: -1 once standing in its cell,
+    // 1 while on the way, -2 without an object or an area.
+    int16_t MoveToPoint(const CPoint& pt);
+    // Spends a castable memorised copy of the spell as a cast does (the
+    // first of its book's level, a sorcerer's whole level); false when the
+    // spell is missing, its kind is locked or no copy is castable.
+    bool SpendMemorizedSpell(const CResRef& spell);
+    int16_t GetCastingLevel() const { return m_nCastingLevel; }
+    // The sound the casting voice and the spell's own sound play on.
+    const CSound& GetCastingSound() const { return m_sndCasting; }
+    // Further targets picked for a multi-target cast or use; the last entry
+    // is the action's own target.
+    std::vector<int32_t> m_lstExtraTargetIds;
+    std::vector<CPoint> m_lstExtraTargetPoints;
+
+private:
+    // One step of either body; pTarget null for the point form.
+    int16_t CastSpellStep(CGameAIObject* pTarget, bool bAtPoint);
+    void RefuseConcealedTarget(const CGameSprite& target);
+    int16_t ApproachForCast(CGameAIObject* pTarget, const CPoint& pt, const CResRef& name);
+    int16_t ClaimCast(CGameAIObject* pTarget, const CResRef& name, bool bAtPoint);
+    void BreakConcealmentForCast();
+    bool SpendMemorizedCopy(const CSpellLink& spell, const CResRef& name);
+    bool CastFailsAtRelease();
+    void ReleaseCast(CGameAIObject* pTarget, const CPoint& pt, int32_t nAbility, bool bAtPoint);
+    void CastAtExtraTargets(const CResRef& name, bool bAtPoint);
+    void AnnounceCast(const CSpellLink& spell, const CGameObject* pTarget, bool bAtPoint);
+    void HandOutCastingEffects(const CSpellLink& spell);
+    // The casting sound plays the name here on channel 4, and is sent on.
+    void PlayCastingSound(const CResRef& name);
+
+    CSound m_sndCasting;                  // the casting voice, then the spell's own sound
+    int16_t m_nCastingLevel = 1;          // the caster level of the cast under way
+    // ==== end of casting spells ====
 };

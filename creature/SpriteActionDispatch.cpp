@@ -441,7 +441,8 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({19}, "JoinParty", kNone, NotYetBuilt);
     row({21}, "LeaveParty", kNone, NotYetBuilt);
     row({29, 184, 354, 355}, "FleeFrom", kObject, +[](S& s, O* t) { return s.FleeFrom(t); });
-    row({31, 191}, "CastSpellAtObject", kObject, NotYetBuilt);
+    row({31, 191}, "CastSpellAtObject", kObject,
+        +[](S& s, O* t) { return s.CastSpellAtObject(dynamic_cast<CGameAIObject*>(t)); });
     row({34}, "UseItem", kObject, NotYetBuilt);
     row({39}, "PlayDamageSequence", kNone, +[](S& s, O*) { return s.PlayDamageSequence(); });
     row({40, 290}, "PlayDead", kNone, +[](S& s, O*) { return s.PlayDead(); });
@@ -453,7 +454,7 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({92}, "SelectWeaponAction", kNone, +[](S& s, O*) { return s.SelectWeaponAction(); });
     row({93}, "TravelThroughRegion", kNone, NotYetBuilt);
     row({94}, "AttackTargetRepeating", kCreature, NotYetBuilt);
-    row({95, 192}, "CastSpellAtPoint", kNone, NotYetBuilt);
+    row({95, 192}, "CastSpellAtPoint", kNone, +[](S& s, O*) { return s.CastSpellAtPoint(); });
     row({96, 243}, "Rest", kNone, NotYetBuilt);
     row({97}, "UseItemPoint", kNone, NotYetBuilt);
     row({99}, "WaitForArrival", kNone, NotYetBuilt);

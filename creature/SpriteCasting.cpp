@@ -28,18 +28,6 @@ int16_t CGameSprite::GetCasterLevel(const CSpellLink& spell, bool bVary) const
     return int16_t(nLevel < 1 ? 1 : nLevel);
 }
 
-void CGameSprite::PlayCastingRelease(const CSpellLink& spell, const uint8_t* pAbility, const CPoint& pt)
-{
-    (void)spell, (void)pAbility, (void)pt;
-    m_nCastingReleases++;
-}
-
-void CGameSprite::PlaySpellSound(const CSpellLink& spell, const uint8_t* pAbility)
-{
-    (void)spell, (void)pAbility;
-    m_nSpellSounds++;
-}
-
 void CGameSprite::RollCastingSurge(const CSpellLink& spell, CGameObject* pTarget, const CPoint& pt,
                                    int32_t nModifier)
 {
@@ -49,5 +37,6 @@ void CGameSprite::RollCastingSurge(const CSpellLink& spell, CGameObject* pTarget
 
 void CGameSprite::ModifyEffectsParameter1(uint16_t nOpcode, int32_t nDelta)
 {
+    m_equippedEffects.ModifyParameter1(nOpcode, nDelta, true);
     m_timedEffects.ModifyParameter1(nOpcode, nDelta, true);
 }

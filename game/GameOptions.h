@@ -115,8 +115,16 @@ struct CGameOptions {
     static constexpr int kAutoFootStepsWord = 8;
     static constexpr int kAutoAttackSoundsWord = 9;
     static constexpr int kAutoFasterBlurWord = 12;
+    // Set by the performance monitor below "Automated Diable Casting Glows";
+    // reading the options clears it.
+    static constexpr int kAutoDisableCastingGlowsWord = 4;
     // Footsteps are heard: not switched off automatically, and "Footsteps".
     bool GetFootstepSoundsOn() const { return m_fixedWords[kAutoFootStepsWord] != 0 && m_soundFootStepsOn != 0; }
     // Attack sounds are heard: the same with "Attack Sounds".
     bool GetAttackSoundsOn() const { return m_fixedWords[kAutoAttackSoundsWord] != 0 && m_nAttackSounds != 0; }
+    // No casting glows: "Disable Casting Glows", or switched off automatically.
+    bool CastingGlowsDisabled() const
+    {
+        return m_bDisableCastingGlows != 0 || m_fixedWords[kAutoDisableCastingGlowsWord] != 0;
+    }
 };

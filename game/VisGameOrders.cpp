@@ -36,9 +36,9 @@ constexpr COrderKind kSpellOrder = {0, 95, 31};
 
 // The order for the leader's waiting button. bTakePicks: the leader's own
 // point or target list receives every pick.
-CScriptAction BuildOrder(CSpriteOrders& orders, bool bAtPoint, bool& bTakePicks)
+CScriptAction BuildOrder(CGameButtonArray& bar, bool bAtPoint, bool& bTakePicks)
 {
-    const CButtonUse& button = orders.m_pendingButton;
+    const CButtonData& button = bar.m_selectedUse;
     COrderKind kind = kSpellOrder;
     for (const COrderKind& k : kOrderKinds)
         if (k.m_nKind == button.m_nKind)
@@ -47,14 +47,14 @@ CScriptAction BuildOrder(CSpriteOrders& orders, bool bAtPoint, bool& bTakePicks)
     action.SetActionId(bAtPoint ? kind.m_nAtPoint : kind.m_nAtObject);
     bTakePicks = button.m_nKind == 2 || kind.m_nKind == kSpellOrder.m_nKind;
     if (button.m_nKind == 2) {
-        action.SetInt1(button.m_nNumber1);
+        action.SetInt1(button.m_nValue1);
         if (bAtPoint)
-            action.SetInt2(button.m_nNumber2);
+            action.SetInt2(button.m_nValue2);
     } else {
         action.SetString1(button.m_resRef.GetResRefStr());
     }
     if (button.m_nKind == 3)
-        orders.m_nPendingAbility = -1;
+        bar.m_nAimedAbility = -1;
     return action;
 }
 
@@ -71,10 +71,12 @@ void GiveOrder(CGameSprite& leader, const CScriptAction& action)
     leader.SetInterrupt(true);
 }
 
-void CastAtOnce(CSpriteOrders& orders, const CResRef& spell)
+// A spell cast at once has no casting time; the memorised copy is spent
+// after it, and the bar shows what is left.
+void SpendCastAtOnce(CVisGame& game, CGameSprite& leader, const CResRef& spell)
 {
-    if (orders.SpendMemorizedSpell(spell))
-        orders.UpdateSpellState();
+    if (leader.SpendMemorizedSpell(spell))
+        game.GetButtonArray().UpdateButtons();
 }
 
 }  // namespace
@@ -126,21 +128,20 @@ void CVisGame::OnStatePointPicked(int32_t x, int32_t y)
         return;
     m_lastClickPoint = CPoint(-1, -1);
     m_nTargetId = -1;
-    CSpriteOrders& orders = pLeader->GetOrders();
-    const CButtonUse& button = orders.m_pendingButton;
+    const CButtonData& button = m_buttonArray.m_selectedUse;
     const CPoint ptFirst(first.x, first.y);
     if (button.m_nKind == 5) {
-        orders.CastSpellAtPoint(button.m_resRef, ptFirst);
-        CastAtOnce(orders, button.m_resRef);
+        pLeader->CastSpellAtPoint(button.m_resRef, ptFirst, false, -1, nullptr, true, false);
+        SpendCastAtOnce(*this, *pLeader, button.m_resRef);
         return;
     }
     bool bTakePicks;
-    CScriptAction action = BuildOrder(orders, true, bTakePicks);
+    CScriptAction action = BuildOrder(m_buttonArray, true, bTakePicks);
     if (bTakePicks) {
-        orders.m_points.clear();
+        pLeader->m_lstExtraTargetPoints.clear();
         for (POSITION pos = m_stateRecords.GetHeadPosition(); pos != nullptr;) {
             const auto* p = static_cast<const CPickedPoint*>(m_stateRecords.GetNext(pos));
-            orders.m_points.emplace_back(p->x, p->y);
+            pLeader->m_lstExtraTargetPoints.emplace_back(p->x, p->y);
         }
     }
     action.SetDest(ptFirst.x, ptFirst.y);
@@ -167,22 +168,21 @@ void CVisGame::OnStateObjectPicked(int32_t nId)
         return;
     m_lastClickPoint = CPoint(-1, -1);
     m_nTargetId = -1;
-    CSpriteOrders& orders = pLeader->GetOrders();
-    const CButtonUse& button = orders.m_pendingButton;
+    const CButtonData& button = m_buttonArray.m_selectedUse;
     if (button.m_nKind == 5) {
         CGameObject* pTarget;
         if (CObjectTable::GetObject(nFirst, pTarget) == 0) {
-            orders.CastSpell(button.m_resRef, nFirst);
-            CastAtOnce(orders, button.m_resRef);
+            pLeader->CastSpell(button.m_resRef, pTarget, false, -1, nullptr, true, false);
+            SpendCastAtOnce(*this, *pLeader, button.m_resRef);
         }
         return;
     }
     bool bTakePicks;
-    CScriptAction action = BuildOrder(orders, false, bTakePicks);
+    CScriptAction action = BuildOrder(m_buttonArray, false, bTakePicks);
     if (bTakePicks) {
-        orders.m_targets.clear();
+        pLeader->m_lstExtraTargetIds.clear();
         for (POSITION pos = m_stateTargetIds.GetHeadPosition(); pos != nullptr;)
-            orders.m_targets.push_back(int32_t(m_stateTargetIds.GetNext(pos)));
+            pLeader->m_lstExtraTargetIds.push_back(int32_t(m_stateTargetIds.GetNext(pos)));
     }
     CObjectSpecifier target = action.GetTarget();
     target.SetInstance(nFirst);

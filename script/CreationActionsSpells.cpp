@@ -147,7 +147,7 @@ int16_t CGameAIObject::RunCastingPhases(CGameSprite& caster, const CSpellLink& s
         const int16_t nPlain = caster.GetCasterLevel(spell, false);
         if (bById && nLevel != nPlain)
             caster.FeedBack(kFeedbackLevel, nLevel - nPlain, 0, 0, uint32_t(-1), 0, CString());
-        caster.PlayCastingRelease(spell, pAbility, pt);
+        caster.StartCastingGlow(&spell, pAbility, pt);
         if (bFirstTickEffects) {
             if ((caster.GetActiveStats().m_generalState & kStateInvisible) != 0)
                 GiveCastingEffect(kOpcodeForceVisible);
@@ -169,7 +169,7 @@ int16_t CGameAIObject::RunCastingPhases(CGameSprite& caster, const CSpellLink& s
     if (nSequence != kSequenceCast) {
         Post(new CMessageSetSequence(kSequenceCast, GetId(), GetId()));
         if (nTicks < nCastTicks)
-            caster.PlaySpellSound(spell, pAbility);
+            caster.PlaySpellSound(&spell, pAbility);
     }
     return nTicks < nCastTicks ? kActionRunning : kActionDone;
 }

@@ -525,7 +525,7 @@ protected:
     int16_t ApplySpellAction(CGameAIObject* pTarget);
     int16_t CastSpellObjectAction(CGameAIObject* pTarget);
 
-private:
+    // Shared with the creature's own casting bodies.
     // The turning, conjuring and casting ticks of a creature's cast at a
     // point; kActionDone when the release is due.
     int16_t RunCastingPhases(CGameSprite& caster, const class CSpellLink& spell, int32_t nAbility, const CPoint& pt,

@@ -117,7 +117,7 @@ void ShowCastingFeedback(CGameSprite& creature, const CSpellLink& spell, CGameOb
 
 void ShowRelease(CGameSprite& creature, const CSpellLink& spell, int32_t nAbility, const CPoint& pt, int16_t nLevel)
 {
-    creature.PlayCastingRelease(spell, spell.GetAbility(nAbility), pt);
+    creature.StartCastingGlow(&spell, spell.GetAbility(nAbility), pt);
     const int16_t nPlain = creature.GetCasterLevel(spell, false);
     if (nLevel != nPlain)
         creature.FeedBack(kFeedbackLevel, nLevel - nPlain, 0, 0, uint32_t(-1), 0, CString());
@@ -153,9 +153,11 @@ void AimEffect(CGameEffect& effect, const CGameAIObject& caster, const CGameObje
     effect.SetTargetPoint(ptTarget.x, ptTarget.y);
 }
 
-// Kinds 3 to 8: copies to a group; the effect itself goes.
-void HandToGroup(std::unique_ptr<CGameEffect> pEffect, const CHandOver& how)
+}  // namespace
+
+void HandToGroup(CGameEffect* pEffectIn, const CHandOver& how)
 {
+    std::unique_ptr<CGameEffect> pEffect(pEffectIn);
     CGameAIObject& caster = *how.m_pCaster;
     pEffect->SetResistanceFlags(pEffect->GetResistanceFlags() | CGameEffect::kSkipsImmunity);
     CGameArea* pArea = caster.GetArea();
@@ -189,6 +191,8 @@ void HandToGroup(std::unique_ptr<CGameEffect> pEffect, const CHandOver& how)
         break;
     }
 }
+
+namespace {
 
 void ToCaster(CGameEffect* pEffect, CGameAIObject& caster)
 {
@@ -228,7 +232,7 @@ void HandOverEffect(CGameEffect* pEffectIn, const CHandOver& how)
             how.m_pProjectile->AddEffect(pEffect.release());
         return;
     case 3: case 4: case 5: case 6: case 7: case 8:
-        HandToGroup(std::move(pEffect), how);
+        HandToGroup(pEffect.release(), how);
         return;
     case 9:
         pEffect->SetIgnoresResistance(true);
@@ -327,7 +331,7 @@ int16_t CGameAIObject::CastSpell(const CResRef& spell, CGameObject* pTarget, boo
         ShowRelease(*pCreature, link, nAbility, ptTarget, nLevel);
     pProjectile->Fire(GetArea(), GetId(), pTarget->GetId(), ptTarget.x, ptTarget.y, kFireHeight, 0);
     if (bLoud)
-        pCreature->PlaySpellSound(link, pAbility);
+        pCreature->PlaySpellSound(&link, pAbility);
     PostSpellCastTriggers(*this, link, pTarget);
     return kActionDone;
 }
@@ -364,7 +368,7 @@ int16_t CGameAIObject::CastSpellAtPoint(const CResRef& spell, const CPoint& pt, 
         ShowRelease(*pCreature, link, nAbility, pt, nLevel);
     PostFireProjectile(*this, *pProjectile, -1, pt);
     if (bLoud)
-        pCreature->PlaySpellSound(link, pAbility);
+        pCreature->PlaySpellSound(&link, pAbility);
     PostSpellCastTriggers(*this, link, nullptr);
     pProjectile->Fire(GetArea(), GetId(), -1, pt.x, pt.y, kFireHeight, 0);
     return kActionDone;

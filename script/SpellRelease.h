@@ -48,6 +48,11 @@ struct CHandOver {
     bool m_bDirect = false;                 // no projectile: kinds 2 and 9 go by message
 };
 
+// Kinds 3..8: a copy of the effect (owned) to each member of its group,
+// marked to pass the group's immunity tests; the effect itself goes. Kind 7
+// needs a target, whose specific byte picks the group.
+void HandToGroup(CGameEffect* pEffect, const CHandOver& how);
+
 // Gives the effect (owned) to its receivers by its target kind; an effect
 // of no known kind is dropped.
 void HandOverEffect(CGameEffect* pEffect, const CHandOver& how);

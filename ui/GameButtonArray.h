@@ -34,6 +34,10 @@ public:
     int32_t GetState() const { return m_nState; }
     void RestoreState() { m_nState = m_nSavedState; }
     void SetSelectedButton(int32_t nButton) { m_nSelectedButton = nButton; }
+    // The use of the selected button while its order waits for targets, and
+    // the special ability being aimed (-1 once its order is given).
+    CButtonData m_selectedUse;
+    int32_t m_nAimedAbility = 0;
     int32_t GetSelectedButton() const { return m_nSelectedButton; }
     // Whether the bar offers the order of a button kind (5 talk). The bar
     // in play offers every kind that its buttons have not taken away.

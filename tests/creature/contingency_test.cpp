@@ -27,6 +27,14 @@ const char* const kContingencySpells[] = {"SPWAIT1", "SPWAIT2", "SPONCE", "SPOTH
 
 class ContingencyFireTest : public SpellTest {
 protected:
+    // The releases' casting glows would rebuild the statistics that the
+    // tests fill by hand: they are switched off here.
+    void SetUp() override
+    {
+        SpellTest::SetUp();
+        m_pGame->GetOptions().m_bDisableCastingGlows = 1;
+    }
+
     void WriteInstallationMore() override
     {
         for (uint32_t n = 0; n < std::size(kContingencySpells); n++) {

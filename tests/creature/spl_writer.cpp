@@ -11,7 +11,9 @@ Bytes Write(const Spell& spell)
     Bytes out(nEffectsAt + ability_effect_writer::kEffectSize * nEffects, 0);
     memcpy(out.data(), "SPL V1  ", 8);
     Put32(out, 0x08, spell.genericName);
+    memcpy(out.data() + 0x10, spell.sound.data(), spell.sound.size() < 8 ? spell.sound.size() : 8);
     Put32(out, 0x18, spell.flags);
+    Put16(out, 0x22, spell.castingGraphic);
     Put16(out, 0x1C, spell.type);
     out[0x25] = spell.school;
     out[0x27] = spell.secondary;

@@ -35,6 +35,8 @@ struct Spell {
     uint32_t flags = 0;
     uint16_t type = 1;           // 1 wizard, 2 priest
     uint16_t level = 1;
+    uint16_t castingGraphic = 0; // the glow while casting (9..16 voiced, 17..34 sparkles)
+    std::string sound;           // played when the cast sequence starts
     uint8_t school = 0;
     uint8_t secondary = 0;
     std::string icon;            // spellbook icon

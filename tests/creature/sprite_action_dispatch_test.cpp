@@ -399,7 +399,7 @@ TEST_F(CreatureDispatchTest, DispatchTableEveryId)
         {{92}, "SelectWeaponAction", none, false},
         {{93}, "TravelThroughRegion", none, true},
         {{94}, "AttackTargetRepeating", creature, true},
-        {{95, 192}, "CastSpellAtPoint", none, true},
+        {{95, 192}, "CastSpellAtPoint", none, false},  // turns towards its point first
         {{96, 243}, "Rest", none, true},
         {{97}, "UseItemPoint", none, true},
         {{99}, "WaitForArrival", none, true},

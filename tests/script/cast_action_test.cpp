@@ -63,6 +63,7 @@ TEST_F(CastActionTest, PhasesOfACreaturesCastInTicks)
     pCaster->SetCurrentAction(CastAt(114, "SPSLOW", kPoint));
     std::vector<uint16_t> sequences;
     int nReleased = -1;
+    size_t nGlows = 0;
     for (int nTick = 0; nTick < 40 && nReleased == -1; nTick++) {
         ASSERT_EQ(pCaster->GetTicksInAction(), nTick);
         pCaster->ProcessAction();
@@ -70,17 +71,17 @@ TEST_F(CastActionTest, PhasesOfACreaturesCastInTicks)
             nReleased = nTick;
         else
             EXPECT_EQ(FiredCount(), 0u) << "tick " << nTick;
+        // The spell's own sound starts with the cast sequence.
+        EXPECT_EQ(pCaster->GetCastingSound().GetResRef() == kSpellSound, nTick >= 26) << "tick " << nTick;
+        nGlows += GlowsTo(pCaster->GetId());
         RunMessages();
         sequences.push_back(pCaster->GetCurrentSequence());
-        if (nTick == 26)
-            EXPECT_EQ(pCaster->GetSpellSoundCount(), 1);
     }
     EXPECT_EQ(nReleased, 30);
     ASSERT_EQ(sequences.size(), 31u);
     for (int nTick = 0; nTick <= 30; nTick++)
         EXPECT_EQ(sequences[size_t(nTick)], nTick < 26 ? 3 : 2) << "tick " << nTick;
-    EXPECT_EQ(pCaster->GetSpellSoundCount(), 1);
-    EXPECT_EQ(pCaster->GetCastingReleaseCount(), 1);
+    EXPECT_EQ(nGlows, 1u);
     ASSERT_EQ(FiredCount(), 1u);
     EXPECT_EQ(LastFired()->GetFiredPoint().x, 1000);
     EXPECT_EQ(LastFired()->GetCarriedEffects().size(), 1u);  // kind 2; kind 1 went to the caster

@@ -27,6 +27,7 @@ protected:
     static spl_writer::Spell OneAbility(std::vector<uint8_t> kinds, uint16_t nSpeed = 0, uint16_t nProjectile = 5)
     {
         spl_writer::Spell spell;
+        spell.sound = kSpellSound;
         spl_writer::Ability ability;
         ability.speed = nSpeed;
         ability.projectile = nProjectile;
@@ -56,6 +57,21 @@ protected:
         typeAI.SetSpecific(nSpecific);
         pSprite->SetAITypeEx(typeAI, true, true);
         return pSprite;
+    }
+
+    // Every spell of OneAbility plays this sound when its cast sequence
+    // starts.
+    static constexpr const char* kSpellSound = "OSCHANT";
+
+    // Casting glows of graphic 0 queued to an object: opcode 0 lasting the
+    // 4 ticks a glow outlasts its casting time.
+    size_t GlowsTo(int32_t nId)
+    {
+        size_t n = 0;
+        std::map<int32_t, std::vector<const CGameEffect*>> effects = QueuedEffects();
+        for (const CGameEffect* pEffect : effects[nId])
+            n += pEffect->GetOpcode() == 0 && pEffect->GetDuration() == 4 ? 1 : 0;
+        return n;
     }
 
     // The queued effects, by receiver.

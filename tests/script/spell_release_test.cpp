@@ -88,6 +88,8 @@ protected:
         };
         for (const auto& [nId, effects] : QueuedEffects()) {
             for (const CGameEffect* pEffect : effects) {
+                if (pEffect->GetOpcode() == 0)
+                    continue;  // the caster's casting glow, not one of the ability's effects
                 if (!Label(nId).empty())
                     labels.push_back(Label(nId)), note(pEffect);
             }
@@ -170,8 +172,8 @@ TEST_F(SpellReleaseTest, EffectFieldsAndTheProjectileFired)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->GetProjectileType(), 5);
     EXPECT_EQ(m_pCaster->GetLastFeedBackKind(), 5);
-    EXPECT_EQ(m_pCaster->GetCastingReleaseCount(), 1);
-    EXPECT_EQ(m_pCaster->GetSpellSoundCount(), 1);
+    EXPECT_EQ(GlowsTo(m_pCaster->GetId()), 1u);
+    EXPECT_TRUE(m_pCaster->GetCastingSound().GetResRef() == kSpellSound);
     RunMessages();
 
     ASSERT_EQ(m_pCaster->CastSpellAtPoint(Spell("SPKIND1"), CPoint(40, 50), false, -1, nullptr, true, false), -1);
@@ -226,8 +228,8 @@ TEST_F(SpellReleaseTest, ModifiersOfASurge)
     EXPECT_EQ(LastFired()->GetProjectileType(), 11);
     EXPECT_EQ(LastFired()->GetSpeed(), 5);
     EXPECT_EQ(LastFired()->GetCarriedEffects().at(0)->GetSaveBonus(), 3);
-    EXPECT_EQ(pMage->GetCastingReleaseCount(), 0);  // no visuals or sound with modifiers
-    EXPECT_EQ(pMage->GetSpellSoundCount(), 0);
+    EXPECT_EQ(GlowsTo(pMage->GetId()), 0u);  // no visuals or sound with modifiers
+    EXPECT_TRUE(pMage->GetCastingSound().GetResRef().IsEmpty());
     RunMessages();
 
     CSpellCastModifiers low;

@@ -1,0 +1,137 @@
+// A creature's whole cast of a spell as its own action (191: the timer
+// claimed, the spell set up and recorded, the ability chosen, the glow
+// started, the release checks, the casting line, the projectile with the
+// ability's 10 effects fired and the cast announced), against the
+// scriptable object's CastSpell of the same spell at the same target (the
+// ability, the same 10 effects handed out, the projectile fired, the
+// casting line, glow and sound, the triggers). The spell's casting time is
+// 0, so each cast is one step from claim to release. One iteration is 100
+// casts; the area with the projectiles they fired is made anew between
+// iterations, outside the timing. Target: the action at most 2 times
+// CastSpell, both measured in this run.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_application.h"
+#include "bench/bench_grid_area.h"
+#include "bench/bench_verdict.h"
+#include "creature/GameSprite.h"
+#include "creature/cre_writer.h"
+#include "creature/spl_writer.h"
+#include "messages/ObjectMessageHandler.h"
+
+namespace {
+
+constexpr int kCasts = 100;
+constexpr int kEffects = 10;
+constexpr const char* kSpell = "OSBOLT";
+
+void AddSpell()
+{
+    spl_writer::Spell spell;
+    spell.flags = 0x4000;  // no failure roll: every cast goes out
+    spl_writer::Ability ability;
+    ability.range = 30;
+    ability.projectile = 1;
+    for (int i = 0; i < kEffects; i++) {
+        spl_writer::Effect effect;
+        effect.opcode = 17;
+        effect.target = 2;  // carried by the projectile
+        ability.effects.push_back(effect);
+    }
+    spell.abilities.push_back(ability);
+    spl_writer::Bytes bytes = spl_writer::Write(spell);
+    std::ofstream(std::string("override/") + kSpell + ".spl", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+struct CCastStage {
+    CCastStage()
+    {
+        cre_writer::Creature mage;
+        mage.klass = 1;
+        std::vector<uint8_t> bytes = cre_writer::Write(mage);
+        pCaster = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "caster");
+        bytes = cre_writer::Write(cre_writer::Creature());
+        pTarget = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "target");
+        NewArea();
+        action.SetActionId(191);
+        action.SetString1(kSpell);
+        CObjectSpecifier target = CObjectSpecifier::EmptySpecifier();
+        target.SetInstance(pTarget->GetId());
+        action.SetTarget(target);
+        spell = kSpell;
+    }
+    // A fresh area: the projectiles fired so far go with the old one.
+    void NewArea()
+    {
+        if (pGrid != nullptr) {
+            pCaster->RemoveFromArea();
+            pTarget->RemoveFromArea();
+        }
+        pGrid = std::make_unique<CGridArea>("OSCAST", search_bitmap::Grid(40, 40, 1));
+        pCaster->AddToArea(&pGrid->m_area, CPoint(200, 200), 0, CGameArea::kListFront);
+        pTarget->AddToArea(&pGrid->m_area, CPoint(300, 200), 0, CGameArea::kListFront);
+        pGrid->m_area.UpdateObjectLists();
+        pCaster->SetFacing(pCaster->GetDirectionTo(pTarget->GetPosition()));
+    }
+    std::unique_ptr<CGridArea> pGrid;
+    CGameSprite* pCaster = nullptr;
+    CGameSprite* pTarget = nullptr;
+    CScriptAction action;
+    CResRef spell;
+};
+
+CCastStage& Stage()
+{
+    static CCastStage* s_pStage = new CCastStage;  // kept as the application is
+    return *s_pStage;
+}
+
+template <bool bAction>
+void RunCasts(benchmark::State& state)
+{
+    if (!bench::StartApplication(AddSpell)) {
+        state.SkipWithError("no installation");
+        return;
+    }
+    CCastStage& stage = Stage();
+    CGameSprite& caster = *stage.pCaster;
+    CObjectMessageHandler& handler = g_pOstrelMesoth->GetObjectMessageHandler();
+    for (auto _ : state) {
+        for (int n = 0; n < kCasts; n++) {
+            if constexpr (bAction) {
+                caster.SetCastingTimer(-1);
+                caster.SetCurrentAction(stage.action);
+                if (caster.ExecuteAction() != -1)
+                    state.SkipWithError("the cast did not go out");
+            } else {
+                if (caster.CastSpell(stage.spell, stage.pTarget, false, -1, nullptr, true, false) != -1)
+                    state.SkipWithError("the cast did not go out");
+            }
+        }
+        state.PauseTiming();
+        handler.FlushQueue();
+        stage.NewArea();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kCasts);
+}
+
+void BM_CastAction(benchmark::State& state) { RunCasts<true>(state); }
+BENCHMARK(BM_CastAction)->Unit(benchmark::kMillisecond);
+
+void BM_CastSpell(benchmark::State& state) { RunCasts<false>(state); }
+BENCHMARK(BM_CastSpell)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("creature cast", "BM_CastAction", "BM_CastSpell", 2.0)});
+}

@@ -190,7 +190,7 @@ CVidPalette::~CVidPalette()
 void CVidPalette::FreeEntries()
 {
     if (m_nType == 1 && m_bOwned)
-        free(m_pEntries);
+        delete[] m_pEntries;
     m_pEntries = nullptr;
 }
 
@@ -203,7 +203,11 @@ void CVidPalette::SetType(uint16_t nType)
     m_nEntries = -1;
     if (nType != 1)
         return;
-    m_pEntries = static_cast<uint8_t*>(calloc(VID_PALETTE_SIZE, 4));
+    // new[] rather than calloc: the C allocator serves a block of this size
+    // from its per-thread cache only through malloc, which the compiler
+    // turns back into calloc when a clear follows, and palettes are made
+    // with every creature animation.
+    m_pEntries = new uint8_t[VID_PALETTE_SIZE * 4]();
     m_nEntries = VID_PALETTE_SIZE;
     SetEntry(0, TRANSPARENT_GREEN);
 }

@@ -35,11 +35,15 @@
 // the id.
 
 #include "animation/CreatureAnimation.h"
+#include "foundation/PooledNew.h"
 #include "video/VidCell.h"
 #include "video/VidPalette.h"
 
 class CCreatureAnimationCharacter : public CCreatureAnimation {
 public:
+    // Made and dropped with every character creature built.
+    OSTREL_POOLED_NEW_UNLESS_SANITIZED(CCreatureAnimationCharacter)
+
     // Cells of the layers, in their arrays.
     enum : int {
         kCellGeneral = 0,

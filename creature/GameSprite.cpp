@@ -16,9 +16,7 @@
 #include "video/VidCell.h"
 
 CGameSprite::CGameSprite()
-    : m_pLocalVariables(std::make_unique<CVariableTable>(16)),
-      m_pSoundSet(std::make_unique<CTlkString[]>(kSoundSetSlots)),
-      m_pOverlayCells(std::make_unique<CVidCell[]>(kOverlays))
+    : m_pLocalVariables(std::make_unique<CVariableTable>(16))
 {
     m_nObjectType = kTypeSprite;
     m_equipment.m_pOwner = this;
@@ -37,24 +35,25 @@ CGameSprite::~CGameSprite()
     FreePath();
     DiscardPathRequest();
     m_pLocalVariables.reset();
-    m_pSoundSet.reset();
+    for (CTlkString& entry : m_soundSet)
+        entry = CTlkString();
     ClearRecordData(false);
 }
 
 CVidCell& CGameSprite::GetOverlayCell(int n)
 {
-    return m_pOverlayCells[OverlayIndex(n)];
+    return m_overlayCells[OverlayIndex(n)];
 }
 
 const CResRef& CGameSprite::GetOverlayResRef(int n) const
 {
-    return m_pOverlayCells[OverlayIndex(n)].m_cResCell.m_resRef;
+    return m_overlayCells[OverlayIndex(n)].m_cResCell.m_resRef;
 }
 
 const CTlkString& CGameSprite::GetSoundSetText(int nSlot) const
 {
     static const CTlkString kNone;
-    return nSlot >= 0 && nSlot < kSoundSetSlots ? m_pSoundSet[size_t(nSlot)] : kNone;
+    return nSlot >= 0 && nSlot < kSoundSetSlots ? m_soundSet[size_t(nSlot)] : kNone;
 }
 
 CResRef CGameSprite::GetPortraitSmall() const

@@ -26,12 +26,14 @@
 #include "effects/RepelledEffectQueue.h"
 #include "foundation/PooledNew.h"
 #include "resource/ResRef.h"
+#include "resource/TlkTable.h"
 #include "script/GameAIObject.h"
 #include "ui/GameButtonArray.h"
 #include "script/VariableTable.h"
 #include "script/Script.h"
 #include "sound/Sound.h"
 #include "creature/SpriteMarker.h"
+#include "video/VidCell.h"
 
 class CCreatureAnimation;
 struct CAreaActorRecord;
@@ -41,8 +43,6 @@ class CGameContainer;
 class CGameEffect;
 class CSpellLink;
 class CVidBitmap;
-class CVidCell;
-struct CTlkString;
 class CPathRequest;
 class CParticleEmitter;
 class CVEFObject;
@@ -1525,7 +1525,9 @@ private:
     uint8_t m_bStopwatchRunning = 0;       // time in party is counted
     uint8_t m_nLastSoundEntry = 0;         // last sound-set entry played
     int32_t m_nSoundPlays = 0;             // sound-set entries played
-    std::unique_ptr<CTlkString[]> m_pSoundSet; // kSoundSetSlots texts and sounds by slot; owned
+    // Held in the creature itself: two blocks of a few kilobytes made and
+    // freed with every creature cost more than the rest of its members.
+    CTlkString m_soundSet[kSoundSetSlots];  // texts and sounds by slot
     uint8_t m_bPersistent = 0;             // one of the game's own creatures
     uint32_t m_bIsCopy = 0;                // a copy of m_idCopySource
     int32_t m_idCopySource = -1;           // the creature it copies
@@ -1583,9 +1585,9 @@ private:
     // The spell overlays drawn over the animation, in the order "Sanctry",
     // "SPEntaCI", "MinorGlb", "SpShield", "GreaseD", "WebEntD": whether an
     // effect shows each, and its animation cell (the last one drawn through
-    // the game's overlay palette). One allocation holds the six cells.
-    uint8_t m_overlayShown[kOverlays] = {};       // an effect shows overlay n
-    std::unique_ptr<CVidCell[]> m_pOverlayCells;  // kOverlays cells; owned, made by every constructor
+    // the game's overlay palette).
+    uint8_t m_overlayShown[kOverlays] = {};  // an effect shows overlay n
+    CVidCell m_overlayCells[kOverlays];      // made by every constructor
     CSound m_sndWalk[2];                   // the two alternating footstep sounds
     CSound m_sndSequence[2];               // the two alternating sequence sounds
     uint32_t m_bRequestColorEffectsReset = 0; // next effect pass: clear the colour effects

@@ -130,10 +130,10 @@ void CGameSprite::LinkOverlayCells()
     for (int n = 0; n < kOverlays; n++) {
         CResRef name;
         name = kOverlayNames[n];
-        m_pOverlayCells[n].m_cResCell.SetResRef(name);
+        m_overlayCells[n].m_cResCell.SetResRef(name);
     }
     if (CVisGame* pGame = Game())
-        m_pOverlayCells[kOverlays - 1].SetPalette(pGame->GetOverlayPalette());
+        m_overlayCells[kOverlays - 1].SetPalette(pGame->GetOverlayPalette());
 }
 
 void CGameSprite::RefreshAppearance()

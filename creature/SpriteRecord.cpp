@@ -299,8 +299,31 @@ void CGameSprite::ReadRecordColors()
     }
 }
 
+// Every known-spell list a creature has: priest, mage and innate levels.
+constexpr size_t kSpellLists = kPriestLevels + kMageLevels + kInnateLevels;
+
 void CGameSprite::ReadSpellBooks(const uint8_t* pRecord, const CSections& s)
 {
+    // Each list takes its whole share at once rather than growing spell by
+    // spell.
+    std::pair<std::vector<CKnownSpell>*, size_t> shares[kSpellLists] = {};
+    for (uint32_t i = 0; i < s.nKnownCount; i++) {
+        const auto spell = Take<CKnownSpell>(pRecord + s.nKnownAt + i * sizeof(CKnownSpell));
+        std::vector<CKnownSpell>* pList = KnownList(spell.m_wType, spell.m_wLevel);
+        for (auto& share : shares) {
+            if (pList == nullptr)
+                break;
+            if (share.first == nullptr || share.first == pList) {
+                share.first = pList;
+                share.second++;
+                break;
+            }
+        }
+    }
+    for (const auto& share : shares) {
+        if (share.first != nullptr)
+            share.first->reserve(share.first->size() + share.second);
+    }
     for (uint32_t i = 0; i < s.nKnownCount; i++) {
         const auto spell = Take<CKnownSpell>(pRecord + s.nKnownAt + i * sizeof(CKnownSpell));
         CResRef name;

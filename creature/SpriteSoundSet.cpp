@@ -182,7 +182,7 @@ bool CGameSprite::FetchVoiceLine(int32_t nSlot, CVoiceLine& line, bool bCached) 
         return false;
     line.nSlot = nSlot;
     if (bCached)
-        line.text = m_pSoundSet[size_t(nSlot)];
+        line.text = m_soundSet[size_t(nSlot)];
     else
         g_pOstrelMesoth->GetTlkTable().Fetch(m_baseStats.m_speech[nSlot], line.text);
     CResRef custom;

@@ -43,3 +43,16 @@ private:
 #define OSTREL_POOLED_NEW(ClassName)                                                     \
     static void* operator new(size_t nSize) { return CPooledNew<ClassName>::Alloc(nSize); } \
     static void operator delete(void* p, size_t nSize) { CPooledNew<ClassName>::Free(p, nSize); }
+
+// The same, except in builds with AddressSanitizer, where the objects stay
+// on the heap so that a use after delete is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTREL_POOLED_NEW_UNLESS_SANITIZED(ClassName)
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_POOLED_NEW_UNLESS_SANITIZED(ClassName)
+#endif
+#endif
+#ifndef OSTREL_POOLED_NEW_UNLESS_SANITIZED
+#define OSTREL_POOLED_NEW_UNLESS_SANITIZED(ClassName) OSTREL_POOLED_NEW(ClassName)
+#endif

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/FixedAlloc.h"
 #include "video/MosData.h"
 #include "video/VidBitmap.h"
 #include "video/VidImage.h"
@@ -187,10 +188,58 @@ CVidPalette::~CVidPalette()
     FreeEntries();
 }
 
+namespace {
+
+// Ranged palettes are made four at a time with every creature animation:
+// their entries come from a pool of blocks of one size, which the C
+// allocator would otherwise serve by tidying its whole heap each time.
+// Builds with AddressSanitizer keep them on the heap, so that a use after
+// free is still caught. Game thread only.
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTREL_PALETTES_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_PALETTES_ON_HEAP 1
+#endif
+#endif
+
+constexpr unsigned int kEntryBytes = VID_PALETTE_SIZE * 4;
+
+#ifndef OSTREL_PALETTES_ON_HEAP
+CFixedAlloc& EntryPool()
+{
+    // Lives as long as the process: palettes of static objects may go last.
+    static CFixedAlloc* s_pPool = new CFixedAlloc(kEntryBytes, 32);
+    return *s_pPool;
+}
+#endif
+
+uint8_t* NewEntries()
+{
+#ifdef OSTREL_PALETTES_ON_HEAP
+    return new uint8_t[kEntryBytes]();
+#else
+    auto* p = static_cast<uint8_t*>(EntryPool().Alloc());
+    memset(p, 0, kEntryBytes);
+    return p;
+#endif
+}
+
+void DeleteEntries(uint8_t* p)
+{
+#ifdef OSTREL_PALETTES_ON_HEAP
+    delete[] p;
+#else
+    EntryPool().Free(p);
+#endif
+}
+
+} // namespace
+
 void CVidPalette::FreeEntries()
 {
     if (m_nType == 1 && m_bOwned)
-        free(m_pEntries);
+        DeleteEntries(m_pEntries);
     m_pEntries = nullptr;
 }
 
@@ -203,7 +252,7 @@ void CVidPalette::SetType(uint16_t nType)
     m_nEntries = -1;
     if (nType != 1)
         return;
-    m_pEntries = static_cast<uint8_t*>(calloc(VID_PALETTE_SIZE, 4));
+    m_pEntries = NewEntries();
     m_nEntries = VID_PALETTE_SIZE;
     SetEntry(0, TRANSPARENT_GREEN);
 }

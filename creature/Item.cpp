@@ -26,20 +26,33 @@ constexpr uint32_t kDropsWithOffHand = 0x1000;  // header flag the animation los
 constexpr uint32_t kListTimed = 1;
 constexpr uint32_t kListEquipped = 2;
 constexpr uint32_t kMeleeBlockAt = 0x2C;
+constexpr uint32_t kStackAt = 0x38;          // header: the most a stack holds
+constexpr uint32_t kLoreAt = 0x42;           // header: lore to identify
+constexpr uint32_t kAbilityCountAt = 0x68;   // header: ability count
 constexpr int kMeleeWords = 6;
 
-// Random-treasure names: the prefix, its table and its column roll.
+// Random-treasure names: "RND", the rest of the prefix, the table and its
+// column roll. The tables are the rules' own members, reached directly:
+// every item made asks, and a look-up by name compared it with each table
+// name in turn.
 struct CTreasureTable {
-    const char* m_pszPrefix;
-    const char* m_pszTable;
-    bool m_bTwoDice;  // two rolls of 10 (0..18), else one of 20
+    char m_szPrefixEnd[4];                               // the prefix after "RND"
+    const C2DArray& (CGameRules::*m_pfnTable)() const;  // the rules' table
+    bool m_bTwoDice;                                     // two rolls of 10 (0..18), else one of 20
 };
 constexpr CTreasureTable kTreasureTables[] = {
-    {"RNDEQU", "RNDEQUIP", true},  {"RNDTRE", "RNDTREAS", true}, {"RNDMAG", "RNDMAGIC", true},
-    {"RNDWEP", "RNDWEP", false},   {"RNDSCR", "RNDSCROL", false},
+    {"EQU", &CGameRules::GetRandomEquipmentTable, true}, {"TRE", &CGameRules::GetRandomTreasureTable, true},
+    {"MAG", &CGameRules::GetRandomMagicTable, true},     {"WEP", &CGameRules::GetRandomWeaponTable, false},
+    {"SCR", &CGameRules::GetRandomScrollTable, false},
 };
 constexpr size_t kPrefixLength = 6;
 constexpr size_t kMessageSkips = 3;  // the record of a message keeps "RNDWEP" names
+
+bool IsTreasurePrefix(const std::string& strName, const CTreasureTable& table)
+{
+    return strName.size() >= kPrefixLength && memcmp(strName.data(), "RND", 3) == 0 &&
+           memcmp(strName.data() + 3, table.m_szPrefixEnd, 3) == 0;
+}
 
 // The number the text begins with, of which only the low 8 bits count.
 uint16_t LowByteNumber(const char* psz)
@@ -131,21 +144,18 @@ void CItem::Build(const char* pszName, const uint16_t (&usage)[3], uint16_t nExp
 
     // Random treasure: each table's cell may name a later table's treasure,
     // never an earlier one's.
-    CVisGame* pGame = Game();
-    const CGameRules* pRules = pGame != nullptr ? &pGame->GetRules() : nullptr;
     for (size_t i = 0; i < std::size(kTreasureTables); i++) {
         const CTreasureTable& table = kTreasureTables[i];
         if (builder == CBuilder::kMessage && i == kMessageSkips)
             continue;
-        if (strName.compare(0, kPrefixLength, table.m_pszPrefix) != 0)
+        if (!IsTreasurePrefix(strName, table))
             continue;
         m_nUsage[0] = 1;
         const int32_t nRow = strName.size() > kPrefixLength + 1 ? strName[kPrefixLength + 1] - '1' : -1;
         const int32_t nColumn = table.m_bTwoDice ? RandomRange(10) + RandomRange(10) : RandomRange(20);
-        const C2DArray* pTable = pRules != nullptr ? pRules->FindTable(table.m_pszTable) : nullptr;
         // Without a game there are no tables: the name stays as it is.
-        if (pTable != nullptr)
-            strName = static_cast<const char*>(pTable->GetAt(CPoint(nColumn, nRow)));
+        if (CVisGame* pGame = Game())
+            strName = static_cast<const char*>((pGame->GetRules().*table.m_pfnTable)().GetAt(CPoint(nColumn, nRow)));
     }
 
     if (strName == "*") {
@@ -161,16 +171,20 @@ void CItem::Build(const char* pszName, const uint16_t (&usage)[3], uint16_t nExp
     CResRef name;
     name = strName.c_str();
     SetResRef(name);
-    if (builder != CBuilder::kCopy && IsStackable()) {
+    // The header is asked for once: each read of it demands the resource.
+    const uint8_t* pHeader = Header();
+    if (builder != CBuilder::kCopy && pHeader != nullptr && ReadLE16(pHeader + kStackAt) > 1) {
         for (uint16_t& n : m_nUsage)
             if (n == 0)
                 n = 1;
     }
     m_nExpiry = nExpiry;
     m_dwFlags = dwFlags;
-    GetAbilityCount();
+    m_nAbilityCount = pHeader != nullptr ? ReadLE16(pHeader + kAbilityCountAt) : 0;
+    if (pHeader == nullptr)
+        return;
     LoadUsabilityEffects();
-    if (IsValid() && GetLoreToIdentify() == 0)
+    if (ReadLE16(pHeader + kLoreAt) == 0)
         m_dwFlags |= kIdentified;
 }
 

@@ -24,7 +24,7 @@ void InitItemEffect(CItemEffectRecord& record, uint16_t nOpcode)
     record.m_nProbUpper = 100;
 }
 
-CEffectRecord::CEffectRecord()
+void CEffectRecord::Reset()
 {
     // Every effect starts here, so the clearing is written for speed: 64
     // bytes at a time are stored inline, where one clear of the whole
@@ -117,8 +117,17 @@ void CGameEffect::DestroySound()
 
 CGameEffect::CGameEffect(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId,
                          const CPoint& ptTarget, bool bUseDice, int32_t nSecondObjectId)
-    : m_nSourceId(nSourceId), m_nSecondObjectId(nSecondObjectId)
+    : CGameEffect(CUnfilled{})
 {
+    Fill(record, ptSource, nSourceId, ptTarget, bUseDice, nSecondObjectId);
+}
+
+void CGameEffect::Fill(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId,
+                       const CPoint& ptTarget, bool bUseDice, int32_t nSecondObjectId)
+{
+    m_record.Reset();
+    m_nSourceId = nSourceId;
+    m_nSecondObjectId = nSecondObjectId;
     m_record.m_nOpcode = record.m_nOpcode;
     m_record.m_nTargetType = record.m_nTargetType;
     m_record.m_nPower = record.m_nPower;

@@ -26,21 +26,13 @@
 #include <cstdint>
 #include <new>
 
+#include "effects/EffectBlocks.h"
 #include "foundation/Geometry.h"
 #include "resource/ResRef.h"
 
 class CGameSprite;
 class CSound;
 
-// The address sanitizer must see every effect's block freed: see
-// CGameEffect::operator delete.
-#if defined(__SANITIZE_ADDRESS__)
-#define OSTREL_EFFECT_BLOCKS_ON_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OSTREL_EFFECT_BLOCKS_ON_HEAP 1
-#endif
-#endif
 
 #pragma pack(push, 1)
 struct CItemEffectRecord {
@@ -112,7 +104,9 @@ void InitItemEffect(CItemEffectRecord& record, uint16_t nOpcode);
 struct CEffectRecord {
     // All zero but the signature, probabilities 100..0, both points
     // (-1, -1), no inventory slot and the first-apply flag set.
-    CEffectRecord();
+    CEffectRecord() { Reset(); }
+    // Back to the state the default constructor gives.
+    void Reset();
 
     char m_signature[8];
     uint32_t m_nOpcode;
@@ -155,6 +149,12 @@ struct CEffectRecord {
     uint32_t m_nFirstApply;
     uint32_t m_nSecondaryType;
     uint8_t m_reserved[60];
+
+private:
+    // Left unset, for an effect that writes the whole record at once.
+    friend class CGameEffect;
+    struct CUnset {};
+    explicit CEffectRecord(CUnset) {}
 };
 #pragma pack(pop)
 static_assert(sizeof(CEffectRecord) == 264, "the stored effect record");
@@ -380,6 +380,13 @@ protected:
     // The default constructor of a class: the default record with its opcode.
     explicit CGameEffect(uint16_t nOpcode);
 
+    // The factory's own start: an effect whose record is left unset for
+    // Fill to write at once. Each class's form of it only sets the class,
+    // so that what differs from class to class stays a few instructions
+    // and the widening of the record is one piece of code for all.
+    struct CUnfilled {};
+    explicit CGameEffect(CUnfilled) noexcept : m_record(CEffectRecord::CUnset{}) {}
+
     // Copy for class T (see Copy).
     template <class T>
     CGameEffect* CopyAs() const
@@ -392,6 +399,12 @@ protected:
     }
 
 private:
+    friend struct CEffectFactory;
+
+    // Writes the whole record from the 48-byte form (the work of the record
+    // constructor), and the runtime fields that come with it.
+    void Fill(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId, const CPoint& ptTarget,
+              bool bUseDice, int32_t nSecondObjectId);
     void DestroySound();
     // Modes 0 and 10 become an end time counted from nNow.
     void StartEndTime(uint32_t nNow);
@@ -400,11 +413,7 @@ private:
     struct CFreeBlock {
         CFreeBlock* m_pNext;  // the next waiting block, null at the end
     };
-#ifdef OSTREL_EFFECT_BLOCKS_ON_HEAP
-    static constexpr bool kKeepFreeBlocks = false;
-#else
-    static constexpr bool kKeepFreeBlocks = true;
-#endif
+    static constexpr bool kKeepFreeBlocks = kKeepEffectBlocks;
     // The waiting blocks, last deleted first; owned by the list for the
     // life of the process.
     static inline CFreeBlock* s_pFreeBlocks = nullptr;

@@ -3,7 +3,8 @@
 // Every effect class, one per opcode 0..323 but 61 and 318 (a class shared
 // by several opcodes keeps the opcode of the record it was made from).
 // Each has a default constructor that sets its first opcode, a constructor
-// from the 48-byte form that the factory calls, and Copy. Only code that
+// from the 48-byte form, and Copy; the factory starts each class unfilled
+// and fills the record in one place, as the record constructor does. Only code that
 // names a class needs this header; everything else goes through the
 // factory (CGameEffect::DecodeEffect).
 
@@ -15,7 +16,8 @@ public:                                                                         
     Name();                                                                                                     \
     Name(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId, int32_t nTargetX,         \
          int32_t nTargetY);                                                                                     \
-    CGameEffect* Copy() const override;
+    CGameEffect* Copy() const override;                                                                        \
+    explicit Name(CUnfilled tag) noexcept : CGameEffect(tag) {}
 
 // The classes whose slots are still the base ones: X(class, first opcode).
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \

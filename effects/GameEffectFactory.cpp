@@ -1,149 +1,187 @@
-// The effect factory: one table from opcode to class, and the constructors
+// The effect factory: one switch from opcode to class, and the constructors
 // and Copy of every class.
 
 #include "effects/GameEffectClasses.h"
 
 #include <cstring>
 
-// Every class's constructors and Copy; bDice is the class's fixed answer
-// for words 0x1C and 0x20 of the 48-byte form.
-#define OSTREL_DEFINE_EFFECT(Name, nOpcode, bDice)                                                            \
+namespace {
+
+// Whether a class reads words 0x1C and 0x20 of the 48-byte form as dice
+// (its UsesDice answers 1) rather than as the level range.
+template <class T>
+constexpr bool kDiceWords = false;
+template <>
+constexpr bool kDiceWords<CGameEffectDamage> = true;
+template <>
+constexpr bool kDiceWords<CGameEffectHeal> = true;
+template <>
+constexpr bool kDiceWords<CGameEffectHitPoints> = true;
+
+}  // namespace
+
+// Every class's constructors and Copy.
+#define OSTREL_DEFINE_EFFECT(Name, nOpcode)                                                                   \
     Name::Name() : CGameEffect(uint16_t(nOpcode)) {}                                                          \
     Name::Name(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId, int32_t nTargetX,  \
                int32_t nTargetY)                                                                              \
-        : CGameEffect(record, ptSource, nSourceId, CPoint(nTargetX, nTargetY), bDice, -1)                     \
+        : CGameEffect(record, ptSource, nSourceId, CPoint(nTargetX, nTargetY), kDiceWords<Name>, -1)          \
     {                                                                                                         \
     }                                                                                                         \
     CGameEffect* Name::Copy() const { return CopyAs<Name>(); }
 
-#define OSTREL_DEFINE_PLAIN_EFFECT(Name, nOpcode) OSTREL_DEFINE_EFFECT(Name, nOpcode, false)
-OSTREL_PLAIN_EFFECT_CLASSES(OSTREL_DEFINE_PLAIN_EFFECT)
-OSTREL_APPLYING_EFFECT_CLASSES(OSTREL_DEFINE_PLAIN_EFFECT)
-#undef OSTREL_DEFINE_PLAIN_EFFECT
+OSTREL_PLAIN_EFFECT_CLASSES(OSTREL_DEFINE_EFFECT)
+OSTREL_APPLYING_EFFECT_CLASSES(OSTREL_DEFINE_EFFECT)
+OSTREL_DEFINE_EFFECT(CGameEffectAC, 0)
+OSTREL_DEFINE_EFFECT(CGameEffectDamage, 12)
+OSTREL_DEFINE_EFFECT(CGameEffectHeal, 17)
+OSTREL_DEFINE_EFFECT(CGameEffectHitPoints, 18)
+OSTREL_DEFINE_EFFECT(CGameEffect187, 187)
+OSTREL_DEFINE_EFFECT(CGameEffect322, 322)
 
-OSTREL_DEFINE_EFFECT(CGameEffectAC, 0, false)
-OSTREL_DEFINE_EFFECT(CGameEffectDamage, 12, true)
-OSTREL_DEFINE_EFFECT(CGameEffectHeal, 17, true)
-OSTREL_DEFINE_EFFECT(CGameEffectHitPoints, 18, true)
-OSTREL_DEFINE_EFFECT(CGameEffect187, 187, false)
-OSTREL_DEFINE_EFFECT(CGameEffect322, 322, false)
-
-namespace {
-
-using CMaker = CGameEffect* (*)(const CItemEffectRecord&, const CPoint&, int32_t, const CPoint&);
-
-template <class T>
-CGameEffect* Make(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId, const CPoint& ptTarget)
-{
-    return new T(record, ptSource, nSourceId, ptTarget.x, ptTarget.y);
-}
-
-constexpr uint16_t kOpcodeCount = 324;
-
-// Opcode to class; null where an opcode has none (61 and 318).
-constexpr CMaker kMakers[kOpcodeCount] = {
-    Make<CGameEffectAC>, Make<CGameEffectAttackNo>, Make<CGameEffectAwaken>, Make<CGameEffectBerserk>,
-    Make<CGameEffectCalm>, Make<CGameEffectCharm>, Make<CGameEffectCHR>, Make<CGameEffectColorChange>,
-    Make<CGameEffectColorGlowSolid>, Make<CGameEffectColorGlowPulse>, Make<CGameEffectCON>, Make<CGameEffectCurePoison>,
-    Make<CGameEffectDamage>, Make<CGameEffectDeath>, Make<CGameEffectDefrost>, Make<CGameEffectDEX>,
-    Make<CGameEffectHaste>, Make<CGameEffectHeal>, Make<CGameEffectHitPoints>, Make<CGameEffectINT>,
-    Make<CGameEffectInvisible>, Make<CGameEffectLore>, Make<CGameEffectLuck>, Make<CGameEffectMorale>,
-    Make<CGameEffectPanic>, Make<CGameEffectPoison>, Make<CGameEffectRemoveCurse>, Make<CGameEffectResistAcid>,
-    Make<CGameEffectResistCold>, Make<CGameEffectResistElectricity>, Make<CGameEffectResistFire>, Make<CGameEffectResistMagic>,
-    Make<CGameEffectResurrect>, Make<CGameEffectSaveVsDeath>, Make<CGameEffectSaveVsWands>, Make<CGameEffectSaveVsPoly>,
-    Make<CGameEffectSaveVsBreath>, Make<CGameEffectSaveVsSpell>, Make<CGameEffectSilence>, Make<CGameEffectSleep>,
-    Make<CGameEffectSlow>, Make<CGameEffectSparkle>, Make<CGameEffectSpellMemorizationMage>, Make<CGameEffectStoneToFlesh>,
-    Make<CGameEffectSTR>, Make<CGameEffectStun>, Make<CGameEffectUnstun>, Make<CGameEffectVisible>,
-    Make<CGameEffectVocalize>, Make<CGameEffectWIS>, Make<CGameEffectSingleColorPulseAll>, Make<CGameEffectColorTintSolid>,
-    Make<CGameEffectColorLightSolid>, Make<CGameEffectAnimationChange>, Make<CGameEffectTHAC0>, Make<CGameEffectSlay>,
-    Make<CGameEffectAlignmentReversal>, Make<CGameEffectAlignmentChange>, Make<CGameEffectDispelEffects>, Make<CGameEffectSkillStealth>,
-    Make<CGameEffectCastingFailure>, nullptr, Make<CGameEffectSpellMemorizationCleric>, Make<CGameEffectInfravision>,
-    Make<CGameEffectInfravisionOff>, Make<CGameEffectBlur>, Make<CGameEffectTranslucent>, Make<CGameEffectSummon>,
-    Make<CGameEffectUnsummon>, Make<CGameEffectNonDetection>, Make<CGameEffectEndNonDetection>, Make<CGameEffectSexChange>,
-    Make<CGameEffectAIChange>, Make<CGameEffectDamageMod>, Make<CGameEffectBlindness>, Make<CGameEffectCureBlindess>,
-    Make<CGameEffectFeeblemindedness>, Make<CGameEffectCureFeeblemindedness>, Make<CGameEffectDisease>, Make<CGameEffectCureDisease>,
-    Make<CGameEffectDeafness>, Make<CGameEffectCureDeafness>, Make<CGameEffectSetAIScript>, Make<CGameEffectImmunityToProjectile>,
-    Make<CGameEffectResistMagicFire>, Make<CGameEffectResistMagicCold>, Make<CGameEffectResistSlashing>, Make<CGameEffectResistCrushing>,
-    Make<CGameEffectResistPiercing>, Make<CGameEffectResistMissile>, Make<CGameEffectSkillLockpicking>, Make<CGameEffectSkillTraps>,
-    Make<CGameEffectSkillPickpocket>, Make<CGameEffectFatigue>, Make<CGameEffectIntoxication>, Make<CGameEffectSkillTracking>,
-    Make<CGameEffectLevel>, Make<CGameEffectSTRExtra>, Make<CGameEffectRegeneration>, Make<CGameEffectDurationMod>,
-    Make<CGameEffectProtectionFromCreature>, Make<CGameEffectImmunityToEffect>, Make<CGameEffectImmunityToSpellLevel>, Make<CGameEffectName>,
-    Make<CGameEffectXP>, Make<CGameEffectGold>, Make<CGameEffectMoraleBreak>, Make<CGameEffectPortrait>,
-    Make<CGameEffectReputation>, Make<CGameEffectHoldCreature>, Make<CGameEffectNone>, Make<CGameEffectCreateWeapon>,
-    Make<CGameEffectDestroyWeapon>, Make<CGameEffectNone>, Make<CGameEffectNone>, Make<CGameEffectDetectAlignment>,
-    Make<CGameEffectVisible>, Make<CGameEffectShowArea>, Make<CGameEffectNone>, Make<CGameEffectMirrorImage>,
-    Make<CGameEffectImmunityToWeapon>, Make<CGameEffectNone>, Make<CGameEffectCreateItem>, Make<CGameEffectDestroyItem>,
-    Make<CGameEffectTeleport>, Make<CGameEffectKnock>, Make<CGameEffectMovementRate>, Make<CGameEffectRandomSummon>,
-    Make<CGameEffectConfusion>, Make<CGameEffectNonCumulativeAid>, Make<CGameEffectNonCumulativeBless>, Make<CGameEffectNonCumulativeChant>,
-    Make<CGameEffectNonCumulativeDrawUponHolyMight>, Make<CGameEffectNonCumulativeLuck>, Make<CGameEffectPetrification>, Make<CGameEffectPolymorph>,
-    Make<CGameEffectForceVisible>, Make<CGameEffectNonCumulativeChantBad>, Make<CGameEffectSetSequence>, Make<CGameEffectDisplayString>,
-    Make<CGameEffectCastingGlow>, Make<CGameEffectVisualSpellHit>, Make<CGameEffectPortraitIcon>, Make<CGameEffectReplaceItem>,
-    Make<CGameEffectDisableButton>, Make<CGameEffectDisableSpellType>, Make<CGameEffectCastSpell>, Make<CGameEffectLearnSpell>,
-    Make<CGameEffectCastSpellPoint>, Make<CGameEffectKnock>, Make<CGameEffectKnock>, Make<CGameEffectReplaceSelf>,
-    Make<CGameEffectPlayMovie>, Make<CGameEffectSanctuary>, Make<CGameEffect154>, Make<CGameEffect155>,
-    Make<CGameEffect156>, Make<CGameEffect157>, Make<CGameEffect158>, Make<CGameEffect159>,
-    Make<CGameEffect160>, Make<CGameEffect161>, Make<CGameEffect162>, Make<CGameEffect163>,
-    Make<CGameEffect164>, Make<CGameEffect165>, Make<CGameEffect166>, Make<CGameEffect167>,
-    Make<CGameEffect168>, Make<CGameEffect169>, Make<CGameEffect170>, Make<CGameEffect171>,
-    Make<CGameEffect172>, Make<CGameEffect173>, Make<CGameEffect174>, Make<CGameEffect175>,
-    Make<CGameEffectMovementRate>, Make<CGameEffect177>, Make<CGameEffect178>, Make<CGameEffect179>,
-    Make<CGameEffect180>, Make<CGameEffect181>, Make<CGameEffect182>, Make<CGameEffect183>,
-    Make<CGameEffect184>, Make<CGameEffect175>, Make<CGameEffect186>, Make<CGameEffect187>,
-    Make<CGameEffect188>, Make<CGameEffect189>, Make<CGameEffect190>, Make<CGameEffect191>,
-    Make<CGameEffect192>, Make<CGameEffect193>, Make<CGameEffect194>, Make<CGameEffect195>,
-    Make<CGameEffect196>, Make<CGameEffect197>, Make<CGameEffect198>, Make<CGameEffect199>,
-    Make<CGameEffect200>, Make<CGameEffect201>, Make<CGameEffect202>, Make<CGameEffect203>,
-    Make<CGameEffect204>, Make<CGameEffect205>, Make<CGameEffect206>, Make<CGameEffect207>,
-    Make<CGameEffect208>, Make<CGameEffect209>, Make<CGameEffect210>, Make<CGameEffect211>,
-    Make<CGameEffect212>, Make<CGameEffect213>, Make<CGameEffect214>, Make<CGameEffect215>,
-    Make<CGameEffect216>, Make<CGameEffect217>, Make<CGameEffect218>, Make<CGameEffect219>,
-    Make<CGameEffect220>, Make<CGameEffect221>, Make<CGameEffect222>, Make<CGameEffect223>,
-    Make<CGameEffect224>, Make<CGameEffect225>, Make<CGameEffect226>, Make<CGameEffect227>,
-    Make<CGameEffect228>, Make<CGameEffect229>, Make<CGameEffect230>, Make<CGameEffect231>,
-    Make<CGameEffect232>, Make<CGameEffect233>, Make<CGameEffect234>, Make<CGameEffect235>,
-    Make<CGameEffect236>, Make<CGameEffect237>, Make<CGameEffect238>, Make<CGameEffect239>,
-    Make<CGameEffect240>, Make<CGameEffectCharm>, Make<CGameEffect242>, Make<CGameEffect243>,
-    Make<CGameEffect244>, Make<CGameEffect245>, Make<CGameEffect246>, Make<CGameEffect247>,
-    Make<CGameEffect248>, Make<CGameEffect249>, Make<CGameEffect250>, Make<CGameEffect251>,
-    Make<CGameEffect252>, Make<CGameEffect253>, Make<CGameEffect254>, Make<CGameEffectCreateItem>,
-    Make<CGameEffect256>, Make<CGameEffect257>, Make<CGameEffect258>, Make<CGameEffect259>,
-    Make<CGameEffect260>, Make<CGameEffect261>, Make<CGameEffect262>, Make<CGameEffect263>,
-    Make<CGameEffect264>, Make<CGameEffect265>, Make<CGameEffect266>, Make<CGameEffect267>,
-    Make<CGameEffect268>, Make<CGameEffect269>, Make<CGameEffect270>, Make<CGameEffect271>,
-    Make<CGameEffect272>, Make<CGameEffect273>, Make<CGameEffect274>, Make<CGameEffect275>,
-    Make<CGameEffect276>, Make<CGameEffect277>, Make<CGameEffect278>, Make<CGameEffect279>,
-    Make<CGameEffect280>, Make<CGameEffect281>, Make<CGameEffect282>, Make<CGameEffect283>,
-    Make<CGameEffect284>, Make<CGameEffect285>, Make<CGameEffect286>, Make<CGameEffect287>,
-    Make<CGameEffect288>, Make<CGameEffect289>, Make<CGameEffect290>, Make<CGameEffect291>,
-    Make<CGameEffect292>, Make<CGameEffect293>, Make<CGameEffect294>, Make<CGameEffect295>,
-    Make<CGameEffect296>, Make<CGameEffect297>, Make<CGameEffect298>, Make<CGameEffect299>,
-    Make<CGameEffect300>, Make<CGameEffect301>, Make<CGameEffect302>, Make<CGameEffect303>,
-    Make<CGameEffect304>, Make<CGameEffect305>, Make<CGameEffect306>, Make<CGameEffect307>,
-    Make<CGameEffect308>, Make<CGameEffect309>, Make<CGameEffect310>, Make<CGameEffect311>,
-    Make<CGameEffect312>, Make<CGameEffectNone>, Make<CGameEffect314>, Make<CGameEffect315>,
-    Make<CGameEffect316>, Make<CGameEffectHaste>, nullptr, Make<CGameEffect319>,
-    Make<CGameEffect320>, Make<CGameEffect321>, Make<CGameEffect322>, Make<CGameEffect323>,
+// Opcode to class, one case each (none for 61 and 318). A switch rather
+// than a table of making functions: its cases lie together and each only
+// takes a block and sets the class, where a call through a table reached
+// 309 functions scattered over the program, one more jump to foresee for
+// every effect made. The record is filled afterwards, the same for all.
+struct CEffectFactory {
+    static CGameEffect* Make(uint16_t nOpcode, bool& bDice)
+    {
+        switch (nOpcode) {
+#define OSTREL_OPCODE(nOpcode, Name) \
+    case nOpcode:                    \
+        bDice = kDiceWords<Name>;    \
+        return new Name(CGameEffect::CUnfilled{});
+        OSTREL_OPCODE(0, CGameEffectAC) OSTREL_OPCODE(1, CGameEffectAttackNo) OSTREL_OPCODE(2, CGameEffectAwaken)
+        OSTREL_OPCODE(3, CGameEffectBerserk) OSTREL_OPCODE(4, CGameEffectCalm) OSTREL_OPCODE(5, CGameEffectCharm)
+        OSTREL_OPCODE(6, CGameEffectCHR) OSTREL_OPCODE(7, CGameEffectColorChange) OSTREL_OPCODE(8, CGameEffectColorGlowSolid)
+        OSTREL_OPCODE(9, CGameEffectColorGlowPulse) OSTREL_OPCODE(10, CGameEffectCON) OSTREL_OPCODE(11, CGameEffectCurePoison)
+        OSTREL_OPCODE(12, CGameEffectDamage) OSTREL_OPCODE(13, CGameEffectDeath) OSTREL_OPCODE(14, CGameEffectDefrost)
+        OSTREL_OPCODE(15, CGameEffectDEX) OSTREL_OPCODE(16, CGameEffectHaste) OSTREL_OPCODE(17, CGameEffectHeal)
+        OSTREL_OPCODE(18, CGameEffectHitPoints) OSTREL_OPCODE(19, CGameEffectINT) OSTREL_OPCODE(20, CGameEffectInvisible)
+        OSTREL_OPCODE(21, CGameEffectLore) OSTREL_OPCODE(22, CGameEffectLuck) OSTREL_OPCODE(23, CGameEffectMorale)
+        OSTREL_OPCODE(24, CGameEffectPanic) OSTREL_OPCODE(25, CGameEffectPoison) OSTREL_OPCODE(26, CGameEffectRemoveCurse)
+        OSTREL_OPCODE(27, CGameEffectResistAcid) OSTREL_OPCODE(28, CGameEffectResistCold) OSTREL_OPCODE(29, CGameEffectResistElectricity)
+        OSTREL_OPCODE(30, CGameEffectResistFire) OSTREL_OPCODE(31, CGameEffectResistMagic) OSTREL_OPCODE(32, CGameEffectResurrect)
+        OSTREL_OPCODE(33, CGameEffectSaveVsDeath) OSTREL_OPCODE(34, CGameEffectSaveVsWands) OSTREL_OPCODE(35, CGameEffectSaveVsPoly)
+        OSTREL_OPCODE(36, CGameEffectSaveVsBreath) OSTREL_OPCODE(37, CGameEffectSaveVsSpell) OSTREL_OPCODE(38, CGameEffectSilence)
+        OSTREL_OPCODE(39, CGameEffectSleep) OSTREL_OPCODE(40, CGameEffectSlow) OSTREL_OPCODE(41, CGameEffectSparkle)
+        OSTREL_OPCODE(42, CGameEffectSpellMemorizationMage) OSTREL_OPCODE(43, CGameEffectStoneToFlesh) OSTREL_OPCODE(44, CGameEffectSTR)
+        OSTREL_OPCODE(45, CGameEffectStun) OSTREL_OPCODE(46, CGameEffectUnstun) OSTREL_OPCODE(47, CGameEffectVisible)
+        OSTREL_OPCODE(48, CGameEffectVocalize) OSTREL_OPCODE(49, CGameEffectWIS) OSTREL_OPCODE(50, CGameEffectSingleColorPulseAll)
+        OSTREL_OPCODE(51, CGameEffectColorTintSolid) OSTREL_OPCODE(52, CGameEffectColorLightSolid) OSTREL_OPCODE(53, CGameEffectAnimationChange)
+        OSTREL_OPCODE(54, CGameEffectTHAC0) OSTREL_OPCODE(55, CGameEffectSlay) OSTREL_OPCODE(56, CGameEffectAlignmentReversal)
+        OSTREL_OPCODE(57, CGameEffectAlignmentChange) OSTREL_OPCODE(58, CGameEffectDispelEffects) OSTREL_OPCODE(59, CGameEffectSkillStealth)
+        OSTREL_OPCODE(60, CGameEffectCastingFailure) OSTREL_OPCODE(62, CGameEffectSpellMemorizationCleric) OSTREL_OPCODE(63, CGameEffectInfravision)
+        OSTREL_OPCODE(64, CGameEffectInfravisionOff) OSTREL_OPCODE(65, CGameEffectBlur) OSTREL_OPCODE(66, CGameEffectTranslucent)
+        OSTREL_OPCODE(67, CGameEffectSummon) OSTREL_OPCODE(68, CGameEffectUnsummon) OSTREL_OPCODE(69, CGameEffectNonDetection)
+        OSTREL_OPCODE(70, CGameEffectEndNonDetection) OSTREL_OPCODE(71, CGameEffectSexChange) OSTREL_OPCODE(72, CGameEffectAIChange)
+        OSTREL_OPCODE(73, CGameEffectDamageMod) OSTREL_OPCODE(74, CGameEffectBlindness) OSTREL_OPCODE(75, CGameEffectCureBlindess)
+        OSTREL_OPCODE(76, CGameEffectFeeblemindedness) OSTREL_OPCODE(77, CGameEffectCureFeeblemindedness) OSTREL_OPCODE(78, CGameEffectDisease)
+        OSTREL_OPCODE(79, CGameEffectCureDisease) OSTREL_OPCODE(80, CGameEffectDeafness) OSTREL_OPCODE(81, CGameEffectCureDeafness)
+        OSTREL_OPCODE(82, CGameEffectSetAIScript) OSTREL_OPCODE(83, CGameEffectImmunityToProjectile) OSTREL_OPCODE(84, CGameEffectResistMagicFire)
+        OSTREL_OPCODE(85, CGameEffectResistMagicCold) OSTREL_OPCODE(86, CGameEffectResistSlashing) OSTREL_OPCODE(87, CGameEffectResistCrushing)
+        OSTREL_OPCODE(88, CGameEffectResistPiercing) OSTREL_OPCODE(89, CGameEffectResistMissile) OSTREL_OPCODE(90, CGameEffectSkillLockpicking)
+        OSTREL_OPCODE(91, CGameEffectSkillTraps) OSTREL_OPCODE(92, CGameEffectSkillPickpocket) OSTREL_OPCODE(93, CGameEffectFatigue)
+        OSTREL_OPCODE(94, CGameEffectIntoxication) OSTREL_OPCODE(95, CGameEffectSkillTracking) OSTREL_OPCODE(96, CGameEffectLevel)
+        OSTREL_OPCODE(97, CGameEffectSTRExtra) OSTREL_OPCODE(98, CGameEffectRegeneration) OSTREL_OPCODE(99, CGameEffectDurationMod)
+        OSTREL_OPCODE(100, CGameEffectProtectionFromCreature) OSTREL_OPCODE(101, CGameEffectImmunityToEffect) OSTREL_OPCODE(102, CGameEffectImmunityToSpellLevel)
+        OSTREL_OPCODE(103, CGameEffectName) OSTREL_OPCODE(104, CGameEffectXP) OSTREL_OPCODE(105, CGameEffectGold)
+        OSTREL_OPCODE(106, CGameEffectMoraleBreak) OSTREL_OPCODE(107, CGameEffectPortrait) OSTREL_OPCODE(108, CGameEffectReputation)
+        OSTREL_OPCODE(109, CGameEffectHoldCreature) OSTREL_OPCODE(110, CGameEffectNone) OSTREL_OPCODE(111, CGameEffectCreateWeapon)
+        OSTREL_OPCODE(112, CGameEffectDestroyWeapon) OSTREL_OPCODE(113, CGameEffectNone) OSTREL_OPCODE(114, CGameEffectNone)
+        OSTREL_OPCODE(115, CGameEffectDetectAlignment) OSTREL_OPCODE(116, CGameEffectVisible) OSTREL_OPCODE(117, CGameEffectShowArea)
+        OSTREL_OPCODE(118, CGameEffectNone) OSTREL_OPCODE(119, CGameEffectMirrorImage) OSTREL_OPCODE(120, CGameEffectImmunityToWeapon)
+        OSTREL_OPCODE(121, CGameEffectNone) OSTREL_OPCODE(122, CGameEffectCreateItem) OSTREL_OPCODE(123, CGameEffectDestroyItem)
+        OSTREL_OPCODE(124, CGameEffectTeleport) OSTREL_OPCODE(125, CGameEffectKnock) OSTREL_OPCODE(126, CGameEffectMovementRate)
+        OSTREL_OPCODE(127, CGameEffectRandomSummon) OSTREL_OPCODE(128, CGameEffectConfusion) OSTREL_OPCODE(129, CGameEffectNonCumulativeAid)
+        OSTREL_OPCODE(130, CGameEffectNonCumulativeBless) OSTREL_OPCODE(131, CGameEffectNonCumulativeChant) OSTREL_OPCODE(132, CGameEffectNonCumulativeDrawUponHolyMight)
+        OSTREL_OPCODE(133, CGameEffectNonCumulativeLuck) OSTREL_OPCODE(134, CGameEffectPetrification) OSTREL_OPCODE(135, CGameEffectPolymorph)
+        OSTREL_OPCODE(136, CGameEffectForceVisible) OSTREL_OPCODE(137, CGameEffectNonCumulativeChantBad) OSTREL_OPCODE(138, CGameEffectSetSequence)
+        OSTREL_OPCODE(139, CGameEffectDisplayString) OSTREL_OPCODE(140, CGameEffectCastingGlow) OSTREL_OPCODE(141, CGameEffectVisualSpellHit)
+        OSTREL_OPCODE(142, CGameEffectPortraitIcon) OSTREL_OPCODE(143, CGameEffectReplaceItem) OSTREL_OPCODE(144, CGameEffectDisableButton)
+        OSTREL_OPCODE(145, CGameEffectDisableSpellType) OSTREL_OPCODE(146, CGameEffectCastSpell) OSTREL_OPCODE(147, CGameEffectLearnSpell)
+        OSTREL_OPCODE(148, CGameEffectCastSpellPoint) OSTREL_OPCODE(149, CGameEffectKnock) OSTREL_OPCODE(150, CGameEffectKnock)
+        OSTREL_OPCODE(151, CGameEffectReplaceSelf) OSTREL_OPCODE(152, CGameEffectPlayMovie) OSTREL_OPCODE(153, CGameEffectSanctuary)
+        OSTREL_OPCODE(154, CGameEffect154) OSTREL_OPCODE(155, CGameEffect155) OSTREL_OPCODE(156, CGameEffect156)
+        OSTREL_OPCODE(157, CGameEffect157) OSTREL_OPCODE(158, CGameEffect158) OSTREL_OPCODE(159, CGameEffect159)
+        OSTREL_OPCODE(160, CGameEffect160) OSTREL_OPCODE(161, CGameEffect161) OSTREL_OPCODE(162, CGameEffect162)
+        OSTREL_OPCODE(163, CGameEffect163) OSTREL_OPCODE(164, CGameEffect164) OSTREL_OPCODE(165, CGameEffect165)
+        OSTREL_OPCODE(166, CGameEffect166) OSTREL_OPCODE(167, CGameEffect167) OSTREL_OPCODE(168, CGameEffect168)
+        OSTREL_OPCODE(169, CGameEffect169) OSTREL_OPCODE(170, CGameEffect170) OSTREL_OPCODE(171, CGameEffect171)
+        OSTREL_OPCODE(172, CGameEffect172) OSTREL_OPCODE(173, CGameEffect173) OSTREL_OPCODE(174, CGameEffect174)
+        OSTREL_OPCODE(175, CGameEffect175) OSTREL_OPCODE(176, CGameEffectMovementRate) OSTREL_OPCODE(177, CGameEffect177)
+        OSTREL_OPCODE(178, CGameEffect178) OSTREL_OPCODE(179, CGameEffect179) OSTREL_OPCODE(180, CGameEffect180)
+        OSTREL_OPCODE(181, CGameEffect181) OSTREL_OPCODE(182, CGameEffect182) OSTREL_OPCODE(183, CGameEffect183)
+        OSTREL_OPCODE(184, CGameEffect184) OSTREL_OPCODE(185, CGameEffect175) OSTREL_OPCODE(186, CGameEffect186)
+        OSTREL_OPCODE(187, CGameEffect187) OSTREL_OPCODE(188, CGameEffect188) OSTREL_OPCODE(189, CGameEffect189)
+        OSTREL_OPCODE(190, CGameEffect190) OSTREL_OPCODE(191, CGameEffect191) OSTREL_OPCODE(192, CGameEffect192)
+        OSTREL_OPCODE(193, CGameEffect193) OSTREL_OPCODE(194, CGameEffect194) OSTREL_OPCODE(195, CGameEffect195)
+        OSTREL_OPCODE(196, CGameEffect196) OSTREL_OPCODE(197, CGameEffect197) OSTREL_OPCODE(198, CGameEffect198)
+        OSTREL_OPCODE(199, CGameEffect199) OSTREL_OPCODE(200, CGameEffect200) OSTREL_OPCODE(201, CGameEffect201)
+        OSTREL_OPCODE(202, CGameEffect202) OSTREL_OPCODE(203, CGameEffect203) OSTREL_OPCODE(204, CGameEffect204)
+        OSTREL_OPCODE(205, CGameEffect205) OSTREL_OPCODE(206, CGameEffect206) OSTREL_OPCODE(207, CGameEffect207)
+        OSTREL_OPCODE(208, CGameEffect208) OSTREL_OPCODE(209, CGameEffect209) OSTREL_OPCODE(210, CGameEffect210)
+        OSTREL_OPCODE(211, CGameEffect211) OSTREL_OPCODE(212, CGameEffect212) OSTREL_OPCODE(213, CGameEffect213)
+        OSTREL_OPCODE(214, CGameEffect214) OSTREL_OPCODE(215, CGameEffect215) OSTREL_OPCODE(216, CGameEffect216)
+        OSTREL_OPCODE(217, CGameEffect217) OSTREL_OPCODE(218, CGameEffect218) OSTREL_OPCODE(219, CGameEffect219)
+        OSTREL_OPCODE(220, CGameEffect220) OSTREL_OPCODE(221, CGameEffect221) OSTREL_OPCODE(222, CGameEffect222)
+        OSTREL_OPCODE(223, CGameEffect223) OSTREL_OPCODE(224, CGameEffect224) OSTREL_OPCODE(225, CGameEffect225)
+        OSTREL_OPCODE(226, CGameEffect226) OSTREL_OPCODE(227, CGameEffect227) OSTREL_OPCODE(228, CGameEffect228)
+        OSTREL_OPCODE(229, CGameEffect229) OSTREL_OPCODE(230, CGameEffect230) OSTREL_OPCODE(231, CGameEffect231)
+        OSTREL_OPCODE(232, CGameEffect232) OSTREL_OPCODE(233, CGameEffect233) OSTREL_OPCODE(234, CGameEffect234)
+        OSTREL_OPCODE(235, CGameEffect235) OSTREL_OPCODE(236, CGameEffect236) OSTREL_OPCODE(237, CGameEffect237)
+        OSTREL_OPCODE(238, CGameEffect238) OSTREL_OPCODE(239, CGameEffect239) OSTREL_OPCODE(240, CGameEffect240)
+        OSTREL_OPCODE(241, CGameEffectCharm) OSTREL_OPCODE(242, CGameEffect242) OSTREL_OPCODE(243, CGameEffect243)
+        OSTREL_OPCODE(244, CGameEffect244) OSTREL_OPCODE(245, CGameEffect245) OSTREL_OPCODE(246, CGameEffect246)
+        OSTREL_OPCODE(247, CGameEffect247) OSTREL_OPCODE(248, CGameEffect248) OSTREL_OPCODE(249, CGameEffect249)
+        OSTREL_OPCODE(250, CGameEffect250) OSTREL_OPCODE(251, CGameEffect251) OSTREL_OPCODE(252, CGameEffect252)
+        OSTREL_OPCODE(253, CGameEffect253) OSTREL_OPCODE(254, CGameEffect254) OSTREL_OPCODE(255, CGameEffectCreateItem)
+        OSTREL_OPCODE(256, CGameEffect256) OSTREL_OPCODE(257, CGameEffect257) OSTREL_OPCODE(258, CGameEffect258)
+        OSTREL_OPCODE(259, CGameEffect259) OSTREL_OPCODE(260, CGameEffect260) OSTREL_OPCODE(261, CGameEffect261)
+        OSTREL_OPCODE(262, CGameEffect262) OSTREL_OPCODE(263, CGameEffect263) OSTREL_OPCODE(264, CGameEffect264)
+        OSTREL_OPCODE(265, CGameEffect265) OSTREL_OPCODE(266, CGameEffect266) OSTREL_OPCODE(267, CGameEffect267)
+        OSTREL_OPCODE(268, CGameEffect268) OSTREL_OPCODE(269, CGameEffect269) OSTREL_OPCODE(270, CGameEffect270)
+        OSTREL_OPCODE(271, CGameEffect271) OSTREL_OPCODE(272, CGameEffect272) OSTREL_OPCODE(273, CGameEffect273)
+        OSTREL_OPCODE(274, CGameEffect274) OSTREL_OPCODE(275, CGameEffect275) OSTREL_OPCODE(276, CGameEffect276)
+        OSTREL_OPCODE(277, CGameEffect277) OSTREL_OPCODE(278, CGameEffect278) OSTREL_OPCODE(279, CGameEffect279)
+        OSTREL_OPCODE(280, CGameEffect280) OSTREL_OPCODE(281, CGameEffect281) OSTREL_OPCODE(282, CGameEffect282)
+        OSTREL_OPCODE(283, CGameEffect283) OSTREL_OPCODE(284, CGameEffect284) OSTREL_OPCODE(285, CGameEffect285)
+        OSTREL_OPCODE(286, CGameEffect286) OSTREL_OPCODE(287, CGameEffect287) OSTREL_OPCODE(288, CGameEffect288)
+        OSTREL_OPCODE(289, CGameEffect289) OSTREL_OPCODE(290, CGameEffect290) OSTREL_OPCODE(291, CGameEffect291)
+        OSTREL_OPCODE(292, CGameEffect292) OSTREL_OPCODE(293, CGameEffect293) OSTREL_OPCODE(294, CGameEffect294)
+        OSTREL_OPCODE(295, CGameEffect295) OSTREL_OPCODE(296, CGameEffect296) OSTREL_OPCODE(297, CGameEffect297)
+        OSTREL_OPCODE(298, CGameEffect298) OSTREL_OPCODE(299, CGameEffect299) OSTREL_OPCODE(300, CGameEffect300)
+        OSTREL_OPCODE(301, CGameEffect301) OSTREL_OPCODE(302, CGameEffect302) OSTREL_OPCODE(303, CGameEffect303)
+        OSTREL_OPCODE(304, CGameEffect304) OSTREL_OPCODE(305, CGameEffect305) OSTREL_OPCODE(306, CGameEffect306)
+        OSTREL_OPCODE(307, CGameEffect307) OSTREL_OPCODE(308, CGameEffect308) OSTREL_OPCODE(309, CGameEffect309)
+        OSTREL_OPCODE(310, CGameEffect310) OSTREL_OPCODE(311, CGameEffect311) OSTREL_OPCODE(312, CGameEffect312)
+        OSTREL_OPCODE(313, CGameEffectNone) OSTREL_OPCODE(314, CGameEffect314) OSTREL_OPCODE(315, CGameEffect315)
+        OSTREL_OPCODE(316, CGameEffect316) OSTREL_OPCODE(317, CGameEffectHaste) OSTREL_OPCODE(319, CGameEffect319)
+        OSTREL_OPCODE(320, CGameEffect320) OSTREL_OPCODE(321, CGameEffect321) OSTREL_OPCODE(322, CGameEffect322)
+        OSTREL_OPCODE(323, CGameEffect323)
+#undef OSTREL_OPCODE
+        default:
+            return nullptr;
+        }
+    }
 };
-
-}  // namespace
 
 CGameEffect* CGameEffect::DecodeEffect(const CItemEffectRecord& record, const CPoint& ptSource, int32_t nSourceId,
                                        const CPoint& ptTarget, int32_t nSecondObjectId)
 {
-    const uint16_t nOpcode = record.m_nOpcode;
-    if (nOpcode >= kOpcodeCount || kMakers[nOpcode] == nullptr)
+    bool bDice = false;
+    CGameEffect* pEffect = CEffectFactory::Make(record.m_nOpcode, bDice);
+    if (pEffect == nullptr)
         return nullptr;
-    CGameEffect* pEffect;
+    pEffect->Fill(record, ptSource, nSourceId, ptTarget, bDice, nSecondObjectId);
     if (record.m_nDiceSize == 0xFFFFFFFFu) {
-        // Read as 0 without writing the caller's record, which may be item
-        // or spell data mapped read-only.
-        CItemEffectRecord fixed;
-        memcpy(&fixed, &record, sizeof fixed);
-        fixed.m_nDiceSize = 0;
-        pEffect = kMakers[nOpcode](fixed, ptSource, nSourceId, ptTarget);
-    } else {
-        pEffect = kMakers[nOpcode](record, ptSource, nSourceId, ptTarget);
+        // Read as 0 in the effect alone: the caller's record may be item or
+        // spell data mapped read-only.
+        if (bDice)
+            pEffect->m_record.m_nDiceSize = 0;
+        else
+            pEffect->m_record.m_nMinLevel = 0;
     }
-    pEffect->m_nSecondObjectId = nSecondObjectId;
     return pEffect;
 }

@@ -18,12 +18,15 @@
 #include <list>
 #include <memory>
 
+#include "effects/EffectBlocks.h"
+
 class CGameEffect;
 class CGameSprite;
 
 class CGameEffectList {
 public:
-    using CList = std::list<std::unique_ptr<CGameEffect>>;
+    using CEntry = std::unique_ptr<CGameEffect>;
+    using CList = std::list<CEntry, CEffectNodeAllocator<CEntry>>;
     using Position = const CGameEffect*;
     static constexpr uint16_t kTimingLimited = 2;     // lasts while its source is kept
     static constexpr uint16_t kTimingPermanent = 9;   // selectable as a group by these operations

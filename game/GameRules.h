@@ -312,6 +312,13 @@ public:
     const C2DArray& GetWishTable() const { return m_tWish; }
     const C2DArray& GetExperienceListTable() const { return m_tXPLIST; }
     const C2DArray& GetEntriesTable() const { return m_tEntries; }
+    // The random-treasure tables, in the order an item's name is rolled
+    // through them.
+    const C2DArray& GetRandomEquipmentTable() const { return m_tRNDEQUIP; }
+    const C2DArray& GetRandomTreasureTable() const { return m_tRNDTREAS; }
+    const C2DArray& GetRandomMagicTable() const { return m_tRNDMAGIC; }
+    const C2DArray& GetRandomWeaponTable() const { return m_tRNDWEP; }
+    const C2DArray& GetRandomScrollTable() const { return m_tRNDSCROL; }
     // The campaign's start table, loaded again when a campaign is chosen.
     C2DArray& GetStartTable() { return m_tSTARTARE; }
     // The protagonist's race and class words of the talk tokens.

@@ -1,0 +1,70 @@
+#pragma once
+
+// Reuse of the small blocks effects live in. Effects and the nodes of their
+// lists are made and dropped by the thousand (every hit, every pass over an
+// item's or a spell's effects, every item made): a block of one size goes
+// on a free list when it is let go and serves the next one asked for.
+// Game thread only. The blocks are kept for the life of the process. Builds
+// with AddressSanitizer keep no blocks, so that a use after delete is still
+// caught.
+
+#include <cstddef>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTREL_EFFECT_BLOCKS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_EFFECT_BLOCKS_ON_HEAP 1
+#endif
+#endif
+
+#ifdef OSTREL_EFFECT_BLOCKS_ON_HEAP
+inline constexpr bool kKeepEffectBlocks = false;
+#else
+inline constexpr bool kKeepEffectBlocks = true;
+#endif
+
+// The allocator of an effect list's nodes: single nodes through the free
+// list of their type, anything else from the heap.
+template <class T>
+class CEffectNodeAllocator {
+public:
+    using value_type = T;
+
+    CEffectNodeAllocator() = default;
+    template <class U>
+    CEffectNodeAllocator(const CEffectNodeAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(size_t nCount)
+    {
+        if (kKeepEffectBlocks && nCount == 1 && s_pFree != nullptr) {
+            CFree* pBlock = s_pFree;
+            s_pFree = pBlock->m_pNext;
+            return reinterpret_cast<T*>(pBlock);
+        }
+        return static_cast<T*>(::operator new(nCount * sizeof(T)));
+    }
+    void deallocate(T* p, size_t nCount) noexcept
+    {
+        if (kKeepEffectBlocks && nCount == 1) {
+            auto* pBlock = reinterpret_cast<CFree*>(p);
+            pBlock->m_pNext = s_pFree;
+            s_pFree = pBlock;
+        } else {
+            ::operator delete(p);
+        }
+    }
+
+    friend bool operator==(const CEffectNodeAllocator&, const CEffectNodeAllocator&) { return true; }
+
+private:
+    // A node's block while it waits.
+    struct CFree {
+        CFree* m_pNext;  // the next waiting block, null at the end
+    };
+    static_assert(sizeof(T) >= sizeof(CFree), "a waiting block holds its link");
+    static inline CFree* s_pFree = nullptr;  // last let go first
+};

@@ -11,19 +11,9 @@
 #include <cstddef>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define OSTREL_EFFECT_BLOCKS_ON_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OSTREL_EFFECT_BLOCKS_ON_HEAP 1
-#endif
-#endif
+#include "foundation/PooledNew.h"
 
-#ifdef OSTREL_EFFECT_BLOCKS_ON_HEAP
-inline constexpr bool kKeepEffectBlocks = false;
-#else
-inline constexpr bool kKeepEffectBlocks = true;
-#endif
+inline constexpr bool kKeepEffectBlocks = !OSTREL_ADDRESS_SANITIZER;
 
 // The allocator of an effect list's nodes: single nodes through the free
 // list of their type, anything else from the heap.

@@ -33,7 +33,6 @@
 class CGameSprite;
 class CSound;
 
-
 #pragma pack(push, 1)
 struct CItemEffectRecord {
     uint16_t m_nOpcode;        // effect opcode

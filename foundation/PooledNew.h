@@ -14,6 +14,19 @@
 
 #include "foundation/FixedAlloc.h"
 
+// 1 in builds with AddressSanitizer: pools and free lists then leave their
+// blocks to the heap, so that a use after delete is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTREL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef OSTREL_ADDRESS_SANITIZER
+#define OSTREL_ADDRESS_SANITIZER 0
+#endif
+
 template <typename T>
 class CPooledNew {
 public:
@@ -46,13 +59,8 @@ private:
 
 // The same, except in builds with AddressSanitizer, where the objects stay
 // on the heap so that a use after delete is still caught.
-#if defined(__SANITIZE_ADDRESS__)
+#if OSTREL_ADDRESS_SANITIZER
 #define OSTREL_POOLED_NEW_UNLESS_SANITIZED(ClassName)
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OSTREL_POOLED_NEW_UNLESS_SANITIZED(ClassName)
-#endif
-#endif
-#ifndef OSTREL_POOLED_NEW_UNLESS_SANITIZED
+#else
 #define OSTREL_POOLED_NEW_UNLESS_SANITIZED(ClassName) OSTREL_POOLED_NEW(ClassName)
 #endif

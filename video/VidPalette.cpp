@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/FixedAlloc.h"
+#include "foundation/PooledNew.h"
 #include "video/MosData.h"
 #include "video/VidBitmap.h"
 #include "video/VidImage.h"
@@ -195,17 +196,10 @@ namespace {
 // allocator would otherwise serve by tidying its whole heap each time.
 // Builds with AddressSanitizer keep them on the heap, so that a use after
 // free is still caught. Game thread only.
-#if defined(__SANITIZE_ADDRESS__)
-#define OSTREL_PALETTES_ON_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OSTREL_PALETTES_ON_HEAP 1
-#endif
-#endif
 
 constexpr unsigned int kEntryBytes = VID_PALETTE_SIZE * 4;
 
-#ifndef OSTREL_PALETTES_ON_HEAP
+#if !OSTREL_ADDRESS_SANITIZER
 CFixedAlloc& EntryPool()
 {
     // Lives as long as the process: palettes of static objects may go last.
@@ -216,7 +210,7 @@ CFixedAlloc& EntryPool()
 
 uint8_t* NewEntries()
 {
-#ifdef OSTREL_PALETTES_ON_HEAP
+#if OSTREL_ADDRESS_SANITIZER
     return new uint8_t[kEntryBytes]();
 #else
     auto* p = static_cast<uint8_t*>(EntryPool().Alloc());
@@ -227,7 +221,7 @@ uint8_t* NewEntries()
 
 void DeleteEntries(uint8_t* p)
 {
-#ifdef OSTREL_PALETTES_ON_HEAP
+#if OSTREL_ADDRESS_SANITIZER
     delete[] p;
 #else
     EntryPool().Free(p);

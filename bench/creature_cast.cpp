@@ -52,32 +52,34 @@ void AddSpell()
 struct CCastStage {
     CCastStage()
     {
-        cre_writer::Creature mage;
-        mage.klass = 1;
-        std::vector<uint8_t> bytes = cre_writer::Write(mage);
-        pCaster = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "caster");
-        bytes = cre_writer::Write(cre_writer::Creature());
-        pTarget = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "target");
         NewArea();
         action.SetActionId(191);
         action.SetString1(kSpell);
+        spell = kSpell;
+    }
+    // A fresh area with a fresh caster and target: the projectiles fired so
+    // far go with the old area, which owns its creatures (a creature taken
+    // out of an area outside the party is gone).
+    void NewArea()
+    {
+        pGrid.reset();
+        pGrid = std::make_unique<CGridArea>("OSCAST", search_bitmap::Grid(40, 40, 1));
+        cre_writer::Creature mage;
+        mage.klass = 1;
+        pCaster = Enter(mage, "caster", CPoint(200, 200));
+        pTarget = Enter(cre_writer::Creature(), "target", CPoint(300, 200));
+        pGrid->m_area.UpdateObjectLists();
+        pCaster->SetFacing(pCaster->GetDirectionTo(pTarget->GetPosition()));
         CObjectSpecifier target = CObjectSpecifier::EmptySpecifier();
         target.SetInstance(pTarget->GetId());
         action.SetTarget(target);
-        spell = kSpell;
     }
-    // A fresh area: the projectiles fired so far go with the old one.
-    void NewArea()
+    CGameSprite* Enter(const cre_writer::Creature& c, const char* pszName, CPoint pt)
     {
-        if (pGrid != nullptr) {
-            pCaster->RemoveFromArea();
-            pTarget->RemoveFromArea();
-        }
-        pGrid = std::make_unique<CGridArea>("OSCAST", search_bitmap::Grid(40, 40, 1));
-        pCaster->AddToArea(&pGrid->m_area, CPoint(200, 200), 0, CGameArea::kListFront);
-        pTarget->AddToArea(&pGrid->m_area, CPoint(300, 200), 0, CGameArea::kListFront);
-        pGrid->m_area.UpdateObjectLists();
-        pCaster->SetFacing(pCaster->GetDirectionTo(pTarget->GetPosition()));
+        std::vector<uint8_t> bytes = cre_writer::Write(c);
+        auto* p = new CGameSprite(bytes.data(), uint32_t(bytes.size()), pszName);
+        p->AddToArea(&pGrid->m_area, pt, 0, CGameArea::kListFront);
+        return pGrid->m_area.AdoptActor(p);
     }
     std::unique_ptr<CGridArea> pGrid;
     CGameSprite* pCaster = nullptr;
@@ -100,9 +102,9 @@ void RunCasts(benchmark::State& state)
         return;
     }
     CCastStage& stage = Stage();
-    CGameSprite& caster = *stage.pCaster;
     CObjectMessageHandler& handler = g_pOstrelMesoth->GetObjectMessageHandler();
     for (auto _ : state) {
+        CGameSprite& caster = *stage.pCaster;
         for (int n = 0; n < kCasts; n++) {
             if constexpr (bAction) {
                 caster.SetCastingTimer(-1);

@@ -509,13 +509,17 @@ void CGameSprite::ReleaseCast(CGameAIObject* pTarget, const CPoint& pt, int32_t 
 
 // The further picks get the spell without casting time: the action's own
 // target (the last pick) has just had it.
+// The game aims the order at the first pick and lists every pick in
+// picking order, so the first entry is the action's own target, already
+// served; dropping the last instead would serve the first pick twice and
+// the last never.
 void CGameSprite::CastAtExtraTargets(const CResRef& name, bool bAtPoint)
 {
     if (!bAtPoint) {
         std::vector<int32_t> ids;
         ids.swap(m_lstExtraTargetIds);
         if (!ids.empty())
-            ids.pop_back();
+            ids.erase(ids.begin());
         for (int32_t nId : ids) {
             CGameObject* pObject = nullptr;
             if (CObjectTable::GetObject(nId, pObject) == 0 && pObject != nullptr)
@@ -526,7 +530,7 @@ void CGameSprite::CastAtExtraTargets(const CResRef& name, bool bAtPoint)
     std::vector<CPoint> points;
     points.swap(m_lstExtraTargetPoints);
     if (!points.empty())
-        points.pop_back();
+        points.erase(points.begin());
     for (const CPoint& pt : points)
         CGameAIObject::CastSpellAtPoint(name, pt, false, -1, nullptr, true, false);
 }

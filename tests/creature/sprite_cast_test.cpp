@@ -435,9 +435,10 @@ TEST_F(CastAtObjectTest, FurtherPicksGetTheSpellAfterTheTarget)
     CGameSprite* pCaster = Caster();
     CGameSprite* pA = Stand(CPoint(300, 150));
     CGameSprite* pC = Stand(CPoint(300, 250));
+    // Picked A, then one since gone, then C: the order aims at A.
     pCaster->m_lstExtraTargetIds = {pA->GetId(), CObjectTable::MakeId(0, 999), pC->GetId()};
-    ASSERT_EQ(StepCast(*pCaster, CastOn(191, "OSQUICK", *pC)), 1);
-    EXPECT_EQ(FiredTargets(), (std::vector<int32_t>{pC->GetId(), pA->GetId()}));
+    ASSERT_EQ(StepCast(*pCaster, CastOn(191, "OSQUICK", *pA)), 1);
+    EXPECT_EQ(FiredTargets(), (std::vector<int32_t>{pA->GetId(), pC->GetId()}));
     EXPECT_TRUE(pCaster->m_lstExtraTargetIds.empty());
 }
 
@@ -449,20 +450,20 @@ TEST_F(CastAtPointTest, ReleaseAtThePoint)
     CGameSprite* pHearer = Stand(CPoint(260, 260));
     const CPoint first(250, 150), last(320, 210);
     pCaster->m_lstExtraTargetPoints = {first, last};
-    pCaster->SetFacing(pCaster->GetDirectionTo(last) + 8);  // turns first
-    pCaster->SetCurrentAction(CastAt(95, "OSQUICK", last));
+    pCaster->SetFacing(pCaster->GetDirectionTo(first) + 8);  // turns first
+    pCaster->SetCurrentAction(CastAt(95, "OSQUICK", first));
     EXPECT_EQ(StepOn(*pCaster, 95), 2);
     EXPECT_EQ(pCaster->GetLastActionResult(), -1);
     EXPECT_EQ(Castable(*pCaster), std::vector<int>{0});
     const auto& flying = m_pArea->GetFlyingProjectiles();
-    ASSERT_EQ(flying.size(), 2u);  // the point of the action, then the first pick
+    ASSERT_EQ(flying.size(), 2u);  // the point of the action (the first pick), then the other
     EXPECT_EQ(flying[0]->GetFiredTarget(), -1);
-    EXPECT_EQ(flying[0]->GetFiredPoint(), last);
-    EXPECT_EQ(flying[1]->GetFiredPoint(), first);
+    EXPECT_EQ(flying[0]->GetFiredPoint(), first);
+    EXPECT_EQ(flying[1]->GetFiredPoint(), last);
     EXPECT_TRUE(pCaster->m_lstExtraTargetPoints.empty());
 
     pCaster->SetCastingTimer(-1);
-    pCaster->SetCurrentAction(CastAt(192, "OSQUICK", last));
+    pCaster->SetCurrentAction(CastAt(192, "OSQUICK", first));
     pCaster->StepCurrentAction(false);
     EXPECT_EQ(pCaster->GetLastActionResult(), -1);
     EXPECT_EQ(TriggersTo(pHearer->GetId()), (std::vector<uint16_t>{145}));

@@ -2388,8 +2388,9 @@ private:
     // The ground pile at the creature, made when none lies there; null
     // when it cannot be made.
     CGameContainer* GroundPile();
-    // A dropped slot's equipping is brought up to date and the slot left
-    // empty; the item itself is the container's business by then.
+    // A slot whose item leaves (dropped or given): its equipping brought up
+    // to date, the fist selected when the weapon in hand leaves, the slot
+    // left empty; the item itself is the caller's business by then.
     void EmptyDroppedSlot(int nSlot);
     // ==== end of item drops, containers and swing sounds ====
 

@@ -98,6 +98,11 @@ CGameContainer* CGameSprite::FindDropContainer(int32_t x, int32_t y)
 void CGameSprite::EmptyDroppedSlot(int nSlot)
 {
     CItem*& pItem = m_equipment.m_items[nSlot];
+    // The hands go back to the fist when the selected weapon leaves, or a
+    // launcher that the ammunition of quivers 11..13 is fired from.
+    const int nSelected = m_equipment.m_selectedWeapon;
+    if (pItem != nullptr && (nSelected == nSlot || (nSelected >= 11 && nSelected <= 13 && IsLauncher(*pItem))))
+        SelectWeaponAbility(kFist, 0, 0, 1);
     EquipSlot(nSlot);
     if (pItem != nullptr && GetItemOnState(nSlot) != 0)
         pItem->Unequip(this, nSlot, true, false);
@@ -116,10 +121,6 @@ int16_t CGameSprite::DropItemToGround(int16_t nSlot, int32_t x, int32_t y)
     CItem* pItem = m_equipment.m_items[nSlot];
     if (nSlot == kFist || !IsDroppable(pItem))
         return kActionDone;
-    const int nSelected = m_equipment.m_selectedWeapon;
-    // A launcher leaving takes the ammunition of quivers 11..13 with it.
-    if (nSelected == nSlot || (nSelected >= 11 && nSelected <= 13 && IsLauncher(*pItem)))
-        SelectWeaponAbility(kFist, 0, 0, 1);
     // The slot lets go first: the container may free the item at once.
     EmptyDroppedSlot(nSlot);
     pContainer->AddItem(pItem, 1, CGameContainer::kAppendSlot, true);

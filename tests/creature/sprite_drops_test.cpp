@@ -453,6 +453,17 @@ TEST_F(CreatureDropTest, GiveItemActionFromSlotAndBag)
     give.SetString1("OSNONE");
     p->SetCurrentAction(give);
     EXPECT_EQ(p->ExecuteAction(), CGameAIObject::kActionFailed);
+    // The weapon in hand given away leaves the fist in hand, not an empty
+    // slot.
+    Put(*p, 35, "OSBLADE");
+    p->GetEquipment().m_selectedWeapon = 35;
+    give.SetString1("OSBLADE");
+    p->SetCurrentAction(give);
+    EXPECT_EQ(p->ExecuteAction(), CGameAIObject::kActionDone);
+    EXPECT_EQ(p->GetEquipment().m_items[35], nullptr);
+    EXPECT_EQ(p->GetEquipment().m_selectedWeapon, kFist);
+    Handler().Update();
+
     Put(*p, 21, "OSGEM");
     give.SetString1("OSGEM");
     q->SetActivityFlagC(false);

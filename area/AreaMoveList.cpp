@@ -13,7 +13,11 @@ namespace {
 CGameSprite* ListedSprite(int32_t nId)
 {
     CGameObject* pObject;
-    return CObjectTable::GetObject(nId, pObject) == 0 ? dynamic_cast<CGameSprite*>(pObject) : nullptr;
+    // The kind first: every creature says it is one, and most listed
+    // objects are not, which the kind tells far more cheaply than the cast.
+    if (CObjectTable::GetObject(nId, pObject) != 0 || pObject->GetObjectType() != CGameObject::kTypeSprite)
+        return nullptr;
+    return dynamic_cast<CGameSprite*>(pObject);
 }
 
 

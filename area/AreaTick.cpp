@@ -42,6 +42,9 @@ void CountDown(T& n)
         n--;
 }
 
+// How many objects ahead the tick's walk fetches.
+constexpr size_t kWalkAhead = 8;
+
 // Shifts a three-interval history: the current count goes back one.
 void Shift(int32_t (&counts)[3])
 {
@@ -114,7 +117,18 @@ void CGameArea::AIUpdate()
     // Ids rather than nodes: an object may leave, come back or be deleted
     // by another one before its turn; only one still listed here is due.
     SnapshotLists(m_walk);
-    for (int32_t nId : m_walk) {
+    const size_t nCount = m_walk.size();
+    for (size_t i = 0; i < nCount; i++) {
+        // The walk is bound by memory, not work: the object a few turns on
+        // is fetched while this one updates. Only a hint; the object is
+        // resolved afresh at its turn.
+        if (i + kWalkAhead < nCount) {
+            if (CGameObject* pAhead = Resolve(m_walk[i + kWalkAhead])) {
+                __builtin_prefetch(pAhead);
+                __builtin_prefetch(reinterpret_cast<const char*>(pAhead) + 64);
+            }
+        }
+        const int32_t nId = m_walk[i];
         CGameObject* pObject = ResolveIn(nId, this);
         if (pObject != nullptr && pObject->GetListPosition() != nullptr && pObject->ShouldUpdate(bRunning, nCounter))
             pObject->AIUpdate();

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "app/Mesoth.h"
 #include "app/Options.h"
@@ -92,7 +93,8 @@ int32_t GetPathSearchNodes()
 
 // ---- Lifetime ----
 
-CPathSearch::CPathSearch(uint32_t* pNodeMap) : m_pNodeMap(pNodeMap)
+CPathSearch::CPathSearch(uint32_t* pNodeMap)
+    : m_pNodeMap(pNodeMap), m_pTouched(new (std::nothrow) int32_t[size_t(kTouchedCap)])
 {
     assert(pNodeMap != nullptr);
     if (s_nInstances++ == 0)
@@ -153,7 +155,7 @@ int16_t CPathSearch::FindPath(const CPoint& start, const CPoint* pGoals, int16_t
         return -1;
 
     OpenListClear();
-    std::memset(m_pNodeMap, 0, sizeof(uint32_t) * kNodeCount);
+    ClearNodeMap();
     m_nUsed = 0;
     m_bExtended = GameAllowsExtendedSearch() ? 1 : 0;
 
@@ -161,6 +163,7 @@ int16_t CPathSearch::FindPath(const CPoint& start, const CPoint* pGoals, int16_t
     *pStart = CPathNode{};
     pStart->m_nIndex = PathNodeIndex(start.x, start.y);
     pStart->m_nF = GetHeuristic(pStart->m_nIndex, goals.data(), nGoals);
+    Touch(pStart->m_nIndex);
     m_pNodeMap[pStart->m_nIndex] = 1;
     OpenListInsert(pStart);
     CPathNode* pBest = pStart;
@@ -177,6 +180,19 @@ int16_t CPathSearch::FindPath(const CPoint& start, const CPoint* pGoals, int16_t
     }
     const int16_t nResult = BuildPath(pBest, map, bYieldingPassable);
     return nResult == 1 ? 0 : nResult;
+}
+
+void CPathSearch::ClearNodeMap()
+{
+    // A search touches a few thousand of the 102400 entries: clearing
+    // those alone spares a pass over the whole map on every search.
+    if (m_nTouched < 0 || m_nTouched > kTouchedCap) {
+        std::memset(m_pNodeMap, 0, sizeof(uint32_t) * kNodeCount);
+    } else {
+        for (int32_t i = 0; i < m_nTouched; i++)
+            m_pNodeMap[m_pTouched[i]] = 0;
+    }
+    m_nTouched = m_pTouched != nullptr ? 0 : -1;
 }
 
 void CPathSearch::ExpandNode(CPathNode* pNode, const int32_t* pGoals, int16_t nGoals, const CAreaSearchMap& map,
@@ -197,6 +213,8 @@ void CPathSearch::ExpandNode(CPathNode* pNode, const int32_t* pGoals, int16_t nG
                 nCost = (nEntry >> kRecordBits) - 1;
             } else {
                 nCost = map.IsReachable(next, bYieldingPassable);
+                if (nEntry == 0)
+                    Touch(nIndex);
                 nEntry |= (nCost + 1) << kRecordBits;
             }
             if (nCost == CAreaSearchMap::kBlockedCost)

@@ -25,6 +25,7 @@
 // Game thread only: the pool, the node map and the result are shared.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/Geometry.h"
@@ -143,6 +144,21 @@ private:
     void ExpandNode(CPathNode* pNode, const int32_t* pGoals, int16_t nGoals, const CAreaSearchMap& map,
                     int32_t bYieldingPassable, const CRect& bounds);
 
+    // Clears the node map for a new search: only the entries the last
+    // search made non-zero when it kept count of them all, else the whole
+    // map. The search is the map's only writer.
+    void ClearNodeMap();
+    // Notes an entry about to become non-zero.
+    void Touch(int32_t nIndex)
+    {
+        if (m_nTouched < 0 || m_nTouched > kTouchedCap)
+            return;
+        if (m_nTouched < kTouchedCap)
+            m_pTouched[m_nTouched] = nIndex;
+        m_nTouched++;  // past the cap: too many to clear one by one
+    }
+    static constexpr int32_t kTouchedCap = kNodeCount / 4;
+
     static int32_t s_nNodes;                 // N from "Path Search Nodes"
     static std::vector<CPathNode> s_pool;    // node records of every instance
     static uint16_t s_nInstances;            // live instances
@@ -156,6 +172,8 @@ private:
     int32_t m_nLimitNormal = 0;        // this search's limits
     int32_t m_nLimitExtended = 0;
     int32_t m_bExtended = 0;           // the game's extended-search flag, read once a search
+    std::unique_ptr<int32_t[]> m_pTouched; // kTouchedCap node indexes the last search set; null without memory
+    int32_t m_nTouched = -1;           // entries in m_pTouched; -1 the map unknown, past the cap too many
 };
 
 // The node index of a cell: (319 - y) x 320 + x.

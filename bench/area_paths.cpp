@@ -2,8 +2,8 @@
 // textbook A* run in alternating rounds in this one process. The peer does
 // the same work: the same start, goal, neighbour order, cell costs (the
 // map's IsReachable on the same search copy), heuristic and node count
-// limit, an array heap with stale entries skipped, a g table cleared per
-// search as the node map is, and the path built through parent links. Also
+// limit, an array heap with stale entries skipped, a g table whose set entries
+// are cleared per search as the node map's are, and the path built through parent links. Also
 // the path step of a frame with 20 queued walks, against 30% of a 33 ms
 // frame. Verdicts are printed last.
 
@@ -38,7 +38,9 @@ constexpr int32_t kNodeLimit = 8000;
 constexpr uint8_t kCosts[16] = {255, 1, 2, 3, 4, 5, 6, 7, 255, 9, 10, 11, 12, 13, 14, 15};
 constexpr double kMazeTarget = 1.3;
 constexpr double kStepBudget = 0.3 * 0.033;  // seconds of a frame
-const CPoint kStart(4, 4);
+// Clear of the cells the path step's walkers stand on, which stay in the
+// area between rounds.
+const CPoint kStart(4, 10);
 const CPoint kGoal(300, 150);
 
 // Walls every 24 rows, their gaps at alternating ends, and a few pillars
@@ -74,13 +76,18 @@ struct CHeapEntry {
 };
 
 size_t TextbookAStar(const CAreaSearchMap& map, CPoint start, CPoint goal, std::vector<int32_t>& g,
-                     std::vector<int32_t>& parent, std::vector<CHeapEntry>& heap)
+                     std::vector<int32_t>& parent, std::vector<CHeapEntry>& heap, std::vector<int32_t>& touched)
 {
-    std::fill(g.begin(), g.end(), -1);
+    // Only the entries the last search set go back to -1, as the search
+    // clears only the node map entries it wrote.
+    for (int32_t nIndex : touched)
+        g[size_t(nIndex)] = -1;
+    touched.clear();
     heap.clear();
     const int32_t goalIndex = PathNodeIndex(goal.x, goal.y);
     const int32_t startIndex = PathNodeIndex(start.x, start.y);
     g[size_t(startIndex)] = 0;
+    touched.push_back(startIndex);
     parent[size_t(startIndex)] = -1;
     int32_t nUsed = 0, nBest = startIndex, nBestH = CPathSearch::GetHeuristic(startIndex, &goalIndex, 1);
     heap.push_back({nBestH, 0, startIndex});
@@ -110,6 +117,8 @@ size_t TextbookAStar(const CAreaSearchMap& map, CPoint start, CPoint goal, std::
                     continue;
                 if (++nUsed >= kNodeLimit)
                     continue;
+                if (g[size_t(nIndex)] == -1)
+                    touched.push_back(nIndex);
                 g[size_t(nIndex)] = nG;
                 parent[size_t(nIndex)] = e.nIndex;
                 heap.push_back({nG + CPathSearch::GetHeuristic(nIndex, &goalIndex, 1), nG, nIndex});
@@ -140,8 +149,9 @@ void BM_MazeSearchBesideTextbookAStar(benchmark::State& state)
     map.SetCostTable(kCosts, copy.data(), 200, 3);
     CPathSearch& search = *pGame->GetPathSearch();
     search.SetSmoothing(0);
-    std::vector<int32_t> g(size_t(CPathSearch::kNodeCount)), parent(size_t(CPathSearch::kNodeCount));
+    std::vector<int32_t> g(size_t(CPathSearch::kNodeCount), -1), parent(size_t(CPathSearch::kNodeCount));
     std::vector<CHeapEntry> heap;
+    std::vector<int32_t> touched;
     using Clock = std::chrono::steady_clock;
     double dProject = 0, dPeer = 0;
     size_t nProjectLength = 0, nPeerLength = 0;
@@ -152,7 +162,7 @@ void BM_MazeSearchBesideTextbookAStar(benchmark::State& state)
         uint32_t nCount = 0;
         nProjectLength = search.CompactPath(nCount).size();
         auto t1 = Clock::now();
-        nPeerLength = TextbookAStar(map, kStart, kGoal, g, parent, heap);
+        nPeerLength = TextbookAStar(map, kStart, kGoal, g, parent, heap, touched);
         auto t2 = Clock::now();
         dProject += std::chrono::duration<double>(t1 - t0).count();
         dPeer += std::chrono::duration<double>(t2 - t1).count();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Options.h"
@@ -120,11 +121,11 @@ protected:
 
     // A map of its own over the grid, priced with kPathCosts for a walker
     // that need not have explored it.
-    void Load(const Grid& grid)
+    void Load(const Grid& grid, const char* pszName = "OSPATHSR")
     {
-        search_bitmap::InstallBitmap("OSPATHSR", grid);
+        search_bitmap::InstallBitmap(pszName, grid);
         m_pMap = std::make_unique<CAreaSearchMap>();
-        m_pMap->Load(nullptr, "OSPATHSR");
+        m_pMap->Load(nullptr, pszName);
         m_copy.assign(size_t(grid.width) * size_t(grid.height), 0);
         m_pMap->SetCostTable(kPathCosts, m_copy.data(), 200, 3);
     }
@@ -218,6 +219,43 @@ TEST_F(PathFind, WindingPathLongerThanSixteenBitsIsKeptWhole)
     EXPECT_EQ(Find({0, 0}, {{319, 318}}, 8000, 102400), 1);
     EXPECT_GT(m_path.size(), 50000u);
     EXPECT_EQ(m_path.back(), CPoint(319, 318));
+}
+
+// A search after others on the same node map answers as a first one
+// would: the costs of another map and the records the earlier searches
+// left there are gone, whether they touched a few cells or most of the
+// grid.
+TEST_F(PathFind, SearchAfterOthersAnswersAsAFreshOne)
+{
+    Grid walled(320, 320, 1);
+    walled.Fill(0, 20, 318, 20, 0);  // its gap at the east end
+    const Grid open(320, 320, 1);
+    struct Step {
+        const char* pszWhat;
+        const Grid* pGrid;
+        const char* pszMap;
+        CPoint start, goal;
+        int32_t nExtended;
+    } const steps[] = {
+        {"a few cells by the wall", &walled, "OSPATHWA", {0, 18}, {0, 22}, 8000},
+        {"the wall's cells open now", &open, "OSPATHOP", {0, 18}, {0, 22}, 8000},
+        {"most of the grid", &walled, "OSPATHWA", {0, 0}, {0, 319}, 102400},
+        {"a short walk after it", &open, "OSPATHOP", {5, 5}, {5, 30}, 8000},
+    };
+    m_pGame->SetSearchBudget(1);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.pszWhat);
+        Load(*step.pGrid, step.pszMap);
+        const int16_t nResult = Find(step.start, {step.goal}, 8000, step.nExtended);
+        const std::vector<CPoint> path = m_path;
+        // The same search by a new instance on a map of zeros.
+        std::vector<uint32_t> freshMap(CPathSearch::kNodeCount);
+        std::unique_ptr<CPathSearch> pKept = std::exchange(m_pSearch, std::make_unique<CPathSearch>(freshMap.data()));
+        m_pSearch->SetSmoothing(0);
+        EXPECT_EQ(Find(step.start, {step.goal}, 8000, step.nExtended), nResult);
+        EXPECT_EQ(m_path, path);
+        m_pSearch = std::move(pKept);
+    }
 }
 
 TEST_F(PathFind, BoundsPastTheNodeGridAreClampedToIt)

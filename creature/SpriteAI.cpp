@@ -52,7 +52,7 @@ constexpr int32_t kGatheringTicks = 15;
 const char* const kGatheringArea = "AR4000";
 constexpr int32_t kGatheringX = 1300, kGatheringY = 1840;
 
-bool SessionOpen() { return packet_access::OpenNetwork() != nullptr; }
+using packet_access::SessionOpen;
 
 // Instant by the game's table; the area move never is during a session.
 bool IsInstantNow(int16_t nId)

@@ -32,7 +32,7 @@ constexpr uint16_t kFeedbackClassText = 16;
 constexpr uint8_t kSoundSetGreeting = 1;
 constexpr int16_t kReputationFloor = 10;  // tenfold: reputation 1
 
-bool SessionOpen() { return packet_access::OpenNetwork() != nullptr; }
+using packet_access::SessionOpen;
 
 CResRef AsResRef(const CString& str)
 {

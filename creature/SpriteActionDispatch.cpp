@@ -42,7 +42,7 @@ constexpr uint8_t kListKindTwo = 2;
 constexpr int16_t kSeqAwake = 1, kSeqCast = 2, kSeqDamage = 4, kSeqDie = 5, kSeqPause = 6, kSeqReady = 7,
                   kSeqDead = 9, kSeqWalk = 10, kSeqSleep = 16;
 
-bool SessionOpen() { return packet_access::OpenNetwork() != nullptr; }
+using packet_access::SessionOpen;
 
 CScreenWorld* WorldScreen() { return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr; }
 

@@ -12,6 +12,7 @@
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
+#include "multiplayer/PacketAccess.h"
 #include "screens/ScreenWorld.h"
 #include "script/CreationActions.h"
 
@@ -67,7 +68,7 @@ CGameContainer* ResolveContainer(int32_t nId)
     return dynamic_cast<CGameContainer*>(pObject);
 }
 
-bool SessionOpen() { return g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen(); }
+using packet_access::SessionOpen;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "messages/GameMessages.h"
+#include "multiplayer/PacketAccess.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool IsQuiver(int nSlot) { return nSlot >= kQuiverFirst && nSlot <= kQuiverLast;
 
 bool IsLauncherAbility(const uint8_t* pAbility) { return pAbility != nullptr && pAbility[0] == kAbilityLauncher; }
 
-bool SessionOpen() { return g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen(); }
+using packet_access::SessionOpen;
 
 }  // namespace
 

@@ -23,6 +23,11 @@ inline CNetwork* OpenNetwork()
     return &g_pMesoth->GetNetwork();
 }
 
+// Whether a session is open: what goes to the other players is sent only then.
+inline bool SessionOpen()
+{
+    return OpenNetwork() != nullptr;
+}
 
 // Little-endian integers appended to a payload.
 inline void PutU16(std::vector<uint8_t>& out, uint16_t v)

@@ -6,9 +6,9 @@
 // target (the projectile, the same 10 effects, the fire). The item is of
 // type 9, which needs no wait, and the target stands in reach and in view,
 // so every call of the body is that step. One iteration is 100 uses; the
-// area with the projectiles they fired is made anew between iterations,
-// outside the timing. Target: the action's step at most 1.5 times
-// UseItemAbilityOn, both measured in this run.
+// queued messages are dropped between iterations, outside the timing, and
+// the projectiles fired stay in the one area for both. Target: the action's
+// step at most 1.5 times UseItemAbilityOn, both measured in this run.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -86,7 +86,6 @@ struct CUseStage {
         pTarget->AddToArea(&pGrid->m_area, CPoint(248, 200), 0, CGameArea::kListFront);
         pGrid->m_area.UpdateObjectLists();
         pUser->SetFacing(pUser->GetDirectionTo(pTarget->GetPosition()));
-        pUser->SetCurrentAction(action);
     }
     std::unique_ptr<CGridArea> pGrid;
     CGameSprite* pUser = nullptr;
@@ -111,6 +110,7 @@ void RunUses(benchmark::State& state)
     CGameSprite& user = *stage.pUser;
     const CItem& item = *user.GetEquipment().m_items[kSlot];
     CObjectMessageHandler& handler = g_pOstrelMesoth->GetObjectMessageHandler();
+    user.SetCurrentAction(stage.action);
     for (auto _ : state) {
         for (int n = 0; n < kUses; n++) {
             if constexpr (bAction) {
@@ -125,7 +125,6 @@ void RunUses(benchmark::State& state)
         }
         state.PauseTiming();
         handler.FlushQueue();
-        stage.NewArea();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kUses);

@@ -2493,4 +2493,38 @@ private:
     CSound m_sndCasting;                  // the casting voice, then the spell's own sound
     int16_t m_nCastingLevel = 1;          // the caster level of the cast under way
     // ==== end of casting spells ====
+
+    // ==== Using items (creature/SpriteUseItem.cpp) ====
+public:
+    // The body of action 34: ability int 2 of the carried item (string 1 by
+    // name, else the slot int 1) aimed at the target; over several steps it
+    // walks into reach, turns, waits for the casting timer, then fires the
+    // ability, spends a charge and ends with -1. -2 when it cannot be used.
+    int16_t UseItem(CGameAIObject* pTarget);
+    // The body of action 97: the same aimed at the action's point.
+    int16_t UseItemPoint();
+    CItem* GetUseItem() const { return m_pUseItem; }
+    int16_t GetUseItemSlot() const { return m_nUseItemSlot; }
+    int16_t GetUseItemAbility() const { return m_nUseItemAbility; }
+    // Once set, the body has come into reach and faced its aim: the reach
+    // allows one cell more.
+    bool GetActionEngaged() const { return m_bActionEngaged != 0; }
+    void SetActionEngaged(bool b) { m_bActionEngaged = b ? 1 : 0; }
+
+private:
+    // One step of either body; pTarget null for the point form.
+    int16_t UseItemStep(CGameAIObject* pTarget, bool bAtPoint);
+    // Finds the action's item into m_pUseItem and m_nUseItemSlot and its
+    // ability into m_nUseItemAbility; the ability, or null when the action
+    // must fail.
+    const uint8_t* LookUpUseItem(bool bCheckString2);
+    // Out of reach of the aim: the walk's result, with arrival turned into
+    // 1 so that the next step tests the reach again. kActionDone in reach.
+    int16_t ReachForUse(CGameAIObject* pTarget, const CPoint& aim, const uint8_t* pAbility, bool bAtPoint);
+    // The quick buttons that show the used slot and ability, and the bar.
+    void UpdateUseItemButtons();
+
+    int16_t m_nUseItemSlot = -1;          // the slot m_pUseItem was found in
+    int16_t m_nUseItemAbility = 0;        // the ability of it being used
+    // ==== end of using items ====
 };

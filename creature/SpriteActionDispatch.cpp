@@ -443,7 +443,7 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({29, 184, 354, 355}, "FleeFrom", kObject, +[](S& s, O* t) { return s.FleeFrom(t); });
     row({31, 191}, "CastSpellAtObject", kObject,
         +[](S& s, O* t) { return s.CastSpellAtObject(dynamic_cast<CGameAIObject*>(t)); });
-    row({34}, "UseItem", kObject, NotYetBuilt);
+    row({34}, "UseItem", kObject, +[](S& s, O* t) { return s.UseItem(dynamic_cast<CGameAIObject*>(t)); });
     row({39}, "PlayDamageSequence", kNone, +[](S& s, O*) { return s.PlayDamageSequence(); });
     row({40, 290}, "PlayDead", kNone, +[](S& s, O*) { return s.PlayDead(); });
     row({85, 130}, "RandomWalk", kNone, NotYetBuilt);
@@ -456,7 +456,7 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({94}, "AttackTargetRepeating", kCreature, NotYetBuilt);
     row({95, 192}, "CastSpellAtPoint", kNone, +[](S& s, O*) { return s.CastSpellAtPoint(); });
     row({96, 243}, "Rest", kNone, NotYetBuilt);
-    row({97}, "UseItemPoint", kNone, NotYetBuilt);
+    row({97}, "UseItemPoint", kNone, +[](S& s, O*) { return s.UseItemPoint(); });
     row({99}, "WaitForArrival", kNone, NotYetBuilt);
     row({100}, "Wander", kNone, NotYetBuilt);
     row({101}, "ArcMove", kNone, NotYetBuilt);

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
         (void)caster.CastSpell(Name("FUZZSPL"), &target, true, 36937, nullptr, true, false);
         (void)caster.CastSpellAtPoint(Name("FUZZSPL"), CPoint(40, 30), false, -1, nullptr, true, false);
         for (int32_t n = 0; n < 4; n++) {
-            (void)caster.UseItemAbility(item, n, &target);
+            (void)caster.UseItemAbilityOn(item, n, &target);
             (void)caster.UseItemAbilityAtPoint(item, n, CPoint(40, 30));
         }
     }

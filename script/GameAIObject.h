@@ -516,7 +516,7 @@ public:
     int16_t CastSpellAtPoint(const CResRef& spell, const CPoint& pt, bool bCheckRange, int32_t nOutOfRangeText,
                              const struct CSpellCastModifiers* pModifiers, bool bFeedback, bool bQuiet);
     // Release ability n of an item: no range, feedback, sound or triggers.
-    int16_t UseItemAbility(const CItem& item, int32_t nAbility, CGameObject* pTarget);
+    int16_t UseItemAbilityOn(const CItem& item, int32_t nAbility, CGameObject* pTarget);
     int16_t UseItemAbilityAtPoint(const CItem& item, int32_t nAbility, const CPoint& pt);
 
 protected:

@@ -291,6 +291,22 @@ void PostFireProjectile(CGameAIObject& caster, const CProjectile& projectile, in
                                     caster.GetId(), caster.GetId()));
 }
 
+void FireItemAbility(CGameAIObject& user, const CItem& item, int32_t nAbility, CProjectile* pProjectile,
+                     CGameObject* pTarget, const CPoint& ptAim)
+{
+    const uint8_t* pAbility = item.GetAbility(nAbility);
+    const CPoint pt = pTarget != nullptr ? pTarget->GetPosition() : ptAim;
+    const int32_t nTargetId = pTarget != nullptr ? pTarget->GetId() : -1;
+    CHandOver how;
+    how.m_pCaster = &user, how.m_pTarget = pTarget, how.m_pProjectile = pProjectile;
+    if (pAbility != nullptr)
+        HandOverEffects([&](int32_t j) { return item.CreateAbilityEffect(nAbility, j, &user); },
+                        ReadLE16(pAbility + kItemAbilityEffects), how, pt, nullptr);
+    PostFireProjectile(user, *pProjectile, nTargetId, pt);
+    const int32_t nHeight = pProjectile->GetTargetHeight(&user);
+    pProjectile->Fire(user.GetArea(), user.GetId(), nTargetId, pt.x, pt.y, nHeight, 0);
+}
+
 }  // namespace spell_release
 
 using namespace spell_release;
@@ -386,22 +402,15 @@ uint16_t ItemProjectileType(const uint8_t* pAbility)
 
 }  // namespace
 
-int16_t CGameAIObject::UseItemAbility(const CItem& item, int32_t nAbility, CGameObject* pTarget)
+int16_t CGameAIObject::UseItemAbilityOn(const CItem& item, int32_t nAbility, CGameObject* pTarget)
 {
     if (pTarget == nullptr)
         return kActionFailed;
     const uint8_t* pAbility = item.GetAbility(nAbility);
     if (pAbility == nullptr)
         return kActionFailed;
-    CProjectile* pProjectile = CProjectile::DecodeProjectile(ItemProjectileType(pAbility), this);
-    const CPoint ptTarget = pTarget->GetPosition();
-    CHandOver how;
-    how.m_pCaster = this, how.m_pTarget = pTarget, how.m_pProjectile = pProjectile;
-    HandOverEffects([&](int32_t j) { return item.CreateAbilityEffect(nAbility, j, this); },
-                    ReadLE16(pAbility + kItemAbilityEffects), how, ptTarget, nullptr);
-    PostFireProjectile(*this, *pProjectile, pTarget->GetId(), ptTarget);
-    const int32_t nHeight = pProjectile->GetTargetHeight(this);
-    pProjectile->Fire(GetArea(), GetId(), pTarget->GetId(), ptTarget.x, ptTarget.y, nHeight, 0);
+    FireItemAbility(*this, item, nAbility, CProjectile::DecodeProjectile(ItemProjectileType(pAbility), this), pTarget,
+                    CPoint());
     return kActionDone;
 }
 
@@ -410,13 +419,7 @@ int16_t CGameAIObject::UseItemAbilityAtPoint(const CItem& item, int32_t nAbility
     const uint8_t* pAbility = item.GetAbility(nAbility);
     if (pAbility == nullptr)
         return kActionFailed;
-    CProjectile* pProjectile = CProjectile::DecodeProjectile(ItemProjectileType(pAbility), this);
-    CHandOver how;
-    how.m_pCaster = this, how.m_pProjectile = pProjectile;
-    HandOverEffects([&](int32_t j) { return item.CreateAbilityEffect(nAbility, j, this); },
-                    ReadLE16(pAbility + kItemAbilityEffects), how, pt, nullptr);
-    PostFireProjectile(*this, *pProjectile, -1, pt);
-    const int32_t nHeight = pProjectile->GetTargetHeight(this);
-    pProjectile->Fire(GetArea(), GetId(), -1, pt.x, pt.y, nHeight, 0);
+    FireItemAbility(*this, item, nAbility, CProjectile::DecodeProjectile(ItemProjectileType(pAbility), this), nullptr,
+                    pt);
     return kActionDone;
 }

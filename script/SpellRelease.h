@@ -13,6 +13,7 @@ class CGameAIObject;
 class CGameEffect;
 class CGameObject;
 class CGameSprite;
+class CItem;
 class CProjectile;
 class CSpellLink;
 
@@ -69,5 +70,11 @@ void PostSpellCastTriggers(CGameAIObject& caster, const CSpellLink& spell, const
 
 // The fire-projectile message that shows the shot on the other machines.
 void PostFireProjectile(CGameAIObject& caster, const CProjectile& projectile, int32_t nTargetId, const CPoint& pt);
+
+// The item ability's effects handed out from the user at the target (or,
+// with none, at the point), the shot shown to the other machines and the
+// projectile fired; from then on the area owns the projectile.
+void FireItemAbility(CGameAIObject& user, const CItem& item, int32_t nAbility, CProjectile* pProjectile,
+                     CGameObject* pTarget, const CPoint& pt);
 
 }  // namespace spell_release

@@ -53,6 +53,7 @@ Bytes Write(const Item& item)
         size_t at = kHeaderSize + kAbilitySize * i;
         out[at + 0x00] = a.type;
         out[at + 0x01] = a.identify;
+        out[at + 0x0C] = a.target;
         Put16(out, at + 0x0E, a.range);
         out[at + 0x10] = a.launcher;
         out[at + 0x17] = a.school;

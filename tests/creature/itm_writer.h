@@ -24,6 +24,7 @@ struct Ability {
     uint8_t type = 1;               // 0 none, 1 melee, 2 ranged, 3 magical, 4 launcher
     uint8_t identify = 0;           // bit 0 only identified, bit 1 only unidentified
     uint8_t launcher = 0;           // launcher kind needed: 1, 2, 3 for categories 15, 27, 18
+    uint8_t target = 0;             // target kind: 1 the user, 3 anywhere without a reach test
     uint16_t maxCharges = 0;
     uint16_t depletion = 0;         // behaviour once spent: 3 no longer usable
     uint16_t range = 0;             // 0xFFFF: no projectile of its own

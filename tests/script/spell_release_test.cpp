@@ -349,7 +349,7 @@ TEST_F(SpellReleaseTest, ItemAbilities)
 {
     Stage();
     const CItem wand(Name("WANDZ"), 1, 1, 1, 0, 0);
-    ASSERT_EQ(m_pCaster->UseItemAbility(wand, 0, m_pTarget), -1);
+    ASSERT_EQ(m_pCaster->UseItemAbilityOn(wand, 0, m_pTarget), -1);
     EXPECT_EQ(QueuedEffects()[m_pCaster->GetId()].size(), 1u);  // kind 1 to the user
     EXPECT_EQ(LastFired()->GetProjectileType(), 7);
     EXPECT_EQ(LastFired()->GetCarriedEffects().size(), 1u);
@@ -360,9 +360,9 @@ TEST_F(SpellReleaseTest, ItemAbilities)
     EXPECT_EQ(LastFired()->GetProjectileType(), 1);  // range 0xFFFF: none of its own
     RunMessages();
     const size_t nFired = FiredCount();
-    EXPECT_EQ(m_pCaster->UseItemAbility(wand, 2, m_pTarget), -2);  // an ability of type 0
-    EXPECT_EQ(m_pCaster->UseItemAbility(wand, 3, m_pTarget), -2);
-    EXPECT_EQ(m_pCaster->UseItemAbility(wand, 0, nullptr), -2);
+    EXPECT_EQ(m_pCaster->UseItemAbilityOn(wand, 2, m_pTarget), -2);  // an ability of type 0
+    EXPECT_EQ(m_pCaster->UseItemAbilityOn(wand, 3, m_pTarget), -2);
+    EXPECT_EQ(m_pCaster->UseItemAbilityOn(wand, 0, nullptr), -2);
     EXPECT_EQ(Handler().GetQueuedCount(), 0);
     EXPECT_EQ(FiredCount(), nFired);
 }

@@ -2469,10 +2469,14 @@ public:
     int16_t GetCastingLevel() const { return m_nCastingLevel; }
     // The sound the casting voice and the spell's own sound play on.
     const CSound& GetCastingSound() const { return m_sndCasting; }
-    // Further targets picked for a multi-target cast or use; the last entry
-    // is the action's own target.
+    // Further targets picked for a multi-target cast or use, in picking
+    // order; the game aims the order itself at the first.
     std::vector<int32_t> m_lstExtraTargetIds;
     std::vector<CPoint> m_lstExtraTargetPoints;
+    // The picks still to serve once the action's own target has been: the
+    // lists emptied, their first entries left out.
+    std::vector<int32_t> TakeFurtherTargetIds();
+    std::vector<CPoint> TakeFurtherTargetPoints();
 
 private:
     // One step of either body; pTarget null for the point form.

@@ -511,27 +511,37 @@ void CGameSprite::ReleaseCast(CGameAIObject* pTarget, const CPoint& pt, int32_t 
 // target (the last pick) has just had it.
 // The game aims the order at the first pick and lists every pick in
 // picking order, so the first entry is the action's own target, already
-// served; dropping the last instead would serve the first pick twice and
+// served; leaving out the last instead would serve the first pick twice and
 // the last never.
+std::vector<int32_t> CGameSprite::TakeFurtherTargetIds()
+{
+    std::vector<int32_t> ids;
+    ids.swap(m_lstExtraTargetIds);
+    if (!ids.empty())
+        ids.erase(ids.begin());
+    return ids;
+}
+
+std::vector<CPoint> CGameSprite::TakeFurtherTargetPoints()
+{
+    std::vector<CPoint> points;
+    points.swap(m_lstExtraTargetPoints);
+    if (!points.empty())
+        points.erase(points.begin());
+    return points;
+}
+
 void CGameSprite::CastAtExtraTargets(const CResRef& name, bool bAtPoint)
 {
     if (!bAtPoint) {
-        std::vector<int32_t> ids;
-        ids.swap(m_lstExtraTargetIds);
-        if (!ids.empty())
-            ids.erase(ids.begin());
-        for (int32_t nId : ids) {
+        for (int32_t nId : TakeFurtherTargetIds()) {
             CGameObject* pObject = nullptr;
             if (CObjectTable::GetObject(nId, pObject) == 0 && pObject != nullptr)
                 CastSpell(name, pObject, false, -1, nullptr, true, false);
         }
         return;
     }
-    std::vector<CPoint> points;
-    points.swap(m_lstExtraTargetPoints);
-    if (!points.empty())
-        points.erase(points.begin());
-    for (const CPoint& pt : points)
+    for (const CPoint& pt : TakeFurtherTargetPoints())
         CGameAIObject::CastSpellAtPoint(name, pt, false, -1, nullptr, true, false);
 }
 

@@ -222,24 +222,15 @@ int16_t CGameSprite::UseItemStep(CGameAIObject* pTarget, bool bAtPoint)
     CItem& item = *m_pUseItem;
     spell_release::FireItemAbility(*this, item, m_nUseItemAbility, m_pCastProjectile.release(), pTarget, aim);
 
-    // Further picks: the action's own target is the last one and has just
-    // had the ability.
+    // Further picks: the action's own target has just had the ability.
     if (!bAtPoint) {
-        std::vector<int32_t> ids;
-        ids.swap(m_lstExtraTargetIds);
-        if (!ids.empty())
-            ids.pop_back();
-        for (int32_t nId : ids) {
+        for (int32_t nId : TakeFurtherTargetIds()) {
             CGameObject* pObject = nullptr;
             if (CObjectTable::GetObject(nId, pObject) == 0 && pObject != nullptr)
                 UseItemAbilityOn(item, m_nUseItemAbility, pObject);
         }
     } else {
-        std::vector<CPoint> points;
-        points.swap(m_lstExtraTargetPoints);
-        if (!points.empty())
-            points.pop_back();
-        for (const CPoint& pt : points)
+        for (const CPoint& pt : TakeFurtherTargetPoints())
             UseItemAbilityAtPoint(item, m_nUseItemAbility, pt);
     }
 

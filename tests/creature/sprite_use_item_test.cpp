@@ -334,7 +334,8 @@ TEST_F(UseItemActionTest, FurtherPickedTargets)
     CGameSprite* pA = Stand(CPoint(300, 300));
     CGameSprite* pB = Stand(CPoint(320, 320));
     CGameSprite* pC = Stand(CellsEast(pUser->GetPosition(), 1));
-    pUser->m_lstExtraTargetIds = {pA->GetId(), pB->GetId(), pC->GetId()};
+    // Picked C (the order's own target), then A and B.
+    pUser->m_lstExtraTargetIds = {pC->GetId(), pA->GetId(), pB->GetId()};
     EXPECT_EQ(StepUse(*pUser, UseOn(*pC, "OSPOTN"), pC->GetPosition()), std::vector<int16_t>{-1});
     EXPECT_EQ(FiredTargets(), (std::vector<int32_t>{pC->GetId(), pA->GetId(), pB->GetId()}));
     EXPECT_TRUE(pUser->m_lstExtraTargetIds.empty());
@@ -441,7 +442,7 @@ TEST_F(UseItemPointTest, AimedAtAPoint)
 
     CGameSprite* pNear = User("OSROD", 3, kWandSlot, CPoint(400, 300));
     const CPoint pt = CellsEast(pNear->GetPosition(), 2);
-    pNear->m_lstExtraTargetPoints = {CPoint(500, 500), CPoint(520, 500), pt};
+    pNear->m_lstExtraTargetPoints = {pt, CPoint(500, 500), CPoint(520, 500)};
     const std::vector<int16_t> results = StepUse(*pNear, UseAt(pt, "OSROD"), pt);
     ASSERT_EQ(results.size(), 21u);
     EXPECT_EQ(results.back(), -1);

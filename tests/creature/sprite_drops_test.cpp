@@ -6,6 +6,7 @@
 // application's own message handler.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -74,6 +75,9 @@ class CreatureDropTest : public VisGameTest {
 protected:
     void SetUp() override
     {
+        // The swing sounds play through OpenAL's silent output: no sound
+        // card is needed.
+        setenv("ALSOFT_DRIVERS", "null", 1);
         VisGameTest::SetUp();
         itm_writer::Item blade;
         blade.category = 20;

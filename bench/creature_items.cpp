@@ -5,10 +5,12 @@
 // scriptable object's UseItemAbilityOn of the same ability at the same
 // target (the projectile, the same 10 effects, the fire). The item is of
 // type 9, which needs no wait, and the target stands in reach and in view,
-// so every call of the body is that step. One iteration is 100 uses; the
-// queued messages are dropped between iterations, outside the timing, and
-// the projectiles fired stay in the one area for both. Target: the action's
-// step at most 1.5 times UseItemAbilityOn, both measured in this run.
+// so every call of the body is that step. One iteration is 100 uses;
+// between iterations, outside the timing, the queued messages are dropped
+// and a new area with its own user and target takes the projectiles' place
+// (left to pile up, they made both sides slow alike and hid the ratio).
+// Target: the action's step at most 1.5 times UseItemAbilityOn, both
+// measured in this run.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -61,31 +63,35 @@ void AddItem()
 struct CUseStage {
     CUseStage()
     {
-        std::vector<uint8_t> bytes = cre_writer::Write(cre_writer::Creature());
-        pUser = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "user");
-        pTarget = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "target");
+        action.SetActionId(34);
+        action.SetString1(kItem);
+        NewArea();
+    }
+    // A fresh area with a fresh user and target: the projectiles fired so
+    // far go with the old area, which owns its creatures (a creature taken
+    // out of an area outside the party is gone).
+    void NewArea()
+    {
+        pGrid.reset();
+        pGrid = std::make_unique<CGridArea>("OSUSE", search_bitmap::Grid(40, 40, 1));
+        pUser = Enter("user", CPoint(200, 200));
+        pTarget = Enter("target", CPoint(248, 200));
         CResRef name;
         name = kItem;
         pUser->GetEquipment().m_items[kSlot] = new CItem(name, 1, 0, 0, 0, 0);
-        action.SetActionId(34);
-        action.SetString1(kItem);
+        pGrid->m_area.UpdateObjectLists();
+        pUser->SetFacing(pUser->GetDirectionTo(pTarget->GetPosition()));
         CObjectSpecifier target = CObjectSpecifier::EmptySpecifier();
         target.SetInstance(pTarget->GetId());
         action.SetTarget(target);
-        NewArea();
+        pUser->SetCurrentAction(action);
     }
-    // A fresh area: the projectiles fired so far go with the old one.
-    void NewArea()
+    CGameSprite* Enter(const char* pszName, CPoint pt)
     {
-        if (pGrid != nullptr) {
-            pUser->RemoveFromArea();
-            pTarget->RemoveFromArea();
-        }
-        pGrid = std::make_unique<CGridArea>("OSUSE", search_bitmap::Grid(40, 40, 1));
-        pUser->AddToArea(&pGrid->m_area, CPoint(200, 200), 0, CGameArea::kListFront);
-        pTarget->AddToArea(&pGrid->m_area, CPoint(248, 200), 0, CGameArea::kListFront);
-        pGrid->m_area.UpdateObjectLists();
-        pUser->SetFacing(pUser->GetDirectionTo(pTarget->GetPosition()));
+        const std::vector<uint8_t> bytes = cre_writer::Write(cre_writer::Creature());
+        auto* p = new CGameSprite(bytes.data(), uint32_t(bytes.size()), pszName);
+        p->AddToArea(&pGrid->m_area, pt, 0, CGameArea::kListFront);
+        return pGrid->m_area.AdoptActor(p);
     }
     std::unique_ptr<CGridArea> pGrid;
     CGameSprite* pUser = nullptr;
@@ -107,11 +113,10 @@ void RunUses(benchmark::State& state)
         return;
     }
     CUseStage& stage = Stage();
-    CGameSprite& user = *stage.pUser;
-    const CItem& item = *user.GetEquipment().m_items[kSlot];
     CObjectMessageHandler& handler = g_pOstrelMesoth->GetObjectMessageHandler();
-    user.SetCurrentAction(stage.action);
     for (auto _ : state) {
+        CGameSprite& user = *stage.pUser;
+        const CItem& item = *user.GetEquipment().m_items[kSlot];
         for (int n = 0; n < kUses; n++) {
             if constexpr (bAction) {
                 // The action stays current: each call is its first step.
@@ -125,6 +130,7 @@ void RunUses(benchmark::State& state)
         }
         state.PauseTiming();
         handler.FlushQueue();
+        stage.NewArea();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kUses);

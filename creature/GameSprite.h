@@ -357,6 +357,8 @@ public:
     void SetActivityFlagB(bool b);
     bool GetActivityFlagC() const { return m_bActivityFlagC != 0; }
     void SetActivityFlagC(bool b);
+    // All three flags on: what an action needs of the creature it aims at.
+    bool IsActive() const { return m_bActivityFlagA != 0 && m_bActivityFlagB != 0 && m_bActivityFlagC != 0; }
     // The selection marker's second ring.
     void SetMarkerSecondRing(uint8_t b) { m_bMarkerSecondRing = b, m_marker.m_bDoubleRing = b; }
     uint8_t GetMarkerSecondRing() const { return m_bMarkerSecondRing; }

@@ -243,9 +243,7 @@ int16_t CGameSprite::CastSpellStep(CGameAIObject* pTarget, bool bAtPoint)
         if (pTarget == nullptr)
             return kActionFailed;
         pTargetCreature = spell_release::AsCreature(pTarget);
-        if (pTargetCreature != nullptr && (!pTargetCreature->GetActivityFlagA() ||
-                                           !pTargetCreature->GetActivityFlagB() ||
-                                           !pTargetCreature->GetActivityFlagC()))
+        if (pTargetCreature != nullptr && !pTargetCreature->IsActive())
             return kActionFailed;
         if (pTargetCreature != nullptr && pTargetCreature != this && !CanSeeConcealed()) {
             const CDerivedStats& theirs = pTargetCreature->GetActiveStats();

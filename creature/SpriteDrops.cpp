@@ -229,8 +229,7 @@ int16_t CGameSprite::GiveItem(CGameObject* pTarget)
 {
     auto* pReceiver = pTarget != nullptr && pTarget->GetObjectType() == kTypeSprite ? static_cast<CGameSprite*>(pTarget)
                                                                                      : nullptr;
-    if (pReceiver == nullptr || !pReceiver->GetActivityFlagA() || !pReceiver->GetActivityFlagB() ||
-        !pReceiver->GetActivityFlagC())
+    if (pReceiver == nullptr || !pReceiver->IsActive())
         return kActionFailed;
     const CResRef name = ResRefOf(GetCurrentAction().GetString1());
     CItem* pItem = nullptr;

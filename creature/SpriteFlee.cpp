@@ -42,8 +42,7 @@ int16_t CGameSprite::FleeFrom(CGameObject* pTarget)
     if (pTarget == nullptr || pArea == nullptr || pTarget->GetArea() != pArea)
         return kActionFailed;
     CGameSprite* pCreature = pTarget->GetObjectType() == kTypeSprite ? static_cast<CGameSprite*>(pTarget) : nullptr;
-    if (pCreature != nullptr &&
-        (!pCreature->GetActivityFlagA() || !pCreature->GetActivityFlagB() || !pCreature->GetActivityFlagC()))
+    if (pCreature != nullptr && !pCreature->IsActive())
         return kActionFailed;
 
     const int16_t nId = GetCurrentAction().GetActionId();

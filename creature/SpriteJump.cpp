@@ -130,8 +130,7 @@ int16_t CGameSprite::JumpToActionPoint()
 
 int16_t CGameSprite::FollowAtOffset(CGameSprite* pLeader)
 {
-    if (pLeader == nullptr || !pLeader->GetActivityFlagA() || !pLeader->GetActivityFlagB() ||
-        !pLeader->GetActivityFlagC())
+    if (pLeader == nullptr || !pLeader->IsActive())
         return kActionFailed;
     const CPoint anchor = pLeader->m_ptWalkGoal.x == -1 || pLeader->m_ptWalkGoal.y == -1 ? pLeader->GetPosition()
                                                                                          : pLeader->m_ptWalkGoal;

@@ -116,9 +116,7 @@ int16_t CGameSprite::UseItemStep(CGameAIObject* pTarget, bool bAtPoint)
         if (pTarget == nullptr)
             return kActionFailed;
         pTargetCreature = spell_release::AsCreature(pTarget);
-        if (pTargetCreature != nullptr && (!pTargetCreature->GetActivityFlagA() ||
-                                           !pTargetCreature->GetActivityFlagB() ||
-                                           !pTargetCreature->GetActivityFlagC()))
+        if (pTargetCreature != nullptr && !pTargetCreature->IsActive())
             return kActionFailed;
     }
     const CScriptAction& action = GetCurrentAction();

@@ -234,11 +234,10 @@ int16_t CGameSprite::UseItemStep(CGameAIObject* pTarget, bool bAtPoint)
 
     // The use sequence: the first character of the item's cell, taken as
     // a byte ("7" plays sequence 55).
-    CVisGame* pGame = Game();
-    const C2DArray* pTable = pGame != nullptr ? pGame->GetRules().FindTable("ITEMANIM") : nullptr;
-    if (pTable != nullptr) {
-        const CString strCell = pTable->GetAt(CString("SEQUENCE"), item.GetResRef().GetResRefStr());
-        if (strCell != pTable->GetDefault() && !strCell.IsEmpty())
+    if (CVisGame* pGame = Game()) {
+        const C2DArray& table = pGame->GetRules().GetItemAnimationTable();
+        const CString strCell = table.GetAt(CString("SEQUENCE"), item.GetResRef().GetResRefStr());
+        if (strCell != table.GetDefault() && !strCell.IsEmpty())
             PostMessage(new CMessageSetSequence(uint8_t(static_cast<const char*>(strCell)[0]), GetId(), GetId()));
     }
 

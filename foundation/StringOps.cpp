@@ -364,18 +364,40 @@ void CString::TrimLeft()
 
 // ---- case mapping -------------------------------------------------------
 
+namespace {
+
+// The offset of the first single-byte character that the case table
+// changes, or -1. A string already in the wanted case keeps its shared
+// buffer: names are mostly stored upper case and looked up again and again.
+template <unsigned char (*Map)(unsigned char)>
+ptrdiff_t FirstCaseChange(const char* pch)
+{
+    for (const char* p = pch; *p != '\0'; p += CharLen(p))
+        if (CharLen(p) == 1 && Map(static_cast<unsigned char>(*p)) != static_cast<unsigned char>(*p))
+            return p - pch;
+    return -1;
+}
+
+}  // namespace
+
 void CString::MakeUpper()
 {
+    const ptrdiff_t nFirst = FirstCaseChange<Upper1252>(m_pchData);
+    if (nFirst < 0)
+        return;
     CopyBeforeWrite();
-    for (char* p = m_pchData; *p != '\0'; p += CharLen(p))
+    for (char* p = m_pchData + nFirst; *p != '\0'; p += CharLen(p))
         if (CharLen(p) == 1)
             *p = static_cast<char>(Upper1252(static_cast<unsigned char>(*p)));
 }
 
 void CString::MakeLower()
 {
+    const ptrdiff_t nFirst = FirstCaseChange<Lower1252>(m_pchData);
+    if (nFirst < 0)
+        return;
     CopyBeforeWrite();
-    for (char* p = m_pchData; *p != '\0'; p += CharLen(p))
+    for (char* p = m_pchData + nFirst; *p != '\0'; p += CharLen(p))
         if (CharLen(p) == 1)
             *p = static_cast<char>(Lower1252(static_cast<unsigned char>(*p)));
 }

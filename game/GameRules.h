@@ -312,6 +312,8 @@ public:
     const C2DArray& GetWishTable() const { return m_tWish; }
     const C2DArray& GetExperienceListTable() const { return m_tXPLIST; }
     const C2DArray& GetEntriesTable() const { return m_tEntries; }
+    // The sequence an item plays when its ability is used, by item name.
+    const C2DArray& GetItemAnimationTable() const { return m_tITEMANIM; }
     // The random-treasure tables, in the order an item's name is rolled
     // through them.
     const C2DArray& GetRandomEquipmentTable() const { return m_tRNDEQUIP; }

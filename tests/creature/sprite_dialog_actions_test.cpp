@@ -339,8 +339,8 @@ TEST_F(DialogActionsTest, StartDialogNowNamesAndFlagsByAction)
 // in a state to listen. The target's dialog starts with the speaker first
 // and the player's flag, after the speaker came out of concealment. A
 // target that cannot start one still ends the order quietly when its sound
-// set answers (slot 62, slots 26..31, or slot 61 of a hostile one);
-// otherwise the speaker says that nobody answers.
+// set answers (slot 62, a run of slots from 26, or slot 61 of a hostile
+// one); otherwise the speaker says that nobody answers.
 TEST_F(DialogActionsTest, TalkToByPlayerOrderChecksBothAndRefusesBySoundSet)
 {
     CGameSprite* pSpeaker = Enter(10, 20, 2, "");
@@ -396,7 +396,8 @@ TEST_F(DialogActionsTest, TalkToByPlayerOrderChecksBothAndRefusesBySoundSet)
         uint8_t nSide;
         int16_t nResult;
     };
-    const RefusalCase refusals[] = {{62, 128, CGameAIObject::kActionDone},  {28, 128, CGameAIObject::kActionDone},
+    const RefusalCase refusals[] = {{62, 128, CGameAIObject::kActionDone},  {26, 128, CGameAIObject::kActionDone},
+                                    {28, 128, CGameAIObject::kActionFailed},  // the run of 26..31 is empty
                                     {61, 255, CGameAIObject::kActionDone},  {61, 128, CGameAIObject::kActionFailed},
                                     {-1, 255, CGameAIObject::kActionFailed}};
     for (const RefusalCase& c : refusals) {
@@ -470,7 +471,8 @@ TEST_F(DialogActionsTest, TalkToRequestOnClientWaitsForTheHost)
         Handler().FlushQueue();
         const bool bGranted = nAnswer == CMessageDialogRequestAnswer::kGranted;
         EXPECT_EQ(Run(*pSpeaker), bGranted ? CGameAIObject::kActionDone : CGameAIObject::kActionFailed);
-        EXPECT_EQ(TriggersSent(7).size(), bGranted ? 2u : 0u);
+        // Both creatures run on the host: the triggers go there.
+        EXPECT_EQ(Packets().CountSent('C', CMessageAddTrigger::kSubtype), bGranted ? 2 : 0);
         EXPECT_EQ(World().GetDialogsStarted(), 0);  // the host's to start
     }
 }

@@ -2533,4 +2533,69 @@ private:
     int16_t m_nUseItemSlot = -1;          // the slot m_pUseItem was found in
     int16_t m_nUseItemAbility = 0;        // the ability of it being used
     // ==== end of using items ====
+
+    // ==== Dialog actions and the alert to those within hearing
+    //      (creature/SpriteDialogActions.cpp) ====
+public:
+    // Actions 8 and 265: walks into reach of the target, then starts the
+    // speaker's own dialog with it. 265 starts a dialog that does not pause
+    // the game even while another conversation runs; 8 waits.
+    int16_t TalkTo(CGameObject* pTarget);
+    // Action 139, the player's order to talk: both sides are checked, the
+    // speaker walks into reach, comes out of concealment, and the target's
+    // dialog starts with the speaker answering it.
+    int16_t PlayerTalkTo(CGameObject* pTarget);
+    // Actions 137, 198, 266, 267, 293, 294 and 334: a dialog with the target
+    // at once, without walking.
+    int16_t StartDialogNow(CGameObject* pTarget);
+    // Action 138: the creature's dialog becomes the action's first string.
+    int16_t SetDialogAction();
+    // Action 168: the speaker's interaction dialog with the target.
+    int16_t Interact(CGameObject* pTarget);
+    // Action 17: trigger 3 naming the creature to every object within its
+    // hearing range, itself included, whatever stands between; done after
+    // one step.
+    int16_t NotifyListeners();
+    // The state of a dialog request sent to the host: 0 none, 1 asked,
+    // 2 granted, 3 refused.
+    int32_t GetDialogRequestState() const { return m_nDialogRequestState; }
+    void SetDialogRequestState(int32_t n) { m_nDialogRequestState = n; }
+    // Set while a dialog action asks whether the creature can speak.
+    uint8_t GetSpeechCheck() const { return m_bSpeechCheck; }
+
+private:
+    // The target of a dialog action: a creature whose three activity flags
+    // are set; null otherwise.
+    static CGameSprite* TalkTarget(CGameObject* pTarget);
+    // The dialog the action starts with the target.
+    CResRef DialogNameFor(int16_t nId, const CGameSprite& target) const;
+    // A dialog that does not pause the game waits while the controller of
+    // the speaker is in a conversation (265 never waits).
+    bool IsDialogBusy(int16_t nId, const CResRef& dialog) const;
+    // CanSpeak asked with m_bSpeechCheck set; the line it names, if any.
+    bool CanSpeakInDialog(int32_t& nLine);
+    bool SpeakerCanTalk();
+    // What the request to the host answered: a result, or kDialogGoOn when
+    // none is pending.
+    int16_t FollowDialogRequest(int16_t nId, CGameSprite& target);
+    // Walks while out of reach; a result, or kDialogGoOn once in reach with
+    // a clear line to the target.
+    int16_t WalkIntoTalkReach(CGameSprite& target);
+    bool HasTalkLine(const CGameSprite& target) const;
+    // The last-talked-to specifiers, the session's consent, the start and
+    // what follows it.
+    int16_t OpenDialog(int16_t nId, const CResRef& dialog, CGameSprite& target);
+    int16_t NegotiateDialog(int16_t nId, const CResRef& dialog, CGameSprite& target);
+    bool StartDialogWith(int16_t nId, const CResRef& dialog, CGameSprite& target);
+    int16_t RefusedByPlayerTarget(const CGameSprite& target);
+    int16_t DialogStarted(int16_t nId, CGameSprite& target);
+    // The concealment the player's order breaks: the path, the invisible
+    // state and statistic 63.
+    void LeaveConcealmentToTalk();
+
+    // Not an action result: the body goes on to its next step.
+    static constexpr int16_t kDialogGoOn = 0x7FFF;
+
+    uint8_t m_bSpeechCheck = 0;           // a dialog action asks whether it can speak
+    // ==== end of dialog actions ====
 };

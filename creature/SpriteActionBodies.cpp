@@ -170,13 +170,12 @@ CGameObject* CGameSprite::GetDialogNowTarget(CGameObject* pTarget) const
     return pProtagonist;
 }
 
-// The greeting, then the conversation at once. Starting it belongs to the
-// dialog actions, which are still to come: until then the action fails.
+// The greeting, then the conversation at once: with the protagonist when
+// the action names nobody.
 int16_t CGameSprite::DialogNowAction(CGameObject* pTarget)
 {
     PlaySoundSetEntry(kSoundSetGreeting);
-    (void)GetDialogNowTarget(pTarget);
-    return kActionFailed;
+    return StartDialogNow(GetDialogNowTarget(pTarget));
 }
 
 // ---- Effects

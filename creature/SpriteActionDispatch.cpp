@@ -435,9 +435,9 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({270, 285}, "CopyAppearance", kCreature, +[](S& s, O* t) { return s.CopyAppearance(t); });
 
     // The creature's own bodies still to come.
-    row({8, 265}, "TalkTo", kCreature, NotYetBuilt, 1);
+    row({8, 265}, "TalkTo", kCreature, +[](S& s, O* t) { return s.TalkTo(t); }, 1);
     row({10}, "BecomeEnemy", kNone, NotYetBuilt);
-    row({17}, "NotifyListeners", kNone, NotYetBuilt);
+    row({17}, "NotifyListeners", kNone, +[](S& s, O*) { return s.NotifyListeners(); });
     row({19}, "JoinParty", kNone, NotYetBuilt);
     row({21}, "LeaveParty", kNone, NotYetBuilt);
     row({29, 184, 354, 355}, "FleeFrom", kObject, +[](S& s, O* t) { return s.FleeFrom(t); });
@@ -460,9 +460,9 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({99}, "WaitForArrival", kNone, NotYetBuilt);
     row({100}, "Wander", kNone, NotYetBuilt);
     row({101}, "ArcMove", kNone, NotYetBuilt);
-    row({138}, "SetDialogAction", kNone, NotYetBuilt);
-    row({139}, "PlayerTalkTo", kCreature, NotYetBuilt);
-    row({168}, "Interact", kCreature, NotYetBuilt);
+    row({138}, "SetDialogAction", kNone, +[](S& s, O*) { return s.SetDialogAction(); });
+    row({139}, "PlayerTalkTo", kCreature, +[](S& s, O* t) { return s.PlayerTalkTo(t); });
+    row({168}, "Interact", kCreature, +[](S& s, O* t) { return s.Interact(t); });
     row({200}, "RandomWalkContinuous", kNone, NotYetBuilt);
     row({242}, "BecomeNeutral", kNone, NotYetBuilt);
     row({350}, "LeaveAreaToEntry", kNone, NotYetBuilt);

@@ -222,10 +222,23 @@ public:
     // Value non-zero: end at once.
     void Run() override;
 };
-// A client asks the host for a dialog: text dialog name.
+// A client asks the host for a dialog: text dialog name; the source is
+// the speaker, the target the one spoken to.
 class CMessageRequestDialog : public CTextMessage<93, 1> {
 public:
     using CTextMessage::CTextMessage;
+    // The host starts the conversation and answers; any other machine
+    // refuses, so that the speaker does not wait for ever.
+    void Run() override;
+};
+// The answer to a dialog request: 2 granted, 3 refused. Every machine
+// keeps it as the speaker's request state; other values are ignored.
+class CMessageDialogRequestAnswer : public CValueMessage<94, 4, uint8_t> {
+public:
+    using CValueMessage::CValueMessage;
+    static constexpr uint8_t kGranted = 2;
+    static constexpr uint8_t kRefused = 3;
+    void Run() override;
 };
 
 // ---- colours, visuals and effects

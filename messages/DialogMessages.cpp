@@ -6,7 +6,9 @@
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "messages/CreatureMessages.h"
+#include "messages/ObjectMessageHandler.h"
 #include "game/ObjectTable.h"
+#include "multiplayer/Network.h"
 #include "screens/ScreenWorld.h"
 #include "script/GameDialog.h"
 
@@ -52,6 +54,35 @@ void CMessageStartDialog::Run()
     CResRef dialog;
     dialog = m_strDialog;
     pDialog->Load(dialog, uint32_t(pFirst->GetId()), uint32_t(pTarget->GetId()), 0);
+}
+
+void CMessageRequestDialog::Run()
+{
+    CGameSprite* pSpeaker = Sprite(GetSource());
+    if (pSpeaker == nullptr)
+        return;
+    CGameSprite* pTarget = Sprite(GetTarget());
+    CScreenWorld* pWorld = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
+    CNetwork* pNetwork = g_pOstrelMesoth != nullptr ? &g_pOstrelMesoth->GetNetwork() : nullptr;
+    const bool bDecides = pNetwork == nullptr || !pNetwork->IsSessionOpen() || pNetwork->IsHost();
+    CResRef dialog;
+    dialog = m_str;
+    const bool bStarted =
+        bDecides && pWorld != nullptr && pWorld->StartDialog(dialog, pTarget, pSpeaker, 0, 0, 0, 0);
+    const int32_t nSpeaker = pSpeaker->GetId();
+    if (g_pOstrelMesoth != nullptr)
+        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(
+            new CMessageDialogRequestAnswer(
+                bStarted ? CMessageDialogRequestAnswer::kGranted : CMessageDialogRequestAnswer::kRefused, nSpeaker,
+                nSpeaker),
+            false);
+}
+
+void CMessageDialogRequestAnswer::Run()
+{
+    CGameSprite* pSprite = Sprite(GetTarget());
+    if (pSprite != nullptr && (m_value == kGranted || m_value == kRefused))
+        pSprite->SetDialogRequestState(m_value);
 }
 
 void CMessageDialogReply::Run()

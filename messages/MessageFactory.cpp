@@ -227,6 +227,8 @@ CObjectMessage* CObjectMessage::Create(uint8_t nSubtype)
         return new CMessageInterruptDialog;
     case CMessageRequestDialog::kSubtype:
         return new CMessageRequestDialog;
+    case CMessageDialogRequestAnswer::kSubtype:
+        return new CMessageDialogRequestAnswer;
     case CMessageSetActivity::kSubtype:
         return new CMessageSetActivity;
     case CMessageExpireEffects::kSubtype:

@@ -101,6 +101,7 @@
 //  91 CMessageSetDialogMode          4
 //  92 CMessageInterruptDialog        2
 //  93 CMessageRequestDialog          1
+//  94 CMessageDialogRequestAnswer    4
 //  96 CMessageReleaseStore           4
 //  98 CMessageSetStoreMarker         4
 //  99 CMessageGiveItemReplacing      1

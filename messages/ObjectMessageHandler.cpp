@@ -170,6 +170,17 @@ void CObjectMessageHandler::DispatchPacket(int32_t nSenderSlot, const std::vecto
         g_pOstrelMesoth->GetMultiplayerMessages().DispatchPacket(nSenderSlot, data);
 }
 
+int32_t CObjectMessageHandler::GetControllerMode(const CGameObject& object)
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame == nullptr)
+        return -1;
+    CNetwork* pNetwork = SessionNetwork();
+    if (pNetwork == nullptr || object.IsLocallyControlled())
+        return pGame->GetGameMode().GetMode();
+    return pGame->GetPlayerMode(pNetwork->FindPlayerSlot(object.GetControllingPlayer(), false));
+}
+
 // Until the host's settings admit this machine's player, nothing of the
 // game may reach it.
 bool CObjectMessageHandler::IsLocalPlayerListed()

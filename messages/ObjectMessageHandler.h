@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <vector>
 
+class CGameObject;
 class CObjectMessage;
 
 class CObjectMessageHandler {
@@ -48,6 +49,12 @@ public:
     // unmarshalled, run and deleted. A packet that does not fit, or whose
     // subtype has no message, is dropped with a log line; false then.
     bool ReceiveObjectMessage(int32_t nSenderSlot, const uint8_t* pData, uint32_t nSize);
+
+    // The game mode of the player who controls the object: the mode kept
+    // for that player in a session, the game's own mode for an object run
+    // here or outside a session; -1 without a game or for a controller
+    // that holds no player slot.
+    static int32_t GetControllerMode(const CGameObject& object);
 
 private:
     void RunBatch();

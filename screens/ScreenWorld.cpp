@@ -62,6 +62,24 @@ void CScreenWorld::OnDialogButton()
         m_pDialog->ChooseReply(m_nDialogEndChoice);
 }
 
+bool CScreenWorld::StartDialog(const CResRef& dialog, CGameAIObject* pFirst, CGameAIObject* pSecond,
+                               uint8_t bPlayerStarted, uint8_t bInteraction, int32_t nExtra, int32_t nValue)
+{
+    if (pFirst == nullptr || pSecond == nullptr || dialog.IsEmpty())
+        return false;
+    // Built aside, so that a dialog that cannot start leaves the running
+    // conversation as it is.
+    auto pDialog = std::make_unique<CGameDialog>();
+    pDialog->Load(dialog, uint32_t(pFirst->GetId()), uint32_t(pSecond->GetId()), uint32_t(nValue));
+    if (pDialog->GetResRef() != dialog || !pDialog->StartDialog(pSecond))
+        return false;
+    m_pDialog = std::move(pDialog);
+    m_lastDialogStart = CDialogStart{dialog,         pFirst->GetId(), pSecond->GetId(), bPlayerStarted,
+                                     bInteraction,   nExtra,          nValue};
+    m_nDialogsStarted++;
+    return true;
+}
+
 void CScreenWorld::EndDialog()
 {
     m_pDialog->NotifyEnd();

@@ -10,7 +10,9 @@
 
 #include "app/ScreenBase.h"
 #include "area/AreaWeather.h"
+#include "resource/ResRef.h"
 
+class CGameAIObject;
 class CGameDialog;
 class CUIControlTextDisplay;
 
@@ -230,6 +232,28 @@ public:
 
     // ---- The running conversation ----
     CGameDialog& GetDialog() { return *m_pDialog; }
+    // How the last conversation was started: the first object answers,
+    // the second speaks the dialog's states; the flags the dialog actions
+    // give (a player's order, an interaction, the extra flag) and a value
+    // handed on.
+    struct CDialogStart {
+        CResRef m_dialog;
+        int32_t m_nFirstId = -1;
+        int32_t m_nSecondId = -1;
+        uint8_t m_bPlayerStarted = 0;
+        uint8_t m_bInteraction = 0;
+        int32_t m_nExtra = 0;
+        int32_t m_nValue = 0;
+    };
+    // Starts a conversation in the screen's dialog; false when it cannot
+    // start: an object or the name missing, a dialog that does not load,
+    // or no state whose condition holds for the second object (which then
+    // says its line for that). The mode change and the dialog panel come
+    // with the rest of the screen's conversation work.
+    bool StartDialog(const CResRef& dialog, CGameAIObject* pFirst, CGameAIObject* pSecond, uint8_t bPlayerStarted,
+                     uint8_t bInteraction, int32_t nExtra, int32_t nValue);
+    const CDialogStart& GetLastDialogStart() const { return m_lastDialogStart; }
+    int32_t GetDialogsStarted() const { return m_nDialogsStarted; }
     // Adds a conversation line with its colours; its handle. A line that
     // asks to be scrolled to while the one-shot flag is set is shown
     // without the request, and the flag is cleared.
@@ -384,6 +408,8 @@ private:
     int32_t m_nDialogsEnded = 0;                      // conversations ended
     uint32_t m_nDialogObjectLeft = 0;                 // the last object that left one
     uint32_t m_nDialogCooldown = 0;                   // ticks left of the after-dialog wait
+    CDialogStart m_lastDialogStart;                   // the conversation started last
+    int32_t m_nDialogsStarted = 0;                    // conversations started
     int32_t m_nBattleCryCooldown = 0;                 // ticks until the next battle cry
     uint8_t m_bSystemPause = 0;                       // a system screen, rest or save holds the game
     uint8_t m_bPausedBeforeHold = 0;                  // the game was paused when the hold began

@@ -209,6 +209,10 @@ public:
     const CObjectSpecifier& GetRecordRC() const { return CObjectSpecifier::NoObjectSpecifier(); }
     int32_t GetTrigger2Value() const { return m_nTrigger2Value; }
     void SetTrigger2Value(int32_t n) { m_nTrigger2Value = n; }
+    // The object last talked to: the dialog actions set each side's to the
+    // other's own specifier before a conversation starts.
+    const CObjectSpecifier& GetLastTalkedTo() const { return m_lastTalkedTo; }
+    void SetLastTalkedTo(const CObjectSpecifier& object) { m_lastTalkedTo = object; }
 
     // ---- Scripts and names ----
     CScript* GetScript(int nSlot) const { return m_scripts[nSlot].get(); }
@@ -317,6 +321,10 @@ protected:
     int16_t Wait();
     int16_t WaitTicksAction();
     int16_t SignalHearersAction();
+    // Posts a copy of the trigger to every object of the area's front list
+    // within the range of this object (y scaled), itself included; line of
+    // sight plays no part.
+    void AlertInRange(const CScriptTrigger& trigger, int16_t nRange);
 
     // Writes a variable into the table that the scope names for this object
     // and tells every machine its final value: set, or with bIncrement added
@@ -568,6 +576,7 @@ private:
 
     CObjectSpecifier m_triggerObjects[kTriggerObjects];      // objects recent triggers named
     int32_t m_nTrigger2Value = 0;                            // int1 of the last trigger 2 or 32
+    CObjectSpecifier m_lastTalkedTo;                         // the object last talked to
     CObjectSpecifier m_sentTriggerObjects[kTriggerObjects];  // the values last told the others
     std::unique_ptr<CScript> m_scripts[kScriptLevels];       // scripts by slot; owned
     CResRef m_scriptNames[kScriptLevels];                    // their resource names

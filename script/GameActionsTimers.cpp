@@ -86,14 +86,18 @@ int16_t CGameAIObject::WaitTicksAction()
 
 int16_t CGameAIObject::SignalHearersAction()
 {
+    const int16_t nRange = GetCurrentAction().GetActionId() == kSignalFar ? int16_t(kFarRange) : GetAudibleRange();
+    AlertInRange(CScriptTrigger(kTriggerHeard, GetAIType(), GetCurrentAction().GetInt1()), nRange);
+    return kActionDone;
+}
+
+void CGameAIObject::AlertInRange(const CScriptTrigger& trigger, int16_t nRange)
+{
     CGameArea* pArea = GetArea();
     if (pArea == nullptr)
-        return kActionDone;
-    const int16_t nRange = GetCurrentAction().GetActionId() == kSignalFar ? int16_t(kFarRange) : GetAudibleRange();
+        return;
     std::vector<int32_t> ids;
     pArea->GetAllInRange(GetPosition(), CObjectSpecifier(), nRange, GetTerrainTable(), ids, false, 0);
-    CScriptTrigger trigger(kTriggerHeard, GetAIType(), GetCurrentAction().GetInt1());
     for (int32_t nId : ids)
         Post(new CMessageAddTrigger(trigger, GetId(), nId));
-    return kActionDone;
 }

@@ -436,6 +436,24 @@ TEST_F(CreaturePassTimeTest, CreaturePassTimePartyStandsInFormationOutdoorsOnly)
     }
 }
 
+TEST_F(CreaturePassTimeTest, CreaturePassTimeSessionGathersRoundTheProtagonist)
+{
+    OpenSession(0);
+    m_pGame->GetGameMode().m_nFormation = 11;  // a session keeps to formation 6
+    m_pArea->SetAreaType(1);
+    std::vector<CGameSprite*> members = {Member(CPoint(320, 240)), Member(CPoint(600, 60)), Member(CPoint(600, 420)),
+                                         Member(CPoint(40, 36))};
+    for (CGameSprite* p : members)
+        p->SetControllingPlayer(101);
+    members[0]->SetFacing(4);
+    std::vector<CPoint> offsets;
+    CSelectionGroup().GetFormationOffsets(6, CSelectionGroup::FacingToDegrees(4), 0, offsets);
+    const CPoint cell(320 / 16 - offsets[0].x / 1000 + offsets[3].x / 1000,
+                      240 / 12 - offsets[0].y / 1000 + offsets[3].y / 1000);
+    EXPECT_TRUE(members[3]->PassTime(901));
+    EXPECT_EQ(members[3]->GetPosition(), CAreaSearchMap::CellCentre(cell));
+}
+
 // ---- The debug dump ----
 
 class CreatureDebugDumpTest : public CreaturePassTimeTest {

@@ -14,14 +14,8 @@ namespace {
 // here count, the others' machines pass them over themselves.
 bool IsPartyOrCompanion(const CVisGame& game, const CGameObject& object)
 {
-    if (game.GetPartySlot(object.GetId()) == -1) {
-        bool bCompanion = false;
-        const CObjectList& companions = game.GetFamiliars();
-        for (int i = 0; i < companions.GetSize() && !bCompanion; i++)
-            bCompanion = int32_t(reinterpret_cast<intptr_t>(companions[i])) == object.GetId();
-        if (!bCompanion)
-            return false;
-    }
+    if (game.GetPartySlot(object.GetId()) == -1 && !game.IsFamiliar(object.GetId()))
+        return false;
     return !g_pOstrelMesoth->GetNetwork().IsSessionOpen() || object.IsLocallyControlled();
 }
 

@@ -2598,4 +2598,34 @@ private:
 
     uint8_t m_bSpeechCheck = 0;           // a dialog action asks whether it can speak
     // ==== end of dialog actions ====
+    // ==== Passing game time and the debug dump
+    //      (creature/SpritePassTime.cpp, creature/SpriteDebugDump.cpp) ====
+public:
+    // A span of game time applied at once (rest, travel, waiting): timers
+    // run down, it sobers and calms, its animation settles, it drops what it
+    // was doing but action 96, its schedule applies; after long spans a
+    // creature outside the party is restored at its home point or, dead,
+    // removed; a party member is set in formation around the leader. False
+    // when it took itself out of its area: it may be gone, and the caller
+    // must not touch it again.
+    bool PassTime(uint32_t nTicks) override;
+    // Its identity, position, scripts, morale, schedule, equipment and
+    // spells, one line each into the world screen's message window; nothing
+    // without bShow.
+    void DebugDump(const char* pszHeading, bool bShow) override;
+
+private:
+    // The steps of PassTime that a long span takes, in their order.
+    void PassIntoxication(uint32_t nTicks);
+    void PassMorale(uint32_t nTicks);
+    void SettleAnimation();
+    void DropActionsForSpan();
+    void ApplyScheduleAtOnce();
+    // Outside the party: home point, health and spells, or the removal of
+    // the dead; false when it removed itself.
+    bool RestoreAfterSpan(uint32_t nTicks);
+    // In the party: effects, portrait and state, then its formation place.
+    void RejoinLeaderAfterSpan();
+    bool SetDownInFormation(const CGameSprite& leader, int16_t nLeaderPlace, int16_t nPlace);
+    // ==== end of passing game time and the debug dump ====
 };

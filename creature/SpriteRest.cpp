@@ -32,6 +32,14 @@ bool CGameSprite::RestHealFrom(int32_t nHealerId, int32_t nMargin, uint8_t bFirs
 void CGameSprite::RestoreAllMemorized()
 {
     m_nCastableHealing = m_nMemorizedHealing;
+    auto ready = [](auto& levels) {
+        for (std::vector<CMemorizedSpell>& level : levels)
+            for (CMemorizedSpell& spell : level)
+                spell.m_wFlags |= 1;
+    };
+    ready(m_memorizedSpellsPriest);
+    ready(m_memorizedSpellsMage);
+    ready(m_memorizedSpellsInnate);
 }
 
 void CGameSprite::DestroyItemInSlot(int nSlot)

@@ -523,6 +523,13 @@ public:
     CObjectList& GetFamiliars() { return m_familiars; }
     const CObjectList& GetFamiliars() const { return m_familiars; }
     void AddFamiliar(int32_t nId) { m_familiars.Add(reinterpret_cast<void*>(intptr_t(nId))); }
+    bool IsFamiliar(int32_t nId) const
+    {
+        for (int i = 0; i < m_familiars.GetSize(); i++)
+            if (int32_t(reinterpret_cast<intptr_t>(m_familiars[i])) == nId)
+                return true;
+        return false;
+    }
     // The container being looted and the creature looting it (-1 none),
     // which the container panel reads.
     void SetLootingContainer(int32_t nContainerId, int32_t nCreatureId)

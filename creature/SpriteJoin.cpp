@@ -10,11 +10,11 @@
 #include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
-#include "messages/ObjectMessageHandler.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/PacketAccess.h"
 #include "screens/ScreenWorld.h"
+#include "script/GameActionsLocal.h"
 #include "script/VariableTable.h"
 
 namespace {
@@ -53,22 +53,8 @@ bool IsSessionHost()
     return SessionOpen() && g_pMesoth->GetNetwork().IsHost();
 }
 
-CGameSprite* SpriteOf(int32_t nId)
-{
-    CGameObject* pObject = nullptr;
-    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0 || pObject == nullptr ||
-        pObject->GetObjectType() != CGameObject::kTypeSprite)
-        return nullptr;
-    return static_cast<CGameSprite*>(pObject);
-}
-
-void Post(CObjectMessage* pMessage)
-{
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
-    else
-        delete pMessage;
-}
+using game_actions::Post;
+using game_actions::ResolveSprite;
 
 CResRef NameOf(const CString& str)
 {
@@ -251,7 +237,7 @@ void CGameSprite::CompleteJoin()
 void CGameSprite::PlaceBesideProtagonist()
 {
     CVisGame* pGame = Game();
-    CGameSprite* pProtagonist = pGame != nullptr ? SpriteOf(pGame->GetProtagonistId()) : nullptr;
+    CGameSprite* pProtagonist = pGame != nullptr ? ResolveSprite(pGame->GetProtagonistId()) : nullptr;
     CGameArea* pTarget = pProtagonist != nullptr ? pProtagonist->GetArea() : nullptr;
     if (pProtagonist == nullptr || pProtagonist == this || pTarget == nullptr)
         return;
@@ -332,7 +318,7 @@ int16_t CGameSprite::LeaveParty()
             waiting.RemoveAt(0);
             // An id that no longer names a creature would never join and
             // would hold up the list; it is dropped.
-            CGameSprite* pWaiting = nWaiting != -1 ? SpriteOf(nWaiting) : nullptr;
+            CGameSprite* pWaiting = nWaiting != -1 ? ResolveSprite(nWaiting) : nullptr;
             if (pWaiting == nullptr)
                 continue;
             if (!pGame->AddCharacterToParty(nWaiting, -1)) {
@@ -342,7 +328,7 @@ int16_t CGameSprite::LeaveParty()
             pWaiting->CompleteJoin();
         }
 
-        CGameSprite* pProtagonist = SpriteOf(pGame->GetProtagonistId());
+        CGameSprite* pProtagonist = ResolveSprite(pGame->GetProtagonistId());
         for (int nSlot = 0; nSlot <= kLastSlot && pProtagonist != nullptr; nSlot++) {
             CItem* pItem = m_equipment.m_items[nSlot];
             if (nSlot == kFistSlot || pItem == nullptr || (pItem->GetFlags() & kItemHandedOnLeave) == 0)

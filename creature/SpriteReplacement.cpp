@@ -8,6 +8,7 @@
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
+#include "script/GameActionsLocal.h"
 #include "script/VariableTable.h"
 
 namespace {
@@ -33,16 +34,6 @@ bool ReplacementFor(const CResRef& own, const CResRef& protagonists, const C2DAr
     return true;
 }
 
-CGameSprite* ProtagonistOf(const CVisGame& game)
-{
-    CGameObject* pObject = nullptr;
-    const int32_t nId = game.GetProtagonistId();
-    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0 || pObject == nullptr ||
-        pObject->GetObjectType() != CGameObject::kTypeSprite)
-        return nullptr;
-    return static_cast<CGameSprite*>(pObject);
-}
-
 }  // namespace
 
 void CGameSprite::ApplyReplacement()
@@ -58,7 +49,7 @@ void CGameSprite::ApplyReplacement()
     CGameVariable named = NamedObject(GetScriptName(), nId);
     pGame->GetSecondVariables().Add(named);
 
-    CGameSprite* pProtagonist = ProtagonistOf(*pGame);
+    CGameSprite* pProtagonist = game_actions::ResolveSprite(pGame->GetProtagonistId());
     if (IsAlive() && (m_baseStats.m_flags & kFlagBeenInParty) == 0 && pGame->GetPartySlot(nId) == -1 &&
         pProtagonist != nullptr) {
         const C2DArray& portraits = pGame->GetRules().GetPortraitTable();

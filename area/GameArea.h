@@ -324,9 +324,10 @@ public:
 
     // ---- State creatures keep here (area/AreaTick.cpp) ----
     // Party members standing here: 255 until counted after a load; the
-    // first to enter from 255 makes 1, leaving takes one except at 0 or 255.
+    // first to enter from 255 makes 1 (so 254 rises to 255 and then to 1),
+    // leaving takes one except at 0 or 255.
     uint8_t GetPartyMemberCount() const { return m_nPartyMembers; }
-    void OnPartyMemberEnter() { m_nPartyMembers = m_nPartyMembers == 255 ? 1 : uint8_t(std::min(m_nPartyMembers + 1, 254)); }
+    void OnPartyMemberEnter() { m_nPartyMembers = m_nPartyMembers == 255 ? 1 : uint8_t(m_nPartyMembers + 1); }
     void OnPartyMemberLeave() { m_nPartyMembers -= m_nPartyMembers != 0 && m_nPartyMembers != 255 ? 1 : 0; }
     uint16_t m_nSpawnedCount = 0;      // creatures a spawn point brought here
     uint16_t m_nNoticedCount = 0;      // enemies the party noticed

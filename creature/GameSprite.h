@@ -1388,7 +1388,6 @@ public:
     // Morale drifts back to its middle; 0 when it is broken.
     uint32_t UpdateMorale();
     void CheckFatigue();
-    void UpdateHappiness() {}
     void UpdateModalState() {}
     // The weapon slot holding the launcher that the slot's ranged ability
     // needs; -1 when none.
@@ -2628,4 +2627,63 @@ private:
     void RejoinLeaderAfterSpan();
     bool SetDownInFormation(const CGameSprite& leader, int16_t nLeaderPlace, int16_t nPlace);
     // ==== end of passing game time and the debug dump ====
+    // ==== Joining and leaving the party, replacement registration
+    //      (creature/SpriteJoin.cpp, creature/SpriteReplacement.cpp) ====
+public:
+    // The body of action 19: the creature joins the party, or the waiting
+    // list when the party is full; -1. -2 when it is in no area or already
+    // a member (a member's dialog is refreshed all the same).
+    int16_t JoinParty();
+    // Finishes the join of a creature the waiting list gave a party slot.
+    void CompleteJoin();
+    // The body of action 21: the creature leaves the party (or the waiting
+    // list, or the game's creature lists); -1.
+    int16_t LeaveParty();
+    // On the AI step: a non-player member now and then says how it feels,
+    // or says so at once when a message changed its happiness; one that
+    // is miserable enough leaves.
+    void UpdateHappiness();
+    // A message changed the happiness value: the old value is kept for the
+    // comparison of the next UpdateHappiness.
+    void ChangeHappiness(int16_t nValue);
+    int16_t GetLastHappiness() const { return m_nLastHappiness; }
+    bool GetHappinessChanged() const { return m_bHappinessChanged != 0; }
+    // The length in milliseconds of the sound of a sound-set slot; 0 when
+    // the slot has no sound.
+    uint32_t FetchSoundSetEntry(int32_t nSlot);
+    // Registers the creature under its script name in the game's table and
+    // list; a creature outside the party stops showing the protagonist's
+    // portraits. Nothing for a creature registered already.
+    void ApplyReplacement();
+    // Moves the registration into the creature's area; nothing unless it is
+    // registered and in an area.
+    void RemoveReplacement();
+    bool IsReplacementDone() const { return m_bReplacementDone != 0; }
+    // Orders the priest, wizard and innate memorised copies of every level
+    // by spell name.
+    void SortMemorizedSpells();
+
+private:
+    // The enemy-ally byte of the live, base and original specifiers.
+    void SetEnemyAllyEverywhere(uint8_t nValue);
+    // Scripts of a party member: levels 1, 2, 5 and 6 empty, 4 as given, 7
+    // by the player-made flag.
+    void InstallPartyScripts(bool bDefault);
+    // The join dialog of the script name (or "MULTIG"), told to the other
+    // machines when bTell and a session is open.
+    void SetJoinDialog(bool bTell);
+    // On the host: the character of party-order slot n belongs to player 0
+    // with the status action and readiness given.
+    static void SetCharacterSlot(int32_t nSlot, int32_t nStatus, uint8_t bReady, uint8_t bReadyFlag);
+    // Places a member at death's door next to the protagonist with its
+    // droppable items left on the ground.
+    void PlaceBesideProtagonist();
+    // Queues the line for event kind nEvent with the start delay d, and the
+    // action when given.
+    void QueueHappinessLine(uint8_t nEvent, int32_t d, const CScriptAction* pAction);
+
+    uint8_t m_bReplacementDone = 0;   // registered under its script name
+    int16_t m_nLastHappiness = 0;     // the happiness before its last change
+    uint8_t m_bHappinessChanged = 0;  // a message changed the happiness
+    // ==== end of joining and leaving the party ====
 };

@@ -365,8 +365,10 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({274, 289}, "SetKitAction", kNone, +[](S& s, O*) { return s.SetKitAction(); });
     row({281, 282}, "SetClassFlagAction", kNone, +[](S& s, O*) { return s.SetClassFlagAction(); });
     row({283, 284}, "ClearClassFlagAction", kNone, +[](S& s, O*) { return s.ClearClassFlagAction(); });
-    // A registration for a replacement has no body yet; the action is done.
-    row({336}, "ApplyReplacement", kNone, +[](S&, O*) { return kActionDone; });
+    row({336}, "ApplyReplacement", kNone, +[](S& s, O*) {
+        s.ApplyReplacement();
+        return kActionDone;
+    });
     // Preparations, then the body.
     row({23, 90, 207, 239, 297}, "MoveToPointAction", kNone, +[](S& s, O*) { return s.WalkToPointAction(); });
     row({27}, "GuardPoint", kNone, +[](S& s, O*) { return s.GuardPointAction(); });
@@ -438,8 +440,8 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({8, 265}, "TalkTo", kCreature, +[](S& s, O* t) { return s.TalkTo(t); }, 1);
     row({10}, "BecomeEnemy", kNone, NotYetBuilt);
     row({17}, "NotifyListeners", kNone, +[](S& s, O*) { return s.NotifyListeners(); });
-    row({19}, "JoinParty", kNone, NotYetBuilt);
-    row({21}, "LeaveParty", kNone, NotYetBuilt);
+    row({19}, "JoinParty", kNone, +[](S& s, O*) { return s.JoinParty(); });
+    row({21}, "LeaveParty", kNone, +[](S& s, O*) { return s.LeaveParty(); });
     row({29, 184, 354, 355}, "FleeFrom", kObject, +[](S& s, O* t) { return s.FleeFrom(t); });
     row({31, 191}, "CastSpellAtObject", kObject,
         +[](S& s, O* t) { return s.CastSpellAtObject(dynamic_cast<CGameAIObject*>(t)); });

@@ -399,9 +399,8 @@ void CGameSprite::ReleaseAreaCounters(bool bKeepGlobal)
     if (pGame->RemoveGlobalCreature(GetId())) {
         release();
     } else if (pGame->RemoveGlobalCreature2(GetId())) {
-        // A familiar's replacement registration goes with the replacement
-        // subsystem; its enemy-ally bytes are released here.
         release();
+        RemoveReplacement();
     }
 }
 

@@ -262,6 +262,16 @@ int32_t CGameSprite::PickSoundSetSlot(uint8_t nEvent)
     return ChooseSoundSetSlot(nEvent, true, bCached);
 }
 
+uint32_t CGameSprite::FetchSoundSetEntry(int32_t nSlot)
+{
+    CVoiceLine line;
+    if (!FetchVoiceLine(nSlot, line, false) || line.text.m_sound.m_resRef.IsEmpty())
+        return 0;
+    CSound sound;
+    sound.SetResRef(line.text.m_sound.m_resRef);
+    return sound.GetPlayTime();
+}
+
 // ---- Speaking ----
 
 bool CGameSprite::CanSpeak(bool bDying, int32_t* pOut) const

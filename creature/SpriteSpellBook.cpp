@@ -1,6 +1,9 @@
 // The creature's spell books: known spells, memorisation records and
 // memorised copies by book (priest, wizard, innate) and level.
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "app/OstrelMesoth.h"
@@ -216,4 +219,19 @@ bool CGameSprite::HasSpellReady(const CResRef& spell) const
     };
     return ready(m_memorizedSpellsPriest, kPriestLevels) || ready(m_memorizedSpellsMage, kMageLevels) ||
            ready(m_memorizedSpellsInnate, kInnateLevels);
+}
+
+void CGameSprite::SortMemorizedSpells()
+{
+    // Names compare as resource names do: case aside, at most 8 characters.
+    auto byName = [](const CMemorizedSpell& a, const CMemorizedSpell& b) {
+        return strncasecmp(a.m_resRef, b.m_resRef, sizeof a.m_resRef) < 0;
+    };
+    auto sort = [&byName](std::vector<CMemorizedSpell>* pLists, int nLevels) {
+        for (int i = 0; i < nLevels; i++)
+            std::stable_sort(pLists[i].begin(), pLists[i].end(), byName);
+    };
+    sort(m_memorizedSpellsPriest, kPriestLevels);
+    sort(m_memorizedSpellsMage, kMageLevels);
+    sort(m_memorizedSpellsInnate, kInnateLevels);
 }

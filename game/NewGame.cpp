@@ -70,6 +70,7 @@ void CVisGame::InitNewGameState()
     m_journal.Clear();
     m_globals.Clear();
     m_namedObjects.Clear();
+    m_replacementIds.clear();
     for (int n = 0; n < 2; n++) {
         m_rangePalettes[n].SetType(1);
         m_rangePalettes[n].SetRange(0, kGradientRows[n], m_colorGradients);

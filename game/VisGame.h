@@ -585,6 +585,12 @@ public:
     bool AddJoinRequest(int32_t nId);
     bool IsJoinRequest(int32_t nId) const;
     int GetJoinRequestCount() const { return m_joinRequests.GetSize(); }
+    // The waiting list itself: ids of creatures that joined a full party,
+    // in joining order.
+    CObjectList& GetJoinRequests() { return m_joinRequests; }
+    // The creatures registered to be found by their script names (ids, in
+    // registration order; ids may no longer resolve).
+    std::vector<int32_t>& GetReplacementIds() { return m_replacementIds; }
     int16_t GetJoinState() const { return m_nJoinState; }
     bool AddCharacterToParty(int32_t nId, int16_t nPosition);
     bool RemoveCharacterFromParty(int32_t nId, uint8_t& bWasJoinRequest);
@@ -900,6 +906,7 @@ private:
     int16_t m_nPartySize = 0;                   // party members
     CIdList m_leftParty;                        // characters who left the party
     CObjectList m_joinRequests;                 // creatures that could not join a full party (ids)
+    std::vector<int32_t> m_replacementIds;      // creatures registered under their script names
     int16_t m_nJoinState = 0;                   // raised by every join request
     int16_t m_nReputation = 0;                  // reputation times 10
     CPathSearch* m_pPathSearch = nullptr;       // the path search; owned

@@ -280,6 +280,12 @@ void CMessageClearLeaving::Run()
         pSprite->SetAreaExitMarker(false);
 }
 
+void CMessageApplyReplacement::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(m_nCreature))
+        pSprite->ApplyReplacement();
+}
+
 void CMessageSetAreaName::Run()
 {
     if (CGameSprite* pSprite = TargetSprite(GetTarget()))

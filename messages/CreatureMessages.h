@@ -170,6 +170,8 @@ public:
     }
     OBJECT_MESSAGE_KIND(51, 3)
     int32_t GetCreature() const { return m_nCreature; }
+    // The named creature's copy here is registered as the sender's was.
+    void Run() override;
 
 protected:
     void TransferFields(CMessageWire& wire) override { wire.Object(m_nCreature); }

@@ -198,7 +198,7 @@ void CMessageChangeReputation::Run()
 void CMessageSetHappiness::Run()
 {
     if (CGameSprite* pSprite = TargetSprite(GetTarget()))
-        pSprite->SetHappiness(m_value);
+        pSprite->ChangeHappiness(m_value);
 }
 
 void CMessagePlaySoundSetEntry::Run()

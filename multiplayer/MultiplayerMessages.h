@@ -47,6 +47,12 @@ public:
     bool SendClientOptions(uint32_t nGore, uint32_t nGoreAccess);
     // 'M','y' to the host: list (bListed) or unlist the player id.
     bool SendSetPlayerListed(int32_t nPlayerId, bool bListed);
+    // The party's make-up (the six party-order slots, then the waiting
+    // list, each as a controller and remote-id pair): a client sends it to
+    // the host ('p','R'), the host announces it. 0 outside a session.
+    uint8_t SendPartyJoinRequest();
+    // The host: the settings to every player, then 'p','A' with the make-up.
+    bool SendPartyJoinAnnounce();
 
     // ---- The session's one dialog ----
     // Answer codes of a dialog request.

@@ -11,10 +11,21 @@
 #include "app/ScreenBase.h"
 #include "area/AreaWeather.h"
 #include "resource/ResRef.h"
+#include "script/Script.h"
 
 class CGameAIObject;
 class CGameDialog;
 class CUIControlTextDisplay;
+
+// A line of a creature's sound set waiting its turn to be spoken, with the
+// action the speaker takes on it when one is named.
+struct CVoiceQueueEntry {
+    int32_t m_nSpeakerId = -1;     // object id of the speaker
+    int32_t m_nSlot = -1;          // sound-set slot of the line
+    uint32_t m_nDelay = 0;         // start delay: the line's length in milliseconds and a random wait
+    bool m_bHasAction = false;     // the action below comes with the line
+    CScriptAction m_action;        // the action queued for the speaker
+};
 
 // A line that a conversation put in the message window, kept with its
 // handle so that it can be recoloured or removed while it is shown.
@@ -426,4 +437,15 @@ private:
     CPoint m_ptScrollTarget{-1, -1};                  // centre a scroll moves to
     int32_t m_nScrollSpeed = 0;                       // its speed
     CAutoPauseRequest m_autoPause;                    // pause asked for, object id -1 none
+
+    // ==== Voiced lines ====
+public:
+    // Appends a line to the queue of lines spoken one after another.
+    void QueueVoiceLine(const CVoiceQueueEntry& entry) { m_voiceQueue.push_back(entry); }
+    const std::vector<CVoiceQueueEntry>& GetVoiceQueue() const { return m_voiceQueue; }
+    void ClearVoiceQueue() { m_voiceQueue.clear(); }
+
+private:
+    std::vector<CVoiceQueueEntry> m_voiceQueue;  // lines waiting, oldest first
+    // ==== end of voiced lines ====
 };

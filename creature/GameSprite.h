@@ -325,10 +325,6 @@ public:
     // the point, at that cell's centre, facing nFacing at once; the
     // destination becomes the new position, and it is no longer in transit.
     void TransferToArea(CGameArea* pArea, const CPoint& pt, uint16_t nFacing);
-    // Leaves for a point of the named area, which is loaded when it is not:
-    // -1 done, -2 failed (no name, no area). Within its own area it walks.
-    int16_t MoveBetweenAreas(const CString& strArea, int32_t x, int32_t y, uint16_t nFacing, const CResRef& loading,
-                             int32_t bNoRequest);
     // The move to a point of a named area: a walk within its own area; at
     // once into a loaded area; else (or with a delay in AI ticks) a move
     // listed with the game, the creature out of its area and in transit
@@ -2116,7 +2112,6 @@ private:
     int16_t AttackMotionAction();
     int16_t WalkToPointAction();
     int16_t GuardPointAction();
-    int16_t AreaMoveAction();
     // A copy of the derived statistics with every class level 0, so that
     // every ability of every level counts as changed.
     CDerivedStats LevelsZeroCopy() const;
@@ -2669,9 +2664,6 @@ private:
     // Scripts of a party member: levels 1, 2, 5 and 6 empty, 4 as given, 7
     // by the player-made flag.
     void InstallPartyScripts(bool bDefault);
-    // The join dialog of the script name (or "MULTIG"), told to the other
-    // machines when bTell and a session is open.
-    void SetJoinDialog(bool bTell);
     // On the host: the character of party-order slot n belongs to player 0
     // with the status action and readiness given.
     static void SetCharacterSlot(int32_t nSlot, int32_t nStatus, uint8_t bReady, uint8_t bReadyFlag);
@@ -2686,4 +2678,55 @@ private:
     int16_t m_nLastHappiness = 0;     // the happiness before its last change
     uint8_t m_bHappinessChanged = 0;  // a message changed the happiness
     // ==== end of joining and leaving the party ====
+    // ==== Moves between areas and party travel (creature/SpriteAreaLeave.cpp, creature/SpritePartyTravel.cpp) ====
+public:
+    // Leaves for a point of the named area behind the loading screen (an
+    // empty name draws one of six), loading the area when it is not and
+    // asking the host first in a session unless bNoRequest. Within its own
+    // area it is set down at the point. -1 done, 0 call again (the host has
+    // not answered or the area is not ready), -2 failed. The protagonist
+    // takes the familiars along with action 110.
+    int16_t MoveBetweenAreas(const CString& strArea, int32_t x, int32_t y, uint16_t nFacing, const CResRef& loading,
+                             int32_t bNoRequest);
+    // Action 110: string 1 the area, string 2 the loading screen, the point,
+    // int 1 the facing, int 2 no request.
+    int16_t LeaveAreaAction();
+    // Action 350: the point is the "Entries" cell of area string 1 and entry
+    // string 2, shifted by the creature's place in the formation.
+    int16_t LeaveAreaToEntry();
+    // The move-to-area message: into a loaded area at the point at once, or
+    // remembered for when that area loads.
+    void PlaceInArea(const CResRef& area, const CPoint& pt);
+    // Action 91: the gathered party sets out over the world map.
+    int16_t TravelByWorldMap();
+    // Action 93: the gathered party goes through the travel region int 1
+    // into its destination, placed in formation at the entrance.
+    int16_t TravelThroughRegion();
+    // The travel region the creature was sent to (-1 none): a region that
+    // does not take the whole party takes those sent to it.
+    int32_t GetTravelRegionId() const { return m_idTravelRegion; }
+    void SetTravelRegionId(int32_t nId) { m_idTravelRegion = nId; }
+    // While set the party cannot travel (the refusal is string 32086).
+    bool IsTravelBlocked() const { return m_bTravelBlocked != 0; }
+    void SetTravelBlocked(bool b) { m_bTravelBlocked = b ? 1 : 0; }
+    bool IsWaitingForAreaTransition() const { return m_bWaitingForAreaTransition != 0; }
+    // A party member's dialog becomes its join dialog, or "MULTIG" when the
+    // party-dialog table has no row for it; told to the other machines when
+    // bTell and a session is open.
+    void SetJoinDialog(bool bTell = false);
+
+private:
+    // Action 110 to every familiar: the move the protagonist makes.
+    void TakeFamiliarsAlong(const CString& strArea, const CPoint& pt, uint16_t nFacing, const CString& strLoading,
+                            int32_t bNoRequest);
+    // Step one of actions 110 and 350: the join dialog and the "AR4000" flag.
+    void PrepareToLeave(const CString& strArea);
+    // Whether the party may set out from the point (-1 the check passed,
+    // else the action's result): nNear the gathering distance, pRegion
+    // null for the world map.
+    int16_t CheckPartyGathered(const CPoint& pt, int32_t nNear, const class CGameTrigger* pRegion, bool bWholeParty);
+
+    int32_t m_idTravelRegion = -1;        // the travel region it was sent to
+    uint8_t m_bTravelBlocked = 0;         // the party may not travel
+    // ==== end of moves between areas and party travel ====
 };

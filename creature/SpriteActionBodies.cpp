@@ -326,11 +326,3 @@ int16_t CGameSprite::VisualEffectMoveAction()
     return MoveToAreaPoint(action.GetString1(), action.GetDest(), uint8_t(action.GetInt1()), 0, 0, GetPosition());
 }
 
-// Action 110: string 1 the area, string 2 the loading screen, the point,
-// int1 the facing, int2 no request.
-int16_t CGameSprite::AreaMoveAction()
-{
-    const CScriptAction& action = GetCurrentAction();
-    return MoveBetweenAreas(action.GetString1(), action.GetDest().x, action.GetDest().y, uint16_t(action.GetInt1()),
-                            AsResRef(action.GetString2()), action.GetInt2());
-}

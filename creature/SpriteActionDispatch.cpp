@@ -385,7 +385,7 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({48}, "JumpToActionPoint", kNone, +[](S& s, O*) { return s.JumpToActionPoint(); });
     row({84, 206}, "FaceDirection", kNone, +[](S& s, O*) { return s.FaceDirection(); });
     row({229}, "FaceObject", kObject, +[](S& s, O* t) { return s.FaceObject(t); });
-    row({110}, "LeaveAreaAction", kNone, +[](S& s, O*) { return s.AreaMoveAction(); });
+    row({110}, "LeaveAreaAction", kNone, +[](S& s, O*) { return s.LeaveAreaAction(); });
     row({111}, "RequestClearActions", kNone, +[](S& s, O*) {
         s.RequestClearActions(1);
         return kActionDone;
@@ -452,9 +452,9 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({87}, "GuardObject", kObject, NotYetBuilt);
     row({88}, "LeadFormationMove", kNone, NotYetBuilt);
     row({89}, "FollowFormationPath", kNone, NotYetBuilt);
-    row({91}, "TravelByWorldMap", kNone, NotYetBuilt);
+    row({91}, "TravelByWorldMap", kNone, +[](S& s, O*) { return s.TravelByWorldMap(); });
     row({92}, "SelectWeaponAction", kNone, +[](S& s, O*) { return s.SelectWeaponAction(); });
-    row({93}, "TravelThroughRegion", kNone, NotYetBuilt);
+    row({93}, "TravelThroughRegion", kNone, +[](S& s, O*) { return s.TravelThroughRegion(); });
     row({94}, "AttackTargetRepeating", kCreature, NotYetBuilt);
     row({95, 192}, "CastSpellAtPoint", kNone, +[](S& s, O*) { return s.CastSpellAtPoint(); });
     row({96, 243}, "Rest", kNone, NotYetBuilt);
@@ -467,6 +467,6 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({168}, "Interact", kCreature, +[](S& s, O* t) { return s.Interact(t); });
     row({200}, "RandomWalkContinuous", kNone, NotYetBuilt);
     row({242}, "BecomeNeutral", kNone, NotYetBuilt);
-    row({350}, "LeaveAreaToEntry", kNone, NotYetBuilt);
+    row({350}, "LeaveAreaToEntry", kNone, +[](S& s, O*) { return s.LeaveAreaToEntry(); });
     return s_rows.data();
 }

@@ -1,8 +1,8 @@
-// The area move of a creature: out of the area it stands in and into
-// another, at the open cell nearest to the point. The view, the sounds, the
-// loading screen, the session's permission and the familiars that follow
-// the protagonist come with the creature's own moves; this is the part the
-// area-move lists and action 110 need.
+// The quick area moves of a creature: out of the area it stands in and into
+// another at the open cell nearest to the point, or listed with the game
+// until that area loads, and through a travel region to its entrance. The
+// move with the loading screen, the session's permission and the familiars
+// is MoveBetweenAreas (creature/SpriteAreaLeave.cpp).
 #include "app/OstrelMesoth.h"
 #include "animation/CreatureAnimation.h"
 #include "area/AreaMoveList.h"
@@ -26,28 +26,6 @@ void CGameSprite::TransferToArea(CGameArea* pArea, const CPoint& pt, uint16_t nF
     SetFacing(nFacing);
     SetDestination(centre);
     SetFlags(GetFlags() & ~CAreaMoveList::kFlagInTransit);
-}
-
-int16_t CGameSprite::MoveBetweenAreas(const CString& strArea, int32_t x, int32_t y, uint16_t nFacing,
-                                      const CResRef& loading, int32_t bNoRequest)
-{
-    (void)loading, (void)bNoRequest;
-    if (strArea.IsEmpty())
-        return kActionFailed;
-    CResRef name;
-    name = strArea;
-    if (GetArea() != nullptr && GetArea()->GetResRef() == name) {
-        SetPathTo(CPoint(x, y), 0);
-        return kActionDone;
-    }
-    CVisGame* pGame = Game();
-    CGameArea* pArea = pGame != nullptr ? pGame->LoadArea(strArea, 255, 0, 0) : nullptr;
-    if (pArea == nullptr)
-        return kActionFailed;
-    pGame->SetInAreaTransition(1);
-    TransferToArea(pArea, CPoint(x, y), nFacing);
-    pGame->SetInAreaTransition(0);
-    return kActionDone;
 }
 
 int16_t CGameSprite::MoveToAreaPoint(const CString& strArea, const CPoint& pt, uint8_t nFacing, int16_t nDelay,

@@ -13,6 +13,7 @@
 #include "area/SearchMap.h"
 #include "area/SelectionGroup.h"
 #include "creature/GameSprite.h"
+#include "creature/PartyArrival.h"
 #include "game/AreaTransition.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
@@ -44,94 +45,50 @@ CGameTrigger* ResolveRegion(int32_t nId)
     return dynamic_cast<CGameTrigger*>(pObject);
 }
 
-CPoint CellCentre(const CPoint& cell)
-{
-    return CPoint(cell.x * CAreaSearchMap::kCellWidth + CAreaSearchMap::kCellWidth / 2,
-                  cell.y * CAreaSearchMap::kCellHeight + CAreaSearchMap::kCellHeight / 2);
-}
-
-// The open cell nearest to the cell for this creature, as a pixel point;
-// the cell itself when none is open within reach.
-CPoint FindPlace(CGameArea& area, CGameSprite& sprite, const CPoint& cell, int16_t nOrder)
-{
-    CPoint found = cell;
-    uint8_t nSpace = sprite.GetAnimation().GetPersonalSpace();
-    area.GetSearchMap().FindNearestOpenPoint(found, cell.x, cell.y, sprite.GetVisibleTerrainTable(), nSpace, nOrder);
-    return CellCentre(found);
-}
-
-bool UsesDeadList(const CGameSprite& sprite)
-{
-    return sprite.GetAnimation().UsesBackListWhenDead();
-}
-
-// The area's view moves so that the point is in the middle of the rectangle.
-void CentreView(CGameArea& area, const CRect& rView, const CPoint& pt)
-{
-    area.GetAreaView().SetViewPosition(pt.x - rView.Width() / 2, pt.y - rView.Height() / 2, true);
-}
-
-CRect WorldViewRect(const CVisGame& game, CGameArea& fallback)
-{
-    CGameArea* pVisible = game.GetVisibleArea();
-    return (pVisible != nullptr ? pVisible : &fallback)->GetAreaView().GetViewRect();
-}
-
-// The party in portrait order, then the second creature list; false when
-// a member no longer resolves, which ends the transition.
+// The party in portrait order, each at its own slot's place, then the
+// second creature list on the places after. Every member is resolved before
+// the first moves: one that no longer resolves ends the transition with the
+// party still together.
 bool PlaceParty(CVisGame& game, CAreaTransition& run, CGameArea& area, const CPoint& ptEntrance, uint16_t nFacing,
                 int32_t nCreatureId)
 {
-    CPoint cell = CAreaSearchMap::PixelToSearchCell(ptEntrance);
-    std::vector<CPoint> offsets;
-    game.GetSelectionGroup().GetFormationOffsets(kSessionFormation, CSelectionGroup::FacingToDegrees(nFacing), 1, offsets);
-    std::vector<std::pair<int32_t, CPoint>> members;
+    CGameSprite* pUser = CAreaTransition::ResolveCreature(nCreatureId);
+    if (pUser == nullptr)
+        return false;
+    CPartyArrival arrival(game, area, ptEntrance, nFacing, kSessionFormation, pUser->GetTerrainTable(),
+                          int32_t(pUser->GetDefaultVisualRange()));
+    struct CMember {
+        int32_t m_nId;
+        size_t m_nPlace;
+        CGameSprite* m_pSprite;
+    };
+    std::vector<CMember> members;
     for (int i = 0; i < CVisGame::kMaxPartySize; i++) {
         if (game.GetCharacterId(i) != -1)
-            members.emplace_back(game.GetCharacterId(i), offsets[size_t(i)]);
+            members.push_back({game.GetCharacterId(i), size_t(i), nullptr});
     }
+    size_t nNext = CVisGame::kMaxPartySize;
     for (POSITION pos = game.GetCreatureList2().GetHeadPosition(); pos != nullptr;)
-        members.emplace_back(int32_t(game.GetCreatureList2().GetNext(pos)), offsets[0]);
-    for (const auto& [nId, offset] : members) {
-        CGameSprite* pSprite = CAreaTransition::ResolveCreature(nId);
-        if (pSprite == nullptr) {
+        members.push_back({int32_t(game.GetCreatureList2().GetNext(pos)), nNext++, nullptr});
+    for (CMember& member : members) {
+        member.m_pSprite = CAreaTransition::ResolveCreature(member.m_nId);
+        if (member.m_pSprite == nullptr) {
             game.UpdateButtonBarForSelection();
             return false;
         }
-        if (!pSprite->IsLocallyControlled())
+    }
+    for (const CMember& member : members) {
+        CGameSprite& c = *member.m_pSprite;
+        if (!c.IsLocallyControlled())
             continue;
-        CGameSprite& c = *pSprite;
         c.ClearActions(false);
         c.SetMoveDestination(CPoint(-1, -1));
         run.SaveOldArea(c);
-        game.SetInAreaTransition(1);
-        if (CGameArea* pOld = c.GetArea()) {
-            c.LeaveAreaForMove();
-            CPoint pt = FindPlace(area, c, CPoint(cell.x + offset.x / 1000, cell.y + offset.y / 1000), -1);
-            if (!c.IsAlive() && UsesDeadList(c)) {
-                c.AddToArea(&area, pt, 0, CGameArea::kListBack);
-            } else {
-                c.AddToArea(&area, pt, 0, CGameArea::kListFront);
-                c.SetFacing(nFacing);
-                if (game.GetVisibleArea() != &area) {
-                    CRect rView = WorldViewRect(game, area);
-                    area.GetAreaView().SetViewRect(rView);
-                    CentreView(area, rView, pt);
-                    if (pOld != &area)
-                        game.DeselectAll();
-                } else if (pOld == &area) {
-                    CentreView(area, area.GetAreaView().GetViewRect(), pt);
-                }
-                if (pOld != &area)
-                    game.SelectCharacter(nId, 0);
-            }
-            game.GetWorldMap().SetAreaFlags(0, area.GetResRef(), true);
-        }
-        game.SetInAreaTransition(0);
-        CAreaTransition::PostState(c, nId);
+        arrival.Place(c, member.m_nId, member.m_nPlace);
+        CAreaTransition::PostState(c, member.m_nId);
     }
     game.UpdateButtonBarForSelection();
-    CGameSprite* pUser = CAreaTransition::ResolveCreature(nCreatureId);
+    pUser = CAreaTransition::ResolveCreature(nCreatureId);
     if (pUser != nullptr && pUser->IsLocallyControlled())
         CAreaTransition::PostState(*pUser, nCreatureId);
     return true;
@@ -160,10 +117,7 @@ void CAreaTransition::Begin()
     CEngine* pActive = g_pMesoth->GetActiveEngine();
     if (pWorld != nullptr && pActive != nullptr && pActive == reinterpret_cast<CEngine*>(g_pOstrelMesoth->GetMapScreen()))
         pActive->SelectEngine(pWorld);
-    if (CSoundMixer* pMixer = g_pMesoth->GetSoundMixer())
-        pMixer->SetActiveArea(nullptr);
-    if (pWorld != nullptr)
-        pWorld->GetWeather().UpdateSound(1);
+    area_arrival::SetAreaSounds(nullptr, 1);
 }
 
 void CAreaTransition::StartProgress(int32_t nTotal)
@@ -221,13 +175,10 @@ void CAreaTransition::SaveOldArea(CGameSprite& sprite)
     CGameArea* pArea = sprite.GetArea();
     if (m_bOldAreaSaved || (IsSessionOpen() && !m_bHost) || pArea == nullptr)
         return;
-    if ((pArea->GetHeaderFlags() & 0x1) != 0 || pArea->IsStoredInResource())
+    if (!area_arrival::MaySaveOnLeaving(*pArea))
         return;
     m_bOldAreaSaved = true;
-    if (pArea->SaveToResource())
-        pArea->SetStoredInResource(1);
-    else
-        SDL_Log("Area %s could not be stored on leaving it", static_cast<const char*>(pArea->GetResRef().GetResRefStr()));
+    area_arrival::SaveOnLeaving(*pArea);
 }
 
 void CAreaTransition::PostState(CGameSprite& sprite, int32_t nId)
@@ -252,10 +203,7 @@ void CAreaTransition::End(CGameArea* pSoundArea)
     CProgressBar& bar = g_pMesoth->GetProgressBar();
     bar.SetRemote(0).SetProgress(m_nTotal);
     g_pMesoth->RequestFrame();
-    if (CSoundMixer* pMixer = g_pMesoth->GetSoundMixer())
-        pMixer->SetActiveArea(pSoundArea);
-    if (CScreenWorld* pWorld = g_pOstrelMesoth->GetWorldScreen())
-        pWorld->GetWeather().UpdateSound(0);
+    area_arrival::SetAreaSounds(pSoundArea, 0);
 }
 
 // ---- One creature to a point ----
@@ -294,9 +242,8 @@ void CVisGame::TransitionToArea(int32_t nId, uint32_t x, uint32_t y, uint16_t nF
         SetInAreaTransition(1);
         if (pOld != nullptr) {
             c.LeaveAreaForMove();
-            pt = FindPlace(*pArea, c, cell, int16_t(nFacing));
-            bool bDeadList = (c.GetStateFlags() & CGameSprite::kStateDead) != 0 && UsesDeadList(c);
-            c.AddToArea(pArea, pt, 0, bDeadList ? CGameArea::kListBack : CGameArea::kListFront);
+            pt = area_arrival::OpenCellCentre(*pArea, c, cell, int16_t(nFacing));
+            area_arrival::AddArrived(*pArea, c, pt);
         }
         SetInAreaTransition(0);
         c.SetFacing(nFacing);
@@ -305,12 +252,12 @@ void CVisGame::TransitionToArea(int32_t nId, uint32_t x, uint32_t y, uint16_t nF
         GetWorldMap().SetAreaFlags(0, area, true);
         CGameArea* pVisible = GetVisibleArea();
         if (pVisible != c.GetArea() && c.GetArea() != nullptr) {
-            CRect rView = WorldViewRect(*this, *pArea);
+            CRect rView = area_arrival::WorldViewRect(*this, *pArea);
             c.GetArea()->GetAreaView().SetViewRect(rView);
-            CentreView(*c.GetArea(), rView, pt);
+            area_arrival::CentreView(*c.GetArea(), rView, pt);
             DeselectAll();
         } else if (pOld == pArea) {
-            CentreView(*pArea, pArea->GetAreaView().GetViewRect(), pt);
+            area_arrival::CentreView(*pArea, pArea->GetAreaView().GetViewRect(), pt);
         }
         SelectCharacter(nId, 0);
         UpdateButtonBarForSelection();

@@ -36,6 +36,7 @@
 #include "resource/TlkTable.h"
 #include "script/IdsTable.h"
 #include "script/VariableTable.h"
+#include "sound/Sound.h"
 #include "ui/GameButtonArray.h"
 #include "video/VidBitmap.h"
 #include "video/VidCell.h"
@@ -984,4 +985,25 @@ private:
     CTypedPtrList<void*> m_savedLocations;      // location records; owned (malloc)
     CTypedPtrList<void*> m_savedLocations2;     // location records; owned (malloc)
     CSpellEffectNameTable m_spellEffectNames;   // persistent spell effects
+
+    // ==== Area moves' loading screen and the party's travel refusal (game/VisGameTravel.cpp) ====
+public:
+    // A named loading screen is kept with the current index; no name draws
+    // the index at random below 6. The index chosen.
+    uint8_t ChooseLoadingScreen(const CResRef& name);
+    uint8_t GetLoadingScreenIndex() const { return m_nLoadingScreen; }
+    const CResRef& GetLoadingScreenName() const { return m_loadingScreen; }
+    // What the party answers when it cannot set out together: a sound
+    // played on channel 0 and a line for the message window.
+    CSound& GetTravelRefusalSound() { return m_sndTravelRefusal; }
+    const CString& GetTravelRefusalText() const { return m_strTravelRefusal; }
+    void SetTravelRefusalText(const CString& strText) { m_strTravelRefusal = strText; }
+
+private:
+    static constexpr int32_t kLoadingScreens = 6;
+    uint8_t m_nLoadingScreen = 0;   // the loading screen's index
+    CResRef m_loadingScreen;        // its name when one was given
+    CSound m_sndTravelRefusal;      // the party's refusal to travel
+    CString m_strTravelRefusal;     // and its line
+    // ==== end of area moves' loading screen and the party's travel refusal ====
 };

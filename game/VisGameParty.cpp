@@ -362,10 +362,7 @@ bool CVisGame::JoinAsRequest(int32_t nId)
     if (pSprite == nullptr)
         return false;
     SetAllegiance(pSprite, kAllegianceParty);
-    CString strDialog = m_ruleTables.GetJoinDialog(pSprite->GetScriptName());
-    CResRef dialog;
-    dialog = strDialog == m_ruleTables.GetPartyDialogTable().GetDefault() ? CString("MULTIG") : strDialog;
-    pSprite->SetDialog(dialog);
+    pSprite->SetJoinDialog();
     return true;
 }
 

@@ -928,6 +928,8 @@ public:
     CMessageMoveToArea(const CResRef& area, const CPoint& pt, int32_t nSource, int32_t nTarget)
         : CObjectMessage(nSource, nTarget), m_area(area), m_pt(pt) {}
     OBJECT_MESSAGE_KIND(72, 1)
+    // The target creature goes into the area at the point.
+    void Run() override;
     const CResRef& GetArea() const { return m_area; }
     const CPoint& GetPoint() const { return m_pt; }
 

@@ -303,6 +303,30 @@ public:
 
     CChatHistory& GetChatHistory() { return m_chatHistory; }
 
+    // ---- Moves and journeys asked of the host (multiplayer/TravelRequests.cpp) ----
+    // Until their exchange is laid out, each request is kept as one line
+    // ("area 12 320 480 3 OSTAR2 LOADSCR", "region 12 40 OSTAR2",
+    // "select 1 101 4", "travel 8") and answered from the scripted answers,
+    // first in first out; with none scripted the move goes on here (3).
+    static constexpr uint8_t kTransitionGoOn = 3;
+    // A creature's move into an area nobody has loaded: 0 refused, 1
+    // accepted (wait for the area), 2 or 4 busy, others go on here.
+    uint8_t RequestAreaTransition(int32_t nId, int32_t x, int32_t y, uint16_t nFacing, const CString& strArea,
+                                  const CString& strLoading);
+    // The party through a travel region: 0 refused, 1 the host moves the
+    // party, 2 busy, others go on here.
+    uint8_t RequestAreaTransition2(int32_t nId, int32_t nRegionId, const CString& strArea);
+    // The bytes of a request under way go back to none asked.
+    void ClearAreaTransitionFlags() { m_bAreaTransitionAsked = 0; }
+    void ClearAreaTransition2Flags() { m_bAreaTransition2Asked = 0; }
+    // The host's world-map journey to every player, and a client's wish to
+    // set out.
+    void SendTravelSelect(uint8_t nKind, int32_t nPlayerId, int32_t nDirection);
+    void SendTravelRequest(int32_t nDirection);
+    void ScriptTransitionAnswer(uint8_t nAnswer) { m_transitionAnswers.push_back(nAnswer); }
+    const std::vector<CString>& GetSentTravelRequests() const { return m_travelRequests; }
+    bool IsAreaTransitionAsked() const { return m_bAreaTransitionAsked != 0; }
+
     // ---- Requests of the game-flow scripts (multiplayer/ScriptRequests.cpp) ----
     // Until their packets are laid out, each sender keeps one line per
     // request ("chapter 3 TEXT", "reveal AREA 1", ...) for whoever reads it.
@@ -353,6 +377,10 @@ private:
     std::vector<uint32_t> m_syncReports; // arrived reports: slot << 16 | kind << 8 | point
     uint8_t m_nTransitionReply = 2;      // the host's last transition reply; 2 while awaited
     std::vector<CString> m_scriptRequests; // game-flow requests sent, one line each
+    std::vector<CString> m_travelRequests;      // area-move and travel requests, one line each
+    std::vector<uint8_t> m_transitionAnswers;   // scripted answers, oldest first
+    uint8_t m_bAreaTransitionAsked = 0;         // a creature's move was asked, answer not yet final
+    uint8_t m_bAreaTransition2Asked = 0;        // a party's journey was asked, answer not yet final
     uint8_t m_syncBytes[4] = {};           // the synchronisation's sent and answered bytes
     struct CPendingResource {
         CResRef m_name;   // as asked for, upper case
@@ -402,5 +430,8 @@ private:
     void OnAreaNotice(const CPacket& packet);
     bool OnChatLine(const std::vector<uint8_t>& data);
     bool OnAreaMoveRequest(int32_t nSenderSlot, const CPacket& packet);
+    // The next scripted answer to a move or journey request; 3 (go on) when
+    // none is left.
+    uint8_t TakeTransitionAnswer();
     bool OnPartyMoveRequest(int32_t nSenderSlot, const CPacket& packet);
 };

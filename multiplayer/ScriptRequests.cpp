@@ -59,3 +59,38 @@ void CMultiplayerMessages::SendAreaTransitionParty(int32_t x, int32_t y, int16_t
                                      game_payloads::Write(CPartyTransitionPayload{x, y, uint16_t(nFacing), strArea,
                                                                                    strEntrance}));
 }
+
+uint8_t CMultiplayerMessages::TakeTransitionAnswer()
+{
+    if (m_transitionAnswers.empty())
+        return kTransitionGoOn;
+    const uint8_t nAnswer = m_transitionAnswers.front();
+    m_transitionAnswers.erase(m_transitionAnswers.begin());
+    return nAnswer;
+}
+
+uint8_t CMultiplayerMessages::RequestAreaTransition(int32_t nId, int32_t x, int32_t y, uint16_t nFacing,
+                                                    const CString& strArea, const CString& strLoading)
+{
+    m_travelRequests.push_back(Line("area %d %d %d %d %s %s", nId, x, y, nFacing, static_cast<const char*>(strArea),
+                                    static_cast<const char*>(strLoading)));
+    m_bAreaTransitionAsked = 1;
+    return TakeTransitionAnswer();
+}
+
+uint8_t CMultiplayerMessages::RequestAreaTransition2(int32_t nId, int32_t nRegionId, const CString& strArea)
+{
+    m_travelRequests.push_back(Line("region %d %d %s", nId, nRegionId, static_cast<const char*>(strArea)));
+    m_bAreaTransition2Asked = 1;
+    return TakeTransitionAnswer();
+}
+
+void CMultiplayerMessages::SendTravelSelect(uint8_t nKind, int32_t nPlayerId, int32_t nDirection)
+{
+    m_travelRequests.push_back(Line("select %d %d %d", nKind, nPlayerId, nDirection));
+}
+
+void CMultiplayerMessages::SendTravelRequest(int32_t nDirection)
+{
+    m_travelRequests.push_back(Line("travel %d", nDirection));
+}

@@ -123,6 +123,9 @@ public:
     bool IsGathering() const { return m_bGathering != 0; }
     int32_t GetGatheringCount() const { return m_nGatheringCount; }
     void UpdateGathering();
+    // A party member leaving "AR4000" for elsewhere ends the gathering flag
+    // before the next tick does.
+    void ClearGathering() { m_bGathering = 0; }
     // The scripts' action hold: a flag and a countdown of world ticks. The
     // hold is over once the flag is set and the countdown ran out.
     void SetActionHold(uint8_t b) { m_bActionHold = b; }

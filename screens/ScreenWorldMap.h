@@ -20,7 +20,20 @@ public:
     const CResRef& GetTravelResRef() const { return m_travelResRef; }
     void SetTravelResRef(const CResRef& resRef) { m_travelResRef = resRef; }
 
+    // Readies the map for the party's journey from the current area: the
+    // kind (1 the party's), the exit direction (0, 4, 8 or 12) and whether
+    // the map opens for it.
+    void SetupForTravel(uint8_t nKind, int32_t nDirection, uint8_t bOpen)
+    {
+        m_nTravelKind = nKind, m_nTravelDirection = nDirection, m_bTravelOpen = bOpen;
+    }
+    uint8_t GetTravelKind() const { return m_nTravelKind; }
+    int32_t GetTravelDirection() const { return m_nTravelDirection; }
+
 private:
+    uint8_t m_nTravelKind = 0;       // the journey set up; 0 none
+    int32_t m_nTravelDirection = -1; // its exit direction
+    uint8_t m_bTravelOpen = 0;       // the map opens for it
     CResRef m_storedArea;  // area name kept between visits
     CResRef m_travelResRef; // world map named by a script
 };

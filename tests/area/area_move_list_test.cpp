@@ -169,6 +169,7 @@ TEST_F(AreaMoveListTest, AreaMoveListArrivalThatSendsAnotherKeepsTheWalk)
 TEST_F(AreaMoveListTest, AreaMoveListTickRetriesAMoveThatWaitedForItsAnswer)
 {
     CGameSprite* pSprite = Creature(m_pFrom, CPoint(100, 100), false);
+    pSprite->SetPersistent(true);  // only the game's own creatures change areas
     CScriptAction leave(110, CPoint(300, 240), 4, 0);
     leave.SetString1("OSTMV2");
     pSprite->SetCurrentAction(leave);

@@ -395,7 +395,7 @@ TEST_F(CreatureDispatchTest, DispatchTableEveryId)
         {{87}, "GuardObject", object, true},
         {{88}, "LeadFormationMove", none, true},
         {{89}, "FollowFormationPath", none, true},
-        {{91}, "TravelByWorldMap", none, true},
+        {{91}, "TravelByWorldMap", none, false},
         {{92}, "SelectWeaponAction", none, false},
         {{93}, "TravelThroughRegion", none, true},
         {{94}, "AttackTargetRepeating", creature, true},

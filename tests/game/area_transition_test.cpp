@@ -203,14 +203,15 @@ TEST_F(AreaTransitionTest, TheHostPlacesItsOwnAndGathersTheRest)
     EXPECT_EQ(announced.m_strName, CString("hill"));
 
     // Facing 0 turns the formation by 180 degrees: place 2 (-2, 0) cells
-    // becomes (+2, 0).
+    // becomes (+2, 0). The destination has no open ground, so that place is
+    // out of the leader's sight and the member is set down at the entrance.
     CGameSprite* pLeader = Sprite(ids[0]);
     EXPECT_EQ(pLeader->GetArea(), pDest);
     EXPECT_EQ(pLeader->GetPosition(), CellCentre(12, 12));
     EXPECT_EQ(pLeader->GetFacing(), kEntranceFacing);
     CGameSprite* pDead = Sprite(ids[2]);
     EXPECT_EQ(pDead->GetArea(), pDest);
-    EXPECT_EQ(pDead->GetPosition(), CellCentre(14, 12));
+    EXPECT_EQ(pDead->GetPosition(), CellCentre(12, 12));
     EXPECT_EQ(pDead->GetListType(), CGameArea::kListBack);
     EXPECT_EQ(pDead->GetFacing(), 5) << "the dead keep their direction";
 
@@ -235,8 +236,9 @@ TEST_F(AreaTransitionTest, TheHostPlacesItsOwnAndGathersTheRest)
     EXPECT_EQ(m_pGame->GetMultiplayerSettings().GetCharacterController(1), 0);
 
     // The leader, the dead member and the leader again as the one who used
-    // the region; nothing for the client's character.
-    EXPECT_EQ(Packets().CountSent('C', CMessageCreatureState::kSubtype), 3);
+    // the region; nothing for the client's character until the host has
+    // taken it over and moved it.
+    EXPECT_EQ(Packets().CountSent('C', CMessageCreatureState::kSubtype), 4);
 }
 
 // A client runs the host's announcement: it moves only its own character,

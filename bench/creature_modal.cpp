@@ -1,5 +1,5 @@
 // The modal beat of a party searching for traps: six party members, each on
-// its beat, among 200 objects within their reach: 94 other creatures (half
+// its beat, among 200 objects within their reach: 100 other creatures (half
 // of them enemies, who get the two illusion-stripping effects from every
 // searcher), 40 trapped doors, 30 trapped regions and 30 trapped chests,
 // a third of each already found (outlined again) and the rest beyond the
@@ -29,8 +29,8 @@
 namespace {
 
 constexpr int kPartyMembers = 6;
-constexpr int kCreatures = 94, kDoors = 40, kRegions = 30, kChests = 30;
-static_assert(kPartyMembers + kCreatures + kDoors + kRegions + kChests == 206, "200 objects besides the party");
+constexpr int kCreatures = 100, kDoors = 40, kRegions = 30, kChests = 30;
+static_assert(kCreatures + kDoors + kRegions + kChests == 200, "200 objects besides the party");
 constexpr int kRounds = 200;
 constexpr double kBudgetMs = 1.0;
 const CPoint kCentre(320, 240);
@@ -145,7 +145,7 @@ void BM_TrapDetectionBeats(benchmark::State& state)
             handler.FlushQueue();
         }
     }
-    // Every member strips the illusions of 47 enemies: two effects each.
+    // Every member strips the illusions of 50 enemies: two effects each.
     if (nPosted < int64_t(nRounds) * kPartyMembers * 2 * (kCreatures / 2))
         state.SkipWithError("the searchers reached fewer objects than placed");
     state.counters["mean_ms"] = nRounds > 0 ? dSum / nRounds : 0;

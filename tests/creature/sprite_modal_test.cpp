@@ -367,8 +367,9 @@ TEST_F(CreatureModalTest, TrapDetectByDifficultySkillAndFlag)
             EXPECT_EQ(Queued<CMessageSetContainerState>()[0]->GetSource(), Chest().GetId());
             EXPECT_EQ(Queued<CMessageSetContainerState>()[0]->GetTrapped(), 1);
         }
-        if (c.bFound)
+        if (c.bFound) {
             EXPECT_NE(pSeeker->GetNoticeKinds() & 0x400u, 0u) << what;
+        }
         Handler().FlushQueue();
     }
 

@@ -137,11 +137,11 @@ void CGameSprite::SearchForSecretDoors(CGameArea& area, CVisGame& game)
     // One roll for every door of the beat.
     const int32_t nRoll = RandomInRange(100, -int32_t(GetActiveStats().m_luck));
     m_modalIds.clear();
-    area.GetAllInRange(GetPosition(), CObjectSpecifier::EmptySpecifier(), GetSearchRange(), GetTerrainTable(),
+    area.GetAllInRange(GetPosition(), CObjectSpecifier::AnySideSpecifier(), GetSearchRange(), GetTerrainTable(),
                        m_modalIds, false, 1);
     // The area keeps its doors in the back list, where the standing
     // creatures' list would never reach them.
-    area.GetAllInRangeBack(GetPosition(), CObjectSpecifier::EmptySpecifier(), GetSearchRange(), GetTerrainTable(),
+    area.GetAllInRangeBack(GetPosition(), CObjectSpecifier::AnySideSpecifier(), GetSearchRange(), GetTerrainTable(),
                            m_modalIds, false, true, 1);
     for (const int32_t nId : m_modalIds) {
         CGameObject* pObject = nullptr;
@@ -223,9 +223,9 @@ void CGameSprite::DetectTraps(CGameArea& area)
     }
 
     m_modalIds.clear();
-    area.GetAllInRange(GetPosition(), CObjectSpecifier::EmptySpecifier(), GetSearchRange(), GetTerrainTable(),
+    area.GetAllInRange(GetPosition(), CObjectSpecifier::AnySideSpecifier(), GetSearchRange(), GetTerrainTable(),
                        m_modalIds, true, 1);
-    area.GetAllInRangeBack(GetPosition(), CObjectSpecifier::EmptySpecifier(), GetSearchRange(), GetTerrainTable(),
+    area.GetAllInRangeBack(GetPosition(), CObjectSpecifier::AnySideSpecifier(), GetSearchRange(), GetTerrainTable(),
                            m_modalIds, true, true, 1);
     for (const int32_t nId : m_modalIds) {
         CGameObject* pObject = nullptr;
@@ -345,7 +345,7 @@ void CGameSprite::TurnUndead(CGameArea& area, CVisGame& game)
             PostMessage(new CMessageAddEffect(pEffect, GetId(), target.GetId()));
     };
 
-    CObjectSpecifier undead = CObjectSpecifier::EmptySpecifier();
+    CObjectSpecifier undead = CObjectSpecifier::AnySideSpecifier();
     undead.SetGeneral(kGeneralUndead);
     m_modalIds.clear();
     area.GetAllInRange(GetPosition(), undead, GetSearchRange(), GetTerrainTable(), m_modalIds, true, 0);

@@ -58,14 +58,14 @@ protected:
         MakeArea();
     }
 
-    // "OSMODAL": a door whose closed outline starts at kDoorAt, a trap
+    // "OSMODE": a door whose closed outline starts at kDoorAt, a trap
     // region whose box starts at kRegionAt, a chest at kChestAt; every cell
     // open and seen.
     void MakeArea()
     {
         using area_writer::Rec;
         area_writer::Area a;
-        a.header.Ref(0x08, "OSMODAL").U16(0x10, 640).U16(0x12, 480);
+        a.header.Ref(0x08, "OSMODE").U16(0x10, 640).U16(0x12, 480);
         a.records[area_writer::kPoints].push_back(Rec(4).Pt(0, uint16_t(kDoorAt.x), uint16_t(kDoorAt.y)).b);
         a.records[area_writer::kDoors].push_back(Rec(256).Name(0, "OSHIDDEN").Range(0x34, 0, 1).b);
         a.records[area_writer::kRegions].push_back(Rec(192)
@@ -79,7 +79,7 @@ protected:
         const area_writer::Bytes bytes = area_writer::Write(a);
         m_pArea = new CGameArea(0);
         CResRef name;
-        name = "OSMODAL";
+        name = "OSMODE";
         m_pArea->SetResRef(name);
         ASSERT_TRUE(m_pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
         search_bitmap::Install(*m_pArea, search_bitmap::Grid(40, 40, 1));
@@ -214,6 +214,7 @@ TEST_F(CreatureModalTest, ModalBeatRunsOnTheIdAndStopsForStatesAndHalt)
 TEST_F(CreatureModalTest, SecretDoorFoundByDifficultyAndRoll)
 {
     CGameSprite* pSeeker = EnterMember();
+    pSeeker->GetActiveStats().m_luck = 0;  // the roll from 0 to 99
     ASSERT_EQ(pSeeker->GetSecretDoorDetectionChance(), 10);
     struct Case {
         uint16_t nDifficulty;
@@ -248,6 +249,7 @@ TEST_F(CreatureModalTest, SecretDoorFoundByDifficultyAndRoll)
 TEST_F(CreatureModalTest, SecretDoorSearchSkipsFoundPlainDoorsAndStrangers)
 {
     CGameSprite* pSeeker = EnterMember();
+    pSeeker->GetActiveStats().m_luck = 0;
     SeedRandom(SeedForRoll(0));
     Door().SetFlags(CGameDoor::kFlagHidden | CGameDoor::kFlagHiddenFound);
     Beat(*pSeeker);
@@ -374,6 +376,8 @@ TEST_F(CreatureModalTest, TrapDetectByDifficultySkillAndFlag)
     }
 
     // An already found trap is outlined again, without a second finding.
+    Chest().m_nTrapped = 1;
+    Chest().m_nTrapDetected = 1;
     Chest().SetHighlightTime(0);
     Beat(*pSeeker);
     EXPECT_EQ(Chest().GetHighlightTime(), 400u);
@@ -413,6 +417,7 @@ TEST_F(CreatureModalTest, TrapDetectStripsIllusionsFromNonAllies)
 TEST_F(CreatureModalTest, StealthBeatRollsAndEnemiesInSight)
 {
     CGameSprite* p = Enter(kHere);
+    p->GetActiveStats().m_luck = 0;
     p->GetActiveStats().m_stealth = 200;
     p->GetActiveStats().m_hideInShadows = 200;
     p->SetModalState(CGameSprite::kModalHiding);

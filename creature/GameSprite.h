@@ -1385,6 +1385,7 @@ public:
     uint32_t UpdateMorale();
     void CheckFatigue();
     void UpdateModalState() {}
+    void UpdateHappiness() {}
     // The weapon slot holding the launcher that the slot's ranged ability
     // needs; -1 when none.
     int32_t GetLauncherSlot(int nSlot, int nAbility) const;
@@ -2729,4 +2730,36 @@ private:
     int32_t m_idTravelRegion = -1;        // the travel region it was sent to
     uint8_t m_bTravelBlocked = 0;         // the party may not travel
     // ==== end of moves between areas and party travel ====
+    // ==== Modal states (creature/SpriteModal.cpp) ====
+public:
+    // The periodic work of the modal state, on the beats where the clock
+    // and the id agree modulo 100: a party member's own search for secret
+    // doors, then the battle song, the trap search, the stealth test or the
+    // turning of undead.
+    void UpdateModalState();
+    // Half the default visual range: how far the searches of the modal
+    // states reach.
+    int16_t GetSearchRange() const { return int16_t(int16_t(GetDefaultVisualRange()) >> 1); }
+    uint32_t GetModalStepCount() const { return m_nModalStepCount; }
+    void SetModalStepCount(uint32_t n) { m_nModalStepCount = n; }
+    bool IsHidden() const { return m_bHidden != 0; }
+    void SetHidden(bool b) { m_bHidden = b ? 1 : 0; }
+    // Out of hiding: the stealth state ends and the button bar returns.
+    void BreakConcealment();
+
+private:
+    void SearchForSecretDoors(CGameArea& area, CVisGame& game);
+    void SingBattleSong(CVisGame& game);
+    void DetectTraps(CGameArea& area);
+    void KeepHidden(CGameArea& area, CVisGame& game);
+    void TurnUndead(CGameArea& area, CVisGame& game);
+    // The object's trap is found: its trigger, the detected field, the
+    // feedback line and the notice.
+    template <class T>
+    void MarkTrapFound(T& object);
+
+    uint32_t m_nModalStepCount = 0;       // modal beats counted
+    uint32_t m_bHidden = 0;               // hidden by the stealth state
+    std::vector<int32_t> m_modalIds;      // the searches' ids, kept for their capacity
+    // ==== end of modal states ====
 };

@@ -119,12 +119,14 @@ protected:
     }
 
     // A creature built from the record, not in any area, with an
-    // animation that lies down when dead.
+    // animation that lies down when dead (or not); the test owns it.
     CGameSprite* Make(const cre_writer::Creature& c = cre_writer::Creature(), bool bLies = true)
     {
         std::vector<uint8_t> bytes = cre_writer::Write(c);
         auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "saved entry");
         pSprite->GetAnimation().Adopt(new CLyingProbeAnimation(bLies));
+        // The test frees it: leaving an area must not.
+        pSprite->SetDeleteOnLeave(false);
         m_owned.emplace_back(pSprite);
         return pSprite;
     }
@@ -336,10 +338,11 @@ TEST_F(SavedEntryTest, SavedEntryApplyPlacesTheCreatureInItsArea)
         uint8_t nList;
         bool bDream;
     } cases[] = {
+        // First, while the area is not loaded yet: it must stay so.
+        {"in no area", Entry::kNoArea | Entry::kSelected, true, false, true, 0xFFFF, "ORVANTH", false, -1, 0, true},
         {"standing", Entry::kSelected, true, false, true, 30, "ORVANTH", true, 30, CGameArea::kListFront, true},
         {"dead, lies down", 0, false, true, true, 0xFFFF, "MIRETH", true, -1, CGameArea::kListBack, false},
         {"dead, stays up", 0, false, true, false, 50, "MIRETH", true, 50, CGameArea::kListFront, false},
-        {"in no area", Entry::kNoArea | Entry::kSelected, true, false, true, 0xFFFF, "ORVANTH", false, -1, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);

@@ -28,6 +28,7 @@
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "game/game_fixture.h"
+#include "resource/ResourceIndex.h"
 
 namespace {
 
@@ -283,7 +284,7 @@ TEST_F(SavedEntryTest, SavedEntryApplyRestoresTheCreaturesFields)
     cre_writer::Creature c;
     c.items.push_back(cre_writer::Item{});
     c.items.back().name = "OSGLAIVE";
-    c.slots[35] = 0;
+    c.slots[9] = 0;  // weapon slot 35
     CGameSprite* pSprite = Make(c);
     Entry entry = MakeEntry("osford", 0, 0xFFFF, 40);
     uint8_t* p = entry.m_bytes;
@@ -578,7 +579,9 @@ TEST_F(SavedEntryTest, ActorEntryBuildRoundTripsThroughAnAreaFile)
 {
     cre_writer::Creature c;
     c.scriptName = "OSWARDEN";
-    CGameSprite* pSprite = MakeInArea(CPoint(200, 150), c);
+    // Within 100 pixels of both areas: the file's area has no size of its
+    // own, and keeps its creatures within 100 pixels of its origin.
+    CGameSprite* pSprite = MakeInArea(CPoint(60, 40), c);
     CResRef resRef;
     resRef = "OSTAR1";
     pSprite->SetResRef(resRef);
@@ -605,6 +608,7 @@ TEST_F(SavedEntryTest, ActorEntryBuildRoundTripsThroughAnAreaFile)
     area.creatures.push_back(record);
     area_writer::Bytes bytes = area_writer::Write(area);
     WriteOverride("OSVALE.are", std::string(bytes.begin(), bytes.end()));
+    RescanOverrides("OSVALE", "are");
     CGameArea* pVale = m_pGame->LoadArea("OSVALE", 0xFF, 0, 0);
     ASSERT_NE(pVale, nullptr);
     ASSERT_EQ(pVale->GetActors().size(), 1u);
@@ -612,8 +616,8 @@ TEST_F(SavedEntryTest, ActorEntryBuildRoundTripsThroughAnAreaFile)
     EXPECT_EQ(pLoaded->GetSchedule(), 0x1u);
     std::vector<uint8_t> record2;
     std::unique_ptr<CAreaActorRecord> pSecond(pLoaded->BuildAreaActorEntry(record2));
-    EXPECT_EQ(std::vector<uint8_t>(pFirst->m_bytes, pFirst->m_bytes + CAreaActorRecord::kSize),
-              std::vector<uint8_t>(pSecond->m_bytes, pSecond->m_bytes + CAreaActorRecord::kSize));
+    for (uint32_t n = 0; n < CAreaActorRecord::kSize; n++)
+        EXPECT_EQ(pFirst->m_bytes[n], pSecond->m_bytes[n]) << "entry byte 0x" << std::hex << n;
     EXPECT_EQ(record2.size(), record.size());
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "area/search_bitmap.h"
+#include "creature/SpellLink.h"
 #include "foundation/Numeric.h"
 #include "game/ObjectTable.h"
 #include "game/TimerWorld.h"

@@ -107,6 +107,8 @@ void CGameArea::SnapshotLists(std::vector<int32_t>& ids) const
 
 void CGameArea::AIUpdate()
 {
+    if (CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr)
+        pGame->SetCurrentArea(this);
     UpdateObjectLists();
     m_nEnemySteps[2] = m_nEnemySteps[1];
     m_nEnemySteps[1] = m_nEnemySteps[0];

@@ -530,6 +530,16 @@ std::unique_ptr<CGameSprite> CGameArea::BuildActor(const uint8_t* pData, const C
         int16_t(ReadLE16(p + 0x26)), ReadLE16(p + 0x34), m_resRef.GetResRefStr());
     if (!pSprite->IsBuilt())
         return nullptr;
+    pSprite->SetPosition(CPoint{int16_t(ReadLE16(p + 0x20)), int16_t(ReadLE16(p + 0x22))});
+    // An embedded record's name carries "*" first; its first character
+    // stands in 0x02E.
+    uint8_t name[8];
+    memcpy(name, p + 0x80, 8);
+    if (name[0] == '*')
+        name[0] = p[0x2E];
+    CResRef resRef;
+    resRef.CopyResRef(name);
+    pSprite->SetResRef(resRef);
     return pSprite;
 }
 
@@ -734,9 +744,14 @@ bool CGameArea::BuildParts(CAreaParts& parts)
     free(pExplored);
     ReserveSections(parts);
     uint8_t record[256];
+    // The creatures on their way here are written against this area.
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    CGameArea* pWasCurrent = pGame != nullptr ? pGame->GetCurrentArea() : nullptr;
+    if (pGame != nullptr)
+        pGame->SetCurrentArea(this);
     for (auto& pSprite : m_actors) {
         parts.m_creatures.emplace_back();
-        std::unique_ptr<CAreaActorRecord> pEntry(pSprite->BuildAreaActorEntry(this, parts.m_creatures.back()));
+        std::unique_ptr<CAreaActorRecord> pEntry(pSprite->BuildAreaActorEntry(parts.m_creatures.back()));
         Append(sec[kActors], pEntry->m_bytes, CAreaActorRecord::kSize);
     }
     for (int32_t nId : m_transitActors) {
@@ -745,9 +760,11 @@ bool CGameArea::BuildParts(CAreaParts& parts)
         if (pSprite == nullptr || pSprite->GetArea() != nullptr)
             continue;
         parts.m_creatures.emplace_back();
-        std::unique_ptr<CAreaActorRecord> pEntry(pSprite->BuildAreaActorEntry(this, parts.m_creatures.back()));
+        std::unique_ptr<CAreaActorRecord> pEntry(pSprite->BuildAreaActorEntry(parts.m_creatures.back()));
         Append(sec[kActors], pEntry->m_bytes, CAreaActorRecord::kSize);
     }
+    if (pGame != nullptr)
+        pGame->SetCurrentArea(pWasCurrent);
     for (auto& pContainer : m_containers) {
         pContainer->Marshal(record);
         WriteLE32(record + 0x40, uint32_t(sec[kItems].size() / CItemRecord::kSize));

@@ -20,7 +20,6 @@ CGameSprite::CGameSprite()
 {
     m_nObjectType = kTypeSprite;
     m_equipment.m_pOwner = this;
-    m_pAreaActor = std::make_unique<CAreaActorState>();
 }
 
 // In this order: the effects turned away, the effects of both lists, the path walked and its

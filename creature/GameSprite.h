@@ -37,7 +37,6 @@
 
 class CCreatureAnimation;
 struct CAreaActorRecord;
-struct CAreaActorState;
 class CGameArea;
 class CGameContainer;
 class CGameEffect;
@@ -592,10 +591,6 @@ public:
     // ---- What the game object keeps in step (creature/SavedEntry.cpp) ----
     // Base-statistics flag: the creature keeps its own level.
     static constexpr uint32_t kFlagKeepLevel = 0x8000;
-    // The area a creature outside every area will return to; the game
-    // brings it back when that area loads.
-    const CResRef& GetRememberedArea() const { return m_rememberedArea; }
-    void SetRememberedArea(const CResRef& area) { m_rememberedArea = area; }
     // The resource it was built from.
     const CResRef& GetResRef() const { return m_resRef; }
     void SetResRef(const CResRef& resRef) { m_resRef = resRef; }
@@ -617,15 +612,19 @@ public:
     int32_t GetDialogWait() const { return m_nDialogWait; }
     int32_t GetDialogMode() const { return m_nDialogWait; }
     // The saved-character entry of the game file: where it stands (or
-    // remembers to stand), its buttons, name, counters and statistics.
-    // bNoArea 1 marks the entry as not placing the creature (bit 0x8000).
-    // With pRecord the creature's record goes there and its size into the
-    // entry; the game writer puts the record's offset in.
-    void BuildSavedCharacterEntry(struct CSavedCharacterEntry& entry, uint8_t bNoArea,
-                                  std::vector<uint8_t>* pRecord = nullptr);
-    // Restores what the entry holds; outside the party the creature takes
-    // the entry's area as its remembered one.
-    void ApplySavedCharacterEntry(const struct CSavedCharacterEntry& entry, uint8_t bPartyMember, uint8_t bProgress);
+    // returns to), its buttons, name, counters and statistics. bNoArea 1
+    // marks the entry as not placing the creature (bit 0x8000). The record
+    // (Marshal with the full state) goes into record and its size into the
+    // entry; the entry never holds the record's address: the game writer
+    // puts the record's offset in the file there.
+    void BuildSavedCharacterEntry(struct CSavedCharacterEntry& entry, uint8_t bNoArea, std::vector<uint8_t>& record);
+    // Gives a creature just built from the entry's record what the entry
+    // holds. With bPlace the creature is placed as the entry says: its
+    // area loaded (nAreaFlag goes on to the area loading), the party joined
+    // while a game loads, the area entered, the selection taken. An area
+    // that cannot be loaded leaves the creature unplaced and says so in
+    // the log; the rest of the entry still applies.
+    void ApplySavedCharacterEntry(const struct CSavedCharacterEntry& entry, uint8_t bPlace, uint8_t nAreaFlag);
     // Its record as Marshal writes it, into a vector; the facing Marshal
     // reports is the answer.
     uint16_t MarshalInto(std::vector<uint8_t>& record, bool bFullState);
@@ -678,8 +677,6 @@ public:
     void ShowFloatingText(const CString& strText, uint32_t nColor) { m_strFloatingText = strText, m_nFloatingColor = nColor; }
     const CString& GetFloatingText() const { return m_strFloatingText; }
     uint32_t GetFloatingTextColor() const { return m_nFloatingColor; }
-    // Interaction counters that the saved entry carries.
-    uint32_t m_interactions[24] = {};
     // ---- Items (creature/SpriteItems.cpp) ----
     static constexpr int kQuickWeapons = 4;
     static constexpr uint8_t kItemLookOn = 0x1;     // the item shows on the animation
@@ -893,13 +890,15 @@ public:
     void DestroyItemInSlot(int nSlot);
 
     // ---- Area actor entries (creature/AreaActor.cpp) ----
-    // A new entry for the area writer, with the creature's record (Marshal
-    // with the full state) beside it in record; the creature's position is
-    // kept within the area.
-    CAreaActorRecord* BuildAreaActorEntry(CGameArea* pArea, std::vector<uint8_t>& record);
-    // What an entry gives the creature built from its record: position,
-    // facing, destination, spawned flag, expiry, restrictions, schedule,
-    // times talked to, dialog, scripts and name.
+    // A new entry for the area writer (zero-filled, then filled), with the
+    // creature's record (Marshal with the full state) beside it in record;
+    // the writer owns both. The creature's position is kept within 100
+    // pixels of its area; a creature in no area is measured against the
+    // game's current area and written at (0, 0).
+    CAreaActorRecord* BuildAreaActorEntry(std::vector<uint8_t>& record);
+    // What an entry gives the creature built from its record beyond the
+    // constructor's arguments: times talked to, dialog, scripts, the
+    // script name under flag 0x8, the resource name's first character.
     void ApplyAreaActorEntry(const CAreaActorRecord& entry);
 
     // ---- Building from a record (creature/SpriteBuild.cpp) ----
@@ -1458,9 +1457,6 @@ private:
     void AddKnownSpell(const CResRef& spell, uint16_t nLevel, uint16_t nKind);
     void SetMemorizationCount(uint16_t nLevel, uint16_t nCount, uint16_t nKind);
     bool MemorizeSpell(uint16_t nKind, int nLevel, int nKnownIndex, int& nIndex);
-    // A party member's entry: loads its area, joins the party while a game
-    // loads, enters the area and takes the selection.
-    void PlaceFromSavedEntry(const struct CSavedCharacterEntry& entry, const CResRef& area, uint8_t bProgress);
 
     bool m_bBuilt = false;                 // the record was read and the creature registered
     // ---- Identity and the area file ----
@@ -1535,8 +1531,6 @@ private:
     int32_t m_nHitPointDisplays = 0;       // overhead hit-point texts shown
     int16_t m_nHappiness = 0;              // happiness from the reputation
     int16_t m_nReputationState = 0;        // reputation its state follows
-    std::unique_ptr<CAreaActorState> m_pAreaActor;        // area-entry state and record; owned
-    CResRef m_rememberedArea;              // area to return to while in none
     uint8_t m_bLastSeenLocalControl = 0;   // run here when control was last settled
     uint8_t m_bCachedState = 0;            // a state record was sent and kept
     int32_t m_nDialogState = 0;            // dialog state word
@@ -2762,4 +2756,21 @@ private:
     uint32_t m_bHidden = 0;               // hidden by the stealth state
     std::vector<int32_t> m_modalIds;      // the searches' ids, kept for their capacity
     // ==== end of modal states ====
+    // ==== Saved-character and area actor entries (creature/SavedEntry.cpp, creature/AreaActor.cpp) ====
+public:
+    // A quick-item or quick-weapon button from the item of a slot and one
+    // of its abilities; a quick-spell button from a spell name.
+    void FillItemButton(int16_t nSlot, int16_t nAbility, CButtonData& button) const;
+    void FillSpellButton(const CResRef& spell, CButtonData& button) const;
+    // Removes from both effect lists the effects of the spell's ability at
+    // the creature's caster level for it.
+    void RemoveSpellEffects(const CResRef& spell);
+
+private:
+    // The placing half of applying a saved-character entry.
+    void PlaceFromSavedEntry(const struct CSavedCharacterEntry& entry, uint8_t nAreaFlag);
+    // A dual class from fighter whose kit says so loses the spell that
+    // held its new class back.
+    void CorrectDualClass();
+    // ==== end of saved-character and area actor entries ====
 };

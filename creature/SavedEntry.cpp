@@ -1,5 +1,9 @@
-// The creature's side of the saved-character entry and its area bookkeeping.
+// The creature's side of the saved-character entry: building it from the
+// creature, and giving a creature built from the entry's record what the
+// entry holds, optionally placing it in its area and the party.
 #include "creature/SavedEntry.h"
+
+#include <SDL.h>
 
 #include <cstring>
 
@@ -7,26 +11,45 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
-#include "effects/GameEffect.h"
 #include "foundation/ByteOrder.h"
 #include "game/VisGame.h"
+#include "resource/Res.h"
+#include "script/Script.h"
 
 namespace {
 
 constexpr uint16_t kBagCategory = 36;
+// A dual class from fighter to mage, cleric or druid, marked by bit 0 of
+// the kit, carries this spell until its new class is whole.
+constexpr const char* kDualClassSpell = "SPCL322";
+constexpr uint8_t kClassMage = 1;
+constexpr uint8_t kClassFighter = 2;
+constexpr uint8_t kClassCleric = 3;
+constexpr uint8_t kClassDruid = 11;
+constexpr int kWizardBook = 0;
+constexpr int kPriestBook = 1;
 
-
-CResRef ResRefFrom(const uint8_t* p)
+// A name as the entry holds it; with bUpper in upper case.
+CResRef ResRefFrom(const uint8_t* p, bool bUpper = false)
 {
     CResRef resRef;
-    resRef.CopyResRef(p);
+    if (bUpper)
+        resRef.SetResRef(p);
+    else
+        resRef.CopyResRef(p);
     return resRef;
+}
+
+// The name field: up to 32 characters, zero padded.
+CString NameFrom(const uint8_t* p)
+{
+    const char* psz = reinterpret_cast<const char*>(p);
+    return CString(psz, int(strnlen(psz, CSavedCharacterEntry::kNameSize)));
 }
 
 }  // namespace
 
-void CGameSprite::BuildSavedCharacterEntry(CSavedCharacterEntry& entry, uint8_t bNoArea,
-                                           std::vector<uint8_t>* pRecord)
+void CGameSprite::BuildSavedCharacterEntry(CSavedCharacterEntry& entry, uint8_t bNoArea, std::vector<uint8_t>& record)
 {
     entry = CSavedCharacterEntry();
     uint8_t* p = entry.m_bytes;
@@ -34,23 +57,22 @@ void CGameSprite::BuildSavedCharacterEntry(CSavedCharacterEntry& entry, uint8_t 
     if (bNoArea != 0)
         nFlags |= CSavedCharacterEntry::kNoArea;
     const CVisGame* pGame = Game();
-    int16_t nPartySlot = pGame != nullptr ? pGame->GetPartySlot(GetId()) : -1;
+    const int16_t nPartySlot = pGame != nullptr ? pGame->GetPartySlot(GetId()) : int16_t(-1);
     WriteLE16(p + CSavedCharacterEntry::kPartyIndex, uint16_t(nPartySlot));
     uint8_t name[8];
     m_resRef.GetResRef(name);
     p[CSavedCharacterEntry::kFirstChar] = name[0] == '*' ? m_chResRefFirst : name[0];
     name[0] = '*';
     memcpy(p + CSavedCharacterEntry::kResRef, name, 8);
-    // The facing is the one the record writer reports; without a record
-    // it is the creature's own.
-    uint16_t nFacing = GetFacing();
-    if (pRecord != nullptr) {
-        nFacing = MarshalInto(*pRecord, true);
-        WriteLE32(p + CSavedCharacterEntry::kRecordSize, uint32_t(pRecord->size()));
-    }
-    WriteLE32(p + CSavedCharacterEntry::kSequence, nFacing);
-    CResRef area = m_rememberedArea;
-    bool bPartyMember = pGame != nullptr && pGame->GetPartyOrderSlot(GetId()) != -1;
+
+    // The record goes beside the entry; its place in the file is the game
+    // writer's to fill in.
+    const uint16_t nFacing = MarshalInto(record, true);
+    WriteLE32(p + CSavedCharacterEntry::kRecordSize, uint32_t(record.size()));
+    WriteLE32(p + CSavedCharacterEntry::kFacing, nFacing);
+
+    CResRef area = m_resAreaName;
+    const bool bPartyMember = pGame != nullptr && pGame->GetPartyOrderSlot(GetId()) != -1;
     if (GetArea() != nullptr) {
         area = GetArea()->GetResRef();
         int32_t x, y;
@@ -63,16 +85,21 @@ void CGameSprite::BuildSavedCharacterEntry(CSavedCharacterEntry& entry, uint8_t 
     }
     WriteLE16(p + CSavedCharacterEntry::kFlags, nFlags);
     area.GetResRef(p + CSavedCharacterEntry::kArea);
+
     WriteLE16(p + CSavedCharacterEntry::kX, uint16_t(GetPosition().x));
     WriteLE16(p + CSavedCharacterEntry::kY, uint16_t(GetPosition().y));
     WriteLE16(p + CSavedCharacterEntry::kModalState, m_nModalState);
     WriteLE16(p + CSavedCharacterEntry::kHappiness, uint16_t(m_nHappiness));
-    for (int i = 0; i < 24; i++)
-        WriteLE32(p + CSavedCharacterEntry::kInteractions + 4 * i, m_interactions[i]);
+    for (int i = 0; i < kInteractionCounts; i++)
+        WriteLE32(p + CSavedCharacterEntry::kInteractions + 4 * i, m_interactionCounts[i]);
     WriteQuickButtons(p + CSavedCharacterEntry::kWeaponSlots);
-    if (GetOwnNameStrRef() == uint32_t(-1))
+    // A name the player typed lives only in the entry; under a strref the
+    // field stays all zero.
+    if (GetOwnNameStrRef() == uint32_t(-1)) {
+        const int nLength = m_strOwnName.GetLength();
         memcpy(p + CSavedCharacterEntry::kName, static_cast<const char*>(m_strOwnName),
-               size_t(m_strOwnName.GetLength() < 32 ? m_strOwnName.GetLength() : 32));
+               size_t(nLength < int(CSavedCharacterEntry::kNameSize) ? nLength : CSavedCharacterEntry::kNameSize));
+    }
     WriteLE32(p + CSavedCharacterEntry::kTalkCount, m_nTimesTalkedTo);
     const CCharacterStats& stats = m_characterStats;
     for (int i = 0; i < 4; i++) {
@@ -87,24 +114,20 @@ void CGameSprite::BuildSavedCharacterEntry(CSavedCharacterEntry& entry, uint8_t 
     m_voiceSet.GetResRef(p + CSavedCharacterEntry::kVoiceSet);
 }
 
-void CGameSprite::ApplySavedCharacterEntry(const CSavedCharacterEntry& entry, uint8_t bPartyMember, uint8_t bProgress)
+void CGameSprite::ApplySavedCharacterEntry(const CSavedCharacterEntry& entry, uint8_t bPlace, uint8_t nAreaFlag)
 {
     const uint8_t* p = entry.m_bytes;
-    auto Coordinate = [](uint16_t n) { return n == 0xFFFF ? -1 : int32_t(n); };
-    SetPosition(CPoint(Coordinate(ReadLE16(p + CSavedCharacterEntry::kX)),
-                       Coordinate(ReadLE16(p + CSavedCharacterEntry::kY))));
-    SetFacing(int32_t(ReadLE32(p + CSavedCharacterEntry::kSequence)));
+    // One of the game's own creatures, not an area's.
+    m_bPersistent = 1;
+    m_resAreaName = ResRefFrom(p + CSavedCharacterEntry::kArea, true);
+    SetFacing(int32_t(ReadLE32(p + CSavedCharacterEntry::kFacing)));
     m_nModalState = p[CSavedCharacterEntry::kModalState];
-    m_nHappiness = int16_t(ReadLE16(p + CSavedCharacterEntry::kHappiness));
-    for (int i = 0; i < 24; i++)
-        m_interactions[i] = ReadLE32(p + CSavedCharacterEntry::kInteractions + 4 * i);
     ReadQuickButtons(p + CSavedCharacterEntry::kWeaponSlots);
-    // A name the player typed lives only in the entry.
-    if (GetOwnNameStrRef() == uint32_t(-1)) {
-        const char* pszName = reinterpret_cast<const char*>(p + CSavedCharacterEntry::kName);
-        m_strOwnName = CString(pszName, int(strnlen(pszName, 32)));
-    }
+
     m_nTimesTalkedTo = ReadLE32(p + CSavedCharacterEntry::kTalkCount);
+    m_nHappiness = int16_t(ReadLE16(p + CSavedCharacterEntry::kHappiness));
+    for (int i = 0; i < kInteractionCounts; i++)
+        m_interactionCounts[i] = ReadLE32(p + CSavedCharacterEntry::kInteractions + 4 * i);
     CCharacterStats& stats = m_characterStats;
     for (int i = 0; i < 4; i++) {
         stats.m_words[i] = ReadLE32(p + CSavedCharacterEntry::kStatsWords + 4 * i);
@@ -115,39 +138,86 @@ void CGameSprite::ApplySavedCharacterEntry(const CSavedCharacterEntry& entry, ui
         stats.m_weaponCounts[i] = ReadLE16(p + CSavedCharacterEntry::kFavouriteWeapons + 32 + 2 * i);
     }
     stats.m_words[4] = p[CSavedCharacterEntry::kStatsByte];
-    // A vanquished-creature strref of 0 is none.
+    // Word 0 is a strref: an entry's 0 means none.
     if (stats.m_words[0] == 0)
         stats.m_words[0] = uint32_t(-1);
-    m_voiceSet = ResRefFrom(p + CSavedCharacterEntry::kVoiceSet);
-    CResRef area;
-    area.CopyResRef(p + CSavedCharacterEntry::kArea);
-    if (bPartyMember == 0)
-        m_rememberedArea = area;
-    else
-        PlaceFromSavedEntry(entry, area, bProgress);
+    m_voiceSet = ResRefFrom(p + CSavedCharacterEntry::kVoiceSet, true);
+    m_chResRefFirst = p[CSavedCharacterEntry::kFirstChar];
+
+    if (bPlace != 0) {
+        PlaceFromSavedEntry(entry, nAreaFlag);
+    } else {
+        SetPosition(CPoint(ReadLE16(p + CSavedCharacterEntry::kX), ReadLE16(p + CSavedCharacterEntry::kY)));
+        if (GetOwnNameStrRef() == uint32_t(-1))
+            m_strOwnName = NameFrom(p + CSavedCharacterEntry::kName);
+    }
+
+    CorrectDualClass();
+    CVisGame::ImportPortrait(*this);
 }
 
-void CGameSprite::PlaceFromSavedEntry(const CSavedCharacterEntry& entry, const CResRef& area, uint8_t bProgress)
+void CGameSprite::PlaceFromSavedEntry(const CSavedCharacterEntry& entry, uint8_t nAreaFlag)
 {
     const uint8_t* p = entry.m_bytes;
-    uint16_t nFlags = ReadLE16(p + CSavedCharacterEntry::kFlags);
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    const uint16_t nFlags = ReadLE16(p + CSavedCharacterEntry::kFlags);
+    const bool bInArea = (nFlags & CSavedCharacterEntry::kNoArea) == 0;
+    CVisGame* pGame = Game();
     if (pGame == nullptr)
         return;
     CGameArea* pArea = nullptr;
-    if ((nFlags & CSavedCharacterEntry::kNoArea) == 0) {
-        pArea = pGame->LoadArea(area.GetResRefStr(), 0xFF, 0, bProgress);
-        if (pArea != nullptr)
-            pArea->SetViewPosition(
-                CPoint(ReadLE16(p + CSavedCharacterEntry::kViewX), ReadLE16(p + CSavedCharacterEntry::kViewY)), true);
+    if (bInArea) {
+        const CString strArea = m_resAreaName.GetResRefStr();
+        pArea = pGame->LoadArea(strArea, 0xFF, 0, nAreaFlag);
+        if (pArea == nullptr) {
+            // A damaged save or a missing area: the creature stays out of
+            // every area and the load goes on.
+            SDL_Log("Saved character %s: area \"%s\" cannot be loaded; the character is not placed",
+                    static_cast<const char*>(GetScriptName()), static_cast<const char*>(strArea));
+            return;
+        }
+        pArea->SetViewPosition(
+            CPoint(ReadLE16(p + CSavedCharacterEntry::kViewX), ReadLE16(p + CSavedCharacterEntry::kViewY)), true);
     }
-    uint16_t nSlot = ReadLE16(p + CSavedCharacterEntry::kPartyIndex);
+    const uint16_t nSlot = ReadLE16(p + CSavedCharacterEntry::kPartyIndex);
     if (pGame->IsLoadingGame() && nSlot < CVisGame::kMaxPartySize)
         pGame->AddCharacterToParty(GetId(), int16_t(nSlot));
-    if (pArea != nullptr && GetArea() == nullptr)
-        AddToArea(pArea, GetPosition(), 0, CGameArea::kListFront);
-    if ((nFlags & CSavedCharacterEntry::kSelected) != 0)
-        pGame->SelectCharacter(GetId(), 0);
+
+    auto Coordinate = [](uint16_t n) { return n == 0xFFFF ? -1 : int32_t(n); };
+    const CPoint pt(Coordinate(ReadLE16(p + CSavedCharacterEntry::kX)), Coordinate(ReadLE16(p + CSavedCharacterEntry::kY)));
+    SetPosition(pt);
+    if (bInArea) {
+        const bool bBackList = !IsAlive() && m_animation.UsesBackListWhenDead();
+        AddToArea(pArea, pt, 0, bBackList ? CGameArea::kListBack : CGameArea::kListFront);
+        if ((nFlags & CSavedCharacterEntry::kSelected) != 0)
+            pGame->SelectCharacter(GetId(), 0);
+    }
+    if (GetOwnNameStrRef() == uint32_t(-1))
+        m_strOwnName = NameFrom(p + CSavedCharacterEntry::kName);
+
+    // The dream script the rules name for its script name, when such a
+    // script exists; none otherwise.
+    CResRef dream;
+    dream = pGame->GetRules().GetDreamScript(GetScriptName());
+    if (dream.IsValid() && ResourceExists(dream, RES_TYPE_BCS))
+        m_pDreamScript = std::make_unique<CScript>(dream);
+    else
+        m_pDreamScript.reset();
+    m_markerDestination.m_bRing = 1;
+}
+
+void CGameSprite::CorrectDualClass()
+{
+    uint8_t nFirst = 0, nSecond = 0;
+    m_typeAIOriginal.SplitMultiClass(GetFlags(), nFirst, nSecond);
+    if (nFirst == nSecond || nSecond != kClassFighter || (GetKitRaw() & 0x1) == 0)
+        return;
+    if (nFirst != kClassCleric && nFirst != kClassMage && nFirst != kClassDruid)
+        return;
+    CResRef spell;
+    spell = kDualClassSpell;
+    RemoveSpellEffects(spell);
+    // The casting block the spell set on the new class's book goes with it.
+    m_derivedStats.m_spellKindFlags[nFirst == kClassMage ? kWizardBook : kPriestBook] = 0;
 }
 
 void CGameSprite::SetQuickSpellButton(int n, const CButtonData& button)
@@ -188,16 +258,13 @@ void CGameSprite::WriteQuickButtons(uint8_t* pBlock) const
     }
 }
 
+// The buttons are rebuilt from the stored slots, abilities and names.
 void CGameSprite::ReadQuickButtons(const uint8_t* pBlock)
 {
-    for (int i = 0; i < kQuickWeapons; i++) {
-        m_quickWeapons[i].m_nValue1 = int16_t(ReadLE16(pBlock + 2 * i));
-        m_quickWeapons[i].m_nValue2 = int16_t(ReadLE16(pBlock + 8 + 2 * i));
-    }
+    for (int i = 0; i < kQuickWeapons; i++)
+        FillItemButton(int16_t(ReadLE16(pBlock + 2 * i)), int16_t(ReadLE16(pBlock + 8 + 2 * i)), m_quickWeapons[i]);
     for (int i = 0; i < kQuickSpells; i++)
-        m_quickSpells[i].m_resRef = ResRefFrom(pBlock + 16 + 8 * i);
-    for (int i = 0; i < kQuickItems; i++) {
-        m_quickItems[i].m_nValue1 = int16_t(ReadLE16(pBlock + 40 + 2 * i));
-        m_quickItems[i].m_nValue2 = int16_t(ReadLE16(pBlock + 46 + 2 * i));
-    }
+        FillSpellButton(ResRefFrom(pBlock + 16 + 8 * i), m_quickSpells[i]);
+    for (int i = 0; i < kQuickItems; i++)
+        FillItemButton(int16_t(ReadLE16(pBlock + 40 + 2 * i)), int16_t(ReadLE16(pBlock + 46 + 2 * i)), m_quickItems[i]);
 }

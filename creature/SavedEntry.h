@@ -5,22 +5,24 @@
 //   offset size meaning
 //    0x000    2 entry flags: bit 0 selected, bit 15 stands in no area
 //    0x002    2 index among the party members, 0xFFFF outside the party
-//    0x004    4 offset of the embedded creature record (0: none)
+//    0x004    4 offset of the creature record in the game file: the
+//               creature leaves it 0 and hands the record beside the entry
 //    0x008    4 size of that record
-//    0x00C    8 creature resref
-//    0x014    4 current animation sequence
+//    0x00C    8 creature resref, "*" first
+//    0x014    4 facing, as the record writer reports it
 //    0x018    8 area resref ("NO_AREA" for a party member without area)
 //    0x020    2 x    0x022 2 y (0xFFFF reads as -1)
 //    0x024    2 x    0x026 2 y of the area view's corner
 //    0x028    2 modal state
-//    0x02A    2 voice-line value
+//    0x02A    2 happiness (signed)
 //    0x02C   96 24 interaction counters
 //    0x08C    8 quick-weapon slots    0x094 8 their abilities
 //    0x09C   24 quick-spell resrefs
 //    0x0B4    6 quick-item slots      0x0BA 6 their abilities
 //    0x0C0   32 own name (only when the name strref is -1)
 //    0x0E0    4 times talked to
-//    0x0E4   20 statistics words 0..3, then word 4's low byte at 0x0F4
+//    0x0E4   16 statistics words 0..3 (word 0 a strref; 0 reads as -1)
+//    0x0F4    1 statistics word 4's low byte   0x0F5 2 reserved
 //    0x0F7    1 first character of the resref before the '*'
 //    0x0F8   16 statistics words 5..8
 //    0x108   32 favourite spells     0x128 8 their use counts
@@ -38,7 +40,7 @@ struct CSavedCharacterEntry {
     static constexpr uint32_t kPartyIndex = 0x002;
     static constexpr uint32_t kRecordOffset = 0x004;
     static constexpr uint32_t kRecordSize = 0x008;
-    static constexpr uint32_t kSequence = 0x014;
+    static constexpr uint32_t kFacing = 0x014;
     static constexpr uint32_t kViewX = 0x024;
     static constexpr uint32_t kViewY = 0x026;
     static constexpr uint32_t kModalState = 0x028;
@@ -49,6 +51,7 @@ struct CSavedCharacterEntry {
     static constexpr uint32_t kItemSlots = 0x0B4;
     static constexpr uint32_t kItemAbilities = 0x0BA;
     static constexpr uint32_t kName = 0x0C0;
+    static constexpr uint32_t kNameSize = 32;
     static constexpr uint32_t kStatsWords = 0x0E4;
     static constexpr uint32_t kStatsByte = 0x0F4;
     static constexpr uint32_t kFirstChar = 0x0F7;

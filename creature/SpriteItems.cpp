@@ -205,3 +205,11 @@ int16_t CGameSprite::FindBagSlotReachingCount(const CResRef& item, int32_t nCoun
     }
     return -1;
 }
+
+void CGameSprite::FillItemButton(int16_t nSlot, int16_t nAbility, CButtonData& button) const
+{
+    button.m_nValue1 = nSlot;
+    button.m_nValue2 = nAbility;
+    const CItem* pItem = IsSlot(nSlot) ? m_equipment.m_items[nSlot] : nullptr;
+    button.m_resRef = pItem != nullptr ? pItem->GetResRef() : CResRef();
+}

@@ -297,7 +297,7 @@ void CVisGame::MarshalGameFile(uint8_t*& pData, uint32_t& nSize, uint8_t bProgre
         CGameSprite* pSprite = ResolveSprite(m_partyOrder[i]);
         if (pSprite == nullptr || nBuilt >= party.size())
             continue;
-        pSprite->BuildSavedCharacterEntry(party[nBuilt].m_entry, 0, &party[nBuilt].m_record);
+        pSprite->BuildSavedCharacterEntry(party[nBuilt].m_entry, 0, party[nBuilt].m_record);
         nBuilt++;
         if (pSprite->GetArea() != nullptr && pSprite->GetArea() == GetVisibleArea())
             nVisibleSlot = uint16_t(i);
@@ -307,7 +307,7 @@ void CVisGame::MarshalGameFile(uint8_t*& pData, uint32_t& nSize, uint8_t bProgre
     for (POSITION pos = m_leftParty.GetHeadPosition(); pos != nullptr; nGlobal++) {
         Report(steps.m_nCreature * 2);
         if (CGameSprite* pSprite = ResolveSprite(int32_t(m_leftParty.GetNext(pos))))
-            pSprite->BuildSavedCharacterEntry(globals[nGlobal].m_entry, 0, &globals[nGlobal].m_record);
+            pSprite->BuildSavedCharacterEntry(globals[nGlobal].m_entry, 0, globals[nGlobal].m_record);
     }
     Report(steps.m_nClosing);
 

@@ -484,6 +484,13 @@ public:
     CAreaMoveList& GetAreaMovesAwaitingLoad() { return m_areaMovesAwaitingLoad; }
     CAreaMoveList& GetPendingAreaMoves() { return m_pendingAreaMoves; }
     void SetMasterArea(CGameArea* pArea) { m_pMasterArea = pArea; }
+    // The area being worked on: set by the area's tick and the area writer;
+    // null when none, or when that area is no longer loaded.
+    CGameArea* GetCurrentArea() const;
+    void SetCurrentArea(CGameArea* pArea) { m_pCurrentArea = pArea; }
+    // A large portrait whose name ends in "L" becomes the same name ending
+    // in "M" when that bitmap exists (CharacterFile.cpp).
+    static void ImportPortrait(CGameSprite& sprite);
     // An area of this name stays loaded without party members, as the
     // master area does; empty for none.
     const CString& GetKeptAreaName() const { return m_strKeptArea; }
@@ -862,7 +869,6 @@ private:
     void PlayRestMovie(uint8_t bInn, bool bDayOrDawn);
     // Character files (CharacterFile.cpp).
     void ImportBiography(CGameSprite& sprite, const CResRef& resRef, int32_t nSlot);
-    static void ImportPortrait(CGameSprite& sprite);
 
     CGameRules m_ruleTables;                    // the rule tables
     CTimerWorld m_worldTimer;                   // the world clock
@@ -901,6 +907,7 @@ private:
     uint8_t m_bReadingGameFile = 0;             // the game file's creatures are being rebuilt
     CGameArea* m_areas[kAreaSlots] = {};        // the loaded areas; owned
     CGameArea* m_pMasterArea = nullptr;         // the current master area; one of m_areas
+    CGameArea* m_pCurrentArea = nullptr;        // the area being worked on; checked against m_areas on use
     CString m_strKeptArea;                      // name of an area kept loaded; empty none
     int32_t m_partyOrder[kMaxPartySize];        // characters by character slot, gaps allowed
     int32_t m_partyMembers[kMaxPartySize];      // the party by party slot, packed

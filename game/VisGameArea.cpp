@@ -115,6 +115,15 @@ void CVisGame::SetArea(int n, CGameArea* pArea)
     m_areas[n] = pArea;
 }
 
+CGameArea* CVisGame::GetCurrentArea() const
+{
+    for (CGameArea* pArea : m_areas) {
+        if (pArea != nullptr && pArea == m_pCurrentArea)
+            return pArea;
+    }
+    return nullptr;
+}
+
 CGameArea* CVisGame::GetLoadedArea(const CResRef& name) const
 {
     for (CGameArea* pArea : m_areas) {

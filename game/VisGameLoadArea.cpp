@@ -225,7 +225,7 @@ void CVisGame::PlaceReturningCharacters(CGameArea& area, const CString& strAvera
     for (POSITION pos = m_leftParty.GetHeadPosition(); pos != nullptr;) {
         POSITION posThis = pos;
         CGameSprite* pSprite = ResolveSprite(int32_t(m_leftParty.GetNext(pos)));
-        if (pSprite == nullptr || !(pSprite->GetRememberedArea() == area.GetResRef()))
+        if (pSprite == nullptr || pSprite->GetArea() != nullptr || !(pSprite->GetAreaName() == area.GetResRef()))
             continue;
         bool bOwnSelf = m_bLoadingGame == 0 && pSprite->IsAlive() &&
                         (pSprite->GetFlags() & CGameSprite::kFlagKeepLevel) == 0 &&
@@ -257,7 +257,8 @@ CGameSprite* CVisGame::ReplaceByLevel(CGameSprite* pSprite, POSITION pos, const 
     if (strCell == "****")
         return pSprite;
     CSavedCharacterEntry entry;
-    pSprite->BuildSavedCharacterEntry(entry, 0);
+    std::vector<uint8_t> record;
+    pSprite->BuildSavedCharacterEntry(entry, 0, record);
     CString strScriptName = pSprite->GetScriptName();
     int32_t nOld = pSprite->GetId();
     CObjectTable::Delete(nOld);
@@ -349,7 +350,7 @@ void CVisGame::MoveCharactersOfArea(const CString& strArea, const CString& strTa
     for (POSITION pos = m_leftParty.GetHeadPosition(); pos != nullptr;) {
         int32_t nId = int32_t(m_leftParty.GetNext(pos));
         CGameSprite* pSprite = ResolveSprite(nId);
-        if (pSprite == nullptr || !(pSprite->GetRememberedArea() == strArea))
+        if (pSprite == nullptr || !(pSprite->GetAreaName() == strArea))
             continue;
         CPoint ptTo = pt == CPoint(0, 0) ? pSprite->GetPosition() : pt;
         PostObjectMessage(new CMessageMoveToArea(target, ptTo, nActorId, nId));

@@ -49,7 +49,7 @@ void PutCharacter(std::vector<uint8_t>& out, CGameSprite& sprite)
     PutU16(out, 0);  // portrait state icons
     CSavedCharacterEntry entry;
     std::vector<uint8_t> record;
-    sprite.BuildSavedCharacterEntry(entry, 0, &record);
+    sprite.BuildSavedCharacterEntry(entry, 0, record);
     // The payload offset of the record: right after the entry.
     WriteLE32(entry.m_bytes + CSavedCharacterEntry::kRecordOffset, uint32_t(out.size() + CSavedCharacterEntry::kSize));
     WriteLE32(entry.m_bytes + CSavedCharacterEntry::kRecordSize, uint32_t(record.size()));

@@ -301,7 +301,7 @@ int32_t CStatusTriggerTest::TestInNamedArea()
         return 0;
     // A creature outside every area is where it will return to.
     const CString strName = pSprite->GetArea() != nullptr ? pSprite->GetArea()->GetResRef().GetResRefStr()
-                                                          : pSprite->GetRememberedArea().GetResRefStr();
+                                                          : pSprite->GetAreaName().GetResRefStr();
     if (m_trigger.GetString1().IsEmpty() || strName.IsEmpty())
         return 0;
     return strName.CompareNoCase(m_trigger.GetString1()) == 0 ? 1 : 0;

@@ -439,7 +439,7 @@ TEST_F(AreaInstallTest, AreaFileOfTheGeneratedInstallationLoads)
     EXPECT_EQ(area.GetDoors().size(), 1u);
     EXPECT_EQ(area.GetRegions().size(), 1u);
     EXPECT_EQ(area.GetProjectiles().size(), 1u);
-    EXPECT_EQ(WithoutCreatureIds(area.Marshal()), area_writer::Write(MakeArea()));
+    EXPECT_EQ(WithoutCreatureIds(area.Marshal()), AsCreaturesWrite(area_writer::Write(MakeArea())));
 }
 
 }  // namespace

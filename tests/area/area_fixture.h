@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "area/AreaFile.h"
 #include "area/GameArea.h"
 #include "area/ostar1_area.h"
@@ -24,6 +26,23 @@ inline area_writer::Bytes WithoutCreatureIds(area_writer::Bytes bytes)
         const uint32_t nRecord = ReadLE32(pEntry + 0x88);
         if (ReadLE32(pEntry + 0x8C) >= 0x2D4)
             WriteLE32(bytes.data() + nRecord + 0x27C, 0);
+    }
+    return bytes;
+}
+
+// The area file as its creatures write it back: each actor entry's fields
+// that a creature reads but never writes (the flags at 0x028, the animation
+// word at 0x030, the dialog and the five scripts before the specific one,
+// 0x048..0x077) are zero.
+inline area_writer::Bytes AsCreaturesWrite(area_writer::Bytes bytes)
+{
+    const uint32_t nAt = ReadLE32(bytes.data() + AreaFile::kOffSections);
+    const uint32_t nCount = ReadLE32(bytes.data() + AreaFile::kOffSections + 4);
+    for (uint32_t i = 0; i < nCount; i++) {
+        uint8_t* pEntry = bytes.data() + nAt + 272 * i;
+        memset(pEntry + 0x28, 0, 4);
+        memset(pEntry + 0x30, 0, 4);
+        memset(pEntry + 0x48, 0, 0x30);
     }
     return bytes;
 }

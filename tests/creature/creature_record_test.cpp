@@ -196,12 +196,12 @@ TEST(CreRoundTrip, SavedEntryCarriesTheWrittenRecord)
     pSprite->GetLocalVariables().Add(variable);
     CSavedCharacterEntry entry;
     std::vector<uint8_t> record;
-    pSprite->BuildSavedCharacterEntry(entry, 0, &record);
+    pSprite->BuildSavedCharacterEntry(entry, 0, record);
     EXPECT_EQ(record, CreRecordWrite(*pSprite, true));
     EXPECT_EQ(ReadLE32(record.data() + 0x1C), 55u);
     EXPECT_EQ(ReadLE32(record.data() + 0xA4 + 4 * 12), 7001u);  // sound-set slot 12
     EXPECT_EQ(ReadLE32(entry.m_bytes + CSavedCharacterEntry::kRecordSize), uint32_t(record.size()));
-    EXPECT_EQ(ReadLE32(entry.m_bytes + CSavedCharacterEntry::kSequence), 6u);
+    EXPECT_EQ(ReadLE32(entry.m_bytes + CSavedCharacterEntry::kFacing), 6u);
     std::unique_ptr<CGameSprite> pRead = CreRecordRead(record);
     ASSERT_NE(pRead->GetLocalVariables().Find("TOLLS"), nullptr);
 }

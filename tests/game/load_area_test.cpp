@@ -49,7 +49,7 @@ protected:
         EXPECT_TRUE(m_pGame->RemoveCharacterFromParty(pSprite->GetId(), bWasRequest));
         CResRef area;
         area = pszArea;
-        pSprite->SetRememberedArea(area);
+        pSprite->SetAreaName(area);
         pSprite->SetPosition(pt);
         return pSprite;
     }

@@ -258,7 +258,7 @@ TEST_F(PerceptionTest, ScreenAndAreas)
     pAway->SetArea(nullptr);
     CResRef remembered;
     remembered = "AR3011";
-    pAway->SetRememberedArea(remembered);
+    pAway->SetAreaName(remembered);
     EXPECT_EQ(Ask(*Gate(), 0x40D4, ById(*pSeen), 0, "ostar1"), 1);
     EXPECT_EQ(Ask(*Gate(), 0x40D4, ById(*pAway), 0, "ar3011"), 1);
     EXPECT_EQ(Ask(*Gate(), 0x40D4, ById(*pAway), 0, ""), 0);

@@ -446,10 +446,10 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({34}, "UseItem", kObject, +[](S& s, O* t) { return s.UseItem(dynamic_cast<CGameAIObject*>(t)); });
     row({39}, "PlayDamageSequence", kNone, +[](S& s, O*) { return s.PlayDamageSequence(); });
     row({40, 290}, "PlayDead", kNone, +[](S& s, O*) { return s.PlayDead(); });
-    row({85, 130}, "RandomWalk", kNone, NotYetBuilt);
+    row({85, 130}, "RandomWalk", kNone, +[](S& s, O*) { return s.RandomWalk(); });
     row({87}, "GuardObject", kObject, NotYetBuilt);
-    row({88}, "LeadFormationMove", kNone, NotYetBuilt);
-    row({89}, "FollowFormationPath", kNone, NotYetBuilt);
+    row({88}, "LeadFormationMove", kNone, +[](S& s, O*) { return s.LeadFormationMove(); });
+    row({89}, "FollowFormationPath", kNone, +[](S& s, O*) { return s.FollowFormationPath(); });
     row({91}, "TravelByWorldMap", kNone, NotYetBuilt);
     row({92}, "SelectWeaponAction", kNone, +[](S& s, O*) { return s.SelectWeaponAction(); });
     row({93}, "TravelThroughRegion", kNone, NotYetBuilt);
@@ -463,7 +463,7 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({138}, "SetDialogAction", kNone, NotYetBuilt);
     row({139}, "PlayerTalkTo", kCreature, NotYetBuilt);
     row({168}, "Interact", kCreature, NotYetBuilt);
-    row({200}, "RandomWalkContinuous", kNone, NotYetBuilt);
+    row({200}, "RandomWalkContinuous", kNone, +[](S& s, O*) { return s.RandomWalkContinuous(); });
     row({242}, "BecomeNeutral", kNone, NotYetBuilt);
     row({350}, "LeaveAreaToEntry", kNone, NotYetBuilt);
     return s_rows.data();

@@ -444,8 +444,7 @@ TEST_F(FormationFollowTest, FormationFollowLeaderHandsOverOnWalkStart)
 
     pLeader->SetWalkGoal(CPoint(500, 240));
     pLeader->SetPathTo(CPoint(500, 240), 0);
-    if (pLeader->GetPath() == nullptr)
-        GTEST_SKIP() << "the animation plans no straight walk";
+    ASSERT_NE(pLeader->GetPath(), nullptr) << "an open straight line is walked at once";
     EXPECT_FALSE(pLeader->GetFormationHandOver());
     ASSERT_EQ(pFollower->GetQueuedPaths().size(), 1u);
     const std::vector<int> ids = QueueIds(*pFollower);

@@ -2773,4 +2773,45 @@ private:
     // held its new class back.
     void CorrectDualClass();
     // ==== end of saved-character and area actor entries ====
+    // ==== Random walks, walking in file and being on the screen
+    //      (creature/SpriteRandomWalk.cpp, creature/SpriteFormation.cpp,
+    //      creature/SpriteOnScreen.cpp) ====
+public:
+    // Actions 85 and 130: queues its own action again behind a walk to a
+    // random point, or a turn and a pause (always for 130), or only a
+    // pause while off the screen. -1, or -2 after queuing a long pause
+    // when no point fits the restriction; 1 while an interrupt is pending.
+    int16_t RandomWalk();
+    // Action 200: its own action again behind a walk to a random point, on
+    // or off the screen; ends (-1) while the game is over or the world
+    // screen holds the game.
+    int16_t RandomWalkContinuous();
+    // Action 88: the group takes the path of the walk to the action's point
+    // (int 1 whether the order was queued).
+    int16_t LeadFormationMove();
+    // Action 89: walks to where the leader stood (int 2, int 3), takes over
+    // the leader's path cut short for its place (int 1) and walks it to
+    // its end point, which becomes the action's point.
+    int16_t FollowFormationPath();
+    // Cuts a leader's path short by 3 cells per place from its end; the
+    // top-left pixel of the new end. bFellShort when the path is too short
+    // for the place (the point then lies beyond the last node but one, or
+    // at the end cell when the last step has no length): the nodes stay.
+    static CPoint ShortenFollowPath(std::vector<uint32_t>& nodes, int32_t nPlace, bool& bFellShort);
+    // Its cell is explored and the rectangle it is drawn in (the current
+    // frame with bExactFrame, else the animation's largest) meets the part
+    // of the area shown.
+    bool IsVisibleOnScreen(bool bExactFrame) const;
+
+private:
+    // A random point to walk to within the screen's range around itself or
+    // its home, pulled towards a herd companion, on a cell it may stand
+    // on; false when none fitted the restriction (the last one drawn is
+    // given all the same).
+    bool ChooseRandomWalkPoint(CPoint& ptWalk);
+    // What a herd companion must share with it, by the record's flags.
+    CObjectSpecifier GetHerdSpecifier() const;
+    // The drawn-rectangle test of IsVisibleOnScreen at a position.
+    bool IsDrawnInView(const CPoint& pos, bool bExactFrame) const;
+    // ==== end of random walks, walking in file and being on the screen ====
 };

@@ -448,10 +448,10 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({34}, "UseItem", kObject, +[](S& s, O* t) { return s.UseItem(dynamic_cast<CGameAIObject*>(t)); });
     row({39}, "PlayDamageSequence", kNone, +[](S& s, O*) { return s.PlayDamageSequence(); });
     row({40, 290}, "PlayDead", kNone, +[](S& s, O*) { return s.PlayDead(); });
-    row({85, 130}, "RandomWalk", kNone, NotYetBuilt);
+    row({85, 130}, "RandomWalk", kNone, +[](S& s, O*) { return s.RandomWalk(); });
     row({87}, "GuardObject", kObject, NotYetBuilt);
-    row({88}, "LeadFormationMove", kNone, NotYetBuilt);
-    row({89}, "FollowFormationPath", kNone, NotYetBuilt);
+    row({88}, "LeadFormationMove", kNone, +[](S& s, O*) { return s.LeadFormationMove(); });
+    row({89}, "FollowFormationPath", kNone, +[](S& s, O*) { return s.FollowFormationPath(); });
     row({91}, "TravelByWorldMap", kNone, +[](S& s, O*) { return s.TravelByWorldMap(); });
     row({92}, "SelectWeaponAction", kNone, +[](S& s, O*) { return s.SelectWeaponAction(); });
     row({93}, "TravelThroughRegion", kNone, +[](S& s, O*) { return s.TravelThroughRegion(); });
@@ -465,7 +465,7 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({138}, "SetDialogAction", kNone, +[](S& s, O*) { return s.SetDialogAction(); });
     row({139}, "PlayerTalkTo", kCreature, +[](S& s, O* t) { return s.PlayerTalkTo(t); });
     row({168}, "Interact", kCreature, +[](S& s, O* t) { return s.Interact(t); });
-    row({200}, "RandomWalkContinuous", kNone, NotYetBuilt);
+    row({200}, "RandomWalkContinuous", kNone, +[](S& s, O*) { return s.RandomWalkContinuous(); });
     row({242}, "BecomeNeutral", kNone, NotYetBuilt);
     row({350}, "LeaveAreaToEntry", kNone, +[](S& s, O*) { return s.LeaveAreaToEntry(); });
     return s_rows.data();

@@ -4,7 +4,6 @@
 // notice a secret door.
 #include <algorithm>
 
-#include "animation/CreatureAnimation.h"
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "area/SearchMap.h"
@@ -101,19 +100,8 @@ bool CGameSprite::ShouldUpdate(bool bClockRunning, uint32_t nCounter) const
         nSkip = 0;
     } else if (m_nSeenByParty != 0) {
         bool bOnScreen = g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen();
-        if (!bOnScreen) {
-            CRect rFrame(0, 0, 0, 0);
-            CPoint ptCenter(0, 0);
-            if (CCreatureAnimation* pAnimation = m_animation.GetAnimation())
-                pAnimation->GetSizeLimits(rFrame, ptCenter, GetZ());
-            const CPoint pos = GetPosition();
-            const int32_t y = pos.y + pArea->GetLightModifier(pos, GetListType());
-            const CRect rScreen(pos.x - ptCenter.x, y - ptCenter.y, pos.x - ptCenter.x + rFrame.Width(),
-                                y - ptCenter.y + rFrame.Height());
-            const CRect rView = pArea->GetAreaView().GetWorldViewRect();
-            bOnScreen = rScreen.left < rView.right && rView.left < rScreen.right && rScreen.top < rView.bottom &&
-                        rView.top < rScreen.bottom;
-        }
+        if (!bOnScreen)
+            bOnScreen = IsDrawnInView(GetPosition(), false);
         if (bOnScreen)
             nSkip = 0;
     }

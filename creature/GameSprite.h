@@ -1383,8 +1383,6 @@ public:
     // Morale drifts back to its middle; 0 when it is broken.
     uint32_t UpdateMorale();
     void CheckFatigue();
-    void UpdateModalState() {}
-    void UpdateHappiness() {}
     // The weapon slot holding the launcher that the slot's ranged ability
     // needs; -1 when none.
     int32_t GetLauncherSlot(int nSlot, int nAbility) const;

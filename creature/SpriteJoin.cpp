@@ -173,6 +173,7 @@ int16_t CGameSprite::JoinParty()
         m_baseStats.m_gold = 0;
         GetActiveStats().m_gold = 0;
         StartPartyStopwatch();
+        CVisGame::ImportPortrait(*this);
         PostMessage(new CMessageSetMapViewer(1, nId, nId));
         pArea->OnPartyMemberEnter();
     } else {

@@ -461,7 +461,7 @@ TEST_F(PartyTravelRegionTest, PartyTravelAMemberVanishingDuringTheLoadSplitsNobo
     uint8_t bWasRequest = 0;
     ASSERT_TRUE(m_pGame->AddCharacterToParty(pWeak->GetId(), -1));
     ASSERT_TRUE(m_pGame->RemoveCharacterFromParty(pWeak->GetId(), bWasRequest));
-    pWeak->SetRememberedArea(Ref("OSTAR2"));
+    pWeak->SetAreaName(Ref("OSTAR2"));
     const int32_t nWeak = pWeak->GetId();
     // In no area, it does not hold up the gathering; it comes last, after
     // the party.

@@ -152,6 +152,8 @@ TEST_F(JoinPartyTest, JoinPartyFirstJoinTakesEverything)
     CGameSprite* pHero = Member("OSHERO");
     cre_writer::Creature c = Named("ORVANTH");
     c.gold = 75;
+    c.portraitLarge = "OSORVAL";
+    search_bitmap::InstallBitmap("OSORVAM", search_bitmap::Grid(4, 4, 1));
     CGameSprite* p = Enter(c);
     p->GetBaseStats().m_fatigue = 9;
     p->GetBaseStats().m_reputationOnJoin = 20;
@@ -178,6 +180,7 @@ TEST_F(JoinPartyTest, JoinPartyFirstJoinTakesEverything)
     EXPECT_EQ(p->GetActiveStats().m_gold, 0u);
     EXPECT_EQ(p->GetLastRestTime(), 9000u);
     EXPECT_TRUE(p->IsPartyStopwatchRunning());
+    EXPECT_EQ(std::string(p->GetPortraitLarge().GetResRefStr()), "OSORVAM");
     EXPECT_EQ(m_pArea->GetPartyMemberCount(), uint8_t(nCount == 255 ? 1 : nCount + 1));
     ASSERT_EQ(Queued<CMessageChangePartyGold>().size(), 1u);
     EXPECT_EQ(Queued<CMessageChangePartyGold>()[0]->GetAmount(), 75);

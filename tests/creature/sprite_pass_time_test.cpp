@@ -53,7 +53,7 @@ public:
     int m_nFramesToEnd = 0;
 };
 
-constexpr uint32_t kStateDead = 0x800;
+constexpr uint32_t kPassStateDead = 0x800;
 constexpr uint32_t kFourBillion = 4000000000u;
 // Constitutions whose "IntoxCON" rows give 5 and 3000 an hour.
 constexpr uint8_t kConSoberFive = 12;
@@ -392,7 +392,7 @@ TEST_F(CreaturePassTimeTest, CreaturePassTimeHourRemovesTheDeadUnlessKept)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.nTicks << " " << c.nFlags);
         cre_writer::Creature rec;
-        rec.state = kStateDead;
+        rec.state = kPassStateDead;
         rec.hitPoints = 0;
         rec.flags = c.nFlags;
         CGameSprite* p = Enter(CPoint(160, 120), rec);

@@ -436,7 +436,7 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
 
     // The creature's own bodies still to come.
     row({8, 265}, "TalkTo", kCreature, NotYetBuilt, 1);
-    row({10}, "BecomeEnemy", kNone, NotYetBuilt);
+    row({10}, "BecomeEnemy", kNone, +[](S& s, O*) { return s.BecomeEnemy(); });
     row({17}, "NotifyListeners", kNone, NotYetBuilt);
     row({19}, "JoinParty", kNone, NotYetBuilt);
     row({21}, "LeaveParty", kNone, NotYetBuilt);
@@ -447,24 +447,26 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({39}, "PlayDamageSequence", kNone, +[](S& s, O*) { return s.PlayDamageSequence(); });
     row({40, 290}, "PlayDead", kNone, +[](S& s, O*) { return s.PlayDead(); });
     row({85, 130}, "RandomWalk", kNone, NotYetBuilt);
-    row({87}, "GuardObject", kObject, NotYetBuilt);
+    row({87}, "GuardObject", kObject, +[](S& s, O* t) { return s.GuardObject(dynamic_cast<CGameAIObject*>(t)); });
     row({88}, "LeadFormationMove", kNone, NotYetBuilt);
     row({89}, "FollowFormationPath", kNone, NotYetBuilt);
     row({91}, "TravelByWorldMap", kNone, NotYetBuilt);
     row({92}, "SelectWeaponAction", kNone, +[](S& s, O*) { return s.SelectWeaponAction(); });
     row({93}, "TravelThroughRegion", kNone, NotYetBuilt);
-    row({94}, "AttackTargetRepeating", kCreature, NotYetBuilt);
+    row({94}, "AttackTargetRepeating", kCreature,
+        +[](S& s, O* t) { return s.AttackTargetRepeating(dynamic_cast<CGameSprite*>(t)); });
     row({95, 192}, "CastSpellAtPoint", kNone, +[](S& s, O*) { return s.CastSpellAtPoint(); });
-    row({96, 243}, "Rest", kNone, NotYetBuilt);
+    row({96}, "Rest", kNone, +[](S& s, O*) { return s.Rest(1, 0); });
+    row({243}, "Rest", kNone, +[](S& s, O*) { return s.Rest(0, 0); });
     row({97}, "UseItemPoint", kNone, +[](S& s, O*) { return s.UseItemPoint(); });
-    row({99}, "WaitForArrival", kNone, NotYetBuilt);
-    row({100}, "Wander", kNone, NotYetBuilt);
-    row({101}, "ArcMove", kNone, NotYetBuilt);
+    row({99}, "WaitForArrival", kNone, +[](S& s, O*) { return s.WaitForArrival(); });
+    row({100}, "Wander", kNone, +[](S& s, O*) { return s.Wander(); });
+    row({101}, "ArcMove", kNone, +[](S& s, O*) { return s.ArcMove(); });
     row({138}, "SetDialogAction", kNone, NotYetBuilt);
     row({139}, "PlayerTalkTo", kCreature, NotYetBuilt);
     row({168}, "Interact", kCreature, NotYetBuilt);
     row({200}, "RandomWalkContinuous", kNone, NotYetBuilt);
-    row({242}, "BecomeNeutral", kNone, NotYetBuilt);
+    row({242}, "BecomeNeutral", kNone, +[](S& s, O*) { return s.BecomeNeutral(); });
     row({350}, "LeaveAreaToEntry", kNone, NotYetBuilt);
     return s_rows.data();
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "creature/spl_writer.h"
 #include "effects/GameEffect.h"
 #include "foundation/Numeric.h"
 #include "game/state_fixture.h"
@@ -80,6 +81,31 @@ protected:
                 lines.push_back("trigger " + target + " " + std::to_string(p->GetTrigger().GetId()));
         }
         return lines;
+    }
+
+    // A first-level cleric at a party position whose one memorised spell
+    // heals nAmount of another; its id.
+    int32_t AddHealer(int16_t nPosition, uint32_t nAmount)
+    {
+        ability_effect_writer::Effect heal;
+        heal.opcode = 17, heal.target = 2, heal.timing = 1, heal.param1 = nAmount;
+        spl_writer::Ability ability;
+        ability.effects = {heal};
+        spl_writer::Spell spell;
+        spell.type = 2;
+        spell.abilities = {ability};
+        const spl_writer::Bytes bytes = spl_writer::Write(spell);
+        WriteOverride("OSHEAL.spl", std::string(bytes.begin(), bytes.end()));
+        cre_writer::Creature c;
+        c.klass = 3;
+        c.hitPoints = 40, c.maxHitPoints = 40;
+        c.known = {{"OSHEAL", 0, 0}};
+        c.infos = {{0, 1, 1, 0, 0, 1}};
+        c.memorized = {{"OSHEAL", 1}};
+        std::vector<uint8_t> record = cre_writer::Write(c);
+        auto* pHealer = new CGameSprite(record.data(), uint32_t(record.size()), "healer");
+        EXPECT_TRUE(m_pGame->AddCharacterToParty(pHealer->GetId(), nPosition));
+        return pHealer->GetId();
     }
 
     std::vector<std::string> Rested(int32_t nId, uint32_t nAmount)
@@ -191,15 +217,15 @@ TEST_F(RestTest, RestPeriodsUnderHealPartyOnRest)
 
 TEST_F(RestTest, RestHealWithSpellsFeedsThePeriodsAndTheText)
 {
-    std::vector<int32_t> ids = Wounded({{40, 10}, {40, 40}});
-    Sprite(ids[1])->SetMemorizedHealing(12);
+    std::vector<int32_t> ids = Wounded({{40, 10}});
+    ids.push_back(AddHealer(1, 12));
     m_pGame->GetOptions().m_nEffectTextLevel = 0x10;
     m_pGame->GetOptions().m_bRestHealParty = 1;
 
     m_pGame->Rest(255, 1, 0, 0, 0);
 
-    // The healer spends 12 on the first period, then has them back each
-    // later one: 10 + 12 = 22, then 34, then full after the fourth.
+    // The healer casts its heal of 12 in the first period, then has it back
+    // in each later one: 10 + 12 = 22, then 34, then full after the third.
     EXPECT_EQ(Sprite(ids[0])->GetHitPoints(), 40);
     auto texts = Queued<CMessageDisplayText>();
     ASSERT_EQ(texts.size(), 1u);
@@ -213,7 +239,9 @@ TEST_F(RestTest, RestHealWithSpellsFeedsThePeriodsAndTheText)
     m_pGame->Rest(255, 1, 0, 0, 0);
     EXPECT_TRUE(Queued<CMessageDisplayText>().empty());
     m_pGame->GetOptions().m_nEffectTextLevel = 0x10;
-    Sprite(ids[1])->SetMemorizedHealing(0);
+    CResRef heal;
+    heal = "OSHEAL";
+    Sprite(ids[1])->RemoveSpell(heal);
     m_pGame->Rest(255, 1, 0, 0, 0);
     EXPECT_TRUE(Queued<CMessageDisplayText>().empty());
 }

@@ -10,6 +10,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/PacketQueue.h"
 #include "multiplayer/RestPayloads.h"
+#include "resource/ResourceIndex.h"
 #include "screens/ScreenChapter.h"
 #include "screens/ScreenMoviePlayer.h"
 #include "screens/ScreenWorld.h"
@@ -83,9 +84,10 @@ protected:
         return lines;
     }
 
-    // A first-level cleric at a party position whose one memorised spell
-    // heals nAmount of another; its id.
-    int32_t AddHealer(int16_t nPosition, uint32_t nAmount)
+    // A first-level cleric at a party position with its hit points and
+    // maximum, whose one memorised spell heals nAmount of another (no spell
+    // for 0); its id.
+    int32_t AddCleric(int16_t nPosition, int16_t nHitPoints, uint16_t nMax, uint32_t nAmount)
     {
         ability_effect_writer::Effect heal;
         heal.opcode = 17, heal.target = 2, heal.timing = 1, heal.param1 = nAmount;
@@ -96,16 +98,20 @@ protected:
         spell.abilities = {ability};
         const spl_writer::Bytes bytes = spl_writer::Write(spell);
         WriteOverride("OSHEAL.spl", std::string(bytes.begin(), bytes.end()));
+        // The game is running: the new file joins the index.
+        RescanOverrides("OSHEAL", "spl");
         cre_writer::Creature c;
         c.klass = 3;
-        c.hitPoints = 40, c.maxHitPoints = 40;
-        c.known = {{"OSHEAL", 0, 0}};
-        c.infos = {{0, 1, 1, 0, 0, 1}};
-        c.memorized = {{"OSHEAL", 1}};
+        c.hitPoints = nHitPoints, c.maxHitPoints = nMax;
+        if (nAmount != 0) {
+            c.known = {{"OSHEAL", 0, 0}};
+            c.infos = {{0, 1, 1, 0, 0, 1}};
+            c.memorized = {{"OSHEAL", 1}};
+        }
         std::vector<uint8_t> record = cre_writer::Write(c);
-        auto* pHealer = new CGameSprite(record.data(), uint32_t(record.size()), "healer");
-        EXPECT_TRUE(m_pGame->AddCharacterToParty(pHealer->GetId(), nPosition));
-        return pHealer->GetId();
+        auto* pCleric = new CGameSprite(record.data(), uint32_t(record.size()), "cleric");
+        EXPECT_TRUE(m_pGame->AddCharacterToParty(pCleric->GetId(), nPosition));
+        return pCleric->GetId();
     }
 
     std::vector<std::string> Rested(int32_t nId, uint32_t nAmount)
@@ -217,8 +223,7 @@ TEST_F(RestTest, RestPeriodsUnderHealPartyOnRest)
 
 TEST_F(RestTest, RestHealWithSpellsFeedsThePeriodsAndTheText)
 {
-    std::vector<int32_t> ids = Wounded({{40, 10}});
-    ids.push_back(AddHealer(1, 12));
+    const std::vector<int32_t> ids = {AddCleric(0, 10, 40, 0), AddCleric(1, 40, 40, 12)};
     m_pGame->GetOptions().m_nEffectTextLevel = 0x10;
     m_pGame->GetOptions().m_bRestHealParty = 1;
 

@@ -872,20 +872,6 @@ public:
     void SetFlags(uint32_t n) { m_baseStats.m_flags = n; }
 
     // ---- Resting (creature/SpriteRest.cpp) ----
-    // The healing that its memorised healing spells hold, in hit points,
-    // and what of it is castable now. The spell book brings the spells
-    // themselves; until then a creature carries one amount, which a rest
-    // spends on the wounded and restores.
-    void SetMemorizedHealing(int32_t nHitPoints) { m_nMemorizedHealing = m_nCastableHealing = nHitPoints; }
-    int32_t GetCastableHealing() const { return m_nCastableHealing; }
-    // The hit points its memorised healing would restore for that wound.
-    int32_t GetRestHealingPotential(int32_t nWound) const;
-    // One rest period's healing of this creature by the healer's memorised
-    // healing while it stays wounded beyond the margin; true when the healer
-    // had healing for it.
-    bool RestHealFrom(int32_t nHealerId, int32_t nMargin, uint8_t bFirstPeriod);
-    // Every memorised spell becomes castable again.
-    void RestoreAllMemorized();
     // Deletes the item of an inventory slot.
     void DestroyItemInSlot(int nSlot);
 
@@ -1561,8 +1547,6 @@ private:
     uint8_t m_bCastingStarted = 0;         // the current cast has begun
     uint32_t m_nLastNoticeKinds = 0;       // notice reasons shown
     int16_t m_nAnnouncedAction = 0;        // action id last announced to every machine
-    int32_t m_nMemorizedHealing = 0;       // hit points its memorised healing spells hold
-    int32_t m_nCastableHealing = 0;        // of them castable now
     int16_t m_nSeenByParty = 0;            // above 0 while the party sees it
     int32_t m_bBerserk = 0;                // the berserk state bit counts
     int16_t m_nCurrentSequence = 0;        // sequence the animation shows
@@ -2812,4 +2796,56 @@ private:
     // The drawn-rectangle test of IsVisibleOnScreen at a position.
     bool IsDrawnInView(const CPoint& pos, bool bExactFrame) const;
     // ==== end of random walks, walking in file and being on the screen ====
+    // ==== Rest, side changes, wandering, guarding and rest healing ====
+public:
+    // Actions 96 (bRestore 1) and 243 (0): the rest effect, the spells
+    // castable again (only with bRestore), the items and the carried
+    // containers' items recharged; the protagonist autosaves when both
+    // flags are set (creature/SpriteRestAction.cpp).
+    int16_t Rest(uint8_t bRestore, uint8_t bAutoSave);
+    // Actions 10 and 242: hostile, or neutral and among the game's
+    // creatures (creature/SpriteWander.cpp).
+    int16_t BecomeEnemy();
+    int16_t BecomeNeutral();
+    // Action 99: done once the arrival signal is set, which it clears.
+    int16_t WaitForArrival();
+    // Action 100: a straight or arc move inside the area queued ahead of
+    // another wander; a creature that finds none is set down inside.
+    int16_t Wander();
+    // Action 101: the arc motion of a wander, over when it stands again.
+    int16_t ArcMove();
+    // Actions 27, 87 and 94 (creature/SpriteGuard.cpp): guard the action's
+    // point, protect an object, attack a target decoded anew each round.
+    int16_t GuardPoint();
+    int16_t GuardObject(CGameAIObject* pCharge);
+    int16_t AttackTargetRepeating(CGameSprite* pTarget);
+    // Rest healing (creature/SpriteRest.cpp). The healing its memorised
+    // spells would give a creature with that maximum; the caster's
+    // memorised healing spent on this creature until it is within the
+    // threshold of its maximum (true when the caster holds any healing for
+    // it; bAsMemorized 0 casts every slot of a level as its healing spell);
+    // every memorised spell castable; a storm's strike at it.
+    int32_t CountRestHealing(int32_t nMaxHitPoints) const;
+    bool HealWithSpells(int32_t nCasterId, int32_t nThreshold, uint8_t bAsMemorized);
+    void RestoreAllMemorized();
+    void TryStormStrike();
+
+private:
+    void SetSideOfAllSpecifiers(uint8_t nEnemyAlly);
+    void ReadyMemorizedList(std::vector<CMemorizedSpell>& list, uint8_t bRestore);
+    void RebuildWizardSpells();
+    void RechargeItemsOnRest();
+    bool IsGuardWeaponReady() const;
+    int16_t GuardAttackStep(CGameSprite& enemy, int32_t nRadiusCells, bool bProtecting);
+    int16_t ReturnToGuardPoint(const CPoint& pt);
+    CGameSprite* ChooseProtectEnemy(CGameAIObject& charge);
+    // The last ability the creature's casting level reaches, -1 for none;
+    // the healing effects of it (self-targeted ones when allowed); the
+    // level's first known spell that has some, empty when the level has no
+    // memorised spell or no such spell.
+    int32_t GetHealingAbility(const CSpellLink& spell) const;
+    std::vector<std::unique_ptr<CGameEffect>> GetHealingEffects(const CSpellLink& spell, bool bSelfAllowed) const;
+    CResRef GetLevelHealingSpell(uint16_t nKind, int nLevel, bool bSelfAllowed) const;
+    bool CastRestHealing(CGameSprite& caster, CMemorizedSpell& memorized, const CResRef& cast, uint16_t nKind);
+    // ==== end of rest, side changes, wandering, guarding and rest healing ====
 };

@@ -299,12 +299,11 @@ int16_t CGameSprite::WalkToPointAction()
     return MoveToPointAction();
 }
 
-// Guarding a point is still to come: the destination is shown, and the
-// action fails.
+// The guarded point is shown as the destination, then the guard runs.
 int16_t CGameSprite::GuardPointAction()
 {
     SetMoveDestination(GetCurrentAction(), GetQueueLength() > 0 ? 0 : -1);
-    return kActionFailed;
+    return GuardPoint();
 }
 
 // The round of attack motions starts on the first step.

@@ -438,7 +438,7 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
 
     // The creature's own bodies still to come.
     row({8, 265}, "TalkTo", kCreature, +[](S& s, O* t) { return s.TalkTo(t); }, 1);
-    row({10}, "BecomeEnemy", kNone, NotYetBuilt);
+    row({10}, "BecomeEnemy", kNone, +[](S& s, O*) { return s.BecomeEnemy(); });
     row({17}, "NotifyListeners", kNone, +[](S& s, O*) { return s.NotifyListeners(); });
     row({19}, "JoinParty", kNone, +[](S& s, O*) { return s.JoinParty(); });
     row({21}, "LeaveParty", kNone, +[](S& s, O*) { return s.LeaveParty(); });
@@ -449,24 +449,26 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({39}, "PlayDamageSequence", kNone, +[](S& s, O*) { return s.PlayDamageSequence(); });
     row({40, 290}, "PlayDead", kNone, +[](S& s, O*) { return s.PlayDead(); });
     row({85, 130}, "RandomWalk", kNone, +[](S& s, O*) { return s.RandomWalk(); });
-    row({87}, "GuardObject", kObject, NotYetBuilt);
+    row({87}, "GuardObject", kObject, +[](S& s, O* t) { return s.GuardObject(dynamic_cast<CGameAIObject*>(t)); });
     row({88}, "LeadFormationMove", kNone, +[](S& s, O*) { return s.LeadFormationMove(); });
     row({89}, "FollowFormationPath", kNone, +[](S& s, O*) { return s.FollowFormationPath(); });
     row({91}, "TravelByWorldMap", kNone, +[](S& s, O*) { return s.TravelByWorldMap(); });
     row({92}, "SelectWeaponAction", kNone, +[](S& s, O*) { return s.SelectWeaponAction(); });
     row({93}, "TravelThroughRegion", kNone, +[](S& s, O*) { return s.TravelThroughRegion(); });
-    row({94}, "AttackTargetRepeating", kCreature, NotYetBuilt);
+    row({94}, "AttackTargetRepeating", kCreature,
+        +[](S& s, O* t) { return s.AttackTargetRepeating(dynamic_cast<CGameSprite*>(t)); });
     row({95, 192}, "CastSpellAtPoint", kNone, +[](S& s, O*) { return s.CastSpellAtPoint(); });
-    row({96, 243}, "Rest", kNone, NotYetBuilt);
+    row({96}, "Rest", kNone, +[](S& s, O*) { return s.Rest(1, 0); });
+    row({243}, "Rest", kNone, +[](S& s, O*) { return s.Rest(0, 0); });
     row({97}, "UseItemPoint", kNone, +[](S& s, O*) { return s.UseItemPoint(); });
-    row({99}, "WaitForArrival", kNone, NotYetBuilt);
-    row({100}, "Wander", kNone, NotYetBuilt);
-    row({101}, "ArcMove", kNone, NotYetBuilt);
+    row({99}, "WaitForArrival", kNone, +[](S& s, O*) { return s.WaitForArrival(); });
+    row({100}, "Wander", kNone, +[](S& s, O*) { return s.Wander(); });
+    row({101}, "ArcMove", kNone, +[](S& s, O*) { return s.ArcMove(); });
     row({138}, "SetDialogAction", kNone, +[](S& s, O*) { return s.SetDialogAction(); });
     row({139}, "PlayerTalkTo", kCreature, +[](S& s, O* t) { return s.PlayerTalkTo(t); });
     row({168}, "Interact", kCreature, +[](S& s, O* t) { return s.Interact(t); });
     row({200}, "RandomWalkContinuous", kNone, +[](S& s, O*) { return s.RandomWalkContinuous(); });
-    row({242}, "BecomeNeutral", kNone, NotYetBuilt);
+    row({242}, "BecomeNeutral", kNone, +[](S& s, O*) { return s.BecomeNeutral(); });
     row({350}, "LeaveAreaToEntry", kNone, +[](S& s, O*) { return s.LeaveAreaToEntry(); });
     return s_rows.data();
 }

@@ -288,7 +288,7 @@ CVisGame::CRestPeriods CVisGame::CountSessionRestPeriods(uint32_t nQuality, uint
     if (bHealParty) {
         for (int n = 0; n < m_nPartySize; n++) {
             if (CGameSprite* pSprite = Resolve(m_partyMembers[n])) {
-                nBudget += pSprite->GetRestHealingPotential(ClampToI32(nMaxWound));
+                nBudget += pSprite->CountRestHealing(ClampToI32(nMaxWound));
                 if (nBudget > 0)
                     periods.m_bHealedBySpell = true;
             }
@@ -407,7 +407,7 @@ bool CVisGame::RestHealWithSpells(int32_t nMargin, uint8_t bFirstPeriod)
             return true;
         bool bFound = false;
         auto tryHealer = [&](int32_t nHealer) {
-            if (Resolve(nId) != nullptr && pSprite->RestHealFrom(nHealer, nMargin, bFirstPeriod))
+            if (Resolve(nId) != nullptr && pSprite->HealWithSpells(nHealer, nMargin, bFirstPeriod))
                 bFound = bResult = true;
         };
         for (int n = 0; n < m_nPartySize; n++)

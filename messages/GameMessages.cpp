@@ -263,6 +263,17 @@ void CMessageSetDialog::Run()
         pSprite->SetDialog(m_resRef);
 }
 
+void CMessageAutoSave::Run()
+{
+    CVisGame* pGame = Game();
+    const bool bSession = g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen();
+    if (pGame == nullptr || (bSession && !g_pOstrelMesoth->GetNetwork().IsHost()))
+        return;
+    CString strName;
+    pGame->SetSaveName(CVisGame::GetSaveSlotName(strName, int32_t(m_value)));
+    pGame->SaveGame(true, false, true);
+}
+
 void CMessageLoadGame::Run()
 {
     // Loading a saved game comes with the save-game subsystem.

@@ -546,7 +546,11 @@ public:
 };
 
 // Saves the game into a fixed slot (host or single player).
-using CMessageAutoSave = CValueMessage<4, 4, uint32_t>;
+class CMessageAutoSave : public CValueMessage<4, 4, uint32_t> {
+public:
+    using CValueMessage::CValueMessage;
+    void Run() override;
+};
 
 // Cutscene mode on (1) or off (0): the game mode and the world screen.
 class CMessageSetCutsceneMode : public CValueMessage<15, 4, uint8_t> {

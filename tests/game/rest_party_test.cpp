@@ -3,12 +3,14 @@
 
 #include <string>
 
+#include "creature/spl_writer.h"
 #include "effects/GameEffect.h"
 #include "foundation/Numeric.h"
 #include "game/state_fixture.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/PacketQueue.h"
 #include "multiplayer/RestPayloads.h"
+#include "resource/ResourceIndex.h"
 #include "screens/ScreenChapter.h"
 #include "screens/ScreenMoviePlayer.h"
 #include "screens/ScreenWorld.h"
@@ -80,6 +82,36 @@ protected:
                 lines.push_back("trigger " + target + " " + std::to_string(p->GetTrigger().GetId()));
         }
         return lines;
+    }
+
+    // A first-level cleric at a party position with its hit points and
+    // maximum, whose one memorised spell heals nAmount of another (no spell
+    // for 0); its id.
+    int32_t AddCleric(int16_t nPosition, int16_t nHitPoints, uint16_t nMax, uint32_t nAmount)
+    {
+        ability_effect_writer::Effect heal;
+        heal.opcode = 17, heal.target = 2, heal.timing = 1, heal.param1 = nAmount;
+        spl_writer::Ability ability;
+        ability.effects = {heal};
+        spl_writer::Spell spell;
+        spell.type = 2;
+        spell.abilities = {ability};
+        const spl_writer::Bytes bytes = spl_writer::Write(spell);
+        WriteOverride("OSHEAL.spl", std::string(bytes.begin(), bytes.end()));
+        // The game is running: the new file joins the index.
+        RescanOverrides("OSHEAL", "spl");
+        cre_writer::Creature c;
+        c.klass = 3;
+        c.hitPoints = nHitPoints, c.maxHitPoints = nMax;
+        if (nAmount != 0) {
+            c.known = {{"OSHEAL", 0, 0}};
+            c.infos = {{0, 1, 1, 0, 0, 1}};
+            c.memorized = {{"OSHEAL", 1}};
+        }
+        std::vector<uint8_t> record = cre_writer::Write(c);
+        auto* pCleric = new CGameSprite(record.data(), uint32_t(record.size()), "cleric");
+        EXPECT_TRUE(m_pGame->AddCharacterToParty(pCleric->GetId(), nPosition));
+        return pCleric->GetId();
     }
 
     std::vector<std::string> Rested(int32_t nId, uint32_t nAmount)
@@ -191,15 +223,14 @@ TEST_F(RestTest, RestPeriodsUnderHealPartyOnRest)
 
 TEST_F(RestTest, RestHealWithSpellsFeedsThePeriodsAndTheText)
 {
-    std::vector<int32_t> ids = Wounded({{40, 10}, {40, 40}});
-    Sprite(ids[1])->SetMemorizedHealing(12);
+    const std::vector<int32_t> ids = {AddCleric(0, 10, 40, 0), AddCleric(1, 40, 40, 12)};
     m_pGame->GetOptions().m_nEffectTextLevel = 0x10;
     m_pGame->GetOptions().m_bRestHealParty = 1;
 
     m_pGame->Rest(255, 1, 0, 0, 0);
 
-    // The healer spends 12 on the first period, then has them back each
-    // later one: 10 + 12 = 22, then 34, then full after the fourth.
+    // The healer casts its heal of 12 in the first period, then has it back
+    // in each later one: 10 + 12 = 22, then 34, then full after the third.
     EXPECT_EQ(Sprite(ids[0])->GetHitPoints(), 40);
     auto texts = Queued<CMessageDisplayText>();
     ASSERT_EQ(texts.size(), 1u);
@@ -213,7 +244,9 @@ TEST_F(RestTest, RestHealWithSpellsFeedsThePeriodsAndTheText)
     m_pGame->Rest(255, 1, 0, 0, 0);
     EXPECT_TRUE(Queued<CMessageDisplayText>().empty());
     m_pGame->GetOptions().m_nEffectTextLevel = 0x10;
-    Sprite(ids[1])->SetMemorizedHealing(0);
+    CResRef heal;
+    heal = "OSHEAL";
+    Sprite(ids[1])->RemoveSpell(heal);
     m_pGame->Rest(255, 1, 0, 0, 0);
     EXPECT_TRUE(Queued<CMessageDisplayText>().empty());
 }

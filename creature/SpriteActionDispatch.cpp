@@ -313,13 +313,6 @@ namespace {
 
 using CRunFn = int16_t (*)(CGameSprite&, CGameObject*);
 
-// A body whose work comes later: the action fails after one step.
-int16_t NotYetBuilt(CGameSprite& sprite, CGameObject* pTarget)
-{
-    (void)sprite, (void)pTarget;
-    return CGameAIObject::kActionFailed;
-}
-
 }  // namespace
 
 const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
@@ -436,7 +429,7 @@ const CGameSprite::CActionRow* CGameSprite::BuildActionRows()
     row({258}, "SwapSlotWithInventory", kNone, +[](S& s, O*) { return s.SwapSlotWithInventory(); });
     row({270, 285}, "CopyAppearance", kCreature, +[](S& s, O* t) { return s.CopyAppearance(t); });
 
-    // The creature's own bodies still to come.
+    // Its talk, party, travel, rest, guard and walking bodies.
     row({8, 265}, "TalkTo", kCreature, +[](S& s, O* t) { return s.TalkTo(t); }, 1);
     row({10}, "BecomeEnemy", kNone, +[](S& s, O*) { return s.BecomeEnemy(); });
     row({17}, "NotifyListeners", kNone, +[](S& s, O*) { return s.NotifyListeners(); });

@@ -61,6 +61,8 @@ void Discard(CVisGame& game, CGameSprite* pSprite)
         uint8_t bWasRequest;
         game.RemoveCharacterFromParty(pSprite->GetId(), bWasRequest);
     }
+    // Leaving the area must not delete it: the harness deletes it below.
+    pSprite->SetDeleteOnLeave(false);
     if (pSprite->GetArea() != nullptr)
         pSprite->RemoveFromArea();
     CObjectTable::Delete(pSprite->GetId());

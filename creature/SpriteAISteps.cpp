@@ -54,19 +54,6 @@ constexpr int kQuiverLast = 14;
 
 
 
-// A fresh effect of that opcode, made by the creature for itself.
-CGameEffect* MakeOwnEffect(const CGameSprite& self, uint16_t nOpcode, uint16_t nTiming, uint32_t nDuration,
-                           uint32_t nParam1, uint32_t nParam2)
-{
-    CItemEffectRecord record;
-    InitItemEffect(record, nOpcode);
-    record.m_nTiming = nTiming;
-    record.m_nDuration = nDuration;
-    record.m_nParam1 = nParam1;
-    record.m_nParam2 = nParam2;
-    return CGameEffect::DecodeEffect(record, self.GetPosition(), self.GetId(), CPoint(-1, -1), -1);
-}
-
 // The item type of launcher that a launcher kind needs; 0 for none.
 uint16_t LauncherType(uint8_t nKind)
 {
@@ -99,6 +86,18 @@ CButtonData ItemButton(int nSlot, int16_t nAbility)
 uint16_t AbilityWord(const uint8_t* p, int nOffset) { return uint16_t(p[nOffset] | p[nOffset + 1] << 8); }
 
 }  // namespace
+
+CGameEffect* MakeOwnEffect(const CGameSprite& self, uint16_t nOpcode, uint16_t nTiming, uint32_t nDuration,
+                           uint32_t nParam1, uint32_t nParam2)
+{
+    CItemEffectRecord record;
+    InitItemEffect(record, nOpcode);
+    record.m_nTiming = nTiming;
+    record.m_nDuration = nDuration;
+    record.m_nParam1 = nParam1;
+    record.m_nParam2 = nParam2;
+    return CGameEffect::DecodeEffect(record, self.GetPosition(), self.GetId(), CPoint(-1, -1), -1);
+}
 
 // ---- Walk speed in the game-over mode
 

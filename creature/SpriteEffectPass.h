@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CGameEffect;
 class CGameSprite;
 class CObjectMessage;
 
@@ -25,3 +26,7 @@ bool IsWorldClockRunning();
 int32_t CurrentGameMode();
 // The id is a party member's.
 bool IsInParty(int32_t nId);
+// A fresh effect of that opcode from the factory, made by the creature at
+// its position with no target point.
+CGameEffect* MakeOwnEffect(const CGameSprite& self, uint16_t nOpcode, uint16_t nTiming, uint32_t nDuration,
+                           uint32_t nParam1, uint32_t nParam2);

@@ -12,6 +12,7 @@
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
+#include "creature/SpriteEffectPass.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectClasses.h"
 #include "foundation/Numeric.h"
@@ -68,18 +69,6 @@ bool IsEvilAlignment(uint8_t nAlignment)
     return nAlignment == 0x13 || nAlignment == 0x23 || nAlignment == 0x33;
 }
 
-// An effect from the factory, its source the creature and no target point.
-CGameEffect* MakeEffect(const CGameSprite& source, uint16_t nOpcode, uint32_t nParam1, uint32_t nParam2,
-                        uint16_t nTiming, uint32_t nDuration)
-{
-    CItemEffectRecord record;
-    InitItemEffect(record, nOpcode);
-    record.m_nParam1 = nParam1;
-    record.m_nParam2 = nParam2;
-    record.m_nTiming = nTiming;
-    record.m_nDuration = nDuration;
-    return CGameEffect::DecodeEffect(record, source.GetPosition(), source.GetId(), CPoint(-1, -1), -1);
-}
 
 uint32_t GameTime(const CVisGame& game)
 {
@@ -176,8 +165,8 @@ void CGameSprite::SingBattleSong(CVisGame& game)
     }
     const uint32_t nEnd = GameTime(game) + kSongTicks;
     for (const CSongEffect& song : kSongEffects) {
-        CGameEffect* pEffect = MakeEffect(*this, song.nOpcode, song.nParam1, song.nParam2,
-                                          CGameEffect::kTimingEndTime, nEnd);
+        CGameEffect* pEffect =
+            MakeOwnEffect(*this, song.nOpcode, CGameEffect::kTimingEndTime, nEnd, song.nParam1, song.nParam2);
         if (pEffect == nullptr)
             continue;
         for (int16_t n = 0; n < game.GetNumCharacters(); n++) {
@@ -312,8 +301,8 @@ void CGameSprite::KeepHidden(CGameArea& area, CVisGame& game)
     if (m_bHidden == 0)
         PlaySoundAtPosition(Sound("ACT_07"));
     FeedBack(kFeedbackHidden, 0, 0, 0, uint32_t(-1), 0, CString());
-    if (CGameEffect* pEffect = MakeEffect(*this, kOpcodeInvisible, 1, 0, CGameEffect::kTimingEndTime,
-                                          GameTime(game) + kHiddenTicks))
+    if (CGameEffect* pEffect =
+            MakeOwnEffect(*this, kOpcodeInvisible, CGameEffect::kTimingEndTime, GameTime(game) + kHiddenTicks, 1, 0))
         PostMessage(new CMessageAddEffect(pEffect, GetId(), GetId()));
     m_bHidden = 1;
 }
@@ -361,7 +350,7 @@ void CGameSprite::TurnUndead(CGameArea& area, CVisGame& game)
         if (nTurning >= nLevel + r + 5) {
             bTurned = true;
             if (bEvil) {
-                send(MakeEffect(*this, kOpcodeControl, 0, 4, 0, 60), *pTarget);
+                send(MakeOwnEffect(*this, kOpcodeControl, 0, 60, 0, 4), *pTarget);
             } else {
                 auto* pDeath = new CGameEffectDeath();
                 pDeath->SetParam1(0);
@@ -372,7 +361,7 @@ void CGameSprite::TurnUndead(CGameArea& area, CVisGame& game)
         } else if (nTurning >= nLevel + r) {
             FeedBack(kFeedbackTurned, 0, 0, 0, uint32_t(-1), 0, CString());
             bTurned = true;
-            send(MakeEffect(*this, kOpcodeVisualHit, 0, 0, 0, 0), *pTarget);
+            send(MakeOwnEffect(*this, kOpcodeVisualHit, 0, 0, 0, 0), *pTarget);
             PostTriggerTo(*pTarget, kTriggerTurned);
             // The undead runs from the turner for U x 100 steps. The
             // turner names the action's actor and, so that the flight
@@ -405,7 +394,7 @@ void CGameSprite::TurnUndead(CGameArea& area, CVisGame& game)
             continue;
         FeedBack(kFeedbackCommanded, 0, 0, 0, uint32_t(-1), 0, CString());
         bTurned = true;
-        send(MakeEffect(*this, kOpcodeVisualHit, 0, 0, 0, 0), *pTarget);
+        send(MakeOwnEffect(*this, kOpcodeVisualHit, 0, 0, 0, 0), *pTarget);
         const CDerivedStats& targetStats = pTarget->GetActiveStats();
         const uint8_t nAverage = uint8_t(targetStats.GetAverageLevel(pTarget->GetAIType().GetClass()));
         const uint32_t nPanic = PanicDuration(nAverage);

@@ -236,7 +236,8 @@ int16_t CGameSprite::UseItemStep(CGameAIObject* pTarget, bool bAtPoint)
     // a byte ("7" plays sequence 55).
     if (CVisGame* pGame = Game()) {
         const C2DArray& table = pGame->GetRules().GetItemAnimationTable();
-        const CString strCell = table.GetAt(CString("SEQUENCE"), item.GetResRef().GetResRefStr());
+        static const CString s_strSequence("SEQUENCE");
+        const CString strCell = table.GetAt(s_strSequence, item.GetResRef().GetResRefStr());
         if (strCell != table.GetDefault() && !strCell.IsEmpty())
             PostMessage(new CMessageSetSequence(uint8_t(static_cast<const char*>(strCell)[0]), GetId(), GetId()));
     }

@@ -44,6 +44,21 @@ CString Upper(CString str)
     return str;
 }
 
+// The index of the name among names stored upper case, nCount when none.
+// A name asked for as it is stored (the usual case) is found without an
+// upper-cased copy: an exact match is also a match after upper-casing.
+int FindName(const CString* pNames, int nCount, const CString& str)
+{
+    for (int n = 0; n < nCount; ++n)
+        if (pNames[n] == str)
+            return n;
+    const CString strUpper = Upper(str);
+    int n = 0;
+    while (n < nCount && pNames[n] != strUpper)
+        ++n;
+    return n;
+}
+
 CString Trimmed(CString str)
 {
     str.TrimLeft();
@@ -222,15 +237,7 @@ void C2DArray::CopyToDatabase(const char* pszTable) const
 
 CString C2DArray::GetAt(const CString& strColumn, const CString& strRow) const
 {
-    const CString strX = Upper(strColumn);
-    const CString strY = Upper(strRow);
-    int x = 0;
-    while (x < m_nSizeX && m_pColumnNames[x] != strX)
-        ++x;
-    int y = 0;
-    while (y < m_nSizeY && m_pRowNames[y] != strY)
-        ++y;
-    return GetAt(CPoint(x, y));
+    return GetAt(CPoint(FindName(m_pColumnNames.get(), m_nSizeX, strColumn), FindName(m_pRowNames.get(), m_nSizeY, strRow)));
 }
 
 CString C2DArray::GetAt(CPoint pt) const

@@ -59,8 +59,9 @@ TEST(SightRayTreeTest, SightRayTreesLinkEveryRayBackToTheViewer)
         int32_t nFilled = 0;
         for (int32_t n = 0; n < d * (d + 1); n++) {
             for (uint16_t nChild : pTree[n].children)
-                if (nChild != 0)
+                if (nChild != 0) {
                     EXPECT_EQ(pTree[nChild].parent, n);
+                }
             if (pTree[n].x == 0 && pTree[n].y == 0)
                 continue;
             nFilled++;
@@ -329,8 +330,9 @@ TEST(FogCornerQuadrantTest, FogCornerQuadrantsUseACentreForOddCornerCounts)
                                                      indexes),
                   c.nIndexes)
             << int(c.nCorners);
-        if (c.nIndexes == 12)
+        if (c.nIndexes == 12) {
             EXPECT_EQ(colours[4], c.nCentre) << int(c.nCorners);
+        }
         for (int n = 0; n < 4; n++)
             EXPECT_EQ(colours[n], (c.nCorners >> n & 1) != 0 ? 0xFFu : 0u);
         EXPECT_EQ(points[2], CPoint(32, 16));

@@ -20,8 +20,9 @@ protected:
         pSprite->AddToArea(m_pArea, CPoint(40, 30), 0, CGameArea::kListFront);
         m_pArea->UpdateObjectLists();
         pSprite->AddToSearchMap(kCell);
-        if (bSelect)
+        if (bSelect) {
             EXPECT_TRUE(m_pGame->SelectCharacter(nId, 0));
+        }
         return pSprite;
     }
 

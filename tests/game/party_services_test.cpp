@@ -163,8 +163,9 @@ TEST_F(SavedLocationsTest, PartyLocationRestoreSendsThePartyMoveOnceAndInsertsEa
     ASSERT_EQ(Packets().CountSent('X', 'P'), 1);
     std::vector<uint8_t> expected = {30, 0, 0, 0, 40, 0, 0, 0, 8, 0, 6, 'O', 'S', 'T', 'A', 'R', '1', 0};
     for (const CPacket& packet : Packets().GetSent()) {
-        if (packet.m_nCode1 == 'X' && packet.m_nCode2 == 'P')
+        if (packet.m_nCode1 == 'X' && packet.m_nCode2 == 'P') {
             EXPECT_EQ(packet.m_payload, expected);
+        }
     }
     std::vector<int32_t> walkers;
     for (const auto& [nMember, action] : QueuedWalks()) {

@@ -104,8 +104,9 @@ TEST_F(CanSaveGameCreatureTest, CanSaveGameRefusalsInTheirOrder)
         m_pGame->GetGameMode().m_bCutsceneRunning = 0;
         int32_t nMember = MakeParty({0})[0];
         CGameSprite* pSprite = Stranger(c.nEnemyAlly);
-        if (c.bMember)
+        if (c.bMember) {
             ASSERT_TRUE(m_pGame->AddCharacterToParty(pSprite->GetId(), 1));
+        }
         c.setup(*pSprite, *m_pGame, nMember);
         uint32_t nStrref = 0;
         EXPECT_EQ(pSprite->CanSaveGame(nStrref, 0), c.nStrref == uint32_t(-1));

@@ -272,8 +272,9 @@ TEST_F(SaveGameTest, SessionSaveWaitsForEveryPlayer)
     ASSERT_TRUE(SaveAt("Shared", 75));
     EXPECT_EQ(network.GetPacketQueue().CountSent('S', 'S'), 1);
     for (const CPacket& packet : network.GetPacketQueue().GetSent())
-        if (packet.m_nCode1 == 'S' && packet.m_nCode2 == 'S')
+        if (packet.m_nCode1 == 'S' && packet.m_nCode2 == 'S') {
             EXPECT_EQ(packet.m_payload, (std::vector<uint8_t>{'S', '1'}));
+        }
     EXPECT_EQ(network.GetPlayerID(1), 102);
     EXPECT_EQ(network.GetPlayerID(2), 0) << "the silent player was removed";
     EXPECT_FALSE(pWorld->IsSystemPaused());
@@ -298,8 +299,9 @@ TEST_F(SaveGameTest, HostAnswersResourceRequestsWhileLoading)
     ASSERT_TRUE(Load("Shared"));
     ASSERT_EQ(packets.CountSent('R', 'R'), 1);
     for (const CPacket& packet : packets.GetSent())
-        if (packet.m_nCode1 == 'R' && packet.m_nCode2 == 'R')
+        if (packet.m_nCode1 == 'R' && packet.m_nCode2 == 'R') {
             EXPECT_EQ(packet.m_nPlayerId, 102);
+        }
 }
 
 TEST_F(SaveGameTest, SessionSaveOfAPausedGameStaysPaused)

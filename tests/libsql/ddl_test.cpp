@@ -193,8 +193,9 @@ TEST_F(CDdlTest, TableSerialMovesWithEveryChange)
         const uint64_t after = sql_tableserial(m_pDb, "t");
         EXPECT_EQ(after != before, step.changes);
         EXPECT_LE(after, sql_latestserial());
-        if (step.changes)
+        if (step.changes) {
             EXPECT_EQ(std::count(seen.begin(), seen.end(), after), 0);
+        }
         seen.push_back(after);
         before = after;
     }

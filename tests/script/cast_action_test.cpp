@@ -99,8 +99,9 @@ TEST_F(CastActionTest, TurningCostsATickOnlyForTheCastThatMaySurge)
         EXPECT_EQ(FiredCount(), nId == 114 ? nFired : nFired + 1) << nId;
         RunMessages();
         EXPECT_EQ(pCaster->GetFacing(), pCaster->GetDirectionTo(kPoint)) << nId;
-        if (nId == 114)
+        if (nId == 114) {
             EXPECT_EQ(RunAgain(*pCaster), -1);
+        }
         EXPECT_EQ(FiredCount(), nFired + 1) << nId;
         RunMessages();
     }

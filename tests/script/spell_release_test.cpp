@@ -46,10 +46,15 @@ protected:
         itm_writer::Item wand = Plain(35);
         itm_writer::Ability zap;
         zap.type = 3, zap.projectile = 7;
-        zap.effects = {ability_effect_writer::Effect{17, 1}, ability_effect_writer::Effect{17, 2}};
+        ability_effect_writer::Effect onFirst, onSecond;
+        onFirst.opcode = onSecond.opcode = 17;
+        onFirst.target = 1, onSecond.target = 2;
+        zap.effects = {onFirst, onSecond};
         itm_writer::Ability touch = zap;
         touch.range = 0xFFFF;
-        wand.abilities = {zap, touch, itm_writer::Ability{0}};
+        itm_writer::Ability none;
+        none.type = 0;
+        wand.abilities = {zap, touch, none};
         WriteItem("WANDZ", wand);
     }
 
@@ -329,8 +334,9 @@ TEST_F(SpellReleaseTest, SpellCastTriggersByType)
         ASSERT_EQ(m_pCaster->CastSpell(Spell(c.pszSpell), m_pTarget, false, -1, nullptr, true, false), -1);
         EXPECT_EQ(TriggersTo(m_pBystander->GetId()), std::vector<uint16_t>{c.nTrigger}) << c.pszSpell;
         EXPECT_EQ(TriggersTo(m_pTarget->GetId()), (std::vector<uint16_t>{c.nTrigger, 161})) << c.pszSpell;
-        if (nRunner != -1)
+        if (nRunner != -1) {
             EXPECT_EQ(TriggersTo(nRunner), std::vector<uint16_t>{c.nTrigger}) << c.pszSpell;
+        }
         for (const CMessageAddTrigger* pMessage : Queued<CMessageAddTrigger>()) {
             // The spell id of "SPWI30n" at level 3: 2000 + 300 + n.
             EXPECT_EQ(pMessage->GetTrigger().GetInt1(), 2300 + atoi(c.pszSpell + 5)) << c.pszSpell;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kFacingsPerGroup = 8;  // cycles of a group: facings 0-9 by twos, 10-15 in the east file
+constexpr int kOldFacingsPerGroup = 8;  // cycles of a group: facings 0-9 by twos, 10-15 in the east file
 
 // The look of a race nibble. What a row leaves out keeps the base default.
 struct OldCharacterRow {
@@ -204,7 +204,7 @@ uint16_t CCreatureAnimationCharacterOld::FacingCycle() const
     int nStored = m_currentBamDirection;
     if (SpriteMirror() && m_currentBamDirection > 9)
         nStored = ((IsWalkShown() ? 16 : 17) - m_currentBamDirection) & 15;
-    return uint16_t(m_currentBamSequence * kFacingsPerGroup + nStored / 2);
+    return uint16_t(m_currentBamSequence * kOldFacingsPerGroup + nStored / 2);
 }
 
 void CCreatureAnimationCharacterOld::ShowFacing(uint8_t nLayer, int16_t nFrame)
@@ -214,7 +214,7 @@ void CCreatureAnimationCharacterOld::ShowFacing(uint8_t nLayer, int16_t nFrame)
     *layer.ppDrawn = bEast ? *layer.ppExtend : *layer.ppBase;
     // The shadow's "X" file holds every facing's own cycle.
     const uint16_t nCycle = nLayer == kLayerShadow
-                                ? uint16_t(m_currentBamSequence * kFacingsPerGroup + m_currentBamDirection / 2)
+                                ? uint16_t(m_currentBamSequence * kOldFacingsPerGroup + m_currentBamDirection / 2)
                                 : FacingCycle();
     (*layer.ppDrawn)->SequenceSet(nCycle);
     (*layer.ppDrawn)->FrameSet(uint16_t(nFrame));

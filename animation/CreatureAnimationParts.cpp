@@ -114,7 +114,7 @@ void PartGeometry(CVidCell& cell, CPoint& ptCenter, CSize& size)
     }
 }
 
-bool RectsMeet(const CRect& a, const CRect& b)
+bool RectsOverlap(const CRect& a, const CRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -221,7 +221,7 @@ bool RenderParts(CAnimationPartTarget& target, CVidCell* pGroup, int32_t nParts,
         CRect rect(0, 0, size.cx, size.cy);
         CRect rFx;
         PartsFxRect(rFx, draw.pos, c, draw.nPosZ, size.cx, size.cy, draw.bMirrored);
-        if (draw.pVisible != nullptr && !RectsMeet(rFx, *draw.pVisible))
+        if (draw.pVisible != nullptr && !RectsOverlap(rFx, *draw.pVisible))
             continue;
         if (!target.BlitVidCellClipped(rect, dwFlags, ptDraw, c) || !target.SetCellRect(rect, dwFlags))
             continue;

@@ -211,6 +211,12 @@ inline CVisGame* Game()
     return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
 }
 
+// The main game screen; null before the application starts.
+inline CScreenWorld* WorldScreen()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
+}
+
 // The main game screen's panel file is "GUIW" followed by this suffix:
 // empty at start, "10" after the first layout.
 extern CString g_strWorldPanelSuffix;

@@ -7,12 +7,16 @@
 
 #include "app/OstrelMesoth.h"
 #include "area/AreaObjects.h"
+#include "area/AreaSearchInt.h"
 #include "area/SelectionGroup.h"
 #include "area/Visibility.h"
 #include "creature/GameSprite.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "screens/ScreenWorld.h"
+
+using AreaSearch::Resolve;
+using AreaSearch::ResolveSprite;
 
 namespace {
 
@@ -27,21 +31,6 @@ constexpr int32_t kStateNormal = 0;
 constexpr int32_t kStatePickPoint = 1;
 constexpr int32_t kStatePickObject = 2;
 constexpr int32_t kStateGuard = 3;
-
-
-CGameObject* Resolve(int32_t nId)
-{
-    CGameObject* pObject;
-    return nId != -1 && CObjectTable::GetObject(nId, pObject) == 0 ? pObject : nullptr;
-}
-
-CGameSprite* ResolveSprite(int32_t nId)
-{
-    CGameObject* pObject = Resolve(nId);
-    return pObject != nullptr && pObject->GetObjectType() == CGameObject::kTypeSprite
-               ? static_cast<CGameSprite*>(pObject)
-               : nullptr;
-}
 
 // Whether the pointer may rest on the object at all.
 bool IsPointable(const CGameObject& object)

@@ -14,6 +14,14 @@
 #include "creature/GameSprite.h"
 #include "script/ObjectPattern.h"
 
+CGameSprite* AreaSearch::ResolveSprite(int32_t nId)
+{
+    CGameObject* pObject = Resolve(nId);
+    return pObject != nullptr && pObject->GetObjectType() == CGameObject::kTypeSprite
+               ? static_cast<CGameSprite*>(pObject)
+               : nullptr;
+}
+
 namespace {
 
 using namespace AreaSearch;

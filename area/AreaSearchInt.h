@@ -1,15 +1,16 @@
 #pragma once
 
-// Helpers the area's searches share (area/AreaSearch.cpp,
-// area/AreaQueries.cpp, area/AreaTick.cpp): distances with y scaled by 4/3,
-// so that the ellipse of the isometric view counts as a circle, and the
-// resolving of listed ids.
+// Helpers the area's sources share: distances with y scaled by 4/3, so
+// that the ellipse of the isometric view counts as a circle, the resolving
+// of listed ids and the game's clock.
 
 #include <cstdint>
 
 #include "area/GameArea.h"
 #include "game/ObjectTable.h"
 #include "script/GameObject.h"
+
+class CGameSprite;
 
 namespace AreaSearch {
 
@@ -39,5 +40,12 @@ inline CGameObject* ResolveIn(int32_t nId, const CGameArea* pArea)
     CGameObject* pObject = Resolve(nId);
     return pObject != nullptr && pObject->GetArea() == pArea ? pObject : nullptr;
 }
+
+// The creature of an id, or nullptr when the id names none.
+CGameSprite* ResolveSprite(int32_t nId);
+
+// The game's clock: its time, and whether it runs (0 and no without a game).
+uint32_t GameTime();
+bool ClockRunning();
 
 }  // namespace AreaSearch

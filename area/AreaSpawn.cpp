@@ -13,6 +13,7 @@
 #include <climits>
 
 #include "app/OstrelMesoth.h"
+#include "area/AreaSearchInt.h"
 #include "area/GameArea.h"
 #include "area/SearchMap.h"
 #include "creature/CreatureResource.h"
@@ -24,12 +25,6 @@
 namespace {
 
 constexpr int16_t kAnyDirection = -1;
-
-uint32_t GameTime()
-{
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    return pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
-}
 
 CPoint CellCentre(const CPoint& cell)
 {
@@ -53,7 +48,7 @@ CGameSprite* CGameArea::SpawnCreature(const CResRef& resRef, const CPoint& pt, u
     placement.m_bSpawned = 1;
     if (nLifetime != 0)
         placement.m_nExpiryTime = int32_t(std::min<uint64_t>(
-            uint64_t(GameTime()) + uint64_t(nLifetime) * CTimerWorld::kTicksPerSecond, INT32_MAX));
+            uint64_t(AreaSearch::GameTime()) + uint64_t(nLifetime) * CTimerWorld::kTicksPerSecond, INT32_MAX));
     placement.m_nMoveRestriction = nMoveRestriction;
     placement.m_nMoveToObjectRestriction = nMoveToObjectRestriction;
     placement.m_nDestX = pt.x, placement.m_nDestY = pt.y;

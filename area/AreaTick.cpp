@@ -21,19 +21,19 @@
 
 using namespace AreaSearch;
 
-namespace {
-
-bool ClockRunning()
+bool AreaSearch::ClockRunning()
 {
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     return pGame != nullptr && pGame->GetWorldTimer().IsActive();
 }
 
-uint32_t GameTime()
+uint32_t AreaSearch::GameTime()
 {
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     return pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
 }
+
+namespace {
 
 template <typename T>
 void CountDown(T& n)

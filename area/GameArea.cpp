@@ -36,12 +36,6 @@ namespace {
 constexpr int32_t kResTypeArea = 1010;
 constexpr int32_t kResTypeCreature = 1009;
 
-uint32_t CurrentGameTime()
-{
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    return pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
-}
-
 // Deletes an object the area built, freeing its id; one that the object
 // table no longer holds was destroyed with the table's emptying.
 template <typename T>
@@ -332,7 +326,7 @@ bool CGameArea::LoadFromData(const uint8_t* pData, uint32_t nSize)
     BindLayout();
     m_pSearchMap->Load(this, m_resRef.GetResRefStr() + "SR");
     m_pVisibility->ResetMap(this);
-    uint32_t nNow = CurrentGameTime();
+    uint32_t nNow = AreaSearch::GameTime();
     m_nFirstSerial = CObjectTable::GetNextSerial();
     BuildObjects(pData, nNow - m_nTimeStored);
     BindTileSwitches();
@@ -554,7 +548,7 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
         m_pScriptRunner->SetArea(this);
     }
 
-    uint32_t nNow = CurrentGameTime();
+    uint32_t nNow = AreaSearch::GameTime();
     const uint8_t* pActors = Section(pData, kActors);
     for (uint32_t i = 0; i < Count(pData, kActors); i++) {
         CAreaActorRecord entry;
@@ -907,7 +901,7 @@ bool CGameArea::SaveToResource()
 {
     if (!m_bLoaded)
         return false;
-    m_nTimeStored = CurrentGameTime();
+    m_nTimeStored = AreaSearch::GameTime();
     CAreaParts parts;
     if (!BuildParts(parts))
         return false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "area/AreaSearchInt.h"
 #include "area/GameArea.h"
 #include "area/SearchMap.h"
 #include "creature/GameSprite.h"
@@ -14,6 +15,8 @@
 #include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
+
+using AreaSearch::ResolveSprite;
 
 namespace {
 
@@ -29,14 +32,6 @@ constexpr uint16_t kActionAttackByTurns = 94;
 constexpr uint16_t kActionWaitForRelease = 99;
 constexpr int32_t kFollowPause = 5;        // AI updates between two followers' starts
 constexpr int32_t kFollowOrderTicks = 75;  // the order countdown of a follower
-
-CGameSprite* ResolveSprite(int32_t nId)
-{
-    CGameObject* pObject;
-    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0 || pObject->GetObjectType() != CGameObject::kTypeSprite)
-        return nullptr;
-    return static_cast<CGameSprite*>(pObject);
-}
 
 CGameAIObject* ResolveAIObject(int32_t nId)
 {

@@ -23,11 +23,6 @@ namespace {
 // with the label flags 0x02, 0x40 and the record's 0x100.
 constexpr uint16_t kPictureLabelFlags = 0x0146;
 
-CScreenWorld* WorldScreen()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
-}
-
 // The game mode word; -1 without a game.
 int32_t GameMode()
 {

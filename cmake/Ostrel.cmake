@@ -6,10 +6,11 @@ set(OSTREL_PCH_HEADERS
     <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <functional> <memory>
     <string> <unordered_map> <utility> <vector>)
 
-# ostrel_library(<folder> [DEPENDS lib...] [PUBLIC_LIBS lib...])
+# ostrel_library(<folder> [NO_UNITY] [DEPENDS lib...] [PUBLIC_LIBS lib...])
 # Builds every .cpp/.c of the calling folder into one static library named after the folder.
+# NO_UNITY: a folder whose sources share file-local names compiles them one by one.
 function(ostrel_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PUBLIC_LIBS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPENDS;PUBLIC_LIBS;EXTRA_SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   add_library(${name} STATIC ${sources} ${ARG_EXTRA_SOURCES})
@@ -17,6 +18,21 @@ function(ostrel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_PUBLIC_LIBS})
   if(OSTREL_PCH)
     target_precompile_headers(${name} PRIVATE ${OSTREL_PCH_HEADERS})
+  endif()
+  if(NOT ARG_NO_UNITY)
+    ostrel_unity(${name} "${OSTREL_LIB_UNITY}")
+  endif()
+endfunction()
+
+# ostrel_unity(<target> <batch size>)
+function(ostrel_unity target batch)
+  if(batch)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # A unity file includes each source, so GCC treats a type kept in a file's
+      # anonymous namespace as if it came from a header and warns where it is used.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
@@ -39,14 +55,7 @@ function(ostrel_test_build_options target)
     # the leak checker to scan those records.
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
   endif()
-  if(OSTREL_TEST_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OSTREL_TEST_UNITY})
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      # A unity file includes each test file, so GCC treats a fixture kept in a file's
-      # anonymous namespace as if it came from a header and warns about every test on it.
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    endif()
-  endif()
+  ostrel_unity(${target} "${OSTREL_TEST_UNITY}")
   if(OSTREL_PCH)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${OSTREL_PCH_HEADERS} <filesystem>)
   endif()

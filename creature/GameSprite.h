@@ -80,6 +80,28 @@ public:
     static constexpr uint32_t kRecordSize = CreatureRecord::kFixedSize;
     static constexpr uint32_t kStateDead = CreatureRecord::kStateDead;
     static constexpr uint32_t kBiographySlot = 74;   // sound-set slot of the biography strref
+    // General-state bits, sequences, statistics and record values that the
+    // creature's sources share.
+    static constexpr uint32_t kStateLying = 0x1;         // lies on the ground, yet occupies its cells
+    static constexpr uint32_t kStateInvisible = 0x10;    // an enemy in this state is not noticed
+    static constexpr uint32_t kStateConcealed = kStateInvisible;
+    static constexpr uint32_t kStateSilenced = 0x1000;
+    static constexpr uint32_t kFlagNoInterrupt = 0x80000000;  // action flag
+    static constexpr int16_t kSeqSwing = 0, kSeqAwake = 1, kSeqCast = 2, kSeqDamage = 4, kSeqDie = 5, kSeqPause = 6,
+                             kSeqReady = 7, kSeqShoot = 8, kSeqDead = 9, kSeqWalk = 10, kSeqRaise = 14, kSeqLower = 15,
+                             kSeqSleep = 16;
+    static constexpr int16_t kStatHeld = 58;
+    static constexpr int16_t kStatKeepsColours = 197;    // keeps its colours while the game is halted
+    static constexpr int16_t kStatHaltAffected = kStatKeepsColours;
+    static constexpr int kAbilityRange = 0x0E;           // offset of an item ability's range
+    static constexpr uint8_t kAbilityRanged = 2, kAbilityLauncher = 4;
+    static constexpr int32_t kStepsPerUnit = 10;         // AI steps per unit of casting time
+    static constexpr uint16_t kWizardSpell = 1, kPriestSpell = 2;
+    static constexpr uint16_t kUnlimitedRange = 65535;
+    static constexpr uint16_t kBagCategory = 36;
+    static constexpr uint16_t kOpcodeForceVisible = 136;
+    static constexpr uint8_t kImpassable = 255;          // search-map cost of a cell nobody enters
+    static constexpr uint16_t kSpellButton = 1, kItemButton = 2;
 
     // The empty creature: every member built, the 100 sound-set entries
     // empty, no object id and not registered. Filled later from a record.

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint16_t kBagCategory = 36;
 // A dual class from fighter to mage, cleric or druid, marked by bit 0 of
 // the kit, carries this spell until its new class is whole.
 constexpr const char* kDualClassSpell = "SPCL322";

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int32_t kModeGameOver = CGameMode::kModeGameOver;
-constexpr uint32_t kStateLying = 0x1;
 constexpr uint32_t kStatePanicBit = 0x4;
 constexpr uint32_t kStateHeldLink = 0x20;
 constexpr uint32_t kStateLinked = 0x400000;
@@ -35,7 +34,6 @@ constexpr uint32_t kStateProtagonistMark = 0x80000;
 constexpr int16_t kStatLinked = 138;
 constexpr int16_t kStatLinkKind = 139;
 constexpr int16_t kStatLinkedBy = 140;
-constexpr int16_t kStatHeld = 58;
 constexpr int16_t kStatFlag143 = 143;
 constexpr int16_t kStatFlag144 = 144;
 constexpr int16_t kStatMoraleBreak = 46;
@@ -52,8 +50,6 @@ constexpr int kWeaponSlotLast = 38;
 constexpr int kQuiverFirst = 11;
 constexpr int kQuiverLast = 14;
 
-
-
 // The item type of launcher that a launcher kind needs; 0 for none.
 uint16_t LauncherType(uint8_t nKind)
 {
@@ -66,12 +62,9 @@ uint16_t LauncherType(uint8_t nKind)
 }
 
 constexpr int kAbilityType = 0x00;
-constexpr int kAbilityRange = 0x0E;
 constexpr int kAbilityLauncherKind = 0x10;
 constexpr int kAbilityCharges = 0x22;
 constexpr int kAbilityDepletion = 0x24;
-constexpr uint8_t kAbilityRanged = 2;
-constexpr uint8_t kAbilityLauncher = 4;
 
 // The quick-button record of kind 2 for an item slot's ability.
 CButtonData ItemButton(int nSlot, int16_t nAbility)

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint8_t kImpassable = 255;
 constexpr uint8_t kOpenCost = 5;
 // Terrain codes a creature cannot walk on, and those it cannot see through.
 constexpr uint8_t kUnwalkable[] = {0, 8, 10, 12, 13, 14};
@@ -29,12 +28,11 @@ constexpr uint32_t kStateCharmed = 0x2000;
 constexpr uint8_t kLastFriendly = 30;
 constexpr int16_t kStatFreeDuringHalt = 197;
 
-
 void FillTable(uint8_t* pTable, const uint8_t* pBlocked, size_t nBlocked)
 {
     std::fill(pTable, pTable + CGameSprite::kTerrainCodes, kOpenCost);
     for (size_t i = 0; i < nBlocked; i++)
-        pTable[pBlocked[i]] = kImpassable;
+        pTable[pBlocked[i]] = CGameSprite::kImpassable;
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kFlagNoInterrupt = 0x80000000;
 constexpr uint32_t kFlagClassA = 0x200;
 constexpr uint32_t kFlagClassB = 0x400;
 constexpr uint16_t kOpcodeMorale = 23;

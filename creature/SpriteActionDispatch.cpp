@@ -24,9 +24,7 @@ constexpr int16_t kActionAttack = 3;
 constexpr int16_t kActionMoveToArea = 110;
 constexpr int16_t kActionSelectWeapon = 92;
 constexpr uint32_t kStateAsleep = 0x1;
-constexpr uint32_t kStateDead = 0x800;
 constexpr uint32_t kStateSlowed = 0x8000;
-constexpr uint32_t kFlagNoInterrupt = 0x80000000;
 constexpr int32_t kCastingTimerRelease = 100;
 // The timer is kept as a 16-bit count: a timer held past its release rests
 // at the top instead of wrapping negative, where no cast could start again.
@@ -39,12 +37,7 @@ constexpr int32_t kOrderFlashCountdown = 15 * 5 - 2;
 constexpr uint8_t kMarkerFlash = 15;
 constexpr uint8_t kListKindTwo = 2;
 
-constexpr int16_t kSeqAwake = 1, kSeqCast = 2, kSeqDamage = 4, kSeqDie = 5, kSeqPause = 6, kSeqReady = 7,
-                  kSeqDead = 9, kSeqWalk = 10, kSeqSleep = 16;
-
 using packet_access::SessionOpen;
-
-CScreenWorld* WorldScreen() { return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr; }
 
 bool HasEnded(int16_t nResult)
 {

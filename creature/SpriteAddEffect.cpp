@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kStateDead = 0x800;
 constexpr uint16_t kListTimed = 1;
 constexpr uint16_t kOpcodeDeath = 13;
 constexpr uint16_t kOpcodeAlwaysTaken = 212;

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int16_t kActionOneSwing = 339;
 constexpr int16_t kActionPlayDeadInterruptible = 290;
-constexpr uint8_t kSeqSwing = 0, kSeqAwake = 1, kSeqDamage = 4, kSeqDie = 5, kSeqReady = 7, kSeqDead = 9;
 constexpr uint8_t kEventDying = 13;
 constexpr int16_t kLastLookupRow = 10;
 constexpr uint8_t kLastLookupColumn = 100;

@@ -33,9 +33,6 @@
 
 namespace {
 
-constexpr uint32_t kStateLying = 0x1;       // lies on the ground, yet occupies its cells
-constexpr int16_t kSeqReady = 7;
-constexpr int16_t kSeqWalk = 10;
 constexpr uint16_t kEmitterSize = 7;        // a hit of this size sprays instead of bleeding
 constexpr uint8_t kEnemyAllyReleased = 128; // a creature the game no longer keeps
 constexpr uint8_t kVisualKindLink = 2;      // the effect-visual kind of a link

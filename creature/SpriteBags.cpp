@@ -8,9 +8,7 @@
 
 namespace {
 
-constexpr uint16_t kBagCategory = 36;
 constexpr int kLastWornSlot = 9;
-
 
 bool IsOwnBar(int32_t nState)
 {

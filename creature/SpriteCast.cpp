@@ -33,8 +33,6 @@ namespace {
 constexpr int16_t kActionCastUnchecked = 191;
 constexpr int16_t kActionCastAtPointUnchecked = 192;
 
-constexpr uint16_t kWizardSpell = 1;
-constexpr uint16_t kPriestSpell = 2;
 constexpr uint16_t kInnateSpell = 4;
 constexpr uint8_t kClassSorcerer = 19;
 
@@ -47,17 +45,12 @@ constexpr uint32_t kSpellNotWithHostiles = 0x10000;
 constexpr uint32_t kSpellWhileSilenced = 0x2000000;
 
 // State bits of the caster and its target.
-constexpr uint32_t kStateInvisible = 0x10;
-constexpr uint32_t kStateDead = 0x800;
-constexpr uint32_t kStateSilenced = 0x1000;
 constexpr uint32_t kStateImproperInvisible = 0x400000;
 
 constexpr uint8_t kAbilityTargetLiving = 1;
 constexpr uint8_t kAbilityTargetArea = 3;
-constexpr uint16_t kUnlimitedRange = 65535;
 constexpr uint16_t kProjectileUnlimited = 65535;
 
-constexpr uint16_t kOpcodeForceVisible = 136;
 constexpr uint16_t kOpcodeBreakOnCast = 160;
 
 constexpr uint16_t kFeedbackCast = 5;
@@ -83,7 +76,6 @@ constexpr uint16_t kTriggerCastOnMe = 161;
 
 constexpr uint8_t kSequenceCast = 2;
 constexpr uint8_t kSequenceConjure = 3;
-constexpr int32_t kStepsPerUnit = 10;     // AI steps per unit of casting time
 // The casting timer counts in 16 bits and stops at 32767: a longer casting
 // time is held there, or the cast would never release.
 constexpr int32_t kLongestRelease = 32767;

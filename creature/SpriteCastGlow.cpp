@@ -18,15 +18,11 @@
 
 namespace {
 
-constexpr uint32_t kStateInvisible = 0x10;
-constexpr uint16_t kPriestSpell = 2;
 constexpr int kCastingChannel = 4;
 constexpr uint16_t kOpcodeCastingGlow = 140;
 constexpr uint16_t kOpcodeSparkle = 41;
 constexpr uint16_t kTimingEndTime = 0x1000;
 constexpr uint32_t kGlowTail = 4;       // ticks the glow outlasts the casting time
-constexpr int32_t kStepsPerUnit = 10;   // AI steps per unit of casting time
-constexpr uint16_t kUnlimitedRange = 65535;
 constexpr int32_t kCellWidth = 16;
 constexpr int32_t kCellHeight = 12;
 
@@ -64,7 +60,7 @@ CItemEffectRecord GlowRecord(uint16_t g, int32_t t)
         record.m_nTiming = kTimingEndTime;
         CVisGame* pGame = Game();
         const uint32_t nNow = pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
-        record.m_nDuration = nNow + uint32_t(kStepsPerUnit * t);
+        record.m_nDuration = nNow + uint32_t(CGameSprite::kStepsPerUnit * t);
     }
     record.m_nDuration += kGlowTail;
     return record;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint16_t kWizardSpell = 1;
-constexpr uint16_t kPriestSpell = 2;
 constexpr uint32_t kWildMageKit = 0x80000000;
 
 }  // namespace

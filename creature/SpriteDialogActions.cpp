@@ -36,7 +36,6 @@ constexpr uint32_t kDialogFlagsNoPause = 0x7;
 constexpr uint32_t kStateBerserk = 0x2;
 constexpr uint32_t kStatePanic = 0x4;
 constexpr uint32_t kStateBit8 = 0x8;
-constexpr uint32_t kStateConcealed = 0x10;
 constexpr uint32_t kStateCharmed = 0x2000;
 constexpr uint32_t kStateHelpless = 0x100000;
 constexpr uint32_t kStateConfused = 0x80000000;
@@ -56,8 +55,6 @@ constexpr int kSlotsGreetingFirst = 26, kSlotsGreetingCount = 6;
 constexpr int kSlotHostileRefusal = 61;
 
 using packet_access::SessionOpen;
-
-CScreenWorld* WorldScreen() { return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr; }
 
 // A dialog with any of header flags 0..2 leaves the game running, unless
 // the game forces every dialog to pause it.

@@ -25,7 +25,6 @@ constexpr int kSlots = CGameSpriteEquipment::kSlots;
 constexpr int kGeneralFirst = 15;
 constexpr int kGeneralLast = 34;
 constexpr uint8_t kLauncherAttack = 4;
-constexpr uint16_t kBagCategory = 36;
 constexpr uint32_t kHeaderDroppable = 0x4;
 constexpr uint32_t kHeaderFlagged = 0x1;
 // A new ground container at a point covers 10 pixels to each side of it.
@@ -33,9 +32,6 @@ constexpr int32_t kNewContainerReach = 10;
 // Gold goes into the first usage count of its item, a 16-bit word.
 constexpr uint32_t kGoldPerItem = 65535;
 constexpr int16_t kActionMoveToPoint = 23;
-constexpr int16_t kSeqRaise = 14, kSeqLower = 15;
-constexpr uint16_t kOpcodeForceVisible = 136;
-constexpr uint32_t kStateConcealed = 0x10;
 constexpr uint32_t kStrrefLocked = 19862;
 constexpr uint32_t kLockedTextColor = 0xBED7D7;
 // The reach of a hand: dx² + (4/3 dy)² within (4 x 16)².

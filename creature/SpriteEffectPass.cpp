@@ -38,9 +38,8 @@ constexpr uint32_t kStateBerserk = 0x2;
 constexpr uint32_t kStatePanic = 0x4;
 constexpr uint32_t kStateFrozen = 0x40;
 constexpr uint32_t kStateStone = 0x80;
-constexpr uint32_t kStateDead = 0x800;
 constexpr uint32_t kStateHidden = 0x8000;
-constexpr uint32_t kStateInvisible = 0x10000;
+constexpr uint32_t kStateImprovedInvisible = 0x10000;
 constexpr uint8_t kStoneColor = 72;
 constexpr uint8_t kFrozenColor = 71;
 constexpr uint32_t kIconIntoxicated = 5;
@@ -414,7 +413,7 @@ void CGameSprite::ApplyStateForcedActions()
 void CGameSprite::UpdateDisplayMode()
 {
     const uint32_t dwState = m_derivedStats.m_generalState;
-    const uint8_t nMode = (dwState & kStateInvisible) != 0 ? 3 : (dwState & kStateHidden) != 0 ? 0 : 1;
+    const uint8_t nMode = (dwState & kStateImprovedInvisible) != 0 ? 3 : (dwState & kStateHidden) != 0 ? 0 : 1;
     if (nMode == m_nDisplayMode)
         return;
     PostSpriteMessage(new CMessageSetDisplayMode(nMode, GetId(), GetId()));

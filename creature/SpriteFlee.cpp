@@ -24,9 +24,6 @@ constexpr int16_t kEdgeMoveDelay = 900;
 constexpr int64_t kMirrorCells2 = 8 * 8;
 constexpr int16_t kMirrorSteps = 15;
 constexpr int32_t kEscapeSpread = 200;
-constexpr uint8_t kSeqReady = 7;
-constexpr uint8_t kAbilityRanged = 2, kAbilityLauncher = 4;
-constexpr int kAbilityRange = 0x0E;
 
 // A point kept within the area; its width and height themselves allowed.
 CPoint WithinArea(const CPoint& pt, const CGameArea& area)

@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int16_t kMoveToPoint = 23, kAttackOnce = 98;
-constexpr uint8_t kAbilityRanged = 2;
-constexpr int kAbilityRange = 0x0E;
 constexpr int32_t kCellPixels = 16;
 constexpr int32_t kUnboundedCells = 5000;
 constexpr int64_t kHomeSlackCells = 2;

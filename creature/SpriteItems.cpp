@@ -20,7 +20,6 @@ constexpr int kBackpackLast = 33;
 constexpr int kFirstWeaponSlot = 35;
 constexpr int kPackFirst = 18;       // slots that the pack search may pass over
 constexpr int kPackLast = 34;
-constexpr uint16_t kBagCategory = 36;
 
 bool IsSlot(int nSlot)
 {

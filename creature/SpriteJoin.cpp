@@ -6,6 +6,7 @@
 #include "area/SearchMap.h"
 #include "creature/GameSprite.h"
 #include "foundation/Numeric.h"
+#include "game/GameServices.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
@@ -53,7 +54,6 @@ bool IsSessionHost()
     return SessionOpen() && g_pMesoth->GetNetwork().IsHost();
 }
 
-using game_actions::Post;
 using game_actions::ResolveSprite;
 
 CResRef NameOf(const CString& str)
@@ -70,7 +70,7 @@ void TellParty(CVisGame& game, uint16_t nTrigger, CGameSprite& sprite)
     for (int16_t n = 0; n < game.GetNumCharacters(); n++) {
         const int32_t nMember = game.GetPartyMemberId(n);
         if (nMember != -1)
-            Post(new CMessageAddTrigger(trigger, sprite.GetId(), nMember));
+            PostObjectMessage(new CMessageAddTrigger(trigger, sprite.GetId(), nMember));
     }
 }
 

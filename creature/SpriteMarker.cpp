@@ -25,7 +25,6 @@ constexpr uint32_t kOtherPlayer = 0xC66473;
 constexpr uint32_t kFriend = 0x8000;
 constexpr uint32_t kSelected = 0xFA00;
 constexpr int kStatRemoved = 150;
-constexpr int kStatKeepsColours = 197;
 constexpr int32_t kCentreX = 16;           // a creature this near the view's centre counts as centred
 constexpr int32_t kCentreY = 12;
 
@@ -177,7 +176,7 @@ void CGameSpriteMarker::UpdateMarker(CGameSprite& sprite)
     }
     CVisGame* pGame = Game();
     if (pGame != nullptr && pGame->GetHaltExemptId() != sprite.GetId() &&
-        sprite.GetActiveStats().GetStat(kStatKeepsColours) == 0)
+        sprite.GetActiveStats().GetStat(CGameSprite::kStatKeepsColours) == 0)
         m_rgbColor = CGameSprite::ApplyPauseTone(m_rgbColor, pGame->GetGreyCountdown() > 0, pGame->GetSecondToneCountdown() > 0);
     if (sprite.m_nSpeakingCountdown <= 0 && sprite.m_nPortraitRedrawCountdown > 0)
         sprite.RequestPortraitRedraw(sprite.m_nPortraitRedrawCountdown - 1);

@@ -18,6 +18,9 @@
 #include "multiplayer/PacketAccess.h"
 #include "screens/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
+#include "script/GameActionsLocal.h"
+
+using game_actions::ResolveSprite;
 
 namespace {
 
@@ -45,14 +48,6 @@ int32_t TravelDistance(const CPoint& a, const CPoint& b)
 {
     const int32_t dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + (16 * dy * dy) / 9;
-}
-
-CGameSprite* ResolveSprite(int32_t nId)
-{
-    CGameObject* pObject = nullptr;
-    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0)
-        return nullptr;
-    return dynamic_cast<CGameSprite*>(pObject);
 }
 
 void ShowText(const CString& strText)

@@ -24,11 +24,13 @@
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "multiplayer/PacketAccess.h"
+#include "script/GameActionsLocal.h"
 #include "script/Script.h"
+
+using game_actions::ResolveSprite;
 
 namespace {
 
-constexpr uint32_t kStateLying = 0x1;
 constexpr uint32_t kStateHeld = 0x80;           // keeps animation and schedule as they are
 constexpr uint32_t kFlagKeepDead = 0x4;         // record flag: a long span leaves the body
 constexpr uint16_t kAreaTypeOutdoor = 0x1;
@@ -51,14 +53,6 @@ constexpr uint32_t kTicksPerHour = CTimerWorld::kTicksPerSecond * CTimerWorld::k
                                    CTimerWorld::kMinutesPerHour;
 constexpr uint32_t kTicksPerMinute = CTimerWorld::kTicksPerSecond * CTimerWorld::kSecondsPerMinute;
 constexpr uint32_t kLongSpan = 8 * kTicksPerHour;  // 36,000: the span that restores a creature outside the party
-
-CGameSprite* ResolveSprite(int32_t nId)
-{
-    CGameObject* pObject = nullptr;
-    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0)
-        return nullptr;
-    return dynamic_cast<CGameSprite*>(pObject);
-}
 
 }  // namespace
 

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int16_t kSeqReady = 7;
-constexpr int16_t kSeqWalk = 10;
 constexpr uint32_t kStateStandsWhereItIs = 0x20;  // GetPos answers the position even on a path
 constexpr int32_t kRetryWait = 15;                // a retry waits 0..14 updates
 constexpr int32_t kBackwardsNodes = 5;            // shorter paths within 5 cells may be walked backwards

@@ -51,7 +51,6 @@ constexpr uint16_t kFeedbackTargetAttack = 71;
 constexpr int16_t kStatLinkedCreature = 138;
 constexpr int16_t kStatMaxHitPoints = 1;
 constexpr int16_t kStatPointerHidden = 169;
-constexpr uint32_t kStateInvisible = 0x10;
 constexpr uint32_t kStateDeadFlags = 0x80;
 constexpr uint32_t kRecordNameOnly = 0x1;
 constexpr uint32_t kRecordNoHealth = 0x1000;

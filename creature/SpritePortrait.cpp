@@ -41,12 +41,10 @@ constexpr uint32_t kDeadTint = 0x505050;
 constexpr uint32_t kDarkFlags = VID_FLAG_GREY | VID_FLAG_TINT;
 constexpr int32_t kButtonMarginX = 10;  // the picture leaves this much of the button's width
 constexpr int32_t kButtonMarginY = 6;   // and of its height
-constexpr int kStatKeepsColours = 197;  // the creature keeps its colours while the game is halted
 // Permission kinds under which a player sees the state of another player's
 // characters: the portrait kind and the one that grants everything.
 constexpr int kPermissionPortraits = 3;
 constexpr int kPermissionAll = 6;
-
 
 CScreenBase* ActiveScreen()
 {

@@ -24,7 +24,6 @@ constexpr uint8_t kEnemyAllyPushes = 30;   // up to this the party and its allie
 constexpr int32_t kStatPushFlags = 190;    // bit 0x1: pushes whatever it is
 constexpr int32_t kPushesAnyway = 0x1;
 constexpr uint8_t kBumpWait = 5;           // updates before a pushed creature tries its cell again
-constexpr int16_t kSeqWalk = 10;
 constexpr int32_t kStandingMax = 7;        // standing occupants a cell counts at most
 constexpr int kTrials = 8;                 // the neighbour slots 0..8 but the cell itself (4)
 // A crowd with no free cell could ask each of its members to push the

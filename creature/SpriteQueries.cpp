@@ -4,12 +4,6 @@
 #include "creature/GameSprite.h"
 #include "game/VisGame.h"
 
-namespace {
-
-constexpr uint16_t kBagCategory = 36;
-
-}  // namespace
-
 int16_t CGameSprite::CountItem(const CResRef& item) const
 {
     int32_t nCount = 0;

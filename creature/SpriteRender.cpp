@@ -29,9 +29,7 @@ namespace {
 constexpr int kStatTranslucency = 60;
 constexpr int kStatRemoved = 150;
 constexpr int kStatMarkerHidden = 169;
-constexpr int kStatKeepsColours = 197;
 constexpr int kStatRemovedToo = 201;
-constexpr uint32_t kStateInvisible = 0x10;
 constexpr uint32_t kTintWithColour = 0x20000;
 constexpr uint32_t kGlobalLight = 0x10000;
 constexpr uint32_t kInfravisionLimit = 0xC86464;  // blue 200, green and red 100
@@ -109,7 +107,7 @@ bool IsHaltExempt(const CGameSprite& sprite)
 {
     const CVisGame* pGame = Game();
     return pGame != nullptr &&
-           (pGame->GetHaltExemptId() == sprite.GetId() || sprite.GetActiveStats().GetStat(kStatKeepsColours) != 0);
+           (pGame->GetHaltExemptId() == sprite.GetId() || sprite.GetActiveStats().GetStat(CGameSprite::kStatKeepsColours) != 0);
 }
 
 } // namespace

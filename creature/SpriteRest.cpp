@@ -19,7 +19,6 @@ namespace {
 
 constexpr uint32_t kHealOpcode = 17;
 constexpr uint32_t kTargetSelf = 1, kTargetOther = 2;
-constexpr uint16_t kSpellButton = 1;
 constexpr uint16_t kPriestKind = 0, kWizardKind = 1;
 constexpr int32_t kCastingFailureBlocks = 99;
 

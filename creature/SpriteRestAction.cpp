@@ -17,7 +17,6 @@ namespace {
 constexpr uint16_t kRestOpcode = 93;
 constexpr uint32_t kRestedIcon = 39;
 constexpr uint8_t kRebuildsWizardSpells = 19;
-constexpr uint16_t kSpellButton = 1, kItemButton = 2;
 constexpr int kSkippedSlot = 10;
 constexpr int kQuickItemFirst = 15, kQuickItemLast = 17;
 constexpr uint16_t kBagType = 36;
@@ -28,7 +27,7 @@ constexpr int32_t kAutoSaveSlot = 0, kSecondCampaignSlot = 3;
 CButtonData SpellButton(const CMemorizedSpell& spell)
 {
     CButtonData button;
-    button.m_nKind = kSpellButton;
+    button.m_nKind = CGameSprite::kSpellButton;
     button.m_resRef.SetResRef(reinterpret_cast<const uint8_t*>(spell.m_resRef));
     return button;
 }
@@ -36,7 +35,7 @@ CButtonData SpellButton(const CMemorizedSpell& spell)
 CButtonData ItemButton(int nSlot, int nAbility)
 {
     CButtonData button;
-    button.m_nKind = kItemButton;
+    button.m_nKind = CGameSprite::kItemButton;
     button.m_nValue1 = int16_t(nSlot);
     button.m_nValue2 = int16_t(nAbility);
     return button;

@@ -57,8 +57,6 @@ constexpr uint32_t kTextColourOthers = 0xBED7D7;
 // Channel and state rules.
 constexpr int kChannelMovementParty = 18, kChannelMovementOthers = 19, kChannelArmour = 20, kChannelFall = 15;
 constexpr uint32_t kStateSleeping = 0x1, kStateStunned = 0x20, kStateFrozenDead = 0x40, kStateStoneDead = 0x80;
-constexpr uint32_t kStateDead = 0x800, kStateSilenced = 0x1000;
-constexpr int16_t kStatHeld = 58, kStatHaltAffected = 197;
 
 // How an event picks its slot and routes its sound.
 enum class Pick : uint8_t { None, Slot, Random, Cached, Own };

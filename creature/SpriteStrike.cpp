@@ -12,11 +12,9 @@
 
 namespace {
 
-constexpr uint8_t kAbilityRanged = 2, kAbilityLauncher = 4;
 constexpr int kAbilitySpeed = 0x12;
 constexpr int16_t kStatSpeedBonus = 78;
 constexpr int32_t kLastSpeed = 10;
-constexpr uint8_t kSeqSwing = 0, kSeqReady = 7, kSeqShoot = 8;
 constexpr uint8_t kLastLookupColumn = 100;
 
 }  // namespace

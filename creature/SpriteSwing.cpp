@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kStateSilenced = 0x1000;
 constexpr int32_t kSwingChannel = 3;
 constexpr int32_t kNaturalChannel = 13;
 constexpr uint16_t kFirstWeaponType = 15, kLastWeaponType = 30;

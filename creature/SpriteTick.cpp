@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr uint32_t kStateLying = 0x1;
-constexpr uint32_t kStateInvisible = 0x10;     // an enemy in this state is not noticed
 constexpr uint32_t kStateScheduleHeld = 0x80;  // keeps the schedule from moving it
 constexpr uint32_t kStateSilentMove = 0x1000;
 constexpr uint32_t kStateInfravision = 0x20000;

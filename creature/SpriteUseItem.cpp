@@ -31,7 +31,6 @@ namespace {
 
 // Fields of the item's 56-byte ability.
 constexpr int kAbilityTargetKind = 0x0C;
-constexpr int kAbilityRange = 0x0E;
 constexpr int kAbilityCharges = 0x22;
 constexpr int kAbilityDepletion = 0x24;
 constexpr int kAbilityProjectile = 0x2A;
@@ -50,8 +49,6 @@ constexpr uint32_t kNoticeItemUsed = 0x40;
 constexpr uint8_t kRestoreSavedBar = 255;
 constexpr uint16_t kButtonItem = 2;
 
-constexpr uint32_t kStateInvisible = 0x10;
-constexpr uint16_t kOpcodeForceVisible = 136;
 constexpr uint16_t kOpcodeBreakOnCast = 160;
 
 constexpr int32_t kCellWidth = 16;

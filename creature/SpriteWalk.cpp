@@ -31,9 +31,6 @@
 
 namespace {
 
-constexpr int16_t kSeqPause = 6;
-constexpr int16_t kSeqReady = 7;
-constexpr int16_t kSeqWalk = 10;
 constexpr int64_t kFixedOne = 1024;        // positions in 1/1024 pixel
 constexpr int32_t kFixedShift = 10;
 constexpr int32_t kSightBlock = 32;        // sight moves by blocks of 32 pixels

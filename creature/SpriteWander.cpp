@@ -15,7 +15,6 @@ constexpr uint16_t kCharmOpcode = 5;
 constexpr int16_t kWanderAction = 100, kArcMoveAction = 101;
 constexpr int kWanderTries = 1000;
 constexpr int32_t kClampMargin = 10;
-constexpr uint16_t kSeqReady = 7;
 constexpr uint32_t kArcMovingFlag = 0x80000000;
 constexpr double kPi = 3.1415926535;
 

@@ -14,10 +14,7 @@ namespace {
 constexpr int kQuiverFirst = 11;
 constexpr int kQuiverLast = 14;
 constexpr int kAmmunitionAbilities = 3;
-constexpr uint8_t kAbilityLauncher = 4;  // attack type of a bow's own ability
 constexpr uint32_t kFlagLocked = CItem::kCursed;
-constexpr uint32_t kStateDead = 0x800;
-constexpr uint8_t kSeqReady = 7;
 constexpr uint16_t kFeedbackLocked = 12;
 // The choice calls itself a few times at most (ammunition, the old choice,
 // the fist); deeper than this the data sends it round in a circle.
@@ -26,7 +23,7 @@ int s_nDepth = 0;
 
 bool IsQuiver(int nSlot) { return nSlot >= kQuiverFirst && nSlot <= kQuiverLast; }
 
-bool IsLauncherAbility(const uint8_t* pAbility) { return pAbility != nullptr && pAbility[0] == kAbilityLauncher; }
+bool IsLauncherAbility(const uint8_t* pAbility) { return pAbility != nullptr && pAbility[0] == CGameSprite::kAbilityLauncher; }
 
 using packet_access::SessionOpen;
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kParentHostile = 0x400;
 constexpr uint32_t kParentIsSpell = 1;
 constexpr uint32_t kSecondaryTypeUnshielded = 4;  // passes the turning protections
 constexpr uint32_t kTextLevelBlock = 4742;        // "the spell is absorbed" line

@@ -67,7 +67,6 @@ void CopyResRef(char (&out)[8], const char (&in)[8])
     memcpy(out, &v, sizeof v);
 }
 
-constexpr uint32_t kParentHostile = 0x400;
 constexpr uint16_t kTriggerAttackedBy = 32;
 constexpr uint16_t kTriggerHitBy = 2;
 constexpr uint8_t kPlayerSideLimit = 30;   // enemy-ally values of the player's side

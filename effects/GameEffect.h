@@ -99,6 +99,9 @@ void InitItemEffect(CItemEffectRecord& record, uint16_t nOpcode);
 //     0xC4    4 first-apply flag
 //     0xC8    4 secondary type
 //     0xCC   60 reserved
+// A parent flag: the effect came from a hostile spell or item.
+constexpr uint32_t kParentHostile = 0x400;
+
 #pragma pack(push, 1)
 struct CEffectRecord {
     // All zero but the signature, probabilities 100..0, both points

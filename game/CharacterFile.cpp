@@ -28,7 +28,7 @@
 namespace {
 
 constexpr char kCharacterFolder[] = "home:/characters";
-constexpr uint32_t kHeaderSize = 100;
+constexpr uint32_t kCharacterHeaderSize = 100;
 constexpr uint32_t kName = 0x08;
 constexpr uint32_t kNameSize = 32;
 constexpr uint32_t kRecordOffset = 0x28;
@@ -80,18 +80,18 @@ bool CVisGame::ExportCharacter(int32_t nId, const CString& strName)
     pSprite->Marshal(pRecordBytes, nRecordSize, nFacing, false);
     std::vector<uint8_t> record(pRecordBytes, pRecordBytes + nRecordSize);
     delete[] pRecordBytes;
-    std::vector<uint8_t> file(kHeaderSize + record.size());
+    std::vector<uint8_t> file(kCharacterHeaderSize + record.size());
     uint8_t* p = file.data();
     bool bMainCampaign = m_bExpansionCampaign == 0 && ExportExperience(*pSprite) <= kMainCampaignXP;
     memcpy(p, bMainCampaign ? "CHR V2.0" : "CHR V2.1", 8);
     CString strDisplay = DisplayName(*pSprite);
     memcpy(p + kName, static_cast<const char*>(strDisplay),
            size_t(strDisplay.GetLength() < int(kNameSize) ? strDisplay.GetLength() : int(kNameSize)));
-    WriteLE32(p + kRecordOffset, kHeaderSize);
+    WriteLE32(p + kRecordOffset, kCharacterHeaderSize);
     WriteLE32(p + kRecordSize, uint32_t(record.size()));
     pSprite->WriteQuickButtons(p + kQuickButtons);
     if (!record.empty())
-        memcpy(p + kHeaderSize, record.data(), record.size());
+        memcpy(p + kCharacterHeaderSize, record.data(), record.size());
     // The file is replaced whole: a failed write keeps the character
     // exported before under that name.
     if (!WriteResourceFile(kCharacterFolder, strName, RES_TYPE_CHR, p, uint32_t(file.size())))
@@ -117,7 +117,7 @@ int32_t CVisGame::ImportCharacter(const CString& strName, uint8_t& nVersion, int
     }
     const uint8_t* p = res.m_pRes->GetData();
     uint32_t nSize = res.m_pRes->GetSize();
-    if (nSize < kHeaderSize || memcmp(p, "CHR V", 5) != 0) {
+    if (nSize < kCharacterHeaderSize || memcmp(p, "CHR V", 5) != 0) {
         SDL_Log("Character %s: not a character file", static_cast<const char*>(strName));
         return -1;
     }

@@ -94,11 +94,6 @@ bool IsControlActive(CUIPanel* pPanel, uint32_t nControl)
     return pControl != nullptr && pControl->IsActive();
 }
 
-CScreenWorld* WorldScreen()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
-}
-
 CScreenWorldMap* WorldMapScreen()
 {
     return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldMapScreen() : nullptr;

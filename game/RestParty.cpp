@@ -53,11 +53,6 @@ bool IsClient()
     return pNetwork != nullptr && !pNetwork->IsHost();
 }
 
-CScreenWorld* World()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
-}
-
 // Brings the screen to the front unless it is there already.
 void Activate(CEngine* pScreen)
 {
@@ -77,7 +72,7 @@ void ActivateStoreOrWorld()
     if (pStore != nullptr && pStore->IsStoreOpen())
         Activate(pStore);
     else
-        Activate(World());
+        Activate(WorldScreen());
 }
 
 CGameSprite* Resolve(int32_t nId)
@@ -154,13 +149,13 @@ bool CVisGame::CanStartRestNow() const
         return false;
     if (m_multiplayerSettings.IsDialogRunning())
         return false;
-    CScreenWorld* pWorld = World();
+    CScreenWorld* pWorld = WorldScreen();
     return pWorld == nullptr || !pWorld->IsSystemPaused();
 }
 
 void CVisGame::StartOrQueueRest(uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost)
 {
-    CScreenWorld* pWorld = World();
+    CScreenWorld* pWorld = WorldScreen();
     if (pWorld == nullptr)
         return;
     if (CanStartRestNow())
@@ -176,7 +171,7 @@ uint8_t CVisGame::RequestRest(uint8_t nDream, uint32_t nQuality, uint8_t bInn, u
             for (int n = 0; n < m_nPartySize; n++)
                 PostObjectMessage(new CMessageSetStoreMarker(0, m_partyMembers[n], m_partyMembers[n]));
         }
-        Activate(World());
+        Activate(WorldScreen());
         return 0;
     }
     CNetwork* pNetwork = OpenSession();
@@ -353,7 +348,7 @@ uint8_t CVisGame::FinishRest(int32_t nDream, uint8_t bInn, uint8_t bMovie, bool 
             bDone = true;
     } else {
         if (bInn == 0)
-            Activate(World());
+            Activate(WorldScreen());
         else if (bMovie != 0)
             ActivateStoreOrWorld();
         if (bMovie == 0)
@@ -367,7 +362,7 @@ uint8_t CVisGame::FinishRest(int32_t nDream, uint8_t bInn, uint8_t bMovie, bool 
         if (bInn != 0)
             ActivateStoreOrWorld();
         else
-            Activate(World());
+            Activate(WorldScreen());
     }
     return bDone ? 1 : 0;
 }
@@ -386,7 +381,7 @@ void CVisGame::PlayRestMovie(uint8_t bInn, bool bDayOrDawn)
         strName = pArea->GetRestMovie(bDayOrDawn).GetResRefStr();
     if (strName.IsEmpty())
         strName = DefaultRestMovie(pArea != nullptr ? pArea->GetAreaType() : 0, bInn != 0);
-    if (CScreenWorld* pWorld = World())
+    if (CScreenWorld* pWorld = WorldScreen())
         pWorld->PlayNamedMovie(strName, false, false);
 }
 

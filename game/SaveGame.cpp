@@ -40,11 +40,6 @@ constexpr uint32_t kWaitingForPlayers = 19714;
 
 uint32_t (*s_pfnSaveWaitClock)() = SDL_GetTicks;
 
-CScreenWorld* WorldScreen()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
-}
-
 bool SessionOpen()
 {
     return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();

@@ -24,12 +24,6 @@ constexpr uint32_t kStrAnd = 10699;
 constexpr uint32_t kStrHours = 10700;
 constexpr uint32_t kStrOneHour = 10701;
 
-
-CScreenWorld* WorldScreen()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
-}
-
 // The visible area when it is loaded; the clock touches no other.
 CGameArea* LoadedVisibleArea()
 {

@@ -34,11 +34,6 @@ constexpr uint32_t kBroadcastResetLead = 5000;
 
 uint32_t (*s_pfnProgressClock)() = SDL_GetTicks;
 
-CScreenWorld* WorldScreen()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
-}
-
 }  // namespace
 
 CVisGame::CVisGame() : m_colorGradients(ResRefOf("MPALETTE"), 24)

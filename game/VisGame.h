@@ -69,6 +69,11 @@ struct CMultiplayerPermissions {
 class CVisGame {
 public:
     static constexpr int kMaxPartySize = 6;
+    // What the item moves answer: nothing to tell, or the line to show.
+    static constexpr uint32_t kNoMessage = uint32_t(-1);
+    static constexpr uint32_t kStrrefNoMember = 9373;
+    static constexpr uint32_t kStrrefBadSlot = 9374;
+    static constexpr uint32_t kStrrefNotMovable = 25697;
     static constexpr int kAreaSlots = 12;
     static constexpr int kStoreSlots = 12;
     static constexpr int kKeyBindings = 190;

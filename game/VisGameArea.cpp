@@ -7,6 +7,7 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "effects/GameEffect.h"
+#include "game/GameServices.h"
 #include "messages/GameMessages.h"
 #include "screens/ScreenMoviePlayer.h"
 #include "screens/ScreenWorld.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr int16_t kReputationMin = 10;
 constexpr int16_t kReputationMax = 200;
 constexpr uint16_t kOpcodeReputationState = 108;
-
-CScreenWorld* WorldScreen()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
-}
 
 void ResetPointer(bool bForce)
 {
@@ -37,14 +33,6 @@ bool HidesInterface(int32_t nMode)
 bool IsDialogMode(int32_t nMode)
 {
     return nMode == CGameMode::kModeDialog || nMode == CGameMode::kModeDialogPaused;
-}
-
-void Post(CObjectMessage* pMessage)
-{
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
-    else
-        delete pMessage;
 }
 
 }  // namespace
@@ -209,7 +197,7 @@ void CVisGame::ChangeReputation(int16_t nAmount, uint8_t bAbsolute)
         nAmount = int16_t(nAmount - m_nReputation);
     bool bApplying = g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetMultiplayerMessages().IsApplyingReputation();
     if (!bApplying)
-        Post(new CMessageChangeReputation(nAmount, GetProtagonistId(), GetProtagonistId()));
+        PostObjectMessage(new CMessageChangeReputation(nAmount, GetProtagonistId(), GetProtagonistId()));
     int32_t nRaw = int32_t(m_nReputation) + nAmount;
     m_nReputation = int16_t(std::max<int32_t>(std::min<int32_t>(nRaw, kReputationMax), kReputationMin));
     for (int n = 0; n < m_nPartySize; n++) {
@@ -220,7 +208,7 @@ void CVisGame::ChangeReputation(int16_t nAmount, uint8_t bAbsolute)
         uint8_t nMorality = pSprite->GetAIType().GetAlignment() & 0x0F;
         int nColumn = nMorality == 2 ? 1 : nMorality == 3 ? 2 : 0;
         CString strCell = m_ruleTables.GetHappinessTable().GetAt(CPoint(nColumn, GetReputation() - 1));
-        Post(new CMessageSetHappiness(int16_t(atol(strCell)), nId, nId));
+        PostObjectMessage(new CMessageSetHappiness(int16_t(atol(strCell)), nId, nId));
         CItemEffectRecord record;
         InitItemEffect(record, kOpcodeReputationState);
         record.m_nParam1 = uint32_t(m_nReputation);
@@ -228,7 +216,7 @@ void CVisGame::ChangeReputation(int16_t nAmount, uint8_t bAbsolute)
         record.m_nTiming = 1;
         CGameEffect* pEffect = CGameEffect::DecodeEffect(record, CPoint(-1, -1), nId, CPoint(-1, -1), -1);
         if (pEffect != nullptr)
-            Post(new CMessageAddEffect(pEffect, nId, nId));
+            PostObjectMessage(new CMessageAddEffect(pEffect, nId, nId));
         pSprite->SetReputationState(m_nReputation);
     }
     // Every machine changes its own reputation; only one tells of it.

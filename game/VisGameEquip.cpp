@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kNoMessage = uint32_t(-1);
-constexpr uint32_t kStrrefNoMember = 9373;
-constexpr uint32_t kStrrefBadSlot = 9374;
 constexpr uint32_t kStrrefNoFit = 9375;
 constexpr uint32_t kStrrefTwoHandedShield = 9380;
 constexpr uint32_t kStrrefOffHandTwoHanded = 9381;
@@ -30,7 +27,6 @@ constexpr uint32_t kStrrefQuickNoAbility = 17317;
 constexpr uint32_t kStrrefSecondLauncher = 19748;
 constexpr uint32_t kStrrefExclusive = 20685;
 constexpr uint32_t kStrrefOtherPlayer = 20695;
-constexpr uint32_t kStrrefNotMovable = 25697;
 constexpr uint32_t kStrrefTwoHandedOffHand = 26342;
 constexpr uint32_t kStrrefOffHandRanged = 54358;
 constexpr uint32_t kStrrefOffHandLauncher = 54361;

@@ -9,6 +9,7 @@
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "effects/GameEffect.h"
+#include "game/GameServices.h"
 #include "game/VisGame.h"
 #include "libsql/sql.h"
 #include "messages/GameMessages.h"
@@ -33,14 +34,6 @@ constexpr uint32_t kJournalNoText = 61434;
 constexpr uint32_t kJournalButtonPanel = 0;
 constexpr uint32_t kJournalButtonControl = 2;
 
-void Post(CObjectMessage* pMessage)
-{
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
-    else
-        delete pMessage;
-}
-
 bool InSession()
 {
     return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
@@ -58,7 +51,7 @@ void PostLine(const CString& strName, const CString& strText, uint32_t nNameColo
 {
     auto* pMessage = new CMessageDisplayTextStrings(strName, strText, nNameColor, nTextColor, -1, 0, 0);
     pMessage->m_bEveryMode = 1;
-    Post(pMessage);
+    PostObjectMessage(pMessage);
 }
 
 // A line of the message log made of string references.
@@ -66,7 +59,7 @@ void PostStrrefLine(int32_t nName, int32_t nText, uint32_t nNameColor, uint32_t 
 {
     auto* pMessage = new CMessageDisplayText(nName, nText, nNameColor, nTextColor, -1, 0, 0);
     pMessage->m_bEveryMode = 1;
-    Post(pMessage);
+    PostObjectMessage(pMessage);
 }
 
 // The string's own sound, once, at the listener.
@@ -146,7 +139,7 @@ void CVisGame::FeedbackEvent(uint16_t nKind, int32_t nValue)
     }
     case kFeedbackSpellOff:
     case kFeedbackSpellOn:
-        Post(new CMessageDisplayTextIds(-1, nKind == kFeedbackSpellOff ? 8856 : 8887, 0, kFeedbackColor, -1, nValue,
+        PostObjectMessage(new CMessageDisplayTextIds(-1, nKind == kFeedbackSpellOff ? 8856 : 8887, 0, kFeedbackColor, -1, nValue,
                                         nValue));
         break;
     default:
@@ -159,7 +152,7 @@ void CVisGame::AddPartyGold(int32_t nAmount)
     if (nAmount == 0)
         return;
     if (InSession()) {
-        Post(new CMessageChangePartyGold(0, 1, nAmount, -1, -1));
+        PostObjectMessage(new CMessageChangePartyGold(0, 1, nAmount, -1, -1));
         return;
     }
     uint32_t& nGold = m_gameMode.m_nPartyGold;
@@ -191,7 +184,7 @@ void CVisGame::AddExperienceToParty(uint32_t nAmount)
             nRemainder--;
         CGameEffect* pEffect = CGameEffect::DecodeEffect(record, CPoint(-1, -1), nId, CPoint(-1, -1), nId);
         if (pEffect != nullptr)
-            Post(new CMessageAddEffect(pEffect, nId, nId));
+            PostObjectMessage(new CMessageAddEffect(pEffect, nId, nId));
     }
 }
 
@@ -209,7 +202,7 @@ bool CVisGame::RunDreamScripts()
         std::vector<CScriptAction> actions;
         for (const auto& pAction : pResponse->GetActions())
             actions.push_back(*pAction);
-        Post(new CMessageQueueResponse(actions, 0, 1, nId, nId));
+        PostObjectMessage(new CMessageQueueResponse(actions, 0, 1, nId, nId));
         return true;
     }
     return false;

@@ -10,6 +10,7 @@
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
+#include "game/GameServices.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 
@@ -17,23 +18,13 @@ namespace {
 
 constexpr int16_t kBackpackFirst = 18;
 constexpr int16_t kBackpackLast = 33;
-constexpr uint32_t kNoMessage = uint32_t(-1);
-constexpr uint32_t kStrrefNoMember = 9373;
-constexpr uint32_t kStrrefBadSlot = 9374;
 constexpr uint32_t kStrrefBackpackFull = 61794;
-constexpr uint32_t kStrrefNotMovable = 25697;
 constexpr uint8_t kSoundBackpackFull = 40;
 constexpr uint16_t kBagCategory = 36;
-constexpr int kSlotCount = CGameSpriteEquipment::kSlots;
 
 bool IsSessionOpen()
 {
     return g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen();
-}
-
-void PostMessage(CObjectMessage* pMessage)
-{
-    g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
 }
 
 CMessageItemRecord RecordOf(const CItem* pItem)
@@ -131,11 +122,11 @@ bool CVisGame::MoveContainerItem(int32_t nContainerId, uint16_t nSlot, CItem*& p
         // The slot changes when the message runs where the container is
         // controlled; an emptied slot is emptied here at once as well.
         if (pHand != nullptr) {
-            PostMessage(new CMessageSetContainerItem(RecordOf(pHand), nSlot, 0, nContainerId, nContainerId));
+            PostObjectMessage(new CMessageSetContainerItem(RecordOf(pHand), nSlot, 0, nContainerId, nContainerId));
             QueueObjectForDeletion(pHand);
         } else {
             pContainer->SetItem(nSlot, nullptr);
-            PostMessage(new CMessageSetContainerItem(RecordOf(nullptr), nSlot, 0, nContainerId, nContainerId));
+            PostObjectMessage(new CMessageSetContainerItem(RecordOf(nullptr), nSlot, 0, nContainerId, nContainerId));
         }
         pHand = pSlotItem;
     }
@@ -178,7 +169,7 @@ void CVisGame::OnItemsChanged(CGameSprite* pSprite)
     if (auto* pScreen = dynamic_cast<CScreenBase*>(g_pOstrelMesoth->GetActiveEngine()))
         pScreen->OnCharacterItemsChanged(pSprite->GetId());
     if (pSprite->IsLocallyControlled() && IsSessionOpen())
-        PostMessage(new CMessageEquipmentState(pSprite, pSprite->GetId(), pSprite->GetId()));
+        PostObjectMessage(new CMessageEquipmentState(pSprite, pSprite->GetId(), pSprite->GetId()));
 }
 
 // The "ITEM_USE" rows of the slot's item and of the hand item: items kept
@@ -268,7 +259,7 @@ bool CVisGame::MoveInventoryItem(uint16_t nPartySlot, CItem*& pHand, int16_t nSl
             if (items[n] == nullptr)
                 nTarget = n;
         if (nTarget == kFirstFreeBackpackSlot) {
-            PostMessage(new CMessagePlaySoundSetEntry(kSoundBackpackFull, 1, 0, nId, nId));
+            PostObjectMessage(new CMessagePlaySoundSetEntry(kSoundBackpackFull, 1, 0, nId, nId));
             nStrref = kStrrefBackpackFull;
             return false;
         }
@@ -299,7 +290,7 @@ void CVisGame::GetInventorySlotInfo(uint16_t nPartySlot, int16_t nSlot, CItem*& 
 {
     nNameStrref = kNoMessage, icon = CResRef(), name = CResRef(), nCount = 0;
     pItem = nullptr;
-    if (nSlot < 0 || nSlot >= kSlotCount)
+    if (nSlot < 0 || nSlot >= CGameSpriteEquipment::kSlots)
         return;
     CGameSprite* pSprite = ResolveSprite(GetPartyMemberId(nPartySlot));
     if (pSprite == nullptr)

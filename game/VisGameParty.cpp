@@ -5,6 +5,7 @@
 #include "app/ScreenBase.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
+#include "game/GameServices.h"
 #include "game/ObjectTable.h"
 #include "messages/GameMessages.h"
 #include "screens/ScreenInventory.h"
@@ -44,11 +45,6 @@ std::vector<CScreenBase*> PortraitScreens()
     return screens;
 }
 
-CScreenWorld* WorldScreen()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
-}
-
 bool IsSession()
 {
     return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
@@ -57,14 +53,6 @@ bool IsSession()
 bool IsSessionHost()
 {
     return IsSession() && g_pMesoth->GetNetwork().IsHost();
-}
-
-void Post(CObjectMessage* pMessage)
-{
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
-    else
-        delete pMessage;
 }
 
 bool RemoveFromList(CTypedPtrList<intptr_t>& list, int32_t nId)
@@ -339,7 +327,7 @@ void CVisGame::SwapPartyMembers(int32_t a, int32_t b)
     RefreshPartyMemberAt(int16_t(a));
     RefreshPartyMemberAt(int16_t(b));
     if ((a == 0 || b == 0) && m_partyMembers[0] != -1)
-        Post(new CMessagePlaySoundSetEntry(kSoundLeader, 1, 0, m_partyMembers[0], m_partyMembers[0]));
+        PostObjectMessage(new CMessagePlaySoundSetEntry(kSoundLeader, 1, 0, m_partyMembers[0], m_partyMembers[0]));
 }
 
 // A join request that the received composition no longer holds leaves.

@@ -7,6 +7,7 @@
 
 #include "app/OstrelMesoth.h"
 #include "creature/Item.h"
+#include "game/GameServices.h"
 #include "game/Store.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
@@ -89,14 +90,6 @@ CNetwork* Network()
     return g_pOstrelMesoth != nullptr ? &g_pOstrelMesoth->GetNetwork() : nullptr;
 }
 
-void PostMessage(CObjectMessage* pMessage)
-{
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
-    else
-        delete pMessage;
-}
-
 CStoreTransfer::CStoreTransfer(CVisGame& game, const CResRef& store) : m_game(game), m_name(store)
 {
     CNetwork* pNetwork = Network();
@@ -128,7 +121,7 @@ CStoreTransfer::~CStoreTransfer()
     if (m_bHost)
         m_game.ReleaseStore(m_name);
     else if (m_bHostHolds)
-        PostMessage(new CMessageReleaseStore(m_name));
+        PostObjectMessage(new CMessageReleaseStore(m_name));
 }
 
 void CStoreTransfer::Post(CObjectMessage* pMessage)
@@ -138,10 +131,10 @@ void CStoreTransfer::Post(CObjectMessage* pMessage)
         return;
     }
     if (!m_bHost && !m_bHostHolds) {
-        PostMessage(new CMessageAcquireStore(m_name));
+        PostObjectMessage(new CMessageAcquireStore(m_name));
         m_bHostHolds = true;
     }
-    PostMessage(pMessage);
+    PostObjectMessage(pMessage);
     if (!m_bHost)
         CStore::InvalidateCopy(m_name);
 }

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr char kSignature[8] = {'W', 'M', 'A', 'P', 'V', '1', '.', '0'};
-constexpr uint32_t kHeaderSize = 16;
+constexpr uint32_t kWorldMapHeaderSize = 16;
 constexpr uint32_t kOffPages = 8;
 constexpr uint32_t kOffMapOffset = 12;
 
@@ -107,7 +107,7 @@ void CWorldMap::Unmarshal(const CResRef& resRef)
 bool CWorldMap::ReadFromData(const uint8_t* pData, uint32_t nSize)
 {
     Clear();
-    if (nSize < kHeaderSize || std::memcmp(pData, kSignature, sizeof(kSignature)) != 0)
+    if (nSize < kWorldMapHeaderSize || std::memcmp(pData, kSignature, sizeof(kSignature)) != 0)
         return Refuse(m_resRef, "not a world map");
     uint32_t nPages = ReadLE32(pData + kOffPages);
     uint32_t nMapOffset = ReadLE32(pData + kOffMapOffset);
@@ -147,12 +147,12 @@ std::vector<uint8_t> CWorldMap::WriteToData()
         nAreaBytes += m_areas[i].size() * sizeof(CWorldMapAreaEntry);
         nLinkBytes += m_links[i].size() * sizeof(CWorldMapLinkEntry);
     }
-    uint32_t nAreaOffset = kHeaderSize + nPages * uint32_t(sizeof(CWorldMapMapEntry));
+    uint32_t nAreaOffset = kWorldMapHeaderSize + nPages * uint32_t(sizeof(CWorldMapMapEntry));
     uint32_t nLinkOffset = nAreaOffset + uint32_t(nAreaBytes);
     std::vector<uint8_t> bytes(size_t(nLinkOffset + nLinkBytes), 0);
     uint8_t* p = bytes.data();
     std::memcpy(p, kSignature, sizeof(kSignature));
-    m_nMapOffset = kHeaderSize;
+    m_nMapOffset = kWorldMapHeaderSize;
     WriteLE32(p + kOffPages, nPages);
     WriteLE32(p + kOffMapOffset, m_nMapOffset);
     for (uint32_t i = 0; i < nPages; i++) {
@@ -166,7 +166,7 @@ std::vector<uint8_t> CWorldMap::WriteToData()
         nAreaOffset += map.m_nAreas * uint32_t(sizeof(CWorldMapAreaEntry));
         nLinkOffset += map.m_nLinks * uint32_t(sizeof(CWorldMapLinkEntry));
     }
-    CopyOut(p + kHeaderSize, m_maps);
+    CopyOut(p + kWorldMapHeaderSize, m_maps);
     return bytes;
 }
 

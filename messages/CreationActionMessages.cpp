@@ -3,6 +3,7 @@
 
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
+#include "game/GameServices.h"
 #include "messages/GameMessages.h"
 #include "projectile/VEFObject.h"
 #include "script/CreationActions.h"
@@ -29,7 +30,7 @@ void QueueForDeletion(CItem* pItem)
 
 void PostEquipmentState(CGameSprite& creature)
 {
-    Post(new CMessageEquipmentState(&creature, creature.GetId(), creature.GetId()));
+    PostObjectMessage(new CMessageEquipmentState(&creature, creature.GetId(), creature.GetId()));
 }
 
 // Adds the item to an equal stack that can hold it whole; false when none.
@@ -91,7 +92,7 @@ void CMessageGiveItem::Run()
 {
     CVisGame* pGame = Game();
     if (pGame != nullptr && pGame->IsInCreatureList2(GetTarget())) {
-        Post(new CMessageGiveItem(m_item, GetSource(), pGame->GetProtagonistId()));
+        PostObjectMessage(new CMessageGiveItem(m_item, GetSource(), pGame->GetProtagonistId()));
         return;
     }
     auto* pCreature = ResolveAs<CGameSprite>(GetTarget());

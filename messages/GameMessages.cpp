@@ -28,7 +28,7 @@ CGameAIObject* TargetAIObject(int32_t nTarget)
     return static_cast<CGameAIObject*>(pObject);
 }
 
-CGameSprite* TargetSprite(int32_t nTarget)
+CGameSprite* SpriteTarget(int32_t nTarget)
 {
     CGameObject* pObject;
     if (CObjectTable::GetObject(nTarget, pObject) != 0)
@@ -46,7 +46,6 @@ void TransferValue(CMessageWire& wire, CString& str)
     wire.String(str);
 }
 
-
 // The variable table of a scope as the target sees it: "GLOBAL" the game's,
 // "LOCALS" a creature target's own, "MYAREA" the target's area, any other
 // name the loaded area of that name. Null when there is no such table here.
@@ -58,7 +57,7 @@ CVariableTable* ScopeTable(const CString& strScope, int32_t nTarget)
     if (strScope.CompareNoCase("GLOBAL") == 0)
         return &pGame->GetGlobalVariables();
     if (strScope.CompareNoCase("LOCALS") == 0) {
-        CGameSprite* pSprite = TargetSprite(nTarget);
+        CGameSprite* pSprite = SpriteTarget(nTarget);
         return pSprite != nullptr ? &pSprite->GetLocalVariables() : nullptr;
     }
     CGameArea* pArea = nullptr;
@@ -130,7 +129,7 @@ void CMessageQueueResponse::Run()
 
 void CMessageSetTrigger2Object::Run()
 {
-    CGameSprite* pSprite = TargetSprite(GetTarget());
+    CGameSprite* pSprite = SpriteTarget(GetTarget());
     if (pSprite == nullptr)
         return;
     pSprite->SetRecordedObject(CGameAIObject::kObjectR2, m_specifier);
@@ -156,7 +155,7 @@ void CMessageAddTrigger::Run()
 
 void CMessageSetBaseReaction::Run()
 {
-    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+    if (CGameSprite* pSprite = SpriteTarget(GetTarget()))
         pSprite->SetBaseReaction(m_value);
 }
 
@@ -172,7 +171,7 @@ void CMessageSetScript::Run()
 
 void CMessageUseItemCharges::Run()
 {
-    CGameSprite* pSprite = TargetSprite(GetTarget());
+    CGameSprite* pSprite = SpriteTarget(GetTarget());
     if (pSprite == nullptr || m_nSlot >= CGameSpriteEquipment::kSlots)
         return;
     CItem* pItem = pSprite->GetEquipment().m_items[m_nSlot];
@@ -197,13 +196,13 @@ void CMessageChangeReputation::Run()
 
 void CMessageSetHappiness::Run()
 {
-    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+    if (CGameSprite* pSprite = SpriteTarget(GetTarget()))
         pSprite->ChangeHappiness(m_value);
 }
 
 void CMessagePlaySoundSetEntry::Run()
 {
-    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+    if (CGameSprite* pSprite = SpriteTarget(GetTarget()))
         pSprite->PlaySoundSetEntry(m_nEntry, uint8_t(m_n1 != 0), uint8_t(m_n2 != 0), 0);
 }
 
@@ -259,7 +258,7 @@ void CMessageSetVariableRecord::Run()
 
 void CMessageSetDialog::Run()
 {
-    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+    if (CGameSprite* pSprite = SpriteTarget(GetTarget()))
         pSprite->SetDialog(m_resRef);
 }
 
@@ -714,7 +713,7 @@ CMessageCreatureState::CMessageCreatureState(CGameSprite* pCreature, int32_t nSo
 void CMessageCreatureState::Run()
 {
     // Peers send it: only a copy that another machine runs takes it.
-    CGameSprite* pSprite = TargetSprite(GetTarget());
+    CGameSprite* pSprite = SpriteTarget(GetTarget());
     if (pSprite == nullptr || pSprite->IsLocallyControlled())
         return;
     pSprite->SetHitPoints(m_nHitPoints);

@@ -11,6 +11,7 @@
 #include "area/GameArea.h"
 #include "area/Visibility.h"
 #include "creature/GameSprite.h"
+#include "game/GameServices.h"
 #include "game/ObjectTable.h"
 #include "messages/ObjectMessageHandler.h"
 #include "game/Store.h"
@@ -22,12 +23,6 @@
 #include "screens/ScreenWorldMap.h"
 
 namespace {
-
-
-CScreenWorld* WorldScreen()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
-}
 
 CGameObject* Target(int32_t nTarget)
 {
@@ -320,15 +315,6 @@ void CMessageSetStorePrices::Run()
 
 // ---- doors, containers and regions
 
-namespace {
-
-void PostHere(CObjectMessage* pMessage)
-{
-    g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
-}
-
-}  // namespace
-
 void CMessageSetDoorOpen::Run()
 {
     auto* pDoor = TargetOfType<CGameDoor>(GetTarget(), CGameObject::kTypeDoor);
@@ -385,13 +371,13 @@ void CMessageSetObjectFlags::Run()
     const int32_t nTarget = GetTarget();
     if (auto* pContainer = TargetOfType<CGameContainer>(nTarget, CGameObject::kTypeContainer)) {
         pContainer->SetFlags(m_value);
-        PostHere(new CMessageSetContainerState(pContainer->GetStoredFlags(), pContainer->GetTrapped(),
+        PostObjectMessage(new CMessageSetContainerState(pContainer->GetStoredFlags(), pContainer->GetTrapped(),
                                                pContainer->GetTrapDetected(), nTarget, nTarget));
     } else if (auto* pDoor = TargetOfType<CGameDoor>(nTarget, CGameObject::kTypeDoor)) {
         const bool bWasOpen = pDoor->IsOpen();
         pDoor->SetFlags(m_value);
         pDoor->FollowOpenBit(bWasOpen);
-        PostHere(new CMessageSetDoorState(*pDoor, nTarget, nTarget));
+        PostObjectMessage(new CMessageSetDoorState(*pDoor, nTarget, nTarget));
     }
 }
 

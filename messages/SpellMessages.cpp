@@ -16,7 +16,7 @@ using namespace creation_actions;
 
 namespace {
 
-CGameSprite* TargetCreature(int32_t nId)
+CGameSprite* SpellTarget(int32_t nId)
 {
     CGameObject* pObject = Resolve(nId);
     return pObject != nullptr && pObject->GetObjectType() == CGameObject::kTypeSprite
@@ -33,7 +33,7 @@ CPoint CellOf(const CPoint& pt)
 
 void CMessageSetAnimation::Run()
 {
-    CGameSprite* pCreature = TargetCreature(GetTarget());
+    CGameSprite* pCreature = SpellTarget(GetTarget());
     if (pCreature == nullptr)
         return;
     CCreatureAnimation* pOld = pCreature->GetAnimation().GetAnimation();
@@ -63,7 +63,7 @@ void CMessageSetAnimation::Run()
 
 void CMessageSetColors::Run()
 {
-    CGameSprite* pCreature = TargetCreature(GetTarget());
+    CGameSprite* pCreature = SpellTarget(GetTarget());
     if (pCreature == nullptr)
         return;
     std::copy(m_colors, m_colors + 7, pCreature->GetBaseColors());
@@ -73,13 +73,13 @@ void CMessageSetColors::Run()
 
 void CMessageFacePoint::Run()
 {
-    if (CGameSprite* pCreature = TargetCreature(GetTarget()))
+    if (CGameSprite* pCreature = SpellTarget(GetTarget()))
         pCreature->SetFacing(pCreature->GetDirectionTo(m_pt));
 }
 
 void CMessageSetSequence::Run()
 {
-    CGameSprite* pCreature = TargetCreature(GetTarget());
+    CGameSprite* pCreature = SpellTarget(GetTarget());
     if (pCreature != nullptr && pCreature->GetAnimation().GetAnimation() != nullptr)
         pCreature->SetSequence(m_value);
 }

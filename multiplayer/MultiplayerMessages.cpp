@@ -14,6 +14,7 @@
 #include "game/VisGame.h"
 #include "multiplayer/GamePayloads.h"
 #include "app/OstrelMesoth.h"
+#include "multiplayer/PacketAccess.h"
 #include "script/GameObject.h"
 
 namespace {
@@ -25,21 +26,12 @@ CNetwork* OpenSession()
     return &g_pMesoth->GetNetwork();
 }
 
+using packet_access::PutU16;
+using packet_access::PutU32;
+
 void PutU8(std::vector<uint8_t>& out, uint8_t v)
 {
     out.push_back(v);
-}
-
-void PutU16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        out.push_back(uint8_t(v >> (8 * i)));
 }
 
 uint32_t (*s_pfnWaitClock)() = SDL_GetTicks;

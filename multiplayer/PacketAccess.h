@@ -30,6 +30,13 @@ inline bool SessionOpen()
 }
 
 // Little-endian integers appended to a payload.
+// The player id of the session's host; 0 when no host is known.
+inline int32_t HostId(const CNetwork& network)
+{
+    int32_t nSlot = network.GetHostPlayerSlot();
+    return nSlot >= 0 ? network.GetPlayerID(nSlot) : 0;
+}
+
 inline void PutU16(std::vector<uint8_t>& out, uint16_t v)
 {
     out.push_back(uint8_t(v));

@@ -23,22 +23,20 @@
 #include "game/VisGame.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
+#include "multiplayer/PacketAccess.h"
 #include "resource/Res.h"
 #include "resource/TlkTable.h"
 
 namespace {
+
+using packet_access::HostId;
+using packet_access::PutU32;
 
 CNetwork* SessionNetwork()
 {
     if (g_pMesoth == nullptr || !g_pMesoth->GetNetwork().IsSessionOpen())
         return nullptr;
     return &g_pMesoth->GetNetwork();
-}
-
-int32_t HostId(const CNetwork& network)
-{
-    int32_t nSlot = network.GetHostPlayerSlot();
-    return nSlot >= 0 ? network.GetPlayerID(nSlot) : 0;
 }
 
 // The name's characters: up to the first zero, at most 8.
@@ -49,12 +47,6 @@ size_t NameLength(const CResRef& name)
     while (n < 8 && p[n] != 0)
         n++;
     return n;
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        out.push_back(uint8_t(v >> (8 * i)));
 }
 
 bool IsServedType(uint32_t nType)

@@ -19,6 +19,7 @@
 
 namespace {
 
+using packet_access::HostId;
 using packet_access::LogDropped;
 using packet_access::OpenNetwork;
 
@@ -34,12 +35,6 @@ bool IsRefusingMode(CVisGame& game)
 {
     int32_t nMode = game.GetGameMode().GetMode();
     return nMode == 386 || nMode == 1282 || game.GetMultiplayerSettings().IsDialogRunning();
-}
-
-int32_t HostId(const CNetwork& network)
-{
-    int32_t nSlot = network.GetHostPlayerSlot();
-    return nSlot >= 0 ? network.GetPlayerID(nSlot) : 0;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "animation/CreatureAnimation.h"
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
+#include "game/GameServices.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
@@ -16,7 +17,6 @@
 // over. Actions meant for other objects are handed to them as they come up.
 
 namespace {
-
 
 bool HasEnded(int16_t nResult)
 {
@@ -29,14 +29,6 @@ bool IsOwnActor(const CObjectSpecifier& actor)
 {
     return actor.Matches(CObjectSpecifier::EmptySpecifier(), false, false, false) && actor.GetName().IsEmpty() &&
            actor.GetSpecialCase(0) == 0;
-}
-
-void Post(CObjectMessage* pMessage)
-{
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
-    else
-        delete pMessage;
 }
 
 // Search-map cells are 16 by 12 pixels.
@@ -97,11 +89,11 @@ void CGameAIObject::HandOver(CScriptAction& action)
     // Bit 0 keeps the action through the receiver's ClearActions(true).
     action.SetActor(CObjectSpecifier::EmptySpecifier());
     action.SetFlags(action.GetFlags() | 1);
-    Post(new CMessageAddAction(action, GetId(), pActor->GetId()));
+    PostObjectMessage(new CMessageAddAction(action, GetId(), pActor->GetId()));
     CVisGame* pGame = Game();
     if (pGame != nullptr && pGame->GetGameMode().GetMode() == CGameMode::kModeGameOver &&
         (pActor->GetObjectType() & 1) != 0)
-        Post(new CMessageSetScriptsDisabled(1, GetId(), pActor->GetId()));
+        PostObjectMessage(new CMessageSetScriptsDisabled(1, GetId(), pActor->GetId()));
 }
 
 void CGameAIObject::SetCurrentAction(const CScriptAction& action)

@@ -25,7 +25,6 @@ namespace creation_actions {
 void ShowVisualEffect(CGameAIObject& actor, const CString& strName, CGameArea* pArea, const CPoint& pt,
                       int32_t nSourceId, const CPoint& ptTarget, const CString& strMessageArea, uint16_t nHeight);
 
-
 inline CGameObject* Resolve(int32_t nId)
 {
     CGameObject* pObject = nullptr;
@@ -36,15 +35,6 @@ template <class T>
 T* ResolveAs(int32_t nId)
 {
     return dynamic_cast<T*>(Resolve(nId));
-}
-
-// The handler takes the message.
-inline void Post(CObjectMessage* pMessage)
-{
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
-    else
-        delete pMessage;
 }
 
 inline bool HasResource(const CString& strName, int32_t nType)

@@ -13,6 +13,7 @@
 #include "area/Visibility.h"
 #include "area/SearchMap.h"
 #include "effects/GameEffect.h"
+#include "game/GameServices.h"
 #include "messages/GameMessages.h"
 #include "projectile/ProjectileArea.h"
 #include "projectile/VEFObject.h"
@@ -335,8 +336,8 @@ int16_t CGameAIObject::CreateCreatureNearAction(CGameAIObject* pTarget)
         return kActionFailed;
     if (pModel != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen()) {
         // The other players rebuild the copy's look themselves.
-        Post(new CMessageSetAnimation(pSprite->GetBaseAnimationId(), pSprite->GetId(), pSprite->GetId()));
-        Post(new CMessageSetColors(pModel->GetBaseColors(), 1, pSprite->GetId(), pSprite->GetId()));
+        PostObjectMessage(new CMessageSetAnimation(pSprite->GetBaseAnimationId(), pSprite->GetId(), pSprite->GetId()));
+        PostObjectMessage(new CMessageSetColors(pModel->GetBaseColors(), 1, pSprite->GetId(), pSprite->GetId()));
     }
     if (!action.GetString2().IsEmpty()) {
         CVEFObject::CreateAt(ResRefOf(action.GetString2()), pArea,

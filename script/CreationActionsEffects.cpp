@@ -2,6 +2,7 @@
 // stock of stores.
 
 #include "area/GameArea.h"
+#include "game/GameServices.h"
 #include "messages/GameMessages.h"
 #include "projectile/VEFObject.h"
 #include "script/CreationActions.h"
@@ -21,7 +22,7 @@ void creation_actions::ShowVisualEffect(CGameAIObject& actor, const CString& str
                                         const CString& strMessageArea, uint16_t nHeight)
 {
     CVEFObject::CreateAt(ResRefOf(strName), pArea, pt, nSourceId, ptTarget, 0, 0, kNoPlayFlag);
-    Post(new CMessageCreateVisualEffect(ResRefOf(strName), strMessageArea, pt, pt.x, pt.y, nHeight, actor.GetId(),
+    PostObjectMessage(new CMessageCreateVisualEffect(ResRefOf(strName), strMessageArea, pt, pt.x, pt.y, nHeight, actor.GetId(),
                                         actor.GetId()));
 }
 
@@ -65,7 +66,7 @@ int16_t CGameAIObject::ReplaceItemAction()
     if (pCreature->FindItemSlot(old, 0, false, false) == -1 && pCreature->FindBagSlotReachingCount(old, 1, false) <= 0)
         return kActionFailed;
     CItem item(ResRefOf(strNew), 0, 0, 0, 0, 0);
-    Post(new CMessageReplaceItem(RecordOf(item), old, GetId(), GetId()));
+    PostObjectMessage(new CMessageReplaceItem(RecordOf(item), old, GetId(), GetId()));
     return kActionDone;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "area/AreaObjects.h"
+#include "game/GameServices.h"
 #include "messages/GameMessages.h"
 #include "resource/2DArray.h"
 #include "script/CreationActions.h"
@@ -78,7 +79,7 @@ bool CGameAIObject::PlaceInSlot(CGameSprite& creature, CItem* pItem, int nFirst,
     else
         delete pItem;
     if (!bPlaceDirectly && !creature.IsLocallyControlled())
-        Post(new CMessageGiveItem(record, GetId(), GetId()));
+        PostObjectMessage(new CMessageGiveItem(record, GetId(), GetId()));
     return true;
 }
 
@@ -101,7 +102,7 @@ bool CGameAIObject::GiveItem(CItem* pItem, bool bPlaceDirectly, bool bDropWhenFu
         return false;
     };
     if (pGame != nullptr && pGame->IsInCreatureList2(GetId())) {
-        Post(new CMessageGiveItem(RecordOf(*pItem), GetId(), pGame->GetProtagonistId()));
+        PostObjectMessage(new CMessageGiveItem(RecordOf(*pItem), GetId(), pGame->GetProtagonistId()));
         delete pItem;  // the message carries its copy
         return true;
     }
@@ -172,7 +173,7 @@ int16_t CGameAIObject::CreateItemAction()
 CItem* CGameAIObject::TakeSlotItem(CGameSprite& member, int16_t nSlot)
 {
     auto* pTaken = new CItem(*member.GetEquipment().m_items[nSlot]);
-    Post(new CMessageRemoveSlotItem(uint16_t(nSlot), GetId(), member.GetId()));
+    PostObjectMessage(new CMessageRemoveSlotItem(uint16_t(nSlot), GetId(), member.GetId()));
     for (int16_t nAbility = 0; nAbility < 3; nAbility++) {
         CButtonData button;
         button.m_nKind = kItemSlotButton;
@@ -216,7 +217,7 @@ int16_t CGameAIObject::TakePartyItemAction()
                 CItem surplus(*pTaken);
                 surplus.SetStack(uint16_t(-nRemaining));
                 pTaken->SetStack(uint16_t(pTaken->GetStack() + nRemaining));
-                Post(new CMessageGiveItem(RecordOf(surplus), GetId(), pMember->GetId()));
+                PostObjectMessage(new CMessageGiveItem(RecordOf(surplus), GetId(), pMember->GetId()));
             }
             GiveItem(pTaken, true, true, 1, true);
             if (nId == 116 || nId == 193 || (nId == 204 && nRemaining <= 0))
@@ -310,14 +311,14 @@ int16_t CGameAIObject::GiveCreatedItemAction(CGameAIObject* pTarget)
     if (!bReplacing) {
         if (bParty)
             pGame->FeedbackEvent(CVisGame::kFeedbackItemTaken, 0);
-        Post(new CMessageGiveItem(RecordOf(item), GetId(), pReceiver->GetId()));
+        PostObjectMessage(new CMessageGiveItem(RecordOf(item), GetId(), pReceiver->GetId()));
         return kActionDone;
     }
     if (bParty) {
         pGame->FeedbackEvent(CVisGame::kFeedbackItemGiven, 0);
         pGame->FeedbackEvent(CVisGame::kFeedbackItemTaken, 0);
     }
-    Post(new CMessageGiveItemReplacing(RecordOf(item), ResRefOf(action.GetString2()), GetId(), pReceiver->GetId()));
+    PostObjectMessage(new CMessageGiveItemReplacing(RecordOf(item), ResRefOf(action.GetString2()), GetId(), pReceiver->GetId()));
     return kActionDone;
 }
 

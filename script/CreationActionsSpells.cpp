@@ -12,6 +12,7 @@
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
 #include "foundation/ByteOrder.h"
+#include "game/GameServices.h"
 #include "messages/GameMessages.h"
 #include "projectile/ProjectileArea.h"
 #include "screens/ScreenWorld.h"
@@ -135,7 +136,7 @@ void CGameAIObject::GiveCastingEffect(uint16_t nOpcode)
     record.m_nTiming = kTimingOneTick;
     CGameEffect* pEffect = CGameEffect::DecodeEffect(record, GetPosition(), GetId(), CPoint(-1, -1), -1);
     if (pEffect != nullptr)
-        Post(new CMessageAddEffect(pEffect, GetId(), GetId()));
+        PostObjectMessage(new CMessageAddEffect(pEffect, GetId(), GetId()));
 }
 
 int16_t CGameAIObject::RunCastingPhases(CGameSprite& caster, const CSpellLink& spell, int32_t nAbility,
@@ -163,11 +164,11 @@ int16_t CGameAIObject::RunCastingPhases(CGameSprite& caster, const CSpellLink& s
     const uint16_t nSequence = caster.GetCurrentSequence();
     if (nTicks < nCastTicks - nRelease) {
         if (nSequence != kSequenceConjure)
-            Post(new CMessageSetSequence(kSequenceConjure, GetId(), GetId()));
+            PostObjectMessage(new CMessageSetSequence(kSequenceConjure, GetId(), GetId()));
         return kActionRunning;
     }
     if (nSequence != kSequenceCast) {
-        Post(new CMessageSetSequence(kSequenceCast, GetId(), GetId()));
+        PostObjectMessage(new CMessageSetSequence(kSequenceCast, GetId(), GetId()));
         if (nTicks < nCastTicks)
             caster.PlaySpellSound(&spell, pAbility);
     }
@@ -212,7 +213,7 @@ int16_t CGameAIObject::CastSpellPointAction()
         return kActionFailed;
     if (pCreature != nullptr) {
         if (pCreature->GetFacing() != pCreature->GetDirectionTo(pt)) {
-            Post(new CMessageFacePoint(pt, GetId(), GetId()));
+            PostObjectMessage(new CMessageFacePoint(pt, GetId(), GetId()));
             if (nId == kCastPoint)
                 return kActionRunning;
         }
@@ -272,7 +273,7 @@ int16_t CGameAIObject::CastSpellObjectAction(CGameAIObject* pTarget)
         return kActionFailed;
     const CPoint pt = pTarget->GetPosition();
     if (pCreature != nullptr && pTarget != this && pCreature->GetFacing() != pCreature->GetDirectionTo(pt)) {
-        Post(new CMessageFacePoint(pt, GetId(), GetId()));
+        PostObjectMessage(new CMessageFacePoint(pt, GetId(), GetId()));
         if (nId == kCastObject)
             return kActionRunning;
     }

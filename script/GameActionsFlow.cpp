@@ -10,6 +10,7 @@
 
 #include "area/GameArea.h"
 #include "area/SelectionGroup.h"
+#include "game/GameServices.h"
 #include "game/WorldMap.h"
 #include "messages/GameMessages.h"
 #include "multiplayer/MultiplayerMessages.h"
@@ -177,7 +178,7 @@ int16_t CGameAIObject::PlayMovieAction()
 int16_t CGameAIObject::FadeOutAction()
 {
     const CScriptAction& action = m_currentAction;
-    Post(new CMessageFadeScreen(1, uint8_t(action.GetDest().x), uint8_t(action.GetDest().y),
+    PostObjectMessage(new CMessageFadeScreen(1, uint8_t(action.GetDest().x), uint8_t(action.GetDest().y),
                                 uint8_t(action.GetInt1()), GetId(), GetId()));
     return kActionDone;
 }
@@ -185,7 +186,7 @@ int16_t CGameAIObject::FadeOutAction()
 int16_t CGameAIObject::FadeInAction()
 {
     const CScriptAction& action = m_currentAction;
-    Post(new CMessageFadeScreen(0, uint8_t(action.GetDest().x), uint8_t(action.GetDest().y),
+    PostObjectMessage(new CMessageFadeScreen(0, uint8_t(action.GetDest().x), uint8_t(action.GetDest().y),
                                 uint8_t(action.GetInt1()), GetId(), GetId()));
     return kActionDone;
 }

@@ -11,13 +11,6 @@
 
 namespace game_actions {
 
-
-// Takes the message; the handler owns it from here.
-inline void Post(CObjectMessage* pMessage)
-{
-    g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
-}
-
 // The object as a creature, null for any other kind.
 inline CGameSprite* AsSprite(CGameObject* pObject)
 {

@@ -6,6 +6,8 @@
 
 #include "app/Mesoth.h"
 #include "area/GameArea.h"
+#include "game/GameServices.h"
+#include "game/TimerWorld.h"
 #include "messages/GameMessages.h"
 #include "script/GameActionsLocal.h"
 
@@ -17,7 +19,6 @@ constexpr uint16_t kTriggerSignalled = 36;
 constexpr uint16_t kTriggerHeard = 47;
 constexpr int16_t kSignalFar = 212;
 constexpr int32_t kFarRange = 32767;
-constexpr int32_t kTicksPerSecond = 15;
 constexpr uint32_t kStateHasted = 0x8000;
 constexpr uint32_t kStateSlowed = 0x10000;
 
@@ -51,7 +52,7 @@ int16_t CGameAIObject::TriggerTargetAction(CGameObject* pTarget)
     if (pTarget == nullptr)
         return kActionFailed;
     CScriptTrigger trigger(kTriggerSignalled, GetAIType(), GetCurrentAction().GetInt1());
-    Post(new CMessageAddTrigger(trigger, GetId(), pTarget->GetId()));
+    PostObjectMessage(new CMessageAddTrigger(trigger, GetId(), pTarget->GetId()));
     return kActionDone;
 }
 
@@ -73,7 +74,7 @@ int16_t CGameAIObject::Wait()
 {
     CScriptAction& action = GetCurrentAction();
     if (GetTicksInAction() == 0)
-        action.SetInt1(WrapMul(action.GetInt1(), kTicksPerSecond));
+        action.SetInt1(WrapMul(action.GetInt1(), CTimerWorld::kTicksPerSecond));
     return WaitTicksAction();
 }
 
@@ -99,5 +100,5 @@ void CGameAIObject::AlertInRange(const CScriptTrigger& trigger, int16_t nRange)
     std::vector<int32_t> ids;
     pArea->GetAllInRange(GetPosition(), CObjectSpecifier(), nRange, GetTerrainTable(), ids, false, 0);
     for (int32_t nId : ids)
-        Post(new CMessageAddTrigger(trigger, GetId(), nId));
+        PostObjectMessage(new CMessageAddTrigger(trigger, GetId(), nId));
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "effects/GameEffect.h"
+#include "game/GameServices.h"
 #include "messages/GameMessages.h"
 #include "resource/2DArray.h"
 #include "resource/TlkTable.h"
@@ -122,7 +123,7 @@ int16_t CGameAIObject::GiveTableExperienceAction()
         InitItemEffect(record, kOpcodeExperience);
         record.m_nParam1 = nEach;
         record.m_nTiming = 1;
-        Post(new CMessageAddEffect(CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), nMember),
+        PostObjectMessage(new CMessageAddEffect(CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), nMember),
                                    nMember, nMember));
         pMember->FeedBack(kFeedbackExperience, int32_t(nEach), 0, 0, uint32_t(-1), 0, CString());
     }

@@ -9,6 +9,8 @@
 
 #include "area/GameArea.h"
 #include "foundation/Numeric.h"
+#include "game/GameServices.h"
+#include "game/TimerWorld.h"
 #include "messages/GameMessages.h"
 #include "script/GameActionsLocal.h"
 #include "script/VariableTable.h"
@@ -24,7 +26,6 @@ constexpr int16_t kRealTimeTimer = 268;
 constexpr int16_t kGiveOwnGold = 118;
 constexpr int16_t kResurrectGlobal = 303;
 constexpr int16_t kResurrectArea = 304;
-constexpr int kTicksPerSecond = 15;
 constexpr int kWishPowers = 50;
 constexpr int kWishesOffered = 5;
 // A column that cannot offer five new powers gives up after this many draws.
@@ -71,7 +72,7 @@ bool CGameAIObject::StoreVariable(const CString& strScope, const CString& strNam
         variable.m_nValue = nValue;
         pTable->Add(variable);
     }
-    Post(new CMessageSetVariable(strName, strSent, nValue, 0, GetId(), GetId()));
+    PostObjectMessage(new CMessageSetVariable(strName, strSent, nValue, 0, GetId(), GetId()));
     return true;
 }
 
@@ -118,7 +119,7 @@ int16_t CGameAIObject::SetTimerVariableAction()
     SplitVariable(action.GetString1(), strScope, strName);
     const uint32_t nNow = action.GetActionId() == kRealTimeTimer ? pGame->GetRealTimeCounter()
                                                                    : pGame->GetWorldTimer().GetGameTime();
-    StoreVariable(strScope, strName, WrapAdd(WrapMul(action.GetInt1(), kTicksPerSecond), int32_t(nNow)), false);
+    StoreVariable(strScope, strName, WrapAdd(WrapMul(action.GetInt1(), CTimerWorld::kTicksPerSecond), int32_t(nNow)), false);
     return kActionDone;
 }
 
@@ -133,7 +134,7 @@ int16_t CGameAIObject::TakePartyGoldAction()
         pSprite->SetGold(pSprite->GetGold() + nAmount);
         pSprite->GetActiveStats().m_gold += nAmount;
     }
-    Post(new CMessageChangePartyGold(1, 1, int32_t(0U - nAmount), GetId(), GetId()));
+    PostObjectMessage(new CMessageChangePartyGold(1, 1, int32_t(0U - nAmount), GetId(), GetId()));
     return kActionDone;
 }
 
@@ -153,7 +154,7 @@ int16_t CGameAIObject::GivePartyGoldAction()
     CGameSprite* pSprite = AsSprite(this);
     if (GetCurrentAction().GetActionId() == kGiveOwnGold && pSprite != nullptr)
         nAmount = HandOverOwnGold(*pSprite, nAmount);
-    Post(new CMessageChangePartyGold(1, 1, int32_t(nAmount), GetId(), GetId()));
+    PostObjectMessage(new CMessageChangePartyGold(1, 1, int32_t(nAmount), GetId(), GetId()));
     return kActionDone;
 }
 
@@ -163,7 +164,7 @@ int16_t CGameAIObject::GivePartyGoldByVariableAction()
     uint32_t nAmount = uint32_t(ReadVariable(action.GetString2(), action.GetString1()));
     if (CGameSprite* pSprite = AsSprite(this))
         nAmount = HandOverOwnGold(*pSprite, nAmount);
-    Post(new CMessageChangePartyGold(1, 1, int32_t(nAmount), GetId(), GetId()));
+    PostObjectMessage(new CMessageChangePartyGold(1, 1, int32_t(nAmount), GetId(), GetId()));
     return kActionDone;
 }
 
@@ -234,7 +235,7 @@ int16_t CGameAIObject::SetResurrectPointAction()
     pTable->Add(record);
     if (strScope == "MYAREA")
         strScope = GetArea()->GetResRef().GetResRefStr();
-    Post(new CMessageSetVariableRecord(strScope, record, GetId(), GetId()));
+    PostObjectMessage(new CMessageSetVariableRecord(strScope, record, GetId(), GetId()));
     return kActionDone;
 }
 

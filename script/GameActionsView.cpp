@@ -5,6 +5,7 @@
 #include "script/GameAIObject.h"
 
 #include "area/GameArea.h"
+#include "game/GameServices.h"
 #include "messages/GameMessages.h"
 #include "screens/ScreenWorld.h"
 #include "script/GameActionsLocal.h"
@@ -68,7 +69,7 @@ int16_t CGameAIObject::PanView(int32_t x, int32_t y, uint8_t nSpeed)
     const int32_t nHalfW = rView.Width() >> 1, nHalfH = rView.Height() >> 1;
     int32_t vx = 0, vy = 0;
     pVisible->GetAreaView().GetViewPosition(vx, vy);
-    Post(new CMessageMoveView(pVisible->GetResRef(), WrapAdd(vx, nHalfW), WrapAdd(vy, nHalfH), WrapAdd(x, nHalfW),
+    PostObjectMessage(new CMessageMoveView(pVisible->GetResRef(), WrapAdd(vx, nHalfW), WrapAdd(vy, nHalfH), WrapAdd(x, nHalfW),
                               WrapAdd(y, nHalfH), nSpeed, GetId(), GetId()));
     return kActionDone;
 }

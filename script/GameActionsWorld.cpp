@@ -11,6 +11,7 @@
 #include "area/Visibility.h"
 #include "area/AreaObjects.h"
 #include "area/AreaWeather.h"
+#include "game/TimerWorld.h"
 #include "game/WorldMap.h"
 #include "resource/2DArray.h"
 #include "resource/TlkTable.h"
@@ -24,7 +25,6 @@ using namespace game_actions;
 namespace {
 
 constexpr int32_t kTicksPerHour = 4500;  // 15 x 60 x 5
-constexpr int32_t kTicksPerSecond = 15;
 constexpr uint8_t kRainKind = 1;
 constexpr uint8_t kHeavyRainLevel = 8;
 constexpr uint32_t kNoLightLimit = 0xFFFFFF;
@@ -54,7 +54,7 @@ bool CGameAIObject::RunWorldAction(int16_t nId, int16_t& nResult)
         pGame->GetWorldTimer().AdvanceCurrentTime(uint32_t(WrapMul(action.GetInt1(), kTicksPerHour)));
         return true;
     case 353:
-        pGame->GetWorldTimer().AddGameTime(uint32_t(WrapMul(action.GetInt1(), kTicksPerSecond)));
+        pGame->GetWorldTimer().AddGameTime(uint32_t(WrapMul(action.GetInt1(), CTimerWorld::kTicksPerSecond)));
         return true;
     case 67:
     case 344:

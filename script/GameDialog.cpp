@@ -11,12 +11,14 @@
 #include "foundation/Numeric.h"
 #include "game/GameJournal.h"
 #include "game/GameMode.h"
+#include "game/GameServices.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
 #include "screens/ScreenWorld.h"
 #include "script/GameAIObject.h"
+#include "script/GameActionsLocal.h"
 #include "script/ScriptCompiler.h"
 #include "sound/Sound.h"
 
@@ -30,23 +32,6 @@ constexpr uint16_t kDialogCounter = 75;     // the counter a taken reply sets
 constexpr int32_t kSessionStepTicks = 10;   // a session counts down every tenth tick
 constexpr int32_t kOwnerSearchRange = 400;  // pixels around the owner for a named dialog's owner
 
-// Without the application (a dialog tested on its own) nothing carries
-// the message: it is dropped.
-void Post(CObjectMessage* pMessage)
-{
-    if (g_pOstrelMesoth == nullptr) {
-        delete pMessage;
-        return;
-    }
-    g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
-}
-
-CScreenWorld* World()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
-}
-
-
 CGameObject* Resolve(uint32_t nId)
 {
     CGameObject* pObject = nullptr;
@@ -57,13 +42,6 @@ CGameAIObject* ResolveAI(uint32_t nId)
 {
     CGameObject* pObject = Resolve(nId);
     return pObject != nullptr && (pObject->GetObjectType() & 1) != 0 ? static_cast<CGameAIObject*>(pObject) : nullptr;
-}
-
-CGameSprite* AsSprite(CGameObject* pObject)
-{
-    return pObject != nullptr && pObject->GetObjectType() == CGameObject::kTypeSprite
-               ? static_cast<CGameSprite*>(pObject)
-               : nullptr;
 }
 
 CString Fetch(uint32_t nStrref)
@@ -174,17 +152,17 @@ std::unique_ptr<CGameDialogTarget> CGameDialogReply::Take(CGameAIObject* pObject
             std::vector<CScriptAction> actions;
             for (const auto& pAction : m_actions.GetActions())
                 actions.push_back(*pAction);
-            Post(new CMessageQueueResponse(actions, 0, 0, nId, nId));
-            Post(new CMessageSetCreatureAICounter(kDialogCounter, nId, nId));
+            PostObjectMessage(new CMessageQueueResponse(actions, 0, 0, nId, nId));
+            PostObjectMessage(new CMessageSetCreatureAICounter(kDialogCounter, nId, nId));
         }
-        Post(new CMessageSetCreatureAIValues(0, 0xFFFFFFFF, nId, nId));
+        PostObjectMessage(new CMessageSetCreatureAIValues(0, 0xFFFFFFFF, nId, nId));
     }
     if ((m_nFlags & kHasJournal) != 0) {
         if (CVisGame* pGame = Game())
             pGame->GetJournal().AddEntry(m_nJournalText, GetJournalKind());
     }
     if (m_hShownLine != 0) {
-        if (CScreenWorld* pWorld = World())
+        if (CScreenWorld* pWorld = WorldScreen())
             pWorld->RecolorMessageEntry(m_hShownLine, CGameDialog::kLineColor);
     }
     if ((m_nFlags & kEndsDialog) != 0)
@@ -227,7 +205,7 @@ void CGameDialogState::OfferAutomatic(CScreenWorld& world, int32_t nReply, bool 
 
 void CGameDialogState::Enter(CGameAIObject* pObject, uint32_t nNameColor, const CString& strName)
 {
-    CScreenWorld* pWorld = World();
+    CScreenWorld* pWorld = WorldScreen();
     if (pWorld == nullptr)
         return;
     (void)strName;
@@ -309,7 +287,7 @@ std::unique_ptr<CGameDialogTarget> CGameDialogState::TakeReply(CGameAIObject* pO
 
 void CGameDialogState::ShowChosenReply(int32_t nReply, uint32_t nNameColor, const CString& strName)
 {
-    CScreenWorld* pWorld = World();
+    CScreenWorld* pWorld = WorldScreen();
     if (pWorld == nullptr)
         return;
     bool bShowAgain = false;
@@ -353,7 +331,7 @@ CGameAIObject* CGameDialog::ResolveOwner() const
 void CGameDialog::PostStateMessage(uint32_t nState, CGameAIObject* pObject)
 {
     int32_t nId = pObject->GetId();
-    Post(new CMessageDialogState(nState, 1, uint32_t(m_nSecondFlag), uint32_t(m_nLoadFlag), nId, nId));
+    PostObjectMessage(new CMessageDialogState(nState, 1, uint32_t(m_nSecondFlag), uint32_t(m_nLoadFlag), nId, nId));
 }
 
 bool CGameDialog::StartDialog(CGameAIObject* pObject)
@@ -373,7 +351,7 @@ bool CGameDialog::StartDialog(CGameAIObject* pObject)
         CGameSprite* pSprite = AsSprite(pObject);
         uint8_t nEntry = pSprite != nullptr && !pSprite->HasSoundSetEntry(kSoundNoDialogCheck) ? kSoundNoDialogPlain
                                                                                                : kSoundNoDialog;
-        Post(new CMessagePlaySoundSetEntry(nEntry, 1, 0, nId, nId));
+        PostObjectMessage(new CMessagePlaySoundSetEntry(nEntry, 1, 0, nId, nId));
         m_bTextSound = 1;
         return false;
     }
@@ -403,7 +381,7 @@ bool CGameDialog::SetState(uint32_t nState, CGameAIObject* pObject, uint8_t nFla
 
 void CGameDialog::ChooseReply(int32_t nReply)
 {
-    CScreenWorld* pWorld = World();
+    CScreenWorld* pWorld = WorldScreen();
     CGameDialogState* pState = GetState(uint32_t(m_nCurrentState));
     // A pick the state cannot have (a stale button, a damaged message) is
     // ignored: the player picks again.
@@ -419,7 +397,7 @@ void CGameDialog::ChooseReply(int32_t nReply)
 
 void CGameDialog::Step()
 {
-    CScreenWorld* pWorld = World();
+    CScreenWorld* pWorld = WorldScreen();
     if (pWorld == nullptr)
         return;
     if (m_bStateEntered == 0) {
@@ -447,7 +425,7 @@ void CGameDialog::Step()
     std::unique_ptr<CGameDialogTarget> pTarget = pState->TakeReply(pOwner, nReply);
     ReadSpeaker();
     int32_t nOwner = pOwner != nullptr ? pOwner->GetId() : int32_t(m_nSecondId);
-    Post(new CMessageDialogReply(m_strName, uint32_t(m_nCurrentState), uint32_t(nReply), m_nNameColor, nOwner,
+    PostObjectMessage(new CMessageDialogReply(m_strName, uint32_t(m_nCurrentState), uint32_t(nReply), m_nNameColor, nOwner,
                                  nOwner));
     if (pTarget == nullptr) {
         pWorld->EndDialog();
@@ -459,7 +437,7 @@ void CGameDialog::Step()
     }
     if (CGameAIObject* pNewOwner = ResolveOwner()) {
         int32_t nId = pNewOwner->GetId();
-        Post(new CMessageDialogState(pTarget->m_nState, 1, uint32_t(m_nSecondFlag), uint32_t(m_nLoadFlag), nId,
+        PostObjectMessage(new CMessageDialogState(pTarget->m_nState, 1, uint32_t(m_nSecondFlag), uint32_t(m_nLoadFlag), nId,
                                      nId));
     }
 }
@@ -491,16 +469,16 @@ bool CGameDialog::SwitchTo(const CResRef& resRef, uint32_t nState, CGameAIObject
     }
     if (pNewOwner != pOwner) {
         int32_t nNew = pNewOwner->GetId();
-        Post(new CMessageMoveToDialogPoint(pNewOwner->GetPosition(), nNew, nNew));
-        Post(new CMessageSetDialogMode(1, 1, nNew, nNew));
-        if (CScreenWorld* pWorld = World())
+        PostObjectMessage(new CMessageMoveToDialogPoint(pNewOwner->GetPosition(), nNew, nNew));
+        PostObjectMessage(new CMessageSetDialogMode(1, 1, nNew, nNew));
+        if (CScreenWorld* pWorld = WorldScreen())
             pWorld->OnDialogObjectLeft(uint32_t(pOwner->GetId()));
         m_nSecondId = uint32_t(nNew);
         if (bSearched)
-            Post(new CMessageClearActions(nNew, nNew));
+            PostObjectMessage(new CMessageClearActions(nNew, nNew));
     }
     int32_t nOwner = pNewOwner->GetId();
-    Post(new CMessageStartDialog(strName, int32_t(m_nFirstId), 0, nOwner, nOwner));
+    PostObjectMessage(new CMessageStartDialog(strName, int32_t(m_nFirstId), 0, nOwner, nOwner));
     return true;
 }
 
@@ -512,9 +490,9 @@ void CGameDialog::Stop()
 
 void CGameDialog::NotifyEnd()
 {
-    Post(new CMessageSetDialogMode(0, 1, int32_t(m_nSecondId), int32_t(m_nSecondId)));
-    Post(new CMessageSetDialogMode(0, 2, int32_t(m_nFirstId), int32_t(m_nFirstId)));
-    if (CScreenWorld* pWorld = World())
+    PostObjectMessage(new CMessageSetDialogMode(0, 1, int32_t(m_nSecondId), int32_t(m_nSecondId)));
+    PostObjectMessage(new CMessageSetDialogMode(0, 2, int32_t(m_nFirstId), int32_t(m_nFirstId)));
+    if (CScreenWorld* pWorld = WorldScreen())
         pWorld->OnDialogObjectLeft(m_nSecondId);
 }
 

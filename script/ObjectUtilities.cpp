@@ -10,6 +10,7 @@
 #include "creature/GameSprite.h"
 #include "creature/SpellLink.h"
 #include "effects/GameEffect.h"
+#include "game/GameServices.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
@@ -24,16 +25,10 @@ constexpr uint8_t kPartySide = 2;      // enemy-ally value of the party's own
 constexpr int kCharismaStat = 42;
 constexpr int kReputationStat = 48;
 
-
 CGameSprite* ResolveSprite(int32_t nId)
 {
     CGameObject* pObject = nullptr;
     return CObjectTable::GetObject(nId, pObject) == 0 ? dynamic_cast<CGameSprite*>(pObject) : nullptr;
-}
-
-void Post(CObjectMessage* pMessage)
-{
-    g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
 }
 
 // Row 0, column n - 1 of a reaction table; 0 outside the table or for a cell
@@ -99,7 +94,7 @@ bool CGameAIObject::UsePartyItemCharges(const CResRef& item, int16_t nCount, uin
             return false;
         int16_t nSlot = pMember->FindItemSlot(item, 0, false, false);
         if (nSlot != -1) {
-            Post(new CMessageUseItemCharges(uint16_t(nSlot), uint16_t(nCount), nAbility, GetId(), pMember->GetId()));
+            PostObjectMessage(new CMessageUseItemCharges(uint16_t(nSlot), uint16_t(nCount), nAbility, GetId(), pMember->GetId()));
             return true;
         }
         for (const CItem* pBag : pMember->GetEquipment().m_items) {
@@ -124,7 +119,7 @@ void CGameAIObject::ApplyEffectToParty(const CGameEffect& effect)
             if (pMember == nullptr || !pMember->IsLocallyControlled())
                 continue;
         }
-        Post(new CMessageAddEffect(effect.Copy(), GetId(), nMember));
+        PostObjectMessage(new CMessageAddEffect(effect.Copy(), GetId(), nMember));
     }
 }
 

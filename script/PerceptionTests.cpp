@@ -58,7 +58,7 @@ int64_t PixelDistanceSquared(const CPoint& a, const CPoint& b)
     return dx * dx + dy * dy;
 }
 
-bool IsPartyMember(int32_t nId)
+bool IsInParty(int32_t nId)
 {
     CVisGame* pGame = CStatusTriggerTest::Game();
     return pGame != nullptr && pGame->GetPartySlot(nId) != -1;
@@ -97,7 +97,7 @@ void CStatusTriggerTest::SightPass(CObjectSpecifier specifier, bool bIgnoresInvi
         const int32_t nFound = NearestInSight(specifier, bSeesInvisible);
         if (nFound == -1)
             return;
-        if (IsPartyMember(nFound))
+        if (IsInParty(nFound))
             m_self.SetCountdown(kSeenCountdown);
         nAnswer = 1;
         if (recorded.GetInstance() != nFound) {
@@ -123,7 +123,7 @@ void CStatusTriggerTest::SightPass(CObjectSpecifier specifier, bool bIgnoresInvi
     }
     nAnswer = bSeen ? 1 : 0;
     if (bSeen && !pObject->GetAIType().IdentifiersEqual(recorded)) {
-        if (IsPartyMember(pObject->GetId()))
+        if (IsInParty(pObject->GetId()))
             m_self.SetCountdown(kSeenCountdown);
         m_self.SetRecordedObject(T::kObjectR401C, pObject->GetAIType());
     }
@@ -291,7 +291,7 @@ int32_t CStatusTriggerTest::TestNoticeableMember()
     if ((pSprite->GetStateFlags() & kStatesNotNoticed) != 0)
         return 0;
     const int64_t nRange = int16_t(m_self.GetDefaultVisualRange());
-    return CellDistanceSquared(*pSprite, m_self) <= nRange * nRange && IsPartyMember(pSprite->GetId()) ? 1 : 0;
+    return CellDistanceSquared(*pSprite, m_self) <= nRange * nRange && IsInParty(pSprite->GetId()) ? 1 : 0;
 }
 
 int32_t CStatusTriggerTest::TestInNamedArea()

@@ -4,6 +4,7 @@
 #include "area/AreaObjects.h"
 #include "creature/GameSprite.h"
 #include "foundation/Numeric.h"
+#include "game/GameServices.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
@@ -42,18 +43,9 @@ constexpr uint32_t kFeedbackAttacked = 2;
 constexpr uint32_t kFeedbackHit = 4;
 constexpr int32_t kRecordedBit = 4;  // a pending trigger's object was recorded
 
-
 bool IsSessionOpen()
 {
     return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
-}
-
-void Post(CObjectMessage* pMessage)
-{
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
-    else
-        delete pMessage;
 }
 
 bool ClockRunning()
@@ -317,7 +309,7 @@ void CGameAIObject::SetScript(int16_t nLevel, CScript* pScript)
     const CResRef resRef = pScript != nullptr ? pScript->GetResRef() : CResRef();
     InstallScript(nLevel, pScript);
     if (IsLocallyControlled())
-        Post(new CMessageSetScript(resRef, uint8_t(nLevel), GetId(), GetId()));
+        PostObjectMessage(new CMessageSetScript(resRef, uint8_t(nLevel), GetId(), GetId()));
 }
 
 void CGameAIObject::InstallScript(int16_t nLevel, CScript* pScript)
@@ -387,7 +379,7 @@ void CGameAIObject::ProcessPendingTriggers()
 {
     CVisGame* pGame = Game();
     if (pGame != nullptr && (pGame->GetWorldTimer().GetGameTime() / 4) % kReactionResetSpan == 0)
-        Post(new CMessageSetBaseReaction(kReactionReset, GetId(), GetId()));
+        PostObjectMessage(new CMessageSetBaseReaction(kReactionReset, GetId(), GetId()));
     for (CScriptTrigger& trigger : m_pendingTriggers) {
         if ((trigger.GetFlags() & kRecordedBit) != 0)
             continue;
@@ -430,9 +422,9 @@ void CGameAIObject::SyncTriggerObjects()
         if (m_triggerObjects[n].IdentifiersEqual(m_sentTriggerObjects[n]))
             continue;
         if (n == kObjectR2)
-            Post(new CMessageSetTrigger2Object(m_triggerObjects[n], GetId(), GetId()));
+            PostObjectMessage(new CMessageSetTrigger2Object(m_triggerObjects[n], GetId(), GetId()));
         else
-            Post(new CMessageSetTriggerObject(m_triggerObjects[n], kSyncKinds[n], GetId(), GetId()));
+            PostObjectMessage(new CMessageSetTriggerObject(m_triggerObjects[n], kSyncKinds[n], GetId(), GetId()));
         m_sentTriggerObjects[n] = m_triggerObjects[n];
     }
 }

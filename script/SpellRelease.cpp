@@ -15,6 +15,7 @@
 #include "creature/SpellLink.h"
 #include "effects/GameEffect.h"
 #include "foundation/ByteOrder.h"
+#include "game/GameServices.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "projectile/ProjectileArea.h"
@@ -78,7 +79,7 @@ void ShowOutOfRange(CGameAIObject& caster, int32_t nText)
     CGameSprite* pCreature = AsCreature(&caster);
     if (nText == -1 || pCreature == nullptr)
         return;
-    Post(new CMessageDisplayText(int32_t(pCreature->GetNameStrRef()), nText, pCreature->GetNameColor(),
+    PostObjectMessage(new CMessageDisplayText(int32_t(pCreature->GetNameStrRef()), nText, pCreature->GetNameColor(),
                                  kOutOfRangeColor, -1, caster.GetId(), caster.GetId()));
 }
 
@@ -196,7 +197,7 @@ namespace {
 
 void ToCaster(CGameEffect* pEffect, CGameAIObject& caster)
 {
-    Post(new CMessageAddEffect(pEffect, caster.GetId(), caster.GetId()));
+    PostObjectMessage(new CMessageAddEffect(pEffect, caster.GetId(), caster.GetId()));
 }
 
 }  // namespace
@@ -227,7 +228,7 @@ void HandOverEffect(CGameEffect* pEffectIn, const CHandOver& how)
         if (bRecordScreen && bAtSelf)
             caster.AddEffect(pEffect.release(), 1, 0, 1);
         else if (how.m_bDirect && how.m_pTarget != nullptr)
-            Post(new CMessageAddEffect(pEffect.release(), caster.GetId(), how.m_pTarget->GetId()));
+            PostObjectMessage(new CMessageAddEffect(pEffect.release(), caster.GetId(), how.m_pTarget->GetId()));
         else if (how.m_pProjectile != nullptr)
             how.m_pProjectile->AddEffect(pEffect.release());
         return;
@@ -277,17 +278,17 @@ void PostSpellCastTriggers(CGameAIObject& caster, const CSpellLink& spell, const
         pArea->GetAllInRange(caster.GetPosition(), anyone, nRange, caster.GetTerrainTable(), ids, false, 0);
         pArea->GetAllInRangeBack(caster.GetPosition(), anyone, nRange, nullptr, ids, true);
         for (int32_t nId : ids)
-            Post(new CMessageAddTrigger(trigger, caster.GetId(), nId));
-        Post(new CMessageAddTrigger(trigger, caster.GetId(), pArea->GetScriptRunnerId()));
+            PostObjectMessage(new CMessageAddTrigger(trigger, caster.GetId(), nId));
+        PostObjectMessage(new CMessageAddTrigger(trigger, caster.GetId(), pArea->GetScriptRunnerId()));
     }
     if (pTarget != nullptr)
-        Post(new CMessageAddTrigger(CScriptTrigger(kTriggerCastOnMe, caster.GetAIType(), nSpellId), caster.GetId(),
+        PostObjectMessage(new CMessageAddTrigger(CScriptTrigger(kTriggerCastOnMe, caster.GetAIType(), nSpellId), caster.GetId(),
                                     pTarget->GetId()));
 }
 
 void PostFireProjectile(CGameAIObject& caster, const CProjectile& projectile, int32_t nTargetId, const CPoint& pt)
 {
-    Post(new CMessageFireProjectile(projectile.GetProjectileType(), nTargetId, pt, projectile.GetTargetHeight(&caster),
+    PostObjectMessage(new CMessageFireProjectile(projectile.GetProjectileType(), nTargetId, pt, projectile.GetTargetHeight(&caster),
                                     caster.GetId(), caster.GetId()));
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/OstrelMesoth.h"
 #include "game/VisGame.h"
@@ -103,6 +104,19 @@ const CClassKey* FindClassKey(uint8_t nClass, uint32_t nKit)
             return &key;
     }
     return nullptr;
+}
+
+// The key as a string: rule queries make row keys from it on every call, and
+// a shared copy costs no allocation.
+const CString& ClassKeyString(const CClassKey& key)
+{
+    static const std::vector<CString> s_keys = [] {
+        std::vector<CString> keys;
+        for (const CClassKey& k : kClassKeys)
+            keys.emplace_back(k.pszKey);
+        return keys;
+    }();
+    return s_keys[size_t(&key - kClassKeys)];
 }
 
 }  // namespace
@@ -221,7 +235,7 @@ CString CGameRules::GetClassString(uint8_t nClass, uint32_t nKit) const
     if (kit.bKit)
         return m_tKitList.GetAt(CPoint(0, kit.nRow));
     const CClassKey* pKey = FindClassKey(nClass, kit.nKit);
-    return pKey != nullptr ? CString(pKey->pszKey) : CString();
+    return pKey != nullptr ? ClassKeyString(*pKey) : CString();
 }
 
 int32_t CGameRules::GetClassKitColumn(uint8_t nClass, uint32_t nKit) const

@@ -199,6 +199,13 @@ bool RunScene(const std::vector<std::string>& env, SceneResult& result)
         // A sharded run must not leave the child's one test to another shard.
         unsetenv("GTEST_TOTAL_SHARDS");
         unsetenv("GTEST_SHARD_INDEX");
+        // The child only draws: the other GL tests check the same code for
+        // leaks in process. On two cores the software driver's threads can
+        // still be running when the leak check stops the world at exit, and
+        // its tracer then crashes on them.
+        const char* pszAsan = getenv("ASAN_OPTIONS");
+        std::string strAsan = std::string(pszAsan != nullptr ? pszAsan : "") + ":detect_leaks=0";
+        setenv("ASAN_OPTIONS", strAsan.c_str(), 1);
         for (const std::string& s : env)
             putenv(const_cast<char*>(s.c_str()));
         const char* args[] = {"/proc/self/exe", "--gtest_filter=GLSceneChild.Draw", nullptr};

@@ -48,7 +48,17 @@ void CGameSprite::SetProficiencyBits(int16_t nStat, int32_t nValue, uint32_t nMa
 {
     if (!IsProficiency(nStat))
         return;
-    const uint32_t nNew = (uint32_t(GetActiveStats().GetStat(nStat)) & ~nMask) | (nBits & nMask);
+    // A carrier holds what the statistic becomes at the next build: setters
+    // that run before it (a merge sets both levels unapplied) build on it.
+    uint32_t nCurrent = uint32_t(GetActiveStats().GetStat(nStat));
+    for (const auto& pEffect : m_timedEffects) {
+        if (pEffect->GetOpcode() == kOpcodeProficiency && pEffect->GetParam2() == uint32_t(nStat) &&
+            pEffect->GetTimingMode() == CGameEffectList::kTimingPermanent) {
+            nCurrent = pEffect->GetParam1();
+            break;
+        }
+    }
+    const uint32_t nNew = (nCurrent & ~nMask) | (nBits & nMask);
     if (m_timedEffects.ModifyParameter1(kOpcodeProficiency, int32_t(nNew), false, uint32_t(nStat), true, true)) {
         if (bApplyNow) {
             // The carriers changed under the list: the statistics follow at

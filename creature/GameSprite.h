@@ -2870,4 +2870,75 @@ private:
     CResRef GetLevelHealingSpell(uint16_t nKind, int nLevel, bool bSelfAllowed) const;
     bool CastRestHealing(CGameSprite& caster, CMemorizedSpell& memorized, const CResRef& cast, uint16_t nKind);
     // ==== end of rest, side changes, wandering, guarding and rest healing ====
+
+    // ==== Weapon proficiencies (creature/SpriteProficiency.cpp) ====
+public:
+    // Proficiency statistics: bits 0-2 the level in use, bits 3-5 a stored
+    // second level; the higher bits are kept. Only opcode-233 carriers of
+    // timing 9 in the timed list set them.
+    static constexpr int16_t kProficiencyFirst = 89;
+    static constexpr int16_t kProficiencyLast = 134;
+    // The fighting-style statistics.
+    static constexpr int16_t kStyleTwoHanded = 111;
+    static constexpr int16_t kStyleWeaponAndShield = 112;
+    static constexpr int16_t kStyleSingleWeapon = 113;
+    static constexpr int16_t kStyleTwoWeapons = 114;
+    // The level in use (0-7) and the stored one, of the active statistics;
+    // -1 for an id outside 89-134.
+    int32_t GetProficiency(int16_t nStat) const;
+    int32_t GetProficiencySecond(int16_t nStat) const;
+    // Writes one level through the statistic's carriers. Existing carriers
+    // take the new value (bApplyNow then rebuilds at once); without one, a
+    // value other than 0 makes a carrier: the level in use goes straight to
+    // the creature with bApplyNow and by an add-effect message without it,
+    // the stored level always by message. Ids outside 89-134 change nothing.
+    void SetProficiency(int16_t nStat, int32_t nValue, bool bApplyNow);
+    void SetProficiencySecond(int16_t nStat, int32_t nValue, bool bApplyNow);
+    // The two levels exchanged, applied at once; every id in turn.
+    void SwapProficiency(int16_t nStat);
+    void SwapProficiencies();
+    // The larger level becomes the one in use and the stored one 0, both
+    // without applying; every id in turn.
+    void MergeProficiency(int16_t nStat);
+    void MergeProficiencies();
+    // The style statistic (111-114) of the selected weapon and what lies in
+    // slot 9, and its level in use in nValue; -1 (nValue 0) for the fist, a
+    // ranged ability or a missing one. An empty selected slot selects the
+    // fist first.
+    int32_t GetWeaponStyle(int32_t& nValue);
+
+    // ==== Ranged-hit effects, attack sequence, slot usage (creature/SpriteRangedHits.cpp) ====
+    // The effects of a ranged hit beside its damage: the weapon ability's,
+    // the launcher ability's and copies of the creature's own ranged hit
+    // effects (opcode 249), each aimed from the creature at the target and
+    // handed out by its target kind: into the projectile (owned by it from
+    // then on), to the creature itself by message, to a group, or nowhere.
+    void LoadProjectileEffects(class CProjectile* pProjectile, const CItem* pItem, int16_t nAbility,
+                               const CPoint& ptTarget, int32_t nTargetId);
+    // A shooting (8) or attacking (0) sequence made to fit the selected
+    // weapon ability: 7 without one, 0 for shooting without a ranged
+    // ability, 8 for attacking with one. Others stay.
+    void FitAttackSequence(uint8_t& nSequence) const;
+    // The general inventory (slots 18-33): slots holding an item, of 16.
+    void GetInventorySlotUsage(int32_t& nUsed, int32_t& nTotal) const;
+
+    // ==== Bag operations (creature/SpriteInventoryQueries.cpp) ====
+    // Offers the item to one bag (the one in nSlot) or to each bag in slot
+    // order (-1) until one takes it; the bag keeps a copy, the caller keeps
+    // the item. Non-zero when a bag took it.
+    int32_t PutItemInBag(CItem* pItem, int32_t nSlot);
+    // The first bag holding the item spends nAmount charges of one unit's
+    // ability (down to 0): 1, or 0 when no bag holds it.
+    int32_t ReduceItemChargesInBags(const CResRef& item, int32_t nAmount, int32_t nAbility);
+    // The bag in nSlot copies its entry of the item, counts and flags, under
+    // the new name right after it: 1, or 0 when the slot holds no bag with it.
+    int32_t CopyItemInBag(const CResRef& item, const CResRef& newItem, int32_t nSlot);
+
+private:
+    // The statistic with the bits of nMask replaced by nBits, through its
+    // carriers (see SetProficiency); bPostNew posts a new carrier even with
+    // bApplyNow.
+    void SetProficiencyBits(int16_t nStat, int32_t nValue, uint32_t nMask, uint32_t nBits, bool bApplyNow,
+                            bool bPostNew);
+    // ==== end of proficiencies, ranged hits and bag operations ====
 };

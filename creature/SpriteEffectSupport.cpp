@@ -40,12 +40,12 @@ void TrimList(std::vector<CMemorizedSpell>& list, int nCount)
 
 uint32_t CGameSprite::GetInventoryWeight() const
 {
+    // An item's weight is already that of its whole stack; bag contents
+    // are not carried weight.
     uint64_t nWeight = 0;
     for (const CItem* pItem : m_equipment.m_items) {
-        if (pItem == nullptr)
-            continue;
-        const uint32_t nCount = pItem->GetMaxStackCount() >= 2 ? pItem->GetUsageCount(0) : 1;
-        nWeight += uint64_t(pItem->GetWeight()) * nCount;
+        if (pItem != nullptr)
+            nWeight += pItem->GetWeight();
     }
     return uint32_t(std::min<uint64_t>(nWeight, UINT32_MAX));
 }

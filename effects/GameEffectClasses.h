@@ -65,7 +65,7 @@ public:                                                                         
     X(CGameEffect221, 221) X(CGameEffect222, 222) X(CGameEffect223, 223) X(CGameEffect224, 224) \
     X(CGameEffect225, 225) X(CGameEffect226, 226) X(CGameEffect227, 227) X(CGameEffect228, 228) \
     X(CGameEffect229, 229) X(CGameEffect230, 230) X(CGameEffect231, 231) X(CGameEffect232, 232) \
-    X(CGameEffect233, 233) X(CGameEffect234, 234) X(CGameEffect235, 235) X(CGameEffect236, 236) \
+    X(CGameEffect234, 234) X(CGameEffect235, 235) X(CGameEffect236, 236) \
     X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) X(CGameEffect240, 240) \
     X(CGameEffect242, 242) X(CGameEffect243, 243) X(CGameEffect244, 244) X(CGameEffect245, 245) \
     X(CGameEffect246, 246) X(CGameEffect247, 247) X(CGameEffect248, 248) X(CGameEffect249, 249) \
@@ -215,6 +215,16 @@ class CGameEffectHitPoints : public CGameEffect {
 // copy, which the record writer turns into effects again.
 class CGameEffect187 : public CGameEffect {
     OSTREL_EFFECT_MEMBERS(CGameEffect187)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+
+// Opcode 233: carries one weapon proficiency. Applying it writes the first
+// parameter, the statistic's whole value with both of its three-bit levels,
+// into the proficiency statistic that the second parameter names (89-134);
+// any other id is left alone. Proficiencies live only in these carriers, so
+// every build writes them again.
+class CGameEffect233 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect233)
     int32_t ApplyEffect(CGameSprite& target) override;
 };
 

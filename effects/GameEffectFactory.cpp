@@ -37,6 +37,7 @@ OSTREL_DEFINE_EFFECT(CGameEffectDamage, 12)
 OSTREL_DEFINE_EFFECT(CGameEffectHeal, 17)
 OSTREL_DEFINE_EFFECT(CGameEffectHitPoints, 18)
 OSTREL_DEFINE_EFFECT(CGameEffect187, 187)
+OSTREL_DEFINE_EFFECT(CGameEffect233, 233)
 OSTREL_DEFINE_EFFECT(CGameEffect322, 322)
 
 // Opcode to class, one case each (none for 61 and 318). A switch rather

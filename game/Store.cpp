@@ -489,6 +489,17 @@ uint32_t CStore::ChangeItemResRef(int n, const CResRef& resRef)
     return 0;
 }
 
+bool CStore::CopyItemEntry(int n, const CResRef& resRef)
+{
+    POSITION pos = n >= 0 ? m_lInventory.FindIndex(n) : nullptr;
+    if (pos == nullptr)
+        return false;
+    auto* pCopy = new CStoreFileItem(*m_lInventory.GetAt(pos));
+    resRef.GetResRef(pCopy->m_itemResRef);
+    m_lInventory.InsertAfter(pos, pCopy);
+    return true;
+}
+
 void CStore::RemoveEmptyItems()
 {
     for (POSITION pos = m_lInventory.GetHeadPosition(); pos != nullptr;) {

@@ -99,6 +99,9 @@ public:
     uint32_t AddItem(const CItem& item);
     uint32_t AddItemEx(const CItem& item, uint32_t nOptions);
     uint32_t ChangeItemResRef(int n, const CResRef& resRef);
+    // Inserts right after entry n a copy of it (counts, flags, stock and
+    // supply) under another name; false when there is no entry n.
+    bool CopyItemEntry(int n, const CResRef& resRef);
     void RemoveEmptyItems();
     uint32_t GetTotalStockCount() const;
 

@@ -402,9 +402,13 @@ public:
     bool ReplaceStoreItem(const CResRef& store, const CResRef& oldItem, const CResRef& newItem);
     // Adds nCount units of a new item; count 0 makes the entry unlimited.
     bool AddStoreItem(const CResRef& store, const CResRef& item, uint32_t nCount, uint32_t nItemFlags);
-    // Spends charges of one unit of the item; it keeps at least one charge
-    // and goes back into the store.
-    bool UseStoreItemCharges(const CResRef& store, const CResRef& item, uint32_t nAmount, uint32_t nAbility);
+    // Spends charges of one unit of the item; it keeps at least nLeast
+    // charges and goes back into the store.
+    bool UseStoreItemCharges(const CResRef& store, const CResRef& item, uint32_t nAmount, uint32_t nAbility,
+                             uint16_t nLeast = 1);
+    // Copies the first entry of the item, counts and flags, under the new
+    // name right after it; false when the store has no such entry.
+    bool CopyItemInBag(const CResRef& bag, const CResRef& item, const CResRef& newItem);
 
     // ---- Game file and character files (GameFile.cpp, CharacterFile.cpp) ----
     // The game file (resource "OSTREL", type 1013) of this game, from new[];

@@ -30,6 +30,18 @@ bool SameName(const CStoreFileItem& entry, const CResRef& name)
     return std::memcmp(entry.m_itemResRef, name.GetBytes(), 8) == 0;
 }
 
+// The first entry of the item that still has a unit: an entry sold or
+// taken out to its last unit stays in the store until it is next cached,
+// and must not give up a unit it no longer has.
+uint32_t FindStocked(const CStore& store, const CResRef& item)
+{
+    for (int n = 0; n < store.GetItemCount(); n++) {
+        if (SameName(*store.GetItemEntry(n), item) && store.GetItemStock(n) > 0)
+            return uint32_t(n);
+    }
+    return CStore::kNotFound;
+}
+
 CMessageItemRecord Record(const CItem& item)
 {
     uint8_t bytes[CItemRecord::kSize];
@@ -272,7 +284,7 @@ CItem* CVisGame::TakeStoreItem(const CResRef& store, const CResRef& item)
     if (!transfer.IsOpen())
         return nullptr;
     CStore& local = transfer.Local();
-    uint32_t n = local.FindItem(item, false, false);
+    uint32_t n = FindStocked(local, item);
     if (n == CStore::kNotFound)
         return nullptr;
     auto pTaken = std::make_unique<CItem>();
@@ -319,22 +331,23 @@ bool CVisGame::AddStoreItem(const CResRef& store, const CResRef& item, uint32_t 
     return true;
 }
 
-bool CVisGame::UseStoreItemCharges(const CResRef& store, const CResRef& item, uint32_t nAmount, uint32_t nAbility)
+bool CVisGame::UseStoreItemCharges(const CResRef& store, const CResRef& item, uint32_t nAmount, uint32_t nAbility,
+                                   uint16_t nLeast)
 {
     CStoreTransfer transfer(*this, store);
     if (!transfer.IsOpen())
         return false;
     CStore& local = transfer.Local();
-    uint32_t n = local.FindItem(item, false, false);
+    uint32_t n = FindStocked(local, item);
     if (n == CStore::kNotFound)
         return false;
     CItem unit;
     local.GetItem(int(n), unit);
     local.TakeItemFromStock(int(n));
-    // The item keeps one charge: spending never destroys it here.
+    // The item keeps nLeast charges: spending never destroys it here.
     if (nAbility < 3) {
         auto nLeft = int16_t(int16_t(unit.GetRawUsage(int(nAbility))) - int16_t(nAmount));
-        unit.SetRawUsage(int(nAbility), nLeft > 1 ? nLeft : 1);
+        unit.SetRawUsage(int(nAbility), nLeft > int16_t(nLeast) ? nLeft : int16_t(nLeast));
     }
     local.AddItem(unit);
     if (CStore* pCached = transfer.Cached()) {
@@ -343,6 +356,32 @@ bool CVisGame::UseStoreItemCharges(const CResRef& store, const CResRef& item, ui
     }
     transfer.Post(new CMessageStoreTakeItem(store, item));
     transfer.Post(new CMessageStoreAddItem(store, Record(unit), 0));
+    transfer.Write();
+    return true;
+}
+
+bool CVisGame::CopyItemInBag(const CResRef& bag, const CResRef& item, const CResRef& newItem)
+{
+    CStoreTransfer transfer(*this, bag);
+    if (!transfer.IsOpen())
+        return false;
+    CStore& local = transfer.Local();
+    const uint32_t n = local.FindItem(item, false, false);
+    if (n == CStore::kNotFound)
+        return false;
+    local.CopyItemEntry(int(n), newItem);
+    if (CStore* pCached = transfer.Cached())
+        pCached->CopyItemEntry(int(n), newItem);
+    // The other machines hear of the copy as its units added.
+    CItem copy;
+    local.GetItem(int(n) + 1, copy);
+    const uint32_t nStock = local.GetItemStock(int(n) + 1);
+    if (nStock == CStore::kUnlimitedStock) {
+        transfer.Post(new CMessageStoreAddItem(bag, Record(copy), CStore::kAddSetStock | CStore::kAddUnlimited));
+    } else if (transfer.InSession()) {
+        for (uint32_t i = 0; i < nStock; i++)
+            transfer.Post(new CMessageStoreAddItem(bag, Record(copy), 0));
+    }
     transfer.Write();
     return true;
 }

@@ -90,6 +90,7 @@ public:
     static constexpr int16_t kSeqSwing = 0, kSeqAwake = 1, kSeqCast = 2, kSeqDamage = 4, kSeqDie = 5, kSeqPause = 6,
                              kSeqReady = 7, kSeqShoot = 8, kSeqDead = 9, kSeqWalk = 10, kSeqRaise = 14, kSeqLower = 15,
                              kSeqSleep = 16;
+    static constexpr int16_t kStatMaxHitPoints = 1;
     static constexpr int16_t kStatHeld = 58;
     static constexpr int16_t kStatKeepsColours = 197;    // keeps its colours while the game is halted
     static constexpr int16_t kStatHaltAffected = kStatKeepsColours;

@@ -32,7 +32,6 @@ constexpr uint8_t kEnemyAllyKillBand = 15;
 constexpr int16_t kActionSessionBound = 110;
 constexpr int32_t kModeDialog = 386;
 constexpr int32_t kModeRest = 1282;
-constexpr int16_t kStatMaxHitPoints = 1;
 constexpr int16_t kStatFrozen = 70;
 constexpr int16_t kStatHaltImmune = 197;
 constexpr int16_t kStatStopped = 188;

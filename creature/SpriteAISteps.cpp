@@ -76,7 +76,7 @@ CButtonData ItemButton(int nSlot, int16_t nAbility)
     return button;
 }
 
-uint16_t AbilityWord(const uint8_t* p, int nOffset) { return uint16_t(p[nOffset] | p[nOffset + 1] << 8); }
+uint16_t AbilityField(const uint8_t* p, int nOffset) { return uint16_t(p[nOffset] | p[nOffset + 1] << 8); }
 
 }  // namespace
 
@@ -584,9 +584,9 @@ bool CGameSprite::HasUsableWeapon() const
     const uint8_t* pAbility = pItem != nullptr ? pItem->GetAbility(m_equipment.m_selectedWeaponAbility) : nullptr;
     if (pAbility == nullptr || pAbility[kAbilityType] == kAbilityLauncher)
         return false;
-    return !(AbilityWord(pAbility, kAbilityDepletion) == 3 &&
+    return !(AbilityField(pAbility, kAbilityDepletion) == 3 &&
              pItem->GetUsageCount(m_equipment.m_selectedWeaponAbility) == 0 &&
-             AbilityWord(pAbility, kAbilityCharges) != 0);
+             AbilityField(pAbility, kAbilityCharges) != 0);
 }
 
 bool CGameSprite::IsTargetInWeaponRange(const CScriptTrigger& trigger)
@@ -601,14 +601,14 @@ bool CGameSprite::IsTargetInWeaponRange(const CScriptTrigger& trigger)
     const uint8_t* pAbility = pItem->GetAbility(m_equipment.m_selectedWeaponAbility);
     const int64_t dx = target.GetPosition().x / 16 - GetPosition().x / 16;
     const int64_t dy = target.GetPosition().y / 12 - GetPosition().y / 12;
-    int64_t nRange = int64_t(AbilityWord(pAbility, kAbilityRange)) + 1;
+    int64_t nRange = int64_t(AbilityField(pAbility, kAbilityRange)) + 1;
     int64_t nDist;
     if (pAbility[kAbilityType] == kAbilityRanged) {
         nDist = dx * dx + dy * dy;
         int32_t nSlot;
         if (const CItem* pLauncher = GetLauncher(pAbility, nSlot))
             if (const uint8_t* pLaunch = pLauncher->GetAbility(0))
-                nRange = std::max<int64_t>(nRange, int64_t(AbilityWord(pLaunch, kAbilityRange)) + 1);
+                nRange = std::max<int64_t>(nRange, int64_t(AbilityField(pLaunch, kAbilityRange)) + 1);
     } else {
         const int64_t m = std::max(std::llabs(dx), std::llabs(dy));
         nDist = m * m;

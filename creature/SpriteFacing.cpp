@@ -13,6 +13,7 @@
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "foundation/Numeric.h"
+#include "game/GameServices.h"
 #include "game/VisGame.h"
 #include "sound/SoundMixer.h"
 
@@ -44,13 +45,6 @@ int32_t Product32(int32_t a, int32_t b)
 bool HasSoundName(const char* psz)
 {
     return psz[0] != '\0';
-}
-
-CResRef NameOf(const char* psz)
-{
-    CResRef name;
-    name = psz;
-    return name;
 }
 
 }  // namespace
@@ -179,7 +173,7 @@ void CGameSprite::UpdateAmbientSound(bool bStop)
     if (!bPlaying && HasSoundName(szName)) {
         CVisGame* pGame = Game();
         const bool bParty = pGame != nullptr && pGame->GetPartySlot(GetId()) != -1;
-        m_sndAmbient.SetResRef(NameOf(szName));
+        m_sndAmbient.SetResRef(ResRefOf(szName));
         m_sndAmbient.SetLooping(1);
         m_sndAmbient.SetChannel(bParty ? kAmbientChannelParty : kAmbientChannelOthers, GetArea());
         m_sndAmbient.PlayAt(GetPosition().x, GetPosition().y, GetZ(), false);
@@ -205,7 +199,7 @@ void CGameSprite::PlaySequenceSounds(int16_t nSequence)
         CSound& armour = m_sndSequence[m_nArmorSoundIndex];
         armour.Stop();
         if (HasSoundName(m_animation.GetSndArmor(szName))) {
-            armour.SetResRef(NameOf(szName));
+            armour.SetResRef(ResRefOf(szName));
             armour.SetChannel(kArmorChannel, GetArea());
             armour.SetPriority(GetDistancePriority(pos));
             armour.PlayAt(pos.x, pos.y, nHeight, false);
@@ -213,7 +207,7 @@ void CGameSprite::PlaySequenceSounds(int16_t nSequence)
     }
     if (!bSilent && bChanged && (nSequence == kSeqDie || nSequence == kSeqSleep) && bInView &&
         m_sndFall.IsSoundPlaying(false) == 0 && HasSoundName(m_animation.GetSndFall(szName))) {
-        m_sndFall.SetResRef(NameOf(szName));
+        m_sndFall.SetResRef(ResRefOf(szName));
         m_sndFall.SetChannel(kFallChannel, GetArea());
         m_sndFall.SetPriority(GetDistancePriority(pos));
         m_sndFall.PlayAt(pos.x, pos.y, GetZ(), false);

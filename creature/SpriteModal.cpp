@@ -70,7 +70,7 @@ bool IsEvilAlignment(uint8_t nAlignment)
 }
 
 
-uint32_t GameTime(const CVisGame& game)
+uint32_t TimeOf(const CVisGame& game)
 {
     return const_cast<CVisGame&>(game).GetWorldTimer().GetGameTime();
 }
@@ -163,7 +163,7 @@ void CGameSprite::SingBattleSong(CVisGame& game)
         CastSpell(song, this, false, -1, nullptr, true, false);
         return;
     }
-    const uint32_t nEnd = GameTime(game) + kSongTicks;
+    const uint32_t nEnd = TimeOf(game) + kSongTicks;
     for (const CSongEffect& song : kSongEffects) {
         CGameEffect* pEffect =
             MakeOwnEffect(*this, song.nOpcode, CGameEffect::kTimingEndTime, nEnd, song.nParam1, song.nParam2);
@@ -302,7 +302,7 @@ void CGameSprite::KeepHidden(CGameArea& area, CVisGame& game)
         PlaySoundAtPosition(Sound("ACT_07"));
     FeedBack(kFeedbackHidden, 0, 0, 0, uint32_t(-1), 0, CString());
     if (CGameEffect* pEffect =
-            MakeOwnEffect(*this, kOpcodeInvisible, CGameEffect::kTimingEndTime, GameTime(game) + kHiddenTicks, 1, 0))
+            MakeOwnEffect(*this, kOpcodeInvisible, CGameEffect::kTimingEndTime, TimeOf(game) + kHiddenTicks, 1, 0))
         PostMessage(new CMessageAddEffect(pEffect, GetId(), GetId()));
     m_bHidden = 1;
 }

@@ -64,7 +64,7 @@ void ShowLine(uint32_t nStrref)
 }
 
 // The party's answer to a journey it cannot make together.
-void Refuse(CVisGame& game)
+void RefuseTravel(CVisGame& game)
 {
     CSound& sound = game.GetTravelRefusalSound();
     if (sound.IsSoundPlaying(false) == 0) {
@@ -100,7 +100,7 @@ int16_t CGameSprite::CheckPartyGathered(const CPoint& pt, int32_t nNear, const C
     if (bSession && bLoud &&
         !pGame->GetMultiplayerSettings().GetPermission(g_pMesoth->GetNetwork().GetLocalPlayerSlot(),
                                                        kTravelPermission)) {
-        Refuse(*pGame);
+        RefuseTravel(*pGame);
         return kActionDone;
     }
     bool bNear = TravelDistance(GetPosition(), pt) <= nNear;
@@ -114,7 +114,7 @@ int16_t CGameSprite::CheckPartyGathered(const CPoint& pt, int32_t nNear, const C
             TravelDistance(member.GetPosition(), pt) > kReach) {
             const bool bQuiet = member.IsSelected() && member.IsControllable(0) && bHere;
             if (!bQuiet && bLoud)
-                Refuse(*pGame);
+                RefuseTravel(*pGame);
             return kActionFailed;
         }
         if (TravelDistance(member.GetPosition(), pt) <= nNear)
@@ -161,7 +161,7 @@ int16_t CGameSprite::CheckPartyGathered(const CPoint& pt, int32_t nNear, const C
     }
     if (!bNear) {
         if (bLoud)
-            Refuse(*pGame);
+            RefuseTravel(*pGame);
         return kActionFailed;
     }
     return kGathered;

@@ -36,7 +36,6 @@ constexpr uint32_t kFlagKeepDead = 0x4;         // record flag: a long span leav
 constexpr uint16_t kAreaTypeOutdoor = 0x1;
 constexpr int16_t kActionKept = 96;             // the one action a span does not drop
 constexpr uint16_t kTriggerAfterSpan = 147;     // raised for each kept action
-constexpr int16_t kStatMaxHitPoints = 1;
 constexpr int16_t kStatConstitution = 41;
 constexpr uint16_t kOpcodeHeal = 17;
 constexpr uint16_t kTimingInstant = 1;

@@ -15,7 +15,10 @@
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "screens/ScreenWorld.h"
+#include "script/GameActionsLocal.h"
 #include "ui/GameCursor.h"
+
+using game_actions::ResolveSprite;
 
 namespace {
 
@@ -49,7 +52,6 @@ constexpr uint16_t kFeedbackTargetAttack = 71;
 
 // Statistics and state bits.
 constexpr int16_t kStatLinkedCreature = 138;
-constexpr int16_t kStatMaxHitPoints = 1;
 constexpr int16_t kStatPointerHidden = 169;
 constexpr uint32_t kStateDeadFlags = 0x80;
 constexpr uint32_t kRecordNameOnly = 0x1;
@@ -75,15 +77,6 @@ constexpr uint8_t kSelectionEvent = 20;
 bool IsHostile(uint8_t nEnemyAlly)
 {
     return nEnemyAlly >= kFirstHostile || nEnemyAlly == kHostileAlone;
-}
-
-CGameSprite* ResolveSprite(int32_t nId)
-{
-    CGameObject* pObject;
-    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0 || pObject == nullptr ||
-        pObject->GetObjectType() != CGameObject::kTypeSprite)
-        return nullptr;
-    return static_cast<CGameSprite*>(pObject);
 }
 
 CGameCursor* Cursor()

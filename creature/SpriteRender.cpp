@@ -49,7 +49,7 @@ constexpr int kMirrorsBehind[5] = {2, 4, 6, 0, 1};
 constexpr int kMirrorsInFront[3] = {7, 5, 3};
 
 // Rectangles that share some area.
-bool Meets(const CRect& a, const CRect& b)
+bool RectsMeetStrictly(const CRect& a, const CRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -85,7 +85,7 @@ bool IsDaylit(const CGameArea& area, const CVistaron& view)
            !((nType & CVistaron::kTypeExtendedNight) != 0 && (view.GetLightState() & 2) != 0);
 }
 
-uint32_t Channel(uint32_t rgb, int c)
+uint32_t ColourChannel(uint32_t rgb, int c)
 {
     return (rgb >> (8 * c)) & 0xFF;
 }
@@ -176,7 +176,7 @@ void CGameSprite::Render(CGameArea* pArea, CVistaron* pView)
         const uint32_t rgbAmbient = bDaylit ? pView->GetLightColor(false) : 0xFFFFFF;
         bInfravision = true;
         for (int c = 0; c < 3; c++)
-            bInfravision &= Channel(draw.rgb, c) * Channel(rgbAmbient, c) / 255 <= Channel(kInfravisionLimit, c);
+            bInfravision &= ColourChannel(draw.rgb, c) * ColourChannel(rgbAmbient, c) / 255 <= ColourChannel(kInfravisionLimit, c);
         if (bInfravision)
             draw.rgb = kInfravisionColour;
     }
@@ -211,7 +211,7 @@ void CGameSprite::Render(CGameArea* pArea, CVistaron* pView)
     for (int n = 0; n < nCopies; n++, pt = CPoint(pt.x - step.x, pt.y - step.y)) {
         CRect rFx;
         m_animation.CalculateFxRect(rFx, pt, draw.ptReference, GetZ(), draw.rFrame.Width(), draw.rFrame.Height());
-        if (Meets(rFx, draw.rView))
+        if (RectsMeetStrictly(rFx, draw.rView))
             m_animation.Render(pView, nullptr, draw.rFrame, pt, draw.ptReference, draw.dwFlags, draw.rgb, rFx,
                                draw.bDither ? 1 : 0, false, GetZ(), draw.nTransparency);
     }
@@ -252,7 +252,7 @@ void CGameSprite::RenderMirrorImage(int n, CVistaron* pView, const CDrawState& d
     q.y += pArea->GetLightModifier(q, GetListType());
     CRect rFx;
     m_animation.CalculateFxRect(rFx, q, draw.ptReference, GetZ(), draw.rFrame.Width(), draw.rFrame.Height());
-    if (!Meets(rFx, draw.rView))
+    if (!RectsMeetStrictly(rFx, draw.rView))
         return;
     const CPoint qc = ClampInto(q, *pArea);
     uint16_t nTerrain = 0;
@@ -444,7 +444,7 @@ void CGameSprite::RenderOffscreenPointer(CGameArea* pArea, CVistaron* pView)
     m_animation.GetCurrentFrameRect(rFrame, ptReference, GetZ());
     m_animation.CalculateFxRect(rFx, GetPosition(), ptReference, GetZ(), rFrame.Width(), rFrame.Height());
     const CRect rView = WorldView(*pView);
-    if (Meets(rFx, rView))
+    if (RectsMeetStrictly(rFx, rView))
         return;
     CPoint ptArrow;
     const uint8_t nDirection = GetLocatorDirection(rView, pView->GetZoomedRect(), GetPosition(), ptArrow);

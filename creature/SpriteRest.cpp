@@ -33,14 +33,14 @@ bool IsHealingEffect(const CEffectRecord& r, bool bSelfAllowed)
            (r.m_nTargetType == kTargetOther || (bSelfAllowed && r.m_nTargetType == kTargetSelf));
 }
 
-CResRef NameOf(const CMemorizedSpell& spell)
+CResRef SpellName(const CMemorizedSpell& spell)
 {
     CResRef name;
     name.SetResRef(reinterpret_cast<const uint8_t*>(spell.m_resRef));
     return name;
 }
 
-CResRef NameOf(const CKnownSpell& spell)
+CResRef SpellName(const CKnownSpell& spell)
 {
     CResRef name;
     name.SetResRef(reinterpret_cast<const uint8_t*>(spell.m_resRef));
@@ -107,7 +107,7 @@ CResRef CGameSprite::GetLevelHealingSpell(uint16_t nKind, int nLevel, bool bSelf
     if (memorized.empty())
         return CResRef();
     for (const CKnownSpell& known : bWizard ? m_knownSpellsMage[nLevel] : m_knownSpellsPriest[nLevel]) {
-        CSpellLink spell(NameOf(known));
+        CSpellLink spell(SpellName(known));
         if (!GetHealingEffects(spell, bSelfAllowed).empty())
             return spell.GetResRef();
     }
@@ -124,7 +124,7 @@ int32_t CGameSprite::CountRestHealing(int32_t nMaxHitPoints) const
     };
     for (const std::vector<CMemorizedSpell>& list : m_memorizedSpellsInnate)
         for (const CMemorizedSpell& spell : list)
-            sum(NameOf(spell), 1);
+            sum(SpellName(spell), 1);
     const auto levels = [&](uint16_t nKind, int nLevels) {
         const std::vector<CMemorizedSpell>* pLists = nKind == kWizardKind ? m_memorizedSpellsMage : m_memorizedSpellsPriest;
         for (int nLevel = nLevels - 1; nLevel >= 0; nLevel--) {
@@ -158,7 +158,7 @@ bool CGameSprite::CastRestHealing(CGameSprite& caster, CMemorizedSpell& memorize
             AddEffect(pEffect.release(), 1, 1, 1);
         }
     }
-    const CResRef name = NameOf(memorized);
+    const CResRef name = SpellName(memorized);
     caster.GetCharacterStats().RecordSpellCast(name);
     memorized.m_wFlags &= uint16_t(~1u);
     CButtonData button;
@@ -185,7 +185,7 @@ bool CGameSprite::HealWithSpells(int32_t nCasterId, int32_t nThreshold, uint8_t 
 
     for (std::vector<CMemorizedSpell>& list : caster.m_memorizedSpellsInnate) {
         for (size_t n = 0; n < list.size() && !bDone; n++) {
-            const CResRef name = NameOf(list[n]);
+            const CResRef name = SpellName(list[n]);
             CSpellLink spell(name);
             if (caster.GetHealingEffects(spell, bSelf).empty())
                 continue;
@@ -207,7 +207,7 @@ bool CGameSprite::HealWithSpells(int32_t nCasterId, int32_t nThreshold, uint8_t 
             for (size_t n = 0; n < list.size() && !bDone; n++) {
                 if ((list[n].m_wFlags & 1) == 0)
                     continue;
-                const CResRef cast = bAsMemorized != 0 ? NameOf(list[n]) : healing;
+                const CResRef cast = bAsMemorized != 0 ? SpellName(list[n]) : healing;
                 if (CastRestHealing(caster, list[n], cast, nKind))
                     bCast = true;
                 bDone = healed();

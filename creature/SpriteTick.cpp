@@ -40,7 +40,7 @@ constexpr uint32_t kStateInfravision = 0x20000;
 constexpr int16_t kSightedUpdates = 8;         // updates a sighting lasts
 constexpr uint32_t kNoticeEnemySighted = 0x80;
 constexpr uint16_t kTriggerSeen = 51;
-constexpr uint8_t kEnemyAllyEnemy = 200;
+constexpr uint8_t kEnemyAllyHostileFrom = 200;
 constexpr uint8_t kEnemyAllyAllied = 30;
 constexpr uint8_t kEnemyAllyAny = 255;
 constexpr uint8_t kIdleEntry = 35;             // the sound-set entry of the idle line
@@ -74,7 +74,7 @@ bool IsStandingAction(int16_t nId)
     return nId == 0 || nId == 85 || nId == 200 || nId == 63 || nId == 84;
 }
 
-uint8_t Channel(uint32_t rgb, int k)
+uint8_t ChannelByte(uint32_t rgb, int k)
 {
     return uint8_t(rgb >> (8 * k));
 }
@@ -87,7 +87,7 @@ uint32_t CGameSprite::HitPulseColour(uint32_t t)
     const int32_t tt = int32_t(t % kHitPulsePeriod);
     uint32_t rgb = 0;
     for (int k = 0; k < 3; k++) {
-        const int32_t c = Channel(kHitPulseBase, k);
+        const int32_t c = ChannelByte(kHitPulseBase, k);
         int32_t v;
         if (tt < q)
             v = c * tt / q;
@@ -434,7 +434,7 @@ void CGameSprite::CheckSighting()
         if (pLooker == nullptr || !pArea->HasLineOfSight(GetPosition(), pObject->GetPosition(), SightTable(), true,
                                                          int32_t(pLooker->GetDefaultVisualRange())))
             continue;
-        if (m_bNoticed == 0 && GetAIType().GetEnemyAlly() >= kEnemyAllyEnemy && IsAlive() &&
+        if (m_bNoticed == 0 && GetAIType().GetEnemyAlly() >= kEnemyAllyHostileFrom && IsAlive() &&
             (GetActiveStats().m_generalState & kStateInvisible) == 0) {
             if (pArea->m_nNoticedCount == 0)
                 pLooker->DisplayFeedback(kNoticeEnemySighted);
@@ -579,7 +579,7 @@ bool CGameSprite::MoveToBackList()
 
 bool CGameSprite::IsWalkAllowed() const
 {
-    return !(m_nStandFacingTime > 0 && GetAIType().GetEnemyAlly() < kEnemyAllyEnemy && m_bStandStillAllowed != 0 &&
+    return !(m_nStandFacingTime > 0 && GetAIType().GetEnemyAlly() < kEnemyAllyHostileFrom && m_bStandStillAllowed != 0 &&
              GetActiveStats().GetStat(kStatNoStandFacing) == 0);
 }
 

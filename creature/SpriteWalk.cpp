@@ -58,9 +58,9 @@ uint32_t NodeOfPixel(const CPoint& pt)
     return uint32_t(PathNodeIndex(cell.x, cell.y));
 }
 
-bool IsSessionOpen()
+bool SessionIsOpen()
 {
-    return g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen();
+    return g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().SessionIsOpen();
 }
 
 CResRef SoundName(const char* psz)
@@ -135,7 +135,7 @@ void CGameSprite::StartCollectedRoute(CPathRequest* pRequest)
     // The path reaches the creature on every machine through this message.
     const uint32_t nStart = NodeOfPixel(GetPosition());
     PostMessage(new CMessageSetPath(nStart, nodes.data(), nCount, 1, m_ptWalkGoal, GetId(), GetId()));
-    if (IsSessionOpen()) {
+    if (SessionIsOpen()) {
         PostMessage(new CMessageCreatureState(this, GetId(), GetId()));
         RequestStateSync(0);
     }
@@ -434,7 +434,7 @@ void CGameSprite::MoveViewerHere()
 void CGameSprite::MarkMovedOnAreaMap(bool bWholeParty) const
 {
     CVisGame* pGame = Game();
-    if (pGame == nullptr || g_pOstrelMesoth == nullptr || (pGame->GetOptions().m_bPausingMap != 0 && !IsSessionOpen()))
+    if (pGame == nullptr || g_pOstrelMesoth == nullptr || (pGame->GetOptions().m_bPausingMap != 0 && !SessionIsOpen()))
         return;
     CScreenMap* pMap = g_pOstrelMesoth->GetMapScreen();
     if (pMap == nullptr || g_pMesoth->GetActiveEngine() != pMap)

@@ -46,7 +46,7 @@ CPoint WanderGoal(CPoint pt, uint16_t nFacing, int32_t a, int32_t s, int32_t d)
     return pt;
 }
 
-int32_t ClampInto(int32_t n, int32_t nSize)
+int32_t ClampCoordinate(int32_t n, int32_t nSize)
 {
     if (n < 0)
         return kClampMargin;
@@ -122,7 +122,7 @@ int16_t CGameSprite::Wander()
             return kActionDone;
         }
     }
-    JumpToPoint(ClampInto(goal.x, nWidth), ClampInto(goal.y, nHeight), 0, 0, 0);
+    JumpToPoint(ClampCoordinate(goal.x, nWidth), ClampCoordinate(goal.y, nHeight), 0, 0, 0);
     return kActionDone;
 }
 

@@ -32,7 +32,7 @@ constexpr uint16_t kDialogCounter = 75;     // the counter a taken reply sets
 constexpr int32_t kSessionStepTicks = 10;   // a session counts down every tenth tick
 constexpr int32_t kOwnerSearchRange = 400;  // pixels around the owner for a named dialog's owner
 
-CGameObject* Resolve(uint32_t nId)
+CGameObject* ObjectOfId(uint32_t nId)
 {
     CGameObject* pObject = nullptr;
     return CObjectTable::GetObject(int32_t(nId), pObject) == 0 ? pObject : nullptr;
@@ -40,7 +40,7 @@ CGameObject* Resolve(uint32_t nId)
 
 CGameAIObject* ResolveAI(uint32_t nId)
 {
-    CGameObject* pObject = Resolve(nId);
+    CGameObject* pObject = ObjectOfId(nId);
     return pObject != nullptr && (pObject->GetObjectType() & 1) != 0 ? static_cast<CGameAIObject*>(pObject) : nullptr;
 }
 
@@ -313,7 +313,7 @@ void CGameDialogState::ShowChosenReply(int32_t nReply, uint32_t nNameColor, cons
 
 bool CGameDialog::ReadSpeaker()
 {
-    CGameObject* pObject = Resolve(m_nFirstId);
+    CGameObject* pObject = ObjectOfId(m_nFirstId);
     if (pObject == nullptr)
         return false;
     if (CGameSprite* pSprite = AsSprite(pObject)) {

@@ -46,7 +46,7 @@ int64_t CellDistanceSquared(const CGameObject& a, const CGameObject& b)
     return dx * dx + dy * dy;
 }
 
-int32_t ChebyshevDistance(const CGameObject& a, const CGameObject& b)
+int32_t ObjectDistance(const CGameObject& a, const CGameObject& b)
 {
     return std::max(std::abs(Cell(a).x - Cell(b).x), std::abs(Cell(a).y - Cell(b).y));
 }
@@ -171,7 +171,7 @@ int32_t CStatusTriggerTest::TestRange()
         uint8_t nAllowance = uint8_t(HalfSpace(*pObject) + HalfSpace(m_self));
         if (nAllowance > 0)
             nAllowance--;
-        return ChebyshevDistance(*pObject, m_self) <= int64_t(m_trigger.GetInt1()) + nAllowance ? 1 : 0;
+        return ObjectDistance(*pObject, m_self) <= int64_t(m_trigger.GetInt1()) + nAllowance ? 1 : 0;
     }
     }
 }

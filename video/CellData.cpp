@@ -291,7 +291,7 @@ void DecodeWith(const TPut& put, const CCellData& cell, const CCellFrameEntry* p
 
 // Copies the outermost pixels of the W x H area at p one pixel outward, so
 // that filtering at the edges samples the frame's own colours.
-void FillBorder(uint32_t* p, int64_t nRowStep, int32_t nWidth, int32_t nHeight)
+void FillCellBorder(uint32_t* p, int64_t nRowStep, int32_t nWidth, int32_t nHeight)
 {
     uint32_t* pLast = p + (nHeight - 1) * nRowStep;
     for (int32_t i = 0; i < nWidth; ++i) {
@@ -345,6 +345,6 @@ bool DecodeCellFrame(const CCellData& cell, const CCellFrameEntry* pFrame, uint3
             DecodeWith(PutKeyed{table}, cell, pFrame, rVisible, pFirstRow, nRowStep);
     }
     if (dwFlags & CELL_FLAG_BORDER)
-        FillBorder(pPixels + ptDest.y * nRowStep + ptDest.x, nRowStep, rVisible.Width(), rVisible.Height());
+        FillCellBorder(pPixels + ptDest.y * nRowStep + ptDest.x, nRowStep, rVisible.Width(), rVisible.Height());
     return true;
 }

@@ -19,7 +19,6 @@ namespace {
 
 constexpr uint32_t kHealOpcode = 17;
 constexpr uint32_t kTargetSelf = 1, kTargetOther = 2;
-constexpr uint16_t kSpellButton = 1;
 constexpr uint16_t kPriestKind = 0, kWizardKind = 1;
 constexpr int32_t kCastingFailureBlocks = 99;
 
@@ -162,10 +161,7 @@ bool CGameSprite::CastRestHealing(CGameSprite& caster, CMemorizedSpell& memorize
     const CResRef name = NameOf(memorized);
     caster.GetCharacterStats().RecordSpellCast(name);
     memorized.m_wFlags &= uint16_t(~1u);
-    CButtonData button;
-    button.m_nKind = kSpellButton;
-    button.m_resRef = name;
-    caster.AdjustQuickButtonCount(button, -1, 0, 0);
+    caster.AdjustQuickButtonCount(CAbilityId::OfSpell(name), -1, false, false);
     return true;
 }
 

@@ -22,6 +22,8 @@ using Bytes = std::vector<uint8_t>;
 
 struct Ability {
     uint8_t target = 1;          // target byte (1 living creatures, 3 area)
+    uint8_t targetCount = 0;     // targets picked for one cast
+    uint16_t location = 0;       // button location: 2 the spell buttons, 4 the innate ones
     uint16_t range = 0;          // search-map cells
     uint16_t minLevel = 1;
     uint16_t speed = 0;          // casting speed

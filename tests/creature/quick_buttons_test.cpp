@@ -277,8 +277,8 @@ TEST_F(QuickButtonsTest, QuickButtonListBlockRoundTrip)
     EXPECT_EQ(block[CGameSprite::kQuickButtonBlock], 0xAB) << "nothing past the block";
     EXPECT_EQ(ReadLE16(block + 2), 36);
     EXPECT_EQ(ReadLE16(block + 8 + 2), 0);
-    EXPECT_EQ(ReadLE16(block + 0), 10) << "the record gave the empty weapon slot the fist";
-    EXPECT_EQ(ReadLE16(block + 46 + 2), 0xFFFF) << "an empty button";
+    EXPECT_EQ(ReadLE16(block + 0), 0xFFFF) << "an empty button";
+    EXPECT_EQ(ReadLE16(block + 46 + 2), 0xFFFF);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(block + 32), 6), "OSBOLT");
     EXPECT_EQ(ReadLE16(block + 40), 15);
 

@@ -96,7 +96,7 @@ protected:
         glaiveItem.abilities[1].icon = "OSSWIPE";
         itm_writer::Bytes glaive = itm_writer::Write(glaiveItem);
         WriteOverride("OSGLAIVE.itm", std::string(glaive.begin(), glaive.end()));
-        spl_writer::Bytes bolt = spl_writer::Write(spl_writer::Spell{.abilities = {spl_writer::Ability()}});
+        spl_writer::Bytes bolt = spl_writer::Write(spl_writer::OneAbilitySpell());
         WriteOverride("OSBOLT.spl", std::string(bolt.begin(), bolt.end()));
         area_writer::Bytes area = area_writer::Write(area_writer::Area());
         WriteOverride("OSMIRE.are", std::string(area.begin(), area.end()));

@@ -51,4 +51,12 @@ using byte_writer::Put32;
 
 Bytes Write(const Spell& spell);
 
+// A wizard spell of one ability from level 1 and nothing else.
+inline Spell OneAbilitySpell()
+{
+    Spell spell;
+    spell.abilities.push_back(Ability());
+    return spell;
+}
+
 }  // namespace spl_writer

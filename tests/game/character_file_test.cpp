@@ -29,7 +29,7 @@ protected:
         halberd.abilities.resize(3);
         itm_writer::Bytes item = itm_writer::Write(halberd);
         WriteOverride("OSHALBD.itm", std::string(item.begin(), item.end()));
-        spl_writer::Bytes spell = spl_writer::Write(spl_writer::Spell{.abilities = {spl_writer::Ability()}});
+        spl_writer::Bytes spell = spl_writer::Write(spl_writer::OneAbilitySpell());
         WriteOverride("SPWI304.spl", std::string(spell.begin(), spell.end()));
         Start();
         m_pApp->GetTlkTable().LoadOverrides();

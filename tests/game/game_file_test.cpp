@@ -87,7 +87,7 @@ protected:
         pike.abilities.resize(1);
         const itm_writer::Bytes item = itm_writer::Write(pike);
         WriteOverride("OSPIKE.itm", std::string(item.begin(), item.end()));
-        const spl_writer::Bytes spell = spl_writer::Write(spl_writer::Spell{.abilities = {spl_writer::Ability()}});
+        const spl_writer::Bytes spell = spl_writer::Write(spl_writer::OneAbilitySpell());
         WriteOverride("SPWI112.spl", std::string(spell.begin(), spell.end()));
         Start();
         m_pGame->SetLoadingGame(1);

@@ -31,7 +31,7 @@ protected:
         wand.abilities.resize(1);
         const itm_writer::Bytes wandBytes = itm_writer::Write(wand);
         WriteOverride("OSWAND.itm", std::string(wandBytes.begin(), wandBytes.end()));
-        const spl_writer::Bytes spell = spl_writer::Write(spl_writer::Spell{.abilities = {spl_writer::Ability()}});
+        const spl_writer::Bytes spell = spl_writer::Write(spl_writer::OneAbilitySpell());
         WriteOverride("SPPR101.spl", std::string(spell.begin(), spell.end()));
         Start();
     }

@@ -102,7 +102,6 @@ public:
     static constexpr uint16_t kBagCategory = 36;
     static constexpr uint16_t kOpcodeForceVisible = 136;
     static constexpr uint8_t kImpassable = 255;          // search-map cost of a cell nobody enters
-    static constexpr uint16_t kSpellButton = 1, kItemButton = 2;
 
     // The empty creature: every member built, the 100 sound-set entries
     // empty, no object id and not registered. Filled later from a record.
@@ -737,9 +736,6 @@ public:
     // The button of weapon slot 35 + n.
     void SetQuickWeaponButton(int n, const CButtonData& button);
     const CButtonData& GetQuickWeaponButton(int n) const { return m_quickWeapons[n < 0 || n >= kQuickWeapons ? 0 : n]; }
-    // One button per usable ability of the item in the slot, in ability
-    // order; empty for an empty slot.
-    std::vector<CButtonData> GetItemAbilityButtonList(int nSlot, int32_t n1, int32_t n2) const;
     // Gives it an item (owned from then on): the first empty backpack slot,
     // or dropped at its feet when none is empty.
     void GiveItem(CItem* pItem, int32_t n1, int32_t n2, int32_t n3, int32_t n4);
@@ -760,10 +756,6 @@ public:
     // Takes up to nCount units of the item out of its bags (slot order; a
     // bag slot picks one bag, -1 every bag); the units taken.
     int32_t RemoveItemFromBags(const CResRef& item, int32_t nCount, int32_t nBagSlot);
-    // The quick buttons that show the descriptor's slot and ability (kind 2)
-    // or spell (kind 1) are emptied when bClear is set; the buttons carry no
-    // use count of their own yet, so nDelta changes nothing else.
-    void AdjustQuickButtonCount(const CButtonData& button, int32_t nDelta, int32_t bClear, int32_t n2);
     // After an order to this creature alone the action bar returns to its
     // saved state (255), unless it shows a bar of its own (101..106, 111);
     // any other state restores only a bar in that state.
@@ -2763,10 +2755,6 @@ private:
     // ==== end of modal states ====
     // ==== Saved-character and area actor entries (creature/SavedEntry.cpp, creature/AreaActor.cpp) ====
 public:
-    // A quick-item or quick-weapon button from the item of a slot and one
-    // of its abilities; a quick-spell button from a spell name.
-    void FillItemButton(int16_t nSlot, int16_t nAbility, CButtonData& button) const;
-    void FillSpellButton(const CResRef& spell, CButtonData& button) const;
     // Removes from both effect lists the effects of the spell's ability at
     // the creature's caster level for it.
     void RemoveSpellEffects(const CResRef& spell);
@@ -2942,4 +2930,94 @@ private:
     void SetProficiencyBits(int16_t nStat, int32_t nValue, uint32_t nMask, uint32_t nBits, bool bApplyNow,
                             bool bPostNew);
     // ==== end of proficiencies, ranged hits and bag operations ====
+    // ==== Quick buttons and the lists of the action bar (creature/SpriteQuickButtons.cpp) ====
+public:
+    // The usable memorised spells (kinds 2 and 4: priest, then wizard, then
+    // innate, the priest buttons counted) or the usable item abilities
+    // (kind 3), one button per spell with its castable copies as count and
+    // only the ones whose button location is the kind; bStopAtFirst stops
+    // at the first button. Any other kind gives an empty list.
+    CButtonList GetSpellButtonList(int32_t nKind, bool bStopAtFirst);
+    // The buttons of the abilities of the item in a slot for a button
+    // location (1 the weapon buttons, 3 the quick items), one ability or
+    // all (0xFFFF); a launcher lists the fitting ammunition of the quivers.
+    // An empty weapon slot gives the fist's, and while slot 34 holds the
+    // created weapon the weapon slots give its list or nothing.
+    CButtonList GetItemAbilityButtonList(int nSlot, int32_t nLocation, uint16_t nAbility);
+    // The buttons an effect gave the creature.
+    CButtonList GetEffectAbilityButtonList() const;
+    void SetEffectAbilityButtons(const std::vector<CButtonData>& buttons) { m_effectAbilityButtons = buttons; }
+    // A quick-spell button for a spell name with its castable copies of the
+    // first book that has any; untouched when the spell has no ability for
+    // the casting level.
+    void FillSpellButton(const CResRef& spell, CButtonData& button);
+    // A quick-item or quick-weapon button for the ability of a slot's item;
+    // untouched for a slot or ability of -1, an empty slot, a missing or
+    // launcher ability, or a ranged one without its launcher.
+    void FillItemButton(int16_t nSlot, int16_t nAbility, CButtonData& button);
+    // The button of the weapon last chosen, or the fist's.
+    void GetQuickWeaponButton(CButtonData& button) const;
+    // Quick-weapon button n as the bar shows it: the created weapon's first
+    // while slot 34 holds one; the fist's when the button has no slot.
+    void GetWeaponButton(int n, CButtonData& button);
+    // Makes quick-weapon button n the selected weapon; choosing the one
+    // already held (or the created weapon) starts the attack targeting.
+    void SelectQuickWeapon(int n);
+    // Use a button: it becomes the current button and its targeting
+    // starts; one that needs no target is used on the creature at once
+    // unless bTargetingOnly.
+    void UseQuickSpell(int n, bool bTargetingOnly);
+    void UseQuickItem(int n, bool bTargetingOnly);
+    void UseItemButton(const CButtonData& button, bool bTargetingOnly);
+    void UseSpellButton(const CButtonData& button, bool bTargetingOnly);
+    void UseAbilityButton(const CButtonData& button, bool bTargetingOnly);
+    // Casts a spell by its name as the player would from the bar.
+    void CastSpellByName(const CString& strName);
+    // Puts the game into the targeting of the current button's target kind;
+    // 1 when a target must be picked, 0 when none is needed.
+    int32_t BeginButtonTargeting();
+    const CButtonData& GetCurrentButton() const { return m_currentButton; }
+    void SetCurrentButton(const CButtonData& button) { m_currentButton = button; }
+    // Moves the uses left on the quick buttons that show the ability; a
+    // count never drops below 0. bClear empties them; bClearUsedUp empties
+    // quick spells whose count reaches 0 (weapons and items are emptied
+    // below 1 anyway). Only party and global creatures keep counts.
+    void AdjustQuickButtonCount(const CAbilityId& id, int32_t nDelta, bool bClear, bool bClearUsedUp);
+    // Quick-item button n shows the current name of its item.
+    void RefreshQuickItemName(int n);
+    // Empties the quick-spell buttons of the spell (bPartial: whose name
+    // holds it) while the creature is the only one selected.
+    void ClearQuickSpellButtons(const CString& strName, bool bPartial);
+    // The weapon slot and ability last chosen (SelectWeaponAbility keeps them).
+    uint8_t GetLastQuickWeaponSlot() const { return m_nSelectedWeaponCopy; }
+    uint16_t GetLastQuickWeaponAbility() const { return m_nSelectedAbilityCopy; }
+
+private:
+    // A spell button for its chosen ability; the ability's button location,
+    // -1 (button untouched) when the casting level reaches no ability.
+    int32_t BuildSpellButton(const CResRef& spell, uint16_t nBook, bool bVary, CButtonData& button) const;
+    // An item button for ability n of the slot's item, its launcher found.
+    void BuildItemButton(int nSlot, const CItem& item, int n, CButtonData& button) const;
+    // Appends the ammunition of the quivers that a launcher fires.
+    void ListAmmunition(const CItem& launcher, int32_t nLocation, uint16_t nFirst, uint16_t nLast,
+                        CButtonList& list) const;
+    // The list of one memorised book, merged into the buttons.
+    bool AddSpellButtons(uint16_t nBook, int32_t nKind, bool bStopAtFirst, CButtonList& list);
+    // The item abilities the bar offers (kind 3).
+    CButtonList GetQuickItemAbilityList(bool bStopAtFirst);
+    // A no-target use acted out: action nAction at itself, after its other
+    // actions are dropped.
+    void QueueOwnUse(uint16_t nAction, bool bItem);
+    // A spell cast on itself at once, one memorised copy spent.
+    void CastAtOnceOnSelf(const CResRef& spell);
+    // The current button used: its targeting, or its use on the creature
+    // itself when it needs no target.
+    void UseCurrentSpell(bool bTargetingOnly);
+    void UseCurrentItem(bool bTargetingOnly);
+    // A party member in an area without magic is told so (feedback 73).
+    bool IsMagicRefusedHere();
+
+    CButtonData m_currentButton;                   // the button being used
+    std::vector<CButtonData> m_effectAbilityButtons; // abilities given by an effect
+    // ==== end of quick buttons ====
 };

@@ -246,18 +246,19 @@ void CGameSprite::RemoveBagItems()
 void CGameSprite::WriteQuickButtons(uint8_t* pBlock) const
 {
     for (int i = 0; i < kQuickWeapons; i++) {
-        WriteLE16(pBlock + 2 * i, uint16_t(m_quickWeapons[i].m_nValue1));
-        WriteLE16(pBlock + 8 + 2 * i, uint16_t(m_quickWeapons[i].m_nValue2));
+        WriteLE16(pBlock + 2 * i, m_quickWeapons[i].m_abilityId.m_nSlot);
+        WriteLE16(pBlock + 8 + 2 * i, m_quickWeapons[i].m_abilityId.m_nAbility);
     }
     for (int i = 0; i < kQuickSpells; i++)
-        m_quickSpells[i].m_resRef.GetResRef(pBlock + 16 + 8 * i);
+        m_quickSpells[i].m_abilityId.m_resRef.GetResRef(pBlock + 16 + 8 * i);
     for (int i = 0; i < kQuickItems; i++) {
-        WriteLE16(pBlock + 40 + 2 * i, uint16_t(m_quickItems[i].m_nValue1));
-        WriteLE16(pBlock + 46 + 2 * i, uint16_t(m_quickItems[i].m_nValue2));
+        WriteLE16(pBlock + 40 + 2 * i, m_quickItems[i].m_abilityId.m_nSlot);
+        WriteLE16(pBlock + 46 + 2 * i, m_quickItems[i].m_abilityId.m_nAbility);
     }
 }
 
-// The buttons are rebuilt from the stored slots, abilities and names.
+// The buttons are rebuilt from the stored slots, abilities and names; one
+// whose item, ability or spell is not there keeps what it held.
 void CGameSprite::ReadQuickButtons(const uint8_t* pBlock)
 {
     for (int i = 0; i < kQuickWeapons; i++)

@@ -66,15 +66,6 @@ constexpr int kAbilityLauncherKind = 0x10;
 constexpr int kAbilityCharges = 0x22;
 constexpr int kAbilityDepletion = 0x24;
 
-// The quick-button record of kind 2 for an item slot's ability.
-CButtonData ItemButton(int nSlot, int16_t nAbility)
-{
-    CButtonData button;
-    button.m_nKind = 2;
-    button.m_nValue1 = int16_t(nSlot);
-    button.m_nValue2 = nAbility;
-    return button;
-}
 
 uint16_t AbilityField(const uint8_t* p, int nOffset) { return uint16_t(p[nOffset] | p[nOffset + 1] << 8); }
 
@@ -195,10 +186,10 @@ void CGameSprite::ExpireItems()
         if (!bSelected) {
             EquipSlot(nSlot);
             for (int16_t nAbility = 0; nAbility < 3; nAbility++)
-                AdjustQuickButtonCount(ItemButton(nSlot, nAbility), 0, 0, 0);
+                AdjustQuickButtonCount(CAbilityId::OfItem(nSlot, nAbility), 0, false, false);
             RestoreButtonBar(255);
         } else {
-            AdjustQuickButtonCount(ItemButton(nSlot, int16_t(m_equipment.m_selectedWeaponAbility)), 0, 0, 0);
+            AdjustQuickButtonCount(CAbilityId::OfItem(nSlot, m_equipment.m_selectedWeaponAbility), 0, false, false);
             SelectWeaponAbility(CGameSpriteEquipment::kFistSlot, 0, 0, 1);
         }
         const CResRef replacement = pItem->GetReplacementItem();

@@ -25,7 +25,6 @@ constexpr uint16_t kOpcodeAnimationChange = 53;
 constexpr uint16_t kTimingInstant = 1;
 constexpr uint32_t kItemFlagKept = 0x1;  // the item survives action 280
 constexpr int kFistSlot = CGameSpriteEquipment::kFistSlot;
-constexpr uint8_t kButtonItem = 2;
 constexpr uint8_t kButtonBarSaved = 255;
 constexpr uint16_t kFeedbackClassText = 16;
 constexpr uint8_t kSoundSetGreeting = 1;
@@ -228,13 +227,8 @@ int16_t CGameSprite::DestroyInventoryAction()
         if (nSlot == kFistSlot || pItem == nullptr || (bSpareKept && (pItem->GetFlags() & kItemFlagKept) != 0))
             continue;
         PostMessage(new CMessageRemoveSlotItem(uint16_t(nSlot), GetId(), GetId()));
-        for (uint16_t nAbility = 0; nAbility < 3; nAbility++) {
-            CButtonData button;
-            button.m_nKind = kButtonItem;
-            button.m_nValue1 = int16_t(nSlot);
-            button.m_nValue2 = int16_t(nAbility);
-            AdjustQuickButtonCount(button, 0, 1, 0);
-        }
+        for (int nAbility = 0; nAbility < 3; nAbility++)
+            AdjustQuickButtonCount(CAbilityId::OfItem(nSlot, nAbility), 0, true, false);
     }
     RestoreButtonBar(kButtonBarSaved);
     return kActionDone;

@@ -38,25 +38,6 @@ int32_t CGameSprite::RemoveItemFromBags(const CResRef& item, int32_t nCount, int
     return nTaken;
 }
 
-void CGameSprite::AdjustQuickButtonCount(const CButtonData& button, int32_t nDelta, int32_t bClear, int32_t n2)
-{
-    (void)nDelta, (void)n2;
-    if (bClear == 0)
-        return;
-    auto same = [&button](const CButtonData& shown) {
-        return shown.m_nKind == button.m_nKind && shown.m_nValue1 == button.m_nValue1 &&
-               shown.m_nValue2 == button.m_nValue2;
-    };
-    for (int n = 0; n < kQuickItems; n++) {
-        if (same(m_quickItems[n]))
-            m_quickItems[n] = CButtonData();
-    }
-    for (int n = 0; n < kQuickWeapons; n++) {
-        if (same(m_quickWeapons[n]))
-            m_quickWeapons[n] = CButtonData();
-    }
-}
-
 void CGameSprite::RestoreButtonBar(uint8_t nState)
 {
     CVisGame* pGame = Game();

@@ -400,10 +400,7 @@ int16_t CGameSprite::ClaimCast(CGameAIObject* pTarget, const CResRef& name, bool
         return kActionFailed;
     }
     if (GetAIType().GetClass() != kClassSorcerer) {
-        CButtonData button;
-        button.m_nKind = 1;
-        button.m_resRef = name;
-        AdjustQuickButtonCount(button, -1, 0, 0);
+        AdjustQuickButtonCount(CAbilityId::OfSpell(name), -1, false, false);
         RestoreButtonBar(255);
     }
     return kActionRunning;

@@ -100,27 +100,7 @@ void CGameSprite::SetQuickWeaponButton(int n, const CButtonData& button)
 {
     if (n >= 0 && n < kQuickWeapons) {
         m_quickWeapons[n] = button;
-        m_quickWeapons[n].m_nValue1 = int16_t(kFirstWeaponSlot + n);
     }
-}
-
-std::vector<CButtonData> CGameSprite::GetItemAbilityButtonList(int nSlot, int32_t n1, int32_t n2) const
-{
-    (void)n1, (void)n2;
-    std::vector<CButtonData> buttons;
-    const CItem* pItem = IsSlot(nSlot) ? m_equipment.m_items[nSlot] : nullptr;
-    if (pItem == nullptr)
-        return buttons;
-    for (int n = 0; n < pItem->GetAbilityCount(); n++) {
-        if (pItem->GetAbility(n) == nullptr)
-            continue;
-        CButtonData button;
-        button.m_nValue1 = int16_t(nSlot);
-        button.m_nValue2 = int16_t(n);
-        button.m_resRef = pItem->GetResRef();
-        buttons.push_back(button);
-    }
-    return buttons;
 }
 
 void CGameSprite::GiveItem(CItem* pItem, int32_t n1, int32_t n2, int32_t n3, int32_t n4)
@@ -203,12 +183,4 @@ int16_t CGameSprite::FindBagSlotReachingCount(const CResRef& item, int32_t nCoun
             return int16_t(nSlot);
     }
     return -1;
-}
-
-void CGameSprite::FillItemButton(int16_t nSlot, int16_t nAbility, CButtonData& button) const
-{
-    button.m_nValue1 = nSlot;
-    button.m_nValue2 = nAbility;
-    const CItem* pItem = IsSlot(nSlot) ? m_equipment.m_items[nSlot] : nullptr;
-    button.m_resRef = pItem != nullptr ? pItem->GetResRef() : CResRef();
 }

@@ -185,11 +185,10 @@ int16_t CGameSprite::JoinParty()
     SetDreamScript(new CScript(NameOf(pGame->GetRules().GetDreamScript(GetScriptName()))));
     if (bJoined) {
         for (int n = 0; n < kQuickItems; n++) {
-            const std::vector<CButtonData> buttons = GetItemAbilityButtonList(kQuickItemFirstSlot + n, 3, 0);
+            const CButtonList buttons = GetItemAbilityButtonList(kQuickItemFirstSlot + n, 3, 0);
             // The first usable ability names its item; an empty list leaves
             // an empty button.
-            SetQuickItemButton(n, !buttons.empty() && !buttons.front().m_resRef.IsEmpty() ? buttons.front()
-                                                                                           : CButtonData());
+            SetQuickItemButton(n, !buttons.empty() ? buttons.front() : CButtonData());
         }
     }
     TellParty(*pGame, kTriggerJoined, *this);

@@ -374,7 +374,7 @@ void CGameSprite::OnLeftClick(const CPoint& pt)
         case kNoStateCursor: {
             const bool bIssued = pGame->UseStateTargets(GetId());
             if (pLeader != nullptr && ExtraFeedbackShown(*pGame)) {
-                const CSpellLink spell(pGame->GetButtonArray().m_selectedUse.m_resRef);
+                const CSpellLink spell(pLeader->GetCurrentButton().m_abilityId.m_resRef);
                 pLeader->FeedBack(kFeedbackTargetSpell, 1, 0, 0, spell.GetGenericName(), 0, CString());
             }
             if (!bIssued)

@@ -367,7 +367,7 @@ void CGameSprite::ReadQuickWeapons()
     for (int n = 0; n < nSlots; n++) {
         const int nSlot = 35 + n;
         const uint16_t nAbility = nSlot == m_equipment.m_selectedWeapon ? m_equipment.m_selectedWeaponAbility : 0;
-        std::vector<CButtonData> buttons = GetItemAbilityButtonList(nSlot, 1, nAbility);
+        const CButtonList buttons = GetItemAbilityButtonList(nSlot, 1, nAbility);
         if (!buttons.empty())
             SetQuickWeaponButton(n, buttons.front());
     }

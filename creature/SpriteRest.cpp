@@ -161,10 +161,7 @@ bool CGameSprite::CastRestHealing(CGameSprite& caster, CMemorizedSpell& memorize
     const CResRef name = SpellName(memorized);
     caster.GetCharacterStats().RecordSpellCast(name);
     memorized.m_wFlags &= uint16_t(~1u);
-    CButtonData button;
-    button.m_nKind = kSpellButton;
-    button.m_resRef = name;
-    caster.AdjustQuickButtonCount(button, -1, 0, 0);
+    caster.AdjustQuickButtonCount(CAbilityId::OfSpell(name), -1, false, false);
     return true;
 }
 

@@ -19,26 +19,17 @@ constexpr uint32_t kRestedIcon = 39;
 constexpr uint8_t kRebuildsWizardSpells = 19;
 constexpr int kSkippedSlot = 10;
 constexpr int kQuickItemFirst = 15, kQuickItemLast = 17;
+constexpr int32_t kQuickItemLocation = 3;  // the button location of quick-item abilities
 constexpr uint16_t kBagType = 36;
 constexpr int kAbilityCharges = 0x22, kAbilityFlags = 0x26;
 constexpr uint32_t kRechargesOnRest = 0x800;
 constexpr int32_t kAutoSaveSlot = 0, kSecondCampaignSlot = 3;
 
-CButtonData SpellButton(const CMemorizedSpell& spell)
+CAbilityId SpellButton(const CMemorizedSpell& spell)
 {
-    CButtonData button;
-    button.m_nKind = CGameSprite::kSpellButton;
-    button.m_resRef.SetResRef(reinterpret_cast<const uint8_t*>(spell.m_resRef));
-    return button;
-}
-
-CButtonData ItemButton(int nSlot, int nAbility)
-{
-    CButtonData button;
-    button.m_nKind = CGameSprite::kItemButton;
-    button.m_nValue1 = int16_t(nSlot);
-    button.m_nValue2 = int16_t(nAbility);
-    return button;
+    CResRef name;
+    name.SetResRef(reinterpret_cast<const uint8_t*>(spell.m_resRef));
+    return CAbilityId::OfSpell(name);
 }
 
 bool RechargesOnRest(const uint8_t* pAbility)
@@ -80,7 +71,7 @@ void CGameSprite::ReadyMemorizedList(std::vector<CMemorizedSpell>& list, uint8_t
     for (CMemorizedSpell& spell : list) {
         if (bRestore != 0)
             spell.m_wFlags |= 1;
-        AdjustQuickButtonCount(SpellButton(spell), 1, 0, 0);
+        AdjustQuickButtonCount(SpellButton(spell), 1, false, false);
     }
 }
 
@@ -89,7 +80,7 @@ void CGameSprite::RebuildWizardSpells()
     for (int nLevel = 0; nLevel < CreatureRecord::kMageLevels; nLevel++) {
         std::vector<CMemorizedSpell>& list = m_memorizedSpellsMage[nLevel];
         for (const CMemorizedSpell& spell : list)
-            AdjustQuickButtonCount(SpellButton(spell), -1, 0, 0);
+            AdjustQuickButtonCount(SpellButton(spell), -1, false, false);
         list.clear();
         const CMemorizationInfo* pInfo = GetMemorizationInfo(1, nLevel);
         const int nCopies = pInfo != nullptr ? pInfo->m_wNumMemorizable : 0;
@@ -118,8 +109,8 @@ void CGameSprite::RechargeItemsOnRest()
             const int32_t nCharges = ReadLE16(pAbility + kAbilityCharges);
             pItem->SetUsageCount(n, nCharges);
             if (bQuickItem) {
-                AdjustQuickButtonCount(ItemButton(nSlot, n), nCharges - nOld, 0, 0);
-                const std::vector<CButtonData> buttons = GetItemAbilityButtonList(nSlot, 1, 0);
+                AdjustQuickButtonCount(CAbilityId::OfItem(nSlot, n), nCharges - nOld, false, false);
+                const CButtonList buttons = GetItemAbilityButtonList(nSlot, kQuickItemLocation, 0);
                 if (!buttons.empty())
                     SetQuickItemButton(nSlot - kQuickItemFirst, buttons.front());
             }

@@ -24,7 +24,6 @@ constexpr uint16_t kSpellTypePriest = 2;
 constexpr uint16_t kFeedbackSpellGained = 36;
 constexpr uint32_t kLearnedSpellText = 61354;
 constexpr uint32_t kGainedAbilityText = 10514;
-constexpr uint16_t kButtonSpell = 1;
 constexpr uint32_t kPartyItemFlag = 0x1;  // item header flag: the item stays with the party
 
 bool SameName(const char (&resRef)[8], const CResRef& spell)
@@ -108,10 +107,7 @@ void CGameSprite::RemoveSpell(const CResRef& spell)
                 SetMemorizationCountInnate(0, uint16_t(pInfo->m_wNumMemorizable - 1));
         }
     }
-    CButtonData button;
-    button.m_nKind = kButtonSpell;
-    button.m_resRef = spell;
-    AdjustQuickButtonCount(button, -1, 0, 0);
+    AdjustQuickButtonCount(CAbilityId::OfSpell(spell), -1, false, false);
     RestoreButtonBar(255);
 }
 
@@ -149,11 +145,6 @@ void CGameSprite::HandOverPartyItems()
         pGame->QueueObjectForDeletion(pItem);
         pItem = nullptr;
     }
-}
-
-void CGameSprite::FillSpellButton(const CResRef& spell, CButtonData& button) const
-{
-    button.m_resRef = spell;
 }
 
 void CGameSprite::RemoveSpellEffects(const CResRef& spell)

@@ -47,7 +47,6 @@ constexpr uint16_t kFeedbackSpentAbility = 65;
 constexpr uint16_t kTriggerSpentAbility = 9;
 constexpr uint32_t kNoticeItemUsed = 0x40;
 constexpr uint8_t kRestoreSavedBar = 255;
-constexpr uint16_t kButtonItem = 2;
 
 constexpr uint16_t kOpcodeBreakOnCast = 160;
 
@@ -277,10 +276,6 @@ int16_t CGameSprite::ReachForUse(CGameAIObject* pTarget, const CPoint& aim, cons
 
 void CGameSprite::UpdateUseItemButtons()
 {
-    CButtonData button;
-    button.m_nKind = kButtonItem;
-    button.m_nValue1 = m_nUseItemSlot;
-    button.m_nValue2 = m_nUseItemAbility;
-    AdjustQuickButtonCount(button, -1, 0, 0);
+    AdjustQuickButtonCount(CAbilityId::OfItem(m_nUseItemSlot, m_nUseItemAbility), -1, false, false);
     RestoreButtonBar(kRestoreSavedBar);
 }

@@ -47,7 +47,7 @@ bool EquipIntoSlot(CVisGame& game, CGameSprite& sprite, int16_t nPartySlot, int1
     pItem = pHand;
     if (nSlot == kFirstWeaponSlot) {
         sprite.SelectWeaponAbility(uint8_t(kFirstWeaponSlot), 0, 1, 1);
-        std::vector<CButtonData> buttons = sprite.GetItemAbilityButtonList(kFirstWeaponSlot, 1, 0);
+        const CButtonList buttons = sprite.GetItemAbilityButtonList(kFirstWeaponSlot, 1, 0);
         if (!buttons.empty())
             sprite.SetQuickWeaponButton(0, buttons.front());
     }

@@ -179,13 +179,16 @@ public:
     void SetInputState(int32_t n) { m_nState = n; }
     // Stores the state and its argument and forgets every pick.
     void SetState(int16_t nState, int32_t nArgument);
-    void SetStateCursor(uint8_t nCursor)
+    // The pointer of the input state; its resource goes and the number of
+    // targets to pick is unlimited (-1) until SetTargetCount says more.
+    void SetCursor(uint8_t nCursor)
     {
         m_nStateCursor = nCursor;
         m_stateCursorResRef = CResRef();
         m_nStateTargetsLeft = -1;
     }
-    void SetStateTargetsLeft(int32_t n) { m_nStateTargetsLeft = n; }
+    // How many targets the input state still picks; -1 for no limit.
+    void SetTargetCount(int32_t n) { m_nStateTargetsLeft = n; }
     // The pointer of the input state (255 none) and its argument word.
     uint8_t GetStateCursor() const { return m_nStateCursor; }
     int32_t GetStateArgument() const { return m_nStateArgument; }

@@ -34,26 +34,25 @@ struct COrderKind {
 constexpr COrderKind kOrderKinds[] = {{2, 97, 34}, {3, 192, 191}, {4, 114, 113}};
 constexpr COrderKind kSpellOrder = {0, 95, 31};
 
-// The order for the leader's waiting button. bTakePicks: the leader's own
-// point or target list receives every pick.
-CScriptAction BuildOrder(CGameButtonArray& bar, bool bAtPoint, bool& bTakePicks)
+// The order for the leader's waiting button (its current button). bTakePicks:
+// the leader's own point or target list receives every pick.
+CScriptAction BuildOrder(CGameButtonArray& bar, const CAbilityId& use, bool bAtPoint, bool& bTakePicks)
 {
-    const CButtonData& button = bar.m_selectedUse;
     COrderKind kind = kSpellOrder;
     for (const COrderKind& k : kOrderKinds)
-        if (k.m_nKind == button.m_nKind)
+        if (k.m_nKind == use.m_nKind)
             kind = k;
     CScriptAction action;
     action.SetActionId(bAtPoint ? kind.m_nAtPoint : kind.m_nAtObject);
-    bTakePicks = button.m_nKind == 2 || kind.m_nKind == kSpellOrder.m_nKind;
-    if (button.m_nKind == 2) {
-        action.SetInt1(button.m_nValue1);
+    bTakePicks = use.m_nKind == CAbilityId::kItem || kind.m_nKind == kSpellOrder.m_nKind;
+    if (use.m_nKind == CAbilityId::kItem) {
+        action.SetInt1(int16_t(use.m_nSlot));
         if (bAtPoint)
-            action.SetInt2(button.m_nValue2);
+            action.SetInt2(int16_t(use.m_nAbility));
     } else {
-        action.SetString1(button.m_resRef.GetResRefStr());
+        action.SetString1(use.m_resRef.GetResRefStr());
     }
-    if (button.m_nKind == 3)
+    if (use.m_nKind == 3)
         bar.m_nAimedAbility = -1;
     return action;
 }
@@ -128,15 +127,15 @@ void CVisGame::OnStatePointPicked(int32_t x, int32_t y)
         return;
     m_lastClickPoint = CPoint(-1, -1);
     m_nTargetId = -1;
-    const CButtonData& button = m_buttonArray.m_selectedUse;
+    const CAbilityId use = pLeader->GetCurrentButton().m_abilityId;
     const CPoint ptFirst(first.x, first.y);
-    if (button.m_nKind == 5) {
-        pLeader->CastSpellAtPoint(button.m_resRef, ptFirst, false, -1, nullptr, true, false);
-        SpendCastAtOnce(*this, *pLeader, button.m_resRef);
+    if (use.m_nKind == 5) {
+        pLeader->CastSpellAtPoint(use.m_resRef, ptFirst, false, -1, nullptr, true, false);
+        SpendCastAtOnce(*this, *pLeader, use.m_resRef);
         return;
     }
     bool bTakePicks;
-    CScriptAction action = BuildOrder(m_buttonArray, true, bTakePicks);
+    CScriptAction action = BuildOrder(m_buttonArray, use, true, bTakePicks);
     if (bTakePicks) {
         pLeader->m_lstExtraTargetPoints.clear();
         for (POSITION pos = m_stateRecords.GetHeadPosition(); pos != nullptr;) {
@@ -168,17 +167,17 @@ void CVisGame::OnStateObjectPicked(int32_t nId)
         return;
     m_lastClickPoint = CPoint(-1, -1);
     m_nTargetId = -1;
-    const CButtonData& button = m_buttonArray.m_selectedUse;
-    if (button.m_nKind == 5) {
+    const CAbilityId use = pLeader->GetCurrentButton().m_abilityId;
+    if (use.m_nKind == 5) {
         CGameObject* pTarget;
         if (CObjectTable::GetObject(nFirst, pTarget) == 0) {
-            pLeader->CastSpell(button.m_resRef, pTarget, false, -1, nullptr, true, false);
-            SpendCastAtOnce(*this, *pLeader, button.m_resRef);
+            pLeader->CastSpell(use.m_resRef, pTarget, false, -1, nullptr, true, false);
+            SpendCastAtOnce(*this, *pLeader, use.m_resRef);
         }
         return;
     }
     bool bTakePicks;
-    CScriptAction action = BuildOrder(m_buttonArray, false, bTakePicks);
+    CScriptAction action = BuildOrder(m_buttonArray, use, false, bTakePicks);
     if (bTakePicks) {
         pLeader->m_lstExtraTargetIds.clear();
         for (POSITION pos = m_stateTargetIds.GetHeadPosition(); pos != nullptr;)

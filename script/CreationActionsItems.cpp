@@ -22,7 +22,6 @@ constexpr int kFirstQuickSlot = 15;
 constexpr int kLastQuickSlot = 34;
 constexpr uint32_t kGivenFlag = 0x2;
 constexpr uint32_t kMaxCreatedCount = 65535;
-constexpr uint16_t kItemSlotButton = 2;
 constexpr int32_t kWholeBag = 32767;
 constexpr uint8_t kFirstPartyFunction = 21;
 constexpr uint8_t kLastPartyFunction = 26;
@@ -174,13 +173,8 @@ CItem* CGameAIObject::TakeSlotItem(CGameSprite& member, int16_t nSlot)
 {
     auto* pTaken = new CItem(*member.GetEquipment().m_items[nSlot]);
     PostObjectMessage(new CMessageRemoveSlotItem(uint16_t(nSlot), GetId(), member.GetId()));
-    for (int16_t nAbility = 0; nAbility < 3; nAbility++) {
-        CButtonData button;
-        button.m_nKind = kItemSlotButton;
-        button.m_nValue1 = nSlot;
-        button.m_nValue2 = nAbility;
-        member.AdjustQuickButtonCount(button, 0, 1, 0);
-    }
+    for (int nAbility = 0; nAbility < 3; nAbility++)
+        member.AdjustQuickButtonCount(CAbilityId::OfItem(nSlot, nAbility), 0, true, false);
     member.RestoreButtonBar(255);
     return pTaken;
 }

@@ -143,7 +143,7 @@ TEST_F(AreaPointerTest, AreaPointerObjectClicksOrderTheLeader)
     // A waiting order for an object picks the chest instead.
     m_pLeader->ClearActions(false);
     m_pGame->SetState(2, 0);
-    m_pGame->SetStateTargetsLeft(2);
+    m_pGame->SetTargetCount(2);
     Click(CPoint(310, 310), CPoint(310, 310));
     EXPECT_EQ(m_pGame->GetStateTargetsLeft(), 1);
     EXPECT_TRUE(Queue(*m_pLeader).empty());

@@ -355,7 +355,7 @@ TEST_F(GroupOrderTest, GroundClickPicksThePointOfAWaitingOrder)
     std::vector<CGameSprite*> m = Members(2);
     m_pGame->SetLastClickPoint(CPoint(-5, -5));
     m_pGame->SetState(1, 0);
-    m_pGame->SetStateTargetsLeft(2);
+    m_pGame->SetTargetCount(2);
     m_pArea->OnGroundClick(CPoint(300, 300));
     EXPECT_EQ(m_pGame->GetStateTargetsLeft(), 1) << "one of two targets picked";
     EXPECT_EQ(QueuedMessages(), 0) << "no move";

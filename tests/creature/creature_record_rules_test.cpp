@@ -21,6 +21,7 @@ protected:
         WriteOverride("NUMWSLOT.2da", rule_tables::TwoDA("0", {"SLOTS"}, {{"FIGHTER", "10"}}));
         itm_writer::Item blade;
         blade.abilities.resize(1);
+        blade.abilities[0].location = 1, blade.abilities[0].icon = "OBLADEI";
         itm_writer::Bytes bytes = itm_writer::Write(blade);
         WriteOverride("OBLADE.itm", std::string(bytes.begin(), bytes.end()));
         Start();
@@ -67,8 +68,8 @@ TEST_F(CreSectionCheckRules, WeaponSlotCountAboveFourFillsFour)
 {
     std::unique_ptr<CGameSprite> pSprite = Read(Fighter());
     for (int n = 0; n < CGameSprite::kQuickWeapons; n++) {
-        EXPECT_EQ(pSprite->GetQuickWeaponButton(n).m_nValue1, 35 + n) << n;
-        EXPECT_TRUE(pSprite->GetQuickWeaponButton(n).m_resRef == "OBLADE") << n;
+        EXPECT_EQ(pSprite->GetQuickWeaponButton(n).m_abilityId.m_nSlot, 35 + n) << n;
+        EXPECT_TRUE(pSprite->GetQuickWeaponButton(n).m_icon == "OBLADEI") << n;
     }
 }
 

@@ -53,7 +53,10 @@ Bytes Write(const Item& item)
         size_t at = kHeaderSize + kAbilitySize * i;
         out[at + 0x00] = a.type;
         out[at + 0x01] = a.identify;
+        out[at + 0x02] = a.location;
+        PutText(out, at + 0x04, a.icon, 8);
         out[at + 0x0C] = a.target;
+        out[at + 0x0D] = a.targetCount;
         Put16(out, at + 0x0E, a.range);
         out[at + 0x10] = a.launcher;
         out[at + 0x17] = a.school;

@@ -25,6 +25,9 @@ struct Ability {
     uint8_t identify = 0;           // bit 0 only identified, bit 1 only unidentified
     uint8_t launcher = 0;           // launcher kind needed: 1, 2, 3 for categories 15, 27, 18
     uint8_t target = 0;             // target kind: 1 the user, 3 anywhere without a reach test
+    uint8_t targetCount = 0;        // targets picked for one use
+    uint8_t location = 0;           // button location: 1 weapon buttons, 3 quick items
+    std::string icon;               // the ability's button picture, at most 8 characters
     uint16_t maxCharges = 0;
     uint16_t depletion = 0;         // behaviour once spent: 3 no longer usable
     uint16_t range = 0;             // 0xFFFF: no projectile of its own

@@ -90,8 +90,14 @@ protected:
         WriteOverride("ORVAND.bcs", "SC\nSC\n");
         WriteOverride("OSCRIPT.bcs", "SC\nSC\n");
         WriteDualClassSpell();
-        itm_writer::Bytes glaive = itm_writer::Write(itm_writer::Item());
+        // Two abilities: the quick-weapon button names the second.
+        itm_writer::Item glaiveItem;
+        glaiveItem.abilities.resize(2);
+        glaiveItem.abilities[1].icon = "OSSWIPE";
+        itm_writer::Bytes glaive = itm_writer::Write(glaiveItem);
         WriteOverride("OSGLAIVE.itm", std::string(glaive.begin(), glaive.end()));
+        spl_writer::Bytes bolt = spl_writer::Write(spl_writer::OneAbilitySpell());
+        WriteOverride("OSBOLT.spl", std::string(bolt.begin(), bolt.end()));
         area_writer::Bytes area = area_writer::Write(area_writer::Area());
         WriteOverride("OSMIRE.are", std::string(area.begin(), area.end()));
         Start();
@@ -312,10 +318,10 @@ TEST_F(SavedEntryTest, SavedEntryApplyRestoresTheCreaturesFields)
     EXPECT_EQ(pSprite->GetCharacterStats().m_words[4], 0x7Fu);
     EXPECT_EQ(pSprite->GetVoiceSet().GetResRefStr(), CString("OSVOX"));
     EXPECT_EQ(pSprite->GetResRefFirst(), 'O');
-    EXPECT_EQ(pSprite->GetQuickWeaponButton(0).m_nValue1, 35);
-    EXPECT_EQ(pSprite->GetQuickWeaponButton(0).m_nValue2, 1);
-    EXPECT_EQ(pSprite->GetQuickWeaponButton(0).m_resRef.GetResRefStr(), CString("OSGLAIVE"));
-    EXPECT_EQ(pSprite->GetQuickSpellButton(1).m_resRef.GetResRefStr(), CString("OSBOLT"));
+    EXPECT_EQ(pSprite->GetQuickWeaponButton(0).m_abilityId.m_nSlot, 35);
+    EXPECT_EQ(pSprite->GetQuickWeaponButton(0).m_abilityId.m_nAbility, 1);
+    EXPECT_EQ(pSprite->GetQuickWeaponButton(0).m_icon.GetResRefStr(), CString("OSSWIPE"));
+    EXPECT_EQ(pSprite->GetQuickSpellButton(1).m_abilityId.m_resRef.GetResRefStr(), CString("OSBOLT"));
     // Without placing the stored coordinates stand as they are.
     EXPECT_EQ(pSprite->GetPosition(), CPoint(0xFFFF, 40));
     EXPECT_EQ(pSprite->GetOwnName(), CString("Tamsel"));

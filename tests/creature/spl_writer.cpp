@@ -31,7 +31,9 @@ Bytes Write(const Spell& spell)
         const Ability& a = spell.abilities[i];
         const size_t at = kHeaderSize + kAbilitySize * i;
         memcpy(out.data() + at + 0x04, a.icon.data(), a.icon.size() < 8 ? a.icon.size() : 8);
+        Put16(out, at + 0x02, a.location);
         out[at + 0x0C] = a.target;
+        out[at + 0x0D] = a.targetCount;
         Put16(out, at + 0x0E, a.range);
         Put16(out, at + 0x10, a.minLevel);
         Put16(out, at + 0x12, a.speed);

@@ -22,6 +22,8 @@ using Bytes = std::vector<uint8_t>;
 
 struct Ability {
     uint8_t target = 1;          // target byte (1 living creatures, 3 area)
+    uint8_t targetCount = 0;     // targets picked for one cast
+    uint16_t location = 0;       // button location: 2 the spell buttons, 4 the innate ones
     uint16_t range = 0;          // search-map cells
     uint16_t minLevel = 1;
     uint16_t speed = 0;          // casting speed
@@ -48,5 +50,13 @@ using byte_writer::Put16;
 using byte_writer::Put32;
 
 Bytes Write(const Spell& spell);
+
+// A wizard spell of one ability from level 1 and nothing else.
+inline Spell OneAbilitySpell()
+{
+    Spell spell;
+    spell.abilities.push_back(Ability());
+    return spell;
+}
 
 }  // namespace spl_writer

@@ -193,8 +193,7 @@ protected:
     static void SetButtons(CGameSprite& s)
     {
         CButtonData button;
-        button.m_nKind = 2;
-        button.m_resRef = ResRefOf("OSBLADE");
+        button.m_icon = ResRefOf("OSBLADE");
         for (int n = 0; n < CGameSprite::kQuickWeapons; n++)
             s.SetQuickWeaponButton(n, button);
         for (int n = 0; n < CGameSprite::kQuickItems; n++)
@@ -204,9 +203,9 @@ protected:
     {
         int n = 0;
         for (int i = 0; i < CGameSprite::kQuickWeapons; i++)
-            n += s.GetQuickWeaponButton(i).m_resRef.IsEmpty() ? 0 : 1;
+            n += s.GetQuickWeaponButton(i).m_icon.IsEmpty() ? 0 : 1;
         for (int i = 0; i < CGameSprite::kQuickItems; i++)
-            n += s.GetQuickItemButton(i).m_resRef.IsEmpty() ? 0 : 1;
+            n += s.GetQuickItemButton(i).m_icon.IsEmpty() ? 0 : 1;
         return n;
     }
 

@@ -71,7 +71,7 @@ protected:
         item("FIST", 0, {melee});
         item("OSSWORD", 20, {melee});
         itm_writer::Ability recharged, spent;
-        recharged.type = 3, recharged.maxCharges = 5, recharged.flags = kRecharges;
+        recharged.type = 3, recharged.maxCharges = 5, recharged.flags = kRecharges, recharged.location = 3;
         spent.type = 3, spent.maxCharges = 4;
         item("OSWAND", 35, {recharged, spent});
         itm_writer::Ability launcher;
@@ -278,7 +278,8 @@ TEST_F(RestGuardTest, RestActionReadiesSpellsOnlyWhenRestoringAndRechargesItems)
         const CItem* pWand = p->GetEquipment().m_items[15];
         EXPECT_EQ(pWand->GetUsageCount(0), 5);
         EXPECT_EQ(pWand->GetUsageCount(1), 2) << "no recharge flag";
-        EXPECT_EQ(p->GetQuickItemButton(0).m_nValue1, 15);
+        EXPECT_EQ(p->GetQuickItemButton(0).m_abilityId.m_nSlot, 15);
+        EXPECT_EQ(p->GetQuickItemButton(0).m_nCount, 5);
         CStore bag(Ref("OSBAG"));
         ASSERT_EQ(bag.GetItemCount(), 1);
         EXPECT_EQ(bag.GetItemEntry(0)->m_usageCounts[0], 5);

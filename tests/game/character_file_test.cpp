@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "creature/itm_writer.h"
+#include "creature/spl_writer.h"
 #include "foundation/ByteOrder.h"
 #include "game_fixture.h"
 #include "resource/ResourceIndex.h"
@@ -21,6 +23,14 @@ protected:
     {
         VisGameTest::SetUp();
         WriteOverride("PORTRAM.bmp", "BM");
+        // The quick buttons come back only for an item and a spell that are
+        // there: a halberd of three abilities in weapon slot 38.
+        itm_writer::Item halberd;
+        halberd.abilities.resize(3);
+        itm_writer::Bytes item = itm_writer::Write(halberd);
+        WriteOverride("OSHALBD.itm", std::string(item.begin(), item.end()));
+        spl_writer::Bytes spell = spl_writer::Write(spl_writer::OneAbilitySpell());
+        WriteOverride("SPWI304.spl", std::string(spell.begin(), spell.end()));
         Start();
         m_pApp->GetTlkTable().LoadOverrides();
     }
@@ -30,14 +40,16 @@ protected:
         cre_writer::Creature c;
         c.xp = nXP;
         c.portraitLarge = pszPortrait;
+        c.items = {{"OSHALBD", 0, {}, 0}};
+        c.slots[12] = 0;  // weapon slot 38
         std::vector<uint8_t> bytes = cre_writer::Write(c);
         auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "test");
         EXPECT_TRUE(pSprite->IsBuilt());
         pSprite->SetOwnName("Talvin");
         CButtonData button;
-        button.m_nValue2 = 2;  // the slot is the button's own, 35 + 3
+        button.m_abilityId = CAbilityId::OfItem(38, 2);
         pSprite->SetQuickWeaponButton(3, button);
-        button.m_resRef = "SPWI304";
+        button.m_abilityId = CAbilityId::OfSpell(CResRef() = "SPWI304");
         pSprite->SetQuickSpellButton(0, button);
         return pSprite->GetId();
     }
@@ -128,9 +140,9 @@ TEST_F(CharacterFileTest, ImportRestoresNameButtonsPortraitAndBiography)
     ASSERT_NE(pSprite, nullptr);
     EXPECT_EQ(nVersion, 0x20);
     EXPECT_STREQ(pSprite->GetOwnName(), "Talvin");
-    EXPECT_EQ(pSprite->GetQuickWeaponButton(3).m_nValue1, 38);
-    EXPECT_EQ(pSprite->GetQuickWeaponButton(3).m_nValue2, 2);
-    EXPECT_EQ(pSprite->GetQuickSpellButton(0).m_resRef, "SPWI304");
+    EXPECT_EQ(pSprite->GetQuickWeaponButton(3).m_abilityId.m_nSlot, 38);
+    EXPECT_EQ(pSprite->GetQuickWeaponButton(3).m_abilityId.m_nAbility, 2);
+    EXPECT_EQ(pSprite->GetQuickSpellButton(0).m_abilityId.m_resRef, "SPWI304");
     EXPECT_EQ(pSprite->GetPortraitLarge(), "PORTRAM");  // the 'M' bitmap exists
     EXPECT_EQ(pSprite->GetBiography(), 62018u);
     CString strText;

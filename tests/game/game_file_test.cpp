@@ -14,6 +14,8 @@
 #include "area/GameArea.h"
 #include "area/Vistaron.h"
 #include "area/area_writer.h"
+#include "creature/itm_writer.h"
+#include "creature/spl_writer.h"
 #include "foundation/ByteOrder.h"
 #include "game/GameJournal.h"
 #include "gam_writer.h"
@@ -79,6 +81,14 @@ protected:
         a.header.U16(0x14, CVistaron::kTypeWeather).U16(0x1C, 100);
         const area_writer::Bytes area = area_writer::Write(a);
         WriteOverride("OSTWX3.are", std::string(area.begin(), area.end()));
+        // What the members' quick buttons name: a pike in weapon slot 36 and
+        // a spell.
+        itm_writer::Item pike;
+        pike.abilities.resize(1);
+        const itm_writer::Bytes item = itm_writer::Write(pike);
+        WriteOverride("OSPIKE.itm", std::string(item.begin(), item.end()));
+        const spl_writer::Bytes spell = spl_writer::Write(spl_writer::OneAbilitySpell());
+        WriteOverride("SPWI112.spl", std::string(spell.begin(), spell.end()));
         Start();
         m_pGame->SetLoadingGame(1);
     }
@@ -88,6 +98,8 @@ protected:
         cre_writer::Creature c;
         c.xp = nXP;
         c.scriptName = pszScript;
+        c.items = {{"OSPIKE", 0, {}, 0}};
+        c.slots[10] = 0;  // weapon slot 36
         return cre_writer::Write(c);
     }
 
@@ -200,8 +212,8 @@ TEST_F(GameFileTest, AGameWrittenReadAndWrittenAgainIsByteIdentical)
     CGameSprite* pMember = LoadedMember(1);
     ASSERT_NE(pMember, nullptr);
     EXPECT_STREQ(pMember->GetOwnName(), "Orsa");
-    EXPECT_EQ(pMember->GetQuickWeaponButton(1).m_nValue1, 36);
-    EXPECT_EQ(pMember->GetQuickSpellButton(2).m_resRef, "SPWI112");
+    EXPECT_EQ(pMember->GetQuickWeaponButton(1).m_abilityId.m_nSlot, 36);
+    EXPECT_EQ(pMember->GetQuickSpellButton(2).m_abilityId.m_resRef, "SPWI112");
     EXPECT_EQ(pMember->GetPosition(), CPoint(101, -1));
     EXPECT_EQ(pMember->GetResRef(), "*EMBER");
 }

@@ -254,7 +254,8 @@ TEST_F(EquipmentSlotsTest, TakingTheSelectedWeaponFallsBackToTheFist)
     At(pSprite, 35)->Equip(pSprite, 35, false);
     pSprite->SelectWeaponAbility(35, 0, 1, 1);
     CButtonData button;
-    button.m_resRef = "DIRKA";
+    button.m_icon = "DIRKA";
+    button.m_abilityId = CAbilityId::OfItem(35, 0);
     pSprite->SetQuickWeaponButton(0, button);
     int nPasses = pSprite->GetEffectListPasses();
 
@@ -263,7 +264,8 @@ TEST_F(EquipmentSlotsTest, TakingTheSelectedWeaponFallsBackToTheFist)
     EXPECT_TRUE(m_pHand->GetResRef() == "DIRKA");
     EXPECT_EQ(At(pSprite, 35), nullptr);
     EXPECT_EQ(pSprite->GetEquipment().m_selectedWeapon, 10);
-    EXPECT_TRUE(pSprite->GetQuickWeaponButton(0).m_resRef.IsEmpty());
+    EXPECT_TRUE(pSprite->GetQuickWeaponButton(0).m_icon.IsEmpty());
+    EXPECT_EQ(pSprite->GetQuickWeaponButton(0).m_abilityId.m_nSlot, CAbilityId::kNone);
     EXPECT_EQ(pSprite->GetItemOnState(35), 0);
     EXPECT_GT(pSprite->GetEffectListPasses(), nPasses);
 

@@ -270,7 +270,7 @@ TEST_F(PartyTest, PortraitClickGoesToTheObjectUnderThePointer)
     // the point for the selected leader.
     m_pGame->SelectCharacter(a, 0);
     m_pGame->SetInputState(1);
-    m_pGame->SetStateTargetsLeft(2);
+    m_pGame->SetTargetCount(2);
     m_pGame->OnPortraitClick(0);
     EXPECT_EQ(m_pGame->GetStateTargetsLeft(), 1);
     m_pGame->DeselectAll();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "creature/itm_writer.h"
+#include "creature/spl_writer.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PtrList.h"
 #include "gam_writer.h"
@@ -19,6 +21,18 @@ protected:
     void SetUp() override
     {
         VisGameTest::SetUp();
+        // What the members' quick buttons name: a two-ability sword, a wand
+        // and a spell.
+        itm_writer::Item sword;
+        sword.abilities.resize(2);
+        const itm_writer::Bytes swordBytes = itm_writer::Write(sword);
+        WriteOverride("OSSWORD.itm", std::string(swordBytes.begin(), swordBytes.end()));
+        itm_writer::Item wand;
+        wand.abilities.resize(1);
+        const itm_writer::Bytes wandBytes = itm_writer::Write(wand);
+        WriteOverride("OSWAND.itm", std::string(wandBytes.begin(), wandBytes.end()));
+        const spl_writer::Bytes spell = spl_writer::Write(spl_writer::OneAbilitySpell());
+        WriteOverride("SPPR101.spl", std::string(spell.begin(), spell.end()));
         Start();
     }
 
@@ -34,6 +48,8 @@ protected:
         e.itemSlots[2] = 21;
         cre_writer::Creature c;
         c.xp = 4500;
+        c.items = {{"OSSWORD", 0, {}, 0}, {"OSWAND", 0, {}, 0}};
+        c.slots[9] = 0, c.slots[24] = 1;  // weapon slot 35, pack slot 21
         e.record = cre_writer::Write(c);
         return e;
     }
@@ -163,10 +179,10 @@ TEST_F(SaveGameInfoTest, CreateCharacterBuildsTheNamedMemberWithItsButtons)
     EXPECT_STREQ(pSprite->GetOwnName(), "Talvin");
     EXPECT_EQ(pSprite->GetBaseXP(), 4500u);
     EXPECT_EQ(pSprite->GetResRef(), "*ARTY");
-    EXPECT_EQ(pSprite->GetQuickWeaponButton(0).m_nValue1, 35);
-    EXPECT_EQ(pSprite->GetQuickWeaponButton(0).m_nValue2, 1);
-    EXPECT_EQ(pSprite->GetQuickSpellButton(1).m_resRef, "SPPR101");
-    EXPECT_EQ(pSprite->GetQuickItemButton(2).m_nValue1, 21);
+    EXPECT_EQ(pSprite->GetQuickWeaponButton(0).m_abilityId.m_nSlot, 35);
+    EXPECT_EQ(pSprite->GetQuickWeaponButton(0).m_abilityId.m_nAbility, 1);
+    EXPECT_EQ(pSprite->GetQuickSpellButton(1).m_abilityId.m_resRef, "SPPR101");
+    EXPECT_EQ(pSprite->GetQuickItemButton(2).m_abilityId.m_nSlot, 21);
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ protected:
         WriteItem("ARMORA", Kind(kArmor));
         WriteItem("SHIELDA", Kind(kShield));
         WriteItem("GREATSW", WithAbility(Kind(kSword, 0x6), 1));
-        WriteItem("DIRKA", WithAbility(Kind(16), 1));
+        itm_writer::Item dirk = WithAbility(Kind(16), 1);
+        dirk.abilities[0].location = 1, dirk.abilities[0].icon = "DIRKAI";  // a weapon button
+        WriteItem("DIRKA", dirk);
         WriteItem("ARROWA", Kind(kArrow, 0x4, 40));
         WriteItem("ROPEA", Kind(kPotion));
         WriteItem("STAFFA", Kind(kPotion));
@@ -79,8 +81,8 @@ TEST_F(StartingEquipmentTest, RowsFillTheirSlotsOrTheBackpack)
 
     ASSERT_EQ(Name(At(pSprite, 35)), "DIRKA");
     EXPECT_EQ(pSprite->GetEquipment().m_selectedWeapon, 35);
-    EXPECT_TRUE(pSprite->GetQuickWeaponButton(0).m_resRef == "DIRKA");
-    EXPECT_EQ(pSprite->GetQuickWeaponButton(0).m_nValue1, 35);
+    EXPECT_TRUE(pSprite->GetQuickWeaponButton(0).m_icon == "DIRKAI");
+    EXPECT_EQ(pSprite->GetQuickWeaponButton(0).m_abilityId.m_nSlot, 35);
 }
 
 TEST_F(StartingEquipmentTest, ColumnFollowsClassAndKit)

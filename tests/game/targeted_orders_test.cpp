@@ -33,9 +33,13 @@ protected:
     CGameButtonArray& Arm(uint16_t nKind, int32_t nTargets)
     {
         m_pGame->SetState(1, 0);
-        m_pGame->SetStateTargetsLeft(nTargets);
+        m_pGame->SetTargetCount(nTargets);
         CGameButtonArray& bar = m_pGame->GetButtonArray();
-        bar.m_selectedUse = {nKind, 7, 9, CResRef() = "SPWI101"};
+        CButtonData use;
+        use.m_abilityId = CAbilityId::OfItem(7, 9);
+        use.m_abilityId.m_nKind = nKind;
+        use.m_abilityId.m_resRef = "SPWI101";
+        m_pLeader->SetCurrentButton(use);
         bar.m_nAimedAbility = 0;
         CScriptAction busy;
         busy.SetActionId(3);

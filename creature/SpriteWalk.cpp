@@ -60,7 +60,7 @@ uint32_t NodeOfPixel(const CPoint& pt)
 
 bool SessionIsOpen()
 {
-    return g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().SessionIsOpen();
+    return g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen();
 }
 
 CResRef SoundName(const char* psz)

@@ -22,6 +22,8 @@
 #include "script/ScriptCompiler.h"
 #include "sound/Sound.h"
 
+using game_actions::AsSprite;
+
 namespace {
 
 constexpr uint16_t kInterruptionLock = 86;  // int1 0 takes the lock, 1 gives it back

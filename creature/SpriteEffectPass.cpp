@@ -374,7 +374,7 @@ void CGameSprite::RunAnimationRequests()
             PlaySequenceSounds(7);
             PlaySequenceSounds(nSequence);
         }
-        ApplyEquipmentToAnimation(true);
+        EquipAll(true);
         PostSpriteMessage(new CMessageSetAnimation(nBaseId, GetId(), GetId()));
     }
     if (m_bRequestColorEffectsReset != 0 || m_bRequestColorSync != 0)

@@ -220,7 +220,9 @@ void CGameSprite::UnmarshalItems(const uint8_t* pSlotTable, const uint8_t* pItem
         const int nSlot = nStored + kWeaponFirst;
         const CItem* pItem =
             nSlot >= 0 && nSlot < CGameSpriteEquipment::kSlots ? equipment.m_items[nSlot] : nullptr;
-        if (pItem != nullptr && nAbility < pItem->GetAbilityCount()) {
+        // An item whose resource is not here (yet) keeps the stored
+        // ability: its abilities cannot be counted.
+        if (pItem != nullptr && (!pItem->IsValid() || nAbility < pItem->GetAbilityCount())) {
             equipment.m_selectedWeapon = uint8_t(nSlot);
             equipment.m_selectedWeaponAbility = nAbility;
         }

@@ -347,11 +347,9 @@ TEST(CreSlotTable, SelectedWeaponEntries)
         std::vector<uint8_t> record = CreRecordWrite(sprite);
         EXPECT_EQ(SlotEntry(record, 38), c.nEntry38);
         EXPECT_EQ(SlotEntry(record, 39), c.nEntry39);
-        // Read back, an item without a resource has no ability to choose:
-        // the fist is selected instead.
         std::unique_ptr<CGameSprite> pRead = CreRecordRead(record);
-        EXPECT_EQ(pRead->GetEquipment().m_selectedWeapon, 10);
-        EXPECT_EQ(pRead->GetEquipment().m_selectedWeaponAbility, 0);
+        EXPECT_EQ(pRead->GetEquipment().m_selectedWeapon, c.nSlot);
+        EXPECT_EQ(pRead->GetEquipment().m_selectedWeaponAbility, c.nAbility);
     }
 }
 

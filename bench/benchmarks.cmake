@@ -55,6 +55,7 @@ target_include_directories(bench_script_compiler PRIVATE ${PROJECT_SOURCE_DIR}/t
 ostrel_benchmark(game_world_map.cpp LIBS game)
 ostrel_benchmark(game_store.cpp LIBS game creature)
 ostrel_benchmark(creature_record.cpp LIBS creature game)
+ostrel_benchmark(creature_inventory.cpp LIBS creature game)
 ostrel_benchmark(creature_stats.cpp LIBS creature game)
 target_include_directories(bench_creature_record PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(creature_build.cpp LIBS creature game app)

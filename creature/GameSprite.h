@@ -143,14 +143,20 @@ public:
     // (deleted with bFree, else forgotten after their deletion by the
     // equipment), the base block and both effect lists.
     void ClearRecordData(bool bFree);
-    // The slot table and item records (layout in creature/CreatureRecord.h):
-    // the pointer item first with bInventoryOpen, bags left out without the
-    // full state. pItems is allocated with array new (null for no items).
-    void MarshalItems(uint8_t* pSlotTable, uint8_t*& pItems, uint32_t& nCount, bool bFullState, bool bInventoryOpen);
-    // Creates the items of the slots from a checked slot table and item
-    // records, adds the fist and restores the selected weapon. With
-    // bInventoryOpen item 0 is handed to the inventory screen's pointer.
-    void UnmarshalItems(const uint8_t* pSlotTable, const uint8_t* pItems, uint32_t nCount, bool bInventoryOpen);
+    // The slot table and item records (layout in creature/CreatureRecord.h,
+    // creature/SpriteInventory.cpp): bags (category 36) only with
+    // bIncludeBags; with bIncludeHeld the held item (one waiting for the
+    // inventory screen, else the screen's pointer item) is record 0 and
+    // stays where it is. pItems is allocated with array new (null for none).
+    void MarshalItems(uint8_t* pSlotTable, uint8_t*& pItems, uint32_t& nCount, bool bIncludeBags, bool bIncludeHeld);
+    // Fills the empty equipment from a slot table and nCount item records:
+    // the fist, record 0 as the held item with bHeldItemFirst (the pointer's
+    // outside a session, else kept waiting), the slots with the worn ones
+    // equipped, "T2" treasure tables of slots 15-34 spread over the free
+    // slots there, and the selected weapon (the fist when it no longer
+    // fits) equipped with its launcher. The caller's table is never written.
+    void UnmarshalItems(const uint8_t* pSlotTable, const uint8_t* pItems, uint32_t nCount, CGameSprite* pOwner,
+                        bool bHeldItemFirst);
 
     // ---- Statistics ----
     const CCreatureFileHeader& GetBaseStats() const { return m_baseStats; }
@@ -613,9 +619,11 @@ public:
     // ---- What the game object keeps in step (creature/SavedEntry.cpp) ----
     // Base-statistics flag: the creature keeps its own level.
     static constexpr uint32_t kFlagKeepLevel = 0x8000;
-    // The resource it was built from.
+    // The resource it was built from. A name that does not begin with "*"
+    // also keeps its first character, which an area's embedded record
+    // replaces by "*" (creature/SpriteCopy.cpp).
     const CResRef& GetResRef() const { return m_resRef; }
-    void SetResRef(const CResRef& resRef) { m_resRef = resRef; }
+    void SetResRef(const CResRef& resRef);
     // Gold of its base statistics.
     uint32_t GetGold() const { return m_baseStats.m_gold; }
     void SetGold(uint32_t n) { m_baseStats.m_gold = n; }
@@ -693,7 +701,8 @@ public:
     void SetVoiceSet(const CResRef& resRef) { m_voiceSet = resRef; }
     // Drops every timed effect whose timing mode is not permanent (9).
     void RemoveTemporaryEffects() { m_timedEffects.RemoveTemporaryEffects(); }
-    // Drops every item of the bag (container) kind from its slots.
+    // Takes every item of the bag (container) kind off and out of its slot;
+    // a bag held as the weapon leaves the fist selected.
     void RemoveBagItems();
     int32_t GetTooltipUpdateCount() const { return m_nTooltipUpdates; }
     void ShowFloatingText(const CString& strText, uint32_t nColor) { m_strFloatingText = strText, m_nFloatingColor = nColor; }
@@ -718,11 +727,12 @@ public:
     uint8_t GetItemOnState(int nSlot) const;
     void OnItemPutOn(int nSlot, bool bLookOnly);
     void OnItemTakenOff(int nSlot, bool bLookOnly);
-    // The looks of the items that are on: UnequipAll takes them off the
-    // animation, EquipAll draws them again (and asks an equipping under way
-    // to redraw its own item). Equipping effects stay as they are.
-    void EquipAll(bool bProcess);
-    void UnequipAll(bool bProcess);
+    // Every equipped item on or off, in the order 6, 1, 9, 5, 7, 8, 0, 2, 3,
+    // 4, the selected weapon, its launcher: its look and, unless
+    // bAnimationOnly, its equipping effects. EquipAll also asks an equipping
+    // under way to redraw its own item.
+    void EquipAll(bool bAnimationOnly);
+    void UnequipAll(bool bAnimationOnly);
     // The creature-state message goes out at its next AI update.
     void SetStateMessagePending() { m_bStateMessagePending = 1; }
     bool IsStateMessagePending() const { return m_bStateMessagePending != 0; }
@@ -760,8 +770,8 @@ public:
     // saved state (255), unless it shows a bar of its own (101..106, 111);
     // any other state restores only a bar in that state.
     void RestoreButtonBar(uint8_t nState);
-    // Re-applies the item of a slot: what was on goes off, and an item in a
-    // worn slot (0..9) or the selected weapon slot goes on again.
+    // Puts on the item of a worn slot (0..9) with its effects, after it
+    // came into the slot; other slots change nothing.
     void EquipSlot(int nSlot);
 
     // ---- What the status triggers read (creature/SpriteQueries.cpp) ----
@@ -1262,9 +1272,6 @@ public:
     uint8_t GetVisualFlag(int n) const { return m_visualFlags[n < 0 || n > 2 ? 0 : n]; }
     void SetVisualFlag(int n, bool b) { m_visualFlags[n < 0 || n > 2 ? 0 : n] = b ? 1 : 0; }
     // ---- What the pass calls of equipment, spells and visuals ----
-    // The animation takes the look of what is worn again, after UnequipAll
-    // took it off: the same walk as EquipAll, one operation.
-    void ApplyEquipmentToAnimation(bool bProcess) { EquipAll(bProcess); }
     // What it carries, in the items' weight units.
     uint32_t GetInventoryWeight() const;
     // The last n memorised spells of a level (0-based) are forgotten.
@@ -1387,6 +1394,9 @@ public:
     // The weapon slot holding the launcher that the slot's ranged ability
     // needs; -1 when none.
     int32_t GetLauncherSlot(int nSlot, int nAbility) const;
+    // The first of weapon slots 35-38 holding the launcher a ranged ability
+    // (type 2) needs, with its slot; null for none (nSlot then 0 when
+    // nothing was searched, else the last slot tried).
     CItem* GetLauncher(const uint8_t* pAbility, int32_t& nSlot) const;
     void SelectQuiverForLauncher(int32_t nLauncherSlot);
     void FirstStepSetUp();
@@ -3020,4 +3030,30 @@ private:
     CButtonData m_currentButton;                   // the button being used
     std::vector<CButtonData> m_effectAbilityButtons; // abilities given by an effect
     // ==== end of quick buttons ====
+    // ==== Equipment: the item record part, equipping one slot, copies ====
+    //      (creature/SpriteInventory.cpp, SpriteBags.cpp, SpriteCopy.cpp)
+public:
+    // Takes the item of a slot off before it leaves: a worn slot (0..9)
+    // with its effects; the selected weapon or quiver with its launcher,
+    // the fist then selected. Other slots change nothing.
+    void UnequipSlot(int nSlot);
+    // A new creature built from this one's record (owned by the caller, in
+    // no area; null when it cannot be built), placed as this one's area or
+    // saved-character entry says. Unless bKeepEquipment it has no gold and
+    // only the items that may be dropped; with bMarkItems every item kept
+    // but the fist is marked not droppable.
+    CGameSprite* Clone(bool bMarkItems, bool bKeepEquipment);
+    // The name as given: upper-cased and cut to 8 characters.
+    void SetResRef(const CString& strName);
+    // The fullest quiver whose ammunition the launcher shoots (of that name
+    // when one is given) becomes the selected weapon; with none the best
+    // melee weapon.
+    void SelectAmmunitionFor(const CItem* pLauncher, const CResRef& ammunition);
+    // A class-20 creature's fist by its level, with its two base values.
+    void UpdateMonkFist();
+
+private:
+    // The fist in slot 10: the class's own for class 20.
+    void MakeFist();
+    // ==== end of equipment ====
 };

@@ -233,11 +233,21 @@ void CGameSprite::SetQuickItemButton(int n, const CButtonData& button)
 
 void CGameSprite::RemoveBagItems()
 {
-    for (CItem*& pItem : m_equipment.m_items) {
-        if (pItem != nullptr && pItem->GetItemType() == kBagCategory) {
-            delete pItem;
-            pItem = nullptr;
+    for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++) {
+        CItem*& pItem = m_equipment.m_items[nSlot];
+        if (pItem == nullptr || pItem->GetItemType() != kBagCategory)
+            continue;
+        // A bag held as the weapon gives way to the fist.
+        if (m_equipment.m_selectedWeapon == nSlot) {
+            m_equipment.m_selectedWeapon = CGameSpriteEquipment::kFistSlot;
+            m_equipment.m_selectedWeaponAbility = 0;
         }
+        // Only a bag that is on comes off: one that is not could only take
+        // an equal effect of another item with it.
+        if (GetItemOnState(nSlot) != 0)
+            pItem->Unequip(this, nSlot, false, false);
+        delete pItem;
+        pItem = nullptr;
     }
 }
 

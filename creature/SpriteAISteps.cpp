@@ -184,7 +184,7 @@ void CGameSprite::ExpireItems()
             continue;
         const bool bSelected = nSlot == m_equipment.m_selectedWeapon;
         if (!bSelected) {
-            EquipSlot(nSlot);
+            UnequipSlot(nSlot);
             for (int16_t nAbility = 0; nAbility < 3; nAbility++)
                 AdjustQuickButtonCount(CAbilityId::OfItem(nSlot, nAbility), 0, false, false);
             RestoreButtonBar(255);
@@ -198,6 +198,8 @@ void CGameSprite::ExpireItems()
             pItem->SetResRef(replacement);
             pItem->SetExpiry(0);
             named = replacement;
+            if (!bSelected)
+                EquipSlot(nSlot);
         } else {
             named = pItem->GetResRef();
             delete pItem;
@@ -528,18 +530,17 @@ void CGameSprite::CheckFatigue()
 
 CItem* CGameSprite::GetLauncher(const uint8_t* pAbility, int32_t& nSlot) const
 {
-    nSlot = -1;
-    if (pAbility == nullptr)
+    nSlot = 0;
+    if (pAbility == nullptr || pAbility[kAbilityType] != kAbilityRanged)
         return nullptr;
     const uint16_t nType = LauncherType(pAbility[kAbilityLauncherKind]);
     if (nType == 0)
         return nullptr;
     for (int n = kWeaponSlotFirst; n <= kWeaponSlotLast; n++) {
+        nSlot = n;
         CItem* pItem = m_equipment.m_items[n];
-        if (pItem != nullptr && pItem->GetItemType() == nType) {
-            nSlot = n;
+        if (pItem != nullptr && pItem->GetItemType() == nType)
             return pItem;
-        }
     }
     return nullptr;
 }
@@ -548,24 +549,27 @@ bool CGameSprite::IsMatchingLauncher(const uint8_t* pAbility, const CItem* pItem
 {
     if (pAbility == nullptr)
         return false;
-    const uint16_t nType = LauncherType(pAbility[kAbilityLauncherKind]);
+    const uint8_t nKind = pAbility[kAbilityLauncherKind];
+    const uint16_t nType = LauncherType(nKind);
     if (pItem != nullptr)
         return nType != 0 && pItem->GetItemType() == nType;
-    if (pAbility[kAbilityLauncherKind] == 0)
+    if (nKind == 0)
         return true;
-    int32_t nSlot;
-    return GetLauncher(pAbility, nSlot) != nullptr;
+    for (int n = kWeaponSlotFirst; n <= kWeaponSlotLast && nType != 0; n++) {
+        const CItem* pWeapon = m_equipment.m_items[n];
+        if (pWeapon != nullptr && pWeapon->GetItemType() == nType)
+            return true;
+    }
+    return false;
 }
 
 int32_t CGameSprite::GetLauncherSlot(int nSlot, int nAbility) const
 {
     if (nSlot < 0 || nSlot >= CGameSpriteEquipment::kSlots || m_equipment.m_items[nSlot] == nullptr)
         return -1;
-    const uint8_t* pAbility = m_equipment.m_items[nSlot]->GetAbility(nAbility);
-    if (pAbility == nullptr || pAbility[kAbilityType] != kAbilityRanged)
+    int32_t nLauncher = 0;
+    if (GetLauncher(m_equipment.m_items[nSlot]->GetAbility(nAbility), nLauncher) == nullptr)
         return -1;
-    int32_t nLauncher;
-    GetLauncher(pAbility, nLauncher);
     return nLauncher;
 }
 

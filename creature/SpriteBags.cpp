@@ -1,6 +1,6 @@
 // What scripts ask of a creature's belongings beyond its slots: units taken
 // out of its bags, the quick buttons and action bar that follow a slot
-// emptied by someone else, and a slot's item put on again.
+// emptied by someone else, and one slot's item put on or taken off.
 
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
@@ -9,6 +9,10 @@
 namespace {
 
 constexpr int kLastWornSlot = 9;
+constexpr int kFirstQuiverSlot = 11;
+constexpr int kLastQuiverSlot = 14;
+constexpr int kFirstWeaponSlot = 35;
+constexpr int kLastWeaponSlot = 38;
 
 bool IsOwnBar(int32_t nState)
 {
@@ -58,8 +62,33 @@ void CGameSprite::EquipSlot(int nSlot)
     const CItem* pItem = m_equipment.m_items[nSlot];
     if (pItem == nullptr)
         return;
-    if (GetItemOnState(nSlot) != 0)
+    m_bReequipRequested = 0;
+    if (nSlot > kLastWornSlot)
+        return;
+    pItem->Equip(this, nSlot, false);
+    // An effect applied meanwhile redrew the whole creature: its effects
+    // want another look.
+    if (m_bReequipRequested != 0)
+        m_bEvaluateEffects = 1;
+}
+
+void CGameSprite::UnequipSlot(int nSlot)
+{
+    if (nSlot < 0 || nSlot >= CGameSpriteEquipment::kSlots)
+        return;
+    const CItem* pItem = m_equipment.m_items[nSlot];
+    if (pItem == nullptr)
+        return;
+    if (nSlot <= kLastWornSlot) {
         pItem->Unequip(this, nSlot, true, false);
-    if (nSlot <= kLastWornSlot || nSlot == m_equipment.m_selectedWeapon)
-        pItem->Equip(this, nSlot, false);
+        return;
+    }
+    const bool bWeaponOrQuiver = (nSlot >= kFirstQuiverSlot && nSlot <= kLastQuiverSlot) ||
+                                 (nSlot >= kFirstWeaponSlot && nSlot <= kLastWeaponSlot);
+    if (!bWeaponOrQuiver || nSlot != m_equipment.m_selectedWeapon)
+        return;
+    // The change to the fist takes the weapon and its launcher off on its
+    // own. Taking them off here first would take them off twice, and the
+    // second time an equal effect of another worn item would go instead.
+    SelectWeaponAbility(CGameSpriteEquipment::kFistSlot, 0, 0, 1);
 }

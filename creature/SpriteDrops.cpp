@@ -100,7 +100,7 @@ void CGameSprite::EmptyDroppedSlot(int nSlot)
     const int nSelected = m_equipment.m_selectedWeapon;
     if (pItem != nullptr && (nSelected == nSlot || (nSelected >= 11 && nSelected <= 13 && IsLauncher(*pItem))))
         SelectWeaponAbility(kFist, 0, 0, 1);
-    EquipSlot(nSlot);
+    UnequipSlot(nSlot);
     if (pItem != nullptr && GetItemOnState(nSlot) != 0)
         pItem->Unequip(this, nSlot, true, false);
     pItem = nullptr;

@@ -373,7 +373,7 @@ void CGameSprite::RunAnimationRequests()
             PlaySequenceSounds(7);
             PlaySequenceSounds(nSequence);
         }
-        ApplyEquipmentToAnimation(true);
+        EquipAll(true);
         PostSpriteMessage(new CMessageSetAnimation(nBaseId, GetId(), GetId()));
     }
     if (m_bRequestColorEffectsReset != 0 || m_bRequestColorSync != 0)

@@ -53,42 +53,46 @@ void CGameSprite::OnItemTakenOff(int nSlot, bool bLookOnly)
 
 namespace {
 
-// The worn slots in the order their layers go on, then the rest.
-constexpr int kLayerOrder[] = {6, 1, 9, 5, 7, 8, 0, 2, 3, 4};
-
-template <class F>
-void ForEachItemOn(CGameSpriteEquipment& equipment, const uint8_t* pOn, F&& f)
-{
-    bool bDone[CGameSpriteEquipment::kSlots] = {};
-    auto visit = [&](int nSlot) {
-        bDone[nSlot] = true;
-        if (equipment.m_items[nSlot] != nullptr && pOn[nSlot] != 0)
-            f(nSlot, *equipment.m_items[nSlot]);
-    };
-    for (int nSlot : kLayerOrder)
-        visit(nSlot);
-    for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++)
-        if (!bDone[nSlot])
-            visit(nSlot);
-}
+// The worn slots in the order their layers go on.
+constexpr int kWornOrder[] = {6, 1, 9, 5, 7, 8, 0, 2, 3, 4};
 
 }  // namespace
 
-void CGameSprite::EquipAll(bool bProcess)
+void CGameSprite::EquipAll(bool bAnimationOnly)
 {
-    (void)bProcess;
     m_bReequipRequested = 1;
-    ForEachItemOn(m_equipment, m_itemOn, [&](int nSlot, const CItem& item) { item.Equip(this, nSlot, true); });
+    for (int nSlot : kWornOrder)
+        if (const CItem* pItem = m_equipment.m_items[nSlot])
+            pItem->Equip(this, nSlot, bAnimationOnly);
+    const int nSelected = m_equipment.m_selectedWeapon;
+    const CItem* pWeapon = IsSlot(nSelected) ? m_equipment.m_items[nSelected] : nullptr;
+    if (pWeapon == nullptr)
+        return;
+    pWeapon->Equip(this, nSelected, bAnimationOnly);
+    // An equipping effect may have taken the weapon meanwhile.
+    if (m_equipment.m_items[nSelected] != pWeapon)
+        return;
+    int32_t nLauncherSlot = 0;
+    if (const CItem* pLauncher = GetLauncher(pWeapon->GetAbility(m_equipment.m_selectedWeaponAbility), nLauncherSlot))
+        pLauncher->Equip(this, nLauncherSlot, bAnimationOnly);
 }
 
-void CGameSprite::UnequipAll(bool bProcess)
+void CGameSprite::UnequipAll(bool bAnimationOnly)
 {
-    ForEachItemOn(m_equipment, m_itemOn, [&](int nSlot, const CItem& item) {
-        const uint8_t nOn = m_itemOn[nSlot];
-        item.Unequip(this, nSlot, bProcess, true);
-        // The slot stays on: only its look left, and EquipAll draws it again.
-        m_itemOn[nSlot] = uint8_t(nOn | kItemLookOn);
-    });
+    for (int nSlot : kWornOrder)
+        if (const CItem* pItem = m_equipment.m_items[nSlot])
+            pItem->Unequip(this, nSlot, true, bAnimationOnly);
+    const int nSelected = m_equipment.m_selectedWeapon;
+    const CItem* pWeapon = IsSlot(nSelected) ? m_equipment.m_items[nSelected] : nullptr;
+    if (pWeapon == nullptr)
+        return;
+    pWeapon->Unequip(this, nSelected, true, bAnimationOnly);
+    // The effects processed at once may have taken the weapon meanwhile.
+    if (m_equipment.m_items[nSelected] != pWeapon)
+        return;
+    int32_t nLauncherSlot = 0;
+    if (const CItem* pLauncher = GetLauncher(pWeapon->GetAbility(m_equipment.m_selectedWeaponAbility), nLauncherSlot))
+        pLauncher->Unequip(this, nLauncherSlot, true, bAnimationOnly);
 }
 
 uint8_t CGameSprite::GetPersonalSpace() const

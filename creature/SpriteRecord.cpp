@@ -227,40 +227,6 @@ uint16_t CGameSprite::MarshalInto(std::vector<uint8_t>& record, bool bFullState)
     return nFacing;
 }
 
-void CGameSprite::MarshalItems(uint8_t* pSlotTable, uint8_t*& pItems, uint32_t& nCount, bool bFullState,
-                               bool bInventoryOpen)
-{
-    memset(pSlotTable, 0xFF, kSlotTableSize);
-    WriteLE16(pSlotTable + 2 * kSlotEntries, kFistEntry);
-    WriteLE16(pSlotTable + 2 * kSlotEntries + 2, 0);
-    pItems = nullptr;
-    nCount = 0;
-    auto written = [bFullState](const CItem* pItem) {
-        return pItem != nullptr && (bFullState || pItem->GetItemType() != 36);
-    };
-    const CItem* pPointer = bInventoryOpen ? m_equipment.m_pPendingInventoryObject : nullptr;
-    uint32_t nTotal = pPointer != nullptr ? 1 : 0;
-    for (uint8_t nSlot : kEntrySlots)
-        nTotal += written(m_equipment.m_items[nSlot]) ? 1 : 0;
-    // No records: the table keeps the fist (1000, 0) whatever is selected.
-    if (nTotal == 0)
-        return;
-    pItems = new uint8_t[size_t(nTotal) * kItemSize]();
-    if (pPointer != nullptr)
-        pPointer->GetItemRecord(pItems + kItemSize * nCount++);
-    for (int nEntry = 0; nEntry < kSlotEntries; nEntry++) {
-        const CItem* pItem = m_equipment.m_items[kEntrySlots[nEntry]];
-        if (!written(pItem))
-            continue;
-        WriteLE16(pSlotTable + 2 * nEntry, uint16_t(nCount));
-        pItem->GetItemRecord(pItems + kItemSize * nCount++);
-    }
-    if (m_equipment.m_selectedWeapon != CGameSpriteEquipment::kFistSlot) {
-        WriteLE16(pSlotTable + 2 * kSlotEntries, uint16_t(m_equipment.m_selectedWeapon - 35));
-        WriteLE16(pSlotTable + 2 * kSlotEntries + 2, m_equipment.m_selectedWeaponAbility);
-    }
-}
-
 // ---- Reading ----
 
 void CGameSprite::ClearRecordData(bool bFree)
@@ -398,7 +364,7 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, uint16_t nFa
     m_timedEffects.Unmarshal(pRecord + s.nEffectsAt, uint32_t(uint64_t(s.nEffectsCount) * s.nEffectSize), this,
                              s.nEffectSize == kEffectSize);
     ReadLocalVariables();
-    UnmarshalItems(pRecord + s.nSlotTableAt, pRecord + s.nItemsAt, s.nItemsCount,
+    UnmarshalItems(pRecord + s.nSlotTableAt, pRecord + s.nItemsAt, s.nItemsCount, this,
                    (m_baseStats.m_flags & kFlagInventoryOpen) != 0);
     ReadQuickWeapons();
     m_bLoading = 0;
@@ -436,41 +402,4 @@ void CGameSprite::ReadRecordSpecifier(const uint8_t* pRecord)
         m_typeAI.SetGeneral(kGeneralDead);
     }
     SetScriptName(szScript);
-}
-
-void CGameSprite::UnmarshalItems(const uint8_t* pSlotTable, const uint8_t* pItems, uint32_t nCount,
-                                 bool bInventoryOpen)
-{
-    CResRef fist;
-    fist = "FIST";
-    m_equipment.m_items[CGameSpriteEquipment::kFistSlot] = new CItem(fist, 0, 0, 0, 0, 0);
-    m_equipment.m_selectedWeapon = CGameSpriteEquipment::kFistSlot;
-    m_equipment.m_selectedWeaponAbility = 0;
-    if (nCount == 0)
-        return;
-    m_equipment.m_pOwner = this;
-    if (bInventoryOpen)
-        m_equipment.m_pPendingInventoryObject = new CItem(pItems);
-    for (int nEntry = 0; nEntry < kSlotEntries; nEntry++) {
-        const uint16_t nIndex = ReadLE16(pSlotTable + 2 * nEntry);
-        if (nIndex == kEmptyEntry || nIndex >= nCount)
-            continue;
-        auto* pItem = new CItem(pItems + size_t(nIndex) * kItemSize);
-        if (pItem->GetResRef().IsEmpty())
-            delete pItem;  // a record without an item name holds nothing
-        else
-            m_equipment.m_items[kEntrySlots[nEntry]] = pItem;
-    }
-    const int16_t nStored = int16_t(ReadLE16(pSlotTable + 2 * kSlotEntries));
-    const uint16_t nAbility = ReadLE16(pSlotTable + 2 * kSlotEntries + 2);
-    const int nSlot = nStored + 35;
-    if (nStored == int16_t(kFistEntry) || nSlot < 0 || nSlot >= CGameSpriteEquipment::kSlots)
-        return;
-    const CItem* pItem = m_equipment.m_items[nSlot];
-    // An item without its resource keeps the stored ability: its abilities
-    // are not known here.
-    if (pItem == nullptr || (pItem->IsValid() && nAbility >= pItem->GetAbilityCount()))
-        return;
-    m_equipment.m_selectedWeapon = uint8_t(nSlot);
-    m_equipment.m_selectedWeaponAbility = nAbility;
 }

@@ -141,7 +141,7 @@ void CGameSprite::HandOverPartyItems()
         CMessageItemRecord record;
         pItem->GetItemRecord(reinterpret_cast<uint8_t*>(&record));
         g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(new CMessageGiveItem(record, GetId(), nProtagonist), 0);
-        EquipSlot(nSlot);
+        UnequipSlot(nSlot);
         pGame->QueueObjectForDeletion(pItem);
         pItem = nullptr;
     }

@@ -230,9 +230,10 @@ void Cure(CGameSprite& target)
     }
     target.GetDerivedStats().m_generalState &= ~kStatePoisoned;
     target.GetBaseStats().m_generalState &= ~kStatePoisoned;
-    target.UnequipAll(false);
+    // Only the looks come off around it: the worn items' effects stay.
+    target.UnequipAll(true);
     target.DestroyItemInSlot(kCreatedWeaponSlot);
-    target.EquipAll(false);
+    target.EquipAll(true);
 }
 
 }  // namespace

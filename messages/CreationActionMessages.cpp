@@ -70,7 +70,7 @@ void PutInFreeSlot(CGameSprite& creature, CItem* pItem)
 // The item of a slot comes off the creature and is queued for deletion.
 void TakeOutOfSlot(CGameSprite& creature, int nSlot)
 {
-    creature.EquipSlot(nSlot);
+    creature.UnequipSlot(nSlot);
     CItem*& pItem = creature.GetEquipment().m_items[nSlot];
     if (creature.GetItemOnState(nSlot) != 0)
         pItem->Unequip(&creature, nSlot, true, false);
@@ -111,10 +111,48 @@ void CMessageRemoveSlotItem::Run()
     if (pCreature == nullptr || nSlot >= CGameSpriteEquipment::kSlots ||
         pCreature->GetEquipment().m_items[nSlot] == nullptr)
         return;
+    const bool bSelected = pCreature->GetEquipment().m_selectedWeapon == nSlot;
     TakeOutOfSlot(*pCreature, nSlot);
-    if (pCreature->GetEquipment().m_selectedWeapon == nSlot)
-        pCreature->SelectWeaponAbility(CGameSpriteEquipment::kFistSlot, 0, 0, 1);
+    if (bSelected) {
+        // A created weapon stays selected through the unequipping; an empty
+        // slot never does.
+        if (pCreature->GetEquipment().m_selectedWeapon == nSlot)
+            pCreature->SelectWeaponAbility(CGameSpriteEquipment::kFistSlot, 0, 0, 1);
+        pCreature->EquipBestMeleeWeapon();
+    }
     PostEquipmentState(*pCreature);
+}
+
+void CMessageEquipmentState::Run()
+{
+    auto* pCreature = ResolveAs<CGameSprite>(GetTarget());
+    if (pCreature == nullptr)
+        return;
+    CGameSpriteEquipment& equipment = pCreature->GetEquipment();
+    // What is on comes off whole, looks and effects, while the old items
+    // are still there to say what that is.
+    pCreature->UnequipAll(false);
+    for (int n = 0; n < kSlots; n++) {
+        CItem* pNew = nullptr;
+        if (m_slotUsed[n] != 0) {
+            CItemRecord record;
+            std::memcpy(record.m_bytes, &m_items[n], CItemRecord::kSize);
+            pNew = new CItem(record);
+            if (pNew->GetResRef().IsEmpty()) {
+                delete pNew;
+                pNew = nullptr;
+            }
+        }
+        // The creature never goes without a fist.
+        if (n == CGameSpriteEquipment::kFistSlot && pNew == nullptr)
+            continue;
+        QueueForDeletion(equipment.m_items[n]);
+        equipment.m_items[n] = pNew;
+    }
+    const bool bFits = m_nSelectedWeapon < kSlots && equipment.m_items[m_nSelectedWeapon] != nullptr;
+    equipment.m_selectedWeapon = bFits ? m_nSelectedWeapon : CGameSpriteEquipment::kFistSlot;
+    equipment.m_selectedWeaponAbility = bFits ? m_nSelectedAbility : 0;
+    pCreature->EquipAll(false);
 }
 
 void CMessageGiveItemReplacing::Run()

@@ -290,6 +290,11 @@ public:
     // A copy of the creature's slots and weapon choice.
     CMessageEquipmentState(CGameSprite* pSprite, int32_t nSource, int32_t nTarget);
     OBJECT_MESSAGE_KIND(7, 3)
+    // The target creature takes the carried items and weapon choice: all it
+    // wore comes off, the slots are refilled (its own fist stays when none
+    // is carried), and all comes on again; a choice of an empty slot is the
+    // fist.
+    void Run() override;
     bool IsSlotUsed(int n) const { return n >= 0 && n < kSlots && m_slotUsed[n] != 0; }
 
 protected:

@@ -40,8 +40,8 @@ void CMessageSetAnimation::Run()
     CCreatureAnimation* pNew = CCreatureAnimation::Create(m_value, pCreature->GetBaseColors(), pCreature->GetFacing());
     if (pNew == nullptr)
         return;
-    // The worn items' looks and effects belong to the old animation: off
-    // they come, and on again once the new one stands.
+    // The worn items' looks belong to the old animation: off they come, and
+    // on again once the new one stands; their effects stay.
     pCreature->UnequipAll(true);
     const bool bInArea = pCreature->GetArea() != nullptr;
     const CPoint cell = CellOf(pCreature->GetPosition());

@@ -324,7 +324,7 @@ int16_t CGameAIObject::DestroyItemAction()
         int16_t nSlot = pCreature->FindItemSlot(name, 0, false, false);
         if (nSlot == -1)
             return pCreature->RemoveItemFromBags(name, 1, -1) == 1 ? kActionDone : kActionFailed;
-        pCreature->EquipSlot(nSlot);
+        pCreature->UnequipSlot(nSlot);
         CItem*& pSlot = pCreature->GetEquipment().m_items[nSlot];
         // Nothing of a destroyed item may stay on its wearer.
         if (pCreature->GetItemOnState(nSlot) != 0)

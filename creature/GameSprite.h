@@ -842,13 +842,8 @@ public:
     void SetResRefFirst(uint8_t ch) { m_chResRefFirst = ch; }
 
     // ---- Casting (creature/SpriteCasting.cpp) ----
-    // The casting level for the spell from the class levels by the spell's
-    // type (wizard, priest, other), at least 1. With bVary a caster whose
-    // kit has bit 0x80000000 gets its wizard level changed by its wild-magic
-    // change (the roll of the wild-magic table, kept until that table is
-    // read).
-    int16_t GetCasterLevel(const class CSpellLink& spell, bool bVary) const;
-    void SetWildMagicLevelChange(int16_t n) { m_nWildMagicLevelChange = n; }
+    // The casting level of a spell (creature/SpriteSpellBook.cpp).
+    int16_t GetCasterLevel(const class CSpellLink& spell, bool bVary) const { return GetCasterLevel(&spell, bVary); }
     // A wild surge cast in the spell's place; counted until the surge table
     // is read.
     void RollCastingSurge(const class CSpellLink& spell, CGameObject* pTarget, const CPoint& pt, int32_t nModifier);
@@ -1274,9 +1269,11 @@ public:
     // ---- What the pass calls of equipment, spells and visuals ----
     // What it carries, in the items' weight units.
     uint32_t GetInventoryWeight() const;
-    // The last n memorised spells of a level (0-based) are forgotten.
-    void TrimMemorizedMage(int nLevel, int nCount);
-    void TrimMemorizedPriest(int nLevel, int nCount);
+    // n memorised copies of a level (0-based) are forgotten, spent ones
+    // first, from the tail; a class-19 caster spends level slots instead
+    // while it holds more than its limit (creature/SpriteMemorization.cpp).
+    void TrimMemorizedMage(int nLevel, uint16_t nCount);
+    void TrimMemorizedPriest(int nLevel, uint16_t nCount);
     // A VVC or BAM resource shown on the creature for as long as it is
     // attached: one component of its visual-effect group in its area
     // (creature/SpriteVisuals.cpp).
@@ -1567,7 +1564,6 @@ private:
     CResRef m_voiceSet;                    // custom sound-set prefix
     uint16_t m_nLastFeedBackKind = 0;      // last feedback asked for
     int32_t m_nLastFeedBackValue = 0;      // and its value
-    int16_t m_nWildMagicLevelChange = 0;   // wizard levels a wild cast adds
     int32_t m_nSurges = 0;                 // surges cast
     uint8_t m_bCastingStarted = 0;         // the current cast has begun
     uint32_t m_nLastNoticeKinds = 0;       // notice reasons shown
@@ -2453,16 +2449,16 @@ public:
     // Whether the point lies within the range of the ability for its
     // caster level (range + 2 cells; 65535 anywhere); false without one.
     bool InSpellRange(const CSpellLink* pSpell, const CPoint& pt) const;
-    // Spends n castable copies of every distinct wizard spell of the level
-    // (1..9), or of the named one only; a spontaneous caster's books spend
-    // a level at a time.
-    void SpendMageLevelSlot(int32_t nLevel, const CResRef& spell, int32_t n);
+    // One level slot of a wizard level (1..9): the first castable copy of
+    // every distinct spell is spent, with bLeaveOut all but the named one
+    // (creature/SpriteMemorization.cpp).
+    void SpendMageLevelSlot(int32_t nLevel, const CResRef& spell, bool bLeaveOut);
     // Walks towards the object or the point: -1 once standing in its cell,
     // 1 while on the way, -2 without an object or an area.
     int16_t MoveToPoint(const CPoint& pt);
-    // Spends a castable memorised copy of the spell as a cast does (the
-    // first of its book's level, a sorcerer's whole level); false when the
-    // spell is missing, its kind is locked or no copy is castable.
+    // Spends a castable memorised copy of the spell as a cast does (see
+    // SpendMemorizedSpell with a link); false when the spell is missing, its
+    // kind is locked or no copy is castable.
     bool SpendMemorizedSpell(const CResRef& spell);
     int16_t GetCastingLevel() const { return m_nCastingLevel; }
     // The sound the casting voice and the spell's own sound play on.
@@ -2657,7 +2653,7 @@ public:
     void RemoveReplacement();
     bool IsReplacementDone() const { return m_bReplacementDone != 0; }
     // Orders the priest, wizard and innate memorised copies of every level
-    // by spell name.
+    // by displayed name, castable before spent (creature/SpriteMemorization.cpp).
     void SortMemorizedSpells();
 
 private:
@@ -3056,4 +3052,76 @@ private:
     // The fist in slot 10: the class's own for class 20.
     void MakeFist();
     // ==== end of equipment ====
+    // ==== Spell books and memorisation upkeep (creature/SpriteSpellBook.cpp,
+    //      creature/SpriteMemorization.cpp) ====
+public:
+    // Forgets a known spell of a level (0-based); false when it was not known.
+    bool RemoveKnownSpellPriest(const CResRef& spell, uint16_t nLevel);
+    bool RemoveKnownSpellMage(const CResRef& spell, uint16_t nLevel);
+    bool RemoveKnownSpellInnate(const CResRef& spell, uint16_t nLevel);
+    // The index of the known spell in its level, -1 when not known.
+    int FindKnownSpellMage(const CResRef& spell, uint16_t nLevel);
+    int FindKnownSpellInnate(const CResRef& spell, uint16_t nLevel);
+    // Removes the memorised copy at the index and lowers the level's count;
+    // false when there is no such copy.
+    bool UnmemorizeSpellPriest(int nLevel, int nIndex);
+    bool UnmemorizeSpellMage(int nLevel, int nIndex);
+    bool UnmemorizeSpellInnate(int nLevel, int nIndex);
+    void UnmemorizeAllCopiesMage(int nLevel, const CResRef& spell);
+    // Every memorised copy forgotten (known spells stay); the whole book
+    // forgotten; every counted copy castable again.
+    void ClearMemorizedPriest();
+    void ClearMemorizedMage();
+    void ClearSpellBookPriest();
+    void ClearSpellBookMage();
+    void ClearSpellBookInnate();
+    void RestoreMemorizedPriest();
+    void RestoreMemorizedMage();
+    void RestoreMemorizedInnate();
+    // The casting level that chooses a spell's ability: 1 without a spell;
+    // else the divine, arcane or average level, at least 1. With bWildMagic
+    // a wild mage's (kit bit 0x80000000) wizard level moves by the
+    // "LVLModWM" cell of this round's roll, not below the spell level's
+    // minimum.
+    int16_t GetCasterLevel(const CSpellLink* pSpell, bool bWildMagic) const;
+    // The lowest casting level of a spell level by type (1 wizard, 2 priest;
+    // 1 for any other).
+    static int16_t GetMinCasterLevel(int nSpellLevel, uint16_t nType);
+    // A cast spends the copy of the spell nearest its list's tail (a
+    // class-19 caster a level slot); bRestore gives one back. The quick
+    // buttons and the bar follow.
+    void SpendMemorizedSpell(const CSpellLink* pSpell, bool bRestore);
+    void RestoreMageLevelSlot(int32_t nLevel, const CResRef& spell, bool bLeaveOut);
+    // The castable copies of a wizard level (1..9) named so; with an empty
+    // name, those of the first castable copy's spell.
+    uint8_t CountCastableMage(int32_t nLevel, const CResRef& spell) const;
+    // The talk-table text of a spell's generic name; empty without one.
+    static CString GetSpellDisplayedName(const CResRef& spell);
+    // Whether a new name goes before an entry's name in a known list: a
+    // byte-wise comparison gives 0 or less.
+    static bool SpellNameSortsBefore(const CString& strNew, const CString& strEntry);
+
+private:
+    // The shared bodies the families pick their lists for.
+    template <class TEntry>
+    static TEntry* GetSpellListEntry(std::vector<TEntry>* pList, int nIndex);
+    template <class TEntry>
+    static int FindSpellInList(const CResRef& spell, const std::vector<TEntry>* pList);
+    bool RemoveKnownSpell(const CResRef& spell, uint16_t nLevel, uint16_t nKind);
+    bool UnmemorizeSpell(uint16_t nKind, int nLevel, int nIndex);
+    void ClearMemorized(uint16_t nKind);
+    void ClearSpellBook(uint16_t nKind);
+    void RestoreMemorized(uint16_t nKind);
+    void TrimMemorized(uint16_t nKind, int nLevel, uint16_t nCount);
+    void ChangeMageLevelSlot(int32_t nLevel, const CResRef& spell, bool bLeaveOut, bool bRestore);
+    void AdjustSpellButtons(const CResRef& spell, int32_t nDelta);
+    const CMemorizationInfo* MemorizationLimit(uint16_t nKind, int nLevel);
+    std::vector<CString>& KnownNames(uint16_t nKind, int nLevel);
+
+    // The displayed names of the known lists, entry by entry, so that an
+    // added spell is placed without fetching every listed name again.
+    std::vector<CString> m_knownNamesPriest[CreatureRecord::kPriestLevels];
+    std::vector<CString> m_knownNamesMage[CreatureRecord::kMageLevels];
+    std::vector<CString> m_knownNamesInnate[CreatureRecord::kInnateLevels];
+    // ==== end of spell books and memorisation upkeep ====
 };

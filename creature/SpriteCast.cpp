@@ -11,6 +11,7 @@
 // caster's own sequence, facing, path and effects, goes by message.
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -34,7 +35,6 @@ constexpr int16_t kActionCastUnchecked = 191;
 constexpr int16_t kActionCastAtPointUnchecked = 192;
 
 constexpr uint16_t kInnateSpell = 4;
-constexpr uint8_t kClassSorcerer = 19;
 
 // Header flags of the spell.
 constexpr uint32_t kSpellBreaksOwnConcealment = 0x400;
@@ -123,33 +123,9 @@ void CGameSprite::CCharacterStats::RecordSpellCast(const CResRef& spell)
     m_spellCounts[nLeast] = 1;
 }
 
-void CGameSprite::SpendMageLevelSlot(int32_t nLevel, const CResRef& spell, int32_t n)
-{
-    if (nLevel < 1 || nLevel > CreatureRecord::kMageLevels)
-        return;
-    std::vector<CMemorizedSpell>& book = m_memorizedSpellsMage[nLevel - 1];
-    std::vector<CResRef> spent;
-    for (const CMemorizedSpell& copy : book) {
-        CResRef name;
-        name.SetResRef(reinterpret_cast<const uint8_t*>(copy.m_resRef));
-        if ((spell.IsEmpty() || name == spell) && std::find(spent.begin(), spent.end(), name) == spent.end())
-            spent.push_back(name);
-    }
-    for (const CResRef& name : spent) {
-        int32_t nLeft = n;
-        for (CMemorizedSpell& copy : book) {
-            CResRef copyName;
-            copyName.SetResRef(reinterpret_cast<const uint8_t*>(copy.m_resRef));
-            if (nLeft > 0 && copyName == name && (copy.m_wFlags & 0x1) != 0) {
-                copy.m_wFlags &= uint16_t(~0x1u);
-                nLeft--;
-            }
-        }
-    }
-}
-
-// The copy spent is the first castable one of the spell's list: priest,
-// wizard or innate by its type, its level held to the list's levels.
+// A cast needs a castable copy of the spell in its book's level (held to
+// the book's levels) while that book is not locked; the copy is then spent
+// as every cast spends one.
 bool CGameSprite::SpendMemorizedCopy(const CSpellLink& spell, const CResRef& name)
 {
     const uint16_t nType = spell.GetType();
@@ -165,18 +141,13 @@ bool CGameSprite::SpendMemorizedCopy(const CSpellLink& spell, const CResRef& nam
     if (GetActiveStats().m_spellKindFlags[nKind] != 0)
         return false;
     const int nLevel = std::clamp<int>(spell.GetLevel(), 1, nLevels);
-    for (CMemorizedSpell& copy : pBook[nLevel - 1]) {
-        CResRef copyName;
-        copyName.SetResRef(reinterpret_cast<const uint8_t*>(copy.m_resRef));
-        if (copyName != name || (copy.m_wFlags & 0x1) == 0)
-            continue;
-        if (GetAIType().GetClass() == kClassSorcerer && nType == kWizardSpell)
-            SpendMageLevelSlot(nLevel, CResRef(), 1);
-        else
-            copy.m_wFlags &= uint16_t(~0x1u);
-        return true;
-    }
-    return false;
+    const std::vector<CMemorizedSpell>& list = pBook[nLevel - 1];
+    const bool bCastable = std::any_of(list.begin(), list.end(), [&name](const CMemorizedSpell& copy) {
+        return (copy.m_wFlags & 0x1) != 0 && memcmp(copy.m_resRef, name.GetBytes(), sizeof copy.m_resRef) == 0;
+    });
+    if (bCastable)
+        SpendMemorizedSpell(&spell, false);
+    return bCastable;
 }
 
 bool CGameSprite::SpendMemorizedSpell(const CResRef& spell)
@@ -398,10 +369,6 @@ int16_t CGameSprite::ClaimCast(CGameAIObject* pTarget, const CResRef& name, bool
     if (!SpendMemorizedCopy(spell, name)) {
         m_pCastSpell.reset();
         return kActionFailed;
-    }
-    if (GetAIType().GetClass() != kClassSorcerer) {
-        AdjustQuickButtonCount(CAbilityId::OfSpell(name), -1, false, false);
-        RestoreButtonBar(255);
     }
     return kActionRunning;
 }

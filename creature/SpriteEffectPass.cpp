@@ -548,13 +548,13 @@ void CGameSprite::TrimMemorization()
         const int n = TrimCount(m_lastMageMemorization[i], m_derivedStats.m_wizardMemorization[i],
                                 m_memorizedSpellsMage[i].size());
         if (n > 0)
-            TrimMemorizedMage(i, n);
+            TrimMemorizedMage(i, uint16_t(n));
     }
     for (int i = 0; i < CreatureRecord::kPriestLevels; i++) {
         const int n = TrimCount(m_lastPriestMemorization[i], m_derivedStats.m_priestMemorization[i],
                                 m_memorizedSpellsPriest[i].size());
         if (n > 0)
-            TrimMemorizedPriest(i, n);
+            TrimMemorizedPriest(i, uint16_t(n));
     }
 }
 

@@ -23,18 +23,11 @@ constexpr uint32_t kStatesTakenInSequence = 0x1 | 0x20 | 0x8 | 0x4 | 0x2 | 0x200
 // The actions that start and name a cutscene.
 constexpr int16_t kActionStartCutscene = 91;
 constexpr int16_t kActionCutsceneId = 110;
-constexpr uint8_t kClassPaladin = 6;
 // The slayer change: the effects it leaves, the spell that ends it and the
 // innate ability that starts it.
 const char* const kSlayerChange = "SPIN823";
 const char* const kSlayerForm = "SPMDSLAY";
 const char* const kSlayerAbility = "SPIN822";
-
-void TrimList(std::vector<CMemorizedSpell>& list, int nCount)
-{
-    const size_t n = std::min(list.size(), size_t(std::max(nCount, 0)));
-    list.erase(list.end() - std::ptrdiff_t(n), list.end());
-}
 
 }  // namespace
 
@@ -48,18 +41,6 @@ uint32_t CGameSprite::GetInventoryWeight() const
             nWeight += pItem->GetWeight();
     }
     return uint32_t(std::min<uint64_t>(nWeight, UINT32_MAX));
-}
-
-void CGameSprite::TrimMemorizedMage(int nLevel, int nCount)
-{
-    if (nLevel >= 0 && nLevel < CreatureRecord::kMageLevels)
-        TrimList(m_memorizedSpellsMage[nLevel], nCount);
-}
-
-void CGameSprite::TrimMemorizedPriest(int nLevel, int nCount)
-{
-    if (nLevel >= 0 && nLevel < CreatureRecord::kPriestLevels)
-        TrimList(m_memorizedSpellsPriest[nLevel], nCount);
 }
 
 void CGameSprite::FinishStats()
@@ -116,15 +97,6 @@ void CGameSprite::ResetForSequence()
     }
     if (bParty && m_bActivityFlagC == 0)
         SetActivityFlagC(true);
-}
-
-int16_t CGameSprite::GetTurnUndeadLevel() const
-{
-    // The levels of the block being built: they come from the record.
-    const uint8_t nClass = m_typeAI.GetClass();
-    if (nClass == kClassPaladin)
-        return int16_t(std::max(0, int(m_derivedStats.GetClassLevel(nClass, nClass)) - 2));
-    return int16_t(std::max<int>(0, m_derivedStats.GetPriestLevel(nClass)));
 }
 
 int32_t CGameSprite::GetBackstabMultiplier() const

@@ -1,32 +1,33 @@
 // The creature's spell books: known spells, memorisation records and
-// memorised copies by book (priest, wizard, innate) and level.
-
-#include <strings.h>
+// memorised copies by book (priest, wizard, innate) and level, the
+// operations over a whole book, and the casting level a spell is cast at.
+//
+// Every family of operations (priest, wizard, innate) picks its list,
+// record and type and hands them to one shared body.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "creature/SpellLink.h"
+#include "game/GameRules.h"
+#include "game/VisGame.h"
 
 using namespace CreatureRecord;
 
 namespace {
 
-// The name a spell is listed by: the talk-table text of its generic name;
-// empty without a spell resource or a talk table.
-CString DisplayedName(const CResRef& spell)
-{
-    CString strName;
-    CSpellLink link(spell);
-    const uint32_t nStrref = link.GetGenericName();
-    if (g_pOstrelMesoth != nullptr && nStrref != uint32_t(-1))
-        g_pOstrelMesoth->FetchString(strName, nStrref);
-    return strName;
-}
+constexpr uint16_t kPriestBook = 0, kWizardBook = 1, kInnateBook = 2;
+constexpr uint16_t kSpellTypeWizard = 1, kSpellTypePriest = 2;
+constexpr uint16_t kCastable = 0x1;
+constexpr uint32_t kWildMageKit = 0x80000000;
+constexpr uint8_t kClassPaladin = 6;
 
 }  // namespace
+
+// ---- Lists by book and level
 
 std::vector<CKnownSpell>* CGameSprite::KnownList(uint16_t nKind, int nLevel)
 {
@@ -59,47 +60,141 @@ CMemorizationInfo* CGameSprite::GetMemorizationInfo(uint16_t nKind, int nLevel)
     return pSlot != nullptr ? pSlot->get() : nullptr;
 }
 
+// The limit a level is memorised up to: for priest and wizard spells the
+// record the statistics keep (effects raise it), for innate abilities the
+// book's own record.
+const CMemorizationInfo* CGameSprite::MemorizationLimit(uint16_t nKind, int nLevel)
+{
+    if (nKind == kInnateBook)
+        return GetMemorizationInfo(kInnateBook, nLevel);
+    if (nLevel < 0 || nLevel >= LevelsOfKind(nKind))
+        return nullptr;
+    const CDerivedStats& stats = GetActiveStats();
+    return nKind == kPriestBook ? &stats.m_priestMemorization[nLevel] : &stats.m_wizardMemorization[nLevel];
+}
+
+// ---- Displayed names
+
+CString CGameSprite::GetSpellDisplayedName(const CResRef& spell)
+{
+    CString strName;
+    const CSpellLink link(spell);
+    const uint32_t nStrref = link.GetGenericName();
+    if (g_pOstrelMesoth != nullptr && nStrref != uint32_t(-1))
+        g_pOstrelMesoth->FetchString(strName, nStrref);
+    return strName;
+}
+
+bool CGameSprite::SpellNameSortsBefore(const CString& strNew, const CString& strEntry)
+{
+    // Byte by byte, as the names' bytes stand.
+    return strcmp(static_cast<const char*>(strNew), static_cast<const char*>(strEntry)) <= 0;
+}
+
+// The names of a known list, one per entry in the list's order. They are
+// fetched when an entry is added; a list changed by other means (the
+// record reader empties the lists) has its names fetched again.
+std::vector<CString>& CGameSprite::KnownNames(uint16_t nKind, int nLevel)
+{
+    std::vector<CString>& names = nKind == kPriestBook   ? m_knownNamesPriest[nLevel]
+                                  : nKind == kWizardBook ? m_knownNamesMage[nLevel]
+                                                         : m_knownNamesInnate[0];
+    const std::vector<CKnownSpell>& list = *KnownList(nKind, nLevel);
+    if (names.size() != list.size()) {
+        names.clear();
+        names.reserve(list.size());
+        for (const CKnownSpell& entry : list) {
+            CResRef name;
+            name.CopyResRef(reinterpret_cast<const uint8_t*>(entry.m_resRef));
+            names.push_back(GetSpellDisplayedName(name));
+        }
+    }
+    return names;
+}
+
+// ---- The shared bodies
+
+template <class TEntry>
+TEntry* CGameSprite::GetSpellListEntry(std::vector<TEntry>* pList, int nIndex)
+{
+    if (pList == nullptr || nIndex < 0 || size_t(nIndex) >= pList->size())
+        return nullptr;
+    return &(*pList)[size_t(nIndex)];
+}
+
+template <class TEntry>
+int CGameSprite::FindSpellInList(const CResRef& spell, const std::vector<TEntry>* pList)
+{
+    if (pList == nullptr)
+        return -1;
+    for (size_t i = 0; i < pList->size(); i++) {
+        if (memcmp((*pList)[i].m_resRef, spell.GetBytes(), sizeof(CResRef)) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
 // The list holds each name once, in ascending order of displayed name; a
 // new spell goes before the first entry whose name does not sort before it.
 void CGameSprite::AddKnownSpell(const CResRef& spell, uint16_t nLevel, uint16_t nKind)
 {
     std::vector<CKnownSpell>* pList = KnownList(nKind, nLevel);
-    if (pList == nullptr || spell.IsEmpty())
+    if (pList == nullptr || spell.IsEmpty() || FindSpellInList(spell, pList) != -1)
         return;
+    std::vector<CString>& names = KnownNames(nKind, nLevel);
     CKnownSpell entry{};
     spell.GetResRef(reinterpret_cast<uint8_t*>(entry.m_resRef));
-    for (const CKnownSpell& known : *pList) {
-        if (memcmp(known.m_resRef, entry.m_resRef, sizeof entry.m_resRef) == 0)
-            return;
-    }
     entry.m_wLevel = nLevel;
     entry.m_wType = nKind;
-    const CString strName = DisplayedName(spell);
-    // An empty name sorts before every other: it goes first, and the names
-    // already listed need not be looked up.
-    auto it = pList->begin();
-    for (; strName.GetLength() != 0 && it != pList->end(); ++it) {
-        CResRef other;
-        other.CopyResRef(reinterpret_cast<const uint8_t*>(it->m_resRef));
-        if (strcmp(static_cast<const char*>(strName), static_cast<const char*>(DisplayedName(other))) <= 0)
-            break;
-    }
-    pList->insert(it, entry);
+    const CString strName = GetSpellDisplayedName(spell);
+    size_t nAt = 0;
+    while (nAt < pList->size() && !SpellNameSortsBefore(strName, names[nAt]))
+        nAt++;
+    pList->insert(pList->begin() + std::ptrdiff_t(nAt), entry);
+    names.insert(names.begin() + std::ptrdiff_t(nAt), strName);
 }
 
-void CGameSprite::AddKnownSpellPriest(const CResRef& spell, uint16_t nLevel)
+bool CGameSprite::RemoveKnownSpell(const CResRef& spell, uint16_t nLevel, uint16_t nKind)
 {
-    AddKnownSpell(spell, nLevel, 0);
+    std::vector<CKnownSpell>* pList = KnownList(nKind, nLevel);
+    const int nIndex = FindSpellInList(spell, pList);
+    if (nIndex == -1)
+        return false;
+    std::vector<CString>& names = KnownNames(nKind, nLevel);
+    pList->erase(pList->begin() + nIndex);
+    names.erase(names.begin() + nIndex);
+    return true;
 }
 
-void CGameSprite::AddKnownSpellMage(const CResRef& spell, uint16_t nLevel)
+bool CGameSprite::MemorizeSpell(uint16_t nKind, int nLevel, int nKnownIndex, int& nIndex)
 {
-    AddKnownSpell(spell, nLevel, 1);
+    CMemorizationInfo* pInfo = GetMemorizationInfo(nKind, nLevel);
+    if (pInfo == nullptr)
+        return false;
+    std::vector<CMemorizedSpell>& list = *MemorizedList(nKind, nLevel);
+    const CMemorizationInfo* pLimit = MemorizationLimit(nKind, nLevel);
+    if (pLimit->m_wType != kInnateBook && list.size() >= pLimit->m_wNumMemorizable)
+        return false;
+    const CKnownSpell* pKnown = GetSpellListEntry(KnownList(nKind, nLevel), nKnownIndex);
+    if (pKnown == nullptr)
+        return false;
+    CMemorizedSpell copy{};
+    memcpy(copy.m_resRef, pKnown->m_resRef, sizeof copy.m_resRef);
+    list.push_back(copy);
+    nIndex = int(list.size()) - 1;
+    pInfo->m_dwCount++;
+    return true;
 }
 
-void CGameSprite::AddKnownSpellInnate(const CResRef& spell, uint16_t nLevel)
+bool CGameSprite::UnmemorizeSpell(uint16_t nKind, int nLevel, int nIndex)
 {
-    AddKnownSpell(spell, nLevel, 2);
+    std::vector<CMemorizedSpell>* pList = MemorizedList(nKind, nLevel);
+    if (GetSpellListEntry(pList, nIndex) == nullptr)
+        return false;
+    pList->erase(pList->begin() + nIndex);
+    if (CMemorizationInfo* pInfo = GetMemorizationInfo(nKind, nLevel); pInfo != nullptr && pInfo->m_dwCount > 0)
+        pInfo->m_dwCount--;
+    return true;
 }
 
 void CGameSprite::SetMemorizationCount(uint16_t nLevel, uint16_t nCount, uint16_t nKind)
@@ -115,105 +210,157 @@ void CGameSprite::SetMemorizationCount(uint16_t nLevel, uint16_t nCount, uint16_
     (*pSlot)->m_wType = nKind;
 }
 
-void CGameSprite::SetMemorizationCountPriest(uint16_t nLevel, uint16_t nCount)
+// ---- The families
+
+void CGameSprite::AddKnownSpellPriest(const CResRef& spell, uint16_t nLevel) { AddKnownSpell(spell, nLevel, kPriestBook); }
+void CGameSprite::AddKnownSpellMage(const CResRef& spell, uint16_t nLevel) { AddKnownSpell(spell, nLevel, kWizardBook); }
+void CGameSprite::AddKnownSpellInnate(const CResRef& spell, uint16_t nLevel) { AddKnownSpell(spell, nLevel, kInnateBook); }
+
+bool CGameSprite::RemoveKnownSpellPriest(const CResRef& spell, uint16_t nLevel)
 {
-    SetMemorizationCount(nLevel, nCount, 0);
+    return RemoveKnownSpell(spell, nLevel, kPriestBook);
 }
 
-void CGameSprite::SetMemorizationCountMage(uint16_t nLevel, uint16_t nCount)
+bool CGameSprite::RemoveKnownSpellMage(const CResRef& spell, uint16_t nLevel)
 {
-    SetMemorizationCount(nLevel, nCount, 1);
+    return RemoveKnownSpell(spell, nLevel, kWizardBook);
 }
 
-void CGameSprite::SetMemorizationCountInnate(uint16_t nLevel, uint16_t nCount)
+bool CGameSprite::RemoveKnownSpellInnate(const CResRef& spell, uint16_t nLevel)
 {
-    SetMemorizationCount(nLevel, nCount, 2);
+    return RemoveKnownSpell(spell, nLevel, kInnateBook);
 }
 
-namespace {
-
-template <class T>
-T* Entry(std::vector<T>* pList, int nIndex)
-{
-    if (pList == nullptr || nIndex < 0 || size_t(nIndex) >= pList->size())
-        return nullptr;
-    return &(*pList)[size_t(nIndex)];
-}
-
-}  // namespace
-
-CKnownSpell* CGameSprite::GetKnownSpellPriest(int nLevel, int nIndex)
-{
-    return Entry(KnownList(0, nLevel), nIndex);
-}
-
-CKnownSpell* CGameSprite::GetKnownSpellMage(int nLevel, int nIndex)
-{
-    return Entry(KnownList(1, nLevel), nIndex);
-}
-
-CKnownSpell* CGameSprite::GetKnownSpellInnate(int nLevel, int nIndex)
-{
-    return Entry(KnownList(2, nLevel), nIndex);
-}
+CKnownSpell* CGameSprite::GetKnownSpellPriest(int nLevel, int nIndex) { return GetSpellListEntry(KnownList(kPriestBook, nLevel), nIndex); }
+CKnownSpell* CGameSprite::GetKnownSpellMage(int nLevel, int nIndex) { return GetSpellListEntry(KnownList(kWizardBook, nLevel), nIndex); }
+CKnownSpell* CGameSprite::GetKnownSpellInnate(int nLevel, int nIndex) { return GetSpellListEntry(KnownList(kInnateBook, nLevel), nIndex); }
 
 CMemorizedSpell* CGameSprite::GetMemorizedSpellPriest(int nLevel, int nIndex)
 {
-    return Entry(MemorizedList(0, nLevel), nIndex);
+    return GetSpellListEntry(MemorizedList(kPriestBook, nLevel), nIndex);
 }
 
 CMemorizedSpell* CGameSprite::GetMemorizedSpellMage(int nLevel, int nIndex)
 {
-    return Entry(MemorizedList(1, nLevel), nIndex);
+    return GetSpellListEntry(MemorizedList(kWizardBook, nLevel), nIndex);
 }
 
 CMemorizedSpell* CGameSprite::GetMemorizedSpellInnate(int nLevel, int nIndex)
 {
-    return Entry(MemorizedList(2, nLevel), nIndex);
+    return GetSpellListEntry(MemorizedList(kInnateBook, nLevel), nIndex);
 }
 
-// The limit is the level's own record until the derived statistics keep
-// the memorisation limits that effects raise.
-bool CGameSprite::MemorizeSpell(uint16_t nKind, int nLevel, int nKnownIndex, int& nIndex)
+int CGameSprite::FindKnownSpellMage(const CResRef& spell, uint16_t nLevel)
 {
-    CMemorizationInfo* pInfo = GetMemorizationInfo(nKind, nLevel);
-    std::vector<CMemorizedSpell>* pList = MemorizedList(nKind, nLevel);
-    const CKnownSpell* pKnown = Entry(KnownList(nKind, nLevel), nKnownIndex);
-    if (pInfo == nullptr || pKnown == nullptr ||
-        (nKind != 2 && pList->size() >= pInfo->m_wNumMemorizableAfterEffects))
-        return false;
-    CMemorizedSpell copy{};
-    memcpy(copy.m_resRef, pKnown->m_resRef, sizeof copy.m_resRef);
-    pList->push_back(copy);
-    nIndex = int(pList->size()) - 1;
-    pInfo->m_dwCount++;
-    return true;
+    return FindSpellInList(spell, KnownList(kWizardBook, nLevel));
+}
+
+int CGameSprite::FindKnownSpellInnate(const CResRef& spell, uint16_t nLevel)
+{
+    return FindSpellInList(spell, KnownList(kInnateBook, nLevel));
 }
 
 bool CGameSprite::MemorizeSpellPriest(int nLevel, int nKnownIndex, int& nIndex)
 {
-    return MemorizeSpell(0, nLevel, nKnownIndex, nIndex);
+    return MemorizeSpell(kPriestBook, nLevel, nKnownIndex, nIndex);
 }
 
 bool CGameSprite::MemorizeSpellMage(int nLevel, int nKnownIndex, int& nIndex)
 {
-    return MemorizeSpell(1, nLevel, nKnownIndex, nIndex);
+    return MemorizeSpell(kWizardBook, nLevel, nKnownIndex, nIndex);
 }
 
 bool CGameSprite::MemorizeSpellInnate(int nLevel, int nKnownIndex, int& nIndex)
 {
-    return MemorizeSpell(2, nLevel, nKnownIndex, nIndex);
+    return MemorizeSpell(kInnateBook, nLevel, nKnownIndex, nIndex);
 }
+
+bool CGameSprite::UnmemorizeSpellPriest(int nLevel, int nIndex) { return UnmemorizeSpell(kPriestBook, nLevel, nIndex); }
+bool CGameSprite::UnmemorizeSpellMage(int nLevel, int nIndex) { return UnmemorizeSpell(kWizardBook, nLevel, nIndex); }
+bool CGameSprite::UnmemorizeSpellInnate(int nLevel, int nIndex) { return UnmemorizeSpell(kInnateBook, nLevel, nIndex); }
+
+void CGameSprite::UnmemorizeAllCopiesMage(int nLevel, const CResRef& spell)
+{
+    for (int nIndex; (nIndex = FindSpellInList(spell, MemorizedList(kWizardBook, nLevel))) != -1;)
+        UnmemorizeSpell(kWizardBook, nLevel, nIndex);
+}
+
+void CGameSprite::SetMemorizationCountPriest(uint16_t nLevel, uint16_t nCount) { SetMemorizationCount(nLevel, nCount, kPriestBook); }
+void CGameSprite::SetMemorizationCountMage(uint16_t nLevel, uint16_t nCount) { SetMemorizationCount(nLevel, nCount, kWizardBook); }
+void CGameSprite::SetMemorizationCountInnate(uint16_t nLevel, uint16_t nCount) { SetMemorizationCount(nLevel, nCount, kInnateBook); }
+
+// ---- Whole books
+
+// Forgets the memorised copies of every level with a record. A count the
+// list cannot match (a record that says more than the list holds) ends at
+// the empty list: the count becomes 0.
+void CGameSprite::ClearMemorized(uint16_t nKind)
+{
+    for (int nLevel = 0; nLevel < LevelsOfKind(nKind); nLevel++) {
+        CMemorizationInfo* pInfo = GetMemorizationInfo(nKind, nLevel);
+        if (pInfo == nullptr)
+            continue;
+        while (pInfo->m_dwCount != 0) {
+            if (!UnmemorizeSpell(nKind, nLevel, 0)) {
+                pInfo->m_dwCount = 0;
+                break;
+            }
+        }
+    }
+}
+
+void CGameSprite::ClearSpellBook(uint16_t nKind)
+{
+    ClearMemorized(nKind);
+    for (int nLevel = 0; nLevel < LevelsOfKind(nKind); nLevel++) {
+        std::vector<CKnownSpell>& list = *KnownList(nKind, nLevel);
+        while (!list.empty()) {
+            CResRef name;
+            name.CopyResRef(reinterpret_cast<const uint8_t*>(list.front().m_resRef));
+            if (!RemoveKnownSpell(name, uint16_t(nLevel), nKind))
+                list.erase(list.begin());  // cannot be: the name was just read from it
+        }
+    }
+}
+
+void CGameSprite::ClearMemorizedPriest() { ClearMemorized(kPriestBook); }
+void CGameSprite::ClearMemorizedMage() { ClearMemorized(kWizardBook); }
+void CGameSprite::ClearSpellBookPriest() { ClearSpellBook(kPriestBook); }
+void CGameSprite::ClearSpellBookMage() { ClearSpellBook(kWizardBook); }
+void CGameSprite::ClearSpellBookInnate() { ClearSpellBook(kInnateBook); }
+
+// Copies 0..count-1 become castable; a copy missing below the count
+// repairs the count (priest and wizard books), while the innate book only
+// readies the copies it has.
+void CGameSprite::RestoreMemorized(uint16_t nKind)
+{
+    for (int nLevel = 0; nLevel < LevelsOfKind(nKind); nLevel++) {
+        CMemorizationInfo* pInfo = GetMemorizationInfo(nKind, nLevel);
+        if (pInfo == nullptr)
+            continue;
+        std::vector<CMemorizedSpell>* pList = MemorizedList(nKind, nLevel);
+        for (uint32_t n = 0; n < pInfo->m_dwCount; n++) {
+            CMemorizedSpell* pCopy = GetSpellListEntry(pList, int(n));
+            if (pCopy == nullptr) {
+                if (nKind != kInnateBook)
+                    pInfo->m_dwCount = n;
+                break;
+            }
+            pCopy->m_wFlags |= kCastable;
+        }
+    }
+}
+
+void CGameSprite::RestoreMemorizedPriest() { RestoreMemorized(kPriestBook); }
+void CGameSprite::RestoreMemorizedMage() { RestoreMemorized(kWizardBook); }
+void CGameSprite::RestoreMemorizedInnate() { RestoreMemorized(kInnateBook); }
 
 bool CGameSprite::HasSpellReady(const CResRef& spell) const
 {
-    constexpr uint16_t kCastable = 0x1;
-    uint8_t name[8];
-    spell.GetResRef(name);
-    auto ready = [&name](const std::vector<CMemorizedSpell>* pLists, int nLevels) {
+    auto ready = [&spell](const std::vector<CMemorizedSpell>* pLists, int nLevels) {
         for (int i = 0; i < nLevels; i++)
             for (const CMemorizedSpell& copy : pLists[i])
-                if ((copy.m_wFlags & kCastable) != 0 && memcmp(copy.m_resRef, name, sizeof name) == 0)
+                if ((copy.m_wFlags & kCastable) != 0 && memcmp(copy.m_resRef, spell.GetBytes(), sizeof(CResRef)) == 0)
                     return true;
         return false;
     };
@@ -221,17 +368,41 @@ bool CGameSprite::HasSpellReady(const CResRef& spell) const
            ready(m_memorizedSpellsInnate, kInnateLevels);
 }
 
-void CGameSprite::SortMemorizedSpells()
+// ---- Casting level
+
+int16_t CGameSprite::GetCasterLevel(const CSpellLink* pSpell, bool bWildMagic) const
 {
-    // Names compare as resource names do: case aside, at most 8 characters.
-    auto byName = [](const CMemorizedSpell& a, const CMemorizedSpell& b) {
-        return strncasecmp(a.m_resRef, b.m_resRef, sizeof a.m_resRef) < 0;
-    };
-    auto sort = [&byName](std::vector<CMemorizedSpell>* pLists, int nLevels) {
-        for (int i = 0; i < nLevels; i++)
-            std::stable_sort(pLists[i].begin(), pLists[i].end(), byName);
-    };
-    sort(m_memorizedSpellsPriest, kPriestLevels);
-    sort(m_memorizedSpellsMage, kMageLevels);
-    sort(m_memorizedSpellsInnate, kInnateLevels);
+    if (pSpell == nullptr)
+        return 1;
+    const CDerivedStats& stats = GetActiveStats();
+    const uint8_t nClass = GetAIType().GetClass();
+    const uint16_t nType = pSpell->GetType();
+    auto atLeastOne = [](int n) { return n < 2 ? 1 : n; };
+    if (nType == kSpellTypePriest)
+        return int16_t(atLeastOne(stats.GetDivineCasterLevel(nClass)));
+    if (nType != kSpellTypeWizard)
+        return int16_t(atLeastOne(stats.GetAverageLevel(nClass)));
+    int32_t nLevel = atLeastOne(stats.GetArcaneCasterLevel(nClass));
+    if (!bWildMagic || (GetKit() & kWildMageKit) == 0)
+        return int16_t(nLevel);
+    // A wild mage's level swings by the table's cell for the first of this
+    // round's two rolls of 0..19.
+    const int nSpellLevel = pSpell->GetLevel();
+    if (CVisGame* pGame = Game()) {
+        int32_t nChange = 0;
+        const C2DArray* pTable = pGame->GetRules().FindTable("LVLModWM");
+        if (pTable != nullptr &&
+            CGameRules::Scan(pTable->GetAt(CPoint(m_roundRolls[kRoundRolls - 2], nSpellLevel - 1)), nChange))
+            nLevel += nChange;
+    }
+    return int16_t(std::max<int32_t>(nLevel, GetMinCasterLevel(nSpellLevel, kSpellTypeWizard)));
+}
+
+int16_t CGameSprite::GetTurnUndeadLevel() const
+{
+    // The levels of the block being built: they come from the record.
+    const uint8_t nClass = m_typeAI.GetClass();
+    if (nClass == kClassPaladin)
+        return int16_t(std::max(0, int(m_derivedStats.GetClassLevel(nClass, nClass)) - 2));
+    return int16_t(std::max<int>(0, m_derivedStats.GetPriestLevel(nClass)));
 }

@@ -55,28 +55,22 @@ void CGameSprite::AddSpell(const CResRef& spell, bool bFeedback)
         return;
     uint32_t nText = kLearnedSpellText;
     if (nKind == 2) {
-        // Every grant is one more use: the limit grows with the copies.
-        CMemorizationInfo* pInfo = GetMemorizationInfo(2, 0);
+        // Every grant is one more use: the limit grows with the copies, and
+        // the new copy is usable at once.
+        const CMemorizationInfo* pInfo = GetMemorizationInfo(2, 0);
         SetMemorizationCountInnate(0, uint16_t(pInfo != nullptr ? pInfo->m_wNumMemorizable + 1 : 1));
         AddKnownSpellInnate(spell, 0);
-        std::vector<CKnownSpell>& known = *KnownList(2, 0);
-        for (size_t i = 0; i < known.size(); i++) {
-            int nIndex;
-            if (SameName(known[i].m_resRef, spell) && MemorizeSpellInnate(0, int(i), nIndex)) {
-                GetMemorizedSpellInnate(0, nIndex)->m_wFlags |= 1;
-                break;
-            }
-        }
+        int nIndex;
+        if (MemorizeSpellInnate(0, FindKnownSpellInnate(spell, 0), nIndex))
+            GetMemorizedSpellInnate(0, nIndex)->m_wFlags |= 1;
         nText = kGainedAbilityText;
+    } else if (nKind == 1) {
+        AddKnownSpellMage(spell, uint16_t(nLevel));
     } else {
-        AddKnownSpell(spell, uint16_t(nLevel), nKind);
+        AddKnownSpellPriest(spell, uint16_t(nLevel));
     }
-    if (bFeedback) {
-        CString strName;
-        if (g_pOstrelMesoth != nullptr && link.GetGenericName() != uint32_t(-1))
-            g_pOstrelMesoth->FetchString(strName, link.GetGenericName());
-        FeedBack(kFeedbackSpellGained, 0, 0, 0, nText, 0, strName);
-    }
+    if (bFeedback)
+        FeedBack(kFeedbackSpellGained, 0, 0, 0, nText, 0, GetSpellDisplayedName(spell));
 }
 
 void CGameSprite::RemoveSpell(const CResRef& spell)
@@ -85,29 +79,20 @@ void CGameSprite::RemoveSpell(const CResRef& spell)
     uint16_t nKind;
     int nLevel;
     SpellBookOf(link, nKind, nLevel);
-    std::vector<CKnownSpell>* pKnown = KnownList(nKind, nLevel);
-    if (pKnown != nullptr) {
-        for (auto it = pKnown->begin(); it != pKnown->end(); ++it) {
-            if (SameName(it->m_resRef, spell)) {
-                pKnown->erase(it);
-                break;
-            }
-        }
-        std::vector<CMemorizedSpell>& copies = *MemorizedList(nKind, nLevel);
-        CMemorizationInfo* pInfo = GetMemorizationInfo(nKind, nLevel);
-        for (auto it = copies.begin(); it != copies.end();) {
-            if (!SameName(it->m_resRef, spell)) {
-                ++it;
+    if (KnownList(nKind, nLevel) != nullptr) {
+        RemoveKnownSpell(spell, uint16_t(nLevel), nKind);
+        const std::vector<CMemorizedSpell>& copies = *MemorizedList(nKind, nLevel);
+        for (size_t i = copies.size(); i-- > 0;) {
+            if (!SameName(copies[i].m_resRef, spell))
                 continue;
-            }
-            it = copies.erase(it);
-            if (pInfo != nullptr && pInfo->m_dwCount > 0)
-                pInfo->m_dwCount--;
+            UnmemorizeSpell(nKind, nLevel, int(i));
+            // An innate copy takes its share of the limit along.
+            const CMemorizationInfo* pInfo = GetMemorizationInfo(2, 0);
             if (nKind == 2 && pInfo != nullptr && pInfo->m_wNumMemorizable > 0)
                 SetMemorizationCountInnate(0, uint16_t(pInfo->m_wNumMemorizable - 1));
         }
     }
-    AdjustQuickButtonCount(CAbilityId::OfSpell(spell), -1, false, false);
+    AdjustSpellButtons(spell, -1);
     RestoreButtonBar(255);
 }
 

@@ -117,6 +117,7 @@ TEST_F(SpellLinkFieldTest, SpellLinkFieldIconOfAReleasedResource)
 TEST_F(SpellLinkFieldTest, SpellLinkFieldEffectsBySource)
 {
     WriteSpell("FIREBX", Fireball());
+    WriteOverride("LVLModWM.2da", rule_tables::WildMagicLevels(3, 3));
     Start();
     cre_writer::Creature specialist;
     specialist.kit = 0x80;  // the second school
@@ -126,7 +127,6 @@ TEST_F(SpellLinkFieldTest, SpellLinkFieldEffectsBySource)
     wild.kit = 0x80000000;
     wild.klass = 1, wild.levels[0] = 5;
     CGameSprite* pWild = Member(wild);
-    pWild->SetWildMagicLevelChange(3);
     CGameContainer* pChest = Area()->AdoptContainer(new CGameContainer(Area(), CRect(0, 0, 17, 13)));
     const CSpellLink link(SpellName("FIREBX"));
 

@@ -243,7 +243,7 @@ TEST_F(CastAtObjectTest, PhasesOfAMemorisedCast)
     for (int n = 0; n < 30; n++)
         EXPECT_EQ(sequences[size_t(n)], n < 26 ? 3 : 2) << "step " << n + 1;
     EXPECT_TRUE(pCaster->GetCastingSound().GetResRef() == kSpellSound);
-    EXPECT_EQ(Castable(*pCaster), (std::vector<int>{0, 1}));
+    EXPECT_EQ(Castable(*pCaster), (std::vector<int>{1, 0}));
     EXPECT_TRUE(pCaster->GetCharacterStats().m_spells[0] == "OSBOLT");
     EXPECT_EQ(pCaster->GetCharacterStats().m_spellCounts[0], 1);
     ASSERT_EQ(FiredTargets(), std::vector<int32_t>{pTarget->GetId()});
@@ -368,8 +368,8 @@ TEST_F(CastAtObjectTest, RangeDecidesProjectileAndApproach)
     EXPECT_TRUE(pCaster->GetPath() != nullptr || pCaster->GetPathRequest() != nullptr);
 }
 
-// The books: the first castable copy of the spell's level list; a
-// sorcerer's wizard spell spends a copy of every spell of its level.
+// The books: the castable copy of the spell's level list nearest its tail;
+// a sorcerer's wizard spell spends a copy of every spell of its level.
 TEST_F(CastAtObjectTest, SpendingFromTheBooks)
 {
     const struct {
@@ -379,7 +379,7 @@ TEST_F(CastAtObjectTest, SpendingFromTheBooks)
         std::vector<int> mage;    // castable bits after, of OSQUICK, OSQUICK, OSZAP, OSLEVEL0
         std::vector<int> priest;  // of OSPRAY9
     } cases[] = {
-        {"a mage", 1, "OSQUICK", {0, 1, 1, 1}, {1}},
+        {"a mage", 1, "OSQUICK", {1, 0, 1, 1}, {1}},
         {"a sorcerer's wizard spell", 19, "OSQUICK", {0, 1, 0, 0}, {1}},
         {"a sorcerer's priest spell", 19, "OSPRAY9", {1, 1, 1, 1}, {0}},
         {"level 0 spends from level 1", 1, "OSLEVEL0", {1, 1, 1, 0}, {1}},

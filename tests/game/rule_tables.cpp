@@ -52,6 +52,21 @@ std::string WeaponProficiencies()
     return TwoDA("0", columns, {longsword, dagger});
 }
 
+std::string WildMagicLevels(int nSpellLevel, int nChange)
+{
+    Row columns;
+    std::vector<Row> rows;
+    for (int i = 0; i < 20; i++)
+        columns.push_back(std::to_string(i + 1));
+    for (int nRow = 1; nRow <= 9; nRow++) {
+        Row row = {std::to_string(nRow)};
+        for (int i = 0; i < 20; i++)
+            row.push_back(std::to_string(nRow == nSpellLevel ? nChange : 0));
+        rows.push_back(row);
+    }
+    return TwoDA("0", columns, rows);
+}
+
 std::vector<Table> FixtureSet()
 {
     std::vector<Table> set = {

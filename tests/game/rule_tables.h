@@ -38,6 +38,10 @@ std::string KitAbilities(int nKit);
 // fighter/mage (11), 0 elsewhere; row DAGGER (id 90) without points.
 std::string WeaponProficiencies();
 
+// "LVLModWM": the row of spell level nSpellLevel holds nChange in all 20
+// roll columns, every other row 0.
+std::string WildMagicLevels(int nSpellLevel, int nChange);
+
 // The character-rule tables (character_tables.h).
 std::vector<Table> CharacterTables();
 

@@ -97,6 +97,9 @@ TEST_F(PartyItemTest, MembersFamiliarsAndCounts)
     CGameSprite* pCaster = Sprite(party[2]);
     pCaster->AddKnownSpellMage(ItemName("SPWI112"), 0);
     pCaster->SetMemorizationCountMage(0, 1);
+    // The limit memorising obeys is the statistics' copy, as the next
+    // rebuild makes it.
+    pCaster->GetDerivedStats().m_wizardMemorization[0] = *pCaster->GetMemorizationInfo(1, 0);
     int nCopy = -1;
     ASSERT_TRUE(pCaster->MemorizeSpellMage(0, 0, nCopy));
     EXPECT_EQ(Ask(0x40DA, Side(2), 2112), 0);  // memorised, not yet castable

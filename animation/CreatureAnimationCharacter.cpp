@@ -908,8 +908,13 @@ void CCreatureAnimationCharacter::ClearColorEffects(uint8_t nColorRange)
 void CCreatureAnimationCharacter::ClearColorEffectsAll()
 {
     for (uint8_t nRange = 0; nRange < kColorRanges; nRange++) {
-        for (uint8_t nLayer = kLayerBody; nLayer <= kLayerHelmet; nLayer++)
+        for (uint8_t nLayer = kLayerBody; nLayer <= kLayerHelmet; nLayer++) {
+            // A body without false colour is cleared whole for any range:
+            // the first range has done it.
+            if (nLayer == kLayerBody && !m_falseColor && nRange > 0)
+                continue;
             ClearColorEffects(uint8_t(nLayer << 4 | nRange));
+        }
     }
 }
 

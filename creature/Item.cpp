@@ -1,6 +1,7 @@
 #include "creature/Item.h"
 
-#include <string>
+#include <bit>
+#include <iterator>
 
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
@@ -48,10 +49,10 @@ constexpr CTreasureTable kTreasureTables[] = {
 constexpr size_t kPrefixLength = 6;
 constexpr size_t kMessageSkips = 3;  // the record of a message keeps "RNDWEP" names
 
-bool IsTreasurePrefix(const std::string& strName, const CTreasureTable& table)
+bool IsTreasurePrefix(const char* pszText, size_t nLength, const CTreasureTable& table)
 {
-    return strName.size() >= kPrefixLength && memcmp(strName.data(), "RND", 3) == 0 &&
-           memcmp(strName.data() + 3, table.m_szPrefixEnd, 3) == 0;
+    return nLength >= kPrefixLength && memcmp(pszText, "RND", 3) == 0 &&
+           memcmp(pszText + 3, table.m_szPrefixEnd, 3) == 0;
 }
 
 // The number the text begins with, of which only the low 8 bits count.
@@ -63,11 +64,9 @@ uint16_t LowByteNumber(const char* psz)
     return uint16_t(n);
 }
 
-void UpperAscii(std::string& str)
+char FoldUpper(char c)
 {
-    for (char& c : str)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
 // A creature's colour ranges, as the animation's layer calls take them.
@@ -138,9 +137,19 @@ CItem& CItem::operator=(const CItem& other)
 void CItem::Build(const char* pszName, const uint16_t (&usage)[3], uint16_t nExpiry, uint32_t dwFlags,
                   CBuilder builder)
 {
-    std::string strName(pszName);
-    UpperAscii(strName);
-    memcpy(m_nUsage, usage, sizeof m_nUsage);
+    // The name is a resource name, at most eight characters; only a
+    // treasure roll puts a longer text (its cell's) in its place. Most
+    // items are made from a plain name, so the text stays on the stack.
+    char szUpper[9];
+    size_t nLength = 0;
+    for (; nLength < 8 && pszName[nLength] != 0; nLength++)
+        szUpper[nLength] = FoldUpper(pszName[nLength]);
+    szUpper[nLength] = 0;
+    const char* pszText = szUpper;
+    CString strCell;
+    // One count at a time: the caller has just stored them one by one, and
+    // a wider read of them would wait for those stores to finish.
+    m_nUsage[0] = usage[0], m_nUsage[1] = usage[1], m_nUsage[2] = usage[2];
 
     // Random treasure: each table's cell may name a later table's treasure,
     // never an earlier one's.
@@ -148,28 +157,43 @@ void CItem::Build(const char* pszName, const uint16_t (&usage)[3], uint16_t nExp
         const CTreasureTable& table = kTreasureTables[i];
         if (builder == CBuilder::kMessage && i == kMessageSkips)
             continue;
-        if (!IsTreasurePrefix(strName, table))
+        if (!IsTreasurePrefix(pszText, nLength, table))
             continue;
         m_nUsage[0] = 1;
-        const int32_t nRow = strName.size() > kPrefixLength + 1 ? strName[kPrefixLength + 1] - '1' : -1;
+        const int32_t nRow = nLength > kPrefixLength + 1 ? pszText[kPrefixLength + 1] - '1' : -1;
         const int32_t nColumn = table.m_bTwoDice ? RandomRange(10) + RandomRange(10) : RandomRange(20);
         // Without a game there are no tables: the name stays as it is.
-        if (CVisGame* pGame = Game())
-            strName = static_cast<const char*>((pGame->GetRules().*table.m_pfnTable)().GetAt(CPoint(nColumn, nRow)));
+        if (CVisGame* pGame = Game()) {
+            strCell = (pGame->GetRules().*table.m_pfnTable)().GetAt(CPoint(nColumn, nRow));
+            pszText = strCell;
+            nLength = strlen(pszText);
+        }
     }
 
-    if (strName == "*") {
-        strName.clear();
-    } else if (!strName.empty() && strName[0] >= '0' && strName[0] <= '9') {
-        m_nUsage[0] = LowByteNumber(strName.c_str());
-        strName = "MISC07";
-    } else if (const size_t nStar = strName.find('*'); nStar != std::string::npos) {
-        m_nUsage[0] = LowByteNumber(strName.c_str() + nStar + 1);
-        strName.resize(nStar);
+    // The resource name: at most eight characters of the text, upper case,
+    // gathered in one word so that it is stored whole.
+    uint64_t nNameWord = 0;
+    auto takeName = [&nNameWord](const char* psz, size_t n) {
+        for (size_t i = 0; i < n && i < 8; i++)
+            nNameWord |= uint64_t(uint8_t(FoldUpper(psz[i]))) << (8 * i);
+    };
+    if (nLength == 1 && pszText[0] == '*') {
+        // no item
+    } else if (nLength > 0 && pszText[0] >= '0' && pszText[0] <= '9') {
+        m_nUsage[0] = LowByteNumber(pszText);
+        takeName("MISC07", 6);
+    } else if (const auto* pStar = static_cast<const char*>(memchr(pszText, '*', nLength)); pStar != nullptr) {
+        m_nUsage[0] = LowByteNumber(pStar + 1);
+        takeName(pszText, size_t(pStar - pszText));
+    } else {
+        takeName(pszText, nLength);
     }
 
+    static_assert(std::endian::native == std::endian::little, "byte 0 of the name is the word's low byte");
+    uint8_t nameBytes[8];
+    memcpy(nameBytes, &nNameWord, sizeof nameBytes);
     CResRef name;
-    name = strName.c_str();
+    name.CopyResRef(nameBytes);
     SetResRef(name);
     // The header is asked for once: each read of it demands the resource.
     const uint8_t* pHeader = Header();

@@ -211,18 +211,6 @@ void CGameEffect::CopyRecordFrom(const CGameEffect& other)
     m_bMatchParam1 = other.m_bMatchParam1;
 }
 
-CGameEffect* CGameEffect::DecodeEffectFromBody(const CEffectRecord& body)
-{
-    CItemEffectRecord seed;
-    memset(&seed, 0, sizeof seed);
-    seed.m_nOpcode = uint16_t(body.m_nOpcode);
-    const CPoint ptNone(-1, -1);
-    CGameEffect* pEffect = DecodeEffect(seed, ptNone, -1, ptNone, -1);
-    if (pEffect != nullptr)
-        pEffect->CopyFrom(body);
-    return pEffect;
-}
-
 namespace {
 
 // The fields both comparisons share.

@@ -186,3 +186,22 @@ CGameEffect* CGameEffect::DecodeEffect(const CItemEffectRecord& record, const CP
     }
     return pEffect;
 }
+
+CGameEffect* CGameEffect::DecodeEffectFromBody(const CEffectRecord& body)
+{
+    bool bDice = false;
+    CGameEffect* pEffect = CEffectFactory::Make(uint16_t(body.m_nOpcode), bDice);
+    if (pEffect == nullptr)
+        return nullptr;
+    // The effect an empty record of the opcode makes, with the body copied
+    // over it: the body replaces every field of the record but the reserved
+    // ones, which a fresh record has clear, so the record is not filled
+    // first only to be overwritten.
+    pEffect->m_nSourceId = -1;
+    pEffect->m_nSecondObjectId = -1;
+    pEffect->m_nInitialDuration = 0;
+    pEffect->m_record.m_nReserved = 0;
+    memset(pEffect->m_record.m_reserved, 0, sizeof pEffect->m_record.m_reserved);
+    pEffect->CopyFrom(body);
+    return pEffect;
+}

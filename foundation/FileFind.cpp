@@ -158,11 +158,15 @@ bool CFileFind::FindFile(const char* pszName, uint32_t)
     while (const dirent* ent = readdir(dir)) {
         CMaskMatcher matcher(translated, ent->d_name);
         if (matcher.Match(0, 0))
-            m_entries.push_back(CEntry{CString(ent->d_name), 0});
+            m_entries.push_back(CEntry{CString(ent->d_name), 0, false, ent->d_type});
     }
-    // The names come from the folder itself, so each is stat'ed relative to
-    // it: no case-blind walk of the whole path per entry.
+    // Entries the listing leaves untyped (links, or a file system that does
+    // not say) are stat'ed now, relative to the folder itself: no case-blind
+    // walk of the whole path per entry. The others wait until asked.
     for (CEntry& entry : m_entries) {
+        if (entry.m_nType == DT_DIR || entry.m_nType == DT_REG)
+            continue;
+        entry.m_bStated = true;
         struct stat st;
         entry.m_attribute = fstatat(dirfd(dir), entry.m_strName, &st, 0) == 0
                                 ? FileAttributesFromMode(st.st_mode, entry.m_strName)
@@ -238,14 +242,33 @@ void CFileFind::SplitFileName(CString& strTitle, CString& strExtension) const
     }
 }
 
+uint8_t CFileFind::Attributes(const CEntry& entry) const
+{
+    if (!entry.m_bStated) {
+        entry.m_bStated = true;
+        CString path = m_strRoot.IsEmpty() ? CString("/") : m_strRoot;
+        if (path.GetAt(path.GetLength() - 1) != '/')
+            path += '/';
+        path += entry.m_strName;
+        struct stat st;
+        entry.m_attribute = fstatat(AT_FDCWD, path, &st, 0) == 0
+                                ? FileAttributesFromMode(st.st_mode, entry.m_strName)
+                                : 0;
+    }
+    return entry.m_attribute;
+}
+
 bool CFileFind::MatchesMask(uint32_t nMask) const
 {
     const CEntry* entry = Current();
-    return entry && (entry->m_attribute & nMask) != 0;
+    return entry && (Attributes(*entry) & nMask) != 0;
 }
 
 bool CFileFind::IsDirectory() const
 {
+    const CEntry* entry = Current();
+    if (entry != nullptr && !entry->m_bStated && (entry->m_nType == DT_DIR || entry->m_nType == DT_REG))
+        return entry->m_nType == DT_DIR;
     return MatchesMask(FILE_ATTRIBUTE_DIRECTORY_BIT);
 }
 

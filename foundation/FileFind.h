@@ -60,12 +60,18 @@ public:
     bool IsDirectory() const;
 
 private:
+    // An entry the folder listing already calls a plain file or a folder is
+    // stat'ed only when a caller asks for more than that: a search of a
+    // folder of many files then costs no system call per file.
     struct CEntry {
-        CString m_strName;   // name as stored on disk
-        uint8_t m_attribute; // EFileAttribute bits
+        CString m_strName;           // name as stored on disk
+        mutable uint8_t m_attribute; // EFileAttribute bits, once m_bStated
+        mutable bool m_bStated;      // m_attribute is known
+        uint8_t m_nType;             // the listing's entry type (DT_DIR, DT_REG, ...)
     };
 
     const CEntry* Current() const;
+    uint8_t Attributes(const CEntry& entry) const;
 
     CString m_strRoot;              // full path of the folder searched, no trailing separator
     std::vector<CEntry> m_entries;  // the matches, in the order they are served

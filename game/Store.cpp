@@ -146,9 +146,22 @@ CStore::~CStore()
     Clear();
 }
 
+void CStore::DeleteEntry(CStoreFileItem* pEntry) const
+{
+    auto nAt = reinterpret_cast<uintptr_t>(pEntry);
+    auto nBlock = reinterpret_cast<uintptr_t>(m_pReadItems);
+    if (nAt - nBlock >= uintptr_t(m_nReadItems) * sizeof(CStoreFileItem))
+        delete pEntry;
+}
+
 void CStore::Clear()
 {
-    m_lInventory.DeleteAll();
+    for (POSITION pos = m_lInventory.GetHeadPosition(); pos != nullptr;)
+        DeleteEntry(m_lInventory.GetNext(pos));
+    m_lInventory.RemoveAll();
+    delete[] m_pReadItems;
+    m_pReadItems = nullptr;
+    m_nReadItems = 0;
     delete[] m_pBuyTypes;
     delete[] m_pDrinks;
     delete[] m_pCures;
@@ -205,12 +218,13 @@ bool CStore::ReadTables(const uint8_t* pData, uint32_t nSize)
         !Fits(ReadLE32(p + kOffCures), nCures, sizeof(CStoreFileCure), nSize))
         return false;
     std::memcpy(m_header, pData + sizeof kSignature, kHeaderBytes);
-    const uint8_t* pItem = pData + ReadLE32(p + kOffItems);
-    for (uint32_t i = 0; i < nItems; i++, pItem += sizeof(CStoreFileItem)) {
-        auto* pEntry = new CStoreFileItem();
-        std::memcpy(pEntry, pItem, sizeof(CStoreFileItem));
-        m_lInventory.AddTail(pEntry);
-    }
+    // One block for the entries and one for their list nodes: a store of a
+    // thousand goods costs two allocations, not two thousand.
+    m_pReadItems = CopyTable<CStoreFileItem>(pData, ReadLE32(p + kOffItems), nItems);
+    m_nReadItems = nItems;
+    m_lInventory.AddFreeNodes(int(std::min<uint32_t>(nItems, INT32_MAX)));
+    for (uint32_t i = 0; i < nItems; i++)
+        m_lInventory.AddTail(m_pReadItems + i);
     m_pBuyTypes = CopyTable<uint32_t>(pData, ReadLE32(p + kOffBuyTypes), nBuyTypes);
     m_nBuyTypes = nBuyTypes;
     m_pDrinks = CopyTable<CStoreFileDrink>(pData, ReadLE32(p + kOffDrinks), nDrinks);
@@ -506,7 +520,7 @@ void CStore::RemoveEmptyItems()
         POSITION here = pos;
         CStoreFileItem* pEntry = m_lInventory.GetNext(pos);
         if (!IsUnlimited(*pEntry) && pEntry->m_nStock == 0) {
-            delete pEntry;
+            DeleteEntry(pEntry);
             m_lInventory.RemoveAt(here);
         }
     }

@@ -46,6 +46,17 @@ static_assert(sizeof(CStoreFileItem) == 28, "item for sale on disk");
 static_assert(sizeof(CStoreFileDrink) == 20, "drink on disk");
 static_assert(sizeof(CStoreFileCure) == 12, "cure on disk");
 
+// The list of a store's goods, which takes the nodes for a whole file's
+// entries in one block.
+class CStoreItemList : public CTypedPtrList<CStoreFileItem*> {
+public:
+    void AddFreeNodes(int nNodes)
+    {
+        if (nNodes > 0)
+            RefillFreeList(m_pBlocks, m_pNodeFree, size_t(nNodes));
+    }
+};
+
 class CStore {
 public:
     static constexpr uint32_t kHeaderSize = 156;     // signature and header on disk
@@ -142,6 +153,8 @@ private:
     uint16_t Header16(uint32_t nOffset) const;
     CResRef HeaderResRef(uint32_t nOffset) const;
     void Clear();
+    // Frees an entry taken out of the list (one of the read block stays).
+    void DeleteEntry(CStoreFileItem* pEntry) const;
     bool ReadTables(const uint8_t* pData, uint32_t nSize);
     bool IsContainer() const { return GetStoreType() == kContainer; }
     bool IsBuyType(uint16_t nCategory) const;
@@ -150,7 +163,11 @@ private:
 
     CResRef m_resRef;                            // the store resource's name
     uint8_t m_header[kHeaderBytes] = {};         // file bytes 0x08..0x9B as read
-    CTypedPtrList<CStoreFileItem*> m_lInventory; // the items for sale; owned
+    CStoreItemList m_lInventory;                 // the items for sale; owned
+    // The entries read from the file lie in one block, freed whole by Clear;
+    // entries added later are allocated one by one.
+    CStoreFileItem* m_pReadItems = nullptr;      // owned
+    uint32_t m_nReadItems = 0;                   // entries at m_pReadItems
     uint32_t* m_pBuyTypes = nullptr;             // item categories bought; owned
     uint32_t m_nBuyTypes = 0;                    // entries at m_pBuyTypes
     CStoreFileDrink* m_pDrinks = nullptr;        // drinks; owned

@@ -286,7 +286,7 @@ void CGameSprite::SelectAmmunitionFor(const CItem* pLauncher, const CResRef& amm
         const std::vector<CButtonData> buttons = GetItemAbilityButtonList(nBest, 1, 0);
         if (!buttons.empty()) {
             SetQuickWeaponButton(nSlot - kWeaponFirst, buttons.front());
-            AdjustQuickButtonCount(CButtonData(), 0, 0, 0);
+            AdjustQuickButtonCount(CAbilityId(), 0, false, false);
             RestoreButtonBar(255);
         }
         break;

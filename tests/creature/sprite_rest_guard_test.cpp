@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "area/GameArea.h"
+#include "area/SearchMap.h"
 #include "area/Visibility.h"
 #include "area/area_writer.h"
 #include "area/search_bitmap.h"

@@ -29,7 +29,7 @@
 namespace {
 
 constexpr uint8_t kLookOn = CGameSprite::kItemLookOn;
-constexpr int kBowSlot = 35, kSwordSlot = 36, kOtherSlot = 37, kBoltSlot = 11, kArrowSlot = 12;
+constexpr int kBowSlot = 35, kFleeSwordSlot = 36, kOtherSlot = 37, kBoltSlot = 11, kArrowSlot = 12;
 
 CScriptAction Order(uint16_t nId, int32_t nInt1 = 0, int32_t nInt2 = 0)
 {
@@ -243,33 +243,33 @@ TEST_F(CreatureActionsTwoTest, WeaponSelectUnusableFallsBackToOldOrFist)
     CGameSprite* p = Enter(CPoint(200, 200));
     Give(*p, kBowSlot, "OSBOW");
     Give(*p, kBoltSlot, "OSBOLT");
-    Give(*p, kSwordSlot, "OSSWORD");
-    p->SelectWeaponAbility(kSwordSlot, 0, 1, 1);
-    ASSERT_EQ(p->GetEquipment().m_selectedWeapon, kSwordSlot);
-    EXPECT_NE(p->GetItemOnState(kSwordSlot) & kLookOn, 0);
+    Give(*p, kFleeSwordSlot, "OSSWORD");
+    p->SelectWeaponAbility(kFleeSwordSlot, 0, 1, 1);
+    ASSERT_EQ(p->GetEquipment().m_selectedWeapon, kFleeSwordSlot);
+    EXPECT_NE(p->GetItemOnState(kFleeSwordSlot) & kLookOn, 0);
 
     p->SetCurrentAction(Order(92, kBowSlot, 0));
     EXPECT_EQ(Run(*p), CGameAIObject::kActionDone);
-    EXPECT_EQ(p->GetEquipment().m_selectedWeapon, kSwordSlot);
-    EXPECT_NE(p->GetItemOnState(kSwordSlot) & kLookOn, 0);
+    EXPECT_EQ(p->GetEquipment().m_selectedWeapon, kFleeSwordSlot);
+    EXPECT_NE(p->GetItemOnState(kFleeSwordSlot) & kLookOn, 0);
 
     p->SelectWeaponAbility(kBowSlot, 0, 1, 0);
     EXPECT_EQ(p->GetEquipment().m_selectedWeapon, CGameSpriteEquipment::kFistSlot);
-    EXPECT_EQ(p->GetItemOnState(kSwordSlot) & kLookOn, 0);
+    EXPECT_EQ(p->GetItemOnState(kFleeSwordSlot) & kLookOn, 0);
 
     Give(*p, kArrowSlot, "OSARROW", 20);
-    p->SelectWeaponAbility(kSwordSlot, 0, 1, 1);
+    p->SelectWeaponAbility(kFleeSwordSlot, 0, 1, 1);
     delete p->GetEquipment().m_items[kBowSlot];
     p->GetEquipment().m_items[kBowSlot] = nullptr;
     p->SelectWeaponAbility(kArrowSlot, 0, 1, 1);  // no bow in a weapon slot
-    EXPECT_EQ(p->GetEquipment().m_selectedWeapon, kSwordSlot);
+    EXPECT_EQ(p->GetEquipment().m_selectedWeapon, kFleeSwordSlot);
     p->SelectWeaponAbility(kOtherSlot, 0, 1, 0);  // an empty slot
     EXPECT_EQ(p->GetEquipment().m_selectedWeapon, CGameSpriteEquipment::kFistSlot);
 
     // A bow held outside the weapon slots: its arrows find no launcher, the
     // old choice is the bow again; the circle ends on the fist.
     Give(*p, 20, "OSBOW");
-    p->SelectWeaponAbility(kSwordSlot, 0, 1, 1);
+    p->SelectWeaponAbility(kFleeSwordSlot, 0, 1, 1);
     p->SelectWeaponAbility(20, 0, 1, 1);
     EXPECT_EQ(p->GetEquipment().m_selectedWeapon, CGameSpriteEquipment::kFistSlot);
 }
@@ -286,16 +286,16 @@ TEST_F(CreatureActionsTwoTest, WeaponSelectLockedWeaponRefusesChange)
         int nExpected;  // the slot selected afterwards
     };
     const Case cases[] = {
-        {"OSLOCKSW", kSwordSlot, 1, kOtherSlot},
-        {"OSLOCKBW", kSwordSlot, 1, kOtherSlot},
+        {"OSLOCKSW", kFleeSwordSlot, 1, kOtherSlot},
+        {"OSLOCKBW", kFleeSwordSlot, 1, kOtherSlot},
         {"OSLOCKBW", kArrowSlot, 1, kArrowSlot},
         {"OSLOCKBW", kOtherSlot, 1, kArrowSlot},  // itself again: on to its arrows
-        {"OSLOCKSW", kSwordSlot, 0, kSwordSlot},
+        {"OSLOCKSW", kFleeSwordSlot, 0, kFleeSwordSlot},
     };
     for (const Case& c : cases) {
         CGameSprite* p = Enter(CPoint(200, 200));
         Give(*p, kOtherSlot, c.pszLocked);
-        Give(*p, kSwordSlot, "OSSWORD");
+        Give(*p, kFleeSwordSlot, "OSSWORD");
         Give(*p, kArrowSlot, "OSARROW", 20);
         Hold(*p, kOtherSlot);
         p->SetEvaluateEffects(false);
@@ -313,11 +313,11 @@ TEST_F(CreatureActionsTwoTest, WeaponSelectLockedWeaponRefusesChange)
 TEST_F(CreatureActionsTwoTest, WeaponSelectDeadCreatureKeepsItsSequence)
 {
     CGameSprite* p = Enter(CPoint(200, 200));
-    Give(*p, kSwordSlot, "OSSWORD");
+    Give(*p, kFleeSwordSlot, "OSSWORD");
     p->GetActiveStats().m_generalState |= 0x800;
     Handler().FlushQueue();
-    p->SelectWeaponAbility(kSwordSlot, 0, 1, 1);
-    EXPECT_EQ(p->GetEquipment().m_selectedWeapon, kSwordSlot);
+    p->SelectWeaponAbility(kFleeSwordSlot, 0, 1, 1);
+    EXPECT_EQ(p->GetEquipment().m_selectedWeapon, kFleeSwordSlot);
     EXPECT_TRUE(QueuedSequences().empty());
     EXPECT_TRUE(p->GetEvaluateEffects());
 }
@@ -548,9 +548,9 @@ TEST_F(CreatureActionsTwoTest, FleeFromStrikesOnlyWithMeleeInReach)
         bool bStrikes;
     };
     const Case cases[] = {
-        {"OSSWORD", kSwordSlot, 216, true},  {"OSSWORD", kSwordSlot, 280, false},
+        {"OSSWORD", kFleeSwordSlot, 216, true},  {"OSSWORD", kFleeSwordSlot, 280, false},
         {"OSARROW", kArrowSlot, 216, false}, {"OSBOW", kBowSlot, 216, false},
-        {"OSSPENT", kSwordSlot, 216, false}, {"FIST", CGameSpriteEquipment::kFistSlot, 216, true},
+        {"OSSPENT", kFleeSwordSlot, 216, false}, {"FIST", CGameSpriteEquipment::kFistSlot, 216, true},
     };
     // Each case in a row of its own, out of the others' reach.
     int y = 0;

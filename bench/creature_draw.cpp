@@ -110,8 +110,6 @@ void BM_CreatureRenderBesideDirect(benchmark::State& state)
     CVistaron* pView = &area.GetAreaView();
     using Clock = std::chrono::steady_clock;
     double dProject = 0, dPeer = 0;
-    const CRect rFrame(0, 0, 40, 80);
-    const CPoint ptCenter(20, 70);
     for (auto _ : state) {
         const int64_t nBefore = crowd.bodies[0]->m_nDraws;
         auto t0 = Clock::now();
@@ -120,8 +118,14 @@ void BM_CreatureRenderBesideDirect(benchmark::State& state)
         auto t1 = Clock::now();
         for (size_t n = 0; n < crowd.sprites.size(); n++) {
             const CPoint& pos = crowd.sprites[n]->GetPosition();
+            // Drawing a frame directly still asks the animation which frame it
+            // shows and where its centre is, as the creature's drawing does:
+            // only the animation knows them.
+            CRect rFrame;
+            CPoint ptCenter;
+            crowd.bodies[n]->GetCurrentFrameRect(rFrame, ptCenter, 0);
             CRect rFx;
-            crowd.bodies[n]->CalculateFxRect(rFx, pos, ptCenter, 0, 40, 80);
+            crowd.bodies[n]->CalculateFxRect(rFx, pos, ptCenter, 0, rFrame.Width(), rFrame.Height());
             crowd.bodies[n]->Render(pView, nullptr, rFrame, pos, ptCenter, 0x20000, 0xFFFFFF, rFx, 0, false, 0, 0);
         }
         auto t2 = Clock::now();

@@ -32,7 +32,6 @@ constexpr uint8_t kEnemyAllyKillBand = 15;
 constexpr int16_t kActionSessionBound = 110;
 constexpr int32_t kModeDialog = 386;
 constexpr int32_t kModeRest = 1282;
-constexpr int16_t kStatFrozen = 70;
 constexpr int16_t kStatHaltImmune = 197;
 constexpr int16_t kStatStopped = 188;
 constexpr uint32_t kStateHeldBits = 0x80 | 0x40;
@@ -232,8 +231,10 @@ void CGameSprite::ProcessAI()
     const CDerivedStats& stats = GetActiveStats();
     const bool bHalted = pGame != nullptr && pGame->GetHaltCountdown() != 0 && pGame->GetHaltExemptId() != nId &&
                          stats.GetStat(kStatHaltImmune) == 0;
-    if (stats.GetStat(kStatHeld) == 0 && stats.GetStat(kStatFrozen) == 0 && (stats.m_generalState & kStateHeldBits) == 0 &&
-        !bHalted && stats.GetStat(kStatStopped) == 0) {
+    // Read by their fields: by id each statistic is a call and a table read,
+    // on every step of every creature.
+    if (stats.m_held == 0 && stats.m_stat70 == 0 && (stats.m_generalState & kStateHeldBits) == 0 && !bHalted &&
+        stats.m_stat188 == 0) {
         ActionLoop();
         return;
     }

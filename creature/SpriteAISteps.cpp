@@ -31,13 +31,10 @@ constexpr uint32_t kStatePanicBit = 0x4;
 constexpr uint32_t kStateHeldLink = 0x20;
 constexpr uint32_t kStateLinked = 0x400000;
 constexpr uint32_t kStateProtagonistMark = 0x80000;
-constexpr int16_t kStatLinked = 138;
 constexpr int16_t kStatLinkKind = 139;
 constexpr int16_t kStatLinkedBy = 140;
 constexpr int16_t kStatFlag143 = 143;
 constexpr int16_t kStatFlag144 = 144;
-constexpr int16_t kStatMoraleBreak = 46;
-constexpr int16_t kStatMoraleRecovery = 47;
 constexpr int16_t kStatConstitution = 41;
 constexpr int16_t kStatLuck = 32;
 constexpr uint32_t kIconHeld = 77;
@@ -237,8 +234,9 @@ void CGameSprite::CheckStat143Effect()
 
 void CGameSprite::UpdateLinkedCreature()
 {
+    // Read by its field: this runs on every step of every creature.
     const CDerivedStats& stats = GetActiveStats();
-    const int32_t idLinked = stats.GetStat(kStatLinked);
+    const int32_t idLinked = int32_t(stats.m_stat138);
     if (idLinked == -1)
         return;
     CGameObject* pObject = nullptr;
@@ -363,13 +361,14 @@ uint32_t CGameSprite::UpdateMorale()
 {
     int32_t nMorale = std::min<int32_t>(m_baseStats.m_morale, 20);
     const CDerivedStats& stats = GetActiveStats();
-    const int32_t nRecovery = stats.GetStat(kStatMoraleRecovery);
+    // The fields are read directly: this runs on every step of every creature.
+    const int32_t nRecovery = int32_t(stats.m_moraleRecoveryTime);
     if (nRecovery == 0 || (stats.m_generalState & 0x80) != 0)
         nMorale = kMoraleMiddle;
     else if (m_nAIStepCount % uint32_t(nRecovery * 15) == 0)
         nMorale += nMorale > kMoraleMiddle ? -1 : nMorale < kMoraleMiddle ? 1 : 0;
     m_baseStats.m_morale = uint8_t(nMorale);
-    const int32_t nBreak = stats.GetStat(kStatMoraleBreak);
+    const int32_t nBreak = int32_t(stats.m_moraleBreak);
     return IsFreeToAct() && nBreak != 0 && nMorale <= nBreak ? 0 : 1;
 }
 

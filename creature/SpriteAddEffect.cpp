@@ -182,7 +182,7 @@ void CGameSprite::UpdateEnemyInSight()
         m_bEnemyInSight = 0;
         return;
     }
-    const int32_t nFound = pArea->GetNearestObject(GetId(), GetAIType().MakeEnemySpecifier(),
+    const int32_t nFound = pArea->GetNearestObject(GetId(), m_typeAI.MakeEnemySpecifier(),
                                                    int32_t(GetDefaultVisualRange()), GetTerrainTable(), true,
                                                    CanSeeConcealed(), 0, 0);
     m_bEnemyInSight = nFound != -1 ? 1 : 0;

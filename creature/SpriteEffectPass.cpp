@@ -292,6 +292,9 @@ bool CGameSprite::HasExpiredEffects()
 
 uint32_t CGameSprite::ProcessPeriodicEffects(uint32_t bFlag)
 {
+    // Most creatures carry none, and this runs on every step of every one.
+    if (m_periodicEffects.size() == 0 && m_derivedStats.m_periodicEffects.size() == 0)
+        return 1;
     const uint8_t bReady = m_bStatsReady;
     m_bStatsReady = 0;
     m_periodicEffects.Process(*this, bFlag);

@@ -26,10 +26,8 @@
 
 namespace {
 
-constexpr int kStatTranslucency = 60;
 constexpr int kStatRemoved = 150;
 constexpr int kStatMarkerHidden = 169;
-constexpr int kStatRemovedToo = 201;
 constexpr uint32_t kTintWithColour = 0x20000;
 constexpr uint32_t kGlobalLight = 0x10000;
 constexpr uint32_t kInfravisionLimit = 0xC86464;  // blue 200, green and red 100
@@ -107,7 +105,7 @@ bool IsHaltExempt(const CGameSprite& sprite)
 {
     const CVisGame* pGame = Game();
     return pGame != nullptr &&
-           (pGame->GetHaltExemptId() == sprite.GetId() || sprite.GetActiveStats().GetStat(CGameSprite::kStatKeepsColours) != 0);
+           (pGame->GetHaltExemptId() == sprite.GetId() || sprite.GetActiveStats().m_stat197 != 0);
 }
 
 } // namespace
@@ -122,7 +120,7 @@ uint8_t CGameSprite::GetBodyTransparency(uint32_t nFrame) const
         t = kBlurTransparency;
     if (m_bInvisibleShown != 0)
         t = uint32_t(std::abs(int32_t(nFrame % 80) - 40) + 40) * 255 / 100;
-    const int32_t nStat = GetActiveStats().GetStat(kStatTranslucency);
+    const int32_t nStat = GetActiveStats().m_translucency;
     if (nStat > 0)
         t = std::max<uint32_t>(t, uint32_t(nStat) & 0xFF);
     return uint8_t(t);
@@ -140,9 +138,11 @@ void CGameSprite::Render(CGameArea* pArea, CVistaron* pView)
 {
     // The live specifier is read in place: the virtual GetAIType answers a
     // copy, name and all, which costs more than the rest of these tests.
+    // The statistics are read by their fields for the same reason: by id
+    // each is a call and a table read, on every creature of every frame.
     const CDerivedStats& stats = GetActiveStats();
     const bool bActive = m_bActivityFlagA != 0 && m_bActivityFlagB != 0 && m_bActivityFlagC != 0;
-    if (m_nLocatorCountdown >= 1 && bActive && stats.GetStat(kStatRemoved) == 0 && GetArea() == pArea)
+    if (m_nLocatorCountdown >= 1 && bActive && stats.m_stat150 == 0 && GetArea() == pArea)
         RenderOffscreenPointer(pArea, pView);
     const bool bAlive = (stats.m_generalState & kStateDead) == 0;
     if (!bActive || (bAlive && m_nSightedCountdown < 1) || GetArea() != pArea || pArea == nullptr ||
@@ -150,7 +150,7 @@ void CGameSprite::Render(CGameArea* pArea, CVistaron* pView)
         return;
     if (m_typeAI.GetEnemyAlly() > 15 && m_bInvisibleShown != 0 && (stats.m_generalState & kStateInvisible) != 0)
         return;
-    if (stats.GetStat(kStatRemoved) != 0 || stats.GetStat(kStatRemovedToo) != 0)
+    if (stats.m_stat150 != 0 || stats.m_stat201 != 0)
         return;
     const uint16_t nCell = VisibilityAt(*pArea, GetPosition());
     if (!CAreaVisibility::IsTileExplored(nCell))

@@ -84,7 +84,6 @@ public:
     // creature's sources share.
     static constexpr uint32_t kStateLying = 0x1;         // lies on the ground, yet occupies its cells
     static constexpr uint32_t kStateInvisible = 0x10;    // an enemy in this state is not noticed
-    static constexpr uint32_t kStateConcealed = kStateInvisible;
     static constexpr uint32_t kStateSilenced = 0x1000;
     static constexpr uint32_t kFlagNoInterrupt = 0x80000000;  // action flag
     static constexpr int16_t kSeqSwing = 0, kSeqAwake = 1, kSeqCast = 2, kSeqDamage = 4, kSeqDie = 5, kSeqPause = 6,
@@ -93,7 +92,6 @@ public:
     static constexpr int16_t kStatMaxHitPoints = 1;
     static constexpr int16_t kStatHeld = 58;
     static constexpr int16_t kStatKeepsColours = 197;    // keeps its colours while the game is halted
-    static constexpr int16_t kStatHaltAffected = kStatKeepsColours;
     static constexpr int kAbilityRange = 0x0E;           // offset of an item ability's range
     static constexpr uint8_t kAbilityRanged = 2, kAbilityLauncher = 4;
     static constexpr int32_t kStepsPerUnit = 10;         // AI steps per unit of casting time

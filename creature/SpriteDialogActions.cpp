@@ -288,7 +288,7 @@ void CGameSprite::LeaveConcealmentToTalk()
         if (CGameEffect* pEffect = CGameEffect::DecodeEffect(record, GetPosition(), nId, CPoint(-1, -1), -1))
             PostMessage(new CMessageAddEffect(pEffect, nId, nId));
     };
-    if ((stats.m_generalState & kStateConcealed) != 0)
+    if ((stats.m_generalState & kStateInvisible) != 0)
         addEffect(kOpcodeShowConcealed, 1);
     if (stats.m_stat63 != 0)
         addEffect(kOpcodeEndConcealment, 0);

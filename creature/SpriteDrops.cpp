@@ -283,7 +283,7 @@ int16_t CGameSprite::UseContainer()
     if (dx * dx + (16 * dy * dy) / 9 > kReachSquared)
         return kActionDone;
 
-    if ((GetActiveStats().m_generalState & kStateConcealed) != 0) {
+    if ((GetActiveStats().m_generalState & kStateInvisible) != 0) {
         CItemEffectRecord record;
         InitItemEffect(record, kOpcodeForceVisible);
         record.m_nTiming = 1;

@@ -618,14 +618,19 @@ void CGameSprite::AdjustQuickButtonCount(const CAbilityId& id, int32_t nDelta, b
         const int32_t n = int32_t(button.m_nCount) + nDelta;
         button.m_nCount = uint16_t(n < 0 ? 0 : n > 0xFFFF ? 0xFFFF : n);
     };
-    for (CButtonData& button : m_quickWeapons) {
-        if (!button.m_abilityId.IsEqual(id))
-            continue;
-        adjust(button);
-        if (button.m_nCount < 1 || bClear)
-            button = CButtonData();
-        break;
-    }
+    // A weapon or an item has one button: the first that matches, emptied
+    // when its count runs out.
+    const auto adjustFirst = [&](auto& buttons) {
+        for (CButtonData& button : buttons) {
+            if (!button.m_abilityId.IsEqual(id))
+                continue;
+            adjust(button);
+            if (button.m_nCount < 1 || bClear)
+                button = CButtonData();
+            return;
+        }
+    };
+    adjustFirst(m_quickWeapons);
     for (CButtonData& button : m_quickSpells) {
         if (!button.m_abilityId.IsEqual(id))
             continue;
@@ -633,14 +638,7 @@ void CGameSprite::AdjustQuickButtonCount(const CAbilityId& id, int32_t nDelta, b
         if (bClear || (button.m_nCount == 0 && bClearUsedUp))
             button = CButtonData();
     }
-    for (CButtonData& button : m_quickItems) {
-        if (!button.m_abilityId.IsEqual(id))
-            continue;
-        adjust(button);
-        if (button.m_nCount < 1 || bClear)
-            button = CButtonData();
-        break;
-    }
+    adjustFirst(m_quickItems);
 }
 
 void CGameSprite::RefreshQuickItemName(int n)

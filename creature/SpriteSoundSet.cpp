@@ -291,7 +291,7 @@ bool CGameSprite::CanSpeak(bool bDying, int32_t* pOut) const
         return false;
     const CVisGame* pGame = Game();
     if (pGame != nullptr && pGame->GetHaltCountdown() > 0 && pGame->GetHaltExemptId() != GetId() &&
-        stats.GetStat(kStatHaltAffected) != 0)
+        stats.GetStat(kStatKeepsColours) != 0)
         return false;
     return m_bStandStillAllowed != 0;
 }

@@ -21,7 +21,7 @@ CResRef ResRefOf(const CString& str)
     return resRef;
 }
 
-void Bind(CVidCell& cell, const CString& strName)
+void BindUnloaded(CVidCell& cell, const CString& strName)
 {
     cell.m_cResCell.SetResRef(ResRefOf(strName));
     cell.m_pFrame = nullptr;
@@ -71,11 +71,11 @@ CCreatureAnimation7000B::CCreatureAnimation7000B(uint16_t nAnimationId, const ui
     InitSelectionRect();
 
     const bool bEast = !MirrorOption();
-    Bind(m_g1VidCell, m_resRef + "G1");
-    Bind(m_g2VidCell, m_resRef + "G2");
+    BindUnloaded(m_g1VidCell, m_resRef + "G1");
+    BindUnloaded(m_g2VidCell, m_resRef + "G2");
     if (bEast) {
-        Bind(m_g1VidCellEast, m_resRef + "G1E");
-        Bind(m_g2VidCellEast, m_resRef + "G2E");
+        BindUnloaded(m_g1VidCellEast, m_resRef + "G1E");
+        BindUnloaded(m_g2VidCellEast, m_resRef + "G2E");
     }
     if (m_falseColor) {
         Fill7000Ranges(m_currentPalette, pColorRangeValues);

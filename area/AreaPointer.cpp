@@ -22,7 +22,6 @@ namespace {
 
 // Action ids of the object clicks.
 constexpr uint16_t kActionMoveToObject = 22;
-constexpr uint16_t kActionMoveToPoint = 23;
 constexpr uint16_t kActionTravel = 93;
 constexpr uint16_t kActionUseContainer = 112;
 constexpr uint16_t kActionUseDoor = 142;
@@ -254,7 +253,7 @@ void CGameDoor::OnLeftClick(const CPoint& pt)
     if (!LeaderTakesClick(GetId(), pLeader))
         return;
     const CPoint ptUse = GetNearestApproachPoint(pLeader->GetPosition());
-    CSelectionGroup::GiveOrder(pLeader->GetId(), CScriptAction(kActionMoveToPoint, ptUse, 0, -1),
+    CSelectionGroup::GiveOrder(pLeader->GetId(), CScriptAction(CGameSprite::kActionMoveToPoint, ptUse, 0, -1),
                                CScriptAction(kActionUseDoor, CPoint(-1, -1), GetId(), 0), true);
 }
 
@@ -264,6 +263,6 @@ void CGameTrigger::OnLeftClick(const CPoint& pt)
     CGameSprite* pLeader;
     if (!LeaderTakesClick(GetId(), pLeader) || m_nKind != kKindTravel)
         return;
-    CSelectionGroup::GiveOrder(pLeader->GetId(), CScriptAction(kActionMoveToPoint, GetUsePoint(), 0, -1),
+    CSelectionGroup::GiveOrder(pLeader->GetId(), CScriptAction(CGameSprite::kActionMoveToPoint, GetUsePoint(), 0, -1),
                                CScriptAction(kActionTravel, CPoint(-1, -1), GetId(), 0), true);
 }

@@ -14,6 +14,7 @@
 #include "area/SearchMap.h"
 #include "area/Visibility.h"
 #include "creature/GameSprite.h"
+#include "foundation/Numeric.h"
 #include "script/ObjectPattern.h"
 #include "video/VidBitmap.h"
 #include "video/VidPolygon.h"
@@ -51,11 +52,6 @@ uint32_t ToBgr(uint32_t rgb)
 }
 
 // Floor division, for offsets left of or above the first cell centre.
-int32_t FloorDiv(int32_t a, int32_t b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
 }  // namespace
 
 // ---- Searches ----

@@ -8,6 +8,7 @@
 #include "area/Vistaron.h"
 #include "foundation/Numeric.h"
 #include "game/GameOptions.h"
+#include "game/GameServices.h"
 #include "game/VisGame.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
@@ -29,33 +30,16 @@ constexpr int kChanceLightning = 3;
 const char* const kRainSound = "Amb_E11";
 const char* const kStormSound = "Amb_E02b";
 
-CVisGame* WeatherGame()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
-
 uint32_t Now()
 {
-    CVisGame* pGame = WeatherGame();
+    CVisGame* pGame = Game();
     return pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
 }
 
 bool IsWeatherOn()
 {
-    CVisGame* pGame = WeatherGame();
+    CVisGame* pGame = Game();
     return pGame == nullptr || pGame->GetOptions().m_bWeatherEnabled != 0;
-}
-
-bool IsSessionOpen()
-{
-    return g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen();
-}
-
-// The host of an open session; outside a session this machine decides
-// alone and sends nothing.
-bool IsSessionHost()
-{
-    return IsSessionOpen() && g_pOstrelMesoth->GetNetwork().IsHost();
 }
 
 bool IsSessionClient()
@@ -70,13 +54,13 @@ bool IsWeatherArea(const CGameArea* pArea)
 
 CGameArea* MasterArea()
 {
-    CVisGame* pGame = WeatherGame();
+    CVisGame* pGame = Game();
     return pGame != nullptr ? pGame->GetMasterArea() : nullptr;
 }
 
 CGameArea* VisibleArea()
 {
-    CVisGame* pGame = WeatherGame();
+    CVisGame* pGame = Game();
     return pGame != nullptr ? pGame->GetVisibleArea() : nullptr;
 }
 
@@ -140,7 +124,7 @@ void CAreaWeather::SetStateWord(uint16_t nWord)
 
 void CAreaWeather::TimerUpdate()
 {
-    CVisGame* pGame = WeatherGame();
+    CVisGame* pGame = Game();
     if (pGame == nullptr)
         return;
     if (!IsWeatherOn()) {

@@ -22,7 +22,6 @@ namespace {
 
 // Action ids of the orders.
 constexpr uint16_t kActionAttack = 3;
-constexpr uint16_t kActionMoveToPoint = 23;
 constexpr uint16_t kActionWait = 83;
 constexpr uint16_t kActionFace = 84;
 constexpr uint16_t kActionLeadInFile = 88;
@@ -149,7 +148,7 @@ void CSelectionGroup::OrderFormationMove(CGameArea* pArea, const CPoint& pt, int
                                                    pSprite->GetTerrainTable(), pSprite->GetPersonalSpace(), nFacing);
         const CPoint target(found.x * CAreaSearchMap::kCellWidth + CAreaSearchMap::kCellWidth / 2,
                             found.y * CAreaSearchMap::kCellHeight + CAreaSearchMap::kCellHeight / 2);
-        CSelectionGroup::GiveOrder(nId, CScriptAction(kActionMoveToPoint, target, 0, -1),
+        CSelectionGroup::GiveOrder(nId, CScriptAction(CGameSprite::kActionMoveToPoint, target, 0, -1),
                     CScriptAction(kActionFace, CPoint(-1, -1), nFacing, 0), !bQueued);
     }
 }
@@ -175,7 +174,7 @@ void CSelectionGroup::HandOverFormationPath(const uint32_t* pNodes, int32_t nCou
         const CScriptAction pause(kActionWait, CPoint(-1, -1), kFollowPause, 0);
         const CScriptAction release(kActionWaitForRelease, CPoint(-1, -1), 0, 0);
         const uint16_t nCurrent = uint16_t(pMember->GetCurrentAction().GetActionId());
-        const bool bWalking = nCurrent == kActionMoveToPoint || nCurrent == kActionWait || nCurrent == kActionFace ||
+        const bool bWalking = nCurrent == CGameSprite::kActionMoveToPoint || nCurrent == kActionWait || nCurrent == kActionFace ||
                               nCurrent == kActionFollowInFile || nCurrent == kActionWalkStraight;
         if (bQueued && bWalking) {
             pMember->AddAction(follow);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int32_t kGoalApproachSteps = 10;  // cells a goal may be moved back toward the walker
 constexpr uint16_t kSequenceWalk = 10;      // a group member walking...
-constexpr int16_t kActionMoveToPoint = 23;  // ...or about to
 constexpr uint8_t kEnemyAllyPushes = 30;    // above this a walker may not pass yielding occupants
 const CPoint kNoCell(-1, -1);
 
@@ -167,7 +166,7 @@ void ResolveGroup(CPathRequest& request, const CPathWalker& walker, CPathStepArr
         RecordFootprint(a, nTargets + g, pMember);
         if (CGameSprite* pSprite = AsSprite(pMember))
             a.moving[g] = pSprite->GetCurrentSequence() == kSequenceWalk ||
-                          pSprite->GetCurrentAction().GetActionId() == kActionMoveToPoint;
+                          pSprite->GetCurrentAction().GetActionId() == CGameSprite::kActionMoveToPoint;
     }
 }
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kTile = kTileSize;
 constexpr int32_t kBand = 16;               // pixels of a border band
 constexpr uint32_t kBandOuter = 0xFF000000; // black, opaque at the area's edge
 constexpr uint32_t kBandInner = 0x00000000; // and clear inside it
@@ -105,14 +104,14 @@ void CVistaron::InvalidateOverlayTiles()
 void CVistaron::RenderBorderBands(int32_t nColumn, int32_t nRow, const CPoint& pt)
 {
     if (nRow == m_nTileMapHeight - 1)
-        DrawBand(CRect(pt.x, pt.y + kTile - kBand, pt.x + kTile, pt.y + kTile), true, kBandInner, kBandOuter);
+        DrawBand(CRect(pt.x, pt.y + kTileSize - kBand, pt.x + kTileSize, pt.y + kTileSize), true, kBandInner, kBandOuter);
     // The sides show only when the whole width of the area is in view.
     if (m_worldSize.cx >= m_rZoomed.Width())
         return;
     if (nColumn == m_nTileMapWidth - 1)
-        DrawBand(CRect(pt.x + kTile - kBand, pt.y, pt.x + kTile, pt.y + kTile), false, kBandInner, kBandOuter);
+        DrawBand(CRect(pt.x + kTileSize - kBand, pt.y, pt.x + kTileSize, pt.y + kTileSize), false, kBandInner, kBandOuter);
     if (nColumn == 0)
-        DrawBand(CRect(pt.x, pt.y, pt.x + kBand, pt.y + kTile), false, kBandOuter, kBandInner);
+        DrawBand(CRect(pt.x, pt.y, pt.x + kBand, pt.y + kTileSize), false, kBandOuter, kBandInner);
 }
 
 void CVistaron::RenderFog(const CAreaVisibility* pVisibility)
@@ -133,7 +132,7 @@ void CVistaron::RenderFog(const CAreaVisibility* pVisibility)
                 // As the base layer draws an unexplored tile: cut to the
                 // zoomed rectangle.
                 const CRect rCut(std::max(pt.x, m_rZoomed.left), std::max(pt.y, m_rZoomed.top),
-                                 std::min(pt.x + kTile, m_rZoomed.right), std::min(pt.y + kTile, m_rZoomed.bottom));
+                                 std::min(pt.x + kTileSize, m_rZoomed.right), std::min(pt.y + kTileSize, m_rZoomed.bottom));
                 if (bBase && rCut.right > rCut.left && rCut.bottom > rCut.top)
                     AddFogRect(dark, nDarkRow, rCut);
                 continue;
@@ -144,9 +143,9 @@ void CVistaron::RenderFog(const CAreaVisibility* pVisibility)
             uint8_t codes[4] = {};
             pVisibility->GetFogBlockCodes(r * m_nTileMapWidth + c, codes);
             RenderBorderBands(c, r, pt);
-            const uint8_t nLeft = CAreaVisibility::DrawFogBlockTranslucent(pt.x, pt.y, codes, kTile, kTile, 1, nColour);
+            const uint8_t nLeft = CAreaVisibility::DrawFogBlockTranslucent(pt.x, pt.y, codes, kTileSize, kTileSize, 1, nColour);
             for (int32_t n = 0; n < 4; ++n) {
-                const CRect rQuadrant = CAreaVisibility::GetFogQuadrant(pt.x, pt.y, kTile, kTile, n);
+                const CRect rQuadrant = CAreaVisibility::GetFogQuadrant(pt.x, pt.y, kTileSize, kTileSize, n);
                 if ((nLeft >> n & 1) != 0)
                     AddFogRect(dark, nDarkRow, rQuadrant);
                 else if ((nLeft >> (4 + n) & 1) != 0)

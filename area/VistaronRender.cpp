@@ -22,6 +22,7 @@
 #include "area/GameArea.h"
 #include "area/TileCache.h"
 #include "foundation/ByteOrder.h"
+#include "foundation/Numeric.h"
 #include "game/VisGame.h"
 #include "resource/GameResources.h"
 #include "video/DrawLayer.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int32_t kTile = kTileSize;
 constexpr uint8_t kMaskNoBase = 0x01;
 constexpr uint8_t kMaskOverlays = 0x1E;
 constexpr uint16_t kDoorClosed = 0x02;
@@ -90,11 +90,6 @@ CResRef LayerName(const uint8_t* pEntry)
     return resRef;
 }
 
-int32_t FloorDiv(int32_t n, int32_t d)
-{
-    return n >= 0 ? n / d : -((-n + d - 1) / d);
-}
-
 } // namespace
 
 // ---- Layers ----
@@ -114,7 +109,7 @@ bool CVistaron::InitTileSets(CResWED* pLayout, uint16_t nAreaType, uint8_t nSele
     const uint8_t* pBase = pLayout->GetOverlay(0);
     m_nTileMapWidth = pBase != nullptr ? ReadLE16(pBase) : 0;
     m_nTileMapHeight = pBase != nullptr ? ReadLE16(pBase + 2) : 0;
-    SetWorldSize(CSize(m_nTileMapWidth * kTile, m_nTileMapHeight * kTile));
+    SetWorldSize(CSize(m_nTileMapWidth * kTileSize, m_nTileMapHeight * kTileSize));
     for (int32_t k = 0; k < kLayers; ++k) {
         m_apLayers[k] = std::make_unique<CTileSet>(m_pTileCache);
         const uint8_t* pEntry = pLayout->GetOverlay(uint32_t(k));
@@ -147,8 +142,8 @@ bool CVistaron::Activate(const CRect& rScreen)
         return false;
     m_rView = m_rZoomed = rScreen;
     m_bViewRectChanged = true;
-    m_nVisibleColumns = rScreen.Width() / kTile + 1;
-    m_nVisibleRows = rScreen.Height() / kTile + 1;
+    m_nVisibleColumns = rScreen.Width() / kTileSize + 1;
+    m_nVisibleRows = rScreen.Height() / kTileSize + 1;
     m_ptView = m_ptRenderOrigin = m_ptScroll = CPoint(0, 0);
     m_nFirstColumn = m_nFirstRow = 0;
     ReleaseVisibleTiles();
@@ -309,13 +304,13 @@ void CVistaron::PlaceVisibleTiles()
     m_bViewRectChanged = false;
     m_ptRenderOrigin = m_ptView;
     auto first = [](int32_t nOrigin, int32_t& nFirst, int32_t& nWidth) {
-        nFirst = FloorDiv(nOrigin, kTile);
-        nWidth = nOrigin >= 0 ? kTile - nOrigin % kTile : (-nOrigin) % kTile;
+        nFirst = FloorDiv(nOrigin, kTileSize);
+        nWidth = nOrigin >= 0 ? kTileSize - nOrigin % kTileSize : (-nOrigin) % kTileSize;
     };
     auto count = [](int32_t nSpan, int32_t nFirstWidth) {
         if (nFirstWidth == 0)
-            return nSpan / kTile + 1;
-        return (nSpan - nFirstWidth) / kTile + 2 + ((nSpan - nFirstWidth) % kTile != 0 ? 1 : 0);
+            return nSpan / kTileSize + 1;
+        return (nSpan - nFirstWidth) / kTileSize + 2 + ((nSpan - nFirstWidth) % kTileSize != 0 ? 1 : 0);
     };
     first(m_ptRenderOrigin.x, m_nFirstColumn, m_nFirstColumnWidth);
     first(m_ptRenderOrigin.y, m_nFirstRow, m_nFirstRowHeight);
@@ -327,9 +322,9 @@ void CVistaron::PlaceVisibleTiles()
 
 CPoint CVistaron::TileScreenPoint(int32_t nColumn, int32_t nRow) const
 {
-    const int32_t sx0 = m_rZoomed.left + (m_nFirstColumnWidth == 0 ? 0 : m_nFirstColumnWidth - kTile);
-    const int32_t sy0 = m_rZoomed.top + (m_nFirstRowHeight == 0 ? 0 : m_nFirstRowHeight - kTile);
-    return CPoint(sx0 + kTile * (nColumn - m_nFirstColumn), sy0 + kTile * (nRow - m_nFirstRow));
+    const int32_t sx0 = m_rZoomed.left + (m_nFirstColumnWidth == 0 ? 0 : m_nFirstColumnWidth - kTileSize);
+    const int32_t sy0 = m_rZoomed.top + (m_nFirstRowHeight == 0 ? 0 : m_nFirstRowHeight - kTileSize);
+    return CPoint(sx0 + kTileSize * (nColumn - m_nFirstColumn), sy0 + kTileSize * (nRow - m_nFirstRow));
 }
 
 void CVistaron::RenderOverlayLayers(uint32_t nTime, int32_t nSourceMode)

@@ -29,9 +29,9 @@ bool DecidesStrikes()
     return !network.IsSessionOpen() || network.IsHost();
 }
 
-bool IsWeatherOn()
+bool WeatherOptionOn()
 {
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    CVisGame* pGame = Game();
     return pGame == nullptr || pGame->GetOptions().m_bWeatherEnabled != 0;
 }
 
@@ -140,7 +140,7 @@ void CVistaron::StartFlash()
     }
     if (nBase >= 0)
         m_pThunder->SetVolume(NextRandom() % 10 + nBase);
-    if (DecidesStrikes() && IsWeatherOn() && m_pThunder->GetVolume() > kStrikeVolume &&
+    if (DecidesStrikes() && WeatherOptionOn() && m_pThunder->GetVolume() > kStrikeVolume &&
         RandomRange(100) <= int32_t(m_nStrikeChance) && m_pArea != nullptr)
         m_pArea->StrikeRandomCreature();
     m_pThunder->Play(false);

@@ -38,14 +38,9 @@ int32_t ToFixed(int64_t n)
     return int32_t(uint32_t(uint64_t(n)));
 }
 
-CVisGame* WeatherGame()
+CGameArea* ShownArea()
 {
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-}
-
-CGameArea* VisibleArea()
-{
-    CVisGame* pGame = WeatherGame();
+    CVisGame* pGame = Game();
     return pGame != nullptr ? pGame->GetVisibleArea() : nullptr;
 }
 
@@ -53,7 +48,7 @@ CGameArea* VisibleArea()
 // visible area is not a weather area (nothing then moves).
 bool ViewRect(CRect& rView)
 {
-    CGameArea* pArea = VisibleArea();
+    CGameArea* pArea = ShownArea();
     if (pArea == nullptr || (pArea->GetAreaType() & CVistaron::kTypeWeather) == 0)
         return false;
     rView = pArea->GetAreaView().GetWorldViewRect();
@@ -63,7 +58,7 @@ bool ViewRect(CRect& rView)
 // The world clock runs and no game-wide halt holds.
 bool IsClockRunning()
 {
-    CVisGame* pGame = WeatherGame();
+    CVisGame* pGame = Game();
     return pGame != nullptr && pGame->GetWorldTimer().IsActive() && pGame->GetHaltCountdown() <= 0;
 }
 
@@ -141,7 +136,7 @@ void CWeatherEffect::Update()
 
 void CWeatherEffect::Render(CVidMode* pTarget, const CRect& rWeather, uint32_t rgbColor)
 {
-    CGameArea* pArea = VisibleArea();
+    CGameArea* pArea = ShownArea();
     if (m_bStarted && pArea != nullptr)
         Render(pTarget, pArea->GetAreaView().GetZoomedRect(), rWeather, rgbColor);
 }

@@ -92,7 +92,9 @@ public:
     static constexpr int16_t kStatMaxHitPoints = 1;
     static constexpr int16_t kStatHeld = 58;
     static constexpr int16_t kStatKeepsColours = 197;    // keeps its colours while the game is halted
-    static constexpr int kAbilityRange = 0x0E;           // offset of an item ability's range
+    // Offsets in an item ability's record.
+    static constexpr int kAbilityIcon = 0x04, kAbilityTargetKind = 0x0C, kAbilityRange = 0x0E,
+                         kAbilityCharges = 0x22, kAbilityDepletion = 0x24;
     static constexpr uint8_t kAbilityRanged = 2, kAbilityLauncher = 4;
     static constexpr int32_t kStepsPerUnit = 10;         // AI steps per unit of casting time
     static constexpr uint16_t kWizardSpell = 1, kPriestSpell = 2;
@@ -100,6 +102,24 @@ public:
     static constexpr uint16_t kBagCategory = 36;
     static constexpr uint16_t kOpcodeForceVisible = 136;
     static constexpr uint8_t kImpassable = 255;          // search-map cost of a cell nobody enters
+    static constexpr uint32_t kStateFrozen = 0x40, kStateCharmed = 0x2000, kStateHelpless = 0x100000;
+    static constexpr uint32_t kFlagPlayerMade = 0x800, kFlagBeenInParty = 0x8000;  // record flags
+    static constexpr int16_t kStatConstitution = 41, kStatRemoved = 150;
+    static constexpr uint8_t kEnemyAllyParty = 2, kEnemyAllyEnemy = 255;
+    static constexpr uint8_t kEventDying = 13;             // sound-set entry
+    static constexpr uint8_t kLastLookupColumn = 100;      // of the animation's lookup table
+    static constexpr int kSpeechChannel = 14, kArmorChannel = 20;
+    static constexpr int16_t kSessionFormation = 6;
+    static constexpr uint16_t kActionMoveToPoint = 23, kActionMoveToArea = 110;
+    static constexpr uint16_t kOpcodeDeath = 13, kOpcodeBreakOnCast = 160;
+    static constexpr uint16_t kListTimed = 1;              // effect list kind
+    static constexpr uint16_t kTimingInstant = 1;          // effect timing mode applied once
+    static constexpr uint16_t kPriestBook = 0, kWizardBook = 1, kInnateBook = 2;
+    static constexpr uint16_t kCastable = 0x1;             // memorised copy flag
+    static constexpr int32_t kCursorAttack = 12, kCursorTarget = 20;
+    static constexpr int32_t kStatePickPoint = 1;          // the view's pointer state while a point is picked
+    static constexpr int32_t kAutoSaveSlot = 0;
+    static constexpr double kPi = 3.1415926535;            // the value the motion formulas are written with
 
     // The empty creature: every member built, the 100 sound-set entries
     // empty, no object id and not registered. Filled later from a record.

@@ -22,9 +22,7 @@ constexpr uint32_t kHeaderRead = 0x72;
 constexpr uint32_t kItemCastingLevel = 10;
 constexpr uint32_t kParentItem = 2;
 constexpr uint16_t kTimingWhileEquipped = 2;
-constexpr int kOffHandSlot = 9;
 constexpr uint32_t kDropsWithOffHand = 0x1000;  // header flag the animation loses while the off-hand is filled
-constexpr uint32_t kListTimed = 1;
 constexpr uint32_t kListEquipped = 2;
 constexpr uint32_t kMeleeBlockAt = 0x2C;
 constexpr uint32_t kStackAt = 0x38;          // header: the most a stack holds
@@ -458,12 +456,12 @@ void CItem::Equip(CGameSprite* pSprite, int nSlot, bool bAnimationOnly) const
             const CGameSpriteEquipment& equipment = pSprite->GetEquipment();
             int nAbility = equipment.m_selectedWeaponAbility;
             uint32_t dwFlags = GetFlags();
-            if (nSlot == kOffHandSlot) {
+            if (nSlot == CGameSpriteEquipment::kOffHandSlot) {
                 strCode += "O";
                 if (nAbility >= GetAbilityCount())
                     nAbility = 0;
                 dwFlags |= kOffHand;
-            } else if (equipment.m_items[kOffHandSlot] != nullptr) {
+            } else if (equipment.m_items[CGameSpriteEquipment::kOffHandSlot] != nullptr) {
                 dwFlags &= ~kDropsWithOffHand;
             }
             if (const uint8_t* pAbility = GetAbility(nAbility)) {
@@ -493,7 +491,7 @@ void CItem::Equip(CGameSprite* pSprite, int nSlot, bool bAnimationOnly) const
             record.m_nInventorySlot = nSlot;
             name.GetResRef(reinterpret_cast<uint8_t*>(record.m_parentResRef));
             record.m_nParentResType = kParentItem;
-            const uint32_t nList = pEffect->GetTimingMode() == kTimingWhileEquipped ? kListEquipped : kListTimed;
+            const uint32_t nList = pEffect->GetTimingMode() == kTimingWhileEquipped ? kListEquipped : CGameSprite::kListTimed;
             pSprite->AddEffect(pEffect, nList, 0, 1);
         }
     }
@@ -541,7 +539,7 @@ void CItem::Unequip(CGameSprite* pSprite, int nSlot, bool bProcessNow, bool bAni
         animation.EquipShield("", none.m_values);
     } else if (nKind == kLayerWeapon) {
         static constexpr uint16_t kDefaultMelee[kMeleeWords] = {34, 33, 33, 0, 0, 0};
-        animation.EquipWeapon("", none.m_values, nSlot == kOffHandSlot ? kOffHand : 0, kDefaultMelee);
+        animation.EquipWeapon("", none.m_values, nSlot == CGameSpriteEquipment::kOffHandSlot ? kOffHand : 0, kDefaultMelee);
     }
     pSprite->OnItemTakenOff(nSlot, bAnimationOnly);
 }

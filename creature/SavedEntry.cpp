@@ -25,8 +25,8 @@ constexpr uint8_t kClassMage = 1;
 constexpr uint8_t kClassFighter = 2;
 constexpr uint8_t kClassCleric = 3;
 constexpr uint8_t kClassDruid = 11;
-constexpr int kWizardBook = 0;
-constexpr int kPriestBook = 1;
+constexpr int kSavedWizardType = 0;
+constexpr int kSavedPriestType = 1;
 
 // A name as the entry holds it; with bUpper in upper case.
 CResRef ResRefFrom(const uint8_t* p, bool bUpper = false)
@@ -216,7 +216,7 @@ void CGameSprite::CorrectDualClass()
     spell = kDualClassSpell;
     RemoveSpellEffects(spell);
     // The casting block the spell set on the new class's book goes with it.
-    m_derivedStats.m_spellKindFlags[nFirst == kClassMage ? kWizardBook : kPriestBook] = 0;
+    m_derivedStats.m_spellKindFlags[nFirst == kClassMage ? kSavedWizardType : kSavedPriestType] = 0;
 }
 
 void CGameSprite::SetQuickSpellButton(int n, const CButtonData& button)

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr uint8_t kEnemyAllyParty = 2;
 constexpr uint8_t kEnemyAllyFriendly = 30;
 constexpr uint8_t kEnemyAllyKillBand = 15;
 constexpr int16_t kActionSessionBound = 110;

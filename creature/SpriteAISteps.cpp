@@ -35,7 +35,6 @@ constexpr int16_t kStatLinkKind = 139;
 constexpr int16_t kStatLinkedBy = 140;
 constexpr int16_t kStatFlag143 = 143;
 constexpr int16_t kStatFlag144 = 144;
-constexpr int16_t kStatConstitution = 41;
 constexpr int16_t kStatLuck = 32;
 constexpr uint32_t kIconHeld = 77;
 constexpr uint32_t kIconFatigue = 39;
@@ -44,8 +43,6 @@ constexpr uint8_t kMoraleMiddle = 10;
 constexpr uint32_t kTicksAwakeHour = 18000;
 constexpr int kWeaponSlotFirst = 35;
 constexpr int kWeaponSlotLast = 38;
-constexpr int kQuiverFirst = 11;
-constexpr int kQuiverLast = 14;
 
 // The item type of launcher that a launcher kind needs; 0 for none.
 uint16_t LauncherType(uint8_t nKind)
@@ -60,8 +57,6 @@ uint16_t LauncherType(uint8_t nKind)
 
 constexpr int kAbilityType = 0x00;
 constexpr int kAbilityLauncherKind = 0x10;
-constexpr int kAbilityCharges = 0x22;
-constexpr int kAbilityDepletion = 0x24;
 
 
 uint16_t AbilityField(const uint8_t* p, int nOffset) { return uint16_t(p[nOffset] | p[nOffset + 1] << 8); }
@@ -620,7 +615,7 @@ void CGameSprite::SelectQuiverForLauncher(int32_t nLauncherSlot)
     const CItem* pLauncher = nLauncherSlot >= 0 && nLauncherSlot < CGameSpriteEquipment::kSlots ? m_equipment.m_items[nLauncherSlot] : nullptr;
     if (pLauncher == nullptr)
         return;
-    for (int n = kQuiverFirst; n <= kQuiverLast; n++) {
+    for (int n = CGameSpriteEquipment::kQuiverFirst; n <= CGameSpriteEquipment::kQuiverLast; n++) {
         const CItem* pItem = m_equipment.m_items[n];
         const uint8_t* pAbility = pItem != nullptr ? pItem->GetAbility(0) : nullptr;
         if (pAbility != nullptr && pAbility[kAbilityType] != kAbilityLauncher &&

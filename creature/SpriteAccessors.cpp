@@ -23,9 +23,7 @@ constexpr uint8_t kOpaque[] = {0, 10, 13};
 // stunned (0x8), held (0x20), frozen (0x40), petrified (0x80); and being
 // helpless (0x100000). Berserk (0x2) takes it only with an enemy in sight.
 constexpr uint32_t kStatesWithoutWill = 0x80 | 0x40 | 0x20 | 0x8 | 0x4 | 0x1;
-constexpr uint32_t kStateHelpless = 0x100000;
-constexpr uint32_t kStateCharmed = 0x2000;
-constexpr uint8_t kLastFriendly = 30;
+constexpr uint8_t kLastFriendlyAlly = 30;
 constexpr int16_t kStatFreeDuringHalt = 197;
 
 void FillTable(uint8_t* pTable, const uint8_t* pBlocked, size_t nBlocked)
@@ -119,7 +117,7 @@ bool CGameSprite::IsControllable(int32_t bForced) const
     if ((nState & kStateDead) != 0 || m_nScriptPauseTime > 0)
         return false;
     const uint8_t nEnemyAlly = m_typeAI.GetEnemyAlly();
-    if (nEnemyAlly > kLastFriendly || m_bMoraleFailure != 0)
+    if (nEnemyAlly > kLastFriendlyAlly || m_bMoraleFailure != 0)
         return false;
     if ((nState & kStatesWithoutWill) != 0 || ((nState & kStateBerserk) != 0 && m_bEnemyInSight != 0))
         return false;

@@ -22,9 +22,7 @@ constexpr uint32_t kFlagClassA = 0x200;
 constexpr uint32_t kFlagClassB = 0x400;
 constexpr uint16_t kOpcodeMorale = 23;
 constexpr uint16_t kOpcodeAnimationChange = 53;
-constexpr uint16_t kTimingInstant = 1;
 constexpr uint32_t kItemFlagKept = 0x1;  // the item survives action 280
-constexpr int kFistSlot = CGameSpriteEquipment::kFistSlot;
 constexpr uint8_t kButtonBarSaved = 255;
 constexpr uint16_t kFeedbackClassText = 16;
 constexpr uint8_t kSoundSetGreeting = 1;
@@ -224,7 +222,7 @@ int16_t CGameSprite::DestroyInventoryAction()
     const bool bSpareKept = GetCurrentAction().GetActionId() == 280;
     for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++) {
         const CItem* pItem = m_equipment.m_items[nSlot];
-        if (nSlot == kFistSlot || pItem == nullptr || (bSpareKept && (pItem->GetFlags() & kItemFlagKept) != 0))
+        if (nSlot == CGameSpriteEquipment::kFistSlot || pItem == nullptr || (bSpareKept && (pItem->GetFlags() & kItemFlagKept) != 0))
             continue;
         PostMessage(new CMessageRemoveSlotItem(uint16_t(nSlot), GetId(), GetId()));
         for (int nAbility = 0; nAbility < 3; nAbility++)

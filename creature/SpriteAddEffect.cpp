@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr uint16_t kListTimed = 1;
-constexpr uint16_t kOpcodeDeath = 13;
 constexpr uint16_t kOpcodeAlwaysTaken = 212;
 constexpr int16_t kStatDeathImmunity = 83;
 constexpr int16_t kStatAlwaysSeesEnemy = 144;

@@ -13,9 +13,7 @@ namespace {
 
 constexpr int16_t kActionOneSwing = 339;
 constexpr int16_t kActionPlayDeadInterruptible = 290;
-constexpr uint8_t kEventDying = 13;
 constexpr int16_t kLastLookupRow = 10;
-constexpr uint8_t kLastLookupColumn = 100;
 // Codes of the timing bitmaps.
 constexpr uint8_t kCodeReady = 0, kCodeSwing = 6, kCodeSwingOnce = 7, kCodeHit = 9, kCodeRoundOver = 15;
 

@@ -9,9 +9,7 @@
 namespace {
 
 constexpr int kLastWornSlot = 9;
-constexpr int kFirstQuiverSlot = 11;
 constexpr int kLastQuiverSlot = 14;
-constexpr int kFirstWeaponSlot = 35;
 constexpr int kLastWeaponSlot = 38;
 
 bool IsOwnBar(int32_t nState)
@@ -83,8 +81,8 @@ void CGameSprite::UnequipSlot(int nSlot)
         pItem->Unequip(this, nSlot, true, false);
         return;
     }
-    const bool bWeaponOrQuiver = (nSlot >= kFirstQuiverSlot && nSlot <= kLastQuiverSlot) ||
-                                 (nSlot >= kFirstWeaponSlot && nSlot <= kLastWeaponSlot);
+    const bool bWeaponOrQuiver = (nSlot >= CGameSpriteEquipment::kQuiverFirst && nSlot <= kLastQuiverSlot) ||
+                                 (nSlot >= CGameSpriteEquipment::kWeaponFirst && nSlot <= kLastWeaponSlot);
     if (!bWeaponOrQuiver || nSlot != m_equipment.m_selectedWeapon)
         return;
     // The change to the fist takes the weapon and its launcher off on its

@@ -51,9 +51,7 @@ constexpr uint8_t kAbilityTargetLiving = 1;
 constexpr uint8_t kAbilityTargetArea = 3;
 constexpr uint16_t kProjectileUnlimited = 65535;
 
-constexpr uint16_t kOpcodeBreakOnCast = 160;
 
-constexpr uint16_t kFeedbackCast = 5;
 constexpr uint16_t kFeedbackOutdoorsOnly = 22;
 constexpr uint16_t kFeedbackTimerReleased = 41;
 constexpr uint16_t kFeedbackDisrupted = 63;
@@ -62,7 +60,6 @@ constexpr uint16_t kFeedbackHostilesNear = 72;
 constexpr uint16_t kFeedbackMiscast = 75;
 constexpr uint16_t kFeedbackDeadMagic = 76;
 constexpr uint16_t kFeedbackWildZone = 78;
-constexpr uint16_t kFeedbackLevelChange = 79;
 
 constexpr uint32_t kNoticeTargetGone = 0x20;
 constexpr uint32_t kNoticeSpellCast = 0x40;
@@ -253,7 +250,7 @@ int16_t CGameSprite::CastSpellStep(CGameAIObject* pTarget, bool bAtPoint)
         m_bCastingTimerOwned = 1;
         const int16_t nPlain = GetCasterLevel(spell, false);
         if (m_nCastingLevel != nPlain)
-            FeedBack(kFeedbackLevelChange, m_nCastingLevel - nPlain, 0, 0, uint32_t(-1), 0, CString());
+            FeedBack(kFeedbackLevel, m_nCastingLevel - nPlain, 0, 0, uint32_t(-1), 0, CString());
     }
 
     const int32_t t = std::max<int32_t>(0, int16_t(ReadLE16(pAbility + CSpellLink::kAbilitySpeed)) -

@@ -7,6 +7,7 @@
 
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
+#include "area/SearchMap.h"
 #include "creature/GameSprite.h"
 #include "creature/SpellLink.h"
 #include "effects/GameEffect.h"
@@ -23,8 +24,6 @@ constexpr uint16_t kOpcodeCastingGlow = 140;
 constexpr uint16_t kOpcodeSparkle = 41;
 constexpr uint16_t kTimingEndTime = 0x1000;
 constexpr uint32_t kGlowTail = 4;       // ticks the glow outlasts the casting time
-constexpr int32_t kCellWidth = 16;
-constexpr int32_t kCellHeight = 12;
 
 // Casting graphics 9..16 have a voiced glow; 17..34 sparkle.
 constexpr uint16_t kFirstGlow = 9, kLastGlow = 16, kLastSparkle = 34;
@@ -158,8 +157,8 @@ bool CGameSprite::InSpellRange(const CSpellLink* pSpell, const CPoint& pt) const
     const uint16_t nRange = ReadLE16(pAbility + CSpellLink::kAbilityRange);
     if (nRange == kUnlimitedRange)
         return true;
-    const int64_t dx = int64_t(pt.x / kCellWidth) - GetPosition().x / kCellWidth;
-    const int64_t dy = int64_t(pt.y / kCellHeight) - GetPosition().y / kCellHeight;
+    const int64_t dx = int64_t(pt.x / CAreaSearchMap::kCellWidth) - GetPosition().x / CAreaSearchMap::kCellWidth;
+    const int64_t dy = int64_t(pt.y / CAreaSearchMap::kCellHeight) - GetPosition().y / CAreaSearchMap::kCellHeight;
     const int64_t nReach = int64_t(nRange) + 2;
     return dx * dx + dy * dy <= nReach * nReach;
 }

@@ -18,7 +18,6 @@ constexpr int kNameChars = 8;
 constexpr int kScriptNameChars = 32;
 constexpr int kHoursPerDay = 24;
 constexpr uint16_t kSpellReady = 0x1;
-constexpr int kFirstWeaponSlot = 35, kFirstQuiverSlot = 11, kFirstQuickSlot = 15;
 constexpr int kWeaponSlots = 4, kQuiverSlots = 4, kQuickSlots = 20;
 
 // The worn slots in the order the dump lists them.
@@ -125,16 +124,16 @@ void CGameSprite::DebugDump(const char* pszHeading, bool bShow)
                       static_cast<const char*>(strName));
         }
     };
-    dumpSelectable(kFirstWeaponSlot, kWeaponSlots, "    Weapon%d: %.*s Selected\n", "    Weapon%d: %.*s\n");
-    dumpSelectable(kFirstQuiverSlot, kQuiverSlots, "    Quiver%d: %.*s Selected\n", "    Quiver%d: %.*s\n");
+    dumpSelectable(CGameSpriteEquipment::kWeaponFirst, kWeaponSlots, "    Weapon%d: %.*s Selected\n", "    Weapon%d: %.*s\n");
+    dumpSelectable(CGameSpriteEquipment::kQuiverFirst, kQuiverSlots, "    Quiver%d: %.*s Selected\n", "    Quiver%d: %.*s\n");
     for (const auto& worn : kWornSlots) {
         if (m_equipment.m_items[worn.nSlot] != nullptr)
             out.Linef(worn.pszFormat, kNameChars, static_cast<const char*>(itemName(worn.nSlot)));
     }
     for (int i = 0; i < kQuickSlots; i++) {
-        if (m_equipment.m_items[kFirstQuickSlot + i] != nullptr)
+        if (m_equipment.m_items[CGameSpriteEquipment::kQuickItemFirst + i] != nullptr)
             out.Linef("    QuickSlot%d: %.*s\n", i + 1, kNameChars,
-                      static_cast<const char*>(itemName(kFirstQuickSlot + i)));
+                      static_cast<const char*>(itemName(CGameSpriteEquipment::kQuickItemFirst + i)));
     }
 
     out.Line("Spells Known:");

@@ -31,21 +31,14 @@ constexpr int16_t kActionPlayerTalkTo = 139;
 constexpr int16_t kActionInteract = 168;
 constexpr int16_t kActionDialogExtra = 334;
 
-constexpr uint32_t kFlagPlayerMade = 0x800;
 constexpr uint32_t kDialogFlagsNoPause = 0x7;
-constexpr uint32_t kStateBerserk = 0x2;
-constexpr uint32_t kStatePanic = 0x4;
 constexpr uint32_t kStateBit8 = 0x8;
-constexpr uint32_t kStateCharmed = 0x2000;
-constexpr uint32_t kStateHelpless = 0x100000;
 constexpr uint32_t kStateConfused = 0x80000000;
-constexpr uint8_t kEnemyAllyParty = 2;
-constexpr uint8_t kEnemyAllyEnemy = 255;
 constexpr uint16_t kTriggerHeard = 3;
 constexpr uint16_t kTriggerTalkedTo = 7;
 constexpr uint16_t kFeedbackCannotTalk = 67;
-constexpr uint8_t kEventUnhappy = 6;
-constexpr int16_t kHappinessUnhappy = -300;
+constexpr uint8_t kSoundSetUnhappy = 6;
+constexpr int16_t kHappinessUnhappyDialog = -300;
 constexpr int32_t kLineNotPermitted = 10945;
 constexpr int32_t kLineNoAnswer = 32092;
 constexpr uint16_t kOpcodeShowConcealed = 136;
@@ -374,8 +367,8 @@ int16_t CGameSprite::RefusedByPlayerTarget(const CGameSprite& target)
 int16_t CGameSprite::DialogStarted(int16_t nId, CGameSprite& target)
 {
     const int32_t nSelf = GetId();
-    if ((nId == kActionTalkTo || nId == kActionTalkToAnyway) && m_nHappiness <= kHappinessUnhappy)
-        PlaySoundSetEntry(kEventUnhappy, 0, 1, 0);
+    if ((nId == kActionTalkTo || nId == kActionTalkToAnyway) && m_nHappiness <= kHappinessUnhappyDialog)
+        PlaySoundSetEntry(kSoundSetUnhappy, 0, 1, 0);
     PostMessage(new CMessageStopTalkingAction(nSelf, target.GetId()));
     if ((GetActiveStats().m_generalState & kStateCharmed) == 0) {
         for (const CGameSprite* p : {static_cast<const CGameSprite*>(this), static_cast<const CGameSprite*>(&target)})

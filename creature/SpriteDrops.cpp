@@ -20,8 +20,6 @@ using creation_actions::ResRefOf;
 
 namespace {
 
-constexpr int kFist = CGameSpriteEquipment::kFistSlot;
-constexpr int kSlots = CGameSpriteEquipment::kSlots;
 constexpr int kGeneralFirst = 15;
 constexpr int kGeneralLast = 34;
 constexpr uint8_t kLauncherAttack = 4;
@@ -99,7 +97,7 @@ void CGameSprite::EmptyDroppedSlot(int nSlot)
     // launcher that the ammunition of quivers 11..13 is fired from.
     const int nSelected = m_equipment.m_selectedWeapon;
     if (pItem != nullptr && (nSelected == nSlot || (nSelected >= 11 && nSelected <= 13 && IsLauncher(*pItem))))
-        SelectWeaponAbility(kFist, 0, 0, 1);
+        SelectWeaponAbility(CGameSpriteEquipment::kFistSlot, 0, 0, 1);
     UnequipSlot(nSlot);
     if (pItem != nullptr && GetItemOnState(nSlot) != 0)
         pItem->Unequip(this, nSlot, true, false);
@@ -110,13 +108,13 @@ void CGameSprite::EmptyDroppedSlot(int nSlot)
 
 int16_t CGameSprite::DropItemToGround(int16_t nSlot, int32_t x, int32_t y)
 {
-    if (nSlot < 0 || nSlot >= kSlots)
+    if (nSlot < 0 || nSlot >= CGameSpriteEquipment::kSlots)
         return kActionFailed;
     CGameContainer* pContainer = FindDropContainer(x, y);
     if (pContainer == nullptr)
         return kActionFailed;
     CItem* pItem = m_equipment.m_items[nSlot];
-    if (nSlot == kFist || !IsDroppable(pItem))
+    if (nSlot == CGameSpriteEquipment::kFistSlot || !IsDroppable(pItem))
         return kActionDone;
     // The slot lets go first: the container may free the item at once.
     EmptyDroppedSlot(nSlot);
@@ -160,11 +158,11 @@ int16_t CGameSprite::DropAllItems(uint8_t bFlaggedOnly, uint32_t bGeneralOnly)
         return kActionDone;
     auto chosen = [&](int nSlot) {
         const CItem* pItem = m_equipment.m_items[nSlot];
-        return nSlot != kFist && IsDroppable(pItem) && (bFlaggedOnly == 0 || (pItem->GetFlags() & kHeaderFlagged) != 0) &&
+        return nSlot != CGameSpriteEquipment::kFistSlot && IsDroppable(pItem) && (bFlaggedOnly == 0 || (pItem->GetFlags() & kHeaderFlagged) != 0) &&
                (bGeneralOnly == 0 || (nSlot >= kGeneralFirst && nSlot <= kGeneralLast));
     };
     bool bAny = GetGold() > 0;
-    for (int nSlot = 0; nSlot < kSlots && !bAny; nSlot++)
+    for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots && !bAny; nSlot++)
         bAny = chosen(nSlot);
 
     // The pile is made before anything moves: when it cannot be, the
@@ -175,14 +173,14 @@ int16_t CGameSprite::DropAllItems(uint8_t bFlaggedOnly, uint32_t bGeneralOnly)
         if (pPile == nullptr)
             return kActionFailed;
     }
-    for (int nSlot = 0; nSlot < kSlots; nSlot++) {
+    for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++) {
         if (!chosen(nSlot))
             continue;
         CItem* pItem = m_equipment.m_items[nSlot];
         EmptyDroppedSlot(nSlot);
         pPile->AddItem(pItem, 1, CGameContainer::kAppendSlot, true);
     }
-    SelectWeaponAbility(kFist, 0, 0, 1);
+    SelectWeaponAbility(CGameSpriteEquipment::kFistSlot, 0, 0, 1);
 
     // More gold than one count holds is split over as many items as it
     // takes.
@@ -209,7 +207,7 @@ CItem* CGameSprite::TakeItemFromBags(const CResRef& item)
     CVisGame* pGame = Game();
     if (pGame == nullptr)
         return nullptr;
-    for (int nSlot = 0; nSlot < kSlots; nSlot++) {
+    for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++) {
         const CItem* pBag = m_equipment.m_items[nSlot];
         if (pBag == nullptr || pBag->GetItemType() != kBagCategory)
             continue;

@@ -34,9 +34,6 @@ namespace {
 
 constexpr int16_t kMaxPendingPasses = 5;
 constexpr uint32_t kStepsPerEvaluation = 15;   // the timed work runs one counted step in fifteen
-constexpr uint32_t kStateBerserk = 0x2;
-constexpr uint32_t kStatePanic = 0x4;
-constexpr uint32_t kStateFrozen = 0x40;
 constexpr uint32_t kStateStone = 0x80;
 constexpr uint32_t kStateHidden = 0x8000;
 constexpr uint32_t kStateImprovedInvisible = 0x10000;

@@ -12,7 +12,12 @@ class CGameSprite;
 
 struct CGameSpriteEquipment {
     static constexpr int kSlots = 39;
+    static constexpr int kOffHandSlot = 9;
     static constexpr uint8_t kFistSlot = 10;
+    static constexpr int kQuiverFirst = 11, kQuiverLast = 14;
+    static constexpr int kQuickItemFirst = 15, kQuickItemLast = 17;
+    static constexpr int kCreatedWeaponSlot = 34;  // a weapon made by magic, which cannot be changed
+    static constexpr int kWeaponFirst = 35, kWeaponLast = 38;
 
     CGameSpriteEquipment() = default;
     // Deletes the items of the slots (their equipping effects stay).

@@ -21,8 +21,6 @@ namespace {
 
 constexpr uint32_t kStateFrozenDeath = 0x40;  // these two keep the sequence they have
 constexpr uint32_t kStateStoneDeath = 0x80;
-constexpr uint32_t kStateSilentMove = 0x1000;  // no armour, ambient or fall sounds
-constexpr int kArmorChannel = 20;
 constexpr int kFallChannel = 15;
 constexpr int kAmbientChannelParty = 18;
 constexpr int kAmbientChannelOthers = 19;
@@ -148,7 +146,7 @@ bool CGameSprite::IsFlying() const
 
 bool CGameSprite::AreMovementSoundsMuted(bool bByHostiles) const
 {
-    if ((GetActiveStats().m_generalState & kStateSilentMove) != 0)
+    if ((GetActiveStats().m_generalState & kStateSilenced) != 0)
         return true;
     CVisGame* pGame = Game();
     if (pGame == nullptr)
@@ -186,7 +184,7 @@ void CGameSprite::UpdateAmbientSound(bool bStop)
 void CGameSprite::PlaySequenceSounds(int16_t nSequence)
 {
     const bool bChanged = nSequence != m_nCurrentSequence;
-    const bool bSilent = (GetActiveStats().m_generalState & kStateSilentMove) != 0;
+    const bool bSilent = (GetActiveStats().m_generalState & kStateSilenced) != 0;
     const bool bMuted = AreMovementSoundsMuted(false);
     CVisGame* pGame = Game();
     const bool bInView = GetArea() != nullptr && pGame != nullptr && pGame->GetVisibleArea() == GetArea();

@@ -23,7 +23,6 @@ namespace {
 constexpr uint32_t kTextColor = 0xBED7D7;
 constexpr uint32_t kRewardColor = 0xC8FFC8;
 constexpr uint32_t kGateRolls = 0x1, kGateCombat = 0x2, kGateCasting = 0x4, kGateEvents = 0x10, kGateNone = 0;
-constexpr int kSpeechChannel = 14;
 constexpr int32_t kButtonBarCountdown = 90;
 constexpr int32_t kStatBackstab = 56;
 
@@ -229,7 +228,7 @@ static CString LinePart(CGameSprite& sprite, int32_t nText)
     if (!text.m_sound.m_resRef.IsEmpty()) {
         CSound& voice = sprite.GetSound();
         voice.SetResRef(text.m_sound.m_resRef);
-        voice.SetChannel(kSpeechChannel, sprite.GetArea());
+        voice.SetChannel(CGameSprite::kSpeechChannel, sprite.GetArea());
         voice.PlayAt(sprite.GetPosition().x, sprite.GetPosition().y, 0, false);
     }
     return text.m_szText;

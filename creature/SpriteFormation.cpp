@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint16_t kActionWalk = 23, kActionWalkStraight = 90;
+constexpr uint16_t kActionWalkStraight = 90;
 constexpr int32_t kFlagTakenOver = 0x10000000;
 constexpr int32_t kCellsPerPlace = 3;
 constexpr int32_t kFarFromStart2 = 512 * 512;
@@ -30,7 +30,7 @@ int16_t CGameSprite::LeadFormationMove()
 {
     const CScriptAction& action = GetCurrentAction();
     SetFormationHandOver(uint32_t(action.GetInt1()));
-    InsertAction(CScriptAction(kActionWalk, action.GetDest(), 0, -1));
+    InsertAction(CScriptAction(kActionMoveToPoint, action.GetDest(), 0, -1));
     return kActionDone;
 }
 

@@ -19,7 +19,6 @@ constexpr int32_t kStatAlwaysFull = 183;
 constexpr uint8_t kEnemyAllyExtremeFrom = 200, kEnemyAllyExtremeBelow = 16;
 constexpr uint16_t kAreaDayNight = 0x2;
 constexpr uint32_t kNightColour = 0xC86464;
-constexpr uint32_t kStateSleeping = 0x1;
 
 // Feedback kinds when a state ends and begins; 0 none.
 struct ModalLines {
@@ -137,7 +136,7 @@ void CGameSprite::ReturnToWorld()
     const uint8_t nList = GetListType();
     RegisterInArea(true);
     const bool bPlan = nList == CGameArea::kListFront ||
-                       (nList == CGameArea::kListBack && (GetActiveStats().m_generalState & kStateSleeping) != 0);
+                       (nList == CGameArea::kListBack && (GetActiveStats().m_generalState & kStateLying) != 0);
     if (bPlan)
         SetPathTo(GetPosition(), 0);
 }

@@ -26,17 +26,9 @@ namespace {
 
 constexpr int kWornFirst = 0;
 constexpr int kWornLast = 9;
-constexpr int kQuiverFirst = 11;
-constexpr int kQuiverLast = 14;
 constexpr int kLooseFirst = 15;   // quick items, pack and the created weapon
 constexpr int kLooseLast = 34;
-constexpr int kCreatedWeaponSlot = 34;
-constexpr int kWeaponFirst = 35;
-constexpr int kWeaponLast = 38;
-constexpr uint16_t kBagCategory = 36;
 constexpr uint8_t kMonkClass = 20;
-constexpr uint8_t kAbilityRanged = 2;
-constexpr uint8_t kAbilityLauncher = 4;
 constexpr int kSelectedEntry = kSlotEntries;        // entry 38
 constexpr int kSelectedAbilityEntry = kSlotEntries + 1;
 
@@ -127,7 +119,7 @@ void CGameSprite::MarshalItems(uint8_t* pSlotTable, uint8_t*& pItems, uint32_t& 
         pItem->GetItemRecord(pItems + kItemSize * nCount++);
     }
     if (m_equipment.m_selectedWeapon != CGameSpriteEquipment::kFistSlot) {
-        WriteLE16(pSlotTable + 2 * kSelectedEntry, uint16_t(int16_t(m_equipment.m_selectedWeapon - kWeaponFirst)));
+        WriteLE16(pSlotTable + 2 * kSelectedEntry, uint16_t(int16_t(m_equipment.m_selectedWeapon - CGameSpriteEquipment::kWeaponFirst)));
         WriteLE16(pSlotTable + 2 * kSelectedAbilityEntry, m_equipment.m_selectedWeaponAbility);
     }
 }
@@ -217,7 +209,7 @@ void CGameSprite::UnmarshalItems(const uint8_t* pSlotTable, const uint8_t* pItem
     equipment.m_selectedWeapon = CGameSpriteEquipment::kFistSlot;
     equipment.m_selectedWeaponAbility = 0;
     if (nStored != int16_t(kFistEntry)) {
-        const int nSlot = nStored + kWeaponFirst;
+        const int nSlot = nStored + CGameSpriteEquipment::kWeaponFirst;
         const CItem* pItem =
             nSlot >= 0 && nSlot < CGameSpriteEquipment::kSlots ? equipment.m_items[nSlot] : nullptr;
         // An item whose resource is not here (yet) keeps the stored
@@ -262,7 +254,7 @@ void CGameSprite::SelectAmmunitionFor(const CItem* pLauncher, const CResRef& amm
 {
     int nBest = -1;
     uint16_t nMost = 0;
-    for (int nSlot = kQuiverFirst; nSlot <= kQuiverLast; nSlot++) {
+    for (int nSlot = CGameSpriteEquipment::kQuiverFirst; nSlot <= CGameSpriteEquipment::kQuiverLast; nSlot++) {
         const CItem* pItem = m_equipment.m_items[nSlot];
         if (pItem == nullptr || (!ammunition.IsEmpty() && !(pItem->GetResRef() == ammunition)))
             continue;
@@ -280,12 +272,12 @@ void CGameSprite::SelectAmmunitionFor(const CItem* pLauncher, const CResRef& amm
         return;
     }
     SelectWeaponAbility(uint8_t(nBest), 0, 1, 1);
-    for (int nSlot = kWeaponFirst; nSlot <= kWeaponLast; nSlot++) {
+    for (int nSlot = CGameSpriteEquipment::kWeaponFirst; nSlot <= CGameSpriteEquipment::kWeaponLast; nSlot++) {
         if (m_equipment.m_items[nSlot] != pLauncher)
             continue;
         const std::vector<CButtonData> buttons = GetItemAbilityButtonList(nBest, 1, 0);
         if (!buttons.empty()) {
-            SetQuickWeaponButton(nSlot - kWeaponFirst, buttons.front());
+            SetQuickWeaponButton(nSlot - CGameSpriteEquipment::kWeaponFirst, buttons.front());
             AdjustQuickButtonCount(CAbilityId(), 0, false, false);
             RestoreButtonBar(255);
         }
@@ -297,10 +289,9 @@ void CGameSprite::UpdateMonkFist()
 {
     if (GetAIType().GetClass() != kMonkClass)
         return;
-    constexpr int kFist = CGameSpriteEquipment::kFistSlot;
-    CItem*& pFist = m_equipment.m_items[kFist];
-    if (m_equipment.m_selectedWeapon == kFist && pFist != nullptr)
-        pFist->Unequip(this, kFist, false, false);
+    CItem*& pFist = m_equipment.m_items[CGameSpriteEquipment::kFistSlot];
+    if (m_equipment.m_selectedWeapon == CGameSpriteEquipment::kFistSlot && pFist != nullptr)
+        pFist->Unequip(this, CGameSpriteEquipment::kFistSlot, false, false);
     delete pFist;
     pFist = nullptr;
     const uint32_t nLevel = uint8_t(GetActiveStats().GetAverageLevel(kMonkClass));
@@ -308,8 +299,8 @@ void CGameSprite::UpdateMonkFist()
     if (CVisGame* pGame = Game())
         name = pGame->GetRules().GetMonkFistItem(int32_t(nLevel));
     pFist = new CItem(name, 0, 0, 0, 0, 0);
-    if (m_equipment.m_selectedWeapon == kFist)
-        pFist->Equip(this, kFist, false);
+    if (m_equipment.m_selectedWeapon == CGameSpriteEquipment::kFistSlot)
+        pFist->Equip(this, CGameSpriteEquipment::kFistSlot, false);
     m_baseStats.m_acMissileMod = int16_t(-int32_t(nLevel / 3));
     m_baseStats.m_numberOfAttacks = 1;
 }

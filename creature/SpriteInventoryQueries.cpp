@@ -8,12 +8,11 @@
 
 namespace {
 
-constexpr uint16_t kBagCategory = 36;
 
 const CItem* BagIn(const CGameSpriteEquipment& equipment, int nSlot)
 {
     const CItem* pItem = nSlot >= 0 && nSlot < CGameSpriteEquipment::kSlots ? equipment.m_items[nSlot] : nullptr;
-    return pItem != nullptr && pItem->GetItemType() == kBagCategory ? pItem : nullptr;
+    return pItem != nullptr && pItem->GetItemType() == CGameSprite::kBagCategory ? pItem : nullptr;
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kBackpackFirst = 18;
 constexpr int kBackpackLast = 33;
-constexpr int kFirstWeaponSlot = 35;
 constexpr int kPackFirst = 18;       // slots that the pack search may pass over
 constexpr int kPackLast = 34;
 
@@ -160,7 +159,7 @@ int16_t CGameSprite::FindItemSlot(const CResRef& item, int32_t nSkip, bool bSkip
     for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++) {
         if (bSkipPack && nSlot >= kPackFirst && nSlot <= kPackLast)
             continue;
-        if (bSelectedWeaponOnly && nSlot >= kFirstWeaponSlot && nSlot != m_equipment.m_selectedWeapon)
+        if (bSelectedWeaponOnly && nSlot >= CGameSpriteEquipment::kWeaponFirst && nSlot != m_equipment.m_selectedWeapon)
             continue;
         const CItem* pItem = m_equipment.m_items[nSlot];
         if (pItem == nullptr || pItem->GetResRef() != strName)

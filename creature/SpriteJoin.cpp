@@ -20,11 +20,8 @@
 
 namespace {
 
-constexpr uint32_t kFlagBeenInParty = 0x8000;
-constexpr uint32_t kFlagPlayerMade = 0x800;
 constexpr uint32_t kFlagRemoveWhenDead = 0x2;
 constexpr uint32_t kStatePetrified = 0x80;
-constexpr uint32_t kStateFrozen = 0x40;
 constexpr uint8_t kAllyParty = 2;
 constexpr uint8_t kAllyLeft = 0x80;
 constexpr uint8_t kAllyLeftFrom = 0xFD;
@@ -33,9 +30,7 @@ constexpr uint16_t kTriggerJoined = 4;
 constexpr uint16_t kTriggerLeft = 5;
 constexpr int32_t kStatusJoined = 11;
 constexpr int32_t kStatusLeft = 12;
-constexpr int kFistSlot = 10;
 constexpr int kLastSlot = 38;
-constexpr int kQuickItemFirstSlot = 15;
 constexpr uint32_t kItemHandedOnLeave = 0x1;
 constexpr int16_t kLeaveSequenceSound = 9;
 constexpr int16_t kActionLeaveLine = 92;
@@ -43,20 +38,15 @@ constexpr int16_t kActionLeaveLine = 92;
 // unhappy, is happy.
 constexpr int16_t kHappinessLeave = -300;
 constexpr int16_t kHappinessAngry = -160;
-constexpr int16_t kHappinessUnhappy = -80;
+constexpr int16_t kHappinessUnhappyJoin = -80;
 constexpr int16_t kHappinessHappy = 80;
 constexpr uint8_t kEventHappy = 3, kEventUnhappy = 4, kEventAngry = 5, kEventLeaving = 6;
 
 using packet_access::SessionOpen;
 
-bool IsSessionHost()
-{
-    return SessionOpen() && g_pMesoth->GetNetwork().IsHost();
-}
-
 using game_actions::ResolveSprite;
 
-CResRef NameOf(const CString& str)
+CResRef ResRefOf(const CString& str)
 {
     CResRef resRef;
     resRef = str;
@@ -103,10 +93,10 @@ void CGameSprite::InstallPartyScripts(bool bDefault)
 {
     SetScript(1, new CScript());
     SetScript(2, new CScript());
-    SetScript(4, bDefault ? new CScript(NameOf("DEFAULT")) : new CScript());
+    SetScript(4, bDefault ? new CScript(ResRefOf("DEFAULT")) : new CScript());
     SetScript(5, new CScript());
     SetScript(6, new CScript());
-    SetScript(7, new CScript(NameOf((m_baseStats.m_flags & kFlagPlayerMade) != 0 ? "DPLAYER3" : "DPLAYER2")));
+    SetScript(7, new CScript(ResRefOf((m_baseStats.m_flags & kFlagPlayerMade) != 0 ? "DPLAYER3" : "DPLAYER2")));
 }
 
 void CGameSprite::SetJoinDialog(bool bTell)
@@ -118,7 +108,7 @@ void CGameSprite::SetJoinDialog(bool bTell)
     CString strDialog = rules.GetJoinDialog(GetScriptName());
     if (strDialog == rules.GetPartyDialogTable().GetDefault())
         strDialog = "MULTIG";
-    m_resDialog = NameOf(strDialog);
+    m_resDialog = ResRefOf(strDialog);
     if (bTell && SessionOpen())
         PostMessage(new CMessageSetDialog(m_resDialog, GetId(), GetId()));
 }
@@ -182,10 +172,10 @@ int16_t CGameSprite::JoinParty()
     SetEnemyAllyEverywhere(kAllyParty);
     InstallPartyScripts(bJoined);
     SetJoinDialog(true);
-    SetDreamScript(new CScript(NameOf(pGame->GetRules().GetDreamScript(GetScriptName()))));
+    SetDreamScript(new CScript(ResRefOf(pGame->GetRules().GetDreamScript(GetScriptName()))));
     if (bJoined) {
         for (int n = 0; n < kQuickItems; n++) {
-            const CButtonList buttons = GetItemAbilityButtonList(kQuickItemFirstSlot + n, 3, 0);
+            const CButtonList buttons = GetItemAbilityButtonList(CGameSpriteEquipment::kQuickItemFirst + n, 3, 0);
             // The first usable ability names its item; an empty list leaves
             // an empty button.
             SetQuickItemButton(n, !buttons.empty() ? buttons.front() : CButtonData());
@@ -295,12 +285,12 @@ int16_t CGameSprite::LeaveParty()
             CString strDialog = rules.GetPartyDialog(GetScriptName());
             if (strDialog == rules.GetPartyDialogTable().GetDefault())
                 strDialog = "MULTIJ";
-            m_resDialog = NameOf(strDialog);
+            m_resDialog = ResRefOf(strDialog);
             SetScript(1, new CScript());
             SetScript(2, new CScript());
             SetScript(4, new CScript());
             SetScript(5, new CScript());
-            SetScript(6, new CScript(NameOf("WTASIGHT")));
+            SetScript(6, new CScript(ResRefOf("WTASIGHT")));
         }
 
         TellParty(*pGame, kTriggerLeft, *this);
@@ -331,7 +321,7 @@ int16_t CGameSprite::LeaveParty()
         CGameSprite* pProtagonist = ResolveSprite(pGame->GetProtagonistId());
         for (int nSlot = 0; nSlot <= kLastSlot && pProtagonist != nullptr; nSlot++) {
             CItem* pItem = m_equipment.m_items[nSlot];
-            if (nSlot == kFistSlot || pItem == nullptr || (pItem->GetFlags() & kItemHandedOnLeave) == 0)
+            if (nSlot == CGameSpriteEquipment::kFistSlot || pItem == nullptr || (pItem->GetFlags() & kItemHandedOnLeave) == 0)
                 continue;
             CMessageItemRecord record;
             pItem->GetItemRecord(reinterpret_cast<uint8_t*>(&record));
@@ -408,7 +398,7 @@ void CGameSprite::UpdateHappiness()
         LeaveParty();
     } else if (m_nHappiness <= kHappinessAngry) {
         QueueHappinessLine(kEventAngry, d, nullptr);
-    } else if (bChanged || m_nHappiness <= kHappinessUnhappy) {
+    } else if (bChanged || m_nHappiness <= kHappinessUnhappyJoin) {
         QueueHappinessLine(kEventUnhappy, d, nullptr);
     } else if (m_nHappiness >= kHappinessHappy) {
         QueueHappinessLine(kEventHappy, d, nullptr);

@@ -19,12 +19,11 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kAlarm = 0x00FFFF;      // not plain: panic, berserk in sight, broken morale
-constexpr uint32_t kNeutral = 0xFFFF40;
+constexpr uint32_t kNeutralColour = 0xFFFF40;
 constexpr uint32_t kEnemy = 0x2000FF;
 constexpr uint32_t kOtherPlayer = 0xC66473;
 constexpr uint32_t kFriend = 0x8000;
 constexpr uint32_t kSelected = 0xFA00;
-constexpr int kStatRemoved = 150;
 constexpr int32_t kCentreX = 16;           // a creature this near the view's centre counts as centred
 constexpr int32_t kCentreY = 12;
 
@@ -102,11 +101,11 @@ uint32_t AllegianceColour(CGameSprite& sprite, uint8_t nEnemyAlly)
     if (nEnemyAlly == 253)
         return kOtherPlayer;
     if (nEnemyAlly >= 200)
-        return nEnemyAlly == 201 ? kFriend : nEnemyAlly == 202 ? kNeutral : kEnemy;
+        return nEnemyAlly == 201 ? kFriend : nEnemyAlly == 202 ? kNeutralColour : kEnemy;
     if (nEnemyAlly >= 31)
-        return kNeutral;
+        return kNeutralColour;
     if (nEnemyAlly == 29)
-        return kNeutral;
+        return kNeutralColour;
     if (nEnemyAlly == 28)
         return kEnemy;
     CVisGame* pGame = Game();
@@ -187,7 +186,7 @@ void CGameSpriteMarker::UpdateMarker(CGameSprite& sprite)
 void CGameSpriteMarker::DrawMarker(CVistaron* pView, CGameSprite& sprite)
 {
     const CRect& r = sprite.GetAnimation().GetEllipseRect();
-    if (r.Width() == 0 || r.Height() == 0 || sprite.GetActiveStats().GetStat(kStatRemoved) != 0)
+    if (r.Width() == 0 || r.Height() == 0 || sprite.GetActiveStats().GetStat(CGameSprite::kStatRemoved) != 0)
         return;
     const bool bHighlight = IsAreaHighlight(sprite);
     if (bHighlight)

@@ -13,9 +13,6 @@ using namespace CreatureRecord;
 
 namespace {
 
-constexpr uint16_t kPriestBook = 0, kWizardBook = 1, kInnateBook = 2;
-constexpr uint16_t kSpellTypeWizard = 1, kSpellTypePriest = 2;
-constexpr uint16_t kCastable = 0x1;
 constexpr uint8_t kClassLevelSlots = 19;
 constexpr uint16_t kSpellButton = 1;
 
@@ -24,14 +21,14 @@ bool SameName(const CMemorizedSpell& copy, const CResRef& spell)
     return memcmp(copy.m_resRef, spell.GetBytes(), sizeof(CResRef)) == 0;
 }
 
-CResRef NameOf(const CMemorizedSpell& copy)
+CResRef MemorizedName(const CMemorizedSpell& copy)
 {
     CResRef name;
     name.CopyResRef(reinterpret_cast<const uint8_t*>(copy.m_resRef));
     return name;
 }
 
-bool IsCastable(const CMemorizedSpell& copy) { return (copy.m_wFlags & kCastable) != 0; }
+bool IsCastable(const CMemorizedSpell& copy) { return (copy.m_wFlags & CGameSprite::kCastable) != 0; }
 
 }  // namespace
 
@@ -49,7 +46,7 @@ void CGameSprite::SpendMemorizedSpell(const CSpellLink* pSpell, bool bRestore)
     const CResRef& spell = pSpell->GetResRef();
     const uint16_t nType = pSpell->GetType();
     // The level held to the book's levels; innate abilities have one list.
-    const uint16_t nBook = nType == kSpellTypePriest ? kPriestBook : nType == kSpellTypeWizard ? kWizardBook : kInnateBook;
+    const uint16_t nBook = nType == kPriestSpell ? kPriestBook : nType == kWizardSpell ? kWizardBook : kInnateBook;
     const int nLevel = nBook == kInnateBook ? 1 : std::clamp<int>(pSpell->GetLevel(), 1, LevelsOfKind(nBook));
     std::vector<CMemorizedSpell>* pList = MemorizedList(nBook, nLevel - 1);
     // The copy nearest the tail whose name matches, as 8 characters with
@@ -89,7 +86,7 @@ void CGameSprite::ChangeMageLevelSlot(int32_t nLevel, const CResRef& spell, bool
     std::vector<CMemorizedSpell>& list = m_memorizedSpellsMage[nLevel - 1];
     std::vector<CResRef> handled;
     for (CMemorizedSpell& copy : list) {
-        const CResRef name = NameOf(copy);
+        const CResRef name = MemorizedName(copy);
         if (std::find(handled.begin(), handled.end(), name) != handled.end())
             continue;
         if (bLeaveOut && !spell.IsEmpty() && name == spell)
@@ -125,7 +122,7 @@ uint8_t CGameSprite::CountCastableMage(int32_t nLevel, const CResRef& spell) con
         if (!IsCastable(copy))
             continue;
         if (name.IsEmpty())
-            name = NameOf(copy);
+            name = MemorizedName(copy);
         nCount += SameName(copy, name) ? 1 : 0;
     }
     return uint8_t(std::min<uint32_t>(nCount, 255));
@@ -161,7 +158,7 @@ void CGameSprite::TrimMemorized(uint16_t nKind, int nLevel, uint16_t nCount)
     }
     // Then castable ones from the tail, each taking its use off the buttons.
     while (nCount != 0 && !list.empty()) {
-        const CResRef name = NameOf(list.back());
+        const CResRef name = MemorizedName(list.back());
         take(list.size() - 1);
         AdjustSpellButtons(name, -1);
     }
@@ -206,7 +203,7 @@ void CGameSprite::SortMemorizedSpells()
             keyed.reserve(list.size());
             for (const CMemorizedSpell& copy : list) {
                 if (copy.m_resRef[0] != 0)
-                    keyed.push_back({copy, &nameOf(NameOf(copy))});
+                    keyed.push_back({copy, &nameOf(MemorizedName(copy))});
             }
             std::stable_sort(keyed.begin(), keyed.end(), [](const CKeyed& a, const CKeyed& b) {
                 const int n = strcmp(static_cast<const char*>(*a.pName), static_cast<const char*>(*b.pName));
@@ -232,9 +229,9 @@ int16_t CGameSprite::GetMinCasterLevel(int nSpellLevel, uint16_t nType)
     static constexpr int16_t kWizard[] = {1, 3, 5, 7, 9, 12, 14, 16};
     static constexpr int16_t kPriest[] = {1, 3, 5, 7, 9, 11, 14, 14};
     const bool bListed = nSpellLevel >= 1 && nSpellLevel <= 8;
-    if (nType == kSpellTypeWizard)
+    if (nType == kWizardSpell)
         return bListed ? kWizard[nSpellLevel - 1] : 18;
-    if (nType == kSpellTypePriest)
+    if (nType == kPriestSpell)
         return bListed ? kPriest[nSpellLevel - 1] : 14;
     return 1;
 }

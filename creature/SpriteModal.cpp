@@ -37,7 +37,7 @@ constexpr int32_t kButtonBarDelay = 90;
 constexpr uint16_t kFeedbackTrapFound = 11, kFeedbackUnhidden = 13, kFeedbackHidden = 17, kFeedbackTurning = 54,
                    kFeedbackTurned = 56, kFeedbackSinging = 57, kFeedbackCommanded = 74;
 
-constexpr uint16_t kOpcodeDeath = 13, kOpcodeInvisible = 20, kOpcodePanic = 24, kOpcodeVisualHit = 141,
+constexpr uint16_t kOpcodeInvisible = 20, kOpcodePanic = 24, kOpcodeVisualHit = 141,
                    kOpcodePortraitIcon = 142, kOpcodeControl = 241;
 constexpr uint16_t kIconPanic = 36;
 // The panic of a commanded undead shortens with its level and ends at once

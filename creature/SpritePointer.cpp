@@ -24,16 +24,13 @@ namespace {
 
 // Input states of the game.
 constexpr int32_t kStateNormal = 0;
-constexpr int32_t kStatePickPoint = 1;
 constexpr int32_t kStatePickObject = 2;
 constexpr int32_t kStateFormation = 3;
 
 // Cursor numbers of the game cursor.
 constexpr int32_t kCursorNormal = 0;
-constexpr int32_t kCursorAttack = 12;
 constexpr int32_t kCursorFormation = 16;
 constexpr int32_t kCursorTalk = 18;
-constexpr int32_t kCursorTarget = 20;
 constexpr int32_t kCursorSteal = 36;
 constexpr int32_t kCursorUse = 40;
 constexpr int32_t kCursorOtherPlayer = 46;
@@ -58,7 +55,7 @@ constexpr uint32_t kRecordNameOnly = 0x1;
 constexpr uint32_t kRecordNoHealth = 0x1000;
 
 // Enemy-ally values.
-constexpr uint8_t kLastFriendly = 15;
+constexpr uint8_t kLastFriendlyPointer = 15;
 constexpr uint8_t kLastAlly = 30;
 constexpr uint8_t kHostileAlone = 28;
 constexpr uint8_t kFirstHostile = 200;
@@ -138,7 +135,7 @@ bool CGameSprite::IsOver(const CPoint& pt) const
         return false;
     const CDerivedStats& stats = GetActiveStats();
     if (m_bInvisibleShown != 0 && (stats.m_generalState & kStateInvisible) != 0 &&
-        GetAIType().GetEnemyAlly() > kLastFriendly)
+        GetAIType().GetEnemyAlly() > kLastFriendlyPointer)
         return false;
     if (stats.GetStat(kStatPointerHidden) != 0)
         return false;
@@ -187,7 +184,7 @@ void CGameSprite::SetCursor(uint32_t nHoverTicks)
         const uint8_t nEnemyAlly = GetAIType().GetEnemyAlly();
         const bool bLocal = IsLocallyControlled();
         const bool bFriendlyLinked =
-            GetActiveStats().GetStat(kStatLinkedCreature) != -1 && nEnemyAlly <= kLastFriendly;
+            GetActiveStats().GetStat(kStatLinkedCreature) != -1 && nEnemyAlly <= kLastFriendlyPointer;
         const bool bArenaStranger = pGame->GetGameMode().m_bArenaGame != 0 && !bLocal;
         if ((IsOurs() || bFriendlyLinked) && !bArenaStranger)
             ShowCursor(bLocal ? kCursorNormal : kCursorOtherPlayer, -1, false);

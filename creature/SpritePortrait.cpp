@@ -59,7 +59,6 @@ bool IsShownSelected(CScreenBase* pScreen, int32_t nSlot)
 }
 
 constexpr int16_t kUseItemAction = 34;  // shows the icon of the item it uses
-constexpr uint32_t kAbilityIcon = 0x04;  // the icon's name in a spell ability
 
 bool IsOneOf(int16_t nId, std::initializer_list<int16_t> ids)
 {

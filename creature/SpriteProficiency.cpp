@@ -17,9 +17,6 @@ constexpr uint16_t kOpcodeProficiency = 233;
 constexpr uint32_t kFirstMask = 0x7;
 constexpr uint32_t kSecondMask = 0x38;
 constexpr uint16_t kShieldCategory = 12;
-constexpr uint8_t kRangedAbility = 2;
-constexpr uint8_t kCreatedWeaponSlot = 34;
-constexpr int kOffHandSlot = 9;
 constexpr uint32_t kTimedList = 1;
 
 bool IsProficiency(int16_t nStat)
@@ -136,9 +133,9 @@ int32_t CGameSprite::GetWeaponStyle(int32_t& nValue)
     const uint8_t nSlot = m_equipment.m_selectedWeapon;
     const CItem* pMain = selected();
     const uint8_t* pAbility = pMain != nullptr ? pMain->GetAbility(m_equipment.m_selectedWeaponAbility) : nullptr;
-    if (pAbility == nullptr || nSlot == CGameSpriteEquipment::kFistSlot || pAbility[0] == kRangedAbility)
+    if (pAbility == nullptr || nSlot == CGameSpriteEquipment::kFistSlot || pAbility[0] == kAbilityRanged)
         return -1;
-    const CItem* pOffHand = m_equipment.m_items[kOffHandSlot];
+    const CItem* pOffHand = m_equipment.m_items[CGameSpriteEquipment::kOffHandSlot];
     int16_t nStyle;
     if ((pMain->GetFlags() & CItem::kTwoHanded) != 0)
         nStyle = kStyleTwoHanded;
@@ -147,7 +144,7 @@ int32_t CGameSprite::GetWeaponStyle(int32_t& nValue)
     else if (pOffHand->GetItemType() == kShieldCategory)
         nStyle = kStyleWeaponAndShield;
     else
-        nStyle = nSlot == kCreatedWeaponSlot ? kStyleSingleWeapon : kStyleTwoWeapons;
+        nStyle = nSlot == CGameSpriteEquipment::kCreatedWeaponSlot ? kStyleSingleWeapon : kStyleTwoWeapons;
     nValue = GetProficiency(nStyle);
     return nStyle;
 }

@@ -29,22 +29,10 @@
 namespace {
 
 constexpr int kShieldSlot = 9;
-constexpr int kFistSlot = CGameSpriteEquipment::kFistSlot;
-constexpr int kQuiverFirst = 11;
-constexpr int kQuiverLast = 14;
-constexpr int kQuickItemFirst = 15;
-constexpr int kQuickItemLast = 17;
-constexpr int kCreatedWeaponSlot = 34;   // a weapon made by magic, which cannot be changed
-constexpr int kWeaponFirst = 35;
-constexpr int kWeaponLast = 38;
 
 constexpr uint32_t kItemAbilityLocation = 0x02;
-constexpr uint32_t kAbilityIcon = 0x04;
-constexpr uint32_t kAbilityTargetKind = 0x0C;
 constexpr uint32_t kAbilityTargetCount = 0x0D;
 constexpr uint32_t kItemAbilityCharges = 0x22;
-constexpr uint8_t kAbilityRanged = 2;
-constexpr uint8_t kAbilityLauncher = 4;
 constexpr uint8_t kOnlyIdentified = 0x1;
 constexpr uint8_t kOnlyUnidentified = 0x2;
 constexpr uint16_t kCategoryScroll = 11;
@@ -55,13 +43,7 @@ constexpr uint16_t kLocationQuickItem = 3;
 constexpr uint16_t kAllAbilities = 0xFFFF;
 
 // Books as the memorised lists and the casting-disabled flags know them.
-constexpr uint16_t kBookPriest = 0;
-constexpr uint16_t kBookWizard = 1;
-constexpr uint16_t kBookInnate = 2;
-constexpr int kPriestLevels = CreatureRecord::kPriestLevels;
-constexpr int kWizardLevels = CreatureRecord::kMageLevels;
 constexpr int kDisabledWizard = 0, kDisabledPriest = 1, kDisabledInnate = 2;   // derived casting-disabled flags
-constexpr uint16_t kCastable = 0x1;
 constexpr uint16_t kNotOffered = 0x2;
 
 // A wizard spell that is always shown unusable, under a name of its own.
@@ -70,10 +52,7 @@ constexpr uint32_t kBarredWizardSpellName = 11555;
 
 // Game input states and pointers of the targeting modes.
 constexpr int16_t kStateNone = 0;
-constexpr int16_t kStatePickPoint = 1;
 constexpr int16_t kStatePickCreature = 2;
-constexpr uint8_t kCursorTarget = 20;
-constexpr uint8_t kCursorAttack = 12;
 
 constexpr uint16_t kActionCastSpell = 31;
 constexpr uint16_t kActionUseItem = 34;
@@ -87,13 +66,13 @@ constexpr uint16_t kStatCastingLevel = 34;
 CResRef Icon(const uint8_t* pAbility)
 {
     CResRef icon;
-    icon.SetResRef(pAbility + kAbilityIcon);
+    icon.SetResRef(pAbility + CGameSprite::kAbilityIcon);
     return icon;
 }
 
 void SetTargets(CAbilityId& id, const uint8_t* pAbility)
 {
-    id.m_nTargetKind = pAbility[kAbilityTargetKind];
+    id.m_nTargetKind = pAbility[CGameSprite::kAbilityTargetKind];
     id.m_nTargetCount = pAbility[kAbilityTargetCount];
 }
 
@@ -124,13 +103,13 @@ bool LearnsSpell(const CItem& item, int n)
 
 bool IsTwoHanded(const CItem& item) { return (item.GetFlags() & CItem::kTwoHanded) != 0; }
 
-int LevelsOf(uint16_t nBook) { return nBook == kBookPriest ? kPriestLevels : nBook == kBookWizard ? kWizardLevels : 1; }
+int LevelsOf(uint16_t nBook) { return nBook == CGameSprite::kPriestBook ? CreatureRecord::kPriestLevels : nBook == CGameSprite::kWizardBook ? CreatureRecord::kMageLevels : 1; }
 
 // Copy n of a book's level, null past its end.
 const CMemorizedSpell* MemorizedCopy(CGameSprite& sprite, uint16_t nBook, int nLevel, int n)
 {
-    return nBook == kBookPriest   ? sprite.GetMemorizedSpellPriest(nLevel, n)
-           : nBook == kBookWizard ? sprite.GetMemorizedSpellMage(nLevel, n)
+    return nBook == CGameSprite::kPriestBook   ? sprite.GetMemorizedSpellPriest(nLevel, n)
+           : nBook == CGameSprite::kWizardBook ? sprite.GetMemorizedSpellMage(nLevel, n)
                                   : sprite.GetMemorizedSpellInnate(nLevel, n);
 }
 
@@ -159,10 +138,10 @@ int32_t CGameSprite::BuildSpellButton(const CResRef& spell, uint16_t nBook, bool
     button.m_abilityId.m_resRef = spell;
     button.m_abilityId.m_nTooltip = button.m_nName;
     SetTargets(button.m_abilityId, pAbility);
-    const int nDisabled = nBook == kBookPriest ? kDisabledPriest : nBook == kBookWizard ? kDisabledWizard
+    const int nDisabled = nBook == kPriestBook ? kDisabledPriest : nBook == kWizardBook ? kDisabledWizard
                                                                                         : kDisabledInnate;
     button.m_bDisabled = GetActiveStats().m_spellKindFlags[nDisabled] != 0 ? 1 : 0;
-    if (nBook == kBookWizard && spell == kBarredWizardSpell) {
+    if (nBook == kWizardBook && spell == kBarredWizardSpell) {
         button.m_bDisabled = 1;
         button.m_nName = button.m_abilityId.m_nTooltip = kBarredWizardSpellName;
     }
@@ -198,7 +177,7 @@ bool CGameSprite::AddSpellButtons(uint16_t nBook, int32_t nKind, bool bStopAtFir
                 continue;
             const CResRef spell = CopyName(*pCopy);
             CButtonData button;
-            const int32_t nLocation = BuildSpellButton(spell, nBook, nBook != kBookWizard, button);
+            const int32_t nLocation = BuildSpellButton(spell, nBook, nBook != kWizardBook, button);
             if (nLocation == -1)
                 continue;
             auto shown = list.begin();
@@ -227,11 +206,11 @@ CButtonList CGameSprite::GetSpellButtonList(int32_t nKind, bool bStopAtFirst)
     CButtonList list;
     if (nKind != 2 && nKind != 4)
         return list;
-    if (AddSpellButtons(kBookPriest, nKind, bStopAtFirst, list))
+    if (AddSpellButtons(kPriestBook, nKind, bStopAtFirst, list))
         return list;
     list.m_nPriestCount = int32_t(list.size());
-    if (!AddSpellButtons(kBookWizard, nKind, bStopAtFirst, list))
-        AddSpellButtons(kBookInnate, nKind, bStopAtFirst, list);
+    if (!AddSpellButtons(kWizardBook, nKind, bStopAtFirst, list))
+        AddSpellButtons(kInnateBook, nKind, bStopAtFirst, list);
     return list;
 }
 
@@ -240,10 +219,10 @@ CButtonList CGameSprite::GetQuickItemAbilityList(bool bStopAtFirst)
     CButtonList list;
     CVisGame* pGame = Game();
     const bool bQuickSlotsMapped = pGame != nullptr && pGame->GetOptions().m_bStupidQuickItemStuff != 0;
-    for (int nSlot = 0; nSlot <= kWeaponLast; nSlot++) {
-        if (nSlot > kQuickItemLast && nSlot < kWeaponFirst)
+    for (int nSlot = 0; nSlot <= CGameSpriteEquipment::kWeaponLast; nSlot++) {
+        if (nSlot > CGameSpriteEquipment::kQuickItemLast && nSlot < CGameSpriteEquipment::kWeaponFirst)
             continue;
-        if (bQuickSlotsMapped && nSlot >= kQuickItemFirst && nSlot <= kQuickItemLast)
+        if (bQuickSlotsMapped && nSlot >= CGameSpriteEquipment::kQuickItemFirst && nSlot <= CGameSpriteEquipment::kQuickItemLast)
             continue;
         const CItem* pItem = m_equipment.m_items[nSlot];
         if (pItem == nullptr || (IsTwoHanded(*pItem) && m_equipment.m_items[kShieldSlot] != nullptr))
@@ -271,17 +250,17 @@ CButtonList CGameSprite::GetItemAbilityButtonList(int nSlot, int32_t nLocation, 
     CButtonList list;
     if (nSlot < 0 || nSlot >= CGameSpriteEquipment::kSlots)
         return list;
-    if (nLocation == kLocationWeapon && m_equipment.m_items[kCreatedWeaponSlot] != nullptr) {
+    if (nLocation == kLocationWeapon && m_equipment.m_items[CGameSpriteEquipment::kCreatedWeaponSlot] != nullptr) {
         // The created weapon takes the place of every weapon slot.
-        if (nSlot == kWeaponFirst)
-            nSlot = kCreatedWeaponSlot;
-        else if (nSlot > kWeaponFirst && nSlot <= kWeaponLast)
+        if (nSlot == CGameSpriteEquipment::kWeaponFirst)
+            nSlot = CGameSpriteEquipment::kCreatedWeaponSlot;
+        else if (nSlot > CGameSpriteEquipment::kWeaponFirst && nSlot <= CGameSpriteEquipment::kWeaponLast)
             return list;
     }
     if (m_equipment.m_items[nSlot] == nullptr) {
         if (nLocation != kLocationWeapon)
             return list;
-        nSlot = kFistSlot;
+        nSlot = CGameSpriteEquipment::kFistSlot;
     }
     const CItem* pItem = m_equipment.m_items[nSlot];
     if (pItem == nullptr || (IsTwoHanded(*pItem) && m_equipment.m_items[kShieldSlot] != nullptr))
@@ -313,7 +292,7 @@ CButtonList CGameSprite::GetItemAbilityButtonList(int nSlot, int32_t nLocation, 
 void CGameSprite::ListAmmunition(const CItem& launcher, int32_t nLocation, uint16_t nFirst, uint16_t nLast,
                                  CButtonList& list) const
 {
-    for (int nQuiver = kQuiverFirst; nQuiver <= kQuiverLast; nQuiver++) {
+    for (int nQuiver = CGameSpriteEquipment::kQuiverFirst; nQuiver <= CGameSpriteEquipment::kQuiverLast; nQuiver++) {
         const CItem* pAmmunition = m_equipment.m_items[nQuiver];
         if (pAmmunition == nullptr)
             continue;
@@ -349,9 +328,9 @@ CButtonList CGameSprite::GetEffectAbilityButtonList() const
 
 void CGameSprite::FillSpellButton(const CResRef& spell, CButtonData& button)
 {
-    uint16_t nBook = kBookInnate;
+    uint16_t nBook = kInnateBook;
     uint16_t nCount = 0;
-    for (uint16_t nTry : {kBookPriest, kBookWizard, kBookInnate}) {
+    for (uint16_t nTry : {kPriestBook, kWizardBook, kInnateBook}) {
         for (int nLevel = 0; nLevel < LevelsOf(nTry); nLevel++)
             for (int n = 0; const CMemorizedSpell* pCopy = MemorizedCopy(*this, nTry, nLevel, n); n++)
                 nCount += (pCopy->m_wFlags & kCastable) != 0 && CopyName(*pCopy) == spell ? 1 : 0;
@@ -363,7 +342,7 @@ void CGameSprite::FillSpellButton(const CResRef& spell, CButtonData& button)
     if (nCount == 0) {
         // No copy to count: the book is the one the spell's type names.
         const uint16_t nType = CSpellLink(spell).GetType();
-        nBook = nType == 2 ? kBookPriest : nType == 1 ? kBookWizard : kBookInnate;
+        nBook = nType == 2 ? kPriestBook : nType == 1 ? kWizardBook : kInnateBook;
     }
     CButtonData filled = button;
     if (BuildSpellButton(spell, nBook, true, filled) == -1)
@@ -389,7 +368,7 @@ void CGameSprite::GetQuickWeaponButton(CButtonData& button) const
     button = CButtonData();
     button.m_icon = "NOICON";
     button.m_abilityId.m_nKind = CAbilityId::kItem;
-    button.m_abilityId.m_nSlot = uint16_t(kFistSlot);
+    button.m_abilityId.m_nSlot = uint16_t(CGameSpriteEquipment::kFistSlot);
     button.m_abilityId.m_nAbility = 1;
     const int nSlot = m_nSelectedWeaponCopy;
     const CItem* pItem = nSlot < CGameSpriteEquipment::kSlots ? m_equipment.m_items[nSlot] : nullptr;
@@ -407,15 +386,15 @@ void CGameSprite::GetWeaponButton(int n, CButtonData& button)
 {
     if (n < 0 || n >= kQuickWeapons)
         return;
-    if (m_equipment.m_items[kCreatedWeaponSlot] != nullptr) {
-        const CButtonList list = GetItemAbilityButtonList(kCreatedWeaponSlot, kLocationWeapon, kAllAbilities);
+    if (m_equipment.m_items[CGameSpriteEquipment::kCreatedWeaponSlot] != nullptr) {
+        const CButtonList list = GetItemAbilityButtonList(CGameSpriteEquipment::kCreatedWeaponSlot, kLocationWeapon, kAllAbilities);
         button = list.empty() ? CButtonData() : list.front();
         return;
     }
     button = m_quickWeapons[n];
     if (button.m_abilityId.m_nSlot != CAbilityId::kNone)
         return;
-    const CButtonList list = GetItemAbilityButtonList(kFistSlot, kLocationWeapon, kAllAbilities);
+    const CButtonList list = GetItemAbilityButtonList(CGameSpriteEquipment::kFistSlot, kLocationWeapon, kAllAbilities);
     if (!list.empty()) {
         button = list.front();
         m_quickWeapons[n] = button;
@@ -431,7 +410,7 @@ void CGameSprite::SelectQuickWeapon(int n)
         pGame->SetState(kStatePickCreature, 0);
         pGame->SetCursor(kCursorAttack);
     };
-    if (m_equipment.m_items[kCreatedWeaponSlot] != nullptr) {
+    if (m_equipment.m_items[CGameSpriteEquipment::kCreatedWeaponSlot] != nullptr) {
         attackTargeting();
         return;
     }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint16_t kActionWalk = 23, kActionWait = 63, kActionFace = 84, kActionTurnOnly = 130;
+constexpr uint16_t kActionWait = 63, kActionFace = 84, kActionTurnOnly = 130;
 constexpr int32_t kOuterTries = 20, kInnerDraws = 100;
 constexpr int32_t kOffScreenWaitMax = 40, kTurnWaitMax = 10, kNoPointWait = 255;
 constexpr uint32_t kDirections = 16;
@@ -151,7 +151,7 @@ int16_t CGameSprite::RandomWalk()
         InsertAction(Piece(kActionWait, kNoPointWait));
         return kActionFailed;
     }
-    InsertAction(CScriptAction(kActionWalk, ptWalk, -2, -1));
+    InsertAction(CScriptAction(kActionMoveToPoint, ptWalk, -2, -1));
     return kActionDone;
 }
 
@@ -166,6 +166,6 @@ int16_t CGameSprite::RandomWalkContinuous()
     InsertAction(Piece(uint16_t(GetCurrentAction().GetActionId()), 0));
     CPoint ptWalk;
     ChooseRandomWalkPoint(ptWalk);
-    InsertAction(CScriptAction(kActionWalk, ptWalk, -2, -1));
+    InsertAction(CScriptAction(kActionMoveToPoint, ptWalk, -2, -1));
     return kActionDone;
 }

@@ -15,12 +15,11 @@
 namespace {
 
 constexpr uint32_t kAbilityEffectCount = 0x1E;  // u16 in an item ability
-constexpr uint8_t kRangedAbility = 2;
 constexpr uint8_t kSequenceAttack = 0;
 constexpr uint8_t kSequenceNoWeapon = 7;
 constexpr uint8_t kSequenceShoot = 8;
-constexpr int kPackFirst = 18;
-constexpr int kPackLast = 33;
+constexpr int kInventoryFirst = 18;
+constexpr int kInventoryLast = 33;
 
 // Where one effect of a hit goes. bFromList: the creature's own ranged hit
 // effects, which ride the projectile whatever kind they name.
@@ -107,16 +106,16 @@ void CGameSprite::FitAttackSequence(uint8_t& nSequence) const
     const uint8_t* pAbility = pItem != nullptr ? pItem->GetAbility(m_equipment.m_selectedWeaponAbility) : nullptr;
     if (pAbility == nullptr)
         nSequence = kSequenceNoWeapon;
-    else if (nSequence == kSequenceShoot && pAbility[0] != kRangedAbility)
+    else if (nSequence == kSequenceShoot && pAbility[0] != kAbilityRanged)
         nSequence = kSequenceAttack;
-    else if (nSequence == kSequenceAttack && pAbility[0] == kRangedAbility)
+    else if (nSequence == kSequenceAttack && pAbility[0] == kAbilityRanged)
         nSequence = kSequenceShoot;
 }
 
 void CGameSprite::GetInventorySlotUsage(int32_t& nUsed, int32_t& nTotal) const
 {
-    nTotal = kPackLast - kPackFirst + 1;
+    nTotal = kInventoryLast - kInventoryFirst + 1;
     nUsed = 0;
-    for (int nSlot = kPackFirst; nSlot <= kPackLast; nSlot++)
+    for (int nSlot = kInventoryFirst; nSlot <= kInventoryLast; nSlot++)
         nUsed += m_equipment.m_items[nSlot] != nullptr ? 1 : 0;
 }

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kStatRemoved = 150;
 constexpr int kStatMarkerHidden = 169;
 constexpr uint32_t kTintWithColour = 0x20000;
 constexpr uint32_t kGlobalLight = 0x10000;

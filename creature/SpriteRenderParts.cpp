@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr double kPi = 3.1415926535;
 constexpr uint8_t kOverlayChannel = 14;
 constexpr uint32_t kElectricalFlags = 8;
 // Gradient rows of the fire impacts' two palette ranges.

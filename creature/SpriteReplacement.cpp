@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kFlagBeenInParty = 0x8000;
 
 CGameVariable NamedObject(const CString& strName, int32_t nId)
 {

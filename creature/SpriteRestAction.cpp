@@ -18,12 +18,11 @@ constexpr uint16_t kRestOpcode = 93;
 constexpr uint32_t kRestedIcon = 39;
 constexpr uint8_t kRebuildsWizardSpells = 19;
 constexpr int kSkippedSlot = 10;
-constexpr int kQuickItemFirst = 15, kQuickItemLast = 17;
 constexpr int32_t kQuickItemLocation = 3;  // the button location of quick-item abilities
 constexpr uint16_t kBagType = 36;
-constexpr int kAbilityCharges = 0x22, kAbilityFlags = 0x26;
+constexpr int kAbilityFlags = 0x26;
 constexpr uint32_t kRechargesOnRest = 0x800;
-constexpr int32_t kAutoSaveSlot = 0, kSecondCampaignSlot = 3;
+constexpr int32_t kSecondCampaignSlot = 3;
 
 CAbilityId SpellButton(const CMemorizedSpell& spell)
 {
@@ -56,7 +55,7 @@ void RechargeBag(const CResRef& bag)
         for (int i = 0; i < unit.GetAbilityCount(); i++) {
             const uint8_t* pAbility = unit.GetAbility(i);
             if (RechargesOnRest(pAbility))
-                unit.SetUsageCount(i, ReadLE16(pAbility + kAbilityCharges));
+                unit.SetUsageCount(i, ReadLE16(pAbility + CGameSprite::kAbilityCharges));
         }
         for (int i = 0; i < 3; i++)
             pEntry->m_usageCounts[i] = unit.GetRawUsage(i);
@@ -100,7 +99,7 @@ void CGameSprite::RechargeItemsOnRest()
             continue;
         if (pItem->GetItemType() == kBagType)
             RechargeBag(pItem->GetResRef());
-        const bool bQuickItem = nSlot >= kQuickItemFirst && nSlot <= kQuickItemLast;
+        const bool bQuickItem = nSlot >= CGameSpriteEquipment::kQuickItemFirst && nSlot <= CGameSpriteEquipment::kQuickItemLast;
         for (int n = 0; n < pItem->GetAbilityCount(); n++) {
             const uint8_t* pAbility = pItem->GetAbility(n);
             if (!RechargesOnRest(pAbility))
@@ -112,7 +111,7 @@ void CGameSprite::RechargeItemsOnRest()
                 AdjustQuickButtonCount(CAbilityId::OfItem(nSlot, n), nCharges - nOld, false, false);
                 const CButtonList buttons = GetItemAbilityButtonList(nSlot, kQuickItemLocation, 0);
                 if (!buttons.empty())
-                    SetQuickItemButton(nSlot - kQuickItemFirst, buttons.front());
+                    SetQuickItemButton(nSlot - CGameSpriteEquipment::kQuickItemFirst, buttons.front());
             }
         }
     }

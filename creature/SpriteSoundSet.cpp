@@ -22,14 +22,12 @@
 
 namespace {
 
-constexpr int32_t kSlots = CGameSprite::kSoundSetSlots;
 constexpr uint32_t kNoStrref = 0xFFFFFFFF;
 
 // Events with rules of their own.
 constexpr uint8_t kEventGreeting = 1;
 constexpr uint8_t kEventBattleCry = 10;
 constexpr uint8_t kEventHurt = 11;
-constexpr uint8_t kEventDying = 13;
 constexpr uint8_t kEventSelect = 20;
 constexpr uint8_t kEventCommand = 22;
 constexpr uint8_t kEventIdle = 35;
@@ -56,7 +54,7 @@ constexpr uint32_t kTextColourOthers = 0xBED7D7;
 
 // Channel and state rules.
 constexpr int kChannelMovementParty = 18, kChannelMovementOthers = 19, kChannelArmour = 20, kChannelFall = 15;
-constexpr uint32_t kStateSleeping = 0x1, kStateStunned = 0x20, kStateFrozenDead = 0x40, kStateStoneDead = 0x80;
+constexpr uint32_t kStateStunned = 0x20, kStateFrozenDead = 0x40, kStateStoneDead = 0x80;
 
 // How an event picks its slot and routes its sound.
 enum class Pick : uint8_t { None, Slot, Random, Cached, Own };
@@ -86,7 +84,7 @@ CEventRule RuleOf(uint8_t nEvent)
     case kEventBattleCry: return random(9, 5);
     case kEventHurt: return random(14, 4);
     case 12: return CEventRule{Pick::Cached, 18, 1, Route::Voice13, false};
-    case kEventDying: return slot(kSlotDying, Route::Voice13);
+    case CGameSprite::kEventDying: return slot(kSlotDying, Route::Voice13);
     case 14: return slot(20, Route::Voice13);
     case kEventSelect: return CEventRule{Pick::Own, kSelectFirst, kSelectRun, Route::Voice, true};
     case 21: return random(kSelectFirst, kSelectRun, Route::Voice, true);
@@ -152,12 +150,12 @@ bool CGameSprite::GetCustomVoiceSound(int32_t nSlot, CResRef& sound) const
 
 int32_t CGameSprite::CountValidSounds(int32_t nStart, int32_t nCount) const
 {
-    if (nStart < 0 || nStart >= kSlots || nCount <= 0)
+    if (nStart < 0 || nStart >= kSoundSetSlots || nCount <= 0)
         return 0;
     CVisGame* pGame = Game();
     const bool bCustom = !m_voiceSet.IsEmpty() && pGame != nullptr;
     int32_t n = 0;
-    for (int32_t nSlot = nStart; n < nCount && nSlot < kSlots; nSlot++, n++) {
+    for (int32_t nSlot = nStart; n < nCount && nSlot < kSoundSetSlots; nSlot++, n++) {
         const uint32_t nStrref = m_baseStats.m_speech[nSlot];
         if (nStrref == kNoStrref || (!bCustom && nStrref == 0))
             break;
@@ -176,7 +174,7 @@ int32_t CGameSprite::CountValidSounds(int32_t nStart, int32_t nCount) const
 bool CGameSprite::FetchVoiceLine(int32_t nSlot, CVoiceLine& line, bool bCached) const
 {
     line = CVoiceLine();
-    if (nSlot < 0 || nSlot >= kSlots || g_pOstrelMesoth == nullptr)
+    if (nSlot < 0 || nSlot >= kSoundSetSlots || g_pOstrelMesoth == nullptr)
         return false;
     line.nSlot = nSlot;
     if (bCached)
@@ -283,7 +281,7 @@ bool CGameSprite::CanSpeak(bool bDying, int32_t* pOut) const
     if ((nState & kStateSilenced) != 0)
         return false;
     const uint16_t nAnimation = m_animation.GetAnimationId();
-    if ((nState & kStateSleeping) != 0 && !((nAnimation & 0xF000) == 0x4000 && nAnimation >= 0x4400))
+    if ((nState & kStateLying) != 0 && !((nAnimation & 0xF000) == 0x4000 && nAnimation >= 0x4400))
         return false;
     if (!bDying && (nState & (kStateDead | kStateStoneDead | kStateFrozenDead)) != 0)
         return false;
@@ -429,7 +427,7 @@ void CGameSprite::PlaySoundSetIndex(uint32_t nSlot, uint8_t bOverhead)
     m_bLastSoundForced = bOverhead;
     m_nSoundPlays++;
     CVisGame* pGame = Game();
-    if (pGame == nullptr || nSlot >= uint32_t(kSlots) || !CanSpeak(nSlot == uint32_t(kSlotDying)))
+    if (pGame == nullptr || nSlot >= uint32_t(kSoundSetSlots) || !CanSpeak(nSlot == uint32_t(kSlotDying)))
         return;
     const CGameOptions& options = pGame->GetOptions();
     CVoiceLine line;

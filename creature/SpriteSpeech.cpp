@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kSpeechChannel = 14;
-constexpr uint8_t kEnemyAllyEnemy = 255;
 constexpr uint32_t kDialogTurnsHostile = 0x1, kDialogThenAction108 = 0x2, kDialogThenAction179 = 0x4;
 constexpr uint32_t kDialogBreakBits = kDialogTurnsHostile | kDialogThenAction108 | kDialogThenAction179;
 constexpr uint16_t kActionLeaveDialog = 83, kAction108 = 108, kAction179 = 179;

@@ -19,9 +19,6 @@ using namespace CreatureRecord;
 
 namespace {
 
-constexpr uint16_t kPriestBook = 0, kWizardBook = 1, kInnateBook = 2;
-constexpr uint16_t kSpellTypeWizard = 1, kSpellTypePriest = 2;
-constexpr uint16_t kCastable = 0x1;
 constexpr uint32_t kWildMageKit = 0x80000000;
 constexpr uint8_t kClassPaladin = 6;
 
@@ -378,9 +375,9 @@ int16_t CGameSprite::GetCasterLevel(const CSpellLink* pSpell, bool bWildMagic) c
     const uint8_t nClass = GetAIType().GetClass();
     const uint16_t nType = pSpell->GetType();
     auto atLeastOne = [](int n) { return n < 2 ? 1 : n; };
-    if (nType == kSpellTypePriest)
+    if (nType == kPriestSpell)
         return int16_t(atLeastOne(stats.GetDivineCasterLevel(nClass)));
-    if (nType != kSpellTypeWizard)
+    if (nType != kWizardSpell)
         return int16_t(atLeastOne(stats.GetAverageLevel(nClass)));
     int32_t nLevel = atLeastOne(stats.GetArcaneCasterLevel(nClass));
     if (!bWildMagic || (GetKit() & kWildMageKit) == 0)
@@ -395,7 +392,7 @@ int16_t CGameSprite::GetCasterLevel(const CSpellLink* pSpell, bool bWildMagic) c
             CGameRules::Scan(pTable->GetAt(CPoint(m_roundRolls[kRoundRolls - 2], nSpellLevel - 1)), nChange))
             nLevel += nChange;
     }
-    return int16_t(std::max<int32_t>(nLevel, GetMinCasterLevel(nSpellLevel, kSpellTypeWizard)));
+    return int16_t(std::max<int32_t>(nLevel, GetMinCasterLevel(nSpellLevel, kWizardSpell)));
 }
 
 int16_t CGameSprite::GetTurnUndeadLevel() const

@@ -19,14 +19,12 @@ using namespace CreatureRecord;
 
 namespace {
 
-constexpr uint16_t kSpellTypeWizard = 1;
-constexpr uint16_t kSpellTypePriest = 2;
 constexpr uint16_t kFeedbackSpellGained = 36;
 constexpr uint32_t kLearnedSpellText = 61354;
 constexpr uint32_t kGainedAbilityText = 10514;
 constexpr uint32_t kPartyItemFlag = 0x1;  // item header flag: the item stays with the party
 
-bool SameName(const char (&resRef)[8], const CResRef& spell)
+bool SameResRef(const char (&resRef)[8], const CResRef& spell)
 {
     uint8_t name[8];
     spell.GetResRef(name);
@@ -37,7 +35,7 @@ bool SameName(const char (&resRef)[8], const CResRef& spell)
 void SpellBookOf(const CSpellLink& link, uint16_t& nKind, int& nLevel)
 {
     uint16_t nType = link.GetType();
-    nKind = nType == kSpellTypePriest ? 0 : nType == kSpellTypeWizard ? 1 : 2;
+    nKind = nType == CGameSprite::kPriestSpell ? 0 : nType == CGameSprite::kWizardSpell ? 1 : 2;
     nLevel = nKind == 2 ? 0 : int(link.GetLevel()) - 1;
 }
 
@@ -83,7 +81,7 @@ void CGameSprite::RemoveSpell(const CResRef& spell)
         RemoveKnownSpell(spell, uint16_t(nLevel), nKind);
         const std::vector<CMemorizedSpell>& copies = *MemorizedList(nKind, nLevel);
         for (size_t i = copies.size(); i-- > 0;) {
-            if (!SameName(copies[i].m_resRef, spell))
+            if (!SameResRef(copies[i].m_resRef, spell))
                 continue;
             UnmemorizeSpell(nKind, nLevel, int(i));
             // An innate copy takes its share of the limit along.
@@ -101,12 +99,12 @@ int32_t CGameSprite::CountInnateCopies(const CResRef& spell)
     std::vector<CKnownSpell>& known = *KnownList(2, 0);
     bool bKnown = false;
     for (const CKnownSpell& entry : known)
-        bKnown = bKnown || SameName(entry.m_resRef, spell);
+        bKnown = bKnown || SameResRef(entry.m_resRef, spell);
     if (!bKnown)
         return 0;
     int32_t nCopies = 0;
     for (const CMemorizedSpell& copy : *MemorizedList(2, 0))
-        nCopies += SameName(copy.m_resRef, spell) ? 1 : 0;
+        nCopies += SameResRef(copy.m_resRef, spell) ? 1 : 0;
     return nCopies > 0 ? nCopies : 1;
 }
 

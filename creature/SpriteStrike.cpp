@@ -15,7 +15,6 @@ namespace {
 constexpr int kAbilitySpeed = 0x12;
 constexpr int16_t kStatSpeedBonus = 78;
 constexpr int32_t kLastSpeed = 10;
-constexpr uint8_t kLastLookupColumn = 100;
 
 }  // namespace
 

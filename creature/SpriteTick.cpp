@@ -35,7 +35,6 @@
 namespace {
 
 constexpr uint32_t kStateScheduleHeld = 0x80;  // keeps the schedule from moving it
-constexpr uint32_t kStateSilentMove = 0x1000;
 constexpr uint32_t kStateInfravision = 0x20000;
 constexpr int16_t kSightedUpdates = 8;         // updates a sighting lasts
 constexpr uint32_t kNoticeEnemySighted = 0x80;
@@ -58,9 +57,8 @@ constexpr uint32_t kHitPulsePeriod = 20;
 constexpr uint32_t kHitPulseBase = 0x1E1EFF;
 constexpr uint32_t kDarkThresholdColour = 0xC86464;
 constexpr uint16_t kAreaTypeDungeon = 0x20;
-constexpr uint16_t kAreaTypeOutdoor = 0x2;
+constexpr uint16_t kAreaTypeDayNight = 0x2;
 constexpr uint8_t kMoveFlying = 2;
-constexpr int kArmorChannel = 20;
 constexpr int kInventorySlots = 39;
 
 enum : int16_t {
@@ -361,7 +359,7 @@ void CGameSprite::UpdateInfravision()
         const uint16_t nType = pArea->GetAreaType();
         const uint32_t nState = GetActiveStats().m_generalState;
         const uint8_t nRace = GetAIType().GetRace();
-        bHolds = ((nType & kAreaTypeDungeon) != 0 || ((nType & kAreaTypeOutdoor) != 0 && pGame->GetWorldTimer().IsNight())) &&
+        bHolds = ((nType & kAreaTypeDungeon) != 0 || ((nType & kAreaTypeDayNight) != 0 && pGame->GetWorldTimer().IsNight())) &&
                  IsSelected() && pGame->GetPartySlot(GetId()) != -1 &&
                  (pGame->GetOptions().m_bInfravision != 0 || pGame->GetSelectionGroup().GetCount() == 1) &&
                  (nState & kStateLying) == 0 &&
@@ -484,7 +482,7 @@ void CGameSprite::StepTurning()
     if (m_nDirection != m_nDesiredDirection)
         turn(m_nTurnStep);
     m_animation.SetOrientation(int16_t(m_nDirection));
-    if ((GetActiveStats().m_generalState & kStateSilentMove) != 0 || AreMovementSoundsMuted(false))
+    if ((GetActiveStats().m_generalState & kStateSilenced) != 0 || AreMovementSoundsMuted(false))
         return;
     CVisGame* pGame = Game();
     if (pGame == nullptr || pGame->GetVisibleArea() != GetArea())

@@ -15,6 +15,7 @@
 
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
+#include "area/SearchMap.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "foundation/ByteOrder.h"
@@ -30,9 +31,6 @@
 namespace {
 
 // Fields of the item's 56-byte ability.
-constexpr int kAbilityTargetKind = 0x0C;
-constexpr int kAbilityCharges = 0x22;
-constexpr int kAbilityDepletion = 0x24;
 constexpr int kAbilityProjectile = 0x2A;
 
 constexpr uint8_t kTargetKindUnlimited = 3;  // no reach test, no projectile of its own
@@ -48,17 +46,14 @@ constexpr uint16_t kTriggerSpentAbility = 9;
 constexpr uint32_t kNoticeItemUsed = 0x40;
 constexpr uint8_t kRestoreSavedBar = 255;
 
-constexpr uint16_t kOpcodeBreakOnCast = 160;
 
-constexpr int32_t kCellWidth = 16;
-constexpr int32_t kCellHeight = 12;
 
 uint16_t AbilityWord(const uint8_t* pAbility, int nOffset) { return ReadLE16(pAbility + nOffset); }
 
 bool IsSpent(const CItem& item, const uint8_t* pAbility, int nAbility)
 {
-    return AbilityWord(pAbility, kAbilityDepletion) == kDepletionUnusable && item.GetUsageCount(nAbility) == 0 &&
-           AbilityWord(pAbility, kAbilityCharges) > 0;
+    return AbilityWord(pAbility, CGameSprite::kAbilityDepletion) == kDepletionUnusable && item.GetUsageCount(nAbility) == 0 &&
+           AbilityWord(pAbility, CGameSprite::kAbilityCharges) > 0;
 }
 
 }  // namespace
@@ -251,8 +246,8 @@ int16_t CGameSprite::ReachForUse(CGameAIObject* pTarget, const CPoint& aim, cons
     if (!bAtPoint && pAbility[kAbilityTargetKind] == kTargetKindUnlimited)
         return kActionDone;
     const CPoint& pos = GetPosition();
-    const int64_t dx = int64_t(aim.x / kCellWidth) - pos.x / kCellWidth;
-    const int64_t dy = int64_t(aim.y / kCellHeight) - pos.y / kCellHeight;
+    const int64_t dx = int64_t(aim.x / CAreaSearchMap::kCellWidth) - pos.x / CAreaSearchMap::kCellWidth;
+    const int64_t dy = int64_t(aim.y / CAreaSearchMap::kCellHeight) - pos.y / CAreaSearchMap::kCellHeight;
     const int64_t d = dx * dx + dy * dy;
     const int64_t nRange = int64_t(AbilityWord(pAbility, kAbilityRange)) + 1;
     CGameSprite* pTargetCreature = spell_release::AsCreature(pTarget);

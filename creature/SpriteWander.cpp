@@ -16,7 +16,6 @@ constexpr int16_t kWanderAction = 100, kArcMoveAction = 101;
 constexpr int kWanderTries = 1000;
 constexpr int32_t kClampMargin = 10;
 constexpr uint32_t kArcMovingFlag = 0x80000000;
-constexpr double kPi = 3.1415926535;
 
 // One try of a wander: a straight step along the facing (a = 0) or a
 // quarter-turn arc of a quarters (a > 0) turning by s.
@@ -37,10 +36,10 @@ CPoint WanderGoal(CPoint pt, uint16_t nFacing, int32_t a, int32_t s, int32_t d)
     case 8: pt.x -= s * d; break;
     default: pt.y -= s * d * 3 / 4; break;
     }
-    double theta = (8 - int32_t(nFacing)) * kPi / 8;
+    double theta = (8 - int32_t(nFacing)) * CGameSprite::kPi / 8;
     if (s == -1)
-        theta += kPi;
-    theta += s * a * kPi / 2;
+        theta += CGameSprite::kPi;
+    theta += s * a * CGameSprite::kPi / 2;
     pt.x += int32_t(std::cos(theta) * d);
     pt.y -= int32_t(std::sin(theta) * d * 3 / 4);
     return pt;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kQuiverFirst = 11;
-constexpr int kQuiverLast = 14;
 constexpr int kAmmunitionAbilities = 3;
 constexpr uint32_t kFlagLocked = CItem::kCursed;
 constexpr uint16_t kFeedbackLocked = 12;
@@ -21,7 +19,7 @@ constexpr uint16_t kFeedbackLocked = 12;
 constexpr int kMaxDepth = 8;
 int s_nDepth = 0;
 
-bool IsQuiver(int nSlot) { return nSlot >= kQuiverFirst && nSlot <= kQuiverLast; }
+bool IsQuiver(int nSlot) { return nSlot >= CGameSpriteEquipment::kQuiverFirst && nSlot <= CGameSpriteEquipment::kQuiverLast; }
 
 bool IsLauncherAbility(const uint8_t* pAbility) { return pAbility != nullptr && pAbility[0] == CGameSprite::kAbilityLauncher; }
 
@@ -82,7 +80,7 @@ void CGameSprite::SelectWeaponAbility(uint8_t nSlot, uint16_t nAbility, int32_t 
     if (IsLauncherAbility(pAbility)) {
         // A bow alone cannot shoot: its first matching ammunition is chosen
         // in its place.
-        for (int nQuiver = kQuiverFirst; nQuiver <= kQuiverLast; nQuiver++) {
+        for (int nQuiver = CGameSpriteEquipment::kQuiverFirst; nQuiver <= CGameSpriteEquipment::kQuiverLast; nQuiver++) {
             const CItem* pAmmunition = item(nQuiver);
             for (int n = 0; pAmmunition != nullptr && n < kAmmunitionAbilities; n++) {
                 const uint8_t* p = pAmmunition->GetAbility(n);

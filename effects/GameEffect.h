@@ -291,6 +291,7 @@ public:
     bool Compare(const CGameEffect& other, bool bStrict) const;
 
     // ---- Timing ----
+    static constexpr uint16_t kTimingPermanent = 1;     // applied once, its change kept
     static constexpr uint16_t kTimingEndTime = 0x1000;  // ends at the tick held in the duration
     // The end time has passed (modes 6, 7, 8, 0x1000); modes 0 and 10 take
     // their end time from nNow on the first asking. Inline: every pass asks

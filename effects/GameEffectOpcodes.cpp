@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint16_t kTimingPermanent = 1;
 
 int16_t ClampAC(int32_t n)
 {

@@ -42,7 +42,6 @@
 
 namespace {
 
-constexpr uint16_t kTimingPermanent = 1;
 constexpr uint16_t kTimingPermanentSelectable = 9;
 constexpr int64_t kNoUpperLimit = std::numeric_limits<int32_t>::max();
 constexpr int64_t kU32Max = std::numeric_limits<uint32_t>::max();
@@ -263,7 +262,7 @@ int32_t ApplyModifier(CGameEffect& effect, CGameSprite& target, const CStatModif
     const int64_t v = int32_t(effect.GetParam1());
     const int64_t vSet = row.eBase == E::U32 ? int64_t(effect.GetParam1()) : v;
     const int64_t nPercent = int16_t(effect.GetParam1());
-    const bool bPermanent = (row.nFlags & kNeverPermanent) == 0 && effect.GetTimingMode() == kTimingPermanent;
+    const bool bPermanent = (row.nFlags & kNeverPermanent) == 0 && effect.GetTimingMode() == CGameEffect::kTimingPermanent;
     if (bPermanent) {
         CCreatureFileHeader& header = target.GetBaseStats();
         const int64_t nBase = ReadBase(header, row);

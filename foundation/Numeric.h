@@ -30,6 +30,12 @@ int32_t RandomRange(int32_t n);
 // is drawn.
 int32_t RandomInRange(int32_t high, int32_t low);
 
+// Division rounding toward minus infinity, for a positive divisor.
+inline int32_t FloorDiv(int32_t n, int32_t d)
+{
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
 // Search-map cells are 16 pixels wide and 12 high. Division truncates toward
 // zero, so pixels just left of or above the origin still fall in cell 0.
 constexpr int32_t SEARCH_CELL_WIDTH = 16;

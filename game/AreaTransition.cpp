@@ -15,6 +15,7 @@
 #include "creature/GameSprite.h"
 #include "creature/PartyArrival.h"
 #include "game/AreaTransition.h"
+#include "game/GameServices.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "game/WorldMap.h"
@@ -31,11 +32,6 @@ namespace {
 constexpr int16_t kSessionFormation = 6;
 constexpr int kAutoSaveSlot = 0;
 constexpr int kExpansionAutoSaveSlot = 3;
-
-bool IsSessionOpen()
-{
-    return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
-}
 
 CGameTrigger* ResolveRegion(int32_t nId)
 {

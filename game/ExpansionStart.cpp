@@ -25,7 +25,6 @@ namespace {
 
 constexpr uint16_t kExperienceOpcode = 104;
 constexpr uint16_t kActionBeforePartyMove = 121;
-constexpr uint16_t kActionMoveToArea = 110;
 constexpr uint16_t kActionAfterPartyMove = 122;
 constexpr int16_t kPartyMoveFacing = 8;
 constexpr int32_t kClearQueueFirst = 1;  // action flag: the receiver empties its queue first
@@ -261,7 +260,7 @@ void CVisGame::MovePartyToArea(const CString& strWorldMap, const CString& strAre
         PostObjectMessage(new CMessageInsertAction(QueueClearingAction(0), nId, nId));
         if (n == 0)
             PostObjectMessage(new CMessageAddAction(QueueClearingAction(kActionBeforePartyMove), nId, nId));
-        CScriptAction move = QueueClearingAction(kActionMoveToArea);
+        CScriptAction move = QueueClearingAction(CGameSprite::kActionMoveToArea);
         move.SetDest(x, y);
         move.SetInt1(RandomRange(16));
         move.SetString1(strArea);

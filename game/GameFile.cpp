@@ -155,7 +155,7 @@ CResRef ResRefAt(const uint8_t* p)
     return resRef;
 }
 
-bool Refuse(const char* pszWhy)
+bool RefuseGame(const char* pszWhy)
 {
     SDL_Log("Game file refused: %s; nothing was loaded", pszWhy);
     return false;
@@ -208,39 +208,39 @@ uint64_t EmbeddedRecordBytes(const uint8_t* pData, uint32_t nOffset, uint32_t nC
 bool CheckGameFile(const uint8_t* pData, uint32_t nSize, CGameFileHeader& header)
 {
     if (pData == nullptr || nSize < kHeaderSize)
-        return Refuse("shorter than its header");
+        return RefuseGame("shorter than its header");
     if (VersionCode(pData) == 0)
-        return Refuse("not signed \"GAMEV2.0\" or \"GAMEV2.1\"");
+        return RefuseGame("not signed \"GAMEV2.0\" or \"GAMEV2.1\"");
     memcpy(&header, pData, sizeof header);
     if (header.m_nPartyCount > kMaxPartyEntries)
-        return Refuse("more than six party entries");
+        return RefuseGame("more than six party entries");
     if (header.m_nFormation > kMaxFormationIndex)
-        return Refuse("a formation index above 4");
+        return RefuseGame("a formation index above 4");
     if (!CheckEntries(pData, nSize, header.m_nPartyOffset, header.m_nPartyCount, "party") ||
         !CheckEntries(pData, nSize, header.m_nGlobalOffset, header.m_nGlobalCount, "global-creature"))
         return false;
     if (EmbeddedRecordBytes(pData, header.m_nPartyOffset, header.m_nPartyCount) +
             EmbeddedRecordBytes(pData, header.m_nGlobalOffset, header.m_nGlobalCount) >
         nSize)
-        return Refuse("its entries share creature records (they add up to more than the file)");
+        return RefuseGame("its entries share creature records (they add up to more than the file)");
     if (header.m_nVariableOffset != 0 &&
         !FitsInside(header.m_nVariableOffset, header.m_nVariableCount, kVariableSize, nSize))
-        return Refuse("its variables run past its end");
+        return RefuseGame("its variables run past its end");
     if (header.m_nJournalCount != 0 &&
         !FitsInside(header.m_nJournalOffset, header.m_nJournalCount, kJournalSize, nSize))
-        return Refuse("its journal runs past its end");
+        return RefuseGame("its journal runs past its end");
     if (header.m_nJournalCount > CGameJournal::kMaxEntries)
-        return Refuse("more journal entries than a journal holds");
+        return RefuseGame("more journal entries than a journal holds");
     if (header.m_nFamiliarOffset != 0) {
         if (!FitsInside(header.m_nFamiliarOffset, 1, kFamiliarBlockSize, nSize))
-            return Refuse("its familiar block runs past its end");
+            return RefuseGame("its familiar block runs past its end");
         const uint8_t* pBlock = pData + header.m_nFamiliarOffset;
         if (!FitsInside(ReadLE32(pBlock + kFamiliarListOffset), FamiliarListTotal(pBlock), 8, nSize))
-            return Refuse("its familiar lists run past its end");
+            return RefuseGame("its familiar lists run past its end");
     }
     if ((header.m_nListAOffset != 0 && !FitsInside(header.m_nListAOffset, header.m_nListACount, kLocationSize, nSize)) ||
         (header.m_nListBOffset != 0 && !FitsInside(header.m_nListBOffset, header.m_nListBCount, kLocationSize, nSize)))
-        return Refuse("a list of stored locations runs past its end");
+        return RefuseGame("a list of stored locations runs past its end");
     return true;
 }
 

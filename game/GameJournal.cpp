@@ -7,6 +7,8 @@
 
 #include "app/OstrelMesoth.h"
 #include "foundation/ByteOrder.h"
+#include "game/GameServices.h"
+#include "game/JournalInt.h"
 #include "game/VisGame.h"
 #include "libsql/sql.h"
 #include "multiplayer/MultiplayerMessages.h"
@@ -15,13 +17,10 @@
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"
 
+using namespace journal_int;
+
 namespace {
 
-using CEntryList = CTypedPtrList<CGameJournalEntry*>;
-
-constexpr uint32_t kLastChapter = 10;
-// The date line of an entry: the date tokens of its time in this string.
-constexpr uint32_t kDateFormatStrref = 15980;
 constexpr uint16_t kFeedbackJournal = 9;
 // The journal text area of the journal screen.
 constexpr uint32_t kJournalPanel = 2;
@@ -70,52 +69,21 @@ int32_t LastValue(int32_t nDefault, const char* pszSql, TArgs... args)
 }
 
 
-CScreenJournal* JournalScreen()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetJournalScreen() : nullptr;
-}
-
-uint32_t ShownChapter()
-{
-    CScreenJournal* pScreen = JournalScreen();
-    int32_t nChapter = pScreen != nullptr ? pScreen->GetCurrentChapter() : 0;
-    return uint32_t(std::clamp<int32_t>(nChapter, 0, int32_t(kLastChapter)));
-}
-
-uint8_t LocalPartyMask()
-{
-    CVisGame* pGame = Game();
-    return pGame != nullptr ? pGame->GetLocalPartyMask() : 0xFF;
-}
-
-bool InSession()
-{
-    return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
-}
-
 bool IsHost()
 {
-    return InSession() && g_pMesoth->GetNetwork().IsHost();
+    return IsSessionOpen() && g_pMesoth->GetNetwork().IsHost();
 }
 
 // A client asks the host, unless it applies the host's copy.
 bool IsClientRequest()
 {
-    return InSession() && !g_pMesoth->GetNetwork().IsHost() &&
+    return IsSessionOpen() && !g_pMesoth->GetNetwork().IsHost() &&
            !g_pOstrelMesoth->GetMultiplayerMessages().IsApplyingBroadcast();
 }
 
-CMultiplayerMessages& Messages()
+CMultiplayerMessages& SessionMessages()
 {
     return g_pOstrelMesoth->GetMultiplayerMessages();
-}
-
-CString FetchText(uint32_t nStrref)
-{
-    CString strText;
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->FetchString(strText, nStrref);
-    return strText;
 }
 
 CString DateText(uint32_t nTime)
@@ -284,11 +252,11 @@ bool CGameJournal::AddEntryAt(uint32_t nStrref, uint32_t nChapter, uint32_t nTim
     if (pEntry == nullptr && !HasRoomFor(nStrref))
         return false;
     if (IsClientRequest()) {
-        Messages().SendJournalEntry(false, nStrref, nChapter, nTime, nKind);
+        SessionMessages().SendJournalEntry(false, nStrref, nChapter, nTime, nKind);
         return true;
     }
     if (IsHost())
-        Messages().SendJournalEntry(true, nStrref, nChapter, nTime, nKind);
+        SessionMessages().SendJournalEntry(true, nStrref, nChapter, nTime, nKind);
 
     if (pEntry != nullptr) {
         if (pEntry->m_type != nKind) {
@@ -298,11 +266,11 @@ bool CGameJournal::AddEntryAt(uint32_t nStrref, uint32_t nChapter, uint32_t nTim
     } else {
         GetChapter(int(nChapter))->AddTail(new CGameJournalEntry(nStrref, nTime, nKind));
         SortChapter(nChapter);
-        if (!InSession() || IsHost())
+        if (!IsSessionOpen() || IsHost())
             Game()->FeedbackEvent(kFeedbackJournal, int32_t(nStrref));
     }
     MirrorEntry(nStrref, nChapter, nTime, nKind);
-    if (InSession())
+    if (IsSessionOpen())
         RefreshScreen(nChapter);
     return true;
 }
@@ -338,14 +306,14 @@ void CGameJournal::AddUserEntry(const CString& strText, uint32_t nPosition, uint
     if (!HasRoomFor(nStrref))
         return;
     if (IsClientRequest()) {
-        Messages().SendJournalNote(false, strText, nMask, nChapter, nTime, nPosition, nKind, nStrref);
+        SessionMessages().SendJournalNote(false, strText, nMask, nChapter, nTime, nPosition, nKind, nStrref);
         return;
     }
     if (IsHost()) {
         // The note's text is made here first, so that its id travels.
         if (nStrref == kNoStrref)
             nStrref = tlk.AddUserString(strText);
-        Messages().SendJournalNote(true, strText, nMask, nChapter, nTime, nPosition, nKind, nStrref);
+        SessionMessages().SendJournalNote(true, strText, nMask, nChapter, nTime, nPosition, nKind, nStrref);
     }
     CEntryList* pList = GetChapter(int(nChapter));
     POSITION place = nullptr;
@@ -374,9 +342,9 @@ void CGameJournal::AddUserEntry(const CString& strText, uint32_t nPosition, uint
         SortChapter(nChapter);
     if ((nMask & LocalPartyMask()) == 0)
         return;
-    if (!InSession() || IsHost())
+    if (!IsSessionOpen() || IsHost())
         Game()->FeedbackEvent(kFeedbackJournal, int32_t(nStrref));
-    if (InSession())
+    if (IsSessionOpen())
         RefreshScreen(nChapter);
 }
 
@@ -386,11 +354,11 @@ void CGameJournal::ChangeUserEntry(uint32_t nIndex, const CString& strText, uint
         return;
     nChapter = LimitChapter(nChapter);
     if (IsClientRequest()) {
-        Messages().SendJournalNoteChange(false, strText, nMask, nChapter, nIndex);
+        SessionMessages().SendJournalNoteChange(false, strText, nMask, nChapter, nIndex);
         return;
     }
     if (IsHost())
-        Messages().SendJournalNoteChange(true, strText, nMask, nChapter, nIndex);
+        SessionMessages().SendJournalNoteChange(true, strText, nMask, nChapter, nIndex);
     CEntryList* pList = GetChapter(int(nChapter));
     uint32_t nCount = 0;
     POSITION found = nullptr;
@@ -415,7 +383,7 @@ void CGameJournal::ChangeUserEntry(uint32_t nIndex, const CString& strText, uint
     }
     if (nKind == kNote)
         SortChapter(nChapter);
-    if ((nMask & LocalPartyMask()) != 0 && InSession())
+    if ((nMask & LocalPartyMask()) != 0 && IsSessionOpen())
         RefreshScreen(nChapter);
 }
 
@@ -438,9 +406,9 @@ void CGameJournal::SetEntryState(uint32_t nStrref)
     Exec(kSetQuestKind, int32_t(nStrref), int32_t(nChapter), int32_t(kFinishedQuest));
     Exec(kUpdateEntryState, int32_t(nStrref), int32_t(kFinishedQuest), static_cast<const char*>(strDate));
     if (IsClientRequest())
-        Messages().SendJournalFinished(false, nStrref);
+        SessionMessages().SendJournalFinished(false, nStrref);
     else if (IsHost())
-        Messages().SendJournalFinished(true, nStrref);
+        SessionMessages().SendJournalFinished(true, nStrref);
 }
 
 void CGameJournal::RemoveEntry(uint32_t nStrref)
@@ -455,9 +423,9 @@ void CGameJournal::RemoveEntry(uint32_t nStrref)
         Exec(kClearQuestKind, int32_t(nStrref), int32_t(pEntry->m_type));
     delete pEntry;
     if (IsClientRequest())
-        Messages().SendJournalRemove(false, nStrref);
+        SessionMessages().SendJournalRemove(false, nStrref);
     else if (IsHost())
-        Messages().SendJournalRemove(true, nStrref);
+        SessionMessages().SendJournalRemove(true, nStrref);
     GetChapter(nChapter)->RemoveAt(pos);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // Small services that the game object's files share: a resource name from a
-// text, the music kept streaming through long work, and an object message
-// handed to the application's handler.
+// text, a talk-table text, the session's state, the music kept streaming
+// through long work, and an object message handed to the application's
+// handler.
 
 #include "app/OstrelMesoth.h"
 #include "messages/ObjectMessage.h"
@@ -15,6 +16,25 @@ inline CResRef ResRefOf(const char* pszName)
     CResRef resRef;
     resRef = pszName;
     return resRef;
+}
+
+// The talk table's text of a strref; empty without an application.
+inline CString FetchText(uint32_t nStrref)
+{
+    CString strText;
+    if (g_pOstrelMesoth != nullptr)
+        g_pOstrelMesoth->FetchString(strText, nStrref);
+    return strText;
+}
+
+inline bool IsSessionOpen()
+{
+    return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
+}
+
+inline bool IsSessionHost()
+{
+    return IsSessionOpen() && g_pMesoth->GetNetwork().IsHost();
 }
 
 // Between the steps of a load or save, so that the music does not stop.

@@ -6,16 +6,15 @@
 
 #include "app/OstrelMesoth.h"
 #include "game/GameJournal.h"
+#include "game/GameServices.h"
+#include "game/JournalInt.h"
 #include "game/VisGame.h"
 #include "screens/ScreenJournal.h"
 #include "ui/UIControl.h"
 
+using namespace journal_int;
+
 namespace {
-
-using CEntryList = CTypedPtrList<CGameJournalEntry*>;
-
-constexpr uint32_t kLastChapter = 10;
-constexpr uint32_t kDateFormatStrref = 15980;
 
 // Filters of the journal screen.
 constexpr uint8_t kFilterOpen = 1;
@@ -23,36 +22,10 @@ constexpr uint8_t kFilterFinished = 2;
 constexpr uint8_t kFilterInformation = 3;
 constexpr uint8_t kFilterNotes = 4;
 
-CScreenJournal* JournalScreen()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetJournalScreen() : nullptr;
-}
-
-uint32_t ShownChapter()
-{
-    CScreenJournal* pScreen = JournalScreen();
-    int32_t nChapter = pScreen != nullptr ? pScreen->GetCurrentChapter() : 0;
-    return uint32_t(std::clamp<int32_t>(nChapter, 0, int32_t(kLastChapter)));
-}
-
-uint8_t LocalPartyMask()
-{
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    return pGame != nullptr ? pGame->GetLocalPartyMask() : 0xFF;
-}
-
 uint32_t GameTime()
 {
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     return pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
-}
-
-CString FetchText(uint32_t nStrref)
-{
-    CString strText;
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->FetchString(strText, nStrref);
-    return strText;
 }
 
 bool MatchesFilter(const CGameJournalEntry* pEntry, uint8_t nFilter)

@@ -8,6 +8,7 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "foundation/ByteOrder.h"
+#include "game/GameServices.h"
 #include "game/ObjectTable.h"
 #include "game/RemoteIdMap.h"
 #include "game/VisGame.h"
@@ -24,12 +25,6 @@ CNetwork* SessionNetwork()
     if (g_pMesoth == nullptr || !g_pMesoth->GetNetwork().IsSessionOpen())
         return nullptr;
     return &g_pMesoth->GetNetwork();
-}
-
-bool IsSessionHost()
-{
-    CNetwork* pNetwork = SessionNetwork();
-    return pNetwork != nullptr && pNetwork->IsHost();
 }
 
 int32_t HostPlayerId()

@@ -1,6 +1,7 @@
 #include "game/RuleCells.h"
 
 #include "app/OstrelMesoth.h"
+#include "game/GameServices.h"
 #include "game/VisGame.h"
 
 namespace rule_cells {
@@ -37,10 +38,7 @@ CResRef AsResRef(const CString& strCell)
 
 CString FetchText(int32_t nStrref)
 {
-    CString strText;
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->FetchString(strText, uint32_t(nStrref));
-    return strText;
+    return ::FetchText(uint32_t(nStrref));
 }
 
 void SetToken(const char* pszName, const CString& strValue)

@@ -23,7 +23,7 @@ namespace {
 
 constexpr uint16_t kEntryNotOffered = 0x800;
 constexpr char kSpecialVariable[] = "SPRITE_IS_DEADVELKOR";
-constexpr uint32_t kNameSize = 32;
+constexpr uint32_t kSaveNameSize = 32;
 
 bool ReadWholeFile(const CString& strPath, std::vector<uint8_t>& data)
 {
@@ -37,7 +37,7 @@ bool ReadWholeFile(const CString& strPath, std::vector<uint8_t>& data)
     return data.empty() || file.Read(data.data(), uint32_t(data.size())) == data.size();
 }
 
-bool Refuse(const CString& strPath, const char* pszWhy)
+bool RefuseSave(const CString& strPath, const char* pszWhy)
 {
     SDL_Log("Saved game %s: %s", static_cast<const char*>(strPath), pszWhy);
     return false;
@@ -46,7 +46,7 @@ bool Refuse(const CString& strPath, const char* pszWhy)
 CString EntryName(const CSavedCharacterEntry& entry)
 {
     const char* pszName = reinterpret_cast<const char*>(entry.m_bytes + CSavedCharacterEntry::kName);
-    return CString(pszName, int(strnlen(pszName, kNameSize)));
+    return CString(pszName, int(strnlen(pszName, kSaveNameSize)));
 }
 
 }  // namespace
@@ -73,25 +73,25 @@ bool CSaveGameInfo::ReadFromSave(const CString& strFolder)
     if (!ReadWholeFile(strPath, data))
         return false;
     if (data.size() < 8 || VersionCode(data.data()) == 0)
-        return Refuse(strPath, "not a game file of version 1.0, 1.1, 2.0 or 2.1");
+        return RefuseSave(strPath, "not a game file of version 1.0, 1.1, 2.0 or 2.1");
     if (data.size() < kHeaderSize)
-        return Refuse(strPath, "its header is cut short");
+        return RefuseSave(strPath, "its header is cut short");
     CGameFileHeader header;
     memcpy(&header, data.data(), sizeof header);
     uint32_t nSize = uint32_t(data.size());
     if (header.m_nPartyCount == 0)
         return false;
     if (header.m_nPartyCount > kMaxPartyEntries || !FitsInside(header.m_nPartyOffset, header.m_nPartyCount, kEntrySize, nSize))
-        return Refuse(strPath, "its party entries lie outside the file");
+        return RefuseSave(strPath, "its party entries lie outside the file");
     for (uint32_t i = 0; i < header.m_nPartyCount; i++) {
         const uint8_t* pEntry = data.data() + header.m_nPartyOffset + i * kEntrySize;
         if (!FitsInside(ReadLE32(pEntry + CSavedCharacterEntry::kRecordOffset),
                         ReadLE32(pEntry + CSavedCharacterEntry::kRecordSize), 1, nSize))
-            return Refuse(strPath, "a creature record lies outside the file");
+            return RefuseSave(strPath, "a creature record lies outside the file");
     }
     if (header.m_nVariableCount != 0 &&
         !FitsInside(header.m_nVariableOffset, header.m_nVariableCount, kVariableSize, nSize))
-        return Refuse(strPath, "its variables lie outside the file");
+        return RefuseSave(strPath, "its variables lie outside the file");
 
     Clear();
     m_nVersion = VersionCode(data.data());
@@ -165,8 +165,8 @@ int32_t CSaveGameInfo::BuildCharacter(const CSavedCharacterEntry& entry, const s
     resRef.SetResRef(p + CSavedCharacterEntry::kResRef);
     pSprite->SetResRef(resRef);
     pSprite->RemoveBagItems();
-    char szName[kNameSize + 1] = {};
-    memcpy(szName, p + CSavedCharacterEntry::kName, kNameSize);
+    char szName[kSaveNameSize + 1] = {};
+    memcpy(szName, p + CSavedCharacterEntry::kName, kSaveNameSize);
     pSprite->SetOwnName(szName);
     pSprite->ReadQuickButtons(p + CSavedCharacterEntry::kWeaponSlots);
     pSprite->RemoveTemporaryEffects();

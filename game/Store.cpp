@@ -54,7 +54,7 @@
 
 namespace {
 
-constexpr char kSignature[8] = {'S', 'T', 'O', 'R', 'V', '1', '.', '0'};
+constexpr char kStoreSignature[8] = {'S', 'T', 'O', 'R', 'V', '1', '.', '0'};
 constexpr uint32_t kOffBuyTypes = 0x2C;
 constexpr uint32_t kOffItems = 0x34;
 constexpr uint32_t kOffDrinks = 0x4C;
@@ -77,7 +77,7 @@ bool Fits(uint64_t nOffset, uint64_t nCount, uint64_t nRecordSize, uint64_t nSiz
     return nOffset <= nSize && nCount * nRecordSize <= nSize - nOffset;
 }
 
-void Refuse(const CResRef& resRef, const char* pszWhy)
+void RefuseStore(const CResRef& resRef, const char* pszWhy)
 {
     SDL_Log("Store %s: %s; the store is left empty", static_cast<const char*>(resRef.GetResRefStr()), pszWhy);
 }
@@ -181,19 +181,19 @@ void CStore::Load(const CResRef& resRef)
     link.SetResRef(resRef);
     if (link.m_pRes == nullptr) {
         std::memset(m_signature, 0, sizeof m_signature);
-        Refuse(resRef, "no store resource of that name");
+        RefuseStore(resRef, "no store resource of that name");
         return;
     }
     const auto* pData = static_cast<const uint8_t*>(link.Demand());
     uint32_t nSize = link.m_pRes->GetSize();
-    if (pData == nullptr || nSize < sizeof kSignature) {
+    if (pData == nullptr || nSize < sizeof kStoreSignature) {
         std::memset(m_signature, 0, sizeof m_signature);
-        Refuse(resRef, "the resource has no data");
+        RefuseStore(resRef, "the resource has no data");
         return;
     }
     std::memcpy(m_signature, pData, sizeof m_signature);
     // A copy marked stale is simply not ours to read: no message.
-    if (std::memcmp(m_signature, kSignature, sizeof kSignature) != 0)
+    if (std::memcmp(m_signature, kStoreSignature, sizeof kStoreSignature) != 0)
         return;
     m_bResourceOverridden = GetResOverrideId(link.m_pRes->GetId()) != -1 ? 1 : 0;
     if (nSize < kHeaderSize || !ReadTables(pData, nSize)) {
@@ -201,7 +201,7 @@ void CStore::Load(const CResRef& resRef)
         std::memset(m_header, 0, sizeof m_header);
         std::memset(m_signature, 0, sizeof m_signature);
         m_bResourceOverridden = 0;
-        Refuse(resRef, nSize < kHeaderSize ? "the header is cut short" : "a table lies outside the data");
+        RefuseStore(resRef, nSize < kHeaderSize ? "the header is cut short" : "a table lies outside the data");
     }
 }
 
@@ -217,7 +217,7 @@ bool CStore::ReadTables(const uint8_t* pData, uint32_t nSize)
         !Fits(ReadLE32(p + kOffDrinks), nDrinks, sizeof(CStoreFileDrink), nSize) ||
         !Fits(ReadLE32(p + kOffCures), nCures, sizeof(CStoreFileCure), nSize))
         return false;
-    std::memcpy(m_header, pData + sizeof kSignature, kHeaderBytes);
+    std::memcpy(m_header, pData + sizeof kStoreSignature, kHeaderBytes);
     // One block for the entries and one for their list nodes: a store of a
     // thousand goods costs two allocations, not two thousand.
     m_pReadItems = CopyTable<CStoreFileItem>(pData, ReadLE32(p + kOffItems), nItems);
@@ -245,15 +245,15 @@ uint8_t* CStore::Write(uint32_t& nSize) const
     nSize = 0;
     uint64_t nFull = FileSize(uint64_t(m_lInventory.GetCount()), m_nBuyTypes, m_nDrinks, m_nCures);
     if (nFull > UINT32_MAX) {
-        Refuse(m_resRef, "its tables exceed what a store file's offsets reach");
+        RefuseStore(m_resRef, "its tables exceed what a store file's offsets reach");
         return nullptr;
     }
     nSize = uint32_t(nFull);
     auto* pOut = static_cast<uint8_t*>(std::calloc(nSize, 1));
     if (pOut == nullptr)
         return nullptr;
-    std::memcpy(pOut, kSignature, sizeof kSignature);
-    std::memcpy(pOut + sizeof kSignature, m_header, kHeaderBytes);
+    std::memcpy(pOut, kStoreSignature, sizeof kStoreSignature);
+    std::memcpy(pOut + sizeof kStoreSignature, m_header, kHeaderBytes);
     uint32_t nPos = kHeaderSize;
     WriteLE32(pOut + kOffItems, nPos);
     WriteLE32(pOut + kOffItems + 4, uint32_t(m_lInventory.GetCount()));
@@ -272,7 +272,7 @@ bool CStore::Save()
     CRes* pRes = pOut != nullptr ? GetResObject(m_resRef, RES_TYPE_STO, true) : nullptr;
     if (pOut == nullptr || pRes == nullptr) {
         std::free(pOut);
-        Refuse(m_resRef, "the store could not be written");
+        RefuseStore(m_resRef, "the store could not be written");
         return false;
     }
     pRes->SetData(pOut, nSize, 0, false);
@@ -307,25 +307,25 @@ void CStore::InvalidateCopy(const CResRef& resRef)
 
 bool CStore::IsLoaded() const
 {
-    return m_bResourceOverridden != 0 && std::memcmp(m_signature, kSignature, sizeof kSignature) == 0;
+    return m_bResourceOverridden != 0 && std::memcmp(m_signature, kStoreSignature, sizeof kStoreSignature) == 0;
 }
 
 // ---- Header ----
 
 uint32_t CStore::Header32(uint32_t nOffset) const
 {
-    return ReadLE32(m_header + nOffset - sizeof kSignature);
+    return ReadLE32(m_header + nOffset - sizeof kStoreSignature);
 }
 
 uint16_t CStore::Header16(uint32_t nOffset) const
 {
-    return ReadLE16(m_header + nOffset - sizeof kSignature);
+    return ReadLE16(m_header + nOffset - sizeof kStoreSignature);
 }
 
 CResRef CStore::HeaderResRef(uint32_t nOffset) const
 {
     CResRef resRef;
-    resRef.CopyResRef(m_header + nOffset - sizeof kSignature);
+    resRef.CopyResRef(m_header + nOffset - sizeof kStoreSignature);
     return resRef;
 }
 
@@ -637,6 +637,6 @@ bool CStore::GetCure(int n, CResRef& spell, uint32_t& nPrice) const
 
 void CStore::SetMarkups(uint32_t nSell, uint32_t nBuy)
 {
-    WriteLE32(m_header + 0x14 - sizeof kSignature, nSell);
-    WriteLE32(m_header + 0x18 - sizeof kSignature, nBuy);
+    WriteLE32(m_header + 0x14 - sizeof kStoreSignature, nSell);
+    WriteLE32(m_header + 0x18 - sizeof kStoreSignature, nBuy);
 }

@@ -7,6 +7,7 @@
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "game/GameRules.h"
+#include "game/GameServices.h"
 #include "game/RuleCells.h"
 #include "game/VisGame.h"
 #include "multiplayer/MultiplayerMessages.h"
@@ -34,7 +35,7 @@ CGameArea* LoadedVisibleArea()
 
 // A token's number as decimal text; dates are made for every journal
 // entry, so this stays clear of the formatting machinery.
-CString Number(int32_t n)
+CString NumberText(int32_t n)
 {
     char szText[16];
     std::to_chars_result result = std::to_chars(szText, szText + sizeof szText, n);
@@ -54,11 +55,6 @@ uint8_t DuskStep(uint32_t t)
 bool IsSessionClient()
 {
     return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen() && !g_pMesoth->GetNetwork().IsHost();
-}
-
-bool IsSessionHost()
-{
-    return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen() && g_pMesoth->GetNetwork().IsHost();
 }
 
 // The game modes in which the clock leaves the world screen's interface alone.
@@ -254,14 +250,14 @@ void CTimerWorld::SetTimeTokens(uint32_t nTime, uint32_t nStrref, CString* pText
             *pText = m_lastDate.m_strText;
         return;
     }
-    SetToken("MINUTE", Number(int32_t(nMinute)));
-    SetToken("HOUR", Number(int32_t(nHour)));
-    SetToken("DAY", Number(int32_t(nDay + 1)));
-    SetToken("MONTH", Number(nMonth + 1));
-    SetToken("YEAR", Number(int32_t(nYear)));
+    SetToken("MINUTE", NumberText(int32_t(nMinute)));
+    SetToken("HOUR", NumberText(int32_t(nHour)));
+    SetToken("DAY", NumberText(int32_t(nDay + 1)));
+    SetToken("MONTH", NumberText(nMonth + 1));
+    SetToken("YEAR", NumberText(int32_t(nYear)));
     SetToken("MONTHNAME", nMonth >= 0 ? FetchText(calendar.m_monthNames[size_t(nMonth)]) : CString());
-    SetToken("GAMEDAY", Number(int32_t(nGameDays) + 1));
-    SetToken("GAMEDAYS", Number(nGameDays));
+    SetToken("GAMEDAY", NumberText(int32_t(nGameDays) + 1));
+    SetToken("GAMEDAYS", NumberText(nGameDays));
     bool bSingleDay = nMonth >= 0 && calendar.m_monthDays[size_t(nMonth)] == 1;
     SetToken("DAYANDMONTH", FetchText(bSingleDay ? nSpecialFormat : nNormalFormat));
 

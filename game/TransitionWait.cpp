@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int32_t kStragglerWarning = 10;  // seconds left when other players' stragglers cost them their seat
-constexpr int16_t kActionMoveToArea = 110;
 
 uint32_t (*s_pfnTicks)() = SDL_GetTicks;
 void (*s_pfnSleep)(uint32_t) = SDL_Delay;
@@ -189,7 +188,7 @@ void CAreaTransition::MoveLeftBehind()
 void CAreaTransition::MoveStraggler(CGameSprite& sprite)
 {
     CScriptAction action;
-    action.SetActionId(kActionMoveToArea);
+    action.SetActionId(CGameSprite::kActionMoveToArea);
     action.SetString1(m_pDestination->GetResRef().GetResRefStr());
     action.SetDest(m_ptStraggler.x, m_ptStraggler.y);
     action.SetInt1(0);

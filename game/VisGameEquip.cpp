@@ -83,7 +83,7 @@ bool SlotTakesCategory(int16_t nSlot, uint16_t c)
 
 // Whether the item fits the slot: by the slot its type names (T), or by
 // the slot's categories when it names none (-1).
-bool Fits(int16_t nSlot, uint16_t c, int32_t nTypeSlot)
+bool FitsSlot(int16_t nSlot, uint16_t c, int32_t nTypeSlot)
 {
     if (nTypeSlot == -1)
         return SlotTakesCategory(nSlot, c);
@@ -291,7 +291,7 @@ bool CVisGame::CheckSlotRules(CGameSprite* pSprite, int16_t nSlot, CItem* pHand,
     CVerdict v{true, nStrref};
     uint16_t c = pHand != nullptr ? pHand->GetItemType() : 0;
     int32_t t = pHand != nullptr && !bCheckOnly ? m_ruleTables.GetItemTypeSlot(c) : -1;
-    bool bFits = pHand == nullptr || Fits(nSlot, c, t);
+    bool bFits = pHand == nullptr || FitsSlot(nSlot, c, t);
 
     if (nSlot >= 0 && nSlot <= 8) {
         if (!bFits)

@@ -34,18 +34,6 @@ constexpr uint32_t kJournalNoText = 61434;
 constexpr uint32_t kJournalButtonPanel = 0;
 constexpr uint32_t kJournalButtonControl = 2;
 
-bool InSession()
-{
-    return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
-}
-
-CString FetchText(uint32_t nStrref)
-{
-    CString strText;
-    g_pOstrelMesoth->FetchString(strText, nStrref);
-    return strText;
-}
-
 // A line of the message log made of texts.
 void PostLine(const CString& strName, const CString& strText, uint32_t nNameColor, uint32_t nTextColor)
 {
@@ -151,7 +139,7 @@ void CVisGame::AddPartyGold(int32_t nAmount)
 {
     if (nAmount == 0)
         return;
-    if (InSession()) {
+    if (IsSessionOpen()) {
         PostObjectMessage(new CMessageChangePartyGold(0, 1, nAmount, -1, -1));
         return;
     }

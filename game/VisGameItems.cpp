@@ -22,11 +22,6 @@ constexpr uint32_t kStrrefBackpackFull = 61794;
 constexpr uint8_t kSoundBackpackFull = 40;
 constexpr uint16_t kBagCategory = 36;
 
-bool IsSessionOpen()
-{
-    return g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen();
-}
-
 CMessageItemRecord RecordOf(const CItem* pItem)
 {
     CMessageItemRecord record;

@@ -43,7 +43,7 @@ std::vector<CBindingRow> ReadBindingRows()
     return rows;
 }
 
-void Exec(const char* pszSql, const char* pszText, int32_t nValue = 0)
+void ExecKeymap(const char* pszSql, const char* pszText, int32_t nValue = 0)
 {
     sql_query(g_pDatabase, pszSql, pszText, nValue);
     while (sql_query(g_pDatabase, nullptr) != 0) {
@@ -68,8 +68,8 @@ void CVisGame::SetKeymapEntry(uint32_t nKey, int16_t nIndex)
         return;
     if (g_pDatabase != nullptr) {
         const char* pszName = SDL_GetKeyName(SDL_Keycode(nKey));
-        Exec(kUnbindKey, pszName);
-        Exec(kBindKey, pszName, nIndex + 1);
+        ExecKeymap(kUnbindKey, pszName);
+        ExecKeymap(kBindKey, pszName, nIndex + 1);
     }
     for (int n = 0; n < kKeyBindings; n++) {
         if (uint32_t(m_keymapKeys[n]) == nKey)

@@ -28,7 +28,7 @@ constexpr uint32_t kAreaLoadingText = 9885;
 
 // Inserts after the last name that does not sort after it: ascending byte
 // order, equal names in the order found.
-void InsertSorted(CStringList& list, const CString& strName)
+void InsertByName(CStringList& list, const CString& strName)
 {
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
         POSITION at = pos;
@@ -57,7 +57,7 @@ CStringList* CVisGame::ListPortraits() const
         if (nDot >= 0)
             strName = strName.Left(nDot);
         if (strName.GetLength() <= kMaxNameLength)
-            InsertSorted(*pList, strName);
+            InsertByName(*pList, strName);
     }
     return pList;
 }

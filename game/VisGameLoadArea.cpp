@@ -85,13 +85,6 @@ void MoveRecordTo(CPendingContainer& record, const CPoint& pt)
     record.m_nY = int16_t(pt.y);
 }
 
-CString FetchText(uint32_t nStrref)
-{
-    CString strText;
-    g_pOstrelMesoth->FetchString(strText, nStrref);
-    return strText;
-}
-
 }  // namespace
 
 bool CVisGame::IsAreaNumberLoaded(int32_t nKey) const

@@ -50,11 +50,6 @@ bool IsSession()
     return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
 }
 
-bool IsSessionHost()
-{
-    return IsSession() && g_pMesoth->GetNetwork().IsHost();
-}
-
 bool RemoveFromList(CTypedPtrList<intptr_t>& list, int32_t nId)
 {
     POSITION pos = list.Find(nId);

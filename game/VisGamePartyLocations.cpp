@@ -28,9 +28,8 @@ static_assert(sizeof(CSavedLocation) == 12, "a stored location is 12 bytes");
 constexpr int kFirstBackpackSlot = 18;
 constexpr int kLastBackpackSlot = 33;
 constexpr uint32_t kItemKept = 0x1;  // item flag: the item may stay in a backpack
-constexpr uint16_t kActionMoveToArea = 110;
 constexpr int16_t kRestoreFacing = 8;
-constexpr int32_t kClearQueueFirst = 1;  // action flag: the receiver empties its queue first
+constexpr int32_t kEmptiesQueueFirst = 1;  // action flag: the receiver empties its queue first
 
 // An item waiting for its deletion with the game's other queued objects.
 struct CQueuedItem : COwnedObject {
@@ -178,9 +177,9 @@ void CVisGame::RestorePartyLocations(int32_t nExceptId, int nList)
         if (pSprite == nullptr || nId == nExceptId || pSprite->GetArea() == nullptr)
             continue;
         if (!bExceptIsMember) {
-            CScriptAction action(kActionMoveToArea, pt, kRestoreFacing, 0);
+            CScriptAction action(CGameSprite::kActionMoveToArea, pt, kRestoreFacing, 0);
             action.SetString1(AreaOf(location).GetResRefStr());
-            action.SetFlags(kClearQueueFirst);
+            action.SetFlags(kEmptiesQueueFirst);
             PostObjectMessage(new CMessageInsertAction(action, nId, nId));
         } else {
             PostObjectMessage(new CMessageMoveToArea(AreaOf(location), pt, nId, nId));
@@ -198,7 +197,7 @@ int32_t CVisGame::MoveSpriteToArea(CGameSprite& sprite, const CResRef& area, con
     CGameArea* pArea = GetLoadedArea(area);
     if (pArea == nullptr) {
         CScriptAction action;
-        action.SetActionId(kActionMoveToArea);
+        action.SetActionId(CGameSprite::kActionMoveToArea);
         action.SetString1(area.GetResRefStr());
         action.SetDest(pt.x, pt.y);
         action.SetInt1(nFacing);

@@ -39,7 +39,7 @@ CString Fetch(uint32_t nStrref)
     return strText;
 }
 
-int32_t Number(const C2DArray& table, int x, int y)
+int32_t TableNumber(const C2DArray& table, int x, int y)
 {
     return int32_t(std::strtol(table.GetAt(CPoint(x, y)), nullptr, 10));
 }
@@ -47,16 +47,16 @@ int32_t Number(const C2DArray& table, int x, int y)
 void SetTableTokens(CTlkTable& tlk, const C2DArray& table, const CGameSprite& sprite)
 {
     for (int y = 0; y < table.GetHeight(); y++) {
-        if (Number(table, kTokenActive, y) == 0)
+        if (TableNumber(table, kTokenActive, y) == 0)
             continue;
         // Statistics are numbered 1..201; a row naming another sets nothing
         // rather than testing a value that does not exist.
-        int32_t nStat = Number(table, kTokenStat, y);
+        int32_t nStat = TableNumber(table, kTokenStat, y);
         if (nStat < 1 || nStat >= CDerivedStats::kStatCount)
             continue;
         int32_t nValue = sprite.GetActiveStats().GetStat(nStat);
-        int32_t nWanted = Number(table, kTokenValue, y);
-        bool bHolds = Number(table, kTokenCompare, y) == 0 ? nValue == nWanted : nValue > nWanted;
+        int32_t nWanted = TableNumber(table, kTokenValue, y);
+        bool bHolds = TableNumber(table, kTokenCompare, y) == 0 ? nValue == nWanted : nValue > nWanted;
         tlk.SetToken(table.GetAt(CPoint(kTokenName, y)), table.GetAt(CPoint(bHolds ? kTokenIfTrue : kTokenIfFalse, y)));
     }
 }

@@ -97,14 +97,14 @@ CMultiplayerMessages* Exchange()
     return g_pOstrelMesoth != nullptr ? &g_pOstrelMesoth->GetMultiplayerMessages() : nullptr;
 }
 
-CNetwork* Network()
+CNetwork* StoreNetwork()
 {
     return g_pOstrelMesoth != nullptr ? &g_pOstrelMesoth->GetNetwork() : nullptr;
 }
 
 CStoreTransfer::CStoreTransfer(CVisGame& game, const CResRef& store) : m_game(game), m_name(store)
 {
-    CNetwork* pNetwork = Network();
+    CNetwork* pNetwork = StoreNetwork();
     m_bSession = pNetwork != nullptr && pNetwork->IsSessionOpen();
     m_bHost = m_bSession && pNetwork->IsHost();
     if (m_bHost)
@@ -118,7 +118,7 @@ bool CStoreTransfer::Fetch()
 {
     CMultiplayerMessages* pExchange = Exchange();
     if (pExchange == nullptr || !pExchange->RequestResource(m_name, RES_TYPE_STO, true, true, true)) {
-        if (CNetwork* pNetwork = Network())
+        if (CNetwork* pNetwork = StoreNetwork())
             pNetwork->CloseSession(true);
         return false;
     }

@@ -10,19 +10,19 @@
 
 namespace {
 
-constexpr char kSignature[8] = {'W', 'M', 'A', 'P', 'V', '1', '.', '0'};
+constexpr char kMapSignature[8] = {'W', 'M', 'A', 'P', 'V', '1', '.', '0'};
 constexpr uint32_t kWorldMapHeaderSize = 16;
 constexpr uint32_t kOffPages = 8;
 constexpr uint32_t kOffMapOffset = 12;
 
 // n records of nRecordSize bytes at nOffset lie inside nSize bytes; 64-bit
 // sums, so no count or offset can wrap.
-bool Fits(uint64_t nOffset, uint64_t nCount, uint64_t nRecordSize, uint64_t nSize)
+bool RecordsFit(uint64_t nOffset, uint64_t nCount, uint64_t nRecordSize, uint64_t nSize)
 {
     return nOffset <= nSize && nCount * nRecordSize <= nSize - nOffset;
 }
 
-bool Refuse(const CResRef& resRef, const char* pszWhat)
+bool RefuseMap(const CResRef& resRef, const char* pszWhat)
 {
     SDL_Log("World map %s: %s; the map is left empty", static_cast<const char*>(resRef.GetResRefStr()), pszWhat);
     return false;
@@ -98,7 +98,7 @@ void CWorldMap::Unmarshal(const CResRef& resRef)
     m_resRef = resRef;
     CRes* pRes = GetResObject(resRef, kResType, false);
     if (CRes::Demand(pRes) == nullptr) {
-        Refuse(resRef, "no such resource");
+        RefuseMap(resRef, "no such resource");
         return;
     }
     ReadFromData(pRes->GetData(), pRes->GetSize());
@@ -107,30 +107,30 @@ void CWorldMap::Unmarshal(const CResRef& resRef)
 bool CWorldMap::ReadFromData(const uint8_t* pData, uint32_t nSize)
 {
     Clear();
-    if (nSize < kWorldMapHeaderSize || std::memcmp(pData, kSignature, sizeof(kSignature)) != 0)
-        return Refuse(m_resRef, "not a world map");
+    if (nSize < kWorldMapHeaderSize || std::memcmp(pData, kMapSignature, sizeof(kMapSignature)) != 0)
+        return RefuseMap(m_resRef, "not a world map");
     uint32_t nPages = ReadLE32(pData + kOffPages);
     uint32_t nMapOffset = ReadLE32(pData + kOffMapOffset);
-    if (!Fits(nMapOffset, nPages, sizeof(CWorldMapMapEntry), nSize))
-        return Refuse(m_resRef, "the map entries reach past the end of the data");
+    if (!RecordsFit(nMapOffset, nPages, sizeof(CWorldMapMapEntry), nSize))
+        return RefuseMap(m_resRef, "the map entries reach past the end of the data");
     if (TableBytes(pData + nMapOffset, nPages) > nSize)
-        return Refuse(m_resRef, "its pages share tables (they add up to more than the data)");
+        return RefuseMap(m_resRef, "its pages share tables (they add up to more than the data)");
     CopyRecords(m_maps, pData, nMapOffset, nPages);
     m_areas.resize(nPages);
     m_links.resize(nPages);
     for (uint32_t i = 0; i < nPages; i++) {
         const CWorldMapMapEntry& map = m_maps[i];
-        if (!Fits(map.m_nAreaOffset, map.m_nAreas, sizeof(CWorldMapAreaEntry), nSize) ||
-            !Fits(map.m_nLinkOffset, map.m_nLinks, sizeof(CWorldMapLinkEntry), nSize)) {
+        if (!RecordsFit(map.m_nAreaOffset, map.m_nAreas, sizeof(CWorldMapAreaEntry), nSize) ||
+            !RecordsFit(map.m_nLinkOffset, map.m_nLinks, sizeof(CWorldMapLinkEntry), nSize)) {
             Clear();
-            return Refuse(m_resRef, "a page's areas or links reach past the end of the data");
+            return RefuseMap(m_resRef, "a page's areas or links reach past the end of the data");
         }
         CopyRecords(m_areas[i], pData, map.m_nAreaOffset, map.m_nAreas);
         CopyRecords(m_links[i], pData, map.m_nLinkOffset, map.m_nLinks);
         for (const CWorldMapAreaEntry& area : m_areas[i]) {
             if (!GroupsFit(area, map.m_nLinks)) {
                 Clear();
-                return Refuse(m_resRef, "an area's links reach past its page's links");
+                return RefuseMap(m_resRef, "an area's links reach past its page's links");
             }
         }
     }
@@ -151,7 +151,7 @@ std::vector<uint8_t> CWorldMap::WriteToData()
     uint32_t nLinkOffset = nAreaOffset + uint32_t(nAreaBytes);
     std::vector<uint8_t> bytes(size_t(nLinkOffset + nLinkBytes), 0);
     uint8_t* p = bytes.data();
-    std::memcpy(p, kSignature, sizeof(kSignature));
+    std::memcpy(p, kMapSignature, sizeof(kMapSignature));
     m_nMapOffset = kWorldMapHeaderSize;
     WriteLE32(p + kOffPages, nPages);
     WriteLE32(p + kOffMapOffset, m_nMapOffset);

@@ -12,6 +12,7 @@
 #include "creature/Item.h"
 #include "effects/GameEffect.h"
 #include "foundation/ByteOrder.h"
+#include "game/GameServices.h"
 #include "game/ObjectTable.h"
 #include "game/Store.h"
 #include "game/VisGame.h"
@@ -450,12 +451,6 @@ void CMessageReplaceItem::TransferFields(CMessageWire& wire)
 // ---- stores: the host's cached copy is the one that changes
 
 namespace {
-
-bool IsSessionHost()
-{
-    return g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen() &&
-           g_pOstrelMesoth->GetNetwork().IsHost();
-}
 
 // The host's cached store of that name; null on a client, without a game
 // or when the cache did not take it.

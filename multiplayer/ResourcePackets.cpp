@@ -32,7 +32,7 @@ namespace {
 using packet_access::HostId;
 using packet_access::PutU32;
 
-CNetwork* SessionNetwork()
+CNetwork* OpenSessionNetwork()
 {
     if (g_pMesoth == nullptr || !g_pMesoth->GetNetwork().IsSessionOpen())
         return nullptr;
@@ -82,7 +82,7 @@ std::vector<uint8_t> TalkTableOverrides()
 bool CMultiplayerMessages::RequestResource(const CResRef& name, uint32_t nType, bool bSend, bool bWait,
                                            bool bMarkOverride)
 {
-    CNetwork* pNetwork = SessionNetwork();
+    CNetwork* pNetwork = OpenSessionNetwork();
     if (pNetwork == nullptr || pNetwork->IsHost())
         return false;
     int32_t nHost = HostId(*pNetwork);
@@ -115,7 +115,7 @@ bool CMultiplayerMessages::RequestResource(const CResRef& name, uint32_t nType, 
 
 bool CMultiplayerMessages::OnResourceRequest(int32_t nSenderSlot, const CPacket& packet)
 {
-    CNetwork* pNetwork = SessionNetwork();
+    CNetwork* pNetwork = OpenSessionNetwork();
     if (pNetwork == nullptr || !pNetwork->IsHost())
         return false;
     const std::vector<uint8_t>& in = packet.m_payload;
@@ -151,7 +151,7 @@ bool CMultiplayerMessages::OnResourceRequest(int32_t nSenderSlot, const CPacket&
 
 bool CMultiplayerMessages::OnResourceData(const CPacket& packet, bool bMarkOverride)
 {
-    CNetwork* pNetwork = SessionNetwork();
+    CNetwork* pNetwork = OpenSessionNetwork();
     const std::vector<uint8_t>& in = packet.m_payload;
     size_t nLength = in.empty() ? 0 : in[0];
     bool bFits = !in.empty() && nLength >= 1 && nLength <= 8 && in.size() >= 9 + nLength &&
@@ -185,7 +185,7 @@ bool CMultiplayerMessages::OnResourceData(const CPacket& packet, bool bMarkOverr
 
 int32_t CMultiplayerMessages::ServeResourceRequests()
 {
-    CNetwork* pNetwork = SessionNetwork();
+    CNetwork* pNetwork = OpenSessionNetwork();
     if (pNetwork == nullptr || !pNetwork->IsHost())
         return 0;
     int32_t nServed = 0;

@@ -23,8 +23,6 @@ void LogToStderr(const char* pszLine)
     fputs(pszLine, stderr);
 }
 
-constexpr char kInstallPrefix[] = "install:/";
-constexpr size_t kInstallPrefixLength = sizeof kInstallPrefix - 1;
 
 } // namespace
 

@@ -71,8 +71,6 @@ const std::pair<const char*, const char*> kLocaleFonts[] = {
     {"ko_KR", "UNBOM"}, {"zh_CN", "SIMSUN"}, {"ja_JP", "MSGOTHIC"}, {"ru_RU", "PERMIAN"}, {"uk_UA", "PERMIAN"},
 };
 
-constexpr char kInstallPrefix[] = "install:/";
-constexpr size_t kInstallPrefixLength = sizeof kInstallPrefix - 1;
 
 bool IsFileEntry(const CFileFind& finder)
 {

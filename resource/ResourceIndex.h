@@ -16,12 +16,16 @@
 // Paths are written with aliases: "home:/" is the user's folder of the game,
 // "install:/" the folder that was current at start-up.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/CString.h"
 
 typedef struct sql_database sql_database;
 struct CLocatedFile;
+
+inline constexpr char kInstallPrefix[] = "install:/";
+inline constexpr size_t kInstallPrefixLength = sizeof kInstallPrefix - 1;
 
 // The program's one database. Set by whoever opens it, before the resource
 // manager starts.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "area/AreaObjects.h"
+#include "foundation/Numeric.h"
 #include "game/GameServices.h"
 #include "messages/GameMessages.h"
 #include "resource/2DArray.h"
@@ -25,8 +26,6 @@ constexpr uint32_t kMaxCreatedCount = 65535;
 constexpr int32_t kWholeBag = 32767;
 constexpr uint8_t kFirstPartyFunction = 21;
 constexpr uint8_t kLastPartyFunction = 26;
-constexpr int kCellWidth = 16;
-constexpr int kCellHeight = 12;
 constexpr int32_t kNearCells = 100;
 
 // A new item of that name with all three counts, flags 0; the caller owns it.
@@ -48,8 +47,8 @@ int FindEmptySlot(const CGameSprite& creature, int nFirst, int nLast)
 
 bool IsNear(const CGameObject& a, const CGameObject& b)
 {
-    int32_t dx = a.GetPosition().x / kCellWidth - b.GetPosition().x / kCellWidth;
-    int32_t dy = a.GetPosition().y / kCellHeight - b.GetPosition().y / kCellHeight;
+    int32_t dx = a.GetPosition().x / SEARCH_CELL_WIDTH - b.GetPosition().x / SEARCH_CELL_WIDTH;
+    int32_t dy = a.GetPosition().y / SEARCH_CELL_HEIGHT - b.GetPosition().y / SEARCH_CELL_HEIGHT;
     return a.GetArea() == b.GetArea() && dx * dx + dy * dy <= kNearCells;
 }
 

@@ -40,22 +40,18 @@ constexpr uint16_t kOpcodeForceVisible = 136;
 constexpr uint16_t kOpcodeCastingGlow = 160;
 constexpr uint16_t kOpcodeSurgeAbsorb = 299;
 constexpr uint16_t kTimingOneTick = 1;
-constexpr uint16_t kFeedbackLevel = 79;
 constexpr uint16_t kFeedbackSurgeAbsorbed = 69;
-constexpr uint16_t kFeedbackCast = 5;
 constexpr uint32_t kNoticeSurge = 64;
 constexpr uint32_t kNoticeSurgePause = 512;
 constexpr uint32_t kSpellCastsInside = 0x400;
 constexpr uint32_t kSpellNoSurge = 0x4000 | 0x8000;
 constexpr uint32_t kWildMageKit = 0x80000000;
-constexpr uint32_t kStateInvisible = 0x10;
 constexpr uint32_t kStateDead = 0x800;
 constexpr int kStatCastingGlow = 63;
 constexpr int kStatSurge = 153;
 constexpr int kStatSurgeAbsorb = 189;
 constexpr uint8_t kAbilityTargetArea = 3;
 constexpr uint16_t kProjectileNone = 1;
-constexpr int32_t kFireHeight = 30;
 
 // The spell an action names: string1, or the spell number in int1 with the
 // requested level 0.
@@ -150,7 +146,7 @@ int16_t CGameAIObject::RunCastingPhases(CGameSprite& caster, const CSpellLink& s
             caster.FeedBack(kFeedbackLevel, nLevel - nPlain, 0, 0, uint32_t(-1), 0, CString());
         caster.StartCastingGlow(&spell, pAbility, pt);
         if (bFirstTickEffects) {
-            if ((caster.GetActiveStats().m_generalState & kStateInvisible) != 0)
+            if ((caster.GetActiveStats().m_generalState & CGameSprite::kStateInvisible) != 0)
                 GiveCastingEffect(kOpcodeForceVisible);
             if (caster.GetActiveStats().GetStat(kStatCastingGlow) != 0)
                 GiveCastingEffect(kOpcodeCastingGlow);

@@ -38,13 +38,6 @@ constexpr CSpeakerToken kSpeakerTokens[] = {
 // Columns of "TOKENTXT".
 enum : int { kTokenName, kTokenUse, kTokenStat, kTokenValue, kTokenMode, kTokenIfTrue, kTokenIfFalse };
 
-CString FetchText(uint32_t nStrref)
-{
-    CString strText;
-    g_pOstrelMesoth->FetchString(strText, nStrref);
-    return strText;
-}
-
 int32_t CellNumber(const C2DArray& table, int x, int y)
 {
     return int32_t(std::strtol(table.GetAt(CPoint(x, y)), nullptr, 10));

@@ -19,7 +19,7 @@ using namespace game_actions;
 
 namespace {
 
-constexpr int kScopeLength = 6;
+constexpr int kVariableScopeLength = 6;
 constexpr int16_t kSetGlobalWhole = 307;
 constexpr int16_t kSetDice = 364;
 constexpr int16_t kRealTimeTimer = 268;
@@ -35,13 +35,13 @@ constexpr int kWishDrawLimit = 1000;
 void SplitVariable(const CString& strText, CString& strScope, CString& strName)
 {
     CString strUpper = Upper(strText);
-    if (strUpper.GetLength() <= kScopeLength) {
+    if (strUpper.GetLength() <= kVariableScopeLength) {
         strScope = strUpper;
         strName = CString();
         return;
     }
-    strScope = strUpper.Left(kScopeLength);
-    strName = strUpper.Mid(kScopeLength);
+    strScope = strUpper.Left(kVariableScopeLength);
+    strName = strUpper.Mid(kVariableScopeLength);
 }
 
 // "WISHPOWER" and the number, with at least two digits.

@@ -23,11 +23,11 @@ namespace {
 constexpr uint16_t kOpcodeCalm = 4;
 constexpr uint16_t kOpcodeDamage = 12;
 constexpr uint16_t kOpcodeDeath = 13;
-constexpr uint16_t kOpcodeExperience = 104;
+constexpr uint16_t kOpcodeGainsExperience = 104;
 constexpr uint32_t kDeathStrikeKind = 0x100;
 constexpr uint32_t kDeathKillKind = 4;
 constexpr uint32_t kFeedbackLine = 256;
-constexpr uint16_t kFeedbackExperience = 50;
+constexpr uint16_t kFeedbackGainsExperience = 50;
 constexpr uint16_t kTriggerRegionFired = 214;
 constexpr int32_t kRegionReachCells = 2;
 constexpr uint8_t kNoSide = 255;
@@ -127,9 +127,9 @@ int16_t CGameAIObject::TargetAction(int16_t nId)
         break;
     case 259:
         // The creature rewards itself: no source point, no source.
-        PostMessage(new CMessageAddEffect(MakeEffect(kOpcodeExperience, uint32_t(nInt1), 0, CPoint(-1, -1), -1, -1),
+        PostMessage(new CMessageAddEffect(MakeEffect(kOpcodeGainsExperience, uint32_t(nInt1), 0, CPoint(-1, -1), -1, -1),
                                           nTarget, nTarget));
-        pTarget->FeedBack(kFeedbackExperience, nInt1, 0, 0, uint32_t(-1), 0, CString());
+        pTarget->FeedBack(kFeedbackGainsExperience, nInt1, 0, 0, uint32_t(-1), 0, CString());
         break;
     case 298:
         PostMessage(new CMessageAddEffect(MakeEffect(kOpcodeDamage, uint32_t(nInt1), nInt2, GetPos(), GetId(), nTarget),

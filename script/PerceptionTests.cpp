@@ -25,9 +25,6 @@
 
 namespace {
 
-using T = CGameAIObject;
-
-constexpr uint32_t kStateInvisible = 0x10;
 constexpr uint32_t kStatesNotNoticed = 0x80101FEF;  // base states that keep a member from being noticed
 constexpr int16_t kSeenCountdown = 8;              // set when a party member is seen
 constexpr int32_t kNoBattleSong = -45;             // song timer of an area without battle music
@@ -91,7 +88,7 @@ int32_t CStatusTriggerTest::NearestInSight(const CObjectSpecifier& specifier, bo
 void CStatusTriggerTest::SightPass(CObjectSpecifier specifier, bool bIgnoresInvisibility, int32_t& nAnswer)
 {
     specifier.Decode(&m_self);
-    const CObjectSpecifier& recorded = m_self.GetRecordedObject(T::kObjectR401C);
+    const CObjectSpecifier& recorded = m_self.GetRecordedObject(CGameAIObject::kObjectR401C);
     if (specifier.GetInstance() == -1) {
         const bool bSeesInvisible = bIgnoresInvisibility || m_self.CanSeeInvisible();
         const int32_t nFound = NearestInSight(specifier, bSeesInvisible);
@@ -103,7 +100,7 @@ void CStatusTriggerTest::SightPass(CObjectSpecifier specifier, bool bIgnoresInvi
         if (recorded.GetInstance() != nFound) {
             CObjectSpecifier seen = CObjectSpecifier::EmptySpecifier();
             seen.SetInstance(nFound);
-            m_self.SetRecordedObject(T::kObjectR401C, seen);
+            m_self.SetRecordedObject(CGameAIObject::kObjectR401C, seen);
         }
         return;
     }
@@ -118,14 +115,14 @@ void CStatusTriggerTest::SightPass(CObjectSpecifier specifier, bool bIgnoresInvi
     if (bSeen && pObject->GetObjectType() == CGameObject::kTypeSprite) {
         const auto& sprite = static_cast<const CGameSprite&>(*pObject);
         bSeen = sprite.GetActivityFlagA() && sprite.GetActivityFlagB() && sprite.GetActivityFlagC();
-        if (bSeen && !bIgnoresInvisibility && (sprite.GetActiveStats().m_generalState & kStateInvisible) != 0)
+        if (bSeen && !bIgnoresInvisibility && (sprite.GetActiveStats().m_generalState & CGameSprite::kStateInvisible) != 0)
             bSeen = m_self.CanSeeInvisible();
     }
     nAnswer = bSeen ? 1 : 0;
     if (bSeen && !pObject->GetAIType().IdentifiersEqual(recorded)) {
         if (IsInParty(pObject->GetId()))
             m_self.SetCountdown(kSeenCountdown);
-        m_self.SetRecordedObject(T::kObjectR401C, pObject->GetAIType());
+        m_self.SetRecordedObject(CGameAIObject::kObjectR401C, pObject->GetAIType());
     }
 }
 
@@ -224,7 +221,7 @@ int32_t CStatusTriggerTest::TestInsideRegion()
     }
     if (pObject == nullptr || pObject->GetArea() != pRegion->GetArea() || !pRegion->IsPointInside(pObject->GetPosition()))
         return 0;
-    m_self.SetRecordedObject(T::kObjectOther, pObject->GetAIType());
+    m_self.SetRecordedObject(CGameAIObject::kObjectOther, pObject->GetAIType());
     return 1;
 }
 

@@ -19,7 +19,7 @@ const char kKeywordComment[] = "//";
 constexpr uint16_t kMissingId = 0xFFFF;
 constexpr uint8_t kMissingCode = 0xFF;
 constexpr int kIdentifierFields = 7;
-constexpr int kSpecialCases = 5;
+constexpr int kCompilerSpecialCases = 5;
 
 // The tables of the identifier fields, by position.
 const char* const kIdentifierTables[kIdentifierFields] = {"EA", "GENERAL", "RACE", "CLASS",
@@ -540,9 +540,9 @@ CObjectSpecifier CScriptCompiler::ParseNestedObject(const CString& strText)
 void CScriptCompiler::AddFunction(CObjectSpecifier& object, uint8_t nCode)
 {
     int nFree = 0;
-    while (nFree < kSpecialCases && object.GetSpecialCase(nFree) != 0)
+    while (nFree < kCompilerSpecialCases && object.GetSpecialCase(nFree) != 0)
         nFree++;
-    if (nFree < kSpecialCases)
+    if (nFree < kCompilerSpecialCases)
         object.SetSpecialCase(nFree, nCode);
     else
         AddError("Too many nested functions.");

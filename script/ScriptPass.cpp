@@ -37,16 +37,11 @@ constexpr uint8_t kReactionReset = 11;
 
 constexpr int32_t kTriggerAttacked = 2;
 constexpr int32_t kTriggerHit = 32;
-constexpr int32_t kTriggerOpened = 82;
+constexpr int32_t kPassTriggerOpened = 82;
 constexpr int32_t kTriggerRegionEntered = 76;
 constexpr uint32_t kFeedbackAttacked = 2;
 constexpr uint32_t kFeedbackHit = 4;
 constexpr int32_t kRecordedBit = 4;  // a pending trigger's object was recorded
-
-bool IsSessionOpen()
-{
-    return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
-}
 
 bool ClockRunning()
 {
@@ -108,11 +103,11 @@ bool IsDeadCreature(int32_t nId)
 void EndHighlight(CGameAIObject& object, int32_t nTrigger)
 {
     const uint8_t nType = object.GetObjectType();
-    if (nTrigger == kTriggerOpened && nType == CGameObject::kTypeDoor) {
+    if (nTrigger == kPassTriggerOpened && nType == CGameObject::kTypeDoor) {
         auto& door = static_cast<CGameDoor&>(object);
         if ((door.GetStoredFlags() & CGameDoor::kFlagHighlight) == 0)
             door.SetHighlightTime(0);
-    } else if (nTrigger == kTriggerOpened && nType == CGameObject::kTypeContainer) {
+    } else if (nTrigger == kPassTriggerOpened && nType == CGameObject::kTypeContainer) {
         auto& container = static_cast<CGameContainer&>(object);
         if ((container.GetStoredFlags() & CGameContainer::kFlagHighlight) == 0)
             container.SetHighlightTime(0);

@@ -15,6 +15,7 @@
 #include "creature/SpellLink.h"
 #include "effects/GameEffect.h"
 #include "foundation/ByteOrder.h"
+#include "foundation/Numeric.h"
 #include "game/GameServices.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
@@ -35,12 +36,7 @@ constexpr uint16_t kTriggerOtherCast = 167;
 constexpr uint16_t kTriggerCastOnMe = 161;
 constexpr uint16_t kWizardSpell = 1;
 constexpr uint16_t kPriestSpell = 2;
-constexpr int32_t kFireHeight = 30;
-constexpr uint16_t kFeedbackCast = 5;
-constexpr uint16_t kFeedbackLevel = 79;
 constexpr uint32_t kOutOfRangeColor = 0xBED7D7;
-constexpr int32_t kCellWidth = 16;
-constexpr int32_t kCellHeight = 12;
 constexpr uint16_t kItemNoProjectile = 0xFFFF;
 constexpr uint32_t kItemAbilityRange = 0x0E;
 constexpr uint32_t kItemAbilityEffects = 0x1E;
@@ -69,8 +65,8 @@ int16_t ModifiedLevel(int16_t nLevel, const CSpellCastModifiers* pModifiers)
 // Whether the target lies beyond the ability's range, counted in cells.
 bool IsOutOfRange(const CPoint& from, const CPoint& to, uint16_t nRange)
 {
-    const int64_t dx = int64_t(to.x / kCellWidth) - from.x / kCellWidth;
-    const int64_t dy = int64_t(to.y / kCellHeight) - from.y / kCellHeight;
+    const int64_t dx = int64_t(to.x / SEARCH_CELL_WIDTH) - from.x / SEARCH_CELL_WIDTH;
+    const int64_t dy = int64_t(to.y / SEARCH_CELL_HEIGHT) - from.y / SEARCH_CELL_HEIGHT;
     return dx * dx + dy * dy > int64_t(nRange) * nRange;
 }
 

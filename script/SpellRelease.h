@@ -17,6 +17,11 @@ class CItem;
 class CProjectile;
 class CSpellLink;
 
+// Feedback lines of a cast (its name, and the caster's level for a wild
+// surge) and the height of a fired projectile above its caster.
+inline constexpr uint16_t kFeedbackCast = 5, kFeedbackLevel = 79;
+inline constexpr int32_t kFireHeight = 30;
+
 // Changes to one release that the wild-surge roll asks for; every other
 // caller passes none.
 struct CSpellCastModifiers {

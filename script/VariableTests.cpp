@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kScopeLength = 6;                         // "GLOBAL", "LOCALS", "MYAREA" or an area name
+constexpr int kTestedScopeLength = 6;                         // "GLOBAL", "LOCALS", "MYAREA" or an area name
 const char kDeathCounterPrefix[] = "SPRITE_IS_DEAD";    // + script name: deaths of creatures so named
 const char kPartyFlag[] = "HasBeenInParty";             // 1 in a creature's own table once it joined
 const char kOptionSection[] = "DLC";
@@ -57,10 +57,10 @@ int32_t CStatusTriggerTest::ScopedCompare(ECompare compare)
 {
     CString strText = m_trigger.GetString1();
     strText.MakeUpper();
-    CVariableTable* pTable = m_self.GetVariableScope(strText.Left(kScopeLength));
+    CVariableTable* pTable = m_self.GetVariableScope(strText.Left(kTestedScopeLength));
     if (pTable == nullptr)
         return 0;
-    return Compare(ValueOrZero(*pTable, strText.Mid(kScopeLength)), m_trigger.GetInt1(), compare);
+    return Compare(ValueOrZero(*pTable, strText.Mid(kTestedScopeLength)), m_trigger.GetInt1(), compare);
 }
 
 int32_t CStatusTriggerTest::TestScopedEqual()
@@ -107,7 +107,7 @@ int32_t CStatusTriggerTest::TestGlobalLess()
 
 int32_t CStatusTriggerTest::TimerCompare(uint32_t nClock, ECompare compare)
 {
-    CString strScope = m_trigger.GetString2().Left(kScopeLength);
+    CString strScope = m_trigger.GetString2().Left(kTestedScopeLength);
     strScope.MakeUpper();
     CVariableTable* pTable = m_self.GetVariableScope(strScope);
     const CGameVariable* pTimer = pTable != nullptr ? pTable->Find(m_trigger.GetString1()) : nullptr;

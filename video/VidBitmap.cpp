@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t OPAQUE = 0xFF000000u;
 constexpr uint32_t HALF_ALPHA = 0x80000000u;
 
-uint32_t* NextRow(uint32_t* pRow, int32_t nPitch)
+uint32_t* NextBitmapRow(uint32_t* pRow, int32_t nPitch)
 {
     return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pRow) + nPitch);
 }
@@ -68,7 +68,7 @@ int32_t ConvertBitmap8(CVidImage& image, uint32_t* pDest, int32_t nPitch, const 
 {
     image.m_cPalette.SetPalette(const_cast<uint8_t*>(pColorTable), nColors, 0);
     image.m_cPalette.Realize(g_drawPalette, dwFlags | VID_FLAG_NO_FIXED, &image, 255);
-    for (int32_t y = 0; y < nHeight; ++y, pDest = NextRow(pDest, nPitch), pSource += nPadding) {
+    for (int32_t y = 0; y < nHeight; ++y, pDest = NextBitmapRow(pDest, nPitch), pSource += nPadding) {
         for (int32_t x = 0; x < nWidth; ++x)
             pDest[x] = g_drawPalette[*pSource++];
     }
@@ -79,7 +79,7 @@ int32_t ConvertBitmap32(CVidImage&, uint32_t* pDest, int32_t nPitch, const uint8
                         int32_t nHeight, int32_t nPadding, uint32_t)
 {
     const CVidMode& mode = GetPixelVidMode();
-    for (int32_t y = 0; y < nHeight; ++y, pDest = NextRow(pDest, nPitch), pSource += nPadding) {
+    for (int32_t y = 0; y < nHeight; ++y, pDest = NextBitmapRow(pDest, nPitch), pSource += nPadding) {
         for (int32_t x = 0; x < nWidth; ++x, pSource += 4)
             pDest[x] = mode.PackPixel(pSource[2], pSource[1], pSource[0]) | uint32_t(pSource[3]) << 24;
     }
@@ -90,7 +90,7 @@ int32_t ConvertBitmap24(CVidImage&, uint32_t* pDest, int32_t nPitch, const uint8
                         int32_t nHeight, int32_t nPadding, uint32_t dwFlags)
 {
     const CVidMode& mode = GetPixelVidMode();
-    for (int32_t y = 0; y < nHeight; ++y, pDest = NextRow(pDest, nPitch), pSource += nPadding) {
+    for (int32_t y = 0; y < nHeight; ++y, pDest = NextBitmapRow(pDest, nPitch), pSource += nPadding) {
         for (int32_t x = 0; x < nWidth; ++x, pSource += 3) {
             if (!ApplyKey(mode, pDest[x], pSource, dwFlags, 0))
                 pDest[x] = mode.PackPixel(pSource[2], pSource[1], pSource[0]) | OPAQUE;
@@ -110,7 +110,7 @@ int32_t ConvertBitmap24Shaded(CVidImage& image, uint32_t* pDest, int32_t nPitch,
     bool bWhiten = image.GetWhitenFactors(wr, wg, wb, nWhitenShift, dwFlags);
     bool bBrighten = image.GetBrightenFactors(br, bg, bb, dwFlags);
     uint32_t rgbShadow = mode.ApplyColorCorrection(0);
-    for (int32_t y = 0; y < nHeight; ++y, pDest = NextRow(pDest, nPitch), pSource += nPadding) {
+    for (int32_t y = 0; y < nHeight; ++y, pDest = NextBitmapRow(pDest, nPitch), pSource += nPadding) {
         for (int32_t x = 0; x < nWidth; ++x, pSource += 3) {
             if (ApplyKey(mode, pDest[x], pSource, dwFlags, rgbShadow))
                 continue;
@@ -151,7 +151,7 @@ int32_t ConvertTile(CVidImage&, uint32_t* pDest, int32_t nPitch, const uint8_t* 
     const CVidMode& mode = GetPixelVidMode();
     uint32_t nColorMask = mode.PackPixel(255, 255, 255);
     uint32_t nKey = mode.PackPixel(0, 255, 0);
-    for (int32_t y = 0; y < nHeight; ++y, pDest = NextRow(pDest, nPitch), pSource += nPadding) {
+    for (int32_t y = 0; y < nHeight; ++y, pDest = NextBitmapRow(pDest, nPitch), pSource += nPadding) {
         for (int32_t x = 0; x < nWidth; ++x) {
             uint32_t nPixel = g_drawPalette[*pSource++];
             pDest[x] = (nPixel & nColorMask) == nKey ? 0 : nPixel;
@@ -169,7 +169,7 @@ bool DecodeBitmap(CVidImage& image, const CBmpData& bitmap, uint32_t* pArea, int
     bool bBorder = (dwFlags & VID_FLAG_BITMAP_BORDER) != 0;
     uint32_t* pTop = pArea;
     if (bBorder)
-        pTop = NextRow(pArea, nPitch) + 1;
+        pTop = NextBitmapRow(pArea, nPitch) + 1;
     // Stored rows run bottom-up unless the header says otherwise: start at
     // the picture's last row and climb.
     uint32_t* pFirst = pTop;

@@ -72,8 +72,9 @@ TEST_F(CharacterSequenceTest, CharacterSequenceCellsGroupsAndLayersBySequence)
         for (int nTry = 0; nTry < 12; nTry++) {
             auto p = Equipped();
             EXPECT_EQ(p->SetSequence(c.nSequence), c.nAnswer);
-            if (c.pszBody[0] != '\0')
+            if (c.pszBody[0] != '\0') {
                 EXPECT_EQ(Name(p->m_currentVidCell), c.pszBody);
+            }
             EXPECT_EQ(Name(p->m_currentVidCellWeapon), c.pszWeapon);
             EXPECT_EQ(Name(p->m_currentVidCellShield), c.pszShield);
             EXPECT_EQ(Name(p->m_currentVidCellHelmet), c.pszHelmet);

@@ -74,8 +74,9 @@ TEST_F(EffectAnimationTest, EffectAnimationTable)
         EXPECT_EQ(p->m_currentVidCellShadow != nullptr, r.second) << std::hex << r.id;
         EXPECT_EQ(p->m_bTranslucent != 0, r.translucent) << std::hex << r.id;
         EXPECT_EQ(std::string(p->GetSoundTableName().GetResRefStr()), r.sounds) << std::hex << r.id;
-        if (r.cycle >= 0)
+        if (r.cycle >= 0) {
             EXPECT_EQ(p->m_currentBamSequence, r.cycle) << std::hex << r.id;
+        }
         EXPECT_EQ(p->GetColorChunks(), 255);
         EXPECT_STREQ(p->GetSndFall(nullptr), "");
         EXPECT_EQ(Edges(p->GetEllipseRect()), Edges(CRect()));

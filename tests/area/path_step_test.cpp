@@ -232,8 +232,9 @@ TEST_F(PathStep, EnemyAllyDecidesUnexploredCellsAndYieldingOccupants)
         EXPECT_EQ(pDone->m_nResult, c.nResult);
         for (uint32_t node : pDone->m_path) {
             const CPoint cell = PathNodeToCell(node);
-            if (c.nEnemyAlly <= 15)
+            if (c.nEnemyAlly <= 15) {
                 EXPECT_TRUE(CAreaVisibility::IsTileExplored(vis.GetCellValue(vis.PointToCell(CPoint(cell.x * 16, cell.y * 12)))));
+            }
         }
         if (c.bYieldingOccupant)
             area.GetSearchMap().RemoveObject(CPoint(10, 5), 0, 1, 1);

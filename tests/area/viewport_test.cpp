@@ -278,8 +278,9 @@ TEST_F(ViewScrollTest, SmoothScrollStepsByTheElapsedTime)
         pView->ScrollToward(c.target.x, c.target.y, c.nSpeed);
         EXPECT_EQ(Position(*pView), c.shown) << c.pszWhat;
         EXPECT_EQ(pView->HasScrollDestination(), !c.bArrived) << c.pszWhat;
-        if (c.bArrived)
+        if (c.bArrived) {
             EXPECT_EQ(pView->GetScrollPosition(), CPoint(c.shown.x * 10000, c.shown.y * 10000)) << c.pszWhat;
+        }
     }
 }
 

@@ -175,8 +175,9 @@ TEST_F(CreatureItemsTest, ItemsPartNoItemsLeaveOnlyTheSelectedFist)
     CGameSprite* p = Make(Record({}));
     EXPECT_EQ(NameAt(p, kFist), "FIST");
     for (int nSlot = 0; nSlot < CGameSpriteEquipment::kSlots; nSlot++)
-        if (nSlot != kFist)
+        if (nSlot != kFist) {
             EXPECT_EQ(At(p, nSlot), nullptr) << nSlot;
+        }
     EXPECT_EQ(p->GetEquipment().m_selectedWeapon, kFist);
     EXPECT_EQ(p->GetEquipment().m_selectedWeaponAbility, 0);
     EXPECT_EQ(p->GetItemOnState(kFist), 0);  // not even the fist is put on

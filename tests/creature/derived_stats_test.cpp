@@ -158,8 +158,9 @@ TEST(DerivedStatsTest, StatLimitAfterTheBonus)
     CDerivedStats same = base;
     same += zero;
     for (int16_t id = 1; id < CDerivedStats::kStatCount; id++) {
-        if (id != 9 && id != 68)  // the saving throw 200 and the level 200 are clamped
+        if (id != 9 && id != 68) {  // the saving throw 200 and the level 200 are clamped
             EXPECT_EQ(same.GetStat(id), base.GetStat(id)) << id;
+        }
     }
     EXPECT_EQ(same.m_level2, 50);
     EXPECT_EQ(same.m_kit, base.m_kit);  // kept, not the bonus block's 0x4000

@@ -626,7 +626,7 @@ TEST_F(AddEffectListTest, LocalVariablesSavedWithTheRecordAreBackAfterOnePass)
         strncpy(variable.m_szName, pszName, sizeof variable.m_szName);
         variable.m_nValue = int32_t(strlen(pszName));
         variable.m_fValue = 2.75;
-        strncpy(variable.m_szString, "Ostar of the Long Glaive, Second", sizeof variable.m_szString);
+        memcpy(variable.m_szString, "Ostar of the Long Glaive, Second", sizeof variable.m_szString);  // all 32, unterminated
         pSprite->GetLocalVariables().Add(variable);
     }
     std::vector<uint8_t> record;

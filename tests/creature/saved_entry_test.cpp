@@ -206,8 +206,9 @@ TEST_F(SavedEntryTest, SavedEntryBuildNamesTheAreaByWhereTheCreatureStands)
         kept = "OSFORD";
         if (!c.bInArea)
             pSprite->SetAreaName(kept);
-        if (c.bParty)
+        if (c.bParty) {
             ASSERT_TRUE(m_pGame->AddCharacterToParty(pSprite->GetId(), -1));
+        }
         Entry entry;
         std::vector<uint8_t> record(3, 0xEE);
         pSprite->BuildSavedCharacterEntry(entry, 0, record);
@@ -359,8 +360,9 @@ TEST_F(SavedEntryTest, SavedEntryApplyPlacesTheCreatureInItsArea)
             record.state = 0x800, record.hitPoints = 0;
         CGameSprite* pSprite = Make(record, c.bLies);
         pSprite->SetDreamScript(new CScript(CResRef()));
-        if (c.bParty)
+        if (c.bParty) {
             ASSERT_TRUE(m_pGame->AddCharacterToParty(pSprite->GetId(), -1));
+        }
         Entry entry = MakeEntry("osmire", c.nFlags, c.x, 60);
         pSprite->ApplySavedCharacterEntry(entry, 1, 0);
         CGameArea* pMire = m_pGame->GetLoadedArea(pSprite->GetAreaName());
@@ -368,8 +370,9 @@ TEST_F(SavedEntryTest, SavedEntryApplyPlacesTheCreatureInItsArea)
         EXPECT_EQ(pSprite->GetArea(), pMire);
         EXPECT_EQ(pSprite->GetPosition(), CPoint(c.nX, 60));
         EXPECT_EQ(pSprite->IsSelected(), c.bPlaced && (c.nFlags & Entry::kSelected) != 0);
-        if (c.bPlaced)
+        if (c.bPlaced) {
             EXPECT_EQ(pSprite->GetListType(), c.nList);
+        }
         ASSERT_EQ(pSprite->GetDreamScript() != nullptr, c.bDream);
         EXPECT_EQ(pSprite->GetDestinationMarker().m_bRing, 1);
         if (pSprite->GetArea() != nullptr)

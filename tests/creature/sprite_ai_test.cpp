@@ -135,11 +135,13 @@ TEST_F(CreatureAITest, CreatureClockSlowAndFastKeepTheOwnSlot)
         for (size_t i = 0; i < seen.size(); i++) {
             if (seen[i] % 100 == nSlot && (i == 0 || seen[i - 1] != seen[i]))
                 nOnSlot++;
-            if (nState == 0x8000 && i > 0 && seen[i - 1] % 100 == nSlot)
+            if (nState == 0x8000 && i > 0 && seen[i - 1] % 100 == nSlot) {
                 EXPECT_NE(seen[i], seen[i - 1]) << "rested twice at step " << i;
-            if (nState == 0x10000 && i > 0)
+            }
+            if (nState == 0x10000 && i > 0) {
                 for (uint32_t v = seen[i - 1] + 1; v < seen[i]; v++)
                     EXPECT_NE(v % 100, nSlot) << "jumped over the slot at step " << i;
+            }
         }
         if (nState == 0x8000)
             EXPECT_NEAR(int(seen.back()), 100, 2);

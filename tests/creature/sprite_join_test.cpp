@@ -546,13 +546,15 @@ TEST_F(HappinessLineTest, HappinessLineAfterAChange)
             EXPECT_GE(lines[0].m_nDelay, kMoodMilliseconds) << what;
             EXPECT_LT(lines[0].m_nDelay, kMoodMilliseconds + 300) << what;
             EXPECT_EQ(lines[0].m_bHasAction, c.bLeaves) << what;
-            if (c.bLeaves)
+            if (c.bLeaves) {
                 EXPECT_EQ(lines[0].m_action.GetActionId(), 92);
+            }
             EXPECT_FALSE(p->GetHappinessChanged()) << what;
         }
         EXPECT_EQ(m_pGame->GetPartySlot(p->GetId()) == -1, c.bLeaves) << what;
-        if (!c.bLeaves)
+        if (!c.bLeaves) {
             ASSERT_EQ(p->LeaveParty(), CGameAIObject::kActionDone);
+        }
     }
 }
 
@@ -646,8 +648,9 @@ TEST_F(ReplacementRegistryTest, ReplacementRegistryPortraits)
         // protagonist's portraits as it is built.
         p->SetPortraitSmall(creation_actions::ResRefOf(c.pszSmall));
         p->SetPortraitLarge(creation_actions::ResRefOf(c.pszLarge));
-        if (c.bMember)
+        if (c.bMember) {
             ASSERT_TRUE(m_pGame->AddCharacterToParty(p->GetId(), -1));
+        }
         p->ApplyReplacement();
         EXPECT_TRUE(p->IsReplacementDone()) << c.pszName;
         EXPECT_STRCASEEQ(p->GetPortraitSmall().GetResRefStr(), c.pszSmallAfter) << c.pszName;

@@ -246,15 +246,17 @@ TEST_F(SpriteSpeechTest, FeedbackLineByKindGateAndSpeaker)
         EXPECT_EQ(spoken.size(), c.out == Spoken ? 1u : 0u) << c.nKind;
         EXPECT_EQ(strrefs.size(), c.out == Strref ? 1u : 0u) << c.nKind;
         EXPECT_EQ(texts.size(), c.out == Text ? 1u : 0u) << c.nKind;
-        if (c.out == Spoken && !spoken.empty())
+        if (c.out == Spoken && !spoken.empty()) {
             EXPECT_EQ(spoken[0], c.strExpected) << c.nKind;
+        }
         if (c.out == Strref && !strrefs.empty()) {
             EXPECT_EQ(std::to_string(strrefs[0]->GetText()), c.strExpected) << c.nKind;
             EXPECT_EQ(strrefs[0]->GetName(), p->GetNameStrRef());
             EXPECT_EQ(strrefs[0]->GetNameColor(), p->GetNameColor());
         }
-        if (c.out == Text && !texts.empty())
+        if (c.out == Text && !texts.empty()) {
             EXPECT_STREQ(texts[0]->GetText(), c.strExpected.c_str()) << c.nKind;
+        }
     }
     // A sound-set entry goes out even when the gate hides the line.
     Handler().FlushQueue();

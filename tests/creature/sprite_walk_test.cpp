@@ -527,8 +527,9 @@ TEST_F(SpriteWalkTest, JumpToPointPlacesOnTheFreeSpot)
             EXPECT_EQ(pos.y % 12, 0);
             EXPECT_TRUE(pos.x >= 0 && pos.x < 640 && pos.y >= 0 && pos.y < 480);
         }
-        if (c.bStat75 && !c.bExact)
+        if (c.bStat75 && !c.bExact) {
             EXPECT_EQ(pos, CPoint(0, 468)) << "the kept point's own cell";
+        }
         EXPECT_EQ(p->GetFixedPos(), CPoint(pos.x * 1024, pos.y * 4096 / 3));
         EXPECT_EQ(area.GetSearchMap().GetCellFlags(CAreaSearchMap::PixelToSearchCell(pos)) & 0x70, 0x10)
             << "on the search map where it stands";
@@ -596,8 +597,9 @@ TEST_F(SpriteWalkTest, JumpToPointActionTakesTheFamiliarsAlong)
         // Only the protagonist sends the familiar after it.
         const bool bSent = pFamiliar->GetQueueLength() > 0 && pFamiliar->GetQueuedAction(0).GetActionId() == 48;
         EXPECT_EQ(bSent, p == pHero);
-        if (bSent)
+        if (bSent) {
             EXPECT_EQ(pFamiliar->GetQueuedAction(0).GetDest(), CPoint(400, 300));
+        }
         p->JumpToPoint(100, 100 * (p == pHero ? 1 : 2), 0, 1, 0);
     }
 }

@@ -588,8 +588,9 @@ TEST_F(CreatureActionsTwoTest, FleeFromEdgeAndRegionNotForPartyMembers)
     for (const Case& c : cases) {
         CGameSprite* p = Enter(CPoint(200, 198));  // cell (12, 16)
         CGameSprite* q = Enter(CPoint(40, 40));
-        if (c.bMember)
+        if (c.bMember) {
             ASSERT_TRUE(m_pGame->AddCharacterToParty(p->GetId(), 0));
+        }
         p->SetSpawned(c.nSpawned);
         p->GetBaseStats().m_morale = 5;
         p->SetCurrentAction(OrderAt(184, *q, 10));

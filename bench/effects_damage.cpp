@@ -111,6 +111,9 @@ void BM_DamageRound(benchmark::State& state)
             p->SetHitPoints(kHitPoints);
         }
         handler.Update();
+        // The struck take up their triggers in their next AI step.
+        for (CGameSprite* p : field.struck)
+            p->ClearTriggers();
     }
     if (nLost != int64_t(5) * kStruck * int64_t(state.iterations()))
         state.SkipWithError("the blows did not all land");

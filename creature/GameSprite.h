@@ -3142,4 +3142,22 @@ private:
     std::vector<CString> m_knownNamesMage[CreatureRecord::kMageLevels];
     std::vector<CString> m_knownNamesInnate[CreatureRecord::kInnateLevels];
     // ==== end of spell books and memorisation upkeep ====
+
+    // ==== Taking damage (effects/DamageEffect.cpp) ====
+public:
+    // Set while a record is being read into the creature: damage waits
+    // until the creature is whole again.
+    bool GetReloadedFlag() const { return m_bLoading != 0; }
+    // AI steps until a poison hit may cry out again; the AI step counts it
+    // down.
+    int16_t GetPoisonSoundDelay() const { return m_nPoisonSoundDelay; }
+    void SetPoisonSoundDelay(int16_t n) { m_nPoisonSoundDelay = n; }
+    // The object that holds this creature linked to it (its AI sets it),
+    // -1 none; a blow breaks the link.
+    int32_t GetLinkedObjectId() const { return m_idLinkedController; }
+    void SetLinkedObjectId(int32_t nId) { m_idLinkedController = nId; }
+
+private:
+    int16_t m_nPoisonSoundDelay = 0;       // AI steps until the next poison cry
+    // ==== end of taking damage ====
 };

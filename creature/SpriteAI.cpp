@@ -411,6 +411,8 @@ void CGameSprite::CountAIStep()
     }
     m_nOrderCountdown--;
     m_nRemoteOrderCountdown--;
+    if (m_nPoisonSoundDelay > 0)
+        m_nPoisonSoundDelay--;
 }
 
 // While the game stands, orders still replace the current action and

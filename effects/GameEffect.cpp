@@ -384,19 +384,28 @@ int32_t CGameEffect::UsesDice() const
     return 0;
 }
 
+int32_t CGameEffect::GetEffectTextStrref() const
+{
+    CVisGame* pGame = Game();
+    const C2DArray* pTable = pGame != nullptr ? pGame->GetRules().FindTable("EFFTEXT") : nullptr;
+    if (pTable == nullptr)
+        return -1;
+    char szRow[8];
+    snprintf(szRow, sizeof szRow, "%u", unsigned(GetOpcode()));
+    const CString strCell = pTable->GetAt(CString("STRREF"), CString(szRow));
+    int nStrref = -1;
+    if (sscanf(static_cast<const char*>(strCell), "%d", &nStrref) != 1)
+        return -1;
+    return nStrref;
+}
+
 void CGameEffect::DisplayString(CGameSprite& target)
 {
     CVisGame* pGame = Game();
     if (pGame == nullptr || (pGame->GetOptions().m_nEffectTextLevel & kEffectTextBit) == 0)
         return;
-    const C2DArray* pTable = pGame->GetRules().FindTable("EFFTEXT");
-    if (pTable == nullptr)
-        return;
-    char szRow[8];
-    snprintf(szRow, sizeof szRow, "%u", unsigned(GetOpcode()));
-    const CString strCell = pTable->GetAt(CString("STRREF"), CString(szRow));
-    int nStrref = -1;
-    if (sscanf(static_cast<const char*>(strCell), "%d", &nStrref) != 1 || nStrref == -1)
+    const int32_t nStrref = GetEffectTextStrref();
+    if (nStrref == -1)
         return;
     PostSpriteMessage(new CMessageDisplayText(int32_t(target.GetNameStrRef()), nStrref, target.GetNameColor(),
                                               kEffectTextColor, -1, target.GetId(), target.GetId()));

@@ -314,6 +314,9 @@ public:
     void SetTiming(uint16_t nMode) { m_record.m_nTimingMode = nMode; }
     uint32_t GetInitialDuration() const { return m_nInitialDuration; }
 
+    // The "EFFTEXT" table's "STRREF" cell of the opcode's row; -1 without
+    // the table or a number there.
+    int32_t GetEffectTextStrref() const;
     // Plays the sound at the target here and tells the other players. At
     // most 8 characters of the name are read.
     void PlaySoundAtTarget(const char* pszSound, CGameSprite& target);

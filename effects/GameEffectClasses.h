@@ -183,11 +183,33 @@ class CGameEffectAC : public CGameEffect {
     int32_t ApplyEffect(CGameSprite& target) override;
 };
 
-// Opcode 12: damage. Its words 0x1C and 0x20 are dice; the damage itself
-// comes with the damage rules.
+// Opcode 12: damage (effects/DamageEffect.cpp). Its words 0x1C and 0x20 are
+// dice added to the first parameter, the amount. The second parameter holds
+// the damage type in its upper half (0x0 crushing, 0x10000 acid ... 0x8000000
+// stunning) and the mode in its lower: 0 subtract, 1 set, 2 percentage of the
+// current hit points, 3 percentage of the maximum. Special 1 drains the lost
+// hit points to the source, 2 strikes the source and drains to the target, 4
+// strikes only while the source fights with its fist.
 class CGameEffectDamage : public CGameEffect {
     OSTREL_EFFECT_MEMBERS(CGameEffectDamage)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    // The target's script learns who struck it and with what.
+    void OnAddSpecific(CGameSprite& target) override;
+    // A mirror image or a damage-absorbing skin may take the blow before the
+    // saving throw: false then, and the skin or image count goes down.
+    bool CheckSave(CGameSprite& target, uint8_t* pDeath, uint8_t* pWands, uint8_t* pPoly, uint8_t* pBreath,
+                   uint8_t* pSpell, uint8_t* pMagicResist) override;
     int32_t UsesDice() const override { return 1; }
+    // The plain effect line, only while detailed damage texts are off.
+    void DisplayString(CGameSprite& target) override;
+    // The damage line of the message display for the amount after
+    // resistance, with the part the target resisted.
+    virtual void DisplayDamage(CGameSprite& target, int32_t nResisted);
+    // The hit sound of a damage type (the second parameter's whole value)
+    // on the target, here and for the other players; empty for the types
+    // that have none. Weapon blows take the letter of the worn armour.
+    static CResRef GetHitSound(uint32_t nType, CGameSprite& target);
+    static void PlayHitSound(uint32_t nType, CGameSprite& target);
 };
 
 // Opcode 17: current hit points, once. Second parameter low 16 bits: 0 adds

@@ -353,8 +353,11 @@ void CMessageSetEffectVisual::Run()
     static constexpr int kOverlayOfKind[] = {-1, 1, -1, -1, 0, 2, 3, 5, 4, -1};
     if (m_nKind == 0)
         pSprite->SetVisualFlag(0, bOn);
-    else if (m_nKind == 3)
+    else if (m_nKind == 3) {
+        // The mirror images: the flag byte carries how many are left.
         pSprite->SetVisualFlag(1, bOn);
+        pSprite->SetMirrorImages(m_nFlag);
+    }
     else if (m_nKind == 2)
         pSprite->SetVisualFlag(2, bOn);
     else if (kOverlayOfKind[m_nKind] >= 0)

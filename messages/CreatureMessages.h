@@ -308,7 +308,8 @@ protected:
 };
 
 // One effect visual or overlay of the creature: u8 kind 0..9, u8 flag.
-// A kind above 9 is refused.
+// A kind above 9 is refused. Kind 3's flag is the count of mirror images
+// left.
 class CMessageSetEffectVisual : public CObjectMessage {
 public:
     static constexpr uint8_t kMaxKind = 9;

@@ -268,6 +268,11 @@ bool CCreatureAnimation::GetCurrentResRefs(CString&, CString&, CString&, CString
     return false;
 }
 
+uint16_t CCreatureAnimation::GetCurrentSequenceLength()
+{
+    return 0;
+}
+
 // ---- Shared bodies ----
 
 bool CCreatureAnimation::MirrorTest(int16_t nBamDirection, uint8_t nExtendDirectionTest)
@@ -293,6 +298,11 @@ bool CCreatureAnimation::EndTest(CVidCell* pCell)
 bool CCreatureAnimation::PastEndTest(CVidCell* pCell)
 {
     return pCell == nullptr || pCell->IsPastEndOfSequence();
+}
+
+uint16_t CCreatureAnimation::SequenceLength(CVidCell* pCell)
+{
+    return pCell != nullptr ? pCell->GetCurrentSequenceLength() : 0;
 }
 
 void CCreatureAnimation::StepFrames(CVidCell* const* pCells, int nCells, bool bForward)

@@ -213,6 +213,10 @@ public:
     virtual void GetOffsetPoint(CPoint& ptOffset);
     virtual bool GetCurrentSequenceAndFrame(uint16_t& nCycle, uint16_t& nFrame);
     virtual bool GetCurrentResRefs(CString& strBody, CString& strSecond, CString& strThird, CString& strFourth);
+    // Frames of the sequence being drawn: how far a pass over it steps,
+    // since a looping sequence never reports its end. 0 without a drawn
+    // cell or its data.
+    virtual uint16_t GetCurrentSequenceLength();
 
     // ---- Sound lists ----
     // Fills the lists from the table m_resRefSounds (see the top of this
@@ -249,6 +253,7 @@ protected:
     static bool BeginningTest(CVidCell* pCell);
     static bool EndTest(CVidCell* pCell);
     static bool PastEndTest(CVidCell* pCell);
+    static uint16_t SequenceLength(CVidCell* pCell);
     // One frame on (or back) for the drawn cell and every companion cell
     // drawn with it; null cells are skipped.
     static void StepFrames(CVidCell* const* pCells, int nCells, bool bForward);

@@ -294,6 +294,11 @@ bool CCreatureAnimation3000::IsPastEndOfSequence()
     return PastEndTest(m_currentVidCell);
 }
 
+uint16_t CCreatureAnimation3000::GetCurrentSequenceLength()
+{
+    return SequenceLength(m_currentVidCell);
+}
+
 void CCreatureAnimation3000::IncrementFrame()
 {
     CVidCell* const cells[2] = {m_currentVidCell, m_currentVidCellUnder};

@@ -38,6 +38,7 @@ public:
     bool IsBeginningOfSequence() override;
     bool IsEndOfSequence() override;
     bool IsPastEndOfSequence() override;
+    uint16_t GetCurrentSequenceLength() override;
     void IncrementFrame() override;
     void DecrementFrame() override;
     // Reads none of rFrame, ptCenter and rFx: each layer computes its own.

@@ -720,6 +720,11 @@ bool CCreatureAnimation7000::IsPastEndOfSequence()
     return PastEndTest(m_currentVidCell);
 }
 
+uint16_t CCreatureAnimation7000::GetCurrentSequenceLength()
+{
+    return SequenceLength(m_currentVidCell);
+}
+
 void CCreatureAnimation7000::IncrementFrame()
 {
     CVidCell* const cells[3] = {m_currentVidCell, m_bOverlayLayer ? m_currentVidCellOverlay : nullptr,

@@ -103,6 +103,7 @@ public:
     bool IsBeginningOfSequence() override;
     bool IsEndOfSequence() override;
     bool IsPastEndOfSequence() override;
+    uint16_t GetCurrentSequenceLength() override;
     // Body, overlay and the equipped weapon step together, also while the
     // weapon is not drawn.
     void IncrementFrame() override;

@@ -212,6 +212,11 @@ bool CCreatureAnimation7000B::IsPastEndOfSequence()
     return PastEndTest(m_currentVidCell);
 }
 
+uint16_t CCreatureAnimation7000B::GetCurrentSequenceLength()
+{
+    return SequenceLength(m_currentVidCell);
+}
+
 void CCreatureAnimation7000B::IncrementFrame()
 {
     StepFrames(&m_currentVidCell, 1, true);

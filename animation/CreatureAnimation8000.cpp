@@ -366,6 +366,11 @@ bool CCreatureAnimation8000::IsPastEndOfSequence()
     return PastEndTest(m_currentVidCell);
 }
 
+uint16_t CCreatureAnimation8000::GetCurrentSequenceLength()
+{
+    return SequenceLength(m_currentVidCell);
+}
+
 void CCreatureAnimation8000::IncrementFrame()
 {
     CVidCell* const cells[2] = {m_currentVidCell, m_currentVidCellWeapon};

@@ -462,6 +462,11 @@ bool CCreatureAnimationCharacter::IsPastEndOfSequence()
     return PastEndTest(m_currentVidCell);
 }
 
+uint16_t CCreatureAnimationCharacter::GetCurrentSequenceLength()
+{
+    return SequenceLength(m_currentVidCell);
+}
+
 bool CCreatureAnimationCharacter::IsMirrored()
 {
     return MirrorTest(m_currentBamDirection, m_extendDirectionTest);

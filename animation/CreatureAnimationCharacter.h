@@ -117,6 +117,7 @@ public:
     bool IsBeginningOfSequence() override;
     bool IsEndOfSequence() override;
     bool IsPastEndOfSequence() override;
+    uint16_t GetCurrentSequenceLength() override;
     // Every present layer steps, drawn or hidden.
     void IncrementFrame() override;
     void DecrementFrame() override;

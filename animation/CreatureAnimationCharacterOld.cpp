@@ -397,6 +397,11 @@ bool CCreatureAnimationCharacterOld::IsPastEndOfSequence()
     return PastEndTest(m_currentVidCell);
 }
 
+uint16_t CCreatureAnimationCharacterOld::GetCurrentSequenceLength()
+{
+    return SequenceLength(m_currentVidCell);
+}
+
 bool CCreatureAnimationCharacterOld::IsMirrored()
 {
     return MirrorTestWithOption(m_currentBamDirection, m_extendDirectionTest);

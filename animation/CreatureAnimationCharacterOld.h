@@ -82,6 +82,7 @@ public:
     bool IsBeginningOfSequence() override;
     bool IsEndOfSequence() override;
     bool IsPastEndOfSequence() override;
+    uint16_t GetCurrentSequenceLength() override;
     // Body, shadow and every layer with a drawn cell step, shown or not.
     void IncrementFrame() override;
     void DecrementFrame() override;

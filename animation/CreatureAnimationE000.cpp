@@ -582,6 +582,11 @@ bool CCreatureAnimationE000::IsPastEndOfSequence()
     return PastEndTest(m_currentVidCell);
 }
 
+uint16_t CCreatureAnimationE000::GetCurrentSequenceLength()
+{
+    return SequenceLength(m_currentVidCell);
+}
+
 void CCreatureAnimationE000::IncrementFrame()
 {
     CVidCell* const cells[2] = {m_currentVidCell, m_currentVidCellWeapon};

@@ -49,6 +49,7 @@ public:
     bool IsBeginningOfSequence() override;
     bool IsEndOfSequence() override;
     bool IsPastEndOfSequence() override;
+    uint16_t GetCurrentSequenceLength() override;
     void IncrementFrame() override;
     void DecrementFrame() override;
     bool Render(CVistaron* pView, void* pUnused, const CRect& rFrame, const CPoint& pos, const CPoint& ptCenter,

@@ -256,6 +256,11 @@ bool CCreatureAnimationEffect::IsPastEndOfSequence()
     return PastEndTest(&m_effectVidCell);
 }
 
+uint16_t CCreatureAnimationEffect::GetCurrentSequenceLength()
+{
+    return SequenceLength(&m_effectVidCell);
+}
+
 // ---- Frame steps ----
 
 void CCreatureAnimationEffect::Advance()

@@ -40,6 +40,7 @@ public:
     bool IsMirrored() override;
     bool IsEndOfSequence() override;
     bool IsPastEndOfSequence() override;
+    uint16_t GetCurrentSequenceLength() override;
     void IncrementFrame() override;
     bool Render(CVistaron* pView, void* pUnused, const CRect& rFrame, const CPoint& pos, const CPoint& ptCenter,
                 uint32_t dwFlags, uint32_t rgbTint, const CRect& rFx, int32_t nWallMode, bool bFillQuad,

@@ -282,6 +282,11 @@ bool CLargePartsAnimation::IsPastEndOfSequence()
     return PastEndTest(m_currentVidCell);
 }
 
+uint16_t CLargePartsAnimation::GetCurrentSequenceLength()
+{
+    return SequenceLength(m_currentVidCell);
+}
+
 void CLargePartsAnimation::IncrementFrame()
 {
     PartsStep(m_currentVidCell, m_nParts, true);

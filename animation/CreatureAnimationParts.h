@@ -141,6 +141,7 @@ public:
     bool IsBeginningOfSequence() override;
     bool IsEndOfSequence() override;
     bool IsPastEndOfSequence() override;
+    uint16_t GetCurrentSequenceLength() override;
     void IncrementFrame() override;
     void DecrementFrame() override;
     // Draws through the view with RenderTo; nothing without a view.

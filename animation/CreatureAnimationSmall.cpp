@@ -105,6 +105,11 @@ bool CSmallFamilyAnimation::IsPastEndOfSequence()
     return PastEndTest(m_currentVidCell);
 }
 
+uint16_t CSmallFamilyAnimation::GetCurrentSequenceLength()
+{
+    return SequenceLength(m_currentVidCell);
+}
+
 void CSmallFamilyAnimation::IncrementFrame()
 {
     StepFrames(&m_currentVidCell, 1, true);

@@ -38,6 +38,7 @@ public:
     bool IsBeginningOfSequence() override;
     bool IsEndOfSequence() override;
     bool IsPastEndOfSequence() override;
+    uint16_t GetCurrentSequenceLength() override;
     void IncrementFrame() override;
     void DecrementFrame() override;
     void ClearColorEffects(uint8_t nColorRange) override;

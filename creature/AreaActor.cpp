@@ -133,20 +133,13 @@ void CGameSprite::ApplyAreaActorEntry(const CAreaActorRecord& entry)
         SetDialog(dialog);
 
     // The six script fields in entry order (override, general, class,
-    // race, default, specific), each with its level and the creature's
-    // field that keeps its name.
-    char* const fields[] = {m_baseStats.m_scriptOverride, m_baseStats.m_scriptGeneral, m_baseStats.m_scriptClass,
-                            m_baseStats.m_scriptRace, m_baseStats.m_scriptDefault, nullptr};
+    // race, default, specific), each with its level; SetScript keeps the
+    // names.
     constexpr int16_t levels[] = {0, 6, 4, 5, 7, 2};
     for (int n = 0; n < 6; n++) {
         const CResRef script = ScriptName(p + kOffDialog + 8 * (n + 1));
-        if (script.IsEmpty())
-            continue;
-        if (fields[n] != nullptr)
-            memcpy(fields[n], script.GetBytes(), 8);
-        else
-            m_resSpecificScript = script;
-        SetScript(levels[n], new CScript(script));
+        if (!script.IsEmpty())
+            SetScript(levels[n], new CScript(script));
     }
 
     if ((ReadLE32(p + kOffFlags) & CAreaActorRecord::kFlagScriptName) != 0) {

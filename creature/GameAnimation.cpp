@@ -190,6 +190,11 @@ void CGameAnimation::IncrementFrame()
         m_pAnimation->IncrementFrame();
 }
 
+uint16_t CGameAnimation::GetCurrentSequenceLength()
+{
+    return m_pAnimation != nullptr ? m_pAnimation->GetCurrentSequenceLength() : 0;
+}
+
 void CGameAnimation::DecrementFrame()
 {
     if (m_pAnimation != nullptr)

@@ -72,6 +72,8 @@ public:
     bool IsEndOfSequence();
     bool IsPastEndOfSequence();
     void IncrementFrame();
+    // Frames of the sequence being drawn; 0 when empty.
+    uint16_t GetCurrentSequenceLength();
     void DecrementFrame();
     bool Render(CVistaron* pView, void* pUnused, const CRect& rFrame, const CPoint& pos, const CPoint& ptCenter,
                 uint32_t dwFlags, uint32_t rgbTint, const CRect& rFx, int32_t nWallMode, bool bFillQuad,

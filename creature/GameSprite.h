@@ -3160,4 +3160,55 @@ public:
 private:
     int16_t m_nPoisonSoundDelay = 0;       // AI steps until the next poison cry
     // ==== end of taking damage ====
+    // ==== Class fall, state visuals, weapon slots, script names and thief
+    //      skills (creature/SpriteClassFall.cpp, SpriteStateVisuals.cpp,
+    //      SpriteThiefSkills.cpp) ====
+public:
+    // Record flags of the class that can fall: 0x800 marks a creature that
+    // can, 0x200 a fallen class-6 creature, 0x400 a fallen class-12 one.
+    static constexpr uint32_t kFlagCanFall = 0x800;
+    static constexpr uint32_t kFlagFallenPaladin = 0x200;
+    static constexpr uint32_t kFlagFallenRanger = 0x400;
+    // The reputation argument that stands for the creature's own
+    // statistic 48 (65535 as an unsigned word).
+    static constexpr int16_t kOwnReputation = -1;
+    // Thief-skill indexes 0-6 are stored; 7 is the derived stealth value.
+    static constexpr uint8_t kThiefSkillStealth = 7;
+
+    // A class-6 or class-12 creature that may fall (record flag 0x800,
+    // not fallen yet) falls when the reputation is below 70 and its
+    // alignment's low four bits are not 3: its class abilities are taken
+    // back and given again under the fallen table, with feedback 16, new
+    // base saving throws, the effect list run again and, for a party
+    // member, its portrait redrawn and its data sent in a session.
+    void CheckReputationFall(int16_t nReputation);
+    // Shows on the animation the states a freshly read creature is in:
+    // lying dead, asleep at the end of its sleep sequence, turned to stone
+    // or frozen.
+    void ApplyStateVisuals();
+    // The weapon slots its class may use: the "NUMWSLOT" row of its class
+    // and kit, 4 without a row.
+    int16_t GetWeaponSlotCount() const;
+    // Installs the script as the scriptable object does and keeps its name
+    // in the field of its level: levels 0 and 4-7 in the record, level 2
+    // in the specific-script name, level 1 nowhere. Level 3 and levels
+    // outside 0-7 change nothing (the script is destroyed).
+    void SetScript(int16_t nLevel, CScript* pScript) override;
+    // A thief skill by index 0-7 with the race and dexterity modifiers (or
+    // without); 7 is (move silently + hide in shadows) / 2; 0 above 7. The
+    // second argument is not read.
+    int32_t GetThiefSkill(uint8_t nIndex, int32_t nUnused, bool bWithoutModifiers) const;
+    // Stores a skill's base value; indexes above 6 change nothing.
+    void SetThiefSkill(uint8_t nIndex, uint8_t nValue);
+    // Talk-table references of a skill's name and description; -1 above 7.
+    static int32_t GetThiefSkillNameStrRef(uint8_t nIndex);
+    static int32_t GetThiefSkillHelpStrRef(uint8_t nIndex);
+
+private:
+    // The seven colour ranges in one colour value, in the statistics'
+    // colour list and on the animation, with a colour refresh requested.
+    void PaintColorRanges(uint8_t nColor);
+    // The five base saving throws of the record from the rule tables.
+    void RecomputeBaseSaves();
+    // ==== end of class fall, state visuals, weapon slots, script names and thief skills ====
 };

@@ -114,6 +114,7 @@ void CGameSprite::Build(const uint8_t* pRecord, uint32_t nSize, uint16_t bSpawne
     m_nSelectedAbilityCopy = m_equipment.m_selectedWeaponAbility;
     SetSequence(kStartSequence);
     RefreshAppearance();
+    ApplyStateVisuals();
     m_bLocallyControlled = IsLocallyControlled() ? 1 : 0;
     m_baseStats.m_flags &= ~kFlagBuiltElsewhere;
     SettleHitPoints();

@@ -583,11 +583,7 @@ void CGameSprite::ApplyStoneAndFrozenColors()
     const uint8_t nColor = (dwState & kStateStone) != 0 ? kStoneColor : (dwState & kStateFrozen) != 0 ? kFrozenColor : 0;
     if (nColor == 0 || m_animation.GetAnimation() == nullptr)
         return;
-    m_bRequestColorRefresh = 1;
-    for (uint8_t n = 0; n < 7; n++) {
-        m_derivedStats.m_colorRanges.push_back(CColorRange{n, nColor});
-        m_animation.SetColorRange(n, nColor);
-    }
+    PaintColorRanges(nColor);
     // Ice covers the whole body, not only the ranges the record colours.
     if (nColor == kFrozenColor)
         m_animation.SetColorRangeAll(nColor);

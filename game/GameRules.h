@@ -291,6 +291,7 @@ public:
     const C2DArray& GetPartyDialogTable() const { return m_tPDIALOG; }
     const C2DArray& GetMovieSoundTable() const { return m_tMVESND; }
     const C2DArray& GetKitListTable() const { return m_tKitList; }
+    const C2DArray& GetWeaponSlotTable() const { return m_tNUMWSLOT; }
     // "RandColr": a column per random colour value (row 0), its colours below.
     const C2DArray& GetRandomColorTable() const { return m_tRandColr; }
     // Action ids whose objects are not decoded when they become current.

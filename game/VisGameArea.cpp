@@ -218,6 +218,7 @@ void CVisGame::ChangeReputation(int16_t nAmount, uint8_t bAbsolute)
         if (pEffect != nullptr)
             PostObjectMessage(new CMessageAddEffect(pEffect, nId, nId));
         pSprite->SetReputationState(m_nReputation);
+        pSprite->CheckReputationFall(m_nReputation);
     }
     // Every machine changes its own reputation; only one tells of it.
     if (g_pMesoth == nullptr || !g_pMesoth->GetNetwork().IsSessionOpen() || g_pMesoth->GetNetwork().IsHost())

@@ -299,7 +299,7 @@ int16_t CVisGame::GetWeaponSlotCount(uint16_t nPartySlot) const
     const CGameSprite* pSprite = ResolveSprite(GetPartyMemberId(nPartySlot));
     if (pSprite == nullptr)
         return 0;
-    return int16_t(m_ruleTables.GetWeaponSlotCount(pSprite->GetAIType().GetClass(), pSprite->GetKitRaw()));
+    return pSprite->GetWeaponSlotCount();
 }
 
 bool CVisGame::IsPositionalSoundChannel(int32_t nChannel)

@@ -240,6 +240,11 @@ CString C2DArray::GetAt(const CString& strColumn, const CString& strRow) const
     return GetAt(CPoint(FindName(m_pColumnNames.get(), m_nSizeX, strColumn), FindName(m_pRowNames.get(), m_nSizeY, strRow)));
 }
 
+bool C2DArray::HasRow(const CString& strRow) const
+{
+    return FindName(m_pRowNames.get(), m_nSizeY, strRow) < m_nSizeY;
+}
+
 CString C2DArray::GetAt(CPoint pt) const
 {
     if (pt.x < 0 || pt.y < 0 || pt.x >= m_nSizeX || pt.y >= m_nSizeY)

@@ -49,6 +49,9 @@ public:
     // The same cell read as a decimal number, as atol reads it.
     int32_t GetAtInt(CPoint pt) const;
     CString GetDefault() const { return m_strDefault; }
+    // Whether a row has the name (upper-cased first): a missing row and a
+    // row whose cells equal the default read alike through GetAt.
+    bool HasRow(const CString& strRow) const;
 
     // Looks for the upper-cased value: column by column, first the column's
     // name (with bNames), then for column 0 each row's name (with bNames),

@@ -10,6 +10,7 @@
 #include "creature/Item.h"
 #include "creature/SpellLink.h"
 #include "effects/GameEffect.h"
+#include "effects/GameEffectClasses.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/Numeric.h"
 #include "game/ObjectTable.h"
@@ -45,25 +46,6 @@ CResRef SpellName(const CKnownSpell& spell)
     CResRef name;
     name.SetResRef(reinterpret_cast<const uint8_t*>(spell.m_resRef));
     return name;
-}
-
-// The heal a rest can count on from one effect, for a creature with that
-// maximum: the dice's average rounded up plus the fixed amount, or that
-// share of the maximum for a percentage heal.
-int64_t ExpectedHealing(const CEffectRecord& r, int32_t nMaxHitPoints)
-{
-    if ((r.m_nParam2 >> 16) == 1)
-        return 0;
-    const int64_t v = ((int64_t(r.m_nDiceSize) >> 1) + 1) * int64_t(r.m_nDiceCount) + int64_t(int32_t(r.m_nParam1));
-    switch (r.m_nParam2 & 0xFFFF) {
-    case 0:
-    case 1:
-        return v;
-    case 2:
-        return v * nMaxHitPoints / 100;
-    default:
-        return 0;
-    }
 }
 
 }  // namespace
@@ -120,7 +102,8 @@ int32_t CGameSprite::CountRestHealing(int32_t nMaxHitPoints) const
     const auto sum = [&](const CResRef& name, int64_t nCopies) {
         CSpellLink spell(name);
         for (const auto& pEffect : GetHealingEffects(spell, true))
-            nTotal += nCopies * ExpectedHealing(pEffect->GetRecord(), nMaxHitPoints);
+            if (const auto* pHeal = dynamic_cast<const CGameEffectHeal*>(pEffect.get()))
+                nTotal += nCopies * pHeal->EstimateHealing(nMaxHitPoints);
     };
     for (const std::vector<CMemorizedSpell>& list : m_memorizedSpellsInnate)
         for (const CMemorizedSpell& spell : list)

@@ -25,7 +25,7 @@ public:                                                                         
     X(CGameEffectColorChange, 7) X(CGameEffectColorGlowSolid, 8) X(CGameEffectColorGlowPulse, 9) X(CGameEffectCurePoison, 11) \
     X(CGameEffectDeath, 13) X(CGameEffectDefrost, 14) X(CGameEffectHaste, 16) X(CGameEffectInvisible, 20) \
     X(CGameEffectMorale, 23) X(CGameEffectPanic, 24) X(CGameEffectPoison, 25) X(CGameEffectRemoveCurse, 26) \
-    X(CGameEffectResurrect, 32) X(CGameEffectSilence, 38) X(CGameEffectSleep, 39) X(CGameEffectSlow, 40) \
+    X(CGameEffectSilence, 38) X(CGameEffectSleep, 39) X(CGameEffectSlow, 40) \
     X(CGameEffectSparkle, 41) X(CGameEffectStoneToFlesh, 43) X(CGameEffectStun, 45) X(CGameEffectUnstun, 46) \
     X(CGameEffectVisible, 47) X(CGameEffectVocalize, 48) X(CGameEffectSingleColorPulseAll, 50) X(CGameEffectColorTintSolid, 51) \
     X(CGameEffectColorLightSolid, 52) X(CGameEffectAnimationChange, 53) X(CGameEffectSlay, 55) X(CGameEffectAlignmentReversal, 56) \
@@ -212,23 +212,55 @@ class CGameEffectDamage : public CGameEffect {
     static void PlayHitSound(uint32_t nType, CGameSprite& target);
 };
 
-// Opcode 17: current hit points, once. Second parameter low 16 bits: 0 adds
-// the first parameter (kept at the maximum), 1 sets it (at most the
-// maximum), 2 adds that percentage of the maximum. A dead creature is not
-// healed. Passing time gives 0x7FFFFFFF to raise a creature to its maximum.
+// Opcode 17: current hit points, once, with dice rolled into the first
+// parameter. Second parameter low 16 bits: 0 adds the first parameter
+// (kept at the maximum), 1 sets it (at most the maximum), 2 adds that
+// percentage of the maximum (no cap); bit 0x10000 raises a dead creature
+// first, bit 0x20000 cures it of every effect that can go, of poison and
+// disease, and of an effect-made weapon. A dead creature without the raise
+// bit is not healed. Passing time gives 0x7FFFFFFF to raise a creature to
+// its maximum (effects/HealEffects.cpp).
 class CGameEffectHeal : public CGameEffect {
     OSTREL_EFFECT_MEMBERS(CGameEffectHeal)
     int32_t ApplyEffect(CGameSprite& target) override;
     int32_t UsesDice() const override { return 1; }
+    // What the heal would give a creature with that maximum, for the rest
+    // code: the dice's average rounded up plus the first parameter (modes 0
+    // and 1), that percentage of the maximum (mode 2); 0 for any other mode
+    // and for the raise bit alone. Worked in unsigned 32 bits, so a
+    // negative amount reads back as negative.
+    int32_t EstimateHealing(int32_t nMaxHitPoints) const;
 };
 
-// Opcode 18: maximum hit points, with dice.
+// Opcode 18: maximum hit points, with dice rolled into the first parameter
+// on every application. Timing 1, 4, 7 or 9 writes the creature record
+// once and asks for another build; any other timing changes the maximum
+// being built on every build and keeps the current hit points in step once.
+// Second parameter: 0 adds, 1 sets keeping the damage taken, 2 sets that
+// percentage of the base maximum healing what it adds, 3 adds to the
+// maximum alone, 4 sets the low 8 bits of the first parameter, 5 sets the
+// percentage alone. Dead, destroyed, stone and frozen creatures get nothing
+// (effects/HealEffects.cpp).
 class CGameEffectHitPoints : public CGameEffect {
     OSTREL_EFFECT_MEMBERS(CGameEffectHitPoints)
+    int32_t ApplyEffect(CGameSprite& target) override;
     int32_t UsesDice() const override { return 1; }
+    // A lasting effect leaving cuts the hit points to the maximum then
+    // being built.
+    void OnRemove(CGameSprite& target) override;
     // 1 when made (a copy is made anew); the temporary modes clear it once
     // they have made their one-time change of the current hit points.
     int32_t m_bFirstApplyPending = 1;
+};
+
+// Opcode 32: brings a dead creature back with 1 hit point and takes back
+// its death counters; a destroyed body stays dead unless it is a party
+// member, and a party member whose body left the world is placed beside
+// the first portrait's character. Every creature's quick-item buttons are
+// refreshed (effects/ResurrectEffect.cpp).
+class CGameEffectResurrect : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectResurrect)
+    int32_t ApplyEffect(CGameSprite& target) override;
 };
 
 // Opcode 187: one of the creature's own variables, carried through a save

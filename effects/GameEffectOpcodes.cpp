@@ -5,12 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
-#include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "foundation/Numeric.h"
-#include "game/VisGame.h"
 #include "script/VariableTable.h"
 
 namespace {
@@ -196,92 +193,6 @@ int32_t CGameEffectDurationMod::ApplyEffect(CGameSprite& target)
         stats.m_durationMod0 = int16_t(GetParam1());
     else if (GetParam2() == 1)
         stats.m_durationMod1 = int16_t(GetParam1());
-    return 1;
-}
-
-namespace {
-
-constexpr uint32_t kHealRaise = 0x10000;
-constexpr uint32_t kHealCure = 0x20000;
-constexpr uint16_t kOpcodeResurrect = 32;
-constexpr uint16_t kPeriodicPoison = 3;
-constexpr uint16_t kPeriodicDisease = 4;
-constexpr uint32_t kStatePoisoned = 0x4000;
-constexpr int kCreatedWeaponSlot = 34;
-
-// Each die 1 plus a draw below its sides whose low end the luck raises.
-int32_t RollHealDice(uint32_t nCount, uint32_t nSize, int32_t nLuck)
-{
-    int32_t nTotal = 0;
-    for (uint32_t n = 0; n < std::min<uint32_t>(nCount, 255); n++)
-        nTotal += RandomInRange(int32_t(std::min<uint32_t>(nSize, 0x7FFFFFFF)), nLuck) + 1;
-    return nTotal;
-}
-
-// A cure takes every effect that can be taken, poison and disease, and the
-// weapon an effect made.
-void Cure(CGameSprite& target)
-{
-    target.GetTimedEffectList().RemoveDispellable(target, target.GetTimedEffectList().GetCurrentPosition());
-    for (CPeriodicEffectList* pList : {&target.GetPeriodicEffects(), &target.GetDerivedStats().m_periodicEffects}) {
-        pList->FinishKind(kPeriodicPoison);
-        pList->FinishKind(kPeriodicDisease);
-    }
-    target.GetDerivedStats().m_generalState &= ~kStatePoisoned;
-    target.GetBaseStats().m_generalState &= ~kStatePoisoned;
-    // Only the looks come off around it: the worn items' effects stay.
-    target.UnequipAll(true);
-    target.DestroyItemInSlot(kCreatedWeaponSlot);
-    target.EquipAll(true);
-}
-
-}  // namespace
-
-int32_t CGameEffectHeal::ApplyEffect(CGameSprite& target)
-{
-    SetDone(true);
-    const uint32_t dwFlags = GetParam2() & 0xFFFF0000u;
-    const uint32_t nMode = GetParam2() & 0xFFFF;
-    // The dice go into the amount, so a copy made later heals the same.
-    const CEffectRecord& dice = GetRecord();
-    SetParam1(GetParam1() + uint32_t(RollHealDice(dice.m_nDiceCount, dice.m_nDiceSize,
-                                                  target.GetTempStats().m_luck)));
-    if (target.GetBaseStats().m_hitPoints <= 0) {
-        if ((dwFlags & kHealRaise) == 0)
-            return 1;
-        CItemEffectRecord record;
-        InitItemEffect(record, kOpcodeResurrect);
-        std::unique_ptr<CGameEffect> pRaise(
-            CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
-        if (pRaise != nullptr)
-            pRaise->ApplyEffect(target);
-    }
-    if ((dwFlags & kHealCure) != 0)
-        Cure(target);
-    const int32_t nHitPoints = target.GetBaseStats().m_hitPoints;
-    // The maximum of the last complete block: the one being built may not
-    // hold its effects yet.
-    const int32_t nMax = target.GetTempStats().m_maxHitPoints;
-    const int32_t nAmount = int32_t(GetParam1());
-    int32_t nNew = nHitPoints;
-    switch (nMode) {
-    case 0:
-        nNew = std::min(std::clamp(int64_t(nHitPoints) + nAmount, int64_t(-32768), int64_t(32767)), int64_t(nMax));
-        break;
-    case 1:
-        nNew = std::min(nAmount, nMax);
-        break;
-    case 2:
-        nNew = int16_t(nHitPoints + int64_t(nMax) * nAmount / 100);
-        break;
-    default:
-        break;
-    }
-    target.GetBaseStats().m_hitPoints = int16_t(nNew);
-    if (CVisGame* pGame = Game())
-        pGame->UpdatePortraitById(target.GetId(), 1);
-    if (target.IsLocallyControlled())
-        target.RequestStateSync(1);
     return 1;
 }
 

@@ -533,10 +533,12 @@ public:
     void SetInteractionDialog(const CResRef& resRef) { m_interactionDialog = resRef; }
 
     bool IsSelected() const { return m_bSelected != 0; }
-    // Called after charges of the item in a slot were spent. What a spent
-    // item turns into (removal, replacement, a new weapon) comes with the
-    // weapon choices; until then a spent item stays with no charges.
-    void OnItemDepleted(int nSlot, int nAbility) { (void)nSlot, (void)nAbility; }
+    // Called after a use of an ability of the item in a slot was taken
+    // (creature/SpriteWeaponChoice.cpp). Spent charges or stack make the
+    // item vanish or turn into its replacement, as the ability says, and a
+    // weapon in use is chosen anew; the scripts hear of it (trigger 9).
+    // Whether the item's uses ran out.
+    bool OnItemDepleted(int nSlot, int nAbility);
     // The sound-set event last asked for, and the requests counted.
     uint8_t GetLastSoundEntry() const { return m_nLastSoundEntry; }
     // ---- Conversations ----
@@ -2088,8 +2090,14 @@ public:
     int16_t PickLock(CGameObject* pTarget);
     int16_t SpendMemorizedSpellAction();
     int16_t ForceLock(CGameObject* pTarget);
+    // Action 149 (creature/SpriteWeaponChoice.cpp): the melee ability of
+    // the weapon slots with the highest damage (the later on a tie), else
+    // the fist; -2 while a created weapon is held.
     int16_t EquipBestMeleeWeapon();
     int16_t OpenStoreWith(CGameObject* pTarget);
+    // Action 174: ammunition that fits a launcher in a weapon slot, else a
+    // thrown weapon, else the best melee weapon; -2 while a created weapon
+    // or an off-hand weapon is held.
     int16_t EquipRangedWeapon();
     int16_t GiveItemsToParty();
     int16_t SwapSlotWithInventory();
@@ -3211,4 +3219,11 @@ private:
     // The five base saving throws of the record from the rule tables.
     void RecomputeBaseSaves();
     // ==== end of class fall, state visuals, weapon slots, script names and thief skills ====
+    // ==== weapon choice and used-up items (creature/SpriteWeaponChoice.cpp) ====
+private:
+    void SetLauncherAmmunitionButton(int nQuiver, int nLauncherSlot);
+    void ReselectAfterUsedUp(int32_t nLauncherSlot, const CResRef& name);
+    void PutAsideUsedUp(int nSlot, int nSelected);
+    void PostItemUsedUpTrigger(const CResRef& name);
+    // ==== end of weapon choice and used-up items ====
 };

@@ -20,9 +20,7 @@ int16_t CGameSprite::UseDoorForSelection() { return kActionFailed; }
 int16_t CGameSprite::PickLock(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
 int16_t CGameSprite::SpendMemorizedSpellAction() { return kActionFailed; }
 int16_t CGameSprite::ForceLock(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
-int16_t CGameSprite::EquipBestMeleeWeapon() { return kActionFailed; }
 int16_t CGameSprite::OpenStoreWith(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
-int16_t CGameSprite::EquipRangedWeapon() { return kActionFailed; }
 int16_t CGameSprite::GiveItemsToParty() { return kActionFailed; }
 int16_t CGameSprite::SwapSlotWithInventory() { return kActionFailed; }
 int16_t CGameSprite::ReplaceWithCreature() { return kActionFailed; }

@@ -248,42 +248,7 @@ void CGameSprite::UnmarshalItems(const uint8_t* pSlotTable, const uint8_t* pItem
     }
 }
 
-// ---- What reading calls of the weapon choice and the class abilities ----
-
-void CGameSprite::SelectAmmunitionFor(const CItem* pLauncher, const CResRef& ammunition)
-{
-    int nBest = -1;
-    uint16_t nMost = 0;
-    for (int nSlot = CGameSpriteEquipment::kQuiverFirst; nSlot <= CGameSpriteEquipment::kQuiverLast; nSlot++) {
-        const CItem* pItem = m_equipment.m_items[nSlot];
-        if (pItem == nullptr || (!ammunition.IsEmpty() && !(pItem->GetResRef() == ammunition)))
-            continue;
-        const uint8_t* pAbility = pItem->GetAbility(0);
-        int32_t nLauncherSlot = 0;
-        if (pAbility == nullptr || pAbility[0] != kAbilityRanged || pLauncher == nullptr ||
-            GetLauncher(pAbility, nLauncherSlot) != pLauncher)
-            continue;
-        const uint16_t nUses = pItem->GetUsageCount(0);
-        if (nBest == -1 || nUses > nMost)
-            nBest = nSlot, nMost = nUses;
-    }
-    if (nBest == -1) {
-        EquipBestMeleeWeapon();
-        return;
-    }
-    SelectWeaponAbility(uint8_t(nBest), 0, 1, 1);
-    for (int nSlot = CGameSpriteEquipment::kWeaponFirst; nSlot <= CGameSpriteEquipment::kWeaponLast; nSlot++) {
-        if (m_equipment.m_items[nSlot] != pLauncher)
-            continue;
-        const std::vector<CButtonData> buttons = GetItemAbilityButtonList(nBest, 1, 0);
-        if (!buttons.empty()) {
-            SetQuickWeaponButton(nSlot - CGameSpriteEquipment::kWeaponFirst, buttons.front());
-            AdjustQuickButtonCount(CAbilityId(), 0, false, false);
-            RestoreButtonBar(255);
-        }
-        break;
-    }
-}
+// ---- What reading calls of the class abilities ----
 
 void CGameSprite::UpdateMonkFist()
 {

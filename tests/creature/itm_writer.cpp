@@ -59,7 +59,10 @@ Bytes Write(const Item& item)
         out[at + 0x0D] = a.targetCount;
         Put16(out, at + 0x0E, a.range);
         out[at + 0x10] = a.launcher;
+        out[at + 0x16] = a.diceSides;
         out[at + 0x17] = a.school;
+        out[at + 0x18] = a.diceCount;
+        Put16(out, at + 0x1A, uint16_t(a.damageBonus));
         out[at + 0x19] = a.secondary;
         Put32(out, at + 0x26, a.flags);
         for (int w = 0; w < 6; w++)

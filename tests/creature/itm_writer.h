@@ -28,6 +28,8 @@ struct Ability {
     uint8_t targetCount = 0;        // targets picked for one use
     uint8_t location = 0;           // button location: 1 weapon buttons, 3 quick items
     std::string icon;               // the ability's button picture, at most 8 characters
+    uint8_t diceSides = 0, diceCount = 0;
+    int16_t damageBonus = 0;
     uint16_t maxCharges = 0;
     uint16_t depletion = 0;         // behaviour once spent: 3 no longer usable
     uint16_t range = 0;             // 0xFFFF: no projectile of its own

@@ -34,7 +34,7 @@ void PostDeathPulseSequence(CGameSprite& creature, uint8_t nSequence)
     PostSpriteMessage(new CMessageSetSequence(nSequence, creature.GetId(), creature.GetId()));
 }
 
-uint32_t Grey(uint8_t n)
+uint32_t DeathPulseGrey(uint8_t n)
 {
     return uint32_t(n) | uint32_t(n) << 8 | uint32_t(n) << 16;
 }
@@ -67,14 +67,14 @@ bool CPeriodicEffectDeath::Pulse(CGameSprite& creature, const char* pszSound, ui
         m_nCount = uint16_t(RandomRange(6) + 4);
         PlayDeathPulseSound(creature, pszSound);
         creature.PlayBloodEffect(nImpactKind, 0, uint8_t(m_nCount * 8));
-        animation.SetColorEffectAll(0, Grey(m_nGrey), 1);
+        animation.SetColorEffectAll(0, DeathPulseGrey(m_nGrey), 1);
         PostDeathPulseSequence(creature, uint8_t(CGameSprite::kSeqDamage));
         m_nGreyStep = uint8_t((255 - kFinalGrey) / (m_nCount * 2));
         m_nGrey = uint8_t(m_nGrey - m_nGreyStep);
         return false;
     }
     if (m_nCount != 0) {
-        animation.SetColorEffectAll(0, Grey(m_nGrey), 1);
+        animation.SetColorEffectAll(0, DeathPulseGrey(m_nGrey), 1);
         m_nGrey = uint8_t(m_nGrey - m_nGreyStep);
         if (m_nPassCounter % 2 == 0) {
             PostDeathPulseSequence(creature, uint8_t(CGameSprite::kSeqDamage));
@@ -82,7 +82,7 @@ bool CPeriodicEffectDeath::Pulse(CGameSprite& creature, const char* pszSound, ui
         }
         return false;
     }
-    animation.SetColorEffectAll(0, Grey(kFinalGrey), 1);
+    animation.SetColorEffectAll(0, DeathPulseGrey(kFinalGrey), 1);
     PostDeathPulseSequence(creature, uint8_t(CGameSprite::kSeqDie));
     return true;
 }

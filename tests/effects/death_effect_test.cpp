@@ -348,6 +348,17 @@ TEST_F(DeathEffectKind, KindOutsideTheTableIsCountedButSetsNoState)
     EXPECT_NE(m_pGame->GetGlobalVariables().Find("SPRITE_IS_DEADOSMEMBER2"), nullptr);
 }
 
+TEST_F(DeathEffectKind, DeathFromAnotherMachineIsAppliedUncounted)
+{
+    CGameSprite* pTarget = Enter(Named("OSREMOTE"));
+    CMessageDeath message(512, pTarget->GetId(), pTarget->GetId());
+    message.Run();
+    EXPECT_EQ(pTarget->GetHitPoints(), -10);
+    EXPECT_EQ(pTarget->GetBaseStats().m_generalState, kDead | 0x100);
+    EXPECT_EQ(m_pGame->GetGlobalVariables().Find("SPRITE_IS_DEADOSREMOTE"), nullptr);
+    EXPECT_EQ(Posted("SPRITE_IS_DEADOSREMOTE", pTarget->GetId()), 0);
+}
+
 class DeathBookkeeping : public DeathFixture {};
 
 TEST_F(DeathBookkeeping, CounterDrivenBelowZeroEndsAtOne)

@@ -3226,4 +3226,20 @@ private:
     void PutAsideUsedUp(int nSlot, int nSelected);
     void PostItemUsedUpTrigger(const CResRef& name);
     // ==== end of weapon choice and used-up items ====
+    // ==== What a death sets (effects/DeathEffect.cpp) ====
+public:
+    // The updates after death in which the corpse still sends its state
+    // and has its effects processed (UpdateDeadState counts them down).
+    void SetDeathEffectCountdown(int32_t n) { m_nCorpseCountdown = n; }
+    int32_t GetDeathEffectCountdown() const { return m_nCorpseCountdown; }
+    // A per-update countdown that the portrait and the selection marker
+    // test; death sets it to 0.
+    void SetDisplayCountdown(int32_t n) { m_nDisplayCountdown = n; }
+    int32_t GetDisplayCountdown() const { return m_nDisplayCountdown; }
+    // The second saved specifier, the one whose bytes the record keeps.
+    void SetRecordAIType(const CObjectSpecifier& typeAI) { m_typeAIOriginal = typeAI; }
+
+private:
+    int32_t m_nDisplayCountdown = 0;       // per-update countdown of the portrait and marker
+    // ==== end of what a death sets ====
 };

@@ -23,7 +23,7 @@ public:                                                                         
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
     X(CGameEffectAwaken, 2) X(CGameEffectBerserk, 3) X(CGameEffectCalm, 4) X(CGameEffectCharm, 5) \
     X(CGameEffectColorChange, 7) X(CGameEffectColorGlowSolid, 8) X(CGameEffectColorGlowPulse, 9) X(CGameEffectCurePoison, 11) \
-    X(CGameEffectDeath, 13) X(CGameEffectDefrost, 14) X(CGameEffectHaste, 16) X(CGameEffectInvisible, 20) \
+    X(CGameEffectDefrost, 14) X(CGameEffectHaste, 16) X(CGameEffectInvisible, 20) \
     X(CGameEffectMorale, 23) X(CGameEffectPanic, 24) X(CGameEffectPoison, 25) X(CGameEffectRemoveCurse, 26) \
     X(CGameEffectSilence, 38) X(CGameEffectSleep, 39) X(CGameEffectSlow, 40) \
     X(CGameEffectSparkle, 41) X(CGameEffectStoneToFlesh, 43) X(CGameEffectStun, 45) X(CGameEffectUnstun, 46) \
@@ -211,6 +211,29 @@ class CGameEffectDamage : public CGameEffect {
     static CResRef GetHitSound(uint32_t nType, CGameSprite& target);
     static void PlayHitSound(uint32_t nType, CGameSprite& target);
 };
+
+// Opcode 13: death. The second parameter is the kind of death (0, 1, 2,
+// 4, 8, 16 stone, 32 frozen, 64, 128, 256, 512; another value sets no
+// state); gore off and a spared party member turn the violent kinds into a
+// plain one. Applying answers 1 when the death did not take place (the
+// animation refuses it, or the creature was dead already) and 0 after it;
+// the effect is done either way (effects/DeathEffect.cpp). Taking hold
+// counts the death (RecordCreatureDeath); a first parameter of 1 keeps
+// its feedback line quiet.
+class CGameEffectDeath : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectDeath)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnAddSpecific(CGameSprite& target) override;
+    void DisplayString(CGameSprite& target) override;
+};
+
+// A death, or with bTakeBack a death undone, told to the killer (-1 none),
+// the creatures within hearing and the party by triggers, and counted in
+// the game's death variables: "SPRITE_IS_DEAD" + script name and per party
+// position in "GLOBAL", and the area's "EXTRACOUNT" countdowns by gender
+// (effects/DeathBookkeeping.cpp). A creature already dead, frozen or stone
+// is told about but not counted again.
+void RecordCreatureDeath(CGameSprite& creature, int32_t nKillerId, bool bTakeBack);
 
 // Opcode 17: current hit points, once, with dice rolled into the first
 // parameter. Second parameter low 16 bits: 0 adds the first parameter

@@ -337,11 +337,15 @@ public:
 class CMessageDeath : public CValueMessage<54, 3, uint32_t> {
 public:
     using CValueMessage::CValueMessage;
+    // The creature dies the death of that kind here as it did where it is
+    // run; it was counted there (messages/DeathMessages.cpp).
+    void Run() override;
 };
 // 1 petrifies the creature, another value turns stone to flesh.
 class CMessagePetrifyState : public CValueMessage<56, 3, uint8_t> {
 public:
     using CValueMessage::CValueMessage;
+    void Run() override;
 };
 // The creature's timed effects that end within the span of ticks go.
 class CMessageExpireEffects : public CValueMessage<113, 2, uint32_t> {

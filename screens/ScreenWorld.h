@@ -448,6 +448,14 @@ public:
     const std::vector<CVoiceQueueEntry>& GetVoiceQueue() const { return m_voiceQueue; }
     void ClearVoiceQueue() { m_voiceQueue.clear(); }
 
+    // The party's reaction to the death of the member of that script name:
+    // a pause first when nothing waits; then the line of event 29 of every
+    // other controllable member whose "DEATH" cell (the dead one's column,
+    // its own row) is "1", or when none has one, event 28 of one member
+    // drawn at random (screens/ScreenWorldDeath.cpp).
+    void QueueDeathReaction(const CString& strDeadName);
+    static constexpr uint32_t kDeathReactionPause = 2400;  // 36 ticks of the pause, in milliseconds
+
 private:
     std::vector<CVoiceQueueEntry> m_voiceQueue;  // lines waiting, oldest first
     // ==== end of voiced lines ====

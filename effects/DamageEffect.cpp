@@ -97,8 +97,8 @@ constexpr uint32_t kSaveNoImages = 0x1000000;      // mirror images do not take 
 constexpr uint32_t kSaveNoDifficulty = 0x2000000;  // party members take it unscaled
 constexpr uint32_t kPermanentStone = 0x80;
 constexpr uint32_t kPermanentFrozen = 0x40;
-constexpr uint32_t kDeathStone = 64;
-constexpr uint32_t kDeathFrozen = 128;
+constexpr uint32_t kDeathStoneShatters = 64;
+constexpr uint32_t kDeathFrozenShatters = 128;
 constexpr int16_t kStatMinimumHitPoints = 83;
 constexpr int16_t kStatStoneSkins = 88;
 constexpr int16_t kStatIronSkins = 199;
@@ -231,7 +231,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite& target)
         auto* pDeath = new CGameEffectDeath();
         pDeath->SetSourcePoint(GetSourcePoint());
         pDeath->SetSourceId(GetSourceId(), GetSecondObjectId());
-        pDeath->SetParam2((dwPermanent & kPermanentStone) != 0 ? kDeathStone : kDeathFrozen);
+        pDeath->SetParam2((dwPermanent & kPermanentStone) != 0 ? kDeathStoneShatters : kDeathFrozenShatters);
         t.AddEffect(pDeath, 1, 1, 1);
         return 1;
     }

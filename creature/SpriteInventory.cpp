@@ -292,24 +292,3 @@ void CGameSprite::SelectAmmunitionFor(const CItem* pLauncher, const CResRef& amm
         break;
     }
 }
-
-void CGameSprite::UpdateMonkFist()
-{
-    if (GetAIType().GetClass() != kMonkClass)
-        return;
-    constexpr int kFist = CGameSpriteEquipment::kFistSlot;
-    CItem*& pFist = m_equipment.m_items[kFist];
-    if (m_equipment.m_selectedWeapon == kFist && pFist != nullptr)
-        pFist->Unequip(this, kFist, false, false);
-    delete pFist;
-    pFist = nullptr;
-    const uint32_t nLevel = uint8_t(GetActiveStats().GetAverageLevel(kMonkClass));
-    CResRef name;
-    if (CVisGame* pGame = Game())
-        name = pGame->GetRules().GetMonkFistItem(int32_t(nLevel));
-    pFist = new CItem(name, 0, 0, 0, 0, 0);
-    if (m_equipment.m_selectedWeapon == kFist)
-        pFist->Equip(this, kFist, false);
-    m_baseStats.m_acMissileMod = int16_t(-int32_t(nLevel / 3));
-    m_baseStats.m_numberOfAttacks = 1;
-}

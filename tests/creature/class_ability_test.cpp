@@ -77,7 +77,7 @@ protected:
         // cell too short for a prefix, none of which grant anything.
         for (const char* psz : {"CLABPA01", "CLABPA05", "CLABRN01", "CLABRN05", "CLABFI02"})
             WriteOverride(std::string(psz) + ".2da",
-                          rule_tables::TwoDA("****", {"1"}, {{"ABILITY", std::string("GA_") + psz + "X", "XX_OSNONE"},
+                          rule_tables::TwoDA("****", {"1"}, {{"ABILITY", std::string("GA_") + psz, "XX_OSNONE"},
                                                              {"SECOND", "****", "ZZ"}}));
         // A kit row of "KitList" that belongs to the fighter, with its table.
         WriteOverride("KitList.2da", rule_tables::TwoDA("*", {"ROWNAME", "LOWER", "MIXED", "HELP", "ABILITIES",
@@ -90,14 +90,14 @@ protected:
         WriteOverride("CLABMO01.2da", rule_tables::TwoDA("****", {"1"}, {{"ABILITY", "****"}}));
         WriteOverride("MONKFIST.2da",
                       rule_tables::TwoDA("*", {"FIST"}, {{"1", "OSFIST1"}, {"2", "OSFIST2"}, {"3", "OSFIST3"}}));
-        WriteOverride("SPELLS.2da", rule_tables::TwoDA("0", {"PRIEST"}, {{"1", "6"}, {"2", "1"}}));
+        WriteOverride("SPELLS.2da", rule_tables::TwoDA("0", {"1", "2"}, {{"PRIEST", "6", "1"}}));
         WriteOverride("HIDESPL.2da", rule_tables::TwoDA("0", {"IS_HIDDEN", "IS_FINAL"}, {{"SPPR102", "1", "0"}}));
 
         std::vector<std::string> innate;
         for (const char* prefix : {"OSFI", "OSMA", "OSPR"})
             for (const std::string& name : GrantedNames(prefix, 0, 6))
                 innate.push_back(name);
-        for (const char* psz : {"CLABPA01X", "CLABPA05X", "CLABRN01X", "CLABRN05X", "CLABFI02X", "KITTABLX", "SPIN101",
+        for (const char* psz : {"CLABPA01", "CLABPA05", "CLABRN01", "CLABRN05", "CLABFI02", "KITTABLX", "SPIN101",
                                 "SPIN102", "SPIN103", "SPIN104", "SPIN105", "SPIN106", "SPIN107", "SPIN108",
                                 "SPIN109", "SPIN200", "SPIN201", "SPIN202", "SPIN203", "SPCL311", "SPPR732", "OSOTHER"})
             innate.push_back(psz);
@@ -237,9 +237,9 @@ TEST_F(ClassAbilityGrantTest, FallenTablesByRecordFlagOnlyForTheirOwnClass)
         const char* pszGranted;
     };
     const Case cases[] = {
-        {6, 0, 0, "CLABPA01X"},      {6, 0x200, 0, "CLABPA05X"},  {6, 0x200, 0x20, "CLABPA05X"},
-        {6, 0x400, 0, "CLABPA01X"},  {12, 0x400, 0, "CLABRN05X"}, {12, 0x200, 0, "CLABRN01X"},
-        {2, 0x600, 1, "CLABFI02X"},  {2, 0, 0x4001, "KITTABLX"},
+        {6, 0, 0, "CLABPA01"},      {6, 0x200, 0, "CLABPA05"},  {6, 0x200, 0x20, "CLABPA05"},
+        {6, 0x400, 0, "CLABPA01"},  {12, 0x400, 0, "CLABRN05"}, {12, 0x200, 0, "CLABRN01"},
+        {2, 0x600, 1, "CLABFI02"},  {2, 0, 0x4001, "KITTABLX"},
     };
     for (const Case& c : cases) {
         CGameSprite* p = Build(c.nClass, {1}, c.nFlags, c.nKit);
@@ -271,8 +271,16 @@ TEST_F(ClassAbilityGrantTest, CastCellsGoOnByCastAndComeOffTimedListFirst)
     CGameSprite* p = Build(4, {1});
     Handler().FlushQueue();
     p->GrantClassAbilities(4, -1, false);
-    const auto added = Queued<CMessageAddEffect>();
-    ASSERT_EQ(added.size(), 1u);
+    // The buff's effect goes to the creature itself, by message as any
+    // cast's; the casting glow may send its own.
+    int nBuffs = 0;
+    for (const CMessageAddEffect* pMessage : Queued<CMessageAddEffect>()) {
+        const CGameEffect* pEffect = pMessage->GetEffect();
+        if (pMessage->GetTarget() == p->GetId() && pEffect != nullptr && pEffect->GetOpcode() == 0 &&
+            pEffect->GetParam1() == 3)
+            nBuffs++;
+    }
+    EXPECT_EQ(nBuffs, 1);
 
     // A copy of the cast's effect in each list: the timed one goes first.
     CSpellLink link(AbilityResRef("OSBUFF"));

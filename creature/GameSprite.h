@@ -2063,8 +2063,9 @@ public:
     uint8_t GetActionWeaponAbility() const { return m_nActionWeaponAbility; }
     // The record's kit value: its high half into the field's first word.
     void SetKitRaw(uint32_t nKit) { m_baseStats.SetKit(nKit); }
-    // The innate abilities that the class levels grant beyond (Add) or
-    // below (Remove) those of an older statistics block.
+    // The class-table abilities of the levels by which each class part of
+    // the current statistics exceeds an older block: granted (Add) or
+    // taken back (Remove). A block with its levels at 0 covers them all.
     void RemoveClassAbilities(const CDerivedStats& older);
     void AddClassAbilities(const CDerivedStats& older, int32_t bFeedback);
 
@@ -2787,8 +2788,9 @@ private:
     // ==== end of modal states ====
     // ==== Saved-character and area actor entries (creature/SavedEntry.cpp, creature/AreaActor.cpp) ====
 public:
-    // Removes from both effect lists the effects of the spell's ability at
-    // the creature's caster level for it.
+    // Takes off the effects one cast of the spell at the creature's caster
+    // level puts on it: each from the timed list, else from the equipped
+    // list.
     void RemoveSpellEffects(const CResRef& spell);
 
 private:
@@ -3242,4 +3244,27 @@ public:
 private:
     int32_t m_nDisplayCountdown = 0;       // per-update countdown of the portrait and marker
     // ==== end of what a death sets ====
+    // ==== Class abilities (creature/SpriteClassAbilities.cpp) ====
+public:
+    // One class part's table walked over nCount levels below the part's
+    // current level (-1: every level from the first): "AP_" cells are cast
+    // on the creature, "GA_" cells learned (Grant); cast effects are taken
+    // off and learned spells forgotten (Revoke).
+    void GrantClassAbilities(uint8_t nClassKey, int16_t nCount, bool bFeedback);
+    void RevokeClassAbilities(uint8_t nClassKey, int16_t nCount);
+    // The three families of class-bound innate abilities marked usable or
+    // kept off the casting buttons by the classes the creature counts as.
+    void UpdateInnateAvailability();
+    // Every priest spell of the levels the creature can memorise that its
+    // alignment and class may use joins its known lists.
+    void LearnAllPriestSpells();
+    // The special innate abilities: at most two of each group kept, the
+    // missing ones drawn by alignment (bVariant: the second set of names).
+    void ResetInnateAbilities(bool bVariant);
+
+private:
+    // The table a class part's grants come from; null when it has none.
+    const class C2DArray* GetClassAbilityTableFor(uint8_t nClassKey) const;
+    void WalkClassAbilities(uint8_t nClassKey, int16_t nCount, bool bGrant, bool bFeedback);
+    // ==== end of class abilities ====
 };

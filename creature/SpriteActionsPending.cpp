@@ -26,8 +26,3 @@ int16_t CGameSprite::SwapSlotWithInventory() { return kActionFailed; }
 int16_t CGameSprite::ReplaceWithCreature() { return kActionFailed; }
 int16_t CGameSprite::TakeItemFromContainer() { return kActionFailed; }
 int16_t CGameSprite::CopyAppearance(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
-
-// The class tables' innate abilities come with the class and level
-// changes; until then there is nothing to take away or give back.
-void CGameSprite::RemoveClassAbilities(const CDerivedStats& older) { (void)older; }
-void CGameSprite::AddClassAbilities(const CDerivedStats& older, int32_t bFeedback) { (void)older, (void)bFeedback; }

@@ -247,25 +247,3 @@ void CGameSprite::UnmarshalItems(const uint8_t* pSlotTable, const uint8_t* pItem
                     static_cast<const char*>(pItem->GetResRef().GetResRefStr()));
     }
 }
-
-// ---- What reading calls of the class abilities ----
-
-void CGameSprite::UpdateMonkFist()
-{
-    if (GetAIType().GetClass() != kMonkClass)
-        return;
-    CItem*& pFist = m_equipment.m_items[CGameSpriteEquipment::kFistSlot];
-    if (m_equipment.m_selectedWeapon == CGameSpriteEquipment::kFistSlot && pFist != nullptr)
-        pFist->Unequip(this, CGameSpriteEquipment::kFistSlot, false, false);
-    delete pFist;
-    pFist = nullptr;
-    const uint32_t nLevel = uint8_t(GetActiveStats().GetAverageLevel(kMonkClass));
-    CResRef name;
-    if (CVisGame* pGame = Game())
-        name = pGame->GetRules().GetMonkFistItem(int32_t(nLevel));
-    pFist = new CItem(name, 0, 0, 0, 0, 0);
-    if (m_equipment.m_selectedWeapon == CGameSpriteEquipment::kFistSlot)
-        pFist->Equip(this, CGameSpriteEquipment::kFistSlot, false);
-    m_baseStats.m_acMissileMod = int16_t(-int32_t(nLevel / 3));
-    m_baseStats.m_numberOfAttacks = 1;
-}

@@ -2,18 +2,14 @@
 // resource), and the party's own items that a leaving member hands over.
 
 #include <cstring>
-#include <memory>
 
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "creature/SpellLink.h"
-#include "effects/GameEffect.h"
-#include "foundation/ByteOrder.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
-#include "script/SpellRelease.h"
 
 using namespace CreatureRecord;
 
@@ -127,24 +123,5 @@ void CGameSprite::HandOverPartyItems()
         UnequipSlot(nSlot);
         pGame->QueueObjectForDeletion(pItem);
         pItem = nullptr;
-    }
-}
-
-void CGameSprite::RemoveSpellEffects(const CResRef& spell)
-{
-    CSpellLink link(spell);
-    if (!link.IsValid())
-        return;
-    const int32_t nAbility = spell_release::ChooseAbility(link, GetCasterLevel(link, false));
-    const uint8_t* pAbility = link.GetAbility(nAbility);
-    if (pAbility == nullptr)
-        return;
-    const int32_t nEffects = ReadLE16(pAbility + CSpellLink::kAbilityEffectCount);
-    for (int32_t n = 0; n < nEffects; n++) {
-        std::unique_ptr<CGameEffect> pEffect(link.CreateAbilityEffect(nAbility, n, this));
-        if (pEffect == nullptr)
-            continue;
-        m_equippedEffects.RemoveMatchingEffect(*pEffect, *this, false);
-        m_timedEffects.RemoveMatchingEffect(*pEffect, *this, false);
     }
 }

@@ -233,12 +233,6 @@ int16_t CGameSprite::MoveToObject(CGameObject* pTarget)
     return AskOnEighthCall(goal, pTarget->GetId()) ? nKeepWalking : kActionFailed;
 }
 
-int16_t CGameSprite::WalkToTravelRegion(const CResRef& area)
-{
-    (void)area;
-    return kActionFailed;
-}
-
 // ---- A place in the formation ----
 
 int16_t CGameSprite::FollowInFormation(CGameObject* pLeader)

@@ -2072,9 +2072,6 @@ public:
     // ---- Bodies that later work fills in; until then they fail (-2) ----
     int16_t AttackTarget(CGameObject* pTarget);
     int16_t AttackReevaluate();
-    int16_t MoveToObject(CGameObject* pTarget);
-    int16_t MoveToPointAction();
-    int16_t FollowInFormation(CGameObject* pTarget);
     int16_t StartModalState2();
     int16_t StartModalState4();
     int16_t StartModalState1();
@@ -2172,7 +2169,7 @@ private:
     uint8_t m_nSwingState = 0;               // the single attack's state
     uint32_t m_nSwingValue = 0;              // and its value
     int32_t m_nDialogRequestState = 0;       // the dialog request to the host
-    int16_t m_nMoveCounter = 0;              // the walk to a point's count
+    int32_t m_nMoveCounter = 0;              // the walk to a point's re-plan timer
     // ==== end of the action dispatcher ====
 
     // ==== Names, speech, feedback lines, update gating, modal states and
@@ -2480,9 +2477,6 @@ public:
     // every distinct spell is spent, with bLeaveOut all but the named one
     // (creature/SpriteMemorization.cpp).
     void SpendMageLevelSlot(int32_t nLevel, const CResRef& spell, bool bLeaveOut);
-    // Walks towards the object or the point: -1 once standing in its cell,
-    // 1 while on the way, -2 without an object or an area.
-    int16_t MoveToPoint(const CPoint& pt);
     // Spends a castable memorised copy of the spell as a cast does (see
     // SpendMemorizedSpell with a link); false when the spell is missing, its
     // kind is locked or no copy is castable.
@@ -3267,4 +3261,56 @@ private:
     const class C2DArray* GetClassAbilityTableFor(uint8_t nClassKey) const;
     void WalkClassAbilities(uint8_t nClassKey, int16_t nCount, bool bGrant, bool bFeedback);
     // ==== end of class abilities ====
+    // ==== Walks toward objects, points and formation places (creature/SpriteApproach.cpp) ====
+public:
+    // One step of a walk: -1 arrived, -2 failed, 0 or 1 still walking. They
+    // never move the creature; they decide when it needs a new path and hand
+    // the request to the path search.
+    // Toward an object (actions 22, 180, 208 and the approaches of other
+    // bodies); an object in another area is reached through an exit.
+    int16_t MoveToObject(CGameObject* pTarget);
+    // Action 215: keeps the place (second integer) of the formation (first
+    // integer) behind the leader; never ends by itself.
+    int16_t FollowInFormation(CGameObject* pLeader);
+    // Actions 23, 90, 207, 239 and 297: to the action's point, retried
+    // behind a short pause when a walk ends short of it.
+    int16_t MoveToPointAction();
+    // The walking routine of other bodies: to a point inside the area.
+    int16_t MoveToPoint(const CPoint& pt);
+    // A creature that lives under the ground sinks (sequence 15) before it
+    // walks: 0 when the sinking starts, -1 when it is not one, already gone
+    // or already sinking.
+    int16_t SubmergeForMove();
+    // The exit walk toward another area; -2 until travel regions lead
+    // creatures there.
+    int16_t WalkToTravelRegion(const CResRef& area);
+    int32_t GetNoAreaCount() const { return m_nNoAreaCount; }
+
+private:
+    static constexpr uint16_t kAnimationBurrower = 0x3000;  // hides under the ground
+    // False, with feedback 15, when statistic 71 forbids walking; feedback
+    // 14 when it only hinders it.
+    bool PassesMoveRestriction();
+    // True when the routine must answer at once: the burrower is still
+    // going under.
+    bool IsSubmergingToWalk();
+    // A request toward the object id, or toward the point when the id is
+    // -1, filled as this creature walks; a point walk also lifts the walker
+    // unless it flies, flies by its second table and takes the selection
+    // along when it belongs to it. Null when memory fails.
+    CPathRequest* NewWalkRequest(const CPoint& goal, int32_t idTarget, bool bPointWalk);
+    // The request of an object or formation walk, made only on every eighth
+    // call while no path to the goal is under way; false when memory fails.
+    bool AskOnEighthCall(const CPoint& goal, int32_t idTarget);
+    // Builds and submits a point walk (a first integer of -2 asks for a
+    // search from its own cell on the second list); false when memory fails.
+    bool SubmitPointWalk(const CPoint& goal);
+    // A walk of MoveToPointAction ended short of its goal: counted, and
+    // queued again behind a pause; the action's result.
+    int16_t RetryPointWalk(const CPoint& goal);
+    // Whether a party member's long walk is searched again on this step.
+    bool IsReplanDue(const CPoint& goal);
+
+    int32_t m_nNoAreaCount = 0;  // calls with the target in another area; a new action clears it
+    // ==== end of walks toward objects, points and formation places ====
 };

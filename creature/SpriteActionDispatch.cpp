@@ -234,6 +234,7 @@ void CGameSprite::SetCurrentAction(const CScriptAction& action)
     m_nMoveCounter = 0;
     m_bCastingTimerKept = 0;
     m_nApproachSteps = 0;
+    m_nNoAreaCount = 0;
     m_bCastingStarted = 0;
 
     if (!KeepsModalState(nNew) && m_nModalState != 0)

@@ -5,8 +5,6 @@
 
 int16_t CGameSprite::AttackTarget(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
 int16_t CGameSprite::AttackReevaluate() { return kActionFailed; }
-int16_t CGameSprite::MoveToPointAction() { return kActionFailed; }
-int16_t CGameSprite::FollowInFormation(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
 int16_t CGameSprite::StartModalState2() { return kActionFailed; }
 int16_t CGameSprite::StartModalState4() { return kActionFailed; }
 int16_t CGameSprite::StartModalState1() { return kActionFailed; }

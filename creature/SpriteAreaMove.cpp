@@ -88,3 +88,11 @@ int16_t CGameSprite::LeaveThroughRegion(CGameObject* pRegion, int16_t nDelay)
         return kActionFailed;
     return MoveToAreaPoint(destination.GetResRefStr(), pt, uint8_t(nFacing), nDelay, 0, GetPosition());
 }
+
+// Walking out through the exit that leads to another area comes with the
+// travel regions' own walks; until then no exit is found.
+int16_t CGameSprite::WalkToTravelRegion(const CResRef& area)
+{
+    (void)area;
+    return kActionFailed;
+}

@@ -153,27 +153,6 @@ bool CGameSprite::SpendMemorizedSpell(const CResRef& spell)
     return link.IsValid() && SpendMemorizedCopy(link, spell);
 }
 
-// ---- Walking into range (least: a path to the goal's cell)
-
-int16_t CGameSprite::MoveToObject(CGameObject* pTarget)
-{
-    if (pTarget == nullptr)
-        return kActionFailed;
-    return MoveToPoint(pTarget->GetPosition());
-}
-
-int16_t CGameSprite::MoveToPoint(const CPoint& pt)
-{
-    if (GetArea() == nullptr)
-        return kActionFailed;
-    const CPoint& pos = GetPosition();
-    if (pos.x / 16 == pt.x / 16 && pos.y / 12 == pt.y / 12)
-        return kActionDone;
-    if (GetPath() == nullptr && GetPathRequest() == nullptr)
-        SetPathTo(pt, 0);
-    return kActionInterruptible;
-}
-
 // ---- The bodies
 
 int16_t CGameSprite::CastSpellAtObject(CGameAIObject* pTarget)

@@ -132,6 +132,12 @@ public:
     int GetQueueLength() const { return int(m_queue.size()); }
     // The n-th queued action, head first.
     const CScriptAction& GetQueuedAction(int n) const { return m_queue[size_t(n)]; }
+    // Takes the head off the queue; nothing when the queue is empty.
+    void DropQueueHead()
+    {
+        if (!m_queue.empty())
+            m_queue.pop_front();
+    }
     const CScriptAction& GetCurrentAction() const { return m_currentAction; }
     CScriptAction& GetCurrentAction() { return m_currentAction; }
     int16_t GetActionResult() const { return m_nActionResult; }

@@ -374,7 +374,7 @@ TEST_F(CreatureDispatchTest, DispatchTableEveryId)
         {{20}, "FinishAtOnce", creature, false},
         {{21}, "LeaveParty", none, false},
         {{22, 180, 208}, "MoveToObject", object, true},
-        {{23, 90, 207, 239, 297}, "MoveToPointAction", none, true},
+        {{23, 90, 207, 239, 297}, "MoveToPointAction", none, false},
         {{24}, "HoldStill", none, true},
         {{25}, "PickPocket", creature, true},
         {{27}, "GuardPoint", none, false},

@@ -365,6 +365,9 @@ TEST_F(CastAtObjectTest, RangeDecidesProjectileAndApproach)
     pCaster->StepCurrentAction(false);
     EXPECT_EQ(pCaster->GetLastActionResult(), 1);  // walking
     EXPECT_EQ(pCaster->GetCastingTimer(), -1);     // nothing claimed yet
+    // A walk asks for its path on every eighth step.
+    for (int n = 0; n < 7 && pCaster->GetPath() == nullptr && pCaster->GetPathRequest() == nullptr; n++)
+        pCaster->StepCurrentAction(false);
     EXPECT_TRUE(pCaster->GetPath() != nullptr || pCaster->GetPathRequest() != nullptr);
 }
 

@@ -182,6 +182,10 @@ TEST_F(DialogActionsTest, TalkToReachPlusTwoIsNearEnough)
         const int32_t nStarted = World().GetDialogsStarted();
         EXPECT_EQ(Act(*pSpeaker, Order(8, pTarget)), c.nResult) << c.tx << "," << c.ty;
         EXPECT_EQ(World().GetDialogsStarted() - nStarted, c.bStarted ? 1 : 0) << c.tx << "," << c.ty;
+        // A walk asks for its path on every eighth step.
+        for (int n = 0; n < 7 && !c.bStarted && pSpeaker->GetPath() == nullptr && pSpeaker->GetPathRequest() == nullptr;
+             n++)
+            Run(*pSpeaker);
         EXPECT_EQ(pSpeaker->GetPath() != nullptr || pSpeaker->GetPathRequest() != nullptr, !c.bStarted);
         pSpeaker->RemoveFromArea();
         pTarget->RemoveFromArea();

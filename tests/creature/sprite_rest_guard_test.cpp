@@ -510,6 +510,9 @@ TEST_F(RestGuardTest, GuardPointByRadiusAndDistance)
             break;
         case kChase:
             EXPECT_EQ(nResult, CGameAIObject::kActionInterruptible);
+            // A walk asks for its path on every eighth step.
+            for (int n = 0; n < 7 && p->GetPathRequest() == nullptr; n++)
+                static_cast<CGameAIObject&>(*p).ExecuteAction();
             EXPECT_NE(p->GetPathRequest(), nullptr);
             EXPECT_EQ(p->GetAttackRoundStep(), -2);
             break;
@@ -546,6 +549,9 @@ TEST_F(RestGuardTest, GuardObjectFollowsByRadius)
         Arm(*p);
         CGameSprite* pCharge = EnterAtCell(c.nChargeX, 20);
         EXPECT_EQ(Run(*p, OrderAt(87, *pCharge, c.nRadius)), CGameAIObject::kActionInterruptible);
+        // A walk asks for its path on every eighth step.
+        for (int n = 0; n < 7 && p->GetPathRequest() == nullptr; n++)
+            static_cast<CGameAIObject&>(*p).ExecuteAction();
         EXPECT_EQ(p->GetPathRequest() != nullptr, c.bFollows);
         p->RemoveFromArea();
         pCharge->RemoveFromArea();

@@ -236,6 +236,9 @@ TEST_F(UseItemActionTest, ReachEdge)
         pUser->StepCurrentAction(false);
         EXPECT_EQ(pUser->GetLastActionResult(), 1);
         EXPECT_EQ(pUser->GetCastingTimer(), c.bInReach ? 0 : -1);
+        // A walk asks for its path on every eighth step.
+        for (int n = 0; n < 7 && !c.bInReach && pUser->GetPathRequest() == nullptr && pUser->GetPath() == nullptr; n++)
+            pUser->StepCurrentAction(false);
         EXPECT_EQ(pUser->GetPathRequest() != nullptr || pUser->GetPath() != nullptr, !c.bInReach);
         RunMessages();
         pUser->RemoveFromArea();

@@ -608,7 +608,9 @@ TEST_F(CreatureActionsTwoTest, FleeFromEdgeAndRegionNotForPartyMembers)
     EXPECT_GT(pMember->GetWalkGoal().x, 320);
     pOther->SetCurrentAction(OrderAt(29, *q, 10));
     const int16_t nResult = Run(*pOther);
-    EXPECT_EQ(pOther->GetWalkGoal(), CPoint(-1, -1));
+    // No flight point of its own: at most the walk to the region's exit.
+    EXPECT_TRUE(pOther->GetWalkGoal() == CPoint(-1, -1) ||
+                pOther->GetWalkGoal() == area.GetRegions()[0]->GetPosition());
     EXPECT_EQ(nResult, pOther->MoveToObject(area.GetRegions()[0].get()));
 }
 

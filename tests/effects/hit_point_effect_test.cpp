@@ -35,7 +35,7 @@ namespace hit_point_test {
 
 constexpr uint16_t kPermanent = 1;
 constexpr uint16_t kWhileWorn = 2;  // no end of its own: applied on every build
-constexpr uint32_t kDead = 0x800;
+constexpr uint32_t kStateDeadFlag = 0x800;
 constexpr uint32_t kRaise = 0x10000;
 constexpr uint32_t kCure = 0x20000;
 
@@ -80,7 +80,7 @@ protected:
         cre_writer::Creature c;
         c.hitPoints = nHitPoints;
         c.maxHitPoints = nMax;
-        c.state = nHitPoints <= 0 ? kDead : 0;
+        c.state = nHitPoints <= 0 ? kStateDeadFlag : 0;
         c.scriptName = pszScriptName;
         return c;
     }
@@ -213,7 +213,7 @@ TEST_F(HealEffectTest, RaiseFlagOnADeadCreature)
     CGameSprite* p = Enter(Body(-3, 30));
     Apply(p, MakeEffect(17, kPermanent, 5, kRaise));
     EXPECT_EQ(HitPoints(p), 6);
-    EXPECT_EQ(p->GetBaseStats().m_generalState & kDead, 0u);
+    EXPECT_EQ(p->GetBaseStats().m_generalState & kStateDeadFlag, 0u);
     Handler().Update();
     EXPECT_EQ(Global("SPRITE_IS_DEADOSGHOUL"), 0);
 }
@@ -409,8 +409,8 @@ TEST_F(ResurrectEffectTest, ResurrectionFromMinusThree)
     EXPECT_EQ(pRaise->ApplyEffect(*p), 1);
     EXPECT_TRUE(pRaise->IsDone());
     EXPECT_EQ(HitPoints(p), 1);
-    EXPECT_EQ(p->GetBaseStats().m_generalState & kDead, 0u);
-    EXPECT_EQ(p->GetDerivedStats().m_generalState & kDead, 0u);
+    EXPECT_EQ(p->GetBaseStats().m_generalState & kStateDeadFlag, 0u);
+    EXPECT_EQ(p->GetDerivedStats().m_generalState & kStateDeadFlag, 0u);
     EXPECT_EQ(p->GetAIType().GetGeneral(), 1);
     EXPECT_EQ(p->GetStoredAIType2().GetGeneral(), 1);
     EXPECT_EQ(p->GetCurrentSequence(), CGameSprite::kSeqReady);
@@ -440,10 +440,10 @@ TEST_F(ResurrectEffectTest, DestroyedBodiesAndCounters)
         int16_t nExpected;
     };
     const Case cases[] = {
-        {"a gory death outside the party", -10, kDead, false, -10},
-        {"a frozen body outside the party", -2, kDead | 0x40, false, -2},
-        {"a party member at -10", -10, kDead, true, 1},
-        {"a counter at 0", -4, kDead, false, 1},
+        {"a gory death outside the party", -10, kStateDeadFlag, false, -10},
+        {"a frozen body outside the party", -2, kStateDeadFlag | 0x40, false, -2},
+        {"a party member at -10", -10, kStateDeadFlag, true, 1},
+        {"a counter at 0", -4, kStateDeadFlag, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -84,6 +84,7 @@ protected:
         pMixer->SetActiveArea(m_pArea);
         m_pGame->GetOptions().m_nEffectTextLevel = 0;
         m_pGame->GetOptions().m_nDifficultyMultiplier = 0;
+        m_pGame->GetOptions().m_gore = 1;  // violent deaths keep their kinds
         SeedRandom(105);
     }
 
@@ -255,7 +256,7 @@ TEST_F(DamageEffectApply, MinimumHitPointsHoldAndSetModeStopsAtMaximum)
     EXPECT_EQ(pSet->GetHitPoints(), 30);
 }
 
-TEST_F(DamageEffectApply, StoneAndIceBreakWithoutLosingHitPoints)
+TEST_F(DamageEffectApply, StoneAndIceShatterUnderAnyBlow)
 {
     struct Case {
         uint32_t nState;
@@ -264,7 +265,8 @@ TEST_F(DamageEffectApply, StoneAndIceBreakWithoutLosingHitPoints)
     for (const Case& c : {Case{0x80, 64}, Case{0x40, 128}}) {
         CWatchedSprite* pTarget = Creature(20, 30, c.nState);
         Strike(*pTarget, Blow(5, kCrushing));
-        EXPECT_EQ(pTarget->GetHitPoints(), 20);
+        // The blow itself takes nothing: the shattering death sets -10.
+        EXPECT_EQ(pTarget->GetHitPoints(), -10);
         EXPECT_EQ(DeathKind(*pTarget), c.nKind);
     }
 }

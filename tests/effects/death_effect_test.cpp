@@ -418,8 +418,9 @@ TEST_F(DeathBookkeeping, TriggersReachKillerHearersAndParty)
     };
     EXPECT_EQ(count(75, pDying->GetId(), pKiller->GetId()), 1);
     for (const CMessageAddTrigger* p : Queued<CMessageAddTrigger>())
-        if (p->GetTrigger().GetId() == 75)
+        if (p->GetTrigger().GetId() == 75) {
             EXPECT_EQ(p->GetTrigger().GetInt1(), 650);
+        }
     EXPECT_EQ(count(37, pKiller->GetId(), pDying->GetId()), 1);
     EXPECT_EQ(count(74, pDying->GetId(), pKiller->GetId()), 1);
     for (int32_t n = 0; n < m_pGame->GetNumCharacters(); n++)

@@ -362,8 +362,13 @@ TEST_F(SaveGameTest, CanSaveGameRefusesInOrder)
         {"damage", 16502, [&] {
              CItemEffectRecord effect;
              InitItemEffect(effect, 12);
-             effect.m_nDuration = 60;  // a minute of it: ended effects leave the list
-             Sprite(party[0])->AddEffect(CGameEffect::DecodeEffect(effect, CPoint(), -1, CPoint(), -1));
+             effect.m_nDuration = 60;
+             // A drain waits in the list while its source cannot be found;
+             // a plain blow would be over at once.
+             CGameEffect* pDamage = CGameEffect::DecodeEffect(effect, CPoint(), -1, CPoint(), -1);
+             pDamage->GetRecord().m_nSpecial = 1;
+             pDamage->SetSourceId(0x7FFF0000, -1);
+             Sprite(party[0])->AddEffect(pDamage);
          }},
     };
     auto reset = [&] {

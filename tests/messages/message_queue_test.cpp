@@ -84,13 +84,14 @@ TEST_F(MessageTest, MessageQueueHandsTheEffectToItsTarget)
     Start();
     CGameSprite* pSprite = MakeSprite(0);
     CItemEffectRecord record;
-    InitItemEffect(record, 12);
-    record.m_nTiming = 1;  // permanent: still in its list after the pass it causes
+    InitItemEffect(record, 0);  // armour class, for a while: still in its list after the pass it causes
+    record.m_nTiming = 0;
+    record.m_nDuration = 60;
     Handler().AddMessage(
         new CMessageAddEffect(CGameEffect::DecodeEffect(record, CPoint(), -1, CPoint(), -1), -1, pSprite->GetId()), false);
     Handler().Update();
     ASSERT_EQ(pSprite->GetTimedEffectList().size(), 1u);
-    EXPECT_EQ(pSprite->GetTimedEffectList().front()->GetOpcode(), 12);
+    EXPECT_EQ(pSprite->GetTimedEffectList().front()->GetOpcode(), 0);
 }
 
 }  // namespace

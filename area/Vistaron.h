@@ -155,6 +155,18 @@ public:
 
     // The view's top-left world position.
     void GetViewPosition(int32_t& x, int32_t& y) const { x = m_ptView.x, y = m_ptView.y; }
+    // Whether a rectangle of the world overlaps what the view shows (edges
+    // touching count); ptOrigin then gets the world point drawn at the
+    // screen's origin.
+    bool IsWorldRectShown(const CRect& rBounds, CPoint& ptOrigin) const
+    {
+        const CRect rWorld(m_ptView.x, m_ptView.y, m_ptView.x + m_rZoomed.Width(), m_ptView.y + m_rZoomed.Height());
+        if (rBounds.right < rWorld.left || rBounds.left > rWorld.right || rBounds.bottom < rWorld.top ||
+            rBounds.top > rWorld.bottom)
+            return false;
+        ptOrigin = CPoint(m_ptView.x - m_rZoomed.left, m_ptView.y - m_rZoomed.top);
+        return true;
+    }
     // Moves the view's top-left to a world point kept within the area (an
     // area narrower or lower than the view is centred, at a negative
     // position); the bottom may scroll past the area's edge by what the

@@ -86,6 +86,15 @@ uint8_t ClassAbilityLevel(const CDerivedStats& stats, uint8_t nClass, EAbilityLe
     }
 }
 
+// Each part's levels gained since the older block (negative when lost).
+void ClassAbilityCounts(const CDerivedStats& now, const CDerivedStats& older, uint8_t nClass,
+                        const CClassAbilityParts& parts, int16_t (&counts)[3])
+{
+    for (int i = 0; i < parts.nCount; i++)
+        counts[i] = int16_t(ClassAbilityLevel(now, nClass, parts.parts[i].source) -
+                            ClassAbilityLevel(older, nClass, parts.parts[i].source));
+}
+
 CResRef ClassAbilityName(const char* psz)
 {
     CResRef name;
@@ -141,9 +150,7 @@ void CGameSprite::AddClassAbilities(const CDerivedStats& older, int32_t bFeedbac
     const CClassAbilityParts parts = ClassAbilityPartsOf(nClass);
     // The counts first: the grants must not see a block changed under them.
     int16_t counts[3];
-    for (int i = 0; i < parts.nCount; i++)
-        counts[i] = int16_t(ClassAbilityLevel(GetActiveStats(), nClass, parts.parts[i].source) -
-                            ClassAbilityLevel(older, nClass, parts.parts[i].source));
+    ClassAbilityCounts(GetActiveStats(), older, nClass, parts, counts);
     for (int i = 0; i < parts.nCount; i++)
         GrantClassAbilities(parts.parts[i].nClassKey, counts[i], bFeedback != 0);
 }
@@ -153,9 +160,7 @@ void CGameSprite::RemoveClassAbilities(const CDerivedStats& older)
     const uint8_t nClass = GetStoredAIType().GetClass();
     const CClassAbilityParts parts = ClassAbilityPartsOf(nClass);
     int16_t counts[3];
-    for (int i = 0; i < parts.nCount; i++)
-        counts[i] = int16_t(ClassAbilityLevel(GetActiveStats(), nClass, parts.parts[i].source) -
-                            ClassAbilityLevel(older, nClass, parts.parts[i].source));
+    ClassAbilityCounts(GetActiveStats(), older, nClass, parts, counts);
     for (int i = 0; i < parts.nCount; i++)
         RevokeClassAbilities(parts.parts[i].nClassKey, counts[i]);
 }

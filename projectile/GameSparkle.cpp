@@ -180,14 +180,10 @@ void CGameSparkle::Render(CGameArea* pArea, CVistaron* pView)
     (void)pArea;
     if (pView == nullptr)
         return;
-    int32_t x, y;
-    pView->GetViewPosition(x, y);
-    const CRect& rScreen = pView->GetZoomedRect();
-    const CRect rWorld(x, y, x + rScreen.Width(), y + rScreen.Height());
-    if (m_rBounds.right < rWorld.left || m_rBounds.left > rWorld.right || m_rBounds.bottom < rWorld.top ||
-        m_rBounds.top > rWorld.bottom)
+    CPoint ptOrigin;
+    if (!pView->IsWorldRectShown(m_rBounds, ptOrigin))
         return;
-    const CPoint ptOrigin(x - rScreen.left, y - rScreen.top);
+    const CRect& rScreen = pView->GetZoomedRect();
     for (const std::unique_ptr<CParticle>& pMote : m_motes)
         pMote->Render(ptOrigin, rScreen, PARTICLE_STYLE_POINTS, 5);
 }

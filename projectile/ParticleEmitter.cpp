@@ -104,14 +104,10 @@ void CParticleEmitter::Render(CGameArea* pArea, CVistaron* pView)
     if (pView == nullptr || !HasParticles())
         return;
     const uint32_t rgbLight = pView->GetLightColor(false);
-    int32_t x, y;
-    pView->GetViewPosition(x, y);
-    const CRect& rScreen = pView->GetZoomedRect();
-    const CRect rWorld(x, y, x + rScreen.Width(), y + rScreen.Height());
-    if (m_rBounds.right < rWorld.left || m_rBounds.left > rWorld.right || m_rBounds.bottom < rWorld.top ||
-        m_rBounds.top > rWorld.bottom)
+    CPoint ptOrigin;
+    if (!pView->IsWorldRectShown(m_rBounds, ptOrigin))
         return;
-    const CPoint ptOrigin(x - rScreen.left, y - rScreen.top);
+    const CRect& rScreen = pView->GetZoomedRect();
     for (auto& pSplash : m_splashes)
         DrawLit(*pSplash, rgbLight, ptOrigin, rScreen, PARTICLE_STYLE_POINTS, 5);
     for (auto& pDrop : m_drops) {

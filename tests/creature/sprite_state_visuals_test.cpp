@@ -148,16 +148,20 @@ TEST_F(StateVisualsTest, SetScriptKeepsTheNameOfItsLevel)
     for (const auto& c : cases) {
         pSprite->SetScript(c.nLevel, new CScript(name));
         ASSERT_NE(pSprite->GetScript(c.nSlot), nullptr) << c.nLevel;
-        if (c.pField != nullptr)
+        if (c.pField != nullptr) {
             EXPECT_EQ(std::string(c.pField, 7), "OSNAMED") << c.nLevel;
-        if (c.nLevel == 2)
+        }
+        if (c.nLevel == 2) {
             EXPECT_EQ(pSprite->GetSpecificScriptName(), name);
+        }
         pSprite->SetScript(c.nLevel, nullptr);
         EXPECT_EQ(pSprite->GetScript(c.nSlot), nullptr) << c.nLevel;
-        if (c.pField != nullptr)
+        if (c.pField != nullptr) {
             EXPECT_EQ(std::string(c.pField, 8), std::string(8, '\0')) << c.nLevel;
-        if (c.nLevel == 2)
+        }
+        if (c.nLevel == 2) {
             EXPECT_TRUE(pSprite->GetSpecificScriptName().IsEmpty());
+        }
     }
 
     pSprite->SetScript(4, new CScript(name));

@@ -205,8 +205,9 @@ TEST_F(WeaponChoiceTest, WeaponChoiceFullestQuiver)
         CGameSprite* p = Wielder(items);
         p->SelectAmmunitionFor(p->GetEquipment().m_items[35], Name(cases[i].pszName));
         EXPECT_EQ(Selected(*p), Sel(cases[i].nExpected, 0)) << i;
-        if (cases[i].nExpected != 36)
+        if (cases[i].nExpected != 36) {
             EXPECT_EQ(p->GetQuickWeaponButton(0).m_abilityId.m_nSlot, cases[i].nExpected) << i;
+        }
     }
 }
 

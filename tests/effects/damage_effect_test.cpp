@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -79,6 +80,9 @@ protected:
         // Hit sounds play on the mixer (OpenAL's null output under test).
         CSoundMixer* pMixer = m_pApp->GetSoundMixer();
         ASSERT_NE(pMixer, nullptr);
+        // OpenAL's null output: the tests need no sound card, and OpenAL reads
+        // its drivers once per process.
+        setenv("ALSOFT_DRIVERS", "null", 1);
         if (!pMixer->IsInitialized())
             pMixer->Initialize(8, 21);
         pMixer->SetActiveArea(m_pArea);

@@ -77,8 +77,8 @@ void RecordCreatureDeath(CGameSprite& creature, int32_t nKillerId, bool bTakeBac
 {
     CVisGame* pGame = Game();
     const int32_t nId = creature.GetId();
-    CObjectSpecifier spec = creature.GetAIType();
-    spec.SetGeneral(kGeneralOfTheDead);
+    CObjectSpecifier deadType = creature.GetAIType();
+    deadType.SetGeneral(kGeneralOfTheDead);
     const bool bCountedAlready = (creature.GetBaseStats().m_generalState & kStatesCountedDead) != 0;
 
     if (!bTakeBack) {
@@ -86,7 +86,7 @@ void RecordCreatureDeath(CGameSprite& creature, int32_t nKillerId, bool bTakeBac
             PostDeathTrigger(kTriggerOwnDeath, CObjectSpecifier::EmptySpecifier(), 0, nId, nId);
         } else {
             if (!bCountedAlready)
-                PostDeathTrigger(kTriggerKilled, spec, int32_t(creature.GetBaseStats().m_xpValue), nId, nKillerId);
+                PostDeathTrigger(kTriggerKilled, deadType, int32_t(creature.GetBaseStats().m_xpValue), nId, nKillerId);
             PostDeathTrigger(kTriggerOwnDeath, CObjectSpecifier::EmptySpecifier(), 0, nKillerId, nId);
         }
     }
@@ -117,7 +117,7 @@ void RecordCreatureDeath(CGameSprite& creature, int32_t nKillerId, bool bTakeBac
         pArea->GetAllInRange(creature.GetPosition(), CObjectSpecifier(), creature.GetAudibleRange(),
                              creature.GetVisibleTerrainTable(), ids, false, 0);
         for (int32_t nHearer : ids)
-            PostDeathTrigger(kTriggerKilledOne, spec, 0, nId, nHearer);
+            PostDeathTrigger(kTriggerKilledOne, deadType, 0, nId, nHearer);
     }
     if (pGame != nullptr && pGame->GetPartySlot(nId) != -1) {
         for (int32_t n = 0; n < pGame->GetNumCharacters(); n++)

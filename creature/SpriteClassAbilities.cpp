@@ -25,10 +25,6 @@
 
 namespace {
 
-// Record flags of a fallen ranger and a fallen paladin: their tables
-// change to the fallen ones while the flag stays.
-constexpr uint32_t kFallenRangerRecordFlag = 0x400;
-constexpr uint32_t kFallenPaladinRecordFlag = 0x200;
 constexpr uint8_t kClassAbilityMonk = 20;
 
 // The level measures of a derived-statistics block.
@@ -181,9 +177,9 @@ const C2DArray* CGameSprite::GetClassAbilityTableFor(uint8_t nClassKey) const
     if (pGame == nullptr)
         return nullptr;
     const CGameRules& rules = pGame->GetRules();
-    if (nClassKey == 12 && (GetFlags() & kFallenRangerRecordFlag) != 0)
+    if (nClassKey == 12 && (GetFlags() & kFlagFallenRanger) != 0)
         return rules.FindTable("CLABRN05");
-    if (nClassKey == 6 && (GetFlags() & kFallenPaladinRecordFlag) != 0)
+    if (nClassKey == 6 && (GetFlags() & kFlagFallenPaladin) != 0)
         return rules.FindTable("CLABPA05");
     return rules.GetClassAbilityTable(nClassKey, GetKitRaw());
 }

@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint32_t kVisualBodyMark = 0x200;    // a destroyed body's mark: greyed out
 constexpr uint32_t kVisualStone = 0x80;
-constexpr uint32_t kVisualFrozen = 0x40;
 constexpr uint32_t kVisualBodyGrey = 0x4B4B4B;
 constexpr uint8_t kVisualStoneColor = 0x48;
 constexpr uint8_t kVisualFrozenColor = 0x47;
@@ -46,7 +45,7 @@ void CGameSprite::ApplyStateVisuals()
         if (m_animation.QueryDeathMode())
             PaintColorRanges(kVisualStoneColor);
     }
-    if ((dwState & kVisualFrozen) != 0) {
+    if ((dwState & kStateFrozen) != 0) {
         StopBounce();
         if (m_animation.QueryDeathMode())
             PaintColorRanges(kVisualFrozenColor);

@@ -19,7 +19,6 @@ namespace {
 // Names unique to this file: several files of the folder may share one
 // translation unit.
 constexpr uint16_t kChoiceShieldCategory = 12;
-constexpr uint32_t kChoiceTwoHanded = 0x2;            // item header flag
 constexpr uint8_t kChoiceAbilityMelee = 1;
 constexpr int32_t kChoiceWeaponButtons = 1;           // button location of the weapon buttons
 constexpr uint16_t kChoiceEveryAbility = 0xFFFF;
@@ -46,7 +45,7 @@ bool IsRangedAbility(const uint8_t* pAbility)
     return pAbility != nullptr && pAbility[0] == CGameSprite::kAbilityRanged;
 }
 
-bool IsTwoHandedItem(const CItem* pItem) { return pItem != nullptr && (pItem->GetFlags() & kChoiceTwoHanded) != 0; }
+bool IsTwoHandedItem(const CItem* pItem) { return pItem != nullptr && (pItem->GetFlags() & CItem::kTwoHanded) != 0; }
 
 }  // namespace
 

@@ -119,6 +119,8 @@ public:
     static constexpr int32_t kCursorAttack = 12, kCursorTarget = 20;
     static constexpr int32_t kStatePickPoint = 1;          // the view's pointer state while a point is picked
     static constexpr int32_t kAutoSaveSlot = 0;
+    // The area where a party gathers before a chapter begins.
+    static constexpr const char* kGatheringArea = "AR4000";
     static constexpr double kPi = 3.1415926535;            // the value the motion formulas are written with
 
     // The empty creature: every member built, the 100 sound-set entries

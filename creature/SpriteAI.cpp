@@ -42,7 +42,6 @@ constexpr int16_t kStatHasteImmune = 198;
 constexpr uint16_t kSequenceReady = 7;
 constexpr uint16_t kSequenceWalk = 10;
 constexpr int32_t kGatheringTicks = 15;
-const char* const kGatheringArea = "AR4000";
 constexpr int32_t kGatheringX = 1300, kGatheringY = 1840;
 
 using packet_access::SessionOpen;

@@ -31,7 +31,6 @@ using packet_access::SessionOpen;
 constexpr int16_t kActionLeaveArea = 110;
 constexpr int32_t kLoadTotal = 3000000;           // loading the area, and again placing the creature
 constexpr uint8_t kScrollAtOnce = uint8_t(-1);
-const char* const kGatheringArea = "AR4000";
 
 CResRef AreaRef(const CString& str)
 {

@@ -7,6 +7,7 @@
 #include "area/GameArea.h"
 #include "area/SearchMap.h"
 #include "creature/GameSprite.h"
+#include "game/GameServices.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "resource/2DArray.h"
@@ -32,12 +33,6 @@ constexpr CGenderToken kGenderTokens[] = {
 // Columns of TOKENTXT.
 enum : int { kTokenName, kTokenActive, kTokenStat, kTokenValue, kTokenCompare, kTokenIfTrue, kTokenIfFalse };
 
-CString Fetch(uint32_t nStrref)
-{
-    CString strText;
-    g_pOstrelMesoth->FetchString(strText, nStrref);
-    return strText;
-}
 
 int32_t TableNumber(const C2DArray& table, int x, int y)
 {
@@ -94,15 +89,15 @@ void CVisGame::SetProtagonistTokens(int32_t nId)
         tlk.m_nCurrentFile = 0;
     else if (nGender == 2)
         tlk.m_nCurrentFile = 1;
-    CString strName = pSprite->GetOwnNameStrRef() != uint32_t(-1) ? Fetch(pSprite->GetOwnNameStrRef()) : CString();
+    CString strName = pSprite->GetOwnNameStrRef() != uint32_t(-1) ? FetchText(pSprite->GetOwnNameStrRef()) : CString();
     tlk.SetToken("CHARNAME", strName);
-    tlk.SetToken("PRO_RACE", Fetch(uint32_t(m_ruleTables.GetProtagonistRaceStrref(pSprite->GetAIType().GetRace()))));
+    tlk.SetToken("PRO_RACE", FetchText(uint32_t(m_ruleTables.GetProtagonistRaceStrref(pSprite->GetAIType().GetRace()))));
     CString strClass;
     m_ruleTables.GetProtagonistClassName(pSprite->GetAIType().GetClass(), pSprite->GetKitRaw(), pSprite->GetFlags(),
                                     strClass, pSprite);
     tlk.SetToken("PRO_CLASS", strClass);
     for (const CGenderToken& token : kGenderTokens)
-        tlk.SetToken(token.m_pszToken, Fetch(nGender == 2 ? token.m_nFemale : token.m_nMale));
+        tlk.SetToken(token.m_pszToken, FetchText(nGender == 2 ? token.m_nFemale : token.m_nMale));
     SetTableTokens(tlk, m_ruleTables.GetTokenTable(), *pSprite);
     m_nProtagonist = nId;
 }

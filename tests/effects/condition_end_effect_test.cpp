@@ -333,6 +333,7 @@ TEST_F(AwakenCalmBlurTest, BlurOnceUnlessResentAndNotOnTheDead)
     EXPECT_EQ(BlurMessages(), 1u);
     Handler().Update();
     EXPECT_NE(p->GetVisualFlag(0), 0);
+    EXPECT_TRUE(p->IsBlurShown());  // what the drawing reads
 
     pBlur->ApplyEffect(*p);
     EXPECT_EQ(BlurMessages(), 0u);

@@ -139,7 +139,8 @@ protected:
     {
         size_t n = 0;
         for (const auto& pEffect : list)
-            n += pEffect->GetOpcode() == nOpcode && (nParam2 == CGameEffectList::kAnyParam2 || pEffect->GetParam2() == nParam2);
+            n += pEffect->GetOpcode() == nOpcode &&
+                 (nParam2 == CGameEffectList::kAnyParam2 || pEffect->GetParam2() == nParam2);
         return n;
     }
     static size_t CountBoth(CGameSprite* p, uint16_t nOpcode, uint32_t nParam2 = CGameEffectList::kAnyParam2)
@@ -492,6 +493,30 @@ TEST_F(DispelAndSlayTest, SlayBySpecifierField)
         record.kit = 0x4001;
         CGameSprite* p = Enter(record);
         EXPECT_TRUE(ApplyOnce(p, MakeEffect(55, 0, c.v, c.m)));
+        EXPECT_EQ((p->GetBaseStats().m_generalState & kDead) != 0, c.bSlain);
+    }
+}
+
+// A fighter turned mage (class 7 with the first dual flag) is known by its
+// current class while its former one does not count, and by its whole class
+// once the mage's level passes the fighter's.
+TEST_F(DispelAndSlayTest, SlayByTheClassOfADualClass)
+{
+    struct Case {
+        uint8_t nMageLevel, nFighterLevel;
+        uint32_t v;
+        bool bSlain;
+    };
+    const Case cases[] = {{3, 5, 1, true}, {3, 5, 7, false}, {6, 5, 7, true}, {6, 5, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.nMageLevel) << "/" << int(c.nFighterLevel) << " v " << c.v);
+        cre_writer::Creature record;
+        record.klass = 7;
+        record.flags = 0x08;
+        record.levels[0] = c.nMageLevel;
+        record.levels[1] = c.nFighterLevel;
+        CGameSprite* p = Enter(record);
+        EXPECT_TRUE(ApplyOnce(p, MakeEffect(55, 0, c.v, 5)));
         EXPECT_EQ((p->GetBaseStats().m_generalState & kDead) != 0, c.bSlain);
     }
 }

@@ -21,20 +21,20 @@ public:                                                                         
 
 // The classes whose slots are still the base ones: X(class, first opcode).
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
-    X(CGameEffectAwaken, 2) X(CGameEffectBerserk, 3) X(CGameEffectCalm, 4) X(CGameEffectCharm, 5) \
-    X(CGameEffectColorChange, 7) X(CGameEffectColorGlowSolid, 8) X(CGameEffectColorGlowPulse, 9) X(CGameEffectCurePoison, 11) \
+    X(CGameEffectCharm, 5) \
+    X(CGameEffectColorChange, 7) X(CGameEffectColorGlowSolid, 8) X(CGameEffectColorGlowPulse, 9) \
     X(CGameEffectDefrost, 14) X(CGameEffectHaste, 16) X(CGameEffectInvisible, 20) \
     X(CGameEffectMorale, 23) X(CGameEffectPanic, 24) X(CGameEffectPoison, 25) X(CGameEffectRemoveCurse, 26) \
     X(CGameEffectSilence, 38) X(CGameEffectSleep, 39) X(CGameEffectSlow, 40) \
-    X(CGameEffectSparkle, 41) X(CGameEffectStoneToFlesh, 43) X(CGameEffectStun, 45) X(CGameEffectUnstun, 46) \
-    X(CGameEffectVisible, 47) X(CGameEffectVocalize, 48) X(CGameEffectSingleColorPulseAll, 50) X(CGameEffectColorTintSolid, 51) \
-    X(CGameEffectColorLightSolid, 52) X(CGameEffectAnimationChange, 53) X(CGameEffectSlay, 55) X(CGameEffectAlignmentReversal, 56) \
-    X(CGameEffectAlignmentChange, 57) X(CGameEffectDispelEffects, 58) X(CGameEffectCastingFailure, 60) X(CGameEffectInfravision, 63) \
-    X(CGameEffectInfravisionOff, 64) X(CGameEffectBlur, 65) X(CGameEffectTranslucent, 66) X(CGameEffectSummon, 67) \
-    X(CGameEffectUnsummon, 68) X(CGameEffectNonDetection, 69) X(CGameEffectEndNonDetection, 70) X(CGameEffectSexChange, 71) \
-    X(CGameEffectAIChange, 72) X(CGameEffectBlindness, 74) X(CGameEffectCureBlindess, 75) X(CGameEffectFeeblemindedness, 76) \
-    X(CGameEffectCureFeeblemindedness, 77) X(CGameEffectDisease, 78) X(CGameEffectCureDisease, 79) X(CGameEffectDeafness, 80) \
-    X(CGameEffectCureDeafness, 81) X(CGameEffectSetAIScript, 82) X(CGameEffectLevel, 96) \
+    X(CGameEffectSparkle, 41) X(CGameEffectStoneToFlesh, 43) X(CGameEffectStun, 45) \
+    X(CGameEffectVisible, 47) X(CGameEffectSingleColorPulseAll, 50) X(CGameEffectColorTintSolid, 51) \
+    X(CGameEffectColorLightSolid, 52) X(CGameEffectAnimationChange, 53) X(CGameEffectAlignmentReversal, 56) \
+    X(CGameEffectAlignmentChange, 57) X(CGameEffectCastingFailure, 60) X(CGameEffectInfravision, 63) \
+    X(CGameEffectTranslucent, 66) X(CGameEffectSummon, 67) \
+    X(CGameEffectUnsummon, 68) X(CGameEffectNonDetection, 69) X(CGameEffectSexChange, 71) \
+    X(CGameEffectAIChange, 72) X(CGameEffectBlindness, 74) X(CGameEffectFeeblemindedness, 76) \
+    X(CGameEffectDisease, 78) X(CGameEffectDeafness, 80) \
+    X(CGameEffectSetAIScript, 82) X(CGameEffectLevel, 96) \
     X(CGameEffectRegeneration, 98) \
     X(CGameEffectName, 103) X(CGameEffectPortrait, 107) X(CGameEffectHoldCreature, 109) X(CGameEffectNone, 110) \
     X(CGameEffectCreateWeapon, 111) X(CGameEffectDestroyWeapon, 112) X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
@@ -42,7 +42,7 @@ public:                                                                         
     X(CGameEffectTeleport, 124) X(CGameEffectKnock, 125) X(CGameEffectMovementRate, 126) X(CGameEffectRandomSummon, 127) \
     X(CGameEffectConfusion, 128) X(CGameEffectNonCumulativeAid, 129) X(CGameEffectNonCumulativeBless, 130) X(CGameEffectNonCumulativeChant, 131) \
     X(CGameEffectNonCumulativeDrawUponHolyMight, 132) X(CGameEffectNonCumulativeLuck, 133) X(CGameEffectPetrification, 134) X(CGameEffectPolymorph, 135) \
-    X(CGameEffectForceVisible, 136) X(CGameEffectNonCumulativeChantBad, 137) X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) \
+    X(CGameEffectNonCumulativeChantBad, 137) X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) \
     X(CGameEffectCastingGlow, 140) X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) X(CGameEffectReplaceItem, 143) \
     X(CGameEffectDisableButton, 144) X(CGameEffectDisableSpellType, 145) X(CGameEffectCastSpell, 146) X(CGameEffectLearnSpell, 147) \
     X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) X(CGameEffectSanctuary, 153) \
@@ -311,3 +311,27 @@ class CGameEffect322 : public CGameEffect {
     OSTREL_EFFECT_MEMBERS(CGameEffect322)
     int32_t ApplyEffect(CGameSprite& target) override;
 };
+
+// ---- Effects that end a condition, dispel and slay ----
+// Awaken (2), berserk (3), calm (4) and blur (65) set or clear one state
+// each (effects/AwakenCalmBlur.cpp). The ten cures clear their state bits
+// in the record and the derived block, take the effects that cause the
+// condition out of both lists and end its periodic work; each acts once
+// (effects/CureEffects.cpp). "DISPELEFFECTS" (58) strips dispellable
+// effects, all or by a roll against levels, and may destroy an
+// effect-made weapon; "SLAY" (55) kills when one field of the target's
+// specifier matches (effects/DispelSlayEffects.cpp).
+#define OSTREL_CONDITION_EFFECT_CLASSES(X) \
+    X(CGameEffectAwaken, 2) X(CGameEffectBerserk, 3) X(CGameEffectCalm, 4) X(CGameEffectBlur, 65) \
+    X(CGameEffectCurePoison, 11) X(CGameEffectUnstun, 46) X(CGameEffectVocalize, 48) X(CGameEffectInfravisionOff, 64) \
+    X(CGameEffectEndNonDetection, 70) X(CGameEffectCureBlindess, 75) X(CGameEffectCureFeeblemindedness, 77) \
+    X(CGameEffectCureDisease, 79) X(CGameEffectCureDeafness, 81) X(CGameEffectForceVisible, 136) \
+    X(CGameEffectSlay, 55) X(CGameEffectDispelEffects, 58)
+
+#define OSTREL_DECLARE_CONDITION_EFFECT(Name, nOpcode)      \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_CONDITION_EFFECT_CLASSES(OSTREL_DECLARE_CONDITION_EFFECT)
+#undef OSTREL_DECLARE_CONDITION_EFFECT

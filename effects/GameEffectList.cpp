@@ -224,13 +224,35 @@ void CGameEffectList::RemoveEffectsFromParent(CGameSprite& target, const char* p
     ResumeAfter(posProtected, itProtected);
 }
 
-void CGameEffectList::RemoveDispellable(CGameSprite& target, Position posProtected)
+void CGameEffectList::DispelEffects(CGameSprite& target, Position posProtected, bool bOnlyDispellable,
+                                    bool bUseRoll, uint8_t nRoll, uint8_t nLevel)
 {
-    const CIter itProtected = SweepList(
+    SweepList(
         m_effects, m_itCurrent, posProtected,
-        [](const CGameEffect& effect) { return effect.GetTimingMode() != kTimingPermanent; },
+        [&](const CGameEffect& effect) {
+            if (bOnlyDispellable && effect.IsDispellable() == 0)
+                return false;
+            if (!bUseRoll || nRoll > 99)
+                return true;
+            return nRoll != 0 && nRoll > DispelChance(effect.GetRecord().m_nCastingLevel, nLevel);
+        },
         [&](CIter it) { return Remove(it, target); });
-    ResumeAfter(posProtected, itProtected);
+    m_itNext = m_effects.end();
+}
+
+void CGameEffectList::RemoveDispellable(CGameSprite& target, Position posProtected, bool bOnlyDispellable,
+                                        bool bUseRoll, uint8_t nRoll, uint8_t nLevel)
+{
+    SweepList(
+        m_effects, m_itCurrent, posProtected,
+        [&](const CGameEffect& effect) {
+            if (effect.GetTimingMode() == kTimingPermanent || (bOnlyDispellable && effect.IsDispellable() == 0))
+                return false;
+            return !bUseRoll ||
+                   nRoll > 50 + (int64_t(effect.GetRecord().m_nCastingLevel) - nLevel) * 5;
+        },
+        [&](CIter it) { return Remove(it, target); });
+    m_itNext = m_effects.end();
 }
 
 bool CGameEffectList::RemoveFirstEffect(CGameSprite& target, uint16_t nOpcode, Position posProtected,

@@ -91,9 +91,29 @@ public:
     // The first effect that CGameEffect::Compare finds equal to the given
     // one under bStrict; whether there was one.
     bool RemoveMatchingEffect(const CGameEffect& effect, CGameSprite& target, bool bStrict);
-    // Every effect that is not of timing mode 9, with OnRemove (a cure);
-    // the list's current effect and the protected one stay.
-    void RemoveDispellable(CGameSprite& target, Position posProtected);
+    // The dispel of effects: every effect but the protected one (and the
+    // one being processed) that the dispel overcomes leaves, with OnRemove;
+    // with bOnlyDispellable effects not marked dispellable stay. Without
+    // bUseRoll every effect is overcome; with it an effect of casting level
+    // e falls when nRoll is not 0 and exceeds DispelChance(e, nLevel) (a
+    // roll above 99 always wins). A running pass over the list ends here:
+    // the effects after the current one wait for the next pass.
+    void DispelEffects(CGameSprite& target, Position posProtected, bool bOnlyDispellable, bool bUseRoll,
+                       uint8_t nRoll, uint8_t nLevel);
+    // The same for cures and deaths: effects of timing mode 9 always stay,
+    // and with bUseRoll an effect falls when nRoll exceeds
+    // 50 + (e - nLevel) * 5, a roll of 0 or above 99 included. With every
+    // option off, every effect that is not of timing mode 9 leaves.
+    void RemoveDispellable(CGameSprite& target, Position posProtected, bool bOnlyDispellable = false,
+                           bool bUseRoll = false, uint8_t nRoll = 0, uint8_t nLevel = 0);
+    // The percentage a roll of 0..99 has to exceed for a dispel of level
+    // nDispelLevel to overcome something of level nLevelOf: 50 at equal
+    // levels, 5 points per level the dispel is above, 10 per level below.
+    static int64_t DispelChance(int64_t nLevelOf, int64_t nDispelLevel)
+    {
+        const int64_t nDiff = nLevelOf - nDispelLevel;
+        return 50 + nDiff * (nDiff > 0 ? 10 : 5);
+    }
     // Every effect that is not of timing mode 9, without OnRemove (a save
     // keeps only those).
     void RemoveTemporaryEffects();

@@ -351,9 +351,11 @@ void CMessageSetEffectVisual::Run()
     // Kinds by what they show: flags A, C, B; overlays in the order of
     // the kinds 1, 4, 5, 6, 8, 7.
     static constexpr int kOverlayOfKind[] = {-1, 1, -1, -1, 0, 2, 3, 5, 4, -1};
-    if (m_nKind == 0)
+    if (m_nKind == 0) {
+        // Kind 0 is the blur: the drawing of the creature reads its own byte.
         pSprite->SetVisualFlag(0, bOn);
-    else if (m_nKind == 3) {
+        pSprite->SetBlurShown(bOn);
+    } else if (m_nKind == 3) {
         // The mirror images: the flag byte carries how many are left.
         pSprite->SetVisualFlag(1, bOn);
         pSprite->SetMirrorImages(m_nFlag);

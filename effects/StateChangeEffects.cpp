@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint32_t kInvisibleStateImproved = 0x400000;
 constexpr uint8_t kInvisibleVisualPlain = 2, kInvisibleVisualImproved = 9;
-constexpr int kInvisibleFlag = 2;  // the creature's visual flag that the invisibility messages set
 constexpr int32_t kMoraleHighest = 20;
 
 bool IsBerserkNow(const CGameSprite& target)
@@ -52,7 +51,7 @@ int32_t CGameEffectInvisible::ApplyEffect(CGameSprite& target)
 {
     // Told to every machine the first time, and again whenever the
     // creature's flags are to be sent anew.
-    if (target.GetVisualFlag(kInvisibleFlag) == 0 || target.GetResendVisuals() != 0) {
+    if (!target.IsInvisibleShown() || target.GetResendVisuals() != 0) {
         const uint8_t nKind = GetParam2() == 0 ? kInvisibleVisualPlain : kInvisibleVisualImproved;
         PostSpriteMessage(new CMessageSetEffectVisual(nKind, 1, target.GetId(), target.GetId()));
     }

@@ -401,6 +401,23 @@ TEST_F(DefrostInvisibleMorale, ImprovedInvisibilityLeavesTwoEffects)
     Settle(p);
     EXPECT_EQ(State(p) & (kInvisible | kImprovedInvisible), kInvisible | kImprovedInvisible);
     EXPECT_EQ(p->GetBaseStats().m_generalState & (kInvisible | kImprovedInvisible), 0u);
+    // Once the messages have run the creature shows as invisible, and later
+    // builds tell nobody again.
+    Handler().Update();
+    EXPECT_TRUE(p->IsInvisibleShown());
+    Settle(p);
+    EXPECT_TRUE(Queued<CMessageSetEffectVisual>().empty());
+}
+
+// The message of a plain invisibility sets the plain bit alone.
+TEST_F(DefrostInvisibleMorale, PlainInvisibilityMessageSetsItsOwnBit)
+{
+    CGameSprite* p = Enter(20);
+    Apply(p, MakeEffect(20, 0, 60, 0, 0));
+    ASSERT_EQ(Queued<CMessageSetEffectVisual>().size(), 1u);
+    Handler().Update();
+    EXPECT_TRUE(p->IsInvisibleShown());
+    EXPECT_EQ(State(p) & (kInvisible | kImprovedInvisible), kInvisible);
 }
 
 // Permanent invisibility keeps its bit in the record too.

@@ -14,7 +14,8 @@ class CPeriodicEffect {
 public:
     explicit CPeriodicEffect(uint16_t nKind) : m_nKind(nKind) {}
     virtual ~CPeriodicEffect() = default;
-    // A new equal entry; the caller owns it.
+    // A new equal entry, which the caller owns; null for a kind that is not
+    // carried into a copied list.
     virtual CPeriodicEffect* Copy() const = 0;
     // Runs the entry's due work on the creature for the ticks elapsed (a
     // signed count); true once it has run its course.

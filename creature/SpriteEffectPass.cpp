@@ -295,7 +295,7 @@ uint32_t CGameSprite::ProcessPeriodicEffects(uint32_t bFlag)
     const uint8_t bReady = m_bStatsReady;
     m_bStatsReady = 0;
     m_periodicEffects.Process(*this, bFlag);
-    m_derivedStats.m_periodicEffects.Process(*this, bFlag);
+    m_derivedStats.m_periodicEffects.ProcessPaced(*this, bFlag);
     m_bStatsReady = bReady;
     return 1;
 }

@@ -23,8 +23,7 @@ public:                                                                         
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
     X(CGameEffectCharm, 5) \
     X(CGameEffectColorChange, 7) X(CGameEffectColorGlowSolid, 8) X(CGameEffectColorGlowPulse, 9) \
-    X(CGameEffectDefrost, 14) X(CGameEffectHaste, 16) X(CGameEffectInvisible, 20) \
-    X(CGameEffectMorale, 23) X(CGameEffectPanic, 24) X(CGameEffectPoison, 25) X(CGameEffectRemoveCurse, 26) \
+    X(CGameEffectRemoveCurse, 26) \
     X(CGameEffectSilence, 38) X(CGameEffectSleep, 39) X(CGameEffectSlow, 40) \
     X(CGameEffectSparkle, 41) X(CGameEffectStoneToFlesh, 43) X(CGameEffectStun, 45) \
     X(CGameEffectVisible, 47) X(CGameEffectSingleColorPulseAll, 50) X(CGameEffectColorTintSolid, 51) \
@@ -335,3 +334,64 @@ class CGameEffect322 : public CGameEffect {
     };
 OSTREL_CONDITION_EFFECT_CLASSES(OSTREL_DECLARE_CONDITION_EFFECT)
 #undef OSTREL_DECLARE_CONDITION_EFFECT
+// ---- Haste, poison, thawing, invisibility, morale and panic ----
+// State bits: 0x2 berserk, 0x4 panic, 0x10 invisible, 0x40 frozen, 0x4000
+// poisoned, 0x8000 hasted, 0x10000 slowed, 0x400000 improved invisibility.
+
+// Opcodes 16 and 317: hastes the creature, or, when it is slowed, only
+// takes the slow away (with its icon). The second parameter picks the
+// variant: 1 sets statistic 155 (icon 110), 2 statistic 185, any other
+// neither (icon 38). A permanent one (timing 1) writes the record's state
+// and ends; any other sets the state again on every build
+// (effects/HasteEffect.cpp).
+class CGameEffectHaste : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectHaste)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+
+// Opcode 25: poisons the creature and hands the damage to a periodic poison
+// made afresh at every build with the ticks left until the effect ends.
+// The second parameter's low half is the mode: 0 one point a second while
+// the first parameter (in seconds) lasts, 1 as much as that percentage of
+// the current hit points, in ticks, 2 the first parameter each second, 3
+// one point every first-parameter seconds, 4 the third parameter every
+// first-parameter seconds. Taking hold shortens the effect's end to what
+// modes 0 and 1 deal, and makes modes 2 and 3 of the timings without an
+// end last for good (effects/PoisonEffect.cpp).
+class CGameEffectPoison : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectPoison)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnAddSpecific(CGameSprite& target) override;
+};
+
+// Opcode 14: thaws a frozen creature (1 hit point, its general kind back)
+// and ends at once, frozen or not (effects/StateChangeEffects.cpp, as are
+// the three below).
+class CGameEffectDefrost : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectDefrost)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+
+// Opcode 20: invisible (second parameter 0) or improved-invisible (1), told
+// to every machine; timing 1 also writes the record's state. An improved
+// one brings a plain one of the same timing with it when it takes hold.
+class CGameEffectInvisible : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectInvisible)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnAddSpecific(CGameSprite& target) override;
+};
+
+// Opcode 23: the record's morale, once, by the second parameter: 0 adds the
+// first parameter's low 16 bits, 1 sets its low 8 bits, 2 scales it by that
+// percentage; kept within 0..20. Waits while the creature is berserk.
+class CGameEffectMorale : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectMorale)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+
+// Opcode 24: panic, on every build, or for good in the record with timing 1.
+// Waits while the creature is berserk.
+class CGameEffectPanic : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectPanic)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};

@@ -43,6 +43,13 @@ OSTREL_DEFINE_EFFECT(CGameEffect233, 233)
 OSTREL_DEFINE_EFFECT(CGameEffect322, 322)
 // The effects that end a condition, dispel and slay.
 OSTREL_CONDITION_EFFECT_CLASSES(OSTREL_DEFINE_EFFECT)
+// Haste, poison, thawing, invisibility, morale and panic.
+OSTREL_DEFINE_EFFECT(CGameEffectHaste, 16)
+OSTREL_DEFINE_EFFECT(CGameEffectPoison, 25)
+OSTREL_DEFINE_EFFECT(CGameEffectDefrost, 14)
+OSTREL_DEFINE_EFFECT(CGameEffectInvisible, 20)
+OSTREL_DEFINE_EFFECT(CGameEffectMorale, 23)
+OSTREL_DEFINE_EFFECT(CGameEffectPanic, 24)
 
 // Opcode to class, one case each (none for 61 and 318). A switch rather
 // than a table of making functions: its cases lie together and each only

@@ -47,9 +47,7 @@ CPeriodicEffect* CPeriodicEffectDeath::Copy() const
     pCopy->m_nCount = m_nCount;
     pCopy->m_nGrey = m_nGrey;
     pCopy->m_nGreyStep = m_nGreyStep;
-    pCopy->m_nPassCounter = m_nPassCounter;
-    if (IsFinished())
-        pCopy->SetFinished();
+    pCopy->CopyBaseFrom(*this);
     return pCopy;
 }
 

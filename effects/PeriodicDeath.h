@@ -26,7 +26,6 @@ public:
     uint16_t GetCount() const { return m_nCount; }
     uint8_t GetGreyLevel() const { return m_nGrey; }
     uint8_t GetGreyStep() const { return m_nGreyStep; }
-    int32_t GetPassCounter() const { return m_nPassCounter; }
 
 protected:
     // One pass: the first sets the length (4 to 9 pulses), plays the sound
@@ -38,7 +37,6 @@ protected:
     uint16_t m_nCount = 0;        // pulses left
     uint8_t m_nGrey = 255;        // grey level of the body's colour effect
     uint8_t m_nGreyStep = 0;      // taken off the level each pass
-    int32_t m_nPassCounter = 0;   // passes run
 };
 
 class CPeriodicEffectDeathFire : public CPeriodicEffectDeath {

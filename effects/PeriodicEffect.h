@@ -14,17 +14,39 @@ class CPeriodicEffect {
 public:
     explicit CPeriodicEffect(uint16_t nKind) : m_nKind(nKind) {}
     virtual ~CPeriodicEffect() = default;
-    // A new equal entry; the caller owns it.
+    // A new equal entry, which the caller owns; null for a kind that is not
+    // carried into a copied list.
     virtual CPeriodicEffect* Copy() const = 0;
-    // Runs the entry's due work on the creature; true once it has finished.
-    virtual bool Process(CGameSprite& creature, uint32_t bFlag) = 0;
+    // Runs the entry's due work on the creature for the ticks elapsed (a
+    // signed count); true once it has run its course.
+    virtual bool Process(CGameSprite& creature, uint32_t nElapsed) = 0;
     uint16_t GetKind() const { return m_nKind; }
     bool IsFinished() const { return m_bFinished != 0; }
     void SetFinished() { m_bFinished = 1; }
+    // The object in whose name the entry acts; -1 none.
+    int32_t GetSourceId() const { return m_nSourceId; }
+    void SetSourceId(int32_t nId) { m_nSourceId = nId; }
+    // In a statistics list the list's own count of passes, handed to each
+    // entry before it runs (so that entries made afresh at every rebuild
+    // keep one rhythm); in a creature's own list the entry's own count.
+    int32_t GetPassCounter() const { return m_nPassCounter; }
+    void SetPassCounter(int32_t n) { m_nPassCounter = n; }
+
+protected:
+    // The fields every kind shares, for a kind's Copy.
+    void CopyBaseFrom(const CPeriodicEffect& other)
+    {
+        m_bFinished = other.m_bFinished;
+        m_nSourceId = other.m_nSourceId;
+        m_nPassCounter = other.m_nPassCounter;
+    }
+
+    int32_t m_nPassCounter = 0;  // passes, as described above
 
 private:
-    uint16_t m_nKind;         // 1 deaths, 2 colour pulse, 3 poison, 4 disease, 5 regeneration
-    uint8_t m_bFinished = 0;  // nothing left to do; its owner deletes it
+    uint16_t m_nKind;          // 1 deaths, 2 colour pulse, 3 poison, 4 disease, 5 regeneration
+    uint8_t m_bFinished = 0;   // told from outside to go; its owner deletes it at the next pass
+    int32_t m_nSourceId = -1;  // object in whose name it acts
 };
 
 class CPeriodicEffectList {
@@ -40,16 +62,84 @@ public:
             m_effects.emplace_back(pEffect);
     }
     // In order: an entry already finished is deleted unprocessed; every
-    // other one runs and is deleted when it reports itself finished. An
-    // entry added while the list runs waits for the next run.
-    void Process(CGameSprite& creature, uint32_t bFlag);
+    // other one runs and is deleted when it reports itself done or has been
+    // finished meanwhile. An entry added while the list runs waits for the
+    // next run. The form for a creature's own list: the entries keep their
+    // own pass counts.
+    void Process(CGameSprite& creature, uint32_t nElapsed);
+    // The same for the list of the statistics being built: each entry is
+    // given the list's pass count before it runs, and the count goes up by
+    // one after the walk.
+    void ProcessPaced(CGameSprite& creature, uint32_t nElapsed);
     void RemoveAll() { m_effects.clear(); }
     // The contents replaced by copies of another list's entries.
     void Copy(const CPeriodicEffectList& other);
     // Marks every entry of the kind finished.
     void FinishKind(uint16_t nKind);
     size_t size() const { return m_effects.size(); }
+    // The entry at that place in the list, null past its end.
+    CPeriodicEffect* GetAt(size_t n) const { return n < m_effects.size() ? m_effects[n].get() : nullptr; }
+
+    uint32_t GetPassCounter() const { return m_nPassCounter; }
 
 private:
+    void Walk(CGameSprite& creature, uint32_t nElapsed, bool bPaced);
+
     std::vector<std::unique_ptr<CPeriodicEffect>> m_effects;  // owned, in the order added
+    uint32_t m_nPassCounter = 0;  // paced walks run; kept by RemoveAll and Copy
+};
+
+// Poison in the statistics list: points of poison damage, in the name of
+// the source, as game seconds pass. Made afresh by its poison effect at
+// every rebuild with the ticks left until that effect ends, so its counters
+// live no longer than one rebuild; the second boundaries follow the list's
+// pass count (poison runs two passes ahead of the other kinds).
+//
+// Each second by mode: 0 deals one point while the amount is at least 1
+// (and ends at once when it is not), 2 deals the damage per hit, 3 deals
+// the damage per hit every interval-th second; any other mode deals
+// nothing. It waits while the game-wide halt holds the creature and while
+// the party is lost; it ends when its ticks run out, and stops dealing
+// within a pass once the creature has no hit points left.
+class CPeriodicEffectPoison : public CPeriodicEffect {
+public:
+    static constexpr uint16_t kKindPoison = 3;
+    static constexpr int32_t kTicksPerSecond = 15;
+    static constexpr int32_t kMaxSecondsPerPass = 1000;  // bounds a long span of passing time
+
+    CPeriodicEffectPoison() : CPeriodicEffectPoison(kKindPoison, 2) {}
+    CPeriodicEffect* Copy() const override;
+    bool Process(CGameSprite& creature, uint32_t nElapsed) override;
+
+    uint16_t GetMode() const { return m_nMode; }
+    int16_t GetAmount() const { return m_nAmount; }
+    uint16_t GetDamagePerHit() const { return m_nDamagePerHit; }
+    uint16_t GetInterval() const { return m_nInterval; }
+    int32_t GetRemainingTicks() const { return m_nRemainingTicks; }
+    void SetMode(uint16_t n) { m_nMode = n; }
+    void SetAmount(int16_t n) { m_nAmount = n; }
+    void SetDamagePerHit(uint16_t n) { m_nDamagePerHit = n; }
+    void SetInterval(uint16_t n) { m_nInterval = n; }
+    void SetRemainingTicks(int32_t n) { m_nRemainingTicks = n; }
+
+protected:
+    // For the kinds that count their seconds the same way; nPassStep is
+    // what each pass adds to the pass count before the second test.
+    CPeriodicEffectPoison(uint16_t nKind, int32_t nPassStep) : CPeriodicEffect(nKind), m_nPassStep(nPassStep) {}
+    // Whether the pass waits: the halt holds the creature, or the party is
+    // lost.
+    static bool PoisonWaits(CGameSprite& creature);
+    // The seconds this pass runs (capped), with the remaining ticks taken
+    // down; bDone says the ticks ran out.
+    int32_t TakeSeconds(int32_t nElapsed, bool& bDone);
+    // One damage effect of n poison points, added to the creature at once.
+    void DealPoison(CGameSprite& creature, int32_t n) const;
+
+    uint16_t m_nMode = 0;            // 0 one point a second, 2 per second, 3 per interval
+    int16_t m_nAmount = -1;          // mode 0: deals while at least 1
+    uint16_t m_nDamagePerHit = 1;    // points of modes 2 and 3
+    uint16_t m_nInterval = 1;        // mode 3: seconds between two hits
+    int32_t m_nRemainingTicks = 0;   // ends when they run out
+    uint16_t m_nSecondCounter = 0;   // mode 3: seconds since the last hit
+    int32_t m_nPassStep;             // added to the pass count each pass
 };

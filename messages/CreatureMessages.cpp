@@ -199,8 +199,9 @@ CGameSprite* TargetSprite(int32_t nTarget)
     return static_cast<CGameSprite*>(pObject);
 }
 
-// The state bits that kinds 2 and 9 of the effect visual stand for.
-constexpr uint32_t kVisualStateBits = 0x10 | 0x400000;
+// The state bits that kinds 2 (invisible) and 9 (improved invisibility)
+// of the effect visual stand for.
+constexpr uint32_t kVisualStateInvisible = 0x10, kVisualStateImproved = 0x400000;
 
 }  // namespace
 
@@ -360,14 +361,17 @@ void CMessageSetEffectVisual::Run()
         pSprite->SetVisualFlag(1, bOn);
         pSprite->SetMirrorImages(m_nFlag);
     }
-    else if (m_nKind == 2)
+    else if (m_nKind == 2 || m_nKind == 9) {
+        // Both kinds of invisibility share the creature's invisible byte,
+        // which its drawing reads, and visual flag C, which the effect pass
+        // reads to take the visual away; each keeps its own state bit.
         pSprite->SetVisualFlag(2, bOn);
-    else if (kOverlayOfKind[m_nKind] >= 0)
+        pSprite->SetInvisibleShown(bOn);
+        const uint32_t dwBit = m_nKind == 2 ? kVisualStateInvisible : kVisualStateImproved;
+        uint32_t& dwState = pSprite->GetActiveStats().m_generalState;
+        dwState = bOn ? dwState | dwBit : dwState & ~dwBit;
+    } else if (kOverlayOfKind[m_nKind] >= 0)
         pSprite->SetOverlayShown(kOverlayOfKind[m_nKind], bOn);
-    if (m_nKind == 2 || m_nKind == 9) {
-        uint32_t& dwState = pSprite->GetDerivedStats().m_generalState;
-        dwState = bOn ? dwState | kVisualStateBits : dwState & ~kVisualStateBits;
-    }
 }
 
 void CMessageSetWeaponImmunities::Run()

@@ -1,0 +1,93 @@
+// Poison: marks the creature poisoned and keeps a periodic poison running
+// in its statistics for as long as the effect lasts.
+
+#include "effects/GameEffectClasses.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "creature/GameSprite.h"
+#include "creature/SpriteEffectPass.h"
+#include "effects/PeriodicEffect.h"
+
+namespace {
+
+constexpr uint32_t kPoisonStatePoisoned = 0x4000;
+constexpr int32_t kPoisonLongestSeconds = 143165576;  // times 15 still fits in 31 bits
+constexpr int32_t kPoisonForever = 0x7FFFFFFF;
+
+// The timings without an end of their own (for good, while worn, and the
+// delayed forms of both).
+bool PoisonTimingIsEndless(uint16_t nTiming)
+{
+    return nTiming == 1 || nTiming == 2 || nTiming == 7 || nTiming == 8 || nTiming == 9;
+}
+
+}  // namespace
+
+void CGameEffectPoison::OnAddSpecific(CGameSprite& target)
+{
+    const uint32_t nNow = WorldTime();
+    // A duration still in seconds or ticks from now becomes its end tick
+    // first, so that the bounds below are taken against the real end.
+    HasExpired(nNow);
+    int64_t nRemaining = int32_t(GetDuration() - nNow);
+    const int32_t nParam1 = int32_t(GetParam1());
+    switch (uint16_t(GetParam2())) {
+    case 0:
+        nRemaining = std::min<int64_t>(nRemaining, int64_t(std::min(nParam1, kPoisonLongestSeconds)) * 15);
+        break;
+    case 1:
+        nRemaining = std::min<int64_t>(nRemaining, int64_t(target.GetBaseStats().m_hitPoints) * nParam1 / 100);
+        break;
+    case 2:
+    case 3:
+        if (PoisonTimingIsEndless(GetTimingMode()))
+            nRemaining = kPoisonForever;
+        break;
+    default:
+        break;
+    }
+    SetDuration(nNow + uint32_t(nRemaining));
+}
+
+int32_t CGameEffectPoison::ApplyEffect(CGameSprite& target)
+{
+    auto* pPoison = new CPeriodicEffectPoison;
+    pPoison->SetSourceId(GetSourceId());
+    CDerivedStats& derived = target.GetDerivedStats();
+    derived.m_generalState |= kPoisonStatePoisoned;
+    const uint16_t nParam1 = uint16_t(GetParam1());
+    const int32_t nRemaining = int32_t(GetDuration() - WorldTime());
+    switch (uint16_t(GetParam2())) {
+    case 0:
+        pPoison->SetAmount(int16_t(nParam1));
+        break;
+    case 1:
+        pPoison->SetAmount(int16_t(int64_t(target.GetBaseStats().m_hitPoints) * int32_t(GetParam1()) / 100));
+        break;
+    case 2:
+        pPoison->SetMode(2);
+        pPoison->SetAmount(1);
+        pPoison->SetDamagePerHit(nParam1);
+        break;
+    case 3:
+        pPoison->SetMode(3);
+        pPoison->SetAmount(1);
+        pPoison->SetInterval(nParam1);
+        break;
+    case 4:
+        pPoison->SetMode(3);
+        pPoison->SetAmount(1);
+        pPoison->SetDamagePerHit(uint16_t(GetRecord().m_nParam3));
+        pPoison->SetInterval(nParam1);
+        break;
+    default:
+        // An unknown mode poisons without time to deal anything.
+        derived.m_periodicEffects.Add(pPoison);
+        return 1;
+    }
+    pPoison->SetRemainingTicks(nRemaining);
+    derived.m_periodicEffects.Add(pPoison);
+    return 1;
+}

@@ -41,6 +41,8 @@ OSTREL_DEFINE_EFFECT(CGameEffectResurrect, 32)
 OSTREL_DEFINE_EFFECT(CGameEffect187, 187)
 OSTREL_DEFINE_EFFECT(CGameEffect233, 233)
 OSTREL_DEFINE_EFFECT(CGameEffect322, 322)
+// The conditions.
+OSTREL_CONDITION_EFFECT_CLASSES(OSTREL_DEFINE_EFFECT)
 
 // Opcode to class, one case each (none for 61 and 318). A switch rather
 // than a table of making functions: its cases lie together and each only

@@ -6,9 +6,15 @@ void CPeriodicEffectList::Process(CGameSprite& creature, uint32_t bFlag)
     std::vector<size_t> gone;
     for (size_t i = 0; i < nCount; i++) {
         CPeriodicEffect& effect = *m_effects[i];
-        if (effect.IsFinished() || effect.Process(creature, bFlag))
+        if (effect.IsFinished()) {
+            gone.push_back(i);
+            continue;
+        }
+        effect.SetPassCounter(int32_t(m_nPassCount));
+        if (effect.Process(creature, bFlag))
             gone.push_back(i);
     }
+    m_nPassCount++;
     for (auto it = gone.rbegin(); it != gone.rend(); ++it)
         m_effects.erase(m_effects.begin() + std::ptrdiff_t(*it));
 }

@@ -338,12 +338,14 @@ int32_t CGameEffectStoneToFlesh::ApplyEffect(CGameSprite& target)
 {
     CVisGame* pGame = Game();
     if (pGame != nullptr && pGame->GetGameMode().m_bArenaGame != 0) {
-        // The arena cures nobody: stone falls as an ordinary death.
+        // The arena cures nobody: stone falls as an ordinary death. It is
+        // applied at once: a death of no duration waiting in the list would
+        // run out before its turn came.
         auto* pDeath = new CGameEffectDeath();
         pDeath->SetParam2(kDeathPlainKind);
         pDeath->SetSourcePoint(GetSourcePoint());
         pDeath->SetSourceId(GetSourceId(), GetSecondObjectId());
-        target.AddEffect(pDeath, kOwnListKind, 0, 0);
+        target.AddEffect(pDeath, kOwnListKind, 1, 1);
         SetDone(true);
         return 1;
     }

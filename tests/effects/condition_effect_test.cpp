@@ -160,6 +160,35 @@ TEST_F(ConditionEffect, TwoBlindnessesCountOnce)
     }
 }
 
+// The plain conditions set their bit while they last; timing 1 also writes
+// it into the record and ends the effect, but feeblemindedness has no
+// permanent form.
+TEST_F(ConditionEffect, PlainConditionsAndTheRecord)
+{
+    struct Case {
+        uint16_t nOpcode;
+        uint32_t dwBit;
+        bool bWritesRecord;
+    };
+    const Case cases[] = {
+        {38, 0x1000, true}, {63, 0x20000, true}, {69, 0x200000, true}, {76, 0x100000, false},
+    };
+    for (const Case& c : cases) {
+        for (uint16_t nTiming : {kTimed, kPermanent}) {
+            SCOPED_TRACE(testing::Message() << c.nOpcode << " timing " << nTiming);
+            CGameSprite* p = Enter(Body(20, 20));
+            Apply(p, MakeEffect(c.nOpcode, nTiming, 0, 0, 60));
+            const bool bRecord = nTiming == kPermanent && c.bWritesRecord;
+            EXPECT_EQ(State(p) & c.dwBit, c.dwBit);
+            EXPECT_EQ(p->GetBaseStats().m_generalState & c.dwBit, bRecord ? c.dwBit : 0u);
+            EXPECT_EQ(CountOpcode(p->GetTimedEffectList(), c.nOpcode), bRecord ? 0u : 1u);
+            if (c.nOpcode == 76) {
+                EXPECT_EQ(p->GetDerivedStats().GetStat(38), 3);
+            }
+        }
+    }
+}
+
 // A hasted creature slowed only loses its haste, its icon and the icon
 // effects that show it; a plain one is slowed.
 TEST_F(ConditionEffect, SlowCancelsHaste)
@@ -324,6 +353,16 @@ TEST_F(ConditionEffect, StoneToFlesh)
     EXPECT_EQ(pStone->GetColorEffectsResetRequest(), 1u);
     Handler().Update();
     EXPECT_EQ(globals.Find("SPRITE_IS_DEADOSGOLEM")->m_nValue, 0);
+
+    // An arena cures nobody: the statue dies a plain death instead.
+    m_pGame->GetGameMode().m_bArenaGame = 1;
+    CGameSprite* pArena = Enter(Body(0, 20, kStone));
+    pArena->GetBaseStats().m_generalState &= ~kDead;
+    Rebuild(pArena);
+    Apply(pArena, MakeEffect(43, kTimed, 0, 0, 60));
+    EXPECT_NE(pArena->GetBaseStats().m_generalState & kDead, 0u);
+    EXPECT_EQ(HitPoints(pArena), 0);
+    EXPECT_EQ(CountOpcode(pArena->GetTimedEffectList(), 43), 0u);
 }
 
 // A temporary sleep leaves one delayed sequence effect, however often it is

@@ -31,15 +31,17 @@ constexpr uint32_t kConditionAsleep = 0x1, kConditionStunned = 0x8, kConditionCa
                    kConditionHasted = 0x8000, kConditionSlowed = 0x10000, kConditionInfravision = 0x20000,
                    kConditionBlind = 0x40000, kConditionFeebleminded = 0x100000,
                    kConditionNonDetection = 0x200000;
-constexpr uint32_t kIconBlind = 8, kIconAsleep = 14, kIconHasted = 38, kIconSlowed = 41, kIconStunned = 55;
-constexpr uint16_t kOpcodePortraitIcon = 142, kOpcodeSetSequence = 138, kOpcodeDeafness = 80;
-constexpr uint16_t kTimingDelayed = 4;      // starts once its delay has run
-constexpr uint32_t kDeathPlainKind = 4;     // second parameter of a plain death
-constexpr int16_t kBlindnessPenalty = 4;    // THAC0 and armour class, both worse
-constexpr int16_t kDeafnessFailure = 50;    // spell failure, per cent
-constexpr int16_t kFeeblemindedIntelligence = 3;
-constexpr int32_t kStrrefBlinded = 14071;   // the creature's line on being blinded
-constexpr uint32_t kOwnListKind = 1;        // the timed list (the equipped one for timing mode 2)
+constexpr uint32_t kConditionIconBlind = 8, kConditionIconAsleep = 14, kConditionIconHasted = 38,
+                   kConditionIconSlowed = 41, kConditionIconStunned = 55;
+constexpr uint16_t kConditionOpcodeIcon = 142, kConditionOpcodeWake = 138, kConditionOpcodeDeafness = 80;
+constexpr uint16_t kConditionTimingDelayed = 4;             // starts once its delay has run
+constexpr uint32_t kConditionDeathPlain = 4;                // second parameter of a plain death
+constexpr int16_t kConditionBlindPenalty = 4;               // THAC0 and armour class, both worse
+constexpr int16_t kConditionDeafFailure = 50;               // spell failure, per cent
+constexpr int16_t kConditionFeebleIntelligence = 3;
+constexpr int32_t kConditionStrrefBlinded = 14071;          // the creature's line on being blinded
+constexpr uint32_t kConditionMostSteadySeconds = 143165576; // their ticks still fit in 31 bits
+constexpr uint32_t kConditionListKind = 1;                  // the timed list (the equipped one for timing mode 2)
 
 bool IsPermanentCondition(const CGameEffect& effect)
 {
@@ -58,7 +60,7 @@ void SetCondition(CGameEffect& effect, CGameSprite& target, uint32_t dwBit)
 }
 
 // Both lists lose the matching effects; the one running stays.
-void RemoveFromBothLists(CGameSprite& target, uint16_t nOpcode, uint32_t nParam2)
+void RemoveConditionEffects(CGameSprite& target, uint16_t nOpcode, uint32_t nParam2)
 {
     for (CGameEffectList* pList : {&target.GetEquippedEffectList(), &target.GetTimedEffectList()})
         pList->RemoveEffects(target, nOpcode, pList->GetCurrentPosition(), nParam2);
@@ -98,9 +100,10 @@ bool FillHitPointsEntry(CPeriodicEffectHitPoints& entry, const CGameEffect& effe
     return true;
 }
 
-// Taking hold bounds the end by the mode: a steady loss of the first
-// parameter's points lasts as many seconds (percentage: as many ticks as
-// points); a rate or an interval without an end of its own runs for good.
+// Taking hold bounds the end by the mode, as poison's does: a steady loss
+// of the first parameter's points lasts as many seconds (percentage: as
+// many ticks as points); a rate or an interval without an end of its own
+// runs for good.
 void BoundHitPointsEnd(CGameEffect& effect, CGameSprite& target)
 {
     const uint32_t nNow = WorldTime();
@@ -108,7 +111,8 @@ void BoundHitPointsEnd(CGameEffect& effect, CGameSprite& target)
     int64_t nRemaining = int32_t(effect.GetDuration() - nNow);
     switch (uint16_t(effect.GetParam2())) {
     case 0:
-        nRemaining = std::min<int64_t>(nRemaining, int64_t(std::min<uint32_t>(effect.GetParam1(), 143165576)) * 15);
+        nRemaining = std::min<int64_t>(
+            nRemaining, int64_t(std::min<uint32_t>(effect.GetParam1(), kConditionMostSteadySeconds)) * 15);
         break;
     case 1:
         nRemaining = std::min<int64_t>(
@@ -151,22 +155,22 @@ int32_t CGameEffectSleep::ApplyEffect(CGameSprite& target)
         // the sleep is applied again.
         record.m_nFirstApply = 0;
         CItemEffectRecord wake;
-        InitItemEffect(wake, kOpcodeSetSequence);
+        InitItemEffect(wake, kConditionOpcodeWake);
         wake.m_nParam2 = 1;
-        wake.m_nTiming = kTimingDelayed;
+        wake.m_nTiming = kConditionTimingDelayed;
         wake.m_nDuration = uint32_t(int32_t(GetDuration() - WorldTime()) / 15);
         if (CGameEffect* pWake = CGameEffect::DecodeEffect(wake, CPoint(-1, -1), -1, CPoint(-1, -1), -1)) {
             pWake->SetSourcePoint(target.GetPosition());
             pWake->SetSourceId(target.GetId(), pWake->GetSecondObjectId());
             const CPoint ptTarget = GetTargetPoint();
             pWake->SetTargetPoint(ptTarget.x, ptTarget.y);
-            target.AddEffect(pWake, kOwnListKind, 0, 0);
+            target.AddEffect(pWake, kConditionListKind, 0, 0);
         }
     }
     if (target.GetCurrentSequence() != uint16_t(CGameSprite::kSeqSleep))
         target.SetSequence(CGameSprite::kSeqSleep);
     target.SetCastDisrupted(true);
-    target.AddPortraitIcon(kIconAsleep);
+    target.AddPortraitIcon(kConditionIconAsleep);
     return 1;
 }
 
@@ -175,7 +179,7 @@ int32_t CGameEffectSlow::ApplyEffect(CGameSprite& target)
     uint32_t& dwState = target.GetDerivedStats().m_generalState;
     if ((dwState & kConditionHasted) == 0) {
         SetCondition(*this, target, kConditionSlowed);
-        target.AddPortraitIcon(kIconSlowed);
+        target.AddPortraitIcon(kConditionIconSlowed);
         return 1;
     }
     // Slowing a hasted creature only takes its haste away. A permanent
@@ -183,8 +187,8 @@ int32_t CGameEffectSlow::ApplyEffect(CGameSprite& target)
     dwState &= ~kConditionHasted;
     if (IsPermanentCondition(*this))
         target.GetBaseStats().m_generalState &= ~kConditionHasted;
-    RemoveFromBothLists(target, kOpcodePortraitIcon, kIconHasted);
-    target.RemovePortraitIcon(kIconHasted);
+    RemoveConditionEffects(target, kConditionOpcodeIcon, kConditionIconHasted);
+    target.RemovePortraitIcon(kConditionIconHasted);
     return 1;
 }
 
@@ -197,7 +201,7 @@ int32_t CGameEffectStun::ApplyEffect(CGameSprite& target)
     if (IsPermanentCondition(*this))
         target.GetBaseStats().m_generalState |= kConditionStunned;
     stats.SetStat(CGameSprite::kStatHeld, 1);
-    target.AddPortraitIcon(kIconStunned);
+    target.AddPortraitIcon(kConditionIconStunned);
     return 1;
 }
 
@@ -238,40 +242,40 @@ int32_t CGameEffectBlindness::ApplyEffect(CGameSprite& target)
         CCreatureFileHeader& base = target.GetBaseStats();
         if ((base.m_generalState & kConditionBlind) == 0) {
             base.m_generalState |= kConditionBlind;
-            base.m_thac0 = int8_t(base.m_thac0 + kBlindnessPenalty);
+            base.m_thac0 = int8_t(base.m_thac0 + kConditionBlindPenalty);
             // The armour class the statistics are built from, so that the
             // penalty lasts as the THAC0 one does.
-            base.m_armorClass = int16_t(base.m_armorClass + kBlindnessPenalty);
-            target.AddPortraitIcon(kIconBlind);
+            base.m_armorClass = int16_t(base.m_armorClass + kConditionBlindPenalty);
+            target.AddPortraitIcon(kConditionIconBlind);
         }
         SetDone(true);
     }
     CDerivedStats& stats = target.GetDerivedStats();
     if ((stats.m_generalState & kConditionBlind) == 0) {
         stats.m_generalState |= kConditionBlind;
-        stats.m_thac0 = int16_t(stats.m_thac0 + kBlindnessPenalty);
-        stats.m_armorClass = int16_t(stats.m_armorClass + kBlindnessPenalty);
-        target.AddPortraitIcon(kIconBlind);
+        stats.m_thac0 = int16_t(stats.m_thac0 + kConditionBlindPenalty);
+        stats.m_armorClass = int16_t(stats.m_armorClass + kConditionBlindPenalty);
+        target.AddPortraitIcon(kConditionIconBlind);
     }
     return 1;
 }
 
 void CGameEffectBlindness::OnAdd(CGameSprite& target)
 {
-    target.DisplaySpeech(target.GetNameStrRef(), kStrrefBlinded, target.GetNameColor(),
+    target.DisplaySpeech(target.GetNameStrRef(), kConditionStrrefBlinded, target.GetNameColor(),
                          uint32_t(CRepelledEffectQueue::kTextColor));
 }
 
 void CGameEffectBlindness::OnRemove(CGameSprite& target)
 {
-    target.RemovePortraitIcon(kIconBlind);
+    target.RemovePortraitIcon(kConditionIconBlind);
 }
 
 int32_t CGameEffectFeeblemindedness::ApplyEffect(CGameSprite& target)
 {
     CDerivedStats& stats = target.GetDerivedStats();
     stats.m_generalState |= kConditionFeebleminded;
-    stats.m_INT = kFeeblemindedIntelligence;
+    stats.m_INT = kConditionFeebleIntelligence;
     return 1;
 }
 
@@ -326,10 +330,10 @@ void CGameEffectRegeneration::OnAddSpecific(CGameSprite& target)
 
 int32_t CGameEffectDeafness::ApplyEffect(CGameSprite& target)
 {
-    RemoveFromBothLists(target, kOpcodeDeafness, CGameEffectList::kAnyParam2);
+    RemoveConditionEffects(target, kConditionOpcodeDeafness, CGameEffectList::kAnyParam2);
     CDerivedStats& stats = target.GetDerivedStats();
-    stats.m_castingFailure0 = int16_t(stats.m_castingFailure0 + kDeafnessFailure);
-    stats.m_castingFailure1 = int16_t(stats.m_castingFailure1 + kDeafnessFailure);
+    stats.m_castingFailure0 = int16_t(stats.m_castingFailure0 + kConditionDeafFailure);
+    stats.m_castingFailure1 = int16_t(stats.m_castingFailure1 + kConditionDeafFailure);
     SetDone(false);
     return 1;
 }
@@ -342,10 +346,10 @@ int32_t CGameEffectStoneToFlesh::ApplyEffect(CGameSprite& target)
         // applied at once: a death of no duration waiting in the list would
         // run out before its turn came.
         auto* pDeath = new CGameEffectDeath();
-        pDeath->SetParam2(kDeathPlainKind);
+        pDeath->SetParam2(kConditionDeathPlain);
         pDeath->SetSourcePoint(GetSourcePoint());
         pDeath->SetSourceId(GetSourceId(), GetSecondObjectId());
-        target.AddEffect(pDeath, kOwnListKind, 1, 1);
+        target.AddEffect(pDeath, kConditionListKind, 1, 1);
         SetDone(true);
         return 1;
     }

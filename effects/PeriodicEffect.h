@@ -57,12 +57,10 @@ public:
     // Marks every entry of the kind finished.
     void FinishKind(uint16_t nKind);
     size_t size() const { return m_effects.size(); }
-    // Runs so far; a rebuild that empties the list keeps it.
-    uint32_t GetPassCount() const { return m_nPassCount; }
 
 private:
     std::vector<std::unique_ptr<CPeriodicEffect>> m_effects;  // owned, in the order added
-    uint32_t m_nPassCount = 0;                                // runs of Process
+    uint32_t m_nPassCount = 0;                                // runs of Process; emptying the list keeps it
 };
 
 // ---- Disease and regeneration: hit points by the second of game time ----
@@ -107,7 +105,7 @@ private:
     int32_t m_nSourceId = -1;   // object in whose name the points move; -1 none
     int16_t m_nType = 0;        // kTypeSteady, kTypeRate, kTypeInterval
     int16_t m_nAmount = -1;     // type 0: goes on while at least 1
-    int16_t m_nRate = 1;        // points a second (type 2) or an interval (type 3)
+    int16_t m_nRate = 1;        // points each move (types 2 and 3)
     int16_t m_nInterval = 1;    // type 3: seconds between two moves
     int32_t m_nRemaining = 0;   // ticks left; at 0 the entry ends
     int16_t m_nSeconds = 0;     // type 3: seconds counted towards the interval

@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t kHitPointsTicksPerSecond = 15;
 constexpr int32_t kHitPointsMostSeconds = 1000;   // a long time passing is cut to this many seconds
 constexpr uint32_t kDiseaseDamageType = 0x200000; // poison damage
-constexpr int16_t kStatHaltExempt = 197;
+constexpr int16_t kHitPointsStatHaltExempt = 197;
 
 // The game-wide halt stops every creature but the one it spares and those
 // whose statistics exempt them.
@@ -26,7 +26,7 @@ bool HitPointsHeldByHalt(CGameSprite& creature)
 {
     const CVisGame* pGame = Game();
     return pGame != nullptr && pGame->GetHaltCountdown() != 0 && pGame->GetHaltExemptId() != creature.GetId() &&
-           creature.GetDerivedStats().GetStat(kStatHaltExempt) == 0;
+           creature.GetDerivedStats().GetStat(kHitPointsStatHaltExempt) == 0;
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ TEST_F(ConditionEffect, TwoBlindnessesCountOnce)
 {
     CGameSprite* p = Enter(Body(20, 20));
     const int16_t nThac0 = p->GetDerivedStats().m_thac0, nArmor = p->GetDerivedStats().m_armorClass;
+    const int16_t nBaseArmor = p->GetBaseStats().m_armorClass;
     p->GetTimedEffectList().AddEffect(MakeEffect(74, kTimed, 0, 0, 60));
     Apply(p, MakeEffect(74, kTimed, 0, 0, 60));
     for (int nBuild = 0; nBuild < 2; nBuild++) {
@@ -139,6 +140,7 @@ TEST_F(ConditionEffect, TwoBlindnessesCountOnce)
     Apply(p, MakeEffect(74, kPermanent, 0, 0));
     Rebuild(p);
     EXPECT_EQ(p->GetBaseStats().m_thac0, nThac0 + 4);
+    EXPECT_EQ(p->GetBaseStats().m_armorClass, nBaseArmor + 4);
     EXPECT_EQ(p->GetDerivedStats().m_thac0, nThac0 + 4);
     EXPECT_EQ(p->GetDerivedStats().m_armorClass, nArmor + 4);
     EXPECT_EQ(CountOpcode(p->GetTimedEffectList(), 74), 2u);

@@ -16,6 +16,7 @@
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
 #include "foundation/Numeric.h"
+#include "game/GameMode.h"
 #include "game/TimerWorld.h"
 #include "game/VisGame.h"
 #include "game/game_fixture.h"
@@ -311,6 +312,40 @@ TEST_F(ConditionEffect, DiseaseOverTime)
     pRate->AddEffect(MakeEffect(78, kTimed, 2, 2, 3), 1, 0, 0);
     Run(pRate, 150);
     EXPECT_EQ(HitPoints(pRate), 16);
+}
+
+// The game-wide halt stops disease and regeneration alike; a lost party
+// stops only disease. Once the wait is over the points move again.
+TEST_F(ConditionEffect, HitPointsOverTimeWait)
+{
+    struct Case {
+        const char* name;
+        uint16_t nOpcode;
+        bool bHalt;
+        int16_t nWhileWaiting;
+    };
+    const Case cases[] = {
+        {"disease under the halt", 78, true, 20},
+        {"disease while the party is lost", 78, false, 20},
+        {"regeneration under the halt", 98, true, 20},
+        {"regeneration while the party is lost", 98, false, 24},
+    };
+    const int32_t nModeBefore = m_pGame->GetGameMode().GetMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGameSprite* p = Enter(Body(20, 40));
+        Apply(p, MakeEffect(c.nOpcode, kTimed, 1, 2, 60));
+        if (c.bHalt)
+            m_pGame->StartHalt(1000, -1);
+        else
+            m_pGame->GetGameMode().SetMode(CGameMode::kModeGameOver);
+        Run(p, 60);
+        EXPECT_EQ(HitPoints(p), c.nWhileWaiting);
+        m_pGame->StartHalt(0, -1);
+        m_pGame->GetGameMode().SetMode(nModeBefore);
+        Run(p, 60);
+        EXPECT_NE(HitPoints(p), c.nWhileWaiting);
+    }
 }
 
 // Regeneration of mode 4 restores the third parameter's points every

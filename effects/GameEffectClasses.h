@@ -24,17 +24,14 @@ public:                                                                         
     X(CGameEffectCharm, 5) \
     X(CGameEffectColorChange, 7) X(CGameEffectColorGlowSolid, 8) X(CGameEffectColorGlowPulse, 9) \
     X(CGameEffectRemoveCurse, 26) \
-    X(CGameEffectSilence, 38) X(CGameEffectSleep, 39) X(CGameEffectSlow, 40) \
-    X(CGameEffectSparkle, 41) X(CGameEffectStoneToFlesh, 43) X(CGameEffectStun, 45) \
+    X(CGameEffectSparkle, 41) \
     X(CGameEffectVisible, 47) X(CGameEffectSingleColorPulseAll, 50) X(CGameEffectColorTintSolid, 51) \
     X(CGameEffectColorLightSolid, 52) X(CGameEffectAnimationChange, 53) X(CGameEffectAlignmentReversal, 56) \
-    X(CGameEffectAlignmentChange, 57) X(CGameEffectCastingFailure, 60) X(CGameEffectInfravision, 63) \
+    X(CGameEffectAlignmentChange, 57) \
     X(CGameEffectTranslucent, 66) X(CGameEffectSummon, 67) \
-    X(CGameEffectUnsummon, 68) X(CGameEffectNonDetection, 69) X(CGameEffectSexChange, 71) \
-    X(CGameEffectAIChange, 72) X(CGameEffectBlindness, 74) X(CGameEffectFeeblemindedness, 76) \
-    X(CGameEffectDisease, 78) X(CGameEffectDeafness, 80) \
+    X(CGameEffectUnsummon, 68) X(CGameEffectSexChange, 71) \
+    X(CGameEffectAIChange, 72) \
     X(CGameEffectSetAIScript, 82) X(CGameEffectLevel, 96) \
-    X(CGameEffectRegeneration, 98) \
     X(CGameEffectName, 103) X(CGameEffectPortrait, 107) X(CGameEffectHoldCreature, 109) X(CGameEffectNone, 110) \
     X(CGameEffectCreateWeapon, 111) X(CGameEffectDestroyWeapon, 112) X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
     X(CGameEffectMirrorImage, 119) X(CGameEffectImmunityToWeapon, 120) X(CGameEffectCreateItem, 122) X(CGameEffectDestroyItem, 123) \
@@ -333,7 +330,6 @@ class CGameEffect322 : public CGameEffect {
         int32_t ApplyEffect(CGameSprite& target) override;   \
     };
 OSTREL_CONDITION_EFFECT_CLASSES(OSTREL_DECLARE_CONDITION_EFFECT)
-#undef OSTREL_DECLARE_CONDITION_EFFECT
 // ---- Haste, poison, thawing, invisibility, morale and panic ----
 // State bits: 0x2 berserk, 0x4 panic, 0x10 invisible, 0x40 frozen, 0x4000
 // poisoned, 0x8000 hasted, 0x10000 slowed, 0x400000 improved invisibility.
@@ -395,3 +391,76 @@ class CGameEffectPanic : public CGameEffect {
     OSTREL_EFFECT_MEMBERS(CGameEffectPanic)
     int32_t ApplyEffect(CGameSprite& target) override;
 };
+
+// ---- Conditions: the states effects put a creature in, and stone to flesh
+// (effects/ConditionEffects.cpp) ----
+// Timing mode 1 writes the state into the record as well and ends the
+// effect; any other timing keeps the effect, which sets the state again on
+// every build. A state bit set once counts once, however many effects set
+// it.
+//   38 silence (0x1000); 63 infravision (0x20000); 69 non-detection
+//   (0x200000); 76 feeblemindedness (0x100000, intelligence 3, never
+//   permanent).
+//   40 slow: a hasted creature only loses its haste (0x8000, icon 38 and
+//   the icon effects that show it); any other is slowed (0x10000, icon 41).
+//   45 stun: not on a creature dead when the build began; stunned (0x8)
+//   and unable to act (0x20, held 1, icon 55). It stays after writing the
+//   record.
+//   60 casting failure: the low byte of the first parameter added to the
+//   failure statistic the second parameter names (0: 51, 1: 52, 2: 194;
+//   3..5 the same and the miscast flag 196).
+//   80 deafness: every other deafness goes, then 51 and 52 gain 50.
+//   43 stone to flesh: in an arena a plain death instead; else a petrified
+//   creature is flesh again with 1 hit point, its own colours and its death
+//   taken back.
+#define OSTREL_STATE_APPLY_CLASSES(X) \
+    X(CGameEffectSilence, 38) X(CGameEffectSlow, 40) X(CGameEffectStoneToFlesh, 43) X(CGameEffectStun, 45) \
+    X(CGameEffectCastingFailure, 60) X(CGameEffectInfravision, 63) X(CGameEffectNonDetection, 69) \
+    X(CGameEffectFeeblemindedness, 76) X(CGameEffectDeafness, 80)
+
+OSTREL_STATE_APPLY_CLASSES(OSTREL_DECLARE_CONDITION_EFFECT)
+#undef OSTREL_DECLARE_CONDITION_EFFECT
+
+// Opcode 39: asleep (0x1) and unable to act (0x20), lying in the sleep
+// sequence, its cast broken, icon 14. A temporary sleep leaves, on its first
+// application only, a delayed sequence effect (opcode 138) timed to its end
+// that stands the creature up again.
+class CGameEffectSleep : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectSleep)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+
+// Opcode 74: blind (0x40000), THAC0 and armour class 4 worse once, icon 8;
+// a permanent one writes the record's state, THAC0 and natural armour
+// class once. Taking hold raises no hostility: the creature only says so.
+class CGameEffectBlindness : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectBlindness)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnAdd(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+};
+
+// Opcodes 78 and 98: hit points lost to disease or won back by
+// regeneration over time, through a periodic entry made afresh on every
+// build (effects/PeriodicEffect.h) and living until the effect's end. Modes
+// (second parameter, v the first): 0 one point a second while v is at
+// least 1; 1 the same with v percent of the current hit points; 2 v points a
+// second; 3 one point every v seconds; regeneration 4 the third parameter's
+// points every v seconds. Disease 4..9 lowers strength, dexterity,
+// constitution, intelligence, wisdom or charisma by v; 10 slows. Taking
+// hold bounds the end by the mode, as poison does.
+class CGameEffectDisease : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectDisease)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnAddSpecific(CGameSprite& target) override;
+};
+class CGameEffectRegeneration : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectRegeneration)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnAddSpecific(CGameSprite& target) override;
+};
+
+// Every class of this block, for the factory's constructors.
+#define OSTREL_STATE_EFFECT_CLASSES(X) \
+    OSTREL_STATE_APPLY_CLASSES(X) X(CGameEffectSleep, 39) X(CGameEffectBlindness, 74) \
+    X(CGameEffectDisease, 78) X(CGameEffectRegeneration, 98)

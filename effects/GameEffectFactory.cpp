@@ -50,6 +50,8 @@ OSTREL_DEFINE_EFFECT(CGameEffectDefrost, 14)
 OSTREL_DEFINE_EFFECT(CGameEffectInvisible, 20)
 OSTREL_DEFINE_EFFECT(CGameEffectMorale, 23)
 OSTREL_DEFINE_EFFECT(CGameEffectPanic, 24)
+// The states effects put a creature in, and stone to flesh.
+OSTREL_STATE_EFFECT_CLASSES(OSTREL_DEFINE_EFFECT)
 
 // Opcode to class, one case each (none for 61 and 318). A switch rather
 // than a table of making functions: its cases lie together and each only

@@ -143,3 +143,70 @@ protected:
     uint16_t m_nSecondCounter = 0;   // mode 3: seconds since the last hit
     int32_t m_nPassStep;             // added to the pass count each pass
 };
+
+// ---- Disease and regeneration: hit points by the second of game time ----
+// (effects/PeriodicHitPoints.cpp)
+// A second (15 ticks) falls on every 15th run of the list, or as many as
+// the ticks handed over hold. Each point moves through an effect added to
+// the creature: poison damage (opcode 12, type 0x200000) in the source's
+// name for disease, a heal (opcode 17) for regeneration. Both wait while
+// the game-wide halt holds the creature; disease also while the party lies
+// dead. The entry ends when its ticks run out, or, for type 0, in the first
+// second that finds the amount below 1.
+class CPeriodicEffectHitPoints : public CPeriodicEffect {
+public:
+    // Types: 0 one point a second while the amount holds; 2 the rate each
+    // second; 3 the rate every interval seconds; any other moves nothing.
+    static constexpr int16_t kTypeSteady = 0, kTypeRate = 2, kTypeInterval = 3;
+
+    bool Process(CGameSprite& creature, uint32_t nElapsed) override;
+
+    void SetType(int16_t n) { m_nType = n; }
+    void SetAmount(int16_t n) { m_nAmount = n; }
+    void SetRate(int16_t n) { m_nRate = n; }
+    void SetInterval(int16_t n) { m_nInterval = n; }
+    void SetRemainingTicks(int32_t n) { m_nRemaining = n; }
+    int16_t GetType() const { return m_nType; }
+    int16_t GetAmount() const { return m_nAmount; }
+    int16_t GetRate() const { return m_nRate; }
+    int16_t GetInterval() const { return m_nInterval; }
+    int32_t GetRemainingTicks() const { return m_nRemaining; }
+
+protected:
+    explicit CPeriodicEffectHitPoints(uint16_t nKind) : CPeriodicEffect(nKind) {}
+    void CopyFieldsTo(CPeriodicEffectHitPoints& copy) const;
+    // Moves n points on the creature; true once no further second may run
+    // in this pass (dead, or whole again).
+    virtual bool MovePoints(CGameSprite& creature, int16_t n) = 0;
+    virtual bool Waits() const = 0;
+
+private:
+    int16_t m_nType = 0;        // kTypeSteady, kTypeRate, kTypeInterval
+    int16_t m_nAmount = -1;     // type 0: goes on while at least 1
+    int16_t m_nRate = 1;        // points each move (types 2 and 3)
+    int16_t m_nInterval = 1;    // type 3: seconds between two moves
+    int32_t m_nRemaining = 0;   // ticks left; at 0 the entry ends
+    int16_t m_nSeconds = 0;     // type 3: seconds counted towards the interval
+};
+
+class CPeriodicEffectDisease : public CPeriodicEffectHitPoints {
+public:
+    static constexpr uint16_t kKindDisease = 4;
+    CPeriodicEffectDisease() : CPeriodicEffectHitPoints(kKindDisease) {}
+    CPeriodicEffect* Copy() const override;
+
+protected:
+    bool MovePoints(CGameSprite& creature, int16_t n) override;
+    bool Waits() const override;
+};
+
+class CPeriodicEffectRegeneration : public CPeriodicEffectHitPoints {
+public:
+    static constexpr uint16_t kKindRegeneration = 5;
+    CPeriodicEffectRegeneration() : CPeriodicEffectHitPoints(kKindRegeneration) {}
+    CPeriodicEffect* Copy() const override;
+
+protected:
+    bool MovePoints(CGameSprite& creature, int16_t n) override;
+    bool Waits() const override { return false; }
+};

@@ -30,6 +30,15 @@ protected:
         WriteItem("OSSHIELD", Plain(12));
         WriteItem("OSEMPTY", Weapon(Dice(0, 0, 0, 3)));
         WriteItem("OSHEAVY", Weapon(Dice(3, 6, 0, 2)));
+        for (uint16_t nCategory : {5, 14, 20, 31}) {
+            itm_writer::Item untrained = Plain(nCategory);
+            WriteItem("OSCAT" + std::to_string(nCategory), untrained);
+        }
+        for (uint8_t nStat : {90, 135}) {
+            itm_writer::Item trained = Plain(20);
+            trained.proficiency = nStat;
+            WriteItem("OSPF" + std::to_string(nStat), trained);
+        }
         for (uint16_t nType = 0; nType <= 9; nType++)
             WriteItem("OSKIND" + std::to_string(nType), Weapon(Dice(1, 1, 0, nType)));
         itm_writer::Ability heavy = Dice(2, 1, 3, 3);
@@ -195,6 +204,7 @@ using Kinds = std::vector<uint16_t>;
 
 class ToHitRoll : public RollsFixture {};
 class DamageRoll : public RollsFixture {};
+class ProficiencyLevel : public RollsFixture {};
 
 }  // namespace
 
@@ -672,4 +682,22 @@ TEST_F(ToHitRoll, CriticalShakesTheScreen)
         EXPECT_EQ(m_pArea->GetAreaView().IsShaking(), c.nShakes != 0) << c.pszWhat;
         m_pArea->GetAreaView().StartScreenShake(false, 0, CPoint(0, 0));
     }
+}
+
+// The level an item trains: its proficiency's level in use, 1 for an
+// item that names none (0 for categories 5, 14 and 31), 0 for an id
+// outside 89..134.
+TEST_F(ProficiencyLevel, ForItem)
+{
+    CGameSprite* p = Stand(CPoint(200, 200));
+    p->SetProficiency(90, 3, true);
+    const std::vector<std::pair<const char*, int32_t>> cases = {
+        {"OSPF90", 3}, {"OSPF135", 0}, {"OSCAT20", 1}, {"OSCAT5", 0}, {"OSCAT14", 0}, {"OSCAT31", 0},
+    };
+    for (const auto& [pszItem, nLevel] : cases) {
+        CItem* pItem = NewItem(pszItem);
+        EXPECT_EQ(p->GetProficiencyLevelForItem(pItem), nLevel) << pszItem;
+        delete pItem;
+    }
+    EXPECT_EQ(p->GetProficiencyLevelForItem(nullptr), 0);
 }

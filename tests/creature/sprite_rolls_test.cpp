@@ -667,8 +667,9 @@ TEST_F(ToHitRoll, CriticalShakesTheScreen)
     int16_t nSlot = 0;
     for (const Case& c : cases) {
         CPair pair = Fighters("OSBLADE");
-        if (c.bMember)
+        if (c.bMember) {
             ASSERT_TRUE(m_pGame->AddCharacterToParty(pair.pAttacker->GetId(), nSlot++));
+        }
         CAreaVisibility& vis = m_pArea->GetVisibility();
         vis.SetCellExplored(vis.PointToCell(pair.pAttacker->GetPosition()));
         ASSERT_TRUE(pair.pAttacker->IsVisibleOnScreen(true));

@@ -52,6 +52,9 @@ OSTREL_DEFINE_EFFECT(CGameEffectMorale, 23)
 OSTREL_DEFINE_EFFECT(CGameEffectPanic, 24)
 // The states effects put a creature in, and stone to flesh.
 OSTREL_STATE_EFFECT_CLASSES(OSTREL_DEFINE_EFFECT)
+// The effects that attacks give and take.
+OSTREL_DEFINE_EFFECT(CGameEffect160, 160)
+OSTREL_DEFINE_EFFECT(CGameEffect246, 246)
 
 // Opcode to class, one case each (none for 61 and 318). A switch rather
 // than a table of making functions: its cases lie together and each only

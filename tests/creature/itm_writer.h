@@ -33,12 +33,17 @@ struct Ability {
     uint16_t maxCharges = 0;
     uint16_t depletion = 0;         // behaviour once spent: 3 no longer usable
     uint16_t range = 0;             // 0xFFFF: no projectile of its own
+    int16_t speed = 0;              // speed factor: the later in a round its swing comes
+    int16_t toHit = 0;              // to-hit bonus; 32767 always hits
     uint16_t projectile = 0;
     uint8_t school = 0;
     uint8_t secondary = 0;
     uint32_t flags = 0;             // ability flags, the parent flags of its effects
     uint16_t melee[6] = {};         // melee animation weights and the three words after them
     std::vector<ability_effect_writer::Effect> effects;
+    // What the damage roll reads.
+    uint16_t damageType = 0;        // 1..8: the armour it meets and the damage kind it deals
+    uint8_t altDiceSides = 0, altDiceCount = 0, altDamageBonus = 0;  // against creatures that ask for them
 };
 
 struct Item {

@@ -121,7 +121,10 @@ int32_t CGameArea::GetNearestObject(int32_t nNearId, const CObjectSpecifier& typ
         const CGameObject* pObject = ResolveIn(nId, this);
         if (pObject == nullptr || !InRange(pt, pObject->GetPosition(), nRange))
             continue;
-        if ((!bSeesInvisible && IsInvisible(*pObject)) || !pObject->GetAIType().Matches(type, false, false, nMatchMode != 0))
+        // The type first: it turns away most objects, and the state word is
+        // on another line of the object's memory.
+        if (!pObject->GetOwnType().Matches(type, false, false, nMatchMode != 0) ||
+            (!bSeesInvisible && IsInvisible(*pObject)))
             continue;
         m_candidates.push_back({Distance2(pt, pObject->GetPosition()), nIndex, nId, pObject->GetPosition()});
     }
@@ -177,7 +180,7 @@ int32_t CGameArea::GetNearestObjectToPoint(const CPoint& pt, const CObjectSpecif
         const CGameObject* pObject = ResolveIn(nId, this);
         if (pObject == nullptr || !InRange(pt, pObject->GetPosition(), nRange))
             continue;
-        if ((!bSeesInvisible && IsInvisible(*pObject)) || !pObject->GetAIType().Matches(type, false, false, false))
+        if (!pObject->GetOwnType().Matches(type, false, false, false) || (!bSeesInvisible && IsInvisible(*pObject)))
             continue;
         m_candidates.push_back({Distance2(pt, pObject->GetPosition()), nIndex, nId, pObject->GetPosition()});
     }
@@ -193,7 +196,7 @@ void CGameArea::GetAllInRangeBack(const CPoint& pt, const CObjectSpecifier& type
         const CGameObject* pObject = ResolveIn(nId, this);
         if (pObject == nullptr || !InRange(pt, pObject->GetPosition(), nRange))
             continue;
-        if ((!bSeesInvisible && IsInvisible(*pObject)) || !pObject->GetAIType().Matches(type, false, false, false))
+        if (!pObject->GetOwnType().Matches(type, false, false, false) || (!bSeesInvisible && IsInvisible(*pObject)))
             continue;
         if (pTerrainTable != nullptr && !HasLineOfSight(pt, pObject->GetPosition(), pTerrainTable, false, nRange))
             continue;

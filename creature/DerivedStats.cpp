@@ -199,6 +199,15 @@ template <ELim lim, typename T> void Clamp(T& field, int64_t nLow, int64_t nHigh
     }
 }
 
+// A list of the block copied over another. Most lists of most creatures
+// are empty on both sides, and the pass copies the whole block on every
+// rebuild: an empty pair costs no call.
+template <typename TList> void AssignList(TList& to, const TList& from)
+{
+    if (!from.empty() || !to.empty())
+        to = from;
+}
+
 // ---- Statistic ids to fields ----
 
 enum class EKind : uint8_t { None, I16, U16, U32 };
@@ -473,47 +482,48 @@ CDerivedStats& CDerivedStats::operator=(const CDerivedStats& other)
     if (this == &other)
         return *this;
     static_cast<CDerivedStatsScalars&>(*this) = other;
-    m_projectileImmunities = other.m_projectileImmunities;
-    m_effectImmunities = other.m_effectImmunities;
-    m_creatureProtections = other.m_creatureProtections;
+    AssignList(m_projectileImmunities, other.m_projectileImmunities);
+    AssignList(m_effectImmunities, other.m_effectImmunities);
+    AssignList(m_creatureProtections, other.m_creatureProtections);
     std::copy(std::begin(other.m_spellLevelA), std::end(other.m_spellLevelA), m_spellLevelA);
-    m_weaponImmunities = other.m_weaponImmunities;
-    m_toHitBonuses = other.m_toHitBonuses;
-    m_damageBonuses = other.m_damageBonuses;
-    m_itemRestrictions1 = other.m_itemRestrictions1;
-    m_itemRestrictions2 = other.m_itemRestrictions2;
-    m_itemRestrictions3 = other.m_itemRestrictions3;
-    m_itemRestrictions4 = other.m_itemRestrictions4;
-    m_values197 = other.m_values197;
-    m_effects198 = other.m_effects198;
+    AssignList(m_weaponImmunities, other.m_weaponImmunities);
+    AssignList(m_toHitBonuses, other.m_toHitBonuses);
+    AssignList(m_damageBonuses, other.m_damageBonuses);
+    AssignList(m_itemRestrictions1, other.m_itemRestrictions1);
+    AssignList(m_itemRestrictions2, other.m_itemRestrictions2);
+    AssignList(m_itemRestrictions3, other.m_itemRestrictions3);
+    AssignList(m_itemRestrictions4, other.m_itemRestrictions4);
+    AssignList(m_values197, other.m_values197);
+    AssignList(m_effects198, other.m_effects198);
     std::copy(std::begin(other.m_spellLevelB), std::end(other.m_spellLevelB), m_spellLevelB);
     std::copy(std::begin(other.m_spellLevelC), std::end(other.m_spellLevelC), m_spellLevelC);
     std::copy(std::begin(other.m_spellLevelD), std::end(other.m_spellLevelD), m_spellLevelD);
-    m_values204 = other.m_values204;
-    m_values205 = other.m_values205;
-    m_values202 = other.m_values202;
-    m_values203 = other.m_values203;
-    m_itemRestrictions5 = other.m_itemRestrictions5;
-    m_itemRestrictions6 = other.m_itemRestrictions6;
-    m_resRefs206 = other.m_resRefs206;
-    m_resRefs207 = other.m_resRefs207;
-    m_pairs223 = other.m_pairs223;
-    m_pairs226 = other.m_pairs226;
-    m_pairs227 = other.m_pairs227;
-    m_pairs228 = other.m_pairs228;
-    m_contingencies = other.m_contingencies;
-    m_periodicEffects.Copy(other.m_periodicEffects);
+    AssignList(m_values204, other.m_values204);
+    AssignList(m_values205, other.m_values205);
+    AssignList(m_values202, other.m_values202);
+    AssignList(m_values203, other.m_values203);
+    AssignList(m_itemRestrictions5, other.m_itemRestrictions5);
+    AssignList(m_itemRestrictions6, other.m_itemRestrictions6);
+    AssignList(m_resRefs206, other.m_resRefs206);
+    AssignList(m_resRefs207, other.m_resRefs207);
+    AssignList(m_pairs223, other.m_pairs223);
+    AssignList(m_pairs226, other.m_pairs226);
+    AssignList(m_pairs227, other.m_pairs227);
+    AssignList(m_pairs228, other.m_pairs228);
+    AssignList(m_contingencies, other.m_contingencies);
+    if (other.m_periodicEffects.size() != 0 || m_periodicEffects.size() != 0)
+        m_periodicEffects.Copy(other.m_periodicEffects);
     std::copy(std::begin(other.m_spellLevelE), std::end(other.m_spellLevelE), m_spellLevelE);
-    m_colorRanges = other.m_colorRanges;
-    m_colorEffects = other.m_colorEffects;
+    AssignList(m_colorRanges, other.m_colorRanges);
+    AssignList(m_colorEffects, other.m_colorEffects);
     std::copy(std::begin(other.m_wizardMemorization), std::end(other.m_wizardMemorization), m_wizardMemorization);
     std::copy(std::begin(other.m_priestMemorization), std::end(other.m_priestMemorization), m_priestMemorization);
     std::copy(std::begin(other.m_flags), std::end(other.m_flags), m_flags);
     std::copy(std::begin(other.m_spellKindFlags), std::end(other.m_spellKindFlags), m_spellKindFlags);
-    m_effects248 = other.m_effects248;
-    m_effects249 = other.m_effects249;
-    m_saveBonuses = other.m_saveBonuses;
-    m_sequencers = other.m_sequencers;
+    AssignList(m_effects248, other.m_effects248);
+    AssignList(m_effects249, other.m_effects249);
+    AssignList(m_saveBonuses, other.m_saveBonuses);
+    AssignList(m_sequencers, other.m_sequencers);
     return *this;
 }
 

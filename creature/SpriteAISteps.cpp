@@ -61,6 +61,23 @@ constexpr int kAbilityLauncherKind = 0x10;
 
 uint16_t AbilityField(const uint8_t* p, int nOffset) { return uint16_t(p[nOffset] | p[nOffset + 1] << 8); }
 
+// The actions that end standing still to talk: as the current action, and
+// as the one announced to the other players (two more there).
+bool EndsStandingAsCurrent(int16_t nAction)
+{
+    switch (nAction) {
+    case 8: case 108: case 137: case 176: case 198: case 207: case 208: case 265: case 266: case 267: case 334:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool EndsStandingAsAnnounced(int16_t nAction)
+{
+    return nAction == 293 || nAction == 294 || EndsStandingAsCurrent(nAction);
+}
+
 }  // namespace
 
 CGameEffect* MakeOwnEffect(const CGameSprite& self, uint16_t nOpcode, uint16_t nTiming, uint32_t nDuration,
@@ -79,13 +96,17 @@ CGameEffect* MakeOwnEffect(const CGameSprite& self, uint16_t nOpcode, uint16_t n
 
 void CGameSprite::UpdateGameOverMoveScale()
 {
+    // Outside the game-over mode, with nothing to restore, there is nothing
+    // to do, and this runs on every step of every creature.
+    const bool bGameOver = CurrentGameMode() == kModeGameOver;
+    if (!bGameOver && m_bGameOverMoveScale == 0)
+        return;
     uint8_t nWanted = kGameOverWalkScale;
     if (!IsInParty(GetId())) {
         nWanted = m_animation.GetMoveScaleDefault();
         if (nWanted == 0)
             nWanted = kGameOverWalkScale;
     }
-    const bool bGameOver = CurrentGameMode() == kModeGameOver;
     if (bGameOver && m_bGameOverMoveScale == 0) {
         m_nSavedMoveScale = m_animation.GetMoveScale();
         m_bGameOverMoveScale = 1;
@@ -111,10 +132,7 @@ uint32_t CGameSprite::CheckStandFacing()
 {
     const int16_t a = GetCurrentAction().GetActionId();
     const int16_t b = m_nAnnouncedAction;
-    auto in = [](int16_t n, std::initializer_list<int16_t> ids) { return std::find(ids.begin(), ids.end(), n) != ids.end(); };
-    const bool bEnds = m_bAreaExitMarker == 1 || in(a, {108, 176}) || in(b, {108, 176}) ||
-                       in(a, {8, 137, 198, 265, 266, 267, 334, 207, 208}) ||
-                       in(b, {8, 137, 198, 265, 266, 267, 293, 294, 334, 207, 208}) ||
+    const bool bEnds = m_bAreaExitMarker == 1 || EndsStandingAsCurrent(a) || EndsStandingAsAnnounced(b) ||
                        (!CanActAlone() && m_bInDialog == 0);
     if (!bEnds)
         return 1;
@@ -147,7 +165,7 @@ void CGameSprite::TakeNextActionIfIdle()
 void CGameSprite::SendPeriodicState()
 {
     const uint32_t nId = uint32_t(GetId());
-    const bool bDue = (IsInParty(GetId()) && m_nAIStepCount % 16 == nId % 16) ||
+    const bool bDue = (m_nAIStepCount % 16 == nId % 16 && IsInParty(GetId())) ||
                       (packet_access::OpenNetwork() != nullptr && m_nAIStepCount % 32 == nId % 32) ||
                       m_nAIStepCount % 2048 == nId % 2048;
     if (bDue && IsLocallyControlled())
@@ -282,10 +300,9 @@ void CGameSprite::ShowHitPointText(int32_t bForce, int32_t n1, int32_t n2)
 {
     (void)n1, (void)n2;
     CVisGame* pGame = Game();
-    if (pGame == nullptr || !IsInParty(GetId()))
+    if (pGame == nullptr || (bForce == 0 && pGame->GetOptions().m_bHPOverHead == 0) || !IsInParty(GetId()))
         return;
-    if (bForce != 0 || pGame->GetOptions().m_bHPOverHead != 0)
-        ShowHitPointsOverHead();
+    ShowHitPointsOverHead();
 }
 
 void CGameSprite::UpdateProtagonistScript()
@@ -364,7 +381,7 @@ uint32_t CGameSprite::UpdateMorale()
         nMorale += nMorale > kMoraleMiddle ? -1 : nMorale < kMoraleMiddle ? 1 : 0;
     m_baseStats.m_morale = uint8_t(nMorale);
     const int32_t nBreak = int32_t(stats.m_moraleBreak);
-    return IsFreeToAct() && nBreak != 0 && nMorale <= nBreak ? 0 : 1;
+    return nBreak != 0 && nMorale <= nBreak && IsFreeToAct() ? 0 : 1;
 }
 
 void CGameSprite::StartMoraleFailure()
@@ -417,9 +434,12 @@ void CGameSprite::EndMoraleFailure()
 // charmed. True when one of them took over.
 bool CGameSprite::ApplyStateOverrides()
 {
+    const uint32_t nState = GetActiveStats().m_generalState;
+    // None of the states and nothing to undo, the common case: false either way.
+    if ((nState & (0x2 | 0x100000 | 0x80000000)) == 0 && m_bOverridden == 0)
+        return false;
     if (!IsFreeToAct())
         return false;
-    const uint32_t nState = GetActiveStats().m_generalState;
     auto force = [this](const CScriptAction& action) {
         ClearActions(true);
         FreePath();
@@ -494,7 +514,7 @@ void CGameSprite::UpdateHelplessSequence()
 void CGameSprite::CheckFatigue()
 {
     CVisGame* pGame = Game();
-    if (pGame == nullptr || !IsInParty(GetId()) || m_nAIStepCount % 2051 != uint32_t(GetId()) % 2051)
+    if (pGame == nullptr || m_nAIStepCount % 2051 != uint32_t(GetId()) % 2051 || !IsInParty(GetId()))
         return;
     const uint32_t nNow = pGame->GetWorldTimer().GetGameTime();
     int32_t nHours = int32_t((nNow - std::min(nNow, m_nLastRestTime)) / kTicksAwakeHour);

@@ -455,10 +455,12 @@ void CGameSprite::SyncEffectVisuals(int32_t nStat140Before)
     const uint32_t dwState = m_derivedStats.m_generalState;
     for (const CVisualRule& rule : kVisualRules) {
         const bool bShown = rule.nFlag < 10 ? m_visualFlags[rule.nFlag] != 0 : GetOverlayShown(rule.nFlag - 10) != 0;
+        if (!bShown)
+            continue;
         bool bKept = (dwState & rule.dwState) != 0 || (rule.nStat != 0 && m_derivedStats.GetStat(rule.nStat) != 0);
         if (rule.nKind == 2)
             bKept = bKept || nStat140Before == 1;
-        if (bShown && !bKept)
+        if (!bKept)
             PostSpriteMessage(new CMessageSetEffectVisual(rule.nKind, 0, GetId(), GetId()));
     }
 }

@@ -187,6 +187,8 @@ void CGameEffect::CopyFrom(const CEffectRecord& body)
     uint8_t reserved[sizeof m_record.m_reserved];
     memcpy(reserved, m_record.m_reserved, sizeof reserved);
     m_record = body;
+    if (IsClockTiming(m_record.m_nTimingMode))
+        NoteClockTiming();
     m_record.m_nReserved = nReserved;
     memcpy(m_record.m_reserved, reserved, sizeof reserved);
     CopyResRef(m_record.m_resRef, body.m_resRef);
@@ -292,6 +294,7 @@ int32_t CGameEffect::ProcessEffect(CGameSprite& target)
         break;
     case 3: case 4: case 5:
         m_record.m_nTimingMode += 3;
+        NoteClockTiming();
         nDuration = EndTick(nDuration, nNow);
         return 1;
     case 6: case 7: case 8:

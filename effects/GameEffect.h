@@ -311,7 +311,12 @@ public:
     // statistics are built once more.
     bool GetRebuildRequest() const { return m_bRebuildRequest != 0; }
     void SetRebuildRequest(bool b) { m_bRebuildRequest = b ? 1 : 0; }
-    void SetTiming(uint16_t nMode) { m_record.m_nTimingMode = nMode; }
+    void SetTiming(uint16_t nMode)
+    {
+        m_record.m_nTimingMode = nMode;
+        if (IsClockTiming(nMode))
+            NoteClockTiming();
+    }
     uint32_t GetInitialDuration() const { return m_nInitialDuration; }
 
     // The "EFFTEXT" table's "STRREF" cell of the opcode's row; -1 without
@@ -378,6 +383,19 @@ public:
     const CEffectRecord& GetRecord() const { return m_record; }
     CEffectRecord& GetRecord() { return m_record; }
 
+    // ---- Clock timings, for the lists' expiry test ----
+    // The modes HasExpired may answer true for or change.
+    static bool IsClockTiming(uint32_t nMode)
+    {
+        return nMode == 0 || nMode == 10 || (nMode >= 6 && nMode <= 8) || nMode == kTimingEndTime;
+    }
+    // Counts the changes that may give an effect already in a list a clock
+    // timing (a timing set, a record copied in, a delayed start); a list
+    // trusts its own "none of mine counts time" only while this stays.
+    // Whatever writes the timing through GetRecord must call NoteClockTiming.
+    static uint32_t GetClockTimingEpoch() { return s_nClockTimingEpoch; }
+    static void NoteClockTiming() { s_nClockTimingEpoch++; }
+
 protected:
     // The 48-byte form widened into the stored form; bUseDice says whether
     // words 0x1C and 0x20 are dice or the level range.
@@ -423,6 +441,7 @@ private:
     // The waiting blocks, last deleted first; owned by the list for the
     // life of the process.
     static inline CFreeBlock* s_pFreeBlocks = nullptr;
+    static inline uint32_t s_nClockTimingEpoch = 0;  // see GetClockTimingEpoch
 
     CEffectRecord m_record;          // the stored form
     int32_t m_nSourceId = -1;        // object that made it, -1 none

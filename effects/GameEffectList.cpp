@@ -31,14 +31,22 @@ CGameEffectList::~CGameEffectList() = default;
 
 void CGameEffectList::AddEffect(CGameEffect* pEffect)
 {
-    if (pEffect != nullptr)
-        m_effects.emplace_back(pEffect);
+    if (pEffect == nullptr)
+        return;
+    // An effect added during a pass may come after its walk: the pass that
+    // began before it must not vouch for the list.
+    if (CGameEffect::IsClockTiming(pEffect->GetTimingMode())) {
+        m_bClockFree = false;
+        CGameEffect::NoteClockTiming();
+    }
+    m_effects.emplace_back(pEffect);
 }
 
 void CGameEffectList::RemoveAll()
 {
     m_effects.clear();
     m_itNext = m_itCurrent = m_effects.end();
+    m_nNextMoves++;
 }
 
 CGameEffectList::CIter CGameEffectList::Remove(CIter it, CGameSprite& target)
@@ -46,7 +54,7 @@ CGameEffectList::CIter CGameEffectList::Remove(CIter it, CGameSprite& target)
     // A pass never loses its footing: the effect it takes next moves on
     // with the removal.
     if (it == m_itNext)
-        ++m_itNext;
+        ++m_itNext, m_nNextMoves++;
     std::unique_ptr<CGameEffect> pEffect = std::move(*it);
     CIter itAfter = m_effects.erase(it);
     pEffect->OnRemove(target);
@@ -56,7 +64,7 @@ CGameEffectList::CIter CGameEffectList::Remove(CIter it, CGameSprite& target)
 void CGameEffectList::ResumeAfter(Position posProtected, CIter itProtected)
 {
     if (posProtected != nullptr && itProtected != m_effects.end())
-        m_itNext = std::next(itProtected);
+        m_itNext = std::next(itProtected), m_nNextMoves++;
 }
 
 CGameEffectList::Position CGameEffectList::GetCurrentPosition() const
@@ -68,13 +76,25 @@ bool CGameEffectList::Process(CGameSprite& target)
 {
     bool bKeepGoing = true;
     bool bChanged = false;
+    bool bAnyClock = false;
+    const uint32_t nEpoch = CGameEffect::GetClockTimingEpoch();
     m_nAgainOpcode = 0;
-    m_itNext = m_effects.begin();
-    while (m_itNext != m_effects.end()) {
-        m_itCurrent = m_itNext++;
+    // The next position is kept here as well as in the list: a body moves
+    // the list's copy only through the removals, which count each move, so
+    // the walk reads it back only then and does not wait on memory for
+    // every step.
+    CIter itNext = m_effects.begin();
+    m_itNext = itNext;
+    uint32_t nMoves = ++m_nNextMoves;
+    const uint32_t nMovesAtStart = nMoves;
+    while (itNext != m_effects.end()) {
+        m_itCurrent = itNext;
+        m_itNext = ++itNext;
         CGameEffect& effect = **m_itCurrent;
-        if (!target.GetActivityFlagC() && effect.GetOpcode() != kOpcodeAlwaysProcessed)
+        if (!target.GetActivityFlagC() && effect.GetOpcode() != kOpcodeAlwaysProcessed) {
+            bAnyClock = bAnyClock || CGameEffect::IsClockTiming(effect.GetTimingMode());
             continue;
+        }
         if (bKeepGoing)
             bKeepGoing = effect.ProcessEffect(target) != 0;
         if (effect.GetRebuildRequest()) {
@@ -89,15 +109,28 @@ bool CGameEffectList::Process(CGameSprite& target)
             CIter itDone = m_itCurrent;
             m_itCurrent = m_effects.end();
             Remove(itDone, target);
+        } else {
+            bAnyClock = bAnyClock || CGameEffect::IsClockTiming(effect.GetTimingMode());
+        }
+        if (m_nNextMoves != nMoves) {
+            itNext = m_itNext;
+            nMoves = m_nNextMoves;
         }
     }
+    // A walk whose next position a body moved may have stepped over
+    // effects: it vouches for none.
+    m_bClockFree = !bAnyClock && nMoves == nMovesAtStart;
     m_itNext = m_itCurrent = m_effects.end();
+    m_nNextMoves++;
     m_bRepeat = bChanged ? 1 : 0;
+    m_nClockFreeEpoch = nEpoch;
     return bKeepGoing;
 }
 
 bool CGameEffectList::HasExpiredEffect(uint32_t nNow) const
 {
+    if (m_bClockFree && m_nClockFreeEpoch == CGameEffect::GetClockTimingEpoch())
+        return false;
     return std::any_of(m_effects.begin(), m_effects.end(),
                        [nNow](const std::unique_ptr<CGameEffect>& p) { return p->HasExpired(nNow); });
 }
@@ -293,7 +326,7 @@ void CGameEffectList::RemoveTemporaryEffects()
     for (CIter it = m_effects.begin(); it != m_effects.end();) {
         if ((*it)->GetTimingMode() != kTimingPermanent && it != m_itCurrent) {
             if (it == m_itNext)
-                ++m_itNext;
+                ++m_itNext, m_nNextMoves++;
             it = m_effects.erase(it);
         } else {
             ++it;

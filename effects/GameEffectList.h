@@ -152,4 +152,11 @@ private:
     CIter m_itCurrent;               // during a pass: the effect being processed (end: none)
     int32_t m_bRepeat = 0;           // an effect of the last pass asked for another build
     uint16_t m_nAgainOpcode = 0;     // the first one that asked
+    // No effect has a clock timing: known from the last pass (and the
+    // effects added since), while the effects' clock epoch stays as that
+    // pass began. The expiry test, asked before every rebuild, then need
+    // not walk a list of worn or permanent effects.
+    bool m_bClockFree = false;
+    uint32_t m_nClockFreeEpoch = 0;
+    uint32_t m_nNextMoves = 0;       // counts every change of m_itNext made outside the pass's own step
 };

@@ -137,6 +137,11 @@ public:
     void SetCreatureUpdateState(uint8_t n) { m_nCreatureUpdateState = n; }
     // True outside a session; in one, when this machine's player controls it.
     bool IsLocallyControlled() const;
+    // What GetAIType answers, without the copy (its name is a shared string
+    // whose count every copy changes): the area's searches read it for
+    // every object in range. No class answers GetAIType otherwise; one that
+    // does must have the searches ask it instead.
+    const CObjectSpecifier& GetOwnType() const { return m_typeAI; }
     // Leaves the area, gives up the id and destroys the object. The object
     // must not be used afterwards.
     void RemoveAndDelete();

@@ -116,6 +116,67 @@ TEST_F(EffectListProcessTest, OrderStopAfterZeroRemovalAndAgainFlag)
     EXPECT_FALSE(list.HasExpiredEffect(1000));
 }
 
+// An effect ended at 900, made as the game makes effects: its timing
+// written with the record, not set afterwards.
+CGameEffect* EndedAt900()
+{
+    CItemEffectRecord record;
+    InitItemEffect(record, 0);
+    record.m_nTiming = 0x1000;
+    record.m_nDuration = 900;
+    record.m_nParam2 = 77;  // an armour-class kind that does nothing
+    return CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+}
+
+// Adds an ended effect at the tail of its own list when applied.
+class CListAppendingEffect : public CGameEffect {
+public:
+    explicit CListAppendingEffect(CGameEffectList* pList) : m_pList(pList)
+    {
+        SetTiming(1);
+        GetRecord().m_nOpcode = 310;
+    }
+    int32_t ApplyEffect(CGameSprite&) override
+    {
+        m_pList->AddEffect(EndedAt900());
+        return 1;
+    }
+
+private:
+    CGameEffectList* m_pList;
+};
+
+// After a pass that met no timed effect the expiry test may answer from
+// the pass; whatever brings an ended effect in afterwards is still seen.
+TEST_F(EffectListProcessTest, ExpiryTestSeesTimingsThatCameAfterThePass)
+{
+    CGameEffectList list;
+    CListProbeEffect* pWorn = new CListProbeEffect(&m_log, 1, 2, 900);
+    list.AddEffect(pWorn);
+    list.AddEffect(new CListProbeEffect(&m_log, 2, 1, 0));
+    list.Process(*m_pSprite);
+    EXPECT_FALSE(list.HasExpiredEffect(1000));
+    pWorn->SetTiming(0x1000);
+    EXPECT_TRUE(list.HasExpiredEffect(1000)) << "a timing set on an effect of the list";
+
+    CGameEffectList added;
+    added.AddEffect(new CListProbeEffect(&m_log, 3, 1, 0));
+    added.Process(*m_pSprite);
+    added.AddEffect(EndedAt900());
+    EXPECT_TRUE(added.HasExpiredEffect(1000)) << "an ended effect added after the pass";
+
+    CGameEffectList delayed;
+    delayed.AddEffect(new CListProbeEffect(&m_log, 5, 3, 0));
+    delayed.Process(*m_pSprite);
+    EXPECT_TRUE(delayed.HasExpiredEffect(1000)) << "a delayed start that began in the pass";
+
+    CGameEffectList appended;
+    appended.AddEffect(new CListAppendingEffect(&appended));
+    appended.Process(*m_pSprite);  // the new tail comes after the walk's end
+    EXPECT_EQ(appended.size(), 2u);
+    EXPECT_TRUE(appended.HasExpiredEffect(1000)) << "an ended effect added by the last effect of the pass";
+}
+
 TEST_F(EffectListProcessTest, RemovalsAndFirstParameterFilters)
 {
     CGameEffectList list;

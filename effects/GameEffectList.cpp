@@ -45,8 +45,8 @@ void CGameEffectList::AddEffect(CGameEffect* pEffect)
 void CGameEffectList::RemoveAll()
 {
     m_effects.clear();
-    m_itNext = m_itCurrent = m_effects.end();
-    m_nNextMoves++;
+    m_itCurrent = m_effects.end();
+    MoveNext(m_effects.end());
 }
 
 CGameEffectList::CIter CGameEffectList::Remove(CIter it, CGameSprite& target)
@@ -54,7 +54,7 @@ CGameEffectList::CIter CGameEffectList::Remove(CIter it, CGameSprite& target)
     // A pass never loses its footing: the effect it takes next moves on
     // with the removal.
     if (it == m_itNext)
-        ++m_itNext, m_nNextMoves++;
+        MoveNext(std::next(m_itNext));
     std::unique_ptr<CGameEffect> pEffect = std::move(*it);
     CIter itAfter = m_effects.erase(it);
     pEffect->OnRemove(target);
@@ -64,7 +64,7 @@ CGameEffectList::CIter CGameEffectList::Remove(CIter it, CGameSprite& target)
 void CGameEffectList::ResumeAfter(Position posProtected, CIter itProtected)
 {
     if (posProtected != nullptr && itProtected != m_effects.end())
-        m_itNext = std::next(itProtected), m_nNextMoves++;
+        MoveNext(std::next(itProtected));
 }
 
 CGameEffectList::Position CGameEffectList::GetCurrentPosition() const
@@ -120,8 +120,8 @@ bool CGameEffectList::Process(CGameSprite& target)
     // A walk whose next position a body moved may have stepped over
     // effects: it vouches for none.
     m_bClockFree = !bAnyClock && nMoves == nMovesAtStart;
-    m_itNext = m_itCurrent = m_effects.end();
-    m_nNextMoves++;
+    m_itCurrent = m_effects.end();
+    MoveNext(m_effects.end());
     m_bRepeat = bChanged ? 1 : 0;
     m_nClockFreeEpoch = nEpoch;
     return bKeepGoing;
@@ -270,7 +270,7 @@ void CGameEffectList::DispelEffects(CGameSprite& target, Position posProtected, 
             return nRoll != 0 && nRoll > DispelChance(effect.GetRecord().m_nCastingLevel, nLevel);
         },
         [&](CIter it) { return Remove(it, target); });
-    m_itNext = m_effects.end();
+    MoveNext(m_effects.end());
 }
 
 void CGameEffectList::RemoveDispellable(CGameSprite& target, Position posProtected, bool bOnlyDispellable,
@@ -285,7 +285,7 @@ void CGameEffectList::RemoveDispellable(CGameSprite& target, Position posProtect
                    nRoll > 50 + (int64_t(effect.GetRecord().m_nCastingLevel) - nLevel) * 5;
         },
         [&](CIter it) { return Remove(it, target); });
-    m_itNext = m_effects.end();
+    MoveNext(m_effects.end());
 }
 
 bool CGameEffectList::RemoveFirstEffect(CGameSprite& target, uint16_t nOpcode, Position posProtected,
@@ -326,7 +326,7 @@ void CGameEffectList::RemoveTemporaryEffects()
     for (CIter it = m_effects.begin(); it != m_effects.end();) {
         if ((*it)->GetTimingMode() != kTimingPermanent && it != m_itCurrent) {
             if (it == m_itNext)
-                ++m_itNext, m_nNextMoves++;
+                MoveNext(std::next(m_itNext));
             it = m_effects.erase(it);
         } else {
             ++it;

@@ -143,6 +143,10 @@ private:
     // Unlinks the effect, calls its OnRemove and deletes it; answers the
     // iterator after it.
     CIter Remove(CIter it, CGameSprite& target);
+    // Every move of the next position outside the pass's own step goes
+    // through here, so that the pass, which keeps the position at hand,
+    // knows to read it back.
+    void MoveNext(CIter it) { m_itNext = it, m_nNextMoves++; }
     // Sets the next position after the protected effect when it was met.
     void ResumeAfter(Position posProtected, CIter itProtected);
     bool MatchesFilter(const CGameEffect& effect, uint16_t nOpcode, uint32_t nParam2, const char* pszResRef) const;

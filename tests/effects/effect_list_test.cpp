@@ -177,6 +177,44 @@ TEST_F(EffectListProcessTest, ExpiryTestSeesTimingsThatCameAfterThePass)
     EXPECT_TRUE(appended.HasExpiredEffect(1000)) << "an ended effect added by the last effect of the pass";
 }
 
+// Clears its own list of what a cure takes when applied: the pass that
+// runs it ends there.
+class CListCuringEffect : public CGameEffect {
+public:
+    CListCuringEffect(CGameEffectList* pList, std::vector<int>* pLog) : m_pList(pList), m_pLog(pLog)
+    {
+        SetTiming(1);
+        GetRecord().m_nOpcode = 311;
+    }
+    int32_t ApplyEffect(CGameSprite& target) override
+    {
+        m_pLog->push_back(11);
+        m_pList->RemoveDispellable(target, this);
+        SetDone(true);
+        return 1;
+    }
+
+private:
+    CGameEffectList* m_pList;
+    std::vector<int>* m_pLog;
+};
+
+// The effects after a cure that cleans its own list wait for the next pass,
+// those of timing 9, which it keeps, included.
+TEST_F(EffectListProcessTest, ACureEndsThePassOverItsOwnList)
+{
+    CGameEffectList list;
+    list.AddEffect(new CListCuringEffect(&list, &m_log));
+    list.AddEffect(new CListProbeEffect(&m_log, 3, CGameEffectList::kTimingPermanent, 0));
+    list.AddEffect(new CListProbeEffect(&m_log, 2, 0, 100));
+    list.Process(*m_pSprite);
+    EXPECT_EQ(m_log, (std::vector<int>{11, -2}));
+    EXPECT_EQ(list.size(), 1u);
+    m_log.clear();
+    list.Process(*m_pSprite);
+    EXPECT_EQ(m_log, (std::vector<int>{3}));
+}
+
 TEST_F(EffectListProcessTest, RemovalsAndFirstParameterFilters)
 {
     CGameEffectList list;

@@ -1,90 +1,399 @@
-// One step of a round of attacks: the creature faces its target and takes
-// the stance and swing sequences that the round's timing bitmap gives for
-// the step. The rolls, the damage, the projectiles and the swing sounds of
-// the attack come with the combat work; until then a round only shows.
+// One step of a round of attacks. A round is 100 AI steps, counted by the
+// action dispatcher; which step does what (stance, swing sound, swing, hit,
+// recovery, the end of the round) comes from the timing bitmap for the
+// creature's attacks per round, read at the step and the round's swing
+// speed. At a hit step the attack is made: the rolls decide the hit and the
+// damage, which goes to the target with the weapon's effects by message, or
+// rides a projectile for a ranged ability; then the charges are spent and
+// the target learns who attacked it.
 #include <algorithm>
+#include <memory>
 
 #include "animation/CreatureAnimation.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
+#include "effects/GameEffectClasses.h"
+#include "foundation/ByteOrder.h"
 #include "foundation/Numeric.h"
+#include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
+#include "projectile/ProjectileArea.h"
+#include "script/SpellRelease.h"
 
 namespace {
 
-constexpr int kAbilitySpeed = 0x12;
-constexpr int16_t kStatSpeedBonus = 78;
-constexpr int32_t kLastSpeed = 10;
+constexpr int kSwingAbilitySpeed = 0x12;        // u16 speed factor of an item ability
+constexpr int kSwingAbilityEffects = 0x1E;      // u16 count of its effects
+constexpr int kSwingAbilityProjectile = 0x2A;   // u16 projectile number
+constexpr int16_t kSwingStatSpeedBonus = 78;
+constexpr int16_t kSwingStatBreaksSanctuary = 63;
+constexpr int32_t kSwingLastSpeed = 10;
+constexpr int32_t kSwingWholeRates = 5;         // attacks per round 1..5; 6..10 are fractional rates
+constexpr uint16_t kSwingShieldCategory = 12;   // a shield in the off hand makes no attack
+constexpr uint16_t kSwingAnimationBurrower = 0x3000;
+constexpr uint16_t kSwingTriggerAttacked = 2;   // after every hit step
+constexpr uint16_t kSwingTriggerStruck = 32;    // on every melee hit
+constexpr uint16_t kSwingFeedbackImmune = 37;
+constexpr uint32_t kSwingPauseItemGone = 1;
+constexpr uint8_t kSwingEnemyAllyFriendly = 30; // friends of the party interrupt a dialog they strike
+constexpr int kSwingMaxEffectKind = 8;
+
+// The ability read when an item has none: all its fields 0.
+constexpr uint8_t kSwingNoAbility[CItem::kAbilitySize] = {};
+
+enum : uint8_t {
+    kPhaseStance = 0,
+    kPhaseSound = 6,
+    kPhaseSwing = 7,
+    kPhaseRecover = 8,
+    kPhaseHit = 9,
+    kPhaseFirstSlot = 10,
+    kPhaseLastSlot = 14,
+    kPhaseRoundOver = 15,
+};
+
+CWeaponImmunity SwingWeaponOf(const CItem* pItem)
+{
+    CItemAttackProperties properties;
+    if (pItem != nullptr)
+        pItem->GetAttackProperties(properties);
+    return CWeaponImmunity{properties.m_nCategory, properties.m_dwFlags, 0, properties.m_nEnchantment};
+}
 
 }  // namespace
 
-int16_t CGameSprite::Swing(CGameObject* pTarget)
+int16_t CGameSprite::EmergeForAttack()
 {
-    uint8_t nSlot = m_equipment.m_selectedWeapon;
-    uint16_t nAbility = m_equipment.m_selectedWeaponAbility;
-    if (nSlot >= CGameSpriteEquipment::kSlots || m_equipment.m_items[nSlot] == nullptr)
-        nSlot = CGameSpriteEquipment::kFistSlot, nAbility = 0;
-    const CItem* pItem = m_equipment.m_items[nSlot];
-    const uint8_t* pAbility = pItem != nullptr ? pItem->GetAbility(nAbility) : nullptr;
-    const uint8_t nType = pAbility != nullptr ? pAbility[0] : 0;
-    if (nType == kAbilityLauncher)
-        return kActionFailed;
-    const bool bRanged = nType == kAbilityRanged;
+    if (m_animation.GetAnimationId() != kSwingAnimationBurrower || m_animation.QuerySequenceFlag() ||
+        GetCurrentSequence() == kSeqRaise)
+        return kActionDone;
+    SetSequence(kSeqRaise);
+    return kActionRunning;
+}
 
-    if (pTarget != nullptr && GetFacing() != GetDirectionTo(pTarget->GetPosition()))
-        PostMessage(new CMessageFacePoint(pTarget->GetPosition(), GetId(), GetId()));
+void CGameSprite::CCharacterStats::RecordWeaponUse(const CResRef& weapon)
+{
+    int nLeast = 0;
+    for (int i = 0; i < 4; i++) {
+        if (m_weapons[i] == weapon) {
+            m_weaponCounts[i]++;
+            return;
+        }
+        if (m_weaponCounts[i] < m_weaponCounts[nLeast])
+            nLeast = i;
+    }
+    m_weapons[nLeast] = weapon;
+    m_weaponCounts[nLeast] = 1;
+}
+
+void CGameSprite::PrepareProjectile(const uint8_t* pAbility)
+{
+    m_pPreparedProjectile.reset(CProjectile::DecodeProjectile(ReadLE16(pAbility + kSwingAbilityProjectile), this));
+}
+
+void CGameSprite::SetUpAttackSlot(int32_t nSlot, int32_t nAttacks)
+{
+    const auto make = [this](bool bOffHand) {
+        m_bSwinging = 1;
+        m_bAttackDue = 1;
+        m_bHalfAttack = 0;
+        if (bOffHand)
+            m_bOffHandAttack = 1;
+    };
+    const auto skip = [this] {
+        m_bSwinging = 0;
+        m_bAttackDue = 0;
+        m_bOffHandAttack = 0;
+    };
+    if (nAttacks <= kSwingWholeRates) {
+        // The last attack of a round of two or more is the off hand's.
+        if (nSlot <= nAttacks)
+            make(nSlot == nAttacks && nAttacks >= 2);
+        else
+            skip();
+        return;
+    }
+    const int32_t nWhole = nAttacks - kSwingWholeRates;
+    if (nSlot < nWhole) {
+        // A created weapon is wielded alone: a rate of 7 gives it both.
+        make(nSlot == nWhole - 1 &&
+             !(nAttacks == 7 && m_equipment.m_items[CGameSpriteEquipment::kCreatedWeaponSlot] != nullptr));
+    } else if (nSlot == nWhole) {
+        // The extra attack of a fractional rate comes every other round.
+        m_bHalfAttack = 1;
+        m_bSwinging = 1;
+        m_bOffHandAttack = 0;
+        m_bAttackDue = (m_nHalfAttackCount % 2) == 0 ? 1 : 0;
+        m_nHalfAttackCount++;
+        m_bHalfAttack = 0;
+    } else {
+        skip();
+    }
+}
+
+void CGameSprite::HandOutMeleeEffect(CGameEffect* pEffect, CGameSprite& target)
+{
+    const uint8_t nKind = uint8_t(pEffect->GetTargetType());
+    switch (nKind) {
+    case 1:
+    case 9:
+        PostMessage(new CMessageAddEffect(pEffect, GetId(), GetId()));
+        return;
+    case 2:
+        PostMessage(new CMessageAddEffect(pEffect, GetId(), target.GetId()));
+        return;
+    default:
+        break;
+    }
+    if (nKind < 3 || nKind > kSwingMaxEffectKind) {
+        delete pEffect;
+        return;
+    }
+    spell_release::CHandOver how;
+    how.m_pCaster = this;
+    how.m_pTarget = &target;
+    spell_release::HandToGroup(pEffect, how);
+}
+
+void CGameSprite::MakeAttack(CGameSprite& target, CItem* pItem, int nSlot, int16_t nAbility, const uint8_t* pAbility,
+                             CItem* pLauncher)
+{
+    const int32_t nId = GetId(), nTargetId = target.GetId();
+    const CPoint ptTarget = target.GetPosition();
+    const bool bRanged = pAbility[0] == kAbilityRanged;
+    const bool bDue = m_bAttackDue != 0;
+    const bool bOffHand = m_bOffHandAttack != 0;
+    const auto show = [this](int16_t nSeq) {
+        if (m_nCurrentSequence != nSeq)
+            PostMessage(new CMessageSetSequence(uint8_t(nSeq), GetId(), GetId()));
+    };
+
+    m_bSwinging = 1;
+    PostMessage(new CMessageSetTrigger2Object(GetAIType(), nId, nTargetId));
+    if ((GetActiveStats().m_generalState & kStateInvisible) != 0)
+        GiveCastingEffect(kOpcodeForceVisible);
+    if (GetActiveStats().GetStat(kSwingStatBreaksSanctuary) != 0)
+        GiveCastingEffect(kOpcodeBreakOnCast);
+
+    const CWeaponImmunity weapon = SwingWeaponOf(pItem);
+    const bool bImmune = CDerivedStats::IsWeaponImmune(target.GetActiveStats().m_weaponImmunities, weapon);
+    if (bRanged) {
+        if (bDue)
+            show(kSeqShoot);
+        if (m_pPreparedProjectile == nullptr)
+            PrepareProjectile(pAbility);
+        if (bDue) {
+            int32_t bCritical = 0;
+            CProjectile* pProjectile = m_pPreparedProjectile.get();
+            const bool bHit = RollToHit(&target, pItem, nAbility, bCritical, bOffHand);
+            if (bHit && bImmune)
+                FeedBack(kSwingFeedbackImmune, 0, 0, 0, uint32_t(-1), 0, CString());
+            if (!bHit || bImmune) {
+                if (pProjectile != nullptr)
+                    pProjectile->ClearEffects();
+            } else {
+                std::unique_ptr<CGameEffect> pDamage(
+                    RollDamage(pItem, pLauncher, nAbility, bCritical != 0, target.GetAIType(), int16_t(target.GetFacing()),
+                               int16_t(GetDirectionTo(ptTarget)), &target, bOffHand));
+                // A projectile number that builds nothing (a damaged item)
+                // leaves the damage and the hit's effects without a carrier:
+                // they go, and the shot is not fired.
+                if (pProjectile != nullptr) {
+                    if (pDamage != nullptr)
+                        pProjectile->AddEffect(pDamage.release());
+                    LoadProjectileEffects(pProjectile, pItem, nAbility, ptTarget, nTargetId);
+                }
+            }
+            PlaySwingSound(pItem, pLauncher);
+            if (pProjectile != nullptr) {
+                const int32_t nHeight = pProjectile->GetTargetHeight(&target);
+                PostMessage(new CMessageFireProjectile(pProjectile->GetProjectileType(), nTargetId, ptTarget, nHeight,
+                                                       nId, nId));
+                m_pPreparedProjectile.release()->Fire(GetArea(), nId, nTargetId, ptTarget.x, ptTarget.y, nHeight, 0);
+                PrepareProjectile(pAbility);
+            }
+        }
+    } else {
+        show(kSeqSwing);
+        int32_t bCritical = 0;
+        if (bDue && RollToHit(&target, pItem, nAbility, bCritical, bOffHand)) {
+            PostMessage(new CMessageAddTrigger(CScriptTrigger(kSwingTriggerStruck, GetAIType(), 0), nId, nTargetId));
+            if (bImmune) {
+                FeedBack(kSwingFeedbackImmune, 0, 0, 0, uint32_t(-1), 0, CString());
+            } else {
+                CGameEffect* pDamage =
+                    RollDamage(pItem, pLauncher, nAbility, bCritical != 0, target.GetAIType(), int16_t(target.GetFacing()),
+                               int16_t(GetDirectionTo(ptTarget)), &target, bOffHand);
+                if (pDamage != nullptr)
+                    PostMessage(new CMessageAddEffect(pDamage, nId, nTargetId));
+                const auto aim = [&](CGameEffect& effect) {
+                    effect.SetSourcePoint(GetPosition());
+                    effect.SetSourceId(nId, nTargetId);
+                    effect.SetTargetPoint(ptTarget.x, ptTarget.y);
+                };
+                for (const CEffectCopy& own : GetActiveStats().m_effects248) {
+                    CGameEffect* pCopy = own.get() != nullptr ? own->Copy() : nullptr;
+                    if (pCopy == nullptr)
+                        continue;
+                    aim(*pCopy);
+                    PostMessage(new CMessageAddEffect(pCopy, nId, nTargetId));
+                }
+                const int nEffects = pItem != nullptr ? ReadLE16(pAbility + kSwingAbilityEffects) : 0;
+                for (int i = 0; i < nEffects; i++) {
+                    CGameEffect* pEffect = pItem->CreateAbilityEffect(nAbility, i, this);
+                    if (pEffect == nullptr)
+                        continue;
+                    aim(*pEffect);
+                    HandOutMeleeEffect(pEffect, target);
+                }
+            }
+        }
+    }
+
+    // After every hit step, made or not.
+    if (bDue && pItem != nullptr && ReadLE16(pAbility + kAbilityCharges) != 0) {
+        pItem->SetUsageCount(nAbility, int32_t(pItem->GetUsageCount(nAbility)) - 1);
+        AdjustQuickButtonCount(CAbilityId::OfItem(nSlot, nAbility), -1, false, false);
+        RestoreButtonBar(255);
+    }
+    if (OnItemDepleted(nSlot, nAbility))
+        AutoPause(kSwingPauseItemGone);
+    PostMessage(new CMessageAddTrigger(CScriptTrigger(kSwingTriggerAttacked, GetAIType(), 0), nId, nTargetId));
+    if (GetAIType().GetEnemyAlly() <= kSwingEnemyAllyFriendly && target.IsInDialog())
+        PostMessage(new CMessageInterruptDialog(0, nId, nTargetId));
+}
+
+int16_t CGameSprite::Swing(CGameObject* pTargetObject)
+{
+    CGameSprite* pTarget = pTargetObject != nullptr && pTargetObject->GetObjectType() == kTypeSprite
+                               ? static_cast<CGameSprite*>(pTargetObject)
+                               : nullptr;
+    if (pTarget != nullptr && pTarget->m_animation.GetAnimationId() == kSwingAnimationBurrower &&
+        !pTarget->m_animation.QuerySequenceFlag())
+        return kActionFailed;
+
+    int nSlot = m_equipment.m_selectedWeapon % CGameSpriteEquipment::kSlots;
+    int16_t nAbility = int16_t(m_equipment.m_selectedWeaponAbility);
+    if (nSlot == CGameSpriteEquipment::kCreatedWeaponSlot)
+        m_bOffHandAttack = 0;
+    const CItem* pOffHand = m_equipment.m_items[CGameSpriteEquipment::kOffHandSlot];
+    if (m_bOffHandAttack != 0 && pOffHand != nullptr && pOffHand->GetItemType() != kSwingShieldCategory)
+        nSlot = CGameSpriteEquipment::kOffHandSlot, nAbility = 0;
+
+    if (m_animation.GetAnimationId() == kSwingAnimationBurrower) {
+        if (!m_animation.QuerySequenceFlag()) {
+            EmergeForAttack();
+            return kActionInterruptible;
+        }
+        if (GetCurrentSequence() == kSeqRaise)
+            return kActionInterruptible;
+    }
+
+    CItem* pItem = m_equipment.m_items[nSlot];
+    if (pItem == nullptr) {
+        // Bare hands now; a weapon for the swings to come.
+        EquipBestMeleeWeapon();
+        nSlot = CGameSpriteEquipment::kFistSlot, nAbility = 0;
+        pItem = m_equipment.m_items[nSlot];
+    }
+    if (pItem != nullptr)
+        CountWeaponUse(pItem->GetResRef());
+    const uint8_t* pAbility = pItem != nullptr ? pItem->GetAbility(nAbility) : nullptr;
+    if (pAbility == nullptr)
+        pAbility = kSwingNoAbility;
+    if (pAbility[0] == kAbilityLauncher)
+        return kActionFailed;
+    const bool bRanged = pAbility[0] == kAbilityRanged;
+    CItem* pLauncher = nullptr;
+    if (bRanged) {
+        int32_t nLauncherSlot = 0;
+        pLauncher = GetLauncher(pAbility, nLauncherSlot);
+    }
+
+    if (pTargetObject != nullptr && GetFacing() != GetDirectionTo(pTargetObject->GetPosition()))
+        PostMessage(new CMessageFacePoint(pTargetObject->GetPosition(), GetId(), GetId()));
 
     const CDerivedStats& stats = GetActiveStats();
     if (m_nAttackRoundStep == -1) {
         m_nAttackRoundStep = 0;
-        int32_t nSpeed = std::max(0, int32_t(pAbility != nullptr ? pAbility[kAbilitySpeed] : 0) -
-                                         stats.GetStat(kStatSpeedBonus));
+        int32_t nSpeed = std::max(0, int32_t(int16_t(ReadLE16(pAbility + kSwingAbilitySpeed))) -
+                                         stats.GetStat(kSwingStatSpeedBonus));
         nSpeed += RandomInRange(6, -int32_t(stats.m_luck)) - 3;
-        m_nAttackRoundRow = int16_t(std::clamp(nSpeed, 0, kLastSpeed));
+        m_nAttackRoundRow = int16_t(std::clamp(nSpeed, 0, kSwingLastSpeed));
+        m_bHalfAttack = 0;
+        m_bOffHandAttack = 0;
+        if (bRanged)
+            PrepareProjectile(pAbility);
     }
 
     const int32_t nAttacks = stats.m_numberOfAttacks;
-    uint8_t nPhase = 0;
+    uint8_t nPhase = kPhaseStance;
     if (nAttacks >= 1) {
+        // The step as a byte: a round that is over reads past the bitmap,
+        // which every animation answers with the end of the round.
         const uint8_t nColumn = uint8_t(m_nAttackRoundStep);
         CCreatureAnimation* pAnimation = m_animation.GetAnimation();
         if (pAnimation != nullptr)
-            nPhase = pAnimation->GetLookupValue(uint8_t(nAttacks <= 5 ? nAttacks : nAttacks - 5),
+            nPhase = pAnimation->GetLookupValue(uint8_t(nAttacks <= kSwingWholeRates ? nAttacks : nAttacks - 5),
                                                 uint8_t(m_nAttackRoundRow), nColumn);
         else if (nColumn > kLastLookupColumn)
-            nPhase = 15;
+            nPhase = kPhaseRoundOver;
     }
 
-    const auto show = [this](uint8_t nSeq) {
+    const auto show = [this](int16_t nSeq) {
         if (m_nCurrentSequence != nSeq)
-            PostMessage(new CMessageSetSequence(nSeq, GetId(), GetId()));
+            PostMessage(new CMessageSetSequence(uint8_t(nSeq), GetId(), GetId()));
     };
     const auto stance = [&] {
         if (m_nCurrentSequence != kSeqReady && m_nCurrentSequence != kSeqShoot && m_nCurrentSequence != kSeqSwing)
             show(kSeqReady);
     };
     switch (nPhase) {
-    case 0:
+    case kPhaseStance:
+        m_bSwinging = 0;
         stance();
         return kActionInterruptible;
-    case 6:
+    case kPhaseSound:
+        if (!bRanged) {
+            show(kSeqSwing);
+            PlaySwingSound(pItem, pLauncher);
+            if (pTarget != nullptr)
+                PostMessage(new CMessageSetTrigger2Object(GetAIType(), GetId(), pTarget->GetId()));
+        }
+        return kActionInterruptible;
+    case kPhaseSwing:
+        m_bSwinging = 1;
         if (!bRanged)
             show(kSeqSwing);
-        return kActionInterruptible;
-    case 7:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-        show(bRanged ? kSeqShoot : kSeqSwing);
+        else if (m_bAttackDue != 0)
+            show(kSeqShoot);
         return kActionRunning;
-    case 15:
+    case kPhaseRecover:
+        m_bSwinging = 0;
+        return kActionRunning;
+    case kPhaseHit:
+        if (pTarget != nullptr)
+            MakeAttack(*pTarget, pItem, nSlot, nAbility, pAbility, pLauncher);
+        return kActionRunning;
+    case kPhaseRoundOver:
+        m_bSwinging = 0;
         stance();
+        if (bRanged)
+            m_pPreparedProjectile.reset();
         m_nAttackRoundStep = -2;
         return kActionInterruptible;
     default:
-        return kActionRunning;
+        break;
     }
+    if (nPhase >= kPhaseFirstSlot && nPhase <= kPhaseLastSlot) {
+        SetUpAttackSlot(nPhase - kPhaseHit, nAttacks);
+        if (bRanged) {
+            if (m_bAttackDue != 0)
+                show(kSeqShoot);
+        } else if (m_nCurrentSequence != kSeqSwing) {
+            PlaySwingSound(pItem, pLauncher);
+            show(kSeqSwing);
+        }
+    }
+    return kActionRunning;
 }

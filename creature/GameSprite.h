@@ -3380,4 +3380,26 @@ private:
 
     int32_t m_nNoAreaCount = 0;  // calls with the target in another area; a new action clears it
     // ==== end of walks toward objects, points and formation places ====
+    // ==== To-hit and damage rolls (creature/SpriteRolls.cpp) ====
+public:
+    // The attacker's roll against the target with the weapon's ability:
+    // true for a hit. A raw roll in the critical range writes 1 (or 0 when
+    // the target's head slot stops it) to bCritical; any other roll leaves
+    // it as it was. The roll line and the critical lines go to feedback.
+    bool RollToHit(CGameSprite* pTarget, CItem* pWeapon, int16_t nAbility, int32_t& bCritical, bool bOffHand);
+    // The damage of a hit as a new damage effect (opcode 12) from this
+    // creature to the target, owned by the caller. pTarget may be null (the
+    // mixed damage types then take their default kind); pLauncher too.
+    class CGameEffectDamage* RollDamage(CItem* pWeapon, CItem* pLauncher, int16_t nAbility, bool bCritical,
+                                        const CObjectSpecifier& targetType, int16_t nTargetFacing,
+                                        int16_t nDirectionToTarget, CGameSprite* pTarget, bool bOffHand);
+    // The level (0-7) of the proficiency the item trains: an item naming no
+    // proficiency counts as 1 (0 for categories 5, 14 and 31, which no one
+    // trains), one naming something outside 89-134 as 0.
+    int32_t GetProficiencyLevelForItem(const CItem* pItem);
+    // How far the two bodies reach beyond their centres, in search-map
+    // cells: from the personal spaces of both animations, never below 0
+    // (a personal space of 0 would make it -1).
+    int32_t GetAttackSizeTerm(const CGameSprite& target) const;
+    // ==== end of to-hit and damage rolls ====
 };

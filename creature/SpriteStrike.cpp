@@ -259,7 +259,7 @@ void CGameSprite::MakeAttack(CGameSprite& target, CItem* pItem, int nSlot, int16
     if (OnItemDepleted(nSlot, nAbility))
         AutoPause(kSwingPauseItemGone);
     PostMessage(new CMessageAddTrigger(CScriptTrigger(kSwingTriggerAttacked, GetAIType(), 0), nId, nTargetId));
-    if (GetAIType().GetEnemyAlly() <= kSwingEnemyAllyFriendly && target.IsInDialog())
+    if (GetAIType().GetEnemyAlly() <= kSwingEnemyAllyFriendly && (target.IsInDialog() || target.m_bInDialog != 0))
         PostMessage(new CMessageInterruptDialog(0, nId, nTargetId));
 }
 

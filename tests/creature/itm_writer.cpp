@@ -59,6 +59,8 @@ Bytes Write(const Item& item)
         out[at + 0x0D] = a.targetCount;
         Put16(out, at + 0x0E, a.range);
         out[at + 0x10] = a.launcher;
+        Put16(out, at + 0x12, uint16_t(a.speed));
+        Put16(out, at + 0x14, uint16_t(a.toHit));
         out[at + 0x16] = a.diceSides;
         out[at + 0x17] = a.school;
         out[at + 0x18] = a.diceCount;

@@ -33,6 +33,8 @@ struct Ability {
     uint16_t maxCharges = 0;
     uint16_t depletion = 0;         // behaviour once spent: 3 no longer usable
     uint16_t range = 0;             // 0xFFFF: no projectile of its own
+    int16_t speed = 0;              // speed factor: the later in a round its swing comes
+    int16_t toHit = 0;              // to-hit bonus; 32767 always hits
     uint16_t projectile = 0;
     uint8_t school = 0;
     uint8_t secondary = 0;

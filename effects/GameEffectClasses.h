@@ -47,7 +47,7 @@ public:                                                                         
     X(CGameEffectDisableButton, 144) X(CGameEffectDisableSpellType, 145) X(CGameEffectCastSpell, 146) X(CGameEffectLearnSpell, 147) \
     X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) X(CGameEffectSanctuary, 153) \
     X(CGameEffect154, 154) X(CGameEffect155, 155) X(CGameEffect156, 156) X(CGameEffect157, 157) \
-    X(CGameEffect158, 158) X(CGameEffect159, 159) X(CGameEffect160, 160) X(CGameEffect161, 161) \
+    X(CGameEffect158, 158) X(CGameEffect159, 159) X(CGameEffect161, 161) \
     X(CGameEffect162, 162) X(CGameEffect163, 163) X(CGameEffect164, 164) X(CGameEffect165, 165) \
     X(CGameEffect166, 166) X(CGameEffect167, 167) X(CGameEffect168, 168) \
     X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) X(CGameEffect173, 173) \
@@ -68,7 +68,7 @@ public:                                                                         
     X(CGameEffect234, 234) X(CGameEffect235, 235) X(CGameEffect236, 236) \
     X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) X(CGameEffect240, 240) \
     X(CGameEffect242, 242) X(CGameEffect243, 243) X(CGameEffect244, 244) X(CGameEffect245, 245) \
-    X(CGameEffect246, 246) X(CGameEffect247, 247) X(CGameEffect248, 248) X(CGameEffect249, 249) \
+    X(CGameEffect247, 247) X(CGameEffect248, 248) X(CGameEffect249, 249) \
     X(CGameEffect250, 250) X(CGameEffect251, 251) X(CGameEffect252, 252) X(CGameEffect253, 253) \
     X(CGameEffect254, 254) X(CGameEffect256, 256) X(CGameEffect257, 257) X(CGameEffect258, 258) \
     X(CGameEffect259, 259) X(CGameEffect260, 260) X(CGameEffect261, 261) X(CGameEffect262, 262) \
@@ -311,3 +311,22 @@ class CGameEffect322 : public CGameEffect {
     OSTREL_EFFECT_MEMBERS(CGameEffect322)
     int32_t ApplyEffect(CGameSprite& target) override;
 };
+
+// ==== The effects that attacks give and take (effects/AttackStateEffects.cpp) ====
+// Opcode 160: ends the sanctuary of opcode 153 in both lists, and with it
+// statistic 63; done at once, also when there was none.
+class CGameEffect160 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect160)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+
+// Opcode 246: the fighting spirit a lucky hit may stir. While it lasts the
+// creature has 15 more maximum hit points (the current ones rise by 15
+// once, when it first applies), 1 more damage, a to-hit base 1 better and
+// portrait icon 4; statistic 143 takes the second parameter, which keeps a
+// second one from starting.
+class CGameEffect246 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect246)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+// ==== end of the effects that attacks give and take ====

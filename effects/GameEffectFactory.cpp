@@ -41,6 +41,9 @@ OSTREL_DEFINE_EFFECT(CGameEffectResurrect, 32)
 OSTREL_DEFINE_EFFECT(CGameEffect187, 187)
 OSTREL_DEFINE_EFFECT(CGameEffect233, 233)
 OSTREL_DEFINE_EFFECT(CGameEffect322, 322)
+// The effects that attacks give and take.
+OSTREL_DEFINE_EFFECT(CGameEffect160, 160)
+OSTREL_DEFINE_EFFECT(CGameEffect246, 246)
 
 // Opcode to class, one case each (none for 61 and 318). A switch rather
 // than a table of making functions: its cases lie together and each only

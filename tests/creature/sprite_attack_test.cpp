@@ -301,7 +301,8 @@ TEST_F(SwingRound, SpeedWithLuck)
 // with the copies of the attacker's melee hit effects, kinds 1 and 9 back
 // to the attacker, kind 3 to a party that is not there and kind 0 to
 // nobody; then trigger 2, the last attacker and the charge. Against a
-// weapon immunity: feedback 37 and nothing of the hit, but the rest.
+// weapon immunity: trigger 32 and feedback 37, no damage and no effects,
+// but the after-attack steps.
 TEST_F(SwingRound, MeleeHitHandsOutByKind)
 {
     for (bool bImmune : {false, true}) {
@@ -310,8 +311,9 @@ TEST_F(SwingRound, MeleeHitHandsOutByKind)
         Give(*p, kHandSlot, "OSSURE");
         Hold(*p, kHandSlot);
         p->GetActiveStats().m_numberOfAttacks = 1;
-        auto* pOwn = new CGameEffect;
-        p->GetActiveStats().m_effects248.emplace_back(pOwn);
+        CItemEffectRecord own;
+        InitItemEffect(own, 0);
+        p->GetActiveStats().m_effects248.emplace_back(CGameEffect::DecodeEffect(own, CPoint(0, 0), -1, CPoint(0, 0), -1));
         if (bImmune)
             pTarget->GetActiveStats().m_weaponImmunities.push_back(CWeaponImmunity{0, 0, 0, 10});
         const int32_t a = p->GetId(), t = pTarget->GetId();
@@ -321,7 +323,7 @@ TEST_F(SwingRound, MeleeHitHandsOutByKind)
             p->SetAttackRoundStep(nColumn);
             p->Swing(pTarget);
         }
-        EXPECT_EQ(Triggers(32, a, t), bImmune ? 0 : 1);
+        EXPECT_EQ(Triggers(32, a, t), 1);
         EXPECT_EQ(Effects(12, a, t), bImmune ? 0 : 1);
         EXPECT_EQ(Effects(0, a, t), bImmune ? 0 : 2);  // kind 2 and the own melee effect
         EXPECT_EQ(Effects(0, a, a), bImmune ? 0 : 2);  // kinds 1 and 9

@@ -714,9 +714,10 @@ public:
         uint16_t m_weaponCounts[4] = {};      // their uses
         // One more cast of the spell among the favourites: its count grows,
         // or it replaces the least cast (the first of equals) with count 1.
-        void RecordSpellCast(const CResRef& spell);
+        void RecordSpellCast(const CResRef& spell) { CountUse(m_spells, m_spellCounts, spell); }
         // The same for a weapon among the favourite weapons.
-        void RecordWeaponUse(const CResRef& weapon);
+        void RecordWeaponUse(const CResRef& weapon) { CountUse(m_weapons, m_weaponCounts, weapon); }
+        static void CountUse(CResRef (&names)[4], uint16_t (&counts)[4], const CResRef& name);
     };
     CCharacterStats& GetCharacterStats() { return m_characterStats; }
     const CResRef& GetVoiceSet() const { return m_voiceSet; }

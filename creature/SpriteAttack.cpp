@@ -32,9 +32,7 @@ constexpr uint16_t kAttackFeedbackTarget = 6;
 constexpr uint8_t kAttackBattleCry = 10;        // sound-set entry
 constexpr uint32_t kAttackPauseWeapon = 1, kAttackPauseTarget = 32, kAttackPauseRound = 64;
 constexpr uint16_t kAttackActivitySwing = 3, kAttackActivityApproach = 22;
-constexpr uint32_t kAttackStateProne = 0x1;     // not struck by bare hands
 constexpr uint8_t kAttackClassBareHanded = 20;  // fights with its fists as with a weapon
-constexpr uint8_t kAttackFlying = 2;            // the animation's movement kind
 constexpr int16_t kAttackStatInvisible = 63;
 constexpr uint16_t kAttackDepletionUnusable = 3;
 constexpr uint32_t kAttackAreaPauseShown = 0x10;  // area flag: paused scripts hold the creature
@@ -76,7 +74,7 @@ enum : uint8_t {
 
 uint8_t CGameSprite::CheckAttackTarget(CGameSprite* pTarget)
 {
-    if (pTarget == nullptr || pTarget->GetAnimation().GetMoveType() == kAttackFlying || !pTarget->IsActive() ||
+    if (pTarget == nullptr || pTarget->IsFlying() || !pTarget->IsActive() ||
         pTarget->GetArea() == nullptr)
         return kAttackTargetGone;
     const CDerivedStats& theirs = pTarget->GetActiveStats();
@@ -87,7 +85,7 @@ uint8_t CGameSprite::CheckAttackTarget(CGameSprite* pTarget)
         return kAttackTargetSelf;
     if (pTarget->UpdateSeenByParty() == 0 || !pTarget->IsAlive())
         return kAttackTargetDead;
-    if ((theirs.m_generalState & kAttackStateProne) != 0 &&
+    if ((theirs.m_generalState & kStateLying) != 0 &&
         m_equipment.m_selectedWeapon == CGameSpriteEquipment::kFistSlot &&
         GetAIType().GetClass() != kAttackClassBareHanded)
         return kAttackTargetProtected;

@@ -30,7 +30,6 @@ constexpr int16_t kSwingStatBreaksSanctuary = 63;
 constexpr int32_t kSwingLastSpeed = 10;
 constexpr int32_t kSwingWholeRates = 5;         // attacks per round 1..5; 6..10 are fractional rates
 constexpr uint16_t kSwingShieldCategory = 12;   // a shield in the off hand makes no attack
-constexpr uint16_t kSwingAnimationBurrower = 0x3000;
 constexpr uint16_t kSwingTriggerAttacked = 2;   // after every hit step
 constexpr uint16_t kSwingTriggerStruck = 32;    // on every melee hit
 constexpr uint16_t kSwingFeedbackImmune = 37;
@@ -64,26 +63,11 @@ CWeaponImmunity SwingWeaponOf(const CItem* pItem)
 
 int16_t CGameSprite::EmergeForAttack()
 {
-    if (m_animation.GetAnimationId() != kSwingAnimationBurrower || m_animation.QuerySequenceFlag() ||
+    if (m_animation.GetAnimationId() != kAnimationBurrower || m_animation.QuerySequenceFlag() ||
         GetCurrentSequence() == kSeqRaise)
         return kActionDone;
     SetSequence(kSeqRaise);
     return kActionRunning;
-}
-
-void CGameSprite::CCharacterStats::RecordWeaponUse(const CResRef& weapon)
-{
-    int nLeast = 0;
-    for (int i = 0; i < 4; i++) {
-        if (m_weapons[i] == weapon) {
-            m_weaponCounts[i]++;
-            return;
-        }
-        if (m_weaponCounts[i] < m_weaponCounts[nLeast])
-            nLeast = i;
-    }
-    m_weapons[nLeast] = weapon;
-    m_weaponCounts[nLeast] = 1;
 }
 
 void CGameSprite::PrepareProjectile(const uint8_t* pAbility)
@@ -268,7 +252,7 @@ int16_t CGameSprite::Swing(CGameObject* pTargetObject)
     CGameSprite* pTarget = pTargetObject != nullptr && pTargetObject->GetObjectType() == kTypeSprite
                                ? static_cast<CGameSprite*>(pTargetObject)
                                : nullptr;
-    if (pTarget != nullptr && pTarget->m_animation.GetAnimationId() == kSwingAnimationBurrower &&
+    if (pTarget != nullptr && pTarget->m_animation.GetAnimationId() == kAnimationBurrower &&
         !pTarget->m_animation.QuerySequenceFlag())
         return kActionFailed;
 
@@ -280,7 +264,7 @@ int16_t CGameSprite::Swing(CGameObject* pTargetObject)
     if (m_bOffHandAttack != 0 && pOffHand != nullptr && pOffHand->GetItemType() != kSwingShieldCategory)
         nSlot = CGameSpriteEquipment::kOffHandSlot, nAbility = 0;
 
-    if (m_animation.GetAnimationId() == kSwingAnimationBurrower) {
+    if (m_animation.GetAnimationId() == kAnimationBurrower) {
         if (!m_animation.QuerySequenceFlag()) {
             EmergeForAttack();
             return kActionInterruptible;

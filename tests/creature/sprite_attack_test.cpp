@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "game/game_fixture.h"
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
+#include "projectile/ProjectileArea.h"
 #include "script/VariableTable.h"
 #include "video/mos_writer.h"
 
@@ -367,6 +369,20 @@ TEST_F(SwingRound, RangedShotAndDialog)
     p->Swing(pTarget);
     EXPECT_EQ(p->GetPreparedProjectile(), nullptr);
     EXPECT_EQ(p->GetAttackRoundStep(), -2);
+}
+
+// The shot meets its target at height 0 unless its header asks for the
+// target's height (flag 2): then a creature's animation tells (35 for the
+// base animation), any other object is met at 32.
+TEST_F(SwingRound, ProjectileTargetHeight)
+{
+    CGameSprite* pTarget = Enter(20, 10, Enemy());
+    std::unique_ptr<CProjectile> pShot(CProjectile::DecodeProjectile(2, pTarget));
+    std::unique_ptr<CProjectile> pOther(CProjectile::DecodeProjectile(3, pTarget));
+    EXPECT_EQ(pShot->GetTargetHeight(pTarget), 0);
+    pShot->SetHeaderFlags(CProjectile::kHeaderAimsAtHeight);
+    EXPECT_EQ(pShot->GetTargetHeight(pTarget), 35);
+    EXPECT_EQ(pShot->GetTargetHeight(pOther.get()), 32);
 }
 
 // ---- The attack actions

@@ -12,6 +12,7 @@
 #include "creature/Item.h"
 #include "creature/SpriteEffectPass.h"
 #include "effects/GameEffectClasses.h"
+#include "foundation/ByteOrder.h"
 #include "foundation/Numeric.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
@@ -63,24 +64,14 @@ constexpr uint32_t kRollsCrushing = 0, kRollsPiercing = 0x100000, kRollsSlashing
 
 constexpr uint8_t kRollsNoAbility[CItem::kAbilitySize] = {};
 
-uint16_t AbilityU16(const uint8_t* pAbility, int nAt)
-{
-    return uint16_t(pAbility[nAt] | pAbility[nAt + 1] << 8);
-}
-
-uint32_t AbilityU32(const uint8_t* pAbility, int nAt)
-{
-    return uint32_t(AbilityU16(pAbility, nAt)) | uint32_t(AbilityU16(pAbility, nAt + 2)) << 16;
-}
-
-const uint8_t* AbilityOrNone(const CItem* pItem, int nAbility)
+const uint8_t* RollsAbilityOrNone(const CItem* pItem, int nAbility)
 {
     const uint8_t* pAbility = pItem != nullptr ? pItem->GetAbility(nAbility) : nullptr;
     return pAbility != nullptr ? pAbility : kRollsNoAbility;
 }
 
 // The item a creature holds in its selected weapon slot, null for none.
-const CItem* SelectedWeaponOf(CGameSprite& sprite)
+const CItem* RollsSelectedWeapon(CGameSprite& sprite)
 {
     const CGameSpriteEquipment& equipment = sprite.GetEquipment();
     return equipment.m_selectedWeapon < CGameSpriteEquipment::kSlots ? equipment.m_items[equipment.m_selectedWeapon]
@@ -89,7 +80,7 @@ const CItem* SelectedWeaponOf(CGameSprite& sprite)
 
 // The off hand takes part only with a weapon in it: a shield strikes no
 // blow of its own.
-bool IsOffHandWeapon(CGameSprite& sprite, bool bOffHand)
+bool RollsOffHandCounts(CGameSprite& sprite, bool bOffHand)
 {
     const CItem* pOff = sprite.GetEquipment().m_items[CGameSpriteEquipment::kOffHandSlot];
     return bOffHand && pOff != nullptr && pOff->GetItemType() != kRollsShieldCategory;
@@ -97,7 +88,7 @@ bool IsOffHandWeapon(CGameSprite& sprite, bool bOffHand)
 
 // Close combat: anything but a shot or a launcher, from a weapon or from a
 // fighter who needs none.
-bool FightsInMelee(CGameSprite& sprite, const uint8_t* pAbility)
+bool RollsFightsInMelee(CGameSprite& sprite, const uint8_t* pAbility)
 {
     const uint8_t nType = pAbility[0];
     if (nType == CGameSprite::kAbilityRanged || nType == CGameSprite::kAbilityLauncher)
@@ -106,13 +97,13 @@ bool FightsInMelee(CGameSprite& sprite, const uint8_t* pAbility)
            sprite.GetAIType().GetClass() == kRollsFistFighter;
 }
 
-bool IsBareHanded(CGameSprite& sprite)
+bool RollsBareHanded(CGameSprite& sprite)
 {
     return sprite.GetEquipment().m_selectedWeapon == CGameSpriteEquipment::kFistSlot &&
            sprite.GetAIType().GetClass() != kRollsFistFighter;
 }
 
-bool HatesRace(CGameSprite& attacker, uint8_t nRace)
+bool RollsHatesRace(CGameSprite& attacker, uint8_t nRace)
 {
     const uint8_t nClass = attacker.GetAIType().GetClass();
     return (nClass == kRollsRanger || nClass == kRollsCleric18) &&
@@ -127,7 +118,7 @@ struct CRollsDice {
     int32_t nBonus = 0;
 };
 
-CRollsDice DiceOf(const uint8_t* pAbility, const CGameSprite* pTarget)
+CRollsDice RollsDiceOf(const uint8_t* pAbility, const CGameSprite* pTarget)
 {
     CRollsDice dice;
     if (pTarget != nullptr && (pTarget->GetFlags() & kRollsRecordAltDice) != 0 && pAbility[kRollsAltDiceSides] != 0) {
@@ -137,13 +128,13 @@ CRollsDice DiceOf(const uint8_t* pAbility, const CGameSprite* pTarget)
     } else {
         dice.nCount = pAbility[kRollsDiceCount];
         dice.nSides = pAbility[kRollsDiceSides];
-        dice.nBonus = AbilityU16(pAbility, kRollsDamageBonus);
+        dice.nBonus = ReadLE16(pAbility + kRollsDamageBonus);
     }
     return dice;
 }
 
 // Each die lies in [floor + 1, sides]: good luck raises its lowest face.
-int32_t RollDice(const CRollsDice& dice, int32_t nFloor)
+int32_t RollsSumDice(const CRollsDice& dice, int32_t nFloor)
 {
     int32_t nSum = 0;
     for (int32_t i = 0; i < dice.nCount; i++)
@@ -153,7 +144,7 @@ int32_t RollDice(const CRollsDice& dice, int32_t nFloor)
 
 // The armour class that counts against the damage type: the mixed types
 // meet the better of their two armours.
-int32_t SpecialArmorTerm(const CDerivedStats& target, uint16_t nDamageType)
+int32_t RollsSpecialArmor(const CDerivedStats& target, uint16_t nDamageType)
 {
     const int32_t nCrushing = target.GetStat(kRollsACCrushing), nMissile = target.GetStat(kRollsACMissile),
                   nPiercing = target.GetStat(kRollsACPiercing), nSlashing = target.GetStat(kRollsACSlashing);
@@ -172,7 +163,7 @@ int32_t SpecialArmorTerm(const CDerivedStats& target, uint16_t nDamageType)
 
 // The damage kind of the effect by the ability's damage type. Without a
 // target the mixed types take their first kind.
-uint32_t DamageKindOf(uint16_t nDamageType, const CGameSprite* pTarget)
+uint32_t RollsDamageKind(uint16_t nDamageType, const CGameSprite* pTarget)
 {
     const CDerivedStats* pStats = pTarget != nullptr ? &pTarget->GetActiveStats() : nullptr;
     switch (nDamageType) {
@@ -199,7 +190,7 @@ uint32_t DamageKindOf(uint16_t nDamageType, const CGameSprite* pTarget)
 
 // Whether the attacker stands behind the target: the target faces within
 // two of the sixteen directions of the attacker's line to it.
-bool IsBehind(int16_t nTargetFacing, int16_t nDirectionToTarget)
+bool RollsIsBehind(int16_t nTargetFacing, int16_t nDirectionToTarget)
 {
     const int32_t nDiff = std::abs(int32_t(nTargetFacing) - int32_t(nDirectionToTarget)) & 15;
     return std::min(nDiff, 16 - nDiff) <= 2;
@@ -251,41 +242,91 @@ static void RollsFightingSpiritChance(CGameSprite& attacker)
     attacker.AddEffect(pEffect, 1, 1, 1);
 }
 
+// A target caught without a weapon ready is easier to strike: bare-handed,
+// an empty slot, or a shot or launcher that serves no close fight.
+static int32_t RollsOpeningToHit(CGameSprite& target)
+{
+    const CItem* pHeld = RollsSelectedWeapon(target);
+    if (RollsBareHanded(target) || pHeld == nullptr)
+        return 4;
+    const uint8_t* pAbility = pHeld->GetAbility(target.GetEquipment().m_selectedWeaponAbility);
+    const bool bUnready = pAbility == nullptr || pAbility[0] == CGameSprite::kAbilityRanged ||
+                          pAbility[0] == CGameSprite::kAbilityLauncher;
+    return bUnready ? 4 : 0;
+}
+
+// A shot is hard from close by and harder the farther it flies, measured
+// in search-map cells squared less the reach of the two bodies.
+static int32_t RollsRangePenalty(const CGameSprite& attacker, const CGameSprite& target)
+{
+    const CPoint from = PixelToSearchCell(attacker.GetPosition()), to = PixelToSearchCell(target.GetPosition());
+    const int32_t dx = to.x - from.x, dy = to.y - from.y;
+    const int32_t d = dx * dx + dy * dy - attacker.GetAttackSizeTerm(target);
+    if (d < 4 * 4)
+        return -8;
+    if (d > 64 * 64)
+        return -5;
+    return d > 32 * 32 ? -2 : 0;
+}
+
+// Targets that are struck without a roll: those in state 0x20, and those
+// the game-wide halt holds (not its exempt object, nor one whose
+// statistic frees it).
+static bool RollsHitsUnrolled(const CGameSprite& target)
+{
+    const CDerivedStats& stats = target.GetActiveStats();
+    if ((stats.m_generalState & kRollsStateHitAutomatically) != 0)
+        return true;
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    return pGame != nullptr && pGame->GetHaltCountdown() != 0 && pGame->GetHaltExemptId() != target.GetId() &&
+           stats.GetStat(CGameSprite::kStatKeepsColours) == 0;
+}
+
+// A critical hit, unless something on the target's head stops it; a party
+// member's critical on the screen shakes it, here only, when the player
+// asks for that.
+static void RollsCriticalHit(CGameSprite& attacker, CGameSprite& target, int32_t& bCritical)
+{
+    bCritical = 1;
+    if (target.GetEquipment().m_items[kRollsHeadSlot] != nullptr) {
+        bCritical = 0;
+        attacker.FeedBack(kRollsFbHelmet, 0, 0, 0, 0, 0, CString());
+        return;
+    }
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame != nullptr && pGame->GetOptions().m_bCriticalHitScreenShake != 0 &&
+        attacker.GetArea() == pGame->GetVisibleArea() && attacker.IsVisibleOnScreen(true) &&
+        IsInParty(attacker.GetId())) {
+        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(
+            new CMessageScreenShake(5, 10, uint8_t(-10), 0, attacker.GetId(), attacker.GetId()), true);
+    }
+    attacker.FeedBack(kRollsFbCritical, 0, 0, 0, 0, 0, CString());
+}
+
 bool CGameSprite::RollToHit(CGameSprite* pTarget, CItem* pWeapon, int16_t nAbility, int32_t& bCritical, bool bOffHand)
 {
     if (pTarget == nullptr)
         return false;
     const CDerivedStats& stats = GetActiveStats();
     const CDerivedStats& target = pTarget->GetActiveStats();
-    const bool bOff = IsOffHandWeapon(*this, bOffHand);
+    const bool bOff = RollsOffHandCounts(*this, bOffHand);
     int32_t nNeeded = stats.GetStat(kRollsThac0) - target.GetStat(kRollsArmorClass);
     const int32_t nRoll = RandomRange(20) + 1;
     int32_t nTotal = std::clamp(nRoll + stats.GetStat(kRollsLuck), 1, 20);
-    const uint8_t* pAbility = AbilityOrNone(pWeapon, nAbility);
+    const uint8_t* pAbility = RollsAbilityOrNone(pWeapon, nAbility);
     const uint8_t nType = pAbility[0];
 
-    if (int16_t(AbilityU16(pAbility, kRollsToHitBonus)) == kRollsAlwaysHits) {
+    if (int16_t(ReadLE16(pAbility + kRollsToHitBonus)) == kRollsAlwaysHits) {
         RollsFightingSpiritChance(*this);
         return true;
     }
-    nTotal += SpecialArmorTerm(target, AbilityU16(pAbility, kRollsDamageType));
+    nTotal += RollsSpecialArmor(target, ReadLE16(pAbility + kRollsDamageType));
     nTotal += stats.GetStat(kRollsToHitMod);
-
-    // A target caught without a weapon ready is easier to strike.
-    if (FightsInMelee(*this, pAbility)) {
-        const CItem* pHeld = SelectedWeaponOf(*pTarget);
-        if (IsBareHanded(*pTarget) || pHeld == nullptr) {
-            nTotal += 4;
-        } else {
-            const uint8_t* pHeldAbility = pHeld->GetAbility(pTarget->GetEquipment().m_selectedWeaponAbility);
-            if (pHeldAbility == nullptr || pHeldAbility[0] == kAbilityRanged || pHeldAbility[0] == kAbilityLauncher)
-                nTotal += 4;
-        }
-    }
+    if (RollsFightsInMelee(*this, pAbility))
+        nTotal += RollsOpeningToHit(*pTarget);
     if ((stats.m_generalState & kStateBerserk) != 0)
         nTotal += 2;
     nTotal += stats.GetStat(bOff ? kRollsToHitOff : kRollsToHitMain);
-
     if (nType != kAbilityRanged && (stats.m_generalState & kStateInvisible) != 0) {
         nTotal += 4;
         // The unseen backstabber's victim does not dodge: its dexterity's
@@ -295,31 +336,13 @@ bool CGameSprite::RollToHit(CGameSprite* pTarget, CItem* pWeapon, int16_t nAbili
     }
     if (!CanSeeInvisible() && (target.m_generalState & (kStateInvisible | kRollsStateSeemsInvisible)) != 0)
         nTotal -= 4;
-
-    if ((target.m_generalState & kRollsStateHitAutomatically) != 0) {
+    if (RollsHitsUnrolled(*pTarget)) {
         RollsFightingSpiritChance(*this);
         return true;
     }
-    if (CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr) {
-        if (pGame->GetHaltCountdown() != 0 && pGame->GetHaltExemptId() != pTarget->GetId() &&
-            target.GetStat(kStatKeepsColours) == 0) {
-            RollsFightingSpiritChance(*this);
-            return true;
-        }
-    }
-
-    if (nType == kAbilityRanged) {
-        const CPoint from = PixelToSearchCell(GetPosition()), to = PixelToSearchCell(pTarget->GetPosition());
-        const int32_t dx = to.x - from.x, dy = to.y - from.y;
-        const int32_t d = dx * dx + dy * dy - GetAttackSizeTerm(*pTarget);
-        if (d < 4 * 4)
-            nTotal -= 8;
-        else if (d > 64 * 64)
-            nTotal -= 5;
-        else if (d > 32 * 32)
-            nTotal -= 2;
-    }
-    if (HatesRace(*this, pTarget->GetAIType().GetRace()))
+    if (nType == kAbilityRanged)
+        nTotal += RollsRangePenalty(*this, *pTarget);
+    if (RollsHatesRace(*this, pTarget->GetAIType().GetRace()))
         nTotal += 4;
     nTotal += CDerivedStats::GetSelectiveBonus(stats.m_toHitBonuses, pTarget->GetAIType());
     nTotal -= CDerivedStats::GetSelectiveBonus(target.m_saveBonuses, GetAIType());
@@ -327,19 +350,7 @@ bool CGameSprite::RollToHit(CGameSprite* pTarget, CItem* pWeapon, int16_t nAbili
     bool bHit = nTotal >= nNeeded;
     if (nRoll >= 20 - stats.GetStat(kRollsCriticalRange)) {
         bHit = true;
-        bCritical = 1;
-        if (pTarget->GetEquipment().m_items[kRollsHeadSlot] != nullptr) {
-            bCritical = 0;
-            FeedBack(kRollsFbHelmet, 0, 0, 0, 0, 0, CString());
-        } else {
-            CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-            if (pGame != nullptr && pGame->GetOptions().m_bCriticalHitScreenShake != 0 &&
-                GetArea() == pGame->GetVisibleArea() && IsVisibleOnScreen(true) && IsInParty(GetId())) {
-                g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(
-                    new CMessageScreenShake(5, 10, uint8_t(-10), 0, GetId(), GetId()), true);
-            }
-            FeedBack(kRollsFbCritical, 0, 0, 0, 0, 0, CString());
-        }
+        RollsCriticalHit(*this, *pTarget, bCritical);
     } else if (nRoll == 1) {
         bHit = false;
         FeedBack(kRollsFbCriticalMiss, 0, 0, 0, 0, 0, CString());
@@ -351,76 +362,91 @@ bool CGameSprite::RollToHit(CGameSprite* pTarget, CItem* pWeapon, int16_t nAbili
     return bHit;
 }
 
+// What a backstab multiplies the damage by: 1 when the attacker is not
+// placed for one or something refuses it (the refusals with their lines).
+// Party-side backstabbers must stand behind their victim; others, and
+// those whose statistic frees them, strike from anywhere.
+static int32_t RollsBackstabMultiplier(CGameSprite& attacker, const CGameSprite* pTarget, const CItem* pWeapon,
+                                       int16_t nTargetFacing, int16_t nDirectionToTarget)
+{
+    const CDerivedStats& stats = attacker.GetActiveStats();
+    const bool bPlaced = attacker.GetAIType().GetEnemyAlly() > kRollsLastFriendly ||
+                         stats.GetStat(kRollsBackstabAnywhere) != 0 || RollsIsBehind(nTargetFacing, nDirectionToTarget);
+    if (!bPlaced)
+        return 1;
+    if (pTarget != nullptr && ((pTarget->GetKit() & kRollsKitNoBackstab) != 0 ||
+                               pTarget->GetActiveStats().GetStat(kRollsNoBackstab) != 0)) {
+        attacker.FeedBack(kRollsFbNoBackstab, 0, 0, 0, 0, 0, CString());
+        return 1;
+    }
+    if (pWeapon != nullptr && (pWeapon->GetUsability() & kRollsUsableNoBackstab) != 0) {
+        attacker.FeedBack(kRollsFbWeaponNoBackstab, 0, 0, 0, 0, 0, CString());
+        return 1;
+    }
+    attacker.FeedBack(kRollsFbBackstab, 0, 0, 0, 0, 0, CString());
+    return std::max(stats.GetStat(kRollsBackstab), 1);
+}
+
+// The terms of weapon damage that come once, after a backstab: berserk,
+// strength for the abilities that ask for it, and the hated race.
+static int32_t RollsLaterDamageTerms(CGameSprite& attacker, const uint8_t* pAbility, const uint8_t* pLauncherAbility,
+                                     const CObjectSpecifier& targetType)
+{
+    const CDerivedStats& stats = attacker.GetActiveStats();
+    int32_t nTerms = (stats.m_generalState & CGameSprite::kStateBerserk) != 0 ? 2 : 0;
+    const uint32_t nFlags = ReadLE32(pAbility + kRollsAbilityFlags) |
+                            (pLauncherAbility != nullptr ? ReadLE32(pLauncherAbility + kRollsAbilityFlags) : 0);
+    if ((nFlags & kRollsStrengthFlags) != 0) {
+        nTerms += ReadRuleCell("STRMOD", 1, stats.GetStat(kRollsStrength)) +
+                  ReadRuleCell("STRMODEX", 1, stats.GetStat(kRollsStrengthExtra));
+    }
+    if (RollsHatesRace(attacker, targetType.GetRace()))
+        nTerms += 4;
+    return nTerms;
+}
+
 CGameEffectDamage* CGameSprite::RollDamage(CItem* pWeapon, CItem* pLauncher, int16_t nAbility, bool bCritical,
                                            const CObjectSpecifier& targetType, int16_t nTargetFacing,
                                            int16_t nDirectionToTarget, CGameSprite* pTarget, bool bOffHand)
 {
     const CDerivedStats& stats = GetActiveStats();
-    const bool bOff = IsOffHandWeapon(*this, bOffHand);
-    const uint8_t* pAbility = AbilityOrNone(pWeapon, nAbility);
-    const uint8_t* pLauncherAbility = pLauncher != nullptr ? AbilityOrNone(pLauncher, 0) : nullptr;
+    const bool bOff = RollsOffHandCounts(*this, bOffHand);
+    const uint8_t* pAbility = RollsAbilityOrNone(pWeapon, nAbility);
+    const uint8_t* pLauncherAbility = pLauncher != nullptr ? RollsAbilityOrNone(pLauncher, 0) : nullptr;
     const int32_t nFloor = stats.GetStat(kRollsLuck) + stats.GetStat(kRollsDieFloor);
 
-    const CRollsDice dice = DiceOf(pAbility, pTarget);
+    const CRollsDice dice = RollsDiceOf(pAbility, pTarget);
     const int32_t nMinimum = dice.nCount != 0 ? 1 : 0;
-    int32_t nDamage = RollDice(dice, nFloor);
+    int32_t nDamage = RollsSumDice(dice, nFloor);
     bool bWeaponDamage = (dice.nCount != 0 && dice.nSides != 0) || dice.nBonus != 0;
     if (pLauncherAbility != nullptr) {
-        nDamage += RollDice(DiceOf(pLauncherAbility, pTarget), nFloor);
+        nDamage += RollsSumDice(RollsDiceOf(pLauncherAbility, pTarget), nFloor);
         bWeaponDamage = true;
     }
     if (bWeaponDamage) {
         nDamage += stats.GetStat(kRollsDamageMod);
         nDamage += stats.GetStat(bOff ? kRollsDamageOff : kRollsDamageMain);
     }
-
     // Unlike the to-hit roll, a target holding a ranged weapon gives nothing.
-    if (pTarget != nullptr && FightsInMelee(*this, pAbility)) {
-        if ((dice.nCount != 0 && IsBareHanded(*pTarget)) || SelectedWeaponOf(*pTarget) == nullptr)
+    if (pTarget != nullptr && RollsFightsInMelee(*this, pAbility)) {
+        if ((dice.nCount != 0 && RollsBareHanded(*pTarget)) || RollsSelectedWeapon(*pTarget) == nullptr)
             nDamage += 4;
     }
-
     if (bWeaponDamage && pAbility[0] != kAbilityRanged &&
         ((stats.m_generalState & kStateInvisible) != 0 || stats.GetStat(kRollsBackstabAnywhere) != 0) &&
-        stats.GetStat(kRollsBackstab) > 1) {
-        // Party-side backstabbers must stand behind their victim; others,
-        // and those whose statistic frees them, strike from anywhere.
-        const bool bPlaced = GetAIType().GetEnemyAlly() > kRollsLastFriendly ||
-                             stats.GetStat(kRollsBackstabAnywhere) != 0 ||
-                             IsBehind(nTargetFacing, nDirectionToTarget);
-        if (bPlaced) {
-            if (pTarget != nullptr && ((pTarget->GetKit() & kRollsKitNoBackstab) != 0 ||
-                                       pTarget->GetActiveStats().GetStat(kRollsNoBackstab) != 0)) {
-                FeedBack(kRollsFbNoBackstab, 0, 0, 0, 0, 0, CString());
-            } else if (pWeapon != nullptr && (pWeapon->GetUsability() & kRollsUsableNoBackstab) != 0) {
-                FeedBack(kRollsFbWeaponNoBackstab, 0, 0, 0, 0, 0, CString());
-            } else {
-                nDamage *= std::max(stats.GetStat(kRollsBackstab), 1);
-                FeedBack(kRollsFbBackstab, 0, 0, 0, 0, 0, CString());
-            }
-        }
-    }
-
-    if (bWeaponDamage) {
-        if ((stats.m_generalState & kStateBerserk) != 0)
-            nDamage += 2;
-        const uint32_t nFlags = AbilityU32(pAbility, kRollsAbilityFlags) |
-                                (pLauncherAbility != nullptr ? AbilityU32(pLauncherAbility, kRollsAbilityFlags) : 0);
-        if ((nFlags & kRollsStrengthFlags) != 0) {
-            nDamage += ReadRuleCell("STRMOD", 1, stats.GetStat(kRollsStrength)) +
-                       ReadRuleCell("STRMODEX", 1, stats.GetStat(kRollsStrengthExtra));
-        }
-        if (HatesRace(*this, targetType.GetRace()))
-            nDamage += 4;
-    }
+        stats.GetStat(kRollsBackstab) > 1)
+        nDamage *= RollsBackstabMultiplier(*this, pTarget, pWeapon, nTargetFacing, nDirectionToTarget);
+    if (bWeaponDamage)
+        nDamage += RollsLaterDamageTerms(*this, pAbility, pLauncherAbility, targetType);
     nDamage += CDerivedStats::GetSelectiveBonus(stats.m_damageBonuses, targetType);
+    // The minimum comes before the doubling: a critical hit deals 2 at least.
     nDamage = std::max(nDamage, nMinimum);
     if (bCritical)
         nDamage *= 2;
 
     auto* pDamage = new CGameEffectDamage();
     pDamage->SetParam1(uint32_t(nDamage));
-    pDamage->SetParam2(DamageKindOf(AbilityU16(pAbility, kRollsDamageType), pTarget));
+    pDamage->SetParam2(RollsDamageKind(ReadLE16(pAbility + kRollsDamageType), pTarget));
     pDamage->SetSourcePoint(GetPosition());
     pDamage->SetSourceId(GetId(), pTarget != nullptr ? pTarget->GetId() : -1);
     return pDamage;

@@ -74,6 +74,10 @@ Bytes Write(const Item& item)
         Put16(out, at + 0x22, a.maxCharges);
         Put16(out, at + 0x24, a.depletion);
         Put16(out, at + 0x2A, a.projectile);
+        out[at + 0x03] = a.altDiceSides;
+        out[at + 0x11] = a.altDiceCount;
+        out[at + 0x13] = a.altDamageBonus;  // after the speed's high byte
+        Put16(out, at + 0x1C, a.damageType);
         for (const ability_effect_writer::Effect& e : a.effects)
             ability_effect_writer::Put(out, nEffectsAt + kEffectSize * nFirst++, e);
     }

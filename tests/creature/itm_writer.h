@@ -41,6 +41,9 @@ struct Ability {
     uint32_t flags = 0;             // ability flags, the parent flags of its effects
     uint16_t melee[6] = {};         // melee animation weights and the three words after them
     std::vector<ability_effect_writer::Effect> effects;
+    // What the damage roll reads.
+    uint16_t damageType = 0;        // 1..8: the armour it meets and the damage kind it deals
+    uint8_t altDiceSides = 0, altDiceCount = 0, altDamageBonus = 0;  // against creatures that ask for them
 };
 
 struct Item {

@@ -223,7 +223,7 @@ using namespace attack_test;
 // ---- The attack round
 
 // Which attacks of a round are made and by which hand, read from the
-// charges each weapon spends: none standing ready; a single attack is
+// charges each weapon spends and the weapon tally: none standing ready; a single attack is
 // never the off hand's; of two to five the last is, with the slot-9 item
 // unless that is a shield (then the main weapon makes it too).
 TEST_F(SwingRound, AttackSlotsAndHands)
@@ -249,6 +249,13 @@ TEST_F(SwingRound, AttackSlotsAndHands)
         EXPECT_EQ(Spent(*p, kHandSlot), c.nMain) << c.nAttacks;
         EXPECT_EQ(Spent(*p, kOffSlot), c.nOff) << c.nAttacks;
         EXPECT_EQ(Triggers(2, p->GetId(), pTarget->GetId()), c.nAttacks) << c.nAttacks;
+        // The weapon tally counts each swing's weapon: the off hand's only
+        // when it attacked.
+        const CGameSprite::CCharacterStats& stats = p->GetCharacterStats();
+        int nDaggerUses = 0;
+        for (int i = 0; i < 4; i++)
+            nDaggerUses += stats.m_weapons[i] == "OSDAGGER" ? stats.m_weaponCounts[i] : 0;
+        EXPECT_EQ(nDaggerUses > 0, c.nOff > 0) << c.nAttacks;
         Handler().FlushQueue();
     }
 }

@@ -2481,11 +2481,39 @@ private:
     // The weapon-slot phases of a round (timing values 10..14): which
     // attacks of the round are made, and with which hand.
     void SetUpAttackSlot(int32_t nSlot, int32_t nAttacks);
-    // The attack of a hit step against the creature, with the item of the
-    // slot (fist when empty) and its ability (a launcher's ability 0 for a
-    // ranged one); the after-attack steps included.
-    void MakeAttack(CGameSprite& target, CItem* pItem, int nSlot, int16_t nAbility, const uint8_t* pAbility,
-                    CItem* pLauncher);
+    // What a swing attacks with: the item of the slot (the fist's when the
+    // slot is empty, none when that is too), its ability (all zero when it
+    // has none) and, for a ranged ability, the launcher (none without one).
+    struct CSwingWeapon {
+        CItem* m_pItem;             // not owned
+        int m_nSlot;                // the slot it is in
+        int16_t m_nAbility;         // the ability's index
+        const uint8_t* m_pAbility;  // the ability's 56 bytes
+        CItem* m_pLauncher;         // not owned
+    };
+    // The attack of a hit step against the creature: by projectile (Shoot)
+    // or by hand (Strike) when the attack is due, then the after-attack
+    // steps: a charge spent, a used-up item handled, the target told.
+    void MakeAttack(CGameSprite& target, const CSwingWeapon& w);
+    void Shoot(CGameSprite& target, const CSwingWeapon& w, bool bImmune);
+    void Strike(CGameSprite& target, const CSwingWeapon& w, bool bImmune);
+    // The melee hit's effects beside the damage: copies of the creature's
+    // own melee hit effects, then the ability's by their target kinds.
+    void HandOutMeleeHit(CGameSprite& target, const CSwingWeapon& w);
+    void FinishAttack(CGameSprite& target, const CSwingWeapon& w, bool bDue);
+    // A new damage effect of the swing (the caller owns it).
+    CGameEffect* RollAttackDamage(CGameSprite& target, const CSwingWeapon& w, int32_t bCritical);
+    // Posts the sequence unless it is the current one.
+    void ShowSequenceOnce(int16_t nSequence);
+    // The swing's steps: the item and ability of the chosen slot (the fist
+    // for an empty one, a weapon picked for later), the round's start with
+    // its swing speed and projectile, the phase of the step from the timing
+    // bitmap, and what the phase does (the swing's result).
+    void LoadSwingWeapon(CSwingWeapon& w);
+    void StartAttackRound(const CSwingWeapon& w);
+    uint8_t ReadAttackPhase();
+    void StandReadyToAttack();
+    int16_t ActOnAttackPhase(uint8_t nPhase, CGameSprite* pTarget, const CSwingWeapon& w);
     // A new projectile for the next shot of the ability; the old one goes.
     void PrepareProjectile(const uint8_t* pAbility);
     // An effect of the weapon's melee hit, owned, to its receivers by its

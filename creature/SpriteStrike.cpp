@@ -139,112 +139,242 @@ void CGameSprite::HandOutMeleeEffect(CGameEffect* pEffect, CGameSprite& target)
     spell_release::HandToGroup(pEffect, how);
 }
 
-void CGameSprite::MakeAttack(CGameSprite& target, CItem* pItem, int nSlot, int16_t nAbility, const uint8_t* pAbility,
-                             CItem* pLauncher)
+void CGameSprite::ShowSequenceOnce(int16_t nSequence)
+{
+    if (m_nCurrentSequence != nSequence)
+        PostMessage(new CMessageSetSequence(uint8_t(nSequence), GetId(), GetId()));
+}
+
+CGameEffect* CGameSprite::RollAttackDamage(CGameSprite& target, const CSwingWeapon& w, int32_t bCritical)
+{
+    return RollDamage(w.m_pItem, w.m_pLauncher, w.m_nAbility, bCritical != 0, target.GetAIType(),
+                      int16_t(target.GetFacing()), int16_t(GetDirectionTo(target.GetPosition())), &target,
+                      m_bOffHandAttack != 0);
+}
+
+void CGameSprite::Shoot(CGameSprite& target, const CSwingWeapon& w, bool bImmune)
 {
     const int32_t nId = GetId(), nTargetId = target.GetId();
     const CPoint ptTarget = target.GetPosition();
-    const bool bRanged = pAbility[0] == kAbilityRanged;
-    const bool bDue = m_bAttackDue != 0;
-    const bool bOffHand = m_bOffHandAttack != 0;
-    const auto show = [this](int16_t nSeq) {
-        if (m_nCurrentSequence != nSeq)
-            PostMessage(new CMessageSetSequence(uint8_t(nSeq), GetId(), GetId()));
-    };
+    int32_t bCritical = 0;
+    CProjectile* pProjectile = m_pPreparedProjectile.get();
+    const bool bHit = RollToHit(&target, w.m_pItem, w.m_nAbility, bCritical, m_bOffHandAttack != 0);
+    if (bHit && bImmune)
+        FeedBack(kSwingFeedbackImmune, 0, 0, 0, uint32_t(-1), 0, CString());
+    if (!bHit || bImmune) {
+        if (pProjectile != nullptr)
+            pProjectile->ClearEffects();
+    } else {
+        std::unique_ptr<CGameEffect> pDamage(RollAttackDamage(target, w, bCritical));
+        // A projectile number that builds nothing (a damaged item) leaves
+        // the damage and the hit's effects without a carrier: they go, and
+        // the shot is not fired.
+        if (pProjectile != nullptr) {
+            if (pDamage != nullptr)
+                pProjectile->AddEffect(pDamage.release());
+            LoadProjectileEffects(pProjectile, w.m_pItem, w.m_nAbility, ptTarget, nTargetId);
+        }
+    }
+    PlaySwingSound(w.m_pItem, w.m_pLauncher);
+    if (pProjectile == nullptr)
+        return;
+    const int32_t nHeight = pProjectile->GetTargetHeight(&target);
+    PostMessage(new CMessageFireProjectile(pProjectile->GetProjectileType(), nTargetId, ptTarget, nHeight, nId, nId));
+    m_pPreparedProjectile.release()->Fire(GetArea(), nId, nTargetId, ptTarget.x, ptTarget.y, nHeight, 0);
+    PrepareProjectile(w.m_pAbility);
+}
 
+void CGameSprite::HandOutMeleeHit(CGameSprite& target, const CSwingWeapon& w)
+{
+    const int32_t nId = GetId(), nTargetId = target.GetId();
+    const CPoint ptTarget = target.GetPosition();
+    const auto aim = [&](CGameEffect& effect) {
+        effect.SetSourcePoint(GetPosition());
+        effect.SetSourceId(nId, nTargetId);
+        effect.SetTargetPoint(ptTarget.x, ptTarget.y);
+    };
+    for (const CEffectCopy& own : GetActiveStats().m_effects248) {
+        CGameEffect* pCopy = own.get() != nullptr ? own->Copy() : nullptr;
+        if (pCopy == nullptr)
+            continue;
+        aim(*pCopy);
+        PostMessage(new CMessageAddEffect(pCopy, nId, nTargetId));
+    }
+    const int nEffects = w.m_pItem != nullptr ? ReadLE16(w.m_pAbility + kSwingAbilityEffects) : 0;
+    for (int i = 0; i < nEffects; i++) {
+        if (CGameEffect* pEffect = w.m_pItem->CreateAbilityEffect(w.m_nAbility, i, this)) {
+            aim(*pEffect);
+            HandOutMeleeEffect(pEffect, target);
+        }
+    }
+}
+
+void CGameSprite::Strike(CGameSprite& target, const CSwingWeapon& w, bool bImmune)
+{
+    int32_t bCritical = 0;
+    if (!RollToHit(&target, w.m_pItem, w.m_nAbility, bCritical, m_bOffHandAttack != 0))
+        return;
+    const int32_t nId = GetId(), nTargetId = target.GetId();
+    PostMessage(new CMessageAddTrigger(CScriptTrigger(kSwingTriggerStruck, GetAIType(), 0), nId, nTargetId));
+    if (bImmune) {
+        FeedBack(kSwingFeedbackImmune, 0, 0, 0, uint32_t(-1), 0, CString());
+        return;
+    }
+    if (CGameEffect* pDamage = RollAttackDamage(target, w, bCritical))
+        PostMessage(new CMessageAddEffect(pDamage, nId, nTargetId));
+    HandOutMeleeHit(target, w);
+}
+
+void CGameSprite::FinishAttack(CGameSprite& target, const CSwingWeapon& w, bool bDue)
+{
+    const int32_t nId = GetId(), nTargetId = target.GetId();
+    if (bDue && w.m_pItem != nullptr && ReadLE16(w.m_pAbility + kAbilityCharges) != 0) {
+        w.m_pItem->SetUsageCount(w.m_nAbility, int32_t(w.m_pItem->GetUsageCount(w.m_nAbility)) - 1);
+        AdjustQuickButtonCount(CAbilityId::OfItem(w.m_nSlot, w.m_nAbility), -1, false, false);
+        RestoreButtonBar(255);
+    }
+    // The item may be gone from here on.
+    if (OnItemDepleted(w.m_nSlot, w.m_nAbility))
+        AutoPause(kSwingPauseItemGone);
+    PostMessage(new CMessageAddTrigger(CScriptTrigger(kSwingTriggerAttacked, GetAIType(), 0), nId, nTargetId));
+    if (GetAIType().GetEnemyAlly() <= kSwingEnemyAllyFriendly && (target.IsInDialog() || target.m_bInDialog != 0))
+        PostMessage(new CMessageInterruptDialog(0, nId, nTargetId));
+}
+
+void CGameSprite::MakeAttack(CGameSprite& target, const CSwingWeapon& w)
+{
+    const bool bDue = m_bAttackDue != 0;
     m_bSwinging = 1;
-    PostMessage(new CMessageSetTrigger2Object(GetAIType(), nId, nTargetId));
+    PostMessage(new CMessageSetTrigger2Object(GetAIType(), GetId(), target.GetId()));
     if ((GetActiveStats().m_generalState & kStateInvisible) != 0)
         GiveCastingEffect(kOpcodeForceVisible);
     if (GetActiveStats().GetStat(kSwingStatBreaksSanctuary) != 0)
         GiveCastingEffect(kOpcodeBreakOnCast);
 
-    const CWeaponImmunity weapon = SwingWeaponOf(pItem);
-    const bool bImmune = CDerivedStats::IsWeaponImmune(target.GetActiveStats().m_weaponImmunities, weapon);
-    if (bRanged) {
+    const bool bImmune =
+        CDerivedStats::IsWeaponImmune(target.GetActiveStats().m_weaponImmunities, SwingWeaponOf(w.m_pItem));
+    if (w.m_pAbility[0] == kAbilityRanged) {
         if (bDue)
-            show(kSeqShoot);
+            ShowSequenceOnce(kSeqShoot);
         if (m_pPreparedProjectile == nullptr)
-            PrepareProjectile(pAbility);
-        if (bDue) {
-            int32_t bCritical = 0;
-            CProjectile* pProjectile = m_pPreparedProjectile.get();
-            const bool bHit = RollToHit(&target, pItem, nAbility, bCritical, bOffHand);
-            if (bHit && bImmune)
-                FeedBack(kSwingFeedbackImmune, 0, 0, 0, uint32_t(-1), 0, CString());
-            if (!bHit || bImmune) {
-                if (pProjectile != nullptr)
-                    pProjectile->ClearEffects();
-            } else {
-                std::unique_ptr<CGameEffect> pDamage(
-                    RollDamage(pItem, pLauncher, nAbility, bCritical != 0, target.GetAIType(), int16_t(target.GetFacing()),
-                               int16_t(GetDirectionTo(ptTarget)), &target, bOffHand));
-                // A projectile number that builds nothing (a damaged item)
-                // leaves the damage and the hit's effects without a carrier:
-                // they go, and the shot is not fired.
-                if (pProjectile != nullptr) {
-                    if (pDamage != nullptr)
-                        pProjectile->AddEffect(pDamage.release());
-                    LoadProjectileEffects(pProjectile, pItem, nAbility, ptTarget, nTargetId);
-                }
-            }
-            PlaySwingSound(pItem, pLauncher);
-            if (pProjectile != nullptr) {
-                const int32_t nHeight = pProjectile->GetTargetHeight(&target);
-                PostMessage(new CMessageFireProjectile(pProjectile->GetProjectileType(), nTargetId, ptTarget, nHeight,
-                                                       nId, nId));
-                m_pPreparedProjectile.release()->Fire(GetArea(), nId, nTargetId, ptTarget.x, ptTarget.y, nHeight, 0);
-                PrepareProjectile(pAbility);
-            }
-        }
+            PrepareProjectile(w.m_pAbility);
+        if (bDue)
+            Shoot(target, w, bImmune);
     } else {
-        show(kSeqSwing);
-        int32_t bCritical = 0;
-        if (bDue && RollToHit(&target, pItem, nAbility, bCritical, bOffHand)) {
-            PostMessage(new CMessageAddTrigger(CScriptTrigger(kSwingTriggerStruck, GetAIType(), 0), nId, nTargetId));
-            if (bImmune) {
-                FeedBack(kSwingFeedbackImmune, 0, 0, 0, uint32_t(-1), 0, CString());
-            } else {
-                CGameEffect* pDamage =
-                    RollDamage(pItem, pLauncher, nAbility, bCritical != 0, target.GetAIType(), int16_t(target.GetFacing()),
-                               int16_t(GetDirectionTo(ptTarget)), &target, bOffHand);
-                if (pDamage != nullptr)
-                    PostMessage(new CMessageAddEffect(pDamage, nId, nTargetId));
-                const auto aim = [&](CGameEffect& effect) {
-                    effect.SetSourcePoint(GetPosition());
-                    effect.SetSourceId(nId, nTargetId);
-                    effect.SetTargetPoint(ptTarget.x, ptTarget.y);
-                };
-                for (const CEffectCopy& own : GetActiveStats().m_effects248) {
-                    CGameEffect* pCopy = own.get() != nullptr ? own->Copy() : nullptr;
-                    if (pCopy == nullptr)
-                        continue;
-                    aim(*pCopy);
-                    PostMessage(new CMessageAddEffect(pCopy, nId, nTargetId));
-                }
-                const int nEffects = pItem != nullptr ? ReadLE16(pAbility + kSwingAbilityEffects) : 0;
-                for (int i = 0; i < nEffects; i++) {
-                    CGameEffect* pEffect = pItem->CreateAbilityEffect(nAbility, i, this);
-                    if (pEffect == nullptr)
-                        continue;
-                    aim(*pEffect);
-                    HandOutMeleeEffect(pEffect, target);
-                }
-            }
+        ShowSequenceOnce(kSeqSwing);
+        if (bDue)
+            Strike(target, w, bImmune);
+    }
+    FinishAttack(target, w, bDue);
+}
+
+void CGameSprite::LoadSwingWeapon(CSwingWeapon& w)
+{
+    w.m_pItem = m_equipment.m_items[w.m_nSlot];
+    if (w.m_pItem == nullptr) {
+        // Bare hands now; a weapon for the swings to come.
+        EquipBestMeleeWeapon();
+        w.m_nSlot = CGameSpriteEquipment::kFistSlot, w.m_nAbility = 0;
+        w.m_pItem = m_equipment.m_items[w.m_nSlot];
+    }
+    if (w.m_pItem != nullptr)
+        CountWeaponUse(w.m_pItem->GetResRef());
+    w.m_pAbility = w.m_pItem != nullptr ? w.m_pItem->GetAbility(w.m_nAbility) : nullptr;
+    if (w.m_pAbility == nullptr)
+        w.m_pAbility = kSwingNoAbility;
+    w.m_pLauncher = nullptr;
+    if (w.m_pAbility[0] == kAbilityRanged) {
+        int32_t nLauncherSlot = 0;
+        w.m_pLauncher = GetLauncher(w.m_pAbility, nLauncherSlot);
+    }
+}
+
+void CGameSprite::StartAttackRound(const CSwingWeapon& w)
+{
+    const CDerivedStats& stats = GetActiveStats();
+    m_nAttackRoundStep = 0;
+    int32_t nSpeed = std::max(0, int32_t(int16_t(ReadLE16(w.m_pAbility + kSwingAbilitySpeed))) -
+                                     stats.GetStat(kSwingStatSpeedBonus));
+    nSpeed += RandomInRange(6, -int32_t(stats.m_luck)) - 3;
+    m_nAttackRoundRow = int16_t(std::clamp(nSpeed, 0, kSwingLastSpeed));
+    m_bHalfAttack = 0;
+    m_bOffHandAttack = 0;
+    if (w.m_pAbility[0] == kAbilityRanged)
+        PrepareProjectile(w.m_pAbility);
+}
+
+uint8_t CGameSprite::ReadAttackPhase()
+{
+    const int32_t nAttacks = GetActiveStats().m_numberOfAttacks;
+    if (nAttacks < 1)
+        return kPhaseStance;
+    // The step as a byte: a round that is over reads past the bitmap, which
+    // every animation answers with the end of the round.
+    const uint8_t nColumn = uint8_t(m_nAttackRoundStep);
+    CCreatureAnimation* pAnimation = m_animation.GetAnimation();
+    if (pAnimation == nullptr)
+        return nColumn > kLastLookupColumn ? kPhaseRoundOver : kPhaseStance;
+    const int32_t nTable = nAttacks <= kSwingWholeRates ? nAttacks : nAttacks - kSwingWholeRates;
+    return pAnimation->GetLookupValue(uint8_t(nTable), uint8_t(m_nAttackRoundRow), nColumn);
+}
+
+void CGameSprite::StandReadyToAttack()
+{
+    if (m_nCurrentSequence != kSeqReady && m_nCurrentSequence != kSeqShoot && m_nCurrentSequence != kSeqSwing)
+        ShowSequenceOnce(kSeqReady);
+}
+
+int16_t CGameSprite::ActOnAttackPhase(uint8_t nPhase, CGameSprite* pTarget, const CSwingWeapon& w)
+{
+    const bool bRanged = w.m_pAbility[0] == kAbilityRanged;
+    switch (nPhase) {
+    case kPhaseStance:
+        m_bSwinging = 0;
+        StandReadyToAttack();
+        return kActionInterruptible;
+    case kPhaseSound:
+        if (!bRanged) {
+            ShowSequenceOnce(kSeqSwing);
+            PlaySwingSound(w.m_pItem, w.m_pLauncher);
+            if (pTarget != nullptr)
+                PostMessage(new CMessageSetTrigger2Object(GetAIType(), GetId(), pTarget->GetId()));
+        }
+        return kActionInterruptible;
+    case kPhaseSwing:
+        m_bSwinging = 1;
+        if (!bRanged)
+            ShowSequenceOnce(kSeqSwing);
+        else if (m_bAttackDue != 0)
+            ShowSequenceOnce(kSeqShoot);
+        return kActionRunning;
+    case kPhaseRecover:
+        m_bSwinging = 0;
+        return kActionRunning;
+    case kPhaseHit:
+        if (pTarget != nullptr)
+            MakeAttack(*pTarget, w);
+        return kActionRunning;
+    case kPhaseRoundOver:
+        m_bSwinging = 0;
+        StandReadyToAttack();
+        if (bRanged)
+            m_pPreparedProjectile.reset();
+        m_nAttackRoundStep = -2;
+        return kActionInterruptible;
+    default:
+        break;
+    }
+    if (nPhase >= kPhaseFirstSlot && nPhase <= kPhaseLastSlot) {
+        SetUpAttackSlot(nPhase - kPhaseHit, GetActiveStats().m_numberOfAttacks);
+        if (bRanged) {
+            if (m_bAttackDue != 0)
+                ShowSequenceOnce(kSeqShoot);
+        } else if (m_nCurrentSequence != kSeqSwing) {
+            PlaySwingSound(w.m_pItem, w.m_pLauncher);
+            ShowSequenceOnce(kSeqSwing);
         }
     }
-
-    // After every hit step, made or not.
-    if (bDue && pItem != nullptr && ReadLE16(pAbility + kAbilityCharges) != 0) {
-        pItem->SetUsageCount(nAbility, int32_t(pItem->GetUsageCount(nAbility)) - 1);
-        AdjustQuickButtonCount(CAbilityId::OfItem(nSlot, nAbility), -1, false, false);
-        RestoreButtonBar(255);
-    }
-    if (OnItemDepleted(nSlot, nAbility))
-        AutoPause(kSwingPauseItemGone);
-    PostMessage(new CMessageAddTrigger(CScriptTrigger(kSwingTriggerAttacked, GetAIType(), 0), nId, nTargetId));
-    if (GetAIType().GetEnemyAlly() <= kSwingEnemyAllyFriendly && (target.IsInDialog() || target.m_bInDialog != 0))
-        PostMessage(new CMessageInterruptDialog(0, nId, nTargetId));
+    return kActionRunning;
 }
 
 int16_t CGameSprite::Swing(CGameObject* pTargetObject)
@@ -256,14 +386,15 @@ int16_t CGameSprite::Swing(CGameObject* pTargetObject)
         !pTarget->m_animation.QuerySequenceFlag())
         return kActionFailed;
 
-    int nSlot = m_equipment.m_selectedWeapon % CGameSpriteEquipment::kSlots;
-    int16_t nAbility = int16_t(m_equipment.m_selectedWeaponAbility);
-    if (nSlot == CGameSpriteEquipment::kCreatedWeaponSlot)
+    CSwingWeapon w{nullptr, m_equipment.m_selectedWeapon % CGameSpriteEquipment::kSlots,
+                   int16_t(m_equipment.m_selectedWeaponAbility), nullptr, nullptr};
+    if (w.m_nSlot == CGameSpriteEquipment::kCreatedWeaponSlot)
         m_bOffHandAttack = 0;
     const CItem* pOffHand = m_equipment.m_items[CGameSpriteEquipment::kOffHandSlot];
     if (m_bOffHandAttack != 0 && pOffHand != nullptr && pOffHand->GetItemType() != kSwingShieldCategory)
-        nSlot = CGameSpriteEquipment::kOffHandSlot, nAbility = 0;
+        w.m_nSlot = CGameSpriteEquipment::kOffHandSlot, w.m_nAbility = 0;
 
+    // One that lives under the ground comes up before it attacks.
     if (m_animation.GetAnimationId() == kAnimationBurrower) {
         if (!m_animation.QuerySequenceFlag()) {
             EmergeForAttack();
@@ -273,111 +404,12 @@ int16_t CGameSprite::Swing(CGameObject* pTargetObject)
             return kActionInterruptible;
     }
 
-    CItem* pItem = m_equipment.m_items[nSlot];
-    if (pItem == nullptr) {
-        // Bare hands now; a weapon for the swings to come.
-        EquipBestMeleeWeapon();
-        nSlot = CGameSpriteEquipment::kFistSlot, nAbility = 0;
-        pItem = m_equipment.m_items[nSlot];
-    }
-    if (pItem != nullptr)
-        CountWeaponUse(pItem->GetResRef());
-    const uint8_t* pAbility = pItem != nullptr ? pItem->GetAbility(nAbility) : nullptr;
-    if (pAbility == nullptr)
-        pAbility = kSwingNoAbility;
-    if (pAbility[0] == kAbilityLauncher)
+    LoadSwingWeapon(w);
+    if (w.m_pAbility[0] == kAbilityLauncher)
         return kActionFailed;
-    const bool bRanged = pAbility[0] == kAbilityRanged;
-    CItem* pLauncher = nullptr;
-    if (bRanged) {
-        int32_t nLauncherSlot = 0;
-        pLauncher = GetLauncher(pAbility, nLauncherSlot);
-    }
-
     if (pTargetObject != nullptr && GetFacing() != GetDirectionTo(pTargetObject->GetPosition()))
         PostMessage(new CMessageFacePoint(pTargetObject->GetPosition(), GetId(), GetId()));
-
-    const CDerivedStats& stats = GetActiveStats();
-    if (m_nAttackRoundStep == -1) {
-        m_nAttackRoundStep = 0;
-        int32_t nSpeed = std::max(0, int32_t(int16_t(ReadLE16(pAbility + kSwingAbilitySpeed))) -
-                                         stats.GetStat(kSwingStatSpeedBonus));
-        nSpeed += RandomInRange(6, -int32_t(stats.m_luck)) - 3;
-        m_nAttackRoundRow = int16_t(std::clamp(nSpeed, 0, kSwingLastSpeed));
-        m_bHalfAttack = 0;
-        m_bOffHandAttack = 0;
-        if (bRanged)
-            PrepareProjectile(pAbility);
-    }
-
-    const int32_t nAttacks = stats.m_numberOfAttacks;
-    uint8_t nPhase = kPhaseStance;
-    if (nAttacks >= 1) {
-        // The step as a byte: a round that is over reads past the bitmap,
-        // which every animation answers with the end of the round.
-        const uint8_t nColumn = uint8_t(m_nAttackRoundStep);
-        CCreatureAnimation* pAnimation = m_animation.GetAnimation();
-        if (pAnimation != nullptr)
-            nPhase = pAnimation->GetLookupValue(uint8_t(nAttacks <= kSwingWholeRates ? nAttacks : nAttacks - 5),
-                                                uint8_t(m_nAttackRoundRow), nColumn);
-        else if (nColumn > kLastLookupColumn)
-            nPhase = kPhaseRoundOver;
-    }
-
-    const auto show = [this](int16_t nSeq) {
-        if (m_nCurrentSequence != nSeq)
-            PostMessage(new CMessageSetSequence(uint8_t(nSeq), GetId(), GetId()));
-    };
-    const auto stance = [&] {
-        if (m_nCurrentSequence != kSeqReady && m_nCurrentSequence != kSeqShoot && m_nCurrentSequence != kSeqSwing)
-            show(kSeqReady);
-    };
-    switch (nPhase) {
-    case kPhaseStance:
-        m_bSwinging = 0;
-        stance();
-        return kActionInterruptible;
-    case kPhaseSound:
-        if (!bRanged) {
-            show(kSeqSwing);
-            PlaySwingSound(pItem, pLauncher);
-            if (pTarget != nullptr)
-                PostMessage(new CMessageSetTrigger2Object(GetAIType(), GetId(), pTarget->GetId()));
-        }
-        return kActionInterruptible;
-    case kPhaseSwing:
-        m_bSwinging = 1;
-        if (!bRanged)
-            show(kSeqSwing);
-        else if (m_bAttackDue != 0)
-            show(kSeqShoot);
-        return kActionRunning;
-    case kPhaseRecover:
-        m_bSwinging = 0;
-        return kActionRunning;
-    case kPhaseHit:
-        if (pTarget != nullptr)
-            MakeAttack(*pTarget, pItem, nSlot, nAbility, pAbility, pLauncher);
-        return kActionRunning;
-    case kPhaseRoundOver:
-        m_bSwinging = 0;
-        stance();
-        if (bRanged)
-            m_pPreparedProjectile.reset();
-        m_nAttackRoundStep = -2;
-        return kActionInterruptible;
-    default:
-        break;
-    }
-    if (nPhase >= kPhaseFirstSlot && nPhase <= kPhaseLastSlot) {
-        SetUpAttackSlot(nPhase - kPhaseHit, nAttacks);
-        if (bRanged) {
-            if (m_bAttackDue != 0)
-                show(kSeqShoot);
-        } else if (m_nCurrentSequence != kSeqSwing) {
-            PlaySwingSound(pItem, pLauncher);
-            show(kSeqSwing);
-        }
-    }
-    return kActionRunning;
+    if (m_nAttackRoundStep == -1)
+        StartAttackRound(w);
+    return ActOnAttackPhase(ReadAttackPhase(), pTarget, w);
 }

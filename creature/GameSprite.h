@@ -2532,6 +2532,22 @@ private:
     bool HasAttackSight(const CGameSprite& target, int32_t nRange) const;
     int16_t SwingInReach(CGameSprite& target);
     int16_t ApproachAttackTarget(CGameSprite& target);
+    // The end of an attack on a target that cannot be attacked (a problem
+    // CheckAttackTarget found): the result, with the pause, the trigger or
+    // the path cleared that the problem asks for.
+    int16_t RefuseAttackTarget(uint8_t nProblem, CGameSprite* pTarget);
+    // The selected weapon's item (null when the slot is empty) and ability
+    // (null when it has none).
+    const uint8_t* GetAttackAbility(CItem*& pItem);
+    // Action 134's extra refusal: a target whose scripts are paused while
+    // the visible area shows that.
+    static bool IsHeldByPausedScripts(const CGameSprite& target);
+    // Action 134 with its target lost: the nearest object its specifier
+    // matches becomes the third object (1), else -1 (none) or -2.
+    int16_t FindNewAttackTarget();
+    // Action 134 out of reach or sight: every p-th step the specifier is
+    // decoded again and followed; a step closer.
+    int16_t ReevaluateApproach(CGameSprite& target);
 
     int16_t m_nFleeSteps = 0;             // steps run away; kept across actions until a flight ends
     int16_t m_nAttackRoundRow = 0;        // swing speed of the round: row of its timing bitmap

@@ -175,15 +175,9 @@ bool CGameSprite::HasAttackSight(const CGameSprite& target, int32_t nRange) cons
                                                      false, nRange);
 }
 
-int16_t CGameSprite::AttackTarget(CGameObject* pTargetObject)
+int16_t CGameSprite::RefuseAttackTarget(uint8_t nProblem, CGameSprite* pTarget)
 {
-    if (GetArea() == nullptr && ++m_nNoAreaCount > kAttackStepLimit)
-        return kActionFailed;
-    CGameSprite* pTarget = AttackSpriteOf(pTargetObject);
-    const int16_t nAction = GetCurrentAction().GetActionId();
-    const bool bFirst = GetTicksInAction() == 0;
-
-    switch (CheckAttackTarget(pTarget)) {
+    switch (nProblem) {
     case kAttackTargetGone:
         AutoPause(kAttackPauseTarget);
         PostAttackTargetLost();
@@ -200,31 +194,43 @@ int16_t CGameSprite::AttackTarget(CGameObject* pTargetObject)
         AutoPause(kAttackPauseTarget);
         PostMessage(new CMessageClearPath(GetId(), GetId()));
         return kActionDone;
-    case kAttackTargetProtected:
+    default:  // lying down against bare hands
         ForgetGameTarget(*pTarget);
         AutoPause(kAttackPauseTarget);
         return kActionDone;
-    default:
-        break;
     }
+}
 
-    CItem* pItem = m_equipment.m_items[m_equipment.m_selectedWeapon % CGameSpriteEquipment::kSlots];
-    if (pItem == nullptr) {
-        EquipBestMeleeWeapon();
-        AutoPause(kAttackPauseWeapon);
+const uint8_t* CGameSprite::GetAttackAbility(CItem*& pItem)
+{
+    pItem = m_equipment.m_items[m_equipment.m_selectedWeapon % CGameSpriteEquipment::kSlots];
+    return pItem != nullptr ? pItem->GetAbility(m_equipment.m_selectedWeaponAbility) : nullptr;
+}
+
+int16_t CGameSprite::AttackTarget(CGameObject* pTargetObject)
+{
+    if (GetArea() == nullptr && ++m_nNoAreaCount > kAttackStepLimit)
         return kActionFailed;
-    }
-    const int nAbility = m_equipment.m_selectedWeaponAbility;
-    const uint8_t* pAbility = pItem->GetAbility(nAbility);
+    CGameSprite* pTarget = AttackSpriteOf(pTargetObject);
+    const uint8_t nProblem = CheckAttackTarget(pTarget);
+    if (nProblem != kAttackTargetFine)
+        return RefuseAttackTarget(nProblem, pTarget);
+
+    CItem* pItem = nullptr;
+    const uint8_t* pAbility = GetAttackAbility(pItem);
     if (pAbility == nullptr) {
+        if (pItem == nullptr)
+            EquipBestMeleeWeapon();
         AutoPause(kAttackPauseWeapon);
         return kActionFailed;
     }
-    if (IsUnusableWeapon(*pItem, nAbility, pAbility)) {
+    if (IsUnusableWeapon(*pItem, m_equipment.m_selectedWeaponAbility, pAbility)) {
         PostWeaponUnusable(*pItem);
         return kActionFailed;
     }
 
+    const int16_t nAction = GetCurrentAction().GetActionId();
+    const bool bFirst = GetTicksInAction() == 0;
     if (bFirst && nAction != kAttackNoTargetLine)
         FeedBack(kAttackFeedbackTarget, 0, 0, 0, uint32_t(pTarget->GetNameStrRef()), 0, CString());
     KeepBattleMusic(*pTarget);
@@ -248,69 +254,36 @@ int16_t CGameSprite::AttackTarget(CGameObject* pTargetObject)
     return m_nAttackCounter > kAttackStepLimit ? kActionFailed : nResult;
 }
 
-int16_t CGameSprite::AttackReevaluate()
+bool CGameSprite::IsHeldByPausedScripts(const CGameSprite& target)
 {
-    if (GetArea() == nullptr && ++m_nNoAreaCount > kAttackStepLimit)
-        return kActionFailed;
+    if (target.GetScriptPauseTime() <= 0)
+        return false;
+    CVisGame* pGame = Game();
+    CGameArea* pVisible = pGame != nullptr ? pGame->GetVisibleArea() : nullptr;
+    return pVisible != nullptr && (pVisible->GetHeaderFlags() & kAttackAreaPauseShown) != 0;
+}
+
+int16_t CGameSprite::FindNewAttackTarget()
+{
     CScriptAction& action = GetCurrentAction();
-    const bool bFirst = GetTicksInAction() == 0;
-    if (bFirst) {
-        CObjectSpecifier decoded = action.GetTarget();
-        decoded.Decode(this);
-        action.SetTarget2(decoded);
-    }
-    CGameSprite* pTarget = AttackSpriteOf(GetTargetObjectFor(action.GetTarget2(), kTypeSprite));
+    CGameArea* pArea = GetArea();
+    CObjectSpecifier decoded = action.GetTarget();
+    decoded.Decode(this);
+    const int32_t nFound =
+        pArea != nullptr ? pArea->GetNearestObject(GetId(), decoded, int32_t(GetDefaultVisualRange()),
+                                                   GetVisibleTerrainTable(), true, CanSeeInvisible(), 0, 0)
+                         : -1;
+    if (nFound == -1)
+        return kActionDone;
+    decoded.SetInstance(nFound);
+    action.SetTarget2(decoded);
+    return AttackSpriteOf(GetTargetObjectFor(decoded, kTypeSprite)) != nullptr ? kActionInterruptible
+                                                                               : kActionFailed;
+}
 
-    bool bValid = CheckAttackTarget(pTarget) == kAttackTargetFine;
-    if (bValid && pTarget->GetScriptPauseTime() > 0) {
-        CVisGame* pGame = Game();
-        CGameArea* pVisible = pGame != nullptr ? pGame->GetVisibleArea() : nullptr;
-        bValid = pVisible == nullptr || (pVisible->GetHeaderFlags() & kAttackAreaPauseShown) == 0;
-    }
-    if (!bValid) {
-        // Lost: the nearest object the specifier names now takes its place.
-        CGameArea* pArea = GetArea();
-        CObjectSpecifier decoded = action.GetTarget();
-        decoded.Decode(this);
-        const int32_t nFound =
-            pArea != nullptr ? pArea->GetNearestObject(GetId(), decoded, int32_t(GetDefaultVisualRange()),
-                                                       GetVisibleTerrainTable(), true, CanSeeInvisible(), 0, 0)
-                             : -1;
-        if (nFound == -1)
-            return kActionDone;
-        decoded.SetInstance(nFound);
-        action.SetTarget2(decoded);
-        return AttackSpriteOf(GetTargetObjectFor(decoded, kTypeSprite)) != nullptr ? kActionInterruptible
-                                                                                   : kActionFailed;
-    }
-
-    if (bFirst) {
-        ShoutBattleCry();
-        FeedBack(kAttackFeedbackTarget, 0, 0, 0, uint32_t(pTarget->GetNameStrRef()), 0, CString());
-    }
-    CItem* pItem = m_equipment.m_items[m_equipment.m_selectedWeapon % CGameSpriteEquipment::kSlots];
-    if (pItem == nullptr) {
-        EquipBestMeleeWeapon();
-        return kActionFailed;
-    }
-    const int nAbility = m_equipment.m_selectedWeaponAbility;
-    const uint8_t* pAbility = pItem->GetAbility(nAbility);
-    if (pAbility == nullptr || IsUnusableWeapon(*pItem, nAbility, pAbility)) {
-        PostWeaponUnusable(*pItem);
-        return kActionFailed;
-    }
-    KeepBattleMusic(*pTarget);
-
-    int32_t nLauncherSlot = 0;
-    const CItem* pLauncher = GetLauncher(pAbility, nLauncherSlot);
-    if (IsInAttackReach(*pTarget, pAbility, pLauncher) &&
-        HasAttackSight(*pTarget, int32_t(GetDefaultVisualRange()))) {
-        const int16_t nResult = SwingInReach(*pTarget);
-        if (!bFirst && m_nAttackRoundStep == 0)
-            AutoPause(kAttackPauseRound);
-        return nResult;
-    }
-
+int16_t CGameSprite::ReevaluateApproach(CGameSprite& target)
+{
+    CScriptAction& action = GetCurrentAction();
     m_nAttackCounter++;
     const int32_t nPeriod = action.GetInt1();
     if (m_nAttackCounter % std::max(nPeriod, int32_t(kAttackReevaluateFloor)) == 0) {
@@ -324,7 +297,49 @@ int16_t CGameSprite::AttackReevaluate()
             return kActionFailed;
         }
     }
-    return ApproachAttackTarget(*pTarget);
+    return ApproachAttackTarget(target);
+}
+
+int16_t CGameSprite::AttackReevaluate()
+{
+    if (GetArea() == nullptr && ++m_nNoAreaCount > kAttackStepLimit)
+        return kActionFailed;
+    CScriptAction& action = GetCurrentAction();
+    const bool bFirst = GetTicksInAction() == 0;
+    if (bFirst) {
+        CObjectSpecifier decoded = action.GetTarget();
+        decoded.Decode(this);
+        action.SetTarget2(decoded);
+    }
+    CGameSprite* pTarget = AttackSpriteOf(GetTargetObjectFor(action.GetTarget2(), kTypeSprite));
+    if (CheckAttackTarget(pTarget) != kAttackTargetFine || IsHeldByPausedScripts(*pTarget))
+        return FindNewAttackTarget();
+
+    if (bFirst) {
+        ShoutBattleCry();
+        FeedBack(kAttackFeedbackTarget, 0, 0, 0, uint32_t(pTarget->GetNameStrRef()), 0, CString());
+    }
+    CItem* pItem = nullptr;
+    const uint8_t* pAbility = GetAttackAbility(pItem);
+    if (pItem == nullptr) {
+        EquipBestMeleeWeapon();
+        return kActionFailed;
+    }
+    if (pAbility == nullptr || IsUnusableWeapon(*pItem, m_equipment.m_selectedWeaponAbility, pAbility)) {
+        PostWeaponUnusable(*pItem);
+        return kActionFailed;
+    }
+    KeepBattleMusic(*pTarget);
+
+    int32_t nLauncherSlot = 0;
+    const CItem* pLauncher = GetLauncher(pAbility, nLauncherSlot);
+    if (!IsInAttackReach(*pTarget, pAbility, pLauncher) ||
+        !HasAttackSight(*pTarget, int32_t(GetDefaultVisualRange())))
+        return ReevaluateApproach(*pTarget);
+    const int16_t nResult = SwingInReach(*pTarget);
+    if (!bFirst && m_nAttackRoundStep == 0)
+        AutoPause(kAttackPauseRound);
+    return nResult;
 }
 
 int16_t CGameSprite::UpdateSeenByParty()

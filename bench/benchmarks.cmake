@@ -150,3 +150,5 @@ target_include_directories(bench_creature_level_up PRIVATE ${PROJECT_SOURCE_DIR}
 # The poison cure beside a plain removal pass.
 ostrel_benchmark(effects_cures.cpp LIBS effects creature game app)
 target_include_directories(bench_effects_cures PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(creature_melee.cpp LIBS creature area game app messages)
+target_include_directories(bench_creature_melee PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -716,7 +716,10 @@ public:
         uint16_t m_weaponCounts[4] = {};      // their uses
         // One more cast of the spell among the favourites: its count grows,
         // or it replaces the least cast (the first of equals) with count 1.
-        void RecordSpellCast(const CResRef& spell);
+        void RecordSpellCast(const CResRef& spell) { CountUse(m_spells, m_spellCounts, spell); }
+        // The same for a weapon among the favourite weapons.
+        void RecordWeaponUse(const CResRef& weapon) { CountUse(m_weapons, m_weaponCounts, weapon); }
+        static void CountUse(CResRef (&names)[4], uint16_t (&counts)[4], const CResRef& name);
     };
     CCharacterStats& GetCharacterStats() { return m_characterStats; }
     const CResRef& GetVoiceSet() const { return m_voiceSet; }
@@ -2071,9 +2074,21 @@ public:
     void RemoveClassAbilities(const CDerivedStats& older);
     void AddClassAbilities(const CDerivedStats& older, int32_t bFeedback);
 
-    // ---- Bodies that later work fills in; until then they fail (-2) ----
+    // ---- The attack actions (creature/SpriteAttack.cpp) ----
+    // Actions 3, 98 and 105: one step of the attack on the target (null
+    // when none could be had): the target and the weapon checked, the
+    // battle music kept going, then a swing in reach and sight, else a
+    // step closer. 105 ends at the first round boundary after its start.
     int16_t AttackTarget(CGameObject* pTarget);
+    // Action 134: the same on the action's third object, which moves on to
+    // the nearest object the target specifier matches when it is lost.
     int16_t AttackReevaluate();
+    // Whether the target stands within the weapon's reach (one cell more
+    // while a swing is under way); a ranged ability measures straight.
+    bool IsInAttackReach(const CGameSprite& target, const uint8_t* pAbility, const CItem* pLauncher) const;
+    int16_t GetAttackApproachCount() const { return m_nAttackCounter; }
+
+    // ---- Bodies that later work fills in; until then they fail (-2) ----
     int16_t StartModalState2();
     int16_t StartModalState4();
     int16_t StartModalState1();
@@ -2167,9 +2182,9 @@ private:
     uint8_t m_nActionWeaponSlot = 0;         // the selected weapon slot when the action began
     uint8_t m_nActionWeaponAbility = 0;      // and its ability
     uint32_t m_bCastDisrupted = 0;           // damage or sleep broke the step's casting
-    int16_t m_nAttackCounter = 0;            // the attack bodies' count
-    uint8_t m_nSwingState = 0;               // the single attack's state
-    uint32_t m_nSwingValue = 0;              // and its value
+    int16_t m_nAttackCounter = 0;            // attack steps without a swing (no sight, out of reach)
+    uint8_t m_bAttackDue = 0;                // the attack slot of the round is made; a new action clears it
+    uint32_t m_bSwinging = 0;                // an attack of the round is under way: one cell more reach
     int32_t m_nDialogRequestState = 0;       // the dialog request to the host
     int32_t m_nMoveCounter = 0;              // the walk to a point's re-plan timer
     // ==== end of the action dispatcher ====
@@ -2435,19 +2450,116 @@ public:
     // Through a travel region into its destination area at its entrance;
     // -2 when the region, the area or the entrance cannot be had.
     int16_t LeaveThroughRegion(CGameObject* pRegion, int16_t nDelay);
-    // One step of a round of attacks at the target: facing, stance and
-    // swing sequences by the round's timing bitmap. -2 when the selected
-    // ability is a launcher's, 1 where the round may give way, else 0.
+    // One step of a round of attacks at the target (creature/SpriteStrike.cpp):
+    // the round's start, its phase read from the timing bitmap by the step
+    // and the swing speed, and at a hit step the attack itself: the rolls,
+    // the damage and the weapon's effects by hand or by projectile, the
+    // charges spent and the target told. -2 when the attack cannot go on,
+    // 1 where the round may give way, else 0.
     int16_t Swing(CGameObject* pTarget);
     int16_t GetFleeSteps() const { return m_nFleeSteps; }
     void SetFleeSteps(int16_t n) { m_nFleeSteps = n; }
+    // The round's swing speed, 0..10: the row of the timing bitmap.
     int16_t GetAttackRoundRow() const { return m_nAttackRoundRow; }
     int16_t GetDamageSequenceSteps() const { return m_nDamageSequenceSteps; }
+    bool GetSwingFlag() const { return m_bSwinging != 0; }
+    bool GetAttackDue() const { return m_bAttackDue != 0; }
+    bool GetOffHandAttack() const { return m_bOffHandAttack != 0; }
+    uint16_t GetAttackActivity() const { return m_nAttackActivity; }
+    int32_t GetHalfAttackCount() const { return m_nHalfAttackCount; }
+    void SetHalfAttackCount(int32_t n) { m_nHalfAttackCount = n; }
+    const CProjectile* GetPreparedProjectile() const { return m_pPreparedProjectile.get(); }
+    // One more use of the weapon in the character statistics' tally.
+    void CountWeaponUse(const CResRef& item) { m_characterStats.RecordWeaponUse(item); }
+    // A creature living under the ground comes up to attack (sequence 14):
+    // 0 when it starts coming up, -1 when it is not one, already up or
+    // already coming up.
+    int16_t EmergeForAttack();
+    // Refreshes whether the party sees the creature (its sighting update)
+    // and answers the count: above 0 while seen lately.
+    int16_t UpdateSeenByParty();
 
 private:
+    // The weapon-slot phases of a round (timing values 10..14): which
+    // attacks of the round are made, and with which hand.
+    void SetUpAttackSlot(int32_t nSlot, int32_t nAttacks);
+    // What a swing attacks with: the item of the slot (the fist's when the
+    // slot is empty, none when that is too), its ability (all zero when it
+    // has none) and, for a ranged ability, the launcher (none without one).
+    struct CSwingWeapon {
+        CItem* m_pItem;             // not owned
+        int m_nSlot;                // the slot it is in
+        int16_t m_nAbility;         // the ability's index
+        const uint8_t* m_pAbility;  // the ability's 56 bytes
+        CItem* m_pLauncher;         // not owned
+    };
+    // The attack of a hit step against the creature: by projectile (Shoot)
+    // or by hand (Strike) when the attack is due, then the after-attack
+    // steps: a charge spent, a used-up item handled, the target told.
+    void MakeAttack(CGameSprite& target, const CSwingWeapon& w);
+    void Shoot(CGameSprite& target, const CSwingWeapon& w, bool bImmune);
+    void Strike(CGameSprite& target, const CSwingWeapon& w, bool bImmune);
+    // The melee hit's effects beside the damage: copies of the creature's
+    // own melee hit effects, then the ability's by their target kinds.
+    void HandOutMeleeHit(CGameSprite& target, const CSwingWeapon& w);
+    void FinishAttack(CGameSprite& target, const CSwingWeapon& w, bool bDue);
+    // A new damage effect of the swing (the caller owns it).
+    CGameEffect* RollAttackDamage(CGameSprite& target, const CSwingWeapon& w, int32_t bCritical);
+    // Posts the sequence unless it is the current one.
+    void ShowSequenceOnce(int16_t nSequence);
+    // The swing's steps: the item and ability of the chosen slot (the fist
+    // for an empty one, a weapon picked for later), the round's start with
+    // its swing speed and projectile, the phase of the step from the timing
+    // bitmap, and what the phase does (the swing's result).
+    void LoadSwingWeapon(CSwingWeapon& w);
+    void StartAttackRound(const CSwingWeapon& w);
+    uint8_t ReadAttackPhase();
+    void StandReadyToAttack();
+    int16_t ActOnAttackPhase(uint8_t nPhase, CGameSprite* pTarget, const CSwingWeapon& w);
+    // A new projectile for the next shot of the ability; the old one goes.
+    void PrepareProjectile(const uint8_t* pAbility);
+    // An effect of the weapon's melee hit, owned, to its receivers by its
+    // target kind.
+    void HandOutMeleeEffect(CGameEffect* pEffect, CGameSprite& target);
+    // The attack actions' shared steps (creature/SpriteAttack.cpp): what is
+    // wrong with the target (0 nothing), the target lost to scripts
+    // (trigger 38), a weapon that cannot attack (trigger 9 naming it), the
+    // battle cry and music, a swing in reach and a step closer.
+    uint8_t CheckAttackTarget(CGameSprite* pTarget);
+    void PostAttackTargetLost();
+    void PostWeaponUnusable(const CItem& item);
+    static bool IsUnusableWeapon(const CItem& item, int nAbility, const uint8_t* pAbility);
+    void ShoutBattleCry();
+    void KeepBattleMusic(const CGameSprite& target);
+    bool HasAttackSight(const CGameSprite& target, int32_t nRange) const;
+    int16_t SwingInReach(CGameSprite& target);
+    int16_t ApproachAttackTarget(CGameSprite& target);
+    // The end of an attack on a target that cannot be attacked (a problem
+    // CheckAttackTarget found): the result, with the pause, the trigger or
+    // the path cleared that the problem asks for.
+    int16_t RefuseAttackTarget(uint8_t nProblem, CGameSprite* pTarget);
+    // The selected weapon's item (null when the slot is empty) and ability
+    // (null when it has none).
+    const uint8_t* GetAttackAbility(CItem*& pItem);
+    // Action 134's extra refusal: a target whose scripts are paused while
+    // the visible area shows that.
+    static bool IsHeldByPausedScripts(const CGameSprite& target);
+    // Action 134 with its target lost: the nearest object its specifier
+    // matches becomes the third object (1), else -1 (none) or -2.
+    int16_t FindNewAttackTarget();
+    // Action 134 out of reach or sight: every p-th step the specifier is
+    // decoded again and followed; a step closer.
+    int16_t ReevaluateApproach(CGameSprite& target);
+
     int16_t m_nFleeSteps = 0;             // steps run away; kept across actions until a flight ends
-    int16_t m_nAttackRoundRow = 0;        // row of the round's timing bitmap (its speed)
+    int16_t m_nAttackRoundRow = 0;        // swing speed of the round: row of its timing bitmap
     int16_t m_nDamageSequenceSteps = 0;   // steps spent in action 39
+    uint32_t m_bOffHandAttack = 0;        // the attack under way is the off hand's; a new action clears it
+    uint16_t m_nAttackActivity = 0;       // 3 after a swing, 22 after a step toward the target
+    uint8_t m_bHalfAttack = 0;            // set and cleared while a fractional rate's attack is set up
+    int32_t m_nHalfAttackCount = 0;       // rounds that reached a fractional rate's extra attack; never reset
+    // The projectile of the next ranged shot; owned until fired.
+    std::unique_ptr<CProjectile, CCastProjectileDeleter> m_pPreparedProjectile;
     // ==== end of weapon choice, animation actions and running away ====
 
     // ==== Casting spells: the bodies of actions 31, 191, 95 and 192, the

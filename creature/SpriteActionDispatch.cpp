@@ -228,8 +228,9 @@ void CGameSprite::SetCurrentAction(const CScriptAction& action)
     SetTicksInAction(0);
     m_bCastingTimerOwned = 0;
     SetInterrupt(false);
-    m_nSwingState = 0;
-    m_nSwingValue = 0;
+    m_bAttackDue = 0;
+    m_bSwinging = 0;
+    m_bOffHandAttack = 0;
     m_nDialogRequestState = 0;
     m_nMoveCounter = 0;
     m_bCastingTimerKept = 0;

@@ -1,10 +1,8 @@
-// Action bodies of combat, equipment, thievery, doors and the party that
+// Action bodies of stealth, equipment, thievery, doors and the party that
 // later work fills in. Until then each fails after its one step, so a
 // script that asks for one moves on to its next action.
 #include "creature/GameSprite.h"
 
-int16_t CGameSprite::AttackTarget(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
-int16_t CGameSprite::AttackReevaluate() { return kActionFailed; }
 int16_t CGameSprite::StartModalState2() { return kActionFailed; }
 int16_t CGameSprite::StartModalState4() { return kActionFailed; }
 int16_t CGameSprite::StartModalState1() { return kActionFailed; }

@@ -103,21 +103,21 @@ const uint8_t* FirstAbility(const CSpellLink& spell) { return spell.GetAbility(0
 
 }  // namespace
 
-// ---- The favourite spells and the books
+// ---- The favourite spells and weapons, and the books
 
-void CGameSprite::CCharacterStats::RecordSpellCast(const CResRef& spell)
+void CGameSprite::CCharacterStats::CountUse(CResRef (&names)[4], uint16_t (&counts)[4], const CResRef& name)
 {
     int nLeast = 0;
     for (int i = 0; i < 4; i++) {
-        if (m_spells[i] == spell) {
-            m_spellCounts[i]++;
+        if (names[i] == name) {
+            counts[i]++;
             return;
         }
-        if (m_spellCounts[i] < m_spellCounts[nLeast])
+        if (counts[i] < counts[nLeast])
             nLeast = i;
     }
-    m_spells[nLeast] = spell;
-    m_spellCounts[nLeast] = 1;
+    names[nLeast] = name;
+    counts[nLeast] = 1;
 }
 
 // A cast needs a castable copy of the spell in its book's level (held to

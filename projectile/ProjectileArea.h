@@ -47,6 +47,9 @@ public:
     static constexpr int16_t kDefaultSpeed = 10;
     // Header flag whose projectile keeps the caster out of its own effects.
     static constexpr uint32_t kHeaderNotCaster = 16;
+    // Header flag whose projectile meets creatures at their height.
+    static constexpr uint32_t kHeaderAimsAtHeight = 2;
+    static constexpr int32_t kObjectHeight = 32;  // where it meets any other object
     // A new projectile of the type (the caller owns it until Fire). Every
     // type flies as the plain projectile until the projectile resources are
     // read: empty target specifier, no header flags.
@@ -61,8 +64,11 @@ public:
     void Fire(CGameArea* pArea, int32_t nSource, int32_t nTarget, int32_t x, int32_t y, int32_t nHeight,
               int32_t nFlag);
     // The height at which it meets the object: 0 unless it aims at creature
-    // height.
+    // height (header flag 2); then a creature's animation tells, any other
+    // object is met at 32.
     int32_t GetTargetHeight(const CGameObject* pObject) const;
+    // Deletes every effect it carries.
+    void ClearEffects();
     // Whom its arrival affects.
     CObjectSpecifier GetTargetSpecifier() const { return m_targetSpecifier; }
     void SetTargetSpecifier(const CObjectSpecifier& specifier) { m_targetSpecifier = specifier; }

@@ -1,4 +1,6 @@
+#include "animation/CreatureAnimation.h"
 #include "area/GameArea.h"
+#include "creature/GameSprite.h"
 #include "game/ObjectTable.h"
 #include "projectile/ProjectileArea.h"
 
@@ -30,8 +32,16 @@ void CProjectile::Fire(CGameArea* pArea, int32_t nSource, int32_t nTarget, int32
 
 int32_t CProjectile::GetTargetHeight(const CGameObject* pObject) const
 {
-    if (!m_bAimsAtHeight || pObject == nullptr)
+    if ((!m_bAimsAtHeight && (m_dwHeaderFlags & kHeaderAimsAtHeight) == 0) || pObject == nullptr)
         return 0;
-    // Creatures' height offsets come with their animations.
-    return pObject->GetObjectType() == kTypeSprite ? 0 : 32;
+    if (pObject->GetObjectType() != kTypeSprite)
+        return kObjectHeight;
+    // A creature is met where its animation says projectiles meet it.
+    CCreatureAnimation* pAnimation = static_cast<const CGameSprite*>(pObject)->GetAnimation().GetAnimation();
+    return pAnimation != nullptr ? pAnimation->GetHeightOffset() : 0;
+}
+
+void CProjectile::ClearEffects()
+{
+    m_carried.clear();
 }

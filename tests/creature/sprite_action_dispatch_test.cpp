@@ -416,7 +416,7 @@ TEST_F(CreatureDispatchTest, DispatchTableEveryId)
         {{124}, "BerserkStep", none, true},
         {{128}, "RaiseAnimationFlag", none, false},
         {{129}, "LowerAnimationFlag", none, false},
-        {{134}, "AttackReevaluate", none, true},
+        {{134}, "AttackReevaluate", none, false},
         {{135}, "FollowInViewAction", none, false},
         {{137, 198, 266, 267, 293, 294, 334}, "StartDialogNow", creature, true},
         {{138}, "SetDialogAction", none, false},

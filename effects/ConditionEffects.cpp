@@ -66,40 +66,6 @@ void RemoveConditionEffects(CGameSprite& target, uint16_t nOpcode, uint32_t nPar
         pList->RemoveEffects(target, nOpcode, pList->GetCurrentPosition(), nParam2);
 }
 
-// The ticks from now to the effect's end, which the entry runs for.
-int32_t HitPointsTicksLeft(const CGameEffect& effect)
-{
-    return int32_t(effect.GetDuration() - WorldTime());
-}
-
-// What disease and regeneration share in their first four modes: the
-// entry's type, amount, rate and interval, and its ticks. False, the entry
-// untouched, for any other mode.
-bool FillHitPointsEntry(CPeriodicEffectHitPoints& entry, const CGameEffect& effect, CGameSprite& target)
-{
-    const int16_t v = int16_t(effect.GetParam1());
-    int16_t nType = CPeriodicEffectHitPoints::kTypeSteady, nAmount = 1, nRate = 1, nInterval = 1;
-    switch (uint16_t(effect.GetParam2())) {
-    case 0:
-        nAmount = v;
-        break;
-    case 1:
-        nAmount = int16_t(int32_t(target.GetBaseStats().m_hitPoints) * int32_t(effect.GetParam1()) / 100);
-        break;
-    case 2:
-        nType = CPeriodicEffectHitPoints::kTypeRate, nRate = v;
-        break;
-    case 3:
-        nType = CPeriodicEffectHitPoints::kTypeInterval, nInterval = v;
-        break;
-    default:
-        return false;
-    }
-    entry.SetType(nType), entry.SetAmount(nAmount), entry.SetRate(nRate), entry.SetInterval(nInterval);
-    entry.SetRemainingTicks(HitPointsTicksLeft(effect));
-    return true;
-}
-
 // Taking hold bounds the end by the mode, as poison's does: a steady loss
 // of the first parameter's points lasts as many seconds (percentage: as
 // many ticks as points); a rate or an interval without an end of its own
@@ -287,7 +253,7 @@ int32_t CGameEffectDisease::ApplyEffect(CGameSprite& target)
     case 0: case 1: case 2: case 3: {
         auto* pEntry = new CPeriodicEffectDisease;
         pEntry->SetSourceId(GetSourceId());
-        FillHitPointsEntry(*pEntry, *this, target);
+        CGameEffectPoison::FillPeriodicEntry(*pEntry, *this, target);
         target.GetDerivedStats().m_periodicEffects.Add(pEntry);
         break;
     }
@@ -312,13 +278,7 @@ int32_t CGameEffectRegeneration::ApplyEffect(CGameSprite& target)
 {
     // Any mode but 0..4 leaves the entry as made, to end in its first run.
     auto* pEntry = new CPeriodicEffectRegeneration;
-    if (uint16_t(GetParam2()) == 4) {
-        pEntry->SetType(CPeriodicEffectHitPoints::kTypeInterval), pEntry->SetAmount(1);
-        pEntry->SetRate(int16_t(GetRecord().m_nParam3)), pEntry->SetInterval(int16_t(GetParam1()));
-        pEntry->SetRemainingTicks(HitPointsTicksLeft(*this));
-    } else {
-        FillHitPointsEntry(*pEntry, *this, target);
-    }
+    CGameEffectPoison::FillPeriodicEntry(*pEntry, *this, target);
     target.GetDerivedStats().m_periodicEffects.Add(pEntry);
     return 1;
 }

@@ -51,43 +51,48 @@ void CGameEffectPoison::OnAddSpecific(CGameSprite& target)
     SetDuration(nNow + uint32_t(nRemaining));
 }
 
+bool CGameEffectPoison::FillPeriodicEntry(CPeriodicEffectPoison& entry, const CGameEffect& effect,
+                                          CGameSprite& target)
+{
+    const uint16_t nParam1 = uint16_t(effect.GetParam1());
+    switch (uint16_t(effect.GetParam2())) {
+    case 0:
+        entry.SetAmount(int16_t(nParam1));
+        break;
+    case 1:
+        entry.SetAmount(int16_t(int64_t(target.GetBaseStats().m_hitPoints) * int32_t(effect.GetParam1()) / 100));
+        break;
+    case 2:
+        entry.SetMode(CPeriodicEffectPoison::kModeRate);
+        entry.SetAmount(1);
+        entry.SetDamagePerHit(nParam1);
+        break;
+    case 3:
+        entry.SetMode(CPeriodicEffectPoison::kModeInterval);
+        entry.SetAmount(1);
+        entry.SetInterval(nParam1);
+        break;
+    case 4:
+        entry.SetMode(CPeriodicEffectPoison::kModeInterval);
+        entry.SetAmount(1);
+        entry.SetDamagePerHit(uint16_t(effect.GetRecord().m_nParam3));
+        entry.SetInterval(nParam1);
+        break;
+    default:
+        return false;
+    }
+    entry.SetRemainingTicks(int32_t(effect.GetDuration() - WorldTime()));
+    return true;
+}
+
 int32_t CGameEffectPoison::ApplyEffect(CGameSprite& target)
 {
+    // An unknown mode poisons without time to deal anything.
     auto* pPoison = new CPeriodicEffectPoison;
     pPoison->SetSourceId(GetSourceId());
     CDerivedStats& derived = target.GetDerivedStats();
     derived.m_generalState |= kPoisonStatePoisoned;
-    const uint16_t nParam1 = uint16_t(GetParam1());
-    const int32_t nRemaining = int32_t(GetDuration() - WorldTime());
-    switch (uint16_t(GetParam2())) {
-    case 0:
-        pPoison->SetAmount(int16_t(nParam1));
-        break;
-    case 1:
-        pPoison->SetAmount(int16_t(int64_t(target.GetBaseStats().m_hitPoints) * int32_t(GetParam1()) / 100));
-        break;
-    case 2:
-        pPoison->SetMode(2);
-        pPoison->SetAmount(1);
-        pPoison->SetDamagePerHit(nParam1);
-        break;
-    case 3:
-        pPoison->SetMode(3);
-        pPoison->SetAmount(1);
-        pPoison->SetInterval(nParam1);
-        break;
-    case 4:
-        pPoison->SetMode(3);
-        pPoison->SetAmount(1);
-        pPoison->SetDamagePerHit(uint16_t(GetRecord().m_nParam3));
-        pPoison->SetInterval(nParam1);
-        break;
-    default:
-        // An unknown mode poisons without time to deal anything.
-        derived.m_periodicEffects.Add(pPoison);
-        return 1;
-    }
-    pPoison->SetRemainingTicks(nRemaining);
+    FillPeriodicEntry(*pPoison, *this, target);
     derived.m_periodicEffects.Add(pPoison);
     return 1;
 }

@@ -10,7 +10,6 @@
 
 #include "effects/GameEffectClasses.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "app/OstrelMesoth.h"
@@ -40,7 +39,6 @@ constexpr int16_t kConditionBlindPenalty = 4;               // THAC0 and armour 
 constexpr int16_t kConditionDeafFailure = 50;               // spell failure, per cent
 constexpr int16_t kConditionFeebleIntelligence = 3;
 constexpr int32_t kConditionStrrefBlinded = 14071;          // the creature's line on being blinded
-constexpr uint32_t kConditionMostSteadySeconds = 143165576; // their ticks still fit in 31 bits
 constexpr uint32_t kConditionListKind = 1;                  // the timed list (the equipped one for timing mode 2)
 
 bool IsPermanentCondition(const CGameEffect& effect)
@@ -64,39 +62,6 @@ void RemoveConditionEffects(CGameSprite& target, uint16_t nOpcode, uint32_t nPar
 {
     for (CGameEffectList* pList : {&target.GetEquippedEffectList(), &target.GetTimedEffectList()})
         pList->RemoveEffects(target, nOpcode, pList->GetCurrentPosition(), nParam2);
-}
-
-// Taking hold bounds the end by the mode, as poison's does: a steady loss
-// of the first parameter's points lasts as many seconds (percentage: as
-// many ticks as points); a rate or an interval without an end of its own
-// runs for good.
-void BoundHitPointsEnd(CGameEffect& effect, CGameSprite& target)
-{
-    const uint32_t nNow = WorldTime();
-    effect.HasExpired(nNow);  // a relative duration becomes its end tick first
-    int64_t nRemaining = int32_t(effect.GetDuration() - nNow);
-    switch (uint16_t(effect.GetParam2())) {
-    case 0:
-        nRemaining = std::min<int64_t>(
-            nRemaining, int64_t(std::min<uint32_t>(effect.GetParam1(), kConditionMostSteadySeconds)) * 15);
-        break;
-    case 1:
-        nRemaining = std::min<int64_t>(
-            nRemaining, int64_t(target.GetBaseStats().m_hitPoints) * int32_t(effect.GetParam1()) / 100);
-        break;
-    case 2: case 3:
-        switch (effect.GetTimingMode()) {
-        case 1: case 2: case 7: case 8: case 9:
-            nRemaining = 0x7FFFFFFF;
-            break;
-        default:
-            break;
-        }
-        break;
-    default:
-        break;
-    }
-    effect.SetDuration(nNow + uint32_t(nRemaining));
 }
 
 bool IsSessionOpenForCondition()
@@ -271,7 +236,7 @@ int32_t CGameEffectDisease::ApplyEffect(CGameSprite& target)
 
 void CGameEffectDisease::OnAddSpecific(CGameSprite& target)
 {
-    BoundHitPointsEnd(*this, target);
+    CGameEffectPoison::BoundEndByMode(*this, target);
 }
 
 int32_t CGameEffectRegeneration::ApplyEffect(CGameSprite& target)
@@ -285,7 +250,7 @@ int32_t CGameEffectRegeneration::ApplyEffect(CGameSprite& target)
 
 void CGameEffectRegeneration::OnAddSpecific(CGameSprite& target)
 {
-    BoundHitPointsEnd(*this, target);
+    CGameEffectPoison::BoundEndByMode(*this, target);
 }
 
 int32_t CGameEffectDeafness::ApplyEffect(CGameSprite& target)

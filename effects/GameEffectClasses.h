@@ -366,6 +366,9 @@ class CGameEffectPoison : public CGameEffect {
     // regeneration effects, whose entries count the same way. False, the
     // entry untouched, for any other mode.
     static bool FillPeriodicEntry(CPeriodicEffectPoison& entry, const CGameEffect& effect, CGameSprite& target);
+    // Taking hold: a relative duration becomes its end tick, which is then
+    // bounded by the mode (OnAddSpecific of all three).
+    static void BoundEndByMode(CGameEffect& effect, CGameSprite& target);
 };
 
 // Opcode 14: thaws a frozen creature (1 hit point, its general kind back)

@@ -25,30 +25,37 @@ bool PoisonTimingIsEndless(uint16_t nTiming)
 
 }  // namespace
 
-void CGameEffectPoison::OnAddSpecific(CGameSprite& target)
+void CGameEffectPoison::BoundEndByMode(CGameEffect& effect, CGameSprite& target)
 {
     const uint32_t nNow = WorldTime();
     // A duration still in seconds or ticks from now becomes its end tick
     // first, so that the bounds below are taken against the real end.
-    HasExpired(nNow);
-    int64_t nRemaining = int32_t(GetDuration() - nNow);
-    const int32_t nParam1 = int32_t(GetParam1());
-    switch (uint16_t(GetParam2())) {
+    effect.HasExpired(nNow);
+    int64_t nRemaining = int32_t(effect.GetDuration() - nNow);
+    const int32_t nParam1 = int32_t(effect.GetParam1());
+    switch (uint16_t(effect.GetParam2())) {
     case 0:
+        // A steady point a second lasts the first parameter's seconds.
         nRemaining = std::min<int64_t>(nRemaining, int64_t(std::min(nParam1, kPoisonLongestSeconds)) * 15);
         break;
     case 1:
+        // The percentage of the hit points, taken as ticks.
         nRemaining = std::min<int64_t>(nRemaining, int64_t(target.GetBaseStats().m_hitPoints) * nParam1 / 100);
         break;
     case 2:
     case 3:
-        if (PoisonTimingIsEndless(GetTimingMode()))
+        if (PoisonTimingIsEndless(effect.GetTimingMode()))
             nRemaining = kPoisonForever;
         break;
     default:
         break;
     }
-    SetDuration(nNow + uint32_t(nRemaining));
+    effect.SetDuration(nNow + uint32_t(nRemaining));
+}
+
+void CGameEffectPoison::OnAddSpecific(CGameSprite& target)
+{
+    BoundEndByMode(*this, target);
 }
 
 bool CGameEffectPoison::FillPeriodicEntry(CPeriodicEffectPoison& entry, const CGameEffect& effect,

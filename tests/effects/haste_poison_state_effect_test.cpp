@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "area/GameArea.h"
@@ -259,6 +260,42 @@ TEST_F(PoisonEffect, SpanDealsTheSecondsLeftAtOnce)
     list.ProcessPaced(*p, 150);
     EXPECT_EQ(list.size(), 0u);
     EXPECT_EQ(HitPoints(p), 28);
+}
+
+// A copied list keeps each entry's kind and its pace: poison's second falls
+// one pass before disease's and regeneration's, and regeneration heals.
+TEST_F(PoisonEffect, CopiesKeepTheirKindAndPace)
+{
+    struct Case {
+        const char* name;
+        CPeriodicEffectPoison* pEntry;
+        uint16_t nKind;
+        int16_t nAfter14, nAfter15;
+    };
+    const Case cases[] = {
+        {"poison", new CPeriodicEffectPoison, CPeriodicEffectPoison::kKindPoison, 27, 27},
+        {"disease", new CPeriodicEffectDisease, CPeriodicEffectDisease::kKindDisease, 30, 27},
+        {"regeneration", new CPeriodicEffectRegeneration, CPeriodicEffectRegeneration::kKindRegeneration, 30, 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGameSprite* p = Enter(30);
+        CPeriodicEffectList original;
+        original.Add(c.pEntry);
+        c.pEntry->SetMode(CPeriodicEffectPoison::kModeRate);
+        c.pEntry->SetDamagePerHit(3);
+        c.pEntry->SetRemainingTicks(600);
+        CPeriodicEffectList list;
+        list.Copy(original);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list.GetAt(0)->GetKind(), c.nKind);
+        EXPECT_EQ(typeid(*list.GetAt(0)), typeid(*c.pEntry));
+        for (int i = 0; i < 14; i++)
+            list.ProcessPaced(*p, 1);
+        EXPECT_EQ(HitPoints(p), c.nAfter14);
+        list.ProcessPaced(*p, 1);
+        EXPECT_EQ(HitPoints(p), c.nAfter15);
+    }
 }
 
 // ---- Thawing, invisibility, morale and panic

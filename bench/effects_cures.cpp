@@ -13,19 +13,17 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <vector>
 
 #include "bench/bench_application.h"
+#include "bench/bench_effect.h"
 #include "bench/bench_verdict.h"
 #include "creature/GameSprite.h"
-#include "creature/cre_writer.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
 
 namespace {
 
 constexpr int kEffectsPerList = 100;
-constexpr uint16_t kWhileWorn = 2;
 constexpr uint16_t kCurePoisonOpcode = 11;
 constexpr uint16_t kPoisonOpcode = 25;
 constexpr uint16_t kIconOpcode = 142;
@@ -35,12 +33,7 @@ constexpr uint16_t kOtherOpcodes[] = {6, 10, 15, 19, 21, 22, 27, 28, 29, 30, 31,
 
 CGameEffect* MakeEffect(uint16_t nOpcode, uint32_t nParam2)
 {
-    CItemEffectRecord record;
-    InitItemEffect(record, nOpcode);
-    record.m_nParam1 = 1;
-    record.m_nParam2 = nParam2;
-    record.m_nTiming = kWhileWorn;
-    return CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+    return bench::MakeWornEffect(nOpcode, 1, nParam2);
 }
 
 // The effects that the cure takes back each time, in list order: two
@@ -73,10 +66,7 @@ CGameSprite* BenchCreature()
 {
     static CGameSprite* s_pSprite = nullptr;
     if (s_pSprite == nullptr) {
-        cre_writer::Creature c;
-        const std::vector<uint8_t> record = cre_writer::Write(c);
-        s_pSprite = new CGameSprite(record.data(), uint32_t(record.size()), "bench");
-        s_pSprite->ProcessEffectList();
+        s_pSprite = bench::NewPlainCreature();
         CGameEffectList* lists[2] = {&s_pSprite->GetEquippedEffectList(), &s_pSprite->GetTimedEffectList()};
         AddOthers([&](int nList, CGameEffect* p) { lists[nList]->AddEffect(p); });
     }

@@ -9,19 +9,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "bench/bench_application.h"
+#include "bench/bench_effect.h"
 #include "bench/bench_verdict.h"
 #include "creature/GameSprite.h"
-#include "creature/cre_writer.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
 
 namespace {
 
 constexpr int kEffects = 40;
-constexpr uint16_t kWhileWorn = 2;  // no end: applied on every pass
 constexpr uint16_t kNothing = 110;  // the opcode whose apply does nothing
 
 // The statistic modifiers, in the order they are added.
@@ -30,24 +28,8 @@ constexpr uint16_t kModifierOpcodes[] = {6,  10, 15, 19, 21, 22, 27, 28, 29, 30,
 
 CGameSprite* BenchCreature()
 {
-    static CGameSprite* s_pSprite = nullptr;
-    if (s_pSprite == nullptr) {
-        cre_writer::Creature c;
-        const std::vector<uint8_t> record = cre_writer::Write(c);
-        s_pSprite = new CGameSprite(record.data(), uint32_t(record.size()), "bench");
-        s_pSprite->ProcessEffectList();
-    }
+    static CGameSprite* s_pSprite = bench::NewPlainCreature();
     return s_pSprite;
-}
-
-CGameEffect* MakeEffect(uint16_t nOpcode, uint32_t nParam1, uint32_t nParam2)
-{
-    CItemEffectRecord record;
-    InitItemEffect(record, nOpcode);
-    record.m_nParam1 = nParam1;
-    record.m_nParam2 = nParam2;
-    record.m_nTiming = kWhileWorn;
-    return CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
 }
 
 // Runs the list's pass on the bench creature in every iteration.
@@ -68,8 +50,10 @@ void ModifierListPass(benchmark::State& state)
 {
     static CGameEffectList s_list;
     if (s_list.empty())
-        for (int i = 0; i < kEffects; i++)
-            s_list.AddEffect(MakeEffect(kModifierOpcodes[i % std::size(kModifierOpcodes)], 2, uint32_t(i % 3)));
+        for (int i = 0; i < kEffects; i++) {
+            const uint16_t nOpcode = kModifierOpcodes[i % std::size(kModifierOpcodes)];
+            s_list.AddEffect(bench::MakeWornEffect(nOpcode, 2, uint32_t(i % 3)));
+        }
     ProcessList(state, s_list);
 }
 BENCHMARK(ModifierListPass);
@@ -79,7 +63,7 @@ void NothingListPass(benchmark::State& state)
     static CGameEffectList s_list;
     if (s_list.empty())
         for (int i = 0; i < kEffects; i++)
-            s_list.AddEffect(MakeEffect(kNothing, 2, uint32_t(i % 3)));
+            s_list.AddEffect(bench::MakeWornEffect(kNothing, 2, uint32_t(i % 3)));
     ProcessList(state, s_list);
 }
 BENCHMARK(NothingListPass);

@@ -10,7 +10,6 @@
 
 #include "effects/GameEffectClasses.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "app/OstrelMesoth.h"
@@ -40,7 +39,6 @@ constexpr int16_t kConditionBlindPenalty = 4;               // THAC0 and armour 
 constexpr int16_t kConditionDeafFailure = 50;               // spell failure, per cent
 constexpr int16_t kConditionFeebleIntelligence = 3;
 constexpr int32_t kConditionStrrefBlinded = 14071;          // the creature's line on being blinded
-constexpr uint32_t kConditionMostSteadySeconds = 143165576; // their ticks still fit in 31 bits
 constexpr uint32_t kConditionListKind = 1;                  // the timed list (the equipped one for timing mode 2)
 
 bool IsPermanentCondition(const CGameEffect& effect)
@@ -64,73 +62,6 @@ void RemoveConditionEffects(CGameSprite& target, uint16_t nOpcode, uint32_t nPar
 {
     for (CGameEffectList* pList : {&target.GetEquippedEffectList(), &target.GetTimedEffectList()})
         pList->RemoveEffects(target, nOpcode, pList->GetCurrentPosition(), nParam2);
-}
-
-// The ticks from now to the effect's end, which the entry runs for.
-int32_t HitPointsTicksLeft(const CGameEffect& effect)
-{
-    return int32_t(effect.GetDuration() - WorldTime());
-}
-
-// What disease and regeneration share in their first four modes: the
-// entry's type, amount, rate and interval, and its ticks. False, the entry
-// untouched, for any other mode.
-bool FillHitPointsEntry(CPeriodicEffectHitPoints& entry, const CGameEffect& effect, CGameSprite& target)
-{
-    const int16_t v = int16_t(effect.GetParam1());
-    int16_t nType = CPeriodicEffectHitPoints::kTypeSteady, nAmount = 1, nRate = 1, nInterval = 1;
-    switch (uint16_t(effect.GetParam2())) {
-    case 0:
-        nAmount = v;
-        break;
-    case 1:
-        nAmount = int16_t(int32_t(target.GetBaseStats().m_hitPoints) * int32_t(effect.GetParam1()) / 100);
-        break;
-    case 2:
-        nType = CPeriodicEffectHitPoints::kTypeRate, nRate = v;
-        break;
-    case 3:
-        nType = CPeriodicEffectHitPoints::kTypeInterval, nInterval = v;
-        break;
-    default:
-        return false;
-    }
-    entry.SetType(nType), entry.SetAmount(nAmount), entry.SetRate(nRate), entry.SetInterval(nInterval);
-    entry.SetRemainingTicks(HitPointsTicksLeft(effect));
-    return true;
-}
-
-// Taking hold bounds the end by the mode, as poison's does: a steady loss
-// of the first parameter's points lasts as many seconds (percentage: as
-// many ticks as points); a rate or an interval without an end of its own
-// runs for good.
-void BoundHitPointsEnd(CGameEffect& effect, CGameSprite& target)
-{
-    const uint32_t nNow = WorldTime();
-    effect.HasExpired(nNow);  // a relative duration becomes its end tick first
-    int64_t nRemaining = int32_t(effect.GetDuration() - nNow);
-    switch (uint16_t(effect.GetParam2())) {
-    case 0:
-        nRemaining = std::min<int64_t>(
-            nRemaining, int64_t(std::min<uint32_t>(effect.GetParam1(), kConditionMostSteadySeconds)) * 15);
-        break;
-    case 1:
-        nRemaining = std::min<int64_t>(
-            nRemaining, int64_t(target.GetBaseStats().m_hitPoints) * int32_t(effect.GetParam1()) / 100);
-        break;
-    case 2: case 3:
-        switch (effect.GetTimingMode()) {
-        case 1: case 2: case 7: case 8: case 9:
-            nRemaining = 0x7FFFFFFF;
-            break;
-        default:
-            break;
-        }
-        break;
-    default:
-        break;
-    }
-    effect.SetDuration(nNow + uint32_t(nRemaining));
 }
 
 bool IsSessionOpenForCondition()
@@ -287,7 +218,7 @@ int32_t CGameEffectDisease::ApplyEffect(CGameSprite& target)
     case 0: case 1: case 2: case 3: {
         auto* pEntry = new CPeriodicEffectDisease;
         pEntry->SetSourceId(GetSourceId());
-        FillHitPointsEntry(*pEntry, *this, target);
+        CGameEffectPoison::FillPeriodicEntry(*pEntry, *this, target);
         target.GetDerivedStats().m_periodicEffects.Add(pEntry);
         break;
     }
@@ -305,27 +236,21 @@ int32_t CGameEffectDisease::ApplyEffect(CGameSprite& target)
 
 void CGameEffectDisease::OnAddSpecific(CGameSprite& target)
 {
-    BoundHitPointsEnd(*this, target);
+    CGameEffectPoison::BoundEndByMode(*this, target);
 }
 
 int32_t CGameEffectRegeneration::ApplyEffect(CGameSprite& target)
 {
     // Any mode but 0..4 leaves the entry as made, to end in its first run.
     auto* pEntry = new CPeriodicEffectRegeneration;
-    if (uint16_t(GetParam2()) == 4) {
-        pEntry->SetType(CPeriodicEffectHitPoints::kTypeInterval), pEntry->SetAmount(1);
-        pEntry->SetRate(int16_t(GetRecord().m_nParam3)), pEntry->SetInterval(int16_t(GetParam1()));
-        pEntry->SetRemainingTicks(HitPointsTicksLeft(*this));
-    } else {
-        FillHitPointsEntry(*pEntry, *this, target);
-    }
+    CGameEffectPoison::FillPeriodicEntry(*pEntry, *this, target);
     target.GetDerivedStats().m_periodicEffects.Add(pEntry);
     return 1;
 }
 
 void CGameEffectRegeneration::OnAddSpecific(CGameSprite& target)
 {
-    BoundHitPointsEnd(*this, target);
+    CGameEffectPoison::BoundEndByMode(*this, target);
 }
 
 int32_t CGameEffectDeafness::ApplyEffect(CGameSprite& target)

@@ -10,6 +10,8 @@
 
 #include "effects/GameEffect.h"
 
+class CPeriodicEffectPoison;
+
 // The members every class declares.
 #define OSTREL_EFFECT_MEMBERS(Name)                                                                             \
 public:                                                                                                         \
@@ -359,6 +361,15 @@ class CGameEffectPoison : public CGameEffect {
     OSTREL_EFFECT_MEMBERS(CGameEffectPoison)
     int32_t ApplyEffect(CGameSprite& target) override;
     void OnAddSpecific(CGameSprite& target) override;
+
+    // The periodic entry's fields by the effect's mode (the second
+    // parameter's low half, 0..4 as above), shared by the disease and
+    // regeneration effects, whose entries count the same way. False, the
+    // entry untouched, for any other mode.
+    static bool FillPeriodicEntry(CPeriodicEffectPoison& entry, const CGameEffect& effect, CGameSprite& target);
+    // Taking hold: a relative duration becomes its end tick, which is then
+    // bounded by the mode (OnAddSpecific of all three).
+    static void BoundEndByMode(CGameEffect& effect, CGameSprite& target);
 };
 
 // Opcode 14: thaws a frozen creature (1 hit point, its general kind back)

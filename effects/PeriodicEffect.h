@@ -95,17 +95,23 @@ private:
 // live no longer than one rebuild; the second boundaries follow the list's
 // pass count (poison runs two passes ahead of the other kinds).
 //
-// Each second by mode: 0 deals one point while the amount is at least 1
-// (and ends at once when it is not), 2 deals the damage per hit, 3 deals
-// the damage per hit every interval-th second; any other mode deals
+// Each second by mode: 0 moves one point while the amount is at least 1
+// (and ends at once when it is not), 2 moves the points per hit, 3 moves
+// the points per hit every interval-th second; any other mode moves
 // nothing. It waits while the game-wide halt holds the creature and while
-// the party is lost; it ends when its ticks run out, and stops dealing
-// within a pass once the creature has no hit points left.
+// the party is lost; it ends when its ticks run out, and stops within a
+// pass once the creature has no hit points left.
+//
+// Disease and regeneration count their seconds the same way and derive
+// from it: disease differs only in its kind and its pace, regeneration
+// heals instead, stops once the creature is whole, and goes on while the
+// party is lost.
 class CPeriodicEffectPoison : public CPeriodicEffect {
 public:
     static constexpr uint16_t kKindPoison = 3;
     static constexpr int32_t kTicksPerSecond = 15;
     static constexpr int32_t kMaxSecondsPerPass = 1000;  // bounds a long span of passing time
+    static constexpr uint16_t kModeSteady = 0, kModeRate = 2, kModeInterval = 3;
 
     CPeriodicEffectPoison() : CPeriodicEffectPoison(kKindPoison, 2) {}
     CPeriodicEffect* Copy() const override;
@@ -126,17 +132,23 @@ protected:
     // For the kinds that count their seconds the same way; nPassStep is
     // what each pass adds to the pass count before the second test.
     CPeriodicEffectPoison(uint16_t nKind, int32_t nPassStep) : CPeriodicEffect(nKind), m_nPassStep(nPassStep) {}
-    // Whether the pass waits: the halt holds the creature, or the party is
-    // lost.
-    static bool PoisonWaits(CGameSprite& creature);
+    // Every field, for a kind's Copy.
+    void CopyPoisonFrom(const CPeriodicEffectPoison& other);
+    // Whether the pass waits: the halt holds the creature, or (when
+    // bByPartyLoss) the party is lost.
+    static bool PoisonWaits(CGameSprite& creature, bool bByPartyLoss);
     // The seconds this pass runs (capped), with the remaining ticks taken
     // down; bDone says the ticks ran out.
     int32_t TakeSeconds(int32_t nElapsed, bool& bDone);
-    // One damage effect of n poison points, added to the creature at once.
-    void DealPoison(CGameSprite& creature, int32_t n) const;
+    // Moves n points on the creature (poison damage here); true once no
+    // further second may run in this pass. Called after every second, with
+    // n = 0 for a second that moves nothing.
+    virtual bool MovePoints(CGameSprite& creature, int32_t n) const;
+    // Whether the pass also waits while the party is lost.
+    virtual bool WaitsForPartyLoss() const { return true; }
 
-    uint16_t m_nMode = 0;            // 0 one point a second, 2 per second, 3 per interval
-    int16_t m_nAmount = -1;          // mode 0: deals while at least 1
+    uint16_t m_nMode = 0;            // kModeSteady, kModeRate, kModeInterval
+    int16_t m_nAmount = -1;          // mode 0: moves while at least 1
     uint16_t m_nDamagePerHit = 1;    // points of modes 2 and 3
     uint16_t m_nInterval = 1;        // mode 3: seconds between two hits
     int32_t m_nRemainingTicks = 0;   // ends when they run out
@@ -144,69 +156,22 @@ protected:
     int32_t m_nPassStep;             // added to the pass count each pass
 };
 
-// ---- Disease and regeneration: hit points by the second of game time ----
-// (effects/PeriodicHitPoints.cpp)
-// A second (15 ticks) falls on every 15th run of the list, or as many as
-// the ticks handed over hold. Each point moves through an effect added to
-// the creature: poison damage (opcode 12, type 0x200000) in the source's
-// name for disease, a heal (opcode 17) for regeneration. Both wait while
-// the game-wide halt holds the creature; disease also while the party lies
-// dead. The entry ends when its ticks run out, or, for type 0, in the first
-// second that finds the amount below 1.
-class CPeriodicEffectHitPoints : public CPeriodicEffect {
-public:
-    // Types: 0 one point a second while the amount holds; 2 the rate each
-    // second; 3 the rate every interval seconds; any other moves nothing.
-    static constexpr int16_t kTypeSteady = 0, kTypeRate = 2, kTypeInterval = 3;
-
-    bool Process(CGameSprite& creature, uint32_t nElapsed) override;
-
-    void SetType(int16_t n) { m_nType = n; }
-    void SetAmount(int16_t n) { m_nAmount = n; }
-    void SetRate(int16_t n) { m_nRate = n; }
-    void SetInterval(int16_t n) { m_nInterval = n; }
-    void SetRemainingTicks(int32_t n) { m_nRemaining = n; }
-    int16_t GetType() const { return m_nType; }
-    int16_t GetAmount() const { return m_nAmount; }
-    int16_t GetRate() const { return m_nRate; }
-    int16_t GetInterval() const { return m_nInterval; }
-    int32_t GetRemainingTicks() const { return m_nRemaining; }
-
-protected:
-    explicit CPeriodicEffectHitPoints(uint16_t nKind) : CPeriodicEffect(nKind) {}
-    void CopyFieldsTo(CPeriodicEffectHitPoints& copy) const;
-    // Moves n points on the creature; true once no further second may run
-    // in this pass (dead, or whole again).
-    virtual bool MovePoints(CGameSprite& creature, int16_t n) = 0;
-    virtual bool Waits() const = 0;
-
-private:
-    int16_t m_nType = 0;        // kTypeSteady, kTypeRate, kTypeInterval
-    int16_t m_nAmount = -1;     // type 0: goes on while at least 1
-    int16_t m_nRate = 1;        // points each move (types 2 and 3)
-    int16_t m_nInterval = 1;    // type 3: seconds between two moves
-    int32_t m_nRemaining = 0;   // ticks left; at 0 the entry ends
-    int16_t m_nSeconds = 0;     // type 3: seconds counted towards the interval
-};
-
-class CPeriodicEffectDisease : public CPeriodicEffectHitPoints {
+// Disease: poison's damage at the pace of the other kinds.
+class CPeriodicEffectDisease : public CPeriodicEffectPoison {
 public:
     static constexpr uint16_t kKindDisease = 4;
-    CPeriodicEffectDisease() : CPeriodicEffectHitPoints(kKindDisease) {}
+    CPeriodicEffectDisease() : CPeriodicEffectPoison(kKindDisease, 1) {}
     CPeriodicEffect* Copy() const override;
-
-protected:
-    bool MovePoints(CGameSprite& creature, int16_t n) override;
-    bool Waits() const override;
 };
 
-class CPeriodicEffectRegeneration : public CPeriodicEffectHitPoints {
+// Regeneration: each point a heal (opcode 17), until the creature is whole.
+class CPeriodicEffectRegeneration : public CPeriodicEffectPoison {
 public:
     static constexpr uint16_t kKindRegeneration = 5;
-    CPeriodicEffectRegeneration() : CPeriodicEffectHitPoints(kKindRegeneration) {}
+    CPeriodicEffectRegeneration() : CPeriodicEffectPoison(kKindRegeneration, 1) {}
     CPeriodicEffect* Copy() const override;
 
 protected:
-    bool MovePoints(CGameSprite& creature, int16_t n) override;
-    bool Waits() const override { return false; }
+    bool MovePoints(CGameSprite& creature, int32_t n) const override;
+    bool WaitsForPartyLoss() const override { return false; }
 };

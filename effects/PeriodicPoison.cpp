@@ -1,4 +1,6 @@
-// Poison as game time passes: the second count and the damage each second.
+// Poison, disease and regeneration as game time passes: the second count,
+// and the hit points each second moves through an effect added to the
+// creature.
 
 #include "effects/PeriodicEffect.h"
 
@@ -18,24 +20,47 @@ constexpr uint32_t kPoisonDamageType = 0x200000;
 
 }  // namespace
 
+void CPeriodicEffectPoison::CopyPoisonFrom(const CPeriodicEffectPoison& other)
+{
+    CopyBaseFrom(other);
+    m_nMode = other.m_nMode;
+    m_nAmount = other.m_nAmount;
+    m_nDamagePerHit = other.m_nDamagePerHit;
+    m_nInterval = other.m_nInterval;
+    m_nRemainingTicks = other.m_nRemainingTicks;
+    m_nSecondCounter = other.m_nSecondCounter;
+}
+
 CPeriodicEffect* CPeriodicEffectPoison::Copy() const
 {
     auto* pCopy = new CPeriodicEffectPoison(GetKind(), m_nPassStep);
-    pCopy->CopyBaseFrom(*this);
-    pCopy->m_nMode = m_nMode;
-    pCopy->m_nAmount = m_nAmount;
-    pCopy->m_nDamagePerHit = m_nDamagePerHit;
-    pCopy->m_nInterval = m_nInterval;
-    pCopy->m_nRemainingTicks = m_nRemainingTicks;
-    pCopy->m_nSecondCounter = m_nSecondCounter;
+    pCopy->CopyPoisonFrom(*this);
     return pCopy;
 }
 
-bool CPeriodicEffectPoison::PoisonWaits(CGameSprite& creature)
+CPeriodicEffect* CPeriodicEffectDisease::Copy() const
 {
-    const int32_t nMode = CurrentGameMode();
-    if (nMode == CGameMode::kModeGameOver || nMode == CGameMode::kModeHidden)
-        return true;
+    auto* pCopy = new CPeriodicEffectDisease;
+    pCopy->CopyPoisonFrom(*this);
+    return pCopy;
+}
+
+CPeriodicEffect* CPeriodicEffectRegeneration::Copy() const
+{
+    auto* pCopy = new CPeriodicEffectRegeneration;
+    pCopy->CopyPoisonFrom(*this);
+    return pCopy;
+}
+
+bool CPeriodicEffectPoison::PoisonWaits(CGameSprite& creature, bool bByPartyLoss)
+{
+    if (bByPartyLoss) {
+        const int32_t nMode = CurrentGameMode();
+        if (nMode == CGameMode::kModeGameOver || nMode == CGameMode::kModeHidden)
+            return true;
+    }
+    // The game-wide halt stops every creature but the one it spares and
+    // those whose statistics exempt them.
     CVisGame* pGame = Game();
     return pGame != nullptr && pGame->GetHaltCountdown() != 0 && pGame->GetHaltExemptId() != creature.GetId() &&
            creature.GetDerivedStats().GetStat(CGameSprite::kStatKeepsColours) == 0;
@@ -51,6 +76,7 @@ int32_t CPeriodicEffectPoison::TakeSeconds(int32_t nElapsed, bool& bDone)
     m_nRemainingTicks = nLeft > nOld || nLeft < INT32_MIN ? 0 : int32_t(nLeft);
     bDone = false;
     if (m_nRemainingTicks < 1) {
+        // The last pass gives what the ticks left still held.
         bDone = true;
         nSeconds = nOld / kTicksPerSecond;
     }
@@ -64,41 +90,56 @@ int32_t CPeriodicEffectPoison::TakeSeconds(int32_t nElapsed, bool& bDone)
     return std::min(nSeconds, kMaxSecondsPerPass);
 }
 
-void CPeriodicEffectPoison::DealPoison(CGameSprite& creature, int32_t n) const
+bool CPeriodicEffectPoison::MovePoints(CGameSprite& creature, int32_t n) const
 {
-    auto* pDamage = new CGameEffectDamage();
-    pDamage->SetParam1(uint32_t(n));
-    pDamage->SetParam2(kPoisonDamageType);
-    pDamage->SetSourceId(GetSourceId(), creature.GetId());
-    creature.AddEffect(pDamage, CGameSprite::kListTimed, 1, 1);
+    if (n != 0) {
+        auto* pDamage = new CGameEffectDamage();
+        pDamage->SetParam1(uint32_t(n));
+        pDamage->SetParam2(kPoisonDamageType);
+        pDamage->SetSourceId(GetSourceId(), creature.GetId());
+        creature.AddEffect(pDamage, CGameSprite::kListTimed, 1, 1);
+    }
+    return creature.GetBaseStats().m_hitPoints <= 0;
+}
+
+bool CPeriodicEffectRegeneration::MovePoints(CGameSprite& creature, int32_t n) const
+{
+    if (n != 0) {
+        auto* pHeal = new CGameEffectHeal();
+        pHeal->SetParam1(uint32_t(n));
+        pHeal->SetParam2(0);
+        creature.AddEffect(pHeal, CGameSprite::kListTimed, 1, 1);
+    }
+    return creature.GetBaseStats().m_hitPoints >= creature.GetDerivedStats().m_maxHitPoints;
 }
 
 bool CPeriodicEffectPoison::Process(CGameSprite& creature, uint32_t nElapsed)
 {
-    if (PoisonWaits(creature))
+    if (PoisonWaits(creature, WaitsForPartyLoss()))
         return false;
     bool bDone = false;
     const int32_t nSeconds = TakeSeconds(int32_t(nElapsed), bDone);
     for (int32_t i = 0; i < nSeconds; i++) {
+        int32_t nPoints = 0;
         switch (m_nMode) {
-        case 0:
+        case kModeSteady:
             if (m_nAmount < 1)
                 return true;
-            DealPoison(creature, 1);
+            nPoints = 1;
             break;
-        case 2:
-            DealPoison(creature, m_nDamagePerHit);
+        case kModeRate:
+            nPoints = m_nDamagePerHit;
             break;
-        case 3:
+        case kModeInterval:
             if (++m_nSecondCounter == m_nInterval) {
                 m_nSecondCounter = 0;
-                DealPoison(creature, m_nDamagePerHit);
+                nPoints = m_nDamagePerHit;
             }
             break;
         default:
             break;
         }
-        if (creature.GetBaseStats().m_hitPoints <= 0)
+        if (MovePoints(creature, nPoints))
             break;
     }
     return bDone;

@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "area/GameArea.h"
-#include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
+#include "effects/creature_area_fixture.h"
 #include "foundation/Numeric.h"
 #include "game/GameMode.h"
 #include "game/TimerWorld.h"
@@ -30,17 +30,7 @@ constexpr uint16_t kPermanent = 1;
 constexpr uint32_t kHasted = 0x8000, kSlowed = 0x10000, kBlind = 0x40000, kStone = 0x80, kDead = 0x800;
 constexpr uint32_t kStunned = 0x8, kCannotAct = 0x20, kAsleep = 0x1;
 
-CGameEffect* MakeEffect(uint16_t nOpcode, uint16_t nTiming, uint32_t nParam1, uint32_t nParam2,
-                        uint32_t nDuration = 0)
-{
-    CItemEffectRecord record;
-    InitItemEffect(record, nOpcode);
-    record.m_nParam1 = nParam1;
-    record.m_nParam2 = nParam2;
-    record.m_nTiming = nTiming;
-    record.m_nDuration = nDuration;
-    return CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
-}
+using effect_fixture::MakeEffect;
 
 size_t CountOpcode(const CGameEffectList& list, uint16_t nOpcode)
 {
@@ -50,17 +40,12 @@ size_t CountOpcode(const CGameEffectList& list, uint16_t nOpcode)
     return n;
 }
 
-class ConditionEffect : public VisGameTest {
+class ConditionEffect : public effect_fixture::CreatureAreaTest {
 protected:
     void SetUp() override
     {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        VisGameTest::SetUp();
-        Start();
-        SeedRandom(29);
-        m_pArea = &search_bitmap::MakeSeenArea(*m_pGame, "OSMIRE", search_bitmap::Grid(40, 40, 1), 640, 480);
-        Timer().StartTime();
-        Timer().SetGameTime(9000);
+        CreatureAreaTest::SetUp();
+        StartInArea("OSMIRE", 29, 9000, true);
     }
 
     CTimerWorld& Timer() { return m_pGame->GetWorldTimer(); }
@@ -75,33 +60,8 @@ protected:
         return c;
     }
 
-    // In the area, its statistics built twice so that the finished ones
-    // are the record's.
-    CGameSprite* Enter(const cre_writer::Creature& c)
-    {
-        std::vector<uint8_t> bytes = cre_writer::Write(c);
-        auto* p = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "condition");
-        EXPECT_TRUE(p->IsBuilt());
-        p->AddToArea(m_pArea, CPoint(200, 200), 0, 0);
-        m_pArea->AdoptActor(p);
-        m_pArea->UpdateObjectLists();
-        Rebuild(p);
-        Rebuild(p);
-        Handler().FlushQueue();
-        return p;
-    }
+    CGameSprite* Enter(const cre_writer::Creature& c) { return EnterRecord(cre_writer::Write(c), "condition"); }
 
-    static void Rebuild(CGameSprite* p)
-    {
-        p->SetEvaluateEffects(true);
-        p->ProcessEffectList();
-    }
-    // Into the timed list, taken up by one build.
-    static void Apply(CGameSprite* p, CGameEffect* pEffect)
-    {
-        p->GetTimedEffectList().AddEffect(pEffect);
-        Rebuild(p);
-    }
     // The clock moves one tick at a time, and the creature's AI step and
     // effect pass follow.
     void Run(CGameSprite* p, int nTicks)
@@ -113,11 +73,6 @@ protected:
         }
         Handler().FlushQueue();
     }
-
-    static uint32_t State(CGameSprite* p) { return p->GetDerivedStats().m_generalState; }
-    static int16_t HitPoints(CGameSprite* p) { return p->GetBaseStats().m_hitPoints; }
-
-    CGameArea* m_pArea = nullptr;
 };
 
 // Two blindnesses make THAC0 and armour class worse by 4 once, build after

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "area/GameArea.h"
-#include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "creature/SpriteEquipment.h"
@@ -23,6 +22,7 @@
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
 #include "effects/PeriodicEffect.h"
+#include "effects/creature_area_fixture.h"
 #include "foundation/Numeric.h"
 #include "game/TimerWorld.h"
 #include "game/VisGame.h"
@@ -40,15 +40,7 @@ constexpr uint32_t kBerserk = 0x2;
 constexpr uint32_t kBlurred = 0x20000000;
 constexpr int kWeaponSlot = CGameSpriteEquipment::kCreatedWeaponSlot;
 
-CGameEffect* MakeEffect(uint16_t nOpcode, uint16_t nTiming, uint32_t nParam1, uint32_t nParam2)
-{
-    CItemEffectRecord record;
-    InitItemEffect(record, nOpcode);
-    record.m_nParam1 = nParam1;
-    record.m_nParam2 = nParam2;
-    record.m_nTiming = nTiming;
-    return CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
-}
+using effect_fixture::MakeEffect;
 
 // Stands for the periodic work of a condition: runs without end.
 class CStandInPeriodic : public CPeriodicEffect {
@@ -70,34 +62,18 @@ uint32_t SeedForRoll(int32_t nRoll)
     return 1;
 }
 
-class ConditionEndFixture : public VisGameTest {
+class ConditionEndFixture : public effect_fixture::CreatureAreaTest {
 protected:
     void SetUp() override
     {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        VisGameTest::SetUp();
+        CreatureAreaTest::SetUp();
         itm_writer::Item blade;
         itm_writer::Bytes bytes = itm_writer::Write(blade);
         WriteOverride("OSBLADE.itm", std::string(bytes.begin(), bytes.end()));
-        Start();
-        SeedRandom(23);
-        m_pArea = &search_bitmap::MakeSeenArea(*m_pGame, "OSCURE", search_bitmap::Grid(40, 40, 1), 640, 480);
-        m_pGame->GetWorldTimer().SetGameTime(3000);
+        StartInArea("OSCURE", 23, 3000, false);
     }
 
-    CGameSprite* Enter(const cre_writer::Creature& c)
-    {
-        std::vector<uint8_t> bytes = cre_writer::Write(c);
-        auto* p = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "cure");
-        EXPECT_TRUE(p->IsBuilt());
-        p->AddToArea(m_pArea, CPoint(200, 200), 0, 0);
-        m_pArea->AdoptActor(p);
-        m_pArea->UpdateObjectLists();
-        Rebuild(p);
-        Rebuild(p);
-        Handler().FlushQueue();
-        return p;
-    }
+    CGameSprite* Enter(const cre_writer::Creature& c) { return EnterRecord(cre_writer::Write(c), "cure"); }
     CGameSprite* Enter(uint32_t dwState = 0)
     {
         cre_writer::Creature c;
@@ -117,11 +93,6 @@ protected:
         return p;
     }
 
-    static void Rebuild(CGameSprite* p)
-    {
-        p->SetEvaluateEffects(true);
-        p->ProcessEffectList();
-    }
     // Runs the effect on the creature outside any pass; answers whether it
     // finished.
     static bool ApplyOnce(CGameSprite* p, CGameEffect* pEffect)
@@ -154,8 +125,6 @@ protected:
             n += pMessage->GetKind() == 0 && pMessage->GetFlag() == 1;
         return n;
     }
-
-    CGameArea* m_pArea = nullptr;
 };
 
 // ---- The cures

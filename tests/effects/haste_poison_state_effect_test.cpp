@@ -7,15 +7,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "area/GameArea.h"
-#include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
 #include "effects/PeriodicEffect.h"
+#include "effects/creature_area_fixture.h"
 #include "foundation/Numeric.h"
 #include "game/GameMode.h"
 #include "game/TimerWorld.h"
@@ -30,35 +31,19 @@ constexpr uint32_t kBerserk = 0x2, kPanic = 0x4, kInvisible = 0x10, kFrozen = 0x
                    kHasted = 0x8000, kSlowed = 0x10000, kImprovedInvisible = 0x400000;
 constexpr uint32_t kStart = 9000;
 
-CGameEffect* MakeEffect(uint16_t nOpcode, uint16_t nTiming, uint32_t nDuration, uint32_t nParam1, uint32_t nParam2)
-{
-    CItemEffectRecord record;
-    InitItemEffect(record, nOpcode);
-    record.m_nParam1 = nParam1;
-    record.m_nParam2 = nParam2;
-    record.m_nTiming = nTiming;
-    record.m_nDuration = nDuration;
-    return CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
-}
+using effect_fixture::MakeEffect;
 
-class ConditionFixture : public VisGameTest {
+class ConditionFixture : public effect_fixture::CreatureAreaTest {
 protected:
     void SetUp() override
     {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        VisGameTest::SetUp();
-        Start();
-        SeedRandom(41);
-        m_pArea = &search_bitmap::MakeSeenArea(*m_pGame, "OSMIRE", search_bitmap::Grid(40, 40, 1), 640, 480);
-        m_pGame->GetWorldTimer().StartTime();
-        At(kStart);
+        CreatureAreaTest::SetUp();
+        StartInArea("OSMIRE", 41, kStart, true);
     }
 
     void At(uint32_t nTime) { m_pGame->GetWorldTimer().SetGameTime(nTime); }
     uint32_t Now() { return m_pGame->GetWorldTimer().GetGameTime(); }
 
-    // In the area with its statistics built twice, so that the finished
-    // ones are the record's.
     CGameSprite* Enter(int16_t nHitPoints, uint32_t dwState = 0)
     {
         cre_writer::Creature c;
@@ -66,33 +51,9 @@ protected:
         c.hitPoints = nHitPoints;
         c.maxHitPoints = 60;
         c.state = dwState;
-        std::vector<uint8_t> bytes = cre_writer::Write(c);
-        auto* p = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "condition");
-        EXPECT_TRUE(p->IsBuilt());
-        p->AddToArea(m_pArea, CPoint(200, 200), 0, 0);
-        m_pArea->AdoptActor(p);
-        m_pArea->UpdateObjectLists();
-        Settle(p);
-        Handler().FlushQueue();
-        return p;
+        return EnterRecord(cre_writer::Write(c), "condition");
     }
 
-    static void Rebuild(CGameSprite* p)
-    {
-        p->SetEvaluateEffects(true);
-        p->ProcessEffectList();
-    }
-    static void Settle(CGameSprite* p)
-    {
-        Rebuild(p);
-        Rebuild(p);
-    }
-    // Handed to the timed list and taken up by one build.
-    static void Apply(CGameSprite* p, CGameEffect* pEffect)
-    {
-        p->GetTimedEffectList().AddEffect(pEffect);
-        Rebuild(p);
-    }
     // One tick of the running clock at a time, each with the creature's
     // effect pass (and so its periodic pass).
     void RunTicks(CGameSprite* p, uint32_t nTicks)
@@ -103,14 +64,10 @@ protected:
         }
     }
 
-    static uint32_t State(CGameSprite* p) { return p->GetDerivedStats().m_generalState; }
-    static int16_t HitPoints(CGameSprite* p) { return p->GetBaseStats().m_hitPoints; }
     static const CPeriodicEffectPoison* Poison(CGameSprite* p, size_t n = 0)
     {
         return dynamic_cast<const CPeriodicEffectPoison*>(p->GetDerivedStats().m_periodicEffects.GetAt(n));
     }
-
-    CGameArea* m_pArea = nullptr;
 };
 
 // ---- Haste
@@ -122,10 +79,10 @@ class HasteEffect : public ConditionFixture {};
 TEST_F(HasteEffect, OnTheSlowedCancelsTheSlowOnly)
 {
     CGameSprite* p = Enter(20, kSlowed);
-    p->GetTimedEffectList().AddEffect(MakeEffect(142, kWhileWorn, 0, 0, 41));
-    p->GetTimedEffectList().AddEffect(MakeEffect(142, kWhileWorn, 0, 0, 7));
+    p->GetTimedEffectList().AddEffect(MakeEffect(142, kWhileWorn, 0, 41));
+    p->GetTimedEffectList().AddEffect(MakeEffect(142, kWhileWorn, 0, 7));
     p->AddPortraitIcon(41);
-    Apply(p, MakeEffect(16, 0, 60, 0, 1));
+    Apply(p, MakeEffect(16, 0, 0, 1, 60));
     EXPECT_EQ(State(p) & (kSlowed | kHasted), 0u);
     EXPECT_EQ(p->GetBaseStats().m_generalState & kSlowed, kSlowed);
     EXPECT_EQ(p->GetDerivedStats().GetStat(155), 1);
@@ -141,14 +98,14 @@ TEST_F(HasteEffect, OnTheSlowedCancelsTheSlowOnly)
 TEST_F(HasteEffect, OnAPlainCreatureHastesWithItsVariant)
 {
     CGameSprite* p = Enter(20);
-    Apply(p, MakeEffect(16, 0, 60, 0, 2));
+    Apply(p, MakeEffect(16, 0, 0, 2, 60));
     EXPECT_EQ(State(p) & kHasted, kHasted);
     EXPECT_EQ(p->GetDerivedStats().GetStat(155), 0);
     EXPECT_EQ(p->GetDerivedStats().GetStat(185), 1);
     EXPECT_TRUE(p->HasPortraitIcon(38));
     // Opcode 317 is the same class; variant 1 shows its own icon.
     CGameSprite* q = Enter(20);
-    Apply(q, MakeEffect(317, 0, 60, 0, 1));
+    Apply(q, MakeEffect(317, 0, 0, 1, 60));
     EXPECT_EQ(State(q) & kHasted, kHasted);
     EXPECT_TRUE(q->HasPortraitIcon(110));
     EXPECT_FALSE(q->HasPortraitIcon(38));
@@ -161,7 +118,7 @@ TEST_F(HasteEffect, OnlyTimingOneIsPermanent)
     for (uint16_t nTiming : {kPermanent, uint16_t(4), uint16_t(7), uint16_t(9)}) {
         SCOPED_TRACE(nTiming);
         CGameSprite* p = Enter(20);
-        std::unique_ptr<CGameEffect> pHaste(MakeEffect(16, nTiming, 0, 0, 0));
+        std::unique_ptr<CGameEffect> pHaste(MakeEffect(16, nTiming, 0, 0));
         EXPECT_EQ(pHaste->ApplyEffect(*p), 1);
         const bool bPermanent = nTiming == kPermanent;
         EXPECT_EQ(State(p) & kHasted, kHasted);
@@ -179,7 +136,7 @@ class PoisonEffect : public ConditionFixture {};
 TEST_F(PoisonEffect, ModeZeroEndsWithItsPoints)
 {
     CGameSprite* p = Enter(30);
-    p->AddEffect(MakeEffect(25, 0, 60, 6, 0));
+    p->AddEffect(MakeEffect(25, 0, 6, 0, 60));
     EXPECT_EQ(p->GetTimedEffectList().front()->GetDuration(), kStart + 90);
     EXPECT_EQ(State(p) & kPoisoned, kPoisoned);
     RunTicks(p, 89);
@@ -197,7 +154,7 @@ TEST_F(PoisonEffect, ModeZeroEndsWithItsPoints)
 TEST_F(PoisonEffect, ModeOneBoundsByHitPointsInTicks)
 {
     CGameSprite* p = Enter(30);
-    p->AddEffect(MakeEffect(25, 0, 60, 50, 1));
+    p->AddEffect(MakeEffect(25, 0, 50, 1, 60));
     ASSERT_NE(Poison(p), nullptr);
     EXPECT_EQ(Poison(p)->GetMode(), 0);
     EXPECT_EQ(Poison(p)->GetAmount(), 15);
@@ -213,7 +170,7 @@ TEST_F(PoisonEffect, ModeOneBoundsByHitPointsInTicks)
 TEST_F(PoisonEffect, IntervalModesStrikeEveryNthSecond)
 {
     CGameSprite* p = Enter(50);
-    p->AddEffect(MakeEffect(25, kPermanent, 0, 4, 3));
+    p->AddEffect(MakeEffect(25, kPermanent, 4, 3));
     ASSERT_NE(Poison(p), nullptr);
     EXPECT_EQ(Poison(p)->GetMode(), 3);
     EXPECT_EQ(Poison(p)->GetInterval(), 4);
@@ -224,7 +181,7 @@ TEST_F(PoisonEffect, IntervalModesStrikeEveryNthSecond)
     EXPECT_TRUE(p->GetTimedEffectList().HasEffect(25));
 
     CGameSprite* q = Enter(50);
-    CGameEffect* pFour = MakeEffect(25, 0, 60, 2, 4);
+    CGameEffect* pFour = MakeEffect(25, 0, 2, 4, 60);
     pFour->GetRecord().m_nParam3 = 5;
     q->AddEffect(pFour);
     ASSERT_NE(Poison(q), nullptr);
@@ -239,7 +196,7 @@ TEST_F(PoisonEffect, IntervalModesStrikeEveryNthSecond)
 TEST_F(PoisonEffect, UnknownModeMarksPoisonedWithNoTimeLeft)
 {
     CGameSprite* p = Enter(30);
-    p->AddEffect(MakeEffect(25, 0, 60, 9, 5));
+    p->AddEffect(MakeEffect(25, 0, 9, 5, 60));
     EXPECT_EQ(State(p) & kPoisoned, kPoisoned);
     ASSERT_NE(Poison(p), nullptr);
     EXPECT_EQ(Poison(p)->GetRemainingTicks(), 0);
@@ -269,7 +226,7 @@ TEST_F(PoisonEffect, WaitsUnderTheHaltAndWhileThePartyIsLost)
         SCOPED_TRACE(c.name);
         m_pGame->GetGameMode().m_nMode = CGameMode::kModeNone;
         CGameSprite* p = Enter(30);
-        p->AddEffect(MakeEffect(25, kEndTick, Now() + 900, 2, 2));
+        p->AddEffect(MakeEffect(25, kEndTick, 2, 2, Now() + 900));
         if (c.bHalt)
             m_pGame->StartHalt(100000, c.bExempt ? p->GetId() : -1);
         m_pGame->GetGameMode().m_nMode = c.nMode;
@@ -305,6 +262,42 @@ TEST_F(PoisonEffect, SpanDealsTheSecondsLeftAtOnce)
     EXPECT_EQ(HitPoints(p), 28);
 }
 
+// A copied list keeps each entry's kind and its pace: poison's second falls
+// one pass before disease's and regeneration's, and regeneration heals.
+TEST_F(PoisonEffect, CopiesKeepTheirKindAndPace)
+{
+    struct Case {
+        const char* name;
+        CPeriodicEffectPoison* pEntry;
+        uint16_t nKind;
+        int16_t nAfter14, nAfter15;
+    };
+    const Case cases[] = {
+        {"poison", new CPeriodicEffectPoison, CPeriodicEffectPoison::kKindPoison, 27, 27},
+        {"disease", new CPeriodicEffectDisease, CPeriodicEffectDisease::kKindDisease, 30, 27},
+        {"regeneration", new CPeriodicEffectRegeneration, CPeriodicEffectRegeneration::kKindRegeneration, 30, 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGameSprite* p = Enter(30);
+        CPeriodicEffectList original;
+        original.Add(c.pEntry);
+        c.pEntry->SetMode(CPeriodicEffectPoison::kModeRate);
+        c.pEntry->SetDamagePerHit(3);
+        c.pEntry->SetRemainingTicks(600);
+        CPeriodicEffectList list;
+        list.Copy(original);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list.GetAt(0)->GetKind(), c.nKind);
+        EXPECT_EQ(typeid(*list.GetAt(0)), typeid(*c.pEntry));
+        for (int i = 0; i < 14; i++)
+            list.ProcessPaced(*p, 1);
+        EXPECT_EQ(HitPoints(p), c.nAfter14);
+        list.ProcessPaced(*p, 1);
+        EXPECT_EQ(HitPoints(p), c.nAfter15);
+    }
+}
+
 // ---- Thawing, invisibility, morale and panic
 
 class DefrostInvisibleMorale : public ConditionFixture {};
@@ -329,7 +322,7 @@ TEST_F(DefrostInvisibleMorale, MoraleByModeWithinItsRange)
         SCOPED_TRACE(testing::Message() << int(c.nMorale) << " mode " << c.nMode << " by " << int32_t(c.nParam1));
         CGameSprite* p = Enter(20);
         p->GetBaseStats().m_morale = c.nMorale;
-        Apply(p, MakeEffect(23, kPermanent, 0, c.nParam1, c.nMode));
+        Apply(p, MakeEffect(23, kPermanent, c.nParam1, c.nMode));
         EXPECT_EQ(p->GetBaseStats().m_morale, c.nExpected);
         EXPECT_EQ(p->GetTimedEffectList().HasEffect(23), !c.bDone);
     }
@@ -341,8 +334,8 @@ TEST_F(DefrostInvisibleMorale, BerserkCreatureMakesMoraleAndPanicWait)
 {
     CGameSprite* p = Enter(20, kBerserk);
     p->GetBaseStats().m_morale = 10;
-    p->GetTimedEffectList().AddEffect(MakeEffect(23, kPermanent, 0, 5, 0));
-    p->GetTimedEffectList().AddEffect(MakeEffect(24, 0, 60, 0, 0));
+    p->GetTimedEffectList().AddEffect(MakeEffect(23, kPermanent, 5, 0));
+    p->GetTimedEffectList().AddEffect(MakeEffect(24, 0, 0, 0, 60));
     Settle(p);
     EXPECT_EQ(p->GetBaseStats().m_morale, 10);
     EXPECT_EQ(State(p) & kPanic, 0u);
@@ -359,7 +352,7 @@ TEST_F(DefrostInvisibleMorale, BerserkCreatureMakesMoraleAndPanicWait)
 TEST_F(DefrostInvisibleMorale, PermanentPanicWritesTheRecord)
 {
     CGameSprite* p = Enter(20);
-    Apply(p, MakeEffect(24, kPermanent, 0, 0, 0));
+    Apply(p, MakeEffect(24, kPermanent, 0, 0));
     EXPECT_EQ(p->GetBaseStats().m_generalState & kPanic, kPanic);
     EXPECT_EQ(State(p) & kPanic, kPanic);
     EXPECT_FALSE(p->GetTimedEffectList().HasEffect(24));
@@ -370,13 +363,13 @@ TEST_F(DefrostInvisibleMorale, DefrostThawsOnlyTheFrozen)
 {
     CGameSprite* p = Enter(20);
     const uint32_t dwBefore = p->GetBaseStats().m_generalState;
-    Apply(p, MakeEffect(14, kPermanent, 0, 0, 0));
+    Apply(p, MakeEffect(14, kPermanent, 0, 0));
     EXPECT_EQ(p->GetBaseStats().m_generalState, dwBefore);
     EXPECT_EQ(HitPoints(p), 20);
     EXPECT_TRUE(p->GetTimedEffectList().empty());
 
     CGameSprite* q = Enter(20, kFrozen);
-    Apply(q, MakeEffect(14, kPermanent, 0, 0, 0));
+    Apply(q, MakeEffect(14, kPermanent, 0, 0));
     EXPECT_EQ(q->GetBaseStats().m_generalState & kFrozen, 0u);
     EXPECT_EQ(State(q) & kFrozen, 0u);
     EXPECT_EQ(HitPoints(q), 1);
@@ -388,7 +381,7 @@ TEST_F(DefrostInvisibleMorale, DefrostThawsOnlyTheFrozen)
 TEST_F(DefrostInvisibleMorale, ImprovedInvisibilityLeavesTwoEffects)
 {
     CGameSprite* p = Enter(20);
-    p->AddEffect(MakeEffect(20, 0, 60, 0, 1));
+    p->AddEffect(MakeEffect(20, 0, 0, 1, 60));
     const CGameEffectList& list = p->GetTimedEffectList();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_TRUE(list.HasEffect(20, 0));
@@ -413,7 +406,7 @@ TEST_F(DefrostInvisibleMorale, ImprovedInvisibilityLeavesTwoEffects)
 TEST_F(DefrostInvisibleMorale, PlainInvisibilityMessageSetsItsOwnBit)
 {
     CGameSprite* p = Enter(20);
-    Apply(p, MakeEffect(20, 0, 60, 0, 0));
+    Apply(p, MakeEffect(20, 0, 0, 0, 60));
     ASSERT_EQ(Queued<CMessageSetEffectVisual>().size(), 1u);
     Handler().Update();
     EXPECT_TRUE(p->IsInvisibleShown());
@@ -424,7 +417,7 @@ TEST_F(DefrostInvisibleMorale, PlainInvisibilityMessageSetsItsOwnBit)
 TEST_F(DefrostInvisibleMorale, PermanentInvisibilityWritesTheRecord)
 {
     CGameSprite* p = Enter(20);
-    Apply(p, MakeEffect(20, kPermanent, 0, 0, 0));
+    Apply(p, MakeEffect(20, kPermanent, 0, 0));
     EXPECT_EQ(p->GetBaseStats().m_generalState & kInvisible, kInvisible);
     EXPECT_TRUE(p->GetTimedEffectList().HasEffect(20));
 }

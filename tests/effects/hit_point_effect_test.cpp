@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "area/GameArea.h"
-#include "area/search_bitmap.h"
 #include "creature/CreatureRecord.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
@@ -22,6 +21,7 @@
 #include "effects/GameEffect.h"
 #include "effects/GameEffectClasses.h"
 #include "effects/GameEffectList.h"
+#include "effects/creature_area_fixture.h"
 #include "effects/effect_writer.h"
 #include "foundation/Numeric.h"
 #include "game/TimerWorld.h"
@@ -39,25 +39,22 @@ constexpr uint32_t kStateDeadFlag = 0x800;
 constexpr uint32_t kRaise = 0x10000;
 constexpr uint32_t kCure = 0x20000;
 
-CGameEffect* MakeEffect(uint16_t nOpcode, uint16_t nTiming, uint32_t nParam1, uint32_t nParam2,
-                        uint32_t nDiceCount = 0, uint32_t nDiceSize = 0)
+using effect_fixture::MakeEffect;
+
+CGameEffect* MakeEffect(uint16_t nOpcode, uint16_t nTiming, uint32_t nParam1, uint32_t nParam2, uint32_t nDiceCount,
+                        uint32_t nDiceSize)
 {
-    CItemEffectRecord record;
-    InitItemEffect(record, nOpcode);
-    record.m_nParam1 = nParam1;
-    record.m_nParam2 = nParam2;
-    record.m_nTiming = nTiming;
+    CItemEffectRecord record = effect_fixture::EffectRecord(nOpcode, nTiming, nParam1, nParam2);
     record.m_nDiceCount = nDiceCount;
     record.m_nDiceSize = nDiceSize;
-    return CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+    return MakeEffect(record);
 }
 
-class HitPointFixture : public VisGameTest {
+class HitPointFixture : public effect_fixture::CreatureAreaTest {
 protected:
     void SetUp() override
     {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        VisGameTest::SetUp();
+        CreatureAreaTest::SetUp();
         itm_writer::Item wand;
         itm_writer::Ability zap;
         zap.location = 3, zap.target = 1, zap.maxCharges = 5;
@@ -68,11 +65,7 @@ protected:
         innate.type = 4;
         spl_writer::Bytes spell = spl_writer::Write(innate);
         WriteOverride("SPIN822.spl", std::string(spell.begin(), spell.end()));
-        Start();
-        SeedRandom(17);
-        m_pArea = &search_bitmap::MakeSeenArea(*m_pGame, "OSHEAL", search_bitmap::Grid(40, 40, 1), 640, 480);
-        m_pGame->GetWorldTimer().StartTime();
-        m_pGame->GetWorldTimer().SetGameTime(9000);
+        StartInArea("OSHEAL", 17, 9000, true);
     }
 
     static cre_writer::Creature Body(int16_t nHitPoints, uint16_t nMax, const char* pszScriptName = "OSGHOUL")
@@ -85,22 +78,13 @@ protected:
         return c;
     }
 
-    // In the area, its statistics built twice so that the finished ones
-    // are the record's.
     CGameSprite* Enter(const cre_writer::Creature& c, CPoint pt = CPoint(200, 200))
     {
         return Enter(cre_writer::Write(c), pt);
     }
     CGameSprite* Enter(const std::vector<uint8_t>& bytes, CPoint pt = CPoint(200, 200))
     {
-        auto* p = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "heal");
-        EXPECT_TRUE(p->IsBuilt());
-        p->AddToArea(m_pArea, pt, 0, 0);
-        m_pArea->AdoptActor(p);
-        m_pArea->UpdateObjectLists();
-        Settle(p);
-        Handler().FlushQueue();
-        return p;
+        return EnterRecord(bytes, "heal", pt);
     }
 
     CGameSprite* Member(const cre_writer::Creature& c, CPoint pt = CPoint(100, 100))
@@ -109,24 +93,6 @@ protected:
         EXPECT_TRUE(m_pGame->AddCharacterToParty(p->GetId(), -1));
         Handler().FlushQueue();
         return p;
-    }
-
-    static void Rebuild(CGameSprite* p)
-    {
-        p->SetEvaluateEffects(true);
-        p->ProcessEffectList();
-    }
-    static void Settle(CGameSprite* p)
-    {
-        Rebuild(p);
-        Rebuild(p);
-    }
-
-    // Handed to the timed list and taken up by one build.
-    static void Apply(CGameSprite* p, CGameEffect* pEffect)
-    {
-        p->GetTimedEffectList().AddEffect(pEffect);
-        Rebuild(p);
     }
 
     void SetGlobal(const char* pszName, int32_t nValue)
@@ -142,10 +108,7 @@ protected:
         return p != nullptr ? p->m_nValue : -999;
     }
 
-    static int16_t HitPoints(CGameSprite* p) { return p->GetBaseStats().m_hitPoints; }
     static int16_t Maximum(CGameSprite* p) { return p->GetDerivedStats().m_maxHitPoints; }
-
-    CGameArea* m_pArea = nullptr;
 };
 
 }  // namespace hit_point_test

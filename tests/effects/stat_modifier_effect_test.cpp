@@ -12,6 +12,7 @@
 #include "creature/GameSprite.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
+#include "effects/creature_area_fixture.h"
 #include "game/TimerWorld.h"
 #include "game/game_fixture.h"
 #include "messages/ObjectMessageHandler.h"
@@ -23,15 +24,7 @@ constexpr uint16_t kWhileWorn = 2;   // no end: applied on every rebuild
 constexpr uint16_t kSelectable = 9;  // permanent and selectable
 constexpr uint32_t kBerserk = 0x2;
 
-CGameEffect* MakeEffect(uint16_t nOpcode, uint16_t nTiming, uint32_t nParam1, uint32_t nParam2)
-{
-    CItemEffectRecord record;
-    InitItemEffect(record, nOpcode);
-    record.m_nParam1 = nParam1;
-    record.m_nParam2 = nParam2;
-    record.m_nTiming = nTiming;
-    return CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
-}
+using effect_fixture::MakeEffect;
 
 class StatEffectFixture : public VisGameTest {
 protected:

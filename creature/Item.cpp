@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
-#include <optional>
 
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
@@ -166,8 +165,7 @@ void CItem::Build(const uint8_t* pName, const uint16_t (&usage)[3], uint16_t nEx
     static_assert(std::endian::native == std::endian::little, "byte 0 of the name is the word's low byte");
     constexpr uint64_t kTreasureStart = uint64_t('R') | uint64_t('N') << 8 | uint64_t('D') << 16;
     char szUpper[9];
-    const char* pszText = nullptr;  // the cell a roll put in the name's place
-    std::optional<CString> cell;    // made only for a roll: most names have none to let go
+    const char* pszText = nullptr;  // the cell a roll put in the name's place, read in the table
     if (nLength >= kPrefixLength && (nWord & 0xFFFFFF) == kTreasureStart) {
         memcpy(szUpper, &nWord, 8);
         szUpper[8] = 0;
@@ -184,8 +182,7 @@ void CItem::Build(const uint8_t* pName, const uint16_t (&usage)[3], uint16_t nEx
             const int32_t nColumn = table.m_bTwoDice ? RandomRange(10) + RandomRange(10) : RandomRange(20);
             // Without a game there are no tables: the name stays as it is.
             if (CVisGame* pGame = Game()) {
-                cell = (pGame->GetRules().*table.m_pfnTable)().GetAt(CPoint(nColumn, nRow));
-                pszRoll = pszText = *cell;
+                pszRoll = pszText = (pGame->GetRules().*table.m_pfnTable)().CellAt(CPoint(nColumn, nRow));
                 nRollLength = strlen(pszRoll);
             }
         }
@@ -265,12 +262,13 @@ void CItem::Build(const uint8_t* pName, const uint16_t (&usage)[3], uint16_t nEx
 
 void CItem::LoadUsabilityEffects(const CResITM& res, uint16_t nCount)
 {
-    for (uint16_t n = 0; n < nCount; n++) {
+    uint32_t nInside = 0;
+    const uint8_t* pRecord = res.GetGlobalEffects(nInside);
+    nInside = std::min<uint32_t>(nInside, nCount);
+    for (uint32_t n = 0; n < nInside; n++, pRecord += CResAbilities::kEffectRecordSize) {
         // Only restrictions are kept: other records are not made at all.
-        const uint8_t* pRecord = res.GetGlobalEffect(uint32_t(n));
-        if (pRecord == nullptr || ReadLE16(pRecord) != kUsabilityOpcode)
-            continue;
-        m_usabilityEffects.AddEffect(MakeRecordEffect(pRecord));
+        if (ReadLE16(pRecord) == kUsabilityOpcode)
+            m_usabilityEffects.AddEffect(MakeRecordEffect(pRecord));
     }
 }
 

@@ -3,8 +3,10 @@
 // worn ones put on, the weapon choice) and written back (MarshalItems),
 // against the floor of that work: the same slot table and records read
 // field by field into plain structures, one allocation per item, and
-// written back field by field into a new array. Target: at most 3 times the
-// floor, both measured in this run.
+// written back field by field into a new array. The floor moves every byte
+// the creature's side reads and writes and makes an object per item as it
+// does, so it is the same work without the rules. Target: at most 3 times
+// the floor, both measured in this run.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Building and destroying 1,000 items from names, their resources cached,
 // one name in ten a random-treasure name rolled through its table, against
-// 1,000 demands of the same resources with a copy of each header. The build
+// 1,000 demands of the same resources with a copy of each header: the
+// least any item made from a name must do (find its resource by name and
+// read its header), so the same work without the item's rules. The build
 // adds the treasure roll, the binding, the stack and lore rules and the
 // look at the equipping effects. Target: the build at most 3 times the
 // demands, both measured in this run.

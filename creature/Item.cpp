@@ -1,5 +1,6 @@
 #include "creature/Item.h"
 
+#include <algorithm>
 #include <bit>
 #include <iterator>
 
@@ -13,6 +14,7 @@
 #include "game/GameRules.h"
 #include "game/VisGame.h"
 #include "resource/GameResources.h"
+#include "resource/ResRefWord.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ constexpr uint32_t kMeleeBlockAt = 0x2C;
 constexpr uint32_t kStackAt = 0x38;          // header: the most a stack holds
 constexpr uint32_t kLoreAt = 0x42;           // header: lore to identify
 constexpr uint32_t kAbilityCountAt = 0x68;   // header: ability count
+constexpr uint32_t kGlobalEffectCountAt = 0x70;  // header: equipping effect count
 constexpr int kMeleeWords = 6;
 
 // Random-treasure names: "RND", the rest of the prefix, the table and its
@@ -46,6 +49,9 @@ constexpr CTreasureTable kTreasureTables[] = {
 };
 constexpr size_t kPrefixLength = 6;
 constexpr size_t kMessageSkips = 3;  // the record of a message keeps "RNDWEP" names
+// "MISC07", the gold item, as a name word.
+constexpr uint64_t kGoldNameWord = uint64_t('M') | uint64_t('I') << 8 | uint64_t('S') << 16 | uint64_t('C') << 24 |
+                                   uint64_t('0') << 32 | uint64_t('7') << 40;
 
 bool IsTreasurePrefix(const char* pszText, size_t nLength, const CTreasureTable& table)
 {
@@ -79,6 +85,18 @@ CColors ColorsOf(const CGameSprite& sprite)
     return colors;
 }
 
+// The item resource's data when it is parsed and holds the whole header,
+// else null. Inline, so that the build asks without a call.
+inline const uint8_t* ItemHeaderOf(const CResHelper<RES_TYPE_ITM>& res)
+{
+    if (res.m_pRes == nullptr)
+        return nullptr;
+    const auto* pData = static_cast<const uint8_t*>(res.Demand());
+    if (pData == nullptr || res.m_pRes->GetSize() < kHeaderRead)
+        return nullptr;
+    return pData;
+}
+
 // Equipping effect record n of the item made into an effect on no one.
 CGameEffect* MakeGlobalEffect(const CResAbilities& res, uint32_t n)
 {
@@ -92,33 +110,25 @@ CItem::CItem() = default;
 CItem::CItem(const CResRef& name, uint16_t nUsage1, uint16_t nUsage2, uint16_t nUsage3, uint16_t nExpiry,
              uint32_t dwFlags)
 {
-    char szName[9];
-    CResRef::ToText(name.GetBytes(), szName);
-    Build(szName, {nUsage1, nUsage2, nUsage3}, nExpiry, dwFlags, CBuilder::kName);
+    Build(name.GetBytes(), {nUsage1, nUsage2, nUsage3}, nExpiry, dwFlags, CBuilder::kName);
 }
 
 CItem::CItem(const uint8_t* pRecord)
 {
-    char szName[9];
-    CResRef::ToText(pRecord, szName);
-    Build(szName, {ReadLE16(pRecord + 0x0A), ReadLE16(pRecord + 0x0C), ReadLE16(pRecord + 0x0E)},
+    Build(pRecord, {ReadLE16(pRecord + 0x0A), ReadLE16(pRecord + 0x0C), ReadLE16(pRecord + 0x0E)},
           ReadLE16(pRecord + 0x08), ReadLE32(pRecord + 0x10), CBuilder::kName);
 }
 
 CItem::CItem(const CItemRecord& record)
 {
     const uint8_t* pRecord = record.m_bytes;
-    char szName[9];
-    CResRef::ToText(pRecord, szName);
-    Build(szName, {ReadLE16(pRecord + 0x0A), ReadLE16(pRecord + 0x0C), ReadLE16(pRecord + 0x0E)},
+    Build(pRecord, {ReadLE16(pRecord + 0x0A), ReadLE16(pRecord + 0x0C), ReadLE16(pRecord + 0x0E)},
           ReadLE16(pRecord + 0x08), ReadLE32(pRecord + 0x10), CBuilder::kMessage);
 }
 
 CItem::CItem(const CItem& other) : COwnedObject()
 {
-    char szName[9];
-    CResRef::ToText(other.m_resRef.GetBytes(), szName);
-    Build(szName, other.m_nUsage, other.m_nExpiry, other.m_dwFlags, CBuilder::kCopy);
+    Build(other.m_resRef.GetBytes(), other.m_nUsage, other.m_nExpiry, other.m_dwFlags, CBuilder::kCopy);
 }
 
 CItem& CItem::operator=(const CItem& other)
@@ -132,96 +142,133 @@ CItem& CItem::operator=(const CItem& other)
     return *this;
 }
 
-void CItem::Build(const char* pszName, const uint16_t (&usage)[3], uint16_t nExpiry, uint32_t dwFlags,
+void CItem::Build(const uint8_t* pName, const uint16_t (&usage)[3], uint16_t nExpiry, uint32_t dwFlags,
                   CBuilder builder)
 {
-    // The name is a resource name, at most eight characters; only a
-    // treasure roll puts a longer text (its cell's) in its place. Most
-    // items are made from a plain name, so the text stays on the stack.
-    char szUpper[9];
-    size_t nLength = 0;
-    for (; nLength < 8 && pszName[nLength] != 0; nLength++)
-        szUpper[nLength] = FoldUpper(pszName[nLength]);
-    szUpper[nLength] = 0;
-    const char* pszText = szUpper;
-    CString strCell;
-    // One count at a time: the caller has just stored them one by one, and
-    // a wider read of them would wait for those stores to finish.
-    m_nUsage[0] = usage[0], m_nUsage[1] = usage[1], m_nUsage[2] = usage[2];
+    // The name, upper case, up to its first zero byte, as one word: every
+    // test below reads the word where it was made. Read back from memory
+    // just written byte by byte, a wider load (a three-letter compare, a
+    // search for '*') waits for those stores to drain, and that wait cost
+    // a tenth of the build.
+    const uint64_t nWord = res_word::UpperName(pName);
+    size_t nLength = res_word::FirstZero(nWord);
+    // The counts stay in registers until they are final, and are read one
+    // at a time: the caller has just stored them one by one, and a wider
+    // read of them (or of the members after storing them singly) waits for
+    // those stores to finish.
+    uint16_t nFirstCount = usage[0];
 
     // Random treasure: each table's cell may name a later table's treasure,
-    // never an earlier one's.
-    for (size_t i = 0; i < std::size(kTreasureTables); i++) {
-        const CTreasureTable& table = kTreasureTables[i];
-        if (builder == CBuilder::kMessage && i == kMessageSkips)
-            continue;
-        if (!IsTreasurePrefix(pszText, nLength, table))
-            continue;
-        m_nUsage[0] = 1;
-        const int32_t nRow = nLength > kPrefixLength + 1 ? pszText[kPrefixLength + 1] - '1' : -1;
-        const int32_t nColumn = table.m_bTwoDice ? RandomRange(10) + RandomRange(10) : RandomRange(20);
-        // Without a game there are no tables: the name stays as it is.
-        if (CVisGame* pGame = Game()) {
-            strCell = (pGame->GetRules().*table.m_pfnTable)().GetAt(CPoint(nColumn, nRow));
-            pszText = strCell;
-            nLength = strlen(pszText);
+    // never an earlier one's. Only a name beginning "RND" can be one, so
+    // the text is made for those alone; a rolled cell may be longer than a
+    // name.
+    static_assert(std::endian::native == std::endian::little, "byte 0 of the name is the word's low byte");
+    constexpr uint64_t kTreasureStart = uint64_t('R') | uint64_t('N') << 8 | uint64_t('D') << 16;
+    char szUpper[9];
+    const char* pszText = nullptr;  // the cell a roll put in the name's place, read in the table
+    if (nLength >= kPrefixLength && (nWord & 0xFFFFFF) == kTreasureStart) {
+        memcpy(szUpper, &nWord, 8);
+        szUpper[8] = 0;
+        const char* pszRoll = szUpper;
+        size_t nRollLength = nLength;
+        for (size_t i = 0; i < std::size(kTreasureTables); i++) {
+            const CTreasureTable& table = kTreasureTables[i];
+            if (builder == CBuilder::kMessage && i == kMessageSkips)
+                continue;
+            if (!IsTreasurePrefix(pszRoll, nRollLength, table))
+                continue;
+            nFirstCount = 1;
+            const int32_t nRow = nRollLength > kPrefixLength + 1 ? pszRoll[kPrefixLength + 1] - '1' : -1;
+            const int32_t nColumn = table.m_bTwoDice ? RandomRange(10) + RandomRange(10) : RandomRange(20);
+            // Without a game there are no tables: the name stays as it is.
+            if (CVisGame* pGame = Game()) {
+                pszRoll = pszText = (pGame->GetRules().*table.m_pfnTable)().CellAt(CPoint(nColumn, nRow));
+                nRollLength = strlen(pszRoll);
+            }
         }
+        if (pszText != nullptr)
+            nLength = nRollLength;
     }
 
     // The resource name: at most eight characters of the text, upper case,
-    // gathered in one word so that it is stored whole.
+    // gathered in one word so that it is stored whole. "*" is no item, a
+    // number is gold and "NAME*n" is n of NAME.
     uint64_t nNameWord = 0;
-    auto takeName = [&nNameWord](const char* psz, size_t n) {
-        for (size_t i = 0; i < n && i < 8; i++)
-            nNameWord |= uint64_t(uint8_t(FoldUpper(psz[i]))) << (8 * i);
-    };
-    if (nLength == 1 && pszText[0] == '*') {
-        // no item
-    } else if (nLength > 0 && pszText[0] >= '0' && pszText[0] <= '9') {
-        m_nUsage[0] = LowByteNumber(pszText);
-        takeName("MISC07", 6);
-    } else if (const auto* pStar = static_cast<const char*>(memchr(pszText, '*', nLength)); pStar != nullptr) {
-        m_nUsage[0] = LowByteNumber(pStar + 1);
-        takeName(pszText, size_t(pStar - pszText));
+    if (pszText == nullptr) {
+        auto numberFrom = [nWord](uint32_t n) {
+            uint32_t nValue = 0;
+            for (uint8_t c; n < 8 && (c = uint8_t(nWord >> (8 * n))) >= '0' && c <= '9'; n++)
+                nValue = (nValue * 10 + uint32_t(c - '0')) & 0xFF;
+            return uint16_t(nValue);
+        };
+        const uint8_t nFirst = uint8_t(nWord);
+        const uint32_t nStar = res_word::FirstByte(nWord, '*');
+        if (nLength == 1 && nFirst == '*') {
+            // no item
+        } else if (nFirst >= '0' && nFirst <= '9') {
+            nFirstCount = numberFrom(0);
+            nNameWord = kGoldNameWord;
+        } else if (nStar < nLength) {
+            nFirstCount = numberFrom(nStar + 1);
+            nNameWord = res_word::KeepBytes(nWord, nStar);
+        } else {
+            nNameWord = nWord;
+        }
     } else {
-        takeName(pszText, nLength);
+        auto takeName = [&nNameWord](const char* psz, size_t n) {
+            for (size_t i = 0; i < n && i < 8; i++)
+                nNameWord |= uint64_t(uint8_t(FoldUpper(psz[i]))) << (8 * i);
+        };
+        if (nLength == 1 && pszText[0] == '*') {
+            // no item
+        } else if (nLength > 0 && pszText[0] >= '0' && pszText[0] <= '9') {
+            nFirstCount = LowByteNumber(pszText);
+            nNameWord = kGoldNameWord;
+        } else if (const auto* pStar = static_cast<const char*>(memchr(pszText, '*', nLength)); pStar != nullptr) {
+            nFirstCount = LowByteNumber(pStar + 1);
+            takeName(pszText, size_t(pStar - pszText));
+        } else {
+            takeName(pszText, nLength);
+        }
     }
 
-    static_assert(std::endian::native == std::endian::little, "byte 0 of the name is the word's low byte");
     uint8_t nameBytes[8];
     memcpy(nameBytes, &nNameWord, sizeof nameBytes);
-    CResRef name;
-    name.CopyResRef(nameBytes);
-    SetResRef(name);
-    // The header is asked for once: each read of it demands the resource.
-    const uint8_t* pHeader = Header();
-    if (builder != CBuilder::kCopy && pHeader != nullptr && ReadLE16(pHeader + kStackAt) > 1) {
-        for (uint16_t& n : m_nUsage)
-            if (n == 0)
-                n = 1;
+    m_resRef.CopyResRef(nameBytes);
+    // SetResRef on a new item, whose link is still empty: nothing to compare
+    // the name with, and an empty name links nothing.
+    if (nNameWord != 0) {
+        m_res.m_pRes = GetResObject(m_resRef, RES_TYPE_ITM, false);
+        if (m_res.m_pRes != nullptr)
+            m_res.m_resRef = m_resRef;
     }
     m_nExpiry = nExpiry;
-    m_dwFlags = dwFlags;
-    m_nAbilityCount = pHeader != nullptr ? ReadLE16(pHeader + kAbilityCountAt) : 0;
+    // The header is asked for once: each read of it demands the resource.
+    const uint8_t* pHeader = ItemHeaderOf(m_res);
+    // An item that needs no lore is identified.
+    m_dwFlags = dwFlags | (pHeader != nullptr && ReadLE16(pHeader + kLoreAt) == 0 ? kIdentified : 0);
+    // A stackable item's zero counts become 1 (not a copy's). Stack sizes
+    // differ from one item to the next: chosen without a branch to guess.
+    const uint16_t nLeast =
+        pHeader != nullptr && builder != CBuilder::kCopy && ReadLE16(pHeader + kStackAt) > 1 ? 1 : 0;
+    m_nUsage[0] = std::max(nFirstCount, nLeast);
+    m_nUsage[1] = std::max(usage[1], nLeast);
+    m_nUsage[2] = std::max(usage[2], nLeast);
     if (pHeader == nullptr)
         return;
-    LoadUsabilityEffects();
-    if (ReadLE16(pHeader + kLoreAt) == 0)
-        m_dwFlags |= kIdentified;
+    m_nAbilityCount = ReadLE16(pHeader + kAbilityCountAt);
+    LoadUsabilityEffects(*static_cast<const CResITM*>(m_res.m_pRes), ReadLE16(pHeader + kGlobalEffectCountAt));
 }
 
-void CItem::LoadUsabilityEffects()
+void CItem::LoadUsabilityEffects(const CResITM& res, uint16_t nCount)
 {
-    if (Header() == nullptr)
-        return;
-    const auto* pRes = static_cast<const CResITM*>(m_res.m_pRes);
-    const int32_t nCount = pRes->GetGlobalEffectCount();
-    for (int32_t n = 0; n < nCount; n++) {
+    uint32_t nInside = 0;
+    const uint8_t* pRecord = res.GetGlobalEffects(nInside);
+    nInside = std::min<uint32_t>(nInside, nCount);
+    for (uint32_t n = 0; n < nInside; n++, pRecord += CResAbilities::kEffectRecordSize) {
         // Only restrictions are kept: other records are not made at all.
-        const uint8_t* pRecord = pRes->GetGlobalEffect(uint32_t(n));
-        if (pRecord == nullptr || ReadLE16(pRecord) != kUsabilityOpcode)
-            continue;
-        m_usabilityEffects.AddEffect(MakeRecordEffect(pRecord));
+        if (ReadLE16(pRecord) == kUsabilityOpcode)
+            m_usabilityEffects.AddEffect(MakeRecordEffect(pRecord));
     }
 }
 
@@ -252,12 +299,7 @@ void CItem::SetExpiry(uint16_t nValue)
 
 const uint8_t* CItem::Header() const
 {
-    if (m_res.m_pRes == nullptr)
-        return nullptr;
-    const auto* pData = static_cast<const uint8_t*>(m_res.Demand());
-    if (pData == nullptr || m_res.m_pRes->GetSize() < kHeaderRead)
-        return nullptr;
-    return pData;
+    return ItemHeaderOf(m_res);
 }
 
 uint8_t CItem::U8(uint32_t nAt) const

@@ -47,6 +47,7 @@ class CGameEffect;
 class CGameObject;
 class CGameSprite;
 class CResAbilities;
+class CResITM;
 
 struct CItemRecord {
     static constexpr uint32_t kSize = 20;
@@ -214,9 +215,11 @@ public:
 
 private:
     enum class CBuilder { kName, kMessage, kCopy };
-    void Build(const char* pszName, const uint16_t (&usage)[3], uint16_t nExpiry, uint32_t dwFlags,
+    void Build(const uint8_t* pName, const uint16_t (&usage)[3], uint16_t nExpiry, uint32_t dwFlags,
                CBuilder builder);
-    void LoadUsabilityEffects();
+    // The restriction effects among the first nCount equipping effects of
+    // the parsed resource.
+    void LoadUsabilityEffects(const CResITM& res, uint16_t nCount);
     const uint8_t* Header() const;
     // The parsed resource when its ability effects all lie inside it.
     const CResAbilities* Whole() const;

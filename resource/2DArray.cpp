@@ -247,6 +247,11 @@ bool C2DArray::HasRow(const CString& strRow) const
 
 CString C2DArray::GetAt(CPoint pt) const
 {
+    return CellAt(pt);
+}
+
+const CString& C2DArray::CellAt(CPoint pt) const
+{
     if (pt.x < 0 || pt.y < 0 || pt.x >= m_nSizeX || pt.y >= m_nSizeY)
         return m_strDefault;
     return Cell(pt.x, pt.y);

@@ -46,6 +46,11 @@ public:
     CString GetAt(const CString& strColumn, const CString& strRow) const;
     // The cell at (column x, row y), else the default.
     CString GetAt(CPoint pt) const;
+    // The same cell as the table holds it, valid while the table is
+    // neither loaded again nor destroyed: a copy shares the text through a
+    // count that every copy and release changes atomically, and readers
+    // that only look at the text pay that twice per cell.
+    const CString& CellAt(CPoint pt) const;
     // The same cell read as a decimal number, as atol reads it.
     int32_t GetAtInt(CPoint pt) const;
     CString GetDefault() const { return m_strDefault; }

@@ -2,6 +2,7 @@
 
 #include "foundation/ByteOrder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "resource/ResRef.h"
@@ -23,7 +24,7 @@ constexpr uint32_t kItmAbilitySize = 56;
 constexpr uint32_t kSplAbilitySize = 40;
 constexpr uint32_t kItmHeaderSize = 114; // up to the equipping-effect count
 constexpr uint32_t kSplHeaderSize = 114; // up to the casting-effect count
-constexpr uint32_t kEffectSize = 48;
+constexpr uint32_t kEffectSize = CResAbilities::kEffectRecordSize;
 
 uint32_t U32(const uint8_t* p, uint32_t nOffset)
 {
@@ -364,6 +365,17 @@ uint8_t* CResAbilities::GetGlobalEffect(uint32_t nIndex) const
     if (!IsParsed() || nIndex >= U16(GetData(), 112))
         return nullptr;
     return Effect(nIndex);
+}
+
+const uint8_t* CResAbilities::GetGlobalEffects(uint32_t& nInside) const
+{
+    nInside = 0;
+    if (!IsParsed())
+        return nullptr;
+    // Parsing made sure the table starts inside the data.
+    const uint64_t nRoom = GetSize() - uint64_t(m_pEffects - GetData());
+    nInside = uint32_t(std::min<uint64_t>(U16(GetData(), 112), nRoom / kEffectSize));
+    return m_pEffects;
 }
 
 // ---- Signature-only formats ----

@@ -135,6 +135,11 @@ public:
     // not parsed; a record outside the data is null.
     int32_t GetGlobalEffectCount() const;
     uint8_t* GetGlobalEffect(uint32_t nIndex) const;
+    // The same records for a reader that walks them all: the first, and in
+    // nInside how many of them, one after another, lie inside the data
+    // (the count at 112 at most). Null and 0 while not parsed.
+    static constexpr uint32_t kEffectRecordSize = 48;
+    const uint8_t* GetGlobalEffects(uint32_t& nInside) const;
 
     uint8_t* m_pHeader = nullptr;    // the data itself
     uint8_t* m_pAbilities = nullptr; // ability records

@@ -261,8 +261,7 @@ int32_t C2DArray::GetAtInt(CPoint pt) const
 {
     // Read in place: the rules read numbers on every rebuild of every
     // creature, and a copy of the cell changes its shared count twice.
-    const bool bInside = pt.x >= 0 && pt.y >= 0 && pt.x < m_nSizeX && pt.y < m_nSizeY;
-    return int32_t(atol(bInside ? Cell(pt.x, pt.y) : m_strDefault));
+    return int32_t(atol(CellAt(pt)));
 }
 
 bool C2DArray::Find(const CString& strValue, bool bNames, int& x, int& y) const

@@ -19,9 +19,9 @@
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "creature/cre_writer.h"
+#include "creature/attack_timing.h"
 #include "creature/itm_writer.h"
 #include "messages/ObjectMessageHandler.h"
-#include "video/mos_writer.h"
 
 namespace {
 
@@ -35,36 +35,10 @@ void WriteOverride(const std::string& name, const std::string& text)
     std::ofstream("override/" + name, std::ios::binary).write(text.data(), std::streamsize(text.size()));
 }
 
-// Bitmap n: for attack slot k, column 10k sets it up, 10k + 1 sounds the
-// swing, 10k + 2 swings, 10k + 4 hits, 10k + 6 recovers; column 95 ends the
-// round.
-uint8_t MeleePhase(int nTable, int nColumn)
-{
-    if (nColumn == 95)
-        return 15;
-    const int k = nColumn / 10;
-    if (k < 1 || k > nTable)
-        return 0;
-    switch (nColumn % 10) {
-    case 0: return uint8_t(9 + k);
-    case 1: return 6;
-    case 2: return 7;
-    case 4: return 9;
-    case 6: return 8;
-    default: return 1;
-    }
-}
-
 void AddFiles()
 {
-    for (int nTable = 1; nTable <= 5; nTable++) {
-        std::vector<Bytes> rows(11, Bytes(101));
-        for (Bytes& row : rows)
-            for (int x = 0; x < 101; x++)
-                row[size_t(x)] = MeleePhase(nTable, x);
-        const Bytes bmp = WriteBmp(101, 8, rows, std::vector<uint32_t>(256, 0x808080));
-        WriteOverride("RNDBASE" + std::to_string(nTable) + ".bmp", std::string(bmp.begin(), bmp.end()));
-    }
+    for (const auto& [name, bmp] : attack_timing::Bitmaps())
+        WriteOverride(name, std::string(bmp.begin(), bmp.end()));
     itm_writer::Item item;
     item.category = 20;
     itm_writer::Ability ability;

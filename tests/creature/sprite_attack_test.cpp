@@ -19,6 +19,7 @@
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "creature/cre_writer.h"
+#include "creature/attack_timing.h"
 #include "creature/itm_writer.h"
 #include "effects/GameEffectClasses.h"
 #include "foundation/Numeric.h"
@@ -29,34 +30,12 @@
 #include "messages/GameMessages.h"
 #include "projectile/ProjectileArea.h"
 #include "script/VariableTable.h"
-#include "video/mos_writer.h"
 
 namespace attack_test {
 
 constexpr int kHandSlot = 35, kBowSlot = 36, kSpareSlot = 37, kQuiverSlot = 11;
 constexpr int kOffSlot = CGameSpriteEquipment::kOffHandSlot;
 constexpr uint16_t kCharges = 50;
-
-// Timing bitmap n serves n attack slots: for slot k, column 10k sets it up
-// (phase 9 + k), 10k + 1 sounds the swing (6), 10k + 2 swings (7), 10k + 4
-// hits (9), 10k + 6 recovers (8); column 95 ends the round. Every speed row
-// alike.
-uint8_t AttackPhase(int nTable, int nColumn)
-{
-    if (nColumn == 95)
-        return 15;
-    const int k = nColumn / 10;
-    if (k < 1 || k > nTable)
-        return 0;
-    switch (nColumn % 10) {
-    case 0: return uint8_t(9 + k);
-    case 1: return 6;
-    case 2: return 7;
-    case 4: return 9;
-    case 6: return 8;
-    default: return 1;
-    }
-}
 
 // Column of slot k's swing, for the reach test's swing flag.
 constexpr int kSwingColumn = 12;
@@ -67,14 +46,8 @@ protected:
     {
         setenv("ALSOFT_DRIVERS", "null", 1);
         VisGameTest::SetUp();
-        for (int nTable = 1; nTable <= 5; nTable++) {
-            std::vector<Bytes> rows(11, Bytes(101));
-            for (Bytes& row : rows)
-                for (int x = 0; x < 101; x++)
-                    row[size_t(x)] = AttackPhase(nTable, x);
-            const Bytes bmp = WriteBmp(101, 8, rows, std::vector<uint32_t>(256, 0x808080));
-            WriteOverride("RNDBASE" + std::to_string(nTable) + ".bmp", std::string(bmp.begin(), bmp.end()));
-        }
+        for (const auto& [name, bmp] : attack_timing::Bitmaps())
+            WriteOverride(name, std::string(bmp.begin(), bmp.end()));
         itm_writer::Ability melee;
         melee.range = 1, melee.speed = 5, melee.maxCharges = 100;
         melee.diceCount = 1, melee.diceSides = 4, melee.damageBonus = 4;

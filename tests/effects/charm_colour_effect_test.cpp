@@ -22,6 +22,7 @@
 #include "game/VisGame.h"
 #include "game/game_fixture.h"
 #include "messages/GameMessages.h"
+#include "script/Script.h"
 
 namespace charm_colour_test {
 
@@ -161,20 +162,30 @@ TEST_F(CharmEffect, SideByModeAndCharmer)
     }
 }
 
-// A creature of another general kind is passed over and the charm waits.
-TEST_F(CharmEffect, FilterPassesOtherKindsOver)
+// A creature of another general kind is passed over and the charm waits;
+// one of the kind drops what it was doing when the charm first holds, and
+// only then.
+TEST_F(CharmEffect, FilterAndFirstHold)
 {
+    const CScriptAction walk(24, CPoint(-1, -1), -1, 0);
     CGameSprite* pCharmer = EnterMember(0);
     CGameSprite* p = Enter(kEnemy, 1);
+    p->AddAction(walk);
     Give(p, MakeEffect(5, 0, 4, 0, pCharmer->GetId()));
     EXPECT_EQ(p->GetAIType().GetEnemyAlly(), kEnemy);
     EXPECT_EQ(p->GetDerivedStats().m_generalState & kCharmed, 0u);
     EXPECT_TRUE(TextsFor(p).empty());
     EXPECT_EQ(Count(p, 5), 1u);
+    EXPECT_EQ(p->GetQueueLength(), 1);
 
     CGameSprite* pKind4 = Enter(kEnemy, 4, CPoint(260, 200));
+    pKind4->AddAction(walk);
     Give(pKind4, MakeEffect(5, 0, 4, 0, pCharmer->GetId()));
     EXPECT_EQ(pKind4->GetAIType().GetEnemyAlly(), 7);
+    EXPECT_EQ(pKind4->GetQueueLength(), 0);
+    pKind4->AddAction(walk);
+    Rebuild(pKind4);
+    EXPECT_EQ(pKind4->GetQueueLength(), 1);
 }
 
 // The line of the mode shows when the charm takes hold; 1000 more keeps it
@@ -293,8 +304,8 @@ TEST_F(ColourEffect, ColourEffectListEntries)
         CColorEffect entry;
     };
     const Case cases[] = {
-        {8, 0x00FF8000, 0x05, {1, 0x05, 0xFF80, 1}},
-        {51, 0xFF000000, 0x01, {0, 0x01, 0xFFFF0000, 1}},
+        {8, 0xFF000000, 0x05, {1, 0x05, 0xFFFF0000, 1}},
+        {51, 0x00FF8000, 0x01, {0, 0x01, 0xFF80, 1}},
         {52, 0x7F102000, 0x00, {2, 0x00, 0x7F1020, 1}},
         {9, 0x00300000, 0x050012, {1, 0x12, 0x3000, 5}},
     };

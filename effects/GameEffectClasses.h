@@ -23,12 +23,10 @@ public:                                                                         
 
 // The classes whose slots are still the base ones: X(class, first opcode).
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
-    X(CGameEffectCharm, 5) \
-    X(CGameEffectColorChange, 7) X(CGameEffectColorGlowSolid, 8) X(CGameEffectColorGlowPulse, 9) \
     X(CGameEffectRemoveCurse, 26) \
     X(CGameEffectSparkle, 41) \
-    X(CGameEffectVisible, 47) X(CGameEffectSingleColorPulseAll, 50) X(CGameEffectColorTintSolid, 51) \
-    X(CGameEffectColorLightSolid, 52) X(CGameEffectAnimationChange, 53) X(CGameEffectAlignmentReversal, 56) \
+    X(CGameEffectVisible, 47) \
+    X(CGameEffectAnimationChange, 53) X(CGameEffectAlignmentReversal, 56) \
     X(CGameEffectAlignmentChange, 57) \
     X(CGameEffectTranslucent, 66) X(CGameEffectSummon, 67) \
     X(CGameEffectUnsummon, 68) X(CGameEffectSexChange, 71) \
@@ -494,3 +492,74 @@ class CGameEffect246 : public CGameEffect {
     int32_t ApplyEffect(CGameSprite& target) override;
 };
 // ==== end of the effects that attacks give and take ====
+// ==== Charm and the colour effects (effects/CharmEffect.cpp, effects/ColorEffects.cpp) ====
+// Opcodes 5 and 241: the creature goes over to its charmer's side. The
+// first parameter filters by the target's general byte (0: any creature);
+// the second is the mode 0..5, and 1000 more keeps the mode but shows no
+// text and, for modes 2 and 3, the other icon (43 for 1). The side is worked
+// out on the first apply and kept in the dice words of the record, so that
+// every rebuild writes the same one: the charmer's enemy-ally value above
+// 30 counts as hostile (255), anything else as the party's (0). Modes: 0
+// and 1 write 7 (254 for a hostile charmer), 2, 3 and 4 write 5 (255), 5
+// always 255 and statistic 149; 1, 3 and 4 leave a creature outside the
+// party hostile to its charmer in its record. The live and start
+// specifiers take the side on every apply; a permanent charm (timing 1)
+// writes the record specifier and the record's state and ends.
+class CGameEffectCharm : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectCharm)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    // Forgets the side kept from an earlier hold: the charmer is looked at
+    // afresh.
+    void OnAddSpecific(CGameSprite& target) override;
+    // The mode's line (14672 for 0, 1 and 5, 14780 for 2 and 3, 61394 for
+    // 4), unless 1000 was added or the filter passes the creature over.
+    void DisplayString(CGameSprite& target) override;
+};
+
+// The colour effects lay their colour on the animation at once and also
+// enter it in the statistics being built, from which the creature lays its
+// colours again after a reset. A range names a part of the picture (0x1n
+// the weapon, 0x2n the shield); an effect of the item in the off-hand slot
+// that names a weapon range means the shield's.
+//
+// Opcode 7: colour range (second parameter's low byte) takes the colour
+// index in the first parameter's low byte.
+class CGameEffectColorChange : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectColorChange)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+
+// Opcodes 8 (glow), 51 (tint) and 52 (light): the colour in bits 8..31 of
+// the first parameter, shifted with its sign, over the range of the second
+// parameter's low byte, steady (period 1).
+class CGameEffectColorGlowSolid : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectColorGlowSolid)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    // The glow leaves the animation at the next effect pass.
+    void OnRemove(CGameSprite& target) override;
+};
+class CGameEffectColorTintSolid : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectColorTintSolid)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+class CGameEffectColorLightSolid : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectColorLightSolid)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+
+// Opcode 9: a glow as opcode 8's that pulses with the period in bits 16..23
+// of the second parameter.
+class CGameEffectColorGlowPulse : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectColorGlowPulse)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+
+// Opcode 50: the whole creature swells to the colour in bytes 1..3 of the
+// first parameter (red, green, blue) and fades back, over the cycle in the
+// upper half of the second (at least 1), through a colour pulse in the
+// creature's own periodic list; the effect itself ends at once.
+class CGameEffectSingleColorPulseAll : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectSingleColorPulseAll)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+// ==== end of charm and the colour effects ====

@@ -55,6 +55,14 @@ OSTREL_STATE_EFFECT_CLASSES(OSTREL_DEFINE_EFFECT)
 // The effects that attacks give and take.
 OSTREL_DEFINE_EFFECT(CGameEffect160, 160)
 OSTREL_DEFINE_EFFECT(CGameEffect246, 246)
+// Charm and the colour effects.
+OSTREL_DEFINE_EFFECT(CGameEffectCharm, 5)
+OSTREL_DEFINE_EFFECT(CGameEffectColorChange, 7)
+OSTREL_DEFINE_EFFECT(CGameEffectColorGlowSolid, 8)
+OSTREL_DEFINE_EFFECT(CGameEffectColorGlowPulse, 9)
+OSTREL_DEFINE_EFFECT(CGameEffectSingleColorPulseAll, 50)
+OSTREL_DEFINE_EFFECT(CGameEffectColorTintSolid, 51)
+OSTREL_DEFINE_EFFECT(CGameEffectColorLightSolid, 52)
 
 // Opcode to class, one case each (none for 61 and 318). A switch rather
 // than a table of making functions: its cases lie together and each only

@@ -1,5 +1,7 @@
 #include "effects/PeriodicEffect.h"
 
+#include "creature/GameSprite.h"
+
 void CPeriodicEffectList::Process(CGameSprite& creature, uint32_t nElapsed)
 {
     Walk(creature, nElapsed, false);
@@ -48,4 +50,57 @@ void CPeriodicEffectList::FinishKind(uint16_t nKind)
     for (const std::unique_ptr<CPeriodicEffect>& p : m_effects)
         if (p->GetKind() == nKind)
             p->SetFinished();
+}
+
+// ---- The colour pulse ----
+
+void CPeriodicEffectColorPulse::SetTargetColor(uint8_t nRed, uint8_t nGreen, uint8_t nBlue)
+{
+    m_channels[0].m_nTarget = nRed, m_channels[1].m_nTarget = nGreen, m_channels[2].m_nTarget = nBlue;
+}
+
+void CPeriodicEffectColorPulse::SetCurrentColor(uint8_t nRed, uint8_t nGreen, uint8_t nBlue)
+{
+    m_channels[0].m_nCurrent = nRed, m_channels[1].m_nCurrent = nGreen, m_channels[2].m_nCurrent = nBlue;
+}
+
+uint32_t CPeriodicEffectColorPulse::GetCurrentColor() const
+{
+    return uint32_t(m_channels[0].m_nCurrent) | uint32_t(m_channels[1].m_nCurrent) << 8 |
+           uint32_t(m_channels[2].m_nCurrent) << 16;
+}
+
+uint32_t CPeriodicEffectColorPulse::GetTargetColor() const
+{
+    return uint32_t(m_channels[0].m_nTarget) | uint32_t(m_channels[1].m_nTarget) << 8 |
+           uint32_t(m_channels[2].m_nTarget) << 16;
+}
+
+bool CPeriodicEffectColorPulse::Process(CGameSprite& creature, uint32_t nElapsed)
+{
+    (void)nElapsed;
+    CGameAnimation& animation = creature.GetAnimation();
+    animation.SetColorEffectAll(m_nType, GetCurrentColor(), 1);
+    const int32_t nPass = ++m_nPassCounter;
+    if (nPass == 1) {
+        for (CChannel& c : m_channels) {
+            if (m_nType == 0)
+                c.m_nStep = uint8_t((255 - c.m_nTarget) / m_nPeriod);
+            else if (m_nType == 1 || m_nType == 2)
+                c.m_nStep = uint8_t(c.m_nTarget / m_nPeriod);
+        }
+    }
+    if (nPass > 2 * int32_t(m_nPeriod)) {
+        if (m_bRestoreOnEnd != 0) {
+            animation.ClearColorEffects();
+            creature.SetStateMessagePending();
+        }
+        return true;
+    }
+    // Type 0 heads down first, the others up; the bytes wrap.
+    const bool bFirstHalf = nPass <= int32_t(m_nPeriod);
+    const bool bUp = (m_nType == 0) != bFirstHalf;
+    for (CChannel& c : m_channels)
+        c.m_nCurrent = uint8_t(bUp ? c.m_nCurrent + c.m_nStep : c.m_nCurrent - c.m_nStep);
+    return false;
 }

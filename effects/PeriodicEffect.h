@@ -175,3 +175,48 @@ protected:
     bool MovePoints(CGameSprite& creature, int32_t n) const override;
     bool WaitsForPartyLoss() const override { return false; }
 };
+
+// ---- The colour pulse: one colour swelling and fading over the whole
+// creature (the creature's own list) ----
+// Each pass lays the current colour over every range of the animation and
+// then moves each channel one step. For type 0 the colour sinks over the
+// first period of passes and rises over the second, from 255 towards the
+// target; for types 1 and 2 it rises towards the target and sinks back.
+// The pulse ends after twice its period; with restore-on-end it clears the
+// animation's colour effects then and has the creature's state sent.
+class CPeriodicEffectColorPulse : public CPeriodicEffect {
+public:
+    static constexpr uint16_t kKindColorPulse = 2;
+
+    CPeriodicEffectColorPulse() : CPeriodicEffect(kKindColorPulse) {}
+    // The pulse lives in the creature's own list, which is never copied.
+    CPeriodicEffect* Copy() const override { return nullptr; }
+    bool Process(CGameSprite& creature, uint32_t nElapsed) override;
+
+    void SetTargetColor(uint8_t nRed, uint8_t nGreen, uint8_t nBlue);
+    void SetCurrentColor(uint8_t nRed, uint8_t nGreen, uint8_t nBlue);
+    void SetType(uint8_t n) { m_nType = n; }
+    void SetRestoreOnEnd(bool b) { m_bRestoreOnEnd = b ? 1 : 0; }
+    // Passes in each half of the pulse; below 1 is taken as 1, so that the
+    // steps never divide by 0.
+    void SetPeriod(int16_t n) { m_nPeriod = n < 1 ? int16_t(1) : n; }
+    int16_t GetPeriod() const { return m_nPeriod; }
+    uint8_t GetType() const { return m_nType; }
+    bool GetRestoreOnEnd() const { return m_bRestoreOnEnd != 0; }
+    // The colour laid on the next pass, red | green << 8 | blue << 16.
+    uint32_t GetCurrentColor() const;
+    uint32_t GetTargetColor() const;
+
+private:
+    static constexpr int kChannels = 3;  // red, green, blue
+    struct CChannel {
+        uint8_t m_nTarget = 0;     // the colour the pulse heads for
+        uint8_t m_nCurrent = 255;  // the colour laid now
+        uint8_t m_nStep = 0;       // moved each pass; set on the first pass
+    };
+
+    int16_t m_nPeriod = 1;          // passes per half of the pulse, at least 1
+    uint32_t m_bRestoreOnEnd = 0;   // clear the colour effects when done
+    CChannel m_channels[kChannels]; // red, green, blue
+    uint8_t m_nType = 0;            // colour-effect kind: 0 tint (sinks first), 1 glow, 2 light
+};

@@ -366,7 +366,8 @@ TEST_F(RestGuardTest, SideChangeEnemyLeavesTheListsAndNeutralJoins)
     ASSERT_TRUE(m_pGame->AddGlobalCreature(p->GetId()));
     CItemEffectRecord record;
     InitItemEffect(record, 5);
-    record.m_nTiming = 1;
+    record.m_nTiming = 0;  // a lasting charm: a permanent one writes the record and ends at once
+    record.m_nDuration = 100;
     p->AddEffect(CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1), 1, 1, 1);
     ASSERT_TRUE(p->GetTimedEffectList().HasEffect(5));
 

@@ -2089,38 +2089,82 @@ public:
     int16_t GetAttackApproachCount() const { return m_nAttackCounter; }
 
     // ---- Bodies that later work fills in; until then they fail (-2) ----
-    int16_t StartModalState2();
-    int16_t StartModalState4();
-    int16_t StartModalState1();
     int16_t TryStealth();
-    int16_t HoldStill();
     int16_t PickPocket(CGameObject* pTarget);
     int16_t RemoveTrap(CGameObject* pTarget);
     // Leaving through a travel region (the object's own LeaveArea stays
     // beside it).
     int16_t LeaveArea(CGameObject* pTarget);
     using CGameAIObject::LeaveArea;
-    int16_t BerserkStep();
-    int16_t UseDoorForSelection();
     int16_t PickLock(CGameObject* pTarget);
-    int16_t SpendMemorizedSpellAction();
     int16_t ForceLock(CGameObject* pTarget);
     // Action 149 (creature/SpriteWeaponChoice.cpp): the melee ability of
     // the weapon slots with the highest damage (the later on a tie), else
     // the fist; -2 while a created weapon is held.
     int16_t EquipBestMeleeWeapon();
-    int16_t OpenStoreWith(CGameObject* pTarget);
     // Action 174: ammunition that fits a launcher in a weapon slot, else a
     // thrown weapon, else the best melee weapon; -2 while a created weapon
     // or an off-hand weapon is held.
     int16_t EquipRangedWeapon();
-    int16_t GiveItemsToParty();
-    int16_t SwapSlotWithInventory();
     int16_t ReplaceWithCreature();
     int16_t TakeItemFromContainer();
     int16_t CopyAppearance(CGameObject* pTarget);
     // Actions 11, 14 and 20: nothing to do; -1.
     int16_t FinishAtOnce(CGameObject* pTarget) { (void)pTarget; return kActionDone; }
+
+    // ---- Stances, a rampage, doors, spent copies and items handed over ----
+    //      (creature/SpriteStanceActions.cpp, SpriteDoorUse.cpp,
+    //      SpriteSpendCopy.cpp, SpriteItemHandOver.cpp)
+    // Actions 296, 13 and 33: modal state 1, 2 (with feedback 52) or 4;
+    // -2 while the creature leads the selection and an order waits for its
+    // target, else -1.
+    int16_t StartModalState1();
+    int16_t StartModalState2();
+    int16_t StartModalState4();
+    // Action 24: unless a scripted sequence or the world screen's hold is
+    // on, stops (first run only) and puts the endless random walk (200) at
+    // the head of the queue; -1.
+    int16_t HoldStill();
+    // Action 124: one step of a rampage counted down by the first integer;
+    // the step goes back on the queue behind an attack on the nearest
+    // creature (a quarter of the steps, or always with statistic 144) or
+    // enemy, else behind a wait of 6 when no enemy is near; -1.
+    int16_t BerserkStep();
+    // Action 142: a selected, controllable party member opens or closes
+    // the door whose id is the first integer when one of its use points is
+    // within 64 pixels (y counting 4/3) and stops the rest of the
+    // selection; -1, -2 without the door, 1 on every later run.
+    int16_t UseDoorForSelection();
+    // Action 147: one memorised copy of the spell named by the first
+    // string (else by the spell number of the first integer) is spent;
+    // -1 whether or not one was there.
+    int16_t SpendMemorizedSpellAction();
+    // The first castable copy of that name in its book's level list is
+    // spent (a level slot for a class-19 wizard spell, whose buttons the
+    // slot adjusts), and the quick buttons of the spell count one less. A
+    // spell that does not load, or whose level the book lacks, spends
+    // nothing.
+    void SpendMemorizedCopy(const CResRef& name);
+    // Action 150: a party member target is served at the store of the
+    // first string; any other creature hears strref 7489. -1; -2 without
+    // a target.
+    int16_t OpenStoreWith(CGameObject* pTarget);
+    // Action 224: every item that may be dropped (never the fist) goes to
+    // the first controllable party member that takes it, else onto the
+    // ground pile at the creature's feet; -1.
+    int16_t GiveItemsToParty();
+    // Action 258: the first backpack item (18..33 for a party member,
+    // 15..34 otherwise) that the slot of the first integer takes changes
+    // places with that slot's item; -1, and a slot outside 0..38 changes
+    // nothing.
+    int16_t SwapSlotWithInventory();
+
+private:
+    // The selection's leader while an order waits for its target point.
+    bool LeadsWaitingOrder() const;
+    // Every other selected creature stops what it does; a walk to a point
+    // keeps going but is not tried again once it stops.
+    void StopOtherSelected();
 
 private:
     static const CActionRow* BuildActionRows();

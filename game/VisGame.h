@@ -700,6 +700,10 @@ public:
     static uint32_t IsClassBarred(uint8_t nClass, uint32_t dwUsability, uint32_t dwCreatureFlags);
     // Whether a second item of the exclusive kind would be worn.
     bool IsExclusiveItemWorn(CGameSprite* pSprite, int16_t nSlot, CItem* pItem);
+    // Whether the slot (0..38) is of a kind that holds the item: the slot
+    // its item type names, else the categories the slot takes. Nothing
+    // about who would wear it.
+    bool CanPlaceInSlot(const CItem& item, int16_t nSlot) const;
 
     // ---- Resting ----
     // Whether the party may rest now (bInInn: in an inn's room); always

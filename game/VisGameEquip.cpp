@@ -518,3 +518,23 @@ bool CVisGame::MoveEquipmentItem(uint16_t nPartySlot, int16_t nSlot, CItem*& pHa
     OnItemsChanged(pSprite);
     return true;
 }
+
+// The slot-kind rules of the exchange alone: the item is weighed against
+// the slot, not against the one who would wear it or what else is worn.
+bool CVisGame::CanPlaceInSlot(const CItem& item, int16_t nSlot) const
+{
+    if (nSlot < 0 || nSlot >= kSlotCount)
+        return false;
+    const uint16_t c = item.GetItemType();
+    const int32_t t = m_ruleTables.GetItemTypeSlot(c);
+    if (!FitsSlot(nSlot, c, t))
+        return false;
+    if (nSlot >= 15 && nSlot <= 17) {
+        const CResRef& name = item.GetResRef();
+        return !(name == "SCRL75" || name == "MISC3P" || name == "MISC86" || item.GetAbilityCount() == 0);
+    }
+    if (nSlot == kShieldSlot && t == -1 && IsWeaponCategory(c))
+        return !IsTwoHanded(&item) && !HasAbilityOfType(item, kAbilityRanged) &&
+               !HasAbilityOfType(item, kAbilityLauncher);
+    return true;
+}

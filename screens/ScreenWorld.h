@@ -459,4 +459,22 @@ public:
 private:
     std::vector<CVoiceQueueEntry> m_voiceQueue;  // lines waiting, oldest first
     // ==== end of voiced lines ====
+
+    // ==== Store visits (screens/ScreenWorldStore.cpp) ====
+public:
+    // The customer is served at the store by the proprietor (each named by
+    // its specifier's instance): the store screen opens it and becomes the
+    // active screen. Outside a session the customer is always served here;
+    // in a session only a customer this machine controls is, and the
+    // permission and gathering rules and the word to the other machines
+    // wait for the store's session work (the three flags are kept for it).
+    void StartStore(const CObjectSpecifier& proprietor, const CObjectSpecifier& customer, const CResRef& store,
+                    uint8_t bRequest, uint8_t bGatherRule, uint8_t bCheckPermission);
+    bool IsStoreCustomerLocal() const { return m_bStoreCustomerLocal != 0; }
+    bool IsStoreGatherRule() const { return m_bStoreGatherRule != 0; }
+
+private:
+    uint8_t m_bStoreCustomerLocal = 0;  // the open store's customer is served on this machine
+    uint8_t m_bStoreGatherRule = 0;     // the open store was opened under the gathering rule
+    // ==== end of store visits ====
 };

@@ -55,6 +55,9 @@ OSTREL_STATE_EFFECT_CLASSES(OSTREL_DEFINE_EFFECT)
 // The effects that attacks give and take.
 OSTREL_DEFINE_EFFECT(CGameEffect160, 160)
 OSTREL_DEFINE_EFFECT(CGameEffect246, 246)
+// Summoning and unsummoning.
+OSTREL_DEFINE_EFFECT(CGameEffectSummon, 67)
+OSTREL_DEFINE_EFFECT(CGameEffectUnsummon, 68)
 
 // Opcode to class, one case each (none for 61 and 318). A switch rather
 // than a table of making functions: its cases lie together and each only

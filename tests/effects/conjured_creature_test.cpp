@@ -204,6 +204,12 @@ TEST_F(ConjuredCreatureLimits, PartyMemberIsHeldToBothLimitsOthersAreNot)
     EXPECT_EQ(Summoned("OSWISP").size(), 2u);
     EXPECT_EQ(pMember->GetLastFeedBackKind(), 51);
     EXPECT_EQ(pMember->GetLastFeedBackValue(), 0);
+    // One that left the area no longer counts.
+    Summoned("OSWISP").front()->RemoveFromArea();
+    std::unique_ptr<CGameEffect> pAgain = Summon("OSWISP", 0);
+    pAgain->ProcessEffect(*pMember);
+    EXPECT_EQ(Summoned("OSWISP").size(), 2u);
+    EXPECT_EQ(m_pGame->CountSummons(), 2);
 
     // A summoner outside the party answers to neither limit.
     CGameSprite* pStranger = Enter("OSSTRANG", 2, CPoint(500, 100));

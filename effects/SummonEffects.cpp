@@ -59,7 +59,7 @@ bool SummonLimitReached(CVisGame& game, CGameSprite& summoner, const CResRef& re
         summoner.FeedBack(kSummonFeedbackLimit, 1, 0, 0, 0, 0, CString());
         return true;
     }
-    // Celestials count among the normal summons too.
+    // The normal limit holds every summon back, a celestial one too.
     if (game.CountSummons() >= rules.GetLimit("NORMAL")) {
         summoner.FeedBack(kSummonFeedbackLimit, 0, 0, 0, 0, 0, CString());
         return true;

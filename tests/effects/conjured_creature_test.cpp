@@ -19,6 +19,7 @@
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
 #include "effects/GameEffectClasses.h"
+#include "effects/SummonArrival.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "game/game_fixture.h"
@@ -327,6 +328,34 @@ TEST_F(ConjuredCreatureArrival, TimedSummonArrivesAndLeavesWhenTimeIsUp)
     const std::vector<const CMessageDisplayText*> lines = Queued<CMessageDisplayText>();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines.front()->GetText(), kUnsummonText);
+}
+
+// The arrival's name sets how long the hold lasts and when the flash
+// comes, without regard to case; a name of no arrival takes 30 and 27
+// ticks, and "NONE" a hold that is over at once and no flash.
+TEST_F(ConjuredCreatureArrival, ArrivalTimesFollowTheName)
+{
+    struct Case {
+        const char* pszName;
+        uint32_t nHold, nFlash;  // 0: no such effect stays
+    };
+    const Case cases[] = {{"SPSUMGTE", 90, 85}, {"spsumpln", 10, 7}, {"OSNOSUCH", 30, 27}, {"NONE", 0, 0}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CGameSprite* pNew = Enter(("OSNEW" + std::to_string(n++)).c_str(), 255, CPoint(300, 240));
+        CResRef name;
+        name = c.pszName;
+        StartSummoningAnimation(name, CPoint(18, 20), pNew, m_pArea);
+        const CGameEffect* pHold = Find(*pNew, 271);
+        const CGameEffect* pFlash = Find(*pNew, 215);
+        ASSERT_EQ(pHold != nullptr, c.nHold != 0);
+        ASSERT_EQ(pFlash != nullptr, c.nFlash != 0);
+        if (pHold != nullptr)
+            EXPECT_EQ(pHold->GetDuration(), kStart + c.nHold);
+        if (pFlash != nullptr)
+            EXPECT_EQ(pFlash->GetDuration(), kStart + c.nFlash);
+    }
 }
 
 // A permanent summon gives no unsummon, and without an arrival name no

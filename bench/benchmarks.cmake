@@ -152,3 +152,6 @@ ostrel_benchmark(effects_cures.cpp LIBS effects creature game app)
 target_include_directories(bench_effects_cures PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(creature_melee.cpp LIBS creature area game app messages)
 target_include_directories(bench_creature_melee PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# Summoning a creature beside building it and adding it to the area.
+ostrel_benchmark(effects_summon.cpp LIBS effects creature area game app messages)
+target_include_directories(bench_effects_summon PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -28,8 +28,8 @@ public:                                                                         
     X(CGameEffectVisible, 47) \
     X(CGameEffectAnimationChange, 53) X(CGameEffectAlignmentReversal, 56) \
     X(CGameEffectAlignmentChange, 57) \
-    X(CGameEffectTranslucent, 66) X(CGameEffectSummon, 67) \
-    X(CGameEffectUnsummon, 68) X(CGameEffectSexChange, 71) \
+    X(CGameEffectTranslucent, 66) \
+    X(CGameEffectSexChange, 71) \
     X(CGameEffectAIChange, 72) \
     X(CGameEffectSetAIScript, 82) X(CGameEffectLevel, 96) \
     X(CGameEffectName, 103) X(CGameEffectPortrait, 107) X(CGameEffectHoldCreature, 109) X(CGameEffectNone, 110) \
@@ -563,3 +563,31 @@ class CGameEffectSingleColorPulseAll : public CGameEffect {
     int32_t ApplyEffect(CGameSprite& target) override;
 };
 // ==== end of charm and the colour effects ====
+
+// ==== Summoning and unsummoning (effects/SummonEffects.cpp) ====
+// Opcode 67: a creature of the effect's creature resource appears on the
+// open cell nearest the target point (second parameter 3 or 4: nearest the
+// target itself), its side from the target's by the second parameter: 0, 1
+// and 3 follow the target (a friendly one's summons are allies that give no
+// experience and join the game's creatures), 5 takes the opposite side, 2
+// and 4 leave the creature's own. The second resource names its arrival.
+// A party member is held to the "SUMMLIMT" limits and is told when one is
+// reached; the effect then ends without a creature. A summon that is not
+// permanent gives the creature an unsummon timed to the summon's end. With
+// the target in no area, or a resource that builds no creature, the effect
+// waits for the next pass.
+class CGameEffectSummon : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectSummon)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+
+// Opcode 68: a creature outside the party leaves the game at its next
+// update in a flash of the effect's visual ("SPGFLSH1" when none is named);
+// a party member only ends the effect; a creature in no area waits. Its
+// feedback line shows only when the first parameter is 1.
+class CGameEffectUnsummon : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectUnsummon)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void DisplayString(CGameSprite& target) override;
+};
+// ==== end of summoning and unsummoning ====

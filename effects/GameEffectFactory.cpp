@@ -63,6 +63,9 @@ OSTREL_DEFINE_EFFECT(CGameEffectColorGlowPulse, 9)
 OSTREL_DEFINE_EFFECT(CGameEffectSingleColorPulseAll, 50)
 OSTREL_DEFINE_EFFECT(CGameEffectColorTintSolid, 51)
 OSTREL_DEFINE_EFFECT(CGameEffectColorLightSolid, 52)
+// Summoning and unsummoning.
+OSTREL_DEFINE_EFFECT(CGameEffectSummon, 67)
+OSTREL_DEFINE_EFFECT(CGameEffectUnsummon, 68)
 
 // Opcode to class, one case each (none for 61 and 318). A switch rather
 // than a table of making functions: its cases lie together and each only

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "area/GameArea.h"
+#include "area/SearchMap.h"
 #include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
+#include "game/ObjectTable.h"
 #include "game/RemoteIdMap.h"
 #include "game/TimerWorld.h"
 #include "game/VisGame.h"
@@ -27,6 +29,7 @@
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
 #include "multiplayer/Network.h"
+#include "projectile/GameSparkle.h"
 #include "script/Script.h"
 
 namespace level_identity_test {
@@ -282,6 +285,41 @@ TEST_F(IdentityEffect, AnimationChangeIsToldOnlyWhenItChanges)
     EXPECT_EQ(CountOpcode(p->GetTimedEffectList(), 53), 0u);
 }
 
+// A body with a larger footprint takes more of the search map, a walk
+// under way is given up, and the caster's own look is taken when the
+// second parameter is 1.
+TEST_F(IdentityEffect, AnimationChangeSwapsTheFootprint)
+{
+    CGameSprite* p = Enter(Fighter(1, 0, 20));
+    const CPoint cell(p->GetPosition().x / 16, p->GetPosition().y / 12);
+    auto occupied = [this, cell] {
+        int n = 0;
+        for (int y = cell.y - 8; y <= cell.y + 8; y++)
+            for (int x = cell.x - 8; x <= cell.x + 8; x++)
+                n += (m_pArea->GetSearchMap().GetCellFlags(CPoint(x, y)) >> 1) != 0 ? 1 : 0;
+        return n;
+    };
+    const int nBefore = occupied();
+    ASSERT_GT(nBefore, 0);
+    uint32_t nodes[] = {0, 1};
+    p->SetPathNodes(std::vector<uint32_t>(nodes, nodes + 2));
+    ASSERT_NE(p->GetPath(), nullptr);
+    Apply(p, MakeEffect(53, kTimed, 0x1000, 0));
+    ASSERT_EQ(p->GetAnimation().GetAnimationId(), 0x1000);
+    EXPECT_GT(occupied(), nBefore);
+    EXPECT_EQ(Queued<CMessageClearPath>().size(), 1u);
+    EXPECT_EQ(p->GetTimedEffectList().begin()->get()->GetRecord().m_nParam3, 5u);
+
+    CGameSprite* pCaster = Enter(Fighter(1, 0, 20));
+    pCaster->SetBaseAnimationId(0x6200);
+    CGameSprite* pTarget = Enter(Fighter(1, 0, 20));
+    CGameEffect* pEffect = MakeEffect(53, kTimed, 0x6100, 1);
+    pEffect->SetSourceId(pCaster->GetId(), -1);
+    pTarget->AddEffect(pEffect, 1, 0, 0);
+    Rebuild(pTarget);
+    EXPECT_EQ(pTarget->GetAnimation().GetAnimationId(), 0x6200);
+}
+
 // ---- Sex ----
 
 // Two toggles in one build turn a man into a woman once, told once; the
@@ -435,6 +473,42 @@ TEST_F(IdentityEffect, ScriptAndName)
     Apply(p, MakeEffect(103, kTimed, 19001, 0));
     EXPECT_EQ(p->GetOwnNameStrRef(), 19001u);
     EXPECT_EQ(CountOpcode(p->GetTimedEffectList(), 103), 0u);
+}
+
+// ---- Sparkle ----
+
+// Kind 1 throws one burst of streams, kind 3 keeps sparkling; any other
+// kind shows nothing. The effect ends at once in every case.
+TEST_F(IdentityEffect, SparkleKinds)
+{
+    auto sparkles = [this] {
+        m_pArea->UpdateObjectLists();
+        std::vector<int32_t> ids;
+        m_pArea->GetAllInRangeBack(CRect(0, 0, 640, 480), ids);
+        std::vector<CGameSparkle*> found;
+        for (int32_t nId : ids) {
+            CGameObject* pObject = nullptr;
+            if (CObjectTable::GetObject(nId, pObject) == 0 && pObject != nullptr &&
+                pObject->GetObjectType() == CGameSparkle::kTypeSparkle)
+                found.push_back(static_cast<CGameSparkle*>(pObject));
+        }
+        return found;
+    };
+    CGameSprite* p = Enter(Fighter(1, 0, 20));
+    Apply(p, MakeEffect(41, kTimed, 0x10004, 2));
+    EXPECT_TRUE(sparkles().empty());
+    Apply(p, MakeEffect(41, kTimed, 0x10004, 1));
+    std::vector<CGameSparkle*> found = sparkles();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->GetKind(), 4);
+    EXPECT_EQ(found[0]->GetFlags(), CGameSparkle::kFlagStreams);
+    Apply(p, MakeEffect(41, kTimed, 7, 0x10003));
+    found = sparkles();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const CGameSparkle* pSparkle) {
+        return pSparkle->GetKind() == 7 && pSparkle->GetFlags() == CGameSparkle::kFlagRepeat;
+    }));
+    EXPECT_EQ(CountOpcode(p->GetTimedEffectList(), 41), 0u);
 }
 
 }  // namespace level_identity_test

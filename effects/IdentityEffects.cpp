@@ -33,7 +33,7 @@ constexpr uint8_t kIdentityFlyingMove = 2;       // the movement kind that keeps
 constexpr uint16_t kIdentitySparkleStreams = 4, kIdentitySparkleRepeat = 2, kIdentitySparkleBurst = 25;
 constexpr uint8_t kIdentitySparkleList = 1;
 
-bool IsCharacterAnimation(uint16_t nId)
+bool IsCharacterBody(uint16_t nId)
 {
     const uint16_t nFamily = nId & 0xF000;
     return nFamily == 0x5000 || nFamily == 0x6000;
@@ -118,7 +118,7 @@ uint8_t ReversedAlignment(uint8_t n)
     }
 }
 
-void PostPortrait(const CGameSprite& c, bool bLarge, const CResRef& resRef)
+void PostPortraitChange(const CGameSprite& c, bool bLarge, const CResRef& resRef)
 {
     if (bLarge)
         PostSpriteMessage(new CMessageSetLargePortrait(resRef, c.GetId(), c.GetId()));
@@ -200,7 +200,7 @@ int32_t CGameEffectAnimationChange::ApplyEffect(CGameSprite& target)
 int32_t CGameEffectSexChange::ApplyEffect(CGameSprite& target)
 {
     uint16_t nId = target.GetBaseAnimationId();
-    if (!IsCharacterAnimation(nId)) {
+    if (!IsCharacterBody(nId)) {
         SetDone(true);
         return 1;
     }
@@ -257,10 +257,14 @@ int32_t CGameEffectSexChange::ApplyEffect(CGameSprite& target)
 
 void CGameEffectSexChange::OnRemove(CGameSprite& target)
 {
+    // Only a character's animation tells its sex: any other creature was
+    // never changed, and keeps its gender.
     const uint16_t nId = target.GetBaseAnimationId();
+    if (!IsCharacterBody(nId))
+        return;
     const uint8_t nGender = GenderOfAnimation(nId);
     ChangeIdentity(target, false, [nGender](CObjectSpecifier& type) { type.SetGender(nGender); });
-    if (IsCharacterAnimation(nId) && target.GetAnimation().GetAnimationId() != nId)
+    if (target.GetAnimation().GetAnimationId() != nId)
         SwapSexAnimation(target, nId);
 }
 
@@ -334,9 +338,12 @@ int32_t CGameEffectPortrait::ApplyEffect(CGameSprite& target)
             saved = bLarge ? target.GetPortraitLarge() : target.GetPortraitSmall();
             saved.GetResRef(reinterpret_cast<uint8_t*>(record.m_resRef2));
         }
+        // Made again on every build: only a change is told.
         const CResRef resRef = GetResRef();
-        SetPortraitOfSize(target, bLarge, resRef);
-        PostPortrait(target, bLarge, resRef);
+        if ((bLarge ? target.GetPortraitLarge() : target.GetPortraitSmall()) != resRef) {
+            SetPortraitOfSize(target, bLarge, resRef);
+            PostPortraitChange(target, bLarge, resRef);
+        }
     }
     SetDone(GetTimingMode() == kTimingPermanent);
     return 1;
@@ -350,7 +357,7 @@ void CGameEffectPortrait::OnRemove(CGameSprite& target)
     CResRef saved;
     saved.CopyResRef(reinterpret_cast<const uint8_t*>(GetRecord().m_resRef2));
     SetPortraitOfSize(target, bLarge, saved);
-    PostPortrait(target, bLarge, saved);
+    PostPortraitChange(target, bLarge, saved);
 }
 
 // ---- Sparkle ----

@@ -358,13 +358,15 @@ TEST_F(IdentityEffect, SexChangeOnAMonsterOnlyEnds)
 {
     cre_writer::Creature c = Fighter(1, 0, 20);
     c.animation = 0x7F00;
+    c.gender = 2;
     CGameSprite* p = Enter(c);
     const uint16_t nId = p->GetAnimation().GetAnimationId();
     Apply(p, MakeEffect(71, kTimed, 0, 0));
     EXPECT_EQ(CountOpcode(p->GetTimedEffectList(), 71), 0u);
     EXPECT_EQ(p->GetAnimation().GetAnimationId(), nId);
     EXPECT_EQ(p->GetBaseAnimationId(), 0x7F00);
-    EXPECT_EQ(p->GetAIType().GetGender(), 1);
+    EXPECT_EQ(p->GetAIType().GetGender(), 2);
+    EXPECT_EQ(p->GetStoredAIType().GetGender(), 2);
 }
 
 // ---- Alignment and the specifier's fields ----
@@ -430,12 +432,12 @@ TEST_F(IdentityEffect, PortraitRestoredOnRemoval)
         Apply(p, MakeEffect(107, kTimed, 0, nSize, "OSFACE2"));
         Rebuild(p);
         EXPECT_TRUE(portrait() == "OSFACE2");
-        EXPECT_EQ(packets.CountSent('C', nSubtype), nSentBefore + 2);
+        EXPECT_EQ(packets.CountSent('C', nSubtype), nSentBefore + 1);
 
         p->GetTimedEffectList().RemoveEffects(*p, 107, nullptr);
         EXPECT_TRUE(portrait() == (bLarge ? "OSFACE1L" : "OSFACE1S"));
         EXPECT_TRUE(other() == (bLarge ? "OSFACE1S" : "OSFACE1L"));
-        EXPECT_EQ(packets.CountSent('C', nSubtype), nSentBefore + 3);
+        EXPECT_EQ(packets.CountSent('C', nSubtype), nSentBefore + 2);
 
         // The restoring message arrives at a machine that shows another.
         CResRef shown;

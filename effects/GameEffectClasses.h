@@ -24,14 +24,10 @@ public:                                                                         
     X(CGameEffectCharm, 5) \
     X(CGameEffectColorChange, 7) X(CGameEffectColorGlowSolid, 8) X(CGameEffectColorGlowPulse, 9) \
     X(CGameEffectRemoveCurse, 26) \
-    \
     X(CGameEffectVisible, 47) X(CGameEffectSingleColorPulseAll, 50) X(CGameEffectColorTintSolid, 51) \
     X(CGameEffectColorLightSolid, 52) \
-    \
     X(CGameEffectTranslucent, 66) X(CGameEffectSummon, 67) \
-    X(CGameEffectUnsummon, 68)  \
-    \
-    \
+    X(CGameEffectUnsummon, 68) \
     X(CGameEffectHoldCreature, 109) X(CGameEffectNone, 110) \
     X(CGameEffectCreateWeapon, 111) X(CGameEffectDestroyWeapon, 112) X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
     X(CGameEffectMirrorImage, 119) X(CGameEffectImmunityToWeapon, 120) X(CGameEffectCreateItem, 122) X(CGameEffectDestroyItem, 123) \

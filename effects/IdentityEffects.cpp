@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 #include "animation/CreatureAnimation.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "creature/SpriteEffectPass.h"
+#include "effects/GameEffectList.h"
 #include "game/ClassParts.h"
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"

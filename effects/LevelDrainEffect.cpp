@@ -20,11 +20,13 @@
 #include <cstdint>
 
 #include "app/OstrelMesoth.h"
+#include "creature/CreatureRecord.h"
 #include "creature/DerivedStats.h"
 #include "creature/GameSprite.h"
 #include "game/ClassParts.h"
 #include "game/GameRules.h"
 #include "game/VisGame.h"
+#include "script/ObjectPattern.h"
 
 namespace {
 

@@ -24,15 +24,8 @@ public:                                                                         
 // The classes whose slots are still the base ones: X(class, first opcode).
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
     X(CGameEffectRemoveCurse, 26) \
-    X(CGameEffectSparkle, 41) \
-    X(CGameEffectVisible, 47) \
-    X(CGameEffectAnimationChange, 53) X(CGameEffectAlignmentReversal, 56) \
-    X(CGameEffectAlignmentChange, 57) \
-    X(CGameEffectTranslucent, 66) \
-    X(CGameEffectSexChange, 71) \
-    X(CGameEffectAIChange, 72) \
-    X(CGameEffectSetAIScript, 82) X(CGameEffectLevel, 96) \
-    X(CGameEffectName, 103) X(CGameEffectPortrait, 107) X(CGameEffectHoldCreature, 109) X(CGameEffectNone, 110) \
+    X(CGameEffectVisible, 47) X(CGameEffectTranslucent, 66) \
+    X(CGameEffectHoldCreature, 109) X(CGameEffectNone, 110) \
     X(CGameEffectCreateWeapon, 111) X(CGameEffectDestroyWeapon, 112) X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
     X(CGameEffectMirrorImage, 119) X(CGameEffectImmunityToWeapon, 120) X(CGameEffectCreateItem, 122) X(CGameEffectDestroyItem, 123) \
     X(CGameEffectTeleport, 124) X(CGameEffectKnock, 125) X(CGameEffectMovementRate, 126) X(CGameEffectRandomSummon, 127) \
@@ -591,3 +584,70 @@ class CGameEffectUnsummon : public CGameEffect {
     void DisplayString(CGameSprite& target) override;
 };
 // ==== end of summoning and unsummoning ====
+// ==== Level drain and the identity effects (effects/LevelDrainEffect.cpp,
+// effects/IdentityEffects.cpp) ====
+// Opcode 96: drains class levels and with them experience (the "XPLevel"
+// cell of the level left, summed over the parts of a multi-class; a
+// dual-classed creature drains its current class and keeps what its former
+// class earned) and the maximum hit points those levels gave. The second
+// parameter says how many levels go: 0 the first parameter, 1 down to the
+// first parameter, 2 that percentage of the first level; the stored first
+// level becomes the lowered one (0..50). Timing 1 writes the record once;
+// any other lowers the statistics of every build while it lasts.
+class CGameEffectLevel : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectLevel)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+
+// Opcode 53: another animation (the low 16 bits of the first parameter;
+// with second parameter 1 the caster's own, read when it takes hold; with 2
+// every other animation change goes). The footprint is kept in the third
+// parameter once known; a walk is given up, and the players are told.
+class CGameEffectAnimationChange : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectAnimationChange)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnAddSpecific(CGameSprite& target) override;
+};
+
+// Opcode 71: the other sex of a character animation (bit 0x10 of the id):
+// second parameter 0 toggles, only once in a build however many toggles
+// there are; 1 sets it from the first parameter (1 male, 2 female). The
+// gender of the specifiers follows. Leaving, the record's animation and its
+// gender come back.
+class CGameEffectSexChange : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectSexChange)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+};
+
+// Opcode 107: a portrait (second parameter 0 small, 1 large) from the
+// resource; the one it replaced is kept in the second resource and comes
+// back when a lasting one leaves.
+class CGameEffectPortrait : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectPortrait)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+};
+
+// The others act in their apply alone:
+//   41 "SPARKLE": kind 1 a burst of 25 toward the source point, kind 3
+//   sparkles until the effect ends, in the colour of the first parameter.
+//   56 reverses the alignment of the specifiers (good and evil, law and
+//   chaos; true neutral stays), 57 sets it to the second parameter's low
+//   byte, 72 sets one field (second parameter 0..6) to the first
+//   parameter's low byte. Timing 1 also writes the record's specifier.
+//   82 installs the resource's script at the level of the second
+//   parameter; 103 gives the record the name strref of the first
+//   parameter.
+#define OSTREL_IDENTITY_EFFECT_CLASSES(X) \
+    X(CGameEffectSparkle, 41) X(CGameEffectAlignmentReversal, 56) X(CGameEffectAlignmentChange, 57) \
+    X(CGameEffectAIChange, 72) X(CGameEffectSetAIScript, 82) X(CGameEffectName, 103)
+
+#define OSTREL_DECLARE_IDENTITY_EFFECT(Name, nOpcode)       \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_IDENTITY_EFFECT_CLASSES(OSTREL_DECLARE_IDENTITY_EFFECT)
+#undef OSTREL_DECLARE_IDENTITY_EFFECT
+// ==== end of level drain and the identity effects ====

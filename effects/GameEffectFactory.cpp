@@ -232,3 +232,9 @@ CGameEffect* CGameEffect::DecodeEffectFromBody(const CEffectRecord& body)
     pEffect->CopyFrom(body);
     return pEffect;
 }
+// Level drain and the identity effects.
+OSTREL_DEFINE_EFFECT(CGameEffectLevel, 96)
+OSTREL_DEFINE_EFFECT(CGameEffectAnimationChange, 53)
+OSTREL_DEFINE_EFFECT(CGameEffectSexChange, 71)
+OSTREL_DEFINE_EFFECT(CGameEffectPortrait, 107)
+OSTREL_IDENTITY_EFFECT_CLASSES(OSTREL_DEFINE_EFFECT)

@@ -247,7 +247,9 @@ public:
     void AdvanceClassLevel(uint8_t nClass, uint8_t nPart, uint8_t nCurrent, uint8_t nFormer,
                            CDerivedStats& stats) const;
     void UpdateClassLevels(const CObjectSpecifier& type, CDerivedStats& stats) const;
-    int32_t GetXPForLevelByName(const CString& strClass, uint8_t nLevel) const;
+    // The experience at which the level begins; a level the table has no
+    // column for (0 and below among them) reads its default cell.
+    int32_t GetXPForLevelByName(const CString& strClass, int32_t nLevel) const;
     int32_t GetXPForLevel(uint8_t nClass, uint8_t nLevel) const;
     int32_t GetPriestSpellTableValue(int32_t n) const;
     uint32_t GetXPCap(const CObjectSpecifier& type) const;

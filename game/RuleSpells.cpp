@@ -120,7 +120,7 @@ void CGameRules::UpdateClassLevels(const CObjectSpecifier& type, CDerivedStats& 
         AdvanceClassLevel(nClass, parts.parts[i], split.nCurrent, split.nFormer, stats);
 }
 
-int32_t CGameRules::GetXPForLevelByName(const CString& strClass, uint8_t nLevel) const
+int32_t CGameRules::GetXPForLevelByName(const CString& strClass, int32_t nLevel) const
 {
     return ScanOrZero(m_tXPLevel.GetAt(Decimal(nLevel), strClass));
 }

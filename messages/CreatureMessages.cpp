@@ -293,6 +293,18 @@ void CMessageSetAreaName::Run()
         pSprite->SetAreaName(m_resRef);
 }
 
+void CMessageSetSmallPortrait::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->SetPortraitSmall(m_resRef);
+}
+
+void CMessageSetLargePortrait::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->SetPortraitLarge(m_resRef);
+}
+
 void CMessageSetTimesTalkedTo::Run()
 {
     if (CGameSprite* pSprite = TargetSprite(GetTarget()))

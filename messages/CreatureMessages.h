@@ -200,13 +200,16 @@ public:
     using CResRefMessage::CResRefMessage;
     void Run() override;
 };
+// The creature's small or large portrait in its record.
 class CMessageSetSmallPortrait : public CResRefMessage<117, 3> {
 public:
     using CResRefMessage::CResRefMessage;
+    void Run() override;
 };
 class CMessageSetLargePortrait : public CResRefMessage<118, 3> {
 public:
     using CResRefMessage::CResRefMessage;
+    void Run() override;
 };
 class CMessageSetStandStillAllowed : public CValueMessage<121, 3, uint8_t> {
 public:

@@ -13,7 +13,6 @@ namespace {
 // as the view is drawn at that slant.
 constexpr int64_t kDoorUseReach = 4 * 16;
 constexpr int64_t kDoorUseReachSquared = kDoorUseReach * kDoorUseReach;
-constexpr uint16_t kActionWalkToPoint = 23;
 // A walk's second integer counts its retries: this many leaves none.
 constexpr int32_t kWalkStopped = 5;
 
@@ -66,7 +65,7 @@ void CGameSprite::StopOtherSelected()
             continue;
         auto* pMember = static_cast<CGameSprite*>(pObject);
         pMember->ClearActions(false);
-        if (pMember->GetCurrentAction().GetActionId() == kActionWalkToPoint)
+        if (pMember->GetCurrentAction().GetActionId() == kActionMoveToPoint)
             pMember->GetCurrentAction().SetInt2(kWalkStopped);
         else
             pMember->SetCurrentAction(CScriptAction(0, CPoint(-1, -1), 0, 0));

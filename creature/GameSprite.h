@@ -3449,4 +3449,11 @@ public:
     // (a personal space of 0 would make it -1).
     int32_t GetAttackSizeTerm(const CGameSprite& target) const;
     // ==== end of to-hit and damage rolls ====
+    // ==== Vision radius (creature/SpriteVisionRadius.cpp) ====
+public:
+    // Stores the radius (cells of 32 pixels) and answers the old one; a
+    // party member standing in an area also moves its sight on the area's
+    // visibility map to the new radius (the map caps it at 23).
+    uint16_t SetVisualRange(uint8_t nRadius);
+    // ==== end of vision radius ====
 };

@@ -19,6 +19,3 @@ int16_t CGameSprite::ForceLock(CGameObject* pTarget) { (void)pTarget; return kAc
 int16_t CGameSprite::OpenStoreWith(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
 int16_t CGameSprite::GiveItemsToParty() { return kActionFailed; }
 int16_t CGameSprite::SwapSlotWithInventory() { return kActionFailed; }
-int16_t CGameSprite::ReplaceWithCreature() { return kActionFailed; }
-int16_t CGameSprite::TakeItemFromContainer() { return kActionFailed; }
-int16_t CGameSprite::CopyAppearance(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }

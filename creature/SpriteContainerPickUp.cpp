@@ -66,7 +66,7 @@ int16_t CGameSprite::TakeItemFromContainer()
         if (pArea == nullptr)
             return kActionFailed;
         std::vector<int32_t> ids;
-        pArea->GetAllInRangeBack(GetPosition(), CObjectSpecifier::EmptySpecifier(), int32_t(GetDefaultVisualRange()),
+        pArea->GetAllInRangeBack(GetPosition(), CObjectSpecifier::AnySideSpecifier(), int32_t(GetDefaultVisualRange()),
                                  SightTable(), ids, true, true, 0);
         const CGameContainer* pFound = nullptr;
         for (const int32_t nId : ids) {

@@ -389,19 +389,18 @@ TEST_F(ContainerPickUp, TheSearchPicksTheFirstContainerInSightHoldingTheItem)
 {
     CGameSprite* pTaker = Enter(Named("GLAIVE"), CellCentre(50, 50));
     // Without any container holding it the action fails at once.
-    const CGameContainer* pEmpty = Chest(CellCentre(52, 50), {"OSRING"});
+    Chest(CellCentre(52, 50), {"OSRING"});
     EXPECT_EQ(Act(*pTaker, Order(257, nullptr, "OSGEM")), CGameAIObject::kActionFailed);
 
-    const CGameContainer* pWalled = Chest(CellCentre(64, 50), {"OSGEM"});  // behind the wall at x = 60
-    const CGameContainer* pFar = Chest(CellCentre(50, 90), {"OSGEM"});     // 480 pixels off, beyond 448
+    Chest(CellCentre(64, 50), {"OSGEM"});  // behind the wall at x = 60
+    Chest(CellCentre(50, 90), {"OSGEM"});  // 480 pixels off, beyond 448
     EXPECT_EQ(Act(*pTaker, Order(257, nullptr, "OSGEM")), CGameAIObject::kActionFailed);
 
     const CGameContainer* pSeen = Chest(CellCentre(42, 58), {"OSGEM"});
-    const CGameContainer* pSecond = Chest(CellCentre(50, 55), {"OSGEM"});
+    Chest(CellCentre(50, 55), {"OSGEM"});  // in sight too, but later in the list
     EXPECT_EQ(Act(*pTaker, Order(257, nullptr, "OSGEM")), CGameAIObject::kActionInterruptible);
     EXPECT_EQ(pTaker->GetCurrentAction().GetTarget().GetInstance(), pSeen->GetId());
     EXPECT_EQ(pTaker->GetWalkGoal(), pSeen->GetLocation());
-    (void)pEmpty, (void)pWalled, (void)pFar, (void)pSecond;
 }
 
 TEST_F(ContainerPickUp, AnItemGoneFromTheChosenContainerKeepsTheActionWithoutWalking)

@@ -74,7 +74,9 @@ public:
     virtual void Reserved62(int32_t nArg1, int32_t nArg2) { (void)nArg1, (void)nArg2; }
     virtual void Reserved63(int32_t nArg) { (void)nArg; }
     virtual void Reserved64() {}
-    virtual void Reserved65() {}
+    // Items near the selection's leader may have moved: a screen that
+    // shows them refreshes its list.
+    virtual void RefreshGroundItems() {}
     // The game's cursor state picks the pointer; state 4 leaves the choice
     // to the screen, which passes nCursor.
     virtual void ApplyCursorState(int32_t nCursor);

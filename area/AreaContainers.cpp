@@ -121,3 +121,10 @@ void CGameContainer::NoteOpener(const CObjectSpecifier& opener)
     m_nArmed = 0;
     PostObjectMessage(new CMessageSetContainerState(GetStoredFlags(), m_nTrapped, m_nTrapDetected, GetId(), GetId()));
 }
+
+CPoint CGameContainer::GetLocation() const
+{
+    if (m_nContainerType == kTypeGroundPile)
+        return CPoint((m_rBounds.left + m_rBounds.right) / 2, (m_rBounds.top + m_rBounds.bottom) / 2);
+    return AreaRecord::ReadPoint(m_record + 0x20);
+}

@@ -168,6 +168,9 @@ public:
     // of it, a stack counting its size.
     int FindItem(const CResRef& item) const;
     int16_t CountItem(const CResRef& item) const;
+    // Where a creature walks to reach it: the middle of a pile's bounding
+    // box, the point of its record for any other container.
+    CPoint GetLocation() const;
 
     CString m_strName;                      // script name
     uint16_t m_nContainerType = 0;          // 4 a pile on the ground

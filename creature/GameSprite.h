@@ -2106,9 +2106,6 @@ public:
     // thrown weapon, else the best melee weapon; -2 while a created weapon
     // or an off-hand weapon is held.
     int16_t EquipRangedWeapon();
-    int16_t ReplaceWithCreature();
-    int16_t TakeItemFromContainer();
-    int16_t CopyAppearance(CGameObject* pTarget);
     // Actions 11, 14 and 20: nothing to do; -1.
     int16_t FinishAtOnce(CGameObject* pTarget) { (void)pTarget; return kActionDone; }
 
@@ -3493,4 +3490,34 @@ public:
     // (a personal space of 0 would make it -1).
     int32_t GetAttackSizeTerm(const CGameSprite& target) const;
     // ==== end of to-hit and damage rolls ====
+    // ==== Replacement, container pick-up, appearance copy and vision radius ====
+public:
+    // Actions 194 and 219 (creature/SpriteReplaceWith.cpp): a creature of
+    // the resource named by the first string takes this one's place,
+    // facing, placement fields, hit points (dead at 0 or below) and copies
+    // of its timed effects, and is known in the area by its script name;
+    // 194 also sends it three visual hits (opcode 141, kinds 14, 12, 13).
+    // Outside the party this creature leaves at its next update. -2 for a
+    // missing resource or no area; 1 (retried) when the new creature gets
+    // no object id, which is then deleted.
+    int16_t ReplaceWithCreature();
+    // Action 257 (creature/SpriteContainerPickUp.cpp): without a target,
+    // the first container of the area's back list in sight and within the
+    // default visual range that holds the item named by the first string
+    // becomes the target (-2 when none does; -2 too for a target that is
+    // no container). Beyond reach ((personal space - 1) >> 1 cells, 0 for
+    // space 0, plus two) it walks there (1); within reach it takes the item
+    // (-1), or waits for it (1) while the container lacks it.
+    int16_t TakeItemFromContainer();
+    // Actions 270 and 285 (creature/SpriteAppearanceCopy.cpp): the target's
+    // current look (270) or its record's (285), in the target's colours
+    // and facing, and its name; the own colours stay and are sent with the
+    // new look to the other players. -2 without a target.
+    int16_t CopyAppearance(CGameObject* pTarget);
+    // (creature/SpriteVisionRadius.cpp)
+    // Stores the radius (units of 32 pixels) and answers the old one; a
+    // party member standing in an area also moves its sight on the area's
+    // visibility map to the new radius (the map caps it at 23).
+    uint16_t SetVisualRange(uint8_t nRadius);
+    // ==== end of replacement, container pick-up, appearance copy and vision radius ====
 };

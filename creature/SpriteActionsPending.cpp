@@ -9,6 +9,3 @@ int16_t CGameSprite::RemoveTrap(CGameObject* pTarget) { (void)pTarget; return kA
 int16_t CGameSprite::LeaveArea(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
 int16_t CGameSprite::PickLock(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
 int16_t CGameSprite::ForceLock(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
-int16_t CGameSprite::ReplaceWithCreature() { return kActionFailed; }
-int16_t CGameSprite::TakeItemFromContainer() { return kActionFailed; }
-int16_t CGameSprite::CopyAppearance(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }

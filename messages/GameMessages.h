@@ -897,6 +897,7 @@ public:
     // The creature's base colours and its animation's colour ranges
     // (messages/SpellMessages.cpp).
     void Run() override;
+    const uint8_t* GetColors() const { return m_colors; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;

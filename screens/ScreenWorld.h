@@ -349,6 +349,8 @@ public:
     // The quick-loot bar of items near the leader. The bar comes with the
     // interface panels; until then the refresh does nothing.
     virtual void UpdateQuickLootPanel() {}
+    // A creature took an item from a container: the bar shows its items anew.
+    void RefreshGroundItems() override { UpdateQuickLootPanel(); }
     // The middle button held over the game view: cursor 44 every tick.
     void OnMButtonDown(int32_t x, int32_t y) override { (void)x, (void)y, m_bMiddleButtonDown = 1; }
     void OnMButtonUp(int32_t x, int32_t y) override { (void)x, (void)y, m_bMiddleButtonDown = 0; }

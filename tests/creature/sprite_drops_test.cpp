@@ -23,6 +23,7 @@
 #include "foundation/Numeric.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
+#include "game/full_object_table.h"
 #include "game/game_fixture.h"
 #include "game/sto_writer.h"
 #include "messages/GameMessages.h"
@@ -47,29 +48,6 @@ CObjectSpecifier TargetOf(const CGameObject& object)
     specifier.SetInstance(object.GetId());
     return specifier;
 }
-
-// Occupies every free slot of the object table while it lives.
-class CFullObjectTable {
-public:
-    CFullObjectTable()
-    {
-        for (;;) {
-            auto pFiller = std::make_unique<CGameObject>();
-            int32_t nId;
-            if (CObjectTable::Add(nId, pFiller.get()) != 0)
-                break;
-            m_fillers.push_back(std::move(pFiller));
-        }
-    }
-    ~CFullObjectTable()
-    {
-        for (const auto& pFiller : m_fillers)
-            CObjectTable::Delete(pFiller->GetId());
-    }
-
-private:
-    std::vector<std::unique_ptr<CGameObject>> m_fillers;
-};
 
 class CreatureDropTest : public VisGameTest {
 protected:

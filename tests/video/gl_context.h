@@ -31,6 +31,21 @@ inline bool Open(int32_t nWidth = 256, int32_t nHeight = 256)
         // make their own context current): take this context back.
         if (s_pWindow == nullptr)
             return false;
+        int32_t nOldWidth = 0, nOldHeight = 0;
+        SDL_GetWindowSize(s_pWindow, &nOldWidth, &nOldHeight);
+        if (nOldWidth != nWidth || nOldHeight != nHeight) {
+            // The offscreen surface keeps the size it was made with: a test
+            // that wants another size gets a window of its own, on which
+            // the same context (and what it holds) goes on.
+            SDL_Window* pWindow =
+                SDL_CreateWindow("gl test", 0, 0, nWidth, nHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            if (pWindow != nullptr && SDL_GL_MakeCurrent(pWindow, s_context) == 0) {
+                SDL_DestroyWindow(s_pWindow);
+                s_pWindow = pWindow;
+            } else if (pWindow != nullptr) {
+                SDL_DestroyWindow(pWindow);
+            }
+        }
         SDL_GL_MakeCurrent(s_pWindow, s_context);
         LoadGLDispatch(lookup);
         return true;

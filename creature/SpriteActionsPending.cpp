@@ -10,7 +10,6 @@ int16_t CGameSprite::TryStealth() { return kActionFailed; }
 int16_t CGameSprite::HoldStill() { return kActionFailed; }
 int16_t CGameSprite::PickPocket(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
 int16_t CGameSprite::RemoveTrap(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
-int16_t CGameSprite::LeaveArea(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
 int16_t CGameSprite::BerserkStep() { return kActionFailed; }
 int16_t CGameSprite::UseDoorForSelection() { return kActionFailed; }
 int16_t CGameSprite::PickLock(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }

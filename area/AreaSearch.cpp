@@ -299,10 +299,7 @@ bool CGameArea::HasLineOfSightForSize(const CPoint& from, const CPoint& to, cons
 bool CGameArea::CheckWalkableLine(const CPoint& fromCell, const CPoint& toCell, const uint8_t* pTerrainTable,
                                   uint8_t nPersonalSpace) const
 {
-    auto walkable = [&](const CPoint& cell) {
-        uint16_t nTerrain = 0;
-        return m_pSearchMap->GetCostWithPersonalSpace(cell, pTerrainTable, nPersonalSpace, nTerrain, 0) != kBlocked;
-    };
+    auto walkable = [&](const CPoint& cell) { return m_pSearchMap->IsFootprintOpen(cell, pTerrainTable, nPersonalSpace); };
     // The far end first: a line that cannot end there fails unwalked.
     if (!walkable(toCell))
         return false;

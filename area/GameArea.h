@@ -269,7 +269,7 @@ public:
                                int32_t nFlag) const;
     // Whether a walker of that footprint could go straight from one cell
     // to the other: every cell of the line, both ends included, takes the
-    // footprint through the walking table (occupants do not block). No
+    // footprint through the walking table (creatures do not block). No
     // range limit: it is asked of points beyond the view.
     bool CheckWalkableLine(const CPoint& fromCell, const CPoint& toCell, const uint8_t* pTerrainTable,
                            uint8_t nPersonalSpace) const;

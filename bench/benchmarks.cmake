@@ -152,3 +152,6 @@ ostrel_benchmark(effects_cures.cpp LIBS effects creature game app)
 target_include_directories(bench_effects_cures PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(creature_melee.cpp LIBS creature area game app messages)
 target_include_directories(bench_creature_melee PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A creature leaving its area on foot, walled in within the view.
+ostrel_benchmark(creature_leave.cpp LIBS creature area game app messages)
+target_include_directories(bench_creature_leave PRIVATE ${PROJECT_SOURCE_DIR}/tests)

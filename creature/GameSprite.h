@@ -3460,8 +3460,8 @@ public:
     // (read from the area's file when it is not loaded), after nDelay AI
     // ticks; -2 when the region, the area or the entrance cannot be had.
     int16_t UseTravelRegion(CGameObject* pRegion, int16_t nDelay);
-    // An action 108 cut short by another completes its move into the
-    // destination area at once.
+    // An action cut short: a 108 completes its move into the destination
+    // area at once; a 40 (lying still) gets the creature up (sequence 1).
     void OnActionDone(const CScriptAction& action) override;
     // Held outside every area: moves reach it only by message.
     bool IsKeptElsewhere() const { return m_bKeptElsewhere != 0; }

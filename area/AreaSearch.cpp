@@ -295,3 +295,13 @@ bool CGameArea::HasLineOfSightForSize(const CPoint& from, const CPoint& to, cons
                (!bSeenWay || explored(centre));
     });
 }
+
+bool CGameArea::CheckWalkableLine(const CPoint& fromCell, const CPoint& toCell, const uint8_t* pTerrainTable,
+                                  uint8_t nPersonalSpace) const
+{
+    auto walkable = [&](const CPoint& cell) { return m_pSearchMap->IsFootprintOpen(cell, pTerrainTable, nPersonalSpace); };
+    // The far end first: a line that cannot end there fails unwalked.
+    if (!walkable(toCell))
+        return false;
+    return LineCellsPass(CAreaSearchMap::CellCentre(fromCell), CAreaSearchMap::CellCentre(toCell), walkable);
+}

@@ -138,6 +138,9 @@ public:
     void SetHeaderFlags(uint32_t dw) { m_dwHeaderFlags = dw; }
     CVariableTable& GetVariables() { return m_variables; }
     CVariableTable& GetNamedObjects() { return m_namedObjects; }
+    // Registers the object's id under its script name (nothing for an
+    // empty name or no id), so that scripts of the area find it by name.
+    void AddNamedObject(const CString& strName, int32_t nId);
     CGameAreaNotes& GetNotes() { return m_notes; }
     CAreaVisibility& GetVisibility() { return *m_pVisibility; }
     const CAreaVisibility& GetVisibility() const { return *m_pVisibility; }
@@ -264,6 +267,12 @@ public:
     // for an explored start, a visible goal and explored cells between.
     bool HasLineOfSightForSize(const CPoint& from, const CPoint& to, const uint8_t* pTerrainTable, uint8_t nSize,
                                int32_t nFlag) const;
+    // Whether a walker of that footprint could go straight from one cell
+    // to the other: every cell of the line, both ends included, takes the
+    // footprint through the walking table (creatures do not block). No
+    // range limit: it is asked of points beyond the view.
+    bool CheckWalkableLine(const CPoint& fromCell, const CPoint& toCell, const uint8_t* pTerrainTable,
+                           uint8_t nPersonalSpace) const;
     static constexpr int32_t kAnyDistance = 0x7FFFFFFF;
     static constexpr int32_t kSightRange = 448;
     // Moves a goal cell back along the straight line toward the start cell
@@ -605,7 +614,6 @@ private:
     void PlaceParts(const CAreaParts& parts, uint8_t* pOut) const;
     void BuildObjects(const uint8_t* pData, uint32_t nElapsed);
     std::unique_ptr<CGameSprite> BuildActor(const uint8_t* pData, const CAreaActorRecord& entry);
-    void AddNamedObject(const CString& strName, int32_t nId);
     // Places an object it built at its position in one of the live lists.
     void PlaceObject(CGameObject* pObject, uint8_t nListType);
     void DeleteObjects();

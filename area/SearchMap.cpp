@@ -218,6 +218,17 @@ uint8_t CAreaSearchMap::GetCostWithPersonalSpace(const CPoint& cell, const uint8
     return nMark != 0 ? nMark : nCentre;
 }
 
+bool CAreaSearchMap::IsFootprintOpen(const CPoint& cell, const uint8_t* pCosts, uint8_t nPersonalSpace) const
+{
+    uint16_t nTerrain = 0;
+    if (GetCost(cell, pCosts, nTerrain, 0) == kBlockedCost)
+        return false;
+    const int32_t r = ClearanceRadius(nPersonalSpace);
+    return ForFootprint(cell.x, cell.y, r, r + 1, m_nWidth, m_nHeight, [&](int32_t x, int32_t y) {
+        return GetCost(CPoint{x, y}, pCosts, nTerrain, 0) != kBlockedCost;
+    });
+}
+
 uint8_t CAreaSearchMap::GetBlockingLevel(uint16_t nTerrain)
 {
     switch (nTerrain) {

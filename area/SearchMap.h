@@ -111,6 +111,9 @@ public:
     // centre's (scaled) cost.
     uint8_t GetCostWithPersonalSpace(const CPoint& cell, const uint8_t* pCosts, uint8_t nPersonalSpace,
                                      uint16_t& nTerrain, int32_t bYieldingBlocks) const;
+    // Whether every clearance cell of that footprint is passable by its
+    // terrain and its door and walk marks; occupants do not count.
+    bool IsFootprintOpen(const CPoint& cell, const uint8_t* pCosts, uint8_t nPersonalSpace) const;
     // 0 when no clearance cell carries a door mark, a walk mark or an
     // occupant that counts (yielding ones only with bYieldingBlocks); else
     // entry 0 for a door mark, entry 8 otherwise, of the first found.

@@ -368,15 +368,18 @@ public:
     static uint32_t HitPulseColour(uint32_t t);
 
     // ---- Moves between areas and group walks (creature/SpriteAreaMove.cpp) ----
-    // Out of its area (if any) and into the area at the open cell nearest to
-    // the point, at that cell's centre, facing nFacing at once; the
+    // Out of its area (if any) and into the area at the cell of the point,
+    // or with statistic 75 clear the open cell nearest to it, at the cell's
+    // centre (a dead body on the back list where its animation lies there),
+    // facing nFacing at once; registered under its script name there, the
     // destination becomes the new position, and it is no longer in transit.
     void TransferToArea(CGameArea* pArea, const CPoint& pt, uint16_t nFacing);
-    // The move to a point of a named area: a walk within its own area; at
-    // once into a loaded area; else (or with a delay in AI ticks) a move
-    // listed with the game, the creature out of its area and in transit
-    // until it arrives. -1 done, -2 refused (no area, and neither in
-    // transit nor bAnyway).
+    // The move to a point of a named area: a creature kept outside the
+    // areas is moved by message; else a walk within its own area; at once
+    // into a loaded area; else (or with a delay in AI ticks) a move listed
+    // with the game, the creature out of its area (its actions cleared as
+    // any removal clears them) and in transit until it arrives. -1 done, -2
+    // refused (no area, and neither in transit nor bAnyway).
     int16_t MoveToAreaPoint(const CString& strArea, const CPoint& pt, uint8_t nFacing, int16_t nDelay,
                             int32_t bAnyway, const CPoint& ptFrom);
     // A copy of a leader's path, queued for the follower's walk in file;
@@ -2488,9 +2491,6 @@ public:
     // Actions 29, 184, 354 and 355: runs from the target for int 1 + 1
     // steps, striking at enemies in reach.
     int16_t FleeFrom(CGameObject* pTarget);
-    // Through a travel region into its destination area at its entrance;
-    // -2 when the region, the area or the entrance cannot be had.
-    int16_t LeaveThroughRegion(CGameObject* pRegion, int16_t nDelay);
     // One step of a round of attacks at the target (creature/SpriteStrike.cpp):
     // the round's start, its phase read from the timing bitmap by the step
     // and the swing speed, and at a hit step the attack itself: the rolls,
@@ -3436,9 +3436,6 @@ public:
     // walks: 0 when the sinking starts, -1 when it is not one, already gone
     // or already sinking.
     int16_t SubmergeForMove();
-    // The exit walk toward another area; -2 until travel regions lead
-    // creatures there.
-    int16_t WalkToTravelRegion(const CResRef& area);
     int32_t GetNoAreaCount() const { return m_nNoAreaCount; }
 
 private:
@@ -3520,4 +3517,38 @@ public:
     // visibility map to the new radius (the map caps it at 23).
     uint16_t SetVisualRange(uint8_t nRadius);
     // ==== end of replacement, container pick-up, appearance copy and vision radius ====
+    // ==== Travel regions and leaving the area (creature/SpriteAreaMove.cpp, creature/SpriteLeaving.cpp) ====
+public:
+    // The exit walk toward another area: to the travel region leading there
+    // (the one remembered while it still does, else the nearest), then
+    // through it. -2 when there is none; 0 while walking.
+    int16_t WalkToTravelRegion(const CResRef& area);
+    // Through that region at once, the move delayed by the time the walk to
+    // it would take (16 ticks a cell over the movement speed); -2 without a
+    // region or a speed.
+    int16_t TravelWithDelay(const CResRef& area);
+    // Through a travel region into its destination area at its entrance
+    // (read from the area's file when it is not loaded), after nDelay AI
+    // ticks; -2 when the region, the area or the entrance cannot be had.
+    int16_t UseTravelRegion(CGameObject* pRegion, int16_t nDelay);
+    // An action cut short: a 108 completes its move into the destination
+    // area at once; a 40 (lying still) gets the creature up (sequence 1).
+    void OnActionDone(const CScriptAction& action) override;
+    // Held outside every area: moves reach it only by message.
+    bool IsKeptElsewhere() const { return m_bKeptElsewhere != 0; }
+    void SetKeptElsewhere(bool b) { m_bKeptElsewhere = b ? 1 : 0; }
+    // The world time a creature leaving the game was last seen on its way.
+    uint32_t GetLastSeenTime() const { return m_nLastSeenTime; }
+
+private:
+    // The end of a leave: into the action's destination area, or out of
+    // the game when it names none.
+    int16_t LeaveAreaNow();
+    // The travel region the creature walks to, -1 when it names none that
+    // leads to the area.
+    int32_t FindTravelRegionTo(const CResRef& area);
+
+    uint8_t m_bKeptElsewhere = 0;  // held outside the areas
+    uint32_t m_nLastSeenTime = 0;  // world ticks, set while leaving the game in sight
+    // ==== end of travel regions and leaving the area ====
 };

@@ -1,4 +1,4 @@
-// Action bodies of stealth, equipment, thievery, doors and the party that
+// Action bodies of stealth and thievery that
 // later work fills in. Until then each fails after its one step, so a
 // script that asks for one moves on to its next action.
 #include "creature/GameSprite.h"
@@ -6,6 +6,5 @@
 int16_t CGameSprite::TryStealth() { return kActionFailed; }
 int16_t CGameSprite::PickPocket(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
 int16_t CGameSprite::RemoveTrap(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
-int16_t CGameSprite::LeaveArea(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
 int16_t CGameSprite::PickLock(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
 int16_t CGameSprite::ForceLock(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }

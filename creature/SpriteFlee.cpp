@@ -87,7 +87,7 @@ int16_t CGameSprite::FleeFrom(CGameObject* pTarget)
                 int16_t nResult = MoveToObject(pRegion);
                 if (nResult == kActionDone) {
                     m_baseStats.m_morale = kMoraleFull;
-                    nResult = LeaveThroughRegion(pRegion, 0);
+                    nResult = UseTravelRegion(pRegion, 0);
                 }
                 return nResult;
             }

@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the area loader and to the container's
 // announcement data. The first byte picks which; the rest is the data, in a
 // heap block of exactly that size. An area that loads is stored again, and
-// what it stores must load and store to the same bytes.
+// what it stores must load and store to the same bytes. The same bytes are
+// also an area resource that is not loaded, whose entrances are looked up
+// by name: every entrance the loaded area has must be found there alike.
 #include <SDL.h>
 
 #include <cstddef>
@@ -11,10 +13,47 @@
 
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
+#include "fuzz/resource_scratch_index.h"
+#include "resource/GameResources.h"
 
 namespace {
 
 void Quiet(void*, int, SDL_LogPriority, const char*) {}
+void QuietResources(const char*) {}
+
+CResRef FuzzAreaName()
+{
+    CResRef resRef;
+    resRef = "FUZZ";
+    return resRef;
+}
+
+// The bytes as the resource of an area that is not loaded: a name no
+// entrance has, then each of the loaded area's entrances (a few at most).
+void FuzzEntrances(const uint8_t* pData, uint32_t nSize, const CGameArea* pLoaded)
+{
+    CRes* pRes = GetResObject(FuzzAreaName(), RES_TYPE_ARE, true);
+    if (pRes == nullptr)
+        return;
+    pRes->SetData(const_cast<uint8_t*>(pData), nSize, 0, true);
+    CPoint pt;
+    uint16_t nFacing = 0;
+    (void)CGameArea::FindEntranceInAreaResource(FuzzAreaName(), "OSNOSUCHGATE", pt, nFacing);
+    if (pLoaded != nullptr) {
+        size_t nTried = 0;
+        for (const auto& pEntrance : pLoaded->GetEntrances()) {
+            if (nTried++ == 8)
+                break;
+            CPoint ptLoaded;
+            uint16_t nLoaded = 0;
+            pLoaded->FindEntrance(pEntrance->m_strName, ptLoaded, nLoaded);
+            if (!CGameArea::FindEntranceInAreaResource(FuzzAreaName(), pEntrance->m_strName, pt, nFacing) ||
+                pt != ptLoaded || nFacing != nLoaded)
+                abort();
+        }
+    }
+    pRes->Release();
+}
 
 void FuzzArea(const uint8_t* pData, uint32_t nSize)
 {
@@ -22,7 +61,9 @@ void FuzzArea(const uint8_t* pData, uint32_t nSize)
     CResRef resRef;
     resRef = "FUZZ";
     area.SetResRef(resRef);
-    if (!area.LoadFromData(pData, nSize))
+    const bool bLoaded = area.LoadFromData(pData, nSize);
+    FuzzEntrances(pData, nSize, bLoaded ? &area : nullptr);
+    if (!bLoaded)
         return;
     std::vector<uint8_t> stored = area.Marshal();
     CGameArea again(1);
@@ -46,7 +87,14 @@ void FuzzContainerData(const uint8_t* pData, uint32_t nSize)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
 {
-    SDL_LogSetOutputFunction(Quiet, nullptr);
+    static bool bOpen = false;
+    if (!bOpen) {
+        SDL_LogSetOutputFunction(Quiet, nullptr);
+        g_pfnResourceLog = QuietResources;
+        OpenScratchIndex();
+        g_pfnResourceFactory = CreateGameResObject;
+        bOpen = true;
+    }
     if (nSize < 1 || nSize > 0x100000)
         return 0;
     std::vector<uint8_t> data(pInput + 1, pInput + nSize);

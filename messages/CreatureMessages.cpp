@@ -275,6 +275,12 @@ void CMessageSetColorLists::Run()
     pSprite->RefreshAppearance();
 }
 
+void CMessageSetLeaving::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->SetAreaExitMarker(true);
+}
+
 void CMessageClearLeaving::Run()
 {
     if (CGameSprite* pSprite = TargetSprite(GetTarget()))

@@ -141,6 +141,7 @@ public:
 class CMessageSetLeaving : public CPlainMessage<69, 3> {
 public:
     using CPlainMessage::CPlainMessage;
+    void Run() override;
 };
 class CMessageClearLeaving : public CPlainMessage<82, 3> {
 public:

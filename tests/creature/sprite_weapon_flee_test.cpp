@@ -628,18 +628,18 @@ TEST_F(CreatureActionsTwoTest, FleeFromLeaveThroughRegion)
     ASSERT_EQ(regions.size(), 4u);
     CGameSprite* p = Enter(CPoint(200, 200));
     CGameSprite* q = Enter(CPoint(100, 100));
-    EXPECT_EQ(p->LeaveThroughRegion(q, 0), CGameAIObject::kActionFailed);
-    EXPECT_EQ(p->LeaveThroughRegion(regions[1].get(), 0), CGameAIObject::kActionFailed);
-    EXPECT_EQ(p->LeaveThroughRegion(regions[3].get(), 0), CGameAIObject::kActionFailed);
+    EXPECT_EQ(p->UseTravelRegion(q, 0), CGameAIObject::kActionFailed);
+    EXPECT_EQ(p->UseTravelRegion(regions[1].get(), 0), CGameAIObject::kActionFailed);
+    EXPECT_EQ(p->UseTravelRegion(regions[3].get(), 0), CGameAIObject::kActionFailed);
     EXPECT_EQ(p->GetArea(), &area);
 
-    EXPECT_EQ(p->LeaveThroughRegion(regions[0].get(), 0), CGameAIObject::kActionDone);
+    EXPECT_EQ(p->UseTravelRegion(regions[0].get(), 0), CGameAIObject::kActionDone);
     ASSERT_NE(p->GetArea(), nullptr);
     CResRef gate;
     gate = "OSGATE";
     EXPECT_EQ(p->GetArea()->GetResRef(), gate);
     EXPECT_LE(std::abs(p->GetPosition().x - 300), 32);
 
-    EXPECT_EQ(q->LeaveThroughRegion(regions[2].get(), 0), CGameAIObject::kActionDone);
+    EXPECT_EQ(q->UseTravelRegion(regions[2].get(), 0), CGameAIObject::kActionDone);
     EXPECT_EQ(q->GetArea(), nullptr);
 }

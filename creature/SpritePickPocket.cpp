@@ -112,7 +112,7 @@ int16_t CGameSprite::PickPocket(CGameObject* pTarget)
         FeedBack(kPickPocketFeedbackCaught, 0, 0, 0, uint32_t(-1), 0, CString());
         PostMessage(
             new CMessageAddTrigger(CScriptTrigger(kPickPocketTriggerPickPocketFailed, GetAIType(), 0), nId, nTargetId));
-        if (GetAIType().GetEnemyAlly() <= kPickPocketFriendlySide && (target.IsInDialog() || target.m_bInDialog != 0))
+        if (GetAIType().GetEnemyAlly() <= kPickPocketFriendlySide && (target.IsInDialog() || target.GetDialogState() != 0))
             PostMessage(new CMessageInterruptDialog(0, nId, nTargetId));
         return kActionDone;
     }

@@ -22,6 +22,7 @@
 #include "game/VisGame.h"
 #include "game/game_fixture.h"
 #include "game/rule_tables.h"
+#include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
 #include "script/CreationActions.h"
 
@@ -435,6 +436,37 @@ TEST_F(PickPocketBody, RefusalsAndTheInvisibleThief)
         if (pMessage->GetTarget() == pThief->GetId())
             opcodes.push_back(pMessage->GetEffect()->GetOpcode());
     EXPECT_EQ(opcodes, std::vector<uint16_t>({136}));
+}
+
+// A caught friendly thief breaks off the dialog its target is in; a thief
+// with nowhere to put the item takes nothing.
+TEST_F(PickPocketBody, CaughtInADialogAndNoRoom)
+{
+    for (const bool bTalking : {true, false}) {
+        SCOPED_TRACE(bTalking ? "talking" : "silent");
+        CGameSprite* pThief = Enter("OSTHIEF", 100, CPoint(10, bTalking ? 4 : 8));
+        CGameSprite* pTarget = Enter("OSMARK", 0, CPoint(11, bTalking ? 4 : 8));
+        if (bTalking)
+            pTarget->SetDialogState(1, 2);
+        EXPECT_EQ(Steal(*pThief, *pTarget, SeedRolling(100)), CGameAIObject::kActionDone);
+        size_t nInterrupts = 0;
+        for (const CMessageInterruptDialog* pMessage : Queued<CMessageInterruptDialog>())
+            nInterrupts += pMessage->GetTarget() == pTarget->GetId() && pMessage->GetSource() == pThief->GetId();
+        EXPECT_EQ(nInterrupts, bTalking ? 1u : 0u);
+        Handler().Update();
+    }
+
+    CGameSprite* pThief = Enter("OSTHIEF", 100, CPoint(10, 20), true);
+    CGameSprite* pTarget = Enter("OSMARK", 0, CPoint(11, 20));
+    Carry(*pTarget, 20, "OSGEM");
+    for (int n = 18; n <= 33; n++)
+        Carry(*pThief, n, "OSRING");
+    EXPECT_EQ(Steal(*pThief, *pTarget, SeedWhere([](const Draws& d) { return d.nRoll < 10; })),
+              CGameAIObject::kActionFailed);
+    EXPECT_EQ(pThief->GetLastFeedBackKind(), 34);
+    Handler().Update();
+    EXPECT_EQ(SlotOf(*pTarget, "OSGEM"), 20);
+    EXPECT_EQ(SlotOf(*pThief, "OSGEM"), -1);
 }
 
 }  // namespace pick_pocket_test

@@ -582,9 +582,6 @@ public:
     bool IsPartyStopwatchRunning() const { return m_bStopwatchRunning != 0; }
     void UpdateSelectionMarker() { m_nMarkerUpdates++; }
     int32_t GetMarkerUpdateCount() const { return m_nMarkerUpdates; }
-    // The overhead "current/maximum" hit-point text is shown (forced).
-    void ShowHitPointsOverHead() { m_nHitPointDisplays++; }
-    int32_t GetHitPointDisplayCount() const { return m_nHitPointDisplays; }
     void SetHappiness(int16_t nValue) { m_nHappiness = nValue; }
     int16_t GetHappiness() const { return m_nHappiness; }
     // Its reputation-dependent state follows the party's reputation.
@@ -1387,7 +1384,6 @@ public:
     void ExpireItems();
     void CheckStat143Effect();
     void UpdateLinkedCreature();
-    void ShowHitPointText(int32_t bForce, int32_t n1, int32_t n2);
     void UpdateProtagonistScript();
     void CheckGameOverRemoval();
     void UpdateRemoteControl();
@@ -1562,7 +1558,6 @@ private:
     int32_t m_nDialogPartner = -1;         // conversation partner's id
     std::vector<std::vector<uint32_t>> m_queuedPaths; // leaders' paths waiting for a walk in file
     int32_t m_nMarkerUpdates = 0;          // selection marker refreshes
-    int32_t m_nHitPointDisplays = 0;       // overhead hit-point texts shown
     int16_t m_nHappiness = 0;              // happiness from the reputation
     int16_t m_nReputationState = 0;        // reputation its state follows
     uint8_t m_bLastSeenLocalControl = 0;   // run here when control was last settled
@@ -3551,4 +3546,21 @@ private:
     uint8_t m_bKeptElsewhere = 0;  // held outside the areas
     uint32_t m_nLastSeenTime = 0;  // world ticks, set while leaving the game in sight
     // ==== end of travel regions and leaving the area ====
+
+    // ==== Overhead texts (creature/SpriteOverheadText.cpp) ====
+public:
+    // "current/maximum" hit points over a party member's head, for those
+    // who may see its state; unless forced only with "HP Over Head" on.
+    void ShowHitPointText(uint8_t bForce, uint8_t nDisplay, uint8_t nRefresh);
+    // A text over the creature in its area, in the one text object it keeps
+    // there: a new one runs nDisplay ticks a line, a refreshed one nRefresh.
+    void ShowFloatingText(CString strText, uint8_t nDisplay, uint8_t nRefresh);
+
+private:
+    // The shared body of the overhead texts: the kept text object, when it
+    // still stands in the creature's area, is refreshed with the first pair
+    // of times; otherwise a new one is made there with the second pair.
+    void PlaceFloatingText(const CString& strText, int32_t nHeight, int32_t nReuseTime, int32_t nReuseSecond,
+                           int32_t nNewTime, int32_t nNewSecond);
+    // ==== end of overhead texts ====
 };

@@ -296,15 +296,6 @@ void CGameSprite::UpdateLinkedCreature()
 
 // ---- Upkeep helpers of the step
 
-void CGameSprite::ShowHitPointText(int32_t bForce, int32_t n1, int32_t n2)
-{
-    (void)n1, (void)n2;
-    CVisGame* pGame = Game();
-    if (pGame == nullptr || (bForce == 0 && pGame->GetOptions().m_bHPOverHead == 0) || !IsInParty(GetId()))
-        return;
-    ShowHitPointsOverHead();
-}
-
 void CGameSprite::UpdateProtagonistScript()
 {
     if ((m_baseStats.m_generalState & kStateProtagonistMark) != 0) {

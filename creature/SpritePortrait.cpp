@@ -13,6 +13,7 @@
 #include "app/ScreenBase.h"
 #include "area/GameArea.h"
 #include "game/VisGame.h"
+#include "multiplayer/MultiplayerSettings.h"
 #include "creature/SpellLink.h"
 #include "screens/ScreenMap.h"
 #include "video/VidCell.h"
@@ -114,9 +115,9 @@ bool CGameSprite::IsPortraitStateShown() const
     if (pGame == nullptr || !g_pOstrelMesoth->GetNetwork().IsSessionOpen() ||
         pGame->GetGameMode().m_bArenaGame != 0)
         return false;
-    const uint8_t* pGranted = pGame->GetLocalPermissions().m_permissions;
-    return g_pOstrelMesoth->GetNetwork().IsHost() || pGranted[kPermissionAll] != 0 ||
-           pGranted[kPermissionPortraits] != 0;
+    const CMultiplayerPermissions& row = pGame->GetLocalPermissions();
+    return g_pOstrelMesoth->GetNetwork().IsHost() || CMultiplayerSettings::GetRowPermission(row, kPermissionAll) ||
+           CMultiplayerSettings::GetRowPermission(row, kPermissionPortraits);
 }
 
 uint32_t CGameSprite::GetMapMarkColour() const

@@ -494,21 +494,7 @@ void CGameSprite::FloatVoiceText(const CString& strText)
     CRect rFrame;
     CPoint ptCenter;
     m_animation.GetCurrentFrameRect(rFrame, ptCenter, GetZ());
-    const int32_t nHeight = ptCenter.y;
-    CGameObject* pObject = nullptr;
-    if (GetFloatingTextId() != -1 && CObjectTable::GetObject(GetFloatingTextId(), pObject) == 0) {
-        auto* pText = dynamic_cast<CGameFloatingText*>(pObject);
-        if (pText != nullptr && pText->GetArea() == pArea) {
-            pText->SetText(GetPosition(), nHeight, kFloatTime, kFloatSecondTime, strText, 0);
-            return;
-        }
-    }
-    auto* pText = new CGameFloatingText(pArea, GetPosition(), nHeight, kFloatTime, kFloatSecondTime, strText, 0);
-    if (!pText->IsBuilt()) {
-        delete pText;
-        return;
-    }
-    SetFloatingTextId(pText->GetId());
+    PlaceFloatingText(strText, ptCenter.y, kFloatTime, kFloatSecondTime, kFloatTime, kFloatSecondTime);
 }
 
 void CGameSprite::PlayAnimationVoiceList(int16_t nList)

@@ -620,8 +620,9 @@ public:
     void ApplyPartyChange(const int32_t orderIds[kMaxPartySize], int32_t nJoinRequests, const int32_t* pJoinRequestIds);
     // The names of every party script (type bs); the caller owns the list.
     CStringList* GetPartyScriptList() const;
-    // Every party member shows its hit points over its head.
-    void ShowPartyHitPoints();
+    // Every party member shows its hit points over its head, forced, for
+    // the world screen's two text times (each one tick longer).
+    void ShowPartyHitPoints(uint8_t nDisplay, uint8_t nRefresh);
     bool AddGlobalCreature(int32_t nId);
     bool RemoveGlobalCreature(int32_t nId);
     bool AddGlobalCreature2(int32_t nId);

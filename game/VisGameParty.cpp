@@ -411,11 +411,11 @@ CStringList* CVisGame::GetPartyScriptList() const
     return GetResRefsOfType(RES_TYPE_BS);
 }
 
-void CVisGame::ShowPartyHitPoints()
+void CVisGame::ShowPartyHitPoints(uint8_t nDisplay, uint8_t nRefresh)
 {
     for (int n = 0; n < m_nPartySize; n++) {
         if (CGameSprite* pSprite = ResolveSprite(m_partyMembers[n]))
-            pSprite->ShowHitPointsOverHead();
+            pSprite->ShowHitPointText(1, uint8_t(nDisplay + 1), uint8_t(nRefresh + 1));
     }
 }
 

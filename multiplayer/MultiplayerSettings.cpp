@@ -244,3 +244,10 @@ void CMultiplayerSettings::ApplyHostOptions(const uint8_t* pBlock)
     if (bLower)
         g_pOstrelMesoth->GetMultiplayerMessages().SendClientOptions(nOwnGore, nOwnAccess);
 }
+
+bool CMultiplayerSettings::GetRowPermission(const CMultiplayerPermissions& row, int32_t nKind)
+{
+    if (g_pMesoth == nullptr || !g_pMesoth->GetNetwork().IsSessionOpen())
+        return true;
+    return nKind >= 0 && nKind < kPermissionKinds && row.m_permissions[nKind] != 0;
+}

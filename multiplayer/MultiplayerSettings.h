@@ -37,6 +37,8 @@
 #include "foundation/Geometry.h"
 #include "resource/ResRef.h"
 
+struct CMultiplayerPermissions;
+
 class CMultiplayerSettings {
 public:
     static constexpr int kMaxPlayers = 6;
@@ -140,6 +142,11 @@ public:
     // also loads each area that one of them loads.
     void SetOptionJ(uint8_t nValue) { m_nOptionJ = nValue; }
     uint8_t GetOptionJ() const { return m_nOptionJ; }
+
+    // ---- a permission row as the game reads it
+    // Outside a session every kind is granted; inside one the row's byte
+    // answers (false for a kind outside 0..7).
+    static bool GetRowPermission(const CMultiplayerPermissions& row, int32_t nKind);
 
 private:
     uint8_t m_permissions[kMaxPlayers][kPermissionKinds];  // granted per slot and kind

@@ -55,7 +55,8 @@ void Install(CGameArea& area, const Grid& grid)
     area.GetSearchMap().Load(&area, strName.c_str());
 }
 
-CGameArea& MakeSeenArea(CVisGame& game, const char* pszName, const Grid& grid, uint16_t nWidth, uint16_t nHeight)
+CGameArea& MakeSeenArea(CVisGame& game, const char* pszName, const Grid& grid, uint16_t nWidth, uint16_t nHeight,
+                        int nSlot)
 {
     area_writer::Area a;
     a.header.Ref(0x08, pszName).U16(0x10, nWidth).U16(0x12, nHeight);
@@ -69,8 +70,9 @@ CGameArea& MakeSeenArea(CVisGame& game, const char* pszName, const Grid& grid, u
     CAreaVisibility& vis = pArea->GetVisibility();
     for (int32_t i = 0; i < vis.GetWidth() * vis.GetHeight(); i++)
         vis.MarkCellSeen(i, 1);
-    game.SetArea(0, pArea);
-    game.SetVisibleArea(0);
+    game.SetArea(nSlot, pArea);
+    if (nSlot == 0)
+        game.SetVisibleArea(0);
     return *pArea;
 }
 

@@ -53,8 +53,9 @@ void InstallBmp(const std::string& strName, const Bytes& bytes);
 void Install(CGameArea& area, const Grid& grid);
 
 // A new area named pszName, its header nWidth x nHeight pixels, over the
-// grid, every cell explored and seen; it becomes the game's area 0 and the
-// visible one, and the game owns it.
-CGameArea& MakeSeenArea(CVisGame& game, const char* pszName, const Grid& grid, uint16_t nWidth, uint16_t nHeight);
+// grid, every cell explored and seen; it becomes the game's area of the
+// slot (slot 0 also the visible one), and the game owns it.
+CGameArea& MakeSeenArea(CVisGame& game, const char* pszName, const Grid& grid, uint16_t nWidth, uint16_t nHeight,
+                        int nSlot = 0);
 
 }  // namespace search_bitmap

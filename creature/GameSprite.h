@@ -3551,4 +3551,17 @@ private:
     uint8_t m_bKeptElsewhere = 0;  // held outside the areas
     uint32_t m_nLastSeenTime = 0;  // world ticks, set while leaving the game in sight
     // ==== end of travel regions and leaving the area ====
+
+    // ==== The AI step's state upkeep (creature/SpriteAISteps.cpp) ====
+public:
+    // A state (berserk, stilled, confused, charmed) drives the current action.
+    bool IsOverridden() const { return m_bOverridden != 0; }
+    void SetOverridden(bool b) { m_bOverridden = b ? 1 : 0; }
+    // The dying cry still owed once the body shows its death sequence.
+    bool IsDeathSoundPending() const { return m_bDeathSoundPending != 0; }
+    void SetDeathSoundPending(bool b) { m_bDeathSoundPending = b ? 1 : 0; }
+
+private:
+    uint8_t m_bDeathSoundPending = 0;  // the dying cry is owed
+    // ==== end of the AI step's state upkeep ====
 };

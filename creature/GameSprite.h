@@ -3560,6 +3560,9 @@ public:
     // The dying cry still owed once the body shows its death sequence.
     bool IsDeathSoundPending() const { return m_bDeathSoundPending != 0; }
     void SetDeathSoundPending(bool b) { m_bDeathSoundPending = b ? 1 : 0; }
+    // The list move asked for, made at the creature's next update.
+    bool IsFrontListRequested() const { return m_bFrontListRequested != 0; }
+    bool IsBackListRequested() const { return m_bBackListRequested != 0; }
 
 private:
     uint8_t m_bDeathSoundPending = 0;  // the dying cry is owed

@@ -4,7 +4,6 @@
 // driven clock and seeded rolls.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "area/GameArea.h"
@@ -37,7 +36,7 @@ protected:
     {
         VisGameTest::SetUp();
         Start();
-        srand(31);
+        SeedRandom(31);
         m_pArea = &search_bitmap::MakeSeenArea(*m_pGame, "OSUPK", search_bitmap::Grid(40, 40, 1), 640, 480);
         m_pGame->GetWorldTimer().StartTime();
     }
@@ -96,11 +95,11 @@ TEST_F(StateOverride, ConfusionChangesOnlyOnItsHundredthStep)
     // Each draw by its seeded roll.
     bool seen[3] = {};
     for (unsigned nSeed = 1; nSeed < 60; nSeed++) {
-        srand(nSeed);
-        const uint32_t r = uint32_t(RandomRange(10));
-        srand(nSeed);
         Settle(*p, 40);
         p->SetAIStepCount(100 + nSlot);
+        SeedRandom(nSeed * 40503u);
+        const uint32_t r = uint32_t(RandomRange(10));
+        SeedRandom(nSeed * 40503u);
         ASSERT_TRUE(p->ApplyStateOverrides());
         ASSERT_TRUE(Forced(*p));
         const CScriptAction& forced = p->GetQueuedAction(0);
@@ -205,31 +204,33 @@ TEST_F(StateOverride, OverriddenFlagClearedOnceFree)
 }
 
 // A helpless creature lies down in its sleep sequence and stands up again,
-// in sequence 1, once the state is gone.
+// in sequence 1, once the state is gone; the list moves wait for its next
+// update.
 TEST_F(DeadStateUpkeep, HelplessCreatureLiesDownAndStandsUp)
 {
     CGameSprite* p = Enter();
     ASSERT_EQ(p->GetListType(), CGameArea::kListFront);
     p->SetStateFlags(kUpkeepHelpless);
     p->UpdateHelplessSequence();
-    p->AIUpdate();
     Messages();
-    EXPECT_EQ(p->GetListType(), CGameArea::kListBack);
+    EXPECT_TRUE(p->IsBackListRequested());
     EXPECT_EQ(p->GetAnimation().GetSequence(), 16);
 
+    p->MoveToBackList();
+    ASSERT_EQ(p->GetListType(), CGameArea::kListBack);
     p->SetStateFlags(0);
     p->UpdateHelplessSequence();
-    p->AIUpdate();
     Messages();
-    EXPECT_EQ(p->GetListType(), CGameArea::kListFront);
+    EXPECT_TRUE(p->IsFrontListRequested());
+    EXPECT_FALSE(p->IsBackListRequested());
     EXPECT_EQ(p->GetAnimation().GetSequence(), 1);
 
     // One still on its way up is not laid down again at once.
-    p->SetStateFlags(kUpkeepHelpless);
-    p->SetListTimes(3, 0);
-    p->UpdateHelplessSequence();
-    p->AIUpdate();
-    EXPECT_EQ(p->GetListType(), CGameArea::kListFront);
+    CGameSprite* q = Enter();
+    q->SetStateFlags(kUpkeepHelpless);
+    q->SetListTimes(3, 0);
+    q->UpdateHelplessSequence();
+    EXPECT_FALSE(q->IsBackListRequested());
 }
 
 // The corpse sends its state while its countdown runs; a living creature's
@@ -258,11 +259,12 @@ TEST_F(DeadStateUpkeep, DeadCreatureInNoAreaEndsTheStep)
 {
     cre_writer::Creature rec;
     std::vector<uint8_t> bytes = cre_writer::Write(rec);
-    CGameSprite outside(bytes.data(), uint32_t(bytes.size()), "outsider");
-    ASSERT_EQ(outside.GetArea(), nullptr);
-    EXPECT_FALSE(outside.UpdateDeadState());
-    outside.SetStateFlags(kUpkeepDead);
-    EXPECT_TRUE(outside.UpdateDeadState());
+    // The object table owns it from here on.
+    auto* outside = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "outsider");
+    ASSERT_EQ(outside->GetArea(), nullptr);
+    EXPECT_FALSE(outside->UpdateDeadState());
+    outside->SetStateFlags(kUpkeepDead);
+    EXPECT_TRUE(outside->UpdateDeadState());
     CGameSprite* inside = Enter();
     inside->SetStateFlags(kUpkeepDead);
     EXPECT_FALSE(inside->UpdateDeadState());

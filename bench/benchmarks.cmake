@@ -158,3 +158,6 @@ target_include_directories(bench_effects_summon PRIVATE ${PROJECT_SOURCE_DIR}/te
 # A creature leaving its area on foot, walled in within the view.
 ostrel_benchmark(creature_leave.cpp LIBS creature area game app messages)
 target_include_directories(bench_creature_leave PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The creature's AI step upkeep for idle creatures with long scripts, against the frame.
+ostrel_benchmark(creature_ai_upkeep.cpp LIBS creature area game app messages)
+target_include_directories(bench_creature_ai_upkeep PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -3563,4 +3563,19 @@ private:
     void PlaceFloatingText(const CString& strText, int32_t nHeight, int32_t nReuseTime, int32_t nReuseSecond,
                            int32_t nNewTime, int32_t nNewSecond);
     // ==== end of overhead texts ====
+    // ==== The AI step's state upkeep (creature/SpriteAISteps.cpp) ====
+public:
+    // A state (berserk, stilled, confused, charmed) drives the current action.
+    bool IsOverridden() const { return m_bOverridden != 0; }
+    void SetOverridden(bool b) { m_bOverridden = b ? 1 : 0; }
+    // The dying cry still owed once the body shows its death sequence.
+    bool IsDeathSoundPending() const { return m_bDeathSoundPending != 0; }
+    void SetDeathSoundPending(bool b) { m_bDeathSoundPending = b ? 1 : 0; }
+    // The list move asked for, made at the creature's next update.
+    bool IsFrontListRequested() const { return m_bFrontListRequested != 0; }
+    bool IsBackListRequested() const { return m_bBackListRequested != 0; }
+
+private:
+    uint8_t m_bDeathSoundPending = 0;  // the dying cry is owed
+    // ==== end of the AI step's state upkeep ====
 };

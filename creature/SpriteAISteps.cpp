@@ -8,6 +8,7 @@
 #include "app/OstrelMesoth.h"
 #include "app/ScreenBase.h"
 #include "area/GameArea.h"
+#include "area/Visibility.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "creature/SpriteEffectPass.h"
@@ -322,23 +323,55 @@ void CGameSprite::CheckGameOverRemoval()
         RequestClearActions(1);
 }
 
-// Only a session hands allegiance between machines.
+// Only a session hands sight and allegiance between machines.
 void CGameSprite::UpdateRemoteControl()
 {
-    if (packet_access::OpenNetwork() == nullptr)
+    const CNetwork* pNetwork = packet_access::OpenNetwork();
+    if (pNetwork == nullptr)
         return;
     const bool bHere = IsLocallyControlled();
+    const bool bParty = IsInParty(GetId());
+    // Each machine reveals the map only round the creatures it runs.
+    if (CGameArea* pArea = GetArea()) {
+        CAreaVisibility& visibility = pArea->GetVisibility();
+        const bool bViewer = visibility.HasViewer(GetId());
+        const uint8_t nRange = uint8_t(std::clamp<int32_t>(GetVisualRange(), 0, 255));
+        if (!bHere && bViewer)
+            visibility.ClearViewer(GetPosition(), GetId(), 0, nRange, 0, 1);
+        else if (bHere && !pNetwork->IsHost() && !bViewer && (bParty || GetActiveStats().m_stat148 != 0))
+            visibility.AddViewer(GetPosition(), GetId(), GetTerrainTable(), nRange, 0);
+    }
+    // 253 marks a friend run elsewhere; taken back here, a party member on
+    // the host rejoins by its own action, which sets its side again.
+    bool bRejoin = false;
     for (CObjectSpecifier* p : {&m_typeAI, &m_typeAIBase, &m_typeAIOriginal}) {
         if (!bHere && p->GetEnemyAlly() < 31)
             p->SetEnemyAlly(253);
-        else if (bHere && p->GetEnemyAlly() == 253)
-            p->SetEnemyAlly(IsInParty(GetId()) ? 2 : 255);
+        else if (bHere && p->GetEnemyAlly() == 253) {
+            if (!pNetwork->IsHost())
+                p->SetEnemyAlly(2);
+            else if (!bParty)
+                p->SetEnemyAlly(255);
+            else
+                bRejoin = true;
+        }
+    }
+    if (bRejoin) {
+        CScriptAction rejoin;
+        rejoin.SetActionId(21);
+        PostMessage(new CMessageInsertAction(rejoin, GetId(), GetId()));
     }
 }
 
 bool CGameSprite::UpdateDeadState()
 {
     const bool bDead = !IsAlive();
+    // The fall's cry is heard once the body lies in its death sequence.
+    const uint16_t nDeadSequence = m_animation.GetSequence();
+    if (bDead && m_bDeathSoundPending != 0 && nDeadSequence != 5 && nDeadSequence != 9) {
+        PlaySequenceSounds(9);
+        m_bDeathSoundPending = 0;
+    }
     if (m_nCorpseCountdown == 1)
         m_nCorpseCountdown = 0;
     else if (bDead && m_nCorpseCountdown >= 2) {
@@ -421,13 +454,33 @@ void CGameSprite::EndMoraleFailure()
     m_derivedStats.m_generalState &= ~kStatePanicBit;
 }
 
+namespace {
+
+constexpr uint8_t kOverrideFriendlyBand = 30;
+constexpr uint8_t kOverrideSavedNeutral = 254;
+constexpr uint8_t kOverrideSavedEnemy = 255;
+constexpr int16_t kActionCharmedAttack = 134;
+
+// Whether the action is 134 aimed at an object beyond the friendly band.
+bool IsAimedBeyondFriends(const CScriptAction& action)
+{
+    if (action.GetActionId() != kActionCharmedAttack)
+        return false;
+    CGameObject* pObject = nullptr;
+    if (CObjectTable::GetObject(action.GetTarget().GetInstance(), pObject) != 0 || pObject == nullptr)
+        return false;
+    return pObject->GetAIType().GetEnemyAlly() > kOverrideFriendlyBand;
+}
+
+}  // namespace
+
 // The states that take the creature's will: berserk, stilled, confused and
 // charmed. True when one of them took over.
 bool CGameSprite::ApplyStateOverrides()
 {
     const uint32_t nState = GetActiveStats().m_generalState;
     // None of the states and nothing to undo, the common case: false either way.
-    if ((nState & (0x2 | 0x100000 | 0x80000000)) == 0 && m_bOverridden == 0)
+    if ((nState & (0x2 | 0x2000 | 0x100000 | 0x80000000)) == 0 && m_bOverridden == 0)
         return false;
     if (!IsFreeToAct())
         return false;
@@ -467,6 +520,27 @@ bool CGameSprite::ApplyStateOverrides()
             force(action);
         } else
             m_bOverridden = 1;
+    } else if ((nState & 0x2000) != 0 && m_typeAI.GetEnemyAlly() <= kOverrideFriendlyBand &&
+               m_typeAIOriginal.GetEnemyAlly() == kOverrideSavedNeutral) {
+        // Charmed away from a neutral side: it stands idle.
+        if (nCurrent != 0)
+            force(CScriptAction());
+        else
+            m_bOverridden = 1;
+    } else if ((nState & 0x2000) != 0 && m_typeAI.GetEnemyAlly() <= kOverrideFriendlyBand &&
+               m_typeAIOriginal.GetEnemyAlly() == kOverrideSavedEnemy) {
+        // Charmed away from the enemy: it keeps at whoever is beyond the
+        // friendly band, and is sent at the friendly band's side when not.
+        if (!IsAimedBeyondFriends(GetCurrentAction())) {
+            CScriptAction action;
+            action.SetActionId(kActionCharmedAttack);
+            action.SetDest(-1, -1);
+            CObjectSpecifier target;
+            target.SetEnemyAlly(kOverrideFriendlyBand);
+            action.SetTarget(target);
+            force(action);
+        } else
+            m_bOverridden = 1;
     } else {
         bApplied = false;
     }
@@ -496,7 +570,8 @@ void CGameSprite::UpdateHelplessSequence()
     } else if ((nState & kStateLying) != 0) {
         if (nSequence != 16)
             PostMessage(new CMessageSetSequence(16, GetId(), GetId()));
-        if (GetListType() == CGameArea::kListFront)
+        // One still on its way up is not laid down again at once.
+        if (GetListType() == CGameArea::kListFront && m_nFrontListTime <= 0)
             RequestBackList();
     }
 }

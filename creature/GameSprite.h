@@ -3551,4 +3551,12 @@ private:
     uint8_t m_bKeptElsewhere = 0;  // held outside the areas
     uint32_t m_nLastSeenTime = 0;  // world ticks, set while leaving the game in sight
     // ==== end of travel regions and leaving the area ====
+    // ==== Script slices and morale failure (creature/SpriteAI.cpp, creature/SpriteAISteps.cpp) ====
+public:
+    // A dead creature had its one script evaluation since it died.
+    bool GetDeadSliceDone() const { return m_bDeadSliceDone != 0; }
+
+private:
+    uint32_t m_bDeadSliceDone = 0;  // set by the dead creature's evaluation; cleared while alive
+    // ==== end of script slices and morale failure ====
 };

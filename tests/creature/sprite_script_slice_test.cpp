@@ -15,6 +15,10 @@
 #include "game/TimerWorld.h"
 #include "game/VisGame.h"
 #include "game/game_fixture.h"
+#include "messages/GameMessages.h"
+#include "messages/ObjectMessageHandler.h"
+#include "multiplayer/Network.h"
+#include "multiplayer/PacketQueue.h"
 #include "script/Script.h"
 #include "script/script_text_writer.h"
 
@@ -226,6 +230,59 @@ TEST_F(ScriptSlice, ClearsOrderCountdownsAndTheDeadThinkOnce)
     }
     EXPECT_FALSE(p->GetDeadSliceDone());
     EXPECT_EQ(p->GetScriptPasses(), nAlive + 2);
+}
+
+// In a session its state goes to the other players on the steps that
+// agree with its id modulo 32, modulo 16 for a party member, and modulo
+// 2048 in any game; a standing party member also plans a path to where it
+// stands.
+TEST_F(ScriptSlice, PeriodicStateBySixteenThirtyTwoAnd2048)
+{
+    OpenSession(0);
+    auto sentStates = [this]() {
+        size_t n = 0;
+        for (const CPacket& packet : m_pApp->GetNetwork().GetPacketQueue().GetSent())
+            n += packet.m_nCode1 == 'C' && packet.m_nCode2 == CMessageCreatureState::kSubtype ? 1 : 0;
+        return n;
+    };
+    auto steps = [&sentStates](CSliceSprite& s) {
+        std::vector<uint32_t> sent;
+        const uint32_t nSlot = uint32_t(s.GetId()) & 0x7FF;
+        for (uint32_t n : {nSlot + 16, nSlot + 32, nSlot + 48, nSlot + 2048, nSlot + 2049}) {
+            const size_t nBefore = sentStates();
+            s.SetAIStepCount(n);
+            s.SendPeriodicState();
+            g_pOstrelMesoth->GetObjectMessageHandler().Update();
+            if (sentStates() > nBefore)
+                sent.push_back(n - nSlot);
+        }
+        return sent;
+    };
+    CSliceSprite* p = Enter(false);
+    EXPECT_EQ(steps(*p), (std::vector<uint32_t>{32, 2048}));
+    EXPECT_TRUE(p->GetPathRequest() == nullptr && p->GetPath() == nullptr);
+    ASSERT_TRUE(m_pGame->AddCharacterToParty(p->GetId(), -1));
+    EXPECT_EQ(steps(*p), (std::vector<uint32_t>{16, 32, 48, 2048}));
+    EXPECT_TRUE(p->GetPathRequest() != nullptr || p->GetPath() != nullptr);
+}
+
+// An idle creature takes its next order; with nothing left it may think
+// again and its remote order countdown ends.
+TEST_F(InstantLoop, IdleCreatureTakesTheNextOrder)
+{
+    CSliceSprite* p = Enter(false);
+    p->AddAction(Act(kLong));
+    p->SetInterrupt(true);
+    p->SetScriptsDisabled(true);
+    p->TakeNextActionIfIdle();
+    EXPECT_EQ(p->GetCurrentAction().GetActionId(), kLong);
+    EXPECT_FALSE(p->GetInterrupt());
+    EXPECT_TRUE(p->GetScriptsDisabled());
+    p->SetCurrentAction(Act(0));
+    p->SetRemoteOrderCountdown(9);
+    p->TakeNextActionIfIdle();
+    EXPECT_FALSE(p->GetScriptsDisabled());
+    EXPECT_EQ(p->GetRemoteOrderCountdown(), 0);
 }
 
 // Instant actions run on while they end; one that answers 0 or 1 stops

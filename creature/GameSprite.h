@@ -3578,4 +3578,12 @@ public:
 private:
     uint8_t m_bDeathSoundPending = 0;  // the dying cry is owed
     // ==== end of the AI step's state upkeep ====
+    // ==== Script slices and morale failure (creature/SpriteAI.cpp, creature/SpriteAISteps.cpp) ====
+public:
+    // A dead creature had its one script evaluation since it died.
+    bool GetDeadSliceDone() const { return m_bDeadSliceDone != 0; }
+
+private:
+    uint32_t m_bDeadSliceDone = 0;  // set by the dead creature's evaluation; cleared while alive
+    // ==== end of script slices and morale failure ====
 };

@@ -43,6 +43,10 @@ constexpr uint16_t kSequenceReady = 7;
 constexpr uint16_t kSequenceWalk = 10;
 constexpr int32_t kGatheringTicks = 15;
 constexpr int32_t kGatheringX = 1300, kGatheringY = 1840;
+constexpr uint32_t kScriptSliceMask = 0xF;       // a slice every 16 steps
+constexpr int16_t kScriptSliceMaxSkips = 14;     // a busy creature waits no longer
+constexpr int16_t kScriptSliceCharmDelay = 4;    // slices a charmed creature waits
+constexpr int16_t kScriptSliceSettle = 5;        // thinking goes on while a found queue settles
 
 using packet_access::SessionOpen;
 
@@ -439,41 +443,77 @@ void CGameSprite::PausedStep()
         StepCurrentAction(false);
 }
 
-// Repeats while instant actions end. An instant body that queues itself
-// again would never let it stop, so one step runs at most one more
-// instant action than the queue held when it began.
+// Repeats while instant actions end, within the queue's instant limit.
 void CGameSprite::ActionLoop()
 {
-    int nLeft = GetQueueLength() + 1;
+    int nLeft = InstantActionLimit();
     StepCurrentAction(true);
     while (nLeft-- > 0 && IsInstantNow(GetCurrentAction().GetActionId()) &&
            m_nLastActionResult != kActionRunning && m_nLastActionResult != kActionInterruptible)
         StepCurrentAction(true);
 }
 
+// The instant actions at the head run one after another while they end,
+// never more of them than the queue's instant limit allows. Taking the
+// next action waits for an idle creature: a running action is never
+// dropped for the queue's head.
 void CGameSprite::RunInstantActions(bool bTakeNext)
 {
-    if (bTakeNext && !IsInstantNow(GetCurrentAction().GetActionId()) && GetCurrentAction().GetActionId() == 0 &&
-        GetQueueLength() > 0) {
+    int nLeft = InstantActionLimit();
+    while (nLeft-- > 0 && IsInstantNow(GetCurrentAction().GetActionId())) {
+        StepCurrentAction(false);
+        if (m_nLastActionResult == kActionRunning || m_nLastActionResult == kActionInterruptible)
+            return;
+    }
+    if (bTakeNext && GetCurrentAction().GetActionId() == 0 && GetQueueLength() > 0) {
         CScriptAction next;
         SetCurrentAction(GetNextAction(next));
-    }
-    int nLeft = GetQueueLength() + 1;
-    while (IsInstantNow(GetCurrentAction().GetActionId())) {
-        StepCurrentAction(false);
-        if (m_nLastActionResult == kActionRunning || m_nLastActionResult == kActionInterruptible || nLeft-- <= 0)
-            break;
+        SetInterrupt(false);
     }
 }
 
+// Each creature thinks on every 16th step, staggered by its id. A busy
+// creature off screen waits up to 15 slices unless forced or its queue is
+// still settling; a charmed one waits 5 more. A dead creature gets one
+// evaluation after it died.
 void CGameSprite::ProcessScriptSlice()
 {
-    const bool bDue = (m_nAIStepCount & 0xF) == (uint32_t(GetId()) & 0xF);
-    if (bDue)
-        RunScripts(m_nOrderCountdown > 0 || m_nRemoteOrderCountdown > 0 || (m_nQuickButtonWord & 0x7) != 0);
+    const bool bQuiet = m_nOrderCountdown < 1 && m_nRemoteOrderCountdown < 1;
+    const bool bDead = !IsAlive();
+    if (!bDead)
+        m_bDeadSliceDone = 0;
+    if ((m_nAIStepCount & kScriptSliceMask) == (uint32_t(GetId()) & kScriptSliceMask) &&
+        !(bDead && m_bDeadSliceDone != 0)) {
+        CountScriptPass();
+        const int16_t nSkipped = GetScriptSkipCounter();
+        bool bEvaluate = GetCurrentAction().GetActionId() == 0 || GetForceScriptPass2() != 0 ||
+                         nSkipped > kScriptSliceMaxSkips || GetTriggerCooldown() > 0;
+        if (!bEvaluate) {
+            bEvaluate = IsVisibleOnScreen(false);
+            if (!bEvaluate)
+                SetScriptSkipCounter(int16_t(nSkipped + 1));
+        }
+        if (bEvaluate && (GetActiveStats().m_generalState & kStateCharmed) != 0 &&
+            GetScriptSkipCounter() <= kScriptSliceCharmDelay) {
+            SetScriptSkipCounter(int16_t(GetScriptSkipCounter() + 1));
+        } else if (bEvaluate) {
+            if (bDead)
+                m_bDeadSliceDone = 1;
+            if (GetQueueLength() > 0)
+                SetTriggerCooldown(kScriptSliceSettle);
+            SetForceScriptPass2(0);
+            RunScripts(!bQuiet || (m_nQuickButtonWord & 0x7) != 0);
+            if (GetTriggerCooldown() > 0)
+                SetTriggerCooldown(int16_t(GetTriggerCooldown() - 1));
+            SetScriptSkipCounter(0);
+        }
+        m_nOrderCountdown = 0;
+        m_nRemoteOrderCountdown = 0;
+    }
     if (GetCurrentAction().GetActionId() == 0 && GetQueueLength() > 0) {
         CScriptAction next;
         SetCurrentAction(GetNextAction(next));
+        SetInterrupt(false);
     }
 }
 

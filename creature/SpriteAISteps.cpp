@@ -44,6 +44,11 @@ constexpr uint8_t kMoraleMiddle = 10;
 constexpr uint32_t kTicksAwakeHour = 18000;
 constexpr int kWeaponSlotFirst = 35;
 constexpr int kWeaponSlotLast = 38;
+constexpr uint16_t kSequenceWalking = 10;
+constexpr uint16_t kActionPanic = 24;
+constexpr uint16_t kActionFleeMorale = 354;
+constexpr uint16_t kActionBerserkMorale = 124;
+constexpr int32_t kMoraleActionForever = 0x7FFFFFFF;
 
 // The item type of launcher that a launcher kind needs; 0 for none.
 uint16_t LauncherType(uint8_t nKind)
@@ -169,8 +174,12 @@ void CGameSprite::SendPeriodicState()
     const bool bDue = (m_nAIStepCount % 16 == nId % 16 && IsInParty(GetId())) ||
                       (packet_access::OpenNetwork() != nullptr && m_nAIStepCount % 32 == nId % 32) ||
                       m_nAIStepCount % 2048 == nId % 2048;
-    if (bDue && IsLocallyControlled())
-        PostStateMessage();
+    if (!bDue || !IsLocallyControlled())
+        return;
+    // Planning a path to where it stands ends a party member's stuck walk.
+    if (IsInParty(GetId()) && m_animation.GetSequence() != kSequenceWalking)
+        SetPathTo(GetPosition(), 0);
+    PostStateMessage();
 }
 
 // ---- Item expiry
@@ -420,19 +429,16 @@ void CGameSprite::StartMoraleFailure()
     const uint32_t r = uint32_t(RandomRange(100));
     if (r < 10) {
         FeedBack(18, 0, 0, 0, uint32_t(-1), 0, CString());
-        action.SetActionId(24);
-        action.SetDest(-1, -1);
+        action.Set(kActionPanic, CPoint(-1, -1), 0, 0);
         m_baseStats.m_generalState |= kStatePanicBit;
     } else if (r < 90) {
         FeedBack(19, 0, 0, 0, uint32_t(-1), 0, CString());
-        action.SetActionId(354);
-        action.SetInt1(0x7FFFFFFF);
+        action.Set(kActionFleeMorale, kMoraleActionForever);
         m_baseStats.m_generalState |= kStatePanicBit;
     } else {
         FeedBack(20, 0, 0, 0, uint32_t(-1), 0, CString());
         m_bBerserk = 1;
-        action.SetActionId(124);
-        action.SetInt1(0x7FFFFFFF);
+        action.Set(kActionBerserkMorale, kMoraleActionForever);
     }
     ClearActions(true);
     SetInterrupt(true);

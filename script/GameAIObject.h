@@ -243,6 +243,14 @@ public:
     uint32_t GetTriggerObjectSyncs() const { return m_nTriggerObjectSyncs; }
     uint32_t GetScriptPasses() const { return m_nScriptPasses; }
     int16_t GetScriptSkipCounter() const { return m_nScriptSkipCounter; }
+    // A creature keeps these counters on its own script slice.
+    void SetScriptSkipCounter(int16_t n) { m_nScriptSkipCounter = n; }
+    void SetTriggerCooldown(int16_t n) { m_nTriggerCooldown = n; }
+    void CountScriptPass() { m_nScriptPasses++; }
+    // An instant body may queue itself again and so never let a loop of
+    // instant actions end: every such loop runs at most one more instant
+    // action than the queue held when the loop began.
+    int InstantActionLimit() const { return int(m_queue.size()) + 1; }
     uint32_t GetTickRandom() const { return m_nTickRandom; }
     uint8_t GetBaseReaction() const { return m_nBaseReaction; }
     void SetBaseReaction(uint8_t n) { m_nBaseReaction = n; }

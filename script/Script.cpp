@@ -158,6 +158,35 @@ void CScriptAction::Read(std::string_view text)
     m_strString2 = MakeString(TextBetweenQuotes(rest, nEnd, nullptr));
 }
 
+void CScriptAction::Set(uint16_t nId, const CPoint& ptDest, int32_t nInt1, int32_t nInt2)
+{
+    m_nId = nId;
+    m_ptDest = ptDest;
+    m_nInt1 = nInt1;
+    m_nInt2 = nInt2;
+    m_nInt3 = 0;
+    m_strString1 = CString();
+    m_strString2 = CString();
+    m_nFlags = 0;
+}
+
+void CScriptAction::Set(uint16_t nId, int32_t nInt1)
+{
+    Set(nId, CPoint(-1, -1), nInt1, 0);
+}
+
+void CScriptAction::Set(uint16_t nId, const CObjectSpecifier& target, int32_t nInt1, int32_t nInt2, int32_t nInt3)
+{
+    m_nId = nId;
+    m_target = target;
+    m_nInt1 = nInt1;
+    m_nInt2 = nInt2;
+    m_nInt3 = nInt3;
+    m_strString1 = CString();
+    m_strString2 = CString();
+    m_nFlags = 0;
+}
+
 // ---- containers ------------------------------------------------------------
 
 void CScriptCondition::AddTrigger(const CScriptTrigger& trigger)

@@ -135,6 +135,14 @@ public:
     int32_t GetFlags() const { return m_nFlags; }
     void SetFlags(int32_t nFlags) { m_nFlags = nFlags; }
 
+    // Reset the record in place for a new action; each also empties both
+    // strings and the flags word. The point form leaves int3 at 0; the
+    // integer form puts the point at (-1, -1), int2 and int3 at 0; the
+    // target form copies the target. Other specifiers stay as they were.
+    void Set(uint16_t nId, const CPoint& ptDest, int32_t nInt1, int32_t nInt2);
+    void Set(uint16_t nId, int32_t nInt1);
+    void Set(uint16_t nId, const CObjectSpecifier& target, int32_t nInt1, int32_t nInt2, int32_t nInt3);
+
     // Fills the record from the content of an action record.
     void Read(const CString& strText);
     void Read(std::string_view text);

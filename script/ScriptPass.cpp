@@ -172,9 +172,7 @@ void CGameAIObject::ActiveTick()
         TakeNextAction();
     if (GetListPosition() == nullptr)
         return;
-    // An instant action that queues itself again would never let the loop
-    // end: one tick runs at most one more than the queue held.
-    int nLeft = int(m_queue.size()) + 1;
+    int nLeft = InstantActionLimit();
     do {
         ProcessAction();
     } while (nLeft-- > 0 && IsInstant(m_currentAction.GetActionId()) && m_nActionResult != kActionRunning &&
@@ -206,7 +204,7 @@ void CGameAIObject::PausedTick()
 {
     if (m_currentAction.GetActionId() == 0)
         TakeNextAction();
-    int nLeft = int(m_queue.size()) + 1;
+    int nLeft = InstantActionLimit();
     while (nLeft-- > 0 && IsInstant(m_currentAction.GetActionId())) {
         ProcessAction();
         if (m_nActionResult == kActionRunning || m_nActionResult == kActionInterruptible)

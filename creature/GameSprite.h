@@ -3551,4 +3551,24 @@ private:
     uint8_t m_bKeptElsewhere = 0;  // held outside the areas
     uint32_t m_nLastSeenTime = 0;  // world ticks, set while leaving the game in sight
     // ==== end of travel regions and leaving the area ====
+    // ==== Stealth, traps and locks (creature/SpriteThievery.cpp) ====
+public:
+    // The skill roll of the thief bodies: the skill plus a part between
+    // luck and 9 (always 9 from luck 10 on).
+    int32_t RollThiefSkill(int32_t nSkill) const;
+    // A second stealth word: a successful stealth attempt clears it.
+    uint32_t GetStealthMark() const { return m_nStealthMark; }
+    void SetStealthMark(uint32_t n) { m_nStealthMark = n; }
+
+private:
+    // The walk toward a door or container that the lock and trap bodies
+    // share: -1 once within the squared cell distance (16 or 9), else the
+    // walk's result.
+    int16_t ApproachLockOrTrap(const CPoint& goal, int64_t nReach2);
+    // The party's experience for a picked lock (row 0) or a removed trap
+    // (row 1), when the creature's side is the party's.
+    void GiveThiefExperience(int nRow);
+
+    uint32_t m_nStealthMark = 0;  // cleared by a successful stealth attempt
+    // ==== end of stealth, traps and locks ====
 };

@@ -3,8 +3,4 @@
 // script that asks for one moves on to its next action.
 #include "creature/GameSprite.h"
 
-int16_t CGameSprite::TryStealth() { return kActionFailed; }
 int16_t CGameSprite::PickPocket(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
-int16_t CGameSprite::RemoveTrap(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
-int16_t CGameSprite::PickLock(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }
-int16_t CGameSprite::ForceLock(CGameObject* pTarget) { (void)pTarget; return kActionFailed; }

@@ -3552,6 +3552,16 @@ private:
     uint32_t m_nLastSeenTime = 0;  // world ticks, set while leaving the game in sight
     // ==== end of travel regions and leaving the area ====
     // ==== Stealth, traps and locks (creature/SpriteThievery.cpp) ====
+    // The bodies of actions 18, 28, 145 and 148 (TryStealth, RemoveTrap,
+    // PickLock, ForceLock, declared with the action bodies above) live
+    // there. Stealth: a roll from 1 - luck to 100 (100 always fails) within
+    // the stealth skill scaled down by the light; an enemy in sight gives
+    // the creature away unless its kit is 33; success hides it for 300
+    // ticks, failure ends the stealth state for 90. The trap and lock
+    // bodies walk into reach, roll the skill, and change the door,
+    // container or region through messages; a difficulty of 100 never
+    // yields. All end (-1) after their roll; the lock bodies refuse (-2)
+    // anything but a door or container.
 public:
     // The skill roll of the thief bodies: the skill plus a part between
     // luck and 9 (always 9 from luck 10 on).

@@ -3,6 +3,7 @@
 // with strength. Each walks to its target where it has to, rolls, changes
 // the target through object messages so that every machine follows, tells
 // the target's scripts by triggers and gives the player a line.
+#include "app/OstrelMesoth.h"
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
@@ -77,6 +78,15 @@ CPoint LockPoint(const CGameObject& target, const CPoint& from)
     return target.GetPosition();
 }
 
+// An invisible creature at a lock shows itself first.
+void ComeOutOfHiding(CGameSprite& self)
+{
+    if ((self.GetActiveStats().m_generalState & kStateInvisible) == 0)
+        return;
+    if (CGameEffect* pEffect = MakeOwnEffect(self, kOpcodeForceVisible, CGameEffect::kTimingPermanent, 0, 0, 0))
+        PostSpriteMessage(new CMessageAddEffect(pEffect, self.GetId(), self.GetId()));
+}
+
 }  // namespace thievery
 }  // namespace
 
@@ -106,7 +116,6 @@ void CGameSprite::GiveThiefExperience(int nRow)
 
 int16_t CGameSprite::TryStealth()
 {
-    using namespace thievery;
     const CDerivedStats& stats = GetActiveStats();
     const int32_t nRoll = RandomInRange(100, -int32_t(stats.m_luck)) + 1;
     if (nRoll == 100) {
@@ -119,7 +128,7 @@ int16_t CGameSprite::TryStealth()
     // overtaken it.
     uint8_t nFirst = 0, nSecond = 0;
     GetAIType().SplitMultiClass(GetFlags(), nFirst, nSecond);
-    if ((nFirst != nSecond && nSecond == kThiefClass && !GetAIType().MatchClass(kThiefClass)) ||
+    if ((nFirst != nSecond && nSecond == thievery::kThiefClass && !GetAIType().MatchClass(thievery::kThiefClass)) ||
         stats.m_flags[0] != 0) {
         BreakConcealment();
         return kActionDone;
@@ -131,19 +140,19 @@ int16_t CGameSprite::TryStealth()
                                             : -1;
     const int32_t nSkill = (int32_t(stats.m_stealth) + int32_t(stats.m_hideInShadows)) / 2;
     const int32_t nThreshold = (100 - int32_t(GetLightLevel())) * nSkill / 100;
-    if (nRoll > nThreshold || (nEnemy != -1 && (GetKitRaw() & kKitMask) != kKitShadowed)) {
+    if (nRoll > nThreshold || (nEnemy != -1 && (GetKitRaw() & thievery::kKitMask) != thievery::kKitShadowed)) {
         BreakConcealment();
         return kActionDone;
     }
     SetModalState(kModalHiding, true);
     CVisGame* pGame = Game();
     if (pGame != nullptr)
-        pGame->GetButtonArray().SetSelectedButton(kStealthButton);
+        pGame->GetButtonArray().SetSelectedButton(thievery::kStealthButton);
     if (m_bHidden == 0)
-        PlaySoundAtPosition(Named("ACT_07"));
-    FeedBack(kFeedbackStealthDone, 0, 0, 0, uint32_t(-1), 0, CString());
-    if (CGameEffect* pEffect = MakeOwnEffect(*this, kOpcodeInvisible, CGameEffect::kTimingEndTime,
-                                             WorldTime() + kHiddenTicks, 1, 0))
+        PlaySoundAtPosition(thievery::Named("ACT_07"));
+    FeedBack(thievery::kFeedbackStealthDone, 0, 0, 0, uint32_t(-1), 0, CString());
+    if (CGameEffect* pEffect = MakeOwnEffect(*this, thievery::kOpcodeInvisible, CGameEffect::kTimingEndTime,
+                                             WorldTime() + thievery::kHiddenTicks, 1, 0))
         PostMessage(new CMessageAddEffect(pEffect, GetId(), GetId()));
     m_nStealthMark = 0;
     m_bHidden = 1;
@@ -154,7 +163,6 @@ int16_t CGameSprite::TryStealth()
 
 int16_t CGameSprite::RemoveTrap(CGameObject* pTarget)
 {
-    using namespace thievery;
     if (pTarget == nullptr)
         return kActionDone;
     const uint8_t nType = pTarget->GetObjectType();
@@ -166,8 +174,8 @@ int16_t CGameSprite::RemoveTrap(CGameObject* pTarget)
     if (nType == kTypeTrigger) {
         auto& region = static_cast<CGameTrigger&>(*pTarget);
         const int32_t nSize = GetAnimation().GetPersonalSpace();
-        const int32_t nGrow =
-            nSize > kLargeSize ? kRegionMargin + 2 * nSize - 16 : int32_t(GetPersonalSpace()) + kRegionMargin;
+        const int32_t nGrow = nSize > thievery::kLargeSize ? thievery::kRegionMargin + 2 * nSize - 16
+                                                           : int32_t(GetPersonalSpace()) + thievery::kRegionMargin;
         CRect reach = region.m_rBounds;
         reach.InflateRect(nGrow, nGrow);
         if (!reach.PtInRect(GetPosition()))
@@ -175,7 +183,7 @@ int16_t CGameSprite::RemoveTrap(CGameObject* pTarget)
         else
             FreePath();
     } else {
-        nResult = ApproachLockOrTrap(pTarget->GetPosition(), kTrapReach2);
+        nResult = ApproachLockOrTrap(pTarget->GetPosition(), thievery::kTrapReach2);
     }
     if (nResult != kActionDone)
         return nResult;
@@ -190,14 +198,14 @@ int16_t CGameSprite::RemoveTrap(CGameObject* pTarget)
         const auto& door = static_cast<const CGameDoor&>(*pTarget);
         bTrapped = door.GetTrapped() != 0;
         nDifficulty = door.m_nTrapRemovalDifficulty;
-        bRearms = (door.GetStoredFlags() & kDoorRearms) != 0;
+        bRearms = (door.GetStoredFlags() & thievery::kDoorRearms) != 0;
         break;
     }
     case kTypeContainer: {
         const auto& container = static_cast<const CGameContainer&>(*pTarget);
         bTrapped = container.GetTrapped() != 0;
         nDifficulty = container.m_nTrapRemovalDifficulty;
-        bRearms = (container.GetStoredFlags() & kContainerRearms) != 0;
+        bRearms = (container.GetStoredFlags() & thievery::kContainerRearms) != 0;
         break;
     }
     default: {
@@ -213,24 +221,25 @@ int16_t CGameSprite::RemoveTrap(CGameObject* pTarget)
         return kActionDone;
 
     bool bDisarm = false;
-    if (int32_t(nDifficulty) < nRoll && nDifficulty != kNever) {
-        PostTriggerTo(*pTarget, kTriggerTrapRemoved);
+    if (int32_t(nDifficulty) < nRoll && nDifficulty != thievery::kNever) {
+        PostTriggerTo(*pTarget, thievery::kTriggerTrapRemoved);
         bDisarm = true;
-        FeedBack(kFeedbackTrapRemoved, 0, 0, 0, uint32_t(-1), 0, CString());
+        FeedBack(thievery::kFeedbackTrapRemoved, 0, 0, 0, uint32_t(-1), 0, CString());
         GiveThiefExperience(1);
     } else {
-        if (uint32_t(int32_t(nDifficulty) - nRoll) > kSpringMargin) {
-            PostTriggerTo(*pTarget, nType == kTypeTrigger ? kTriggerRegionSprung : kTriggerTrapSprung);
+        if (uint32_t(int32_t(nDifficulty) - nRoll) > thievery::kSpringMargin) {
+            PostTriggerTo(*pTarget,
+                          nType == kTypeTrigger ? thievery::kTriggerRegionSprung : thievery::kTriggerTrapSprung);
             bDisarm = !bRearms;
         }
-        PostTriggerTo(*pTarget, kTriggerRemovalFailed);
-        FeedBack(kFeedbackRemovalFailed, 0, 0, 0, uint32_t(-1), 0, CString());
+        PostTriggerTo(*pTarget, thievery::kTriggerRemovalFailed);
+        FeedBack(thievery::kFeedbackRemovalFailed, 0, 0, 0, uint32_t(-1), 0, CString());
     }
     if (!bDisarm)
         return kActionDone;
 
     // The trap is gone here; every machine hears the new state.
-    const bool bRemoved = int32_t(nDifficulty) < nRoll && nDifficulty != kNever;
+    const bool bRemoved = int32_t(nDifficulty) < nRoll && nDifficulty != thievery::kNever;
     switch (nType) {
     case kTypeDoor: {
         auto& door = static_cast<CGameDoor&>(*pTarget);
@@ -268,23 +277,20 @@ int16_t CGameSprite::RemoveTrap(CGameObject* pTarget)
 
 int16_t CGameSprite::PickLock(CGameObject* pTarget)
 {
-    using namespace thievery;
     if (pTarget == nullptr || (pTarget->GetObjectType() != kTypeDoor && pTarget->GetObjectType() != kTypeContainer))
         return kActionFailed;
     const bool bDoor = pTarget->GetObjectType() == kTypeDoor;
     PostMessage(new CMessageRequestScriptPass(1, GetId(), pTarget->GetId()));
-    const CPoint goal = LockPoint(*pTarget, GetPosition());
-    if (CellDistance2(GetPosition(), goal) > kPickReach2) {
-        const int16_t nWalk = ApproachLockOrTrap(goal, kPickReach2);
+    const CPoint goal = thievery::LockPoint(*pTarget, GetPosition());
+    if (thievery::CellDistance2(GetPosition(), goal) > thievery::kPickReach2) {
+        const int16_t nWalk = ApproachLockOrTrap(goal, thievery::kPickReach2);
         if (nWalk != kActionDone)
             return nWalk;
         // The walk gave up short of the lock.
-        if (CellDistance2(GetPosition(), goal) > kPickReach2)
+        if (thievery::CellDistance2(GetPosition(), goal) > thievery::kPickReach2)
             return kActionFailed;
     }
-    if ((GetActiveStats().m_generalState & kStateInvisible) != 0)
-        if (CGameEffect* pEffect = MakeOwnEffect(*this, kOpcodeForceVisible, CGameEffect::kTimingPermanent, 0, 0, 0))
-            PostMessage(new CMessageAddEffect(pEffect, GetId(), GetId()));
+    thievery::ComeOutOfHiding(*this);
 
     const int32_t nRoll = RollThiefSkill(GetActiveStats().m_lockPicking);
     uint32_t dwFlags = 0, dwLocked = 0;
@@ -292,86 +298,83 @@ int16_t CGameSprite::PickLock(CGameObject* pTarget)
     uint32_t nUnpickable = 0;
     if (bDoor) {
         const auto& door = static_cast<const CGameDoor&>(*pTarget);
-        dwFlags = door.GetStoredFlags(), dwLocked = kDoorLocked;
+        dwFlags = door.GetStoredFlags(), dwLocked = thievery::kDoorLocked;
         nDifficulty = door.m_nLockDifficulty, nUnpickable = door.m_nLockedText;
     } else {
         const auto& container = static_cast<const CGameContainer&>(*pTarget);
-        dwFlags = container.GetStoredFlags(), dwLocked = kContainerLocked;
+        dwFlags = container.GetStoredFlags(), dwLocked = thievery::kContainerLocked;
         nDifficulty = container.m_nLockDifficulty, nUnpickable = container.m_nLockedText;
     }
     if ((dwFlags & dwLocked) == 0)
         return kActionDone;
-    if (int32_t(nDifficulty) < nRoll && nDifficulty != kNever) {
-        PostTriggerTo(*pTarget, kTriggerLockOpened);
+    if (int32_t(nDifficulty) < nRoll && nDifficulty != thievery::kNever) {
+        PostTriggerTo(*pTarget, thievery::kTriggerLockOpened);
         PostMessage(new CMessageSetObjectFlags(dwFlags & ~dwLocked, GetId(), pTarget->GetId()));
-        FeedBack(kFeedbackLockPicked, 0, 0, 0, uint32_t(-1), 0, CString());
-        PlaySoundAtPosition(Named("AMB_D21D"));
+        FeedBack(thievery::kFeedbackLockPicked, 0, 0, 0, uint32_t(-1), 0, CString());
+        PlaySoundAtPosition(thievery::Named("AMB_D21D"));
         GiveThiefExperience(0);
         return kActionDone;
     }
-    PostTriggerTo(*pTarget, kTriggerLockResisted);
-    if (nDifficulty == kNever)
-        FeedBack(kFeedbackUnpickable, 0, 0, 0, nUnpickable, 0, CString());
+    PostTriggerTo(*pTarget, thievery::kTriggerLockResisted);
+    if (nDifficulty == thievery::kNever)
+        FeedBack(thievery::kFeedbackUnpickable, 0, 0, 0, nUnpickable, 0, CString());
     else
-        FeedBack(kFeedbackPickFailed, 0, 0, 0, uint32_t(-1), 0, CString());
-    PlaySoundAtPosition(Named("AMB_D21"));
+        FeedBack(thievery::kFeedbackPickFailed, 0, 0, 0, uint32_t(-1), 0, CString());
+    PlaySoundAtPosition(thievery::Named("AMB_D21"));
     return kActionDone;
 }
 
 int16_t CGameSprite::ForceLock(CGameObject* pTarget)
 {
-    using namespace thievery;
     if (pTarget == nullptr || (pTarget->GetObjectType() != kTypeDoor && pTarget->GetObjectType() != kTypeContainer))
         return kActionFailed;
-    const CPoint goal = LockPoint(*pTarget, GetPosition());
+    const CPoint goal = thievery::LockPoint(*pTarget, GetPosition());
     PostMessage(new CMessageRequestScriptPass(1, GetId(), pTarget->GetId()));
-    const int16_t nWalk = ApproachLockOrTrap(goal, kForceReach2);
+    const int16_t nWalk = ApproachLockOrTrap(goal, thievery::kForceReach2);
     if (nWalk != kActionDone)
         return nWalk;
     const CDerivedStats& stats = GetActiveStats();
-    if ((stats.m_generalState & kStateInvisible) != 0)
-        if (CGameEffect* pEffect = MakeOwnEffect(*this, kOpcodeForceVisible, CGameEffect::kTimingPermanent, 0, 0, 0))
-            PostMessage(new CMessageAddEffect(pEffect, GetId(), GetId()));
+    thievery::ComeOutOfHiding(*this);
 
     const int32_t nChance = ReadRuleCell("STRMOD", 2, stats.m_STR) + ReadRuleCell("STRMODEX", 2, stats.m_STRExtra) +
-                            RandomInRange(kLuckCap, int32_t(stats.m_luck));
+                            RandomInRange(thievery::kLuckCap, int32_t(stats.m_luck));
     if (pTarget->GetObjectType() == kTypeDoor) {
         auto& door = static_cast<CGameDoor&>(*pTarget);
-        if ((door.GetStoredFlags() & kDoorLocked) == 0) {
-            FeedBack(kFeedbackDoorForced, 0, 0, 0, uint32_t(-1), 0, CString());
+        if ((door.GetStoredFlags() & thievery::kDoorLocked) == 0) {
+            FeedBack(thievery::kFeedbackDoorForced, 0, 0, 0, uint32_t(-1), 0, CString());
             return kActionDone;
         }
-        if (!(int32_t(door.m_nLockDifficulty) < nChance && door.m_nLockDifficulty != kNever)) {
-            FeedBack(kFeedbackDoorHeld, 0, 0, 0, uint32_t(-1), 0, CString());
+        if (!(int32_t(door.m_nLockDifficulty) < nChance && door.m_nLockDifficulty != thievery::kNever)) {
+            FeedBack(thievery::kFeedbackDoorHeld, 0, 0, 0, uint32_t(-1), 0, CString());
             return kActionDone;
         }
-        PostTriggerTo(door, kTriggerLockOpened);
-        FeedBack(kFeedbackDoorForced, 0, 0, 0, uint32_t(-1), 0, CString());
+        PostTriggerTo(door, thievery::kTriggerLockOpened);
+        FeedBack(thievery::kFeedbackDoorForced, 0, 0, 0, uint32_t(-1), 0, CString());
         // A door run here swings open at once, before the new flags are
         // taken from it: flags sent without the open bit would close it
         // again when their message runs.
         const bool bOpenHere = !door.IsOpen() && door.IsLocallyControlled();
         if (bOpenHere)
             door.SetOpenState(GetAIType(), false);
-        PostMessage(new CMessageSetObjectFlags((door.GetStoredFlags() & ~kDoorLocked) | kDoorForced, GetId(),
-                                               door.GetId()));
+        const uint32_t dwForced = (door.GetStoredFlags() & ~thievery::kDoorLocked) | thievery::kDoorForced;
+        PostMessage(new CMessageSetObjectFlags(dwForced, GetId(), door.GetId()));
         if (!door.IsOpen() && !bOpenHere)
             PostMessage(new CMessageSetDoorOpen(1, GetId(), door.GetId()));
         return kActionDone;
     }
     auto& container = static_cast<CGameContainer&>(*pTarget);
-    if ((container.GetStoredFlags() & kContainerLocked) == 0) {
-        FeedBack(kFeedbackContainerForced, 0, 0, 0, uint32_t(-1), 0, CString());
+    if ((container.GetStoredFlags() & thievery::kContainerLocked) == 0) {
+        FeedBack(thievery::kFeedbackContainerForced, 0, 0, 0, uint32_t(-1), 0, CString());
         return kActionDone;
     }
-    if (int32_t(container.m_nLockDifficulty) < nChance && container.m_nLockDifficulty != kNever) {
-        FeedBack(kFeedbackContainerForced, 0, 0, 0, uint32_t(-1), 0, CString());
-        PostTriggerTo(container, kTriggerLockOpened);
-        PostMessage(new CMessageSetObjectFlags(container.GetStoredFlags() & ~kContainerLocked, GetId(),
+    if (int32_t(container.m_nLockDifficulty) < nChance && container.m_nLockDifficulty != thievery::kNever) {
+        FeedBack(thievery::kFeedbackContainerForced, 0, 0, 0, uint32_t(-1), 0, CString());
+        PostTriggerTo(container, thievery::kTriggerLockOpened);
+        PostMessage(new CMessageSetObjectFlags(container.GetStoredFlags() & ~thievery::kContainerLocked, GetId(),
                                                container.GetId()));
         return kActionDone;
     }
-    PostTriggerTo(container, kTriggerLockResisted);
-    FeedBack(kFeedbackContainerHeld, 0, 0, 0, uint32_t(-1), 0, CString());
+    PostTriggerTo(container, thievery::kTriggerLockResisted);
+    FeedBack(thievery::kFeedbackContainerHeld, 0, 0, 0, uint32_t(-1), 0, CString());
     return kActionDone;
 }

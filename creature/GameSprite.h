@@ -2011,8 +2011,7 @@ private:
     // ==== end of entering and leaving areas, the per-tick update ====
 
     // ==== The action dispatcher and the actions it carries out itself
-    //      (creature/SpriteActionDispatch.cpp, creature/SpriteActionBodies.cpp,
-    //      creature/SpriteActionsPending.cpp) ====
+    //      (creature/SpriteActionDispatch.cpp, creature/SpriteActionBodies.cpp) ====
 public:
     // What the dispatcher resolves before a body runs.
     enum EActionTarget : uint8_t {
@@ -2086,7 +2085,8 @@ public:
     bool IsInAttackReach(const CGameSprite& target, const uint8_t* pAbility, const CItem* pLauncher) const;
     int16_t GetAttackApproachCount() const { return m_nAttackCounter; }
 
-    // ---- Bodies that later work fills in; until then they fail (-2) ----
+    // ---- Thievery (creature/SpriteThievery.cpp, creature/SpritePickPocket.cpp)
+    //      and leaving the area (creature/SpriteLeaving.cpp) ----
     int16_t TryStealth();
     int16_t PickPocket(CGameObject* pTarget);
     int16_t RemoveTrap(CGameObject* pTarget);
@@ -3586,4 +3586,34 @@ public:
 private:
     uint32_t m_bDeadSliceDone = 0;  // set by the dead creature's evaluation; cleared while alive
     // ==== end of script slices and morale failure ====
+    // ==== Stealth, traps and locks (creature/SpriteThievery.cpp) ====
+    // The bodies of actions 18, 28, 145 and 148 (TryStealth, RemoveTrap,
+    // PickLock, ForceLock, declared with the action bodies above) live
+    // there. Stealth: a roll from 1 - luck to 100 (100 always fails) within
+    // the stealth skill scaled down by the light; an enemy in sight gives
+    // the creature away unless its kit is 33; success hides it for 300
+    // ticks, failure ends the stealth state for 90. The trap and lock
+    // bodies walk into reach, roll the skill, and change the door,
+    // container or region through messages; a difficulty of 100 never
+    // yields. All end (-1) after their roll; the lock bodies refuse (-2)
+    // anything but a door or container.
+public:
+    // The skill roll of the thief bodies: the skill plus a part between
+    // luck and 9 (always 9 from luck 10 on).
+    int32_t RollThiefSkill(int32_t nSkill) const;
+    // A second stealth word: a successful stealth attempt clears it.
+    uint32_t GetStealthMark() const { return m_nStealthMark; }
+    void SetStealthMark(uint32_t n) { m_nStealthMark = n; }
+
+private:
+    // The walk toward a door or container that the lock and trap bodies
+    // share: -1 once within the squared cell distance (16 or 9), else the
+    // walk's result.
+    int16_t ApproachLockOrTrap(const CPoint& goal, int64_t nReach2);
+    // The party's experience for a picked lock (row 0) or a removed trap
+    // (row 1), when the creature's side is the party's.
+    void GiveThiefExperience(int nRow);
+
+    uint32_t m_nStealthMark = 0;  // cleared by a successful stealth attempt
+    // ==== end of stealth, traps and locks ====
 };

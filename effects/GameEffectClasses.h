@@ -33,7 +33,7 @@ public:                                                                         
     X(CGameEffectNonCumulativeDrawUponHolyMight, 132) X(CGameEffectNonCumulativeLuck, 133) X(CGameEffectPetrification, 134) X(CGameEffectPolymorph, 135) \
     X(CGameEffectNonCumulativeChantBad, 137) X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) \
     X(CGameEffectCastingGlow, 140) X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) X(CGameEffectReplaceItem, 143) \
-    X(CGameEffectDisableButton, 144) X(CGameEffectDisableSpellType, 145) X(CGameEffectCastSpell, 146) X(CGameEffectLearnSpell, 147) \
+    X(CGameEffectDisableSpellType, 145) X(CGameEffectCastSpell, 146) X(CGameEffectLearnSpell, 147) \
     X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) X(CGameEffectSanctuary, 153) \
     X(CGameEffect154, 154) X(CGameEffect155, 155) X(CGameEffect156, 156) X(CGameEffect157, 157) \
     X(CGameEffect158, 158) X(CGameEffect159, 159) X(CGameEffect161, 161) \
@@ -651,3 +651,12 @@ class CGameEffectPortrait : public CGameEffect {
 OSTREL_IDENTITY_EFFECT_CLASSES(OSTREL_DECLARE_IDENTITY_EFFECT)
 #undef OSTREL_DECLARE_IDENTITY_EFFECT
 // ==== end of level drain and the identity effects ====
+// ==== Action-button locks (effects/DisableButtonEffect.cpp) ====
+// Opcode 144: locks the action button the second parameter names (0..13)
+// while the statistics are built; any other value locks nothing. The
+// effect stays, so the lock lasts exactly as long as it does.
+class CGameEffectDisableButton : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectDisableButton)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+// ==== end of action-button locks ====

@@ -158,3 +158,6 @@ target_include_directories(bench_effects_summon PRIVATE ${PROJECT_SOURCE_DIR}/te
 # A creature leaving its area on foot, walled in within the view.
 ostrel_benchmark(creature_leave.cpp LIBS creature area game app messages)
 target_include_directories(bench_creature_leave PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A wild surge of one roll (its line, visual and cast) against the plain cast.
+ostrel_benchmark(creature_surge.cpp LIBS creature area game app messages)
+target_include_directories(bench_creature_surge PRIVATE ${PROJECT_SOURCE_DIR}/tests)

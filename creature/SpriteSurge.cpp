@@ -216,7 +216,7 @@ int16_t CGameSprite::RollCastingSurge(const CSpellLink& spell, CGameObject* pTar
 
     const C2DArray* pWild = nullptr;
     if (CVisGame* pGame = Game(); pGame != nullptr)
-        pWild = pGame->GetRules().FindTable("WILDMAG");
+        pWild = &pGame->GetRules().GetWildMagicTable();
     CScreenWorld* pWorld = WorldScreen();
     const uint8_t nDebug = pWorld != nullptr ? pWorld->GetForcedSurge() : 0;
     const CResRef ownSpell = spell.GetResRef();

@@ -14,6 +14,7 @@
 #include "effects/GameEffectList.h"
 #include "foundation/Numeric.h"
 #include "game/GameRules.h"
+#include "game/GameServices.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
@@ -167,10 +168,23 @@ CSurgeOutcome SurgeOutcomeOf(int32_t nRoll)
     return kSurgeOutcomes[0];
 }
 
-// A session game splits rows 9 and 34; this build plays alone.
+// The rule table "WILDMAG" of the rules, found by name once per rules
+// object: the search by name compares the names of every table.
+const C2DArray* SurgeTable(const CGameRules& rules)
+{
+    static const CGameRules* s_pRules = nullptr;
+    static const C2DArray* s_pTable = nullptr;
+    if (s_pRules != &rules) {
+        s_pRules = &rules;
+        s_pTable = rules.FindTable("WILDMAG");
+    }
+    return s_pTable;
+}
+
+// Rows 9 and 34 differ in a session of several players.
 bool SurgeInSession()
 {
-    return false;
+    return IsSessionOpen();
 }
 
 }  // namespace
@@ -216,7 +230,7 @@ int16_t CGameSprite::RollCastingSurge(const CSpellLink& spell, CGameObject* pTar
 
     const C2DArray* pWild = nullptr;
     if (CVisGame* pGame = Game(); pGame != nullptr)
-        pWild = &pGame->GetRules().GetWildMagicTable();
+        pWild = SurgeTable(pGame->GetRules());
     CScreenWorld* pWorld = WorldScreen();
     const uint8_t nDebug = pWorld != nullptr ? pWorld->GetForcedSurge() : 0;
     const CResRef ownSpell = spell.GetResRef();

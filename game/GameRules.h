@@ -284,8 +284,6 @@ public:
 
     // ---- Tables read directly ----
     const C2DArray& GetHappinessTable() const { return m_tHAPPY; }
-    // The wild surge's spell and text per roll.
-    const C2DArray& GetWildMagicTable() const { return m_tWILDMAG; }
     // Reaction modifiers by charisma and by reputation: row 0, one column
     // per value from 1.
     const C2DArray& GetCharismaReactionTable() const { return m_tRModCHR; }

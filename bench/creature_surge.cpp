@@ -23,7 +23,9 @@
 #include "creature/SpellLink.h"
 #include "creature/cre_writer.h"
 #include "creature/spl_writer.h"
+#include "game/ObjectTable.h"
 #include "messages/ObjectMessageHandler.h"
+#include "projectile/VEFObject.h"
 
 namespace {
 
@@ -60,7 +62,22 @@ struct CSurgeStage {
     }
     void NewArea()
     {
+        // The area's teardown leaves its visual effects in the object
+        // table; they go here, so that the table never fills.
+        std::vector<int32_t> visuals;
+        if (pGrid != nullptr)
+            for (int32_t nId : CObjectTable::GetIdsInArea(&pGrid->m_area)) {
+                CGameObject* pObject = nullptr;
+                if (CObjectTable::GetObject(nId, pObject) == 0 &&
+                    pObject->GetObjectType() == CVEFObject::kTypeVisualEffect)
+                    visuals.push_back(nId);
+            }
         pGrid.reset();
+        for (int32_t nId : visuals) {
+            CGameObject* pObject = nullptr;
+            if (CObjectTable::GetObject(nId, pObject) == 0 && CObjectTable::Delete(nId) == 0)
+                delete pObject;
+        }
         pGrid = std::make_unique<CGridArea>("OSWARP", search_bitmap::Grid(40, 40, 1));
         cre_writer::Creature mage;
         mage.klass = 1;

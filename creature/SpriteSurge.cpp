@@ -2,6 +2,7 @@
 // line and a harmless visual and casting what the outcome asks for.
 
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "app/OstrelMesoth.h"

@@ -161,3 +161,6 @@ target_include_directories(bench_creature_leave PRIVATE ${PROJECT_SOURCE_DIR}/te
 # The creature's AI step upkeep for idle creatures with long scripts, against the frame.
 ostrel_benchmark(creature_ai_upkeep.cpp LIBS creature area game app messages)
 target_include_directories(bench_creature_ai_upkeep PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A wild surge of one roll (its line, visual and cast) against the plain cast.
+ostrel_benchmark(creature_surge.cpp LIBS creature area game app messages)
+target_include_directories(bench_creature_surge PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -869,10 +869,16 @@ public:
     // ---- Casting (creature/SpriteCasting.cpp) ----
     // The casting level of a spell (creature/SpriteSpellBook.cpp).
     int16_t GetCasterLevel(const class CSpellLink& spell, bool bVary) const { return GetCasterLevel(&spell, bVary); }
-    // A wild surge cast in the spell's place; counted until the surge table
-    // is read.
-    void RollCastingSurge(const class CSpellLink& spell, CGameObject* pTarget, const CPoint& pt, int32_t nModifier);
+    // A wild surge in the spell's place (creature/SpriteSurge.cpp): rolls
+    // on the outcome table until no extra roll is owed, each showing its
+    // line, and casts what the outcomes ask for. nLevelFlag is the
+    // caster's statistic 153: not 0 lets a wild mage's level add to the
+    // roll. Always -1: a surge never fails the cast that asked for it.
+    int16_t RollCastingSurge(const class CSpellLink& spell, CGameObject* pTarget, const CPoint& pt,
+                             int32_t nLevelFlag);
     int32_t GetSurgeCount() const { return m_nSurges; }
+    // The roll of the surge's last roll (after every modifier).
+    int32_t GetLastSurgeRoll() const { return m_nLastSurgeRoll; }
     // Changes the first parameter of its effects of the opcode by nDelta
     // (a surge absorbed counts down the effects that absorb them).
     void ModifyEffectsParameter1(uint16_t nOpcode, int32_t nDelta);
@@ -1588,6 +1594,7 @@ private:
     uint16_t m_nLastFeedBackKind = 0;      // last feedback asked for
     int32_t m_nLastFeedBackValue = 0;      // and its value
     int32_t m_nSurges = 0;                 // surges cast
+    int32_t m_nLastSurgeRoll = 0;          // the last surge roll
     uint8_t m_bCastingStarted = 0;         // the current cast has begun
     uint32_t m_nLastNoticeKinds = 0;       // notice reasons shown
     int16_t m_nAnnouncedAction = 0;        // action id last announced to every machine
@@ -3616,4 +3623,14 @@ private:
 
     uint32_t m_nStealthMark = 0;  // cleared by a successful stealth attempt
     // ==== end of stealth, traps and locks ====
+    // ---- The wild surge's helpers (creature/SpriteSurge.cpp) ----
+private:
+    // Every object of the any-object specifier within hearing range.
+    std::vector<int32_t> SurgeHearers() const;
+    // One of them at random, resolved; null when none resolves.
+    CGameObject* SurgeRandomObject() const;
+    // A random harmless visual of 5 ticks on the caster, and a copy at the
+    // target (or the point) unless the surge is at the caster.
+    void PlaySurgeVisual(CGameObject* pTarget, bool bAtCaster, const CPoint& pt);
+    // ==== end of the wild surge's helpers ====
 };

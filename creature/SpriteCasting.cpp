@@ -8,13 +8,6 @@
 #include "effects/GameEffectList.h"
 #include "game/VisGame.h"
 
-void CGameSprite::RollCastingSurge(const CSpellLink& spell, CGameObject* pTarget, const CPoint& pt,
-                                   int32_t nModifier)
-{
-    (void)spell, (void)pTarget, (void)pt, (void)nModifier;
-    m_nSurges++;
-}
-
 void CGameSprite::ModifyEffectsParameter1(uint16_t nOpcode, int32_t nDelta)
 {
     m_equippedEffects.ModifyParameter1(nOpcode, nDelta, true);

@@ -49,7 +49,7 @@ public:                                                                         
     X(CGameEffect201, 201) X(CGameEffect202, 202) X(CGameEffect203, 203) X(CGameEffect204, 204) \
     X(CGameEffect205, 205) X(CGameEffect206, 206) X(CGameEffect207, 207) X(CGameEffect208, 208) \
     X(CGameEffect209, 209) X(CGameEffect210, 210) X(CGameEffect211, 211) X(CGameEffect212, 212) \
-    X(CGameEffect213, 213) X(CGameEffect214, 214) X(CGameEffect215, 215) X(CGameEffect216, 216) \
+    X(CGameEffect213, 213) X(CGameEffect214, 214) X(CGameEffect216, 216) \
     X(CGameEffect217, 217) X(CGameEffect218, 218) X(CGameEffect219, 219) X(CGameEffect220, 220) \
     X(CGameEffect221, 221) X(CGameEffect222, 222) X(CGameEffect223, 223) X(CGameEffect224, 224) \
     X(CGameEffect225, 225) X(CGameEffect226, 226) X(CGameEffect227, 227) X(CGameEffect228, 228) \
@@ -65,7 +65,7 @@ public:                                                                         
     X(CGameEffect267, 267) X(CGameEffect268, 268) X(CGameEffect269, 269) X(CGameEffect270, 270) \
     X(CGameEffect271, 271) X(CGameEffect272, 272) X(CGameEffect273, 273) X(CGameEffect274, 274) \
     X(CGameEffect275, 275) X(CGameEffect276, 276) X(CGameEffect277, 277) X(CGameEffect278, 278) \
-    X(CGameEffect279, 279) X(CGameEffect280, 280) X(CGameEffect281, 281) X(CGameEffect282, 282) \
+    X(CGameEffect279, 279) X(CGameEffect282, 282) \
     X(CGameEffect283, 283) X(CGameEffect284, 284) X(CGameEffect285, 285) X(CGameEffect286, 286) \
     X(CGameEffect287, 287) X(CGameEffect288, 288) X(CGameEffect289, 289) X(CGameEffect290, 290) \
     X(CGameEffect291, 291) X(CGameEffect292, 292) X(CGameEffect293, 293) X(CGameEffect294, 294) \
@@ -660,3 +660,28 @@ class CGameEffectDisableButton : public CGameEffect {
     int32_t ApplyEffect(CGameSprite& target) override;
 };
 // ==== end of action-button locks ====
+
+// ==== the wild surge's effects (effects/SurgeEffects.cpp) ====
+// Opcode 215: a visual of the resource, once: second parameter 0 or 1 on
+// the creature (following it), 2 at the effect's target point.
+class CGameEffect215 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect215)
+    int32_t ApplyEffect(CGameSprite& target) override;
+
+private:
+    uint8_t m_bPlayed = 0;  // the visual has started
+};
+
+// Opcode 280: statistic 153 (a wild mage's level adds to its surge rolls)
+// becomes the second parameter. Opcode 281: statistic 154, added to every
+// surge roll, changes by the first parameter (second parameter 0 add, 1
+// set, 2 percentage).
+#define OSTREL_SURGE_EFFECT_CLASSES(X) X(CGameEffect280, 280) X(CGameEffect281, 281)
+#define OSTREL_DECLARE_SURGE_EFFECT(Name, nOpcode)          \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_SURGE_EFFECT_CLASSES(OSTREL_DECLARE_SURGE_EFFECT)
+#undef OSTREL_DECLARE_SURGE_EFFECT
+// ==== end of the wild surge's effects ====

@@ -67,6 +67,10 @@ OSTREL_DEFINE_EFFECT(CGameEffectColorLightSolid, 52)
 OSTREL_DEFINE_EFFECT(CGameEffectSummon, 67)
 OSTREL_DEFINE_EFFECT(CGameEffectUnsummon, 68)
 
+// The wild surge's effects.
+OSTREL_DEFINE_EFFECT(CGameEffect215, 215)
+OSTREL_SURGE_EFFECT_CLASSES(OSTREL_DEFINE_EFFECT)
+
 // Opcode to class, one case each (none for 61 and 318). A switch rather
 // than a table of making functions: its cases lie together and each only
 // takes a block and sets the class, where a call through a table reached

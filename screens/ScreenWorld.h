@@ -185,6 +185,9 @@ public:
     // that may surge does.
     uint8_t GetForcedSurge() const { return m_nForcedSurge; }
     void SetForcedSurge(uint8_t n) { m_nForcedSurge = n; }
+    // The debug key's step (screens/ScreenWorldSurge.cpp): up by 2, back to
+    // 0 above 201, and the line "Surge Number" with half the byte; the line.
+    CString StepForcedSurge();
     // Ticks left of the wait after a dialog (50 when one ends), in which
     // the game cannot be saved.
     uint32_t GetDialogCooldown() const { return m_nDialogCooldown; }

@@ -534,9 +534,9 @@ public:
     // posted. pModifiers only from the wild-surge roll; bQuiet drops the
     // casting visuals, sounds and level feedback. nOutOfRangeText -1: none.
     int16_t CastSpell(const CResRef& spell, CGameObject* pTarget, bool bCheckRange, int32_t nOutOfRangeText,
-                      const struct CSpellCastModifiers* pModifiers, bool bFeedback, bool bQuiet);
+                      const struct CCastModifiers* pModifiers, bool bFeedback, bool bQuiet);
     int16_t CastSpellAtPoint(const CResRef& spell, const CPoint& pt, bool bCheckRange, int32_t nOutOfRangeText,
-                             const struct CSpellCastModifiers* pModifiers, bool bFeedback, bool bQuiet);
+                             const struct CCastModifiers* pModifiers, bool bFeedback, bool bQuiet);
     // Release ability n of an item: no range, feedback, sound or triggers.
     int16_t UseItemAbilityOn(const CItem& item, int32_t nAbility, CGameObject* pTarget);
     int16_t UseItemAbilityAtPoint(const CItem& item, int32_t nAbility, const CPoint& pt);

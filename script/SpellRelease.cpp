@@ -54,7 +54,7 @@ bool IsRecordScreenActive()
 }
 
 // The level with the modifiers' percentage, then at least 1.
-int16_t ModifiedLevel(int16_t nLevel, const CSpellCastModifiers* pModifiers)
+int16_t ModifiedLevel(int16_t nLevel, const CCastModifiers* pModifiers)
 {
     int32_t n = nLevel;
     if (pModifiers != nullptr)
@@ -79,7 +79,7 @@ void ShowOutOfRange(CGameAIObject& caster, int32_t nText)
                                  kOutOfRangeColor, -1, caster.GetId(), caster.GetId()));
 }
 
-CProjectile* MakeProjectile(uint16_t nType, CGameAIObject& caster, const CSpellCastModifiers* pModifiers)
+CProjectile* MakeProjectile(uint16_t nType, CGameAIObject& caster, const CCastModifiers* pModifiers)
 {
     if (pModifiers != nullptr && pModifiers->m_nProjectileOverride > 0)
         nType = pModifiers->m_nProjectileOverride;
@@ -92,7 +92,7 @@ CProjectile* MakeProjectile(uint16_t nType, CGameAIObject& caster, const CSpellC
     return pProjectile;
 }
 
-void ApplyModifiers(CGameEffect& effect, const CSpellCastModifiers* pModifiers)
+void ApplyModifiers(CGameEffect& effect, const CCastModifiers* pModifiers)
 {
     if (pModifiers == nullptr)
         return;
@@ -246,7 +246,7 @@ void HandOverEffect(CGameEffect* pEffectIn, const CHandOver& how)
 }
 
 void HandOverEffects(const std::function<CGameEffect*(int32_t)>& create, int32_t nEffects, const CHandOver& how,
-                     const CPoint& pt, const CSpellCastModifiers* pModifiers)
+                     const CPoint& pt, const CCastModifiers* pModifiers)
 {
     for (int32_t j = 0; j < nEffects; j++) {
         CGameEffect* pEffect = create(j);
@@ -309,7 +309,7 @@ void FireItemAbility(CGameAIObject& user, const CItem& item, int32_t nAbility, C
 using namespace spell_release;
 
 int16_t CGameAIObject::CastSpell(const CResRef& spell, CGameObject* pTarget, bool bCheckRange, int32_t nOutOfRangeText,
-                                 const CSpellCastModifiers* pModifiers, bool bFeedback, bool bQuiet)
+                                 const CCastModifiers* pModifiers, bool bFeedback, bool bQuiet)
 {
     if (pTarget == nullptr)
         return kActionFailed;
@@ -350,7 +350,7 @@ int16_t CGameAIObject::CastSpell(const CResRef& spell, CGameObject* pTarget, boo
 }
 
 int16_t CGameAIObject::CastSpellAtPoint(const CResRef& spell, const CPoint& pt, bool bCheckRange,
-                                        int32_t nOutOfRangeText, const CSpellCastModifiers* pModifiers,
+                                        int32_t nOutOfRangeText, const CCastModifiers* pModifiers,
                                         bool bFeedback, bool bQuiet)
 {
     const CSpellLink link(spell);

@@ -24,7 +24,7 @@ inline constexpr int32_t kFireHeight = 30;
 
 // Changes to one release that the wild-surge roll asks for; every other
 // caller passes none.
-struct CSpellCastModifiers {
+struct CCastModifiers {
     uint16_t m_nProjectileOverride = 0;  // above 0: the projectile type used
     int32_t m_nSpeedPercent = 100;       // of the projectile's speed
     int32_t m_nDurationPercent = 100;    // of each effect of timing mode 0
@@ -67,7 +67,7 @@ void HandOverEffect(CGameEffect* pEffect, const CHandOver& how);
 // the caster at the target or the point, applies the modifiers (none:
 // null) and hands it over.
 void HandOverEffects(const std::function<CGameEffect*(int32_t)>& create, int32_t nEffects, const CHandOver& how,
-                     const CPoint& pt, const CSpellCastModifiers* pModifiers);
+                     const CPoint& pt, const CCastModifiers* pModifiers);
 
 // The spell-cast trigger (145, 166 or 167 by the spell's type) to every
 // hearer and the area's script object; then 161 to pTarget when given.

@@ -322,8 +322,11 @@ TEST_F(ConjuredCreatureArrival, TimedSummonArrivesAndLeavesWhenTimeIsUp)
     pNew->ProcessEffectList();
     EXPECT_EQ(pNew->GetClearActionsRequest(), 1u);
     EXPECT_EQ(Find(*pNew, 68), nullptr);
-    ASSERT_EQ(Visuals("SPGFLSH1").size(), 1u);
-    EXPECT_EQ(Visuals("SPGFLSH1").front()->GetPosition(), pNew->GetPosition());
+    // The arrival's flash (opcode 215) played when its start came; the
+    // leave shows the same flash once more, where the creature stood.
+    ASSERT_EQ(Visuals("SPGFLSH1").size(), 2u);
+    for (const CVEFObject* pVisual : Visuals("SPGFLSH1"))
+        EXPECT_EQ(pVisual->GetPosition(), pNew->GetPosition());
     // Its leaving is told: the summon made it with first parameter 1.
     const std::vector<const CMessageDisplayText*> lines = Queued<CMessageDisplayText>();
     ASSERT_EQ(lines.size(), 1u);

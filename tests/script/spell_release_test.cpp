@@ -224,7 +224,7 @@ TEST_F(SpellReleaseTest, ModifiersOfASurge)
 {
     Stage();
     CGameSprite* pMage = Stand(CPoint(220, 220), 0, 1, 4);
-    CSpellCastModifiers half;
+    CCastModifiers half;
     half.m_nLevelPercent = 50;       // 4 -> 2: the first ability
     half.m_nSpeedPercent = 50;
     half.m_nDurationPercent = 50;
@@ -237,12 +237,12 @@ TEST_F(SpellReleaseTest, ModifiersOfASurge)
     EXPECT_TRUE(pMage->GetCastingSound().GetResRef().IsEmpty());
     RunMessages();
 
-    CSpellCastModifiers low;
+    CCastModifiers low;
     low.m_nLevelPercent = 50;  // 1 -> 0, which becomes 1
     ASSERT_EQ(m_pCaster->CastSpell(Spell("SPLEVELS"), m_pTarget, false, -1, &low, true, false), -1);
     RunMessages();
 
-    CSpellCastModifiers full;
+    CCastModifiers full;
     full.m_nDurationPercent = 50;  // the level-3 ability's effect runs 60 seconds
     full.m_nProjectileOverride = 40;
     ASSERT_EQ(pMage->CastSpell(Spell("SPLEVELS"), m_pTarget, false, -1, &full, true, false), -1);
@@ -250,7 +250,7 @@ TEST_F(SpellReleaseTest, ModifiersOfASurge)
     EXPECT_EQ(LastFired()->GetCarriedEffects().at(0)->GetDuration(), 30u);
     RunMessages();
 
-    CSpellCastModifiers empty;
+    CCastModifiers empty;
     empty.m_bApplyEffects = 0;
     const size_t nFired = FiredCount();
     ASSERT_EQ(pMage->CastSpell(Spell("SPKIND1"), m_pTarget, false, -1, &empty, true, false), -1);
@@ -260,7 +260,7 @@ TEST_F(SpellReleaseTest, ModifiersOfASurge)
     EXPECT_FALSE(TriggersTo(m_pTarget->GetId()).empty());
     RunMessages();
 
-    CSpellCastModifiers self;
+    CCastModifiers self;
     self.m_bSelfByProjectile = 1;
     ASSERT_EQ(pMage->CastSpell(Spell("SPKIND1"), m_pTarget, false, -1, &self, true, false), -1);
     EXPECT_EQ(LastFired()->GetCarriedEffects().size(), 1u);

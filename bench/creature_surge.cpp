@@ -1,0 +1,150 @@
+// A wild surge of one roll, against the plain cast it ends in. The spell's
+// first ability carries a surge-proof effect, so every roll is 100: the
+// surge removes its level-flag effect, rolls, looks the roll up, shows its
+// feedback line, plays a random visual through an opcode-215 effect on the
+// caster, casts the spell at the target with a modifier record and starts
+// the closing visual. The plain cast is the scriptable object's CastSpell
+// of the same spell at the same target. One iteration is 10 of either, so
+// that the surge's 5-tick visuals, which in play are gone a few ticks
+// later, pile up no deeper on the caster than a burst of surges leaves
+// them; the area is made anew between iterations, outside the timing. Target:
+// the surge at most 2 times the plain cast, both measured in this run.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_application.h"
+#include "bench/bench_grid_area.h"
+#include "bench/bench_verdict.h"
+#include "creature/GameSprite.h"
+#include "creature/SpellLink.h"
+#include "creature/cre_writer.h"
+#include "creature/spl_writer.h"
+#include "game/ObjectTable.h"
+#include "messages/ObjectMessageHandler.h"
+#include "projectile/VEFObject.h"
+
+namespace {
+
+constexpr int kSurgeCasts = 10;
+constexpr int kSurgeEffects = 10;
+constexpr const char* kSurgeSpell = "OSWARP";
+
+void AddSurgeSpell()
+{
+    spl_writer::Spell spell;
+    spell.flags = 0x4000;  // no failure roll: every cast goes out
+    spl_writer::Ability ability;
+    ability.range = 30;
+    ability.projectile = 1;
+    for (int i = 0; i < kSurgeEffects; i++) {
+        spl_writer::Effect effect;
+        effect.opcode = i == 0 ? 32 : 17;  // the first makes the spell surge-proof
+        effect.target = 2;                 // carried by the projectile
+        ability.effects.push_back(effect);
+    }
+    spell.abilities.push_back(ability);
+    spl_writer::Bytes bytes = spl_writer::Write(spell);
+    std::ofstream(std::string("override/") + kSurgeSpell + ".spl", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+struct CSurgeStage {
+    CSurgeStage() : link(Name(kSurgeSpell)) { NewArea(); }
+    static CResRef Name(const char* psz)
+    {
+        CResRef r;
+        r = psz;
+        return r;
+    }
+    void NewArea()
+    {
+        // The area's teardown leaves its visual effects in the object
+        // table; they go here, so that the table never fills.
+        std::vector<int32_t> visuals;
+        if (pGrid != nullptr)
+            for (int32_t nId : CObjectTable::GetIdsInArea(&pGrid->m_area)) {
+                CGameObject* pObject = nullptr;
+                if (CObjectTable::GetObject(nId, pObject) == 0 &&
+                    pObject->GetObjectType() == CVEFObject::kTypeVisualEffect)
+                    visuals.push_back(nId);
+            }
+        pGrid.reset();
+        for (int32_t nId : visuals) {
+            CGameObject* pObject = nullptr;
+            if (CObjectTable::GetObject(nId, pObject) == 0 && CObjectTable::Delete(nId) == 0)
+                delete pObject;
+        }
+        pGrid = std::make_unique<CGridArea>("OSWARP", search_bitmap::Grid(40, 40, 1));
+        cre_writer::Creature mage;
+        mage.klass = 1;
+        pCaster = Enter(mage, "caster", CPoint(200, 200));
+        pTarget = Enter(cre_writer::Creature(), "target", CPoint(300, 200));
+        pGrid->m_area.UpdateObjectLists();
+        pCaster->SetFacing(pCaster->GetDirectionTo(pTarget->GetPosition()));
+    }
+    CGameSprite* Enter(const cre_writer::Creature& c, const char* pszName, CPoint pt)
+    {
+        std::vector<uint8_t> bytes = cre_writer::Write(c);
+        auto* p = new CGameSprite(bytes.data(), uint32_t(bytes.size()), pszName);
+        p->AddToArea(&pGrid->m_area, pt, 0, CGameArea::kListFront);
+        return pGrid->m_area.AdoptActor(p);
+    }
+    std::unique_ptr<CGridArea> pGrid;
+    CGameSprite* pCaster = nullptr;
+    CGameSprite* pTarget = nullptr;
+    CSpellLink link;
+};
+
+CSurgeStage& SurgeStage()
+{
+    static CSurgeStage* s_pStage = new CSurgeStage;  // kept as the application is
+    return *s_pStage;
+}
+
+template <bool bSurge>
+void RunSurges(benchmark::State& state)
+{
+    if (!bench::StartApplication(AddSurgeSpell)) {
+        state.SkipWithError("no installation");
+        return;
+    }
+    CSurgeStage& stage = SurgeStage();
+    CObjectMessageHandler& handler = g_pOstrelMesoth->GetObjectMessageHandler();
+    const CResRef spell = CSurgeStage::Name(kSurgeSpell);
+    for (auto _ : state) {
+        CGameSprite& caster = *stage.pCaster;
+        for (int n = 0; n < kSurgeCasts; n++) {
+            if constexpr (bSurge) {
+                caster.RollCastingSurge(stage.link, stage.pTarget, stage.pTarget->GetPosition(), 0);
+                if (caster.GetLastSurgeRoll() != 100)
+                    state.SkipWithError("the surge did not roll 100");
+            } else {
+                if (caster.CastSpell(spell, stage.pTarget, false, -1, nullptr, true, false) != -1)
+                    state.SkipWithError("the cast did not go out");
+            }
+        }
+        state.PauseTiming();
+        handler.FlushQueue();
+        stage.NewArea();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSurgeCasts);
+}
+
+void BM_Surge(benchmark::State& state) { RunSurges<true>(state); }
+BENCHMARK(BM_Surge)->Unit(benchmark::kMillisecond);
+
+void BM_PlainCast(benchmark::State& state) { RunSurges<false>(state); }
+BENCHMARK(BM_PlainCast)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(argc, argv, {Pair("creature surge", "BM_Surge", "BM_PlainCast", 2.0)});
+}

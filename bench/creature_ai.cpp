@@ -8,6 +8,7 @@
 
 #include "bench/bench_application.h"
 #include "bench/bench_grid_area.h"
+#include "bench/bench_idlers.h"
 #include "bench/bench_verdict.h"
 
 #include <vector>
@@ -26,50 +27,10 @@ namespace {
 constexpr int kCreatures = 400;
 constexpr int kSteps = 300;
 
-// Two blocks that never hold for an idle creature: a status test of its
-// own data and one of the base's, each answering a plain action.
-CScript* IdleScript()
+bench::CIdlers& Idlers()
 {
-    auto* pScript = new CScript;
-    for (uint16_t nTrigger : {uint16_t(0x4039), uint16_t(0x406E)}) {
-        CScriptCondition condition;
-        condition.AddTrigger(CScriptTrigger(nTrigger, 5));
-        CScriptAction action;
-        action.SetActionId(40);
-        CScriptResponse response;
-        response.SetWeight(1);
-        response.AddAction(action);
-        CScriptResponseSet set;
-        set.AddResponse(response);
-        pScript->AddBlock(condition, set);
-    }
-    return pScript;
-}
-
-struct CIdlers {
-    CIdlers() : grid("OSIDLE", search_bitmap::Grid(100, 100, 1))
-    {
-        cre_writer::Creature rec;
-        for (int n = 0; n < kCreatures; n++) {
-            rec.enemyAlly = n % 3 == 0 ? 255 : 128;
-            std::vector<uint8_t> bytes = cre_writer::Write(rec);
-            auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "idler");
-            for (int16_t nLevel : {0, 4, 6})
-                pSprite->InstallScript(nLevel, IdleScript());
-            const CPoint cell(2 + 5 * (n % 20), 2 + 5 * (n / 20));
-            pSprite->AddToArea(&grid.m_area, CPoint(cell.x * 16 + 8, cell.y * 12 + 6), 0, CGameArea::kListFront);
-            creatures.push_back(grid.m_area.AdoptActor(pSprite));
-        }
-        grid.m_area.UpdateObjectLists();
-        g_pOstrelMesoth->GetObjectGame()->GetWorldTimer().StartTime();
-    }
-    CGridArea grid;
-    std::vector<CGameSprite*> creatures;
-};
-
-CIdlers& Idlers()
-{
-    static CIdlers* s_pIdlers = new CIdlers;  // kept as the application is
+    // Kept as the application is.
+    static bench::CIdlers* s_pIdlers = new bench::CIdlers("OSIDLE", kCreatures, 2, false, "idler");
     return *s_pIdlers;
 }
 
@@ -80,7 +41,7 @@ void RunSteps(benchmark::State& state)
         state.SkipWithError("no installation");
         return;
     }
-    CIdlers& idlers = Idlers();
+    bench::CIdlers& idlers = Idlers();
     CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
     const uint32_t nPassesBefore = idlers.creatures.front()->GetScriptPasses();
     for (auto _ : state) {

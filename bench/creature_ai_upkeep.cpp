@@ -10,6 +10,7 @@
 
 #include "bench/bench_application.h"
 #include "bench/bench_grid_area.h"
+#include "bench/bench_idlers.h"
 #include "bench/bench_verdict.h"
 
 #include <vector>
@@ -30,50 +31,10 @@ constexpr int kUpkeepTicks = 16;
 constexpr int kUpkeepBlocks = 20;
 constexpr double kUpkeepTickBudget = 0.002;
 
-// Twenty blocks that never hold for an idle creature, status tests of its
-// own data and of the base's in turn, each answering a plain action.
-CScript* UpkeepScript()
+bench::CIdlers& UpkeepIdlers()
 {
-    auto* pScript = new CScript;
-    for (int n = 0; n < kUpkeepBlocks; n++) {
-        CScriptCondition condition;
-        condition.AddTrigger(CScriptTrigger(n % 2 == 0 ? uint16_t(0x4039) : uint16_t(0x406E), 5 + n));
-        CScriptAction action;
-        action.SetActionId(40);
-        CScriptResponse response;
-        response.SetWeight(1);
-        response.AddAction(action);
-        CScriptResponseSet set;
-        set.AddResponse(response);
-        pScript->AddBlock(condition, set);
-    }
-    return pScript;
-}
-
-struct CUpkeepIdlers {
-    CUpkeepIdlers() : grid("OSUPKP", search_bitmap::Grid(100, 100, 1))
-    {
-        cre_writer::Creature rec;
-        for (int n = 0; n < kUpkeepCreatures; n++) {
-            rec.enemyAlly = n % 3 == 0 ? 255 : 128;
-            std::vector<uint8_t> bytes = cre_writer::Write(rec);
-            auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "upkeeper");
-            for (int16_t nLevel : {0, 4, 6})
-                pSprite->InstallScript(nLevel, UpkeepScript());
-            const CPoint cell(2 + 5 * (n % 20), 2 + 5 * (n / 20));
-            pSprite->AddToArea(&grid.m_area, CPoint(cell.x * 16 + 8, cell.y * 12 + 6), 0, CGameArea::kListFront);
-            creatures.push_back(grid.m_area.AdoptActor(pSprite));
-        }
-        grid.m_area.UpdateObjectLists();
-        g_pOstrelMesoth->GetObjectGame()->GetWorldTimer().StartTime();
-    }
-    CGridArea grid;
-    std::vector<CGameSprite*> creatures;
-};
-
-CUpkeepIdlers& UpkeepIdlers()
-{
-    static CUpkeepIdlers* s_pIdlers = new CUpkeepIdlers;  // kept as the application is
+    // Kept as the application is.
+    static bench::CIdlers* s_pIdlers = new bench::CIdlers("OSUPKP", kUpkeepCreatures, kUpkeepBlocks, true, "upkeeper");
     return *s_pIdlers;
 }
 
@@ -83,7 +44,7 @@ void BM_CreatureAIUpkeep(benchmark::State& state)
         state.SkipWithError("no installation");
         return;
     }
-    CUpkeepIdlers& idlers = UpkeepIdlers();
+    bench::CIdlers& idlers = UpkeepIdlers();
     CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
     for (auto _ : state) {
         for (int t = 0; t < kUpkeepTicks; t++) {

@@ -144,8 +144,12 @@ void CGameArea::DeleteObjects()
         if (CObjectTable::GetObject(nId, pObject) != 0 || pObject->GetArea() != this)
             return;
         pObject->ForgetArea();
-        // The circles object belongs to the area alone.
-        if (pObject->GetObjectType() == CGameObject::kTypeMarker && CObjectTable::Delete(nId) == 0)
+        // The circles object and the visual effects belong to the area
+        // alone. A visual effect takes its cells with it; a cell met first
+        // has left the table, so its group passes it over.
+        const uint8_t nType = pObject->GetObjectType();
+        if ((nType == CGameObject::kTypeMarker || nType == CGameObject::kTypeVisualEffect) &&
+            CObjectTable::Delete(nId) == 0)
             delete pObject;
     };
     for (CObjectIdList& list : m_liveLists) {

@@ -23,9 +23,7 @@
 #include "creature/SpellLink.h"
 #include "creature/cre_writer.h"
 #include "creature/spl_writer.h"
-#include "game/ObjectTable.h"
 #include "messages/ObjectMessageHandler.h"
-#include "projectile/VEFObject.h"
 
 namespace {
 
@@ -62,22 +60,8 @@ struct CSurgeStage {
     }
     void NewArea()
     {
-        // The area's teardown leaves its visual effects in the object
-        // table; they go here, so that the table never fills.
-        std::vector<int32_t> visuals;
-        if (pGrid != nullptr)
-            for (int32_t nId : CObjectTable::GetIdsInArea(&pGrid->m_area)) {
-                CGameObject* pObject = nullptr;
-                if (CObjectTable::GetObject(nId, pObject) == 0 &&
-                    pObject->GetObjectType() == CVEFObject::kTypeVisualEffect)
-                    visuals.push_back(nId);
-            }
+        // A fresh area each time: the old one takes its visual effects with it.
         pGrid.reset();
-        for (int32_t nId : visuals) {
-            CGameObject* pObject = nullptr;
-            if (CObjectTable::GetObject(nId, pObject) == 0 && CObjectTable::Delete(nId) == 0)
-                delete pObject;
-        }
         pGrid = std::make_unique<CGridArea>("OSWARP", search_bitmap::Grid(40, 40, 1));
         cre_writer::Creature mage;
         mage.klass = 1;

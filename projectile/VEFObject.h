@@ -24,7 +24,6 @@ class CVidCell;
 // its placing.
 class CVEFVidCell : public CGameObject {
 public:
-    static constexpr uint8_t kTypeVisualEffect = 0x52;
     static constexpr uint8_t kKindVVC = 1;
     static constexpr uint8_t kKindBAM = 2;
 
@@ -88,7 +87,6 @@ private:
 
 class CVEFObject : public CGameObject {
 public:
-    static constexpr uint8_t kTypeVisualEffect = 0x52;
     static constexpr uint8_t kEffectList = 3;
 
     // A new effect of the resource at a point of the area, heading for the

@@ -40,6 +40,7 @@ public:
     static constexpr uint8_t kTypeMarker = 0x40;
     static constexpr uint8_t kTypeTrigger = 0x41;
     static constexpr uint8_t kTypeTiledObject = 0x51;
+    static constexpr uint8_t kTypeVisualEffect = 0x52;
     static constexpr uint8_t kTypeTimedSound = 0x60;
     static constexpr uint8_t kTypeAreaScriptRunner = 0x61;
     static constexpr uint8_t kTypeGameScriptRunner = 0x71;

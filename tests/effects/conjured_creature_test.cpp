@@ -409,6 +409,26 @@ TEST_F(ConjuredCreatureUnsummon, FlashesAndSendsTheCreatureAway)
     EXPECT_EQ(Visuals("SPGFLSH1").size(), 1u);
 }
 
+// The visuals an area shows are its own: they go with the area, rather
+// than staying in the object table, which they would otherwise fill.
+TEST_F(ConjuredCreatureUnsummon, AnAreaTakesItsVisualsWithIt)
+{
+    CGameArea& other = search_bitmap::MakeSeenArea(*m_pGame, "OSFADE", search_bitmap::Grid(40, 40, 1), 640, 480, 1);
+    CResRef flare;
+    flare = "OSFLARE";
+    std::vector<int32_t> ids;
+    for (int n = 0; n < 3; n++) {
+        CVEFObject* pVisual = CVEFObject::CreateAt(flare, &other, CPoint(100 + 50 * n, 100), -1, CPoint(-1, -1), 0, 0, 0);
+        ASSERT_NE(pVisual, nullptr);
+        ids.push_back(pVisual->GetId());
+    }
+    m_pGame->SetArea(1, nullptr);
+    for (int32_t nId : ids) {
+        CGameObject* pObject = nullptr;
+        EXPECT_NE(CObjectTable::GetObject(nId, pObject), 0) << nId;
+    }
+}
+
 // A party member is never unsummoned: the effect only ends. A creature in
 // no area keeps the effect waiting. The line shows for first parameter 1
 // only.

@@ -11,17 +11,12 @@
 // CastSpell, both measured in this run.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "bench/bench_application.h"
-#include "bench/bench_grid_area.h"
+#include "bench/bench_caster.h"
 #include "bench/bench_verdict.h"
 #include "creature/GameSprite.h"
-#include "creature/cre_writer.h"
-#include "creature/spl_writer.h"
 #include "messages/ObjectMessageHandler.h"
 
 namespace {
@@ -32,58 +27,30 @@ constexpr const char* kSpell = "OSBOLT";
 
 void AddSpell()
 {
-    spl_writer::Spell spell;
-    spell.flags = 0x4000;  // no failure roll: every cast goes out
-    spl_writer::Ability ability;
-    ability.range = 30;
-    ability.projectile = 1;
-    for (int i = 0; i < kEffects; i++) {
-        spl_writer::Effect effect;
-        effect.opcode = 17;
-        effect.target = 2;  // carried by the projectile
-        ability.effects.push_back(effect);
-    }
-    spell.abilities.push_back(ability);
-    spl_writer::Bytes bytes = spl_writer::Write(spell);
-    std::ofstream(std::string("override/") + kSpell + ".spl", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    bench::WriteProjectileSpell(kSpell, kEffects, false);
 }
 
-struct CCastStage {
-    CCastStage()
+struct CCastStage : bench::CCasterStage {
+    CCastStage() : CCasterStage("OSCAST")
     {
-        NewArea();
         action.SetActionId(191);
         action.SetString1(kSpell);
         spell = kSpell;
+        AimAction();
     }
-    // A fresh area with a fresh caster and target: the projectiles fired so
-    // far go with the old area, which owns its creatures (a creature taken
-    // out of an area outside the party is gone).
+    // The projectiles fired so far go with the old area, which owns its
+    // creatures (a creature taken out of an area outside the party is gone).
     void NewArea()
     {
-        pGrid.reset();
-        pGrid = std::make_unique<CGridArea>("OSCAST", search_bitmap::Grid(40, 40, 1));
-        cre_writer::Creature mage;
-        mage.klass = 1;
-        pCaster = Enter(mage, "caster", CPoint(200, 200));
-        pTarget = Enter(cre_writer::Creature(), "target", CPoint(300, 200));
-        pGrid->m_area.UpdateObjectLists();
-        pCaster->SetFacing(pCaster->GetDirectionTo(pTarget->GetPosition()));
+        CCasterStage::NewArea();
+        AimAction();
+    }
+    void AimAction()
+    {
         CObjectSpecifier target = CObjectSpecifier::EmptySpecifier();
         target.SetInstance(pTarget->GetId());
         action.SetTarget(target);
     }
-    CGameSprite* Enter(const cre_writer::Creature& c, const char* pszName, CPoint pt)
-    {
-        std::vector<uint8_t> bytes = cre_writer::Write(c);
-        auto* p = new CGameSprite(bytes.data(), uint32_t(bytes.size()), pszName);
-        p->AddToArea(&pGrid->m_area, pt, 0, CGameArea::kListFront);
-        return pGrid->m_area.AdoptActor(p);
-    }
-    std::unique_ptr<CGridArea> pGrid;
-    CGameSprite* pCaster = nullptr;
-    CGameSprite* pTarget = nullptr;
     CScriptAction action;
     CResRef spell;
 };

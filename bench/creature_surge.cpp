@@ -11,18 +11,13 @@
 // the surge at most 2 times the plain cast, both measured in this run.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "bench/bench_application.h"
-#include "bench/bench_grid_area.h"
+#include "bench/bench_caster.h"
 #include "bench/bench_verdict.h"
 #include "creature/GameSprite.h"
 #include "creature/SpellLink.h"
-#include "creature/cre_writer.h"
-#include "creature/spl_writer.h"
 #include "messages/ObjectMessageHandler.h"
 
 namespace {
@@ -31,55 +26,20 @@ constexpr int kSurgeCasts = 10;
 constexpr int kSurgeEffects = 10;
 constexpr const char* kSurgeSpell = "OSWARP";
 
+// The first effect makes the spell surge-proof, so that every roll is 100.
 void AddSurgeSpell()
 {
-    spl_writer::Spell spell;
-    spell.flags = 0x4000;  // no failure roll: every cast goes out
-    spl_writer::Ability ability;
-    ability.range = 30;
-    ability.projectile = 1;
-    for (int i = 0; i < kSurgeEffects; i++) {
-        spl_writer::Effect effect;
-        effect.opcode = i == 0 ? 32 : 17;  // the first makes the spell surge-proof
-        effect.target = 2;                 // carried by the projectile
-        ability.effects.push_back(effect);
-    }
-    spell.abilities.push_back(ability);
-    spl_writer::Bytes bytes = spl_writer::Write(spell);
-    std::ofstream(std::string("override/") + kSurgeSpell + ".spl", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    bench::WriteProjectileSpell(kSurgeSpell, kSurgeEffects, true);
 }
 
-struct CSurgeStage {
-    CSurgeStage() : link(Name(kSurgeSpell)) { NewArea(); }
+struct CSurgeStage : bench::CCasterStage {
+    CSurgeStage() : CCasterStage("OSWARP"), link(Name(kSurgeSpell)) {}
     static CResRef Name(const char* psz)
     {
         CResRef r;
         r = psz;
         return r;
     }
-    void NewArea()
-    {
-        // A fresh area each time: the old one takes its visual effects with it.
-        pGrid.reset();
-        pGrid = std::make_unique<CGridArea>("OSWARP", search_bitmap::Grid(40, 40, 1));
-        cre_writer::Creature mage;
-        mage.klass = 1;
-        pCaster = Enter(mage, "caster", CPoint(200, 200));
-        pTarget = Enter(cre_writer::Creature(), "target", CPoint(300, 200));
-        pGrid->m_area.UpdateObjectLists();
-        pCaster->SetFacing(pCaster->GetDirectionTo(pTarget->GetPosition()));
-    }
-    CGameSprite* Enter(const cre_writer::Creature& c, const char* pszName, CPoint pt)
-    {
-        std::vector<uint8_t> bytes = cre_writer::Write(c);
-        auto* p = new CGameSprite(bytes.data(), uint32_t(bytes.size()), pszName);
-        p->AddToArea(&pGrid->m_area, pt, 0, CGameArea::kListFront);
-        return pGrid->m_area.AdoptActor(p);
-    }
-    std::unique_ptr<CGridArea> pGrid;
-    CGameSprite* pCaster = nullptr;
-    CGameSprite* pTarget = nullptr;
     CSpellLink link;
 };
 

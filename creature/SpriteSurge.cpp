@@ -169,19 +169,6 @@ CSurgeOutcome SurgeOutcomeOf(int32_t nRoll)
     return kSurgeOutcomes[0];
 }
 
-// The rule table "WILDMAG" of the rules, found by name once per rules
-// object: the search by name compares the names of every table.
-const C2DArray* SurgeTable(const CGameRules& rules)
-{
-    static const CGameRules* s_pRules = nullptr;
-    static const C2DArray* s_pTable = nullptr;
-    if (s_pRules != &rules) {
-        s_pRules = &rules;
-        s_pTable = rules.FindTable("WILDMAG");
-    }
-    return s_pTable;
-}
-
 // Rows 9 and 34 differ in a session of several players.
 bool SurgeInSession()
 {
@@ -231,7 +218,7 @@ int16_t CGameSprite::RollCastingSurge(const CSpellLink& spell, CGameObject* pTar
 
     const C2DArray* pWild = nullptr;
     if (CVisGame* pGame = Game(); pGame != nullptr)
-        pWild = SurgeTable(pGame->GetRules());
+        pWild = &pGame->GetRules().GetWildSurgeTable();
     CScreenWorld* pWorld = WorldScreen();
     const uint8_t nDebug = pWorld != nullptr ? pWorld->GetForcedSurge() : 0;
     const CResRef ownSpell = spell.GetResRef();

@@ -292,6 +292,7 @@ public:
     const C2DArray& GetInteractionDialogTable() const { return m_tINTERDIA; }
     const C2DArray& GetPartyDialogTable() const { return m_tPDIALOG; }
     const C2DArray& GetMovieSoundTable() const { return m_tMVESND; }
+    const C2DArray& GetWildSurgeTable() const { return m_tWILDMAG; }
     const C2DArray& GetKitListTable() const { return m_tKitList; }
     const C2DArray& GetWeaponSlotTable() const { return m_tNUMWSLOT; }
     // "RandColr": a column per random colour value (row 0), its colours below.

@@ -60,12 +60,21 @@ CGameArea& MakeSeenArea(CVisGame& game, const char* pszName, const Grid& grid, u
 {
     area_writer::Area a;
     a.header.Ref(0x08, pszName).U16(0x10, nWidth).U16(0x12, nHeight);
-    const area_writer::Bytes bytes = area_writer::Write(a);
+    return *MakeSeenArea(game, pszName, a, grid, nSlot);
+}
+
+CGameArea* MakeSeenArea(CVisGame& game, const char* pszName, const area_writer::Area& records, const Grid& grid,
+                        int nSlot)
+{
+    const area_writer::Bytes bytes = area_writer::Write(records);
     auto* pArea = new CGameArea(0);
     CResRef name;
     name = pszName;
     pArea->SetResRef(name);
-    pArea->LoadFromData(bytes.data(), uint32_t(bytes.size()));
+    if (!pArea->LoadFromData(bytes.data(), uint32_t(bytes.size()))) {
+        delete pArea;
+        return nullptr;
+    }
     Install(*pArea, grid);
     CAreaVisibility& vis = pArea->GetVisibility();
     for (int32_t i = 0; i < vis.GetWidth() * vis.GetHeight(); i++)
@@ -73,7 +82,8 @@ CGameArea& MakeSeenArea(CVisGame& game, const char* pszName, const Grid& grid, u
     game.SetArea(nSlot, pArea);
     if (nSlot == 0)
         game.SetVisibleArea(0);
-    return *pArea;
+    pArea->UpdateObjectLists();
+    return pArea;
 }
 
 }  // namespace search_bitmap

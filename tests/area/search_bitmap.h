@@ -10,6 +10,10 @@
 class CGameArea;
 class CVisGame;
 
+namespace area_writer {
+struct Area;
+}
+
 namespace search_bitmap {
 
 using Bytes = std::vector<uint8_t>;
@@ -56,6 +60,11 @@ void Install(CGameArea& area, const Grid& grid);
 // grid, every cell explored and seen; it becomes the game's area of the
 // slot (slot 0 also the visible one), and the game owns it.
 CGameArea& MakeSeenArea(CVisGame& game, const char* pszName, const Grid& grid, uint16_t nWidth, uint16_t nHeight,
+                        int nSlot = 0);
+// The same from an area file's records, whose header gives the name and
+// size; its object lists brought up to date. Null when the records do not
+// load.
+CGameArea* MakeSeenArea(CVisGame& game, const char* pszName, const area_writer::Area& records, const Grid& grid,
                         int nSlot = 0);
 
 }  // namespace search_bitmap

@@ -17,6 +17,7 @@
 #include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
+#include "creature/area_creature.h"
 #include "creature/cre_writer.h"
 #include "creature/itm_writer.h"
 #include "creature/spl_writer.h"
@@ -109,28 +110,15 @@ protected:
                                                      .Pt(0xB0, uint16_t(kDoorUse.x), uint16_t(kDoorUse.y))
                                                      .Pt(0xB4, uint16_t(kDoorUse.x), uint16_t(kDoorUse.y))
                                                      .b);
-        const area_writer::Bytes bytes = area_writer::Write(a);
-        m_pArea = new CGameArea(0);
-        m_pArea->SetResRef(ResRefOf("OSBODY"));
-        ASSERT_TRUE(m_pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
-        search_bitmap::Install(*m_pArea, search_bitmap::Grid(40, 40, 1));
-        CAreaVisibility& vis = m_pArea->GetVisibility();
-        for (int32_t i = 0; i < vis.GetWidth() * vis.GetHeight(); i++)
-            vis.MarkCellSeen(i, 1);
-        m_pGame->SetArea(0, m_pArea);
-        m_pGame->SetVisibleArea(0);
-        m_pArea->UpdateObjectLists();
+        m_pArea = search_bitmap::MakeSeenArea(*m_pGame, "OSBODY", a, search_bitmap::Grid(40, 40, 1));
+        ASSERT_NE(m_pArea, nullptr);
     }
 
     CGameDoor& Door() { return *m_pArea->GetDoors().at(0); }
 
     CGameSprite* Enter(CPoint pt = kHere, const cre_writer::Creature& c = cre_writer::Creature())
     {
-        std::vector<uint8_t> bytes = cre_writer::Write(c);
-        auto* p = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "body");
-        p->AddToArea(m_pArea, pt, 0, 0);
-        m_pArea->AdoptActor(p);
-        m_pArea->UpdateObjectLists();
+        CGameSprite* p = area_creature::Enter(*m_pArea, pt, c, "body");
         Handler().FlushQueue();
         return p;
     }

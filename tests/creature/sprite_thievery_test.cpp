@@ -14,6 +14,7 @@
 #include "area/area_writer.h"
 #include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
+#include "creature/area_creature.h"
 #include "creature/cre_writer.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectClasses.h"
@@ -92,19 +93,8 @@ protected:
                                                        .b);
         a.records[area_writer::kContainers].push_back(
             Rec(192).Name(0, "OSCOFFER").Pt(0x20, uint16_t(kChestAt.x), uint16_t(kChestAt.y)).U16(0x24, 1).b);
-        const area_writer::Bytes bytes = area_writer::Write(a);
-        m_pArea = new CGameArea(0);
-        CResRef name;
-        name = "OSTHF";
-        m_pArea->SetResRef(name);
-        ASSERT_TRUE(m_pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
-        search_bitmap::Install(*m_pArea, search_bitmap::Grid(40, 40, 1));
-        CAreaVisibility& vis = m_pArea->GetVisibility();
-        for (int32_t i = 0; i < vis.GetWidth() * vis.GetHeight(); i++)
-            vis.MarkCellSeen(i, 1);
-        m_pGame->SetArea(0, m_pArea);
-        m_pGame->SetVisibleArea(0);
-        m_pArea->UpdateObjectLists();
+        m_pArea = search_bitmap::MakeSeenArea(*m_pGame, "OSTHF", a, search_bitmap::Grid(40, 40, 1));
+        ASSERT_NE(m_pArea, nullptr);
     }
 
     CGameDoor& Door() { return *m_pArea->GetDoors().at(0); }
@@ -113,11 +103,7 @@ protected:
 
     CGameSprite* Enter(CPoint pt, const cre_writer::Creature& c)
     {
-        std::vector<uint8_t> bytes = cre_writer::Write(c);
-        auto* p = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "thief");
-        p->AddToArea(m_pArea, pt, 0, 0);
-        m_pArea->AdoptActor(p);
-        m_pArea->UpdateObjectLists();
+        CGameSprite* p = area_creature::Enter(*m_pArea, pt, c, "thief");
         Handler().FlushQueue();
         return p;
     }

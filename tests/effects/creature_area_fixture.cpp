@@ -8,8 +8,10 @@
 #include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
 #include "foundation/Numeric.h"
+#include "game/ObjectTable.h"
 #include "game/TimerWorld.h"
 #include "game/VisGame.h"
+#include "projectile/GameSparkle.h"
 
 namespace effect_fixture {
 
@@ -23,6 +25,21 @@ CItemEffectRecord EffectRecord(uint16_t nOpcode, uint16_t nTiming, uint32_t nPar
     record.m_nTiming = nTiming;
     record.m_nDuration = nDuration;
     return record;
+}
+
+std::vector<CGameSparkle*> SparklesIn(CGameArea& area)
+{
+    area.UpdateObjectLists();
+    std::vector<int32_t> ids;
+    area.GetAllInRangeBack(CRect(0, 0, 640, 480), ids);
+    std::vector<CGameSparkle*> found;
+    for (int32_t nId : ids) {
+        CGameObject* pObject = nullptr;
+        if (CObjectTable::GetObject(nId, pObject) == 0 && pObject != nullptr &&
+            pObject->GetObjectType() == CGameSparkle::kTypeSparkle)
+            found.push_back(static_cast<CGameSparkle*>(pObject));
+    }
+    return found;
 }
 
 CGameEffect* MakeEffect(const CItemEffectRecord& record)

@@ -12,6 +12,7 @@
 #include "game/game_fixture.h"
 
 class CGameArea;
+class CGameSparkle;
 class CGameSprite;
 
 namespace effect_fixture {
@@ -25,6 +26,10 @@ CItemEffectRecord EffectRecord(uint16_t nOpcode, uint16_t nTiming, uint32_t nPar
 CGameEffect* MakeEffect(const CItemEffectRecord& record);
 CGameEffect* MakeEffect(uint16_t nOpcode, uint16_t nTiming, uint32_t nParam1, uint32_t nParam2,
                         uint32_t nDuration = 0);
+
+// The sparkles standing in the 640 x 480 view of the area, its lists
+// brought up to date first.
+std::vector<CGameSparkle*> SparklesIn(CGameArea& area);
 
 // A started game with one seen area; the creatures entered stand in it.
 class CreatureAreaTest : public VisGameTest {

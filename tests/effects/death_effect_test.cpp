@@ -16,6 +16,7 @@
 #include "area/GameArea.h"
 #include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
+#include "effects/creature_area_fixture.h"
 #include "creature/cre_writer.h"
 #include "effects/GameEffectClasses.h"
 #include "foundation/Numeric.h"
@@ -125,20 +126,7 @@ protected:
         return effect.GetSound() != nullptr && effect.GetSound()->GetCResRef() == pszName;
     }
 
-    std::vector<CGameSparkle*> Sparkles() const
-    {
-        m_pArea->UpdateObjectLists();
-        std::vector<int32_t> ids;
-        m_pArea->GetAllInRangeBack(CRect(0, 0, 640, 480), ids);
-        std::vector<CGameSparkle*> found;
-        for (int32_t nId : ids) {
-            CGameObject* pObject = nullptr;
-            if (CObjectTable::GetObject(nId, pObject) == 0 && pObject != nullptr &&
-                pObject->GetObjectType() == CGameSparkle::kTypeSparkle)
-                found.push_back(static_cast<CGameSparkle*>(pObject));
-        }
-        return found;
-    }
+    std::vector<CGameSparkle*> Sparkles() const { return effect_fixture::SparklesIn(*m_pArea); }
 
     CGameArea* m_pArea = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "area/SearchMap.h"
 #include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
+#include "effects/creature_area_fixture.h"
 #include "creature/cre_writer.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
@@ -483,19 +484,7 @@ TEST_F(IdentityEffect, ScriptAndName)
 // kind shows nothing. The effect ends at once in every case.
 TEST_F(IdentityEffect, SparkleKinds)
 {
-    auto sparkles = [this] {
-        m_pArea->UpdateObjectLists();
-        std::vector<int32_t> ids;
-        m_pArea->GetAllInRangeBack(CRect(0, 0, 640, 480), ids);
-        std::vector<CGameSparkle*> found;
-        for (int32_t nId : ids) {
-            CGameObject* pObject = nullptr;
-            if (CObjectTable::GetObject(nId, pObject) == 0 && pObject != nullptr &&
-                pObject->GetObjectType() == CGameSparkle::kTypeSparkle)
-                found.push_back(static_cast<CGameSparkle*>(pObject));
-        }
-        return found;
-    };
+    auto sparkles = [this] { return effect_fixture::SparklesIn(*m_pArea); };
     CGameSprite* p = Enter(Fighter(1, 0, 20));
     Apply(p, MakeEffect(41, kTimed, 0x10004, 2));
     EXPECT_TRUE(sparkles().empty());

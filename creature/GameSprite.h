@@ -1312,6 +1312,11 @@ public:
     // The rule adjustments at the end of a rebuild; they end the initial
     // evaluation.
     void FinishStats();
+    // The bonuses of the weapons in hand and of the fighting style, the
+    // last step of FinishStats (creature/SpriteWeaponBonus.cpp).
+    void ApplyWeaponBonuses();
+    void ApplyHandWeaponBonuses(CItem* pItem, bool bOffHand);
+    void ApplySlowedAttacks();
     // The state filter at the end of each rebuild: while a scripted
     // sequence runs the creature loses the states that would take its will
     // (and a party member takes effects again); once the sequence is over the

@@ -49,9 +49,10 @@ void CGameSprite::FinishStats()
     m_bInitialEvaluation = 0;
     if (m_bLoading != 0)
         return;
-    // The rule tables' additions for abilities, class, level and weapons
-    // come with the combat rules, after this.
+    // The rule tables' additions for abilities, class and level come with
+    // the combat rules, between these two.
     ResetForSequence();
+    ApplyWeaponBonuses();
 }
 
 void CGameSprite::ResetForSequence()

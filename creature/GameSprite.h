@@ -3668,5 +3668,13 @@ private:
         } race[2];  // main hand, off hand
     };
     CWeaponRuleCache m_weaponRuleCache;
+    // The equipped list's attacks override (opcode 1, mode 3), null for
+    // none. The search walks the whole list, so ApplyWeaponBonuses makes it
+    // once, when first needed, for both hands and the slow: the list does
+    // not change under it once the weapon is chosen.
+    const class CGameEffect* AttacksOverride();
+    enum class EOverrideSearch : uint8_t { kEachCall, kPending, kDone };
+    EOverrideSearch m_eOverrideSearch = EOverrideSearch::kEachCall;
+    const class CGameEffect* m_pAttacksOverride = nullptr;
     // ==== end of weapon bonuses of a rebuild ====
 };

@@ -17,6 +17,7 @@
 #include "game/GameRules.h"
 #include "game/VisGame.h"
 #include "resource/2DArray.h"
+#include "screens/ScreenCharGen.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ bool WeaponBonusCharGenActive()
     if (g_pOstrelMesoth == nullptr)
         return false;
     const CEngine* pActive = g_pOstrelMesoth->GetActiveEngine();
-    return pActive != nullptr && pActive == reinterpret_cast<const CEngine*>(g_pOstrelMesoth->GetCharGenScreen());
+    return pActive != nullptr && pActive == static_cast<const CEngine*>(g_pOstrelMesoth->GetCharGenScreen());
 }
 
 }  // namespace
@@ -268,7 +269,8 @@ void CGameSprite::ApplyHandWeaponBonuses(CItem* pItem, bool bOffHand)
         return;
     // A set number of attacks holds against every change of the weapons.
     if (const CGameEffect* pOverride = AttacksOverride()) {
-        stats.SetStat(kWbAttacks, int32_t(pOverride->GetParam1()));
+        // Kept to the codes there are, as the override's own apply keeps it.
+        stats.SetStat(kWbAttacks, std::clamp(int32_t(pOverride->GetParam1()), 0, kWeaponBonusMostHalf));
         return;
     }
     stats.SetStat(kWbAttacks, WeaponBonusAddAttacks(a, nAttacks));

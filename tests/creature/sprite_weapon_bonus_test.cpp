@@ -19,6 +19,7 @@
 #include "game/VisGame.h"
 #include "game/game_fixture.h"
 #include "game/rule_tables.h"
+#include "screens/ScreenCharGen.h"
 
 namespace weapon_bonus_test {
 
@@ -449,4 +450,15 @@ TEST_F(SlowedAttackTest, HalvesTheAttacksCode)
         EXPECT_EQ(AttacksFrom(*p, c.nAttacks), c.nExpected)
             << "state " << c.dwState << " variant " << c.nVariant << " attacks " << int(c.nAttacks);
     }
+}
+
+// While a character is being made, an untrained weapon costs its class's
+// penalty even outside the party.
+TEST_F(WeaponBonusTest, UntrainedPenaltyWhileCreatingACharacter)
+{
+    CGameSprite* p = Build({{kWeapon, "OSSWORD"}}, kWeapon);
+    EXPECT_EQ(p->GetActiveStats().GetStat(84), 2 - 2);
+    m_pApp->SelectEngine(m_pApp->GetCharGenScreen());
+    Rebuild(*p);
+    EXPECT_EQ(p->GetActiveStats().GetStat(84), 2 - 4);
 }

@@ -462,3 +462,16 @@ TEST_F(WeaponBonusTest, UntrainedPenaltyWhileCreatingACharacter)
     Rebuild(*p);
     EXPECT_EQ(p->GetActiveStats().GetStat(84), 2 - 4);
 }
+
+// A selected slot that lost its item: the rebuild selects the fist and
+// counts the fist in place of the sword.
+TEST_F(WeaponBonusTest, EmptySelectedSlotFallsBackToTheFist)
+{
+    CGameSprite* p = Build({{kWeapon, "OSSWORD"}}, kWeapon, {Trained(90, 2)});
+    EXPECT_EQ(p->GetActiveStats().GetStat(84), 3);
+    delete p->GetEquipment().m_items[kWeapon];
+    p->GetEquipment().m_items[kWeapon] = nullptr;
+    Rebuild(*p);
+    EXPECT_EQ(p->GetEquipment().m_selectedWeapon, kFist);
+    EXPECT_EQ(p->GetActiveStats().GetStat(84), 0);
+}

@@ -10,7 +10,10 @@
 // file, tinted by the colour handed to it. Each side ends its round with
 // the same flush. Before timing, one frame of each side is read back: the
 // peer must hand every creature the values the creature's drawing handed
-// and leave the very same pixels, or the run stops. Verdict last.
+// and leave the very same pixels, or the run stops. Each round also runs
+// both sides without a video target and reports, per creature, what the
+// creature's own drawing costs beside handing its frame over: the drawing
+// itself hides it in the verdict. Verdict last.
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +45,7 @@ namespace {
 
 constexpr int kCreatures = 150;
 constexpr double kTarget = 1.5;
+constexpr int kBareRounds = 20;
 constexpr int32_t kViewWidth = 1280;
 constexpr int32_t kViewHeight = 960;
 constexpr uint16_t kBodyWidth = 40;
@@ -262,7 +266,7 @@ void BM_CreatureRenderBesideDirect(benchmark::State& state)
         return;
     }
     using Clock = std::chrono::steady_clock;
-    double dProject = 0, dPeer = 0;
+    double dProject = 0, dPeer = 0, dOwnBare = 0, dDirectBare = 0;
     for (auto _ : state) {
         const int64_t nBefore = crowd.bodies[0]->m_nDraws;
         DrawClear();
@@ -275,18 +279,32 @@ void BM_CreatureRenderBesideDirect(benchmark::State& state)
         DrawDirect(crowd);
         EndFrame();
         auto t3 = Clock::now();
-        if (crowd.bodies[0]->m_nDraws != nBefore + 2) {
+        // The same without a video target, where the protocol's calls
+        // return at once: what the creature's own drawing costs beside
+        // handing its frame over. Reported, not judged.
+        g_pVidMode = nullptr;
+        for (int r = 0; r < kBareRounds; r++)
+            DrawOwn(crowd);
+        auto t4 = Clock::now();
+        for (int r = 0; r < kBareRounds; r++)
+            DrawDirect(crowd);
+        auto t5 = Clock::now();
+        g_pVidMode = &crowd.vidMode;
+        if (crowd.bodies[0]->m_nDraws != nBefore + 2 + 2 * kBareRounds) {
             state.SkipWithError("a creature was not drawn by its own drawing");
             return;
         }
         dProject += std::chrono::duration<double>(t1 - t0).count();
         dPeer += std::chrono::duration<double>(t3 - t2).count();
+        dOwnBare += std::chrono::duration<double>(t4 - t3).count();
+        dDirectBare += std::chrono::duration<double>(t5 - t4).count();
     }
     const double n = double(state.iterations());
     state.counters["render_us"] = dProject * 1e6 / n;
     state.counters["direct_us"] = dPeer * 1e6 / n;
-    // What the creature's own drawing adds per creature, beside the drawing.
-    state.counters["added_ns"] = (dProject - dPeer) * 1e9 / n / kCreatures;
+    const double dPerCreature = 1e9 / n / kBareRounds / kCreatures;
+    state.counters["untargeted_render_ns"] = dOwnBare * dPerCreature;
+    state.counters["untargeted_direct_ns"] = dDirectBare * dPerCreature;
     state.counters["lit_pixels"] = double(s_nLit);
 }
 

@@ -181,12 +181,29 @@ CItemEffectRecord* CGameEffect::MakeItemEffectRecord() const
     return pOut;
 }
 
+namespace {
+
+// A whole record copied 64 bytes at a time: assigned as one, it became a
+// string instruction whose start-up cost as much as the rest of the copy,
+// once for every effect a creature reads from its record.
+void CopyEffectRecordInSteps(CEffectRecord& to, const CEffectRecord& from)
+{
+    constexpr size_t kSteps = sizeof(CEffectRecord) / 64 * 64;
+    auto* pTo = reinterpret_cast<uint8_t*>(&to);
+    const auto* pFrom = reinterpret_cast<const uint8_t*>(&from);
+    for (size_t i = 0; i < kSteps; i += 64)
+        memcpy(pTo + i, pFrom + i, 64);
+    memcpy(pTo + kSteps, pFrom + kSteps, sizeof(CEffectRecord) - kSteps);
+}
+
+}  // namespace
+
 void CGameEffect::CopyFrom(const CEffectRecord& body)
 {
     const uint32_t nReserved = m_record.m_nReserved;
     uint8_t reserved[sizeof m_record.m_reserved];
     memcpy(reserved, m_record.m_reserved, sizeof reserved);
-    m_record = body;
+    CopyEffectRecordInSteps(m_record, body);
     if (IsClockTiming(m_record.m_nTimingMode))
         NoteClockTiming();
     m_record.m_nReserved = nReserved;

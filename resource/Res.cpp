@@ -111,8 +111,8 @@ void* CRes::LoadAndParse()
     if (m_pData == nullptr)
         Load();
     if (m_pData != nullptr)
-        m_bParsed = Parse(m_pData);
-    return m_bParsed ? m_pData : nullptr;
+        m_pParsed = Parse(m_pData) ? m_pData : nullptr;
+    return m_pParsed;
 }
 
 void CRes::Load()
@@ -204,7 +204,7 @@ void CRes::DropData()
     m_pData = nullptr;
     m_bOwned = false;
     m_nSize = 0;
-    m_bParsed = false;
+    m_pParsed = nullptr;
 }
 
 void CRes::Release()

@@ -3638,4 +3638,10 @@ private:
     // target (or the point) unless the surge is at the caster.
     void PlaySurgeVisual(CGameObject* pTarget, bool bAtCaster, const CPoint& pt);
     // ==== end of the wild surge's helpers ====
+    // ==== The action step's next action (creature/SpriteActionDispatch.cpp) ====
+private:
+    // Makes the queue's next action current; with an empty queue, the empty
+    // action itself, without first building a copy of it.
+    void SetNextActionCurrent();
+    // ==== end of the action step's next action ====
 };

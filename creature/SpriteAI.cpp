@@ -92,7 +92,12 @@ void CGameSprite::ProcessAI()
                 p->SetEnemyAlly(kEnemyAllyParty);
 
     JoinGathering();
-    HandOverInventoryObject();
+    // Several sub-steps below begin with one cheap test of the creature's
+    // own fields that fails on almost every step. The test is made here as
+    // well, so that the common case costs no call: each body still makes
+    // its own test first, and does nothing more when it fails.
+    if (m_equipment.m_pPendingInventoryObject != nullptr)
+        HandOverInventoryObject();
     if (m_bFirstStepDone == 0 && bLocal) {
         m_bFirstStepDone = 1;
         if (bParty)
@@ -103,12 +108,18 @@ void CGameSprite::ProcessAI()
     bool bEffectsPending = true;
     bool bSliceRan = false;
 
-    ShowHitPointText(0, 75, 75);
+    // Hit points show over party members only.
+    if (bParty)
+        ShowHitPointText(0, 75, 75);
     SyncTriggerObjects();
     UpdateProtagonistScript();
-    CheckGameOverRemoval();
-    UpdateRemoteControl();
-    UpdateLinkedCreature();
+    const int32_t nModeNow = CurrentGameMode();
+    if (nModeNow == CGameMode::kModeGameOver)
+        CheckGameOverRemoval();
+    if (packet_access::OpenNetwork() != nullptr)
+        UpdateRemoteControl();
+    if (int32_t(GetActiveStats().m_stat138) != -1)
+        UpdateLinkedCreature();
 
     // The store and the dialog hand the creature back once left.
     if (bLocal) {
@@ -134,11 +145,13 @@ void CGameSprite::ProcessAI()
 
     if (m_nDamageCryCooldown > 0)
         m_nDamageCryCooldown--;
-    UpdateGameOverMoveScale();
+    if (nModeNow == CGameMode::kModeGameOver || m_bGameOverMoveScale != 0)
+        UpdateGameOverMoveScale();
     m_nRandomSeed = int32_t(RandomRange(32767));
 
     const uint16_t nSequence = m_animation.GetSequence();
-    if (UpdateDeadState())
+    // A living creature without a corpse countdown has nothing to update.
+    if ((!IsAlive() || m_nCorpseCountdown != 0) && UpdateDeadState())
         return;
     if (GetPath() == nullptr && nSequence == kSequenceWalk && GetListType() != 2 &&
         int32_t(GetActiveStats().m_stat138) == -1)
@@ -150,17 +163,24 @@ void CGameSprite::ProcessAI()
     if (!bLocal)
         return;
 
-    CheckStandFacing();
-    ClearHoldOnQueue();
+    // Both only ever end standing still.
+    if (m_nStandFacingTime != 0) {
+        CheckStandFacing();
+        ClearHoldOnQueue();
+    }
     TakeNextActionIfIdle();
-    SendPeriodicState();
+    // Every period of the state's sending is a multiple of 16 steps.
+    if (((m_nAIStepCount ^ uint32_t(nId)) & 0xF) == 0)
+        SendPeriodicState();
 
     // Feedback lines kept while a dialog held the message window.
-    ReplayDeferredFeedback();
+    if (!m_lstDeferredFeedback.empty())
+        ReplayDeferredFeedback();
 
     const bool bRunning = IsWorldClockRunning();
     if (bRunning) {
-        CheckFatigue();
+        if (m_nAIStepCount % 2051 == uint32_t(nId) % 2051)
+            CheckFatigue();
         if (m_nScriptPauseTime > 0)
             m_nScriptPauseTime--;
     }
@@ -182,7 +202,9 @@ void CGameSprite::ProcessAI()
         return;
     }
 
-    CountFastCombat();
+    // Only an enemy lately in sight counts toward fast combat.
+    if (m_typeAI.GetEnemyAlly() >= 200 && m_nSightedCountdown > 0)
+        CountFastCombat();
     CountAIStep();
     // The party holds still while it rests and is free again after.
     if (bParty) {
@@ -193,8 +215,11 @@ void CGameSprite::ProcessAI()
             PostMessage(new CMessageSetCreatureAIValues(0, uint32_t(-1), nId, nId));
         }
     }
-    UpdateHappiness();
-    CheckStat143Effect();
+    // Happiness is a controllable party member's, of the friendly band.
+    if (m_typeAI.GetEnemyAlly() <= kEnemyAllyFriendly)
+        UpdateHappiness();
+    if (m_nAIStepCount % 100 == uint32_t(nId) % 100)
+        CheckStat143Effect();
     ExpireItems();
     ResetForSequence();
 
@@ -205,14 +230,17 @@ void CGameSprite::ProcessAI()
     if (IsAlive() && UpdateMorale() == 0) {
         StartMoraleFailure();
     } else if (bStandStill) {
-        EndMoraleFailure();
+        if (m_bMoraleFailure != 0)
+            EndMoraleFailure();
         StandStillStep();
     } else {
-        EndMoraleFailure();
+        if (m_bMoraleFailure != 0)
+            EndMoraleFailure();
         if (m_nAIStepCount % 15 == nUid % 15)
             ExpireTimers(1);
         bSliceRan = true;
-        if (!ApplyStateOverrides()) {
+        const uint32_t nOverrideStates = GetActiveStats().m_generalState & (0x2 | 0x2000 | 0x100000 | 0x80000000);
+        if ((nOverrideStates == 0 && m_bOverridden == 0) || !ApplyStateOverrides()) {
             UpdateEnemyInSight();
             UpdateModalState();
             if (m_nOrderCountdown > 0 || m_nRemoteOrderCountdown > 0)
@@ -222,7 +250,9 @@ void CGameSprite::ProcessAI()
     }
     if (bEffectsPending)
         bEffectsPending = ProcessEffectList() != 0;
-    if (bSliceRan)
+    // Only a lying creature, or one still on the back list, changes pose.
+    if (bSliceRan &&
+        ((GetActiveStats().m_generalState & kStateLying) != 0 || GetListType() == CGameArea::kListBack))
         UpdateSleepState();
     if (!bEffectsPending || GetListPosition() == nullptr || bStandStill)
         return;

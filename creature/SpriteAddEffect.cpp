@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint16_t kOpcodeAlwaysTaken = 212;
 constexpr int16_t kStatDeathImmunity = 83;
-constexpr int16_t kStatAlwaysSeesEnemy = 144;
 constexpr uint32_t kEnemySightSteps = 100;
 // Actions of a conversation that another's speech ends.
 constexpr int16_t kTalkingActions[] = {8, 137, 139, 198, 265, 266, 267, 293, 294, 334};
@@ -165,7 +164,8 @@ void CGameSprite::UpdateEnemyInSight()
         m_bEnemyInSight = 0;
         return;
     }
-    if (GetActiveStats().GetStat(kStatAlwaysSeesEnemy) != 0) {
+    // Read by its field: this runs on every step of every creature.
+    if (GetActiveStats().m_stat144 != 0) {
         m_bEnemyInSight = 1;
         return;
     }

@@ -3644,4 +3644,9 @@ private:
     // action itself, without first building a copy of it.
     void SetNextActionCurrent();
     // ==== end of the action step's next action ====
+    // ==== The script slice of the AI step (creature/SpriteAI.cpp) ====
+private:
+    // What ProcessScriptSlice does on the creature's slice step.
+    void RunScriptSlice(bool bDead, bool bQuiet);
+    // ==== end of the script slice of the AI step ====
 };

@@ -53,8 +53,11 @@ using packet_access::SessionOpen;
 // Instant by the game's table; the area move never is during a session.
 bool IsInstantNow(int16_t nId)
 {
+    // The empty action first: an idle creature asks on every step.
+    if (nId == 0)
+        return false;
     CVisGame* pGame = Game();
-    if (pGame == nullptr || nId == 0 || !pGame->GetRules().IsInstantAction(nId))
+    if (pGame == nullptr || !pGame->GetRules().IsInstantAction(nId))
         return false;
     return !(nId == kActionSessionBound && SessionOpen());
 }
@@ -126,8 +129,7 @@ void CGameSprite::ProcessAI()
         if (m_bInStore != 0 && (g_pOstrelMesoth == nullptr ||
                                 g_pOstrelMesoth->GetActiveEngine() != static_cast<CEngine*>(g_pOstrelMesoth->GetStoreScreen())))
             PostMessage(new CMessageSetStoreMarker(0, nId, nId));
-        const int32_t nMode = CurrentGameMode();
-        if (m_bInDialog != 0 && nMode != kModeDialog && nMode != kModeRest)
+        if (m_bInDialog != 0 && nModeNow != kModeDialog && nModeNow != kModeRest)
             PostMessage(new CMessageSetDialogMode(0, 1, nId, nId));
     }
     if (pGame != nullptr && nId == pGame->GetProtagonistId() && !pGame->IsDuskMeresCampaign() && GetDialog() == "MULTIG")
@@ -513,38 +515,44 @@ void CGameSprite::ProcessScriptSlice()
     if (!bDead)
         m_bDeadSliceDone = 0;
     if ((m_nAIStepCount & kScriptSliceMask) == (uint32_t(GetId()) & kScriptSliceMask) &&
-        !(bDead && m_bDeadSliceDone != 0)) {
-        CountScriptPass();
-        const int16_t nSkipped = GetScriptSkipCounter();
-        bool bEvaluate = GetCurrentAction().GetActionId() == 0 || GetForceScriptPass2() != 0 ||
-                         nSkipped > kScriptSliceMaxSkips || GetTriggerCooldown() > 0;
-        if (!bEvaluate) {
-            bEvaluate = IsVisibleOnScreen(false);
-            if (!bEvaluate)
-                SetScriptSkipCounter(int16_t(nSkipped + 1));
-        }
-        if (bEvaluate && (GetActiveStats().m_generalState & kStateCharmed) != 0 &&
-            GetScriptSkipCounter() <= kScriptSliceCharmDelay) {
-            SetScriptSkipCounter(int16_t(GetScriptSkipCounter() + 1));
-        } else if (bEvaluate) {
-            if (bDead)
-                m_bDeadSliceDone = 1;
-            if (GetQueueLength() > 0)
-                SetTriggerCooldown(kScriptSliceSettle);
-            SetForceScriptPass2(0);
-            RunScripts(!bQuiet || (m_nQuickButtonWord & 0x7) != 0);
-            if (GetTriggerCooldown() > 0)
-                SetTriggerCooldown(int16_t(GetTriggerCooldown() - 1));
-            SetScriptSkipCounter(0);
-        }
-        m_nOrderCountdown = 0;
-        m_nRemoteOrderCountdown = 0;
-    }
+        !(bDead && m_bDeadSliceDone != 0))
+        RunScriptSlice(bDead, bQuiet);
     if (GetCurrentAction().GetActionId() == 0 && GetQueueLength() > 0) {
         CScriptAction next;
         SetCurrentAction(GetNextAction(next));
         SetInterrupt(false);
     }
+}
+
+// The slice itself, one step in sixteen: kept apart so that the other
+// fifteen steps stay short.
+void CGameSprite::RunScriptSlice(bool bDead, bool bQuiet)
+{
+    CountScriptPass();
+    const int16_t nSkipped = GetScriptSkipCounter();
+    bool bEvaluate = GetCurrentAction().GetActionId() == 0 || GetForceScriptPass2() != 0 ||
+                     nSkipped > kScriptSliceMaxSkips || GetTriggerCooldown() > 0;
+    if (!bEvaluate) {
+        bEvaluate = IsVisibleOnScreen(false);
+        if (!bEvaluate)
+            SetScriptSkipCounter(int16_t(nSkipped + 1));
+    }
+    if (bEvaluate && (GetActiveStats().m_generalState & kStateCharmed) != 0 &&
+        GetScriptSkipCounter() <= kScriptSliceCharmDelay) {
+        SetScriptSkipCounter(int16_t(GetScriptSkipCounter() + 1));
+    } else if (bEvaluate) {
+        if (bDead)
+            m_bDeadSliceDone = 1;
+        if (GetQueueLength() > 0)
+            SetTriggerCooldown(kScriptSliceSettle);
+        SetForceScriptPass2(0);
+        RunScripts(!bQuiet || (m_nQuickButtonWord & 0x7) != 0);
+        if (GetTriggerCooldown() > 0)
+            SetTriggerCooldown(int16_t(GetTriggerCooldown() - 1));
+        SetScriptSkipCounter(0);
+    }
+    m_nOrderCountdown = 0;
+    m_nRemoteOrderCountdown = 0;
 }
 
 // ---- Scripts

@@ -222,7 +222,11 @@ void CGameSprite::ProcessAI()
         UpdateHappiness();
     if (m_nAIStepCount % 100 == uint32_t(nId) % 100)
         CheckStat143Effect();
-    ExpireItems();
+    // Counting down to the next expiry check needs no call.
+    if (m_nItemExpiryCountdown > 0)
+        m_nItemExpiryCountdown--;
+    else
+        ExpireItems();
     ResetForSequence();
 
     const uint32_t nUid = uint32_t(nId);
@@ -524,9 +528,9 @@ void CGameSprite::ProcessScriptSlice()
     }
 }
 
-// The slice itself, one step in sixteen: kept apart so that the other
-// fifteen steps stay short.
-void CGameSprite::RunScriptSlice(bool bDead, bool bQuiet)
+// The slice itself, one step in sixteen: kept apart, and out of line, so
+// that the other fifteen steps stay short.
+[[gnu::noinline]] void CGameSprite::RunScriptSlice(bool bDead, bool bQuiet)
 {
     CountScriptPass();
     const int16_t nSkipped = GetScriptSkipCounter();

@@ -158,6 +158,19 @@ void CGameSprite::SetTarget(CGameObject* pTarget)
     m_idMarkedTarget = nNew;
 }
 
+namespace {
+
+// The search of the hundredth step, kept out of line: the other steps need
+// not pay for setting it up.
+[[gnu::noinline]] bool EnemyInSightOf(const CGameSprite& sprite, CGameArea& area)
+{
+    return area.GetNearestObject(sprite.GetId(), sprite.GetOwnType().MakeEnemySpecifier(),
+                                 int32_t(sprite.GetDefaultVisualRange()), sprite.GetTerrainTable(), true,
+                                 sprite.CanSeeConcealed(), 0, 0) != -1;
+}
+
+}  // namespace
+
 void CGameSprite::UpdateEnemyInSight()
 {
     if (!CanActAlone()) {
@@ -180,10 +193,7 @@ void CGameSprite::UpdateEnemyInSight()
         m_bEnemyInSight = 0;
         return;
     }
-    const int32_t nFound = pArea->GetNearestObject(GetId(), m_typeAI.MakeEnemySpecifier(),
-                                                   int32_t(GetDefaultVisualRange()), GetTerrainTable(), true,
-                                                   CanSeeConcealed(), 0, 0);
-    m_bEnemyInSight = nFound != -1 ? 1 : 0;
+    m_bEnemyInSight = EnemyInSightOf(*this, *pArea) ? 1 : 0;
 }
 
 void CGameSprite::StopTalkingAction()

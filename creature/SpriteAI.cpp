@@ -142,7 +142,7 @@ void CGameSprite::ProcessAI()
     // The interrupt lock lasts only while the creature has something to
     // do, and never against the player's fresh orders.
     if (m_nOrderCountdown > 0 ||
-        (GetCurrentAction().GetActionId() == 0 && GetQueueLength() == 0))
+        (GetCurrentAction().GetActionId() == 0 && IsQueueEmpty()))
         m_baseStats.m_flags &= ~kFlagNoInterrupt;
 
     if (m_nDamageCryCooldown > 0)
@@ -467,7 +467,7 @@ void CGameSprite::PausedStep()
             UpdateMoveDestination(GetCurrentAction(), -1);
     }
     CScriptAction next;
-    if (GetCurrentAction().GetActionId() == 0 && GetQueueLength() > 0) {
+    if (GetCurrentAction().GetActionId() == 0 && !IsQueueEmpty()) {
         SetCurrentAction(GetNextAction(next));
         SetInterrupt(false);
     }
@@ -521,7 +521,7 @@ void CGameSprite::ProcessScriptSlice()
     if ((m_nAIStepCount & kScriptSliceMask) == (uint32_t(GetId()) & kScriptSliceMask) &&
         !(bDead && m_bDeadSliceDone != 0))
         RunScriptSlice(bDead, bQuiet);
-    if (GetCurrentAction().GetActionId() == 0 && GetQueueLength() > 0) {
+    if (GetCurrentAction().GetActionId() == 0 && !IsQueueEmpty()) {
         CScriptAction next;
         SetCurrentAction(GetNextAction(next));
         SetInterrupt(false);

@@ -132,7 +132,7 @@ void CGameSprite::StepCurrentAction(bool bIdle)
 // rest of the idle step's action work.
 void CGameSprite::SetNextActionCurrent()
 {
-    if (GetQueueLength() == 0) {
+    if (IsQueueEmpty()) {
         SetCurrentAction(CScriptAction::EmptyAction());
         return;
     }

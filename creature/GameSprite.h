@@ -3677,4 +3677,11 @@ private:
     EOverrideSearch m_eOverrideSearch = EOverrideSearch::kEachCall;
     const class CGameEffect* m_pAttacksOverride = nullptr;
     // ==== end of weapon bonuses of a rebuild ====
+    // ==== Overlay cells named on first use (creature/SpriteBuild.cpp) ====
+private:
+    // Bit n: overlay cell n is still to take its name. Most creatures never
+    // show an overlay, and naming a cell costs a resource lookup.
+    uint8_t m_nOverlaysUnlinked = 0;
+    void LinkOverlayCell(int n);
+    // ==== end of overlay cells named on first use ====
 };

@@ -3684,4 +3684,9 @@ private:
     uint8_t m_nOverlaysUnlinked = 0;
     void LinkOverlayCell(int n);
     // ==== end of overlay cells named on first use ====
+    // ==== Reading a record already checked (creature/SpriteRecord.cpp) ====
+    // Unmarshal after its check: the build checks the record before it
+    // registers the creature and reads it with the sections it found.
+    void UnmarshalChecked(const uint8_t* pRecord, const CreatureRecord::CSections& sections, uint16_t nFacing);
+    // ==== end of reading a record already checked ====
 };

@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <cassert>
 #include <cstring>
 
 #include "app/OstrelMesoth.h"
@@ -98,8 +97,9 @@ void CGameSprite::Build(const uint8_t* pRecord, uint32_t nSize, uint16_t bSpawne
     m_ptDestination = ptDestination;
     m_dwSchedule = dwSchedule;
     ResetRecordState();
-    m_bBuilt = Unmarshal(pRecord, nSize, nFacing, pszSource);
-    assert(m_bBuilt);  // the record passed the same checks above
+    // The record's sections were checked above.
+    UnmarshalChecked(pRecord, sections, nFacing);
+    m_bBuilt = true;
     LoadScripts();
     FetchName();
     LoadSoundSetFromStats();

@@ -44,10 +44,11 @@ void CVidImage::ClearRangeEffects(uint16_t nRange)
 void CVidImage::ClearRangeEffectsBelow(uint16_t nRanges)
 {
     const int32_t nIndexes = nRanges < VID_EFFECT_INDEXES ? nRanges : VID_EFFECT_INDEXES;
-    for (int32_t nKind = 0; nKind < VID_EFFECT_KINDS; ++nKind) {
-        for (int32_t nRange = 0; nRange < nIndexes; ++nRange)
-            m_nEffectColorSet &= ~EffectColorBit(nKind, nRange);
-    }
+    const uint32_t nIndexBits = (1u << nIndexes) - 1;
+    uint32_t nColorBits = 0;
+    for (int32_t nKind = 0; nKind < VID_EFFECT_KINDS; ++nKind)
+        nColorBits |= nIndexBits << (nKind * VID_EFFECT_INDEXES);
+    m_nEffectColorSet &= ~nColorBits;
     const uint32_t nBits = nRanges >= 8 ? 0xFFu : (1u << nRanges) - 1;
     m_nEffectFlags &= uint8_t(~nBits);
 }

@@ -4,16 +4,7 @@
 #include "app/OstrelMesoth.h"
 #include "video/VidCell.h"
 
-CCreatureAnimation::CCreatureAnimation()
-{
-    char szName[] = "RNDBASE0";
-    for (int i = 0; i < kLookupTables; i++) {
-        szName[7] = char('1' + i);
-        CResRef resRef;
-        resRef = szName;
-        m_lookupTables[i].SetResRef(resRef);
-    }
-}
+CCreatureAnimation::CCreatureAnimation() = default;
 
 CCreatureAnimation::~CCreatureAnimation() = default;
 
@@ -225,7 +216,23 @@ uint8_t CCreatureAnimation::GetLookupValue(uint8_t nTable, uint8_t nRow, uint8_t
         return 0;
     if (nColumn > 100)
         return 15;
-    return m_lookupTables[nTable - 1].GetPixelValue(nColumn, nRow);
+    const int nIndex = nTable - 1;
+    if ((m_nLookupTablesBound & (1u << nIndex)) == 0) {
+        char szName[] = "RNDBASE0";
+        szName[7] = char('1' + nIndex);
+        CResRef resRef;
+        resRef = szName;
+        SetLookupTable(nIndex, resRef);
+    }
+    return m_lookupTables[nIndex].GetPixelValue(nColumn, nRow);
+}
+
+void CCreatureAnimation::SetLookupTable(int nTable, const CResRef& resRef)
+{
+    if (nTable < 0 || nTable >= kLookupTables)
+        return;
+    m_lookupTables[nTable].SetResRef(resRef);
+    m_nLookupTablesBound = uint8_t(m_nLookupTablesBound | (1u << nTable));
 }
 
 bool CCreatureAnimation::CanBeTargeted()

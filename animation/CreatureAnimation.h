@@ -202,6 +202,8 @@ public:
     // table outside 1-5, a row above 10 or a missing bitmap, 15 for a
     // column above 100.
     virtual uint8_t GetLookupValue(uint8_t nTable, uint8_t nRow, uint8_t nColumn);
+    // Table nTable (0-4) reads resRef instead of its "RNDBASE" table.
+    void SetLookupTable(int nTable, const CResRef& resRef);
     // False: area searches and attacks skip the creature.
     virtual bool CanBeTargeted();
     // Awake steps backwards from the end of Die when true.
@@ -273,7 +275,11 @@ protected:
     int32_t m_nSndFreq = -1;                       // a footstep every n-th step; -1 never
     const char* m_pSndFall = "FAL_02B";            // sound of the body hitting the ground
     CNeighbourOffset m_neighbourOffsets[8];        // one step per pair of facings
-    CVidBitmap m_lookupTables[kLookupTables];      // "RNDBASE1" to "RNDBASE5", read by GetLookupValue
+    // Read by GetLookupValue. A family binds its own tables with
+    // SetLookupTable; the others get "RNDBASE1" to "RNDBASE5" when first
+    // read, as most creatures never read them and each binding is a lookup.
+    CVidBitmap m_lookupTables[kLookupTables];
+    uint8_t m_nLookupTablesBound = 0;              // bit n: table n has its name
     uint8_t m_personalSpace = 3;                   // radius in search-map cells
     uint16_t m_castFrame = 4;                      // casting frames before a spell takes effect
     uint8_t m_bBlendFlag1 = 0;                     // drawing adds flag 0x8

@@ -59,8 +59,8 @@ CCreatureAnimation7000B::CCreatureAnimation7000B(uint16_t nAnimationId, const ui
         m_bPaletteBitmap = 1;
     }
     if ((nAnimationId & 0x0F00) == 0xD00) {
-        m_lookupTables[0].SetResRef(ResRefOf("rbzomb1"));
-        m_lookupTables[1].SetResRef(ResRefOf("rbzomb2"));
+        SetLookupTable(0, ResRefOf("rbzomb1"));
+        SetLookupTable(1, ResRefOf("rbzomb2"));
     }
     CVisGame* pGame = Game();
     const int32_t nSpeed = pGame != nullptr ? pGame->GetRules().GetAnimationSpeed(nAnimationId, row.nSpeed)

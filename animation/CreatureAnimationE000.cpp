@@ -60,13 +60,13 @@ const char* const kGroup0Prefixes[16] = {"MCyc", "MEtn", "MTan", nullptr, "MHis"
                                          "MMum", "MTan", "MTic", "MTro", "MTsn", "MUmb", "MCor", nullptr};
 const char* const kGroup0Last[3] = {"MGIC", "MGLA", "MWAV"};
 
-void BindLookupTable(CVidBitmap& bitmap, const char* pszStem, int n)
+CResRef MonsterLookupTableName(const char* pszStem, int n)
 {
     char szName[16];
     std::snprintf(szName, sizeof szName, "%s%d", pszStem, n);
     CResRef resRef;
     resRef = szName;
-    bitmap.SetResRef(resRef);
+    return resRef;
 }
 
 }  // namespace
@@ -303,13 +303,13 @@ void CCreatureAnimationE000::ApplyIdTable()
         m_pSndFall = "FAL_01B";
         if (nVariant == 1 || nVariant == 3) {
             for (int i = 0; i < kLookupTables; i++)
-                BindLookupTable(m_lookupTables[i], nVariant == 1 ? "rbF18_" : "rbFr13_", i + 1);
+                SetLookupTable(i, MonsterLookupTableName(nVariant == 1 ? "rbF18_" : "rbFr13_", i + 1));
         }
         break;
     case 8:
         if (nVariant == 1 || nVariant == 3) {
-            BindLookupTable(m_lookupTables[0], "rbF22_", 1);
-            BindLookupTable(m_lookupTables[1], "rbF22_", 2);
+            SetLookupTable(0, MonsterLookupTableName("rbF22_", 1));
+            SetLookupTable(1, MonsterLookupTableName("rbF22_", 2));
         }
         break;
     case 15: m_colorBlood = 56; break;

@@ -39,12 +39,16 @@ CGameSprite::~CGameSprite()
 
 CVidCell& CGameSprite::GetOverlayCell(int n)
 {
-    return m_overlayCells[OverlayIndex(n)];
+    const int nIndex = OverlayIndex(n);
+    if ((m_nOverlaysUnlinked & (1u << nIndex)) != 0)
+        LinkOverlayCell(nIndex);
+    return m_overlayCells[nIndex];
 }
 
 const CResRef& CGameSprite::GetOverlayResRef(int n) const
 {
-    return m_overlayCells[OverlayIndex(n)].m_cResCell.m_resRef;
+    // Naming a cell changes nothing a caller can see but the name.
+    return const_cast<CGameSprite*>(this)->GetOverlayCell(n).m_cResCell.m_resRef;
 }
 
 const CTlkString& CGameSprite::GetSoundSetText(int nSlot) const

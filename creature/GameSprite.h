@@ -3688,4 +3688,16 @@ private:
     // What ProcessScriptSlice does on the creature's slice step.
     void RunScriptSlice(bool bDead, bool bQuiet);
     // ==== end of the script slice of the AI step ====
+    // ==== Overlay cells named on first use (creature/SpriteBuild.cpp) ====
+private:
+    // Bit n: overlay cell n is still to take its name. Most creatures never
+    // show an overlay, and naming a cell costs a resource lookup.
+    uint8_t m_nOverlaysUnlinked = 0;
+    void LinkOverlayCell(int n);
+    // ==== end of overlay cells named on first use ====
+    // ==== Reading a record already checked (creature/SpriteRecord.cpp) ====
+    // Unmarshal after its check: the build checks the record before it
+    // registers the creature and reads it with the sections it found.
+    void UnmarshalChecked(const uint8_t* pRecord, const CreatureRecord::CSections& sections, uint16_t nFacing);
+    // ==== end of reading a record already checked ====
 };

@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <cassert>
 #include <cstring>
 
 #include "app/OstrelMesoth.h"
@@ -98,8 +97,9 @@ void CGameSprite::Build(const uint8_t* pRecord, uint32_t nSize, uint16_t bSpawne
     m_ptDestination = ptDestination;
     m_dwSchedule = dwSchedule;
     ResetRecordState();
-    m_bBuilt = Unmarshal(pRecord, nSize, nFacing, pszSource);
-    assert(m_bBuilt);  // the record passed the same checks above
+    // The record's sections were checked above.
+    UnmarshalChecked(pRecord, sections, nFacing);
+    m_bBuilt = true;
     LoadScripts();
     FetchName();
     LoadSoundSetFromStats();
@@ -128,13 +128,18 @@ void CGameSprite::Build(const uint8_t* pRecord, uint32_t nSize, uint16_t bSpawne
 void CGameSprite::LinkOverlayCells()
 {
     memset(m_overlayShown, 0, sizeof m_overlayShown);
-    for (int n = 0; n < kOverlays; n++) {
-        CResRef name;
-        name = kOverlayNames[n];
-        m_overlayCells[n].m_cResCell.SetResRef(name);
-    }
+    // The cells take their names when first asked for (GetOverlayCell).
+    m_nOverlaysUnlinked = uint8_t((1u << kOverlays) - 1);
     if (CVisGame* pGame = Game())
         m_overlayCells[kOverlays - 1].SetPalette(pGame->GetOverlayPalette());
+}
+
+void CGameSprite::LinkOverlayCell(int n)
+{
+    CResRef name;
+    name = kOverlayNames[n];
+    m_overlayCells[n].m_cResCell.SetResRef(name);
+    m_nOverlaysUnlinked = uint8_t(m_nOverlaysUnlinked & ~(1u << n));
 }
 
 void CGameSprite::RefreshAppearance()

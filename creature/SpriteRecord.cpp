@@ -352,6 +352,12 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, uint16_t nFa
     CSections s;
     if (!CheckRecord(pRecord, nSize, pszSource, s))
         return false;
+    UnmarshalChecked(pRecord, s, nFacing);
+    return true;
+}
+
+void CGameSprite::UnmarshalChecked(const uint8_t* pRecord, const CSections& s, uint16_t nFacing)
+{
     m_bLoading = 1;
     ClearRecordData(true);
     memcpy(&m_baseStats, pRecord + kHeaderAt, sizeof m_baseStats);
@@ -382,7 +388,6 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, uint16_t nFa
     m_bonusStats = CDerivedStats();
     // The effect pass runs at the creature's next update.
     m_bEvaluateEffects = 1;
-    return true;
 }
 
 // The specifier from the record's bytes with the creature's id, the script

@@ -20,16 +20,15 @@ void CVidImage::SetRangeEffect(uint16_t nKind, uint16_t nRange, uint32_t rgbColo
 {
     if (nKind >= VID_EFFECT_KINDS || nRange >= VID_EFFECT_INDEXES)
         return;
-    if (m_pEffectColor[nKind][nRange] == nullptr)
-        m_pEffectColor[nKind][nRange] = std::make_unique<uint32_t>();
-    *m_pEffectColor[nKind][nRange] = rgbColor;
+    m_rgbEffectColor[nKind][nRange] = rgbColor;
+    m_nEffectColorSet |= EffectColorBit(nKind, nRange);
     m_nEffectPeriod[nKind][nRange] = nPeriod;
 }
 
 void CVidImage::ClearEffects()
 {
     for (int32_t nKind = 0; nKind < VID_EFFECT_KINDS; ++nKind) {
-        m_pEffectColor[nKind][0].reset();
+        m_nEffectColorSet &= ~EffectColorBit(nKind, 0);
         m_nEffectPeriod[nKind][0] = 0;
     }
 }
@@ -39,16 +38,17 @@ void CVidImage::ClearRangeEffects(uint16_t nRange)
     if (nRange >= VID_EFFECT_INDEXES)
         return;
     for (int32_t nKind = 0; nKind < VID_EFFECT_KINDS; ++nKind)
-        m_pEffectColor[nKind][nRange].reset();
+        m_nEffectColorSet &= ~EffectColorBit(nKind, nRange);
 }
 
 void CVidImage::ClearRangeEffectsBelow(uint16_t nRanges)
 {
     const int32_t nIndexes = nRanges < VID_EFFECT_INDEXES ? nRanges : VID_EFFECT_INDEXES;
-    for (int32_t nKind = 0; nKind < VID_EFFECT_KINDS; ++nKind) {
-        for (int32_t nRange = 0; nRange < nIndexes; ++nRange)
-            m_pEffectColor[nKind][nRange].reset();
-    }
+    const uint32_t nIndexBits = (1u << nIndexes) - 1;
+    uint32_t nColorBits = 0;
+    for (int32_t nKind = 0; nKind < VID_EFFECT_KINDS; ++nKind)
+        nColorBits |= nIndexBits << (nKind * VID_EFFECT_INDEXES);
+    m_nEffectColorSet &= ~nColorBits;
     const uint32_t nBits = nRanges >= 8 ? 0xFFu : (1u << nRanges) - 1;
     m_nEffectFlags &= uint8_t(~nBits);
 }

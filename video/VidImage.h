@@ -46,7 +46,10 @@ public:
     void ClearRangeEffectsBelow(uint16_t nRanges);
 
     // The effect colour of a kind and index, null when there is none.
-    const uint32_t* GetEffectColor(int32_t nKind, int32_t nRange) const { return m_pEffectColor[nKind][nRange].get(); }
+    const uint32_t* GetEffectColor(int32_t nKind, int32_t nRange) const
+    {
+        return (m_nEffectColorSet & EffectColorBit(nKind, nRange)) != 0 ? &m_rgbEffectColor[nKind][nRange] : nullptr;
+    }
     uint8_t GetEffectPeriod(int32_t nKind, int32_t nRange) const { return m_nEffectPeriod[nKind][nRange]; }
     // The phase of this image's pulses.
     uint32_t GetPhase() const;
@@ -64,9 +67,16 @@ public:
     uint32_t m_rgbTint = 0xFFFFFF;       // tint colour word
     uint32_t m_rgbWhiten = 0;            // whiten colour word
     uint32_t m_rgbBrighten = 0x080808;   // brighten colour word
-    std::unique_ptr<uint32_t> m_pEffectColor[VID_EFFECT_KINDS][VID_EFFECT_INDEXES]; // owned; null = no effect
+    // The effect colours live in the image: every animation cell has room
+    // for all of them, and a creature makes and drops many cells. A colour
+    // counts only while its bit in m_nEffectColorSet is set.
+    uint32_t m_rgbEffectColor[VID_EFFECT_KINDS][VID_EFFECT_INDEXES] = {};
+    uint32_t m_nEffectColorSet = 0;      // bit kind * VID_EFFECT_INDEXES + index
     uint8_t m_nEffectPeriod[VID_EFFECT_KINDS][VID_EFFECT_INDEXES] = {};             // pulse periods
     uint8_t m_nEffectFlags = 0;          // bit r: index r pulses the tint toward full
+
+private:
+    static uint32_t EffectColorBit(int32_t nKind, int32_t nRange) { return 1u << (nKind * VID_EFFECT_INDEXES + nRange); }
 };
 
 // Channel c (0 red, 1 green, 2 blue) of a colour word.

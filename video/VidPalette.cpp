@@ -287,11 +287,17 @@ void CVidPalette::SetRange(int32_t nRange, int32_t nRow, const CVidBitmap& bitma
     if (nRange < 0 || nRange >= VID_COLOR_RANGES)
         return;
     m_nRange[nRange] = uint8_t(nRow);
-    if (pBmp != nullptr) {
+    if (pBmp != nullptr && m_pEntries != nullptr && m_nEntries >= VID_PALETTE_SIZE) {
         uint32_t colors[VID_RANGE_ENTRIES] = {};
         pBmp->GetRowColors(colors, VID_RANGE_ENTRIES, nRow);
-        for (int32_t x = 0; x < VID_RANGE_ENTRIES; ++x)
-            SetRangeEntry(VID_RANGE_FIRST + VID_RANGE_ENTRIES * nRange + x, colors[x]);
+        // The entries as SetRangeEntry writes them, the palette's checks
+        // made once for the range.
+        uint8_t* pEntry = m_pEntries + 4 * (VID_RANGE_FIRST + VID_RANGE_ENTRIES * nRange);
+        for (int32_t x = 0; x < VID_RANGE_ENTRIES; ++x, pEntry += 4) {
+            pEntry[0] = uint8_t(colors[x]);
+            pEntry[1] = uint8_t(colors[x] >> 8);
+            pEntry[2] = uint8_t(colors[x] >> 16);
+        }
     }
     m_bMixed = 0;
 }

@@ -348,6 +348,10 @@ TEST_F(CreatureBuildTest, CreatureBuildReloadKeepsAreaFieldsAndTakesNoIdSpellsOr
     EXPECT_EQ(scratch.GetHitPoints(), 13);
     EXPECT_EQ(scratch.GetConHPBonus(), 3);
     EXPECT_EQ(scratch.GetAnimation().GetAnimation(), nullptr);
+    // Only a build names the overlay cells; asking a reloaded creature for
+    // one names none.
+    for (int n = 0; n < CGameSprite::kOverlays; n++)
+        EXPECT_TRUE(scratch.GetOverlayResRef(n).IsEmpty()) << n;
     // A cut record is refused and changes nothing.
     EXPECT_FALSE(scratch.ReloadFromRecord(bytes.data(), 0x100));
     EXPECT_EQ(scratch.GetHitPoints(), 13);

@@ -292,6 +292,37 @@ TEST(Effects, ClearRangeKeepsPeriods)
     EXPECT_EQ(image.m_nEffectFlags, 1 << 5);
 }
 
+// Clearing the ranges below n drops every kind's colour of indexes 0..n-1
+// (n past the last index: all of them) and the flags below n; the colours
+// of higher indexes and every period stay.
+TEST(Effects, ClearRangesBelowDropsOnlyTheLowerIndexes)
+{
+    for (uint16_t nRanges : {0, 1, 3, 7, 8, 12}) {
+        CVidImage image;
+        for (int32_t nKind = 0; nKind < VID_EFFECT_KINDS; nKind++) {
+            for (uint16_t nRange = 0; nRange < VID_EFFECT_INDEXES; nRange++)
+                image.SetRangeEffect(uint16_t(nKind), nRange, Rgb(uint32_t(nKind), uint32_t(nRange), 1), uint8_t(nRange + 1));
+        }
+        image.AddEffect(0);
+        image.AddEffect(6);
+        image.ClearRangeEffectsBelow(nRanges);
+        for (int32_t nKind = 0; nKind < VID_EFFECT_KINDS; nKind++) {
+            for (int32_t nRange = 0; nRange < VID_EFFECT_INDEXES; nRange++) {
+                const uint32_t* pColor = image.GetEffectColor(nKind, nRange);
+                if (nRange < nRanges) {
+                    EXPECT_EQ(pColor, nullptr) << nRanges << " " << nKind << " " << nRange;
+                } else {
+                    ASSERT_NE(pColor, nullptr) << nRanges << " " << nKind << " " << nRange;
+                    EXPECT_EQ(*pColor, Rgb(uint32_t(nKind), uint32_t(nRange), 1));
+                }
+                EXPECT_EQ(image.GetEffectPeriod(nKind, nRange), nRange + 1);
+            }
+        }
+        EXPECT_EQ((image.m_nEffectFlags & 1) != 0, nRanges == 0) << nRanges;
+        EXPECT_EQ((image.m_nEffectFlags & (1 << 6)) != 0, nRanges <= 6) << nRanges;
+    }
+}
+
 TEST(VidModeColors, ColorCorrection)
 {
     CVidMode mode;

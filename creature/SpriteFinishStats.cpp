@@ -32,8 +32,6 @@ constexpr uint8_t kFinishCharmedBand = 30;
 constexpr int32_t kFinishEasyDifficulty = -25;
 constexpr int16_t kFinishEasyLuck = 6;
 constexpr int kFinishThiefSkills = 7;
-// The effects' bonus to each thief skill, in the rules' order.
-constexpr int16_t kFinishSkillBonusStats[kFinishThiefSkills] = {179, 176, 178, 177, 180, 181, 182};
 
 }  // namespace
 
@@ -104,8 +102,12 @@ const CGameSprite::CFinishRuleShares& CGameSprite::FinishRuleShares(const CGameR
     key.levels[3] = active.m_level1, key.levels[4] = active.m_level2, key.levels[5] = active.m_level3;
     key.abilities[0] = stats.m_DEX, key.abilities[1] = stats.m_CON;
     key.abilities[2] = stats.m_INT, key.abilities[3] = stats.m_WIS;
+    // The effects' bonuses to the skills, in the rules' order.
+    const uint32_t skillBonus[kFinishThiefSkills] = {stats.m_stat179, stats.m_stat176, stats.m_stat178,
+                                                     stats.m_stat177, stats.m_stat180, stats.m_stat181,
+                                                     stats.m_stat182};
     for (int i = 0; i < kFinishThiefSkills; i++)
-        key.skillBonus[i] = stats.GetStat(kFinishSkillBonusStats[i]);
+        key.skillBonus[i] = int32_t(skillBonus[i]);
     // The rules read the creature through its specifier's instance: only
     // when that is this creature do the key's fields hold all they read.
     const bool bOwnInstance = class_parts::FindCreature(m_typeAI.GetInstance()) == this;

@@ -477,13 +477,7 @@ TEST_F(ResurrectEffectTest, PartyMemberOutsideAnyAreaComesBesideTheLeader)
 TEST_F(ResurrectEffectTest, LivingCreatureGetsItsQuickItemsBack)
 {
     cre_writer::Creature c = Body(12, 30);
-    cre_writer::Item wand;
-    wand.name = "OSWAND";
-    wand.usage[0] = 3;
-    c.items = {wand};
-    for (int n = 0; n < CreatureRecord::kSlotEntries; n++)
-        if (CreatureRecord::kEntrySlots[n] == 15)
-            c.slots[n] = 0;
+    c.Hold(15, "OSWAND", 3);
     CGameSprite* p = Enter(c);
     ASSERT_NE(p->GetEquipment().m_items[15], nullptr);
     p->SetQuickItemButton(0, CButtonData());

@@ -10,6 +10,7 @@
 
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
+#include "effects/GameEffect.h"
 #include "game/item_fixture.h"
 #include "resource/tlk_writer.h"
 
@@ -257,6 +258,20 @@ TEST_F(RecordInfoTextTest, RecordInfoTextGoldenTexts)
              p.GetDerivedStats().m_generalState |= 0x8000;
          },
          {{kRecordDamage, kRecordBladeDamage + RecordLine(9458, "3")}}},
+        // An attack count set by an equipped effect is shown as it stands.
+        {"hasted with a set count",
+         nullptr,
+         blade,
+         [](CGameSprite& p) {
+             p.GetDerivedStats().SetStat(8, 2);
+             p.GetDerivedStats().m_generalState |= 0x8000;
+             CItemEffectRecord record;
+             InitItemEffect(record, 1);
+             record.m_nParam1 = 2, record.m_nParam2 = 3, record.m_nTiming = 2;
+             p.GetEquippedEffectList().AddEffect(
+                 CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
+         },
+         {{kRecordDamage, kRecordBladeDamage + RecordLine(9458, "2")}}},
         // The shield writes no off-hand lines; the style's armour class
         // comes after the items'.
         {"sword and shield",

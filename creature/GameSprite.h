@@ -1310,7 +1310,7 @@ public:
     // (creature/SpriteVisuals.cpp).
     void AttachVisualEffect(const CResRef& resRef);
     // The rule adjustments at the end of a rebuild; they end the initial
-    // evaluation.
+    // evaluation (creature/SpriteFinishStats.cpp).
     void FinishStats();
     // The bonuses of the weapons in hand and of the fighting style, the
     // last step of FinishStats (creature/SpriteWeaponBonus.cpp).
@@ -3653,4 +3653,21 @@ public:
     int32_t GetMainHandThac0();
     int32_t GetOffHandThac0();
     // ==== end of record-screen information texts ====
+    // ==== The steps of FinishStats (creature/SpriteFinishStats.cpp) ====
+public:
+    // Marks the creature as being read from a record (tests stand in for
+    // a reload with it): a rebuild then finishes nothing.
+    void SetReloadedFlag(bool b) { m_bLoading = b ? 1 : 0; }
+
+private:
+    // The seven thief skills with the race, dexterity and kit tables' shares.
+    void FinishThiefSkills(const class CGameRules& rules);
+    // A priest's or druid's wisdom bonus on each level it can memorise.
+    void FinishPriestSlots(const class CGameRules& rules);
+    // The constitution bonus both ways against the one last applied, the
+    // least maximum, and hit points cut to the maximum.
+    void FinishConHitPoints(const class CGameRules& rules);
+    // A party member's experience cap and the level-up notice.
+    void FinishExperience(const class CGameRules& rules);
+    // ==== end of the steps of FinishStats ====
 };

@@ -3487,8 +3487,10 @@ public:
                                         int16_t nDirectionToTarget, CGameSprite* pTarget, bool bOffHand);
     // The level (0-7) of the proficiency the item trains: an item naming no
     // proficiency counts as 1 (0 for categories 5, 14 and 31, which no one
-    // trains), one naming something outside 89-134 as 0.
-    int32_t GetProficiencyLevelForItem(const CItem* pItem);
+    // trains), one naming something outside 89-134 as 0. The levels are
+    // read from the active statistics unless a block is given (a rebuild
+    // reads the block it is building).
+    int32_t GetProficiencyLevelForItem(const CItem* pItem, const CDerivedStats* pStats = nullptr);
     // How far the two bodies reach beyond their centres, in search-map
     // cells: from the personal spaces of both animations, never below 0
     // (a personal space of 0 would make it -1).
@@ -3670,4 +3672,33 @@ private:
     // A party member's experience cap and the level-up notice.
     void FinishExperience(const class CGameRules& rules);
     // ==== end of the steps of FinishStats ====
+    // ==== Weapon bonuses of a rebuild (creature/SpriteWeaponBonus.cpp) ====
+private:
+    // The style statistic (111-114) of the selected weapon and what lies in
+    // slot 9, -1 for none (the fist, a ranged or missing ability, an empty
+    // slot); it selects nothing.
+    int16_t StyleOfWeaponsInHand() const;
+    // Rule cells that the weapon bonuses find by class, race or style row
+    // names, kept with what they were read for: a rebuild builds no row
+    // name while the class, race or style stays.
+    struct CWeaponRuleCache {
+        const class CGameRules* pClassRules = nullptr;
+        uint8_t nClass = 0;
+        uint32_t nKit = 0;
+        int32_t nZeroSkillThac0 = 0;
+        int32_t nGetsProficiencyAttacks = 0;
+        int32_t nUnarmedDivisor = 0;
+        const class CGameRules* pStyleRules = nullptr;
+        int16_t nStyle = 0;
+        int32_t nStylePoints = 0;
+        int32_t styleBonus[8] = {};
+        struct CRace {
+            const class CGameRules* pRules = nullptr;
+            uint8_t nRace = 0;
+            int32_t nProficiency = 0;
+            int32_t nBonus = 0;
+        } race[2];  // main hand, off hand
+    };
+    CWeaponRuleCache m_weaponRuleCache;
+    // ==== end of weapon bonuses of a rebuild ====
 };

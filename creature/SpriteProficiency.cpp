@@ -124,27 +124,30 @@ void CGameSprite::MergeProficiencies()
 int32_t CGameSprite::GetWeaponStyle(int32_t& nValue)
 {
     nValue = 0;
-    const auto selected = [this] {
-        const uint8_t n = m_equipment.m_selectedWeapon;
-        return n < CGameSpriteEquipment::kSlots ? m_equipment.m_items[n] : nullptr;
-    };
-    if (selected() == nullptr)
+    const uint8_t nSelected = m_equipment.m_selectedWeapon;
+    if (nSelected >= CGameSpriteEquipment::kSlots || m_equipment.m_items[nSelected] == nullptr)
         SelectWeaponAbility(CGameSpriteEquipment::kFistSlot, 0, 0, 1);
+    const int16_t nStyle = StyleOfWeaponsInHand();
+    if (nStyle == -1)
+        return -1;
+    nValue = GetProficiency(nStyle);
+    return nStyle;
+}
+
+int16_t CGameSprite::StyleOfWeaponsInHand() const
+{
     const uint8_t nSlot = m_equipment.m_selectedWeapon;
-    const CItem* pMain = selected();
+    const CItem* pMain = nSlot < CGameSpriteEquipment::kSlots ? m_equipment.m_items[nSlot] : nullptr;
     const uint8_t* pAbility = pMain != nullptr ? pMain->GetAbility(m_equipment.m_selectedWeaponAbility) : nullptr;
     if (pAbility == nullptr || nSlot == CGameSpriteEquipment::kFistSlot || pAbility[0] == kAbilityRanged)
         return -1;
     const CItem* pOffHand = m_equipment.m_items[CGameSpriteEquipment::kOffHandSlot];
-    int16_t nStyle;
     if ((pMain->GetFlags() & CItem::kTwoHanded) != 0)
-        nStyle = kStyleTwoHanded;
-    else if (pOffHand == nullptr)
-        nStyle = kStyleSingleWeapon;
-    else if (pOffHand->GetItemType() == kShieldCategory)
-        nStyle = kStyleWeaponAndShield;
-    else
-        nStyle = nSlot == CGameSpriteEquipment::kCreatedWeaponSlot ? kStyleSingleWeapon : kStyleTwoWeapons;
-    nValue = GetProficiency(nStyle);
-    return nStyle;
+        return kStyleTwoHanded;
+    if (pOffHand == nullptr)
+        return kStyleSingleWeapon;
+    if (pOffHand->GetItemType() == kShieldCategory)
+        return kStyleWeaponAndShield;
+    // The created weapon of slot 34 fights alone beside an off-hand weapon.
+    return nSlot == CGameSpriteEquipment::kCreatedWeaponSlot ? kStyleSingleWeapon : kStyleTwoWeapons;
 }

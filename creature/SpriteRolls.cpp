@@ -198,7 +198,7 @@ bool RollsIsBehind(int16_t nTargetFacing, int16_t nDirectionToTarget)
 
 }  // namespace
 
-int32_t CGameSprite::GetProficiencyLevelForItem(const CItem* pItem)
+int32_t CGameSprite::GetProficiencyLevelForItem(const CItem* pItem, const CDerivedStats* pStats)
 {
     if (pItem == nullptr)
         return 0;
@@ -212,6 +212,8 @@ int32_t CGameSprite::GetProficiencyLevelForItem(const CItem* pItem)
     }
     if (nStat < kProficiencyFirst || nStat > kProficiencyLast)
         return 0;
+    if (pStats != nullptr)
+        return pStats->GetStat(int16_t(nStat)) & 7;
     return GetProficiency(int16_t(nStat));
 }
 

@@ -70,8 +70,9 @@ protected:
     void WriteTables() const
     {
         using rule_tables::TwoDA;
-        WriteOverride("HPCLASS.2da", TwoDA("*", {"TABLE"}, {{"FIGHTER", "OSHPFI"}, {"KENSAI", "OSHPKE"}}));
+        WriteOverride("HPCLASS.2da", TwoDA("*", {"TABLE"}, {{"FIGHTER", "OSHPFI"}, {"KENSAI", "OSHPKE"}, {"MAGE", "OSHPMA"}}));
         WriteOverride("OSHPFI.2da", TwoDA("0", {"SIDES", "ROLLS", "MODIFIER"}, {{"1", "10", "1", "0"}}));
+        WriteOverride("OSHPMA.2da", TwoDA("0", {"SIDES", "ROLLS", "MODIFIER"}, {{"1", "4", "1", "0"}}));
         WriteOverride("OSHPKE.2da", TwoDA("0", {"SIDES", "ROLLS", "MODIFIER"}, {{"1", "6", "2", "2"}}));
         WriteOverride("HPCONBon.2da",
                       TwoDA("0", {"WARRIOR", "OTHER", "MIN_ROLL", "REGEN"}, {{"16", "2", "1", "0", "0"}}));
@@ -229,6 +230,13 @@ TEST_F(RecordInfoTextTest, RecordInfoTextGoldenTexts)
          {},
          nullptr,
          {{kRecordHP, "17184: 25" + RecordLine(17378, "30") + "\n12136 10342: +14\n10315 10342: +2"}}},
+        // A fighter/mage who was a fighter first: the mage's row without the
+        // record's kit, and the mage's constitution column.
+        {"dual class",
+         [](cre_writer::Creature& c) { c.klass = 7, c.flags = 0x8, c.kit = 0x4; },
+         {},
+         nullptr,
+         {{kRecordHP, "17184: 25" + RecordLine(17378, "30") + "\n12136 10342: +4\n10315 10342: +1"}}},
         {"armour class without items", nullptr, {}, nullptr, {{kRecordAC, kRecordBaseAC}}},
         // The plate's base line goes to the top, above the ring's line of an
         // earlier slot; the bonus less the items' share remains.

@@ -910,16 +910,21 @@ void CCreatureAnimationCharacter::ClearColorEffects(uint8_t nColorRange)
     ClearLayerCells(layer.pCells, layer.nCells, nRange);
 }
 
+// Every range of every layer as ClearColorEffects clears them one by one,
+// each layer's cells visited once.
 void CCreatureAnimationCharacter::ClearColorEffectsAll()
 {
-    for (uint8_t nRange = 0; nRange < kColorRanges; nRange++) {
-        for (uint8_t nLayer = kLayerBody; nLayer <= kLayerHelmet; nLayer++) {
-            // A body without false colour is cleared whole for any range:
-            // the first range has done it.
-            if (nLayer == kLayerBody && !m_falseColor && nRange > 0)
-                continue;
-            ClearColorEffects(uint8_t(nLayer << 4 | nRange));
+    for (uint8_t nLayer = kLayerBody; nLayer <= kLayerHelmet; nLayer++) {
+        // A body without false colour is cleared whole, whatever the range.
+        if (nLayer == kLayerBody && !m_falseColor) {
+            ClearColorEffects(uint8_t(nLayer << 4));
+            continue;
         }
+        if (nLayer == kLayerHelmet && !m_equipHelmet)
+            continue;
+        const Layer layer = GetLayer(nLayer);
+        for (int i = 0; i < layer.nCells; i++)
+            layer.pCells[i].ClearRangeEffectsBelow(kColorRanges);
     }
 }
 

@@ -288,7 +288,8 @@ uint32_t CGameArea::GetLightColour(const CPoint& pt, int32_t nMode) const
 {
     if (nMode == kModeUnlit || pt.x < 0 || pt.y < 0 || pt.x >= m_nWidth || pt.y >= m_nHeight)
         return kWhite;
-    const uint32_t nDay = LightOfMap(m_pLightMap[0].get(), pt);
+    // Most areas have no light map: their white is answered without a call.
+    const uint32_t nDay = m_pLightMap[0] != nullptr ? LightOfMap(m_pLightMap[0].get(), pt) : kWhite;
     // Only an extended-night area has its night lit by the night map; the
     // view's blend weight (255 day, 0 night) carries it through dawn and
     // dusk, and its ends give either map unmixed.

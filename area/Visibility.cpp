@@ -296,21 +296,6 @@ void CAreaVisibility::WalkQuadrant(CWalk& walk, uint16_t nParent)
 
 // ---- Cells ----
 
-int32_t CAreaVisibility::PointToCell(const CPoint& pt) const
-{
-    if (pt.x < 0 || pt.y < 0)
-        return -1;
-    const int32_t x = pt.x / kCellSize, y = pt.y / kCellSize;
-    if (x >= m_nWidth || y >= m_nHeight)
-        return -1;
-    return y * m_nWidth + x;
-}
-
-uint16_t CAreaVisibility::GetCellValue(int32_t nIndex) const
-{
-    return nIndex >= 0 && size_t(nIndex) < m_cells.size() ? m_cells[size_t(nIndex)] : 0;
-}
-
 void CAreaVisibility::ExploreAll()
 {
     for (uint16_t& nCell : m_cells)

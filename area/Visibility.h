@@ -77,9 +77,19 @@ public:
 
     // ---- Cells ----
     // The index of the cell holding a pixel point; -1 outside the map.
-    int32_t PointToCell(const CPoint& pt) const;
+    // Both are asked for every object drawn, every frame: kept inline.
+    int32_t PointToCell(const CPoint& pt) const
+    {
+        if (pt.x < 0 || pt.y < 0)
+            return -1;
+        const int32_t x = pt.x / kCellSize, y = pt.y / kCellSize;
+        return x < m_nWidth && y < m_nHeight ? y * m_nWidth + x : -1;
+    }
     // The value of a cell; 0 (unseen, unexplored) for an index outside.
-    uint16_t GetCellValue(int32_t nIndex) const;
+    uint16_t GetCellValue(int32_t nIndex) const
+    {
+        return nIndex >= 0 && size_t(nIndex) < m_cells.size() ? m_cells[size_t(nIndex)] : 0;
+    }
     static bool IsTileVisible(uint16_t nValue) { return (nValue & kVisibleBits) != 0; }
     static bool IsTileExplored(uint16_t nValue) { return (nValue & kExplored) != 0; }
     // The cell operations take indexes inside the map.

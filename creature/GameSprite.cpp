@@ -34,8 +34,6 @@ CGameSprite::~CGameSprite()
     FreePath();
     DiscardPathRequest();
     m_pLocalVariables.reset();
-    for (CTlkString& entry : m_soundSet)
-        entry = CTlkString();
     ClearRecordData(false);
 }
 

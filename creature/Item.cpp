@@ -105,7 +105,22 @@ CGameEffect* MakeGlobalEffect(const CResAbilities& res, uint32_t n)
 
 }  // namespace
 
+// The restriction effects of one parsed item resource, made by the factory
+// once and shared, never changed, by every item built from those bytes:
+// each item made its own before, and making and deleting them was most of
+// what building an item cost beyond finding its resource.
+class CItemRestrictions final : public CResShared {
+public:
+    CGameEffectList m_effects;  // owned
+};
+
 CItem::CItem() = default;
+
+CItem::~CItem()
+{
+    if (m_pRestrictions != nullptr)
+        m_pRestrictions->DropUser();
+}
 
 CItem::CItem(const CResRef& name, uint16_t nUsage1, uint16_t nUsage2, uint16_t nUsage3, uint16_t nExpiry,
              uint32_t dwFlags)
@@ -257,19 +272,35 @@ void CItem::Build(const uint8_t* pName, const uint16_t (&usage)[3], uint16_t nEx
     if (pHeader == nullptr)
         return;
     m_nAbilityCount = ReadLE16(pHeader + kAbilityCountAt);
-    LoadUsabilityEffects(*static_cast<const CResITM*>(m_res.m_pRes), ReadLE16(pHeader + kGlobalEffectCountAt));
+    LoadUsabilityEffects(*static_cast<CResITM*>(m_res.m_pRes), ReadLE16(pHeader + kGlobalEffectCountAt));
 }
 
-void CItem::LoadUsabilityEffects(const CResITM& res, uint16_t nCount)
+void CItem::LoadUsabilityEffects(CResITM& res, uint16_t nCount)
 {
-    uint32_t nInside = 0;
-    const uint8_t* pRecord = res.GetGlobalEffects(nInside);
-    nInside = std::min<uint32_t>(nInside, nCount);
-    for (uint32_t n = 0; n < nInside; n++, pRecord += CResAbilities::kEffectRecordSize) {
-        // Only restrictions are kept: other records are not made at all.
-        if (ReadLE16(pRecord) == kUsabilityOpcode)
-            m_usabilityEffects.AddEffect(MakeRecordEffect(pRecord));
+    if (!res.HasItemShare()) {
+        uint32_t nInside = 0;
+        const uint8_t* pRecord = res.GetGlobalEffects(nInside);
+        nInside = std::min<uint32_t>(nInside, nCount);
+        CItemRestrictions* pMade = nullptr;
+        for (uint32_t n = 0; n < nInside; n++, pRecord += CResAbilities::kEffectRecordSize) {
+            // Only restrictions are kept: other records are not made at all.
+            if (ReadLE16(pRecord) != kUsabilityOpcode)
+                continue;
+            if (pMade == nullptr)
+                pMade = new CItemRestrictions;
+            pMade->m_effects.AddEffect(MakeRecordEffect(pRecord));
+        }
+        res.SetItemShare(pMade);
     }
+    m_pRestrictions = static_cast<CItemRestrictions*>(res.GetItemShare());
+    if (m_pRestrictions != nullptr)
+        m_pRestrictions->AddUser();
+}
+
+const CGameEffectList& CItem::GetUsabilityEffects() const
+{
+    static const CGameEffectList s_noRestrictions;
+    return m_pRestrictions != nullptr ? m_pRestrictions->m_effects : s_noRestrictions;
 }
 
 void CItem::GetItemRecord(uint8_t* pRecord) const

@@ -46,6 +46,7 @@
 class CGameEffect;
 class CGameObject;
 class CGameSprite;
+class CItemRestrictions;
 class CResAbilities;
 class CResITM;
 
@@ -97,7 +98,7 @@ public:
     // Takes the other's name, counts, expiry and flags as they are: no roll,
     // no identification by lore, this item's own effects stay.
     CItem& operator=(const CItem& other);
-    ~CItem() override = default;
+    ~CItem() override;
 
     // Writes the whole record.
     void GetItemRecord(uint8_t* pRecord) const;
@@ -200,7 +201,7 @@ public:
     int32_t GetEquippingEffectCount() const;
     CGameEffect* CreateEquippingEffect(int n) const;
     // The restriction effects kept from the equipping effects (opcode 319).
-    const CGameEffectList& GetUsabilityEffects() const { return m_usabilityEffects; }
+    const CGameEffectList& GetUsabilityEffects() const;
     // Who may use the item, as the information panels show it; empty when
     // there is nothing to say.
     CString GetUsabilityText() const;
@@ -222,9 +223,10 @@ private:
     enum class CBuilder { kName, kMessage, kCopy };
     void Build(const uint8_t* pName, const uint16_t (&usage)[3], uint16_t nExpiry, uint32_t dwFlags,
                CBuilder builder);
-    // The restriction effects among the first nCount equipping effects of
-    // the parsed resource.
-    void LoadUsabilityEffects(const CResITM& res, uint16_t nCount);
+    // Takes the restriction effects among the first nCount equipping
+    // effects of the parsed resource: those its earlier items made from the
+    // same bytes, else made here and left on the resource for the next.
+    void LoadUsabilityEffects(CResITM& res, uint16_t nCount);
     const uint8_t* Header() const;
     // The parsed resource when its ability effects all lie inside it.
     const CResAbilities* Whole() const;
@@ -240,5 +242,7 @@ private:
     uint16_t m_nUsage[3] = {1, 1, 1};          // usage counts (the stack first)
     uint32_t m_dwFlags = 0;                    // instance flags
     mutable int8_t m_nWhole = -1;              // -1 not checked yet, else whether the resource is whole
-    CGameEffectList m_usabilityEffects;        // opcode-319 equipping effects; owned
+    CItemRestrictions* m_pRestrictions = nullptr;  // opcode-319 equipping effects, never changed: one user
+                                                   // held, shared with the other items of the same bytes;
+                                                   // null when there are none
 };

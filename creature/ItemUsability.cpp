@@ -207,7 +207,7 @@ CString CItem::GetUsabilityText() const
             if ((dwKits & (1u << i)) == 0 && (1u << i) != kNoKitEntry)
                 AppendEntry(may, kKitNames[i]);
     }
-    for (const auto& pEffect : m_usabilityEffects) {
+    for (const auto& pEffect : GetUsabilityEffects()) {
         const CEffectRecord& record = pEffect->GetRecord();
         if (record.m_nSpecial == 0)
             continue;
@@ -218,7 +218,7 @@ CString CItem::GetUsabilityText() const
         return Headed(kMayHeading, only);
     if (!mayNot.empty() && mayNot.size() < may.size())
         return Headed(kMayNotHeading, mayNot);
-    if (!m_usabilityEffects.empty())
+    if (!GetUsabilityEffects().empty())
         return Headed(kMayNotHeading, mayNot);
     if (!may.empty())
         return Headed(kMayHeading, may);

@@ -31,6 +31,7 @@ constexpr uint32_t kFinishDeathKind = 4;
 constexpr uint8_t kFinishCharmedBand = 30;
 constexpr int32_t kFinishEasyDifficulty = -25;
 constexpr int16_t kFinishEasyLuck = 6;
+constexpr int kFinishThiefSkills = 7;
 
 }  // namespace
 
@@ -48,12 +49,14 @@ void CGameSprite::FinishStats()
     CDerivedStats& stats = m_derivedStats;
     if (pGame != nullptr) {
         const CGameRules& rules = pGame->GetRules();
-        stats.m_armorClass = int16_t(stats.m_armorClass + ReadRuleCell("DEXMOD", kFinishDexModAcColumn, stats.m_DEX));
-        FinishThiefSkills(rules);
-        const int32_t nLore = stats.m_lore + rules.GetLoreBonus(uint8_t(stats.m_WIS), uint8_t(stats.m_INT));
+        const CFinishRuleShares& shares = FinishRuleShares(rules);
+        stats.m_armorClass = int16_t(stats.m_armorClass + shares.nArmorClass);
+        FinishThiefSkills(shares);
+        const int32_t nLore = stats.m_lore + shares.nLore;
         stats.m_lore = int16_t(nLore < 0 ? 0 : nLore);
-        FinishPriestSlots(rules);
-        FinishConHitPoints(rules);
+        if (shares.bPriest)
+            FinishPriestSlots(shares);
+        FinishConHitPoints(shares.nConHitPoints);
         if (bParty)
             FinishExperience(rules);
     }
@@ -84,42 +87,80 @@ void CGameSprite::FinishStats()
     ApplyWeaponBonuses();
 }
 
-void CGameSprite::FinishThiefSkills(const CGameRules& rules)
+const CGameSprite::CFinishRuleShares& CGameSprite::FinishRuleShares(const CGameRules& rules)
+{
+    const CDerivedStats& stats = m_derivedStats;
+    const CDerivedStats& active = GetActiveStats();
+    CFinishRuleKey key;
+    key.pRules = &rules;
+    key.nClass = m_typeAI.GetClass();
+    key.nStoredClass = m_typeAIBase.GetClass();
+    key.nRace = m_typeAI.GetRace();
+    key.dwFlags = GetFlags();
+    key.nKit = GetKitRaw();
+    key.levels[0] = stats.m_level1, key.levels[1] = stats.m_level2, key.levels[2] = stats.m_level3;
+    key.levels[3] = active.m_level1, key.levels[4] = active.m_level2, key.levels[5] = active.m_level3;
+    key.abilities[0] = stats.m_DEX, key.abilities[1] = stats.m_CON;
+    key.abilities[2] = stats.m_INT, key.abilities[3] = stats.m_WIS;
+    // The effects' bonuses to the skills, in the rules' order.
+    const uint32_t skillBonus[kFinishThiefSkills] = {stats.m_stat179, stats.m_stat176, stats.m_stat178,
+                                                     stats.m_stat177, stats.m_stat180, stats.m_stat181,
+                                                     stats.m_stat182};
+    for (int i = 0; i < kFinishThiefSkills; i++)
+        key.skillBonus[i] = int32_t(skillBonus[i]);
+    // The rules read the creature through its specifier's instance: only
+    // when that is this creature do the key's fields hold all they read.
+    const bool bOwnInstance = class_parts::FindCreature(m_typeAI.GetInstance()) == this;
+    if (bOwnInstance && key == m_finishRuleKey)
+        return m_finishRuleShares;
+
+    CFinishRuleShares& shares = m_finishRuleShares;
+    shares = CFinishRuleShares();
+    shares.nArmorClass = ReadRuleCell("DEXMOD", kFinishDexModAcColumn, stats.m_DEX);
+    // The modifiers themselves; adding them clamps as the rules' own
+    // adjustment does.
+    rules.GetThiefSkillModifiers(m_typeAI, stats, shares.thiefSkills);
+    shares.nLore = rules.GetLoreBonus(uint8_t(stats.m_WIS), uint8_t(stats.m_INT));
+    shares.bPriest =
+        class_parts::MatchClass(m_typeAI, kFinishPriestClass) || class_parts::MatchClass(m_typeAI, kFinishDruidClass);
+    for (int i = 0; shares.bPriest && i < CDerivedStats::kPriestLevels; i++)
+        rules.GetMaxPriestSpells(m_typeAI, stats, i + 1, shares.priestBonus[i]);
+    shares.nConHitPoints = rules.GetCreatureConHitPointBonus(m_typeAI, stats, uint8_t(stats.m_CON));
+    m_finishRuleKey = bOwnInstance ? key : CFinishRuleKey();
+    return shares;
+}
+
+void CGameSprite::FinishThiefSkills(const CFinishRuleShares& shares)
 {
     CDerivedStats& stats = m_derivedStats;
     // The rules' order: pick pockets, open locks, find traps, move
     // silently, hide in shadows, detect illusion, set traps.
-    int16_t skills[7] = {stats.m_pickPocket,           stats.m_lockPicking,          stats.m_traps,
-                         stats.m_stealth,              int16_t(stats.m_hideInShadows), int16_t(stats.m_detectIllusion),
-                         int16_t(stats.m_setTraps)};
-    rules.ApplyThiefSkillModifiers(m_typeAI, stats, skills);
-    stats.m_pickPocket = skills[0];
-    stats.m_lockPicking = skills[1];
-    stats.m_traps = skills[2];
-    stats.m_stealth = skills[3];
-    stats.m_hideInShadows = uint32_t(skills[4]);
-    stats.m_detectIllusion = uint32_t(skills[5]);
-    stats.m_setTraps = uint32_t(skills[6]);
+    auto add = [&](auto& field, int i) {
+        const int32_t n = int32_t(int16_t(field)) + shares.thiefSkills[i];
+        field = decltype(+field)(n < 0 ? 0 : n);
+    };
+    add(stats.m_pickPocket, 0);
+    add(stats.m_lockPicking, 1);
+    add(stats.m_traps, 2);
+    add(stats.m_stealth, 3);
+    add(stats.m_hideInShadows, 4);
+    add(stats.m_detectIllusion, 5);
+    add(stats.m_setTraps, 6);
 }
 
-void CGameSprite::FinishPriestSlots(const CGameRules& rules)
+void CGameSprite::FinishPriestSlots(const CFinishRuleShares& shares)
 {
-    if (!class_parts::MatchClass(m_typeAI, kFinishPriestClass) && !class_parts::MatchClass(m_typeAI, kFinishDruidClass))
-        return;
     for (int i = 0; i < CDerivedStats::kPriestLevels; i++) {
         CMemorizationInfo& info = m_derivedStats.m_priestMemorization[i];
         if (m_memorizationInfoPriest[i] == nullptr || info.m_wNumMemorizable == 0)
             continue;
-        int32_t nWisdomBonus = 0;
-        rules.GetMaxPriestSpells(m_typeAI, m_derivedStats, i + 1, nWisdomBonus);
-        info.m_wNumMemorizable = uint16_t(info.m_wNumMemorizable + nWisdomBonus);
+        info.m_wNumMemorizable = uint16_t(info.m_wNumMemorizable + shares.priestBonus[i]);
     }
 }
 
-void CGameSprite::FinishConHitPoints(const CGameRules& rules)
+void CGameSprite::FinishConHitPoints(int32_t nBonus)
 {
     CDerivedStats& stats = m_derivedStats;
-    const int32_t nBonus = rules.GetCreatureConHitPointBonus(m_typeAI, stats, uint8_t(stats.m_CON));
     int16_t& nHitPoints = m_baseStats.m_hitPoints;
     if (nBonus > m_nConHPBonus) {
         const int32_t nGain = nBonus - m_nConHPBonus;

@@ -270,25 +270,33 @@ constexpr size_t kSpellLists = kPriestLevels + kMageLevels + kInnateLevels;
 
 void CGameSprite::ReadSpellBooks(const uint8_t* pRecord, const CSections& s)
 {
-    // Each list takes its whole share at once rather than growing spell by
-    // spell.
-    std::pair<std::vector<CKnownSpell>*, size_t> shares[kSpellLists] = {};
+    // Each list, and the list of its displayed names, takes its whole share
+    // at once rather than growing spell by spell.
+    struct CShare {
+        std::vector<CKnownSpell>* pList;
+        size_t nCount;
+        uint16_t nKind;
+        uint16_t nLevel;
+    };
+    CShare shares[kSpellLists] = {};
     for (uint32_t i = 0; i < s.nKnownCount; i++) {
         const auto spell = Take<CKnownSpell>(pRecord + s.nKnownAt + i * sizeof(CKnownSpell));
         std::vector<CKnownSpell>* pList = KnownList(spell.m_wType, spell.m_wLevel);
-        for (auto& share : shares) {
+        for (CShare& share : shares) {
             if (pList == nullptr)
                 break;
-            if (share.first == nullptr || share.first == pList) {
-                share.first = pList;
-                share.second++;
+            if (share.pList == nullptr || share.pList == pList) {
+                share = CShare{pList, share.nCount + 1, spell.m_wType, spell.m_wLevel};
                 break;
             }
         }
     }
-    for (const auto& share : shares) {
-        if (share.first != nullptr)
-            share.first->reserve(share.first->size() + share.second);
+    for (const CShare& share : shares) {
+        if (share.pList == nullptr)
+            continue;
+        share.pList->reserve(share.pList->size() + share.nCount);
+        std::vector<CString>& names = KnownNames(share.nKind, share.nLevel);
+        names.reserve(names.size() + share.nCount);
     }
     for (uint32_t i = 0; i < s.nKnownCount; i++) {
         const auto spell = Take<CKnownSpell>(pRecord + s.nKnownAt + i * sizeof(CKnownSpell));

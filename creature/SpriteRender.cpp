@@ -161,13 +161,18 @@ void CGameSprite::Render(CGameArea* pArea, CVistaron* pView)
     for (auto& pEmitter : m_emitters)
         if (pEmitter->HasParticles() && pEmitter->GetDirection() >= 4 && pEmitter->GetDirection() <= 12)
             pEmitter->Render(pArea, pView);
-    m_animation.GetCurrentFrameRect(draw.rFrame, draw.ptReference, GetZ());
+    // The held animation is called directly: the holder's forwarding calls
+    // cost as much as the frame's own questions, on every creature.
+    CCreatureAnimation* pBody = m_animation.GetAnimation();
+    if (pBody != nullptr)
+        pBody->GetCurrentFrameRect(draw.rFrame, draw.ptReference, GetZ());
     const CPoint& pos = GetPosition();
-    draw.pt = CPoint(pos.x, pos.y + pArea->GetLightModifier(pos, GetListType()));
+    const uint8_t nListType = GetListType();
+    draw.pt = CPoint(pos.x, pos.y + pArea->GetLightModifier(pos, nListType));
     CVisGame* pGame = Game();
     draw.bDither = pArea->GetObjectUnderCursor() == GetId() ||
                    (pGame != nullptr && (pGame->GetOptions().m_bAlwaysDither != 0 || pGame->IsPaused()));
-    draw.rgb = pArea->GetLightColour(CPoint(draw.pt.x, draw.pt.y + GetZ()), GetListType());
+    draw.rgb = pArea->GetLightColour(CPoint(draw.pt.x, draw.pt.y + GetZ()), nListType);
     draw.dwFlags = kTintWithColour;
     const bool bDaylit = IsDaylit(*pArea, *pView);
     bool bInfravision = false;
@@ -191,7 +196,10 @@ void CGameSprite::Render(CGameArea* pArea, CVistaron* pView)
         if (pGame->GetSecondToneCountdown() > 0)
             draw.dwFlags |= CVistaron::kCellNoSecondTone;
     }
-    draw.nTransparency = GetBodyTransparency(GetFrameCounter());
+    // Without blur, shimmer or a translucency statistic the body is opaque;
+    // only then are the options and the frame counter asked.
+    if (m_bBlurShown != 0 || m_bInvisibleShown != 0 || stats.m_translucency > 0)
+        draw.nTransparency = GetBodyTransparency(GetFrameCounter());
 
     for (int n : kMirrorsBehind)
         if (m_nMirrorImages > n)
@@ -207,12 +215,12 @@ void CGameSprite::Render(CGameArea* pArea, CVistaron* pView)
         nCopies = 4;
     }
     CPoint pt = draw.pt;
-    for (int n = 0; n < nCopies; n++, pt = CPoint(pt.x - step.x, pt.y - step.y)) {
+    for (int n = 0; n < nCopies && pBody != nullptr; n++, pt = CPoint(pt.x - step.x, pt.y - step.y)) {
         CRect rFx;
-        m_animation.CalculateFxRect(rFx, pt, draw.ptReference, GetZ(), draw.rFrame.Width(), draw.rFrame.Height());
+        pBody->CalculateFxRect(rFx, pt, draw.ptReference, GetZ(), draw.rFrame.Width(), draw.rFrame.Height());
         if (RectsMeetStrictly(rFx, draw.rView))
-            m_animation.Render(pView, nullptr, draw.rFrame, pt, draw.ptReference, draw.dwFlags, draw.rgb, rFx,
-                               draw.bDither ? 1 : 0, false, GetZ(), draw.nTransparency);
+            pBody->Render(pView, nullptr, draw.rFrame, pt, draw.ptReference, draw.dwFlags, draw.rgb, rFx,
+                          draw.bDither ? 1 : 0, false, GetZ(), draw.nTransparency);
     }
     for (int n : kMirrorsInFront)
         if (m_nMirrorImages > n)

@@ -17,6 +17,7 @@
 #include "game/GameRules.h"
 #include "game/VisGame.h"
 #include "resource/2DArray.h"
+#include "screens/ScreenCharGen.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ bool WeaponBonusCharGenActive()
     if (g_pOstrelMesoth == nullptr)
         return false;
     const CEngine* pActive = g_pOstrelMesoth->GetActiveEngine();
-    return pActive != nullptr && pActive == reinterpret_cast<const CEngine*>(g_pOstrelMesoth->GetCharGenScreen());
+    return pActive != nullptr && pActive == static_cast<const CEngine*>(g_pOstrelMesoth->GetCharGenScreen());
 }
 
 }  // namespace
@@ -120,6 +121,7 @@ void CGameSprite::ApplyWeaponBonuses()
     // rebuild on every rebuild.
     if (selected() == nullptr && equipment.m_selectedWeapon != CGameSpriteEquipment::kFistSlot)
         SelectWeaponAbility(CGameSpriteEquipment::kFistSlot, 0, 0, 1);
+    m_eOverrideSearch = EOverrideSearch::kPending;
     CItem* pMain = selected();
     CItem* pSlot9 = equipment.m_items[CGameSpriteEquipment::kOffHandSlot];
     CItem* pOffHand =
@@ -128,6 +130,8 @@ void CGameSprite::ApplyWeaponBonuses()
     ApplyHandWeaponBonuses(pMain, false);
     ApplyHandWeaponBonuses(pOffHand, true);
     ApplySlowedAttacks();
+    m_eOverrideSearch = EOverrideSearch::kEachCall;
+    m_pAttacksOverride = nullptr;
 
     const int16_t nStyle = StyleOfWeaponsInHand();
     CVisGame* pGame = Game();
@@ -264,8 +268,9 @@ void CGameSprite::ApplyHandWeaponBonuses(CItem* pItem, bool bOffHand)
     if (a == 0)
         return;
     // A set number of attacks holds against every change of the weapons.
-    if (const CGameEffect* pOverride = m_equippedEffects.GetEffect(kWeaponBonusOpcodeAttacks, kWeaponBonusAttacksOverride)) {
-        stats.SetStat(kWbAttacks, int32_t(pOverride->GetParam1()));
+    if (const CGameEffect* pOverride = AttacksOverride()) {
+        // Kept to the codes there are, as the override's own apply keeps it.
+        stats.SetStat(kWbAttacks, std::clamp(int32_t(pOverride->GetParam1()), 0, kWeaponBonusMostHalf));
         return;
     }
     stats.SetStat(kWbAttacks, WeaponBonusAddAttacks(a, nAttacks));
@@ -276,7 +281,7 @@ void CGameSprite::ApplySlowedAttacks()
     CDerivedStats& stats = m_derivedStats;
     const int32_t a = stats.GetStat(kWbAttacks);
     if ((stats.m_generalState & kWeaponBonusStateSlowed) == 0 || stats.GetStat(kWbSlowHalved) != 0 || a == 0 ||
-        m_equippedEffects.HasEffect(kWeaponBonusOpcodeAttacks, kWeaponBonusAttacksOverride))
+        AttacksOverride() != nullptr)
         return;
     // The slow halves the attacks, written again as a code: an odd n ends
     // in a half attack. Statistic 185 rounds the halving down.
@@ -286,4 +291,16 @@ void CGameSprite::ApplySlowedAttacks()
     else
         n = a < kWeaponBonusFirstHalf ? a : a - 5;
     stats.SetStat(kWbAttacks, n % 2 != 0 ? n / 2 + 6 : n / 2);
+}
+
+const CGameEffect* CGameSprite::AttacksOverride()
+{
+    if (m_eOverrideSearch == EOverrideSearch::kDone)
+        return m_pAttacksOverride;
+    const CGameEffect* pFound = m_equippedEffects.GetEffect(kWeaponBonusOpcodeAttacks, kWeaponBonusAttacksOverride);
+    if (m_eOverrideSearch == EOverrideSearch::kPending) {
+        m_pAttacksOverride = pFound;
+        m_eOverrideSearch = EOverrideSearch::kDone;
+    }
+    return pFound;
 }

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -181,16 +182,35 @@ CItemEffectRecord* CGameEffect::MakeItemEffectRecord() const
     return pOut;
 }
 
+namespace {
+
+// The record's bytes before its trailing reserved block, copied 64 bytes at
+// a time: assigned as one, the record became a string instruction whose
+// start-up cost as much as the rest of the copy, once for every effect a
+// creature reads from its record.
+void CopyEffectRecordHead(CEffectRecord& to, const CEffectRecord& from)
+{
+    constexpr size_t kHead = offsetof(CEffectRecord, m_reserved);
+    static_assert(kHead + sizeof(CEffectRecord::m_reserved) == sizeof(CEffectRecord),
+                  "the reserved block ends the record");
+    constexpr size_t kSteps = kHead / 64 * 64;
+    auto* pTo = reinterpret_cast<uint8_t*>(&to);
+    const auto* pFrom = reinterpret_cast<const uint8_t*>(&from);
+    for (size_t i = 0; i < kSteps; i += 64)
+        memcpy(pTo + i, pFrom + i, 64);
+    memcpy(pTo + kSteps, pFrom + kSteps, kHead - kSteps);
+}
+
+}  // namespace
+
 void CGameEffect::CopyFrom(const CEffectRecord& body)
 {
+    // Every field but the two reserved ones, which stay this effect's own.
     const uint32_t nReserved = m_record.m_nReserved;
-    uint8_t reserved[sizeof m_record.m_reserved];
-    memcpy(reserved, m_record.m_reserved, sizeof reserved);
-    m_record = body;
+    CopyEffectRecordHead(m_record, body);
     if (IsClockTiming(m_record.m_nTimingMode))
         NoteClockTiming();
     m_record.m_nReserved = nReserved;
-    memcpy(m_record.m_reserved, reserved, sizeof reserved);
     CopyResRef(m_record.m_resRef, body.m_resRef);
     CopyResRef(m_record.m_resRef2, body.m_resRef2);
     CopyResRef(m_record.m_resRef3, body.m_resRef3);

@@ -23,6 +23,17 @@ void FilterName(const char* pszResRef, char (&out)[8])
         out[i] = char(toupper(uint8_t(pszResRef[i])));
 }
 
+// A stored record read 64 bytes at a time: read as one, it became a string
+// instruction whose start-up cost as much as the rest of the copy.
+void ReadStoredEffectRecord(CEffectRecord& stored, const uint8_t* p)
+{
+    constexpr size_t kSteps = sizeof(CEffectRecord) / 64 * 64;
+    auto* pTo = reinterpret_cast<uint8_t*>(&stored);
+    for (size_t i = 0; i < kSteps; i += 64)
+        memcpy(pTo + i, p + i, 64);
+    memcpy(pTo + kSteps, p + kSteps, sizeof(CEffectRecord) - kSteps);
+}
+
 }  // namespace
 
 CGameEffectList::CGameEffectList() : m_itNext(m_effects.end()), m_itCurrent(m_effects.end()) {}
@@ -382,7 +393,7 @@ void CGameEffectList::Unmarshal(const uint8_t* pData, uint32_t nSize, CGameSprit
         const uint8_t* p = pData + size_t(i) * nRecordSize;
         if (bFull) {
             CEffectRecord stored;
-            memcpy(&stored, p, sizeof stored);
+            ReadStoredEffectRecord(stored, p);
             CGameEffect* pStored = CGameEffect::DecodeEffectFromBody(stored);
             // A creature's local variable rides in its effect record with its
             // exact value and whole second name in the reserved bytes, which a

@@ -345,7 +345,34 @@ CResITM::CResITM() : CResAbilities(kItmAbilitySize, kItmHeaderSize) {}
 
 bool CResITM::Parse(void* pData)
 {
+    DropItemShare();
     return ParseSections(pData, kItmFormat);
+}
+
+CResITM::~CResITM()
+{
+    DropItemShare();
+}
+
+void CResITM::OnRelease()
+{
+    DropItemShare();
+    CResAbilities::OnRelease();
+}
+
+void CResITM::SetItemShare(CResShared* pShare)
+{
+    DropItemShare();
+    m_pItemShare = pShare;
+    m_bItemShareMade = true;
+}
+
+void CResITM::DropItemShare()
+{
+    if (m_pItemShare != nullptr)
+        m_pItemShare->DropUser();
+    m_pItemShare = nullptr;
+    m_bItemShareMade = false;
 }
 
 CResSPL::CResSPL() : CResAbilities(kSplAbilitySize, kSplHeaderSize) {}

@@ -155,10 +155,52 @@ private:
     uint32_t m_nHeaderSize;  // bytes of the header that are read
 };
 
+// Something a reader makes once from a resource's parsed data and shares,
+// never changed, among the objects it builds from those bytes. Its users are
+// counted: the resource holds one while the data stays, each object one
+// more, and the last to let go deletes it. Game thread only, as the
+// resources themselves.
+class CResShared {
+public:
+    CResShared(const CResShared&) = delete;
+    CResShared& operator=(const CResShared&) = delete;
+    void AddUser() { m_nUsers++; }
+    void DropUser()
+    {
+        if (--m_nUsers == 0)
+            delete this;
+    }
+
+protected:
+    CResShared() = default;
+    virtual ~CResShared() = default;
+
+private:
+    uint32_t m_nUsers = 1;  // the maker's own to begin with
+};
+
 class CResITM : public CResAbilities {
 public:
     CResITM();
     bool Parse(void* pData) override;
+
+    // ---- What the items built from the parsed data share ----
+    ~CResITM() override;
+    void OnRelease() override;
+    // Whether the item builder has made its share since the data was last
+    // parsed; the share itself, null when it found nothing to share.
+    bool HasItemShare() const { return m_bItemShareMade; }
+    CResShared* GetItemShare() const { return m_pItemShare; }
+    // Keeps pShare (may be null) for the later items of these bytes, taking
+    // over the maker's user of it. Only parsed data may be shared: new data
+    // (a parse, a release) drops it, so no item reads bytes that are gone.
+    void SetItemShare(CResShared* pShare);
+
+private:
+    void DropItemShare();
+
+    CResShared* m_pItemShare = nullptr;  // one user held; null when none
+    bool m_bItemShareMade = false;       // set since the last parse or release
 };
 
 class CResSPL : public CResAbilities {

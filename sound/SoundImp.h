@@ -2,6 +2,7 @@
 // sound its samples without a wave resource.
 #pragma once
 
+#include "foundation/PooledNew.h"
 #include "resource/Res.h"
 #include "resource/ResRef.h"
 
@@ -19,6 +20,8 @@ class CSoundImp
 public:
     explicit CSoundImp(CSound* pOwner) : m_pOwner(pOwner) {}
     virtual ~CSoundImp() = default;
+    // Every creature holds several sounds, made and dropped with it.
+    OSTREL_POOLED_NEW_UNLESS_SANITIZED(CSoundImp)
 
     // Distance volume 0..100 from the squared distance to (lx, ly): full within half
     // the range, falling linearly with the squared distance to 0 at the range.

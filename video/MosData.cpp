@@ -243,13 +243,33 @@ bool CBmpData::GetPixelColor(uint32_t& nColor, int32_t x, int32_t y) const
     const uint8_t* pRow = GetRow(y);
     if (pRow == nullptr || x < 0 || x >= m_nWidth || m_nBitCount == 32)
         return false;
+    nColor = ColorInRow(pRow, x);
+    return true;
+}
+
+int32_t CBmpData::GetRowColors(uint32_t* pColors, int32_t nCount, int32_t y) const
+{
+    const uint8_t* pRow = GetRow(y);
+    if (pRow == nullptr || m_nBitCount == 32)
+        return 0;
+    const int32_t nRead = std::max(0, std::min(nCount, m_nWidth));
+    for (int32_t x = 0; x < nRead; x++)
+        pColors[x] = ColorInRow(pRow, x);
+    return nRead;
+}
+
+// x is inside the row and the bitmap is not 32-bit.
+uint32_t CBmpData::ColorInRow(const uint8_t* pRow, int32_t x) const
+{
     if (m_nBitCount == 24) {
         const uint8_t* p = pRow + 3 * x;
-        nColor = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-        return true;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
     }
-    uint8_t nIndex = GetPixelValue(x, y);
+    uint8_t nIndex = 0;
+    if (m_nBitCount == 8)
+        nIndex = pRow[x];
+    else if (m_nBitCount == 4)
+        nIndex = (x & 1) == 0 ? pRow[x / 2] >> 4 : pRow[x / 2] & 0x0F;
     // An index past the colour table reads black rather than beyond it.
-    nColor = nIndex < m_nColors ? ReadLE32(m_pColors + 4 * nIndex) : 0;
-    return true;
+    return nIndex < m_nColors ? ReadLE32(m_pColors + 4 * nIndex) : 0;
 }

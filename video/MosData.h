@@ -138,8 +138,13 @@ public:
     // The colour at (x, y) as blue, green, red in the low three bytes
     // (4/8-bit: its colour-table entry). False for 32-bit or out of range.
     bool GetPixelColor(uint32_t& nColor, int32_t x, int32_t y) const;
+    // The colours of pixels 0..nCount-1 of row y as GetPixelColor gives
+    // them, the row found once; returns how many were readable (those
+    // first, the rest left alone).
+    int32_t GetRowColors(uint32_t* pColors, int32_t nCount, int32_t y) const;
 
 private:
+    uint32_t ColorInRow(const uint8_t* pRow, int32_t x) const;
     const uint8_t* m_pPixels = nullptr;  // first stored row
     const uint8_t* m_pColors = nullptr;  // colour table
     int32_t m_nWidth = 0;                // pixels

@@ -1,6 +1,7 @@
 #include "video/VidBitmap.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "video/MosData.h"
 #include "video/ResMediaVideo.h"
@@ -208,9 +209,13 @@ CVidBitmap::CVidBitmap(const CResRef& resRef, uint16_t nBitCount) : m_nBitCount(
 const CBmpData* CVidBitmap::GetBmpData() const
 {
     // The bitmap resource class carries the parsed form; an object of
-    // another class has none.
-    auto pBmp = dynamic_cast<CResBitmap*>(m_cResBitmap.m_pRes);
-    return pBmp != nullptr ? pBmp->DemandBitmap() : nullptr;
+    // another class has none. The class has no subclasses, so its exact type
+    // tells, without the search of a cast across the hierarchy (palettes ask
+    // once per colour range of every creature made).
+    CRes* pRes = m_cResBitmap.m_pRes;
+    if (pRes == nullptr || typeid(*pRes) != typeid(CResBitmap))
+        return nullptr;
+    return static_cast<CResBitmap*>(pRes)->DemandBitmap();
 }
 
 uint16_t CVidBitmap::GetBitCount() const

@@ -42,6 +42,17 @@ void CVidImage::ClearRangeEffects(uint16_t nRange)
         m_pEffectColor[nKind][nRange].reset();
 }
 
+void CVidImage::ClearRangeEffectsBelow(uint16_t nRanges)
+{
+    const int32_t nIndexes = nRanges < VID_EFFECT_INDEXES ? nRanges : VID_EFFECT_INDEXES;
+    for (int32_t nKind = 0; nKind < VID_EFFECT_KINDS; ++nKind) {
+        for (int32_t nRange = 0; nRange < nIndexes; ++nRange)
+            m_pEffectColor[nKind][nRange].reset();
+    }
+    const uint32_t nBits = nRanges >= 8 ? 0xFFu : (1u << nRanges) - 1;
+    m_nEffectFlags &= uint8_t(~nBits);
+}
+
 void CVidImage::AddEffect(uint8_t nRange)
 {
     if (nRange < 8)

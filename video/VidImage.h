@@ -41,6 +41,9 @@ public:
     void AddEffect(uint8_t nRange);
     void RemoveEffect(uint8_t nRange);
     void ClearEffectFlags() { m_nEffectFlags = 0; }
+    // ClearRangeEffects and RemoveEffect of every range below nRanges in one
+    // pass (a creature's appearance clears all its ranges on every cell).
+    void ClearRangeEffectsBelow(uint16_t nRanges);
 
     // The effect colour of a kind and index, null when there is none.
     const uint32_t* GetEffectColor(int32_t nKind, int32_t nRange) const { return m_pEffectColor[nKind][nRange].get(); }

@@ -279,28 +279,21 @@ uint32_t CVidPalette::SetEntry(int32_t nIndex, uint32_t rgbColor)
     return nOld;
 }
 
-namespace {
-
-// A bitmap resource's parsed data read as CVidBitmap reads it: a pixel it
-// cannot give reads 0, and without the data no pixel is read at all.
-struct CParsedGradient {
-    const CBmpData* m_pBmp; // null when the bitmap has no parsed data
-
-    bool GetPixelColor(uint32_t& nColor, int32_t x, int32_t y) const
-    {
-        if (m_pBmp == nullptr)
-            return false;
-        m_pBmp->GetPixelColor(nColor, x, y);
-        return true;
-    }
-};
-
-} // namespace
-
 void CVidPalette::SetRange(int32_t nRange, int32_t nRow, const CVidBitmap& bitmap)
 {
-    const CParsedGradient gradient{bitmap.GetBmpData()};
-    SetRange(nRange, nRow, gradient);
+    // The row is found once for the range. Without parsed data nothing is
+    // read; with it every entry is written, a pixel it cannot give as 0.
+    const CBmpData* pBmp = bitmap.GetBmpData();
+    if (nRange < 0 || nRange >= VID_COLOR_RANGES)
+        return;
+    m_nRange[nRange] = uint8_t(nRow);
+    if (pBmp != nullptr) {
+        uint32_t colors[VID_RANGE_ENTRIES] = {};
+        pBmp->GetRowColors(colors, VID_RANGE_ENTRIES, nRow);
+        for (int32_t x = 0; x < VID_RANGE_ENTRIES; ++x)
+            SetRangeEntry(VID_RANGE_FIRST + VID_RANGE_ENTRIES * nRange + x, colors[x]);
+    }
+    m_bMixed = 0;
 }
 
 void CVidPalette::SetRangeEntry(int32_t nIndex, uint32_t nBgr)

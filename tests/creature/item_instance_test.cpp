@@ -333,6 +333,46 @@ TEST_F(ItemInstanceTest, ItemInstanceKeepsOnlyRestrictionEffects)
     EXPECT_EQ(CItem(item).GetUsabilityEffects().size(), 2u);
 }
 
+// Items built from the same bytes share their restriction effects. Once the
+// resource lets its data go, later items read the new file, while an item
+// built before keeps the effects it was built with, beyond the data's life.
+TEST_F(ItemInstanceTest, ItemInstanceRestrictionsFollowNewData)
+{
+    auto specials = [](const CItem& item) {
+        std::vector<uint32_t> values;
+        for (const auto& pEffect : item.GetUsabilityEffects())
+            values.push_back(pEffect->GetRecord().m_nSpecial);
+        return values;
+    };
+    itm_writer::Item ring = Kind(10);
+    Effect restriction;
+    restriction.opcode = CItem::kUsabilityOpcode, restriction.special = 900;
+    ring.equipEffects = {restriction};
+    WriteItem("RINGX", ring);
+    Start();
+    auto pOld = std::make_unique<CItem>(ItemName("RINGX"), 1, 0, 0, 0, 0);
+    EXPECT_EQ(specials(CItem(ItemName("RINGX"), 1, 0, 0, 0, 0)), std::vector<uint32_t>{900});
+
+    Effect other;
+    other.opcode = 0, other.timing = 2;
+    restriction.special = 901;
+    ring.equipEffects = {restriction, other, restriction};
+    WriteItem("RINGX", ring);
+    CRes::Release(GetResObject(ItemName("RINGX"), RES_TYPE_ITM, false));
+    const CItem fresh(ItemName("RINGX"), 1, 0, 0, 0, 0);
+    EXPECT_EQ(specials(fresh), (std::vector<uint32_t>{901, 901}));
+    EXPECT_EQ(specials(CItem(*pOld)), (std::vector<uint32_t>{901, 901}));  // a copy reads the resource
+    EXPECT_EQ(specials(*pOld), std::vector<uint32_t>{900});
+
+    ring.equipEffects = {other};
+    WriteItem("RINGX", ring);
+    CRes::Release(GetResObject(ItemName("RINGX"), RES_TYPE_ITM, false));
+    EXPECT_TRUE(CItem(ItemName("RINGX"), 1, 0, 0, 0, 0).GetUsabilityEffects().empty());
+    EXPECT_EQ(specials(*pOld), std::vector<uint32_t>{900});
+    EXPECT_EQ(specials(fresh), (std::vector<uint32_t>{901, 901}));
+    pOld.reset();
+}
+
 // ---- On a creature ----
 
 class ItemEquipLayerTest : public ItemTest {

@@ -59,6 +59,34 @@ TEST_F(FinishStats, RuleTablesAddArmourLoreAndEasyLuck)
     m_pGame->GetOptions().m_nDifficultyMultiplier = -25;
     Rebuild(pSprite);
     EXPECT_EQ(pSprite->GetActiveStats().m_luck, 0);
+
+    // What the tables give follows the scores they are read by.
+    pSprite->GetBaseStats().m_DEX = 16;
+    pSprite->GetBaseStats().m_INT = 10;
+    Rebuild(pSprite);
+    EXPECT_EQ(pSprite->GetActiveStats().m_armorClass, 4);
+    EXPECT_EQ(pSprite->GetActiveStats().m_lore, pSprite->GetBaseStats().m_lore + 10);
+}
+
+// SkillDex PICK_POCKETS: 10 at dexterity 18, 0 at 16; thiefscl scales it
+// by 100% for a thief and by none for a fighter (its -20% counts as 0);
+// SKillRac gives an elf 5.
+TEST_F(FinishStats, ThiefSkillsTakeTheirTablesShares)
+{
+    Start();
+    const struct {
+        uint8_t nClass, nRace, nDexterity;
+        int nPickPockets;
+    } cases[] = {{4, 1, 18, 10}, {4, 1, 16, 0}, {4, 2, 18, 15}, {2, 1, 18, 0}};
+    for (const auto& k : cases) {
+        cre_writer::Creature c = Klass(k.nClass, 0x4000, 0, k.nRace);
+        c.abilities[4] = k.nDexterity;
+        CGameSprite* pSprite = RuleTest::Creature(c);
+        pSprite->GetBaseStats().m_pickPocket = 20;
+        Rebuild(pSprite);
+        EXPECT_EQ(pSprite->GetActiveStats().m_pickPocket, 20 + k.nPickPockets)
+            << int(k.nClass) << " " << int(k.nRace) << " " << int(k.nDexterity);
+    }
 }
 
 // HPCONBon WARRIOR: constitution - 14 per level from 15 on, so a level-1

@@ -238,6 +238,12 @@ TEST_F(SpriteRenderTest, CreatureRenderShimmerByAllegianceAndFrame)
     pFriend->GetActiveStats().SetStat(60, 230);
     m_nFrames = 40;
     EXPECT_EQ(pFriend->GetBodyTransparency(40), 230);
+    // Statistic 60 alone, with neither shimmer nor blur, still reaches the body.
+    CGameSprite* pPlain = Creature(area, CPoint(500, 300), 15);
+    ASSERT_EQ(Drawn(pPlain).size(), 1u);
+    EXPECT_EQ(Drawn(pPlain)[0].nTransparency, 0);
+    pPlain->GetActiveStats().SetStat(60, 77);
+    EXPECT_EQ(Drawn(pPlain)[0].nTransparency, 77);
 }
 
 TEST_F(SpriteRenderTest, CreatureRenderBlurTrailOnlyWhenMoved)

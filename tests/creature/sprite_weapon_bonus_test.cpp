@@ -19,6 +19,7 @@
 #include "game/VisGame.h"
 #include "game/game_fixture.h"
 #include "game/rule_tables.h"
+#include "screens/ScreenCharGen.h"
 
 namespace weapon_bonus_test {
 
@@ -166,18 +167,6 @@ protected:
         WriteOverride(name + ".itm", std::string(bytes.begin(), bytes.end()));
     }
 
-    // The slot-table entry that holds a slot's item index.
-    static int EntryOf(int nSlot)
-    {
-        static const int worn[10] = {6, 1, 7, 8, 17, 3, 0, 4, 5, 2};
-        if (nSlot <= 9)
-            return worn[nSlot];
-        if (nSlot >= 35)
-            return 9 + nSlot - 35;
-        if (nSlot >= 11 && nSlot <= 14)
-            return 13 + nSlot - 11;
-        return 18 + nSlot - 15;
-    }
     // A proficiency carrier: statistic nStat at level n.
     static Effect Trained(int16_t nStat, uint32_t n)
     {
@@ -195,15 +184,9 @@ protected:
         cre_writer::Creature c;
         c.klass = who.nClass, c.levels[0] = who.nLevel, c.race = who.nRace, c.state = who.dwState;
         c.abilities[0] = who.strength[0], c.abilities[1] = who.strength[1], c.abilities[4] = who.nDexterity;
-        for (const Placed& placed : items) {
-            c.slots[EntryOf(placed.nSlot)] = uint16_t(c.items.size());
-            cre_writer::Item item;
-            item.name = placed.pszItem;
-            item.usage[0] = 1;
-            c.items.push_back(item);
-        }
-        if (nSelected != kFist)
-            c.slots[38] = uint16_t(nSelected - 35);
+        for (const Placed& placed : items)
+            c.Hold(placed.nSlot, placed.pszItem);
+        c.SelectWeapon(nSelected);
         for (const Effect& e : effects)
             c.effects.push_back(ability_effect_writer::Write(e));
         const std::vector<uint8_t> bytes = cre_writer::Write(c);
@@ -449,4 +432,28 @@ TEST_F(SlowedAttackTest, HalvesTheAttacksCode)
         EXPECT_EQ(AttacksFrom(*p, c.nAttacks), c.nExpected)
             << "state " << c.dwState << " variant " << c.nVariant << " attacks " << int(c.nAttacks);
     }
+}
+
+// While a character is being made, an untrained weapon costs its class's
+// penalty even outside the party.
+TEST_F(WeaponBonusTest, UntrainedPenaltyWhileCreatingACharacter)
+{
+    CGameSprite* p = Build({{kWeapon, "OSSWORD"}}, kWeapon);
+    EXPECT_EQ(p->GetActiveStats().GetStat(84), 2 - 2);
+    m_pApp->SelectEngine(m_pApp->GetCharGenScreen());
+    Rebuild(*p);
+    EXPECT_EQ(p->GetActiveStats().GetStat(84), 2 - 4);
+}
+
+// A selected slot that lost its item: the rebuild selects the fist and
+// counts the fist in place of the sword.
+TEST_F(WeaponBonusTest, EmptySelectedSlotFallsBackToTheFist)
+{
+    CGameSprite* p = Build({{kWeapon, "OSSWORD"}}, kWeapon, {Trained(90, 2)});
+    EXPECT_EQ(p->GetActiveStats().GetStat(84), 3);
+    delete p->GetEquipment().m_items[kWeapon];
+    p->GetEquipment().m_items[kWeapon] = nullptr;
+    Rebuild(*p);
+    EXPECT_EQ(p->GetEquipment().m_selectedWeapon, kFist);
+    EXPECT_EQ(p->GetActiveStats().GetStat(84), 0);
 }

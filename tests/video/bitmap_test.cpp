@@ -327,4 +327,40 @@ TEST(VidBitmapGradientRange, RangeHoldsThePixelsTheBitmapAnswers)
     EXPECT_EQ(entry(2, 3), nFromRow1) << "without data the range keeps row 1";
 }
 
+// A gradient narrower than a range, at every depth: the range takes the
+// colours the bitmap gives pixel by pixel, 0 past the picture's width and
+// for a depth without colours to give.
+TEST(VidBitmapGradientRange, NarrowGradientOfEachDepth)
+{
+    const struct {
+        uint16_t nBits;
+        Bytes row;
+    } cases[] = {
+        {4, Bytes{0x12, 0x07, 0x50}},  // indexes 1 2 0 7 5: 7 and 5 lie past the table
+        {8, Bytes{3, 0, 9, 1, 2}},
+        {24, Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {32, Bytes(20, 0x44)},
+    };
+    const std::vector<uint32_t> colors = {0x0A0B0C, 0x102030, 0x405060, 0x708090};
+    for (const auto& c : cases) {
+        const Bytes data = WriteBmp(5, c.nBits, {c.row}, c.nBits <= 8 ? colors : std::vector<uint32_t>{});
+        CResBitmap res;
+        res.SetData(const_cast<uint8_t*>(data.data()), uint32_t(data.size()), -1, true);
+        CVidBitmap bitmap;
+        bitmap.SetRes(&res);
+        CVidPalette palette(1);
+        std::memset(palette.m_pEntries + 4 * 4, 0x5A, 4 * 3 * 12);
+        palette.SetRange(1, 0, bitmap);
+        for (int x = 0; x < 12; x++) {
+            uint32_t nColor = 0;
+            bitmap.GetPixelColor(nColor, x, 0);
+            const uint8_t* p = palette.m_pEntries + 4 * (4 + 12 + x);
+            EXPECT_EQ(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16, nColor & 0xFFFFFF)
+                << c.nBits << "-bit pixel " << x;
+        }
+        EXPECT_EQ(palette.m_pEntries[4 * 4], 0x5A) << "range 0 stays";
+        EXPECT_EQ(palette.m_pEntries[4 * (4 + 24)], 0x5A) << "range 2 stays";
+    }
+}
+
 } // namespace

@@ -28,6 +28,11 @@ class LazyStartTest : public GlslInstallTest {
 protected:
     void TearDown() override
     {
+        // The programs the test left to their first use are made now, while
+        // their sources are installed: one left pending would be made by a
+        // later test's first draw, from sources that are no longer there.
+        for (int32_t i = 0; i < 4; ++i)
+            DrawEnsureProgram(i);
         DrawShutdown();
         g_gl.UseProgram(0);
         for (GLuint i = 0; i < 3; ++i)

@@ -68,8 +68,11 @@ int32_t ReadRuleCell(const char* pszTable, int nColumn, int nRow)
     // stays at the same place for as long as that object: the pass asks
     // for the same few names on every rebuild, and the search by name
     // compares against every table the rules hold.
+    // Callers pass the names as literals: the same pointer is the same
+    // name, and only another pointer needs the text compared.
     struct CFound {
         const CGameRules* pRules = nullptr;
+        const char* pszAsked = nullptr;
         char szName[16] = {};
         const C2DArray* pTable = nullptr;
     };
@@ -77,12 +80,13 @@ int32_t ReadRuleCell(const char* pszTable, int nColumn, int nRow)
     static thread_local size_t s_nNext = 0;
     const CGameRules& rules = pGame->GetRules();
     for (const CFound& found : s_found)
-        if (found.pRules == &rules && strcmp(found.szName, pszTable) == 0)
+        if (found.pRules == &rules && (found.pszAsked == pszTable || strcmp(found.szName, pszTable) == 0))
             return found.pTable != nullptr ? found.pTable->GetAtInt(CPoint(nColumn, nRow)) : 0;
     const C2DArray* pTable = rules.FindTable(pszTable);
     if (strlen(pszTable) < sizeof s_found[0].szName) {
         CFound& slot = s_found[s_nNext];
         slot.pRules = &rules;
+        slot.pszAsked = pszTable;
         strcpy(slot.szName, pszTable);
         slot.pTable = pTable;
         s_nNext = (s_nNext + 1) % std::size(s_found);
@@ -162,7 +166,10 @@ uint32_t CGameSprite::ProcessEffectList()
     }
     uint32_t nResult = 1;
     bool bProtectionsChanged = false;
-    for (bool bFirst = true;; bFirst = false) {
+    // Most steps have no pass due and none pending: the loop below would
+    // run one pass that does nothing.
+    const bool bIdle = m_nPendingPasses <= 0 && !EffectPassDue();
+    for (bool bFirst = true; !bIdle; bFirst = false) {
         m_nPendingPasses = std::min(m_nPendingPasses, kMaxPendingPasses);
         if (!bFirst) {
             if (m_nPendingPasses <= 0)

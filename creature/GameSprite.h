@@ -3640,6 +3640,21 @@ private:
     // target (or the point) unless the surge is at the caster.
     void PlaySurgeVisual(CGameObject* pTarget, bool bAtCaster, const CPoint& pt);
     // ==== end of the wild surge's helpers ====
+    // ==== Record-screen information texts (creature/SpriteRecordText.cpp) ====
+public:
+    // The four breakdowns of the character record screen: armour class, hit
+    // points, to-hit, and damage ending with the attacks per round. Each is
+    // emptied first; without a game they stay empty.
+    void GetRecordInfoText(CString& strArmorClass, CString& strHitPoints, CString& strToHit, CString& strDamage);
+    // The least and the most one blow of the main hand (or the off hand)
+    // deals, from its ability's dice and every bonus that adds to them.
+    int32_t GetDamageRangeMin(bool bOffHand);
+    int32_t GetDamageRangeMax(bool bOffHand);
+    // The roll each hand needs to hit armour class 0; the main hand takes
+    // up the fist when the selected slot is empty.
+    int32_t GetMainHandThac0();
+    int32_t GetOffHandThac0();
+    // ==== end of record-screen information texts ====
     // ==== The steps of FinishStats (creature/SpriteFinishStats.cpp) ====
 public:
     // Marks the creature as being read from a record (tests stand in for

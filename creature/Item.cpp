@@ -437,6 +437,21 @@ CGameEffect* CItem::CreateAbilityEffect(int n, int nEffect, const CGameObject* p
     return pEffect;
 }
 
+int32_t CItem::GetEquippingEffectCount() const
+{
+    if (Header() == nullptr)
+        return 0;
+    const int32_t nCount = static_cast<const CResITM*>(m_res.m_pRes)->GetGlobalEffectCount();
+    return nCount > 0 ? nCount : 0;
+}
+
+CGameEffect* CItem::CreateEquippingEffect(int n) const
+{
+    if (n < 0 || n >= GetEquippingEffectCount())
+        return nullptr;
+    return MakeGlobalEffect(*static_cast<const CResITM*>(m_res.m_pRes), uint32_t(n));
+}
+
 uint16_t CItem::GetUsageCount(int n) const
 {
     if (n >= 0 && n < GetAbilityCount())

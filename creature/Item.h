@@ -195,6 +195,11 @@ public:
     // source. An item whose abilities' effects do not all lie inside its
     // data has no abilities.
     CGameEffect* CreateAbilityEffect(int n, int nEffect, const CGameObject* pSource) const;
+    // The item's equipping effects as the information texts look at them:
+    // their count (0 without a resource), and a new effect from record n
+    // made on no one (no positions, ids -1), or null. The caller owns it.
+    int32_t GetEquippingEffectCount() const;
+    CGameEffect* CreateEquippingEffect(int n) const;
     // The restriction effects kept from the equipping effects (opcode 319).
     const CGameEffectList& GetUsabilityEffects() const;
     // Who may use the item, as the information panels show it; empty when

@@ -222,6 +222,9 @@ public:
     // old record is left as it came.
     int32_t GetLevelUpHitPoints(const CObjectSpecifier& type, CDerivedStats& oldStats, const CDerivedStats& newStats,
                                 uint8_t nConstitution) const;
+    // The record screen's hit dice of a class level: "SIDES" x "ROLLS" +
+    // "MODIFIER" of the level's row in the class's hit-point table.
+    int32_t GetClassHitDiceValue(uint8_t nClass, uint32_t nKit, int32_t nLevel) const;
     static int32_t RollDice(int32_t nSides, int32_t nCount, int32_t nModifier, int32_t nMultiplier);
     int32_t RollStartingGold(const CGameSprite& sprite) const;
 

@@ -106,6 +106,15 @@ int32_t CGameRules::RollClassHitPoints(uint8_t nClass, uint8_t nPart, const CDer
     return RollLevelHitPoints(table, nOld, nNew, nMinRoll, nDivisor);
 }
 
+int32_t CGameRules::GetClassHitDiceValue(uint8_t nClass, uint32_t nKit, int32_t nLevel) const
+{
+    C2DArray table;
+    table.Load(AsResRef(m_tHPCLASS.GetAt("TABLE", GetClassString(nClass, nKit))));
+    CString strRow = Decimal(nLevel);
+    return ReadNumber(table.GetAt("SIDES", strRow)) * ReadNumber(table.GetAt("ROLLS", strRow)) +
+           ReadNumber(table.GetAt("MODIFIER", strRow));
+}
+
 void CGameRules::GetConHitPointBonus(uint8_t nClass, uint8_t nConstitution, int32_t& nBonus, int32_t& nMinRoll) const
 {
     CString strRow = Decimal(nConstitution);

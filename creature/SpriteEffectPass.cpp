@@ -68,21 +68,34 @@ int32_t ReadRuleCell(const char* pszTable, int nColumn, int nRow)
     // stays at the same place for as long as that object: the pass asks
     // for the same few names on every rebuild, and the search by name
     // compares against every table the rules hold.
+    // Callers name their tables with literals, so the name's address finds
+    // its slot at once; the text is still compared, and a name met at
+    // another address is looked for by its text.
     struct CFound {
         const CGameRules* pRules = nullptr;
+        const char* pszKey = nullptr;
         char szName[16] = {};
         const C2DArray* pTable = nullptr;
     };
     static thread_local CFound s_found[8];
     static thread_local size_t s_nNext = 0;
     const CGameRules& rules = pGame->GetRules();
+    const auto read = [&](const CFound& found) {
+        return found.pTable != nullptr ? found.pTable->GetAtInt(CPoint(nColumn, nRow)) : 0;
+    };
     for (const CFound& found : s_found)
-        if (found.pRules == &rules && strcmp(found.szName, pszTable) == 0)
-            return found.pTable != nullptr ? found.pTable->GetAtInt(CPoint(nColumn, nRow)) : 0;
+        if (found.pszKey == pszTable && found.pRules == &rules && strcmp(found.szName, pszTable) == 0)
+            return read(found);
+    for (CFound& found : s_found)
+        if (found.pRules == &rules && strcmp(found.szName, pszTable) == 0) {
+            found.pszKey = pszTable;
+            return read(found);
+        }
     const C2DArray* pTable = rules.FindTable(pszTable);
     if (strlen(pszTable) < sizeof s_found[0].szName) {
         CFound& slot = s_found[s_nNext];
         slot.pRules = &rules;
+        slot.pszKey = pszTable;
         strcpy(slot.szName, pszTable);
         slot.pTable = pTable;
         s_nNext = (s_nNext + 1) % std::size(s_found);

@@ -83,8 +83,15 @@ int32_t ReadRuleCell(const char* pszTable, int nColumn, int nRow)
     const auto read = [&](const CFound& found) {
         return found.pTable != nullptr ? found.pTable->GetAtInt(CPoint(nColumn, nRow)) : 0;
     };
+    // The names are a few letters: compared here, a library call costs more.
+    const auto sameName = [](const char* a, const char* b) {
+        for (; *a == *b; a++, b++)
+            if (*a == '\0')
+                return true;
+        return false;
+    };
     for (const CFound& found : s_found)
-        if (found.pszKey == pszTable && found.pRules == &rules && strcmp(found.szName, pszTable) == 0)
+        if (found.pszKey == pszTable && found.pRules == &rules && sameName(found.szName, pszTable))
             return read(found);
     for (CFound& found : s_found)
         if (found.pRules == &rules && strcmp(found.szName, pszTable) == 0) {

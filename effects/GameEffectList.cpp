@@ -106,33 +106,24 @@ bool CGameEffectList::Process(CGameSprite& target)
             bAnyClock = bAnyClock || CGameEffect::IsClockTiming(effect.GetTimingMode());
             continue;
         }
-        // The timing before the apply says whether the effect counts time:
-        // an apply that gives it a clock timing notes that on the effects'
-        // epoch, which this pass's verdict then does not outlive.
-        const uint16_t nMode = effect.GetTimingMode();
         // ProcessEffect, its body here: the slot is final, and its call
         // cost as much as the apply of a worn effect.
         if (bKeepGoing)
             bKeepGoing = (target.HasUnassignedType() ? 0 : effect.ProcessTimed(target)) != 0;
-        // One test for both flags, as neither is set on most passes.
-        if (effect.GetRebuildRequest() | effect.IsDone()) {
-            if (effect.GetRebuildRequest()) {
-                // Cleared once counted, so that an effect that stays does
-                // not ask for rounds without end.
-                effect.SetRebuildRequest(false);
-                if (!bChanged)
-                    m_nAgainOpcode = effect.GetOpcode();
-                bChanged = true;
-            }
-            if (effect.IsDone()) {
-                CIter itDone = m_itCurrent;
-                m_itCurrent = m_effects.end();
-                Remove(itDone, target);
-            } else {
-                bAnyClock |= CGameEffect::IsClockTiming(nMode);
-            }
+        if (effect.GetRebuildRequest()) {
+            // Cleared once counted, so that an effect that stays does not
+            // ask for rounds without end.
+            effect.SetRebuildRequest(false);
+            if (!bChanged)
+                m_nAgainOpcode = effect.GetOpcode();
+            bChanged = true;
+        }
+        if (effect.IsDone()) {
+            CIter itDone = m_itCurrent;
+            m_itCurrent = m_effects.end();
+            Remove(itDone, target);
         } else {
-            bAnyClock |= CGameEffect::IsClockTiming(nMode);
+            bAnyClock = bAnyClock || CGameEffect::IsClockTiming(effect.GetTimingMode());
         }
         if (m_nNextMoves != nMoves) {
             itNext = m_itNext;

@@ -208,27 +208,6 @@ template <typename TList> void AssignList(TList& to, const TList& from)
         to = from;
 }
 
-// Plain bytes of a fixed size copied 64 at a time. The pass copies the
-// whole block before every rebuild; its scalar part, copied as one, became a
-// string instruction whose start-up cost as much as the copy itself, and
-// each array a call.
-template <size_t N> void CopyPlainBytes(void* pTo, const void* pFrom)
-{
-    auto* pDst = static_cast<uint8_t*>(pTo);
-    const auto* pSrc = static_cast<const uint8_t*>(pFrom);
-    constexpr size_t kWhole = N / 64 * 64;
-    for (size_t i = 0; i < kWhole; i += 64)
-        std::memcpy(pDst + i, pSrc + i, 64);
-    if constexpr (N % 64 != 0)
-        std::memcpy(pDst + kWhole, pSrc + kWhole, N % 64);
-}
-
-template <typename T, size_t N> void CopyPlainArray(T (&to)[N], const T (&from)[N])
-{
-    static_assert(std::is_trivially_copyable_v<T>, "copied as bytes");
-    CopyPlainBytes<sizeof(T) * N>(to, from);
-}
-
 // ---- Statistic ids to fields ----
 
 enum class EKind : uint8_t { None, I16, U16, U32 };
@@ -502,12 +481,11 @@ CDerivedStats& CDerivedStats::operator=(const CDerivedStats& other)
 {
     if (this == &other)
         return *this;
-    CopyPlainBytes<sizeof(CDerivedStatsScalars)>(static_cast<CDerivedStatsScalars*>(this),
-                                                  static_cast<const CDerivedStatsScalars*>(&other));
+    static_cast<CDerivedStatsScalars&>(*this) = other;
     AssignList(m_projectileImmunities, other.m_projectileImmunities);
     AssignList(m_effectImmunities, other.m_effectImmunities);
     AssignList(m_creatureProtections, other.m_creatureProtections);
-    CopyPlainArray(m_spellLevelA, other.m_spellLevelA);
+    std::copy(std::begin(other.m_spellLevelA), std::end(other.m_spellLevelA), m_spellLevelA);
     AssignList(m_weaponImmunities, other.m_weaponImmunities);
     AssignList(m_toHitBonuses, other.m_toHitBonuses);
     AssignList(m_damageBonuses, other.m_damageBonuses);
@@ -517,9 +495,9 @@ CDerivedStats& CDerivedStats::operator=(const CDerivedStats& other)
     AssignList(m_itemRestrictions4, other.m_itemRestrictions4);
     AssignList(m_values197, other.m_values197);
     AssignList(m_effects198, other.m_effects198);
-    CopyPlainArray(m_spellLevelB, other.m_spellLevelB);
-    CopyPlainArray(m_spellLevelC, other.m_spellLevelC);
-    CopyPlainArray(m_spellLevelD, other.m_spellLevelD);
+    std::copy(std::begin(other.m_spellLevelB), std::end(other.m_spellLevelB), m_spellLevelB);
+    std::copy(std::begin(other.m_spellLevelC), std::end(other.m_spellLevelC), m_spellLevelC);
+    std::copy(std::begin(other.m_spellLevelD), std::end(other.m_spellLevelD), m_spellLevelD);
     AssignList(m_values204, other.m_values204);
     AssignList(m_values205, other.m_values205);
     AssignList(m_values202, other.m_values202);
@@ -535,13 +513,13 @@ CDerivedStats& CDerivedStats::operator=(const CDerivedStats& other)
     AssignList(m_contingencies, other.m_contingencies);
     if (other.m_periodicEffects.size() != 0 || m_periodicEffects.size() != 0)
         m_periodicEffects.Copy(other.m_periodicEffects);
-    CopyPlainArray(m_spellLevelE, other.m_spellLevelE);
+    std::copy(std::begin(other.m_spellLevelE), std::end(other.m_spellLevelE), m_spellLevelE);
     AssignList(m_colorRanges, other.m_colorRanges);
     AssignList(m_colorEffects, other.m_colorEffects);
-    CopyPlainArray(m_wizardMemorization, other.m_wizardMemorization);
-    CopyPlainArray(m_priestMemorization, other.m_priestMemorization);
-    CopyPlainArray(m_flags, other.m_flags);
-    CopyPlainArray(m_spellKindFlags, other.m_spellKindFlags);
+    std::copy(std::begin(other.m_wizardMemorization), std::end(other.m_wizardMemorization), m_wizardMemorization);
+    std::copy(std::begin(other.m_priestMemorization), std::end(other.m_priestMemorization), m_priestMemorization);
+    std::copy(std::begin(other.m_flags), std::end(other.m_flags), m_flags);
+    std::copy(std::begin(other.m_spellKindFlags), std::end(other.m_spellKindFlags), m_spellKindFlags);
     AssignList(m_effects248, other.m_effects248);
     AssignList(m_effects249, other.m_effects249);
     AssignList(m_saveBonuses, other.m_saveBonuses);

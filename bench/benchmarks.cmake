@@ -164,3 +164,6 @@ target_include_directories(bench_creature_ai_upkeep PRIVATE ${PROJECT_SOURCE_DIR
 # A wild surge of one roll (its line, visual and cast) against the plain cast.
 ostrel_benchmark(creature_surge.cpp LIBS creature area game app messages)
 target_include_directories(bench_creature_surge PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A creature's statistics rebuild with its finishing step, against a block copy and the frame.
+ostrel_benchmark(creature_rebuild.cpp LIBS creature effects game app)
+target_include_directories(bench_creature_rebuild PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -1310,7 +1310,7 @@ public:
     // (creature/SpriteVisuals.cpp).
     void AttachVisualEffect(const CResRef& resRef);
     // The rule adjustments at the end of a rebuild; they end the initial
-    // evaluation.
+    // evaluation (creature/SpriteFinishStats.cpp).
     void FinishStats();
     // The bonuses of the weapons in hand and of the fighting style, the
     // last step of FinishStats (creature/SpriteWeaponBonus.cpp).
@@ -3640,6 +3640,49 @@ private:
     // target (or the point) unless the surge is at the caster.
     void PlaySurgeVisual(CGameObject* pTarget, bool bAtCaster, const CPoint& pt);
     // ==== end of the wild surge's helpers ====
+    // ==== The steps of FinishStats (creature/SpriteFinishStats.cpp) ====
+public:
+    // Marks the creature as being read from a record (tests stand in for
+    // a reload with it): a rebuild then finishes nothing.
+    void SetReloadedFlag(bool b) { m_bLoading = b ? 1 : 0; }
+
+private:
+    // What the rule tables give for the abilities, class, kit and race,
+    // and everything those lookups read: the shares are worked out again
+    // only when one of these changes, since every rebuild of every
+    // creature asks for them.
+    struct CFinishRuleKey {
+        const void* pRules = nullptr;
+        uint8_t nClass = 0, nStoredClass = 0, nRace = 0;
+        uint32_t dwFlags = 0;
+        uint32_t nKit = 0;
+        uint16_t levels[6] = {};     // the block being built, then the active one
+        int16_t abilities[4] = {};   // dexterity, constitution, intelligence, wisdom
+        int32_t skillBonus[7] = {};  // effects' bonuses to the thief skills
+        bool operator==(const CFinishRuleKey&) const = default;
+    };
+    struct CFinishRuleShares {
+        int32_t nArmorClass = 0;     // DEXMOD
+        int32_t thiefSkills[7] = {}; // modifiers in the rules' order
+        int32_t nLore = 0;
+        bool bPriest = false;        // the class counts as priest or druid
+        int32_t priestBonus[7] = {}; // wisdom's spells per priest level
+        int32_t nConHitPoints = 0;
+    };
+    const CFinishRuleShares& FinishRuleShares(const class CGameRules& rules);
+    // The seven thief skills with the race, dexterity and kit tables' shares.
+    void FinishThiefSkills(const CFinishRuleShares& shares);
+    // A priest's or druid's wisdom bonus on each level it can memorise.
+    void FinishPriestSlots(const CFinishRuleShares& shares);
+    // The constitution bonus both ways against the one last applied, the
+    // least maximum, and hit points cut to the maximum.
+    void FinishConHitPoints(int32_t nBonus);
+    // A party member's experience cap and the level-up notice.
+    void FinishExperience(const class CGameRules& rules);
+
+    CFinishRuleKey m_finishRuleKey;
+    CFinishRuleShares m_finishRuleShares;
+    // ==== end of the steps of FinishStats ====
     // ==== Weapon bonuses of a rebuild (creature/SpriteWeaponBonus.cpp) ====
 private:
     // The style statistic (111-114) of the selected weapon and what lies in

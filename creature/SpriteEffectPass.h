@@ -13,7 +13,8 @@ class CObjectMessage;
 // on; without a handler (no application) the message is deleted.
 void PostSpriteMessage(CObjectMessage* pMessage);
 // A rule table's cell at (column, row) read as a number; 0 without the
-// table, the table's default for a cell it lacks.
+// table, the table's default for a cell it lacks. The name is a literal
+// (a text that never changes at its address): lookups are kept by it.
 int32_t ReadRuleCell(const char* pszTable, int nColumn, int nRow);
 // The world clock's time in ticks, and whether it runs; 0 and false
 // without a game.

@@ -43,18 +43,6 @@ uint32_t CGameSprite::GetInventoryWeight() const
     return uint32_t(std::min<uint64_t>(nWeight, UINT32_MAX));
 }
 
-void CGameSprite::FinishStats()
-{
-    // The first complete rebuild ends the initial evaluation.
-    m_bInitialEvaluation = 0;
-    if (m_bLoading != 0)
-        return;
-    // The rule tables' additions for abilities, class and level come with
-    // the combat rules, between these two.
-    ResetForSequence();
-    ApplyWeaponBonuses();
-}
-
 void CGameSprite::ResetForSequence()
 {
     CVisGame* pGame = Game();

@@ -112,6 +112,34 @@ void PutItems(Bytes& out, const Creature& c)
 
 }  // namespace
 
+int SlotEntry(int nSlot)
+{
+    // The table lists the worn slots in its own order, then the weapons,
+    // the quivers and the pack.
+    static const int kWornEntries[10] = {6, 1, 7, 8, 17, 3, 0, 4, 5, 2};
+    if (nSlot >= 0 && nSlot <= 9)
+        return kWornEntries[nSlot];
+    if (nSlot >= 35 && nSlot <= 38)
+        return 9 + nSlot - 35;
+    if (nSlot >= 11 && nSlot <= 14)
+        return 13 + nSlot - 11;
+    if (nSlot >= 15 && nSlot <= 34)
+        return 18 + nSlot - 15;
+    return -1;
+}
+
+void Creature::Hold(int nSlot, const std::string& name, uint16_t nCount)
+{
+    const int nEntry = SlotEntry(nSlot);
+    if (nEntry < 0)
+        return;
+    slots[nEntry] = uint16_t(items.size());
+    Item item;
+    item.name = name;
+    item.usage[0] = nCount;
+    items.push_back(item);
+}
+
 std::vector<uint8_t> Write(const Creature& c)
 {
     Bytes out(kFixedSize, 0);

@@ -98,7 +98,17 @@ struct Creature {
             n = 0xFFFF;
         slots[38] = 1000, slots[39] = 0;
     }
+
+    // A stored item of this name and count put in an inventory slot (worn
+    // 0-9, quivers 11-14, pack 15-34, weapons 35-38).
+    void Hold(int nSlot, const std::string& name, uint16_t nCount = 1);
+    // The slot selected as weapon, stored as the slot - 35 (a quiver's is
+    // negative); slot 10 is the fist.
+    void SelectWeapon(int nSlot) { slots[38] = nSlot == 10 ? uint16_t(1000) : uint16_t(nSlot - 35); }
 };
+
+// The slot-table entry that holds an inventory slot's item index.
+int SlotEntry(int nSlot);
 
 using byte_writer::Put16;
 using byte_writer::Put32;

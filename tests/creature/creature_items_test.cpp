@@ -35,15 +35,7 @@ constexpr uint16_t kLoreOpcode = 21;
 constexpr uint16_t kDexterityOpcode = 15;
 constexpr int kFist = CGameSpriteEquipment::kFistSlot;
 
-// The slot-table entry of an inventory slot.
-int EntryOf(int nSlot)
-{
-    for (int n = 0; n < CreatureRecord::kSlotEntries; n++)
-        if (CreatureRecord::kEntrySlots[n] == nSlot)
-            return n;
-    ADD_FAILURE() << "slot " << nSlot << " has no entry";
-    return 0;
-}
+using cre_writer::SlotEntry;
 
 // The selected-weapon entry for a slot.
 uint16_t StoredSelection(int nSlot) { return uint16_t(int16_t(nSlot - 35)); }
@@ -107,13 +99,8 @@ protected:
     {
         cre_writer::Creature c;
         c.scriptName = "OSCARRY";
-        for (const Held& held : items) {
-            c.slots[EntryOf(held.slot)] = uint16_t(c.items.size());
-            cre_writer::Item item;
-            item.name = held.name;
-            item.usage[0] = 1;
-            c.items.push_back(item);
-        }
+        for (const Held& held : items)
+            c.Hold(held.slot, held.name);
         if (nSelected != kFist)
             c.slots[38] = StoredSelection(nSelected);
         return c;
@@ -234,16 +221,16 @@ TEST_F(CreatureItemsTest, ItemsPartRecordsFollowTheWriteOrderAndLeaveBagsOut)
     ASSERT_EQ(w.nCount, 4u);
     // The cloak (entry 17) is written right after the boots, before the
     // weapons and quivers.
-    EXPECT_EQ(w.Entry(EntryOf(3)), 0);
-    EXPECT_EQ(w.Entry(EntryOf(4)), 1);
-    EXPECT_EQ(w.Entry(EntryOf(35)), 2);
-    EXPECT_EQ(w.Entry(EntryOf(11)), 3);
-    EXPECT_EQ(w.Entry(EntryOf(20)), CreatureRecord::kEmptyEntry);
+    EXPECT_EQ(w.Entry(SlotEntry(3)), 0);
+    EXPECT_EQ(w.Entry(SlotEntry(4)), 1);
+    EXPECT_EQ(w.Entry(SlotEntry(35)), 2);
+    EXPECT_EQ(w.Entry(SlotEntry(11)), 3);
+    EXPECT_EQ(w.Entry(SlotEntry(20)), CreatureRecord::kEmptyEntry);
     EXPECT_EQ(w.Name(2), "OSSWORD");
 
     const CWritten all = Write(p, true, false);
     ASSERT_EQ(all.nCount, 5u);
-    EXPECT_EQ(all.Name(all.Entry(EntryOf(20))), "OSBAG");
+    EXPECT_EQ(all.Name(all.Entry(SlotEntry(20))), "OSBAG");
 }
 
 TEST_F(CreatureItemsTest, ItemsPartTreasureTableFillsTheLowestFreeLooseSlots)
@@ -279,8 +266,8 @@ TEST_F(CreatureItemsTest, ItemsPartEntryPastTheRecordsIsRepairedInACopyOnly)
     ASSERT_NE(pPage, MAP_FAILED);
     auto* pTable = static_cast<uint8_t*>(pPage);
     memset(pTable, 0xFF, CreatureRecord::kSlotTableSize);
-    WriteLE16(pTable + 2 * EntryOf(1), 0);
-    WriteLE16(pTable + 2 * EntryOf(6), 1);  // equal to the count
+    WriteLE16(pTable + 2 * SlotEntry(1), 0);
+    WriteLE16(pTable + 2 * SlotEntry(6), 1);  // equal to the count
     WriteLE16(pTable + 2 * 38, CreatureRecord::kFistEntry);
     WriteLE16(pTable + 2 * 39, 0);
     uint8_t before[CreatureRecord::kSlotTableSize];
@@ -307,7 +294,7 @@ TEST_F(CreatureItemsTest, ItemsPartHeldItemGoesToThePointerOrWaitsInASession)
     cre_writer::Item held;
     held.name = "OSSWORD";
     record.items.insert(record.items.begin(), held);
-    record.slots[EntryOf(35)] = 1;
+    record.slots[SlotEntry(35)] = 1;
 
     CGameSprite* pAlone = Make(record);
     const auto* pOnPointer = dynamic_cast<const CItem*>(pScreen->GetHeldObject());
@@ -320,7 +307,7 @@ TEST_F(CreatureItemsTest, ItemsPartHeldItemGoesToThePointerOrWaitsInASession)
     const CWritten w = Write(pAlone, true, true);
     ASSERT_EQ(w.nCount, 2u);
     EXPECT_EQ(w.Name(0), "OSSWORD");
-    EXPECT_EQ(w.Entry(EntryOf(35)), 1);
+    EXPECT_EQ(w.Entry(SlotEntry(35)), 1);
     EXPECT_EQ(pScreen->GetHeldObject(), pOnPointer);
 
     pScreen->SetHeldObject(nullptr);

@@ -42,18 +42,6 @@ protected:
         return name;
     }
 
-    // The slot-table entry that holds a slot's item index.
-    static int EntryOf(int nSlot)
-    {
-        static const int worn[10] = {6, 1, 7, 8, 17, 3, 0, 4, 5, 2};  // entry of slots 0-9
-        if (nSlot <= 9)
-            return worn[nSlot];
-        if (nSlot >= 35)
-            return 9 + nSlot - 35;
-        if (nSlot >= 11 && nSlot <= 14)
-            return 13 + nSlot - 11;
-        return 18 + nSlot - 15;
-    }
 
     static Effect Carrier(int16_t nStat, uint32_t nValue)
     {
@@ -174,15 +162,9 @@ protected:
                               const std::vector<Effect>& effects = {})
     {
         cre_writer::Creature c;
-        for (const Placed& placed : items) {
-            c.slots[EntryOf(placed.nSlot)] = uint16_t(c.items.size());
-            cre_writer::Item item;
-            item.name = placed.pszItem;
-            item.usage[0] = placed.nCount;
-            c.items.push_back(item);
-        }
-        if (nSelected != kFist)
-            c.slots[38] = uint16_t(nSelected - 35);
+        for (const Placed& placed : items)
+            c.Hold(placed.nSlot, placed.pszItem, placed.nCount);
+        c.SelectWeapon(nSelected);
         for (const Effect& e : effects)
             c.effects.push_back(ability_effect_writer::Write(e));
         const std::vector<uint8_t> bytes = cre_writer::Write(c);

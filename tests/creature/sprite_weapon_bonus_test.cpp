@@ -167,18 +167,6 @@ protected:
         WriteOverride(name + ".itm", std::string(bytes.begin(), bytes.end()));
     }
 
-    // The slot-table entry that holds a slot's item index.
-    static int EntryOf(int nSlot)
-    {
-        static const int worn[10] = {6, 1, 7, 8, 17, 3, 0, 4, 5, 2};
-        if (nSlot <= 9)
-            return worn[nSlot];
-        if (nSlot >= 35)
-            return 9 + nSlot - 35;
-        if (nSlot >= 11 && nSlot <= 14)
-            return 13 + nSlot - 11;
-        return 18 + nSlot - 15;
-    }
     // A proficiency carrier: statistic nStat at level n.
     static Effect Trained(int16_t nStat, uint32_t n)
     {
@@ -196,15 +184,9 @@ protected:
         cre_writer::Creature c;
         c.klass = who.nClass, c.levels[0] = who.nLevel, c.race = who.nRace, c.state = who.dwState;
         c.abilities[0] = who.strength[0], c.abilities[1] = who.strength[1], c.abilities[4] = who.nDexterity;
-        for (const Placed& placed : items) {
-            c.slots[EntryOf(placed.nSlot)] = uint16_t(c.items.size());
-            cre_writer::Item item;
-            item.name = placed.pszItem;
-            item.usage[0] = 1;
-            c.items.push_back(item);
-        }
-        if (nSelected != kFist)
-            c.slots[38] = uint16_t(nSelected - 35);
+        for (const Placed& placed : items)
+            c.Hold(placed.nSlot, placed.pszItem);
+        c.SelectWeapon(nSelected);
         for (const Effect& e : effects)
             c.effects.push_back(ability_effect_writer::Write(e));
         const std::vector<uint8_t> bytes = cre_writer::Write(c);

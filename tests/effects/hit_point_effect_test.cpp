@@ -132,14 +132,17 @@ TEST_F(HealEffectTest, ModesDiceAndLimits)
         int8_t nLuck;
         int16_t nExpected;
     };
+    // The build that runs the heal ends by holding the hit points to the
+    // maximum: what a percentage gives past it is seen on the effect alone
+    // (below).
     const Case cases[] = {
         {"add stops at the maximum", 28, 30, 10, 0, 0, 0, 0, 30},
-        {"percent passes the maximum", 28, 30, 50, 2, 0, 0, 0, 43},
+        {"percent passes the maximum, the build holds it", 28, 30, 50, 2, 0, 0, 0, 30},
         {"set stops at the maximum", 28, 40, 100, 1, 0, 0, 0, 40},
         {"set lowers", 28, 40, 5, 1, 0, 0, 0, 5},
         {"an unknown mode changes nothing", 20, 30, 5, 3, 0, 0, 0, 20},
         {"dead without the raise bit", 0, 30, 5, 0, 0, 0, 0, 0},
-        {"a large percentage keeps to 16 bits", 100, 32000, 150, 2, 0, 0, 0, 32767},
+        {"a large percentage, the build holds it", 100, 32000, 150, 2, 0, 0, 0, 32000},
         {"passing time's whole heal", 3, 30, 0x7FFFFFFF, 0, 0, 0, 0, 30},
         // Dice of one side always give 1; luck at the sides' count gives
         // every die its top.
@@ -154,6 +157,21 @@ TEST_F(HealEffectTest, ModesDiceAndLimits)
         Apply(p, MakeEffect(17, kPermanent, c.nParam1, c.nParam2, c.nDice, c.nSides));
         EXPECT_EQ(HitPoints(p), c.nExpected);
         EXPECT_EQ(p->GetTimedEffectList().size(), 0u);
+    }
+    // The percentage itself does not stop at the maximum, and keeps to 16
+    // bits.
+    const struct {
+        int16_t nHitPoints;
+        uint16_t nMax;
+        uint32_t nPercent;
+        int16_t nExpected;
+    } percentages[] = {{28, 30, 50, 43}, {100, 32000, 150, 32767}};
+    for (const auto& c : percentages) {
+        CGameSprite* p = Enter(Body(c.nHitPoints, c.nMax));
+        Settle(p);
+        std::unique_ptr<CGameEffect> pEffect(MakeEffect(17, kPermanent, c.nPercent, 2, 0, 0));
+        pEffect->ApplyEffect(*p);
+        EXPECT_EQ(HitPoints(p), c.nExpected) << c.nPercent;
     }
 }
 
@@ -268,7 +286,8 @@ TEST_F(HitPointEffectTest, LastingModesFollowEveryBuild)
         uint32_t nMode, nParam1;
         int16_t nMax, nHitPoints;
     };
-    // From 20 of 30, after three builds.
+    // From 20 of 30, after three builds. Each build ends by holding the
+    // hit points to the maximum it built.
     const Case cases[] = {
         {0, 5, 35, 25},     // the hit points rise by 5 once
         {1, 50, 50, 40},    // the damage taken stays
@@ -276,7 +295,7 @@ TEST_F(HitPointEffectTest, LastingModesFollowEveryBuild)
         {2, 200, 60, 50},
         {3, 10, 40, 20},
         {4, 300, 44, 20},
-        {5, 50, 15, 20},
+        {5, 50, 15, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nMode);
@@ -458,13 +477,7 @@ TEST_F(ResurrectEffectTest, PartyMemberOutsideAnyAreaComesBesideTheLeader)
 TEST_F(ResurrectEffectTest, LivingCreatureGetsItsQuickItemsBack)
 {
     cre_writer::Creature c = Body(12, 30);
-    cre_writer::Item wand;
-    wand.name = "OSWAND";
-    wand.usage[0] = 3;
-    c.items = {wand};
-    for (int n = 0; n < CreatureRecord::kSlotEntries; n++)
-        if (CreatureRecord::kEntrySlots[n] == 15)
-            c.slots[n] = 0;
+    c.Hold(15, "OSWAND", 3);
     CGameSprite* p = Enter(c);
     ASSERT_NE(p->GetEquipment().m_items[15], nullptr);
     p->SetQuickItemButton(0, CButtonData());

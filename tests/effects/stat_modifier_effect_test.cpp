@@ -31,6 +31,9 @@ protected:
     void SetUp() override
     {
         VisGameTest::SetUp();
+        // A party member's experience is held to its class's cap: a missing
+        // table would hold it to 0.
+        WriteOverride("xpcap.2da", "2DA V1.0\n0\n   VALUE\nFIGHTER 3000000\n");
         Start();
         m_pGame->GetWorldTimer().SetGameTime(1000);
     }
@@ -144,10 +147,17 @@ using StatModifierMemberTest = StatEffectFixture;
 
 TEST_F(StatModifierMemberTest, EveryMemberInEveryModeWithItsLimits)
 {
-    CGameSprite* pSprite = Build();
+    // A rebuild counts exceptional strength only at strength 18, and kills
+    // a creature whose ability score falls below 1: the creature is dead
+    // already, so that setting a score to 0 leaves its effects in place.
+    cre_writer::Creature c;
+    c.state = 0x800;
+    c.hitPoints = 0;
+    CGameSprite* pSprite = Build(c);
     CCreatureFileHeader& base = pSprite->GetBaseStats();
     for (const CMemberCase& m : kMembers) {
         SCOPED_TRACE(m.nOpcode);
+        base.m_STR = 18;  // the strength member's own rows leave it at their start
         const int64_t nStart = m.nBase == kNone ? 0 : m.nBase;
         // Permanent: the record once, the effect ends and asks for another
         // build; a member without a base field acts as a temporary one.

@@ -27,6 +27,10 @@ protected:
     CGameSprite* MakeSprite(int32_t nController)
     {
         auto* pSprite = new CGameSprite(nullptr, 0);
+        // A rebuild kills a creature whose ability scores are below 1, as
+        // they are in an empty record.
+        CCreatureFileHeader& base = pSprite->GetBaseStats();
+        base.m_STR = base.m_INT = base.m_WIS = base.m_DEX = base.m_CON = base.m_CHR = 10;
         int32_t nId;
         EXPECT_EQ(CObjectTable::Add(nId, pSprite), 0);
         pSprite->SetControllingPlayer(nController);

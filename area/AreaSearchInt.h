@@ -24,7 +24,12 @@ inline int64_t Distance2(const CPoint& a, const CPoint& b)
 
 inline bool InRange(const CPoint& a, const CPoint& b, int32_t nRange)
 {
-    return nRange >= 0 && Distance2(a, b) <= int64_t(nRange) * nRange;
+    // Most objects of a search lie far off along x alone; that test needs
+    // no products.
+    const int64_t dx = int64_t(a.x) - b.x;
+    if (nRange < 0 || dx > nRange || -dx > nRange)
+        return false;
+    return Distance2(a, b) <= int64_t(nRange) * nRange;
 }
 
 inline CGameObject* Resolve(int32_t nId)

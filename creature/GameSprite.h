@@ -3720,4 +3720,15 @@ private:
     EOverrideSearch m_eOverrideSearch = EOverrideSearch::kEachCall;
     const class CGameEffect* m_pAttacksOverride = nullptr;
     // ==== end of weapon bonuses of a rebuild ====
+    // ==== The action step's next action (creature/SpriteActionDispatch.cpp) ====
+private:
+    // Makes the queue's next action current; with an empty queue, the empty
+    // action itself, without first building a copy of it.
+    void SetNextActionCurrent();
+    // ==== end of the action step's next action ====
+    // ==== The script slice of the AI step (creature/SpriteAI.cpp) ====
+private:
+    // What ProcessScriptSlice does on the creature's slice step.
+    void RunScriptSlice(bool bDead, bool bQuiet);
+    // ==== end of the script slice of the AI step ====
 };

@@ -53,8 +53,11 @@ using packet_access::SessionOpen;
 // Instant by the game's table; the area move never is during a session.
 bool IsInstantNow(int16_t nId)
 {
+    // The empty action first: an idle creature asks on every step.
+    if (nId == 0)
+        return false;
     CVisGame* pGame = Game();
-    if (pGame == nullptr || nId == 0 || !pGame->GetRules().IsInstantAction(nId))
+    if (pGame == nullptr || !pGame->GetRules().IsInstantAction(nId))
         return false;
     return !(nId == kActionSessionBound && SessionOpen());
 }
@@ -92,7 +95,12 @@ void CGameSprite::ProcessAI()
                 p->SetEnemyAlly(kEnemyAllyParty);
 
     JoinGathering();
-    HandOverInventoryObject();
+    // Several sub-steps below begin with one cheap test of the creature's
+    // own fields that fails on almost every step. The test is made here as
+    // well, so that the common case costs no call: each body still makes
+    // its own test first, and does nothing more when it fails.
+    if (m_equipment.m_pPendingInventoryObject != nullptr)
+        HandOverInventoryObject();
     if (m_bFirstStepDone == 0 && bLocal) {
         m_bFirstStepDone = 1;
         if (bParty)
@@ -103,20 +111,25 @@ void CGameSprite::ProcessAI()
     bool bEffectsPending = true;
     bool bSliceRan = false;
 
-    ShowHitPointText(0, 75, 75);
+    // Hit points show over party members only.
+    if (bParty)
+        ShowHitPointText(0, 75, 75);
     SyncTriggerObjects();
     UpdateProtagonistScript();
-    CheckGameOverRemoval();
-    UpdateRemoteControl();
-    UpdateLinkedCreature();
+    const int32_t nModeNow = CurrentGameMode();
+    if (nModeNow == CGameMode::kModeGameOver)
+        CheckGameOverRemoval();
+    if (packet_access::OpenNetwork() != nullptr)
+        UpdateRemoteControl();
+    if (int32_t(GetActiveStats().m_stat138) != -1)
+        UpdateLinkedCreature();
 
     // The store and the dialog hand the creature back once left.
     if (bLocal) {
         if (m_bInStore != 0 && (g_pOstrelMesoth == nullptr ||
                                 g_pOstrelMesoth->GetActiveEngine() != static_cast<CEngine*>(g_pOstrelMesoth->GetStoreScreen())))
             PostMessage(new CMessageSetStoreMarker(0, nId, nId));
-        const int32_t nMode = CurrentGameMode();
-        if (m_bInDialog != 0 && nMode != kModeDialog && nMode != kModeRest)
+        if (m_bInDialog != 0 && nModeNow != kModeDialog && nModeNow != kModeRest)
             PostMessage(new CMessageSetDialogMode(0, 1, nId, nId));
     }
     if (pGame != nullptr && nId == pGame->GetProtagonistId() && !pGame->IsDuskMeresCampaign() && GetDialog() == "MULTIG")
@@ -129,16 +142,18 @@ void CGameSprite::ProcessAI()
     // The interrupt lock lasts only while the creature has something to
     // do, and never against the player's fresh orders.
     if (m_nOrderCountdown > 0 ||
-        (GetCurrentAction().GetActionId() == 0 && GetQueueLength() == 0))
+        (GetCurrentAction().GetActionId() == 0 && IsQueueEmpty()))
         m_baseStats.m_flags &= ~kFlagNoInterrupt;
 
     if (m_nDamageCryCooldown > 0)
         m_nDamageCryCooldown--;
-    UpdateGameOverMoveScale();
+    if (nModeNow == CGameMode::kModeGameOver || m_bGameOverMoveScale != 0)
+        UpdateGameOverMoveScale();
     m_nRandomSeed = int32_t(RandomRange(32767));
 
     const uint16_t nSequence = m_animation.GetSequence();
-    if (UpdateDeadState())
+    // A living creature without a corpse countdown has nothing to update.
+    if ((!IsAlive() || m_nCorpseCountdown != 0) && UpdateDeadState())
         return;
     if (GetPath() == nullptr && nSequence == kSequenceWalk && GetListType() != 2 &&
         int32_t(GetActiveStats().m_stat138) == -1)
@@ -150,17 +165,24 @@ void CGameSprite::ProcessAI()
     if (!bLocal)
         return;
 
-    CheckStandFacing();
-    ClearHoldOnQueue();
+    // Both only ever end standing still.
+    if (m_nStandFacingTime != 0) {
+        CheckStandFacing();
+        ClearHoldOnQueue();
+    }
     TakeNextActionIfIdle();
-    SendPeriodicState();
+    // Every period of the state's sending is a multiple of 16 steps.
+    if (((m_nAIStepCount ^ uint32_t(nId)) & 0xF) == 0)
+        SendPeriodicState();
 
     // Feedback lines kept while a dialog held the message window.
-    ReplayDeferredFeedback();
+    if (!m_lstDeferredFeedback.empty())
+        ReplayDeferredFeedback();
 
     const bool bRunning = IsWorldClockRunning();
     if (bRunning) {
-        CheckFatigue();
+        if (m_nAIStepCount % 2051 == uint32_t(nId) % 2051)
+            CheckFatigue();
         if (m_nScriptPauseTime > 0)
             m_nScriptPauseTime--;
     }
@@ -182,7 +204,9 @@ void CGameSprite::ProcessAI()
         return;
     }
 
-    CountFastCombat();
+    // Only an enemy lately in sight counts toward fast combat.
+    if (m_typeAI.GetEnemyAlly() >= 200 && m_nSightedCountdown > 0)
+        CountFastCombat();
     CountAIStep();
     // The party holds still while it rests and is free again after.
     if (bParty) {
@@ -193,9 +217,16 @@ void CGameSprite::ProcessAI()
             PostMessage(new CMessageSetCreatureAIValues(0, uint32_t(-1), nId, nId));
         }
     }
-    UpdateHappiness();
-    CheckStat143Effect();
-    ExpireItems();
+    // Happiness is a controllable party member's, of the friendly band.
+    if (m_typeAI.GetEnemyAlly() <= kEnemyAllyFriendly)
+        UpdateHappiness();
+    if (m_nAIStepCount % 100 == uint32_t(nId) % 100)
+        CheckStat143Effect();
+    // Counting down to the next expiry check needs no call.
+    if (m_nItemExpiryCountdown > 0)
+        m_nItemExpiryCountdown--;
+    else
+        ExpireItems();
     ResetForSequence();
 
     const uint32_t nUid = uint32_t(nId);
@@ -205,14 +236,17 @@ void CGameSprite::ProcessAI()
     if (IsAlive() && UpdateMorale() == 0) {
         StartMoraleFailure();
     } else if (bStandStill) {
-        EndMoraleFailure();
+        if (m_bMoraleFailure != 0)
+            EndMoraleFailure();
         StandStillStep();
     } else {
-        EndMoraleFailure();
+        if (m_bMoraleFailure != 0)
+            EndMoraleFailure();
         if (m_nAIStepCount % 15 == nUid % 15)
             ExpireTimers(1);
         bSliceRan = true;
-        if (!ApplyStateOverrides()) {
+        const uint32_t nOverrideStates = GetActiveStats().m_generalState & (0x2 | 0x2000 | 0x100000 | 0x80000000);
+        if ((nOverrideStates == 0 && m_bOverridden == 0) || !ApplyStateOverrides()) {
             UpdateEnemyInSight();
             UpdateModalState();
             if (m_nOrderCountdown > 0 || m_nRemoteOrderCountdown > 0)
@@ -222,7 +256,9 @@ void CGameSprite::ProcessAI()
     }
     if (bEffectsPending)
         bEffectsPending = ProcessEffectList() != 0;
-    if (bSliceRan)
+    // Only a lying creature, or one still on the back list, changes pose.
+    if (bSliceRan &&
+        ((GetActiveStats().m_generalState & kStateLying) != 0 || GetListType() == CGameArea::kListBack))
         UpdateSleepState();
     if (!bEffectsPending || GetListPosition() == nullptr || bStandStill)
         return;
@@ -431,7 +467,7 @@ void CGameSprite::PausedStep()
             UpdateMoveDestination(GetCurrentAction(), -1);
     }
     CScriptAction next;
-    if (GetCurrentAction().GetActionId() == 0 && GetQueueLength() > 0) {
+    if (GetCurrentAction().GetActionId() == 0 && !IsQueueEmpty()) {
         SetCurrentAction(GetNextAction(next));
         SetInterrupt(false);
     }
@@ -483,38 +519,44 @@ void CGameSprite::ProcessScriptSlice()
     if (!bDead)
         m_bDeadSliceDone = 0;
     if ((m_nAIStepCount & kScriptSliceMask) == (uint32_t(GetId()) & kScriptSliceMask) &&
-        !(bDead && m_bDeadSliceDone != 0)) {
-        CountScriptPass();
-        const int16_t nSkipped = GetScriptSkipCounter();
-        bool bEvaluate = GetCurrentAction().GetActionId() == 0 || GetForceScriptPass2() != 0 ||
-                         nSkipped > kScriptSliceMaxSkips || GetTriggerCooldown() > 0;
-        if (!bEvaluate) {
-            bEvaluate = IsVisibleOnScreen(false);
-            if (!bEvaluate)
-                SetScriptSkipCounter(int16_t(nSkipped + 1));
-        }
-        if (bEvaluate && (GetActiveStats().m_generalState & kStateCharmed) != 0 &&
-            GetScriptSkipCounter() <= kScriptSliceCharmDelay) {
-            SetScriptSkipCounter(int16_t(GetScriptSkipCounter() + 1));
-        } else if (bEvaluate) {
-            if (bDead)
-                m_bDeadSliceDone = 1;
-            if (GetQueueLength() > 0)
-                SetTriggerCooldown(kScriptSliceSettle);
-            SetForceScriptPass2(0);
-            RunScripts(!bQuiet || (m_nQuickButtonWord & 0x7) != 0);
-            if (GetTriggerCooldown() > 0)
-                SetTriggerCooldown(int16_t(GetTriggerCooldown() - 1));
-            SetScriptSkipCounter(0);
-        }
-        m_nOrderCountdown = 0;
-        m_nRemoteOrderCountdown = 0;
-    }
-    if (GetCurrentAction().GetActionId() == 0 && GetQueueLength() > 0) {
+        !(bDead && m_bDeadSliceDone != 0))
+        RunScriptSlice(bDead, bQuiet);
+    if (GetCurrentAction().GetActionId() == 0 && !IsQueueEmpty()) {
         CScriptAction next;
         SetCurrentAction(GetNextAction(next));
         SetInterrupt(false);
     }
+}
+
+// The slice itself, one step in sixteen: kept apart, and out of line, so
+// that the other fifteen steps stay short.
+[[gnu::noinline]] void CGameSprite::RunScriptSlice(bool bDead, bool bQuiet)
+{
+    CountScriptPass();
+    const int16_t nSkipped = GetScriptSkipCounter();
+    bool bEvaluate = GetCurrentAction().GetActionId() == 0 || GetForceScriptPass2() != 0 ||
+                     nSkipped > kScriptSliceMaxSkips || GetTriggerCooldown() > 0;
+    if (!bEvaluate) {
+        bEvaluate = IsVisibleOnScreen(false);
+        if (!bEvaluate)
+            SetScriptSkipCounter(int16_t(nSkipped + 1));
+    }
+    if (bEvaluate && (GetActiveStats().m_generalState & kStateCharmed) != 0 &&
+        GetScriptSkipCounter() <= kScriptSliceCharmDelay) {
+        SetScriptSkipCounter(int16_t(GetScriptSkipCounter() + 1));
+    } else if (bEvaluate) {
+        if (bDead)
+            m_bDeadSliceDone = 1;
+        if (GetQueueLength() > 0)
+            SetTriggerCooldown(kScriptSliceSettle);
+        SetForceScriptPass2(0);
+        RunScripts(!bQuiet || (m_nQuickButtonWord & 0x7) != 0);
+        if (GetTriggerCooldown() > 0)
+            SetTriggerCooldown(int16_t(GetTriggerCooldown() - 1));
+        SetScriptSkipCounter(0);
+    }
+    m_nOrderCountdown = 0;
+    m_nRemoteOrderCountdown = 0;
 }
 
 // ---- Scripts

@@ -157,7 +157,7 @@ void CGameSprite::TakeNextActionIfIdle()
 {
     if (GetCurrentAction().GetActionId() != 0)
         return;
-    if (GetQueueLength() > 0) {
+    if (!IsQueueEmpty()) {
         CScriptAction next;
         SetCurrentAction(GetNextAction(next));
         SetInterrupt(false);

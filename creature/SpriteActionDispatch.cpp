@@ -107,9 +107,8 @@ void CGameSprite::StepCurrentAction(bool bIdle)
     if (nRan != kActionAttack)
         m_nLastActionId = nRan;
 
-    CScriptAction next;
     if (HasEnded(nResult)) {
-        SetCurrentAction(GetNextAction(next));
+        SetNextActionCurrent();
         if (GetCurrentAction().GetActionId() == 0)
             ResetResponseIds();
     } else if (GetInterrupt() && nResult == kActionInterruptible &&
@@ -117,7 +116,7 @@ void CGameSprite::StepCurrentAction(bool bIdle)
         if (m_pPath != nullptr)
             PostMessage(new CMessageClearPath(nId, nId));
         SetTicksInAction(uint16_t(GetTicksInAction() + 1));
-        SetCurrentAction(GetNextAction(next));
+        SetNextActionCurrent();
         SetInterrupt(false);
     } else {
         SetTicksInAction(uint16_t(GetTicksInAction() + 1));
@@ -126,6 +125,19 @@ void CGameSprite::StepCurrentAction(bool bIdle)
     if (bIdle)
         StepIdleAnimation();
     m_bCastDisrupted = 0;
+}
+
+// An idle creature ends its empty action on every step: building and
+// destroying a copy of the empty action each time would cost more than the
+// rest of the idle step's action work.
+void CGameSprite::SetNextActionCurrent()
+{
+    if (IsQueueEmpty()) {
+        SetCurrentAction(CScriptAction::EmptyAction());
+        return;
+    }
+    CScriptAction next;
+    SetCurrentAction(GetNextAction(next));
 }
 
 // A creature that has stood on the empty action for a while takes a

@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint16_t kOpcodeAlwaysTaken = 212;
 constexpr int16_t kStatDeathImmunity = 83;
-constexpr int16_t kStatAlwaysSeesEnemy = 144;
 constexpr uint32_t kEnemySightSteps = 100;
 // Actions of a conversation that another's speech ends.
 constexpr int16_t kTalkingActions[] = {8, 137, 139, 198, 265, 266, 267, 293, 294, 334};
@@ -159,13 +158,27 @@ void CGameSprite::SetTarget(CGameObject* pTarget)
     m_idMarkedTarget = nNew;
 }
 
+namespace {
+
+// The search of the hundredth step, kept out of line: the other steps need
+// not pay for setting it up.
+[[gnu::noinline]] bool EnemyInSightOf(const CGameSprite& sprite, CGameArea& area)
+{
+    return area.GetNearestObject(sprite.GetId(), sprite.GetOwnType().MakeEnemySpecifier(),
+                                 int32_t(sprite.GetDefaultVisualRange()), sprite.GetTerrainTable(), true,
+                                 sprite.CanSeeConcealed(), 0, 0) != -1;
+}
+
+}  // namespace
+
 void CGameSprite::UpdateEnemyInSight()
 {
     if (!CanActAlone()) {
         m_bEnemyInSight = 0;
         return;
     }
-    if (GetActiveStats().GetStat(kStatAlwaysSeesEnemy) != 0) {
+    // Read by its field: this runs on every step of every creature.
+    if (GetActiveStats().m_stat144 != 0) {
         m_bEnemyInSight = 1;
         return;
     }
@@ -180,10 +193,7 @@ void CGameSprite::UpdateEnemyInSight()
         m_bEnemyInSight = 0;
         return;
     }
-    const int32_t nFound = pArea->GetNearestObject(GetId(), m_typeAI.MakeEnemySpecifier(),
-                                                   int32_t(GetDefaultVisualRange()), GetTerrainTable(), true,
-                                                   CanSeeConcealed(), 0, 0);
-    m_bEnemyInSight = nFound != -1 ? 1 : 0;
+    m_bEnemyInSight = EnemyInSightOf(*this, *pArea) ? 1 : 0;
 }
 
 void CGameSprite::StopTalkingAction()

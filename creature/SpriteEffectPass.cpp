@@ -182,7 +182,10 @@ uint32_t CGameSprite::ProcessEffectList()
     }
     uint32_t nResult = 1;
     bool bProtectionsChanged = false;
-    for (bool bFirst = true;; bFirst = false) {
+    // Most steps have no pass due and none pending: the loop below would
+    // run one pass that does nothing.
+    const bool bIdle = m_nPendingPasses <= 0 && !EffectPassDue();
+    for (bool bFirst = true; !bIdle; bFirst = false) {
         m_nPendingPasses = std::min(m_nPendingPasses, kMaxPendingPasses);
         if (!bFirst) {
             if (m_nPendingPasses <= 0)

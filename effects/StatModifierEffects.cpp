@@ -186,12 +186,17 @@ struct CRowIndex {
 };
 constexpr CRowIndex kRowIndex;
 
-const CStatModifier& RowOf(uint16_t nOpcode)
+constexpr const CStatModifier& RowOf(uint16_t nOpcode)
 {
     return kModifiers[size_t(kRowIndex.rows[nOpcode])];
 }
 
-int64_t ReadBase(const CCreatureFileHeader& header, const CStatModifier& row)
+// The helpers below and ApplyModifier are inlined into each opcode's apply
+// with its row a constant: the row's kinds, fields and exceptions are then
+// settled when compiling, and only the effect's mode is tested in play.
+#define OSTREL_MODIFIER_INLINE [[gnu::always_inline]] inline
+
+OSTREL_MODIFIER_INLINE int64_t ReadBase(const CCreatureFileHeader& header, const CStatModifier& row)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(&header) + (row.nBaseOffset - kHeaderOffset);
     switch (row.eBase) {
@@ -206,7 +211,7 @@ int64_t ReadBase(const CCreatureFileHeader& header, const CStatModifier& row)
     }
 }
 
-void WriteBase(CCreatureFileHeader& header, const CStatModifier& row, int64_t nValue)
+OSTREL_MODIFIER_INLINE void WriteBase(CCreatureFileHeader& header, const CStatModifier& row, int64_t nValue)
 {
     auto* p = reinterpret_cast<uint8_t*>(&header) + (row.nBaseOffset - kHeaderOffset);
     switch (row.eBase) {
@@ -221,14 +226,14 @@ void WriteBase(CCreatureFileHeader& header, const CStatModifier& row, int64_t nV
     }
 }
 
-int64_t ReadStat(const CDerivedStats& stats, const CStatField& f)
+OSTREL_MODIFIER_INLINE int64_t ReadStat(const CDerivedStats& stats, const CStatField& f)
 {
     return f.p16 != nullptr ? int64_t(stats.*f.p16) : int64_t(stats.*f.p32);
 }
 
 // Stores a value, saturated to a 16-bit field; a 32-bit count takes it
 // modulo 2^32 (the caller limits it first where it must not turn over).
-void WriteStat(CDerivedStats& stats, const CStatField& f, int64_t nValue)
+OSTREL_MODIFIER_INLINE void WriteStat(CDerivedStats& stats, const CStatField& f, int64_t nValue)
 {
     if (f.p16 != nullptr)
         stats.*f.p16 = int16_t(std::clamp<int64_t>(nValue, INT16_MIN, INT16_MAX));
@@ -237,7 +242,7 @@ void WriteStat(CDerivedStats& stats, const CStatField& f, int64_t nValue)
 }
 
 // A set or percentage: limited by the row, then saturated to the field.
-void SetStat(CDerivedStats& stats, const CStatModifier& row, int64_t nValue)
+OSTREL_MODIFIER_INLINE void SetStat(CDerivedStats& stats, const CStatModifier& row, int64_t nValue)
 {
     nValue = std::clamp(nValue, row.nLow, row.nHigh);
     WriteStat(stats, row.stat, row.stat.p32 != nullptr ? std::clamp<int64_t>(nValue, 0, kU32Max) : nValue);
@@ -246,13 +251,14 @@ void SetStat(CDerivedStats& stats, const CStatModifier& row, int64_t nValue)
 // An add into the bonus block. A 32-bit statistic adds modulo 2^32 as the
 // block's own addition does (a negative bonus stays negative); a 16-bit one
 // saturates rather than turning over.
-void AddBonus(CDerivedStats& bonus, const CStatField& f, int64_t nDelta, int64_t nHigh, bool bCut)
+OSTREL_MODIFIER_INLINE void AddBonus(CDerivedStats& bonus, const CStatField& f, int64_t nDelta, int64_t nHigh,
+                                     bool bCut)
 {
     const int64_t n = ReadStat(bonus, f) + nDelta;
     WriteStat(bonus, f, bCut ? std::min(n, nHigh) : n);
 }
 
-int32_t ApplyModifier(CGameEffect& effect, CGameSprite& target, const CStatModifier& row)
+OSTREL_MODIFIER_INLINE int32_t ApplyModifier(CGameEffect& effect, CGameSprite& target, const CStatModifier& row)
 {
     if ((row.nFlags & kIdleBerserk) != 0 && (target.GetActiveStats().m_generalState & CGameSprite::kStateBerserk) != 0)
         return 1;
@@ -314,6 +320,8 @@ void ChangePartyGold(CVisGame& game, int64_t nAmount, bool bFeedback)
 }
 
 }  // namespace
+
+#undef OSTREL_MODIFIER_INLINE
 
 #define OSTREL_DEFINE_STAT_MODIFIER(Name, nOpcode)                          \
     int32_t Name::ApplyEffect(CGameSprite& target)                          \

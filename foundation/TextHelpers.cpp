@@ -153,6 +153,13 @@ static inline bool ScanOneNumber(std::string_view text, size_t& nPos, int64_t& n
         bNegative = text[i++] == '-';
     if (i >= text.size() || !IsCDigit(static_cast<unsigned char>(text[i])))
         return false;
+    // Most numbers of compiled text are a single digit before a space.
+    if (i + 1 < text.size() && !IsCDigit(static_cast<unsigned char>(text[i + 1]))) {
+        const int64_t nDigit = text[i] - '0';
+        nValue = bNegative ? -nDigit : nDigit;
+        nPos = i + 1;
+        return true;
+    }
     uint64_t nMagnitude = 0;
     // Eighteen digits cannot overflow: they are read without the checks.
     const size_t nPlain = std::min(text.size(), i + 18);

@@ -111,8 +111,8 @@ void* CRes::LoadAndParse()
     if (m_pData == nullptr)
         Load();
     if (m_pData != nullptr)
-        m_bParsed = Parse(m_pData);
-    return m_bParsed ? m_pData : nullptr;
+        m_pParsed = Parse(m_pData) ? m_pData : nullptr;
+    return m_pParsed;
 }
 
 void CRes::Load()
@@ -204,7 +204,7 @@ void CRes::DropData()
     m_pData = nullptr;
     m_bOwned = false;
     m_nSize = 0;
-    m_bParsed = false;
+    m_pParsed = nullptr;
 }
 
 void CRes::Release()
@@ -345,13 +345,16 @@ public:
             return Run(nFirst);
         }
         m_slots[n] = CSlot{nName, nType, true, uint32_t(nFirst), uint32_t(m_rows.size() - nFirst)};
+        m_usedSlots.push_back(uint32_t(n));
         if (++m_nUsed * 2 > m_slots.size())
             Grow();
         return Run(nFirst);
     }
 
 private:
-    static constexpr size_t kMostEntries = 1 << 16;
+    // Small enough that the table stays in the processor's nearer caches: a
+    // lookup that misses it must not wait on memory for the probe as well.
+    static constexpr size_t kMostEntries = 1 << 12;
     static constexpr size_t kFirstSlots = 256;
 
     struct CSlot {
@@ -390,8 +393,16 @@ private:
 
     void Empty()
     {
-        if (m_nUsed != 0)
+        // Making an object updates the index, so a run of new objects empties
+        // the cache at every lookup with an entry or two in it: those are
+        // cleared one by one, not the whole table a long run let grow.
+        if (m_nUsed * 8 < m_slots.size()) {
+            for (uint32_t n : m_usedSlots)
+                m_slots[n] = CSlot{};
+        } else if (m_nUsed != 0) {
             std::fill(m_slots.begin(), m_slots.end(), CSlot{});
+        }
+        m_usedSlots.clear();
         m_nUsed = 0;
         m_rows.clear();
     }
@@ -401,6 +412,7 @@ private:
         std::vector<CSlot> old(m_slots.size() * 2, CSlot{});
         old.swap(m_slots);
         const size_t nMask = m_slots.size() - 1;
+        m_usedSlots.clear();
         for (const CSlot& slot : old) {
             if (!slot.m_bUsed)
                 continue;
@@ -408,6 +420,7 @@ private:
             while (m_slots[n].m_bUsed)
                 n = (n + 1) & nMask;
             m_slots[n] = slot;
+            m_usedSlots.push_back(uint32_t(n));
         }
     }
 
@@ -426,6 +439,7 @@ private:
     sql_database* m_pDatabase = nullptr;  // the database of that lookup
     std::vector<CSlot> m_slots;           // open addressing, a power of two, at most half used
     size_t m_nUsed = 0;
+    std::vector<uint32_t> m_usedSlots;    // the slots in use, in no order
     std::vector<CIndexRow> m_rows;        // every entry's rows, one run each
 };
 

@@ -42,7 +42,11 @@ public:
     // ---- Use ----
     // The data once loaded and parsed, else null. The null-object form
     // returns null for a null object.
-    void* Demand() { return m_bParsed ? m_pData : LoadAndParse(); }
+    void* Demand()
+    {
+        uint8_t* pParsed = m_pParsed;
+        return pParsed != nullptr ? pParsed : LoadAndParse();
+    }
     static void* Demand(CRes* pRes) { return pRes != nullptr ? pRes->Demand() : nullptr; }
     // Drops the loaded data: frees an owned block, unmaps a view.
     void Release();
@@ -72,7 +76,7 @@ public:
     uint32_t GetLocator() const { return m_nLocator; }
     const char* GetName() const { return m_pszName != nullptr ? m_pszName : ""; }
     bool IsLoaded() const { return m_pData != nullptr; }
-    bool IsParsed() const { return m_bParsed; }
+    bool IsParsed() const { return m_pParsed != nullptr; }
     bool IsOwned() const { return m_bOwned; }
     int32_t GetHandle() const { return m_hRes; }
 
@@ -96,7 +100,9 @@ private:
     uint32_t m_nSize = 0;          // bytes at m_pData (one tile's size for a key tile set)
     uint32_t m_nCount = 0;         // units loaded from a key archive (tiles of a tile set, else 1)
     bool m_bOwned = false;         // m_pData is a malloc block of ours, else it lies in m_view
-    bool m_bParsed = false;        // the subclass accepted the data
+    // m_pData once the subclass accepted it, else null: a demand of parsed
+    // data is one load and one test, and it is set and cleared with m_pData.
+    uint8_t* m_pParsed = nullptr;
     const char* m_pszName = nullptr; // name text interned in the database, at most 8 characters
     int32_t m_hRes = 0;            // handle in the pRes column, 0 outside the index
 

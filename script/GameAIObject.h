@@ -621,4 +621,11 @@ private:
     int32_t m_bInterruptionLock = 0;                         // the running response holds
     CSound m_sound;                                          // its own sound
     uint32_t m_nTriggerObjectSyncs = 0;                      // syncs of the trigger objects
+
+    // ==== The queue's emptiness (for the creature's AI step) ====
+public:
+    // Cheaper than the queue's length, which adds up its blocks: the idle
+    // creature's step asks several times.
+    bool IsQueueEmpty() const { return m_queue.empty(); }
+    // ==== end of the queue's emptiness ====
 };

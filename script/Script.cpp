@@ -2,9 +2,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/Numeric.h"
+#include "foundation/StringDBCS.h"
 #include "foundation/TextHelpers.h"
 
 namespace {
@@ -17,32 +24,6 @@ constexpr std::string_view kTagResponseSet = "RS\n";
 constexpr std::string_view kTagResponse = "RE\n";
 constexpr std::string_view kTagAction = "AC\n";
 constexpr std::string_view kTagObject = "OB\n";
-
-// The content between the next pair of tags at or after nPos, and nPos moved
-// past the pair. When the tag occurs once: all that follows it, nPos
-// unchanged; when not at all: empty, nPos unchanged.
-std::string_view BetweenTags(std::string_view text, size_t& nPos, std::string_view tag)
-{
-    size_t nOpen = FindToken(text, nPos, tag);
-    if (nOpen == std::string_view::npos)
-        return {};
-    size_t nStart = nOpen + tag.size();
-    size_t nClose = FindToken(text, nStart, tag);
-    if (nClose == std::string_view::npos)
-        return text.substr(nStart);
-    nPos = nClose + tag.size();
-    return text.substr(nStart, nClose - nStart);
-}
-
-// The text before the first tag: the whole text when shorter than the tag,
-// empty when the tag does not occur.
-std::string_view BeforeTag(std::string_view text, std::string_view tag)
-{
-    if (text.size() < tag.size())
-        return text;
-    size_t nAt = FindToken(text, 0, tag);
-    return nAt == std::string_view::npos ? std::string_view() : text.substr(0, nAt);
-}
 
 int64_t ReadInteger(std::string_view text)
 {
@@ -68,11 +49,224 @@ int32_t AddWeight(int32_t nSum, uint16_t nWeight)
 
 }  // namespace
 
-// What the readers of one script share: its name for the log, and whether
-// a record without its closing tag has been met.
+// Where each tag of a compiled text occurs, found in one pass over its line
+// feeds: every tag ends with one, so each occurrence is found, and a search
+// of the nest becomes a step through one tag's sorted positions instead of
+// another scan of the same bytes at every level. Double-byte text is not
+// indexed: a tag may only start on a character boundary there.
+class CScriptTagPositions {
+public:
+    static constexpr int kTags = 8;
+
+    // The slot of one of the eight tags; -1 for any other two letters. The
+    // letters hash to distinct entries of a table of 16, so a line's tag is
+    // told by one look and one comparison.
+    static int SlotOf(char ch1, char ch2)
+    {
+        struct CEntry {
+            uint16_t nPair;  // the two letters, the first in the high byte
+            int8_t nSlot;
+        };
+        static constexpr CEntry kByHash[16] = {
+            {0, -1}, {('R' << 8) | 'S', 4}, {0, -1}, {('R' << 8) | 'E', 5},
+            {('C' << 8) | 'O', 2}, {0, -1}, {0, -1}, {('C' << 8) | 'R', 1},
+            {('S' << 8) | 'C', 0}, {0, -1}, {('A' << 8) | 'C', 6}, {('O' << 8) | 'B', 7},
+            {0, -1}, {0, -1}, {('T' << 8) | 'R', 3}, {0, -1}};
+        const unsigned n1 = uint8_t(ch1);
+        const unsigned n2 = uint8_t(ch2);
+        const CEntry& entry = kByHash[(n1 * 7 + n2) & 15];
+        return entry.nPair == ((n1 << 8) | n2) && entry.nSlot >= 0 ? entry.nSlot : -1;
+    }
+
+    CScriptTagPositions() = default;
+    CScriptTagPositions(const CScriptTagPositions&) = delete;
+    CScriptTagPositions& operator=(const CScriptTagPositions&) = delete;
+    ~CScriptTagPositions()
+    {
+        if (m_pStore == &s_shared)
+            s_bSharedTaken = false;
+    }
+
+    // False (nothing indexed) for text too long for the packed positions.
+    bool Build(std::string_view text)
+    {
+        if (text.size() >= (size_t(1) << 28))
+            return false;
+        m_pText = text.data();
+        m_nSize = text.size();
+        // Scripts are read one after another, each in a moment: the buffers
+        // of the thread's last read serve the next (a very long text keeps
+        // its own, so that they stay small).
+        if (!s_bSharedTaken && text.size() <= kLongestShared) {
+            s_bSharedTaken = true;
+            m_pStore = &s_shared;
+        } else {
+            m_pStore = &m_own;
+        }
+        // Two occurrences of tags lie at least three bytes apart (a tag's
+        // letters are no line feeds), which bounds their number.
+        std::vector<uint32_t>& found = m_pStore->found;  // position * 8 + slot
+        if (found.size() < text.size() / 3 + 1)
+            found.resize(text.size() / 3 + 1);
+        uint32_t* pFound = found.data();
+        uint32_t nFound = 0;
+        uint32_t counts[kTags] = {};
+        const char* p = text.data();
+        const size_t nSize = text.size();
+        auto note = [&](size_t nFeed) {
+            if (nFeed < 2)
+                return;
+            int nSlot = SlotOf(p[nFeed - 2], p[nFeed - 1]);
+            if (nSlot >= 0) {
+                pFound[nFound++] = (uint32_t(nFeed - 2) << 3) | uint32_t(nSlot);
+                counts[nSlot]++;
+            }
+        };
+        size_t i = 0;
+#if defined(__SSE2__)
+        // The lines are a few bytes long: sixteen bytes are compared at once
+        // rather than a library search started for every line.
+        const __m128i feeds = _mm_set1_epi8('\n');
+        for (; i + 16 <= nSize; i += 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            unsigned nMask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds)));
+            while (nMask != 0) {
+                note(i + size_t(__builtin_ctz(nMask)));
+                nMask &= nMask - 1;
+            }
+        }
+#endif
+        for (; i < nSize; i++) {
+            if (p[i] == '\n')
+                note(i);
+        }
+        m_nStart[0] = 0;
+        for (int t = 0; t < kTags; t++)
+            m_nStart[t + 1] = m_nStart[t] + counts[t];
+        std::vector<uint32_t>& positions = m_pStore->positions;
+        if (positions.size() < nFound)
+            positions.resize(nFound);
+        uint32_t nFill[kTags];
+        std::copy(m_nStart, m_nStart + kTags, nFill);
+        for (uint32_t n = 0; n < nFound; n++)
+            positions[nFill[pFound[n] & 7]++] = pFound[n] >> 3;
+        m_pPositions = positions.data();
+        return true;
+    }
+
+    bool Covers(std::string_view text) const
+    {
+        return m_pText != nullptr && text.data() >= m_pText && text.data() + text.size() <= m_pText + m_nSize;
+    }
+
+    // As FindToken for the tag of that slot, in a part of the indexed text.
+    // Each tag is mostly searched front to back, so the search starts where
+    // the last one of the same tag ended.
+    size_t Find(std::string_view text, size_t nFrom, int nSlot)
+    {
+        const size_t nBase = size_t(text.data() - m_pText);
+        const size_t nWanted = nBase + nFrom;
+        const uint32_t* pFirst = m_pPositions + m_nStart[nSlot];
+        const uint32_t* pLast = m_pPositions + m_nStart[nSlot + 1];
+        const uint32_t* pAt = pFirst + m_nCursor[nSlot];
+        if (pAt != pFirst && pAt[-1] >= nWanted)
+            pAt = std::lower_bound(pFirst, pAt, nWanted);
+        else if (pAt != pLast && *pAt < nWanted) {
+            // Mostly the very next one (a record's closing tag): a few steps
+            // ahead, then a doubling stride, before a binary search.
+            size_t nStep = 1;
+            const uint32_t* pLow = pAt + 1;
+            while (pLow < pLast && *pLow < nWanted) {
+                pAt = pLow;
+                pLow = size_t(pLast - pAt) > nStep ? pAt + nStep : pLast;
+                nStep *= 2;
+            }
+            pAt = std::lower_bound(pAt + 1, pLow, nWanted);
+        }
+        m_nCursor[nSlot] = uint32_t(pAt - pFirst);
+        if (pAt == pLast || *pAt + 3 > nBase + text.size())
+            return std::string_view::npos;
+        return *pAt - nBase;
+    }
+
+private:
+    const char* m_pText = nullptr;   // the indexed text
+    size_t m_nSize = 0;
+    struct CStore {
+        std::vector<uint32_t> found;      // the tags in text order while building
+        std::vector<uint32_t> positions;  // each tag's positions in turn, ascending
+    };
+    static constexpr size_t kLongestShared = size_t(1) << 20;
+    static inline thread_local CStore s_shared;
+    static inline thread_local bool s_bSharedTaken = false;
+    CStore m_own;                         // for a long text, or a read within a read
+    CStore* m_pStore = nullptr;
+    const uint32_t* m_pPositions = nullptr;
+    uint32_t m_nStart[kTags + 1] = {};  // where each tag's positions begin
+    uint32_t m_nCursor[kTags] = {};     // per tag: the last search's answer
+};
+
+// What the readers of one script share: its name for the log, whether a
+// record without its closing tag has been met, and the tags' positions when
+// a whole text is read.
 class CScriptReadContext {
 public:
     explicit CScriptReadContext(const CResRef& resRef) : m_resRef(resRef) {}
+
+    void IndexTags(std::string_view text)
+    {
+        m_bIndexed = !IsDoubleByteText() && m_tags.Build(text);
+    }
+
+    // The position of the first occurrence of the tag at or after nFrom, as
+    // FindToken gives it.
+    size_t FindTag(std::string_view text, size_t nFrom, std::string_view tag)
+    {
+        if (nFrom > text.size())
+            return std::string_view::npos;
+        if (m_bIndexed && tag.size() == 3 && tag[2] == '\n' && m_tags.Covers(text)) {
+            int nSlot = CScriptTagPositions::SlotOf(tag[0], tag[1]);
+            if (nSlot >= 0)
+                return m_tags.Find(text, nFrom, nSlot);
+        }
+        return FindToken(text, nFrom, tag);
+    }
+
+    // The content between the next pair of tags at or after nPos, and nPos
+    // moved past the pair. When the tag occurs once: all that follows it,
+    // nPos unchanged; when not at all: empty, nPos unchanged.
+    std::string_view BetweenTags(std::string_view text, size_t& nPos, std::string_view tag)
+    {
+        return BetweenTagsOpenedAt(text, FindTag(text, nPos, tag), nPos, tag);
+    }
+
+    // As BetweenTags, the opening tag already found at nOpen (npos: none).
+    std::string_view BetweenTagsOpenedAt(std::string_view text, size_t nOpen, size_t& nPos, std::string_view tag)
+    {
+        if (nOpen == std::string_view::npos)
+            return {};
+        size_t nStart = nOpen + tag.size();
+        size_t nClose = FindTag(text, nStart, tag);
+        if (nClose == std::string_view::npos)
+            return text.substr(nStart);
+        nPos = nClose + tag.size();
+        return text.substr(nStart, nClose - nStart);
+    }
+
+    // The text before the first tag: the whole text when shorter than the
+    // tag, empty when the tag does not occur.
+    std::string_view BeforeTag(std::string_view text, std::string_view tag)
+    {
+        return BeforeTagAt(text, FindTag(text, 0, tag), tag);
+    }
+
+    // As BeforeTag, the tag's first occurrence already found at nAt.
+    static std::string_view BeforeTagAt(std::string_view text, size_t nAt, std::string_view tag)
+    {
+        if (text.size() < tag.size())
+            return text;
+        return nAt == std::string_view::npos ? std::string_view() : text.substr(0, nAt);
+    }
 
     // The next record of a repeated level: false at the end of the level (no
     // more records, or an empty one). A record whose closing tag is missing
@@ -98,6 +292,8 @@ public:
 private:
     CResRef m_resRef;          // the script being read
     bool m_bReported = false;  // the unclosed record was logged
+    bool m_bIndexed = false;   // m_tags holds the text being read
+    CScriptTagPositions m_tags;
 };
 
 // ---- records ---------------------------------------------------------------
@@ -115,7 +311,15 @@ void CScriptTrigger::Read(const CString& strText)
 
 void CScriptTrigger::Read(std::string_view text)
 {
-    std::string_view head = BeforeTag(text, kTagObject);
+    CScriptReadContext context{CResRef()};
+    Read(text, context);
+}
+
+void CScriptTrigger::Read(std::string_view text, CScriptReadContext& context)
+{
+    // The first object tag ends the numbers and opens the object.
+    const size_t nObjectTag = context.FindTag(text, 0, kTagObject);
+    std::string_view head = CScriptReadContext::BeforeTagAt(text, nObjectTag, kTagObject);
     int64_t values[5];
     size_t nPos = 0;
     int nScanned = ScanNumbers(head, nPos, values, 5);
@@ -131,7 +335,7 @@ void CScriptTrigger::Read(std::string_view text)
     m_strString1 = MakeString(TextBetweenQuotes(text, nEnd, &nEnd));
     m_strString2 = MakeString(TextBetweenQuotes(text, nEnd, nullptr));
     size_t nObject = 0;
-    m_object.Read(BetweenTags(text, nObject, kTagObject));
+    m_object.Read(context.BetweenTagsOpenedAt(text, nObjectTag, nObject, kTagObject));
 }
 
 void CScriptAction::Read(const CString& strText)
@@ -141,11 +345,19 @@ void CScriptAction::Read(const CString& strText)
 
 void CScriptAction::Read(std::string_view text)
 {
-    m_nId = uint16_t(ReadInteger(BeforeTag(text, kTagObject)));
+    CScriptReadContext context{CResRef()};
+    Read(text, context);
+}
+
+void CScriptAction::Read(std::string_view text, CScriptReadContext& context)
+{
+    // The first object tag ends the id and opens the actor.
+    const size_t nObjectTag = context.FindTag(text, 0, kTagObject);
+    m_nId = uint16_t(ReadInteger(CScriptReadContext::BeforeTagAt(text, nObjectTag, kTagObject)));
     size_t nPos = 0;
-    m_actor.Read(BetweenTags(text, nPos, kTagObject));
-    m_target.Read(BetweenTags(text, nPos, kTagObject));
-    m_target2.Read(BetweenTags(text, nPos, kTagObject));
+    m_actor.Read(context.BetweenTagsOpenedAt(text, nObjectTag, nPos, kTagObject));
+    m_target.Read(context.BetweenTags(text, nPos, kTagObject));
+    m_target2.Read(context.BetweenTags(text, nPos, kTagObject));
     std::string_view rest = text.substr(nPos);
     int64_t values[5];
     size_t nScan = 0;
@@ -206,7 +418,7 @@ void CScriptCondition::Read(std::string_view text, CScriptReadContext& context)
     std::string_view content;
     while (context.NextRecord(text, nPos, kTagTrigger, content)) {
         auto pTrigger = std::make_unique<CScriptTrigger>(0, 0);
-        pTrigger->Read(content);
+        pTrigger->Read(content, context);
         m_triggers.push_back(std::move(pTrigger));
     }
 }
@@ -244,14 +456,14 @@ bool CScriptResponse::HasAction(uint16_t nId) const
 
 void CScriptResponse::ReadWeightAndActions(std::string_view text, CScriptReadContext& context)
 {
-    m_nWeight = uint16_t(ReadInteger(BeforeTag(text, kTagAction)));
+    m_nWeight = uint16_t(ReadInteger(context.BeforeTag(text, kTagAction)));
     size_t nPos = 0;
     std::string_view content;
     // Each action is read where it will stay: a copy would cost its strings
     // and specifiers twice.
     while (context.NextRecord(text, nPos, kTagAction, content)) {
         auto pAction = std::make_unique<CScriptAction>();
-        pAction->Read(content);
+        pAction->Read(content, context);
         m_actions.push_back(std::move(pAction));
     }
 }
@@ -318,9 +530,9 @@ CScriptBlock::CScriptBlock(const CScriptCondition& condition, const CScriptRespo
 void CScriptBlock::Read(std::string_view text, CScriptReadContext& context)
 {
     size_t nPos = 0;
-    m_condition.Read(BetweenTags(text, nPos, kTagCondition), context);
+    m_condition.Read(context.BetweenTags(text, nPos, kTagCondition), context);
     nPos = 0;
-    m_responseSet.Read(BetweenTags(text, nPos, kTagResponseSet), context);
+    m_responseSet.Read(context.BetweenTags(text, nPos, kTagResponseSet), context);
 }
 
 void CScript::AddBlock(const CScriptCondition& condition, const CScriptResponseSet& responseSet)
@@ -354,8 +566,9 @@ void CScript::ReadText(std::string_view text)
 {
     m_blocks.clear();
     CScriptReadContext context(m_resRef);
+    context.IndexTags(text);
     size_t nPos = 0;
-    std::string_view script = BetweenTags(text, nPos, kTagScript);
+    std::string_view script = context.BetweenTags(text, nPos, kTagScript);
     size_t nBlock = 0;
     std::string_view content;
     while (context.NextRecord(script, nBlock, kTagBlock, content)) {

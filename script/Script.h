@@ -71,6 +71,8 @@ public:
     // Fills the record from the content of a trigger record.
     void Read(const CString& strText);
     void Read(std::string_view text);
+    // As above, searching the tags through the reader of a whole script.
+    void Read(std::string_view text, CScriptReadContext& context);
 
     // Resolves the trigger's object against the evaluating object, in place.
     void DecodeObject(CGameAIObject* pEvaluating);
@@ -146,6 +148,8 @@ public:
     // Fills the record from the content of an action record.
     void Read(const CString& strText);
     void Read(std::string_view text);
+    // As above, searching the tags through the reader of a whole script.
+    void Read(std::string_view text, CScriptReadContext& context);
 
     // Decodes the actor, target and second target relative to the acting
     // object, so that names and object functions are resolved once.

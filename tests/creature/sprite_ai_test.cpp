@@ -216,6 +216,38 @@ TEST_F(CreatureAITest, AiStepOrderFollowsTheActivityFlags)
     EXPECT_EQ(p->GetCurrentAction().GetActionId(), kLong);
 }
 
+// The step's rarer sub-steps still run when their state asks for them: an
+// action that ends standing still ends it, a failed morale that holds again
+// ends its failure, and effect passes asked for during a pass run on a
+// later step even when none of the creature's own passes is due.
+TEST_F(CreatureAITest, AiStepOrderRareSubStepsRunWhenAsked)
+{
+    CProbeSprite* p = Enter();
+    p->SetStandFacingTime(5);
+    p->SetCurrentAction(Act(8));
+    p->ProcessAI();
+    EXPECT_EQ(p->GetStandFacingTime(), 0);
+
+    p->SetMoraleFailure(1);
+    p->ProcessAI();
+    EXPECT_EQ(p->GetMoraleFailure(), 0);
+
+    // Steps on to one where no pass of its own is due.
+    auto due = [p]() {
+        return p->GetAIStepCount() % 15 == uint32_t(p->GetId()) % 15 || p->GetEvaluateEffects() ||
+               p->GetInitialEvaluation();
+    };
+    for (int n = 0; n < 30 && due(); n++)
+        p->ProcessAI();
+    ASSERT_FALSE(due());
+    p->SetStatsReady(false);
+    p->ProcessEffectList();
+    p->SetStatsReady(true);
+    ASSERT_EQ(p->GetPendingPasses(), 1);
+    p->ProcessEffectList();
+    EXPECT_EQ(p->GetPendingPasses(), 0);
+}
+
 // Paused scripts stay paused for a creature outside the party; scripts
 // disabled stop everything; otherwise an interrupt takes the next action.
 TEST_F(CreatureAITest, RunScriptsGateHonoursPauseAndInterrupt)

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -425,6 +427,32 @@ TEST_F(ResTest, LookupsFollowChangesOfTheIndexByAnyCaller)
     Exec("CREATE TABLE resources( id unique, name string, type integer, nID integer, override_id integer, "
          "zip_id integer, pRes TEMP integer );");
     EXPECT_EQ(Get("GLAIVE2", 1005), nullptr);
+}
+
+// Past the cache's capacity it is emptied whole and starts again; a change of
+// the index then empties it with only a few names in it. No answer from
+// before either emptying may survive.
+TEST_F(ResTest, LookupsFollowChangesAfterMoreNamesThanTheCacheKeeps)
+{
+    ASSERT_TRUE(InitResourceManager());
+    auto name = [](int n) {
+        char szName[9];
+        snprintf(szName, sizeof szName, "OSTA%04d", n);
+        return std::string(szName);
+    };
+    for (int n = 0; n < 4110; n++)
+        ASSERT_EQ(Get(name(n).c_str(), 1005), nullptr) << name(n);
+    // Rows for the names asked for since the cache started again, and for
+    // one from before.
+    const std::vector<int> added = {5, 4096, 4097, 4098, 4099, 4100, 4102, 4103, 4104, 4105, 4106, 4107, 4108, 4109};
+    for (int n : added)
+        Exec(("INSERT INTO resources( name, type, nID, override_id, zip_id ) VALUES( '" + name(n) +
+              "', 1005, -1, -1, -1 );").c_str());
+    for (int n : added) {
+        EXPECT_TRUE(ResourceExists(name(n).c_str(), 1005)) << name(n);
+        EXPECT_NE(Get(name(n).c_str(), 1005), nullptr) << name(n);
+    }
+    EXPECT_EQ(Get(name(4101).c_str(), 1005), nullptr);
 }
 
 TEST(DescrambleTextTest, RemovesTheMarkerAndRestoresTheText)

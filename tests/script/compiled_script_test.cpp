@@ -218,3 +218,47 @@ TEST(CompiledScriptTest, TagsInsideDoubleByteCharactersAreNotTags)
 }
 
 }  // namespace
+
+// Whole texts are read through an index of their tags; double-byte text is
+// searched tag by tag. On text of single bytes both must read the same
+// records, whatever stands where: tag letters inside strings, records left
+// open, tags at every offset of the scan.
+TEST(CompiledScriptTest, TagIndexReadsAsTheTagSearch)
+{
+    CScript full;
+    BuildFullScript(full);
+    std::string blocks;
+    for (size_t i = 0; i < full.GetBlocks().size(); i++)
+        blocks += script_text_writer::Block(*full.GetBlocks()[i]);
+    std::string shifted;
+    for (int n = 0; n < 17; n++)  // each copy one byte further along
+        shifted += "CR\nCO\nTR\n16385 " + std::string(size_t(n), ' ') + "0 0 0 0 \"\" \"\" OB\n1 2 3OB\nTR\nCO\nRS\nRE\n" +
+                   std::to_string(n) + kAction + "RE\nRS\nCR\n";
+    const std::string texts[] = {
+        "SC\n" + blocks + blocks + "SC\n",
+        "SC\n" + shifted + "SC\n",
+        // Tags within the strings of a trigger and an action.
+        "SC\nCR\nCO\nTR\n1 0 0 0 0 \"OB\nTR\n\" \"CR\nCO\n\" OB\n0 \"RS\nOB\n\"OB\nTR\nCO\nRS\nRE\n5AC\n3OB\nOB\nOB\nOB\n"
+        "OB\nOB\n0 0 0 0 0 \"AC\nRE\n\" \"SC\n\"AC\nRE\nRS\nCR\nSC\n",
+        // Records left open at each level.
+        "SC\nCR\nCO\nTR\n1 0 0 0 0 OB\n0 0OB\nTR\nTR\n2 0 0 0 0 OB\n7OB\n",
+        "SC\nCR\nRS\nRE\n5" + kAction + "AC\n7OB\nOB\nRE\nRS\nCR\nCR\nRS\nRE\n9RE\n",
+        "SC\nOB\nCR\nRS\nRE\n1RE\nRS\nCR\nSC\nSC\nCR\nRS\nRE\n2RE\nRS\nCR\nSC\n",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        CScript indexed;
+        indexed.ReadText(text);
+        SetSystemCodePage(932);
+        SetDoubleByteText(true);
+        CScript searched;
+        searched.ReadText(text);
+        SetDoubleByteText(false);
+        SetSystemCodePage(1252);
+        ExpectEqual(indexed, searched);
+    }
+    // The first text holds every record of the full script twice.
+    CScript read;
+    read.ReadText(texts[0]);
+    EXPECT_EQ(read.GetBlocks().size(), 2 * full.GetBlocks().size());
+}

@@ -68,25 +68,41 @@ int32_t ReadRuleCell(const char* pszTable, int nColumn, int nRow)
     // stays at the same place for as long as that object: the pass asks
     // for the same few names on every rebuild, and the search by name
     // compares against every table the rules hold.
-    // Callers pass the names as literals: the same pointer is the same
-    // name, and only another pointer needs the text compared.
+    // Callers name their tables with literals, so the name's address finds
+    // its slot at once; the text is still compared, and a name met at
+    // another address is looked for by its text.
     struct CFound {
         const CGameRules* pRules = nullptr;
-        const char* pszAsked = nullptr;
+        const char* pszKey = nullptr;
         char szName[16] = {};
         const C2DArray* pTable = nullptr;
     };
     static thread_local CFound s_found[8];
     static thread_local size_t s_nNext = 0;
     const CGameRules& rules = pGame->GetRules();
+    const auto read = [&](const CFound& found) {
+        return found.pTable != nullptr ? found.pTable->GetAtInt(CPoint(nColumn, nRow)) : 0;
+    };
+    // The names are a few letters: compared here, a library call costs more.
+    const auto sameName = [](const char* a, const char* b) {
+        for (; *a == *b; a++, b++)
+            if (*a == '\0')
+                return true;
+        return false;
+    };
     for (const CFound& found : s_found)
-        if (found.pRules == &rules && (found.pszAsked == pszTable || strcmp(found.szName, pszTable) == 0))
-            return found.pTable != nullptr ? found.pTable->GetAtInt(CPoint(nColumn, nRow)) : 0;
+        if (found.pszKey == pszTable && found.pRules == &rules && sameName(found.szName, pszTable))
+            return read(found);
+    for (CFound& found : s_found)
+        if (found.pRules == &rules && strcmp(found.szName, pszTable) == 0) {
+            found.pszKey = pszTable;
+            return read(found);
+        }
     const C2DArray* pTable = rules.FindTable(pszTable);
     if (strlen(pszTable) < sizeof s_found[0].szName) {
         CFound& slot = s_found[s_nNext];
         slot.pRules = &rules;
-        slot.pszAsked = pszTable;
+        slot.pszKey = pszTable;
         strcpy(slot.szName, pszTable);
         slot.pTable = pTable;
         s_nNext = (s_nNext + 1) % std::size(s_found);
@@ -212,7 +228,7 @@ uint32_t CGameSprite::OnePass(bool& bProtectionsChanged)
         TakeSnapshot();
         m_bSnapshotTaken = 1;
     }
-    const int32_t nStat140Before = m_tempStats.GetStat(140);
+    const int32_t nStat140Before = int32_t(m_tempStats.m_stat140);
     RunAnimationRequests();
     const bool bFatigueIconBefore = HasPortraitIcon(kIconFatigued);
     ClearPortraitIcons();
@@ -309,7 +325,7 @@ uint32_t CGameSprite::ProcessPeriodicEffects(uint32_t bFlag)
 
 void CGameSprite::Regenerate(uint32_t nNow)
 {
-    const int32_t nInterval = ReadRuleCell("HPCONBon", 3, m_derivedStats.GetStat(41) - 1);
+    const int32_t nInterval = ReadRuleCell("HPCONBon", 3, m_derivedStats.m_CON - 1);
     if (nInterval == 0) {
         m_nRegenerationTime = nNow;
         return;
@@ -326,8 +342,8 @@ void CGameSprite::Regenerate(uint32_t nNow)
 
 int32_t CGameSprite::GetWeightAllowance() const
 {
-    return ReadRuleCell("STRMOD", 3, m_derivedStats.GetStat(36)) +
-           ReadRuleCell("STRMODEX", 3, m_derivedStats.GetStat(37));
+    return ReadRuleCell("STRMOD", 3, m_derivedStats.m_STR) +
+           ReadRuleCell("STRMODEX", 3, m_derivedStats.m_STRExtra);
 }
 
 bool CGameSprite::EncumbranceChangeDue(uint32_t nWeight, int32_t nAllowance)
@@ -491,7 +507,7 @@ void CGameSprite::UpdateGlobalCreatureLists()
 void CGameSprite::UpdateMotion()
 {
     const uint32_t dwState = m_derivedStats.m_generalState;
-    const bool bFree = m_derivedStats.GetStat(58) == 0 && m_derivedStats.GetStat(70) == 0 &&
+    const bool bFree = m_derivedStats.m_held == 0 && m_derivedStats.m_stat70 == 0 &&
                        (dwState & (kStateStone | kStateFrozen)) == 0 && !IsHeldByHalt();
     if (bFree) {
         if ((dwState & kStateDead) == 0 || m_nCurrentSequence == 5)
@@ -504,18 +520,18 @@ void CGameSprite::UpdateMotion()
 
 void CGameSprite::ApplyIntoxication()
 {
-    const int32_t nIntoxication = m_derivedStats.GetStat(31);
+    const int32_t nIntoxication = m_derivedStats.m_intoxication;
     if (nIntoxication <= 0)
         return;
     constexpr uint32_t kTicksPerHour = 15 * 60 * 5;
     CVisGame* pGame = Game();
     if (m_nAIStepCount % kTicksPerHour >= kTicksPerHour - 10 && m_baseStats.m_intoxication != 0 && pGame != nullptr) {
         int32_t nFirst = 0, nSecond = 0, nThird = 0;
-        pGame->GetRules().GetIntoxicationModifier(uint8_t(m_derivedStats.GetStat(41)), nFirst, nSecond, nThird);
+        pGame->GetRules().GetIntoxicationModifier(uint8_t(m_derivedStats.m_CON), nFirst, nSecond, nThird);
         m_baseStats.m_intoxication = uint8_t(std::max(0, int32_t(m_baseStats.m_intoxication) - nSecond));
     }
     const int32_t nLuck = ReadRuleCell("INTOXMOD", 0, nIntoxication);
-    m_derivedStats.SetStat(32, m_derivedStats.GetStat(32) + nLuck);
+    m_derivedStats.m_luck = int16_t(m_derivedStats.m_luck + nLuck);
     if (nLuck != 0)
         AddPortraitIcon(kIconIntoxicated);
     const int32_t nExtra = ReadRuleCell("INTOXMOD", 1, nIntoxication);
@@ -524,8 +540,8 @@ void CGameSprite::ApplyIntoxication()
 
 void CGameSprite::ApplyFatigue(bool bFatigueIconBefore)
 {
-    const int32_t nLuck = ReadRuleCell("FATIGMOD", 0, m_derivedStats.GetStat(30));
-    m_derivedStats.SetStat(32, m_derivedStats.GetStat(32) + nLuck);
+    const int32_t nLuck = ReadRuleCell("FATIGMOD", 0, m_derivedStats.m_fatigue);
+    m_derivedStats.m_luck = int16_t(m_derivedStats.m_luck + nLuck);
     if (nLuck == 0)
         return;
     AddPortraitIcon(kIconFatigued);
@@ -577,12 +593,12 @@ void CGameSprite::ApplyEncumbranceSpeed()
     const bool bExempt = pGame->GetGameMode().GetMode() == 0x1016E;
     if (nWeight > nAllowance * 120 / 100 && !bExempt) {
         m_animation.SetMoveScale(0);
-        m_derivedStats.SetStat(71, 2);
+        m_derivedStats.m_stat71 = 2;
     } else if (nWeight > nAllowance && !bExempt) {
         m_animation.SetMoveScale(uint8_t(m_animation.GetMoveScale() / 2));
-        m_derivedStats.SetStat(71, 1);
+        m_derivedStats.m_stat71 = 1;
     } else {
-        m_derivedStats.SetStat(71, 0);
+        m_derivedStats.m_stat71 = 0;
     }
 }
 
@@ -639,12 +655,12 @@ void CGameSprite::SyncListsToPlayers()
 void CGameSprite::AttachProtectiveGlows()
 {
     const CDerivedStats& s = m_derivedStats;
-    if (!IsLocallyControlled() || (s.m_generalState & kStateDead) != 0 || s.GetStat(174) != 0)
+    if (!IsLocallyControlled() || (s.m_generalState & kStateDead) != 0 || s.m_stat174 != 0)
         return;
     const bool bTurning = !s.m_values197.empty() || !s.m_effects198.empty() || AnyPair(s.m_spellLevelC) ||
                           !s.m_values202.empty() || !s.m_values203.empty() || !s.m_resRefs207.empty() ||
                           !s.m_pairs226.empty() || !s.m_pairs227.empty() || !s.m_pairs228.empty() ||
-                          s.GetStat(189) >= 1;
+                          int32_t(s.m_stat189) >= 1;
     if (bTurning)
         AttachVisualEffect(NamedResRef("spturni2"));
     const bool bGlobe = AnyPair(s.m_spellLevelD) || !s.m_values204.empty() || !s.m_values205.empty() ||
@@ -661,7 +677,7 @@ void CGameSprite::UpdateMapViewer()
     const bool bViewer = pArea->GetVisibility().HasViewer(GetId());
     CVisGame* pGame = Game();
     const bool bInParty = pGame != nullptr && pGame->GetPartySlot(GetId()) != -1;
-    if (m_derivedStats.GetStat(148) == 0) {
+    if (m_derivedStats.m_stat148 == 0) {
         if (bViewer && !bInParty)
             PostSpriteMessage(new CMessageSetMapViewer(0, GetId(), GetId()));
     } else if (!bViewer) {

@@ -291,12 +291,13 @@ int32_t CGameEffect::ProcessEffect(CGameSprite& target)
 {
     if (target.HasUnassignedType())
         return 0;
+    return ProcessTimed(target);
+}
+
+int32_t CGameEffect::ProcessClockTiming(CGameSprite& target)
+{
     uint32_t& nDuration = m_record.m_nDuration;
-    const uint32_t nTiming = m_record.m_nTimingMode;
-    // Only the timings that count time read the clock: the effects that
-    // last while worn or for good are most of a creature's list.
-    const bool bCounts = nTiming == kTimingEndTime || nTiming == 0 || (nTiming >= 3 && nTiming <= 8) || nTiming == 10;
-    const uint32_t nNow = bCounts ? WorldTime() : 0;
+    const uint32_t nNow = WorldTime();
     switch (m_record.m_nTimingMode) {
     case kTimingEndTime:
         if (nNow >= nDuration) {

@@ -236,8 +236,20 @@ public:
     // The opcode's work on the creature; non-zero lets the list go on.
     virtual int32_t ApplyEffect(CGameSprite& target);
     // The timing rules, then ApplyEffect. A creature still carrying the
-    // unassigned specifier gets nothing and the answer is 0.
-    virtual int32_t ProcessEffect(CGameSprite& target);
+    // unassigned specifier gets nothing and the answer is 0. No class
+    // changes the timing rules: the slot is final, so that the list's pass
+    // can run them inline (ProcessTimed).
+    virtual int32_t ProcessEffect(CGameSprite& target) final;
+    // ProcessEffect on a creature known to carry an assigned specifier.
+    // The timings that neither count time nor wait (while worn, permanent,
+    // for good), most of a creature's list, go straight to ApplyEffect.
+    int32_t ProcessTimed(CGameSprite& target)
+    {
+        const uint32_t nMode = m_record.m_nTimingMode;
+        if (!IsClockTiming(nMode) && (nMode < 3 || nMode > 5))
+            return ApplyEffect(target);
+        return ProcessClockTiming(target);
+    }
     // Taking hold: a hostile effect starts the battle song and tells the
     // target who struck it; then the opcode's own part (OnAddSpecific),
     // unless the hostile source is gone.
@@ -432,6 +444,8 @@ private:
     void DestroySound();
     // Modes 0 and 10 become an end time counted from nNow.
     void StartEndTime(uint32_t nNow);
+    // ProcessTimed for the timings that read the clock or wait.
+    int32_t ProcessClockTiming(CGameSprite& target);
 
     // A deleted effect's block while it waits for the next effect.
     struct CFreeBlock {

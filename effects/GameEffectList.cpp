@@ -106,8 +106,10 @@ bool CGameEffectList::Process(CGameSprite& target)
             bAnyClock = bAnyClock || CGameEffect::IsClockTiming(effect.GetTimingMode());
             continue;
         }
+        // ProcessEffect, its body here: the slot is final, and its call
+        // cost as much as the apply of a worn effect.
         if (bKeepGoing)
-            bKeepGoing = effect.ProcessEffect(target) != 0;
+            bKeepGoing = (target.HasUnassignedType() ? 0 : effect.ProcessTimed(target)) != 0;
         if (effect.GetRebuildRequest()) {
             // Cleared once counted, so that an effect that stays does not
             // ask for rounds without end.

@@ -1,5 +1,9 @@
 #include "resource/2DArray.h"
 
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "index_fixture.h"
@@ -112,6 +116,25 @@ TEST_F(TwoDArrayTest, LookupsOutsideTheTableGiveTheDefault)
     C2DArray fresh;
     fresh.Load(Name("NOSUCH"));
     EXPECT_STREQ(fresh.GetAt(CString("XP"), CString("L1")), "");
+}
+
+TEST_F(TwoDArrayTest, NumbersReadAsAtolReadsThem)
+{
+    // Plain short numbers take a quicker road than the rest: both must
+    // agree with atol, at the nine-digit edge and past it.
+    const char* const cells[] = {"0",        "-0",          "7",   "-42",       "00012", "999999999", "-999999999",
+                                 "1234567890", "4294967297", "+5", "-",         "x9",    "9x",        "--3"};
+    std::string text = "2DA V1.0\n0\n";
+    for (size_t i = 0; i < std::size(cells); ++i)
+        text += "C" + std::to_string(i) + " ";
+    text += "\nR";
+    for (const char* psz : cells)
+        text += std::string(" ") + psz;
+    Start({{"NUMBERS", text + "\n"}});
+    C2DArray table;
+    table.Load(Name("NUMBERS"));
+    for (size_t i = 0; i < std::size(cells); ++i)
+        EXPECT_EQ(table.GetAtInt(CPoint(int(i), 0)), int32_t(atol(cells[i]))) << cells[i];
 }
 
 TEST_F(TwoDArrayTest, SearchFindsUpperCaseCellsAndNames)

@@ -253,6 +253,12 @@ TEST_F(FinishStats, AnAbilityScoreBelowOneKills)
         Rebuild(pSprite);
         EXPECT_EQ((pSprite->GetBaseStats().m_generalState & 0x800) != 0, nAbility >= 0) << nAbility;
         EXPECT_EQ(pSprite->IsAlive(), nAbility < 0) << nAbility;
+        // Each rebuild of the dead creature adds its death again: it must
+        // not stay behind in the lists.
+        const size_t nTimed = pSprite->GetTimedEffectList().size();
+        for (int n = 0; n < 3; n++)
+            Rebuild(pSprite);
+        EXPECT_EQ(pSprite->GetTimedEffectList().size(), nTimed) << nAbility;
     }
 }
 

@@ -12,8 +12,8 @@
 
 #include "bench/bench_application.h"
 #include "bench/bench_verdict.h"
+#include "bench/bench_worn_effects.h"
 #include "creature/GameSprite.h"
-#include "creature/cre_writer.h"
 #include "effects/GameEffect.h"
 #include "game/ObjectTable.h"
 
@@ -23,22 +23,7 @@ constexpr int kEffects = 100;
 
 CGameSprite* BenchCreature()
 {
-    static CGameSprite* s_pSprite = nullptr;
-    if (s_pSprite != nullptr)
-        return s_pSprite;
-    cre_writer::Creature c;
-    c.hitPoints = 20, c.maxHitPoints = 20;
-    const std::vector<uint8_t> record = cre_writer::Write(c);
-    s_pSprite = new CGameSprite(record.data(), uint32_t(record.size()), "bench");
-    for (int i = 0; i < kEffects; i++) {
-        CItemEffectRecord effect;
-        InitItemEffect(effect, 0);
-        effect.m_nParam1 = 1;
-        effect.m_nTiming = 2;  // while worn: applied on every rebuild
-        s_pSprite->GetEquippedEffectList().AddEffect(
-            CGameEffect::DecodeEffect(effect, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
-    }
-    s_pSprite->ProcessEffectList();  // the first evaluation, out of the rounds
+    static CGameSprite* s_pSprite = bench::CreatureWearingEffects(kEffects);
     return s_pSprite;
 }
 

@@ -15,8 +15,7 @@
 #include "bench/bench_application.h"
 #include "bench/bench_verdict.h"
 #include "creature/GameSprite.h"
-#include "creature/cre_writer.h"
-#include "effects/GameEffect.h"
+#include "bench/bench_worn_effects.h"
 
 namespace {
 
@@ -24,37 +23,12 @@ constexpr int kRebuildEffects = 40;
 constexpr int kCreaturesPerFrame = 100;
 constexpr double kFrameShare = 0.005;  // seconds
 
-CGameSprite* RebuildCreature()
-{
-    cre_writer::Creature c;
-    c.klass = 2;
-    c.levels[0] = 5;
-    c.hitPoints = 40, c.maxHitPoints = 40;
-    // Strength 18/50, intelligence, wisdom, dexterity 16, constitution 16,
-    // charisma: every ability table has a row to read.
-    const uint8_t abilities[7] = {18, 50, 12, 11, 16, 16, 10};
-    std::copy(std::begin(abilities), std::end(abilities), c.abilities);
-    c.xp = 20000;
-    const std::vector<uint8_t> record = cre_writer::Write(c);
-    auto* pSprite = new CGameSprite(record.data(), uint32_t(record.size()), "bench");
-    for (int i = 0; i < kRebuildEffects; i++) {
-        CItemEffectRecord effect;
-        InitItemEffect(effect, 0);
-        effect.m_nParam1 = 1;
-        effect.m_nTiming = 2;  // while worn: applied on every rebuild
-        pSprite->GetEquippedEffectList().AddEffect(
-            CGameEffect::DecodeEffect(effect, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
-    }
-    pSprite->ProcessEffectList();  // the first evaluation, out of the rounds
-    return pSprite;
-}
-
 const std::vector<CGameSprite*>& Crowd()
 {
     static std::vector<CGameSprite*> s_crowd;
     if (s_crowd.empty())
         for (int i = 0; i < kCreaturesPerFrame; i++)
-            s_crowd.push_back(RebuildCreature());
+            s_crowd.push_back(bench::CreatureWearingEffects(kRebuildEffects));
     return s_crowd;
 }
 

@@ -5,6 +5,7 @@
 // record is being read in.
 #include <gtest/gtest.h>
 
+#include "creature/passed_creature.h"
 #include "effects/GameEffect.h"
 #include "game/character_fixture.h"
 
@@ -22,11 +23,7 @@ protected:
         Start();
     }
 
-    static void Rebuild(CGameSprite* pSprite)
-    {
-        pSprite->SetEvaluateEffects(true);
-        pSprite->ProcessEffectList();
-    }
+    static void Rebuild(CGameSprite* pSprite) { passed_creature::Rebuild(*pSprite); }
 
     void JoinParty(CGameSprite* pSprite, int16_t nSlot = 0)
     {

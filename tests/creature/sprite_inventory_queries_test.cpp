@@ -15,6 +15,7 @@
 #include "creature/Item.h"
 #include "creature/ability_effect_writer.h"
 #include "creature/cre_writer.h"
+#include "creature/passed_creature.h"
 #include "creature/itm_writer.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectClasses.h"
@@ -165,19 +166,9 @@ protected:
         for (const Placed& placed : items)
             c.Hold(placed.nSlot, placed.pszItem, placed.nCount);
         c.SelectWeapon(nSelected);
-        for (const Effect& e : effects)
-            c.effects.push_back(ability_effect_writer::Write(e));
-        const std::vector<uint8_t> bytes = cre_writer::Write(c);
-        auto* p = new CGameSprite(bytes.data(), uint32_t(bytes.size()));
-        EXPECT_TRUE(p->IsBuilt());
-        p->ProcessEffectList();
-        return p;
+        return passed_creature::Read(c, effects);
     }
-    static void Rebuild(CGameSprite& s)
-    {
-        s.SetEvaluateEffects(true);
-        s.ProcessEffectList();
-    }
+    static void Rebuild(CGameSprite& s) { passed_creature::Rebuild(s); }
     static int CountCarriers(const CGameSprite& s)
     {
         int n = 0;

@@ -14,6 +14,7 @@
 #include "creature/Item.h"
 #include "creature/ability_effect_writer.h"
 #include "creature/cre_writer.h"
+#include "creature/passed_creature.h"
 #include "creature/itm_writer.h"
 #include "effects/GameEffect.h"
 #include "game/VisGame.h"
@@ -187,19 +188,9 @@ protected:
         for (const Placed& placed : items)
             c.Hold(placed.nSlot, placed.pszItem);
         c.SelectWeapon(nSelected);
-        for (const Effect& e : effects)
-            c.effects.push_back(ability_effect_writer::Write(e));
-        const std::vector<uint8_t> bytes = cre_writer::Write(c);
-        auto* p = new CGameSprite(bytes.data(), uint32_t(bytes.size()));
-        EXPECT_TRUE(p->IsBuilt());
-        p->ProcessEffectList();
-        return p;
+        return passed_creature::Read(c, effects);
     }
-    static void Rebuild(CGameSprite& p)
-    {
-        p.SetEvaluateEffects(true);
-        p.ProcessEffectList();
-    }
+    static void Rebuild(CGameSprite& p) { passed_creature::Rebuild(p); }
     // The base record's attacks code, then a rebuild.
     static int32_t AttacksFrom(CGameSprite& p, uint8_t nAttacks)
     {

@@ -1499,6 +1499,48 @@ private:
     void SetMemorizationCount(uint16_t nLevel, uint16_t nCount, uint16_t nKind);
     bool MemorizeSpell(uint16_t nKind, int nLevel, int nKnownIndex, int& nIndex);
 
+    // What every AI step reads or counts, kept together: stepping hundreds of
+    // creatures, each field in a line of its own in this large object would
+    // cost a fetch from memory far slower than the test it serves.
+    uint32_t m_nAIStepCount = 0;           // AI steps counted
+    int32_t m_nRandomSeed = 0;             // a new random number each full step
+    uint32_t m_nAIClock = 0;               // its own clock, slowed or hastened by state
+    int32_t m_nRemoteOrderCountdown = 0;   // the order countdown of orders by message
+    int32_t m_nScriptPauseTime = 0;        // AI steps its scripts stay paused (action 182)
+    uint32_t m_bEnemyInSight = 0;          // its enemy search found one
+    int32_t m_bMoraleFailure = 0;          // its morale has broken
+    int32_t m_nFeedbackCooldown1 = 0;      // AI steps before feedback kind 14 may show again
+    int32_t m_nFeedbackCooldown2 = 0;      // and kind 15
+    int32_t m_nItemExpiryCountdown = 0;    // AI steps to the next item expiry
+    int32_t m_nCorpseCountdown = 0;        // steps the corpse still sends its state
+    int32_t m_nStandFacingTime = 0;         // updates it stands facing instead of walking
+    int32_t m_nIdleSteps = 0;                // steps spent on the empty action in a row
+    int32_t m_idMarkedTarget = -1;         // target marked for it
+    uint32_t m_bCastDisrupted = 0;           // damage or sleep broke the step's casting
+    int16_t m_nLastActionResult = -1;      // result of the action stepped last
+    int16_t m_nLastActionId = 0;             // id of the last action stepped, 3 excepted
+    int16_t m_nAnnouncedAction = 0;        // action id last announced to every machine
+    int16_t m_nCurrentSequence = 0;        // sequence the animation shows
+    int16_t m_nFrontListTime = 0;          // AI steps it is still moved to the front list
+    int16_t m_nBackListTime = 0;           // AI steps it is still moved to the back list
+    int16_t m_nDamageCryCooldown = 0;      // paces the damage cry
+    int16_t m_nPoisonSoundDelay = 0;       // AI steps until the next poison cry
+    uint8_t m_bStatsReady = 1;             // the derived block is complete
+    uint8_t m_bActivityFlagA = 1;          // present by schedule this hour
+    uint8_t m_bActivityFlagB = 1;          // seen by the object searches
+    uint8_t m_bActivityFlagC = 1;          // can be targeted
+    uint8_t m_bSelected = 0;               // selected
+    uint8_t m_nModalState = 0;             // modal state 0..4
+    uint8_t m_bStandStillAllowed = 1;      // it may stand still
+    uint8_t m_bInStore = 0;                // trading in a store
+    uint8_t m_bInDialog = 0;               // in a dialog
+    uint8_t m_bFirstStepDone = 0;          // the party set-up of the first step was done
+    uint8_t m_bGameOverMoveScale = 0;      // the game-over walk speed holds
+    uint8_t m_bOverridden = 0;             // a state forced its behaviour
+    uint8_t m_bSequenceReset = 0;          // ResetForSequence took states away in a sequence
+    uint8_t m_bSequenceLocked = 0;           // a screen command holds the sequence: no idle animation
+    std::unique_ptr<uint32_t[]> m_pPath;   // the path walked, node indexes; owned
+
     bool m_bBuilt = false;                 // the record was read and the creature registered
     // ---- Identity and the area file ----
     CResRef m_resRef;                      // resource it was built from; "*" first when kept inside an area or save
@@ -1516,7 +1558,6 @@ private:
     CDerivedStats m_tempStats;             // the previous complete block
     CDerivedStats m_bonusStats;            // what effects add
     int32_t m_nConHPBonus = 0;             // constitution bonus included in the hit points
-    uint8_t m_bStatsReady = 1;             // the derived block is complete
     uint8_t m_bEvaluateEffects = 0;        // the effect list must be evaluated again
     uint32_t m_nContingencyCountdown = 0;  // AI steps until the status contingencies are checked
     // ---- Spell books: lists by level (index = level - 1) ----
@@ -1530,9 +1571,6 @@ private:
     std::vector<CMemorizedSpell> m_memorizedSpellsMage[CreatureRecord::kMageLevels];
     std::vector<CMemorizedSpell> m_memorizedSpellsInnate[CreatureRecord::kInnateLevels];
     // ---- Presentation ----
-    uint8_t m_bActivityFlagA = 1;          // present by schedule this hour
-    uint8_t m_bActivityFlagB = 1;          // seen by the object searches
-    uint8_t m_bActivityFlagC = 1;          // can be targeted
     // ---- Effects and scripts ----
     CGameEffectList m_equippedEffects;     // effects of worn items; owned
     CGameEffectList m_timedEffects;        // every other effect; owned
@@ -1550,7 +1588,6 @@ private:
     CResRef m_lastPortrait;                // bitmap of the last portrait drawn
     int32_t m_nPortraitDraws = 0;          // portraits drawn
     int32_t m_nPortraitIconsDrawn = 0;     // icons and marks drawn on portraits
-    uint8_t m_bSelected = 0;               // selected
     uint32_t m_bStandingStill = 0;         // standing (yielding) when last put on the search map
     uint8_t m_bOnSearchMap = 0;            // its footprint is on the search map
     uint8_t m_bLiftedFromSearchMap = 0;    // the last removal took it off
@@ -1585,14 +1622,12 @@ private:
     std::vector<CBarredItem> m_barredItems;     // item names barred by effects
     std::vector<CBarredItem> m_barredCategories; // item categories barred by effects
     CString m_strOwnName;                  // name typed by the player
-    uint8_t m_nModalState = 0;             // modal state 0..4
     CButtonData m_quickSpells[kQuickSpells]; // quick-spell buttons
     CButtonData m_quickItems[kQuickItems];   // quick-item buttons
     uint32_t m_nLastSoundSlot = 0;         // sound-set slot last spoken by index
     uint8_t m_bLastSoundForced = 0;        // and whether it was forced
     int32_t m_nSoundSetLoads = 0;          // refills of the kept sound-set lines
     uint8_t m_bReady = 1;                  // whole in its area
-    int32_t m_bMoraleFailure = 0;          // its morale has broken
     int32_t m_nMoraleStep = 1;             // kept within 1..5 by its own actions
     CCharacterStats m_characterStats;      // party statistics
     CResRef m_voiceSet;                    // custom sound-set prefix
@@ -1602,10 +1637,8 @@ private:
     int32_t m_nLastSurgeRoll = 0;          // the last surge roll
     uint8_t m_bCastingStarted = 0;         // the current cast has begun
     uint32_t m_nLastNoticeKinds = 0;       // notice reasons shown
-    int16_t m_nAnnouncedAction = 0;        // action id last announced to every machine
     int16_t m_nSeenByParty = 0;            // above 0 while the party sees it
     int32_t m_bBerserk = 0;                // the berserk state bit counts
-    int16_t m_nCurrentSequence = 0;        // sequence the animation shows
     // ---- Building, requests and the accessor layer ----
     CString m_sName;                       // display name
     uint8_t m_roundRolls[kRoundRolls] = {}; // the round's rolls: five d20, two 0..99, two 0..19
@@ -1633,8 +1666,6 @@ private:
     std::vector<uint32_t> m_portraitIcons; // portrait state-icon numbers, each once
     int32_t m_idTarget = -1;               // current target
     uint8_t m_bLocallyControlled = 0;      // this game ran it when built or last updated
-    uint32_t m_bEnemyInSight = 0;          // its enemy search found one
-    int32_t m_nScriptPauseTime = 0;        // AI steps its scripts stay paused (action 182)
     uint8_t m_bAnimating = 0;              // its height bounces
     uint8_t m_bHitFlashOn = 0;             // the hit flash shows
     int16_t m_nHitFlashLevel = 0;          // its two intensity words
@@ -1651,12 +1682,10 @@ private:
     CPoint m_ptBumpHome{-1, -1};           // where a push-aside began
     int32_t m_nCastingTimer = -1;          // -1 free, else AI steps since a cast claimed it
     int32_t m_nAttackRoundStep = -2;       // step of its attack round
-    int32_t m_idMarkedTarget = -1;         // target marked for it
     CPoint m_ptMoveDestination{-1, -1};    // where its move goes
     int16_t m_nPrevHitPoints = 0x7FFF;     // hit points at the last check
     uint8_t m_bClearActionsOnLeave = 1;    // leaving an area clears its actions
     int32_t m_idStandFacingTarget = -1;    // the object it stands facing
-    uint8_t m_bStandStillAllowed = 1;      // it may stand still
     int32_t m_idLinkedController = -1;     // the object that controls it
     uint8_t m_bStateSyncHold = 1;          // state messages wait
     double m_dArcSteps = 0.0;              // arc motion: total steps
@@ -1664,12 +1693,7 @@ private:
     uint8_t m_bDeleteOnLeave = 1;          // leaving its area deletes it
     int32_t m_idVisualEffect = -1;         // its attached visual effect
     uint8_t m_bInitialEvaluation = 1;      // the first effect pass is still to run
-    int32_t m_nFeedbackCooldown1 = 0;      // AI steps before feedback kind 14 may show again
-    int32_t m_nFeedbackCooldown2 = 0;      // and kind 15
     int32_t m_nAIStepCountdown = 0;        // AI step countdown
-    int32_t m_nItemExpiryCountdown = 0;    // AI steps to the next item expiry
-    uint8_t m_bInStore = 0;                // trading in a store
-    uint8_t m_bInDialog = 0;               // in a dialog
     int32_t m_nDialogMode = -1;            // its dialog mode
     int32_t m_idsAfterDialog[4] = {-1, -1, -1, -1}; // ids the dialog and record screens read
     uint8_t m_characterScreenBytes[10] = {};         // the character screens' ten bytes
@@ -1713,7 +1737,6 @@ private:
     CSound m_sndFall;                      // the fall sound
     CSound m_sndAmbient;                   // the animation's looping ambient sound
     uint8_t m_nDeadTwitches = 0;           // twitches left while lying dead
-    std::unique_ptr<uint32_t[]> m_pPath;   // the path walked, node indexes; owned
     int32_t m_nPathLength = 0;             // its nodes; a route may hold 102400
     int32_t m_nPathStep = 0;               // index of the next node walked to
     CPoint m_ptStepTarget{-1, -1};         // pixel centre of the cell walked to
@@ -1787,27 +1810,15 @@ private:
     CGameObject* ResolveActionTarget(bool bDecode, bool bKeepLostMark);
     void MoveMarker(int32_t nOldId, CGameObject* pNew);
     CPeriodicEffectList m_periodicEffects; // its periodic effects; owned
-    uint32_t m_nAIStepCount = 0;           // AI steps counted
-    int32_t m_nRandomSeed = 0;             // a new random number each full step
-    uint32_t m_nAIClock = 0;               // its own clock, slowed or hastened by state
-    int32_t m_nRemoteOrderCountdown = 0;   // the order countdown of orders by message
     int32_t m_nTrigger204Value = 0;        // int1 of the last trigger 204
-    int16_t m_nLastActionResult = -1;      // result of the action stepped last
     int32_t m_nLastKillKind = -1;          // kill kind of the last trigger pass
     uint32_t m_interactionCounts[kInteractionCounts] = {};  // counts of the saved-character entry
     CObjectSpecifier m_markedObject;       // marked by a dialog action
-    uint8_t m_bFirstStepDone = 0;          // the party set-up of the first step was done
     uint8_t m_bInventoryHandOverDone = 0;  // the held item went to the inventory screen
     uint8_t m_nSavedMoveScale = 0;         // walk scale kept while the game-over speed holds
-    uint8_t m_bGameOverMoveScale = 0;      // the game-over walk speed holds
-    uint8_t m_bOverridden = 0;             // a state forced its behaviour
     uint32_t m_nQuickButtonWord = 0;       // first word of the quick buttons; low bits: an order waits
-    int16_t m_nFrontListTime = 0;          // AI steps it is still moved to the front list
-    int16_t m_nBackListTime = 0;           // AI steps it is still moved to the back list
     std::unique_ptr<CScript> m_pProtagonistScript; // the first character's extra script; owned
     uint8_t m_bDeadEvaluated = 0;          // scripts ran once since it died
-    int16_t m_nDamageCryCooldown = 0;      // paces the damage cry
-    int32_t m_nCorpseCountdown = 0;        // steps the corpse still sends its state
     uint32_t m_nLastRestTime = 0;          // world time of its last rest
     int16_t m_nPendingPasses = 0;          // passes asked for during a pass, at most 5
     uint8_t m_bHaltedByGame = 0;           // held by the game-wide halt
@@ -1826,7 +1837,6 @@ private:
     uint8_t m_visualFlags[3] = {};         // effect visuals A, B, C shown
     int32_t m_nMarkerTargetCount = 0;      // selected creatures aiming at it
     CPoint m_ptStep{0, 0};                 // per-tick step of the walk, 1/1024 pixel
-    uint8_t m_bSequenceReset = 0;          // ResetForSequence took states away in a sequence
     // What the last backstab multiplier was read from, and its answer.
     struct CBackstabKey {
         const void* pRules = nullptr;
@@ -2017,7 +2027,6 @@ private:
     uint32_t m_bBackListRequested = 0;      // move to the back list at the next update
     uint32_t m_bSightTestDue = 0;           // a skipped update still tests sighting
     uint32_t m_bDamageSequenceEnded = 0;    // the damage sequence ran to its end
-    int32_t m_nStandFacingTime = 0;         // updates it stands facing instead of walking
     int32_t m_nFrontListCounter = 0;        // front-list moves asked while in no list
     int32_t m_nBackListCounter = 0;         // back-list moves asked while in no list
     // ==== end of entering and leaving areas, the per-tick update ====
@@ -2221,9 +2230,6 @@ private:
     };
     uint32_t m_bCastingTimerKept = 0;        // the casting timer is not released at 100
     uint32_t m_bCastingTimerOwned = 0;       // the current action claimed the casting timer
-    int32_t m_nIdleSteps = 0;                // steps spent on the empty action in a row
-    int16_t m_nLastActionId = 0;             // id of the last action stepped, 3 excepted
-    uint8_t m_bSequenceLocked = 0;           // a screen command holds the sequence: no idle animation
     int32_t m_nApproachSteps = 0;            // steps spent reaching a target
     uint32_t m_bActionEngaged = 0;           // the body has reached and faced its target
     uint32_t m_bWaitingForAreaTransition = 0; // an area move waits for the host
@@ -2232,7 +2238,6 @@ private:
     std::unique_ptr<CProjectile, CCastProjectileDeleter> m_pCastProjectile; // built for the cast or use; owned
     uint8_t m_nActionWeaponSlot = 0;         // the selected weapon slot when the action began
     uint8_t m_nActionWeaponAbility = 0;      // and its ability
-    uint32_t m_bCastDisrupted = 0;           // damage or sleep broke the step's casting
     int16_t m_nAttackCounter = 0;            // attack steps without a swing (no sight, out of reach)
     uint8_t m_bAttackDue = 0;                // the attack slot of the round is made; a new action clears it
     uint32_t m_bSwinging = 0;                // an attack of the round is under way: one cell more reach
@@ -3324,7 +3329,6 @@ public:
     void SetLinkedObjectId(int32_t nId) { m_idLinkedController = nId; }
 
 private:
-    int16_t m_nPoisonSoundDelay = 0;       // AI steps until the next poison cry
     // ==== end of taking damage ====
     // ==== Class fall, state visuals, weapon slots, script names and thief
     //      skills (creature/SpriteClassFall.cpp, SpriteStateVisuals.cpp,

@@ -392,6 +392,7 @@ public:
     bool IsOverRect(const CRect& r) const override { return r.PtInRect(GetPosition()); }
     int32_t m_idNotifyOnStart = -1;  // the follower released when this one starts walking in file; -1 none
     int32_t m_nOrderCountdown = 0;   // set by the group's orders
+    int16_t m_nSightedCountdown = 0;  // 8 whenever the party sees it; 0 not seen lately
     // The activity flags: the second is tested by the object searches, the
     // third must be set for the creature to be found as a target.
     bool GetActivityFlagA() const { return m_bActivityFlagA != 0; }
@@ -1502,6 +1503,13 @@ private:
     // What every AI step reads or counts, kept together: stepping hundreds of
     // creatures, each field in a line of its own in this large object would
     // cost a fetch from memory far slower than the test it serves.
+    std::unique_ptr<CScript> m_pProtagonistScript; // the first character's extra script; owned
+    uint32_t m_nContingencyCountdown = 0;  // AI steps until the status contingencies are checked
+    int32_t m_nEffectListPasses = 0;       // effect-list re-evaluations
+    int32_t m_nCastingTimer = -1;          // -1 free, else AI steps since a cast claimed it
+    int16_t m_nPendingPasses = 0;          // passes asked for during a pass, at most 5
+    uint8_t m_bEvaluateEffects = 0;        // the effect list must be evaluated again
+    uint8_t m_bHaltedByGame = 0;           // held by the game-wide halt
     uint32_t m_nAIStepCount = 0;           // AI steps counted
     int32_t m_nRandomSeed = 0;             // a new random number each full step
     uint32_t m_nAIClock = 0;               // its own clock, slowed or hastened by state
@@ -1558,8 +1566,6 @@ private:
     CDerivedStats m_tempStats;             // the previous complete block
     CDerivedStats m_bonusStats;            // what effects add
     int32_t m_nConHPBonus = 0;             // constitution bonus included in the hit points
-    uint8_t m_bEvaluateEffects = 0;        // the effect list must be evaluated again
-    uint32_t m_nContingencyCountdown = 0;  // AI steps until the status contingencies are checked
     // ---- Spell books: lists by level (index = level - 1) ----
     std::vector<CKnownSpell> m_knownSpellsPriest[CreatureRecord::kPriestLevels];  // ascending displayed name
     std::vector<CKnownSpell> m_knownSpellsMage[CreatureRecord::kMageLevels];
@@ -1617,7 +1623,6 @@ private:
     uint32_t m_nFloatingColor = 0;         // its colour
     uint8_t m_itemOn[CGameSpriteEquipment::kSlots] = {}; // kItemLookOn | kItemEffectsOn by slot
     uint8_t m_bStateMessagePending = 0;    // a creature-state message is due
-    int32_t m_nEffectListPasses = 0;       // effect-list re-evaluations
     CButtonData m_quickWeapons[kQuickWeapons]; // quick-weapon buttons
     std::vector<CBarredItem> m_barredItems;     // item names barred by effects
     std::vector<CBarredItem> m_barredCategories; // item categories barred by effects
@@ -1680,7 +1685,6 @@ private:
     uint8_t m_bViewUpdatedAtEnd = 1;       // the sight update runs at the end of the tick
     uint32_t m_rgbHitPulse = 0x001E1EFF;   // hit pulse colour
     CPoint m_ptBumpHome{-1, -1};           // where a push-aside began
-    int32_t m_nCastingTimer = -1;          // -1 free, else AI steps since a cast claimed it
     int32_t m_nAttackRoundStep = -2;       // step of its attack round
     CPoint m_ptMoveDestination{-1, -1};    // where its move goes
     int16_t m_nPrevHitPoints = 0x7FFF;     // hit points at the last check
@@ -1817,11 +1821,8 @@ private:
     uint8_t m_bInventoryHandOverDone = 0;  // the held item went to the inventory screen
     uint8_t m_nSavedMoveScale = 0;         // walk scale kept while the game-over speed holds
     uint32_t m_nQuickButtonWord = 0;       // first word of the quick buttons; low bits: an order waits
-    std::unique_ptr<CScript> m_pProtagonistScript; // the first character's extra script; owned
     uint8_t m_bDeadEvaluated = 0;          // scripts ran once since it died
     uint32_t m_nLastRestTime = 0;          // world time of its last rest
-    int16_t m_nPendingPasses = 0;          // passes asked for during a pass, at most 5
-    uint8_t m_bHaltedByGame = 0;           // held by the game-wide halt
     uint32_t m_nRegenerationTime = 0;      // world time of the last regeneration step
     uint32_t m_nLastWeight = 0;            // weight seen by the last encumbrance check
     uint8_t m_bSnapshotTaken = 0;          // the snapshot below exists
@@ -1966,7 +1967,6 @@ public:
                          kOverlayGrease = 4, kOverlayWeb = 5;
 
     int32_t m_nLocatorCountdown = 0;        // ticks the locator arrow stays (effect 307)
-    int16_t m_nSightedCountdown = 0;        // 8 whenever the party sees it; 0 not seen lately
     uint8_t m_bInDarkness = 0;              // it stands in the dark
     int32_t m_nSpeakingCountdown = 0;       // ticks a spoken line still lasts
     int32_t m_nPortraitRedrawCountdown = 0; // updates its portrait is still redrawn

@@ -100,8 +100,8 @@ CGameEffect::CGameEffect(uint16_t nOpcode)
 }
 
 CGameEffect::CGameEffect(const CGameEffect& other)
-    : m_record(other.m_record), m_nSourceId(other.m_nSourceId), m_bDone(other.m_bDone),
-      m_bRebuildRequest(other.m_bRebuildRequest), m_nInitialDuration(other.m_nInitialDuration),
+    : m_bDone(other.m_bDone), m_bRebuildRequest(other.m_bRebuildRequest), m_record(other.m_record),
+      m_nSourceId(other.m_nSourceId), m_nInitialDuration(other.m_nInitialDuration),
       m_bMatchOpcode(other.m_bMatchOpcode), m_bMatchParam2(other.m_bMatchParam2),
       m_bMatchParam1(other.m_bMatchParam1), m_bMatchResRef(other.m_bMatchResRef),
       m_nSecondObjectId(other.m_nSecondObjectId)

@@ -457,10 +457,13 @@ private:
     static inline CFreeBlock* s_pFreeBlocks = nullptr;
     static inline uint32_t s_nClockTimingEpoch = 0;  // see GetClockTimingEpoch
 
-    CEffectRecord m_record;          // the stored form
-    int32_t m_nSourceId = -1;        // object that made it, -1 none
+    // The two flags a list's pass reads back after every apply sit on the
+    // line that holds the record's head, which the apply has just read: one
+    // past the record, they were a line the pass waited on for each effect.
     int32_t m_bDone = 0;             // ended: its list removes it once processed
     int32_t m_bRebuildRequest = 0;   // the statistics must be built again
+    CEffectRecord m_record;          // the stored form
+    int32_t m_nSourceId = -1;        // object that made it, -1 none
     uint32_t m_nInitialDuration = 0; // the duration as made, for a delayed start
 
 public:

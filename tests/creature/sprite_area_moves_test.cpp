@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -95,17 +96,9 @@ protected:
         area_writer::Rec here(area_writer::kSize[area_writer::kEntrances]);
         here.Name(0, "OSHERE").Pt(0x20, 300, 200).U16(0x24, 12);
         a.records[area_writer::kEntrances].push_back(here.b);
-        const area_writer::Bytes bytes = area_writer::Write(a);
-        auto* pArea = new CGameArea(0);
-        pArea->SetResRef(MovesRef(pszName));
-        EXPECT_TRUE(pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
-        search_bitmap::Install(*pArea, grid);
-        CAreaVisibility& vis = pArea->GetVisibility();
-        for (int32_t i = 0; i < vis.GetWidth() * vis.GetHeight(); i++)
-            vis.MarkCellSeen(i, 1);
-        m_pGame->SetArea(nSlot, pArea);
-        if (nSlot == 0)
-            m_pGame->SetVisibleArea(0);
+        CGameArea* pArea = search_bitmap::MakeSeenArea(*m_pGame, pszName, a, grid, nSlot);
+        if (pArea == nullptr)
+            throw std::runtime_error("the test area does not load");
         return *pArea;
     }
 

@@ -15,6 +15,7 @@
 #include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
+#include "creature/probe_sprite.h"
 #include "creature/itm_writer.h"
 #include "creature/spl_writer.h"
 #include "game/ObjectTable.h"
@@ -36,36 +37,11 @@
 
 namespace {
 
-constexpr uint16_t kQuick = 61;     // instant, ends at once
-constexpr uint16_t kAgain = 62;     // instant, queues itself again and ends
-constexpr uint16_t kLong = 40;      // runs on, interruptible
-
-CScriptAction Act(uint16_t nId, CPoint pt = CPoint(-1, -1))
-{
-    CScriptAction action;
-    action.SetActionId(nId);
-    action.SetDest(pt.x, pt.y);
-    return action;
-}
-
-// A creature whose probe actions count their runs.
-class CProbeSprite : public CGameSprite {
-public:
-    using CGameSprite::CGameSprite;
-    int16_t ExecuteAction() override
-    {
-        const uint16_t nId = uint16_t(GetCurrentAction().GetActionId());
-        m_runs.push_back(nId);
-        int16_t nResult = kActionDone;
-        if (nId == kAgain)
-            InsertAction(Act(kAgain));
-        else if (nId == kLong)
-            nResult = kActionInterruptible;
-        SetActionResult(nResult);
-        return nResult;
-    }
-    std::vector<uint16_t> m_runs;
-};
+using probe_sprite::Act;
+using probe_sprite::CProbeSprite;
+using probe_sprite::kAgain;
+using probe_sprite::kLong;
+using probe_sprite::kQuick;
 
 class CreatureAITest : public VisGameTest {
 protected:

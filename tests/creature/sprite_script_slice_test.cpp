@@ -11,6 +11,7 @@
 #include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
+#include "creature/probe_sprite.h"
 #include "foundation/Numeric.h"
 #include "game/TimerWorld.h"
 #include "game/VisGame.h"
@@ -24,40 +25,14 @@
 
 namespace {
 
-constexpr uint16_t kQuick = 61;       // instant, ends at once
-constexpr uint16_t kAgain = 62;       // instant, queues itself again and ends
-constexpr uint16_t kHold = 63;        // instant, goes on (0)
-constexpr uint16_t kHoldOpen = 64;    // instant, goes on and may be interrupted (1)
+using probe_sprite::Act;
+using probe_sprite::kAgain;
+using probe_sprite::kHold;
+using probe_sprite::kHoldOpen;
+using probe_sprite::kLong;
+using probe_sprite::kQuick;
+using CSliceSprite = probe_sprite::CProbeSprite;
 constexpr uint16_t kElsewhere = 110;  // instant, but never during a session
-constexpr uint16_t kLong = 40;        // not instant, goes on
-
-CScriptAction Act(uint16_t nId)
-{
-    CScriptAction action;
-    action.SetActionId(nId);
-    return action;
-}
-
-// A creature whose actions count their runs.
-class CSliceSprite : public CGameSprite {
-public:
-    using CGameSprite::CGameSprite;
-    int16_t ExecuteAction() override
-    {
-        const uint16_t nId = uint16_t(GetCurrentAction().GetActionId());
-        m_runs.push_back(nId);
-        int16_t nResult = kActionDone;
-        if (nId == kAgain)
-            InsertAction(Act(kAgain));
-        else if (nId == kHold)
-            nResult = kActionRunning;
-        else if (nId == kLong || nId == kHoldOpen)
-            nResult = kActionInterruptible;
-        SetActionResult(nResult);
-        return nResult;
-    }
-    std::vector<uint16_t> m_runs;
-};
 
 class CreatureSliceTest : public VisGameTest {
 protected:

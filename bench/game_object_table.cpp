@@ -124,6 +124,12 @@ void BM_VectorFreeListAddDelete(benchmark::State& state)
     std::vector<int16_t> serials(kLive + 1, -1);
     std::vector<int32_t> freeList = {kLive};
     uint16_t nNextSerial = 0;
+    // The free list and the serial counter are state that outlives each
+    // call, as the table's is. Left private to this loop, the compiler keeps
+    // both in registers from first round to last (the serial even follows
+    // the loop count), a shortcut no table that other code shares can take.
+    benchmark::DoNotOptimize(&freeList);
+    benchmark::DoNotOptimize(&nNextSerial);
     CGameObject* pObject = Objects()[0];
     for (auto _ : state) {
         int32_t nSlot = freeList.back();

@@ -19,14 +19,15 @@ CRemoteIdMap* GameRemoteIds()
 }  // namespace
 
 CObjectTable::CSlot CObjectTable::s_slots[CObjectTable::kCapacity + 1];
-int32_t CObjectTable::s_freeSlots[CObjectTable::kCapacity];
+CObjectTable::CState CObjectTable::s_state;
 
 CObjectTable::CObjectTable()
 {
-    s_nHighestSlot = -1;
-    s_nNextSerial = 0;
-    s_nFreeCount = 0;
-    s_bSerialWrapped = false;
+    s_state.m_nHighestSlot = -1;
+    s_state.m_nNextSerial = 0;
+    s_state.m_nFreeTop = -1;
+    s_state.m_nFreeCount = 0;
+    s_state.m_bSerialWrapped = false;
 }
 
 CObjectTable::~CObjectTable()
@@ -36,13 +37,14 @@ CObjectTable::~CObjectTable()
 
 void CObjectTable::DeleteAll()
 {
-    for (; s_nHighestSlot >= 0; s_nHighestSlot--) {
-        CSlot& slot = s_slots[s_nHighestSlot];
+    for (; s_state.m_nHighestSlot >= 0; s_state.m_nHighestSlot--) {
+        CSlot& slot = s_slots[s_state.m_nHighestSlot];
         CGameObject* pObject = slot.m_nSerial != kFreeSerial ? slot.m_pObject : nullptr;
         slot = CSlot();
         delete pObject;
     }
-    s_nFreeCount = 0;
+    s_state.m_nFreeTop = -1;
+    s_state.m_nFreeCount = 0;
 }
 
 int32_t CObjectTable::RefuseFull(int32_t& nId)
@@ -65,7 +67,7 @@ void CObjectTable::Announce(int32_t nId, CGameObject* pObject)
     bool bOwnObject = false;
     if (pGame->IsLoadingArea()) {
         nPlayer = pGame->GetLoadingAreaKey();
-        uint32_t nSerial = uint16_t(s_nNextSerial - 1) & 0x7FFF;
+        uint32_t nSerial = uint16_t(s_state.m_nNextSerial - 1) & 0x7FFF;
         if (nSerial < uint32_t(pGame->GetLoadingAreaFirstSerial()))
             pGame->SetLoadingAreaFirstSerial(int32_t(nSerial));
     } else if (pGame->IsLoadingGame()) {
@@ -111,22 +113,23 @@ uint8_t CObjectTable::ReplaceObject(int32_t nId, CGameObject* pObject)
 
 void CObjectTable::Clean()
 {
-    for (; s_nHighestSlot >= 0; s_nHighestSlot--) {
-        CSlot& slot = s_slots[s_nHighestSlot];
+    for (; s_state.m_nHighestSlot >= 0; s_state.m_nHighestSlot--) {
+        CSlot& slot = s_slots[s_state.m_nHighestSlot];
         CGameObject* pObject = slot.m_nSerial != kFreeSerial ? slot.m_pObject : nullptr;
         slot = CSlot();
         delete pObject;
     }
-    s_nFreeCount = 0;
-    s_nNextSerial = 0;
-    s_bSerialWrapped = false;
+    s_state.m_nFreeTop = -1;
+    s_state.m_nFreeCount = 0;
+    s_state.m_nNextSerial = 0;
+    s_state.m_bSerialWrapped = false;
     if (CRemoteIdMap* pRemoteIds = GameRemoteIds())
         pRemoteIds->RemoveAll();
 }
 
 int32_t CObjectTable::FindIdBySerial(int16_t nSerial)
 {
-    for (int32_t nIndex = s_nHighestSlot; nIndex >= 0; nIndex--) {
+    for (int32_t nIndex = s_state.m_nHighestSlot; nIndex >= 0; nIndex--) {
         if (s_slots[nIndex].m_nSerial == nSerial && nSerial != kFreeSerial)
             return MakeId(int16_t(nIndex), nSerial);
     }
@@ -136,7 +139,7 @@ int32_t CObjectTable::FindIdBySerial(int16_t nSerial)
 std::vector<int32_t> CObjectTable::GetIdsInArea(const CGameArea* pArea)
 {
     std::vector<int32_t> ids;
-    for (int32_t nIndex = 0; nIndex <= s_nHighestSlot; nIndex++) {
+    for (int32_t nIndex = 0; nIndex <= s_state.m_nHighestSlot; nIndex++) {
         const CSlot& slot = s_slots[nIndex];
         if (slot.m_nSerial != kFreeSerial && slot.m_pObject != nullptr && slot.m_pObject->GetArea() == pArea)
             ids.push_back(MakeId(int16_t(nIndex), int16_t(slot.m_nSerial)));
@@ -146,5 +149,5 @@ std::vector<int32_t> CObjectTable::GetIdsInArea(const CGameArea* pArea)
 
 uint16_t CObjectTable::GetNextSerial()
 {
-    return uint16_t(s_nNextSerial);
+    return uint16_t(s_state.m_nNextSerial);
 }

@@ -63,27 +63,10 @@ public:
     // and only a session's book-keeping is a call.
     static int32_t Add(int32_t& nId, CGameObject* pObject)
     {
-        int32_t nIndex;
-        int32_t nFree = s_nFreeCount;
-        if (nFree != 0) {
-            nIndex = s_freeSlots[nFree - 1];
-            s_nFreeCount = nFree - 1;
-        } else if (s_nHighestSlot + 1 < kCapacity)
-            nIndex = ++s_nHighestSlot;
-        else
-            return RefuseFull(nId);
-        int32_t nSerial = s_nNextSerial;
-        nId = MakeId(int16_t(nIndex), int16_t(nSerial));
-        s_slots[nIndex].m_nSerial = nSerial;
-        s_slots[nIndex].m_pObject = pObject;
-        if (++s_nNextSerial > 0x7FFF) {
-            s_nNextSerial = 0;
-            s_bSerialWrapped = true;
-        }
-        pObject->SetId(nId);
-        if (IsSessionOpen())
+        int32_t nResult = Register(nId, pObject);
+        if (nResult == 0 && IsSessionOpen())
             Announce(nId, pObject);
-        return 0;
+        return nResult;
     }
     static uint8_t Delete(int32_t nId)
     {
@@ -143,9 +126,9 @@ private:
             return 3;
         int16_t nSerial;
         SplitId(nId, nIndex, nSerial);
-        if (nIndex > s_nHighestSlot || nSerial < 0)
+        if (nIndex > s_state.m_nHighestSlot || nSerial < 0)
             return 3;
-        if (!s_bSerialWrapped && nSerial >= s_nNextSerial)
+        if (!s_state.m_bSerialWrapped && nSerial >= s_state.m_nNextSerial)
             return 3;
         return s_slots[nIndex].m_nSerial != nSerial ? 2 : 0;
     }
@@ -153,13 +136,42 @@ private:
     {
         return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen();
     }
+    // Takes a slot and the next serial for the object and gives it its id.
+    static int32_t Register(int32_t& nId, CGameObject* pObject)
+    {
+        int32_t nIndex = s_state.m_nFreeTop;
+        if (nIndex >= 0) {
+            int32_t nFree = s_state.m_nFreeCount;
+            if (nFree != 0) {
+                s_state.m_nFreeTop = s_state.m_freeSlots[nFree - 1];
+                s_state.m_nFreeCount = nFree - 1;
+            } else
+                s_state.m_nFreeTop = -1;
+        } else if (s_state.m_nHighestSlot + 1 < kCapacity)
+            nIndex = ++s_state.m_nHighestSlot;
+        else
+            return RefuseFull(nId);
+        int32_t nSerial = s_state.m_nNextSerial;
+        nId = MakeId(int16_t(nIndex), int16_t(nSerial));
+        s_slots[nIndex].m_nSerial = nSerial;
+        s_slots[nIndex].m_pObject = pObject;
+        if (++s_state.m_nNextSerial > 0x7FFF) {
+            s_state.m_nNextSerial = 0;
+            s_state.m_bSerialWrapped = true;
+        }
+        pObject->SetId(nId);
+        return 0;
+    }
     static int32_t RefuseFull(int32_t& nId);
     static void Announce(int32_t nId, CGameObject* pObject);
     static void FreeSlot(int32_t nIndex)
     {
         // The occupant of a free slot is never read: its serial says free.
         s_slots[nIndex].m_nSerial = kFreeSerial;
-        s_freeSlots[s_nFreeCount++] = nIndex;
+        int32_t nTop = s_state.m_nFreeTop;
+        if (nTop >= 0)
+            s_state.m_freeSlots[s_state.m_nFreeCount++] = nTop;
+        s_state.m_nFreeTop = nIndex;
     }
     static void DeleteInGame(int32_t nId, int32_t nIndex);
 
@@ -168,15 +180,27 @@ private:
     // number be read without a bounds test. Defined in ObjectTable.cpp: its
     // initial contents are half a megabyte that every includer would repeat.
     static CSlot s_slots[kCapacity + 1];
-    // The freed slots below the highest, most recently freed last: a stack
-    // rather than links through the slots, so that an addition after a
-    // deletion waits on one stored count, not on a link stored through it.
-    static int32_t s_freeSlots[kCapacity];
-    static inline int32_t s_nFreeCount = 0;      // entries of s_freeSlots in use
-    static inline int32_t s_nNextSerial = 0;     // serial of the next addition, 0..32767
-    static inline int32_t s_nHighestSlot = -1;   // highest slot taken since the last emptying
-    // Set when the serials ran past 32767 and started again at 0: from then
-    // on every serial counts as handed out until the next emptying, and only
-    // the slot's own serial tells a stale id.
-    static inline bool s_bSerialWrapped = false;
+    // The table's counters and its freed slots below the highest, most
+    // recently freed first to be taken again. They sit together so that all
+    // are reached from one base address: a counter's store and reload then
+    // forward sooner than a counter addressed on its own.
+    //
+    // The most recently freed slot is kept apart from the older ones: an
+    // addition right after a deletion (objects come and go all the time)
+    // then reads one stored value, with no count to read back and write
+    // again on both sides. The older ones are a stack rather than links
+    // through the slots, so that taking one waits on one stored count, not
+    // on a link stored through it.
+    struct CState {
+        int32_t m_nFreeTop = -1;      // the slot freed last, -1 when none
+        int32_t m_nFreeCount = 0;     // entries of m_freeSlots in use
+        int32_t m_nNextSerial = 0;    // serial of the next addition, 0..32767
+        int32_t m_nHighestSlot = -1;  // highest slot taken since the last emptying
+        // Set when the serials ran past 32767 and started again at 0: from
+        // then on every serial counts as handed out until the next emptying,
+        // and only the slot's own serial tells a stale id.
+        bool m_bSerialWrapped = false;
+        int32_t m_freeSlots[kCapacity];
+    };
+    static CState s_state;
 };

@@ -331,7 +331,26 @@ bool CMesoth::ResumeDevices()
 
 bool CMesoth::IsFakeTouchUI()
 {
-    return ReadOption(OPTION_FAKE_TOUCH_UI) != 0;
+    // Every creature built asks (its selection ellipse depends on it), and
+    // each answer was a query. It is kept while the options table stays as
+    // it was when read: its serial changes with every write to it.
+    struct CKeptAnswer {
+        sql_database* pDatabase = nullptr;
+        uint64_t nLatest = 0;  // no table anywhere has changed since
+        uint64_t nSerial = 0;  // the options table's; 0: nothing kept
+        bool bTouch = false;
+    };
+    static CKeptAnswer s_kept;
+    const uint64_t nLatest = sql_latestserial();
+    if (s_kept.nSerial != 0 && s_kept.pDatabase == g_pDatabase &&
+        (nLatest == s_kept.nLatest || sql_tableserial(g_pDatabase, "options") == s_kept.nSerial)) {
+        s_kept.nLatest = nLatest;
+        return s_kept.bTouch;
+    }
+    const bool bTouch = ReadOption(OPTION_FAKE_TOUCH_UI) != 0;
+    s_kept = CKeptAnswer{g_pDatabase, nLatest, g_pDatabase != nullptr ? sql_tableserial(g_pDatabase, "options") : 0,
+                         bTouch};
+    return bTouch;
 }
 
 void CMesoth::ShowScreenKeyboard()

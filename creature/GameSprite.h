@@ -19,6 +19,7 @@
 #include "creature/CreatureRecord.h"
 #include "creature/DerivedStats.h"
 #include "creature/GameAnimation.h"
+#include "creature/SpellLists.h"
 #include "creature/SpriteEquipment.h"
 #include "foundation/CString.h"
 #include "effects/GameEffectList.h"
@@ -1487,14 +1488,14 @@ private:
     void ReadRecordColors();
     void ReadQuickWeapons();
     void ReadLocalVariables();
-    uint32_t GatherKnownSpells(std::vector<CKnownSpell>& out) const;
-    void GatherMemorizedSpells(std::vector<CMemorizationInfo>& infos, std::vector<CMemorizedSpell>& spells) const;
+    uint32_t GatherKnownSpells(CKnownSpellList& out) const;
+    void GatherMemorizedSpells(std::vector<CMemorizationInfo>& infos, CMemorizedSpellList& spells) const;
     bool HandBackPointerItem();
     void DestroyFireElementals();
     // The book of a kind (0 priest, 1 wizard, 2 innate) at a level; null
     // outside it.
-    std::vector<CKnownSpell>* KnownList(uint16_t nKind, int nLevel);
-    std::vector<CMemorizedSpell>* MemorizedList(uint16_t nKind, int nLevel);
+    CKnownSpellList* KnownList(uint16_t nKind, int nLevel);
+    CMemorizedSpellList* MemorizedList(uint16_t nKind, int nLevel);
     std::unique_ptr<CMemorizationInfo>* InfoSlot(uint16_t nKind, int nLevel);
     void AddKnownSpell(const CResRef& spell, uint16_t nLevel, uint16_t nKind);
     void SetMemorizationCount(uint16_t nLevel, uint16_t nCount, uint16_t nKind);
@@ -1567,15 +1568,15 @@ private:
     CDerivedStats m_bonusStats;            // what effects add
     int32_t m_nConHPBonus = 0;             // constitution bonus included in the hit points
     // ---- Spell books: lists by level (index = level - 1) ----
-    std::vector<CKnownSpell> m_knownSpellsPriest[CreatureRecord::kPriestLevels];  // ascending displayed name
-    std::vector<CKnownSpell> m_knownSpellsMage[CreatureRecord::kMageLevels];
-    std::vector<CKnownSpell> m_knownSpellsInnate[CreatureRecord::kInnateLevels];
+    CKnownSpellList m_knownSpellsPriest[CreatureRecord::kPriestLevels];  // ascending displayed name
+    CKnownSpellList m_knownSpellsMage[CreatureRecord::kMageLevels];
+    CKnownSpellList m_knownSpellsInnate[CreatureRecord::kInnateLevels];
     std::unique_ptr<CMemorizationInfo> m_memorizationInfoPriest[CreatureRecord::kPriestLevels]; // null until set
     std::unique_ptr<CMemorizationInfo> m_memorizationInfoMage[CreatureRecord::kMageLevels];
     std::unique_ptr<CMemorizationInfo> m_memorizationInfoInnate[CreatureRecord::kInnateLevels];
-    std::vector<CMemorizedSpell> m_memorizedSpellsPriest[CreatureRecord::kPriestLevels];
-    std::vector<CMemorizedSpell> m_memorizedSpellsMage[CreatureRecord::kMageLevels];
-    std::vector<CMemorizedSpell> m_memorizedSpellsInnate[CreatureRecord::kInnateLevels];
+    CMemorizedSpellList m_memorizedSpellsPriest[CreatureRecord::kPriestLevels];
+    CMemorizedSpellList m_memorizedSpellsMage[CreatureRecord::kMageLevels];
+    CMemorizedSpellList m_memorizedSpellsInnate[CreatureRecord::kInnateLevels];
     // ---- Presentation ----
     // ---- Effects and scripts ----
     CGameEffectList m_equippedEffects;     // effects of worn items; owned
@@ -3038,7 +3039,7 @@ public:
 
 private:
     void SetSideOfAllSpecifiers(uint8_t nEnemyAlly);
-    void ReadyMemorizedList(std::vector<CMemorizedSpell>& list, uint8_t bRestore);
+    void ReadyMemorizedList(CMemorizedSpellList& list, uint8_t bRestore);
     void RebuildWizardSpells();
     void RechargeItemsOnRest();
     bool IsGuardWeaponReady() const;
@@ -3293,9 +3294,9 @@ public:
 private:
     // The shared bodies the families pick their lists for.
     template <class TEntry>
-    static TEntry* GetSpellListEntry(std::vector<TEntry>* pList, int nIndex);
+    static TEntry* GetSpellListEntry(std::vector<TEntry, CSpellListAllocator<TEntry>>* pList, int nIndex);
     template <class TEntry>
-    static int FindSpellInList(const CResRef& spell, const std::vector<TEntry>* pList);
+    static int FindSpellInList(const CResRef& spell, const std::vector<TEntry, CSpellListAllocator<TEntry>>* pList);
     bool RemoveKnownSpell(const CResRef& spell, uint16_t nLevel, uint16_t nKind);
     bool UnmemorizeSpell(uint16_t nKind, int nLevel, int nIndex);
     void ClearMemorized(uint16_t nKind);
@@ -3305,13 +3306,13 @@ private:
     void ChangeMageLevelSlot(int32_t nLevel, const CResRef& spell, bool bLeaveOut, bool bRestore);
     void AdjustSpellButtons(const CResRef& spell, int32_t nDelta);
     const CMemorizationInfo* MemorizationLimit(uint16_t nKind, int nLevel);
-    std::vector<CString>& KnownNames(uint16_t nKind, int nLevel);
+    CSpellNameList& KnownNames(uint16_t nKind, int nLevel);
 
     // The displayed names of the known lists, entry by entry, so that an
     // added spell is placed without fetching every listed name again.
-    std::vector<CString> m_knownNamesPriest[CreatureRecord::kPriestLevels];
-    std::vector<CString> m_knownNamesMage[CreatureRecord::kMageLevels];
-    std::vector<CString> m_knownNamesInnate[CreatureRecord::kInnateLevels];
+    CSpellNameList m_knownNamesPriest[CreatureRecord::kPriestLevels];
+    CSpellNameList m_knownNamesMage[CreatureRecord::kMageLevels];
+    CSpellNameList m_knownNamesInnate[CreatureRecord::kInnateLevels];
     // ==== end of spell books and memorisation upkeep ====
 
     // ==== Taking damage (effects/DamageEffect.cpp) ====
@@ -3762,4 +3763,13 @@ private:
     // registers the creature and reads it with the sections it found.
     void UnmarshalChecked(const uint8_t* pRecord, const CreatureRecord::CSections& sections, uint16_t nFacing);
     // ==== end of reading a record already checked ====
+    // ==== Known spells placed by name (creature/SpriteSpellBook.cpp) ====
+private:
+    // Puts a spell into a known list and its names, which stay entry for
+    // entry alike, before the first entry whose name does not sort before
+    // its own; an empty name or one the list holds already is left out.
+    // The record reader finds each list once for all its spells.
+    static void InsertKnownSpell(CKnownSpellList& list, CSpellNameList& names, const CResRef& spell,
+                                 uint16_t nLevel, uint16_t nKind);
+    // ==== end of known spells placed by name ====
 };

@@ -368,7 +368,7 @@ void CGameSprite::FirstStepSetUp()
             AddSpell(CResRef() = "SPIN649", false);
     } else {
         int counts[6] = {};
-        for (const std::vector<CMemorizedSpell>& level : m_memorizedSpellsInnate)
+        for (const CMemorizedSpellList& level : m_memorizedSpellsInnate)
             for (const CMemorizedSpell& memorized : level) {
                 CResRef name;
                 name.SetResRef(reinterpret_cast<const uint8_t*>(memorized.m_resRef));
@@ -802,7 +802,7 @@ uint32_t CGameSprite::HasMemorizedSpell(const CString& strName)
         return 0;
     // Levels outside the book count as the cast's spend counts them: 0 as
     // the first, beyond it as the last.
-    const std::vector<CMemorizedSpell>* pBook;
+    const CMemorizedSpellList* pBook;
     int nLevels;
     switch (spell.GetType()) {
     case 1: pBook = m_memorizedSpellsMage, nLevels = CreatureRecord::kMageLevels; break;
@@ -826,7 +826,7 @@ uint32_t CGameSprite::HasMemorizedSpell(const CString& strName)
 // levels, then the innate abilities.
 uint32_t CGameSprite::HasReadySpell() const
 {
-    auto ready = [](const std::vector<CMemorizedSpell>* pBook, int nLevels) {
+    auto ready = [](const CMemorizedSpellList* pBook, int nLevels) {
         for (int n = 0; n < nLevels; n++)
             for (const CMemorizedSpell& memorized : pBook[n])
                 if ((memorized.m_wFlags & 0x1) != 0)

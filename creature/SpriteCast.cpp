@@ -126,7 +126,7 @@ void CGameSprite::CCharacterStats::CountUse(CResRef (&names)[4], uint16_t (&coun
 bool CGameSprite::SpendMemorizedCopy(const CSpellLink& spell, const CResRef& name)
 {
     const uint16_t nType = spell.GetType();
-    std::vector<CMemorizedSpell>* pBook;
+    CMemorizedSpellList* pBook;
     int nLevels;
     int nKind;  // the order of the disabling flags: wizard, priest, innate
     if (nType == kPriestSpell)
@@ -138,7 +138,7 @@ bool CGameSprite::SpendMemorizedCopy(const CSpellLink& spell, const CResRef& nam
     if (GetActiveStats().m_spellKindFlags[nKind] != 0)
         return false;
     const int nLevel = std::clamp<int>(spell.GetLevel(), 1, nLevels);
-    const std::vector<CMemorizedSpell>& list = pBook[nLevel - 1];
+    const CMemorizedSpellList& list = pBook[nLevel - 1];
     const bool bCastable = std::any_of(list.begin(), list.end(), [&name](const CMemorizedSpell& copy) {
         return (copy.m_wFlags & 0x1) != 0 && memcmp(copy.m_resRef, name.GetBytes(), sizeof copy.m_resRef) == 0;
     });

@@ -272,7 +272,7 @@ void CGameSprite::UpdateInnateAvailability()
     const bool bDruid = saved.MatchClass(11);
     const bool bRanger = saved.MatchClass(12);
     const bool bPaladin = saved.MatchClass(6);
-    for (std::vector<CMemorizedSpell>& level : m_memorizedSpellsInnate) {
+    for (CMemorizedSpellList& level : m_memorizedSpellsInnate) {
         for (CMemorizedSpell& entry : level) {
             bool bUsable = true;
             if (IsInnateNamed(entry.m_resRef, "SPIN107") || IsInnateNamed(entry.m_resRef, "SPIN110") ||
@@ -321,7 +321,7 @@ void CGameSprite::ResetInnateAbilities(bool bVariant)
 {
     int counts[3] = {};
     std::vector<CResRef> kept;
-    for (const std::vector<CMemorizedSpell>& level : m_memorizedSpellsInnate) {
+    for (const CMemorizedSpellList& level : m_memorizedSpellsInnate) {
         for (const CMemorizedSpell& entry : level) {
             const int nGroup = SpecialInnateGroup(entry.m_resRef);
             bool bKeep;

@@ -53,7 +53,7 @@ bool SameSpellName(const CMemorizedSpell& a, const CMemorizedSpell& b)
 
 // Each ready spell of a level once, with the number of its ready copies;
 // spells already cast give no line.
-void DumpMemorizedLevel(CDumpWriter& out, const std::vector<CMemorizedSpell>& level)
+void DumpMemorizedLevel(CDumpWriter& out, const CMemorizedSpellList& level)
 {
     std::deque<CMemorizedSpell> copy(level.begin(), level.end());
     while (!copy.empty()) {
@@ -138,7 +138,7 @@ void CGameSprite::DebugDump(const char* pszHeading, bool bShow)
 
     out.Line("Spells Known:");
     auto dumpKnown = [&](const auto& levels) {
-        for (const std::vector<CKnownSpell>& level : levels)
+        for (const CKnownSpellList& level : levels)
             for (const CKnownSpell& spell : level)
                 out.Linef("    %.*s\n", kNameChars, spell.m_resRef);
     };
@@ -148,7 +148,7 @@ void CGameSprite::DebugDump(const char* pszHeading, bool bShow)
 
     out.Line("Spells Memorized:");
     auto dumpMemorized = [&](const auto& levels) {
-        for (const std::vector<CMemorizedSpell>& level : levels)
+        for (const CMemorizedSpellList& level : levels)
             DumpMemorizedLevel(out, level);
     };
     dumpMemorized(m_memorizedSpellsPriest);

@@ -48,7 +48,7 @@ void CGameSprite::SpendMemorizedSpell(const CSpellLink* pSpell, bool bRestore)
     // The level held to the book's levels; innate abilities have one list.
     const uint16_t nBook = nType == kPriestSpell ? kPriestBook : nType == kWizardSpell ? kWizardBook : kInnateBook;
     const int nLevel = nBook == kInnateBook ? 1 : std::clamp<int>(pSpell->GetLevel(), 1, LevelsOfKind(nBook));
-    std::vector<CMemorizedSpell>* pList = MemorizedList(nBook, nLevel - 1);
+    CMemorizedSpellList* pList = MemorizedList(nBook, nLevel - 1);
     // The copy nearest the tail whose name matches, as 8 characters with
     // case kept, and that is castable (spending) or spent (restoring).
     CMemorizedSpell* pCopy = nullptr;
@@ -83,7 +83,7 @@ void CGameSprite::ChangeMageLevelSlot(int32_t nLevel, const CResRef& spell, bool
 {
     if (nLevel < 1 || nLevel > kMageLevels)
         return;
-    std::vector<CMemorizedSpell>& list = m_memorizedSpellsMage[nLevel - 1];
+    CMemorizedSpellList& list = m_memorizedSpellsMage[nLevel - 1];
     std::vector<CResRef> handled;
     for (CMemorizedSpell& copy : list) {
         const CResRef name = MemorizedName(copy);
@@ -141,7 +141,7 @@ void CGameSprite::TrimMemorized(uint16_t nKind, int nLevel, uint16_t nCount)
             SpendMageLevelSlot(nLevel + 1, CResRef(), true);
         return;
     }
-    std::vector<CMemorizedSpell>& list = *MemorizedList(nKind, nLevel);
+    CMemorizedSpellList& list = *MemorizedList(nKind, nLevel);
     auto take = [&](size_t i) {
         list.erase(list.begin() + std::ptrdiff_t(i));
         if (pInfo->m_dwCount > 0)
@@ -198,7 +198,7 @@ void CGameSprite::SortMemorizedSpells()
     };
     auto sort = [this, &nameOf](uint16_t nKind) {
         for (int nLevel = 0; nLevel < LevelsOfKind(nKind); nLevel++) {
-            std::vector<CMemorizedSpell>& list = *MemorizedList(nKind, nLevel);
+            CMemorizedSpellList& list = *MemorizedList(nKind, nLevel);
             std::vector<CKeyed> keyed;
             keyed.reserve(list.size());
             for (const CMemorizedSpell& copy : list) {

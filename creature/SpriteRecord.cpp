@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "animation/CreatureAnimation.h"
 #include "app/OstrelMesoth.h"
@@ -96,9 +98,9 @@ void CGameSprite::DestroyFireElementals()
     }
 }
 
-uint32_t CGameSprite::GatherKnownSpells(std::vector<CKnownSpell>& out) const
+uint32_t CGameSprite::GatherKnownSpells(CKnownSpellList& out) const
 {
-    auto gather = [&out](const std::vector<CKnownSpell>* pLists, int nLevels) {
+    auto gather = [&out](const CKnownSpellList* pLists, int nLevels) {
         for (int i = 0; i < nLevels; i++)
             for (auto it = pLists[i].rbegin(); it != pLists[i].rend(); ++it)
                 out.push_back(*it);
@@ -110,9 +112,9 @@ uint32_t CGameSprite::GatherKnownSpells(std::vector<CKnownSpell>& out) const
 }
 
 void CGameSprite::GatherMemorizedSpells(std::vector<CMemorizationInfo>& infos,
-                                        std::vector<CMemorizedSpell>& spells) const
+                                        CMemorizedSpellList& spells) const
 {
-    auto gather = [&](const std::unique_ptr<CMemorizationInfo>* pInfos, const std::vector<CMemorizedSpell>* pLists,
+    auto gather = [&](const std::unique_ptr<CMemorizationInfo>* pInfos, const CMemorizedSpellList* pLists,
                       int nLevels) {
         for (int i = 0; i < nLevels; i++) {
             if (pInfos[i] == nullptr)
@@ -142,10 +144,10 @@ void CGameSprite::Marshal(uint8_t*& pRecord, uint32_t& nSize, uint16_t& nFacing,
     m_derivedStats.m_maxHitPoints = int16_t(m_derivedStats.m_maxHitPoints - m_nConHPBonus);
     m_baseStats.m_effectVersion = 1;
 
-    std::vector<CKnownSpell> known;
+    CKnownSpellList known;
     GatherKnownSpells(known);
     std::vector<CMemorizationInfo> infos;
-    std::vector<CMemorizedSpell> memorized;
+    CMemorizedSpellList memorized;
     GatherMemorizedSpells(infos, memorized);
     DestroyFireElementals();
     uint8_t slotTable[kSlotTableSize];
@@ -273,41 +275,51 @@ void CGameSprite::ReadSpellBooks(const uint8_t* pRecord, const CSections& s)
     // Each list, and the list of its displayed names, takes its whole share
     // at once rather than growing spell by spell.
     struct CShare {
-        std::vector<CKnownSpell>* pList;
+        CKnownSpellList* pList;
         size_t nCount;
         uint16_t nKind;
         uint16_t nLevel;
+        CSpellNameList* pNames;
     };
     CShare shares[kSpellLists] = {};
     for (uint32_t i = 0; i < s.nKnownCount; i++) {
         const auto spell = Take<CKnownSpell>(pRecord + s.nKnownAt + i * sizeof(CKnownSpell));
-        std::vector<CKnownSpell>* pList = KnownList(spell.m_wType, spell.m_wLevel);
+        CKnownSpellList* pList = KnownList(spell.m_wType, spell.m_wLevel);
         for (CShare& share : shares) {
             if (pList == nullptr)
                 break;
             if (share.pList == nullptr || share.pList == pList) {
-                share = CShare{pList, share.nCount + 1, spell.m_wType, spell.m_wLevel};
+                share = CShare{pList, share.nCount + 1, spell.m_wType, spell.m_wLevel, nullptr};
                 break;
             }
         }
     }
-    for (const CShare& share : shares) {
+    for (CShare& share : shares) {
         if (share.pList == nullptr)
             continue;
         share.pList->reserve(share.pList->size() + share.nCount);
-        std::vector<CString>& names = KnownNames(share.nKind, share.nLevel);
-        names.reserve(names.size() + share.nCount);
+        share.pNames = &KnownNames(share.nKind, share.nLevel);
+        share.pNames->reserve(share.pNames->size() + share.nCount);
     }
+    // Each spell goes to its book and level as AddKnownSpell puts it, the
+    // list and its names found above rather than again for every spell.
     for (uint32_t i = 0; i < s.nKnownCount; i++) {
         const auto spell = Take<CKnownSpell>(pRecord + s.nKnownAt + i * sizeof(CKnownSpell));
-        CResRef name;
-        name.CopyResRef(reinterpret_cast<const uint8_t*>(spell.m_resRef));
-        AddKnownSpell(name, spell.m_wLevel, spell.m_wType);
+        for (const CShare& share : shares) {
+            if (share.pList == nullptr)
+                break;
+            if (share.nKind != spell.m_wType || share.nLevel != spell.m_wLevel)
+                continue;
+            CResRef name;
+            name.CopyResRef(reinterpret_cast<const uint8_t*>(spell.m_resRef));
+            InsertKnownSpell(*share.pList, *share.pNames, name, spell.m_wLevel, spell.m_wType);
+            break;
+        }
     }
     for (uint32_t i = 0; i < s.nInfoCount; i++) {
         const auto info = Take<CMemorizationInfo>(pRecord + s.nInfoAt + i * sizeof(CMemorizationInfo));
         *InfoSlot(info.m_wType, info.m_wLevel) = std::make_unique<CMemorizationInfo>(info);
-        std::vector<CMemorizedSpell>* pList = MemorizedList(info.m_wType, info.m_wLevel);
+        CMemorizedSpellList* pList = MemorizedList(info.m_wType, info.m_wLevel);
         // The record's check keeps the run inside the memorised section.
         pList->reserve(pList->size() + info.m_dwCount);
         for (uint32_t n = 0; n < info.m_dwCount; n++)
@@ -385,7 +397,10 @@ void CGameSprite::UnmarshalChecked(const uint8_t* pRecord, const CSections& s, u
     m_resDialog.CopyResRef(pRecord + kDialog);
     m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
     m_tempStats = m_derivedStats;
-    m_bonusStats = CDerivedStats();
+    // A new block's values, set in place rather than built and copied.
+    m_bonusStats.Reset();
+    std::fill(std::begin(m_bonusStats.m_flags), std::end(m_bonusStats.m_flags), 0u);
+    std::fill(std::begin(m_bonusStats.m_spellKindFlags), std::end(m_bonusStats.m_spellKindFlags), 0u);
     // The effect pass runs at the creature's next update.
     m_bEvaluateEffects = 1;
 }

@@ -84,7 +84,7 @@ std::vector<std::unique_ptr<CGameEffect>> CGameSprite::GetHealingEffects(const C
 CResRef CGameSprite::GetLevelHealingSpell(uint16_t nKind, int nLevel, bool bSelfAllowed) const
 {
     const bool bWizard = nKind == kWizardKind;
-    const std::vector<CMemorizedSpell>& memorized =
+    const CMemorizedSpellList& memorized =
         bWizard ? m_memorizedSpellsMage[nLevel] : m_memorizedSpellsPriest[nLevel];
     if (memorized.empty())
         return CResRef();
@@ -105,11 +105,11 @@ int32_t CGameSprite::CountRestHealing(int32_t nMaxHitPoints) const
             if (const auto* pHeal = dynamic_cast<const CGameEffectHeal*>(pEffect.get()))
                 nTotal += nCopies * pHeal->EstimateHealing(nMaxHitPoints);
     };
-    for (const std::vector<CMemorizedSpell>& list : m_memorizedSpellsInnate)
+    for (const CMemorizedSpellList& list : m_memorizedSpellsInnate)
         for (const CMemorizedSpell& spell : list)
             sum(SpellName(spell), 1);
     const auto levels = [&](uint16_t nKind, int nLevels) {
-        const std::vector<CMemorizedSpell>* pLists = nKind == kWizardKind ? m_memorizedSpellsMage : m_memorizedSpellsPriest;
+        const CMemorizedSpellList* pLists = nKind == kWizardKind ? m_memorizedSpellsMage : m_memorizedSpellsPriest;
         for (int nLevel = nLevels - 1; nLevel >= 0; nLevel--) {
             const CResRef healing = GetLevelHealingSpell(nKind, nLevel, true);
             if (!healing.IsEmpty())
@@ -163,7 +163,7 @@ bool CGameSprite::HealWithSpells(int32_t nCasterId, int32_t nThreshold, uint8_t 
         return int64_t(GetHitPoints()) + nThreshold >= int64_t(GetActiveStats().m_maxHitPoints);
     };
 
-    for (std::vector<CMemorizedSpell>& list : caster.m_memorizedSpellsInnate) {
+    for (CMemorizedSpellList& list : caster.m_memorizedSpellsInnate) {
         for (size_t n = 0; n < list.size() && !bDone; n++) {
             const CResRef name = SpellName(list[n]);
             CSpellLink spell(name);
@@ -176,14 +176,14 @@ bool CGameSprite::HealWithSpells(int32_t nCasterId, int32_t nThreshold, uint8_t 
         }
     }
     const auto levels = [&](uint16_t nKind, int nLevels) {
-        std::vector<CMemorizedSpell>* pLists =
+        CMemorizedSpellList* pLists =
             nKind == kWizardKind ? caster.m_memorizedSpellsMage : caster.m_memorizedSpellsPriest;
         for (int nLevel = nLevels - 1; nLevel >= 0 && !bDone; nLevel--) {
             const CResRef healing = caster.GetLevelHealingSpell(nKind, nLevel, bSelf);
             if (healing.IsEmpty())
                 continue;
             bAnswer = true;
-            std::vector<CMemorizedSpell>& list = pLists[nLevel];
+            CMemorizedSpellList& list = pLists[nLevel];
             for (size_t n = 0; n < list.size() && !bDone; n++) {
                 if ((list[n].m_wFlags & 1) == 0)
                     continue;
@@ -205,13 +205,13 @@ bool CGameSprite::HealWithSpells(int32_t nCasterId, int32_t nThreshold, uint8_t 
 
 void CGameSprite::RestoreAllMemorized()
 {
-    for (std::vector<CMemorizedSpell>& list : m_memorizedSpellsPriest)
+    for (CMemorizedSpellList& list : m_memorizedSpellsPriest)
         for (CMemorizedSpell& spell : list)
             spell.m_wFlags |= 1;
-    for (std::vector<CMemorizedSpell>& list : m_memorizedSpellsMage)
+    for (CMemorizedSpellList& list : m_memorizedSpellsMage)
         for (CMemorizedSpell& spell : list)
             spell.m_wFlags |= 1;
-    for (std::vector<CMemorizedSpell>& list : m_memorizedSpellsInnate)
+    for (CMemorizedSpellList& list : m_memorizedSpellsInnate)
         for (CMemorizedSpell& spell : list)
             spell.m_wFlags |= 1;
 }

@@ -65,7 +65,7 @@ void RechargeBag(const CResRef& bag)
 
 }  // namespace
 
-void CGameSprite::ReadyMemorizedList(std::vector<CMemorizedSpell>& list, uint8_t bRestore)
+void CGameSprite::ReadyMemorizedList(CMemorizedSpellList& list, uint8_t bRestore)
 {
     for (CMemorizedSpell& spell : list) {
         if (bRestore != 0)
@@ -77,7 +77,7 @@ void CGameSprite::ReadyMemorizedList(std::vector<CMemorizedSpell>& list, uint8_t
 void CGameSprite::RebuildWizardSpells()
 {
     for (int nLevel = 0; nLevel < CreatureRecord::kMageLevels; nLevel++) {
-        std::vector<CMemorizedSpell>& list = m_memorizedSpellsMage[nLevel];
+        CMemorizedSpellList& list = m_memorizedSpellsMage[nLevel];
         for (const CMemorizedSpell& spell : list)
             AdjustQuickButtonCount(SpellButton(spell), -1, false, false);
         list.clear();
@@ -132,13 +132,13 @@ int16_t CGameSprite::Rest(uint8_t bRestore, uint8_t bAutoSave)
     if (pGame != nullptr)
         m_nLastRestTime = pGame->GetWorldTimer().GetGameTime();
 
-    for (std::vector<CMemorizedSpell>& list : m_memorizedSpellsPriest)
+    for (CMemorizedSpellList& list : m_memorizedSpellsPriest)
         ReadyMemorizedList(list, bRestore);
     if (bRestore != 0 && m_typeAI.GetClass() == kRebuildsWizardSpells)
         RebuildWizardSpells();
-    for (std::vector<CMemorizedSpell>& list : m_memorizedSpellsMage)
+    for (CMemorizedSpellList& list : m_memorizedSpellsMage)
         ReadyMemorizedList(list, bRestore);
-    for (std::vector<CMemorizedSpell>& list : m_memorizedSpellsInnate)
+    for (CMemorizedSpellList& list : m_memorizedSpellsInnate)
         ReadyMemorizedList(list, bRestore);
 
     RechargeItemsOnRest();

@@ -26,14 +26,14 @@ constexpr uint8_t kClassPaladin = 6;
 
 // ---- Lists by book and level
 
-std::vector<CKnownSpell>* CGameSprite::KnownList(uint16_t nKind, int nLevel)
+CKnownSpellList* CGameSprite::KnownList(uint16_t nKind, int nLevel)
 {
     if (nLevel < 0 || nLevel >= LevelsOfKind(nKind))
         return nullptr;
     return nKind == 0 ? &m_knownSpellsPriest[nLevel] : nKind == 1 ? &m_knownSpellsMage[nLevel] : &m_knownSpellsInnate[0];
 }
 
-std::vector<CMemorizedSpell>* CGameSprite::MemorizedList(uint16_t nKind, int nLevel)
+CMemorizedSpellList* CGameSprite::MemorizedList(uint16_t nKind, int nLevel)
 {
     if (nLevel < 0 || nLevel >= LevelsOfKind(nKind))
         return nullptr;
@@ -91,12 +91,12 @@ bool CGameSprite::SpellNameSortsBefore(const CString& strNew, const CString& str
 // The names of a known list, one per entry in the list's order. They are
 // fetched when an entry is added; a list changed by other means (the
 // record reader empties the lists) has its names fetched again.
-std::vector<CString>& CGameSprite::KnownNames(uint16_t nKind, int nLevel)
+CSpellNameList& CGameSprite::KnownNames(uint16_t nKind, int nLevel)
 {
-    std::vector<CString>& names = nKind == kPriestBook   ? m_knownNamesPriest[nLevel]
-                                  : nKind == kWizardBook ? m_knownNamesMage[nLevel]
-                                                         : m_knownNamesInnate[0];
-    const std::vector<CKnownSpell>& list = *KnownList(nKind, nLevel);
+    CSpellNameList& names = nKind == kPriestBook   ? m_knownNamesPriest[nLevel]
+                            : nKind == kWizardBook ? m_knownNamesMage[nLevel]
+                                                   : m_knownNamesInnate[0];
+    const CKnownSpellList& list = *KnownList(nKind, nLevel);
     if (names.size() != list.size()) {
         names.clear();
         names.reserve(list.size());
@@ -112,7 +112,7 @@ std::vector<CString>& CGameSprite::KnownNames(uint16_t nKind, int nLevel)
 // ---- The shared bodies
 
 template <class TEntry>
-TEntry* CGameSprite::GetSpellListEntry(std::vector<TEntry>* pList, int nIndex)
+TEntry* CGameSprite::GetSpellListEntry(std::vector<TEntry, CSpellListAllocator<TEntry>>* pList, int nIndex)
 {
     if (pList == nullptr || nIndex < 0 || size_t(nIndex) >= pList->size())
         return nullptr;
@@ -120,7 +120,7 @@ TEntry* CGameSprite::GetSpellListEntry(std::vector<TEntry>* pList, int nIndex)
 }
 
 template <class TEntry>
-int CGameSprite::FindSpellInList(const CResRef& spell, const std::vector<TEntry>* pList)
+int CGameSprite::FindSpellInList(const CResRef& spell, const std::vector<TEntry, CSpellListAllocator<TEntry>>* pList)
 {
     if (pList == nullptr)
         return -1;
@@ -135,29 +135,35 @@ int CGameSprite::FindSpellInList(const CResRef& spell, const std::vector<TEntry>
 // new spell goes before the first entry whose name does not sort before it.
 void CGameSprite::AddKnownSpell(const CResRef& spell, uint16_t nLevel, uint16_t nKind)
 {
-    std::vector<CKnownSpell>* pList = KnownList(nKind, nLevel);
-    if (pList == nullptr || spell.IsEmpty() || FindSpellInList(spell, pList) != -1)
+    CKnownSpellList* pList = KnownList(nKind, nLevel);
+    if (pList != nullptr)
+        InsertKnownSpell(*pList, KnownNames(nKind, nLevel), spell, nLevel, nKind);
+}
+
+void CGameSprite::InsertKnownSpell(CKnownSpellList& list, CSpellNameList& names, const CResRef& spell,
+                                   uint16_t nLevel, uint16_t nKind)
+{
+    if (spell.IsEmpty() || FindSpellInList(spell, &list) != -1)
         return;
-    std::vector<CString>& names = KnownNames(nKind, nLevel);
     CKnownSpell entry{};
     spell.GetResRef(reinterpret_cast<uint8_t*>(entry.m_resRef));
     entry.m_wLevel = nLevel;
     entry.m_wType = nKind;
     const CString strName = GetSpellDisplayedName(spell);
     size_t nAt = 0;
-    while (nAt < pList->size() && !SpellNameSortsBefore(strName, names[nAt]))
+    while (nAt < list.size() && !SpellNameSortsBefore(strName, names[nAt]))
         nAt++;
-    pList->insert(pList->begin() + std::ptrdiff_t(nAt), entry);
+    list.insert(list.begin() + std::ptrdiff_t(nAt), entry);
     names.insert(names.begin() + std::ptrdiff_t(nAt), strName);
 }
 
 bool CGameSprite::RemoveKnownSpell(const CResRef& spell, uint16_t nLevel, uint16_t nKind)
 {
-    std::vector<CKnownSpell>* pList = KnownList(nKind, nLevel);
+    CKnownSpellList* pList = KnownList(nKind, nLevel);
     const int nIndex = FindSpellInList(spell, pList);
     if (nIndex == -1)
         return false;
-    std::vector<CString>& names = KnownNames(nKind, nLevel);
+    CSpellNameList& names = KnownNames(nKind, nLevel);
     pList->erase(pList->begin() + nIndex);
     names.erase(names.begin() + nIndex);
     return true;
@@ -168,7 +174,7 @@ bool CGameSprite::MemorizeSpell(uint16_t nKind, int nLevel, int nKnownIndex, int
     CMemorizationInfo* pInfo = GetMemorizationInfo(nKind, nLevel);
     if (pInfo == nullptr)
         return false;
-    std::vector<CMemorizedSpell>& list = *MemorizedList(nKind, nLevel);
+    CMemorizedSpellList& list = *MemorizedList(nKind, nLevel);
     const CMemorizationInfo* pLimit = MemorizationLimit(nKind, nLevel);
     if (pLimit->m_wType != kInnateBook && list.size() >= pLimit->m_wNumMemorizable)
         return false;
@@ -185,7 +191,7 @@ bool CGameSprite::MemorizeSpell(uint16_t nKind, int nLevel, int nKnownIndex, int
 
 bool CGameSprite::UnmemorizeSpell(uint16_t nKind, int nLevel, int nIndex)
 {
-    std::vector<CMemorizedSpell>* pList = MemorizedList(nKind, nLevel);
+    CMemorizedSpellList* pList = MemorizedList(nKind, nLevel);
     if (GetSpellListEntry(pList, nIndex) == nullptr)
         return false;
     pList->erase(pList->begin() + nIndex);
@@ -310,7 +316,7 @@ void CGameSprite::ClearSpellBook(uint16_t nKind)
 {
     ClearMemorized(nKind);
     for (int nLevel = 0; nLevel < LevelsOfKind(nKind); nLevel++) {
-        std::vector<CKnownSpell>& list = *KnownList(nKind, nLevel);
+        CKnownSpellList& list = *KnownList(nKind, nLevel);
         while (!list.empty()) {
             CResRef name;
             name.CopyResRef(reinterpret_cast<const uint8_t*>(list.front().m_resRef));
@@ -335,7 +341,7 @@ void CGameSprite::RestoreMemorized(uint16_t nKind)
         CMemorizationInfo* pInfo = GetMemorizationInfo(nKind, nLevel);
         if (pInfo == nullptr)
             continue;
-        std::vector<CMemorizedSpell>* pList = MemorizedList(nKind, nLevel);
+        CMemorizedSpellList* pList = MemorizedList(nKind, nLevel);
         for (uint32_t n = 0; n < pInfo->m_dwCount; n++) {
             CMemorizedSpell* pCopy = GetSpellListEntry(pList, int(n));
             if (pCopy == nullptr) {
@@ -354,7 +360,7 @@ void CGameSprite::RestoreMemorizedInnate() { RestoreMemorized(kInnateBook); }
 
 bool CGameSprite::HasSpellReady(const CResRef& spell) const
 {
-    auto ready = [&spell](const std::vector<CMemorizedSpell>* pLists, int nLevels) {
+    auto ready = [&spell](const CMemorizedSpellList* pLists, int nLevels) {
         for (int i = 0; i < nLevels; i++)
             for (const CMemorizedSpell& copy : pLists[i])
                 if ((copy.m_wFlags & kCastable) != 0 && memcmp(copy.m_resRef, spell.GetBytes(), sizeof(CResRef)) == 0)

@@ -75,7 +75,7 @@ void CGameSprite::RemoveSpell(const CResRef& spell)
     SpellBookOf(link, nKind, nLevel);
     if (KnownList(nKind, nLevel) != nullptr) {
         RemoveKnownSpell(spell, uint16_t(nLevel), nKind);
-        const std::vector<CMemorizedSpell>& copies = *MemorizedList(nKind, nLevel);
+        const CMemorizedSpellList& copies = *MemorizedList(nKind, nLevel);
         for (size_t i = copies.size(); i-- > 0;) {
             if (!SameResRef(copies[i].m_resRef, spell))
                 continue;
@@ -92,7 +92,7 @@ void CGameSprite::RemoveSpell(const CResRef& spell)
 
 int32_t CGameSprite::CountInnateCopies(const CResRef& spell)
 {
-    std::vector<CKnownSpell>& known = *KnownList(2, 0);
+    CKnownSpellList& known = *KnownList(2, 0);
     bool bKnown = false;
     for (const CKnownSpell& entry : known)
         bKnown = bKnown || SameResRef(entry.m_resRef, spell);

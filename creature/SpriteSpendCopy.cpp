@@ -32,7 +32,7 @@ void CGameSprite::SpendMemorizedCopy(const CResRef& name)
     const uint16_t nBook = nType == kPriestSpell ? kPriestBook : nType == kWizardSpell ? kWizardBook : kInnateBook;
     const int nLevel = spell.GetLevel();
     // The innate book has a single list; a level the book lacks has no list.
-    std::vector<CMemorizedSpell>* pList = MemorizedList(nBook, nBook == kInnateBook ? 0 : nLevel - 1);
+    CMemorizedSpellList* pList = MemorizedList(nBook, nBook == kInnateBook ? 0 : nLevel - 1);
     if (pList == nullptr)
         return;
     const bool bLevelSlots = GetAIType().GetClass() == kClassSpendsLevelSlots;

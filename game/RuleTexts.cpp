@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
@@ -85,12 +87,34 @@ int32_t CGameRules::GetAnimationSpeed(uint16_t nAnimationId, int32_t nDefault) c
 {
     if (m_tEXTSPEED.GetWidth() == 0 || g_pDatabase == nullptr)
         return nDefault;
+    // Every creature built asks for its animation's speed, and the answers
+    // come from a query each. They are kept per animation id while the
+    // table's serial, which changes with every write to it, stays the same.
+    struct CKeptSpeeds {
+        sql_database* pDatabase = nullptr;
+        uint64_t nSerial = 0;  // 0: nothing kept
+        std::unordered_map<uint16_t, std::optional<int32_t>> speeds;  // empty: no row
+    };
+    static CKeptSpeeds s_kept;
+    const uint64_t nSerial = sql_tableserial(g_pDatabase, "EXTSPEED");
+    if (nSerial == 0 || nSerial != s_kept.nSerial || g_pDatabase != s_kept.pDatabase) {
+        s_kept.speeds.clear();
+        s_kept.pDatabase = g_pDatabase;
+        s_kept.nSerial = nSerial;
+    }
+    if (nSerial != 0) {
+        auto it = s_kept.speeds.find(nAnimationId);
+        if (it != s_kept.speeds.end())
+            return it->second.value_or(nDefault);
+    }
     CString strKey = Decimal(nAnimationId);
     sql_query(g_pDatabase, "SELECT SPEED FROM EXTSPEED SEARCH row $1;", static_cast<const char*>(strKey));
-    int32_t nSpeed = nDefault;
+    std::optional<int32_t> speed;
     while (sql_query(g_pDatabase, nullptr) != 0)
-        nSpeed = sql_columnasint(g_pDatabase, 0);
-    return nSpeed;
+        speed = sql_columnasint(g_pDatabase, 0);
+    if (nSerial != 0)
+        s_kept.speeds[nAnimationId] = speed;
+    return speed.value_or(nDefault);
 }
 
 void CGameRules::GetDefaultColors(CGameSprite& sprite) const

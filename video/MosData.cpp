@@ -253,8 +253,30 @@ int32_t CBmpData::GetRowColors(uint32_t* pColors, int32_t nCount, int32_t y) con
     if (pRow == nullptr || m_nBitCount == 32)
         return 0;
     const int32_t nRead = std::max(0, std::min(nCount, m_nWidth));
-    for (int32_t x = 0; x < nRead; x++)
-        pColors[x] = ColorInRow(pRow, x);
+    // One loop per pixel format: a creature fills a dozen colour ranges as
+    // it is built, and asking the format again for every pixel cost as much
+    // as reading it.
+    if (m_nBitCount == 24) {
+        for (int32_t x = 0; x < nRead; x++) {
+            const uint8_t* p = pRow + 3 * x;
+            pColors[x] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        }
+        return nRead;
+    }
+    const uint32_t nColors = uint32_t(std::max(0, m_nColors));
+    auto colorOf = [this, nColors](uint8_t nIndex) {
+        return nIndex < nColors ? ReadLE32(m_pColors + 4 * nIndex) : 0;
+    };
+    if (m_nBitCount == 8) {
+        for (int32_t x = 0; x < nRead; x++)
+            pColors[x] = colorOf(pRow[x]);
+    } else if (m_nBitCount == 4) {
+        for (int32_t x = 0; x < nRead; x++)
+            pColors[x] = colorOf(uint8_t((x & 1) == 0 ? pRow[x / 2] >> 4 : pRow[x / 2] & 0x0F));
+    } else {
+        for (int32_t x = 0; x < nRead; x++)
+            pColors[x] = colorOf(0);
+    }
     return nRead;
 }
 

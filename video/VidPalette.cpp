@@ -1,6 +1,7 @@
 #include "video/VidPalette.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -292,11 +293,14 @@ void CVidPalette::SetRange(int32_t nRange, int32_t nRow, const CVidBitmap& bitma
         pBmp->GetRowColors(colors, VID_RANGE_ENTRIES, nRow);
         // The entries as SetRangeEntry writes them, the palette's checks
         // made once for the range.
+        // Whole entries at a time, the alpha byte of each kept.
+        static_assert(std::endian::native == std::endian::little, "an entry's byte 0 is its word's low byte");
         uint8_t* pEntry = m_pEntries + 4 * (VID_RANGE_FIRST + VID_RANGE_ENTRIES * nRange);
         for (int32_t x = 0; x < VID_RANGE_ENTRIES; ++x, pEntry += 4) {
-            pEntry[0] = uint8_t(colors[x]);
-            pEntry[1] = uint8_t(colors[x] >> 8);
-            pEntry[2] = uint8_t(colors[x] >> 16);
+            uint32_t nEntry;
+            memcpy(&nEntry, pEntry, 4);
+            nEntry = (nEntry & 0xFF000000u) | (colors[x] & 0x00FFFFFFu);
+            memcpy(pEntry, &nEntry, 4);
         }
     }
     m_bMixed = 0;

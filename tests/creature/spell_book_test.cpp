@@ -39,7 +39,7 @@ const SpellDef kSpells[] = {
     {"OSP8A", 2, 8, 5010, "Beyond"}, {"OSINNA", 4, 1, 5011, "Glow"},
 };
 
-std::vector<std::string> Names(const std::vector<CKnownSpell>& list)
+std::vector<std::string> Names(const CKnownSpellList& list)
 {
     std::vector<std::string> out;
     for (const CKnownSpell& entry : list)
@@ -108,7 +108,7 @@ protected:
 
     static std::vector<std::string> KnownMage(CGameSprite* p, int nLevel)
     {
-        std::vector<CKnownSpell> list;
+        CKnownSpellList list;
         for (int i = 0; p->GetKnownSpellMage(nLevel, i) != nullptr; i++)
             list.push_back(*p->GetKnownSpellMage(nLevel, i));
         return Names(list);

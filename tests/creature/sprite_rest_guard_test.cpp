@@ -220,9 +220,9 @@ protected:
     }
 
     // The memorised list of a book (0 priest, 1 wizard, 2 innate) at a level.
-    static std::vector<CMemorizedSpell> Memorized(CGameSprite& s, int nKind, int nLevel = 0)
+    static CMemorizedSpellList Memorized(CGameSprite& s, int nKind, int nLevel = 0)
     {
-        std::vector<CMemorizedSpell> list;
+        CMemorizedSpellList list;
         for (int n = 0;; n++) {
             CMemorizedSpell* p = nKind == 0   ? s.GetMemorizedSpellPriest(nLevel, n)
                                  : nKind == 1 ? s.GetMemorizedSpellMage(nLevel, n)

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "game/rule_fixture.h"
+#include "libsql/sql.h"
+#include "resource/ResourceIndex.h"
 
 TEST_F(RuleTest, AnimationTables)
 {
@@ -51,6 +53,13 @@ TEST_F(RuleTest, AnimationTables)
 
     EXPECT_EQ(rules.GetAnimationSpeed(0x7000, 6), 9);
     EXPECT_EQ(rules.GetAnimationSpeed(0x7001, 6), 6);
+    // The answers kept for later builds follow the table when it changes:
+    // a row written, a row added.
+    EXPECT_EQ(rules.GetAnimationSpeed(0x7001, 7), 7);
+    ASSERT_EQ(sql_exec(g_pDatabase, "UPDATE EXTSPEED SET SPEED = '4';"), 1);
+    ASSERT_EQ(sql_exec(g_pDatabase, "INSERT INTO EXTSPEED( row, SPEED ) VALUES( '28673', '3' );"), 1);
+    EXPECT_EQ(rules.GetAnimationSpeed(0x7000, 6), 4);
+    EXPECT_EQ(rules.GetAnimationSpeed(0x7001, 6), 3);
 
     CGameSprite* pFighter = Creature(Klass(2));
     rules.GetDefaultColors(*pFighter);

@@ -22,9 +22,10 @@ constexpr int32_t kAudibleRangeUnit = 48;
 
 CGameAIObject::CGameAIObject()
 {
+    const CObjectSpecifier& noObject = CObjectSpecifier::NoObjectSpecifier();
     for (int i = 0; i < kTriggerObjects; i++) {
-        m_triggerObjects[i] = CObjectSpecifier::NoObjectSpecifier();
-        m_sentTriggerObjects[i] = CObjectSpecifier::NoObjectSpecifier();
+        m_triggerObjects[i] = noObject;
+        m_sentTriggerObjects[i] = noObject;
     }
     m_nObjectType = kTypeAIObject;
     // Objects made together must not all run their scripts on one tick.
@@ -71,7 +72,7 @@ void CGameAIObject::ClearActions(bool bKeepFlagged)
     if (!bKeepFlagged)
         m_queue.clear();
     else
-        std::erase_if(m_queue, [](const CScriptAction& action) { return (action.GetFlags() & 1) == 0; });
+        m_queue.EraseIf([](const CScriptAction& action) { return (action.GetFlags() & 1) == 0; });
     ResetResponseIds();
 }
 

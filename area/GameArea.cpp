@@ -553,6 +553,17 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
         m_pScriptRunner->SetArea(this);
     }
 
+    // Each list at its size from the start, rather than regrown as it fills.
+    m_actors.reserve(m_actors.size() + Count(pData, kActors));
+    m_containers.reserve(m_containers.size() + Count(pData, kContainers));
+    m_doors.reserve(m_doors.size() + Count(pData, kDoors));
+    m_regions.reserve(m_regions.size() + Count(pData, kRegions));
+    m_ambients.reserve(m_ambients.size() + Count(pData, kAmbients));
+    m_spawnPoints.reserve(m_spawnPoints.size() + Count(pData, kSpawnPoints));
+    m_entrances.reserve(m_entrances.size() + Count(pData, kEntrances));
+    m_animations.reserve(m_animations.size() + Count(pData, kAnimations));
+    m_tiledObjects.reserve(m_tiledObjects.size() + Count(pData, kTiledObjects));
+
     uint32_t nNow = AreaSearch::GameTime();
     // The area's name each creature is told, made once for all of them.
     const CString strArea = m_resRef.GetResRefStr();

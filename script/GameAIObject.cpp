@@ -22,10 +22,9 @@ constexpr int32_t kAudibleRangeUnit = 48;
 
 CGameAIObject::CGameAIObject()
 {
-    const CObjectSpecifier& noObject = CObjectSpecifier::NoObjectSpecifier();
     for (int i = 0; i < kTriggerObjects; i++) {
-        m_triggerObjects[i] = noObject;
-        m_sentTriggerObjects[i] = noObject;
+        m_triggerObjects[i].SetNoObject();
+        m_sentTriggerObjects[i].SetNoObject();
     }
     m_nObjectType = kTypeAIObject;
     // Objects made together must not all run their scripts on one tick.

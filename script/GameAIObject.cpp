@@ -29,7 +29,9 @@ CGameAIObject::CGameAIObject()
     m_nObjectType = kTypeAIObject;
     // Objects made together must not all run their scripts on one tick.
     m_nScriptSkipCounter = int16_t(RandomRange(15));
-    AddTrigger(CScriptTrigger(kTriggerCreated, 0));
+    // Made in the list itself: every object starts with it.
+    m_pendingTriggers.emplace_back(kTriggerCreated, 0);
+    TakeAddedTrigger();
     m_bForceScriptPass = 1;
     m_bForceScriptPass2 = 0;
     m_nTickRandom = uint32_t(RandomRange(32767));

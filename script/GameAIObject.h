@@ -673,4 +673,10 @@ public:
     // creature's step asks several times.
     bool IsQueueEmpty() const { return m_queue.empty(); }
     // ==== end of the queue's emptiness ====
+
+    // ==== A trigger made in place (for the constructor's "created") ====
+private:
+    // What AddTrigger does once the trigger stands last among the pending.
+    void TakeAddedTrigger();
+    // ==== end of the trigger made in place ====
 };

@@ -124,6 +124,7 @@ CGameContainer::CGameContainer(CGameArea* pArea, const uint8_t* pRecord, const u
     m_nLockedText = ReadLE32(p + 0x60);
     m_nArmed = ReadLE16(p + 0x64);
     m_outline = ReadPoints(pPoints, nPoints);
+    m_items.reserve(nItems);
     for (uint16_t i = 0; i < nItems; i++)
         m_items.emplace_back(new CItem(pItems + CItemRecord::kSize * i));
     m_typeAI.SetName(m_strName);

@@ -504,7 +504,8 @@ void CGameArea::AddNamedObject(const CString& strName, int32_t nId)
 
 // The creature of an entry: from its embedded record, or else from the
 // creature resource it names; null when neither gives one.
-std::unique_ptr<CGameSprite> CGameArea::BuildActor(const uint8_t* pData, const CAreaActorRecord& entry)
+std::unique_ptr<CGameSprite> CGameArea::BuildActor(const uint8_t* pData, const CAreaActorRecord& entry,
+                                                   const char* pszArea)
 {
     uint32_t nSize = ReadLE32(entry.m_bytes + 0x8C);
     const uint8_t* pRecord = pData + ReadLE32(entry.m_bytes + 0x88);
@@ -525,7 +526,7 @@ std::unique_ptr<CGameSprite> CGameArea::BuildActor(const uint8_t* pData, const C
     auto pSprite = std::make_unique<CGameSprite>(
         pRecord, nSize, ReadLE16(p + 0x2C), ExpiryFromArea(ReadLE32(p + 0x38)), ReadLE16(p + 0x3C),
         ReadLE16(p + 0x3E), ScheduleFromArea(ReadLE32(p + 0x40)), int16_t(ReadLE16(p + 0x24)),
-        int16_t(ReadLE16(p + 0x26)), ReadLE16(p + 0x34), m_resRef.GetResRefStr());
+        int16_t(ReadLE16(p + 0x26)), ReadLE16(p + 0x34), pszArea);
     if (!pSprite->IsBuilt())
         return nullptr;
     pSprite->SetPosition(CPoint{int16_t(ReadLE16(p + 0x20)), int16_t(ReadLE16(p + 0x22))});
@@ -552,7 +553,20 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
         m_pScriptRunner->SetArea(this);
     }
 
+    // Each list at its size from the start, rather than regrown as it fills.
+    m_actors.reserve(m_actors.size() + Count(pData, kActors));
+    m_containers.reserve(m_containers.size() + Count(pData, kContainers));
+    m_doors.reserve(m_doors.size() + Count(pData, kDoors));
+    m_regions.reserve(m_regions.size() + Count(pData, kRegions));
+    m_ambients.reserve(m_ambients.size() + Count(pData, kAmbients));
+    m_spawnPoints.reserve(m_spawnPoints.size() + Count(pData, kSpawnPoints));
+    m_entrances.reserve(m_entrances.size() + Count(pData, kEntrances));
+    m_animations.reserve(m_animations.size() + Count(pData, kAnimations));
+    m_tiledObjects.reserve(m_tiledObjects.size() + Count(pData, kTiledObjects));
+
     uint32_t nNow = AreaSearch::GameTime();
+    // The area's name each creature is told, made once for all of them.
+    const CString strArea = m_resRef.GetResRefStr();
     const uint8_t* pActors = Section(pData, kActors);
     for (uint32_t i = 0; i < Count(pData, kActors); i++) {
         CAreaActorRecord entry;
@@ -560,7 +574,7 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
         uint32_t nExpiry = ReadLE32(entry.m_bytes + 0x38);
         if (nExpiry != uint32_t(-1) && uint64_t(nExpiry) * 15 <= nNow)
             continue;
-        std::unique_ptr<CGameSprite> pSprite = BuildActor(pData, entry);
+        std::unique_ptr<CGameSprite> pSprite = BuildActor(pData, entry, strArea);
         if (pSprite == nullptr)
             continue;
         pSprite->ApplyAreaActorEntry(entry);

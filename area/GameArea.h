@@ -613,7 +613,7 @@ private:
     bool BuildParts(CAreaParts& parts);
     void PlaceParts(const CAreaParts& parts, uint8_t* pOut) const;
     void BuildObjects(const uint8_t* pData, uint32_t nElapsed);
-    std::unique_ptr<CGameSprite> BuildActor(const uint8_t* pData, const CAreaActorRecord& entry);
+    std::unique_ptr<CGameSprite> BuildActor(const uint8_t* pData, const CAreaActorRecord& entry, const char* pszArea);
     // Places an object it built at its position in one of the live lists.
     void PlaceObject(CGameObject* pObject, uint8_t nListType);
     void DeleteObjects();

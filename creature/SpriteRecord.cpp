@@ -131,7 +131,9 @@ void CGameSprite::GatherMemorizedSpells(std::vector<CMemorizationInfo>& infos,
     gather(m_memorizationInfoInnate, m_memorizedSpellsInnate, kInnateLevels);
 }
 
-void CGameSprite::Marshal(uint8_t*& pRecord, uint32_t& nSize, uint16_t& nFacing, bool bFullState)
+// Writes straight into the caller's vector: an area save marshals every
+// creature it holds, and a copy per creature adds up.
+uint16_t CGameSprite::MarshalInto(std::vector<uint8_t>& out, bool bFullState)
 {
     const bool bInventoryOpen = HandBackPointerItem();
     m_baseStats.m_flags = bInventoryOpen ? m_baseStats.m_flags | kFlagInventoryOpen
@@ -161,7 +163,7 @@ void CGameSprite::Marshal(uint8_t*& pRecord, uint32_t& nSize, uint16_t& nFacing,
     const uint32_t nEffectBytes = m_timedEffects.Marshal(pEffects, true, !bFullState, bFullState);
     std::unique_ptr<uint8_t[]> pEffectsOwned(pEffects);
 
-    std::vector<uint8_t> out;
+    out.clear();
     out.reserve(kFixedSize + known.size() * sizeof(CKnownSpell) + infos.size() * sizeof(CMemorizationInfo) +
                 memorized.size() * sizeof(CMemorizedSpell) + kSlotTableSize + nItems * kItemSize + nEffectBytes);
     out.resize(kFixedSize, 0);
@@ -212,21 +214,16 @@ void CGameSprite::Marshal(uint8_t*& pRecord, uint32_t& nSize, uint16_t& nFacing,
     m_equippedEffects.RemoveEffects(*this, kCopyOpcode, nullptr);
     m_timedEffects.RemoveEffects(*this, kCopyOpcode, nullptr);
 
+    return m_nDirection;
+}
+
+void CGameSprite::Marshal(uint8_t*& pRecord, uint32_t& nSize, uint16_t& nFacing, bool bFullState)
+{
+    std::vector<uint8_t> out;
+    nFacing = MarshalInto(out, bFullState);
     nSize = uint32_t(out.size());
     pRecord = new uint8_t[nSize];
     memcpy(pRecord, out.data(), nSize);
-    nFacing = m_nDirection;
-}
-
-uint16_t CGameSprite::MarshalInto(std::vector<uint8_t>& record, bool bFullState)
-{
-    uint8_t* pRecord = nullptr;
-    uint32_t nSize = 0;
-    uint16_t nFacing = 0;
-    Marshal(pRecord, nSize, nFacing, bFullState);
-    record.assign(pRecord, pRecord + nSize);
-    delete[] pRecord;
-    return nFacing;
 }
 
 // ---- Reading ----

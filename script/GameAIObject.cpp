@@ -23,13 +23,15 @@ constexpr int32_t kAudibleRangeUnit = 48;
 CGameAIObject::CGameAIObject()
 {
     for (int i = 0; i < kTriggerObjects; i++) {
-        m_triggerObjects[i] = CObjectSpecifier::NoObjectSpecifier();
-        m_sentTriggerObjects[i] = CObjectSpecifier::NoObjectSpecifier();
+        m_triggerObjects[i].SetNoObject();
+        m_sentTriggerObjects[i].SetNoObject();
     }
     m_nObjectType = kTypeAIObject;
     // Objects made together must not all run their scripts on one tick.
     m_nScriptSkipCounter = int16_t(RandomRange(15));
-    AddTrigger(CScriptTrigger(kTriggerCreated, 0));
+    // Made in the list itself: every object starts with it.
+    m_pendingTriggers.emplace_back(kTriggerCreated, 0);
+    TakeAddedTrigger();
     m_bForceScriptPass = 1;
     m_bForceScriptPass2 = 0;
     m_nTickRandom = uint32_t(RandomRange(32767));
@@ -71,7 +73,7 @@ void CGameAIObject::ClearActions(bool bKeepFlagged)
     if (!bKeepFlagged)
         m_queue.clear();
     else
-        std::erase_if(m_queue, [](const CScriptAction& action) { return (action.GetFlags() & 1) == 0; });
+        m_queue.EraseIf([](const CScriptAction& action) { return (action.GetFlags() & 1) == 0; });
     ResetResponseIds();
 }
 

@@ -37,6 +37,51 @@ struct CAITimer {
     uint8_t m_nId = 0;              // the timer id that its trigger 34 carries
 };
 
+// The actions an object still has to do, head first. Most objects (doors,
+// containers, regions, most creatures of a freshly loaded area) never queue
+// one, so the queue takes its memory at the first action rather than when
+// the object is made; empty, it holds nothing.
+class CActionQueue {
+public:
+    CActionQueue() = default;
+    CActionQueue(const CActionQueue& other) { *this = other; }
+    CActionQueue& operator=(const CActionQueue& other)
+    {
+        if (this != &other)
+            m_pActions = other.empty() ? nullptr : std::make_unique<std::deque<CScriptAction>>(*other.m_pActions);
+        return *this;
+    }
+
+    bool empty() const { return m_pActions == nullptr || m_pActions->empty(); }
+    size_t size() const { return m_pActions == nullptr ? 0 : m_pActions->size(); }
+    void clear()
+    {
+        if (m_pActions != nullptr)
+            m_pActions->clear();
+    }
+    void push_back(const CScriptAction& action) { Actions().push_back(action); }
+    void push_front(const CScriptAction& action) { Actions().push_front(action); }
+    // These three require a queue that is not empty, as the deque's own do.
+    void pop_front() { m_pActions->pop_front(); }
+    CScriptAction& front() { return m_pActions->front(); }
+    const CScriptAction& operator[](size_t n) const { return (*m_pActions)[n]; }
+    template <typename P>
+    void EraseIf(P&& pred)
+    {
+        if (m_pActions != nullptr)
+            std::erase_if(*m_pActions, pred);
+    }
+
+private:
+    std::deque<CScriptAction>& Actions()
+    {
+        if (m_pActions == nullptr)
+            m_pActions = std::make_unique<std::deque<CScriptAction>>();
+        return *m_pActions;
+    }
+    std::unique_ptr<std::deque<CScriptAction>> m_pActions;  // owned; null until the first action
+};
+
 class CGameAIObject : public CGameObject {
 public:
     // Script levels 0, 1, 2, 4, 5, 6 and 7 have slots, in this order.
@@ -594,7 +639,7 @@ private:
     CObjectSpecifier m_sentTriggerObjects[kTriggerObjects];  // the values last told the others
     std::unique_ptr<CScript> m_scripts[kScriptLevels];       // scripts by slot; owned
     CResRef m_scriptNames[kScriptLevels];                    // their resource names
-    std::deque<CScriptAction> m_queue;                       // actions still to do, head first
+    CActionQueue m_queue;                                    // actions still to do, head first
     std::list<CScriptTrigger> m_pendingTriggers;             // triggers since the last pass
     uint32_t m_nAITicks = 0;                                 // active AI ticks
     uint32_t m_nAITicks2 = 0;                                // counted with the first
@@ -628,4 +673,10 @@ public:
     // creature's step asks several times.
     bool IsQueueEmpty() const { return m_queue.empty(); }
     // ==== end of the queue's emptiness ====
+
+    // ==== A trigger made in place (for the constructor's "created") ====
+private:
+    // What AddTrigger does once the trigger stands last among the pending.
+    void TakeAddedTrigger();
+    // ==== end of the trigger made in place ====
 };

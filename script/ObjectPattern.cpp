@@ -157,7 +157,11 @@ const CObjectSpecifier& CObjectSpecifier::AnySideSpecifier()
 
 const CObjectSpecifier& CObjectSpecifier::NoObjectSpecifier()
 {
-    static const CObjectSpecifier s_noObject(255, 255, 255, 255, 255, 255, 255, -1);
+    static const CObjectSpecifier s_noObject = [] {
+        CObjectSpecifier specifier;
+        specifier.SetNoObject();
+        return specifier;
+    }();
     return s_noObject;
 }
 

@@ -30,6 +30,21 @@ public:
     static const CObjectSpecifier& AnySideSpecifier();
     static const CObjectSpecifier& NoObjectSpecifier();
     static const CObjectSpecifier& PlaceholderSpecifier();
+    // Turns this specifier into the no-object one in place, name and object
+    // functions included: every scripted object starts with eighteen of
+    // them, and a copy of the shared one costs a string assignment each.
+    void SetNoObject()
+    {
+        if (!m_strName.IsEmpty())
+            m_strName.Empty();
+        m_nEnemyAlly = m_nGeneral = m_nRace = m_nClass = kNoObjectByte;
+        m_nSpecific = m_nGender = m_nAlignment = kNoObjectByte;
+        m_nInstance = -1;
+        for (uint8_t& nCase : m_specialCases)
+            nCase = 0;
+    }
+    // Each of the seven identifier bytes of the no-object specifier.
+    static constexpr uint8_t kNoObjectByte = 255;
     // The side the stand-in carries: a specifier on any other side is not it.
     static constexpr uint8_t kPlaceholderEnemyAlly = 127;
     // The acting object itself: object function 1, nothing else.

@@ -322,6 +322,11 @@ void CGameAIObject::InstallScript(int16_t nLevel, CScript* pScript)
 void CGameAIObject::AddTrigger(const CScriptTrigger& trigger)
 {
     m_pendingTriggers.push_back(trigger);
+    TakeAddedTrigger();
+}
+
+void CGameAIObject::TakeAddedTrigger()
+{
     m_bTriggersArrived = 1;
     CScriptTrigger& added = m_pendingTriggers.back();
     if ((added.GetFlags() & kRecordedBit) != 0)

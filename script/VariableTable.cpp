@@ -114,9 +114,10 @@ void CVariableTable::NormaliseName(const char* pszName, size_t nMax, char (&szOu
 {
     size_t nLength = strnlen(pszName, nMax);
     size_t nOut = 0;
+    const bool bDoubleByte = IsDoubleByteText();
     for (size_t i = 0; i < nLength && nOut < sizeof(szOut) - 1; i++) {
         unsigned char c = static_cast<unsigned char>(pszName[i]);
-        if (IsDoubleByteText() && IsDBCSLeadByte(c) && i + 1 < nLength) {
+        if (bDoubleByte && IsDBCSLeadByte(c) && i + 1 < nLength) {
             if (nOut + 2 > sizeof(szOut) - 1)
                 break;  // never keep half a character
             szOut[nOut++] = char(c);
@@ -134,7 +135,11 @@ void CVariableTable::NormaliseName(const char* pszName, size_t nMax, char (&szOu
 // variable, and every creature has a table.
 CVariableTable::CVariableTable(int32_t nSize) : m_nSize(nSize) {}
 
-int32_t CVariableTable::Hash(const char* pszName) const
+namespace {
+
+// The slot of a name for a table of nSize records; Reduce(n) is n % nSize.
+template <typename R>
+int32_t VariableSlot(const char* pszName, R&& Reduce)
 {
     uint32_t nSum = 0;
     uint32_t nProduct = 1;
@@ -143,9 +148,22 @@ int32_t CVariableTable::Hash(const char* pszName) const
         uint32_t c = uint32_t(int32_t(static_cast<signed char>(pszName[i])));
         uint32_t t = (c % 47) * kFactors[i];
         nSum += t;
-        nProduct *= t % uint32_t(m_nSize);
+        nProduct *= Reduce(t);
     }
-    return int32_t((nSum + nProduct) % uint32_t(m_nSize));
+    return int32_t(Reduce(nSum + nProduct));
+}
+
+}  // namespace
+
+int32_t CVariableTable::Hash(const char* pszName) const
+{
+    // Every table the game makes has a power of two of records (and keeps
+    // one when it doubles): there the remainders are masks, sparing two
+    // divisions a character on every lookup.
+    const uint32_t nSize = uint32_t(m_nSize);
+    if (nSize != 0 && (nSize & (nSize - 1)) == 0)
+        return VariableSlot(pszName, [nMask = nSize - 1](uint32_t n) { return n & nMask; });
+    return VariableSlot(pszName, [nSize](uint32_t n) { return n % nSize; });
 }
 
 CGameVariable* CVariableTable::Find(const char* pszName) const

@@ -302,6 +302,39 @@ TEST_F(AreaTest, AreaFileActorEntriesExpireAndNameTheirCreature)
     EXPECT_EQ(pArea->GetActors()[1]->GetExpiryTime(), int32_t(kTimeStored + 15));
 }
 
+// Three objects of every kind sharing the fixture's ranges, as a crowded
+// area: the first store lays each object's points, cells and items out anew,
+// and that file loaded and stored again gives its own bytes back.
+TEST_F(AreaTest, AreaFileCrowdedAreaStoresAFixedPoint)
+{
+    area_writer::Area a = MakeArea();
+    const int kinds[] = {area_writer::kActors,      area_writer::kContainers, area_writer::kDoors,
+                         area_writer::kRegions,     area_writer::kAmbients,   area_writer::kSpawnPoints,
+                         area_writer::kAnimations,  area_writer::kTiledObjects};
+    for (int n : kinds)
+        a.records[n].assign(3, a.records[n][0]);
+    a.creatures.assign(3, a.creatures[0]);
+    std::unique_ptr<CGameArea> pFirst = LoadBytes(area_writer::Write(a));
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_TRUE(pFirst->SaveToResource());
+    const Bytes stored = ResourceBytes("OSTAR1");
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(pFirst->Marshal(), stored);
+    // Each object's ranges of its own: 3 x (2 container + 2 door + 3
+    // region) points, 3 x (2 door + 2 tiled) cells, 3 x 2 items.
+    EXPECT_EQ(ReadLE32(stored.data() + AreaFile::kOffSections + 8 * AreaFile::kPoints + 4), 21u);
+    EXPECT_EQ(ReadLE32(stored.data() + AreaFile::kOffSections + 8 * AreaFile::kCells + 4), 12u);
+    EXPECT_EQ(ReadLE32(stored.data() + AreaFile::kOffSections + 8 * AreaFile::kItems + 4), 6u);
+    for (int n : kinds)
+        EXPECT_EQ(ReadLE32(stored.data() + AreaFile::kOffSections + 8 * n + 4), 3u) << n;
+    pFirst.reset();
+
+    std::unique_ptr<CGameArea> pSecond = LoadBytes(stored);
+    ASSERT_NE(pSecond, nullptr);
+    ASSERT_TRUE(pSecond->SaveToResource());
+    EXPECT_EQ(WithoutCreatureIds(ResourceBytes("OSTAR1")), WithoutCreatureIds(stored));
+}
+
 TEST_F(AreaTest, AreaFileUnterminatedNamesAreKept)
 {
     area_writer::Area a = MakeArea();

@@ -11,8 +11,21 @@
 #include "area/GameArea.h"
 #include "area/ostar1_area.h"
 #include "game/game_fixture.h"
+#include "resource/Res.h"
 
 namespace area_fixture {
+
+// The bytes the area resource of that name holds now; empty when there is
+// none.
+inline area_writer::Bytes ResourceBytes(const char* pszName)
+{
+    CResRef resRef;
+    resRef = pszName;
+    CRes* pRes = GetResObject(resRef, 1010, false);
+    if (CRes::Demand(pRes) == nullptr)
+        return {};
+    return area_writer::Bytes(pRes->GetData(), pRes->GetData() + pRes->GetSize());
+}
 
 // The area file with the instance word (0x27C) of every embedded creature
 // record zeroed: a creature writes its own object id there and no reader

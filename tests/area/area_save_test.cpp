@@ -18,16 +18,6 @@ namespace {
 using area_writer::Bytes;
 using namespace area_fixture;
 
-Bytes ResourceBytes(const char* pszName)
-{
-    CResRef resRef;
-    resRef = pszName;
-    CRes* pRes = GetResObject(resRef, 1010, false);
-    if (CRes::Demand(pRes) == nullptr)
-        return {};
-    return Bytes(pRes->GetData(), pRes->GetData() + pRes->GetSize());
-}
-
 TEST_F(AreaTest, AreaSaveReadThenWriteIsByteIdentical)
 {
     const Bytes bytes = area_writer::Write(MakeArea());

@@ -63,6 +63,23 @@ TEST(SpecifierMatchTest, SharedSpecifiersAsObjectAndPattern)
     EXPECT_TRUE(placeholder.Matches(CObjectSpecifier::PlaceholderSpecifier(), false, false, false));
 }
 
+// The no-object specifier made in place from a used one is the shared one:
+// the seven bytes 255, instance -1, no object functions, no name.
+TEST(SpecifierMatchTest, NoObjectInPlaceIsTheSharedOne)
+{
+    const uint8_t special[5] = {1, 2, 3, 4, 5};
+    CObjectSpecifier used(200, 2, 1, 3, 4, 1, 0x11, 17, special, "OSTAR1GUARD");
+    used.SetNoObject();
+    const CObjectSpecifier& none = CObjectSpecifier::NoObjectSpecifier();
+    EXPECT_TRUE(used.IdentifiersEqual(none));
+    EXPECT_EQ(none.GetEnemyAlly(), 255);
+    EXPECT_EQ(none.GetInstance(), -1);
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(used.GetSpecialCase(i), 0) << i;
+    EXPECT_TRUE(used.GetName().IsEmpty());
+    EXPECT_TRUE(none.GetName().IsEmpty());
+}
+
 TEST(SpecifierMatchTest, ClassGroupsAlignmentAndNames)
 {
     const std::vector<uint8_t> fighters = {1, 7, 10, 13, 14, 17, 19, 202};

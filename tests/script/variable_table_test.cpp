@@ -27,6 +27,7 @@ struct HashCase {
     const char* pszName;
     int32_t nSlot16;
     int32_t nSlot512;
+    int32_t nSlot100;  // a size that is no power of two
 };
 
 // Worked out by hand: "A" is 65 % 47 = 18, times 2 = 36; sum 36 and product
@@ -35,14 +36,16 @@ struct HashCase {
 TEST(VariableTableTest, HashGivesTheWorkedSlots)
 {
     const HashCase cases[] = {
-        {"A", 8, 72}, {"AB", 1, 97}, {"\xE9", 12, 76}, {"CHAPTER", 12, 156},
-        {"ZZZZZZZZZZZZZZZZZZZZZZZZZZ", 3, 275}, {"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ", 10, 186},
+        {"A", 8, 72, 72}, {"AB", 1, 97, 45}, {"\xE9", 12, 76, 76}, {"CHAPTER", 12, 156, 68},
+        {"ZZZZZZZZZZZZZZZZZZZZZZZZZZ", 3, 275, 47}, {"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ", 10, 186, 46},
     };
     CVariableTable small(16);
     CVariableTable large(512);
+    CVariableTable odd(100);
     for (const HashCase& c : cases) {
         EXPECT_EQ(small.Hash(c.pszName), c.nSlot16) << c.pszName;
         EXPECT_EQ(large.Hash(c.pszName), c.nSlot512) << c.pszName;
+        EXPECT_EQ(odd.Hash(c.pszName), c.nSlot100) << c.pszName;
     }
 }
 

@@ -161,8 +161,9 @@ bool CGameEffectList::RunPlainEffects(CGameSprite& target, CIter& itNext, uint32
             break;
         m_itCurrent = it;
         m_itNext = ++it;
-        nApplied = effect.ApplyEffect(target);
-        if (nApplied == 0 || effect.GetRebuildRequest() || effect.IsDone() || m_nNextMoves != nMoves) {
+        const int32_t nAnswer = effect.ApplyEffect(target);
+        if (nAnswer == 0 || effect.GetRebuildRequest() || effect.IsDone() || m_nNextMoves != nMoves) {
+            nApplied = nAnswer;
             itNext = it;
             return true;
         }

@@ -83,9 +83,9 @@ void FetchResourceHead(const uint8_t* pData, uint64_t nSize)
 {
     constexpr uint64_t kHeadBytes = 4096;
     constexpr uint64_t kLineBytes = 64;
-    const uint64_t nBytes = nSize < kHeadBytes ? nSize : kHeadBytes;
-    for (uint64_t n = 0; n < nBytes; n += kLineBytes)
-        __builtin_prefetch(pData + n);
+    const uintptr_t nEnd = uintptr_t(pData) + (nSize < kHeadBytes ? nSize : kHeadBytes);
+    for (uintptr_t n = uintptr_t(pData) & ~uintptr_t(kLineBytes - 1); n < nEnd; n += kLineBytes)
+        __builtin_prefetch(reinterpret_cast<const void*>(n));
 }
 
 } // namespace
@@ -116,21 +116,6 @@ void CRes::SetIndexEntry(const char* pszName, int32_t nId, uint32_t nLocator, in
     m_nId = nId;
     m_nLocator = nLocator;
     m_nType = nType;
-}
-
-CRes CRes::s_neverLoaded;
-CRes* const CRes::s_apNullStates[65] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &CRes::s_neverLoaded,
-};
-
-void* CRes::DemandUnparsed(CRes* pState)
-{
-    return pState != &s_neverLoaded ? pState->LoadAndParse() : nullptr;
 }
 
 void* CRes::LoadAndParse()

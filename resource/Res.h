@@ -47,15 +47,7 @@ public:
         uint8_t* pParsed = m_pParsed;
         return pParsed != nullptr ? pParsed : LoadAndParse();
     }
-    static void* Demand(CRes* pRes)
-    {
-        // A null object reads the state of an object that is never loaded,
-        // so one test sends both a null object and data not yet parsed to
-        // the slow path.
-        CRes* pState = StateOf(pRes);
-        uint8_t* pParsed = pState->m_pParsed;
-        return pParsed != nullptr ? pParsed : DemandUnparsed(pState);
-    }
+    static void* Demand(CRes* pRes) { return pRes != nullptr ? pRes->Demand() : nullptr; }
     // Drops the loaded data: frees an owned block, unmaps a view.
     void Release();
     static void Release(CRes* pRes)
@@ -93,26 +85,6 @@ public:
     void SetIndexEntry(const char* pszName, int32_t nId, uint32_t nLocator, int32_t nType);
 
 private:
-    // The demand's slow path: loads and parses, or null for s_neverLoaded.
-    static void* DemandUnparsed(CRes* pState);
-    // pRes, or s_neverLoaded for null, without a branch.
-    static CRes* StateOf(CRes* pRes)
-    {
-#if defined(__GNUC__) && defined(__x86_64__)
-        // A compare and a conditional move would compete with the demand's
-        // own test and the caller's loop for the two ports that take
-        // branches, which bounds a run of demands. The count of trailing zero
-        // bits runs elsewhere: 64 for null only, and it picks the offset from
-        // a table. Processors without the count read the instruction as a
-        // bit scan, which leaves the preset 64 in place for null.
-        uint64_t nZeroBits = 64;
-        asm("rep bsfq %1, %0" : "+r"(nZeroBits) : "r"(pRes) : "cc");
-        return reinterpret_cast<CRes*>(reinterpret_cast<uintptr_t>(pRes) +
-                                       reinterpret_cast<uintptr_t>(s_apNullStates[nZeroBits]));
-#else
-        return pRes != nullptr ? pRes : &s_neverLoaded;
-#endif
-    }
     void* LoadAndParse();
     void Load();
     bool LoadFromZip(int32_t nMember);
@@ -133,11 +105,6 @@ private:
     uint8_t* m_pParsed = nullptr;
     const char* m_pszName = nullptr; // name text interned in the database, at most 8 characters
     int32_t m_hRes = 0;            // handle in the pRes column, 0 outside the index
-    // What the demand of a null object reads: it holds no data, ever.
-    static CRes s_neverLoaded;
-    // By a pointer's count of trailing zero bits, what StateOf adds to it:
-    // null but for the count of a null pointer, 64.
-    static CRes* const s_apNullStates[65];
 
     friend CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate);
 };

@@ -118,6 +118,21 @@ void CRes::SetIndexEntry(const char* pszName, int32_t nId, uint32_t nLocator, in
     m_nType = nType;
 }
 
+CRes CRes::s_neverLoaded;
+CRes* const CRes::s_apNullStates[65] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &CRes::s_neverLoaded,
+};
+
+void* CRes::DemandUnparsed(CRes* pRes)
+{
+    return pRes != nullptr ? pRes->LoadAndParse() : nullptr;
+}
+
 void* CRes::LoadAndParse()
 {
     if (m_pData == nullptr) {

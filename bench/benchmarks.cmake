@@ -9,6 +9,9 @@ find_package(SQLite3 REQUIRED)
 ostrel_benchmark(libsql_vs_sqlite.cpp LIBS libsql SQLite::SQLite3)
 ostrel_benchmark(libsql_scale.cpp LIBS libsql SQLite::SQLite3)
 ostrel_benchmark(resource_demand.cpp LIBS resource)
+# Loops of a cycle or two: each side's loop starts on a cache line of its
+# own, so that neither side's time hangs on where the linker placed it.
+target_compile_options(bench_resource_demand PRIVATE -falign-loops=64)
 ostrel_benchmark(resource_mapping.cpp LIBS resource)
 ostrel_benchmark(resource_tlk.cpp LIBS resource)
 ostrel_benchmark(resource_savegame.cpp LIBS resource)

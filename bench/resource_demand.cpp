@@ -12,6 +12,15 @@ namespace {
 
 constexpr int64_t kDemands = 10000000;
 
+// Uses a pointer held in a register. Both sides hand their result to it:
+// DoNotOptimize may take a member read as a memory operand instead, and the
+// compiler then drops the read itself, so the peer would not even touch the
+// object whose pointer it stands for.
+inline void UsePointer(const void* p)
+{
+    asm volatile("" : : "r"(p) : "memory");
+}
+
 // Target: a demand at most 1.5 times the plain read.
 void DemandLoaded(benchmark::State& state)
 {
@@ -25,14 +34,14 @@ void DemandLoaded(benchmark::State& state)
     CRes* volatile pRes = &res;  // keeps the calls from being folded away
     for (auto _ : state) {
         for (int64_t i = 0; i < kDemands; ++i)
-            benchmark::DoNotOptimize(CRes::Demand(pRes));
+            UsePointer(CRes::Demand(pRes));
     }
     state.SetItemsProcessed(state.iterations() * kDemands);
 }
 BENCHMARK(DemandLoaded)->Unit(benchmark::kMillisecond);
 
-// Peer: reading the loaded resource's data pointer, which is what a demand
-// of a resource already loaded comes to.
+// Peer: reading the loaded resource's data pointer from the object, which is
+// what a demand of a resource already loaded comes to, without the test.
 void PlainPointerRead(benchmark::State& state)
 {
     CRes res;
@@ -41,7 +50,7 @@ void PlainPointerRead(benchmark::State& state)
     CRes* volatile pRes = &res;
     for (auto _ : state) {
         for (int64_t i = 0; i < kDemands; ++i)
-            benchmark::DoNotOptimize(pRes->GetData());
+            UsePointer(pRes->GetData());
     }
     state.SetItemsProcessed(state.iterations() * kDemands);
 }

@@ -76,6 +76,18 @@ constexpr uint8_t kScrambleKey[64] = {
     0x22, 0x7A, 0xC1, 0x3E, 0x96, 0x0B, 0xDD, 0x68, 0xAF, 0x14, 0xE3, 0x4D, 0x81, 0x3B, 0xF0, 0x59,
 };
 
+// Hints the processor to fetch the first bytes of a resource: the head
+// every reader starts with, and the whole of a small resource. Beyond it the
+// processor's own streaming takes over.
+void FetchResourceHead(const uint8_t* pData, uint64_t nSize)
+{
+    constexpr uint64_t kHeadBytes = 4096;
+    constexpr uint64_t kLineBytes = 64;
+    const uintptr_t nEnd = uintptr_t(pData) + (nSize < kHeadBytes ? nSize : kHeadBytes);
+    for (uintptr_t n = uintptr_t(pData) & ~uintptr_t(kLineBytes - 1); n < nEnd; n += kLineBytes)
+        __builtin_prefetch(reinterpret_cast<const void*>(n));
+}
+
 } // namespace
 
 // ---- CRes ----
@@ -106,10 +118,33 @@ void CRes::SetIndexEntry(const char* pszName, int32_t nId, uint32_t nLocator, in
     m_nType = nType;
 }
 
+CRes CRes::s_neverLoaded;
+CRes* const CRes::s_apNullStates[65] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &CRes::s_neverLoaded,
+};
+
+void* CRes::DemandUnparsed(CRes* pRes)
+{
+    return pRes != nullptr ? pRes->LoadAndParse() : nullptr;
+}
+
 void* CRes::LoadAndParse()
 {
-    if (m_pData == nullptr)
+    if (m_pData == nullptr) {
         Load();
+        // A demand is followed by reads of the bytes (the parse, then the
+        // caller). Mapped bytes still lie in the file's pages, far from the
+        // processor: asking for the first lines of them all at once lets
+        // their fetches overlap, where the reader would wait for one line
+        // after another. Owned bytes were just written and are near already.
+        if (m_pData != nullptr && !m_bOwned)
+            FetchResourceHead(m_pData, m_view.m_nDataSize);
+    }
     if (m_pData != nullptr)
         m_pParsed = Parse(m_pData) ? m_pData : nullptr;
     return m_pParsed;

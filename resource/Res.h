@@ -47,7 +47,14 @@ public:
         uint8_t* pParsed = m_pParsed;
         return pParsed != nullptr ? pParsed : LoadAndParse();
     }
-    static void* Demand(CRes* pRes) { return pRes != nullptr ? pRes->Demand() : nullptr; }
+    static void* Demand(CRes* pRes)
+    {
+        // A null object reads the state of an object that is never loaded,
+        // so one test sends both a null object and data not yet parsed to
+        // the slow path.
+        uint8_t* pParsed = StateOf(pRes)->m_pParsed;
+        return pParsed != nullptr ? pParsed : DemandUnparsed(pRes);
+    }
     // Drops the loaded data: frees an owned block, unmaps a view.
     void Release();
     static void Release(CRes* pRes)
@@ -85,6 +92,29 @@ public:
     void SetIndexEntry(const char* pszName, int32_t nId, uint32_t nLocator, int32_t nType);
 
 private:
+    // The demand's slow path: loads and parses, or null for a null object.
+    static void* DemandUnparsed(CRes* pRes);
+    // pRes, or s_neverLoaded for null, without a branch.
+    static CRes* StateOf(CRes* pRes)
+    {
+#if defined(__GNUC__) && defined(__x86_64__)
+        // A compare with a branch of its own, or a conditional move, left a
+        // run of demands half again as slow as plain reads of the pointer.
+        // The count of trailing zero bits is 64 for null only and picks from
+        // a table what to add: nothing to an object, the address of
+        // s_neverLoaded to null. Processors without the count read the
+        // instruction as a bit scan, which keeps the preset 64 for null.
+        uint64_t nZeroBits = 64;
+        asm("rep bsfq %1, %0" : "+r"(nZeroBits) : "r"(pRes) : "cc");
+        uintptr_t nAdd = reinterpret_cast<uintptr_t>(s_apNullStates[nZeroBits]);
+        // Held in a register, the addition folds into the address of the
+        // caller's load rather than taking an instruction of its own.
+        asm("" : "+r"(nAdd));
+        return reinterpret_cast<CRes*>(reinterpret_cast<uintptr_t>(pRes) + nAdd);
+#else
+        return pRes != nullptr ? pRes : &s_neverLoaded;
+#endif
+    }
     void* LoadAndParse();
     void Load();
     bool LoadFromZip(int32_t nMember);
@@ -105,6 +135,11 @@ private:
     uint8_t* m_pParsed = nullptr;
     const char* m_pszName = nullptr; // name text interned in the database, at most 8 characters
     int32_t m_hRes = 0;            // handle in the pRes column, 0 outside the index
+    // What the demand of a null object reads: it holds no data, ever.
+    static CRes s_neverLoaded;
+    // By a pointer's count of trailing zero bits, what StateOf adds to it:
+    // null but for the count of a null pointer, 64.
+    static CRes* const s_apNullStates[65];
 
     friend CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate);
 };

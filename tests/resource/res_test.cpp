@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,28 @@ TEST_F(ResTest, DemandLoadsTheWinningSourceOnceAndKeepsOneObject)
     void* pData = CRes::Demand(pArea);
     EXPECT_EQ(CRes::Demand(pArea), pData);
     EXPECT_EQ(CProbeRes::s_nParses, nParses);
+    EXPECT_EQ(CRes::Demand(nullptr), nullptr);
+}
+
+// The demand tells a null object from others by the address's trailing zero
+// bits: objects at addresses with few or many of them are still themselves.
+TEST(ResDemand, ObjectsAtEveryAlignment)
+{
+    constexpr size_t kBlock = size_t(1) << 22;
+    char* pBlock = static_cast<char*>(aligned_alloc(kBlock, kBlock));
+    ASSERT_NE(pBlock, nullptr);
+    char szData[] = "held";
+    for (int nBit = 3; nBit <= 22; ++nBit) {
+        const size_t nOffset = nBit < 22 ? size_t(1) << nBit : 0;
+        CRes* pRes = new (pBlock + nOffset) CRes;
+        EXPECT_EQ(CRes::Demand(pRes), nullptr) << nBit;  // nothing to load yet
+        pRes->SetData(szData, sizeof szData, -1, true);
+        void* pData = CRes::Demand(pRes);
+        EXPECT_EQ(pData, pRes->GetData()) << nBit;
+        EXPECT_STREQ(static_cast<const char*>(pData), "held") << nBit;
+        pRes->~CRes();
+    }
+    free(pBlock);
     EXPECT_EQ(CRes::Demand(nullptr), nullptr);
 }
 

@@ -155,9 +155,10 @@ bool CFileFind::FindFile(const char* pszName, uint32_t)
     if (!dir)
         return false;
     std::string translated = TranslateMask(mask);
+    // A lone "*" takes every name: no matcher to build per entry.
+    const bool bEveryName = translated == "*";
     while (const dirent* ent = readdir(dir)) {
-        CMaskMatcher matcher(translated, ent->d_name);
-        if (matcher.Match(0, 0))
+        if (bEveryName || CMaskMatcher(translated, ent->d_name).Match(0, 0))
             m_entries.push_back(CEntry{CString(ent->d_name), 0, false, ent->d_type});
     }
     // Entries the listing leaves untyped (links, or a file system that does

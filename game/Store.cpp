@@ -82,13 +82,14 @@ void RefuseStore(const CResRef& resRef, const char* pszWhy)
     SDL_Log("Store %s: %s; the store is left empty", static_cast<const char*>(resRef.GetResRefStr()), pszWhy);
 }
 
-// A copy of nCount records, or null for none.
+// A copy of nCount records, or null for none. The copy covers every byte,
+// so the table is not zeroed first.
 template <class T>
 T* CopyTable(const uint8_t* pData, uint32_t nOffset, uint32_t nCount)
 {
     if (nCount == 0)
         return nullptr;
-    T* pTable = new T[nCount]();
+    T* pTable = new T[nCount];
     std::memcpy(pTable, pData + nOffset, size_t(nCount) * sizeof(T));
     return pTable;
 }
@@ -146,22 +147,32 @@ CStore::~CStore()
     Clear();
 }
 
-void CStore::DeleteEntry(CStoreFileItem* pEntry) const
+void CStore::DeleteEntry(CStoreFileItem* pEntry)
 {
     auto nAt = reinterpret_cast<uintptr_t>(pEntry);
     auto nBlock = reinterpret_cast<uintptr_t>(m_pReadItems);
-    if (nAt - nBlock >= uintptr_t(m_nReadItems) * sizeof(CStoreFileItem))
+    if (nAt - nBlock >= uintptr_t(m_nReadItems) * sizeof(CStoreFileItem)) {
         delete pEntry;
+        m_nAddedItems--;
+    }
+}
+
+bool CStore::ListIsReadBlock() const
+{
+    return m_nAddedItems == 0 && uint32_t(m_lInventory.GetCount()) == m_nReadItems;
 }
 
 void CStore::Clear()
 {
-    for (POSITION pos = m_lInventory.GetHeadPosition(); pos != nullptr;)
-        DeleteEntry(m_lInventory.GetNext(pos));
+    if (m_nAddedItems != 0) {
+        for (POSITION pos = m_lInventory.GetHeadPosition(); pos != nullptr;)
+            DeleteEntry(m_lInventory.GetNext(pos));
+    }
     m_lInventory.RemoveAll();
     delete[] m_pReadItems;
     m_pReadItems = nullptr;
     m_nReadItems = 0;
+    m_nAddedItems = 0;
     delete[] m_pBuyTypes;
     delete[] m_pDrinks;
     delete[] m_pCures;
@@ -219,12 +230,15 @@ bool CStore::ReadTables(const uint8_t* pData, uint32_t nSize)
         return false;
     std::memcpy(m_header, pData + sizeof kStoreSignature, kHeaderBytes);
     // One block for the entries and one for their list nodes: a store of a
-    // thousand goods costs two allocations, not two thousand.
-    m_pReadItems = CopyTable<CStoreFileItem>(pData, ReadLE32(p + kOffItems), nItems);
-    m_nReadItems = nItems;
-    m_lInventory.AddFreeNodes(int(std::min<uint32_t>(nItems, INT32_MAX)));
-    for (uint32_t i = 0; i < nItems; i++)
-        m_lInventory.AddTail(m_pReadItems + i);
+    // thousand goods costs two allocations, not two thousand. The nodes are
+    // made first, so that the entries' bytes are the last written and still
+    // at hand when the store is written back.
+    if (nItems != 0) {
+        m_pReadItems = new CStoreFileItem[nItems];
+        m_nReadItems = nItems;
+        m_lInventory.AddTailRun(m_pReadItems, nItems);
+        std::memcpy(m_pReadItems, pData + ReadLE32(p + kOffItems), size_t(nItems) * sizeof(CStoreFileItem));
+    }
     m_pBuyTypes = CopyTable<uint32_t>(pData, ReadLE32(p + kOffBuyTypes), nBuyTypes);
     m_nBuyTypes = nBuyTypes;
     m_pDrinks = CopyTable<CStoreFileDrink>(pData, ReadLE32(p + kOffDrinks), nDrinks);
@@ -249,7 +263,8 @@ uint8_t* CStore::Write(uint32_t& nSize) const
         return nullptr;
     }
     nSize = uint32_t(nFull);
-    auto* pOut = static_cast<uint8_t*>(std::calloc(nSize, 1));
+    // Every byte is written below: the header, then the tables back to back.
+    auto* pOut = static_cast<uint8_t*>(std::malloc(nSize));
     if (pOut == nullptr)
         return nullptr;
     std::memcpy(pOut, kStoreSignature, sizeof kStoreSignature);
@@ -257,8 +272,14 @@ uint8_t* CStore::Write(uint32_t& nSize) const
     uint32_t nPos = kHeaderSize;
     WriteLE32(pOut + kOffItems, nPos);
     WriteLE32(pOut + kOffItems + 4, uint32_t(m_lInventory.GetCount()));
-    for (POSITION pos = m_lInventory.GetHeadPosition(); pos != nullptr; nPos += sizeof(CStoreFileItem))
-        std::memcpy(pOut + nPos, m_lInventory.GetNext(pos), sizeof(CStoreFileItem));
+    if (ListIsReadBlock()) {
+        if (m_nReadItems != 0)
+            std::memcpy(pOut + nPos, m_pReadItems, size_t(m_nReadItems) * sizeof(CStoreFileItem));
+        nPos += m_nReadItems * uint32_t(sizeof(CStoreFileItem));
+    } else {
+        for (POSITION pos = m_lInventory.GetHeadPosition(); pos != nullptr; nPos += sizeof(CStoreFileItem))
+            std::memcpy(pOut + nPos, m_lInventory.GetNext(pos), sizeof(CStoreFileItem));
+    }
     nPos = WriteTable(pOut, nPos, kOffBuyTypes, m_pBuyTypes, m_nBuyTypes, sizeof(uint32_t));
     nPos = WriteTable(pOut, nPos, kOffDrinks, m_pDrinks, m_nDrinks, sizeof(CStoreFileDrink));
     WriteTable(pOut, nPos, kOffCures, m_pCures, m_nCures, sizeof(CStoreFileCure));
@@ -476,6 +497,7 @@ uint32_t CStore::AddItem(const CItem& item)
         pEntry->m_nStock = std::max<uint32_t>(item.GetRawUsage(0), 1);
     }
     m_lInventory.AddTail(pEntry);
+    m_nAddedItems++;
     return uint32_t(m_lInventory.GetCount() - 1);
 }
 
@@ -511,6 +533,7 @@ bool CStore::CopyItemEntry(int n, const CResRef& resRef)
     auto* pCopy = new CStoreFileItem(*m_lInventory.GetAt(pos));
     resRef.GetResRef(pCopy->m_itemResRef);
     m_lInventory.InsertAfter(pos, pCopy);
+    m_nAddedItems++;
     return true;
 }
 

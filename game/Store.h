@@ -50,10 +50,28 @@ static_assert(sizeof(CStoreFileCure) == 12, "cure on disk");
 // entries in one block.
 class CStoreItemList : public CTypedPtrList<CStoreFileItem*> {
 public:
-    void AddFreeNodes(int nNodes)
+    // Appends the nItems entries that lie one after another from pFirst, in
+    // order, their nodes made and linked in one pass over one new block.
+    void AddTailRun(CStoreFileItem* pFirst, uint32_t nItems)
     {
-        if (nNodes > 0)
-            RefillFreeList(m_pBlocks, m_pNodeFree, size_t(nNodes));
+        if (nItems == 0)
+            return;
+        auto* pNodes = static_cast<CNode*>(CPlex::Create(m_pBlocks, nItems, sizeof(CNode))->data());
+        CNode* pPrev = m_pNodeTail;
+        for (uint32_t i = 0; i < nItems; i++) {
+            CNode* pNode = pNodes + i;
+            pNode->pPrev = pPrev;
+            pNode->pNext = pNode + 1;
+            ::new (static_cast<void*>(&pNode->data)) void*(pFirst + i);
+            pPrev = pNode;
+        }
+        pPrev->pNext = nullptr;
+        if (m_pNodeTail != nullptr)
+            m_pNodeTail->pNext = pNodes;
+        else
+            m_pNodeHead = pNodes;
+        m_pNodeTail = pPrev;
+        m_nCount += int(nItems);
     }
 };
 
@@ -154,7 +172,9 @@ private:
     CResRef HeaderResRef(uint32_t nOffset) const;
     void Clear();
     // Frees an entry taken out of the list (one of the read block stays).
-    void DeleteEntry(CStoreFileItem* pEntry) const;
+    void DeleteEntry(CStoreFileItem* pEntry);
+    // Whether the list holds exactly the read block's entries in order.
+    bool ListIsReadBlock() const;
     bool ReadTables(const uint8_t* pData, uint32_t nSize);
     bool IsContainer() const { return GetStoreType() == kContainer; }
     bool IsBuyType(uint16_t nCategory) const;
@@ -168,6 +188,11 @@ private:
     // entries added later are allocated one by one.
     CStoreFileItem* m_pReadItems = nullptr;      // owned
     uint32_t m_nReadItems = 0;                   // entries at m_pReadItems
+    // Entries allocated one by one and in the list. With none, the list is
+    // the read block whole and in order (a read entry, once removed, never
+    // comes back, and insertions are all allocated ones), so writing and
+    // clearing need not walk it.
+    uint32_t m_nAddedItems = 0;
     uint32_t* m_pBuyTypes = nullptr;             // item categories bought; owned
     uint32_t m_nBuyTypes = 0;                    // entries at m_pBuyTypes
     CStoreFileDrink* m_pDrinks = nullptr;        // drinks; owned

@@ -189,8 +189,36 @@ void RegisterZipOverrides(const COverrideRow& row, const char* pszName, const ch
     }
 }
 
+// The resource types of each file extension met during one override walk,
+// so that a walk asks the fixed types table once per extension rather than
+// once per file. Keys are lower case: the table's search ignores case.
+class CExtensionTypes {
+public:
+    const std::vector<int32_t>& Of(const CString& strExt)
+    {
+        CString strKey = strExt;
+        strKey.MakeLower();
+        for (const auto& [strKnown, types] : m_known) {
+            if (strKnown == strKey)
+                return types;
+        }
+        std::vector<int32_t> types;
+        if (ResQuery("SELECT type FROM types SEARCH ext $1;", static_cast<const char*>(strExt))) {
+            do
+                types.push_back(ResColumnInt(0));
+            while (ResNextRow());
+        }
+        m_known.emplace_back(strKey, std::move(types));
+        return m_known.back().second;
+    }
+
+private:
+    std::vector<std::pair<CString, std::vector<int32_t>>> m_known;
+};
+
 // Registers the loose files of an override folder.
-void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const char* pszExt)
+void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const char* pszExt,
+                             CExtensionTypes& extensionTypes)
 {
     CString strPattern;
     strPattern.Format("%s/%s.%s", ResolveAliasPath(row.m_strPath), pszName, pszExt);
@@ -206,12 +234,7 @@ void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const
             continue;
         CString strTitle = strFile.Left(nDot);
         CString strExt = strFile.Mid(nDot + 1);
-        std::vector<int32_t> types;
-        if (ResQuery("SELECT type FROM types SEARCH ext $1;", static_cast<const char*>(strExt))) {
-            do
-                types.push_back(ResColumnInt(0));
-            while (ResNextRow());
-        }
+        const std::vector<int32_t>& types = extensionTypes.Of(strExt);
         for (int32_t nType : types)
             RegisterOverrideFile(strTitle, nType, row.m_nId, -1);
     }
@@ -352,12 +375,13 @@ void RescanOverrides(const char* pszName, const char* pszExt)
             rows.push_back({ResColumnInt(0), ResColumnText(1)});
         while (ResNextRow());
     }
+    CExtensionTypes extensionTypes;
     for (const COverrideRow& row : rows) {
         if (row.m_strPath.IsEmpty())
             continue;  // set 0: bytes held in memory, nothing to scan
         if (strncasecmp(row.m_strPath, kInstallPrefix, kInstallPrefixLength) == 0)
             RegisterZipOverrides(row, pszName, pszExt);
-        RegisterFolderOverrides(row, pszName, pszExt);
+        RegisterFolderOverrides(row, pszName, pszExt, extensionTypes);
     }
 }
 

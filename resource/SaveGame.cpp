@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <memory>
 #include <vector>
 
 #include <zlib.h>
@@ -151,8 +152,9 @@ bool ReadMember(CFile& file, const char* pszFile, int64_t nEnd)
                     name.data(), nSize, nPacked);
         return false;
     }
-    std::vector<uint8_t> packed(nPacked);
-    if (!ReadExactly(file, packed.data(), nPacked)) {
+    // Read over whole at once: not zeroed first.
+    auto packed = std::make_unique_for_overwrite<uint8_t[]>(nPacked);
+    if (!ReadExactly(file, packed.get(), nPacked)) {
         ResourceLog("%s: member %s cut short\n", pszFile, name.data());
         return false;
     }
@@ -162,7 +164,7 @@ bool ReadMember(CFile& file, const char* pszFile, int64_t nEnd)
     // A block of at least one byte, so that an empty member still counts as data.
     auto* pData = static_cast<uint8_t*>(malloc(nSize > 0 ? nSize : 1));
     uLongf nGot = nSize;
-    if (pData == nullptr || uncompress(pData, &nGot, packed.data(), nPacked) != Z_OK || nGot != nSize) {
+    if (pData == nullptr || uncompress(pData, &nGot, packed.get(), nPacked) != Z_OK || nGot != nSize) {
         ResourceLog("%s: member %s does not decompress to its %u bytes\n", pszFile, name.data(), nSize);
         free(pData);
         return false;

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include <cstring>
+#include <string>
 
 #include "foundation/ByteOrder.h"
 #include "game/store_fixture.h"
@@ -148,6 +149,34 @@ TEST_F(StoreFileTest, ReaderFollowsTheHeaderAndSaveRecomputesCountsAndOffsets)
     EXPECT_EQ(ReadLE32(&saved[0x34]), 156u);
     EXPECT_EQ(ReadLE32(&saved[0x2C]), 156u + 2 * 28);
     EXPECT_EQ(saved, sto_writer::Write(FullShop()));
+}
+
+// Save writes the list as it stands, however its entries came and went:
+// an entry sold out and another added leave as many entries as were read,
+// but not the same ones, and a copy inserted lands after its original.
+TEST_F(StoreFileTest, SaveWritesTheEntriesTheListHoldsNow)
+{
+    PutStore("SHOPA", FullShop());  // SWORDX (stock 2), WANDX (unlimited)
+    CStore store(Name("SHOPA"));
+    auto savedNames = [&store]() {
+        store.Save();
+        Bytes saved = StoreBytes("SHOPA");
+        std::string strNames;
+        for (uint32_t i = 0; i < ReadLE32(&saved[0x38]); i++)
+            strNames.append(reinterpret_cast<const char*>(&saved[ReadLE32(&saved[0x34]) + 28 * i])).append(" ");
+        return strNames;
+    };
+    ASSERT_TRUE(store.TakeItemFromStock(0) && store.TakeItemFromStock(0));
+    store.RemoveEmptyItems();
+    EXPECT_EQ(store.AddItem(Item("GEMX")), 1u);
+    EXPECT_EQ(savedNames(), "WANDX GEMX ");
+    ASSERT_TRUE(store.TakeItemFromStock(1));
+    store.RemoveEmptyItems();
+    EXPECT_EQ(savedNames(), "WANDX ");
+    ASSERT_TRUE(store.CopyItemEntry(0, Name("SWORDX")));
+    EXPECT_EQ(savedNames(), "WANDX SWORDX ");
+    store.Load(Name("SHOPA"));  // the store just written, read back whole
+    EXPECT_EQ(savedNames(), "WANDX SWORDX ");
 }
 
 TEST_F(StoreFileTest, StaleCopyIsNotLoaded)

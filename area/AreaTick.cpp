@@ -116,10 +116,16 @@ void CGameArea::DropLeavingFromWalkOrder()
         if (!bLeaving[nList])
             continue;
         const CObjectIdList& list = m_liveLists[nList];
-        std::erase_if(m_walkOrder[nList], [&](const CWalkEntry& e) {
+        const uint64_t* pBits = m_leavingSlots.data();
+        std::vector<CWalkEntry>& order = m_walkOrder[nList];
+        CWalkEntry* pOut = order.data();
+        for (const CWalkEntry& e : order) {
             const uint32_t nSlot = slotOf(e.m_nId);
-            return (m_leavingSlots[nSlot / 64] >> (nSlot % 64) & 1) != 0 && IsLeavingNode(list, e.m_pos);
-        });
+            if ((pBits[nSlot / 64] >> (nSlot % 64) & 1) != 0 && IsLeavingNode(list, e.m_pos))
+                continue;
+            *pOut++ = e;
+        }
+        order.resize(size_t(pOut - order.data()));
     }
     for (const CPendingRemove& r : m_pendingRemove)
         m_leavingSlots[slotOf(r.m_nId) / 64] = 0;
@@ -186,18 +192,22 @@ void CGameArea::AIUpdate()
     m_bWalkInPlace = m_pendingRemove.empty();
     if (m_bWalkInPlace) {
         for (m_nWalkList = 0; m_bWalkInPlace && m_nWalkList < kLiveLists; m_nWalkList++) {
-            const std::vector<CWalkEntry>& order = m_walkOrder[m_nWalkList];
-            for (m_nWalkNext = 0; m_bWalkInPlace && m_nWalkNext < order.size();) {
-                const size_t i = m_nWalkNext++;
+            // Nothing changes the array while the walk stays in place.
+            const CWalkEntry* pOrder = m_walkOrder[m_nWalkList].data();
+            const size_t nCount = m_walkOrder[m_nWalkList].size();
+            for (size_t i = 0; i < nCount; i++) {
                 // The walk is bound by memory, not work: the object a few
                 // turns on is fetched while this one updates. The hint may
                 // be stale, which a prefetch takes harmlessly.
-                if (i + kWalkAhead < order.size()) {
-                    const char* pAhead = reinterpret_cast<const char*>(order[i + kWalkAhead].m_pHint);
+                if (i + kWalkAhead < nCount) {
+                    const char* pAhead = reinterpret_cast<const char*>(pOrder[i + kWalkAhead].m_pHint);
                     __builtin_prefetch(pAhead);
                     __builtin_prefetch(pAhead + 64);
                 }
-                WalkStep(order[i].m_nId, bRunning, nCounter);
+                m_nWalkNext = i + 1;
+                WalkStep(pOrder[i].m_nId, bRunning, nCounter);
+                if (!m_bWalkInPlace)
+                    break;
             }
         }
         m_bWalkInPlace = false;

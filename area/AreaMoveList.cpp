@@ -108,8 +108,8 @@ void CGameArea::CheckPendingAreaMoves()
     std::vector<int32_t> ids;
     const CObjectIdList& front = GetLiveList(kListFront);
     // The front list in its order, read from the walk order: one array
-    // rather than a chain of links.
-    // Without a removal waiting no node reads kLeaving.
+    // rather than a chain of links. Without a removal waiting no node
+    // reads kLeaving.
     const bool bLeaving = !m_pendingRemove.empty();
     ids.reserve(m_walkOrder[kListFront].size());
     for (const CWalkEntry& e : m_walkOrder[kListFront])

@@ -747,7 +747,7 @@ private:
     // Whether the node waits for its removal (the list's GetAt is not const).
     static bool IsLeavingNode(const CObjectIdList& list, POSITION pos) { return list.GetNext(pos) == kLeaving; }
     std::vector<CWalkEntry> m_walkOrder[kLiveLists];
-    std::vector<CWalkStep> m_walk;       // the tick's walk, kept to spare allocations
+    std::vector<CWalkStep> m_walk;       // the tick's walk once copied; kept to spare allocations
     // Bit per object table slot of the ids whose nodes the apply frees;
     // clear between applies. Sized at the first removal.
     std::vector<uint64_t> m_leavingSlots;

@@ -107,9 +107,14 @@ void CGameArea::CheckPendingAreaMoves()
         return;
     std::vector<int32_t> ids;
     const CObjectIdList& front = GetLiveList(kListFront);
-    for (POSITION pos = front.GetHeadPosition(); pos != nullptr;)
-        if (intptr_t nId = front.GetNext(pos); nId != kLeaving)
-            ids.push_back(int32_t(nId));
+    // The front list in its order, read from the walk order: one array
+    // rather than a chain of links. Without a removal waiting no node
+    // reads kLeaving.
+    const bool bLeaving = !m_pendingRemove.empty();
+    ids.reserve(m_walkOrder[kListFront].size());
+    for (const CWalkEntry& e : m_walkOrder[kListFront])
+        if (!bLeaving || !IsLeavingNode(front, e.m_pos))
+            ids.push_back(e.m_nId);
     const CTypedPtrList<intptr_t>& familiars = pGame->GetCreatureList2();
     for (POSITION pos = familiars.GetHeadPosition(); pos != nullptr;)
         if (int32_t nId = int32_t(familiars.GetNext(pos)); std::find(ids.begin(), ids.end(), nId) == ids.end())

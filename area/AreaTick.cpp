@@ -17,6 +17,7 @@
 #include "area/AreaSearchInt.h"
 #include "area/SearchMap.h"
 #include "area/Visibility.h"
+#include "game/ObjectTable.h"
 #include "game/VisGame.h"
 
 using namespace AreaSearch;
@@ -72,11 +73,14 @@ void CGameArea::RemoveObject(POSITION pos, uint8_t nListType, int32_t nId)
     if (pos == nullptr || nListType >= kLiveLists || m_liveLists[nListType].GetAt(pos) != intptr_t(nId))
         return;
     m_liveLists[nListType].GetAt(pos) = kLeaving;
-    m_pendingRemove.push_back({pos, nListType});
+    m_pendingRemove.push_back({pos, nListType, nId});
 }
 
 void CGameArea::UpdateObjectLists()
 {
+    DetachWalk();
+    if (!m_pendingRemove.empty())
+        DropLeavingFromWalkOrder();
     for (const CPendingRemove& r : m_pendingRemove)
         m_liveLists[r.m_nList].RemoveAt(r.m_pos);
     m_pendingRemove.clear();
@@ -86,21 +90,86 @@ void CGameArea::UpdateObjectLists()
         CGameObject* pObject = ResolveIn(a.m_nId, this);
         if (pObject == nullptr || pObject->GetListPosition() != nullptr || pObject->GetListType() != a.m_nList)
             continue;
-        pObject->SetListPosition(m_liveLists[a.m_nList].AddTail(intptr_t(a.m_nId)));
+        const POSITION pos = m_liveLists[a.m_nList].AddTail(intptr_t(a.m_nId));
+        m_walkOrder[a.m_nList].push_back({pos, pObject, a.m_nId});
+        pObject->SetListPosition(pos);
     }
     m_applying.clear();
+}
+
+// The walk order loses the entries of the nodes about to be freed, while
+// those still read kLeaving (a freed node may come back for an addition).
+// Only entries whose table slot a removal names have their node read: the
+// nodes lie all over the heap, the slot bits in one small array.
+void CGameArea::DropLeavingFromWalkOrder()
+{
+    constexpr size_t kSlotWords = (size_t(CObjectTable::kCapacity) + 1 + 63) / 64;
+    if (m_leavingSlots.empty())
+        m_leavingSlots.assign(kSlotWords, 0);
+    auto slotOf = [](int32_t nId) { return uint32_t(nId >> 16) & 0x7FFF; };
+    bool bLeaving[kLiveLists] = {};
+    for (const CPendingRemove& r : m_pendingRemove) {
+        bLeaving[r.m_nList] = true;
+        m_leavingSlots[slotOf(r.m_nId) / 64] |= uint64_t(1) << (slotOf(r.m_nId) % 64);
+    }
+    for (int nList = 0; nList < kLiveLists; nList++) {
+        if (!bLeaving[nList])
+            continue;
+        const CObjectIdList& list = m_liveLists[nList];
+        const uint64_t* pBits = m_leavingSlots.data();
+        std::vector<CWalkEntry>& order = m_walkOrder[nList];
+        CWalkEntry* pOut = order.data();
+        for (const CWalkEntry& e : order) {
+            const uint32_t nSlot = slotOf(e.m_nId);
+            if ((pBits[nSlot / 64] >> (nSlot % 64) & 1) != 0 && IsLeavingNode(list, e.m_pos))
+                continue;
+            *pOut++ = e;
+        }
+        order.resize(size_t(pOut - order.data()));
+    }
+    for (const CPendingRemove& r : m_pendingRemove)
+        m_leavingSlots[slotOf(r.m_nId) / 64] = 0;
+}
+
+void CGameArea::ForgetWalkOrder()
+{
+    DetachWalk();
+    for (std::vector<CWalkEntry>& order : m_walkOrder)
+        order.clear();
 }
 
 void CGameArea::SnapshotLists(std::vector<int32_t>& ids) const
 {
     ids.clear();
-    for (const CObjectIdList& list : m_liveLists) {
-        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-            intptr_t nId = list.GetNext(pos);
-            if (nId != kLeaving)
-                ids.push_back(int32_t(nId));
-        }
+    // Without a removal waiting no node reads kLeaving.
+    const bool bLeaving = !m_pendingRemove.empty();
+    for (int nList = 0; nList < kLiveLists; nList++)
+        for (const CWalkEntry& e : m_walkOrder[nList])
+            if (!bLeaving || !IsLeavingNode(m_liveLists[nList], e.m_pos))
+                ids.push_back(e.m_nId);
+}
+
+void CGameArea::DetachWalk()
+{
+    if (!m_bWalkInPlace)
+        return;
+    m_bWalkInPlace = false;
+    m_walk.clear();
+    for (int nList = m_nWalkList; nList < kLiveLists; nList++) {
+        const std::vector<CWalkEntry>& order = m_walkOrder[nList];
+        for (size_t i = nList == m_nWalkList ? m_nWalkNext : 0; i < order.size(); i++)
+            m_walk.push_back({order[i].m_pHint, order[i].m_nId});
     }
+}
+
+void CGameArea::SnapshotWalk()
+{
+    m_walk.clear();
+    const bool bLeaving = !m_pendingRemove.empty();
+    for (int nList = 0; nList < kLiveLists; nList++)
+        for (const CWalkEntry& e : m_walkOrder[nList])
+            if (!bLeaving || !IsLeavingNode(m_liveLists[nList], e.m_pos))
+                m_walk.push_back({e.m_pHint, e.m_nId});
 }
 
 // ---- The tick ----
@@ -116,24 +185,43 @@ void CGameArea::AIUpdate()
     m_nAcceleratedSteps = 0;
     const bool bRunning = ClockRunning();
     const uint32_t nCounter = g_pMesoth != nullptr ? g_pMesoth->GetFrameCounter() : 0;
-    // Ids rather than nodes: an object may leave, come back or be deleted
-    // by another one before its turn; only one still listed here is due.
-    SnapshotLists(m_walk);
-    const size_t nCount = m_walk.size();
-    for (size_t i = 0; i < nCount; i++) {
-        // The walk is bound by memory, not work: the object a few turns on
-        // is fetched while this one updates. Only a hint; the object is
-        // resolved afresh at its turn.
-        if (i + kWalkAhead < nCount) {
-            if (CGameObject* pAhead = Resolve(m_walk[i + kWalkAhead])) {
-                __builtin_prefetch(pAhead);
-                __builtin_prefetch(reinterpret_cast<const char*>(pAhead) + 64);
+    // Without a removal waiting every entry of the walk order is due its
+    // turn, and the walk reads it in place; otherwise it copies the ids
+    // that stay first.
+    m_walk.clear();
+    m_bWalkInPlace = m_pendingRemove.empty();
+    if (m_bWalkInPlace) {
+        for (m_nWalkList = 0; m_bWalkInPlace && m_nWalkList < kLiveLists; m_nWalkList++) {
+            // Nothing changes the array while the walk stays in place.
+            const CWalkEntry* pOrder = m_walkOrder[m_nWalkList].data();
+            const size_t nCount = m_walkOrder[m_nWalkList].size();
+            for (size_t i = 0; i < nCount; i++) {
+                // The walk is bound by memory, not work: the object a few
+                // turns on is fetched while this one updates. The hint may
+                // be stale, which a prefetch takes harmlessly.
+                if (i + kWalkAhead < nCount) {
+                    const char* pAhead = reinterpret_cast<const char*>(pOrder[i + kWalkAhead].m_pHint);
+                    __builtin_prefetch(pAhead);
+                    __builtin_prefetch(pAhead + 64);
+                }
+                m_nWalkNext = i + 1;
+                WalkStep(pOrder[i].m_nId, bRunning, nCounter);
+                if (!m_bWalkInPlace)
+                    break;
             }
         }
-        const int32_t nId = m_walk[i];
-        CGameObject* pObject = ResolveIn(nId, this);
-        if (pObject != nullptr && pObject->GetListPosition() != nullptr && pObject->ShouldUpdate(bRunning, nCounter))
-            pObject->AIUpdate();
+        m_bWalkInPlace = false;
+    } else {
+        SnapshotWalk();
+    }
+    // What is left after a change on the way, or the copy.
+    for (size_t i = 0; i < m_walk.size(); i++) {
+        if (i + kWalkAhead < m_walk.size()) {
+            const char* pAhead = reinterpret_cast<const char*>(m_walk[i + kWalkAhead].m_pHint);
+            __builtin_prefetch(pAhead);
+            __builtin_prefetch(pAhead + 64);
+        }
+        WalkStep(m_walk[i].m_nId, bRunning, nCounter);
     }
     if (m_pScriptRunner != nullptr && m_pScriptRunner->ShouldUpdate(bRunning, nCounter))
         m_pScriptRunner->ProcessAI();
@@ -142,6 +230,15 @@ void CGameArea::AIUpdate()
         UpdatePointer();
     StepCounters();
     StepView();
+}
+
+void CGameArea::WalkStep(int32_t nId, bool bRunning, uint32_t nCounter)
+{
+    // Ids rather than nodes: an object may leave, come back or be deleted
+    // by another one before its turn; only one still listed here is due.
+    CGameObject* pObject = ResolveIn(nId, this);
+    if (pObject != nullptr && pObject->GetListPosition() != nullptr && pObject->ShouldUpdate(bRunning, nCounter))
+        pObject->AIUpdate();
 }
 
 void CGameArea::StepCounters()

@@ -157,6 +157,7 @@ void CGameArea::DeleteObjects()
             forget(int32_t(list.GetNext(pos)));
         list.RemoveAll();
     }
+    ForgetWalkOrder();
     // Objects still waiting to join hold the area too; the freed nodes of
     // those leaving went with the lists.
     for (const CPendingAdd& a : m_pendingAdd)

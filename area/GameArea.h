@@ -634,6 +634,7 @@ private:
     struct CPendingRemove {
         POSITION m_pos;    // its node, read kLeaving
         uint8_t m_nList;   // the list holding it
+        int32_t m_nId;     // the id it held
     };
     void StepCounters();
     void StepView();
@@ -646,7 +647,6 @@ private:
     std::vector<CPendingAdd> m_pendingAdd;       // ids to join a list, in order
     std::vector<CPendingAdd> m_applying;         // the additions being applied
     std::vector<CPendingRemove> m_pendingRemove; // nodes to free
-    std::vector<int32_t> m_walk;                 // ids of the tick's walk, kept to spare allocations
     uint32_t m_nPassedTime = 0;                  // game time caught up by PassTime
     uint8_t m_nActivationCountdown = 0;          // ticks left of the activation
     uint8_t m_nPartyMembers = 255;               // party members here; 255 not counted
@@ -710,4 +710,45 @@ private:
     std::vector<CTileSwitch*> m_tileSwitches; // of its doors and tiled objects; not owned
     std::vector<std::unique_ptr<CProjectileArea>> m_projectiles;
     std::vector<std::unique_ptr<CProjectile>> m_flying;         // projectiles fired, in flight
+
+    // ---- The tick's walk order (area/AreaTick.cpp) ----
+    // Each live list's nodes in list order with the ids they were listed
+    // with, so that the tick reads its walk from one array instead of
+    // chasing the list's links, a dependent load per object. Nodes are
+    // added and freed only by UpdateObjectLists and emptied only by
+    // DeleteObjects; both keep this in step (ForgetWalkOrder).
+    //
+    // The object pointer is only a hint for fetching the object's memory
+    // ahead of its turn; it is never followed: the walk resolves the id.
+    struct CWalkEntry {
+        POSITION m_pos;          // the node
+        CGameObject* m_pHint;    // the object when it was listed
+        int32_t m_nId;           // the id it was listed with
+    };
+    // One object of the tick's walk.
+    struct CWalkStep {
+        CGameObject* m_pHint;    // as above: fetched ahead, never followed
+        int32_t m_nId;           // the object, resolved at its turn
+    };
+    void ForgetWalkOrder();
+    // The tick's walk: the four lists' ids in order, those leaving left out.
+    void SnapshotWalk();
+    void DropLeavingFromWalkOrder();
+    // The tick walks the walk order in place while nothing changes it; the
+    // first change on the way (an apply, the emptying) first copies what
+    // is left of the walk into m_walk, where the walk goes on: the same
+    // ids as a copy taken at the start, without copying every tick.
+    void DetachWalk();
+    // The object's turn in the tick's walk.
+    void WalkStep(int32_t nId, bool bRunning, uint32_t nCounter);
+    bool m_bWalkInPlace = false;  // the tick is walking m_walkOrder itself
+    int m_nWalkList = 0;          // then: the list it stands in
+    size_t m_nWalkNext = 0;       // and the entry it visits next
+    // Whether the node waits for its removal (the list's GetAt is not const).
+    static bool IsLeavingNode(const CObjectIdList& list, POSITION pos) { return list.GetNext(pos) == kLeaving; }
+    std::vector<CWalkEntry> m_walkOrder[kLiveLists];
+    std::vector<CWalkStep> m_walk;       // the tick's walk once copied; kept to spare allocations
+    // Bit per object table slot of the ids whose nodes the apply frees;
+    // clear between applies. Sized at the first removal.
+    std::vector<uint64_t> m_leavingSlots;
 };

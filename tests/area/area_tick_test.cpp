@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "area/AreaObjects.h"
 #include "area/Visibility.h"
@@ -179,6 +181,98 @@ TEST_F(AreaTickTest, AreaTickSurvivesObjectsDeletingAndAddingOnTheWay)
     Tick(1);
     EXPECT_EQ(pMade->m_nUpdates, 1);
     EXPECT_EQ(m_pArea->GetLiveList(0).GetCount(), 3);
+}
+
+// The tick visits the listed objects in list order, lists 0 to 3, through
+// many rounds of leaving, joining, moving between lists and deletion; an
+// apply in the middle of a walk changes nothing of the walk already begun:
+// an object that left and joined again on the way keeps its old turn, one
+// deleted on the way is passed over, one that joined waits for the next.
+TEST_F(AreaTickTest, AreaTickWalksTheListsInOrderThroughChurn)
+{
+    std::vector<int32_t> walked;
+    std::vector<CTickProbe*> probes;
+    auto logged = [&](CTickProbe* p) {
+        p->m_onUpdate = [&walked](CTickProbe& me) { walked.push_back(me.GetId()); };
+        probes.push_back(p);
+        return p;
+    };
+    for (int i = 0; i < 16; i++)
+        logged(Probe(uint8_t(i % 4)));
+    auto listedProbes = [&] {
+        std::vector<int32_t> ids;
+        for (uint8_t nList = 0; nList < 4; nList++) {
+            const auto& list = m_pArea->GetLiveList(nList);
+            for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+                const int32_t nId = int32_t(list.GetNext(pos));
+                for (CTickProbe* p : probes)
+                    if (p->GetId() == nId)
+                        ids.push_back(nId);
+            }
+        }
+        return ids;
+    };
+    for (uint32_t nRound = 0; nRound < 6; nRound++) {
+        // Every third probe of this round leaves and joins another list;
+        // one is deleted, one new one comes.
+        for (size_t i = nRound % 3; i < probes.size(); i += 3) {
+            const uint8_t nList = uint8_t((probes[i]->GetListType() + 1 + nRound) % 4);
+            probes[i]->RemoveFromArea();
+            probes[i]->AddToArea(m_pArea.get(), CPoint{100, 100}, 0, nList);
+        }
+        probes[nRound]->RemoveAndDelete();
+        probes.erase(probes.begin() + nRound);
+        logged(Probe(uint8_t(nRound % 4)));
+        m_pArea->UpdateObjectLists();
+        const std::vector<int32_t> expected = listedProbes();
+        ASSERT_EQ(expected.size(), probes.size());
+        walked.clear();
+        Tick(nRound);
+        EXPECT_EQ(walked, expected) << "round " << nRound;
+    }
+
+    // On the way: the first listed probe moves a later one to the front
+    // list, deletes another, makes a new one, and applies the lists.
+    m_pArea->UpdateObjectLists();
+    const std::vector<int32_t> before = listedProbes();
+    ASSERT_GE(before.size(), 8u);
+    CTickProbe* pFirst = nullptr;
+    CTickProbe* pMoved = nullptr;
+    CTickProbe* pDeleted = nullptr;
+    for (CTickProbe* p : probes) {
+        pFirst = p->GetId() == before[0] ? p : pFirst;
+        pMoved = p->GetId() == before[before.size() - 2] ? p : pMoved;
+        pDeleted = p->GetId() == before[4] ? p : pDeleted;
+    }
+    ASSERT_TRUE(pFirst != nullptr && pMoved != nullptr && pDeleted != nullptr);
+    const int32_t nDeleted = pDeleted->GetId();
+    CTickProbe* pMade = nullptr;
+    bool bChurned = false;
+    pFirst->m_onUpdate = [&](CTickProbe& me) {
+        walked.push_back(me.GetId());
+        if (std::exchange(bChurned, true))
+            return;
+        pMoved->RemoveFromArea();
+        pMoved->AddToArea(m_pArea.get(), CPoint{100, 100}, 0, 0);
+        std::erase(probes, pDeleted);
+        pDeleted->RemoveAndDelete();
+        pMade = logged(Probe(1));
+        m_pArea->UpdateObjectLists();
+    };
+    walked.clear();
+    Tick(10);
+    std::vector<int32_t> expected = before;
+    std::erase(expected, nDeleted);
+    EXPECT_EQ(walked, expected);
+    ASSERT_NE(pMade, nullptr);
+    EXPECT_EQ(pMade->m_nUpdates, 0);
+    EXPECT_EQ(Listed(pMoved->GetId(), 0), 1);
+
+    // The next tick walks the lists as they now stand.
+    walked.clear();
+    Tick(11);
+    EXPECT_EQ(walked, listedProbes());
+    EXPECT_EQ(pMade->m_nUpdates, 1);
 }
 
 TEST_F(AreaTickTest, AreaTickFollowsUpdateMasksAndTheClock)

@@ -3,6 +3,9 @@
 // modifiers of the thief skills. Multi-class creatures take the best of
 // their parts: the lowest save and THAC0, the highest backstab.
 
+#include <algorithm>
+#include <array>
+
 #include "creature/DerivedStats.h"
 #include "creature/GameSprite.h"
 #include "game/ClassParts.h"
@@ -127,16 +130,30 @@ bool CGameRules::ComputeThiefSkillModifiers(const CObjectSpecifier& type, const 
     const CGameSprite* pSprite = class_parts::FindCreature(type.GetInstance());
     if (pSprite == nullptr)
         return false;
+    // Every rebuild of every creature asks: the skill names are made once,
+    // and the class rows once per call rather than once per skill.
+    static const std::array<CString, kThiefSkills> s_skillColumns = [] {
+        std::array<CString, kThiefSkills> columns;
+        for (int i = 0; i < kThiefSkills; i++)
+            columns[size_t(i)] = kThiefSkillList[i].pszColumn;
+        return columns;
+    }();
     CString strRace = GetRaceString(type.GetRace());
     CString strDexterity = Decimal(int16_t(stats.GetStat(kStatDexterity)));
+    CString strFirst, strSecond;
+    GetClassRows(*pSprite, strFirst, strSecond);
     // A cell without a number keeps the skill before's value.
     int32_t nRace = 0, nDexterity = 0;
     for (int i = 0; i < kThiefSkills; i++) {
-        const CThiefSkill& skill = kThiefSkillList[i];
-        Scan(m_tSKillRac.GetAt(skill.pszColumn, strRace), nRace);
-        Scan(m_tSkillDex.GetAt(skill.pszColumn, strDexterity), nDexterity);
-        int32_t nSum = nRace + nDexterity + stats.GetStat(skill.nBonusStat);
-        pModifiers[i] = GetThiefSkillPoints(*pSprite, skill.pszColumn, 0) * nSum / 100;
+        const CString& strColumn = s_skillColumns[size_t(i)];
+        Scan(m_tSKillRac.GetAt(strColumn, strRace), nRace);
+        Scan(m_tSkillDex.GetAt(strColumn, strDexterity), nDexterity);
+        int32_t nSum = nRace + nDexterity + stats.GetStat(kThiefSkillList[i].nBonusStat);
+        // The skill's points: the better of the two rows, at least 0.
+        const int32_t nFirst = ReadNumber(m_tthiefscl.GetAt(strFirst, strColumn));
+        const int32_t nSecond = ReadNumber(m_tthiefscl.GetAt(strSecond, strColumn));
+        const int32_t nPoints = std::max({nFirst, nSecond, 0});
+        pModifiers[i] = nPoints * nSum / 100;
     }
     return true;
 }

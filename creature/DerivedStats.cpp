@@ -338,6 +338,15 @@ template <typename TList> void AssignList(TList& to, const TList& from)
         to = from;
 }
 
+// A list emptied only when it holds something: most lists of most
+// creatures are empty, and the rebuild empties every list of two blocks,
+// so an empty one costs a read rather than a write.
+template <typename TList> void ClearIfAny(TList& list)
+{
+    if (!list.empty())
+        list.clear();
+}
+
 // ---- Statistic ids to fields ----
 
 enum class EKind : uint8_t { None, I16, U16, U32 };
@@ -485,38 +494,39 @@ CDerivedStats::~CDerivedStats() = default;
 
 void CDerivedStats::ClearLists()
 {
-    m_projectileImmunities.clear();
-    m_effectImmunities.clear();
-    m_creatureProtections.clear();
-    m_weaponImmunities.clear();
-    m_toHitBonuses.clear();
-    m_damageBonuses.clear();
-    m_itemRestrictions1.clear();
-    m_itemRestrictions2.clear();
-    m_itemRestrictions3.clear();
-    m_itemRestrictions4.clear();
-    m_values197.clear();
-    m_effects198.clear();
-    m_values204.clear();
-    m_values205.clear();
-    m_values202.clear();
-    m_values203.clear();
-    m_itemRestrictions5.clear();
-    m_itemRestrictions6.clear();
-    m_resRefs206.clear();
-    m_resRefs207.clear();
-    m_pairs223.clear();
-    m_pairs226.clear();
-    m_pairs227.clear();
-    m_pairs228.clear();
-    m_contingencies.clear();
-    m_periodicEffects.RemoveAll();
-    m_sequencers.clear();
-    m_colorRanges.clear();
-    m_colorEffects.clear();
-    m_effects248.clear();
-    m_effects249.clear();
-    m_saveBonuses.clear();
+    ClearIfAny(m_projectileImmunities);
+    ClearIfAny(m_effectImmunities);
+    ClearIfAny(m_creatureProtections);
+    ClearIfAny(m_weaponImmunities);
+    ClearIfAny(m_toHitBonuses);
+    ClearIfAny(m_damageBonuses);
+    ClearIfAny(m_itemRestrictions1);
+    ClearIfAny(m_itemRestrictions2);
+    ClearIfAny(m_itemRestrictions3);
+    ClearIfAny(m_itemRestrictions4);
+    ClearIfAny(m_values197);
+    ClearIfAny(m_effects198);
+    ClearIfAny(m_values204);
+    ClearIfAny(m_values205);
+    ClearIfAny(m_values202);
+    ClearIfAny(m_values203);
+    ClearIfAny(m_itemRestrictions5);
+    ClearIfAny(m_itemRestrictions6);
+    ClearIfAny(m_resRefs206);
+    ClearIfAny(m_resRefs207);
+    ClearIfAny(m_pairs223);
+    ClearIfAny(m_pairs226);
+    ClearIfAny(m_pairs227);
+    ClearIfAny(m_pairs228);
+    ClearIfAny(m_contingencies);
+    if (m_periodicEffects.size() != 0)
+        m_periodicEffects.RemoveAll();
+    ClearIfAny(m_sequencers);
+    ClearIfAny(m_colorRanges);
+    ClearIfAny(m_colorEffects);
+    ClearIfAny(m_effects248);
+    ClearIfAny(m_effects249);
+    ClearIfAny(m_saveBonuses);
     std::fill(std::begin(m_spellLevelA), std::end(m_spellLevelA), 0u);
     std::fill(std::begin(m_spellLevelB), std::end(m_spellLevelB), 0u);
     std::fill(std::begin(m_spellLevelC), std::end(m_spellLevelC), CValuePair());

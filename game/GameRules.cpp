@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/OstrelMesoth.h"
+#include "game/RuleCells.h"
 #include "game/VisGame.h"
 
 int32_t g_nBanterFrequency = 600;
@@ -264,6 +265,13 @@ CGameRules::CTrueKit CGameRules::TestKit(uint8_t nClass, uint32_t nKit) const
         kit.nRow = int32_t(nRow);
     }
     return kit;
+}
+
+const CString& rule_cells::ClassKeyWithoutKit(uint8_t nClass)
+{
+    static const CString s_strNone;
+    const CClassKey* pKey = FindClassKey(nClass, CGameRules::kNoKit);
+    return pKey != nullptr ? ClassKeyString(*pKey) : s_strNone;
 }
 
 CString CGameRules::GetClassString(uint8_t nClass, uint32_t nKit) const

@@ -27,7 +27,7 @@ CString DecimalText(int32_t n)
 
 }  // namespace
 
-CString Decimal(int32_t n)
+const CString& DecimalKey(int32_t n, CString& strOther)
 {
     // Levels and scores become keys on every rule query: those below 256
     // are made once and shared, the rest written without printf.
@@ -39,7 +39,14 @@ CString Decimal(int32_t n)
     }();
     if (n >= 0 && n < int32_t(s_smallDecimals.size()))
         return s_smallDecimals[size_t(n)];
-    return DecimalText(n);
+    strOther = DecimalText(n);
+    return strOther;
+}
+
+CString Decimal(int32_t n)
+{
+    CString strOther;
+    return DecimalKey(n, strOther);
 }
 
 int32_t ScanOrZero(const CString& strCell)

@@ -52,7 +52,9 @@ int32_t CGameRules::GetClassSavingThrow(uint8_t nClass, uint8_t nPart, const CDe
     case 20: pTable = &m_tSaveMONK; break;
     default: break;
     }
-    int32_t nSave = ScanOrZero(pTable->GetAt(Decimal(stats.GetClassLevel(nClass, nPart)), strSave));
+    CString strOther;
+    const CString& strLevel = DecimalKey(stats.GetClassLevel(nClass, nPart), strOther);
+    int32_t nSave = ScanOrZero(pTable->GetAt(strLevel, strSave));
     return nPart == 6 ? nSave - 2 : nSave;
 }
 
@@ -67,16 +69,19 @@ int32_t CGameRules::GetSavingThrow(const CObjectSpecifier& type, const CDerivedS
             nSave = n;
     }
     uint8_t nRace = type.GetRace();
+    CString strOther;
     if (nRace == 4 || nRace == 5)
-        nSave -= ScanOrZero(m_tSaveCnDH.GetAt(Decimal(nConstitution), strSave));
+        nSave -= ScanOrZero(m_tSaveCnDH.GetAt(DecimalKey(nConstitution, strOther), strSave));
     else if (nRace == 6)
-        nSave -= ScanOrZero(m_tSaveCnG.GetAt(Decimal(nConstitution), strSave));
+        nSave -= ScanOrZero(m_tSaveCnG.GetAt(DecimalKey(nConstitution, strOther), strSave));
     return nSave < 0 ? 0 : nSave > 20 ? 20 : nSave;
 }
 
 int32_t CGameRules::GetClassThac0(uint8_t nClass, uint8_t nPart, const CDerivedStats& stats) const
 {
-    return ScanOrZero(m_tTHAC0.GetAt(Decimal(stats.GetClassLevel(nClass, nPart)), GetClassString(nPart, kNoKit)));
+    CString strOther;
+    const CString& strLevel = DecimalKey(stats.GetClassLevel(nClass, nPart), strOther);
+    return ScanOrZero(m_tTHAC0.GetAt(strLevel, ClassKeyWithoutKit(nPart)));
 }
 
 int32_t CGameRules::GetCreatureThac0(const CObjectSpecifier& type, const CDerivedStats& stats) const

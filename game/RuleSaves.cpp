@@ -147,6 +147,9 @@ bool CGameRules::ComputeThiefSkillModifiers(const CObjectSpecifier& type, const 
     CString strDexterity = Decimal(int16_t(stats.GetStat(kStatDexterity)));
     CString strFirst, strSecond;
     GetClassRows(*pSprite, strFirst, strSecond);
+    // A creature that has not dual-classed has one row twice: its cell is
+    // read once.
+    const bool bOneRow = strFirst == strSecond;
     // A cell without a number keeps the skill before's value.
     int32_t nRace = 0, nDexterity = 0;
     for (int i = 0; i < kThiefSkills; i++) {
@@ -156,7 +159,7 @@ bool CGameRules::ComputeThiefSkillModifiers(const CObjectSpecifier& type, const 
         int32_t nSum = nRace + nDexterity + stats.GetStat(kThiefSkillList[i].nBonusStat);
         // The skill's points: the better of the two rows, at least 0.
         const int32_t nFirst = ReadNumber(m_tthiefscl.GetAt(strFirst, strColumn));
-        const int32_t nSecond = ReadNumber(m_tthiefscl.GetAt(strSecond, strColumn));
+        const int32_t nSecond = bOneRow ? nFirst : ReadNumber(m_tthiefscl.GetAt(strSecond, strColumn));
         const int32_t nPoints = std::max({nFirst, nSecond, 0});
         pModifiers[i] = nPoints * nSum / 100;
     }

@@ -117,10 +117,7 @@ static_assert(
     }(),
     "each byte of the image has one rule");
 
-// The loop is written once and compiled twice: for the baseline the
-// build targets and for processors with 256-bit integer vectors, which
-// take it in half the steps. The rebuild runs for every changed creature
-// every tick.
+// The sum's loop, compiled below with the clamp's for two processor levels.
 [[gnu::always_inline]] inline void CombineImagesBody(uint8_t* pThis, const uint8_t* pBonus)
 {
     for (size_t i = 0; i < kImageWords; i++) {
@@ -137,29 +134,162 @@ static_assert(
     }
 }
 
+// ---- Limit over the image ----
+//
+// Most clamped fields are signed 16-bit ones compared as read: each is a
+// 16-bit lane of the image with its bounds, and every other lane gets the
+// whole 16-bit range, so one pass of lane minimums and maximums over the
+// image clamps them all and leaves the rest as they are. The few other
+// clamped fields (unsigned compares, 32-bit fields) are clamped one by one.
+
+constexpr size_t kImageLanes = CDerivedStats::kScalarImageSize / 2;
+
+struct CStatLaneBounds {
+    int16_t low[kImageLanes];
+    int16_t high[kImageLanes];
+};
+
+template <ELim lim, typename T> constexpr bool IsStatLaneClamp()
+{
+    return lim == ELim::S && std::is_same_v<T, int16_t>;
+}
+
+template <ELim lim, typename T>
+constexpr void MarkStatLane(CStatLaneBounds& b, size_t nOffset, int64_t nLow, int64_t nHigh)
+{
+    // An int16_t widens to -32768..32767, so a bound past that range never
+    // bites and is taken at the range's end.
+    if constexpr (IsStatLaneClamp<lim, T>()) {
+        b.low[nOffset / 2] = int16_t(std::max<int64_t>(nLow, INT16_MIN));
+        b.high[nOffset / 2] = int16_t(std::min<int64_t>(nHigh, INT16_MAX));
+    }
+}
+
+constexpr CStatLaneBounds MakeStatLaneBounds()
+{
+    CStatLaneBounds b{};
+    for (size_t i = 0; i < kImageLanes; i++)
+        b.low[i] = INT16_MIN, b.high[i] = INT16_MAX;
+#define OSTREL_STAT_LANE(type, name, id, op, lim, lo, hi) \
+    MarkStatLane<ELim::lim, type>(b, offsetof(CDerivedStatsScalars, name), lo, hi);
+    OSTREL_STAT_HEAD(OSTREL_STAT_LANE)
+    OSTREL_STAT_EFFECTS(OSTREL_STAT_LANE)
+    OSTREL_STAT_TAIL_A(OSTREL_STAT_LANE)
+    OSTREL_STAT_TAIL_B(OSTREL_STAT_LANE)
+#undef OSTREL_STAT_LANE
+    return b;
+}
+
+constexpr CStatLaneBounds kStatLanes = MakeStatLaneBounds();
+
+[[gnu::always_inline]] inline void ClampStatLanesBody(uint8_t* pImage)
+{
+    for (size_t i = 0; i < kImageLanes; i++) {
+        int16_t v;
+        std::memcpy(&v, pImage + 2 * i, 2);
+        v = std::min(std::max(v, kStatLanes.low[i]), kStatLanes.high[i]);
+        std::memcpy(pImage + 2 * i, &v, 2);
+    }
+}
+
+// A whole image copied in vector steps: the sum that follows reads it in
+// the same steps, which the processor serves straight from the pending
+// stores (a string instruction's stores would have to reach the cache
+// first, and cost as much again to start).
+[[gnu::always_inline]] inline void CopyImageBody(uint8_t* pTo, const uint8_t* pFrom)
+{
+    for (size_t i = 0; i < kImageWords; i++) {
+        uint32_t w;
+        std::memcpy(&w, pFrom + 4 * i, 4);
+        std::memcpy(pTo + 4 * i, &w, 4);
+    }
+}
+
+// The loops are written once and compiled twice: for the baseline the
+// build targets and for processors with 256-bit integer vectors, which
+// take them in half the steps. The rebuild runs for every changed creature
+// every tick; its sum clamps the lanes in the same call, while the image
+// is still in the nearest cache level.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 [[gnu::target("avx2")]] void CombineImagesWide(uint8_t* pThis, const uint8_t* pBonus)
 {
     CombineImagesBody(pThis, pBonus);
+    ClampStatLanesBody(pThis);
 }
 
 void CombineImagesNarrow(uint8_t* pThis, const uint8_t* pBonus)
 {
     CombineImagesBody(pThis, pBonus);
+    ClampStatLanesBody(pThis);
 }
 
-void CombineImages(uint8_t* pThis, const uint8_t* pBonus)
+[[gnu::target("avx2")]] void ClampStatLanesWide(uint8_t* pImage)
+{
+    ClampStatLanesBody(pImage);
+}
+
+void ClampStatLanesNarrow(uint8_t* pImage)
+{
+    ClampStatLanesBody(pImage);
+}
+
+[[gnu::target("avx2")]] void CopyImageWide(uint8_t* pTo, const uint8_t* pFrom)
+{
+    CopyImageBody(pTo, pFrom);
+}
+
+void CopyImageNarrow(uint8_t* pTo, const uint8_t* pFrom)
+{
+    CopyImageBody(pTo, pFrom);
+}
+
+bool HasWideStatVectors()
 {
     static const bool s_bWide = __builtin_cpu_supports("avx2");
-    if (s_bWide)
+    return s_bWide;
+}
+
+// The images summed, then their lanes clamped.
+void CombineImages(uint8_t* pThis, const uint8_t* pBonus)
+{
+    if (HasWideStatVectors())
         CombineImagesWide(pThis, pBonus);
     else
         CombineImagesNarrow(pThis, pBonus);
+}
+
+void CopyImage(CDerivedStatsScalars& to, const CDerivedStatsScalars& from)
+{
+    auto* pTo = reinterpret_cast<uint8_t*>(&to);
+    const auto* pFrom = reinterpret_cast<const uint8_t*>(&from);
+    if (HasWideStatVectors())
+        CopyImageWide(pTo, pFrom);
+    else
+        CopyImageNarrow(pTo, pFrom);
+}
+
+void ClampStatLanes(uint8_t* pImage)
+{
+    if (HasWideStatVectors())
+        ClampStatLanesWide(pImage);
+    else
+        ClampStatLanesNarrow(pImage);
 }
 #else
 void CombineImages(uint8_t* pThis, const uint8_t* pBonus)
 {
     CombineImagesBody(pThis, pBonus);
+    ClampStatLanesBody(pThis);
+}
+
+void CopyImage(CDerivedStatsScalars& to, const CDerivedStatsScalars& from)
+{
+    CopyImageBody(reinterpret_cast<uint8_t*>(&to), reinterpret_cast<const uint8_t*>(&from));
+}
+
+void ClampStatLanes(uint8_t* pImage)
+{
+    ClampStatLanesBody(pImage);
 }
 #endif
 
@@ -206,6 +336,15 @@ template <typename TList> void AssignList(TList& to, const TList& from)
 {
     if (!from.empty() || !to.empty())
         to = from;
+}
+
+// A list emptied only when it holds something: most lists of most
+// creatures are empty, and the rebuild empties every list of two blocks,
+// so an empty one costs a read rather than a write.
+template <typename TList> void ClearIfAny(TList& list)
+{
+    if (!list.empty())
+        list.clear();
 }
 
 // ---- Statistic ids to fields ----
@@ -355,38 +494,39 @@ CDerivedStats::~CDerivedStats() = default;
 
 void CDerivedStats::ClearLists()
 {
-    m_projectileImmunities.clear();
-    m_effectImmunities.clear();
-    m_creatureProtections.clear();
-    m_weaponImmunities.clear();
-    m_toHitBonuses.clear();
-    m_damageBonuses.clear();
-    m_itemRestrictions1.clear();
-    m_itemRestrictions2.clear();
-    m_itemRestrictions3.clear();
-    m_itemRestrictions4.clear();
-    m_values197.clear();
-    m_effects198.clear();
-    m_values204.clear();
-    m_values205.clear();
-    m_values202.clear();
-    m_values203.clear();
-    m_itemRestrictions5.clear();
-    m_itemRestrictions6.clear();
-    m_resRefs206.clear();
-    m_resRefs207.clear();
-    m_pairs223.clear();
-    m_pairs226.clear();
-    m_pairs227.clear();
-    m_pairs228.clear();
-    m_contingencies.clear();
-    m_periodicEffects.RemoveAll();
-    m_sequencers.clear();
-    m_colorRanges.clear();
-    m_colorEffects.clear();
-    m_effects248.clear();
-    m_effects249.clear();
-    m_saveBonuses.clear();
+    ClearIfAny(m_projectileImmunities);
+    ClearIfAny(m_effectImmunities);
+    ClearIfAny(m_creatureProtections);
+    ClearIfAny(m_weaponImmunities);
+    ClearIfAny(m_toHitBonuses);
+    ClearIfAny(m_damageBonuses);
+    ClearIfAny(m_itemRestrictions1);
+    ClearIfAny(m_itemRestrictions2);
+    ClearIfAny(m_itemRestrictions3);
+    ClearIfAny(m_itemRestrictions4);
+    ClearIfAny(m_values197);
+    ClearIfAny(m_effects198);
+    ClearIfAny(m_values204);
+    ClearIfAny(m_values205);
+    ClearIfAny(m_values202);
+    ClearIfAny(m_values203);
+    ClearIfAny(m_itemRestrictions5);
+    ClearIfAny(m_itemRestrictions6);
+    ClearIfAny(m_resRefs206);
+    ClearIfAny(m_resRefs207);
+    ClearIfAny(m_pairs223);
+    ClearIfAny(m_pairs226);
+    ClearIfAny(m_pairs227);
+    ClearIfAny(m_pairs228);
+    ClearIfAny(m_contingencies);
+    if (m_periodicEffects.size() != 0)
+        m_periodicEffects.RemoveAll();
+    ClearIfAny(m_sequencers);
+    ClearIfAny(m_colorRanges);
+    ClearIfAny(m_colorEffects);
+    ClearIfAny(m_effects248);
+    ClearIfAny(m_effects249);
+    ClearIfAny(m_saveBonuses);
     std::fill(std::begin(m_spellLevelA), std::end(m_spellLevelA), 0u);
     std::fill(std::begin(m_spellLevelB), std::end(m_spellLevelB), 0u);
     std::fill(std::begin(m_spellLevelC), std::end(m_spellLevelC), CValuePair());
@@ -417,7 +557,7 @@ void CDerivedStats::Reset()
         s.m_stat172 = s.m_stat173 = uint32_t(-1);
         return s;
     }();
-    static_cast<CDerivedStatsScalars&>(*this) = kNeutral;
+    CopyImage(*this, kNeutral);
     ClearLists();
     DefaultMemorization();
 }
@@ -434,7 +574,7 @@ void CDerivedStats::LoadFromHeader(const CCreatureFileHeader& h, const std::uniq
         return s;
     }();
     const int16_t nBackstab = m_backstabMultiplier, nStat57 = m_stat57;
-    static_cast<CDerivedStatsScalars&>(*this) = kInit;
+    CopyImage(*this, kInit);
     m_backstabMultiplier = nBackstab, m_stat57 = nStat57;
 
     m_generalState = h.m_generalState;
@@ -532,16 +672,27 @@ CDerivedStats& CDerivedStats::operator+=(const CDerivedStats& bonus)
     const int16_t nAttacks = AddAttackCodes(m_numberOfAttacks, bonus.m_numberOfAttacks);
     CombineImages(reinterpret_cast<uint8_t*>(static_cast<CDerivedStatsScalars*>(this)),
                   reinterpret_cast<const uint8_t*>(static_cast<const CDerivedStatsScalars*>(&bonus)));
-    m_numberOfAttacks = nAttacks;
-    Limit();
+    // The lanes were clamped with the sum; the attacks code, set after it,
+    // takes its lane's bounds here.
+    constexpr size_t nAttacksLane = offsetof(CDerivedStatsScalars, m_numberOfAttacks) / 2;
+    m_numberOfAttacks = std::clamp(nAttacks, kStatLanes.low[nAttacksLane], kStatLanes.high[nAttacksLane]);
+    LimitOutsideLanes();
     return *this;
 }
 
 void CDerivedStats::Limit()
 {
+    ClampStatLanes(reinterpret_cast<uint8_t*>(static_cast<CDerivedStatsScalars*>(this)));
+    LimitOutsideLanes();
+}
+
+void CDerivedStats::LimitOutsideLanes()
+{
     if ((m_generalState & kStateDead) != 0)
         m_generalState &= kDeadKeeps;
-#define OSTREL_STAT_CLAMP(type, name, id, op, lim, lo, hi) Clamp<ELim::lim, type>(name, lo, hi);
+#define OSTREL_STAT_CLAMP(type, name, id, op, lim, lo, hi) \
+    if constexpr (!IsStatLaneClamp<ELim::lim, type>())    \
+        Clamp<ELim::lim, type>(name, lo, hi);
     OSTREL_STAT_HEAD(OSTREL_STAT_CLAMP)
     OSTREL_STAT_EFFECTS(OSTREL_STAT_CLAMP)
     OSTREL_STAT_TAIL_A(OSTREL_STAT_CLAMP)

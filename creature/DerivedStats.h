@@ -401,4 +401,7 @@ public:
 private:
     void ClearLists();
     void DefaultMemorization();
+    // Limit's clamps of the fields that are not signed 16-bit lanes, and
+    // the dead state's mask.
+    void LimitOutsideLanes();
 };

@@ -190,14 +190,17 @@ int16_t CGameSprite::UseItemStep(CGameAIObject* pTarget, bool bAtPoint)
     if (GetTicksInAction() < nWait || m_bCastingTimerOwned == 0)
         return kActionInterruptible;
 
+    bool bGaveEffects = false;
     if (bAtPoint || pTarget != this) {
         if ((GetActiveStats().m_generalState & kStateInvisible) != 0)
-            GiveCastingEffect(kOpcodeForceVisible);
+            GiveCastingEffect(kOpcodeForceVisible), bGaveEffects = true;
         if (GetActiveStats().m_stat63 != 0)
-            GiveCastingEffect(kOpcodeBreakOnCast);
+            GiveCastingEffect(kOpcodeBreakOnCast), bGaveEffects = true;
     }
-    // The item may have moved to another slot meanwhile.
-    if (!bAtPoint) {
+    // The item may have moved to another slot meanwhile: since an earlier
+    // step, or by an effect just given. An item looked up in this step with
+    // nothing given since is where the lookup found it.
+    if (!bAtPoint && (!bLookedUp || bGaveEffects)) {
         pAbility = LookUpUseItem(false);
         if (pAbility == nullptr)
             return kActionFailed;

@@ -1,11 +1,13 @@
 #include "game/GameRules.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "app/OstrelMesoth.h"
+#include "game/RuleCells.h"
 #include "game/VisGame.h"
 
 int32_t g_nBanterFrequency = 600;
@@ -95,15 +97,46 @@ constexpr CClassKey kClassKeys[] = {
     {20, kAnyKit, "MONK", 50, "CLABMO01"},
 };
 
-// The row of a class and a kit value that is not a true kit; null for an
-// id that is no class.
-const CClassKey* FindClassKey(uint8_t nClass, uint32_t nKit)
+const CClassKey* ScanClassKeys(uint8_t nClass, uint32_t nKit)
 {
     for (const CClassKey& key : kClassKeys) {
         if (key.nClass == nClass && (key.nKit == nKit || key.nKit == kAnyKit))
             return &key;
     }
     return nullptr;
+}
+
+// The row of a class and a kit value that is not a true kit; null for an
+// id that is no class. Most queries ask for a class without a kit (every
+// saving throw and THAC0): that row is found by the class id alone.
+const CClassKey* FindClassKey(uint8_t nClass, uint32_t nKit)
+{
+    static const std::array<const CClassKey*, 256> s_noKitKeys = [] {
+        std::array<const CClassKey*, 256> keys{};
+        for (size_t n = 0; n < keys.size(); n++)
+            keys[n] = ScanClassKeys(uint8_t(n), CGameRules::kNoKit);
+        return keys;
+    }();
+    if (nKit == CGameRules::kNoKit)
+        return s_noKitKeys[nClass];
+    return ScanClassKeys(nClass, nKit);
+}
+
+// A cell that is a short plain number (an optional minus, up to nine
+// digits, nothing else), read as strtol would; false for any other cell.
+// Nearly every cell is one, and the rules read cells on every query.
+bool ReadPlainNumber(const char* psz, int32_t& nValue)
+{
+    const bool bNegative = psz[0] == '-';
+    const char* pDigits = psz + (bNegative ? 1 : 0);
+    int32_t nPlain = 0;
+    int nDigits = 0;
+    for (; nDigits < 9 && pDigits[nDigits] >= '0' && pDigits[nDigits] <= '9'; nDigits++)
+        nPlain = nPlain * 10 + (pDigits[nDigits] - '0');
+    if (nDigits == 0 || pDigits[nDigits] != '\0')
+        return false;
+    nValue = bNegative ? -nPlain : nPlain;
+    return true;
 }
 
 // The key as a string: rule queries make row keys from it on every call, and
@@ -179,6 +212,9 @@ const CIdsTable* CGameRules::FindIdsTable(const char* pszName) const
 
 int32_t CGameRules::ReadNumber(const CString& strCell)
 {
+    int32_t nValue;
+    if (ReadPlainNumber(strCell, nValue))
+        return nValue;
     return int32_t(atol(strCell));
 }
 
@@ -187,6 +223,8 @@ bool CGameRules::Scan(const CString& strCell, int32_t& nValue)
     // As "%d" reads it (blanks, a sign, digits), without the cost of a
     // formatted read on every cell of every query.
     const char* psz = strCell;
+    if (ReadPlainNumber(psz, nValue))
+        return true;
     char* pEnd;
     long nRead = strtol(psz, &pEnd, 10);
     if (pEnd == psz)
@@ -227,6 +265,13 @@ CGameRules::CTrueKit CGameRules::TestKit(uint8_t nClass, uint32_t nKit) const
         kit.nRow = int32_t(nRow);
     }
     return kit;
+}
+
+const CString& rule_cells::ClassKeyWithoutKit(uint8_t nClass)
+{
+    static const CString s_strNone;
+    const CClassKey* pKey = FindClassKey(nClass, CGameRules::kNoKit);
+    return pKey != nullptr ? ClassKeyString(*pKey) : s_strNone;
 }
 
 CString CGameRules::GetClassString(uint8_t nClass, uint32_t nKit) const

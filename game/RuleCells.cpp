@@ -1,14 +1,17 @@
 #include "game/RuleCells.h"
 
+#include <vector>
+
 #include "app/OstrelMesoth.h"
 #include "game/GameServices.h"
 #include "game/VisGame.h"
 
 namespace rule_cells {
 
-CString Decimal(int32_t n)
+namespace {
+
+CString DecimalText(int32_t n)
 {
-    // Levels and scores become keys on every rule query: no printf here.
     char sz[12];
     char* p = sz + sizeof sz;
     *--p = 0;
@@ -20,6 +23,30 @@ CString Decimal(int32_t n)
     if (n < 0)
         *--p = '-';
     return CString(p);
+}
+
+}  // namespace
+
+const CString& DecimalKey(int32_t n, CString& strOther)
+{
+    // Levels and scores become keys on every rule query: those below 256
+    // are made once and shared, the rest written without printf.
+    static const std::vector<CString> s_smallDecimals = [] {
+        std::vector<CString> keys;
+        for (int32_t k = 0; k < 256; k++)
+            keys.push_back(DecimalText(k));
+        return keys;
+    }();
+    if (n >= 0 && n < int32_t(s_smallDecimals.size()))
+        return s_smallDecimals[size_t(n)];
+    strOther = DecimalText(n);
+    return strOther;
+}
+
+CString Decimal(int32_t n)
+{
+    CString strOther;
+    return DecimalKey(n, strOther);
 }
 
 int32_t ScanOrZero(const CString& strCell)

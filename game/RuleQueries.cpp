@@ -224,9 +224,12 @@ void CGameRules::GetWeaponStyleBonus(int32_t nStyle, int32_t nPoints, int32_t* p
 
 int32_t CGameRules::GetClassThac0Bonus(const CGameSprite& sprite) const
 {
-    CString strRow, strSecond;
-    GetClassRows(sprite, strRow, strSecond);
-    return ReadNumber(m_tclasTHAC.GetAt(strRow, "BONUS"));
+    // Only the current class's row counts; THAC0 is asked for on every
+    // swing, so the former class's row is not made.
+    static const CString s_strBonus = "BONUS";
+    uint8_t nFormer, nCurrent;
+    sprite.GetStoredAIType().SplitMultiClass(sprite.GetFlags(), nCurrent, nFormer);
+    return ReadNumber(m_tclasTHAC.GetAt(GetClassString(nCurrent, sprite.GetKitRaw()), s_strBonus));
 }
 
 int32_t CGameRules::GetRaceThac0Bonus(int32_t nRow, uint8_t nRace) const

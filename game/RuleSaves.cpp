@@ -3,6 +3,9 @@
 // modifiers of the thief skills. Multi-class creatures take the best of
 // their parts: the lowest save and THAC0, the highest backstab.
 
+#include <algorithm>
+#include <array>
+
 #include "creature/DerivedStats.h"
 #include "creature/GameSprite.h"
 #include "game/ClassParts.h"
@@ -49,7 +52,9 @@ int32_t CGameRules::GetClassSavingThrow(uint8_t nClass, uint8_t nPart, const CDe
     case 20: pTable = &m_tSaveMONK; break;
     default: break;
     }
-    int32_t nSave = ScanOrZero(pTable->GetAt(Decimal(stats.GetClassLevel(nClass, nPart)), strSave));
+    CString strOther;
+    const CString& strLevel = DecimalKey(stats.GetClassLevel(nClass, nPart), strOther);
+    int32_t nSave = ScanOrZero(pTable->GetAt(strLevel, strSave));
     return nPart == 6 ? nSave - 2 : nSave;
 }
 
@@ -64,16 +69,19 @@ int32_t CGameRules::GetSavingThrow(const CObjectSpecifier& type, const CDerivedS
             nSave = n;
     }
     uint8_t nRace = type.GetRace();
+    CString strOther;
     if (nRace == 4 || nRace == 5)
-        nSave -= ScanOrZero(m_tSaveCnDH.GetAt(Decimal(nConstitution), strSave));
+        nSave -= ScanOrZero(m_tSaveCnDH.GetAt(DecimalKey(nConstitution, strOther), strSave));
     else if (nRace == 6)
-        nSave -= ScanOrZero(m_tSaveCnG.GetAt(Decimal(nConstitution), strSave));
+        nSave -= ScanOrZero(m_tSaveCnG.GetAt(DecimalKey(nConstitution, strOther), strSave));
     return nSave < 0 ? 0 : nSave > 20 ? 20 : nSave;
 }
 
 int32_t CGameRules::GetClassThac0(uint8_t nClass, uint8_t nPart, const CDerivedStats& stats) const
 {
-    return ScanOrZero(m_tTHAC0.GetAt(Decimal(stats.GetClassLevel(nClass, nPart)), GetClassString(nPart, kNoKit)));
+    CString strOther;
+    const CString& strLevel = DecimalKey(stats.GetClassLevel(nClass, nPart), strOther);
+    return ScanOrZero(m_tTHAC0.GetAt(strLevel, ClassKeyWithoutKit(nPart)));
 }
 
 int32_t CGameRules::GetCreatureThac0(const CObjectSpecifier& type, const CDerivedStats& stats) const
@@ -127,16 +135,33 @@ bool CGameRules::ComputeThiefSkillModifiers(const CObjectSpecifier& type, const 
     const CGameSprite* pSprite = class_parts::FindCreature(type.GetInstance());
     if (pSprite == nullptr)
         return false;
+    // Every rebuild of every creature asks: the skill names are made once,
+    // and the class rows once per call rather than once per skill.
+    static const std::array<CString, kThiefSkills> s_skillColumns = [] {
+        std::array<CString, kThiefSkills> columns;
+        for (int i = 0; i < kThiefSkills; i++)
+            columns[size_t(i)] = kThiefSkillList[i].pszColumn;
+        return columns;
+    }();
     CString strRace = GetRaceString(type.GetRace());
     CString strDexterity = Decimal(int16_t(stats.GetStat(kStatDexterity)));
+    CString strFirst, strSecond;
+    GetClassRows(*pSprite, strFirst, strSecond);
+    // A creature that has not dual-classed has one row twice: its cell is
+    // read once.
+    const bool bOneRow = strFirst == strSecond;
     // A cell without a number keeps the skill before's value.
     int32_t nRace = 0, nDexterity = 0;
     for (int i = 0; i < kThiefSkills; i++) {
-        const CThiefSkill& skill = kThiefSkillList[i];
-        Scan(m_tSKillRac.GetAt(skill.pszColumn, strRace), nRace);
-        Scan(m_tSkillDex.GetAt(skill.pszColumn, strDexterity), nDexterity);
-        int32_t nSum = nRace + nDexterity + stats.GetStat(skill.nBonusStat);
-        pModifiers[i] = GetThiefSkillPoints(*pSprite, skill.pszColumn, 0) * nSum / 100;
+        const CString& strColumn = s_skillColumns[size_t(i)];
+        Scan(m_tSKillRac.GetAt(strColumn, strRace), nRace);
+        Scan(m_tSkillDex.GetAt(strColumn, strDexterity), nDexterity);
+        int32_t nSum = nRace + nDexterity + stats.GetStat(kThiefSkillList[i].nBonusStat);
+        // The skill's points: the better of the two rows, at least 0.
+        const int32_t nFirst = ReadNumber(m_tthiefscl.GetAt(strFirst, strColumn));
+        const int32_t nSecond = bOneRow ? nFirst : ReadNumber(m_tthiefscl.GetAt(strSecond, strColumn));
+        const int32_t nPoints = std::max({nFirst, nSecond, 0});
+        pModifiers[i] = nPoints * nSum / 100;
     }
     return true;
 }

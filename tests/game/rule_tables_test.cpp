@@ -5,6 +5,9 @@
 #include "game/rule_fixture.h"
 #include "app/MessageBox.h"
 #include "libsql/sql_fixture.h"
+#include "game/RuleCells.h"
+
+#include <string>
 
 namespace {
 
@@ -80,6 +83,19 @@ TEST_F(RuleTest, RuleTablesAreFoundWhateverTheCaseOfTheirFileNames)
     EXPECT_EQ(Rules().GetBountyChance(1), 36);
 }
 
+TEST(RuleTableCells, NumberKeysAreTheirDecimalTextSharedOrNot)
+{
+    for (int32_t n : {0, 7, 255, 256, 1000, -3}) {
+        SCOPED_TRACE(n);
+        const CString strText = std::to_string(n).c_str();
+        EXPECT_EQ(rule_cells::Decimal(n), strText);
+        CString strOther;
+        EXPECT_EQ(rule_cells::DecimalKey(n, strOther), strText);
+    }
+    EXPECT_EQ(rule_cells::ClassKeyWithoutKit(2), CString("FIGHTER"));
+    EXPECT_TRUE(rule_cells::ClassKeyWithoutKit(0).IsEmpty());
+}
+
 TEST(RuleTableCells, ReadAsNumberAndScannedDifferWhereTheCellHoldsNoNumber)
 {
     struct Case {
@@ -90,6 +106,10 @@ TEST(RuleTableCells, ReadAsNumberAndScannedDifferWhereTheCellHoldsNoNumber)
     };
     const Case cases[] = {
         {" 12x", 12, true, 12}, {"x", 0, false, 77}, {"-3", -3, true, -3}, {"", 0, false, 77}, {"2.5", 2, true, 2},
+        // The edges of the plain-number reading: a lone sign, leading zeros,
+        // nine digits and ten.
+        {"-", 0, false, 77}, {"007", 7, true, 7}, {"-123456789", -123456789, true, -123456789},
+        {"1234567890", 1234567890, true, 1234567890},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszCell);

@@ -166,7 +166,7 @@ uint16_t CGameSprite::MarshalInto(std::vector<uint8_t>& out, bool bFullState)
     out.clear();
     out.reserve(kFixedSize + known.size() * sizeof(CKnownSpell) + infos.size() * sizeof(CMemorizationInfo) +
                 memorized.size() * sizeof(CMemorizedSpell) + kSlotTableSize + nItems * kItemSize + nEffectBytes);
-    out.resize(kFixedSize, 0);
+    out.assign(kFixedSize, 0);
     memcpy(out.data(), "CRE V1.0", 8);
     memcpy(out.data() + kHeaderAt, &m_baseStats, sizeof m_baseStats);
     uint8_t* p = out.data();

@@ -246,7 +246,7 @@ public:
     int32_t ProcessTimed(CGameSprite& target)
     {
         const uint32_t nMode = m_record.m_nTimingMode;
-        if (IsPlainTiming(nMode))
+        if (!IsClockTiming(nMode) && (nMode < 3 || nMode > 5))
             return ApplyEffect(target);
         return ProcessClockTiming(target);
     }
@@ -396,14 +396,6 @@ public:
     CEffectRecord& GetRecord() { return m_record; }
 
     // ---- Clock timings, for the lists' expiry test ----
-    // Neither counts time nor waits (while worn, permanent, for good):
-    // ProcessTimed goes straight to ApplyEffect.
-    static bool IsPlainTiming(uint32_t nMode)
-    {
-        // Bits of the modes 0, 3-8 and 10.
-        constexpr uint32_t kTimedModes = 0x5F9;
-        return nMode <= 10 ? ((kTimedModes >> nMode) & 1) == 0 : nMode != kTimingEndTime;
-    }
     // The modes HasExpired may answer true for or change.
     static bool IsClockTiming(uint32_t nMode)
     {

@@ -99,25 +99,17 @@ bool CGameEffectList::Process(CGameSprite& target)
     uint32_t nMoves = ++m_nNextMoves;
     const uint32_t nMovesAtStart = nMoves;
     while (itNext != m_effects.end()) {
-        int32_t nApplied = 0;
-        const bool bPlain = bKeepGoing && RunPlainEffects(target, itNext, nMoves, nApplied);
-        if (bPlain) {
-            bKeepGoing = nApplied != 0;
-        } else {
-            if (itNext == m_effects.end())
-                break;
-            m_itCurrent = itNext;
-            m_itNext = ++itNext;
-            CGameEffect& effect = **m_itCurrent;
-            if (!target.GetActivityFlagC() && effect.GetOpcode() != kOpcodeAlwaysProcessed) {
-                bAnyClock = bAnyClock || CGameEffect::IsClockTiming(effect.GetTimingMode());
-                continue;
-            }
-            // ProcessEffect, its body here: the slot is final.
-            if (bKeepGoing)
-                bKeepGoing = (target.HasUnassignedType() ? 0 : effect.ProcessTimed(target)) != 0;
-        }
+        m_itCurrent = itNext;
+        m_itNext = ++itNext;
         CGameEffect& effect = **m_itCurrent;
+        if (!target.GetActivityFlagC() && effect.GetOpcode() != kOpcodeAlwaysProcessed) {
+            bAnyClock = bAnyClock || CGameEffect::IsClockTiming(effect.GetTimingMode());
+            continue;
+        }
+        // ProcessEffect, its body here: the slot is final, and its call
+        // cost as much as the apply of a worn effect.
+        if (bKeepGoing)
+            bKeepGoing = (target.HasUnassignedType() ? 0 : effect.ProcessTimed(target)) != 0;
         if (effect.GetRebuildRequest()) {
             // Cleared once counted, so that an effect that stays does not
             // ask for rounds without end.
@@ -130,7 +122,7 @@ bool CGameEffectList::Process(CGameSprite& target)
             CIter itDone = m_itCurrent;
             m_itCurrent = m_effects.end();
             Remove(itDone, target);
-        } else if (!bPlain) {
+        } else {
             bAnyClock = bAnyClock || CGameEffect::IsClockTiming(effect.GetTimingMode());
         }
         if (m_nNextMoves != nMoves) {
@@ -146,30 +138,6 @@ bool CGameEffectList::Process(CGameSprite& target)
     m_bRepeat = bChanged ? 1 : 0;
     m_nClockFreeEpoch = nEpoch;
     return bKeepGoing;
-}
-
-bool CGameEffectList::RunPlainEffects(CGameSprite& target, CIter& itNext, uint32_t nMoves, int32_t& nApplied)
-{
-    // Apart from the rest of the pass, so that what the run keeps across
-    // the applies fits in registers.
-    const CIter itEnd = m_effects.end();
-    CIter it = itNext;
-    while (it != itEnd) {
-        CGameEffect& effect = **it;
-        if (!CGameEffect::IsPlainTiming(effect.GetTimingMode()) || !target.GetActivityFlagC() ||
-            target.HasUnassignedType())
-            break;
-        m_itCurrent = it;
-        m_itNext = ++it;
-        const int32_t nAnswer = effect.ApplyEffect(target);
-        if (nAnswer == 0 || effect.GetRebuildRequest() || effect.IsDone() || m_nNextMoves != nMoves) {
-            nApplied = nAnswer;
-            itNext = it;
-            return true;
-        }
-    }
-    itNext = it;
-    return false;
 }
 
 bool CGameEffectList::HasExpiredEffect(uint32_t nNow) const

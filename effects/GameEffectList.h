@@ -150,13 +150,6 @@ private:
     // Sets the next position after the protected effect when it was met.
     void ResumeAfter(Position posProtected, CIter itProtected);
     bool MatchesFilter(const CGameEffect& effect, uint16_t nOpcode, uint32_t nParam2, const char* pszResRef) const;
-    // The effects of the pass from itNext on whose timing counts no time
-    // (IsPlainTiming), each applied while it stays, asks for nothing and
-    // moves no position, and while the target takes effects. True when it
-    // stopped after an apply that needs the rest of the pass's step (the
-    // current position, nApplied its answer); false when it stopped before
-    // itNext, an effect the pass takes in full, or at the end.
-    bool RunPlainEffects(CGameSprite& target, CIter& itNext, uint32_t nMoves, int32_t& nApplied);
 
     CList m_effects;                 // in the order they were added; owned
     CIter m_itNext;                  // during a pass: the effect taken next (end: none)

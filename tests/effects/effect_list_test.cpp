@@ -4,6 +4,7 @@
 // first-parameter change with its filters, and the periodic list.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -213,6 +214,60 @@ TEST_F(EffectListProcessTest, ACureEndsThePassOverItsOwnList)
     m_log.clear();
     list.Process(*m_pSprite);
     EXPECT_EQ(m_log, (std::vector<int>{3}));
+}
+
+// A worn effect that logs its tag and then does what it is given to the
+// creature.
+class CListActingEffect : public CGameEffect {
+public:
+    CListActingEffect(std::vector<int>* pLog, int nTag, std::function<void(CGameSprite&)> act)
+        : m_pLog(pLog), m_nTag(nTag), m_act(std::move(act))
+    {
+        SetTiming(2);
+        GetRecord().m_nOpcode = uint32_t(300 + nTag);
+    }
+    int32_t ApplyEffect(CGameSprite& target) override
+    {
+        m_pLog->push_back(m_nTag);
+        m_act(target);
+        return 1;
+    }
+    void OnRemove(CGameSprite&) override { m_pLog->push_back(-m_nTag); }
+
+private:
+    std::vector<int>* m_pLog;
+    int m_nTag;
+    std::function<void(CGameSprite&)> m_act;
+};
+
+// A pass over worn effects follows what their applies change: the next
+// effect taken out before its turn, the creature made to refuse effects (all but
+// opcode 212 then passed over), a permanent effect that ends itself.
+TEST_F(EffectListProcessTest, WornPassFollowsWhatItsAppliesChange)
+{
+    CGameEffectList list;
+    list.AddEffect(new CListActingEffect(&m_log, 1, [&](CGameSprite& target) {
+        list.RemoveEffects(target, 302, list.GetCurrentPosition());
+    }));
+    list.AddEffect(new CListProbeEffect(&m_log, 2, 2, 0));
+    list.AddEffect(new CListProbeEffect(&m_log, 3, CGameEffectList::kTimingPermanent, 0));
+    list.back()->SetDone(true);
+    list.AddEffect(new CListProbeEffect(&m_log, 4, 2, 0));
+    list.AddEffect(new CListActingEffect(&m_log, 5, [](CGameSprite& target) { target.SetActivityFlagC(false); }));
+    list.AddEffect(new CListProbeEffect(&m_log, 6, 2, 0));
+    list.AddEffect(new CListProbeEffect(&m_log, 7, 2, 0));
+    list.back()->GetRecord().m_nOpcode = 212;
+    ASSERT_TRUE(m_pSprite->GetActivityFlagC());
+    EXPECT_TRUE(list.Process(*m_pSprite));
+    EXPECT_EQ(m_log, (std::vector<int>{1, -2, 3, -3, 4, 5, 7}));
+    EXPECT_EQ(list.size(), 5u);
+
+    // The next pass, over the list as it now stands.
+    m_pSprite->SetActivityFlagC(true);
+    m_log.clear();
+    list.Process(*m_pSprite);
+    EXPECT_EQ(m_log, (std::vector<int>{1, 4, 5, 7}));
+    m_pSprite->SetActivityFlagC(true);
 }
 
 TEST_F(EffectListProcessTest, RemovalsAndFirstParameterFilters)

@@ -2,6 +2,9 @@
 ostrel_benchmark(sound_acm.cpp LIBS sound)
 ostrel_benchmark(libsql_index.cpp LIBS libsql)
 ostrel_benchmark(foundation_bench.cpp LIBS foundation)
+# Its copies take a nanosecond: each side's loop starts on a cache line of
+# its own, as for the demand below.
+target_compile_options(bench_foundation_bench PRIVATE -falign-loops=64)
 ostrel_benchmark(sound_files.cpp LIBS sound)
 target_compile_definitions(bench_sound_files PRIVATE SOUND_BENCH_DATA="${PROJECT_SOURCE_DIR}/tests/sound/data")
 ostrel_benchmark(resource_index.cpp LIBS resource sqlite3)

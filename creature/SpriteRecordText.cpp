@@ -297,23 +297,20 @@ void CGameSprite::GetRecordInfoText(CString& strArmorClass, CString& strHitPoint
                 RecordTextPair(strToHit, nRest, -nRest, "\n%s %s: %d", "\n%s %s: %+d", strName, strToHitLabel);
             }
 
-            // Damage.
-            RecordTextDiceLine(strDamage, strName, pAbility);
-            const int32_t nMainBonus = bonus.GetStat(kRecordTextMainDamageStat);
-            RecordTextPair(strDamage, nMainBonus, nMainBonus, "\n%s: %+d", "\n%s: %d", strBonus);
-            if (nProficiencyLevel != 0) {
-                const int32_t v = ReadRuleCell("WSPECIAL", 1, nProficiencyLevel);
-                RecordTextPair(strDamage, v, v, "\n%s: %+d", "\n%s: %d", strProficiency);
-            }
-            if (pOffAbility != nullptr) {
-                RecordTextDiceLine(strDamage, RecordTextName(pOffHand), pOffAbility);
-                const int32_t nOffBonus = bonus.GetStat(kRecordTextOffDamageStat);
-                RecordTextPair(strDamage, nOffBonus, nOffBonus, "\n%s: %+d", "\n%s: %d", strBonus);
-                if (nOffLevel != 0) {
-                    const int32_t v = ReadRuleCell("WSPECIAL", 1, nOffLevel);
+            // Damage: each hand's dice, its bonus statistic and, when
+            // trained, its proficiency's damage bonus.
+            auto handDamage = [&](const CString& strHand, const uint8_t* pHandAbility, int16_t nBonusStat, int32_t nLevel) {
+                RecordTextDiceLine(strDamage, strHand, pHandAbility);
+                const int32_t nBonus = bonus.GetStat(nBonusStat);
+                RecordTextPair(strDamage, nBonus, nBonus, "\n%s: %+d", "\n%s: %d", strBonus);
+                if (nLevel != 0) {
+                    const int32_t v = ReadRuleCell("WSPECIAL", 1, nLevel);
                     RecordTextPair(strDamage, v, v, "\n%s: %+d", "\n%s: %d", strProficiency);
                 }
-            }
+            };
+            handDamage(strName, pAbility, kRecordTextMainDamageStat, nProficiencyLevel);
+            if (pOffAbility != nullptr)
+                handDamage(RecordTextName(pOffHand), pOffAbility, kRecordTextOffDamageStat, nOffLevel);
             if (pLauncherAbility != nullptr) {
                 const int32_t nLauncherBonus = ReadLE16(pLauncherAbility + kRecordTextDamageBonusAt);
                 if (nLauncherBonus != 0)

@@ -206,9 +206,11 @@ int16_t CGameSprite::RollCastingSurge(const CSpellLink& spell, CGameObject* pTar
     m_timedEffects.RemoveFirstEffect(*this, kSurgeOpcodeLevelFlag, nullptr);
     m_equippedEffects.RemoveFirstEffect(*this, kSurgeOpcodeLevelFlag, nullptr);
 
+    // Only the opcodes are read: the effects are made on no one, without
+    // the caster's level or school bonus that the cast itself gives them.
     bool bForced = false;
     for (int32_t j = 0; !bForced; j++) {
-        CGameEffect* pEffect = spell.CreateAbilityEffect(0, j, this);
+        CGameEffect* pEffect = spell.CreateAbilityEffect(0, j, nullptr);
         if (pEffect == nullptr)
             break;
         for (uint16_t nProof : kSurgeProof)
@@ -393,11 +395,9 @@ void CGameSprite::PlaySurgeVisual(CGameObject* pTarget, bool bAtCaster, const CP
 {
     const int32_t nIndex = RandomRange(kSurgeVisualCount);
     const CResRef name = SurgeName(nIndex >= 0 && nIndex < kSurgeVisualCount ? kSurgeVisuals[nIndex] : "ICMAGICH");
-    uint32_t nMode = 1;
-    if (CVEFVidCell* pCell = CVidCellResLink(name).CreateVidCell(); pCell != nullptr) {
-        nMode = pCell->GetComponentFlags() & 1;
-        delete pCell;
-    }
+    // A cell fresh from its resource has no component flags yet (its group
+    // gives them), so the mode only says whether the resource makes a cell.
+    const uint32_t nMode = CVidCellResLink(name).CanCreateVidCell() ? 0 : 1;
     CItemEffectRecord record;
     InitItemEffect(record, kSurgeVisualOpcode);
     record.m_nTiming = 0;

@@ -71,7 +71,7 @@ int16_t CGameSprite::UseItemPoint()
 const uint8_t* CGameSprite::LookUpUseItem(bool bCheckString2)
 {
     const CScriptAction& action = GetCurrentAction();
-    const CString& strName = action.GetString1();
+    const CString& strName = action.PeekString1();
     int nSlot = -1;
     if (strName.IsEmpty()) {
         // Only -1 is the named failure; no other slot outside the 39 may
@@ -231,7 +231,9 @@ int16_t CGameSprite::UseItemStep(CGameAIObject* pTarget, bool bAtPoint)
     if (CVisGame* pGame = Game()) {
         const C2DArray& table = pGame->GetRules().GetItemAnimationTable();
         static const CString s_strSequence("SEQUENCE");
-        const CString strCell = table.GetAt(s_strSequence, item.GetResRef().GetResRefStr());
+        char szItem[9] = {};  // the name's text, ended by its first zero
+        item.GetResRef().GetResRef(reinterpret_cast<uint8_t*>(szItem));
+        const CString& strCell = table.CellAt(s_strSequence, szItem);
         if (strCell != table.GetDefault() && !strCell.IsEmpty())
             PostMessage(new CMessageSetSequence(uint8_t(static_cast<const char*>(strCell)[0]), GetId(), GetId()));
     }

@@ -47,6 +47,14 @@ bool IsRangedAbility(const uint8_t* pAbility)
 
 bool IsTwoHandedItem(const CItem* pItem) { return pItem != nullptr && (pItem->GetFlags() & CItem::kTwoHanded) != 0; }
 
+// Named only when an item is used up: most uses leave charges.
+CResRef UsedUpSoundName()
+{
+    CResRef name;
+    name = kUsedUpSound;
+    return name;
+}
+
 }  // namespace
 
 int16_t CGameSprite::EquipBestMeleeWeapon()
@@ -210,9 +218,6 @@ bool CGameSprite::OnItemDepleted(int nSlot, int nAbility)
         PostItemUsedUpTrigger(CResRef());
         return false;
     }
-    CResRef usedUpSound;
-    usedUpSound = kUsedUpSound;
-
     const uint8_t* pAbility = pItem->GetAbility(nAbility);
     if (pAbility == nullptr) {
         if (nAbility != 0) {
@@ -221,7 +226,7 @@ bool CGameSprite::OnItemDepleted(int nSlot, int nAbility)
         }
         // An item without abilities is used up as a whole.
         if (pItem->GetMaxStackCount() < 2)
-            PlaySoundAtPosition(usedUpSound);
+            PlaySoundAtPosition(UsedUpSoundName());
         PutAsideUsedUp(nSlot, nSelected);
         const CResRef name = pItem->GetResRef();
         // Putting it aside may have run effects that moved it.
@@ -247,7 +252,7 @@ bool CGameSprite::OnItemDepleted(int nSlot, int nAbility)
     CResRef name = pItem->GetResRef();
     if (nBehaviour == kDepletionVanishes) {
         if (pItem->GetMaxStackCount() < 2)
-            PlaySoundAtPosition(usedUpSound);
+            PlaySoundAtPosition(UsedUpSoundName());
         PutAsideUsedUp(nSlot, nSelected);
         if (m_equipment.m_items[nSlot] == pItem) {
             delete pItem;

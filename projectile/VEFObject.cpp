@@ -65,6 +65,15 @@ bool CVEFVidCell::AddToArea(CGameArea* pArea, const CPoint& pt, int32_t nHeight,
     return true;
 }
 
+bool CVidCellResLink::CanCreateVidCell() const
+{
+    if (m_resRef.IsEmpty())
+        return false;
+    CResHelper<RES_TYPE_VVC> res;
+    res.SetResRef(m_resRef);
+    return res.Demand() != nullptr && res.m_pRes->GetSize() >= kHeaderSize;
+}
+
 CVEFVidCell* CVidCellResLink::CreateVidCell() const
 {
     if (m_resRef.IsEmpty())

@@ -80,6 +80,8 @@ public:
     explicit CVidCellResLink(const CResRef& resRef) : m_resRef(resRef) {}
     // A new cell from the resource's header; null when it cannot be loaded.
     CVEFVidCell* CreateVidCell() const;
+    // Whether CreateVidCell would make a cell, without making one.
+    bool CanCreateVidCell() const;
 
 private:
     CResRef m_resRef;

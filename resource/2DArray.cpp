@@ -59,6 +59,16 @@ int FindName(const CString* pNames, int nCount, const CString& str)
     return n;
 }
 
+// FindName for a name given as plain text: the usual exact match costs no
+// string of its own.
+int FindNameText(const CString* pNames, int nCount, const char* pszName)
+{
+    for (int n = 0; n < nCount; ++n)
+        if (pNames[n] == pszName)
+            return n;
+    return FindName(pNames, nCount, CString(pszName));
+}
+
 CString Trimmed(CString str)
 {
     str.TrimLeft();
@@ -237,7 +247,17 @@ void C2DArray::CopyToDatabase(const char* pszTable) const
 
 CString C2DArray::GetAt(const CString& strColumn, const CString& strRow) const
 {
-    return GetAt(CPoint(FindName(m_pColumnNames.get(), m_nSizeX, strColumn), FindName(m_pRowNames.get(), m_nSizeY, strRow)));
+    return CellAt(strColumn, strRow);
+}
+
+const CString& C2DArray::CellAt(const CString& strColumn, const CString& strRow) const
+{
+    return CellAt(CPoint(FindName(m_pColumnNames.get(), m_nSizeX, strColumn), FindName(m_pRowNames.get(), m_nSizeY, strRow)));
+}
+
+const CString& C2DArray::CellAt(const CString& strColumn, const char* pszRow) const
+{
+    return CellAt(CPoint(FindName(m_pColumnNames.get(), m_nSizeX, strColumn), FindNameText(m_pRowNames.get(), m_nSizeY, pszRow)));
 }
 
 bool C2DArray::HasRow(const CString& strRow) const

@@ -51,9 +51,13 @@ public:
     // count that every copy and release changes atomically, and readers
     // that only look at the text pay that twice per cell.
     const CString& CellAt(CPoint pt) const;
+    // The cell GetAt finds by names, as the table holds it (as CellAt).
+    const CString& CellAt(const CString& strColumn, const CString& strRow) const;
+    const CString& CellAt(const CString& strColumn, const char* pszRow) const;
     // The same cell read as a decimal number, as atol reads it.
     int32_t GetAtInt(CPoint pt) const;
-    CString GetDefault() const { return m_strDefault; }
+    // As the table holds it: a comparison with it then costs no count change.
+    const CString& GetDefault() const { return m_strDefault; }
     // Whether a row has the name (upper-cased first): a missing row and a
     // row whose cells equal the default read alike through GetAt.
     bool HasRow(const CString& strRow) const;

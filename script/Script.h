@@ -131,6 +131,9 @@ public:
     const CPoint& GetDest() const { return m_ptDest; }
     void SetDest(int32_t x, int32_t y) { m_ptDest = CPoint(x, y); }
     CString GetString1() const { return m_strString1; }
+    // String1 as the action holds it, for a reader that only looks at it
+    // while the action stays as it is: a copy changes a shared count twice.
+    const CString& PeekString1() const { return m_strString1; }
     const CString& GetString2() const { return m_strString2; }
     void SetString1(const CString& str) { m_strString1 = str; }
     void SetString2(const CString& str) { m_strString2 = str; }

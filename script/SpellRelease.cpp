@@ -126,8 +126,10 @@ namespace spell_release {
 
 CGameSprite* AsCreature(CGameObject* pObject)
 {
+    // Only a creature is made with the creature's type, so the type alone
+    // tells it: a use of an item asks this twice in every step.
     return pObject != nullptr && pObject->GetObjectType() == CGameObject::kTypeSprite
-               ? dynamic_cast<CGameSprite*>(pObject)
+               ? static_cast<CGameSprite*>(pObject)
                : nullptr;
 }
 

@@ -5,6 +5,7 @@
 // messages run through the real handler.
 #include "script/spell_fixture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -314,4 +315,25 @@ TEST_F(SurgeOutcome, FiftyOneIndoorsRollsAgain)
     EXPECT_EQ(surge.texts, (std::vector<int32_t>{31740, kSurgeTextDefault, kSurgeTextDefault}));
     EXPECT_EQ(surge.visuals, 2u);
     EXPECT_EQ(World().GetWeather().GetKind(), 0);
+}
+
+// The surge's visual asks only whether its name makes a cell: that answer
+// must be the one making the cell gives, for a whole header, one a byte
+// short, a missing resource and an empty name.
+TEST_F(SurgeRoll, VisualCellCheckAgreesWithMakingTheCell)
+{
+    std::vector<uint8_t> vvc(0x9C, 0);
+    ASSERT_TRUE(WriteResourceFile("override", "OSWHOLE", RES_TYPE_VVC, vvc.data(), uint32_t(vvc.size())));
+    ASSERT_TRUE(WriteResourceFile("override", "OSSHORT", RES_TYPE_VVC, vvc.data(), uint32_t(vvc.size() - 1)));
+    const struct {
+        const char* pszName;
+        bool bCell;
+    } cases[] = {{"OSWHOLE", true}, {"OSSHORT", false}, {"OSABSENT", false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const CVidCellResLink link(Spell(c.pszName));
+        std::unique_ptr<CVEFVidCell> pCell(link.CreateVidCell());
+        EXPECT_EQ(pCell != nullptr, c.bCell);
+        EXPECT_EQ(link.CanCreateVidCell(), c.bCell);
+    }
 }

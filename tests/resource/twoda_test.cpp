@@ -98,9 +98,17 @@ TEST_F(TwoDArrayTest, LookupsOutsideTheTableGiveTheDefault)
     C2DArray table;
     table.Load(Name("LEVELS"));
 
-    EXPECT_STREQ(table.GetAt(CString("xp"), CString("l2")), "-7");
-    EXPECT_STREQ(table.GetAt(CString("MP"), CString("L1")), "-1");
-    EXPECT_STREQ(table.GetAt(CString("XP"), CString("L9")), "-1");
+    // By names, the row given as a string or as plain text alike.
+    const struct {
+        const char* pszColumn;
+        const char* pszRow;
+        const char* pszCell;
+    } named[] = {{"xp", "l2", "-7"}, {"HP", "L1", "8"}, {"MP", "L1", "-1"}, {"XP", "L9", "-1"}, {"XP", "", "-1"}};
+    for (const auto& c : named) {
+        SCOPED_TRACE(std::string(c.pszColumn) + "/" + c.pszRow);
+        EXPECT_STREQ(table.GetAt(CString(c.pszColumn), CString(c.pszRow)), c.pszCell);
+        EXPECT_STREQ(table.CellAt(CString(c.pszColumn), c.pszRow), c.pszCell);
+    }
     const struct {
         CPoint pt;
         int32_t nValue;

@@ -423,8 +423,9 @@ TEST_F(CastAtObjectTest, SurgeProtection)
         EXPECT_EQ(pCaster->GetLastActionResult(), -1);
         EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 69), nProtections);
         // Unprotected, the surge's outcome decides what flies.
-        if (nProtections != 0)
+        if (nProtections != 0) {
             EXPECT_EQ(FiredCount(), nFired + 1);
+        }
         EXPECT_EQ(pCaster->GetSurgeCount(), nProtections == 0 ? 1 : 0);
         for (const auto& pEffect : pCaster->GetTimedEffectList()) {
             if (pEffect->GetOpcode() == 299) {

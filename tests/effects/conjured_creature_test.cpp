@@ -277,7 +277,7 @@ TEST_F(ConjuredCreatureArrival, TimedSummonArrivesAndLeavesWhenTimeIsUp)
 {
     CGameSprite* pCaster = Enter("OSCASTER", 255, CPoint(100, 100));
     std::unique_ptr<CGameEffect> p = Summon("OSWISP", 0);
-    std::strncpy(p->GetRecord().m_resRef2, "spmonsum", 8);
+    std::memcpy(p->GetRecord().m_resRef2, "spmonsum", 8);
     p->ProcessEffect(*pCaster);
     EXPECT_TRUE(p->IsDone());
     ASSERT_EQ(Summoned("OSWISP").size(), 1u);
@@ -354,10 +354,12 @@ TEST_F(ConjuredCreatureArrival, ArrivalTimesFollowTheName)
         const CGameEffect* pFlash = Find(*pNew, 215);
         ASSERT_EQ(pHold != nullptr, c.nHold != 0);
         ASSERT_EQ(pFlash != nullptr, c.nFlash != 0);
-        if (pHold != nullptr)
+        if (pHold != nullptr) {
             EXPECT_EQ(pHold->GetDuration(), kStart + c.nHold);
-        if (pFlash != nullptr)
+        }
+        if (pFlash != nullptr) {
             EXPECT_EQ(pFlash->GetDuration(), kStart + c.nFlash);
+        }
     }
 }
 

@@ -140,12 +140,14 @@ TEST_F(CastActionTest, WildSurges)
         EXPECT_EQ(Run(*pCaster, CastAt(c.nId, c.pszSpell, kPoint, c.nInt2)), -1) << c.pszWhat;
         EXPECT_EQ(pCaster->GetSurgeCount(), c.bSurges ? 1 : 0) << c.pszWhat;
         // A surge's outcome decides what flies in the spell's place.
-        if (!c.bSurges)
+        if (!c.bSurges) {
             EXPECT_EQ(FiredCount(), nFired + 1) << c.pszWhat;
+        }
         EXPECT_EQ(pCaster->GetNoticeKinds(), c.bSurges ? 64u | 512u : 0u) << c.pszWhat;
         for (const auto& pEffect : pCaster->GetTimedEffectList())
-            if (pEffect->GetOpcode() == 299)
+            if (pEffect->GetOpcode() == 299) {
                 EXPECT_EQ(pEffect->GetParam1(), c.nCounter) << c.pszWhat;
+            }
         RunMessages();
     }
 }
@@ -180,8 +182,9 @@ TEST_F(CastActionTest, CastAtAnObjectByAction)
         pCaster->GetActiveStats().SetStat(153, c.nSurgeStat);
         const size_t nFired = FiredCount();
         EXPECT_EQ(Run(*pCaster, CastOn(c.nId, "SPFAST", *pTarget)), c.nResult) << c.pszWhat;
-        if (c.nSurges == 0)  // else the surge's outcome decides what flies
+        if (c.nSurges == 0) {  // else the surge's outcome decides what flies
             EXPECT_EQ(FiredCount(), c.bFired ? nFired + 1 : nFired) << c.pszWhat;
+        }
         EXPECT_EQ(pCaster->GetSurgeCount(), c.nSurges) << c.pszWhat;
         if (c.bFired) {
             EXPECT_EQ(LastFired()->GetFiredTarget(), pTarget->GetId()) << c.pszWhat;

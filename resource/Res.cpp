@@ -498,7 +498,7 @@ CIndexRows IndexRowsOf(const char* pszName, int32_t nType)
     return IndexRowCache().Rows(CIndexRowCache::FoldedName(pszName), nType);
 }
 
-// GetResObject's latest answers, one per slot of a small table. A creature
+// GetResObject's latest answers, kept in a small table. A creature
 // names dozens of items and spells, and building it asks for each again;
 // the rows behind an answer are searched and their handles checked only
 // when something changed. An answer holds while no table of any database
@@ -511,29 +511,41 @@ public:
     // The answer, or false when the lookup must be made.
     bool Find(uint64_t nName, int32_t nType, bool bCreate, CRes*& pRes) const
     {
-        const CAnswer& answer = m_answers[Slot(nName, nType)];
+        const CAnswer* pSet = &m_answers[Set(nName, nType)];
         const uint64_t nLatest = sql_latestserial();
-        if (answer.m_nSerial != nLatest || nLatest == 0 || answer.m_nName != nName || answer.m_nType != nType ||
-            answer.m_pDatabase != g_pDatabase)
-            return false;
-        if (answer.m_pRes == nullptr) {
-            pRes = nullptr;
-            return !bCreate;
+        for (int nWay = 0; nWay < kWays; nWay++) {
+            const CAnswer& answer = pSet[nWay];
+            if (answer.m_nSerial != nLatest || nLatest == 0 || answer.m_nName != nName ||
+                answer.m_nType != nType || answer.m_pDatabase != g_pDatabase)
+                continue;
+            if (answer.m_pRes == nullptr) {
+                pRes = nullptr;
+                return !bCreate;
+            }
+            if (sql_handleget(SQL_HANDLE_RESOURCE, answer.m_hRes) != answer.m_pRes)
+                return false;
+            pRes = answer.m_pRes;
+            return true;
         }
-        if (sql_handleget(SQL_HANDLE_RESOURCE, answer.m_hRes) != answer.m_pRes)
-            return false;
-        pRes = answer.m_pRes;
-        return true;
+        return false;
     }
 
     // pRes, with its handle, as the index answers now; null for no rows.
+    // The newer answer of its set moves aside for it.
     void Keep(uint64_t nName, int32_t nType, CRes* pRes, int32_t hRes)
     {
-        m_answers[Slot(nName, nType)] = CAnswer{nName, nType, hRes, pRes, sql_latestserial(), g_pDatabase};
+        CAnswer* pSet = &m_answers[Set(nName, nType)];
+        const uint64_t nLatest = sql_latestserial();
+        if (pSet[0].m_nSerial == nLatest)
+            pSet[1] = pSet[0];
+        pSet[0] = CAnswer{nName, nType, hRes, pRes, nLatest, g_pDatabase};
     }
 
 private:
-    static constexpr size_t kSlots = 256;
+    // Two answers a set: a creature's few dozen names would otherwise meet
+    // in a slot often enough to make every fifth lookup again.
+    static constexpr size_t kSets = 256;
+    static constexpr int kWays = 2;
 
     struct CAnswer {
         uint64_t m_nName = 0;
@@ -544,9 +556,12 @@ private:
         sql_database* m_pDatabase = nullptr;
     };
 
-    static size_t Slot(uint64_t nName, int32_t nType) { return CIndexRowCache::Mix(nName, nType) & (kSlots - 1); }
+    static size_t Set(uint64_t nName, int32_t nType)
+    {
+        return (CIndexRowCache::Mix(nName, nType) & (kSets - 1)) * kWays;
+    }
 
-    CAnswer m_answers[kSlots];
+    CAnswer m_answers[kSets * kWays];
 };
 
 CResAnswers& ResAnswers()

@@ -28,6 +28,11 @@ CGameSprite::CGameSprite()
 // in reverse order of declaration.
 CGameSprite::~CGameSprite()
 {
+    // A creature's effects lie wherever their blocks were free, and a
+    // teardown soon after many builds finds them out of the caches: asked
+    // for all at once, they arrive together instead of one per deletion.
+    for (const auto& pEffect : m_timedEffects)
+        __builtin_prefetch(pEffect.get(), 1);
     m_repelledEffects.Clear();
     m_equippedEffects.RemoveAll();
     m_timedEffects.RemoveAll();
@@ -40,9 +45,11 @@ CGameSprite::~CGameSprite()
 CVidCell& CGameSprite::GetOverlayCell(int n)
 {
     const int nIndex = OverlayIndex(n);
+    if (m_pOverlayCells == nullptr)
+        MakeOverlayCells();
     if ((m_nOverlaysUnlinked & (1u << nIndex)) != 0)
         LinkOverlayCell(nIndex);
-    return m_overlayCells[nIndex];
+    return m_pOverlayCells[nIndex];
 }
 
 const CResRef& CGameSprite::GetOverlayResRef(int n) const

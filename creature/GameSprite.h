@@ -1656,7 +1656,7 @@ private:
     // effect shows each, and its animation cell (the last one drawn through
     // the game's overlay palette).
     uint8_t m_overlayShown[kOverlays] = {};  // an effect shows overlay n
-    CVidCell m_overlayCells[kOverlays];      // made by every constructor
+    std::unique_ptr<CVidCell[]> m_pOverlayCells;  // made when first asked for (GetOverlayCell)
     CSound m_sndWalk[2];                   // the two alternating footstep sounds
     CSound m_sndSequence[2];               // the two alternating sequence sounds
     uint32_t m_bRequestColorEffectsReset = 0; // next effect pass: clear the colour effects
@@ -3757,6 +3757,12 @@ private:
     // show an overlay, and naming a cell costs a resource lookup.
     uint8_t m_nOverlaysUnlinked = 0;
     void LinkOverlayCell(int n);
+    // The cells themselves wait for their first use as well, and so does
+    // the web cell's palette: the game's overlay palette as the build found
+    // it, kept here until then.
+    uint8_t m_bOverlayPaletteKept = 0;
+    CVidPalette m_overlayPaletteKept;
+    void MakeOverlayCells();
     // ==== end of overlay cells named on first use ====
     // ==== Reading a record already checked (creature/SpriteRecord.cpp) ====
     // Unmarshal after its check: the build checks the record before it

@@ -130,15 +130,29 @@ void CGameSprite::LinkOverlayCells()
     memset(m_overlayShown, 0, sizeof m_overlayShown);
     // The cells take their names when first asked for (GetOverlayCell).
     m_nOverlaysUnlinked = uint8_t((1u << kOverlays) - 1);
-    if (CVisGame* pGame = Game())
-        m_overlayCells[kOverlays - 1].SetPalette(pGame->GetOverlayPalette());
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return;
+    if (m_pOverlayCells != nullptr) {
+        m_pOverlayCells[kOverlays - 1].SetPalette(pGame->GetOverlayPalette());
+    } else {
+        m_overlayPaletteKept.CopyFrom(pGame->GetOverlayPalette());
+        m_bOverlayPaletteKept = 1;
+    }
+}
+
+void CGameSprite::MakeOverlayCells()
+{
+    m_pOverlayCells = std::make_unique<CVidCell[]>(kOverlays);
+    if (m_bOverlayPaletteKept != 0)
+        m_pOverlayCells[kOverlays - 1].SetPalette(m_overlayPaletteKept);
 }
 
 void CGameSprite::LinkOverlayCell(int n)
 {
     CResRef name;
     name = kOverlayNames[n];
-    m_overlayCells[n].m_cResCell.SetResRef(name);
+    m_pOverlayCells[n].m_cResCell.SetResRef(name);
     m_nOverlaysUnlinked = uint8_t(m_nOverlaysUnlinked & ~(1u << n));
 }
 

@@ -270,48 +270,45 @@ constexpr size_t kSpellLists = kPriestLevels + kMageLevels + kInnateLevels;
 void CGameSprite::ReadSpellBooks(const uint8_t* pRecord, const CSections& s)
 {
     // Each list, and the list of its displayed names, takes its whole share
-    // at once rather than growing spell by spell.
+    // at once rather than growing spell by spell. A list's share sits at the
+    // list's own place: priest levels, then wizard levels, then innate.
     struct CShare {
         CKnownSpellList* pList;
         size_t nCount;
-        uint16_t nKind;
-        uint16_t nLevel;
         CSpellNameList* pNames;
+    };
+    auto shareOf = [](uint16_t nKind, uint16_t nLevel) {
+        return nKind == kPriestBook ? size_t(nLevel) : nKind == kWizardBook ? kPriestLevels + size_t(nLevel)
+                                                                             : kPriestLevels + kMageLevels;
     };
     CShare shares[kSpellLists] = {};
     for (uint32_t i = 0; i < s.nKnownCount; i++) {
         const auto spell = Take<CKnownSpell>(pRecord + s.nKnownAt + i * sizeof(CKnownSpell));
         CKnownSpellList* pList = KnownList(spell.m_wType, spell.m_wLevel);
-        for (CShare& share : shares) {
-            if (pList == nullptr)
-                break;
-            if (share.pList == nullptr || share.pList == pList) {
-                share = CShare{pList, share.nCount + 1, spell.m_wType, spell.m_wLevel, nullptr};
-                break;
-            }
-        }
+        if (pList == nullptr)
+            continue;
+        CShare& share = shares[shareOf(spell.m_wType, spell.m_wLevel)];
+        if (share.pList == nullptr)
+            share.pNames = &KnownNames(spell.m_wType, spell.m_wLevel);
+        share.pList = pList;
+        share.nCount++;
     }
     for (CShare& share : shares) {
         if (share.pList == nullptr)
             continue;
         share.pList->reserve(share.pList->size() + share.nCount);
-        share.pNames = &KnownNames(share.nKind, share.nLevel);
         share.pNames->reserve(share.pNames->size() + share.nCount);
     }
     // Each spell goes to its book and level as AddKnownSpell puts it, the
     // list and its names found above rather than again for every spell.
     for (uint32_t i = 0; i < s.nKnownCount; i++) {
         const auto spell = Take<CKnownSpell>(pRecord + s.nKnownAt + i * sizeof(CKnownSpell));
-        for (const CShare& share : shares) {
-            if (share.pList == nullptr)
-                break;
-            if (share.nKind != spell.m_wType || share.nLevel != spell.m_wLevel)
-                continue;
-            CResRef name;
-            name.CopyResRef(reinterpret_cast<const uint8_t*>(spell.m_resRef));
-            InsertKnownSpell(*share.pList, *share.pNames, name, spell.m_wLevel, spell.m_wType);
-            break;
-        }
+        if (spell.m_wLevel >= LevelsOfKind(spell.m_wType))
+            continue;
+        const CShare& share = shares[shareOf(spell.m_wType, spell.m_wLevel)];
+        CResRef name;
+        name.CopyResRef(reinterpret_cast<const uint8_t*>(spell.m_resRef));
+        InsertKnownSpell(*share.pList, *share.pNames, name, spell.m_wLevel, spell.m_wType);
     }
     for (uint32_t i = 0; i < s.nInfoCount; i++) {
         const auto info = Take<CMemorizationInfo>(pRecord + s.nInfoAt + i * sizeof(CMemorizationInfo));

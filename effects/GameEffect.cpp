@@ -188,14 +188,13 @@ namespace {
 // a time: assigned as one, the record became a string instruction whose
 // start-up cost as much as the rest of the copy, once for every effect a
 // creature reads from its record.
-void CopyEffectRecordHead(CEffectRecord& to, const CEffectRecord& from)
+void CopyEffectRecordHead(CEffectRecord& to, const uint8_t* pFrom)
 {
     constexpr size_t kHead = offsetof(CEffectRecord, m_reserved);
     static_assert(kHead + sizeof(CEffectRecord::m_reserved) == sizeof(CEffectRecord),
                   "the reserved block ends the record");
     constexpr size_t kSteps = kHead / 64 * 64;
     auto* pTo = reinterpret_cast<uint8_t*>(&to);
-    const auto* pFrom = reinterpret_cast<const uint8_t*>(&from);
     for (size_t i = 0; i < kSteps; i += 64)
         memcpy(pTo + i, pFrom + i, 64);
     memcpy(pTo + kSteps, pFrom + kSteps, kHead - kSteps);
@@ -205,15 +204,21 @@ void CopyEffectRecordHead(CEffectRecord& to, const CEffectRecord& from)
 
 void CGameEffect::CopyFrom(const CEffectRecord& body)
 {
+    CopyFromBytes(reinterpret_cast<const uint8_t*>(&body));
+}
+
+void CGameEffect::CopyFromBytes(const uint8_t* pBody)
+{
     // Every field but the two reserved ones, which stay this effect's own.
     const uint32_t nReserved = m_record.m_nReserved;
-    CopyEffectRecordHead(m_record, body);
+    CopyEffectRecordHead(m_record, pBody);
     if (IsClockTiming(m_record.m_nTimingMode))
         NoteClockTiming();
     m_record.m_nReserved = nReserved;
-    CopyResRef(m_record.m_resRef, body.m_resRef);
-    CopyResRef(m_record.m_resRef2, body.m_resRef2);
-    CopyResRef(m_record.m_resRef3, body.m_resRef3);
+    // The names as the head copy left them, upper-cased in place.
+    CopyResRef(m_record.m_resRef, m_record.m_resRef);
+    CopyResRef(m_record.m_resRef2, m_record.m_resRef2);
+    CopyResRef(m_record.m_resRef3, m_record.m_resRef3);
 }
 
 CString CGameEffect::GetText() const

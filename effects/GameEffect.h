@@ -408,6 +408,12 @@ public:
     static uint32_t GetClockTimingEpoch() { return s_nClockTimingEpoch; }
     static void NoteClockTiming() { s_nClockTimingEpoch++; }
 
+    // Reading stored records straight from their bytes (a creature's record
+    // holds dozens): DecodeEffectFromBody and CopyFrom on the 264 bytes at
+    // pBody, which need not be aligned, with no record built between.
+    static CGameEffect* DecodeEffectFromBytes(const uint8_t* pBody);
+    void CopyFromBytes(const uint8_t* pBody);
+
 protected:
     // The 48-byte form widened into the stored form; bUseDice says whether
     // words 0x1C and 0x20 are dice or the level range.

@@ -3,6 +3,7 @@
 
 #include "effects/GameEffectClasses.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -220,8 +221,15 @@ CGameEffect* CGameEffect::DecodeEffect(const CItemEffectRecord& record, const CP
 
 CGameEffect* CGameEffect::DecodeEffectFromBody(const CEffectRecord& body)
 {
+    return DecodeEffectFromBytes(reinterpret_cast<const uint8_t*>(&body));
+}
+
+CGameEffect* CGameEffect::DecodeEffectFromBytes(const uint8_t* pBody)
+{
     bool bDice = false;
-    CGameEffect* pEffect = CEffectFactory::Make(uint16_t(body.m_nOpcode), bDice);
+    uint32_t nOpcode;
+    memcpy(&nOpcode, pBody + offsetof(CEffectRecord, m_nOpcode), sizeof nOpcode);
+    CGameEffect* pEffect = CEffectFactory::Make(uint16_t(nOpcode), bDice);
     if (pEffect == nullptr)
         return nullptr;
     // The effect an empty record of the opcode makes, with the body copied
@@ -233,7 +241,7 @@ CGameEffect* CGameEffect::DecodeEffectFromBody(const CEffectRecord& body)
     pEffect->m_nInitialDuration = 0;
     pEffect->m_record.m_nReserved = 0;
     memset(pEffect->m_record.m_reserved, 0, sizeof pEffect->m_record.m_reserved);
-    pEffect->CopyFrom(body);
+    pEffect->CopyFromBytes(pBody);
     return pEffect;
 }
 // Level drain and the identity effects.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 
@@ -21,17 +22,6 @@ void FilterName(const char* pszResRef, char (&out)[8])
     memset(out, 0, sizeof out);
     for (size_t i = 0; i < sizeof out && pszResRef[i] != '\0'; i++)
         out[i] = char(toupper(uint8_t(pszResRef[i])));
-}
-
-// A stored record read 64 bytes at a time: read as one, it became a string
-// instruction whose start-up cost as much as the rest of the copy.
-void ReadStoredEffectRecord(CEffectRecord& stored, const uint8_t* p)
-{
-    constexpr size_t kSteps = sizeof(CEffectRecord) / 64 * 64;
-    auto* pTo = reinterpret_cast<uint8_t*>(&stored);
-    for (size_t i = 0; i < kSteps; i += 64)
-        memcpy(pTo + i, p + i, 64);
-    memcpy(pTo + kSteps, p + kSteps, sizeof(CEffectRecord) - kSteps);
 }
 
 }  // namespace
@@ -394,15 +384,16 @@ void CGameEffectList::Unmarshal(const uint8_t* pData, uint32_t nSize, CGameSprit
     for (uint32_t i = 0; i < nCount; i++) {
         const uint8_t* p = pData + size_t(i) * nRecordSize;
         if (bFull) {
-            CEffectRecord stored;
-            ReadStoredEffectRecord(stored, p);
-            CGameEffect* pStored = CGameEffect::DecodeEffectFromBody(stored);
+            // Made from the record's bytes themselves: a record built on the
+            // way would be cleared and copied once more for every effect.
+            CGameEffect* pStored = CGameEffect::DecodeEffectFromBytes(p);
             // A creature's local variable rides in its effect record with its
             // exact value and whole second name in the reserved bytes, which a
             // record read into an effect otherwise leaves behind: without them
             // a save and load would round the value and upper-case the name.
             if (pStored != nullptr && pStored->GetOpcode() == kLocalVariableOpcode)
-                memcpy(pStored->GetRecord().m_reserved, stored.m_reserved, sizeof stored.m_reserved);
+                memcpy(pStored->GetRecord().m_reserved, p + offsetof(CEffectRecord, m_reserved),
+                       sizeof pStored->GetRecord().m_reserved);
             AddEffect(pStored);
             continue;
         }

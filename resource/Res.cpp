@@ -10,6 +10,7 @@
 #include "foundation/File.h"
 #include "resource/AtomicFile.h"
 #include "resource/KeyFile.h"
+#include "resource/ResRefWord.h"
 #include "resource/ResourceIndex.h"
 #include "resource/ResourceSql.h"
 #include "resource/ZipArchive.h"
@@ -342,9 +343,13 @@ struct CIndexRows {
 // so an answer is never older than the table.
 class CIndexRowCache {
 public:
-    // Valid until the next call.
-    CIndexRows Rows(const char* pszName, int32_t nType)
+    // Valid until the next call. nName is the name's eight bytes folded as
+    // FoldedName folds them; the index is asked with that text.
+    CIndexRows Rows(uint64_t nName, int32_t nType)
     {
+        char pszName[9];
+        memcpy(pszName, &nName, 8);
+        pszName[8] = 0;
         // While no table anywhere changed, the index did not either; else
         // its own serial tells.
         const uint64_t nLatest = sql_latestserial();
@@ -363,7 +368,6 @@ public:
             Query(pszName, nType);
             return Run(nFirst);
         }
-        const uint64_t nName = FoldedName(pszName);
         if (m_slots.empty())
             m_slots.assign(kFirstSlots, CSlot{});
         const size_t nMask = m_slots.size() - 1;
@@ -400,6 +404,7 @@ private:
         uint32_t m_nCount;
     };
 
+public:
     static size_t Mix(uint64_t nName, int32_t nType)
     {
         // Every byte of the name must reach the low bits the mask keeps:
@@ -410,6 +415,7 @@ private:
         return size_t(n ^ (n >> 31));
     }
 
+public:
     // The index compares names with ASCII letters folded, other bytes as
     // they are.
     static uint64_t FoldedName(const char* pszName)
@@ -424,6 +430,7 @@ private:
         return nName;
     }
 
+private:
     CIndexRows Run(size_t nFirst) const { return CIndexRows{m_rows.data() + nFirst, m_rows.size() - nFirst}; }
 
     void Empty()
@@ -480,28 +487,119 @@ private:
 
 // The rows of a name (at most eight characters, as the index holds it) and
 // type, valid until the next lookup or change of the index.
-CIndexRows IndexRowsOf(const char* pszName, int32_t nType)
+CIndexRowCache& IndexRowCache()
 {
     static CIndexRowCache s_cache;
-    return s_cache.Rows(pszName, nType);
+    return s_cache;
+}
+
+CIndexRows IndexRowsOf(const char* pszName, int32_t nType)
+{
+    return IndexRowCache().Rows(CIndexRowCache::FoldedName(pszName), nType);
+}
+
+// GetResObject's latest answers, kept in a small table. A creature
+// names dozens of items and spells, and building it asks for each again;
+// the rows behind an answer are searched and their handles checked only
+// when something changed. An answer holds while no table of any database
+// changed since it was given (the process-wide latest serial, which every
+// insertion, deletion and update moves), the database is the same and its
+// object's handle still leads to it; an answer of none holds under the
+// first two alone, and only for a lookup that may not create.
+class CResAnswers {
+public:
+    // The answer, or false when the lookup must be made.
+    bool Find(uint64_t nName, int32_t nType, bool bCreate, CRes*& pRes) const
+    {
+        const CAnswer* pSet = &m_answers[Set(nName, nType)];
+        const uint64_t nLatest = sql_latestserial();
+        for (int nWay = 0; nWay < kWays; nWay++) {
+            const CAnswer& answer = pSet[nWay];
+            if (answer.m_nSerial != nLatest || nLatest == 0 || answer.m_nName != nName ||
+                answer.m_nType != nType || answer.m_pDatabase != g_pDatabase)
+                continue;
+            if (answer.m_pRes == nullptr) {
+                pRes = nullptr;
+                return !bCreate;
+            }
+            if (sql_handleget(SQL_HANDLE_RESOURCE, answer.m_hRes) != answer.m_pRes)
+                return false;
+            pRes = answer.m_pRes;
+            return true;
+        }
+        return false;
+    }
+
+    // pRes, with its handle, as the index answers now; null for no rows.
+    // The newer answer of its set moves aside for it.
+    void Keep(uint64_t nName, int32_t nType, CRes* pRes, int32_t hRes)
+    {
+        CAnswer* pSet = &m_answers[Set(nName, nType)];
+        const uint64_t nLatest = sql_latestserial();
+        if (pSet[0].m_nSerial == nLatest)
+            pSet[1] = pSet[0];
+        pSet[0] = CAnswer{nName, nType, hRes, pRes, nLatest, g_pDatabase};
+    }
+
+private:
+    // Two answers a set: a creature's few dozen names would otherwise meet
+    // in a slot often enough to make every fifth lookup again.
+    static constexpr size_t kSets = 256;
+    static constexpr int kWays = 2;
+
+    struct CAnswer {
+        uint64_t m_nName = 0;
+        int32_t m_nType = 0;
+        int32_t m_hRes = 0;
+        CRes* m_pRes = nullptr;
+        uint64_t m_nSerial = 0;  // the latest serial of the answer; 0 for none
+        sql_database* m_pDatabase = nullptr;
+    };
+
+    static size_t Set(uint64_t nName, int32_t nType)
+    {
+        return (CIndexRowCache::Mix(nName, nType) & (kSets - 1)) * kWays;
+    }
+
+    CAnswer m_answers[kSets * kWays];
+};
+
+CResAnswers& ResAnswers()
+{
+    static CResAnswers s_answers;
+    return s_answers;
 }
 
 } // namespace
 
 CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate)
 {
-    char szName[9];
-    CResRef::ToText(resRef.GetBytes(), szName);
-    const CIndexRows cached = IndexRowsOf(szName, nType);
+    // The name's word folded straight from its bytes, as the index folds it.
+    const uint64_t nName = res_word::UpperName(resRef.GetBytes());
+    CResAnswers& answers = ResAnswers();
+    CRes* pAnswer = nullptr;
+    if (answers.Find(nName, nType, bCreate, pAnswer))
+        return pAnswer;
+    const CIndexRows cached = IndexRowCache().Rows(nName, nType);
+    if (cached.empty() && !bCreate) {
+        answers.Keep(nName, nType, nullptr, 0);
+        return nullptr;
+    }
     // Nearly always every row already has its object. Otherwise the rows are
     // copied first: making objects changes the table, and a resource class
     // may look up other resources while it is made.
     bool bAllMade = !cached.empty();
     for (const CIndexRow& row : cached)
         bAllMade = bAllMade && sql_handleget(SQL_HANDLE_RESOURCE, row.m_hRes) != nullptr;
-    if (bAllMade)
-        return static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, cached.end()[-1].m_hRes));
+    if (bAllMade) {
+        const int32_t hRes = cached.end()[-1].m_hRes;
+        auto* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, hRes));
+        answers.Keep(nName, nType, pRes, hRes);
+        return pRes;
+    }
     const std::vector<CIndexRow> rows(cached.begin(), cached.end());
+    char szName[9];
+    CResRef::ToText(resRef.GetBytes(), szName);
     CRes* pResult = nullptr;
     for (const CIndexRow& row : rows) {
         CRes* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, row.m_hRes));

@@ -415,6 +415,32 @@ TEST_F(ResTest, FreedObjectsAreMadeAgainOnTheNextLookup)
     EXPECT_EQ(DemandText(pSecond), "x");
 }
 
+// A name asked for again is answered from the lookup before; the answer must
+// give way when its object is freed, and an answer of none must not keep a
+// lookup that may create from creating.
+TEST_F(ResTest, RepeatedLookupsFollowFreedObjectsAndCreation)
+{
+    m_dir.Write("install/override/glaive.itm", std::string("x"));
+    ASSERT_TRUE(InitResourceManager());
+    CRes* pFirst = Get("GLAIVE", 1005);
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(Get("GLAIVE", 1005), pFirst);
+    EXPECT_EQ(Get("GLAIVE", 1005), pFirst);
+    const int32_t hFirst = pFirst->GetHandle();
+    FreeResObjects();
+    CRes* pSecond = Get("GLAIVE", 1005);
+    ASSERT_NE(pSecond, nullptr);
+    EXPECT_NE(pSecond->GetHandle(), hFirst);
+    EXPECT_EQ(DemandText(pSecond), "x");
+
+    EXPECT_EQ(Get("OSTAR1", 1005), nullptr);
+    EXPECT_EQ(Get("OSTAR1", 1005), nullptr);
+    CRes* pMade = Get("OSTAR1", 1005, true);
+    ASSERT_NE(pMade, nullptr);
+    EXPECT_EQ(Get("OSTAR1", 1005), pMade);
+    EXPECT_EQ(Get("ostar1", 1005), pMade);
+}
+
 // Lookups are answered from what earlier ones found; every change another
 // caller makes to the index, by any statement, must show at the next lookup.
 TEST_F(ResTest, LookupsFollowChangesOfTheIndexByAnyCaller)

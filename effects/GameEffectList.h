@@ -151,25 +151,6 @@ private:
     void ResumeAfter(Position posProtected, CIter itProtected);
     bool MatchesFilter(const CGameEffect& effect, uint16_t nOpcode, uint32_t nParam2, const char* pszResRef) const;
 
-    // ---- The pass's steps ----
-    // What a pass carries from one effect to the next.
-    struct CPassState {
-        bool bKeepGoing = true;   // no processed effect answered 0 yet
-        bool bChanged = false;    // some effect asked for another build
-        bool bAnyClock = false;   // some effect that stays has a clock timing
-        uint32_t nMoves = 0;      // the count of next-position moves last seen
-    };
-    // The effects from it on that need their apply and nothing more: a plain
-    // timing (CGameEffect::IsPlainTiming) on a creature that takes effects.
-    // An apply whose answer, flags or moved position need more gets the
-    // rest of its step (FinishStep) here. Answers the first effect
-    // not taken (the end when all were); stops once an apply answered 0.
-    CIter RunPlainEffects(CGameSprite& target, CIter it, CPassState& state);
-    // The rest of the step of the current effect after its apply: its
-    // rebuild request counted, a done effect removed, its clock timing
-    // noted, and itNext read back when a body moved the next position.
-    void FinishStep(CGameSprite& target, CGameEffect& effect, CPassState& state, CIter& itNext);
-
     CList m_effects;                 // in the order they were added; owned
     CIter m_itNext;                  // during a pass: the effect taken next (end: none)
     CIter m_itCurrent;               // during a pass: the effect being processed (end: none)

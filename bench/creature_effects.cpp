@@ -1,6 +1,7 @@
 // The effect pass of a creature carrying 100 effects, the rebuild forced
 // each round, against the least work that rebuild implies done directly on
-// the same creature: the derived block loaded from the record, the bonus
+// the same creature: the derived block loaded from the record (its base
+// statistics and memorisation records, as the rebuild loads it), the bonus
 // block reset, the same 100 effects' apply called through their virtual
 // slot, and the bonus block added in. Both sides run the same effects (armour
 // class while worn, written into the bonus block). Target: the pass at most
@@ -53,7 +54,8 @@ void EffectApplyDirect(benchmark::State& state)
     CDerivedStats& derived = pSprite->GetDerivedStats();
     CDerivedStats& bonus = pSprite->GetBonusStats();
     for (auto _ : state) {
-        derived.LoadFromHeader(pSprite->GetBaseStats(), nullptr, nullptr);
+        derived.LoadFromHeader(pSprite->GetBaseStats(), pSprite->GetMageMemorizationRecords(),
+                               pSprite->GetPriestMemorizationRecords());
         bonus.Reset();
         for (const auto& pEffect : pSprite->GetEquippedEffectList())
             pEffect->ApplyEffect(*pSprite);

@@ -338,6 +338,15 @@ template <typename TList> void AssignList(TList& to, const TList& from)
         to = from;
 }
 
+// A fixed array of plain records copied between two blocks: as a copy of
+// known size it is a few vector moves, where std::copy, which must allow
+// the two to overlap, calls the library's move.
+template <typename T, size_t N> void CopyBlockArray(T (&to)[N], const T (&from)[N])
+{
+    static_assert(std::is_trivially_copyable_v<T>, "copied as bytes");
+    std::memcpy(to, from, sizeof to);
+}
+
 // A list emptied only when it holds something: most lists of most
 // creatures are empty, and the rebuild empties every list of two blocks,
 // so an empty one costs a read rather than a write.
@@ -534,19 +543,42 @@ void CDerivedStats::ClearLists()
     std::fill(std::begin(m_spellLevelE), std::end(m_spellLevelE), CValuePair());
 }
 
+namespace {
+
+// The default memorisation records, built once: level k + 1, the rest 0.
+// Copied whole, as the rebuild runs for every changed creature each tick.
+struct CDefaultMemorization {
+    CMemorizationInfo wizard[CDerivedStats::kWizardLevels] = {};
+    CMemorizationInfo priest[CDerivedStats::kPriestLevels] = {};
+};
+constexpr CDefaultMemorization kDefaultMemorization = [] {
+    CDefaultMemorization d;
+    for (int k = 0; k < CDerivedStats::kWizardLevels; k++)
+        d.wizard[k].m_wLevel = uint16_t(k + 1);
+    for (int k = 0; k < CDerivedStats::kPriestLevels; k++)
+        d.priest[k].m_wLevel = uint16_t(k + 1);
+    return d;
+}();
+
+// Each record the creature's own where it has one, else the default.
+template <size_t N>
+void LoadMemorization(CMemorizationInfo (&to)[N], const CMemorizationInfo (&defaults)[N],
+                      const std::unique_ptr<CMemorizationInfo>* pOwn)
+{
+    if (pOwn == nullptr) {
+        CopyBlockArray(to, defaults);
+        return;
+    }
+    for (size_t k = 0; k < N; k++)
+        to[k] = pOwn[k] != nullptr ? *pOwn[k] : defaults[k];
+}
+
+}  // namespace
+
 void CDerivedStats::DefaultMemorization()
 {
-    // The default records, built once: level k + 1, the rest 0. Copied whole,
-    // as the rebuild runs for every changed creature each tick.
-    static constexpr auto kDefaults = [] {
-        std::array<CMemorizationInfo, kWizardLevels> records{};
-        for (int k = 0; k < kWizardLevels; k++)
-            records[size_t(k)].m_wLevel = uint16_t(k + 1);
-        return records;
-    }();
-    static_assert(kPriestLevels <= kWizardLevels, "the priest levels are the first wizard levels' defaults");
-    std::copy_n(kDefaults.begin(), kWizardLevels, m_wizardMemorization);
-    std::copy_n(kDefaults.begin(), kPriestLevels, m_priestMemorization);
+    CopyBlockArray(m_wizardMemorization, kDefaultMemorization.wizard);
+    CopyBlockArray(m_priestMemorization, kDefaultMemorization.priest);
 }
 
 void CDerivedStats::Reset()
@@ -604,15 +636,8 @@ void CDerivedStats::LoadFromHeader(const CCreatureFileHeader& h, const std::uniq
     m_kit = h.GetKit();  // the word at 0x244 is the high half
 
     ClearLists();
-    DefaultMemorization();
-    for (int k = 0; pWizard != nullptr && k < kWizardLevels; k++) {
-        if (pWizard[k] != nullptr)
-            m_wizardMemorization[k] = *pWizard[k];
-    }
-    for (int k = 0; pPriest != nullptr && k < kPriestLevels; k++) {
-        if (pPriest[k] != nullptr)
-            m_priestMemorization[k] = *pPriest[k];
-    }
+    LoadMemorization(m_wizardMemorization, kDefaultMemorization.wizard, pWizard);
+    LoadMemorization(m_priestMemorization, kDefaultMemorization.priest, pPriest);
     std::fill(std::begin(m_flags), std::end(m_flags), 0u);
     std::fill(std::begin(m_spellKindFlags), std::end(m_spellKindFlags), 0u);
 }
@@ -625,7 +650,7 @@ CDerivedStats& CDerivedStats::operator=(const CDerivedStats& other)
     AssignList(m_projectileImmunities, other.m_projectileImmunities);
     AssignList(m_effectImmunities, other.m_effectImmunities);
     AssignList(m_creatureProtections, other.m_creatureProtections);
-    std::copy(std::begin(other.m_spellLevelA), std::end(other.m_spellLevelA), m_spellLevelA);
+    CopyBlockArray(m_spellLevelA, other.m_spellLevelA);
     AssignList(m_weaponImmunities, other.m_weaponImmunities);
     AssignList(m_toHitBonuses, other.m_toHitBonuses);
     AssignList(m_damageBonuses, other.m_damageBonuses);
@@ -635,9 +660,9 @@ CDerivedStats& CDerivedStats::operator=(const CDerivedStats& other)
     AssignList(m_itemRestrictions4, other.m_itemRestrictions4);
     AssignList(m_values197, other.m_values197);
     AssignList(m_effects198, other.m_effects198);
-    std::copy(std::begin(other.m_spellLevelB), std::end(other.m_spellLevelB), m_spellLevelB);
-    std::copy(std::begin(other.m_spellLevelC), std::end(other.m_spellLevelC), m_spellLevelC);
-    std::copy(std::begin(other.m_spellLevelD), std::end(other.m_spellLevelD), m_spellLevelD);
+    CopyBlockArray(m_spellLevelB, other.m_spellLevelB);
+    CopyBlockArray(m_spellLevelC, other.m_spellLevelC);
+    CopyBlockArray(m_spellLevelD, other.m_spellLevelD);
     AssignList(m_values204, other.m_values204);
     AssignList(m_values205, other.m_values205);
     AssignList(m_values202, other.m_values202);
@@ -653,13 +678,13 @@ CDerivedStats& CDerivedStats::operator=(const CDerivedStats& other)
     AssignList(m_contingencies, other.m_contingencies);
     if (other.m_periodicEffects.size() != 0 || m_periodicEffects.size() != 0)
         m_periodicEffects.Copy(other.m_periodicEffects);
-    std::copy(std::begin(other.m_spellLevelE), std::end(other.m_spellLevelE), m_spellLevelE);
+    CopyBlockArray(m_spellLevelE, other.m_spellLevelE);
     AssignList(m_colorRanges, other.m_colorRanges);
     AssignList(m_colorEffects, other.m_colorEffects);
-    std::copy(std::begin(other.m_wizardMemorization), std::end(other.m_wizardMemorization), m_wizardMemorization);
-    std::copy(std::begin(other.m_priestMemorization), std::end(other.m_priestMemorization), m_priestMemorization);
-    std::copy(std::begin(other.m_flags), std::end(other.m_flags), m_flags);
-    std::copy(std::begin(other.m_spellKindFlags), std::end(other.m_spellKindFlags), m_spellKindFlags);
+    CopyBlockArray(m_wizardMemorization, other.m_wizardMemorization);
+    CopyBlockArray(m_priestMemorization, other.m_priestMemorization);
+    CopyBlockArray(m_flags, other.m_flags);
+    CopyBlockArray(m_spellKindFlags, other.m_spellKindFlags);
     AssignList(m_effects248, other.m_effects248);
     AssignList(m_effects249, other.m_effects249);
     AssignList(m_saveBonuses, other.m_saveBonuses);

@@ -3778,4 +3778,11 @@ private:
     static void InsertKnownSpell(CKnownSpellList& list, CSpellNameList& names, const CResRef& spell,
                                  uint16_t nLevel, uint16_t nKind);
     // ==== end of known spells placed by name ====
+    // ==== The memorisation records the rebuild loads (creature/SpriteEffectPass.cpp) ====
+public:
+    // The record's own memorisation records by level, as the rebuild hands
+    // them to CDerivedStats::LoadFromHeader (an entry is null until set).
+    const std::unique_ptr<CMemorizationInfo>* GetMageMemorizationRecords() const { return m_memorizationInfoMage; }
+    const std::unique_ptr<CMemorizationInfo>* GetPriestMemorizationRecords() const { return m_memorizationInfoPriest; }
+    // ==== end of the memorisation records the rebuild loads ====
 };

@@ -29,6 +29,7 @@
 #include "messages/ObjectMessageHandler.h"
 #include "multiplayer/Network.h"
 #include "projectile/VEFObject.h"
+#include "resource/2DArray.h"
 
 namespace {
 
@@ -108,6 +109,22 @@ int32_t ReadRuleCell(const char* pszTable, int nColumn, int nRow)
         s_nNext = (s_nNext + 1) % std::size(s_found);
     }
     return pTable != nullptr ? pTable->GetAtInt(CPoint(nColumn, nRow)) : 0;
+}
+
+int32_t CRuleCellMemo::Read(int nRow)
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return 0;
+    const CGameRules* pRules = &pGame->GetRules();
+    const uint64_t nGeneration = C2DArray::GetContentGeneration();
+    if (pRules != m_pRules || nRow != m_nRow || nGeneration != m_nGeneration) {
+        m_nValue = ReadRuleCell(m_pszTable, m_nColumn, nRow);
+        m_pRules = pRules;
+        m_nRow = nRow;
+        m_nGeneration = nGeneration;
+    }
+    return m_nValue;
 }
 
 uint32_t WorldTime()
@@ -325,7 +342,8 @@ uint32_t CGameSprite::ProcessPeriodicEffects(uint32_t bFlag)
 
 void CGameSprite::Regenerate(uint32_t nNow)
 {
-    const int32_t nInterval = ReadRuleCell("HPCONBon", 3, m_derivedStats.m_CON - 1);
+    static thread_local CRuleCellMemo s_interval("HPCONBon", 3);
+    const int32_t nInterval = s_interval.Read(m_derivedStats.m_CON - 1);
     if (nInterval == 0) {
         m_nRegenerationTime = nNow;
         return;
@@ -342,8 +360,9 @@ void CGameSprite::Regenerate(uint32_t nNow)
 
 int32_t CGameSprite::GetWeightAllowance() const
 {
-    return ReadRuleCell("STRMOD", 3, m_derivedStats.m_STR) +
-           ReadRuleCell("STRMODEX", 3, m_derivedStats.m_STRExtra);
+    static thread_local CRuleCellMemo s_strength("STRMOD", 3);
+    static thread_local CRuleCellMemo s_strengthExtra("STRMODEX", 3);
+    return s_strength.Read(m_derivedStats.m_STR) + s_strengthExtra.Read(m_derivedStats.m_STRExtra);
 }
 
 bool CGameSprite::EncumbranceChangeDue(uint32_t nWeight, int32_t nAllowance)
@@ -468,13 +487,24 @@ CResRef NamedResRef(const char* psz)
 
 bool AnyPair(const CValuePair (&pairs)[CDerivedStats::kSpellLevels])
 {
-    return std::any_of(std::begin(pairs), std::end(pairs), [](const CValuePair& p) { return p.m_nFirst != 0; });
+    // All ten looked at, without a branch each: the pass asks three arrays
+    // on every rebuild, and nearly always every first word is 0.
+    uint32_t nAny = 0;
+    for (const CValuePair& p : pairs)
+        nAny |= p.m_nFirst;
+    return nAny != 0;
 }
 
 }  // namespace
 
 void CGameSprite::SyncEffectVisuals(int32_t nStat140Before)
 {
+    // Most creatures show none of the visuals: one test for all of them.
+    uint8_t nShown = m_visualFlags[0] | m_visualFlags[1] | m_visualFlags[2];
+    for (int n = 0; n < 6; n++)
+        nShown |= GetOverlayShown(n);
+    if (nShown == 0)
+        return;
     const uint32_t dwState = m_derivedStats.m_generalState;
     for (const CVisualRule& rule : kVisualRules) {
         const bool bShown = rule.nFlag < 10 ? m_visualFlags[rule.nFlag] != 0 : GetOverlayShown(rule.nFlag - 10) != 0;
@@ -530,17 +560,20 @@ void CGameSprite::ApplyIntoxication()
         pGame->GetRules().GetIntoxicationModifier(uint8_t(m_derivedStats.m_CON), nFirst, nSecond, nThird);
         m_baseStats.m_intoxication = uint8_t(std::max(0, int32_t(m_baseStats.m_intoxication) - nSecond));
     }
-    const int32_t nLuck = ReadRuleCell("INTOXMOD", 0, nIntoxication);
+    static thread_local CRuleCellMemo s_luck("INTOXMOD", 0);
+    static thread_local CRuleCellMemo s_morale("INTOXMOD", 1);
+    const int32_t nLuck = s_luck.Read(nIntoxication);
     m_derivedStats.m_luck = int16_t(m_derivedStats.m_luck + nLuck);
     if (nLuck != 0)
         AddPortraitIcon(kIconIntoxicated);
-    const int32_t nExtra = ReadRuleCell("INTOXMOD", 1, nIntoxication);
+    const int32_t nExtra = s_morale.Read(nIntoxication);
     m_baseStats.m_morale = uint8_t(std::min(20, int32_t(m_baseStats.m_morale) + nExtra));
 }
 
 void CGameSprite::ApplyFatigue(bool bFatigueIconBefore)
 {
-    const int32_t nLuck = ReadRuleCell("FATIGMOD", 0, m_derivedStats.m_fatigue);
+    static thread_local CRuleCellMemo s_luck("FATIGMOD", 0);
+    const int32_t nLuck = s_luck.Read(m_derivedStats.m_fatigue);
     m_derivedStats.m_luck = int16_t(m_derivedStats.m_luck + nLuck);
     if (nLuck == 0)
         return;
@@ -689,8 +722,9 @@ void CGameSprite::TakeSnapshot()
 {
     m_nLastMoveSpeed = m_animation.GetMoveScale();
     m_dwLastState = m_derivedStats.m_generalState;
-    std::copy(std::begin(m_derivedStats.m_wizardMemorization), std::end(m_derivedStats.m_wizardMemorization),
-              m_lastMageMemorization);
-    std::copy(std::begin(m_derivedStats.m_priestMemorization), std::end(m_derivedStats.m_priestMemorization),
-              m_lastPriestMemorization);
+    // Of known size and apart: a few vector moves, not the library's move.
+    static_assert(sizeof m_lastMageMemorization == sizeof m_derivedStats.m_wizardMemorization);
+    static_assert(sizeof m_lastPriestMemorization == sizeof m_derivedStats.m_priestMemorization);
+    memcpy(m_lastMageMemorization, m_derivedStats.m_wizardMemorization, sizeof m_lastMageMemorization);
+    memcpy(m_lastPriestMemorization, m_derivedStats.m_priestMemorization, sizeof m_lastPriestMemorization);
 }

@@ -16,6 +16,25 @@ void PostSpriteMessage(CObjectMessage* pMessage);
 // table, the table's default for a cell it lacks. The name is a literal
 // (a text that never changes at its address): lookups are kept by it.
 int32_t ReadRuleCell(const char* pszTable, int nColumn, int nRow);
+// One column of one rule table read by row, the last reading kept: the
+// effect pass reads the same cell on every rebuild of every creature. The
+// reading holds while the game's rules are the same object and no table
+// has changed since (C2DArray::GetContentGeneration). One per thread and
+// call site (a literal name).
+class CRuleCellMemo {
+public:
+    CRuleCellMemo(const char* pszTable, int nColumn) : m_pszTable(pszTable), m_nColumn(nColumn) {}
+    // ReadRuleCell(table, column, nRow).
+    int32_t Read(int nRow);
+
+private:
+    const char* m_pszTable;
+    int m_nColumn;
+    const void* m_pRules = nullptr;  // the rules of the reading, null before the first
+    uint64_t m_nGeneration = 0;
+    int m_nRow = 0;
+    int32_t m_nValue = 0;
+};
 // The world clock's time in ticks, and whether it runs; 0 and false
 // without a game.
 uint32_t WorldTime();

@@ -484,4 +484,18 @@ public:
 private:
     CSound* m_pSound = nullptr;       // the effect's own sound, made on first use; owned
     int32_t m_nSecondObjectId = -1;   // the object aimed at, -1 none
+
+public:
+    // ---- The list pass's plain run ----
+    // Neither counts time nor waits (while worn, permanent, for good):
+    // ProcessTimed goes straight to ApplyEffect.
+    static bool IsPlainTiming(uint32_t nMode)
+    {
+        // Bits of the modes 0, 3-8 and 10.
+        constexpr uint32_t kTimedModes = 0x5F9;
+        return nMode <= 10 ? ((kTimedModes >> nMode) & 1) == 0 : nMode != kTimingEndTime;
+    }
+    // Done or asking for another build: the pass has more to do after the
+    // apply.
+    bool IsDoneOrAsking() const { return (m_bDone | m_bRebuildRequest) != 0; }
 };

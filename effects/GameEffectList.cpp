@@ -75,59 +75,95 @@ CGameEffectList::Position CGameEffectList::GetCurrentPosition() const
 
 bool CGameEffectList::Process(CGameSprite& target)
 {
-    bool bKeepGoing = true;
-    bool bChanged = false;
-    bool bAnyClock = false;
+    CPassState state;
     const uint32_t nEpoch = CGameEffect::GetClockTimingEpoch();
     m_nAgainOpcode = 0;
     // The next position is kept here as well as in the list: a body moves
-    // the list's copy only through the removals, which count each move, so
-    // the walk reads it back only then and does not wait on memory for
-    // every step.
+    // the list's copy only through MoveNext, which raises a flag, so the
+    // walk reads it back only then and does not wait on memory for every
+    // step.
     CIter itNext = m_effects.begin();
     m_itNext = itNext;
-    uint32_t nMoves = ++m_nNextMoves;
-    const uint32_t nMovesAtStart = nMoves;
-    while (itNext != m_effects.end()) {
+    m_bNextMoved = false;
+    const CIter itEnd = m_effects.end();
+    while (itNext != itEnd) {
+        // Most effects need their apply and nothing more: they run on a
+        // step of their own, and the whole step below takes the others.
+        if (state.bKeepGoing) {
+            itNext = RunPlainEffects(target, itNext, state);
+            if (itNext == itEnd)
+                break;
+        }
         m_itCurrent = itNext;
         m_itNext = ++itNext;
         CGameEffect& effect = **m_itCurrent;
         if (!target.GetActivityFlagC() && effect.GetOpcode() != kOpcodeAlwaysProcessed) {
-            bAnyClock = bAnyClock || CGameEffect::IsClockTiming(effect.GetTimingMode());
+            state.bAnyClock = state.bAnyClock || CGameEffect::IsClockTiming(effect.GetTimingMode());
             continue;
         }
         // ProcessEffect, its body here: the slot is final, and its call
         // cost as much as the apply of a worn effect.
-        if (bKeepGoing)
-            bKeepGoing = (target.HasUnassignedType() ? 0 : effect.ProcessTimed(target)) != 0;
-        if (effect.GetRebuildRequest()) {
-            // Cleared once counted, so that an effect that stays does not
-            // ask for rounds without end.
-            effect.SetRebuildRequest(false);
-            if (!bChanged)
-                m_nAgainOpcode = effect.GetOpcode();
-            bChanged = true;
-        }
-        if (effect.IsDone()) {
-            CIter itDone = m_itCurrent;
-            m_itCurrent = m_effects.end();
-            Remove(itDone, target);
-        } else {
-            bAnyClock = bAnyClock || CGameEffect::IsClockTiming(effect.GetTimingMode());
-        }
-        if (m_nNextMoves != nMoves) {
-            itNext = m_itNext;
-            nMoves = m_nNextMoves;
-        }
+        if (state.bKeepGoing)
+            state.bKeepGoing = (target.HasUnassignedType() ? 0 : effect.ProcessTimed(target)) != 0;
+        FinishStep(target, effect, state, itNext);
     }
     // A walk whose next position a body moved may have stepped over
     // effects: it vouches for none.
-    m_bClockFree = !bAnyClock && nMoves == nMovesAtStart;
+    m_bClockFree = !state.bAnyClock && !state.bMoved;
     m_itCurrent = m_effects.end();
     MoveNext(m_effects.end());
-    m_bRepeat = bChanged ? 1 : 0;
+    m_bRepeat = state.bChanged ? 1 : 0;
     m_nClockFreeEpoch = nEpoch;
-    return bKeepGoing;
+    return state.bKeepGoing;
+}
+
+CGameEffectList::CIter CGameEffectList::RunPlainEffects(CGameSprite& target, CIter it, CPassState& state)
+{
+    // Only what an apply may change is read again after it; the rest of
+    // the step's state stays in registers across the run. An effect of
+    // the run has no clock timing, and one given it by an apply moves the
+    // clock epoch, which the pass's vouching compares: it is not read again.
+    const CIter itEnd = m_effects.end();
+    while (it != itEnd) {
+        m_itCurrent = it;
+        CGameEffect& effect = **it;
+        if (!CGameEffect::IsPlainTiming(effect.GetTimingMode()) || !target.GetActivityFlagC() ||
+            target.HasUnassignedType())
+            return it;
+        m_itNext = ++it;
+        const int32_t nApplied = effect.ApplyEffect(target);
+        if (nApplied != 0 && !effect.IsDoneOrAsking() && !m_bNextMoved) [[likely]]
+            continue;
+        state.bKeepGoing = nApplied != 0;
+        FinishStep(target, effect, state, it);
+        if (!state.bKeepGoing)
+            return it;
+    }
+    return it;
+}
+
+void CGameEffectList::FinishStep(CGameSprite& target, CGameEffect& effect, CPassState& state, CIter& itNext)
+{
+    if (effect.GetRebuildRequest()) {
+        // Cleared once counted, so that an effect that stays does not
+        // ask for rounds without end.
+        effect.SetRebuildRequest(false);
+        if (!state.bChanged)
+            m_nAgainOpcode = effect.GetOpcode();
+        state.bChanged = true;
+    }
+    if (effect.IsDone()) {
+        CIter itDone = m_itCurrent;
+        m_itCurrent = m_effects.end();
+        Remove(itDone, target);
+    } else {
+        state.bAnyClock = state.bAnyClock || CGameEffect::IsClockTiming(effect.GetTimingMode());
+    }
+    if (m_bNextMoved) {
+        itNext = m_itNext;
+        m_bNextMoved = false;
+        state.bMoved = true;
+    }
 }
 
 bool CGameEffectList::HasExpiredEffect(uint32_t nNow) const

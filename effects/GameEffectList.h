@@ -146,10 +146,29 @@ private:
     // Every move of the next position outside the pass's own step goes
     // through here, so that the pass, which keeps the position at hand,
     // knows to read it back.
-    void MoveNext(CIter it) { m_itNext = it, m_nNextMoves++; }
+    void MoveNext(CIter it) { m_itNext = it, m_bNextMoved = true; }
     // Sets the next position after the protected effect when it was met.
     void ResumeAfter(Position posProtected, CIter itProtected);
     bool MatchesFilter(const CGameEffect& effect, uint16_t nOpcode, uint32_t nParam2, const char* pszResRef) const;
+
+    // ---- The pass's steps ----
+    // What a pass carries from one effect to the next.
+    struct CPassState {
+        bool bKeepGoing = true;   // no processed effect answered 0 yet
+        bool bChanged = false;    // some effect asked for another build
+        bool bAnyClock = false;   // some effect that stays has a clock timing
+        bool bMoved = false;      // a body moved the next position
+    };
+    // The effects from it on that need their apply and nothing more: a plain
+    // timing (CGameEffect::IsPlainTiming) on a creature that takes effects.
+    // An apply whose answer, flags or moved position need more gets the
+    // rest of its step (FinishStep) here. Answers the first effect
+    // not taken (the end when all were); stops once an apply answered 0.
+    CIter RunPlainEffects(CGameSprite& target, CIter it, CPassState& state);
+    // The rest of the step of the current effect after its apply: its
+    // rebuild request counted, a done effect removed, its clock timing
+    // noted, and itNext read back when a body moved the next position.
+    void FinishStep(CGameSprite& target, CGameEffect& effect, CPassState& state, CIter& itNext);
 
     CList m_effects;                 // in the order they were added; owned
     CIter m_itNext;                  // during a pass: the effect taken next (end: none)
@@ -162,5 +181,5 @@ private:
     // not walk a list of worn or permanent effects.
     bool m_bClockFree = false;
     uint32_t m_nClockFreeEpoch = 0;
-    uint32_t m_nNextMoves = 0;       // counts every change of m_itNext made outside the pass's own step
+    bool m_bNextMoved = false;       // m_itNext changed outside the pass's own step since the pass last looked
 };

@@ -258,6 +258,24 @@ OSTREL_MODIFIER_INLINE void AddBonus(CDerivedStats& bonus, const CStatField& f, 
     WriteStat(bonus, f, bCut ? std::min(n, nHigh) : n);
 }
 
+// A permanent modifier writes the creature's record once and is done: the
+// row is read in play here, so that each opcode's apply keeps only the
+// temporary forms, which run on every rebuild, in its own code.
+[[gnu::noinline]] int32_t ApplyPermanentModifier(CGameEffect& effect, CGameSprite& target, const CStatModifier& row,
+                                                 uint32_t nMode)
+{
+    const int64_t v = int32_t(effect.GetParam1());
+    const int64_t vSet = row.eBase == E::U32 ? int64_t(effect.GetParam1()) : v;
+    const int64_t nPercent = int16_t(effect.GetParam1());
+    CCreatureFileHeader& header = target.GetBaseStats();
+    const int64_t nBase = ReadBase(header, row);
+    const int64_t nNew = nMode == 0 ? nBase + row.nSign * v : nMode == 1 ? vSet : nBase * nPercent / 100;
+    WriteBase(header, row, std::clamp(nNew, row.nLow, row.nHigh));
+    effect.SetDone(true);
+    effect.SetRebuildRequest(true);
+    return 1;
+}
+
 OSTREL_MODIFIER_INLINE int32_t ApplyModifier(CGameEffect& effect, CGameSprite& target, const CStatModifier& row)
 {
     if ((row.nFlags & kIdleBerserk) != 0 && (target.GetActiveStats().m_generalState & CGameSprite::kStateBerserk) != 0)
@@ -269,15 +287,8 @@ OSTREL_MODIFIER_INLINE int32_t ApplyModifier(CGameEffect& effect, CGameSprite& t
     const int64_t vSet = row.eBase == E::U32 ? int64_t(effect.GetParam1()) : v;
     const int64_t nPercent = int16_t(effect.GetParam1());
     const bool bPermanent = (row.nFlags & kNeverPermanent) == 0 && effect.GetTimingMode() == CGameEffect::kTimingPermanent;
-    if (bPermanent) {
-        CCreatureFileHeader& header = target.GetBaseStats();
-        const int64_t nBase = ReadBase(header, row);
-        const int64_t nNew = nMode == 0 ? nBase + row.nSign * v : nMode == 1 ? vSet : nBase * nPercent / 100;
-        WriteBase(header, row, std::clamp(nNew, row.nLow, row.nHigh));
-        effect.SetDone(true);
-        effect.SetRebuildRequest(true);
-        return 1;
-    }
+    if (bPermanent) [[unlikely]]
+        return ApplyPermanentModifier(effect, target, row, nMode);
     switch (nMode) {
     case 0:
         if (row.secondStat.p32 != nullptr && effect.GetTimingMode() == kTimingPermanentSelectable)

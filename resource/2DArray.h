@@ -12,6 +12,7 @@
 // default cell. SONGLIST, EXTSPEED and EXTANIM are also copied into the
 // database as tables of their own, so that menu scripts can query them.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -72,6 +73,13 @@ public:
     int16_t GetWidth() const { return m_nSizeX; }   // columns
     int16_t GetHeight() const { return m_nSizeY; }  // rows
 
+    // ---- Kept readings ----
+    // Counts every change of any table's content: each load (whether or
+    // not it finds its resource) and each table destroyed. A value read
+    // from a table stays true while the count stands.
+    ~C2DArray() { NoteContentChange(); }
+    static uint64_t GetContentGeneration() { return s_nContentGeneration.load(std::memory_order_relaxed); }
+
 private:
     // The resource's text with tabs made blanks and its first three lines
     // split off; false when there is no resource or no data.
@@ -89,4 +97,7 @@ private:
     CString m_strDefault;                      // given for every lookup outside the table
     int16_t m_nSizeX = 0;                      // number of columns
     int16_t m_nSizeY = 0;                      // number of rows
+
+    static void NoteContentChange() { s_nContentGeneration.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<uint64_t> s_nContentGeneration{0};  // see GetContentGeneration
 };

@@ -17,6 +17,7 @@
 #include "area/area_writer.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
+#include "creature/SpriteEffectPass.h"
 #include "creature/itm_writer.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectClasses.h"
@@ -27,6 +28,7 @@
 #include "messages/ObjectMessageHandler.h"
 #include "multiplayer/Network.h"
 #include "projectile/VEFObject.h"
+#include "resource/2DArray.h"
 #include "script/VariableTable.h"
 #include "screens/ScreenWorld.h"
 #include "ui/GameButtonArray.h"
@@ -322,6 +324,28 @@ TEST_F(RegenerationTest, IntervalFromConstitutionHealsWholeStepsSinceTheLast)
         m_pGame->GetWorldTimer().StopTime();
         m_pGame->GetWorldTimer().SetGameTime(1000);
     }
+}
+
+// The pass keeps its last reading of a rule cell; a table loaded again, or
+// one destroyed, makes it read the cell afresh.
+TEST_F(RegenerationTest, KeptRuleCellReadingFollowsTableLoads)
+{
+    CRuleCellMemo interval("HPCONBon", 3);
+    EXPECT_EQ(interval.Read(10), 6);  // constitution 11
+    EXPECT_EQ(interval.Read(9), 0);
+    EXPECT_EQ(interval.Read(9), 0);
+    // The rules' own table loaded again, from a resource whose column 3 is
+    // 100 on every row.
+    auto* pTable = const_cast<C2DArray*>(m_pGame->GetRules().FindTable("HPCONBon"));
+    ASSERT_NE(pTable, nullptr);
+    CResRef other;
+    other = "STRMOD";
+    pTable->Load(other);
+    EXPECT_EQ(interval.Read(9), 100);
+
+    const uint64_t nBefore = C2DArray::GetContentGeneration();
+    { C2DArray scratch; }
+    EXPECT_NE(C2DArray::GetContentGeneration(), nBefore) << "a table destroyed";
 }
 
 TEST_F(RegenerationTest, PassingTimeHealRaisesToTheMaximumOnly)

@@ -141,6 +141,16 @@ void CFileFind::CloseContext()
 
 bool CFileFind::FindFile(const char* pszName, uint32_t)
 {
+    return Search(pszName, nullptr);
+}
+
+bool CFileFind::FindFile(const char* pszName, CPathLookupMemo& memo)
+{
+    return Search(pszName, &memo);
+}
+
+bool CFileFind::Search(const char* pszName, CPathLookupMemo* pMemo)
+{
     Close();
     CString full = GetFullPathName(pszName ? pszName : "*.*");
     int slash = full.ReverseFind('/');
@@ -149,8 +159,13 @@ bool CFileFind::FindFile(const char* pszName, uint32_t)
         return false;
     }
     CString mask = full.Mid(slash + 1);
-    CString root = CNativePath(full.Left(slash)).GetPath();
+    CString root = (pMemo != nullptr ? CNativePath(full.Left(slash), *pMemo) : CNativePath(full.Left(slash))).GetPath();
 
+    // A folder the memo already knows to be missing is not asked again.
+    if (pMemo != nullptr && !root.IsEmpty() && !pMemo->Exists(static_cast<const char*>(root))) {
+        errno = ENOENT;
+        return false;
+    }
     DIR* dir = opendir(root.IsEmpty() ? "/" : static_cast<const char*>(root));
     if (!dir)
         return false;

@@ -9,25 +9,46 @@
 
 namespace {
 
-bool EntryExists(const std::string& path)
+bool EntryExists(const std::string& path, CPathLookupMemo* pMemo)
 {
+    if (pMemo != nullptr)
+        return pMemo->Exists(path);
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> ReadFolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* ent = readdir(dir))
+        names.emplace_back(ent->d_name);
+    closedir(dir);
+    return names;
 }
 
 // The entry of the folder whose name equals the given one in any ASCII case;
 // when several do, the smallest name byte-wise, so the choice is the same on
 // every run. Empty when there is none.
-std::string FindNoCase(const std::string& folder, const std::string& name)
+std::string FindNoCase(const std::string& folder, const std::string& name, CPathLookupMemo* pMemo)
 {
+    std::string best;
+    auto consider = [&](const char* pszEntry) {
+        if (NamesEqualNoCase(pszEntry, name.c_str()) && (best.empty() || best > pszEntry))
+            best = pszEntry;
+    };
+    if (pMemo != nullptr) {
+        for (const std::string& entry : pMemo->Listing(folder))
+            consider(entry.c_str());
+        return best;
+    }
     DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
     if (!dir)
         return std::string();
-    std::string best;
-    while (const dirent* ent = readdir(dir)) {
-        if (NamesEqualNoCase(ent->d_name, name.c_str()) && (best.empty() || best > ent->d_name))
-            best = ent->d_name;
-    }
+    while (const dirent* ent = readdir(dir))
+        consider(ent->d_name);
     closedir(dir);
     return best;
 }
@@ -47,9 +68,9 @@ std::vector<std::string> SplitComponents(const std::string& path)
     return parts;
 }
 
-std::string ResolveNoCase(const std::string& path)
+std::string ResolveNoCase(const std::string& path, CPathLookupMemo* pMemo)
 {
-    if (path.empty() || EntryExists(path))
+    if (path.empty() || EntryExists(path, pMemo))
         return path;
     const bool absolute = path[0] == '/';
     const std::vector<std::string> parts = SplitComponents(path);
@@ -63,15 +84,15 @@ std::string ResolveNoCase(const std::string& path)
     // exist as written: find the longest prefix that exists from the end,
     // so each lookup costs a few calls, not one per folder from the root.
     size_t nExisting = parts.empty() ? 0 : parts.size() - 1;
-    while (nExisting > 0 && !EntryExists(prefix(nExisting)))
+    while (nExisting > 0 && !EntryExists(prefix(nExisting), pMemo))
         --nExisting;
     std::string out = prefix(nExisting);
     bool searching = true;
     for (size_t i = nExisting; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         std::string next = out + "/" + part;
-        if (searching && part != "." && part != ".." && !EntryExists(next)) {
-            std::string found = FindNoCase(out, part);
+        if (searching && part != "." && part != ".." && !EntryExists(next, pMemo)) {
+            std::string found = FindNoCase(out, part, pMemo);
             if (found.empty())
                 searching = false;  // nothing below a missing folder can exist
             else
@@ -175,11 +196,49 @@ CString GetFullPathName(const char* pszPath)
     return CString(full.c_str(), static_cast<int>(full.size()));
 }
 
-CNativePath::CNativePath(const char* pszPath)
+bool CPathLookupMemo::Exists(const std::string& strPath)
+{
+    auto found = m_exists.find(strPath);
+    if (found != m_exists.end())
+        return found->second;
+    // A folder already read answers for its entries without a system call.
+    size_t nSlash = strPath.rfind('/');
+    if (nSlash != std::string::npos && nSlash + 1 < strPath.size()) {
+        auto listing = m_listings.find(strPath.substr(0, nSlash));
+        if (listing != m_listings.end()) {
+            const std::string strName = strPath.substr(nSlash + 1);
+            bool bListed = false;
+            for (const std::string& entry : listing->second)
+                bListed = bListed || entry == strName;
+            if (strName != "." && strName != "..")
+                return m_exists.emplace(strPath, bListed).first->second;
+        }
+    }
+    struct stat st;
+    return m_exists.emplace(strPath, lstat(strPath.c_str(), &st) == 0).first->second;
+}
+
+const std::vector<std::string>& CPathLookupMemo::Listing(const std::string& strFolder)
+{
+    auto found = m_listings.find(strFolder);
+    if (found == m_listings.end())
+        found = m_listings.emplace(strFolder, ReadFolderNames(strFolder)).first;
+    return found->second;
+}
+
+namespace {
+
+CString ResolveNativePath(const char* pszPath, CPathLookupMemo* pMemo)
 {
     if (!pszPath || !IsValidUtf8(pszPath))
-        return;
+        return CString();
     std::string path = static_cast<const char*>(ToForwardSlashes(pszPath));
-    std::string resolved = ResolveNoCase(path);
-    m_strPath = CString(resolved.c_str(), static_cast<int>(resolved.size()));
+    std::string resolved = ResolveNoCase(path, pMemo);
+    return CString(resolved.c_str(), static_cast<int>(resolved.size()));
 }
+
+}  // namespace
+
+CNativePath::CNativePath(const char* pszPath) : m_strPath(ResolveNativePath(pszPath, nullptr)) {}
+
+CNativePath::CNativePath(const char* pszPath, CPathLookupMemo& memo) : m_strPath(ResolveNativePath(pszPath, &memo)) {}

@@ -218,12 +218,12 @@ private:
 
 // Registers the loose files of an override folder.
 void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const char* pszExt,
-                             CExtensionTypes& extensionTypes)
+                             CExtensionTypes& extensionTypes, CPathLookupMemo& pathMemo)
 {
     CString strPattern;
     strPattern.Format("%s/%s.%s", ResolveAliasPath(row.m_strPath), pszName, pszExt);
     CFileFind finder;
-    bool bMore = finder.FindFile(strPattern);
+    bool bMore = finder.FindFile(strPattern, pathMemo);
     while (bMore) {
         bMore = finder.FindNextFile();
         if (!IsFileEntry(finder))
@@ -376,12 +376,16 @@ void RescanOverrides(const char* pszName, const char* pszExt)
         while (ResNextRow());
     }
     CExtensionTypes extensionTypes;
+    // Most override folders sit under the same two parents, and most do not
+    // exist: each parent is read once per walk, not once per folder. The
+    // walk itself changes no folder, so the answers hold until it ends.
+    CPathLookupMemo pathMemo;
     for (const COverrideRow& row : rows) {
         if (row.m_strPath.IsEmpty())
             continue;  // set 0: bytes held in memory, nothing to scan
         if (strncasecmp(row.m_strPath, kInstallPrefix, kInstallPrefixLength) == 0)
             RegisterZipOverrides(row, pszName, pszExt);
-        RegisterFolderOverrides(row, pszName, pszExt, extensionTypes);
+        RegisterFolderOverrides(row, pszName, pszExt, extensionTypes, pathMemo);
     }
 }
 
@@ -391,18 +395,23 @@ void RegisterOverrideFile(const char* pszName, int32_t nType, int32_t nOverride,
         int32_t m_nId;
         int32_t m_hRes;
         int32_t m_nOverride;
+        int32_t m_nZip;
     };
     std::vector<CRow> rows;
-    if (ResQuery("SELECT id, pRes, override_id FROM resources SEARCH name $1 WHERE type == ?2;", pszName, nType)) {
+    if (ResQuery("SELECT id, pRes, override_id, zip_id FROM resources SEARCH name $1 WHERE type == ?2;", pszName,
+                 nType)) {
         do
-            rows.push_back({ResColumnInt(0), ResColumnInt(1), ResColumnInt(2)});
+            rows.push_back({ResColumnInt(0), ResColumnInt(1), ResColumnInt(2), ResColumnInt(3)});
         while (ResNextRow());
     }
     for (const CRow& row : rows) {
         // A loaded object from another source must read its new bytes.
         if (row.m_nOverride != nOverride && row.m_hRes != 0 && g_pfnReleaseResource != nullptr)
             g_pfnReleaseResource(row.m_hRes);
-        ResExec("UPDATE resources SET override_id=?2, zip_id=?3 SEARCH id ?1;", row.m_nId, nOverride, nZip);
+        // A walk meets most files where the last walk left them: a row that
+        // already names this source needs no write.
+        if (row.m_nOverride != nOverride || row.m_nZip != nZip)
+            ResExec("UPDATE resources SET override_id=?2, zip_id=?3 SEARCH id ?1;", row.m_nId, nOverride, nZip);
     }
     // A row made here has no key entry: locator -1 keeps the loader away from
     // the key archives (0 would name the first archive's first file).

@@ -1,6 +1,7 @@
 #include "foundation/NativePath.h"
 
 #include <dirent.h>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,24 +75,26 @@ std::string ResolveNoCase(const std::string& path, CPathLookupMemo* pMemo)
         return path;
     const bool absolute = path[0] == '/';
     const std::vector<std::string> parts = SplitComponents(path);
-    auto prefix = [&](size_t nParts) {
-        std::string out = absolute ? "" : ".";
-        for (size_t i = 0; i < nParts; ++i)
-            out += "/" + parts[i];
-        return out;
-    };
+    std::vector<std::string> prefixes(parts.size() + 1);  // the first n parts, joined
+    if (!absolute)
+        prefixes[0] = std::string(1, '.');
+    for (size_t i = 0; i < parts.size(); ++i)
+        prefixes[i + 1] = prefixes[i] + "/" + parts[i];
     // Most misses are a missing or miscased last part under folders that
     // exist as written: find the longest prefix that exists from the end,
     // so each lookup costs a few calls, not one per folder from the root.
     size_t nExisting = parts.empty() ? 0 : parts.size() - 1;
-    while (nExisting > 0 && !EntryExists(prefix(nExisting), pMemo))
+    while (nExisting > 0 && !EntryExists(prefixes[nExisting], pMemo))
         --nExisting;
-    std::string out = prefix(nExisting);
+    std::string out = prefixes[nExisting];
     bool searching = true;
     for (size_t i = nExisting; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         std::string next = out + "/" + part;
-        if (searching && part != "." && part != ".." && !EntryExists(next, pMemo)) {
+        // The first part past the existing prefix was asked already: by the
+        // search for that prefix, or as the whole path.
+        const bool bAsked = i == nExisting && (i + 1 < parts.size() || next == path);
+        if (searching && part != "." && part != ".." && (bAsked || !EntryExists(next, pMemo))) {
             std::string found = FindNoCase(out, part, pMemo);
             if (found.empty())
                 searching = false;  // nothing below a missing folder can exist
@@ -169,6 +172,17 @@ CString GetFullPathName(const char* pszPath)
 {
     if (!pszPath || !*pszPath || !IsValidUtf8(pszPath))
         return CString();
+    // An absolute path with nothing to fold is its own full form.
+    if (pszPath[0] == '/' && strchr(pszPath, '\\') == nullptr && strstr(pszPath, "//") == nullptr &&
+        strstr(pszPath, "/./") == nullptr && strstr(pszPath, "/../") == nullptr) {
+        size_t nLength = strlen(pszPath);
+        auto endsWith = [&](const char* pszTail) {
+            size_t n = strlen(pszTail);
+            return nLength >= n && strcmp(pszPath + nLength - n, pszTail) == 0;
+        };
+        if (!endsWith("/.") && !endsWith("/.."))
+            return CString(pszPath, static_cast<int>(nLength));
+    }
     std::string path = static_cast<const char*>(ToForwardSlashes(pszPath));
     if (path[0] != '/') {
         char* cwd = getcwd(nullptr, 0);

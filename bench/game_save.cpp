@@ -253,7 +253,11 @@ void LoadGame(benchmark::State& state)
     if (pGame == nullptr)
         return;
     // The save holds the areas in its container; nothing is rebuilt between
-    // loads but what LoadGame itself tears down and builds.
+    // loads but what LoadGame itself tears down and builds. One load before
+    // the timing tears down the game StartGame walked about in, so that each
+    // timed load tears down what the load before it built, as each round of
+    // the floor drops what it built.
+    pGame->LoadGame(false, false);
     for (auto _ : state)
         benchmark::DoNotOptimize(pGame->LoadGame(false, false));
 }

@@ -69,8 +69,47 @@ std::vector<std::string> SplitComponents(const std::string& path)
     return parts;
 }
 
+// True for "/a/b": absolute, with no empty, "." or ".." part and no
+// separator at the end.
+bool IsPlainAbsolutePath(const std::string& path)
+{
+    auto endsWith = [&](const char* pszTail) {
+        size_t n = strlen(pszTail);
+        return path.size() >= n && path.compare(path.size() - n, n, pszTail) == 0;
+    };
+    return path.size() >= 2 && path[0] == '/' && path.back() != '/' && path.find("//") == std::string::npos &&
+           path.find("/./") == std::string::npos && path.find("/../") == std::string::npos && !endsWith("/.") &&
+           !endsWith("/..");
+}
+
+// ResolveNoCase of a plain absolute path through the memo: the parent
+// resolved first (and remembered, so that the folders of one parent share
+// it), then the last part as written when it exists so, else looked up in
+// the parent when the parent exists.
+std::string ResolvePlainNoCase(const std::string& path, CPathLookupMemo& memo)
+{
+    if (const std::string* pKnown = memo.Resolved(path))
+        return *pKnown;
+    std::string resolved = path;
+    if (!memo.Exists(path)) {
+        const size_t nSlash = path.rfind('/');
+        const std::string parent = nSlash == 0 ? std::string() : ResolvePlainNoCase(path.substr(0, nSlash), memo);
+        const std::string name = path.substr(nSlash + 1);
+        resolved = parent + "/" + name;
+        if ((parent.empty() || memo.Exists(parent)) && !memo.Exists(resolved)) {
+            std::string found = FindNoCase(parent, name, &memo);
+            if (!found.empty())
+                resolved = parent + "/" + found;
+        }
+    }
+    memo.RememberResolved(path, resolved);
+    return resolved;
+}
+
 std::string ResolveNoCase(const std::string& path, CPathLookupMemo* pMemo)
 {
+    if (pMemo != nullptr && IsPlainAbsolutePath(path))
+        return ResolvePlainNoCase(path, *pMemo);
     if (path.empty() || EntryExists(path, pMemo))
         return path;
     const bool absolute = path[0] == '/';
@@ -238,6 +277,17 @@ const std::vector<std::string>& CPathLookupMemo::Listing(const std::string& strF
     if (found == m_listings.end())
         found = m_listings.emplace(strFolder, ReadFolderNames(strFolder)).first;
     return found->second;
+}
+
+const std::string* CPathLookupMemo::Resolved(const std::string& strPath) const
+{
+    auto found = m_resolved.find(strPath);
+    return found != m_resolved.end() ? &found->second : nullptr;
+}
+
+void CPathLookupMemo::RememberResolved(const std::string& strPath, const std::string& strResolved)
+{
+    m_resolved[strPath] = strResolved;
 }
 
 namespace {

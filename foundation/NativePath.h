@@ -15,10 +15,14 @@ class CPathLookupMemo {
 public:
     bool Exists(const std::string& strPath);
     const std::vector<std::string>& Listing(const std::string& strFolder);
+    // A path already resolved during the task; null when it was not.
+    const std::string* Resolved(const std::string& strPath) const;
+    void RememberResolved(const std::string& strPath, const std::string& strResolved);
 
 private:
     std::map<std::string, bool> m_exists;
     std::map<std::string, std::vector<std::string>> m_listings;
+    std::map<std::string, std::string> m_resolved;
 };
 
 // The program writes every path as UTF-8 with "/" or "\" as separators, and

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -216,12 +217,40 @@ private:
     std::vector<std::pair<CString, std::vector<int32_t>>> m_known;
 };
 
+// The folders the aliases stand for, each asked of the aliases table once
+// per walk: the table does not change during one.
+class CAliasFolders {
+public:
+    // The path with its alias replaced, as ResolveAliasPath gives it.
+    CString Resolve(const CString& strPath)
+    {
+        const char* pszPath = strPath;
+        const char* pszColon = strchr(pszPath, ':');
+        if (pszColon == nullptr)
+            return strPath;
+        const std::string strAlias(pszPath, size_t(pszColon - pszPath));
+        auto found = m_folders.find(strAlias);
+        if (found == m_folders.end()) {
+            const std::string strBare = strAlias + ":";
+            const char* pszFolder = ResolveAliasPath(strBare.c_str());
+            const bool bKnown = pszFolder != strBare.c_str();
+            found = m_folders.emplace(strAlias, std::make_pair(bKnown, std::string(bKnown ? pszFolder : ""))).first;
+        }
+        if (!found->second.first)
+            return strPath;
+        return CString((found->second.second + (pszColon + 1)).c_str());
+    }
+
+private:
+    std::map<std::string, std::pair<bool, std::string>> m_folders;  // alias: known, folder
+};
+
 // Registers the loose files of an override folder.
 void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const char* pszExt,
-                             CExtensionTypes& extensionTypes, CPathLookupMemo& pathMemo)
+                             CExtensionTypes& extensionTypes, CPathLookupMemo& pathMemo, CAliasFolders& aliasFolders)
 {
     CString strPattern;
-    strPattern.Format("%s/%s.%s", ResolveAliasPath(row.m_strPath), pszName, pszExt);
+    strPattern.Format("%s/%s.%s", static_cast<const char*>(aliasFolders.Resolve(row.m_strPath)), pszName, pszExt);
     CFileFind finder;
     bool bMore = finder.FindFile(strPattern, pathMemo);
     while (bMore) {
@@ -380,12 +409,13 @@ void RescanOverrides(const char* pszName, const char* pszExt)
     // exist: each parent is read once per walk, not once per folder. The
     // walk itself changes no folder, so the answers hold until it ends.
     CPathLookupMemo pathMemo;
+    CAliasFolders aliasFolders;
     for (const COverrideRow& row : rows) {
         if (row.m_strPath.IsEmpty())
             continue;  // set 0: bytes held in memory, nothing to scan
         if (strncasecmp(row.m_strPath, kInstallPrefix, kInstallPrefixLength) == 0)
             RegisterZipOverrides(row, pszName, pszExt);
-        RegisterFolderOverrides(row, pszName, pszExt, extensionTypes, pathMemo);
+        RegisterFolderOverrides(row, pszName, pszExt, extensionTypes, pathMemo, aliasFolders);
     }
 }
 

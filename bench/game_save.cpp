@@ -377,12 +377,19 @@ void BuildKeyBindings(const std::unordered_map<std::string, int32_t>& options, s
     }
 }
 
-// The objects a load builds, built the plainest way from the bytes read
-// back: the new game's state (its script compiler, the global script, the
-// game options and key bindings read from the settings), the talk-table
-// overrides and the world map from their members, the master area from its
-// member, each party and global creature from its record in the game file,
-// the variables into a table.
+// The objects a load builds, each built the plainest way from the bytes read
+// back or the settings it is read from:
+// - the new game's state: a script compiler and the global script "OSTREL"
+//   (the same classes the load makes), the game options and the key
+//   bindings (every option in one query into a hash map, each binding's key
+//   looked up in it);
+// - the talk-table overrides: the saved header's entries into a hash map;
+// - the world map, from its member (CWorldMap::ReadFromData);
+// - the master area from its member, each party and global creature from
+//   its record in the game file, and the variables into a table.
+// These are what the load's reset, its talk-table and world-map steps and
+// its game-file step build; the load also rebuilds them from these bytes
+// and settings, so the work is the same and only the way differs.
 void BuildLoadedObjects(const std::vector<uint8_t>& game, const std::vector<std::vector<uint8_t>>& members,
                         const std::vector<size_t>& sizes, const CLoadMembers& at)
 {
@@ -426,10 +433,12 @@ void BuildLoadedObjects(const std::vector<uint8_t>& game, const std::vector<std:
     }
 }
 
-// Peer of the load: both files read back, every member inflated, and the
-// objects the load builds built from those bytes (BuildLoadedObjects): the
-// same reading, inflating and objects, without the resource index, the
-// game's screens and the teardown's walk of the override folders.
+// Peer of the load: both files read back whole, every member inflated, and
+// the objects the load builds built from those bytes (BuildLoadedObjects):
+// the same reading, inflating and objects. What it leaves to the project is
+// the project's own way of holding them: the resource index and its walk of
+// the override folders when the previous game is torn down, the game's
+// screens, and the objects kept in SQL tables.
 void LoadFloor(benchmark::State& state)
 {
     CVisGame* pGame = StartGame(state);

@@ -192,29 +192,28 @@ void RegisterZipOverrides(const COverrideRow& row, const char* pszName, const ch
 
 // The resource types of each file extension met during one override walk,
 // so that a walk asks the fixed types table once per extension rather than
-// once per file. Keys are lower case: the table's search ignores case.
+// once per file. Extensions are told apart without regard to ASCII case, as
+// the table's search tells them.
 class CExtensionTypes {
 public:
-    const std::vector<int32_t>& Of(const CString& strExt)
+    const std::vector<int32_t>& Of(const char* pszExt)
     {
-        CString strKey = strExt;
-        strKey.MakeLower();
         for (const auto& [strKnown, types] : m_known) {
-            if (strKnown == strKey)
+            if (strcasecmp(strKnown.c_str(), pszExt) == 0)
                 return types;
         }
         std::vector<int32_t> types;
-        if (ResQuery("SELECT type FROM types SEARCH ext $1;", static_cast<const char*>(strExt))) {
+        if (ResQuery("SELECT type FROM types SEARCH ext $1;", pszExt)) {
             do
                 types.push_back(ResColumnInt(0));
             while (ResNextRow());
         }
-        m_known.emplace_back(strKey, std::move(types));
+        m_known.emplace_back(pszExt, std::move(types));
         return m_known.back().second;
     }
 
 private:
-    std::vector<std::pair<CString, std::vector<int32_t>>> m_known;
+    std::vector<std::pair<std::string, std::vector<int32_t>>> m_known;
 };
 
 // The folders the aliases stand for, each asked of the aliases table once
@@ -262,8 +261,7 @@ void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const
         if (nDot < 0)
             continue;
         CString strTitle = strFile.Left(nDot);
-        CString strExt = strFile.Mid(nDot + 1);
-        const std::vector<int32_t>& types = extensionTypes.Of(strExt);
+        const std::vector<int32_t>& types = extensionTypes.Of(static_cast<const char*>(strFile) + nDot + 1);
         for (int32_t nType : types)
             RegisterOverrideFile(strTitle, nType, row.m_nId, -1);
     }

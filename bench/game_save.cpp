@@ -23,6 +23,7 @@
 #include <strings.h>
 #include <utility>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -390,10 +391,10 @@ void BuildKeyBindings(const std::unordered_map<std::string, int32_t>& options, s
 // These are what the load's reset, its talk-table and world-map steps and
 // its game-file step build; the load also rebuilds them from these bytes
 // and settings, so the work is the same and only the way differs.
-void BuildLoadedObjects(const std::vector<uint8_t>& game, const std::vector<std::vector<uint8_t>>& members,
+void BuildLoadedObjects(const std::vector<uint8_t>& game, const std::vector<std::unique_ptr<uint8_t[]>>& members,
                         const std::vector<size_t>& sizes, const CLoadMembers& at)
 {
-    auto member = [&](size_t n) { return n < members.size() ? members[n].data() : nullptr; };
+    auto member = [&](size_t n) -> const uint8_t* { return n < members.size() ? members[n].get() : nullptr; };
     auto size = [&](size_t n) { return n < members.size() ? uint32_t(sizes[n]) : 0u; };
     CScriptCompiler compiler;
     CScript script(ResRefOf("OSTREL"));
@@ -477,15 +478,17 @@ void LoadFloor(benchmark::State& state)
     for (const auto& p : packed)
         all.insert(all.end(), p.begin(), p.end());
     bench_durable::WriteFlushRename(folder / "OSTREL.SAV", all);
-    std::vector<std::vector<uint8_t>> inflated(packed.size());
     for (auto _ : state) {
         std::vector<uint8_t> game = ReadAll(folder / "OSTREL.GAM");
         std::vector<uint8_t> read = ReadAll(folder / "OSTREL.SAV");
+        // Each member into memory of its own, as the load gives each
+        // resource its data (the previous game's data was freed with it).
+        std::vector<std::unique_ptr<uint8_t[]>> inflated(packed.size());
         size_t nAt = 0;
         for (size_t i = 0; i < packed.size(); i++) {
             uLongf nSize = bytes.members[i].size();
-            inflated[i].resize(nSize + 1);
-            uncompress(inflated[i].data(), &nSize, read.data() + nAt, packed[i].size());
+            inflated[i] = std::make_unique_for_overwrite<uint8_t[]>(nSize + 1);
+            uncompress(inflated[i].get(), &nSize, read.data() + nAt, packed[i].size());
             nAt += packed[i].size();
         }
         BuildLoadedObjects(game, inflated, sizes, at);

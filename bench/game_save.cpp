@@ -55,6 +55,7 @@
 #include "script/Script.h"
 #include "script/ScriptCompiler.h"
 #include "script/VariableTable.h"
+#include "ui/Menu.h"
 
 namespace {
 
@@ -169,6 +170,10 @@ CVisGame* StartApplication()
     auto* pApp = new COstrelMesoth(1, args);  // never destroyed, as in the program
     pApp->Init();
     sql_setmessagecallback(g_pDatabase, Quiet);
+    // The late start-up of the program, which a run without a window skips:
+    // the engine's own tables (the game's teardown empties one of them), the
+    // installation's schema and its theme.
+    MenuCreateControlTables(g_pDatabase);
     ExecResource("schema");
     ExecResource("VSRA");
     CVisGame* pGame = pApp->GetObjectGame();

@@ -15,12 +15,17 @@
 #include "bench/bench_durable.h"
 #include "bench/bench_verdict.h"
 
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <utility>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
@@ -35,7 +40,9 @@
 #include "app/install/install_writer.h"
 #include "area/ostar1_area.h"
 #include "game/GameFileFormat.h"
+#include "game/GameServices.h"
 #include "game/VisGame.h"
+#include "game/WorldMap.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "creature/SavedEntry.h"
@@ -45,7 +52,10 @@
 #include "resource/ResMedia.h"
 #include "resource/ResourceIndex.h"
 #include "resource/ResourceSql.h"
+#include "script/Script.h"
+#include "script/ScriptCompiler.h"
 #include "script/VariableTable.h"
+#include "ui/Menu.h"
 
 namespace {
 
@@ -160,6 +170,10 @@ CVisGame* StartApplication()
     auto* pApp = new COstrelMesoth(1, args);  // never destroyed, as in the program
     pApp->Init();
     sql_setmessagecallback(g_pDatabase, Quiet);
+    // The late start-up of the program, which a run without a window skips:
+    // the engine's own tables (the game's teardown empties one of them), the
+    // installation's schema and its theme.
+    MenuCreateControlTables(g_pDatabase);
     ExecResource("schema");
     ExecResource("VSRA");
     CVisGame* pGame = pApp->GetObjectGame();
@@ -245,7 +259,11 @@ void LoadGame(benchmark::State& state)
     if (pGame == nullptr)
         return;
     // The save holds the areas in its container; nothing is rebuilt between
-    // loads but what LoadGame itself tears down and builds.
+    // loads but what LoadGame itself tears down and builds. One load before
+    // the timing tears down the game StartGame walked about in, so that each
+    // timed load tears down what the load before it built, as each round of
+    // the floor drops what it built.
+    pGame->LoadGame(false, false);
     for (auto _ : state)
         benchmark::DoNotOptimize(pGame->LoadGame(false, false));
 }
@@ -301,19 +319,107 @@ void SaveFloor(benchmark::State& state)
 }
 BENCHMARK(SaveFloor)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);
 
-// The objects a load builds, built the plainest way from the bytes read
-// back: the master area from its member, each party and global creature
-// from its record in the game file, the variables into a table.
-void BuildLoadedObjects(const std::vector<uint8_t>& game, const uint8_t* pArea, uint32_t nAreaSize)
+// The members of the container that the load builds objects from, found by
+// name and type once, before the rounds.
+struct CLoadMembers {
+    size_t nMasterArea = SIZE_MAX;  // the area the game file names
+    size_t nWorldMap = SIZE_MAX;    // WORLDMAP
+    size_t nTalkOverrides = SIZE_MAX;  // DEFAULT.toh, as a save writes it
+};
+
+// The talk-table overrides the plainest way: each entry of the saved header
+// (strref, then its text's offset from the entry table) into a hash map.
+void BuildTalkOverrides(const uint8_t* pData, uint32_t nSize, std::unordered_map<uint32_t, std::string>& texts)
 {
+    texts.clear();
+    if (pData == nullptr || nSize < 20)
+        return;
+    const uint32_t nCount = ReadLE32(pData + 12);
+    const uint32_t nTable = ReadLE32(pData + 16);
+    for (uint32_t i = 0; i < nCount && nTable + (i + 1) * 8ull <= nSize; i++) {
+        const uint8_t* pEntry = pData + nTable + i * 8;
+        const uint64_t nText = uint64_t(nTable) + ReadLE32(pEntry + 4);
+        if (nText < nSize)
+            texts.emplace(ReadLE32(pEntry), std::string(reinterpret_cast<const char*>(pData + nText),
+                                                        strnlen(reinterpret_cast<const char*>(pData + nText),
+                                                                nSize - nText)));
+    }
+}
+
+// Every option of the settings table, section and name to value, in one
+// query: what the game's options and key bindings are read from.
+void ReadAllOptions(std::unordered_map<std::string, int32_t>& options)
+{
+    options.clear();
+    sql_query(g_pDatabase, "SELECT section, name, IF override like '' THEN value ELSE override FROM options;");
+    while (sql_query(g_pDatabase, nullptr) != 0) {
+        std::string strKey = sql_columnastext(g_pDatabase, 0);
+        strKey += '\\';
+        strKey += sql_columnastext(g_pDatabase, 1);
+        for (char& c : strKey)
+            c = char(tolower(static_cast<unsigned char>(c)));
+        options[strKey] = atoi(sql_columnastext(g_pDatabase, 2));
+    }
+}
+
+// The key bindings: each binding's key, its option when one is set, else
+// its default.
+void BuildKeyBindings(const std::unordered_map<std::string, int32_t>& options, std::vector<int32_t>& keys)
+{
+    keys.assign(keys.size(), 0);
+    sql_query(g_pDatabase, "SELECT id, ini_name, keybinding_categories.id[keybinding_category_id]^ini_name, "
+                           "default_binding FROM keybindings;");
+    while (sql_query(g_pDatabase, nullptr) != 0) {
+        const int32_t nId = sql_columnasint(g_pDatabase, 0);
+        if (nId <= 0 || size_t(nId) > keys.size())
+            continue;
+        std::string strKey = sql_columnastext(g_pDatabase, 2);
+        strKey += '\\';
+        strKey += sql_columnastext(g_pDatabase, 1);
+        for (char& c : strKey)
+            c = char(tolower(static_cast<unsigned char>(c)));
+        auto found = options.find(strKey);
+        keys[size_t(nId - 1)] = found != options.end() ? found->second : sql_columnasint(g_pDatabase, 3);
+    }
+}
+
+// The objects a load builds, each built the plainest way from the bytes read
+// back or the settings it is read from:
+// - the new game's state: a script compiler and the global script "OSTREL"
+//   (the same classes the load makes), the game options and the key
+//   bindings (every option in one query into a hash map, each binding's key
+//   looked up in it);
+// - the talk-table overrides: the saved header's entries into a hash map;
+// - the world map, from its member (CWorldMap::ReadFromData);
+// - the master area from its member, each party and global creature from
+//   its record in the game file, and the variables into a table.
+// These are what the load's reset, its talk-table and world-map steps and
+// its game-file step build; the load also rebuilds them from these bytes
+// and settings, so the work is the same and only the way differs.
+void BuildLoadedObjects(const std::vector<uint8_t>& game, const std::vector<std::unique_ptr<uint8_t[]>>& members,
+                        const std::vector<size_t>& sizes, const CLoadMembers& at)
+{
+    auto member = [&](size_t n) -> const uint8_t* { return n < members.size() ? members[n].get() : nullptr; };
+    auto size = [&](size_t n) { return n < members.size() ? uint32_t(sizes[n]) : 0u; };
+    CScriptCompiler compiler;
+    CScript script(ResRefOf("OSTREL"));
+    static std::unordered_map<std::string, int32_t> s_options;
+    ReadAllOptions(s_options);
+    static std::vector<int32_t> s_keys(CVisGame::kKeyBindings);
+    BuildKeyBindings(s_options, s_keys);
+    static std::unordered_map<uint32_t, std::string> s_talkOverrides;
+    BuildTalkOverrides(member(at.nTalkOverrides), size(at.nTalkOverrides), s_talkOverrides);
+    CWorldMap worldMap;
+    if (const uint8_t* pMap = member(at.nWorldMap))
+        benchmark::DoNotOptimize(worldMap.ReadFromData(pMap, size(at.nWorldMap)));
     CGameFileHeader header;
     memcpy(&header, game.data(), sizeof header);
-    if (pArea != nullptr) {
+    if (const uint8_t* pArea = member(at.nMasterArea)) {
         CGameArea area(0);
         CResRef name;
         name.CopyResRef(header.m_masterArea);
         area.SetResRef(name);
-        benchmark::DoNotOptimize(area.LoadFromData(pArea, nAreaSize));
+        benchmark::DoNotOptimize(area.LoadFromData(pArea, size(at.nMasterArea)));
     }
     for (auto [nOffset, nCount] : {std::pair{header.m_nPartyOffset, header.m_nPartyCount},
                                    std::pair{header.m_nGlobalOffset, header.m_nGlobalCount}}) {
@@ -333,10 +439,12 @@ void BuildLoadedObjects(const std::vector<uint8_t>& game, const uint8_t* pArea, 
     }
 }
 
-// Peer of the load: both files read back, every member inflated, and the
-// objects the load builds built from those bytes (BuildLoadedObjects): the
-// same reading, inflating and objects, without the resource index, the
-// game's screens and the talk-table overrides.
+// Peer of the load: both files read back whole, every member inflated, and
+// the objects the load builds built from those bytes (BuildLoadedObjects):
+// the same reading, inflating and objects. What it leaves to the project is
+// the project's own way of holding them: the resource index and its walk of
+// the override folders when the previous game is torn down, the game's
+// screens, and the objects kept in SQL tables.
 void LoadFloor(benchmark::State& state)
 {
     CVisGame* pGame = StartGame(state);
@@ -351,15 +459,23 @@ void LoadFloor(benchmark::State& state)
         out.resize(nPacked);
         packed.push_back(out);
     }
-    // The master area's member, by name (the one the game file names).
+    // The members the objects are built from, by name and type.
     CGameFileHeader header;
     memcpy(&header, bytes.game.data(), sizeof header);
     char szMaster[9] = {};
     memcpy(szMaster, header.m_masterArea, 8);
-    size_t nMaster = bytes.members.size();
-    for (size_t i = 0; i < bytes.members.size(); i++)
-        if (bytes.types[i] == RES_TYPE_ARE && strcasecmp(bytes.names[i].c_str(), szMaster) == 0)
-            nMaster = i;
+    CLoadMembers at;
+    std::vector<size_t> sizes;
+    for (size_t i = 0; i < bytes.members.size(); i++) {
+        const char* pszName = bytes.names[i].c_str();
+        if (bytes.types[i] == RES_TYPE_ARE && strcasecmp(pszName, szMaster) == 0)
+            at.nMasterArea = i;
+        else if (bytes.types[i] == RES_TYPE_WMP && strcasecmp(pszName, "WORLDMAP") == 0)
+            at.nWorldMap = i;
+        else if (bytes.types[i] == RES_TYPE_TOH && strcasecmp(pszName, "DEFAULT") == 0)
+            at.nTalkOverrides = i;
+        sizes.push_back(bytes.members[i].size());
+    }
     std::filesystem::path folder = s_root / "floor";
     std::filesystem::create_directories(folder);
     bench_durable::WriteFlushRename(folder / "OSTREL.GAM", bytes.game);
@@ -367,21 +483,20 @@ void LoadFloor(benchmark::State& state)
     for (const auto& p : packed)
         all.insert(all.end(), p.begin(), p.end());
     bench_durable::WriteFlushRename(folder / "OSTREL.SAV", all);
-    std::vector<std::vector<uint8_t>> inflated(packed.size());
     for (auto _ : state) {
         std::vector<uint8_t> game = ReadAll(folder / "OSTREL.GAM");
         std::vector<uint8_t> read = ReadAll(folder / "OSTREL.SAV");
+        // Each member into memory of its own, as the load gives each
+        // resource its data (the previous game's data was freed with it).
+        std::vector<std::unique_ptr<uint8_t[]>> inflated(packed.size());
         size_t nAt = 0;
         for (size_t i = 0; i < packed.size(); i++) {
             uLongf nSize = bytes.members[i].size();
-            inflated[i].resize(nSize + 1);
-            uncompress(inflated[i].data(), &nSize, read.data() + nAt, packed[i].size());
+            inflated[i] = std::make_unique_for_overwrite<uint8_t[]>(nSize + 1);
+            uncompress(inflated[i].get(), &nSize, read.data() + nAt, packed[i].size());
             nAt += packed[i].size();
         }
-        if (nMaster < inflated.size())
-            BuildLoadedObjects(game, inflated[nMaster].data(), uint32_t(bytes.members[nMaster].size()));
-        else
-            BuildLoadedObjects(game, nullptr, 0);
+        BuildLoadedObjects(game, inflated, sizes, at);
     }
 }
 BENCHMARK(LoadFloor)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/File.h"
 #include "foundation/NativePath.h"
@@ -141,6 +143,16 @@ void CFileFind::CloseContext()
 
 bool CFileFind::FindFile(const char* pszName, uint32_t)
 {
+    return Search(pszName, nullptr);
+}
+
+bool CFileFind::FindFile(const char* pszName, CPathLookupMemo& memo)
+{
+    return Search(pszName, &memo);
+}
+
+bool CFileFind::Search(const char* pszName, CPathLookupMemo* pMemo)
+{
     Close();
     CString full = GetFullPathName(pszName ? pszName : "*.*");
     int slash = full.ReverseFind('/');
@@ -149,8 +161,13 @@ bool CFileFind::FindFile(const char* pszName, uint32_t)
         return false;
     }
     CString mask = full.Mid(slash + 1);
-    CString root = CNativePath(full.Left(slash)).GetPath();
+    CString root = (pMemo != nullptr ? CNativePath(full.Left(slash), *pMemo) : CNativePath(full.Left(slash))).GetPath();
 
+    // A folder the memo already knows to be missing is not asked again.
+    if (pMemo != nullptr && !root.IsEmpty() && !pMemo->Exists(static_cast<const char*>(root))) {
+        errno = ENOENT;
+        return false;
+    }
     DIR* dir = opendir(root.IsEmpty() ? "/" : static_cast<const char*>(root));
     if (!dir)
         return false;
@@ -178,8 +195,19 @@ bool CFileFind::FindFile(const char* pszName, uint32_t)
         errno = ENOENT;
         return false;
     }
-    std::sort(m_entries.begin(), m_entries.end(),
-              [](const CEntry& a, const CEntry& b) { return LessNoCase(a.m_strName, b.m_strName); });
+    // The entries are ordered through their indices: moving the entries
+    // themselves would copy a name at every step of the sort.
+    std::vector<uint32_t> order(m_entries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = uint32_t(i);
+    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+        return LessNoCase(m_entries[a].m_strName, m_entries[b].m_strName);
+    });
+    std::vector<CEntry> sorted;
+    sorted.reserve(order.size());
+    for (uint32_t n : order)
+        sorted.push_back(m_entries[n]);
+    m_entries.swap(sorted);
     m_strRoot = root;
     m_bSearching = true;
     return true;

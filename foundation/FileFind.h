@@ -6,6 +6,8 @@
 #include "foundation/CString.h"
 #include "foundation/Object.h"
 
+class CPathLookupMemo;
+
 // Matches a file name against a search mask by the rules of the file system
 // the game's data comes from, without regard to ASCII case:
 // - "*" matches any run of characters, dots included; a mask of exactly
@@ -53,6 +55,9 @@ public:
     // effect. False when nothing matches or the folder cannot be read; errno
     // tells why.
     virtual bool FindFile(const char* pszName = nullptr, uint32_t nFlags = 0);
+    // The same search, with the folder part looked up through the memo of a
+    // task that searches many folders.
+    bool FindFile(const char* pszName, CPathLookupMemo& memo);
     virtual bool FindNextFile();
     virtual void CloseContext();
 
@@ -70,6 +75,7 @@ private:
         uint8_t m_nType;             // the listing's entry type (DT_DIR, DT_REG, ...)
     };
 
+    bool Search(const char* pszName, CPathLookupMemo* pMemo);
     const CEntry* Current() const;
     uint8_t Attributes(const CEntry& entry) const;
 

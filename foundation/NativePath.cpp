@@ -1,6 +1,7 @@
 #include "foundation/NativePath.h"
 
 #include <dirent.h>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,25 +10,46 @@
 
 namespace {
 
-bool EntryExists(const std::string& path)
+bool EntryExists(const std::string& path, CPathLookupMemo* pMemo)
 {
+    if (pMemo != nullptr)
+        return pMemo->Exists(path);
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> ReadFolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* ent = readdir(dir))
+        names.emplace_back(ent->d_name);
+    closedir(dir);
+    return names;
 }
 
 // The entry of the folder whose name equals the given one in any ASCII case;
 // when several do, the smallest name byte-wise, so the choice is the same on
 // every run. Empty when there is none.
-std::string FindNoCase(const std::string& folder, const std::string& name)
+std::string FindNoCase(const std::string& folder, const std::string& name, CPathLookupMemo* pMemo)
 {
+    std::string best;
+    auto consider = [&](const char* pszEntry) {
+        if (NamesEqualNoCase(pszEntry, name.c_str()) && (best.empty() || best > pszEntry))
+            best = pszEntry;
+    };
+    if (pMemo != nullptr) {
+        for (const std::string& entry : pMemo->Listing(folder))
+            consider(entry.c_str());
+        return best;
+    }
     DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
     if (!dir)
         return std::string();
-    std::string best;
-    while (const dirent* ent = readdir(dir)) {
-        if (NamesEqualNoCase(ent->d_name, name.c_str()) && (best.empty() || best > ent->d_name))
-            best = ent->d_name;
-    }
+    while (const dirent* ent = readdir(dir))
+        consider(ent->d_name);
     closedir(dir);
     return best;
 }
@@ -47,31 +69,72 @@ std::vector<std::string> SplitComponents(const std::string& path)
     return parts;
 }
 
-std::string ResolveNoCase(const std::string& path)
+// True for "/a/b": absolute, with no empty, "." or ".." part and no
+// separator at the end.
+bool IsPlainAbsolutePath(const std::string& path)
 {
-    if (path.empty() || EntryExists(path))
+    auto endsWith = [&](const char* pszTail) {
+        size_t n = strlen(pszTail);
+        return path.size() >= n && path.compare(path.size() - n, n, pszTail) == 0;
+    };
+    return path.size() >= 2 && path[0] == '/' && path.back() != '/' && path.find("//") == std::string::npos &&
+           path.find("/./") == std::string::npos && path.find("/../") == std::string::npos && !endsWith("/.") &&
+           !endsWith("/..");
+}
+
+// ResolveNoCase of a plain absolute path through the memo: the parent
+// resolved first (and remembered, so that the folders of one parent share
+// it), then the last part as written when it exists so, else looked up in
+// the parent when the parent exists.
+std::string ResolvePlainNoCase(const std::string& path, CPathLookupMemo& memo)
+{
+    if (const std::string* pKnown = memo.Resolved(path))
+        return *pKnown;
+    std::string resolved = path;
+    if (!memo.Exists(path)) {
+        const size_t nSlash = path.rfind('/');
+        const std::string parent = nSlash == 0 ? std::string() : ResolvePlainNoCase(path.substr(0, nSlash), memo);
+        const std::string name = path.substr(nSlash + 1);
+        resolved = parent + "/" + name;
+        if ((parent.empty() || memo.Exists(parent)) && !memo.Exists(resolved)) {
+            std::string found = FindNoCase(parent, name, &memo);
+            if (!found.empty())
+                resolved = parent + "/" + found;
+        }
+    }
+    memo.RememberResolved(path, resolved);
+    return resolved;
+}
+
+std::string ResolveNoCase(const std::string& path, CPathLookupMemo* pMemo)
+{
+    if (pMemo != nullptr && IsPlainAbsolutePath(path))
+        return ResolvePlainNoCase(path, *pMemo);
+    if (path.empty() || EntryExists(path, pMemo))
         return path;
     const bool absolute = path[0] == '/';
     const std::vector<std::string> parts = SplitComponents(path);
-    auto prefix = [&](size_t nParts) {
-        std::string out = absolute ? "" : ".";
-        for (size_t i = 0; i < nParts; ++i)
-            out += "/" + parts[i];
-        return out;
-    };
+    std::vector<std::string> prefixes(parts.size() + 1);  // the first n parts, joined
+    if (!absolute)
+        prefixes[0] = std::string(1, '.');
+    for (size_t i = 0; i < parts.size(); ++i)
+        prefixes[i + 1] = prefixes[i] + "/" + parts[i];
     // Most misses are a missing or miscased last part under folders that
     // exist as written: find the longest prefix that exists from the end,
     // so each lookup costs a few calls, not one per folder from the root.
     size_t nExisting = parts.empty() ? 0 : parts.size() - 1;
-    while (nExisting > 0 && !EntryExists(prefix(nExisting)))
+    while (nExisting > 0 && !EntryExists(prefixes[nExisting], pMemo))
         --nExisting;
-    std::string out = prefix(nExisting);
+    std::string out = prefixes[nExisting];
     bool searching = true;
     for (size_t i = nExisting; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         std::string next = out + "/" + part;
-        if (searching && part != "." && part != ".." && !EntryExists(next)) {
-            std::string found = FindNoCase(out, part);
+        // The first part past the existing prefix was asked already: by the
+        // search for that prefix, or as the whole path.
+        const bool bAsked = i == nExisting && (i + 1 < parts.size() || next == path);
+        if (searching && part != "." && part != ".." && (bAsked || !EntryExists(next, pMemo))) {
+            std::string found = FindNoCase(out, part, pMemo);
             if (found.empty())
                 searching = false;  // nothing below a missing folder can exist
             else
@@ -148,6 +211,17 @@ CString GetFullPathName(const char* pszPath)
 {
     if (!pszPath || !*pszPath || !IsValidUtf8(pszPath))
         return CString();
+    // An absolute path with nothing to fold is its own full form.
+    if (pszPath[0] == '/' && strchr(pszPath, '\\') == nullptr && strstr(pszPath, "//") == nullptr &&
+        strstr(pszPath, "/./") == nullptr && strstr(pszPath, "/../") == nullptr) {
+        size_t nLength = strlen(pszPath);
+        auto endsWith = [&](const char* pszTail) {
+            size_t n = strlen(pszTail);
+            return nLength >= n && strcmp(pszPath + nLength - n, pszTail) == 0;
+        };
+        if (!endsWith("/.") && !endsWith("/.."))
+            return CString(pszPath, static_cast<int>(nLength));
+    }
     std::string path = static_cast<const char*>(ToForwardSlashes(pszPath));
     if (path[0] != '/') {
         char* cwd = getcwd(nullptr, 0);
@@ -175,11 +249,60 @@ CString GetFullPathName(const char* pszPath)
     return CString(full.c_str(), static_cast<int>(full.size()));
 }
 
-CNativePath::CNativePath(const char* pszPath)
+bool CPathLookupMemo::Exists(const std::string& strPath)
+{
+    auto found = m_exists.find(strPath);
+    if (found != m_exists.end())
+        return found->second;
+    // A folder already read answers for its entries without a system call.
+    size_t nSlash = strPath.rfind('/');
+    if (nSlash != std::string::npos && nSlash + 1 < strPath.size()) {
+        auto listing = m_listings.find(strPath.substr(0, nSlash));
+        if (listing != m_listings.end()) {
+            const std::string strName = strPath.substr(nSlash + 1);
+            bool bListed = false;
+            for (const std::string& entry : listing->second)
+                bListed = bListed || entry == strName;
+            if (strName != "." && strName != "..")
+                return m_exists.emplace(strPath, bListed).first->second;
+        }
+    }
+    struct stat st;
+    return m_exists.emplace(strPath, lstat(strPath.c_str(), &st) == 0).first->second;
+}
+
+const std::vector<std::string>& CPathLookupMemo::Listing(const std::string& strFolder)
+{
+    auto found = m_listings.find(strFolder);
+    if (found == m_listings.end())
+        found = m_listings.emplace(strFolder, ReadFolderNames(strFolder)).first;
+    return found->second;
+}
+
+const std::string* CPathLookupMemo::Resolved(const std::string& strPath) const
+{
+    auto found = m_resolved.find(strPath);
+    return found != m_resolved.end() ? &found->second : nullptr;
+}
+
+void CPathLookupMemo::RememberResolved(const std::string& strPath, const std::string& strResolved)
+{
+    m_resolved[strPath] = strResolved;
+}
+
+namespace {
+
+CString ResolveNativePath(const char* pszPath, CPathLookupMemo* pMemo)
 {
     if (!pszPath || !IsValidUtf8(pszPath))
-        return;
+        return CString();
     std::string path = static_cast<const char*>(ToForwardSlashes(pszPath));
-    std::string resolved = ResolveNoCase(path);
-    m_strPath = CString(resolved.c_str(), static_cast<int>(resolved.size()));
+    std::string resolved = ResolveNoCase(path, pMemo);
+    return CString(resolved.c_str(), static_cast<int>(resolved.size()));
 }
+
+}  // namespace
+
+CNativePath::CNativePath(const char* pszPath) : m_strPath(ResolveNativePath(pszPath, nullptr)) {}
+
+CNativePath::CNativePath(const char* pszPath, CPathLookupMemo& memo) : m_strPath(ResolveNativePath(pszPath, &memo)) {}

@@ -1,6 +1,29 @@
 #pragma once
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "foundation/CString.h"
+
+// What the disk answered during one short task that looks up many paths
+// under the same few folders (the override walk asks after a dozen folders
+// that mostly share two parents): which paths exist and what each folder
+// holds, each asked once for the task. It never notices later changes, so it
+// lives on the stack of the task that makes no change to those folders.
+class CPathLookupMemo {
+public:
+    bool Exists(const std::string& strPath);
+    const std::vector<std::string>& Listing(const std::string& strFolder);
+    // A path already resolved during the task; null when it was not.
+    const std::string* Resolved(const std::string& strPath) const;
+    void RememberResolved(const std::string& strPath, const std::string& strResolved);
+
+private:
+    std::map<std::string, bool> m_exists;
+    std::map<std::string, std::vector<std::string>> m_listings;
+    std::map<std::string, std::string> m_resolved;
+};
 
 // The program writes every path as UTF-8 with "/" or "\" as separators, and
 // its data was made on a file system that ignores letter case. A
@@ -15,6 +38,8 @@
 class CNativePath {
 public:
     explicit CNativePath(const char* pszPath);
+    // The same path, with the disk's answers taken from the memo.
+    CNativePath(const char* pszPath, CPathLookupMemo& memo);
 
     const char* c_str() const { return m_strPath; }
     operator const char*() const { return m_strPath; }

@@ -6,9 +6,11 @@
 // handler.
 
 #include "app/OstrelMesoth.h"
+#include "libsql/sql.h"
 #include "messages/ObjectMessage.h"
 #include "messages/ObjectMessageHandler.h"
 #include "resource/ResRef.h"
+#include "resource/ResourceIndex.h"
 #include "sound/SoundMixer.h"
 
 inline CResRef ResRefOf(const char* pszName)
@@ -51,4 +53,16 @@ inline void PostObjectMessage(CObjectMessage* pMessage)
         g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
     else
         delete pMessage;
+}
+
+// Runs a statement without result rows on the game's database: the first
+// call only prepares it, so it is stepped until it reports no further row,
+// which also takes it off the database's call stack.
+inline void RunStatementToEnd(const char* pszSql)
+{
+    if (g_pDatabase == nullptr)
+        return;
+    sql_query(g_pDatabase, pszSql);
+    while (sql_query(g_pDatabase, nullptr) != 0) {
+    }
 }

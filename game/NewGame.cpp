@@ -23,15 +23,6 @@ constexpr uint32_t kTransitionText = 16484;   // shown by the travel actions
 constexpr uint32_t kTransitionSound = 15307;  // played by them
 constexpr int32_t kGradientRows[2] = {54, 65}; // rows of the two range palettes
 
-// A statement without rows is stepped until it reports no further row.
-void RunStatement(const char* pszSql)
-{
-    if (g_pDatabase == nullptr)
-        return;
-    for (int32_t n = sql_query(g_pDatabase, pszSql); n != 0; n = sql_query(g_pDatabase, nullptr)) {
-    }
-}
-
 }  // namespace
 
 void CVisGame::InitNewGameState()
@@ -107,8 +98,8 @@ void CVisGame::InitNewGameState()
     m_bNoRestInterruption = 0;
     if (g_pMesoth != nullptr)
         g_pMesoth->LayoutForResolution();
-    RunStatement("UPDATE quests SET state = (id == 1);");
-    RunStatement("UPDATE journals_quests SET state = 0;");
+    RunStatementToEnd("UPDATE quests SET state = (id == 1);");
+    RunStatementToEnd("UPDATE journals_quests SET state = 0;");
 }
 
 // Every screen prepares for a game; the music keeps going between them.

@@ -243,10 +243,7 @@ void CVisGame::DestroyGame(uint8_t bShowProgress, uint8_t bReportProgress)
         bar.SetLoadFlag(1);
         g_pMesoth->SetProgressDisplayValue(1);
     }
-    if (g_pDatabase != nullptr) {
-        for (int32_t n = sql_query(g_pDatabase, "DELETE FROM views"); n != 0; n = sql_query(g_pDatabase, nullptr)) {
-        }
-    }
+    RunStatementToEnd("DELETE FROM views");
     ReleaseOverrideResources(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -191,39 +192,66 @@ void RegisterZipOverrides(const COverrideRow& row, const char* pszName, const ch
 
 // The resource types of each file extension met during one override walk,
 // so that a walk asks the fixed types table once per extension rather than
-// once per file. Keys are lower case: the table's search ignores case.
+// once per file. Extensions are told apart without regard to ASCII case, as
+// the table's search tells them.
 class CExtensionTypes {
 public:
-    const std::vector<int32_t>& Of(const CString& strExt)
+    const std::vector<int32_t>& Of(const char* pszExt)
     {
-        CString strKey = strExt;
-        strKey.MakeLower();
         for (const auto& [strKnown, types] : m_known) {
-            if (strKnown == strKey)
+            if (strcasecmp(strKnown.c_str(), pszExt) == 0)
                 return types;
         }
         std::vector<int32_t> types;
-        if (ResQuery("SELECT type FROM types SEARCH ext $1;", static_cast<const char*>(strExt))) {
+        if (ResQuery("SELECT type FROM types SEARCH ext $1;", pszExt)) {
             do
                 types.push_back(ResColumnInt(0));
             while (ResNextRow());
         }
-        m_known.emplace_back(strKey, std::move(types));
+        m_known.emplace_back(pszExt, std::move(types));
         return m_known.back().second;
     }
 
 private:
-    std::vector<std::pair<CString, std::vector<int32_t>>> m_known;
+    std::vector<std::pair<std::string, std::vector<int32_t>>> m_known;
+};
+
+// The folders the aliases stand for, each asked of the aliases table once
+// per walk: the table does not change during one.
+class CAliasFolders {
+public:
+    // The path with its alias replaced, as ResolveAliasPath gives it.
+    CString Resolve(const CString& strPath)
+    {
+        const char* pszPath = strPath;
+        const char* pszColon = strchr(pszPath, ':');
+        if (pszColon == nullptr)
+            return strPath;
+        const std::string strAlias(pszPath, size_t(pszColon - pszPath));
+        auto found = m_folders.find(strAlias);
+        if (found == m_folders.end()) {
+            const std::string strBare = strAlias + ":";
+            const char* pszFolder = ResolveAliasPath(strBare.c_str());
+            const bool bKnown = pszFolder != strBare.c_str();
+            found = m_folders.emplace(strAlias, std::make_pair(bKnown, std::string(bKnown ? pszFolder : ""))).first;
+        }
+        if (!found->second.first)
+            return strPath;
+        return CString((found->second.second + (pszColon + 1)).c_str());
+    }
+
+private:
+    std::map<std::string, std::pair<bool, std::string>> m_folders;  // alias: known, folder
 };
 
 // Registers the loose files of an override folder.
 void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const char* pszExt,
-                             CExtensionTypes& extensionTypes)
+                             CExtensionTypes& extensionTypes, CPathLookupMemo& pathMemo, CAliasFolders& aliasFolders)
 {
     CString strPattern;
-    strPattern.Format("%s/%s.%s", ResolveAliasPath(row.m_strPath), pszName, pszExt);
+    strPattern.Format("%s/%s.%s", static_cast<const char*>(aliasFolders.Resolve(row.m_strPath)), pszName, pszExt);
     CFileFind finder;
-    bool bMore = finder.FindFile(strPattern);
+    bool bMore = finder.FindFile(strPattern, pathMemo);
     while (bMore) {
         bMore = finder.FindNextFile();
         if (!IsFileEntry(finder))
@@ -233,8 +261,7 @@ void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const
         if (nDot < 0)
             continue;
         CString strTitle = strFile.Left(nDot);
-        CString strExt = strFile.Mid(nDot + 1);
-        const std::vector<int32_t>& types = extensionTypes.Of(strExt);
+        const std::vector<int32_t>& types = extensionTypes.Of(static_cast<const char*>(strFile) + nDot + 1);
         for (int32_t nType : types)
             RegisterOverrideFile(strTitle, nType, row.m_nId, -1);
     }
@@ -376,12 +403,17 @@ void RescanOverrides(const char* pszName, const char* pszExt)
         while (ResNextRow());
     }
     CExtensionTypes extensionTypes;
+    // Most override folders sit under the same two parents, and most do not
+    // exist: each parent is read once per walk, not once per folder. The
+    // walk itself changes no folder, so the answers hold until it ends.
+    CPathLookupMemo pathMemo;
+    CAliasFolders aliasFolders;
     for (const COverrideRow& row : rows) {
         if (row.m_strPath.IsEmpty())
             continue;  // set 0: bytes held in memory, nothing to scan
         if (strncasecmp(row.m_strPath, kInstallPrefix, kInstallPrefixLength) == 0)
             RegisterZipOverrides(row, pszName, pszExt);
-        RegisterFolderOverrides(row, pszName, pszExt, extensionTypes);
+        RegisterFolderOverrides(row, pszName, pszExt, extensionTypes, pathMemo, aliasFolders);
     }
 }
 
@@ -391,18 +423,23 @@ void RegisterOverrideFile(const char* pszName, int32_t nType, int32_t nOverride,
         int32_t m_nId;
         int32_t m_hRes;
         int32_t m_nOverride;
+        int32_t m_nZip;
     };
     std::vector<CRow> rows;
-    if (ResQuery("SELECT id, pRes, override_id FROM resources SEARCH name $1 WHERE type == ?2;", pszName, nType)) {
+    if (ResQuery("SELECT id, pRes, override_id, zip_id FROM resources SEARCH name $1 WHERE type == ?2;", pszName,
+                 nType)) {
         do
-            rows.push_back({ResColumnInt(0), ResColumnInt(1), ResColumnInt(2)});
+            rows.push_back({ResColumnInt(0), ResColumnInt(1), ResColumnInt(2), ResColumnInt(3)});
         while (ResNextRow());
     }
     for (const CRow& row : rows) {
         // A loaded object from another source must read its new bytes.
         if (row.m_nOverride != nOverride && row.m_hRes != 0 && g_pfnReleaseResource != nullptr)
             g_pfnReleaseResource(row.m_hRes);
-        ResExec("UPDATE resources SET override_id=?2, zip_id=?3 SEARCH id ?1;", row.m_nId, nOverride, nZip);
+        // A walk meets most files where the last walk left them: a row that
+        // already names this source needs no write.
+        if (row.m_nOverride != nOverride || row.m_nZip != nZip)
+            ResExec("UPDATE resources SET override_id=?2, zip_id=?3 SEARCH id ?1;", row.m_nId, nOverride, nZip);
     }
     // A row made here has no key entry: locator -1 keeps the loader away from
     // the key archives (0 would name the first archive's first file).

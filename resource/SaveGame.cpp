@@ -23,7 +23,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <zlib.h>
@@ -101,11 +104,25 @@ bool WriteMembers(CFile& file, int32_t nOverride, const char* pszFile)
     return true;
 }
 
-// Reads exactly nCount bytes; false when the file ends first.
-bool ReadExactly(CFile& file, void* pBuf, uint32_t nCount)
-{
-    return nCount == 0 || file.Read(pBuf, nCount) == nCount;
-}
+// The container's bytes, read from the file in one call, and the position
+// the reading has reached. nEnd is the file's length: bytes the read did not
+// deliver count as missing, as a read at that position would.
+struct CContainerBytes {
+    std::unique_ptr<uint8_t[]> pBytes;
+    int64_t nGot = 0;  // bytes the read delivered
+    int64_t nAt = 0;
+    int64_t nEnd = 0;
+
+    // The next nCount bytes, or null when the file ends first.
+    const uint8_t* Take(uint32_t nCount)
+    {
+        if (nCount > nGot - nAt)
+            return nullptr;
+        const uint8_t* p = pBytes.get() + nAt;
+        nAt += nCount;
+        return p;
+    }
+};
 
 // The resource object a member name stands for, or null when its extension
 // names no type.
@@ -124,48 +141,50 @@ CRes* MemberObject(const char* pszName)
     return GetResObject(resRef, nType, true);
 }
 
-// Reads one entry at the file's position and hands its data to its object.
+// Reads one entry at the reading position and hands its data to its object.
 // False, with a line in the log, when the entry is cut short or damaged.
-bool ReadMember(CFile& file, const char* pszFile, int64_t nEnd)
+bool ReadMember(CContainerBytes& bytes, const char* pszFile)
 {
-    uint8_t word[4];
-    if (!ReadExactly(file, word, 4)) {
+    const uint8_t* pWord = bytes.Take(4);
+    if (pWord == nullptr) {
         ResourceLog("%s: entry cut short\n", pszFile);
         return false;
     }
-    uint32_t nName = GetU32(word);
-    int64_t nLeft = nEnd - file.GetPosition();
+    uint32_t nName = GetU32(pWord);
+    int64_t nLeft = bytes.nEnd - bytes.nAt;
     if (nName == 0 || nName > nLeft - 8) {
         ResourceLog("%s: entry name of %u bytes does not fit the file\n", pszFile, nName);
         return false;
     }
-    std::vector<char> name(nName + 1, '\0');
-    uint8_t sizes[8];
-    if (!ReadExactly(file, name.data(), nName) || !ReadExactly(file, sizes, 8)) {
+    const uint8_t* pName = bytes.Take(nName);
+    const uint8_t* pSizes = pName != nullptr ? bytes.Take(8) : nullptr;
+    if (pSizes == nullptr) {
         ResourceLog("%s: entry cut short\n", pszFile);
         return false;
     }
-    uint32_t nSize = GetU32(sizes);
-    uint32_t nPacked = GetU32(sizes + 4);
-    if (nPacked > nEnd - file.GetPosition() || nSize > nPacked * MAX_INFLATE_RATIO + INFLATE_SLACK) {
+    // The name up to its first zero.
+    const std::string strName(reinterpret_cast<const char*>(pName),
+                              strnlen(reinterpret_cast<const char*>(pName), nName));
+    uint32_t nSize = GetU32(pSizes);
+    uint32_t nPacked = GetU32(pSizes + 4);
+    if (nPacked > bytes.nEnd - bytes.nAt || nSize > nPacked * MAX_INFLATE_RATIO + INFLATE_SLACK) {
         ResourceLog("%s: member %s claims %u bytes packed in %u, more than the file holds\n", pszFile,
-                    name.data(), nSize, nPacked);
+                    strName.c_str(), nSize, nPacked);
         return false;
     }
-    // Read over whole at once: not zeroed first.
-    auto packed = std::make_unique_for_overwrite<uint8_t[]>(nPacked);
-    if (!ReadExactly(file, packed.get(), nPacked)) {
-        ResourceLog("%s: member %s cut short\n", pszFile, name.data());
+    const uint8_t* pPacked = bytes.Take(nPacked);
+    if (pPacked == nullptr) {
+        ResourceLog("%s: member %s cut short\n", pszFile, strName.c_str());
         return false;
     }
-    CRes* pRes = MemberObject(name.data());
+    CRes* pRes = MemberObject(strName.c_str());
     if (pRes == nullptr)
         return true;  // a type this program does not know: skipped
     // A block of at least one byte, so that an empty member still counts as data.
     auto* pData = static_cast<uint8_t*>(malloc(nSize > 0 ? nSize : 1));
     uLongf nGot = nSize;
-    if (pData == nullptr || uncompress(pData, &nGot, packed.get(), nPacked) != Z_OK || nGot != nSize) {
-        ResourceLog("%s: member %s does not decompress to its %u bytes\n", pszFile, name.data(), nSize);
+    if (pData == nullptr || uncompress(pData, &nGot, pPacked, nPacked) != Z_OK || nGot != nSize) {
+        ResourceLog("%s: member %s does not decompress to its %u bytes\n", pszFile, strName.c_str(), nSize);
         free(pData);
         return false;
     }
@@ -207,15 +226,26 @@ bool SaveGameRead(const char* pszPath)
     CFile file;
     if (!file.Open(strPath, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
         return false;
-    char szSignature[SIGNATURE_SIZE];
-    if (!ReadExactly(file, szSignature, SIGNATURE_SIZE) ||
-        strncasecmp(szSignature, s_szSignature, SIGNATURE_SIZE) != 0) {
+    // The whole container in one read, then its entries from memory: a read
+    // per field would cost the system calls of a dozen per member.
+    CContainerBytes bytes;
+    bytes.nEnd = std::max<int64_t>(file.GetLength(), 0);
+    bytes.pBytes = std::make_unique_for_overwrite<uint8_t[]>(size_t(bytes.nEnd) + 1);
+    while (bytes.nGot < bytes.nEnd) {
+        const uint32_t nWant = uint32_t(std::min<int64_t>(bytes.nEnd - bytes.nGot, int64_t(1) << 30));
+        const uint32_t nRead = file.Read(bytes.pBytes.get() + bytes.nGot, nWant);
+        bytes.nGot += nRead;
+        if (nRead < nWant)
+            break;
+    }
+    const uint8_t* pSignature = bytes.Take(SIGNATURE_SIZE);
+    if (pSignature == nullptr ||
+        strncasecmp(reinterpret_cast<const char*>(pSignature), s_szSignature, SIGNATURE_SIZE) != 0) {
         ResourceLog("%s: not a saved-game container\n", static_cast<const char*>(strPath));
         return false;
     }
-    const int64_t nEnd = file.GetLength();
-    while (file.GetPosition() < nEnd) {
-        if (!ReadMember(file, strPath, nEnd))
+    while (bytes.nAt < bytes.nEnd) {
+        if (!ReadMember(bytes, strPath))
             return false;
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <utility>
 
 #include "foundation/File.h"
 #include "foundation/FileError.h"
@@ -219,6 +220,14 @@ TEST_F(FileTest, NativePathResolution)
     EXPECT_STREQ(CNativePath("MUSIC/theme.ACM"), "Music/Theme.ACM");
     EXPECT_STREQ(GetFullPathName("a/./b/../c\\d.txt"), (tmp / "a/c/d.txt").c_str());
     EXPECT_STREQ(GetFullPathName("/x/../../y/"), "/y/");
+    // Absolute paths with and without something to fold.
+    const std::pair<const char*, const char*> full[] = {
+        {"/", "/"},         {"/a/b", "/a/b"},   {"/a/b/", "/a/b/"}, {"/a//b", "/a/b"},
+        {"/a/b/.", "/a/b"}, {"/a/b/..", "/a"},  {"/a/..", "/"},     {"/a\\b", "/a/b"},
+        {"/a/./b", "/a/b"}, {"/.hidden/x", "/.hidden/x"},
+    };
+    for (const auto& [pszGiven, pszFull] : full)
+        EXPECT_STREQ(GetFullPathName(pszGiven), pszFull) << pszGiven;
 }
 
 TEST_F(FileTest, NamesComeFromTheFullPath)

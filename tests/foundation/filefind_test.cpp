@@ -6,6 +6,7 @@
 
 #include "foundation/File.h"
 #include "foundation/FileFind.h"
+#include "foundation/NativePath.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -158,6 +159,33 @@ TEST_F(FileFindTest, NoPatternSearchesTheCurrentFolder)
     ASSERT_TRUE(finder.FindFile());
     EXPECT_STREQ(finder.GetRoot(), (tmp / "Saves").c_str());
     EXPECT_EQ(Names(finder, "*.dat"), (std::vector<std::string>{"c.dat"}));
+}
+
+// A run of searches sharing one memo answers as the same searches made
+// alone: folders found in any case, missing ones refused, siblings under one
+// parent told apart.
+TEST_F(FileFindTest, SearchesThroughOneMemoFindWhatSearchesAloneFind)
+{
+    tmp.WriteFile("Saves/Sub.dir/Deep.txt", "");
+    tmp.WriteFile("Other/z.txt", "");
+    const std::string patterns[] = {
+        "missing/*.*",   "SAVES/*.*",        "saves/sub.DIR/*.*", "Saves/missing/*.*", "OTHER/*.TXT",
+        "saves/*.txt",   "missing/deeper/*", "Saves/B.txt/*",     "Saves/c.dat",       "other/Z.txt",
+    };
+    CPathLookupMemo memo;
+    for (const std::string& pattern : patterns) {
+        CFileFind alone;
+        CFileFind shared;
+        std::vector<std::string> expected = Names(alone, tmp / pattern);
+        std::vector<std::string> found;
+        bool more = shared.FindFile((tmp / pattern).c_str(), memo);
+        while (more) {
+            more = shared.FindNextFile();
+            found.push_back(static_cast<const char*>(shared.GetFileName()));
+        }
+        EXPECT_EQ(found, expected) << pattern;
+        EXPECT_STREQ(shared.GetRoot(), alone.GetRoot()) << pattern;
+    }
 }
 
 TEST_F(FileFindTest, FailuresKeepTheSystemError)

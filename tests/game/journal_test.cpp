@@ -347,6 +347,24 @@ TEST_F(JournalTest, EntriesOfTheShownChapter)
 
 // Each change of a session: what the sender does to its own journal and
 // which packet leaves it.
+// Each new game puts the quests back to their start, and a run of new
+// games longer than the database's call stack leaves it free for queries.
+TEST_F(JournalTest, EveryNewGameResetsTheQuestsAndLeavesTheDatabaseFree)
+{
+    auto state = [](const std::string& row) { return row.substr(0, row.find(' ')); };
+    Journal().AddEntryAt(20801, 0, 4500, 4);
+    Journal().AddEntryAt(20811, 0, 100, 1);
+    ASSERT_EQ(state(QuestRow(2)), "1");
+    ASSERT_EQ(state(EntryRow(20801)), "4");
+    for (int n = 0; n < 25; n++)
+        ASSERT_TRUE(m_pGame->LoadStartingGame(false, false)) << "new game " << n;
+    EXPECT_EQ(state(QuestRow(1)), "1");
+    EXPECT_EQ(state(QuestRow(2)), "0");
+    EXPECT_EQ(state(EntryRow(20801)), "0");
+    EXPECT_EQ(state(EntryRow(20811)), "0");
+    m_pGame->DestroyGame(0, 0);  // before the fixture takes the screens down
+}
+
 class JournalSessionTest : public JournalTest {
 protected:
     std::vector<uint8_t> Sent(uint8_t nCode1, uint8_t nCode2)

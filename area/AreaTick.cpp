@@ -46,6 +46,18 @@ void CountDown(T& n)
 // How many objects ahead the tick's walk fetches.
 constexpr size_t kWalkAhead = 8;
 
+// Fetches every cache line of the object's base, which the walk reads
+// (its table, id, area, node and update mask); the base spans two or three
+// lines by where it starts.
+void PrefetchWalkObject(const CGameObject* pObject)
+{
+    static_assert(sizeof(CGameObject) <= 128);
+    const char* p = reinterpret_cast<const char*>(pObject);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + sizeof(CGameObject) - 1);
+}
+
 // Shifts a three-interval history: the current count goes back one.
 void Shift(int32_t (&counts)[3])
 {
@@ -187,17 +199,14 @@ void CGameArea::SettleWalkOrder()
                     at.push_back(uint32_t(i));
             }
         }
-        // What stands between two dead entries moves down in one copy.
         std::vector<CWalkEntry>& order = m_walkOrder[nList];
-        size_t nOut = at.empty() ? order.size() : at[0];
-        for (size_t j = 0; j < at.size(); j++) {
-            const size_t nFrom = size_t(at[j]) + 1;
-            const size_t nTo = j + 1 < at.size() ? size_t(at[j + 1]) : order.size();
-            std::copy(order.begin() + std::ptrdiff_t(nFrom), order.begin() + std::ptrdiff_t(nTo),
-                      order.begin() + std::ptrdiff_t(nOut));
-            nOut += nTo - nFrom;
+        for (uint32_t nAt : at)
+            order[nAt] = {nullptr, nullptr, kWalkHole, CGameObject::kTypeNone};
+        m_nWalkHoles[nList] += at.size();
+        if (4 * m_nWalkHoles[nList] > order.size()) {
+            std::erase_if(order, [](const CWalkEntry& e) { return e.m_nId == kWalkHole; });
+            m_nWalkHoles[nList] = 0;
         }
-        order.resize(nOut);
     }
     ClearDeadEntries();
 }
@@ -222,6 +231,8 @@ void CGameArea::ForgetWalkOrder()
     ClearDeadEntries();
     for (std::vector<CWalkEntry>& order : m_walkOrder)
         order.clear();
+    for (size_t& nHoles : m_nWalkHoles)
+        nHoles = 0;
 }
 
 void CGameArea::SnapshotLists(std::vector<int32_t>& ids) const
@@ -232,7 +243,7 @@ void CGameArea::SnapshotLists(std::vector<int32_t>& ids) const
     for (int nList = 0; nList < kLiveLists; nList++) {
         const std::vector<CWalkEntry>& order = m_walkOrder[nList];
         for (size_t i = 0; i < order.size(); i++)
-            if (!(m_bDeadEntries && IsDeadEntry(nList, i)) &&
+            if (order[i].m_nId != kWalkHole && !(m_bDeadEntries && IsDeadEntry(nList, i)) &&
                 (!bLeaving || !IsLeavingNode(m_liveLists[nList], order[i].m_pos)))
                 ids.push_back(order[i].m_nId);
     }
@@ -247,7 +258,7 @@ void CGameArea::DetachWalk()
     for (int nList = m_nWalkList; nList < kLiveLists; nList++) {
         const std::vector<CWalkEntry>& order = m_walkOrder[nList];
         for (size_t i = nList == m_nWalkList ? m_nWalkNext : 0; i < order.size(); i++)
-            if (!(m_bDeadEntries && IsDeadEntry(nList, i)))
+            if (order[i].m_nId != kWalkHole && !(m_bDeadEntries && IsDeadEntry(nList, i)))
                 m_walk.push_back({order[i].m_pHint, order[i].m_nId, order[i].m_nType});
     }
 }
@@ -259,7 +270,7 @@ void CGameArea::SnapshotWalk()
     for (int nList = 0; nList < kLiveLists; nList++) {
         const std::vector<CWalkEntry>& order = m_walkOrder[nList];
         for (size_t i = 0; i < order.size(); i++)
-            if (!(m_bDeadEntries && IsDeadEntry(nList, i)) &&
+            if (order[i].m_nId != kWalkHole && !(m_bDeadEntries && IsDeadEntry(nList, i)) &&
                 (!bLeaving || !IsLeavingNode(m_liveLists[nList], order[i].m_pos)))
                 m_walk.push_back({order[i].m_pHint, order[i].m_nId, order[i].m_nType});
     }
@@ -296,14 +307,14 @@ void CGameArea::AIUpdate()
                 // turns on is fetched while this one updates. The hint may
                 // be stale, which a prefetch takes harmlessly.
                 if (i + kWalkAhead < nCount) {
-                    const char* pAhead = reinterpret_cast<const char*>(pOrder[i + kWalkAhead].m_pHint);
-                    __builtin_prefetch(pAhead);
-                    __builtin_prefetch(pAhead + 64);
+                    PrefetchWalkObject(pOrder[i + kWalkAhead].m_pHint);
                     CObjectTable::PrefetchSlot(pOrder[i + kWalkAhead].m_nId);
                 }
                 m_nWalkNext = i + 1;
                 // The slot bit first, in place: the lookup among the freed
                 // nodes is for the few entries whose slot a removal names.
+                if (pOrder[i].m_nId == kWalkHole)
+                    continue;
                 const uint32_t nSlot = WalkSlotOf(pOrder[i].m_nId);
                 if (i < nDeadBefore && (pDeadBits[nSlot / 64] >> (nSlot % 64) & 1) != 0 &&
                     IsDeadEntry(m_nWalkList, i)) {
@@ -325,9 +336,8 @@ void CGameArea::AIUpdate()
     // What is left after a change on the way, or the copy.
     for (size_t i = 0; i < m_walk.size(); i++) {
         if (i + kWalkAhead < m_walk.size()) {
-            const char* pAhead = reinterpret_cast<const char*>(m_walk[i + kWalkAhead].m_pHint);
-            __builtin_prefetch(pAhead);
-            __builtin_prefetch(pAhead + 64);
+            PrefetchWalkObject(m_walk[i + kWalkAhead].m_pHint);
+            CObjectTable::PrefetchSlot(m_walk[i + kWalkAhead].m_nId);
         }
         WalkStep(m_walk[i].m_nId, m_walk[i].m_nType, bRunning, nCounter);
     }
@@ -345,7 +355,7 @@ void CGameArea::WalkStep(int32_t nId, uint8_t nType, bool bRunning, uint32_t nCo
     // Ids rather than nodes: an object may leave, come back or be deleted
     // by another one before its turn; only one still listed here is due.
     CGameObject* pObject = ResolveIn(nId, this);
-    if (pObject == nullptr || pObject->GetListPosition() == nullptr)
+    if (pObject == nullptr || pObject->GetListNode() == nullptr)
         return;
     // Creatures alone have an update test of their own; every other object
     // keeps the base test, which runs here without the virtual call.

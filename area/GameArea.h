@@ -776,4 +776,10 @@ private:
     std::vector<POSITION> m_deadNodes;    // their nodes, freed: a table by open addressing
     std::vector<uint32_t> m_deadSlots;    // the table slots of their ids (bits of m_leavingSlots)
     std::vector<uint32_t> m_deadAt[kLiveLists]; // the places the walk found them, ascending
+    // A settled dead entry first becomes a hole, its id kWalkHole, which
+    // every reader of the walk order passes; the holes of a list are
+    // closed up together once they are a quarter of it, so that a tick
+    // with a few objects leaving moves no entry at all.
+    static constexpr int32_t kWalkHole = -1;  // names no object: the table's guard slot
+    size_t m_nWalkHoles[kLiveLists] = {};
 };

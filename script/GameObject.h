@@ -160,6 +160,9 @@ public:
         const uint32_t nMask = m_nUpdateMask;
         return (nMask & nCounter) == (nMask & uint32_t(GetId()));
     }
+    // What GetListPosition answers, without the call: no class answers it
+    // otherwise, and the area's tick asks it of every object.
+    POSITION GetListNode() const { return m_posList; }
 
 protected:
     // The base removal: out of the area's list, then no area, no position.

@@ -46,16 +46,14 @@ void CountDown(T& n)
 // How many objects ahead the tick's walk fetches.
 constexpr size_t kWalkAhead = 8;
 
-// Fetches every cache line of the object's base, which the walk reads
-// (its table, id, area, node and update mask); the base spans two or three
-// lines by where it starts.
+// Fetches the first two cache lines of the object, where the walk reads
+// its table, id, area and node. (A third line for the rest of the base,
+// when it starts late in a line, measured slower than the miss it saves.)
 void PrefetchWalkObject(const CGameObject* pObject)
 {
-    static_assert(sizeof(CGameObject) <= 128);
     const char* p = reinterpret_cast<const char*>(pObject);
     __builtin_prefetch(p);
     __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + sizeof(CGameObject) - 1);
 }
 
 // Shifts a three-interval history: the current count goes back one.

@@ -714,9 +714,11 @@ private:
     // ---- The tick's walk order (area/AreaTick.cpp) ----
     // Each live list's nodes in list order with the ids they were listed
     // with, so that the tick reads its walk from one array instead of
-    // chasing the list's links, a dependent load per object. Nodes are
-    // added and freed only by UpdateObjectLists and emptied only by
-    // DeleteObjects; both keep this in step (ForgetWalkOrder).
+    // chasing the list's links, a dependent load per object, with holes
+    // where objects left (kWalkHole below). Nodes are added and freed only
+    // by the apply (UpdateObjectLists, the tick's ApplyObjectLists) and
+    // emptied only by DeleteObjects; both keep this in step
+    // (ForgetWalkOrder).
     //
     // The object pointer is only a hint for fetching the object's memory
     // ahead of its turn; it is never followed: the walk resolves the id.
@@ -759,15 +761,16 @@ private:
     // The apply frees the nodes of the objects that left, but their entries
     // may stay in the walk order, dead, until it is settled: the tick's
     // walk reads every entry anyway, so it notes where the dead ones stand
-    // and the settling only moves what follows them, without a pass of its
+    // and the settling turns just those into holes, without a pass of its
     // own over every entry. Every reader of the walk order passes a dead
     // entry (IsDeadEntry) before it reads the entry's node, which is freed.
     // Outside the tick's apply and walk no entry is dead.
     void ApplyObjectLists();
     void MarkDeadEntries();
     bool IsDeadEntry(int nList, size_t nAt) const;
-    // Drops the dead entries: by the places the walk noted when it read
-    // every entry in place, else by testing each entry.
+    // Makes holes of the dead entries: at the places the walk noted when
+    // it read every entry in place, else where a test of each entry finds
+    // them.
     void SettleWalkOrder();
     void ClearDeadEntries();
     bool m_bDeadEntries = false;          // the walk order holds dead entries

@@ -110,7 +110,9 @@ void CGameArea::ApplyObjectLists()
         if (pObject == nullptr || pObject->GetListPosition() != nullptr || pObject->GetListType() != a.m_nList)
             continue;
         const POSITION pos = m_liveLists[a.m_nList].AddTail(intptr_t(a.m_nId));
-        m_walkOrder[a.m_nList].push_back({pos, pObject, a.m_nId, pObject->GetObjectType()});
+        const uint8_t nType = pObject->GetObjectType();
+        m_walkOrder[a.m_nList].push_back({pos, pObject, a.m_nId, nType});
+        m_nWalkSprites[a.m_nList] += nType == CGameObject::kTypeSprite ? 1 : 0;
         pObject->SetListPosition(pos);
     }
     m_applying.clear();
@@ -198,8 +200,10 @@ void CGameArea::SettleWalkOrder()
             }
         }
         std::vector<CWalkEntry>& order = m_walkOrder[nList];
-        for (uint32_t nAt : at)
+        for (uint32_t nAt : at) {
+            m_nWalkSprites[nList] -= order[nAt].m_nType == CGameObject::kTypeSprite ? 1 : 0;
             order[nAt] = {nullptr, nullptr, kWalkHole, CGameObject::kTypeNone};
+        }
         m_nWalkHoles[nList] += at.size();
         if (4 * m_nWalkHoles[nList] > order.size()) {
             std::erase_if(order, [](const CWalkEntry& e) { return e.m_nId == kWalkHole; });
@@ -229,8 +233,10 @@ void CGameArea::ForgetWalkOrder()
     ClearDeadEntries();
     for (std::vector<CWalkEntry>& order : m_walkOrder)
         order.clear();
-    for (size_t& nHoles : m_nWalkHoles)
-        nHoles = 0;
+    for (int nList = 0; nList < kLiveLists; nList++) {
+        m_nWalkHoles[nList] = 0;
+        m_nWalkSprites[nList] = 0;
+    }
 }
 
 void CGameArea::SnapshotLists(std::vector<int32_t>& ids) const

@@ -785,4 +785,7 @@ private:
     // with a few objects leaving moves no entry at all.
     static constexpr int32_t kWalkHole = -1;  // names no object: the table's guard slot
     size_t m_nWalkHoles[kLiveLists] = {};
+    // Entries of creatures per list, holes not counted: the front list's
+    // search for creatures waiting on an area move needs none without one.
+    size_t m_nWalkSprites[kLiveLists] = {};
 };

@@ -46,6 +46,16 @@ void CountDown(T& n)
 // How many objects ahead the tick's walk fetches.
 constexpr size_t kWalkAhead = 8;
 
+// Fetches the first two cache lines of the object, where the walk reads
+// its table, id, area and node. (A third line for the rest of the base,
+// when it starts late in a line, measured slower than the miss it saves.)
+void PrefetchWalkObject(const CGameObject* pObject)
+{
+    const char* p = reinterpret_cast<const char*>(pObject);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+}
+
 // Shifts a three-interval history: the current count goes back one.
 void Shift(int32_t (&counts)[3])
 {
@@ -78,9 +88,18 @@ void CGameArea::RemoveObject(POSITION pos, uint8_t nListType, int32_t nId)
 
 void CGameArea::UpdateObjectLists()
 {
+    ApplyObjectLists();
+    SettleWalkOrder();
+}
+
+// The apply proper: the entries of the nodes it frees stay in the walk
+// order, dead, for the caller to settle.
+void CGameArea::ApplyObjectLists()
+{
     DetachWalk();
+    SettleWalkOrder();
     if (!m_pendingRemove.empty())
-        DropLeavingFromWalkOrder();
+        MarkDeadEntries();
     for (const CPendingRemove& r : m_pendingRemove)
         m_liveLists[r.m_nList].RemoveAt(r.m_pos);
     m_pendingRemove.clear();
@@ -91,51 +110,133 @@ void CGameArea::UpdateObjectLists()
         if (pObject == nullptr || pObject->GetListPosition() != nullptr || pObject->GetListType() != a.m_nList)
             continue;
         const POSITION pos = m_liveLists[a.m_nList].AddTail(intptr_t(a.m_nId));
-        m_walkOrder[a.m_nList].push_back({pos, pObject, a.m_nId});
+        const uint8_t nType = pObject->GetObjectType();
+        m_walkOrder[a.m_nList].push_back({pos, pObject, a.m_nId, nType});
+        m_nWalkSprites[a.m_nList] += nType == CGameObject::kTypeSprite ? 1 : 0;
         pObject->SetListPosition(pos);
     }
     m_applying.clear();
 }
 
-// The walk order loses the entries of the nodes about to be freed, while
-// those still read kLeaving (a freed node may come back for an addition).
-// Only entries whose table slot a removal names have their node read: the
-// nodes lie all over the heap, the slot bits in one small array.
-void CGameArea::DropLeavingFromWalkOrder()
+namespace {
+
+uint32_t WalkSlotOf(int32_t nId)
+{
+    return uint32_t(nId >> 16) & 0x7FFF;
+}
+
+// Where a freed node's probe starts in the table of freed nodes (its size
+// a power of two, nMask one less).
+size_t DeadNodeProbe(POSITION pos, size_t nMask)
+{
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(pos)) >> 4) * 0x9E3779B97F4A7C15ull >> 40) & nMask;
+}
+
+}  // namespace
+
+// Notes the entries of the nodes about to be freed, while no other entry
+// can share a node with them: an addition of this apply may take a freed
+// node again, but its entry stands past m_nDeadBefore.
+void CGameArea::MarkDeadEntries()
 {
     constexpr size_t kSlotWords = (size_t(CObjectTable::kCapacity) + 1 + 63) / 64;
     if (m_leavingSlots.empty())
         m_leavingSlots.assign(kSlotWords, 0);
-    auto slotOf = [](int32_t nId) { return uint32_t(nId >> 16) & 0x7FFF; };
-    bool bLeaving[kLiveLists] = {};
+    // The freed nodes by open addressing, at most a quarter full: a lookup
+    // mostly meets its node or an empty place at once.
+    size_t nSize = 64;
+    while (nSize < 4 * m_pendingRemove.size())
+        nSize *= 2;
+    m_deadNodes.assign(nSize, nullptr);
     for (const CPendingRemove& r : m_pendingRemove) {
-        bLeaving[r.m_nList] = true;
-        m_leavingSlots[slotOf(r.m_nId) / 64] |= uint64_t(1) << (slotOf(r.m_nId) % 64);
+        const uint32_t nSlot = WalkSlotOf(r.m_nId);
+        m_leavingSlots[nSlot / 64] |= uint64_t(1) << (nSlot % 64);
+        m_deadSlots.push_back(nSlot);
+        size_t n = DeadNodeProbe(r.m_pos, nSize - 1);
+        while (m_deadNodes[n] != nullptr)
+            n = (n + 1) & (nSize - 1);
+        m_deadNodes[n] = r.m_pos;
+        m_nDeadBefore[r.m_nList] = m_walkOrder[r.m_nList].size();
     }
+    m_bDeadEntries = true;
+    m_bDeadNoted = false;
+}
+
+// Only an entry whose table slot a removal names is looked up among the
+// freed nodes: the slot bits lie in one small array.
+bool CGameArea::IsDeadEntry(int nList, size_t nAt) const
+{
+    if (nAt >= m_nDeadBefore[nList])
+        return false;
+    const CWalkEntry& e = m_walkOrder[nList][nAt];
+    const uint32_t nSlot = WalkSlotOf(e.m_nId);
+    if ((m_leavingSlots[nSlot / 64] >> (nSlot % 64) & 1) == 0)
+        return false;
+    const size_t nMask = m_deadNodes.size() - 1;
+    for (size_t n = DeadNodeProbe(e.m_pos, nMask);; n = (n + 1) & nMask) {
+        if (m_deadNodes[n] == e.m_pos)
+            return true;
+        if (m_deadNodes[n] == nullptr)
+            return false;
+    }
+}
+
+void CGameArea::SettleWalkOrder()
+{
+    if (!m_bDeadEntries)
+        return;
     for (int nList = 0; nList < kLiveLists; nList++) {
-        if (!bLeaving[nList])
+        if (m_nDeadBefore[nList] == 0)
             continue;
-        const CObjectIdList& list = m_liveLists[nList];
-        const uint64_t* pBits = m_leavingSlots.data();
-        std::vector<CWalkEntry>& order = m_walkOrder[nList];
-        CWalkEntry* pOut = order.data();
-        for (const CWalkEntry& e : order) {
-            const uint32_t nSlot = slotOf(e.m_nId);
-            if ((pBits[nSlot / 64] >> (nSlot % 64) & 1) != 0 && IsLeavingNode(list, e.m_pos))
-                continue;
-            *pOut++ = e;
+        std::vector<uint32_t>& at = m_deadAt[nList];
+        if (!m_bDeadNoted) {
+            at.clear();
+            const CWalkEntry* pOrder = m_walkOrder[nList].data();
+            const uint64_t* pBits = m_leavingSlots.data();
+            for (size_t i = 0; i < m_nDeadBefore[nList]; i++) {
+                const uint32_t nSlot = WalkSlotOf(pOrder[i].m_nId);
+                if ((pBits[nSlot / 64] >> (nSlot % 64) & 1) != 0 && IsDeadEntry(nList, i))
+                    at.push_back(uint32_t(i));
+            }
         }
-        order.resize(size_t(pOut - order.data()));
+        std::vector<CWalkEntry>& order = m_walkOrder[nList];
+        for (uint32_t nAt : at) {
+            m_nWalkSprites[nList] -= order[nAt].m_nType == CGameObject::kTypeSprite ? 1 : 0;
+            order[nAt] = {nullptr, nullptr, kWalkHole, CGameObject::kTypeNone};
+        }
+        m_nWalkHoles[nList] += at.size();
+        if (4 * m_nWalkHoles[nList] > order.size()) {
+            std::erase_if(order, [](const CWalkEntry& e) { return e.m_nId == kWalkHole; });
+            m_nWalkHoles[nList] = 0;
+        }
     }
-    for (const CPendingRemove& r : m_pendingRemove)
-        m_leavingSlots[slotOf(r.m_nId) / 64] = 0;
+    ClearDeadEntries();
+}
+
+void CGameArea::ClearDeadEntries()
+{
+    for (uint32_t nSlot : m_deadSlots)
+        m_leavingSlots[nSlot / 64] = 0;
+    m_deadSlots.clear();
+    m_deadNodes.clear();
+    for (int nList = 0; nList < kLiveLists; nList++) {
+        m_nDeadBefore[nList] = 0;
+        m_deadAt[nList].clear();
+    }
+    m_bDeadEntries = false;
+    m_bDeadNoted = false;
 }
 
 void CGameArea::ForgetWalkOrder()
 {
     DetachWalk();
+    ClearDeadEntries();
     for (std::vector<CWalkEntry>& order : m_walkOrder)
         order.clear();
+    for (int nList = 0; nList < kLiveLists; nList++) {
+        m_nWalkHoles[nList] = 0;
+        m_nWalkSprites[nList] = 0;
+    }
 }
 
 void CGameArea::SnapshotLists(std::vector<int32_t>& ids) const
@@ -143,10 +244,13 @@ void CGameArea::SnapshotLists(std::vector<int32_t>& ids) const
     ids.clear();
     // Without a removal waiting no node reads kLeaving.
     const bool bLeaving = !m_pendingRemove.empty();
-    for (int nList = 0; nList < kLiveLists; nList++)
-        for (const CWalkEntry& e : m_walkOrder[nList])
-            if (!bLeaving || !IsLeavingNode(m_liveLists[nList], e.m_pos))
-                ids.push_back(e.m_nId);
+    for (int nList = 0; nList < kLiveLists; nList++) {
+        const std::vector<CWalkEntry>& order = m_walkOrder[nList];
+        for (size_t i = 0; i < order.size(); i++)
+            if (order[i].m_nId != kWalkHole && !(m_bDeadEntries && IsDeadEntry(nList, i)) &&
+                (!bLeaving || !IsLeavingNode(m_liveLists[nList], order[i].m_pos)))
+                ids.push_back(order[i].m_nId);
+    }
 }
 
 void CGameArea::DetachWalk()
@@ -158,7 +262,8 @@ void CGameArea::DetachWalk()
     for (int nList = m_nWalkList; nList < kLiveLists; nList++) {
         const std::vector<CWalkEntry>& order = m_walkOrder[nList];
         for (size_t i = nList == m_nWalkList ? m_nWalkNext : 0; i < order.size(); i++)
-            m_walk.push_back({order[i].m_pHint, order[i].m_nId});
+            if (order[i].m_nId != kWalkHole && !(m_bDeadEntries && IsDeadEntry(nList, i)))
+                m_walk.push_back({order[i].m_pHint, order[i].m_nId, order[i].m_nType});
     }
 }
 
@@ -166,10 +271,13 @@ void CGameArea::SnapshotWalk()
 {
     m_walk.clear();
     const bool bLeaving = !m_pendingRemove.empty();
-    for (int nList = 0; nList < kLiveLists; nList++)
-        for (const CWalkEntry& e : m_walkOrder[nList])
-            if (!bLeaving || !IsLeavingNode(m_liveLists[nList], e.m_pos))
-                m_walk.push_back({e.m_pHint, e.m_nId});
+    for (int nList = 0; nList < kLiveLists; nList++) {
+        const std::vector<CWalkEntry>& order = m_walkOrder[nList];
+        for (size_t i = 0; i < order.size(); i++)
+            if (order[i].m_nId != kWalkHole && !(m_bDeadEntries && IsDeadEntry(nList, i)) &&
+                (!bLeaving || !IsLeavingNode(m_liveLists[nList], order[i].m_pos)))
+                m_walk.push_back({order[i].m_pHint, order[i].m_nId, order[i].m_nType});
+    }
 }
 
 // ---- The tick ----
@@ -178,7 +286,7 @@ void CGameArea::AIUpdate()
 {
     if (CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr)
         pGame->SetCurrentArea(this);
-    UpdateObjectLists();
+    ApplyObjectLists();
     m_nEnemySteps[2] = m_nEnemySteps[1];
     m_nEnemySteps[1] = m_nEnemySteps[0];
     m_nEnemySteps[0] = 0;
@@ -192,36 +300,50 @@ void CGameArea::AIUpdate()
     m_bWalkInPlace = m_pendingRemove.empty();
     if (m_bWalkInPlace) {
         for (m_nWalkList = 0; m_bWalkInPlace && m_nWalkList < kLiveLists; m_nWalkList++) {
-            // Nothing changes the array while the walk stays in place.
+            // Nothing changes the array while the walk stays in place: a
+            // change first detaches the walk, and settles the dead entries.
             const CWalkEntry* pOrder = m_walkOrder[m_nWalkList].data();
             const size_t nCount = m_walkOrder[m_nWalkList].size();
+            const size_t nDeadBefore = m_nDeadBefore[m_nWalkList];
+            const uint64_t* pDeadBits = m_leavingSlots.data();
             for (size_t i = 0; i < nCount; i++) {
                 // The walk is bound by memory, not work: the object a few
                 // turns on is fetched while this one updates. The hint may
                 // be stale, which a prefetch takes harmlessly.
                 if (i + kWalkAhead < nCount) {
-                    const char* pAhead = reinterpret_cast<const char*>(pOrder[i + kWalkAhead].m_pHint);
-                    __builtin_prefetch(pAhead);
-                    __builtin_prefetch(pAhead + 64);
+                    PrefetchWalkObject(pOrder[i + kWalkAhead].m_pHint);
+                    CObjectTable::PrefetchSlot(pOrder[i + kWalkAhead].m_nId);
                 }
                 m_nWalkNext = i + 1;
-                WalkStep(pOrder[i].m_nId, bRunning, nCounter);
+                // The slot bit first, in place: the lookup among the freed
+                // nodes is for the few entries whose slot a removal names.
+                if (pOrder[i].m_nId == kWalkHole)
+                    continue;
+                const uint32_t nSlot = WalkSlotOf(pOrder[i].m_nId);
+                if (i < nDeadBefore && (pDeadBits[nSlot / 64] >> (nSlot % 64) & 1) != 0 &&
+                    IsDeadEntry(m_nWalkList, i)) {
+                    m_deadAt[m_nWalkList].push_back(uint32_t(i));
+                    continue;
+                }
+                WalkStep(pOrder[i].m_nId, pOrder[i].m_nType, bRunning, nCounter);
                 if (!m_bWalkInPlace)
                     break;
             }
         }
+        // Read through to the end, the walk saw every dead entry.
+        m_bDeadNoted = m_bWalkInPlace && m_bDeadEntries;
         m_bWalkInPlace = false;
     } else {
         SnapshotWalk();
     }
+    SettleWalkOrder();
     // What is left after a change on the way, or the copy.
     for (size_t i = 0; i < m_walk.size(); i++) {
         if (i + kWalkAhead < m_walk.size()) {
-            const char* pAhead = reinterpret_cast<const char*>(m_walk[i + kWalkAhead].m_pHint);
-            __builtin_prefetch(pAhead);
-            __builtin_prefetch(pAhead + 64);
+            PrefetchWalkObject(m_walk[i + kWalkAhead].m_pHint);
+            CObjectTable::PrefetchSlot(m_walk[i + kWalkAhead].m_nId);
         }
-        WalkStep(m_walk[i].m_nId, bRunning, nCounter);
+        WalkStep(m_walk[i].m_nId, m_walk[i].m_nType, bRunning, nCounter);
     }
     if (m_pScriptRunner != nullptr && m_pScriptRunner->ShouldUpdate(bRunning, nCounter))
         m_pScriptRunner->ProcessAI();
@@ -232,12 +354,18 @@ void CGameArea::AIUpdate()
     StepView();
 }
 
-void CGameArea::WalkStep(int32_t nId, bool bRunning, uint32_t nCounter)
+void CGameArea::WalkStep(int32_t nId, uint8_t nType, bool bRunning, uint32_t nCounter)
 {
     // Ids rather than nodes: an object may leave, come back or be deleted
     // by another one before its turn; only one still listed here is due.
     CGameObject* pObject = ResolveIn(nId, this);
-    if (pObject != nullptr && pObject->GetListPosition() != nullptr && pObject->ShouldUpdate(bRunning, nCounter))
+    if (pObject == nullptr || pObject->GetListNode() == nullptr)
+        return;
+    // Creatures alone have an update test of their own; every other object
+    // keeps the base test, which runs here without the virtual call.
+    const bool bDue = nType == CGameObject::kTypeSprite ? pObject->ShouldUpdate(bRunning, nCounter)
+                                                        : pObject->IsDueByMask(bRunning, nCounter);
+    if (bDue)
         pObject->AIUpdate();
 }
 

@@ -714,9 +714,11 @@ private:
     // ---- The tick's walk order (area/AreaTick.cpp) ----
     // Each live list's nodes in list order with the ids they were listed
     // with, so that the tick reads its walk from one array instead of
-    // chasing the list's links, a dependent load per object. Nodes are
-    // added and freed only by UpdateObjectLists and emptied only by
-    // DeleteObjects; both keep this in step (ForgetWalkOrder).
+    // chasing the list's links, a dependent load per object, with holes
+    // where objects left (kWalkHole below). Nodes are added and freed only
+    // by the apply (UpdateObjectLists, the tick's ApplyObjectLists) and
+    // emptied only by DeleteObjects; both keep this in step
+    // (ForgetWalkOrder).
     //
     // The object pointer is only a hint for fetching the object's memory
     // ahead of its turn; it is never followed: the walk resolves the id.
@@ -724,23 +726,26 @@ private:
         POSITION m_pos;          // the node
         CGameObject* m_pHint;    // the object when it was listed
         int32_t m_nId;           // the id it was listed with
+        // Its kind (GetObjectType), fixed from construction: lets a pass
+        // that wants only creatures pass the others without resolving them.
+        uint8_t m_nType;
     };
     // One object of the tick's walk.
     struct CWalkStep {
         CGameObject* m_pHint;    // as above: fetched ahead, never followed
         int32_t m_nId;           // the object, resolved at its turn
+        uint8_t m_nType;         // its kind, as in CWalkEntry
     };
     void ForgetWalkOrder();
     // The tick's walk: the four lists' ids in order, those leaving left out.
     void SnapshotWalk();
-    void DropLeavingFromWalkOrder();
     // The tick walks the walk order in place while nothing changes it; the
     // first change on the way (an apply, the emptying) first copies what
     // is left of the walk into m_walk, where the walk goes on: the same
     // ids as a copy taken at the start, without copying every tick.
     void DetachWalk();
     // The object's turn in the tick's walk.
-    void WalkStep(int32_t nId, bool bRunning, uint32_t nCounter);
+    void WalkStep(int32_t nId, uint8_t nType, bool bRunning, uint32_t nCounter);
     bool m_bWalkInPlace = false;  // the tick is walking m_walkOrder itself
     int m_nWalkList = 0;          // then: the list it stands in
     size_t m_nWalkNext = 0;       // and the entry it visits next
@@ -749,6 +754,38 @@ private:
     std::vector<CWalkEntry> m_walkOrder[kLiveLists];
     std::vector<CWalkStep> m_walk;       // the tick's walk once copied; kept to spare allocations
     // Bit per object table slot of the ids whose nodes the apply frees;
-    // clear between applies. Sized at the first removal.
+    // clear while no entry is dead. Sized at the first removal.
     std::vector<uint64_t> m_leavingSlots;
+
+    // ---- Dead walk entries (area/AreaTick.cpp) ----
+    // The apply frees the nodes of the objects that left, but their entries
+    // may stay in the walk order, dead, until it is settled: the tick's
+    // walk reads every entry anyway, so it notes where the dead ones stand
+    // and the settling turns just those into holes, without a pass of its
+    // own over every entry. Every reader of the walk order passes a dead
+    // entry (IsDeadEntry) before it reads the entry's node, which is freed.
+    // Outside the tick's apply and walk no entry is dead.
+    void ApplyObjectLists();
+    void MarkDeadEntries();
+    bool IsDeadEntry(int nList, size_t nAt) const;
+    // Makes holes of the dead entries: at the places the walk noted when
+    // it read every entry in place, else where a test of each entry finds
+    // them.
+    void SettleWalkOrder();
+    void ClearDeadEntries();
+    bool m_bDeadEntries = false;          // the walk order holds dead entries
+    bool m_bDeadNoted = false;            // and the walk noted each one's place
+    size_t m_nDeadBefore[kLiveLists] = {}; // dead entries stand below this index of each list
+    std::vector<POSITION> m_deadNodes;    // their nodes, freed: a table by open addressing
+    std::vector<uint32_t> m_deadSlots;    // the table slots of their ids (bits of m_leavingSlots)
+    std::vector<uint32_t> m_deadAt[kLiveLists]; // the places the walk found them, ascending
+    // A settled dead entry first becomes a hole, its id kWalkHole, which
+    // every reader of the walk order passes; the holes of a list are
+    // closed up together once they are a quarter of it, so that a tick
+    // with a few objects leaving moves no entry at all.
+    static constexpr int32_t kWalkHole = -1;  // names no object: the table's guard slot
+    size_t m_nWalkHoles[kLiveLists] = {};
+    // Entries of creatures per list, holes not counted: the front list's
+    // search for creatures waiting on an area move needs none without one.
+    size_t m_nWalkSprites[kLiveLists] = {};
 };

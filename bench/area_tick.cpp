@@ -1,10 +1,13 @@
 // One tick of an area of 2,000 listed objects while 50 leave and 50 enter
 // on every tick, beside the plainest container of the same objects: a
-// std::vector walked in order, calling ShouldUpdate and AIUpdate of each.
-// Both sides see the same clock and counter, update the same objects and
-// take the same 50 out and put the same 50 back on every iteration (the
-// vector by swap with its last element). Target: the area at most twice
-// its peer.
+// std::vector of their ids walked in order, resolving each id through the
+// object table and calling ShouldUpdate and AIUpdate of each. The area
+// holds ids because an object may delete another before its turn, which
+// only the table can tell; the peer pays that one lookup too, the
+// cheapest way, and nothing of the area's lists. Both sides see the same
+// clock and counter, update the same objects and take the same 50 out and
+// put the same 50 back on every iteration (the vector by swap with its
+// last element). Target: the area at most twice its peer.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_application.h"
@@ -41,11 +44,12 @@ struct CTickCrowd {
             m_objects.push_back(pObject);
         }
         m_area.UpdateObjectLists();
-        m_vector.assign(m_objects.begin(), m_objects.end());
+        for (CTickedObject* pObject : m_objects)
+            m_vector.push_back(pObject->GetId());
     }
     CGameArea m_area;
     std::vector<CTickedObject*> m_objects;  // in the order made
-    std::vector<CGameObject*> m_vector;     // the peer's container
+    std::vector<int32_t> m_vector;          // the peer's container: the objects' ids
     int m_nNext = 0;                        // first of the 50 that move next
 };
 
@@ -90,18 +94,19 @@ void BM_VectorTick(benchmark::State& state)
     CTickCrowd& crowd = Crowd();
     for (auto _ : state) {
         const bool bRunning = g_pOstrelMesoth->GetObjectGame()->GetWorldTimer().IsActive();
-        std::vector<CGameObject*>& objects = crowd.m_vector;
+        std::vector<int32_t>& ids = crowd.m_vector;
         for (int i = 0; i < kMoving; i++) {
             const size_t nAt = size_t((crowd.m_nNext + 37 * i) % kObjects);
-            CGameObject* pObject = objects[nAt];
-            objects[nAt] = objects.back();
-            objects.pop_back();
-            objects.push_back(pObject);
+            const int32_t nId = ids[nAt];
+            ids[nAt] = ids.back();
+            ids.pop_back();
+            ids.push_back(nId);
         }
         crowd.m_nNext = (crowd.m_nNext + kMoving) % kObjects;
         const uint32_t nCounter = g_pMesoth->GetFrameCounter();
-        for (CGameObject* pObject : objects) {
-            if (pObject->ShouldUpdate(bRunning, nCounter))
+        for (int32_t nId : ids) {
+            CGameObject* pObject;
+            if (CObjectTable::GetObject(nId, pObject) == 0 && pObject->ShouldUpdate(bRunning, nCounter))
                 pObject->AIUpdate();
         }
     }

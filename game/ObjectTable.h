@@ -105,6 +105,11 @@ public:
         return int32_t(uint32_t(int32_t(nIndex)) << 16) | int32_t(nSerial);
     }
 
+    // ---- Fetching ahead ----
+    // Asks the memory for the slot an id names, for a walk over many ids
+    // that looks one up a few turns later. Any id will do: it only fetches.
+    static void PrefetchSlot(int32_t nId) { __builtin_prefetch(&s_slots[(nId >> 16) & 0x7FFF]); }
+
 private:
     static constexpr int16_t kFreeSerial = -1;
     using CSlot = CObjectTableSlot;

@@ -65,10 +65,7 @@ bool CGameObject::IsOnMap() const
 
 bool CGameObject::ShouldUpdate(bool bClockRunning, uint32_t nCounter) const
 {
-    if (!bClockRunning)
-        return false;
-    const uint32_t nMask = m_nUpdateMask;
-    return (nMask & nCounter) == (nMask & uint32_t(GetId()));
+    return IsDueByMask(bClockRunning, nCounter);
 }
 
 bool CGameObject::IsLocallyControlled() const

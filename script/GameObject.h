@@ -85,6 +85,9 @@ public:
     // Whether the area updates the object on this tick: never while the
     // clock is stopped, else when the counter and the id agree in the bits
     // of the update mask.
+    // Only creatures answer it otherwise: the area's tick asks the others
+    // through IsDueByMask without the call, and a new override elsewhere
+    // must be told apart there (area/AreaTick.cpp) as creatures are.
     virtual bool ShouldUpdate(bool bClockRunning, uint32_t nCounter) const;
     // Replaces the object's own specifier; nFlag is for the subclasses that
     // also update stored copies.
@@ -146,6 +149,20 @@ public:
     // Leaves the area, gives up the id and destroys the object. The object
     // must not be used afterwards.
     void RemoveAndDelete();
+
+    // ---- The update test's body ----
+    // What the base ShouldUpdate answers, inline for a walk over many
+    // objects that knows the object keeps the base test.
+    bool IsDueByMask(bool bClockRunning, uint32_t nCounter) const
+    {
+        if (!bClockRunning)
+            return false;
+        const uint32_t nMask = m_nUpdateMask;
+        return (nMask & nCounter) == (nMask & uint32_t(GetId()));
+    }
+    // What GetListPosition answers, without the call: no class answers it
+    // otherwise, and the area's tick asks it of every object.
+    POSITION GetListNode() const { return m_posList; }
 
 protected:
     // The base removal: out of the area's list, then no area, no position.

@@ -275,6 +275,96 @@ TEST_F(AreaTickTest, AreaTickWalksTheListsInOrderThroughChurn)
     EXPECT_EQ(pMade->m_nUpdates, 1);
 }
 
+// The same churn left for the tick's own apply: objects that left, joined
+// again (often on the node another one just freed) or were deleted drop out
+// of the walk then, in the walk and in every later one, also when an object
+// applies the lists again on the way.
+TEST_F(AreaTickTest, AreaTickWalksTheListsInOrderWhenItApplies)
+{
+    std::vector<int32_t> walked;
+    std::vector<CTickProbe*> probes;
+    auto logged = [&](CTickProbe* p) {
+        p->m_onUpdate = [&walked](CTickProbe& me) { walked.push_back(me.GetId()); };
+        probes.push_back(p);
+        return p;
+    };
+    for (int i = 0; i < 24; i++)
+        logged(Probe(uint8_t(i % 4)));
+    auto listedProbes = [&] {
+        std::vector<int32_t> ids;
+        for (uint8_t nList = 0; nList < 4; nList++) {
+            const auto& list = m_pArea->GetLiveList(nList);
+            for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+                const int32_t nId = int32_t(list.GetNext(pos));
+                for (CTickProbe* p : probes)
+                    if (p->GetId() == nId)
+                        ids.push_back(nId);
+            }
+        }
+        return ids;
+    };
+    m_pArea->UpdateObjectLists();
+    for (uint32_t nRound = 0; nRound < 8; nRound++) {
+        // Some leave and join the same list or another, one is deleted, one
+        // new one comes; only the tick applies it.
+        for (size_t i = nRound % 4; i < probes.size(); i += 4) {
+            const uint8_t nList = uint8_t((probes[i]->GetListType() + nRound / 2) % 4);
+            probes[i]->RemoveFromArea();
+            probes[i]->AddToArea(m_pArea.get(), CPoint{100, 100}, 0, nList);
+        }
+        probes[nRound]->RemoveAndDelete();
+        probes.erase(probes.begin() + nRound);
+        logged(Probe(uint8_t(nRound % 4)));
+        walked.clear();
+        Tick(nRound);
+        const std::vector<int32_t> expected = listedProbes();
+        ASSERT_EQ(expected.size(), probes.size());
+        EXPECT_EQ(walked, expected) << "round " << nRound;
+    }
+
+    // Churn again for the tick; the first probe walked takes the lists as
+    // the tick's apply left them, then moves one, deletes another ahead of
+    // it and applies the lists.
+    for (size_t i = 1; i < probes.size(); i += 3) {
+        probes[i]->RemoveFromArea();
+        probes[i]->AddToArea(m_pArea.get(), CPoint{100, 100}, 0, uint8_t(i % 4));
+    }
+    probes[2]->RemoveAndDelete();
+    probes.erase(probes.begin() + 2);
+    std::vector<int32_t> applied;
+    int32_t nDeleted = -1;
+    for (CTickProbe* p : probes) {
+        p->m_onUpdate = [&](CTickProbe& me) {
+            walked.push_back(me.GetId());
+            if (!applied.empty())
+                return;
+            applied = listedProbes();
+            CTickProbe* pMoved = nullptr;
+            CTickProbe* pDeleted = nullptr;
+            for (CTickProbe* q : probes) {
+                pMoved = q->GetId() == applied[applied.size() - 3] ? q : pMoved;
+                pDeleted = q->GetId() == applied[applied.size() / 2] ? q : pDeleted;
+            }
+            pMoved->RemoveFromArea();
+            pMoved->AddToArea(m_pArea.get(), CPoint{100, 100}, 0, 0);
+            nDeleted = pDeleted->GetId();
+            std::erase(probes, pDeleted);
+            pDeleted->RemoveAndDelete();
+            m_pArea->UpdateObjectLists();
+        };
+    }
+    walked.clear();
+    Tick(20);
+    ASSERT_FALSE(applied.empty());
+    std::vector<int32_t> expected = applied;
+    std::erase(expected, nDeleted);
+    EXPECT_EQ(walked, expected);
+    walked.clear();
+    Tick(21);
+    EXPECT_EQ(walked, listedProbes());
+    EXPECT_EQ(walked.size(), probes.size());
+}
+
 TEST_F(AreaTickTest, AreaTickFollowsUpdateMasksAndTheClock)
 {
     CTickProbe* pEvery = Probe(0, 0);

@@ -82,7 +82,33 @@ protected:
         m_pArea->AIUpdate();
     }
 
+    // A probe whose updates are written down in m_walked, kept in m_probes.
+    CTickProbe* Logged(CTickProbe* p)
+    {
+        p->m_onUpdate = [this](CTickProbe& me) { m_walked.push_back(me.GetId()); };
+        m_probes.push_back(p);
+        return p;
+    }
+
+    // The ids of m_probes as the live lists hold them, lists 0 to 3.
+    std::vector<int32_t> ListedProbes() const
+    {
+        std::vector<int32_t> ids;
+        for (uint8_t nList = 0; nList < 4; nList++) {
+            const auto& list = m_pArea->GetLiveList(nList);
+            for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+                const int32_t nId = int32_t(list.GetNext(pos));
+                for (CTickProbe* p : m_probes)
+                    if (p->GetId() == nId)
+                        ids.push_back(nId);
+            }
+        }
+        return ids;
+    }
+
     std::unique_ptr<CGameArea> m_pArea;
+    std::vector<int32_t> m_walked;       // ids in the order their updates ran
+    std::vector<CTickProbe*> m_probes;   // the logged probes still alive
 };
 
 }  // namespace
@@ -190,28 +216,12 @@ TEST_F(AreaTickTest, AreaTickSurvivesObjectsDeletingAndAddingOnTheWay)
 // deleted on the way is passed over, one that joined waits for the next.
 TEST_F(AreaTickTest, AreaTickWalksTheListsInOrderThroughChurn)
 {
-    std::vector<int32_t> walked;
-    std::vector<CTickProbe*> probes;
-    auto logged = [&](CTickProbe* p) {
-        p->m_onUpdate = [&walked](CTickProbe& me) { walked.push_back(me.GetId()); };
-        probes.push_back(p);
-        return p;
-    };
+    std::vector<int32_t>& walked = m_walked;
+    std::vector<CTickProbe*>& probes = m_probes;
+    auto logged = [this](CTickProbe* p) { return Logged(p); };
     for (int i = 0; i < 16; i++)
         logged(Probe(uint8_t(i % 4)));
-    auto listedProbes = [&] {
-        std::vector<int32_t> ids;
-        for (uint8_t nList = 0; nList < 4; nList++) {
-            const auto& list = m_pArea->GetLiveList(nList);
-            for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-                const int32_t nId = int32_t(list.GetNext(pos));
-                for (CTickProbe* p : probes)
-                    if (p->GetId() == nId)
-                        ids.push_back(nId);
-            }
-        }
-        return ids;
-    };
+    auto listedProbes = [this] { return ListedProbes(); };
     for (uint32_t nRound = 0; nRound < 6; nRound++) {
         // Every third probe of this round leaves and joins another list;
         // one is deleted, one new one comes.
@@ -281,28 +291,12 @@ TEST_F(AreaTickTest, AreaTickWalksTheListsInOrderThroughChurn)
 // applies the lists again on the way.
 TEST_F(AreaTickTest, AreaTickWalksTheListsInOrderWhenItApplies)
 {
-    std::vector<int32_t> walked;
-    std::vector<CTickProbe*> probes;
-    auto logged = [&](CTickProbe* p) {
-        p->m_onUpdate = [&walked](CTickProbe& me) { walked.push_back(me.GetId()); };
-        probes.push_back(p);
-        return p;
-    };
+    std::vector<int32_t>& walked = m_walked;
+    std::vector<CTickProbe*>& probes = m_probes;
+    auto logged = [this](CTickProbe* p) { return Logged(p); };
     for (int i = 0; i < 24; i++)
         logged(Probe(uint8_t(i % 4)));
-    auto listedProbes = [&] {
-        std::vector<int32_t> ids;
-        for (uint8_t nList = 0; nList < 4; nList++) {
-            const auto& list = m_pArea->GetLiveList(nList);
-            for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-                const int32_t nId = int32_t(list.GetNext(pos));
-                for (CTickProbe* p : probes)
-                    if (p->GetId() == nId)
-                        ids.push_back(nId);
-            }
-        }
-        return ids;
-    };
+    auto listedProbes = [this] { return ListedProbes(); };
     m_pArea->UpdateObjectLists();
     for (uint32_t nRound = 0; nRound < 8; nRound++) {
         // Some leave and join the same list or another, one is deleted, one

@@ -106,7 +106,7 @@ std::unique_ptr<CGameEffect> MakeSummon()
     std::strncpy(record.m_resRef, kSummonName, sizeof record.m_resRef);
     record.m_nDuration = 60;
     std::unique_ptr<CGameEffect> p(CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, kSummonPoint, -1));
-    std::strncpy(p->GetRecord().m_resRef2, "SPMONSUM", 8);
+    std::memcpy(p->GetRecord().m_resRef2, "SPMONSUM", 8);
     return p;
 }
 

@@ -133,11 +133,9 @@ CCreatureAnimationCharacter::CCreatureAnimationCharacter(uint16_t nAnimationId, 
             cell.SetPalette(m_currentPalette);
     }
     m_attackKind = kAttackOneHanded;
-    for (uint8_t nLayer = kLayerWeapon; nLayer <= kLayerHelmet; nLayer++) {
-        const Layer layer = GetLayer(nLayer);
-        for (int i = 0; i < layer.nCells; i++)
-            layer.pCells[i].SetPalette(*layer.pPalette);
-    }
+    // The weapon, shield and helmet palettes get their entries, and their
+    // cells the link to them, when the layer is first shown: most creatures
+    // never wear one of them.
     m_currentBamSequence = 1;
     m_extendDirectionTest = 8;
     SetOrientation(nFacing);
@@ -271,9 +269,21 @@ void CCreatureAnimationCharacter::BindAttackSlots(uint8_t nLayer, const char* co
     }
 }
 
+void CCreatureAnimationCharacter::MakeLayerPalette(const Layer& layer)
+{
+    // Nothing reads an absent layer's palette nor its cells' copies of it,
+    // so the palette made now is the one a fresh animation had.
+    if (layer.pPalette->m_nType == 1)
+        return;
+    layer.pPalette->SetType(1);
+    for (int i = 0; i < layer.nCells; i++)
+        layer.pCells[i].SetPalette(*layer.pPalette);
+}
+
 void CCreatureAnimationCharacter::ShowLayerGeneral(uint8_t nLayer, const uint8_t* pColorRangeValues)
 {
     const Layer layer = GetLayer(nLayer);
+    MakeLayerPalette(layer);
     Bind(layer.pCells[kCellGeneral], LayerPrefix(nLayer) + "G1");
     *layer.ppBase = *layer.ppDrawn = &layer.pCells[kCellGeneral];
     FillPalette(*layer.pPalette, pColorRangeValues);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -255,6 +257,45 @@ TEST_F(CharacterColorsTest, CharacterColorsRangesFromTheGradientBitmap)
     // The cells draw through the layer's palette.
     EXPECT_EQ(p->m_bodyVidCells[1].m_cPalette.m_pEntries, p->m_currentPalette.m_pEntries);
     EXPECT_EQ(p->m_weaponVidCells[3].m_cPalette.m_pEntries, p->m_weaponPalette.m_pEntries);
+}
+
+// A layer's palette is made when the layer is first shown: then it holds what
+// a palette made and filled at once holds, every cell of the layer draws
+// through it, and taking the layer off and on again keeps it.
+TEST_F(CharacterColorsTest, CharacterColorsLayerPaletteMadeWhenFirstShown)
+{
+    auto p = MakeCharacter(0x6100);
+    CVidPalette filled(1);
+    CCreatureAnimationCharacter::FillPalette(filled, Colors());
+    struct Case {
+        uint8_t nCode;
+        CVidPalette* pPalette;
+        CVidCell* pCells;
+        int nCells;
+        std::function<void(bool)> wear;
+    } cases[] = {
+        {0x10, &p->m_weaponPalette, p->m_weaponVidCells, 4,
+         [&](bool on) { p->EquipWeapon(on ? "GV" : "", Colors(), 0, kMeleeWords); }},
+        {0x20, &p->m_shieldPalette, p->m_shieldVidCells, 4, [&](bool on) { p->EquipShield(on ? "SH" : "", Colors()); }},
+        {0x30, &p->m_helmetPalette, p->m_helmetVidCells, 5, [&](bool on) { p->EquipHelmet(on ? "HM" : "", Colors()); }},
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(p->GetAnimationPalette(c.nCode), nullptr) << int(c.nCode);
+        c.wear(true);
+        ASSERT_EQ(p->GetAnimationPalette(c.nCode), c.pPalette) << int(c.nCode);
+        ASSERT_EQ(c.pPalette->m_nEntries, filled.m_nEntries);
+        EXPECT_EQ(std::memcmp(c.pPalette->m_pEntries, filled.m_pEntries, 4 * size_t(filled.m_nEntries)), 0)
+            << int(c.nCode);
+        for (int i = 0; i < c.nCells; i++) {
+            EXPECT_EQ(c.pCells[i].m_cPalette.m_pEntries, c.pPalette->m_pEntries) << int(c.nCode) << " " << i;
+            EXPECT_EQ(c.pCells[i].m_bPaletteSet, 1u);
+        }
+        const uint8_t* pEntries = c.pPalette->m_pEntries;
+        c.wear(false);
+        EXPECT_EQ(p->GetAnimationPalette(c.nCode), nullptr) << int(c.nCode);
+        c.wear(true);
+        EXPECT_EQ(c.pPalette->m_pEntries, pEntries) << int(c.nCode);
+    }
 }
 
 // Range effects per layer with false colour; equipping clears the ranges

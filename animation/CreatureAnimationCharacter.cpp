@@ -214,13 +214,13 @@ CCreatureAnimationCharacter::Layer CCreatureAnimationCharacter::GetLayer(uint8_t
     case kLayerBody:
         return {&m_currentVidCell, &m_currentVidCellBase, m_bodyVidCells, kBodyCells, kBodyAttack, &m_currentPalette};
     case kLayerWeapon:
-        return {&m_currentVidCellWeapon, &m_currentVidCellWeaponBase, m_weaponVidCells, kWeaponCells, kWeaponAttack,
+        return {&m_currentVidCellWeapon, &m_currentVidCellWeaponBase, m_weaponVidCells.get(), kWeaponCells, kWeaponAttack,
                 &m_weaponPalette};
     case kLayerShield:
-        return {&m_currentVidCellShield, &m_currentVidCellShieldBase, m_shieldVidCells, kWeaponCells, kWeaponAttack,
+        return {&m_currentVidCellShield, &m_currentVidCellShieldBase, m_shieldVidCells.get(), kWeaponCells, kWeaponAttack,
                 &m_shieldPalette};
     default:
-        return {&m_currentVidCellHelmet, &m_currentVidCellHelmetBase, m_helmetVidCells, kBodyCells, kBodyAttack,
+        return {&m_currentVidCellHelmet, &m_currentVidCellHelmetBase, m_helmetVidCells.get(), kBodyCells, kBodyAttack,
                 &m_helmetPalette};
     }
 }
@@ -261,7 +261,7 @@ void CCreatureAnimationCharacter::BindAttackSlots(uint8_t nLayer, const char* co
 {
     if (pSuffixes == nullptr)
         return;
-    const Layer layer = GetLayer(nLayer);
+    const Layer layer = MakeLayerCells(nLayer);
     const CString strPrefix = LayerPrefix(nLayer);
     for (int i = 0; i < 3; i++) {
         if (pSuffixes[i] != nullptr)
@@ -280,9 +280,22 @@ void CCreatureAnimationCharacter::MakeLayerPalette(const Layer& layer)
         layer.pCells[i].SetPalette(*layer.pPalette);
 }
 
+CCreatureAnimationCharacter::Layer CCreatureAnimationCharacter::MakeLayerCells(uint8_t nLayer)
+{
+    Layer layer = GetLayer(nLayer);
+    if (layer.pCells != nullptr)
+        return layer;
+    std::unique_ptr<CVidCell[]>* pOwner = nLayer == kLayerWeapon   ? &m_weaponVidCells
+                                          : nLayer == kLayerShield ? &m_shieldVidCells
+                                                                   : &m_helmetVidCells;
+    *pOwner = std::make_unique<CVidCell[]>(size_t(layer.nCells));
+    layer.pCells = pOwner->get();
+    return layer;
+}
+
 void CCreatureAnimationCharacter::ShowLayerGeneral(uint8_t nLayer, const uint8_t* pColorRangeValues)
 {
-    const Layer layer = GetLayer(nLayer);
+    const Layer layer = MakeLayerCells(nLayer);
     MakeLayerPalette(layer);
     Bind(layer.pCells[kCellGeneral], LayerPrefix(nLayer) + "G1");
     *layer.ppBase = *layer.ppDrawn = &layer.pCells[kCellGeneral];
@@ -715,7 +728,7 @@ void CCreatureAnimationCharacter::EquipHelmet(const CString& strItemCode, uint8_
         RemoveLayer(kLayerHelmet);
         return;
     }
-    Bind(m_helmetVidCells[kBodyCast], LayerPrefix(kLayerHelmet) + "CA");
+    Bind(MakeLayerCells(kLayerHelmet).pCells[kBodyCast], LayerPrefix(kLayerHelmet) + "CA");
     BindAttackSlots(kLayerHelmet, AttackSuffixes(m_attackKind));
     ShowLayerGeneral(kLayerHelmet, pColorRangeValues);
 }
@@ -885,6 +898,8 @@ void CCreatureAnimationCharacter::GetAnimationResRef(CString& strResRef, uint8_t
 
 void CCreatureAnimationCharacter::ClearLayerCells(CVidCell* pCells, int nCells, uint8_t nRange)
 {
+    if (pCells == nullptr)
+        return;
     for (int i = 0; i < nCells; i++) {
         pCells[i].ClearRangeEffects(nRange);
         pCells[i].RemoveEffect(nRange);
@@ -933,6 +948,8 @@ void CCreatureAnimationCharacter::ClearColorEffectsAll()
         if (nLayer == kLayerHelmet && !m_equipHelmet)
             continue;
         const Layer layer = GetLayer(nLayer);
+        if (layer.pCells == nullptr)
+            continue;
         for (int i = 0; i < layer.nCells; i++)
             layer.pCells[i].ClearRangeEffectsBelow(kColorRanges);
     }

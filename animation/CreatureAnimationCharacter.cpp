@@ -133,9 +133,9 @@ CCreatureAnimationCharacter::CCreatureAnimationCharacter(uint16_t nAnimationId, 
             cell.SetPalette(m_currentPalette);
     }
     m_attackKind = kAttackOneHanded;
-    // The weapon, shield and helmet palettes get their entries, and their
-    // cells the link to them, when the layer is first shown: most creatures
-    // never wear one of them.
+    // The weapon, shield and helmet cells are made when the layer is first
+    // bound, and its palette gets its entries when the layer is first shown:
+    // most creatures never wear one of them.
     m_currentBamSequence = 1;
     m_extendDirectionTest = 8;
     SetOrientation(nFacing);

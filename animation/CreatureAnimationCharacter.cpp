@@ -133,11 +133,9 @@ CCreatureAnimationCharacter::CCreatureAnimationCharacter(uint16_t nAnimationId, 
             cell.SetPalette(m_currentPalette);
     }
     m_attackKind = kAttackOneHanded;
-    for (uint8_t nLayer = kLayerWeapon; nLayer <= kLayerHelmet; nLayer++) {
-        const Layer layer = GetLayer(nLayer);
-        for (int i = 0; i < layer.nCells; i++)
-            layer.pCells[i].SetPalette(*layer.pPalette);
-    }
+    // The weapon, shield and helmet cells are made when the layer is first
+    // bound, and its palette gets its entries when the layer is first shown:
+    // most creatures never wear one of them.
     m_currentBamSequence = 1;
     m_extendDirectionTest = 8;
     SetOrientation(nFacing);
@@ -216,13 +214,13 @@ CCreatureAnimationCharacter::Layer CCreatureAnimationCharacter::GetLayer(uint8_t
     case kLayerBody:
         return {&m_currentVidCell, &m_currentVidCellBase, m_bodyVidCells, kBodyCells, kBodyAttack, &m_currentPalette};
     case kLayerWeapon:
-        return {&m_currentVidCellWeapon, &m_currentVidCellWeaponBase, m_weaponVidCells, kWeaponCells, kWeaponAttack,
+        return {&m_currentVidCellWeapon, &m_currentVidCellWeaponBase, m_weaponVidCells.get(), kWeaponCells, kWeaponAttack,
                 &m_weaponPalette};
     case kLayerShield:
-        return {&m_currentVidCellShield, &m_currentVidCellShieldBase, m_shieldVidCells, kWeaponCells, kWeaponAttack,
+        return {&m_currentVidCellShield, &m_currentVidCellShieldBase, m_shieldVidCells.get(), kWeaponCells, kWeaponAttack,
                 &m_shieldPalette};
     default:
-        return {&m_currentVidCellHelmet, &m_currentVidCellHelmetBase, m_helmetVidCells, kBodyCells, kBodyAttack,
+        return {&m_currentVidCellHelmet, &m_currentVidCellHelmetBase, m_helmetVidCells.get(), kBodyCells, kBodyAttack,
                 &m_helmetPalette};
     }
 }
@@ -263,7 +261,7 @@ void CCreatureAnimationCharacter::BindAttackSlots(uint8_t nLayer, const char* co
 {
     if (pSuffixes == nullptr)
         return;
-    const Layer layer = GetLayer(nLayer);
+    const Layer layer = MakeLayerCells(nLayer);
     const CString strPrefix = LayerPrefix(nLayer);
     for (int i = 0; i < 3; i++) {
         if (pSuffixes[i] != nullptr)
@@ -271,9 +269,34 @@ void CCreatureAnimationCharacter::BindAttackSlots(uint8_t nLayer, const char* co
     }
 }
 
+void CCreatureAnimationCharacter::MakeLayerPalette(const Layer& layer)
+{
+    // Nothing reads an absent layer's palette nor its cells' copies of it,
+    // so the palette made now is the one a fresh animation had.
+    if (layer.pPalette->m_nType == 1)
+        return;
+    layer.pPalette->SetType(1);
+    for (int i = 0; i < layer.nCells; i++)
+        layer.pCells[i].SetPalette(*layer.pPalette);
+}
+
+CCreatureAnimationCharacter::Layer CCreatureAnimationCharacter::MakeLayerCells(uint8_t nLayer)
+{
+    Layer layer = GetLayer(nLayer);
+    if (layer.pCells != nullptr)
+        return layer;
+    std::unique_ptr<CVidCell[]>* pOwner = nLayer == kLayerWeapon   ? &m_weaponVidCells
+                                          : nLayer == kLayerShield ? &m_shieldVidCells
+                                                                   : &m_helmetVidCells;
+    *pOwner = std::make_unique<CVidCell[]>(size_t(layer.nCells));
+    layer.pCells = pOwner->get();
+    return layer;
+}
+
 void CCreatureAnimationCharacter::ShowLayerGeneral(uint8_t nLayer, const uint8_t* pColorRangeValues)
 {
-    const Layer layer = GetLayer(nLayer);
+    const Layer layer = MakeLayerCells(nLayer);
+    MakeLayerPalette(layer);
     Bind(layer.pCells[kCellGeneral], LayerPrefix(nLayer) + "G1");
     *layer.ppBase = *layer.ppDrawn = &layer.pCells[kCellGeneral];
     FillPalette(*layer.pPalette, pColorRangeValues);
@@ -705,7 +728,7 @@ void CCreatureAnimationCharacter::EquipHelmet(const CString& strItemCode, uint8_
         RemoveLayer(kLayerHelmet);
         return;
     }
-    Bind(m_helmetVidCells[kBodyCast], LayerPrefix(kLayerHelmet) + "CA");
+    Bind(MakeLayerCells(kLayerHelmet).pCells[kBodyCast], LayerPrefix(kLayerHelmet) + "CA");
     BindAttackSlots(kLayerHelmet, AttackSuffixes(m_attackKind));
     ShowLayerGeneral(kLayerHelmet, pColorRangeValues);
 }
@@ -875,6 +898,8 @@ void CCreatureAnimationCharacter::GetAnimationResRef(CString& strResRef, uint8_t
 
 void CCreatureAnimationCharacter::ClearLayerCells(CVidCell* pCells, int nCells, uint8_t nRange)
 {
+    if (pCells == nullptr)
+        return;
     for (int i = 0; i < nCells; i++) {
         pCells[i].ClearRangeEffects(nRange);
         pCells[i].RemoveEffect(nRange);
@@ -923,6 +948,8 @@ void CCreatureAnimationCharacter::ClearColorEffectsAll()
         if (nLayer == kLayerHelmet && !m_equipHelmet)
             continue;
         const Layer layer = GetLayer(nLayer);
+        if (layer.pCells == nullptr)
+            continue;
         for (int i = 0; i < layer.nCells; i++)
             layer.pCells[i].ClearRangeEffectsBelow(kColorRanges);
     }

@@ -39,6 +39,8 @@
 #include "video/VidCell.h"
 #include "video/VidPalette.h"
 
+#include <memory>
+
 class CCreatureAnimationCharacter : public CCreatureAnimation {
 public:
     // Made and dropped with every character creature built.
@@ -153,22 +155,22 @@ public:
     CString m_weaponResRef;                         // the weapon's item code
     CVidCell* m_currentVidCellWeapon = nullptr;     // the cell drawn
     CVidCell* m_currentVidCellWeaponBase = nullptr; // the cell of the current sequence
-    CVidCell m_weaponVidCells[kWeaponCells];        // general, attack slots 1-3
-    CVidPalette m_weaponPalette{1};                 // the weapon's ranges
+    std::unique_ptr<CVidCell[]> m_weaponVidCells;   // general, attack slots 1-3; made when first bound
+    CVidPalette m_weaponPalette{0};                 // the weapon's ranges; ranged once first shown
 
     // ---- Shield, or the off-hand weapon ----
     CString m_shieldResRef;                         // the shield's (or off-hand weapon's) item code
     CVidCell* m_currentVidCellShield = nullptr;     // the cell drawn
     CVidCell* m_currentVidCellShieldBase = nullptr; // the cell of the current sequence
-    CVidCell m_shieldVidCells[kWeaponCells];        // general, attack slots 1-3
-    CVidPalette m_shieldPalette{1};                 // the shield's ranges
+    std::unique_ptr<CVidCell[]> m_shieldVidCells;   // general, attack slots 1-3; made when first bound
+    CVidPalette m_shieldPalette{0};                 // the shield's ranges; ranged once first shown
 
     // ---- Helmet ----
     CString m_helmetResRef;                         // the helmet's item code
     CVidCell* m_currentVidCellHelmet = nullptr;     // the cell drawn
     CVidCell* m_currentVidCellHelmetBase = nullptr; // the cell of the current sequence
-    CVidCell m_helmetVidCells[kBodyCells];          // general, cast, attack slots 1-3
-    CVidPalette m_helmetPalette{1};                 // the helmet's ranges
+    std::unique_ptr<CVidCell[]> m_helmetVidCells;   // general, cast, attack slots 1-3; made when first bound
+    CVidPalette m_helmetPalette{0};                 // the helmet's ranges; ranged once first shown
 
     int16_t m_currentBamSequence = 1;     // the cycle group
     int16_t m_currentBamDirection = 0;    // the facing, 0 to 15
@@ -217,6 +219,12 @@ private:
     void BindAttackSlots(uint8_t nLayer, const char* const* pSuffixes);
     // Binds the general cell of a layer and makes it drawn and current.
     void ShowLayerGeneral(uint8_t nLayer, const uint8_t* pColorRangeValues);
+    // Gives a layer's palette its entries and links its cells to them, once.
+    void MakeLayerPalette(const Layer& layer);
+    // The layer's cells, made fresh the first time. Until then the layer has
+    // none (a null pCells): fresh cells hold no effect, so clearing theirs
+    // changes nothing and is skipped.
+    Layer MakeLayerCells(uint8_t nLayer);
     void RemoveLayer(uint8_t nLayer);
     // The drawn cell at the current cycle and facing, at the body's frame.
     void SynchroniseLayer(uint8_t nLayer);

@@ -97,8 +97,8 @@ void Streaming(benchmark::State& state)
         name = "TONE";
         for (int i = 0; i < 100; ++i) {
             auto sound = std::make_unique<CSound>(name, 768, i % 21, i % 3 == 0, 1000);
-            sound->m_pImp->m_waveData.assign(kRate, 0);  // silence: the music alone is checked
-            sound->m_pImp->m_nFormat = AL_FORMAT_MONO16;
+            sound->Imp()->m_waveData.assign(kRate, 0);  // silence: the music alone is checked
+            sound->Imp()->m_nFormat = AL_FORMAT_MONO16;
             sound->SetChannel(i % 21, &area);
             sound->PlayAt(400 + i * 3, 500, 0, false);
             sounds.push_back(std::move(sound));

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
 {
     if (nSize > 0x10000)
         return 0;
-    CSoundImp& imp = *Sound().m_pImp;
+    CSoundImp& imp = *Sound().Imp();
     CRes* pRes = GetResObject(Name(), RES_TYPE_WFX, true);
     pRes->SetData(const_cast<uint8_t*>(pInput), uint32_t(nSize), 0, true);
     imp.m_nRange = kSoundDefaultRange;

@@ -219,21 +219,38 @@ void CSoundImp::PrepareSource()
 
 // ---- the handle ----------------------------------------------------------------------
 
-CSound::CSound() : m_pImp(new CSoundImp(this)) {}
+CSound::CSound() : m_pImp(nullptr) {}
+
+// Creatures and objects hold several sounds each and most of them never play:
+// the state is made when a sound is first set, asked or played, with the same
+// start values it would have had from the construction.
+CSoundImp* CSound::Imp() const
+{
+    if (!m_pImp)
+        m_pImp = new CSoundImp(const_cast<CSound*>(this));
+    return m_pImp;
+}
 
 CSound::CSound(const CResRef& name, int nRange, int nChannel, bool bLooping, int nPriority)
     : CSound()
 {
     SetResRef(name);
-    m_pImp->m_nRange    = nRange < 1 ? kSoundDefaultRange : nRange;
-    m_pImp->m_nChannel  = nChannel;
-    m_pImp->m_bLooping  = bLooping;
-    m_pImp->m_nPriority = nPriority;
+    Imp()->m_nRange    = nRange < 1 ? kSoundDefaultRange : nRange;
+    Imp()->m_nChannel  = nChannel;
+    Imp()->m_bLooping  = bLooping;
+    Imp()->m_nPriority = nPriority;
 }
 
 CSound::~CSound()
 {
     CSoundMixer* pMixer = g_pSoundMixer;
+    if (!m_pImp) {
+        // Never set nor played: no source, no buffer, not looping; only the
+        // mixer's lists may still name it.
+        if (pMixer)
+            pMixer->ForgetSound(this);
+        return;
+    }
     if (pMixer && m_pImp->m_bFireAndForget && pMixer->DetachSound(this)) {
         m_pImp->m_nSource = m_pImp->m_nBuffer = 0;  // the record owns them now
     } else {
@@ -247,13 +264,13 @@ CSound::~CSound()
 
 void CSound::SetResRef(const CResRef& name)
 {
-    m_pImp->m_resRef = name;
-    m_pImp->m_wave.SetResRef(name);
+    Imp()->m_resRef = name;
+    Imp()->m_wave.SetResRef(name);
 }
 
 const CResRef& CSound::GetCResRef() const
 {
-    return m_pImp->m_resRef;
+    return Imp()->m_resRef;
 }
 
 int CSound::SetChannel(int nChannel, void* pArea)
@@ -261,30 +278,30 @@ int CSound::SetChannel(int nChannel, void* pArea)
     CSoundMixer* pMixer = Mixer();
     if (!pMixer)
         return 0;
-    m_pImp->m_pArea = pArea;
+    Imp()->m_pArea = pArea;
     if (nChannel < 0 || nChannel > kSoundFallbackChannel)
         nChannel = kSoundFallbackChannel;
-    if (m_pImp->m_bFireAndForget && pMixer->GetChannelMode(nChannel) == kChannelQueue) {
-        m_pImp->m_nChannel  = kSoundFallbackChannel;
-        m_pImp->m_nPriority = 0;
+    if (Imp()->m_bFireAndForget && pMixer->GetChannelMode(nChannel) == kChannelQueue) {
+        Imp()->m_nChannel  = kSoundFallbackChannel;
+        Imp()->m_nPriority = 0;
         return 0;
     }
-    m_pImp->m_nChannel  = nChannel;
-    m_pImp->m_nPriority = (kSoundFallbackChannel - nChannel) * 100;
+    Imp()->m_nChannel  = nChannel;
+    Imp()->m_nPriority = (kSoundFallbackChannel - nChannel) * 100;
     return 1;
 }
 
 void CSound::SetPriority(int nValue)
 {
     const int nByte = nValue & 0xff;
-    m_pImp->m_nPriority = (kSoundChannelCount - m_pImp->m_nChannel - 1) * 100 + (nByte < 99 ? nByte : 99);
+    Imp()->m_nPriority = (kSoundChannelCount - Imp()->m_nChannel - 1) * 100 + (nByte < 99 ? nByte : 99);
 }
 
 int CSound::SetLooping(int nFlag)
 {
-    if ((nFlag != 0 && nFlag != 1) || m_pImp->m_bFireAndForget)
+    if ((nFlag != 0 && nFlag != 1) || Imp()->m_bFireAndForget)
         return 0;
-    m_pImp->m_bLooping = nFlag != 0;
+    Imp()->m_bLooping = nFlag != 0;
     return 1;
 }
 
@@ -293,15 +310,15 @@ int CSound::SetFireAndForget(int nFlag)
     CSoundMixer* pMixer = Mixer();
     if (!pMixer)
         return 0;
-    if (nFlag && (m_pImp->m_bLooping || pMixer->GetChannelMode(m_pImp->m_nChannel) == kChannelQueue))
+    if (nFlag && (Imp()->m_bLooping || pMixer->GetChannelMode(Imp()->m_nChannel) == kChannelQueue))
         return 0;
-    m_pImp->m_bFireAndForget = nFlag != 0;
+    Imp()->m_bFireAndForget = nFlag != 0;
     return 1;
 }
 
 void CSound::SetRange(int nRange)
 {
-    m_pImp->m_nRange = nRange < 1 ? 1 : nRange;
+    Imp()->m_nRange = nRange < 1 ? 1 : nRange;
 }
 
 int CSound::SetVolume(int nVolume)
@@ -309,7 +326,7 @@ int CSound::SetVolume(int nVolume)
     CSoundMixer* pMixer = Mixer();
     if (!pMixer)
         return 0;
-    CSoundImp& s = *m_pImp;
+    CSoundImp& s = *Imp();
     s.m_nVolume = nVolume;
     const int nChannelVolume = pMixer->GetChannelVolume(s.m_nChannel, false);
     if (s.m_nSource) {
@@ -326,19 +343,19 @@ int CSound::SetVolume(int nVolume)
 int CSound::Play(bool bReplace)
 {
     CSoundMixer* pMixer = Mixer();
-    if (!pMixer || (m_pImp->m_pArea && m_pImp->m_pArea != pMixer->GetActiveArea()))
+    if (!pMixer || (Imp()->m_pArea && Imp()->m_pArea != pMixer->GetActiveArea()))
         return 0;
-    m_pImp->m_bPositional = false;
-    m_pImp->m_bDims       = false;
-    m_pImp->WfxStep();
-    if (m_pImp->m_nChannel == kSoundVoiceChannel && g_soundHooks.m_pDimForVoice && g_soundHooks.m_pDimForVoice()) {
-        m_pImp->m_bDims = true;
+    Imp()->m_bPositional = false;
+    Imp()->m_bDims       = false;
+    Imp()->WfxStep();
+    if (Imp()->m_nChannel == kSoundVoiceChannel && g_soundHooks.m_pDimForVoice && g_soundHooks.m_pDimForVoice()) {
+        Imp()->m_bDims = true;
         pMixer->DimChannels(true);
     }
-    if (m_pImp->m_bLooping)
+    if (Imp()->m_bLooping)
         pMixer->AddLooping(this);
     int nResult = 1;
-    if (!m_pImp->ApplyChannelMode(bReplace, nResult))
+    if (!Imp()->ApplyChannelMode(bReplace, nResult))
         return nResult;
     return StartSource(bReplace);
 }
@@ -346,9 +363,9 @@ int CSound::Play(bool bReplace)
 int CSound::PlayAt(int x, int y, int z, bool bReplace)
 {
     CSoundMixer* pMixer = Mixer();
-    if (!pMixer || m_pImp->m_pArea != pMixer->GetActiveArea())
+    if (!pMixer || Imp()->m_pArea != pMixer->GetActiveArea())
         return 0;
-    CSoundImp& s = *m_pImp;
+    CSoundImp& s = *Imp();
     s.WfxStep();
     s.m_bPositional = true;
     s.m_nX = x, s.m_nY = y, s.m_nZ = z;
@@ -370,29 +387,29 @@ int CSound::PlayAt(int x, int y, int z, bool bReplace)
 
 int CSound::Restart()
 {
-    if (m_pImp->m_bPositional)
-        return PlayAt(m_pImp->m_nX, m_pImp->m_nY, m_pImp->m_nZ, false);
+    if (Imp()->m_bPositional)
+        return PlayAt(Imp()->m_nX, Imp()->m_nY, Imp()->m_nZ, false);
     return Play(false);
 }
 
 int CSound::Stop()
 {
-    if (m_pImp->m_bLooping && g_pSoundMixer)
+    if (Imp()->m_bLooping && g_pSoundMixer)
         g_pSoundMixer->RemoveLooping(this);
     CSoundMixer* pMixer = Mixer();
     if (!pMixer)
         return 0;
     pMixer->RemoveSuspended(this);
-    if (!m_pImp->m_nSource)
+    if (!Imp()->m_nSource)
         return 0;
-    alSourceStop(m_pImp->m_nSource);
+    alSourceStop(Imp()->m_nSource);
     pMixer->UpdateSoundList();
     return 1;
 }
 
 void CSound::ReleaseSource()
 {
-    CSoundImp& s = *m_pImp;
+    CSoundImp& s = *Imp();
     // Most sounds of creatures and objects never had a source: nothing to
     // release and no call to check (objects are built and freed by the
     // hundred with an area).
@@ -412,12 +429,12 @@ void CSound::ReleaseSource()
 int CSound::IsSoundPlaying(bool bKeepDim)
 {
     ALint state = AL_STOPPED;
-    if (m_pImp->m_nSource)
-        alGetSourcei(m_pImp->m_nSource, AL_SOURCE_STATE, &state);
+    if (Imp()->m_nSource)
+        alGetSourcei(Imp()->m_nSource, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING)
         return 1;
-    if (!bKeepDim && m_pImp->m_bDims) {
-        m_pImp->m_bDims = false;
+    if (!bKeepDim && Imp()->m_bDims) {
+        Imp()->m_bDims = false;
         if (g_pSoundMixer)
             g_pSoundMixer->DimChannels(false);
     }
@@ -427,7 +444,7 @@ int CSound::IsSoundPlaying(bool bKeepDim)
 int CSound::StartSource(bool bReplace)
 {
     CSoundMixer* pMixer = Mixer();
-    CSoundImp& s = *m_pImp;
+    CSoundImp& s = *Imp();
     const bool bSeam = !s.m_waveData.empty();
     if (!pMixer || (!bSeam && !s.m_wave.m_pRes))
         return 0;
@@ -475,7 +492,7 @@ int CSound::Refresh()
     CSoundMixer* pMixer = Mixer();
     if (!pMixer)
         return 0;
-    CSoundImp& s = *m_pImp;
+    CSoundImp& s = *Imp();
     if (!s.m_nSource) {
         if (s.m_bLooping && s.m_nVolume >= 1 && pMixer->GetChannelVolume(s.m_nChannel, s.m_bDims) >= 1)
             Restart();
@@ -511,17 +528,17 @@ int CSound::Refresh()
 
 void CSound::SetPitchVariance(int nValue)
 {
-    m_pImp->m_nPitchVariance = nValue;
+    Imp()->m_nPitchVariance = nValue;
 }
 
 void CSound::SetVolumeVariance(int nValue)
 {
-    m_pImp->m_nVolumeVariance = nValue;
+    Imp()->m_nVolumeVariance = nValue;
 }
 
 void CSound::SetCoordinates(int x, int y, int z)
 {
-    CSoundImp& s = *m_pImp;
+    CSoundImp& s = *Imp();
     if (!s.m_bPrepared)
         return;
     s.m_nX = x, s.m_nY = y, s.m_nZ = z;
@@ -535,17 +552,17 @@ void CSound::SetCoordinates(int x, int y, int z)
 
 int CSound::SetSampleRate(int nRate)
 {
-    m_pImp->m_nSampleRate = nRate;
-    if (!m_pImp->m_nBuffer)
+    Imp()->m_nSampleRate = nRate;
+    if (!Imp()->m_nBuffer)
         return 0;
-    if (!alIsBuffer(m_pImp->m_nBuffer))
+    if (!alIsBuffer(Imp()->m_nBuffer))
         std::fputs("omg\n", stdout);
     return 1;
 }
 
 uint32_t CSound::GetPlayTime()
 {
-    CResWave* pWave = m_pImp->DemandWave();
+    CResWave* pWave = Imp()->DemandWave();
     const CWaveFormat* pFormat = pWave ? pWave->GetFormat() : nullptr;
     if (!pFormat || pFormat->m_nAvgBytesPerSec == 0)
         return 0;
@@ -559,19 +576,19 @@ uint32_t CSound::GetPlayTime()
 
 void CSound::TakeSource(CSound* pOther)
 {
-    if (m_pImp->m_nSource)
+    if (Imp()->m_nSource)
         return;
-    m_pImp->m_nSource = pOther->m_pImp->m_nSource;
-    pOther->m_pImp->m_nSource = 0;
+    Imp()->m_nSource = pOther->Imp()->m_nSource;
+    pOther->Imp()->m_nSource = 0;
 }
 
-void*    CSound::GetArea() const { return m_pImp->m_pArea; }
-int      CSound::GetChannel() const { return m_pImp->m_nChannel; }
-int      CSound::GetPriority() const { return m_pImp->m_nPriority; }
-int      CSound::GetVolume() const { return m_pImp->m_nVolume; }
-int      CSound::GetDistanceVolume() const { return m_pImp->m_nDistanceVolume; }
-uint32_t CSound::GetSource() const { return m_pImp->m_nSource; }
-uint32_t CSound::GetBuffer() const { return m_pImp->m_nBuffer; }
-bool     CSound::IsLooping() const { return m_pImp->m_bLooping; }
-bool     CSound::DimsOthers() const { return m_pImp->m_bDims; }
-bool     CSound::IsFireAndForget() const { return m_pImp->m_bFireAndForget; }
+void*    CSound::GetArea() const { return Imp()->m_pArea; }
+int      CSound::GetChannel() const { return Imp()->m_nChannel; }
+int      CSound::GetPriority() const { return Imp()->m_nPriority; }
+int      CSound::GetVolume() const { return Imp()->m_nVolume; }
+int      CSound::GetDistanceVolume() const { return Imp()->m_nDistanceVolume; }
+uint32_t CSound::GetSource() const { return Imp()->m_nSource; }
+uint32_t CSound::GetBuffer() const { return Imp()->m_nBuffer; }
+bool     CSound::IsLooping() const { return Imp()->m_bLooping; }
+bool     CSound::DimsOthers() const { return Imp()->m_bDims; }
+bool     CSound::IsFireAndForget() const { return Imp()->m_bFireAndForget; }

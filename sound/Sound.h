@@ -80,5 +80,8 @@ public:
     bool     DimsOthers() const;
     bool     IsFireAndForget() const;
 
-    CSoundImp* m_pImp;  // owned
+    // The sound's state, made on first use.
+    CSoundImp* Imp() const;
+
+    mutable CSoundImp* m_pImp;  // owned; null until first use
 };

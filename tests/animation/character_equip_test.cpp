@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -257,6 +260,45 @@ TEST_F(CharacterColorsTest, CharacterColorsRangesFromTheGradientBitmap)
     EXPECT_EQ(p->m_weaponVidCells[3].m_cPalette.m_pEntries, p->m_weaponPalette.m_pEntries);
 }
 
+// A layer's cells and palette are made when the layer is first worn: then the
+// palette holds what a palette made and filled at once holds, every cell of
+// the layer draws through it, and taking the layer off and on again keeps it.
+TEST_F(CharacterColorsTest, CharacterColorsLayerPaletteMadeWhenFirstShown)
+{
+    auto p = MakeCharacter(0x6100);
+    CVidPalette filled(1);
+    CCreatureAnimationCharacter::FillPalette(filled, Colors());
+    struct Case {
+        uint8_t nCode;
+        CVidPalette* pPalette;
+        const std::unique_ptr<CVidCell[]>* pCells;  // made with the layer
+        int nCells;
+        std::function<void(bool)> wear;
+    } cases[] = {
+        {0x10, &p->m_weaponPalette, &p->m_weaponVidCells, 4,
+         [&](bool on) { p->EquipWeapon(on ? "GV" : "", Colors(), 0, kMeleeWords); }},
+        {0x20, &p->m_shieldPalette, &p->m_shieldVidCells, 4, [&](bool on) { p->EquipShield(on ? "SH" : "", Colors()); }},
+        {0x30, &p->m_helmetPalette, &p->m_helmetVidCells, 5, [&](bool on) { p->EquipHelmet(on ? "HM" : "", Colors()); }},
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(p->GetAnimationPalette(c.nCode), nullptr) << int(c.nCode);
+        c.wear(true);
+        ASSERT_EQ(p->GetAnimationPalette(c.nCode), c.pPalette) << int(c.nCode);
+        ASSERT_EQ(c.pPalette->m_nEntries, filled.m_nEntries);
+        EXPECT_EQ(std::memcmp(c.pPalette->m_pEntries, filled.m_pEntries, 4 * size_t(filled.m_nEntries)), 0)
+            << int(c.nCode);
+        for (int i = 0; i < c.nCells; i++) {
+            EXPECT_EQ((*c.pCells)[i].m_cPalette.m_pEntries, c.pPalette->m_pEntries) << int(c.nCode) << " " << i;
+            EXPECT_EQ((*c.pCells)[i].m_bPaletteSet, 1u);
+        }
+        const uint8_t* pEntries = c.pPalette->m_pEntries;
+        c.wear(false);
+        EXPECT_EQ(p->GetAnimationPalette(c.nCode), nullptr) << int(c.nCode);
+        c.wear(true);
+        EXPECT_EQ(c.pPalette->m_pEntries, pEntries) << int(c.nCode);
+    }
+}
+
 // Range effects per layer with false colour; equipping clears the ranges
 // it reloads and leaves the others.
 TEST_F(CharacterColorsTest, CharacterColorsEffectsPerLayer)
@@ -265,7 +307,7 @@ TEST_F(CharacterColorsTest, CharacterColorsEffectsPerLayer)
     p->SetColorEffect(1, 0x13, 0x102030, 5);  // no weapon: nothing
     p->EquipWeapon("GV", Colors(), 0, kMeleeWords);
     p->SetColorEffectAll(2, 0x405060, 3);
-    for (const CVidCell* pCells : {p->m_bodyVidCells, p->m_weaponVidCells}) {
+    for (const CVidCell* pCells : {p->m_bodyVidCells, p->m_weaponVidCells.get()}) {
         for (int k = 0; k < 7; k++) {
             ASSERT_NE(pCells[0].GetEffectColor(2, k), nullptr) << k;
             EXPECT_EQ(*pCells[0].GetEffectColor(2, k), 0x405060u);
@@ -273,10 +315,10 @@ TEST_F(CharacterColorsTest, CharacterColorsEffectsPerLayer)
         }
         EXPECT_EQ(pCells[0].m_nEffectFlags, 0x7F);
     }
-    EXPECT_EQ(p->m_shieldVidCells[0].GetEffectColor(2, 1), nullptr);  // no shield
+    EXPECT_TRUE(!p->m_shieldVidCells || p->m_shieldVidCells[0].GetEffectColor(2, 1) == nullptr);  // no shield
     p->EquipArmor('2', Colors());
     p->EquipWeapon("GV", Colors(), 0, kMeleeWords);
-    for (const CVidCell* pCells : {p->m_bodyVidCells, p->m_weaponVidCells}) {
+    for (const CVidCell* pCells : {p->m_bodyVidCells, p->m_weaponVidCells.get()}) {
         for (int k : {0, 4, 5})
             EXPECT_EQ(pCells[2].GetEffectColor(2, k), nullptr) << k;
         EXPECT_NE(pCells[2].GetEffectColor(2, 3), nullptr);
@@ -285,7 +327,7 @@ TEST_F(CharacterColorsTest, CharacterColorsEffectsPerLayer)
     p->SetColorEffect(0, 0x03, 0x112233, 0);  // a tint sets no flag
     EXPECT_EQ(*p->m_bodyVidCells[4].GetEffectColor(0, 3), 0x112233u);
     p->ClearColorEffectsAll();
-    for (const CVidCell* pCells : {p->m_bodyVidCells, p->m_weaponVidCells}) {
+    for (const CVidCell* pCells : {p->m_bodyVidCells, p->m_weaponVidCells.get()}) {
         for (int k = 0; k < 7; k++)
             EXPECT_EQ(pCells[1].GetEffectColor(2, k), nullptr);
         EXPECT_EQ(pCells[1].m_nEffectFlags, 0);

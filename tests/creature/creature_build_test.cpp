@@ -121,10 +121,10 @@ TEST_F(CreatureBuildTest, CreatureBuildStoresItsArgumentsAndStartValues)
     EXPECT_EQ(pSprite->GetOverlayCell(5).m_bPaletteSet, 1u);
     // Footsteps and the first sequence sound vary in loudness, the second
     // sequence sound does not.
-    EXPECT_EQ(pSprite->GetSndWalk(0).m_pImp->m_nVolumeVariance, 15);
-    EXPECT_EQ(pSprite->GetSndWalk(1).m_pImp->m_nVolumeVariance, 15);
-    EXPECT_EQ(pSprite->GetSndSequence(0).m_pImp->m_nVolumeVariance, 15);
-    EXPECT_EQ(pSprite->GetSndSequence(1).m_pImp->m_nVolumeVariance, 0);
+    EXPECT_EQ(pSprite->GetSndWalk(0).Imp()->m_nVolumeVariance, 15);
+    EXPECT_EQ(pSprite->GetSndWalk(1).Imp()->m_nVolumeVariance, 15);
+    EXPECT_EQ(pSprite->GetSndSequence(0).Imp()->m_nVolumeVariance, 15);
+    EXPECT_EQ(pSprite->GetSndSequence(1).Imp()->m_nVolumeVariance, 0);
     EXPECT_TRUE(pSprite->IsBouncing());  // animation 0x6000 has a family nibble
     EXPECT_EQ(pSprite->GetAnimation().GetSequence(), 6);
     // Terrain 8 blocks walking, not sight; 10 blocks both.

@@ -294,9 +294,9 @@ TEST_F(EffectBaseSlots, SoundPlaysAtTheTargetAndTellsThePeers)
     EXPECT_TRUE(pSound->GetResRef() == "OSBELL");
     EXPECT_EQ(pSound->GetChannel(), 14);
     EXPECT_EQ(pSound->GetArea(), static_cast<void*>(pArea));
-    EXPECT_TRUE(pSound->m_pImp->m_bPositional);
-    EXPECT_EQ(CPoint(pSound->m_pImp->m_nX, pSound->m_pImp->m_nY), CPoint(300, 200));
-    EXPECT_EQ(pSound->m_pImp->m_nZ, 0);
+    EXPECT_TRUE(pSound->Imp()->m_bPositional);
+    EXPECT_EQ(CPoint(pSound->Imp()->m_nX, pSound->Imp()->m_nY), CPoint(300, 200));
+    EXPECT_EQ(pSound->Imp()->m_nZ, 0);
     EXPECT_NE(pSound->GetSource(), 0u);
     EXPECT_TRUE(const_cast<CSound*>(pSound)->IsSoundPlaying(false));
     EXPECT_FALSE(pSound->IsLooping());
@@ -312,7 +312,7 @@ TEST_F(EffectBaseSlots, SoundPlaysAtTheTargetAndTellsThePeers)
     m_pTarget->SetPosition(CPoint(340, 260));
     p->PlaySoundAtTarget("OSBELL", *m_pTarget);
     EXPECT_EQ(p->GetSound(), pSound);
-    EXPECT_EQ(CPoint(pSound->m_pImp->m_nX, pSound->m_pImp->m_nY), CPoint(340, 260));
+    EXPECT_EQ(CPoint(pSound->Imp()->m_nX, pSound->Imp()->m_nY), CPoint(340, 260));
     EXPECT_TRUE(const_cast<CSound*>(pSound)->IsSoundPlaying(false));
     EXPECT_EQ(packets.CountSent('C', CMessagePlaySound::kSubtype), 2);
     p.reset();

@@ -73,7 +73,7 @@ protected:
     CSound* NewSound(int channel, int priority = 1000, bool looping = false, const char* name = "TONE")
     {
         m_sounds.push_back(std::make_unique<CSound>(Name(name), 0, channel, looping, priority));
-        CSoundImp& imp = *m_sounds.back()->m_pImp;
+        CSoundImp& imp = *m_sounds.back()->Imp();
         imp.m_waveData.assign(kMixRate / 10 * 2, 0x20);
         imp.m_nFormat = AL_FORMAT_MONO16;
         return m_sounds.back().get();

@@ -266,8 +266,8 @@ TEST_F(MixerTest, SameNamedAmbientsShareOneSource)
     CSound* quiet = NewSound(16, 1000, false, "BIRDS");
     CSound* loud  = NewSound(16, 1000, false, "BIRDS");
     CSound* other = NewSound(16, 1000, false, "WIND");
-    quiet->m_pImp->m_nDistanceVolume = 30;
-    loud->m_pImp->m_nDistanceVolume  = 70;
+    quiet->Imp()->m_nDistanceVolume = 30;
+    loud->Imp()->m_nDistanceVolume  = 70;
     ASSERT_EQ(quiet->Play(false), 1);
     const ALuint source = quiet->GetSource();
 
@@ -281,7 +281,7 @@ TEST_F(MixerTest, SameNamedAmbientsShareOneSource)
 
     ASSERT_EQ(NewSound(14, 1000, false, "RAIN")->Play(false), 1);
     CSound* rain = NewSound(14, 1000, false, "RAIN");
-    rain->m_pImp->m_nDistanceVolume = 100;
+    rain->Imp()->m_nDistanceVolume = 100;
     EXPECT_EQ(m_mixer.FindPlaying(rain), 0) << "sharing is for records of channels 16 and 17";
 }
 
@@ -315,7 +315,7 @@ TEST_F(MixerTest, DimmingSoundEndsTheDimming)
     Start();
     CSound* voice = NewSound(6);
     ASSERT_EQ(voice->Play(false), 1);
-    voice->m_pImp->m_bDims = true;
+    voice->Imp()->m_bDims = true;
     m_mixer.DimChannels(true);
     EXPECT_EQ(m_mixer.GetChannelVolume(14, false), 75);
     Render();

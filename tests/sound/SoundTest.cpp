@@ -134,6 +134,30 @@ TEST_F(SoundTest, ChannelAndPriority)
     EXPECT_EQ(looping->SetFireAndForget(1), 0);
 }
 
+// A sound's state is made on first use: one never touched must go quietly with
+// the mixer running, and one first asked must answer the start values.
+TEST_F(SoundTest, UntouchedSoundKeepsItsStartValues)
+{
+    Start();
+    { CSound untouched; }
+    CSound sound;
+    EXPECT_EQ(sound.GetChannel(), 0);
+    EXPECT_EQ(sound.GetPriority(), kSoundDefaultPriority);
+    EXPECT_EQ(sound.GetVolume(), 100);
+    EXPECT_FALSE(sound.IsLooping());
+    EXPECT_FALSE(sound.IsFireAndForget());
+    EXPECT_EQ(sound.GetSource(), 0u);
+    EXPECT_EQ(sound.GetArea(), nullptr);
+    EXPECT_EQ(sound.Imp()->m_nRange, kSoundDefaultRange);
+    CResRef name;
+    name = "OSTAR1";
+    CSound named(name, 0, 5, true, 40);
+    EXPECT_EQ(named.GetChannel(), 5);
+    EXPECT_EQ(named.GetPriority(), 40);
+    EXPECT_TRUE(named.IsLooping());
+    EXPECT_EQ(named.Imp()->m_nRange, kSoundDefaultRange);
+}
+
 TEST_F(SoundTest, VolumeVarianceKeepsTheDrawnVolume)
 {
     Start();
@@ -184,7 +208,7 @@ TEST_F(SoundTest, ParameterRecordFields)
     };
     for (const Case& c : cases) {
         CSound* sound = NewSound(3);
-        CSoundImp& imp = *sound->m_pImp;
+        CSoundImp& imp = *sound->Imp();
         const std::vector<uint8_t> record = WfxRecord(c.range, c.flags, c.pitch, c.volume);
         imp.ApplyWfx(record.data(), record.size());
         EXPECT_EQ(imp.m_nRange, c.wantRange) << c.flags;
@@ -198,9 +222,9 @@ TEST_F(SoundTest, ParameterRecordFields)
     // A short record reads what it has and no further.
     CSound* sound = NewSound(3);
     const std::vector<uint8_t> record = WfxRecord(300, 2 | 8, 0, 9);
-    sound->m_pImp->ApplyWfx(record.data(), 8);
-    EXPECT_EQ(sound->m_pImp->m_nRange, 300);
-    EXPECT_EQ(sound->m_pImp->m_nVolumeVariance, 0);
+    sound->Imp()->ApplyWfx(record.data(), 8);
+    EXPECT_EQ(sound->Imp()->m_nRange, 300);
+    EXPECT_EQ(sound->Imp()->m_nVolumeVariance, 0);
 }
 
 TEST_F(SoundTest, VoicesDimTheOtherChannelsWhenTheGameSaysSo)
@@ -274,9 +298,9 @@ TEST_F(SoundTest, ThreeDimensionalSources)
     CSound* flat = NewSound(14);
     flat->SetChannel(14, this);
     const std::vector<uint8_t> record = WfxRecord(0, 16, 0, 0);
-    flat->m_pImp->ApplyWfx(record.data(), record.size());
-    flat->m_pImp->m_bPositional = true;
-    flat->m_pImp->m_nDistanceVolume = 100;
+    flat->Imp()->ApplyWfx(record.data(), record.size());
+    flat->Imp()->m_bPositional = true;
+    flat->Imp()->m_nDistanceVolume = 100;
     ASSERT_EQ(flat->StartSource(false), 1);
     ALint relative = -1;
     alGetSourcei(flat->GetSource(), AL_SOURCE_RELATIVE, &relative);
@@ -307,7 +331,7 @@ TEST_F(SoundTest, WaveResourcePlaysItsSamples)
     const std::vector<uint8_t> data = soundtest::RiffMono16(samples, soundtest::kMixRate);
     auto wave = ResWithData<CResWave>(data);
     CSound sound(soundtest::Name("ZAP"), 0, 3, false, 1000);
-    sound.m_pImp->m_wave.m_pRes = wave.get();
+    sound.Imp()->m_wave.m_pRes = wave.get();
 
     EXPECT_EQ(sound.GetPlayTime(), 100u);
     ASSERT_EQ(sound.Play(false), 1);
@@ -342,7 +366,7 @@ TEST_F(SoundTest, SampleRateAndPlayTimeWithoutAWave)
     // An invalid wave is refused.
     const std::vector<uint8_t> junk(64, 'x');
     auto wave = ResWithData<CResWave>(junk);
-    sound.m_pImp->m_wave.m_pRes = wave.get();
+    sound.Imp()->m_wave.m_pRes = wave.get();
     EXPECT_EQ(sound.GetPlayTime(), 0u);
     EXPECT_EQ(sound.Play(false), 0);
     EXPECT_EQ(sound.GetSource(), 0u);

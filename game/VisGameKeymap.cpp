@@ -5,7 +5,6 @@
 
 #include <SDL_keyboard.h>
 
-#include "app/OptionSnapshot.h"
 #include "app/Options.h"
 #include "game/VisGame.h"
 #include "libsql/sql.h"
@@ -57,11 +56,8 @@ void CVisGame::LoadKeymap()
 {
     for (int n = 0; n < kKeyBindings; n++)
         m_keymapKeys[n] = 0, m_keymapModifiers[n] = 0;
-    // Every binding is an option of its category's section: one pass over
-    // the options rather than a query per binding.
-    const COptionSnapshot options;
     for (const CBindingRow& row : ReadBindingRows()) {
-        int32_t nKey = options.ReadInt(row.m_strSection, row.m_strName, row.m_nDefault);
+        int32_t nKey = ReadOptionInt(row.m_strSection, row.m_strName, row.m_nDefault);
         SetKeymapEntry(uint32_t(nKey), int16_t(row.m_nId - 1));
     }
 }

@@ -15,7 +15,7 @@ constexpr const char* kSection = "Game Options";
 
 uint32_t Read(const COptionSnapshot& options, const char* pszName, int32_t nDefault)
 {
-    return uint32_t(options.ReadInt(kSection, pszName, nDefault));
+    return uint32_t(options.ReadInt(pszName, nDefault));
 }
 
 // A value outside lo..hi (compared unsigned) becomes the default.

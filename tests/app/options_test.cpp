@@ -4,8 +4,6 @@
 #include <ostream>
 #include <set>
 #include <string>
-#include <strings.h>
-#include <utility>
 #include <sys/stat.h>
 
 #include "app/OptionSnapshot.h"
@@ -70,27 +68,18 @@ TEST_F(OptionsTest, SnapshotAnswersAsTheSingleReads)
     ASSERT_NE(sql_exec(g_pDatabase, "INSERT INTO options VALUES('Graphics', 'Width', '1024', '');"
                                     "INSERT INTO options VALUES('graphics', 'WIDTH', '800', '');"
                                     "INSERT INTO options VALUES('GRAPHICS', 'width', '640', '1280');"
-                                    "INSERT INTO options VALUES('Mouse', 'Width', '3', '');"
+                                    "INSERT INTO options VALUES('Mouse', 'Depth', '3', '');"
                                     "INSERT INTO options VALUES('Graphics', 'Height', '768', '600');"
                                     "DELETE FROM options WHERE value like '800';"
                                     "INSERT INTO options VALUES('Graphics', 'wIdth', '700', '');"),
               0);
-    const COptionSnapshot whole;
     const COptionSnapshot graphics("graphics");
-    const std::pair<const char*, const char*> asks[] = {
-        {"Graphics", "Width"}, {"GRAPHICS", "width"}, {"Mouse", "WIDTH"},
-        {"Graphics", "Height"}, {"Graphics", "Depth"}, {"Window", "Width"},
-    };
-    for (const auto& [pszSection, pszName] : asks) {
-        SCOPED_TRACE(std::string(pszSection) + "/" + pszName);
-        const int32_t nRead = ReadOptionInt(pszSection, pszName, -7);
-        EXPECT_EQ(whole.ReadInt(pszSection, pszName, -7), nRead);
-        if (strcasecmp(pszSection, "graphics") == 0) {
-            EXPECT_EQ(graphics.ReadInt(pszSection, pszName, -7), nRead);
-        }
+    for (const char* pszName : {"Width", "WIDTH", "height", "Depth"}) {
+        SCOPED_TRACE(pszName);
+        EXPECT_EQ(graphics.ReadInt(pszName, -7), ReadOptionInt("Graphics", pszName, -7));
     }
-    EXPECT_NE(whole.ReadInt("Graphics", "Width", -7), -7);
-    EXPECT_EQ(graphics.ReadInt("Mouse", "Width", -7), -7);  // another section
+    EXPECT_EQ(graphics.ReadInt("Height", -7), 600);
+    EXPECT_EQ(graphics.ReadInt("Depth", -7), -7);  // only in another section
 }
 
 TEST_F(OptionsTest, TextIsCutToTheBuffer)

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/CString.h"
@@ -20,9 +21,11 @@ public:
     void RememberResolved(const std::string& strPath, const std::string& strResolved);
 
 private:
-    std::map<std::string, bool> m_exists;
-    std::map<std::string, std::vector<std::string>> m_listings;
-    std::map<std::string, std::string> m_resolved;
+    // Hashed: the keys are long paths that share their first dozens of
+    // characters, which an ordered map compares again at every step.
+    std::unordered_map<std::string, bool> m_exists;
+    std::unordered_map<std::string, std::vector<std::string>> m_listings;
+    std::unordered_map<std::string, std::string> m_resolved;
 };
 
 // The program writes every path as UTF-8 with "/" or "\" as separators, and

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/Mesoth.h"
+#include "app/OptionSnapshot.h"
 #include "app/OstrelMesoth.h"
 #include "app/Options.h"
 #include "video/VidMode.h"
@@ -12,9 +13,9 @@ namespace {
 
 constexpr const char* kSection = "Game Options";
 
-uint32_t Read(const char* pszName, int32_t nDefault)
+uint32_t Read(const COptionSnapshot& options, const char* pszName, int32_t nDefault)
 {
-    return uint32_t(ReadOptionInt(kSection, pszName, nDefault));
+    return uint32_t(options.ReadInt(pszName, nDefault));
 }
 
 // A value outside lo..hi (compared unsigned) becomes the default.
@@ -63,89 +64,92 @@ bool SessionHost()
 void CVisGame::ReadGameOptions()
 {
     CGameOptions& o = m_options;
-    o.m_nTilesPrecachePercent = uint8_t(Read("Tiles Precache Percent", 100));
+    // Some seventy options of one section, read on every new game and load:
+    // one pass over the table rather than a query each.
+    const COptionSnapshot section(kSection);
+    o.m_nTilesPrecachePercent = uint8_t(Read(section, "Tiles Precache Percent", 100));
     if (o.m_nTilesPrecachePercent > 100)
         o.m_nTilesPrecachePercent = 100;
-    o.m_bDuplicateFloatingText = Read("Duplicate Floating Text", 1);
-    o.m_nAreaEffectsDensity = uint16_t(InRange(uint16_t(Read("Area Effects Density", 100)), 25, 250, 100));
-    o.m_nAreaEffectsRefreshProb = uint16_t(InRange(uint16_t(Read("Area Effects Refresh Probability", 100)), 25, 250, 100));
-    o.m_bVeryLowPerformance = Read("Low End Machine 2", 0);
-    o.m_bDisplayExtraCombatInfo = Read("Extra Combat Info", 0);
-    o.m_bCriticalHitScreenShake = Read("Critical Hit Screen Shake", 1);
-    o.m_bDisableCastingGlows = Read("Disable Casting Glows", 0);
-    o.m_bLowMemSounds1 = Read("Low Mem Sounds 1", 0);
-    o.m_bLowMemSounds2 = Read("Low Mem Sounds 2", 0);
-    o.m_bDisableVEFVidCells = Read("Disable VEFVidCells", 0);
-    o.m_bDisableDisplayText = Read("Disable Display Text", 0);
-    o.m_bMidLevelBrighten = Read("Mid Level Brighten", 1);
-    o.m_bHighLevelBrighten = Read("High Level Brighten", 1);
-    o.m_bEnhancedPathSearch = Read("Enhanced Path Search", 0);
-    o.m_bEnhancedPathSearch |= Read("Enhanced Path Finding", 0);
-    o.m_bPausingMap = Read("Pausing Map", 0);
-    o.m_bExtraFeedback = Read("Extra Feedback", 0);
-    o.m_bFilterGames = Read("Filter Games", 1);
-    o.m_bAllLearnSpellInfo = Read("All Learn Spell Info", 0);
+    o.m_bDuplicateFloatingText = Read(section, "Duplicate Floating Text", 1);
+    o.m_nAreaEffectsDensity = uint16_t(InRange(uint16_t(Read(section, "Area Effects Density", 100)), 25, 250, 100));
+    o.m_nAreaEffectsRefreshProb = uint16_t(InRange(uint16_t(Read(section, "Area Effects Refresh Probability", 100)), 25, 250, 100));
+    o.m_bVeryLowPerformance = Read(section, "Low End Machine 2", 0);
+    o.m_bDisplayExtraCombatInfo = Read(section, "Extra Combat Info", 0);
+    o.m_bCriticalHitScreenShake = Read(section, "Critical Hit Screen Shake", 1);
+    o.m_bDisableCastingGlows = Read(section, "Disable Casting Glows", 0);
+    o.m_bLowMemSounds1 = Read(section, "Low Mem Sounds 1", 0);
+    o.m_bLowMemSounds2 = Read(section, "Low Mem Sounds 2", 0);
+    o.m_bDisableVEFVidCells = Read(section, "Disable VEFVidCells", 0);
+    o.m_bDisableDisplayText = Read(section, "Disable Display Text", 0);
+    o.m_bMidLevelBrighten = Read(section, "Mid Level Brighten", 1);
+    o.m_bHighLevelBrighten = Read(section, "High Level Brighten", 1);
+    o.m_bEnhancedPathSearch = Read(section, "Enhanced Path Search", 0);
+    o.m_bEnhancedPathSearch |= Read(section, "Enhanced Path Finding", 0);
+    o.m_bPausingMap = Read(section, "Pausing Map", 0);
+    o.m_bExtraFeedback = Read(section, "Extra Feedback", 0);
+    o.m_bFilterGames = Read(section, "Filter Games", 1);
+    o.m_bAllLearnSpellInfo = Read(section, "All Learn Spell Info", 0);
     o.m_bUse3dAnimations = 1;
-    o.m_bRestHealParty = Read("Heal Party on Rest", 0);
-    o.m_bEnvironmentalAudio = Read("Environmental Audio", 1);
-    o.m_bCheatsEnabled = Read("Cheats", 0);
-    o.m_nMemoryAccess = Read("Memory Access", 1);
-    o.m_gore = o.m_nMemoryAccess != 0 ? Read("Memory Level", 1) : 0;
-    o.m_soundFootStepsOn = Read("Footsteps", 1);
-    o.m_scrollSpeed = InRange(Read("Mouse Scroll Speed", 36), 6, 50, 36);
-    o.m_guiFeedBackLevel = InRange(Read("GUI Feedback Level", 5), 1, 6, 5);
-    o.m_nLocatorFeedBackLevel = InRange(Read("Locator Feedback Level", 3), 1, 6, 3);
-    o.m_nBoredTime = Read("Bored Timeout", 3000);
+    o.m_bRestHealParty = Read(section, "Heal Party on Rest", 0);
+    o.m_bEnvironmentalAudio = Read(section, "Environmental Audio", 1);
+    o.m_bCheatsEnabled = Read(section, "Cheats", 0);
+    o.m_nMemoryAccess = Read(section, "Memory Access", 1);
+    o.m_gore = o.m_nMemoryAccess != 0 ? Read(section, "Memory Level", 1) : 0;
+    o.m_soundFootStepsOn = Read(section, "Footsteps", 1);
+    o.m_scrollSpeed = InRange(Read(section, "Mouse Scroll Speed", 36), 6, 50, 36);
+    o.m_guiFeedBackLevel = InRange(Read(section, "GUI Feedback Level", 5), 1, 6, 5);
+    o.m_nLocatorFeedBackLevel = InRange(Read(section, "Locator Feedback Level", 3), 1, 6, 3);
+    o.m_nBoredTime = Read(section, "Bored Timeout", 3000);
     if (o.m_nBoredTime == 0)
         o.m_nBoredTime = 3000;
-    o.m_bAlwaysDither = Read("Always Dither", 1);
-    o.m_displayVerbalText = Read("Subtitles", 1);
-    o.m_nKeyBoardScrollAmount = InRange(Read("Keyboard Scroll Speed", 36), 18, 150, 36);
-    o.m_nCommandSoundsFrequency = InRange(Read("Command Sounds Frequency", 2), 1, 3, 2);
-    o.m_nSelectionSoundsFrequency = InRange(Read("Selection Sounds Frequency", 3), 1, 3, 3);
-    o.m_nEffectTextLevel = Read("Effect Text Level", 62);
-    o.m_bInfravision = Read("Infravision", 0);
-    o.m_bWeatherEnabled = Read("Weather", 1);
-    o.m_nTutorialState = Read("Tutorial State", 1);
+    o.m_bAlwaysDither = Read(section, "Always Dither", 1);
+    o.m_displayVerbalText = Read(section, "Subtitles", 1);
+    o.m_nKeyBoardScrollAmount = InRange(Read(section, "Keyboard Scroll Speed", 36), 18, 150, 36);
+    o.m_nCommandSoundsFrequency = InRange(Read(section, "Command Sounds Frequency", 2), 1, 3, 2);
+    o.m_nSelectionSoundsFrequency = InRange(Read(section, "Selection Sounds Frequency", 3), 1, 3, 3);
+    o.m_nEffectTextLevel = Read(section, "Effect Text Level", 62);
+    o.m_bInfravision = Read(section, "Infravision", 0);
+    o.m_bWeatherEnabled = Read(section, "Weather", 1);
+    o.m_nTutorialState = Read(section, "Tutorial State", 1);
     if (o.m_nTutorialState > 1)
         o.m_nTutorialState = 1;
-    o.m_nAttackSounds = Read("Attack Sounds", 1);
+    o.m_nAttackSounds = Read(section, "Attack Sounds", 1);
     if (o.m_nAttackSounds > 1)
         o.m_nAttackSounds = 1;
-    o.m_nAutoPauseState = Read("Auto Pause State", 0);
-    o.m_bAutoPauseCenter = Read("Auto Pause Center", 1);
-    int32_t nLevel = int32_t(Read("Difficulty Level", 2));
+    o.m_nAutoPauseState = Read(section, "Auto Pause State", 0);
+    o.m_bAutoPauseCenter = Read(section, "Auto Pause Center", 1);
+    int32_t nLevel = int32_t(Read(section, "Difficulty Level", 2));
     o.m_nDifficultyLevel = nLevel < 1 || nLevel > 5 ? 2 : uint32_t(nLevel);
     o.m_nDifficultyMultiplier = DifficultyMultiplier(o.m_nDifficultyLevel);
     o.m_nMPDifficultyMultiplier = o.m_nDifficultyMultiplier;
-    o.m_bStupidQuickItemStuff = Read("Quick Item Mapping", 1);
+    o.m_bStupidQuickItemStuff = Read(section, "Quick Item Mapping", 1);
     if (o.m_bStupidQuickItemStuff > 1)
         o.m_bStupidQuickItemStuff = 1;
-    o.m_bTerrainHugging = Read("Terrain Hugging", 0);
-    o.m_bHPOverHead = Read("HP Over Head", 0);
-    o.m_bForceDialogPause = Read("Force Dialog Pause", 0);
+    o.m_bTerrainHugging = Read(section, "Terrain Hugging", 0);
+    o.m_bHPOverHead = Read(section, "HP Over Head", 0);
+    o.m_bForceDialogPause = Read(section, "Force Dialog Pause", 0);
     o.m_bPartyBattleSongOnly = 1;
-    o.m_bHotkeysOnToolTips = Read("Hotkeys On Tooltips", 1);
-    o.m_bDisableStaticsDuringCombat = Read("Disable Statics During Combat", 1);
-    o.m_bDisableFootStepsDuringCombat = Read("Disable Foot Steps During Combat", 1);
-    o.m_bDisablePlacedSoundsDuringCombat = Read("Disable Placed Sounds During Combat", 1);
-    o.m_bSuperAtomicSpeedFightingAction = Read("Super Atomic Speed Fighting Action", 0);
+    o.m_bHotkeysOnToolTips = Read(section, "Hotkeys On Tooltips", 1);
+    o.m_bDisableStaticsDuringCombat = Read(section, "Disable Statics During Combat", 1);
+    o.m_bDisableFootStepsDuringCombat = Read(section, "Disable Foot Steps During Combat", 1);
+    o.m_bDisablePlacedSoundsDuringCombat = Read(section, "Disable Placed Sounds During Combat", 1);
+    o.m_bSuperAtomicSpeedFightingAction = Read(section, "Super Atomic Speed Fighting Action", 0);
     o.m_nFixedOn1 = 1;
     for (int i = 0; i < 13; i++)
         o.m_fixedWords[i] = i >= 6 && i < 11 ? 1 : 0;
-    o.m_bAutomatedSpeedAdjustment = Read("Automated Speed Adjustment", 1);
+    o.m_bAutomatedSpeedAdjustment = Read(section, "Automated Speed Adjustment", 1);
     uint32_t* pThreshold = &o.m_nAutomatedTranslucentShadows;
     for (const CThreshold& threshold : kThresholds)
-        *pThreshold++ = Read(threshold.pszName, int32_t(threshold.nDefault));
+        *pThreshold++ = Read(section, threshold.pszName, int32_t(threshold.nDefault));
     o.m_nFixedOn2 = 1;
-    o.m_bFullyDisableNonVisibleDuringCombat = Read("Fully Disable Non Visible During Combat", 1);
-    o.m_bDisableVVCSounds = Read("Disable VVC Sounds", 0);
-    o.m_bFasterBlur = Read("Faster Blur", 0);
+    o.m_bFullyDisableNonVisibleDuringCombat = Read(section, "Fully Disable Non Visible During Combat", 1);
+    o.m_bDisableVVCSounds = Read(section, "Disable VVC Sounds", 0);
+    o.m_bFasterBlur = Read(section, "Faster Blur", 0);
     bool bTouch = g_pMesoth != nullptr && g_pMesoth->IsFakeTouchUI();
-    o.m_nSmartRadius = Read("Smart Radius", bTouch ? 30 : 0);
-    o.m_bColorCircles = Read("Color Circles", 1);
+    o.m_nSmartRadius = Read(section, "Smart Radius", bTouch ? 30 : 0);
+    o.m_bColorCircles = Read(section, "Color Circles", 1);
     o.m_nScaleUI = uint32_t(ReadOptionInt("Graphics", "Scale UI", 1));
-    o.m_bOverConfirmEverything = Read("Over Confirm Everything", 0);
+    o.m_bOverConfirmEverything = Read(section, "Over Confirm Everything", 0);
     if (g_pOstrelMesoth != nullptr)
         g_pOstrelMesoth->GetMultiplayerMessages().ReadClientTimeout();
 }

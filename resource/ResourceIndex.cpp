@@ -256,14 +256,16 @@ void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const
         bMore = finder.FindNextFile();
         if (!IsFileEntry(finder))
             continue;
-        CString strFile = finder.GetFileName();
-        int nDot = strFile.ReverseFind('.');
-        if (nDot < 0)
+        const CString strFile = finder.GetFileName();
+        const char* pszFile = strFile;
+        const char* pszDot = strrchr(pszFile, '.');
+        if (pszDot == nullptr)
             continue;
-        CString strTitle = strFile.Left(nDot);
-        const std::vector<int32_t>& types = extensionTypes.Of(static_cast<const char*>(strFile) + nDot + 1);
+        // Most titles fit a short string's own buffer: no allocation per file.
+        const std::string strTitle(pszFile, size_t(pszDot - pszFile));
+        const std::vector<int32_t>& types = extensionTypes.Of(pszDot + 1);
         for (int32_t nType : types)
-            RegisterOverrideFile(strTitle, nType, row.m_nId, -1);
+            RegisterOverrideFile(strTitle.c_str(), nType, row.m_nId, -1);
     }
 }
 

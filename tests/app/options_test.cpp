@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "app/OptionSnapshot.h"
 #include "foundation/PtrList.h"
 #include "options_fixture.h"
 
@@ -58,6 +59,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, OptionsReadTest,
                                            CReadCase{"Mouse", "Width", 3, "3"},
                                            CReadCase{"Graphics", "Depth", -7, "(default)"},
                                            CReadCase{"Window", "Width", -7, "(default)"}));
+
+// Several rows of one option, told apart only by case and shuffled by a
+// delete and an insert: a snapshot must give what each single read gives.
+TEST_F(OptionsTest, SnapshotAnswersAsTheSingleReads)
+{
+    LoadOptions(g_pszSettingsFile);
+    ASSERT_NE(sql_exec(g_pDatabase, "INSERT INTO options VALUES('Graphics', 'Width', '1024', '');"
+                                    "INSERT INTO options VALUES('graphics', 'WIDTH', '800', '');"
+                                    "INSERT INTO options VALUES('GRAPHICS', 'width', '640', '1280');"
+                                    "INSERT INTO options VALUES('Mouse', 'Depth', '3', '');"
+                                    "INSERT INTO options VALUES('Graphics', 'Height', '768', '600');"
+                                    "DELETE FROM options WHERE value like '800';"
+                                    "INSERT INTO options VALUES('Graphics', 'wIdth', '700', '');"),
+              0);
+    const COptionSnapshot graphics("graphics");
+    for (const char* pszName : {"Width", "WIDTH", "height", "Depth"}) {
+        SCOPED_TRACE(pszName);
+        EXPECT_EQ(graphics.ReadInt(pszName, -7), ReadOptionInt("Graphics", pszName, -7));
+    }
+    EXPECT_EQ(graphics.ReadInt("Height", -7), 600);
+    EXPECT_EQ(graphics.ReadInt("Depth", -7), -7);  // only in another section
+}
 
 TEST_F(OptionsTest, TextIsCutToTheBuffer)
 {

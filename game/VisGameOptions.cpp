@@ -65,7 +65,7 @@ void CVisGame::ReadGameOptions()
 {
     CGameOptions& o = m_options;
     // Some seventy options of one section, read on every new game and load:
-    // one pass over the table rather than a query each.
+    // one query of the section's rows rather than a query each.
     const COptionSnapshot section(kSection);
     o.m_nTilesPrecachePercent = uint8_t(Read(section, "Tiles Precache Percent", 100));
     if (o.m_nTilesPrecachePercent > 100)

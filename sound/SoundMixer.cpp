@@ -200,6 +200,9 @@ void CSoundMixer::Initialize(int nMaxSources, int nLastChannel)
     if (soundInit(4, 32768, 22050) == kSoundOk && musicInit(CompressedKind) == kMusicOk) {
         soundSetLogHook(DropLogLine);
         m.m_bLibrary = true;
+        // The player outlives a mixer: a volume an earlier mixer set would
+        // otherwise play on under this one's own.
+        musicSetVolume(m.m_nMusicVolume);
     }
     if (m.m_bLibrary && g_pfnSonglist)
         g_pfnSonglist(*this);

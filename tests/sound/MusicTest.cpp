@@ -179,6 +179,22 @@ TEST_F(MusicTest, ForceSongChecksTheSongIndex)
     EXPECT_EQ(musicStop(), kMusicOk);
 }
 
+// A new mixer plays music at its own volume, whatever an earlier one set.
+TEST_F(MusicTest, ANewMixerPlaysAtItsOwnVolume)
+{
+    m_mixer.SetMusicVolume(40);
+    ASSERT_EQ(musicGetVolume(), 40 * kSoundMaxVolume / 100);
+    m_mixer.CleanUp();
+    CSoundMixer next;
+    g_pSoundMixer = &next;
+    next.Initialize(8, 21);
+    ASSERT_TRUE(next.IsInitialized());
+    EXPECT_EQ(musicGetVolume(), next.GetMusicVolume());
+    EXPECT_EQ(musicGetVolume(), kSoundMaxVolume);
+    next.CleanUp();
+    g_pSoundMixer = &m_mixer;
+}
+
 TEST_F(MusicTest, TheVoicePlaysThePartSamples)
 {
     Playlist("xyz", "xyz\n1\na\n");

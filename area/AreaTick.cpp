@@ -247,8 +247,7 @@ void CGameArea::SnapshotLists(std::vector<int32_t>& ids) const
     for (int nList = 0; nList < kLiveLists; nList++) {
         const std::vector<CWalkEntry>& order = m_walkOrder[nList];
         for (size_t i = 0; i < order.size(); i++)
-            if (order[i].m_nId != kWalkHole && !(m_bDeadEntries && IsDeadEntry(nList, i)) &&
-                (!bLeaving || !IsLeavingNode(m_liveLists[nList], order[i].m_pos)))
+            if (IsLiveWalkEntry(nList, i, bLeaving))
                 ids.push_back(order[i].m_nId);
     }
 }
@@ -262,7 +261,7 @@ void CGameArea::DetachWalk()
     for (int nList = m_nWalkList; nList < kLiveLists; nList++) {
         const std::vector<CWalkEntry>& order = m_walkOrder[nList];
         for (size_t i = nList == m_nWalkList ? m_nWalkNext : 0; i < order.size(); i++)
-            if (order[i].m_nId != kWalkHole && !(m_bDeadEntries && IsDeadEntry(nList, i)))
+            if (IsLiveWalkEntry(nList, i, false))
                 m_walk.push_back({order[i].m_pHint, order[i].m_nId, order[i].m_nType});
     }
 }
@@ -274,8 +273,7 @@ void CGameArea::SnapshotWalk()
     for (int nList = 0; nList < kLiveLists; nList++) {
         const std::vector<CWalkEntry>& order = m_walkOrder[nList];
         for (size_t i = 0; i < order.size(); i++)
-            if (order[i].m_nId != kWalkHole && !(m_bDeadEntries && IsDeadEntry(nList, i)) &&
-                (!bLeaving || !IsLeavingNode(m_liveLists[nList], order[i].m_pos)))
+            if (IsLiveWalkEntry(nList, i, bLeaving))
                 m_walk.push_back({order[i].m_pHint, order[i].m_nId, order[i].m_nType});
     }
 }

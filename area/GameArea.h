@@ -768,6 +768,15 @@ private:
     void ApplyObjectLists();
     void MarkDeadEntries();
     bool IsDeadEntry(int nList, size_t nAt) const;
+    // Whether an entry of the walk order names a listed object: not a
+    // hole, not dead, and (with bLeaving, a removal waiting) not on a node
+    // that leaves. The dead test comes before the node is read.
+    bool IsLiveWalkEntry(int nList, size_t nAt, bool bLeaving) const
+    {
+        const CWalkEntry& e = m_walkOrder[nList][nAt];
+        return e.m_nId != kWalkHole && !(m_bDeadEntries && IsDeadEntry(nList, nAt)) &&
+               (!bLeaving || !IsLeavingNode(m_liveLists[nList], e.m_pos));
+    }
     // Makes holes of the dead entries: at the places the walk noted when
     // it read every entry in place, else where a test of each entry finds
     // them.

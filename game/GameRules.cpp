@@ -122,23 +122,6 @@ const CClassKey* FindClassKey(uint8_t nClass, uint32_t nKit)
     return ScanClassKeys(nClass, nKit);
 }
 
-// A cell that is a short plain number (an optional minus, up to nine
-// digits, nothing else), read as strtol would; false for any other cell.
-// Nearly every cell is one, and the rules read cells on every query.
-bool ReadPlainNumber(const char* psz, int32_t& nValue)
-{
-    const bool bNegative = psz[0] == '-';
-    const char* pDigits = psz + (bNegative ? 1 : 0);
-    int32_t nPlain = 0;
-    int nDigits = 0;
-    for (; nDigits < 9 && pDigits[nDigits] >= '0' && pDigits[nDigits] <= '9'; nDigits++)
-        nPlain = nPlain * 10 + (pDigits[nDigits] - '0');
-    if (nDigits == 0 || pDigits[nDigits] != '\0')
-        return false;
-    nValue = bNegative ? -nPlain : nPlain;
-    return true;
-}
-
 // The key as a string: rule queries make row keys from it on every call, and
 // a shared copy costs no allocation.
 const CString& ClassKeyString(const CClassKey& key)
@@ -213,7 +196,7 @@ const CIdsTable* CGameRules::FindIdsTable(const char* pszName) const
 int32_t CGameRules::ReadNumber(const CString& strCell)
 {
     int32_t nValue;
-    if (ReadPlainNumber(strCell, nValue))
+    if (C2DArray::ReadPlainNumber(strCell, nValue))
         return nValue;
     return int32_t(atol(strCell));
 }
@@ -223,7 +206,7 @@ bool CGameRules::Scan(const CString& strCell, int32_t& nValue)
     // As "%d" reads it (blanks, a sign, digits), without the cost of a
     // formatted read on every cell of every query.
     const char* psz = strCell;
-    if (ReadPlainNumber(psz, nValue))
+    if (C2DArray::ReadPlainNumber(psz, nValue))
         return true;
     char* pEnd;
     long nRead = strtol(psz, &pEnd, 10);

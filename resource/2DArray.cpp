@@ -283,17 +283,11 @@ int32_t C2DArray::GetAtInt(CPoint pt) const
 {
     // Read in place: the rules read numbers on every rebuild of every
     // creature, and a copy of the cell changes its shared count twice.
-    // Nearly every cell is a short plain number, read here without the
-    // library's locale and overflow work; anything else goes to atol.
+    // Anything but a short plain number goes to atol.
     const char* psz = CellAt(pt);
-    const bool bNegative = psz[0] == '-';
-    const char* p = psz + (bNegative ? 1 : 0);
-    int32_t nValue = 0;
-    int nDigits = 0;
-    for (; nDigits < 9 && p[nDigits] >= '0' && p[nDigits] <= '9'; nDigits++)
-        nValue = nValue * 10 + (p[nDigits] - '0');
-    if (nDigits > 0 && p[nDigits] == '\0')
-        return bNegative ? -nValue : nValue;
+    int32_t nValue;
+    if (ReadPlainNumber(psz, nValue))
+        return nValue;
     return int32_t(atol(psz));
 }
 

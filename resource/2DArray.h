@@ -57,6 +57,23 @@ public:
     const CString& CellAt(const CString& strColumn, const char* pszRow) const;
     // The same cell read as a decimal number, as atol reads it.
     int32_t GetAtInt(CPoint pt) const;
+    // A cell that is a short plain number (an optional minus, up to nine
+    // digits, nothing else), read as atol and strtol would; false for any
+    // other cell. Nearly every cell is one, and the rules read cells on
+    // every query, without the library's locale and overflow work.
+    static bool ReadPlainNumber(const char* psz, int32_t& nValue)
+    {
+        const bool bNegative = psz[0] == '-';
+        const char* pDigits = psz + (bNegative ? 1 : 0);
+        int32_t nPlain = 0;
+        int nDigits = 0;
+        for (; nDigits < 9 && pDigits[nDigits] >= '0' && pDigits[nDigits] <= '9'; nDigits++)
+            nPlain = nPlain * 10 + (pDigits[nDigits] - '0');
+        if (nDigits == 0 || pDigits[nDigits] != '\0')
+            return false;
+        nValue = bNegative ? -nPlain : nPlain;
+        return true;
+    }
     // As the table holds it: a comparison with it then costs no count change.
     const CString& GetDefault() const { return m_strDefault; }
     // Whether a row has the name (upper-cased first): a missing row and a

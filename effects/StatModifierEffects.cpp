@@ -186,14 +186,15 @@ struct CRowIndex {
 };
 constexpr CRowIndex kRowIndex;
 
-constexpr const CStatModifier& RowOf(uint16_t nOpcode)
+constexpr size_t RowOf(uint16_t nOpcode)
 {
-    return kModifiers[size_t(kRowIndex.rows[nOpcode])];
+    return size_t(kRowIndex.rows[nOpcode]);
 }
 
-// The helpers below and ApplyModifier are inlined into each opcode's apply
-// with its row a constant: the row's kinds, fields and exceptions are then
-// settled when compiling, and only the effect's mode is tested in play.
+// The helpers below are inlined into each row's apply and forms, where the
+// row is a constant: the row's kinds, fields and exceptions are then
+// settled when compiling, and only the effect's mode and values are tested
+// in play.
 #define OSTREL_MODIFIER_INLINE [[gnu::always_inline]] inline
 
 OSTREL_MODIFIER_INLINE int64_t ReadBase(const CCreatureFileHeader& header, const CStatModifier& row)
@@ -231,21 +232,38 @@ OSTREL_MODIFIER_INLINE int64_t ReadStat(const CDerivedStats& stats, const CStatF
     return f.p16 != nullptr ? int64_t(stats.*f.p16) : int64_t(stats.*f.p32);
 }
 
-// Stores a value, saturated to a 16-bit field; a 32-bit count takes it
-// modulo 2^32 (the caller limits it first where it must not turn over).
-OSTREL_MODIFIER_INLINE void WriteStat(CDerivedStats& stats, const CStatField& f, int64_t nValue)
+// The statistic's value past its limits, out of the applies' way: a
+// value lands inside them on nearly every rebuild.
+[[gnu::cold, gnu::noinline]] void StoreLimitedStat(int16_t& nField, int64_t nValue, int64_t nLow, int64_t nHigh)
 {
-    if (f.p16 != nullptr)
-        stats.*f.p16 = int16_t(std::clamp<int64_t>(nValue, INT16_MIN, INT16_MAX));
-    else
-        stats.*f.p32 = uint32_t(uint64_t(nValue));
+    nField = int16_t(std::clamp(nValue, nLow, nHigh));
 }
 
-// A set or percentage: limited by the row, then saturated to the field.
+[[gnu::cold, gnu::noinline]] void StoreLimitedStat(uint32_t& nField, int64_t nValue, int64_t nLow, int64_t nHigh)
+{
+    nField = uint32_t(std::clamp(nValue, nLow, nHigh));
+}
+
+// Stores a value limited to nLow..nHigh, which lie within the field's own
+// range: one test of the range where the value lies inside.
+template <class T>
+OSTREL_MODIFIER_INLINE void StoreWithin(T& nField, int64_t nValue, int64_t nLow, int64_t nHigh)
+{
+    if (uint64_t(nValue - nLow) <= uint64_t(nHigh - nLow)) [[likely]]
+        nField = T(nValue);
+    else
+        StoreLimitedStat(nField, nValue, nLow, nHigh);
+}
+
+// A set or percentage: limited by the row, then saturated to the field
+// (a 16-bit statistic, or a 32-bit count from 0).
 OSTREL_MODIFIER_INLINE void SetStat(CDerivedStats& stats, const CStatModifier& row, int64_t nValue)
 {
-    nValue = std::clamp(nValue, row.nLow, row.nHigh);
-    WriteStat(stats, row.stat, row.stat.p32 != nullptr ? std::clamp<int64_t>(nValue, 0, kU32Max) : nValue);
+    if (row.stat.p16 != nullptr)
+        StoreWithin(stats.*row.stat.p16, nValue, std::max<int64_t>(row.nLow, INT16_MIN),
+                    std::min<int64_t>(row.nHigh, INT16_MAX));
+    else
+        StoreWithin(stats.*row.stat.p32, nValue, std::max<int64_t>(row.nLow, 0), std::min(row.nHigh, kU32Max));
 }
 
 // An add into the bonus block. A 32-bit statistic adds modulo 2^32 as the
@@ -255,7 +273,27 @@ OSTREL_MODIFIER_INLINE void AddBonus(CDerivedStats& bonus, const CStatField& f, 
                                      bool bCut)
 {
     const int64_t n = ReadStat(bonus, f) + nDelta;
-    WriteStat(bonus, f, bCut ? std::min(n, nHigh) : n);
+    if (f.p16 != nullptr)
+        bonus.*f.p16 = int16_t(std::clamp<int64_t>(n, INT16_MIN, bCut ? std::min<int64_t>(nHigh, INT16_MAX) : INT16_MAX));
+    else
+        bonus.*f.p32 = uint32_t(uint64_t(bCut ? std::min(n, nHigh) : n));
+}
+
+// The percentage's starting value times v / 100, truncated toward zero.
+// A starting value of a byte or a 16-bit statistic keeps the product
+// within 32 bits; a 32-bit count takes it in 64.
+OSTREL_MODIFIER_INLINE int64_t PercentOfRow(CGameSprite& target, const CStatModifier& row, int16_t nPercent)
+{
+    int64_t nFrom;
+    switch (row.ePercentOf) {
+    case P::Previous: nFrom = ReadStat(target.GetTempStats(), row.stat); break;
+    case P::Current: nFrom = ReadStat(target.GetDerivedStats(), row.stat); break;
+    default: nFrom = ReadBase(target.GetBaseStats(), row); break;
+    }
+    const bool bNarrow = row.ePercentOf == P::Base ? row.eBase != E::U32 : row.stat.p16 != nullptr;
+    if (bNarrow)
+        return int32_t(nFrom) * int32_t(nPercent) / 100;
+    return nFrom * nPercent / 100;
 }
 
 // A permanent modifier writes the creature's record once and is done: the
@@ -276,43 +314,71 @@ OSTREL_MODIFIER_INLINE void AddBonus(CDerivedStats& bonus, const CStatField& f, 
     return 1;
 }
 
-OSTREL_MODIFIER_INLINE int32_t ApplyModifier(CGameEffect& effect, CGameSprite& target, const CStatModifier& row)
+OSTREL_MODIFIER_INLINE bool IsPermanentModifier(const CGameEffect& effect, const CStatModifier& row)
 {
+    return (row.nFlags & kNeverPermanent) == 0 && effect.GetTimingMode() == CGameEffect::kTimingPermanent;
+}
+
+// A temporary form stays in the list for the next build. Cleared before
+// the statistic is written, so that the effect is not held in a register
+// past the write.
+OSTREL_MODIFIER_INLINE void KeepTemporaryModifier(CGameEffect& effect, const CStatModifier& row)
+{
+    if ((row.nFlags & kLeavesDone) == 0)
+        effect.SetDone(false);
+}
+
+// The three temporary forms of one row, each a function of its own: an
+// apply jumps to its mode's form through a table of three, so that each
+// form runs straight through to its own return.
+template <size_t nRow>
+int32_t AddModifierForm(CGameEffect& effect, CGameSprite& target)
+{
+    constexpr const CStatModifier& row = kModifiers[nRow];
+    const int64_t v = int32_t(effect.GetParam1());
+    KeepTemporaryModifier(effect, row);
+    if (row.secondStat.p32 != nullptr && effect.GetTimingMode() == kTimingPermanentSelectable) [[unlikely]]
+        AddBonus(target.GetBonusStats(), row.secondStat, v, 0, false);
+    else if ((row.nFlags & kHolds100) == 0 || v >= 0 || ReadStat(target.GetTempStats(), row.stat) != 100)
+        AddBonus(target.GetBonusStats(), row.stat, row.nSign * v, row.nHigh, (row.nFlags & kCutsBonus) != 0);
+    return 1;
+}
+
+template <size_t nRow>
+int32_t SetModifierForm(CGameEffect& effect, CGameSprite& target)
+{
+    constexpr const CStatModifier& row = kModifiers[nRow];
+    const int64_t v = row.eBase == E::U32 ? int64_t(effect.GetParam1()) : int64_t(int32_t(effect.GetParam1()));
+    KeepTemporaryModifier(effect, row);
+    SetStat(target.GetDerivedStats(), row, v);
+    return 1;
+}
+
+template <size_t nRow>
+int32_t PercentModifierForm(CGameEffect& effect, CGameSprite& target)
+{
+    constexpr const CStatModifier& row = kModifiers[nRow];
+    const int16_t nPercent = int16_t(effect.GetParam1());
+    KeepTemporaryModifier(effect, row);
+    SetStat(target.GetDerivedStats(), row, PercentOfRow(target, row, nPercent));
+    return 1;
+}
+
+using ModifierForm = int32_t (*)(CGameEffect&, CGameSprite&);
+template <size_t nRow>
+constexpr ModifierForm kModifierForms[3] = {&AddModifierForm<nRow>, &SetModifierForm<nRow>,
+                                            &PercentModifierForm<nRow>};
+
+template <size_t nRow>
+OSTREL_MODIFIER_INLINE int32_t ApplyModifier(CGameEffect& effect, CGameSprite& target)
+{
+    constexpr const CStatModifier& row = kModifiers[nRow];
     if ((row.nFlags & kIdleBerserk) != 0 && (target.GetActiveStats().m_generalState & CGameSprite::kStateBerserk) != 0)
         return 1;
     const uint32_t nMode = effect.GetParam2();
-    if (nMode > 2)
-        return 1;
-    const int64_t v = int32_t(effect.GetParam1());
-    const int64_t vSet = row.eBase == E::U32 ? int64_t(effect.GetParam1()) : v;
-    const int64_t nPercent = int16_t(effect.GetParam1());
-    const bool bPermanent = (row.nFlags & kNeverPermanent) == 0 && effect.GetTimingMode() == CGameEffect::kTimingPermanent;
-    if (bPermanent) [[unlikely]]
-        return ApplyPermanentModifier(effect, target, row, nMode);
-    switch (nMode) {
-    case 0:
-        if (row.secondStat.p32 != nullptr && effect.GetTimingMode() == kTimingPermanentSelectable)
-            AddBonus(target.GetBonusStats(), row.secondStat, v, 0, false);
-        else if ((row.nFlags & kHolds100) == 0 || v >= 0 || ReadStat(target.GetTempStats(), row.stat) != 100)
-            AddBonus(target.GetBonusStats(), row.stat, row.nSign * v, row.nHigh, (row.nFlags & kCutsBonus) != 0);
-        break;
-    case 1:
-        SetStat(target.GetDerivedStats(), row, vSet);
-        break;
-    default: {
-        int64_t nFrom;
-        switch (row.ePercentOf) {
-        case P::Previous: nFrom = ReadStat(target.GetTempStats(), row.stat); break;
-        case P::Current: nFrom = ReadStat(target.GetDerivedStats(), row.stat); break;
-        default: nFrom = ReadBase(target.GetBaseStats(), row); break;
-        }
-        SetStat(target.GetDerivedStats(), row, nFrom * nPercent / 100);
-        break;
-    }
-    }
-    if ((row.nFlags & kLeavesDone) == 0)
-        effect.SetDone(false);
-    return 1;
+    if (IsPermanentModifier(effect, row) || nMode > 2) [[unlikely]]
+        return nMode > 2 ? 1 : ApplyPermanentModifier(effect, target, row, nMode);
+    return kModifierForms<nRow>[nMode](effect, target);
 }
 
 // Changes the party's gold by an amount that may not fit one message: in
@@ -337,7 +403,7 @@ void ChangePartyGold(CVisGame& game, int64_t nAmount, bool bFeedback)
 #define OSTREL_DEFINE_STAT_MODIFIER(Name, nOpcode)                          \
     int32_t Name::ApplyEffect(CGameSprite& target)                          \
     {                                                                       \
-        return ApplyModifier(*this, target, RowOf(uint16_t(nOpcode)));      \
+        return ApplyModifier<RowOf(uint16_t(nOpcode))>(*this, target);      \
     }
 OSTREL_STAT_MODIFIER_CLASSES(OSTREL_DEFINE_STAT_MODIFIER)
 #undef OSTREL_DEFINE_STAT_MODIFIER
@@ -346,7 +412,7 @@ int32_t CGameEffectGold::ApplyEffect(CGameSprite& target)
 {
     CVisGame* pGame = Game();
     if (pGame == nullptr || pGame->GetPartySlot(target.GetId()) == -1)
-        return ApplyModifier(*this, target, RowOf(105));
+        return ApplyModifier<RowOf(105)>(*this, target);
     // A party member's gold is the party's, and the change is made once.
     SetDone(true);
     const int64_t nGold = pGame->GetPartyGold();
@@ -371,7 +437,7 @@ int32_t CGameEffectReputation::ApplyEffect(CGameSprite& target)
 {
     const uint32_t nMode = GetParam2();
     if (nMode <= 2)
-        return ApplyModifier(*this, target, RowOf(108));
+        return ApplyModifier<RowOf(108)>(*this, target);
     if (nMode > 5)
         return 1;
     CVisGame* pGame = Game();

@@ -352,6 +352,49 @@ TEST_F(StatModifierModesTest, OtherModesDoNothingAndLargeCountsNeverWrap)
     EXPECT_EQ(pSprite->GetBaseStats().m_xp, 0u);
 }
 
+TEST_F(StatModifierModesTest, TemporaryFormsAtTheEdgesOfTheirFields)
+{
+    CGameSprite* pSprite = Build();
+    CCreatureFileHeader& base = pSprite->GetBaseStats();
+    CDerivedStats& s = pSprite->GetDerivedStats();
+    const struct {
+        const char* pszCase;
+        uint16_t nOpcode;
+        int16_t nStat;
+        void (*setBase)(CCreatureFileHeader&);
+        uint32_t nParam1;
+        uint32_t nMode;
+        int64_t nExpected;
+    } cases[] = {
+        // Percentages truncate toward zero, of a negative base or by a
+        // negative percentage.
+        {"luck -7 by 150%", 22, 32, [](CCreatureFileHeader& h) { h.m_luck = -7; }, 150, 2, -10},
+        {"luck 7 by -150%", 22, 32, [](CCreatureFileHeader& h) { h.m_luck = 7; }, uint32_t(-150), 2, -10},
+        // Only the low 16 bits are the percentage: 0x18000 is -32768%.
+        {"acid -128 by -32768%", 27, 17, [](CCreatureFileHeader& h) { h.m_resistAcid = -128; }, 0x18000, 2, 127},
+        {"acid 100 by -150%", 27, 17, [](CCreatureFileHeader& h) { h.m_resistAcid = 100; }, uint32_t(-150), 2, -128},
+        // A count's percentage is taken past 32 bits and stops at 0.
+        {"xp 4e9 by 50%", 104, 44, [](CCreatureFileHeader& h) { h.m_xp = 4000000000u; }, 50, 2, 2000000000},
+        {"xp 4e9 by -50%", 104, 44, [](CCreatureFileHeader& h) { h.m_xp = 4000000000u; }, uint32_t(-50), 2, 0},
+        // Sets far outside the limits; a count takes the value unsigned.
+        {"strength set to -2^31", 44, 36, [](CCreatureFileHeader&) {}, 0x80000000u, 1, 0},
+        {"xp set to 2^32 - 1", 104, 44, [](CCreatureFileHeader&) {}, 0xFFFFFFFFu, 1, 4294967295},
+        // A bonus saturates rather than turning over, whatever the add (the
+        // block's own 16-bit sum turns over: the base is 0 here).
+        {"lore 0 plus 2^31 - 1", 21, 25, [](CCreatureFileHeader& h) { h.m_lore = 0; }, 0x7FFFFFFFu, 0, 255},
+        {"lore 60 minus 2^31", 21, 25, [](CCreatureFileHeader& h) { h.m_lore = 60; }, 0x80000000u, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        c.setBase(base);
+        Add(pSprite, c.nOpcode, kWhileWorn, c.nParam1, c.nMode);
+        Rebuild(pSprite);
+        const int32_t n = s.GetStat(c.nStat);
+        EXPECT_EQ(c.nStat == 44 ? int64_t(uint32_t(n)) : int64_t(n), c.nExpected);
+        pSprite->GetTimedEffectList().RemoveAll();
+    }
+}
+
 // ---- armour class
 
 using ArmourClassEffectTest = StatEffectFixture;

@@ -99,20 +99,9 @@ void CGameAreaNotes::RemoveNoteText(uint32_t nStrref, int32_t x, int32_t y)
     });
 }
 
-namespace {
-
-// Nodes per block of the live lists: an area file brings its objects by the
-// hundred, and a block of ten would be a heap block every ten objects.
-constexpr int kLiveListBlock = 64;
-static_assert(CGameArea::kLiveLists == 4, "one block size per live list");
-
-}  // namespace
-
 CGameArea::CGameArea(uint8_t nAreaNumber)
     : m_nAreaNumber(nAreaNumber), m_pVisibility(std::make_unique<CAreaVisibility>()),
-      m_pSearchMap(std::make_unique<CAreaSearchMap>()),
-      m_liveLists{CObjectIdList(kLiveListBlock), CObjectIdList(kLiveListBlock), CObjectIdList(kLiveListBlock),
-                  CObjectIdList(kLiveListBlock)}
+      m_pSearchMap(std::make_unique<CAreaSearchMap>())
 {
     m_view.SetArea(this);
 }

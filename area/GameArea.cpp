@@ -674,7 +674,7 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
 namespace {
 
 // Writes the points at p and returns p past them.
-uint8_t* WritePoints(uint8_t* p, const std::vector<CPoint>& points)
+uint8_t* WritePoints(uint8_t* p, const CPointList& points)
 {
     for (const CPoint& pt : points) {
         AreaRecord::WritePoint(p, pt);

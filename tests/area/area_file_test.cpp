@@ -125,7 +125,7 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     EXPECT_TRUE(chest.m_keyItem == "STARKEY");
     EXPECT_EQ(chest.m_nLockedText, 777u);
     EXPECT_EQ(chest.m_nArmed, 1);
-    EXPECT_EQ(chest.m_outline, (std::vector<CPoint>{{10, 11}, {12, 13}}));
+    EXPECT_EQ(chest.m_outline, (CPointList{{10, 11}, {12, 13}}));
     ASSERT_EQ(chest.GetItemCount(), 2);
     EXPECT_TRUE(chest.PeekItem(0)->GetResRef() == "SWORDA");
     EXPECT_EQ(chest.PeekItem(0)->GetExpiry(), 1);
@@ -139,10 +139,10 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     EXPECT_STREQ(door.m_strName, "Gate");
     EXPECT_TRUE(door.m_doorId == "DOOR01");
     EXPECT_TRUE(door.IsOpen());
-    EXPECT_EQ(door.m_openOutline, (std::vector<CPoint>{{20, 21}}));
-    EXPECT_EQ(door.m_closedOutline, (std::vector<CPoint>{{22, 23}}));
-    EXPECT_EQ(door.m_openCells, (std::vector<CPoint>{{1, 2}}));
-    EXPECT_EQ(door.m_closedCells, (std::vector<CPoint>{{3, 4}}));
+    EXPECT_EQ(door.m_openOutline, (CPointList{{20, 21}}));
+    EXPECT_EQ(door.m_closedOutline, (CPointList{{22, 23}}));
+    EXPECT_EQ(door.m_openCells, (CPointList{{1, 2}}));
+    EXPECT_EQ(door.m_closedCells, (CPointList{{3, 4}}));
     EXPECT_EQ(door.m_rClosedBounds.bottom, 8);
     EXPECT_TRUE(door.m_openSound == "DOOROPN");
     EXPECT_TRUE(door.m_closeSound == "DOORCLS");
@@ -166,7 +166,7 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     EXPECT_EQ(region.m_nKind, CGameTrigger::kKindTravel);
     EXPECT_EQ(region.m_rBounds.left, 30);
     EXPECT_EQ(region.m_rBounds.bottom, 41);
-    EXPECT_EQ(region.m_outline, (std::vector<CPoint>{{30, 31}, {40, 41}, {42, 43}}));
+    EXPECT_EQ(region.m_outline, (CPointList{{30, 31}, {40, 41}, {42, 43}}));
     EXPECT_EQ(region.GetFlags(), 0x4u);
     EXPECT_EQ(region.m_nInfoText, 999u);
     EXPECT_TRUE(region.m_destinationArea == "OSTAR2");
@@ -210,8 +210,8 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     ASSERT_EQ(area.GetTiledObjects().size(), 1u);
     const CGameTiledObject& rubble = *area.GetTiledObjects()[0];
     EXPECT_TRUE(rubble.m_tileId == "RUBBLE1");
-    EXPECT_EQ(rubble.m_openCells, (std::vector<CPoint>{{5, 6}}));
-    EXPECT_EQ(rubble.m_closedCells, (std::vector<CPoint>{{7, 8}}));
+    EXPECT_EQ(rubble.m_openCells, (CPointList{{5, 6}}));
+    EXPECT_EQ(rubble.m_closedCells, (CPointList{{7, 8}}));
 
     // Variables, notes, explored bits, names, projectiles.
     ASSERT_NE(area.GetVariables().Find("OSTAR1_SEEN"), nullptr);

@@ -475,4 +475,39 @@ TEST_F(AreaInstallTest, AreaFileOfTheGeneratedInstallationLoads)
     EXPECT_EQ(WithoutCreatureIds(area.Marshal()), AsCreaturesWrite(area_writer::Write(MakeArea())));
 }
 
+// Point lists of every length, grown a point at a time through the pooled
+// sizes and past them onto the heap, and copied: no list's room overlaps
+// another's, while they live and after some have gone and others took
+// their place.
+TEST(AreaPointLists, ListsOfEverySizeKeepTheirPointsApart)
+{
+    const int lengths[] = {1, 2, 3, 4, 5, 8, 9, 16, 17, 33, 64, 65, 130};
+    auto fill = [](CPointList& list, int nLength, int nTag) {
+        for (int k = 0; k < nLength; k++)
+            list.emplace_back(nTag, k);
+    };
+    auto holds = [](const CPointList& list, int nLength, int nTag) {
+        if (int(list.size()) != nLength)
+            return false;
+        for (int k = 0; k < nLength; k++)
+            if (list[size_t(k)] != CPoint(nTag, k))
+                return false;
+        return true;
+    };
+    std::vector<CPointList> lists;
+    for (int nLength : lengths) {
+        lists.emplace_back();
+        fill(lists.back(), nLength, nLength);
+        lists.push_back(lists.back());  // a copy takes room of its exact size
+    }
+    for (size_t i = 0; i < lists.size(); i += 2)
+        lists[i] = CPointList();
+    for (size_t i = 0; i < lists.size(); i += 2)
+        fill(lists[i], lengths[i / 2], -lengths[i / 2]);
+    for (size_t i = 0; i < lists.size(); i++) {
+        const int nLength = lengths[i / 2];
+        EXPECT_TRUE(holds(lists[i], nLength, i % 2 == 0 ? -nLength : nLength)) << "list " << i;
+    }
+}
+
 }  // namespace

@@ -476,12 +476,13 @@ TEST_F(AreaInstallTest, AreaFileOfTheGeneratedInstallationLoads)
 }
 
 // Point lists of every length, grown a point at a time through the pooled
-// sizes and past them onto the heap, and copied: no list's room overlaps
-// another's, while they live and after some have gone and others took
-// their place.
+// sizes and past them onto the heap, and copied side by side: no list's
+// room overlaps another's, while they live and after some have gone and
+// others took their place.
 TEST(AreaPointLists, ListsOfEverySizeKeepTheirPointsApart)
 {
-    const int lengths[] = {1, 2, 3, 4, 5, 8, 9, 16, 17, 33, 64, 65, 130};
+    const int lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 33, 64, 65, 130};
+    constexpr size_t kCopies = 4;
     auto fill = [](CPointList& list, int nLength, int nTag) {
         for (int k = 0; k < nLength; k++)
             list.emplace_back(nTag, k);
@@ -494,18 +495,23 @@ TEST(AreaPointLists, ListsOfEverySizeKeepTheirPointsApart)
                 return false;
         return true;
     };
+    // Each length grown once, then copied: copies take room of their exact
+    // size, one after the other.
     std::vector<CPointList> lists;
+    lists.reserve(std::size(lengths) * (kCopies + 1));
     for (int nLength : lengths) {
         lists.emplace_back();
         fill(lists.back(), nLength, nLength);
-        lists.push_back(lists.back());  // a copy takes room of its exact size
+        for (size_t c = 0; c < kCopies; c++)
+            lists.push_back(lists.back());
     }
+    auto lengthOf = [&](size_t i) { return lengths[i / (kCopies + 1)]; };
     for (size_t i = 0; i < lists.size(); i += 2)
         lists[i] = CPointList();
     for (size_t i = 0; i < lists.size(); i += 2)
-        fill(lists[i], lengths[i / 2], -lengths[i / 2]);
+        fill(lists[i], lengthOf(i), -lengthOf(i));
     for (size_t i = 0; i < lists.size(); i++) {
-        const int nLength = lengths[i / 2];
+        const int nLength = lengthOf(i);
         EXPECT_TRUE(holds(lists[i], nLength, i % 2 == 0 ? -nLength : nLength)) << "list " << i;
     }
 }

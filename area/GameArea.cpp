@@ -705,15 +705,14 @@ struct CAreaFileOut {
     ~CAreaFileOut() { free(m_pData); }
 
     uint8_t* Record(int n, size_t i) { return m_pData + m_nAt[n] + i * kRecordSize[n]; }
-    // Room for nBytes more past the end; false when no memory is left. The
-    // block grows by what the records written so far promise for the rest.
-    bool Reserve(size_t nBytes, size_t nWritten, size_t nLeft)
+    // Room for nBytes more past the end, the block at least doubling when it
+    // grows; false when no memory is left.
+    bool Reserve(size_t nBytes)
     {
         const size_t nNeeded = size_t(m_nSize) + nBytes;
         if (nNeeded <= m_nCapacity)
             return true;
-        const size_t nTail = size_t(m_nSize) - m_nProjectilesAt - size_t(m_nProjectiles) * kProjectileSize;
-        const size_t nCapacity = nNeeded + (nWritten != 0 ? nTail / nWritten * nLeft : 0) + 4096;
+        const size_t nCapacity = std::max(nNeeded, 2 * m_nCapacity);
         auto* pData = static_cast<uint8_t*>(realloc(m_pData, nCapacity));
         if (pData == nullptr)
             return false;
@@ -721,9 +720,9 @@ struct CAreaFileOut {
         m_nCapacity = nCapacity;
         return true;
     }
-    bool Append(const std::vector<uint8_t>& bytes, size_t nWritten, size_t nLeft)
+    bool Append(const std::vector<uint8_t>& bytes)
     {
-        if (!Reserve(bytes.size(), nWritten, nLeft))
+        if (!Reserve(bytes.size()))
             return false;
         if (!bytes.empty())
             memcpy(m_pData + m_nSize, bytes.data(), bytes.size());
@@ -789,10 +788,10 @@ bool CGameArea::WriteFile(CAreaFileOut& out)
             out.m_actors.push_back(pSprite);
     }
     LayOutFile(out, nExplored);
-    // Room for the creature records of a typical size up front; the block
-    // grows by their measure if they are larger.
+    // Room for creature records of a usual size up front; larger ones grow
+    // the block.
     constexpr size_t kCreatureGuess = 2048;
-    if (!out.Reserve(out.m_actors.size() * kCreatureGuess, 0, 0)) {
+    if (!out.Reserve(out.m_actors.size() * kCreatureGuess)) {
         SDL_Log("Area %s: no memory for its file; not saved", static_cast<const char*>(m_resRef.GetResRefStr()));
         return false;
     }
@@ -811,7 +810,7 @@ bool CGameArea::WriteFile(CAreaFileOut& out)
         std::unique_ptr<CAreaActorRecord> pEntry(out.m_actors[i]->BuildAreaActorEntry(record));
         WriteLE32(pEntry->m_bytes + 0x88, out.m_nSize);
         memcpy(out.Record(kActors, i), pEntry->m_bytes, CAreaActorRecord::kSize);
-        bRoom = out.Append(record, i + 1, out.m_actors.size() - i - 1);
+        bRoom = out.Append(record);
     }
     if (pGame != nullptr)
         pGame->SetCurrentArea(pWasCurrent);
@@ -893,7 +892,7 @@ bool CGameArea::WriteFile(CAreaFileOut& out)
         WriteLE32(pEntry.get() + 0x08, out.m_nSize);
         memcpy(out.m_pData + out.m_nProjectilesAt + nTrap * kProjectileSize, pEntry.get(), kProjectileSize);
         nTrap++;
-        if (!out.Append(effects, 0, 0)) {
+        if (!out.Append(effects)) {
             SDL_Log("Area %s: no memory for its file; not saved", static_cast<const char*>(m_resRef.GetResRefStr()));
             return false;
         }

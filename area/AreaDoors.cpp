@@ -19,12 +19,12 @@ namespace {
 constexpr int kDoorSoundChannel = 2;
 constexpr int32_t kDoorMark = 0;  // the door mark, not the walk mark
 
-uint16_t CellCount(const std::vector<CPoint>& cells)
+uint16_t CellCount(const CPointList& cells)
 {
     return uint16_t(std::min<size_t>(cells.size(), 0xFFFF));
 }
 
-void SwapCells(CGameArea& area, const std::vector<CPoint>& oldCells, const std::vector<CPoint>& newCells)
+void SwapCells(CGameArea& area, const CPointList& oldCells, const CPointList& newCells)
 {
     CAreaSearchMap& map = area.GetSearchMap();
     map.MarkDoorCells(oldCells.data(), CellCount(oldCells), kDoorMark);
@@ -68,7 +68,7 @@ void CGameDoor::SetOpenState(const CObjectSpecifier& opener, bool bOpenerNotCrea
 
 void CGameTiledObject::ToggleState()
 {
-    const std::vector<CPoint>& oldCells = GetStateCells();
+    const CPointList& oldCells = GetStateCells();
     m_dwFlags ^= kStateBit;
     m_tileSwitch.SetWantedState(GetState() != 0 ? CTileSwitch::kOpen : CTileSwitch::kClosed);
     if (CGameArea* pArea = GetArea())

@@ -3,15 +3,56 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "app/OstrelMesoth.h"
 #include "area/AreaFile.h"
 #include "creature/Item.h"
 #include "foundation/ByteOrder.h"
+#include "foundation/FixedAlloc.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "sound/Sound.h"
+
+namespace {
+
+// Pools of 8, 16, ... 512 bytes: lists of 1, 2, ... 64 points.
+constexpr size_t kAreaPointPools = 7;
+constexpr size_t kAreaPointSmallest = 8;
+
+size_t AreaPointPoolOf(size_t nBytes)
+{
+    return nBytes <= kAreaPointSmallest ? 0 : size_t(std::bit_width(nBytes - 1)) - 3;
+}
+
+CFixedAlloc& AreaPointPoolAt(size_t nPool)
+{
+    static CFixedAlloc* s_pools[kAreaPointPools] = {};
+    if (s_pools[nPool] == nullptr) {
+        // About 4 KB of elements a block, at least 16.
+        const unsigned int nSize = unsigned(kAreaPointSmallest << nPool);
+        s_pools[nPool] = new CFixedAlloc(nSize, std::max(16u, 4096u / nSize));
+    }
+    return *s_pools[nPool];
+}
+
+}  // namespace
+
+void* AreaPointPool::Allocate(size_t nBytes)
+{
+    const size_t nPool = AreaPointPoolOf(nBytes);
+    return nPool < kAreaPointPools ? AreaPointPoolAt(nPool).Alloc() : ::operator new(nBytes);
+}
+
+void AreaPointPool::Free(void* p, size_t nBytes)
+{
+    const size_t nPool = AreaPointPoolOf(nBytes);
+    if (nPool < kAreaPointPools)
+        AreaPointPoolAt(nPool).Free(p);
+    else
+        ::operator delete(p);
+}
 
 namespace AreaRecord {
 
@@ -50,9 +91,9 @@ CRect ReadBox(const uint8_t* p)
     return r;
 }
 
-std::vector<CPoint> ReadPoints(const uint8_t* p, uint32_t nCount)
+CPointList ReadPoints(const uint8_t* p, uint32_t nCount)
 {
-    std::vector<CPoint> points(nCount);
+    CPointList points(nCount);
     for (uint32_t i = 0; i < nCount; i++)
         points[i] = ReadPoint(p + 4 * i);
     return points;
@@ -66,7 +107,7 @@ namespace {
 
 // Whether a point lies in the bounding box (edges included) and, for an
 // outline of three points or more, inside it by the even-odd rule.
-bool IsInsideOutline(const CRect& rBounds, const std::vector<CPoint>& outline, const CPoint& pt)
+bool IsInsideOutline(const CRect& rBounds, const CPointList& outline, const CPoint& pt)
 {
     if (pt.x < rBounds.left || pt.x > rBounds.right || pt.y < rBounds.top || pt.y > rBounds.bottom)
         return false;
@@ -94,7 +135,7 @@ void Register(CGameObject* pObject, CGameArea* pArea, const CPoint& pt)
 }
 
 // The points of a (u32 first, u16 count) range at pRange.
-std::vector<CPoint> ReadRange(const uint8_t* pSection, const uint8_t* pRange)
+CPointList ReadRange(const uint8_t* pSection, const uint8_t* pRange)
 {
     return ReadPoints(pSection + 4 * size_t(ReadLE32(pRange)), ReadLE16(pRange + 4));
 }

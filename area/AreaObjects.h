@@ -7,6 +7,7 @@
 // fields it does not use yet are written back as they came, and Marshal
 // writes the live fields over that copy. The area owns them.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,6 +24,36 @@ class CItem;
 class CSound;
 struct CPendingContainer;
 
+// Room for the point and cell lists of area objects. An area brings them by
+// the thousand on every load and lets them go on every unload, most of them
+// a few points long: lists of up to 64 points take their room from pools by
+// size (a power of two of points), longer ones from the heap. The pools keep
+// their blocks while the process lives. Game thread only, as the objects.
+namespace AreaPointPool {
+void* Allocate(size_t nBytes);
+void Free(void* p, size_t nBytes);
+}  // namespace AreaPointPool
+
+template <typename T>
+struct CAreaPointAllocator {
+    using value_type = T;
+    CAreaPointAllocator() = default;
+    template <typename U>
+    CAreaPointAllocator(const CAreaPointAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t n) { return static_cast<T*>(AreaPointPool::Allocate(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { AreaPointPool::Free(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const CAreaPointAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+// An outline or a list of search-map cells of an area object.
+using CPointList = std::vector<CPoint, CAreaPointAllocator<CPoint>>;
+
 namespace AreaRecord {
 // A 32-byte name, kept whole when it fills all 32 bytes.
 CString ReadName(const uint8_t* p);
@@ -33,7 +64,7 @@ CPoint ReadPoint(const uint8_t* p);
 void WritePoint(uint8_t* p, const CPoint& pt);
 CRect ReadBox(const uint8_t* p);
 // Points or cells of a shared section: u16 x, u16 y each.
-std::vector<CPoint> ReadPoints(const uint8_t* p, uint32_t nCount);
+CPointList ReadPoints(const uint8_t* p, uint32_t nCount);
 }  // namespace AreaRecord
 
 // The part every area object shares: the kept record and the registration.
@@ -191,7 +222,7 @@ public:
     uint32_t m_nLockedText = 0;             // strref shown when locked
     uint16_t m_nArmed = 0;                  // armed word
     uint32_t m_nHighlightTime = 0;          // ticks left of its outline
-    std::vector<CPoint> m_outline;          // outline points
+    CPointList m_outline;                   // outline points
     std::vector<std::unique_ptr<CItem>> m_items; // items; owned
 };
 
@@ -245,7 +276,7 @@ public:
     // region follow it, as they do when the door is opened here.
     void FollowOpenBit(bool bWasOpen);
     // The search-map cells of the state it stands in.
-    const std::vector<CPoint>& GetStateCells() const { return IsOpen() ? m_openCells : m_closedCells; }
+    const CPointList& GetStateCells() const { return IsOpen() ? m_openCells : m_closedCells; }
     // The travel region's script name, at most 32 characters.
     void SetTravelTriggerName(const CString& strName);
     const CString& GetTravelTriggerName() const { return m_strTravelTrigger; }
@@ -270,10 +301,10 @@ public:
     CResRef m_doorId;                    // its door in the tile layout
     CTileSwitch m_tileSwitch;            // its tiles and wall polygons in that layout
     uint32_t m_dwFlags = 0;              // flags word: 0x1 open, 0x80 secret, 0x100 secret found
-    std::vector<CPoint> m_openOutline;   // outline when open
-    std::vector<CPoint> m_closedOutline; // outline when closed
-    std::vector<CPoint> m_openCells;     // search-map cells it blocks when open
-    std::vector<CPoint> m_closedCells;   // ... when closed
+    CPointList m_openOutline;            // outline when open
+    CPointList m_closedOutline;          // outline when closed
+    CPointList m_openCells;              // search-map cells it blocks when open
+    CPointList m_closedCells;            // ... when closed
     CRect m_rOpenBounds;                 // bounding box when open
     CRect m_rClosedBounds;               // bounding box when closed
     CResRef m_openSound;                 // played when it opens
@@ -340,7 +371,7 @@ public:
     CString m_strName;
     uint16_t m_nKind = 0;                // 0 trap, 1 info, 2 travel
     CRect m_rBounds;
-    std::vector<CPoint> m_outline;
+    CPointList m_outline;
     uint32_t m_dwFlags = 0;
     uint32_t m_nInfoText = 0;            // strref of an info region
     CResRef m_destinationArea;           // travel: the area it leads to
@@ -495,15 +526,15 @@ public:
     // (state set: the open tiles).
     void ToggleState();
     // The cells of the state it stands in (bit 1 set: the open cells).
-    const std::vector<CPoint>& GetStateCells() const { return GetState() != 0 ? m_openCells : m_closedCells; }
+    const CPointList& GetStateCells() const { return GetState() != 0 ? m_openCells : m_closedCells; }
     uint32_t GetState() const { return m_dwFlags & kStateBit; }
 
     CString m_strName;
     CResRef m_tileId;                    // its object in the tile layout
     CTileSwitch m_tileSwitch;            // its tiles and wall polygons in that layout
     uint32_t m_dwFlags = 0;
-    std::vector<CPoint> m_openCells;
-    std::vector<CPoint> m_closedCells;
+    CPointList m_openCells;
+    CPointList m_closedCells;
 };
 
 // An entrance: a named point where arrivals stand, not an object.

@@ -105,6 +105,16 @@ void CGameArea::ApplyObjectLists()
     m_pendingRemove.clear();
     // An object told its node may queue more: those wait for the next apply.
     m_applying.swap(m_pendingAdd);
+    // A load brings its objects all at once: each walk order grows once for
+    // them rather than doubling its way there, copying itself each time.
+    size_t nJoining[kLiveLists] = {};
+    for (const CPendingAdd& a : m_applying)
+        nJoining[a.m_nList]++;
+    for (int n = 0; n < kLiveLists; n++) {
+        std::vector<CWalkEntry>& order = m_walkOrder[n];
+        if (order.size() + nJoining[n] > order.capacity())
+            order.reserve(std::max(order.size() + nJoining[n], 2 * order.capacity()));
+    }
     for (const CPendingAdd& a : m_applying) {
         CGameObject* pObject = ResolveIn(a.m_nId, this);
         if (pObject == nullptr || pObject->GetListPosition() != nullptr || pObject->GetListType() != a.m_nList)

@@ -564,6 +564,11 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
     m_entrances.reserve(m_entrances.size() + Count(pData, kEntrances));
     m_animations.reserve(m_animations.size() + Count(pData, kAnimations));
     m_tiledObjects.reserve(m_tiledObjects.size() + Count(pData, kTiledObjects));
+    // Every object but the entrances joins a list, and the circles object.
+    uint32_t nListed = 1;
+    for (int n : {kActors, kContainers, kDoors, kRegions, kAmbients, kSpawnPoints, kAnimations, kTiledObjects})
+        nListed += Count(pData, n);
+    m_pendingAdd.reserve(m_pendingAdd.size() + nListed);
 
     uint32_t nNow = AreaSearch::GameTime();
     // The area's name each creature is told, made once for all of them.
@@ -668,61 +673,72 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
 
 namespace {
 
-void Append(std::vector<uint8_t>& out, const uint8_t* p, size_t n)
+// Writes the points at p and returns p past them.
+uint8_t* WritePoints(uint8_t* p, const CPointList& points)
 {
-    out.insert(out.end(), p, p + n);
-}
-
-// Appends the points and returns the range's first index.
-uint32_t AppendPoints(std::vector<uint8_t>& section, const std::vector<CPoint>& points)
-{
-    size_t nAt = section.size();
-    section.resize(nAt + 4 * points.size());
-    uint8_t* p = section.data() + nAt;
     for (const CPoint& pt : points) {
         AreaRecord::WritePoint(p, pt);
         p += 4;
     }
-    return uint32_t(nAt / 4);
-}
-
-uint8_t* Place(uint8_t* pOut, const std::vector<uint8_t>& bytes)
-{
-    if (!bytes.empty())
-        memcpy(pOut, bytes.data(), bytes.size());
-    return pOut + bytes.size();
+    return p;
 }
 
 }  // namespace
 
-// The file's parts before they are placed.
-struct CAreaParts {
-    std::vector<uint8_t> m_sections[kSectionCount];       // records by section
-    std::vector<uint8_t> m_projectiles;                   // projectile entries
-    std::vector<std::vector<uint8_t>> m_creatures;        // one record per actor
-    std::vector<std::vector<uint8_t>> m_effects;          // effect records per projectile
-    uint32_t m_nSize = 0;                                 // bytes of the whole file
+// The file being written: one block that becomes the resource's data. The
+// header, the sections and the projectile entries have sizes known before
+// anything is written and stand at fixed places; the creature and effect
+// records follow them as they are made.
+struct CAreaFileOut {
+    uint8_t* m_pData = nullptr;                // malloc'd; the caller takes it
+    uint32_t m_nSize = 0;                      // bytes written so far
+    size_t m_nCapacity = 0;                    // bytes of the block
+    uint32_t m_nAt[kSectionCount] = {};        // where each section starts
+    uint32_t m_nCount[kSectionCount] = {};     // its records
+    uint32_t m_nProjectilesAt = 0;             // where the projectile entries start
+    uint32_t m_nProjectiles = 0;               // armed traps written
+    std::vector<CGameSprite*> m_actors;        // in entry order
+
+    CAreaFileOut() = default;
+    CAreaFileOut(const CAreaFileOut&) = delete;
+    CAreaFileOut& operator=(const CAreaFileOut&) = delete;
+    ~CAreaFileOut() { free(m_pData); }
+
+    uint8_t* Record(int n, size_t i) { return m_pData + m_nAt[n] + i * kRecordSize[n]; }
+    // Room for nBytes more past the end, the block at least doubling when it
+    // grows; false when no memory is left.
+    bool Reserve(size_t nBytes)
+    {
+        const size_t nNeeded = size_t(m_nSize) + nBytes;
+        if (nNeeded <= m_nCapacity)
+            return true;
+        const size_t nCapacity = std::max(nNeeded, 2 * m_nCapacity);
+        auto* pData = static_cast<uint8_t*>(realloc(m_pData, nCapacity));
+        if (pData == nullptr)
+            return false;
+        m_pData = pData;
+        m_nCapacity = nCapacity;
+        return true;
+    }
+    bool Append(const std::vector<uint8_t>& bytes)
+    {
+        if (!Reserve(bytes.size()))
+            return false;
+        if (!bytes.empty())
+            memcpy(m_pData + m_nSize, bytes.data(), bytes.size());
+        m_nSize += uint32_t(bytes.size());
+        return true;
+    }
 };
 
-namespace {
-
-template <typename T>
-void AppendRecord(std::vector<uint8_t>& section, const T& object, uint8_t* pRecord)
-{
-    object.Marshal(pRecord);
-    Append(section, pRecord, T::kRecordSize);
-}
-
-}  // namespace
-
-// Every section at its final size up front: growing them would copy the
-// records again and again.
-void CGameArea::ReserveSections(CAreaParts& parts) const
+// Counts every section's records and places them one after the other from
+// the end of the header, the projectile entries last.
+void CGameArea::LayOutFile(CAreaFileOut& out, uint32_t nExplored) const
 {
     size_t nPoints = 0, nCells = 0, nItems = 0;
     for (auto& pContainer : m_containers) {
         nPoints += pContainer->m_outline.size();
-        nItems += size_t(pContainer->GetItemCount());
+        nItems += pContainer->CountItems();
     }
     for (auto& pDoor : m_doors) {
         nPoints += pDoor->m_openOutline.size() + pDoor->m_closedOutline.size();
@@ -733,157 +749,170 @@ void CGameArea::ReserveSections(CAreaParts& parts) const
     for (auto& pTiled : m_tiledObjects)
         nCells += pTiled->m_openCells.size() + pTiled->m_closedCells.size();
     const size_t counts[kSectionCount] = {
-        m_actors.size(), m_containers.size(), nItems, nPoints, m_doors.size(), nCells, m_regions.size(),
+        out.m_actors.size(), m_containers.size(), nItems, nPoints, m_doors.size(), nCells, m_regions.size(),
         m_ambients.size(), m_spawnPoints.size(), m_entrances.size(), m_animations.size(),
-        m_tiledObjects.size(), size_t(m_variables.GetCount()), size_t(m_notes.GetCount()), 0};
-    for (int n = 0; n < kSectionCount; n++)
-        parts.m_sections[n].reserve(counts[n] * kRecordSize[n]);
-    parts.m_creatures.reserve(m_actors.size());
+        m_tiledObjects.size(), size_t(m_variables.GetCount()), size_t(m_notes.GetCount()), nExplored};
+    uint32_t nPos = kHeaderSize;
+    for (int n = 0; n < kSectionCount; n++) {
+        out.m_nAt[n] = nPos;
+        out.m_nCount[n] = uint32_t(counts[n]);
+        nPos += uint32_t(counts[n] * kRecordSize[n]);
+    }
+    out.m_nProjectilesAt = nPos;
+    out.m_nProjectiles = 0;
+    for (auto& pProjectile : m_projectiles)
+        out.m_nProjectiles += pProjectile->IsTrap() ? 1 : 0;
+    out.m_nSize = nPos + out.m_nProjectiles * kProjectileSize;
 }
 
-// The parts of the file of the live state, with every offset that points
-// past the header filled in.
-bool CGameArea::BuildParts(CAreaParts& parts)
+// The whole file of the live state, every section written once into its
+// place.
+bool CGameArea::WriteFile(CAreaFileOut& out)
 {
-    auto& sec = parts.m_sections;
     uint8_t* pExplored = nullptr;
     uint32_t nExplored = 0;
     m_pVisibility->GetExploredBits(pExplored, nExplored);
+    std::unique_ptr<uint8_t, decltype(&free)> pExploredOwned(pExplored, free);
     if (nExplored == 0 && m_pVisibility->GetWidth() * m_pVisibility->GetHeight() != 0) {
         SDL_Log("Area %s: no memory for its explored cells; not saved", static_cast<const char*>(m_resRef.GetResRefStr()));
         return false;
     }
-    sec[kExplored].assign(pExplored, pExplored + nExplored);
-    free(pExplored);
-    ReserveSections(parts);
-    uint8_t record[256];
-    // The creatures on their way here are written against this area.
+    // The creatures on their way here follow the area's own.
+    out.m_actors.reserve(m_actors.size() + m_transitActors.size());
+    for (auto& pSprite : m_actors)
+        out.m_actors.push_back(pSprite.get());
+    for (int32_t nId : m_transitActors) {
+        CGameObject* pObject;
+        auto* pSprite = CObjectTable::GetObject(nId, pObject) == 0 ? dynamic_cast<CGameSprite*>(pObject) : nullptr;
+        if (pSprite != nullptr && pSprite->GetArea() == nullptr)
+            out.m_actors.push_back(pSprite);
+    }
+    LayOutFile(out, nExplored);
+    // Room for creature records of a usual size up front; larger ones grow
+    // the block.
+    constexpr size_t kCreatureGuess = 2048;
+    if (!out.Reserve(out.m_actors.size() * kCreatureGuess)) {
+        SDL_Log("Area %s: no memory for its file; not saved", static_cast<const char*>(m_resRef.GetResRefStr()));
+        return false;
+    }
+    memset(out.m_pData, 0, kHeaderSize);
+    if (nExplored != 0)
+        memcpy(out.m_pData + out.m_nAt[kExplored], pExplored, nExplored);
+
+    // The creatures are written against this area.
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     CGameArea* pWasCurrent = pGame != nullptr ? pGame->GetCurrentArea() : nullptr;
     if (pGame != nullptr)
         pGame->SetCurrentArea(this);
-    for (auto& pSprite : m_actors) {
-        parts.m_creatures.emplace_back();
-        std::unique_ptr<CAreaActorRecord> pEntry(pSprite->BuildAreaActorEntry(parts.m_creatures.back()));
-        Append(sec[kActors], pEntry->m_bytes, CAreaActorRecord::kSize);
-    }
-    for (int32_t nId : m_transitActors) {
-        CGameObject* pObject;
-        auto* pSprite = CObjectTable::GetObject(nId, pObject) == 0 ? dynamic_cast<CGameSprite*>(pObject) : nullptr;
-        if (pSprite == nullptr || pSprite->GetArea() != nullptr)
-            continue;
-        parts.m_creatures.emplace_back();
-        std::unique_ptr<CAreaActorRecord> pEntry(pSprite->BuildAreaActorEntry(parts.m_creatures.back()));
-        Append(sec[kActors], pEntry->m_bytes, CAreaActorRecord::kSize);
+    bool bRoom = true;
+    std::vector<uint8_t> record;  // one creature record at a time
+    for (size_t i = 0; i < out.m_actors.size() && bRoom; i++) {
+        std::unique_ptr<CAreaActorRecord> pEntry(out.m_actors[i]->BuildAreaActorEntry(record));
+        WriteLE32(pEntry->m_bytes + 0x88, out.m_nSize);
+        memcpy(out.Record(kActors, i), pEntry->m_bytes, CAreaActorRecord::kSize);
+        bRoom = out.Append(record);
     }
     if (pGame != nullptr)
         pGame->SetCurrentArea(pWasCurrent);
-    for (auto& pContainer : m_containers) {
-        pContainer->Marshal(record);
-        WriteLE32(record + 0x40, uint32_t(sec[kItems].size() / CItemRecord::kSize));
-        WriteLE32(record + 0x50, AppendPoints(sec[kPoints], pContainer->m_outline));
-        for (int i = 0; i < pContainer->GetItemCount(); i++) {
+    if (!bRoom) {
+        SDL_Log("Area %s: no memory for its file; not saved", static_cast<const char*>(m_resRef.GetResRefStr()));
+        return false;
+    }
+
+    // Ranges in object order: container points, door outlines, region
+    // points; door cells, tiled-object cells; container items.
+    uint8_t* pPoints = out.Record(kPoints, 0);
+    uint8_t* pCells = out.Record(kCells, 0);
+    uint32_t nItem = 0;
+    auto pointIndex = [&](const uint8_t* pAt, int n) { return uint32_t((pAt - out.Record(n, 0)) / 4); };
+    for (size_t i = 0; i < m_containers.size(); i++) {
+        const CGameContainer& container = *m_containers[i];
+        uint8_t* p = out.Record(kContainers, i);
+        container.Marshal(p);
+        WriteLE32(p + 0x40, nItem);
+        WriteLE32(p + 0x50, pointIndex(pPoints, kPoints));
+        pPoints = WritePoints(pPoints, container.m_outline);
+        for (int k = 0; k < container.GetItemCount(); k++) {
             // Emptied slots are not written (the record counts the items).
-            const CItem* pItem = pContainer->PeekItem(i);
-            if (pItem == nullptr)
-                continue;
-            uint8_t item[CItemRecord::kSize];
-            pItem->GetItemRecord(item);
-            Append(sec[kItems], item, sizeof item);
+            if (const CItem* pItem = container.PeekItem(k))
+                pItem->GetItemRecord(out.Record(kItems, nItem++));
         }
-        Append(sec[kContainers], record, CGameContainer::kRecordSize);
     }
-    for (auto& pDoor : m_doors) {
-        pDoor->Marshal(record);
-        WriteLE32(record + 0x2C, AppendPoints(sec[kPoints], pDoor->m_openOutline));
-        WriteLE32(record + 0x34, AppendPoints(sec[kPoints], pDoor->m_closedOutline));
-        WriteLE32(record + 0x3C, AppendPoints(sec[kCells], pDoor->m_openCells));
-        WriteLE32(record + 0x44, AppendPoints(sec[kCells], pDoor->m_closedCells));
-        Append(sec[kDoors], record, CGameDoor::kRecordSize);
+    for (size_t i = 0; i < m_doors.size(); i++) {
+        const CGameDoor& door = *m_doors[i];
+        uint8_t* p = out.Record(kDoors, i);
+        door.Marshal(p);
+        WriteLE32(p + 0x2C, pointIndex(pPoints, kPoints));
+        pPoints = WritePoints(pPoints, door.m_openOutline);
+        WriteLE32(p + 0x34, pointIndex(pPoints, kPoints));
+        pPoints = WritePoints(pPoints, door.m_closedOutline);
+        WriteLE32(p + 0x3C, pointIndex(pCells, kCells));
+        pCells = WritePoints(pCells, door.m_openCells);
+        WriteLE32(p + 0x44, pointIndex(pCells, kCells));
+        pCells = WritePoints(pCells, door.m_closedCells);
     }
-    for (auto& pRegion : m_regions) {
-        pRegion->Marshal(record);
-        WriteLE32(record + 0x2C, AppendPoints(sec[kPoints], pRegion->m_outline));
-        Append(sec[kRegions], record, CGameTrigger::kRecordSize);
+    for (size_t i = 0; i < m_regions.size(); i++) {
+        uint8_t* p = out.Record(kRegions, i);
+        m_regions[i]->Marshal(p);
+        WriteLE32(p + 0x2C, pointIndex(pPoints, kPoints));
+        pPoints = WritePoints(pPoints, m_regions[i]->m_outline);
     }
-    for (auto& pAmbient : m_ambients)
-        AppendRecord(sec[kAmbients], *pAmbient, record);
-    for (auto& pSpawn : m_spawnPoints)
-        AppendRecord(sec[kSpawnPoints], *pSpawn, record);
-    for (auto& pEntrance : m_entrances)
-        Append(sec[kEntrances], pEntrance->m_record, sizeof pEntrance->m_record);
-    for (auto& pAnimation : m_animations)
-        AppendRecord(sec[kAnimations], *pAnimation, record);
-    for (auto& pTiled : m_tiledObjects) {
-        pTiled->Marshal(record);
-        WriteLE32(record + 0x2C, AppendPoints(sec[kCells], pTiled->m_openCells));
-        WriteLE32(record + 0x34, AppendPoints(sec[kCells], pTiled->m_closedCells));
-        Append(sec[kTiledObjects], record, CGameTiledObject::kRecordSize);
+    for (size_t i = 0; i < m_ambients.size(); i++)
+        m_ambients[i]->Marshal(out.Record(kAmbients, i));
+    for (size_t i = 0; i < m_spawnPoints.size(); i++)
+        m_spawnPoints[i]->Marshal(out.Record(kSpawnPoints, i));
+    for (size_t i = 0; i < m_entrances.size(); i++)
+        memcpy(out.Record(kEntrances, i), m_entrances[i]->m_record, sizeof m_entrances[i]->m_record);
+    for (size_t i = 0; i < m_animations.size(); i++)
+        m_animations[i]->Marshal(out.Record(kAnimations, i));
+    for (size_t i = 0; i < m_tiledObjects.size(); i++) {
+        uint8_t* p = out.Record(kTiledObjects, i);
+        m_tiledObjects[i]->Marshal(p);
+        WriteLE32(p + 0x2C, pointIndex(pCells, kCells));
+        pCells = WritePoints(pCells, m_tiledObjects[i]->m_openCells);
+        WriteLE32(p + 0x34, pointIndex(pCells, kCells));
+        pCells = WritePoints(pCells, m_tiledObjects[i]->m_closedCells);
     }
     CGameVariable* pVariables = nullptr;
     uint32_t nVariables = 0;
     m_variables.Export(pVariables, nVariables);
-    Append(sec[kVariables], reinterpret_cast<const uint8_t*>(pVariables), size_t(nVariables) * sizeof(CGameVariable));
+    if (nVariables != 0)
+        memcpy(out.Record(kVariables, 0), pVariables, size_t(nVariables) * sizeof(CGameVariable));
     delete[] pVariables;
     for (int i = 0; i < m_notes.GetCount(); i++)
-        Append(sec[kNotes], m_notes.GetNote(i).m_record, CGameAreaNotes::kRecordSize);
+        memcpy(out.Record(kNotes, size_t(i)), m_notes.GetNote(i).m_record, CGameAreaNotes::kRecordSize);
+
+    // The armed traps' entries, their effect records after the creatures'.
+    std::vector<uint8_t> effects;
+    uint32_t nTrap = 0;
     for (auto& pProjectile : m_projectiles) {
         if (!pProjectile->IsTrap())
             continue;
-        parts.m_effects.emplace_back();
-        std::unique_ptr<uint8_t[]> pEntry(pProjectile->MarshalAreaEntry(parts.m_effects.back()));
-        Append(parts.m_projectiles, pEntry.get(), kProjectileSize);
+        std::unique_ptr<uint8_t[]> pEntry(pProjectile->MarshalAreaEntry(effects));
+        WriteLE32(pEntry.get() + 0x08, out.m_nSize);
+        memcpy(out.m_pData + out.m_nProjectilesAt + nTrap * kProjectileSize, pEntry.get(), kProjectileSize);
+        nTrap++;
+        if (!out.Append(effects)) {
+            SDL_Log("Area %s: no memory for its file; not saved", static_cast<const char*>(m_resRef.GetResRefStr()));
+            return false;
+        }
     }
-
-    // Placing: header, sections, projectiles, creature records, effect records.
-    uint32_t nPos = kHeaderSize;
-    for (int n = 0; n < kSectionCount; n++)
-        nPos += uint32_t(sec[n].size());
-    nPos += uint32_t(parts.m_projectiles.size());
-    for (size_t i = 0; i < parts.m_creatures.size(); i++) {
-        WriteLE32(sec[kActors].data() + i * CAreaActorRecord::kSize + 0x88, nPos);
-        nPos += uint32_t(parts.m_creatures[i].size());
-    }
-    for (size_t i = 0; i < parts.m_effects.size(); i++) {
-        WriteLE32(parts.m_projectiles.data() + i * kProjectileSize + 0x08, nPos);
-        nPos += uint32_t(parts.m_effects[i].size());
-    }
-    parts.m_nSize = nPos;
-    return true;
-}
-
-// Writes the file into pOut, which holds parts.m_nSize bytes.
-void CGameArea::PlaceParts(const CAreaParts& parts, uint8_t* pOut) const
-{
-    const auto& sec = parts.m_sections;
-    memset(pOut, 0, kHeaderSize);
-    uint32_t nPos = kHeaderSize;
+    MarshalHeader(out.m_pData);
     for (int n = 0; n < kSectionCount; n++) {
-        WriteLE32(pOut + kOffSections + 8 * n, nPos);
-        WriteLE32(pOut + kOffSections + 8 * n + 4, uint32_t(sec[n].size() / kRecordSize[n]));
-        nPos += uint32_t(sec[n].size());
+        WriteLE32(out.m_pData + kOffSections + 8 * n, out.m_nAt[n]);
+        WriteLE32(out.m_pData + kOffSections + 8 * n + 4, out.m_nCount[n]);
     }
-    WriteLE32(pOut + kOffProjectiles, nPos);
-    WriteLE32(pOut + kOffProjectiles + 4, uint32_t(parts.m_projectiles.size() / kProjectileSize));
-    MarshalHeader(pOut);
-    uint8_t* p = pOut + kHeaderSize;
-    for (const auto& section : sec)
-        p = Place(p, section);
-    p = Place(p, parts.m_projectiles);
-    for (const auto& creature : parts.m_creatures)
-        p = Place(p, creature);
-    for (const auto& effects : parts.m_effects)
-        p = Place(p, effects);
+    WriteLE32(out.m_pData + kOffProjectiles, out.m_nProjectilesAt);
+    WriteLE32(out.m_pData + kOffProjectiles + 4, out.m_nProjectiles);
+    return true;
 }
 
 std::vector<uint8_t> CGameArea::Marshal()
 {
-    CAreaParts parts;
-    if (!BuildParts(parts))
+    CAreaFileOut out;
+    if (!WriteFile(out))
         return {};
-    std::vector<uint8_t> out(parts.m_nSize);
-    PlaceParts(parts, out.data());
-    return out;
+    return std::vector<uint8_t>(out.m_pData, out.m_pData + out.m_nSize);
 }
 
 void CGameArea::MarshalHeader(uint8_t* p) const
@@ -921,18 +950,18 @@ bool CGameArea::SaveToResource()
     if (!m_bLoaded)
         return false;
     m_nTimeStored = AreaSearch::GameTime();
-    CAreaParts parts;
-    if (!BuildParts(parts))
+    CAreaFileOut out;
+    if (!WriteFile(out))
         return false;
     CRes* pRes = GetResObject(m_resRef, kResTypeArea, true);
     if (pRes == nullptr)
         return false;
-    // Written straight into the block the resource keeps.
-    auto* pData = static_cast<uint8_t*>(malloc(parts.m_nSize));
-    if (pData == nullptr)
-        return false;
-    PlaceParts(parts, pData);
-    pRes->SetData(pData, parts.m_nSize, 0, false);
+    // The resource keeps the block itself, without the room left over.
+    if (out.m_nCapacity > size_t(out.m_nSize) + 4096)
+        if (auto* pData = static_cast<uint8_t*>(realloc(out.m_pData, out.m_nSize)))
+            out.m_pData = pData;
+    pRes->SetData(out.m_pData, out.m_nSize, 0, false);
+    out.m_pData = nullptr;
     m_transitActors.clear();
     return true;
 }

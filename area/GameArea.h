@@ -60,7 +60,7 @@ private:
     std::vector<CNote> m_notes;  // notes in the order added
 };
 
-struct CAreaParts;
+struct CAreaFileOut;
 
 class CGameArea {
 public:
@@ -608,10 +608,10 @@ private:
     // Binds the light maps the header names (area/AreaQueries.cpp).
     void BindLightMaps();
     void MarshalHeader(uint8_t* pData) const;
-    void ReserveSections(CAreaParts& parts) const;
-    // False when the explored bits could not be had: nothing is to be saved.
-    bool BuildParts(CAreaParts& parts);
-    void PlaceParts(const CAreaParts& parts, uint8_t* pOut) const;
+    void LayOutFile(CAreaFileOut& out, uint32_t nExplored) const;
+    // False when the explored bits or the file's block could not be had:
+    // nothing is to be saved.
+    bool WriteFile(CAreaFileOut& out);
     void BuildObjects(const uint8_t* pData, uint32_t nElapsed);
     std::unique_ptr<CGameSprite> BuildActor(const uint8_t* pData, const CAreaActorRecord& entry, const char* pszArea);
     // Places an object it built at its position in one of the live lists.

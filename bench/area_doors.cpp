@@ -71,7 +71,8 @@ void BM_DoorSwitchesAgainstByteGrid(benchmark::State& state)
     CDoorArea doors;
     CGameDoor& door = *doors.m_area.GetDoors()[0];
     CPlainDoor plain;
-    plain.openCells = door.m_openCells, plain.closedCells = door.m_closedCells;
+    plain.openCells.assign(door.m_openCells.begin(), door.m_openCells.end());
+    plain.closedCells.assign(door.m_closedCells.begin(), door.m_closedCells.end());
     const CObjectSpecifier opener;
     using Clock = std::chrono::steady_clock;
     double dDoor = 0, dPlain = 0;  // seconds over this run

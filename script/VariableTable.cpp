@@ -1,6 +1,7 @@
 #include "script/VariableTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -112,12 +113,23 @@ void CGameVariable::FromEffectRecord(const CEffectRecord& record)
 
 void CVariableTable::NormaliseName(const char* pszName, size_t nMax, char (&szOut)[32])
 {
-    size_t nLength = strnlen(pszName, nMax);
+    memset(szOut, 0, sizeof(szOut));
     size_t nOut = 0;
-    const bool bDoubleByte = IsDoubleByteText();
+    if (!IsDoubleByteText()) {
+        // Every byte a character of its own: one pass, no length first.
+        for (size_t i = 0; i < nMax && nOut < sizeof(szOut) - 1; i++) {
+            const unsigned char c = static_cast<unsigned char>(pszName[i]);
+            if (c == '\0')
+                break;
+            if (c != ' ')
+                szOut[nOut++] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
+        }
+        return;
+    }
+    size_t nLength = strnlen(pszName, nMax);
     for (size_t i = 0; i < nLength && nOut < sizeof(szOut) - 1; i++) {
         unsigned char c = static_cast<unsigned char>(pszName[i]);
-        if (bDoubleByte && IsDBCSLeadByte(c) && i + 1 < nLength) {
+        if (IsDBCSLeadByte(c) && i + 1 < nLength) {
             if (nOut + 2 > sizeof(szOut) - 1)
                 break;  // never keep half a character
             szOut[nOut++] = char(c);
@@ -128,7 +140,6 @@ void CVariableTable::NormaliseName(const char* pszName, size_t nMax, char (&szOu
             continue;
         szOut[nOut++] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
     }
-    memset(szOut + nOut, 0, sizeof(szOut) - nOut);
 }
 
 // The records are made at the first Add: most creatures never set a local
@@ -137,16 +148,23 @@ CVariableTable::CVariableTable(int32_t nSize) : m_nSize(nSize) {}
 
 namespace {
 
+// Each byte's remainder by 47 as the hash takes it: the character as a
+// signed value widened to 32 bits; a table spares a division a character.
+constexpr std::array<uint8_t, 256> kVariableByteMod47 = [] {
+    std::array<uint8_t, 256> mods{};
+    for (int n = 0; n < 256; n++)
+        mods[size_t(n)] = uint8_t(uint32_t(int32_t(static_cast<signed char>(n))) % 47);
+    return mods;
+}();
+
 // The slot of a name for a table of nSize records; Reduce(n) is n % nSize.
 template <typename R>
 int32_t VariableSlot(const char* pszName, R&& Reduce)
 {
     uint32_t nSum = 0;
     uint32_t nProduct = 1;
-    size_t nLength = strnlen(pszName, 32);
-    for (size_t i = 0; i < nLength; i++) {
-        uint32_t c = uint32_t(int32_t(static_cast<signed char>(pszName[i])));
-        uint32_t t = (c % 47) * kFactors[i];
+    for (size_t i = 0; i < 32 && pszName[i] != '\0'; i++) {
+        uint32_t t = kVariableByteMod47[static_cast<unsigned char>(pszName[i])] * kFactors[i];
         nSum += t;
         nProduct *= Reduce(t);
     }

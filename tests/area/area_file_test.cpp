@@ -125,7 +125,7 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     EXPECT_TRUE(chest.m_keyItem == "STARKEY");
     EXPECT_EQ(chest.m_nLockedText, 777u);
     EXPECT_EQ(chest.m_nArmed, 1);
-    EXPECT_EQ(chest.m_outline, (std::vector<CPoint>{{10, 11}, {12, 13}}));
+    EXPECT_EQ(chest.m_outline, (CPointList{{10, 11}, {12, 13}}));
     ASSERT_EQ(chest.GetItemCount(), 2);
     EXPECT_TRUE(chest.PeekItem(0)->GetResRef() == "SWORDA");
     EXPECT_EQ(chest.PeekItem(0)->GetExpiry(), 1);
@@ -139,10 +139,10 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     EXPECT_STREQ(door.m_strName, "Gate");
     EXPECT_TRUE(door.m_doorId == "DOOR01");
     EXPECT_TRUE(door.IsOpen());
-    EXPECT_EQ(door.m_openOutline, (std::vector<CPoint>{{20, 21}}));
-    EXPECT_EQ(door.m_closedOutline, (std::vector<CPoint>{{22, 23}}));
-    EXPECT_EQ(door.m_openCells, (std::vector<CPoint>{{1, 2}}));
-    EXPECT_EQ(door.m_closedCells, (std::vector<CPoint>{{3, 4}}));
+    EXPECT_EQ(door.m_openOutline, (CPointList{{20, 21}}));
+    EXPECT_EQ(door.m_closedOutline, (CPointList{{22, 23}}));
+    EXPECT_EQ(door.m_openCells, (CPointList{{1, 2}}));
+    EXPECT_EQ(door.m_closedCells, (CPointList{{3, 4}}));
     EXPECT_EQ(door.m_rClosedBounds.bottom, 8);
     EXPECT_TRUE(door.m_openSound == "DOOROPN");
     EXPECT_TRUE(door.m_closeSound == "DOORCLS");
@@ -166,7 +166,7 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     EXPECT_EQ(region.m_nKind, CGameTrigger::kKindTravel);
     EXPECT_EQ(region.m_rBounds.left, 30);
     EXPECT_EQ(region.m_rBounds.bottom, 41);
-    EXPECT_EQ(region.m_outline, (std::vector<CPoint>{{30, 31}, {40, 41}, {42, 43}}));
+    EXPECT_EQ(region.m_outline, (CPointList{{30, 31}, {40, 41}, {42, 43}}));
     EXPECT_EQ(region.GetFlags(), 0x4u);
     EXPECT_EQ(region.m_nInfoText, 999u);
     EXPECT_TRUE(region.m_destinationArea == "OSTAR2");
@@ -210,8 +210,8 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     ASSERT_EQ(area.GetTiledObjects().size(), 1u);
     const CGameTiledObject& rubble = *area.GetTiledObjects()[0];
     EXPECT_TRUE(rubble.m_tileId == "RUBBLE1");
-    EXPECT_EQ(rubble.m_openCells, (std::vector<CPoint>{{5, 6}}));
-    EXPECT_EQ(rubble.m_closedCells, (std::vector<CPoint>{{7, 8}}));
+    EXPECT_EQ(rubble.m_openCells, (CPointList{{5, 6}}));
+    EXPECT_EQ(rubble.m_closedCells, (CPointList{{7, 8}}));
 
     // Variables, notes, explored bits, names, projectiles.
     ASSERT_NE(area.GetVariables().Find("OSTAR1_SEEN"), nullptr);
@@ -473,6 +473,47 @@ TEST_F(AreaInstallTest, AreaFileOfTheGeneratedInstallationLoads)
     EXPECT_EQ(area.GetRegions().size(), 1u);
     EXPECT_EQ(area.GetProjectiles().size(), 1u);
     EXPECT_EQ(WithoutCreatureIds(area.Marshal()), AsCreaturesWrite(area_writer::Write(MakeArea())));
+}
+
+// Point lists of every length, grown a point at a time through the pooled
+// sizes and past them onto the heap, and copied side by side: no list's
+// room overlaps another's, while they live and after some have gone and
+// others took their place.
+TEST(AreaPointLists, ListsOfEverySizeKeepTheirPointsApart)
+{
+    const int lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 33, 64, 65, 130};
+    constexpr size_t kCopies = 4;
+    auto fill = [](CPointList& list, int nLength, int nTag) {
+        for (int k = 0; k < nLength; k++)
+            list.emplace_back(nTag, k);
+    };
+    auto holds = [](const CPointList& list, int nLength, int nTag) {
+        if (int(list.size()) != nLength)
+            return false;
+        for (int k = 0; k < nLength; k++)
+            if (list[size_t(k)] != CPoint(nTag, k))
+                return false;
+        return true;
+    };
+    // Each length grown once, then copied: copies take room of their exact
+    // size, one after the other.
+    std::vector<CPointList> lists;
+    lists.reserve(std::size(lengths) * (kCopies + 1));
+    for (int nLength : lengths) {
+        lists.emplace_back();
+        fill(lists.back(), nLength, nLength);
+        for (size_t c = 0; c < kCopies; c++)
+            lists.push_back(lists.back());
+    }
+    auto lengthOf = [&](size_t i) { return lengths[i / (kCopies + 1)]; };
+    for (size_t i = 0; i < lists.size(); i += 2)
+        lists[i] = CPointList();
+    for (size_t i = 0; i < lists.size(); i += 2)
+        fill(lists[i], lengthOf(i), -lengthOf(i));
+    for (size_t i = 0; i < lists.size(); i++) {
+        const int nLength = lengthOf(i);
+        EXPECT_TRUE(holds(lists[i], nLength, i % 2 == 0 ? -nLength : nLength)) << "list " << i;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Storing an area: the same bytes back from an unchanged area, and a changed
 // area through its resource and the saved-game container.
 #include <cstring>
+#include <string>
 
 #include "area/AreaFile.h"
 #include "area/AreaObjects.h"
@@ -128,6 +129,40 @@ TEST_F(AreaTest, AreaSaveActorEntryFieldsSurvive)
     const long nEntry = long(ReadLE32(bytes.data() + AreaFile::kOffSections));
     EXPECT_EQ(Bytes(changedBytes.begin() + nEntry + 0x28, changedBytes.begin() + nEntry + 0x2C), Bytes(4, 0));
     EXPECT_EQ(Bytes(changedBytes.begin() + nEntry + 0x30, changedBytes.begin() + nEntry + 0x34), Bytes(4, 0));
+}
+
+// Creature records larger than the file's block makes room for at first:
+// the block grows under them, and each entry still points at its own
+// record, whole, which loads and stores again to the same bytes.
+TEST_F(AreaTest, AreaSaveLargeCreatureRecordsKeepTheirPlaces)
+{
+    cre_writer::Creature c;
+    c.scriptName = "Ferrow";
+    c.effectVersion = 1;
+    c.dialog = "FERTALK";
+    c.infos.push_back({});  // wizard level 1
+    for (int i = 0; i < 250; i++)
+        c.known.push_back({"OSPL" + std::to_string(i), 0, 1});
+    area_writer::Area a = MakeArea();
+    constexpr size_t kActors = 3;
+    a.creatures.assign(kActors, cre_writer::Write(c));
+    a.records[area_writer::kActors].assign(kActors, a.records[area_writer::kActors][0]);
+    std::unique_ptr<CGameArea> pArea = LoadBytes(area_writer::Write(a));
+    ASSERT_NE(pArea, nullptr);
+    ASSERT_TRUE(pArea->SaveToResource());
+    const Bytes saved = ResourceBytes("OSTAR1");
+    const uint32_t nEntries = ReadLE32(saved.data() + AreaFile::kOffSections);
+    ASSERT_EQ(ReadLE32(saved.data() + AreaFile::kOffSections + 4), kActors);
+    for (size_t i = 0; i < kActors; i++) {
+        const uint8_t* pEntry = saved.data() + nEntries + 272 * i;
+        const uint32_t nAt = ReadLE32(pEntry + 0x88), nSize = ReadLE32(pEntry + 0x8C);
+        EXPECT_GT(nSize, 3000u) << i;  // past the room made up front
+        ASSERT_LE(uint64_t(nAt) + nSize, saved.size()) << i;
+        EXPECT_EQ(memcmp(saved.data() + nAt, "CRE V1.0", 8), 0) << i;
+    }
+    std::unique_ptr<CGameArea> pAgain = LoadBytes(saved);
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_EQ(WithoutCreatureIds(pAgain->Marshal()), WithoutCreatureIds(saved));
 }
 
 // A stored projectile number of 0 (no index) is written back as 0.

@@ -396,7 +396,7 @@ TEST_F(LoadAreaArrivalsTest, RecordsWithAnOffsetBecomeOneContainerElseEachFindsI
     // A built pile takes the records' outline, moved with them.
     CGameContainer* pPile = At(m_pGame->GetLoadedArea(CResRef() = "OSYRD1"), CPoint(300, 200));
     ASSERT_NE(pPile, nullptr);
-    EXPECT_EQ(pPile->m_outline, std::vector<CPoint>{CPoint(300, 200)});
+    EXPECT_EQ(pPile->m_outline, CPointList{CPoint(300, 200)});
     EXPECT_EQ(pPile->m_rBounds.left, 292);
     EXPECT_EQ(pPile->GetItem(2)->GetResRef(), "OSITEM2");
 }

@@ -297,6 +297,14 @@ void CGameSprite::ReadSpellBooks(const uint8_t* pRecord, const CSections& s)
                : nShare < kPriestLevels + kMageLevels ? m_knownSpellsMage[nShare - kPriestLevels]
                                                       : m_knownSpellsInnate[0];
     };
+    // The names of a list, taken as they are when they match it and else
+    // made again from it, as KnownNames does.
+    auto namesOf = [this, &listOf](size_t nShare, const CKnownSpell& spell) -> CSpellNameList& {
+        CSpellNameList& names = nShare < kPriestLevels                ? m_knownNamesPriest[nShare]
+                                : nShare < kPriestLevels + kMageLevels ? m_knownNamesMage[nShare - kPriestLevels]
+                                                                       : m_knownNamesInnate[0];
+        return names.size() == listOf(nShare).size() ? names : KnownNames(spell.m_wType, spell.m_wLevel);
+    };
     CShare shares[kSpellLists] = {};
     for (uint32_t i = 0; i < s.nKnownCount; i++) {
         const auto spell = Take<CKnownSpell>(pRecord + s.nKnownAt + i * sizeof(CKnownSpell));
@@ -305,7 +313,7 @@ void CGameSprite::ReadSpellBooks(const uint8_t* pRecord, const CSections& s)
             continue;
         CShare& share = shares[nShare];
         if (share.pNames == nullptr)
-            share.pNames = &KnownNames(spell.m_wType, spell.m_wLevel);
+            share.pNames = &namesOf(nShare, spell);
         share.nCount++;
     }
     for (size_t nShare = 0; nShare < kSpellLists; nShare++) {

@@ -272,7 +272,16 @@ void CItem::Build(const uint8_t* pName, const uint16_t (&usage)[3], uint16_t nEx
     if (pHeader == nullptr)
         return;
     m_nAbilityCount = ReadLE16(pHeader + kAbilityCountAt);
-    LoadUsabilityEffects(*static_cast<CResITM*>(m_res.m_pRes), ReadLE16(pHeader + kGlobalEffectCountAt));
+    // Nearly always an earlier item of these bytes made the share: taken
+    // here without a call.
+    auto& res = *static_cast<CResITM*>(m_res.m_pRes);
+    if (!res.HasItemShare()) {
+        LoadUsabilityEffects(res, ReadLE16(pHeader + kGlobalEffectCountAt));
+        return;
+    }
+    m_pRestrictions = static_cast<CItemRestrictions*>(res.GetItemShare());
+    if (m_pRestrictions != nullptr)
+        m_pRestrictions->AddUser();
 }
 
 void CItem::LoadUsabilityEffects(CResITM& res, uint16_t nCount)
@@ -478,7 +487,10 @@ uint16_t CItem::GetMaxCharges(int n) const
 
 int CItem::GetAnimationLayer(CString& strCode, const CGameSprite* pSprite) const
 {
-    strCode = "";
+    // Most items draw no layer: an empty code is left as it is, and only a
+    // code set below is trimmed.
+    if (!strCode.IsEmpty())
+        strCode = "";
     const uint8_t* p = Header();
     if (p == nullptr)
         return kLayerNone;
@@ -512,6 +524,8 @@ int CItem::GetAnimationLayer(CString& strCode, const CGameSprite* pSprite) const
     default:
         break;
     }
+    if (strCode.IsEmpty())
+        return nKind;
     strCode.TrimLeft();
     strCode.TrimRight();
     if (strCode.GetLength() > 2)

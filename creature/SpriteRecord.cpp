@@ -271,44 +271,69 @@ void CGameSprite::ReadSpellBooks(const uint8_t* pRecord, const CSections& s)
 {
     // Each list, and the list of its displayed names, takes its whole share
     // at once rather than growing spell by spell. A list's share sits at the
-    // list's own place: priest levels, then wizard levels, then innate.
+    // list's own place: priest levels, then wizard levels, then innate. The
+    // place is worked out here from the spell's book and level, where asking
+    // for the list and the level count cost a call each, twice a spell.
     struct CShare {
-        CKnownSpellList* pList;
         size_t nCount;
         CSpellNameList* pNames;
     };
-    auto shareOf = [](uint16_t nKind, uint16_t nLevel) {
-        return nKind == kPriestBook ? size_t(nLevel) : nKind == kWizardBook ? kPriestLevels + size_t(nLevel)
-                                                                             : kPriestLevels + kMageLevels;
+    // kSpellLists for a book or level there is no list of: the record's
+    // check refuses those, and they would be skipped all the same.
+    auto shareOf = [](const CKnownSpell& spell) {
+        switch (spell.m_wType) {
+        case kPriestBook:
+            return spell.m_wLevel < kPriestLevels ? size_t(spell.m_wLevel) : kSpellLists;
+        case kWizardBook:
+            return spell.m_wLevel < kMageLevels ? kPriestLevels + size_t(spell.m_wLevel) : kSpellLists;
+        case kInnateBook:
+            return spell.m_wLevel < kInnateLevels ? kPriestLevels + kMageLevels : kSpellLists;
+        default:
+            return kSpellLists;
+        }
+    };
+    auto listOf = [this](size_t nShare) -> CKnownSpellList& {
+        return nShare < kPriestLevels                ? m_knownSpellsPriest[nShare]
+               : nShare < kPriestLevels + kMageLevels ? m_knownSpellsMage[nShare - kPriestLevels]
+                                                      : m_knownSpellsInnate[0];
+    };
+    // The names of a list, taken as they are when they match it and else
+    // made again from it, as KnownNames does.
+    auto namesOf = [this, &listOf](size_t nShare, const CKnownSpell& spell) -> CSpellNameList& {
+        CSpellNameList& names = nShare < kPriestLevels                ? m_knownNamesPriest[nShare]
+                                : nShare < kPriestLevels + kMageLevels ? m_knownNamesMage[nShare - kPriestLevels]
+                                                                       : m_knownNamesInnate[0];
+        return names.size() == listOf(nShare).size() ? names : KnownNames(spell.m_wType, spell.m_wLevel);
     };
     CShare shares[kSpellLists] = {};
     for (uint32_t i = 0; i < s.nKnownCount; i++) {
         const auto spell = Take<CKnownSpell>(pRecord + s.nKnownAt + i * sizeof(CKnownSpell));
-        CKnownSpellList* pList = KnownList(spell.m_wType, spell.m_wLevel);
-        if (pList == nullptr)
+        const size_t nShare = shareOf(spell);
+        if (nShare == kSpellLists)
             continue;
-        CShare& share = shares[shareOf(spell.m_wType, spell.m_wLevel)];
-        if (share.pList == nullptr)
-            share.pNames = &KnownNames(spell.m_wType, spell.m_wLevel);
-        share.pList = pList;
+        CShare& share = shares[nShare];
+        if (share.pNames == nullptr)
+            share.pNames = &namesOf(nShare, spell);
         share.nCount++;
     }
-    for (CShare& share : shares) {
-        if (share.pList == nullptr)
+    for (size_t nShare = 0; nShare < kSpellLists; nShare++) {
+        const CShare& share = shares[nShare];
+        if (share.pNames == nullptr)
             continue;
-        share.pList->reserve(share.pList->size() + share.nCount);
+        CKnownSpellList& list = listOf(nShare);
+        list.reserve(list.size() + share.nCount);
         share.pNames->reserve(share.pNames->size() + share.nCount);
     }
     // Each spell goes to its book and level as AddKnownSpell puts it, the
     // list and its names found above rather than again for every spell.
     for (uint32_t i = 0; i < s.nKnownCount; i++) {
         const auto spell = Take<CKnownSpell>(pRecord + s.nKnownAt + i * sizeof(CKnownSpell));
-        if (spell.m_wLevel >= LevelsOfKind(spell.m_wType))
+        const size_t nShare = shareOf(spell);
+        if (nShare == kSpellLists)
             continue;
-        const CShare& share = shares[shareOf(spell.m_wType, spell.m_wLevel)];
         CResRef name;
         name.CopyResRef(reinterpret_cast<const uint8_t*>(spell.m_resRef));
-        InsertKnownSpell(*share.pList, *share.pNames, name, spell.m_wLevel, spell.m_wType);
+        InsertKnownSpell(listOf(nShare), *shares[nShare].pNames, name, spell.m_wLevel, spell.m_wType);
     }
     for (uint32_t i = 0; i < s.nInfoCount; i++) {
         const auto info = Take<CMemorizationInfo>(pRecord + s.nInfoAt + i * sizeof(CMemorizationInfo));

@@ -12,12 +12,15 @@
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "creature/SpellLink.h"
+#include "foundation/ByteOrder.h"
 #include "game/GameRules.h"
 #include "game/VisGame.h"
 
 using namespace CreatureRecord;
 
 namespace {
+
+constexpr uint32_t kSpellGenericNameAt = 0x08;  // spell header: the generic name's strref
 
 constexpr uint32_t kWildMageKit = 0x80000000;
 constexpr uint8_t kClassPaladin = 6;
@@ -74,9 +77,15 @@ const CMemorizationInfo* CGameSprite::MemorizationLimit(uint16_t nKind, int nLev
 
 CString CGameSprite::GetSpellDisplayedName(const CResRef& spell)
 {
+    // The generic name as a spell link reads it, without a link made and
+    // dropped for every spell a record names: an empty name links nothing,
+    // and a name without a spell resource, or one that does not parse,
+    // has no name.
     CString strName;
-    const CSpellLink link(spell);
-    const uint32_t nStrref = link.GetGenericName();
+    if (spell.IsEmpty())
+        return strName;
+    const auto* pHeader = static_cast<const uint8_t*>(CRes::Demand(GetResObject(spell, RES_TYPE_SPL, false)));
+    const uint32_t nStrref = pHeader != nullptr ? ReadLE32(pHeader + kSpellGenericNameAt) : uint32_t(-1);
     if (g_pOstrelMesoth != nullptr && nStrref != uint32_t(-1))
         g_pOstrelMesoth->FetchString(strName, nStrref);
     return strName;
@@ -154,7 +163,13 @@ void CGameSprite::InsertKnownSpell(CKnownSpellList& list, CSpellNameList& names,
     while (nAt < list.size() && !SpellNameSortsBefore(strName, names[nAt]))
         nAt++;
     list.insert(list.begin() + std::ptrdiff_t(nAt), entry);
-    names.insert(names.begin() + std::ptrdiff_t(nAt), strName);
+    // The names move up by assignment, which shares a text (and leaves the
+    // empty text of a spell without a name alone) where the vector's own
+    // insert would copy each moved name, an empty one included.
+    names.emplace_back();
+    for (size_t n = names.size() - 1; n > nAt; n--)
+        names[n] = names[n - 1];
+    names[nAt] = strName;
 }
 
 bool CGameSprite::RemoveKnownSpell(const CResRef& spell, uint16_t nLevel, uint16_t nKind)

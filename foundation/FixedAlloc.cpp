@@ -29,6 +29,11 @@ void* CFixedAlloc::Alloc()
         RefillFreeList(m_pBlocks, m_pNodeFree, m_nBlockSize, m_nAllocSize);
     CNode* pNode = m_pNodeFree;
     m_pNodeFree = pNode->pNext;
+    // The next element handed out is read (its link) by the next call, and
+    // a freed element has long left the caches: asked for now, it arrives
+    // while the caller fills this one, instead of each of a run of calls
+    // waiting for the one before. Null is never read.
+    __builtin_prefetch(m_pNodeFree, 1);
     return pNode;
 }
 

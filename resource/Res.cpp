@@ -503,9 +503,14 @@ CIndexRows IndexRowsOf(const char* pszName, int32_t nType)
 // the rows behind an answer are searched and their handles checked only
 // when something changed. An answer holds while no table of any database
 // changed since it was given (the process-wide latest serial, which every
-// insertion, deletion and update moves), the database is the same and its
-// object's handle still leads to it; an answer of none holds under the
-// first two alone, and only for a lookup that may not create.
+// insertion, deletion and update moves), the database is the same and no
+// objects were freed since (FreeResObjects is the only place that frees an
+// object of the index or its handle, and it counts each time); an answer of
+// none holds under the first two alone, and only for a lookup that may not
+// create. The count stands in for asking the handle table whether the
+// handle still leads to the object: that call was a fifth of each lookup.
+uint32_t s_nResObjectsFreed = 0;
+
 class CResAnswers {
 public:
     // The answer, or false when the lookup must be made.
@@ -522,7 +527,7 @@ public:
                 pRes = nullptr;
                 return !bCreate;
             }
-            if (sql_handleget(SQL_HANDLE_RESOURCE, answer.m_hRes) != answer.m_pRes)
+            if (answer.m_nFreed != s_nResObjectsFreed)
                 return false;
             pRes = answer.m_pRes;
             return true;
@@ -530,27 +535,29 @@ public:
         return false;
     }
 
-    // pRes, with its handle, as the index answers now; null for no rows.
-    // The newer answer of its set moves aside for it.
-    void Keep(uint64_t nName, int32_t nType, CRes* pRes, int32_t hRes)
+    // pRes as the index answers now; null for no rows. The set's answers
+    // move one place aside for it, and the oldest goes.
+    void Keep(uint64_t nName, int32_t nType, CRes* pRes)
     {
         CAnswer* pSet = &m_answers[Set(nName, nType)];
         const uint64_t nLatest = sql_latestserial();
-        if (pSet[0].m_nSerial == nLatest)
-            pSet[1] = pSet[0];
-        pSet[0] = CAnswer{nName, nType, hRes, pRes, nLatest, g_pDatabase};
+        for (int nWay = kWays - 1; nWay > 0; nWay--)
+            pSet[nWay] = pSet[nWay - 1];
+        pSet[0] = CAnswer{nName, nType, s_nResObjectsFreed, pRes, nLatest, g_pDatabase};
     }
 
 private:
-    // Two answers a set: a creature's few dozen names would otherwise meet
-    // in a slot often enough to make every fifth lookup again.
+    // Four answers a set: a creature's sixty-odd names (items, spells,
+    // scripts, animation files) met three to a set often enough, with two,
+    // to turn each other out and send a few lookups of every creature built
+    // back to the index.
     static constexpr size_t kSets = 256;
-    static constexpr int kWays = 2;
+    static constexpr int kWays = 4;
 
     struct CAnswer {
         uint64_t m_nName = 0;
         int32_t m_nType = 0;
-        int32_t m_hRes = 0;
+        uint32_t m_nFreed = 0;  // the count of frees when the answer was given
         CRes* m_pRes = nullptr;
         uint64_t m_nSerial = 0;  // the latest serial of the answer; 0 for none
         sql_database* m_pDatabase = nullptr;
@@ -582,7 +589,7 @@ CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate)
         return pAnswer;
     const CIndexRows cached = IndexRowCache().Rows(nName, nType);
     if (cached.empty() && !bCreate) {
-        answers.Keep(nName, nType, nullptr, 0);
+        answers.Keep(nName, nType, nullptr);
         return nullptr;
     }
     // Nearly always every row already has its object. Otherwise the rows are
@@ -594,7 +601,7 @@ CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate)
     if (bAllMade) {
         const int32_t hRes = cached.end()[-1].m_hRes;
         auto* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, hRes));
-        answers.Keep(nName, nType, pRes, hRes);
+        answers.Keep(nName, nType, pRes);
         return pRes;
     }
     const std::vector<CIndexRow> rows(cached.begin(), cached.end());
@@ -633,6 +640,7 @@ void FreeResObjects()
     for (std::unique_ptr<CRes>& pRes : IndexObjects())
         sql_handlefree(SQL_HANDLE_RESOURCE, pRes->GetHandle());
     IndexObjects().clear();
+    s_nResObjectsFreed++;
 }
 
 namespace {

@@ -398,6 +398,13 @@ public:
     CEffectCopyList m_effects249;               // 249, read by swings
     CSelectiveBonusList m_saveBonuses;          // 219
 
+    // Whether this block already holds what a copy of other would give it:
+    // the scalar part and every array the same bytes, and every list empty
+    // in both blocks (any list that holds something answers false). Only
+    // reads, so a caller that would copy an unchanged block over itself can
+    // skip the copy's writes.
+    bool IsCopyOf(const CDerivedStats& other) const;
+
 private:
     void ClearLists();
     void DefaultMemorization();

@@ -37,12 +37,12 @@ void FillTable(uint8_t* pTable, const uint8_t* pBlocked, size_t nBlocked)
 
 void CGameSprite::RollRoundRolls()
 {
-    for (int i = 0; i < 5; i++)
-        m_roundRolls[i] = uint8_t(RandomRange(20) + 1);
-    m_roundRolls[5] = uint8_t(RandomRange(100));
-    m_roundRolls[6] = uint8_t(RandomRange(100));
-    m_roundRolls[7] = uint8_t(RandomRange(20));
-    m_roundRolls[8] = uint8_t(RandomRange(20));
+    // Five d20 (1-20), two of 0-99, two of 0-19, drawn in that order.
+    static constexpr int32_t kRanges[kRoundRolls] = {20, 20, 20, 20, 20, 100, 100, 20, 20};
+    int32_t rolls[kRoundRolls];
+    RandomRanges(kRanges, rolls, size_t(kRoundRolls));
+    for (int i = 0; i < kRoundRolls; i++)
+        m_roundRolls[i] = uint8_t(rolls[i] + (i < 5 ? 1 : 0));
 }
 
 uint32_t CGameSprite::GetDefaultVisualRange() const

@@ -240,7 +240,10 @@ uint32_t CGameSprite::OnePass(bool& bProtectionsChanged)
     if (!bRebuild)
         return 1;
     m_bEvaluateEffects = 0;
-    m_tempStats = m_derivedStats;
+    // Most rebuilds give the block they replace: the previous block is then
+    // already its copy, and reading both costs less than writing one.
+    if (!m_tempStats.IsCopyOf(m_derivedStats))
+        m_tempStats = m_derivedStats;
     if (m_bSnapshotTaken == 0) {
         TakeSnapshot();
         m_bSnapshotTaken = 1;
@@ -525,10 +528,13 @@ void CGameSprite::UpdateGlobalCreatureLists()
         return;
     const uint8_t nSide = m_typeAI.GetEnemyAlly();
     const int32_t nId = GetId();
-    const bool bListed = pGame->GetGlobalCreatures().Find(intptr_t(nId)) != nullptr || pGame->IsInCreatureList2(nId);
+    // The lists are searched only for the side that asks whether it is in them.
+    const auto listed = [pGame, nId] {
+        return pGame->GetGlobalCreatures().Find(intptr_t(nId)) != nullptr || pGame->IsInCreatureList2(nId);
+    };
     if (nSide == 7)
         pGame->AddGlobalCreature(nId);
-    else if (nSide == 5 && !bListed && pGame->GetPartySlot(nId) == -1)
+    else if (nSide == 5 && !listed() && pGame->GetPartySlot(nId) == -1)
         pGame->AddGlobalCreature(nId);
     else if (nSide >= 30)
         pGame->RemoveGlobalCreature(nId);
@@ -587,12 +593,15 @@ void CGameSprite::ApplyFatigue(bool bFatigueIconBefore)
 namespace {
 
 // How many memorised spells of a level go when its limit fell: the drop of
-// the limit, less what the list never held.
-int TrimCount(const CMemorizationInfo& before, const CMemorizationInfo& now, size_t nListSize)
+// the limit, less what the list never held. The list is measured only then:
+// on nearly every rebuild no limit fell.
+template <typename TList>
+int TrimCount(const CMemorizationInfo& before, const CMemorizationInfo& now, const TList& list)
 {
     if (before.m_wNumMemorizable <= now.m_wNumMemorizable)
         return 0;
     int n = before.m_wNumMemorizable - now.m_wNumMemorizable;
+    const size_t nListSize = list.size();
     if (nListSize < before.m_wNumMemorizable)
         n -= int(before.m_wNumMemorizable - nListSize);
     return n;
@@ -604,13 +613,13 @@ void CGameSprite::TrimMemorization()
 {
     for (int i = 0; i < CreatureRecord::kMageLevels; i++) {
         const int n = TrimCount(m_lastMageMemorization[i], m_derivedStats.m_wizardMemorization[i],
-                                m_memorizedSpellsMage[i].size());
+                                m_memorizedSpellsMage[i]);
         if (n > 0)
             TrimMemorizedMage(i, uint16_t(n));
     }
     for (int i = 0; i < CreatureRecord::kPriestLevels; i++) {
         const int n = TrimCount(m_lastPriestMemorization[i], m_derivedStats.m_priestMemorization[i],
-                                m_memorizedSpellsPriest[i].size());
+                                m_memorizedSpellsPriest[i]);
         if (n > 0)
             TrimMemorizedPriest(i, uint16_t(n));
     }

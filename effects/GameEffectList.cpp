@@ -127,15 +127,25 @@ CGameEffectList::CIter CGameEffectList::RunPlainEffects(CGameSprite& target, CIt
     while (it != itEnd) {
         m_itCurrent = it;
         CGameEffect& effect = **it;
-        if (!CGameEffect::IsPlainTiming(effect.GetTimingMode()) || !target.GetActivityFlagC() ||
+        // Worn (2) and permanent (1) effects are most of a list: one
+        // compare takes them before the whole timing test.
+        const uint16_t nMode = effect.GetTimingMode();
+        if ((uint16_t(nMode - 1) > 1 && !CGameEffect::IsPlainTiming(nMode)) || !target.GetActivityFlagC() ||
             target.HasUnassignedType())
             return it;
         m_itNext = ++it;
         const int32_t nApplied = effect.ApplyEffect(target);
-        if (nApplied != 0 && !effect.IsDoneOrAsking() && !m_bNextMoved) [[likely]]
+        // The three reasons to leave the short step, joined without a
+        // branch each: the apply answered 0, the effect is done or asks for
+        // another build, or a body moved the next position.
+        if ((uint32_t(nApplied == 0) | uint32_t(effect.IsDoneOrAsking()) | uint32_t(m_bNextMoved)) == 0) [[likely]]
             continue;
         state.bKeepGoing = nApplied != 0;
-        FinishStep(target, effect, state, it);
+        // A copy goes by reference, so that the run's own position stays
+        // in a register rather than on the stack.
+        CIter itStep = it;
+        FinishStep(target, effect, state, itStep);
+        it = itStep;
         if (!state.bKeepGoing)
             return it;
     }

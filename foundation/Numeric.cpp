@@ -51,6 +51,39 @@ int32_t RandomRange(int32_t n)
     return static_cast<int32_t>(product) >> 15;
 }
 
+namespace {
+
+// Step k of the generator from any seed s: s * multiplier[k] + increment[k]
+// (modulo 2^32), the one-step rule composed k times.
+struct CRandomJumps {
+    uint32_t multiplier[kMaxRandomRanges + 1];
+    uint32_t increment[kMaxRandomRanges + 1];
+};
+
+constexpr CRandomJumps kRandomJumps = [] {
+    CRandomJumps j{};
+    j.multiplier[0] = 1, j.increment[0] = 0;
+    for (size_t k = 1; k <= kMaxRandomRanges; k++) {
+        j.multiplier[k] = j.multiplier[k - 1] * 214013u;
+        j.increment[k] = j.increment[k - 1] * 214013u + 2531011u;
+    }
+    return j;
+}();
+
+}  // namespace
+
+void RandomRanges(const int32_t* pRanges, int32_t* pOut, size_t nCount)
+{
+    if (nCount > kMaxRandomRanges)
+        nCount = kMaxRandomRanges;
+    const uint32_t nSeed = t_nRandomSeed;
+    for (size_t k = 0; k < nCount; k++) {
+        const uint32_t nDraw = ((nSeed * kRandomJumps.multiplier[k + 1] + kRandomJumps.increment[k + 1]) >> 16) & 0x7fff;
+        pOut[k] = static_cast<int32_t>(nDraw * static_cast<uint32_t>(pRanges[k])) >> 15;
+    }
+    t_nRandomSeed = nSeed * kRandomJumps.multiplier[nCount] + kRandomJumps.increment[nCount];
+}
+
 int32_t RandomInRange(int32_t high, int32_t low)
 {
     if (high <= low)

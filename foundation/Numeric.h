@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/Geometry.h"
@@ -24,6 +25,13 @@ int32_t NextRandom();  // 0 to 32767
 // 0 to n - 1 from the top of a 15-bit draw: ((draw & 0x7fff) * n) >> 15, in
 // wrapping signed 32-bit arithmetic. Meant for 0 < n <= 65536; 0 gives 0.
 int32_t RandomRange(int32_t n);
+
+// The same as nCount calls of RandomRange, one per range in order (the seed
+// ends where those calls leave it), at most kMaxRandomRanges at a time. The
+// seeds of the draws are reached from the first one directly rather than
+// one after the other, so the draws do not wait on each other.
+constexpr size_t kMaxRandomRanges = 16;
+void RandomRanges(const int32_t* pRanges, int32_t* pOut, size_t nCount);
 
 // low to high - 1 as low + draw % (high - low). The exclusive upper bound
 // comes first. When high is not above low the answer is high - 1 and nothing

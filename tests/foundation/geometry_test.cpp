@@ -103,6 +103,28 @@ TEST(Numeric, RandomRangeScalesTheDraw)
     }
 }
 
+TEST(Numeric, RandomRangesMatchSuccessiveDraws)
+{
+    // From several seeds, with ranges that keep the draw's top bits and
+    // ones that cut it: the values, and where the seed is left after.
+    const int32_t ranges[kMaxRandomRanges] = {20, 100, 1, 65536, 7, 0, 20, 20, 100, 3, 20, 5, 100, 2, 9, 20};
+    for (uint32_t nSeed : {1u, 0u, 0xFFFFFFFFu, 123456789u}) {
+        for (size_t nCount : {size_t(0), size_t(1), size_t(9), kMaxRandomRanges}) {
+            SeedRandom(nSeed);
+            int32_t expected[kMaxRandomRanges] = {};
+            for (size_t i = 0; i < nCount; i++)
+                expected[i] = RandomRange(ranges[i]);
+            const int32_t nAfter = NextRandom();
+            SeedRandom(nSeed);
+            int32_t got[kMaxRandomRanges] = {};
+            RandomRanges(ranges, got, nCount);
+            for (size_t i = 0; i < nCount; i++)
+                EXPECT_EQ(got[i], expected[i]) << "seed " << nSeed << " draw " << i;
+            EXPECT_EQ(NextRandom(), nAfter) << "seed " << nSeed << " after " << nCount;
+        }
+    }
+}
+
 TEST(Numeric, RandomInRangeTakesHighFirst)
 {
     SeedRandom(1);

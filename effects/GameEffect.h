@@ -198,6 +198,8 @@ public:
             s_pFreeBlocks = pBlock->m_pNext;
             return pBlock;
         }
+        if (kKeepFreeBlocks && nSize == sizeof(CGameEffect))
+            return CEffectBlockRun<sizeof(CGameEffect)>::Take();
         return ::operator new(nSize);
     }
     static void operator delete(void* p, size_t nSize) noexcept

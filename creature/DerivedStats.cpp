@@ -494,9 +494,24 @@ CEffectCopy& CEffectCopy::operator=(const CEffectCopy& other)
 
 // ---- The block ----
 
-CDerivedStats::CDerivedStats()
+namespace {
+
+// The scalars of a neutral block: 0 but the kit and the two strrefs.
+constexpr CDerivedStatsScalars kNeutralStatScalars = [] {
+    CDerivedStatsScalars s{};
+    s.m_kit = kKitNone;
+    s.m_stat172 = s.m_stat173 = uint32_t(-1);
+    return s;
+}();
+
+}  // namespace
+
+// What Reset leaves, built in place: a new block's lists are empty and its
+// arrays zero from their initialisers, so only the scalars and the
+// memorisation records take values.
+CDerivedStats::CDerivedStats() : CDerivedStatsScalars(kNeutralStatScalars)
 {
-    Reset();
+    DefaultMemorization();
 }
 
 CDerivedStats::~CDerivedStats() = default;
@@ -583,13 +598,7 @@ void CDerivedStats::DefaultMemorization()
 
 void CDerivedStats::Reset()
 {
-    static constexpr CDerivedStatsScalars kNeutral = [] {
-        CDerivedStatsScalars s{};
-        s.m_kit = kKitNone;
-        s.m_stat172 = s.m_stat173 = uint32_t(-1);
-        return s;
-    }();
-    CopyImage(*this, kNeutral);
+    CopyImage(*this, kNeutralStatScalars);
     ClearLists();
     DefaultMemorization();
 }

@@ -34,6 +34,7 @@
 #include "script/Script.h"
 #include "sound/Sound.h"
 #include "creature/SpriteMarker.h"
+#include "creature/SoundSetTexts.h"
 #include "video/VidCell.h"
 
 class CCreatureAnimation;
@@ -1606,7 +1607,7 @@ private:
     int32_t m_nSoundPlays = 0;             // sound-set entries played
     // Held in the creature itself: two blocks of a few kilobytes made and
     // freed with every creature cost more than the rest of its members.
-    CTlkString m_soundSet[kSoundSetSlots];  // texts and sounds by slot
+    CSoundSetTexts<kSoundSetSlots> m_soundSet;  // texts and sounds by slot
     uint8_t m_bPersistent = 0;             // one of the game's own creatures
     uint32_t m_bIsCopy = 0;                // a copy of m_idCopySource
     int32_t m_idCopySource = -1;           // the creature it copies

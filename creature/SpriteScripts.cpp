@@ -82,7 +82,7 @@ void CGameSprite::LoadSoundSetFromStats()
         return;
     CTlkTable& tlk = g_pOstrelMesoth->GetTlkTable();
     for (uint8_t nSlot : kKeptSlots) {
-        CTlkString& entry = m_soundSet[nSlot];
+        CTlkString& entry = m_soundSet.Writable(nSlot);
         entry = CTlkString();
         tlk.Fetch(m_baseStats.m_speech[nSlot], entry);
     }

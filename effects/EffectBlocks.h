@@ -15,6 +15,32 @@
 
 inline constexpr bool kKeepEffectBlocks = !OSTREL_ADDRESS_SANITIZER;
 
+// New blocks of one size, cut in turn from runs of 64 that are kept for the
+// life of the process: the blocks made one after another (a creature's
+// effects and its list's nodes) then lie side by side, and a walk of them
+// finds them on a few lines instead of one line each. A block taken here
+// only ever goes back to its free list, never to the heap.
+template <size_t nBlockSize>
+class CEffectBlockRun {
+public:
+    static void* Take()
+    {
+        if (s_nLeft == 0) {
+            s_pNext = static_cast<unsigned char*>(::operator new(nBlockSize * kBlocks));
+            s_nLeft = kBlocks;
+        }
+        void* pBlock = s_pNext;
+        s_pNext += nBlockSize;
+        s_nLeft--;
+        return pBlock;
+    }
+
+private:
+    static constexpr size_t kBlocks = 64;
+    static inline unsigned char* s_pNext = nullptr;  // the next block of the current run
+    static inline size_t s_nLeft = 0;                // blocks left in the current run
+};
+
 // The allocator of an effect list's nodes: single nodes through the free
 // list of their type, anything else from the heap.
 template <class T>
@@ -35,6 +61,8 @@ public:
             s_pFree = pBlock->m_pNext;
             return reinterpret_cast<T*>(pBlock);
         }
+        if (kKeepEffectBlocks && nCount == 1)
+            return static_cast<T*>(CEffectBlockRun<sizeof(T)>::Take());
         return static_cast<T*>(::operator new(nCount * sizeof(T)));
     }
     void deallocate(T* p, size_t nCount) noexcept

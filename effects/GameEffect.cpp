@@ -56,6 +56,11 @@ void CopyResRef(char (&out)[8], const char (&in)[8])
     constexpr uint64_t kHigh = 0x8080808080808080ull;
     uint64_t v;
     memcpy(&v, in, sizeof v);
+    // Most effects name nothing in two of their three names, some in all.
+    if (v == 0) {
+        memcpy(out, &v, sizeof v);
+        return;
+    }
     // Only the lowest flagged byte is sure to be zero; the bytes above it
     // go in any case.
     const uint64_t zeros = (v - kOnes) & ~v & kHigh;

@@ -198,6 +198,8 @@ public:
             s_pFreeBlocks = pBlock->m_pNext;
             return pBlock;
         }
+        if (kKeepFreeBlocks && nSize == sizeof(CGameEffect))
+            return CEffectBlockRun<sizeof(CGameEffect)>::Take();
         return ::operator new(nSize);
     }
     static void operator delete(void* p, size_t nSize) noexcept
@@ -498,4 +500,9 @@ public:
     // Done or asking for another build: the pass has more to do after the
     // apply.
     bool IsDoneOrAsking() const { return (m_bDone | m_bRebuildRequest) != 0; }
+    // ---- Teardown of many effects at once ----
+    // Where the sound pointer the destructor tests lies (not its value):
+    // past the record, on a line of its own, which a teardown of many
+    // effects asks for ahead together with the first.
+    const void* GetSoundAddress() const { return &m_pSound; }
 };

@@ -518,4 +518,23 @@ TEST_F(CreatureBuildTest, CreatureControlTableOfFlagsStatesAndHalt)
     m_pGame->StartHalt(0, -1);
 }
 
+// Only the slots handed out for writing are destroyed: a text written
+// anywhere, in either word of the slot bits, and written twice, must still
+// be freed. The texts are longer than the string pools keep, so that a
+// sanitized run reports one left behind as a leak.
+TEST(CreatureBuildSoundSet, WrittenSlotsHoldTheirTextsAndAreFreed)
+{
+    const std::string strLong(800, 'G');
+    auto pTexts = std::make_unique<CSoundSetTexts<CGameSprite::kSoundSetSlots>>();
+    pTexts->Writable(3).m_szText = strLong.c_str();
+    pTexts->Writable(70).m_szText = strLong.c_str();
+    pTexts->Writable(70).m_szText = (strLong + "H").c_str();
+    pTexts->Writable(99).m_sound.m_resRef = Name("OSVOICE");
+    EXPECT_EQ((*pTexts)[3].m_szText.GetLength(), 800);
+    EXPECT_EQ((*pTexts)[70].m_szText.GetLength(), 801);
+    EXPECT_TRUE((*pTexts)[99].m_sound.m_resRef == "OSVOICE");
+    EXPECT_EQ((*pTexts)[4].m_szText.GetLength(), 0);
+    pTexts.reset();
+}
+
 }  // namespace

@@ -258,7 +258,12 @@ void CGameSprite::SetCurrentAction(const CScriptAction& action)
         m_nActionWeaponSlot = m_equipment.m_selectedWeapon;
         m_nActionWeaponAbility = uint8_t(m_equipment.m_selectedWeaponAbility);
     }
-    GetCurrentAction() = action;
+    // An idle creature installs the shared empty action again on every
+    // step, over the same record: its copy (five strings, three specifiers)
+    // would change nothing. Other actions rarely match the current one, so
+    // only that one is compared first.
+    if (&action != &CScriptAction::EmptyAction() || !GetCurrentAction().IsSameRecord(action))
+        GetCurrentAction() = action;
     ClearFeedbackThrottles();
 
     // Every machine learns the new action by message; the same id is not

@@ -304,6 +304,11 @@ const CScriptAction& CScriptAction::EmptyAction()
     return s_empty;
 }
 
+// A field added to either record must join its comparison, or an install
+// that skips the copy would keep the old value.
+static_assert(sizeof(CScriptAction) == 128 && sizeof(CObjectSpecifier) == 24,
+              "IsSameRecord compares every field of the action and its specifiers");
+
 bool CScriptAction::IsSameRecord(const CScriptAction& other) const
 {
     return m_nId == other.m_nId && m_nInt1 == other.m_nInt1 && m_nInt2 == other.m_nInt2 && m_nInt3 == other.m_nInt3 &&

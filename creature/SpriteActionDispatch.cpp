@@ -19,6 +19,10 @@
 
 namespace {
 
+// The shared empty record's address, taken once: every install tests it,
+// and asking for the record each time costs a call and a guard.
+const CScriptAction* const s_pSharedEmptyAction = &CScriptAction::EmptyAction();
+
 constexpr int16_t kActionNext = 178;
 constexpr int16_t kActionAttack = 3;
 constexpr int16_t kActionMoveToArea = 110;
@@ -262,7 +266,7 @@ void CGameSprite::SetCurrentAction(const CScriptAction& action)
     // step, over the same record: its copy (five strings, three specifiers)
     // would change nothing. Other actions rarely match the current one, so
     // only that one is compared first.
-    if (&action != &CScriptAction::EmptyAction() || !GetCurrentAction().IsSameRecord(action))
+    if (&action != s_pSharedEmptyAction || !GetCurrentAction().IsSameRecord(action))
         GetCurrentAction() = action;
     ClearFeedbackThrottles();
 

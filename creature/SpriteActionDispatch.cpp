@@ -19,6 +19,10 @@
 
 namespace {
 
+// The shared empty record's address, taken once: every install tests it,
+// and asking for the record each time costs a call and a guard.
+const CScriptAction* const s_pSharedEmptyAction = &CScriptAction::EmptyAction();
+
 constexpr int16_t kActionNext = 178;
 constexpr int16_t kActionAttack = 3;
 constexpr int16_t kActionMoveToArea = 110;
@@ -258,7 +262,12 @@ void CGameSprite::SetCurrentAction(const CScriptAction& action)
         m_nActionWeaponSlot = m_equipment.m_selectedWeapon;
         m_nActionWeaponAbility = uint8_t(m_equipment.m_selectedWeaponAbility);
     }
-    GetCurrentAction() = action;
+    // An idle creature installs the shared empty action again on every
+    // step, over the same record: its copy (five strings, three specifiers)
+    // would change nothing. Other actions rarely match the current one, so
+    // only that one is compared first.
+    if (&action != s_pSharedEmptyAction || !GetCurrentAction().IsSameRecord(action))
+        GetCurrentAction() = action;
     ClearFeedbackThrottles();
 
     // Every machine learns the new action by message; the same id is not

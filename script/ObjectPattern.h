@@ -79,6 +79,18 @@ public:
     bool IdentifiersEqual(const CObjectSpecifier& other) const;
     // The seven identifier bytes are equal.
     bool IdentifiersEqualRecord(const CObjectSpecifier& other) const;
+    // Every field equal and the name sharing the other's text: assigning
+    // the other to this one would change nothing.
+    bool IsSameRecord(const CObjectSpecifier& other) const
+    {
+        return static_cast<const char*>(m_strName) == static_cast<const char*>(other.m_strName) &&
+               m_nEnemyAlly == other.m_nEnemyAlly && m_nGeneral == other.m_nGeneral && m_nRace == other.m_nRace &&
+               m_nClass == other.m_nClass && m_nInstance == other.m_nInstance &&
+               m_specialCases[0] == other.m_specialCases[0] && m_specialCases[1] == other.m_specialCases[1] &&
+               m_specialCases[2] == other.m_specialCases[2] && m_specialCases[3] == other.m_specialCases[3] &&
+               m_specialCases[4] == other.m_specialCases[4] && m_nSpecific == other.m_nSpecific &&
+               m_nGender == other.m_nGender && m_nAlignment == other.m_nAlignment;
+    }
 
     // Fills the specifier from the content of an object record: twelve
     // numbers (the seven bytes, then the five special cases, each kept in

@@ -304,6 +304,21 @@ const CScriptAction& CScriptAction::EmptyAction()
     return s_empty;
 }
 
+// A field added to either record must join its comparison, or an install
+// that skips the copy would keep the old value.
+static_assert(sizeof(CScriptAction) == 128 && sizeof(CObjectSpecifier) == 24,
+              "IsSameRecord compares every field of the action and its specifiers");
+
+bool CScriptAction::IsSameRecord(const CScriptAction& other) const
+{
+    return m_nId == other.m_nId && m_nInt1 == other.m_nInt1 && m_nInt2 == other.m_nInt2 && m_nInt3 == other.m_nInt3 &&
+           m_ptDest.x == other.m_ptDest.x && m_ptDest.y == other.m_ptDest.y && m_nFlags == other.m_nFlags &&
+           static_cast<const char*>(m_strString1) == static_cast<const char*>(other.m_strString1) &&
+           static_cast<const char*>(m_strString2) == static_cast<const char*>(other.m_strString2) &&
+           m_actor.IsSameRecord(other.m_actor) && m_target.IsSameRecord(other.m_target) &&
+           m_target2.IsSameRecord(other.m_target2);
+}
+
 void CScriptTrigger::Read(const CString& strText)
 {
     Read(std::string_view(strText, size_t(strText.GetLength())));

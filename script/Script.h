@@ -158,6 +158,10 @@ public:
     // object, so that names and object functions are resolved once.
     void DecodeObjects(CGameAIObject* pActing);
 
+    // Every field equal and each string sharing the other's text: assigning
+    // the other to this one would change nothing.
+    bool IsSameRecord(const CScriptAction& other) const;
+
 private:
     uint16_t m_nId = 0;           // action id; 0 nothing to do, 36 continue
     CObjectSpecifier m_actor;     // the object meant to perform it

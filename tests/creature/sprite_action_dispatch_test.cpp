@@ -320,6 +320,68 @@ TEST_F(CreatureDispatchTest, ActionInstallResetsAndFollowPhaseByLuck)
     EXPECT_EQ(m_pApp->GetWorldScreen()->GetPanelState(), 0);
 }
 
+// An idle step installs the empty action again. Over an id-0 record that
+// still carries some field it must come out as the empty record all the
+// same; over the empty record itself the rest of the install still runs.
+TEST_F(CreatureDispatchTest, IdleStepLeavesTheEmptyRecord)
+{
+    CGameSprite* p = Enter();
+    const CScriptAction& empty = CScriptAction::EmptyAction();
+    using CLeftover = void (*)(CScriptAction&);
+    const std::vector<std::pair<const char*, CLeftover>> leftovers = {
+        {"string1", [](CScriptAction& a) { a.SetString1("OSTAR1"); }},
+        {"string2", [](CScriptAction& a) { a.SetString2("GLAIVE"); }},
+        {"int1", [](CScriptAction& a) { a.SetInt1(4); }},
+        {"int2", [](CScriptAction& a) { a.SetInt2(-1); }},
+        {"int3", [](CScriptAction& a) { a.SetInt3(0x10000); }},
+        {"dest", [](CScriptAction& a) { a.SetDest(0, 7); }},
+        {"flags", [](CScriptAction& a) { a.SetFlags(1); }},
+        {"actor name",
+         [](CScriptAction& a) {
+             CObjectSpecifier s;
+             s.SetName("OSTAR1");
+             a.SetActor(s);
+         }},
+        {"target class",
+         [](CScriptAction& a) {
+             CObjectSpecifier s;
+             s.SetClass(3);
+             a.SetTarget(s);
+         }},
+        {"target2 instance",
+         [](CScriptAction& a) {
+             CObjectSpecifier s;
+             s.SetInstance(9);
+             a.SetTarget2(s);
+         }},
+        {"target special case",
+         [](CScriptAction& a) {
+             CObjectSpecifier s;
+             s.SetSpecialCase(4, 1);
+             a.SetTarget(s);
+         }},
+    };
+    for (const auto& [pszField, leftover] : leftovers) {
+        CScriptAction action;
+        leftover(action);
+        EXPECT_FALSE(action.IsSameRecord(empty)) << pszField;
+        p->SetCurrentAction(action);
+        ASSERT_FALSE(p->GetCurrentAction().IsSameRecord(empty)) << pszField;
+        p->StepCurrentAction(true);
+        EXPECT_TRUE(p->GetCurrentAction().IsSameRecord(empty)) << pszField;
+        EXPECT_TRUE(p->GetCurrentAction().GetString1().IsEmpty()) << pszField;
+        EXPECT_TRUE(p->GetCurrentAction().GetActor().GetName().IsEmpty()) << pszField;
+    }
+
+    p->SetWalkGoal(CPoint(5, 5));
+    p->SetCastingTimerKept(true);
+    p->StepCurrentAction(true);
+    EXPECT_TRUE(p->GetCurrentAction().IsSameRecord(empty));
+    EXPECT_EQ(p->GetWalkGoal(), CPoint(-1, -1));
+    EXPECT_FALSE(p->GetCastingTimerKept());
+    EXPECT_EQ(p->GetTicksInAction(), 0);
+}
+
 // The action is announced when the announced id changes: 8 twice posts one
 // message, 3 after it one with 0; the run sets the id the save check reads.
 TEST_F(CreatureDispatchTest, AnnounceActionOnlyOnChange)

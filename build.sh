@@ -49,15 +49,19 @@ test_configure() {
 }
 test_build() { cmake --build build/test -j "$(jobs)"; }
 test_run() {
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+  # The leak checker reads the dynamic TLS blocks it saw handed out; after the GL driver's
+  # libraries come and go, one of those records can point at memory that is no longer
+  # there, and the checker's tracer crashes after every test of a shard has passed
+  # ("Tracer caught signal 11", every time on some CPU sets). Not following those blocks
+  # costs nothing here: the project's own TLS is static, and static TLS is still scanned.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   # Every test once, a few processes per folder: starting a sanitized process costs more
   # than most tests take. Each test also stands alone under its own name (README); those
   # that fork run so, as the shards leave them out (cmake/Ostrel.cmake).
   local rc=0
-  # The leak checker's tracer now and then crashes after every test of a shard has passed
-  # ("Tracer caught signal 11"); such a shard runs once more. A test that really fails
-  # fails again.
+  # Should the leak checker's tracer still crash after every test of a shard has passed,
+  # the shard runs once more. A test that really fails fails again.
   ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 -L shard \
     --repeat until-pass:2 || rc=$?
   ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 -LE shard \

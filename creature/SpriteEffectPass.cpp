@@ -271,7 +271,9 @@ uint32_t CGameSprite::OnePass(bool& bProtectionsChanged)
     TrimMemorization();
     UpdateActionBar();
     ApplyEncumbranceSpeed();
-    if (m_animation.GetMoveScale() != m_nLastMoveSpeed && m_pPath != nullptr)
+    // A creature without a path has no step to recompute: its speed is
+    // not asked then (an animation call).
+    if (m_pPath != nullptr && m_animation.GetMoveScale() != m_nLastMoveSpeed)
         RecomputeWalkStep();
     ApplyStoneAndFrozenColors();
     SyncListsToPlayers();
@@ -697,17 +699,23 @@ void CGameSprite::SyncListsToPlayers()
 void CGameSprite::AttachProtectiveGlows()
 {
     const CDerivedStats& s = m_derivedStats;
-    if (!IsLocallyControlled() || (s.m_generalState & kStateDead) != 0 || s.m_stat174 != 0)
+    const auto turning = [&s] {
+        return !s.m_values197.empty() || !s.m_effects198.empty() || AnyPair(s.m_spellLevelC) ||
+               !s.m_values202.empty() || !s.m_values203.empty() || !s.m_resRefs207.empty() ||
+               !s.m_pairs226.empty() || !s.m_pairs227.empty() || !s.m_pairs228.empty() || int32_t(s.m_stat189) >= 1;
+    };
+    const auto globe = [&s] {
+        return AnyPair(s.m_spellLevelD) || !s.m_values204.empty() || !s.m_values205.empty() ||
+               !s.m_pairs223.empty() || AnyPair(s.m_spellLevelE);
+    };
+    // Nearly every creature has neither glow: the block is looked at before
+    // the network is asked who controls the creature.
+    if ((s.m_generalState & kStateDead) != 0 || s.m_stat174 != 0 || (!turning() && !globe()) ||
+        !IsLocallyControlled())
         return;
-    const bool bTurning = !s.m_values197.empty() || !s.m_effects198.empty() || AnyPair(s.m_spellLevelC) ||
-                          !s.m_values202.empty() || !s.m_values203.empty() || !s.m_resRefs207.empty() ||
-                          !s.m_pairs226.empty() || !s.m_pairs227.empty() || !s.m_pairs228.empty() ||
-                          int32_t(s.m_stat189) >= 1;
-    if (bTurning)
+    if (turning())
         AttachVisualEffect(NamedResRef("spturni2"));
-    const bool bGlobe = AnyPair(s.m_spellLevelD) || !s.m_values204.empty() || !s.m_values205.empty() ||
-                        !s.m_pairs223.empty() || AnyPair(s.m_spellLevelE);
-    if (bGlobe)
+    if (globe())
         AttachVisualEffect(NamedResRef("spmagglo"));
 }
 

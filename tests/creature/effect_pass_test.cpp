@@ -22,6 +22,7 @@
 #include "effects/GameEffect.h"
 #include "effects/GameEffectClasses.h"
 #include "game/GameMode.h"
+#include "game/ObjectTable.h"
 #include "game/TimerWorld.h"
 #include "game/game_fixture.h"
 #include "messages/CreatureMessages.h"
@@ -29,6 +30,7 @@
 #include "multiplayer/Network.h"
 #include "projectile/VEFObject.h"
 #include "resource/2DArray.h"
+#include "resource/Res.h"
 #include "script/VariableTable.h"
 #include "screens/ScreenWorld.h"
 #include "ui/GameButtonArray.h"
@@ -591,6 +593,62 @@ TEST_F(EffectVisualSyncTest, AttachedVisualPartsAreMarkedToGoUnlessARebuildRenew
     pSprite->SetVisualEffectId(0x7FFF0001);
     pSprite->SetEvaluateEffects(true);
     EXPECT_EQ(pSprite->ProcessEffectList(), 1u);
+}
+
+TEST_F(EffectVisualSyncTest, ProtectiveGlowsFollowTheirListsAndPassOverTheDead)
+{
+    std::vector<uint8_t> vvc(0x9C, 0);
+    std::memcpy(vvc.data() + 8, "OSGLOW", 6);
+    for (const char* pszGlow : {"SPTURNI2", "SPMAGGLO"})
+        ASSERT_TRUE(WriteResourceFile("override", pszGlow, RES_TYPE_VVC, vvc.data(), uint32_t(vvc.size())));
+    area_writer::Area map;
+    map.header.Ref(0x08, "OSGLOW").U16(0x10, 640).U16(0x12, 480);
+    const area_writer::Bytes bytes = area_writer::Write(map);
+    auto* pArea = new CGameArea(1);
+    ASSERT_TRUE(pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
+    m_pGame->SetArea(1, pArea);
+
+    struct CCase {
+        const char* pszWhat;
+        std::function<void(CDerivedStats&)> grant;
+        std::vector<std::string> glows;
+    };
+    const CCase cases[] = {
+        {"nothing turns or shields", [](CDerivedStats&) {}, {}},
+        {"a turning list", [](CDerivedStats& d) { d.m_values197.push_back(7); }, {"SPTURNI2"}},
+        {"a turning statistic", [](CDerivedStats& d) { d.m_stat189 = 1; }, {"SPTURNI2"}},
+        {"a shielding list", [](CDerivedStats& d) { d.m_values204.push_back(3); }, {"SPMAGGLO"}},
+        {"a shielding level pair", [](CDerivedStats& d) { d.m_spellLevelE[4].m_nFirst = 1; }, {"SPMAGGLO"}},
+        {"both", [](CDerivedStats& d) { d.m_pairs228.push_back({}), d.m_pairs223.push_back({}); },
+         {"SPTURNI2", "SPMAGGLO"}},
+        {"both on the dead",
+         [](CDerivedStats& d) {
+             d.m_values197.push_back(7), d.m_values204.push_back(3);
+             d.m_generalState |= CGameSprite::kStateDead;
+         },
+         {}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CGameSprite* pSprite = BuildSettled();
+        pSprite->AddToArea(pArea, CPoint(100, 100), 0, 0);
+        pArea->AdoptActor(pSprite);
+        auto pCount = std::make_shared<int>(0);
+        pSprite->GetTimedEffectList().AddEffect(
+            new CPassProbeEffect(pCount, [&c](CGameSprite& s, int) { c.grant(s.GetDerivedStats()); }));
+        pSprite->SetEvaluateEffects(true);
+        pSprite->ProcessEffectList();
+        std::vector<std::string> glows;
+        CGameObject* pObject = nullptr;
+        if (pSprite->GetVisualEffectId() != -1 && CObjectTable::GetObject(pSprite->GetVisualEffectId(), pObject) == 0)
+            for (int32_t nCell : static_cast<CVEFObject*>(pObject)->GetComponents()) {
+                CGameObject* pCell = nullptr;
+                ASSERT_EQ(CObjectTable::GetObject(nCell, pCell), 0);
+                glows.emplace_back(static_cast<const char*>(
+                    static_cast<CVEFVidCell*>(pCell)->GetResRef().GetResRefStr()));
+            }
+        EXPECT_EQ(glows, c.glows);
+    }
 }
 
 // ---- the intake

@@ -524,6 +524,22 @@ TEST_F(StateForcedActionTest, BerserkWithAnEnemyInSightAttacksTheNearest)
 
 using EffectVisualSyncTest = EffectPassFixture;
 
+// An empty 640 x 480 area in the game's slot 1, for visuals to stand in;
+// null when it does not load.
+CGameArea* AddGlowArea(CVisGame& game)
+{
+    area_writer::Area map;
+    map.header.Ref(0x08, "OSGLOW").U16(0x10, 640).U16(0x12, 480);
+    const area_writer::Bytes bytes = area_writer::Write(map);
+    auto* pArea = new CGameArea(1);
+    if (!pArea->LoadFromData(bytes.data(), uint32_t(bytes.size()))) {
+        delete pArea;
+        return nullptr;
+    }
+    game.SetArea(1, pArea);
+    return pArea;
+}
+
 TEST_F(EffectVisualSyncTest, ShownVisualsWhoseStateEndedAreSwitchedOffEverywhere)
 {
     CGameSprite* pSprite = BuildSettled();
@@ -548,12 +564,8 @@ TEST_F(EffectVisualSyncTest, ShownVisualsWhoseStateEndedAreSwitchedOffEverywhere
 
 TEST_F(EffectVisualSyncTest, AttachedVisualPartsAreMarkedToGoUnlessARebuildRenewsThem)
 {
-    area_writer::Area map;
-    map.header.Ref(0x08, "OSGLOW").U16(0x10, 640).U16(0x12, 480);
-    const area_writer::Bytes bytes = area_writer::Write(map);
-    auto* pArea = new CGameArea(1);
-    ASSERT_TRUE(pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
-    m_pGame->SetArea(1, pArea);
+    CGameArea* pArea = AddGlowArea(*m_pGame);
+    ASSERT_NE(pArea, nullptr);
     CResRef name;
     name = "OSHALO";
     CVEFObject* pVisual = CVEFObject::CreateAt(name, pArea, CPoint(50, 50), -1, CPoint(-1, -1), 0, 0, -1);
@@ -601,12 +613,8 @@ TEST_F(EffectVisualSyncTest, ProtectiveGlowsFollowTheirListsAndPassOverTheDead)
     std::memcpy(vvc.data() + 8, "OSGLOW", 6);
     for (const char* pszGlow : {"SPTURNI2", "SPMAGGLO"})
         ASSERT_TRUE(WriteResourceFile("override", pszGlow, RES_TYPE_VVC, vvc.data(), uint32_t(vvc.size())));
-    area_writer::Area map;
-    map.header.Ref(0x08, "OSGLOW").U16(0x10, 640).U16(0x12, 480);
-    const area_writer::Bytes bytes = area_writer::Write(map);
-    auto* pArea = new CGameArea(1);
-    ASSERT_TRUE(pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
-    m_pGame->SetArea(1, pArea);
+    CGameArea* pArea = AddGlowArea(*m_pGame);
+    ASSERT_NE(pArea, nullptr);
 
     struct CCase {
         const char* pszWhat;

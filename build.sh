@@ -49,10 +49,10 @@ test_configure() {
 }
 test_build() { cmake --build build/test -j "$(jobs)"; }
 test_run() {
-  # The leak checker reads the dynamic TLS blocks it saw handed out; after the GL driver's
-  # libraries come and go, one of those records can point at memory that is no longer
-  # there, and the checker's tracer crashes after every test of a shard has passed
-  # ("Tracer caught signal 11", every time on some CPU sets). Not following those blocks
+  # The leak checker reads the dynamic TLS blocks it saw handed out; with the GL driver's
+  # libraries loaded and unloaded during the tests, one of those records can hold a range
+  # that is not there, and the checker's tracer crashes after every test of a shard has
+  # passed ("Tracer caught signal 11", every time on some CPU sets). Not following those blocks
   # costs nothing here: the project's own TLS is static, and static TLS is still scanned.
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

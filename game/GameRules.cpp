@@ -17,18 +17,24 @@ int32_t g_nBanterSpecialProbability = 25;
 
 namespace {
 
-void LoadTable(C2DArray& table, const char* pszName)
-{
-    CResRef resRef;
-    resRef = pszName;
-    table.Load(resRef);
-}
+// The rule tables' resource names in member order, made from their texts
+// once: every construction loads the same names, and the conversion (a
+// copy, an upper-casing) is work the loads themselves never need.
+#define OSTREL_COUNT_TABLE(name, res) +1
+constexpr size_t kRuleTableNameCount = 0 OSTREL_RULE_TABLES(OSTREL_COUNT_TABLE, OSTREL_COUNT_TABLE, OSTREL_COUNT_TABLE);
+#undef OSTREL_COUNT_TABLE
 
-void LoadTable(CIdsTable& table, const char* pszName)
+const CResRef* RuleTableResRefs()
 {
-    CResRef resRef;
-    resRef = pszName;
-    table.Load(resRef, false);
+    static const std::array<CResRef, kRuleTableNameCount> s_names = [] {
+        std::array<CResRef, kRuleTableNameCount> names{};
+        size_t n = 0;
+#define OSTREL_NAME_TABLE(name, res) names[n++] = res;
+        OSTREL_RULE_TABLES(OSTREL_NAME_TABLE, OSTREL_NAME_TABLE, OSTREL_NAME_TABLE)
+#undef OSTREL_NAME_TABLE
+        return names;
+    }();
+    return s_names.data();
 }
 
 // One row of the class and kit table: a class with a kit flag, or with
@@ -139,15 +145,16 @@ const CString& ClassKeyString(const CClassKey& key)
 
 CGameRules::CGameRules()
 {
-#define OSTREL_LOAD_TABLE(name, res) LoadTable(m_t##name, res);
-#define OSTREL_LOAD_IDS(name, res) LoadTable(m_ids##name, res);
+    const CResRef* pName = RuleTableResRefs();
+#define OSTREL_LOAD_TABLE(name, res) m_t##name.Load(*pName++);
+#define OSTREL_LOAD_IDS(name, res) m_ids##name.Load(*pName++, false);
     OSTREL_RULE_TABLES(OSTREL_LOAD_TABLE, OSTREL_LOAD_IDS, OSTREL_LOAD_TABLE)
 #undef OSTREL_LOAD_TABLE
 #undef OSTREL_LOAD_IDS
     for (int i = 0; i < GetKitTableCount(); i++) {
         m_pKitTables[i] = new C2DArray;
         CResRef resRef;
-        resRef = m_tKitList.GetAt(CPoint(4, i + 1));
+        resRef = m_tKitList.CellAt(CPoint(4, i + 1));
         m_pKitTables[i]->Load(resRef);
     }
     m_instantActions.Build(m_idsInstant);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -73,6 +74,14 @@ void CIdsTable::ParseText(const char* pText, uint32_t nLength, bool bBuildIndex)
     const char* p = static_cast<const char*>(memchr(pText, '\n', nLength));
     if (p == nullptr)
         return;
+    // One entry per line after the first: counted up front, so the list
+    // grows once rather than copying its strings at each doubling.
+    size_t nLines = 0;
+    for (const char* q = p + 1; q < pEnd; nLines++) {
+        const char* pNext = static_cast<const char*>(memchr(q, '\n', size_t(pEnd - q)));
+        q = pNext == nullptr ? pEnd : pNext + 1;
+    }
+    m_entries.reserve(nLines);
     int32_t nId = 0;
     CString strWord;
     bool bNegative = false;
@@ -88,15 +97,13 @@ void CIdsTable::ParseText(const char* pText, uint32_t nLength, bool bBuildIndex)
                     reinterpret_cast<const char*>(m_res.m_resRef.GetBytes()), int(kMaxWord));
             bLogged = true;
         }
-        CIdsEntry entry;
+        // The word holds no blanks (the scan stops at the first), so the
+        // text and the name before its "(" need no trimming: they share
+        // the word's buffer rather than each taking a trimmed copy.
+        CIdsEntry& entry = m_entries.emplace_back();
         entry.m_nId = nId;
         entry.m_strText = strWord;
-        entry.m_strText.TrimLeft();
-        entry.m_strText.TrimRight();
-        entry.m_strName = TextBeforeChar(entry.m_strText, '(');
-        entry.m_strName.TrimLeft();
-        entry.m_strName.TrimRight();
-        m_entries.push_back(entry);
+        entry.m_strName = TextBeforeChar(strWord, '(');
         bNegative = bNegative || nId < 0;
         p = pLineEnd + 1;
     }
@@ -143,10 +150,19 @@ const CIdsEntry* CIdsTable::FindById(int32_t nId) const
 
 void CActionIdSet::Build(const CIdsTable& table, bool bWithZero)
 {
-    m_bits.reset();
+    auto isMember = [bWithZero](int32_t nId) {
+        return (nId != 0 || bWithZero) && nId >= INT16_MIN && nId <= INT16_MAX;
+    };
+    size_t nWords = 0;
     for (int n = 0; n < table.GetCount(); n++) {
         const int32_t nId = table.GetEntry(n).m_nId;
-        if ((nId != 0 || bWithZero) && nId >= INT16_MIN && nId <= INT16_MAX)
-            m_bits.set(uint16_t(nId));
+        if (isMember(nId))
+            nWords = std::max(nWords, size_t(uint16_t(nId)) / 64 + 1);
+    }
+    m_words.assign(nWords, 0);
+    for (int n = 0; n < table.GetCount(); n++) {
+        const int32_t nId = table.GetEntry(n).m_nId;
+        if (isMember(nId))
+            m_words[uint16_t(nId) / 64] |= uint64_t(1) << (uint16_t(nId) % 64);
     }
 }

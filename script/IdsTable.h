@@ -12,7 +12,6 @@
 // before "(", so an action signature "See(O:Object*)" is named "See". Words
 // longer than 255 bytes are cut there, with a log line naming the table.
 
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -76,8 +75,15 @@ public:
     // Id 0 is left out unless bWithZero: for most tables it stands for
     // the empty action, which no table means to list.
     void Build(const CIdsTable& table, bool bWithZero = false);
-    bool Contains(int16_t nId) const { return m_bits.test(uint16_t(nId)); }
+    bool Contains(int16_t nId) const
+    {
+        const size_t nBit = uint16_t(nId);
+        return nBit / 64 < m_words.size() && (m_words[nBit / 64] >> (nBit % 64) & 1) != 0;
+    }
 
 private:
-    std::bitset<65536> m_bits;  // by the id's 16 bits
+    // By the id's 16 bits, only as far as the largest member: the tables
+    // list a few hundred small ids, and a full 16-bit map would be 8 KB of
+    // zeros written each time the rules are built.
+    std::vector<uint64_t> m_words;
 };

@@ -99,4 +99,31 @@ TEST(IdsTableTest, UnreadableLinesRepeatTheEntryBefore)
     EXPECT_EQ(none.GetCount(), 0);
 }
 
+TEST(IdsTableTest, ActionSetsHoldTheListedSixteenBitIds)
+{
+    CIdsTable table;
+    Parse(table, "IDS\n0 NoAction()\n3 Wait(I:Time*)\n130 Sleep()\n-2 Backwards()\n70000 TooFar()\n", false);
+    CActionIdSet plain;
+    plain.Build(table);
+    CActionIdSet withZero;
+    withZero.Build(table, true);
+    struct {
+        int16_t nId;
+        bool bPlain, bWithZero;
+    } const cases[] = {
+        {0, false, true},      {3, true, true},    {130, true, true}, {-2, true, true},
+        {4, false, false},     {131, false, false}, {192, false, false},
+        {int16_t(70000 - 65536), false, false},  // beyond 16 bits: not a member under its low bits
+        {-1, false, false},    {INT16_MAX, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(plain.Contains(c.nId), c.bPlain) << c.nId;
+        EXPECT_EQ(withZero.Contains(c.nId), c.bWithZero) << c.nId;
+    }
+    CActionIdSet empty;
+    EXPECT_FALSE(empty.Contains(0));
+    empty.Build(CIdsTable());
+    EXPECT_FALSE(empty.Contains(3));
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // Building the rule tables must cost little more than loading the same
 // tables one by one: the constructor over the rule-table fixture set beside
-// a loop of C2DArray::Load over the same names (the 206 tables and the kit
-// tables). Target: ratio at most 1.1.
+// a loop loading the same names as the rules read them (C2DArray::Load for
+// the tables and the kit tables, CIdsTable::Load for the symbol tables).
+// Target: ratio at most 1.1.
 //
 // A creature's saving throw and THAC0 must cost little more than the table
 // lookups they make: both queries for a fighter/mage/thief dwarf beside the
@@ -32,6 +33,7 @@
 #include "game/VisGame.h"
 #include "libsql/sql.h"
 #include "resource/ResourceIndex.h"
+#include "script/IdsTable.h"
 
 namespace {
 
@@ -41,19 +43,28 @@ bool StartApplication()
     return bench::StartApplication();
 }
 
-std::vector<CResRef> TableNames(const CGameRules& rules)
+// The names the rules load, each with whether it is a symbol table: those
+// the rules read as symbol tables, and the loop must do the same work.
+struct CTableName {
+    CResRef resRef;
+    bool bIds;
+};
+
+std::vector<CTableName> TableNames(const CGameRules& rules)
 {
-    std::vector<CResRef> names;
-    auto add = [&](const char* psz) {
+    std::vector<CTableName> names;
+    auto add = [&](const char* psz, bool bIds) {
         CResRef resRef;
         resRef = psz;
-        names.push_back(resRef);
+        names.push_back({resRef, bIds});
     };
-#define OSTREL_NAME(name, res) add(res);
-    OSTREL_RULE_TABLES(OSTREL_NAME, OSTREL_NAME, OSTREL_NAME)
+#define OSTREL_NAME(name, res) add(res, false);
+#define OSTREL_IDS_NAME(name, res) add(res, true);
+    OSTREL_RULE_TABLES(OSTREL_NAME, OSTREL_IDS_NAME, OSTREL_NAME)
 #undef OSTREL_NAME
+#undef OSTREL_IDS_NAME
     for (int i = 0; i < rules.GetKitTableCount(); i++)
-        add(rules.GetKitListTable().GetAt(CPoint(4, i + 1)));
+        add(rules.GetKitListTable().GetAt(CPoint(4, i + 1)), false);
     return names;
 }
 
@@ -64,7 +75,7 @@ void BM_RuleTablesBesideLoads(benchmark::State& state)
         return;
     }
     using Clock = std::chrono::steady_clock;
-    std::vector<CResRef> names = TableNames(g_pOstrelMesoth->GetObjectGame()->GetRules());
+    std::vector<CTableName> names = TableNames(g_pOstrelMesoth->GetObjectGame()->GetRules());
     double fRules = 0, fLoads = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -72,10 +83,16 @@ void BM_RuleTablesBesideLoads(benchmark::State& state)
         benchmark::DoNotOptimize(pRules.get());
         pRules.reset();
         auto t1 = Clock::now();
-        for (const CResRef& name : names) {
-            C2DArray table;
-            table.Load(name);
-            benchmark::DoNotOptimize(table.GetHeight());
+        for (const CTableName& name : names) {
+            if (name.bIds) {
+                CIdsTable table;
+                table.Load(name.resRef, false);
+                benchmark::DoNotOptimize(table.GetCount());
+            } else {
+                C2DArray table;
+                table.Load(name.resRef);
+                benchmark::DoNotOptimize(table.GetHeight());
+            }
         }
         auto t2 = Clock::now();
         fRules += std::chrono::duration<double, std::micro>(t1 - t0).count();

@@ -106,16 +106,16 @@ void CGameArea::CheckPendingAreaMoves()
     if (pGame == nullptr)
         return;
     std::vector<int32_t> ids;
-    const CObjectIdList& front = GetLiveList(kListFront);
     // The creatures of the front list in its order, read from the walk
     // order: one array rather than a chain of links, and an object of
     // another kind is passed by the kind kept there, without resolving it.
     // Without a removal waiting no node reads kLeaving.
     const bool bLeaving = !m_pendingRemove.empty();
+    const std::vector<CWalkEntry>& order = m_walkOrder[kListFront];
     if (m_nWalkSprites[kListFront] != 0)
-        for (const CWalkEntry& e : m_walkOrder[kListFront])
-            if (e.m_nType == CGameObject::kTypeSprite && (!bLeaving || !IsLeavingNode(front, e.m_pos)))
-                ids.push_back(e.m_nId);
+        for (size_t i = 0; i < order.size(); i++)
+            if (order[i].m_nType == CGameObject::kTypeSprite && IsLiveWalkEntry(kListFront, i, bLeaving))
+                ids.push_back(order[i].m_nId);
     const CTypedPtrList<intptr_t>& familiars = pGame->GetCreatureList2();
     for (POSITION pos = familiars.GetHeadPosition(); pos != nullptr;)
         if (int32_t nId = int32_t(familiars.GetNext(pos)); std::find(ids.begin(), ids.end(), nId) == ids.end())

@@ -12,6 +12,12 @@
 namespace {
 
 constexpr uint32_t kParentSpell = 1;
+constexpr uint32_t kGenericNameAt = 0x08;  // in the spell's header
+
+uint32_t GenericNameIn(const uint8_t* pHeader)
+{
+    return pHeader != nullptr ? ReadLE32(pHeader + kGenericNameAt) : uint32_t(-1);
+}
 constexpr int32_t kSpecialistSavePenalty = 2;
 
 // The source as a creature, when it is one.
@@ -107,8 +113,14 @@ uint16_t CSpellLink::GetLevel() const
 
 uint32_t CSpellLink::GetGenericName() const
 {
-    const uint8_t* p = Header();
-    return p != nullptr ? ReadLE32(p + 0x08) : uint32_t(-1);
+    return GenericNameIn(Header());
+}
+
+uint32_t CSpellLink::GenericNameOf(const CResRef& spell)
+{
+    if (spell.IsEmpty())
+        return uint32_t(-1);
+    return GenericNameIn(static_cast<const uint8_t*>(CRes::Demand(GetResObject(spell, RES_TYPE_SPL, false))));
 }
 
 uint32_t CSpellLink::GetDescription() const

@@ -62,6 +62,9 @@ public:
     uint16_t GetType() const;
     uint16_t GetLevel() const;
     uint32_t GetGenericName() const;
+    // The generic name a link to the spell would answer, read without a
+    // link made: for callers that name many spells once each.
+    static uint32_t GenericNameOf(const CResRef& spell);
     uint32_t GetDescription() const;
     uint32_t GetFlags() const;
     uint32_t GetExclusionFlags() const;

@@ -12,15 +12,12 @@
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "creature/SpellLink.h"
-#include "foundation/ByteOrder.h"
 #include "game/GameRules.h"
 #include "game/VisGame.h"
 
 using namespace CreatureRecord;
 
 namespace {
-
-constexpr uint32_t kSpellGenericNameAt = 0x08;  // spell header: the generic name's strref
 
 constexpr uint32_t kWildMageKit = 0x80000000;
 constexpr uint8_t kClassPaladin = 6;
@@ -77,15 +74,9 @@ const CMemorizationInfo* CGameSprite::MemorizationLimit(uint16_t nKind, int nLev
 
 CString CGameSprite::GetSpellDisplayedName(const CResRef& spell)
 {
-    // The generic name as a spell link reads it, without a link made and
-    // dropped for every spell a record names: an empty name links nothing,
-    // and a name without a spell resource, or one that does not parse,
-    // has no name.
+    // Without a link made and dropped for every spell a record names.
     CString strName;
-    if (spell.IsEmpty())
-        return strName;
-    const auto* pHeader = static_cast<const uint8_t*>(CRes::Demand(GetResObject(spell, RES_TYPE_SPL, false)));
-    const uint32_t nStrref = pHeader != nullptr ? ReadLE32(pHeader + kSpellGenericNameAt) : uint32_t(-1);
+    const uint32_t nStrref = CSpellLink::GenericNameOf(spell);
     if (g_pOstrelMesoth != nullptr && nStrref != uint32_t(-1))
         g_pOstrelMesoth->FetchString(strName, nStrref);
     return strName;

@@ -415,7 +415,6 @@ public:
         return size_t(n ^ (n >> 31));
     }
 
-public:
     // The index compares names with ASCII letters folded, other bytes as
     // they are.
     static uint64_t FoldedName(const char* pszName)

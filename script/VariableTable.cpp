@@ -114,22 +114,12 @@ void CGameVariable::FromEffectRecord(const CEffectRecord& record)
 void CVariableTable::NormaliseName(const char* pszName, size_t nMax, char (&szOut)[32])
 {
     memset(szOut, 0, sizeof(szOut));
+    const bool bDoubleByte = IsDoubleByteText();
     size_t nOut = 0;
-    if (!IsDoubleByteText()) {
-        // Every byte a character of its own: one pass, no length first.
-        for (size_t i = 0; i < nMax && nOut < sizeof(szOut) - 1; i++) {
-            const unsigned char c = static_cast<unsigned char>(pszName[i]);
-            if (c == '\0')
-                break;
-            if (c != ' ')
-                szOut[nOut++] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
-        }
-        return;
-    }
-    size_t nLength = strnlen(pszName, nMax);
-    for (size_t i = 0; i < nLength && nOut < sizeof(szOut) - 1; i++) {
-        unsigned char c = static_cast<unsigned char>(pszName[i]);
-        if (IsDBCSLeadByte(c) && i + 1 < nLength) {
+    // One pass to the name's end, without measuring its length first.
+    for (size_t i = 0; i < nMax && pszName[i] != '\0' && nOut < sizeof(szOut) - 1; i++) {
+        const unsigned char c = static_cast<unsigned char>(pszName[i]);
+        if (bDoubleByte && IsDBCSLeadByte(c) && i + 1 < nMax && pszName[i + 1] != '\0') {
             if (nOut + 2 > sizeof(szOut) - 1)
                 break;  // never keep half a character
             szOut[nOut++] = char(c);

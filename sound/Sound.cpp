@@ -235,10 +235,11 @@ CSound::CSound(const CResRef& name, int nRange, int nChannel, bool bLooping, int
     : CSound()
 {
     SetResRef(name);
-    Imp()->m_nRange    = nRange < 1 ? kSoundDefaultRange : nRange;
-    Imp()->m_nChannel  = nChannel;
-    Imp()->m_bLooping  = bLooping;
-    Imp()->m_nPriority = nPriority;
+    CSoundImp& s = *Imp();
+    s.m_nRange    = nRange < 1 ? kSoundDefaultRange : nRange;
+    s.m_nChannel  = nChannel;
+    s.m_bLooping  = bLooping;
+    s.m_nPriority = nPriority;
 }
 
 CSound::~CSound()
@@ -264,8 +265,9 @@ CSound::~CSound()
 
 void CSound::SetResRef(const CResRef& name)
 {
-    Imp()->m_resRef = name;
-    Imp()->m_wave.SetResRef(name);
+    CSoundImp& s = *Imp();
+    s.m_resRef = name;
+    s.m_wave.SetResRef(name);
 }
 
 const CResRef& CSound::GetCResRef() const
@@ -278,30 +280,33 @@ int CSound::SetChannel(int nChannel, void* pArea)
     CSoundMixer* pMixer = Mixer();
     if (!pMixer)
         return 0;
-    Imp()->m_pArea = pArea;
+    CSoundImp& s = *Imp();
+    s.m_pArea = pArea;
     if (nChannel < 0 || nChannel > kSoundFallbackChannel)
         nChannel = kSoundFallbackChannel;
-    if (Imp()->m_bFireAndForget && pMixer->GetChannelMode(nChannel) == kChannelQueue) {
-        Imp()->m_nChannel  = kSoundFallbackChannel;
-        Imp()->m_nPriority = 0;
+    if (s.m_bFireAndForget && pMixer->GetChannelMode(nChannel) == kChannelQueue) {
+        s.m_nChannel  = kSoundFallbackChannel;
+        s.m_nPriority = 0;
         return 0;
     }
-    Imp()->m_nChannel  = nChannel;
-    Imp()->m_nPriority = (kSoundFallbackChannel - nChannel) * 100;
+    s.m_nChannel  = nChannel;
+    s.m_nPriority = (kSoundFallbackChannel - nChannel) * 100;
     return 1;
 }
 
 void CSound::SetPriority(int nValue)
 {
     const int nByte = nValue & 0xff;
-    Imp()->m_nPriority = (kSoundChannelCount - Imp()->m_nChannel - 1) * 100 + (nByte < 99 ? nByte : 99);
+    CSoundImp& s = *Imp();
+    s.m_nPriority = (kSoundChannelCount - s.m_nChannel - 1) * 100 + (nByte < 99 ? nByte : 99);
 }
 
 int CSound::SetLooping(int nFlag)
 {
-    if ((nFlag != 0 && nFlag != 1) || Imp()->m_bFireAndForget)
+    CSoundImp& s = *Imp();
+    if ((nFlag != 0 && nFlag != 1) || s.m_bFireAndForget)
         return 0;
-    Imp()->m_bLooping = nFlag != 0;
+    s.m_bLooping = nFlag != 0;
     return 1;
 }
 
@@ -310,9 +315,10 @@ int CSound::SetFireAndForget(int nFlag)
     CSoundMixer* pMixer = Mixer();
     if (!pMixer)
         return 0;
-    if (nFlag && (Imp()->m_bLooping || pMixer->GetChannelMode(Imp()->m_nChannel) == kChannelQueue))
+    CSoundImp& s = *Imp();
+    if (nFlag && (s.m_bLooping || pMixer->GetChannelMode(s.m_nChannel) == kChannelQueue))
         return 0;
-    Imp()->m_bFireAndForget = nFlag != 0;
+    s.m_bFireAndForget = nFlag != 0;
     return 1;
 }
 
@@ -343,19 +349,20 @@ int CSound::SetVolume(int nVolume)
 int CSound::Play(bool bReplace)
 {
     CSoundMixer* pMixer = Mixer();
-    if (!pMixer || (Imp()->m_pArea && Imp()->m_pArea != pMixer->GetActiveArea()))
+    CSoundImp& s = *Imp();
+    if (!pMixer || (s.m_pArea && s.m_pArea != pMixer->GetActiveArea()))
         return 0;
-    Imp()->m_bPositional = false;
-    Imp()->m_bDims       = false;
-    Imp()->WfxStep();
-    if (Imp()->m_nChannel == kSoundVoiceChannel && g_soundHooks.m_pDimForVoice && g_soundHooks.m_pDimForVoice()) {
-        Imp()->m_bDims = true;
+    s.m_bPositional = false;
+    s.m_bDims       = false;
+    s.WfxStep();
+    if (s.m_nChannel == kSoundVoiceChannel && g_soundHooks.m_pDimForVoice && g_soundHooks.m_pDimForVoice()) {
+        s.m_bDims = true;
         pMixer->DimChannels(true);
     }
-    if (Imp()->m_bLooping)
+    if (s.m_bLooping)
         pMixer->AddLooping(this);
     int nResult = 1;
-    if (!Imp()->ApplyChannelMode(bReplace, nResult))
+    if (!s.ApplyChannelMode(bReplace, nResult))
         return nResult;
     return StartSource(bReplace);
 }
@@ -363,9 +370,9 @@ int CSound::Play(bool bReplace)
 int CSound::PlayAt(int x, int y, int z, bool bReplace)
 {
     CSoundMixer* pMixer = Mixer();
-    if (!pMixer || Imp()->m_pArea != pMixer->GetActiveArea())
-        return 0;
     CSoundImp& s = *Imp();
+    if (!pMixer || s.m_pArea != pMixer->GetActiveArea())
+        return 0;
     s.WfxStep();
     s.m_bPositional = true;
     s.m_nX = x, s.m_nY = y, s.m_nZ = z;
@@ -387,22 +394,24 @@ int CSound::PlayAt(int x, int y, int z, bool bReplace)
 
 int CSound::Restart()
 {
-    if (Imp()->m_bPositional)
-        return PlayAt(Imp()->m_nX, Imp()->m_nY, Imp()->m_nZ, false);
+    const CSoundImp& s = *Imp();
+    if (s.m_bPositional)
+        return PlayAt(s.m_nX, s.m_nY, s.m_nZ, false);
     return Play(false);
 }
 
 int CSound::Stop()
 {
-    if (Imp()->m_bLooping && g_pSoundMixer)
+    const CSoundImp& s = *Imp();
+    if (s.m_bLooping && g_pSoundMixer)
         g_pSoundMixer->RemoveLooping(this);
     CSoundMixer* pMixer = Mixer();
     if (!pMixer)
         return 0;
     pMixer->RemoveSuspended(this);
-    if (!Imp()->m_nSource)
+    if (!s.m_nSource)
         return 0;
-    alSourceStop(Imp()->m_nSource);
+    alSourceStop(s.m_nSource);
     pMixer->UpdateSoundList();
     return 1;
 }
@@ -428,13 +437,14 @@ void CSound::ReleaseSource()
 
 int CSound::IsSoundPlaying(bool bKeepDim)
 {
+    CSoundImp& s = *Imp();
     ALint state = AL_STOPPED;
-    if (Imp()->m_nSource)
-        alGetSourcei(Imp()->m_nSource, AL_SOURCE_STATE, &state);
+    if (s.m_nSource)
+        alGetSourcei(s.m_nSource, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING)
         return 1;
-    if (!bKeepDim && Imp()->m_bDims) {
-        Imp()->m_bDims = false;
+    if (!bKeepDim && s.m_bDims) {
+        s.m_bDims = false;
         if (g_pSoundMixer)
             g_pSoundMixer->DimChannels(false);
     }
@@ -552,10 +562,11 @@ void CSound::SetCoordinates(int x, int y, int z)
 
 int CSound::SetSampleRate(int nRate)
 {
-    Imp()->m_nSampleRate = nRate;
-    if (!Imp()->m_nBuffer)
+    CSoundImp& s = *Imp();
+    s.m_nSampleRate = nRate;
+    if (!s.m_nBuffer)
         return 0;
-    if (!alIsBuffer(Imp()->m_nBuffer))
+    if (!alIsBuffer(s.m_nBuffer))
         std::fputs("omg\n", stdout);
     return 1;
 }
@@ -576,9 +587,10 @@ uint32_t CSound::GetPlayTime()
 
 void CSound::TakeSource(CSound* pOther)
 {
-    if (Imp()->m_nSource)
+    CSoundImp& s = *Imp();
+    if (s.m_nSource)
         return;
-    Imp()->m_nSource = pOther->Imp()->m_nSource;
+    s.m_nSource = pOther->Imp()->m_nSource;
     pOther->Imp()->m_nSource = 0;
 }
 

@@ -216,40 +216,36 @@ TEST_F(AreaTickTest, AreaTickSurvivesObjectsDeletingAndAddingOnTheWay)
 // deleted on the way is passed over, one that joined waits for the next.
 TEST_F(AreaTickTest, AreaTickWalksTheListsInOrderThroughChurn)
 {
-    std::vector<int32_t>& walked = m_walked;
-    std::vector<CTickProbe*>& probes = m_probes;
-    auto logged = [this](CTickProbe* p) { return Logged(p); };
     for (int i = 0; i < 16; i++)
-        logged(Probe(uint8_t(i % 4)));
-    auto listedProbes = [this] { return ListedProbes(); };
+        Logged(Probe(uint8_t(i % 4)));
     for (uint32_t nRound = 0; nRound < 6; nRound++) {
         // Every third probe of this round leaves and joins another list;
         // one is deleted, one new one comes.
-        for (size_t i = nRound % 3; i < probes.size(); i += 3) {
-            const uint8_t nList = uint8_t((probes[i]->GetListType() + 1 + nRound) % 4);
-            probes[i]->RemoveFromArea();
-            probes[i]->AddToArea(m_pArea.get(), CPoint{100, 100}, 0, nList);
+        for (size_t i = nRound % 3; i < m_probes.size(); i += 3) {
+            const uint8_t nList = uint8_t((m_probes[i]->GetListType() + 1 + nRound) % 4);
+            m_probes[i]->RemoveFromArea();
+            m_probes[i]->AddToArea(m_pArea.get(), CPoint{100, 100}, 0, nList);
         }
-        probes[nRound]->RemoveAndDelete();
-        probes.erase(probes.begin() + nRound);
-        logged(Probe(uint8_t(nRound % 4)));
+        m_probes[nRound]->RemoveAndDelete();
+        m_probes.erase(m_probes.begin() + nRound);
+        Logged(Probe(uint8_t(nRound % 4)));
         m_pArea->UpdateObjectLists();
-        const std::vector<int32_t> expected = listedProbes();
-        ASSERT_EQ(expected.size(), probes.size());
-        walked.clear();
+        const std::vector<int32_t> expected = ListedProbes();
+        ASSERT_EQ(expected.size(), m_probes.size());
+        m_walked.clear();
         Tick(nRound);
-        EXPECT_EQ(walked, expected) << "round " << nRound;
+        EXPECT_EQ(m_walked, expected) << "round " << nRound;
     }
 
     // On the way: the first listed probe moves a later one to the front
     // list, deletes another, makes a new one, and applies the lists.
     m_pArea->UpdateObjectLists();
-    const std::vector<int32_t> before = listedProbes();
+    const std::vector<int32_t> before = ListedProbes();
     ASSERT_GE(before.size(), 8u);
     CTickProbe* pFirst = nullptr;
     CTickProbe* pMoved = nullptr;
     CTickProbe* pDeleted = nullptr;
-    for (CTickProbe* p : probes) {
+    for (CTickProbe* p : m_probes) {
         pFirst = p->GetId() == before[0] ? p : pFirst;
         pMoved = p->GetId() == before[before.size() - 2] ? p : pMoved;
         pDeleted = p->GetId() == before[4] ? p : pDeleted;
@@ -259,29 +255,29 @@ TEST_F(AreaTickTest, AreaTickWalksTheListsInOrderThroughChurn)
     CTickProbe* pMade = nullptr;
     bool bChurned = false;
     pFirst->m_onUpdate = [&](CTickProbe& me) {
-        walked.push_back(me.GetId());
+        m_walked.push_back(me.GetId());
         if (std::exchange(bChurned, true))
             return;
         pMoved->RemoveFromArea();
         pMoved->AddToArea(m_pArea.get(), CPoint{100, 100}, 0, 0);
-        std::erase(probes, pDeleted);
+        std::erase(m_probes, pDeleted);
         pDeleted->RemoveAndDelete();
-        pMade = logged(Probe(1));
+        pMade = Logged(Probe(1));
         m_pArea->UpdateObjectLists();
     };
-    walked.clear();
+    m_walked.clear();
     Tick(10);
     std::vector<int32_t> expected = before;
     std::erase(expected, nDeleted);
-    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(m_walked, expected);
     ASSERT_NE(pMade, nullptr);
     EXPECT_EQ(pMade->m_nUpdates, 0);
     EXPECT_EQ(Listed(pMoved->GetId(), 0), 1);
 
     // The next tick walks the lists as they now stand.
-    walked.clear();
+    m_walked.clear();
     Tick(11);
-    EXPECT_EQ(walked, listedProbes());
+    EXPECT_EQ(m_walked, ListedProbes());
     EXPECT_EQ(pMade->m_nUpdates, 1);
 }
 
@@ -291,72 +287,68 @@ TEST_F(AreaTickTest, AreaTickWalksTheListsInOrderThroughChurn)
 // applies the lists again on the way.
 TEST_F(AreaTickTest, AreaTickWalksTheListsInOrderWhenItApplies)
 {
-    std::vector<int32_t>& walked = m_walked;
-    std::vector<CTickProbe*>& probes = m_probes;
-    auto logged = [this](CTickProbe* p) { return Logged(p); };
     for (int i = 0; i < 24; i++)
-        logged(Probe(uint8_t(i % 4)));
-    auto listedProbes = [this] { return ListedProbes(); };
+        Logged(Probe(uint8_t(i % 4)));
     m_pArea->UpdateObjectLists();
     for (uint32_t nRound = 0; nRound < 8; nRound++) {
         // Some leave and join the same list or another, one is deleted, one
         // new one comes; only the tick applies it.
-        for (size_t i = nRound % 4; i < probes.size(); i += 4) {
-            const uint8_t nList = uint8_t((probes[i]->GetListType() + nRound / 2) % 4);
-            probes[i]->RemoveFromArea();
-            probes[i]->AddToArea(m_pArea.get(), CPoint{100, 100}, 0, nList);
+        for (size_t i = nRound % 4; i < m_probes.size(); i += 4) {
+            const uint8_t nList = uint8_t((m_probes[i]->GetListType() + nRound / 2) % 4);
+            m_probes[i]->RemoveFromArea();
+            m_probes[i]->AddToArea(m_pArea.get(), CPoint{100, 100}, 0, nList);
         }
-        probes[nRound]->RemoveAndDelete();
-        probes.erase(probes.begin() + nRound);
-        logged(Probe(uint8_t(nRound % 4)));
-        walked.clear();
+        m_probes[nRound]->RemoveAndDelete();
+        m_probes.erase(m_probes.begin() + nRound);
+        Logged(Probe(uint8_t(nRound % 4)));
+        m_walked.clear();
         Tick(nRound);
-        const std::vector<int32_t> expected = listedProbes();
-        ASSERT_EQ(expected.size(), probes.size());
-        EXPECT_EQ(walked, expected) << "round " << nRound;
+        const std::vector<int32_t> expected = ListedProbes();
+        ASSERT_EQ(expected.size(), m_probes.size());
+        EXPECT_EQ(m_walked, expected) << "round " << nRound;
     }
 
     // Churn again for the tick; the first probe walked takes the lists as
     // the tick's apply left them, then moves one, deletes another ahead of
     // it and applies the lists.
-    for (size_t i = 1; i < probes.size(); i += 3) {
-        probes[i]->RemoveFromArea();
-        probes[i]->AddToArea(m_pArea.get(), CPoint{100, 100}, 0, uint8_t(i % 4));
+    for (size_t i = 1; i < m_probes.size(); i += 3) {
+        m_probes[i]->RemoveFromArea();
+        m_probes[i]->AddToArea(m_pArea.get(), CPoint{100, 100}, 0, uint8_t(i % 4));
     }
-    probes[2]->RemoveAndDelete();
-    probes.erase(probes.begin() + 2);
+    m_probes[2]->RemoveAndDelete();
+    m_probes.erase(m_probes.begin() + 2);
     std::vector<int32_t> applied;
     int32_t nDeleted = -1;
-    for (CTickProbe* p : probes) {
+    for (CTickProbe* p : m_probes) {
         p->m_onUpdate = [&](CTickProbe& me) {
-            walked.push_back(me.GetId());
+            m_walked.push_back(me.GetId());
             if (!applied.empty())
                 return;
-            applied = listedProbes();
+            applied = ListedProbes();
             CTickProbe* pMoved = nullptr;
             CTickProbe* pDeleted = nullptr;
-            for (CTickProbe* q : probes) {
+            for (CTickProbe* q : m_probes) {
                 pMoved = q->GetId() == applied[applied.size() - 3] ? q : pMoved;
                 pDeleted = q->GetId() == applied[applied.size() / 2] ? q : pDeleted;
             }
             pMoved->RemoveFromArea();
             pMoved->AddToArea(m_pArea.get(), CPoint{100, 100}, 0, 0);
             nDeleted = pDeleted->GetId();
-            std::erase(probes, pDeleted);
+            std::erase(m_probes, pDeleted);
             pDeleted->RemoveAndDelete();
             m_pArea->UpdateObjectLists();
         };
     }
-    walked.clear();
+    m_walked.clear();
     Tick(20);
     ASSERT_FALSE(applied.empty());
     std::vector<int32_t> expected = applied;
     std::erase(expected, nDeleted);
-    EXPECT_EQ(walked, expected);
-    walked.clear();
+    EXPECT_EQ(m_walked, expected);
+    m_walked.clear();
     Tick(21);
-    EXPECT_EQ(walked, listedProbes());
-    EXPECT_EQ(walked.size(), probes.size());
+    EXPECT_EQ(m_walked, ListedProbes());
+    EXPECT_EQ(m_walked.size(), m_probes.size());
 }
 
 TEST_F(AreaTickTest, AreaTickFollowsUpdateMasksAndTheClock)

@@ -2,6 +2,10 @@
 // tables one by one: the constructor over the rule-table fixture set beside
 // a loop loading the same names as the rules read them (C2DArray::Load for
 // the tables and the kit tables, CIdsTable::Load for the symbol tables).
+// The loop keeps every table it loads until its pass ends and frees them
+// together, as the rules hold theirs until they are destroyed: a table
+// dropped as soon as it was loaded left its memory, still in the cache, to
+// the next, and the loop then did less work than the rules' side.
 // Target: ratio at most 1.1.
 //
 // A creature's saving throw and THAC0 must cost little more than the table
@@ -76,6 +80,10 @@ void BM_RuleTablesBesideLoads(benchmark::State& state)
     }
     using Clock = std::chrono::steady_clock;
     std::vector<CTableName> names = TableNames(g_pOstrelMesoth->GetObjectGame()->GetRules());
+    size_t nIds = 0;
+    for (const CTableName& name : names)
+        nIds += name.bIds ? 1 : 0;
+    const size_t nTables = names.size() - nIds;
     double fRules = 0, fLoads = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -83,15 +91,20 @@ void BM_RuleTablesBesideLoads(benchmark::State& state)
         benchmark::DoNotOptimize(pRules.get());
         pRules.reset();
         auto t1 = Clock::now();
-        for (const CTableName& name : names) {
-            if (name.bIds) {
-                CIdsTable table;
-                table.Load(name.resRef, false);
-                benchmark::DoNotOptimize(table.GetCount());
-            } else {
-                C2DArray table;
-                table.Load(name.resRef);
-                benchmark::DoNotOptimize(table.GetHeight());
+        {
+            // Freed together at the end of the block, as the rules free theirs.
+            auto pTables = std::make_unique<C2DArray[]>(nTables);
+            auto pIds = std::make_unique<CIdsTable[]>(nIds);
+            C2DArray* pTable = pTables.get();
+            CIdsTable* pIdsTable = pIds.get();
+            for (const CTableName& name : names) {
+                if (name.bIds) {
+                    pIdsTable->Load(name.resRef, false);
+                    benchmark::DoNotOptimize(pIdsTable++->GetCount());
+                } else {
+                    pTable->Load(name.resRef);
+                    benchmark::DoNotOptimize(pTable++->GetHeight());
+                }
             }
         }
         auto t2 = Clock::now();

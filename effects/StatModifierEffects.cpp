@@ -328,11 +328,11 @@ OSTREL_MODIFIER_INLINE void KeepTemporaryModifier(CGameEffect& effect, const CSt
         effect.SetDone(false);
 }
 
-// The three temporary forms of one row, each a function of its own: an
-// apply jumps to its mode's form through a table of three, so that each
-// form runs straight through to its own return.
+// The three temporary forms of one row, inlined into its apply: the mode
+// is tested by plain branches, which the list's fixed order makes easy to
+// foresee, so that no second jump through a table follows the apply's call.
 template <size_t nRow>
-int32_t AddModifierForm(CGameEffect& effect, CGameSprite& target)
+OSTREL_MODIFIER_INLINE int32_t AddModifierForm(CGameEffect& effect, CGameSprite& target)
 {
     constexpr const CStatModifier& row = kModifiers[nRow];
     const int64_t v = int32_t(effect.GetParam1());
@@ -345,7 +345,7 @@ int32_t AddModifierForm(CGameEffect& effect, CGameSprite& target)
 }
 
 template <size_t nRow>
-int32_t SetModifierForm(CGameEffect& effect, CGameSprite& target)
+OSTREL_MODIFIER_INLINE int32_t SetModifierForm(CGameEffect& effect, CGameSprite& target)
 {
     constexpr const CStatModifier& row = kModifiers[nRow];
     const int64_t v = row.eBase == E::U32 ? int64_t(effect.GetParam1()) : int64_t(int32_t(effect.GetParam1()));
@@ -355,7 +355,7 @@ int32_t SetModifierForm(CGameEffect& effect, CGameSprite& target)
 }
 
 template <size_t nRow>
-int32_t PercentModifierForm(CGameEffect& effect, CGameSprite& target)
+OSTREL_MODIFIER_INLINE int32_t PercentModifierForm(CGameEffect& effect, CGameSprite& target)
 {
     constexpr const CStatModifier& row = kModifiers[nRow];
     const int16_t nPercent = int16_t(effect.GetParam1());
@@ -364,11 +364,6 @@ int32_t PercentModifierForm(CGameEffect& effect, CGameSprite& target)
     return 1;
 }
 
-using ModifierForm = int32_t (*)(CGameEffect&, CGameSprite&);
-template <size_t nRow>
-constexpr ModifierForm kModifierForms[3] = {&AddModifierForm<nRow>, &SetModifierForm<nRow>,
-                                            &PercentModifierForm<nRow>};
-
 template <size_t nRow>
 OSTREL_MODIFIER_INLINE int32_t ApplyModifier(CGameEffect& effect, CGameSprite& target)
 {
@@ -376,9 +371,15 @@ OSTREL_MODIFIER_INLINE int32_t ApplyModifier(CGameEffect& effect, CGameSprite& t
     if ((row.nFlags & kIdleBerserk) != 0 && (target.GetActiveStats().m_generalState & CGameSprite::kStateBerserk) != 0)
         return 1;
     const uint32_t nMode = effect.GetParam2();
-    if (IsPermanentModifier(effect, row) || nMode > 2) [[unlikely]]
+    if (IsPermanentModifier(effect, row)) [[unlikely]]
         return nMode > 2 ? 1 : ApplyPermanentModifier(effect, target, row, nMode);
-    return kModifierForms<nRow>[nMode](effect, target);
+    if (nMode > 2) [[unlikely]]
+        return 1;
+    if (nMode == 0)
+        return AddModifierForm<nRow>(effect, target);
+    if (nMode == 1)
+        return SetModifierForm<nRow>(effect, target);
+    return PercentModifierForm<nRow>(effect, target);
 }
 
 // Changes the party's gold by an amount that may not fit one message: in
@@ -400,15 +401,18 @@ void ChangePartyGold(CVisGame& game, int64_t nAmount, bool bFeedback)
 
 #undef OSTREL_MODIFIER_INLINE
 
+// Each apply (these, and gold's and reputation's below) starts a 64-byte
+// line of its own: its hot path is then fetched in one line, and its speed
+// no longer shifts with where the linker happens to place the file's code.
 #define OSTREL_DEFINE_STAT_MODIFIER(Name, nOpcode)                          \
-    int32_t Name::ApplyEffect(CGameSprite& target)                          \
+    [[gnu::aligned(64)]] int32_t Name::ApplyEffect(CGameSprite& target)     \
     {                                                                       \
         return ApplyModifier<RowOf(uint16_t(nOpcode))>(*this, target);      \
     }
 OSTREL_STAT_MODIFIER_CLASSES(OSTREL_DEFINE_STAT_MODIFIER)
 #undef OSTREL_DEFINE_STAT_MODIFIER
 
-int32_t CGameEffectGold::ApplyEffect(CGameSprite& target)
+[[gnu::aligned(64)]] int32_t CGameEffectGold::ApplyEffect(CGameSprite& target)
 {
     CVisGame* pGame = Game();
     if (pGame == nullptr || pGame->GetPartySlot(target.GetId()) == -1)
@@ -433,7 +437,7 @@ int32_t CGameEffectGold::ApplyEffect(CGameSprite& target)
     return 1;
 }
 
-int32_t CGameEffectReputation::ApplyEffect(CGameSprite& target)
+[[gnu::aligned(64)]] int32_t CGameEffectReputation::ApplyEffect(CGameSprite& target)
 {
     const uint32_t nMode = GetParam2();
     if (nMode <= 2)

@@ -38,6 +38,7 @@
 // and volume by 20.
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/CString.h"
 #include "foundation/Geometry.h"
@@ -278,7 +279,10 @@ protected:
     // Read by GetLookupValue. A family binds its own tables with
     // SetLookupTable; the others get "RNDBASE1" to "RNDBASE5" when first
     // read, as most creatures never read them and each binding is a lookup.
-    CVidBitmap m_lookupTables[kLookupTables];
+    // The five tables themselves are made when the first is named, by
+    // SetLookupTable alone: an animation that never reads one neither
+    // builds nor destroys them.
+    std::unique_ptr<CVidBitmap[]> m_pLookupTables;
     uint8_t m_nLookupTablesBound = 0;              // bit n: table n has its name
     uint8_t m_personalSpace = 3;                   // radius in search-map cells
     uint16_t m_castFrame = 4;                      // casting frames before a spell takes effect

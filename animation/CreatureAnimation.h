@@ -231,7 +231,8 @@ public:
     // Plays the entry of the creature's current sequence that belongs to the
     // current frame, and the selection sound while the creature asks for it.
     void PlayCurrentFrameSounds(CGameSprite* pSprite);
-    CGameAnimationHelperList& GetSoundList(int n) { return m_soundLists[n]; }
+    // List n, the lists made when one is first asked for.
+    CGameAnimationHelperList& GetSoundList(int n) { return SoundLists()[n]; }
     // Names a family builds for footsteps and armour: the 6-character stem,
     // then 'a' + r for r drawn in [0, n), nothing when r is n - 1. Written
     // into the 8-byte buffer, which is returned.
@@ -290,5 +291,10 @@ protected:
     uint8_t m_bBlendFlag2 = 0;                     // drawing adds flag 0x2000
     uint8_t m_bUnlit = 0;                          // drawn without light tint and shadow bits 0x30000
     CResRef m_resRefSounds;                        // the sound table (2DA); families set it
-    CGameAnimationHelperList m_soundLists[kSoundLists]; // sound lists by sequence; 17 voice, 18 selection
+    // Sound lists by sequence; 17 voice, 18 selection. All are made when a
+    // table entry is added or a list is played or asked for (SoundLists):
+    // most animations' tables name no sounds, and until then every list is
+    // empty, with nothing picked and nothing played.
+    std::unique_ptr<CGameAnimationHelperList[]> m_pSoundLists;
+    CGameAnimationHelperList* SoundLists();
 };

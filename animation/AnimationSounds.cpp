@@ -132,7 +132,7 @@ void CCreatureAnimation::LoadSoundTable()
             } else {
                 pEntry->m_nFrame = nFirst < 1 ? 0 : nFirst;
             }
-            m_soundLists[r / 2].AddTail(pEntry);
+            SoundLists()[r / 2].AddTail(pEntry);
         }
     }
 }
@@ -143,7 +143,20 @@ void CCreatureAnimation::ClearSoundList(int16_t nList)
     // a number past the lists has nothing to pick.
     if (nList < 0 || nList >= kSoundLists)
         return;
-    m_soundLists[nList].PickRandomEntry();
+    if (m_pSoundLists == nullptr) {
+        // An unmade list is empty and unplayed, as picking would leave it;
+        // the draw is made all the same.
+        (void)RandomRange(0);
+        return;
+    }
+    m_pSoundLists[nList].PickRandomEntry();
+}
+
+CGameAnimationHelperList* CCreatureAnimation::SoundLists()
+{
+    if (m_pSoundLists == nullptr)
+        m_pSoundLists = std::make_unique<CGameAnimationHelperList[]>(kSoundLists);
+    return m_pSoundLists.get();
 }
 
 void CCreatureAnimation::PlayCurrentFrameSounds(CGameSprite* pSprite)
@@ -153,9 +166,10 @@ void CCreatureAnimation::PlayCurrentFrameSounds(CGameSprite* pSprite)
     if (!GetCurrentSequenceAndFrame(nCycle, nFrame))
         nFrame = 0;
     const int16_t nSequence = int16_t(pSprite->GetCurrentSequence());
+    CGameAnimationHelperList* pLists = SoundLists();
     if (nSequence >= 0 && nSequence < kSoundLists)
-        m_soundLists[nSequence].PlaySound(nFrame, pSprite);
-    if (pSprite->IsSelectionSoundPending() && m_soundLists[kSequenceSelection].PlaySound(-1, pSprite))
+        pLists[nSequence].PlaySound(nFrame, pSprite);
+    if (pSprite->IsSelectionSoundPending() && pLists[kSequenceSelection].PlaySound(-1, pSprite))
         pSprite->SetSelectionSoundPending(false);
 }
 

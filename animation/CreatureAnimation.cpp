@@ -224,14 +224,16 @@ uint8_t CCreatureAnimation::GetLookupValue(uint8_t nTable, uint8_t nRow, uint8_t
         resRef = szName;
         SetLookupTable(nIndex, resRef);
     }
-    return m_lookupTables[nIndex].GetPixelValue(nColumn, nRow);
+    return m_pLookupTables[nIndex].GetPixelValue(nColumn, nRow);
 }
 
 void CCreatureAnimation::SetLookupTable(int nTable, const CResRef& resRef)
 {
     if (nTable < 0 || nTable >= kLookupTables)
         return;
-    m_lookupTables[nTable].SetResRef(resRef);
+    if (m_pLookupTables == nullptr)
+        m_pLookupTables = std::make_unique<CVidBitmap[]>(kLookupTables);
+    m_pLookupTables[nTable].SetResRef(resRef);
     m_nLookupTablesBound = uint8_t(m_nLookupTablesBound | (1u << nTable));
 }
 

@@ -38,6 +38,7 @@
 // and volume by 20.
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/CString.h"
 #include "foundation/Geometry.h"
@@ -230,7 +231,8 @@ public:
     // Plays the entry of the creature's current sequence that belongs to the
     // current frame, and the selection sound while the creature asks for it.
     void PlayCurrentFrameSounds(CGameSprite* pSprite);
-    CGameAnimationHelperList& GetSoundList(int n) { return m_soundLists[n]; }
+    // List n, the lists made when one is first asked for.
+    CGameAnimationHelperList& GetSoundList(int n) { return SoundLists()[n]; }
     // Names a family builds for footsteps and armour: the 6-character stem,
     // then 'a' + r for r drawn in [0, n), nothing when r is n - 1. Written
     // into the 8-byte buffer, which is returned.
@@ -278,7 +280,10 @@ protected:
     // Read by GetLookupValue. A family binds its own tables with
     // SetLookupTable; the others get "RNDBASE1" to "RNDBASE5" when first
     // read, as most creatures never read them and each binding is a lookup.
-    CVidBitmap m_lookupTables[kLookupTables];
+    // The five tables themselves are made when the first is named, by
+    // SetLookupTable alone: an animation that never reads one neither
+    // builds nor destroys them.
+    std::unique_ptr<CVidBitmap[]> m_pLookupTables;
     uint8_t m_nLookupTablesBound = 0;              // bit n: table n has its name
     uint8_t m_personalSpace = 3;                   // radius in search-map cells
     uint16_t m_castFrame = 4;                      // casting frames before a spell takes effect
@@ -286,5 +291,10 @@ protected:
     uint8_t m_bBlendFlag2 = 0;                     // drawing adds flag 0x2000
     uint8_t m_bUnlit = 0;                          // drawn without light tint and shadow bits 0x30000
     CResRef m_resRefSounds;                        // the sound table (2DA); families set it
-    CGameAnimationHelperList m_soundLists[kSoundLists]; // sound lists by sequence; 17 voice, 18 selection
+    // Sound lists by sequence; 17 voice, 18 selection. All are made when a
+    // table entry is added or a list is played or asked for (SoundLists):
+    // most animations' tables name no sounds, and until then every list is
+    // empty, with nothing picked and nothing played.
+    std::unique_ptr<CGameAnimationHelperList[]> m_pSoundLists;
+    CGameAnimationHelperList* SoundLists();
 };

@@ -1,11 +1,11 @@
 #pragma once
 
-// A creature's sound-set texts by slot. Every entry is made with the
-// creature, empty. The creature fills only the few slots it keeps, and an
-// entry can hold anything but the empty text only once it was handed out
-// for writing; the teardown destroys those entries alone, where destroying
-// every one would read all of their memory, long out of the caches, only
-// to find nothing to free.
+// A creature's sound-set texts by slot. The creature fills only the few
+// slots it keeps, so an entry is made in place only when its slot is first
+// handed out for writing; every other slot reads as the one shared empty
+// text. The teardown destroys the entries that were made and no others:
+// making or destroying all of them would write or read memory, long out of
+// the caches, that nothing else of the creature ever touches.
 
 #include <bit>
 #include <cstddef>
@@ -17,11 +17,7 @@
 template <size_t N>
 class CSoundSetTexts {
 public:
-    CSoundSetTexts()
-    {
-        for (CTlkString& entry : m_entries)
-            new (&entry) CTlkString();
-    }
+    CSoundSetTexts() {}
     ~CSoundSetTexts()
     {
         for (size_t nWord = 0; nWord < kWords; nWord++) {
@@ -32,19 +28,28 @@ public:
     CSoundSetTexts(const CSoundSetTexts&) = delete;
     CSoundSetTexts& operator=(const CSoundSetTexts&) = delete;
 
-    const CTlkString& operator[](size_t nSlot) const { return m_entries[nSlot]; }
-    // The entry of a slot to write into.
+    const CTlkString& operator[](size_t nSlot) const
+    {
+        static const CTlkString kUnwritten;
+        return IsMade(nSlot) ? m_entries[nSlot] : kUnwritten;
+    }
+    // The entry of a slot to write into, made empty the first time.
     CTlkString& Writable(size_t nSlot)
     {
-        m_written[nSlot / 64] |= uint64_t(1) << (nSlot % 64);
+        if (!IsMade(nSlot)) {
+            new (&m_entries[nSlot]) CTlkString();
+            m_written[nSlot / 64] |= uint64_t(1) << (nSlot % 64);
+        }
         return m_entries[nSlot];
     }
 
 private:
     static constexpr size_t kWords = (N + 63) / 64;
 
-    uint64_t m_written[kWords] = {};  // bit n: slot n was handed out for writing
+    bool IsMade(size_t nSlot) const { return (m_written[nSlot / 64] >> (nSlot % 64) & 1) != 0; }
+
+    uint64_t m_written[kWords] = {};  // bit n: slot n was handed out for writing, and its entry made
     union {
-        CTlkString m_entries[N];      // made by the constructor, each in place
+        CTlkString m_entries[N];      // only the entries of written slots are made
     };
 };

@@ -226,8 +226,10 @@ CSound::CSound() : m_pImp(nullptr) {}
 // start values it would have had from the construction.
 CSoundImp* CSound::Imp() const
 {
-    if (!m_pImp)
+    if (!m_pImp) {
         m_pImp = new CSoundImp(const_cast<CSound*>(this));
+        m_pImp->m_nVolumeVariance = m_nUnmadeVolumeVariance;
+    }
     return m_pImp;
 }
 
@@ -543,7 +545,10 @@ void CSound::SetPitchVariance(int nValue)
 
 void CSound::SetVolumeVariance(int nValue)
 {
-    Imp()->m_nVolumeVariance = nValue;
+    if (m_pImp)
+        m_pImp->m_nVolumeVariance = nValue;
+    else
+        m_nUnmadeVolumeVariance = nValue;
 }
 
 void CSound::SetCoordinates(int x, int y, int z)

@@ -84,4 +84,8 @@ public:
     CSoundImp* Imp() const;
 
     mutable CSoundImp* m_pImp;  // owned; null until first use
+    // The volume variance set while there is no state: most creatures'
+    // footsteps get one as they are built and never play, and setting it
+    // alone makes none. The state takes it when it is made.
+    int m_nUnmadeVolumeVariance = 0;
 };

@@ -289,13 +289,25 @@ void CVidPalette::SetRange(int32_t nRange, int32_t nRow, const CVidBitmap& bitma
         return;
     m_nRange[nRange] = uint8_t(nRow);
     if (pBmp != nullptr && m_pEntries != nullptr && m_nEntries >= VID_PALETTE_SIZE) {
+        uint8_t* pFirst = m_pEntries + 4 * (VID_RANGE_FIRST + VID_RANGE_ENTRIES * nRange);
+        // A 24-bit row as wide as the range holds each entry's three colour
+        // bytes in entry order: they are copied across, the alpha bytes
+        // left as they are, with no colour words made between.
+        const uint8_t* pRow = pBmp->GetBitCount() == 24 && pBmp->GetWidth() >= VID_RANGE_ENTRIES ? pBmp->GetRow(nRow)
+                                                                                                 : nullptr;
+        if (pRow != nullptr) {
+            for (int32_t x = 0; x < VID_RANGE_ENTRIES; ++x)
+                memcpy(pFirst + 4 * x, pRow + 3 * x, 3);
+            m_bMixed = 0;
+            return;
+        }
         uint32_t colors[VID_RANGE_ENTRIES] = {};
         pBmp->GetRowColors(colors, VID_RANGE_ENTRIES, nRow);
         // The entries as SetRangeEntry writes them, the palette's checks
         // made once for the range.
         // Whole entries at a time, the alpha byte of each kept.
         static_assert(std::endian::native == std::endian::little, "an entry's byte 0 is its word's low byte");
-        uint8_t* pEntry = m_pEntries + 4 * (VID_RANGE_FIRST + VID_RANGE_ENTRIES * nRange);
+        uint8_t* pEntry = pFirst;
         for (int32_t x = 0; x < VID_RANGE_ENTRIES; ++x, pEntry += 4) {
             uint32_t nEntry;
             memcpy(&nEntry, pEntry, 4);

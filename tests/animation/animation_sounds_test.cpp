@@ -10,6 +10,7 @@
 
 #include "animation/animation_fixture.h"
 #include "creature/GameSprite.h"
+#include "foundation/Numeric.h"
 #include "game/VisGame.h"
 
 namespace {
@@ -90,6 +91,36 @@ TEST_F(AnimationSoundsTest, MissingTableLeavesEveryListEmpty)
             a.ClearSoundList(int16_t(n));
             EXPECT_EQ(a.GetSoundList(n).GetCurrentEntry(), nullptr);
         }
+    }
+}
+
+// Picking from a list no entry ever reached draws as picking from an empty
+// list does, whether or not the lists were asked for before, and leaves it
+// empty with nothing picked or played.
+TEST_F(AnimationSoundsTest, PickingFromListsNeverFilledDrawsAsFromEmptyOnes)
+{
+    CProbeAnimation asked("NOSUCH");
+    asked.LoadSoundTable();
+    EXPECT_TRUE(asked.GetSoundList(6).IsEmpty());
+    CProbeAnimation untouched("NOSUCH");
+    untouched.LoadSoundTable();
+    int32_t nAfter[2] = {};
+    CProbeAnimation* animations[2] = {&asked, &untouched};
+    for (int i = 0; i < 2; i++) {
+        SeedRandom(77);
+        animations[i]->ClearSoundList(6);
+        animations[i]->ClearSoundList(18);
+        nAfter[i] = RandomRange(1000);
+    }
+    EXPECT_EQ(nAfter[0], nAfter[1]);
+    SeedRandom(77);
+    RandomRange(1);
+    RandomRange(1);
+    EXPECT_EQ(RandomRange(1000), nAfter[1]) << "one draw per pick";
+    for (int n : {6, 18}) {
+        EXPECT_TRUE(untouched.GetSoundList(n).IsEmpty());
+        EXPECT_EQ(untouched.GetSoundList(n).GetCurrentEntry(), nullptr);
+        EXPECT_EQ(untouched.GetSoundList(n).m_bPlayed, 0u);
     }
 }
 

@@ -533,7 +533,9 @@ TEST(CreatureBuildSoundSet, WrittenSlotsHoldTheirTextsAndAreFreed)
     EXPECT_EQ((*pTexts)[3].m_szText.GetLength(), 800);
     EXPECT_EQ((*pTexts)[70].m_szText.GetLength(), 801);
     EXPECT_TRUE((*pTexts)[99].m_sound.m_resRef == "OSVOICE");
+    // Slots never written read as the empty text, in either word.
     EXPECT_EQ((*pTexts)[4].m_szText.GetLength(), 0);
+    EXPECT_TRUE((*pTexts)[64].m_sound.m_resRef.IsEmpty());
     pTexts.reset();
 }
 

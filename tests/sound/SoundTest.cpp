@@ -156,6 +156,14 @@ TEST_F(SoundTest, UntouchedSoundKeepsItsStartValues)
     EXPECT_EQ(named.GetPriority(), 40);
     EXPECT_TRUE(named.IsLooping());
     EXPECT_EQ(named.Imp()->m_nRange, kSoundDefaultRange);
+    // A volume variance alone makes no state; the state made later has it,
+    // and one set afterwards goes to the state.
+    CSound varied;
+    varied.SetVolumeVariance(15);
+    EXPECT_EQ(varied.m_pImp, nullptr);
+    EXPECT_EQ(varied.Imp()->m_nVolumeVariance, 15);
+    varied.SetVolumeVariance(4);
+    EXPECT_EQ(varied.Imp()->m_nVolumeVariance, 4);
 }
 
 TEST_F(SoundTest, VolumeVarianceKeepsTheDrawnVolume)

@@ -307,14 +307,16 @@ TEST(VidBitmapGradientRange, RangeHoldsThePixelsTheBitmapAnswers)
         return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
     };
     for (int nRow : {0, 1, 5}) {
-        std::memset(palette.m_pEntries + 4 * 4, 0x5A, 4 * 12);
+        std::memset(palette.m_pEntries + 4 * 4, 0x5A, 4 * 3 * 12);
         palette.SetRange(2, nRow, bitmap);
         EXPECT_EQ(palette.m_nRange[2], nRow);
         for (int x = 0; x < 12; x++) {
             uint32_t nColor = 0;
             bitmap.GetPixelColor(nColor, x, nRow);
             EXPECT_EQ(entry(2, x), nColor & 0xFFFFFF) << "row " << nRow << " pixel " << x;
+            EXPECT_EQ(palette.m_pEntries[4 * (4 + 24 + x) + 3], 0x5A) << "the alpha byte stays, pixel " << x;
         }
+        EXPECT_EQ(entry(1, 11), 0x5A5A5Au) << "the range before stays";
         EXPECT_EQ(entry(0, 0), 0x5A5A5Au) << "other ranges stay";
     }
 

@@ -127,8 +127,11 @@ void CGameSprite::ApplyWeaponBonuses()
     CItem* pOffHand =
         pSlot9 != nullptr && pSlot9->GetItemType() != kWeaponBonusShieldCategory ? pSlot9 : nullptr;
 
-    ApplyHandWeaponBonuses(pMain, false);
-    ApplyHandWeaponBonuses(pOffHand, true);
+    // An empty hand adds nothing (most creatures carry no off-hand weapon).
+    if (pMain != nullptr)
+        ApplyHandWeaponBonuses(pMain, false);
+    if (pOffHand != nullptr)
+        ApplyHandWeaponBonuses(pOffHand, true);
     ApplySlowedAttacks();
     m_eOverrideSearch = EOverrideSearch::kEachCall;
     m_pAttacksOverride = nullptr;

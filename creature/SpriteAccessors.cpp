@@ -39,10 +39,8 @@ void CGameSprite::RollRoundRolls()
 {
     // Five d20 (1-20), two of 0-99, two of 0-19, drawn in that order.
     static constexpr int32_t kRanges[kRoundRolls] = {20, 20, 20, 20, 20, 100, 100, 20, 20};
-    int32_t rolls[kRoundRolls];
-    RandomRanges(kRanges, rolls, size_t(kRoundRolls));
-    for (int i = 0; i < kRoundRolls; i++)
-        m_roundRolls[i] = uint8_t(rolls[i] + (i < 5 ? 1 : 0));
+    static constexpr uint8_t kBias[kRoundRolls] = {1, 1, 1, 1, 1, 0, 0, 0, 0};
+    RandomRangesBytes(kRanges, kBias, m_roundRolls, size_t(kRoundRolls));
 }
 
 uint32_t CGameSprite::GetDefaultVisualRange() const

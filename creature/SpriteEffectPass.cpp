@@ -8,6 +8,7 @@
 // the pass only asks for one more (at most five).
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 
@@ -222,8 +223,9 @@ uint32_t CGameSprite::ProcessEffectList()
 
 bool CGameSprite::EffectPassDue() const
 {
-    return m_nAIStepCount % kStepsPerEvaluation == uint32_t(GetId()) % kStepsPerEvaluation ||
-           m_bEvaluateEffects != 0 || m_bInitialEvaluation != 0;
+    // The flags first: a pass asked for needs neither division.
+    return m_bEvaluateEffects != 0 || m_bInitialEvaluation != 0 ||
+           m_nAIStepCount % kStepsPerEvaluation == uint32_t(GetId()) % kStepsPerEvaluation;
 }
 
 uint32_t CGameSprite::OnePass(bool& bProtectionsChanged)
@@ -234,9 +236,11 @@ uint32_t CGameSprite::OnePass(bool& bProtectionsChanged)
     Regenerate(nNow);
     RollRoundRolls();
     const bool bSpeedChangeDue = TestEncumbrance();
-    const bool bRebuild = HasExpiredEffects() || m_bEvaluateEffects != 0 || bSpeedChangeDue ||
-                          m_bInitialEvaluation != 0 || m_derivedStats.m_intoxication > 0 ||
-                          m_bRequestAnimationRefresh != 0;
+    // The flags first: the lists are walked for an expired effect only when
+    // nothing else asks for the rebuild.
+    const bool bRebuild = m_bEvaluateEffects != 0 || bSpeedChangeDue || m_bInitialEvaluation != 0 ||
+                          m_derivedStats.m_intoxication > 0 || m_bRequestAnimationRefresh != 0 ||
+                          HasExpiredEffects();
     if (!bRebuild)
         return 1;
     m_bEvaluateEffects = 0;
@@ -493,11 +497,18 @@ CResRef NamedResRef(const char* psz)
 bool AnyPair(const CValuePair (&pairs)[CDerivedStats::kSpellLevels])
 {
     // All ten looked at, without a branch each: the pass asks three arrays
-    // on every rebuild, and nearly always every first word is 0.
-    uint32_t nAny = 0;
-    for (const CValuePair& p : pairs)
-        nAny |= p.m_nFirst;
-    return nAny != 0;
+    // on every rebuild, and nearly always every first word is 0. Each pair
+    // is read as one 64-bit word and the second words are masked off once
+    // at the end (the first is the low half on this little-endian host):
+    // plain vector reads, without sorting the halves apart.
+    static_assert(sizeof(CValuePair) == 8 && offsetof(CValuePair, m_nFirst) == 0, "a pair is one word");
+    uint64_t nAny = 0;
+    for (const CValuePair& p : pairs) {
+        uint64_t nWord;
+        memcpy(&nWord, &p, sizeof nWord);
+        nAny |= nWord;
+    }
+    return uint32_t(nAny) != 0;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "effects/GameEffectClasses.h"
 #include "game/ClassParts.h"
 #include "game/GameRules.h"
+#include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "multiplayer/Network.h"
 
@@ -110,7 +111,10 @@ const CGameSprite::CFinishRuleShares& CGameSprite::FinishRuleShares(const CGameR
         key.skillBonus[i] = int32_t(skillBonus[i]);
     // The rules read the creature through its specifier's instance: only
     // when that is this creature do the key's fields hold all they read.
-    const bool bOwnInstance = class_parts::FindCreature(m_typeAI.GetInstance()) == this;
+    // The table's answer is this creature only when it is a creature, so
+    // the object's kind need not be asked.
+    CGameObject* pInstance = nullptr;
+    const bool bOwnInstance = CObjectTable::GetObject(m_typeAI.GetInstance(), pInstance) == 0 && pInstance == this;
     if (bOwnInstance && key == m_finishRuleKey)
         return m_finishRuleShares;
 

@@ -40,12 +40,12 @@ constexpr int32_t kWeaponBonusMostWhole = 5;
 constexpr int32_t kWeaponBonusFirstHalf = 6;
 constexpr int32_t kWeaponBonusMostHalf = 10;
 
-// Statistics by id.
-constexpr int16_t kWbArmorClass = 2, kWbACMissile = 4, kWbAttacks = 8, kWbStrength = 36, kWbStrengthExtra = 37,
-                  kWbDexterity = 40, kWbMissileToHit = 72, kWbSpeed = 78, kWbToHitMain = 84, kWbToHitOff = 85,
-                  kWbDamageMain = 86, kWbDamageOff = 87, kWbCriticalRange = 146, kWbSlowHalved = 155,
-                  kWbMeleeToHit = 166, kWbMeleeDamage = 167, kWbMissileDamage = 168, kWbFistToHit = 170,
-                  kWbFistDamage = 171, kWbSlowKept = 185;
+// Statistics by id, for the style's shares (the rest are read by field:
+// attacks 8, strength 36 and 37, dexterity 40, missile aim 72, the hands'
+// aim 84 and 85 and damage 86 and 87, slowing 155 and 185, melee 166 and
+// 167, missile damage 168, the fist 170 and 171).
+constexpr int16_t kWbArmorClass = 2, kWbACMissile = 4, kWbSpeed = 78, kWbToHitMain = 84, kWbToHitOff = 85,
+                  kWbDamageMain = 86, kWbDamageOff = 87, kWbCriticalRange = 146;
 
 // The tables read by number. They are members of the rules object, so a
 // pointer found once serves for as long as that object lives at that place.
@@ -127,8 +127,11 @@ void CGameSprite::ApplyWeaponBonuses()
     CItem* pOffHand =
         pSlot9 != nullptr && pSlot9->GetItemType() != kWeaponBonusShieldCategory ? pSlot9 : nullptr;
 
-    ApplyHandWeaponBonuses(pMain, false);
-    ApplyHandWeaponBonuses(pOffHand, true);
+    // An empty hand adds nothing (most creatures carry no off-hand weapon).
+    if (pMain != nullptr)
+        ApplyHandWeaponBonuses(pMain, false);
+    if (pOffHand != nullptr)
+        ApplyHandWeaponBonuses(pOffHand, true);
     ApplySlowedAttacks();
     m_eOverrideSearch = EOverrideSearch::kEachCall;
     m_pAttacksOverride = nullptr;
@@ -221,22 +224,21 @@ void CGameSprite::ApplyHandWeaponBonuses(CItem* pItem, bool bOffHand)
 
         const uint8_t nType = pAbility[0];
         if (nType == kAbilityRanged || nType == kAbilityLauncher) {
-            nToHit += cell(&CWeaponBonusTables::pDexmod, 1, stats.GetStat(kWbDexterity)) +
-                      stats.GetStat(kWbMissileToHit);
-            nDamage += stats.GetStat(kWbMissileDamage);
+            nToHit += cell(&CWeaponBonusTables::pDexmod, 1, stats.m_DEX) + stats.m_stat72;
+            nDamage += int32_t(stats.m_stat168);
         } else {
-            nToHit += stats.GetStat(kWbMeleeToHit);
-            nDamage += stats.GetStat(kWbMeleeDamage);
+            nToHit += int32_t(stats.m_stat166);
+            nDamage += int32_t(stats.m_stat167);
         }
         const uint32_t nFlags = ReadLE32(pAbility + kWeaponBonusFlagsField) |
                                 (pLauncherAbility != nullptr ? ReadLE32(pLauncherAbility + kWeaponBonusFlagsField) : 0);
         if ((nFlags & kWeaponBonusStrengthFlags) != 0) {
-            nToHit += cell(&CWeaponBonusTables::pStrmod, 0, stats.GetStat(kWbStrength)) +
-                      cell(&CWeaponBonusTables::pStrmodex, 0, stats.GetStat(kWbStrengthExtra));
+            nToHit += cell(&CWeaponBonusTables::pStrmod, 0, stats.m_STR) +
+                      cell(&CWeaponBonusTables::pStrmodex, 0, stats.m_STRExtra);
         }
         if (m_equipment.m_selectedWeapon == CGameSpriteEquipment::kFistSlot) {
-            nToHit += stats.GetStat(kWbFistToHit);
-            nDamage += stats.GetStat(kWbFistDamage);
+            nToHit += int32_t(stats.m_stat170);
+            nDamage += int32_t(stats.m_stat171);
         }
 
         // The race's way with this kind of weapon.
@@ -254,43 +256,43 @@ void CGameSprite::ApplyHandWeaponBonuses(CItem* pItem, bool bOffHand)
         }
 
         if (bOffHand) {
-            stats.SetStat(kWbToHitOff, stats.GetStat(kWbToHitOff) + nToHit);
-            stats.SetStat(kWbDamageOff, stats.GetStat(kWbDamageOff) + nDamage);
+            stats.m_stat85 = uint32_t(int32_t(stats.m_stat85) + nToHit);
+            stats.m_stat87 = uint32_t(int32_t(stats.m_stat87) + nDamage);
             // The second weapon is one more attack, whatever the training.
             nAttacks = 1;
         } else {
-            stats.SetStat(kWbToHitMain, stats.GetStat(kWbToHitMain) + nToHit);
-            stats.SetStat(kWbDamageMain, stats.GetStat(kWbDamageMain) + nDamage);
+            stats.m_stat84 = uint32_t(int32_t(stats.m_stat84) + nToHit);
+            stats.m_stat86 = uint32_t(int32_t(stats.m_stat86) + nDamage);
         }
     }
 
-    const int32_t a = stats.GetStat(kWbAttacks);
+    const int32_t a = stats.m_numberOfAttacks;
     if (a == 0)
         return;
     // A set number of attacks holds against every change of the weapons.
     if (const CGameEffect* pOverride = AttacksOverride()) {
         // Kept to the codes there are, as the override's own apply keeps it.
-        stats.SetStat(kWbAttacks, std::clamp(int32_t(pOverride->GetParam1()), 0, kWeaponBonusMostHalf));
+        stats.m_numberOfAttacks = int16_t(std::clamp(int32_t(pOverride->GetParam1()), 0, kWeaponBonusMostHalf));
         return;
     }
-    stats.SetStat(kWbAttacks, WeaponBonusAddAttacks(a, nAttacks));
+    stats.m_numberOfAttacks = int16_t(WeaponBonusAddAttacks(a, nAttacks));
 }
 
 void CGameSprite::ApplySlowedAttacks()
 {
     CDerivedStats& stats = m_derivedStats;
-    const int32_t a = stats.GetStat(kWbAttacks);
-    if ((stats.m_generalState & kWeaponBonusStateSlowed) == 0 || stats.GetStat(kWbSlowHalved) != 0 || a == 0 ||
+    const int32_t a = stats.m_numberOfAttacks;
+    if ((stats.m_generalState & kWeaponBonusStateSlowed) == 0 || stats.m_stat155 != 0 || a == 0 ||
         AttacksOverride() != nullptr)
         return;
     // The slow halves the attacks, written again as a code: an odd n ends
     // in a half attack. Statistic 185 rounds the halving down.
     int32_t n;
-    if (stats.GetStat(kWbSlowKept) == 0)
+    if (stats.m_stat185 == 0)
         n = a < kWeaponBonusFirstHalf ? a + 1 : a - 5;
     else
         n = a < kWeaponBonusFirstHalf ? a : a - 5;
-    stats.SetStat(kWbAttacks, n % 2 != 0 ? n / 2 + 6 : n / 2);
+    stats.m_numberOfAttacks = int16_t(n % 2 != 0 ? n / 2 + 6 : n / 2);
 }
 
 const CGameEffect* CGameSprite::AttacksOverride()

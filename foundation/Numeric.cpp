@@ -84,6 +84,18 @@ void RandomRanges(const int32_t* pRanges, int32_t* pOut, size_t nCount)
     t_nRandomSeed = nSeed * kRandomJumps.multiplier[nCount] + kRandomJumps.increment[nCount];
 }
 
+void RandomRangesBytes(const int32_t* pRanges, const uint8_t* pBias, uint8_t* pOut, size_t nCount)
+{
+    if (nCount > kMaxRandomRanges)
+        nCount = kMaxRandomRanges;
+    const uint32_t nSeed = t_nRandomSeed;
+    for (size_t k = 0; k < nCount; k++) {
+        const uint32_t nDraw = ((nSeed * kRandomJumps.multiplier[k + 1] + kRandomJumps.increment[k + 1]) >> 16) & 0x7fff;
+        pOut[k] = uint8_t((static_cast<int32_t>(nDraw * static_cast<uint32_t>(pRanges[k])) >> 15) + pBias[k]);
+    }
+    t_nRandomSeed = nSeed * kRandomJumps.multiplier[nCount] + kRandomJumps.increment[nCount];
+}
+
 int32_t RandomInRange(int32_t high, int32_t low)
 {
     if (high <= low)

@@ -32,6 +32,10 @@ int32_t RandomRange(int32_t n);
 // one after the other, so the draws do not wait on each other.
 constexpr size_t kMaxRandomRanges = 16;
 void RandomRanges(const int32_t* pRanges, int32_t* pOut, size_t nCount);
+// The same draws, each plus its bias and kept as its low byte (ranges and
+// biases that fit a byte): written straight where they are kept, without
+// a word array between.
+void RandomRangesBytes(const int32_t* pRanges, const uint8_t* pBias, uint8_t* pOut, size_t nCount);
 
 // low to high - 1 as low + draw % (high - low). The exclusive upper bound
 // comes first. When high is not above low the answer is high - 1 and nothing

@@ -121,6 +121,14 @@ TEST(Numeric, RandomRangesMatchSuccessiveDraws)
             for (size_t i = 0; i < nCount; i++)
                 EXPECT_EQ(got[i], expected[i]) << "seed " << nSeed << " draw " << i;
             EXPECT_EQ(NextRandom(), nAfter) << "seed " << nSeed << " after " << nCount;
+            // The byte form: each draw plus its bias, cut to a byte.
+            const uint8_t bias[kMaxRandomRanges] = {1, 0, 2, 0, 1, 0, 1, 1, 0, 3, 1, 0, 0, 1, 0, 255};
+            SeedRandom(nSeed);
+            uint8_t bytes[kMaxRandomRanges] = {};
+            RandomRangesBytes(ranges, bias, bytes, nCount);
+            for (size_t i = 0; i < nCount; i++)
+                EXPECT_EQ(bytes[i], uint8_t(expected[i] + bias[i])) << "seed " << nSeed << " byte " << i;
+            EXPECT_EQ(NextRandom(), nAfter) << "seed " << nSeed << " bytes after " << nCount;
         }
     }
 }

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <climits>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,8 +170,91 @@ struct COverrideRow {
     CString m_strPath; // path with its alias
 };
 
+// A file's name and type as the index tells them apart: the title with ASCII
+// letters folded (the index's string search ignores their case), then the
+// type's four bytes.
+void OverrideKey(const char* pszTitle, size_t nLength, int32_t nType, std::string& strKey)
+{
+    strKey.assign(pszTitle, nLength);
+    for (char& c : strKey) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    strKey.append(reinterpret_cast<const char*>(&nType), sizeof nType);
+}
+
+// Where the last full walk left each file's rows: the override row of the
+// loose file that registered the name and type last, so that every row of
+// that name and type then named that row and no zip member. It holds while
+// the table has seen no write since but those it was told of, each of which
+// forgets the name and type whose rows it may move: the table's serial,
+// brought up to date after each such write, tells.
+class COverrideWalkMemo {
+public:
+    static constexpr int32_t kZipSource = INT32_MIN;  // a zip member registered it last
+
+    bool InStep() const
+    {
+        return m_bValid && m_pDatabase == g_pDatabase && g_pDatabase != nullptr &&
+               m_nSerial == sql_tableserial(g_pDatabase, "resources");
+    }
+
+    // The table is as the memo knows it now.
+    void Step()
+    {
+        m_pDatabase = g_pDatabase;
+        m_nSerial = g_pDatabase != nullptr ? sql_tableserial(g_pDatabase, "resources") : 0;
+        m_bValid = m_nSerial != 0;
+    }
+
+    void Drop()
+    {
+        m_bValid = false;
+        m_sources.clear();
+    }
+
+    void Forget(const std::string& strKey) { m_sources.erase(strKey); }
+
+    // The override row whose loose file holds every row of the key; 0 (set 0,
+    // never walked) when the memo does not know.
+    int32_t SourceOf(const std::string& strKey) const
+    {
+        auto found = m_sources.find(strKey);
+        return found != m_sources.end() ? found->second : 0;
+    }
+
+    // A full walk's sources become the memory.
+    void Replace(std::unordered_map<std::string, int32_t>&& sources)
+    {
+        m_sources = std::move(sources);
+        Step();
+    }
+
+private:
+    std::unordered_map<std::string, int32_t> m_sources;
+    sql_database* m_pDatabase = nullptr;
+    uint64_t m_nSerial = 0;
+    bool m_bValid = false;
+};
+
+COverrideWalkMemo& OverrideWalkMemo()
+{
+    static COverrideWalkMemo s_memo;
+    return s_memo;
+}
+
+// One walk's registrations: the source that registered each name and type
+// last during the walk, and whether the memory may spare a search.
+struct COverrideWalk {
+    bool m_bTrusted = false;                            // the memo was in step when the walk began
+    std::unordered_map<std::string, int32_t> m_sources; // key: override row, or kZipSource
+    std::string m_strKey;                               // scratch
+};
+
+void RegisterOverrideRows(const char* pszName, int32_t nType, int32_t nOverride, int32_t nZip);
+
 // Registers the zip members under an "install:/" override folder.
-void RegisterZipOverrides(const COverrideRow& row, const char* pszName, const char* pszExt)
+void RegisterZipOverrides(const COverrideRow& row, const char* pszName, const char* pszExt, COverrideWalk& walk)
 {
     struct CMember {
         int32_t m_nId;
@@ -185,8 +270,11 @@ void RegisterZipOverrides(const COverrideRow& row, const char* pszName, const ch
         while (ResNextRow());
     }
     for (const CMember& member : members) {
-        if (member.m_nType != -1)
-            RegisterOverrideFile(member.m_strName, member.m_nType, row.m_nId, member.m_nId);
+        if (member.m_nType == -1)
+            continue;
+        OverrideKey(member.m_strName, size_t(member.m_strName.GetLength()), member.m_nType, walk.m_strKey);
+        walk.m_sources[walk.m_strKey] = COverrideWalkMemo::kZipSource;
+        RegisterOverrideRows(member.m_strName, member.m_nType, row.m_nId, member.m_nId);
     }
 }
 
@@ -246,10 +334,16 @@ private:
 
 // Registers the loose files of an override folder.
 void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const char* pszExt,
-                             CExtensionTypes& extensionTypes, CPathLookupMemo& pathMemo, CAliasFolders& aliasFolders)
+                             CExtensionTypes& extensionTypes, CPathLookupMemo& pathMemo, CAliasFolders& aliasFolders,
+                             COverrideWalk& walk)
 {
-    CString strPattern;
-    strPattern.Format("%s/%s.%s", static_cast<const char*>(aliasFolders.Resolve(row.m_strPath)), pszName, pszExt);
+    const COverrideWalkMemo& memo = OverrideWalkMemo();
+    // Joined rather than formatted: a walk builds one pattern per folder.
+    CString strPattern = aliasFolders.Resolve(row.m_strPath);
+    strPattern += '/';
+    strPattern += pszName;
+    strPattern += '.';
+    strPattern += pszExt;
     CFileFind finder;
     bool bMore = finder.FindFile(strPattern, pathMemo);
     while (bMore) {
@@ -264,8 +358,16 @@ void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const
         // Most titles fit a short string's own buffer: no allocation per file.
         const std::string strTitle(pszFile, size_t(pszDot - pszFile));
         const std::vector<int32_t>& types = extensionTypes.Of(pszDot + 1);
-        for (int32_t nType : types)
-            RegisterOverrideFile(strTitle.c_str(), nType, row.m_nId, -1);
+        for (int32_t nType : types) {
+            OverrideKey(strTitle.data(), strTitle.size(), nType, walk.m_strKey);
+            auto [it, bFirst] = walk.m_sources.try_emplace(walk.m_strKey, row.m_nId);
+            it->second = row.m_nId;
+            // Rows that the last walk left with this folder, untouched since
+            // and not moved by an earlier folder of this walk, need nothing.
+            if (bFirst && walk.m_bTrusted && memo.SourceOf(walk.m_strKey) == row.m_nId)
+                continue;
+            RegisterOverrideRows(strTitle.c_str(), nType, row.m_nId, -1);
+        }
     }
 }
 
@@ -410,16 +512,66 @@ void RescanOverrides(const char* pszName, const char* pszExt)
     // walk itself changes no folder, so the answers hold until it ends.
     CPathLookupMemo pathMemo;
     CAliasFolders aliasFolders;
+    COverrideWalkMemo& memo = OverrideWalkMemo();
+    COverrideWalk walk;
+    walk.m_bTrusted = memo.InStep();
     for (const COverrideRow& row : rows) {
         if (row.m_strPath.IsEmpty())
             continue;  // set 0: bytes held in memory, nothing to scan
         if (strncasecmp(row.m_strPath, kInstallPrefix, kInstallPrefixLength) == 0)
-            RegisterZipOverrides(row, pszName, pszExt);
-        RegisterFolderOverrides(row, pszName, pszExt, extensionTypes, pathMemo, aliasFolders);
+            RegisterZipOverrides(row, pszName, pszExt, walk);
+        RegisterFolderOverrides(row, pszName, pszExt, extensionTypes, pathMemo, aliasFolders, walk);
+    }
+    // A full walk leaves every row of each name and type it met with the
+    // source that registered it last: that is the new memory. A narrower
+    // walk tells only that the names it met may have moved.
+    if (strcmp(pszName, "*") == 0 && strcmp(pszExt, "*") == 0) {
+        for (auto it = walk.m_sources.begin(); it != walk.m_sources.end();) {
+            if (it->second == COverrideWalkMemo::kZipSource)
+                it = walk.m_sources.erase(it);
+            else
+                ++it;
+        }
+        memo.Replace(std::move(walk.m_sources));
+    } else if (walk.m_bTrusted) {
+        for (const auto& [strKey, nSource] : walk.m_sources)
+            memo.Forget(strKey);
+        memo.Step();
+    } else {
+        memo.Drop();
     }
 }
 
+bool BeginIndexWrite()
+{
+    return OverrideWalkMemo().InStep();
+}
+
+void EndIndexWrite(bool bBegun, const char* pszName, int32_t nType)
+{
+    COverrideWalkMemo& memo = OverrideWalkMemo();
+    if (!bBegun) {
+        memo.Drop();
+        return;
+    }
+    if (pszName != nullptr) {
+        std::string strKey;
+        OverrideKey(pszName, strlen(pszName), nType, strKey);
+        memo.Forget(strKey);
+    }
+    memo.Step();
+}
+
 void RegisterOverrideFile(const char* pszName, int32_t nType, int32_t nOverride, int32_t nZip)
+{
+    const bool bBegun = BeginIndexWrite();
+    RegisterOverrideRows(pszName, nType, nOverride, nZip);
+    EndIndexWrite(bBegun, pszName, nType);
+}
+
+namespace {
+
+void RegisterOverrideRows(const char* pszName, int32_t nType, int32_t nOverride, int32_t nZip)
 {
     struct CRow {
         int32_t m_nId;
@@ -450,6 +602,8 @@ void RegisterOverrideFile(const char* pszName, int32_t nType, int32_t nOverride,
                 nOverride, nZip);
 }
 
+} // namespace
+
 void ReleaseOverrideResources(int32_t nOverride)
 {
     std::vector<int32_t> handles;
@@ -462,7 +616,12 @@ void ReleaseOverrideResources(int32_t nOverride)
         if (hRes != 0 && g_pfnReleaseResource != nullptr)
             g_pfnReleaseResource(hRes);
     }
+    // Set 0 holds no name the walk remembers: every move into it forgets its
+    // name, and a full walk moves the set's rows of every file it meets. Any
+    // other set may hold remembered names.
+    const bool bBegun = nOverride == 0 && BeginIndexWrite();
     ResExec("UPDATE resources SET override_id=-1 SEARCH override_id ?1;", nOverride);
+    EndIndexWrite(bBegun, nullptr, 0);
     RescanOverrides("*", "*");
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <climits>
+#include <iterator>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -183,15 +184,22 @@ void OverrideKey(const char* pszTitle, size_t nLength, int32_t nType, std::strin
     strKey.append(reinterpret_cast<const char*>(&nType), sizeof nType);
 }
 
-// Where the last full walk left each file's rows: the override row of the
-// loose file that registered the name and type last, so that every row of
-// that name and type then named that row and no zip member. It holds while
-// the table has seen no write since but those it was told of, each of which
-// forgets the name and type whose rows it may move: the table's serial,
-// brought up to date after each such write, tells.
+// Where the walks left each file's rows: for each name and type a walk met,
+// the source that registered it last, which every row of that name and type
+// then named. It holds while the table has seen no write since but those it
+// was told of, each of which forgets the name and type whose rows it may
+// move: the table's serial, brought up to date after each such write, tells.
+// The entries stay from walk to walk and are marked with the walk that met
+// them last, so that a walk that finds its files where they were makes no
+// entry and frees none.
 class COverrideWalkMemo {
 public:
     static constexpr int32_t kZipSource = INT32_MIN;  // a zip member registered it last
+
+    struct CSource {
+        int32_t m_nSource = 0;  // override row, or kZipSource; 0 (set 0, never walked): unknown
+        uint32_t m_nWalk = 0;   // the walk that met it last
+    };
 
     bool InStep() const
     {
@@ -215,25 +223,23 @@ public:
 
     void Forget(const std::string& strKey) { m_sources.erase(strKey); }
 
-    // The override row whose loose file holds every row of the key; 0 (set 0,
-    // never walked) when the memo does not know.
-    int32_t SourceOf(const std::string& strKey) const
-    {
-        auto found = m_sources.find(strKey);
-        return found != m_sources.end() ? found->second : 0;
-    }
+    uint32_t BeginWalk() { return ++m_nWalks; }
 
-    // A full walk's sources become the memory.
-    void Replace(std::unordered_map<std::string, int32_t>&& sources)
+    // The entry of a key, made unknown when there was none.
+    CSource& Entry(const std::string& strKey) { return m_sources[strKey]; }
+
+    // After a walk that began out of step: only what it met is known.
+    void KeepOnlyWalk(uint32_t nWalk)
     {
-        m_sources = std::move(sources);
-        Step();
+        for (auto it = m_sources.begin(); it != m_sources.end();)
+            it = it->second.m_nWalk == nWalk ? std::next(it) : m_sources.erase(it);
     }
 
 private:
-    std::unordered_map<std::string, int32_t> m_sources;
+    std::unordered_map<std::string, CSource> m_sources;
     sql_database* m_pDatabase = nullptr;
     uint64_t m_nSerial = 0;
+    uint32_t m_nWalks = 0;
     bool m_bValid = false;
 };
 
@@ -243,12 +249,23 @@ COverrideWalkMemo& OverrideWalkMemo()
     return s_memo;
 }
 
-// One walk's registrations: the source that registered each name and type
-// last during the walk, and whether the memory may spare a search.
+// One walk: its number, and whether the memory may spare a search.
 struct COverrideWalk {
-    bool m_bTrusted = false;                            // the memo was in step when the walk began
-    std::unordered_map<std::string, int32_t> m_sources; // key: override row, or kZipSource
-    std::string m_strKey;                               // scratch
+    uint32_t m_nWalk = 0;
+    bool m_bTrusted = false;  // the memo was in step when the walk began
+    std::string m_strKey;     // scratch
+
+    // Marks the key met by nSource; true when its rows already name that
+    // source and no earlier source of this walk registered it, so that
+    // registering it again would change nothing.
+    bool Meet(COverrideWalkMemo& memo, int32_t nSource)
+    {
+        COverrideWalkMemo::CSource& entry = memo.Entry(m_strKey);
+        const bool bSettled = m_bTrusted && entry.m_nWalk != m_nWalk && entry.m_nSource == nSource;
+        entry.m_nSource = nSource;
+        entry.m_nWalk = m_nWalk;
+        return bSettled;
+    }
 };
 
 void RegisterOverrideRows(const char* pszName, int32_t nType, int32_t nOverride, int32_t nZip);
@@ -273,7 +290,7 @@ void RegisterZipOverrides(const COverrideRow& row, const char* pszName, const ch
         if (member.m_nType == -1)
             continue;
         OverrideKey(member.m_strName, size_t(member.m_strName.GetLength()), member.m_nType, walk.m_strKey);
-        walk.m_sources[walk.m_strKey] = COverrideWalkMemo::kZipSource;
+        walk.Meet(OverrideWalkMemo(), COverrideWalkMemo::kZipSource);
         RegisterOverrideRows(member.m_strName, member.m_nType, row.m_nId, member.m_nId);
     }
 }
@@ -337,7 +354,7 @@ void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const
                              CExtensionTypes& extensionTypes, CPathLookupMemo& pathMemo, CAliasFolders& aliasFolders,
                              COverrideWalk& walk)
 {
-    const COverrideWalkMemo& memo = OverrideWalkMemo();
+    COverrideWalkMemo& memo = OverrideWalkMemo();
     // Joined rather than formatted: a walk builds one pattern per folder.
     CString strPattern = aliasFolders.Resolve(row.m_strPath);
     strPattern += '/';
@@ -360,13 +377,10 @@ void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const
         const std::vector<int32_t>& types = extensionTypes.Of(pszDot + 1);
         for (int32_t nType : types) {
             OverrideKey(strTitle.data(), strTitle.size(), nType, walk.m_strKey);
-            auto [it, bFirst] = walk.m_sources.try_emplace(walk.m_strKey, row.m_nId);
-            it->second = row.m_nId;
             // Rows that the last walk left with this folder, untouched since
             // and not moved by an earlier folder of this walk, need nothing.
-            if (bFirst && walk.m_bTrusted && memo.SourceOf(walk.m_strKey) == row.m_nId)
-                continue;
-            RegisterOverrideRows(strTitle.c_str(), nType, row.m_nId, -1);
+            if (!walk.Meet(memo, row.m_nId))
+                RegisterOverrideRows(strTitle.c_str(), nType, row.m_nId, -1);
         }
     }
 }
@@ -514,6 +528,7 @@ void RescanOverrides(const char* pszName, const char* pszExt)
     CAliasFolders aliasFolders;
     COverrideWalkMemo& memo = OverrideWalkMemo();
     COverrideWalk walk;
+    walk.m_nWalk = memo.BeginWalk();
     walk.m_bTrusted = memo.InStep();
     for (const COverrideRow& row : rows) {
         if (row.m_strPath.IsEmpty())
@@ -522,24 +537,12 @@ void RescanOverrides(const char* pszName, const char* pszExt)
             RegisterZipOverrides(row, pszName, pszExt, walk);
         RegisterFolderOverrides(row, pszName, pszExt, extensionTypes, pathMemo, aliasFolders, walk);
     }
-    // A full walk leaves every row of each name and type it met with the
-    // source that registered it last: that is the new memory. A narrower
-    // walk tells only that the names it met may have moved.
-    if (strcmp(pszName, "*") == 0 && strcmp(pszExt, "*") == 0) {
-        for (auto it = walk.m_sources.begin(); it != walk.m_sources.end();) {
-            if (it->second == COverrideWalkMemo::kZipSource)
-                it = walk.m_sources.erase(it);
-            else
-                ++it;
-        }
-        memo.Replace(std::move(walk.m_sources));
-    } else if (walk.m_bTrusted) {
-        for (const auto& [strKey, nSource] : walk.m_sources)
-            memo.Forget(strKey);
-        memo.Step();
-    } else {
-        memo.Drop();
-    }
+    // Every name and type the walk met now has all its rows with the source
+    // that registered it last. What it did not meet is still as the memory
+    // says only when the memory was in step when the walk began.
+    if (!walk.m_bTrusted)
+        memo.KeepOnlyWalk(walk.m_nWalk);
+    memo.Step();
 }
 
 bool BeginIndexWrite()

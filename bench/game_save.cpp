@@ -275,7 +275,6 @@ void LoadGame(benchmark::State& state)
 }
 BENCHMARK(LoadGame)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);
 
-
 // Removes a folder and the files in it (a save folder holds no folders).
 void RemoveFolder(const std::filesystem::path& folder)
 {
@@ -583,7 +582,6 @@ void LoadFloor(benchmark::State& state)
     }
 }
 BENCHMARK(LoadFloor)->Arg(kStart)->Arg(kSettled)->Unit(benchmark::kMillisecond);
-
 
 }  // namespace
 

@@ -203,8 +203,10 @@ public:
 
     bool InStep() const
     {
-        return m_bValid && m_pDatabase == g_pDatabase && g_pDatabase != nullptr &&
-               m_nSerial == sql_tableserial(g_pDatabase, "resources");
+        if (!m_bValid || m_pDatabase != g_pDatabase || g_pDatabase == nullptr)
+            return false;
+        // No table of any database changed: the table need not be looked up.
+        return m_nLatest == sql_latestserial() || m_nSerial == sql_tableserial(g_pDatabase, "resources");
     }
 
     // The table is as the memo knows it now.
@@ -212,6 +214,7 @@ public:
     {
         m_pDatabase = g_pDatabase;
         m_nSerial = g_pDatabase != nullptr ? sql_tableserial(g_pDatabase, "resources") : 0;
+        m_nLatest = sql_latestserial();
         m_bValid = m_nSerial != 0;
     }
 
@@ -238,7 +241,8 @@ public:
 private:
     std::unordered_map<std::string, CSource> m_sources;
     sql_database* m_pDatabase = nullptr;
-    uint64_t m_nSerial = 0;
+    uint64_t m_nSerial = 0;  // the table's serial when last in step
+    uint64_t m_nLatest = 0;  // the latest serial of any table then
     uint32_t m_nWalks = 0;
     bool m_bValid = false;
 };

@@ -2,7 +2,11 @@
 // SaveGame and LoadGame beside the floor of that work, the same member
 // bytes compressed at zlib level 9, written, flushed and renamed into place
 // as durably as a save does (and, for the load, read back, inflated and
-// made into the objects the load builds). Target: each ratio at most 1.2.
+// made into the objects the load builds, the resource index among them: the
+// load's teardown of the previous game walks every override folder again,
+// and the floor reads the same folders with opendir and readdir into a hash
+// map of names and types, the plainest index of them). Target: each ratio
+// at most 1.2.
 //
 // The game is one well under way: the starting game with every area slot
 // filled by a settled area of 40 creatures and a few hundred global
@@ -28,6 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +55,7 @@
 #include "libsql/sql.h"
 #include "resource/Res.h"
 #include "resource/ResMedia.h"
+#include "resource/ResRef.h"
 #include "resource/ResourceIndex.h"
 #include "resource/ResourceSql.h"
 #include "script/Script.h"
@@ -439,12 +445,84 @@ void BuildLoadedObjects(const std::vector<uint8_t>& game, const std::vector<std:
     }
 }
 
-// Peer of the load: both files read back whole, every member inflated, and
-// the objects the load builds built from those bytes (BuildLoadedObjects):
-// the same reading, inflating and objects. What it leaves to the project is
-// the project's own way of holding them: the resource index and its walk of
-// the override folders when the previous game is torn down, the game's
-// screens, and the objects kept in SQL tables.
+// The override folders the resource index walks, lowest priority first,
+// each with its row of the overrides table; read before the rounds.
+struct COverrideFolder {
+    std::string strPath;  // the folder, its alias resolved
+    int32_t nId;          // the overrides row
+};
+
+std::vector<COverrideFolder> OverrideFolders()
+{
+    std::vector<std::pair<int32_t, std::string>> rows;
+    for (bool bRow = ResQuery("SELECT id, path FROM overrides SEARCH priority;"); bRow; bRow = ResNextRow())
+        rows.emplace_back(ResColumnInt(0), ResColumnText(1));
+    std::vector<COverrideFolder> folders;
+    for (const auto& [nId, strPath] : rows) {
+        if (!strPath.empty())
+            folders.push_back({ResolveAliasPath(strPath.c_str()), nId});
+    }
+    return folders;
+}
+
+// The resource types of each file extension, lower case.
+std::unordered_map<std::string, std::vector<int32_t>> ExtensionTypes()
+{
+    std::unordered_map<std::string, std::vector<int32_t>> types;
+    for (const CResTypeRow& row : g_aResTypes)
+        types[row.m_pszExt].push_back(row.m_nType);
+    return types;
+}
+
+// The override walk the plainest way: every file of every override folder,
+// lowest priority first, into a hash map from its title (folded to lower
+// case) and resource type to the folder's row, so that a higher folder's
+// file replaces a lower one's. The installation has no zip archives, so
+// there are no members to add.
+void IndexOverrideFolders(const std::vector<COverrideFolder>& folders,
+                          const std::unordered_map<std::string, std::vector<int32_t>>& extensionTypes,
+                          std::unordered_map<std::string, int32_t>& index)
+{
+    index.clear();
+    std::string strExt;
+    std::string strKey;
+    for (const COverrideFolder& folder : folders) {
+        DIR* pDir = opendir(folder.strPath.c_str());
+        if (pDir == nullptr)
+            continue;
+        while (const dirent* pEntry = readdir(pDir)) {
+            if (pEntry->d_type == DT_DIR)
+                continue;
+            const char* pszDot = strrchr(pEntry->d_name, '.');
+            if (pszDot == nullptr)
+                continue;
+            strExt.assign(pszDot + 1);
+            for (char& c : strExt)
+                c = char(tolower(static_cast<unsigned char>(c)));
+            auto found = extensionTypes.find(strExt);
+            if (found == extensionTypes.end())
+                continue;
+            for (int32_t nType : found->second) {
+                strKey.assign(pEntry->d_name, size_t(pszDot - pEntry->d_name));
+                for (char& c : strKey)
+                    c = char(tolower(static_cast<unsigned char>(c)));
+                strKey.append(reinterpret_cast<const char*>(&nType), sizeof nType);
+                index[strKey] = folder.nId;
+            }
+        }
+        closedir(pDir);
+    }
+}
+
+// Peer of the load: the override folders walked into a hash map of names
+// and types (IndexOverrideFolders: the walk the load's teardown of the
+// previous game makes to rebuild the resource index, done the plainest
+// way), both files read back whole, every member inflated, and the objects
+// the load builds built from those bytes (BuildLoadedObjects): the same
+// walk, reading, inflating and objects. What it leaves to the project is
+// the project's own way of holding them: the index kept in SQL tables with
+// its folders found without regard to case, the game's screens, and the
+// objects kept in SQL tables.
 void LoadFloor(benchmark::State& state)
 {
     CVisGame* pGame = StartGame(state);
@@ -483,7 +561,11 @@ void LoadFloor(benchmark::State& state)
     for (const auto& p : packed)
         all.insert(all.end(), p.begin(), p.end());
     bench_durable::WriteFlushRename(folder / "OSTREL.SAV", all);
+    const std::vector<COverrideFolder> overrideFolders = OverrideFolders();
+    const auto extensionTypes = ExtensionTypes();
+    std::unordered_map<std::string, int32_t> overrideIndex;
     for (auto _ : state) {
+        IndexOverrideFolders(overrideFolders, extensionTypes, overrideIndex);
         std::vector<uint8_t> game = ReadAll(folder / "OSTREL.GAM");
         std::vector<uint8_t> read = ReadAll(folder / "OSTREL.SAV");
         // Each member into memory of its own, as the load gives each

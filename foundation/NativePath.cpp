@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -251,24 +252,25 @@ CString GetFullPathName(const char* pszPath)
 
 bool CPathLookupMemo::Exists(const std::string& strPath)
 {
-    auto found = m_exists.find(strPath);
-    if (found != m_exists.end())
-        return found->second;
+    // One probe of the table both finds an answer and makes the place for a
+    // new one.
+    auto [it, bNew] = m_exists.try_emplace(strPath, false);
+    if (!bNew)
+        return it->second;
     // A folder already read answers for its entries without a system call.
     size_t nSlash = strPath.rfind('/');
     if (nSlash != std::string::npos && nSlash + 1 < strPath.size()) {
-        auto listing = m_listings.find(strPath.substr(0, nSlash));
+        const std::string_view name = std::string_view(strPath).substr(nSlash + 1);
+        auto listing = name != "." && name != ".." ? m_listings.find(strPath.substr(0, nSlash)) : m_listings.end();
         if (listing != m_listings.end()) {
-            const std::string strName = strPath.substr(nSlash + 1);
             bool bListed = false;
             for (const std::string& entry : listing->second)
-                bListed = bListed || entry == strName;
-            if (strName != "." && strName != "..")
-                return m_exists.emplace(strPath, bListed).first->second;
+                bListed = bListed || entry == name;
+            return it->second = bListed;
         }
     }
     struct stat st;
-    return m_exists.emplace(strPath, lstat(strPath.c_str(), &st) == 0).first->second;
+    return it->second = lstat(strPath.c_str(), &st) == 0;
 }
 
 const std::vector<std::string>& CPathLookupMemo::Listing(const std::string& strFolder)
@@ -296,7 +298,9 @@ CString ResolveNativePath(const char* pszPath, CPathLookupMemo* pMemo)
 {
     if (!pszPath || !IsValidUtf8(pszPath))
         return CString();
-    std::string path = static_cast<const char*>(ToForwardSlashes(pszPath));
+    // Most paths are written with "/" already: no copy to turn them.
+    std::string path = strchr(pszPath, '\\') == nullptr ? std::string(pszPath)
+                                                          : std::string(static_cast<const char*>(ToForwardSlashes(pszPath)));
     std::string resolved = ResolveNoCase(path, pMemo);
     return CString(resolved.c_str(), static_cast<int>(resolved.size()));
 }

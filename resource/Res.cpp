@@ -264,7 +264,14 @@ void CRes::SetData(void* pData, uint32_t nSize, int32_t nOverride, bool bCopy)
     m_bOwned = m_pData != nullptr;
     m_nSize = m_pData != nullptr ? nSize : 0;
     if (nOverride != -1)
-        ResExec("UPDATE resources SET override_id = ?2 SEARCH id ?1;", m_nId, nOverride);
+        SetOverrideRow(nOverride);
+}
+
+void CRes::SetOverrideRow(int32_t nOverride)
+{
+    const bool bBegun = BeginIndexWrite();
+    ResExec("UPDATE resources SET override_id = ?2 SEARCH id ?1;", m_nId, nOverride);
+    EndIndexWrite(bBegun, GetName(), m_nType);
 }
 
 bool CRes::LoadOverrideFile(const char* pszPath, int32_t nOverride)
@@ -291,7 +298,7 @@ bool CRes::LoadOverrideFile(const char* pszPath, int32_t nOverride)
     m_nSize = nSize;
     m_bOwned = true;
     if (nOverride != -1)
-        ResExec("UPDATE resources SET override_id = ?2 SEARCH id ?1;", m_nId, nOverride);
+        SetOverrideRow(nOverride);
     return true;
 }
 
@@ -612,7 +619,9 @@ CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate)
         if (pRes == nullptr) {
             pRes = AdoptNewObject(szName, nType, row.m_nId, row.m_nLocator);
             pRes->m_hRes = sql_handlenew(SQL_HANDLE_RESOURCE, pRes);
+            const bool bBegun = BeginIndexWrite();
             ResExec("UPDATE resources SET pRes = ?2 SEARCH id ?1;", row.m_nId, pRes->m_hRes);
+            EndIndexWrite(bBegun, nullptr, nType);
         }
         pResult = pRes;
     }
@@ -622,8 +631,10 @@ CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate)
     // A new row with no source of its own: key entry none, override none.
     pResult = AdoptNewObject(szName, nType, -1, kNoKeyEntry);
     pResult->m_hRes = sql_handlenew(SQL_HANDLE_RESOURCE, pResult);
+    const bool bBegun = BeginIndexWrite();
     ResExec("INSERT INTO resources( name, type, nID, override_id, zip_id, pRes ) VALUES( $1, ?2, ?3, -1, -1, ?4 );",
             static_cast<const char*>(szName), nType, int32_t(kNoKeyEntry), pResult->m_hRes);
+    EndIndexWrite(bBegun, szName, nType);
     int32_t nId = -1;
     if (ResQuery("SELECT last_insert(resources);")) {
         do

@@ -121,6 +121,8 @@ private:
     bool LoadFromOverride(int32_t nOverride);
     bool LoadFromKey();
     void DropData();
+    // The row's override_id becomes nOverride; the override walk is told.
+    void SetOverrideRow(int32_t nOverride);
 
     CFileView m_view;              // the mapping that holds the data when not owned
     int32_t m_nId = -1;            // row id in resources; -1 for an object outside the index

@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <climits>
+#include <iterator>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,8 +171,111 @@ struct COverrideRow {
     CString m_strPath; // path with its alias
 };
 
+// A file's name and type as the index tells them apart: the title with ASCII
+// letters folded (the index's string search ignores their case), then the
+// type's four bytes.
+void OverrideKey(const char* pszTitle, size_t nLength, int32_t nType, std::string& strKey)
+{
+    strKey.assign(pszTitle, nLength);
+    for (char& c : strKey) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    strKey.append(reinterpret_cast<const char*>(&nType), sizeof nType);
+}
+
+// Where the walks left each file's rows: for each name and type a walk met,
+// the source that registered it last, which every row of that name and type
+// then named. It holds while the table has seen no write since but those it
+// was told of, each of which forgets the name and type whose rows it may
+// move: the table's serial, brought up to date after each such write, tells.
+// The entries stay from walk to walk and are marked with the walk that met
+// them last, so that a walk that finds its files where they were makes no
+// entry and frees none.
+class COverrideWalkMemo {
+public:
+    static constexpr int32_t kZipSource = INT32_MIN;  // a zip member registered it last
+
+    struct CSource {
+        int32_t m_nSource = 0;  // override row, or kZipSource; 0 (set 0, never walked): unknown
+        uint32_t m_nWalk = 0;   // the walk that met it last
+    };
+
+    bool InStep() const
+    {
+        if (!m_bValid || m_pDatabase != g_pDatabase || g_pDatabase == nullptr)
+            return false;
+        // No table of any database changed: the table need not be looked up.
+        return m_nLatest == sql_latestserial() || m_nSerial == sql_tableserial(g_pDatabase, "resources");
+    }
+
+    // The table is as the memo knows it now.
+    void Step()
+    {
+        m_pDatabase = g_pDatabase;
+        m_nSerial = g_pDatabase != nullptr ? sql_tableserial(g_pDatabase, "resources") : 0;
+        m_nLatest = sql_latestserial();
+        m_bValid = m_nSerial != 0;
+    }
+
+    void Drop()
+    {
+        m_bValid = false;
+        m_sources.clear();
+    }
+
+    void Forget(const std::string& strKey) { m_sources.erase(strKey); }
+
+    uint32_t BeginWalk() { return ++m_nWalks; }
+
+    // The entry of a key, made unknown when there was none.
+    CSource& Entry(const std::string& strKey) { return m_sources[strKey]; }
+
+    // After a walk that began out of step: only what it met is known.
+    void KeepOnlyWalk(uint32_t nWalk)
+    {
+        for (auto it = m_sources.begin(); it != m_sources.end();)
+            it = it->second.m_nWalk == nWalk ? std::next(it) : m_sources.erase(it);
+    }
+
+private:
+    std::unordered_map<std::string, CSource> m_sources;
+    sql_database* m_pDatabase = nullptr;
+    uint64_t m_nSerial = 0;  // the table's serial when last in step
+    uint64_t m_nLatest = 0;  // the latest serial of any table then
+    uint32_t m_nWalks = 0;
+    bool m_bValid = false;
+};
+
+COverrideWalkMemo& OverrideWalkMemo()
+{
+    static COverrideWalkMemo s_memo;
+    return s_memo;
+}
+
+// One walk: its number, and whether the memory may spare a search.
+struct COverrideWalk {
+    uint32_t m_nWalk = 0;
+    bool m_bTrusted = false;  // the memo was in step when the walk began
+    std::string m_strKey;     // scratch
+
+    // Marks the key met by nSource; true when its rows already name that
+    // source and no earlier source of this walk registered it, so that
+    // registering it again would change nothing.
+    bool Meet(COverrideWalkMemo& memo, int32_t nSource)
+    {
+        COverrideWalkMemo::CSource& entry = memo.Entry(m_strKey);
+        const bool bSettled = m_bTrusted && entry.m_nWalk != m_nWalk && entry.m_nSource == nSource;
+        entry.m_nSource = nSource;
+        entry.m_nWalk = m_nWalk;
+        return bSettled;
+    }
+};
+
+void RegisterOverrideRows(const char* pszName, int32_t nType, int32_t nOverride, int32_t nZip);
+
 // Registers the zip members under an "install:/" override folder.
-void RegisterZipOverrides(const COverrideRow& row, const char* pszName, const char* pszExt)
+void RegisterZipOverrides(const COverrideRow& row, const char* pszName, const char* pszExt, COverrideWalk& walk)
 {
     struct CMember {
         int32_t m_nId;
@@ -185,8 +291,11 @@ void RegisterZipOverrides(const COverrideRow& row, const char* pszName, const ch
         while (ResNextRow());
     }
     for (const CMember& member : members) {
-        if (member.m_nType != -1)
-            RegisterOverrideFile(member.m_strName, member.m_nType, row.m_nId, member.m_nId);
+        if (member.m_nType == -1)
+            continue;
+        OverrideKey(member.m_strName, size_t(member.m_strName.GetLength()), member.m_nType, walk.m_strKey);
+        walk.Meet(OverrideWalkMemo(), COverrideWalkMemo::kZipSource);
+        RegisterOverrideRows(member.m_strName, member.m_nType, row.m_nId, member.m_nId);
     }
 }
 
@@ -246,10 +355,16 @@ private:
 
 // Registers the loose files of an override folder.
 void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const char* pszExt,
-                             CExtensionTypes& extensionTypes, CPathLookupMemo& pathMemo, CAliasFolders& aliasFolders)
+                             CExtensionTypes& extensionTypes, CPathLookupMemo& pathMemo, CAliasFolders& aliasFolders,
+                             COverrideWalk& walk)
 {
-    CString strPattern;
-    strPattern.Format("%s/%s.%s", static_cast<const char*>(aliasFolders.Resolve(row.m_strPath)), pszName, pszExt);
+    COverrideWalkMemo& memo = OverrideWalkMemo();
+    // Joined rather than formatted: a walk builds one pattern per folder.
+    CString strPattern = aliasFolders.Resolve(row.m_strPath);
+    strPattern += '/';
+    strPattern += pszName;
+    strPattern += '.';
+    strPattern += pszExt;
     CFileFind finder;
     bool bMore = finder.FindFile(strPattern, pathMemo);
     while (bMore) {
@@ -264,8 +379,13 @@ void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const
         // Most titles fit a short string's own buffer: no allocation per file.
         const std::string strTitle(pszFile, size_t(pszDot - pszFile));
         const std::vector<int32_t>& types = extensionTypes.Of(pszDot + 1);
-        for (int32_t nType : types)
-            RegisterOverrideFile(strTitle.c_str(), nType, row.m_nId, -1);
+        for (int32_t nType : types) {
+            OverrideKey(strTitle.data(), strTitle.size(), nType, walk.m_strKey);
+            // Rows that the last walk left with this folder, untouched since
+            // and not moved by an earlier folder of this walk, need nothing.
+            if (!walk.Meet(memo, row.m_nId))
+                RegisterOverrideRows(strTitle.c_str(), nType, row.m_nId, -1);
+        }
     }
 }
 
@@ -410,16 +530,55 @@ void RescanOverrides(const char* pszName, const char* pszExt)
     // walk itself changes no folder, so the answers hold until it ends.
     CPathLookupMemo pathMemo;
     CAliasFolders aliasFolders;
+    COverrideWalkMemo& memo = OverrideWalkMemo();
+    COverrideWalk walk;
+    walk.m_nWalk = memo.BeginWalk();
+    walk.m_bTrusted = memo.InStep();
     for (const COverrideRow& row : rows) {
         if (row.m_strPath.IsEmpty())
             continue;  // set 0: bytes held in memory, nothing to scan
         if (strncasecmp(row.m_strPath, kInstallPrefix, kInstallPrefixLength) == 0)
-            RegisterZipOverrides(row, pszName, pszExt);
-        RegisterFolderOverrides(row, pszName, pszExt, extensionTypes, pathMemo, aliasFolders);
+            RegisterZipOverrides(row, pszName, pszExt, walk);
+        RegisterFolderOverrides(row, pszName, pszExt, extensionTypes, pathMemo, aliasFolders, walk);
     }
+    // Every name and type the walk met now has all its rows with the source
+    // that registered it last. What it did not meet is still as the memory
+    // says only when the memory was in step when the walk began.
+    if (!walk.m_bTrusted)
+        memo.KeepOnlyWalk(walk.m_nWalk);
+    memo.Step();
+}
+
+bool BeginIndexWrite()
+{
+    return OverrideWalkMemo().InStep();
+}
+
+void EndIndexWrite(bool bBegun, const char* pszName, int32_t nType)
+{
+    COverrideWalkMemo& memo = OverrideWalkMemo();
+    if (!bBegun) {
+        memo.Drop();
+        return;
+    }
+    if (pszName != nullptr) {
+        std::string strKey;
+        OverrideKey(pszName, strlen(pszName), nType, strKey);
+        memo.Forget(strKey);
+    }
+    memo.Step();
 }
 
 void RegisterOverrideFile(const char* pszName, int32_t nType, int32_t nOverride, int32_t nZip)
+{
+    const bool bBegun = BeginIndexWrite();
+    RegisterOverrideRows(pszName, nType, nOverride, nZip);
+    EndIndexWrite(bBegun, pszName, nType);
+}
+
+namespace {
+
+void RegisterOverrideRows(const char* pszName, int32_t nType, int32_t nOverride, int32_t nZip)
 {
     struct CRow {
         int32_t m_nId;
@@ -450,6 +609,8 @@ void RegisterOverrideFile(const char* pszName, int32_t nType, int32_t nOverride,
                 nOverride, nZip);
 }
 
+} // namespace
+
 void ReleaseOverrideResources(int32_t nOverride)
 {
     std::vector<int32_t> handles;
@@ -462,7 +623,12 @@ void ReleaseOverrideResources(int32_t nOverride)
         if (hRes != 0 && g_pfnReleaseResource != nullptr)
             g_pfnReleaseResource(hRes);
     }
+    // Set 0 holds no name the walk remembers: every move into it forgets its
+    // name, and a full walk moves the set's rows of every file it meets. Any
+    // other set may hold remembered names.
+    const bool bBegun = nOverride == 0 && BeginIndexWrite();
     ResExec("UPDATE resources SET override_id=-1 SEARCH override_id ?1;", nOverride);
+    EndIndexWrite(bBegun, nullptr, 0);
     RescanOverrides("*", "*");
 }
 

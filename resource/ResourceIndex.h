@@ -75,6 +75,16 @@ void RegisterOverrideFile(const char* pszName, int32_t nType, int32_t nOverride,
 // resources back to their other sources.
 void ReleaseOverrideResources(int32_t nOverride);
 
+// The override walk remembers which folder it left each file's rows with,
+// so that the next walk searches the index only for files whose rows may
+// have moved since. It trusts that memory only while every write to the
+// table resources since was made between these two calls: the write may move
+// the rows of one name and type (pszName; null when it moves none), which
+// the walk then searches again. Any other write makes the next walk search
+// for every file.
+bool BeginIndexWrite();
+void EndIndexWrite(bool bBegun, const char* pszName, int32_t nType);
+
 // Releases the loaded data of the resource object behind a handle of the
 // handle table. The resource objects install it; until then nothing is
 // loaded, so there is nothing to release.

@@ -529,3 +529,65 @@ TEST(DescrambleTextTest, RemovesTheMarkerAndRestoresTheText)
 }
 
 } // namespace
+
+namespace {
+
+// The override_id of every row of a name and type, in row order.
+std::vector<int32_t> RowSources(const char* pszName, int32_t nType)
+{
+    std::vector<int32_t> sources;
+    for (int32_t n = StartQuery(g_pDatabase, "SELECT override_id FROM resources SEARCH name $1 WHERE type = ?2;",
+                                pszName, nType);
+         n != 0; n = sql_query(g_pDatabase, nullptr))
+        sources.push_back(sql_columnasint(g_pDatabase, 0));
+    return sources;
+}
+
+// A walk skips the search of a file whose rows the last walk left with its
+// folder; whatever moved any of those rows since must send it back to them.
+TEST_F(ResTest, OverrideWalkFindsRowsMovedSinceTheLastWalk)
+{
+    // The key file names GLAIVE twice: two rows, one object for the last.
+    m_dir.Write("install/mesoth.key",
+                WriteKeyFile({"a.bif"}, {{"GLAIVE", 1005, 3}, {"GLAIVE", 1005, 4}, {"OSTAR1", 1010, 5}}));
+    m_dir.Write("install/override/glaive.itm", std::string("from disk"));
+    m_dir.Write("install/override/ostar1.are", std::string("from disk"));
+    ASSERT_TRUE(InitResourceManager());
+    const std::vector<int32_t> both17 = {17, 17};
+    ASSERT_EQ(RowSources("GLAIVE", 1005), both17);
+    RescanOverrides("*", "*");
+
+    // The game's change in memory moves one row to set 0; its teardown
+    // gives it back to the folder.
+    CRes* pRes = Get("GLAIVE", 1005);
+    ASSERT_NE(pRes, nullptr);
+    char szBytes[] = "changed";
+    pRes->SetData(szBytes, sizeof szBytes, 0, true);
+    EXPECT_EQ(RowSources("GLAIVE", 1005), (std::vector<int32_t>{17, 0}));
+    ReleaseOverrideResources(0);
+    EXPECT_EQ(RowSources("GLAIVE", 1005), both17);
+
+    // Rows moved by a statement of anyone else's, and by the release of a
+    // folder's own set.
+    Run("UPDATE resources SET override_id=?1 SEARCH name 'GLAIVE';", -1);
+    RescanOverrides("*", "*");
+    EXPECT_EQ(RowSources("GLAIVE", 1005), both17);
+    ReleaseOverrideResources(17);
+    EXPECT_EQ(RowSources("GLAIVE", 1005), both17);
+    EXPECT_EQ(RowSources("OSTAR1", 1010), std::vector<int32_t>{17});
+
+    // A row made for a name the walk met, and a file moved to a folder of
+    // higher priority by a narrower walk.
+    Run("INSERT INTO resources( name, type, nID, override_id, zip_id ) VALUES( 'Glaive', 1005, ?1, -1, -1 );", 7);
+    RescanOverrides("*", "*");
+    EXPECT_EQ(RowSources("GLAIVE", 1005), (std::vector<int32_t>{17, 17, 17}));
+    m_dir.Write(HomeOverride("ostar1.are"), std::string("home"));
+    RescanOverrides("ostar1", "are");
+    EXPECT_EQ(RowSources("OSTAR1", 1010), std::vector<int32_t>{6});
+    std::filesystem::remove(m_dir / HomeOverride("ostar1.are"));
+    Run("UPDATE resources SET override_id=?1 SEARCH name 'OSTAR1';", -1);
+    RescanOverrides("*", "*");
+    EXPECT_EQ(RowSources("OSTAR1", 1010), std::vector<int32_t>{17});
+}
+
+}  // namespace

@@ -22,10 +22,6 @@ constexpr int32_t kAudibleRangeUnit = 48;
 
 CGameAIObject::CGameAIObject()
 {
-    for (int i = 0; i < kTriggerObjects; i++) {
-        m_triggerObjects[i].SetNoObject();
-        m_sentTriggerObjects[i].SetNoObject();
-    }
     m_nObjectType = kTypeAIObject;
     // Objects made together must not all run their scripts on one tick.
     m_nScriptSkipCounter = int16_t(RandomRange(15));
@@ -35,6 +31,21 @@ CGameAIObject::CGameAIObject()
     m_bForceScriptPass = 1;
     m_bForceScriptPass2 = 0;
     m_nTickRandom = uint32_t(RandomRange(32767));
+}
+
+CGameAIObject::CRecordedObjects::CRecordedObjects()
+{
+    for (int i = 0; i < kTriggerObjects; i++) {
+        m_objects[i].SetNoObject();
+        m_sent[i].SetNoObject();
+    }
+}
+
+CGameAIObject::CRecordedObjects& CGameAIObject::Recorded()
+{
+    if (m_pRecorded == nullptr)
+        m_pRecorded = std::make_unique<CRecordedObjects>();
+    return *m_pRecorded;
 }
 
 CGameAIObject::~CGameAIObject()

@@ -48,14 +48,10 @@ CGameAIObject::CRecordedObjects& CGameAIObject::Recorded()
     return *m_pRecorded;
 }
 
-CGameAIObject::~CGameAIObject()
-{
-    m_pendingTriggers.clear();
-    m_queue.clear();
-    m_timers.clear();
-    for (auto& pScript : m_scripts)
-        pScript.reset();
-}
+// The members free what the object owns (scripts, queued actions, pending
+// triggers, timers): none of them refers to another, so their own order
+// serves, and each is emptied once.
+CGameAIObject::~CGameAIObject() = default;
 
 bool CGameAIObject::PassTime(uint32_t nTicks)
 {

@@ -688,10 +688,10 @@ private:
 private:
     // Most objects (doors, containers, regions, creatures that nobody
     // provokes) never record one: until one of them is set, every recorded
-    // and every sent object reads as the no-object specifier, and the object
-    // carries a null pointer instead of eighteen specifiers to fill and free.
+    // and every sent object reads as NoObjectSpecifier(), and the object
+    // carries a null pointer instead of eighteen records to fill and free.
     struct CRecordedObjects {
-        CRecordedObjects();  // every one the no-object specifier
+        CRecordedObjects();  // every one as NoObjectSpecifier()
         CObjectSpecifier m_objects[kTriggerObjects];  // objects recent triggers named
         CObjectSpecifier m_sent[kTriggerObjects];     // the values last told the others
     };

@@ -24,10 +24,11 @@ class CItem;
 class CSound;
 struct CPendingContainer;
 
-// Room for the point and cell lists of area objects. An area brings them by
-// the thousand on every load and lets them go on every unload, most of them
-// a few points long: lists of up to 64 points take their room from pools by
-// size (a power of two of points), longer ones from the heap. The pools keep
+// Room for the point and cell lists of area objects (and the containers'
+// item lists). An area brings them by the thousand on every load and lets
+// them go on every unload, most of them a few points long: lists of up to
+// 512 bytes (64 points) take their room from pools by size (a power of two
+// of 8 bytes), longer ones from the heap. The pools keep
 // their blocks while the process lives. Game thread only, as the objects.
 namespace AreaPointPool {
 void* Allocate(size_t nBytes);
@@ -223,7 +224,9 @@ public:
     uint16_t m_nArmed = 0;                  // armed word
     uint32_t m_nHighlightTime = 0;          // ticks left of its outline
     CPointList m_outline;                   // outline points
-    std::vector<std::unique_ptr<CItem>> m_items; // items; owned
+    // Items; owned. A container holds a few, and an area loads its
+    // containers by the hundred: the list's room comes from the point pools.
+    std::vector<std::unique_ptr<CItem>, CAreaPointAllocator<std::unique_ptr<CItem>>> m_items;
 };
 
 class CGameDoor : public CGameAIObject, public CAreaRecordHolder<256> {

@@ -117,13 +117,13 @@ void CGameArea::ApplyObjectLists()
     }
     for (const CPendingAdd& a : m_applying) {
         CGameObject* pObject = ResolveIn(a.m_nId, this);
-        if (pObject == nullptr || pObject->GetListPosition() != nullptr || pObject->GetListType() != a.m_nList)
+        if (pObject == nullptr || pObject->GetListNode() != nullptr || pObject->GetListKind() != a.m_nList)
             continue;
         const POSITION pos = m_liveLists[a.m_nList].AddTail(intptr_t(a.m_nId));
-        const uint8_t nType = pObject->GetObjectType();
+        const uint8_t nType = pObject->GetOwnObjectType();
         m_walkOrder[a.m_nList].push_back({pos, pObject, a.m_nId, nType});
         m_nWalkSprites[a.m_nList] += nType == CGameObject::kTypeSprite ? 1 : 0;
-        pObject->SetListPosition(pos);
+        pObject->SetListNode(pos);
     }
     m_applying.clear();
 }

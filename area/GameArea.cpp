@@ -497,10 +497,7 @@ void CGameArea::AddNamedObject(const CString& strName, int32_t nId)
 {
     if (strName.GetLength() == 0 || nId == -1)
         return;
-    CGameVariable variable;
-    variable.SetName(strName);
-    variable.m_nValue = nId;
-    m_namedObjects.Add(variable);
+    m_namedObjects.AddValue(strName, nId);
 }
 
 // The creature of an entry: from its embedded record, or else from the

@@ -693,7 +693,12 @@ private:
     CGameAreaNotes m_notes;         // map notes
     std::unique_ptr<CAreaVisibility> m_pVisibility; // who sees which cell, what was explored; owned
     std::unique_ptr<CAreaSearchMap> m_pSearchMap;   // terrain and occupancy; owned
-    CObjectIdList m_liveLists[kLiveLists]; // ids of the objects standing here, by list
+    // Ids of the objects standing here, by list. A loaded area lists its
+    // objects by the hundred: their nodes come 64 to a block rather than
+    // the lists' usual 10, a tenth of the allocations on every load.
+    static constexpr int kLiveListBlock = 64;
+    CObjectIdList m_liveLists[kLiveLists] = {CObjectIdList(kLiveListBlock), CObjectIdList(kLiveListBlock),
+                                             CObjectIdList(kLiveListBlock), CObjectIdList(kLiveListBlock)};
     std::vector<CNearCandidate> m_candidates; // scratch of the nearest searches, kept to spare allocations
     // The objects it built, owned; deleted before the lists above.
     std::unique_ptr<CGameAIObject> m_pScriptRunner;

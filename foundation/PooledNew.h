@@ -64,3 +64,35 @@ private:
 #else
 #define OSTREL_POOLED_NEW_UNLESS_SANITIZED(ClassName) OSTREL_POOLED_NEW(ClassName)
 #endif
+
+// A standard allocator over the same pools, for node containers whose nodes
+// are made and freed by the hundred (a list's nodes, once the list rebinds
+// it): one element at a time comes from the pool of its type, arrays from
+// the heap. With AddressSanitizer every element stays on the heap.
+template <typename T>
+struct CPooledAllocator {
+    using value_type = T;
+    CPooledAllocator() = default;
+    template <typename U>
+    CPooledAllocator(const CPooledAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t n)
+    {
+        if (OSTREL_ADDRESS_SANITIZER || n != 1)
+            return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(CPooledNew<T>::Alloc(sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) noexcept
+    {
+        if (OSTREL_ADDRESS_SANITIZER || n != 1)
+            ::operator delete(p);
+        else
+            CPooledNew<T>::Free(p, sizeof(T));
+    }
+    template <typename U>
+    bool operator==(const CPooledAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};

@@ -22,10 +22,6 @@ constexpr int32_t kAudibleRangeUnit = 48;
 
 CGameAIObject::CGameAIObject()
 {
-    for (int i = 0; i < kTriggerObjects; i++) {
-        m_triggerObjects[i].SetNoObject();
-        m_sentTriggerObjects[i].SetNoObject();
-    }
     m_nObjectType = kTypeAIObject;
     // Objects made together must not all run their scripts on one tick.
     m_nScriptSkipCounter = int16_t(RandomRange(15));
@@ -37,14 +33,25 @@ CGameAIObject::CGameAIObject()
     m_nTickRandom = uint32_t(RandomRange(32767));
 }
 
-CGameAIObject::~CGameAIObject()
+CGameAIObject::CRecordedObjects::CRecordedObjects()
 {
-    m_pendingTriggers.clear();
-    m_queue.clear();
-    m_timers.clear();
-    for (auto& pScript : m_scripts)
-        pScript.reset();
+    for (int i = 0; i < kTriggerObjects; i++) {
+        m_objects[i].SetNoObject();
+        m_sent[i].SetNoObject();
+    }
 }
+
+CGameAIObject::CRecordedObjects& CGameAIObject::Recorded()
+{
+    if (m_pRecorded == nullptr)
+        m_pRecorded = std::make_unique<CRecordedObjects>();
+    return *m_pRecorded;
+}
+
+// The members free what the object owns (scripts, queued actions, pending
+// triggers, timers): none of them refers to another, so their own order
+// serves, and each is emptied once.
+CGameAIObject::~CGameAIObject() = default;
 
 bool CGameAIObject::PassTime(uint32_t nTicks)
 {

@@ -241,7 +241,7 @@ public:
     void AddTrigger(const CScriptTrigger& trigger);
     void ClearTriggers();
     int GetPendingTriggerCount() const { return int(m_pendingTriggers.size()); }
-    const std::list<CScriptTrigger>& GetPendingTriggers() const { return m_pendingTriggers; }
+    const CScriptTriggerList& GetPendingTriggers() const { return m_pendingTriggers; }
     // Counts every timer down by the elapsed seconds; those run out raise
     // trigger 34 with their id and go.
     void ExpireTimers(uint32_t nElapsed);
@@ -250,10 +250,16 @@ public:
     const std::list<CAITimer>& GetTimers() const { return m_timers; }
 
     // ---- Recorded objects ----
-    const CObjectSpecifier& GetRecordedObject(ETriggerObject n) const { return m_triggerObjects[n]; }
-    void SetRecordedObject(ETriggerObject n, const CObjectSpecifier& object) { m_triggerObjects[n] = object; }
-    const CObjectSpecifier& GetSentRecordedObject(ETriggerObject n) const { return m_sentTriggerObjects[n]; }
-    void SetSentRecordedObject(ETriggerObject n, const CObjectSpecifier& object) { m_sentTriggerObjects[n] = object; }
+    const CObjectSpecifier& GetRecordedObject(ETriggerObject n) const
+    {
+        return m_pRecorded != nullptr ? m_pRecorded->m_objects[n] : CObjectSpecifier::NoObjectSpecifier();
+    }
+    void SetRecordedObject(ETriggerObject n, const CObjectSpecifier& object) { Recorded().m_objects[n] = object; }
+    const CObjectSpecifier& GetSentRecordedObject(ETriggerObject n) const
+    {
+        return m_pRecorded != nullptr ? m_pRecorded->m_sent[n] : CObjectSpecifier::NoObjectSpecifier();
+    }
+    void SetSentRecordedObject(ETriggerObject n, const CObjectSpecifier& object) { Recorded().m_sent[n] = object; }
     // Three records that no trigger fills: always the no-object specifier.
     const CObjectSpecifier& GetRecordRA() const { return CObjectSpecifier::NoObjectSpecifier(); }
     const CObjectSpecifier& GetRecordRB() const { return CObjectSpecifier::NoObjectSpecifier(); }
@@ -349,7 +355,7 @@ protected:
     void SetTicksInAction(uint16_t n) { m_nTicksInAction = n; }
     void SetExecuting(bool b) { m_bExecuting = b ? 1 : 0; }
     // The pending triggers, for the reactions of objects that mark them.
-    std::list<CScriptTrigger>& PendingTriggers() { return m_pendingTriggers; }
+    CScriptTriggerList& PendingTriggers() { return m_pendingTriggers; }
     // One run of the base interpreter's dispatch on the current action.
     int16_t DispatchAction(int16_t nId);
     // The families of action bodies. Each answers false for an id it does
@@ -633,14 +639,12 @@ private:
     CGameObject* FilterTarget(CGameObject* pObject, uint8_t nType);
     bool IsBeyondReach(const CGameObject& target) const;
 
-    CObjectSpecifier m_triggerObjects[kTriggerObjects];      // objects recent triggers named
     int32_t m_nTrigger2Value = 0;                            // int1 of the last trigger 2 or 32
     CObjectSpecifier m_lastTalkedTo;                         // the object last talked to
-    CObjectSpecifier m_sentTriggerObjects[kTriggerObjects];  // the values last told the others
     std::unique_ptr<CScript> m_scripts[kScriptLevels];       // scripts by slot; owned
     CResRef m_scriptNames[kScriptLevels];                    // their resource names
     CActionQueue m_queue;                                    // actions still to do, head first
-    std::list<CScriptTrigger> m_pendingTriggers;             // triggers since the last pass
+    CScriptTriggerList m_pendingTriggers;                    // triggers since the last pass
     uint32_t m_nAITicks = 0;                                 // active AI ticks
     uint32_t m_nAITicks2 = 0;                                // counted with the first
     std::list<CAITimer> m_timers;                            // script timers
@@ -679,4 +683,19 @@ private:
     // What AddTrigger does once the trigger stands last among the pending.
     void TakeAddedTrigger();
     // ==== end of the trigger made in place ====
+
+    // ==== The recorded trigger objects, made at the first record ====
+private:
+    // Most objects (doors, containers, regions, creatures that nobody
+    // provokes) never record one: until one of them is set, every recorded
+    // and every sent object reads as NoObjectSpecifier(), and the object
+    // carries a null pointer instead of eighteen records to fill and free.
+    struct CRecordedObjects {
+        CRecordedObjects();  // every one as NoObjectSpecifier()
+        CObjectSpecifier m_objects[kTriggerObjects];  // objects recent triggers named
+        CObjectSpecifier m_sent[kTriggerObjects];     // the values last told the others
+    };
+    CRecordedObjects& Recorded();
+    std::unique_ptr<CRecordedObjects> m_pRecorded;  // owned; null while none was set
+    // ==== end of the recorded trigger objects ====
 };

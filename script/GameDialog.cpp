@@ -73,7 +73,7 @@ void Speak(CGameAIObject& speaker, const CResRef& sound)
 // pending triggers, so an event trigger in them never holds.
 bool HoldsWithoutEvents(const CScriptCondition& condition, CGameAIObject* pObject)
 {
-    static const std::list<CScriptTrigger> kNoTriggers;
+    static const CScriptTriggerList kNoTriggers;
     return pObject != nullptr && condition.Holds(kNoTriggers, pObject);
 }
 

@@ -4,12 +4,14 @@
 #include "area/GameArea.h"
 #include "game/ObjectTable.h"
 
+// An object starts without identity: the stand-in identifiers, and no id
+// until the table registers it. Made in place rather than copied from the
+// shared stand-in: objects come by the thousand with every area.
 CGameObject::CGameObject()
+    : m_typeAI(CObjectSpecifier::kPlaceholderEnemyAlly, CObjectSpecifier::kNoObjectByte,
+               CObjectSpecifier::kNoObjectByte, CObjectSpecifier::kNoObjectByte, CObjectSpecifier::kNoObjectByte,
+               CObjectSpecifier::kNoObjectByte, CObjectSpecifier::kNoObjectByte, -1)
 {
-    // An object starts without identity: the stand-in identifiers, and no
-    // id until the table registers it.
-    m_typeAI = CObjectSpecifier::PlaceholderSpecifier();
-    m_typeAI.SetInstance(-1);
 }
 
 CGameObject::~CGameObject()

@@ -183,4 +183,14 @@ private:
     uint8_t m_nUpdateMask = 1;           // counter bits that choose its update ticks
     uint8_t m_bBroadcastSuppressed = 0;  // in a session: messages about it stay here
     uint8_t m_nCreatureUpdateState = 0;  // a creature's own update decision
+
+    // ==== The list fields without the calls ====
+public:
+    // What GetListType and GetObjectType answer, and what SetListPosition
+    // does, without the calls: no class answers or does them otherwise,
+    // and an area that applies its lists asks them of every object joining.
+    uint8_t GetListKind() const { return m_nListType; }
+    uint8_t GetOwnObjectType() const { return m_nObjectType; }
+    void SetListNode(POSITION pos) { m_posList = pos; }
+    // ==== end of the list fields without the calls ====
 };

@@ -34,6 +34,7 @@
 
 #include "foundation/CString.h"
 #include "foundation/Geometry.h"
+#include "foundation/PooledNew.h"
 #include "resource/Res.h"
 #include "script/ObjectPattern.h"
 
@@ -91,6 +92,11 @@ private:
     CString m_strString1;       // first string parameter
     CString m_strString2;       // second string parameter
 };
+
+// An object's pending event triggers. Every scripted object is made with
+// one ("created") and objects come and go by the hundred with an area, so
+// the nodes come from a pool rather than from the heap one by one.
+using CScriptTriggerList = std::list<CScriptTrigger, CPooledAllocator<CScriptTrigger>>;
 
 class CScriptAction {
 public:
@@ -195,13 +201,13 @@ public:
     // is no group member and makes only the next trigger run against the
     // creature it names; while a switch finds none the triggers after it are
     // passed over, and outside a group the condition then fails.
-    bool Holds(const std::list<CScriptTrigger>& pending, CGameAIObject* pObject) const;
+    bool Holds(const CScriptTriggerList& pending, CGameAIObject* pObject) const;
     // One trigger. A status trigger asks the object; an event trigger holds
     // when some pending trigger matches it (negation applies to each pending
     // trigger in turn, so a negated event trigger fails with none pending).
     // The script's own trigger is never changed: the decoded object lives in
     // a copy.
-    static bool TriggerHolds(const CScriptTrigger& trigger, const std::list<CScriptTrigger>& pending,
+    static bool TriggerHolds(const CScriptTrigger& trigger, const CScriptTriggerList& pending,
                              CGameAIObject* pObject);
 
     const std::vector<std::unique_ptr<CScriptTrigger>>& GetTriggers() const { return m_triggers; }
@@ -323,7 +329,7 @@ public:
     // the continue action. Block numbers count every block. A holding block
     // with no response to pick is passed over. No holding block: no actions,
     // numbers unset. The caller owns the result.
-    std::unique_ptr<CScriptResponse> Evaluate(const std::list<CScriptTrigger>& pending, CGameAIObject* pObject);
+    std::unique_ptr<CScriptResponse> Evaluate(const CScriptTriggerList& pending, CGameAIObject* pObject);
 
     // Writes the script as source text to "<folder>/<name>.baf", each
     // trigger annotated with pObject's answer (script/BafWriter.cpp). The

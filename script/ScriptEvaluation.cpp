@@ -28,7 +28,7 @@ bool CScriptTrigger::MatchesEvent(const CScriptTrigger& tested) const
     return m_object.Matches(tested.m_object, false, false, false);
 }
 
-bool CScriptCondition::TriggerHolds(const CScriptTrigger& trigger, const std::list<CScriptTrigger>& pending,
+bool CScriptCondition::TriggerHolds(const CScriptTrigger& trigger, const CScriptTriggerList& pending,
                                     CGameAIObject* pObject)
 {
     if ((trigger.GetId() & kStatusBit) != 0)
@@ -45,7 +45,7 @@ bool CScriptCondition::TriggerHolds(const CScriptTrigger& trigger, const std::li
     return false;
 }
 
-bool CScriptCondition::Holds(const std::list<CScriptTrigger>& pending, CGameAIObject* pObject) const
+bool CScriptCondition::Holds(const CScriptTriggerList& pending, CGameAIObject* pObject) const
 {
     bool bResult = false;
     int32_t nGroup = 0;  // members of the current OR group still to come
@@ -79,7 +79,7 @@ bool CScriptCondition::Holds(const std::list<CScriptTrigger>& pending, CGameAIOb
     return m_triggers.empty() || bResult;
 }
 
-std::unique_ptr<CScriptResponse> CScript::Evaluate(const std::list<CScriptTrigger>& pending, CGameAIObject* pObject)
+std::unique_ptr<CScriptResponse> CScript::Evaluate(const CScriptTriggerList& pending, CGameAIObject* pObject)
 {
     auto pResult = std::make_unique<CScriptResponse>();
     uint16_t nBlock = 0;

@@ -369,8 +369,8 @@ void CGameAIObject::RecordListedTrigger(const CScriptTrigger& trigger)
 
 void CGameAIObject::RecordObject(int nSlot, const CObjectSpecifier& object)
 {
-    if (!m_triggerObjects[nSlot].IdentifiersEqual(object))
-        m_triggerObjects[nSlot] = object;
+    if (!GetRecordedObject(ETriggerObject(nSlot)).IdentifiersEqual(object))
+        Recorded().m_objects[nSlot] = object;
 }
 
 void CGameAIObject::ProcessPendingTriggers()
@@ -416,13 +416,18 @@ void CGameAIObject::SyncTriggerObjects()
         if (nCount % kHostSyncPeriod != 0 && ClockRunning())
             return;
     }
+    // Nothing recorded yet: every object is the no-object one on both sides.
+    if (m_pRecorded == nullptr)
+        return;
+    CObjectSpecifier* pObjects = m_pRecorded->m_objects;
+    CObjectSpecifier* pSent = m_pRecorded->m_sent;
     for (int n = 0; n < kTriggerObjects; n++) {
-        if (m_triggerObjects[n].IdentifiersEqual(m_sentTriggerObjects[n]))
+        if (pObjects[n].IdentifiersEqual(pSent[n]))
             continue;
         if (n == kObjectR2)
-            PostObjectMessage(new CMessageSetTrigger2Object(m_triggerObjects[n], GetId(), GetId()));
+            PostObjectMessage(new CMessageSetTrigger2Object(pObjects[n], GetId(), GetId()));
         else
-            PostObjectMessage(new CMessageSetTriggerObject(m_triggerObjects[n], kSyncKinds[n], GetId(), GetId()));
-        m_sentTriggerObjects[n] = m_triggerObjects[n];
+            PostObjectMessage(new CMessageSetTriggerObject(pObjects[n], kSyncKinds[n], GetId(), GetId()));
+        pSent[n] = pObjects[n];
     }
 }

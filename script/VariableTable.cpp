@@ -200,6 +200,12 @@ bool CVariableTable::Add(CGameVariable& variable)
     memcpy(variable.m_szName, szName, sizeof(szName));
     if (szName[0] == '\0')
         return false;
+    SlotFor(szName) = variable;
+    return true;
+}
+
+CGameVariable& CVariableTable::SlotFor(const char (&szName)[32])
+{
     if (m_pVariables == nullptr)
         m_pVariables.reset(new CGameVariable[size_t(m_nSize)]);
     for (;;) {
@@ -207,14 +213,26 @@ bool CVariableTable::Add(CGameVariable& variable)
         int32_t i = nStart;
         do {
             CGameVariable& slot = m_pVariables[size_t(i)];
-            if (slot.m_szName[0] == '\0' || strncmp(slot.m_szName, szName, sizeof(szName)) == 0) {
-                slot = variable;
-                return true;
-            }
+            if (slot.m_szName[0] == '\0' || strncmp(slot.m_szName, szName, sizeof(szName)) == 0)
+                return slot;
             i = i + 1 == m_nSize ? 0 : i + 1;
         } while (i != nStart);
         Resize(m_nSize * 2);
     }
+}
+
+bool CVariableTable::AddValue(const char* pszName, int32_t nValue)
+{
+    // SetName keeps 31 characters, and Add normalises what it kept.
+    char szName[32];
+    NormaliseName(pszName, sizeof(szName) - 1, szName);
+    if (szName[0] == '\0')
+        return false;
+    CGameVariable& slot = SlotFor(szName);
+    slot = CGameVariable();
+    memcpy(slot.m_szName, szName, sizeof(szName));
+    slot.m_nValue = nValue;
+    return true;
 }
 
 void CVariableTable::Clear()

@@ -102,4 +102,18 @@ public:
 private:
     std::unique_ptr<CGameVariable[]> m_pVariables;  // owned, m_nSize records; null until the first Add
     int32_t m_nSize = 0;                            // number of records
+
+    // ==== A record made from a name and a value ====
+public:
+    // What Add stores for a new record named by SetName with only its value
+    // set, without building that record first: the object-name tables take
+    // a name and an id for every object an area loads. False for a name
+    // that normalises to nothing.
+    bool AddValue(const char* pszName, int32_t nValue);
+
+private:
+    // The slot of a normalised name: its record, or the free slot where it
+    // goes (the table doubling first when none is free).
+    CGameVariable& SlotFor(const char (&szName)[32]);
+    // ==== end of the record made from a name and a value ====
 };

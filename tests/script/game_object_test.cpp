@@ -90,6 +90,9 @@ TEST_F(ScriptObjectTest, GameObjectFreshScriptableObject)
     StartGame();
     auto* pObject = Register();
     EXPECT_EQ(pObject->GetObjectType(), CGameObject::kTypeAIObject);
+    // The stand-in identity, without a name.
+    EXPECT_TRUE(pObject->GetOwnType().IdentifiersEqualRecord(CObjectSpecifier::PlaceholderSpecifier()));
+    EXPECT_TRUE(pObject->GetOwnType().GetName().IsEmpty());
     ASSERT_EQ(pObject->GetPendingTriggerCount(), 1);
     EXPECT_EQ(pObject->GetPendingTriggers().front().GetId(), 54);
     EXPECT_EQ(pObject->GetActionResult(), -1);

@@ -132,6 +132,40 @@ TEST(VariableTableTest, LongNamesStayTerminated)
     EXPECT_EQ(table.Find(std::string(30, 'Q').c_str()), nullptr);
 }
 
+// A name and a value stored at once (the object-name tables) give the very
+// record that a record named by SetName gives through Add: blanks and case,
+// the 31-character cut made before the blanks go, and the whole record
+// replaced.
+TEST(VariableTableTest, AddValueStoresWhatAddStores)
+{
+    const std::string strLong = "a b" + std::string(30, 'c') + " tail";
+    const char* names[] = {"Chest of Unlit Stars", "gate", strLong.c_str(), "  ", ""};
+    CVariableTable viaAdd(16);
+    CVariableTable viaValue(16);
+    CGameVariable old = Variable("GATE", 1);
+    old.m_nInt = 9;
+    viaAdd.Add(old);
+    old = Variable("GATE", 1);
+    old.m_nInt = 9;
+    viaValue.Add(old);
+    int32_t nValue = 40;
+    for (const char* pszName : names) {
+        CGameVariable variable = Variable(pszName, nValue);
+        EXPECT_EQ(viaValue.AddValue(pszName, nValue), viaAdd.Add(variable)) << pszName;
+        nValue++;
+    }
+    ASSERT_EQ(viaValue.GetCount(), 3);
+    CGameVariable* pAdded = nullptr;
+    CGameVariable* pValued = nullptr;
+    uint32_t nAdded = 0, nValued = 0;
+    viaAdd.Export(pAdded, nAdded);
+    viaValue.Export(pValued, nValued);
+    std::unique_ptr<CGameVariable[]> ownedAdded(pAdded), ownedValued(pValued);
+    ASSERT_EQ(nValued, nAdded);
+    EXPECT_EQ(memcmp(pValued, pAdded, nAdded * sizeof(CGameVariable)), 0);
+    EXPECT_EQ(viaValue.Find("gate")->m_nInt, 0);
+}
+
 // A creature's locals become its variable-carrying effects: the old ones are
 // replaced, other effects stay, and every field of a record lands where the
 // effect that sets a local reads it back.

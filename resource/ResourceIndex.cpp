@@ -392,7 +392,8 @@ bool ListOverrideFolderFiles(const CString& strPattern, CPathLookupMemo& pathMem
     // Sorted through the first eight folded bytes of each name, read as one
     // number, so that most comparisons are one; ties compare the whole names.
     auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    std::vector<std::pair<uint64_t, uint32_t>> order(listed.size());
+    using COrderEntry = std::pair<uint64_t, uint32_t>;  // folded prefix, index in listed
+    std::vector<COrderEntry> order(listed.size());
     for (size_t i = 0; i < listed.size(); ++i) {
         uint64_t nPrefix = 0;
         const char* psz = listed[i].c_str();
@@ -403,7 +404,7 @@ bool ListOverrideFolderFiles(const CString& strPattern, CPathLookupMemo& pathMem
         }
         order[i] = {nPrefix, uint32_t(i)};
     }
-    std::sort(order.begin(), order.end(), [&](const std::pair<uint64_t, uint32_t>& a, const std::pair<uint64_t, uint32_t>& b) {
+    std::sort(order.begin(), order.end(), [&](const COrderEntry& a, const COrderEntry& b) {
         if (a.first != b.first)
             return a.first < b.first;
         const std::string& strA = listed[a.second];

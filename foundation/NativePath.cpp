@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,40 +72,55 @@ std::vector<std::string> SplitComponents(const std::string& path)
 }
 
 // True for "/a/b": absolute, with no empty, "." or ".." part and no
-// separator at the end.
+// separator at the end. One pass over the parts.
 bool IsPlainAbsolutePath(const std::string& path)
 {
-    auto endsWith = [&](const char* pszTail) {
-        size_t n = strlen(pszTail);
-        return path.size() >= n && path.compare(path.size() - n, n, pszTail) == 0;
-    };
-    return path.size() >= 2 && path[0] == '/' && path.back() != '/' && path.find("//") == std::string::npos &&
-           path.find("/./") == std::string::npos && path.find("/../") == std::string::npos && !endsWith("/.") &&
-           !endsWith("/..");
+    if (path.size() < 2 || path[0] != '/')
+        return false;
+    size_t nStart = 1;
+    for (;;) {
+        size_t nEnd = path.find('/', nStart);
+        if (nEnd == std::string::npos)
+            nEnd = path.size();
+        const size_t nLength = nEnd - nStart;
+        if (nLength == 0 || (path[nStart] == '.' && (nLength == 1 || (nLength == 2 && path[nStart + 1] == '.'))))
+            return false;
+        if (nEnd == path.size())
+            return true;
+        nStart = nEnd + 1;
+    }
 }
 
 // ResolveNoCase of a plain absolute path through the memo: the parent
 // resolved first (and remembered, so that the folders of one parent share
 // it), then the last part as written when it exists so, else looked up in
-// the parent when the parent exists.
-std::string ResolvePlainNoCase(const std::string& path, CPathLookupMemo& memo)
+// the parent when the parent exists. The answer lives in the memo.
+const std::string& ResolvePlainNoCase(const std::string& path, CPathLookupMemo& memo)
 {
     if (const std::string* pKnown = memo.Resolved(path))
         return *pKnown;
-    std::string resolved = path;
-    if (!memo.Exists(path)) {
-        const size_t nSlash = path.rfind('/');
-        const std::string parent = nSlash == 0 ? std::string() : ResolvePlainNoCase(path.substr(0, nSlash), memo);
-        const std::string name = path.substr(nSlash + 1);
-        resolved = parent + "/" + name;
-        if ((parent.empty() || memo.Exists(parent)) && !memo.Exists(resolved)) {
-            std::string found = FindNoCase(parent, name, &memo);
-            if (!found.empty())
-                resolved = parent + "/" + found;
+    if (memo.Exists(path))
+        return memo.RememberResolved(path, path);
+    const size_t nSlash = path.rfind('/');
+    static const std::string s_root;
+    const std::string& parent = nSlash == 0 ? s_root : ResolvePlainNoCase(path.substr(0, nSlash), memo);
+    const std::string name = path.substr(nSlash + 1);
+    std::string resolved;
+    resolved.reserve(parent.size() + 1 + name.size());
+    resolved += parent;
+    resolved += '/';
+    resolved += name;
+    // The path itself was asked just now: only another spelling of its
+    // parent needs its own question.
+    const bool bResolvedExists = resolved == path ? false : memo.Exists(resolved);
+    if ((parent.empty() || memo.Exists(parent)) && !bResolvedExists) {
+        const std::string found = FindNoCase(parent, name, &memo);
+        if (!found.empty()) {
+            resolved.resize(parent.size() + 1);
+            resolved += found;
         }
     }
-    memo.RememberResolved(path, resolved);
-    return resolved;
+    return memo.RememberResolved(path, std::move(resolved));
 }
 
 std::string ResolveNoCase(const std::string& path, CPathLookupMemo* pMemo)
@@ -261,12 +277,14 @@ bool CPathLookupMemo::Exists(const std::string& strPath)
     size_t nSlash = strPath.rfind('/');
     if (nSlash != std::string::npos && nSlash + 1 < strPath.size()) {
         const std::string_view name = std::string_view(strPath).substr(nSlash + 1);
-        auto listing = name != "." && name != ".." ? m_listings.find(strPath.substr(0, nSlash)) : m_listings.end();
+        auto listing = m_listings.end();
+        if (name != "." && name != "..") {
+            m_strFolder.assign(strPath, 0, nSlash);
+            listing = m_listings.find(m_strFolder);
+        }
         if (listing != m_listings.end()) {
-            bool bListed = false;
-            for (const std::string& entry : listing->second)
-                bListed = bListed || entry == name;
-            return it->second = bListed;
+            const std::vector<std::string>& entries = listing->second;
+            return it->second = std::find(entries.begin(), entries.end(), name) != entries.end();
         }
     }
     struct stat st;
@@ -287,9 +305,11 @@ const std::string* CPathLookupMemo::Resolved(const std::string& strPath) const
     return found != m_resolved.end() ? &found->second : nullptr;
 }
 
-void CPathLookupMemo::RememberResolved(const std::string& strPath, const std::string& strResolved)
+const std::string& CPathLookupMemo::RememberResolved(const std::string& strPath, std::string strResolved)
 {
-    m_resolved[strPath] = strResolved;
+    std::string& strStored = m_resolved[strPath];
+    strStored = std::move(strResolved);
+    return strStored;
 }
 
 namespace {

@@ -18,7 +18,9 @@ public:
     const std::vector<std::string>& Listing(const std::string& strFolder);
     // A path already resolved during the task; null when it was not.
     const std::string* Resolved(const std::string& strPath) const;
-    void RememberResolved(const std::string& strPath, const std::string& strResolved);
+    // Keeps the answer for the path and gives the kept copy, which stays put
+    // as long as the memo.
+    const std::string& RememberResolved(const std::string& strPath, std::string strResolved);
 
 private:
     // Hashed: the keys are long paths that share their first dozens of
@@ -26,6 +28,7 @@ private:
     std::unordered_map<std::string, bool> m_exists;
     std::unordered_map<std::string, std::vector<std::string>> m_listings;
     std::unordered_map<std::string, std::string> m_resolved;
+    std::string m_strFolder;  // scratch: the folder part of a path asked after
 };
 
 // The program writes every path as UTF-8 with "/" or "\" as separators, and

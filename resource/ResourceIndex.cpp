@@ -1,12 +1,15 @@
 #include "resource/ResourceIndex.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <climits>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -258,6 +261,7 @@ struct COverrideWalk {
     uint32_t m_nWalk = 0;
     bool m_bTrusted = false;  // the memo was in step when the walk began
     std::string m_strKey;     // scratch
+    std::vector<std::string> m_names;  // scratch: one folder's files
 
     // Marks the key met by nSource; true when its rows already name that
     // source and no earlier source of this walk registered it, so that
@@ -353,18 +357,111 @@ private:
     std::map<std::string, std::pair<bool, std::string>> m_folders;  // alias: known, folder
 };
 
+// The names of the files (every entry but folders: a link that leads
+// nowhere counts as a file, as a search for files sees it) of the folder a
+// pattern "folder/*.*" names, its path resolved through the memo, in the
+// order a search for files gives them: letters folded first, then bytes.
+// False when the folder cannot be read. A full walk reads every folder this
+// way rather than through a file search, which would keep a record per
+// entry that the walk never asks for.
+bool ListOverrideFolderFiles(const CString& strPattern, CPathLookupMemo& pathMemo, std::vector<std::string>& names)
+{
+    names.clear();
+    const CString strFull = GetFullPathName(strPattern);
+    const char* pszFull = strFull;
+    const char* pszSlash = strrchr(pszFull, '/');
+    if (pszSlash == nullptr || pszSlash[1] == '\0')
+        return false;
+    const CString strRoot = CNativePath(std::string(pszFull, size_t(pszSlash - pszFull)).c_str(), pathMemo).GetPath();
+    if (!strRoot.IsEmpty() && !pathMemo.Exists(static_cast<const char*>(strRoot)))
+        return false;
+    DIR* pDir = opendir(strRoot.IsEmpty() ? "/" : static_cast<const char*>(strRoot));
+    if (pDir == nullptr)
+        return false;
+    std::vector<std::string> listed;
+    while (const dirent* pEntry = readdir(pDir)) {
+        bool bFolder = pEntry->d_type == DT_DIR;
+        if (pEntry->d_type != DT_DIR && pEntry->d_type != DT_REG) {
+            struct stat st;
+            bFolder = fstatat(dirfd(pDir), pEntry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!bFolder)
+            listed.emplace_back(pEntry->d_name);
+    }
+    closedir(pDir);
+    // Sorted through the first eight folded bytes of each name, read as one
+    // number, so that most comparisons are one; ties compare the whole names.
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    using COrderEntry = std::pair<uint64_t, uint32_t>;  // folded prefix, index in listed
+    std::vector<COrderEntry> order(listed.size());
+    for (size_t i = 0; i < listed.size(); ++i) {
+        uint64_t nPrefix = 0;
+        const char* psz = listed[i].c_str();
+        for (int n = 0; n < 8; ++n) {
+            nPrefix = nPrefix << 8 | static_cast<unsigned char>(fold(*psz));
+            if (*psz != '\0')
+                ++psz;
+        }
+        order[i] = {nPrefix, uint32_t(i)};
+    }
+    std::sort(order.begin(), order.end(), [&](const COrderEntry& a, const COrderEntry& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        const std::string& strA = listed[a.second];
+        const std::string& strB = listed[b.second];
+        for (size_t i = 0;; ++i) {
+            const char ca = fold(strA.c_str()[i]);
+            const char cb = fold(strB.c_str()[i]);
+            if (ca != cb)
+                return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
+            if (ca == '\0')
+                return strA < strB;
+        }
+    });
+    names.reserve(order.size());
+    for (const auto& [nPrefix, nIndex] : order)
+        names.push_back(std::move(listed[nIndex]));
+    return true;
+}
+
+// Registers one loose file of an override folder.
+void RegisterFolderFile(const COverrideRow& row, const char* pszFile, CExtensionTypes& extensionTypes,
+                        COverrideWalk& walk)
+{
+    COverrideWalkMemo& memo = OverrideWalkMemo();
+    const char* pszDot = strrchr(pszFile, '.');
+    if (pszDot == nullptr)
+        return;
+    // Most titles fit a short string's own buffer: no allocation per file.
+    const std::string strTitle(pszFile, size_t(pszDot - pszFile));
+    const std::vector<int32_t>& types = extensionTypes.Of(pszDot + 1);
+    for (int32_t nType : types) {
+        OverrideKey(strTitle.data(), strTitle.size(), nType, walk.m_strKey);
+        // Rows that the last walk left with this folder, untouched since
+        // and not moved by an earlier folder of this walk, need nothing.
+        if (!walk.Meet(memo, row.m_nId))
+            RegisterOverrideRows(strTitle.c_str(), nType, row.m_nId, -1);
+    }
+}
+
 // Registers the loose files of an override folder.
 void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const char* pszExt,
                              CExtensionTypes& extensionTypes, CPathLookupMemo& pathMemo, CAliasFolders& aliasFolders,
                              COverrideWalk& walk)
 {
-    COverrideWalkMemo& memo = OverrideWalkMemo();
     // Joined rather than formatted: a walk builds one pattern per folder.
     CString strPattern = aliasFolders.Resolve(row.m_strPath);
     strPattern += '/';
     strPattern += pszName;
     strPattern += '.';
     strPattern += pszExt;
+    if (strcmp(pszName, "*") == 0 && strcmp(pszExt, "*") == 0) {
+        if (ListOverrideFolderFiles(strPattern, pathMemo, walk.m_names)) {
+            for (const std::string& strFile : walk.m_names)
+                RegisterFolderFile(row, strFile.c_str(), extensionTypes, walk);
+        }
+        return;
+    }
     CFileFind finder;
     bool bMore = finder.FindFile(strPattern, pathMemo);
     while (bMore) {
@@ -372,20 +469,7 @@ void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const
         if (!IsFileEntry(finder))
             continue;
         const CString strFile = finder.GetFileName();
-        const char* pszFile = strFile;
-        const char* pszDot = strrchr(pszFile, '.');
-        if (pszDot == nullptr)
-            continue;
-        // Most titles fit a short string's own buffer: no allocation per file.
-        const std::string strTitle(pszFile, size_t(pszDot - pszFile));
-        const std::vector<int32_t>& types = extensionTypes.Of(pszDot + 1);
-        for (int32_t nType : types) {
-            OverrideKey(strTitle.data(), strTitle.size(), nType, walk.m_strKey);
-            // Rows that the last walk left with this folder, untouched since
-            // and not moved by an earlier folder of this walk, need nothing.
-            if (!walk.Meet(memo, row.m_nId))
-                RegisterOverrideRows(strTitle.c_str(), nType, row.m_nId, -1);
-        }
+        RegisterFolderFile(row, strFile, extensionTypes, walk);
     }
 }
 

@@ -1,5 +1,9 @@
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "foundation/PtrList.h"
 #include "index_fixture.h"
@@ -299,6 +303,33 @@ TEST_F(ResourceIndexTest, MissingKeyFileLeavesTheKeyPartEmpty)
     CStringList* pList = GetResRefsOfType(1010);
     EXPECT_EQ(pList->GetCount(), 0);
     delete pList;
+}
+
+// A full walk takes every entry of a folder but the folders, a link by what
+// it leads to (one that leads nowhere counts as a file), and of two
+// spellings of one file the one a sorted search meets first names the row.
+TEST_F(ResourceIndexTest, FullWalkTakesFilesAndLinksButNotFolders)
+{
+    m_dir.Write("install/override/glaive.itm", std::string("lower"));
+    m_dir.Write("install/override/GLAIVE.ITM", std::string("upper"));
+    m_dir.Write("install/override/ostar1.are/inner.itm", std::string("inside a folder"));
+    m_dir.Write("install/elsewhere/OSTAR2.ARE", std::string("linked"));
+    ASSERT_EQ(symlink(Install("elsewhere/OSTAR2.ARE").c_str(), Install("override/ostar2.are").c_str()), 0);
+    ASSERT_EQ(symlink(Install("elsewhere").c_str(), Install("override/ostar3.are").c_str()), 0);
+    ASSERT_EQ(symlink(Install("missing.itm").c_str(), Install("override/ghost.itm").c_str()), 0);
+    ASSERT_TRUE(InitResourceManager());
+
+    EXPECT_EQ(Source("GLAIVE", 1005), "override 17");
+    std::vector<std::string> names;
+    for (int32_t n = StartQuery(g_pDatabase, "SELECT name FROM resources SEARCH name 'glaive';"); n != 0;
+         n = sql_query(g_pDatabase, nullptr))
+        names.push_back(sql_columnastext(g_pDatabase, 0));
+    EXPECT_EQ(names, std::vector<std::string>{"GLAIVE"});
+    EXPECT_EQ(Source("OSTAR2", 1010), "override 17");
+    EXPECT_EQ(Source("GHOST", 1005), "override 17");
+    EXPECT_EQ(Source("OSTAR1", 1010), "none");
+    EXPECT_EQ(Source("OSTAR3", 1010), "none");
+    EXPECT_EQ(Source("INNER", 1005), "none");
 }
 
 } // namespace

@@ -65,11 +65,17 @@ bool RemoveTree(const char* pszNative)
     while (dirent* pEntry = readdir(pDir)) {
         if (strcmp(pEntry->d_name, ".") == 0 || strcmp(pEntry->d_name, "..") == 0)
             continue;
-        CString strPath = CString(pszNative) + "/" + pEntry->d_name;
-        struct stat st;
-        if (lstat(strPath, &st) != 0)
-            continue;
-        bOk = (S_ISDIR(st.st_mode) ? RemoveTree(strPath) : unlink(strPath) == 0) && bOk;
+        // The listing tells files from folders on most file systems; ask
+        // the disk only where it does not.
+        bool bFolder = pEntry->d_type == DT_DIR;
+        if (pEntry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            if (fstatat(dirfd(pDir), pEntry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            bFolder = S_ISDIR(st.st_mode);
+        }
+        bOk = (bFolder ? RemoveTree(CString(pszNative) + "/" + pEntry->d_name)
+                       : unlinkat(dirfd(pDir), pEntry->d_name, 0) == 0) && bOk;
     }
     closedir(pDir);
     return rmdir(pszNative) == 0 && bOk;
@@ -136,7 +142,10 @@ bool BeginSaveFolder(const char* pszFolder)
         return false;
     CString staging = Sibling(pszFolder, kStagingSuffix);
     RemoveTree(staging);
-    CreateFolders(strStaging);
+    // The sibling's name is ours and its root already resolved: one mkdir
+    // makes it, unless the root itself is still missing.
+    if (staging.IsEmpty() || mkdir(staging, 0777) != 0)
+        CreateFolders(strStaging);
     struct stat st;
     return stat(staging, &st) == 0 && S_ISDIR(st.st_mode);
 }

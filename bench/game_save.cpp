@@ -283,11 +283,13 @@ void RemoveFolder(const std::filesystem::path& folder)
 }
 
 // Peer of the save: every member compressed at level 9 into one container,
-// then the two files written into a fresh sibling folder, each flushed and
-// renamed into place, that folder flushed, exchanged with the previous save
-// in one rename, the parent folder flushed and the previous save removed:
-// the same bytes compressed and the same file and folder flushes and
-// renames a save makes, with nothing else.
+// then the two files written into a fresh sibling folder and renamed into
+// place, both flushed one after the other, that folder flushed, exchanged
+// with the previous save in one rename, the parent folder flushed and the
+// previous save removed: the same bytes compressed and the same file and
+// folder flushes and renames a save makes, in the order it makes them
+// (the files' flushes together, as nothing reads the sibling before the
+// exchange), with nothing else.
 void SaveFloor(benchmark::State& state)
 {
     CVisGame* pGame = StartGame(state);
@@ -313,11 +315,13 @@ void SaveFloor(benchmark::State& state)
             compress2(container.data() + nAt, &nPacked, member.data(), member.size(), 9);
             container.resize(nAt + nPacked);
         }
-        bool bOk = bench_durable::WriteFlushRename(staging / "OSTREL.GAM", bytes.game) &&
-                   bench_durable::WriteFlushRename(staging / "OSTREL.SAV", container) &&
-                   bench_durable::FlushFolder(staging) &&
-                   renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0 &&
-                   bench_durable::FlushFolder(root);
+        int fdGame = bench_durable::WriteRenameUnflushed(staging / "OSTREL.GAM", bytes.game);
+        int fdContainer = bench_durable::WriteRenameUnflushed(staging / "OSTREL.SAV", container);
+        bool bOk = bench_durable::FlushAndClose(fdGame);
+        bOk = bench_durable::FlushAndClose(fdContainer) && bOk;
+        bOk = bOk && bench_durable::FlushFolder(staging) &&
+              renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0 &&
+              bench_durable::FlushFolder(root);
         if (!bOk)
             state.SkipWithError("the floor's save failed");
         RemoveFolder(staging);  // now the previous save

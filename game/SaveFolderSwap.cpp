@@ -93,8 +93,9 @@ bool SyncPath(const char* pszNative, int nFlags)
 // The folder's entries reach the device, so the swap never exposes a save
 // whose names are still only in memory. The files themselves need no flush
 // here: every writer of a save replaces its file through
-// ReplaceFileContents, which flushes the bytes before the file gets its
-// name, and flushing them again would cost a device flush each.
+// ReplaceFileContents, whose bytes the save has flushed before it commits
+// (CDeferredFileFlushes), and flushing them again would cost a device
+// flush each.
 bool FlushFolder(const char* pszNative)
 {
     return SyncPath(pszNative, O_RDONLY | O_DIRECTORY);

@@ -74,4 +74,23 @@ TEST(ReplaceFileContents, RefusedWriteKeepsThePreviousFile)
     EXPECT_EQ(Names(dir / "Vault"), std::set<std::string>{"OSTAR1.gam"});
 }
 
+// Inside a folder whose flushes wait, a file gets its name at once and its
+// flush later; a file that can no longer be flushed then fails the batch.
+TEST(ReplaceFileContents, DeferredFlushesWaitForTheirFolder)
+{
+    CTempFolder dir;
+    std::filesystem::create_directories(dir / "Vault");
+    CDeferredFileFlushes flushes((dir / "Vault").c_str());
+    EXPECT_EQ(WriteText(dir / "Vault/OSTAR1.gam", "GLAIVE"), EReplaceResult::Replaced);
+    EXPECT_EQ(WriteText(dir / "OSTAR1.gam", "GLAIVE"), EReplaceResult::Replaced);
+    EXPECT_EQ(Contents(dir / "Vault/OSTAR1.gam"), "GLAIVE");
+    EXPECT_EQ(Names(dir / "Vault"), std::set<std::string>{"OSTAR1.gam"});
+    EXPECT_TRUE(flushes.Flush());
+
+    CDeferredFileFlushes lost((dir / "Vault").c_str());
+    EXPECT_EQ(WriteText(dir / "Vault/OSTAR2.gam", "GLAIVE"), EReplaceResult::Replaced);
+    std::filesystem::remove(dir / "Vault/OSTAR2.gam");
+    EXPECT_FALSE(lost.Flush());
+}
+
 }  // namespace

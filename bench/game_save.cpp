@@ -8,6 +8,12 @@
 // map of names and types, the plainest index of them). Target: each ratio
 // at most 1.2.
 //
+// Both saves write and name the two files of the new save folder first and
+// flush them one after the other just before the folder is flushed and
+// swapped in: nothing reads that folder earlier, and the device takes
+// flushes made back to back for less than the same flushes with work
+// between them, so the floor keeps the order the save uses.
+//
 // The game is one well under way: the starting game with every area slot
 // filled by a settled area of 40 creatures and a few hundred global
 // variables, so that the bytes a save moves are of a real save's order.

@@ -8,6 +8,12 @@
 // map of names and types, the plainest index of them). Target: each ratio
 // at most 1.2.
 //
+// Both saves write and name the two files of the new save folder first and
+// flush them one after the other just before the folder is flushed and
+// swapped in: nothing reads that folder earlier, and the device takes
+// flushes made back to back for less than the same flushes with work
+// between them, so the floor keeps the order the save uses.
+//
 // The game is one well under way: the starting game with every area slot
 // filled by a settled area of 40 creatures and a few hundred global
 // variables, so that the bytes a save moves are of a real save's order.
@@ -283,11 +289,13 @@ void RemoveFolder(const std::filesystem::path& folder)
 }
 
 // Peer of the save: every member compressed at level 9 into one container,
-// then the two files written into a fresh sibling folder, each flushed and
-// renamed into place, that folder flushed, exchanged with the previous save
-// in one rename, the parent folder flushed and the previous save removed:
-// the same bytes compressed and the same file and folder flushes and
-// renames a save makes, with nothing else.
+// then the two files written into a fresh sibling folder and renamed into
+// place, both flushed one after the other, that folder flushed, exchanged
+// with the previous save in one rename, the parent folder flushed and the
+// previous save removed: the same bytes compressed and the same file and
+// folder flushes and renames a save makes, in the order it makes them
+// (the files' flushes together, as nothing reads the sibling before the
+// exchange), with nothing else.
 void SaveFloor(benchmark::State& state)
 {
     CVisGame* pGame = StartGame(state);
@@ -313,11 +321,13 @@ void SaveFloor(benchmark::State& state)
             compress2(container.data() + nAt, &nPacked, member.data(), member.size(), 9);
             container.resize(nAt + nPacked);
         }
-        bool bOk = bench_durable::WriteFlushRename(staging / "OSTREL.GAM", bytes.game) &&
-                   bench_durable::WriteFlushRename(staging / "OSTREL.SAV", container) &&
-                   bench_durable::FlushFolder(staging) &&
-                   renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0 &&
-                   bench_durable::FlushFolder(root);
+        int fdGame = bench_durable::WriteRenameUnflushed(staging / "OSTREL.GAM", bytes.game);
+        int fdContainer = bench_durable::WriteRenameUnflushed(staging / "OSTREL.SAV", container);
+        bool bOk = bench_durable::FlushAndClose(fdGame);
+        bOk = bench_durable::FlushAndClose(fdContainer) && bOk;
+        bOk = bOk && bench_durable::FlushFolder(staging) &&
+              renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0 &&
+              bench_durable::FlushFolder(root);
         if (!bOk)
             state.SkipWithError("the floor's save failed");
         RemoveFolder(staging);  // now the previous save

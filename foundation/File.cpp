@@ -121,11 +121,27 @@ bool CFile::Open(const char* pszFileName, uint32_t nOpenFlags, CFileError* pErro
     m_strFileName = GetFullPathName(pszFileName);
     if (m_strFileName.IsEmpty())
         m_strFileName = pszFileName ? pszFileName : "";
+    return OpenResolved(CNativePath(m_strFileName), nOpenFlags, pError);
+}
 
-    CNativePath native(m_strFileName);
-    int fd = open(native, OpenFlagsToPosix(nOpenFlags), 0666);
-    if (fd != -1) {
-        // Folders cannot be opened as files.
+bool CFile::OpenNative(const char* pszNativePath, uint32_t nOpenFlags, CFileError* pError)
+{
+    if (m_hFile != -1 && m_bCloseOnDelete)
+        Abort();
+    Clear();
+    m_strFileName = GetFullPathName(pszNativePath);
+    if (m_strFileName.IsEmpty())
+        m_strFileName = pszNativePath ? pszNativePath : "";
+    return OpenResolved(pszNativePath != nullptr ? pszNativePath : "", nOpenFlags, pError);
+}
+
+bool CFile::OpenResolved(const char* pszNative, uint32_t nOpenFlags, CFileError* pError)
+{
+    const int flags = OpenFlagsToPosix(nOpenFlags);
+    int fd = open(pszNative, flags, 0666);
+    // Folders cannot be opened as files. The system already refuses a folder
+    // opened for writing; only a read-only open needs asking.
+    if (fd != -1 && (flags & O_ACCMODE) == O_RDONLY) {
         struct stat st;
         if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
             close(fd);

@@ -114,4 +114,12 @@ private:
     int m_hFile;               // POSIX descriptor, -1 when closed
     bool m_bCloseOnDelete;     // true while this object opened the descriptor itself
     CString m_strFileName;     // full path, "/" separators
+
+public:
+    // Open for a path already in the system's form (a CNativePath the
+    // caller resolved): no second lookup of its letter case.
+    bool OpenNative(const char* pszNativePath, uint32_t nOpenFlags, CFileError* pError = nullptr);
+
+private:
+    bool OpenResolved(const char* pszNative, uint32_t nOpenFlags, CFileError* pError);
 };

@@ -65,11 +65,17 @@ bool RemoveTree(const char* pszNative)
     while (dirent* pEntry = readdir(pDir)) {
         if (strcmp(pEntry->d_name, ".") == 0 || strcmp(pEntry->d_name, "..") == 0)
             continue;
-        CString strPath = CString(pszNative) + "/" + pEntry->d_name;
-        struct stat st;
-        if (lstat(strPath, &st) != 0)
-            continue;
-        bOk = (S_ISDIR(st.st_mode) ? RemoveTree(strPath) : unlink(strPath) == 0) && bOk;
+        // The listing tells files from folders on most file systems; ask
+        // the disk only where it does not.
+        bool bFolder = pEntry->d_type == DT_DIR;
+        if (pEntry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            if (fstatat(dirfd(pDir), pEntry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            bFolder = S_ISDIR(st.st_mode);
+        }
+        bOk = (bFolder ? RemoveTree(CString(pszNative) + "/" + pEntry->d_name)
+                       : unlinkat(dirfd(pDir), pEntry->d_name, 0) == 0) && bOk;
     }
     closedir(pDir);
     return rmdir(pszNative) == 0 && bOk;
@@ -87,8 +93,9 @@ bool SyncPath(const char* pszNative, int nFlags)
 // The folder's entries reach the device, so the swap never exposes a save
 // whose names are still only in memory. The files themselves need no flush
 // here: every writer of a save replaces its file through
-// ReplaceFileContents, which flushes the bytes before the file gets its
-// name, and flushing them again would cost a device flush each.
+// ReplaceFileContents, whose bytes the save has flushed before it commits
+// (CDeferredFileFlushes), and flushing them again would cost a device
+// flush each.
 bool FlushFolder(const char* pszNative)
 {
     return SyncPath(pszNative, O_RDONLY | O_DIRECTORY);
@@ -136,7 +143,10 @@ bool BeginSaveFolder(const char* pszFolder)
         return false;
     CString staging = Sibling(pszFolder, kStagingSuffix);
     RemoveTree(staging);
-    CreateFolders(strStaging);
+    // The sibling's name is ours and its root already resolved: one mkdir
+    // makes it, unless the root itself is still missing.
+    if (staging.IsEmpty() || mkdir(staging, 0777) != 0)
+        CreateFolders(strStaging);
     struct stat st;
     return stat(staging, &st) == 0 && S_ISDIR(st.st_mode);
 }

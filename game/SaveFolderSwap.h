@@ -1,8 +1,8 @@
 #pragma once
 
 // Replacing a save folder as a whole. A save is built in a sibling folder
-// ".<name>.new" of the same root, every file flushed as it is written
-// (ReplaceFileContents), the folder flushed, and
+// ".<name>.new" of the same root, every file flushed before the swap
+// (ReplaceFileContents, CDeferredFileFlushes), the folder flushed, and
 // then swapped with the save folder in one rename; the old contents end in
 // the sibling and are removed. Where the file system cannot exchange two
 // folders, the old folder is first renamed to ".<name>.old". A crash at any

@@ -8,11 +8,14 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "effects/GameEffect.h"
+#include "foundation/NativePath.h"
 #include "foundation/SafeName.h"
 #include "game/SaveFolderSwap.h"
 #include "game/Store.h"
 #include "game/VisGame.h"
 #include "multiplayer/MultiplayerMessages.h"
+#include "resource/AtomicFile.h"
+#include "resource/ResourceIndex.h"
 #include "resource/SaveGame.h"
 #include "screens/ScreenChapter.h"
 #include "screens/ScreenInventory.h"
@@ -231,7 +234,12 @@ bool CVisGame::SaveGame(bool bOwnProgress, bool bCallerProgress, bool bPreview)
     GetCurrentSaveFolder(strFolder);
     RecoverSaveFolder(strFolder);
     CString strStaging = GetSaveStagingFolder(strFolder);
-    bool bWritten = BeginSaveFolder(strFolder) && WriteSaveFolder(strStaging);
+    bool bWritten = BeginSaveFolder(strFolder);
+    // Nothing reads the staging folder before the swap, so its files are
+    // flushed together just before it, not each between the work of the
+    // next.
+    CDeferredFileFlushes flushes(bWritten ? CNativePath(ResolveAliasPath(strStaging)).c_str() : "");
+    bWritten = bWritten && WriteSaveFolder(strStaging);
     m_sPreviewArea = "";
     if (bWritten && bPreview) {
         m_bSavePreviewPending = 1;
@@ -241,6 +249,7 @@ bool CVisGame::SaveGame(bool bOwnProgress, bool bCallerProgress, bool bPreview)
         if (m_sSaveName.Compare(GetSaveSlotName(strAutoSave, 0)) == 0)
             WriteAreaPreview(strStaging, m_sPreviewArea);
     }
+    bWritten = flushes.Flush() && bWritten;
     // A save that could not be swapped in is no save: the caller hears so.
     bWritten = bWritten && CommitSaveFolder(strFolder);
     if (!bWritten) {

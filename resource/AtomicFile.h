@@ -21,3 +21,28 @@ enum class EReplaceResult {
 // is matched against an existing file as CFile does. `write` fills the open
 // temporary file and answers false when it could not.
 EReplaceResult ReplaceFileContents(const char* pszPath, const std::function<bool(CFile&)>& write);
+
+// Files replaced inside a folder that nobody reads until it is flushed and
+// renamed into place (a save being built beside the old one) need their
+// bytes on the device only before that rename. While an object of this
+// class lives, ReplaceFileContents writes and renames such files at once
+// and leaves their flushes to Flush, which makes them one after another:
+// the device then flushes them back to back instead of around the work done
+// between them. Files outside the folder are replaced as always.
+class CDeferredFileFlushes {
+public:
+    explicit CDeferredFileFlushes(const char* pszNativeFolder);
+    ~CDeferredFileFlushes();
+
+    CDeferredFileFlushes(const CDeferredFileFlushes&) = delete;
+    CDeferredFileFlushes& operator=(const CDeferredFileFlushes&) = delete;
+
+    // Flushes every file replaced in the folder so far; false when one
+    // could not be flushed. Files replaced afterwards are flushed as always.
+    bool Flush();
+
+    struct CState;  // defined where the files are replaced
+
+private:
+    CState* m_pState;  // this object's folder and files; null once flushed
+};

@@ -63,26 +63,29 @@ uint32_t GetU32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// Compresses one resource and appends its entry. False when the data cannot
-// be compressed or the file refuses a byte.
+// Compresses one resource and appends its entry, head and packed bytes in
+// one write. False when the data cannot be compressed or the file refuses a
+// byte.
 bool WriteMember(CFile& file, const char* pszName, const CRes& res, std::vector<uint8_t>& work)
 {
-    uint32_t nSize = res.GetSize();
+    static const uint8_t s_empty = 0;
+    const uint8_t* pSrc = res.GetData();
+    uint32_t nSize = pSrc != nullptr ? res.GetSize() : 0;
+    if (pSrc == nullptr)
+        pSrc = &s_empty;
     uLongf nPacked = compressBound(nSize);
-    if (nPacked > UINT32_MAX)
-        return false;
-    work.resize(nPacked);
-    const uint8_t* pSrc = res.GetData() != nullptr ? res.GetData() : work.data();
-    if (compress2(work.data(), &nPacked, pSrc, nSize, 9) != Z_OK)
-        return false;
     uint32_t nName = uint32_t(strlen(pszName)) + 1;
-    uint8_t head[4];
-    uint8_t sizes[8];
-    PutU32(head, nName);
-    PutU32(sizes, nSize);
-    PutU32(sizes + 4, uint32_t(nPacked));
-    return file.Write(head, 4) && file.Write(pszName, nName) && file.Write(sizes, 8) &&
-           file.Write(work.data(), uint32_t(nPacked));
+    size_t nHead = 4 + size_t(nName) + 8;
+    if (nPacked > UINT32_MAX - nHead)
+        return false;
+    work.resize(nHead + nPacked);
+    if (compress2(work.data() + nHead, &nPacked, pSrc, nSize, 9) != Z_OK)
+        return false;
+    PutU32(work.data(), nName);
+    memcpy(work.data() + 4, pszName, nName);
+    PutU32(work.data() + 4 + nName, nSize);
+    PutU32(work.data() + 8 + nName, uint32_t(nPacked));
+    return file.Write(work.data(), uint32_t(nHead + nPacked));
 }
 
 // Every resource of the set except the game file.

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_scratch.h"
 #include "bench/bench_verdict.h"
 #include <sys/resource.h>
 #include <unistd.h>
@@ -69,12 +70,12 @@ void BM_IdleFrameLoop(benchmark::State& state)
         return;
     }
     // Options in an empty database, with the home folder in a scratch folder.
-    char szHome[] = "/tmp/frameloopXXXXXX";
-    if (mkdtemp(szHome) == nullptr) {
+    const std::filesystem::path home = bench_scratch::MakeFolder("/tmp/frameloopXXXXXX");
+    if (home.empty()) {
         state.SkipWithError("no scratch folder");
         return;
     }
-    setenv("XDG_DOCUMENTS_DIR", szHome, 1);
+    setenv("XDG_DOCUMENTS_DIR", home.c_str(), 1);
     g_pDatabase = sql_open(nullptr, 0);
     LoadOptions(g_pszSettingsFile);
 
@@ -102,9 +103,6 @@ void BM_IdleFrameLoop(benchmark::State& state)
 
     sql_close(g_pDatabase);
     g_pDatabase = nullptr;
-    std::string strHome = std::string(szHome) + "/" + g_pszProgramTitle;
-    rmdir(strHome.c_str());
-    rmdir(szHome);
 }
 
 }  // namespace

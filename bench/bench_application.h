@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "bench/bench_scratch.h"
+
 #include "app/Options.h"
 #include "app/OstrelMesoth.h"
 #include "app/StartUp.h"
@@ -27,8 +29,9 @@ inline void Quiet(const char*, ...) {}
 // or an empty path when the installation cannot be written or entered.
 inline std::filesystem::path EnterInstallation(const char* pszGlslFolder)
 {
-    char szTemplate[] = "/tmp/ostrel-bench-XXXXXX";
-    std::filesystem::path root = mkdtemp(szTemplate);
+    std::filesystem::path root = bench_scratch::MakeFolder("/tmp/ostrel-bench-XXXXXX");
+    if (root.empty())
+        return {};
     std::filesystem::create_directories(root / "docs");
     setenv("XDG_DOCUMENTS_DIR", (root / "docs").c_str(), 1);
     if (getenv("DISPLAY") == nullptr && getenv("SDL_VIDEODRIVER") == nullptr)

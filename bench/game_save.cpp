@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_durable.h"
+#include "bench/bench_scratch.h"
 #include "bench/bench_verdict.h"
 
 #include <cctype>
@@ -167,8 +168,9 @@ CVisGame* StartApplication()
     if (s_bStarted)
         return s_pGame;
     s_bStarted = true;
-    char szTemplate[] = "/var/tmp/ostrel-bench-XXXXXX";
-    s_root = mkdtemp(szTemplate);
+    s_root = bench_scratch::MakeFolder("/var/tmp/ostrel-bench-XXXXXX");
+    if (s_root.empty())
+        return nullptr;
     std::filesystem::create_directories(s_root / "docs");
     setenv("XDG_DOCUMENTS_DIR", (s_root / "docs").c_str(), 1);
     if (getenv("DISPLAY") == nullptr && getenv("SDL_VIDEODRIVER") == nullptr)

@@ -12,6 +12,7 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_scratch.h"
 #include "bench/bench_verdict.h"
 
 #include <algorithm>
@@ -31,10 +32,8 @@
 
 namespace {
 
-char g_szFolder[64]; // the temporary folder, for the exit handler
-
 struct CClip {
-    std::filesystem::path folder; // temporary (g_szFolder)
+    std::filesystem::path folder; // temporary, removed at exit
     std::string sPath;            // the movie
     std::vector<uint8_t> bytes;   // its contents
     double fFfmpegMs = 0;         // default threads
@@ -64,11 +63,9 @@ const CClip& Clip()
 {
     static CClip s_clip = [] {
         CClip clip;
-        std::strcpy(g_szFolder, "/tmp/ostrel-webm-XXXXXX");
-        if (mkdtemp(g_szFolder) == nullptr)
+        clip.folder = bench_scratch::MakeFolder("/tmp/ostrel-webm-XXXXXX");
+        if (clip.folder.empty())
             return clip;
-        clip.folder = g_szFolder;
-        std::atexit([] { std::filesystem::remove_all(g_szFolder); });
         clip.sPath = (clip.folder / "clip.webm").string();
         std::string sCommand = "ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i "
                                "testsrc2=s=640x480:r=30:d=10 -f lavfi -i sine=f=440:r=44100:d=10 -ac 2 "

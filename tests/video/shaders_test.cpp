@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,13 @@ TEST_F(ShaderDeathTest, MissingSourceShowsTheMessageAndExitsWithOne)
     StartLayer(false);
     EXPECT_EXIT(
         {
+            // The child made its own folder and ends without the fixture's
+            // teardown: its exit removes the folder instead.
+            static std::string s_strChildFolder = m_dir.Path();
+            std::atexit([] {
+                std::error_code error;
+                std::filesystem::remove_all(s_strChildFolder, error);
+            });
             SetMessageBoxHook(ReportBox);
             DrawBuildPrograms(nullptr, "Title");
         },

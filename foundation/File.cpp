@@ -115,24 +115,25 @@ void CFile::Clear()
 
 bool CFile::Open(const char* pszFileName, uint32_t nOpenFlags, CFileError* pError)
 {
-    if (m_hFile != -1 && m_bCloseOnDelete)
-        Abort();
-    Clear();
-    m_strFileName = GetFullPathName(pszFileName);
-    if (m_strFileName.IsEmpty())
-        m_strFileName = pszFileName ? pszFileName : "";
-    return OpenResolved(CNativePath(m_strFileName), nOpenFlags, pError);
+    return OpenNamed(pszFileName, false, nOpenFlags, pError);
 }
 
 bool CFile::OpenNative(const char* pszNativePath, uint32_t nOpenFlags, CFileError* pError)
 {
+    return OpenNamed(pszNativePath, true, nOpenFlags, pError);
+}
+
+bool CFile::OpenNamed(const char* pszName, bool bNative, uint32_t nOpenFlags, CFileError* pError)
+{
     if (m_hFile != -1 && m_bCloseOnDelete)
         Abort();
     Clear();
-    m_strFileName = GetFullPathName(pszNativePath);
+    m_strFileName = GetFullPathName(pszName);
     if (m_strFileName.IsEmpty())
-        m_strFileName = pszNativePath ? pszNativePath : "";
-    return OpenResolved(pszNativePath != nullptr ? pszNativePath : "", nOpenFlags, pError);
+        m_strFileName = pszName ? pszName : "";
+    if (bNative)
+        return OpenResolved(pszName != nullptr ? pszName : "", nOpenFlags, pError);
+    return OpenResolved(CNativePath(m_strFileName), nOpenFlags, pError);
 }
 
 bool CFile::OpenResolved(const char* pszNative, uint32_t nOpenFlags, CFileError* pError)

@@ -121,5 +121,8 @@ public:
     bool OpenNative(const char* pszNativePath, uint32_t nOpenFlags, CFileError* pError = nullptr);
 
 private:
+    // Closes what is open and keeps the name's full path; then opens the
+    // name as given when bNative, else its letter case resolved first.
+    bool OpenNamed(const char* pszName, bool bNative, uint32_t nOpenFlags, CFileError* pError);
     bool OpenResolved(const char* pszNative, uint32_t nOpenFlags, CFileError* pError);
 };

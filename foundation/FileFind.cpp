@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/File.h"
@@ -97,7 +98,7 @@ private:
     size_t m_nLastDot;         // index of the last dot, past the end when none
 };
 
-bool LessNoCase(const CString& a, const CString& b)
+bool LessNoCase(const char* a, const char* b)
 {
     const char* pa = a;
     const char* pb = b;
@@ -109,6 +110,59 @@ bool LessNoCase(const CString& a, const CString& b)
         if (!ca)
             return strcmp(a, b) < 0;
     }
+}
+
+// The order a search serves n names in (nameAt(i) gives the i-th), as
+// indices: by LessNoCase. Each name's first eight folded bytes, read as one
+// number, settle most comparisons; ties compare the whole names. Moving
+// indices rather than names copies no name at any step of the sort.
+template <typename NameAt>
+std::vector<uint32_t> OrderNoCase(size_t n, NameAt nameAt)
+{
+    using COrderEntry = std::pair<uint64_t, uint32_t>;  // folded prefix, index
+    std::vector<COrderEntry> keys(n);
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t nPrefix = 0;
+        const char* psz = nameAt(i);
+        for (int k = 0; k < 8; ++k) {
+            nPrefix = nPrefix << 8 | static_cast<unsigned char>(FoldCase(*psz));
+            if (*psz != '\0')
+                ++psz;
+        }
+        keys[i] = {nPrefix, uint32_t(i)};
+    }
+    std::sort(keys.begin(), keys.end(), [&](const COrderEntry& a, const COrderEntry& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return LessNoCase(nameAt(a.second), nameAt(b.second));
+    });
+    std::vector<uint32_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = keys[i].second;
+    return order;
+}
+
+// Opens the folder of a search pattern, found without regard to case (and
+// through the memo when one is given), and gives its full path and the
+// pattern's mask, translated. Null when the folder cannot be read; errno
+// tells why.
+DIR* OpenSearchFolder(const char* pszName, CPathLookupMemo* pMemo, CString& root, std::string& translated)
+{
+    CString full = GetFullPathName(pszName ? pszName : "*.*");
+    int slash = full.ReverseFind('/');
+    if (full.IsEmpty() || slash < 0 || slash + 1 == full.GetLength()) {
+        errno = full.IsEmpty() ? EINVAL : ENOENT;
+        return nullptr;
+    }
+    translated = TranslateMask(full.Mid(slash + 1));
+    root = (pMemo != nullptr ? CNativePath(full.Left(slash), *pMemo) : CNativePath(full.Left(slash))).GetPath();
+
+    // A folder the memo already knows to be missing is not asked again.
+    if (pMemo != nullptr && !root.IsEmpty() && !pMemo->Exists(static_cast<const char*>(root))) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return opendir(root.IsEmpty() ? "/" : static_cast<const char*>(root));
 }
 
 }  // namespace
@@ -154,24 +208,11 @@ bool CFileFind::FindFile(const char* pszName, CPathLookupMemo& memo)
 bool CFileFind::Search(const char* pszName, CPathLookupMemo* pMemo)
 {
     Close();
-    CString full = GetFullPathName(pszName ? pszName : "*.*");
-    int slash = full.ReverseFind('/');
-    if (full.IsEmpty() || slash < 0 || slash + 1 == full.GetLength()) {
-        errno = full.IsEmpty() ? EINVAL : ENOENT;
-        return false;
-    }
-    CString mask = full.Mid(slash + 1);
-    CString root = (pMemo != nullptr ? CNativePath(full.Left(slash), *pMemo) : CNativePath(full.Left(slash))).GetPath();
-
-    // A folder the memo already knows to be missing is not asked again.
-    if (pMemo != nullptr && !root.IsEmpty() && !pMemo->Exists(static_cast<const char*>(root))) {
-        errno = ENOENT;
-        return false;
-    }
-    DIR* dir = opendir(root.IsEmpty() ? "/" : static_cast<const char*>(root));
+    CString root;
+    std::string translated;
+    DIR* dir = OpenSearchFolder(pszName, pMemo, root, translated);
     if (!dir)
         return false;
-    std::string translated = TranslateMask(mask);
     // A lone "*" takes every name: no matcher to build per entry.
     const bool bEveryName = translated == "*";
     while (const dirent* ent = readdir(dir)) {
@@ -195,14 +236,8 @@ bool CFileFind::Search(const char* pszName, CPathLookupMemo* pMemo)
         errno = ENOENT;
         return false;
     }
-    // The entries are ordered through their indices: moving the entries
-    // themselves would copy a name at every step of the sort.
-    std::vector<uint32_t> order(m_entries.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = uint32_t(i);
-    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
-        return LessNoCase(m_entries[a].m_strName, m_entries[b].m_strName);
-    });
+    const std::vector<uint32_t> order =
+        OrderNoCase(m_entries.size(), [this](size_t i) -> const char* { return m_entries[i].m_strName; });
     std::vector<CEntry> sorted;
     sorted.reserve(order.size());
     for (uint32_t n : order)
@@ -305,4 +340,32 @@ bool CFileFind::IsDots() const
 {
     const CEntry* entry = Current();
     return entry && IsDirectory() && (entry->m_strName == "." || entry->m_strName == "..");
+}
+
+bool ListFileNames(const char* pszPattern, CPathLookupMemo& memo, std::vector<std::string>& names)
+{
+    names.clear();
+    CString root;
+    std::string translated;
+    DIR* dir = OpenSearchFolder(pszPattern, &memo, root, translated);
+    if (!dir)
+        return false;
+    const bool bEveryName = translated == "*";
+    std::vector<std::string> listed;
+    while (const dirent* ent = readdir(dir)) {
+        if (!bEveryName && !CMaskMatcher(translated, ent->d_name).Match(0, 0))
+            continue;
+        bool bFolder = ent->d_type == DT_DIR;
+        if (ent->d_type != DT_DIR && ent->d_type != DT_REG) {
+            struct stat st;
+            bFolder = fstatat(dirfd(dir), ent->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!bFolder)
+            listed.emplace_back(ent->d_name);
+    }
+    closedir(dir);
+    names.reserve(listed.size());
+    for (uint32_t n : OrderNoCase(listed.size(), [&](size_t i) { return listed[i].c_str(); }))
+        names.push_back(std::move(listed[n]));
+    return true;
 }

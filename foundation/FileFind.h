@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/CString.h"
@@ -86,3 +87,10 @@ private:
     bool m_bSearching;              // a search is open
     char m_chDirSeparator;          // put between root and name
 };
+
+// The names of the files (every entry but folders; a link that leads
+// nowhere counts as a file) that a search of the pattern through the memo
+// would serve, in the same order: for a task that lists many folders and
+// asks nothing more of their entries than their names. False when the
+// folder cannot be read; an empty folder gives no names.
+bool ListFileNames(const char* pszPattern, CPathLookupMemo& memo, std::vector<std::string>& names);

@@ -70,30 +70,37 @@ constexpr CRandomJumps kRandomJumps = [] {
     return j;
 }();
 
+// The seed k steps on from nSeed.
+inline uint32_t JumpedSeed(uint32_t nSeed, size_t k)
+{
+    return nSeed * kRandomJumps.multiplier[k] + kRandomJumps.increment[k];
+}
+
+// RandomRange(nRange) as the k-th draw (from 0) after nSeed.
+inline int32_t JumpedRange(uint32_t nSeed, size_t k, int32_t nRange)
+{
+    const uint32_t nDraw = (JumpedSeed(nSeed, k + 1) >> 16) & 0x7fff;
+    return static_cast<int32_t>(nDraw * static_cast<uint32_t>(nRange)) >> 15;
+}
+
 }  // namespace
 
 void RandomRanges(const int32_t* pRanges, int32_t* pOut, size_t nCount)
 {
-    if (nCount > kMaxRandomRanges)
-        nCount = kMaxRandomRanges;
+    nCount = nCount < kMaxRandomRanges ? nCount : kMaxRandomRanges;
     const uint32_t nSeed = t_nRandomSeed;
-    for (size_t k = 0; k < nCount; k++) {
-        const uint32_t nDraw = ((nSeed * kRandomJumps.multiplier[k + 1] + kRandomJumps.increment[k + 1]) >> 16) & 0x7fff;
-        pOut[k] = static_cast<int32_t>(nDraw * static_cast<uint32_t>(pRanges[k])) >> 15;
-    }
-    t_nRandomSeed = nSeed * kRandomJumps.multiplier[nCount] + kRandomJumps.increment[nCount];
+    for (size_t k = 0; k < nCount; k++)
+        pOut[k] = JumpedRange(nSeed, k, pRanges[k]);
+    t_nRandomSeed = JumpedSeed(nSeed, nCount);
 }
 
 void RandomRangesBytes(const int32_t* pRanges, const uint8_t* pBias, uint8_t* pOut, size_t nCount)
 {
-    if (nCount > kMaxRandomRanges)
-        nCount = kMaxRandomRanges;
+    nCount = nCount < kMaxRandomRanges ? nCount : kMaxRandomRanges;
     const uint32_t nSeed = t_nRandomSeed;
-    for (size_t k = 0; k < nCount; k++) {
-        const uint32_t nDraw = ((nSeed * kRandomJumps.multiplier[k + 1] + kRandomJumps.increment[k + 1]) >> 16) & 0x7fff;
-        pOut[k] = uint8_t((static_cast<int32_t>(nDraw * static_cast<uint32_t>(pRanges[k])) >> 15) + pBias[k]);
-    }
-    t_nRandomSeed = nSeed * kRandomJumps.multiplier[nCount] + kRandomJumps.increment[nCount];
+    for (size_t k = 0; k < nCount; k++)
+        pOut[k] = uint8_t(JumpedRange(nSeed, k, pRanges[k]) + pBias[k]);
+    t_nRandomSeed = JumpedSeed(nSeed, nCount);
 }
 
 int32_t RandomInRange(int32_t high, int32_t low)

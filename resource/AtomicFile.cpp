@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "foundation/CString.h"
@@ -29,13 +28,11 @@ bool FlushLater(const char* pszNative)
                                                     s_pDeferredFlushes->strPrefix.size()) == 0;
 }
 
+// Flushed as the write itself would have flushed it.
 bool FlushFileAt(const char* pszNative)
 {
-    int fd = open(pszNative, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool bOk = fsync(fd) == 0;
-    return close(fd) == 0 && bOk;
+    CFile file;
+    return file.OpenNative(pszNative, FILE_MODE_READ | FILE_TYPE_BINARY) && file.Flush() && file.Close();
 }
 
 }  // namespace

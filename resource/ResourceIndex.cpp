@@ -1,6 +1,5 @@
 #include "resource/ResourceIndex.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <climits>
@@ -9,7 +8,6 @@
 #include <map>
 #include <string>
 #include <unordered_map>
-#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -357,73 +355,6 @@ private:
     std::map<std::string, std::pair<bool, std::string>> m_folders;  // alias: known, folder
 };
 
-// The names of the files (every entry but folders: a link that leads
-// nowhere counts as a file, as a search for files sees it) of the folder a
-// pattern "folder/*.*" names, its path resolved through the memo, in the
-// order a search for files gives them: letters folded first, then bytes.
-// False when the folder cannot be read. A full walk reads every folder this
-// way rather than through a file search, which would keep a record per
-// entry that the walk never asks for.
-bool ListOverrideFolderFiles(const CString& strPattern, CPathLookupMemo& pathMemo, std::vector<std::string>& names)
-{
-    names.clear();
-    const CString strFull = GetFullPathName(strPattern);
-    const char* pszFull = strFull;
-    const char* pszSlash = strrchr(pszFull, '/');
-    if (pszSlash == nullptr || pszSlash[1] == '\0')
-        return false;
-    const CString strRoot = CNativePath(std::string(pszFull, size_t(pszSlash - pszFull)).c_str(), pathMemo).GetPath();
-    if (!strRoot.IsEmpty() && !pathMemo.Exists(static_cast<const char*>(strRoot)))
-        return false;
-    DIR* pDir = opendir(strRoot.IsEmpty() ? "/" : static_cast<const char*>(strRoot));
-    if (pDir == nullptr)
-        return false;
-    std::vector<std::string> listed;
-    while (const dirent* pEntry = readdir(pDir)) {
-        bool bFolder = pEntry->d_type == DT_DIR;
-        if (pEntry->d_type != DT_DIR && pEntry->d_type != DT_REG) {
-            struct stat st;
-            bFolder = fstatat(dirfd(pDir), pEntry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        if (!bFolder)
-            listed.emplace_back(pEntry->d_name);
-    }
-    closedir(pDir);
-    // Sorted through the first eight folded bytes of each name, read as one
-    // number, so that most comparisons are one; ties compare the whole names.
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    using COrderEntry = std::pair<uint64_t, uint32_t>;  // folded prefix, index in listed
-    std::vector<COrderEntry> order(listed.size());
-    for (size_t i = 0; i < listed.size(); ++i) {
-        uint64_t nPrefix = 0;
-        const char* psz = listed[i].c_str();
-        for (int n = 0; n < 8; ++n) {
-            nPrefix = nPrefix << 8 | static_cast<unsigned char>(fold(*psz));
-            if (*psz != '\0')
-                ++psz;
-        }
-        order[i] = {nPrefix, uint32_t(i)};
-    }
-    std::sort(order.begin(), order.end(), [&](const COrderEntry& a, const COrderEntry& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        const std::string& strA = listed[a.second];
-        const std::string& strB = listed[b.second];
-        for (size_t i = 0;; ++i) {
-            const char ca = fold(strA.c_str()[i]);
-            const char cb = fold(strB.c_str()[i]);
-            if (ca != cb)
-                return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
-            if (ca == '\0')
-                return strA < strB;
-        }
-    });
-    names.reserve(order.size());
-    for (const auto& [nPrefix, nIndex] : order)
-        names.push_back(std::move(listed[nIndex]));
-    return true;
-}
-
 // Registers one loose file of an override folder.
 void RegisterFolderFile(const COverrideRow& row, const char* pszFile, CExtensionTypes& extensionTypes,
                         COverrideWalk& walk)
@@ -455,8 +386,10 @@ void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const
     strPattern += pszName;
     strPattern += '.';
     strPattern += pszExt;
+    // A full walk asks nothing of a folder's entries but their names, which
+    // a listing of names gives without keeping a record per entry.
     if (strcmp(pszName, "*") == 0 && strcmp(pszExt, "*") == 0) {
-        if (ListOverrideFolderFiles(strPattern, pathMemo, walk.m_names)) {
+        if (ListFileNames(strPattern, pathMemo, walk.m_names)) {
             for (const std::string& strFile : walk.m_names)
                 RegisterFolderFile(row, strFile.c_str(), extensionTypes, walk);
         }

@@ -16,7 +16,9 @@
 // forgets the cached statements and the stored functions that hold it.  An
 // ALTER ... ADD that only appends columns leaves positions and types as they
 // were: it forgets only what took the whole column list ("*", an INSERT
-// without names), which a compile now would give the new columns too.
+// without names), which a compile now would give the new columns too.  A
+// CREATE over a table that repeats its columns exactly moves nothing either:
+// it only refuses while a statement on the table runs.
 #include "libsql/sql_statements.h"
 
 #include "libsql/sql_ops.h"
@@ -110,9 +112,8 @@ SForgotten Decide(const sql_schema* schema, CTableUse& holds)
 }
 
 // A statement being run must keep its table, its column positions and the
-// tables it looks up; so must every statement that is about to be freed.
-void RefuseWhileQueried(sql_database* db, const sql_table* table, const SForgotten& forgotten,
-                        int line, const char* message)
+// tables it looks up.
+void RefuseWhileRunning(sql_database* db, const sql_table* table, int line, const char* message)
 {
     CTableUse uses(table, ETableUse::Running);
     for (int32_t i = 0; i < db->depth; ++i)
@@ -121,6 +122,13 @@ void RefuseWhileQueried(sql_database* db, const sql_table* table, const SForgott
         if (running != nullptr && uses.Statement(running))
             sql_raise(db, kUnit, line, "%s", message);
     }
+}
+
+// As RefuseWhileRunning; so must every statement that is about to be freed.
+void RefuseWhileQueried(sql_database* db, const sql_table* table, const SForgotten& forgotten,
+                        int line, const char* message)
+{
+    RefuseWhileRunning(db, table, line, message);
     const sql_schema* schema = db->schema;
     for (int32_t i = 0; i < schema->statementcount; ++i)
         if (forgotten.statements[(size_t)i] && ListRunning(db, schema->statements[i]))
@@ -169,6 +177,33 @@ void ReleaseTable(sql_database* db, const sql_table* table, ETableUse use, int l
     const SForgotten forgotten = Decide(db->schema, holds);
     RefuseWhileQueried(db, table, forgotten, line, message);
     Forget(db->schema, forgotten);
+}
+
+// Whether the definitions give the table exactly the columns it has: the
+// same names as written, in the same order, with the same types and flags
+// and the same unique key.  A CREATE of such definitions over the table
+// moves no column and changes no type, so what was compiled against the
+// table stays right, as it does over a DELETE of every row.
+bool RepeatsColumns(const sql_table* table, const sql_list* columns)
+{
+    int32_t position = 0;
+    int32_t unique = 0;
+    for (const sql_listitem* item = columns != nullptr ? columns->first : nullptr; item != nullptr;
+         item = item->next, ++position)
+    {
+        if (position >= table->columncount)
+            return false;
+        const sql_column& column = table->columns[position];
+        const sql_token* name = item->name;
+        const int32_t type = item->type == SQL_TYPE_UNIQUE ? SQL_TYPE_INT : item->type;
+        if (column.type != type || column.flags != item->flag ||
+            strncmp(column.name, name->text, (size_t)name->length) != 0 ||
+            column.name[name->length] != '\0')
+            return false;
+        if (item->type == SQL_TYPE_UNIQUE)
+            unique = position + 1;
+    }
+    return position == table->columncount && unique == table->unique;
 }
 
 // ---- Rows and columns ----
@@ -404,8 +439,14 @@ void sql_createtable(sql_database* db, int32_t temp, int32_t ifnotexists, sql_to
     }
     else
     {
-        ReleaseTable(db, table, ETableUse::Address, kLineRecreateInUse,
-                     "[Invalid] You cannot create a table in the middle of a query on that table.");
+        const char* message =
+            "[Invalid] You cannot create a table in the middle of a query on that table.";
+        // Callers re-create their working tables on every use: when the
+        // columns stay as they were, nothing compiled need be looked at.
+        if (RepeatsColumns(table, columns))
+            RefuseWhileRunning(db, table, kLineRecreateInUse, message);
+        else
+            ReleaseTable(db, table, ETableUse::Address, kLineRecreateInUse, message);
         EmptyTable(table);
     }
     table->flags |= temp;

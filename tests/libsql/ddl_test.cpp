@@ -311,6 +311,10 @@ TEST_F(CDdlTest, ChangesAreRefusedWhileAQueryOnTheTableRuns)
         {"CREATE TABLE t (a)",
          "sql_compiler(561): [Invalid] You cannot create a table in the middle of a query on that "
          "table."},
+        // The same columns move nothing, but the rows still go.
+        {"CREATE TABLE t (a, b)",
+         "sql_compiler(561): [Invalid] You cannot create a table in the middle of a query on that "
+         "table."},
         {"CREATE TABLE IF NOT EXISTS t (a)", nullptr},
         {"DROP TABLE u", nullptr},
     };
@@ -362,6 +366,52 @@ TEST_F(CDdlTest, ChangingATableForgetsItsCachedStatements)
         EXPECT_EQ(schema->statements[2], nullptr);
         ASSERT_TRUE(Run("DROP TABLE u"));
         Run("DROP TABLE t");
+    }
+}
+
+// A CREATE that repeats the table's columns exactly empties it and moves
+// nothing: statements prepared before it stay cached (a stored function
+// too) and answer from the new rows, through an index built anew. Any
+// difference in the definitions forgets them as any other re-create does.
+TEST_F(CDdlTest, CreateWithTheSameColumnsKeepsCachedStatements)
+{
+    const char* kTable = "CREATE TABLE lines (id unique, text TEMP string, n)";
+    const char* kFind = "SELECT text, n FROM lines SEARCH id ?1";
+    const char* kCount = "SELECT count(*) FROM lines";
+    const char* kAdd = "INSERT INTO lines (id, text, n) VALUES (?1, $2, ?3)";
+    Exec(kTable);
+    Exec("FUNCTION bump { UPDATE lines SET n = n + 1 SEARCH id ?1 };");
+    for (int32_t id : {4, 9})
+        EXPECT_TRUE(Rows(kAdd, id, "old", 1).empty());
+    EXPECT_EQ(Rows(kFind, 9), (Strings{"old|1"}));
+    EXPECT_EQ(Rows(kCount), (Strings{"2"}));
+
+    Exec(kTable);
+    for (const char* kept : {kFind, kCount, kAdd})
+        EXPECT_NE(sql_findstatement(m_pDb, kept), nullptr) << kept;
+    EXPECT_EQ(Rows(kCount), (Strings{"0"}));
+    EXPECT_TRUE(Rows(kFind, 9).empty());
+    for (int32_t id : {9, 2, 30})
+        EXPECT_TRUE(Rows(kAdd, id, id == 9 ? "new" : "other", id).empty());
+    Exec("bump(9)");
+    EXPECT_EQ(Rows(kFind, 9), (Strings{"new|10"}));
+    EXPECT_EQ(Rows("SELECT id FROM lines SEARCH id"), (Strings{"2", "9", "30"}));
+    EXPECT_EQ(Table("lines")->unique, 1);
+
+    // Each of these differs from the table in one thing.
+    for (const char* other : {"CREATE TABLE lines (id unique, text string, n)",
+                              "CREATE TABLE lines (id, text TEMP string, n)",
+                              "CREATE TABLE lines (id unique, n, text TEMP string)",
+                              "CREATE TABLE lines (id unique, text TEMP string, n string)",
+                              "CREATE TABLE lines (id unique, text TEMP string, N)",
+                              "CREATE TABLE lines (id unique, text TEMP string)",
+                              "CREATE TABLE lines (id unique, text TEMP string, n, m)"})
+    {
+        Exec(kTable);
+        EXPECT_EQ(Rows(kCount), (Strings{"0"}));
+        Exec(other);
+        EXPECT_EQ(sql_findstatement(m_pDb, kCount), nullptr) << other;
+        EXPECT_EQ(Rows(kCount), (Strings{"0"})) << other;
     }
 }
 

@@ -482,7 +482,7 @@ TEST_F(CExecTest, RunStatementListStepsThroughEveryStatement)
 TEST_F(CExecTest, StatementHandlesStopResolvingWhenTheTableChanges)
 {
     for (const char* change : {"ALTER TABLE t ADD( n string );", "DROP TABLE t;",
-                               "CREATE TABLE t( n integer );"})
+                               "CREATE TABLE t( n string );"})
     {
         Exec("CREATE TABLE IF NOT EXISTS t( n integer ); CREATE TABLE IF NOT EXISTS u( n integer );");
         sql_statement* list = sql_prepare(m_pDb, "SELECT n FROM t; SELECT 5;");
@@ -498,6 +498,14 @@ TEST_F(CExecTest, StatementHandlesStopResolvingWhenTheTableChanges)
         EXPECT_EQ(sql_handleget(SQL_HANDLE_STATEMENT, kept), other) << change;
         EXPECT_EQ(sql_handlefree(SQL_HANDLE_STATEMENT, kept), 1);
     }
+    // A table made again with the same columns keeps its statements, and
+    // their handles with them.
+    sql_statement* same = sql_prepare(m_pDb, "SELECT n FROM u;");
+    const int32_t sameHandle = sql_handlenew(SQL_HANDLE_STATEMENT, same);
+    Exec("CREATE TABLE u( n integer ); INSERT INTO u VALUES( 3 );");
+    EXPECT_EQ(sql_handleget(SQL_HANDLE_STATEMENT, sameHandle), same);
+    EXPECT_EQ(Rows("SELECT n FROM u;"), std::vector<std::string>{"3"});
+    EXPECT_EQ(sql_handlefree(SQL_HANDLE_STATEMENT, sameHandle), 1);
     // A handle released by its owner is forgotten: closing frees the list
     // without touching it again.
     sql_statement* list = sql_prepare(m_pDb, "SELECT n FROM u;");

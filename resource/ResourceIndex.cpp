@@ -1,5 +1,6 @@
 #include "resource/ResourceIndex.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <climits>
@@ -323,6 +324,8 @@ public:
         return m_known.back().second;
     }
 
+    void Clear() { m_known.clear(); }
+
 private:
     std::vector<std::pair<std::string, std::vector<int32_t>>> m_known;
 };
@@ -355,6 +358,76 @@ private:
     std::map<std::string, std::pair<bool, std::string>> m_folders;  // alias: known, folder
 };
 
+// What every walk reads of the tables that only start-up and the options
+// change: the override rows, lowest priority first, with their folders'
+// aliases resolved, whether any zip member is indexed at all, and the types
+// of each extension met. Kept from walk to walk, and read again when the
+// overrides, aliases, types or zips_files table has changed since (each
+// table's serial tells) or the database is another one.
+class COverrideWalkInputs {
+public:
+    struct CSource {
+        COverrideRow m_row;
+        CString m_strFolder;  // m_row's path with its alias resolved
+        bool m_bInstall;      // an "install:/" folder: zip members may lie in it
+    };
+
+    // Brings the inputs up to date with the tables.
+    void Refresh()
+    {
+        uint64_t serials[kTables] = {};
+        for (size_t i = 0; i < kTables; i++)
+            serials[i] = sql_tableserial(g_pDatabase, kTableNames[i]);
+        if (m_bValid && m_pDatabase == g_pDatabase && std::equal(serials, serials + kTables, m_nSerials))
+            return;
+        m_sources.clear();
+        m_extensionTypes.Clear();
+        std::vector<COverrideRow> rows;
+        if (ResQuery("SELECT id, path FROM overrides SEARCH priority;")) {
+            do
+                rows.push_back({ResColumnInt(0), ResColumnText(1)});
+            while (ResNextRow());
+        }
+        CAliasFolders aliasFolders;
+        for (COverrideRow& row : rows) {
+            // Set 0 holds bytes kept in memory: there is nothing to walk.
+            if (row.m_strPath.IsEmpty())
+                continue;
+            const bool bInstall = strncasecmp(row.m_strPath, kInstallPrefix, kInstallPrefixLength) == 0;
+            CString strFolder = aliasFolders.Resolve(row.m_strPath);
+            m_sources.push_back({std::move(row), std::move(strFolder), bInstall});
+        }
+        m_bZipMembers = ResQuery("SELECT id FROM zips_files;");
+        if (m_bZipMembers)
+            ResEndQuery();
+        m_pDatabase = g_pDatabase;
+        std::copy(serials, serials + kTables, m_nSerials);
+        // A table that is missing has no serial: read it again next time.
+        m_bValid = std::find(serials, serials + kTables, uint64_t(0)) == serials + kTables;
+    }
+
+    const std::vector<CSource>& Sources() const { return m_sources; }
+    CExtensionTypes& ExtensionTypes() { return m_extensionTypes; }
+    bool HasZipMembers() const { return m_bZipMembers; }
+
+private:
+    static constexpr size_t kTables = 4;
+    static constexpr const char* kTableNames[kTables] = {"overrides", "aliases", "types", "zips_files"};
+
+    std::vector<CSource> m_sources;
+    CExtensionTypes m_extensionTypes;
+    bool m_bZipMembers = true;
+    sql_database* m_pDatabase = nullptr;
+    uint64_t m_nSerials[kTables] = {};
+    bool m_bValid = false;
+};
+
+COverrideWalkInputs& OverrideWalkInputs()
+{
+    static COverrideWalkInputs s_inputs;
+    return s_inputs;
+}
+
 // Registers one loose file of an override folder.
 void RegisterFolderFile(const COverrideRow& row, const char* pszFile, CExtensionTypes& extensionTypes,
                         COverrideWalk& walk)
@@ -376,12 +449,12 @@ void RegisterFolderFile(const COverrideRow& row, const char* pszFile, CExtension
 }
 
 // Registers the loose files of an override folder.
-void RegisterFolderOverrides(const COverrideRow& row, const char* pszName, const char* pszExt,
-                             CExtensionTypes& extensionTypes, CPathLookupMemo& pathMemo, CAliasFolders& aliasFolders,
+void RegisterFolderOverrides(const COverrideRow& row, const CString& strFolder, const char* pszName,
+                             const char* pszExt, CExtensionTypes& extensionTypes, CPathLookupMemo& pathMemo,
                              COverrideWalk& walk)
 {
     // Joined rather than formatted: a walk builds one pattern per folder.
-    CString strPattern = aliasFolders.Resolve(row.m_strPath);
+    CString strPattern = strFolder;
     strPattern += '/';
     strPattern += pszName;
     strPattern += '.';
@@ -535,28 +608,21 @@ void IndexKeyResource(const uint8_t* pName, uint16_t nType, uint32_t nLocator)
 
 void RescanOverrides(const char* pszName, const char* pszExt)
 {
-    std::vector<COverrideRow> rows;
-    if (ResQuery("SELECT id, path FROM overrides SEARCH priority;")) {
-        do
-            rows.push_back({ResColumnInt(0), ResColumnText(1)});
-        while (ResNextRow());
-    }
-    CExtensionTypes extensionTypes;
+    COverrideWalkInputs& inputs = OverrideWalkInputs();
+    inputs.Refresh();
     // Most override folders sit under the same two parents, and most do not
     // exist: each parent is read once per walk, not once per folder. The
     // walk itself changes no folder, so the answers hold until it ends.
     CPathLookupMemo pathMemo;
-    CAliasFolders aliasFolders;
     COverrideWalkMemo& memo = OverrideWalkMemo();
     COverrideWalk walk;
     walk.m_nWalk = memo.BeginWalk();
     walk.m_bTrusted = memo.InStep();
-    for (const COverrideRow& row : rows) {
-        if (row.m_strPath.IsEmpty())
-            continue;  // set 0: bytes held in memory, nothing to scan
-        if (strncasecmp(row.m_strPath, kInstallPrefix, kInstallPrefixLength) == 0)
-            RegisterZipOverrides(row, pszName, pszExt, walk);
-        RegisterFolderOverrides(row, pszName, pszExt, extensionTypes, pathMemo, aliasFolders, walk);
+    for (const COverrideWalkInputs::CSource& source : inputs.Sources()) {
+        if (source.m_bInstall && inputs.HasZipMembers())
+            RegisterZipOverrides(source.m_row, pszName, pszExt, walk);
+        RegisterFolderOverrides(source.m_row, source.m_strFolder, pszName, pszExt, inputs.ExtensionTypes(), pathMemo,
+                                walk);
     }
     // Every name and type the walk met now has all its rows with the source
     // that registered it last. What it did not meet is still as the memory

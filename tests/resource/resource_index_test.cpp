@@ -333,3 +333,40 @@ TEST_F(ResourceIndexTest, FullWalkTakesFilesAndLinksButNotFolders)
 }
 
 } // namespace
+
+namespace {
+
+// The walk keeps what it read of the override, alias, type and zip tables
+// from one walk to the next: a change to any of them is seen by the next.
+TEST_F(ResourceIndexTest, WalkSeesChangedSourcesTypesAndAliases)
+{
+    m_dir.Write("install/override/ostar1.are", std::string("install"));
+    m_dir.Write("install/override/ostbn01.osx", std::string("new type"));
+    m_dir.Write("mods/late/ostar1.are", std::string("late folder"));
+    m_dir.Write("moved/override/ostar1.are", std::string("moved home"));
+    ASSERT_TRUE(InitResourceManager());
+    EXPECT_EQ(Source("OSTAR1", 1010), "override 17");
+    EXPECT_EQ(Source("OSTBN01", 1010), "none");
+
+    Exec("INSERT INTO types( ext, type ) VALUES( 'OSX', 1010 );");
+    RescanOverrides("*", "*");
+    EXPECT_EQ(Source("OSTBN01", 1010), "override 17");
+
+    const std::string late = m_dir / "mods/late";
+    for (int32_t n = StartQuery(g_pDatabase, "INSERT INTO overrides( id, path, priority ) VALUES( 40, $1, 30 );",
+                                late.c_str());
+         n != 0; n = sql_query(g_pDatabase, nullptr)) {
+    }
+    RescanOverrides("*", "*");
+    EXPECT_EQ(Source("OSTAR1", 1010), "override 40");
+
+    Exec("DELETE FROM overrides WHERE id == 40;");
+    const std::string moved = m_dir / "moved";
+    for (int32_t n = StartQuery(g_pDatabase, "UPDATE aliases SET path = $1 WHERE name LIKE 'home';", moved.c_str());
+         n != 0; n = sql_query(g_pDatabase, nullptr)) {
+    }
+    RescanOverrides("*", "*");
+    EXPECT_EQ(Source("OSTAR1", 1010), "override 6");
+}
+
+}  // namespace

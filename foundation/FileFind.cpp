@@ -342,14 +342,12 @@ bool CFileFind::IsDots() const
     return entry && IsDirectory() && (entry->m_strName == "." || entry->m_strName == "..");
 }
 
-bool ListFileNames(const char* pszPattern, CPathLookupMemo& memo, std::vector<std::string>& names)
+namespace {
+
+// The names of the files of an open folder that the mask takes, in the order
+// a search serves them; closes the folder.
+void ListOpenFolder(DIR* dir, const std::string& translated, std::vector<std::string>& names)
 {
-    names.clear();
-    CString root;
-    std::string translated;
-    DIR* dir = OpenSearchFolder(pszPattern, &memo, root, translated);
-    if (!dir)
-        return false;
     const bool bEveryName = translated == "*";
     std::vector<std::string> listed;
     while (const dirent* ent = readdir(dir)) {
@@ -367,5 +365,41 @@ bool ListFileNames(const char* pszPattern, CPathLookupMemo& memo, std::vector<st
     names.reserve(listed.size());
     for (uint32_t n : OrderNoCase(listed.size(), [&](size_t i) { return listed[i].c_str(); }))
         names.push_back(std::move(listed[n]));
+}
+
+}  // namespace
+
+bool ListFileNames(const char* pszPattern, CPathLookupMemo& memo, std::vector<std::string>& names)
+{
+    names.clear();
+    CString root;
+    std::string translated;
+    DIR* dir = OpenSearchFolder(pszPattern, &memo, root, translated);
+    if (!dir)
+        return false;
+    ListOpenFolder(dir, translated, names);
+    return true;
+}
+
+bool ListFolderFileNames(const char* pszFolder, CPathLookupMemo& memo, std::vector<std::string>& names)
+{
+    // A plain absolute folder is its own full path: it goes to the memo as
+    // it stands, with no pattern to build and take apart again.
+    const std::string* pRoot = memo.ResolvePlain(pszFolder);
+    if (pRoot == nullptr) {
+        CString strPattern = pszFolder != nullptr ? pszFolder : "";
+        strPattern += "/*.*";
+        return ListFileNames(strPattern, memo, names);
+    }
+    names.clear();
+    if (!memo.Exists(*pRoot)) {
+        errno = ENOENT;
+        return false;
+    }
+    DIR* dir = opendir(pRoot->c_str());
+    if (!dir)
+        return false;
+    static const std::string s_everyName = "*";
+    ListOpenFolder(dir, s_everyName, names);
     return true;
 }

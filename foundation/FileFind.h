@@ -94,3 +94,6 @@ private:
 // asks nothing more of their entries than their names. False when the
 // folder cannot be read; an empty folder gives no names.
 bool ListFileNames(const char* pszPattern, CPathLookupMemo& memo, std::vector<std::string>& names);
+
+// ListFileNames of every file of one folder: the pattern "<folder>/*.*".
+bool ListFolderFileNames(const char* pszFolder, CPathLookupMemo& memo, std::vector<std::string>& names);

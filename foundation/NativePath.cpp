@@ -312,6 +312,16 @@ const std::string& CPathLookupMemo::RememberResolved(const std::string& strPath,
     return strStored;
 }
 
+const std::string* CPathLookupMemo::ResolvePlain(const char* pszPath)
+{
+    if (pszPath == nullptr || strchr(pszPath, '\\') != nullptr || !IsValidUtf8(pszPath))
+        return nullptr;
+    m_strPlain.assign(pszPath);
+    if (!IsPlainAbsolutePath(m_strPlain))
+        return nullptr;
+    return &ResolvePlainNoCase(m_strPlain, *this);
+}
+
 namespace {
 
 CString ResolveNativePath(const char* pszPath, CPathLookupMemo* pMemo)

@@ -21,6 +21,11 @@ public:
     // Keeps the answer for the path and gives the kept copy, which stays put
     // as long as the memo.
     const std::string& RememberResolved(const std::string& strPath, std::string strResolved);
+    // What CNativePath(pszPath, *this) resolves a plain absolute path to
+    // ("/a/b": valid UTF-8, "/" separators only, no empty, "." or ".."
+    // part, no separator at the end), kept as long as the memo; null for
+    // any other path, which only a CNativePath resolves.
+    const std::string* ResolvePlain(const char* pszPath);
 
 private:
     // Hashed: the keys are long paths that share their first dozens of
@@ -29,6 +34,7 @@ private:
     std::unordered_map<std::string, std::vector<std::string>> m_listings;
     std::unordered_map<std::string, std::string> m_resolved;
     std::string m_strFolder;  // scratch: the folder part of a path asked after
+    std::string m_strPlain;   // scratch: the path ResolvePlain was given
 };
 
 // The program writes every path as UTF-8 with "/" or "\" as separators, and

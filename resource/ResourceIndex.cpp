@@ -453,21 +453,21 @@ void RegisterFolderOverrides(const COverrideRow& row, const CString& strFolder, 
                              const char* pszExt, CExtensionTypes& extensionTypes, CPathLookupMemo& pathMemo,
                              COverrideWalk& walk)
 {
+    // A full walk asks nothing of a folder's entries but their names, which
+    // a listing of names gives without keeping a record per entry.
+    if (strcmp(pszName, "*") == 0 && strcmp(pszExt, "*") == 0) {
+        if (ListFolderFileNames(strFolder, pathMemo, walk.m_names)) {
+            for (const std::string& strFile : walk.m_names)
+                RegisterFolderFile(row, strFile.c_str(), extensionTypes, walk);
+        }
+        return;
+    }
     // Joined rather than formatted: a walk builds one pattern per folder.
     CString strPattern = strFolder;
     strPattern += '/';
     strPattern += pszName;
     strPattern += '.';
     strPattern += pszExt;
-    // A full walk asks nothing of a folder's entries but their names, which
-    // a listing of names gives without keeping a record per entry.
-    if (strcmp(pszName, "*") == 0 && strcmp(pszExt, "*") == 0) {
-        if (ListFileNames(strPattern, pathMemo, walk.m_names)) {
-            for (const std::string& strFile : walk.m_names)
-                RegisterFolderFile(row, strFile.c_str(), extensionTypes, walk);
-        }
-        return;
-    }
     CFileFind finder;
     bool bMore = finder.FindFile(strPattern, pathMemo);
     while (bMore) {

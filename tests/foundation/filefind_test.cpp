@@ -188,6 +188,36 @@ TEST_F(FileFindTest, SearchesThroughOneMemoFindWhatSearchesAloneFind)
     }
 }
 
+// A folder's listing gives what the listing of "<folder>/*.*" gives, for
+// plain absolute folders and for every other way of writing one.
+TEST_F(FileFindTest, FolderListingMatchesThePatternListing)
+{
+    tmp.WriteFile("Saves/Sub.dir/Deep.txt", "");
+    tmp.WriteFile("Other/z.txt", "");
+    const std::string& root = tmp.Path();
+    CScopedCwd cwd(root);
+    ASSERT_TRUE(cwd.Ok());
+    const std::string folders[] = {
+        root + "/Saves",     root + "/SAVES",         root + "/saves/sub.DIR", root + "/missing",
+        root + "/Saves/c.dat", root + "/missing/deeper", root + "/Saves/",    root + "/Other/../saves",
+        root + "\\OTHER",    "saves",                 "",
+    };
+    CPathLookupMemo byFolder;
+    CPathLookupMemo byPattern;
+    for (const std::string& folder : folders) {
+        std::vector<std::string> expected;
+        std::vector<std::string> found = {"stale"};
+        errno = 0;
+        const bool bExpected = ListFileNames((folder + "/*.*").c_str(), byPattern, expected);
+        const int nExpectedError = errno;
+        errno = 0;
+        EXPECT_EQ(ListFolderFileNames(folder.c_str(), byFolder, found), bExpected) << folder;
+        EXPECT_EQ(found, expected) << folder;
+        if (!bExpected)
+            EXPECT_EQ(errno, nExpectedError) << folder;
+    }
+}
+
 TEST_F(FileFindTest, FailuresKeepTheSystemError)
 {
     CFileFind finder;

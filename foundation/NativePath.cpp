@@ -91,42 +91,10 @@ bool IsPlainAbsolutePath(const std::string& path)
     }
 }
 
-// ResolveNoCase of a plain absolute path through the memo: the parent
-// resolved first (and remembered, so that the folders of one parent share
-// it), then the last part as written when it exists so, else looked up in
-// the parent when the parent exists. The answer lives in the memo.
-const std::string& ResolvePlainNoCase(const std::string& path, CPathLookupMemo& memo)
-{
-    if (const std::string* pKnown = memo.Resolved(path))
-        return *pKnown;
-    if (memo.Exists(path))
-        return memo.RememberResolved(path, path);
-    const size_t nSlash = path.rfind('/');
-    static const std::string s_root;
-    const std::string& parent = nSlash == 0 ? s_root : ResolvePlainNoCase(path.substr(0, nSlash), memo);
-    const std::string name = path.substr(nSlash + 1);
-    std::string resolved;
-    resolved.reserve(parent.size() + 1 + name.size());
-    resolved += parent;
-    resolved += '/';
-    resolved += name;
-    // The path itself was asked just now: only another spelling of its
-    // parent needs its own question.
-    const bool bResolvedExists = resolved == path ? false : memo.Exists(resolved);
-    if ((parent.empty() || memo.Exists(parent)) && !bResolvedExists) {
-        const std::string found = FindNoCase(parent, name, &memo);
-        if (!found.empty()) {
-            resolved.resize(parent.size() + 1);
-            resolved += found;
-        }
-    }
-    return memo.RememberResolved(path, std::move(resolved));
-}
-
 std::string ResolveNoCase(const std::string& path, CPathLookupMemo* pMemo)
 {
     if (pMemo != nullptr && IsPlainAbsolutePath(path))
-        return ResolvePlainNoCase(path, *pMemo);
+        return pMemo->ResolvePlainPath(path);
     if (path.empty() || EntryExists(path, pMemo))
         return path;
     const bool absolute = path[0] == '/';
@@ -270,9 +238,13 @@ bool CPathLookupMemo::Exists(const std::string& strPath)
 {
     // One probe of the table both finds an answer and makes the place for a
     // new one.
-    auto [it, bNew] = m_exists.try_emplace(strPath, false);
-    if (!bNew)
-        return it->second;
+    return KnownExists(strPath, m_paths[strPath]);
+}
+
+bool CPathLookupMemo::KnownExists(const std::string& strPath, CFacts& facts)
+{
+    if (facts.m_nExists >= 0)
+        return facts.m_nExists != 0;
     // A folder already read answers for its entries without a system call.
     size_t nSlash = strPath.rfind('/');
     if (nSlash != std::string::npos && nSlash + 1 < strPath.size()) {
@@ -284,11 +256,13 @@ bool CPathLookupMemo::Exists(const std::string& strPath)
         }
         if (listing != m_listings.end()) {
             const std::vector<std::string>& entries = listing->second;
-            return it->second = std::find(entries.begin(), entries.end(), name) != entries.end();
+            facts.m_nExists = std::find(entries.begin(), entries.end(), name) != entries.end();
+            return facts.m_nExists != 0;
         }
     }
     struct stat st;
-    return it->second = lstat(strPath.c_str(), &st) == 0;
+    facts.m_nExists = lstat(strPath.c_str(), &st) == 0;
+    return facts.m_nExists != 0;
 }
 
 const std::vector<std::string>& CPathLookupMemo::Listing(const std::string& strFolder)
@@ -299,17 +273,54 @@ const std::vector<std::string>& CPathLookupMemo::Listing(const std::string& strF
     return found->second;
 }
 
-const std::string* CPathLookupMemo::Resolved(const std::string& strPath) const
+// The parent resolved first (and remembered, so that the folders of one
+// parent share it), then the last part as written when it exists so, else
+// looked up in the parent when the parent exists.
+const std::string& CPathLookupMemo::ResolvePlainPath(const std::string& strPath)
 {
-    auto found = m_resolved.find(strPath);
-    return found != m_resolved.end() ? &found->second : nullptr;
-}
-
-const std::string& CPathLookupMemo::RememberResolved(const std::string& strPath, std::string strResolved)
-{
-    std::string& strStored = m_resolved[strPath];
-    strStored = std::move(strResolved);
-    return strStored;
+    CFacts& facts = m_paths[strPath];
+    if (facts.m_bResolved)
+        return facts.m_strResolved;
+    if (KnownExists(strPath, facts)) {
+        facts.m_strResolved = strPath;
+        facts.m_nResolvedExists = 1;
+        facts.m_bResolved = true;
+        return facts.m_strResolved;
+    }
+    const size_t nSlash = strPath.rfind('/');
+    static const std::string s_root;
+    const std::string* pParent = &s_root;
+    bool bParentExists = true;  // the root
+    if (nSlash != 0) {
+        const std::string strParent(strPath, 0, nSlash);
+        pParent = &ResolvePlainPath(strParent);
+        // The parent's entry stays put and knows whether its resolution
+        // exists.
+        bParentExists = m_paths.find(strParent)->second.m_nResolvedExists != 0;
+    }
+    const std::string& parent = *pParent;
+    const std::string_view name = std::string_view(strPath).substr(nSlash + 1);
+    std::string resolved;
+    resolved.reserve(parent.size() + 1 + name.size());
+    resolved += parent;
+    resolved += '/';
+    resolved += name;
+    // The path itself was asked just now: only another spelling of its
+    // parent needs its own question.
+    const bool bResolvedExists = resolved == strPath ? false : Exists(resolved);
+    bool bFound = false;
+    if (bParentExists && !bResolvedExists) {
+        const std::string found = FindNoCase(parent, std::string(name), this);
+        if (!found.empty()) {
+            resolved.resize(parent.size() + 1);
+            resolved += found;
+            bFound = true;
+        }
+    }
+    facts.m_strResolved = std::move(resolved);
+    facts.m_nResolvedExists = bFound || bResolvedExists;
+    facts.m_bResolved = true;
+    return facts.m_strResolved;
 }
 
 const std::string* CPathLookupMemo::ResolvePlain(const char* pszPath)
@@ -319,7 +330,7 @@ const std::string* CPathLookupMemo::ResolvePlain(const char* pszPath)
     m_strPlain.assign(pszPath);
     if (!IsPlainAbsolutePath(m_strPlain))
         return nullptr;
-    return &ResolvePlainNoCase(m_strPlain, *this);
+    return &ResolvePlainPath(m_strPlain);
 }
 
 namespace {

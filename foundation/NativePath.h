@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -16,23 +17,33 @@ class CPathLookupMemo {
 public:
     bool Exists(const std::string& strPath);
     const std::vector<std::string>& Listing(const std::string& strFolder);
-    // A path already resolved during the task; null when it was not.
-    const std::string* Resolved(const std::string& strPath) const;
-    // Keeps the answer for the path and gives the kept copy, which stays put
-    // as long as the memo.
-    const std::string& RememberResolved(const std::string& strPath, std::string strResolved);
     // What CNativePath(pszPath, *this) resolves a plain absolute path to
     // ("/a/b": valid UTF-8, "/" separators only, no empty, "." or ".."
     // part, no separator at the end), kept as long as the memo; null for
     // any other path, which only a CNativePath resolves.
     const std::string* ResolvePlain(const char* pszPath);
+    // The same for a path already known to be plain and absolute.
+    const std::string& ResolvePlainPath(const std::string& strPath);
 
 private:
+    // What is known of one path: whether it exists as written, and once it
+    // was resolved, its resolution and whether that exists. One entry per
+    // path, so that one probe of the table answers every question asked of
+    // it.
+    struct CFacts {
+        int8_t m_nExists = -1;          // -1 not asked yet, else 0 or 1
+        int8_t m_nResolvedExists = -1;  // of m_strResolved, when resolved
+        bool m_bResolved = false;
+        std::string m_strResolved;
+    };
+
+    bool KnownExists(const std::string& strPath, CFacts& facts);
+
     // Hashed: the keys are long paths that share their first dozens of
-    // characters, which an ordered map compares again at every step.
-    std::unordered_map<std::string, bool> m_exists;
+    // characters, which an ordered map compares again at every step. Entries
+    // stay put while others are added.
+    std::unordered_map<std::string, CFacts> m_paths;
     std::unordered_map<std::string, std::vector<std::string>> m_listings;
-    std::unordered_map<std::string, std::string> m_resolved;
     std::string m_strFolder;  // scratch: the folder part of a path asked after
     std::string m_strPlain;   // scratch: the path ResolvePlain was given
 };

@@ -171,6 +171,7 @@ TEST_F(FileFindTest, SearchesThroughOneMemoFindWhatSearchesAloneFind)
     const std::string patterns[] = {
         "missing/*.*",   "SAVES/*.*",        "saves/sub.DIR/*.*", "Saves/missing/*.*", "OTHER/*.TXT",
         "saves/*.txt",   "missing/deeper/*", "Saves/B.txt/*",     "Saves/c.dat",       "other/Z.txt",
+        "SAVES/SUB.DIR/deep.TXT", "saves/SUB.dir/missing/*.*", "SAVES/Sub.DIR/*.*",
     };
     CPathLookupMemo memo;
     for (const std::string& pattern : patterns) {

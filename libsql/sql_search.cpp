@@ -171,9 +171,34 @@ sql_table* sql_findtable(sql_database* db, const char* name)
     if (db == nullptr || db->schema == nullptr)
         return nullptr;
     sql_schema* schema = db->schema;
+    // Callers ask after a few tables again and again, mostly by the same
+    // string constants: the places found for the last eight name addresses
+    // are tried first.  Only places are kept, each checked against the name
+    // of the table there before use: names are unique as they compare, so a
+    // table that matches is the one the search would find, and a table
+    // dropped or moved since is never taken for another.
+    struct STableHint
+    {
+        const sql_schema* schema;
+        const char* name;
+        int32_t index;
+    };
+    constexpr int kHints = 8;
+    thread_local STableHint s_hints[kHints] = {};
+    thread_local int s_nextHint = 0;  // the hint replaced next, oldest first
+    for (const STableHint& hint : s_hints)
+    {
+        if (hint.name == name && hint.schema == schema && hint.index < schema->tablecount &&
+            sql_namecmp(schema->tables[hint.index]->name, name) == 0)
+            return schema->tables[hint.index];
+    }
     auto** found = (sql_table**)sql_bsearch(schema->tables, schema->tablecount,
                                             sizeof(sql_table*), name, sql_tablenamecmp);
-    return found != nullptr ? *found : nullptr;
+    if (found == nullptr)
+        return nullptr;
+    s_hints[s_nextHint] = {schema, name, (int32_t)(found - schema->tables)};
+    s_nextHint = (s_nextHint + 1) % kHints;
+    return *found;
 }
 
 void sql_addtable(sql_database* db, sql_table* table)

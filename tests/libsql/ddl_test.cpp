@@ -517,6 +517,33 @@ TEST_F(CDdlTest, DropTableTakesItOutOfTheSortedList)
     EXPECT_EQ(Dump("b"), "");
 }
 
+// A table asked after again by the same name text is found where it is
+// now, after others were made or dropped ahead of it, and not at all once
+// it is gone; a name buffer written over finds the table it now names.
+TEST_F(CDdlTest, TableLookupsFollowTablesThatMoveOrGo)
+{
+    char name[8] = "m";
+    ASSERT_TRUE(Run("CREATE TABLE m (x); CREATE TABLE n (y)"));
+    const sql_table* m = Table(name);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->columns[0].name, std::string("x"));
+    for (const char* change : {"CREATE TABLE a (z); CREATE TABLE b (z)", "DROP TABLE a", "DROP TABLE b"})
+    {
+        ASSERT_TRUE(Run(change)) << change;
+        EXPECT_EQ(Table(name), m) << change;
+    }
+    strcpy(name, "N");
+    ASSERT_NE(Table(name), nullptr);
+    EXPECT_EQ(Table(name)->columns[0].name, std::string("y"));
+    ASSERT_TRUE(Run("DROP TABLE n"));
+    EXPECT_EQ(Table(name), nullptr);
+    strcpy(name, "m");
+    EXPECT_EQ(Table(name), m);
+    ASSERT_TRUE(Run("DROP TABLE m; CREATE TABLE a (z); CREATE TABLE m (w)"));
+    ASSERT_NE(Table(name), nullptr);
+    EXPECT_EQ(Table(name)->columns[0].name, std::string("w"));
+}
+
 TEST_F(CDdlTest, SyncStatementIsKeptAndFollowsTheColumns)
 {
     ASSERT_TRUE(Run("CREATE TABLE t (a, b string); CREATE SYNC ON t SELECT a FROM t;"

@@ -1,6 +1,7 @@
 #include "foundation/NativePath.h"
 
 #include <dirent.h>
+#include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,6 +156,14 @@ bool NamesEqualNoCase(const char* a, const char* b)
 bool IsValidUtf8(const char* psz)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(psz);
+    // Paths are mostly ASCII: eight bytes at a time, within the text, up to
+    // the first word that holds another byte.
+    const unsigned char* pEnd = p + strlen(psz);
+    for (uint64_t nWord; pEnd - p >= 8; p += 8) {
+        memcpy(&nWord, p, sizeof nWord);
+        if ((nWord & 0x8080808080808080ull) != 0)
+            break;
+    }
     while (*p) {
         unsigned char c = *p++;
         if (c < 0x80)

@@ -230,6 +230,31 @@ TEST_F(FileTest, NativePathResolution)
         EXPECT_STREQ(GetFullPathName(pszGiven), pszFull) << pszGiven;
 }
 
+// Texts long and short, with the first byte beyond ASCII early, late, or
+// in the last few bytes, where the text no longer fills a word.
+TEST(Utf8Check, AcceptsWellFormedTextOnly)
+{
+    const std::string kLong = "/var/tmp/ostrel-bench/install/override/";
+    const struct {
+        std::string text;
+        bool bValid;
+    } cases[] = {
+        {"", true},
+        {kLong + "OSTAR1.ARE", true},
+        {kLong + "caf\xC3\xA9.wav", true},
+        {"\xE2\x82\xAC" + kLong, true},
+        {kLong + "\xF0\x9F\x98\x80", true},
+        {kLong + "bad\xC3", false},
+        {kLong + "\xC0\xAF", false},          // overlong "/"
+        {kLong + "1234567\xED\xA0\x80", false},  // a surrogate
+        {"ab\xFF", false},
+        {"\x80" + kLong, false},
+        {kLong + "\xF4\x90\x80\x80", false},   // past U+10FFFF
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidUtf8(c.text.c_str()), c.bValid) << c.text;
+}
+
 TEST_F(FileTest, NamesComeFromTheFullPath)
 {
     tmp.WriteFile("dir/report.v2.txt", "");

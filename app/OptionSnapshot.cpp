@@ -1,6 +1,7 @@
 #include "app/OptionSnapshot.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/Options.h"
 #include "libsql/sql.h"
@@ -14,43 +15,37 @@ char OptionSnapshotLower(char c)
     return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
 }
 
-// Negative, zero or positive as a lowered name sorts before, with or after
-// a name not yet lowered.
-int CompareLoweredName(const std::string& strLowered, const char* pszName)
-{
-    const unsigned char* a = reinterpret_cast<const unsigned char*>(strLowered.c_str());
-    for (;; ++a, ++pszName) {
-        const int cb = static_cast<unsigned char>(OptionSnapshotLower(*pszName));
-        if (*a != cb)
-            return int(*a) - cb;
-        if (cb == 0)
-            return 0;
-    }
-}
+// Names of this length or shorter are lowered on the stack.
+constexpr size_t kOptionSnapshotShortName = 63;
 
 }  // namespace
 
 // The section's rows through its index: a few dozen rows rather than the
-// whole table. An option with more than one row in the section is not
-// answered here: which of them a single read gives depends on the order of
-// the name index, so such options are read singly.
+// whole table. The names share one buffer, so that a snapshot costs a few
+// allocations rather than one per option. An option with more than one row
+// in the section is not answered here: which of them a single read gives
+// depends on the order of the name index, so such options are read singly.
 COptionSnapshot::COptionSnapshot(const char* pszSection) : m_strSection(pszSection != nullptr ? pszSection : "")
 {
     if (g_pDatabase == nullptr)
         return;
+    m_values.reserve(64);
+    m_strNames.reserve(1024);
     sql_query(g_pDatabase,
               "SELECT name, IF override like '' THEN value ELSE override FROM options SEARCH section $1;",
               m_strSection.c_str());
     while (sql_query(g_pDatabase, nullptr) != 0) {
         const char* pszName = sql_columnastext(g_pDatabase, 0);
-        std::string strName = pszName != nullptr ? pszName : "";
-        std::transform(strName.begin(), strName.end(), strName.begin(), OptionSnapshotLower);
-        m_values.push_back({std::move(strName), sql_columnasint(g_pDatabase, 1), false});
+        const size_t nStart = m_strNames.size();
+        for (const char* p = pszName != nullptr ? pszName : ""; *p != '\0'; ++p)
+            m_strNames += OptionSnapshotLower(*p);
+        m_values.push_back(
+            {uint32_t(nStart), uint32_t(m_strNames.size() - nStart), sql_columnasint(g_pDatabase, 1), false});
     }
     std::sort(m_values.begin(), m_values.end(),
-              [](const CValue& a, const CValue& b) { return a.m_strName < b.m_strName; });
+              [this](const CValue& a, const CValue& b) { return NameOf(a) < NameOf(b); });
     for (size_t i = 1; i < m_values.size(); i++) {
-        if (m_values[i].m_strName == m_values[i - 1].m_strName)
+        if (NameOf(m_values[i]) == NameOf(m_values[i - 1]))
             m_values[i].m_bSeveral = m_values[i - 1].m_bSeveral = true;
     }
 }
@@ -59,10 +54,20 @@ int32_t COptionSnapshot::ReadInt(const char* pszName, int32_t nDefault) const
 {
     if (pszName == nullptr)
         pszName = "";
-    auto found = std::lower_bound(m_values.begin(), m_values.end(), pszName, [](const CValue& value, const char* psz) {
-        return CompareLoweredName(value.m_strName, psz) < 0;
-    });
-    if (found == m_values.end() || CompareLoweredName(found->m_strName, pszName) != 0)
+    const size_t nLength = strlen(pszName);
+    char szShort[kOptionSnapshotShortName + 1];
+    std::string strLong;
+    char* pLowered = szShort;
+    if (nLength > kOptionSnapshotShortName) {
+        strLong.resize(nLength);
+        pLowered = strLong.data();
+    }
+    for (size_t i = 0; i < nLength; i++)
+        pLowered[i] = OptionSnapshotLower(pszName[i]);
+    const std::string_view key(pLowered, nLength);
+    auto found = std::lower_bound(m_values.begin(), m_values.end(), key,
+                                  [this](const CValue& value, std::string_view k) { return NameOf(value) < k; });
+    if (found == m_values.end() || NameOf(*found) != key)
         return nDefault;
     if (found->m_bSeveral)
         return ReadOptionInt(m_strSection.c_str(), pszName, nDefault);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The effective values of the options of one section, read in one query
@@ -17,10 +18,17 @@ public:
 
 private:
     struct CValue {
-        std::string m_strName;  // lowered as the database compares text
+        uint32_t m_nName;    // where the name starts in m_strNames
+        uint32_t m_nLength;  // and its length
         int32_t m_nValue;
         bool m_bSeveral;  // more than one row: the single read decides
     };
+    std::string_view NameOf(const CValue& value) const
+    {
+        return std::string_view(m_strNames).substr(value.m_nName, value.m_nLength);
+    }
+
     std::string m_strSection;
+    std::string m_strNames;        // every name, lowered as the database compares text, end to end
     std::vector<CValue> m_values;  // by name
 };

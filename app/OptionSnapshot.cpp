@@ -15,8 +15,19 @@ char OptionSnapshotLower(char c)
     return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
 }
 
-// Names of this length or shorter are lowered on the stack.
-constexpr size_t kOptionSnapshotShortName = 63;
+// Negative, zero or positive as a lowered name sorts before, with or after
+// a name not yet lowered.
+int CompareLoweredName(const char* pszLowered, const char* pszName)
+{
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(pszLowered);
+    for (;; ++a, ++pszName) {
+        const int cb = static_cast<unsigned char>(OptionSnapshotLower(*pszName));
+        if (*a != cb)
+            return int(*a) - cb;
+        if (cb == 0)
+            return 0;
+    }
+}
 
 }  // namespace
 
@@ -36,16 +47,20 @@ COptionSnapshot::COptionSnapshot(const char* pszSection) : m_strSection(pszSecti
               m_strSection.c_str());
     while (sql_query(g_pDatabase, nullptr) != 0) {
         const char* pszName = sql_columnastext(g_pDatabase, 0);
+        if (pszName == nullptr)
+            pszName = "";
         const size_t nStart = m_strNames.size();
-        for (const char* p = pszName != nullptr ? pszName : ""; *p != '\0'; ++p)
-            m_strNames += OptionSnapshotLower(*p);
-        m_values.push_back(
-            {uint32_t(nStart), uint32_t(m_strNames.size() - nStart), sql_columnasint(g_pDatabase, 1), false});
+        const size_t nLength = strlen(pszName);
+        m_strNames.resize(nStart + nLength + 1);
+        char* pOut = m_strNames.data() + nStart;
+        for (size_t i = 0; i <= nLength; i++)
+            pOut[i] = OptionSnapshotLower(pszName[i]);
+        m_values.push_back({uint32_t(nStart), sql_columnasint(g_pDatabase, 1), false});
     }
     std::sort(m_values.begin(), m_values.end(),
-              [this](const CValue& a, const CValue& b) { return NameOf(a) < NameOf(b); });
+              [this](const CValue& a, const CValue& b) { return strcmp(NameOf(a), NameOf(b)) < 0; });
     for (size_t i = 1; i < m_values.size(); i++) {
-        if (NameOf(m_values[i]) == NameOf(m_values[i - 1]))
+        if (strcmp(NameOf(m_values[i]), NameOf(m_values[i - 1])) == 0)
             m_values[i].m_bSeveral = m_values[i - 1].m_bSeveral = true;
     }
 }
@@ -54,20 +69,10 @@ int32_t COptionSnapshot::ReadInt(const char* pszName, int32_t nDefault) const
 {
     if (pszName == nullptr)
         pszName = "";
-    const size_t nLength = strlen(pszName);
-    char szShort[kOptionSnapshotShortName + 1];
-    std::string strLong;
-    char* pLowered = szShort;
-    if (nLength > kOptionSnapshotShortName) {
-        strLong.resize(nLength);
-        pLowered = strLong.data();
-    }
-    for (size_t i = 0; i < nLength; i++)
-        pLowered[i] = OptionSnapshotLower(pszName[i]);
-    const std::string_view key(pLowered, nLength);
-    auto found = std::lower_bound(m_values.begin(), m_values.end(), key,
-                                  [this](const CValue& value, std::string_view k) { return NameOf(value) < k; });
-    if (found == m_values.end() || NameOf(*found) != key)
+    auto found = std::lower_bound(m_values.begin(), m_values.end(), pszName, [this](const CValue& value, const char* psz) {
+        return CompareLoweredName(NameOf(value), psz) < 0;
+    });
+    if (found == m_values.end() || CompareLoweredName(NameOf(*found), pszName) != 0)
         return nDefault;
     if (found->m_bSeveral)
         return ReadOptionInt(m_strSection.c_str(), pszName, nDefault);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // The effective values of the options of one section, read in one query
@@ -18,17 +17,13 @@ public:
 
 private:
     struct CValue {
-        uint32_t m_nName;    // where the name starts in m_strNames
-        uint32_t m_nLength;  // and its length
+        uint32_t m_nName;  // where the name starts in m_strNames
         int32_t m_nValue;
         bool m_bSeveral;  // more than one row: the single read decides
     };
-    std::string_view NameOf(const CValue& value) const
-    {
-        return std::string_view(m_strNames).substr(value.m_nName, value.m_nLength);
-    }
+    const char* NameOf(const CValue& value) const { return m_strNames.data() + value.m_nName; }
 
     std::string m_strSection;
-    std::string m_strNames;        // every name, lowered as the database compares text, end to end
+    std::string m_strNames;        // every name, lowered as the database compares text, each ended by a NUL
     std::vector<CValue> m_values;  // by name
 };

@@ -345,11 +345,16 @@ bool CFileFind::IsDots() const
 namespace {
 
 // The names of the files of an open folder that the mask takes, in the order
-// a search serves them; closes the folder.
+// a search serves them; closes the folder. The names are gathered end to end
+// in one buffer and sorted as places in it, so that a listing makes no
+// string before the ones it gives.
 void ListOpenFolder(DIR* dir, const std::string& translated, std::vector<std::string>& names)
 {
+    thread_local std::string s_strListed;     // NUL-ended names
+    thread_local std::vector<uint32_t> s_starts;  // where each begins
+    s_strListed.clear();
+    s_starts.clear();
     const bool bEveryName = translated == "*";
-    std::vector<std::string> listed;
     while (const dirent* ent = readdir(dir)) {
         if (!bEveryName && !CMaskMatcher(translated, ent->d_name).Match(0, 0))
             continue;
@@ -358,13 +363,16 @@ void ListOpenFolder(DIR* dir, const std::string& translated, std::vector<std::st
             struct stat st;
             bFolder = fstatat(dirfd(dir), ent->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
-        if (!bFolder)
-            listed.emplace_back(ent->d_name);
+        if (!bFolder) {
+            s_starts.push_back(uint32_t(s_strListed.size()));
+            s_strListed.append(ent->d_name, strlen(ent->d_name) + 1);
+        }
     }
     closedir(dir);
-    names.reserve(listed.size());
-    for (uint32_t n : OrderNoCase(listed.size(), [&](size_t i) { return listed[i].c_str(); }))
-        names.push_back(std::move(listed[n]));
+    const char* pszListed = s_strListed.data();
+    names.reserve(s_starts.size());
+    for (uint32_t n : OrderNoCase(s_starts.size(), [&](size_t i) { return pszListed + s_starts[i]; }))
+        names.emplace_back(pszListed + s_starts[n]);
 }
 
 }  // namespace

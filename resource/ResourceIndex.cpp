@@ -178,12 +178,13 @@ struct COverrideRow {
 // type's four bytes.
 void OverrideKey(const char* pszTitle, size_t nLength, int32_t nType, std::string& strKey)
 {
-    strKey.assign(pszTitle, nLength);
-    for (char& c : strKey) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+    strKey.resize(nLength + sizeof nType);
+    char* pKey = strKey.data();
+    for (size_t i = 0; i < nLength; i++) {
+        const char c = pszTitle[i];
+        pKey[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
     }
-    strKey.append(reinterpret_cast<const char*>(&nType), sizeof nType);
+    memcpy(pKey + nLength, &nType, sizeof nType);
 }
 
 // Where the walks left each file's rows: for each name and type a walk met,
@@ -260,6 +261,7 @@ struct COverrideWalk {
     uint32_t m_nWalk = 0;
     bool m_bTrusted = false;  // the memo was in step when the walk began
     std::string m_strKey;     // scratch
+    std::string m_strTitle;   // scratch: a file's title, for the rows
     std::vector<std::string> m_names;  // scratch: one folder's files
 
     // Marks the key met by nSource; true when its rows already name that
@@ -436,15 +438,16 @@ void RegisterFolderFile(const COverrideRow& row, const char* pszFile, CExtension
     const char* pszDot = strrchr(pszFile, '.');
     if (pszDot == nullptr)
         return;
-    // Most titles fit a short string's own buffer: no allocation per file.
-    const std::string strTitle(pszFile, size_t(pszDot - pszFile));
+    const size_t nTitle = size_t(pszDot - pszFile);
     const std::vector<int32_t>& types = extensionTypes.Of(pszDot + 1);
     for (int32_t nType : types) {
-        OverrideKey(strTitle.data(), strTitle.size(), nType, walk.m_strKey);
+        OverrideKey(pszFile, nTitle, nType, walk.m_strKey);
         // Rows that the last walk left with this folder, untouched since
         // and not moved by an earlier folder of this walk, need nothing.
-        if (!walk.Meet(memo, row.m_nId))
-            RegisterOverrideRows(strTitle.c_str(), nType, row.m_nId, -1);
+        if (!walk.Meet(memo, row.m_nId)) {
+            walk.m_strTitle.assign(pszFile, nTitle);
+            RegisterOverrideRows(walk.m_strTitle.c_str(), nType, row.m_nId, -1);
+        }
     }
 }
 

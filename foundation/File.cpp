@@ -239,6 +239,11 @@ int64_t CFile::GetPosition() const
 
 int64_t CFile::GetLength() const
 {
+    // A regular file's length is its size: one question rather than three
+    // moves of the position.
+    struct stat st;
+    if (fstat(m_hFile, &st) == 0 && S_ISREG(st.st_mode))
+        return static_cast<int64_t>(st.st_size);
     off_t here = lseek(m_hFile, 0, SEEK_CUR);
     if (here < 0)
         return -1;

@@ -254,19 +254,24 @@ bool CPathLookupMemo::KnownExists(const std::string& strPath, CFacts& facts)
 {
     if (facts.m_nExists >= 0)
         return facts.m_nExists != 0;
-    // A folder already read answers for its entries without a system call.
+    // A folder already read answers for its entries without a system call,
+    // and nothing lies under a folder already known to be missing.
     size_t nSlash = strPath.rfind('/');
     if (nSlash != std::string::npos && nSlash + 1 < strPath.size()) {
         const std::string_view name = std::string_view(strPath).substr(nSlash + 1);
-        auto listing = m_listings.end();
         if (name != "." && name != "..") {
             m_strFolder.assign(strPath, 0, nSlash);
-            listing = m_listings.find(m_strFolder);
-        }
-        if (listing != m_listings.end()) {
-            const std::vector<std::string>& entries = listing->second;
-            facts.m_nExists = std::find(entries.begin(), entries.end(), name) != entries.end();
-            return facts.m_nExists != 0;
+            auto listing = m_listings.find(m_strFolder);
+            if (listing != m_listings.end()) {
+                const std::vector<std::string>& entries = listing->second;
+                facts.m_nExists = std::find(entries.begin(), entries.end(), name) != entries.end();
+                return facts.m_nExists != 0;
+            }
+            auto parent = nSlash > 0 ? m_paths.find(m_strFolder) : m_paths.end();
+            if (parent != m_paths.end() && parent->second.m_nExists == 0) {
+                facts.m_nExists = 0;
+                return false;
+            }
         }
     }
     struct stat st;

@@ -292,27 +292,32 @@ const std::vector<std::string>& CPathLookupMemo::Listing(const std::string& strF
 // looked up in the parent when the parent exists.
 const std::string& CPathLookupMemo::ResolvePlainPath(const std::string& strPath)
 {
+    return ResolveFacts(strPath).m_strResolved;
+}
+
+CPathLookupMemo::CFacts& CPathLookupMemo::ResolveFacts(const std::string& strPath)
+{
     CFacts& facts = m_paths[strPath];
     if (facts.m_bResolved)
-        return facts.m_strResolved;
+        return facts;
     if (KnownExists(strPath, facts)) {
         facts.m_strResolved = strPath;
         facts.m_nResolvedExists = 1;
         facts.m_bResolved = true;
-        return facts.m_strResolved;
+        return facts;
     }
     const size_t nSlash = strPath.rfind('/');
     static const std::string s_root;
     const std::string* pParent = &s_root;
     bool bParentExists = true;  // the root
     if (nSlash != 0) {
-        const std::string strParent(strPath, 0, nSlash);
-        pParent = &ResolvePlainPath(strParent);
-        // The parent's entry stays put and knows whether its resolution
-        // exists.
-        bParentExists = m_paths.find(strParent)->second.m_nResolvedExists != 0;
+        // The parent's entry stays put while others are added.
+        const CFacts& parentFacts = ResolveFacts(std::string(strPath, 0, nSlash));
+        pParent = &parentFacts.m_strResolved;
+        bParentExists = parentFacts.m_nResolvedExists != 0;
     }
     const std::string& parent = *pParent;
+    // The last part: the tail of the path, so it ends where the path does.
     const std::string_view name = std::string_view(strPath).substr(nSlash + 1);
     std::string resolved;
     resolved.reserve(parent.size() + 1 + name.size());
@@ -324,17 +329,23 @@ const std::string& CPathLookupMemo::ResolvePlainPath(const std::string& strPath)
     const bool bResolvedExists = resolved == strPath ? false : Exists(resolved);
     bool bFound = false;
     if (bParentExists && !bResolvedExists) {
-        const std::string found = FindNoCase(parent, std::string(name), this);
-        if (!found.empty()) {
+        // The entry equal in any ASCII case; of several, the smallest name
+        // byte-wise, as FindNoCase chooses.
+        const std::string* pBest = nullptr;
+        for (const std::string& entry : Listing(parent)) {
+            if (NamesEqualNoCase(entry.c_str(), name.data()) && (pBest == nullptr || *pBest > entry))
+                pBest = &entry;
+        }
+        if (pBest != nullptr) {
             resolved.resize(parent.size() + 1);
-            resolved += found;
+            resolved += *pBest;
             bFound = true;
         }
     }
     facts.m_strResolved = std::move(resolved);
     facts.m_nResolvedExists = bFound || bResolvedExists;
     facts.m_bResolved = true;
-    return facts.m_strResolved;
+    return facts;
 }
 
 const std::string* CPathLookupMemo::ResolvePlain(const char* pszPath)

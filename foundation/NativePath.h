@@ -38,6 +38,7 @@ private:
     };
 
     bool KnownExists(const std::string& strPath, CFacts& facts);
+    CFacts& ResolveFacts(const std::string& strPath);
 
     // Hashed: the keys are long paths that share their first dozens of
     // characters, which an ordered map compares again at every step. Entries

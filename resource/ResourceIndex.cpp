@@ -506,6 +506,66 @@ bool IsLocaleName(const char* pszLocale)
 
 // ---- Path aliases and files ----
 
+namespace {
+
+// The folders of the aliases asked after, as the aliases table gave them:
+// nearly every file the program opens names one of two aliases, so the
+// table is asked once per alias until it changes (its serial tells) or the
+// database is another one. Aliases compare as the table's search compares
+// them, without regard to ASCII case.
+class CAliasPathMemo {
+public:
+    // The alias's folder; null when the table has no such alias.
+    const char* Folder(const char* pszAlias, size_t nLength)
+    {
+        const uint64_t nSerial = sql_tableserial(g_pDatabase, "aliases");
+        if (m_pDatabase != g_pDatabase || m_nSerial != nSerial || nSerial == 0) {
+            m_known.clear();
+            m_pDatabase = g_pDatabase;
+            m_nSerial = nSerial;
+        }
+        for (const CKnown& known : m_known) {
+            if (known.m_strAlias.size() == nLength && SameAliasName(known.m_strAlias.c_str(), pszAlias, nLength))
+                return known.m_bFound ? known.m_strFolder.c_str() : nullptr;
+        }
+        CKnown known{std::string(pszAlias, nLength), false, std::string()};
+        if (ResQuery("SELECT path FROM aliases SEARCH name substr($1,0,?2);", pszAlias, int32_t(nLength))) {
+            known.m_bFound = true;
+            known.m_strFolder = ResColumnText(0);
+            ResEndQuery();
+        }
+        // A table that is missing has no serial: ask it again next time.
+        if (nSerial == 0)
+            return nullptr;
+        m_known.push_back(std::move(known));
+        return m_known.back().m_bFound ? m_known.back().m_strFolder.c_str() : nullptr;
+    }
+
+private:
+    // ASCII letters folded, as the table's search folds them.
+    static bool SameAliasName(const char* a, const char* b, size_t nLength)
+    {
+        for (size_t i = 0; i < nLength; i++) {
+            const char ca = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] - 'A' + 'a') : a[i];
+            const char cb = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] - 'A' + 'a') : b[i];
+            if (ca != cb)
+                return false;
+        }
+        return true;
+    }
+
+    struct CKnown {
+        std::string m_strAlias;
+        bool m_bFound;
+        std::string m_strFolder;
+    };
+    std::vector<CKnown> m_known;
+    sql_database* m_pDatabase = nullptr;
+    uint64_t m_nSerial = 0;
+};
+
+}  // namespace
+
 const char* ResolveAliasPath(const char* pszPath)
 {
     if (pszPath == nullptr)
@@ -513,11 +573,11 @@ const char* ResolveAliasPath(const char* pszPath)
     const char* pszColon = strchr(pszPath, ':');
     if (pszColon == nullptr)
         return pszPath;
-    const char* pszResolved = pszPath;
-    if (ResQuery("SELECT path FROM aliases SEARCH name substr($1,0,?2);", pszPath, int32_t(pszColon - pszPath))) {
-        pszResolved = sql_sprintf("%s%s", ResColumnText(0), pszColon + 1);
-        ResEndQuery();
-    }
+    static CAliasPathMemo s_aliases;
+    const char* pszFolder = s_aliases.Folder(pszPath, size_t(pszColon - pszPath));
+    if (pszFolder == nullptr)
+        return pszPath;
+    const char* pszResolved = sql_sprintf("%s%s", pszFolder, pszColon + 1);
     return pszResolved != nullptr ? pszResolved : pszPath;
 }
 

@@ -367,6 +367,9 @@ TEST_F(ResourceIndexTest, WalkSeesChangedSourcesTypesAndAliases)
     }
     RescanOverrides("*", "*");
     EXPECT_EQ(Source("OSTAR1", 1010), "override 6");
+    EXPECT_EQ(std::string(ResolveAliasPath("HOME:/override")), moved + "/override");
+    Exec("DELETE FROM aliases WHERE name LIKE 'home';");
+    EXPECT_STREQ(ResolveAliasPath("home:/override"), "home:/override");
 }
 
 }  // namespace

@@ -241,8 +241,8 @@ bool CVisGame::SaveGame(bool bOwnProgress, bool bCallerProgress, bool bPreview)
     const CString& strStaging = folder.m_strStaging;
     // Nothing reads the staging folder before the swap, so its files are
     // flushed together just before it, not each between the work of the
-    // next.
-    CDeferredFileFlushes flushes(bWritten ? static_cast<const char*>(strStaging) : "");
+    // next. A staging folder made afresh holds only what the save writes.
+    CDeferredFileFlushes flushes(bWritten ? static_cast<const char*>(strStaging) : "", folder.m_bFreshStaging);
     bWritten = bWritten && WriteSaveFolder(strStaging);
     m_sPreviewArea = "";
     if (bWritten && bPreview) {

@@ -30,37 +30,27 @@ bool SplitFolder(const char* pszFolder, CString& strRoot, CString& strName)
     return true;
 }
 
-// "<root>/.<name><suffix>" as a path for system calls. Only the root is
-// looked up without regard to case: the sibling's name is ours and written
-// as it stands, and looking up a folder that does not exist would list
-// every folder on its way.
-CString Sibling(const char* pszFolder, const char* pszSuffix)
-{
-    CString strRoot, strName;
-    if (!SplitFolder(pszFolder, strRoot, strName))
-        return CString();
-    return CNativePath(ResolveAliasPath(strRoot)).GetPath() + "/." + strName + pszSuffix;
-}
-
-CNativePath Native(const char* pszFolder)
-{
-    return CNativePath(ResolveAliasPath(pszFolder));
-}
-
 bool Exists(const char* pszNative)
 {
     struct stat st;
     return pszNative[0] != '\0' && lstat(pszNative, &st) == 0;
 }
 
-// Removes a folder with everything in it; true when nothing is left.
+// Removes a folder with everything in it; true when nothing is left. The
+// folder is opened without following a link: a sibling that is a link is
+// removed as the link, never by emptying the folder it points to.
 bool RemoveTree(const char* pszNative)
 {
-    if (!Exists(pszNative))
+    if (pszNative[0] == '\0')
         return true;
-    DIR* pDir = opendir(pszNative);
-    if (pDir == nullptr)
-        return unlink(pszNative) == 0;
+    int fd = open(pszNative, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || unlink(pszNative) == 0;
+    DIR* pDir = fdopendir(fd);
+    if (pDir == nullptr) {
+        close(fd);
+        return false;
+    }
     bool bOk = true;
     while (dirent* pEntry = readdir(pDir)) {
         if (strcmp(pEntry->d_name, ".") == 0 || strcmp(pEntry->d_name, "..") == 0)
@@ -111,22 +101,41 @@ void SyncParent(const char* pszNative)
 
 // The fallback where folders cannot be exchanged: the old folder steps
 // aside first, and comes back when the second rename fails.
-bool SwapByTwoRenames(const char* pszFolder, const CNativePath& folder, const CString& staging)
+bool SwapByTwoRenames(const CSaveFolderPaths& paths)
 {
-    CString old = Sibling(pszFolder, kOldSuffix);
-    RemoveTree(old);
-    if (rename(folder, old) != 0)
+    const char* pszFolder = paths.m_strNative;
+    RemoveTree(paths.m_strOld);
+    if (rename(pszFolder, paths.m_strOld) != 0)
         return false;
-    if (rename(staging, folder) != 0) {
-        rename(old, folder);
+    if (rename(paths.m_strStaging, pszFolder) != 0) {
+        rename(paths.m_strOld, pszFolder);
         return false;
     }
-    SyncParent(folder);
-    RemoveTree(old);
+    SyncParent(pszFolder);
+    RemoveTree(paths.m_strOld);
     return true;
 }
 
 }  // namespace
+
+CSaveFolderPaths::CSaveFolderPaths(const char* pszFolder) : m_strFolder(pszFolder)
+{
+    CString strRoot, strName;
+    if (!SplitFolder(pszFolder, strRoot, strName)) {
+        m_strNative = CNativePath(ResolveAliasPath(pszFolder)).GetPath();
+        return;
+    }
+    // The root is looked up without regard to case once; the folder is then
+    // looked up in what was found, as a lookup of the whole path would look
+    // it up. The siblings' names are ours and written as they stand: looking
+    // up a folder that does not exist would list every folder on its way.
+    const CString strNativeRoot = CNativePath(ResolveAliasPath(strRoot)).GetPath();
+    if (strNativeRoot.IsEmpty())
+        return;  // not a path the disk can be asked about
+    m_strNative = CNativePath(strNativeRoot + "/" + strName).GetPath();
+    m_strStaging = strNativeRoot + "/." + strName + kStagingSuffix;
+    m_strOld = strNativeRoot + "/." + strName + kOldSuffix;
+}
 
 CString GetSaveStagingFolder(const char* pszFolder)
 {
@@ -136,44 +145,59 @@ CString GetSaveStagingFolder(const char* pszFolder)
     return strRoot + "/." + strName + kStagingSuffix;
 }
 
-bool BeginSaveFolder(const char* pszFolder)
+bool BeginSaveFolder(CSaveFolderPaths& paths)
 {
-    CString strStaging = GetSaveStagingFolder(pszFolder);
-    if (strStaging.IsEmpty())
+    paths.m_bFreshStaging = false;
+    if (paths.m_strStaging.IsEmpty())
         return false;
-    CString staging = Sibling(pszFolder, kStagingSuffix);
-    RemoveTree(staging);
-    // The sibling's name is ours and its root already resolved: one mkdir
-    // makes it, unless the root itself is still missing.
-    if (staging.IsEmpty() || mkdir(staging, 0777) != 0)
-        CreateFolders(strStaging);
+    RemoveTree(paths.m_strStaging);
+    // The root already resolved: one mkdir makes the sibling, unless the
+    // root itself is still missing.
+    if (mkdir(paths.m_strStaging, 0777) == 0) {
+        paths.m_bFreshStaging = true;
+        return true;
+    }
+    CreateFolders(GetSaveStagingFolder(paths.m_strFolder));
     struct stat st;
-    return stat(staging, &st) == 0 && S_ISDIR(st.st_mode);
+    return stat(paths.m_strStaging, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool CommitSaveFolder(const char* pszFolder)
+bool BeginSaveFolder(const char* pszFolder)
 {
-    CString staging = Sibling(pszFolder, kStagingSuffix);
-    CNativePath folder = Native(pszFolder);
-    if (!FlushFolder(staging)) {
+    CSaveFolderPaths paths(pszFolder);
+    return BeginSaveFolder(paths);
+}
+
+bool CommitSaveFolder(const CSaveFolderPaths& paths)
+{
+    const char* pszFolder = paths.m_strFolder;
+    if (!FlushFolder(paths.m_strStaging)) {
         SDL_Log("Save %s: the new folder could not be flushed (%s)", pszFolder, strerror(errno));
         return false;
     }
     // Each branch flushes the root once the new folder has its name: from
     // then on a crash finds the new save. Removing the old one afterwards
     // needs no flush of its own; the next listing cleans up what a crash
-    // left of it.
+    // left of it. The exchange is tried first, as the folder is there on
+    // every save but the first; only when it fails is the folder asked
+    // after.
     bool bOk;
-    if (!Exists(folder)) {
-        bOk = rename(staging, folder) == 0;
-        if (bOk)
-            SyncParent(folder);
-    } else if (renameat2(AT_FDCWD, staging, AT_FDCWD, folder, RENAME_EXCHANGE) == 0) {
-        SyncParent(folder);
-        RemoveTree(staging);  // now the old save
+    if (renameat2(AT_FDCWD, paths.m_strStaging, AT_FDCWD, paths.m_strNative, RENAME_EXCHANGE) == 0) {
+        SyncParent(paths.m_strNative);
+        RemoveTree(paths.m_strStaging);  // now the old save
         bOk = true;
+    } else if (errno == ENOENT || errno == EINVAL || errno == ENOSYS) {
+        const int nError = errno;
+        if (!Exists(paths.m_strNative)) {
+            bOk = rename(paths.m_strStaging, paths.m_strNative) == 0;
+            if (bOk)
+                SyncParent(paths.m_strNative);
+        } else {
+            errno = nError;
+            bOk = nError != ENOENT && SwapByTwoRenames(paths);
+        }
     } else {
-        bOk = (errno == EINVAL || errno == ENOSYS) && SwapByTwoRenames(pszFolder, folder, staging);
+        bOk = false;
     }
     if (!bOk) {
         SDL_Log("Save %s: the new save could not replace the old one (%s)", pszFolder, strerror(errno));
@@ -182,26 +206,43 @@ bool CommitSaveFolder(const char* pszFolder)
     return true;
 }
 
+bool CommitSaveFolder(const char* pszFolder)
+{
+    return CommitSaveFolder(CSaveFolderPaths(pszFolder));
+}
+
+void AbandonSaveFolder(const CSaveFolderPaths& paths)
+{
+    RemoveTree(paths.m_strStaging);
+}
+
 void AbandonSaveFolder(const char* pszFolder)
 {
-    RemoveTree(Sibling(pszFolder, kStagingSuffix));
+    AbandonSaveFolder(CSaveFolderPaths(pszFolder));
+}
+
+void RecoverSaveFolder(const CSaveFolderPaths& paths)
+{
+    // The old sibling is asked after first: it is missing after every save
+    // that was not cut off, and then the folder itself needs no question.
+    bool bOld = Exists(paths.m_strOld);
+    if (bOld && !Exists(paths.m_strNative) && rename(paths.m_strOld, paths.m_strNative) == 0) {
+        SDL_Log("Save %s: an interrupted save was undone", static_cast<const char*>(paths.m_strFolder));
+        bOld = false;
+    }
+    RemoveTree(paths.m_strStaging);
+    if (bOld)
+        RemoveTree(paths.m_strOld);
 }
 
 void RecoverSaveFolder(const char* pszFolder)
 {
-    CNativePath folder = Native(pszFolder);
-    CString old = Sibling(pszFolder, kOldSuffix);
-    if (!Exists(folder) && Exists(old)) {
-        if (rename(old, folder) == 0)
-            SDL_Log("Save %s: an interrupted save was undone", pszFolder);
-    }
-    RemoveTree(Sibling(pszFolder, kStagingSuffix));
-    RemoveTree(old);
+    RecoverSaveFolder(CSaveFolderPaths(pszFolder));
 }
 
 void RecoverSaveRoot(const char* pszRoot)
 {
-    CNativePath root = Native(pszRoot);
+    CNativePath root(ResolveAliasPath(pszRoot));
     DIR* pDir = opendir(root);
     if (pDir == nullptr)
         return;

@@ -35,3 +35,24 @@ void RecoverSaveFolder(const char* pszFolder);
 
 // RecoverSaveFolder for every sibling left in a save root.
 void RecoverSaveRoot(const char* pszRoot);
+
+// One save folder's paths for system calls, resolved once for a whole save
+// or load: each resolution asks the disk after the folder's root, and the
+// steps above would otherwise ask again for every sibling they touch. The
+// paths stay right while the save runs, as only the save itself renames
+// the folder and its siblings.
+struct CSaveFolderPaths {
+    CString m_strFolder;   // as given, alias and all: for messages and folder creation
+    CString m_strNative;   // the folder, found without regard to case
+    CString m_strStaging;  // "<root>/.<name>.new"; empty when the folder has no name
+    CString m_strOld;      // "<root>/.<name>.old"; empty likewise
+    bool m_bFreshStaging = false;  // BeginSaveFolder made the staging folder, empty
+
+    explicit CSaveFolderPaths(const char* pszFolder);
+};
+
+// The steps above on paths resolved once.
+bool BeginSaveFolder(CSaveFolderPaths& paths);
+bool CommitSaveFolder(const CSaveFolderPaths& paths);
+void AbandonSaveFolder(const CSaveFolderPaths& paths);
+void RecoverSaveFolder(const CSaveFolderPaths& paths);

@@ -8,7 +8,6 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "effects/GameEffect.h"
-#include "foundation/NativePath.h"
 #include "foundation/SafeName.h"
 #include "game/SaveFolderSwap.h"
 #include "game/Store.h"
@@ -232,13 +231,18 @@ bool CVisGame::SaveGame(bool bOwnProgress, bool bCallerProgress, bool bPreview)
         UpdateProgress(kSaveStep, 0);
     CString strFolder;
     GetCurrentSaveFolder(strFolder);
-    RecoverSaveFolder(strFolder);
-    CString strStaging = GetSaveStagingFolder(strFolder);
-    bool bWritten = BeginSaveFolder(strFolder);
+    // The folder's paths are resolved once for every step of the save. The
+    // files go into the staging folder by its resolved path, which the
+    // save has just made: it needs neither its folders made again nor its
+    // alias looked up for each file.
+    CSaveFolderPaths folder(strFolder);
+    RecoverSaveFolder(folder);
+    bool bWritten = BeginSaveFolder(folder);
+    const CString& strStaging = folder.m_strStaging;
     // Nothing reads the staging folder before the swap, so its files are
     // flushed together just before it, not each between the work of the
-    // next.
-    CDeferredFileFlushes flushes(bWritten ? CNativePath(ResolveAliasPath(strStaging)).c_str() : "");
+    // next. A staging folder made afresh holds only what the save writes.
+    CDeferredFileFlushes flushes(bWritten ? static_cast<const char*>(strStaging) : "", folder.m_bFreshStaging);
     bWritten = bWritten && WriteSaveFolder(strStaging);
     m_sPreviewArea = "";
     if (bWritten && bPreview) {
@@ -251,9 +255,9 @@ bool CVisGame::SaveGame(bool bOwnProgress, bool bCallerProgress, bool bPreview)
     }
     bWritten = flushes.Flush() && bWritten;
     // A save that could not be swapped in is no save: the caller hears so.
-    bWritten = bWritten && CommitSaveFolder(strFolder);
+    bWritten = bWritten && CommitSaveFolder(folder);
     if (!bWritten) {
-        AbandonSaveFolder(strFolder);
+        AbandonSaveFolder(folder);
         m_bSavePreviewPending = 0;
         SDL_Log("Save %s failed; the previous save is kept", static_cast<const char*>(strFolder));
     }

@@ -29,9 +29,15 @@ EReplaceResult ReplaceFileContents(const char* pszPath, const std::function<bool
 // and leaves their flushes to Flush, which makes them one after another:
 // the device then flushes them back to back instead of around the work done
 // between them. Files outside the folder are replaced as always.
+//
+// A folder made empty for the batch (bMadeEmpty) holds, while the batch
+// lives, only the files replaced in it: nothing else writes into a folder
+// nobody reads, and whatever did would go unflushed into the swap. The
+// batch then knows every name in it and finds the file a name lands on
+// without listing the folder.
 class CDeferredFileFlushes {
 public:
-    explicit CDeferredFileFlushes(const char* pszNativeFolder);
+    explicit CDeferredFileFlushes(const char* pszNativeFolder, bool bMadeEmpty = false);
     ~CDeferredFileFlushes();
 
     CDeferredFileFlushes(const CDeferredFileFlushes&) = delete;

@@ -4,6 +4,7 @@
 #include "game_fixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -193,6 +194,27 @@ TEST_F(SaveFoldersTest, CommitSwapsTheNewSaveIn)
     WriteHome("save/.Fresh.new/OSTREL.GAM", "first");
     ASSERT_TRUE(CommitSaveFolder("home:/save/Fresh"));
     EXPECT_EQ(CTempFolder::ReadFile(Home("save/Fresh/OSTREL.GAM")), "first");
+}
+
+// A sibling left as a link to another folder goes as the link: the folder it
+// points to keeps its files.
+TEST_F(SaveFoldersTest, LinkedSiblingsGoWithoutEmptyingTheirTarget)
+{
+    WriteHome("keep/OSTREL.GAM", "kept");
+    MakeSave("Linked");
+    for (const char* pszSibling : {"save/.Linked.new", "save/.Linked.old"})
+        ASSERT_EQ(symlink(Home("keep").c_str(), Home(pszSibling).c_str()), 0) << pszSibling;
+    RecoverSaveFolder("home:/save/Linked");
+    struct stat st;
+    for (const char* pszSibling : {"save/.Linked.new", "save/.Linked.old"})
+        EXPECT_NE(lstat(Home(pszSibling).c_str(), &st), 0) << pszSibling;
+    EXPECT_EQ(CTempFolder::ReadFile(Home("keep/OSTREL.GAM")), "kept");
+    // A save begun over such a link makes a folder of its own.
+    ASSERT_EQ(symlink(Home("keep").c_str(), Home("save/.Linked.new").c_str()), 0);
+    ASSERT_TRUE(BeginSaveFolder("home:/save/Linked"));
+    ASSERT_EQ(lstat(Home("save/.Linked.new").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(CTempFolder::ReadFile(Home("keep/OSTREL.GAM")), "kept");
 }
 
 }  // namespace

@@ -93,4 +93,23 @@ TEST(ReplaceFileContents, DeferredFlushesWaitForTheirFolder)
     EXPECT_FALSE(lost.Flush());
 }
 
+// A folder made empty for the batch holds only what the batch replaced in
+// it, so a later name in another letter case still lands on the file the
+// first one made, and a refused write leaves nothing behind.
+TEST(ReplaceFileContents, FolderMadeEmptyFindsItsOwnFilesWhateverTheirCase)
+{
+    CTempFolder dir;
+    std::filesystem::create_directories(dir / "Vault");
+    CDeferredFileFlushes flushes((dir / "Vault").c_str(), true);
+    EXPECT_EQ(WriteText(dir / "Vault/OSTAR1.gam", "first"), EReplaceResult::Replaced);
+    EXPECT_EQ(WriteText(dir / "Vault/ostar1.GAM", "second"), EReplaceResult::Replaced);
+    EXPECT_EQ(WriteText(dir / "Vault/GLAIVE.itm", "third"), EReplaceResult::Replaced);
+    EXPECT_EQ(ReplaceFileContents((dir / "Vault/glaive.ITM").c_str(), [](CFile&) { return false; }),
+              EReplaceResult::CannotWrite);
+    EXPECT_EQ(Names(dir / "Vault"), (std::set<std::string>{"OSTAR1.gam", "GLAIVE.itm"}));
+    EXPECT_EQ(Contents(dir / "Vault/OSTAR1.gam"), "second");
+    EXPECT_EQ(Contents(dir / "Vault/GLAIVE.itm"), "third");
+    EXPECT_TRUE(flushes.Flush());
+}
+
 }  // namespace

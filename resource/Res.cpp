@@ -10,6 +10,7 @@
 #include "foundation/File.h"
 #include "resource/AtomicFile.h"
 #include "resource/KeyFile.h"
+#include "resource/OverrideFileNames.h"
 #include "resource/ResRefWord.h"
 #include "resource/ResourceIndex.h"
 #include "resource/ResourceSql.h"
@@ -46,6 +47,26 @@ std::vector<CString> TypeExtensions(int32_t nType)
         while (ResNextRow());
     }
     return exts;
+}
+
+// The whole of an open file in a malloc block (nSize bytes); null, with
+// the reason logged, when it is too large or cannot be read.
+uint8_t* ReadWholeResourceFile(CFile& file, const char* pszPath, uint32_t& nSize)
+{
+    int64_t nLength = file.GetLength();
+    if (nLength < 0 || nLength > int64_t(UINT32_MAX)) {
+        ResourceLog("%s: cannot read a file of this size\n", pszPath);
+        return nullptr;
+    }
+    nSize = uint32_t(nLength);
+    uint8_t* pData = static_cast<uint8_t*>(malloc(nSize != 0 ? nSize : 1));
+    if (pData == nullptr || (nSize != 0 && file.Read(pData, nSize) != nSize)) {
+        ResourceLog("%s: cannot read the file\n", pszPath);
+        free(pData);
+        return nullptr;
+    }
+    file.Close();
+    return pData;
 }
 
 CString ResourceFilePath(const char* pszFolder, const char* pszName, const char* pszExt)
@@ -209,6 +230,23 @@ bool CRes::LoadFromOverride(int32_t nOverride)
         return false;  // set 0 holds its bytes in memory only
     CString strPath;
     strPath.Format("%s/%s.%s", static_cast<const char*>(strFolder), GetName(), static_cast<const char*>(strExt));
+    // The file the case-blind open would find, from the folder's names kept
+    // since the last demand there; any doubt takes the usual open.
+    CString strNative;
+    if (FindListedOverrideFile(CString(ResolveAliasPath(strPath)), strNative)) {
+        CFile file;
+        if (file.OpenNative(strNative, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY)) {
+            uint32_t nSize = 0;
+            uint8_t* pData = ReadWholeResourceFile(file, strNative, nSize);
+            if (pData == nullptr)
+                return false;
+            Release();
+            m_pData = pData;
+            m_nSize = nSize;
+            m_bOwned = true;
+            return true;
+        }
+    }
     return LoadOverrideFile(strPath, -1);
 }
 
@@ -280,19 +318,10 @@ bool CRes::LoadOverrideFile(const char* pszPath, int32_t nOverride)
     CFile file;
     if (!file.Open(strPath, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
         return false;
-    int64_t nLength = file.GetLength();
-    if (nLength < 0 || nLength > int64_t(UINT32_MAX)) {
-        ResourceLog("%s: cannot read a file of this size\n", static_cast<const char*>(strPath));
+    uint32_t nSize = 0;
+    uint8_t* pData = ReadWholeResourceFile(file, strPath, nSize);
+    if (pData == nullptr)
         return false;
-    }
-    uint32_t nSize = uint32_t(nLength);
-    uint8_t* pData = static_cast<uint8_t*>(malloc(nSize != 0 ? nSize : 1));
-    if (pData == nullptr || (nSize != 0 && file.Read(pData, nSize) != nSize)) {
-        ResourceLog("%s: cannot read the file\n", static_cast<const char*>(strPath));
-        free(pData);
-        return false;
-    }
-    file.Close();
     Release();
     m_pData = pData;
     m_nSize = nSize;

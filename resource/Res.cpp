@@ -54,26 +54,6 @@ std::vector<CString> TypeExtensions(int32_t nType)
     return exts;
 }
 
-// The whole of an open file in a malloc block (nSize bytes); null, with
-// the reason logged, when it is too large or cannot be read.
-uint8_t* ReadWholeResourceFile(CFile& file, const char* pszPath, uint32_t& nSize)
-{
-    int64_t nLength = file.GetLength();
-    if (nLength < 0 || nLength > int64_t(UINT32_MAX)) {
-        ResourceLog("%s: cannot read a file of this size\n", pszPath);
-        return nullptr;
-    }
-    nSize = uint32_t(nLength);
-    uint8_t* pData = static_cast<uint8_t*>(malloc(nSize != 0 ? nSize : 1));
-    if (pData == nullptr || (nSize != 0 && file.Read(pData, nSize) != nSize)) {
-        ResourceLog("%s: cannot read the file\n", pszPath);
-        free(pData);
-        return nullptr;
-    }
-    file.Close();
-    return pData;
-}
-
 // The whole of the plain file at a native path in a malloc block, read
 // with no more calls than it takes: bRead tells whether the file was there
 // to read (null then means that reading it failed, logged as the usual
@@ -364,10 +344,19 @@ bool CRes::LoadOverrideFile(const char* pszPath, int32_t nOverride)
     CFile file;
     if (!file.Open(strPath, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
         return false;
-    uint32_t nSize = 0;
-    uint8_t* pData = ReadWholeResourceFile(file, strPath, nSize);
-    if (pData == nullptr)
+    int64_t nLength = file.GetLength();
+    if (nLength < 0 || nLength > int64_t(UINT32_MAX)) {
+        ResourceLog("%s: cannot read a file of this size\n", static_cast<const char*>(strPath));
         return false;
+    }
+    uint32_t nSize = uint32_t(nLength);
+    uint8_t* pData = static_cast<uint8_t*>(malloc(nSize != 0 ? nSize : 1));
+    if (pData == nullptr || (nSize != 0 && file.Read(pData, nSize) != nSize)) {
+        ResourceLog("%s: cannot read the file\n", static_cast<const char*>(strPath));
+        free(pData);
+        return false;
+    }
+    file.Close();
     Release();
     m_pData = pData;
     m_nSize = nSize;

@@ -590,4 +590,49 @@ TEST_F(ResTest, OverrideWalkFindsRowsMovedSinceTheLastWalk)
     EXPECT_EQ(RowSources("OSTAR1", 1010), std::vector<int32_t>{17});
 }
 
+
+// Demands from one override folder read its names once and keep them while
+// the folder stays as it was: they open what a case-blind open would (the
+// name as written, else the first by byte order of its spellings), and a
+// file made, renamed or removed after that is seen at the next demand.
+TEST_F(ResTest, OverrideFolderNamesHoldUntilTheFolderChanges)
+{
+    m_dir.Write("install/mesoth.key", WriteKeyFile({"a.bif"}, {{"GLAIVE", 1005, MakeLocator(0, 0, 0)}}));
+    m_dir.Write("install/a.bif", WriteBif({Bytes{'b', 'i', 'f'}}, {}));
+    m_dir.Write("install/override/gLAIVE.itm", std::string("g"));
+    m_dir.Write("install/override/Glaive.itm", std::string("G"));
+    m_dir.Write("install/override/shield.itm", std::string("lower"));
+    m_dir.Write("install/override/SHIELD.itm", std::string("exact"));
+    ASSERT_TRUE(InitResourceManager());
+    CRes* pGlaive = Get("GLAIVE", 1005);
+    CRes* pShield = Get("SHIELD", 1005);
+    ASSERT_NE(pGlaive, nullptr);
+    ASSERT_NE(pShield, nullptr);
+    // Names are kept only from a folder whose times have settled.
+    constexpr useconds_t kSettleMicroseconds = 150 * 1000;
+    usleep(kSettleMicroseconds);
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        SCOPED_TRACE(nPass);
+        EXPECT_EQ(DemandText(pGlaive), "G");
+        EXPECT_EQ(DemandText(pShield), "exact");
+        pGlaive->Release();
+        pShield->Release();
+    }
+
+    // A spelling made since wins at once, and again once the folder settles.
+    m_dir.Write("install/override/GLAIVE.itm", std::string("new"));
+    EXPECT_EQ(DemandText(pGlaive), "new");
+    pGlaive->Release();
+    usleep(kSettleMicroseconds);
+    EXPECT_EQ(DemandText(pGlaive), "new");
+    pGlaive->Release();
+
+    std::filesystem::remove(Install("override/GLAIVE.itm"));
+    std::filesystem::remove(Install("override/Glaive.itm"));
+    EXPECT_EQ(DemandText(pGlaive), "g");
+    pGlaive->Release();
+    std::filesystem::remove(Install("override/gLAIVE.itm"));
+    EXPECT_EQ(DemandText(pGlaive), "bif");
+}
+
 }  // namespace

@@ -175,6 +175,12 @@ void CCreatureAnimation::SetColorRange(uint8_t, uint8_t) {}
 
 void CCreatureAnimation::SetColorRangeAll(uint8_t) {}
 
+void CCreatureAnimation::SetColorRanges(const uint8_t* pRangeValues)
+{
+    for (uint8_t nRange = 0; nRange < kColorRanges; nRange++)
+        SetColorRange(nRange, pRangeValues[nRange]);
+}
+
 int16_t CCreatureAnimation::SetSequence(int16_t nSequence)
 {
     return nSequence;

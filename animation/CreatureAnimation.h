@@ -188,6 +188,9 @@ public:
     virtual void SetColorEffectAll(uint8_t nEffectKind, uint32_t rgb, uint8_t nPeriod);
     virtual void SetColorRange(uint8_t nColorRange, uint8_t nRangeValue);
     virtual void SetColorRangeAll(uint8_t nRangeValue);
+    // Ranges 0 to 6 of the body to the seven values, as SetColorRange of
+    // each in turn would set them.
+    virtual void SetColorRanges(const uint8_t* pRangeValues);
     // The sequence the family takes for the one asked; the creature keeps it.
     virtual int16_t SetSequence(int16_t nSequence);
     // The largest frame the animation may show.

@@ -381,8 +381,7 @@ void Fill7000Ranges(CVidPalette& palette, const uint8_t* pColorRangeValues)
     CVisGame* pGame = Game();
     if (pColorRangeValues == nullptr || pGame == nullptr)
         return;
-    for (int i = 0; i < CCreatureAnimation::kColorRanges; i++)
-        palette.SetRange(i, pColorRangeValues[i], pGame->GetColorGradientBitmap());
+    palette.SetRanges(pColorRangeValues, pGame->GetColorGradientBitmap());
     palette.MixRanges();
 }
 

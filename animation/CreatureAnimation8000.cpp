@@ -63,8 +63,7 @@ void CCreatureAnimation8000::FillPalette(CVidPalette& palette, const uint8_t* pC
     CVisGame* pGame = Game();
     if (pGame == nullptr || pColorRangeValues == nullptr)
         return;
-    for (int i = 0; i < kColorRanges; i++)
-        palette.SetRange(i, pColorRangeValues[i], pGame->GetColorGradientBitmap());
+    palette.SetRanges(pColorRangeValues, pGame->GetColorGradientBitmap());
 }
 
 void CCreatureAnimation8000::BuildCells(const uint8_t* pColorRangeValues, bool bFalseColor, int16_t nStartAction,

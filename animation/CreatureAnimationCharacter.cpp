@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/OstrelMesoth.h"
 #include "area/Vistaron.h"
@@ -55,11 +56,15 @@ CString WithLetter(const CString& strPrefix, int nPos, char ch)
     return str;
 }
 
-void Bind(CVidCell& cell, const CString& strName)
+// A built-in prefix followed by the class letter, written straight into the
+// string's own buffer.
+void AssignWithClassLetter(CString& str, const char* pszPrefix, char chLetter)
 {
-    CResRef resRef;
-    resRef = strName;
-    cell.m_cResCell.SetResRef(resRef);
+    char sz[8];
+    const size_t n = std::min(strlen(pszPrefix), sizeof sz - 1);
+    memcpy(sz, pszPrefix, n);
+    sz[n] = chLetter;
+    str.AssignCopy(int(n + 1), sz);
 }
 
 // The built-in look of a class nibble (0x000 to 0x500 >> 8; 0x400 has none).
@@ -100,6 +105,37 @@ const CharacterRaceLook kRaceLooks[6] = {
 
 }  // namespace
 
+// A BAM name put together piece by piece, named as the text of its pieces
+// would name it: the first 8 bytes, ASCII letters upper-cased, zero bytes
+// kept where a piece holds one. Every character creature binds five or more
+// cells by name as it is built, and a name made this way costs no string
+// buffers.
+class CCreatureAnimationCharacter::BamName {
+public:
+    BamName& Add(const char* pch, int nLength)
+    {
+        for (int i = 0; i < nLength && m_nLength < 8; i++) {
+            const uint8_t ch = uint8_t(pch[i]);
+            m_bytes[m_nLength++] = ch >= 'a' && ch <= 'z' ? uint8_t(ch - 'a' + 'A') : ch;
+        }
+        return *this;
+    }
+    BamName& Add(const CString& str) { return Add(str, str.GetLength()); }
+    BamName& Add(const char* psz) { return Add(psz, int(strlen(psz))); }
+    BamName& Add(char ch) { return Add(&ch, 1); }
+
+    void BindTo(CVidCell& cell) const
+    {
+        CResRef resRef;
+        resRef.CopyResRef(m_bytes);
+        cell.m_cResCell.SetResRef(resRef);
+    }
+
+private:
+    uint8_t m_bytes[8] = {};
+    int m_nLength = 0;
+};
+
 CCreatureAnimationCharacter::CCreatureAnimationCharacter(uint16_t nAnimationId, const uint8_t* pColorRangeValues,
                                                          int16_t nFacing)
 {
@@ -122,10 +158,10 @@ CCreatureAnimationCharacter::CCreatureAnimationCharacter(uint16_t nAnimationId, 
         m_resRefSounds = m_resRef;
     InitSelectionRect();
 
-    const CString strBody = BodyPrefix();
+    const BamName body = LayerPrefix(kLayerBody);
     const char* const pszSuffixes[kBodyCells] = {"G1", "CA", "A1", "A3", "A5"};
     for (int i = 0; i < kBodyCells; i++)
-        Bind(m_bodyVidCells[i], strBody + pszSuffixes[i]);
+        BamName(body).Add(pszSuffixes[i]).BindTo(m_bodyVidCells[i]);
     m_currentVidCellBase = m_currentVidCell = &m_bodyVidCells[kCellGeneral];
     if (m_falseColor) {
         FillPalette(m_currentPalette, pColorRangeValues);
@@ -168,8 +204,8 @@ bool CCreatureAnimationCharacter::DescribeBuiltIn()
     // A gnome woman casts in the dwarf woman's body and fights in the
     // halfling woman's.
     const char* pszBody = nRace == 4 && nGender == 1 && look.chLetter == 'W' ? "CDF" : race.pszBody[nGender];
-    m_resRef = CString(pszBody) + look.chLetter;
-    m_resRefPaperDoll = CString(race.pszPaperDoll[nGender]) + look.chLetter;
+    AssignWithClassLetter(m_resRef, pszBody, look.chLetter);
+    AssignWithClassLetter(m_resRefPaperDoll, race.pszPaperDoll[nGender], look.chLetter);
     m_heightCode = m_heightCodeHelmet = race.pszHeight[nGender];
     m_heightCodeShield = race.pszHeightShield[nGender];
     return true;
@@ -234,27 +270,23 @@ bool CCreatureAnimationCharacter::IsPresent(uint8_t nLayer)
     return *GetLayer(nLayer).ppDrawn != nullptr;
 }
 
-CString CCreatureAnimationCharacter::BodyPrefix() const
+CCreatureAnimationCharacter::BamName CCreatureAnimationCharacter::LayerPrefix(uint8_t nLayer) const
 {
-    return m_resRef + m_armorCode;
-}
-
-CString CCreatureAnimationCharacter::LayerPrefix(uint8_t nLayer) const
-{
+    BamName name;
     switch (nLayer) {
-    case kLayerBody: return BodyPrefix();
-    case kLayerWeapon: return m_heightCode + m_weaponResRef;
-    case kLayerShield: return m_heightCode + m_shieldResRef;
-    default: return m_heightCodeHelmet + m_helmetResRef;
+    case kLayerBody: return name.Add(m_resRef).Add(m_armorCode);
+    case kLayerWeapon: return name.Add(m_heightCode).Add(m_weaponResRef);
+    case kLayerShield: return name.Add(m_heightCode).Add(m_shieldResRef);
+    default: return name.Add(m_heightCodeHelmet).Add(m_helmetResRef);
     }
 }
 
 void CCreatureAnimationCharacter::BindBodyGeneral()
 {
-    CString strName = BodyPrefix() + "G1";
+    BamName name = LayerPrefix(kLayerBody).Add("G1");
     if (m_splitBamCode != 0)
-        strName += m_splitBamCode;
-    Bind(m_bodyVidCells[kCellGeneral], strName);
+        name.Add(m_splitBamCode);
+    name.BindTo(m_bodyVidCells[kCellGeneral]);
 }
 
 void CCreatureAnimationCharacter::BindAttackSlots(uint8_t nLayer, const char* const* pSuffixes)
@@ -262,10 +294,10 @@ void CCreatureAnimationCharacter::BindAttackSlots(uint8_t nLayer, const char* co
     if (pSuffixes == nullptr)
         return;
     const Layer layer = MakeLayerCells(nLayer);
-    const CString strPrefix = LayerPrefix(nLayer);
+    const BamName prefix = LayerPrefix(nLayer);
     for (int i = 0; i < 3; i++) {
         if (pSuffixes[i] != nullptr)
-            Bind(layer.pCells[layer.nFirstAttack + i], strPrefix + pSuffixes[i]);
+            BamName(prefix).Add(pSuffixes[i]).BindTo(layer.pCells[layer.nFirstAttack + i]);
     }
 }
 
@@ -297,7 +329,7 @@ void CCreatureAnimationCharacter::ShowLayerGeneral(uint8_t nLayer, const uint8_t
 {
     const Layer layer = MakeLayerCells(nLayer);
     MakeLayerPalette(layer);
-    Bind(layer.pCells[kCellGeneral], LayerPrefix(nLayer) + "G1");
+    LayerPrefix(nLayer).Add("G1").BindTo(layer.pCells[kCellGeneral]);
     *layer.ppBase = *layer.ppDrawn = &layer.pCells[kCellGeneral];
     FillPalette(*layer.pPalette, pColorRangeValues);
     SynchroniseLayer(nLayer);
@@ -314,8 +346,7 @@ void CCreatureAnimationCharacter::FillPalette(CVidPalette& palette, const uint8_
     CVisGame* pGame = Game();
     if (pGame == nullptr || pColorRangeValues == nullptr)
         return;
-    for (int nRange = 0; nRange < kColorRanges; nRange++)
-        palette.SetRange(nRange, pColorRangeValues[nRange], pGame->GetColorGradientBitmap());
+    palette.SetRanges(pColorRangeValues, pGame->GetColorGradientBitmap());
 }
 
 uint16_t CCreatureAnimationCharacter::CurrentCycle() const
@@ -709,7 +740,7 @@ void CCreatureAnimationCharacter::EquipArmor(char chArmorLevel, uint8_t* pColorR
         ClearColorEffects(nCode);
     m_armorCode = chArmorLevel;
     BindBodyGeneral();
-    Bind(m_bodyVidCells[kBodyCast], BodyPrefix() + "CA");
+    LayerPrefix(kLayerBody).Add("CA").BindTo(m_bodyVidCells[kBodyCast]);
     BindAttackSlots(kLayerBody, AttackSuffixes(m_attackKind));
     if (CVisGame* pGame = Game(); pGame != nullptr && pColorRangeValues != nullptr) {
         for (int nRange : {4, 5, 0})
@@ -728,7 +759,7 @@ void CCreatureAnimationCharacter::EquipHelmet(const CString& strItemCode, uint8_
         RemoveLayer(kLayerHelmet);
         return;
     }
-    Bind(MakeLayerCells(kLayerHelmet).pCells[kBodyCast], LayerPrefix(kLayerHelmet) + "CA");
+    LayerPrefix(kLayerHelmet).Add("CA").BindTo(MakeLayerCells(kLayerHelmet).pCells[kBodyCast]);
     BindAttackSlots(kLayerHelmet, AttackSuffixes(m_attackKind));
     ShowLayerGeneral(kLayerHelmet, pColorRangeValues);
 }
@@ -994,6 +1025,14 @@ void CCreatureAnimationCharacter::SetColorRange(uint8_t nColorRange, uint8_t nRa
     if (pGame == nullptr || nLayer > kLayerHelmet || (nLayer == kLayerBody && !m_falseColor) || !IsPresent(nLayer))
         return;
     GetLayer(nLayer).pPalette->SetRange(nColorRange & 0x0F, nRangeValue, pGame->GetColorGradientBitmap());
+}
+
+void CCreatureAnimationCharacter::SetColorRanges(const uint8_t* pRangeValues)
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr || !m_falseColor)
+        return;
+    m_currentPalette.SetRanges(pRangeValues, pGame->GetColorGradientBitmap());
 }
 
 void CCreatureAnimationCharacter::SetColorRangeAll(uint8_t nRangeValue)

@@ -132,6 +132,8 @@ public:
     void SetColorEffectAll(uint8_t nEffectKind, uint32_t rgb, uint8_t nPeriod) override;
     void SetColorRange(uint8_t nColorRange, uint8_t nRangeValue) override;
     void SetColorRangeAll(uint8_t nRangeValue) override;
+    // The body's palette takes all seven at once.
+    void SetColorRanges(const uint8_t* pRangeValues) override;
     int16_t SetSequence(int16_t nSequence) override;
     bool GetCurrentSequenceAndFrame(uint16_t& nCycle, uint16_t& nFrame) override;
     bool GetCurrentResRefs(CString& strBody, CString& strSecond, CString& strThird, CString& strFourth) override;
@@ -211,8 +213,10 @@ private:
     bool DescribeBuiltIn();
     void DescribeFromRules();
     void LogShortNames() const;
-    CString BodyPrefix() const;
-    CString LayerPrefix(uint8_t nLayer) const;
+    class BamName;
+    // The start of a layer's BAM names: the body's prefix and armour digit,
+    // or a height code and the item code.
+    BamName LayerPrefix(uint8_t nLayer) const;
     void BindBodyGeneral();
     // The attack slots of the body or a layer (0 body) from three suffixes;
     // a null suffix keeps its cell.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/ByteOrder.h"
@@ -15,20 +16,6 @@ const uint8_t kEntrySlots[kSlotEntries] = {
     4,                                                                          // the belt's neighbour
     15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
 };
-
-int LevelsOfKind(uint16_t nKind)
-{
-    switch (nKind) {
-    case 0:
-        return kPriestLevels;
-    case 1:
-        return kMageLevels;
-    case 2:
-        return kInnateLevels;
-    default:
-        return 0;
-    }
-}
 
 namespace {
 
@@ -78,11 +65,16 @@ bool CheckSpellKinds(const uint8_t* pRecord, const CSections& s, const char* psz
 
 bool CheckSlotTable(const uint8_t* pRecord, const CSections& s, const char* pszSource)
 {
-    for (int i = 0; i < kSlotEntries; i++) {
-        uint16_t nEntry = ReadLE16(pRecord + s.nSlotTableAt + 2 * i);
-        if (nEntry != kEmptyEntry && nEntry >= s.nItemsCount)
-            return Refuse(pszSource, "slot-table", "names an item past the items");
-    }
+    // Each entry plus one, in 16 bits: the empty entry wraps to 0 and passes,
+    // any other passes when its item lies below the count. The highest of
+    // them is taken over the whole table, in a loop without branches.
+    static_assert(kEmptyEntry == 0xFFFF, "the empty entry wraps to 0");
+    const uint8_t* pTable = pRecord + s.nSlotTableAt;
+    uint16_t nHighest = 0;
+    for (int i = 0; i < kSlotEntries; i++)
+        nHighest = std::max(nHighest, uint16_t(ReadLE16(pTable + 2 * i) + 1));
+    if (nHighest > s.nItemsCount)
+        return Refuse(pszSource, "slot-table", "names an item past the items");
     return true;
 }
 

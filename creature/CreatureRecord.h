@@ -314,7 +314,12 @@ struct CSections {
 bool CheckRecord(const uint8_t* pRecord, uint32_t nSize, const char* pszSource, CSections& sections);
 
 // Number of levels of a book kind (0 priest, 1 wizard, 2 innate); 0 for
-// another kind.
-int LevelsOfKind(uint16_t nKind);
+// another kind. Inline: the record check and the spell books ask it for
+// every spell of every creature built.
+inline int LevelsOfKind(uint16_t nKind)
+{
+    constexpr uint8_t kLevelsByKind[3] = {kPriestLevels, kMageLevels, kInnateLevels};
+    return nKind < 3 ? kLevelsByKind[nKind] : 0;
+}
 
 }  // namespace CreatureRecord

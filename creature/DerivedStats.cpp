@@ -1034,9 +1034,8 @@ uint8_t CDerivedStats::GetColorOfRange(uint8_t nRange) const
 void CDerivedStats::ApplyColorRanges(CGameSprite& creature) const
 {
     CGameAnimation& animation = creature.GetAnimation();
-    const uint8_t* pColors = creature.GetBaseColors();
-    for (uint8_t k = 0; k < CColorRange::kRanges; k++)
-        animation.SetColorRange(k, pColors[k]);
+    static_assert(CColorRange::kRanges == CCreatureAnimation::kColorRanges, "the record's seven colours");
+    animation.SetColorRanges(creature.GetBaseColors());
     for (const CColorRange& r : m_colorRanges)
         animation.SetColorRange(r.m_nRange, r.m_nColor);
 }

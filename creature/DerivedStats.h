@@ -359,7 +359,6 @@ public:
     CValueList m_projectileImmunities;          // 83
     CEffectCopyList m_effectImmunities;         // 101, 169, 267, 296
     CSpecifierList m_creatureProtections;       // 100
-    uint32_t m_spellLevelA[kSpellLevels] = {};  // spell levels covered
     CWeaponImmunityList m_weaponImmunities;     // 120
     CSelectiveBonusList m_toHitBonuses;         // 178
     CSelectiveBonusList m_damageBonuses;        // 179
@@ -369,9 +368,6 @@ public:
     CItemRestrictionByTypeList m_itemRestrictions4;    // 183
     CValueList m_values197;                     // 197
     CEffectCopyList m_effects198;               // 198
-    uint32_t m_spellLevelB[kSpellLevels] = {};  // spell levels covered
-    CValuePair m_spellLevelC[kSpellLevels];     // pairs by spell level
-    CValuePair m_spellLevelD[kSpellLevels];
     CValueList m_values204;                     // 204
     CValueList m_values205;                     // 205
     CValueList m_values202;                     // 202
@@ -386,17 +382,23 @@ public:
     CValuePairList m_pairs228;                  // 228
     CContingencyList m_contingencies;           // 232
     CPeriodicEffectList m_periodicEffects;      // periodic effects (poison, regeneration); owned
-    CValuePair m_spellLevelE[kSpellLevels];     // pairs by spell level
     CContingencyList m_sequencers;              // 256
     CColorRangeList m_colorRanges;              // 7, 13, 134, 135, 218, 314
     CColorEffectList m_colorEffects;            // 8, 9, 51, 52, 153
+    CEffectCopyList m_effects248;               // 248, read by swings
+    CEffectCopyList m_effects249;               // 249, read by swings
+    CSelectiveBonusList m_saveBonuses;          // 219
+    // ---- The arrays, after every list: a teardown reads the lists' pointers
+    // only, and finds them on as few cache lines as they fit ----
+    uint32_t m_spellLevelA[kSpellLevels] = {};  // spell levels covered
+    uint32_t m_spellLevelB[kSpellLevels] = {};  // spell levels covered
+    CValuePair m_spellLevelC[kSpellLevels];     // pairs by spell level
+    CValuePair m_spellLevelD[kSpellLevels];
+    CValuePair m_spellLevelE[kSpellLevels];     // pairs by spell level
     CMemorizationInfo m_wizardMemorization[kWizardLevels] = {};  // levels 1-9
     CMemorizationInfo m_priestMemorization[kPriestLevels] = {};  // levels 1-7
     uint32_t m_flags[kFlagCount] = {};          // plain flags that effects set
     uint32_t m_spellKindFlags[kSpellKinds] = {}; // by spell kind: wizard, priest, innate
-    CEffectCopyList m_effects248;               // 248, read by swings
-    CEffectCopyList m_effects249;               // 249, read by swings
-    CSelectiveBonusList m_saveBonuses;          // 219
 
     // Whether this block already holds what a copy of other would give it:
     // the scalar part and every array the same bytes, and every list empty

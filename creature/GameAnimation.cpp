@@ -233,6 +233,12 @@ void CGameAnimation::SetColorRange(uint8_t nColorRange, uint8_t nRangeValue)
         m_pAnimation->SetColorRange(nColorRange, nRangeValue);
 }
 
+void CGameAnimation::SetColorRanges(const uint8_t* pRangeValues)
+{
+    if (m_pAnimation != nullptr)
+        m_pAnimation->SetColorRanges(pRangeValues);
+}
+
 void CGameAnimation::SetColorRangeAll(uint8_t nRangeValue)
 {
     if (m_pAnimation != nullptr)

@@ -85,6 +85,8 @@ public:
     void SetColorRange(uint8_t nColorRange, uint8_t nRangeValue);
     // The whole palette in one colour value.
     void SetColorRangeAll(uint8_t nRangeValue);
+    // Ranges 0 to 6 to the seven values, in one call to the animation.
+    void SetColorRanges(const uint8_t* pRangeValues);
     // Records the sequence asked for, then answers the one the animation
     // takes (the one asked for when the holder is empty).
     int16_t SetSequence(uint16_t nSequence);

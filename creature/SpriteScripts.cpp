@@ -81,11 +81,9 @@ void CGameSprite::LoadSoundSetFromStats()
     if (g_pOstrelMesoth == nullptr)
         return;
     CTlkTable& tlk = g_pOstrelMesoth->GetTlkTable();
-    for (uint8_t nSlot : kKeptSlots) {
-        CTlkString& entry = m_soundSet.Writable(nSlot);
-        entry = CTlkString();
-        tlk.Fetch(m_baseStats.m_speech[nSlot], entry);
-    }
+    // Fetch empties the entry's text and sound before it fills them.
+    for (uint8_t nSlot : kKeptSlots)
+        tlk.Fetch(m_baseStats.m_speech[nSlot], m_soundSet.Writable(nSlot));
 }
 
 uint8_t CGameSprite::GetVoiceChannel() const

@@ -90,18 +90,24 @@ int32_t CGameRules::GetAnimationSpeed(uint16_t nAnimationId, int32_t nDefault) c
     // Every creature built asks for its animation's speed, and the answers
     // come from a query each. They are kept per animation id while the
     // table's serial, which changes with every write to it, stays the same.
+    // While no table of any database changed, the table's serial is the one
+    // kept, and the table need not be looked up by its name.
     struct CKeptSpeeds {
         sql_database* pDatabase = nullptr;
         uint64_t nSerial = 0;  // 0: nothing kept
+        uint64_t nLatest = 0;  // the latest serial of all tables when nSerial was read
         std::unordered_map<uint16_t, std::optional<int32_t>> speeds;  // empty: no row
     };
     static CKeptSpeeds s_kept;
-    const uint64_t nSerial = sql_tableserial(g_pDatabase, "EXTSPEED");
+    const uint64_t nLatest = sql_latestserial();
+    const bool bUnchanged = s_kept.nSerial != 0 && s_kept.nLatest == nLatest && g_pDatabase == s_kept.pDatabase;
+    const uint64_t nSerial = bUnchanged ? s_kept.nSerial : sql_tableserial(g_pDatabase, "EXTSPEED");
     if (nSerial == 0 || nSerial != s_kept.nSerial || g_pDatabase != s_kept.pDatabase) {
         s_kept.speeds.clear();
         s_kept.pDatabase = g_pDatabase;
         s_kept.nSerial = nSerial;
     }
+    s_kept.nLatest = nLatest;
     if (nSerial != 0) {
         auto it = s_kept.speeds.find(nAnimationId);
         if (it != s_kept.speeds.end())

@@ -494,6 +494,9 @@ void sql_droptable(sql_database* db, sql_token* name)
         schema->tables[--schema->tablecount] = nullptr;
         break;
     }
+    // A dropped table changed too: memories kept while the latest serial
+    // stays the same must see it.
+    sql_touchtable(table);
     sql_freetable(table);
 }
 

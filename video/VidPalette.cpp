@@ -280,13 +280,52 @@ uint32_t CVidPalette::SetEntry(int32_t nIndex, uint32_t rgbColor)
     return nOld;
 }
 
+namespace {
+
+// Twelve 3-byte pixels of a 24-bit row into a range's twelve 4-byte entries,
+// each entry's alpha byte kept. Two entries are made from one 8-byte read
+// of the row; the last pair is read from 2 bytes earlier, so that nothing
+// past the 36 bytes of the pixels is read.
+void CopyRangeRow24(uint8_t* pFirst, const uint8_t* pRow)
+{
+    static_assert(VID_RANGE_ENTRIES == 12, "six pairs of entries");
+    static_assert(std::endian::native == std::endian::little, "an entry's byte 0 is its word's low byte");
+    for (int32_t nPair = 0; nPair < VID_RANGE_ENTRIES / 2; ++nPair) {
+        uint64_t nPixels;
+        if (nPair < VID_RANGE_ENTRIES / 2 - 1) {
+            memcpy(&nPixels, pRow + 6 * nPair, 8);
+        } else {
+            memcpy(&nPixels, pRow + 6 * nPair - 2, 8);
+            nPixels >>= 16;
+        }
+        const uint64_t nColors = (nPixels & 0xFFFFFFu) | ((nPixels << 8) & 0x00FFFFFF00000000u);
+        uint64_t nEntries;
+        memcpy(&nEntries, pFirst + 8 * nPair, 8);
+        nEntries = (nEntries & 0xFF000000FF000000u) | nColors;
+        memcpy(pFirst + 8 * nPair, &nEntries, 8);
+    }
+}
+
+}  // namespace
+
 void CVidPalette::SetRange(int32_t nRange, int32_t nRow, const CVidBitmap& bitmap)
+{
+    if (nRange < 0 || nRange >= VID_COLOR_RANGES)
+        return;
+    SetRangeFrom(nRange, nRow, bitmap.GetBmpData());
+}
+
+void CVidPalette::SetRanges(const uint8_t* pRows, const CVidBitmap& bitmap)
+{
+    const CBmpData* pBmp = bitmap.GetBmpData();
+    for (int32_t nRange = 0; nRange < VID_COLOR_RANGES; ++nRange)
+        SetRangeFrom(nRange, pRows[nRange], pBmp);
+}
+
+void CVidPalette::SetRangeFrom(int32_t nRange, int32_t nRow, const CBmpData* pBmp)
 {
     // The row is found once for the range. Without parsed data nothing is
     // read; with it every entry is written, a pixel it cannot give as 0.
-    const CBmpData* pBmp = bitmap.GetBmpData();
-    if (nRange < 0 || nRange >= VID_COLOR_RANGES)
-        return;
     m_nRange[nRange] = uint8_t(nRow);
     if (pBmp != nullptr && m_pEntries != nullptr && m_nEntries >= VID_PALETTE_SIZE) {
         uint8_t* pFirst = m_pEntries + 4 * (VID_RANGE_FIRST + VID_RANGE_ENTRIES * nRange);
@@ -296,8 +335,7 @@ void CVidPalette::SetRange(int32_t nRange, int32_t nRow, const CVidBitmap& bitma
         const uint8_t* pRow = pBmp->GetBitCount() == 24 && pBmp->GetWidth() >= VID_RANGE_ENTRIES ? pBmp->GetRow(nRow)
                                                                                                  : nullptr;
         if (pRow != nullptr) {
-            for (int32_t x = 0; x < VID_RANGE_ENTRIES; ++x)
-                memcpy(pFirst + 4 * x, pRow + 3 * x, 3);
+            CopyRangeRow24(pFirst, pRow);
             m_bMixed = 0;
             return;
         }
@@ -306,7 +344,6 @@ void CVidPalette::SetRange(int32_t nRange, int32_t nRow, const CVidBitmap& bitma
         // The entries as SetRangeEntry writes them, the palette's checks
         // made once for the range.
         // Whole entries at a time, the alpha byte of each kept.
-        static_assert(std::endian::native == std::endian::little, "an entry's byte 0 is its word's low byte");
         uint8_t* pEntry = pFirst;
         for (int32_t x = 0; x < VID_RANGE_ENTRIES; ++x, pEntry += 4) {
             uint32_t nEntry;

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <type_traits>
 
+class CBmpData;
 class CVidBitmap;
 class CVidImage;
 
@@ -95,6 +96,9 @@ public:
     // the range rather than once per pixel (creatures fill seven ranges per
     // palette as they are built).
     void SetRange(int32_t nRange, int32_t nRow, const CVidBitmap& bitmap);
+    // Ranges 0-6 from the seven gradient rows given, the bitmap's data found
+    // once for all of them.
+    void SetRanges(const uint8_t* pRows, const CVidBitmap& bitmap);
     // Averages every pair of colour ranges into entries 88-255.
     void MixRanges();
     // Phase = frame counter + the phase offset (or the entries' address when
@@ -118,5 +122,6 @@ public:
 
 private:
     void SetRangeEntry(int32_t nIndex, uint32_t nBgr);
+    void SetRangeFrom(int32_t nRange, int32_t nRow, const CBmpData* pBmp);
     void FreeEntries();
 };

@@ -258,6 +258,13 @@ TEST_F(CharacterColorsTest, CharacterColorsRangesFromTheGradientBitmap)
     // The cells draw through the layer's palette.
     EXPECT_EQ(p->m_bodyVidCells[1].m_cPalette.m_pEntries, p->m_currentPalette.m_pEntries);
     EXPECT_EQ(p->m_weaponVidCells[3].m_cPalette.m_pEntries, p->m_weaponPalette.m_pEntries);
+    // The seven at once are the body's ranges 0 to 6; the weapon keeps its own.
+    const uint8_t seven[7] = {20, 21, 22, 23, 24, 25, 26};
+    p->SetColorRanges(seven);
+    for (int k = 0; k < 7; k++) {
+        EXPECT_EQ(Range(p->m_currentPalette, k), GradientRow(seven[k])) << k;
+        EXPECT_EQ(Range(p->m_weaponPalette, k), GradientRow(11)) << k;
+    }
 }
 
 // A layer's cells and palette are made when the layer is first worn: then the

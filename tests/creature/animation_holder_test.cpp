@@ -142,6 +142,8 @@ TEST(AnimationHolderTest, AnimationHolderForwardsEachOperationToItsSlot)
         {"effect1,3", [&] { holder.SetColorEffect(1, 3, 0xFF, 2); return 0; }, 0},
         {"effectall2", [&] { holder.SetColorEffectAll(2, 0xFF, 2); return 0; }, 0},
         {"range4,72", [&] { holder.SetColorRange(4, 72); return 0; }, 0},
+        // Seven ranges at once, range by range: range 6 comes last.
+        {"range6,16", [&] { const uint8_t v[7] = {10, 11, 12, 13, 14, 15, 16}; holder.SetColorRanges(v); return 0; }, 0},
         {"reversed", [&] { return int(holder.QueryUpdateMode()); }, 1},
         {"liedown", [&] { return int(holder.UsesBackListWhenDead()); }, 1},
         {"targeted", [&] { return int(holder.QuerySequenceFlag()); }, 0},

@@ -60,6 +60,9 @@ TEST_F(RuleTest, AnimationTables)
     ASSERT_EQ(sql_exec(g_pDatabase, "INSERT INTO EXTSPEED( row, SPEED ) VALUES( '28673', '3' );"), 1);
     EXPECT_EQ(rules.GetAnimationSpeed(0x7000, 6), 4);
     EXPECT_EQ(rules.GetAnimationSpeed(0x7001, 6), 3);
+    // ... and a table dropped: no row answers any more.
+    ASSERT_EQ(sql_exec(g_pDatabase, "DROP TABLE EXTSPEED;"), 1);
+    EXPECT_EQ(rules.GetAnimationSpeed(0x7000, 6), 6);
 
     CGameSprite* pFighter = Creature(Klass(2));
     rules.GetDefaultColors(*pFighter);

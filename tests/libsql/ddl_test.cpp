@@ -199,6 +199,11 @@ TEST_F(CDdlTest, TableSerialMovesWithEveryChange)
         seen.push_back(after);
         before = after;
     }
+    // A drop leaves no table to ask, so only the latest serial can tell it.
+    const uint64_t nLatest = sql_latestserial();
+    ASSERT_TRUE(Run("DROP TABLE t")) << LastMessage();
+    EXPECT_EQ(sql_tableserial(m_pDb, "t"), 0u);
+    EXPECT_GT(sql_latestserial(), nLatest);
 }
 
 // ---- ALTER TABLE ----

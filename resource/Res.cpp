@@ -571,7 +571,11 @@ private:
 
     static size_t Set(uint64_t nName, int32_t nType)
     {
-        return (CIndexRowCache::Mix(nName, nType) & (kSets - 1)) * kWays;
+        // One multiply: its top byte depends on every byte of the name and
+        // the type, which is spread enough for 256 sets, and each lookup
+        // pays the hash before anything else.
+        static_assert(kSets == 256, "the set is the product's top byte");
+        return size_t(((nName + uint64_t(uint32_t(nType))) * 0x9E3779B97F4A7C15ull) >> 56) * kWays;
     }
 
     CAnswer m_answers[kSets * kWays];

@@ -176,10 +176,16 @@ void CGameSprite::InsertKnownSpell(CKnownSpellList& list, CSpellNameList& names,
     // The names move up by assignment, which shares a text (and leaves the
     // empty text of a spell without a name alone) where the vector's own
     // insert would copy each moved name, an empty one included.
+    // A name that already shares the text it would take (the one empty
+    // text of every spell without a name) is left as it is, without a call.
+    auto assign = [](CString& strTo, const CString& strFrom) {
+        if (static_cast<const char*>(strTo) != static_cast<const char*>(strFrom))
+            strTo = strFrom;
+    };
     names.emplace_back();
     for (size_t n = names.size() - 1; n > nAt; n--)
-        names[n] = names[n - 1];
-    names[nAt] = strName;
+        assign(names[n], names[n - 1]);
+    assign(names[nAt], strName);
 }
 
 bool CGameSprite::RemoveKnownSpell(const CResRef& spell, uint16_t nLevel, uint16_t nKind)

@@ -134,6 +134,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/PooledNew.h"
+
 static_assert(std::endian::native == std::endian::little, "the record blocks are copied as they lie in memory");
 
 #pragma pack(push, 1)
@@ -236,6 +238,10 @@ struct CMemorizationInfo {
     uint16_t m_wType;                // 0 priest, 1 wizard, 2 innate
     uint32_t m_dwIndex;              // first memorised-spell record (stored form)
     uint32_t m_dwCount;              // memorised entries of the level
+
+    // A creature holds a few of these, each on its own, and an area's
+    // creatures are built and destroyed by the hundred.
+    OSTREL_POOLED_NEW(CMemorizationInfo)
 };
 
 struct CMemorizedSpell {

@@ -3772,12 +3772,12 @@ private:
     // ==== end of reading a record already checked ====
     // ==== Known spells placed by name (creature/SpriteSpellBook.cpp) ====
 private:
-    // Puts a spell into a known list and its names, which stay entry for
-    // entry alike, before the first entry whose name does not sort before
-    // its own; an empty name or one the list holds already is left out.
-    // The record reader finds each list once for all its spells.
-    static void InsertKnownSpell(CKnownSpellList& list, CSpellNameList& names, const CResRef& spell,
-                                 uint16_t nLevel, uint16_t nKind);
+    // Puts a known-spell entry into its list and the list's names, which
+    // stay entry for entry alike, before the first entry whose name does not
+    // sort before its own; an empty name or one the list holds already is
+    // left out. The record reader finds each list once for all its spells
+    // and hands over each record's entry as it stands.
+    static void InsertKnownSpell(CKnownSpellList& list, CSpellNameList& names, const CKnownSpell& entry);
     // ==== end of known spells placed by name ====
     // ==== The memorisation records the rebuild loads (creature/SpriteEffectPass.cpp) ====
 public:

@@ -128,7 +128,9 @@ CItem::CItem(const CResRef& name, uint16_t nUsage1, uint16_t nUsage2, uint16_t n
     Build(name.GetBytes(), {nUsage1, nUsage2, nUsage3}, nExpiry, dwFlags, CBuilder::kName);
 }
 
-CItem::CItem(const uint8_t* pRecord)
+// The build inlined: a creature's record makes dozens of items this way, and
+// the call cost each of them its counts passed through memory.
+__attribute__((flatten)) CItem::CItem(const uint8_t* pRecord)
 {
     Build(pRecord, {ReadLE16(pRecord + 0x0A), ReadLE16(pRecord + 0x0C), ReadLE16(pRecord + 0x0E)},
           ReadLE16(pRecord + 0x08), ReadLE32(pRecord + 0x10), CBuilder::kName);

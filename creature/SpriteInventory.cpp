@@ -132,8 +132,13 @@ void CGameSprite::MakeFist()
         UpdateMonkFist();
         return;
     }
-    CResRef fist;
-    fist = "FIST";
+    // Every creature read makes its fist: the name is made once.
+    static const CResRef s_fist = [] {
+        CResRef name;
+        name = "FIST";
+        return name;
+    }();
+    const CResRef& fist = s_fist;
     CItem*& pSlot = m_equipment.m_items[CGameSpriteEquipment::kFistSlot];
     delete pSlot;
     pSlot = new CItem(fist, 0, 0, 0, 0, 0);

@@ -331,19 +331,20 @@ void CGameSprite::ReadSpellBooks(const uint8_t* pRecord, const CSections& s)
         const size_t nShare = shareOf(spell);
         if (nShare == kSpellLists)
             continue;
-        CResRef name;
-        name.CopyResRef(reinterpret_cast<const uint8_t*>(spell.m_resRef));
-        InsertKnownSpell(listOf(nShare), *shares[nShare].pNames, name, spell.m_wLevel, spell.m_wType);
+        InsertKnownSpell(listOf(nShare), *shares[nShare].pNames, spell);
     }
     for (uint32_t i = 0; i < s.nInfoCount; i++) {
         const auto info = Take<CMemorizationInfo>(pRecord + s.nInfoAt + i * sizeof(CMemorizationInfo));
         *InfoSlot(info.m_wType, info.m_wLevel) = std::make_unique<CMemorizationInfo>(info);
-        CMemorizedSpellList* pList = MemorizedList(info.m_wType, info.m_wLevel);
-        // The record's check keeps the run inside the memorised section.
-        pList->reserve(pList->size() + info.m_dwCount);
-        for (uint32_t n = 0; n < info.m_dwCount; n++)
-            pList->push_back(
-                Take<CMemorizedSpell>(pRecord + s.nMemorizedAt + (info.m_dwIndex + n) * sizeof(CMemorizedSpell)));
+        // The record's check keeps the run inside the memorised section:
+        // its records are the list's entries byte for byte, copied at once.
+        if (info.m_dwCount == 0)
+            continue;
+        CMemorizedSpellList& list = *MemorizedList(info.m_wType, info.m_wLevel);
+        const size_t nHeld = list.size();
+        list.resize(nHeld + info.m_dwCount);
+        memcpy(list.data() + nHeld, pRecord + s.nMemorizedAt + size_t(info.m_dwIndex) * sizeof(CMemorizedSpell),
+               size_t(info.m_dwCount) * sizeof(CMemorizedSpell));
     }
 }
 

@@ -136,31 +136,56 @@ int CGameSprite::FindSpellInList(const CResRef& spell, const std::vector<TEntry,
 void CGameSprite::AddKnownSpell(const CResRef& spell, uint16_t nLevel, uint16_t nKind)
 {
     CKnownSpellList* pList = KnownList(nKind, nLevel);
-    if (pList != nullptr)
-        InsertKnownSpell(*pList, KnownNames(nKind, nLevel), spell, nLevel, nKind);
-}
-
-void CGameSprite::InsertKnownSpell(CKnownSpellList& list, CSpellNameList& names, const CResRef& spell,
-                                   uint16_t nLevel, uint16_t nKind)
-{
-    if (spell.IsEmpty() || FindSpellInList(spell, &list) != -1)
+    if (pList == nullptr)
         return;
     CKnownSpell entry{};
     spell.GetResRef(reinterpret_cast<uint8_t*>(entry.m_resRef));
     entry.m_wLevel = nLevel;
     entry.m_wType = nKind;
+    InsertKnownSpell(*pList, KnownNames(nKind, nLevel), entry);
+}
+
+void CGameSprite::InsertKnownSpell(CKnownSpellList& list, CSpellNameList& names, const CKnownSpell& entry)
+{
+    if (entry.m_resRef[0] == 0)
+        return;
+    // The names compared as words: FindSpellInList's test without a call.
+    uint64_t nName;
+    memcpy(&nName, entry.m_resRef, sizeof nName);
+    for (const CKnownSpell& known : list) {
+        uint64_t nKnown;
+        memcpy(&nKnown, known.m_resRef, sizeof nKnown);
+        if (nKnown == nName)
+            return;
+    }
+    CResRef spell;
+    spell.CopyResRef(reinterpret_cast<const uint8_t*>(entry.m_resRef));
     const CString strName = GetSpellDisplayedName(spell);
+    // An empty name sorts before every name: it goes first without a
+    // comparison.
     size_t nAt = 0;
-    while (nAt < list.size() && !SpellNameSortsBefore(strName, names[nAt]))
-        nAt++;
-    list.insert(list.begin() + std::ptrdiff_t(nAt), entry);
+    if (!strName.IsEmpty())
+        while (nAt < list.size() && !SpellNameSortsBefore(strName, names[nAt]))
+            nAt++;
+    // The entries after the place move up one by one: a few at most, where
+    // the vector's own insert costs a general move of the tail.
+    list.push_back(entry);
+    for (size_t n = list.size() - 1; n > nAt; n--)
+        list[n] = list[n - 1];
+    list[nAt] = entry;
     // The names move up by assignment, which shares a text (and leaves the
     // empty text of a spell without a name alone) where the vector's own
     // insert would copy each moved name, an empty one included.
+    // A name that already shares the text it would take (the one empty
+    // text of every spell without a name) is left as it is, without a call.
+    auto assign = [](CString& strTo, const CString& strFrom) {
+        if (static_cast<const char*>(strTo) != static_cast<const char*>(strFrom))
+            strTo = strFrom;
+    };
     names.emplace_back();
     for (size_t n = names.size() - 1; n > nAt; n--)
-        names[n] = names[n - 1];
-    names[nAt] = strName;
+        assign(names[n], names[n - 1]);
+    assign(names[nAt], strName);
 }
 
 bool CGameSprite::RemoveKnownSpell(const CResRef& spell, uint16_t nLevel, uint16_t nKind)

@@ -200,6 +200,9 @@ void CopyEffectRecordHead(CEffectRecord& to, const uint8_t* pFrom)
                   "the reserved block ends the record");
     constexpr size_t kSteps = kHead / 64 * 64;
     auto* pTo = reinterpret_cast<uint8_t*>(&to);
+    // Laid out in full: the loop's own count and jumps were a fifth of the
+    // copy.
+#pragma GCC unroll 8
     for (size_t i = 0; i < kSteps; i += 64)
         memcpy(pTo + i, pFrom + i, 64);
     memcpy(pTo + kSteps, pFrom + kSteps, kHead - kSteps);

@@ -437,10 +437,18 @@ void CGameEffectList::Unmarshal(const uint8_t* pData, uint32_t nSize, CGameSprit
             // exact value and whole second name in the reserved bytes, which a
             // record read into an effect otherwise leaves behind: without them
             // a save and load would round the value and upper-case the name.
-            if (pStored != nullptr && pStored->GetOpcode() == kLocalVariableOpcode)
+            if (pStored == nullptr)
+                continue;
+            if (pStored->GetOpcode() == kLocalVariableOpcode)
                 memcpy(pStored->GetRecord().m_reserved, p + offsetof(CEffectRecord, m_reserved),
                        sizeof pStored->GetRecord().m_reserved);
-            AddEffect(pStored);
+            // As AddEffect appends it, without a call for each of a record's
+            // dozens of effects.
+            if (CGameEffect::IsClockTiming(pStored->GetTimingMode())) {
+                m_bClockFree = false;
+                CGameEffect::NoteClockTiming();
+            }
+            m_effects.emplace_back(pStored);
             continue;
         }
         CItemEffectRecord item;

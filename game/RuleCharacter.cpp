@@ -114,7 +114,9 @@ int32_t CGameRules::GetWeaponSlotCount(uint8_t nClass, uint32_t nKit) const
     CString strKey = GetClassString(nClass, nKit);
     if (strKey.IsEmpty())
         return 4;
-    return ReadNumber(m_tNUMWSLOT.GetAt("SLOTS", strKey));
+    // Asked for every creature built: the column's name is made once.
+    static const CString s_strSlots = "SLOTS";
+    return ReadNumber(m_tNUMWSLOT.GetAt(s_strSlots, strKey));
 }
 
 bool CGameRules::IsContingencyRow(const C2DArray& table, int32_t& nFirst, int32_t& nSecond, uint16_t nRow) const

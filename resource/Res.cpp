@@ -584,10 +584,9 @@ uint32_t s_nResObjectsFreed = 0;
 class CResAnswers {
 public:
     // The answer, or false when the lookup must be made.
-    bool Find(uint64_t nName, int32_t nType, bool bCreate, CRes*& pRes) const
+    bool Find(uint64_t nName, int32_t nType, bool bCreate, uint64_t nLatest, CRes*& pRes) const
     {
         const CAnswer* pSet = &m_answers[Set(nName, nType)];
-        const uint64_t nLatest = sql_latestserial();
         for (int nWay = 0; nWay < kWays; nWay++) {
             const CAnswer& answer = pSet[nWay];
             if (answer.m_nSerial != nLatest || nLatest == 0 || answer.m_nName != nName ||
@@ -635,7 +634,11 @@ private:
 
     static size_t Set(uint64_t nName, int32_t nType)
     {
-        return (CIndexRowCache::Mix(nName, nType) & (kSets - 1)) * kWays;
+        // One multiply: its top byte depends on every byte of the name and
+        // the type, which is spread enough for 256 sets, and each lookup
+        // pays the hash before anything else.
+        static_assert(kSets == 256, "the set is the product's top byte");
+        return size_t(((nName + uint64_t(uint32_t(nType))) * 0x9E3779B97F4A7C15ull) >> 56) * kWays;
     }
 
     CAnswer m_answers[kSets * kWays];
@@ -651,62 +654,71 @@ CResAnswers& ResAnswers()
 
 CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate)
 {
+    // The serial is read first: across that call only the arguments are
+    // kept, and a kept answer is then given without saving and restoring
+    // the registers the index search below needs.
+    const uint64_t nLatest = sql_latestserial();
     // The name's word folded straight from its bytes, as the index folds it.
     const uint64_t nName = res_word::UpperName(resRef.GetBytes());
-    CResAnswers& answers = ResAnswers();
     CRes* pAnswer = nullptr;
-    if (answers.Find(nName, nType, bCreate, pAnswer))
+    if (ResAnswers().Find(nName, nType, bCreate, nLatest, pAnswer))
         return pAnswer;
-    const CIndexRows cached = IndexRowCache().Rows(nName, nType);
-    if (cached.empty() && !bCreate) {
-        answers.Keep(nName, nType, nullptr);
-        return nullptr;
-    }
-    // Nearly always every row already has its object. Otherwise the rows are
-    // copied first: making objects changes the table, and a resource class
-    // may look up other resources while it is made.
-    bool bAllMade = !cached.empty();
-    for (const CIndexRow& row : cached)
-        bAllMade = bAllMade && sql_handleget(SQL_HANDLE_RESOURCE, row.m_hRes) != nullptr;
-    if (bAllMade) {
-        const int32_t hRes = cached.end()[-1].m_hRes;
-        auto* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, hRes));
-        answers.Keep(nName, nType, pRes);
-        return pRes;
-    }
-    const std::vector<CIndexRow> rows(cached.begin(), cached.end());
-    char szName[9];
-    CResRef::ToText(resRef.GetBytes(), szName);
-    CRes* pResult = nullptr;
-    for (const CIndexRow& row : rows) {
-        CRes* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, row.m_hRes));
-        if (pRes == nullptr) {
-            pRes = AdoptNewObject(szName, nType, row.m_nId, row.m_nLocator);
-            pRes->m_hRes = sql_handlenew(SQL_HANDLE_RESOURCE, pRes);
-            const bool bBegun = BeginIndexWrite();
-            ResExec("UPDATE resources SET pRes = ?2 SEARCH id ?1;", row.m_nId, pRes->m_hRes);
-            EndIndexWrite(bBegun, nullptr, nType);
+    // The index itself, in a body of its own for the same reason.
+    auto lookUp = [](const CResRef& resRef, uint64_t nName, int32_t nType, bool bCreate)
+                      __attribute__((noinline)) -> CRes* {
+        CResAnswers& answers = ResAnswers();
+        const CIndexRows cached = IndexRowCache().Rows(nName, nType);
+        if (cached.empty() && !bCreate) {
+            answers.Keep(nName, nType, nullptr);
+            return nullptr;
         }
-        pResult = pRes;
-    }
-    if (pResult != nullptr || !bCreate || g_pDatabase == nullptr)
-        return pResult;
+        // Nearly always every row already has its object. Otherwise the rows are
+        // copied first: making objects changes the table, and a resource class
+        // may look up other resources while it is made.
+        bool bAllMade = !cached.empty();
+        for (const CIndexRow& row : cached)
+            bAllMade = bAllMade && sql_handleget(SQL_HANDLE_RESOURCE, row.m_hRes) != nullptr;
+        if (bAllMade) {
+            const int32_t hRes = cached.end()[-1].m_hRes;
+            auto* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, hRes));
+            answers.Keep(nName, nType, pRes);
+            return pRes;
+        }
+        const std::vector<CIndexRow> rows(cached.begin(), cached.end());
+        char szName[9];
+        CResRef::ToText(resRef.GetBytes(), szName);
+        CRes* pResult = nullptr;
+        for (const CIndexRow& row : rows) {
+            CRes* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, row.m_hRes));
+            if (pRes == nullptr) {
+                pRes = AdoptNewObject(szName, nType, row.m_nId, row.m_nLocator);
+                pRes->m_hRes = sql_handlenew(SQL_HANDLE_RESOURCE, pRes);
+                const bool bBegun = BeginIndexWrite();
+                ResExec("UPDATE resources SET pRes = ?2 SEARCH id ?1;", row.m_nId, pRes->m_hRes);
+                EndIndexWrite(bBegun, nullptr, nType);
+            }
+            pResult = pRes;
+        }
+        if (pResult != nullptr || !bCreate || g_pDatabase == nullptr)
+            return pResult;
 
-    // A new row with no source of its own: key entry none, override none.
-    pResult = AdoptNewObject(szName, nType, -1, kNoKeyEntry);
-    pResult->m_hRes = sql_handlenew(SQL_HANDLE_RESOURCE, pResult);
-    const bool bBegun = BeginIndexWrite();
-    ResExec("INSERT INTO resources( name, type, nID, override_id, zip_id, pRes ) VALUES( $1, ?2, ?3, -1, -1, ?4 );",
-            static_cast<const char*>(szName), nType, int32_t(kNoKeyEntry), pResult->m_hRes);
-    EndIndexWrite(bBegun, szName, nType);
-    int32_t nId = -1;
-    if (ResQuery("SELECT last_insert(resources);")) {
-        do
-            nId = ResColumnInt(0);
-        while (ResNextRow());
-    }
-    pResult->m_nId = nId;
-    return pResult;
+        // A new row with no source of its own: key entry none, override none.
+        pResult = AdoptNewObject(szName, nType, -1, kNoKeyEntry);
+        pResult->m_hRes = sql_handlenew(SQL_HANDLE_RESOURCE, pResult);
+        const bool bBegun = BeginIndexWrite();
+        ResExec("INSERT INTO resources( name, type, nID, override_id, zip_id, pRes ) VALUES( $1, ?2, ?3, -1, -1, ?4 );",
+                static_cast<const char*>(szName), nType, int32_t(kNoKeyEntry), pResult->m_hRes);
+        EndIndexWrite(bBegun, szName, nType);
+        int32_t nId = -1;
+        if (ResQuery("SELECT last_insert(resources);")) {
+            do
+                nId = ResColumnInt(0);
+            while (ResNextRow());
+        }
+        pResult->m_nId = nId;
+        return pResult;
+    };
+    return lookUp(resRef, nName, nType, bCreate);
 }
 
 void FreeResObjects()

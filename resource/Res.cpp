@@ -1,10 +1,5 @@
 #include "resource/Res.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,47 +47,6 @@ std::vector<CString> TypeExtensions(int32_t nType)
         while (ResNextRow());
     }
     return exts;
-}
-
-// The whole of the plain file at a native path in a malloc block, read
-// with no more calls than it takes: bRead tells whether the file was there
-// to read (null then means that reading it failed, logged as the usual
-// read logs it); anything but a plain file is left to the usual read.
-uint8_t* ReadWholeRegularFile(const char* pszNative, uint32_t& nSize, bool& bRead)
-{
-    bRead = false;
-    const int fd = open(pszNative, O_RDONLY);
-    if (fd == -1)
-        return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    bRead = true;
-    if (st.st_size < 0 || uint64_t(st.st_size) > UINT32_MAX) {
-        ResourceLog("%s: cannot read a file of this size\n", pszNative);
-        close(fd);
-        return nullptr;
-    }
-    nSize = uint32_t(st.st_size);
-    uint8_t* pData = static_cast<uint8_t*>(malloc(nSize != 0 ? nSize : 1));
-    uint32_t nDone = 0;
-    while (pData != nullptr && nDone < nSize) {
-        const ssize_t nGot = read(fd, pData + nDone, nSize - nDone);
-        if (nGot < 0 && errno == EINTR)
-            continue;
-        if (nGot <= 0)
-            break;
-        nDone += uint32_t(nGot);
-    }
-    close(fd);
-    if (pData == nullptr || nDone != nSize) {
-        ResourceLog("%s: cannot read the file\n", pszNative);
-        free(pData);
-        return nullptr;
-    }
-    return pData;
 }
 
 CString ResourceFilePath(const char* pszFolder, const char* pszName, const char* pszExt)
@@ -259,20 +213,8 @@ bool CRes::LoadFromOverride(int32_t nOverride)
     // The file the case-blind open would find, from the folder's names kept
     // since the last demand there; any doubt takes the usual open.
     CString strNative;
-    if (FindListedOverrideFile(CString(ResolveAliasPath(strPath)), strNative)) {
-        uint32_t nSize = 0;
-        bool bRead = false;
-        uint8_t* pData = ReadWholeRegularFile(strNative, nSize, bRead);
-        if (bRead) {
-            if (pData == nullptr)
-                return false;
-            Release();
-            m_pData = pData;
-            m_nSize = nSize;
-            m_bOwned = true;
-            return true;
-        }
-    }
+    if (FindListedOverrideFile(CString(ResolveAliasPath(strPath)), strNative) && LoadOverrideFile(strNative, -1))
+        return true;
     return LoadOverrideFile(strPath, -1);
 }
 

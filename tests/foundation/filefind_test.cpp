@@ -214,8 +214,9 @@ TEST_F(FileFindTest, FolderListingMatchesThePatternListing)
         errno = 0;
         EXPECT_EQ(ListFolderFileNames(folder.c_str(), byFolder, found), bExpected) << folder;
         EXPECT_EQ(found, expected) << folder;
-        if (!bExpected)
+        if (!bExpected) {
             EXPECT_EQ(errno, nExpectedError) << folder;
+        }
     }
 }
 

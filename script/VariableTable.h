@@ -110,10 +110,16 @@ public:
     // a name and an id for every object an area loads. False for a name
     // that normalises to nothing.
     bool AddValue(const char* pszName, int32_t nValue);
-
-private:
-    // The slot of a normalised name: its record, or the free slot where it
-    // goes (the table doubling first when none is free).
-    CGameVariable& SlotFor(const char (&szName)[32]);
     // ==== end of the record made from a name and a value ====
+
+    // ==== The slot reckoned while the name is normalised ====
+private:
+    // What NormaliseName writes, and the slot Hash gives the result, in one
+    // pass over the name: every name an area loads is normalised and hashed.
+    int32_t NormaliseAndHash(const char* pszName, size_t nMax, char (&szOut)[32]) const;
+    // The slot of a normalised name, probing from nStart (its hash): its
+    // record, or the free slot where it goes (the table doubling first when
+    // none is free).
+    CGameVariable& SlotFrom(const char (&szName)[32], int32_t nStart);
+    // ==== end of the slot reckoned while the name is normalised ====
 };

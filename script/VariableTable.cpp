@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "creature/GameSprite.h"
@@ -182,9 +184,9 @@ CGameVariable* CVariableTable::Find(const char* pszName) const
     const int32_t nStart = NormaliseAndHash(pszName, SIZE_MAX, szName);
     int32_t i = nStart;
     do {
-        CGameVariable& slot = m_pVariables[size_t(i)];
-        if (slot.m_szName[0] == '\0')
+        if (!IsUsed(i))
             return nullptr;
+        CGameVariable& slot = At(i);
         if (strncmp(slot.m_szName, szName, sizeof(szName)) == 0)
             return &slot;
         i = i + 1 == m_nSize ? 0 : i + 1;
@@ -206,12 +208,16 @@ bool CVariableTable::Add(CGameVariable& variable)
 CGameVariable& CVariableTable::SlotFrom(const char (&szName)[32], int32_t nStart)
 {
     if (m_pVariables == nullptr)
-        m_pVariables.reset(new CGameVariable[size_t(m_nSize)]);
+        MakeRoom();
     for (;; nStart = Hash(szName)) {
         int32_t i = nStart;
         do {
-            CGameVariable& slot = m_pVariables[size_t(i)];
-            if (slot.m_szName[0] == '\0' || strncmp(slot.m_szName, szName, sizeof(szName)) == 0)
+            if (!IsUsed(i)) {
+                m_pUsed[size_t(i) / 64] |= uint64_t(1) << (size_t(i) % 64);
+                return *::new (&At(i)) CGameVariable();
+            }
+            CGameVariable& slot = At(i);
+            if (strncmp(slot.m_szName, szName, sizeof(szName)) == 0)
                 return slot;
             i = i + 1 == m_nSize ? 0 : i + 1;
         } while (i != nStart);
@@ -235,31 +241,34 @@ bool CVariableTable::AddValue(const char* pszName, int32_t nValue)
 
 void CVariableTable::Clear()
 {
-    if (m_pVariables == nullptr)
-        return;
-    for (int32_t i = 0; i < m_nSize; i++) {
-        if (m_pVariables[size_t(i)].m_szName[0] != '\0')
-            m_pVariables[size_t(i)] = CGameVariable();
-    }
+    if (m_pUsed != nullptr)
+        std::fill_n(m_pUsed.get(), (size_t(m_nSize) + 63) / 64, 0);
+}
+
+void CVariableTable::MakeRoom()
+{
+    m_pVariables.reset(static_cast<CGameVariable*>(::operator new(size_t(m_nSize) * sizeof(CGameVariable))));
+    m_pUsed = std::make_unique<uint64_t[]>((size_t(m_nSize) + 63) / 64);
 }
 
 void CVariableTable::Resize(int32_t nSize)
 {
-    std::unique_ptr<CGameVariable[]> pOld = std::move(m_pVariables);
+    std::unique_ptr<CGameVariable, CFreeRoom> pOld = std::move(m_pVariables);
+    std::unique_ptr<uint64_t[]> pOldUsed = std::move(m_pUsed);
     int32_t nOldSize = m_nSize;
-    m_pVariables.reset(new CGameVariable[size_t(nSize)]);
     m_nSize = nSize;
+    MakeRoom();
     for (int32_t i = 0; pOld != nullptr && i < nOldSize; i++) {
-        if (pOld[size_t(i)].m_szName[0] != '\0')
-            Add(pOld[size_t(i)]);
+        if ((pOldUsed[size_t(i) / 64] >> (size_t(i) % 64) & 1) != 0)
+            Add(pOld.get()[size_t(i)]);
     }
 }
 
 int CVariableTable::GetCount() const
 {
     int nCount = 0;
-    for (int32_t i = 0; m_pVariables != nullptr && i < m_nSize; i++)
-        nCount += m_pVariables[size_t(i)].m_szName[0] != '\0' ? 1 : 0;
+    for (size_t n = 0; m_pUsed != nullptr && n < (size_t(m_nSize) + 63) / 64; n++)
+        nCount += std::popcount(m_pUsed[n]);
     return nCount;
 }
 
@@ -272,8 +281,8 @@ void CVariableTable::Export(CGameVariable*& pVariables, uint32_t& nCount) const
     pVariables = new CGameVariable[nCount];
     uint32_t n = 0;
     for (int32_t i = 0; i < m_nSize; i++) {
-        if (m_pVariables[size_t(i)].m_szName[0] != '\0' && n < nCount)
-            pVariables[n++] = m_pVariables[size_t(i)];
+        if (IsUsed(i) && n < nCount)
+            pVariables[n++] = At(i);
     }
 }
 
@@ -285,8 +294,8 @@ void CVariableTable::StoreAsEffects(CGameSprite& sprite) const
     // written again must not change.
     std::vector<const CGameVariable*> used;
     for (int32_t i = 0; m_pVariables != nullptr && i < m_nSize; i++)
-        if (m_pVariables[size_t(i)].m_szName[0] != '\0')
-            used.push_back(&m_pVariables[size_t(i)]);
+        if (IsUsed(i))
+            used.push_back(&At(i));
     std::sort(used.begin(), used.end(), [](const CGameVariable* a, const CGameVariable* b) {
         return strncmp(a->m_szName, b->m_szName, sizeof a->m_szName) < 0;
     });

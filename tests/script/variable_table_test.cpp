@@ -327,6 +327,15 @@ TEST(VariableTableTest, NamesLandWhereTheirNormalisedFormHashes)
                     exported.push_back(pExported[i].m_szName);
                 EXPECT_EQ(exported, expected) << "size " << nSize << (bDoubleByte ? ", double-byte" : "");
             }
+            // Emptied, the table takes its slots afresh: a name placed again
+            // comes back alone and whole.
+            viaValue.Clear();
+            EXPECT_EQ(viaValue.GetCount(), 0);
+            EXPECT_EQ(viaValue.Find("gate"), nullptr);
+            ASSERT_TRUE(viaValue.AddValue("gate", 77));
+            ASSERT_EQ(viaValue.GetCount(), 1);
+            EXPECT_EQ(viaValue.Find("GATE")->m_nValue, 77);
+            EXPECT_EQ(viaValue.Find("GATE")->m_nInt, 0);
         }
     }
     SetSystemCodePage(1252);

@@ -62,6 +62,20 @@ void DeleteAll(std::vector<std::unique_ptr<T>>& objects)
     objects.clear();
 }
 
+// How many objects ahead the teardown fetches.
+constexpr size_t kDeleteAhead = 8;
+
+// Fetches the first two cache lines of the object of an id, where its
+// table, area and list node stand; nothing for an id that names none.
+void PrefetchListedObject(int32_t nId)
+{
+    CGameObject* pObject;
+    if (CObjectTable::GetObject(nId, pObject) == 0) {
+        __builtin_prefetch(pObject);
+        __builtin_prefetch(reinterpret_cast<const char*>(pObject) + 64);
+    }
+}
+
 const uint8_t* Section(const uint8_t* pData, int n)
 {
     return pData + ReadLE32(pData + kOffSections + 8 * n);
@@ -116,11 +130,18 @@ void CGameArea::DeleteObjects()
     // Every listed object drops its node here and the lists are emptied at
     // the end: each object leaving its list by itself would search the whole
     // list for its id, a quadratic teardown for a crowded area.
+    // The objects were last touched long ago: each is fetched a few nodes
+    // ahead of its turn, rather than each turn waiting for its own.
     for (CObjectIdList& list : m_liveLists) {
+        POSITION posAhead = list.GetHeadPosition();
+        for (size_t n = 0; n < kDeleteAhead && posAhead != nullptr; n++)
+            PrefetchListedObject(int32_t(list.GetNext(posAhead)));
         for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            if (posAhead != nullptr)
+                PrefetchListedObject(int32_t(list.GetNext(posAhead)));
             CGameObject* pObject;
             if (CObjectTable::GetObject(int32_t(list.GetNext(pos)), pObject) == 0 && pObject->GetArea() == this)
-                pObject->SetListPosition(nullptr);
+                pObject->SetListNode(nullptr);
         }
     }
     m_tileSwitches.clear();

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "creature/GameSprite.h"
@@ -179,13 +181,12 @@ CGameVariable* CVariableTable::Find(const char* pszName) const
     if (m_pVariables == nullptr)
         return nullptr;
     char szName[32];
-    NormaliseName(pszName, SIZE_MAX, szName);
-    int32_t nStart = Hash(szName);
+    const int32_t nStart = NormaliseAndHash(pszName, SIZE_MAX, szName);
     int32_t i = nStart;
     do {
-        CGameVariable& slot = m_pVariables[size_t(i)];
-        if (slot.m_szName[0] == '\0')
+        if (!IsUsed(i))
             return nullptr;
+        CGameVariable& slot = At(i);
         if (strncmp(slot.m_szName, szName, sizeof(szName)) == 0)
             return &slot;
         i = i + 1 == m_nSize ? 0 : i + 1;
@@ -196,24 +197,27 @@ CGameVariable* CVariableTable::Find(const char* pszName) const
 bool CVariableTable::Add(CGameVariable& variable)
 {
     char szName[32];
-    NormaliseName(variable.m_szName, sizeof(variable.m_szName), szName);
+    const int32_t nStart = NormaliseAndHash(variable.m_szName, sizeof(variable.m_szName), szName);
     memcpy(variable.m_szName, szName, sizeof(szName));
     if (szName[0] == '\0')
         return false;
-    SlotFor(szName) = variable;
+    SlotFrom(szName, nStart) = variable;
     return true;
 }
 
-CGameVariable& CVariableTable::SlotFor(const char (&szName)[32])
+CGameVariable& CVariableTable::SlotFrom(const char (&szName)[32], int32_t nStart)
 {
     if (m_pVariables == nullptr)
-        m_pVariables.reset(new CGameVariable[size_t(m_nSize)]);
-    for (;;) {
-        int32_t nStart = Hash(szName);
+        MakeRoom();
+    for (;; nStart = Hash(szName)) {
         int32_t i = nStart;
         do {
-            CGameVariable& slot = m_pVariables[size_t(i)];
-            if (slot.m_szName[0] == '\0' || strncmp(slot.m_szName, szName, sizeof(szName)) == 0)
+            if (!IsUsed(i)) {
+                m_pUsed[size_t(i) / 64] |= uint64_t(1) << (size_t(i) % 64);
+                return *::new (&At(i)) CGameVariable();
+            }
+            CGameVariable& slot = At(i);
+            if (strncmp(slot.m_szName, szName, sizeof(szName)) == 0)
                 return slot;
             i = i + 1 == m_nSize ? 0 : i + 1;
         } while (i != nStart);
@@ -225,10 +229,10 @@ bool CVariableTable::AddValue(const char* pszName, int32_t nValue)
 {
     // SetName keeps 31 characters, and Add normalises what it kept.
     char szName[32];
-    NormaliseName(pszName, sizeof(szName) - 1, szName);
+    const int32_t nStart = NormaliseAndHash(pszName, sizeof(szName) - 1, szName);
     if (szName[0] == '\0')
         return false;
-    CGameVariable& slot = SlotFor(szName);
+    CGameVariable& slot = SlotFrom(szName, nStart);
     slot = CGameVariable();
     memcpy(slot.m_szName, szName, sizeof(szName));
     slot.m_nValue = nValue;
@@ -237,31 +241,34 @@ bool CVariableTable::AddValue(const char* pszName, int32_t nValue)
 
 void CVariableTable::Clear()
 {
-    if (m_pVariables == nullptr)
-        return;
-    for (int32_t i = 0; i < m_nSize; i++) {
-        if (m_pVariables[size_t(i)].m_szName[0] != '\0')
-            m_pVariables[size_t(i)] = CGameVariable();
-    }
+    if (m_pUsed != nullptr)
+        std::fill_n(m_pUsed.get(), (size_t(m_nSize) + 63) / 64, 0);
+}
+
+void CVariableTable::MakeRoom()
+{
+    m_pVariables.reset(static_cast<CGameVariable*>(::operator new(size_t(m_nSize) * sizeof(CGameVariable))));
+    m_pUsed = std::make_unique<uint64_t[]>((size_t(m_nSize) + 63) / 64);
 }
 
 void CVariableTable::Resize(int32_t nSize)
 {
-    std::unique_ptr<CGameVariable[]> pOld = std::move(m_pVariables);
+    std::unique_ptr<CGameVariable, CFreeRoom> pOld = std::move(m_pVariables);
+    std::unique_ptr<uint64_t[]> pOldUsed = std::move(m_pUsed);
     int32_t nOldSize = m_nSize;
-    m_pVariables.reset(new CGameVariable[size_t(nSize)]);
     m_nSize = nSize;
+    MakeRoom();
     for (int32_t i = 0; pOld != nullptr && i < nOldSize; i++) {
-        if (pOld[size_t(i)].m_szName[0] != '\0')
-            Add(pOld[size_t(i)]);
+        if ((pOldUsed[size_t(i) / 64] >> (size_t(i) % 64) & 1) != 0)
+            Add(pOld.get()[size_t(i)]);
     }
 }
 
 int CVariableTable::GetCount() const
 {
     int nCount = 0;
-    for (int32_t i = 0; m_pVariables != nullptr && i < m_nSize; i++)
-        nCount += m_pVariables[size_t(i)].m_szName[0] != '\0' ? 1 : 0;
+    for (size_t n = 0; m_pUsed != nullptr && n < (size_t(m_nSize) + 63) / 64; n++)
+        nCount += std::popcount(m_pUsed[n]);
     return nCount;
 }
 
@@ -274,8 +281,8 @@ void CVariableTable::Export(CGameVariable*& pVariables, uint32_t& nCount) const
     pVariables = new CGameVariable[nCount];
     uint32_t n = 0;
     for (int32_t i = 0; i < m_nSize; i++) {
-        if (m_pVariables[size_t(i)].m_szName[0] != '\0' && n < nCount)
-            pVariables[n++] = m_pVariables[size_t(i)];
+        if (IsUsed(i) && n < nCount)
+            pVariables[n++] = At(i);
     }
 }
 
@@ -287,8 +294,8 @@ void CVariableTable::StoreAsEffects(CGameSprite& sprite) const
     // written again must not change.
     std::vector<const CGameVariable*> used;
     for (int32_t i = 0; m_pVariables != nullptr && i < m_nSize; i++)
-        if (m_pVariables[size_t(i)].m_szName[0] != '\0')
-            used.push_back(&m_pVariables[size_t(i)]);
+        if (IsUsed(i))
+            used.push_back(&At(i));
     std::sort(used.begin(), used.end(), [](const CGameVariable* a, const CGameVariable* b) {
         return strncmp(a->m_szName, b->m_szName, sizeof a->m_szName) < 0;
     });
@@ -310,4 +317,66 @@ void CVariableTable::StoreAsEffects(CGameSprite& sprite) const
         // timed effects, which would lose its variables with the save.
         sprite.GetTimedEffectList().AddEffect(pEffect);
     }
+}
+
+namespace {
+
+// Each byte as a normalised name keeps it: 'a' to 'z' upper case, a blank
+// 0 (dropped), every other byte itself.
+constexpr std::array<uint8_t, 256> kVariableNameByte = [] {
+    std::array<uint8_t, 256> bytes{};
+    for (int n = 0; n < 256; n++)
+        bytes[size_t(n)] = n == ' ' ? 0 : n >= 'a' && n <= 'z' ? uint8_t(n - 'a' + 'A') : uint8_t(n);
+    return bytes;
+}();
+
+// NormaliseName's single-byte form, the hash's terms summed on the way: the
+// slot of the name written, for a table of nSize records (a power of two
+// when bMask). The name is built in a local buffer: stores through a char
+// pointer could alias anything, and the loop would reload its state after
+// each one.
+template <bool bMask>
+int32_t VariableNameSlot(const char* pszName, size_t nMax, char (&szOut)[32], uint32_t nSize)
+{
+    const uint32_t nMask = nSize - 1;
+    auto reduce = [nMask, nSize](uint32_t n) { return bMask ? n & nMask : n % nSize; };
+    alignas(8) char szName[32] = {};
+    uint32_t nSum = 0;
+    uint32_t nProduct = 1;
+    size_t nOut = 0;
+    auto take = [&](unsigned char c) {
+        const uint8_t nKept = kVariableNameByte[c];
+        if (nKept == 0)
+            return;
+        szName[nOut] = char(nKept);
+        const uint32_t t = kVariableByteMod47[nKept] * kFactors[nOut];
+        nSum += t;
+        nProduct *= reduce(t);
+        nOut++;
+    };
+    // Within the first 31 bytes no more than 31 are kept: the end of the
+    // name is the only test.
+    const size_t nFirst = std::min(nMax, sizeof(szName) - 1);
+    size_t i = 0;
+    for (; i < nFirst && pszName[i] != '\0'; i++)
+        take(static_cast<unsigned char>(pszName[i]));
+    if (i == nFirst)
+        for (; i < nMax && pszName[i] != '\0' && nOut < sizeof(szName) - 1; i++)
+            take(static_cast<unsigned char>(pszName[i]));
+    memcpy(szOut, szName, sizeof(szName));
+    return int32_t(reduce(nSum + nProduct));
+}
+
+}  // namespace
+
+int32_t CVariableTable::NormaliseAndHash(const char* pszName, size_t nMax, char (&szOut)[32]) const
+{
+    if (IsDoubleByteText()) {
+        NormaliseName(pszName, nMax, szOut);
+        return Hash(szOut);
+    }
+    const uint32_t nSize = uint32_t(m_nSize);
+    if (nSize != 0 && (nSize & (nSize - 1)) == 0)
+        return VariableNameSlot<true>(pszName, nMax, szOut, nSize);
+    return VariableNameSlot<false>(pszName, nMax, szOut, nSize);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "foundation/CString.h"
 
@@ -100,7 +101,14 @@ public:
     static void NormaliseName(const char* pszName, size_t nMax, char (&szOut)[32]);
 
 private:
-    std::unique_ptr<CGameVariable[]> m_pVariables;  // owned, m_nSize records; null until the first Add
+    // Room for m_nSize records, each made when its slot is first taken: a
+    // table of 512 is 43 KB, most of it never used, and every area and
+    // creature with a variable has one. Null until the first Add.
+    struct CFreeRoom {
+        void operator()(CGameVariable* p) const { ::operator delete(p); }
+    };
+    std::unique_ptr<CGameVariable, CFreeRoom> m_pVariables;
+    std::unique_ptr<uint64_t[]> m_pUsed;  // bit i set: slot i holds a record
     int32_t m_nSize = 0;                            // number of records
 
     // ==== A record made from a name and a value ====
@@ -110,10 +118,20 @@ public:
     // a name and an id for every object an area loads. False for a name
     // that normalises to nothing.
     bool AddValue(const char* pszName, int32_t nValue);
-
-private:
-    // The slot of a normalised name: its record, or the free slot where it
-    // goes (the table doubling first when none is free).
-    CGameVariable& SlotFor(const char (&szName)[32]);
     // ==== end of the record made from a name and a value ====
+
+    // ==== The slot reckoned while the name is normalised ====
+private:
+    // What NormaliseName writes, and the slot Hash gives the result, in one
+    // pass over the name: every name an area loads is normalised and hashed.
+    int32_t NormaliseAndHash(const char* pszName, size_t nMax, char (&szOut)[32]) const;
+    // The slot of a normalised name, probing from nStart (its hash): its
+    // record, or the free slot where it goes (the table doubling first when
+    // none is free).
+    CGameVariable& SlotFrom(const char (&szName)[32], int32_t nStart);
+    // Room for m_nSize records and their used bits, none used.
+    void MakeRoom();
+    bool IsUsed(int32_t i) const { return (m_pUsed[size_t(i) / 64] >> (size_t(i) % 64) & 1) != 0; }
+    CGameVariable& At(int32_t i) const { return m_pVariables.get()[size_t(i)]; }
+    // ==== end of the slot reckoned while the name is normalised ====
 };

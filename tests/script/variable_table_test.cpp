@@ -6,10 +6,12 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
 #include "effects/GameEffect.h"
+#include "foundation/StringDBCS.h"
 #include "game/ObjectTable.h"
 #include "script/VariableTable.h"
 
@@ -273,6 +275,71 @@ TEST(VariableTableTest, LocalsAsEffectsKeepEveryByte)
     EXPECT_EQ(fPlain, -41.0);
     EXPECT_EQ(std::string(variable.m_szString, 32), std::string("FIRSTPRTSECONDPT") + std::string(16, '\0'));
     CObjectTable::Clean();
+}
+
+
+// Add, AddValue and Find place and find each name where its normalised form
+// hashes, probing on past taken slots: a model of the table, filled the same
+// way, must export the same names in the same order. Tables of a power of two
+// and of another size; single-byte and double-byte text.
+TEST(VariableTableTest, NamesLandWhereTheirNormalisedFormHashes)
+{
+    const std::string strLong = "a long name " + std::string(24, 'x') + " past the cut";
+    // Names of every length round the 31-byte cut, blanks and case, bytes
+    // next to the letters and from 0x80 up, and a name that ends early.
+    const std::vector<std::string> names = {"Chest of Unlit Stars", "gate", " Wolf  Den ", "ToTheHillsAndAway",
+                                            "Brazier", "rubblest", "\xE9t\xE9{`@[\xFA lune", "A", "AB", "b", strLong,
+                                            "\x82\xA0 kana \x82\xA2", "z9_#", "MiXeDcAsEnAmEtHaTrUnSpAsTtHeCuTXy",
+                                            std::string("padded\0\0zzzzzzzz", 16)};
+    for (bool bDoubleByte : {false, true}) {
+        SetSystemCodePage(bDoubleByte ? 932 : 1252);
+        SetDoubleByteText(bDoubleByte);
+        for (int32_t nSize : {16, 100, 512}) {
+            CVariableTable viaAdd(nSize), viaValue(nSize);
+            std::vector<std::string> model(static_cast<size_t>(nSize));
+            int32_t nValue = 0;
+            for (const std::string& strName : names) {
+                char szNormal[32];
+                CVariableTable::NormaliseName(strName.c_str(), 31, szNormal);
+                size_t n = size_t(viaAdd.Hash(szNormal));
+                while (!model[n].empty() && model[n] != szNormal)
+                    n = (n + 1) % model.size();
+                model[n] = szNormal;
+                CGameVariable variable = Variable(strName.c_str(), ++nValue);
+                ASSERT_TRUE(viaAdd.Add(variable)) << strName;
+                ASSERT_TRUE(viaValue.AddValue(strName.c_str(), nValue)) << strName;
+                // Long names are cut before their blanks go: found by what was kept.
+                const std::string strFind = strName.size() > 31 ? std::string(szNormal) : strName;
+                ASSERT_NE(viaValue.Find(strFind.c_str()), nullptr) << strName;
+                EXPECT_EQ(viaValue.Find(strFind.c_str())->m_nValue, nValue) << strName;
+            }
+            std::vector<std::string> expected;
+            for (const std::string& strSlot : model)
+                if (!strSlot.empty())
+                    expected.push_back(strSlot);
+            for (CVariableTable* pTable : {&viaAdd, &viaValue}) {
+                CGameVariable* pExported = nullptr;
+                uint32_t nCount = 0;
+                pTable->Export(pExported, nCount);
+                std::unique_ptr<CGameVariable[]> owned(pExported);
+                std::vector<std::string> exported;
+                for (uint32_t i = 0; i < nCount; i++)
+                    exported.push_back(pExported[i].m_szName);
+                EXPECT_EQ(exported, expected) << "size " << nSize << (bDoubleByte ? ", double-byte" : "");
+            }
+            // Emptied, the table takes its slots afresh: a name placed again
+            // comes back alone and whole.
+            viaValue.Clear();
+            EXPECT_EQ(viaValue.GetCount(), 0);
+            EXPECT_EQ(viaValue.Find("gate"), nullptr);
+            ASSERT_TRUE(viaValue.AddValue("gate", 77));
+            ASSERT_EQ(viaValue.GetCount(), 1);
+            EXPECT_EQ(viaValue.Find("GATE")->m_nValue, 77);
+            EXPECT_EQ(viaValue.Find("GATE")->m_nInt, 0);
+        }
+    }
+    SetSystemCodePage(1252);
+    SetDoubleByteText(false);
 }
 
 }  // namespace

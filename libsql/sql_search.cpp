@@ -114,7 +114,13 @@ static inline bool sql_namechar(int c)
 
 int sql_namecmp(const char* a, const char* b)
 {
-    for (size_t i = 0;; ++i)
+    // Names are nearly always compared with their own spelling: identical
+    // name bytes are passed over without folding either side.
+    size_t i = 0;
+    if (a != nullptr && b != nullptr)
+        while (a[i] == b[i] && sql_namechar(sql_lower((unsigned char)a[i])))
+            ++i;
+    for (;; ++i)
     {
         int ca = a != nullptr ? sql_lower((unsigned char)a[i]) : 0;
         int cb = b != nullptr ? sql_lower((unsigned char)b[i]) : 0;

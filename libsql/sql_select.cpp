@@ -158,6 +158,22 @@ int32_t sql_searchrows(sql_database* db, const sql_search* search, const sql_cod
     if (!SearchRange(db, search, table, column, params, &first, &last))
         return 0;
     std::unordered_set<sql_cell> taken;   // first cells already taken (UNIQUE)
+    // The walk reads places it found before its WHERE code runs: an
+    // assignment that code makes must leave the entries where they are.
+    struct CWalkMark
+    {
+        sql_table* m_pTable;
+        explicit CWalkMark(sql_table* table, bool mark) : m_pTable(mark ? table : nullptr)
+        {
+            if (m_pTable != nullptr)
+                ++m_pTable->walks;
+        }
+        ~CWalkMark()
+        {
+            if (m_pTable != nullptr)
+                --m_pTable->walks;
+        }
+    } mark(table, where != nullptr);
     const int32_t step = search->desc ? -1 : 1;
     for (int32_t at = search->desc ? last : first;
          at >= first && at <= last && limit > 0 && at < table->rowcount; at += step)

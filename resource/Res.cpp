@@ -385,8 +385,10 @@ public:
                 return CIndexRows{m_rows.data() + slot.m_nFirst, slot.m_nCount};
         }
         Query(pszName, nType);
-        // A statement the query ran may itself have changed the table.
-        if (sql_tableserial(g_pDatabase, "resources") != m_nSerial) {
+        // A statement the query ran may itself have changed the table; when
+        // no table anywhere changed meanwhile, it did not.
+        const uint64_t nAfter = sql_latestserial();
+        if (nAfter != nLatest && sql_tableserial(g_pDatabase, "resources") != m_nSerial) {
             m_nSerial = 0;
             return Run(nFirst);
         }

@@ -1093,20 +1093,24 @@ void sql_removenode(void* node, int32_t height, int32_t at)
     --inner->m_iCount;
 }
 
-// Removes the entry at place at. Needs a spare leaf for an index left empty.
-void sql_removeentry(sql_index* index, int32_t at, CIndexLeaf* spare)
+// Removes the entry at place at.
+void sql_removeentry(sql_index* index, int32_t at)
 {
     sql_dropfinger(index);
-    if (--index->size == 0)
+    if (index->size == 1)
     {
+        // The last entry: the root becomes an empty leaf, made before
+        // anything changes.
+        auto* empty = new CIndexLeaf;
+        empty->m_iCount = 0;
         sql_freenode(index->root, index->height);
-        spare->m_iCount = 0;
-        index->root = spare;
+        index->root = empty;
         index->height = 0;
+        index->size = 0;
         return;
     }
     sql_removenode(index->root, index->height, at);
-    delete spare;
+    --index->size;
 }
 
 void sql_insertentry(sql_index* index, int32_t at, uint64_t key, int32_t row)
@@ -1150,19 +1154,45 @@ void sql_setrowat(sql_index* index, int32_t at, int32_t row)
     ((CIndexLeaf*)node)->m_aRows[at - base] = row;
 }
 
-// The first place of [first, end) whose row is not below row, for a run of
-// equal integer keys (which lie in row order).
-int32_t sql_rowplace(sql_index* index, int32_t first, int32_t end, int32_t row)
+// Entries before (key, row) in an integer index, whose equal keys lie in row
+// order: one descent decides by key and row together.
+int32_t sql_pairrank(sql_index* index, uint64_t key, int32_t row)
 {
-    while (first < end)
+    auto before = [&](uint64_t entry, int32_t entryrow) {
+        return entry < key || (entry == key && entryrow < row);
+    };
+    void* node = index->root;
+    int32_t rank = 0;
+    for (int32_t height = index->height; height > 0; --height)
     {
-        int32_t middle = first + (end - first) / 2;
-        if (sql_rowatplace(index, middle) < row)
-            first = middle + 1;
-        else
-            end = middle;
+        auto* inner = (CIndexInner*)node;
+        int32_t low = 1;
+        int32_t high = inner->m_iCount - 1;
+        while (low <= high)
+        {
+            int32_t middle = (low + high) >> 1;
+            if (before(inner->m_aKeys[middle], inner->m_aFirstRows[middle]))
+                low = middle + 1;
+            else
+                high = middle - 1;
+        }
+        int32_t child = low - 1;
+        for (int32_t i = 0; i < child; ++i)
+            rank += inner->m_aSizes[i];
+        node = inner->m_aChildren[child];
     }
-    return first;
+    auto* leaf = (CIndexLeaf*)node;
+    int32_t low = 0;
+    int32_t high = leaf->m_iCount - 1;
+    while (low <= high)
+    {
+        int32_t middle = (low + high) >> 1;
+        if (before(leaf->m_aKeys[middle], leaf->m_aRows[middle]))
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return rank + low;
 }
 
 constexpr int32_t kReplayMembers = 64;    // the largest group replayed
@@ -1233,22 +1263,16 @@ int32_t sql_findrowin(sql_index* index, int32_t first, int32_t end, int32_t row)
 // Moves row's entry of a current integer index from its cell's key to
 // value's, writing the cell; false (nothing changed) when the entry is not
 // where its key says.
-bool sql_moveintentry(sql_index* index, const CKeyOrder& order, int32_t row, sql_cell* cell,
-                      sql_cell value)
+bool sql_moveintentry(sql_index* index, int32_t row, sql_cell* cell, sql_cell value)
 {
     const uint64_t oldkey = sql_intorderkey(sql_cellint(*cell));
     const uint64_t newkey = sql_intorderkey(sql_cellint(value));
-    int32_t first = sql_rank(index, order, oldkey, nullptr, false);
-    int32_t end = sql_rank(index, order, oldkey, nullptr, true);
-    const int32_t at = sql_rowplace(index, first, end, row);
-    if (at >= end || sql_rowatplace(index, at) != row)
+    const int32_t at = sql_pairrank(index, oldkey, row);
+    if (at >= index->size || sql_rowatplace(index, at) != row)
         return false;
-    auto* spare = new CIndexLeaf;
-    sql_removeentry(index, at, spare);
+    sql_removeentry(index, at);
     *cell = value;
-    first = sql_rank(index, order, newkey, nullptr, false);
-    end = sql_rank(index, order, newkey, nullptr, true);
-    sql_insertentry(index, sql_rowplace(index, first, end, row), newkey, row);
+    sql_insertentry(index, sql_pairrank(index, newkey, row), newkey, row);
     return true;
 }
 
@@ -1287,8 +1311,7 @@ int32_t sql_movetextentry(sql_index* index, const CKeyOrder& order, int32_t row,
     if (c < 0 ? !sql_singlesbetween(index, order, oldend, newfirst)
               : !sql_singlesbetween(index, order, newend, oldfirst))
         return 0;
-    auto* spare = new CIndexLeaf;
-    sql_removeentry(index, at, spare);
+    sql_removeentry(index, at);
     *cell = value;
     // The row joins its new group first; the replay puts it in its place.
     sql_equalrange(index, order, newkey, newtext, index->size, &newfirst, &newend);
@@ -1320,7 +1343,7 @@ void sql_indexsetcell(sql_table* table, sql_column* column, int32_t row, sql_cel
         try
         {
             if (text ? sql_movetextentry(index, order, row, cell, value) > 0
-                     : sql_moveintentry(index, order, row, cell, value))
+                     : sql_moveintentry(index, row, cell, value))
                 return;
         }
         catch (const std::bad_alloc&)

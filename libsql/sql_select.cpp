@@ -199,6 +199,57 @@ int32_t sql_searchrows(sql_database* db, const sql_search* search, const sql_cod
     return rows.Count();
 }
 
+int32_t sql_searchints(sql_database* db, const char* tablename, const char* key, const char* text,
+                       const char* filter, int32_t value, const char* const* columns, int32_t count,
+                       int32_t* out, int32_t room)
+{
+    constexpr int32_t kMostColumns = 16;
+    if (db == nullptr || text == nullptr || count < 0 || count > kMostColumns ||
+        (count > 0 && (columns == nullptr || out == nullptr)))
+        return -1;
+    return sql_guarded(db, (int32_t)-1, [&]() -> int32_t {
+        sql_table* table = sql_findtable(db, tablename);
+        sql_column* keycolumn = sql_findcolumn(table, key);
+        sql_column* filtercolumn = sql_findcolumn(table, filter);
+        if (keycolumn == nullptr || keycolumn->type != SQL_TYPE_STRING || filtercolumn == nullptr ||
+            filtercolumn->type != SQL_TYPE_INT)
+            return -1;
+        int32_t positions[kMostColumns];
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const sql_column* column = sql_findcolumn(table, columns[i]);
+            if (column == nullptr || column->type != SQL_TYPE_INT)
+                return -1;
+            positions[i] = column->position;
+        }
+        if (table->rowcount <= 0)
+            return 0;
+        sql_ensureindex(db, table, keycolumn);
+        const int32_t n = table->rowcount;
+        const sql_cell* rows = table->rows;
+        const int32_t width = table->columncount;
+        const int32_t position = keycolumn->position;
+        const int32_t tested = filtercolumn->position;
+        // The run of equal texts from the lower bound, as a single-key
+        // search walks it.
+        int32_t found = 0;
+        for (int32_t at = sql_indexlowerstring(keycolumn->index, n, rows, width, position, text);
+             at >= 0 && at < n; ++at)
+        {
+            const sql_cell* cells = rows + (size_t)keycolumn->index[at] * (size_t)width;
+            if (sql_textcmp(sql_celltext(cells[position]), text) != 0)
+                break;
+            if (sql_cellint(cells[tested]) != value)
+                continue;
+            if (found < room)
+                for (int32_t i = 0; i < count; ++i)
+                    out[(size_t)found * (size_t)count + (size_t)i] = sql_cellint(cells[positions[i]]);
+            ++found;
+        }
+        return found;
+    });
+}
+
 int32_t sql_randompick(sql_database* db, const sql_code* random, sql_table* table,
                        sql_param* params, CSqlCandidates& rows)
 {

@@ -226,7 +226,23 @@ sql_column* sql_findcolumn(sql_table* table, const char* name)
 {
     if (table == nullptr)
         return nullptr;
-    for (int32_t i = 0; i < table->columncount && i < SQL_MAX_COLUMNS; ++i)
+    const int32_t count = std::min(table->columncount, (int32_t)SQL_MAX_COLUMNS);
+    // A name that starts with a name character can only match a column
+    // whose first letter folds to the same: the others are passed over on
+    // that one byte.
+    const int first = name != nullptr ? sql_lower((unsigned char)name[0]) : 0;
+    if (sql_namechar(first))
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const char* column = table->columns[i].name;
+            if (column != nullptr && sql_lower((unsigned char)column[0]) == first &&
+                sql_namecmp(column, name) == 0)
+                return &table->columns[i];
+        }
+        return nullptr;
+    }
+    for (int32_t i = 0; i < count; ++i)
         if (sql_namecmp(table->columns[i].name, name) == 0)
             return &table->columns[i];
     return nullptr;

@@ -199,9 +199,59 @@ int32_t sql_searchrows(sql_database* db, const sql_search* search, const sql_cod
     return rows.Count();
 }
 
+namespace
+{
+
+// The positions of key, filter and the result columns, from the cache when
+// its names and the columns' types still hold there; false when a column is
+// missing or of another type.
+bool SearchIntsColumns(sql_table* table, const char* key, const char* filter,
+                       const char* const* columns, int32_t count, sql_searchcache* cache,
+                       int32_t* positions)
+{
+    const int32_t wanted = count + 2;
+    auto typeat = [&](int32_t i) { return i == 0 ? SQL_TYPE_STRING : SQL_TYPE_INT; };
+    if (cache != nullptr && cache->count == wanted)
+    {
+        bool held = true;
+        for (int32_t i = 0; i < wanted && held; ++i)
+        {
+            const int32_t at = cache->positions[i];
+            held = at >= 0 && at < table->columncount && table->columns[at].name == cache->names[i] &&
+                   table->columns[at].type == typeat(i) && table->columns[at].position == at;
+        }
+        if (held)
+        {
+            memcpy(positions, cache->positions, (size_t)wanted * sizeof *positions);
+            return true;
+        }
+    }
+    if (cache != nullptr)
+        cache->count = 0;
+    for (int32_t i = 0; i < wanted; ++i)
+    {
+        const sql_column* column =
+            sql_findcolumn(table, i == 0 ? key : i == 1 ? filter : columns[i - 2]);
+        if (column == nullptr || column->type != typeat(i) ||
+            column->position != (int32_t)(column - table->columns))
+            return false;
+        positions[i] = column->position;
+        if (cache != nullptr)
+            cache->names[i] = column->name;
+    }
+    if (cache != nullptr)
+    {
+        memcpy(cache->positions, positions, (size_t)wanted * sizeof *positions);
+        cache->count = wanted;
+    }
+    return true;
+}
+
+} // namespace
+
 int32_t sql_searchints(sql_database* db, const char* tablename, const char* key, const char* text,
                        const char* filter, int32_t value, const char* const* columns, int32_t count,
-                       int32_t* out, int32_t room)
+                       int32_t* out, int32_t room, sql_searchcache* cache)
 {
     constexpr int32_t kMostColumns = 16;
     if (db == nullptr || text == nullptr || count < 0 || count > kMostColumns ||
@@ -209,27 +259,19 @@ int32_t sql_searchints(sql_database* db, const char* tablename, const char* key,
         return -1;
     return sql_guarded(db, (int32_t)-1, [&]() -> int32_t {
         sql_table* table = sql_findtable(db, tablename);
-        sql_column* keycolumn = sql_findcolumn(table, key);
-        sql_column* filtercolumn = sql_findcolumn(table, filter);
-        if (keycolumn == nullptr || keycolumn->type != SQL_TYPE_STRING || filtercolumn == nullptr ||
-            filtercolumn->type != SQL_TYPE_INT)
+        int32_t positions[kMostColumns + 2];
+        if (table == nullptr ||
+            !SearchIntsColumns(table, key, filter, columns, count, cache, positions))
             return -1;
-        int32_t positions[kMostColumns];
-        for (int32_t i = 0; i < count; ++i)
-        {
-            const sql_column* column = sql_findcolumn(table, columns[i]);
-            if (column == nullptr || column->type != SQL_TYPE_INT)
-                return -1;
-            positions[i] = column->position;
-        }
+        sql_column* keycolumn = &table->columns[positions[0]];
         if (table->rowcount <= 0)
             return 0;
         sql_ensureindex(db, table, keycolumn);
         const int32_t n = table->rowcount;
         const sql_cell* rows = table->rows;
         const int32_t width = table->columncount;
-        const int32_t position = keycolumn->position;
-        const int32_t tested = filtercolumn->position;
+        const int32_t position = positions[0];
+        const int32_t tested = positions[1];
         // The run of equal texts from the lower bound, as a single-key
         // search walks it.
         int32_t found = 0;
@@ -243,7 +285,7 @@ int32_t sql_searchints(sql_database* db, const char* tablename, const char* key,
                 continue;
             if (found < room)
                 for (int32_t i = 0; i < count; ++i)
-                    out[(size_t)found * (size_t)count + (size_t)i] = sql_cellint(cells[positions[i]]);
+                    out[(size_t)found * (size_t)count + (size_t)i] = sql_cellint(cells[positions[i + 2]]);
             ++found;
         }
         return found;

@@ -485,7 +485,7 @@ private:
         int32_t aValues[kRoom * 3];
         const int32_t nFound = g_pDatabase != nullptr
                                    ? sql_searchints(g_pDatabase, "resources", "name", pszName, "type", nType,
-                                                    kColumns, 3, aValues, kRoom)
+                                                    kColumns, 3, aValues, kRoom, &m_columns)
                                    : -1;
         if (nFound >= 0 && nFound <= kRoom) {
             for (int32_t n = 0; n < nFound; n++)
@@ -506,6 +506,7 @@ private:
     size_t m_nUsed = 0;
     std::vector<uint32_t> m_usedSlots;    // the slots in use, in no order
     std::vector<CIndexRow> m_rows;        // every entry's rows, one run each
+    sql_searchcache m_columns{};          // where Query's columns were found last
 };
 
 // The rows of a name (at most eight characters, as the index holds it) and

@@ -130,6 +130,25 @@ int32_t sql_select(sql_database* db, const char* text, uintptr_t base, int32_t* 
 int32_t sql_execprint(sql_database* db, const char* text);
 void sql_printresult(sql_database* db);
 
+// The rows that "SELECT c1, c2 ... FROM table SEARCH key $text WHERE
+// filter == ?value" gives, read without compiling or running a statement:
+// key a string column, filter and the count (at most 16) result columns
+// integer ones.  The result columns of the first room rows go to out, row
+// after row; returns the number of rows found, or -1 (nothing reported) when
+// the table or a column is missing or of another type, so that the caller
+// may run the statement for its message.
+// cache (zero-filled by the caller, or null) keeps where the columns were
+// found for the next call with the same names, which checks each by its
+// name and type before it is used.
+typedef struct sql_searchcache
+{
+    const char* names[18];    // interned names of key, filter and the columns
+    int32_t positions[18];    // their positions in a row
+    int32_t count;            // entries kept; 0 for none
+} sql_searchcache;
+int32_t sql_searchints(sql_database* db, const char* table, const char* key, const char* text,
+                       const char* filter, int32_t value, const char* const* columns, int32_t count,
+                       int32_t* out, int32_t room, sql_searchcache* cache);
 // A number that changes whenever a row of the table is added, removed or
 // written, its columns change or the table is made anew.  Serials are never
 // repeated within the process, so a value kept by a cache can only match

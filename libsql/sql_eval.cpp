@@ -440,22 +440,23 @@ int32_t sql_nextinfopair(const char** cursor, char* name, char* value)
 namespace
 {
 
-// Stores a text into a string cell when it differs ignoring case.
-void AssignText(sql_database* db, sql_column* column, sql_cell* cell, const char* text)
+// Stores a text into a string cell when it differs ignoring case. row is the
+// cell's row number in table, or -1.
+void AssignText(sql_database* db, sql_table* table, int32_t row, sql_column* column, sql_cell* cell,
+                const char* text)
 {
     const char* old = sql_celltext(*cell);
     if (old != nullptr && SameText(old, text))
         return;
-    *cell = sql_textcell(sql_internstring(db, text != nullptr ? text : ""));
-    column->stale = 1;
+    sql_indexsetcell(table, column, row,
+                     cell, sql_textcell(sql_internstring(db, text != nullptr ? text : "")));
 }
 
-void AssignInt(sql_column* column, sql_cell* cell, int32_t value)
+void AssignInt(sql_table* table, int32_t row, sql_column* column, sql_cell* cell, int32_t value)
 {
     if (*cell == sql_intcell(value))
         return;
-    *cell = sql_intcell(value);
-    column->stale = 1;
+    sql_indexsetcell(table, column, row, cell, sql_intcell(value));
 }
 
 } // namespace
@@ -468,6 +469,12 @@ void sql_applyinfo(sql_database* db, sql_table* table, sql_cell* row, const char
     char name[SQL_INFO_NAME];
     char value[SQL_INFO_VALUE];
     const char* cursor = info;
+    const ptrdiff_t offset = row - table->rows;
+    const int32_t number = table->rows != nullptr && table->columncount > 0 && offset >= 0 &&
+                                   offset % table->columncount == 0 &&
+                                   offset / table->columncount < table->rowcount
+                               ? (int32_t)(offset / table->columncount)
+                               : -1;
     while (sql_nextinfopair(&cursor, name, value) > 0)
     {
         sql_column* column = sql_findcolumn(table, name);
@@ -475,9 +482,9 @@ void sql_applyinfo(sql_database* db, sql_table* table, sql_cell* row, const char
             continue;
         sql_cell* cell = &row[column->position];
         if (column->type == SQL_TYPE_STRING)
-            AssignText(db, column, cell, value);
+            AssignText(db, table, number, column, cell, value);
         else
-            AssignInt(column, cell, TextToInt(value));
+            AssignInt(table, number, column, cell, TextToInt(value));
     }
 }
 
@@ -955,20 +962,24 @@ void CEvaluator::Assign(int op)
     sql_value& value = Top();
     assert(column != nullptr);
     sql_cell* cell = Cell(column->position);
+    // The index kept is the column's own table's: a column of another table
+    // only marks its index stale.
+    const bool own = column >= m_pTable->columns && column < m_pTable->columns + m_pTable->columncount;
+    const int32_t row = own ? RowNumber() : -1;
     switch (op)
     {
     case OP_SET_I:
-        AssignInt(column, cell, sql_cellint(value));
+        AssignInt(m_pTable, row, column, cell, sql_cellint(value));
         break;
     case OP_SET_I_FROM_S:
         value = sql_intcell(TextToInt(sql_celltext(value)));
-        AssignInt(column, cell, sql_cellint(value));
+        AssignInt(m_pTable, row, column, cell, sql_cellint(value));
         break;
     case OP_SET_S:
-        AssignText(m_pDb, column, cell, sql_celltext(value));
+        AssignText(m_pDb, m_pTable, row, column, cell, sql_celltext(value));
         break;
     default:   // OP_SET_S_FROM_I
-        AssignText(m_pDb, column, cell, sql_tempstring(sql_cellint(value), kPlainDigits));
+        AssignText(m_pDb, m_pTable, row, column, cell, sql_tempstring(sql_cellint(value), kPlainDigits));
         value = *cell;
         break;
     }

@@ -1041,3 +1041,316 @@ void sql_rebuildindex(sql_database*, sql_table* table, sql_column* column)
     sql_loadindex(column, index.data(), keys.data(), n);
     column->stale = 0;
 }
+
+// ---- Cells written in place ----
+//
+// An assignment moves the row's one entry from its old key to its new one
+// rather than leaving the whole index to be rebuilt. The index must still
+// hold exactly what a rebuild gives:
+//  - integer keys: equal keys lie in row order, so the entry goes where its
+//    key and row number place it;
+//  - string keys: a group of equal texts lies in the order its insertions,
+//    replayed in row order, give, and that order depends on how many rows
+//    before each member were less and how many equal. The groups the row
+//    leaves and joins are replayed; a group between the old and new texts
+//    whose order could move, or a replay too large to be cheap, leaves the
+//    index stale as before.
+
+namespace
+{
+
+// Removes the entry at place at (inside the subtree); children left empty
+// are freed and their slots closed.
+void sql_removenode(void* node, int32_t height, int32_t at)
+{
+    if (height == 0)
+    {
+        auto* leaf = (CIndexLeaf*)node;
+        int32_t move = leaf->m_iCount - at - 1;
+        memmove(leaf->m_aKeys + at, leaf->m_aKeys + at + 1, (size_t)move * sizeof(uint64_t));
+        memmove(leaf->m_aRows + at, leaf->m_aRows + at + 1, (size_t)move * sizeof(int32_t));
+        --leaf->m_iCount;
+        return;
+    }
+    auto* inner = (CIndexInner*)node;
+    int32_t i = 0;
+    int32_t base = 0;
+    while (i < inner->m_iCount - 1 && at >= base + inner->m_aSizes[i])
+        base += inner->m_aSizes[i++];
+    void* child = inner->m_aChildren[i];
+    sql_removenode(child, height - 1, at - base);
+    if (--inner->m_aSizes[i] > 0)
+    {
+        sql_firstentry(child, height - 1, &inner->m_aKeys[i], &inner->m_aFirstRows[i]);
+        return;
+    }
+    sql_freenode(child, height - 1);
+    int32_t move = inner->m_iCount - i - 1;
+    memmove(inner->m_aSizes + i, inner->m_aSizes + i + 1, (size_t)move * sizeof(int32_t));
+    memmove(inner->m_aKeys + i, inner->m_aKeys + i + 1, (size_t)move * sizeof(uint64_t));
+    memmove(inner->m_aFirstRows + i, inner->m_aFirstRows + i + 1, (size_t)move * sizeof(int32_t));
+    memmove(inner->m_aChildren + i, inner->m_aChildren + i + 1, (size_t)move * sizeof(void*));
+    --inner->m_iCount;
+}
+
+// Removes the entry at place at.
+void sql_removeentry(sql_index* index, int32_t at)
+{
+    sql_dropfinger(index);
+    if (index->size == 1)
+    {
+        // The last entry: the root becomes an empty leaf, made before
+        // anything changes.
+        auto* empty = new CIndexLeaf;
+        empty->m_iCount = 0;
+        sql_freenode(index->root, index->height);
+        index->root = empty;
+        index->height = 0;
+        index->size = 0;
+        return;
+    }
+    sql_removenode(index->root, index->height, at);
+    --index->size;
+}
+
+void sql_insertentry(sql_index* index, int32_t at, uint64_t key, int32_t row)
+{
+    sql_dropfinger(index);
+    void* sibling = sql_insertnode(index->root, index->height, at, key, row);
+    if (sibling != nullptr)
+    {
+        auto* root = new CIndexInner;
+        root->m_iCount = 0;
+        sql_putchild(root, 0, index->root, index->height + 1);
+        sql_putchild(root, 1, sibling, index->height + 1);
+        index->root = root;
+        ++index->height;
+    }
+    ++index->size;
+}
+
+int32_t sql_rowatplace(sql_index* index, int32_t at)
+{
+    const CIndexLeaf* leaf = sql_leafat(index, at);
+    return leaf->m_aRows[at - index->fingerstart];
+}
+
+// Puts row at place at without moving any entry; the nodes above keep the
+// first row of each child.
+void sql_setrowat(sql_index* index, int32_t at, int32_t row)
+{
+    void* node = index->root;
+    int32_t base = 0;
+    int32_t end = index->size;
+    for (int32_t height = index->height; height > 0; --height)
+    {
+        auto* inner = (CIndexInner*)node;
+        int32_t i = sql_childat(inner, at, &base, end);
+        if (base == at)
+            inner->m_aFirstRows[i] = row;
+        node = inner->m_aChildren[i];
+        end = base + inner->m_aSizes[i];
+    }
+    ((CIndexLeaf*)node)->m_aRows[at - base] = row;
+}
+
+// Entries before (key, row) in an integer index, whose equal keys lie in row
+// order: one descent decides by key and row together.
+int32_t sql_pairrank(sql_index* index, uint64_t key, int32_t row)
+{
+    auto before = [&](uint64_t entry, int32_t entryrow) {
+        return entry < key || (entry == key && entryrow < row);
+    };
+    void* node = index->root;
+    int32_t rank = 0;
+    for (int32_t height = index->height; height > 0; --height)
+    {
+        auto* inner = (CIndexInner*)node;
+        int32_t low = 1;
+        int32_t high = inner->m_iCount - 1;
+        while (low <= high)
+        {
+            int32_t middle = (low + high) >> 1;
+            if (before(inner->m_aKeys[middle], inner->m_aFirstRows[middle]))
+                low = middle + 1;
+            else
+                high = middle - 1;
+        }
+        int32_t child = low - 1;
+        for (int32_t i = 0; i < child; ++i)
+            rank += inner->m_aSizes[i];
+        node = inner->m_aChildren[child];
+    }
+    auto* leaf = (CIndexLeaf*)node;
+    int32_t low = 0;
+    int32_t high = leaf->m_iCount - 1;
+    while (low <= high)
+    {
+        int32_t middle = (low + high) >> 1;
+        if (before(leaf->m_aKeys[middle], leaf->m_aRows[middle]))
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return rank + low;
+}
+
+constexpr int32_t kReplayMembers = 64;    // the largest group replayed
+constexpr int32_t kReplayBefore = 256;    // the most entries before a group replayed
+constexpr int32_t kBetweenScan = 64;      // the most entries checked between two texts
+
+// Lays the group of equal texts at places [start, start + count) in the
+// order a rebuild gives it; false (nothing changed) when that would cost too
+// much.
+bool sql_replaygroup(sql_index* index, int32_t start, int32_t count)
+{
+    if (count < 2)
+        return true;
+    if (count > kReplayMembers || start > kReplayBefore)
+        return false;
+    int32_t members[kReplayMembers];
+    for (int32_t i = 0; i < count; ++i)
+        members[i] = sql_rowatplace(index, start + i);
+    std::sort(members, members + count);
+    std::vector<int32_t> before((size_t)start);
+    for (int32_t at = 0; at < start; ++at)
+        before[(size_t)at] = sql_rowatplace(index, at);
+    std::sort(before.begin(), before.end());
+    int32_t order[kReplayMembers];
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t row = members[i];
+        const int32_t less =
+            (int32_t)(std::lower_bound(before.begin(), before.end(), row) - before.begin());
+        const int32_t at = sql_walkplace(row, less, i) - less;
+        memmove(order + at + 1, order + at, (size_t)(i - at) * sizeof *order);
+        order[at] = row;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        sql_setrowat(index, start + i, order[i]);
+    sql_dropfinger(index);
+    return true;
+}
+
+// True when every group of equal texts in [first, end) has one entry.
+bool sql_singlesbetween(sql_index* index, const CKeyOrder& order, int32_t first, int32_t end)
+{
+    if (end - first > kBetweenScan)
+        return false;
+    for (int32_t at = first + 1; at < end; ++at)
+    {
+        const CIndexLeaf* leaf = sql_leafat(index, at - 1);
+        const int32_t i = at - 1 - index->fingerstart;
+        const uint64_t key = leaf->m_aKeys[i];
+        const int32_t row = leaf->m_aRows[i];
+        leaf = sql_leafat(index, at);
+        const int32_t j = at - index->fingerstart;
+        if (order.Compare(key, order.Text(row), leaf->m_aKeys[j], leaf->m_aRows[j]) == 0)
+            return false;
+    }
+    return true;
+}
+
+// The place of row's entry among [first, end), or -1.
+int32_t sql_findrowin(sql_index* index, int32_t first, int32_t end, int32_t row)
+{
+    for (int32_t at = first; at < end; ++at)
+        if (sql_rowatplace(index, at) == row)
+            return at;
+    return -1;
+}
+
+// Moves row's entry of a current integer index from its cell's key to
+// value's, writing the cell; false (nothing changed) when the entry is not
+// where its key says.
+bool sql_moveintentry(sql_index* index, int32_t row, sql_cell* cell, sql_cell value)
+{
+    const uint64_t oldkey = sql_intorderkey(sql_cellint(*cell));
+    const uint64_t newkey = sql_intorderkey(sql_cellint(value));
+    const int32_t at = sql_pairrank(index, oldkey, row);
+    if (at >= index->size || sql_rowatplace(index, at) != row)
+        return false;
+    sql_removeentry(index, at);
+    *cell = value;
+    sql_insertentry(index, sql_pairrank(index, newkey, row), newkey, row);
+    return true;
+}
+
+// The same for a string index: 1 done, 0 nothing changed, -1 the entry moved
+// but a group's order could not be laid (the index must be rebuilt).
+int32_t sql_movetextentry(sql_index* index, const CKeyOrder& order, int32_t row, sql_cell* cell,
+                          sql_cell value)
+{
+    const char* oldtext = sql_celltext(*cell);
+    const char* newtext = sql_celltext(value);
+    const uint64_t oldkey = sql_textorderkey(oldtext);
+    const uint64_t newkey = sql_textorderkey(newtext);
+    const int32_t n = index->size;
+    int32_t oldfirst;
+    int32_t oldend;
+    sql_equalrange(index, order, oldkey, oldtext, n, &oldfirst, &oldend);
+    const int c = oldkey != newkey ? (oldkey < newkey ? -1 : 1)
+                                   : sql_textcmp(oldtext, newtext);
+    if (c == 0)
+    {
+        // The same group: its members and their order stay.
+        *cell = value;
+        return 1;
+    }
+    if (oldend - oldfirst > kReplayMembers)
+        return 0;
+    const int32_t at = sql_findrowin(index, oldfirst, oldend, row);
+    if (at < 0)
+        return 0;
+    // Groups strictly between the two texts count one more or one fewer
+    // lesser row for their later members; only single entries are sure to
+    // keep their order.
+    int32_t newfirst;
+    int32_t newend;
+    sql_equalrange(index, order, newkey, newtext, n, &newfirst, &newend);
+    if (c < 0 ? !sql_singlesbetween(index, order, oldend, newfirst)
+              : !sql_singlesbetween(index, order, newend, oldfirst))
+        return 0;
+    sql_removeentry(index, at);
+    *cell = value;
+    // The row joins its new group first; the replay puts it in its place.
+    sql_equalrange(index, order, newkey, newtext, index->size, &newfirst, &newend);
+    sql_insertentry(index, newfirst, newkey, row);
+    if (!sql_replaygroup(index, newfirst, newend - newfirst + 1))
+        return -1;
+    sql_equalrange(index, order, oldkey, oldtext, index->size, &oldfirst, &oldend);
+    // Taking out the group's last insertion leaves the order before it.
+    bool later = false;
+    for (int32_t place = oldfirst; place < oldend && !later; ++place)
+        later = sql_rowatplace(index, place) > row;
+    if (later && !sql_replaygroup(index, oldfirst, oldend - oldfirst))
+        return -1;
+    return 1;
+}
+
+} // namespace
+
+void sql_indexsetcell(sql_table* table, sql_column* column, int32_t row, sql_cell* cell,
+                      sql_cell value)
+{
+    sql_index* index = sql_tree(column->index);
+    const bool text = column->type == SQL_TYPE_STRING;
+    if (index != nullptr && !column->stale && table != nullptr && table->walks == 0 && row >= 0 &&
+        row < index->size && index->size == table->rowcount &&
+        index->type == (text ? SQL_TYPE_STRING : SQL_TYPE_INT))
+    {
+        CKeyOrder order{table->rows, (size_t)table->columncount, (size_t)column->position, text};
+        try
+        {
+            if (text ? sql_movetextentry(index, order, row, cell, value) > 0
+                     : sql_moveintentry(index, row, cell, value))
+                return;
+        }
+        catch (const std::bad_alloc&)
+        {
+            // The entry may be half moved: a rebuild sets it right.
+        }
+    }
+    *cell = value;
+    column->stale = 1;
+}

@@ -263,6 +263,7 @@ struct sql_table
     int32_t lastinsert;                    // unique key of the most recent new row
     sql_schema* schema;                    // the schema that owns the table
     uint64_t serial;                       // see sql_tableserial; set by sql_touchtable
+    int32_t walks;                         // index walks over the table running code per row
 };
 
 // Gives the table a new serial: called whenever its rows may have changed
@@ -523,6 +524,12 @@ void sql_indexafterremoval(sql_table* table, sql_column* column, const int32_t* 
 void sql_rebuildindex(sql_database* db, sql_table* table, sql_column* column);
 // Rebuilds the column's index when it is absent or stale.
 void sql_ensureindex(sql_database* db, sql_table* table, sql_column* column);
+// Writes value into cell, the cell of column in row row of table (row -1:
+// no row of it), and keeps the column's index current where the row's entry
+// can be moved to its new key exactly as a rebuild would place it; else the
+// index is marked stale.  Never raises.
+void sql_indexsetcell(sql_table* table, sql_column* column, int32_t row, sql_cell* cell,
+                      sql_cell value);
 // Marks every present index of the table stale (after rows went away).
 void sql_staleindexes(sql_table* table);
 

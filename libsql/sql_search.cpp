@@ -114,7 +114,13 @@ static inline bool sql_namechar(int c)
 
 int sql_namecmp(const char* a, const char* b)
 {
-    for (size_t i = 0;; ++i)
+    // Names are nearly always compared with their own spelling: identical
+    // name bytes are passed over without folding either side.
+    size_t i = 0;
+    if (a != nullptr && b != nullptr)
+        while (a[i] == b[i] && sql_namechar(sql_lower((unsigned char)a[i])))
+            ++i;
+    for (;; ++i)
     {
         int ca = a != nullptr ? sql_lower((unsigned char)a[i]) : 0;
         int cb = b != nullptr ? sql_lower((unsigned char)b[i]) : 0;
@@ -220,7 +226,23 @@ sql_column* sql_findcolumn(sql_table* table, const char* name)
 {
     if (table == nullptr)
         return nullptr;
-    for (int32_t i = 0; i < table->columncount && i < SQL_MAX_COLUMNS; ++i)
+    const int32_t count = std::min(table->columncount, (int32_t)SQL_MAX_COLUMNS);
+    // A name that starts with a name character can only match a column
+    // whose first letter folds to the same: the others are passed over on
+    // that one byte.
+    const int first = name != nullptr ? sql_lower((unsigned char)name[0]) : 0;
+    if (sql_namechar(first))
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const char* column = table->columns[i].name;
+            if (column != nullptr && sql_lower((unsigned char)column[0]) == first &&
+                sql_namecmp(column, name) == 0)
+                return &table->columns[i];
+        }
+        return nullptr;
+    }
+    for (int32_t i = 0; i < count; ++i)
         if (sql_namecmp(table->columns[i].name, name) == 0)
             return &table->columns[i];
     return nullptr;

@@ -158,6 +158,22 @@ int32_t sql_searchrows(sql_database* db, const sql_search* search, const sql_cod
     if (!SearchRange(db, search, table, column, params, &first, &last))
         return 0;
     std::unordered_set<sql_cell> taken;   // first cells already taken (UNIQUE)
+    // The walk reads places it found before its WHERE code runs: an
+    // assignment that code makes must leave the entries where they are.
+    struct CWalkMark
+    {
+        sql_table* m_pTable;
+        explicit CWalkMark(sql_table* table, bool mark) : m_pTable(mark ? table : nullptr)
+        {
+            if (m_pTable != nullptr)
+                ++m_pTable->walks;
+        }
+        ~CWalkMark()
+        {
+            if (m_pTable != nullptr)
+                --m_pTable->walks;
+        }
+    } mark(table, where != nullptr);
     const int32_t step = search->desc ? -1 : 1;
     for (int32_t at = search->desc ? last : first;
          at >= first && at <= last && limit > 0 && at < table->rowcount; at += step)
@@ -181,6 +197,99 @@ int32_t sql_searchrows(sql_database* db, const sql_search* search, const sql_cod
         Accept(db, rows, r, limit, offset);
     }
     return rows.Count();
+}
+
+namespace
+{
+
+// The positions of key, filter and the result columns, from the cache when
+// its names and the columns' types still hold there; false when a column is
+// missing or of another type.
+bool SearchIntsColumns(sql_table* table, const char* key, const char* filter,
+                       const char* const* columns, int32_t count, sql_searchcache* cache,
+                       int32_t* positions)
+{
+    const int32_t wanted = count + 2;
+    auto typeat = [&](int32_t i) { return i == 0 ? SQL_TYPE_STRING : SQL_TYPE_INT; };
+    if (cache != nullptr && cache->count == wanted)
+    {
+        bool held = true;
+        for (int32_t i = 0; i < wanted && held; ++i)
+        {
+            const int32_t at = cache->positions[i];
+            held = at >= 0 && at < table->columncount && table->columns[at].name == cache->names[i] &&
+                   table->columns[at].type == typeat(i) && table->columns[at].position == at;
+        }
+        if (held)
+        {
+            memcpy(positions, cache->positions, (size_t)wanted * sizeof *positions);
+            return true;
+        }
+    }
+    if (cache != nullptr)
+        cache->count = 0;
+    for (int32_t i = 0; i < wanted; ++i)
+    {
+        const sql_column* column =
+            sql_findcolumn(table, i == 0 ? key : i == 1 ? filter : columns[i - 2]);
+        if (column == nullptr || column->type != typeat(i) ||
+            column->position != (int32_t)(column - table->columns))
+            return false;
+        positions[i] = column->position;
+        if (cache != nullptr)
+            cache->names[i] = column->name;
+    }
+    if (cache != nullptr)
+    {
+        memcpy(cache->positions, positions, (size_t)wanted * sizeof *positions);
+        cache->count = wanted;
+    }
+    return true;
+}
+
+} // namespace
+
+int32_t sql_searchints(sql_database* db, const char* tablename, const char* key, const char* text,
+                       const char* filter, int32_t value, const char* const* columns, int32_t count,
+                       int32_t* out, int32_t room, sql_searchcache* cache)
+{
+    constexpr int32_t kMostColumns = 16;
+    if (db == nullptr || text == nullptr || count < 0 || count > kMostColumns ||
+        (count > 0 && (columns == nullptr || out == nullptr)))
+        return -1;
+    return sql_guarded(db, (int32_t)-1, [&]() -> int32_t {
+        sql_table* table = sql_findtable(db, tablename);
+        int32_t positions[kMostColumns + 2];
+        if (table == nullptr ||
+            !SearchIntsColumns(table, key, filter, columns, count, cache, positions))
+            return -1;
+        sql_column* keycolumn = &table->columns[positions[0]];
+        if (table->rowcount <= 0)
+            return 0;
+        sql_ensureindex(db, table, keycolumn);
+        const int32_t n = table->rowcount;
+        const sql_cell* rows = table->rows;
+        const int32_t width = table->columncount;
+        const int32_t position = positions[0];
+        const int32_t tested = positions[1];
+        // The run of equal texts from the lower bound, as a single-key
+        // search walks it.
+        int32_t found = 0;
+        for (int32_t at = sql_indexlowerstring(keycolumn->index, n, rows, width, position, text);
+             at >= 0 && at < n; ++at)
+        {
+            const sql_cell* cells = rows + (size_t)keycolumn->index[at] * (size_t)width;
+            if (sql_textcmp(sql_celltext(cells[position]), text) != 0)
+                break;
+            if (sql_cellint(cells[tested]) != value)
+                continue;
+            if (found < room)
+                for (int32_t i = 0; i < count; ++i)
+                    out[(size_t)found * (size_t)count + (size_t)i] = sql_cellint(cells[positions[i + 2]]);
+            ++found;
+        }
+        return found;
+    });
 }
 
 int32_t sql_randompick(sql_database* db, const sql_code* random, sql_table* table,

@@ -391,8 +391,10 @@ public:
                 return CIndexRows{m_rows.data() + slot.m_nFirst, slot.m_nCount};
         }
         Query(pszName, nType);
-        // A statement the query ran may itself have changed the table.
-        if (sql_tableserial(g_pDatabase, "resources") != m_nSerial) {
+        // A statement the query ran may itself have changed the table; when
+        // no table anywhere changed meanwhile, it did not.
+        const uint64_t nAfter = sql_latestserial();
+        if (nAfter != nLatest && sql_tableserial(g_pDatabase, "resources") != m_nSerial) {
             m_nSerial = 0;
             return Run(nFirst);
         }
@@ -478,9 +480,24 @@ private:
         }
     }
 
-    // Appends the rows the index holds to m_rows.
+    // Appends the rows the index holds to m_rows. The rows are read straight
+    // from the table's name index; a name with more rows than the buffer, or
+    // a table not as this code knows it, goes through the statement, which
+    // also reports what is wrong.
     void Query(const char* pszName, int32_t nType)
     {
+        static const char* const kColumns[] = {"pRes", "nID", "id"};
+        constexpr int32_t kRoom = 8;
+        int32_t aValues[kRoom * 3];
+        const int32_t nFound = g_pDatabase != nullptr
+                                   ? sql_searchints(g_pDatabase, "resources", "name", pszName, "type", nType,
+                                                    kColumns, 3, aValues, kRoom, &m_columns)
+                                   : -1;
+        if (nFound >= 0 && nFound <= kRoom) {
+            for (int32_t n = 0; n < nFound; n++)
+                m_rows.push_back({aValues[n * 3], uint32_t(aValues[n * 3 + 1]), aValues[n * 3 + 2]});
+            return;
+        }
         if (ResQuery("SELECT pRes, nID, id FROM resources SEARCH name $1 WHERE type==?2;", pszName, nType)) {
             do
                 m_rows.push_back({ResColumnInt(0), uint32_t(ResColumnInt(1)), ResColumnInt(2)});
@@ -495,6 +512,7 @@ private:
     size_t m_nUsed = 0;
     std::vector<uint32_t> m_usedSlots;    // the slots in use, in no order
     std::vector<CIndexRow> m_rows;        // every entry's rows, one run each
+    sql_searchcache m_columns{};          // where Query's columns were found last
 };
 
 // The rows of a name (at most eight characters, as the index holds it) and

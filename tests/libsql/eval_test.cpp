@@ -447,6 +447,26 @@ TEST_F(CEvalTest, AggregatesAccumulateIntoTheirCell)
         EXPECT_EQ(Failure(f.text), Line(f.line, "Aggregate function called in regular expression."));
 }
 
+namespace
+{
+
+// True when the column's index is current and holds what a rebuild gives.
+bool IndexIsRebuildOrder(sql_database* db, sql_table* table, sql_column* column)
+{
+    if (column->stale != 0)
+        return false;
+    std::vector<int32_t> kept;
+    for (int32_t at = 0; at < table->rowcount; ++at)
+        kept.push_back(column->index[at]);
+    sql_rebuildindex(db, table, column);
+    std::vector<int32_t> rebuilt;
+    for (int32_t at = 0; at < table->rowcount; ++at)
+        rebuilt.push_back(column->index[at]);
+    return kept == rebuilt;
+}
+
+} // namespace
+
 TEST_F(CEvalTest, AssignmentsStoreOnlyChanges)
 {
     sql_column* name = &m_pTable->columns[1];
@@ -463,7 +483,8 @@ TEST_F(CEvalTest, AssignmentsStoreOnlyChanges)
     Run(Compile("'abd'", m_pTable, SQL_ASSIGN_COLUMN, 1), true, m_pTable, Row(0));
     EXPECT_STREQ(sql_celltext(Row(0)[1]), "abd");
     EXPECT_EQ(sql_celltext(Row(0)[1]), sql_internstring(m_pDb, "abd"));
-    EXPECT_EQ(name->stale, 1);
+    // The row's entry moved with its key.
+    EXPECT_TRUE(IndexIsRebuildOrder(m_pDb, m_pTable, name));
 
     // A number into a string column: the stored digits are the result.
     SOutcome digits = Run(Compile("40 + 2", m_pTable, SQL_ASSIGN_COLUMN, 1), true, m_pTable, Row(0));
@@ -478,7 +499,7 @@ TEST_F(CEvalTest, AssignmentsStoreOnlyChanges)
     EXPECT_EQ(level->stale, 0);
     Run(Compile("'6'", m_pTable, SQL_ASSIGN_COLUMN, 2), false, m_pTable, Row(0));
     EXPECT_EQ(sql_cellint(Row(0)[2]), 6);
-    EXPECT_EQ(level->stale, 1);
+    EXPECT_TRUE(IndexIsRebuildOrder(m_pDb, m_pTable, level));
     Run(Compile("level + 1", m_pTable, SQL_ASSIGN_COLUMN, 2), false, m_pTable, Row(0));
     EXPECT_EQ(sql_cellint(Row(0)[2]), 7);
 }

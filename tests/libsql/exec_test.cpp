@@ -702,3 +702,60 @@ TEST_F(CExecTest, DeleteFailingHalfwayKeepsEarlierRemovals)
 }
 
 } // namespace
+
+// The direct read answers as the statement it stands for: the same rows in
+// the same order, equal texts in any case, the filter applied, the count
+// beyond the room, and -1 for whatever the statement would refuse.
+TEST_F(CExecTest, SearchIntsAnswersAsItsSelect)
+{
+    Exec("CREATE TABLE stock( id unique, name string, kind integer, cost integer, note string );");
+    const char* names[] = {"GLAIVE", "glaive", "OSTAR1", "Glaive", "BOW", "GLAIVE", "ARROWS"};
+    for (int32_t i = 0; i < 7; ++i)
+        ASSERT_EQ(sql_execf(m_pDb, "INSERT INTO stock( name, kind, cost, note ) VALUES( '%s', %d, %d, 'x' );",
+                            names[i], i % 2, 10 * i),
+                  1);
+    const char* columns[] = {"cost", "id"};
+    sql_searchcache cache{};
+    for (const char* name : {"GLAIVE", "glaive", "ostar1", "NONE", ""})
+        for (int32_t kind : {0, 1, 5})
+        {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(kind));
+            std::vector<std::string> expected =
+                Rows("SELECT cost, id FROM stock SEARCH name $1 WHERE kind == ?2;", name, kind);
+            int32_t out[16];
+            const int32_t found =
+                sql_searchints(m_pDb, "stock", "name", name, "kind", kind, columns, 2, out, 8, &cache);
+            ASSERT_EQ(found, (int32_t)expected.size());
+            for (int32_t r = 0; r < found; ++r)
+                EXPECT_EQ(std::to_string(out[2 * r]) + "|" + std::to_string(out[2 * r + 1]), expected[(size_t)r]);
+            // Rows past the room are counted, not written.
+            out[0] = -7;
+            EXPECT_EQ(sql_searchints(m_pDb, "stock", "name", name, "kind", kind, columns, 2, out, 0, nullptr), found);
+            EXPECT_EQ(out[0], -7);
+        }
+
+    // The table made again with its columns elsewhere: the kept places are
+    // not taken for the new ones.
+    Exec("DROP TABLE stock;");
+    Exec("CREATE TABLE stock( note string, cost integer, kind integer, name string, id unique );");
+    Exec("INSERT INTO stock( name, kind, cost, note ) VALUES( 'BOW', 1, 77, 'y' );");
+    int32_t moved[2];
+    ASSERT_EQ(sql_searchints(m_pDb, "stock", "name", "bow", "kind", 1, columns, 2, moved, 1, &cache), 1);
+    EXPECT_EQ(moved[0], 77);
+    EXPECT_EQ(moved[1], sql_cellint(sql_findtable(m_pDb, "stock")->rows[4]));
+    Exec("DROP TABLE stock;");
+    Exec("CREATE TABLE stock( id unique, name string, kind string, cost integer );");
+    EXPECT_EQ(sql_searchints(m_pDb, "stock", "name", "BOW", "kind", 1, columns, 2, moved, 1, &cache), -1);
+    Exec("DROP TABLE stock;");
+    Exec("CREATE TABLE stock( id unique, name string, kind integer, cost integer, note string );");
+    Exec("INSERT INTO stock( name, kind, cost, note ) VALUES( 'BOW', 0, 10, 'x' );");
+    const char* text[] = {"note"};
+    const char* missing[] = {"nosuch"};
+    int32_t out[4];
+    EXPECT_EQ(sql_searchints(m_pDb, "stock", "name", "BOW", "kind", 0, columns, 2, out, 2, &cache), 1);
+    EXPECT_EQ(sql_searchints(m_pDb, "nosuch", "name", "BOW", "kind", 0, columns, 2, out, 2, nullptr), -1);
+    EXPECT_EQ(sql_searchints(m_pDb, "stock", "cost", "BOW", "kind", 0, columns, 2, out, 2, nullptr), -1);
+    EXPECT_EQ(sql_searchints(m_pDb, "stock", "name", "BOW", "note", 0, columns, 2, out, 2, nullptr), -1);
+    EXPECT_EQ(sql_searchints(m_pDb, "stock", "name", "BOW", "kind", 0, text, 1, out, 2, nullptr), -1);
+    EXPECT_EQ(sql_searchints(m_pDb, "stock", "name", "BOW", "kind", 0, missing, 1, out, 2, nullptr), -1);
+}

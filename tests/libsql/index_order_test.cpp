@@ -146,3 +146,145 @@ TEST_F(CDatabaseTest, DeleteLeavesIndexesAsInsertingTheSurvivorsWould)
     for (int32_t r = 0; r < t->rowcount; ++r)
         ASSERT_NE(sql_cellint(t->rows[(size_t)r * 3]) % 3, 0) << "row " << r;
 }
+
+namespace
+{
+
+// Every index of the table holds what inserting its rows one by one gives;
+// a stale one is rebuilt first when allowed, else it counts as wrong.
+void ExpectRebuildOrder(sql_database* db, sql_table* t, bool allowStale, const std::string& when)
+{
+    SCOPED_TRACE(when);
+    for (int32_t column = 0; column < t->columncount; ++column)
+    {
+        if (t->columns[column].index == nullptr)
+            continue;
+        if (allowStale)
+            ASSERT_EQ(sql_guarded(db, 0, [&] {
+                          sql_ensureindex(db, t, &t->columns[column]);
+                          return 1;
+                      }),
+                      1);
+        EXPECT_EQ(t->columns[column].stale, 0) << "column " << column;
+        EXPECT_EQ(TreeOrder(t, column), ArrayOrder(t, column)) << "column " << column;
+    }
+}
+
+void BuildIndexes(sql_database* db, sql_table* t)
+{
+    for (int32_t column = 0; column < t->columncount; ++column)
+        ASSERT_EQ(sql_guarded(db, 0, [&] {
+                      sql_rebuildindex(db, t, &t->columns[column]);
+                      return 1;
+                  }),
+                  1);
+}
+
+} // namespace
+
+// A small table whose texts are mostly empty, as a table of bindings is:
+// each update moves the rows' entries and leaves every index current.
+TEST_F(CDatabaseTest, UpdatesMoveIndexEntriesAsARebuildWould)
+{
+    sql_table* t = MakeTable("roster", {{"id", SQL_TYPE_INT}, {"n", SQL_TYPE_INT},
+                                        {"s", SQL_TYPE_STRING}});
+    const int32_t n[] = {0, 0, 1, 1, 0, 2, 1};
+    for (int32_t row = 0; row < 7; ++row)
+        AddRow(t, {sql_intcell(row), sql_intcell(n[row]), Text("")});
+    BuildIndexes(m_pDb, t);
+    const char* steps[] = {
+        "UPDATE roster SET s = 'J' SEARCH id 2;",            // leaves the empty texts
+        "UPDATE roster SET s = 'j' SEARCH id 2;",            // the same text: nothing moves
+        "UPDATE roster SET s = 'K', n = 1 SEARCH id 0;",
+        "UPDATE roster SET s = 'J', n = 2 SEARCH id 4;",     // joins an equal text
+        "UPDATE roster SET s = 'J' SEARCH id 6;",
+        "UPDATE roster SET s = 'A' SEARCH id 1;",            // before every other text
+        "UPDATE roster SET s = '', n = 0 SEARCH s 'J';",     // several rows back to empty
+        "UPDATE roster SET s = 'J' SEARCH id 5;",
+        "UPDATE roster SET n = n + 1;",
+        "UPDATE roster SET n = 0 SEARCH n 2;",
+        "UPDATE roster SET s = 'K' SEARCH s '';",            // a whole group joins another
+    };
+    for (const char* step : steps)
+    {
+        ASSERT_EQ(sql_exec(m_pDb, step), 1) << step;
+        ExpectRebuildOrder(m_pDb, t, false, step);
+    }
+}
+
+// Many updates over a table of a few hundred rows, with long runs of equal
+// keys and texts one order key cannot tell apart: integer indexes are always
+// kept, text indexes whenever the move can be laid exactly, and any index
+// kept holds the rebuild's order.
+TEST_F(CDatabaseTest, RandomUpdatesKeepIndexesExact)
+{
+    sql_table* t = MakeTable("muster", {{"id", SQL_TYPE_INT}, {"n", SQL_TYPE_INT},
+                                        {"s", SQL_TYPE_STRING}});
+    const char* texts[] = {"", "kind0", "kind1", "Kind2", "longsharedprefixA", "LONGSHAREDPREFIXb",
+                           "zed"};
+    std::mt19937 pick(13);
+    for (int32_t row = 0; row < 400; ++row)
+        AddRow(t, {sql_intcell(row), sql_intcell((int32_t)(pick() % 10)), Text(texts[pick() % 7])});
+    BuildIndexes(m_pDb, t);
+    int32_t keptText = 0;
+    for (int32_t i = 0; i < 600; ++i)
+    {
+        std::string step;
+        const uint32_t kind = pick() % 4;
+        if (kind == 0)
+            step = "UPDATE muster SET n = " + std::to_string(pick() % 10) + " SEARCH id " +
+                   std::to_string(pick() % 400) + ";";
+        else if (kind == 3)
+            step = "UPDATE muster SET n = " + std::to_string(pick() % 10) + " SEARCH n " +
+                   std::to_string(pick() % 10) + " LIMIT 3;";
+        else
+            step = std::string("UPDATE muster SET s = '") + texts[pick() % 7] + "' SEARCH id " +
+                   std::to_string(pick() % 400) + ";";
+        ASSERT_EQ(sql_exec(m_pDb, step.c_str()), 1) << step;
+        EXPECT_EQ(t->columns[1].stale, 0) << step;
+        keptText += t->columns[2].stale == 0;
+        ExpectRebuildOrder(m_pDb, t, true, step);
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(keptText, 0);
+
+    // Every row moves past the others: whole leaves drain and go.
+    ASSERT_EQ(sql_exec(m_pDb, "UPDATE muster SET n = 1000 - id SEARCH n 0, 9;"), 1);
+    EXPECT_EQ(t->columns[1].stale, 0);
+    ExpectRebuildOrder(m_pDb, t, true, "all rows moved");
+
+    // A lone row's entry leaves the index empty before it goes back in.
+    sql_table* lone = MakeTable("lone", {{"n", SQL_TYPE_INT}, {"s", SQL_TYPE_STRING}});
+    AddRow(lone, {sql_intcell(1), Text("a")});
+    BuildIndexes(m_pDb, lone);
+    ASSERT_EQ(sql_exec(m_pDb, "UPDATE lone SET n = 2, s = 'b';"), 1);
+    ExpectRebuildOrder(m_pDb, lone, false, "lone row");
+}
+
+// An update that fails part way keeps the rows it changed before the
+// failure, and every index agrees with the rows; one that fails before any
+// assignment leaves rows and indexes as they were.
+TEST_F(CDatabaseTest, FailedUpdateLeavesIndexesMatchingTheRows)
+{
+    sql_table* t = MakeTable("picket", {{"id", SQL_TYPE_INT}, {"n", SQL_TYPE_INT},
+                                        {"s", SQL_TYPE_STRING}});
+    for (int32_t row = 0; row < 6; ++row)
+        AddRow(t, {sql_intcell(row), sql_intcell(row % 2), Text(row % 2 ? "odd" : "")});
+    BuildIndexes(m_pDb, t);
+    const std::vector<int32_t> before = TreeOrder(t, 1);
+
+    // Row 0 fails its first assignment: nothing changes.
+    EXPECT_EQ(sql_exec(m_pDb, "UPDATE picket SET n = 7 / id, s = 'x' SEARCH id 0;"), 0);
+    EXPECT_EQ(sql_cellint(t->rows[1]), 0);
+    EXPECT_EQ(TreeOrder(t, 1), before);
+    ExpectRebuildOrder(m_pDb, t, false, "failed before any change");
+
+    // Rows 0 to 2 are changed, row 3 fails on its second assignment.
+    EXPECT_EQ(sql_exec(m_pDb, "UPDATE picket SET s = 'moved', n = 9 / (3 - id) SEARCH id 0, 5;"), 0);
+    EXPECT_STREQ(sql_celltext(t->rows[2]), "moved");
+    EXPECT_EQ(sql_cellint(t->rows[2 * 3 + 1]), 9);
+    EXPECT_STREQ(sql_celltext(t->rows[3 * 3 + 2]), "moved");
+    EXPECT_EQ(sql_cellint(t->rows[3 * 3 + 1]), 1);
+    ExpectRebuildOrder(m_pDb, t, true, "failed part way");
+}

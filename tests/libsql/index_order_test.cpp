@@ -159,12 +159,13 @@ void ExpectRebuildOrder(sql_database* db, sql_table* t, bool allowStale, const s
     {
         if (t->columns[column].index == nullptr)
             continue;
-        if (allowStale)
+        if (allowStale) {
             ASSERT_EQ(sql_guarded(db, 0, [&] {
                           sql_ensureindex(db, t, &t->columns[column]);
                           return 1;
                       }),
                       1);
+        }
         EXPECT_EQ(t->columns[column].stale, 0) << "column " << column;
         EXPECT_EQ(TreeOrder(t, column), ArrayOrder(t, column)) << "column " << column;
     }

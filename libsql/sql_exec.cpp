@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "libsql/sql_execint.h"
+#include "libsql/sql_hints.h"
 #include "libsql/sql_parser.h"
 
 namespace
@@ -318,32 +319,20 @@ sql_database* sql_resolvedatabase(sql_database* db, const char* text, int32_t le
 
 sql_statement* sql_findstatement(sql_database* db, const char* text)
 {
-    // Callers run a few texts again and again, mostly from the same string
-    // constants: the places found for the last sixteen text addresses are
-    // tried first.
-    // Only places are kept, each checked against the entry's text before
-    // use, and every entry below the count is a live statement, so a
-    // dropped or moved statement is never taken for another.
-    struct CacheHint {
-        const sql_schema* schema;
-        const char* text;
-        int32_t index;
-    };
-    constexpr int kHints = 16;
-    static CacheHint s_hints[kHints] = {};
-    static int s_nNextHint = 0;   // the hint replaced next, oldest first
+    // Every entry below the count is a live statement, so one there with
+    // the same text is the one the search would find.
+    static CPlaceHints<16> s_hints;
     sql_schema* schema = db->schema;
-    for (const CacheHint& hint : s_hints) {
-        if (hint.text == text && hint.schema == schema && hint.index < schema->statementcount &&
-            strcmp(schema->statements[hint.index]->text, text) == 0)
-            return schema->statements[hint.index];
-    }
+    const int32_t hinted = s_hints.Find(schema, text, schema->statementcount, [&](int32_t index) {
+        return strcmp(schema->statements[index]->text, text) == 0;
+    });
+    if (hinted >= 0)
+        return schema->statements[hinted];
     auto** found = (sql_statement**)sql_bsearch(schema->statements, schema->statementcount,
                                                 sizeof(sql_statement*), text, CacheKeyCompare);
     if (found == nullptr)
         return nullptr;
-    s_hints[s_nNextHint] = {schema, text, (int32_t)(found - schema->statements)};
-    s_nNextHint = (s_nNextHint + 1) % kHints;
+    s_hints.Remember(schema, text, (int32_t)(found - schema->statements));
     return *found;
 }
 

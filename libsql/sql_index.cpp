@@ -267,15 +267,12 @@ void* sql_insertnode(void* node, int32_t height, int32_t at, uint64_t key, int32
     return right;
 }
 
-// Entries whose key is below the probe (upper: not above it).  The leaf the
-// walk ends in becomes the finger: the entries there are read next.
-int32_t sql_rank(sql_index* index, const CKeyOrder& order, uint64_t key, const char* text,
-                 bool upper)
+// Entries for which before(key, row) holds, which must hold for a leading
+// run of the index's order; the leaf the descent ends in, and the rank of
+// its first entry, go to *leafOut and *leafRank.
+template <class Before>
+int32_t RankWhere(sql_index* index, Before before, CIndexLeaf** leafOut, int32_t* leafRank)
 {
-    auto before = [&](uint64_t entry, int32_t row) {
-        int c = order.Compare(key, text, entry, row);
-        return upper ? c >= 0 : c > 0;
-    };
     void* node = index->root;
     int32_t rank = 0;
     for (int32_t height = index->height; height > 0; --height)
@@ -309,8 +306,25 @@ int32_t sql_rank(sql_index* index, const CKeyOrder& order, uint64_t key, const c
         else
             high = middle - 1;
     }
-    sql_setfinger(index, leaf, rank);
+    *leafOut = leaf;
+    *leafRank = rank;
     return rank + low;
+}
+
+// Entries whose key is below the probe (upper: not above it).  The leaf the
+// walk ends in becomes the finger: the entries there are read next.
+int32_t sql_rank(sql_index* index, const CKeyOrder& order, uint64_t key, const char* text,
+                 bool upper)
+{
+    auto before = [&](uint64_t entry, int32_t row) {
+        int c = order.Compare(key, text, entry, row);
+        return upper ? c >= 0 : c > 0;
+    };
+    CIndexLeaf* leaf = nullptr;
+    int32_t leafRank = 0;
+    const int32_t rank = RankWhere(index, before, &leaf, &leafRank);
+    sql_setfinger(index, leaf, leafRank);
+    return rank;
 }
 
 // The child of an inner node that holds place at, given the node's places
@@ -636,6 +650,24 @@ void sql_loadindex(sql_column* column, const int32_t* order, const uint64_t* key
     column->index.tree = index;
 }
 
+// Puts (key, row) at place at, growing the tree by a root when the old
+// one splits.
+void sql_insertentry(sql_index* index, int32_t at, uint64_t key, int32_t row)
+{
+    sql_dropfinger(index);
+    void* sibling = sql_insertnode(index->root, index->height, at, key, row);
+    if (sibling != nullptr)
+    {
+        auto* root = new CIndexInner;
+        root->m_iCount = 0;
+        sql_putchild(root, 0, index->root, index->height + 1);
+        sql_putchild(root, 1, sibling, index->height + 1);
+        index->root = root;
+        ++index->height;
+    }
+    ++index->size;
+}
+
 } // namespace
 
 void sql_indexassign(sql_column* column, const int32_t* order, int32_t n, const sql_cell* rows,
@@ -681,18 +713,7 @@ void sql_indexadd(sql_column* column, int32_t n, const sql_cell* rows, int32_t c
     }
     else
         at = sql_rank(index, order, key, nullptr, true);
-    sql_dropfinger(index);
-    void* sibling = sql_insertnode(index->root, index->height, at, key, row);
-    if (sibling != nullptr)
-    {
-        auto* root = new CIndexInner;
-        root->m_iCount = 0;
-        sql_putchild(root, 0, index->root, index->height + 1);
-        sql_putchild(root, 1, sibling, index->height + 1);
-        index->root = root;
-        ++index->height;
-    }
-    ++index->size;
+    sql_insertentry(index, at, key, row);
 }
 
 namespace
@@ -1113,22 +1134,6 @@ void sql_removeentry(sql_index* index, int32_t at)
     --index->size;
 }
 
-void sql_insertentry(sql_index* index, int32_t at, uint64_t key, int32_t row)
-{
-    sql_dropfinger(index);
-    void* sibling = sql_insertnode(index->root, index->height, at, key, row);
-    if (sibling != nullptr)
-    {
-        auto* root = new CIndexInner;
-        root->m_iCount = 0;
-        sql_putchild(root, 0, index->root, index->height + 1);
-        sql_putchild(root, 1, sibling, index->height + 1);
-        index->root = root;
-        ++index->height;
-    }
-    ++index->size;
-}
-
 int32_t sql_rowatplace(sql_index* index, int32_t at)
 {
     const CIndexLeaf* leaf = sql_leafat(index, at);
@@ -1161,38 +1166,9 @@ int32_t sql_pairrank(sql_index* index, uint64_t key, int32_t row)
     auto before = [&](uint64_t entry, int32_t entryrow) {
         return entry < key || (entry == key && entryrow < row);
     };
-    void* node = index->root;
-    int32_t rank = 0;
-    for (int32_t height = index->height; height > 0; --height)
-    {
-        auto* inner = (CIndexInner*)node;
-        int32_t low = 1;
-        int32_t high = inner->m_iCount - 1;
-        while (low <= high)
-        {
-            int32_t middle = (low + high) >> 1;
-            if (before(inner->m_aKeys[middle], inner->m_aFirstRows[middle]))
-                low = middle + 1;
-            else
-                high = middle - 1;
-        }
-        int32_t child = low - 1;
-        for (int32_t i = 0; i < child; ++i)
-            rank += inner->m_aSizes[i];
-        node = inner->m_aChildren[child];
-    }
-    auto* leaf = (CIndexLeaf*)node;
-    int32_t low = 0;
-    int32_t high = leaf->m_iCount - 1;
-    while (low <= high)
-    {
-        int32_t middle = (low + high) >> 1;
-        if (before(leaf->m_aKeys[middle], leaf->m_aRows[middle]))
-            low = middle + 1;
-        else
-            high = middle - 1;
-    }
-    return rank + low;
+    CIndexLeaf* leaf = nullptr;
+    int32_t leafRank = 0;
+    return RankWhere(index, before, &leaf, &leafRank);
 }
 
 constexpr int32_t kReplayMembers = 64;    // the largest group replayed

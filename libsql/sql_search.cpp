@@ -5,6 +5,7 @@
 // with sign), so that equal keys land in the same place whichever operation
 // met them.  Index arrays hold row numbers; their valid length is always the
 // table's row count.
+#include "libsql/sql_hints.h"
 #include "libsql/sql_int.h"
 
 #include <algorithm>
@@ -177,33 +178,19 @@ sql_table* sql_findtable(sql_database* db, const char* name)
     if (db == nullptr || db->schema == nullptr)
         return nullptr;
     sql_schema* schema = db->schema;
-    // Callers ask after a few tables again and again, mostly by the same
-    // string constants: the places found for the last eight name addresses
-    // are tried first.  Only places are kept, each checked against the name
-    // of the table there before use: names are unique as they compare, so a
-    // table that matches is the one the search would find, and a table
-    // dropped or moved since is never taken for another.
-    struct STableHint
-    {
-        const sql_schema* schema;
-        const char* name;
-        int32_t index;
-    };
-    constexpr int kHints = 8;
-    thread_local STableHint s_hints[kHints] = {};
-    thread_local int s_nextHint = 0;  // the hint replaced next, oldest first
-    for (const STableHint& hint : s_hints)
-    {
-        if (hint.name == name && hint.schema == schema && hint.index < schema->tablecount &&
-            sql_namecmp(schema->tables[hint.index]->name, name) == 0)
-            return schema->tables[hint.index];
-    }
+    // Names are unique as they compare, so a table there that matches is
+    // the one the search would find.
+    thread_local CPlaceHints<8> s_hints;
+    const int32_t hinted = s_hints.Find(schema, name, schema->tablecount, [&](int32_t index) {
+        return sql_namecmp(schema->tables[index]->name, name) == 0;
+    });
+    if (hinted >= 0)
+        return schema->tables[hinted];
     auto** found = (sql_table**)sql_bsearch(schema->tables, schema->tablecount,
                                             sizeof(sql_table*), name, sql_tablenamecmp);
     if (found == nullptr)
         return nullptr;
-    s_hints[s_nextHint] = {schema, name, (int32_t)(found - schema->tables)};
-    s_nextHint = (s_nextHint + 1) % kHints;
+    s_hints.Remember(schema, name, (int32_t)(found - schema->tables));
     return *found;
 }
 

@@ -375,12 +375,12 @@ int32_t sql_childat(const CIndexInner* inner, int32_t at, int32_t* base, int32_t
     return i;
 }
 
-// The leaf that holds place at (0 <= at < size), remembered as the finger.
-const CIndexLeaf* sql_leafat(sql_index* index, int32_t at)
+// Walks from the root to the leaf that holds place at (0 <= at < size);
+// visit(inner, i, base) sees each child taken and the place it starts at.
+// *leafBase gets the leaf's first place.
+template <class Visit>
+CIndexLeaf* DescendToPlace(sql_index* index, int32_t at, int32_t* leafBase, Visit visit)
 {
-    if (index->finger != nullptr && at >= index->fingerstart &&
-        at < index->fingerstart + index->finger->m_iCount)
-        return index->finger;
     void* node = index->root;
     int32_t base = 0;
     int32_t end = index->size;
@@ -388,10 +388,23 @@ const CIndexLeaf* sql_leafat(sql_index* index, int32_t at)
     {
         auto* inner = (CIndexInner*)node;
         int32_t i = sql_childat(inner, at, &base, end);
+        visit(inner, i, base);
         node = inner->m_aChildren[i];
         end = base + inner->m_aSizes[i];
     }
-    sql_setfinger(index, (CIndexLeaf*)node, base);
+    *leafBase = base;
+    return (CIndexLeaf*)node;
+}
+
+// The leaf that holds place at (0 <= at < size), remembered as the finger.
+const CIndexLeaf* sql_leafat(sql_index* index, int32_t at)
+{
+    if (index->finger != nullptr && at >= index->fingerstart &&
+        at < index->fingerstart + index->finger->m_iCount)
+        return index->finger;
+    int32_t base = 0;
+    CIndexLeaf* leaf = DescendToPlace(index, at, &base, [](CIndexInner*, int32_t, int32_t) {});
+    sql_setfinger(index, leaf, base);
     return index->finger;
 }
 
@@ -1144,19 +1157,12 @@ int32_t sql_rowatplace(sql_index* index, int32_t at)
 // first row of each child.
 void sql_setrowat(sql_index* index, int32_t at, int32_t row)
 {
-    void* node = index->root;
     int32_t base = 0;
-    int32_t end = index->size;
-    for (int32_t height = index->height; height > 0; --height)
-    {
-        auto* inner = (CIndexInner*)node;
-        int32_t i = sql_childat(inner, at, &base, end);
-        if (base == at)
+    CIndexLeaf* leaf = DescendToPlace(index, at, &base, [&](CIndexInner* inner, int32_t i, int32_t start) {
+        if (start == at)
             inner->m_aFirstRows[i] = row;
-        node = inner->m_aChildren[i];
-        end = base + inner->m_aSizes[i];
-    }
-    ((CIndexLeaf*)node)->m_aRows[at - base] = row;
+    });
+    leaf->m_aRows[at - base] = row;
 }
 
 // Entries before (key, row) in an integer index, whose equal keys lie in row

@@ -103,6 +103,51 @@ const CharacterRaceLook kRaceLooks[6] = {
     {{"CHM", "CHF"}, {"COM", "COF"}, {"WQL", "WQN"}, {"", ""}},        // half-orc: human bodies
 };
 
+// The names a built-in look gives, made once for every class, race and
+// gender and shared by every animation of that look: a character creature
+// then takes its four names without making or later freeing a buffer. A
+// name the animation changes afterwards (the armour letter of the body
+// prefix) is copied before it is written, as every shared text is.
+struct CharacterNames {
+    CString strBody;
+    CString strPaperDoll;
+    CString strHeight;
+    CString strHeightShield;
+};
+struct CharacterNameTable {
+    CharacterNames names[6][6][2];  // class nibble, race nibble, gender
+};
+
+CharacterNameTable MakeCharacterNameTable()
+{
+    CharacterNameTable table;
+    for (int nClass = 0; nClass < 6; nClass++) {
+        const char chLetter = kClassLooks[nClass].chLetter;
+        if (chLetter == 0)
+            continue;
+        for (int nRace = 0; nRace < 6; nRace++) {
+            for (int nGender = 0; nGender < 2; nGender++) {
+                const CharacterRaceLook& race = kRaceLooks[nRace];
+                CharacterNames& names = table.names[nClass][nRace][nGender];
+                // A gnome woman casts in the dwarf woman's body and fights in
+                // the halfling woman's.
+                const char* pszBody = nRace == 4 && nGender == 1 && chLetter == 'W' ? "CDF" : race.pszBody[nGender];
+                AssignWithClassLetter(names.strBody, pszBody, chLetter);
+                AssignWithClassLetter(names.strPaperDoll, race.pszPaperDoll[nGender], chLetter);
+                names.strHeight = race.pszHeight[nGender];
+                names.strHeightShield = race.pszHeightShield[nGender];
+            }
+        }
+    }
+    return table;
+}
+
+const CharacterNameTable& BuiltInNames()
+{
+    static const CharacterNameTable s_table = MakeCharacterNameTable();
+    return s_table;
+}
+
 }  // namespace
 
 // A BAM name put together piece by piece, named as the text of its pieces
@@ -200,14 +245,11 @@ bool CCreatureAnimationCharacter::DescribeBuiltIn()
     if (nRace >= 6 || (look.nRaces & (1u << nRace)) == 0)
         return false;
     const int nGender = (m_animationID & 0x00F0) != 0 ? 1 : 0;
-    const CharacterRaceLook& race = kRaceLooks[nRace];
-    // A gnome woman casts in the dwarf woman's body and fights in the
-    // halfling woman's.
-    const char* pszBody = nRace == 4 && nGender == 1 && look.chLetter == 'W' ? "CDF" : race.pszBody[nGender];
-    AssignWithClassLetter(m_resRef, pszBody, look.chLetter);
-    AssignWithClassLetter(m_resRefPaperDoll, race.pszPaperDoll[nGender], look.chLetter);
-    m_heightCode = m_heightCodeHelmet = race.pszHeight[nGender];
-    m_heightCodeShield = race.pszHeightShield[nGender];
+    const CharacterNames& names = BuiltInNames().names[nClass][nRace][nGender];
+    m_resRef = names.strBody;
+    m_resRefPaperDoll = names.strPaperDoll;
+    m_heightCode = m_heightCodeHelmet = names.strHeight;
+    m_heightCodeShield = names.strHeightShield;
     return true;
 }
 

@@ -97,6 +97,24 @@ TEST_F(CharacterEquipTest, CharacterEquipArmourLevelsAndTheMonk)
     EXPECT_EQ(Text(pMonk->m_resRef), "CHMM");
 }
 
+// Characters of one look start from the same names; the armour letter
+// written into one character's body prefix reaches no other character,
+// whether made before the change or after it.
+TEST_F(CharacterEquipTest, CharacterEquipArmourKeepsOtherCharactersNames)
+{
+    auto pFirst = MakeCharacter(0x6100);
+    auto pSecond = MakeCharacter(0x6100);
+    pFirst->EquipArmor('4', Colors());
+    auto pThird = MakeCharacter(0x6100);
+    EXPECT_EQ(Text(pFirst->m_resRef), "CHMF");
+    for (const auto* p : {pSecond.get(), pThird.get()}) {
+        EXPECT_EQ(Text(p->m_resRef), "CHMB");
+        EXPECT_EQ(Text(p->m_resRefPaperDoll), "CHMB");
+        EXPECT_EQ(Text(p->m_heightCode), "WQL");
+        EXPECT_EQ(Name(&p->m_bodyVidCells[0]), "CHMB1G1");
+    }
+}
+
 // A thief wears no helmet: none is drawn, named or coloured.
 TEST_F(CharacterEquipTest, CharacterEquipThievesIgnoreHelmets)
 {

@@ -255,7 +255,8 @@ void CItem::Build(const uint8_t* pName, const uint16_t (&usage)[3], uint16_t nEx
     // SetResRef on a new item, whose link is still empty: nothing to compare
     // the name with, and an empty name links nothing.
     if (nNameWord != 0) {
-        m_res.m_pRes = GetResObject(m_resRef, RES_TYPE_ITM, false);
+        // The word is the name folded already: the lookup takes it as it is.
+        m_res.m_pRes = GetResObject(m_resRef, nNameWord, RES_TYPE_ITM, false);
         if (m_res.m_pRes != nullptr)
             m_res.m_resRef = m_resRef;
     }

@@ -63,7 +63,9 @@ struct CItemAttackProperties {
     uint32_t m_nEnchantment = 0;
 };
 
-class CItem : public COwnedObject {
+// Final: nothing derives from an item, so that deleting one through its own
+// type (a creature frees dozens at a time) calls its destructor directly.
+class CItem final : public COwnedObject {
 public:
     OSTREL_POOLED_NEW(CItem)
     static constexpr uint32_t kIdentified = 0x1;     // instance flag

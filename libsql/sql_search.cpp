@@ -7,6 +7,7 @@
 // table's row count.
 #include "libsql/sql_hints.h"
 #include "libsql/sql_int.h"
+#include "libsql/sql_serial.h"
 
 #include <algorithm>
 #include <atomic>
@@ -245,21 +246,18 @@ sql_table* sql_newtable(sql_database* db, const char* name, int32_t length)
     return table;
 }
 
-namespace
-{
 // Process-wide, so that a table freed and made again at the same address
 // never shows an old value.
-std::atomic<uint64_t> s_serial{0};
-} // namespace
+std::atomic<uint64_t> sql_serialcounter{0};
 
 void sql_touchtable(sql_table* table)
 {
-    table->serial = s_serial.fetch_add(1, std::memory_order_relaxed) + 1;
+    table->serial = sql_serialcounter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 uint64_t sql_latestserial(void)
 {
-    return s_serial.load(std::memory_order_relaxed);
+    return sql_latestserialnow();
 }
 
 uint64_t sql_tableserial(sql_database* db, const char* name)

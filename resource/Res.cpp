@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/File.h"
+#include "libsql/sql_serial.h"
 #include "resource/AtomicFile.h"
 #include "resource/KeyFile.h"
 #include "resource/OverrideFileNames.h"
@@ -612,14 +613,11 @@ CResAnswers& ResAnswers()
 
 } // namespace
 
-CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate)
+CRes* GetResObject(const CResRef& resRef, uint64_t nName, int32_t nType, bool bCreate)
 {
-    // The serial is read first: across that call only the arguments are
-    // kept, and a kept answer is then given without saving and restoring
-    // the registers the index search below needs.
-    const uint64_t nLatest = sql_latestserial();
-    // The name's word folded straight from its bytes, as the index folds it.
-    const uint64_t nName = res_word::UpperName(resRef.GetBytes());
+    // The serial is read in place: a call to read it made every lookup save
+    // and restore the registers it kept across the call.
+    const uint64_t nLatest = sql_latestserialnow();
     CRes* pAnswer = nullptr;
     if (ResAnswers().Find(nName, nType, bCreate, nLatest, pAnswer))
         return pAnswer;
@@ -679,6 +677,14 @@ CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate)
         return pResult;
     };
     return lookUp(resRef, nName, nType, bCreate);
+}
+
+// The body above inlined (but for its index search), so that this lookup
+// pays no call into the other.
+__attribute__((flatten)) CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate)
+{
+    // The name's word folded straight from its bytes, as the index folds it.
+    return GetResObject(resRef, res_word::UpperName(resRef.GetBytes()), nType, bCreate);
 }
 
 void FreeResObjects()

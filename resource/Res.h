@@ -144,6 +144,7 @@ private:
     static CRes* const s_apNullStates[65];
 
     friend CRes* GetResObject(const CResRef& resRef, int32_t nType, bool bCreate);
+    friend CRes* GetResObject(const CResRef& resRef, uint64_t nName, int32_t nType, bool bCreate);
 };
 
 // The resource factory: a new object of the class that handles a type. The
@@ -229,3 +230,9 @@ public:
     CRes* m_pRes = nullptr; // the linked object, null when none
     CResRef m_resRef;       // the linked name as given, empty when none
 };
+
+// GetResObject for a caller that has the name's word at hand: nName must
+// be res_word::UpperName of the name's bytes (resource/ResRefWord.h). A
+// builder that folded the name for its own tests saves the lookup folding
+// it again; the answer is the one the name alone gets.
+CRes* GetResObject(const CResRef& resRef, uint64_t nName, int32_t nType, bool bCreate);

@@ -67,12 +67,6 @@ CResRef& CResRef::SetResRef(const uint8_t* pBytes)
     return MakeUpper();
 }
 
-CResRef& CResRef::CopyResRef(const uint8_t* pBytes)
-{
-    memcpy(m_resRef, pBytes, sizeof m_resRef);
-    return *this;
-}
-
 CResRef& CResRef::MakeUpper()
 {
     int i = 0;

@@ -14,6 +14,7 @@
 //     with ASCII letters folded, ending equal where both sides end.
 
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/CString.h"
 
@@ -30,8 +31,13 @@ public:
     // Raw record bytes, upper-cased up to the first zero; every byte after
     // that zero becomes zero.
     CResRef& SetResRef(const uint8_t* pBytes);
-    // Raw record bytes exactly as they are.
-    CResRef& CopyResRef(const uint8_t* pBytes);
+    // Raw record bytes exactly as they are. Inline: builders copy names by
+    // the dozen for each creature, and the call cost more than the copy.
+    CResRef& CopyResRef(const uint8_t* pBytes)
+    {
+        memcpy(m_resRef, pBytes, sizeof m_resRef);
+        return *this;
+    }
     // The SetResRef rule applied to the name itself.
     CResRef& MakeUpper();
     // The name's text followed by str, upper-cased, cut to 8 characters.

@@ -15,6 +15,7 @@
 #include "index_fixture.h"
 #include "key_writer.h"
 #include "resource/Res.h"
+#include "resource/ResRefWord.h"
 #include "zip_fixture.h"
 
 namespace {
@@ -439,6 +440,37 @@ TEST_F(ResTest, RepeatedLookupsFollowFreedObjectsAndCreation)
     ASSERT_NE(pMade, nullptr);
     EXPECT_EQ(Get("OSTAR1", 1005), pMade);
     EXPECT_EQ(Get("ostar1", 1005), pMade);
+}
+
+// A caller that folded the name's word itself (an item builder) gets what
+// the name's own lookup answers: raw lower-case bytes with their folded word
+// find the row, and changes of the index and freed objects show alike.
+TEST_F(ResTest, FoldedWordLookupAnswersAsTheNameLookup)
+{
+    m_dir.Write("install/override/glaive.itm", std::string("x"));
+    ASSERT_TRUE(InitResourceManager());
+    auto byWord = [](const char* pszBytes) {
+        uint8_t bytes[8] = {};
+        memcpy(bytes, pszBytes, strnlen(pszBytes, sizeof bytes));
+        CResRef ref;
+        ref.CopyResRef(bytes);
+        return GetResObject(ref, res_word::UpperName(ref.GetBytes()), 1005, false);
+    };
+    CRes* pGlaive = Get("GLAIVE", 1005);
+    ASSERT_NE(pGlaive, nullptr);
+    EXPECT_EQ(byWord("GLAIVE"), pGlaive);
+    EXPECT_EQ(byWord("glaive"), pGlaive);
+    EXPECT_EQ(byWord("OSTAR1"), nullptr);
+    Exec("INSERT INTO resources( name, type, nID, override_id, zip_id ) VALUES( 'OSTAR1', 1005, -1, -1, -1 );");
+    CRes* pOstar = byWord("ostar1");
+    ASSERT_NE(pOstar, nullptr);
+    EXPECT_EQ(Get("OSTAR1", 1005), pOstar);
+    const int32_t hGlaive = pGlaive->GetHandle();
+    FreeResObjects();
+    CRes* pAgain = byWord("GLAIVE");
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_NE(pAgain->GetHandle(), hGlaive);
+    EXPECT_EQ(DemandText(pAgain), "x");
 }
 
 // Lookups are answered from what earlier ones found; every change another

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "app/OstrelMesoth.h"
 #include "area/AreaFile.h"
@@ -66,24 +67,6 @@ void ReadName(CString& strName, const uint8_t* p)
     strName.AssignCopy(int(strnlen(reinterpret_cast<const char*>(p), 32)), reinterpret_cast<const char*>(p));
 }
 
-CResRef ReadResRef(const uint8_t* p)
-{
-    CResRef resRef;
-    resRef.CopyResRef(p);
-    return resRef;
-}
-
-CPoint ReadPoint(const uint8_t* p)
-{
-    return CPoint{ReadLE16(p), ReadLE16(p + 2)};
-}
-
-void WritePoint(uint8_t* p, const CPoint& pt)
-{
-    WriteLE16(p, uint16_t(pt.x));
-    WriteLE16(p + 2, uint16_t(pt.y));
-}
-
 CRect ReadBox(const uint8_t* p)
 {
     CRect r;
@@ -93,10 +76,42 @@ CRect ReadBox(const uint8_t* p)
 
 CPointList ReadPoints(const uint8_t* p, uint32_t nCount)
 {
-    CPointList points(nCount);
-    for (uint32_t i = 0; i < nCount; i++)
-        points[i] = ReadPoint(p + 4 * i);
+    CPointList points;
+    ReadPoints(points, p, nCount);
     return points;
+}
+
+namespace {
+
+// Walks stored points (u16 x, u16 y each) as a list's assign takes them:
+// the room is taken once, at its size, and filled without zeroing first.
+struct CStoredPointWalk {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = CPoint;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const CPoint*;
+    using reference = CPoint;
+    const uint8_t* m_p = nullptr;
+    CPoint operator*() const { return ReadPoint(m_p); }
+    CStoredPointWalk& operator++()
+    {
+        m_p += 4;
+        return *this;
+    }
+    CStoredPointWalk operator++(int)
+    {
+        CStoredPointWalk was = *this;
+        m_p += 4;
+        return was;
+    }
+    bool operator==(const CStoredPointWalk& other) const { return m_p == other.m_p; }
+};
+
+}  // namespace
+
+void ReadPoints(CPointList& points, const uint8_t* p, uint32_t nCount)
+{
+    points.assign(CStoredPointWalk{p}, CStoredPointWalk{p + 4 * size_t(nCount)});
 }
 
 }  // namespace AreaRecord
@@ -134,10 +149,10 @@ void Register(CGameObject* pObject, CGameArea* pArea, const CPoint& pt)
     pObject->SetPosition(pt);
 }
 
-// The points of a (u32 first, u16 count) range at pRange.
-CPointList ReadRange(const uint8_t* pSection, const uint8_t* pRange)
+// The points of a (u32 first, u16 count) range at pRange, into a list.
+void ReadRange(CPointList& points, const uint8_t* pSection, const uint8_t* pRange)
 {
-    return ReadPoints(pSection + 4 * size_t(ReadLE32(pRange)), ReadLE16(pRange + 4));
+    ReadPoints(points, pSection + 4 * size_t(ReadLE32(pRange)), ReadLE16(pRange + 4));
 }
 
 }  // namespace
@@ -146,11 +161,10 @@ CPointList ReadRange(const uint8_t* pSection, const uint8_t* pRange)
 
 CGameContainer::CGameContainer(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints, uint16_t nPoints,
                                const uint8_t* pItems, uint16_t nItems)
+    : CAreaRecordHolder(pRecord)
 {
     m_nObjectType = kTypeContainer;
-    memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    ReadName(m_strName, p);
     m_nContainerType = ReadLE16(p + 0x24);
     m_nLockDifficulty = ReadLE16(p + 0x26);
     m_dwFlags = ReadLE32(p + 0x28);
@@ -164,7 +178,8 @@ CGameContainer::CGameContainer(CGameArea* pArea, const uint8_t* pRecord, const u
     m_keyItem = ReadResRef(p + 0x58);
     m_nLockedText = ReadLE32(p + 0x60);
     m_nArmed = ReadLE16(p + 0x64);
-    m_outline = ReadPoints(pPoints, nPoints);
+    ReadName(m_strName, p);
+    ReadPoints(m_outline, pPoints, nPoints);
     m_items.reserve(nItems);
     for (uint16_t i = 0; i < nItems; i++)
         m_items.emplace_back(new CItem(pItems + CItemRecord::kSize * i));
@@ -330,17 +345,12 @@ bool CGameContainer::ParseObjectAdd(const uint8_t* pData, uint32_t nSize, CConta
 // ---- Doors ----
 
 CGameDoor::CGameDoor(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints, const uint8_t* pCells)
+    : CAreaRecordHolder(pRecord)
 {
     m_nObjectType = kTypeDoor;
-    memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    ReadName(m_strName, p);
     m_doorId = ReadResRef(p + 0x20);
     m_dwFlags = ReadLE32(p + 0x28);
-    m_openOutline = ReadRange(pPoints, p + 0x2C);
-    m_closedOutline = ReadRange(pPoints, p + 0x34);
-    m_openCells = ReadRange(pCells, p + 0x3C);
-    m_closedCells = ReadRange(pCells, p + 0x44);
     m_rOpenBounds = ReadBox(p + 0x4C);
     m_rClosedBounds = ReadBox(p + 0x54);
     m_openSound = ReadResRef(p + 0x5C);
@@ -354,13 +364,18 @@ CGameDoor::CGameDoor(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pP
     m_nSecretDifficulty = ReadLE16(p + 0x7A);
     m_keyItem = ReadResRef(p + 0x7C);
     m_script = ReadResRef(p + 0x84);
-    ReadName(m_strTravelTrigger, p + 0x8C);
     m_nLockedText = ReadLE32(p + 0xAC);
     m_ptUse[0] = ReadPoint(p + 0xB0);
     m_ptUse[1] = ReadPoint(p + 0xB4);
     m_dialog = ReadResRef(p + 0xB8);
-    // A door stands where its closed outline begins.
+    ReadName(m_strName, p);
+    ReadRange(m_openOutline, pPoints, p + 0x2C);
+    ReadRange(m_closedOutline, pPoints, p + 0x34);
+    ReadRange(m_openCells, pCells, p + 0x3C);
+    ReadRange(m_closedCells, pCells, p + 0x44);
+    ReadName(m_strTravelTrigger, p + 0x8C);
     m_typeAI.SetName(m_strName);
+    // A door stands where its closed outline begins.
     Register(this, pArea, m_closedOutline.empty() ? CPoint{} : m_closedOutline.front());
 }
 
@@ -384,18 +399,15 @@ void CGameDoor::Marshal(uint8_t* p) const
 // ---- Trigger regions ----
 
 CGameTrigger::CGameTrigger(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints)
+    : CAreaRecordHolder(pRecord)
 {
     m_nObjectType = kTypeTrigger;
-    memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    ReadName(m_strName, p);
     m_nKind = ReadLE16(p + 0x20);
     m_rBounds = ReadBox(p + 0x22);
-    m_outline = ReadRange(pPoints, p + 0x2C);
     m_dwFlags = ReadLE32(p + 0x34);
     m_nInfoText = ReadLE32(p + 0x38);
     m_destinationArea = ReadResRef(p + 0x3C);
-    ReadName(m_strDestinationEntrance, p + 0x44);
     m_nTrapDetectionDifficulty = ReadLE16(p + 0x64);
     m_nTrapRemovalDifficulty = ReadLE16(p + 0x66);
     m_nTrapped = ReadLE16(p + 0x68);
@@ -404,6 +416,9 @@ CGameTrigger::CGameTrigger(CGameArea* pArea, const uint8_t* pRecord, const uint8
     m_keyItem = ReadResRef(p + 0x70);
     m_script = ReadResRef(p + 0x78);
     m_ptActivation = ReadPoint(p + 0x80);
+    ReadName(m_strName, p);
+    ReadRange(m_outline, pPoints, p + 0x2C);
+    ReadName(m_strDestinationEntrance, p + 0x44);
     m_typeAI.SetName(m_strName);
     Register(this, pArea, CPoint{m_rBounds.left, m_rBounds.top});
 }
@@ -419,12 +434,10 @@ void CGameTrigger::Marshal(uint8_t* p) const
 
 // ---- Ambient sounds ----
 
-CGameAmbient::CGameAmbient(CGameArea* pArea, const uint8_t* pRecord)
+CGameAmbient::CGameAmbient(CGameArea* pArea, const uint8_t* pRecord) : CAreaRecordHolder(pRecord)
 {
     m_nObjectType = kTypeAmbient;
-    memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    ReadName(m_strName, p);
     m_nRadius = ReadLE16(p + 0x24);
     m_nHeight = ReadLE16(p + 0x26);
     m_nVolume = ReadLE16(p + 0x28);
@@ -435,6 +448,7 @@ CGameAmbient::CGameAmbient(CGameArea* pArea, const uint8_t* pRecord)
     m_nIntervalVariation = ReadLE32(p + 0x80);
     m_dwSchedule = ReadLE32(p + 0x84);
     m_dwFlags = ReadLE32(p + 0x88);
+    ReadName(m_strName, p);
     m_typeAI.SetName(m_strName);
     Register(this, pArea, ReadPoint(p + 0x20));
 }
@@ -447,12 +461,10 @@ void CGameAmbient::Marshal(uint8_t* p) const
 
 // ---- Spawn points ----
 
-CGameSpawnPoint::CGameSpawnPoint(CGameArea* pArea, const uint8_t* pRecord)
+CGameSpawnPoint::CGameSpawnPoint(CGameArea* pArea, const uint8_t* pRecord) : CAreaRecordHolder(pRecord)
 {
     m_nObjectType = kTypeSpawnPoint;
-    memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    ReadName(m_strName, p);
     for (int i = 0; i < kCreatures; i++)
         m_creatures[i] = ReadResRef(p + 0x24 + 8 * i);
     m_nCreatureCount = ReadLE16(p + 0x74);
@@ -467,6 +479,7 @@ CGameSpawnPoint::CGameSpawnPoint(CGameArea* pArea, const uint8_t* pRecord)
     m_dwSchedule = ReadLE32(p + 0x88);
     m_nDayChance = ReadLE16(p + 0x8C);
     m_nNightChance = ReadLE16(p + 0x8E);
+    ReadName(m_strName, p);
     m_typeAI.SetName(m_strName);
     Register(this, pArea, ReadPoint(p + 0x20));
 }
@@ -479,17 +492,16 @@ void CGameSpawnPoint::Marshal(uint8_t* p) const
 
 // ---- Static animations ----
 
-CGameAreaAnimation::CGameAreaAnimation(CGameArea* pArea, const uint8_t* pRecord)
+CGameAreaAnimation::CGameAreaAnimation(CGameArea* pArea, const uint8_t* pRecord) : CAreaRecordHolder(pRecord)
 {
     m_nObjectType = kTypeAreaAnimation;
-    memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    ReadName(m_strName, p);
     m_dwSchedule = ReadLE32(p + 0x24);
     m_animation = ReadResRef(p + 0x28);
     m_nSequence = ReadLE16(p + 0x30);
     m_nFrame = ReadLE16(p + 0x32);
     m_dwFlags = ReadLE32(p + 0x34);
+    ReadName(m_strName, p);
     m_typeAI.SetName(m_strName);
     Register(this, pArea, ReadPoint(p + 0x20));
 }
@@ -506,15 +518,15 @@ void CGameAreaAnimation::Marshal(uint8_t* p) const
 // ---- Tiled objects ----
 
 CGameTiledObject::CGameTiledObject(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pCells)
+    : CAreaRecordHolder(pRecord)
 {
     m_nObjectType = kTypeTiledObject;
-    memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    ReadName(m_strName, p);
     m_tileId = ReadResRef(p + 0x20);
     m_dwFlags = ReadLE32(p + 0x28);
-    m_openCells = ReadRange(pCells, p + 0x2C);
-    m_closedCells = ReadRange(pCells, p + 0x34);
+    ReadName(m_strName, p);
+    ReadRange(m_openCells, pCells, p + 0x2C);
+    ReadRange(m_closedCells, pCells, p + 0x34);
     m_typeAI.SetName(m_strName);
     Register(this, pArea, CPoint{});
 }

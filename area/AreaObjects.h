@@ -9,10 +9,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "area/TileSwitch.h"
+#include "foundation/ByteOrder.h"
 #include "foundation/CString.h"
 #include "foundation/Geometry.h"
 #include "foundation/PooledNew.h"
@@ -60,12 +63,30 @@ namespace AreaRecord {
 CString ReadName(const uint8_t* p);
 // The same into a string kept by the caller: no temporary to share and drop.
 void ReadName(CString& strName, const uint8_t* p);
-CResRef ReadResRef(const uint8_t* p);
-CPoint ReadPoint(const uint8_t* p);
-void WritePoint(uint8_t* p, const CPoint& pt);
+// The three below run for every field of every object an area loads or
+// saves: kept inline.
+inline CResRef ReadResRef(const uint8_t* p)
+{
+    // The name's eight bytes as they stand, as CResRef::CopyResRef takes them.
+    static_assert(sizeof(CResRef) == 8 && std::is_trivially_copyable_v<CResRef>, "a name is its eight bytes");
+    CResRef resRef;
+    memcpy(static_cast<void*>(&resRef), p, sizeof resRef);
+    return resRef;
+}
+inline CPoint ReadPoint(const uint8_t* p)
+{
+    return CPoint{ReadLE16(p), ReadLE16(p + 2)};
+}
+inline void WritePoint(uint8_t* p, const CPoint& pt)
+{
+    WriteLE16(p, uint16_t(pt.x));
+    WriteLE16(p + 2, uint16_t(pt.y));
+}
 CRect ReadBox(const uint8_t* p);
 // Points or cells of a shared section: u16 x, u16 y each.
 CPointList ReadPoints(const uint8_t* p, uint32_t nCount);
+// The same into a list kept by the caller, replacing what it held.
+void ReadPoints(CPointList& points, const uint8_t* p, uint32_t nCount);
 }  // namespace AreaRecord
 
 // The part every area object shares: the kept record and the registration.
@@ -76,7 +97,14 @@ public:
     const uint8_t* GetRecord() const { return m_record; }
 
 protected:
-    uint8_t m_record[SIZE] = {};  // the record as loaded
+    // An object made without a record (a new ground pile) writes its
+    // fields into zeros.
+    CAreaRecordHolder() : m_record{} {}
+    // Copied once, without zeroing the room first: an area builds its
+    // objects by the thousand.
+    explicit CAreaRecordHolder(const uint8_t* pRecord) { memcpy(m_record, pRecord, SIZE); }
+
+    uint8_t m_record[SIZE];  // the record as loaded
 };
 
 // A container as the 'O','A' packet announces it to the other players:

@@ -11,48 +11,37 @@
 #include "area/AreaFile.h"
 #include "creature/Item.h"
 #include "foundation/ByteOrder.h"
-#include "foundation/FixedAlloc.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "sound/Sound.h"
 
 namespace {
 
-// Pools of 8, 16, ... 512 bytes: lists of 1, 2, ... 64 points.
-constexpr size_t kAreaPointPools = 7;
-constexpr size_t kAreaPointSmallest = 8;
-
-size_t AreaPointPoolOf(size_t nBytes)
-{
-    return nBytes <= kAreaPointSmallest ? 0 : size_t(std::bit_width(nBytes - 1)) - 3;
-}
-
-CFixedAlloc& AreaPointPoolAt(size_t nPool)
-{
-    static CFixedAlloc* s_pools[kAreaPointPools] = {};
-    if (s_pools[nPool] == nullptr) {
-        // About 4 KB of elements a block, at least 16.
-        const unsigned int nSize = unsigned(kAreaPointSmallest << nPool);
-        s_pools[nPool] = new CFixedAlloc(nSize, std::max(16u, 4096u / nSize));
-    }
-    return *s_pools[nPool];
-}
+// Every block the point pools took, linked through its first word: they
+// stay reachable for the process's life, as the pools keep them.
+void* g_pAreaPointBlocks = nullptr;
 
 }  // namespace
 
-void* AreaPointPool::Allocate(size_t nBytes)
+void* AreaPointPool::AllocateSlow(size_t nBytes)
 {
-    const size_t nPool = AreaPointPoolOf(nBytes);
-    return nPool < kAreaPointPools ? AreaPointPoolAt(nPool).Alloc() : ::operator new(nBytes);
-}
-
-void AreaPointPool::Free(void* p, size_t nBytes)
-{
-    const size_t nPool = AreaPointPoolOf(nBytes);
-    if (nPool < kAreaPointPools)
-        AreaPointPoolAt(nPool).Free(p);
-    else
-        ::operator delete(p);
+    const size_t nPool = PoolOf(nBytes);
+    if (nPool >= kPools)
+        return ::operator new(nBytes);
+    // About 4 KB of elements a block, at least 16; the first element of a
+    // block is the caller's, the rest go on the free list.
+    const size_t nSize = kSmallest << nPool;
+    const size_t nCount = std::max<size_t>(16, 4096 / nSize);
+    auto* pBlock = static_cast<uint8_t*>(::operator new(sizeof(void*) + nSize * nCount));
+    memcpy(pBlock, &g_pAreaPointBlocks, sizeof(void*));
+    g_pAreaPointBlocks = pBlock;
+    uint8_t* pFirst = pBlock + sizeof(void*);
+    for (size_t n = nCount - 1; n >= 1; n--) {
+        auto* pRoom = reinterpret_cast<CFreeRoom*>(pFirst + n * nSize);
+        pRoom->m_pNext = g_pFreeRoom[nPool];
+        g_pFreeRoom[nPool] = pRoom;
+    }
+    return pFirst;
 }
 
 namespace AreaRecord {

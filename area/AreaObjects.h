@@ -7,10 +7,12 @@
 // fields it does not use yet are written back as they came, and Marshal
 // writes the live fields over that copy. The area owns them.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -33,9 +35,43 @@ struct CPendingContainer;
 // 512 bytes (64 points) take their room from pools by size (a power of two
 // of 8 bytes), longer ones from the heap. The pools keep
 // their blocks while the process lives. Game thread only, as the objects.
+// Taking and giving back room is inline: a list's room is a free-list pop
+// or push, and only a pool that has run dry makes a call.
 namespace AreaPointPool {
-void* Allocate(size_t nBytes);
-void Free(void* p, size_t nBytes);
+constexpr size_t kPools = 7;        // 8, 16, ... 512 bytes: lists of 1, 2, ... 64 points
+constexpr size_t kSmallest = 8;
+// Free room of a pool, linked through its first word.
+struct CFreeRoom {
+    CFreeRoom* m_pNext;
+};
+inline CFreeRoom* g_pFreeRoom[kPools] = {};
+inline size_t PoolOf(size_t nBytes)
+{
+    return nBytes <= kSmallest ? 0 : size_t(std::bit_width(nBytes - 1)) - 3;
+}
+// A pool run dry takes a new block; a list too long for the pools, the heap.
+void* AllocateSlow(size_t nBytes);
+inline void* Allocate(size_t nBytes)
+{
+    const size_t nPool = PoolOf(nBytes);
+    if (nPool < kPools && g_pFreeRoom[nPool] != nullptr) {
+        CFreeRoom* pRoom = g_pFreeRoom[nPool];
+        g_pFreeRoom[nPool] = pRoom->m_pNext;
+        return pRoom;
+    }
+    return AllocateSlow(nBytes);
+}
+inline void Free(void* p, size_t nBytes)
+{
+    const size_t nPool = PoolOf(nBytes);
+    if (nPool >= kPools) {
+        ::operator delete(p);
+        return;
+    }
+    auto* pRoom = static_cast<CFreeRoom*>(p);
+    pRoom->m_pNext = g_pFreeRoom[nPool];
+    g_pFreeRoom[nPool] = pRoom;
+}
 }  // namespace AreaPointPool
 
 template <typename T>

@@ -63,13 +63,6 @@ CRect ReadBox(const uint8_t* p)
     return r;
 }
 
-CPointList ReadPoints(const uint8_t* p, uint32_t nCount)
-{
-    CPointList points;
-    ReadPoints(points, p, nCount);
-    return points;
-}
-
 namespace {
 
 // Walks stored points (u16 x, u16 y each) as a list's assign takes them:

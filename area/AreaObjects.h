@@ -119,9 +119,8 @@ inline void WritePoint(uint8_t* p, const CPoint& pt)
     WriteLE16(p + 2, uint16_t(pt.y));
 }
 CRect ReadBox(const uint8_t* p);
-// Points or cells of a shared section: u16 x, u16 y each.
-CPointList ReadPoints(const uint8_t* p, uint32_t nCount);
-// The same into a list kept by the caller, replacing what it held.
+// Points or cells of a shared section (u16 x, u16 y each) into a list kept
+// by the caller, replacing what it held.
 void ReadPoints(CPointList& points, const uint8_t* p, uint32_t nCount);
 }  // namespace AreaRecord
 

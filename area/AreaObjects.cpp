@@ -132,7 +132,7 @@ void Register(CGameObject* pObject, CGameArea* pArea, const CPoint& pt)
 }
 
 // The points of a (u32 first, u16 count) range at pRange, into a list.
-void ReadRange(CPointList& points, const uint8_t* pSection, const uint8_t* pRange)
+inline void ReadRange(CPointList& points, const uint8_t* pSection, const uint8_t* pRange)
 {
     ReadPoints(points, pSection + 4 * size_t(ReadLE32(pRange)), ReadLE16(pRange + 4));
 }

@@ -241,7 +241,9 @@ bool CVariableTable::AddValue(const char* pszName, int32_t nValue)
     if (szName[0] == '\0')
         return false;
     CGameVariable& slot = SlotFrom(szName, nStart);
-    slot = CGameVariable();
+    // The record of a fresh variable: its name and value, every other byte
+    // zero, written in place rather than through a zeroed copy.
+    memset(static_cast<void*>(&slot), 0, sizeof slot);
     memcpy(slot.m_szName, szName, sizeof(szName));
     slot.m_nValue = nValue;
     return true;

@@ -38,7 +38,7 @@ struct CPendingContainer;
 // Taking and giving back room is inline: a list's room is a free-list pop
 // or push, and only a pool that has run dry makes a call.
 namespace AreaPointPool {
-constexpr size_t kPools = 7;        // 8, 16, ... 512 bytes: lists of 1, 2, ... 64 points
+constexpr size_t kPools = 7;  // 8, 16, ... 512 bytes: lists of 1, 2, ... 64 points
 constexpr size_t kSmallest = 8;
 // Free room of a pool, linked through its first word.
 struct CFreeRoom {
@@ -63,6 +63,8 @@ inline void* Allocate(size_t nBytes)
 }
 inline void Free(void* p, size_t nBytes)
 {
+    if (p == nullptr)
+        return;
     const size_t nPool = PoolOf(nBytes);
     if (nPool >= kPools) {
         ::operator delete(p);

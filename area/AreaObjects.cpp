@@ -5,53 +5,43 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "app/OstrelMesoth.h"
 #include "area/AreaFile.h"
 #include "creature/Item.h"
 #include "foundation/ByteOrder.h"
-#include "foundation/FixedAlloc.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "sound/Sound.h"
 
 namespace {
 
-// Pools of 8, 16, ... 512 bytes: lists of 1, 2, ... 64 points.
-constexpr size_t kAreaPointPools = 7;
-constexpr size_t kAreaPointSmallest = 8;
-
-size_t AreaPointPoolOf(size_t nBytes)
-{
-    return nBytes <= kAreaPointSmallest ? 0 : size_t(std::bit_width(nBytes - 1)) - 3;
-}
-
-CFixedAlloc& AreaPointPoolAt(size_t nPool)
-{
-    static CFixedAlloc* s_pools[kAreaPointPools] = {};
-    if (s_pools[nPool] == nullptr) {
-        // About 4 KB of elements a block, at least 16.
-        const unsigned int nSize = unsigned(kAreaPointSmallest << nPool);
-        s_pools[nPool] = new CFixedAlloc(nSize, std::max(16u, 4096u / nSize));
-    }
-    return *s_pools[nPool];
-}
+// Every block the point pools took, linked through its first word: they
+// stay reachable for the process's life, as the pools keep them.
+void* g_pAreaPointBlocks = nullptr;
 
 }  // namespace
 
-void* AreaPointPool::Allocate(size_t nBytes)
+void* AreaPointPool::AllocateSlow(size_t nBytes)
 {
-    const size_t nPool = AreaPointPoolOf(nBytes);
-    return nPool < kAreaPointPools ? AreaPointPoolAt(nPool).Alloc() : ::operator new(nBytes);
-}
-
-void AreaPointPool::Free(void* p, size_t nBytes)
-{
-    const size_t nPool = AreaPointPoolOf(nBytes);
-    if (nPool < kAreaPointPools)
-        AreaPointPoolAt(nPool).Free(p);
-    else
-        ::operator delete(p);
+    const size_t nPool = PoolOf(nBytes);
+    if (nPool >= kPools)
+        return ::operator new(nBytes);
+    // About 4 KB of elements a block, at least 16; the first element of a
+    // block is the caller's, the rest go on the free list.
+    const size_t nSize = kSmallest << nPool;
+    const size_t nCount = std::max<size_t>(16, 4096 / nSize);
+    auto* pBlock = static_cast<uint8_t*>(::operator new(sizeof(void*) + nSize * nCount));
+    memcpy(pBlock, &g_pAreaPointBlocks, sizeof(void*));
+    g_pAreaPointBlocks = pBlock;
+    uint8_t* pFirst = pBlock + sizeof(void*);
+    for (size_t n = nCount - 1; n >= 1; n--) {
+        auto* pRoom = reinterpret_cast<CFreeRoom*>(pFirst + n * nSize);
+        pRoom->m_pNext = g_pFreeRoom[nPool];
+        g_pFreeRoom[nPool] = pRoom;
+    }
+    return pFirst;
 }
 
 namespace AreaRecord {
@@ -66,24 +56,6 @@ void ReadName(CString& strName, const uint8_t* p)
     strName.AssignCopy(int(strnlen(reinterpret_cast<const char*>(p), 32)), reinterpret_cast<const char*>(p));
 }
 
-CResRef ReadResRef(const uint8_t* p)
-{
-    CResRef resRef;
-    resRef.CopyResRef(p);
-    return resRef;
-}
-
-CPoint ReadPoint(const uint8_t* p)
-{
-    return CPoint{ReadLE16(p), ReadLE16(p + 2)};
-}
-
-void WritePoint(uint8_t* p, const CPoint& pt)
-{
-    WriteLE16(p, uint16_t(pt.x));
-    WriteLE16(p + 2, uint16_t(pt.y));
-}
-
 CRect ReadBox(const uint8_t* p)
 {
     CRect r;
@@ -91,12 +63,37 @@ CRect ReadBox(const uint8_t* p)
     return r;
 }
 
-CPointList ReadPoints(const uint8_t* p, uint32_t nCount)
+namespace {
+
+// Walks stored points (u16 x, u16 y each) as a list's assign takes them:
+// the room is taken once, at its size, and filled without zeroing first.
+struct CStoredPointWalk {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = CPoint;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const CPoint*;
+    using reference = CPoint;
+    const uint8_t* m_p = nullptr;
+    CPoint operator*() const { return ReadPoint(m_p); }
+    CStoredPointWalk& operator++()
+    {
+        m_p += 4;
+        return *this;
+    }
+    CStoredPointWalk operator++(int)
+    {
+        CStoredPointWalk was = *this;
+        m_p += 4;
+        return was;
+    }
+    bool operator==(const CStoredPointWalk& other) const { return m_p == other.m_p; }
+};
+
+}  // namespace
+
+void ReadPoints(CPointList& points, const uint8_t* p, uint32_t nCount)
 {
-    CPointList points(nCount);
-    for (uint32_t i = 0; i < nCount; i++)
-        points[i] = ReadPoint(p + 4 * i);
-    return points;
+    points.assign(CStoredPointWalk{p}, CStoredPointWalk{p + 4 * size_t(nCount)});
 }
 
 }  // namespace AreaRecord
@@ -134,10 +131,10 @@ void Register(CGameObject* pObject, CGameArea* pArea, const CPoint& pt)
     pObject->SetPosition(pt);
 }
 
-// The points of a (u32 first, u16 count) range at pRange.
-CPointList ReadRange(const uint8_t* pSection, const uint8_t* pRange)
+// The points of a (u32 first, u16 count) range at pRange, into a list.
+inline void ReadRange(CPointList& points, const uint8_t* pSection, const uint8_t* pRange)
 {
-    return ReadPoints(pSection + 4 * size_t(ReadLE32(pRange)), ReadLE16(pRange + 4));
+    ReadPoints(points, pSection + 4 * size_t(ReadLE32(pRange)), ReadLE16(pRange + 4));
 }
 
 }  // namespace
@@ -146,11 +143,10 @@ CPointList ReadRange(const uint8_t* pSection, const uint8_t* pRange)
 
 CGameContainer::CGameContainer(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints, uint16_t nPoints,
                                const uint8_t* pItems, uint16_t nItems)
+    : CAreaRecordHolder(pRecord)
 {
     m_nObjectType = kTypeContainer;
-    memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    ReadName(m_strName, p);
     m_nContainerType = ReadLE16(p + 0x24);
     m_nLockDifficulty = ReadLE16(p + 0x26);
     m_dwFlags = ReadLE32(p + 0x28);
@@ -164,7 +160,8 @@ CGameContainer::CGameContainer(CGameArea* pArea, const uint8_t* pRecord, const u
     m_keyItem = ReadResRef(p + 0x58);
     m_nLockedText = ReadLE32(p + 0x60);
     m_nArmed = ReadLE16(p + 0x64);
-    m_outline = ReadPoints(pPoints, nPoints);
+    ReadName(m_strName, p);
+    ReadPoints(m_outline, pPoints, nPoints);
     m_items.reserve(nItems);
     for (uint16_t i = 0; i < nItems; i++)
         m_items.emplace_back(new CItem(pItems + CItemRecord::kSize * i));
@@ -330,17 +327,12 @@ bool CGameContainer::ParseObjectAdd(const uint8_t* pData, uint32_t nSize, CConta
 // ---- Doors ----
 
 CGameDoor::CGameDoor(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints, const uint8_t* pCells)
+    : CAreaRecordHolder(pRecord)
 {
     m_nObjectType = kTypeDoor;
-    memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    ReadName(m_strName, p);
     m_doorId = ReadResRef(p + 0x20);
     m_dwFlags = ReadLE32(p + 0x28);
-    m_openOutline = ReadRange(pPoints, p + 0x2C);
-    m_closedOutline = ReadRange(pPoints, p + 0x34);
-    m_openCells = ReadRange(pCells, p + 0x3C);
-    m_closedCells = ReadRange(pCells, p + 0x44);
     m_rOpenBounds = ReadBox(p + 0x4C);
     m_rClosedBounds = ReadBox(p + 0x54);
     m_openSound = ReadResRef(p + 0x5C);
@@ -354,13 +346,18 @@ CGameDoor::CGameDoor(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pP
     m_nSecretDifficulty = ReadLE16(p + 0x7A);
     m_keyItem = ReadResRef(p + 0x7C);
     m_script = ReadResRef(p + 0x84);
-    ReadName(m_strTravelTrigger, p + 0x8C);
     m_nLockedText = ReadLE32(p + 0xAC);
     m_ptUse[0] = ReadPoint(p + 0xB0);
     m_ptUse[1] = ReadPoint(p + 0xB4);
     m_dialog = ReadResRef(p + 0xB8);
-    // A door stands where its closed outline begins.
+    ReadName(m_strName, p);
+    ReadRange(m_openOutline, pPoints, p + 0x2C);
+    ReadRange(m_closedOutline, pPoints, p + 0x34);
+    ReadRange(m_openCells, pCells, p + 0x3C);
+    ReadRange(m_closedCells, pCells, p + 0x44);
+    ReadName(m_strTravelTrigger, p + 0x8C);
     m_typeAI.SetName(m_strName);
+    // A door stands where its closed outline begins.
     Register(this, pArea, m_closedOutline.empty() ? CPoint{} : m_closedOutline.front());
 }
 
@@ -384,18 +381,15 @@ void CGameDoor::Marshal(uint8_t* p) const
 // ---- Trigger regions ----
 
 CGameTrigger::CGameTrigger(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pPoints)
+    : CAreaRecordHolder(pRecord)
 {
     m_nObjectType = kTypeTrigger;
-    memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    ReadName(m_strName, p);
     m_nKind = ReadLE16(p + 0x20);
     m_rBounds = ReadBox(p + 0x22);
-    m_outline = ReadRange(pPoints, p + 0x2C);
     m_dwFlags = ReadLE32(p + 0x34);
     m_nInfoText = ReadLE32(p + 0x38);
     m_destinationArea = ReadResRef(p + 0x3C);
-    ReadName(m_strDestinationEntrance, p + 0x44);
     m_nTrapDetectionDifficulty = ReadLE16(p + 0x64);
     m_nTrapRemovalDifficulty = ReadLE16(p + 0x66);
     m_nTrapped = ReadLE16(p + 0x68);
@@ -404,6 +398,9 @@ CGameTrigger::CGameTrigger(CGameArea* pArea, const uint8_t* pRecord, const uint8
     m_keyItem = ReadResRef(p + 0x70);
     m_script = ReadResRef(p + 0x78);
     m_ptActivation = ReadPoint(p + 0x80);
+    ReadName(m_strName, p);
+    ReadRange(m_outline, pPoints, p + 0x2C);
+    ReadName(m_strDestinationEntrance, p + 0x44);
     m_typeAI.SetName(m_strName);
     Register(this, pArea, CPoint{m_rBounds.left, m_rBounds.top});
 }
@@ -419,12 +416,10 @@ void CGameTrigger::Marshal(uint8_t* p) const
 
 // ---- Ambient sounds ----
 
-CGameAmbient::CGameAmbient(CGameArea* pArea, const uint8_t* pRecord)
+CGameAmbient::CGameAmbient(CGameArea* pArea, const uint8_t* pRecord) : CAreaRecordHolder(pRecord)
 {
     m_nObjectType = kTypeAmbient;
-    memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    ReadName(m_strName, p);
     m_nRadius = ReadLE16(p + 0x24);
     m_nHeight = ReadLE16(p + 0x26);
     m_nVolume = ReadLE16(p + 0x28);
@@ -435,6 +430,7 @@ CGameAmbient::CGameAmbient(CGameArea* pArea, const uint8_t* pRecord)
     m_nIntervalVariation = ReadLE32(p + 0x80);
     m_dwSchedule = ReadLE32(p + 0x84);
     m_dwFlags = ReadLE32(p + 0x88);
+    ReadName(m_strName, p);
     m_typeAI.SetName(m_strName);
     Register(this, pArea, ReadPoint(p + 0x20));
 }
@@ -447,12 +443,10 @@ void CGameAmbient::Marshal(uint8_t* p) const
 
 // ---- Spawn points ----
 
-CGameSpawnPoint::CGameSpawnPoint(CGameArea* pArea, const uint8_t* pRecord)
+CGameSpawnPoint::CGameSpawnPoint(CGameArea* pArea, const uint8_t* pRecord) : CAreaRecordHolder(pRecord)
 {
     m_nObjectType = kTypeSpawnPoint;
-    memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    ReadName(m_strName, p);
     for (int i = 0; i < kCreatures; i++)
         m_creatures[i] = ReadResRef(p + 0x24 + 8 * i);
     m_nCreatureCount = ReadLE16(p + 0x74);
@@ -467,6 +461,7 @@ CGameSpawnPoint::CGameSpawnPoint(CGameArea* pArea, const uint8_t* pRecord)
     m_dwSchedule = ReadLE32(p + 0x88);
     m_nDayChance = ReadLE16(p + 0x8C);
     m_nNightChance = ReadLE16(p + 0x8E);
+    ReadName(m_strName, p);
     m_typeAI.SetName(m_strName);
     Register(this, pArea, ReadPoint(p + 0x20));
 }
@@ -479,17 +474,16 @@ void CGameSpawnPoint::Marshal(uint8_t* p) const
 
 // ---- Static animations ----
 
-CGameAreaAnimation::CGameAreaAnimation(CGameArea* pArea, const uint8_t* pRecord)
+CGameAreaAnimation::CGameAreaAnimation(CGameArea* pArea, const uint8_t* pRecord) : CAreaRecordHolder(pRecord)
 {
     m_nObjectType = kTypeAreaAnimation;
-    memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    ReadName(m_strName, p);
     m_dwSchedule = ReadLE32(p + 0x24);
     m_animation = ReadResRef(p + 0x28);
     m_nSequence = ReadLE16(p + 0x30);
     m_nFrame = ReadLE16(p + 0x32);
     m_dwFlags = ReadLE32(p + 0x34);
+    ReadName(m_strName, p);
     m_typeAI.SetName(m_strName);
     Register(this, pArea, ReadPoint(p + 0x20));
 }
@@ -506,15 +500,15 @@ void CGameAreaAnimation::Marshal(uint8_t* p) const
 // ---- Tiled objects ----
 
 CGameTiledObject::CGameTiledObject(CGameArea* pArea, const uint8_t* pRecord, const uint8_t* pCells)
+    : CAreaRecordHolder(pRecord)
 {
     m_nObjectType = kTypeTiledObject;
-    memcpy(m_record, pRecord, kRecordSize);
     const uint8_t* p = pRecord;
-    ReadName(m_strName, p);
     m_tileId = ReadResRef(p + 0x20);
     m_dwFlags = ReadLE32(p + 0x28);
-    m_openCells = ReadRange(pCells, p + 0x2C);
-    m_closedCells = ReadRange(pCells, p + 0x34);
+    ReadName(m_strName, p);
+    ReadRange(m_openCells, pCells, p + 0x2C);
+    ReadRange(m_closedCells, pCells, p + 0x34);
     m_typeAI.SetName(m_strName);
     Register(this, pArea, CPoint{});
 }

@@ -7,12 +7,17 @@
 // fields it does not use yet are written back as they came, and Marshal
 // writes the live fields over that copy. The area owns them.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "area/TileSwitch.h"
+#include "foundation/ByteOrder.h"
 #include "foundation/CString.h"
 #include "foundation/Geometry.h"
 #include "foundation/PooledNew.h"
@@ -30,9 +35,45 @@ struct CPendingContainer;
 // 512 bytes (64 points) take their room from pools by size (a power of two
 // of 8 bytes), longer ones from the heap. The pools keep
 // their blocks while the process lives. Game thread only, as the objects.
+// Taking and giving back room is inline: a list's room is a free-list pop
+// or push, and only a pool that has run dry makes a call.
 namespace AreaPointPool {
-void* Allocate(size_t nBytes);
-void Free(void* p, size_t nBytes);
+constexpr size_t kPools = 7;  // 8, 16, ... 512 bytes: lists of 1, 2, ... 64 points
+constexpr size_t kSmallest = 8;
+// Free room of a pool, linked through its first word.
+struct CFreeRoom {
+    CFreeRoom* m_pNext;
+};
+inline CFreeRoom* g_pFreeRoom[kPools] = {};
+inline size_t PoolOf(size_t nBytes)
+{
+    return nBytes <= kSmallest ? 0 : size_t(std::bit_width(nBytes - 1)) - 3;
+}
+// A pool run dry takes a new block; a list too long for the pools, the heap.
+void* AllocateSlow(size_t nBytes);
+inline void* Allocate(size_t nBytes)
+{
+    const size_t nPool = PoolOf(nBytes);
+    if (nPool < kPools && g_pFreeRoom[nPool] != nullptr) {
+        CFreeRoom* pRoom = g_pFreeRoom[nPool];
+        g_pFreeRoom[nPool] = pRoom->m_pNext;
+        return pRoom;
+    }
+    return AllocateSlow(nBytes);
+}
+inline void Free(void* p, size_t nBytes)
+{
+    if (p == nullptr)
+        return;
+    const size_t nPool = PoolOf(nBytes);
+    if (nPool >= kPools) {
+        ::operator delete(p);
+        return;
+    }
+    auto* pRoom = static_cast<CFreeRoom*>(p);
+    pRoom->m_pNext = g_pFreeRoom[nPool];
+    g_pFreeRoom[nPool] = pRoom;
+}
 }  // namespace AreaPointPool
 
 template <typename T>
@@ -60,12 +101,29 @@ namespace AreaRecord {
 CString ReadName(const uint8_t* p);
 // The same into a string kept by the caller: no temporary to share and drop.
 void ReadName(CString& strName, const uint8_t* p);
-CResRef ReadResRef(const uint8_t* p);
-CPoint ReadPoint(const uint8_t* p);
-void WritePoint(uint8_t* p, const CPoint& pt);
+// The three below run for every field of every object an area loads or
+// saves: kept inline.
+inline CResRef ReadResRef(const uint8_t* p)
+{
+    // The name's eight bytes as they stand, as CResRef::CopyResRef takes them.
+    static_assert(sizeof(CResRef) == 8 && std::is_trivially_copyable_v<CResRef>, "a name is its eight bytes");
+    CResRef resRef;
+    memcpy(static_cast<void*>(&resRef), p, sizeof resRef);
+    return resRef;
+}
+inline CPoint ReadPoint(const uint8_t* p)
+{
+    return CPoint{ReadLE16(p), ReadLE16(p + 2)};
+}
+inline void WritePoint(uint8_t* p, const CPoint& pt)
+{
+    WriteLE16(p, uint16_t(pt.x));
+    WriteLE16(p + 2, uint16_t(pt.y));
+}
 CRect ReadBox(const uint8_t* p);
-// Points or cells of a shared section: u16 x, u16 y each.
-CPointList ReadPoints(const uint8_t* p, uint32_t nCount);
+// Points or cells of a shared section (u16 x, u16 y each) into a list kept
+// by the caller, replacing what it held.
+void ReadPoints(CPointList& points, const uint8_t* p, uint32_t nCount);
 }  // namespace AreaRecord
 
 // The part every area object shares: the kept record and the registration.
@@ -76,7 +134,14 @@ public:
     const uint8_t* GetRecord() const { return m_record; }
 
 protected:
-    uint8_t m_record[SIZE] = {};  // the record as loaded
+    // An object made without a record (a new ground pile) writes its
+    // fields into zeros.
+    CAreaRecordHolder() : m_record{} {}
+    // Copied once, without zeroing the room first: an area builds its
+    // objects by the thousand.
+    explicit CAreaRecordHolder(const uint8_t* pRecord) { memcpy(m_record, pRecord, SIZE); }
+
+    uint8_t m_record[SIZE];  // the record as loaded
 };
 
 // A container as the 'O','A' packet announces it to the other players:

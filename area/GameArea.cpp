@@ -422,6 +422,8 @@ void CGameArea::UpdateListenPosition()
 
 void CGameArea::BindTileSwitches()
 {
+    // One switch a door and a tiled object: the list grows once.
+    m_tileSwitches.reserve(m_tileSwitches.size() + m_doors.size() + m_tiledObjects.size());
     for (size_t n = 0; n < m_doors.size(); ++n) {
         CGameDoor& door = *m_doors[n];
         const bool bOpen = (door.m_dwFlags & CGameDoor::kFlagOpen) != 0;

@@ -163,6 +163,14 @@ int32_t VariableSlot(const char* pszName, R&& Reduce)
     return int32_t(Reduce(nSum + nProduct));
 }
 
+// Whether a slot holds the normalised name: a stored name is always one
+// written whole by the normaliser, zero padded to its 32 bytes, so the
+// bytes compare as they stand.
+bool SameStoredVariableName(const char (&szStored)[32], const char (&szName)[32])
+{
+    return memcmp(szStored, szName, sizeof(szName)) == 0;
+}
+
 }  // namespace
 
 int32_t CVariableTable::Hash(const char* pszName) const
@@ -187,7 +195,7 @@ CGameVariable* CVariableTable::Find(const char* pszName) const
         if (!IsUsed(i))
             return nullptr;
         CGameVariable& slot = At(i);
-        if (strncmp(slot.m_szName, szName, sizeof(szName)) == 0)
+        if (SameStoredVariableName(slot.m_szName, szName))
             return &slot;
         i = i + 1 == m_nSize ? 0 : i + 1;
     } while (i != nStart);
@@ -217,7 +225,7 @@ CGameVariable& CVariableTable::SlotFrom(const char (&szName)[32], int32_t nStart
                 return *::new (&At(i)) CGameVariable();
             }
             CGameVariable& slot = At(i);
-            if (strncmp(slot.m_szName, szName, sizeof(szName)) == 0)
+            if (SameStoredVariableName(slot.m_szName, szName))
                 return slot;
             i = i + 1 == m_nSize ? 0 : i + 1;
         } while (i != nStart);
@@ -233,7 +241,9 @@ bool CVariableTable::AddValue(const char* pszName, int32_t nValue)
     if (szName[0] == '\0')
         return false;
     CGameVariable& slot = SlotFrom(szName, nStart);
-    slot = CGameVariable();
+    // The record of a fresh variable: its name and value, every other byte
+    // zero, written in place rather than through a zeroed copy.
+    memset(static_cast<void*>(&slot), 0, sizeof slot);
     memcpy(slot.m_szName, szName, sizeof(szName));
     slot.m_nValue = nValue;
     return true;
@@ -321,13 +331,16 @@ void CVariableTable::StoreAsEffects(CGameSprite& sprite) const
 
 namespace {
 
-// Each byte as a normalised name keeps it: 'a' to 'z' upper case, a blank
-// 0 (dropped), every other byte itself.
-constexpr std::array<uint8_t, 256> kVariableNameByte = [] {
-    std::array<uint8_t, 256> bytes{};
-    for (int n = 0; n < 256; n++)
-        bytes[size_t(n)] = n == ' ' ? 0 : n >= 'a' && n <= 'z' ? uint8_t(n - 'a' + 'A') : uint8_t(n);
-    return bytes;
+// Each byte as a normalised name keeps it (low byte: 'a' to 'z' upper case,
+// a blank 0, dropped, every other byte itself) with the hash's remainder of
+// the kept byte (high byte): one lookup a character.
+constexpr std::array<uint16_t, 256> kVariableNameTerm = [] {
+    std::array<uint16_t, 256> terms{};
+    for (int n = 0; n < 256; n++) {
+        const uint8_t nKept = n == ' ' ? 0 : n >= 'a' && n <= 'z' ? uint8_t(n - 'a' + 'A') : uint8_t(n);
+        terms[size_t(n)] = uint16_t(nKept | kVariableByteMod47[nKept] << 8);
+    }
+    return terms;
 }();
 
 // NormaliseName's single-byte form, the hash's terms summed on the way: the
@@ -345,13 +358,16 @@ int32_t VariableNameSlot(const char* pszName, size_t nMax, char (&szOut)[32], ui
     uint32_t nProduct = 1;
     size_t nOut = 0;
     auto take = [&](unsigned char c) {
-        const uint8_t nKept = kVariableNameByte[c];
-        if (nKept == 0)
+        const uint16_t nTerm = kVariableNameTerm[c];
+        if ((nTerm & 0xFF) == 0)
             return;
-        szName[nOut] = char(nKept);
-        const uint32_t t = kVariableByteMod47[nKept] * kFactors[nOut];
+        szName[nOut] = char(nTerm);
+        const uint32_t t = uint32_t(nTerm >> 8) * kFactors[nOut];
         nSum += t;
-        nProduct *= reduce(t);
+        // Under a mask only the product's low bits count, and those of a
+        // product of masked terms are those of the plain product (the
+        // arithmetic is modulo 2^32): the mask waits for the end.
+        nProduct *= bMask ? t : reduce(t);
         nOut++;
     };
     // Within the first 31 bytes no more than 31 are kept: the end of the

@@ -56,14 +56,14 @@ int32_t Sign(int32_t n)
 
 // GetHeuristic of a cell toward goal cells that are all usable: a search
 // turns its goals into cells once rather than at each of its many calls.
-inline int32_t OctileToCell(int32_t x, int32_t y, const CPoint& goal)
+[[gnu::always_inline]] inline int32_t OctileToCell(int32_t x, int32_t y, const CPoint& goal)
 {
     const int32_t ax = std::abs(x - goal.x), ay = std::abs(y - goal.y);
     const int32_t nSmall = std::min(ax, ay), nLarge = std::max(ax, ay);
     return 5 * (nLarge - nSmall) + 7 * nSmall;
 }
 
-inline int32_t HeuristicToCells(int32_t x, int32_t y, const CPoint* pGoals, int32_t nGoals)
+[[gnu::always_inline]] inline int32_t HeuristicToCells(int32_t x, int32_t y, const CPoint* pGoals, int32_t nGoals)
 {
     if (nGoals == 1)  // nearly every search
         return 5 * OctileToCell(x, y, pGoals[0]);

@@ -153,83 +153,11 @@ int32_t CPathSearch::GetHeuristic(int32_t nIndex, const int32_t* pGoals, int16_t
     return nBest;
 }
 
-int16_t CPathSearch::FindPath(const CPoint& start, const CPoint* pGoals, int16_t nGoals, int32_t nLimitNormal,
-                              int32_t nLimitExtended, const CAreaSearchMap& map, const uint8_t* pStatus,
-                              int32_t bYieldingPassable, const CRect* pBounds)
-{
-    // The bounds only stop the walk at their edges: kept on the grid, a
-    // search never indexes a node outside the node map.
-    CRect bounds = pBounds != nullptr ? *pBounds : CRect(0, 0, kGridSize - 1, kGridSize - 1);
-    bounds.left = std::max(bounds.left, 0), bounds.top = std::max(bounds.top, 0);
-    bounds.right = std::min(bounds.right, kGridSize - 1), bounds.bottom = std::min(bounds.bottom, kGridSize - 1);
-    m_nLimitNormal = std::min(nLimitNormal, kMaxLimit);
-    m_nLimitExtended = std::min(nLimitExtended, kMaxLimit);
-    FreeResult();
-    if (!OnGrid(start.x, start.y))
-        return 0;
-
-    // The usable goals, in their order; the others are left out.
-    std::vector<CPoint> goals;
-    if (!PathAllocate(goals, size_t(std::max<int16_t>(nGoals, 0))))
-        return -1;
-    int32_t nUsable = 0;
-    for (int16_t i = 0; i < nGoals; i++) {
-        // A goal off the grid would alias another cell's index.
-        const CPoint& g = pGoals[i];
-        if (g.x != -1 && g.y != -1 && OnGrid(g.x, g.y))
-            goals[size_t(nUsable++)] = g;
-    }
-    const size_t nPoolNeeded = size_t(std::max(m_nLimitExtended, 1));
-    if (s_nPoolSize < nPoolNeeded && !AllocatePool(nPoolNeeded))
-        return -1;
-    // Every open entry is a record of its own: the array never grows
-    // during the search.
-    if (m_open.size() < nPoolNeeded + 1 && !PathAllocate(m_open, nPoolNeeded + 1))
-        return -1;
-
-    OpenListClear();
-    ClearNodeMap();
-    m_nUsed = 0;
-    m_bExtended = GameAllowsExtendedSearch() ? 1 : 0;
-
-    CPathNode* pStart = &s_pool[0];
-    *pStart = CPathNode{};
-    pStart->m_nIndex = PathNodeIndex(start.x, start.y);
-    pStart->m_nF = HeuristicToCells(start.x, start.y, goals.data(), nUsable);
-    Touch(pStart->m_nIndex);
-    m_pNodeMap[pStart->m_nIndex] = 1;
-    OpenListInsert(pStart);
-    CPathNode* pBest = pStart;
-
-    while (*pStatus != kStatusGivenUp && m_nOpenCount > 0) {
-        if (m_nUsed >= m_nLimitNormal && (m_bExtended == 0 || m_nUsed >= m_nLimitExtended))
-            break;
-        CPathNode* pNode = OpenListRemoveTop();
-        if (pNode->m_nF == pNode->m_nG)
-            return BuildPath(pNode, map, bYieldingPassable);
-        ExpandNode(pNode, goals.data(), nUsable, map, bYieldingPassable, bounds);
-        if (pNode->m_nF - pNode->m_nG < pBest->m_nF - pBest->m_nG)
-            pBest = pNode;
-    }
-    const int16_t nResult = BuildPath(pBest, map, bYieldingPassable);
-    return nResult == 1 ? 0 : nResult;
-}
-
-void CPathSearch::ClearNodeMap()
-{
-    // A search touches a few thousand of the 102400 entries: clearing
-    // those alone spares a pass over the whole map on every search.
-    if (m_nTouched < 0 || m_nTouched > kTouchedCap) {
-        std::memset(m_pNodeMap, 0, sizeof(uint32_t) * kNodeCount);
-    } else {
-        for (int32_t i = 0; i < m_nTouched; i++)
-            m_pNodeMap[m_pTouched[i]] = 0;
-    }
-    m_nTouched = m_pTouched != nullptr ? 0 : -1;
-}
-
-void CPathSearch::ExpandNode(CPathNode* pNode, const CPoint* pGoals, int32_t nGoals, const CAreaSearchMap& map,
-                             int32_t bYieldingPassable, const CRect& bounds)
+// Inlined into the search's loop: it runs once per node taken from the
+// open list.
+[[gnu::always_inline]] inline void CPathSearch::ExpandNode(CPathNode* pNode, const CPoint* pGoals, int32_t nGoals,
+                                                         const CAreaSearchMap& map, int32_t bYieldingPassable,
+                                                         const CRect& bounds)
 {
     const int32_t nIndex = pNode->m_nIndex;
     const CPoint cell = PathNodeToCell(uint32_t(nIndex));
@@ -306,6 +234,81 @@ void CPathSearch::ExpandNode(CPathNode* pNode, const CPoint* pGoals, int32_t nGo
     m_nUsed = nUsed;
 }
 
+int16_t CPathSearch::FindPath(const CPoint& start, const CPoint* pGoals, int16_t nGoals, int32_t nLimitNormal,
+                              int32_t nLimitExtended, const CAreaSearchMap& map, const uint8_t* pStatus,
+                              int32_t bYieldingPassable, const CRect* pBounds)
+{
+    // The bounds only stop the walk at their edges: kept on the grid, a
+    // search never indexes a node outside the node map.
+    CRect bounds = pBounds != nullptr ? *pBounds : CRect(0, 0, kGridSize - 1, kGridSize - 1);
+    bounds.left = std::max(bounds.left, 0), bounds.top = std::max(bounds.top, 0);
+    bounds.right = std::min(bounds.right, kGridSize - 1), bounds.bottom = std::min(bounds.bottom, kGridSize - 1);
+    m_nLimitNormal = std::min(nLimitNormal, kMaxLimit);
+    m_nLimitExtended = std::min(nLimitExtended, kMaxLimit);
+    FreeResult();
+    if (!OnGrid(start.x, start.y))
+        return 0;
+
+    // The usable goals, in their order; the others are left out.
+    std::vector<CPoint> goals;
+    if (!PathAllocate(goals, size_t(std::max<int16_t>(nGoals, 0))))
+        return -1;
+    int32_t nUsable = 0;
+    for (int16_t i = 0; i < nGoals; i++) {
+        // A goal off the grid would alias another cell's index.
+        const CPoint& g = pGoals[i];
+        if (g.x != -1 && g.y != -1 && OnGrid(g.x, g.y))
+            goals[size_t(nUsable++)] = g;
+    }
+    const size_t nPoolNeeded = size_t(std::max(m_nLimitExtended, 1));
+    if (s_nPoolSize < nPoolNeeded && !AllocatePool(nPoolNeeded))
+        return -1;
+    // Every open entry is a record of its own: the array never grows
+    // during the search.
+    if (m_open.size() < nPoolNeeded + 1 && !PathAllocate(m_open, nPoolNeeded + 1))
+        return -1;
+
+    OpenListClear();
+    ClearNodeMap();
+    m_nUsed = 0;
+    m_bExtended = GameAllowsExtendedSearch() ? 1 : 0;
+
+    CPathNode* pStart = &s_pool[0];
+    *pStart = CPathNode{};
+    pStart->m_nIndex = PathNodeIndex(start.x, start.y);
+    pStart->m_nF = HeuristicToCells(start.x, start.y, goals.data(), nUsable);
+    Touch(pStart->m_nIndex);
+    m_pNodeMap[pStart->m_nIndex] = 1;
+    OpenListInsert(pStart);
+    CPathNode* pBest = pStart;
+
+    while (*pStatus != kStatusGivenUp && m_nOpenCount > 0) {
+        if (m_nUsed >= m_nLimitNormal && (m_bExtended == 0 || m_nUsed >= m_nLimitExtended))
+            break;
+        CPathNode* pNode = OpenListRemoveTop();
+        if (pNode->m_nF == pNode->m_nG)
+            return BuildPath(pNode, map, bYieldingPassable);
+        ExpandNode(pNode, goals.data(), nUsable, map, bYieldingPassable, bounds);
+        if (pNode->m_nF - pNode->m_nG < pBest->m_nF - pBest->m_nG)
+            pBest = pNode;
+    }
+    const int16_t nResult = BuildPath(pBest, map, bYieldingPassable);
+    return nResult == 1 ? 0 : nResult;
+}
+
+void CPathSearch::ClearNodeMap()
+{
+    // A search touches a few thousand of the 102400 entries: clearing
+    // those alone spares a pass over the whole map on every search.
+    if (m_nTouched < 0 || m_nTouched > kTouchedCap) {
+        std::memset(m_pNodeMap, 0, sizeof(uint32_t) * kNodeCount);
+    } else {
+        for (int32_t i = 0; i < m_nTouched; i++)
+            m_pNodeMap[m_pTouched[i]] = 0;
+    }
+    m_nTouched = m_pTouched != nullptr ? 0 : -1;
+}
+
 // ---- The open list ----
 
 void CPathSearch::OpenListInsert(CPathNode* pNode)
@@ -347,24 +350,15 @@ CPathNode* CPathSearch::OpenListRemoveTop()
     if (nCount == 0)
         return pTop;
     // The last entry takes the top and sinks while a child has a smaller
-    // f: the smaller child, the left one when the two tie.
+    // f: the smaller child, the left one when the two tie. The freed slot
+    // past the end stands in for a missing right child, with an f that is
+    // never smaller, so that the choice needs no branch.
+    pOpen[nCount + 1].nF = INT32_MAX;
     int32_t k = 1;
     for (int32_t nLeft = 2; nLeft <= nCount; nLeft = 2 * k) {
-        const int32_t nLeftF = pOpen[nLeft].nF;
-        int32_t nPick;
-        if (nLeft < nCount) {
-            const int32_t nRightF = pOpen[nLeft + 1].nF;
-            if (nLeftF < last.nF)
-                nPick = nRightF < nLeftF ? nLeft + 1 : nLeft;
-            else if (nRightF < last.nF)
-                nPick = nLeft + 1;
-            else
-                break;
-        } else if (nLeftF < last.nF) {
-            nPick = nLeft;
-        } else {
+        const int32_t nPick = nLeft + (pOpen[nLeft + 1].nF < pOpen[nLeft].nF ? 1 : 0);
+        if (pOpen[nPick].nF >= last.nF)
             break;
-        }
         pOpen[k] = pOpen[nPick];
         pOpen[k].pNode->m_nOpenEntry = k;
         k = nPick;

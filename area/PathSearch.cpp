@@ -153,6 +153,54 @@ int32_t CPathSearch::GetHeuristic(int32_t nIndex, const int32_t* pGoals, int16_t
     return nBest;
 }
 
+// Inlined into the search's loop: it runs once per node taken.
+[[gnu::always_inline]] inline CPathNode* CPathSearch::OpenListPop()
+{
+    CPathOpenEntry* const pOpen = m_open.data();
+    CPathNode* pTop = pOpen[1].pNode;
+    pTop->m_nOpenEntry = 0;
+    const CPathOpenEntry last = pOpen[m_nOpenCount--];
+    const int32_t nCount = m_nOpenCount;
+    if (nCount == 0)
+        return pTop;
+    // The last entry takes the top and sinks while a child has a smaller
+    // f: the smaller child, the left one when the two tie. The freed slot
+    // past the end stands in for a missing right child, with an f that is
+    // never smaller, so that the choice needs no branch.
+    pOpen[nCount + 1].nF = INT32_MAX;
+    int32_t k = 1;
+    for (int32_t nLeft = 2; nLeft <= nCount; nLeft = 2 * k) {
+        const int32_t nPick = nLeft + (pOpen[nLeft + 1].nF < pOpen[nLeft].nF ? 1 : 0);
+        if (pOpen[nPick].nF >= last.nF)
+            break;
+        pOpen[k] = pOpen[nPick];
+        pOpen[k].pNode->m_nOpenEntry = k;
+        k = nPick;
+    }
+    pOpen[k] = last;
+    last.pNode->m_nOpenEntry = k;
+    return pTop;
+}
+
+// Inlined where a node is opened, once per new record.
+[[gnu::always_inline]] inline void CPathSearch::OpenListPush(const CPathOpenEntry& entry)
+{
+    CPathOpenEntry* const pOpen = m_open.data();
+    int32_t k = ++m_nOpenCount;
+    // Equal f: the larger g rises, so that the deeper of equal candidates
+    // is expanded first.
+    while (k > 1) {
+        const CPathOpenEntry& up = pOpen[k / 2];
+        if (entry.nF > up.nF || (entry.nF == up.nF && entry.nG < up.nG))
+            break;
+        pOpen[k] = up;
+        up.pNode->m_nOpenEntry = k;
+        k /= 2;
+    }
+    pOpen[k] = entry;
+    entry.pNode->m_nOpenEntry = k;
+}
+
 // Inlined into the search's loop: it runs once per node taken from the
 // open list.
 [[gnu::always_inline]] inline void CPathSearch::ExpandNode(CPathNode* pNode, const CPoint* pGoals, int32_t nGoals,
@@ -285,7 +333,7 @@ int16_t CPathSearch::FindPath(const CPoint& start, const CPoint* pGoals, int16_t
     while (*pStatus != kStatusGivenUp && m_nOpenCount > 0) {
         if (m_nUsed >= m_nLimitNormal && (m_bExtended == 0 || m_nUsed >= m_nLimitExtended))
             break;
-        CPathNode* pNode = OpenListRemoveTop();
+        CPathNode* pNode = OpenListPop();
         if (pNode->m_nF == pNode->m_nG)
             return BuildPath(pNode, map, bYieldingPassable);
         ExpandNode(pNode, goals.data(), nUsable, map, bYieldingPassable, bounds);
@@ -320,52 +368,9 @@ void CPathSearch::OpenListInsert(CPathNode* pNode)
     OpenListPush(CPathOpenEntry{pNode->m_nF, pNode->m_nG, pNode});
 }
 
-void CPathSearch::OpenListPush(const CPathOpenEntry& entry)
-{
-    CPathOpenEntry* const pOpen = m_open.data();
-    int32_t k = ++m_nOpenCount;
-    // Equal f: the larger g rises, so that the deeper of equal candidates
-    // is expanded first.
-    while (k > 1) {
-        const CPathOpenEntry& up = pOpen[k / 2];
-        if (entry.nF > up.nF || (entry.nF == up.nF && entry.nG < up.nG))
-            break;
-        pOpen[k] = up;
-        up.pNode->m_nOpenEntry = k;
-        k /= 2;
-    }
-    pOpen[k] = entry;
-    entry.pNode->m_nOpenEntry = k;
-}
-
 CPathNode* CPathSearch::OpenListRemoveTop()
 {
-    if (m_nOpenCount == 0)
-        return nullptr;
-    CPathOpenEntry* const pOpen = m_open.data();
-    CPathNode* pTop = pOpen[1].pNode;
-    pTop->m_nOpenEntry = 0;
-    const CPathOpenEntry last = pOpen[m_nOpenCount--];
-    const int32_t nCount = m_nOpenCount;
-    if (nCount == 0)
-        return pTop;
-    // The last entry takes the top and sinks while a child has a smaller
-    // f: the smaller child, the left one when the two tie. The freed slot
-    // past the end stands in for a missing right child, with an f that is
-    // never smaller, so that the choice needs no branch.
-    pOpen[nCount + 1].nF = INT32_MAX;
-    int32_t k = 1;
-    for (int32_t nLeft = 2; nLeft <= nCount; nLeft = 2 * k) {
-        const int32_t nPick = nLeft + (pOpen[nLeft + 1].nF < pOpen[nLeft].nF ? 1 : 0);
-        if (pOpen[nPick].nF >= last.nF)
-            break;
-        pOpen[k] = pOpen[nPick];
-        pOpen[k].pNode->m_nOpenEntry = k;
-        k = nPick;
-    }
-    pOpen[k] = last;
-    last.pNode->m_nOpenEntry = k;
-    return pTop;
+    return m_nOpenCount != 0 ? OpenListPop() : nullptr;
 }
 
 void CPathSearch::OpenListSwap(CPathNode* pA, CPathNode* pB)

@@ -150,6 +150,8 @@ private:
                     int32_t bYieldingPassable, const CRect& bounds);
     // OpenListInsert once the array is known to hold one entry more.
     void OpenListPush(const CPathOpenEntry& entry);
+    // OpenListRemoveTop of a list known not to be empty.
+    CPathNode* OpenListPop();
 
     // Clears the node map for a new search: only the entries the last
     // search made non-zero when it kept count of them all, else the whole

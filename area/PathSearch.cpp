@@ -54,8 +54,7 @@ int32_t Sign(int32_t n)
     return n > 0 ? 1 : n < 0 ? -1 : 0;
 }
 
-// GetHeuristic of a cell toward goal cells that are all usable: a search
-// turns its goals into cells once rather than at each of its many calls.
+// The octile distance in steps of 5 and 7 from a cell to a goal cell.
 [[gnu::always_inline]] inline int32_t OctileToCell(int32_t x, int32_t y, const CPoint& goal)
 {
     const int32_t ax = std::abs(x - goal.x), ay = std::abs(y - goal.y);
@@ -63,6 +62,8 @@ int32_t Sign(int32_t n)
     return 5 * (nLarge - nSmall) + 7 * nSmall;
 }
 
+// GetHeuristic of a cell toward goal cells that are all usable: a search
+// turns its goals into cells once rather than at each of its many calls.
 [[gnu::always_inline]] inline int32_t HeuristicToCells(int32_t x, int32_t y, const CPoint* pGoals, int32_t nGoals)
 {
     if (nGoals == 1)  // nearly every search

@@ -19,7 +19,8 @@ static_assert(CPathSearch::kGridSize == int32_t(kPathGridSize), "one node grid f
 static_assert(CPathSearch::kGridSize == CAreaSearchMap::kMaxCells, "the node grid covers the largest map");
 
 int32_t CPathSearch::s_nNodes = CPathSearch::kDefaultNodes;
-std::vector<CPathNode> CPathSearch::s_pool;
+std::unique_ptr<CPathNode[]> CPathSearch::s_pool;
+uint32_t CPathSearch::s_nPoolSize = 0;
 uint16_t CPathSearch::s_nInstances = 0;
 
 namespace {
@@ -53,18 +54,23 @@ int32_t Sign(int32_t n)
     return n > 0 ? 1 : n < 0 ? -1 : 0;
 }
 
-// GetHeuristic of a cell the caller already holds.
-int32_t HeuristicOfCell(const CPoint& cell, const int32_t* pGoals, int16_t nGoals)
+// The octile distance in steps of 5 and 7 from a cell to a goal cell.
+[[gnu::always_inline]] inline int32_t OctileToCell(int32_t x, int32_t y, const CPoint& goal)
 {
+    const int32_t ax = std::abs(x - goal.x), ay = std::abs(y - goal.y);
+    const int32_t nSmall = std::min(ax, ay), nLarge = std::max(ax, ay);
+    return 5 * (nLarge - nSmall) + 7 * nSmall;
+}
+
+// GetHeuristic of a cell toward goal cells that are all usable: a search
+// turns its goals into cells once rather than at each of its many calls.
+[[gnu::always_inline]] inline int32_t HeuristicToCells(int32_t x, int32_t y, const CPoint* pGoals, int32_t nGoals)
+{
+    if (nGoals == 1)  // nearly every search
+        return 5 * OctileToCell(x, y, pGoals[0]);
     int32_t nBest = kNoGoalDistance;
-    for (int16_t i = 0; i < nGoals; i++) {
-        if (pGoals[i] == -1)
-            continue;
-        const CPoint goal = PathNodeToCell(uint32_t(pGoals[i]));
-        const int32_t ax = std::abs(cell.x - goal.x), ay = std::abs(cell.y - goal.y);
-        const int32_t nSmall = std::min(ax, ay), nLarge = std::max(ax, ay);
-        nBest = std::min(nBest, 5 * (nLarge - nSmall) + 7 * nSmall);
-    }
+    for (int32_t i = 0; i < nGoals; i++)
+        nBest = std::min(nBest, OctileToCell(x, y, pGoals[i]));
     return nBest * 5;
 }
 
@@ -104,8 +110,10 @@ CPathSearch::CPathSearch(uint32_t* pNodeMap)
 CPathSearch::~CPathSearch()
 {
     FreeResult();
-    if (--s_nInstances == 0)
-        std::vector<CPathNode>().swap(s_pool);
+    if (--s_nInstances == 0) {
+        s_pool.reset();
+        s_nPoolSize = 0;
+    }
 }
 
 void CPathSearch::InitClassValues()
@@ -113,14 +121,166 @@ void CPathSearch::InitClassValues()
     int32_t n = ReadOptionInt("Program Options", "Path Search Nodes", kDefaultNodes);
     s_nNodes = n < 2000 || n > 400000 ? kDefaultNodes : n;
     // A pool that cannot be had stays empty; the first search asks again.
-    PathAllocate(s_pool, size_t(std::min(s_nNodes / 2, kMaxLimit)));
+    AllocatePool(size_t(std::min(s_nNodes / 2, kMaxLimit)));
+}
+
+bool CPathSearch::AllocatePool(size_t n)
+{
+    s_pool.reset();
+    s_nPoolSize = 0;
+    if (!PathAllocAllowed())
+        return false;
+    // Left unset on purpose (see s_pool): a large block comes from the
+    // kernel, and its pages stay untouched until a search uses them.
+    s_pool.reset(new (std::nothrow) CPathNode[n]);
+    if (s_pool == nullptr)
+        return false;
+    s_nPoolSize = uint32_t(n);
+    return true;
 }
 
 // ---- The search ----
 
 int32_t CPathSearch::GetHeuristic(int32_t nIndex, const int32_t* pGoals, int16_t nGoals)
 {
-    return HeuristicOfCell(PathNodeToCell(uint32_t(nIndex)), pGoals, nGoals);
+    const CPoint cell = PathNodeToCell(uint32_t(nIndex));
+    int32_t nBest = kNoGoalDistance * 5;
+    for (int16_t i = 0; i < nGoals; i++) {
+        if (pGoals[i] == -1)
+            continue;
+        const CPoint goal = PathNodeToCell(uint32_t(pGoals[i]));
+        nBest = std::min(nBest, HeuristicToCells(cell.x, cell.y, &goal, 1));
+    }
+    return nBest;
+}
+
+// Inlined into the search's loop: it runs once per node taken.
+[[gnu::always_inline]] inline CPathNode* CPathSearch::OpenListPop()
+{
+    CPathOpenEntry* const pOpen = m_open.data();
+    CPathNode* pTop = pOpen[1].pNode;
+    pTop->m_nOpenEntry = 0;
+    const CPathOpenEntry last = pOpen[m_nOpenCount--];
+    const int32_t nCount = m_nOpenCount;
+    if (nCount == 0)
+        return pTop;
+    // The last entry takes the top and sinks while a child has a smaller
+    // f: the smaller child, the left one when the two tie. The freed slot
+    // past the end stands in for a missing right child, with an f that is
+    // never smaller, so that the choice needs no branch.
+    pOpen[nCount + 1].nF = INT32_MAX;
+    int32_t k = 1;
+    for (int32_t nLeft = 2; nLeft <= nCount; nLeft = 2 * k) {
+        const int32_t nPick = nLeft + (pOpen[nLeft + 1].nF < pOpen[nLeft].nF ? 1 : 0);
+        if (pOpen[nPick].nF >= last.nF)
+            break;
+        pOpen[k] = pOpen[nPick];
+        pOpen[k].pNode->m_nOpenEntry = k;
+        k = nPick;
+    }
+    pOpen[k] = last;
+    last.pNode->m_nOpenEntry = k;
+    return pTop;
+}
+
+// Inlined where a node is opened, once per new record.
+[[gnu::always_inline]] inline void CPathSearch::OpenListPush(const CPathOpenEntry& entry)
+{
+    CPathOpenEntry* const pOpen = m_open.data();
+    int32_t k = ++m_nOpenCount;
+    // Equal f: the larger g rises, so that the deeper of equal candidates
+    // is expanded first.
+    while (k > 1) {
+        const CPathOpenEntry& up = pOpen[k / 2];
+        if (entry.nF > up.nF || (entry.nF == up.nF && entry.nG < up.nG))
+            break;
+        pOpen[k] = up;
+        up.pNode->m_nOpenEntry = k;
+        k /= 2;
+    }
+    pOpen[k] = entry;
+    entry.pNode->m_nOpenEntry = k;
+}
+
+// Inlined into the search's loop: it runs once per node taken from the
+// open list.
+[[gnu::always_inline]] inline void CPathSearch::ExpandNode(CPathNode* pNode, const CPoint* pGoals, int32_t nGoals,
+                                                         const CAreaSearchMap& map, int32_t bYieldingPassable,
+                                                         const CRect& bounds)
+{
+    const int32_t nIndex = pNode->m_nIndex;
+    const CPoint cell = PathNodeToCell(uint32_t(nIndex));
+    const bool bUp = cell.y > bounds.top, bDown = cell.y < bounds.bottom;
+    const bool bLeft = cell.x > bounds.left, bRight = cell.x < bounds.right;
+    uint32_t* const pNodeMap = m_pNodeMap;
+    CPathNode* const pPool = s_pool.get();
+    const int32_t nGFrom = pNode->m_nG;
+    // Past this count a cheaper way gets no record: the normal limit, or
+    // with the extended-search flag the extended one.
+    const int32_t nLimit = m_bExtended != 0 ? m_nLimitExtended : std::min(m_nLimitNormal, m_nLimitExtended);
+    int32_t nUsed = m_nUsed;
+    // One neighbour; nStep is 5 straight, 7 diagonal. Cell y grows as the
+    // node index falls by a row.
+    auto visit = [&](int32_t dx, int32_t dy, int32_t nStep) __attribute__((always_inline)) {
+        const int32_t nNext = nIndex + dx - dy * kGridSize;
+        uint32_t nEntry = pNodeMap[nNext];
+        uint32_t nCost = nEntry >> kRecordBits;
+        if (nCost != 0) {
+            nCost--;
+        } else {
+            nCost = map.IsReachable(CPoint(cell.x + dx, cell.y + dy), bYieldingPassable);
+            if (nEntry == 0)
+                Touch(nNext);
+            nEntry |= (nCost + 1) << kRecordBits;
+            pNodeMap[nNext] = nEntry;
+        }
+        if (nCost == CAreaSearchMap::kBlockedCost)
+            return;
+        const int32_t nG = nGFrom + nStep * int32_t(nCost);
+        const uint32_t nRecord = nEntry & kRecordMask;
+        CPathNode* pNext = nRecord != 0 ? &pPool[nRecord - 1] : nullptr;
+        if (pNext != nullptr && nG >= pNext->m_nG)
+            return;
+        if (++nUsed >= nLimit)
+            return;
+        if (pNext == nullptr) {
+            pNext = &pPool[nUsed];
+            *pNext = CPathNode{};
+            pNext->m_nIndex = nNext;
+            pNodeMap[nNext] = nEntry | (uint32_t(nUsed) + 1);
+        }
+        pNext->m_nG = nG;
+        pNext->m_nF = AddCost(nG, HeuristicToCells(cell.x + dx, cell.y + dy, pGoals, nGoals));
+        pNext->m_pParent = pNode;
+        if (pNext->m_nOpenEntry == 0) {
+            OpenListPush(CPathOpenEntry{pNext->m_nF, nG, pNext});
+        } else {
+            // Open already: its entry follows, and it keeps its place.
+            CPathOpenEntry& entry = m_open[size_t(pNext->m_nOpenEntry)];
+            entry.nF = pNext->m_nF, entry.nG = nG;
+        }
+    };
+    // Row by row from the top, each from the left: the order decides
+    // which of equally good paths is found.
+    if (bUp) {
+        if (bLeft)
+            visit(-1, -1, 7);
+        visit(0, -1, 5);
+        if (bRight)
+            visit(1, -1, 7);
+    }
+    if (bLeft)
+        visit(-1, 0, 5);
+    if (bRight)
+        visit(1, 0, 5);
+    if (bDown) {
+        if (bLeft)
+            visit(-1, 1, 7);
+        visit(0, 1, 5);
+        if (bRight)
+            visit(1, 1, 7);
+    }
+    m_nUsed = nUsed;
 }
 
 int16_t CPathSearch::FindPath(const CPoint& start, const CPoint* pGoals, int16_t nGoals, int32_t nLimitNormal,
@@ -138,16 +298,19 @@ int16_t CPathSearch::FindPath(const CPoint& start, const CPoint* pGoals, int16_t
     if (!OnGrid(start.x, start.y))
         return 0;
 
-    std::vector<int32_t> goals;
+    // The usable goals, in their order; the others are left out.
+    std::vector<CPoint> goals;
     if (!PathAllocate(goals, size_t(std::max<int16_t>(nGoals, 0))))
         return -1;
+    int32_t nUsable = 0;
     for (int16_t i = 0; i < nGoals; i++) {
         // A goal off the grid would alias another cell's index.
         const CPoint& g = pGoals[i];
-        goals[size_t(i)] = g.x == -1 || g.y == -1 || !OnGrid(g.x, g.y) ? -1 : PathNodeIndex(g.x, g.y);
+        if (g.x != -1 && g.y != -1 && OnGrid(g.x, g.y))
+            goals[size_t(nUsable++)] = g;
     }
     const size_t nPoolNeeded = size_t(std::max(m_nLimitExtended, 1));
-    if (s_pool.size() < nPoolNeeded && !PathAllocate(s_pool, nPoolNeeded))
+    if (s_nPoolSize < nPoolNeeded && !AllocatePool(nPoolNeeded))
         return -1;
     // Every open entry is a record of its own: the array never grows
     // during the search.
@@ -162,7 +325,7 @@ int16_t CPathSearch::FindPath(const CPoint& start, const CPoint* pGoals, int16_t
     CPathNode* pStart = &s_pool[0];
     *pStart = CPathNode{};
     pStart->m_nIndex = PathNodeIndex(start.x, start.y);
-    pStart->m_nF = GetHeuristic(pStart->m_nIndex, goals.data(), nGoals);
+    pStart->m_nF = HeuristicToCells(start.x, start.y, goals.data(), nUsable);
     Touch(pStart->m_nIndex);
     m_pNodeMap[pStart->m_nIndex] = 1;
     OpenListInsert(pStart);
@@ -171,10 +334,10 @@ int16_t CPathSearch::FindPath(const CPoint& start, const CPoint* pGoals, int16_t
     while (*pStatus != kStatusGivenUp && m_nOpenCount > 0) {
         if (m_nUsed >= m_nLimitNormal && (m_bExtended == 0 || m_nUsed >= m_nLimitExtended))
             break;
-        CPathNode* pNode = OpenListRemoveTop();
+        CPathNode* pNode = OpenListPop();
         if (pNode->m_nF == pNode->m_nG)
             return BuildPath(pNode, map, bYieldingPassable);
-        ExpandNode(pNode, goals.data(), nGoals, map, bYieldingPassable, bounds);
+        ExpandNode(pNode, goals.data(), nUsable, map, bYieldingPassable, bounds);
         if (pNode->m_nF - pNode->m_nG < pBest->m_nF - pBest->m_nG)
             pBest = pNode;
     }
@@ -195,58 +358,6 @@ void CPathSearch::ClearNodeMap()
     m_nTouched = m_pTouched != nullptr ? 0 : -1;
 }
 
-void CPathSearch::ExpandNode(CPathNode* pNode, const int32_t* pGoals, int16_t nGoals, const CAreaSearchMap& map,
-                             int32_t bYieldingPassable, const CRect& bounds)
-{
-    const CPoint cell = PathNodeToCell(uint32_t(pNode->m_nIndex));
-    const int32_t dyFirst = cell.y <= bounds.top ? 0 : -1, dyLast = cell.y >= bounds.bottom ? 0 : 1;
-    const int32_t dxFirst = cell.x <= bounds.left ? 0 : -1, dxLast = cell.x >= bounds.right ? 0 : 1;
-    for (int32_t dy = dyFirst; dy <= dyLast; dy++) {
-        for (int32_t dx = dxFirst; dx <= dxLast; dx++) {
-            if (dx == 0 && dy == 0)
-                continue;
-            const CPoint next(cell.x + dx, cell.y + dy);
-            const int32_t nIndex = PathNodeIndex(next.x, next.y);
-            uint32_t& nEntry = m_pNodeMap[nIndex];
-            uint32_t nCost;
-            if ((nEntry >> kRecordBits) != 0) {
-                nCost = (nEntry >> kRecordBits) - 1;
-            } else {
-                nCost = map.IsReachable(next, bYieldingPassable);
-                if (nEntry == 0)
-                    Touch(nIndex);
-                nEntry |= (nCost + 1) << kRecordBits;
-            }
-            if (nCost == CAreaSearchMap::kBlockedCost)
-                continue;
-            const int32_t nG = pNode->m_nG + (dx != 0 && dy != 0 ? 7 : 5) * int32_t(nCost);
-            const uint32_t nRecord = nEntry & kRecordMask;
-            CPathNode* pNext = nRecord != 0 ? &s_pool[nRecord - 1] : nullptr;
-            if (pNext != nullptr && nG >= pNext->m_nG)
-                continue;
-            m_nUsed++;
-            if ((m_nUsed >= m_nLimitNormal && m_bExtended == 0) || m_nUsed >= m_nLimitExtended)
-                continue;
-            if (pNext == nullptr) {
-                pNext = &s_pool[size_t(m_nUsed)];
-                *pNext = CPathNode{};
-                pNext->m_nIndex = nIndex;
-                nEntry |= uint32_t(m_nUsed) + 1;
-            }
-            pNext->m_nG = nG;
-            pNext->m_nF = AddCost(nG, HeuristicOfCell(next, pGoals, nGoals));
-            pNext->m_pParent = pNode;
-            if (pNext->m_nOpenEntry == 0) {
-                OpenListInsert(pNext);
-            } else {
-                // Open already: its entry follows, and it keeps its place.
-                CPathOpenEntry& entry = m_open[size_t(pNext->m_nOpenEntry)];
-                entry.nF = pNext->m_nF, entry.nG = nG;
-            }
-        }
-    }
-}
-
 // ---- The open list ----
 
 void CPathSearch::OpenListInsert(CPathNode* pNode)
@@ -255,48 +366,12 @@ void CPathSearch::OpenListInsert(CPathNode* pNode)
     // callers that fill the list themselves.
     if (size_t(m_nOpenCount) + 1 >= m_open.size())
         m_open.resize(std::max<size_t>(64, 2 * m_open.size()));
-    const CPathOpenEntry entry{pNode->m_nF, pNode->m_nG, pNode};
-    int32_t k = ++m_nOpenCount;
-    // Equal f: the larger g rises, so that the deeper of equal candidates
-    // is expanded first.
-    while (k > 1) {
-        const CPathOpenEntry& up = m_open[size_t(k / 2)];
-        if (entry.nF > up.nF || (entry.nF == up.nF && entry.nG < up.nG))
-            break;
-        OpenListPlace(k, up);
-        k /= 2;
-    }
-    OpenListPlace(k, entry);
+    OpenListPush(CPathOpenEntry{pNode->m_nF, pNode->m_nG, pNode});
 }
 
 CPathNode* CPathSearch::OpenListRemoveTop()
 {
-    if (m_nOpenCount == 0)
-        return nullptr;
-    CPathNode* pTop = m_open[1].pNode;
-    pTop->m_nOpenEntry = 0;
-    const CPathOpenEntry last = m_open[size_t(m_nOpenCount--)];
-    if (m_nOpenCount == 0)
-        return pTop;
-    // The last entry takes the top and sinks while a child has a smaller
-    // f: the smaller child, the left one when the two tie.
-    const int32_t nCount = m_nOpenCount;
-    int32_t k = 1;
-    for (int32_t nLeft = 2; nLeft <= nCount; nLeft = 2 * k) {
-        const int32_t nLeftF = m_open[size_t(nLeft)].nF;
-        const bool bRight = nLeft < nCount;
-        int32_t nPick;
-        if (nLeftF < last.nF)
-            nPick = bRight && m_open[size_t(nLeft + 1)].nF < nLeftF ? nLeft + 1 : nLeft;
-        else if (bRight && m_open[size_t(nLeft + 1)].nF < last.nF)
-            nPick = nLeft + 1;
-        else
-            break;
-        OpenListPlace(k, m_open[size_t(nPick)]);
-        k = nPick;
-    }
-    OpenListPlace(k, last);
-    return pTop;
+    return m_nOpenCount != 0 ? OpenListPop() : nullptr;
 }
 
 void CPathSearch::OpenListSwap(CPathNode* pA, CPathNode* pB)

@@ -24,6 +24,7 @@
 // owns the one instance and the node map it is given (320 x 320 entries).
 // Game thread only: the pool, the node map and the result are shared.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -74,7 +75,7 @@ public:
     static int32_t GetFullBudget() { return s_nNodes; }
     static int32_t GetTenthBudget() { return s_nNodes / 10; }
     static int32_t GetHalfBudget() { return s_nNodes / 2; }
-    static uint32_t GetPoolSize() { return uint32_t(s_pool.size()); }
+    static uint32_t GetPoolSize() { return s_nPoolSize; }
     static uint16_t GetInstanceCount() { return s_nInstances; }
 
     // ---- One search ----
@@ -139,10 +140,18 @@ private:
         m_open[size_t(k)] = entry;
         entry.pNode->m_nOpenEntry = k;
     }
+    // Replaces the pool by n records; false, with no pool, when the hook
+    // or the heap refuses.
+    static bool AllocatePool(size_t n);
     // Visits the node's neighbours inside the bounds: a cheaper way to one
-    // gives it a record (while the node budget lasts) and opens it.
-    void ExpandNode(CPathNode* pNode, const int32_t* pGoals, int16_t nGoals, const CAreaSearchMap& map,
+    // gives it a record (while the node budget lasts) and opens it. pGoals:
+    // the usable goal cells.
+    void ExpandNode(CPathNode* pNode, const CPoint* pGoals, int32_t nGoals, const CAreaSearchMap& map,
                     int32_t bYieldingPassable, const CRect& bounds);
+    // OpenListInsert once the array is known to hold one entry more.
+    void OpenListPush(const CPathOpenEntry& entry);
+    // OpenListRemoveTop of a list known not to be empty.
+    CPathNode* OpenListPop();
 
     // Clears the node map for a new search: only the entries the last
     // search made non-zero when it kept count of them all, else the whole
@@ -160,7 +169,11 @@ private:
     static constexpr int32_t kTouchedCap = kNodeCount / 4;
 
     static int32_t s_nNodes;                 // N from "Path Search Nodes"
-    static std::vector<CPathNode> s_pool;    // node records of every instance
+    // Node records of every instance. A record is written whole when a
+    // search takes it, so the pool is never cleared: its pages are touched
+    // only once a search reaches them.
+    static std::unique_ptr<CPathNode[]> s_pool;
+    static uint32_t s_nPoolSize;             // records in s_pool
     static uint16_t s_nInstances;            // live instances
 
     int32_t m_bSmoothing = 1;          // smooth the next path

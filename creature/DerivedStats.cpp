@@ -14,6 +14,7 @@
 #include "creature/GameSprite.h"
 #include "effects/GameEffect.h"
 #include "foundation/ByteOrder.h"
+#include "foundation/CpuFeatures.h"
 #include "game/GameRules.h"
 #include "game/VisGame.h"
 
@@ -245,8 +246,7 @@ void CopyImageNarrow(uint8_t* pTo, const uint8_t* pFrom)
 
 bool HasWideStatVectors()
 {
-    static const bool s_bWide = __builtin_cpu_supports("avx2");
-    return s_bWide;
+    return CpuHasAvx2();
 }
 
 // The images summed, then their lanes clamped.

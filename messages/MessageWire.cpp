@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/ByteOrder.h"
+#include "foundation/CpuFeatures.h"
 
 #include "app/OstrelMesoth.h"
 #include "game/ObjectTable.h"
@@ -46,8 +47,7 @@ namespace {
 uint32_t CopyLargest(uint32_t* pValues, const uint8_t* p, uint32_t n)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool bWide = __builtin_cpu_supports("avx2");
-    if (bWide)
+    if (CpuHasAvx2())
         return CopyLargestWide(pValues, p, n);
 #endif
     return CopyLargestLoop(pValues, p, n);

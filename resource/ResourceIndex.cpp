@@ -17,6 +17,7 @@
 
 #include "app/OptionTable.h"
 #include "app/Options.h"
+#include "foundation/CpuFeatures.h"
 #include "foundation/FileFind.h"
 #include "foundation/Folders.h"
 #include "foundation/NativePath.h"
@@ -136,7 +137,7 @@ void ChooseLanguage()
 const char* GetMoviesFolder()
 {
 #if defined(__x86_64__) || defined(__i386__)
-    return __builtin_cpu_supports("sse3") ? "movies" : "movies/lo";
+    return CpuHasSse3() ? "movies" : "movies/lo";
 #else
     return "movies";
 #endif

@@ -7,10 +7,7 @@
 #include <vorbis/codec.h>
 #include <vpx/vp8dx.h>
 #include <vpx/vpx_decoder.h>
-#include <webm/callback.h>
-#include <webm/reader.h>
-#include <webm/status.h>
-#include <webm/webm_parser.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +18,7 @@
 
 #include "video/DrawLayer.h"
 #include "video/VidDraw.h"
+#include "video/WebmEvents.h"
 
 // ---------------------------------------------------------------------------
 // Reader
@@ -105,7 +103,41 @@ struct CWebmAudioParams {
     uint32_t nDepth = 0;    // bits, 0 when not given
 };
 
-class CWebmDemuxer final : public webm::Callback, public webm::Reader {
+// The parser module's entry points, loaded on the first movie; null when
+// the module cannot be had, and every movie then fails to open.
+struct CWebmParserModule {
+    WebmParserNewFn pfnNew;
+    WebmParserFeedFn pfnFeed;
+    WebmParserDeleteFn pfnDelete;
+};
+
+const CWebmParserModule* WebmParserModule()
+{
+    static const CWebmParserModule* s_pModule = []() -> const CWebmParserModule* {
+        void* hModule = dlopen(OSTREL_WEBM_MODULE, RTLD_NOW | RTLD_LOCAL);
+        if (hModule == nullptr) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "movies: cannot load the WebM parser: %s", dlerror());
+            return nullptr;
+        }
+        static CWebmParserModule s_module;
+        s_module.pfnNew = reinterpret_cast<WebmParserNewFn>(dlsym(hModule, "OstrelWebmParserNew"));
+        s_module.pfnFeed = reinterpret_cast<WebmParserFeedFn>(dlsym(hModule, "OstrelWebmParserFeed"));
+        s_module.pfnDelete = reinterpret_cast<WebmParserDeleteFn>(dlsym(hModule, "OstrelWebmParserDelete"));
+        if (s_module.pfnNew == nullptr || s_module.pfnFeed == nullptr || s_module.pfnDelete == nullptr) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "movies: the WebM parser module lacks its entry points");
+            return nullptr;
+        }
+        return &s_module;
+    }();
+    return s_pModule;
+}
+
+// Frees a parser made by the module.
+struct CWebmParserDelete {
+    void operator()(void* pParser) const { WebmParserModule()->pfnDelete(pParser); }
+};
+
+class CWebmDemuxer final : public CWebmEvents {
 public:
     // Reads the headers up to the first block; false when the data is not a
     // WebM document with at least one video or sound track.
@@ -157,7 +189,7 @@ private:
     webm::Status BeginBlock(const webm::Block& block, webm::Action* pAction);
     webm::Status EndBlock();
 
-    std::unique_ptr<webm::WebmParser> m_pParser; // one per opening
+    std::unique_ptr<void, CWebmParserDelete> m_pParser; // one per opening, the module's
     CWebmReader* m_pReader = nullptr;  // the movie's reader
     bool m_bEbml = false;              // a WebM or Matroska header was seen
     bool m_bHold = false;              // pause before the next block
@@ -172,7 +204,13 @@ webm::Status Ok() { return webm::Status(webm::Status::kOkCompleted); }
 bool CWebmDemuxer::Open(CWebmReader* pReader)
 {
     m_pReader = pReader;
-    m_pParser = std::make_unique<webm::WebmParser>();
+    m_pParser.reset();
+    const CWebmParserModule* pModule = WebmParserModule();
+    if (pModule == nullptr)
+        return false;
+    m_pParser.reset(pModule->pfnNew(this));
+    if (m_pParser == nullptr)
+        return false;
     video = {};
     audio = {};
     videoParams = {};
@@ -181,7 +219,7 @@ bool CWebmDemuxer::Open(CWebmReader* pReader)
     m_bHold = true;
     m_nTimecodeScale = 1000000;
     m_nClusterTime = 0;
-    webm::Status status = m_pParser->Feed(this, this);
+    webm::Status status(webm::Status::Code(WebmParserModule()->pfnFeed(m_pParser.get())));
     if (status.completed_ok())
         m_bFinished = true;
     if (status.is_parsing_error() || !m_bEbml)
@@ -196,7 +234,7 @@ int CWebmDemuxer::ReadPacket()
     m_bHold = m_bComplete = false;
     bytes.clear();
     chunkEnds.clear();
-    webm::Status status = m_pParser->Feed(this, this);
+    webm::Status status(webm::Status::Code(WebmParserModule()->pfnFeed(m_pParser.get())));
     if (m_bComplete) {
         // Paused at the next block, or the document ended after this one.
         m_bFinished = status.code != webm::Status::kWouldBlock;

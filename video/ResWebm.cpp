@@ -8,12 +8,14 @@
 #include <vpx/vp8dx.h>
 #include <vpx/vpx_decoder.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "video/DrawLayer.h"
@@ -111,12 +113,38 @@ struct CWebmParserModule {
     WebmParserDeleteFn pfnDelete;
 };
 
+// The module's file name in the running program's folder; empty when the
+// program's path cannot be read.
+std::string WebmModuleBesideProgram()
+{
+    char szProgram[4096];
+    const ssize_t nLength = readlink("/proc/self/exe", szProgram, sizeof szProgram - 1);
+    if (nLength <= 0)
+        return std::string();
+    const std::string strProgram(szProgram, size_t(nLength));
+    const std::string strModule = OSTREL_WEBM_MODULE;
+    const size_t nProgramSlash = strProgram.rfind('/');
+    const size_t nModuleSlash = strModule.rfind('/');
+    if (nProgramSlash == std::string::npos)
+        return std::string();
+    return strProgram.substr(0, nProgramSlash + 1) +
+           (nModuleSlash == std::string::npos ? strModule : strModule.substr(nModuleSlash + 1));
+}
+
 const CWebmParserModule* WebmParserModule()
 {
     static const CWebmParserModule* s_pModule = []() -> const CWebmParserModule* {
         void* hModule = dlopen(OSTREL_WEBM_MODULE, RTLD_NOW | RTLD_LOCAL);
         if (hModule == nullptr) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "movies: cannot load the WebM parser: %s", dlerror());
+            // A program taken out of its build folder looks for the module
+            // beside itself.
+            const std::string strBeside = WebmModuleBesideProgram();
+            if (!strBeside.empty())
+                hModule = dlopen(strBeside.c_str(), RTLD_NOW | RTLD_LOCAL);
+        }
+        if (hModule == nullptr) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "movies: cannot load the WebM parser %s: %s", OSTREL_WEBM_MODULE,
+                         dlerror());
             return nullptr;
         }
         static CWebmParserModule s_module;

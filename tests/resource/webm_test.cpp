@@ -181,7 +181,8 @@ TEST_F(WebmTest, PatternFramesDiffer)
     CResWebm& movie = Open("pattern_stereo.webm");
     movie.SetRect(0, 0, 64, 48);
     std::vector<std::vector<uint32_t>> frames;
-    while (frames.size() < 2 && !movie.IsEnded()) {
+    // Bounded, as PlayToEnd is: a movie that did not open never ends.
+    for (int i = 0; i < 1000 && frames.size() < 2 && !movie.IsEnded(); ++i) {
         if (!movie.Advance())
             continue;
         DrawClear();

@@ -223,12 +223,11 @@ bool SaveGameWrite(int32_t nOverride, const char* pszPath)
     return result == EReplaceResult::Replaced;
 }
 
-bool SaveGameRead(const char* pszPath)
+namespace {
+
+// The container of an open file into memory resources.
+bool ReadOpenContainer(CFile& file, const CString& strPath)
 {
-    const CString strPath = ResolveAliasPath(pszPath);
-    CFile file;
-    if (!file.Open(strPath, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
-        return false;
     // The whole container in one read, then its entries from memory: a read
     // per field would cost the system calls of a dozen per member.
     CContainerBytes bytes;
@@ -251,5 +250,48 @@ bool SaveGameRead(const char* pszPath)
         if (!ReadMember(bytes, strPath))
             return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool SaveGameRead(const char* pszPath)
+{
+    const CString strPath = ResolveAliasPath(pszPath);
+    CFile file;
+    if (!file.Open(strPath, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
+        return false;
+    return ReadOpenContainer(file, strPath);
+}
+
+bool SaveGameReadNative(const char* pszNativePath)
+{
+    const CString strPath = pszNativePath;
+    CFile file;
+    if (!file.OpenNative(strPath, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
+        return false;
+    return ReadOpenContainer(file, strPath);
+}
+
+bool LoadNativeResourceFile(CRes* pRes, const char* pszNativePath, int32_t nOverride)
+{
+    CFile file;
+    if (pRes == nullptr || !file.OpenNative(pszNativePath, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
+        return false;
+    int64_t nLength = file.GetLength();
+    if (nLength < 0 || nLength > int64_t(UINT32_MAX)) {
+        ResourceLog("%s: cannot read a file of this size\n", pszNativePath);
+        return false;
+    }
+    uint32_t nSize = uint32_t(nLength);
+    uint8_t* pData = static_cast<uint8_t*>(malloc(nSize != 0 ? nSize : 1));
+    if (pData == nullptr || (nSize != 0 && file.Read(pData, nSize) != nSize)) {
+        ResourceLog("%s: cannot read the file\n", pszNativePath);
+        free(pData);
+        return false;
+    }
+    file.Close();
+    // Owned from here on, as a file the resource loads itself.
+    pRes->SetData(pData, nSize, nOverride, false);
     return true;
 }

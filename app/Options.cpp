@@ -60,6 +60,7 @@ struct COptionValueMemo {
         bool bTouched;  // the write found or made a row
     };
     std::unordered_map<std::string, CWritten> values;  // by OptionMemoKey
+    std::string strScratch;  // the key of the write under way
 };
 
 COptionValueMemo& OptionValueMemo()
@@ -70,10 +71,10 @@ COptionValueMemo& OptionValueMemo()
 
 // The option's row as the write's search finds it: section and name with
 // ASCII letters folded. False for a section the write's LIKE could take
-// for several rows.
+// for several rows, or one that holds the separator.
 bool OptionMemoKey(const char* pszSection, const char* pszName, std::string& strKey)
 {
-    if (pszSection == nullptr || pszName == nullptr || strpbrk(pszSection, "%_\\") != nullptr)
+    if (pszSection == nullptr || pszName == nullptr || strpbrk(pszSection, "%_\\\n") != nullptr)
         return false;
     strKey.assign(pszSection);
     strKey += '\n';
@@ -300,20 +301,19 @@ void WriteOption(const char* pszSection, const char* pszName, const char* pszTex
         it->strOverride = pszText;
     else if (bOverride && !HasOption(pszSection, pszName))
         s_overrideOnly.push_back({pszSection, pszName, pszText});
-    std::string strKey;
     COptionValueMemo& memo = OptionValueMemo();
+    std::string& strKey = memo.strScratch;
     const bool bMemo = !bOverride && pszText != nullptr && g_pDatabase != nullptr &&
                        OptionMemoKey(pszSection, pszName, strKey);
-    std::string strSpelled;
     if (bMemo) {
-        strSpelled.assign(pszSection);
-        strSpelled += '\n';
-        strSpelled += pszName;
         if (memo.pDatabase == g_pDatabase && memo.nSerial != 0 &&
             memo.nSerial == sql_tableserial(g_pDatabase, "options")) {
             auto found = memo.values.find(strKey);
+            // The key holds the spelling's length: the spelling sits at the
+            // same places.
             if (found != memo.values.end() && found->second.strText == pszText &&
-                found->second.strSpelled == strSpelled) {
+                found->second.strSpelled.compare(0, strlen(pszSection), pszSection) == 0 &&
+                found->second.strSpelled.compare(strlen(pszSection) + 1, std::string::npos, pszName) == 0) {
                 if (found->second.bTouched)
                     g_nOptionsChanged = 1;  // as the write would have set it
                 return;
@@ -329,6 +329,9 @@ void WriteOption(const char* pszSection, const char* pszName, const char* pszTex
     if (bMemo) {
         memo.pDatabase = g_pDatabase;
         memo.nSerial = sql_tableserial(g_pDatabase, "options");
+        std::string strSpelled = pszSection;
+        strSpelled += '\n';
+        strSpelled += pszName;
         memo.values[strKey] = {std::move(strSpelled), pszText, bTouched};
     }
 }

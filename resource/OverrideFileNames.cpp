@@ -295,7 +295,10 @@ COverrideFolderWalk::CFolder COverrideFolderWalk::Lookup(const std::string& strP
         return CFolder();
     const std::string strParent = strPath.substr(0, nSlash);
     struct stat st;
-    const bool bAsk = m_folders.find(strParent) == m_folders.end();
+    // Under a folder whose names this walk or an earlier one read, the path
+    // is found from the top down: one question for that folder answers for
+    // every path below it that is missing.
+    const bool bAsk = !HasNamedAncestor(strPath);
     if (bAsk) {
         if (stat(strPath.c_str(), &st) == 0)
             return FolderAt(strPath, st);
@@ -321,6 +324,19 @@ COverrideFolderWalk::CFolder COverrideFolderWalk::Lookup(const std::string& strP
     // Else the entry is listed yet cannot be asked after (a link that leads
     // nowhere): left to the search.
     return folder;
+}
+
+bool COverrideFolderWalk::HasNamedAncestor(const std::string& strPath) const
+{
+    const auto& kept = OverrideFolderNames();
+    std::string strAncestor;
+    for (size_t nSlash = strPath.rfind('/'); nSlash != std::string::npos && nSlash > 0;
+         nSlash = strPath.rfind('/', nSlash - 1)) {
+        strAncestor.assign(strPath, 0, nSlash);
+        if (m_folders.count(strAncestor) != 0 || kept.count(strAncestor) != 0)
+            return true;
+    }
+    return false;
 }
 
 // The folder at a path found on the disk: its kept names, or missing when it

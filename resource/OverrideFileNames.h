@@ -53,6 +53,7 @@ private:
 
     const CFolder& Resolve(const std::string& strPath);
     CFolder Lookup(const std::string& strPath);
+    bool HasNamedAncestor(const std::string& strPath) const;
     static CFolder FolderAt(const std::string& strNative, const struct stat& st);
 
     std::unordered_map<std::string, CFolder> m_folders;  // by the path asked after

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -63,10 +64,10 @@ uint32_t GetU32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// Compresses one resource and appends its entry, head and packed bytes in
-// one write. False when the data cannot be compressed or the file refuses a
-// byte.
-bool WriteMember(CFile& file, const char* pszName, const CRes& res, std::vector<uint8_t>& work)
+// Compresses one resource and appends its entry, head and packed bytes, to
+// the container's bytes. False when the data cannot be compressed or the
+// entry would not fit the format.
+bool AppendMember(std::vector<uint8_t>& container, const char* pszName, const CRes& res)
 {
     static const uint8_t s_empty = 0;
     const uint8_t* pSrc = res.GetData();
@@ -78,29 +79,53 @@ bool WriteMember(CFile& file, const char* pszName, const CRes& res, std::vector<
     size_t nHead = 4 + size_t(nName) + 8;
     if (nPacked > UINT32_MAX - nHead)
         return false;
-    work.resize(nHead + nPacked);
-    if (compress2(work.data() + nHead, &nPacked, pSrc, nSize, 9) != Z_OK)
+    const size_t nAt = container.size();
+    container.resize(nAt + nHead + nPacked);
+    uint8_t* pEntry = container.data() + nAt;
+    if (compress2(pEntry + nHead, &nPacked, pSrc, nSize, 9) != Z_OK) {
+        container.resize(nAt);
         return false;
-    PutU32(work.data(), nName);
-    memcpy(work.data() + 4, pszName, nName);
-    PutU32(work.data() + 4 + nName, nSize);
-    PutU32(work.data() + 8 + nName, uint32_t(nPacked));
-    return file.Write(work.data(), uint32_t(nHead + nPacked));
+    }
+    PutU32(pEntry, nName);
+    memcpy(pEntry + 4, pszName, nName);
+    PutU32(pEntry + 4 + nName, nSize);
+    PutU32(pEntry + 8 + nName, uint32_t(nPacked));
+    container.resize(nAt + nHead + nPacked);
+    return true;
 }
 
-// Every resource of the set except the game file.
-bool WriteMembers(CFile& file, int32_t nOverride, const char* pszFile)
+// The signature and every resource of the set except the game file, built
+// in memory and written in as few writes as the file takes: a write per
+// member would cost a system call each.
+bool WriteContainer(CFile& file, int32_t nOverride, const char* pszFile)
 {
-    std::vector<uint8_t> work;
+    std::vector<uint8_t> container(s_szSignature, s_szSignature + SIGNATURE_SIZE);
+    std::vector<std::pair<size_t, std::string>> ends;  // where each member's entry ends, and its name
     bool bMore = ResQuery("SELECT pRes, name || '.' || types.type[type]^ext FROM resources SEARCH override_id ?1;",
                           nOverride);
     for (; bMore; bMore = ResNextRow()) {
         auto* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, ResColumnInt(0)));
         if (pRes == nullptr || pRes->GetType() == RES_TYPE_GAM)
             continue;
-        if (!WriteMember(file, ResColumnText(1), *pRes, work)) {
+        if (!AppendMember(container, ResColumnText(1), *pRes)) {
             ResourceLog("%s: member %s could not be written\n", pszFile, ResColumnText(1));
             ResEndQuery();
+            return false;
+        }
+        ends.emplace_back(container.size(), ResColumnText(1));
+    }
+    constexpr size_t kMostPerWrite = size_t(1) << 30;
+    for (size_t nAt = 0; nAt < container.size(); nAt += kMostPerWrite) {
+        const size_t nPart = std::min(container.size() - nAt, kMostPerWrite);
+        if (!file.Write(container.data() + nAt, uint32_t(nPart))) {
+            // The member the file refused bytes of, from how far it got.
+            const int64_t nGot = file.GetPosition();
+            for (const auto& [nEnd, strName] : ends) {
+                if (nGot >= 0 && size_t(nGot) < nEnd) {
+                    ResourceLog("%s: member %s could not be written\n", pszFile, strName.c_str());
+                    break;
+                }
+            }
             return false;
         }
     }
@@ -212,7 +237,7 @@ bool SaveGameWrite(int32_t nOverride, const char* pszPath)
     const CString strPath = ResolveAliasPath(pszPath);
     const CString strTemp = strPath + ".tmp";
     EReplaceResult result = ReplaceFileContents(strPath, [&](CFile& file) {
-        return file.Write(s_szSignature, SIGNATURE_SIZE) && WriteMembers(file, nOverride, strTemp);
+        return WriteContainer(file, nOverride, strTemp);
     });
     if (result == EReplaceResult::CannotCreate)
         ResourceLog("%s: cannot create the saved game\n", static_cast<const char*>(strTemp));

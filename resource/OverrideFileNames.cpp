@@ -266,8 +266,14 @@ bool COverrideFolderWalk::ListFiles(const char* pszFolder, const char* pszName, 
         names = files;
         return true;
     }
+    // A mask of plain characters that does not end in a dot takes just the
+    // names equal to it without regard to case: no mask to translate and
+    // match per file.
+    static constexpr char kMaskControls[] = "*?\x01\x02\x03";
+    const bool bPlain = strMask.find_first_of(kMaskControls, 0, sizeof kMaskControls - 1) == std::string::npos &&
+                        strMask.back() != '.';
     for (const std::string& strFile : files) {
-        if (MatchesFileMask(strMask.c_str(), strFile.c_str()))
+        if (bPlain ? NamesEqualNoCase(strFile.c_str(), strMask.c_str()) : MatchesFileMask(strMask.c_str(), strFile.c_str()))
             names.push_back(strFile);
     }
     return true;

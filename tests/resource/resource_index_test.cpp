@@ -417,6 +417,14 @@ TEST_F(ResourceIndexTest, WalkKeepsSettledFolderNamesUntilTheFolderChanges)
     EXPECT_EQ(Source("OSTBN03", 1010), "override 17");
     RescanOverrides("GLAIVE", "itm");
     EXPECT_EQ(Source("GLAIVE", 1005), "override 6");
+    m_dir.Write("install/override/OSTBN04.Are", std::string("a mask"));
+    usleep(250 * 1000);
+    RescanOverrides("*", "*");
+    m_dir.Write("install/override/ostbn05.are", std::string("another"));
+    usleep(250 * 1000);
+    RescanOverrides("ostbn0?", "ARE");
+    EXPECT_EQ(Source("OSTBN04", 1010), "override 17");
+    EXPECT_EQ(Source("OSTBN05", 1010), "override 17");
 }
 
 // A task that opens several files of one folder reads its names once: a

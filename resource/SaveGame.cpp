@@ -19,6 +19,7 @@
 // the file. Every length is checked against the bytes that remain before it
 // is used, so a damaged container is refused at the damaged entry.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,9 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "foundation/CString.h"
@@ -250,8 +254,71 @@ bool SaveGameWrite(int32_t nOverride, const char* pszPath)
 
 namespace {
 
+// A file opened for reading by a path already in the system's form, as
+// CFile::OpenNative opens one (a folder is refused), with its length: for a
+// regular file, the one question that tells it is no folder tells its length
+// too. Any other kind of file is opened and measured by CFile's own ways.
+class CNativeFileReader {
+public:
+    explicit CNativeFileReader(const char* pszNative)
+    {
+        const int fd = open(pszNative, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            m_fd = fd;
+            m_nLength = int64_t(st.st_size);
+            return;
+        }
+        close(fd);
+        if (m_file.OpenNative(pszNative, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
+            m_nLength = m_file.GetLength();
+    }
+
+    ~CNativeFileReader()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+    CNativeFileReader(const CNativeFileReader&) = delete;
+    CNativeFileReader& operator=(const CNativeFileReader&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0 || m_file.IsOpen(); }
+    int64_t GetLength() const { return m_nLength; }
+
+    // As CFile::Read: the bytes read, fewer at the end of the file, 0 on a
+    // failure.
+    uint32_t Read(void* pBuf, uint32_t nCount)
+    {
+        if (m_fd < 0)
+            return m_file.Read(pBuf, nCount);
+        char* p = static_cast<char*>(pBuf);
+        uint32_t nDone = 0;
+        while (nDone < nCount) {
+            const ssize_t n = read(m_fd, p + nDone, nCount - nDone);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return 0;
+            }
+            if (n == 0)
+                break;
+            nDone += uint32_t(n);
+        }
+        return nDone;
+    }
+
+private:
+    int m_fd = -1;  // a regular file's, when opened here
+    CFile m_file;   // any other kind
+    int64_t m_nLength = -1;
+};
+
 // The container of an open file into memory resources.
-bool ReadOpenContainer(CFile& file, const CString& strPath)
+template <typename CReader>
+bool ReadOpenContainer(CReader& file, const CString& strPath)
 {
     // The whole container in one read, then its entries from memory: a read
     // per field would cost the system calls of a dozen per member.
@@ -292,16 +359,18 @@ bool SaveGameRead(const char* pszPath)
 bool SaveGameReadNative(const char* pszNativePath)
 {
     const CString strPath = pszNativePath;
-    CFile file;
-    if (!file.OpenNative(strPath, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
+    CNativeFileReader file(strPath);
+    if (!file.IsOpen())
         return false;
     return ReadOpenContainer(file, strPath);
 }
 
 bool LoadNativeResourceFile(CRes* pRes, const char* pszNativePath, int32_t nOverride)
 {
-    CFile file;
-    if (pRes == nullptr || !file.OpenNative(pszNativePath, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
+    if (pRes == nullptr)
+        return false;
+    CNativeFileReader file(pszNativePath);
+    if (!file.IsOpen())
         return false;
     int64_t nLength = file.GetLength();
     if (nLength < 0 || nLength > int64_t(UINT32_MAX)) {
@@ -315,7 +384,6 @@ bool LoadNativeResourceFile(CRes* pRes, const char* pszNativePath, int32_t nOver
         free(pData);
         return false;
     }
-    file.Close();
     // Owned from here on, as a file the resource loads itself.
     pRes->SetData(pData, nSize, nOverride, false);
     return true;

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <type_traits>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/CString.h"
@@ -44,6 +46,45 @@ struct COverrideOnly {
     CString strOverride;
 };
 std::vector<COverrideOnly> s_overrideOnly;
+
+// The value WriteOption last wrote to each option, kept while the options
+// table has seen no write but those made here since (its serial, taken
+// after each, tells): writing again the value a row already holds changes
+// nothing, and a save writes some sixty options, nearly all unchanged.
+struct COptionValueMemo {
+    sql_database* pDatabase = nullptr;
+    uint64_t nSerial = 0;  // the table's serial after the last write made here
+    struct CWritten {
+        std::string strSpelled;  // section and name as written: the write sets them too
+        std::string strText;
+        bool bTouched;  // the write found or made a row
+    };
+    std::unordered_map<std::string, CWritten> values;  // by OptionMemoKey
+    std::string strScratch;  // the key of the write under way
+};
+
+COptionValueMemo& OptionValueMemo()
+{
+    static COptionValueMemo s_memo;
+    return s_memo;
+}
+
+// The option's row as the write's search finds it: section and name with
+// ASCII letters folded. False for a section the write's LIKE could take
+// for several rows, or one that holds the separator.
+bool OptionMemoKey(const char* pszSection, const char* pszName, std::string& strKey)
+{
+    if (pszSection == nullptr || pszName == nullptr || strpbrk(pszSection, "%_\\\n") != nullptr)
+        return false;
+    strKey.assign(pszSection);
+    strKey += '\n';
+    strKey += pszName;
+    for (char& c : strKey) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return true;
+}
 
 // Starts a statement with sql_query's arguments (C texts only); false when
 // there is no database to run it on.
@@ -260,9 +301,39 @@ void WriteOption(const char* pszSection, const char* pszName, const char* pszTex
         it->strOverride = pszText;
     else if (bOverride && !HasOption(pszSection, pszName))
         s_overrideOnly.push_back({pszSection, pszName, pszText});
-    if (StartQuery(bOverride ? kWriteOverride : kWriteValue, pszSection, pszName, pszText) && StepToEnd() != 0 &&
-        !bOverride)
+    COptionValueMemo& memo = OptionValueMemo();
+    std::string& strKey = memo.strScratch;
+    const bool bMemo = !bOverride && pszText != nullptr && g_pDatabase != nullptr &&
+                       OptionMemoKey(pszSection, pszName, strKey);
+    if (bMemo) {
+        if (memo.pDatabase == g_pDatabase && memo.nSerial != 0 &&
+            memo.nSerial == sql_tableserial(g_pDatabase, "options")) {
+            auto found = memo.values.find(strKey);
+            // The key holds the spelling's length: the spelling sits at the
+            // same places.
+            if (found != memo.values.end() && found->second.strText == pszText &&
+                found->second.strSpelled.compare(0, strlen(pszSection), pszSection) == 0 &&
+                found->second.strSpelled.compare(strlen(pszSection) + 1, std::string::npos, pszName) == 0) {
+                if (found->second.bTouched)
+                    g_nOptionsChanged = 1;  // as the write would have set it
+                return;
+            }
+        } else {
+            memo.values.clear();
+        }
+    }
+    const bool bTouched =
+        StartQuery(bOverride ? kWriteOverride : kWriteValue, pszSection, pszName, pszText) && StepToEnd() != 0;
+    if (bTouched && !bOverride)
         g_nOptionsChanged = 1;
+    if (bMemo) {
+        memo.pDatabase = g_pDatabase;
+        memo.nSerial = sql_tableserial(g_pDatabase, "options");
+        std::string strSpelled = pszSection;
+        strSpelled += '\n';
+        strSpelled += pszName;
+        memo.values[strKey] = {std::move(strSpelled), pszText, bTouched};
+    }
 }
 
 void SetOptionDefault(const char* pszSection, const char* pszName, const char* pszText)

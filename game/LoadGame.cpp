@@ -11,6 +11,7 @@
 #include "game/SaveFolderSwap.h"
 #include "game/GameServices.h"
 #include "game/VisGame.h"
+#include "resource/OverrideFileNames.h"
 #include "resource/Res.h"
 #include "resource/ResourceIndex.h"
 #include "resource/SaveGame.h"
@@ -73,17 +74,26 @@ void CVisGame::FinishLoad(bool bOwnProgress, bool bCallerProgress)
     }
 }
 
+namespace {
+
 // A world map kept as a loose file of the save folder replaces what the
 // container or the installation gave.
-void CVisGame::ReadSavedWorldMap(const CString& strFolder, const char* pszName)
+void ReadSavedWorldMapFrom(CWorldMap& worldMap, const CFolderFileNames& files, const char* pszName)
 {
     CResRef resRef = ResRefOf(pszName);
-    CString strPath = strFolder + "/" + pszName + ".WMP";
-    if (FileExistsAlias(strPath)) {
+    CString strNative;
+    if (files.FindFile(CString(pszName) + ".WMP", strNative)) {
         if (CRes* pRes = GetResObject(resRef, RES_TYPE_WMP, true))
-            pRes->LoadOverrideFile(strPath, 0);
+            LoadNativeResourceFile(pRes, strNative, 0);
     }
-    m_worldMap.Unmarshal(resRef);
+    worldMap.Unmarshal(resRef);
+}
+
+}  // namespace
+
+void CVisGame::ReadSavedWorldMap(const CString& strFolder, const char* pszName)
+{
+    ReadSavedWorldMapFrom(m_worldMap, CFolderFileNames(CSaveFolderPaths(strFolder).m_strNative), pszName);
 }
 
 bool CVisGame::LoadGame(bool bOwnProgress, bool bCallerProgress)
@@ -100,8 +110,16 @@ bool CVisGame::LoadGame(bool bOwnProgress, bool bCallerProgress)
         FinishLoad(bOwnProgress, bCallerProgress);
         return false;
     }
-    RecoverSaveFolder(strFolder);
-    SaveGameRead(strFolder + "/OSTREL.SAV");
+    // The folder's path is resolved once, and its names read once, for the
+    // container, the game file and the world map alike.
+    CSaveFolderPaths paths(strFolder);
+    RecoverSaveFolder(paths);
+    CFolderFileNames files(paths.m_strNative);
+    CString strNative;
+    if (files.FindFile("OSTREL.SAV", strNative))
+        SaveGameReadNative(strNative);
+    else
+        SaveGameRead(strFolder + "/OSTREL.SAV");
     ServiceMusic();
     AdvanceLoad(bProgress, kSavedGameStep);
     if (g_pOstrelMesoth != nullptr)
@@ -109,17 +127,19 @@ bool CVisGame::LoadGame(bool bOwnProgress, bool bCallerProgress)
     // Only the save's own game file makes it a save: the installation's
     // game under the save's name would be a new game passed off as the save.
     CRes* pGame = GetResObject(ResRefOf("OSTREL"), RES_TYPE_GAM, true);
-    bool bOwnFile = pGame != nullptr && pGame->LoadOverrideFile(strFolder + "/OSTREL.GAM", 0);
+    bool bOwnFile = pGame != nullptr && (files.FindFile("OSTREL.GAM", strNative)
+                                             ? LoadNativeResourceFile(pGame, strNative, 0)
+                                             : pGame->LoadOverrideFile(strFolder + "/OSTREL.GAM", 0));
     const uint8_t* pData = bOwnFile ? DemandGameData(pGame, strFolder) : nullptr;
     if (!bOwnFile)
         SDL_Log("Load %s: the save holds no game file; the game stays empty", static_cast<const char*>(strFolder));
     bool bOk = pData != nullptr;
     if (bOk) {
         if (ReadLE32(pData + kGameTypeOffset) == kExpansionGameType) {
-            ReadSavedWorldMap(strFolder, "WORLDM25");
+            ReadSavedWorldMapFrom(m_worldMap, files, "WORLDM25");
             SetGameScript("OSTREL25");
         } else {
-            ReadSavedWorldMap(strFolder, "WORLDMAP");
+            ReadSavedWorldMapFrom(m_worldMap, files, "WORLDMAP");
         }
         bOk = UnmarshalGameFile(pData, pGame->GetSize(), bProgress);
         if (!bOk)

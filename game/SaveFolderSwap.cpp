@@ -150,9 +150,15 @@ bool BeginSaveFolder(CSaveFolderPaths& paths)
     paths.m_bFreshStaging = false;
     if (paths.m_strStaging.IsEmpty())
         return false;
-    RemoveTree(paths.m_strStaging);
     // The root already resolved: one mkdir makes the sibling, unless the
-    // root itself is still missing.
+    // root itself is still missing. Mostly nothing is left of an earlier
+    // save (RecoverSaveFolder has just removed it): the folder made at once
+    // is fresh. Else what is there goes first.
+    if (mkdir(paths.m_strStaging, 0777) == 0) {
+        paths.m_bFreshStaging = true;
+        return true;
+    }
+    RemoveTree(paths.m_strStaging);
     if (mkdir(paths.m_strStaging, 0777) == 0) {
         paths.m_bFreshStaging = true;
         return true;

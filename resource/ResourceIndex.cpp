@@ -1,4 +1,5 @@
 #include "resource/ResourceIndex.h"
+#include "resource/OverrideFileNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -455,8 +456,15 @@ void RegisterFolderFile(const COverrideRow& row, const char* pszFile, CExtension
 // Registers the loose files of an override folder.
 void RegisterFolderOverrides(const COverrideRow& row, const CString& strFolder, const char* pszName,
                              const char* pszExt, CExtensionTypes& extensionTypes, CPathLookupMemo& pathMemo,
-                             COverrideWalk& walk)
+                             COverrideFolderWalk& folders, COverrideWalk& walk)
 {
+    // Names kept from an earlier walk while the folder's times say they
+    // hold: one question to the disk in place of reading the folder again.
+    if (folders.ListFiles(strFolder, pszName, pszExt, walk.m_names)) {
+        for (const std::string& strFile : walk.m_names)
+            RegisterFolderFile(row, strFile.c_str(), extensionTypes, walk);
+        return;
+    }
     // A full walk asks nothing of a folder's entries but their names, which
     // a listing of names gives without keeping a record per entry.
     if (strcmp(pszName, "*") == 0 && strcmp(pszExt, "*") == 0) {
@@ -678,6 +686,7 @@ void RescanOverrides(const char* pszName, const char* pszExt)
     // exist: each parent is read once per walk, not once per folder. The
     // walk itself changes no folder, so the answers hold until it ends.
     CPathLookupMemo pathMemo;
+    COverrideFolderWalk folders;
     COverrideWalkMemo& memo = OverrideWalkMemo();
     COverrideWalk walk;
     walk.m_nWalk = memo.BeginWalk();
@@ -686,7 +695,7 @@ void RescanOverrides(const char* pszName, const char* pszExt)
         if (source.m_bInstall && inputs.HasZipMembers())
             RegisterZipOverrides(source.m_row, pszName, pszExt, walk);
         RegisterFolderOverrides(source.m_row, source.m_strFolder, pszName, pszExt, inputs.ExtensionTypes(), pathMemo,
-                                walk);
+                                folders, walk);
     }
     // Every name and type the walk met now has all its rows with the source
     // that registered it last. What it did not meet is still as the memory

@@ -19,6 +19,7 @@
 // the file. Every length is checked against the bytes that remain before it
 // is used, so a damaged container is refused at the damaged entry.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +28,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "foundation/CString.h"
@@ -63,10 +68,10 @@ uint32_t GetU32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// Compresses one resource and appends its entry, head and packed bytes in
-// one write. False when the data cannot be compressed or the file refuses a
-// byte.
-bool WriteMember(CFile& file, const char* pszName, const CRes& res, std::vector<uint8_t>& work)
+// Compresses one resource and appends its entry, head and packed bytes, to
+// the container's bytes. False when the data cannot be compressed or the
+// entry would not fit the format.
+bool AppendMember(std::vector<uint8_t>& container, const char* pszName, const CRes& res)
 {
     static const uint8_t s_empty = 0;
     const uint8_t* pSrc = res.GetData();
@@ -78,29 +83,53 @@ bool WriteMember(CFile& file, const char* pszName, const CRes& res, std::vector<
     size_t nHead = 4 + size_t(nName) + 8;
     if (nPacked > UINT32_MAX - nHead)
         return false;
-    work.resize(nHead + nPacked);
-    if (compress2(work.data() + nHead, &nPacked, pSrc, nSize, 9) != Z_OK)
+    const size_t nAt = container.size();
+    container.resize(nAt + nHead + nPacked);
+    uint8_t* pEntry = container.data() + nAt;
+    if (compress2(pEntry + nHead, &nPacked, pSrc, nSize, 9) != Z_OK) {
+        container.resize(nAt);
         return false;
-    PutU32(work.data(), nName);
-    memcpy(work.data() + 4, pszName, nName);
-    PutU32(work.data() + 4 + nName, nSize);
-    PutU32(work.data() + 8 + nName, uint32_t(nPacked));
-    return file.Write(work.data(), uint32_t(nHead + nPacked));
+    }
+    PutU32(pEntry, nName);
+    memcpy(pEntry + 4, pszName, nName);
+    PutU32(pEntry + 4 + nName, nSize);
+    PutU32(pEntry + 8 + nName, uint32_t(nPacked));
+    container.resize(nAt + nHead + nPacked);
+    return true;
 }
 
-// Every resource of the set except the game file.
-bool WriteMembers(CFile& file, int32_t nOverride, const char* pszFile)
+// The signature and every resource of the set except the game file, built
+// in memory and written in as few writes as the file takes: a write per
+// member would cost a system call each.
+bool WriteContainer(CFile& file, int32_t nOverride, const char* pszFile)
 {
-    std::vector<uint8_t> work;
+    std::vector<uint8_t> container(s_szSignature, s_szSignature + SIGNATURE_SIZE);
+    std::vector<std::pair<size_t, std::string>> ends;  // where each member's entry ends, and its name
     bool bMore = ResQuery("SELECT pRes, name || '.' || types.type[type]^ext FROM resources SEARCH override_id ?1;",
                           nOverride);
     for (; bMore; bMore = ResNextRow()) {
         auto* pRes = static_cast<CRes*>(sql_handleget(SQL_HANDLE_RESOURCE, ResColumnInt(0)));
         if (pRes == nullptr || pRes->GetType() == RES_TYPE_GAM)
             continue;
-        if (!WriteMember(file, ResColumnText(1), *pRes, work)) {
+        if (!AppendMember(container, ResColumnText(1), *pRes)) {
             ResourceLog("%s: member %s could not be written\n", pszFile, ResColumnText(1));
             ResEndQuery();
+            return false;
+        }
+        ends.emplace_back(container.size(), ResColumnText(1));
+    }
+    constexpr size_t kMostPerWrite = size_t(1) << 30;
+    for (size_t nAt = 0; nAt < container.size(); nAt += kMostPerWrite) {
+        const size_t nPart = std::min(container.size() - nAt, kMostPerWrite);
+        if (!file.Write(container.data() + nAt, uint32_t(nPart))) {
+            // The member the file refused bytes of, from how far it got.
+            const int64_t nGot = file.GetPosition();
+            for (const auto& [nEnd, strName] : ends) {
+                if (nGot >= 0 && size_t(nGot) < nEnd) {
+                    ResourceLog("%s: member %s could not be written\n", pszFile, strName.c_str());
+                    break;
+                }
+            }
             return false;
         }
     }
@@ -212,7 +241,7 @@ bool SaveGameWrite(int32_t nOverride, const char* pszPath)
     const CString strPath = ResolveAliasPath(pszPath);
     const CString strTemp = strPath + ".tmp";
     EReplaceResult result = ReplaceFileContents(strPath, [&](CFile& file) {
-        return file.Write(s_szSignature, SIGNATURE_SIZE) && WriteMembers(file, nOverride, strTemp);
+        return WriteContainer(file, nOverride, strTemp);
     });
     if (result == EReplaceResult::CannotCreate)
         ResourceLog("%s: cannot create the saved game\n", static_cast<const char*>(strTemp));
@@ -223,12 +252,74 @@ bool SaveGameWrite(int32_t nOverride, const char* pszPath)
     return result == EReplaceResult::Replaced;
 }
 
-bool SaveGameRead(const char* pszPath)
+namespace {
+
+// A file opened for reading by a path already in the system's form, as
+// CFile::OpenNative opens one (a folder is refused), with its length: for a
+// regular file, the one question that tells it is no folder tells its length
+// too. Any other kind of file is opened and measured by CFile's own ways.
+class CNativeFileReader {
+public:
+    explicit CNativeFileReader(const char* pszNative)
+    {
+        const int fd = open(pszNative, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            m_fd = fd;
+            m_nLength = int64_t(st.st_size);
+            return;
+        }
+        close(fd);
+        if (m_file.OpenNative(pszNative, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
+            m_nLength = m_file.GetLength();
+    }
+
+    ~CNativeFileReader()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+    CNativeFileReader(const CNativeFileReader&) = delete;
+    CNativeFileReader& operator=(const CNativeFileReader&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0 || m_file.IsOpen(); }
+    int64_t GetLength() const { return m_nLength; }
+
+    // As CFile::Read: the bytes read, fewer at the end of the file, 0 on a
+    // failure.
+    uint32_t Read(void* pBuf, uint32_t nCount)
+    {
+        if (m_fd < 0)
+            return m_file.Read(pBuf, nCount);
+        char* p = static_cast<char*>(pBuf);
+        uint32_t nDone = 0;
+        while (nDone < nCount) {
+            const ssize_t n = read(m_fd, p + nDone, nCount - nDone);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return 0;
+            }
+            if (n == 0)
+                break;
+            nDone += uint32_t(n);
+        }
+        return nDone;
+    }
+
+private:
+    int m_fd = -1;  // a regular file's, when opened here
+    CFile m_file;   // any other kind
+    int64_t m_nLength = -1;
+};
+
+// The container of an open file into memory resources.
+template <typename CReader>
+bool ReadOpenContainer(CReader& file, const CString& strPath)
 {
-    const CString strPath = ResolveAliasPath(pszPath);
-    CFile file;
-    if (!file.Open(strPath, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
-        return false;
     // The whole container in one read, then its entries from memory: a read
     // per field would cost the system calls of a dozen per member.
     CContainerBytes bytes;
@@ -251,5 +342,49 @@ bool SaveGameRead(const char* pszPath)
         if (!ReadMember(bytes, strPath))
             return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool SaveGameRead(const char* pszPath)
+{
+    const CString strPath = ResolveAliasPath(pszPath);
+    CFile file;
+    if (!file.Open(strPath, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
+        return false;
+    return ReadOpenContainer(file, strPath);
+}
+
+bool SaveGameReadNative(const char* pszNativePath)
+{
+    const CString strPath = pszNativePath;
+    CNativeFileReader file(strPath);
+    if (!file.IsOpen())
+        return false;
+    return ReadOpenContainer(file, strPath);
+}
+
+bool LoadNativeResourceFile(CRes* pRes, const char* pszNativePath, int32_t nOverride)
+{
+    if (pRes == nullptr)
+        return false;
+    CNativeFileReader file(pszNativePath);
+    if (!file.IsOpen())
+        return false;
+    int64_t nLength = file.GetLength();
+    if (nLength < 0 || nLength > int64_t(UINT32_MAX)) {
+        ResourceLog("%s: cannot read a file of this size\n", pszNativePath);
+        return false;
+    }
+    uint32_t nSize = uint32_t(nLength);
+    uint8_t* pData = static_cast<uint8_t*>(malloc(nSize != 0 ? nSize : 1));
+    if (pData == nullptr || (nSize != 0 && file.Read(pData, nSize) != nSize)) {
+        ResourceLog("%s: cannot read the file\n", pszNativePath);
+        free(pData);
+        return false;
+    }
+    // Owned from here on, as a file the resource loads itself.
+    pRes->SetData(pData, nSize, nOverride, false);
     return true;
 }

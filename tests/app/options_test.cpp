@@ -213,6 +213,37 @@ TEST_F(OptionsTest, SavedFileIsTheTableDumpAndReadsBack)
     EXPECT_TRUE(sqltest::Messages().empty());
 }
 
+// Writing again the value a row holds may be spared, but never once the
+// table changed since, whatever the spelling of the section and name; a
+// spared write still marks the options as changed, as the write would.
+TEST_F(OptionsTest, RepeatedWritesLandAfterTheTableChanged)
+{
+    LoadOptions(g_pszSettingsFile);
+    auto rows = [] {
+        std::string strRows;
+        sql_query(g_pDatabase, "SELECT section, name, value FROM options;");
+        while (sql_query(g_pDatabase, nullptr) != 0) {
+            for (int n = 0; n < 3; n++)
+                strRows += std::string(sql_columnastext(g_pDatabase, n)) + (n < 2 ? "/" : ";");
+        }
+        return strRows;
+    };
+    WriteOption("Graphics", "Width", "1024", false);
+    WriteOption("Graphics", "Width", "1024", false);
+    EXPECT_EQ(rows(), "Graphics/Width/1024;");
+
+    ASSERT_NE(sql_exec(g_pDatabase, "UPDATE options SET value='640' SEARCH name 'Width';"), 0);
+    WriteOption("Graphics", "Width", "1024", false);
+    EXPECT_EQ(rows(), "Graphics/Width/1024;");
+
+    ASSERT_NE(sql_exec(g_pDatabase, "UPDATE options SET value='640' SEARCH name 'Width';"), 0);
+    WriteOption("GRAPHICS", "width", "1024", false);
+    EXPECT_EQ(rows(), "Graphics/Width/1024;");
+    SaveOptions();
+    WriteOption("Graphics", "Width", "1024", false);
+    EXPECT_EQ(g_nOptionsChanged, 1);
+}
+
 TEST_F(OptionsTest, NothingIsWrittenWithoutAChange)
 {
     LoadOptions(g_pszSettingsFile);

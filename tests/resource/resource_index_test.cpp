@@ -1,3 +1,4 @@
+#include <cstring>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include "foundation/PtrList.h"
 #include "index_fixture.h"
 #include "key_writer.h"
+#include "resource/OverrideFileNames.h"
 #include "resource/ResRef.h"
 #include "zip_fixture.h"
 
@@ -370,6 +372,91 @@ TEST_F(ResourceIndexTest, WalkSeesChangedSourcesTypesAndAliases)
     EXPECT_EQ(std::string(ResolveAliasPath("HOME:/override")), moved + "/override");
     Exec("DELETE FROM aliases WHERE name LIKE 'home';");
     EXPECT_STREQ(ResolveAliasPath("home:/override"), "home:/override");
+}
+
+}  // namespace
+
+namespace {
+
+// A folder's names are kept from one walk to the next once its times have
+// settled; a file or folder made in it since changes its times, so the next
+// walk reads it again, and a folder found without regard to case through
+// its parent's kept names is found again after a folder appears beside it.
+TEST_F(ResourceIndexTest, WalkKeepsSettledFolderNamesUntilTheFolderChanges)
+{
+    m_dir.Write("install/override/ostar1.are", std::string("install"));
+    m_dir.Write("install/override/ostar1.ARE/inner.itm", std::string("a folder, not a file"));
+    m_dir.Write("docs/" + std::string(g_pszProgramTitle) + "/OverRide/glaive.itm", std::string("home"));
+    ASSERT_TRUE(InitResourceManager());
+    EXPECT_EQ(Source("GLAIVE", 1005), "override 6");
+    // Past the time a folder's clock tick can last: the next walks keep and
+    // then reuse every folder's names.
+    usleep(250 * 1000);
+    for (int nWalk = 0; nWalk < 2; nWalk++) {
+        RescanOverrides("*", "*");
+        EXPECT_EQ(Source("OSTAR1", 1010), "override 17") << nWalk;
+        EXPECT_EQ(Source("GLAIVE", 1005), "override 6") << nWalk;
+        EXPECT_EQ(Source("INNER", 1005), "none") << nWalk;
+    }
+
+    m_dir.Write("install/override/ostbn01.are", std::string("new file"));
+    m_dir.Write("install/override/glaive.itm", std::string("lower priority"));
+    m_dir.Write("docs/" + std::string(g_pszProgramTitle) + "/scripts/ostbn02.are", std::string("new folder"));
+    RescanOverrides("*", "*");
+    EXPECT_EQ(Source("OSTBN01", 1010), "override 17");
+    EXPECT_EQ(Source("OSTBN02", 1010), "override 5");
+    EXPECT_EQ(Source("GLAIVE", 1005), "override 6");
+
+    // A walk for one name takes its files from the names kept, and reads
+    // them again when the folder changed since, however long ago.
+    usleep(250 * 1000);
+    RescanOverrides("*", "*");
+    m_dir.Write("install/override/ostbn03.are", std::string("after the walk"));
+    usleep(250 * 1000);
+    RescanOverrides("OSTBN03", "are");
+    EXPECT_EQ(Source("OSTBN03", 1010), "override 17");
+    RescanOverrides("GLAIVE", "itm");
+    EXPECT_EQ(Source("GLAIVE", 1005), "override 6");
+    m_dir.Write("install/override/OSTBN04.Are", std::string("a mask"));
+    usleep(250 * 1000);
+    RescanOverrides("*", "*");
+    m_dir.Write("install/override/ostbn05.are", std::string("another"));
+    usleep(250 * 1000);
+    RescanOverrides("ostbn0?", "ARE");
+    EXPECT_EQ(Source("OSTBN04", 1010), "override 17");
+    EXPECT_EQ(Source("OSTBN05", 1010), "override 17");
+}
+
+// A task that opens several files of one folder reads its names once: a
+// file is found without regard to case, under the name the folder holds
+// when it holds it as asked; a folder is no file.
+TEST_F(ResourceIndexTest, FolderFileNamesFindFilesAsACaseBlindOpenFinds)
+{
+    m_dir.Write("install/saved/OSTREL.gam", std::string("game"));
+    m_dir.Write("install/saved/worldmap.WMP", std::string("map"));
+    m_dir.Write("install/saved/WORLDMAP.wmp", std::string("map too"));
+    m_dir.Write("install/saved/ostrel.sav/inner", std::string("a folder"));
+    const struct {
+        const char* pszName;
+        const char* pszFound;  // null: not found
+    } kCases[] = {
+        {"OSTREL.GAM", "OSTREL.gam"},
+        {"WORLDMAP.wmp", "WORLDMAP.wmp"},
+        {"WorldMap.Wmp", "WORLDMAP.wmp"},  // the first by byte order
+        {"OSTREL.SAV", nullptr},
+        {"WORLDM25.WMP", nullptr},
+    };
+    for (const char* pszFolder : {"saved", "missing"}) {
+        CFolderFileNames files(Install(pszFolder).c_str());
+        for (const auto& item : kCases) {
+            CString strNative;
+            const bool bFound = files.FindFile(item.pszName, strNative);
+            const bool bExpected = item.pszFound != nullptr && strcmp(pszFolder, "saved") == 0;
+            EXPECT_EQ(bFound, bExpected) << pszFolder << " " << item.pszName;
+            if (bFound && bExpected)
+                EXPECT_EQ(std::string(strNative), Install("saved/") + item.pszFound) << item.pszName;
+        }
+    }
 }
 
 }  // namespace

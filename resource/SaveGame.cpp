@@ -292,22 +292,7 @@ public:
     // failure.
     uint32_t Read(void* pBuf, uint32_t nCount)
     {
-        if (m_fd < 0)
-            return m_file.Read(pBuf, nCount);
-        char* p = static_cast<char*>(pBuf);
-        uint32_t nDone = 0;
-        while (nDone < nCount) {
-            const ssize_t n = read(m_fd, p + nDone, nCount - nDone);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return 0;
-            }
-            if (n == 0)
-                break;
-            nDone += uint32_t(n);
-        }
-        return nDone;
+        return m_fd < 0 ? m_file.Read(pBuf, nCount) : ReadFromDescriptor(m_fd, pBuf, nCount);
     }
 
 private:

@@ -166,12 +166,14 @@ bool CFile::OpenResolved(const char* pszNative, uint32_t nOpenFlags, CFileError*
     return true;
 }
 
-uint32_t ReadFromDescriptor(int fd, void* pBuf, uint32_t nCount)
+uint32_t CFile::Read(void* pBuf, uint32_t nCount)
 {
+    if (nCount == 0)
+        return 0;
     char* p = static_cast<char*>(pBuf);
     uint32_t nDone = 0;
     while (nDone < nCount) {
-        ssize_t n = read(fd, p + nDone, nCount - nDone);
+        ssize_t n = read(m_hFile, p + nDone, nCount - nDone);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -182,13 +184,6 @@ uint32_t ReadFromDescriptor(int fd, void* pBuf, uint32_t nCount)
         nDone += static_cast<uint32_t>(n);
     }
     return nDone;
-}
-
-uint32_t CFile::Read(void* pBuf, uint32_t nCount)
-{
-    if (nCount == 0)
-        return 0;
-    return ReadFromDescriptor(m_hFile, pBuf, nCount);
 }
 
 bool CFile::Write(const void* pBuf, uint32_t nCount)

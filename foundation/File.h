@@ -126,8 +126,3 @@ private:
     bool OpenNamed(const char* pszName, bool bNative, uint32_t nOpenFlags, CFileError* pError);
     bool OpenResolved(const char* pszNative, uint32_t nOpenFlags, CFileError* pError);
 };
-
-// Reads from a descriptor until nCount bytes or the end of the file, going
-// on after an interrupted read: the bytes read, 0 on a failure. CFile::Read
-// reads so, and so does any reader holding a bare descriptor.
-uint32_t ReadFromDescriptor(int fd, void* pBuf, uint32_t nCount);

@@ -281,32 +281,46 @@ void CRes::SetOverrideRow(int32_t nOverride)
     EndIndexWrite(bBegun, GetName(), m_nType);
 }
 
+namespace {
+
+// The whole of an open file as the resource's owned data. False, the data
+// unchanged, when the file cannot be read.
+bool LoadOpenResourceFile(CRes& res, CFile& file, const char* pszPath, int32_t nOverride)
+{
+    int64_t nLength = file.GetLength();
+    if (nLength < 0 || nLength > int64_t(UINT32_MAX)) {
+        ResourceLog("%s: cannot read a file of this size\n", pszPath);
+        return false;
+    }
+    uint32_t nSize = uint32_t(nLength);
+    uint8_t* pData = static_cast<uint8_t*>(malloc(nSize != 0 ? nSize : 1));
+    if (pData == nullptr || (nSize != 0 && file.Read(pData, nSize) != nSize)) {
+        ResourceLog("%s: cannot read the file\n", pszPath);
+        free(pData);
+        return false;
+    }
+    file.Close();
+    res.SetData(pData, nSize, nOverride, false);
+    return true;
+}
+
+} // namespace
+
 bool CRes::LoadOverrideFile(const char* pszPath, int32_t nOverride)
 {
     CString strPath = ResolveAliasPath(pszPath);
     CFile file;
     if (!file.Open(strPath, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
         return false;
-    int64_t nLength = file.GetLength();
-    if (nLength < 0 || nLength > int64_t(UINT32_MAX)) {
-        ResourceLog("%s: cannot read a file of this size\n", static_cast<const char*>(strPath));
+    return LoadOpenResourceFile(*this, file, strPath, nOverride);
+}
+
+bool LoadNativeResourceFile(CRes* pRes, const char* pszNativePath, int32_t nOverride)
+{
+    CFile file;
+    if (pRes == nullptr || !file.OpenNative(pszNativePath, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
         return false;
-    }
-    uint32_t nSize = uint32_t(nLength);
-    uint8_t* pData = static_cast<uint8_t*>(malloc(nSize != 0 ? nSize : 1));
-    if (pData == nullptr || (nSize != 0 && file.Read(pData, nSize) != nSize)) {
-        ResourceLog("%s: cannot read the file\n", static_cast<const char*>(strPath));
-        free(pData);
-        return false;
-    }
-    file.Close();
-    Release();
-    m_pData = pData;
-    m_nSize = nSize;
-    m_bOwned = true;
-    if (nOverride != -1)
-        SetOverrideRow(nOverride);
-    return true;
+    return LoadOpenResourceFile(*pRes, file, pszNativePath, nOverride);
 }
 
 bool CRes::WriteResourceFile(const char* pszFolder, const void* pData, uint32_t nSize)

@@ -236,3 +236,9 @@ public:
 // builder that folded the name for its own tests saves the lookup folding
 // it again; the answer is the one the name alone gets.
 CRes* GetResObject(const CResRef& resRef, uint64_t nName, int32_t nType, bool bCreate);
+
+// What CRes::LoadOverrideFile does, for a path already in the system's
+// form (letter case resolved, no alias): no second lookup of its letter
+// case. False, the resource untouched, when pRes is null or the file cannot
+// be opened or read.
+bool LoadNativeResourceFile(CRes* pRes, const char* pszNativePath, int32_t nOverride);

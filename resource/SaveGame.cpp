@@ -19,7 +19,6 @@
 // the file. Every length is checked against the bytes that remain before it
 // is used, so a damaged container is refused at the damaged entry.
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,9 +30,6 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include "foundation/CString.h"
@@ -254,56 +250,8 @@ bool SaveGameWrite(int32_t nOverride, const char* pszPath)
 
 namespace {
 
-// A file opened for reading by a path already in the system's form, as
-// CFile::OpenNative opens one (a folder is refused), with its length: for a
-// regular file, the one question that tells it is no folder tells its length
-// too. Any other kind of file is opened and measured by CFile's own ways.
-class CNativeFileReader {
-public:
-    explicit CNativeFileReader(const char* pszNative)
-    {
-        const int fd = open(pszNative, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-            m_fd = fd;
-            m_nLength = int64_t(st.st_size);
-            return;
-        }
-        close(fd);
-        if (m_file.OpenNative(pszNative, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
-            m_nLength = m_file.GetLength();
-    }
-
-    ~CNativeFileReader()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-
-    CNativeFileReader(const CNativeFileReader&) = delete;
-    CNativeFileReader& operator=(const CNativeFileReader&) = delete;
-
-    bool IsOpen() const { return m_fd >= 0 || m_file.IsOpen(); }
-    int64_t GetLength() const { return m_nLength; }
-
-    // As CFile::Read: the bytes read, fewer at the end of the file, 0 on a
-    // failure.
-    uint32_t Read(void* pBuf, uint32_t nCount)
-    {
-        return m_fd < 0 ? m_file.Read(pBuf, nCount) : ReadFromDescriptor(m_fd, pBuf, nCount);
-    }
-
-private:
-    int m_fd = -1;  // a regular file's, when opened here
-    CFile m_file;   // any other kind
-    int64_t m_nLength = -1;
-};
-
 // The container of an open file into memory resources.
-template <typename CReader>
-bool ReadOpenContainer(CReader& file, const CString& strPath)
+bool ReadOpenContainer(CFile& file, const CString& strPath)
 {
     // The whole container in one read, then its entries from memory: a read
     // per field would cost the system calls of a dozen per member.
@@ -344,32 +292,8 @@ bool SaveGameRead(const char* pszPath)
 bool SaveGameReadNative(const char* pszNativePath)
 {
     const CString strPath = pszNativePath;
-    CNativeFileReader file(strPath);
-    if (!file.IsOpen())
+    CFile file;
+    if (!file.OpenNative(strPath, FILE_MODE_READ | FILE_SHARE_EXCLUSIVE | FILE_TYPE_BINARY))
         return false;
     return ReadOpenContainer(file, strPath);
-}
-
-bool LoadNativeResourceFile(CRes* pRes, const char* pszNativePath, int32_t nOverride)
-{
-    if (pRes == nullptr)
-        return false;
-    CNativeFileReader file(pszNativePath);
-    if (!file.IsOpen())
-        return false;
-    int64_t nLength = file.GetLength();
-    if (nLength < 0 || nLength > int64_t(UINT32_MAX)) {
-        ResourceLog("%s: cannot read a file of this size\n", pszNativePath);
-        return false;
-    }
-    uint32_t nSize = uint32_t(nLength);
-    uint8_t* pData = static_cast<uint8_t*>(malloc(nSize != 0 ? nSize : 1));
-    if (pData == nullptr || (nSize != 0 && file.Read(pData, nSize) != nSize)) {
-        ResourceLog("%s: cannot read the file\n", pszNativePath);
-        free(pData);
-        return false;
-    }
-    // Owned from here on, as a file the resource loads itself.
-    pRes->SetData(pData, nSize, nOverride, false);
-    return true;
 }

@@ -23,14 +23,6 @@ bool SaveGameRead(const char* pszPath);
 // resolved, no alias): no second lookup of its letter case.
 bool SaveGameReadNative(const char* pszNativePath);
 
-class CRes;
-
-// What CRes::LoadOverrideFile does, for a path already in the system's
-// form: the file's bytes become the resource's data, of override set
-// nOverride unless it is -1. False, the resource untouched, when the file
-// cannot be opened or read.
-bool LoadNativeResourceFile(CRes* pRes, const char* pszNativePath, int32_t nOverride);
-
 // Thin forwarders to zlib, returning zlib's result code: compress2 at the
 // given level, and uncompress. *pnDestLen holds the room at pDest on entry
 // and the bytes produced on return.

@@ -453,8 +453,9 @@ TEST_F(ResourceIndexTest, FolderFileNamesFindFilesAsACaseBlindOpenFinds)
             const bool bFound = files.FindFile(item.pszName, strNative);
             const bool bExpected = item.pszFound != nullptr && strcmp(pszFolder, "saved") == 0;
             EXPECT_EQ(bFound, bExpected) << pszFolder << " " << item.pszName;
-            if (bFound && bExpected)
+            if (bFound && bExpected) {
                 EXPECT_EQ(std::string(strNative), Install("saved/") + item.pszFound) << item.pszName;
+            }
         }
     }
 }

@@ -212,7 +212,7 @@ constexpr CStatLaneBounds kStatLanes = MakeStatLaneBounds();
 // every tick; its sum clamps the lanes in the same call, while the image
 // is still in the nearest cache level.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-[[gnu::target("avx2")]] void CombineImagesWide(uint8_t* pThis, const uint8_t* pBonus)
+[[gnu::hot, gnu::target("avx2")]] void CombineImagesWide(uint8_t* pThis, const uint8_t* pBonus)
 {
     CombineImagesBody(pThis, pBonus);
     ClampStatLanesBody(pThis);
@@ -234,7 +234,7 @@ void ClampStatLanesNarrow(uint8_t* pImage)
     ClampStatLanesBody(pImage);
 }
 
-[[gnu::target("avx2")]] void CopyImageWide(uint8_t* pTo, const uint8_t* pFrom)
+[[gnu::hot, gnu::target("avx2")]] void CopyImageWide(uint8_t* pTo, const uint8_t* pFrom)
 {
     CopyImageBody(pTo, pFrom);
 }
@@ -516,7 +516,7 @@ CDerivedStats::CDerivedStats() : CDerivedStatsScalars(kNeutralStatScalars)
 
 CDerivedStats::~CDerivedStats() = default;
 
-void CDerivedStats::ClearLists()
+[[gnu::hot]] void CDerivedStats::ClearLists()
 {
     ClearIfAny(m_projectileImmunities);
     ClearIfAny(m_effectImmunities);
@@ -596,14 +596,14 @@ void CDerivedStats::DefaultMemorization()
     CopyBlockArray(m_priestMemorization, kDefaultMemorization.priest);
 }
 
-void CDerivedStats::Reset()
+[[gnu::hot]] void CDerivedStats::Reset()
 {
     CopyImage(*this, kNeutralStatScalars);
     ClearLists();
     DefaultMemorization();
 }
 
-void CDerivedStats::LoadFromHeader(const CCreatureFileHeader& h, const std::unique_ptr<CMemorizationInfo>* pWizard,
+[[gnu::hot]] void CDerivedStats::LoadFromHeader(const CCreatureFileHeader& h, const std::unique_ptr<CMemorizationInfo>* pWizard,
                                    const std::unique_ptr<CMemorizationInfo>* pPriest)
 {
     // The rebuild computes these two right after this call.
@@ -701,7 +701,7 @@ CDerivedStats& CDerivedStats::operator=(const CDerivedStats& other)
     return *this;
 }
 
-CDerivedStats& CDerivedStats::operator+=(const CDerivedStats& bonus)
+[[gnu::hot]] CDerivedStats& CDerivedStats::operator+=(const CDerivedStats& bonus)
 {
     const int16_t nAttacks = AddAttackCodes(m_numberOfAttacks, bonus.m_numberOfAttacks);
     CombineImages(reinterpret_cast<uint8_t*>(static_cast<CDerivedStatsScalars*>(this)),
@@ -720,7 +720,7 @@ void CDerivedStats::Limit()
     LimitOutsideLanes();
 }
 
-void CDerivedStats::LimitOutsideLanes()
+[[gnu::hot]] void CDerivedStats::LimitOutsideLanes()
 {
     if ((m_generalState & kStateDead) != 0)
         m_generalState &= kDeadKeeps;
@@ -808,7 +808,7 @@ uint32_t CDerivedStats::GetClassXP(uint8_t nClass, uint8_t a, uint8_t b, uint8_t
     }
 }
 
-int8_t CDerivedStats::GetAverageLevel(uint8_t nClass) const
+[[gnu::hot]] int8_t CDerivedStats::GetAverageLevel(uint8_t nClass) const
 {
     switch (ShapeOf(nClass)) {
     case kSingle: return int8_t(m_level1);
@@ -855,7 +855,7 @@ int8_t CDerivedStats::GetThiefLevel(uint8_t nClass) const
     }
 }
 
-int8_t CDerivedStats::GetPriestLevel(uint8_t nClass) const
+[[gnu::hot]] int8_t CDerivedStats::GetPriestLevel(uint8_t nClass) const
 {
     switch (nClass) {
     case 3: case 11: return int8_t(m_level1);
@@ -944,7 +944,7 @@ bool CDerivedStats::IsProtectedFrom(const CSpecifierList& list, const CObjectSpe
     return false;
 }
 
-bool CDerivedStats::SpecifierListsEqual(const CSpecifierList& list, const CSpecifierList& other)
+[[gnu::hot]] bool CDerivedStats::SpecifierListsEqual(const CSpecifierList& list, const CSpecifierList& other)
 {
     if (list.size() != other.size())
         return false;
@@ -1158,7 +1158,7 @@ template <typename T, size_t N> [[gnu::always_inline]] inline uint64_t CopyDiffB
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-[[gnu::target("avx2")]] uint64_t CopyDiffBlocksWide(const CDerivedStats& a, const CDerivedStats& b)
+[[gnu::hot, gnu::target("avx2")]] uint64_t CopyDiffBlocksWide(const CDerivedStats& a, const CDerivedStats& b)
 {
     return CopyDiffBody(a, b);
 }
@@ -1181,7 +1181,7 @@ uint64_t CopyDiffBlocks(const CDerivedStats& a, const CDerivedStats& b)
 
 }  // namespace
 
-bool CDerivedStats::IsCopyOf(const CDerivedStats& other) const
+[[gnu::hot]] bool CDerivedStats::IsCopyOf(const CDerivedStats& other) const
 {
     // Every member operator= copies is looked at below: a member added to
     // the block changes its size and stops the build here until it is.

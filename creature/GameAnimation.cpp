@@ -78,7 +78,7 @@ uint8_t CGameAnimation::GetMoveType() const
     return m_pAnimation != nullptr ? m_pAnimation->GetMoveType() : 0;
 }
 
-uint8_t CGameAnimation::GetMoveScale()
+[[gnu::hot]] uint8_t CGameAnimation::GetMoveScale()
 {
     return m_pAnimation != nullptr ? m_pAnimation->GetMoveScale() : 0;
 }
@@ -89,7 +89,7 @@ void CGameAnimation::SetMoveScale(uint8_t nScale)
         m_pAnimation->SetMoveScale(nScale);
 }
 
-void CGameAnimation::ResetMoveScale()
+[[gnu::hot]] void CGameAnimation::ResetMoveScale()
 {
     if (m_pAnimation != nullptr)
         m_pAnimation->ResetMoveScale();

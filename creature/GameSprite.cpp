@@ -95,7 +95,7 @@ void CGameSprite::RestoreGeneral()
     m_typeAIOriginal.SetGeneral(m_typeAIBase.GetGeneral());
 }
 
-void CGameSprite::RestoreTypeAI()
+[[gnu::hot]] void CGameSprite::RestoreTypeAI()
 {
     const uint8_t nGeneral = m_typeAIBase.GetGeneral();
     m_typeAI = m_typeAIOriginal;
@@ -125,7 +125,7 @@ void CGameSprite::RemoveEffects(uint16_t nOpcode)
     m_timedEffects.RemoveEffects(*this, nOpcode, nullptr);
 }
 
-uint32_t CGameSprite::GetKit() const
+[[gnu::hot]] uint32_t CGameSprite::GetKit() const
 {
     constexpr uint32_t kNoKit = 0x4000;
     const uint32_t nKit = GetKitRaw();

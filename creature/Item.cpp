@@ -423,7 +423,7 @@ const CResAbilities* CItem::Whole() const
     return m_nWhole != 0 ? pRes : nullptr;
 }
 
-const uint8_t* CItem::GetAbility(int n) const
+[[gnu::hot]] const uint8_t* CItem::GetAbility(int n) const
 {
     const CResAbilities* pRes = n >= 0 ? Whole() : nullptr;
     if (pRes == nullptr)

@@ -35,7 +35,7 @@ void FillTable(uint8_t* pTable, const uint8_t* pBlocked, size_t nBlocked)
 
 }  // namespace
 
-void CGameSprite::RollRoundRolls()
+[[gnu::hot]] void CGameSprite::RollRoundRolls()
 {
     // Five d20 (1-20), two of 0-99, two of 0-19, drawn in that order.
     static constexpr int32_t kRanges[kRoundRolls] = {20, 20, 20, 20, 20, 100, 100, 20, 20};
@@ -87,7 +87,7 @@ bool CGameSprite::IsInRect(const CRect& r)
     return rAt.left < r.right && r.left < rAt.right && rAt.top < r.bottom && r.top < rAt.bottom;
 }
 
-void CGameSprite::AddPortraitIcon(uint32_t n)
+[[gnu::hot]] void CGameSprite::AddPortraitIcon(uint32_t n)
 {
     if (!HasPortraitIcon(n))
         m_portraitIcons.push_back(n);
@@ -100,7 +100,7 @@ void CGameSprite::RemovePortraitIcon(uint32_t n)
         m_portraitIcons.erase(it);
 }
 
-bool CGameSprite::HasPortraitIcon(uint32_t n) const
+[[gnu::hot]] bool CGameSprite::HasPortraitIcon(uint32_t n) const
 {
     return std::find(m_portraitIcons.begin(), m_portraitIcons.end(), n) != m_portraitIcons.end();
 }

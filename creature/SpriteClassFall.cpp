@@ -22,7 +22,7 @@ constexpr int kPortraitSlots = 6;
 
 }  // namespace
 
-void CGameSprite::CheckReputationFall(int16_t nReputation)
+[[gnu::hot]] void CGameSprite::CheckReputationFall(int16_t nReputation)
 {
     const uint32_t dwFlags = m_baseStats.m_flags;
     if ((dwFlags & kFlagCanFall) == 0 || (dwFlags & (kFlagFallenPaladin | kFlagFallenRanger)) != 0)

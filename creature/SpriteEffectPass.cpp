@@ -112,7 +112,7 @@ int32_t ReadRuleCell(const char* pszTable, int nColumn, int nRow)
     return pTable != nullptr ? pTable->GetAtInt(CPoint(nColumn, nRow)) : 0;
 }
 
-int32_t CRuleCellMemo::Read(int nRow)
+[[gnu::hot]] int32_t CRuleCellMemo::Read(int nRow)
 {
     CVisGame* pGame = Game();
     if (pGame == nullptr)
@@ -128,7 +128,7 @@ int32_t CRuleCellMemo::Read(int nRow)
     return m_nValue;
 }
 
-uint32_t WorldTime()
+[[gnu::hot]] uint32_t WorldTime()
 {
     CVisGame* pGame = Game();
     return pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
@@ -147,7 +147,7 @@ bool CGameSprite::MatchesPlaceholder() const
            (nInstance == -1 || nInstance == s_placeholder.GetInstance());
 }
 
-bool IsWorldClockRunning()
+[[gnu::hot]] bool IsWorldClockRunning()
 {
     CVisGame* pGame = Game();
     return pGame != nullptr && pGame->GetWorldTimer().IsActive();
@@ -165,7 +165,7 @@ bool IsInParty(int32_t nId)
     return pGame != nullptr && pGame->GetPartySlot(nId) != -1;
 }
 
-bool CGameSprite::MayProcessEffects() const
+[[gnu::hot]] bool CGameSprite::MayProcessEffects() const
 {
     if (IsLocallyControlled())
         return true;
@@ -176,14 +176,14 @@ bool CGameSprite::MayProcessEffects() const
            g_pMesoth->GetNetwork().IsSessionOpen() && g_pMesoth->GetNetwork().IsHost();
 }
 
-bool CGameSprite::IsHeldByHalt() const
+[[gnu::hot]] bool CGameSprite::IsHeldByHalt() const
 {
     CVisGame* pGame = Game();
     return pGame != nullptr && pGame->GetHaltCountdown() != 0 && pGame->GetHaltExemptId() != GetId() &&
            GetActiveStats().GetStat(197) == 0;
 }
 
-uint32_t CGameSprite::ProcessEffectList()
+[[gnu::hot]] uint32_t CGameSprite::ProcessEffectList()
 {
     m_nEffectListPasses++;
     if (!MayProcessEffects())
@@ -221,14 +221,17 @@ uint32_t CGameSprite::ProcessEffectList()
     return nResult;
 }
 
-bool CGameSprite::EffectPassDue() const
+[[gnu::hot]] bool CGameSprite::EffectPassDue() const
 {
     // The flags first: a pass asked for needs neither division.
     return m_bEvaluateEffects != 0 || m_bInitialEvaluation != 0 ||
            m_nAIStepCount % kStepsPerEvaluation == uint32_t(GetId()) % kStepsPerEvaluation;
 }
 
-uint32_t CGameSprite::OnePass(bool& bProtectionsChanged)
+// Its steps here are inlined into it (flatten): most are a few tests run
+// once per rebuild, for which a call and its return cost as much as the
+// test.
+[[gnu::hot, gnu::flatten]] uint32_t CGameSprite::OnePass(bool& bProtectionsChanged)
 {
     if (!EffectPassDue())
         return 1;
@@ -293,7 +296,7 @@ uint32_t CGameSprite::OnePass(bool& bProtectionsChanged)
     return nResult;
 }
 
-uint32_t CGameSprite::RebuildDerivedStats()
+[[gnu::hot]] uint32_t CGameSprite::RebuildDerivedStats()
 {
     uint32_t bOk = 1;
     bool bAgain = false;
@@ -330,13 +333,13 @@ uint32_t CGameSprite::RebuildDerivedStats()
     return bOk;
 }
 
-bool CGameSprite::HasExpiredEffects()
+[[gnu::hot]] bool CGameSprite::HasExpiredEffects()
 {
     const uint32_t nNow = WorldTime();
     return m_timedEffects.HasExpiredEffect(nNow) || m_equippedEffects.HasExpiredEffect(nNow);
 }
 
-uint32_t CGameSprite::ProcessPeriodicEffects(uint32_t bFlag)
+[[gnu::hot]] uint32_t CGameSprite::ProcessPeriodicEffects(uint32_t bFlag)
 {
     // Most creatures carry none, and this runs on every step of every one.
     if (m_periodicEffects.size() == 0 && m_derivedStats.m_periodicEffects.size() == 0)
@@ -349,7 +352,7 @@ uint32_t CGameSprite::ProcessPeriodicEffects(uint32_t bFlag)
     return 1;
 }
 
-void CGameSprite::Regenerate(uint32_t nNow)
+[[gnu::hot]] void CGameSprite::Regenerate(uint32_t nNow)
 {
     static thread_local CRuleCellMemo s_interval("HPCONBon", 3);
     const int32_t nInterval = s_interval.Read(m_derivedStats.m_CON - 1);
@@ -367,14 +370,14 @@ void CGameSprite::Regenerate(uint32_t nNow)
     m_nRegenerationTime = nNow;
 }
 
-int32_t CGameSprite::GetWeightAllowance() const
+[[gnu::hot]] int32_t CGameSprite::GetWeightAllowance() const
 {
     static thread_local CRuleCellMemo s_strength("STRMOD", 3);
     static thread_local CRuleCellMemo s_strengthExtra("STRMODEX", 3);
     return s_strength.Read(m_derivedStats.m_STR) + s_strengthExtra.Read(m_derivedStats.m_STRExtra);
 }
 
-bool CGameSprite::EncumbranceChangeDue(uint32_t nWeight, int32_t nAllowance)
+[[gnu::hot]] bool CGameSprite::EncumbranceChangeDue(uint32_t nWeight, int32_t nAllowance)
 {
     CGameAnimation& animation = m_animation;
     const uint8_t nSpeed = animation.GetMoveScale();
@@ -391,7 +394,7 @@ bool CGameSprite::EncumbranceChangeDue(uint32_t nWeight, int32_t nAllowance)
     return bDue;
 }
 
-bool CGameSprite::TestEncumbrance()
+[[gnu::hot]] bool CGameSprite::TestEncumbrance()
 {
     CVisGame* pGame = Game();
     if (pGame == nullptr || pGame->GetPartySlot(GetId()) == -1)
@@ -400,7 +403,7 @@ bool CGameSprite::TestEncumbrance()
     return EncumbranceChangeDue(GetInventoryWeight(), GetWeightAllowance());
 }
 
-void CGameSprite::RunAnimationRequests()
+[[gnu::hot]] void CGameSprite::RunAnimationRequests()
 {
     m_animation.ResetMoveScale();
     if (m_bRequestColorRefresh != 0)
@@ -439,7 +442,7 @@ void CGameSprite::InsertForcedAction(const CScriptAction& action)
     InsertAction(action);
 }
 
-void CGameSprite::ApplyStateForcedActions()
+[[gnu::hot]] void CGameSprite::ApplyStateForcedActions()
 {
     const uint32_t dwState = m_derivedStats.m_generalState;
     const int16_t nAction = GetCurrentAction().GetActionId();
@@ -461,7 +464,7 @@ void CGameSprite::ApplyStateForcedActions()
         InsertForcedAction(CScriptAction());
 }
 
-void CGameSprite::UpdateDisplayMode()
+[[gnu::hot]] void CGameSprite::UpdateDisplayMode()
 {
     const uint32_t dwState = m_derivedStats.m_generalState;
     const uint8_t nMode = (dwState & kStateImprovedInvisible) != 0 ? 3 : (dwState & kStateHidden) != 0 ? 0 : 1;
@@ -513,7 +516,7 @@ bool AnyPair(const CValuePair (&pairs)[CDerivedStats::kSpellLevels])
 
 }  // namespace
 
-void CGameSprite::SyncEffectVisuals(int32_t nStat140Before)
+[[gnu::hot]] void CGameSprite::SyncEffectVisuals(int32_t nStat140Before)
 {
     // Most creatures show none of the visuals: one test for all of them.
     uint8_t nShown = m_visualFlags[0] | m_visualFlags[1] | m_visualFlags[2];
@@ -534,7 +537,7 @@ void CGameSprite::SyncEffectVisuals(int32_t nStat140Before)
     }
 }
 
-void CGameSprite::UpdateGlobalCreatureLists()
+[[gnu::hot]] void CGameSprite::UpdateGlobalCreatureLists()
 {
     CVisGame* pGame = Game();
     if (pGame == nullptr)
@@ -553,7 +556,7 @@ void CGameSprite::UpdateGlobalCreatureLists()
         pGame->RemoveGlobalCreature(nId);
 }
 
-void CGameSprite::UpdateMotion()
+[[gnu::hot]] void CGameSprite::UpdateMotion()
 {
     const uint32_t dwState = m_derivedStats.m_generalState;
     const bool bFree = m_derivedStats.m_held == 0 && m_derivedStats.m_stat70 == 0 &&
@@ -567,7 +570,7 @@ void CGameSprite::UpdateMotion()
     StopBounce();
 }
 
-void CGameSprite::ApplyIntoxication()
+[[gnu::hot]] void CGameSprite::ApplyIntoxication()
 {
     const int32_t nIntoxication = m_derivedStats.m_intoxication;
     if (nIntoxication <= 0)
@@ -589,7 +592,7 @@ void CGameSprite::ApplyIntoxication()
     m_baseStats.m_morale = uint8_t(std::min(20, int32_t(m_baseStats.m_morale) + nExtra));
 }
 
-void CGameSprite::ApplyFatigue(bool bFatigueIconBefore)
+[[gnu::hot]] void CGameSprite::ApplyFatigue(bool bFatigueIconBefore)
 {
     static thread_local CRuleCellMemo s_luck("FATIGMOD", 0);
     const int32_t nLuck = s_luck.Read(m_derivedStats.m_fatigue);
@@ -622,7 +625,7 @@ int TrimCount(const CMemorizationInfo& before, const CMemorizationInfo& now, con
 
 }  // namespace
 
-void CGameSprite::TrimMemorization()
+[[gnu::hot]] void CGameSprite::TrimMemorization()
 {
     for (int i = 0; i < CreatureRecord::kMageLevels; i++) {
         const int n = TrimCount(m_lastMageMemorization[i], m_derivedStats.m_wizardMemorization[i],
@@ -638,7 +641,7 @@ void CGameSprite::TrimMemorization()
     }
 }
 
-void CGameSprite::ApplyEncumbranceSpeed()
+[[gnu::hot]] void CGameSprite::ApplyEncumbranceSpeed()
 {
     CVisGame* pGame = Game();
     if (pGame == nullptr || pGame->GetPartySlot(GetId()) == -1)
@@ -657,7 +660,7 @@ void CGameSprite::ApplyEncumbranceSpeed()
     }
 }
 
-void CGameSprite::ApplyStoneAndFrozenColors()
+[[gnu::hot]] void CGameSprite::ApplyStoneAndFrozenColors()
 {
     const uint32_t dwState = GetActiveStats().m_generalState;
     const uint8_t nColor = (dwState & kStateStone) != 0 ? kStoneColor : (dwState & kStateFrozen) != 0 ? kFrozenColor : 0;
@@ -669,7 +672,7 @@ void CGameSprite::ApplyStoneAndFrozenColors()
         m_animation.SetColorRangeAll(nColor);
 }
 
-void CGameSprite::UpdateActionBar()
+[[gnu::hot]] void CGameSprite::UpdateActionBar()
 {
     CVisGame* pGame = Game();
     if (pGame == nullptr || m_bSelected == 0 || pGame->GetPartySlot(GetId()) == -1)
@@ -678,7 +681,7 @@ void CGameSprite::UpdateActionBar()
         pGame->GetButtonArray().UpdateButtons();
 }
 
-CVEFObject* CGameSprite::AttachedVisualObject() const
+[[gnu::hot]] CVEFObject* CGameSprite::AttachedVisualObject() const
 {
     CGameObject* pObject = nullptr;
     if (m_idVisualEffect == -1 || CObjectTable::GetObject(m_idVisualEffect, pObject) != 0 || pObject == nullptr ||
@@ -687,7 +690,7 @@ CVEFObject* CGameSprite::AttachedVisualObject() const
     return static_cast<CVEFObject*>(pObject);
 }
 
-void CGameSprite::SyncListsToPlayers()
+[[gnu::hot]] void CGameSprite::SyncListsToPlayers()
 {
     if (GetArea() == nullptr || !IsLocallyControlled())
         return;
@@ -707,7 +710,7 @@ void CGameSprite::SyncListsToPlayers()
     }
 }
 
-void CGameSprite::AttachProtectiveGlows()
+[[gnu::hot]] void CGameSprite::AttachProtectiveGlows()
 {
     const CDerivedStats& s = m_derivedStats;
     const auto turning = [&s] {
@@ -730,7 +733,7 @@ void CGameSprite::AttachProtectiveGlows()
         AttachVisualEffect(NamedResRef("spmagglo"));
 }
 
-void CGameSprite::UpdateMapViewer()
+[[gnu::hot]] void CGameSprite::UpdateMapViewer()
 {
     CGameArea* pArea = GetArea();
     if (pArea == nullptr)
@@ -746,7 +749,7 @@ void CGameSprite::UpdateMapViewer()
     }
 }
 
-void CGameSprite::TakeSnapshot()
+[[gnu::hot]] void CGameSprite::TakeSnapshot()
 {
     m_nLastMoveSpeed = m_animation.GetMoveScale();
     m_dwLastState = m_derivedStats.m_generalState;

@@ -2,6 +2,13 @@
 
 // Small helpers shared by the effect pass and the effect intake of the
 // creature (creature/SpriteEffectPass.cpp, creature/SpriteAddEffect.cpp).
+//
+// The functions every effect pass runs (its steps, the rebuild's block
+// operations, the list walk and the most common apply) are marked
+// [[gnu::hot]] where they are defined: the compiler gathers them in one
+// stretch of the program, so that a pass runs through fewer code lines and
+// pages than when its steps lie scattered among the rest of the creature's
+// code. A function the pass stops calling should lose the mark.
 
 #include <cstdint>
 

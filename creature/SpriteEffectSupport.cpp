@@ -43,7 +43,7 @@ uint32_t CGameSprite::GetInventoryWeight() const
     return uint32_t(std::min<uint64_t>(nWeight, UINT32_MAX));
 }
 
-void CGameSprite::ResetForSequence()
+[[gnu::hot]] void CGameSprite::ResetForSequence()
 {
     CVisGame* pGame = Game();
     const int16_t nAction = GetCurrentAction().GetActionId();
@@ -88,7 +88,7 @@ void CGameSprite::ResetForSequence()
         SetActivityFlagC(true);
 }
 
-int32_t CGameSprite::GetBackstabMultiplier() const
+[[gnu::hot]] int32_t CGameSprite::GetBackstabMultiplier() const
 {
     CVisGame* pGame = Game();
     if (pGame == nullptr)
@@ -111,7 +111,7 @@ int32_t CGameSprite::GetBackstabMultiplier() const
     return m_nBackstabMultiplier;
 }
 
-int32_t CGameSprite::GetWarriorAttackBonus() const
+[[gnu::hot]] int32_t CGameSprite::GetWarriorAttackBonus() const
 {
     return CGameRules::GetWarriorAttackBonus(m_typeAI, m_derivedStats);
 }

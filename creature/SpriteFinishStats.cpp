@@ -36,7 +36,7 @@ constexpr int kFinishThiefSkills = 7;
 
 }  // namespace
 
-void CGameSprite::FinishStats()
+[[gnu::hot]] void CGameSprite::FinishStats()
 {
     // The first complete rebuild ends the initial evaluation.
     m_bInitialEvaluation = 0;
@@ -88,7 +88,7 @@ void CGameSprite::FinishStats()
     ApplyWeaponBonuses();
 }
 
-const CGameSprite::CFinishRuleShares& CGameSprite::FinishRuleShares(const CGameRules& rules)
+[[gnu::hot]] const CGameSprite::CFinishRuleShares& CGameSprite::FinishRuleShares(const CGameRules& rules)
 {
     const CDerivedStats& stats = m_derivedStats;
     const CDerivedStats& active = GetActiveStats();
@@ -134,7 +134,7 @@ const CGameSprite::CFinishRuleShares& CGameSprite::FinishRuleShares(const CGameR
     return shares;
 }
 
-void CGameSprite::FinishThiefSkills(const CFinishRuleShares& shares)
+[[gnu::hot]] void CGameSprite::FinishThiefSkills(const CFinishRuleShares& shares)
 {
     CDerivedStats& stats = m_derivedStats;
     // The rules' order: pick pockets, open locks, find traps, move
@@ -162,7 +162,7 @@ void CGameSprite::FinishPriestSlots(const CFinishRuleShares& shares)
     }
 }
 
-void CGameSprite::FinishConHitPoints(int32_t nBonus)
+[[gnu::hot]] void CGameSprite::FinishConHitPoints(int32_t nBonus)
 {
     CDerivedStats& stats = m_derivedStats;
     int16_t& nHitPoints = m_baseStats.m_hitPoints;

@@ -134,7 +134,7 @@ int32_t CGameSprite::GetWeaponStyle(int32_t& nValue)
     return nStyle;
 }
 
-int16_t CGameSprite::StyleOfWeaponsInHand() const
+[[gnu::hot]] int16_t CGameSprite::StyleOfWeaponsInHand() const
 {
     const uint8_t nSlot = m_equipment.m_selectedWeapon;
     const CItem* pMain = nSlot < CGameSpriteEquipment::kSlots ? m_equipment.m_items[nSlot] : nullptr;

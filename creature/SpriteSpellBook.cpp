@@ -432,7 +432,7 @@ int16_t CGameSprite::GetCasterLevel(const CSpellLink* pSpell, bool bWildMagic) c
     return int16_t(std::max<int32_t>(nLevel, GetMinCasterLevel(nSpellLevel, kWizardSpell)));
 }
 
-int16_t CGameSprite::GetTurnUndeadLevel() const
+[[gnu::hot]] int16_t CGameSprite::GetTurnUndeadLevel() const
 {
     // The levels of the block being built: they come from the record.
     const uint8_t nClass = m_typeAI.GetClass();

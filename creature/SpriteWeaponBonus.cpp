@@ -109,7 +109,7 @@ bool WeaponBonusCharGenActive()
 
 }  // namespace
 
-void CGameSprite::ApplyWeaponBonuses()
+[[gnu::hot]] void CGameSprite::ApplyWeaponBonuses()
 {
     CGameSpriteEquipment& equipment = m_equipment;
     const auto selected = [&equipment]() -> CItem* {
@@ -166,7 +166,7 @@ void CGameSprite::ApplyWeaponBonuses()
     add(kWbCriticalRange, v[7]);
 }
 
-void CGameSprite::ApplyHandWeaponBonuses(CItem* pItem, bool bOffHand)
+[[gnu::hot]] void CGameSprite::ApplyHandWeaponBonuses(CItem* pItem, bool bOffHand)
 {
     if (pItem == nullptr)
         return;
@@ -278,7 +278,7 @@ void CGameSprite::ApplyHandWeaponBonuses(CItem* pItem, bool bOffHand)
     stats.m_numberOfAttacks = int16_t(WeaponBonusAddAttacks(a, nAttacks));
 }
 
-void CGameSprite::ApplySlowedAttacks()
+[[gnu::hot]] void CGameSprite::ApplySlowedAttacks()
 {
     CDerivedStats& stats = m_derivedStats;
     const int32_t a = stats.m_numberOfAttacks;

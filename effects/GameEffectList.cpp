@@ -73,7 +73,7 @@ CGameEffectList::Position CGameEffectList::GetCurrentPosition() const
     return m_itCurrent != m_effects.end() ? m_itCurrent->get() : nullptr;
 }
 
-bool CGameEffectList::Process(CGameSprite& target)
+[[gnu::hot]] bool CGameEffectList::Process(CGameSprite& target)
 {
     CPassState state;
     const uint32_t nEpoch = CGameEffect::GetClockTimingEpoch();
@@ -117,7 +117,7 @@ bool CGameEffectList::Process(CGameSprite& target)
     return state.bKeepGoing;
 }
 
-CGameEffectList::CIter CGameEffectList::RunPlainEffects(CGameSprite& target, CIter it, CPassState& state)
+[[gnu::hot]] CGameEffectList::CIter CGameEffectList::RunPlainEffects(CGameSprite& target, CIter it, CPassState& state)
 {
     // Only what an apply may change is read again after it; the rest of
     // the step's state stays in registers across the run. An effect of
@@ -152,7 +152,7 @@ CGameEffectList::CIter CGameEffectList::RunPlainEffects(CGameSprite& target, CIt
     return it;
 }
 
-void CGameEffectList::FinishStep(CGameSprite& target, CGameEffect& effect, CPassState& state, CIter& itNext)
+[[gnu::hot]] void CGameEffectList::FinishStep(CGameSprite& target, CGameEffect& effect, CPassState& state, CIter& itNext)
 {
     if (effect.GetRebuildRequest()) {
         // Cleared once counted, so that an effect that stays does not
@@ -176,7 +176,7 @@ void CGameEffectList::FinishStep(CGameSprite& target, CGameEffect& effect, CPass
     }
 }
 
-bool CGameEffectList::HasExpiredEffect(uint32_t nNow) const
+[[gnu::hot]] bool CGameEffectList::HasExpiredEffect(uint32_t nNow) const
 {
     if (m_bClockFree && m_nClockFreeEpoch == CGameEffect::GetClockTimingEpoch())
         return false;

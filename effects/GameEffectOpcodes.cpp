@@ -45,7 +45,7 @@ int16_t* BlockField(CDerivedStats& stats, uint32_t nKind)
 
 }  // namespace
 
-int32_t CGameEffectAC::ApplyEffect(CGameSprite& target)
+[[gnu::hot]] int32_t CGameEffectAC::ApplyEffect(CGameSprite& target)
 {
     const int16_t v = int16_t(GetParam1());
     const uint32_t nKind = GetParam2();

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "animation/CreatureAnimation.h"
 #include "app/OstrelMesoth.h"
@@ -16,7 +18,6 @@
 #include "video/VidCell.h"
 
 CGameSprite::CGameSprite()
-    : m_pLocalVariables(std::make_unique<CVariableTable>(16))
 {
     m_nObjectType = kTypeSprite;
     m_equipment.m_pOwner = this;
@@ -144,4 +145,19 @@ uint32_t CGameSprite::GetKit() const
     int32_t nFlags = 0;
     CGameRules::Scan(pGame->GetRules().GetKitListTable().GetAt(CPoint(6, int(nKit & ~kNoKit))), nFlags);
     return uint32_t(nFlags);
+}
+
+const CDerivedStats& CBonusStatsBlock::NewBlock()
+{
+    static const CDerivedStats kNew;
+    return kNew;
+}
+
+void CBonusStatsBlock::Renew()
+{
+    if (m_p == nullptr)
+        return;
+    m_p->Reset();
+    std::fill(std::begin(m_p->m_flags), std::end(m_p->m_flags), 0u);
+    std::fill(std::begin(m_p->m_spellKindFlags), std::end(m_p->m_spellKindFlags), 0u);
 }

@@ -35,6 +35,7 @@
 #include "sound/Sound.h"
 #include "creature/SpriteMarker.h"
 #include "creature/SoundSetTexts.h"
+#include "creature/MadeOnFirstUse.h"
 #include "video/VidCell.h"
 
 class CCreatureAnimation;
@@ -185,7 +186,7 @@ public:
     CCreatureFileHeader& GetBaseStats() { return m_baseStats; }
     CDerivedStats& GetDerivedStats() { return m_derivedStats; }
     CDerivedStats& GetTempStats() { return m_tempStats; }
-    CDerivedStats& GetBonusStats() { return m_bonusStats; }
+    CDerivedStats& GetBonusStats() { return m_bonusStats.Get(); }
     // The constitution bonus included in the hit points; the record holds
     // them without it.
     int32_t GetConHPBonus() const { return m_nConHPBonus; }
@@ -1566,7 +1567,7 @@ private:
     CCreatureFileHeader m_baseStats{};     // the record's base statistics, kept whole
     CDerivedStats m_derivedStats;          // rebuilt by each effect pass
     CDerivedStats m_tempStats;             // the previous complete block
-    CDerivedStats m_bonusStats;            // what effects add
+    CBonusStatsBlock m_bonusStats;         // what effects add; made when first written
     int32_t m_nConHPBonus = 0;             // constitution bonus included in the hit points
     // ---- Spell books: lists by level (index = level - 1) ----
     CKnownSpellList m_knownSpellsPriest[CreatureRecord::kPriestLevels];  // ascending displayed name
@@ -1585,7 +1586,7 @@ private:
     CObjectSpecifier m_typeAIBase;         // its GENERAL byte goes into the record
     CObjectSpecifier m_typeAIOriginal;     // its other bytes go into the record
     CResRef m_resDialog;                   // current dialog
-    std::unique_ptr<CVariableTable> m_pLocalVariables; // scope "LOCALS", 16 entries; owned
+    CMadeOnFirstUse<CVariableTable, 16> m_pLocalVariables; // scope "LOCALS", 16 entries; made on first use
     uint32_t m_bLoading = 0;               // 1 while a record is read in
     uint8_t m_nVisualRange = 14;           // visual range in units of 32 pixels
     uint8_t m_chResRefFirst = '*';         // first character of m_resRef before the "*"

@@ -2,9 +2,7 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "animation/CreatureAnimation.h"
 #include "app/OstrelMesoth.h"
@@ -145,19 +143,4 @@ uint32_t CGameSprite::GetKit() const
     int32_t nFlags = 0;
     CGameRules::Scan(pGame->GetRules().GetKitListTable().GetAt(CPoint(6, int(nKit & ~kNoKit))), nFlags);
     return uint32_t(nFlags);
-}
-
-const CDerivedStats& CBonusStatsBlock::NewBlock()
-{
-    static const CDerivedStats kNew;
-    return kNew;
-}
-
-void CBonusStatsBlock::Renew()
-{
-    if (m_p == nullptr)
-        return;
-    m_p->Reset();
-    std::fill(std::begin(m_p->m_flags), std::end(m_p->m_flags), 0u);
-    std::fill(std::begin(m_p->m_spellKindFlags), std::end(m_p->m_spellKindFlags), 0u);
 }

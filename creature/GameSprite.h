@@ -186,7 +186,7 @@ public:
     CCreatureFileHeader& GetBaseStats() { return m_baseStats; }
     CDerivedStats& GetDerivedStats() { return m_derivedStats; }
     CDerivedStats& GetTempStats() { return m_tempStats; }
-    CDerivedStats& GetBonusStats() { return m_bonusStats.Get(); }
+    CDerivedStats& GetBonusStats() { return m_bonusStats; }
     // The constitution bonus included in the hit points; the record holds
     // them without it.
     int32_t GetConHPBonus() const { return m_nConHPBonus; }
@@ -1567,7 +1567,7 @@ private:
     CCreatureFileHeader m_baseStats{};     // the record's base statistics, kept whole
     CDerivedStats m_derivedStats;          // rebuilt by each effect pass
     CDerivedStats m_tempStats;             // the previous complete block
-    CBonusStatsBlock m_bonusStats;         // what effects add; made when first written
+    CDerivedStats m_bonusStats;            // what effects add
     int32_t m_nConHPBonus = 0;             // constitution bonus included in the hit points
     // ---- Spell books: lists by level (index = level - 1) ----
     CKnownSpellList m_knownSpellsPriest[CreatureRecord::kPriestLevels];  // ascending displayed name

@@ -417,8 +417,10 @@ void CGameSprite::UnmarshalChecked(const uint8_t* pRecord, const CSections& s, u
     m_resDialog.CopyResRef(pRecord + kDialog);
     m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
     m_tempStats = m_derivedStats;
-    // A new block's values; a block never made already reads so.
-    m_bonusStats.Renew();
+    // A new block's values, set in place rather than built and copied.
+    m_bonusStats.Reset();
+    std::fill(std::begin(m_bonusStats.m_flags), std::end(m_bonusStats.m_flags), 0u);
+    std::fill(std::begin(m_bonusStats.m_spellKindFlags), std::end(m_bonusStats.m_spellKindFlags), 0u);
     // The effect pass runs at the creature's next update.
     m_bEvaluateEffects = 1;
 }

@@ -539,36 +539,6 @@ TEST(CreatureBuildSoundSet, WrittenSlotsHoldTheirTextsAndAreFreed)
     pTexts.reset();
 }
 
-// The bonus block is made when first written: until then it reads as a new
-// block. Reset keeps the flags (the effect pass resets it every round and
-// effects keep their flags), Renew zeroes them as a build does.
-TEST(CreatureBuildBonusBlock, ReadsNewUntilWrittenAndRenewZeroesTheFlags)
-{
-    CBonusStatsBlock block;
-    const CDerivedStats& fresh = block;
-    EXPECT_FALSE(block.IsMade());
-    EXPECT_EQ(fresh.m_kit, 0x4000u);
-    EXPECT_EQ(fresh.m_stat172, uint32_t(-1));
-    block.Reset();
-    block.Renew();
-    EXPECT_FALSE(block.IsMade());
-
-    block.Get().m_armorClass = 3;
-    block.Get().m_flags[2] = 5;
-    block.Get().m_spellKindFlags[1] = 7;
-    const CDerivedStats& made = block;
-    EXPECT_TRUE(block.IsMade());
-    EXPECT_EQ(made.m_armorClass, 3);
-    block.Reset();
-    EXPECT_EQ(made.m_armorClass, 0);
-    EXPECT_EQ(made.m_flags[2], 5u);
-    EXPECT_EQ(made.m_spellKindFlags[1], 7u);
-    block.Renew();
-    EXPECT_EQ(made.m_flags[2], 0u);
-    EXPECT_EQ(made.m_spellKindFlags[1], 0u);
-    EXPECT_EQ(made.m_kit, 0x4000u);
-}
-
 // A creature's own variables are made on first use, an empty table of 16.
 TEST(CreatureBuildLocalVariables, MadeEmptyOnFirstUse)
 {

@@ -16,16 +16,16 @@
 #include "video/VidCell.h"
 
 CGameSprite::CGameSprite()
-    : m_pLocalVariables(std::make_unique<CVariableTable>(16))
 {
     m_nObjectType = kTypeSprite;
     m_equipment.m_pOwner = this;
 }
 
 // In this order: the effects turned away, the effects of both lists, the path walked and its
-// request, the local variables, the sound-set texts, then what the record
-// filled (spell entries, memorisation records, items); the members follow
-// in reverse order of declaration.
+// request, the local variables, then the items the record filled and an
+// item left waiting for the inventory screen; the members follow in reverse
+// order of declaration (the spell entries and memorisation records among
+// them).
 CGameSprite::~CGameSprite()
 {
     // A creature's effects lie wherever their blocks were free, and a
@@ -41,7 +41,13 @@ CGameSprite::~CGameSprite()
     FreePath();
     DiscardPathRequest();
     m_pLocalVariables.reset();
-    ClearRecordData(false);
+    // The rest of what ClearRecordData would do is left to the members' own
+    // destructors: emptying the spell lists first, and zeroing the record's
+    // header, only wrote to memory that a teardown long after the build
+    // finds out of the caches.
+    ClearEquipment(false);
+    delete m_equipment.m_pPendingInventoryObject;
+    m_equipment.m_pPendingInventoryObject = nullptr;
 }
 
 CVidCell& CGameSprite::GetOverlayCell(int n)

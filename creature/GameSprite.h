@@ -35,6 +35,7 @@
 #include "sound/Sound.h"
 #include "creature/SpriteMarker.h"
 #include "creature/SoundSetTexts.h"
+#include "creature/MadeOnFirstUse.h"
 #include "video/VidCell.h"
 
 class CCreatureAnimation;
@@ -1585,7 +1586,7 @@ private:
     CObjectSpecifier m_typeAIBase;         // its GENERAL byte goes into the record
     CObjectSpecifier m_typeAIOriginal;     // its other bytes go into the record
     CResRef m_resDialog;                   // current dialog
-    std::unique_ptr<CVariableTable> m_pLocalVariables; // scope "LOCALS", 16 entries; owned
+    CMadeOnFirstUse<CVariableTable, 16> m_pLocalVariables; // scope "LOCALS", 16 entries; made on first use
     uint32_t m_bLoading = 0;               // 1 while a record is read in
     uint8_t m_nVisualRange = 14;           // visual range in units of 32 pixels
     uint8_t m_chResRefFirst = '*';         // first character of m_resRef before the "*"

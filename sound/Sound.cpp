@@ -246,14 +246,12 @@ CSound::CSound(const CResRef& name, int nRange, int nChannel, bool bLooping, int
 
 CSound::~CSound()
 {
-    CSoundMixer* pMixer = g_pSoundMixer;
-    if (!m_pImp) {
-        // Never set nor played: no source, no buffer, not looping; only the
-        // mixer's lists may still name it.
-        if (pMixer)
-            pMixer->ForgetSound(this);
+    // Never set nor played: no source, no buffer, and none of the mixer's
+    // lists names it (a sound enters them only with its state made), so
+    // there is nothing to search them for.
+    if (!m_pImp)
         return;
-    }
+    CSoundMixer* pMixer = g_pSoundMixer;
     if (pMixer && m_pImp->m_bFireAndForget && pMixer->DetachSound(this)) {
         m_pImp->m_nSource = m_pImp->m_nBuffer = 0;  // the record owns them now
     } else {

@@ -481,6 +481,9 @@ void CSoundMixer::PlayNextQueued()
 
 void CSoundMixer::AddLooping(CSound* pSound)
 {
+    // A sound in any of the lists has its state: a sound without one is
+    // destroyed without looking for itself in them.
+    pSound->Imp();
     if (!m_pImp->m_lLooping.Find(pSound))
         m_pImp->m_lLooping.AddTail(pSound);
 }

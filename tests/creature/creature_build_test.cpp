@@ -539,4 +539,12 @@ TEST(CreatureBuildSoundSet, WrittenSlotsHoldTheirTextsAndAreFreed)
     pTexts.reset();
 }
 
+// A creature's own variables are made on first use, an empty table of 16.
+TEST(CreatureBuildLocalVariables, MadeEmptyOnFirstUse)
+{
+    CGameSprite sprite;
+    EXPECT_EQ(sprite.GetLocalVariables().GetSize(), 16);
+    EXPECT_EQ(sprite.GetLocalVariables().GetCount(), 0);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 using soundtest::MixerTest;
@@ -164,6 +165,21 @@ TEST_F(SoundTest, UntouchedSoundKeepsItsStartValues)
     EXPECT_EQ(varied.Imp()->m_nVolumeVariance, 15);
     varied.SetVolumeVariance(4);
     EXPECT_EQ(varied.Imp()->m_nVolumeVariance, 4);
+}
+
+// A sound destroyed before its state was ever made skips the mixer's lists:
+// handing one to the looping list makes its state, so its teardown still
+// takes it out again.
+TEST_F(SoundTest, UntouchedSoundLeavesTheLoopingListItEntered)
+{
+    Start();
+    alignas(CSound) unsigned char storage[sizeof(CSound)];
+    auto* pSound = new (storage) CSound;
+    m_mixer.AddLooping(pSound);
+    EXPECT_NE(pSound->m_pImp, nullptr);
+    EXPECT_TRUE(m_mixer.IsLooping(pSound));
+    pSound->~CSound();
+    EXPECT_FALSE(m_mixer.IsLooping(pSound));
 }
 
 TEST_F(SoundTest, VolumeVarianceKeepsTheDrawnVolume)

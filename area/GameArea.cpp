@@ -118,6 +118,9 @@ CGameArea::CGameArea(uint8_t nAreaNumber)
       m_pSearchMap(std::make_unique<CAreaSearchMap>())
 {
     m_view.SetArea(this);
+    // Scripts only look names up here, and every object an area loads adds
+    // its name: the cheaper slots serve.
+    m_namedObjects.HashByWords();
 }
 
 CGameArea::~CGameArea()

@@ -127,19 +127,27 @@ void CGameSprite::ApplyAreaActorEntry(const CAreaActorRecord& entry)
 {
     const uint8_t* p = entry.m_bytes;
     m_nTimesTalkedTo = ReadLE32(p + kOffTalkCount);
-    CResRef dialog;
-    dialog.SetResRef(p + kOffDialog);
-    if (!dialog.IsEmpty())
+    // Most of an entry's name fields are empty: a name starting with a zero
+    // byte (after its blanks, for a script) is no name, and is passed over
+    // without being made.
+    if (p[kOffDialog] != 0) {
+        CResRef dialog;
+        dialog.SetResRef(p + kOffDialog);
         SetDialog(dialog);
+    }
 
     // The six script fields in entry order (override, general, class,
     // race, default, specific), each with its level; SetScript keeps the
     // names.
     constexpr int16_t levels[] = {0, 6, 4, 5, 7, 2};
     for (int n = 0; n < 6; n++) {
-        const CResRef script = ScriptName(p + kOffDialog + 8 * (n + 1));
-        if (!script.IsEmpty())
-            SetScript(levels[n], new CScript(script));
+        const uint8_t* pField = p + kOffDialog + 8 * (n + 1);
+        int nBlanks = 0;
+        while (nBlanks < 8 && pField[nBlanks] == ' ')
+            nBlanks++;
+        if (nBlanks == 8 || pField[nBlanks] == 0)
+            continue;
+        SetScript(levels[n], new CScript(ScriptName(pField)));
     }
 
     if ((ReadLE32(p + kOffFlags) & CAreaActorRecord::kFlagScriptName) != 0) {

@@ -175,6 +175,11 @@ bool SameStoredVariableName(const char (&szStored)[32], const char (&szName)[32]
 
 int32_t CVariableTable::Hash(const char* pszName) const
 {
+    if (m_bWordSlots) {
+        char szName[32] = {};
+        memcpy(szName, pszName, strnlen(pszName, sizeof(szName)));
+        return WordSlot(szName);
+    }
     // Every table the game makes has a power of two of records (and keeps
     // one when it doubles): there the remainders are masks, sparing two
     // divisions a character on every lookup.
@@ -383,10 +388,63 @@ int32_t VariableNameSlot(const char* pszName, size_t nMax, char (&szOut)[32], ui
     return int32_t(reduce(nSum + nProduct));
 }
 
+// NormaliseName's single-byte form without the hash's terms: every byte is
+// written where the next kept one goes, and only a kept one moves on, so a
+// blank leaves a zero that the next kept byte overwrites.
+void NormaliseSingleByteName(const char* pszName, size_t nMax, char (&szOut)[32])
+{
+    alignas(8) char szName[32] = {};
+    size_t nOut = 0;
+    const size_t nFirst = std::min(nMax, sizeof(szName) - 1);
+    size_t i = 0;
+    for (; i < nFirst && pszName[i] != '\0'; i++) {
+        const char c = char(kVariableNameTerm[static_cast<unsigned char>(pszName[i])]);
+        szName[nOut] = c;
+        nOut += c != 0 ? 1 : 0;
+    }
+    if (i == nFirst) {
+        for (; i < nMax && pszName[i] != '\0' && nOut < sizeof(szName) - 1; i++) {
+            const char c = char(kVariableNameTerm[static_cast<unsigned char>(pszName[i])]);
+            szName[nOut] = c;
+            nOut += c != 0 ? 1 : 0;
+        }
+    }
+    memcpy(szOut, szName, sizeof(szName));
+}
+
 }  // namespace
+
+void CVariableTable::HashByWords()
+{
+    if (m_bWordSlots)
+        return;
+    m_bWordSlots = true;
+    if (m_pVariables != nullptr)
+        Resize(m_nSize);
+}
+
+int32_t CVariableTable::WordSlot(const char (&szName)[32]) const
+{
+    uint64_t nWords[4];
+    memcpy(nWords, szName, sizeof(nWords));
+    uint64_t n = nWords[0] * 0x9E3779B97F4A7C15ull + nWords[1] * 0xC2B2AE3D27D4EB4Full +
+                 nWords[2] * 0x165667B19E3779F9ull + nWords[3] * 0xD6E8FEB86659FD93ull;
+    n ^= n >> 29;
+    n *= 0xBF58476D1CE4E5B9ull;
+    const uint32_t nHigh = uint32_t(n >> 32);
+    const uint32_t nSize = uint32_t(m_nSize);
+    return int32_t(nSize != 0 && (nSize & (nSize - 1)) == 0 ? nHigh & (nSize - 1) : nHigh % nSize);
+}
 
 int32_t CVariableTable::NormaliseAndHash(const char* pszName, size_t nMax, char (&szOut)[32]) const
 {
+    if (m_bWordSlots) {
+        if (IsDoubleByteText())
+            NormaliseName(pszName, nMax, szOut);
+        else
+            NormaliseSingleByteName(pszName, nMax, szOut);
+        return WordSlot(szOut);
+    }
     if (IsDoubleByteText()) {
         NormaliseName(pszName, nMax, szOut);
         return Hash(szOut);

@@ -134,4 +134,19 @@ private:
     bool IsUsed(int32_t i) const { return (m_pUsed[size_t(i) / 64] >> (size_t(i) % 64) & 1) != 0; }
     CGameVariable& At(int32_t i) const { return m_pVariables.get()[size_t(i)]; }
     // ==== end of the slot reckoned while the name is normalised ====
+
+    // ==== Slots from the name's words ====
+public:
+    // For a table whose slots nothing reads but its own lookups (an area's
+    // object names are never exported nor walked in slot order): from now
+    // on a name's first slot comes from the four eight-byte words of its
+    // normalised form, a few multiplications for the whole name instead of
+    // two for each character. The records held so far are placed anew.
+    // Lookups and replacements answer as before; only the slots differ.
+    void HashByWords();
+
+private:
+    int32_t WordSlot(const char (&szName)[32]) const;
+    bool m_bWordSlots = false;  // HashByWords was called
+    // ==== end of the slots from the name's words ====
 };

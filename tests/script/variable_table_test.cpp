@@ -342,4 +342,54 @@ TEST(VariableTableTest, NamesLandWhereTheirNormalisedFormHashes)
     SetDoubleByteText(false);
 }
 
+// A table on word slots answers every lookup as a table on the stored slots:
+// the same record for each name however it is spelt (case, blanks, the
+// 31-byte cut), nothing for names it lacks, through doubling, and with the
+// records it held when it switched.
+TEST(VariableTableTest, WordSlotsAnswerAsStoredSlots)
+{
+    const std::string strLong = "a long name " + std::string(24, 'x') + " past the cut";
+    std::vector<std::string> names = {"Chest of Unlit Stars", "gate", " Wolf  Den ", "Brazier", "\xE9t\xE9{`@[\xFA lune",
+                                      "A", strLong, "\x82\xA0 kana \x82\xA2", "MiXeDcAsEnAmEtHaTrUnSpAsTtHeCuTXy",
+                                      "z9_#{`@[\xFA\xE9zeta", "NoBlanksInTheFirstThirtyOneBytes and then some"};
+    for (int n = 0; n < 40; n++)
+        names.push_back("Ostar Guard " + std::to_string(n));
+    const std::vector<std::string> probes = {"CHESTOFUNLITSTARS", "Gate ", "wolfden", "brazier", "a", "Ostar Guard 7",
+                                             "OSTARGUARD39", "Ostar Guard 40", "nowhere", "gat", "",
+                                             "Z9_#{`@[\xFA\xE9ZETA", "NOBLANKSINTHEFIRSTTHIRTYONEBYTE", "mixedcaseNameThatRunsPastTheCutXy"};
+    for (bool bDoubleByte : {false, true}) {
+        SetSystemCodePage(bDoubleByte ? 932 : 1252);
+        SetDoubleByteText(bDoubleByte);
+        for (int32_t nSize : {16, 100, 512}) {
+            CVariableTable stored(nSize), words(nSize);
+            int32_t nValue = 0;
+            for (const std::string& strName : names) {
+                // The first few go in before the switch; names go in by both ways.
+                if (nValue == 4)
+                    words.HashByWords();
+                CGameVariable variable = Variable(strName.c_str(), ++nValue);
+                CGameVariable copy = variable;
+                ASSERT_TRUE(stored.Add(variable)) << strName;
+                ASSERT_TRUE(nValue % 2 == 0 ? words.AddValue(strName.c_str(), nValue) : words.Add(copy)) << strName;
+            }
+            const std::string strWhere = "size " + std::to_string(nSize) + (bDoubleByte ? ", double-byte" : "");
+            EXPECT_EQ(words.GetCount(), stored.GetCount()) << strWhere;
+            std::vector<std::string> all = names;
+            all.insert(all.end(), probes.begin(), probes.end());
+            all.push_back(strLong.substr(0, 31) + "anything after the cut");
+            for (const std::string& strName : all) {
+                const CGameVariable* pStored = stored.Find(strName.c_str());
+                const CGameVariable* pWords = words.Find(strName.c_str());
+                ASSERT_EQ(pWords == nullptr, pStored == nullptr) << strName << ", " << strWhere;
+                if (pStored != nullptr) {
+                    EXPECT_EQ(pWords->m_nValue, pStored->m_nValue) << strName << ", " << strWhere;
+                    EXPECT_STREQ(pWords->m_szName, pStored->m_szName) << strName << ", " << strWhere;
+                }
+            }
+        }
+    }
+    SetSystemCodePage(1252);
+    SetDoubleByteText(false);
+}
+
 }  // namespace

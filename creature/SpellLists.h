@@ -26,6 +26,10 @@ public:
         if (kPooled && nClass < kClasses && s_pFree[nClass] != nullptr) {
             CFree* pBlock = s_pFree[nClass];
             s_pFree[nClass] = pBlock->m_pNext;
+            // A record fills its lists one after another, each from a block
+            // let go long before: the next block's link is asked for now,
+            // while this list is filled. A null link is never read.
+            __builtin_prefetch(s_pFree[nClass], 1);
             return pBlock;
         }
         return ::operator new(kPooled && nClass < kClasses ? (nClass + 1) * kStep : nBytes);

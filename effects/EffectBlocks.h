@@ -59,6 +59,9 @@ public:
         if (kKeepEffectBlocks && nCount == 1 && s_pFree != nullptr) {
             CFree* pBlock = s_pFree;
             s_pFree = pBlock->m_pNext;
+            // The next node's link, asked for while this one is filled (as
+            // an effect's block is).
+            __builtin_prefetch(s_pFree, 1);
             return reinterpret_cast<T*>(pBlock);
         }
         if (kKeepEffectBlocks && nCount == 1)

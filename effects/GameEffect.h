@@ -196,6 +196,11 @@ public:
         if (nSize == sizeof(CGameEffect) && s_pFreeBlocks != nullptr) {
             CFreeBlock* pBlock = s_pFreeBlocks;
             s_pFreeBlocks = pBlock->m_pNext;
+            // A record's dozens of effects are made in a row from blocks let
+            // go long before: the next block's link is asked for now, so
+            // that it arrives while this effect is filled instead of the
+            // next one waiting for it. A null link is never read.
+            __builtin_prefetch(s_pFreeBlocks, 1);
             return pBlock;
         }
         if (kKeepFreeBlocks && nSize == sizeof(CGameEffect))

@@ -75,9 +75,19 @@ CGameEffectList::Position CGameEffectList::GetCurrentPosition() const
 
 [[gnu::hot]] bool CGameEffectList::Process(CGameSprite& target)
 {
-    CPassState state;
     const uint32_t nEpoch = CGameEffect::GetClockTimingEpoch();
     m_nAgainOpcode = 0;
+    if (m_effects.empty()) {
+        // A creature often carries nothing in one of its lists, and every
+        // rebuild walks both: the state a walk over no effect leaves.
+        m_bClockFree = true;
+        m_itCurrent = m_itNext = m_effects.end();
+        m_bNextMoved = true;
+        m_bRepeat = 0;
+        m_nClockFreeEpoch = nEpoch;
+        return true;
+    }
+    CPassState state;
     // The next position is kept here as well as in the list: a body moves
     // the list's copy only through MoveNext, which raises a flag, so the
     // walk reads it back only then and does not wait on memory for every

@@ -75,16 +75,26 @@ CGameEffectList::Position CGameEffectList::GetCurrentPosition() const
 
 [[gnu::hot]] bool CGameEffectList::Process(CGameSprite& target)
 {
-    CPassState state;
     const uint32_t nEpoch = CGameEffect::GetClockTimingEpoch();
     m_nAgainOpcode = 0;
+    if (m_effects.empty()) {
+        // A creature often carries nothing in one of its lists, and every
+        // rebuild walks both: the state a walk over no effect leaves.
+        m_bClockFree = true;
+        m_itCurrent = m_itNext = m_effects.end();
+        m_bNextMoved = 1;
+        m_bRepeat = 0;
+        m_nClockFreeEpoch = nEpoch;
+        return true;
+    }
+    CPassState state;
     // The next position is kept here as well as in the list: a body moves
     // the list's copy only through MoveNext, which raises a flag, so the
     // walk reads it back only then and does not wait on memory for every
     // step.
     CIter itNext = m_effects.begin();
     m_itNext = itNext;
-    m_bNextMoved = false;
+    m_bNextMoved = 0;
     const CIter itEnd = m_effects.end();
     while (itNext != itEnd) {
         // Most effects need their apply and nothing more: they run on a
@@ -135,10 +145,10 @@ CGameEffectList::Position CGameEffectList::GetCurrentPosition() const
             return it;
         m_itNext = ++it;
         const int32_t nApplied = effect.ApplyEffect(target);
-        // The three reasons to leave the short step, joined without a
-        // branch each: the apply answered 0, the effect is done or asks for
-        // another build, or a body moved the next position.
-        if ((uint32_t(nApplied == 0) | uint32_t(effect.IsDoneOrAsking()) | uint32_t(m_bNextMoved)) == 0) [[likely]]
+        // The three reasons to leave the short step: the apply answered 0,
+        // the effect is done or asks for another build, or a body moved the
+        // next position. The last two are words, tested as one.
+        if (nApplied != 0 && (uint32_t(effect.IsDoneOrAsking()) | uint32_t(m_bNextMoved != 0)) == 0) [[likely]]
             continue;
         state.bKeepGoing = nApplied != 0;
         // A copy goes by reference, so that the run's own position stays
@@ -171,7 +181,7 @@ CGameEffectList::Position CGameEffectList::GetCurrentPosition() const
     }
     if (m_bNextMoved) {
         itNext = m_itNext;
-        m_bNextMoved = false;
+        m_bNextMoved = 0;
         state.bMoved = true;
     }
 }

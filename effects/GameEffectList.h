@@ -146,7 +146,7 @@ private:
     // Every move of the next position outside the pass's own step goes
     // through here, so that the pass, which keeps the position at hand,
     // knows to read it back.
-    void MoveNext(CIter it) { m_itNext = it, m_bNextMoved = true; }
+    void MoveNext(CIter it) { m_itNext = it, m_bNextMoved = 1; }
     // Sets the next position after the protected effect when it was met.
     void ResumeAfter(Position posProtected, CIter itProtected);
     bool MatchesFilter(const CGameEffect& effect, uint16_t nOpcode, uint32_t nParam2, const char* pszResRef) const;
@@ -181,5 +181,8 @@ private:
     // not walk a list of worn or permanent effects.
     bool m_bClockFree = false;
     uint32_t m_nClockFreeEpoch = 0;
-    bool m_bNextMoved = false;       // m_itNext changed outside the pass's own step since the pass last looked
+    // m_itNext changed outside the pass's own step since the pass last
+    // looked (0 or 1); a word, so that the run joins it to the effect's two
+    // flag words in one test.
+    uint32_t m_bNextMoved = 0;
 };

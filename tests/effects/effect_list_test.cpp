@@ -117,6 +117,29 @@ TEST_F(EffectListProcessTest, OrderStopAfterZeroRemovalAndAgainFlag)
     EXPECT_FALSE(list.HasExpiredEffect(1000));
 }
 
+// A pass over a list left empty undoes what the last pass over its effects
+// reported: no build is asked for again.
+TEST_F(EffectListProcessTest, AnEmptiedListPassReportsNothingLeft)
+{
+    CGameEffectList list;
+    list.AddEffect(new CListProbeEffect(&m_log, 3, 1, 0, 1, true));
+    list.back()->SetDone(true);
+    list.AddEffect(new CListProbeEffect(&m_log, 2, 0x1000, 900));
+    EXPECT_TRUE(list.Process(*m_pSprite));
+    ASSERT_EQ(list.size(), 0u);
+    ASSERT_TRUE(list.GetAgain());
+
+    m_log.clear();
+    EXPECT_TRUE(list.Process(*m_pSprite));
+    EXPECT_TRUE(m_log.empty());
+    EXPECT_FALSE(list.GetAgain());
+    EXPECT_EQ(list.GetAgainOpcode(), 0);
+    // An effect added since is walked by the next pass as ever.
+    list.AddEffect(new CListProbeEffect(&m_log, 4, 2, 0));
+    list.Process(*m_pSprite);
+    EXPECT_EQ(m_log, (std::vector<int>{4}));
+}
+
 // An effect ended at 900, made as the game makes effects: its timing
 // written with the record, not set afterwards.
 CGameEffect* EndedAt900()

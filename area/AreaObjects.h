@@ -12,8 +12,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
-#include <type_traits>
 #include <vector>
 
 #include "area/TileSwitch.h"
@@ -105,10 +103,9 @@ void ReadName(CString& strName, const uint8_t* p);
 // saves: kept inline.
 inline CResRef ReadResRef(const uint8_t* p)
 {
-    // The name's eight bytes as they stand, as CResRef::CopyResRef takes them.
-    static_assert(sizeof(CResRef) == 8 && std::is_trivially_copyable_v<CResRef>, "a name is its eight bytes");
+    // The name's eight bytes as they stand.
     CResRef resRef;
-    memcpy(static_cast<void*>(&resRef), p, sizeof resRef);
+    resRef.CopyResRef(p);
     return resRef;
 }
 inline CPoint ReadPoint(const uint8_t* p)

@@ -149,7 +149,7 @@ int32_t CPathSearch::GetHeuristic(int32_t nIndex, const int32_t* pGoals, int16_t
         if (pGoals[i] == -1)
             continue;
         const CPoint goal = PathNodeToCell(uint32_t(pGoals[i]));
-        nBest = std::min(nBest, HeuristicToCells(cell.x, cell.y, &goal, 1));
+        nBest = std::min(nBest, 5 * OctileToCell(cell.x, cell.y, goal));
     }
     return nBest;
 }

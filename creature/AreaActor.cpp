@@ -35,13 +35,19 @@ constexpr int kSpecificSlot = 2;
 // How far outside its area a creature may stand in the file.
 constexpr int32_t kEdgeMargin = 100;
 
-// An entry's 8-character script name without its leading blanks.
-CResRef ScriptName(const uint8_t* p)
+// The leading blanks of an entry's 8-character script name.
+int ScriptNameBlanks(const uint8_t* p)
 {
-    uint8_t name[8] = {};
     int n = 0;
     while (n < 8 && p[n] == ' ')
         n++;
+    return n;
+}
+
+// An entry's 8-character script name without its n leading blanks.
+CResRef ScriptName(const uint8_t* p, int n)
+{
+    uint8_t name[8] = {};
     memcpy(name, p + n, size_t(8 - n));
     CResRef resRef;
     resRef.SetResRef(name);
@@ -142,12 +148,10 @@ void CGameSprite::ApplyAreaActorEntry(const CAreaActorRecord& entry)
     constexpr int16_t levels[] = {0, 6, 4, 5, 7, 2};
     for (int n = 0; n < 6; n++) {
         const uint8_t* pField = p + kOffDialog + 8 * (n + 1);
-        int nBlanks = 0;
-        while (nBlanks < 8 && pField[nBlanks] == ' ')
-            nBlanks++;
+        const int nBlanks = ScriptNameBlanks(pField);
         if (nBlanks == 8 || pField[nBlanks] == 0)
             continue;
-        SetScript(levels[n], new CScript(ScriptName(pField)));
+        SetScript(levels[n], new CScript(ScriptName(pField, nBlanks)));
     }
 
     if ((ReadLE32(p + kOffFlags) & CAreaActorRecord::kFlagScriptName) != 0) {

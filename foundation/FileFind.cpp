@@ -98,24 +98,10 @@ private:
     size_t m_nLastDot;         // index of the last dot, past the end when none
 };
 
-bool LessNoCase(const char* a, const char* b)
-{
-    const char* pa = a;
-    const char* pb = b;
-    for (;; ++pa, ++pb) {
-        char ca = FoldCase(*pa);
-        char cb = FoldCase(*pb);
-        if (ca != cb)
-            return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
-        if (!ca)
-            return strcmp(a, b) < 0;
-    }
-}
-
 // The order a search serves n names in (nameAt(i) gives the i-th), as
-// indices: by LessNoCase. Each name's first eight folded bytes, read as one
-// number, settle most comparisons; ties compare the whole names. Moving
-// indices rather than names copies no name at any step of the sort.
+// indices: by LessFileNameNoCase. Each name's first eight folded bytes,
+// read as one number, settle most comparisons; ties compare the whole names.
+// Moving indices rather than names copies no name at any step of the sort.
 template <typename NameAt>
 std::vector<uint32_t> OrderNoCase(size_t n, NameAt nameAt)
 {
@@ -134,7 +120,7 @@ std::vector<uint32_t> OrderNoCase(size_t n, NameAt nameAt)
     std::sort(keys.begin(), keys.end(), [&](const COrderEntry& a, const COrderEntry& b) {
         if (a.first != b.first)
             return a.first < b.first;
-        return LessNoCase(nameAt(a.second), nameAt(b.second));
+        return LessFileNameNoCase(nameAt(a.second), nameAt(b.second));
     });
     std::vector<uint32_t> order(n);
     for (size_t i = 0; i < n; ++i)
@@ -166,6 +152,20 @@ DIR* OpenSearchFolder(const char* pszName, CPathLookupMemo* pMemo, CString& root
 }
 
 }  // namespace
+
+bool LessFileNameNoCase(const char* a, const char* b)
+{
+    const char* pa = a;
+    const char* pb = b;
+    for (;; ++pa, ++pb) {
+        char ca = FoldCase(*pa);
+        char cb = FoldCase(*pb);
+        if (ca != cb)
+            return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
+        if (!ca)
+            return strcmp(a, b) < 0;
+    }
+}
 
 bool MatchesFileMask(const char* pszMask, const char* pszName)
 {

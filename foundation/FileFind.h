@@ -22,6 +22,9 @@ class CPathLookupMemo;
 //   name, so "a.*" and "a." match "a".
 bool MatchesFileMask(const char* pszMask, const char* pszName);
 
+// The order a search serves names in: ASCII case folded, then byte order.
+bool LessFileNameNoCase(const char* a, const char* b);
+
 // A directory search. The folder part of the pattern is found without
 // regard to case; the last part is a mask for MatchesFileMask. The whole
 // folder is read when the search starts and its matches are served sorted

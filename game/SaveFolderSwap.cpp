@@ -154,18 +154,16 @@ bool BeginSaveFolder(CSaveFolderPaths& paths)
     // root itself is still missing. Mostly nothing is left of an earlier
     // save (RecoverSaveFolder has just removed it): the folder made at once
     // is fresh. Else what is there goes first.
-    if (mkdir(paths.m_strStaging, 0777) == 0) {
-        paths.m_bFreshStaging = true;
-        return true;
+    if (mkdir(paths.m_strStaging, 0777) != 0) {
+        RemoveTree(paths.m_strStaging);
+        if (mkdir(paths.m_strStaging, 0777) != 0) {
+            CreateFolders(GetSaveStagingFolder(paths.m_strFolder));
+            struct stat st;
+            return stat(paths.m_strStaging, &st) == 0 && S_ISDIR(st.st_mode);
+        }
     }
-    RemoveTree(paths.m_strStaging);
-    if (mkdir(paths.m_strStaging, 0777) == 0) {
-        paths.m_bFreshStaging = true;
-        return true;
-    }
-    CreateFolders(GetSaveStagingFolder(paths.m_strFolder));
-    struct stat st;
-    return stat(paths.m_strStaging, &st) == 0 && S_ISDIR(st.st_mode);
+    paths.m_bFreshStaging = true;
+    return true;
 }
 
 bool BeginSaveFolder(const char* pszFolder)

@@ -121,23 +121,6 @@ std::string FoldOverrideName(const char* psz)
     return folded;
 }
 
-bool LessFoldedOverrideName(const std::string& a, const std::string& b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; i++) {
-        char ca = a[i], cb = b[i];
-        if (ca >= 'A' && ca <= 'Z')
-            ca = char(ca + ('a' - 'A'));
-        if (cb >= 'A' && cb <= 'Z')
-            cb = char(cb + ('a' - 'A'));
-        if (ca != cb)
-            return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a < b;
-}
-
 // Reads the folder's names into names; false when it cannot be read. An
 // entry the listing leaves untyped is asked after, as a search asks.
 bool ReadOverrideFolderEntries(const std::string& folder, SOverrideFolderNames& names)
@@ -161,7 +144,9 @@ bool ReadOverrideFolderEntries(const std::string& folder, SOverrideFolderNames& 
             names.files.emplace_back(ent->d_name);
     }
     closedir(dir);
-    std::sort(names.files.begin(), names.files.end(), LessFoldedOverrideName);
+    std::sort(names.files.begin(), names.files.end(), [](const std::string& a, const std::string& b) {
+        return LessFileNameNoCase(a.c_str(), b.c_str());
+    });
     return true;
 }
 

@@ -8,6 +8,12 @@
 // tables at start-up, say) read it once: the names stay as long as the
 // folder's own times say that nothing was made, removed or renamed in it.
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "foundation/CString.h"
 
 // The path of the file that a case-blind open of strPath ("<folder>/<name>")
@@ -18,12 +24,6 @@
 // changed too recently to trust its times, or no such name): the caller
 // then opens strPath the usual way.
 bool FindListedOverrideFile(const CString& strPath, CString& strNative);
-
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 struct SOverrideFolderNames;
 struct stat;

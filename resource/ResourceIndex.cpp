@@ -1,5 +1,4 @@
 #include "resource/ResourceIndex.h"
-#include "resource/OverrideFileNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +24,7 @@
 #include "foundation/PtrList.h"
 #include "libsql/sql_text.h"
 #include "resource/KeyFile.h"
+#include "resource/OverrideFileNames.h"
 #include "resource/ResRef.h"
 #include "resource/ResourceSql.h"
 #include "resource/ZipArchive.h"

@@ -408,20 +408,21 @@ TEST_F(ResourceIndexTest, WalkKeepsSettledFolderNamesUntilTheFolderChanges)
     EXPECT_EQ(Source("GLAIVE", 1005), "override 6");
 
     // A walk for one name takes its files from the names kept, and reads
-    // them again when the folder changed since, however long ago.
-    usleep(250 * 1000);
-    RescanOverrides("*", "*");
-    m_dir.Write("install/override/ostbn03.are", std::string("after the walk"));
-    usleep(250 * 1000);
+    // them again when the folder changed since, however long ago: each
+    // file below is written after a full walk of a settled folder.
+    const auto writeAfterSettledWalk = [&](const char* pszFile, const char* pszText) {
+        usleep(250 * 1000);
+        RescanOverrides("*", "*");
+        m_dir.Write(std::string("install/override/") + pszFile, std::string(pszText));
+        usleep(250 * 1000);
+    };
+    writeAfterSettledWalk("ostbn03.are", "after the walk");
     RescanOverrides("OSTBN03", "are");
     EXPECT_EQ(Source("OSTBN03", 1010), "override 17");
     RescanOverrides("GLAIVE", "itm");
     EXPECT_EQ(Source("GLAIVE", 1005), "override 6");
     m_dir.Write("install/override/OSTBN04.Are", std::string("a mask"));
-    usleep(250 * 1000);
-    RescanOverrides("*", "*");
-    m_dir.Write("install/override/ostbn05.are", std::string("another"));
-    usleep(250 * 1000);
+    writeAfterSettledWalk("ostbn05.are", "another");
     RescanOverrides("ostbn0?", "ARE");
     EXPECT_EQ(Source("OSTBN04", 1010), "override 17");
     EXPECT_EQ(Source("OSTBN05", 1010), "override 17");

@@ -96,6 +96,7 @@ inline COstrelMesoth& App()
     // The waits of a session time out at once rather than after minutes.
     CMultiplayerMessages::SetWaitClock(FastClock);
     CVisGame::SetTransitionClock(FastClock, NoSleep);
+    CVisGame::SetSaveWaitClock(FastClock);
     if (pszFuzzerFolder == nullptr || chdir(pszFuzzerFolder) != 0)
         Fail("the fuzzer's folder is gone");
     free(pszFuzzerFolder);

@@ -39,7 +39,7 @@ std::vector<uint8_t> CharacterFile()
     return file;
 }
 
-CVisGame& Game()
+CVisGame& FuzzGame()
 {
     static CVisGame* s_pGame = nullptr;
     if (s_pGame != nullptr)
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
 {
     if (nSize > 0x100000)
         return 0;
-    CVisGame& game = Game();
+    CVisGame& game = FuzzGame();
     GetResObject(Name(), RES_TYPE_BIO, true)->SetData(const_cast<uint8_t*>(pInput), uint32_t(nSize), 0, true);
     uint8_t nVersion = 0;
     (void)game.ImportCharacter("FUZZBIO", nVersion, 1);

@@ -3,7 +3,6 @@
 // update), and the sequence change with its armour, fall and ambient sounds
 // and the random choice of an attack motion.
 
-#include <cstdlib>
 
 #include "animation/CreatureAnimation.h"
 #include "animation/CreatureAnimation7000.h"
@@ -40,6 +39,14 @@ int32_t Product32(int32_t a, int32_t b)
     return int32_t(uint32_t(a) * uint32_t(b));
 }
 
+// The distance along one axis in the same 32-bit words: a point sent from
+// afar (a peer's message holds any value) wraps instead of overflowing.
+int32_t Distance32(int32_t from, int32_t to)
+{
+    const uint32_t d = uint32_t(to) - uint32_t(from);
+    return int32_t(int32_t(d) < 0 ? 0u - d : d);
+}
+
 bool HasSoundName(const char* psz)
 {
     return psz[0] != '\0';
@@ -51,8 +58,8 @@ uint16_t CGameSprite::GetDirection(const CPoint& from, const CPoint& to)
 {
     if (from == to)
         return 0;
-    const int32_t ax = std::abs(to.x - from.x);
-    const int32_t ay = std::abs(to.y - from.y);
+    const int32_t ax = Distance32(from.x, to.x);
+    const int32_t ay = Distance32(from.y, to.y);
     // The slope tests in order, each with the direction of the four sides:
     // left above, right above, left below, right below (level counts below
     // and right).
@@ -77,7 +84,7 @@ uint16_t CGameSprite::GetDirectionTo(const CPoint& pt) const
     const CPoint& pos = GetPosition();
     if (pt == pos)
         return m_nDesiredDirection;
-    return GetDirection(CPoint(pos.x, pos.y * 4 / 3), CPoint(pt.x, pt.y * 4 / 3));
+    return GetDirection(CPoint(pos.x, Product32(pos.y, 4) / 3), CPoint(pt.x, Product32(pt.y, 4) / 3));
 }
 
 void CGameSprite::SetDirection(uint16_t nDirection)

@@ -4,6 +4,7 @@
 // with a seeded generator.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -163,6 +164,11 @@ TEST_F(SpriteWalkTest, DirectionSlopeTableAndTheSquashedView)
     EXPECT_EQ(p->GetDirectionTo(CPoint(400, 359)), 14);
     p->SetDirection(9);
     EXPECT_EQ(p->GetDirectionTo(CPoint(300, 300)), 9) << "its own spot: the facing it turns to";
+    // Points no map holds, as a peer's message may name them: a facing
+    // still, without an overflow for the sanitizer to stop on.
+    for (const CPoint& far : {CPoint(300, 774844074), CPoint(INT32_MIN, INT32_MAX), CPoint(INT32_MAX, INT32_MIN)})
+        EXPECT_LT(p->GetDirectionTo(far), 16) << far.x << "," << far.y;
+    EXPECT_LT(CGameSprite::GetDirection(CPoint(INT32_MAX, INT32_MAX), CPoint(INT32_MIN, INT32_MIN)), 16);
 }
 
 TEST_F(SpriteWalkTest, TurnShortWayAndHalfTurns)

@@ -3,7 +3,6 @@
 // update), and the sequence change with its armour, fall and ambient sounds
 // and the random choice of an attack motion.
 
-
 #include "animation/CreatureAnimation.h"
 #include "animation/CreatureAnimation7000.h"
 #include "app/Mesoth.h"

@@ -81,8 +81,8 @@ CGameEffectList::Position CGameEffectList::GetCurrentPosition() const
         // A creature often carries nothing in one of its lists, and every
         // rebuild walks both: the state a walk over no effect leaves.
         m_bClockFree = true;
-        m_itCurrent = m_itNext = m_effects.end();
-        m_bNextMoved = 1;
+        m_itCurrent = m_effects.end();
+        MoveNext(m_effects.end());
         m_bRepeat = 0;
         m_nClockFreeEpoch = nEpoch;
         return true;

@@ -195,5 +195,5 @@ void CGameSprite::UpdateContingencyCheck()
         m_nContingencyCountdown--;
         return;
     }
-    CheckStatusContingencies(m_derivedStats.m_contingencies, *this);
+    CheckStatusContingencies(m_pDerivedStats->m_contingencies, *this);
 }

@@ -606,6 +606,10 @@ void CDerivedStats::DefaultMemorization()
 [[gnu::hot]] void CDerivedStats::LoadFromHeader(const CCreatureFileHeader& h, const std::unique_ptr<CMemorizationInfo>* pWizard,
                                    const std::unique_ptr<CMemorizationInfo>* pPriest)
 {
+    // The effect pass rebuilds into a block whose contents are stale (the
+    // pass before last's), so every member is written here: a member added
+    // to the block changes its size and stops the build until it is.
+    static_assert(sizeof(CDerivedStats) == 2120, "LoadFromHeader writes every member of the block");
     // The rebuild computes these two right after this call.
     static constexpr CDerivedStatsScalars kInit = [] {
         CDerivedStatsScalars s{};
@@ -1108,97 +1112,3 @@ void CDerivedStats::UnmarshalWeaponImmunities(const uint8_t* pBuffer, uint32_t n
     });
 }
 
-// ---- A copy that would change nothing ----
-
-namespace {
-
-// The bits in which two runs of n bytes differ, folded into one word (0:
-// the same bytes). Sizes are known here, so the loop unrolls into vector
-// steps with no library call.
-template <size_t N> [[gnu::always_inline]] inline uint64_t CopyDiffBits(const void* pA, const void* pB)
-{
-    static_assert(N % 4 == 0, "the blocks' arrays are whole 32-bit words");
-    const auto* a = static_cast<const uint8_t*>(pA);
-    const auto* b = static_cast<const uint8_t*>(pB);
-    uint64_t nDiff = 0;
-    for (size_t i = 0; i + 8 <= N; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        nDiff |= x ^ y;
-    }
-    if constexpr (N % 8 != 0) {
-        uint32_t x, y;
-        std::memcpy(&x, a + N - 4, 4);
-        std::memcpy(&y, b + N - 4, 4);
-        nDiff |= x ^ y;
-    }
-    return nDiff;
-}
-
-template <typename T, size_t N> [[gnu::always_inline]] inline uint64_t CopyDiffBits(const T (&a)[N], const T (&b)[N])
-{
-    static_assert(std::is_trivially_copyable_v<T>, "compared as the bytes a copy writes");
-    return CopyDiffBits<sizeof a>(a, b);
-}
-
-// The scalar part and every array of two blocks, compared as above; written
-// once and compiled for the baseline and for 256-bit integer vectors, as
-// the sum of the blocks is.
-[[gnu::always_inline]] inline uint64_t CopyDiffBody(const CDerivedStats& a, const CDerivedStats& b)
-{
-    return CopyDiffBits<sizeof(CDerivedStatsScalars)>(static_cast<const CDerivedStatsScalars*>(&a),
-                                                      static_cast<const CDerivedStatsScalars*>(&b)) |
-           CopyDiffBits(a.m_spellLevelA, b.m_spellLevelA) | CopyDiffBits(a.m_spellLevelB, b.m_spellLevelB) |
-           CopyDiffBits(a.m_spellLevelC, b.m_spellLevelC) | CopyDiffBits(a.m_spellLevelD, b.m_spellLevelD) |
-           CopyDiffBits(a.m_spellLevelE, b.m_spellLevelE) |
-           CopyDiffBits(a.m_wizardMemorization, b.m_wizardMemorization) |
-           CopyDiffBits(a.m_priestMemorization, b.m_priestMemorization) | CopyDiffBits(a.m_flags, b.m_flags) |
-           CopyDiffBits(a.m_spellKindFlags, b.m_spellKindFlags);
-}
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-[[gnu::hot, gnu::target("avx2")]] uint64_t CopyDiffBlocksWide(const CDerivedStats& a, const CDerivedStats& b)
-{
-    return CopyDiffBody(a, b);
-}
-
-uint64_t CopyDiffBlocksNarrow(const CDerivedStats& a, const CDerivedStats& b)
-{
-    return CopyDiffBody(a, b);
-}
-
-uint64_t CopyDiffBlocks(const CDerivedStats& a, const CDerivedStats& b)
-{
-    return HasWideStatVectors() ? CopyDiffBlocksWide(a, b) : CopyDiffBlocksNarrow(a, b);
-}
-#else
-uint64_t CopyDiffBlocks(const CDerivedStats& a, const CDerivedStats& b)
-{
-    return CopyDiffBody(a, b);
-}
-#endif
-
-}  // namespace
-
-[[gnu::hot]] bool CDerivedStats::IsCopyOf(const CDerivedStats& other) const
-{
-    // Every member operator= copies is looked at below: a member added to
-    // the block changes its size and stops the build here until it is.
-    static_assert(sizeof(CDerivedStats) == 2120, "IsCopyOf compares every member of the block");
-    const auto noLists = [](const CDerivedStats& s) {
-        return s.m_projectileImmunities.empty() && s.m_effectImmunities.empty() && s.m_creatureProtections.empty() &&
-               s.m_weaponImmunities.empty() && s.m_toHitBonuses.empty() && s.m_damageBonuses.empty() &&
-               s.m_itemRestrictions1.empty() && s.m_itemRestrictions2.empty() && s.m_itemRestrictions3.empty() &&
-               s.m_itemRestrictions4.empty() && s.m_values197.empty() && s.m_effects198.empty() &&
-               s.m_values204.empty() && s.m_values205.empty() && s.m_values202.empty() && s.m_values203.empty() &&
-               s.m_itemRestrictions5.empty() && s.m_itemRestrictions6.empty() && s.m_resRefs206.empty() &&
-               s.m_resRefs207.empty() && s.m_pairs223.empty() && s.m_pairs226.empty() && s.m_pairs227.empty() &&
-               s.m_pairs228.empty() && s.m_contingencies.empty() && s.m_periodicEffects.size() == 0 &&
-               s.m_sequencers.empty() && s.m_colorRanges.empty() && s.m_colorEffects.empty() &&
-               s.m_effects248.empty() && s.m_effects249.empty() && s.m_saveBonuses.empty();
-    };
-    if (!noLists(*this) || !noLists(other))
-        return false;
-    return CopyDiffBlocks(*this, other) == 0;
-}

@@ -400,13 +400,6 @@ public:
     uint32_t m_flags[kFlagCount] = {};          // plain flags that effects set
     uint32_t m_spellKindFlags[kSpellKinds] = {}; // by spell kind: wizard, priest, innate
 
-    // Whether this block already holds what a copy of other would give it:
-    // the scalar part and every array the same bytes, and every list empty
-    // in both blocks (any list that holds something answers false). Only
-    // reads, so a caller that would copy an unchanged block over itself can
-    // skip the copy's writes.
-    bool IsCopyOf(const CDerivedStats& other) const;
-
 private:
     void ClearLists();
     void DefaultMemorization();

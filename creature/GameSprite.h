@@ -149,6 +149,9 @@ public:
     CGameSprite(const uint8_t* pRecord, uint32_t nSize, const char* pszSource = "", uint16_t nFacing = 0);
     static constexpr uint32_t kAlwaysPresent = 0x7FFFFFFF;  // the schedule of a creature present at every hour
     ~CGameSprite() override;
+    // It points into itself (its two statistic blocks).
+    CGameSprite(const CGameSprite&) = delete;
+    CGameSprite& operator=(const CGameSprite&) = delete;
 
     // ---- The record (creature/SpriteRecord.cpp) ----
     // Writes the creature as a new record, allocated with array new and
@@ -184,8 +187,8 @@ public:
     // ---- Statistics ----
     const CCreatureFileHeader& GetBaseStats() const { return m_baseStats; }
     CCreatureFileHeader& GetBaseStats() { return m_baseStats; }
-    CDerivedStats& GetDerivedStats() { return m_derivedStats; }
-    CDerivedStats& GetTempStats() { return m_tempStats; }
+    CDerivedStats& GetDerivedStats() { return *m_pDerivedStats; }
+    CDerivedStats& GetTempStats() { return *m_pTempStats; }
     CDerivedStats& GetBonusStats() { return m_bonusStats; }
     // The constitution bonus included in the hit points; the record holds
     // them without it.
@@ -440,8 +443,8 @@ public:
     uint32_t GetKit() const;
     // The statistics in use by the rules: the derived block once the effect
     // pass has rebuilt it, the previous block while it runs.
-    const CDerivedStats& GetActiveStats() const { return m_bStatsReady ? m_derivedStats : m_tempStats; }
-    CDerivedStats& GetActiveStats() { return m_bStatsReady ? m_derivedStats : m_tempStats; }
+    const CDerivedStats& GetActiveStats() const { return m_bStatsReady ? *m_pDerivedStats : *m_pTempStats; }
+    CDerivedStats& GetActiveStats() { return m_bStatsReady ? *m_pDerivedStats : *m_pTempStats; }
     // The seven colour bytes of the base statistics in record order: metal,
     // minor, major, skin, leather, armour, hair.
     uint8_t* GetBaseColors() { return m_baseStats.m_colors; }
@@ -689,7 +692,7 @@ public:
     void SetOwnName(const CString& strName) { m_strOwnName = strName; }
     // Experience of the base statistics.
     uint32_t GetBaseXP() const { return m_baseStats.m_xp; }
-    void SetBaseXP(uint32_t n) { m_baseStats.m_xp = n, m_derivedStats.m_xp = n; }
+    void SetBaseXP(uint32_t n) { m_baseStats.m_xp = n, m_pDerivedStats->m_xp = n; }
     // The modal state (0..4): none, singing, searching, hiding, turning.
     // A change shows the old state's closing line and the new one's opening
     // line; with bRefresh the action bar is rebuilt when the creature leads
@@ -1565,8 +1568,13 @@ private:
     CResRef m_resSpecificScript;           // its specific script (level 2), as its area entry names it
     // ---- Statistics ----
     CCreatureFileHeader m_baseStats{};     // the record's base statistics, kept whole
-    CDerivedStats m_derivedStats;          // rebuilt by each effect pass
-    CDerivedStats m_tempStats;             // the previous complete block
+    // The block each effect pass rebuilds and the previous complete one.
+    // A pass trades the two blocks' places rather than copying the current
+    // block over the previous one, so a reference from GetDerivedStats or
+    // GetTempStats holds until the next effect pass.
+    CDerivedStats m_statBlocks[2];
+    CDerivedStats* m_pDerivedStats = &m_statBlocks[0];  // rebuilt by each effect pass
+    CDerivedStats* m_pTempStats = &m_statBlocks[1];     // the previous complete block
     CDerivedStats m_bonusStats;            // what effects add
     int32_t m_nConHPBonus = 0;             // constitution bonus included in the hit points
     // ---- Spell books: lists by level (index = level - 1) ----
@@ -1829,6 +1837,7 @@ private:
     uint32_t m_nRegenerationTime = 0;      // world time of the last regeneration step
     uint32_t m_nLastWeight = 0;            // weight seen by the last encumbrance check
     uint8_t m_bSnapshotTaken = 0;          // the snapshot below exists
+    uint8_t m_nImmediateApplies = 0;       // effects being applied at once by AddEffect, outside a pass
     uint16_t m_nLastMoveSpeed = 0;         // movement speed at the end of the last rebuild
     uint32_t m_dwLastState = 0;            // state flags at the end of the last rebuild
     CMemorizationInfo m_lastMageMemorization[CreatureRecord::kMageLevels] = {};    // at the last rebuild

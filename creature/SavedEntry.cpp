@@ -216,7 +216,7 @@ void CGameSprite::CorrectDualClass()
     spell = kDualClassSpell;
     RemoveSpellEffects(spell);
     // The casting block the spell set on the new class's book goes with it.
-    m_derivedStats.m_spellKindFlags[nFirst == kClassMage ? kSavedWizardType : kSavedPriestType] = 0;
+    m_pDerivedStats->m_spellKindFlags[nFirst == kClassMage ? kSavedWizardType : kSavedPriestType] = 0;
 }
 
 void CGameSprite::SetQuickSpellButton(int n, const CButtonData& button)

@@ -327,7 +327,7 @@ void CGameSprite::CountDownListTimers()
     if (m_nBackListTime > 0) {
         m_nBackListTime--;
         if (GetListType() == CGameArea::kListBack)
-            m_derivedStats.m_generalState |= kStateLying;
+            m_pDerivedStats->m_generalState |= kStateLying;
         MoveToBackList();
     }
     if (m_nFeedbackCooldown1 > 0)

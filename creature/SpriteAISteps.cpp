@@ -279,17 +279,17 @@ void CGameSprite::UpdateLinkedCreature()
         return;
     CGameSprite& linked = *static_cast<CGameSprite*>(pObject);
     if ((stats.m_generalState & kStateDead) != 0) {
-        linked.m_derivedStats.SetStat(kStatLinkedBy, 0);
+        linked.m_pDerivedStats->SetStat(kStatLinkedBy, 0);
         RequestClearActions(1);
         linked.SetEvaluateEffects(true);
         return;
     }
     const int32_t nKind = stats.GetStat(kStatLinkKind);
-    linked.m_derivedStats.SetStat(kStatLinkedBy, nKind);
+    linked.m_pDerivedStats->SetStat(kStatLinkedBy, nKind);
     if (nKind == 1) {
         if (linked.GetVisualFlag(kVisualLink) == 0)
             PostMessage(new CMessageSetEffectVisual(kVisualLink, 1, linked.GetId(), linked.GetId()));
-        linked.m_derivedStats.m_generalState |= kStateLinked;
+        linked.m_pDerivedStats->m_generalState |= kStateLinked;
         linked.SetVisualFlag(kVisualLink, true);
     } else if (nKind == 2) {
         linked.m_idLinkedController = GetId();
@@ -297,8 +297,8 @@ void CGameSprite::UpdateLinkedCreature()
             RequestClearActions(1);
             linked.SetEvaluateEffects(true);
         } else {
-            linked.m_derivedStats.SetStat(kStatHeld, 1);
-            linked.m_derivedStats.m_generalState |= kStateHeldLink;
+            linked.m_pDerivedStats->SetStat(kStatHeld, 1);
+            linked.m_pDerivedStats->m_generalState |= kStateHeldLink;
             linked.AddPortraitIcon(kIconHeld);
         }
     }
@@ -457,7 +457,7 @@ void CGameSprite::EndMoraleFailure()
     CScriptAction next;
     SetCurrentAction(GetNextAction(next));
     m_baseStats.m_generalState &= ~kStatePanicBit;
-    m_derivedStats.m_generalState &= ~kStatePanicBit;
+    m_pDerivedStats->m_generalState &= ~kStatePanicBit;
 }
 
 namespace {
@@ -598,7 +598,7 @@ void CGameSprite::CheckFatigue()
         if (CGameEffect* pEffect = MakeOwnEffect(*this, 93, 1, 0, uint32_t(nHours), 1))
             PostMessage(new CMessageAddEffect(pEffect, GetId(), GetId()));
         const int32_t nLuck = ReadRuleCell("FATIGMOD", 0, nHours);
-        m_derivedStats.SetStat(kStatLuck, m_derivedStats.GetStat(kStatLuck) + nLuck);
+        m_pDerivedStats->SetStat(kStatLuck, m_pDerivedStats->GetStat(kStatLuck) + nLuck);
         if (nLuck != 0 && !bQuietMode && !HasPortraitIcon(kIconFatigue)) {
             AddPortraitIcon(kIconFatigue);
             FeedBack(68, 0, 0, 0, uint32_t(-1), 0, CString());

@@ -71,7 +71,7 @@ void CGameSprite::ResetTerrainTables()
 
 bool CGameSprite::IsOnMap() const
 {
-    if (GetListType() != 0 && (m_derivedStats.m_generalState & 0x1) == 0)
+    if (GetListType() != 0 && (m_pDerivedStats->m_generalState & 0x1) == 0)
         return false;
     return CGameAIObject::IsOnMap();
 }

@@ -93,7 +93,7 @@ int16_t CGameSprite::TakeGoldAction()
         return uint32_t(std::clamp<int64_t>(int64_t(nGold) - nTaken, 0, int64_t(UINT32_MAX)));
     };
     m_baseStats.m_gold = take(m_baseStats.m_gold);
-    m_derivedStats.m_gold = take(m_derivedStats.m_gold);
+    m_pDerivedStats->m_gold = take(m_pDerivedStats->m_gold);
     return kActionDone;
 }
 
@@ -236,7 +236,7 @@ int16_t CGameSprite::DestroyInventoryAction()
 
 CDerivedStats CGameSprite::LevelsZeroCopy() const
 {
-    CDerivedStats copy = m_derivedStats;
+    CDerivedStats copy = *m_pDerivedStats;
     copy.m_level1 = copy.m_level2 = copy.m_level3 = 0;
     return copy;
 }

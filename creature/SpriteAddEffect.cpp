@@ -53,14 +53,16 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, uint32_t nListKind, uint32_t b
         }
         m_bEvaluateEffects = 1;
         if (bNow != 0) {
-            m_tempStats = m_derivedStats;
+            *m_pTempStats = *m_pDerivedStats;
+            m_nImmediateApplies++;
             pOwned->ProcessEffect(*this);
+            m_nImmediateApplies--;
             if (pOwned->IsDone())
                 return;
-            if (!CDerivedStats::SpecifierListsEqual(m_tempStats.m_creatureProtections,
-                                                    m_derivedStats.m_creatureProtections))
+            if (!CDerivedStats::SpecifierListsEqual(m_pTempStats->m_creatureProtections,
+                                                    m_pDerivedStats->m_creatureProtections))
                 PostSpriteMessage(
-                    new CMessageSetProtectionList(m_derivedStats.m_creatureProtections, GetId(), GetId()));
+                    new CMessageSetProtectionList(m_pDerivedStats->m_creatureProtections, GetId(), GetId()));
         }
         if (nListKind != kListTimed || pOwned->GetTimingMode() == CGameEffectList::kTimingLimited)
             m_equippedEffects.AddEffect(pOwned.release());

@@ -227,7 +227,7 @@ void CGameSprite::RemoveFromArea()
         if (CObjectTable::GetObject(int32_t(stats.m_stat138), pObject) == 0 && pObject != nullptr &&
             pObject->GetObjectType() == kTypeSprite) {
             auto* pLinked = static_cast<CGameSprite*>(pObject);
-            pLinked->m_derivedStats.m_stat140 = 0;
+            pLinked->m_pDerivedStats->m_stat140 = 0;
             pLinked->m_bEvaluateEffects = 1;
             if (stats.m_stat139 == 1) {
                 PostMessage(new CMessageSetEffectVisual(kVisualKindLink, 0, pLinked->GetId(), pLinked->GetId()));

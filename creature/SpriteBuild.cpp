@@ -267,10 +267,10 @@ void CGameSprite::SettleHitPoints()
     ApplyConHPBonus();
     const CDerivedStats& active = GetActiveStats();
     const int8_t nAverage = active.GetAverageLevel(m_typeAI.GetClass());
-    m_derivedStats.m_maxHitPoints = active.m_maxHitPoints > nAverage ? active.m_maxHitPoints : int16_t(nAverage);
+    m_pDerivedStats->m_maxHitPoints = active.m_maxHitPoints > nAverage ? active.m_maxHitPoints : int16_t(nAverage);
     if (m_baseStats.m_hitPoints <= 0 && (GetActiveStats().m_generalState & kStatesWithoutHitPoints) == 0) {
         m_baseStats.m_generalState |= kStateDead;
-        m_derivedStats.m_generalState |= kStateDead;
+        m_pDerivedStats->m_generalState |= kStateDead;
     }
 }
 
@@ -289,11 +289,11 @@ void CGameSprite::ApplyConHPBonus()
         else
             m_baseStats.m_hitPoints = int16_t(m_baseStats.m_hitPoints + nGain);
         m_baseStats.m_maxHitPointsBase = uint16_t(m_baseStats.m_maxHitPointsBase + nGain);
-        m_derivedStats.m_maxHitPoints = int16_t(m_derivedStats.m_maxHitPoints + nGain);
+        m_pDerivedStats->m_maxHitPoints = int16_t(m_pDerivedStats->m_maxHitPoints + nGain);
     } else if (nBonus < nHeld) {
         const int32_t nLoss = nHeld - nBonus;
         m_baseStats.m_maxHitPointsBase = uint16_t(m_baseStats.m_maxHitPointsBase - nLoss);
-        m_derivedStats.m_maxHitPoints = int16_t(m_derivedStats.m_maxHitPoints - nLoss);
+        m_pDerivedStats->m_maxHitPoints = int16_t(m_pDerivedStats->m_maxHitPoints - nLoss);
     }
     m_nConHPBonus = nBonus;
 }
@@ -349,7 +349,7 @@ bool CGameSprite::ReloadFromRecord(const uint8_t* pRecord, uint32_t nSize)
     ReadRecordColors();
     ReadRecordSpecifier(pRecord);
     m_bLoading = 0;
-    m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
+    m_pDerivedStats->LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
     LoadScripts();
     FetchName();
     m_nSelectedWeaponCopy = m_equipment.m_selectedWeapon;

@@ -215,7 +215,7 @@ bool IsInParty(int32_t nId)
     }
     m_bStatsReady = 1;
     if (bProtectionsChanged)
-        PostSpriteMessage(new CMessageSetProtectionList(m_derivedStats.m_creatureProtections, GetId(), GetId()));
+        PostSpriteMessage(new CMessageSetProtectionList(m_pDerivedStats->m_creatureProtections, GetId(), GetId()));
     if (IsWorldClockRunning())
         ProcessPeriodicEffects(1);
     return nResult;
@@ -242,27 +242,38 @@ bool IsInParty(int32_t nId)
     // The flags first: the lists are walked for an expired effect only when
     // nothing else asks for the rebuild.
     const bool bRebuild = m_bEvaluateEffects != 0 || bSpeedChangeDue || m_bInitialEvaluation != 0 ||
-                          m_derivedStats.m_intoxication > 0 || m_bRequestAnimationRefresh != 0 ||
+                          m_pDerivedStats->m_intoxication > 0 || m_bRequestAnimationRefresh != 0 ||
                           HasExpiredEffects();
     if (!bRebuild)
         return 1;
     m_bEvaluateEffects = 0;
-    // Most rebuilds give the block they replace: the previous block is then
-    // already its copy, and reading both costs less than writing one.
-    if (!m_tempStats.IsCopyOf(m_derivedStats))
-        m_tempStats = m_derivedStats;
     if (m_bSnapshotTaken == 0) {
         TakeSnapshot();
         m_bSnapshotTaken = 1;
     }
-    const int32_t nStat140Before = int32_t(m_tempStats.m_stat140);
+    // The current block becomes the previous one. The rebuild writes every
+    // member of the block it rebuilds, and until then the steps below read
+    // only the previous block, which the pass's readers see: the two blocks
+    // trade places instead of one being copied over the other. Two cases
+    // copy instead: an animation refresh puts the items off and back on
+    // before the rebuild, reading the current block; and an effect applied
+    // at once by AddEffect may hold the current block while this pass runs
+    // inside it.
+    if (m_bRequestAnimationRefresh != 0 || m_nImmediateApplies != 0) {
+        *m_pTempStats = *m_pDerivedStats;
+    } else {
+        std::swap(m_pDerivedStats, m_pTempStats);
+        // The count of paced walks belongs to the rebuilt block's list.
+        m_pDerivedStats->m_periodicEffects.TakePassCounter(m_pTempStats->m_periodicEffects);
+    }
+    const int32_t nStat140Before = int32_t(m_pTempStats->m_stat140);
     RunAnimationRequests();
     const bool bFatigueIconBefore = HasPortraitIcon(kIconFatigued);
     ClearPortraitIcons();
     if (CVisGame* pGame = Game())
         pGame->UpdatePortraitById(GetId(), 1);
     const uint32_t nResult = RebuildDerivedStats();
-    if (!CDerivedStats::SpecifierListsEqual(m_tempStats.m_creatureProtections, m_derivedStats.m_creatureProtections))
+    if (!CDerivedStats::SpecifierListsEqual(m_pTempStats->m_creatureProtections, m_pDerivedStats->m_creatureProtections))
         bProtectionsChanged = true;
     m_bEffectsApplied = 1;
     ApplyStateForcedActions();
@@ -312,10 +323,10 @@ bool IsInParty(int32_t nId)
                 static_cast<const char*>(m_sName), unsigned(nOpcode), kMaxRebuildRounds);
             break;
         }
-        m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
-        m_derivedStats.m_turnUndeadLevel = GetTurnUndeadLevel();
-        m_derivedStats.m_backstabMultiplier = int16_t(GetBackstabMultiplier());
-        m_derivedStats.m_stat57 = int16_t(GetWarriorAttackBonus());
+        m_pDerivedStats->LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
+        m_pDerivedStats->m_turnUndeadLevel = GetTurnUndeadLevel();
+        m_pDerivedStats->m_backstabMultiplier = int16_t(GetBackstabMultiplier());
+        m_pDerivedStats->m_stat57 = int16_t(GetWarriorAttackBonus());
         RestoreTypeAI();
         if (CVEFObject* pVisual = AttachedVisualObject()) {
             // Its parts go unless an effect of this rebuild renews them.
@@ -327,7 +338,7 @@ bool IsInParty(int32_t nId)
         bAgain = m_equippedEffects.GetAgain();
         bOk &= m_timedEffects.Process(*this) ? 1u : 0u;
         bAgain = bAgain || m_timedEffects.GetAgain();
-        m_derivedStats += m_bonusStats;
+        *m_pDerivedStats += m_bonusStats;
     } while (bAgain);
     ResetForSequence();
     return bOk;
@@ -342,12 +353,12 @@ bool IsInParty(int32_t nId)
 [[gnu::hot]] uint32_t CGameSprite::ProcessPeriodicEffects(uint32_t bFlag)
 {
     // Most creatures carry none, and this runs on every step of every one.
-    if (m_periodicEffects.size() == 0 && m_derivedStats.m_periodicEffects.size() == 0)
+    if (m_periodicEffects.size() == 0 && m_pDerivedStats->m_periodicEffects.size() == 0)
         return 1;
     const uint8_t bReady = m_bStatsReady;
     m_bStatsReady = 0;
     m_periodicEffects.Process(*this, bFlag);
-    m_derivedStats.m_periodicEffects.ProcessPaced(*this, bFlag);
+    m_pDerivedStats->m_periodicEffects.ProcessPaced(*this, bFlag);
     m_bStatsReady = bReady;
     return 1;
 }
@@ -355,7 +366,7 @@ bool IsInParty(int32_t nId)
 [[gnu::hot]] void CGameSprite::Regenerate(uint32_t nNow)
 {
     static thread_local CRuleCellMemo s_interval("HPCONBon", 3);
-    const int32_t nInterval = s_interval.Read(m_derivedStats.m_CON - 1);
+    const int32_t nInterval = s_interval.Read(m_pDerivedStats->m_CON - 1);
     if (nInterval == 0) {
         m_nRegenerationTime = nNow;
         return;
@@ -374,7 +385,7 @@ bool IsInParty(int32_t nId)
 {
     static thread_local CRuleCellMemo s_strength("STRMOD", 3);
     static thread_local CRuleCellMemo s_strengthExtra("STRMODEX", 3);
-    return s_strength.Read(m_derivedStats.m_STR) + s_strengthExtra.Read(m_derivedStats.m_STRExtra);
+    return s_strength.Read(m_pDerivedStats->m_STR) + s_strengthExtra.Read(m_pDerivedStats->m_STRExtra);
 }
 
 [[gnu::hot]] bool CGameSprite::EncumbranceChangeDue(uint32_t nWeight, int32_t nAllowance)
@@ -399,7 +410,7 @@ bool IsInParty(int32_t nId)
     CVisGame* pGame = Game();
     if (pGame == nullptr || pGame->GetPartySlot(GetId()) == -1)
         return false;
-    m_baseStats.m_lore = pGame->GetRules().GetLore(GetAIType(), m_derivedStats);
+    m_baseStats.m_lore = pGame->GetRules().GetLore(GetAIType(), *m_pDerivedStats);
     return EncumbranceChangeDue(GetInventoryWeight(), GetWeightAllowance());
 }
 
@@ -444,7 +455,7 @@ void CGameSprite::InsertForcedAction(const CScriptAction& action)
 
 [[gnu::hot]] void CGameSprite::ApplyStateForcedActions()
 {
-    const uint32_t dwState = m_derivedStats.m_generalState;
+    const uint32_t dwState = m_pDerivedStats->m_generalState;
     const int16_t nAction = GetCurrentAction().GetActionId();
     if ((dwState & kStateBerserk) != 0 && m_bEnemyInSight != 0 && nAction != 3 && nAction != 124) {
         FreePath();
@@ -466,7 +477,7 @@ void CGameSprite::InsertForcedAction(const CScriptAction& action)
 
 [[gnu::hot]] void CGameSprite::UpdateDisplayMode()
 {
-    const uint32_t dwState = m_derivedStats.m_generalState;
+    const uint32_t dwState = m_pDerivedStats->m_generalState;
     const uint8_t nMode = (dwState & kStateImprovedInvisible) != 0 ? 3 : (dwState & kStateHidden) != 0 ? 0 : 1;
     if (nMode == m_nDisplayMode)
         return;
@@ -524,12 +535,12 @@ bool AnyPair(const CValuePair (&pairs)[CDerivedStats::kSpellLevels])
         nShown |= GetOverlayShown(n);
     if (nShown == 0)
         return;
-    const uint32_t dwState = m_derivedStats.m_generalState;
+    const uint32_t dwState = m_pDerivedStats->m_generalState;
     for (const CVisualRule& rule : kVisualRules) {
         const bool bShown = rule.nFlag < 10 ? m_visualFlags[rule.nFlag] != 0 : GetOverlayShown(rule.nFlag - 10) != 0;
         if (!bShown)
             continue;
-        bool bKept = (dwState & rule.dwState) != 0 || (rule.nStat != 0 && m_derivedStats.GetStat(rule.nStat) != 0);
+        bool bKept = (dwState & rule.dwState) != 0 || (rule.nStat != 0 && m_pDerivedStats->GetStat(rule.nStat) != 0);
         if (rule.nKind == 2)
             bKept = bKept || nStat140Before == 1;
         if (!bKept)
@@ -558,8 +569,8 @@ bool AnyPair(const CValuePair (&pairs)[CDerivedStats::kSpellLevels])
 
 [[gnu::hot]] void CGameSprite::UpdateMotion()
 {
-    const uint32_t dwState = m_derivedStats.m_generalState;
-    const bool bFree = m_derivedStats.m_held == 0 && m_derivedStats.m_stat70 == 0 &&
+    const uint32_t dwState = m_pDerivedStats->m_generalState;
+    const bool bFree = m_pDerivedStats->m_held == 0 && m_pDerivedStats->m_stat70 == 0 &&
                        (dwState & (kStateStone | kStateFrozen)) == 0 && !IsHeldByHalt();
     if (bFree) {
         if ((dwState & kStateDead) == 0 || m_nCurrentSequence == 5)
@@ -572,20 +583,20 @@ bool AnyPair(const CValuePair (&pairs)[CDerivedStats::kSpellLevels])
 
 [[gnu::hot]] void CGameSprite::ApplyIntoxication()
 {
-    const int32_t nIntoxication = m_derivedStats.m_intoxication;
+    const int32_t nIntoxication = m_pDerivedStats->m_intoxication;
     if (nIntoxication <= 0)
         return;
     constexpr uint32_t kTicksPerHour = 15 * 60 * 5;
     CVisGame* pGame = Game();
     if (m_nAIStepCount % kTicksPerHour >= kTicksPerHour - 10 && m_baseStats.m_intoxication != 0 && pGame != nullptr) {
         int32_t nFirst = 0, nSecond = 0, nThird = 0;
-        pGame->GetRules().GetIntoxicationModifier(uint8_t(m_derivedStats.m_CON), nFirst, nSecond, nThird);
+        pGame->GetRules().GetIntoxicationModifier(uint8_t(m_pDerivedStats->m_CON), nFirst, nSecond, nThird);
         m_baseStats.m_intoxication = uint8_t(std::max(0, int32_t(m_baseStats.m_intoxication) - nSecond));
     }
     static thread_local CRuleCellMemo s_luck("INTOXMOD", 0);
     static thread_local CRuleCellMemo s_morale("INTOXMOD", 1);
     const int32_t nLuck = s_luck.Read(nIntoxication);
-    m_derivedStats.m_luck = int16_t(m_derivedStats.m_luck + nLuck);
+    m_pDerivedStats->m_luck = int16_t(m_pDerivedStats->m_luck + nLuck);
     if (nLuck != 0)
         AddPortraitIcon(kIconIntoxicated);
     const int32_t nExtra = s_morale.Read(nIntoxication);
@@ -595,8 +606,8 @@ bool AnyPair(const CValuePair (&pairs)[CDerivedStats::kSpellLevels])
 [[gnu::hot]] void CGameSprite::ApplyFatigue(bool bFatigueIconBefore)
 {
     static thread_local CRuleCellMemo s_luck("FATIGMOD", 0);
-    const int32_t nLuck = s_luck.Read(m_derivedStats.m_fatigue);
-    m_derivedStats.m_luck = int16_t(m_derivedStats.m_luck + nLuck);
+    const int32_t nLuck = s_luck.Read(m_pDerivedStats->m_fatigue);
+    m_pDerivedStats->m_luck = int16_t(m_pDerivedStats->m_luck + nLuck);
     if (nLuck == 0)
         return;
     AddPortraitIcon(kIconFatigued);
@@ -628,13 +639,13 @@ int TrimCount(const CMemorizationInfo& before, const CMemorizationInfo& now, con
 [[gnu::hot]] void CGameSprite::TrimMemorization()
 {
     for (int i = 0; i < CreatureRecord::kMageLevels; i++) {
-        const int n = TrimCount(m_lastMageMemorization[i], m_derivedStats.m_wizardMemorization[i],
+        const int n = TrimCount(m_lastMageMemorization[i], m_pDerivedStats->m_wizardMemorization[i],
                                 m_memorizedSpellsMage[i]);
         if (n > 0)
             TrimMemorizedMage(i, uint16_t(n));
     }
     for (int i = 0; i < CreatureRecord::kPriestLevels; i++) {
-        const int n = TrimCount(m_lastPriestMemorization[i], m_derivedStats.m_priestMemorization[i],
+        const int n = TrimCount(m_lastPriestMemorization[i], m_pDerivedStats->m_priestMemorization[i],
                                 m_memorizedSpellsPriest[i]);
         if (n > 0)
             TrimMemorizedPriest(i, uint16_t(n));
@@ -651,12 +662,12 @@ int TrimCount(const CMemorizationInfo& before, const CMemorizationInfo& now, con
     const bool bExempt = pGame->GetGameMode().GetMode() == 0x1016E;
     if (nWeight > nAllowance * 120 / 100 && !bExempt) {
         m_animation.SetMoveScale(0);
-        m_derivedStats.m_stat71 = 2;
+        m_pDerivedStats->m_stat71 = 2;
     } else if (nWeight > nAllowance && !bExempt) {
         m_animation.SetMoveScale(uint8_t(m_animation.GetMoveScale() / 2));
-        m_derivedStats.m_stat71 = 1;
+        m_pDerivedStats->m_stat71 = 1;
     } else {
-        m_derivedStats.m_stat71 = 0;
+        m_pDerivedStats->m_stat71 = 0;
     }
 }
 
@@ -695,24 +706,24 @@ int TrimCount(const CMemorizationInfo& before, const CMemorizationInfo& now, con
     if (GetArea() == nullptr || !IsLocallyControlled())
         return;
     RequestStateSync(1);
-    const uint32_t nColors = uint32_t(m_derivedStats.m_colorRanges.size());
-    const uint32_t nColorEffects = uint32_t(m_derivedStats.m_colorEffects.size());
+    const uint32_t nColors = uint32_t(m_pDerivedStats->m_colorRanges.size());
+    const uint32_t nColorEffects = uint32_t(m_pDerivedStats->m_colorEffects.size());
     if (nColorEffects != m_nLastColorEffectCount || nColors != m_nLastColorCount) {
-        PostSpriteMessage(new CMessageSetColorLists(m_derivedStats.m_colorRanges, m_derivedStats.m_colorEffects,
+        PostSpriteMessage(new CMessageSetColorLists(m_pDerivedStats->m_colorRanges, m_pDerivedStats->m_colorEffects,
                                                     GetId(), GetId()));
         m_nLastColorEffectCount = nColorEffects;
         m_nLastColorCount = nColors;
     }
-    const uint32_t nImmunities = uint32_t(m_derivedStats.m_weaponImmunities.size());
+    const uint32_t nImmunities = uint32_t(m_pDerivedStats->m_weaponImmunities.size());
     if (nImmunities != m_nLastWeaponImmunityCount) {
-        PostSpriteMessage(new CMessageSetWeaponImmunities(m_derivedStats.m_weaponImmunities, GetId(), GetId()));
+        PostSpriteMessage(new CMessageSetWeaponImmunities(m_pDerivedStats->m_weaponImmunities, GetId(), GetId()));
         m_nLastWeaponImmunityCount = nImmunities;
     }
 }
 
 [[gnu::hot]] void CGameSprite::AttachProtectiveGlows()
 {
-    const CDerivedStats& s = m_derivedStats;
+    const CDerivedStats& s = *m_pDerivedStats;
     const auto turning = [&s] {
         return !s.m_values197.empty() || !s.m_effects198.empty() || AnyPair(s.m_spellLevelC) ||
                !s.m_values202.empty() || !s.m_values203.empty() || !s.m_resRefs207.empty() ||
@@ -741,7 +752,7 @@ int TrimCount(const CMemorizationInfo& before, const CMemorizationInfo& now, con
     const bool bViewer = pArea->GetVisibility().HasViewer(GetId());
     CVisGame* pGame = Game();
     const bool bInParty = pGame != nullptr && pGame->GetPartySlot(GetId()) != -1;
-    if (m_derivedStats.m_stat148 == 0) {
+    if (m_pDerivedStats->m_stat148 == 0) {
         if (bViewer && !bInParty)
             PostSpriteMessage(new CMessageSetMapViewer(0, GetId(), GetId()));
     } else if (!bViewer) {
@@ -752,10 +763,10 @@ int TrimCount(const CMemorizationInfo& before, const CMemorizationInfo& now, con
 [[gnu::hot]] void CGameSprite::TakeSnapshot()
 {
     m_nLastMoveSpeed = m_animation.GetMoveScale();
-    m_dwLastState = m_derivedStats.m_generalState;
+    m_dwLastState = m_pDerivedStats->m_generalState;
     // Of known size and apart: a few vector moves, not the library's move.
-    static_assert(sizeof m_lastMageMemorization == sizeof m_derivedStats.m_wizardMemorization);
-    static_assert(sizeof m_lastPriestMemorization == sizeof m_derivedStats.m_priestMemorization);
-    memcpy(m_lastMageMemorization, m_derivedStats.m_wizardMemorization, sizeof m_lastMageMemorization);
-    memcpy(m_lastPriestMemorization, m_derivedStats.m_priestMemorization, sizeof m_lastPriestMemorization);
+    static_assert(sizeof m_lastMageMemorization == sizeof m_pDerivedStats->m_wizardMemorization);
+    static_assert(sizeof m_lastPriestMemorization == sizeof m_pDerivedStats->m_priestMemorization);
+    memcpy(m_lastMageMemorization, m_pDerivedStats->m_wizardMemorization, sizeof m_lastMageMemorization);
+    memcpy(m_lastPriestMemorization, m_pDerivedStats->m_priestMemorization, sizeof m_lastPriestMemorization);
 }

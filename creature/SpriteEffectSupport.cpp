@@ -79,7 +79,7 @@ uint32_t CGameSprite::GetInventoryWeight() const
         RemoveSpell(innate);
         AddSpell(innate, false);
     }
-    uint32_t& dwState = m_derivedStats.m_generalState;
+    uint32_t& dwState = m_pDerivedStats->m_generalState;
     if ((dwState & kStatesTakenInSequence) != 0) {
         dwState &= ~kStatesTakenInSequence;
         m_bSequenceReset = 1;
@@ -102,18 +102,18 @@ uint32_t CGameSprite::GetInventoryWeight() const
                            m_typeAI.GetClass(),
                            GetKit(),
                            GetFlags(),
-                           {m_derivedStats.m_level1, m_derivedStats.m_level2, m_derivedStats.m_level3,
+                           {m_pDerivedStats->m_level1, m_pDerivedStats->m_level2, m_pDerivedStats->m_level3,
                             active.m_level1, active.m_level2, active.m_level3}};
     if (!(m_backstabKey == key)) {
         m_backstabKey = key;
-        m_nBackstabMultiplier = rules.GetBackstabMultiplier(m_typeAI, m_derivedStats, key.nKit);
+        m_nBackstabMultiplier = rules.GetBackstabMultiplier(m_typeAI, *m_pDerivedStats, key.nKit);
     }
     return m_nBackstabMultiplier;
 }
 
 [[gnu::hot]] int32_t CGameSprite::GetWarriorAttackBonus() const
 {
-    return CGameRules::GetWarriorAttackBonus(m_typeAI, m_derivedStats);
+    return CGameRules::GetWarriorAttackBonus(m_typeAI, *m_pDerivedStats);
 }
 
 bool CGameSprite::CanActAlone() const
@@ -124,6 +124,6 @@ bool CGameSprite::CanActAlone() const
 bool CGameSprite::CanSeeConcealed() const
 {
     CVisGame* pGame = Game();
-    return m_derivedStats.m_stat81 != 0 ||
+    return m_pDerivedStats->m_stat81 != 0 ||
            (pGame != nullptr && pGame->GetGameMode().GetMode() == CGameMode::kModeGameOver);
 }

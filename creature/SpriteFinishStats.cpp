@@ -47,7 +47,7 @@ constexpr int kFinishThiefSkills = 7;
 
     CVisGame* pGame = Game();
     const bool bParty = pGame != nullptr && pGame->GetPartySlot(GetId()) != -1;
-    CDerivedStats& stats = m_derivedStats;
+    CDerivedStats& stats = *m_pDerivedStats;
     if (pGame != nullptr) {
         const CGameRules& rules = pGame->GetRules();
         const CFinishRuleShares& shares = FinishRuleShares(rules);
@@ -90,7 +90,7 @@ constexpr int kFinishThiefSkills = 7;
 
 [[gnu::hot]] const CGameSprite::CFinishRuleShares& CGameSprite::FinishRuleShares(const CGameRules& rules)
 {
-    const CDerivedStats& stats = m_derivedStats;
+    const CDerivedStats& stats = *m_pDerivedStats;
     const CDerivedStats& active = GetActiveStats();
     CFinishRuleKey key;
     key.pRules = &rules;
@@ -136,7 +136,7 @@ constexpr int kFinishThiefSkills = 7;
 
 [[gnu::hot]] void CGameSprite::FinishThiefSkills(const CFinishRuleShares& shares)
 {
-    CDerivedStats& stats = m_derivedStats;
+    CDerivedStats& stats = *m_pDerivedStats;
     // The rules' order: pick pockets, open locks, find traps, move
     // silently, hide in shadows, detect illusion, set traps.
     auto add = [&](auto& field, int i) {
@@ -155,7 +155,7 @@ constexpr int kFinishThiefSkills = 7;
 void CGameSprite::FinishPriestSlots(const CFinishRuleShares& shares)
 {
     for (int i = 0; i < CDerivedStats::kPriestLevels; i++) {
-        CMemorizationInfo& info = m_derivedStats.m_priestMemorization[i];
+        CMemorizationInfo& info = m_pDerivedStats->m_priestMemorization[i];
         if (m_memorizationInfoPriest[i] == nullptr || info.m_wNumMemorizable == 0)
             continue;
         info.m_wNumMemorizable = uint16_t(info.m_wNumMemorizable + shares.priestBonus[i]);
@@ -164,7 +164,7 @@ void CGameSprite::FinishPriestSlots(const CFinishRuleShares& shares)
 
 [[gnu::hot]] void CGameSprite::FinishConHitPoints(int32_t nBonus)
 {
-    CDerivedStats& stats = m_derivedStats;
+    CDerivedStats& stats = *m_pDerivedStats;
     int16_t& nHitPoints = m_baseStats.m_hitPoints;
     if (nBonus > m_nConHPBonus) {
         const int32_t nGain = nBonus - m_nConHPBonus;
@@ -200,7 +200,7 @@ void CGameSprite::FinishPriestSlots(const CFinishRuleShares& shares)
 
 void CGameSprite::FinishExperience(const CGameRules& rules)
 {
-    CDerivedStats& stats = m_derivedStats;
+    CDerivedStats& stats = *m_pDerivedStats;
     // The experience rules read the record's class.
     const CObjectSpecifier& type = GetBaseSpecifier();
     const uint8_t nClass = type.GetClass();

@@ -136,7 +136,7 @@ void CGameSprite::TrimMemorized(uint16_t nKind, int nLevel, uint16_t nCount)
     if (nCount == 0 || pInfo == nullptr)
         return;
     if (nKind == kWizardBook && GetAIType().GetClass() == kClassLevelSlots) {
-        const uint16_t nLimit = m_derivedStats.m_wizardMemorization[nLevel].m_wNumMemorizableAfterEffects;
+        const uint16_t nLimit = m_pDerivedStats->m_wizardMemorization[nLevel].m_wNumMemorizableAfterEffects;
         for (uint16_t nSpent = 0; nSpent < nCount && CountCastableMage(nLevel + 1, CResRef()) > nLimit; nSpent++)
             SpendMageLevelSlot(nLevel + 1, CResRef(), true);
         return;

@@ -122,7 +122,7 @@ int16_t CGameSprite::PickPocket(CGameObject* pTarget)
     constexpr int kSlots = CGameSpriteEquipment::kSlots;
     bool excluded[kSlots] = {};
     CVisGame* pGame = PickPocketGame();
-    const int32_t nSkill = m_derivedStats.m_pickPocket;
+    const int32_t nSkill = m_pDerivedStats->m_pickPocket;
     for (int nSlot = 0; nSlot < kSlots; nSlot++) {
         const int32_t nLevel = pGame != nullptr ? pGame->GetRules().GetStealSlotFlag(nSlot) : 0;
         excluded[nSlot] = nLevel == 0 || nLevel > nSkill;

@@ -67,7 +67,7 @@ bool CGameSprite::PushAside(const CPoint& from, const CPoint& to)
     // The standing flag the footprint was last registered with stands for
     // the standing-still test: the update renews it before the walk.
     if (!IsYielding() && GetAIType().GetEnemyAlly() > kEnemyAllyPushes &&
-        (m_derivedStats.GetStat(kStatPushFlags) & kPushesAnyway) == 0)
+        (m_pDerivedStats->GetStat(kStatPushFlags) & kPushesAnyway) == 0)
         return false;
     if (to == from)
         return true;

@@ -143,7 +143,7 @@ uint16_t CGameSprite::MarshalInto(std::vector<uint8_t>& out, bool bFullState)
     // The record holds the hit points without the constitution bonus.
     m_baseStats.m_hitPoints = int16_t(m_baseStats.m_hitPoints - m_nConHPBonus);
     m_baseStats.m_maxHitPointsBase = uint16_t(m_baseStats.m_maxHitPointsBase - m_nConHPBonus);
-    m_derivedStats.m_maxHitPoints = int16_t(m_derivedStats.m_maxHitPoints - m_nConHPBonus);
+    m_pDerivedStats->m_maxHitPoints = int16_t(m_pDerivedStats->m_maxHitPoints - m_nConHPBonus);
     m_baseStats.m_effectVersion = 1;
 
     CKnownSpellList known;
@@ -210,7 +210,7 @@ uint16_t CGameSprite::MarshalInto(std::vector<uint8_t>& out, bool bFullState)
 
     m_baseStats.m_hitPoints = int16_t(m_baseStats.m_hitPoints + m_nConHPBonus);
     m_baseStats.m_maxHitPointsBase = uint16_t(m_baseStats.m_maxHitPointsBase + m_nConHPBonus);
-    m_derivedStats.m_maxHitPoints = int16_t(m_derivedStats.m_maxHitPoints + m_nConHPBonus);
+    m_pDerivedStats->m_maxHitPoints = int16_t(m_pDerivedStats->m_maxHitPoints + m_nConHPBonus);
     m_equippedEffects.RemoveEffects(*this, kCopyOpcode, nullptr);
     m_timedEffects.RemoveEffects(*this, kCopyOpcode, nullptr);
 
@@ -406,7 +406,7 @@ void CGameSprite::UnmarshalChecked(const uint8_t* pRecord, const CSections& s, u
     ReadRecordSpecifier(pRecord);
 
     ReadSpellBooks(pRecord, s);
-    m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
+    m_pDerivedStats->LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
     m_timedEffects.Unmarshal(pRecord + s.nEffectsAt, uint32_t(uint64_t(s.nEffectsCount) * s.nEffectSize), this,
                              s.nEffectSize == kEffectSize);
     ReadLocalVariables();
@@ -415,8 +415,8 @@ void CGameSprite::UnmarshalChecked(const uint8_t* pRecord, const CSections& s, u
     ReadQuickWeapons();
     m_bLoading = 0;
     m_resDialog.CopyResRef(pRecord + kDialog);
-    m_derivedStats.LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
-    m_tempStats = m_derivedStats;
+    m_pDerivedStats->LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
+    *m_pTempStats = *m_pDerivedStats;
     // A new block's values, set in place rather than built and copied.
     m_bonusStats.Reset();
     std::fill(std::begin(m_bonusStats.m_flags), std::end(m_bonusStats.m_flags), 0u);

@@ -502,5 +502,5 @@ int32_t CGameSprite::GetMainHandThac0()
 
 int32_t CGameSprite::GetOffHandThac0()
 {
-    return m_derivedStats.GetStat(kRecordTextThac0Stat) - m_derivedStats.GetStat(kRecordTextOffToHitStat);
+    return m_pDerivedStats->GetStat(kRecordTextThac0Stat) - m_pDerivedStats->GetStat(kRecordTextOffToHitStat);
 }

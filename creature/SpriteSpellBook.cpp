@@ -437,6 +437,6 @@ int16_t CGameSprite::GetCasterLevel(const CSpellLink* pSpell, bool bWildMagic) c
     // The levels of the block being built: they come from the record.
     const uint8_t nClass = m_typeAI.GetClass();
     if (nClass == kClassPaladin)
-        return int16_t(std::max(0, int(m_derivedStats.GetClassLevel(nClass, nClass)) - 2));
-    return int16_t(std::max<int>(0, m_derivedStats.GetPriestLevel(nClass)));
+        return int16_t(std::max(0, int(m_pDerivedStats->GetClassLevel(nClass, nClass)) - 2));
+    return int16_t(std::max<int>(0, m_pDerivedStats->GetPriestLevel(nClass)));
 }

@@ -56,7 +56,7 @@ void CGameSprite::PaintColorRanges(uint8_t nColor)
 {
     m_bRequestColorRefresh = 1;
     for (uint8_t n = 0; n < CColorRange::kRanges; n++) {
-        m_derivedStats.m_colorRanges.push_back(CColorRange{n, nColor});
+        m_pDerivedStats->m_colorRanges.push_back(CColorRange{n, nColor});
         m_animation.SetColorRange(n, nColor);
     }
 }

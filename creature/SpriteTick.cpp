@@ -191,7 +191,7 @@ void CGameSprite::AIUpdate()
     } else if (m_bBackListRequested != 0) {
         m_bBackListRequested = 0;
         if (GetListType() == CGameArea::kListBack)
-            m_derivedStats.m_generalState |= kStateLying;
+            m_pDerivedStats->m_generalState |= kStateLying;
         MoveToBackList();
     }
     if (m_bRequestClearActions != 0) {
@@ -451,7 +451,7 @@ void CGameSprite::CheckSighting()
 bool CGameSprite::IsStandingStill() const
 {
     const uint8_t nEnemyAlly = GetAIType().GetEnemyAlly();
-    if ((m_derivedStats.GetStat(kStatNoStandStill) & 0x2) != 0 || m_animation.GetMoveType() == kMoveFlying ||
+    if ((m_pDerivedStats->GetStat(kStatNoStandStill) & 0x2) != 0 || m_animation.GetMoveType() == kMoveFlying ||
         !IsLocallyControlled() || const_cast<CGameAnimation&>(m_animation).GetMoveScale() == 0 ||
         nEnemyAlly == kEnemyAllyAny || !IsAlive() || (m_pPath != nullptr && nEnemyAlly <= kEnemyAllyAllied))
         return false;
@@ -553,11 +553,11 @@ bool CGameSprite::MoveToBackList()
         return true;
     }
     if (GetListType() == CGameArea::kListBack) {
-        if ((m_derivedStats.m_generalState & kStateLying) != 0) {
+        if ((m_pDerivedStats->m_generalState & kStateLying) != 0) {
             pArea->RemoveSelectionCircle(GetId());
             RemoveFromSearchMap(cell, GetAIType().GetEnemyAlly(), GetPersonalSpace(), m_bStandingStill);
             pArea->IncrementCellCount(GetPosition());
-            m_derivedStats.m_generalState &= ~kStateLying;
+            m_pDerivedStats->m_generalState &= ~kStateLying;
         }
         return false;
     }

@@ -141,7 +141,7 @@ bool WeaponBonusCharGenActive()
     if (nStyle == -1 || pGame == nullptr)
         return;
     const CGameRules& rules = pGame->GetRules();
-    const int32_t nPoints = m_derivedStats.GetStat(nStyle) & 7;
+    const int32_t nPoints = m_pDerivedStats->GetStat(nStyle) & 7;
     CWeaponRuleCache& cache = m_weaponRuleCache;
     if (cache.pStyleRules != &rules || cache.nStyle != nStyle || cache.nStylePoints != nPoints) {
         int32_t* v = cache.styleBonus;
@@ -151,7 +151,7 @@ bool WeaponBonusCharGenActive()
         cache.nStylePoints = nPoints;
     }
     const int32_t* v = cache.styleBonus;
-    CDerivedStats& stats = m_derivedStats;
+    CDerivedStats& stats = *m_pDerivedStats;
     const auto add = [&stats](int16_t nStat, int32_t n) {
         if (n != 0)
             stats.SetStat(nStat, stats.GetStat(nStat) + n);
@@ -170,7 +170,7 @@ bool WeaponBonusCharGenActive()
 {
     if (pItem == nullptr)
         return;
-    CDerivedStats& stats = m_derivedStats;
+    CDerivedStats& stats = *m_pDerivedStats;
     int32_t nToHit = 0, nDamage = 0, nAttacks = 0;
     const uint8_t* pAbility = pItem->GetAbility(m_equipment.m_selectedWeaponAbility);
     if (pAbility != nullptr) {
@@ -280,7 +280,7 @@ bool WeaponBonusCharGenActive()
 
 [[gnu::hot]] void CGameSprite::ApplySlowedAttacks()
 {
-    CDerivedStats& stats = m_derivedStats;
+    CDerivedStats& stats = *m_pDerivedStats;
     const int32_t a = stats.m_numberOfAttacks;
     if ((stats.m_generalState & kWeaponBonusStateSlowed) == 0 || stats.m_stat155 != 0 || a == 0 ||
         AttacksOverride() != nullptr)

@@ -81,6 +81,9 @@ public:
     CPeriodicEffect* GetAt(size_t n) const { return n < m_effects.size() ? m_effects[n].get() : nullptr; }
 
     uint32_t GetPassCounter() const { return m_nPassCounter; }
+    // The other list's count of paced walks, taken over when this list
+    // takes the other's place.
+    void TakePassCounter(const CPeriodicEffectList& other) { m_nPassCounter = other.m_nPassCounter; }
 
 private:
     void Walk(CGameSprite& creature, uint32_t nElapsed, bool bPaced);

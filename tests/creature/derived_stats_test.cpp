@@ -282,43 +282,6 @@ TEST(DerivedStatsTest, StatListCopyIsDeep)
     EXPECT_EQ(pEffect, nullptr);
 }
 
-// A block that already holds the other's values and no list answers that a
-// copy would change nothing; a difference anywhere a copy writes, or a list
-// holding something on either side, answers that the copy is needed.
-TEST(DerivedStatsTest, StatCopyOfSeesEveryPartACopyWrites)
-{
-    struct Case {
-        const char* pszWhat;
-        void (*change)(CDerivedStats&);
-    };
-    const Case cases[] = {
-        {"hit points", [](CDerivedStats& s) { s.m_maxHitPoints++; }},
-        {"last scalar", [](CDerivedStats& s) { s.m_stat201++; }},
-        {"spell levels A", [](CDerivedStats& s) { s.m_spellLevelA[9] = 1; }},
-        {"spell levels E", [](CDerivedStats& s) { s.m_spellLevelE[0].m_nSecond = 3; }},
-        {"priest memorisation", [](CDerivedStats& s) { s.m_priestMemorization[6].m_wNumMemorizable = 2; }},
-        {"spell kind flags", [](CDerivedStats& s) { s.m_spellKindFlags[2] = 1; }},
-        {"first list", [](CDerivedStats& s) { s.m_projectileImmunities.push_back(0); }},
-        {"last list", [](CDerivedStats& s) { s.m_saveBonuses.emplace_back(); }},
-        {"colour list", [](CDerivedStats& s) { s.m_colorRanges.emplace_back(); }},
-    };
-    CDerivedStats a, b;
-    a.m_STR = 18, a.m_wizardMemorization[3].m_wNumMemorizable = 4;
-    b = a;
-    EXPECT_TRUE(b.IsCopyOf(a));
-    for (const Case& c : cases) {
-        CDerivedStats changed;
-        changed = a;
-        c.change(changed);
-        EXPECT_FALSE(changed.IsCopyOf(a)) << c.pszWhat;
-        EXPECT_FALSE(a.IsCopyOf(changed)) << c.pszWhat;
-    }
-    // Equal lists that hold something still ask for the copy.
-    a.m_values197.push_back(7);
-    b = a;
-    EXPECT_FALSE(b.IsCopyOf(a));
-}
-
 TEST(DerivedStatsTest, StatListEffectImmunityMatchRules)
 {
     std::unique_ptr<CGameEffect> x(StatsEffect(12, 5, 6, "OSTAR1"));

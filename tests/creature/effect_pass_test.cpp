@@ -256,6 +256,43 @@ TEST_F(EffectPassReentryTest, ActiveStatsAreThePreviousBlockWhileAPassRuns)
     pSprite->GetTimedEffectList().RemoveAll();
 }
 
+// Each pass reads, as the previous block, what the pass before it built;
+// and an effect applied at once that runs a whole pass inside its apply
+// still holds the current block afterwards.
+TEST_F(EffectPassReentryTest, ThePreviousBlockIsTheLastPassesAndAnImmediateApplyKeepsItsBlock)
+{
+    CGameSprite* pSprite = BuildSettled();
+    auto pCount = std::make_shared<int>(0);
+    std::vector<uint32_t> previous;
+    pSprite->GetTimedEffectList().AddEffect(new CPassProbeEffect(pCount, [&](CGameSprite& s, int n) {
+        previous.push_back(s.GetTempStats().m_xpValue);
+        s.GetDerivedStats().m_xpValue = uint32_t(100 * n);
+    }));
+    for (int i = 0; i < 3; i++) {
+        pSprite->SetEvaluateEffects(true);
+        pSprite->ProcessEffectList();
+    }
+    ASSERT_EQ(previous.size(), 3u);
+    EXPECT_EQ(std::vector<uint32_t>(previous.begin() + 1, previous.end()), (std::vector<uint32_t>{100, 200}));
+    EXPECT_EQ(pSprite->GetDerivedStats().m_xpValue, 300u);
+    pSprite->GetTimedEffectList().RemoveAll();
+
+    auto pNowCount = std::make_shared<int>(0);
+    bool bSameBlock = false;
+    pSprite->AddEffect(new CPassProbeEffect(pNowCount,
+                                            [&](CGameSprite& s, int n) {
+                                                if (n != 1)
+                                                    return;
+                                                CDerivedStats& held = s.GetDerivedStats();
+                                                s.SetEvaluateEffects(true);
+                                                s.ProcessEffectList();
+                                                bSameBlock = &held == &s.GetDerivedStats();
+                                            }),
+                       CGameSprite::kListTimed, 1, 1);
+    EXPECT_TRUE(bSameBlock);
+    pSprite->GetTimedEffectList().RemoveAll();
+}
+
 TEST_F(EffectPassReentryTest, EffectAskingForRoundsForeverStopsAfterSixteen)
 {
     CGameSprite* pSprite = BuildSettled();

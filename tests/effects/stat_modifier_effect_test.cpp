@@ -255,7 +255,7 @@ TEST_F(StatModifierModesTest, SetsAndPercentagesMeetTheAddsOfTheSamePass)
     pSprite->GetTimedEffectList().RemoveAll();
     Add(pSprite, 44, kWhileWorn, 30, 1);
     Rebuild(pSprite);
-    EXPECT_EQ(s.m_STR, 25);
+    EXPECT_EQ(pSprite->GetDerivedStats().m_STR, 25);
 }
 
 TEST_F(StatModifierModesTest, PermanentDexterityPercentagesStopAtTheLimit)
@@ -356,7 +356,6 @@ TEST_F(StatModifierModesTest, TemporaryFormsAtTheEdgesOfTheirFields)
 {
     CGameSprite* pSprite = Build();
     CCreatureFileHeader& base = pSprite->GetBaseStats();
-    CDerivedStats& s = pSprite->GetDerivedStats();
     const struct {
         const char* pszCase;
         uint16_t nOpcode;
@@ -389,7 +388,7 @@ TEST_F(StatModifierModesTest, TemporaryFormsAtTheEdgesOfTheirFields)
         c.setBase(base);
         Add(pSprite, c.nOpcode, kWhileWorn, c.nParam1, c.nMode);
         Rebuild(pSprite);
-        const int32_t n = s.GetStat(c.nStat);
+        const int32_t n = pSprite->GetDerivedStats().GetStat(c.nStat);
         EXPECT_EQ(c.nStat == 44 ? int64_t(uint32_t(n)) : int64_t(n), c.nExpected);
         pSprite->GetTimedEffectList().RemoveAll();
     }

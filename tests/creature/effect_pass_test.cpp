@@ -450,6 +450,7 @@ TEST_F(EncumbranceTest, AllowanceOneMoreAndPastTheFifthOverGiveSpeedAndStat71)
         EXPECT_EQ(pSprite->GetInventoryWeight(), c.nWeight);
         pSprite->ProcessEffectList();
         const int nDefault = pSprite->GetAnimation().GetMoveScaleDefault();
+        EXPECT_GT(nDefault, 0);
         EXPECT_EQ(pSprite->GetAnimation().GetMoveScale(), nDefault * c.nSpeedShare / 2) << c.nWeight;
         EXPECT_EQ(pSprite->GetDerivedStats().GetStat(71), c.nStat71) << c.nWeight;
     }

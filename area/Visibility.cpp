@@ -382,6 +382,17 @@ void CAreaVisibility::GetFogBlockCodes(int32_t nBlock, uint8_t* pCodes) const
         pCodes[3] = GetFogCornerCode(i + m_nWidth + 1);
 }
 
+uint8_t CAreaVisibility::GetDarkFogQuadrants(int32_t nBlock) const
+{
+    uint8_t codes[4] = {};
+    GetFogBlockCodes(nBlock, codes);
+    uint8_t nDark = 0;
+    for (int n = 0; n < 4; n++)
+        if ((codes[n] & 15) == 15)
+            nDark |= uint8_t(1 << n);
+    return nDark;
+}
+
 int32_t CAreaVisibility::BuildFogQuadrant(const CRect& r, uint8_t nCorners, uint32_t nOpaque, uint32_t nClear,
                                           CPoint* pPoints, uint32_t* pColours, uint16_t* pIndexes)
 {

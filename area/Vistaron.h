@@ -459,8 +459,14 @@ private:
     void SwitchNightLayout();
     void PlaceVisibleTiles();
     CPoint TileScreenPoint(int32_t nColumn, int32_t nRow) const;
-    void RenderOverlayLayers(uint32_t nTime, int32_t nSourceMode);
-    void RenderBaseLayer(uint32_t nTime, bool bTone);
+    // The ground's layers. Where the fog, drawn next, lays the opaque dark
+    // of unexplored ground, no tile is drawn: the dark hides every pixel
+    // of it.
+    void RenderOverlayLayers(uint32_t nTime, int32_t nSourceMode, const CAreaVisibility* pVisibility);
+    void RenderBaseLayer(uint32_t nTime, bool bTone, const CAreaVisibility* pVisibility);
+    // The quadrants of tile (column, row) under that dark (bit n: quadrant
+    // n); 0 without a visibility map or outside the tile map.
+    uint8_t DarkQuadrants(const CAreaVisibility* pVisibility, int32_t nColumn, int32_t nRow) const;
 
     // ---- Fog, pictures, overlays and the light's movies ----
     // The GL scissor from the screen rectangle, narrowed to the area.

@@ -21,6 +21,7 @@
 #include "area/AreaTiles.h"
 #include "area/GameArea.h"
 #include "area/TileCache.h"
+#include "area/Visibility.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/Numeric.h"
 #include "game/VisGame.h"
@@ -51,6 +52,38 @@ bool ReadCell(const CResWED* pLayout, int32_t nLayer, int32_t x, int32_t y, CTil
         return false;
     cell = {ReadLE16(p), ReadLE16(p + 2), int16_t(ReadLE16(p + 4)), p[6], p[7], ReadLE16(p + 8)};
     return true;
+}
+
+// The parts of the tile square at pt outside the quadrants of nDark (bit
+// n: quadrant n as CAreaVisibility::GetFogQuadrant counts them): a half
+// where two quadrants beside each other are left, then single quadrants.
+struct CTileParts {
+    CRect rects[3];
+    int nCount = 0;
+    const CRect* begin() const { return rects; }
+    const CRect* end() const { return rects + nCount; }
+};
+
+CTileParts PartsOutsideDark(const CPoint& pt, uint8_t nDark)
+{
+    // The halves in halves of the square: top, bottom, left and right.
+    static constexpr struct {
+        uint8_t nQuadrants;
+        int32_t nLeft, nTop, nRight, nBottom;
+    } kHalves[] = {{0x3, 0, 0, 2, 1}, {0xC, 0, 1, 2, 2}, {0x5, 0, 0, 1, 2}, {0xA, 1, 0, 2, 2}};
+    constexpr int32_t h = kTileSize / 2;
+    CTileParts parts;
+    uint8_t nLeft = uint8_t(~nDark & 15);
+    for (const auto& half : kHalves)
+        if ((nLeft & half.nQuadrants) == half.nQuadrants) {
+            parts.rects[parts.nCount++] =
+                CRect(pt.x + half.nLeft * h, pt.y + half.nTop * h, pt.x + half.nRight * h, pt.y + half.nBottom * h);
+            nLeft = uint8_t(nLeft & ~half.nQuadrants);
+        }
+    for (int32_t n = 0; n < 4; n++)
+        if ((nLeft >> n & 1) != 0)
+            parts.rects[parts.nCount++] = CAreaVisibility::GetFogQuadrant(pt.x, pt.y, kTileSize, kTileSize, n);
+    return parts;
 }
 
 // The overlay a base cell shows: the one its mask names alone, else 1.
@@ -327,7 +360,14 @@ CPoint CVistaron::TileScreenPoint(int32_t nColumn, int32_t nRow) const
     return CPoint(sx0 + kTileSize * (nColumn - m_nFirstColumn), sy0 + kTileSize * (nRow - m_nFirstRow));
 }
 
-void CVistaron::RenderOverlayLayers(uint32_t nTime, int32_t nSourceMode)
+uint8_t CVistaron::DarkQuadrants(const CAreaVisibility* pVisibility, int32_t nColumn, int32_t nRow) const
+{
+    if (pVisibility == nullptr || nColumn < 0 || nRow < 0 || nColumn >= m_nTileMapWidth || nRow >= m_nTileMapHeight)
+        return 0;
+    return pVisibility->GetDarkFogQuadrants(nRow * m_nTileMapWidth + nColumn);
+}
+
+void CVistaron::RenderOverlayLayers(uint32_t nTime, int32_t nSourceMode, const CAreaVisibility* pVisibility)
 {
     static const uint8_t kZeroFlags[4] = {};
     for (int32_t k = kLayers - 1; k >= 1; --k) {
@@ -344,7 +384,8 @@ void CVistaron::RenderOverlayLayers(uint32_t nTime, int32_t nSourceMode)
         for (int32_t r = m_nFirstRow; r < m_nFirstRow + m_nVisibleRows; ++r) {
             for (int32_t c = m_nFirstColumn; c < m_nFirstColumn + m_nVisibleColumns; ++c) {
                 CTileCell cell;
-                if (!ReadCell(m_pLayout, 0, c, r, cell) || (cell.nMask & nBit) == 0)
+                if (!ReadCell(m_pLayout, 0, c, r, cell) || (cell.nMask & nBit) == 0 ||
+                    DarkQuadrants(pVisibility, c, r) == 15)
                     continue;
                 CPoint pt = TileScreenPoint(c, r);
                 pLayer->RenderTile(nTile, -1, m_rZoomed, pt.x, pt.y, kZeroFlags, 0, nSourceMode);
@@ -353,7 +394,7 @@ void CVistaron::RenderOverlayLayers(uint32_t nTime, int32_t nSourceMode)
     }
 }
 
-void CVistaron::RenderBaseLayer(uint32_t nTime, bool bTone)
+void CVistaron::RenderBaseLayer(uint32_t nTime, bool bTone, const CAreaVisibility* pVisibility)
 {
     static const uint8_t kZeroFlags[4] = {};
     CTileSet* pBase = GetTileSet(0);
@@ -362,7 +403,8 @@ void CVistaron::RenderBaseLayer(uint32_t nTime, bool bTone)
     for (int32_t r = m_nFirstRow; r < m_nFirstRow + m_nVisibleRows; ++r) {
         for (int32_t c = m_nFirstColumn; c < m_nFirstColumn + m_nVisibleColumns; ++c) {
             CTileCell cell;
-            if (!ReadCell(m_pLayout, 0, c, r, cell))
+            const uint8_t nDark = DarkQuadrants(pVisibility, c, r);
+            if (nDark == 15 || !ReadCell(m_pLayout, 0, c, r, cell))
                 continue;
             CPoint pt = TileScreenPoint(c, r);
             const bool bOverlay = (cell.nMask & kMaskOverlays) != 0;
@@ -384,7 +426,18 @@ void CVistaron::RenderBaseLayer(uint32_t nTime, bool bTone)
             // While a halt tones the screen, every base tile takes the
             // translucent path, as over water.
             const uint32_t nFlags = bOverlay || bTone ? kTileTranslucent : 0;
-            pBase->RenderTile(nTile, nStencil, m_rZoomed, pt.x, pt.y, kZeroFlags, nFlags, 0);
+            if (nDark == 0) {
+                pBase->RenderTile(nTile, nStencil, m_rZoomed, pt.x, pt.y, kZeroFlags, nFlags, 0);
+                continue;
+            }
+            // Only the parts outside the dark: a half where two quadrants
+            // beside each other are left, else quadrant by quadrant.
+            for (const CRect& rPart : PartsOutsideDark(pt, nDark)) {
+                const CRect rClip(std::max(rPart.left, m_rZoomed.left), std::max(rPart.top, m_rZoomed.top),
+                                  std::min(rPart.right, m_rZoomed.right), std::min(rPart.bottom, m_rZoomed.bottom));
+                if (rClip.right > rClip.left && rClip.bottom > rClip.top)
+                    pBase->RenderTile(nTile, nStencil, rClip, pt.x, pt.y, kZeroFlags, nFlags, 0);
+            }
         }
     }
 }
@@ -428,9 +481,9 @@ int32_t CVistaron::Render(CVidMode* pTarget, int32_t nScrollDirection, CAreaVisi
     DrawColor(m_rgbLight | 0xFF000000u);
     DrawEnable(GL_BLEND);
     DrawBlendFunc(DRAW_BF_SRC_ALPHA, DRAW_BF_ONE_MINUS_SRC_ALPHA);
-    RenderOverlayLayers(nTime, nSourceMode);
+    RenderOverlayLayers(nTime, nSourceMode, pVisibility);
     DrawMarkSort();
-    RenderBaseLayer(nTime, nTone != 0);
+    RenderBaseLayer(nTime, nTone != 0, pVisibility);
     DrawSortFromMark();
     DrawColor(0xFFFFFFFFu);
     DrawDisable(GL_TEXTURE_2D);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,20 @@ constexpr uint32_t GROUND_PX_FOG = 0xFF030103u;
 Bytes GroundSolid(uint32_t nColour)
 {
     return PaletteTile({0, nColour}, {}, 1);
+}
+
+// A tile whose 63 colours change from pixel to pixel across and down, so
+// that a part of it drawn out of place shows.
+Bytes GroundPattern()
+{
+    std::vector<uint32_t> palette(64, 0);
+    for (uint32_t i = 1; i < 64; ++i)
+        palette[i] = (i * 4) << 16 | ((i * 37) & 0xFF) << 8 | ((i * 11) & 0xFF);
+    Bytes indices(64 * 64);
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            indices[size_t(y) * 64 + size_t(x)] = uint8_t((x * 7 + y * 13) % 63 + 1);
+    return PaletteTile(palette, indices);
 }
 
 std::string GroundText(const std::vector<uint8_t>& b)
@@ -344,9 +359,12 @@ TEST_F(GroundDrawTest, FogOfWarCoversWhatWasNotSeenAndShadesWhatIsNotSeenNow)
 
 TEST_F(GroundDrawTest, FogOfWarFrameMatchesItsBlocksDrawnOneByOne)
 {
-    // The view draws quadrants of one colour together and after the rest;
-    // the pixels must be those of each block drawn in turn.
-    WriteOverride("ostg06.tis", GroundText(WriteTis({GroundSolid(GROUND_RED)})));
+    // The view draws quadrants of one colour together and after the rest,
+    // and no ground where the dark of unexplored ground will lie; the pixels
+    // must be those of the whole ground with each block drawn over it in
+    // turn. The tile's pattern shows any part of the ground drawn out of
+    // place.
+    WriteOverride("ostg06.tis", GroundText(WriteTis({GroundPattern()})));
     WriteOverride("ostg08.wed", GroundText(wed_writer::Write({GroundUniform(4, 4)})));
     StartDrawing();
     ASSERT_NE(LoadArea("OSTG08", 256, 256, 0, false), nullptr);
@@ -391,9 +409,10 @@ TEST_F(GroundDrawTest, FogOfWarFrameMatchesItsBlocksDrawnOneByOne)
         for (int32_t x = 0; x < 256; ++x)
             nDiffering += GroundAt(batched, x, y) != GroundAt(single, x, y) ? 1 : 0;
     EXPECT_EQ(nDiffering, 0);
-    // The pattern has ground of all three kinds in view.
+    // The pattern has ground of all three kinds in view: the dark, and the
+    // tile's colours, whole or shaded.
     EXPECT_NE(std::count(batched.begin(), batched.end(), GROUND_PX_FOG), 0);
-    EXPECT_NE(std::count(batched.begin(), batched.end(), GROUND_PX_RED), 0);
+    EXPECT_GT(std::set<uint32_t>(batched.begin(), batched.end()).size(), 63u);
 }
 
 TEST_F(GroundDrawTest, BorderBandsEdgeTheSidesOnlyOfAnAreaNarrowerThanTheView)

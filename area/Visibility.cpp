@@ -388,7 +388,7 @@ uint8_t CAreaVisibility::GetDarkFogQuadrants(int32_t nBlock) const
     GetFogBlockCodes(nBlock, codes);
     uint8_t nDark = 0;
     for (int n = 0; n < 4; n++)
-        if ((codes[n] & 15) == 15)
+        if (IsDarkFogCode(codes[n]))
             nDark |= uint8_t(1 << n);
     return nDark;
 }
@@ -452,7 +452,7 @@ uint8_t DrawFogQuadrants(int32_t x, int32_t y, const uint8_t* pCodes, int32_t nW
     uint8_t nLeft = 0;
     for (int n = 0; n < 4; n++) {
         const uint8_t nHigh = pCodes[n] >> 4, nLow = pCodes[n] & 15;
-        if (bLeaveUniform && nLow == 15) {
+        if (bLeaveUniform && CAreaVisibility::IsDarkFogCode(pCodes[n])) {
             nLeft |= uint8_t(1 << n);
             continue;
         }

@@ -120,9 +120,11 @@ public:
     // The codes of block k's four cells (top-left, right, below,
     // below-right), those that exist; the others are left as they are.
     void GetFogBlockCodes(int32_t nBlock, uint8_t* pCodes) const;
+    // Whether a quadrant of this corner code takes the opaque dark of
+    // unexplored ground: none of its four corners explored.
+    static bool IsDarkFogCode(uint8_t nCode) { return (nCode & 15) == 15; }
     // The quadrants of block k (bit n: quadrant n, as GetFogQuadrant counts
-    // them) whose fog is the opaque dark of unexplored ground, which hides
-    // whatever was drawn under it.
+    // them) whose fog is that dark, which hides whatever was drawn under it.
     uint8_t GetDarkFogQuadrants(int32_t nBlock) const;
     // Draws the fog of one block over the rectangle (x, y, w, h), one code
     // per quadrant (top-left, top-right, bottom-left, bottom-right). It

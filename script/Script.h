@@ -42,8 +42,15 @@ class CGameAIObject;
 class CGameObject;
 class CScriptReadContext;
 
+// The records a script level owns, in order. Most levels hold a single
+// record, and a single-record array comes from its type's pool: a creature's
+// scripts are read by the dozen whenever an area loads.
+template <typename T>
+using COwnedRecords = std::vector<std::unique_ptr<T>, CPooledAllocator<std::unique_ptr<T>>>;
+
 class CScriptTrigger {
 public:
+    OSTREL_POOLED_NEW_UNLESS_SANITIZED(CScriptTrigger)
     CScriptTrigger(uint16_t nId, int32_t nInt1) : m_nId(nId), m_nInt1(nInt1) {}
     CScriptTrigger(uint16_t nId, const CObjectSpecifier& object, int32_t nInt1)
         : m_nId(nId), m_nInt1(nInt1), m_object(object)
@@ -100,6 +107,7 @@ using CScriptTriggerList = std::list<CScriptTrigger, CPooledAllocator<CScriptTri
 
 class CScriptAction {
 public:
+    OSTREL_POOLED_NEW_UNLESS_SANITIZED(CScriptAction)
     // Ends a response that lets evaluation go on to the following blocks.
     static constexpr uint16_t kContinue = 36;
 
@@ -210,14 +218,15 @@ public:
     static bool TriggerHolds(const CScriptTrigger& trigger, const CScriptTriggerList& pending,
                              CGameAIObject* pObject);
 
-    const std::vector<std::unique_ptr<CScriptTrigger>>& GetTriggers() const { return m_triggers; }
+    const COwnedRecords<CScriptTrigger>& GetTriggers() const { return m_triggers; }
 
 private:
-    std::vector<std::unique_ptr<CScriptTrigger>> m_triggers;  // owned, source order
+    COwnedRecords<CScriptTrigger> m_triggers;  // owned, source order
 };
 
 class CScriptResponse {
 public:
+    OSTREL_POOLED_NEW_UNLESS_SANITIZED(CScriptResponse)
     static constexpr uint16_t kUnset = 0xFFFF;
 
     CScriptResponse() = default;
@@ -244,14 +253,14 @@ public:
     void SetBlockNumber(uint16_t n) { m_nBlockNumber = n; }
     uint16_t GetScriptLevel() const { return m_nScriptLevel; }
     void SetScriptLevel(uint16_t n) { m_nScriptLevel = n; }
-    const std::vector<std::unique_ptr<CScriptAction>>& GetActions() const { return m_actions; }
+    const COwnedRecords<CScriptAction>& GetActions() const { return m_actions; }
 
 private:
     uint16_t m_nWeight = kUnset;          // chance weight; summed as a signed 16-bit value
     uint16_t m_nResponseNumber = kUnset;  // 1-based position in its set, set when picked
     uint16_t m_nBlockNumber = kUnset;     // 1-based position of its block, set by evaluation
     uint16_t m_nScriptLevel = kUnset;     // script level of the object that produced it
-    std::vector<std::unique_ptr<CScriptAction>> m_actions;  // owned, in order
+    COwnedRecords<CScriptAction> m_actions;  // owned, in order
 };
 
 class CScriptResponseSet {
@@ -273,15 +282,16 @@ public:
     void Read(std::string_view text, CScriptReadContext& context);
 
     int32_t GetWeightSum() const { return m_nWeightSum; }
-    const std::vector<std::unique_ptr<CScriptResponse>>& GetResponses() const { return m_responses; }
+    const COwnedRecords<CScriptResponse>& GetResponses() const { return m_responses; }
 
 private:
-    std::vector<std::unique_ptr<CScriptResponse>> m_responses;  // owned, in order
+    COwnedRecords<CScriptResponse> m_responses;  // owned, in order
     int32_t m_nWeightSum = 0;  // sum of the weights, kept within 32 bits
 };
 
 class CScriptBlock {
 public:
+    OSTREL_POOLED_NEW_UNLESS_SANITIZED(CScriptBlock)
     CScriptBlock() = default;
     CScriptBlock(const CScriptCondition& condition, const CScriptResponseSet& responseSet);
     CScriptBlock(const CScriptBlock&) = delete;
@@ -302,6 +312,7 @@ private:
 
 class CScript {
 public:
+    OSTREL_POOLED_NEW_UNLESS_SANITIZED(CScript)
     CScript() = default;
     // Reads the compiled script of that name (form 0).
     explicit CScript(const CResRef& resRef) { Read(resRef, 0); }
@@ -320,7 +331,7 @@ public:
     // Reads compiled text already in memory, as Read does the resource's.
     void ReadText(std::string_view text);
 
-    const std::vector<std::unique_ptr<CScriptBlock>>& GetBlocks() const { return m_blocks; }
+    const COwnedRecords<CScriptBlock>& GetBlocks() const { return m_blocks; }
     bool IsEmpty() const { return m_blocks.empty(); }
 
     // The response of the blocks that hold for the object and its pending
@@ -342,5 +353,5 @@ private:
     CResRef m_resRef;                                   // the script's resource name
     CResHelper<RES_TYPE_BCS> m_res;                     // binding of the first form
     CResHelper<RES_TYPE_BS> m_resSecond;                // binding of the second form
-    std::vector<std::unique_ptr<CScriptBlock>> m_blocks;  // owned, source order
+    COwnedRecords<CScriptBlock> m_blocks;  // owned, source order
 };

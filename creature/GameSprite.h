@@ -3776,8 +3776,10 @@ private:
     void MakeOverlayCells();
     // ==== end of overlay cells named on first use ====
     // ==== Reading a record already checked (creature/SpriteRecord.cpp) ====
-    // Unmarshal after its check: the build checks the record before it
-    // registers the creature and reads it with the sections it found.
+    // Unmarshal after its check and after the creature's earlier record
+    // data is cleared: the build checks the record before it registers the
+    // creature and reads it, with the sections it found, into a creature
+    // that holds no record data yet.
     void UnmarshalChecked(const uint8_t* pRecord, const CreatureRecord::CSections& sections, uint16_t nFacing);
     // ==== end of reading a record already checked ====
     // ==== Known spells placed by name (creature/SpriteSpellBook.cpp) ====

@@ -97,7 +97,9 @@ void CGameSprite::Build(const uint8_t* pRecord, uint32_t nSize, uint16_t bSpawne
     m_ptDestination = ptDestination;
     m_dwSchedule = dwSchedule;
     ResetRecordState();
-    // The record's sections were checked above.
+    // The record's sections were checked above. A creature just made holds
+    // no spells, items or effects of an earlier record: there is nothing to
+    // clear before the record is read.
     UnmarshalChecked(pRecord, sections, nFacing);
     m_bBuilt = true;
     LoadScripts();

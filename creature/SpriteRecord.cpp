@@ -384,6 +384,8 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, uint16_t nFa
     CSections s;
     if (!CheckRecord(pRecord, nSize, pszSource, s))
         return false;
+    m_bLoading = 1;
+    ClearRecordData(true);
     UnmarshalChecked(pRecord, s, nFacing);
     return true;
 }
@@ -391,7 +393,6 @@ bool CGameSprite::Unmarshal(const uint8_t* pRecord, uint32_t nSize, uint16_t nFa
 void CGameSprite::UnmarshalChecked(const uint8_t* pRecord, const CSections& s, uint16_t nFacing)
 {
     m_bLoading = 1;
-    ClearRecordData(true);
     memcpy(&m_baseStats, pRecord + kHeaderAt, sizeof m_baseStats);
     if (m_baseStats.m_flags & kFlagCancelInventory)
         m_baseStats.m_flags &= ~kFlagInventoryOpen;

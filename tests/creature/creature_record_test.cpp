@@ -185,6 +185,23 @@ TEST(CreRoundTrip, EverySectionByteIdentical)
 
 // The saved-character entry carries the record as the creature writes it
 // now (with the full state), and the facing the writer reports.
+// A record read into a creature that holds another leaves nothing of the
+// earlier one: no spell, memorisation, item or effect survives it.
+TEST(CreRoundTrip, SecondRecordReplacesTheFirstWhole)
+{
+    CGameSprite probe;
+    std::unique_ptr<CGameSprite> pSprite = CreRecordRead(cre_writer::Write(CreRecordFull(probe.GetId())));
+    ASSERT_NE(pSprite->GetKnownSpellPriest(3, 0), nullptr);
+    ASSERT_FALSE(pSprite->GetTimedEffectList().empty());
+    const std::vector<uint8_t> empty = cre_writer::Write({});
+    EXPECT_TRUE(pSprite->Unmarshal(empty.data(), uint32_t(empty.size()), 0, "second"));
+    EXPECT_EQ(pSprite->GetKnownSpellPriest(3, 0), nullptr);
+    EXPECT_EQ(pSprite->GetMemorizationInfo(0, 2), nullptr);
+    EXPECT_EQ(pSprite->GetEquipment().m_items[17], nullptr);
+    EXPECT_TRUE(pSprite->GetTimedEffectList().empty());
+    EXPECT_EQ(CreRecordWrite(*pSprite), CreRecordWrite(*CreRecordRead(empty)));
+}
+
 TEST(CreRoundTrip, SavedEntryCarriesTheWrittenRecord)
 {
     std::unique_ptr<CGameSprite> pSprite = CreRecordRead(cre_writer::Write(CreRecordFull(0)), 6);

@@ -1578,9 +1578,16 @@ private:
     CDerivedStats m_bonusStats;            // what effects add
     int32_t m_nConHPBonus = 0;             // constitution bonus included in the hit points
     // ---- Spell books: lists by level (index = level - 1) ----
-    CKnownSpellList m_knownSpellsPriest[CreatureRecord::kPriestLevels];  // ascending displayed name
-    CKnownSpellList m_knownSpellsMage[CreatureRecord::kMageLevels];
-    CKnownSpellList m_knownSpellsInnate[CreatureRecord::kInnateLevels];
+    // Ascending displayed name, once the record's entries waiting in
+    // m_pendingKnownSpells are placed (PlaceKnownSpells): mutable, since a
+    // reader that changes nothing may be the first to look.
+    mutable CKnownSpellList m_knownSpellsPriest[CreatureRecord::kPriestLevels];
+    mutable CKnownSpellList m_knownSpellsMage[CreatureRecord::kMageLevels];
+    mutable CKnownSpellList m_knownSpellsInnate[CreatureRecord::kInnateLevels];
+    // The known spells of the last record read, in the record's order, not
+    // yet in their lists. Placing a spell fetches its displayed name, and
+    // most creatures of an area never have a spell book looked at.
+    mutable CKnownSpellList m_pendingKnownSpells;
     std::unique_ptr<CMemorizationInfo> m_memorizationInfoPriest[CreatureRecord::kPriestLevels]; // null until set
     std::unique_ptr<CMemorizationInfo> m_memorizationInfoMage[CreatureRecord::kMageLevels];
     std::unique_ptr<CMemorizationInfo> m_memorizationInfoInnate[CreatureRecord::kInnateLevels];
@@ -3318,12 +3325,14 @@ private:
     void AdjustSpellButtons(const CResRef& spell, int32_t nDelta);
     const CMemorizationInfo* MemorizationLimit(uint16_t nKind, int nLevel);
     CSpellNameList& KnownNames(uint16_t nKind, int nLevel);
+    // The names, fetched again from the list when they do not match it.
+    static CSpellNameList& MatchNames(CSpellNameList& names, const CKnownSpellList& list);
 
     // The displayed names of the known lists, entry by entry, so that an
     // added spell is placed without fetching every listed name again.
-    CSpellNameList m_knownNamesPriest[CreatureRecord::kPriestLevels];
-    CSpellNameList m_knownNamesMage[CreatureRecord::kMageLevels];
-    CSpellNameList m_knownNamesInnate[CreatureRecord::kInnateLevels];
+    mutable CSpellNameList m_knownNamesPriest[CreatureRecord::kPriestLevels];
+    mutable CSpellNameList m_knownNamesMage[CreatureRecord::kMageLevels];
+    mutable CSpellNameList m_knownNamesInnate[CreatureRecord::kInnateLevels];
     // ==== end of spell books and memorisation upkeep ====
 
     // ==== Taking damage (effects/DamageEffect.cpp) ====
@@ -3790,6 +3799,15 @@ private:
     // left out. The record reader finds each list once for all its spells
     // and hands over each record's entry as it stands.
     static void InsertKnownSpell(CKnownSpellList& list, CSpellNameList& names, const CKnownSpell& entry);
+    // Every reader of a known list calls this first: the record's waiting
+    // entries go to their lists as AddKnownSpell would have put them, in
+    // the record's order.
+    void PlaceKnownSpells() const
+    {
+        if (!m_pendingKnownSpells.empty())
+            PlacePendingKnownSpells();
+    }
+    void PlacePendingKnownSpells() const;
     // ==== end of known spells placed by name ====
     // ==== The memorisation records the rebuild loads (creature/SpriteEffectPass.cpp) ====
 public:

@@ -137,6 +137,7 @@ void CGameSprite::DebugDump(const char* pszHeading, bool bShow)
     }
 
     out.Line("Spells Known:");
+    PlaceKnownSpells();
     auto dumpKnown = [&](const auto& levels) {
         for (const CKnownSpellList& level : levels)
             for (const CKnownSpell& spell : level)

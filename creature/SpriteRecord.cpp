@@ -100,6 +100,7 @@ void CGameSprite::DestroyFireElementals()
 
 uint32_t CGameSprite::GatherKnownSpells(CKnownSpellList& out) const
 {
+    PlaceKnownSpells();
     auto gather = [&out](const CKnownSpellList* pLists, int nLevels) {
         for (int i = 0; i < nLevels; i++)
             for (auto it = pLists[i].rbegin(); it != pLists[i].rend(); ++it)
@@ -241,6 +242,7 @@ void CGameSprite::ClearRecordData(bool bFree)
         m_memorizationInfoMage[i].reset();
     }
     m_knownSpellsInnate[0].clear();
+    m_pendingKnownSpells.clear();
     m_memorizedSpellsInnate[0].clear();
     m_memorizationInfoInnate[0].reset();
     m_equipment.m_pOwner = this;
@@ -264,74 +266,16 @@ void CGameSprite::ReadRecordColors()
     }
 }
 
-// Every known-spell list a creature has: priest, mage and innate levels.
-constexpr size_t kSpellLists = kPriestLevels + kMageLevels + kInnateLevels;
-
 void CGameSprite::ReadSpellBooks(const uint8_t* pRecord, const CSections& s)
 {
-    // Each list, and the list of its displayed names, takes its whole share
-    // at once rather than growing spell by spell. A list's share sits at the
-    // list's own place: priest levels, then wizard levels, then innate. The
-    // place is worked out here from the spell's book and level, where asking
-    // for the list and the level count cost a call each, twice a spell.
-    struct CShare {
-        size_t nCount;
-        CSpellNameList* pNames;
-    };
-    // kSpellLists for a book or level there is no list of: the record's
-    // check refuses those, and they would be skipped all the same.
-    auto shareOf = [](const CKnownSpell& spell) {
-        switch (spell.m_wType) {
-        case kPriestBook:
-            return spell.m_wLevel < kPriestLevels ? size_t(spell.m_wLevel) : kSpellLists;
-        case kWizardBook:
-            return spell.m_wLevel < kMageLevels ? kPriestLevels + size_t(spell.m_wLevel) : kSpellLists;
-        case kInnateBook:
-            return spell.m_wLevel < kInnateLevels ? kPriestLevels + kMageLevels : kSpellLists;
-        default:
-            return kSpellLists;
-        }
-    };
-    auto listOf = [this](size_t nShare) -> CKnownSpellList& {
-        return nShare < kPriestLevels                ? m_knownSpellsPriest[nShare]
-               : nShare < kPriestLevels + kMageLevels ? m_knownSpellsMage[nShare - kPriestLevels]
-                                                      : m_knownSpellsInnate[0];
-    };
-    // The names of a list, taken as they are when they match it and else
-    // made again from it, as KnownNames does.
-    auto namesOf = [this, &listOf](size_t nShare, const CKnownSpell& spell) -> CSpellNameList& {
-        CSpellNameList& names = nShare < kPriestLevels                ? m_knownNamesPriest[nShare]
-                                : nShare < kPriestLevels + kMageLevels ? m_knownNamesMage[nShare - kPriestLevels]
-                                                                       : m_knownNamesInnate[0];
-        return names.size() == listOf(nShare).size() ? names : KnownNames(spell.m_wType, spell.m_wLevel);
-    };
-    CShare shares[kSpellLists] = {};
-    for (uint32_t i = 0; i < s.nKnownCount; i++) {
-        const auto spell = Take<CKnownSpell>(pRecord + s.nKnownAt + i * sizeof(CKnownSpell));
-        const size_t nShare = shareOf(spell);
-        if (nShare == kSpellLists)
-            continue;
-        CShare& share = shares[nShare];
-        if (share.pNames == nullptr)
-            share.pNames = &namesOf(nShare, spell);
-        share.nCount++;
-    }
-    for (size_t nShare = 0; nShare < kSpellLists; nShare++) {
-        const CShare& share = shares[nShare];
-        if (share.pNames == nullptr)
-            continue;
-        CKnownSpellList& list = listOf(nShare);
-        list.reserve(list.size() + share.nCount);
-        share.pNames->reserve(share.pNames->size() + share.nCount);
-    }
-    // Each spell goes to its book and level as AddKnownSpell puts it, the
-    // list and its names found above rather than again for every spell.
-    for (uint32_t i = 0; i < s.nKnownCount; i++) {
-        const auto spell = Take<CKnownSpell>(pRecord + s.nKnownAt + i * sizeof(CKnownSpell));
-        const size_t nShare = shareOf(spell);
-        if (nShare == kSpellLists)
-            continue;
-        InsertKnownSpell(listOf(nShare), *shares[nShare].pNames, spell);
+    // The known spells wait, as the record holds them, until a list is
+    // first looked at (PlaceKnownSpells). Whatever waits already goes
+    // first, as it would have been placed first.
+    if (s.nKnownCount != 0) {
+        const size_t nWaiting = m_pendingKnownSpells.size();
+        m_pendingKnownSpells.resize(nWaiting + s.nKnownCount);
+        memcpy(m_pendingKnownSpells.data() + nWaiting, pRecord + s.nKnownAt,
+               size_t(s.nKnownCount) * sizeof(CKnownSpell));
     }
     for (uint32_t i = 0; i < s.nInfoCount; i++) {
         const auto info = Take<CMemorizationInfo>(pRecord + s.nInfoAt + i * sizeof(CMemorizationInfo));
@@ -408,9 +352,10 @@ void CGameSprite::UnmarshalChecked(const uint8_t* pRecord, const CSections& s, u
 
     ReadSpellBooks(pRecord, s);
     m_pDerivedStats->LoadFromHeader(m_baseStats, m_memorizationInfoMage, m_memorizationInfoPriest);
-    m_timedEffects.Unmarshal(pRecord + s.nEffectsAt, uint32_t(uint64_t(s.nEffectsCount) * s.nEffectSize), this,
-                             s.nEffectSize == kEffectSize);
-    ReadLocalVariables();
+    // The timed list was empty: only effects just read can hold variables.
+    if (m_timedEffects.Unmarshal(pRecord + s.nEffectsAt, uint32_t(uint64_t(s.nEffectsCount) * s.nEffectSize), this,
+                                 s.nEffectSize == kEffectSize) != 0)
+        ReadLocalVariables();
     UnmarshalItems(pRecord + s.nSlotTableAt, pRecord + s.nItemsAt, s.nItemsCount, this,
                    (m_baseStats.m_flags & kFlagInventoryOpen) != 0);
     ReadQuickWeapons();

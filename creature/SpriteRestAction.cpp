@@ -76,6 +76,7 @@ void CGameSprite::ReadyMemorizedList(CMemorizedSpellList& list, uint8_t bRestore
 
 void CGameSprite::RebuildWizardSpells()
 {
+    PlaceKnownSpells();
     for (int nLevel = 0; nLevel < CreatureRecord::kMageLevels; nLevel++) {
         CMemorizedSpellList& list = m_memorizedSpellsMage[nLevel];
         for (const CMemorizedSpell& spell : list)

@@ -30,6 +30,7 @@ CKnownSpellList* CGameSprite::KnownList(uint16_t nKind, int nLevel)
 {
     if (nLevel < 0 || nLevel >= LevelsOfKind(nKind))
         return nullptr;
+    PlaceKnownSpells();
     return nKind == 0 ? &m_knownSpellsPriest[nLevel] : nKind == 1 ? &m_knownSpellsMage[nLevel] : &m_knownSpellsInnate[0];
 }
 
@@ -96,7 +97,11 @@ CSpellNameList& CGameSprite::KnownNames(uint16_t nKind, int nLevel)
     CSpellNameList& names = nKind == kPriestBook   ? m_knownNamesPriest[nLevel]
                             : nKind == kWizardBook ? m_knownNamesMage[nLevel]
                                                    : m_knownNamesInnate[0];
-    const CKnownSpellList& list = *KnownList(nKind, nLevel);
+    return MatchNames(names, *KnownList(nKind, nLevel));
+}
+
+CSpellNameList& CGameSprite::MatchNames(CSpellNameList& names, const CKnownSpellList& list)
+{
     if (names.size() != list.size()) {
         names.clear();
         names.reserve(list.size());
@@ -186,6 +191,75 @@ void CGameSprite::InsertKnownSpell(CKnownSpellList& list, CSpellNameList& names,
     for (size_t n = names.size() - 1; n > nAt; n--)
         assign(names[n], names[n - 1]);
     assign(names[nAt], strName);
+}
+
+// Every known-spell list a creature has: priest, mage and innate levels.
+constexpr size_t kSpellLists = kPriestLevels + kMageLevels + kInnateLevels;
+
+void CGameSprite::PlacePendingKnownSpells() const
+{
+    // Taken out first, so that nothing below that asks for a list places
+    // them again.
+    CKnownSpellList pending;
+    pending.swap(m_pendingKnownSpells);
+    // Each list, and the list of its displayed names, takes its whole share
+    // at once rather than growing spell by spell. A list's share sits at the
+    // list's own place: priest levels, then wizard levels, then innate. The
+    // place is worked out here from the spell's book and level, where asking
+    // for the list and the level count cost a call each, twice a spell.
+    struct CShare {
+        size_t nCount;
+        CSpellNameList* pNames;
+    };
+    // kSpellLists for a book or level there is no list of: the record's
+    // check refuses those, and they would be skipped all the same.
+    auto shareOf = [](const CKnownSpell& spell) {
+        switch (spell.m_wType) {
+        case kPriestBook:
+            return spell.m_wLevel < kPriestLevels ? size_t(spell.m_wLevel) : kSpellLists;
+        case kWizardBook:
+            return spell.m_wLevel < kMageLevels ? kPriestLevels + size_t(spell.m_wLevel) : kSpellLists;
+        case kInnateBook:
+            return spell.m_wLevel < kInnateLevels ? kPriestLevels + kMageLevels : kSpellLists;
+        default:
+            return kSpellLists;
+        }
+    };
+    auto listOf = [this](size_t nShare) -> CKnownSpellList& {
+        return nShare < kPriestLevels                ? m_knownSpellsPriest[nShare]
+               : nShare < kPriestLevels + kMageLevels ? m_knownSpellsMage[nShare - kPriestLevels]
+                                                      : m_knownSpellsInnate[0];
+    };
+    auto namesOf = [this](size_t nShare) -> CSpellNameList& {
+        return nShare < kPriestLevels                ? m_knownNamesPriest[nShare]
+               : nShare < kPriestLevels + kMageLevels ? m_knownNamesMage[nShare - kPriestLevels]
+                                                      : m_knownNamesInnate[0];
+    };
+    CShare shares[kSpellLists] = {};
+    for (const CKnownSpell& spell : pending) {
+        const size_t nShare = shareOf(spell);
+        if (nShare == kSpellLists)
+            continue;
+        CShare& share = shares[nShare];
+        if (share.pNames == nullptr)
+            share.pNames = &MatchNames(namesOf(nShare), listOf(nShare));
+        share.nCount++;
+    }
+    for (size_t nShare = 0; nShare < kSpellLists; nShare++) {
+        const CShare& share = shares[nShare];
+        if (share.pNames == nullptr)
+            continue;
+        CKnownSpellList& list = listOf(nShare);
+        list.reserve(list.size() + share.nCount);
+        share.pNames->reserve(share.pNames->size() + share.nCount);
+    }
+    // Each spell goes to its book and level as AddKnownSpell puts it, the
+    // list and its names found above rather than again for every spell.
+    for (const CKnownSpell& spell : pending) {
+        const size_t nShare = shareOf(spell);
+        if (nShare != kSpellLists)
+            InsertKnownSpell(listOf(nShare), *shares[nShare].pNames, spell);
+    }
 }
 
 bool CGameSprite::RemoveKnownSpell(const CResRef& spell, uint16_t nLevel, uint16_t nKind)

@@ -431,12 +431,13 @@ uint32_t CGameEffectList::Marshal(uint8_t*& pBuffer, bool bFull, bool bOnlyPerma
     return nCount * nRecordSize;
 }
 
-void CGameEffectList::Unmarshal(const uint8_t* pData, uint32_t nSize, CGameSprite* pTarget, bool bFull)
+uint32_t CGameEffectList::Unmarshal(const uint8_t* pData, uint32_t nSize, CGameSprite* pTarget, bool bFull)
 {
     if (pData == nullptr)
-        return;
+        return 0;
     const uint32_t nRecordSize = bFull ? uint32_t(sizeof(CEffectRecord)) : uint32_t(sizeof(CItemEffectRecord));
     const uint32_t nCount = nSize / nRecordSize;
+    uint32_t nVariables = 0;
     for (uint32_t i = 0; i < nCount; i++) {
         const uint8_t* p = pData + size_t(i) * nRecordSize;
         if (bFull) {
@@ -449,9 +450,11 @@ void CGameEffectList::Unmarshal(const uint8_t* pData, uint32_t nSize, CGameSprit
             // a save and load would round the value and upper-case the name.
             if (pStored == nullptr)
                 continue;
-            if (pStored->GetOpcode() == kLocalVariableOpcode)
+            if (pStored->GetOpcode() == kLocalVariableOpcode) {
                 memcpy(pStored->GetRecord().m_reserved, p + offsetof(CEffectRecord, m_reserved),
                        sizeof pStored->GetRecord().m_reserved);
+                nVariables++;
+            }
             // As AddEffect appends it, without a call for each of a record's
             // dozens of effects.
             if (CGameEffect::IsClockTiming(pStored->GetTimingMode())) {
@@ -466,8 +469,11 @@ void CGameEffectList::Unmarshal(const uint8_t* pData, uint32_t nSize, CGameSprit
         CGameEffect* pEffect = CGameEffect::DecodeEffect(item, kNoPoint, -1, kNoPoint, -1);
         if (pEffect == nullptr)
             continue;
+        if (pEffect->GetOpcode() == kLocalVariableOpcode)
+            nVariables++;
         AddEffect(pEffect);
         if (pTarget != nullptr)
             pEffect->OnListLoaded(*pTarget);
     }
+    return nVariables;
 }

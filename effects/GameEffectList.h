@@ -128,8 +128,10 @@ public:
     // records with bFull (each through DecodeEffectFromBody), else 48-byte
     // ones through the factory, each given OnListLoaded when pTarget is
     // not null. Records of opcodes without a class are skipped; bytes
-    // after the last whole record are ignored.
-    void Unmarshal(const uint8_t* pData, uint32_t nSize, CGameSprite* pTarget, bool bFull);
+    // after the last whole record are ignored. Answers how many of the
+    // appended effects hold a local variable (opcode 187), so that a
+    // reader looking for those need not walk the list when there are none.
+    uint32_t Unmarshal(const uint8_t* pData, uint32_t nSize, CGameSprite* pTarget, bool bFull);
 
     size_t size() const { return m_effects.size(); }
     bool empty() const { return m_effects.empty(); }

@@ -11,6 +11,7 @@
 
 #include "creature/SpellLink.h"
 #include "creature/spl_writer.h"
+#include "foundation/ByteOrder.h"
 #include "game/item_fixture.h"
 #include "resource/tlk_writer.h"
 
@@ -151,6 +152,48 @@ TEST_F(SpellBookTest, KnownSpellListSortedByDisplayedNameOnce)
     // The whole book forgotten.
     p->ClearSpellBookMage();
     EXPECT_TRUE(KnownMage(p, 0).empty());
+}
+
+TEST_F(SpellBookTest, KnownSpellListRecordPlacedWhenFirstUsed)
+{
+    // A name twice and the three against the order of their displayed names.
+    cre_writer::Creature c;
+    c.klass = 1;
+    c.known = {{"OSW1A", 0, 1}, {"OSW1D", 0, 1}, {"OSW1B", 0, 1}, {"OSW1A", 0, 1}};
+
+    // Written before anything looks at the book: the record's spells stand
+    // in their places, the writer giving each list last entry first.
+    CGameSprite* p = Build(c);
+    uint8_t* pRecord = nullptr;
+    uint32_t nSize = 0;
+    uint16_t nFacing = 0;
+    p->Marshal(pRecord, nSize, nFacing, false);
+    ASSERT_GE(nSize, 0x2A8u);
+    Strings written;
+    const uint32_t nAt = ReadLE32(pRecord + 0x2A0), nCount = ReadLE32(pRecord + 0x2A4);
+    for (uint32_t i = 0; i < nCount && nAt + 12 * (i + 1) <= nSize; i++)
+        written.emplace_back(reinterpret_cast<const char*>(pRecord + nAt + 12 * i),
+                             strnlen(reinterpret_cast<const char*>(pRecord + nAt + 12 * i), 8));
+    delete[] pRecord;
+    EXPECT_EQ(written, (Strings{"OSW1D", "OSW1A", "OSW1B"}));  // Dart, Cloud, Alarm
+    EXPECT_EQ(KnownMage(p, 0), (Strings{"OSW1B", "OSW1A", "OSW1D"}));
+
+    // A spell added first of all goes among the record's, as if they had
+    // been placed as the record was read.
+    CGameSprite* q = Build(c);
+    q->AddSpell(Name("OSW1C"), false);
+    EXPECT_EQ(KnownMage(q, 0), (Strings{"OSW1B", "OSW1C", "OSW1A", "OSW1D"}));
+
+    // A record read into a creature whose book nobody looked at replaces
+    // the waiting spells.
+    cre_writer::Creature other;
+    other.klass = 1;
+    other.known = {{"OSW2B", 1, 1}};
+    CGameSprite* r = Build(c);
+    std::vector<uint8_t> bytes = cre_writer::Write(other);
+    ASSERT_TRUE(r->Unmarshal(bytes.data(), uint32_t(bytes.size()), 0, "book"));
+    EXPECT_TRUE(KnownMage(r, 0).empty());
+    EXPECT_EQ(KnownMage(r, 1), (Strings{"OSW2B"}));
 }
 
 TEST_F(SpellBookTest, KnownSpellListInnateAbilityGainsCopiesAndLosesThem)

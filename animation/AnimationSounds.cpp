@@ -104,7 +104,7 @@ void CCreatureAnimation::LoadSoundTable()
     if (m_resRefSounds.IsEmpty())
         return;
     // A missing table loads empty: every list stays empty.
-    C2DArray table;
+    C2DArray table{C2DArray::CScratch()};
     table.LoadRowLines(m_resRefSounds);
     const CString strDefault = table.GetDefault();
     for (int r = 0; r < table.GetHeight() && r < kSoundTableRows; r += 2) {

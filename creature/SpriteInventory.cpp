@@ -59,7 +59,7 @@ void ReadTreasureTable(const uint8_t* pRecord, std::vector<std::unique_ptr<CItem
 {
     CResRef name;
     name.SetResRef(pRecord);
-    C2DArray table;
+    C2DArray table{C2DArray::CScratch()};
     table.Load(name);
     for (int16_t y = 0; y < table.GetHeight(); y++) {
         short values[4] = {};

@@ -111,12 +111,29 @@ int32_t CGameRules::FindHatedRaceValue(uint16_t nRace) const
 
 int32_t CGameRules::GetWeaponSlotCount(uint8_t nClass, uint32_t nKit) const
 {
+    // Asked for every creature built, mostly for a few classes in a row:
+    // the last answer stands while no table has changed since. A rules
+    // object going away takes its tables with it, which counts as a change.
+    struct CAnswer {
+        const CGameRules* pRules = nullptr;
+        uint64_t nGeneration = 0;
+        uint32_t nKit = 0;
+        uint8_t nClass = 0;
+        int32_t nCount = 0;
+    };
+    thread_local CAnswer last;
+    const uint64_t nGeneration = C2DArray::GetContentGeneration();
+    if (last.pRules == this && last.nGeneration == nGeneration && last.nClass == nClass && last.nKit == nKit)
+        return last.nCount;
+    int32_t nCount = 4;
     CString strKey = GetClassString(nClass, nKit);
-    if (strKey.IsEmpty())
-        return 4;
-    // Asked for every creature built: the column's name is made once.
-    static const CString s_strSlots = "SLOTS";
-    return ReadNumber(m_tNUMWSLOT.GetAt(s_strSlots, strKey));
+    if (!strKey.IsEmpty()) {
+        // The column's name is made once.
+        static const CString s_strSlots = "SLOTS";
+        nCount = ReadNumber(m_tNUMWSLOT.GetAt(s_strSlots, strKey));
+    }
+    last = CAnswer{this, nGeneration, nKit, nClass, nCount};
+    return nCount;
 }
 
 bool CGameRules::IsContingencyRow(const C2DArray& table, int32_t& nFirst, int32_t& nSecond, uint16_t nRow) const

@@ -102,7 +102,8 @@ int32_t ExecTexts(const char* pszText, const char* const* apsz, std::index_seque
 void C2DArray::Clear()
 {
     // Every load starts here.
-    NoteContentChange();
+    if (!m_bScratch)
+        NoteContentChange();
     m_pColumnNames.reset();
     m_pRowNames.reset();
     m_pCells.reset();

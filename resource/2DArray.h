@@ -23,6 +23,13 @@
 class C2DArray {
 public:
     C2DArray() = default;
+    // A table that lives inside one function, read and dropped there: no
+    // kept reading can come from it, so its loads and its end leave the
+    // content count (GetContentGeneration) alone. Readings kept from the
+    // game's own tables then stay good while creatures are built, each of
+    // which reads such a table.
+    struct CScratch {};
+    explicit C2DArray(CScratch) : m_bScratch(true) {}
     C2DArray(const C2DArray&) = delete;
     C2DArray& operator=(const C2DArray&) = delete;
 
@@ -92,9 +99,13 @@ public:
 
     // ---- Kept readings ----
     // Counts every change of any table's content: each load (whether or
-    // not it finds its resource) and each table destroyed. A value read
-    // from a table stays true while the count stands.
-    ~C2DArray() { NoteContentChange(); }
+    // not it finds its resource) and each table destroyed, scratch tables
+    // left out. A value read from a table stays true while the count stands.
+    ~C2DArray()
+    {
+        if (!m_bScratch)
+            NoteContentChange();
+    }
     static uint64_t GetContentGeneration() { return s_nContentGeneration.load(std::memory_order_relaxed); }
 
 private:
@@ -114,6 +125,7 @@ private:
     CString m_strDefault;                      // given for every lookup outside the table
     int16_t m_nSizeX = 0;                      // number of columns
     int16_t m_nSizeY = 0;                      // number of rows
+    bool m_bScratch = false;                   // see CScratch
 
     static void NoteContentChange() { s_nContentGeneration.fetch_add(1, std::memory_order_relaxed); }
     static inline std::atomic<uint64_t> s_nContentGeneration{0};  // see GetContentGeneration

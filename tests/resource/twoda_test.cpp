@@ -92,6 +92,27 @@ TEST_F(TwoDArrayTest, LoadersCountColumnsAndRowsDifferently)
     EXPECT_STREQ(lines.GetAt(CString("c"), CString("LAST")), "");
 }
 
+TEST_F(TwoDArrayTest, ContentCountLeavesScratchTablesOut)
+{
+    Start({{"ROWTEST", "2DA V1.0\n*\nA B\nr 1 2\n"}});
+    const uint64_t nBefore = C2DArray::GetContentGeneration();
+    {
+        C2DArray scratch{C2DArray::CScratch()};
+        scratch.Load(Name("rowtest"));
+        scratch.LoadRowLines(Name("rowtest"));
+        EXPECT_EQ(Cells(scratch, 0), "1 2|2");
+    }
+    EXPECT_EQ(C2DArray::GetContentGeneration(), nBefore) << "a scratch table loaded twice and dropped";
+    {
+        C2DArray kept;
+        kept.Load(Name("rowtest"));
+        const uint64_t nLoaded = C2DArray::GetContentGeneration();
+        EXPECT_NE(nLoaded, nBefore) << "a table loaded";
+        kept.LoadRowLines(Name("rowtest"));
+        EXPECT_NE(C2DArray::GetContentGeneration(), nLoaded) << "a table loaded again";
+    }
+}
+
 TEST_F(TwoDArrayTest, LookupsOutsideTheTableGiveTheDefault)
 {
     Start({{"LEVELS", "2DA V1.0\n-1\nXP HP\nL1 12abc 8\nL2 -7 9\n"}});

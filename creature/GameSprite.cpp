@@ -31,10 +31,8 @@ CGameSprite::~CGameSprite()
     // A creature's effects lie wherever their blocks were free, and a
     // teardown soon after many builds finds them out of the caches: asked
     // for all at once, they arrive together instead of one per deletion.
-    for (const auto& pEffect : m_timedEffects) {
+    for (const auto& pEffect : m_timedEffects)
         __builtin_prefetch(pEffect.get(), 1);
-        __builtin_prefetch(pEffect->GetSoundAddress());
-    }
     m_repelledEffects.Clear();
     m_equippedEffects.RemoveAll();
     m_timedEffects.RemoveAll();

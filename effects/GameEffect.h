@@ -470,6 +470,10 @@ private:
     static inline CFreeBlock* s_pFreeBlocks = nullptr;
     static inline uint32_t s_nClockTimingEpoch = 0;  // see GetClockTimingEpoch
 
+    // The effect's own sound, made on first use; owned. Beside the class
+    // pointer: a teardown of many effects reads both, and then finds them on
+    // one line rather than on two lines far apart.
+    CSound* m_pSound = nullptr;
     // The two flags a list's pass reads back after every apply sit on the
     // line that holds the record's head, which the apply has just read: one
     // past the record, they were a line the pass waited on for each effect.
@@ -489,7 +493,6 @@ public:
     bool m_bMatchResRef = false;     // same opcode and resource name
 
 private:
-    CSound* m_pSound = nullptr;       // the effect's own sound, made on first use; owned
     int32_t m_nSecondObjectId = -1;   // the object aimed at, -1 none
 
 public:
@@ -505,9 +508,4 @@ public:
     // Done or asking for another build: the pass has more to do after the
     // apply.
     bool IsDoneOrAsking() const { return (m_bDone | m_bRebuildRequest) != 0; }
-    // ---- Teardown of many effects at once ----
-    // Where the sound pointer the destructor tests lies (not its value):
-    // past the record, on a line of its own, which a teardown of many
-    // effects asks for ahead together with the first.
-    const void* GetSoundAddress() const { return &m_pSound; }
 };

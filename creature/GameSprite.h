@@ -1578,12 +1578,23 @@ private:
     CDerivedStats m_bonusStats;            // what effects add
     int32_t m_nConHPBonus = 0;             // constitution bonus included in the hit points
     // ---- Spell books: lists by level (index = level - 1) ----
-    // Ascending displayed name, once the record's entries waiting in
-    // m_pendingKnownSpells are placed (PlaceKnownSpells): mutable, since a
-    // reader that changes nothing may be the first to look.
-    mutable CKnownSpellList m_knownSpellsPriest[CreatureRecord::kPriestLevels];
-    mutable CKnownSpellList m_knownSpellsMage[CreatureRecord::kMageLevels];
-    mutable CKnownSpellList m_knownSpellsInnate[CreatureRecord::kInnateLevels];
+    // The known lists, in ascending displayed name once the record's
+    // entries waiting in m_pendingKnownSpells are placed (PlaceKnownSpells),
+    // and the displayed names of each list entry for entry, so that an
+    // added spell is placed without fetching every listed name again. Made
+    // when first needed (KnownBooks): most creatures built for an area
+    // never have a book looked at, and three dozen empty lists cost every
+    // build and teardown a dozen lines of memory. Mutable, since a reader
+    // that changes nothing may be the first to look.
+    struct CKnownBooks {
+        CKnownSpellList m_knownSpellsPriest[CreatureRecord::kPriestLevels];
+        CKnownSpellList m_knownSpellsMage[CreatureRecord::kMageLevels];
+        CKnownSpellList m_knownSpellsInnate[CreatureRecord::kInnateLevels];
+        CSpellNameList m_knownNamesPriest[CreatureRecord::kPriestLevels];
+        CSpellNameList m_knownNamesMage[CreatureRecord::kMageLevels];
+        CSpellNameList m_knownNamesInnate[CreatureRecord::kInnateLevels];
+    };
+    mutable std::unique_ptr<CKnownBooks> m_pKnownBooks;
     // The known spells of the last record read, in the record's order, not
     // yet in their lists. Placing a spell fetches its displayed name, and
     // most creatures of an area never have a spell book looked at.
@@ -3327,12 +3338,11 @@ private:
     CSpellNameList& KnownNames(uint16_t nKind, int nLevel);
     // The names, fetched again from the list when they do not match it.
     static CSpellNameList& MatchNames(CSpellNameList& names, const CKnownSpellList& list);
-
-    // The displayed names of the known lists, entry by entry, so that an
-    // added spell is placed without fetching every listed name again.
-    mutable CSpellNameList m_knownNamesPriest[CreatureRecord::kPriestLevels];
-    mutable CSpellNameList m_knownNamesMage[CreatureRecord::kMageLevels];
-    mutable CSpellNameList m_knownNamesInnate[CreatureRecord::kInnateLevels];
+    // The books, made on first use.
+    CKnownBooks& KnownBooks() const;
+    // The books with whatever waited placed; the empty books when this
+    // creature never had any.
+    const CKnownBooks& ReadKnownBooks() const;
     // ==== end of spell books and memorisation upkeep ====
 
     // ==== Taking damage (effects/DamageEffect.cpp) ====

@@ -137,15 +137,15 @@ void CGameSprite::DebugDump(const char* pszHeading, bool bShow)
     }
 
     out.Line("Spells Known:");
-    PlaceKnownSpells();
+    const CKnownBooks& books = ReadKnownBooks();
     auto dumpKnown = [&](const auto& levels) {
         for (const CKnownSpellList& level : levels)
             for (const CKnownSpell& spell : level)
                 out.Linef("    %.*s\n", kNameChars, spell.m_resRef);
     };
-    dumpKnown(m_knownSpellsPriest);
-    dumpKnown(m_knownSpellsMage);
-    dumpKnown(m_knownSpellsInnate);
+    dumpKnown(books.m_knownSpellsPriest);
+    dumpKnown(books.m_knownSpellsMage);
+    dumpKnown(books.m_knownSpellsInnate);
 
     out.Line("Spells Memorized:");
     auto dumpMemorized = [&](const auto& levels) {

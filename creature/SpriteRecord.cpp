@@ -100,15 +100,15 @@ void CGameSprite::DestroyFireElementals()
 
 uint32_t CGameSprite::GatherKnownSpells(CKnownSpellList& out) const
 {
-    PlaceKnownSpells();
+    const CKnownBooks& books = ReadKnownBooks();
     auto gather = [&out](const CKnownSpellList* pLists, int nLevels) {
         for (int i = 0; i < nLevels; i++)
             for (auto it = pLists[i].rbegin(); it != pLists[i].rend(); ++it)
                 out.push_back(*it);
     };
-    gather(m_knownSpellsPriest, kPriestLevels);
-    gather(m_knownSpellsMage, kMageLevels);
-    gather(m_knownSpellsInnate, kInnateLevels);
+    gather(books.m_knownSpellsPriest, kPriestLevels);
+    gather(books.m_knownSpellsMage, kMageLevels);
+    gather(books.m_knownSpellsInnate, kInnateLevels);
     return uint32_t(out.size());
 }
 
@@ -232,16 +232,14 @@ void CGameSprite::Marshal(uint8_t*& pRecord, uint32_t& nSize, uint16_t& nFacing,
 void CGameSprite::ClearRecordData(bool bFree)
 {
     for (int i = 0; i < kPriestLevels; i++) {
-        m_knownSpellsPriest[i].clear();
         m_memorizedSpellsPriest[i].clear();
         m_memorizationInfoPriest[i].reset();
     }
     for (int i = 0; i < kMageLevels; i++) {
-        m_knownSpellsMage[i].clear();
         m_memorizedSpellsMage[i].clear();
         m_memorizationInfoMage[i].reset();
     }
-    m_knownSpellsInnate[0].clear();
+    m_pKnownBooks.reset();
     m_pendingKnownSpells.clear();
     m_memorizedSpellsInnate[0].clear();
     m_memorizationInfoInnate[0].reset();

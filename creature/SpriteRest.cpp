@@ -88,8 +88,8 @@ CResRef CGameSprite::GetLevelHealingSpell(uint16_t nKind, int nLevel, bool bSelf
         bWizard ? m_memorizedSpellsMage[nLevel] : m_memorizedSpellsPriest[nLevel];
     if (memorized.empty())
         return CResRef();
-    PlaceKnownSpells();
-    for (const CKnownSpell& known : bWizard ? m_knownSpellsMage[nLevel] : m_knownSpellsPriest[nLevel]) {
+    const CKnownBooks& books = ReadKnownBooks();
+    for (const CKnownSpell& known : bWizard ? books.m_knownSpellsMage[nLevel] : books.m_knownSpellsPriest[nLevel]) {
         CSpellLink spell(SpellName(known));
         if (!GetHealingEffects(spell, bSelfAllowed).empty())
             return spell.GetResRef();

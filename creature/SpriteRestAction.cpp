@@ -76,7 +76,7 @@ void CGameSprite::ReadyMemorizedList(CMemorizedSpellList& list, uint8_t bRestore
 
 void CGameSprite::RebuildWizardSpells()
 {
-    PlaceKnownSpells();
+    const CKnownBooks& books = ReadKnownBooks();
     for (int nLevel = 0; nLevel < CreatureRecord::kMageLevels; nLevel++) {
         CMemorizedSpellList& list = m_memorizedSpellsMage[nLevel];
         for (const CMemorizedSpell& spell : list)
@@ -84,7 +84,7 @@ void CGameSprite::RebuildWizardSpells()
         list.clear();
         const CMemorizationInfo* pInfo = GetMemorizationInfo(1, nLevel);
         const int nCopies = pInfo != nullptr ? pInfo->m_wNumMemorizable : 0;
-        for (const CKnownSpell& known : m_knownSpellsMage[nLevel]) {
+        for (const CKnownSpell& known : books.m_knownSpellsMage[nLevel]) {
             CMemorizedSpell copy{};
             std::memcpy(copy.m_resRef, known.m_resRef, sizeof copy.m_resRef);
             list.insert(list.end(), size_t(nCopies), copy);

@@ -31,7 +31,24 @@ CKnownSpellList* CGameSprite::KnownList(uint16_t nKind, int nLevel)
     if (nLevel < 0 || nLevel >= LevelsOfKind(nKind))
         return nullptr;
     PlaceKnownSpells();
-    return nKind == 0 ? &m_knownSpellsPriest[nLevel] : nKind == 1 ? &m_knownSpellsMage[nLevel] : &m_knownSpellsInnate[0];
+    CKnownBooks& books = KnownBooks();
+    return nKind == 0   ? &books.m_knownSpellsPriest[nLevel]
+           : nKind == 1 ? &books.m_knownSpellsMage[nLevel]
+                        : &books.m_knownSpellsInnate[0];
+}
+
+CGameSprite::CKnownBooks& CGameSprite::KnownBooks() const
+{
+    if (m_pKnownBooks == nullptr)
+        m_pKnownBooks = std::make_unique<CKnownBooks>();
+    return *m_pKnownBooks;
+}
+
+const CGameSprite::CKnownBooks& CGameSprite::ReadKnownBooks() const
+{
+    static const CKnownBooks kNone;
+    PlaceKnownSpells();
+    return m_pKnownBooks != nullptr ? *m_pKnownBooks : kNone;
 }
 
 CMemorizedSpellList* CGameSprite::MemorizedList(uint16_t nKind, int nLevel)
@@ -94,10 +111,12 @@ bool CGameSprite::SpellNameSortsBefore(const CString& strNew, const CString& str
 // record reader empties the lists) has its names fetched again.
 CSpellNameList& CGameSprite::KnownNames(uint16_t nKind, int nLevel)
 {
-    CSpellNameList& names = nKind == kPriestBook   ? m_knownNamesPriest[nLevel]
-                            : nKind == kWizardBook ? m_knownNamesMage[nLevel]
-                                                   : m_knownNamesInnate[0];
-    return MatchNames(names, *KnownList(nKind, nLevel));
+    const CKnownSpellList& list = *KnownList(nKind, nLevel);
+    CKnownBooks& books = KnownBooks();
+    CSpellNameList& names = nKind == kPriestBook   ? books.m_knownNamesPriest[nLevel]
+                            : nKind == kWizardBook ? books.m_knownNamesMage[nLevel]
+                                                   : books.m_knownNamesInnate[0];
+    return MatchNames(names, list);
 }
 
 CSpellNameList& CGameSprite::MatchNames(CSpellNameList& names, const CKnownSpellList& list)
@@ -225,15 +244,16 @@ void CGameSprite::PlacePendingKnownSpells() const
             return kSpellLists;
         }
     };
-    auto listOf = [this](size_t nShare) -> CKnownSpellList& {
-        return nShare < kPriestLevels                ? m_knownSpellsPriest[nShare]
-               : nShare < kPriestLevels + kMageLevels ? m_knownSpellsMage[nShare - kPriestLevels]
-                                                      : m_knownSpellsInnate[0];
+    CKnownBooks& books = KnownBooks();
+    auto listOf = [&books](size_t nShare) -> CKnownSpellList& {
+        return nShare < kPriestLevels                ? books.m_knownSpellsPriest[nShare]
+               : nShare < kPriestLevels + kMageLevels ? books.m_knownSpellsMage[nShare - kPriestLevels]
+                                                      : books.m_knownSpellsInnate[0];
     };
-    auto namesOf = [this](size_t nShare) -> CSpellNameList& {
-        return nShare < kPriestLevels                ? m_knownNamesPriest[nShare]
-               : nShare < kPriestLevels + kMageLevels ? m_knownNamesMage[nShare - kPriestLevels]
-                                                      : m_knownNamesInnate[0];
+    auto namesOf = [&books](size_t nShare) -> CSpellNameList& {
+        return nShare < kPriestLevels                ? books.m_knownNamesPriest[nShare]
+               : nShare < kPriestLevels + kMageLevels ? books.m_knownNamesMage[nShare - kPriestLevels]
+                                                      : books.m_knownNamesInnate[0];
     };
     CShare shares[kSpellLists] = {};
     for (const CKnownSpell& spell : pending) {

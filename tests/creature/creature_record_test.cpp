@@ -183,8 +183,6 @@ TEST(CreRoundTrip, EverySectionByteIdentical)
     EXPECT_STREQ(pSprite->GetScriptName(), "ORVANTH");
 }
 
-// The saved-character entry carries the record as the creature writes it
-// now (with the full state), and the facing the writer reports.
 // A record read into a creature that holds another leaves nothing of the
 // earlier one: no spell, memorisation, item or effect survives it.
 TEST(CreRoundTrip, SecondRecordReplacesTheFirstWhole)
@@ -202,6 +200,8 @@ TEST(CreRoundTrip, SecondRecordReplacesTheFirstWhole)
     EXPECT_EQ(CreRecordWrite(*pSprite), CreRecordWrite(*CreRecordRead(empty)));
 }
 
+// The saved-character entry carries the record as the creature writes it
+// now (with the full state), and the facing the writer reports.
 TEST(CreRoundTrip, SavedEntryCarriesTheWrittenRecord)
 {
     std::unique_ptr<CGameSprite> pSprite = CreRecordRead(cre_writer::Write(CreRecordFull(0)), 6);

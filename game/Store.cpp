@@ -159,7 +159,16 @@ void CStore::DeleteEntry(CStoreFileItem* pEntry)
 
 bool CStore::ListIsReadBlock() const
 {
-    return m_nAddedItems == 0 && uint32_t(m_lInventory.GetCount()) == m_nReadItems;
+    return m_bNodesPending || (m_nAddedItems == 0 && uint32_t(m_lInventory.GetCount()) == m_nReadItems);
+}
+
+CStoreItemList& CStore::Inventory() const
+{
+    if (m_bNodesPending) {
+        m_lInventory.AddTailRun(m_pReadItems, m_nReadItems);
+        m_bNodesPending = false;
+    }
+    return m_lInventory;
 }
 
 void CStore::Clear()
@@ -169,6 +178,7 @@ void CStore::Clear()
             DeleteEntry(m_lInventory.GetNext(pos));
     }
     m_lInventory.RemoveAll();
+    m_bNodesPending = false;
     delete[] m_pReadItems;
     m_pReadItems = nullptr;
     m_nReadItems = 0;
@@ -229,14 +239,14 @@ bool CStore::ReadTables(const uint8_t* pData, uint32_t nSize)
         !Fits(ReadLE32(p + kOffCures), nCures, sizeof(CStoreFileCure), nSize))
         return false;
     std::memcpy(m_header, pData + sizeof kStoreSignature, kHeaderBytes);
-    // One block for the entries and one for their list nodes: a store of a
-    // thousand goods costs two allocations, not two thousand. The nodes are
-    // made first, so that the entries' bytes are the last written and still
-    // at hand when the store is written back.
+    // The entries lie in one block; their list nodes, one more block, are
+    // made when the list is first walked (Inventory). A store that is only
+    // read and written back, as a saved game's stores mostly are, never
+    // makes them.
     if (nItems != 0) {
         m_pReadItems = new CStoreFileItem[nItems];
         m_nReadItems = nItems;
-        m_lInventory.AddTailRun(m_pReadItems, nItems);
+        m_bNodesPending = true;
         std::memcpy(m_pReadItems, pData + ReadLE32(p + kOffItems), size_t(nItems) * sizeof(CStoreFileItem));
     }
     m_pBuyTypes = CopyTable<uint32_t>(pData, ReadLE32(p + kOffBuyTypes), nBuyTypes);
@@ -257,7 +267,7 @@ uint64_t CStore::FileSize(uint64_t nItems, uint64_t nBuyTypes, uint64_t nDrinks,
 uint8_t* CStore::Write(uint32_t& nSize) const
 {
     nSize = 0;
-    uint64_t nFull = FileSize(uint64_t(m_lInventory.GetCount()), m_nBuyTypes, m_nDrinks, m_nCures);
+    uint64_t nFull = FileSize(uint64_t(GetItemCount()), m_nBuyTypes, m_nDrinks, m_nCures);
     if (nFull > UINT32_MAX) {
         RefuseStore(m_resRef, "its tables exceed what a store file's offsets reach");
         return nullptr;
@@ -271,7 +281,7 @@ uint8_t* CStore::Write(uint32_t& nSize) const
     std::memcpy(pOut + sizeof kStoreSignature, m_header, kHeaderBytes);
     uint32_t nPos = kHeaderSize;
     WriteLE32(pOut + kOffItems, nPos);
-    WriteLE32(pOut + kOffItems + 4, uint32_t(m_lInventory.GetCount()));
+    WriteLE32(pOut + kOffItems + 4, uint32_t(GetItemCount()));
     if (ListIsReadBlock()) {
         if (m_nReadItems != 0)
             std::memcpy(pOut + nPos, m_pReadItems, size_t(m_nReadItems) * sizeof(CStoreFileItem));
@@ -354,7 +364,7 @@ CResRef CStore::HeaderResRef(uint32_t nOffset) const
 
 CStoreFileItem* CStore::GetItemEntry(int n) const
 {
-    POSITION pos = m_lInventory.FindIndex(n);
+    POSITION pos = Inventory().FindIndex(n);
     return pos != nullptr ? m_lInventory.GetNext(pos) : nullptr;
 }
 
@@ -412,7 +422,7 @@ bool CStore::GetItem(int n, CItem& out)
 uint32_t CStore::FindItem(const CResRef& resRef, bool bMatchIdentified, bool bIdentified) const
 {
     uint32_t n = 0;
-    for (POSITION pos = m_lInventory.GetHeadPosition(); pos != nullptr; n++) {
+    for (POSITION pos = Inventory().GetHeadPosition(); pos != nullptr; n++) {
         const CStoreFileItem* pEntry = m_lInventory.GetNext(pos);
         if (std::memcmp(pEntry->m_itemResRef, resRef.GetBytes(), 8) != 0)
             continue;
@@ -441,7 +451,7 @@ bool CStore::TakeItemFromStock(int n)
 int CStore::FindAddTarget(const CItem& item) const
 {
     int n = 0;
-    for (POSITION pos = m_lInventory.GetHeadPosition(); pos != nullptr; n++) {
+    for (POSITION pos = Inventory().GetHeadPosition(); pos != nullptr; n++) {
         const CStoreFileItem* pEntry = m_lInventory.GetNext(pos);
         if (std::memcmp(pEntry->m_itemResRef, item.GetResRef().GetBytes(), 8) != 0)
             continue;
@@ -496,7 +506,7 @@ uint32_t CStore::AddItem(const CItem& item)
         pEntry->m_usageCounts[0] = 1;
         pEntry->m_nStock = std::max<uint32_t>(item.GetRawUsage(0), 1);
     }
-    m_lInventory.AddTail(pEntry);
+    Inventory().AddTail(pEntry);
     m_nAddedItems++;
     return uint32_t(m_lInventory.GetCount() - 1);
 }
@@ -527,7 +537,7 @@ uint32_t CStore::ChangeItemResRef(int n, const CResRef& resRef)
 
 bool CStore::CopyItemEntry(int n, const CResRef& resRef)
 {
-    POSITION pos = n >= 0 ? m_lInventory.FindIndex(n) : nullptr;
+    POSITION pos = n >= 0 ? Inventory().FindIndex(n) : nullptr;
     if (pos == nullptr)
         return false;
     auto* pCopy = new CStoreFileItem(*m_lInventory.GetAt(pos));
@@ -539,7 +549,7 @@ bool CStore::CopyItemEntry(int n, const CResRef& resRef)
 
 void CStore::RemoveEmptyItems()
 {
-    for (POSITION pos = m_lInventory.GetHeadPosition(); pos != nullptr;) {
+    for (POSITION pos = Inventory().GetHeadPosition(); pos != nullptr;) {
         POSITION here = pos;
         CStoreFileItem* pEntry = m_lInventory.GetNext(pos);
         if (!IsUnlimited(*pEntry) && pEntry->m_nStock == 0) {
@@ -552,7 +562,7 @@ void CStore::RemoveEmptyItems()
 uint32_t CStore::GetTotalStockCount() const
 {
     uint32_t nTotal = 0;
-    for (POSITION pos = m_lInventory.GetHeadPosition(); pos != nullptr;) {
+    for (POSITION pos = Inventory().GetHeadPosition(); pos != nullptr;) {
         const CStoreFileItem* pEntry = m_lInventory.GetNext(pos);
         if (!IsUnlimited(*pEntry)) {
             nTotal += pEntry->m_nStock;
@@ -600,7 +610,7 @@ uint32_t CStore::DepreciatedMarkup(const CItem& item) const
     uint32_t nFloor = std::min<uint32_t>(nMarkup, 20);
     bool bStackable = item.GetMaxStackCount() > 1;
     uint32_t nUnits = 0;
-    for (POSITION pos = m_lInventory.GetHeadPosition(); pos != nullptr;) {
+    for (POSITION pos = Inventory().GetHeadPosition(); pos != nullptr;) {
         const CStoreFileItem* pEntry = m_lInventory.GetNext(pos);
         if (std::memcmp(pEntry->m_itemResRef, item.GetResRef().GetBytes(), 8) != 0)
             continue;

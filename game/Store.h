@@ -113,7 +113,7 @@ public:
     bool IsLoaded() const;
 
     // ---- Entries (n counts from 0 in list order) ----
-    int GetItemCount() const { return m_lInventory.GetCount(); }
+    int GetItemCount() const { return m_bNodesPending ? int(m_nReadItems) : m_lInventory.GetCount(); }
     CStoreFileItem* GetItemEntry(int n) const;
     CResRef& GetItemResRef(CResRef& out, int n) const;
     // 65535 for an unlimited entry; 0 out of range.
@@ -175,6 +175,9 @@ private:
     void DeleteEntry(CStoreFileItem* pEntry);
     // Whether the list holds exactly the read block's entries in order.
     bool ListIsReadBlock() const;
+    // The list of entries, its nodes for the read block made first if they
+    // are still waiting.
+    CStoreItemList& Inventory() const;
     bool ReadTables(const uint8_t* pData, uint32_t nSize);
     bool IsContainer() const { return GetStoreType() == kContainer; }
     bool IsBuyType(uint16_t nCategory) const;
@@ -183,7 +186,7 @@ private:
 
     CResRef m_resRef;                            // the store resource's name
     uint8_t m_header[kHeaderBytes] = {};         // file bytes 0x08..0x9B as read
-    CStoreItemList m_lInventory;                 // the items for sale; owned
+    mutable CStoreItemList m_lInventory;         // the items for sale; owned
     // The entries read from the file lie in one block, freed whole by Clear;
     // entries added later are allocated one by one.
     CStoreFileItem* m_pReadItems = nullptr;      // owned
@@ -193,6 +196,9 @@ private:
     // comes back, and insertions are all allocated ones), so writing and
     // clearing need not walk it.
     uint32_t m_nAddedItems = 0;
+    // The read block's entries have no list nodes yet: the list stands for
+    // them whole and in order until Inventory makes the nodes.
+    mutable bool m_bNodesPending = false;
     uint32_t* m_pBuyTypes = nullptr;             // item categories bought; owned
     uint32_t m_nBuyTypes = 0;                    // entries at m_pBuyTypes
     CStoreFileDrink* m_pDrinks = nullptr;        // drinks; owned

@@ -176,7 +176,10 @@ TEST_F(StoreFileTest, SaveWritesTheEntriesTheListHoldsNow)
     ASSERT_TRUE(store.CopyItemEntry(0, Name("SWORDX")));
     EXPECT_EQ(savedNames(), "WANDX SWORDX ");
     store.Load(Name("SHOPA"));  // the store just written, read back whole
+    EXPECT_EQ(store.GetItemCount(), 2);
     EXPECT_EQ(savedNames(), "WANDX SWORDX ");
+    EXPECT_EQ(store.AddItem(Item("GEMX")), 2u);  // after the entries read
+    EXPECT_EQ(savedNames(), "WANDX SWORDX GEMX ");
 }
 
 TEST_F(StoreFileTest, StaleCopyIsNotLoaded)

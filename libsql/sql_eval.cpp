@@ -441,22 +441,24 @@ namespace
 {
 
 // Stores a text into a string cell when it differs ignoring case. row is the
-// cell's row number in table, or -1.
-void AssignText(sql_database* db, sql_table* table, int32_t row, sql_column* column, sql_cell* cell,
+// cell's row number in table, or -1. True when the cell changed.
+bool AssignText(sql_database* db, sql_table* table, int32_t row, sql_column* column, sql_cell* cell,
                 const char* text)
 {
     const char* old = sql_celltext(*cell);
     if (old != nullptr && SameText(old, text))
-        return;
+        return false;
     sql_indexsetcell(table, column, row,
                      cell, sql_textcell(sql_internstring(db, text != nullptr ? text : "")));
+    return true;
 }
 
-void AssignInt(sql_table* table, int32_t row, sql_column* column, sql_cell* cell, int32_t value)
+bool AssignInt(sql_table* table, int32_t row, sql_column* column, sql_cell* cell, int32_t value)
 {
     if (*cell == sql_intcell(value))
-        return;
+        return false;
     sql_indexsetcell(table, column, row, cell, sql_intcell(value));
+    return true;
 }
 
 } // namespace
@@ -966,24 +968,28 @@ void CEvaluator::Assign(int op)
     // only marks its index stale.
     const bool own = column >= m_pTable->columns && column < m_pTable->columns + m_pTable->columncount;
     const int32_t row = own ? RowNumber() : -1;
+    bool changed;
     switch (op)
     {
     case OP_SET_I:
-        AssignInt(m_pTable, row, column, cell, sql_cellint(value));
+        changed = AssignInt(m_pTable, row, column, cell, sql_cellint(value));
         break;
     case OP_SET_I_FROM_S:
         value = sql_intcell(TextToInt(sql_celltext(value)));
-        AssignInt(m_pTable, row, column, cell, sql_cellint(value));
+        changed = AssignInt(m_pTable, row, column, cell, sql_cellint(value));
         break;
     case OP_SET_S:
-        AssignText(m_pDb, m_pTable, row, column, cell, sql_celltext(value));
+        changed = AssignText(m_pDb, m_pTable, row, column, cell, sql_celltext(value));
         break;
     default:   // OP_SET_S_FROM_I
-        AssignText(m_pDb, m_pTable, row, column, cell, sql_tempstring(sql_cellint(value), kPlainDigits));
+        changed = AssignText(m_pDb, m_pTable, row, column, cell, sql_tempstring(sql_cellint(value), kPlainDigits));
         value = *cell;
         break;
     }
-    sql_touchtable(m_pTable);
+    // A cell given the value it holds changes nothing that a kept answer
+    // could depend on, so the table keeps its serial.
+    if (changed)
+        sql_touchtable(m_pTable);
 }
 
 // table name, column name -> table, column record.

@@ -164,8 +164,8 @@ TEST_F(CDdlTest, TableAndColumnLimits)
 // ---- Table serials ----
 
 // A table's serial moves with every statement that may change its rows or
-// columns and with nothing that only reads them; a table made anew never
-// shows an old value.
+// columns and with nothing that only reads them or gives cells the values
+// they hold; a table made anew never shows an old value.
 TEST_F(CDdlTest, TableSerialMovesWithEveryChange)
 {
     ASSERT_TRUE(Run("CREATE TABLE t (a, s string); INSERT INTO t ROWS (1, 'x', 2, 'y')"));
@@ -179,6 +179,9 @@ TEST_F(CDdlTest, TableSerialMovesWithEveryChange)
         {"SELECT a FROM t WHERE a == 1;", false},
         {"INSERT INTO t( a, s ) VALUES( 3, 'z' );", true},
         {"UPDATE t SET s = 'w' WHERE a == 3;", true},
+        {"UPDATE t SET s = 'W' WHERE a == 3;", false},  // texts compare ignoring case
+        {"UPDATE t SET a = 3 WHERE a == 3;", false},
+        {"UPDATE t SET a = 4 WHERE a == 3;", true},
         {"DELETE FROM t WHERE a == 2;", true},
         {"DELETE FROM t;", true},
         {"ALTER TABLE t ADD (n);", true},

@@ -366,40 +366,79 @@ void CString::TrimLeft()
 
 namespace {
 
+// ASCII bytes (1..0x7F) are never lead bytes of double-byte text, and every
+// code page maps their case alike, so they take a path without either test.
+template <bool bUpper>
+bool AsciiCaseChanges(unsigned char c)
+{
+    return bUpper ? unsigned(c - 'a') < 26u : unsigned(c - 'A') < 26u;
+}
+
+template <bool bUpper>
+unsigned char MapCase(unsigned char c)
+{
+    return bUpper ? Upper1252(c) : Lower1252(c);
+}
+
 // The offset of the first single-byte character that the case table
 // changes, or -1. A string already in the wanted case keeps its shared
 // buffer: names are mostly stored upper case and looked up again and again.
-template <unsigned char (*Map)(unsigned char)>
+template <bool bUpper>
 ptrdiff_t FirstCaseChange(const char* pch)
 {
-    for (const char* p = pch; *p != '\0'; p += CharLen(p))
-        if (CharLen(p) == 1 && Map(static_cast<unsigned char>(*p)) != static_cast<unsigned char>(*p))
+    for (const char* p = pch; *p != '\0';) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            if (AsciiCaseChanges<bUpper>(c))
+                return p - pch;
+            p++;
+            continue;
+        }
+        const int nLen = CharLen(p);
+        if (nLen == 1 && MapCase<bUpper>(c) != c)
             return p - pch;
+        p += nLen;
+    }
     return -1;
+}
+
+// Maps every single-byte character from p on; double-byte ones stay.
+template <bool bUpper>
+void MapCaseFrom(char* p)
+{
+    while (*p != '\0') {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            if (AsciiCaseChanges<bUpper>(c))
+                *p = static_cast<char>(c ^ 0x20);
+            p++;
+            continue;
+        }
+        const int nLen = CharLen(p);
+        if (nLen == 1)
+            *p = static_cast<char>(MapCase<bUpper>(c));
+        p += nLen;
+    }
 }
 
 }  // namespace
 
 void CString::MakeUpper()
 {
-    const ptrdiff_t nFirst = FirstCaseChange<Upper1252>(m_pchData);
+    const ptrdiff_t nFirst = FirstCaseChange<true>(m_pchData);
     if (nFirst < 0)
         return;
     CopyBeforeWrite();
-    for (char* p = m_pchData + nFirst; *p != '\0'; p += CharLen(p))
-        if (CharLen(p) == 1)
-            *p = static_cast<char>(Upper1252(static_cast<unsigned char>(*p)));
+    MapCaseFrom<true>(m_pchData + nFirst);
 }
 
 void CString::MakeLower()
 {
-    const ptrdiff_t nFirst = FirstCaseChange<Lower1252>(m_pchData);
+    const ptrdiff_t nFirst = FirstCaseChange<false>(m_pchData);
     if (nFirst < 0)
         return;
     CopyBeforeWrite();
-    for (char* p = m_pchData + nFirst; *p != '\0'; p += CharLen(p))
-        if (CharLen(p) == 1)
-            *p = static_cast<char>(Lower1252(static_cast<unsigned char>(*p)));
+    MapCaseFrom<false>(m_pchData + nFirst);
 }
 
 void CString::MakeUpperUTF8()

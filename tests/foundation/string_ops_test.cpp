@@ -164,6 +164,11 @@ TEST(CStringMultibyte, TrailBytesAreNeverMatched)
     t.MakeUpper();
     t.TrimRight(" ");
     EXPECT_EQ(t.GetLength(), 4);
+    CString u("a\x82" "ab\x82");  // a lead byte last has no trail and maps alone
+    u.MakeUpper();
+    EXPECT_EQ(Bytes(u), "A\x82" "aB\x82");
+    u.MakeLower();
+    EXPECT_EQ(Bytes(u), "a\x82" "ab\x82");
     SetSystemCodePage(1252);
     EXPECT_EQ(s.Find('a'), 4);
 }

@@ -1,13 +1,18 @@
 // Loading and storing an area of 1,000 objects against reading and writing
 // the same objects' records field by field into plain structs: building the
-// live objects (object table, names, items, outlines) and storing them again
-// should stay within three times the cost of the bare record copy.
+// live objects (object table, names, items, outlines, the actors' creatures)
+// and storing them again should stay within three times the cost of the bare
+// record copy. The peer reads and writes every record the load reads and the
+// save writes, the 125 embedded creature records included (their fixed part
+// and each section's records into plain structs, as the creature keeps its
+// base statistics whole), so that both sides touch the same bytes.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_verdict.h"
 
 #include <SDL.h>
 
+#include <array>
 #include <cstring>
 #include <malloc.h>
 #include <vector>
@@ -86,7 +91,7 @@ BENCHMARK(BM_AreaLoadAndSave)->Unit(benchmark::kMicrosecond);
 
 // A record read field by field into a plain struct.
 struct CPlainRecord {
-    char m_szName[32];       // script name
+    char m_szNames[2][32];   // script name, a second name
     uint8_t m_names[10][8];  // resource names
     uint32_t m_fields[48];   // numbers
 };
@@ -151,10 +156,10 @@ const CFields& FieldsOf(int n)
 
 void ReadFields(const uint8_t* p, const CFields& fields, CPlainRecord& r)
 {
-    int nName = 0, nNumber = 0;
+    int nText = 0, nName = 0, nNumber = 0;
     for (const CField& f : fields) {
         if (f.m_nWidth == 32)
-            memcpy(r.m_szName, p + f.m_nOffset, 32);
+            memcpy(r.m_szNames[nText++], p + f.m_nOffset, 32);
         else if (f.m_nWidth == 8)
             memcpy(r.m_names[nName++], p + f.m_nOffset, 8);
         else
@@ -164,10 +169,10 @@ void ReadFields(const uint8_t* p, const CFields& fields, CPlainRecord& r)
 
 void WriteFields(uint8_t* p, const CFields& fields, const CPlainRecord& r)
 {
-    int nName = 0, nNumber = 0;
+    int nText = 0, nName = 0, nNumber = 0;
     for (const CField& f : fields) {
         if (f.m_nWidth == 32)
-            memcpy(p + f.m_nOffset, r.m_szName, 32);
+            memcpy(p + f.m_nOffset, r.m_szNames[nText++], 32);
         else if (f.m_nWidth == 8)
             memcpy(p + f.m_nOffset, r.m_names[nName++], 8);
         else if (f.m_nWidth == 2)
@@ -177,14 +182,143 @@ void WriteFields(uint8_t* p, const CFields& fields, const CPlainRecord& r)
     }
 }
 
-// Reads the objects' records into plain structs and writes them back into a
-// new file; the other sections and the embedded records are copied whole.
+// An embedded creature record in plain structs: the base statistics whole,
+// the rest of the fixed part field by field, each section's records.
+struct CPlainSpell {
+    uint8_t m_name[8];
+    uint16_t m_nLevel, m_nKind;
+};
+struct CPlainMemorization {
+    uint16_t m_words[4];
+    uint32_t m_nIndex, m_nCount;
+};
+struct CPlainItem {
+    uint8_t m_name[8];
+    uint16_t m_nExpiry, m_usage[3];
+    uint32_t m_nFlags;
+};
+struct CPlainCreature {
+    uint8_t m_base[616];
+    uint8_t m_specifier[12];
+    uint32_t m_nId;
+    char m_szScriptName[32];
+    uint32_t m_sections[11];  // offsets and counts, 0x2A0..0x2C8
+    uint8_t m_dialog[8];
+    uint16_t m_slots[40];
+    bool m_bSlots;  // the slot table fits the record
+    std::vector<CPlainSpell> m_known, m_memorized;
+    std::vector<CPlainMemorization> m_infos;
+    std::vector<CPlainItem> m_items;
+    std::vector<std::array<uint8_t, 264>> m_effects;
+};
+
+// The records of one section: its offset and count at nTable in the fixed
+// part; none when they do not fit the record.
+template <typename Each>
+void ForEachRecord(const uint8_t* p, uint32_t nSize, uint32_t nTable, uint32_t nRecordSize, Each each)
+{
+    const uint32_t nAt = ReadLE32(p + nTable), nCount = ReadLE32(p + nTable + 4);
+    if (nAt > nSize || nCount > (nSize - nAt) / nRecordSize)
+        return;
+    for (uint32_t i = 0; i < nCount; i++)
+        each(nAt + i * nRecordSize);
+}
+
+void ReadCreature(const uint8_t* p, uint32_t nSize, CPlainCreature& c)
+{
+    memcpy(c.m_base, p + 8, sizeof c.m_base);
+    memcpy(c.m_specifier, p + 0x270, sizeof c.m_specifier);
+    c.m_nId = ReadLE32(p + 0x27C);
+    memcpy(c.m_szScriptName, p + 0x280, 32);
+    for (int i = 0; i < 11; i++)
+        c.m_sections[i] = ReadLE32(p + 0x2A0 + 4 * i);
+    memcpy(c.m_dialog, p + 0x2CC, 8);
+    c.m_known.clear(), c.m_memorized.clear(), c.m_infos.clear(), c.m_items.clear(), c.m_effects.clear();
+    auto readSpell = [p](std::vector<CPlainSpell>& to) {
+        return [p, &to](uint32_t n) {
+            CPlainSpell& s = to.emplace_back();
+            memcpy(s.m_name, p + n, 8);
+            s.m_nLevel = ReadLE16(p + n + 8), s.m_nKind = ReadLE16(p + n + 10);
+        };
+    };
+    ForEachRecord(p, nSize, 0x2A0, 12, readSpell(c.m_known));
+    ForEachRecord(p, nSize, 0x2A8, 16, [&](uint32_t n) {
+        CPlainMemorization& m = c.m_infos.emplace_back();
+        for (int i = 0; i < 4; i++)
+            m.m_words[i] = ReadLE16(p + n + 2 * i);
+        m.m_nIndex = ReadLE32(p + n + 8), m.m_nCount = ReadLE32(p + n + 12);
+    });
+    ForEachRecord(p, nSize, 0x2B0, 12, readSpell(c.m_memorized));
+    const uint32_t nSlots = ReadLE32(p + 0x2B8);
+    c.m_bSlots = nSlots <= nSize && nSize - nSlots >= sizeof c.m_slots;
+    if (c.m_bSlots)
+        for (int i = 0; i < 40; i++)
+            c.m_slots[i] = ReadLE16(p + nSlots + 2 * i);
+    ForEachRecord(p, nSize, 0x2BC, 20, [&](uint32_t n) {
+        CPlainItem& item = c.m_items.emplace_back();
+        memcpy(item.m_name, p + n, 8);
+        item.m_nExpiry = ReadLE16(p + n + 8);
+        for (int i = 0; i < 3; i++)
+            item.m_usage[i] = ReadLE16(p + n + 10 + 2 * i);
+        item.m_nFlags = ReadLE32(p + n + 16);
+    });
+    const uint32_t nEffectSize = p[0x33] == 0 ? 48 : 264;
+    ForEachRecord(p, nSize, 0x2C4, nEffectSize, [&](uint32_t n) { memcpy(c.m_effects.emplace_back().data(), p + n, nEffectSize); });
+}
+
+void WriteCreature(uint8_t* p, const CPlainCreature& c)
+{
+    memcpy(p + 8, c.m_base, sizeof c.m_base);
+    memcpy(p + 0x270, c.m_specifier, sizeof c.m_specifier);
+    WriteLE32(p + 0x27C, c.m_nId);
+    memcpy(p + 0x280, c.m_szScriptName, 32);
+    for (int i = 0; i < 11; i++)
+        WriteLE32(p + 0x2A0 + 4 * i, c.m_sections[i]);
+    memcpy(p + 0x2CC, c.m_dialog, 8);
+    auto writeSpells = [p](uint32_t nAt, const std::vector<CPlainSpell>& spells) {
+        for (const CPlainSpell& s : spells) {
+            memcpy(p + nAt, s.m_name, 8);
+            WriteLE16(p + nAt + 8, s.m_nLevel), WriteLE16(p + nAt + 10, s.m_nKind);
+            nAt += 12;
+        }
+    };
+    writeSpells(c.m_sections[0], c.m_known);
+    uint32_t nAt = c.m_sections[2];
+    for (const CPlainMemorization& m : c.m_infos) {
+        for (int i = 0; i < 4; i++)
+            WriteLE16(p + nAt + 2 * i, m.m_words[i]);
+        WriteLE32(p + nAt + 8, m.m_nIndex), WriteLE32(p + nAt + 12, m.m_nCount);
+        nAt += 16;
+    }
+    writeSpells(c.m_sections[4], c.m_memorized);
+    for (int i = 0; c.m_bSlots && i < 40; i++)
+        WriteLE16(p + c.m_sections[6] + 2 * i, c.m_slots[i]);
+    nAt = c.m_sections[7];
+    for (const CPlainItem& item : c.m_items) {
+        memcpy(p + nAt, item.m_name, 8);
+        WriteLE16(p + nAt + 8, item.m_nExpiry);
+        for (int i = 0; i < 3; i++)
+            WriteLE16(p + nAt + 10 + 2 * i, item.m_usage[i]);
+        WriteLE32(p + nAt + 16, item.m_nFlags);
+        nAt += 20;
+    }
+    const uint32_t nEffectSize = c.m_base[0x33 - 8] == 0 ? 48 : 264;
+    nAt = c.m_sections[9];
+    for (const auto& effect : c.m_effects) {
+        memcpy(p + nAt, effect.data(), nEffectSize);
+        nAt += nEffectSize;
+    }
+}
+
+// Reads the objects' records and the actors' embedded creature records into
+// plain structs and writes them back into a new file; the other sections are
+// copied whole.
 void BM_PlainRecords(benchmark::State& state)
 {
     const Bytes& bytes = Bench().m_bytes;
     std::vector<CPlainRecord> records(8 * kPerKind);
-    for (auto _ : state) {
-        Bytes out(bytes);
+    std::vector<CPlainCreature> creatures(kPerKind);
+    auto pass = [&](Bytes& out) {
         size_t nRecord = 0;
         for (int n : kKinds) {
             uint32_t nOffset = ReadLE32(bytes.data() + 0x80 + 8 * n);
@@ -193,8 +327,26 @@ void BM_PlainRecords(benchmark::State& state)
                 size_t nAt = nOffset + size_t(i) * area_writer::kSize[n];
                 ReadFields(bytes.data() + nAt, fields, records[nRecord]);
                 WriteFields(out.data() + nAt, fields, records[nRecord]);
+                if (n != area_writer::kActors)
+                    continue;
+                // The actor's embedded creature record.
+                const uint32_t nCreatureAt = ReadLE32(bytes.data() + nAt + 0x88);
+                const uint32_t nCreatureSize = ReadLE32(bytes.data() + nAt + 0x8C);
+                if (nCreatureSize < 0x2D4 || nCreatureAt > bytes.size() || bytes.size() - nCreatureAt < nCreatureSize)
+                    continue;
+                ReadCreature(bytes.data() + nCreatureAt, nCreatureSize, creatures[size_t(i)]);
+                WriteCreature(out.data() + nCreatureAt, creatures[size_t(i)]);
             }
         }
+    };
+    // What is read is written back unchanged: the pass covers the file.
+    Bytes first(bytes);
+    pass(first);
+    if (first != bytes)
+        state.SkipWithError("the plain records changed the file");
+    for (auto _ : state) {
+        Bytes out(bytes);
+        pass(out);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 8 * kPerKind);

@@ -3,9 +3,11 @@
 // live objects (object table, names, items, outlines, the actors' creatures)
 // and storing them again should stay within three times the cost of the bare
 // record copy. The peer reads and writes every record the load reads and the
-// save writes, the 125 embedded creature records included (their fixed part
-// and each section's records into plain structs, as the creature keeps its
-// base statistics whole), so that both sides touch the same bytes.
+// save writes: each object's record, the items, outline points and cells it
+// points at (once for each object that points at them, as each object builds
+// its own), and the 125 embedded creature records (their fixed part and each
+// section's records into plain structs, the base statistics whole as the
+// creature keeps them), so that both sides touch the same bytes.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_verdict.h"
@@ -140,6 +142,11 @@ const CFields& FieldsOf(int n)
     static const CFields kAnimation = Join({{{0, 32}}, Numbers(0x20, 0x28, 2), {{0x28, 8}}, Numbers(0x30, 0x40, 2),
                                             {{0x40, 8}}});
     static const CFields kTiled = Join({{{0, 32}, {0x20, 8}}, Numbers(0x28, 0x3C, 2)});
+    static const CFields kItem = Join({{{0, 8}}, Numbers(8, 0x10, 2), Numbers(0x10, 0x14, 4)});
+    static const CFields kPointOrCell = Numbers(0, 4, 2);
+    static const CFields kEntrance = Join({{{0, 32}}, Numbers(0x20, 0x26, 2)});
+    static const CFields kVariable = Join({{{0, 32}}, Numbers(0x20, 0x24, 2), Numbers(0x24, 0x2C, 4), {{0x2C, 8}, {0x34, 32}}});
+    static const CFields kNote = Join({Numbers(0, 4, 2), Numbers(4, 8, 4), Numbers(8, 0xA, 2)});
     static const CFields kNone;
     switch (n) {
     case area_writer::kActors: return kActor;
@@ -150,6 +157,11 @@ const CFields& FieldsOf(int n)
     case area_writer::kSpawnPoints: return kSpawn;
     case area_writer::kAnimations: return kAnimation;
     case area_writer::kTiledObjects: return kTiled;
+    case area_writer::kItems: return kItem;
+    case area_writer::kPoints: case area_writer::kCells: return kPointOrCell;
+    case area_writer::kEntrances: return kEntrance;
+    case area_writer::kVariables: return kVariable;
+    case area_writer::kNotes: return kNote;
     default: return kNone;
     }
 }
@@ -310,15 +322,61 @@ void WriteCreature(uint8_t* p, const CPlainCreature& c)
     }
 }
 
-// Reads the objects' records and the actors' embedded creature records into
-// plain structs and writes them back into a new file; the other sections are
-// copied whole.
+// The records of the shared sections that an object's record points at: a
+// container's items and outline, a door's two outlines and two cell lists, a
+// region's outline, a tiled object's two cell lists.
+struct CRange {
+    uint8_t m_nAt;       // in the object's record: u32 first, u16 count
+    uint8_t m_nSection;  // the section the range lies in
+};
+std::vector<CRange> RangesOf(int n)
+{
+    using namespace area_writer;
+    switch (n) {
+    case kContainers: return {{0x40, kItems}, {0x50, kPoints}};
+    case kDoors: return {{0x2C, kPoints}, {0x34, kPoints}, {0x3C, kCells}, {0x44, kCells}};
+    case kRegions: return {{0x2C, kPoints}};
+    case kTiledObjects: return {{0x2C, kCells}, {0x34, kCells}};
+    default: return {};
+    }
+}
+
+// A section as the header gives it.
+struct CSection {
+    uint32_t m_nOffset = 0, m_nCount = 0, m_nSize = 0;
+    const CFields* m_pFields = nullptr;
+};
+
+// Reads and writes back records [nFirst, nFirst + nCount) of a section; none
+// past its end.
+void CopyRecords(const Bytes& bytes, Bytes& out, const CSection& section, uint32_t nFirst, uint32_t nCount,
+                 CPlainRecord& r)
+{
+    for (uint32_t i = nFirst; i < section.m_nCount && i - nFirst < nCount; i++) {
+        const size_t nAt = section.m_nOffset + size_t(i) * section.m_nSize;
+        ReadFields(bytes.data() + nAt, *section.m_pFields, r);
+        WriteFields(out.data() + nAt, *section.m_pFields, r);
+    }
+}
+
+// Reads the objects' records, the shared records each one points at and the
+// actors' embedded creature records into plain structs and writes them back
+// into a new file; the entrances, variables and notes are read once, the
+// explored bits copied whole.
 void BM_PlainRecords(benchmark::State& state)
 {
     const Bytes& bytes = Bench().m_bytes;
     std::vector<CPlainRecord> records(8 * kPerKind);
     std::vector<CPlainCreature> creatures(kPerKind);
+    CPlainRecord shared;
+    std::vector<CRange> ranges[area_writer::kSections];
+    for (int n : kKinds)
+        ranges[n] = RangesOf(n);
     auto pass = [&](Bytes& out) {
+        CSection sections[area_writer::kSections];
+        for (int n = 0; n < area_writer::kSections; n++)
+            sections[n] = {ReadLE32(bytes.data() + 0x80 + 8 * n), ReadLE32(bytes.data() + 0x84 + 8 * n),
+                           area_writer::kSize[n], &FieldsOf(n)};
         size_t nRecord = 0;
         for (int n : kKinds) {
             uint32_t nOffset = ReadLE32(bytes.data() + 0x80 + 8 * n);
@@ -327,6 +385,9 @@ void BM_PlainRecords(benchmark::State& state)
                 size_t nAt = nOffset + size_t(i) * area_writer::kSize[n];
                 ReadFields(bytes.data() + nAt, fields, records[nRecord]);
                 WriteFields(out.data() + nAt, fields, records[nRecord]);
+                for (const CRange& range : ranges[n])
+                    CopyRecords(bytes, out, sections[range.m_nSection], ReadLE32(bytes.data() + nAt + range.m_nAt),
+                                ReadLE16(bytes.data() + nAt + range.m_nAt + 4), shared);
                 if (n != area_writer::kActors)
                     continue;
                 // The actor's embedded creature record.
@@ -338,6 +399,8 @@ void BM_PlainRecords(benchmark::State& state)
                 WriteCreature(out.data() + nCreatureAt, creatures[size_t(i)]);
             }
         }
+        for (int n : {area_writer::kEntrances, area_writer::kVariables, area_writer::kNotes})
+            CopyRecords(bytes, out, sections[n], 0, sections[n].m_nCount, shared);
     };
     // What is read is written back unchanged: the pass covers the file.
     Bytes first(bytes);

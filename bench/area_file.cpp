@@ -379,12 +379,11 @@ void BM_PlainRecords(benchmark::State& state)
                            area_writer::kSize[n], &FieldsOf(n)};
         size_t nRecord = 0;
         for (int n : kKinds) {
-            uint32_t nOffset = ReadLE32(bytes.data() + 0x80 + 8 * n);
-            const CFields& fields = FieldsOf(n);
+            const CSection& section = sections[n];
             for (int i = 0; i < kPerKind; i++, nRecord++) {
-                size_t nAt = nOffset + size_t(i) * area_writer::kSize[n];
-                ReadFields(bytes.data() + nAt, fields, records[nRecord]);
-                WriteFields(out.data() + nAt, fields, records[nRecord]);
+                size_t nAt = section.m_nOffset + size_t(i) * section.m_nSize;
+                ReadFields(bytes.data() + nAt, *section.m_pFields, records[nRecord]);
+                WriteFields(out.data() + nAt, *section.m_pFields, records[nRecord]);
                 for (const CRange& range : ranges[n])
                     CopyRecords(bytes, out, sections[range.m_nSection], ReadLE32(bytes.data() + nAt + range.m_nAt),
                                 ReadLE16(bytes.data() + nAt + range.m_nAt + 4), shared);

@@ -170,6 +170,14 @@ void sql_delete(sql_database* db, sql_deletestatement* s)
     if (ReadsOnlyItsRow(s->where, 0))
     {
         CDeferredRemoval removal(table);
+        sql_columntest test;
+        if (sql_getcolumntest(s->where, table, frame->params, &test))
+        {
+            for (int32_t r = table->rowcount - 1; r >= 0; --r)
+                if (sql_columntestholds(test, sql_rowat(table, r)) != 0)
+                    removal.Mark(r);
+            return;
+        }
         for (int32_t r = table->rowcount - 1; r >= 0; --r)
             if (sql_eval(db, s->where, table, sql_rowat(table, r), 0, 0, frame->params, nullptr) != 0)
                 removal.Mark(r);

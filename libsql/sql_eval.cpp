@@ -1234,6 +1234,39 @@ const char* CEvaluator::Print(const char* text)
 
 } // namespace
 
+bool sql_getcolumntest(const sql_code* code, const sql_table* table, const sql_param* params,
+                       sql_columntest* test)
+{
+    if (code == nullptr || table == nullptr)
+        return false;
+    const auto* pc = reinterpret_cast<const uint8_t*>(code);
+    if ((int8_t)pc[0] != OP_COLUMN_I || pc[1] >= table->columncount)
+        return false;
+    test->column = pc[1];
+    pc += 2;
+    switch ((int8_t)*pc++)
+    {
+    case OP_INTEGER:
+        test->operand = ReadInt(pc);
+        pc += 4;
+        break;
+    case OP_INT_PARAM:
+        test->operand = params != nullptr && *pc < SQL_MAX_PARAMS ? sql_cellint(params[*pc].value) : 0;
+        pc += 1;
+        break;
+    default:
+        return false;
+    }
+    test->op = (int8_t)pc[0];
+    switch (test->op)
+    {
+    case OP_EQ: case OP_NE: case OP_LT: case OP_LE: case OP_GT: case OP_GE:
+        return (int8_t)pc[1] == OP_END;
+    default:
+        return false;
+    }
+}
+
 sql_value sql_eval(sql_database* db, const sql_code* code, sql_table* table, sql_cell* row,
                    int32_t counter, int32_t total, sql_param* params, sql_cell* aggregate)
 {

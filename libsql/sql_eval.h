@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "libsql/sql_int.h"
+#include "libsql/sql_ops.h"
 
 enum
 {
@@ -34,6 +35,36 @@ enum
 // outside an aggregate column.  Raises on failure.
 sql_value sql_eval(sql_database* db, const sql_code* code, sql_table* table, sql_cell* row,
                    int32_t counter, int32_t total, sql_param* params, sql_cell* aggregate);
+
+// A WHERE that only compares one integer column of the row with a constant
+// or an integer parameter ("value < ?1"), the commonest test of a scan,
+// decided without running the evaluator.  The operand is read once, as the
+// evaluator would read it; the parameters must not change while it is used.
+struct sql_columntest
+{
+    int32_t column;    // position in the row
+    int32_t op;        // OP_EQ, OP_NE, OP_LT, OP_LE, OP_GT or OP_GE
+    int32_t operand;   // the constant, or the parameter's value
+};
+// True when code is exactly that comparison and the column lies inside
+// table; anything else leaves the test to sql_eval.
+bool sql_getcolumntest(const sql_code* code, const sql_table* table, const sql_param* params,
+                       sql_columntest* test);
+// What sql_eval of the code gives for the row: 1 or 0.
+inline int32_t sql_columntestholds(const sql_columntest& test, const sql_cell* row)
+{
+    const int32_t a = sql_cellint(row[test.column]);
+    const int32_t b = test.operand;
+    switch (test.op)
+    {
+    case OP_EQ: return a == b;
+    case OP_NE: return a != b;
+    case OP_LT: return a < b;
+    case OP_LE: return a <= b;
+    case OP_GT: return a > b;
+    default: return a >= b;
+    }
+}
 
 // A named result column of the current row of the nearest enclosing SELECT
 // below the top frame.  Raises "Error upvalue %s not found." when there is

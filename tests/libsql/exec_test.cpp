@@ -440,6 +440,40 @@ TEST_F(CExecTest, DeleteRemovesRowsAsTheWalkGoes)
     }
 }
 
+// A WHERE that only compares an integer column with a constant or a
+// parameter is decided without the evaluator; it removes exactly what the
+// same test written so that the evaluator runs it removes, for every
+// comparison, negative values and the limits included.
+TEST_F(CExecTest, ColumnComparisonDeletesWhatTheEvaluatorWould)
+{
+    const int32_t values[] = {-2147483647 - 1, -5, -1, 0, 1, 2, 7, 2147483647};
+    const char* ops[] = {"=", "<>", "<", "<=", ">", ">="};
+    auto survivors = [&](const std::string& where, int32_t operand) {
+        Exec("CREATE TABLE d( n integer, s string );");
+        for (int32_t v : values)
+            sql_execf(m_pDb, "INSERT INTO d VALUES( %d, 'x' );", v);
+        EXPECT_EQ(Rows("SELECT n FROM d SEARCH n 0;"), std::vector<std::string>{"0"});
+        sql_query(m_pDb, ("DELETE FROM d WHERE " + where + ";").c_str(), operand);
+        while (sql_query(m_pDb, nullptr))
+        {
+        }
+        std::vector<std::string> left = Rows("SELECT n FROM d;");
+        EXPECT_EQ(Rows("SELECT n FROM d SEARCH n -2147483648, 2147483647;"), left) << where;
+        Exec("DROP TABLE d;");
+        return left;
+    };
+    for (const char* op : ops)
+        for (int32_t operand : {-1, 0, 2, 2147483647})
+        {
+            const std::string constant = std::to_string(operand);
+            const std::vector<std::string> expected = survivors(std::string("n + 0 ") + op + " ?1", operand);
+            EXPECT_EQ(survivors(std::string("n ") + op + " ?1", operand), expected) << op << " " << operand;
+            EXPECT_EQ(survivors(std::string("n ") + op + " " + constant, 0), expected) << op << " " << operand;
+        }
+    // Fewer survivors than rows for at least one test: the comparison ran.
+    EXPECT_EQ(survivors("n < ?1", 1), (std::vector<std::string>{"1", "2", "7", "2147483647"}));
+}
+
 // A script's text is read no further than its count, also when it names an
 // external database.
 TEST_F(CExecTest, CountedScriptIsReadNoFurtherThanItsLength)

@@ -119,8 +119,7 @@ CString FirstLine(const CString& strText)
 
 // Whether an entry of time nOther comes before one of time nTime in time
 // order. The difference is read as signed so the order survives the clock's
-// wrap; for times 2^31 or more apart the test is not transitive, so places
-// are found by scanning from the head, never by halving.
+// wrap; for times 2^31 or more apart the test is not transitive.
 bool IsNewer(uint32_t nOther, uint32_t nTime)
 {
     return int32_t(nOther - nTime) > 0;
@@ -161,6 +160,119 @@ bool PlaceLastByTime(CEntryList* pList)
     return true;
 }
 
+// The time test wraps, so for times 2^31 or more apart it is not
+// transitive, and the order of the walk from the head is not a sort by any
+// one key of the times alone. It is a sort by a key of each entry's place in
+// the walk, though: every neighbour in the list built lies at most 2^31
+// ticks behind its predecessor (ahead of it, for the oldest-first order), so
+// the list is monotonic once its times are unwrapped into 64 bits, step by
+// step from its head. The unwrapped time of a new entry is the head's plus
+// the step from the head to it, with exactly 2^31 counted as a step forward
+// (that is where the walk's test puts such an entry), and the head is the
+// entry of the greatest (least) unwrapped time so far. Keys grow by at most
+// 2^31 per entry, so 64 bits hold them for any chapter.
+int64_t Unwrap(int64_t nHead, uint32_t nTime)
+{
+    uint32_t nStep = nTime - uint32_t(uint64_t(nHead));
+    return nHead + (nStep <= 0x80000000u ? int64_t(nStep) : int64_t(nStep) - (int64_t(1) << 32));
+}
+
+struct CKeyedEntry {
+    int64_t nKey;                // unwrapped time
+    size_t nTaken;               // place in the order the entries were taken
+    CGameJournalEntry* pEntry;
+};
+
+// Unwrapped keys of the entries in the order taken, from a head that is the
+// greatest key so far (bNewestFirst) or the least.
+std::vector<CKeyedEntry> UnwrapTimes(const std::vector<CGameJournalEntry*>& taken, bool bNewestFirst)
+{
+    std::vector<CKeyedEntry> keyed;
+    keyed.reserve(taken.size());
+    int64_t nHead = taken.empty() ? 0 : int64_t(taken[0]->m_time);
+    for (size_t i = 0; i < taken.size(); i++) {
+        int64_t nKey = Unwrap(nHead, taken[i]->m_time);
+        nHead = bNewestFirst ? std::max(nHead, nKey) : std::min(nHead, nKey);
+        keyed.push_back({nKey, i, taken[i]});
+    }
+    return keyed;
+}
+
+// Newest first; among equal times the entry taken later stands first, since
+// it goes before the first entry that is not newer.
+std::vector<CGameJournalEntry*> OrderByTime(const std::vector<CGameJournalEntry*>& taken)
+{
+    std::vector<CKeyedEntry> keyed = UnwrapTimes(taken, true);
+    std::sort(keyed.begin(), keyed.end(), [](const CKeyedEntry& a, const CKeyedEntry& b) {
+        return a.nKey != b.nKey ? a.nKey > b.nKey : a.nTaken > b.nTaken;
+    });
+    std::vector<CGameJournalEntry*> sorted;
+    sorted.reserve(keyed.size());
+    for (const CKeyedEntry& k : keyed)
+        sorted.push_back(k.pEntry);
+    return sorted;
+}
+
+// Among entries of one first line, each goes before the first that is newer
+// (signed), so equal times keep the order taken. Unwrapping holds here while
+// no step is exactly 2^31: the walk can pass over the times newer than an
+// entry only by such a step. A run holding two times exactly 2^31 apart is
+// placed by the walk itself.
+void OrderRunByTime(std::vector<CGameJournalEntry*>& run)
+{
+    std::vector<uint32_t> times;
+    times.reserve(run.size());
+    for (const CGameJournalEntry* pEntry : run)
+        times.push_back(pEntry->m_time);
+    std::sort(times.begin(), times.end());
+    bool bHalfApart = std::any_of(times.begin(), times.end(), [&](uint32_t nTime) {
+        return nTime < 0x80000000u && std::binary_search(times.begin(), times.end(), nTime + 0x80000000u);
+    });
+    if (bHalfApart) {
+        std::vector<CGameJournalEntry*> walked;
+        walked.reserve(run.size());
+        for (CGameJournalEntry* pEntry : run) {
+            auto place = std::find_if(walked.begin(), walked.end(), [&](const CGameJournalEntry* pOther) {
+                return IsNewer(pOther->m_time, pEntry->m_time);
+            });
+            walked.insert(place, pEntry);
+        }
+        run = std::move(walked);
+        return;
+    }
+    std::vector<CKeyedEntry> keyed = UnwrapTimes(run, false);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const CKeyedEntry& a, const CKeyedEntry& b) { return a.nKey < b.nKey; });
+    for (size_t i = 0; i < keyed.size(); i++)
+        run[i] = keyed[i].pEntry;
+}
+
+// By first line without regard to case: the texts compare transitively, so
+// every entry's walk passes the lines before its own and stops within or
+// right after the run of its own line. Each run is then ordered by time.
+std::vector<CGameJournalEntry*> OrderByText(const std::vector<CGameJournalEntry*>& taken)
+{
+    std::vector<std::pair<CString, CGameJournalEntry*>> texts;
+    texts.reserve(taken.size());
+    for (CGameJournalEntry* pEntry : taken)
+        texts.emplace_back(FirstLine(FetchText(pEntry->m_strref)), pEntry);
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const auto& a, const auto& b) { return a.first.CompareNoCase(b.first) < 0; });
+    std::vector<CGameJournalEntry*> sorted;
+    sorted.reserve(taken.size());
+    std::vector<CGameJournalEntry*> run;
+    for (size_t i = 0; i < texts.size();) {
+        size_t nEnd = i;
+        run.clear();
+        while (nEnd < texts.size() && texts[nEnd].first.CompareNoCase(texts[i].first) == 0)
+            run.push_back(texts[nEnd++].second);
+        OrderRunByTime(run);
+        sorted.insert(sorted.end(), run.begin(), run.end());
+        i = nEnd;
+    }
+    return sorted;
+}
+
 }  // namespace
 
 CGameJournal::CGameJournal()
@@ -188,6 +300,13 @@ uint32_t CGameJournal::CountAll() const
     for (int i = 0; i < kChapters; i++)
         nCount += uint32_t(GetChapter(i)->GetCount());
     return nCount;
+}
+
+bool CGameJournal::HasEntry(uint32_t nStrref) const
+{
+    int nChapter;
+    POSITION pos;
+    return FindEntry(nStrref, nChapter, pos) != nullptr;
 }
 
 bool CGameJournal::HasRoomFor(uint32_t nStrref) const
@@ -436,41 +555,16 @@ void CGameJournal::SortChapter(uint32_t nChapter)
         return;
     CScreenJournal* pScreen = JournalScreen();
     bool bByTime = pScreen == nullptr || pScreen->GetSortMode() == 0;
-    // Each entry taken from the head is inserted before the first one that
-    // does not come before it, found by walking from the head: the time test
-    // wraps and is not transitive, so the order built need not be monotonic.
+    // Each entry taken from the head goes before the first one that does
+    // not come before it, found by walking from the head; the order that
+    // walk builds is computed here without walking (see OrderByTime).
     if (bByTime && PlaceLastByTime(pList))
         return;
-    std::vector<CGameJournalEntry*> sorted;
-    sorted.reserve(size_t(pList->GetCount()));
-    if (bByTime) {
-        // Newest first; among equal times the later one taken stands first.
-        for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;) {
-            CGameJournalEntry* pEntry = pList->GetNext(pos);
-            auto place = std::find_if(sorted.begin(), sorted.end(), [&](const CGameJournalEntry* pOther) {
-                return !IsNewer(pOther->m_time, pEntry->m_time);
-            });
-            sorted.insert(place, pEntry);
-        }
-    } else {
-        // By first line without regard to case; equal lines oldest first.
-        // The texts alone are in order, so their run is found by halving;
-        // within a run of equal texts the wrapping time test is walked.
-        std::vector<CString> texts;
-        for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;) {
-            CGameJournalEntry* pEntry = pList->GetNext(pos);
-            CString strText = FirstLine(FetchText(pEntry->m_strref));
-            size_t nAt = size_t(std::partition_point(texts.begin(), texts.end(), [&](const CString& strOther) {
-                                    return strOther.CompareNoCase(strText) < 0;
-                                }) -
-                                texts.begin());
-            while (nAt < sorted.size() && texts[nAt].CompareNoCase(strText) == 0 &&
-                   !IsNewer(sorted[nAt]->m_time, pEntry->m_time))
-                nAt++;
-            sorted.insert(sorted.begin() + ptrdiff_t(nAt), pEntry);
-            texts.insert(texts.begin() + ptrdiff_t(nAt), strText);
-        }
-    }
+    std::vector<CGameJournalEntry*> taken;
+    taken.reserve(size_t(pList->GetCount()));
+    for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;)
+        taken.push_back(pList->GetNext(pos));
+    std::vector<CGameJournalEntry*> sorted = bByTime ? OrderByTime(taken) : OrderByText(taken);
     size_t i = 0;
     for (POSITION pos = pList->GetHeadPosition(); pos != nullptr; i++)
         pList->GetNext(pos) = sorted[i];

@@ -67,6 +67,8 @@ public:
                                                      : nullptr;
     }
     uint32_t CountAll() const;
+    // Whether an entry of some chapter has that strref.
+    bool HasEntry(uint32_t nStrref) const;
     // False, with a log line naming the refused strref, when the journal is full.
     bool HasRoomFor(uint32_t nStrref) const;
 

@@ -222,10 +222,17 @@ void CMultiplayerMessages::OnJournalPacket(int32_t nSenderSlot, const CPacket& p
     }
     case 'u': case 'U': {
         CJournalNotePayload f;
-        if (game_payloads::Read(packet.m_payload, f))
-            journal.AddUserEntry(f.m_strText, f.m_nPosition, f.m_nChapter, f.m_nTime, f.m_nMask, f.m_nKind, f.m_nStrref);
-        else
+        if (!game_payloads::Read(packet.m_payload, f)) {
             LogDropped(packet);
+        } else if (!bCopy && f.m_nStrref != CGameJournal::kNoStrref && !journal.HasEntry(f.m_nStrref)) {
+            // A player's own text may stand in for a journal entry's, never
+            // for any other string of the talk table: that would rewrite the
+            // program's texts for every player.
+            SDL_Log("Multiplayer: player %d asked for a note under string %u, which is no journal entry; dropped",
+                    int(packet.m_nPlayerId), unsigned(f.m_nStrref));
+        } else {
+            journal.AddUserEntry(f.m_strText, f.m_nPosition, f.m_nChapter, f.m_nTime, f.m_nMask, f.m_nKind, f.m_nStrref);
+        }
         break;
     }
     default: {  // 'c' and 'C'

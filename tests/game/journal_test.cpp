@@ -3,6 +3,11 @@
 // every change routed through the host of a session.
 #include "state_fixture.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <functional>
+
 #include "game/GameJournal.h"
 #include "libsql/sql.h"
 #include "screens/ScreenJournal.h"
@@ -172,6 +177,106 @@ TEST_F(JournalTest, JournalWrapOrderFollowsTheWalkFromTheHead)
         Journal().ImportEntries(records.data(), uint32_t(c.times.size()));
         EXPECT_EQ(Chapter(3), c.shown) << "times from " << c.times[0];
     }
+}
+
+// The records of entries 20821, 20822, ... of one chapter with these times.
+std::vector<uint8_t> ChapterRecords(const std::vector<uint32_t>& times, uint8_t nChapter)
+{
+    std::vector<uint8_t> records;
+    for (size_t i = 0; i < times.size(); i++) {
+        for (uint32_t nField : {20821 + uint32_t(i), times[i]})
+            for (int nShift = 0; nShift < 32; nShift += 8)
+                records.push_back(uint8_t(nField >> nShift));
+        records.insert(records.end(), {nChapter, 0xFF, 4, 0xFF});
+    }
+    return records;
+}
+
+// The order of a chapter's full pass computed literally: each entry, taken
+// in list order, goes before the first of those placed that does not come
+// before it.
+std::vector<uint32_t> WalkFromTheHead(const std::vector<uint32_t>& times, const std::vector<std::string>& texts,
+                                      bool bByTime)
+{
+    std::vector<size_t> placed;
+    for (size_t i = 0; i < times.size(); i++) {
+        auto place = std::find_if(placed.begin(), placed.end(), [&](size_t n) {
+            bool bNewer = int32_t(times[n] - times[i]) > 0;
+            if (bByTime)
+                return !bNewer;
+            int nCompare = strcasecmp(texts[n].c_str(), texts[i].c_str());
+            return nCompare > 0 || (nCompare == 0 && bNewer);
+        });
+        placed.insert(place, i);
+    }
+    std::vector<uint32_t> strrefs;
+    for (size_t n : placed)
+        strrefs.push_back(20821 + uint32_t(n));
+    return strrefs;
+}
+
+// Both sort modes against the walk over times that wrap: the clock's ends,
+// halves exactly 2^31 apart, shared times, and texts that share first lines.
+TEST_F(JournalTest, JournalFullPassScaleMatchesTheWalk)
+{
+    const uint32_t kTimes[] = {0, 1, 5, 0x40000000, 0x7FFFFFFF, 0x80000000, 0x80000001, 0xC0000000, 0xFFFFFFFF};
+    const char* const kTexts[] = {"b", "A", "a", "B\nsecond", "b\nother"};
+    uint32_t nSeed = 12345;
+    auto next = [&](uint32_t nBelow) {
+        nSeed = nSeed * 1103515245u + 12345u;
+        return (nSeed >> 8) % nBelow;
+    };
+    CTlkTable& tlk = m_pApp->GetTlkTable();
+    for (uint32_t nMode : {0u, 1u}) {
+        Screen().SetSortMode(nMode);
+        for (int nCase = 0; nCase < 300; nCase++) {
+            size_t nCount = 1 + next(24);
+            std::vector<uint32_t> times;
+            std::vector<std::string> texts;
+            for (size_t i = 0; i < nCount; i++) {
+                // Mostly the listed times, some anywhere on the clock.
+                times.push_back(next(4) == 0 ? next(0xFFFFFFu) * 0x100u + next(0x100) : kTimes[next(9)]);
+                std::string text = kTexts[next(nCase % 2 == 0 ? 2 : 5)];
+                texts.push_back(text.substr(0, text.find('\n')));
+                tlk.SetOverrideString(20821 + uint32_t(i), text.c_str());
+            }
+            Journal().Clear();
+            std::vector<uint8_t> records = ChapterRecords(times, 3);
+            Journal().ImportEntries(records.data(), uint32_t(nCount));
+            ASSERT_EQ(Chapter(3), WalkFromTheHead(times, texts, nMode == 0)) << "mode " << nMode << " case " << nCase;
+        }
+    }
+}
+
+// A chapter at the journal's limit, every entry of one time: the load, one
+// more entry and one change of kind each sort the whole chapter, and each
+// pass turns the shared time's order round.
+TEST_F(JournalTest, JournalFullPassScaleAtTheLimit)
+{
+    constexpr uint32_t kCount = CGameJournal::kMaxEntries - 1;
+    Screen().SetSortMode(0);
+    std::vector<uint8_t> records = ChapterRecords(std::vector<uint32_t>(kCount, 700), 4);
+    Journal().ImportEntries(records.data(), kCount);
+    std::vector<uint32_t> shown = Chapter(4);
+    ASSERT_EQ(shown.size(), size_t(kCount));
+    EXPECT_EQ(shown.front(), 20821 + kCount - 1);
+    EXPECT_EQ(shown.back(), 20821u);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(), std::greater<uint32_t>()));
+
+    // The new entry was taken last and stands first; the rest turn round.
+    const uint32_t nNew = 20821 + kCount;
+    ASSERT_TRUE(Journal().AddEntryAt(nNew, 4, 700, 4));
+    shown = Chapter(4);
+    ASSERT_EQ(shown.size(), size_t(kCount) + 1);
+    EXPECT_EQ(shown.front(), nNew);
+    EXPECT_TRUE(std::is_sorted(shown.begin() + 1, shown.end()));
+
+    ASSERT_TRUE(Journal().AddEntryAt(20900, 4, 700, 1));
+    shown = Chapter(4);
+    EXPECT_EQ(shown.back(), nNew);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end() - 1, std::greater<uint32_t>()));
+    EXPECT_EQ(Entry(4, int(kCount - 1 - (20900 - 20821)))->m_type, 1);
+    EXPECT_EQ(Journal().CountAll(), CGameJournal::kMaxEntries);
 }
 
 TEST_F(JournalTest, NotesGoByPositionAmongVisibleEntries)
@@ -463,6 +568,33 @@ TEST_F(JournalSessionTest, TheHostAppliesRequestsAndSendsCopies)
     m_pApp->GetMultiplayerMessages().ProcessPackets();
     EXPECT_EQ(Chapter(2).size(), 1u);
     EXPECT_TRUE(Packets().GetSent().empty());
+}
+
+// A client's note under an existing id may only give a journal entry a text
+// of its own: naming any other string of the talk table is dropped.
+TEST_F(JournalSessionTest, ClientNoteStrrefRange)
+{
+    OpenSession(0);
+    Screen().SetCurrentChapter(2);
+    Journal().AddEntryAt(20801, 2, 100, 4);
+    const std::string original = GameStateTest::Text(1);
+    Packets().Clear();
+    {
+        CLogLines log;
+        Packets().Inject(102, 'j', 'u', TextPayload("rewritten", {1, 2, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+        m_pApp->GetMultiplayerMessages().ProcessPackets();
+        EXPECT_TRUE(log.Has("player 102 asked for a note under string 1, which is no journal entry; dropped")) << log.Text();
+    }
+    EXPECT_EQ(GameStateTest::Text(1), original);
+    EXPECT_EQ(Packets().CountSent('j', 'U'), 0);
+    EXPECT_EQ(Chapter(2), std::vector<uint32_t>{20801});
+
+    const std::vector<uint8_t> own = TextPayload("my words", {1, 2, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x41, 0x51, 0, 0});
+    Packets().Inject(102, 'j', 'u', own);
+    m_pApp->GetMultiplayerMessages().ProcessPackets();
+    EXPECT_EQ(GameStateTest::Text(20801), "my words");
+    EXPECT_EQ(Sent('j', 'U'), own);
+    EXPECT_EQ(Chapter(2).size(), 2u);
 }
 
 // A client takes the journal's copies and the world clock only from the

@@ -5,7 +5,9 @@
 // and owner is one scriptable object of the object table. The corpus holds
 // a 128 KB dialog whose states all share one range of transitions, so that
 // inputs reach the size at which the replies built must stay bounded
-// (libFuzzer takes its largest seed as the length limit).
+// (libFuzzer takes its largest seed as the length limit), and a 115 KB one
+// whose 2,400 states and their replies all name one 38 KB trigger text and
+// one action text, which must be held and compiled once.
 #include <cstddef>
 #include <cstdint>
 #include <string>

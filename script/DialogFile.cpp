@@ -31,11 +31,21 @@
 // Every table and text with entries must lie inside the data, or the dialog
 // is not loaded; an empty one may stand at any offset. States may share
 // transitions, but no more replies are built than the transitions the file
-// holds: past that, a state's range is cut short (one log line).
+// holds: past that, a state's range is cut short (one log line). States and
+// replies that name one text (the same bytes, through one entry or several)
+// share one copy of it, compiled once. The texts of each kind (state
+// triggers, reply triggers, actions) that the states and replies name add up
+// to no more than the file's size, or the dialog is not loaded: only
+// overlapping texts can pass it.
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/OstrelMesoth.h"
 #include "game/GameOptions.h"
@@ -113,6 +123,12 @@ public:
         const uint8_t* pEntry = m_pData + m_nOffset + uint64_t(nIndex) * kTextEntrySize;
         return FitsInside(U32(pEntry), U32(pEntry + 4), 1, m_nSize);
     }
+    // Where the text of a valid index lies: offset and length.
+    std::pair<uint32_t, uint32_t> Range(uint32_t nIndex) const
+    {
+        const uint8_t* pEntry = m_pData + m_nOffset + uint64_t(nIndex) * kTextEntrySize;
+        return {U32(pEntry), U32(pEntry + 4)};
+    }
     // The text of a valid index.
     CString Text(uint32_t nIndex) const
     {
@@ -149,9 +165,25 @@ public:
             return "the transition table lies outside the data";
         if (!m_stateTriggers.Fits() || !m_replyTriggers.Fits() || !m_actions.Fits())
             return "a text table lies outside the data";
+        // States may share ranges of transitions: each transition named is
+        // checked once, whatever the number of states that name it.
+        std::vector<std::pair<uint32_t, uint32_t>> ranges;  // first, end
+        ranges.reserve(m_header.nStates);
         for (uint32_t n = 0; n < m_header.nStates; n++) {
             if (const char* pszProblem = StateProblem(State(n)))
                 return pszProblem;
+            uint32_t nCount = U32(State(n) + 8);
+            if (nCount != 0)
+                ranges.emplace_back(U32(State(n) + 4), U32(State(n) + 4) + nCount);
+        }
+        std::sort(ranges.begin(), ranges.end());
+        uint32_t nCheckedTo = 0;
+        for (const auto& range : ranges) {
+            for (uint32_t t = std::max(range.first, nCheckedTo); t < range.second; t++) {
+                if (const char* pszProblem = TransitionProblem(Transition(t)))
+                    return pszProblem;
+            }
+            nCheckedTo = std::max(nCheckedTo, range.second);
         }
         return nullptr;
     }
@@ -176,17 +208,19 @@ private:
             return "a state's transitions lie past the transition table";
         if (nTrigger != kNone && !m_stateTriggers.IsValid(nTrigger))
             return "a state's trigger lies past its table or the data";
-        for (uint32_t n = nFirst; n < nFirst + nCount; n++) {
-            const uint8_t* pTransition = Transition(n);
-            uint32_t nFlags = U32(pTransition);
-            uint32_t nReplyTrigger = U32(pTransition + 12);
-            uint32_t nAction = U32(pTransition + 16);
-            if ((nFlags & CGameDialogReply::kHasCondition) != 0 && nReplyTrigger != kNone &&
-                !m_replyTriggers.IsValid(nReplyTrigger))
-                return "a reply's trigger lies past its table or the data";
-            if ((nFlags & CGameDialogReply::kHasActions) != 0 && nAction != kNone && !m_actions.IsValid(nAction))
-                return "a reply's action lies past its table or the data";
-        }
+        return nullptr;
+    }
+
+    const char* TransitionProblem(const uint8_t* pTransition) const
+    {
+        uint32_t nFlags = U32(pTransition);
+        uint32_t nReplyTrigger = U32(pTransition + 12);
+        uint32_t nAction = U32(pTransition + 16);
+        if ((nFlags & CGameDialogReply::kHasCondition) != 0 && nReplyTrigger != kNone &&
+            !m_replyTriggers.IsValid(nReplyTrigger))
+            return "a reply's trigger lies past its table or the data";
+        if ((nFlags & CGameDialogReply::kHasActions) != 0 && nAction != kNone && !m_actions.IsValid(nAction))
+            return "a reply's action lies past its table or the data";
         return nullptr;
     }
 
@@ -198,22 +232,88 @@ private:
     CTextTable m_actions;
 };
 
-std::unique_ptr<CGameDialogReply> BuildReply(const CDialogData& data, const uint8_t* p)
+// The dialog's texts as shared scripts: one per text that a state or reply
+// names (by where it lies, so entries that point at the same bytes share
+// too), made when first named, and one for each text that stands in for no
+// entry. A sound file's texts lie apart, so the texts of each kind that it
+// names add up to no more than its size; a file whose entries name
+// overlapping texts beyond that would make copies and compiled forms far
+// larger than itself, and is refused (Overflowed).
+class CDialogScripts {
+public:
+    using CScriptPtr = std::shared_ptr<CGameDialogScript>;
+    enum EKind { kStateCondition, kReplyCondition, kActions, kKinds };
+
+    CDialogScripts(const CDialogData& data, uint32_t nSize)
+        : m_data(data), m_nSize(nSize), m_pNever(std::make_shared<CGameDialogScript>(CString(kNeverHolds) + "\n")),
+          m_pNoActions(std::make_shared<CGameDialogScript>(CString("\n")))
+    {
+    }
+
+    const CScriptPtr& StateCondition(uint32_t nTrigger)
+    {
+        return nTrigger == kNone ? m_pNever : Named(kStateCondition, m_data.StateTriggers(), nTrigger);
+    }
+    const CScriptPtr& ReplyCondition(uint32_t nTrigger)
+    {
+        return nTrigger == kNone ? m_pNever : Named(kReplyCondition, m_data.ReplyTriggers(), nTrigger);
+    }
+    const CScriptPtr& Actions(uint32_t nAction)
+    {
+        return nAction == kNone ? m_pNoActions : Named(kActions, m_data.Actions(), nAction);
+    }
+    // The kind whose texts passed the file's size; kKinds while none has.
+    EKind Overflowed() const { return m_nOverflowed; }
+    uint64_t NamedBytes(EKind nKind) const { return m_nNamed[nKind]; }
+
+private:
+    const CScriptPtr& Named(EKind nKind, const CTextTable& table, uint32_t nIndex)
+    {
+        const std::pair<uint32_t, uint32_t> range = table.Range(nIndex);
+        CScriptPtr& pScript = m_scripts[nKind][range];
+        if (pScript != nullptr)
+            return pScript;
+        m_nNamed[nKind] += range.second;
+        if (m_nNamed[nKind] > m_nSize && m_nOverflowed == kKinds)
+            m_nOverflowed = nKind;
+        // Past the bound nothing more is copied: the build is refused.
+        if (m_nOverflowed != kKinds)
+            return nKind == kActions ? m_pNoActions : m_pNever;
+        CString strText = table.Text(nIndex);
+        if (nKind == kStateCondition) {
+            // A state's condition: "False()" for a blank trigger.
+            strText.TrimLeft();
+            if (strText.IsEmpty())
+                strText = kNeverHolds;
+        }
+        pScript = std::make_shared<CGameDialogScript>(strText + "\n");
+        return pScript;
+    }
+
+    const CDialogData& m_data;
+    uint64_t m_nSize;                                                      // of the file
+    std::map<std::pair<uint32_t, uint32_t>, CScriptPtr> m_scripts[kKinds];  // by offset and length
+    uint64_t m_nNamed[kKinds] = {};                                        // bytes of the texts named
+    EKind m_nOverflowed = kKinds;
+    CScriptPtr m_pNever;      // "False()": no trigger, or a blank one
+    CScriptPtr m_pNoActions;  // the empty action list
+};
+
+std::unique_ptr<CGameDialogReply> BuildReply(CDialogScripts& scripts, const uint8_t* p)
 {
     auto pReply = std::make_unique<CGameDialogReply>();
     uint32_t nFlags = U32(p);
     pReply->m_nFlags = nFlags;
     pReply->m_nText = (nFlags & CGameDialogReply::kHasText) != 0 ? U32(p + 4) : kNone;
     pReply->m_nJournalText = (nFlags & CGameDialogReply::kHasJournal) != 0 ? U32(p + 8) : kNone;
-    uint32_t nTrigger = U32(p + 12);
     if ((nFlags & CGameDialogReply::kHasCondition) != 0) {
-        CString strText = nTrigger == kNone ? CString(kNeverHolds) : data.ReplyTriggers().Text(nTrigger);
-        pReply->m_strConditionText = strText + "\n";
+        pReply->m_pConditionScript = scripts.ReplyCondition(U32(p + 12));
+        pReply->m_strConditionText = pReply->m_pConditionScript->m_strText;
         pReply->m_bConditionPending = 1;
     }
-    uint32_t nAction = U32(p + 16);
     if ((nFlags & CGameDialogReply::kHasActions) != 0) {
-        pReply->m_strActionText = (nAction == kNone ? CString() : data.Actions().Text(nAction)) + "\n";
+        pReply->m_pActionScript = scripts.Actions(U32(p + 16));
+        pReply->m_strActionText = pReply->m_pActionScript->m_strText;
         pReply->m_bActionsPending = 1;
     }
     CResRef next;
@@ -221,18 +321,6 @@ std::unique_ptr<CGameDialogReply> BuildReply(const CDialogData& data, const uint
     pReply->SetNextDialog(next);
     pReply->m_nNextState = U32(p + 28);
     return pReply;
-}
-
-// A state's condition text: "False()" for no trigger or a blank one.
-CString StateConditionText(const CDialogData& data, uint32_t nTrigger)
-{
-    if (nTrigger == kNone)
-        return CString(kNeverHolds) + "\n";
-    CString strText = data.StateTriggers().Text(nTrigger);
-    strText.TrimLeft();
-    if (strText.IsEmpty())
-        strText = kNeverHolds;
-    return strText + "\n";
 }
 
 bool IsDebugMode()
@@ -317,13 +405,14 @@ bool CGameDialog::Build(const uint8_t* pData, uint32_t nSize, uint32_t nFirstId,
     // empty.
     if (!ReadSpeaker())
         return true;
+    CDialogScripts scripts(data, nSize);
     CScriptCompiler compiler;
     // States may share transitions, but the replies built never outnumber
     // the transitions the file holds: a state's range is clipped to what is
     // left of that budget, so a small file cannot build millions of them.
     uint32_t nBudget = data.Header().nTransitions;
     uint32_t nClipped = 0;
-    for (uint32_t n = 0; n < data.Header().nStates; n++) {
+    for (uint32_t n = 0; n < data.Header().nStates && scripts.Overflowed() == CDialogScripts::kKinds; n++) {
         const uint8_t* pRecord = data.State(n);
         auto pState = std::make_unique<CGameDialogState>();
         pState->m_nText = U32(pRecord);
@@ -335,20 +424,29 @@ bool CGameDialog::Build(const uint8_t* pData, uint32_t nSize, uint32_t nFirstId,
         }
         nBudget -= nCount;
         for (uint32_t t = nFirst; t < nFirst + nCount; t++)
-            pState->m_replies.push_back(BuildReply(data, data.Transition(t)));
-        compiler.ParseTriggers(StateConditionText(data, U32(pRecord + 12)));
-        pState->m_condition.CopyFrom(*compiler.GetPendingCondition());
-        ShowCompileErrors("Starting Conditions Errors:", compiler.GetErrorText());
+            pState->m_replies.push_back(BuildReply(scripts, data.Transition(t)));
+        pState->m_pCondition =
+            CGameDialogScript::Condition(scripts.StateCondition(U32(pRecord + 12)), "Starting Conditions Errors:", &compiler);
         pState->m_nStateNumber = uint32_t(m_states.size());
         pState->m_nTriggerIndex = U32(pRecord + 12);
-        // Before the first greater index: equal indices keep resource
-        // order, and no trigger (all ones) sorts last.
-        auto it = m_orderedStates.begin();
-        while (it != m_orderedStates.end() && (*it)->m_nTriggerIndex <= pState->m_nTriggerIndex)
-            ++it;
-        m_orderedStates.insert(it, pState.get());
+        m_orderedStates.push_back(pState.get());
         m_states.push_back(std::move(pState));
     }
+    if (scripts.Overflowed() != CDialogScripts::kKinds) {
+        static const char* const kKindNames[] = {"state trigger", "reply trigger", "action"};
+        SDL_Log("Dialog %s: its states and replies name %s texts that overlap, %llu bytes in all where the file "
+                "has %u; not loaded",
+                static_cast<const char*>(strName), kKindNames[scripts.Overflowed()],
+                static_cast<unsigned long long>(scripts.NamedBytes(scripts.Overflowed())), nSize);
+        Reset();
+        return false;
+    }
+    // By trigger index: equal indices keep resource order, and no trigger
+    // (all ones) sorts last.
+    std::stable_sort(m_orderedStates.begin(), m_orderedStates.end(),
+                     [](const CGameDialogState* a, const CGameDialogState* b) {
+                         return a->m_nTriggerIndex < b->m_nTriggerIndex;
+                     });
     if (nClipped != 0)
         SDL_Log("Dialog %s: %u states share transitions beyond the %u the file holds; their replies were cut short",
                 static_cast<const char*>(strName), nClipped, data.Header().nTransitions);

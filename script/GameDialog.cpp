@@ -88,19 +88,71 @@ uint32_t OfferedColor(const CScreenWorld& world)
     return world.IsHighlightMode() ? CGameDialog::kHighlightColor : CGameDialog::kLineColor;
 }
 
+// The actions with the interruption lock around them, the weight kept:
+// they run as one piece, nothing interrupts them.
+std::unique_ptr<CScriptResponse> Framed(const CScriptResponse& actions)
+{
+    CScriptResponse framed;
+    framed.AddAction(CScriptAction(kInterruptionLock, CObjectSpecifier(), 0, 0, 0));
+    framed.AppendFrom(actions);
+    framed.AddAction(CScriptAction(kInterruptionLock, CObjectSpecifier(), 1, 0, 0));
+    auto pResult = std::make_unique<CScriptResponse>();
+    pResult->CopyFrom(framed);
+    pResult->SetWeight(actions.GetWeight());
+    return pResult;
+}
+
 }  // namespace
+
+// ---- Texts shared by states and replies ----
+
+std::shared_ptr<const CScriptCondition> CGameDialogScript::Condition(const std::shared_ptr<CGameDialogScript>& pScript,
+                                                                     const char* pszHeading, CScriptCompiler* pCompiler)
+{
+    if (pScript->m_pCondition == nullptr) {
+        std::unique_ptr<CScriptCompiler> pOwn;
+        if (pCompiler == nullptr)
+            pCompiler = (pOwn = std::make_unique<CScriptCompiler>()).get();
+        pCompiler->ParseTriggers(pScript->m_strText);
+        CGameDialog::ShowCompileErrors(pszHeading, pCompiler->GetErrorText());
+        pScript->m_pCondition = std::make_unique<CScriptCondition>();
+        pScript->m_pCondition->CopyFrom(*pCompiler->GetPendingCondition());
+    }
+    // Shares the script's ownership: the condition lives while any holder does.
+    return std::shared_ptr<const CScriptCondition>(pScript, pScript->m_pCondition.get());
+}
+
+std::shared_ptr<const CScriptResponse> CGameDialogScript::Actions(const std::shared_ptr<CGameDialogScript>& pScript)
+{
+    if (pScript->m_pActions == nullptr) {
+        CScriptCompiler compiler;
+        compiler.ParseActions(pScript->m_strText);
+        CGameDialog::ShowCompileErrors("Action Errors:", compiler.GetErrorText());
+        const CScriptResponse& compiled = *compiler.GetPendingResponse();
+        if (compiled.GetActions().empty()) {
+            pScript->m_pActions = std::make_unique<CScriptResponse>();
+            pScript->m_pActions->CopyFrom(compiled);
+        } else {
+            pScript->m_pActions = Framed(compiled);
+        }
+    }
+    return std::shared_ptr<const CScriptResponse>(pScript, pScript->m_pActions.get());
+}
 
 // ---- Replies ----
 
 void CGameDialogReply::SetCondition(const CScriptCondition& condition)
 {
-    m_pCondition = std::make_unique<CScriptCondition>();
-    m_pCondition->CopyFrom(condition);
+    auto pCondition = std::make_shared<CScriptCondition>();
+    pCondition->CopyFrom(condition);
+    m_pCondition = std::move(pCondition);
 }
 
 void CGameDialogReply::SetActions(const CScriptResponse& actions)
 {
-    m_actions.CopyFrom(actions);
+    auto pActions = std::make_shared<CScriptResponse>();
+    pActions->CopyFrom(actions);
+    m_pActions = std::move(pActions);
 }
 
 bool CGameDialogReply::CheckCondition(CGameAIObject* pObject)
@@ -108,10 +160,14 @@ bool CGameDialogReply::CheckCondition(CGameAIObject* pObject)
     if ((m_nFlags & kHasCondition) == 0)
         return true;
     if (m_bConditionPending != 0) {
-        CScriptCompiler compiler;
-        compiler.ParseTriggers(m_strConditionText);
-        CGameDialog::ShowCompileErrors("Reply Condition Errors:", compiler.GetErrorText());
-        SetCondition(*compiler.GetPendingCondition());
+        if (m_pConditionScript != nullptr) {
+            m_pCondition = CGameDialogScript::Condition(m_pConditionScript, "Reply Condition Errors:");
+        } else {
+            CScriptCompiler compiler;
+            compiler.ParseTriggers(m_strConditionText);
+            CGameDialog::ShowCompileErrors("Reply Condition Errors:", compiler.GetErrorText());
+            SetCondition(*compiler.GetPendingCondition());
+        }
         m_bConditionPending = 0;
     }
     return m_pCondition == nullptr || HoldsWithoutEvents(*m_pCondition, pObject);
@@ -133,26 +189,24 @@ std::unique_ptr<CGameDialogTarget> CGameDialogReply::Take(CGameAIObject* pObject
     int32_t nId = pObject != nullptr ? pObject->GetId() : -1;
     if ((m_nFlags & kHasActions) != 0) {
         if (m_bActionsPending != 0) {
-            CScriptCompiler compiler;
-            compiler.ParseActions(m_strActionText);
-            CGameDialog::ShowCompileErrors("Action Errors:", compiler.GetErrorText());
-            SetActions(*compiler.GetPendingResponse());
+            if (m_pActionScript != nullptr) {
+                m_pActions = CGameDialogScript::Actions(m_pActionScript);
+                m_bActionsFramed = m_pActions->GetActions().empty() ? 0 : 1;
+            } else {
+                CScriptCompiler compiler;
+                compiler.ParseActions(m_strActionText);
+                CGameDialog::ShowCompileErrors("Action Errors:", compiler.GetErrorText());
+                SetActions(*compiler.GetPendingResponse());
+            }
             m_bActionsPending = 0;
         }
-        if (!m_actions.GetActions().empty()) {
+        if (m_pActions != nullptr && !m_pActions->GetActions().empty()) {
             if (m_bActionsFramed == 0) {
-                // The actions run as one piece: nothing interrupts them.
-                CScriptResponse framed;
-                framed.AddAction(CScriptAction(kInterruptionLock, CObjectSpecifier(), 0, 0, 0));
-                framed.AppendFrom(m_actions);
-                framed.AddAction(CScriptAction(kInterruptionLock, CObjectSpecifier(), 1, 0, 0));
-                uint16_t nWeight = m_actions.GetWeight();
-                m_actions.CopyFrom(framed);
-                m_actions.SetWeight(nWeight);
+                m_pActions = Framed(*m_pActions);
                 m_bActionsFramed = 1;
             }
             std::vector<CScriptAction> actions;
-            for (const auto& pAction : m_actions.GetActions())
+            for (const auto& pAction : m_pActions->GetActions())
                 actions.push_back(*pAction);
             PostObjectMessage(new CMessageQueueResponse(actions, 0, 0, nId, nId));
             PostObjectMessage(new CMessageSetCreatureAICounter(kDialogCounter, nId, nId));
@@ -179,7 +233,7 @@ std::unique_ptr<CGameDialogTarget> CGameDialogReply::Take(CGameAIObject* pObject
 
 bool CGameDialogState::CheckCondition(CGameAIObject* pObject)
 {
-    return HoldsWithoutEvents(m_condition, pObject);
+    return m_pCondition != nullptr && HoldsWithoutEvents(*m_pCondition, pObject);
 }
 
 void CGameDialogState::OfferNumbered(CScreenWorld& world, CGameDialogReply& reply, int32_t n)

@@ -25,12 +25,34 @@
 #include "script/Script.h"
 
 class CGameAIObject;
+class CScriptCompiler;
 class CScreenWorld;
 
 // Where a taken reply leads: a state of the same or another dialog.
 struct CGameDialogTarget {
     CResRef m_dialog;      // the dialog; the running one when it has that name
     uint32_t m_nState = 0; // state number in it
+};
+
+// One text of the dialog's trigger or action tables and its compiled form,
+// shared by every state or reply that names the same entry: a file whose
+// states or replies all name one long text holds one copy of it and
+// compiles it once, so what a load builds stays within a small multiple of
+// the file's size.
+struct CGameDialogScript {
+    explicit CGameDialogScript(const CString& strText) : m_strText(strText) {}
+
+    CString m_strText;                               // the source, newline ended
+    std::unique_ptr<CScriptCondition> m_pCondition;  // compiled as triggers on first use; owned
+    std::unique_ptr<CScriptResponse> m_pActions;     // compiled as actions on first use, framed when not empty; owned
+
+    // The compiled forms, compiled on the first call (compile errors shown
+    // under the heading then, with the compiler given or one of its own);
+    // they share the script's ownership.
+    static std::shared_ptr<const CScriptCondition> Condition(const std::shared_ptr<CGameDialogScript>& pScript,
+                                                             const char* pszHeading,
+                                                             CScriptCompiler* pCompiler = nullptr);
+    static std::shared_ptr<const CScriptResponse> Actions(const std::shared_ptr<CGameDialogScript>& pScript);
 };
 
 class CGameDialogReply {
@@ -72,8 +94,8 @@ public:
     uint32_t m_nFlags = 0;                  // transition flags
     uint32_t m_nText = kNoText;             // reply text; -1 without kHasText
     uint32_t m_nJournalText = kNoText;      // journal text; -1 without kHasJournal
-    std::unique_ptr<CScriptCondition> m_pCondition;  // compiled condition, after the first use; owned
-    CScriptResponse m_actions;              // compiled actions, after the first use
+    std::shared_ptr<const CScriptCondition> m_pCondition;  // compiled condition, after the first use
+    std::shared_ptr<const CScriptResponse> m_pActions;     // compiled actions, after the first use
     CResRef m_nextDialog;                   // dialog the reply leads to
     uint32_t m_nNextState = 0;              // state in it
     uint32_t m_hShownLine = 0;              // its line in the message window, 0 none
@@ -84,6 +106,8 @@ public:
     int32_t m_bActionsPending = 1;          // the action text is not compiled yet
     int32_t m_bActionsFramed = 0;           // the interruption lock surrounds the actions
     int32_t m_bAutomatic = 0;               // offered as an automatic reply, not a numbered line
+    std::shared_ptr<CGameDialogScript> m_pConditionScript;  // where the condition text compiles, shared; null: compiled alone
+    std::shared_ptr<CGameDialogScript> m_pActionScript;     // where the action text compiles, shared; null: compiled alone
 };
 
 class CGameDialogState {
@@ -109,7 +133,7 @@ public:
 
     std::vector<std::unique_ptr<CGameDialogReply>> m_replies;  // owned, transition order
     uint32_t m_nText = 0;                  // strref of the state's line
-    CScriptCondition m_condition;          // compiled starting condition
+    std::shared_ptr<const CScriptCondition> m_pCondition;  // compiled starting condition, shared by states of one trigger
     int32_t m_bReplyTaken = 0;             // one of its replies was taken
     uint32_t m_nTriggerIndex = kNoTrigger; // the record's trigger index
     uint32_t m_nStateNumber = 0;           // index in the dialog's states
@@ -148,7 +172,10 @@ public:
     // index and text range is checked first: a damaged dialog is refused
     // (false, one log line naming it) and stays empty and reset. States
     // that share transitions build no more replies in all than the file
-    // holds transitions; the rest are cut short.
+    // holds transitions; the rest are cut short. States and replies that
+    // name one text share its one copy and its one compiled form; a dialog
+    // whose entries name overlapping texts that add up to more than the
+    // file is refused as damaged.
     bool Build(const uint8_t* pData, uint32_t nSize, uint32_t nFirstId, uint32_t nSecondId, const CResRef& resRef);
     void Reset();
     uint32_t GetReplierId() const { return m_nFirstId; }

@@ -284,6 +284,35 @@ TEST_F(DialogConversationTest, TakenActionsAreFramedOnceAndPostedEachTime)
     EXPECT_EQ(pChapter->GetHead()->m_type, 1);
 }
 
+// Replies that name one trigger and one action text still hold, fail and
+// run their framed actions each on its own.
+TEST_F(DialogConversationTest, DialogSharedTextBoundRepliesRunAsBefore)
+{
+    BuildState({{kHasText | kHasCondition | kHasActions, 600, kNone, 0, 0, "", 0},
+                {kHasText | kHasCondition | kHasActions, 601, kNone, 0, 0, "", 0},
+                {kHasText | kHasCondition | kHasActions, 602, kNone, 1, 0, "", 0}},
+               {"Flag(2)", "Flag(3)"}, {"Pause(4)"});
+    m_pProbe->m_holding = {1, 2};
+    Enter();
+    std::vector<std::string> lines = ShownLines();
+    EXPECT_EQ(lines, (std::vector<std::string>{"|Well met.", "    1:|Answer 0", "    2:|Answer 1"}));
+    for (int32_t nReply : {1, 0, 1}) {
+        Handler().FlushQueue();
+        Enter();
+        Dialog().ChooseReply(nReply);
+        Dialog().Step();
+        auto responses = Queued<CMessageQueueResponse>();
+        ASSERT_EQ(responses.size(), 1u) << nReply;
+        std::vector<int> ids;
+        for (const CScriptAction& action : responses[0]->GetActions())
+            ids.push_back(action.GetActionId());
+        EXPECT_EQ(ids, (std::vector<int>{86, 63, 86})) << nReply;
+    }
+    m_pProbe->m_holding = {1, 3};
+    Enter();
+    EXPECT_EQ(ShownLines(), (std::vector<std::string>{"|Well met.", "    1:|Answer 2"}));
+}
+
 TEST_F(DialogConversationTest, ChoicesTheStateCannotHaveAreIgnored)
 {
     BuildState({{kHasText | kEnds, 600, kNone, kNone, kNone, "", 0}});

@@ -3,6 +3,13 @@
 // conditions that never hold, the header-only dialog, reloading a loaded
 // name, and damaged dialogs refused whole.
 #include "dialog_fixture.h"
+#include "foundation/ByteOrder.h"
+#include "game/sdl_log_lines.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of the heap bytes in use.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -51,11 +58,11 @@ TEST_F(DialogTest, StatesAreTriedInTriggerOrderAndBlankConditionsNeverHold)
     // No trigger and a blank trigger text both compile to the trigger
     // that never holds.
     for (uint32_t n : {2u, 3u}) {
-        const auto& triggers = dialog.GetStates()[n]->m_condition.GetTriggers();
+        const auto& triggers = dialog.GetStates()[n]->m_pCondition->GetTriggers();
         ASSERT_EQ(triggers.size(), 1u) << n;
         EXPECT_EQ(triggers[0]->GetId(), kFalse) << n;
     }
-    EXPECT_EQ(dialog.GetStates()[1]->m_condition.GetTriggers()[0]->GetInt1(), 1);
+    EXPECT_EQ(dialog.GetStates()[1]->m_pCondition->GetTriggers()[0]->GetInt1(), 1);
 
     const auto& replies = dialog.GetStates()[0]->m_replies;
     ASSERT_EQ(replies.size(), 2u);
@@ -200,6 +207,100 @@ TEST_F(DialogTest, DialogReplyBoundByTheFile)
     EXPECT_EQ(nReplies, size_t(kShared));
     EXPECT_EQ(Dialog().GetStates()[0]->m_replies.size(), 3u);
     EXPECT_EQ(Dialog().GetStates()[1]->m_replies.size(), size_t(kShared) - 3);
+}
+
+// The heap bytes in use, where the sanitizer counts them; 0 elsewhere.
+size_t HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return 0;
+#endif
+}
+
+// States and replies that all name one long text hold one copy of it and
+// one compiled form: a 77 KB dialog whose 2,400 states share a 38 KB trigger
+// text, and a 1 MB one whose states share a range of replies that share a
+// trigger and an action text, build a small multiple of their size.
+TEST_F(DialogTest, DialogSharedTextBound)
+{
+    std::string longText;
+    while (longText.size() < 38 * 1024)
+        longText += "Flag(1)\n";
+    constexpr uint32_t kReplyFlags =
+        CGameDialogReply::kHasText | CGameDialogReply::kHasCondition | CGameDialogReply::kHasActions;
+    struct Case {
+        const char* pszWhat;
+        uint32_t nStates;
+        uint32_t nTransitions;
+        size_t nMinSize;
+    } cases[] = {
+        {"states sharing a trigger", 2400, 0, 77 * 1000},
+        {"states sharing replies", 40000, 16000, 1000 * 1000},
+    };
+    m_pProbe->m_holding = {1};
+    for (const Case& c : cases) {
+        dlg_writer::Dialog d;
+        d.states.assign(c.nStates, {500, 0, c.nTransitions, 0});
+        d.transitions.assign(c.nTransitions, {kReplyFlags, 7, kNone, 0, 0, "", 0});
+        d.stateTriggers = {longText};
+        if (c.nTransitions != 0) {
+            d.replyTriggers = {longText};
+            d.actions = {"Pause(4)"};
+        }
+        const std::vector<uint8_t> bytes = dlg_writer::Write(d);
+        ASSERT_GE(bytes.size(), c.nMinSize) << c.pszWhat;
+        Dialog().Reset();
+        size_t nBefore = HeapInUse();
+        ASSERT_TRUE(Dialog().Build(bytes.data(), uint32_t(bytes.size()), m_pProbe->GetId(), m_pProbe->GetId(),
+                                   Name("SHARED")))
+            << c.pszWhat;
+        // Every reply taken, and some checked (each check runs the whole
+        // long condition), compiles nothing more.
+        for (const auto& pState : Dialog().GetStates()) {
+            for (size_t i = 0; i < pState->m_replies.size(); i++) {
+                if (i < 8 || i + 1 == pState->m_replies.size())
+                    EXPECT_TRUE(pState->m_replies[i]->CheckCondition(m_pProbe));
+                EXPECT_NE(pState->TakeReply(m_pProbe, int32_t(i)), nullptr);
+            }
+        }
+        Handler().FlushQueue();  // the messages the replies posted are not the dialog's
+        size_t nBuilt = HeapInUse() - nBefore;
+        EXPECT_LT(nBuilt, 16 * bytes.size()) << c.pszWhat << ": " << nBuilt << " bytes for a file of " << bytes.size();
+        ASSERT_EQ(Dialog().GetStates().size(), size_t(c.nStates));
+        EXPECT_TRUE(Dialog().StartDialog(m_pProbe)) << c.pszWhat;
+        EXPECT_TRUE(Dialog().GetStates().back()->CheckCondition(m_pProbe)) << c.pszWhat;
+        Handler().FlushQueue();
+    }
+}
+
+// Entries that each name a different stretch of one long text share
+// nothing: past the file's size in all, the dialog is refused.
+TEST_F(DialogTest, DialogSharedTextBoundRefusesOverlappingTexts)
+{
+    constexpr uint32_t kStates = 2400;
+    std::string longText;
+    while (longText.size() < 38 * 1024)
+        longText += "Flag(1)\n";
+    dlg_writer::Dialog d;
+    for (uint32_t n = 0; n < kStates; n++)
+        d.states.push_back({500, 0, 0, n});
+    d.stateTriggers.assign(kStates, "");
+    d.stateTriggers[0] = longText;
+    std::vector<uint8_t> bytes = dlg_writer::Write(d);
+    // Entry n names the long text from its n-th byte on.
+    const uint32_t nEntries = ReadLE32(bytes.data() + 0x18);
+    const uint32_t nText = ReadLE32(bytes.data() + nEntries);
+    for (uint32_t n = 1; n < kStates; n++) {
+        WriteLE32(bytes.data() + nEntries + 8 * n, nText + n);
+        WriteLE32(bytes.data() + nEntries + 8 * n + 4, uint32_t(longText.size()) - n);
+    }
+    CLogLines log;
+    EXPECT_FALSE(Dialog().Build(bytes.data(), uint32_t(bytes.size()), m_pProbe->GetId(), m_pProbe->GetId(),
+                                Name("OVERLAP")));
+    EXPECT_TRUE(Dialog().GetStates().empty());
+    EXPECT_TRUE(log.Has("Dialog OVERLAP: its states and replies name state trigger texts that overlap")) << log.Text();
 }
 
 }  // namespace

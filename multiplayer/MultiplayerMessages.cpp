@@ -549,8 +549,11 @@ bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector
         return OnResourceRequest(nSenderSlot, packet);
     case 'R' << 8 | 'R':
         // Resources come from the host alone.
-        if (nSenderSlot != pNetwork->GetHostPlayerSlot() || pNetwork->IsHost())
+        if (nSenderSlot != pNetwork->GetHostPlayerSlot() || pNetwork->IsHost()) {
+            SDL_Log("Multiplayer: player %d sent a resource answer, but only the host answers this machine; dropped",
+                    int(packet.m_nPlayerId));
             return true;
+        }
         return OnResourceData(packet, true);
     default:
         // The game state's own packets: clock, journal, biographies; then

@@ -88,6 +88,12 @@ bool CMultiplayerMessages::RequestResource(const CResRef& name, uint32_t nType, 
     int32_t nHost = HostId(*pNetwork);
     if (nHost == 0)
         return false;
+    // The host answers no request that names nothing: waiting for one would
+    // never end.
+    if (NameLength(name) == 0) {
+        SDL_Log("Multiplayer: a resource of type %u with no name cannot be asked for", unsigned(nType));
+        return false;
+    }
     if (bSend) {
         size_t nName = NameLength(name);
         std::vector<uint8_t> payload(4 + nName);

@@ -70,4 +70,35 @@ TEST_F(ResourceAnswerTest, UnrequestedResourceDataIsDropped)
     EXPECT_NE(m_log.find("player 101 sent resource OSMIRE of type 1010"), std::string::npos) << m_log;
 }
 
+// Another client answering a request that went to the host is dropped with
+// a log line naming it, and the request still waits for the host.
+TEST_F(ResourceAnswerTest, ForeignResourceAnswerLogged)
+{
+    Start();
+    OpenSession(1);  // the host is player 101; 103 is another client
+    CMultiplayerMessages& messages = m_pApp->GetMultiplayerMessages();
+    ASSERT_TRUE(messages.RequestResource(CResRef() = "osmire", RES_TYPE_ARE, true, false, true));
+
+    Deliver(103, "OSMIRE", RES_TYPE_ARE, {'f', 'a', 'k', 'e'});
+    EXPECT_EQ(Cached("OSMIRE", RES_TYPE_ARE), "(none)");
+    EXPECT_NE(m_log.find("player 103 sent a resource answer, but only the host answers this machine; dropped"),
+              std::string::npos)
+        << m_log;
+
+    Deliver(101, "OSMIRE", RES_TYPE_ARE, {'a', 'r', 'e'});
+    EXPECT_EQ(Cached("OSMIRE", RES_TYPE_ARE), "are");
+}
+
+// A request that names nothing is never answered by a host: asking for it
+// returns at once rather than waiting for ever.
+TEST_F(ResourceAnswerTest, ResourceRequestWithoutNameIsRefused)
+{
+    Start();
+    OpenSession(1);
+    CMultiplayerMessages& messages = m_pApp->GetMultiplayerMessages();
+    EXPECT_FALSE(messages.RequestResource(CResRef(), RES_TYPE_ARE, true, true, true));
+    EXPECT_EQ(m_pApp->GetNetwork().GetPacketQueue().CountSent('R', 'D'), 0);
+    EXPECT_NE(m_log.find("a resource of type 1010 with no name cannot be asked for"), std::string::npos) << m_log;
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 // Arbitrary rule rows for the animation families that read them: the input
 // splits at its first zero byte into the texts of EXTANIM and EXTSPEED,
-// which replace the game's tables; then each family makes its ids over them
-// and drives the animations with choices drawn from a generator seeded by
-// the input. Making, driving and deleting must not fault.
+// which replace the game's tables; then each family makes ids over them and
+// drives the animations with choices drawn from a generator seeded by the
+// input. The ids too are the generator's (the input chooses them), a few of
+// each family per input, so that an input runs in milliseconds rather than
+// making every id there is. Making, driving and deleting must not fault.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -20,6 +22,9 @@
 
 namespace {
 
+// Ids made per family and input.
+constexpr uint32_t kIdsPerFamily = 24;
+
 void QuietResources(const char*) {}
 
 // The rule table of that name read again from the text.
@@ -36,13 +41,14 @@ void InstallTable(CVisGame& game, const char* pszName, const uint8_t* pText, siz
     const_cast<C2DArray*>(game.GetRules().FindTable(pszName))->Load(resRef);
 }
 
-// Every id of family 0x7000, both layouts: made, turned, sequences set, a
+// Ids of family 0x7000, both layouts: made, turned, sequences set, a
 // weapon equipped and removed, colours changed, every frame stepped.
 void Fuzz7000Ids()
 {
     static const char* const kCodes[] = {"", "SW", "XX", "A", "LONGCODE"};
     uint8_t colors[7] = {};
-    for (uint32_t nId = 0x7000; nId <= 0x7FFF; nId++) {
+    for (uint32_t n = 0; n < kIdsPerFamily; n++) {
+        const uint32_t nId = 0x7000 | (uint32_t(NextRandom()) & 0xFFF);
         for (uint8_t& c : colors)
             c = uint8_t(NextRandom());
         std::unique_ptr<CCreatureAnimation> p(CCreatureAnimation::Create(uint16_t(nId), colors, uint16_t(NextRandom())));
@@ -73,13 +79,14 @@ void Fuzz7000Ids()
     }
 }
 
-// Every id of the one-file-per-sequence family over the tables: sequences,
+// Ids of the one-file-per-sequence family over the tables: sequences,
 // facings and weapons drawn from the generator.
 void FuzzE000Ids()
 {
     static const uint8_t kColors[7] = {1, 2, 3, 4, 5, 6, 7};
     static const char* const kCodes[] = {"", "S", "SW", "A", "\x01", "XYZ"};
-    for (uint32_t nId = 0xE000; nId <= 0xEFFF; nId++) {
+    for (uint32_t n = 0; n < kIdsPerFamily; n++) {
+        const uint32_t nId = 0xE000 | (uint32_t(NextRandom()) & 0xFFF);
         CCreatureAnimation* pAnimation = CCreatureAnimation::Create(uint16_t(nId), kColors, uint16_t(NextRandom()));
         for (int n = 0; n < 3; n++) {
             pAnimation->SetSequence(int16_t(NextRandom() % 20) - 1);
@@ -100,9 +107,9 @@ void FuzzE000Ids()
 }
 
 
-// Characters of both layouts: every class and race nibble of 0x5000 or
-// 0x6000, with the gender nibble and family the input chooses (so the run
-// makes every id) and "Sprite Mirror" as it chooses, given armour levels,
+// Characters of both layouts: class and race nibbles of 0x5000 or 0x6000
+// drawn from the generator, with the gender nibble and family the input
+// chooses and "Sprite Mirror" as it chooses, given armour levels,
 // short and empty item codes of every kind of weapon, asked for its paper
 // dolls and palettes, and stepped through a sequence and a turn.
 void FuzzCharacterIds(uint8_t nChoice)
@@ -115,7 +122,8 @@ void FuzzCharacterIds(uint8_t nChoice)
     const uint16_t melee[6] = {1, 0, 0, 0, 0, 0};
     const uint16_t launchers[3][6] = {{0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 1}};
     const char* const codes[] = {"", "A", "AX", "AXO"};
-    for (uint32_t nNibbles = 0; nNibbles < 0x100; nNibbles++) {
+    for (uint32_t n = 0; n < kIdsPerFamily; n++) {
+        const uint32_t nNibbles = uint32_t(NextRandom()) & 0xFF;
         const uint32_t nId = nFamily | (nNibbles & 0xF0) << 4 | nGender | (nNibbles & 0x0F);
         std::unique_ptr<CCreatureAnimation> p(CCreatureAnimation::Create(uint16_t(nId), colors, uint16_t(nId)));
         if (p == nullptr)
@@ -143,8 +151,9 @@ void FuzzCharacterIds(uint8_t nChoice)
     g_bSpriteMirror = bMirrorBefore;
 }
 
-// The one-cell families, the three-file monsters and the effects: every id
-// of 0x0000-0x0FFF, 0x4000-0x4FFF and 0x9000-0xDFFF made over the tables
+// The one-cell families, the three-file monsters and the effects: ids of
+// 0x0000-0x0FFF, 0x4000-0x4FFF and 0x9000-0xDFFF drawn from the generator,
+// made over the tables
 // (their speeds come from EXTSPEED), with "Sprite Mirror" as the input
 // chooses, turned, given sequences, coloured and stepped through their
 // frame machines.
@@ -157,7 +166,8 @@ void FuzzSmallFamilyIds(uint8_t nChoice)
         c = uint8_t(NextRandom());
     static const uint32_t kRanges[][2] = {{0x0000, 0x1000}, {0x4000, 0x5000}, {0x9000, 0xE000}};
     for (const auto& range : kRanges) {
-        for (uint32_t nId = range[0]; nId < range[1]; nId++) {
+        for (uint32_t n = 0; n < kIdsPerFamily; n++) {
+            const uint32_t nId = range[0] + uint32_t(NextRandom()) % (range[1] - range[0]);
             std::unique_ptr<CCreatureAnimation> p(CCreatureAnimation::Create(uint16_t(nId), colors, uint16_t(NextRandom())));
             if (p == nullptr)
                 fuzz_game::Fail("an id of the small families made nothing");

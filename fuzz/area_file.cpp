@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the area loader and to the container's
 // announcement data. The first byte picks which; the rest is the data, in a
 // heap block of exactly that size. An area that loads is stored again, and
-// what it stores must load and store to the same bytes. The same bytes are
+// what it stores must load and store to the same bytes, but for the word in
+// which each embedded creature writes its own object id (written, never
+// read). The seeds are areas whose creatures build. The same bytes are
 // also an area resource that is not loaded, whose entrances are looked up
 // by name: every entrance the loaded area has must be found there alike.
 #include <SDL.h>
@@ -13,13 +15,11 @@
 
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
-#include "fuzz/resource_scratch_index.h"
+#include "area/area_creature_ids.h"
+#include "fuzz/game_scratch_index.h"
 #include "resource/GameResources.h"
 
 namespace {
-
-void Quiet(void*, int, SDL_LogPriority, const char*) {}
-void QuietResources(const char*) {}
 
 CResRef FuzzAreaName()
 {
@@ -68,7 +68,8 @@ void FuzzArea(const uint8_t* pData, uint32_t nSize)
     std::vector<uint8_t> stored = area.Marshal();
     CGameArea again(1);
     again.SetResRef(resRef);
-    if (!again.LoadFromData(stored.data(), uint32_t(stored.size())) || again.Marshal() != stored)
+    if (!again.LoadFromData(stored.data(), uint32_t(stored.size())) ||
+        area_fixture::WithoutCreatureIds(again.Marshal()) != area_fixture::WithoutCreatureIds(stored))
         abort();
 }
 
@@ -87,14 +88,7 @@ void FuzzContainerData(const uint8_t* pData, uint32_t nSize)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
 {
-    static bool bOpen = false;
-    if (!bOpen) {
-        SDL_LogSetOutputFunction(Quiet, nullptr);
-        g_pfnResourceLog = QuietResources;
-        OpenScratchIndex();
-        g_pfnResourceFactory = CreateGameResObject;
-        bOpen = true;
-    }
+    OpenQuietGameScratchIndex();
     if (nSize < 1 || nSize > 0x100000)
         return 0;
     std::vector<uint8_t> data(pInput + 1, pInput + nSize);

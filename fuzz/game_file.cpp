@@ -14,16 +14,13 @@
 #include <vector>
 
 #include "foundation/ByteOrder.h"
-#include "fuzz/resource_scratch_index.h"
+#include "fuzz/game_scratch_index.h"
 #include "game/GameFileFormat.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "resource/GameResources.h"
 
 namespace {
-
-void Quiet(void*, int, SDL_LogPriority, const char*) {}
-void QuietResources(const char*) {}
 
 std::vector<uint8_t> Save(CVisGame& game)
 {
@@ -86,14 +83,7 @@ void SortJournalRecords(std::vector<uint8_t>& saved)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
 {
-    static bool bOpen = false;
-    if (!bOpen) {
-        SDL_LogSetOutputFunction(Quiet, nullptr);
-        g_pfnResourceLog = QuietResources;
-        OpenScratchIndex();
-        g_pfnResourceFactory = CreateGameResObject;
-        bOpen = true;
-    }
+    OpenQuietGameScratchIndex();
     if (nSize > 0x100000)
         return 0;
     std::vector<uint8_t> data(pInput, pInput + nSize);

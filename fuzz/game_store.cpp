@@ -11,14 +11,11 @@
 #include <vector>
 
 #include "creature/Item.h"
-#include "fuzz/resource_scratch_index.h"
+#include "fuzz/game_scratch_index.h"
 #include "game/Store.h"
 #include "resource/GameResources.h"
 
 namespace {
-
-void Quiet(void*, int, SDL_LogPriority, const char*) {}
-void QuietResources(const char*) {}
 
 CResRef Name(const char* pszName)
 {
@@ -55,14 +52,7 @@ void Trade(CStore& store)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
 {
-    static bool bOpen = false;
-    if (!bOpen) {
-        SDL_LogSetOutputFunction(Quiet, nullptr);
-        g_pfnResourceLog = QuietResources;
-        OpenScratchIndex();  // kept for the whole run: one store object is reused
-        g_pfnResourceFactory = CreateGameResObject;
-        bOpen = true;
-    }
+    OpenQuietGameScratchIndex();  // kept for the whole run: one store object is reused
     if (nSize > 0x100000)
         return 0;
     CRes* pRes = GetResObject(Name("FUZZSTO"), RES_TYPE_STO, true);

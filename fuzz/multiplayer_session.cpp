@@ -12,25 +12,32 @@
 #include <cstdlib>
 #include <vector>
 
+#include "foundation/ByteOrder.h"
 #include "fuzz/fuzz_game.h"
 
 namespace {
 
-// A client that hears of an area loads it, waiting for the host's copy; the
-// host of an in-process session never sends one, so the answer (the fixture
-// area under the notice's name) is put in the queue first.
-void AnswerAreaNotice(CNetwork& network, const std::vector<uint8_t>& data)
+// The host answers a client's resource request as a real host does, so a
+// client that loads an area it lacks (on a notice, a move, a transition)
+// gets it rather than waiting for ever: an area is the fixture area under
+// the name asked for; anything else comes without data, which the client
+// refuses, as it does the answer of a host that lacks the resource.
+void AnswerAsHost(CPacketQueue& queue, const CPacket& sent)
 {
-    if (network.IsHost() || data.size() < 11 || data[0] != 0xFF || data[1] != 'R' || data[2] != 'S')
+    if (sent.m_nCode1 != 'R' || sent.m_nCode2 != 'D' || sent.m_payload.size() < 5 ||
+        fuzz_game::App().GetNetwork().IsHost())
         return;
-    std::vector<uint8_t> answer = {uint8_t(data.size() - 11 < 8 ? data.size() - 11 : 8)};
-    answer.insert(answer.end(), data.begin() + 11, data.begin() + 11 + answer[0]);
-    const area_writer::Bytes& area = fuzz_game::AreaBytes();
-    for (uint32_t v : {1010u, uint32_t(area.size())})
+    const std::vector<uint8_t>& request = sent.m_payload;
+    const uint32_t nType = ReadLE32(request.data());
+    std::vector<uint8_t> answer = {uint8_t(request.size() - 4 < 8 ? request.size() - 4 : 8)};
+    answer.insert(answer.end(), request.begin() + 4, request.begin() + 4 + answer[0]);
+    static const area_writer::Bytes kNone;
+    const area_writer::Bytes& data = nType == RES_TYPE_ARE ? fuzz_game::AreaBytes() : kNone;
+    for (uint32_t v : {nType, uint32_t(data.size())})
         for (int i = 0; i < 4; i++)
             answer.push_back(uint8_t(v >> (8 * i)));
-    answer.insert(answer.end(), area.begin(), area.end());
-    network.GetPacketQueue().Inject(fuzz_game::kPlayers[0], 'R', 'R', answer);
+    answer.insert(answer.end(), data.begin(), data.end());
+    queue.Inject(fuzz_game::kPlayers[0], 'R', 'R', answer);
 }
 
 }  // namespace
@@ -42,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     fuzz_game::ResetGame(pData[0] % 3);
     COstrelMesoth& app = fuzz_game::App();
     CNetwork& network = app.GetNetwork();
+    network.GetPacketQueue().SetPeer(AnswerAsHost);
     for (const fuzz_game::CRecord& record : fuzz_game::SplitRecords(pData + 1, nSize - 1)) {
         if (!network.IsSessionOpen())
             break;
-        AnswerAreaNotice(network, record.m_bytes);
         app.GetMultiplayerMessages().DispatchPacket(record.m_nHead % 6, record.m_bytes);
     }
     // Whatever settings were taken marshal to a whole block again.

@@ -11,14 +11,11 @@
 #include "creature/Item.h"
 #include "creature/SpellLink.h"
 #include "effects/GameEffect.h"
-#include "fuzz/resource_scratch_index.h"
+#include "fuzz/game_scratch_index.h"
 #include "resource/GameResources.h"
 #include "script/GameAIObject.h"
 
 namespace {
-
-void Quiet(void*, int, SDL_LogPriority, const char*) {}
-void QuietResources(const char*) {}
 
 volatile uint32_t g_nSink;
 
@@ -62,14 +59,7 @@ void ReadItem(const CItem& item, const CGameObject& user)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
 {
-    static bool bOpen = false;
-    if (!bOpen) {
-        SDL_LogSetOutputFunction(Quiet, nullptr);
-        g_pfnResourceLog = QuietResources;
-        OpenScratchIndex();
-        g_pfnResourceFactory = CreateGameResObject;
-        bOpen = true;
-    }
+    OpenQuietGameScratchIndex();
     if (nSize > 0x100000)
         return 0;
     CRes* pSpell = GetResObject(Name("FUZZSPL"), RES_TYPE_SPL, true);

@@ -22,11 +22,18 @@ struct CPacket {
 
 class CPacketQueue {
 public:
+    // What stands in for the other machines of an in-process session: it
+    // sees each packet sent and may inject their answers. Null: no answers.
+    using CPeer = void (*)(CPacketQueue& queue, const CPacket& sent);
+
     void Send(int32_t nToPlayer, uint8_t nCode1, uint8_t nCode2, std::vector<uint8_t> payload,
               uint32_t nFlags = 0x200)
     {
         m_outgoing.push_back({nToPlayer, nCode1, nCode2, std::move(payload), nFlags});
+        if (m_pfnPeer != nullptr)
+            m_pfnPeer(*this, m_outgoing.back());
     }
+    void SetPeer(CPeer pfnPeer) { m_pfnPeer = pfnPeer; }
     void Inject(int32_t nFromPlayer, uint8_t nCode1, uint8_t nCode2, std::vector<uint8_t> payload)
     {
         m_incoming.push_back({nFromPlayer, nCode1, nCode2, std::move(payload), 0x200});
@@ -80,4 +87,5 @@ public:
 private:
     std::deque<CPacket> m_outgoing;  // sent, oldest first
     std::deque<CPacket> m_incoming;  // arrived, oldest first
+    CPeer m_pfnPeer = nullptr;       // answers for the other machines; null none
 };

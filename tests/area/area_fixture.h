@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "area/AreaFile.h"
+#include "area/area_creature_ids.h"
 #include "area/GameArea.h"
 #include "area/ostar1_area.h"
 #include "game/game_fixture.h"
@@ -25,22 +26,6 @@ inline area_writer::Bytes ResourceBytes(const char* pszName)
     if (CRes::Demand(pRes) == nullptr)
         return {};
     return area_writer::Bytes(pRes->GetData(), pRes->GetData() + pRes->GetSize());
-}
-
-// The area file with the instance word (0x27C) of every embedded creature
-// record zeroed: a creature writes its own object id there and no reader
-// takes it, so two loads of one file write different ids.
-inline area_writer::Bytes WithoutCreatureIds(area_writer::Bytes bytes)
-{
-    const uint32_t nAt = ReadLE32(bytes.data() + AreaFile::kOffSections);
-    const uint32_t nCount = ReadLE32(bytes.data() + AreaFile::kOffSections + 4);
-    for (uint32_t i = 0; i < nCount; i++) {
-        const uint8_t* pEntry = bytes.data() + nAt + 272 * i;
-        const uint32_t nRecord = ReadLE32(pEntry + 0x88);
-        if (ReadLE32(pEntry + 0x8C) >= 0x2D4)
-            WriteLE32(bytes.data() + nRecord + 0x27C, 0);
-    }
-    return bytes;
 }
 
 // The area file as its creatures write it back: each actor entry's fields

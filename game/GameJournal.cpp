@@ -213,11 +213,80 @@ std::vector<CGameJournalEntry*> OrderByTime(const std::vector<CGameJournalEntry*
     return sorted;
 }
 
+// A block of the list that WalkInBlocks builds: its entries in list order
+// and their times sorted, so whether it holds a time in an arc is found by
+// halving.
+struct CWalkBlock {
+    std::vector<CGameJournalEntry*> entries;  // in list order
+    std::vector<uint32_t> times;              // of the entries, ascending
+
+    // Whether some time lies in nLow..nHigh, the arc wrapping past 2^32 - 1
+    // when nLow > nHigh.
+    bool HoldsArc(uint32_t nLow, uint32_t nHigh) const
+    {
+        auto holds = [&](uint32_t a, uint32_t b) {
+            auto it = std::lower_bound(times.begin(), times.end(), a);
+            return it != times.end() && *it <= b;
+        };
+        return nLow <= nHigh ? holds(nLow, nHigh) : holds(nLow, 0xFFFFFFFFu) || holds(0, nHigh);
+    }
+    void Insert(size_t nAt, CGameJournalEntry* pEntry)
+    {
+        entries.insert(entries.begin() + ptrdiff_t(nAt), pEntry);
+        times.insert(std::upper_bound(times.begin(), times.end(), pEntry->m_time), pEntry->m_time);
+    }
+};
+
+// The walk itself for the oldest-first order: each entry goes before the
+// first entry that is newer, found block by block. Only the block that holds
+// a newer time is walked, so an entry costs the blocks' count times a
+// halving plus one block, rather than the whole list.
+void WalkInBlocks(std::vector<CGameJournalEntry*>& run)
+{
+    constexpr size_t kBlock = 512;  // a block splits in two past twice this
+    std::vector<CWalkBlock> blocks;
+    for (CGameJournalEntry* pEntry : run) {
+        // Newer: from one tick after it to 2^31 - 1 ticks after it.
+        const uint32_t nLow = pEntry->m_time + 1, nHigh = pEntry->m_time + 0x7FFFFFFFu;
+        size_t b = 0;
+        while (b < blocks.size() && !blocks[b].HoldsArc(nLow, nHigh))
+            b++;
+        if (b == blocks.size()) {
+            if (blocks.empty() || blocks.back().entries.size() >= 2 * kBlock)
+                blocks.emplace_back();
+            b = blocks.size() - 1;
+            blocks[b].Insert(blocks[b].entries.size(), pEntry);
+        } else {
+            const std::vector<CGameJournalEntry*>& entries = blocks[b].entries;
+            auto place = std::find_if(entries.begin(), entries.end(), [&](const CGameJournalEntry* pOther) {
+                return IsNewer(pOther->m_time, pEntry->m_time);
+            });
+            blocks[b].Insert(size_t(place - entries.begin()), pEntry);
+        }
+        if (blocks[b].entries.size() > 2 * kBlock) {
+            CWalkBlock second;
+            for (size_t i = kBlock; i < blocks[b].entries.size(); i++)
+                second.entries.push_back(blocks[b].entries[i]);
+            blocks[b].entries.resize(kBlock);
+            for (CWalkBlock* pBlock : {&blocks[b], &second}) {
+                pBlock->times.clear();
+                for (const CGameJournalEntry* pIn : pBlock->entries)
+                    pBlock->times.push_back(pIn->m_time);
+                std::sort(pBlock->times.begin(), pBlock->times.end());
+            }
+            blocks.insert(blocks.begin() + ptrdiff_t(b) + 1, std::move(second));
+        }
+    }
+    run.clear();
+    for (const CWalkBlock& block : blocks)
+        run.insert(run.end(), block.entries.begin(), block.entries.end());
+}
+
 // Among entries of one first line, each goes before the first that is newer
 // (signed), so equal times keep the order taken. Unwrapping holds here while
 // no step is exactly 2^31: the walk can pass over the times newer than an
 // entry only by such a step. A run holding two times exactly 2^31 apart is
-// placed by the walk itself.
+// placed by the walk, in blocks.
 void OrderRunByTime(std::vector<CGameJournalEntry*>& run)
 {
     std::vector<uint32_t> times;
@@ -228,18 +297,8 @@ void OrderRunByTime(std::vector<CGameJournalEntry*>& run)
     bool bHalfApart = std::any_of(times.begin(), times.end(), [&](uint32_t nTime) {
         return nTime < 0x80000000u && std::binary_search(times.begin(), times.end(), nTime + 0x80000000u);
     });
-    if (bHalfApart) {
-        std::vector<CGameJournalEntry*> walked;
-        walked.reserve(run.size());
-        for (CGameJournalEntry* pEntry : run) {
-            auto place = std::find_if(walked.begin(), walked.end(), [&](const CGameJournalEntry* pOther) {
-                return IsNewer(pOther->m_time, pEntry->m_time);
-            });
-            walked.insert(place, pEntry);
-        }
-        run = std::move(walked);
-        return;
-    }
+    if (bHalfApart)
+        return WalkInBlocks(run);
     std::vector<CKeyedEntry> keyed = UnwrapTimes(run, false);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const CKeyedEntry& a, const CKeyedEntry& b) { return a.nKey < b.nKey; });

@@ -246,6 +246,19 @@ TEST_F(JournalTest, JournalFullPassScaleMatchesTheWalk)
             ASSERT_EQ(Chapter(3), WalkFromTheHead(times, texts, nMode == 0)) << "mode " << nMode << " case " << nCase;
         }
     }
+    // One long run of a line whose times lie exactly 2^31 apart, among
+    // others: long enough to be placed block by block.
+    std::vector<uint32_t> times;
+    std::vector<std::string> texts;
+    for (uint32_t i = 0; i < 3000; i++) {
+        times.push_back(next(3) == 0 ? next(0xFFFFFFu) * 0x100u : kTimes[next(9)]);
+        texts.push_back("b");
+        tlk.SetOverrideString(20821 + i, "b");
+    }
+    Journal().Clear();
+    std::vector<uint8_t> records = ChapterRecords(times, 3);
+    Journal().ImportEntries(records.data(), uint32_t(times.size()));
+    EXPECT_EQ(Chapter(3), WalkFromTheHead(times, texts, false));
 }
 
 // A chapter at the journal's limit, every entry of one time: the load, one

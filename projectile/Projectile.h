@@ -123,6 +123,7 @@ public:
     void SetArrivalSound(const char* pszName) { m_arrivalSound = pszName; }
     void SetVisualName(const CString& strName) { m_visualName = strName; }
     void SetAimAtHeight(bool b) { m_bAimAtHeight = b ? 1 : 0; }
+    bool GetAimAtHeight() const { return m_bAimAtHeight != 0; }
 
     uint16_t GetProjectileType() const { return m_nProjectileType; }
     void SetProjectileType(uint16_t n) { m_nProjectileType = n; }

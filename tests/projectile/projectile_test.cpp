@@ -88,6 +88,18 @@ TEST_F(ProjectileTest, ProjectileDeliveryWithParent)
     pParent->Abort();
     CGameObject* pFound = nullptr;
     EXPECT_NE(CObjectTable::GetObject(nParent, pFound), 0);
+    Handler().FlushQueue();
+
+    // The visual that flew along is removed on arrival.
+    CGameAreaAnimation* pVisual = Animation();
+    m_owned.pop_back();
+    const int32_t nVisual = pVisual->GetId();
+    CProjectile* pCarrier = CProjectile::DecodeProjectile(5, nullptr);
+    pCarrier->SetVisualId(nVisual);
+    pCarrier->AddEffect(Effect(2, 5));
+    pCarrier->Fire(m_pArea, pSource->GetId(), pTarget->GetId(), 0, 0, 0, 0);
+    EXPECT_NE(CObjectTable::GetObject(nVisual, pFound), 0);
+    EXPECT_EQ(Deliveries(), (CSentEffects{{pTarget->GetId(), 5}}));
 }
 
 // A moving projectile stands in the area's list its header names while it

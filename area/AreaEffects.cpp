@@ -1,4 +1,4 @@
-// Effects handed to the objects of an area, and projectiles fired into it.
+// Effects handed to the objects of an area.
 
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
@@ -20,11 +20,6 @@ bool IsPartyOrCompanion(const CVisGame& game, const CGameObject& object)
 }
 
 }  // namespace
-
-void CGameArea::AdoptProjectile(CProjectile* pProjectile)
-{
-    m_flying.emplace_back(pProjectile);
-}
 
 void CGameArea::ApplyEffectToAll(const CGameEffect& effect, bool bNotParty, bool bBySpecific, uint8_t nSpecific,
                                  const CGameObject* pExcept)

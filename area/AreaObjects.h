@@ -277,6 +277,7 @@ public:
     uint16_t m_nTrapped = 0;                // trap set
     uint16_t m_nTrapDetected = 0;           // trap found
     CPoint m_ptTrapLaunch;                  // where its trap fires from
+    CPoint GetLaunchPoint() const { return m_ptTrapLaunch; }
     CRect m_rBounds;                        // bounding box of the outline
     CResRef m_trapScript;                   // script run by its trap
     // The container's script, the one its trap runs.
@@ -379,7 +380,8 @@ public:
     uint16_t m_nTrapRemovalDifficulty = 0;
     uint16_t m_nTrapped = 0;
     uint16_t m_nTrapDetected = 0;
-    CPoint m_ptTrapLaunch;
+    CPoint m_ptTrapLaunch;               // where its trap fires from
+    CPoint GetLaunchPoint() const { return m_ptTrapLaunch; }
     uint16_t m_nSecretDifficulty = 0;    // stored secret-door detection difficulty
     CResRef m_keyItem;
     CResRef m_script;
@@ -445,7 +447,8 @@ public:
     uint16_t m_nTrapRemovalDifficulty = 0;
     uint16_t m_nTrapped = 0;
     uint16_t m_nTrapDetected = 0;
-    CPoint m_ptTrapLaunch;
+    CPoint m_ptTrapLaunch;               // where its trap fires from
+    CPoint GetLaunchPoint() const { return m_ptTrapLaunch; }
     CResRef m_keyItem;
     CResRef m_script;
     CPoint m_ptActivation;               // where it is used from

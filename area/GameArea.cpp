@@ -148,7 +148,6 @@ void CGameArea::DeleteObjects()
         }
     }
     m_tileSwitches.clear();
-    DeleteAll(m_flying);
     DeleteAll(m_projectiles);
     DeleteAll(m_tiledObjects);
     DeleteAll(m_animations);

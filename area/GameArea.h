@@ -158,9 +158,6 @@ public:
     const std::vector<std::unique_ptr<CGameAreaAnimation>>& GetAnimations() const { return m_animations; }
     const std::vector<std::unique_ptr<CGameTiledObject>>& GetTiledObjects() const { return m_tiledObjects; }
     const std::vector<std::unique_ptr<CProjectileArea>>& GetProjectiles() const { return m_projectiles; }
-    // Projectiles fired into the area; it owns them from then on.
-    void AdoptProjectile(CProjectile* pProjectile);
-    const std::vector<std::unique_ptr<CProjectile>>& GetFlyingProjectiles() const { return m_flying; }
     // Gives up the ownership of an object the area built (its owner deletes
     // it now); nothing for an object the area does not own.
     void ReleaseObject(const CGameObject* pObject);
@@ -714,7 +711,6 @@ private:
     std::vector<std::unique_ptr<CGameTiledObject>> m_tiledObjects;
     std::vector<CTileSwitch*> m_tileSwitches; // of its doors and tiled objects; not owned
     std::vector<std::unique_ptr<CProjectileArea>> m_projectiles;
-    std::vector<std::unique_ptr<CProjectile>> m_flying;         // projectiles fired, in flight
 
     // ---- The tick's walk order (area/AreaTick.cpp) ----
     // Each live list's nodes in list order with the ids they were listed

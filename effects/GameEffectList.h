@@ -42,6 +42,15 @@ public:
     void AddEffect(CGameEffect* pEffect);
     // Deletes every effect without OnRemove (its owner is going).
     void RemoveAll();
+    // Hands every effect, in list order, to take (which owns it from then
+    // on) and leaves the list empty: a carrier giving its effects away.
+    template <class F>
+    void TakeAll(F&& take)
+    {
+        for (CEntry& pEntry : m_effects)
+            take(pEntry.release());
+        RemoveAll();
+    }
 
     // ---- Processing on the creature that keeps the list ----
     // One pass: each effect's ProcessEffect in order; once one answers 0 no

@@ -302,6 +302,9 @@ public:
     const C2DArray& GetRandomColorTable() const { return m_tRandColr; }
     // Action ids whose objects are not decoded when they become current.
     const CIdsTable& GetNoDecodeTable() const { return m_idsNoDecode; }
+    // The visual-projectile and projectile tables of the projectile factory.
+    const CIdsTable& GetVisualProjectileTable() const { return m_idsVEFProj; }
+    const CIdsTable& GetProjectileTable() const { return m_idsProjectl; }
     // Action ids that run in the same tick as the action before them.
     bool IsInstantAction(int16_t nId) const { return m_instantActions.Contains(nId); }
     // Action ids that a sleeping or dead creature still carries out

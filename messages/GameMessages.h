@@ -963,6 +963,8 @@ public:
     void Run() override;
     uint16_t GetProjectileType() const { return uint16_t(m_nType - 1); }
     int32_t GetTargetId() const { return m_nTargetId; }
+    const CPoint& GetPoint() const { return m_pt; }
+    int32_t GetHeight() const { return m_nHeight; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;

@@ -90,6 +90,9 @@ void CMessageFireProjectile::Run()
     CGameObject* pCaster = Resolve(GetTarget());
     if (pCaster == nullptr || pCaster->IsLocallyControlled() || pCaster->GetArea() == nullptr)
         return;
-    CProjectile* pProjectile = CProjectile::DecodeProjectile(GetProjectileType(), pCaster);
+    // The message carries the index; the factory takes the number.
+    auto* pSource = (pCaster->GetObjectType() & CGameObject::kTypeAIObject) != 0 ? static_cast<CGameAIObject*>(pCaster)
+                                                                                : nullptr;
+    CProjectile* pProjectile = CProjectile::DecodeProjectile(uint16_t(GetProjectileType() + 1), pSource);
     pProjectile->Fire(pCaster->GetArea(), pCaster->GetId(), m_nTargetId, m_pt.x, m_pt.y, m_nHeight, 0);
 }

@@ -24,7 +24,7 @@ CProjectileArea* CProjectile::LoadAreaProjectile(CGameArea* pArea, const uint8_t
     pProjectile->m_nHeight = ReadLE16(pEntry + 0x18);
     pProjectile->m_nTargetEnemyAlly = pEntry[0x1A];
     pProjectile->m_nSourcePartySlot = pEntry[0x1B];
-    pProjectile->m_effects.assign(pEffects, pEffects + nEffectSize);
+    pProjectile->m_effectRecords.assign(pEffects, pEffects + nEffectSize);
     // What an area keeps are traps, armed where they stand.
     pProjectile->m_bTrap = 1;
     pProjectile->m_bArmed = 1;
@@ -50,7 +50,7 @@ uint8_t* CProjectileArea::MarshalAreaEntry(std::vector<uint8_t>& effects) const
 {
     auto* pEntry = new uint8_t[kEntrySize]();
     m_resRef.GetResRef(pEntry);
-    WriteLE16(pEntry + 0x0C, uint16_t(m_effects.size()));
+    WriteLE16(pEntry + 0x0C, uint16_t(m_effectRecords.size()));
     WriteLE16(pEntry + 0x0E, m_nProjectileNumber);
     WriteLE16(pEntry + 0x10, uint16_t(m_nPulseCountdown));
     WriteLE16(pEntry + 0x12, uint16_t(m_nPulsesLeft));
@@ -59,6 +59,6 @@ uint8_t* CProjectileArea::MarshalAreaEntry(std::vector<uint8_t>& effects) const
     WriteLE16(pEntry + 0x18, m_nHeight);
     pEntry[0x1A] = m_nTargetEnemyAlly;
     pEntry[0x1B] = m_nSourcePartySlot;
-    effects = m_effects;
+    effects = m_effectRecords;
     return pEntry;
 }

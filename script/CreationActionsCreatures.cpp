@@ -134,7 +134,7 @@ int16_t CGameAIObject::CreateCreatureAction()
         pt = CPoint(int32_t(nPacked >> 16), int32_t(nPacked & 0xFFFF));
     }
     if (pt == CPoint(-1, -1))
-        pt = CProjectile::GetTargetPoint(GetId(), pt, true);
+        CProjectile::GetTargetPoint(GetId(), &pt, true);
     CGameArea* pArea = GetArea();
     // A creature needs an area to stand in.
     if (pArea == nullptr)
@@ -288,7 +288,7 @@ int16_t CGameAIObject::CreateCreatureNearAction(CGameAIObject* pTarget)
         return kActionFailed;
     }
     if (pt == CPoint(-1, -1))
-        pt = CProjectile::GetTargetPoint(GetId(), pt, true);
+        CProjectile::GetTargetPoint(GetId(), &pt, true);
     if (nId == 252)
         pt = CPoint(pt.x + action.GetDest().x, pt.y + action.GetDest().y);
     else if (nId == 295)

@@ -220,7 +220,7 @@ void HandOverEffect(CGameEffect* pEffectIn, const CHandOver& how)
         // A spell cast at oneself passes its own resistance when the
         // projectile would reach the caster anyway.
         if (bAtSelf && (how.m_pProjectile == nullptr ||
-                        (!how.m_pProjectile->GetNotCasterFlag() &&
+                        (!how.m_pProjectile->GetSkipPrimaryTarget() &&
                          caster.GetAIType().Matches(how.m_pProjectile->GetTargetSpecifier(), false, false, false))))
             pEffect->SetIgnoresResistance(true);
         if (bRecordScreen && bAtSelf)

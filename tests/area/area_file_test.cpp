@@ -236,7 +236,7 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
     EXPECT_EQ(snare.m_nHeight, 2);
     EXPECT_EQ(snare.m_nTargetEnemyAlly, 255);
     EXPECT_EQ(snare.m_nSourcePartySlot, 1);
-    EXPECT_EQ(snare.m_effects.size(), 528u);
+    EXPECT_EQ(snare.m_effectRecords.size(), 528u);
     EXPECT_TRUE(snare.IsTrap());
 }
 

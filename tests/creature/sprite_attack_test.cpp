@@ -360,7 +360,7 @@ TEST_F(SwingRound, ProjectileTargetHeight)
     std::unique_ptr<CProjectile> pShot(CProjectile::DecodeProjectile(2, pTarget));
     std::unique_ptr<CProjectile> pOther(CProjectile::DecodeProjectile(3, pTarget));
     EXPECT_EQ(pShot->GetTargetHeight(pTarget), 0);
-    pShot->SetHeaderFlags(CProjectile::kHeaderAimsAtHeight);
+    pShot->SetAimAtHeight(true);
     EXPECT_EQ(pShot->GetTargetHeight(pTarget), 35);
     EXPECT_EQ(pShot->GetTargetHeight(pOther.get()), 32);
 }

@@ -202,11 +202,11 @@ protected:
         return kinds;
     }
 
-    std::vector<int32_t> FiredTargets() const
+    std::vector<int32_t> FiredTargets()
     {
         std::vector<int32_t> ids;
-        for (const auto& p : m_pArea->GetFlyingProjectiles())
-            ids.push_back(p->GetFiredTarget());
+        for (const fired_shots::CFiredShot& shot : Fired())
+            ids.push_back(shot.GetFiredTarget());
         return ids;
     }
 };
@@ -247,7 +247,7 @@ TEST_F(CastAtObjectTest, PhasesOfAMemorisedCast)
     EXPECT_TRUE(pCaster->GetCharacterStats().m_spells[0] == "OSBOLT");
     EXPECT_EQ(pCaster->GetCharacterStats().m_spellCounts[0], 1);
     ASSERT_EQ(FiredTargets(), std::vector<int32_t>{pTarget->GetId()});
-    EXPECT_EQ(LastFired()->GetProjectileType(), 5);
+    EXPECT_EQ(LastFired()->GetProjectileType(), 4);  // number 5
     EXPECT_EQ(pCaster->GetNoticeKinds() & (0x40u | 0x200u), 0x40u | 0x200u);
     EXPECT_EQ(pCaster->GetCastingTimer(), 30);  // kept counting, released later
 }
@@ -347,9 +347,9 @@ TEST_F(CastAtObjectTest, RangeDecidesProjectileAndApproach)
     CGameSprite* pTarget = Stand(CPoint(600, 200));
     EXPECT_TRUE(pCaster->InSpellRange(nullptr, pTarget->GetPosition()) == false);
     ASSERT_EQ(StepCast(*pCaster, CastOn(191, "OSFAR", *pTarget)), 1);
-    EXPECT_EQ(LastFired()->GetProjectileType(), 65535);
+    EXPECT_EQ(LastFired()->GetProjectileType(), 65534);  // number 65535
     ASSERT_EQ(StepCast(*pCaster, CastAt(192, "OSFAR", CPoint(2000, 200))), 1);
-    EXPECT_EQ(LastFired()->GetProjectileType(), 5);
+    EXPECT_EQ(LastFired()->GetProjectileType(), 4);
 
     // OSQUICK reaches 30 + 2 cells: 600 is 25 cells off, 900 too far.
     const CSpellLink quick(Spell("OSQUICK"));
@@ -462,11 +462,11 @@ TEST_F(CastAtPointTest, ReleaseAtThePoint)
     EXPECT_EQ(StepOn(*pCaster, 95), 2);
     EXPECT_EQ(pCaster->GetLastActionResult(), -1);
     EXPECT_EQ(Castable(*pCaster), std::vector<int>{0});
-    const auto& flying = m_pArea->GetFlyingProjectiles();
+    const std::vector<fired_shots::CFiredShot> flying = Fired();
     ASSERT_EQ(flying.size(), 2u);  // the point of the action (the first pick), then the other
-    EXPECT_EQ(flying[0]->GetFiredTarget(), -1);
-    EXPECT_EQ(flying[0]->GetFiredPoint(), first);
-    EXPECT_EQ(flying[1]->GetFiredPoint(), last);
+    EXPECT_EQ(flying[0].GetFiredTarget(), -1);
+    EXPECT_EQ(flying[0].GetFiredPoint(), first);
+    EXPECT_EQ(flying[1].GetFiredPoint(), last);
     EXPECT_TRUE(pCaster->m_lstExtraTargetPoints.empty());
 
     pCaster->SetCastingTimer(-1);
@@ -478,7 +478,7 @@ TEST_F(CastAtPointTest, ReleaseAtThePoint)
     if (m_pGame->GetGameScriptRunner() != -1) {
         EXPECT_TRUE(TriggersTo(m_pGame->GetGameScriptRunner()).empty());
     }
-    EXPECT_EQ(flying.size(), 3u);
+    EXPECT_EQ(Fired().size(), 3u);
 }
 
 // A casting time of 5000 releases where the 16-bit timer stops (32767).
@@ -620,7 +620,8 @@ TEST_F(CastHandOutTest, EffectsByTargetKind)
         EXPECT_NE(own[0]->GetResistanceFlags() & 0x2u, 0u);
         EXPECT_EQ(own[0]->GetRecord().m_nCastingLevel, uint32_t(pCaster->GetCastingLevel()));
         EXPECT_EQ(own[0]->GetSecondObjectId(), bAtPoint ? -1 : pTarget->GetId());
-        EXPECT_EQ(LastFired()->GetCarriedEffects().size(), 2u);  // kinds 2 and 9
+        // Kinds 2 and 9; the plain projectile at a point reaches nobody.
+        EXPECT_EQ(LastFired()->GetCarriedEffects().size(), bAtPoint ? 0u : 2u);
         EXPECT_EQ(effects[pKin->GetId()].size(), bAtPoint ? 0u : 1u);
         EXPECT_EQ(effects[pTarget->GetId()].size(), bAtPoint ? 0u : 1u);
         RunMessages();

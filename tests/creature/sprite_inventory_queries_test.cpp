@@ -359,9 +359,10 @@ TEST_F(RangedHitEffectsTest, EffectsByTargetKind)
         EXPECT_EQ(pEffect->GetTargetPoint(), CPoint(300, 200));
     }
     EXPECT_EQ(carried, (std::vector<uint16_t>{22, 28, 23, 22}));
-    EXPECT_EQ(pProjectile->GetCarriedEffects()[0]->BypassesResistance(), 0u);
-    EXPECT_NE(pProjectile->GetCarriedEffects()[1]->BypassesResistance(), 0u);
-    EXPECT_EQ(pProjectile->GetCarriedEffects()[3]->GetParam1(), 7u);
+    const auto carriedAt = [&](int n) { return std::next(pProjectile->GetCarriedEffects().begin(), n)->get(); };
+    EXPECT_EQ(carriedAt(0)->BypassesResistance(), 0u);
+    EXPECT_NE(carriedAt(1)->BypassesResistance(), 0u);
+    EXPECT_EQ(carriedAt(3)->GetParam1(), 7u);
     EXPECT_EQ(p->GetActiveStats().m_effects249.size(), 1u);  // copies were handed out
 
     const std::vector<const CMessageAddEffect*> posted = QueuedEffects();
@@ -382,7 +383,7 @@ TEST_F(RangedHitEffectsTest, NoLauncherAndNoAbility)
     std::unique_ptr<CProjectile> pProjectile(CProjectile::DecodeProjectile(2, p));
     p->LoadProjectileEffects(pProjectile.get(), p->GetEquipment().m_items[36], 0, CPoint(10, 10), -1);
     ASSERT_EQ(pProjectile->GetCarriedEffects().size(), 1u);
-    EXPECT_EQ(pProjectile->GetCarriedEffects()[0]->GetOpcode(), 22);
+    EXPECT_EQ(pProjectile->GetCarriedEffects().front()->GetOpcode(), 22);
 
     std::unique_ptr<CProjectile> pEmpty(CProjectile::DecodeProjectile(2, p));
     p->LoadProjectileEffects(pEmpty.get(), p->GetEquipment().m_items[36], 1, CPoint(10, 10), -1);

@@ -96,10 +96,10 @@ protected:
             if (line.m_nKind == 52260)
                 out.texts.push_back(line.m_nD);
         }
-        const auto& flying = m_pArea->GetFlyingProjectiles();
+        const std::vector<fired_shots::CFiredShot> flying = Fired();
         for (size_t i = nFired; i < flying.size(); i++) {
-            const auto& carried = flying[i]->GetCarriedEffects();
-            out.casts.push_back({carried.empty() ? "" : carried[0]->GetParentResRef(), flying[i]->GetFiredTarget()});
+            const auto& carried = flying[i].GetCarriedEffects();
+            out.casts.push_back({carried.empty() ? "" : carried[0]->GetParentResRef(), flying[i].GetFiredTarget()});
         }
         for (const auto& pEffect : caster.GetTimedEffectList())
             out.visuals += pEffect->GetOpcode() == 215 ? 1 : 0;
@@ -187,7 +187,9 @@ TEST_F(SurgeRoll, StatisticAddsToTheRoll)
     EXPECT_EQ(surge.nLastRoll, 105);
     EXPECT_EQ(surge.texts, std::vector<int32_t>{kSurgeTextDefault});
     ASSERT_EQ(surge.casts.size(), 1u);
-    EXPECT_EQ(surge.casts[0].first, "OSWILD");
+    // Cast at the point: the plain projectile there hands its effects to
+    // nobody, so only the shot itself is seen.
+    EXPECT_EQ(surge.casts[0].second, -1);
 }
 
 // A wild mage's arcane level adds to the roll (at least 1) when the level

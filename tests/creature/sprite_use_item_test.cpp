@@ -118,11 +118,11 @@ protected:
         return results;
     }
 
-    std::vector<int32_t> FiredTargets() const
+    std::vector<int32_t> FiredTargets()
     {
         std::vector<int32_t> ids;
-        for (const auto& p : m_pArea->GetFlyingProjectiles())
-            ids.push_back(p->GetFiredTarget());
+        for (const fired_shots::CFiredShot& shot : Fired())
+            ids.push_back(shot.GetFiredTarget());
         return ids;
     }
 
@@ -172,7 +172,7 @@ TEST_F(UseItemActionTest, AppliesAfterTheWait)
         EXPECT_EQ(results[i], 1) << "step " << i + 1;
     EXPECT_EQ(results.back(), -1);
     ASSERT_EQ(FiredTargets(), std::vector<int32_t>{pTarget->GetId()});
-    EXPECT_EQ(LastFired()->GetProjectileType(), 5);
+    EXPECT_EQ(LastFired()->GetProjectileType(), 4);  // number 5
     EXPECT_EQ(LastFired()->GetCarriedEffects().size(), 1u);  // kind 2
     EXPECT_EQ(LastFired()->GetCarriedEffects()[0]->GetResistanceFlags() & 2u, 0u);
     EXPECT_EQ(EffectsOfOpcode(pUser->GetId(), 17), 1u);      // kind 1
@@ -305,7 +305,7 @@ TEST_F(UseItemActionTest, TargetKindThreeNeverWalks)
     EXPECT_EQ(results.back(), -1);
     EXPECT_EQ(pUser->GetPathRequest(), nullptr);
     EXPECT_EQ(pUser->GetPath(), nullptr);
-    EXPECT_EQ(LastFired()->GetProjectileType(), 1);
+    EXPECT_EQ(LastFired()->GetProjectileType(), 0);  // number 1
 }
 
 // The last charge applies and leaves 0; the next use of the ability fails
@@ -450,10 +450,11 @@ TEST_F(UseItemPointTest, AimedAtAPoint)
     ASSERT_EQ(results.size(), 21u);
     EXPECT_EQ(results.back(), -1);
     ASSERT_EQ(FiredCount(), 3u);
-    const CProjectile& own = *m_pArea->GetFlyingProjectiles()[0];
-    EXPECT_EQ(own.GetProjectileType(), 5);
+    const fired_shots::CFiredShot own = Fired()[0];
+    EXPECT_EQ(own.GetProjectileType(), 4);  // number 5
     EXPECT_EQ(own.GetFiredTarget(), -1);
-    EXPECT_EQ(own.GetCarriedEffects().at(0)->GetSecondObjectId(), -1);
+    EXPECT_EQ(own.GetFiredPoint(), pt);
+    EXPECT_TRUE(own.GetCarriedEffects().empty());  // the plain projectile at a point reaches nobody
     EXPECT_TRUE(pNear->m_lstExtraTargetPoints.empty());
 }
 

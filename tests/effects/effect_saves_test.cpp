@@ -19,6 +19,7 @@
 #include "effects/effect_writer.h"
 #include "game/state_fixture.h"
 #include "projectile/ProjectileArea.h"
+#include "projectile/fired_shots.h"
 #include "resource/TlkTable.h"
 #include "projectile/VEFObject.h"
 #include "video/VidCell.h"
@@ -424,7 +425,7 @@ TEST_F(RepelledQueueTest, JoinsByTypeAndSourceDropsQueuedTexts)
     ASSERT_EQ(queue.size(), 1u);
     const CProjectile* pProjectile = queue.GetEntries().front()->m_pProjectile;
     ASSERT_NE(pProjectile, nullptr);
-    EXPECT_EQ(pProjectile->GetProjectileType(), 6);  // made for type 5
+    EXPECT_EQ(pProjectile->GetProjectileType(), 5);  // the effects' type: number 6
     EXPECT_EQ(pProjectile->GetSourceId(), m_pSource->GetId());
     ASSERT_EQ(pProjectile->GetCarriedEffects().size(), 2u);
     for (const auto& pCopy : pProjectile->GetCarriedEffects()) {
@@ -446,16 +447,17 @@ TEST_F(RepelledQueueTest, OneBounceARoundBackAtItsSource)
     // The AI update works the queue off.
     m_pTarget->AIUpdate();
     EXPECT_TRUE(m_pTarget->GetRepelledEffectQueue().empty());
-    ASSERT_EQ(m_pArea->GetFlyingProjectiles().size(), 1u);
-    const CProjectile& flying = *m_pArea->GetFlyingProjectiles()[0];
-    EXPECT_EQ(flying.GetFiredSource(), m_pTarget->GetId());
-    EXPECT_EQ(flying.GetFiredTarget(), m_pSource->GetId());
-    EXPECT_EQ(flying.GetFiredPoint(), m_pSource->GetPosition());
-    ASSERT_EQ(flying.GetCarriedEffects().size(), 1u);
+    // The plain projectile delivers the copy back to the source at once.
+    const std::vector<fired_shots::CFiredShot> flying = fired_shots::Queued(Handler());
+    ASSERT_EQ(flying.size(), 1u);
+    EXPECT_EQ(flying[0].GetFiredTarget(), m_pSource->GetId());
+    EXPECT_EQ(flying[0].GetFiredPoint(), m_pSource->GetPosition());
+    EXPECT_EQ(flying[0].GetProjectileType(), 5);
+    ASSERT_EQ(flying[0].GetCarriedEffects().size(), 1u);
+    EXPECT_EQ(flying[0].m_deliveredTo, std::vector<int32_t>{m_pSource->GetId()});
     const auto fired = Queued<CMessageFireProjectile>();
     ASSERT_EQ(fired.size(), 1u);
-    EXPECT_EQ(fired[0]->GetTargetId(), m_pSource->GetId());
-    EXPECT_EQ(fired[0]->GetProjectileType(), flying.GetProjectileType());
+    EXPECT_EQ(fired[0]->GetSource(), m_pTarget->GetId());
     const CVEFObject* pVisual = TurnedVisual();
     ASSERT_NE(pVisual, nullptr);
     EXPECT_EQ(pVisual->GetPosition(), m_pTarget->GetPosition());
@@ -476,7 +478,7 @@ TEST_F(RepelledQueueTest, SourceGoneBeforeProcessDropsTheEntry)
     m_pSource->RemoveAndDelete();
     m_pTarget->GetRepelledEffectQueue().Process(*m_pTarget);
     EXPECT_TRUE(m_pTarget->GetRepelledEffectQueue().empty());
-    EXPECT_TRUE(m_pArea->GetFlyingProjectiles().empty());
+    EXPECT_TRUE(fired_shots::Queued(Handler()).empty());
     EXPECT_TRUE(DialogLines().empty());
     EXPECT_EQ(TurnedVisual(), nullptr);
 }
@@ -500,7 +502,7 @@ TEST_F(RepelledQueueTest, TypeWithoutProjectileWearsDownWithoutBounce)
         EXPECT_EQ(pTarget->GetRepelledEffectQueue().GetEntries().front()->m_pProjectile, nullptr);
         pTarget->GetRepelledEffectQueue().Process(*pTarget);
         EXPECT_EQ(pTarget->GetTimedEffectList().front()->GetParam1(), 2u) << nType;
-        EXPECT_TRUE(m_pArea->GetFlyingProjectiles().empty());
+        EXPECT_TRUE(fired_shots::Queued(Handler()).empty());
         EXPECT_EQ(TurnedVisual(), nullptr);
     }
     EXPECT_EQ(DialogLines(), std::vector<std::string>(3, "The spell breaks upon a ward."));
@@ -518,7 +520,7 @@ TEST_F(RepelledQueueTest, AbsorbedLevelsAreGivenBack)
     m_pGame->GetWorldTimer().StartTime();
     m_pTarget->GetRepelledEffectQueue().Process(*m_pTarget);
     EXPECT_EQ(m_pTarget->GetEquippedEffectList().front()->GetParam1(), 1u);
-    EXPECT_TRUE(m_pArea->GetFlyingProjectiles().empty());  // absorbed: no bounce
+    EXPECT_TRUE(fired_shots::Queued(Handler()).empty());  // absorbed: no bounce
     const CGameEffect* pRestore = m_pTarget->GetTimedEffectList().GetEffect(261);
     ASSERT_NE(pRestore, nullptr);
     EXPECT_EQ(pRestore->GetParam1(), 3u);

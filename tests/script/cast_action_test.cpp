@@ -84,7 +84,9 @@ TEST_F(CastActionTest, PhasesOfACreaturesCastInTicks)
     EXPECT_EQ(nGlows, 1u);
     ASSERT_EQ(FiredCount(), 1u);
     EXPECT_EQ(LastFired()->GetFiredPoint().x, 1000);
-    EXPECT_EQ(LastFired()->GetCarriedEffects().size(), 1u);  // kind 2; kind 1 went to the caster
+    // Kind 1 went to the caster; the plain projectile at a point hands its
+    // kind-2 effect to nobody.
+    EXPECT_TRUE(LastFired()->GetCarriedEffects().empty());
     EXPECT_FALSE(pCaster->GetCastingStarted());                // a new action is current
 }
 
@@ -196,11 +198,11 @@ TEST_F(CastActionTest, CastAtAnObjectByAction)
 
 TEST_F(CastActionTest, CastAtAnObjectDetails)
 {
-    // An ability aimed at an area flies as projectile type 1.
+    // An ability aimed at an area flies as projectile number 1 (index 0).
     CGameSprite* pCaster = Caster();
     CGameSprite* pTarget = Stand(kPoint);
     ASSERT_EQ(Run(*pCaster, CastOn(181, "SPAREA", *pTarget)), -1);
-    EXPECT_EQ(LastFired()->GetProjectileType(), 1);
+    EXPECT_EQ(LastFired()->GetProjectileType(), 0);
     RunMessages();
 
     // An invisible creature casting at itself shows itself only for a spell

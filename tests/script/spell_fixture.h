@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "creature/spl_writer.h"
 #include "effects/GameEffect.h"
 #include "projectile/ProjectileArea.h"
+#include "projectile/fired_shots.h"
 
 class SpellTest : public CreationTest {
 protected:
@@ -78,8 +80,12 @@ protected:
     std::map<int32_t, std::vector<const CGameEffect*>> QueuedEffects()
     {
         std::map<int32_t, std::vector<const CGameEffect*>> effects;
+        // A projectile's deliveries are its shot's (Fired), not the cast's own.
+        std::vector<const CObjectMessage*> deliveries;
+        (void)fired_shots::Queued(Handler(), &deliveries);
         for (const CMessageAddEffect* pMessage : Queued<CMessageAddEffect>())
-            effects[pMessage->GetTarget()].push_back(pMessage->GetEffect());
+            if (std::find(deliveries.begin(), deliveries.end(), pMessage) == deliveries.end())
+                effects[pMessage->GetTarget()].push_back(pMessage->GetEffect());
         return effects;
     }
 
@@ -93,14 +99,33 @@ protected:
         return ids;
     }
 
-    // The last projectile fired into the area; null when none flew.
-    const CProjectile* LastFired() const
+    // The shots fired, oldest first: those whose messages ran already, then
+    // those still queued (projectile/fired_shots.h).
+    std::vector<fired_shots::CFiredShot> Fired()
     {
-        const auto& flying = m_pArea->GetFlyingProjectiles();
-        return flying.empty() ? nullptr : flying.back().get();
+        std::vector<fired_shots::CFiredShot> shots = m_ranShots;
+        for (fired_shots::CFiredShot& shot : fired_shots::Queued(Handler()))
+            shots.push_back(std::move(shot));
+        return shots;
+    }
+    // The last shot; none when nothing was fired.
+    std::optional<fired_shots::CFiredShot> LastFired()
+    {
+        std::vector<fired_shots::CFiredShot> shots = Fired();
+        if (shots.empty())
+            return std::nullopt;
+        return shots.back();
+    }
+    size_t FiredCount() { return Fired().size(); }
+    // Runs the queued messages, keeping the shots among them.
+    void RunMessages()
+    {
+        for (fired_shots::CFiredShot& shot : fired_shots::Queued(Handler()))
+            m_ranShots.push_back(std::move(shot));
+        Handler().Update();
     }
 
-    size_t FiredCount() const { return m_pArea->GetFlyingProjectiles().size(); }
+    std::vector<fired_shots::CFiredShot> m_ranShots;  // shots whose messages ran
 
     static CObjectSpecifier ByInstance(const CGameObject& object)
     {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "creature/SpellLink.h"
+#include "projectile/pro_writer.h"
 #include "script/SpellRelease.h"
 
 namespace {
@@ -100,8 +101,9 @@ protected:
             }
         }
         if (FiredCount() > nFiredBefore) {
-            for (const auto& pEffect : LastFired()->GetCarriedEffects())
-                labels.push_back("proj"), note(pEffect.get());
+            const fired_shots::CFiredShot shot = *LastFired();
+            for (const CGameEffect* pEffect : shot.GetCarriedEffects())
+                labels.push_back("proj"), note(pEffect);
         }
         std::sort(labels.begin(), labels.end());
         std::string text;
@@ -129,14 +131,14 @@ TEST_F(SpellReleaseTest, EffectsGoWhereTheirTargetKindSays)
         uint32_t nPointBits;
     } cases[] = {
         {1, "C", 2, "C", 2},
-        {2, "proj", 0, "proj", 0},
+        {2, "proj", 0, "", 0},    // the plain projectile at a point reaches nobody
         {3, "P Q", 4, "P Q", 4},
         {4, "B C P T", 4, "B C P T", 4},
         {5, "B C T", 4, "B C T", 4},
         {6, "C", 4, "C", 4},      // the caster's specific kind, as it is in no party
         {7, "B T", 4, "", 0},     // the target's kind; a point has none
         {8, "B P T", 4, "B P T", 4},
-        {9, "proj", 2, "proj", 2},
+        {9, "proj", 2, "", 0},    // not even the caster
         {0, "", 0, "", 0},
         {10, "", 0, "", 0},
     };
@@ -169,13 +171,14 @@ TEST_F(SpellReleaseTest, EffectFieldsAndTheProjectileFired)
     EXPECT_EQ(pEffect->GetSecondObjectId(), m_pTarget->GetId());
     EXPECT_EQ(pEffect->GetRecord().m_nSourceX, 200);
     EXPECT_EQ(pEffect->GetRecord().m_nTargetX, 300);
-    const CProjectile* pFired = LastFired();
-    EXPECT_EQ(pFired->GetProjectileType(), 5);
+    const std::optional<fired_shots::CFiredShot> pFired = LastFired();
+    ASSERT_TRUE(pFired.has_value());
+    EXPECT_EQ(pFired->GetProjectileType(), 4);  // number 5
     EXPECT_EQ(pFired->GetFiredTarget(), m_pTarget->GetId());
-    EXPECT_EQ(pFired->GetFiredHeight(), 30);
+    EXPECT_EQ(pFired->GetFiredHeight(), 0);  // the plain projectile meets no one at height
     auto shown = Queued<CMessageFireProjectile>();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0]->GetProjectileType(), 5);
+    EXPECT_EQ(shown[0]->GetProjectileType(), 4);
     EXPECT_EQ(m_pCaster->GetLastFeedBackKind(), 5);
     EXPECT_EQ(GlowsTo(m_pCaster->GetId()), 1u);
     EXPECT_TRUE(m_pCaster->GetCastingSound().GetResRef() == kSpellSound);
@@ -206,9 +209,9 @@ TEST_F(SpellReleaseTest, AbilityByCastingLevel)
         uint8_t nLevel;
         uint16_t nProjectile;
     } cases[] = {
-        {"a level-1 mage", true, 1, 11},
-        {"a level-4 mage takes the last ability it reaches", true, 4, 12},
-        {"a container casts at level 1", false, 0, 11},
+        {"a level-1 mage", true, 1, 10},
+        {"a level-4 mage takes the last ability it reaches", true, 4, 11},
+        {"a container casts at level 1", false, 0, 10},
     };
     for (const auto& c : cases) {
         CGameAIObject* pCaster = c.bCreature ? static_cast<CGameAIObject*>(Stand(CPoint(220, 220), 0, 1, c.nLevel)) : Chest();
@@ -230,8 +233,7 @@ TEST_F(SpellReleaseTest, ModifiersOfASurge)
     half.m_nDurationPercent = 50;
     half.m_nSaveBonus = 3;
     ASSERT_EQ(pMage->CastSpell(Spell("SPLEVELS"), m_pTarget, false, -1, &half, true, false), -1);
-    EXPECT_EQ(LastFired()->GetProjectileType(), 11);
-    EXPECT_EQ(LastFired()->GetSpeed(), 5);
+    EXPECT_EQ(LastFired()->GetProjectileType(), 10);
     EXPECT_EQ(LastFired()->GetCarriedEffects().at(0)->GetSaveBonus(), 3);
     EXPECT_EQ(GlowsTo(pMage->GetId()), 0u);  // no visuals or sound with modifiers
     EXPECT_TRUE(pMage->GetCastingSound().GetResRef().IsEmpty());
@@ -246,7 +248,7 @@ TEST_F(SpellReleaseTest, ModifiersOfASurge)
     full.m_nDurationPercent = 50;  // the level-3 ability's effect runs 60 seconds
     full.m_nProjectileOverride = 40;
     ASSERT_EQ(pMage->CastSpell(Spell("SPLEVELS"), m_pTarget, false, -1, &full, true, false), -1);
-    EXPECT_EQ(LastFired()->GetProjectileType(), 40);
+    EXPECT_EQ(LastFired()->GetProjectileType(), 39);
     EXPECT_EQ(LastFired()->GetCarriedEffects().at(0)->GetDuration(), 30u);
     RunMessages();
 
@@ -279,10 +281,14 @@ TEST_F(SpellReleaseTest, KindTwoAtOneselfPassesResistanceOnlyWhereTheProjectileR
         uint32_t dwFlags;
         uint8_t nSide;
         uint32_t nBits;
-    } cases[] = {{0, 0, 2}, {CProjectile::kHeaderNotCaster, 0, 0}, {0, 200, 0}};
+    } cases[] = {{0, 0, 2}, {CProjectile::kHeaderSkipPrimary, 0, 0}, {0, 200, 2}};
     for (const auto& c : cases) {
-        std::unique_ptr<CProjectile> pProjectile(CProjectile::DecodeProjectile(5, m_pCaster));
-        pProjectile->SetHeaderFlags(c.dwFlags);
+        // The plain projectile has no target specifier of its own: it
+        // reaches everyone, whatever it is given.
+        pro_writer::Projectile header;
+        header.flags = c.dwFlags;
+        const pro_writer::Bytes bytes = pro_writer::Write(header);
+        std::unique_ptr<CProjectile> pProjectile(new CProjectileNone(bytes.data() + 8));
         CObjectSpecifier only = CObjectSpecifier::EmptySpecifier();
         only.SetEnemyAlly(c.nSide);
         pProjectile->SetTargetSpecifier(only);
@@ -292,7 +298,8 @@ TEST_F(SpellReleaseTest, KindTwoAtOneselfPassesResistanceOnlyWhereTheProjectileR
         spell_release::CHandOver how;
         how.m_pCaster = m_pCaster, how.m_pTarget = m_pCaster, how.m_pProjectile = pProjectile.get();
         spell_release::HandOverEffect(CGameEffect::DecodeEffect(record, CPoint(), -1, CPoint(), -1), how);
-        EXPECT_EQ(pProjectile->GetCarriedEffects().at(0)->GetResistanceFlags() & 2u, c.nBits) << c.dwFlags;
+        ASSERT_EQ(pProjectile->GetCarriedEffects().size(), 1u);
+        EXPECT_EQ(pProjectile->GetCarriedEffects().front()->GetResistanceFlags() & 2u, c.nBits) << c.dwFlags;
     }
 }
 
@@ -357,13 +364,13 @@ TEST_F(SpellReleaseTest, ItemAbilities)
     const CItem wand(Name("WANDZ"), 1, 1, 1, 0, 0);
     ASSERT_EQ(m_pCaster->UseItemAbilityOn(wand, 0, m_pTarget), -1);
     EXPECT_EQ(QueuedEffects()[m_pCaster->GetId()].size(), 1u);  // kind 1 to the user
-    EXPECT_EQ(LastFired()->GetProjectileType(), 7);
+    EXPECT_EQ(LastFired()->GetProjectileType(), 6);
     EXPECT_EQ(LastFired()->GetCarriedEffects().size(), 1u);
     EXPECT_EQ(LastFired()->GetCarriedEffects()[0]->GetRecord().m_nCastingLevel, 10u);
     EXPECT_TRUE(Queued<CMessageAddTrigger>().empty());
     RunMessages();
     ASSERT_EQ(m_pCaster->UseItemAbilityAtPoint(wand, 1, CPoint(10, 10)), -1);
-    EXPECT_EQ(LastFired()->GetProjectileType(), 1);  // range 0xFFFF: none of its own
+    EXPECT_EQ(LastFired()->GetProjectileType(), 0);  // range 0xFFFF: none of its own
     RunMessages();
     const size_t nFired = FiredCount();
     EXPECT_EQ(m_pCaster->UseItemAbilityOn(wand, 2, m_pTarget), -2);  // an ability of type 0

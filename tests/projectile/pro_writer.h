@@ -1,0 +1,70 @@
+#pragma once
+
+// Writes projectile resources (PRO) for tests, in the layout of
+// projectile/ProjectileResource.h: the header of every kind, the BAM block
+// of kinds 2 and 3 and the area block of kind 3. Fields not given are zero.
+
+#include <cstdint>
+#include <string>
+#include <algorithm>
+#include <vector>
+
+#include "resource/byte_writer.h"
+
+namespace pro_writer {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Projectile {
+    uint16_t kind = 1;            // 1 plain, 2 BAM missile, 3 area projectile
+    uint16_t speed = 10;          // pixels per tick
+    uint32_t flags = 0;           // header flags
+    std::string travel;           // travel sound
+    std::string arrival;          // arrival sound
+    std::string visual;           // visual effect along the flight
+    uint16_t sparkle = 0;         // sparkle kind
+    uint32_t bamFlags = 0;        // BAM block (kinds 2 and 3)
+    std::string missile;          // missile animation
+    uint8_t missileSequence = 0;
+    uint8_t facingMode = 0;
+    uint32_t areaFlags = 0;       // area block (kind 3)
+    uint16_t triggerRadius = 0;
+    uint16_t explosionRadius = 0;
+    uint16_t secondary = 0;       // index of the secondary projectile
+    uint16_t carrier = 0;         // number of the carrier projectile
+    size_t size = 0;              // bytes written; 0 takes the kind's whole size
+};
+
+// The kind's whole size: 0x100 for the header alone, 0x200 with the BAM
+// block, 0x300 with the area block.
+inline size_t FullSize(uint16_t nKind)
+{
+    return nKind == 3 ? 0x300 : nKind == 2 ? 0x200 : 0x100;
+}
+
+inline Bytes Write(const Projectile& p)
+{
+    using namespace byte_writer;
+    Bytes out(std::max<size_t>(FullSize(p.kind), 0x300), 0);
+    PutText(out, 0x00, "PRO V1.0", 8);
+    Put16(out, 0x08, p.kind);
+    Put16(out, 0x0A, p.speed);
+    Put32(out, 0x0C, p.flags);
+    PutText(out, 0x10, p.travel, 8);
+    PutText(out, 0x18, p.arrival, 8);
+    PutText(out, 0x20, p.visual, 8);
+    Put16(out, 0x28, p.sparkle);
+    Put32(out, 0x100, p.bamFlags);
+    PutText(out, 0x104, p.missile, 8);
+    out[0x114] = p.missileSequence;
+    out[0x133] = p.facingMode;
+    Put32(out, 0x200, p.areaFlags);
+    Put16(out, 0x204, p.triggerRadius);
+    Put16(out, 0x206, p.explosionRadius);
+    Put16(out, 0x214, p.secondary);
+    Put16(out, 0x21A, p.carrier);
+    out.resize(p.size != 0 ? p.size : FullSize(p.kind));
+    return out;
+}
+
+}  // namespace pro_writer

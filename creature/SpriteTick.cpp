@@ -132,10 +132,12 @@ void CGameSprite::AIUpdate()
         m_bSightTestedWhilePaused = 0;
         if (m_nLocatorCountdown > 0)
             m_nLocatorCountdown--;
-        // The pending save outcomes go out on this cycle; the effects keep
-        // none apart yet.
-        if (m_nSaveOutcomeTimer <= 0)
+        // The effects turned away by its protections (the saving throws'
+        // pending outcomes) are worked off once a cycle, while the clock runs.
+        if (m_nSaveOutcomeTimer <= 0) {
             m_nSaveOutcomeTimer = kSaveOutcomeCycle;
+            m_repelledEffects.Process(*this);
+        }
         m_nSaveOutcomeTimer--;
         if (m_nButtonBarCountdown > 0 && --m_nButtonBarCountdown == 0)
             RestoreButtonBar(255);
@@ -156,8 +158,6 @@ void CGameSprite::AIUpdate()
         UpdateSchedule(nGameTime);
         CountDownItemExpiry();
     }
-
-    m_repelledEffects.Process(*this);
 
     if (GetCreatureUpdateState() != 0 && (pGame == nullptr || pGame->GetPartySlot(GetId()) == -1)) {
         if (m_bSightTestDue != 0)
@@ -507,11 +507,13 @@ void CGameSprite::StepTurning()
 bool CGameSprite::MoveToFrontList()
 {
     CGameArea* pArea = GetArea();
+    // In no list yet: the AI step's list timers keep the request and retry
+    // it, a back move still pending cancelling this one.
     if (pArea == nullptr || GetListPosition() == nullptr) {
-        if (m_nBackListCounter > 0)
-            m_nBackListCounter--;
-        else
-            m_nFrontListCounter++;
+        if (m_nBackListTime > 0)
+            m_nBackListTime--;
+        else if (m_nFrontListTime < INT16_MAX)
+            m_nFrontListTime++;
         return false;
     }
     const bool bLying = (GetActiveStats().m_generalState & kStateLying) != 0;
@@ -540,10 +542,10 @@ bool CGameSprite::MoveToBackList()
 {
     CGameArea* pArea = GetArea();
     if (pArea == nullptr || GetListPosition() == nullptr) {
-        if (m_nFrontListCounter > 0)
-            m_nFrontListCounter--;
-        else
-            m_nBackListCounter++;
+        if (m_nFrontListTime > 0)
+            m_nFrontListTime--;
+        else if (m_nBackListTime < INT16_MAX)
+            m_nBackListTime++;
         return false;
     }
     const CPoint cell = CAreaSearchMap::PixelToSearchCell(GetPosition());

@@ -798,4 +798,40 @@ TEST_F(SpriteAreaTest, StateSyncMessageMovesACopyControlledElsewhere)
     EXPECT_EQ(pOwn->GetArea(), m_pArea);
 }
 
+// A peer's point off the area: message 57 with y = 0x10000000 and message 72
+// naming points off its area (or off any area, for one not loaded here) are
+// refused whole, the creature unchanged; a point on the area still moves it.
+TEST_F(SpriteAreaTest, PeerStatePosition)
+{
+    OpenSession(0);
+    CGameSprite* pCopy = Enter(CPoint(100, 100));
+    pCopy->SetControllingPlayer(102);
+    CGameSprite* pSender = Enter(CPoint(300, 200));
+    pSender->SetHitPoints(4);
+    pSender->SetPosition(CPoint(300, 0x10000000));
+    CMessageCreatureState far(pSender, pCopy->GetId(), pCopy->GetId());
+    far.Run();
+    EXPECT_EQ(pCopy->GetPosition(), CPoint(100, 100));
+    EXPECT_NE(pCopy->GetHitPoints(), 4) << "nothing of the message is taken";
+    pSender->SetPosition(CPoint(300, 200));
+    CMessageCreatureState near(pSender, pCopy->GetId(), pCopy->GetId());
+    near.Run();
+    EXPECT_EQ(pCopy->GetPosition(), CPoint(300, 200));
+    EXPECT_EQ(pCopy->GetArea(), m_pArea);
+
+    CGameSprite* pOwn = Enter(CPoint(200, 100));
+    pOwn->SetPersistent(true);
+    CResRef unloaded;
+    unloaded = "OSFAR";
+    for (const CPoint& pt : {CPoint(-1, 40), CPoint(40, 480), CPoint(640, 40), CPoint(40, 0x10000000)}) {
+        CMessageMoveToArea(m_pArea->GetResRef(), pt, pOwn->GetId(), pOwn->GetId()).Run();
+        EXPECT_EQ(pOwn->GetPosition(), CPoint(200, 100)) << pt.x << "," << pt.y;
+        EXPECT_EQ(pOwn->GetArea(), m_pArea);
+    }
+    CMessageMoveToArea(unloaded, CPoint(40, 0x10000000), pOwn->GetId(), pOwn->GetId()).Run();
+    EXPECT_EQ(pOwn->GetArea(), m_pArea) << "refused before it leaves";
+    EXPECT_EQ(pOwn->GetPosition(), CPoint(200, 100));
+    pOwn->SetPersistent(false);
+}
+
 }  // namespace

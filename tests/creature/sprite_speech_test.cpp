@@ -6,6 +6,7 @@
 // application's handler.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,36 @@ TEST_F(SpriteSpeechTest, DialogBreakOfAnotherCreatureAndDialogState)
     Handler().AddMessage(new CMessageSetStoreMarker(1, p->GetId(), p->GetId()), false);
     Handler().Update();
     EXPECT_EQ(p->GetPortraitIconFlag(), 1u);
+}
+
+// A dialog with flag bit 1 turns its broken owner hostile the way the
+// becoming-an-enemy action does: every specifier (so the record written next
+// holds it) and a state message due for the peers.
+TEST_F(SpriteSpeechTest, BreakDialogHostility)
+{
+    CGameSprite* pOther = Enter();
+    CGameSprite* p = Enter();
+    dlg_writer::Dialog d;
+    d.nFlags = 0x1;
+    d.states.push_back(dlg_writer::State{});
+    std::vector<uint8_t> bytes = dlg_writer::Write(d);
+    CResRef name;
+    name = "OSTALK";
+    ASSERT_TRUE(World().GetDialog().Build(bytes.data(), uint32_t(bytes.size()), uint32_t(pOther->GetId()),
+                                          uint32_t(p->GetId()), name));
+    p->RequestStateSync(0);
+    p->BreakDialog(false);
+    EXPECT_EQ(p->GetAIType().GetEnemyAlly(), kMonster);
+    EXPECT_EQ(p->GetStoredAIType().GetEnemyAlly(), kMonster);
+    EXPECT_EQ(p->GetStoredAIType2().GetEnemyAlly(), kMonster);
+    EXPECT_TRUE(p->IsStateSyncRequested()) << "the peers are told";
+
+    uint8_t* pRecord = nullptr;
+    uint32_t nSize = 0;
+    uint16_t nFacing = 0;
+    p->Marshal(pRecord, nSize, nFacing, true);
+    std::unique_ptr<uint8_t[]> pOwned(pRecord);
+    EXPECT_EQ(pRecord[0x270], kMonster) << "the saved record keeps it";
 }
 
 // ---- Feedback lines ----

@@ -2035,7 +2035,8 @@ private:
     void PostStateMessage();
     void RegisterInArea(bool bAdd);
     void TakeOffAreaCounts();
-    void UpdateSchedule(uint32_t nGameTime);
+    // True when it counted the sighting countdown down this update.
+    bool UpdateSchedule(uint32_t nGameTime);
     void CountDownItemExpiry();
     void UpdateInfravision();
     void StepHitFlash();

@@ -106,6 +106,9 @@ void CGameSprite::AIUpdate()
     const bool bRunning = pGame != nullptr && pGame->GetWorldTimer().IsActive();
     const uint32_t nGameTime = pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
     const bool bActive = m_bActivityFlagA != 0 && m_bActivityFlagB != 0 && m_bActivityFlagC != 0;
+    // The sighting countdown goes down once an update: by the schedule's
+    // wait for an unseen spot, else at the sighting step.
+    bool bSightCounted = false;
 
     if (m_bReEvaluateEffects != 0 && IsLocallyControlled()) {
         m_bEvaluateEffects = 1;
@@ -155,7 +158,7 @@ void CGameSprite::AIUpdate()
             RemoveFromArea();
             return;
         }
-        UpdateSchedule(nGameTime);
+        bSightCounted = UpdateSchedule(nGameTime);
         CountDownItemExpiry();
     }
 
@@ -272,7 +275,7 @@ void CGameSprite::AIUpdate()
             CheckSighting();
     }
     m_nLastAreaPartyCount = pArea->GetPartyMemberCount();
-    if (m_nSightedCountdown > 0 && --m_nSightedCountdown == 0 && m_bNoticed != 0)
+    if (!bSightCounted && m_nSightedCountdown > 0 && --m_nSightedCountdown == 0 && m_bNoticed != 0)
         CountNoticedDown();
     UpdateOverlays();
     if (m_bAnimating == 0)
@@ -303,11 +306,11 @@ void CGameSprite::AIUpdate()
 
 // Off its cell while the hour is not its own and nobody watches; back on
 // at the first hour of its schedule that nobody of the party watches.
-void CGameSprite::UpdateSchedule(uint32_t nGameTime)
+bool CGameSprite::UpdateSchedule(uint32_t nGameTime)
 {
     const uint32_t nState = GetActiveStats().m_generalState;
     if ((nState & (kStateDead | kStateScheduleHeld)) != 0)
-        return;
+        return false;
     CVisGame* pGame = Game();
     const uint32_t nHour = pGame != nullptr ? pGame->GetWorldTimer().GetCurrentHour() : 0;
     const bool bScheduled = ((m_dwSchedule >> nHour) & 1) != 0;
@@ -318,6 +321,7 @@ void CGameSprite::UpdateSchedule(uint32_t nGameTime)
         CancelPathSearch();
         RegisterInArea(false);
     } else if (m_bActivityFlagA == 0 && m_bActivityFlagB != 0 && m_bActivityFlagC != 0 && bScheduled) {
+        const bool bCounted = m_nSightedCountdown > 0;
         if (m_nSightedCountdown > 0 && --m_nSightedCountdown == 0 && m_bNoticed != 0)
             CountNoticedDown();
         if ((nGameTime & 1) == (uint32_t(GetId()) & 1))
@@ -332,7 +336,9 @@ void CGameSprite::UpdateSchedule(uint32_t nGameTime)
                 GetArea()->IncrementCellCount(GetPosition());
             }
         }
+        return bCounted;
     }
+    return false;
 }
 
 void CGameSprite::CountDownItemExpiry()

@@ -482,9 +482,9 @@ TEST_F(SpriteAreaTest, ScheduleAppearAfterEightUnseenUpdates)
         p->AIUpdate();
         nUpdates++;
     }
-    // The schedule step and the sighting step each count the 8 down; the
-    // schedule step finds it run out at the fifth.
-    EXPECT_EQ(nUpdates, 5) << "it appears at the update that finds it unseen";
+    // One count an update: the schedule's wait finds it run out at the
+    // eighth, and it appears there.
+    EXPECT_EQ(nUpdates, 8) << "it appears at the update that finds it unseen";
     EXPECT_NE(Occupants(cell), 0);
     EXPECT_TRUE(InCircles(p));
 }

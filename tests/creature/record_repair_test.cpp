@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer runtime's count of the bytes its allocator has handed out.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <memory>
 #include <string>
@@ -24,6 +28,16 @@
 #include "resource/ResourceIndex.h"
 
 namespace {
+
+// Bytes of the heap in use; the sanitizer's allocator keeps its own count.
+size_t HeapInUse()
+{
+#ifdef __SANITIZE_ADDRESS__
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
 
 constexpr int kPackSlot = 15;
 constexpr int kWeaponSlot = 35;
@@ -173,11 +187,11 @@ TEST_F(RecordRepairTest, RecordRunSums)
         big.infos.push_back({l.level, 1, 1, l.kind, 0, nAll});
     const std::vector<uint8_t> record = cre_writer::Write(big);
     ASSERT_GT(record.size(), 100000u);
-    const size_t nBefore = mallinfo2().uordblks;
+    const size_t nBefore = HeapInUse();
     {
         CGameSprite sprite(record.data(), uint32_t(record.size()), "shared runs");
         EXPECT_FALSE(sprite.IsBuilt()) << "refused, it takes no id";
-        EXPECT_LT(mallinfo2().uordblks, nBefore + 4 * record.size()) << "memory near the record's size";
+        EXPECT_LT(HeapInUse(), nBefore + 4 * record.size()) << "memory near the record's size";
     }
 
     struct Case {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "foundation/ByteOrder.h"
 
@@ -44,6 +46,41 @@ bool ReadSection(const uint8_t* pRecord, uint32_t nSize, uint32_t nField, uint32
     return true;
 }
 
+// Each memorised-spell record belongs to one run at most: runs that overlap
+// (or name the same records again) would each be copied, and a few
+// kilobytes of record would build hundreds of megabytes of lists. The
+// writer lays the runs out in order; any other order is sorted first.
+bool RunsAreDisjoint(const uint8_t* pRecord, const CSections& s)
+{
+    auto infoAt = [&](uint32_t i) {
+        CMemorizationInfo info;
+        memcpy(&info, pRecord + s.nInfoAt + i * sizeof info, sizeof info);
+        return info;
+    };
+    uint64_t nEnd = 0;
+    bool bInOrder = true;
+    for (uint32_t i = 0; i < s.nInfoCount && bInOrder; i++) {
+        const CMemorizationInfo info = infoAt(i);
+        if (info.m_dwCount == 0)
+            continue;
+        bInOrder = info.m_dwIndex >= nEnd;
+        nEnd = uint64_t(info.m_dwIndex) + info.m_dwCount;
+    }
+    if (bInOrder)
+        return true;
+    std::vector<std::pair<uint64_t, uint64_t>> runs;
+    for (uint32_t i = 0; i < s.nInfoCount; i++) {
+        const CMemorizationInfo info = infoAt(i);
+        if (info.m_dwCount != 0)
+            runs.emplace_back(info.m_dwIndex, uint64_t(info.m_dwIndex) + info.m_dwCount);
+    }
+    std::sort(runs.begin(), runs.end());
+    for (size_t i = 1; i < runs.size(); i++)
+        if (runs[i].first < runs[i - 1].second)
+            return false;
+    return true;
+}
+
 bool CheckSpellKinds(const uint8_t* pRecord, const CSections& s, const char* pszSource)
 {
     for (uint32_t i = 0; i < s.nKnownCount; i++) {
@@ -60,10 +97,15 @@ bool CheckSpellKinds(const uint8_t* pRecord, const CSections& s, const char* psz
         if (uint64_t(info.m_dwIndex) + info.m_dwCount > s.nMemorizedCount)
             return Refuse(pszSource, "memorisation-info", "names memorised spells past its section");
     }
+    if (!RunsAreDisjoint(pRecord, s))
+        return Refuse(pszSource, "memorisation-info", "names memorised spells of another record's run");
     return true;
 }
 
-bool CheckSlotTable(const uint8_t* pRecord, const CSections& s, const char* pszSource)
+// An entry past the items does not refuse the record: the items reader
+// leaves that slot empty, and the creature (an area's actor, a saved party
+// member) is kept rather than lost with the next save. Only logged here.
+void NoteSlotTable(const uint8_t* pRecord, const CSections& s, const char* pszSource)
 {
     // Each entry plus one, in 16 bits: the empty entry wraps to 0 and passes,
     // any other passes when its item lies below the count. The highest of
@@ -74,8 +116,8 @@ bool CheckSlotTable(const uint8_t* pRecord, const CSections& s, const char* pszS
     for (int i = 0; i < kSlotEntries; i++)
         nHighest = std::max(nHighest, uint16_t(ReadLE16(pTable + 2 * i) + 1));
     if (nHighest > s.nItemsCount)
-        return Refuse(pszSource, "slot-table", "names an item past the items");
-    return true;
+        SDL_Log("Creature %s: the slot-table section names an item past the %u items; that slot stays empty",
+                pszSource, s.nItemsCount);
 }
 
 }  // namespace
@@ -98,7 +140,10 @@ bool CheckRecord(const uint8_t* pRecord, uint32_t nSize, const char* pszSource, 
     s.nSlotTableAt = ReadLE32(pRecord + kSlotTable);
     if (!FitsInside(s.nSlotTableAt, 1, kSlotTableSize, nSize))
         return Refuse(pszSource, "slot-table", "lies past the end of the record");
-    return CheckSpellKinds(pRecord, s, pszSource) && CheckSlotTable(pRecord, s, pszSource);
+    if (!CheckSpellKinds(pRecord, s, pszSource))
+        return false;
+    NoteSlotTable(pRecord, s, pszSource);
+    return true;
 }
 
 }  // namespace CreatureRecord

@@ -94,7 +94,9 @@
 // Memorisation-info record (16 bytes): level u16 (same ranges as above),
 // number memorisable u16, number after effects u16, kind u16, index u32 of
 // its first memorised-spell record, count u32 of them. The run index..index +
-// count must lie inside the memorised-spells section. The writer keeps the
+// count must lie inside the memorised-spells section, and no two runs may
+// share a record (overlapping runs are refused: each run is copied, and they
+// could name the section many times over). The writer keeps the
 // order priest 1-7, wizard 1-9, innate, leaving out levels without a record,
 // and recomputes index and count from the lists.
 //
@@ -109,8 +111,9 @@
 //   entry 17     slot 4                      18..37 slots 15..34
 //   entry 38     selected weapon slot - 35, or 1000 for the fist (slot 10)
 //   entry 39     selected ability (0 with the fist)
-// The fist is never stored; the reader adds it. An index must be below the
-// item count. The writer presets the table to 0xFF, then 1000 and 0.
+// The fist is never stored; the reader adds it. An index at or past the
+// item count is read as 0xFFFF (logged; the slot stays empty, the record is
+// kept). The writer presets the table to 0xFF, then 1000 and 0.
 //
 // Item record (20 bytes): item name (8), expiry u16, three usage counts u16,
 // flags u32. With flag 0x10000 item 0 is the pointer item, which no entry
@@ -314,9 +317,10 @@ struct CSections {
 
 // Checks a record before anything is read from it: the fixed part; each
 // section within the record; each known spell's and memorisation record's
-// kind and level; each memorised run inside its section; each slot-table
-// entry below the item count. False, with one log line naming pszSource and
-// the section, for the first failure.
+// kind and level; each memorised run inside its section, no two runs
+// sharing a record. False, with one log line naming pszSource and the
+// section, for the first failure. A slot-table entry past the items is only
+// logged: the items reader empties that slot.
 bool CheckRecord(const uint8_t* pRecord, uint32_t nSize, const char* pszSource, CSections& sections);
 
 // Number of levels of a book kind (0 priest, 1 wizard, 2 innate); 0 for

@@ -300,6 +300,12 @@ public:
     // not touched (the creature never left it).
     void AddToAreaDirect(CGameArea* pArea, int32_t x, int32_t y, int32_t nZ, uint8_t nListType, POSITION posList,
                          uint8_t bInDarkness);
+    // A point a peer names lies on the area (0..width-1, 0..height-1 in
+    // pixels); with no area, inside the 16-bit extent every area has.
+    static bool IsOnArea(const CGameArea* pArea, const CPoint& pt);
+    // The walk's fixed-point position of a pixel (x 1024, y 4096 / 3),
+    // computed wide and held to 32 bits.
+    static CPoint FixedPosition(const CPoint& pos);
     // Undoes every registration of the entry. A creature that is not
     // persistent is deleted (with m_bDeleteOnLeave): the caller must not
     // touch it afterwards. A persistent one keeps its x and y.
@@ -338,13 +344,12 @@ public:
     // One step of turning toward the desired facing, with its sound.
     void StepTurning();
     // Moves between its area's front list (standing) and back list (lying).
+    // A move asked while it stands in no list is kept by the list timers
+    // (a pending opposite move cancelled first), which retry it each AI step.
     bool MoveToFrontList();
     bool MoveToBackList();
     void RequestFrontList() { m_bFrontListRequested = 1, m_bBackListRequested = 0; }
     void RequestBackList() { m_bBackListRequested = 1, m_bFrontListRequested = 0; }
-    // The front and back list moves asked for while it stood in no list.
-    int32_t GetFrontListCounter() const { return m_nFrontListCounter; }
-    int32_t GetBackListCounter() const { return m_nBackListCounter; }
     // Run the effect pass at the start of the next update.
     void RequestEffectReEvaluation() { m_bReEvaluateEffects = 1; }
     bool IsNoticed() const { return m_bNoticed != 0; }
@@ -2030,7 +2035,8 @@ private:
     void PostStateMessage();
     void RegisterInArea(bool bAdd);
     void TakeOffAreaCounts();
-    void UpdateSchedule(uint32_t nGameTime);
+    // True when it counted the sighting countdown down this update.
+    bool UpdateSchedule(uint32_t nGameTime);
     void CountDownItemExpiry();
     void UpdateInfravision();
     void StepHitFlash();
@@ -2057,8 +2063,6 @@ private:
     uint32_t m_bBackListRequested = 0;      // move to the back list at the next update
     uint32_t m_bSightTestDue = 0;           // a skipped update still tests sighting
     uint32_t m_bDamageSequenceEnded = 0;    // the damage sequence ran to its end
-    int32_t m_nFrontListCounter = 0;        // front-list moves asked while in no list
-    int32_t m_nBackListCounter = 0;         // back-list moves asked while in no list
     // ==== end of entering and leaving areas, the per-tick update ====
 
     // ==== The action dispatcher and the actions it carries out itself

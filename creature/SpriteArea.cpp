@@ -10,6 +10,8 @@
 // never marked twice and a re-add "only if removed" puts back exactly what
 // a removal took away.
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -120,6 +122,19 @@ void CGameSprite::RegisterInArea(bool bAdd)
 
 // ---- Entering ----
 
+bool CGameSprite::IsOnArea(const CGameArea* pArea, const CPoint& pt)
+{
+    const int32_t nWidth = pArea != nullptr ? pArea->GetWidth() : UINT16_MAX + 1;
+    const int32_t nHeight = pArea != nullptr ? pArea->GetHeight() : UINT16_MAX + 1;
+    return pt.x >= 0 && pt.y >= 0 && pt.x < nWidth && pt.y < nHeight;
+}
+
+CPoint CGameSprite::FixedPosition(const CPoint& pos)
+{
+    auto held = [](int64_t n) { return int32_t(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX)); };
+    return CPoint(held(int64_t(pos.x) * 1024), held(int64_t(pos.y) * 4096 / 3));
+}
+
 void CGameSprite::AddToArea(CGameArea* pArea, const CPoint& pos, int32_t nZ, uint8_t nListType)
 {
     CVisGame* pGame = Game();
@@ -155,7 +170,7 @@ void CGameSprite::AddToAreaSteps(bool bDirect, const CPoint& pos)
 {
     CGameArea* pArea = GetArea();
     CVisGame* pGame = Game();
-    m_ptFixedPos = CPoint(pos.x * 1024, pos.y * 4096 / 3);
+    m_ptFixedPos = FixedPosition(pos);
     m_ptPrevPos = pos;
     const bool bActive = m_bActivityFlagA != 0 && m_bActivityFlagB != 0 && m_bActivityFlagC != 0;
     if (bActive) {

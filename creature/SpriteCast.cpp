@@ -110,7 +110,10 @@ void CGameSprite::CCharacterStats::CountUse(CResRef (&names)[4], uint16_t (&coun
     int nLeast = 0;
     for (int i = 0; i < 4; i++) {
         if (names[i] == name) {
-            counts[i]++;
+            // Held at the top: a wrapped count would make the most used
+            // entry the least and hand its place to the next newcomer.
+            if (counts[i] != UINT16_MAX)
+                counts[i]++;
             return;
         }
         if (counts[i] < counts[nLeast])

@@ -600,7 +600,8 @@ bool AnyPair(const CValuePair (&pairs)[CDerivedStats::kSpellLevels])
     if (nLuck != 0)
         AddPortraitIcon(kIconIntoxicated);
     const int32_t nExtra = s_morale.Read(nIntoxication);
-    m_baseStats.m_morale = uint8_t(std::min(20, int32_t(m_baseStats.m_morale) + nExtra));
+    // A negative cell lowers morale: held to 0..20 both ways, summed wide.
+    m_baseStats.m_morale = uint8_t(std::clamp<int64_t>(int64_t(m_baseStats.m_morale) + nExtra, 0, 20));
 }
 
 [[gnu::hot]] void CGameSprite::ApplyFatigue(bool bFatigueIconBefore)

@@ -46,6 +46,15 @@ CScreenInventory* InventoryScreen()
     return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetInventoryScreen() : nullptr;
 }
 
+// An item read from a record is kept when it names an item resource that
+// is here: an unknown name (or a treasure roll that came to nothing) is
+// deleted without a message and its slot stays empty. Without a game there
+// is no resource index to ask, and the name is kept as a container keeps it.
+bool IsKeptItem(const CItem& item)
+{
+    return !item.GetResRef().IsEmpty() && (item.IsValid() || Game() == nullptr);
+}
+
 // A record names a treasure table rather than an item.
 bool IsTreasureTable(const uint8_t* pRecord)
 {
@@ -71,7 +80,7 @@ void ReadTreasureTable(const uint8_t* pRecord, std::vector<std::unique_ptr<CItem
         item = table.GetAt(CPoint(0, y));
         auto pItem = std::make_unique<CItem>(item, uint16_t(values[0]), uint16_t(values[1]), uint16_t(values[2]),
                                              uint16_t(values[3]), uint32_t(nFlags));
-        if (!pItem->GetResRef().IsEmpty())
+        if (IsKeptItem(*pItem))
             out.push_back(std::move(pItem));
     }
 }
@@ -168,7 +177,7 @@ void CGameSprite::UnmarshalItems(const uint8_t* pSlotTable, const uint8_t* pItem
 
     if (bHeldItemFirst) {
         auto* pHeld = new CItem(pItems);
-        if (pHeld->GetResRef().IsEmpty()) {
+        if (!IsKeptItem(*pHeld)) {
             delete pHeld;
         } else {
             CScreenInventory* pScreen = InventoryScreen();
@@ -199,7 +208,7 @@ void CGameSprite::UnmarshalItems(const uint8_t* pSlotTable, const uint8_t* pItem
             continue;
         }
         auto* pItem = new CItem(pRecord);
-        if (pItem->GetResRef().IsEmpty()) {
+        if (!IsKeptItem(*pItem)) {
             delete pItem;
             continue;
         }

@@ -260,8 +260,12 @@ int16_t CGameSprite::LeaveParty()
     const int16_t nOrderSlot = bHost ? pGame->GetPartyOrderSlot(nId) : -1;
     const int16_t nPartySlot = pGame->GetPartySlot(nId);
 
+    // Only a member is moved to the protagonist: a creature outside the
+    // party that is not persistent is deleted when it leaves its area, and
+    // it is used below.
+    const bool bMember = nPartySlot != -1 || pGame->IsJoinRequest(nId);
     const int16_t nHitPoints = m_baseStats.m_hitPoints;
-    if (nHitPoints >= -9 && nHitPoints <= 0 &&
+    if (bMember && nHitPoints >= -9 && nHitPoints <= 0 &&
         (GetActiveStats().m_generalState & (kStatePetrified | kStateFrozen)) == 0)
         PlaceBesideProtagonist();
 

@@ -92,7 +92,7 @@ int16_t CGameSprite::JumpToPoint(int32_t x, int32_t y, int32_t bSendState, int32
         if (bResetBump != 0 && m_nBumpWait != 0)
             SetBump(0, CPoint(-1, -1));
     }
-    m_ptFixedPos = CPoint(pos.x * 1024, pos.y * 4096 / 3);
+    m_ptFixedPos = FixedPosition(pos);
     ResetBlurOrigin();
     if (bOnList)
         SetDownOnSearchMap();

@@ -1,6 +1,7 @@
 // The party's journeys: over the world map from the area's edge (action 91)
 // and through a travel region into its destination (action 93). Both set
 // out only with the party gathered at the point of departure.
+#include <cstdint>
 #include <vector>
 
 #include "app/OstrelMesoth.h"
@@ -41,10 +42,16 @@ constexpr int kExpansionAutoSaveSlot = 3;
 constexpr int32_t kTravelPermission = 1;
 constexpr uint32_t kSpeechColor = 0xBED7D7;  // the colour of spoken lines
 
-// Distances with y counted four thirds.
-int32_t TravelDistance(const CPoint& a, const CPoint& b)
+// Distances with y counted four thirds, squared; in 64 bits, as a point a
+// peer or a script names may lie anywhere.
+int64_t TravelDistance(const CPoint& a, const CPoint& b)
 {
-    const int32_t dx = a.x - b.x, dy = a.y - b.y;
+    const int64_t dx = int64_t(a.x) - b.x, dy = int64_t(a.y) - b.y;
+    // Held so that 16 dy^2 stays below 2^63: a point that far (past any
+    // area's 16-bit extent) is out of reach anyway.
+    constexpr int64_t kFar = int64_t(1) << 29;
+    if (dx > kFar || dx < -kFar || dy > kFar || dy < -kFar)
+        return INT64_MAX;
     return dx * dx + (16 * dy * dy) / 9;
 }
 

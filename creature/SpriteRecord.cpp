@@ -25,14 +25,7 @@ constexpr uint16_t kSetLocalVariableOpcode = 187;
 constexpr uint16_t kCopyOpcode = 186;
 constexpr uint8_t kGeneralDead = 3;
 constexpr int kBeltSlot = 2;
-constexpr uint16_t kFlyingFamily = 0xD000;
-
-
-// The flying family turns only in steps of four directions.
-bool IsFlyingAnimation(uint16_t nAnimationId)
-{
-    return (nAnimationId & 0xF000) == kFlyingFamily;
-}
+constexpr uint8_t kFlyingMove = 2;  // the movement kind of the flying animations
 
 // A colour value of 200 or more from the rule table "RandColr": the column
 // whose row-0 cell is the value gives a random row 1..rows-1; no such
@@ -166,7 +159,8 @@ uint16_t CGameSprite::MarshalInto(std::vector<uint8_t>& out, bool bFullState)
 
     out.clear();
     out.reserve(kFixedSize + known.size() * sizeof(CKnownSpell) + infos.size() * sizeof(CMemorizationInfo) +
-                memorized.size() * sizeof(CMemorizedSpell) + kSlotTableSize + nItems * kItemSize + nEffectBytes);
+                memorized.size() * sizeof(CMemorizedSpell) + kSlotTableSize + size_t(nItems) * kItemSize +
+                nEffectBytes);
     out.assign(kFixedSize, 0);
     memcpy(out.data(), "CRE V1.0", 8);
     memcpy(out.data() + kHeaderAt, &m_baseStats, sizeof m_baseStats);
@@ -192,18 +186,25 @@ uint16_t CGameSprite::MarshalInto(std::vector<uint8_t>& out, bool bFullState)
     m_resDialog.GetResRef(p + kDialog);
 
     // Sections in the writer's order; an empty one keeps offset 0, count 0.
-    auto section = [&out](uint32_t nField, const void* pData, uint32_t nCount, size_t nRecordSize) {
+    // Sizes and offsets stay in 64 bits until they are known to fit the
+    // record's 32-bit fields: a section that would not is left out, logged.
+    auto section = [&out, this](uint32_t nField, const void* pData, size_t nCount, size_t nRecordSize) {
         if (nCount == 0)
             return;
+        if (uint64_t(out.size()) + uint64_t(nCount) * nRecordSize > UINT32_MAX) {
+            SDL_Log("Creature %s: a section of %zu records would not fit the record; left out",
+                    static_cast<const char*>(GetScriptName()), nCount);
+            return;
+        }
         WriteLE32(out.data() + nField, uint32_t(out.size()));
-        WriteLE32(out.data() + nField + 4, nCount);
+        WriteLE32(out.data() + nField + 4, uint32_t(nCount));
         const auto* pBytes = static_cast<const uint8_t*>(pData);
         out.insert(out.end(), pBytes, pBytes + nCount * nRecordSize);
     };
-    section(kKnownSpells, known.data(), uint32_t(known.size()), sizeof(CKnownSpell));
-    section(kMemorizationInfo, infos.data(), uint32_t(infos.size()), sizeof(CMemorizationInfo));
+    section(kKnownSpells, known.data(), known.size(), sizeof(CKnownSpell));
+    section(kMemorizationInfo, infos.data(), infos.size(), sizeof(CMemorizationInfo));
     if (!infos.empty())
-        section(kMemorizedSpells, memorized.data(), uint32_t(memorized.size()), sizeof(CMemorizedSpell));
+        section(kMemorizedSpells, memorized.data(), memorized.size(), sizeof(CMemorizedSpell));
     WriteLE32(out.data() + kSlotTable, uint32_t(out.size()));
     out.insert(out.end(), slotTable, slotTable + kSlotTableSize);
     section(kItems, pItems, nItems, kItemSize);
@@ -342,7 +343,9 @@ void CGameSprite::UnmarshalChecked(const uint8_t* pRecord, const CSections& s, u
 
     const uint16_t nAnimationId = uint16_t(m_baseStats.m_animationType);
     m_animation.SetAnimationType(nAnimationId, m_baseStats.m_colors, uint16_t(nFacing & 15));
-    if (IsFlyingAnimation(nAnimationId))
+    // A flying animation (of any family that moves that way) turns only in
+    // steps of four directions.
+    if (m_animation.GetMoveType() == kFlyingMove)
         nFacing = uint16_t((nFacing + 2) / 4 * 4 % 16);
     SetFacing(nFacing);
 

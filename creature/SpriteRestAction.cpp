@@ -37,11 +37,8 @@ bool RechargesOnRest(const uint8_t* pAbility)
 }
 
 // Every item kept in the bag's store gets the charges of its abilities back.
-void RechargeBag(const CResRef& bag)
+void RechargeStore(CStore& store)
 {
-    CStore store(bag);
-    if (!store.IsLoaded() || store.GetStoreType() != CStore::kContainer)
-        return;
     for (int n = 0; n < store.GetItemCount(); n++) {
         CStoreFileItem* pEntry = store.GetItemEntry(n);
         if (pEntry == nullptr)
@@ -60,6 +57,25 @@ void RechargeBag(const CResRef& bag)
         for (int i = 0; i < 3; i++)
             pEntry->m_usageCounts[i] = unit.GetRawUsage(i);
     }
+}
+
+// A bag the game's store cache holds is recharged there: the cached copy is
+// written over the resource when it is released, and would undo a recharge
+// made to the resource behind it.
+void RechargeBag(const CResRef& bag)
+{
+    CVisGame* pGame = Game();
+    if (CStore* pCached = pGame != nullptr ? pGame->FindCachedStore(bag) : nullptr) {
+        if (pCached->GetStoreType() != CStore::kContainer)
+            return;
+        RechargeStore(*pCached);
+        pCached->Save();
+        return;
+    }
+    CStore store(bag);
+    if (!store.IsLoaded() || store.GetStoreType() != CStore::kContainer)
+        return;
+    RechargeStore(store);
     store.Save();
 }
 

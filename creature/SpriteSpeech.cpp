@@ -183,11 +183,9 @@ void CGameSprite::BreakDialog(bool bAtOnce)
     const uint32_t nFlags = dialog.GetDialogFlagsLoaded();
     if ((nFlags & kDialogBreakBits) == 0)
         return;
-    const auto turnHostile = [this] {
-        CObjectSpecifier typeAI = GetAIType();
-        typeAI.SetEnemyAlly(kEnemyAllyEnemy);
-        SetAIType(typeAI, 0);
-    };
+    // The same change as the becoming-an-enemy action: every specifier,
+    // so that it is saved, and a state message for the peers.
+    const auto turnHostile = [this] { BecomeEnemy(); };
     const auto replaceActions = [this](uint16_t nId, int32_t nInt1) {
         ClearActions(false);
         InsertAction(HeadAction(nId, nInt1));

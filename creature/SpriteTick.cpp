@@ -106,6 +106,9 @@ void CGameSprite::AIUpdate()
     const bool bRunning = pGame != nullptr && pGame->GetWorldTimer().IsActive();
     const uint32_t nGameTime = pGame != nullptr ? pGame->GetWorldTimer().GetGameTime() : 0;
     const bool bActive = m_bActivityFlagA != 0 && m_bActivityFlagB != 0 && m_bActivityFlagC != 0;
+    // The sighting countdown goes down once an update: by the schedule's
+    // wait for an unseen spot, else at the sighting step.
+    bool bSightCounted = false;
 
     if (m_bReEvaluateEffects != 0 && IsLocallyControlled()) {
         m_bEvaluateEffects = 1;
@@ -132,10 +135,12 @@ void CGameSprite::AIUpdate()
         m_bSightTestedWhilePaused = 0;
         if (m_nLocatorCountdown > 0)
             m_nLocatorCountdown--;
-        // The pending save outcomes go out on this cycle; the effects keep
-        // none apart yet.
-        if (m_nSaveOutcomeTimer <= 0)
+        // The effects turned away by its protections (the saving throws'
+        // pending outcomes) are worked off once a cycle, while the clock runs.
+        if (m_nSaveOutcomeTimer <= 0) {
             m_nSaveOutcomeTimer = kSaveOutcomeCycle;
+            m_repelledEffects.Process(*this);
+        }
         m_nSaveOutcomeTimer--;
         if (m_nButtonBarCountdown > 0 && --m_nButtonBarCountdown == 0)
             RestoreButtonBar(255);
@@ -153,11 +158,9 @@ void CGameSprite::AIUpdate()
             RemoveFromArea();
             return;
         }
-        UpdateSchedule(nGameTime);
+        bSightCounted = UpdateSchedule(nGameTime);
         CountDownItemExpiry();
     }
-
-    m_repelledEffects.Process(*this);
 
     if (GetCreatureUpdateState() != 0 && (pGame == nullptr || pGame->GetPartySlot(GetId()) == -1)) {
         if (m_bSightTestDue != 0)
@@ -272,7 +275,7 @@ void CGameSprite::AIUpdate()
             CheckSighting();
     }
     m_nLastAreaPartyCount = pArea->GetPartyMemberCount();
-    if (m_nSightedCountdown > 0 && --m_nSightedCountdown == 0 && m_bNoticed != 0)
+    if (!bSightCounted && m_nSightedCountdown > 0 && --m_nSightedCountdown == 0 && m_bNoticed != 0)
         CountNoticedDown();
     UpdateOverlays();
     if (m_bAnimating == 0)
@@ -303,11 +306,11 @@ void CGameSprite::AIUpdate()
 
 // Off its cell while the hour is not its own and nobody watches; back on
 // at the first hour of its schedule that nobody of the party watches.
-void CGameSprite::UpdateSchedule(uint32_t nGameTime)
+bool CGameSprite::UpdateSchedule(uint32_t nGameTime)
 {
     const uint32_t nState = GetActiveStats().m_generalState;
     if ((nState & (kStateDead | kStateScheduleHeld)) != 0)
-        return;
+        return false;
     CVisGame* pGame = Game();
     const uint32_t nHour = pGame != nullptr ? pGame->GetWorldTimer().GetCurrentHour() : 0;
     const bool bScheduled = ((m_dwSchedule >> nHour) & 1) != 0;
@@ -318,6 +321,7 @@ void CGameSprite::UpdateSchedule(uint32_t nGameTime)
         CancelPathSearch();
         RegisterInArea(false);
     } else if (m_bActivityFlagA == 0 && m_bActivityFlagB != 0 && m_bActivityFlagC != 0 && bScheduled) {
+        const bool bCounted = m_nSightedCountdown > 0;
         if (m_nSightedCountdown > 0 && --m_nSightedCountdown == 0 && m_bNoticed != 0)
             CountNoticedDown();
         if ((nGameTime & 1) == (uint32_t(GetId()) & 1))
@@ -332,7 +336,9 @@ void CGameSprite::UpdateSchedule(uint32_t nGameTime)
                 GetArea()->IncrementCellCount(GetPosition());
             }
         }
+        return bCounted;
     }
+    return false;
 }
 
 void CGameSprite::CountDownItemExpiry()
@@ -507,11 +513,13 @@ void CGameSprite::StepTurning()
 bool CGameSprite::MoveToFrontList()
 {
     CGameArea* pArea = GetArea();
+    // In no list yet: the AI step's list timers keep the request and retry
+    // it, a back move still pending cancelling this one.
     if (pArea == nullptr || GetListPosition() == nullptr) {
-        if (m_nBackListCounter > 0)
-            m_nBackListCounter--;
-        else
-            m_nFrontListCounter++;
+        if (m_nBackListTime > 0)
+            m_nBackListTime--;
+        else if (m_nFrontListTime < INT16_MAX)
+            m_nFrontListTime++;
         return false;
     }
     const bool bLying = (GetActiveStats().m_generalState & kStateLying) != 0;
@@ -540,10 +548,10 @@ bool CGameSprite::MoveToBackList()
 {
     CGameArea* pArea = GetArea();
     if (pArea == nullptr || GetListPosition() == nullptr) {
-        if (m_nFrontListCounter > 0)
-            m_nFrontListCounter--;
-        else
-            m_nBackListCounter++;
+        if (m_nFrontListTime > 0)
+            m_nFrontListTime--;
+        else if (m_nBackListTime < INT16_MAX)
+            m_nBackListTime++;
         return false;
     }
     const CPoint cell = CAreaSearchMap::PixelToSearchCell(GetPosition());

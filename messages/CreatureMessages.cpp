@@ -1,5 +1,7 @@
 #include "messages/CreatureMessages.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <new>
 
@@ -135,6 +137,15 @@ void CMessageSetColorLists::TransferFields(CMessageWire& wire)
         w.Int(r.m_nRange);
         w.Int(r.m_nColor);
     });
+    // A range past the seven a creature has is dropped as the list image's
+    // reader drops it: the animation would index its ranges with it.
+    if (wire.IsReading())
+        std::erase_if(m_ranges, [](const CColorRange& r) {
+            if (r.m_nRange < CColorRange::kRanges)
+                return false;
+            SDL_Log("Colour-list message: range %u dropped (ranges are 0-6)", unsigned(r.m_nRange));
+            return true;
+        });
     TransferRecords(wire, m_effects, [](CMessageWire& w, CColorEffect& e) {
         w.Int(e.m_nKind);
         w.Int(e.m_nRange);

@@ -1,5 +1,7 @@
 #include "messages/GameMessages.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -711,6 +713,20 @@ void CMessageCreatureState::Run()
     CGameSprite* pSprite = SpriteTarget(GetTarget());
     if (pSprite == nullptr || pSprite->IsLocallyControlled())
         return;
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    CGameArea* pArea = nullptr;
+    if (pGame != nullptr && m_strArea.CompareNoCase("NO_AREA") != 0) {
+        CResRef name;
+        name = static_cast<const char*>(m_strArea);
+        pArea = pGame->GetLoadedArea(name);
+    }
+    // The walk and the search map take the point as it stands: one off the
+    // area refuses the whole message.
+    if (!CGameSprite::IsOnArea(pArea, m_pos)) {
+        SDL_Log("Creature state message for %d: the point (%d, %d) lies off area %s; refused", GetTarget(),
+                m_pos.x, m_pos.y, static_cast<const char*>(m_strArea));
+        return;
+    }
     pSprite->SetHitPoints(m_nHitPoints);
     pSprite->GetDerivedStats().UnmarshalScalars(m_image, kImageSize);
     // Its own id stays: the specifier's instance is the sender's.
@@ -723,13 +739,6 @@ void CMessageCreatureState::Run()
     pSprite->SetFacing(m_nFacing & 15);
     // The place: through its own leaving and entry, so that every
     // registration follows. A copy is never deleted by this move.
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    CGameArea* pArea = nullptr;
-    if (pGame != nullptr && m_strArea.CompareNoCase("NO_AREA") != 0) {
-        CResRef name;
-        name = static_cast<const char*>(m_strArea);
-        pArea = pGame->GetLoadedArea(name);
-    }
     if (pSprite->GetArea() != pArea || (pArea != nullptr && pSprite->GetPosition() != m_pos)) {
         pSprite->LeaveAreaForMove();
         if (pArea != nullptr)

@@ -99,7 +99,7 @@ protected:
                 innate.push_back(name);
         for (const char* psz : {"CLABPA01", "CLABPA05", "CLABRN01", "CLABRN05", "CLABFI02", "KITTABLX", "SPIN101",
                                 "SPIN102", "SPIN103", "SPIN104", "SPIN105", "SPIN106", "SPIN107", "SPIN108",
-                                "SPIN109", "SPIN200", "SPIN201", "SPIN202", "SPIN203", "SPCL311", "SPPR732", "OSOTHER"})
+                                "SPIN109", "SPIN200", "SPIN201", "SPIN202", "SPIN203", "OSCL311", "SPPR732", "OSOTHER"})
             innate.push_back(psz);
         for (const std::string& name : innate)
             WriteSpell(name.substr(0, 8), kInnateSpellType, 1, {});
@@ -360,7 +360,7 @@ TEST_F(ClassAbilityGrantTest, ResetKeepsTwoOfEachGroupAndDrawsNothingMore)
 {
     cre_writer::Creature c;
     const NameList held = {"SPIN101", "SPIN104", "SPIN200", "SPIN102", "OSOTHER", "SPIN201",
-                          "SPCL311", "SPIN103", "SPIN106", "SPPR732"};
+                          "OSCL311", "SPIN103", "SPIN106", "SPPR732"};
     for (const std::string& name : held)
         c.memorized.push_back({name, 1, 0});
     c.infos.push_back({0, uint16_t(held.size()), uint16_t(held.size()), 2, 0, uint32_t(held.size())});
@@ -368,7 +368,7 @@ TEST_F(ClassAbilityGrantTest, ResetKeepsTwoOfEachGroupAndDrawsNothingMore)
     CGameSprite* p = Build(c);
     p->ResetInnateAbilities(false);
     EXPECT_EQ(Innate(p),
-              (NameList{"SPIN101", "SPIN104", "SPIN102", "SPIN201", "SPCL311", "SPIN103", "SPIN106", "SPPR732"}));
+              (NameList{"SPIN101", "SPIN104", "SPIN102", "SPIN201", "OSCL311", "SPIN103", "SPIN106", "SPPR732"}));
 }
 
 TEST_F(ClassAbilityGrantTest, ResetDrawsTheMissingByAlignmentShare)

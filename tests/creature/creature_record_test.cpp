@@ -282,6 +282,23 @@ TEST(CreRoundTrip, ReaderNormalises)
     }
 }
 
+// Every animation whose movement kind is 2 turns in steps of four on
+// reading, whatever its family: the flying bat of the 0xC000 family too, not
+// its walking twin.
+TEST(CreRoundTrip, FlyingFacingByMove)
+{
+    struct Case {
+        uint16_t nAnimation, nFacing, nRead;
+    };
+    for (const Case& c : {Case{0xC500, 7, 8}, Case{0xC500, 5, 4}, Case{0xC500, 14, 0}, Case{0xC000, 7, 7},
+                          Case{0xD100, 9, 8}, Case{0x6000, 14, 14}}) {
+        cre_writer::Creature creature;
+        creature.animation = c.nAnimation;
+        std::unique_ptr<CGameSprite> pSprite = CreRecordRead(cre_writer::Write(creature), c.nFacing);
+        EXPECT_EQ(pSprite->GetFacing(), c.nRead) << std::hex << c.nAnimation << std::dec << " " << c.nFacing;
+    }
+}
+
 TEST(CreRoundTrip, InactiveBitFollowsActivityFlagB)
 {
     std::unique_ptr<CGameSprite> pSprite = CreRecordRead(cre_writer::Write({}));
@@ -486,7 +503,19 @@ TEST(CreSectionCheck, DamagedRecordsAreRefusedWhole)
          [](std::vector<uint8_t>& r) { cre_writer::Put32(r, ReadLE32(r.data() + 0x2A8) + 12, 4); }},
         {"a run index past its section",
          [](std::vector<uint8_t>& r) { cre_writer::Put32(r, ReadLE32(r.data() + 0x2A8) + 8, 0xFFFFFFFF); }},
-        {"an entry past the items", [](std::vector<uint8_t>& r) { cre_writer::Put16(r, ReadLE32(r.data() + 0x2B8) + 4, 2); }},
+        // Each run inside its section, but sharing records: each would be
+        // copied again.
+        {"overlapping runs",
+         [](std::vector<uint8_t>& r) { cre_writer::Put32(r, ReadLE32(r.data() + 0x2A8) + 16 + 8, 1); }},
+        {"the same run twice", [](std::vector<uint8_t>& r) {
+             cre_writer::Put32(r, ReadLE32(r.data() + 0x2A8) + 16 + 8, 0);
+             cre_writer::Put32(r, ReadLE32(r.data() + 0x2A8) + 16 + 12, 2);
+         }},
+        {"a later run first, overlapping", [](std::vector<uint8_t>& r) {
+             cre_writer::Put32(r, ReadLE32(r.data() + 0x2A8) + 8, 1);
+             cre_writer::Put32(r, ReadLE32(r.data() + 0x2A8) + 16 + 8, 0);
+             cre_writer::Put32(r, ReadLE32(r.data() + 0x2A8) + 16 + 12, 2);
+         }},
     };
     CGameSprite probe;
     const std::vector<uint8_t> good = cre_writer::Write(CreRecordFull(probe.GetId()));

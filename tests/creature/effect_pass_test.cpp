@@ -84,6 +84,8 @@ protected:
             strmod += std::to_string(s) + " 0 0 0 100\n";
         WriteOverride("STRMOD.2da", strmod);
         WriteOverride("STRMODEX.2da", "2DA V1.0\n0\n   TO_HIT DAMAGE BEND WEIGHT\n0 0 0 0 0\n");
+        // Intoxication 1 takes 50 from morale, 2 gives 50; luck unchanged.
+        WriteOverride("INTOXMOD.2da", "2DA V1.0\n0\n   LUCK MORALE\n0 0 0\n1 0 -50\n2 0 50\n");
         for (uint32_t w : {100u, 101u, 121u}) {
             itm_writer::Item item;
             item.weight = w;
@@ -428,6 +430,29 @@ TEST_F(RegenerationTest, HealRollsItsDiceRaisesOnlyWithItsFlagAndCures)
     EXPECT_EQ(pPoisoned->GetTimedEffectList().front()->GetTimingMode(), 9);
     EXPECT_EQ(pPoisoned->GetBaseStats().m_generalState & 0x4000, 0u);
     pPoisoned->GetTimedEffectList().RemoveAll();
+}
+
+// ---- intoxication
+
+using IntoxicationTest = EffectPassFixture;
+
+// The morale byte the intoxication table changes is held to 0..20: a
+// negative cell that takes it below 0 leaves 0, never a wrapped 255.
+TEST_F(IntoxicationTest, MoraleLowClamp)
+{
+    struct Case {
+        uint8_t nIntoxication, nMorale, nAfter;
+    };
+    for (const Case& c : {Case{1, 10, 0}, Case{2, 10, 20}, Case{1, 60, 10}}) {
+        cre_writer::Creature creature;
+        std::vector<uint8_t> bytes = cre_writer::Write(creature);
+        bytes[0x6C] = c.nIntoxication;
+        bytes[0x23F] = c.nMorale;
+        auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()));
+        ASSERT_TRUE(pSprite->IsBuilt());
+        pSprite->ProcessEffectList();
+        EXPECT_EQ(pSprite->GetBaseStats().m_morale, c.nAfter) << int(c.nIntoxication) << " " << int(c.nMorale);
+    }
 }
 
 // ---- encumbrance

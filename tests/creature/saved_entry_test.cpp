@@ -177,6 +177,32 @@ protected:
     std::vector<std::unique_ptr<CGameSprite>> m_owned;
 };
 
+// ---- The favourites ----
+
+// A use count at the top of its 16 bits stays there: wrapped to 0 it would
+// make the most used entry the least, and the next newcomer would take it.
+TEST(FavouriteCounts, FavouriteCountWrap)
+{
+    CGameSprite::CCharacterStats stats;
+    CResRef bolt, glaive, other;
+    bolt = "OSBOLT", glaive = "GLAIVE", other = "OSOTHER";
+    stats.m_spells[0] = bolt;
+    stats.m_spellCounts[0] = 0xFFFF;
+    stats.m_weapons[2] = glaive;
+    stats.m_weaponCounts[2] = 0xFFFE;
+    stats.RecordSpellCast(bolt);
+    stats.RecordWeaponUse(glaive);
+    stats.RecordWeaponUse(glaive);
+    EXPECT_EQ(stats.m_spellCounts[0], 0xFFFF);
+    EXPECT_EQ(stats.m_weaponCounts[2], 0xFFFF);
+    stats.RecordSpellCast(other);
+    stats.RecordWeaponUse(other);
+    EXPECT_TRUE(stats.m_spells[0] == bolt) << "the most cast spell keeps its place";
+    EXPECT_TRUE(stats.m_spells[1] == other);
+    EXPECT_TRUE(stats.m_weapons[2] == glaive);
+    EXPECT_TRUE(stats.m_weapons[0] == other);
+}
+
 // ---- Building a saved-character entry ----
 
 // Where the entry says the creature stands: in its area with the view's

@@ -5,6 +5,8 @@
 // folder and a seeded generator.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -552,6 +554,63 @@ TEST_F(CreatureDispatchTest, DispatchTableEveryId)
         EXPECT_EQ(p->ExecuteAction(), CGameAIObject::kActionFailed) << nId;
         EXPECT_EQ(p->GetActionResult(), CGameAIObject::kActionFailed) << nId;
         EXPECT_FALSE(p->IsExecuting()) << nId;
+    }
+
+    // Each of these ids stepped through the table on a creature of its own
+    // leaves what its body does: a row naming another body (or an id put in
+    // the wrong row) changes the result or the effect. Bodies with more to
+    // them are run through the table by the tests below.
+    struct Effect {
+        uint16_t nId;
+        int32_t nInt1;
+        int16_t nResult;
+        std::function<void(CGameSprite&, CGameSprite&)> check;
+    };
+    const int16_t done = CGameAIObject::kActionDone;
+    const uint32_t nNow = m_pGame->GetWorldTimer().GetGameTime();
+    const std::vector<Effect> effects = {
+        {0, 0, done, [](CGameSprite& s, CGameSprite&) { EXPECT_EQ(s.GetIdleSteps(), 1); }},
+        {10, 0, done,
+         [](CGameSprite& s, CGameSprite&) {
+             EXPECT_EQ(s.GetAIType().GetEnemyAlly(), 255);
+             EXPECT_EQ(s.GetStoredAIType().GetEnemyAlly(), 255);
+         }},
+        {242, 0, done, [](CGameSprite& s, CGameSprite&) { EXPECT_EQ(s.GetAIType().GetEnemyAlly(), 4); }},
+        {19, 0, done, [this](CGameSprite& s, CGameSprite&) { EXPECT_NE(m_pGame->GetPartySlot(s.GetId()), -1); }},
+        {48, 0, done,
+         [](CGameSprite& s, CGameSprite&) {
+             EXPECT_LE(std::abs(s.GetPosition().x - 200), 16);
+             EXPECT_LE(std::abs(s.GetPosition().y - 160), 12);
+         }},
+        {84, 6, done, [](CGameSprite& s, CGameSprite&) { EXPECT_EQ(s.GetDesiredDirection(), 6); }},
+        {206, 11, done, [](CGameSprite& s, CGameSprite&) { EXPECT_EQ(s.GetDesiredDirection(), 11); }},
+        {96, 0, done, [nNow](CGameSprite& s, CGameSprite&) { EXPECT_EQ(s.GetLastRestTime(), nNow); }},
+        {243, 0, done, [nNow](CGameSprite& s, CGameSprite&) { EXPECT_EQ(s.GetLastRestTime(), nNow); }},
+        {111, 0, done, [](CGameSprite& s, CGameSprite&) { EXPECT_NE(s.GetClearActionsRequest(), 0u); }},
+        {138, 0, done, [](CGameSprite& s, CGameSprite&) { EXPECT_TRUE(s.GetDialog() == "OSTALK"); }},
+        {13, 0, done, [](CGameSprite& s, CGameSprite&) { EXPECT_EQ(s.GetModalState(), 2); }},
+        {33, 0, done, [](CGameSprite& s, CGameSprite&) { EXPECT_EQ(s.GetModalState(), 4); }},
+        {296, 0, done, [](CGameSprite& s, CGameSprite&) { EXPECT_EQ(s.GetModalState(), 1); }},
+        {99, 0, CGameAIObject::kActionInterruptible, [](CGameSprite&, CGameSprite&) {}},
+        {336, 0, done, [](CGameSprite& s, CGameSprite&) { EXPECT_TRUE(s.IsReplacementDone()); }},
+        {229, 0, done,
+         [](CGameSprite& s, CGameSprite& t) {
+             EXPECT_EQ(s.GetDesiredDirection(), s.GetDirectionTo(t.GetPosition()));
+         }},
+    };
+    for (const Effect& e : effects) {
+        SCOPED_TRACE(e.nId);
+        CGameSprite* pActor = Enter();
+        CGameSprite* pOther = Enter();
+        pOther->JumpToPoint(300, 300, 1, 0, 0);
+        pActor->SetDirection(0);
+        CScriptAction action = Order(e.nId, e.nInt1);
+        action.SetDest(200, 160);
+        action.SetString1("OSTALK");
+        action.SetTarget(Naming(*pOther));
+        EXPECT_EQ(Step(*pActor, action), e.nResult);
+        Handler().Update();
+        e.check(*pActor, *pOther);
     }
 }
 

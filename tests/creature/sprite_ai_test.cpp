@@ -822,16 +822,44 @@ TEST_F(CreatureAIStepsTest, AiStepOrderCopyRunElsewhereTakesOnlyTheCommonPart)
 }
 
 // The list timers count down one a step, down to 0, whether or not the
-// animation has a list to move to.
+// animation has a list to move to. The area places a moved creature in its
+// new list on its own update, between the steps.
 TEST_F(CreatureAIStepsTest, AiStepOrderListTimersCountDown)
 {
     CProbeSprite* p = Enter();
     p->SetListTimes(1, 2);
     for (int16_t nBack : {1, 0, 0}) {
         p->ProcessAI();
+        m_pArea->UpdateObjectLists();
         EXPECT_EQ(p->GetFrontListTime(), 0);
         EXPECT_EQ(p->GetBackListTime(), nBack);
     }
+}
+
+// A list move asked while the creature stands in no list is kept by the
+// list timers (an opposite one pending cancelled first), and the AI step
+// carries it out once the creature is listed.
+TEST_F(CreatureAIStepsTest, ListTimerSetters)
+{
+    std::vector<uint8_t> bytes = cre_writer::Write(cre_writer::Creature());
+    auto* p = new CProbeSprite(bytes.data(), uint32_t(bytes.size()), "unlisted");
+    struct Step {
+        bool bFront;
+        int16_t nFront, nBack;
+    };
+    for (const Step& s : {Step{false, 0, 1}, Step{false, 0, 2}, Step{true, 0, 1}, Step{true, 0, 0},
+                          Step{true, 1, 0}, Step{false, 0, 0}, Step{false, 0, 1}}) {
+        EXPECT_FALSE(s.bFront ? p->MoveToFrontList() : p->MoveToBackList());
+        EXPECT_EQ(p->GetFrontListTime(), s.nFront);
+        EXPECT_EQ(p->GetBackListTime(), s.nBack);
+    }
+    p->AddToArea(m_pArea, CPoint(100, 100), 0, 0);
+    m_pArea->AdoptActor(p);
+    m_pArea->UpdateObjectLists();
+    ASSERT_EQ(p->GetListType(), CGameArea::kListFront);
+    p->ProcessAI();
+    EXPECT_EQ(p->GetBackListTime(), 0);
+    EXPECT_EQ(p->GetListType(), CGameArea::kListBack) << "the move asked while unlisted is made";
 }
 
 // Asleep, a standing creature lies down into the back list at its next

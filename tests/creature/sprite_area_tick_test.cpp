@@ -482,9 +482,9 @@ TEST_F(SpriteAreaTest, ScheduleAppearAfterEightUnseenUpdates)
         p->AIUpdate();
         nUpdates++;
     }
-    // The schedule step and the sighting step each count the 8 down; the
-    // schedule step finds it run out at the fifth.
-    EXPECT_EQ(nUpdates, 5) << "it appears at the update that finds it unseen";
+    // One count an update: the schedule's wait finds it run out at the
+    // eighth, and it appears there.
+    EXPECT_EQ(nUpdates, 8) << "it appears at the update that finds it unseen";
     EXPECT_NE(Occupants(cell), 0);
     EXPECT_TRUE(InCircles(p));
 }
@@ -796,6 +796,42 @@ TEST_F(SpriteAreaTest, StateSyncMessageMovesACopyControlledElsewhere)
     EXPECT_EQ(pCopy->GetFacing(), 5);
     EXPECT_EQ(pOwn->GetPosition(), CPoint(200, 100)) << "a creature run here keeps its own state";
     EXPECT_EQ(pOwn->GetArea(), m_pArea);
+}
+
+// A peer's point off the area: message 57 with y = 0x10000000 and message 72
+// naming points off its area (or off any area, for one not loaded here) are
+// refused whole, the creature unchanged; a point on the area still moves it.
+TEST_F(SpriteAreaTest, PeerStatePosition)
+{
+    OpenSession(0);
+    CGameSprite* pCopy = Enter(CPoint(100, 100));
+    pCopy->SetControllingPlayer(102);
+    CGameSprite* pSender = Enter(CPoint(300, 200));
+    pSender->SetHitPoints(4);
+    pSender->SetPosition(CPoint(300, 0x10000000));
+    CMessageCreatureState far(pSender, pCopy->GetId(), pCopy->GetId());
+    far.Run();
+    EXPECT_EQ(pCopy->GetPosition(), CPoint(100, 100));
+    EXPECT_NE(pCopy->GetHitPoints(), 4) << "nothing of the message is taken";
+    pSender->SetPosition(CPoint(300, 200));
+    CMessageCreatureState near(pSender, pCopy->GetId(), pCopy->GetId());
+    near.Run();
+    EXPECT_EQ(pCopy->GetPosition(), CPoint(300, 200));
+    EXPECT_EQ(pCopy->GetArea(), m_pArea);
+
+    CGameSprite* pOwn = Enter(CPoint(200, 100));
+    pOwn->SetPersistent(true);
+    CResRef unloaded;
+    unloaded = "OSFAR";
+    for (const CPoint& pt : {CPoint(-1, 40), CPoint(40, 480), CPoint(640, 40), CPoint(40, 0x10000000)}) {
+        CMessageMoveToArea(m_pArea->GetResRef(), pt, pOwn->GetId(), pOwn->GetId()).Run();
+        EXPECT_EQ(pOwn->GetPosition(), CPoint(200, 100)) << pt.x << "," << pt.y;
+        EXPECT_EQ(pOwn->GetArea(), m_pArea);
+    }
+    CMessageMoveToArea(unloaded, CPoint(40, 0x10000000), pOwn->GetId(), pOwn->GetId()).Run();
+    EXPECT_EQ(pOwn->GetArea(), m_pArea) << "refused before it leaves";
+    EXPECT_EQ(pOwn->GetPosition(), CPoint(200, 100));
+    pOwn->SetPersistent(false);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "creature/itm_writer.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/Numeric.h"
+#include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "game/game_fixture.h"
 #include "messages/CreatureMessages.h"
@@ -421,6 +422,23 @@ TEST_F(LeavePartyTest, LeavePartyAtZeroAndMinusTen)
             EXPECT_NE(p->GetEquipment().m_items[22], nullptr);
         }
     }
+}
+
+// Action 21 on a creature that never joined, at 0 hit points: it is no
+// member, so it is not moved beside the protagonist (leaving its area would
+// delete it under the action) and stays where it stood, alive in the table.
+TEST_F(LeavePartyTest, LeavePartyNonMember)
+{
+    Member("OSHERO", CPoint(104, 102));
+    CGameSprite* p = Enter(Named("ORVANTH"), CPoint(504, 402));
+    const int32_t nId = p->GetId();
+    p->SetHitPoints(0);
+    EXPECT_EQ(Run(*p, 21), CGameAIObject::kActionDone);
+    CGameObject* pObject = nullptr;
+    ASSERT_EQ(CObjectTable::GetObject(nId, pObject), 0);
+    EXPECT_EQ(pObject, p);
+    EXPECT_EQ(p->GetArea(), m_pArea);
+    EXPECT_EQ(p->GetPosition(), CPoint(504, 402));
 }
 
 // With two waiting behind a full party, a member's leaving lets the first

@@ -299,6 +299,24 @@ TEST_F(RestGuardTest, RestActionReadiesSpellsOnlyWhenRestoringAndRechargesItems)
     }
 }
 
+// A bag the game's store cache holds is recharged in the cache: the copy
+// that its release writes back carries the charges, not the old counts.
+TEST_F(RestGuardTest, BagRechargeCached)
+{
+    WriteStore("OSBAG", 5, {"OSWAND"});
+    CGameSprite* p = Enter(CPoint(200, 200), Caster(2));
+    Give(*p, 20, "OSBAG");
+    m_pGame->AcquireStore(Ref("OSBAG"), false);
+    ASSERT_NE(m_pGame->FindCachedStore(Ref("OSBAG")), nullptr);
+    EXPECT_EQ(Run(*p, Order(96)), CGameAIObject::kActionDone);
+    EXPECT_EQ(m_pGame->FindCachedStore(Ref("OSBAG"))->GetItemEntry(0)->m_usageCounts[0], 5);
+    m_pGame->ReleaseStore(Ref("OSBAG"));
+    EXPECT_EQ(m_pGame->FindCachedStore(Ref("OSBAG")), nullptr);
+    CStore bag(Ref("OSBAG"));
+    ASSERT_EQ(bag.GetItemCount(), 1);
+    EXPECT_EQ(bag.GetItemEntry(0)->m_usageCounts[0], 5);
+}
+
 // A class-19 caster that knows two first-level wizard spells with three
 // slots ends with three of each, castable; its other books stay.
 TEST_F(RestGuardTest, RestActionClass19RebuildsWizardListsFromKnownSpells)

@@ -6,6 +6,7 @@
 // application's handler.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,36 @@ TEST_F(SpriteSpeechTest, DialogBreakOfAnotherCreatureAndDialogState)
     EXPECT_EQ(p->GetPortraitIconFlag(), 1u);
 }
 
+// A dialog with flag bit 1 turns its broken owner hostile the way the
+// becoming-an-enemy action does: every specifier (so the record written next
+// holds it) and a state message due for the peers.
+TEST_F(SpriteSpeechTest, BreakDialogHostility)
+{
+    CGameSprite* pOther = Enter();
+    CGameSprite* p = Enter();
+    dlg_writer::Dialog d;
+    d.nFlags = 0x1;
+    d.states.push_back(dlg_writer::State{});
+    std::vector<uint8_t> bytes = dlg_writer::Write(d);
+    CResRef name;
+    name = "OSTALK";
+    ASSERT_TRUE(World().GetDialog().Build(bytes.data(), uint32_t(bytes.size()), uint32_t(pOther->GetId()),
+                                          uint32_t(p->GetId()), name));
+    p->RequestStateSync(0);
+    p->BreakDialog(false);
+    EXPECT_EQ(p->GetAIType().GetEnemyAlly(), kMonster);
+    EXPECT_EQ(p->GetStoredAIType().GetEnemyAlly(), kMonster);
+    EXPECT_EQ(p->GetStoredAIType2().GetEnemyAlly(), kMonster);
+    EXPECT_TRUE(p->IsStateSyncRequested()) << "the peers are told";
+
+    uint8_t* pRecord = nullptr;
+    uint32_t nSize = 0;
+    uint16_t nFacing = 0;
+    p->Marshal(pRecord, nSize, nFacing, true);
+    std::unique_ptr<uint8_t[]> pOwned(pRecord);
+    EXPECT_EQ(pRecord[0x270], kMonster) << "the saved record keeps it";
+}
+
 // ---- Feedback lines ----
 
 TEST_F(SpriteSpeechTest, FeedbackLineByKindGateAndSpeaker)
@@ -265,6 +296,89 @@ TEST_F(SpriteSpeechTest, FeedbackLineByKindGateAndSpeaker)
     std::vector<const CMessagePlaySoundSetEntry*> entries = Queued<CMessagePlaySoundSetEntry>();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]->GetEntry(), 37);
+
+    // One row per kind of a fixed text: who it is for (stage 1 only for the
+    // party), its gate bit (0: always), how it leaves, its strref and its
+    // sound-set entry (-1 none). Shown with its gate bit alone; with every
+    // other bit, only the sound-set entry and the ungated kinds remain; a
+    // stage-1 kind says nothing for a creature outside the party.
+    struct Row {
+        uint16_t nKind;
+        bool bPartyOnly;
+        uint32_t nGate;
+        Out out;
+        int nStrref;
+        int nSoundSet;
+        int32_t a = 0;
+    };
+    const Row rows[] = {
+        {13, true, 0x10, Spoken, 17120, -1},  {17, true, 0x10, Spoken, 19944, 42},
+        {23, true, 0x10, Spoken, 4188, -1},   {52, true, 0x10, Spoken, 50699, -1},
+        {53, true, 0x10, Spoken, 50700, -1},  {54, true, 0x10, Spoken, 50702, -1},
+        {55, true, 0x10, Spoken, 50703, -1},  {57, true, 0x10, Spoken, 50705, -1},
+        {58, true, 0x10, Spoken, 50706, -1},  {60, true, 0x10, Spoken, 31891, -1},
+        {61, true, 0x10, Spoken, 56378, -1},  {62, true, 0x10, Spoken, 3799, 44},
+        {66, true, 0, Strref, 46529, -1},     {68, true, 0, Strref, 61410, -1},
+        {77, true, 0x10, Spoken, 72712, -1},  {2, false, 0x2, Strref, 16462, 37},
+        {3, false, 0x2, Strref, 16463, 38},   {8, false, 0x10, Spoken, 16517, -1},
+        {9, false, 0x10, Spoken, 16518, -1},  {10, false, 0x10, Spoken, 16520, -1},
+        {11, false, 0x10, Spoken, 16519, -1}, {12, false, 0x10, Strref, 16304, -1},
+        {14, false, 0x10, Strref, 19503, -1}, {15, false, 0x10, Strref, 19504, -1},
+        {18, false, 0x10, Strref, 20568, -1}, {19, false, 0x10, Strref, 20569, -1},
+        {20, false, 0x10, Strref, 20570, -1}, {21, false, 0, Strref, 17119, -1},
+        {22, false, 0, Strref, 9744, -1},     {24, false, 0x10, Spoken, 9915, -1},
+        {25, false, 0x10, Spoken, 9913, -1},  {26, false, 0x10, Spoken, 9916, -1},
+        {27, false, 0x10, Spoken, 9914, -1},  {28, false, 0x2, Strref, 10013, -1},
+        {30, false, 0x10, Spoken, 10067, -1}, {31, false, 0x10, Spoken, 10068, -1},
+        {32, false, 0x10, Spoken, 10069, -1}, {33, false, 0x10, Spoken, 55369, -1},
+        {34, false, 0x10, Spoken, 10071, -1}, {35, false, 0x10, Spoken, 10072, 41},
+        {37, false, 0x2, Strref, 11025, 39},  {38, false, 0, Strref, 20679, -1},
+        {39, false, 0x10, Spoken, 1608, -1},  {40, false, 0x2, Strref, 20696, -1},
+        {41, false, 0x10, Spoken, 23797, -1}, {48, false, 0x10, Spoken, 10959, 40},
+        {49, false, 0x10, Spoken, 23169, -1}, {51, false, 0, Spoken, 20969, -1},
+        {51, false, 0, Spoken, 74090, -1, 1}, {56, false, 0x10, Spoken, 50704, -1},
+        {63, false, 0, Strref, 467, 43},      {64, false, 0x2, Strref, 3042, -1},
+        {65, false, 0x10, Strref, 5701, -1},  {69, false, 0, Strref, 64298, -1},
+        {72, false, 0, Strref, 66552, -1},    {73, false, 0, Strref, 67233, -1},
+        {74, false, 0x10, Spoken, 67591, -1}, {75, false, 0, Strref, 70306, 43},
+        {76, false, 0, Strref, 71012, -1},    {78, false, 0, Strref, 72761, -1},
+        {80, false, 0, Strref, 74037, -1},    {29, false, 0, None, 0, -1},
+        {42, false, 0, None, 0, -1},          {47, false, 0, None, 0, -1},
+        {81, false, 0, None, 0, -1},          {52259, false, 0, None, 0, -1},
+    };
+    for (const Row& r : rows) {
+        for (bool bShown : {true, false}) {
+            if (!bShown && r.nGate == 0)
+                continue;
+            for (bool bMember : {true, false}) {
+                if (bMember && !r.bPartyOnly)
+                    continue;
+                SCOPED_TRACE(::testing::Message() << "kind " << r.nKind << (bShown ? " gated in" : " gated out")
+                                                  << (bMember ? " member" : " outsider"));
+                Handler().FlushQueue();
+                World().ClearDialogLines();
+                m_pGame->GetOptions().m_nEffectTextLevel = bShown ? r.nGate : ~r.nGate;
+                CGameSprite* p = bMember ? pMember : Enter(kMonster);
+                p->FeedBack(r.nKind, r.a, 0, 0, 0, 0, CString());
+                const bool bSaid = bShown && (bMember || !r.bPartyOnly);
+                const Out out = bSaid ? r.out : None;
+                const std::vector<std::string> spoken = SpokenTexts();
+                const std::vector<const CMessageDisplayText*> strrefs = Queued<CMessageDisplayText>();
+                ASSERT_EQ(spoken.size(), out == Spoken ? 1u : 0u);
+                ASSERT_EQ(strrefs.size(), out == Strref ? 1u : 0u);
+                EXPECT_TRUE(Queued<CMessageDisplayTextStrings>().empty());
+                if (out == Spoken)
+                    EXPECT_EQ(spoken[0], std::to_string(r.nStrref));
+                if (out == Strref)
+                    EXPECT_EQ(std::to_string(strrefs[0]->GetText()), std::to_string(r.nStrref));
+                const std::vector<const CMessagePlaySoundSetEntry*> sets = Queued<CMessagePlaySoundSetEntry>();
+                const bool bEntry = r.nSoundSet >= 0 && (bMember || !r.bPartyOnly);
+                ASSERT_EQ(sets.size(), bEntry ? 1u : 0u);
+                if (bEntry)
+                    EXPECT_EQ(sets[0]->GetEntry(), r.nSoundSet);
+            }
+        }
+    }
 }
 
 TEST_F(SpriteSpeechTest, FeedbackLineTargetNamesThrottlesAndBacklog)

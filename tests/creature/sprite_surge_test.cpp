@@ -5,7 +5,9 @@
 // messages run through the real handler.
 #include "script/spell_fixture.h"
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ protected:
                       rule_tables::TwoDA(std::to_string(kSurgeTextDefault), {"SPELL", "TEXT"}, rows));
         WriteSpell("OSWILD", OneAbility({2}));
         WriteSpell("OSSURGE", OneAbility({2}));
+        WriteSpell("SPWM109", OneAbility({2}));
         spl_writer::Spell proof = OneAbility({2});
         proof.abilities[0].effects[0].opcode = 32;
         WriteSpell("OSPROOF", proof);
@@ -317,6 +320,83 @@ TEST_F(SurgeOutcome, FiftyOneIndoorsRollsAgain)
     EXPECT_EQ(surge.texts, (std::vector<int32_t>{31740, kSurgeTextDefault, kSurgeTextDefault}));
     EXPECT_EQ(surge.visuals, 2u);
     EXPECT_EQ(World().GetWeather().GetKind(), 0);
+}
+
+// Every roll of 1 to 100 in a single-player game, outdoors or not, with a
+// target object beside the caster: the first roll's text, the spells that
+// go out and where (C the caster, T the target, P a point or anyone), and
+// the visuals on the caster. Each roll a row owes more of is sunk below 1,
+// casting the spell being cast at the target with a visual.
+TEST_F(SurgeOutcome, EveryRollByItsRow)
+{
+    CGameSprite* pCaster = Caster();
+    CGameSprite* pTarget = Stand(CPoint(300, 200));
+    m_pArea->SetAreaType(0);
+    SinkRolls(*pCaster);
+    struct Row {
+        std::vector<int> rolls;
+        std::vector<std::string> casts;  // spell "@" where; "*" any spell
+        size_t nVisuals;
+        int32_t nText = 0;               // 0: the table's text of the roll
+    };
+    const std::string table = "OSSURGE", own = "OSWILD";
+    const std::vector<Row> rows = {
+        {{1, 2, 3, 4, 5, 7, 8, 14, 15, 16, 17, 20, 22, 27, 28, 32, 36, 37, 38, 40, 41, 42, 43, 47, 70, 92, 74},
+         {table + "@C"}, 1},
+        {{10, 11, 19}, {table + "@C"}, 0},
+        {{12, 23, 29, 30, 44, 45, 50, 54, 57, 59, 61, 62, 64, 87, 98, 83, 84, 13, 18, 53, 66, 67, 69, 75, 77, 78,
+          79, 80, 81, 82, 85, 86, 89, 91, 93, 94, 95, 68, 72, 25, 34},
+         {table + "@T"}, 1},
+        {{33, 71, 76, 26, 88}, {table + "@T"}, 0},
+        {{52, 55}, {own + "@T", table + "@T"}, 1},
+        {{56, 58, 60, 97, 99, 90, 39, 73, 100}, {own + "@T"}, 1},
+        {{6, 31}, {own + "@C"}, 1},
+        {{35}, {"*@T"}, 0},
+        {{48}, {own + "@P"}, 1},
+        {{21}, {own + "@C", own + "@T"}, 0},
+        {{96}, {own + "@T", own + "@T"}, 1},
+        // A spell of the same level by number: the caster's spell has none,
+        // so the name made is no spell and nothing goes out.
+        {{65}, {}, 1},
+        {{24, 46}, {own + "@T", own + "@T"}, 2},
+        {{63}, {own + "@T", own + "@T", own + "@T", own + "@T"}, 5},
+        {{49}, {}, 1},
+        {{51}, {own + "@T", own + "@T"}, 2, 31740},
+        {{9}, {"SPWM109@P"}, 0, 31725},
+    };
+    std::set<int> covered;
+    auto visuals = [&] {
+        size_t n = 0;
+        for (const auto& pEffect : pCaster->GetTimedEffectList())
+            n += pEffect->GetOpcode() == 215 ? 1 : 0;
+        return n;
+    };
+    for (const Row& row : rows) {
+        for (int nRoll : row.rolls) {
+            SCOPED_TRACE(nRoll);
+            covered.insert(nRoll);
+            World().SetForcedSurge(2 * nRoll);
+            const size_t nBefore = visuals();
+            const CSurge surge = Surge(*pCaster, "OSWILD", pTarget);
+            ASSERT_FALSE(surge.texts.empty());
+            EXPECT_EQ(surge.texts[0], row.nText != 0 ? row.nText : kSurgeTextBase + nRoll);
+            std::vector<std::string> casts;
+            for (const auto& [name, nId] : surge.casts) {
+                const char* pszWhere = nId == pCaster->GetId() ? "C" : nId == pTarget->GetId() ? "T" : "P";
+                const bool bAny = std::count(row.casts.begin(), row.casts.end(), std::string("*@") + pszWhere) != 0;
+                casts.push_back((bAny ? std::string("*") : name) + "@" + pszWhere);
+            }
+            std::vector<std::string> expected = row.casts;
+            // A random object may be either of the two beside the point.
+            if (expected.size() == 1 && expected[0] == own + "@P" && casts.size() == 1 && casts[0] != own + "@P")
+                expected[0] = casts[0];
+            std::sort(casts.begin(), casts.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(casts, expected);
+            EXPECT_EQ(visuals() - nBefore, row.nVisuals);
+        }
+    }
+    EXPECT_EQ(covered.size(), 100u) << "every roll has its row";
 }
 
 // The surge's visual asks only whether its name makes a cell: that answer

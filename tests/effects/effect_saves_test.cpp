@@ -444,7 +444,11 @@ TEST_F(RepelledQueueTest, OneBounceARoundBackAtItsSource)
     EXPECT_FALSE(Takes(Spell(), pOther, *m_pTarget, rolls));  // no text either: dropped
     ASSERT_EQ(m_pTarget->GetRepelledEffectQueue().size(), 1u);
 
-    // The AI update works the queue off.
+    // The AI update works the queue off on its save-outcome cycle, which
+    // turns only while the clock runs.
+    m_pTarget->AIUpdate();
+    EXPECT_EQ(m_pTarget->GetRepelledEffectQueue().size(), 1u) << "the clock stands";
+    m_pGame->GetWorldTimer().StartTime();
     m_pTarget->AIUpdate();
     EXPECT_TRUE(m_pTarget->GetRepelledEffectQueue().empty());
     // The plain projectile delivers the copy back to the source at once.
@@ -467,6 +471,18 @@ TEST_F(RepelledQueueTest, OneBounceARoundBackAtItsSource)
     EXPECT_EQ(static_cast<CVEFVidCell*>(pCell)->GetDirection(),
               CGameSprite::GetDirection(m_pTarget->GetPosition(), m_pSource->GetPosition()));
     EXPECT_TRUE(DialogLines().empty());
+    Handler().Update();
+
+    // The next one waits for the cycle's turn, 25 updates after the last
+    // (the protection set again: the update's pass rebuilt the block).
+    m_pTarget->GetActiveStats().m_values197 = {5};
+    EXPECT_FALSE(Takes(Spell(), m_pSource, *m_pTarget, rolls));
+    for (int n = 1; n < 25; n++) {
+        m_pTarget->AIUpdate();
+        ASSERT_EQ(m_pTarget->GetRepelledEffectQueue().size(), 1u) << n;
+    }
+    m_pTarget->AIUpdate();
+    EXPECT_TRUE(m_pTarget->GetRepelledEffectQueue().empty());
     Handler().Update();
 }
 

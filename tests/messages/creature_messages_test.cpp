@@ -320,6 +320,22 @@ TEST_F(MessageTest, CreatureMessageWireRefusesValuesOutOfRange)
     }
 }
 
+// Colour ranges a peer sends past the creature's seven are dropped when
+// read, the message itself kept with its other ranges and effects.
+TEST_F(MessageTest, PeerColourRanges)
+{
+    Start();
+    const Bytes payload =
+        CreatureBytes(CMessageSetColorLists({{2, 0x40}, {7, 0x11}, {6, 0x22}, {255, 1}}, {CColorEffect()}, -1, -1));
+    CMessageSetColorLists read;
+    ASSERT_TRUE(read.Unmarshal(payload.data(), uint32_t(payload.size())));
+    ASSERT_EQ(read.GetRanges().size(), 2u);
+    EXPECT_EQ(read.GetRanges()[0].m_nRange, 2);
+    EXPECT_EQ(read.GetRanges()[1].m_nRange, 6);
+    EXPECT_EQ(read.GetRanges()[1].m_nColor, 0x22);
+    EXPECT_EQ(read.GetEffects().size(), 1u);
+}
+
 enum class ECreatureRole { Single, Host, Client };
 
 // What a message of the kind does in a role for a target controlled here

@@ -349,6 +349,13 @@ void CGameEffectList::RemoveEffectsBySource(CGameSprite& target, Position posPro
     MoveNext(m_effects.end());
 }
 
+CGameEffectList::CIter CGameEffectList::RemoveNoted(CIter it, CGameSprite& target, bool& bRemoved, bool& bWeapon)
+{
+    bRemoved = true;
+    bWeapon = bWeapon || (*it)->GetOpcode() == kDestroyWeaponOpcode;
+    return Remove(it, target);
+}
+
 bool CGameEffectList::RemoveByField(CGameSprite& target, uint32_t CEffectRecord::*pField, uint32_t nValue,
                                     Position posProtected, uint32_t nHighestPower, bool& bRemoved)
 {
@@ -360,11 +367,7 @@ bool CGameEffectList::RemoveByField(CGameSprite& target, uint32_t CEffectRecord:
             const CEffectRecord& r = effect.GetRecord();
             return r.*pField == nValue && r.m_nPower <= nHighestPower && effect.GetTimingMode() != kTimingPermanent;
         },
-        [&](CIter it) {
-            bRemoved = true;
-            bWeapon = bWeapon || (*it)->GetOpcode() == kDestroyWeaponOpcode;
-            return Remove(it, target);
-        });
+        [&](CIter it) { return RemoveNoted(it, target, bRemoved, bWeapon); });
     ResumeAfter(posProtected, itProtected);
     return bWeapon;
 }
@@ -397,11 +400,7 @@ bool CGameEffectList::RemoveStrongestByField(CGameSprite& target, uint32_t CEffe
             return r.*pField == nValue && r.m_nPower <= nHighestPower && r.m_nParentResType == nKind &&
                    memcmp(r.m_parentResRef, source, sizeof source) == 0;
         },
-        [&](CIter it) {
-            bRemoved = true;
-            bWeapon = bWeapon || (*it)->GetOpcode() == kDestroyWeaponOpcode;
-            return Remove(it, target);
-        });
+        [&](CIter it) { return RemoveNoted(it, target, bRemoved, bWeapon); });
     ResumeAfter(posProtected, itProtected);
     return bWeapon;
 }

@@ -173,6 +173,9 @@ private:
     // through here, so that the pass, which keeps the position at hand,
     // knows to read it back.
     void MoveNext(CIter it) { m_itNext = it, m_bNextMoved = 1; }
+    // Remove for the school and secondary-type removals: bRemoved set,
+    // bWeapon when the effect destroys a weapon (opcode 112).
+    CIter RemoveNoted(CIter it, CGameSprite& target, bool& bRemoved, bool& bWeapon);
     // Sets the next position after the protected effect when it was met.
     void ResumeAfter(Position posProtected, CIter itProtected);
     bool MatchesFilter(const CGameEffect& effect, uint16_t nOpcode, uint32_t nParam2, const char* pszResRef) const;

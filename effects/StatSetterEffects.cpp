@@ -87,17 +87,18 @@ int32_t CGameEffect173::ApplyEffect(CGameSprite& target)
     return 1;
 }
 
-int32_t CGameEffect184::ApplyEffect(CGameSprite& target)
-{
-    target.GetDerivedStats().m_stat75 = GetParam2();
-    return 1;
-}
-
-int32_t CGameEffect188::ApplyEffect(CGameSprite& target)
-{
-    target.GetDerivedStats().m_stat76 = GetParam2();
-    return 1;
-}
+// The setters that copy the second parameter into a 32-bit statistic.
+#define OSTREL_SETTER_FROM_PARAM2(Name, field)            \
+    int32_t Name::ApplyEffect(CGameSprite& target)         \
+    {                                                      \
+        target.GetDerivedStats().field = GetParam2();      \
+        return 1;                                          \
+    }
+OSTREL_SETTER_FROM_PARAM2(CGameEffect184, m_stat75)
+OSTREL_SETTER_FROM_PARAM2(CGameEffect188, m_stat76)
+OSTREL_SETTER_FROM_PARAM2(CGameEffect193, m_stat81)
+OSTREL_SETTER_FROM_PARAM2(CGameEffect194, m_stat82)
+#undef OSTREL_SETTER_FROM_PARAM2
 
 int32_t CGameEffect189::ApplyEffect(CGameSprite& target)
 {
@@ -119,18 +120,6 @@ int32_t CGameEffect191::ApplyEffect(CGameSprite& target)
         stats.m_arcaneCastingBonus = LowByte(GetParam1());
     else if (GetParam2() == 1)
         stats.m_divineCastingBonus = LowByte(GetParam1());
-    return 1;
-}
-
-int32_t CGameEffect193::ApplyEffect(CGameSprite& target)
-{
-    target.GetDerivedStats().m_stat81 = GetParam2();
-    return 1;
-}
-
-int32_t CGameEffect194::ApplyEffect(CGameSprite& target)
-{
-    target.GetDerivedStats().m_stat82 = GetParam2();
     return 1;
 }
 

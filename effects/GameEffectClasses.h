@@ -2,11 +2,12 @@
 
 // Every effect class, one per opcode 0..323 but 61 and 318 (a class shared
 // by several opcodes keeps the opcode of the record it was made from).
-// Each has a default constructor that sets its first opcode, a constructor
-// from the 48-byte form, and Copy; the factory starts each class unfilled
-// and fills the record in one place, as the record constructor does. Only code that
-// names a class needs this header; everything else goes through the
-// factory (CGameEffect::DecodeEffect).
+// Each has a default constructor that sets its first opcode (313 for
+// CGameEffectNone), a constructor from the 48-byte form, and Copy; the
+// factory starts each class unfilled and fills the record in one place, as
+// the record constructor does. Only code that names a class needs this
+// header; everything else goes through the factory
+// (CGameEffect::DecodeEffect).
 
 #include "effects/GameEffect.h"
 
@@ -21,7 +22,9 @@ public:                                                                         
     CGameEffect* Copy() const override;                                                                        \
     explicit Name(CUnfilled tag) noexcept : CGameEffect(tag) {}
 
-// The classes whose slots are still the base ones: X(class, first opcode).
+// The classes whose slots are still the base ones: X(class, the opcode its
+// default constructor sets). That is the class's first opcode, but 313 for
+// CGameEffectNone, which the character record screen builds for itself.
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
     X(CGameEffectRemoveCurse, 26) \
     X(CGameEffectVisible, 47) X(CGameEffectTranslucent, 66) \

@@ -14,8 +14,9 @@
 //   Pick                   p2 0: derived s := p1; p2 1: derived s2 := p1
 // The views read p1 whole, as its low 16 bits signed, or as its low byte.
 // Sums and products are taken in 64 bits and held to the field's width
-// (16 or 32 bits, signed); a set is cut to the field as the statistic's
-// writer cuts it. Each row says on which of the three-mode paths the effect
+// (16 or 32 bits, signed: the type of the row's field); a set is cut to the
+// field. Rows name their fields directly rather than by statistic id, as a
+// build runs dozens of these. Each row says on which of the three-mode paths the effect
 // clears its done flag (so that it stays in the list).
 
 #include "effects/GameEffectClasses.h"
@@ -39,12 +40,28 @@ constexpr uint8_t kMemberKeepSet = 0x2;
 constexpr uint8_t kMemberKeepPercent = 0x4;
 constexpr uint8_t kMemberKeepAlways = 0x8;
 
+// A statistic of the derived block by its field: a signed 16-bit one or a
+// 32-bit one (the statistic id stands in each row's comment).
+using S = CDerivedStatsScalars;
+struct CMemberField {
+    int16_t S::*p16;   // the 16-bit field, or null
+    uint32_t S::*p32;  // the 32-bit field, or null
+};
+constexpr CMemberField Field(int16_t S::*p)
+{
+    return {p, nullptr};
+}
+constexpr CMemberField Field(uint32_t S::*p)
+{
+    return {nullptr, p};
+}
+constexpr CMemberField kNoField = {nullptr, nullptr};
+
 struct CStatMember {
     uint16_t nOpcode;          // effect opcode
     EMemberRule eRule;         // what the body does
-    int16_t nStat;             // statistic id written
-    int16_t nStat2;            // Pick: the statistic of p2 = 1
-    uint8_t nWidth;            // bits of the statistic's field
+    CMemberField field;        // the statistic written
+    CMemberField field2;       // Pick: the statistic of p2 = 1
     EMemberBlock eAddBlock;    // where an add lands
     EMemberBlock ePercentOf;   // where a percentage takes its base
     EMemberView eAddView;      // p1 as an add reads it
@@ -57,57 +74,67 @@ using R = EMemberRule;
 using B = EMemberBlock;
 using V = EMemberView;
 
-constexpr CStatMember Set2(uint16_t nOpcode, int16_t nStat)
+constexpr CStatMember Set2(uint16_t nOpcode, uint32_t S::*p)
 {
-    return {nOpcode, R::SetP2, nStat, 0, 32, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0};
+    return {nOpcode, R::SetP2, Field(p), kNoField, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0};
 }
-constexpr CStatMember Set1(uint16_t nOpcode, int16_t nStat)
+constexpr CStatMember Set1(uint16_t nOpcode, uint32_t S::*p)
 {
-    return {nOpcode, R::SetP1, nStat, 0, 32, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0};
+    return {nOpcode, R::SetP1, Field(p), kNoField, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0};
 }
-constexpr CStatMember SetOne(uint16_t nOpcode, int16_t nStat)
+constexpr CStatMember SetOne(uint16_t nOpcode, uint32_t S::*p)
 {
-    return {nOpcode, R::SetOne, nStat, 0, 32, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0};
+    return {nOpcode, R::SetOne, Field(p), kNoField, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0};
+}
+// The three modes on a 32-bit statistic, p1 whole in every view.
+constexpr CStatMember ThreeWhole(uint16_t nOpcode, uint32_t S::*p, EMemberBlock eAdd, uint8_t nKeep)
+{
+    return {nOpcode, R::ThreeMode, Field(p), kNoField, eAdd, B::Temp, V::Whole, V::Whole, V::Whole, nKeep};
 }
 
-// Opcodes 233 to 323; a row of opcode 0 marks a member without a row (its
-// own body, or an opcode of another kind).
+constexpr uint8_t kMemberKeepThree = kMemberKeepAdd | kMemberKeepSet | kMemberKeepPercent;
+
+// Opcodes 233 to 323; a member without a row has a body of its own (or is
+// an opcode of another kind).
 constexpr uint16_t kFirstMember = 233;
 constexpr uint16_t kLastMember = 323;
 constexpr CStatMember kStatMembers[] = {
-    Set2(245, 142),
-    Set2(247, 144),  // and its own steps
-    {250, R::AddP1, 145, 0, 32, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0},
-    {262, R::AddOrSet, 147, 0, 32, B::Bonus, B::Derived, V::Whole, V::Whole, V::Whole, kMemberKeepAdd},
-    {263, R::ThreeMode, 56, 0, 16, B::Bonus, B::Derived, V::I16, V::I16, V::I16, kMemberKeepAdd},
-    SetOne(268, 148),
-    {278, R::ThreeMode, 151, 0, 16, B::Bonus, B::Temp, V::I16, V::I16, V::I16, kMemberKeepAlways},
-    {284, R::ThreeMode, 166, 0, 32, B::Derived, B::Temp, V::Whole, V::Whole, V::Whole, 0},
-    {285, R::ThreeMode, 167, 0, 32, B::Derived, B::Temp, V::Whole, V::Whole, V::Whole, 0},
-    {286, R::ThreeMode, 168, 0, 32, B::Derived, B::Temp, V::Whole, V::Whole, V::Whole, 0},
-    SetOne(287, 169),
-    {288, R::ThreeMode, 170, 0, 32, B::Derived, B::Temp, V::Whole, V::Whole, V::Whole, 0},
-    {289, R::ThreeMode, 171, 0, 32, B::Derived, B::Temp, V::Whole, V::Whole, V::Whole, 0},
-    {290, R::Pick, 172, 173, 32, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0},
-    Set2(291, 174),
-    Set2(292, 175),
-    Set2(293, 183),
-    Set1(294, 184),
-    Set2(295, 186),
-    Set2(297, 187),
-    Set1(299, 189),  // and its icon
-    Set2(300, 190),
-    Set1(301, 146),
-    Set2(302, 191),
-    Set2(303, 192),
-    {305, R::ThreeMode, 85, 0, 32, B::Bonus, B::Temp, V::Whole, V::Whole, V::Whole,
-     kMemberKeepAdd | kMemberKeepSet | kMemberKeepPercent},
-    {306, R::ThreeMode, 84, 0, 32, B::Bonus, B::Temp, V::Whole, V::Whole, V::Whole,
-     kMemberKeepAdd | kMemberKeepSet | kMemberKeepPercent},
-    Set2(308, 195),
-    Set2(310, 197),
-    Set2(312, 198),
-    Set2(315, 201),
+    Set2(245, &S::m_stat142),
+    Set2(247, &S::m_stat144),  // and its own steps
+    {250, R::AddP1, Field(&S::m_stat145), kNoField, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0},
+    {262, R::AddOrSet, Field(&S::m_stat147), kNoField, B::Bonus, B::Derived, V::Whole, V::Whole, V::Whole,
+     kMemberKeepAdd},
+    // Statistic 56, its percentage of the derived value itself.
+    {263, R::ThreeMode, Field(&S::m_backstabMultiplier), kNoField, B::Bonus, B::Derived, V::I16, V::I16, V::I16,
+     kMemberKeepAdd},
+    SetOne(268, &S::m_stat148),
+    {278, R::ThreeMode, Field(&S::m_stat151), kNoField, B::Bonus, B::Temp, V::I16, V::I16, V::I16,
+     kMemberKeepAlways},
+    ThreeWhole(284, &S::m_stat166, B::Derived, 0),
+    ThreeWhole(285, &S::m_stat167, B::Derived, 0),
+    ThreeWhole(286, &S::m_stat168, B::Derived, 0),
+    SetOne(287, &S::m_stat169),
+    ThreeWhole(288, &S::m_stat170, B::Derived, 0),
+    ThreeWhole(289, &S::m_stat171, B::Derived, 0),
+    {290, R::Pick, Field(&S::m_stat172), Field(&S::m_stat173), B::Derived, B::Derived, V::Whole, V::Whole, V::Whole,
+     0},
+    Set2(291, &S::m_stat174),
+    Set2(292, &S::m_stat175),
+    Set2(293, &S::m_stat183),
+    Set1(294, &S::m_stat184),
+    Set2(295, &S::m_stat186),
+    Set2(297, &S::m_stat187),
+    Set1(299, &S::m_stat189),  // and its icon
+    Set2(300, &S::m_stat190),
+    Set1(301, &S::m_stat146),
+    Set2(302, &S::m_stat191),
+    Set2(303, &S::m_stat192),
+    ThreeWhole(305, &S::m_stat85, B::Bonus, kMemberKeepThree),
+    ThreeWhole(306, &S::m_stat84, B::Bonus, kMemberKeepThree),
+    Set2(308, &S::m_stat195),
+    Set2(310, &S::m_stat197),
+    Set2(312, &S::m_stat198),
+    Set2(315, &S::m_stat201),
 };
 
 // The row of each opcode from 233 on, by its place: the body finds its row
@@ -147,10 +174,26 @@ CDerivedStats& MemberBlock(CGameSprite& target, EMemberBlock eBlock)
     }
 }
 
-// The statistic plus v, held to its field.
-void AddToStat(CDerivedStats& stats, int16_t nStat, int64_t v, uint8_t nWidth)
+uint8_t FieldWidth(CMemberField f)
 {
-    stats.SetStat(nStat, SaturateToWidth(int64_t(stats.GetStat(nStat)) + v, nWidth));
+    return f.p16 != nullptr ? 16 : 32;
+}
+int64_t ReadField(const CDerivedStats& stats, CMemberField f)
+{
+    return f.p16 != nullptr ? int64_t(stats.*f.p16) : int64_t(int32_t(stats.*f.p32));
+}
+// Cut to the field, as a set takes it.
+void WriteField(CDerivedStats& stats, CMemberField f, int64_t v)
+{
+    if (f.p16 != nullptr)
+        stats.*f.p16 = int16_t(uint16_t(v));
+    else
+        stats.*f.p32 = uint32_t(v);
+}
+// The statistic plus v, held to its field.
+void AddToField(CDerivedStats& stats, CMemberField f, int64_t v)
+{
+    WriteField(stats, f, SaturateToWidth(ReadField(stats, f) + v, FieldWidth(f)));
 }
 
 // The three modes of a row; the done flag as the row says.
@@ -160,16 +203,17 @@ void RunThreeMode(CGameEffect& effect, CGameSprite& target, const CStatMember& r
     uint8_t nPath = 0;
     switch (effect.GetParam2()) {
     case 0:
-        AddToStat(MemberBlock(target, row.eAddBlock), row.nStat, MemberView(p1, row.eAddView), row.nWidth);
+        AddToField(MemberBlock(target, row.eAddBlock), row.field, MemberView(p1, row.eAddView));
         nPath = kMemberKeepAdd;
         break;
     case 1:
-        target.GetDerivedStats().SetStat(row.nStat, int32_t(MemberView(p1, row.eSetView)));
+        WriteField(target.GetDerivedStats(), row.field, MemberView(p1, row.eSetView));
         nPath = kMemberKeepSet;
         break;
     case 2: {
-        const int64_t nBase = MemberBlock(target, row.ePercentOf).GetStat(row.nStat);
-        target.GetDerivedStats().SetStat(row.nStat, PercentOf(nBase, MemberView(p1, row.ePercentView), row.nWidth));
+        const int64_t nBase = ReadField(MemberBlock(target, row.ePercentOf), row.field);
+        WriteField(target.GetDerivedStats(), row.field,
+                   PercentOf(nBase, MemberView(p1, row.ePercentView), FieldWidth(row.field)));
         nPath = kMemberKeepPercent;
         break;
     }
@@ -187,24 +231,24 @@ void RunMember(CGameEffect& effect, CGameSprite& target, const CStatMember& row)
     const uint32_t p1 = effect.GetParam1();
     const uint32_t p2 = effect.GetParam2();
     switch (row.eRule) {
-    case R::SetP1: stats.SetStat(row.nStat, int32_t(p1)); break;
-    case R::SetP2: stats.SetStat(row.nStat, int32_t(p2)); break;
-    case R::SetOne: stats.SetStat(row.nStat, 1); break;
-    case R::AddP1: AddToStat(stats, row.nStat, int32_t(p1), row.nWidth); break;
+    case R::SetP1: WriteField(stats, row.field, int32_t(p1)); break;
+    case R::SetP2: WriteField(stats, row.field, int32_t(p2)); break;
+    case R::SetOne: WriteField(stats, row.field, 1); break;
+    case R::AddP1: AddToField(stats, row.field, int32_t(p1)); break;
     case R::ThreeMode: RunThreeMode(effect, target, row); break;
     case R::AddOrSet:
         if (p2 == 0) {
-            AddToStat(target.GetBonusStats(), row.nStat, int32_t(p1), row.nWidth);
+            AddToField(target.GetBonusStats(), row.field, int32_t(p1));
             effect.SetDone(false);
         } else if (p2 == 1) {
-            stats.SetStat(row.nStat, int32_t(p1));
+            WriteField(stats, row.field, int32_t(p1));
         }
         break;
     case R::Pick:
         if (p2 == 0)
-            stats.SetStat(row.nStat, int32_t(p1));
+            WriteField(stats, row.field, int32_t(p1));
         else if (p2 == 1)
-            stats.SetStat(row.nStat2, int32_t(p1));
+            WriteField(stats, row.field2, int32_t(p1));
         break;
     }
 }
@@ -222,32 +266,33 @@ constexpr uint32_t kFieldsBefore188 = 32;
 
 // Opcodes 275-277: a skill's add, set and percentage of its record byte.
 struct CSkillMember {
-    int16_t nStat;          // the skill statistic
-    int16_t nSelectable;    // the statistic a timing-9 add lands on (bonus block)
+    uint32_t S::*pStat;                   // the skill statistic (135-137)
+    uint32_t S::*pSelectable;             // where a timing-9 add lands (bonus 180-182)
     uint8_t CCreatureFileHeader::*pByte;  // the record byte of the percentage
 };
 constexpr CSkillMember kSkillMembers[] = {
-    {135, 180, &CCreatureFileHeader::m_hideInShadows},   // record byte 0x45
-    {136, 181, &CCreatureFileHeader::m_detectIllusion},  // 0x64
-    {137, 182, &CCreatureFileHeader::m_setTraps},        // 0x65
+    {&S::m_hideInShadows, &S::m_stat180, &CCreatureFileHeader::m_hideInShadows},   // record byte 0x45
+    {&S::m_detectIllusion, &S::m_stat181, &CCreatureFileHeader::m_detectIllusion},  // 0x64
+    {&S::m_setTraps, &S::m_stat182, &CCreatureFileHeader::m_setTraps},              // 0x65
 };
 
 void RunSkillMember(CGameEffect& effect, CGameSprite& target, const CSkillMember& skill)
 {
     const uint32_t p1 = effect.GetParam1();
+    const CMemberField stat = Field(skill.pStat);
     switch (effect.GetParam2()) {
     case 0:
         if (effect.GetTimingMode() == kTimingSelectable)
-            AddToStat(target.GetBonusStats(), skill.nSelectable, int32_t(p1), 32);
+            AddToField(target.GetBonusStats(), Field(skill.pSelectable), int32_t(p1));
         else
-            AddToStat(target.GetBonusStats(), skill.nStat, int16_t(uint16_t(p1)), 32);
+            AddToField(target.GetBonusStats(), stat, int16_t(uint16_t(p1)));
         break;
     case 1:
-        target.GetDerivedStats().SetStat(skill.nStat, uint8_t(p1));
+        WriteField(target.GetDerivedStats(), stat, uint8_t(p1));
         break;
     case 2:
-        target.GetDerivedStats().SetStat(
-            skill.nStat, PercentOf(target.GetBaseStats().*skill.pByte, int16_t(uint16_t(p1)), 32));
+        WriteField(target.GetDerivedStats(), stat,
+                   PercentOf(target.GetBaseStats().*skill.pByte, int16_t(uint16_t(p1)), 32));
         break;
     default:
         break;
@@ -301,12 +346,14 @@ int32_t CGameEffect233::ApplyEffect(CGameSprite& target)
     if (nStat < kProficiencyStatFirst || nStat > kProficiencyStatLast)
         return 1;
     const int32_t v = int32_t(GetParam1());
-    if ((p2 >> 16) == 0)
-        target.GetDerivedStats().SetStat(nStat, v);
-    else if (nStat == kProficiencyOnDerived)
-        AddToStat(target.GetDerivedStats(), nStat, v, 32);
-    else
-        AddToStat(target.GetBonusStats(), nStat, v, 32);
+    const size_t nIndex = size_t(nStat - kProficiencyStatFirst);
+    if ((p2 >> 16) == 0) {
+        target.GetDerivedStats().m_proficiencies[nIndex] = uint32_t(v);
+        return 1;
+    }
+    CDerivedStats& block = nStat == kProficiencyOnDerived ? target.GetDerivedStats() : target.GetBonusStats();
+    uint32_t& nField = block.m_proficiencies[nIndex];
+    nField = uint32_t(SaturateTo<int32_t>(int64_t(int32_t(nField)) + v));
     return 1;
 }
 

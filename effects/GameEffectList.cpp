@@ -289,8 +289,9 @@ void CGameEffectList::RemoveEffects(CGameSprite& target, uint16_t nOpcode, Posit
     const CIter itProtected = SweepList(
         m_effects, m_itCurrent, posProtected,
         [&](const CGameEffect& effect) {
-            if (MatchesFilter(effect, nOpcode, nParam2, pszResRef))
-                return !(bKeepPermanent && effect.GetTimingMode() == kTimingPermanent);
+            if (MatchesFilter(effect, nOpcode, nParam2, pszResRef) &&
+                !(bKeepPermanent && effect.GetTimingMode() == kTimingPermanent))
+                return true;
             // A carrier whose effect matches: that effect is undone, then
             // the carrier leaves.
             std::unique_ptr<CGameEffect> pCarried(OpenCarrier(effect, nOpcode, nParam2, pszResRef));

@@ -3,17 +3,17 @@
 // its statistic, one 271 three), beside a plain loop writing the values
 // they leave into the creature's derived block from a table of 54
 // statistic ids and values (a statistic of its own stands for the resource
-// name of 251 and the level pair of 259). And the removal of the strongest group of a school from a
-// list of 40 effects (two passes; the one effect of the group is put back
-// by a copy after each removal), beside the same two passes over a vector
-// of the same 40 records that erases the group and appends a copy of its
-// record. Targets: at most 2x the peer for each, both measured in this run.
+// name of 251 and the level pair of 259). And the removal of the strongest
+// group of a school from a list of 40 effects (two passes; the one effect
+// of the group is made again from its record after each removal), beside
+// the same two passes over a vector of the same 40 records that erases the
+// group and appends a copy of its record. Targets: at most 2x the peer for
+// each, both measured in this run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "bench/bench_application.h"
@@ -142,13 +142,12 @@ void StrongestGroupList(benchmark::State& state)
     CGameEffectList list;
     for (const CEffectRecord& r : records)
         list.AddEffect(CGameEffect::DecodeEffectFromBody(r));
-    const std::unique_ptr<CGameEffect> pStrongest(CGameEffect::DecodeEffectFromBody(records.back()));
     bool bRemoved = false;
     int64_t nRemoved = 0;
     for (auto _ : state) {
         list.RemoveStrongestBySchool(*pSprite, kBenchSchool, nullptr, kBenchHighest, bRemoved);
         nRemoved += bRemoved ? 1 : 0;
-        list.AddEffect(pStrongest->Copy());
+        list.AddEffect(CGameEffect::DecodeEffectFromBody(records.back()));
     }
     if (nRemoved != int64_t(state.iterations()) || list.size() != size_t(kGroupEffects))
         state.SkipWithError("the group was not removed each time");

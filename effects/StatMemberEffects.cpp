@@ -27,6 +27,7 @@
 
 #include "creature/GameSprite.h"
 #include "effects/EffectArithmetic.h"
+#include "effects/EffectStatField.h"
 
 namespace {
 
@@ -40,28 +41,13 @@ constexpr uint8_t kMemberKeepSet = 0x2;
 constexpr uint8_t kMemberKeepPercent = 0x4;
 constexpr uint8_t kMemberKeepAlways = 0x8;
 
-// A statistic of the derived block by its field: a signed 16-bit one or a
-// 32-bit one (the statistic id stands in each row's comment).
 using S = CDerivedStatsScalars;
-struct CMemberField {
-    int16_t S::*p16;   // the 16-bit field, or null
-    uint32_t S::*p32;  // the 32-bit field, or null
-};
-constexpr CMemberField Field(int16_t S::*p)
-{
-    return {p, nullptr};
-}
-constexpr CMemberField Field(uint32_t S::*p)
-{
-    return {nullptr, p};
-}
-constexpr CMemberField kNoField = {nullptr, nullptr};
 
 struct CStatMember {
     uint16_t nOpcode;          // effect opcode
     EMemberRule eRule;         // what the body does
-    CMemberField field;        // the statistic written
-    CMemberField field2;       // Pick: the statistic of p2 = 1
+    CStatField field;        // the statistic written
+    CStatField field2;       // Pick: the statistic of p2 = 1
     EMemberBlock eAddBlock;    // where an add lands
     EMemberBlock ePercentOf;   // where a percentage takes its base
     EMemberView eAddView;      // p1 as an add reads it
@@ -76,20 +62,20 @@ using V = EMemberView;
 
 constexpr CStatMember Set2(uint16_t nOpcode, uint32_t S::*p)
 {
-    return {nOpcode, R::SetP2, Field(p), kNoField, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0};
+    return {nOpcode, R::SetP2, Stat(p), kNoStat, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0};
 }
 constexpr CStatMember Set1(uint16_t nOpcode, uint32_t S::*p)
 {
-    return {nOpcode, R::SetP1, Field(p), kNoField, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0};
+    return {nOpcode, R::SetP1, Stat(p), kNoStat, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0};
 }
 constexpr CStatMember SetOne(uint16_t nOpcode, uint32_t S::*p)
 {
-    return {nOpcode, R::SetOne, Field(p), kNoField, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0};
+    return {nOpcode, R::SetOne, Stat(p), kNoStat, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0};
 }
 // The three modes on a 32-bit statistic, p1 whole in every view.
 constexpr CStatMember ThreeWhole(uint16_t nOpcode, uint32_t S::*p, EMemberBlock eAdd, uint8_t nKeep)
 {
-    return {nOpcode, R::ThreeMode, Field(p), kNoField, eAdd, B::Temp, V::Whole, V::Whole, V::Whole, nKeep};
+    return {nOpcode, R::ThreeMode, Stat(p), kNoStat, eAdd, B::Temp, V::Whole, V::Whole, V::Whole, nKeep};
 }
 
 constexpr uint8_t kMemberKeepThree = kMemberKeepAdd | kMemberKeepSet | kMemberKeepPercent;
@@ -101,14 +87,14 @@ constexpr uint16_t kLastMember = 323;
 constexpr CStatMember kStatMembers[] = {
     Set2(245, &S::m_stat142),
     Set2(247, &S::m_stat144),  // and its own steps
-    {250, R::AddP1, Field(&S::m_stat145), kNoField, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0},
-    {262, R::AddOrSet, Field(&S::m_stat147), kNoField, B::Bonus, B::Derived, V::Whole, V::Whole, V::Whole,
+    {250, R::AddP1, Stat(&S::m_stat145), kNoStat, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole, 0},
+    {262, R::AddOrSet, Stat(&S::m_stat147), kNoStat, B::Bonus, B::Derived, V::Whole, V::Whole, V::Whole,
      kMemberKeepAdd},
     // Statistic 56, its percentage of the derived value itself.
-    {263, R::ThreeMode, Field(&S::m_backstabMultiplier), kNoField, B::Bonus, B::Derived, V::I16, V::I16, V::I16,
+    {263, R::ThreeMode, Stat(&S::m_backstabMultiplier), kNoStat, B::Bonus, B::Derived, V::I16, V::I16, V::I16,
      kMemberKeepAdd},
     SetOne(268, &S::m_stat148),
-    {278, R::ThreeMode, Field(&S::m_stat151), kNoField, B::Bonus, B::Temp, V::I16, V::I16, V::I16,
+    {278, R::ThreeMode, Stat(&S::m_stat151), kNoStat, B::Bonus, B::Temp, V::I16, V::I16, V::I16,
      kMemberKeepAlways},
     ThreeWhole(284, &S::m_stat166, B::Derived, 0),
     ThreeWhole(285, &S::m_stat167, B::Derived, 0),
@@ -116,7 +102,7 @@ constexpr CStatMember kStatMembers[] = {
     SetOne(287, &S::m_stat169),
     ThreeWhole(288, &S::m_stat170, B::Derived, 0),
     ThreeWhole(289, &S::m_stat171, B::Derived, 0),
-    {290, R::Pick, Field(&S::m_stat172), Field(&S::m_stat173), B::Derived, B::Derived, V::Whole, V::Whole, V::Whole,
+    {290, R::Pick, Stat(&S::m_stat172), Stat(&S::m_stat173), B::Derived, B::Derived, V::Whole, V::Whole, V::Whole,
      0},
     Set2(291, &S::m_stat174),
     Set2(292, &S::m_stat175),
@@ -174,16 +160,16 @@ CDerivedStats& MemberBlock(CGameSprite& target, EMemberBlock eBlock)
     }
 }
 
-uint8_t FieldWidth(CMemberField f)
+uint8_t FieldWidth(CStatField f)
 {
     return f.p16 != nullptr ? 16 : 32;
 }
-int64_t ReadField(const CDerivedStats& stats, CMemberField f)
+int64_t ReadField(const CDerivedStats& stats, CStatField f)
 {
     return f.p16 != nullptr ? int64_t(stats.*f.p16) : int64_t(int32_t(stats.*f.p32));
 }
 // Cut to the field, as a set takes it.
-void WriteField(CDerivedStats& stats, CMemberField f, int64_t v)
+void WriteField(CDerivedStats& stats, CStatField f, int64_t v)
 {
     if (f.p16 != nullptr)
         stats.*f.p16 = int16_t(uint16_t(v));
@@ -191,7 +177,7 @@ void WriteField(CDerivedStats& stats, CMemberField f, int64_t v)
         stats.*f.p32 = uint32_t(v);
 }
 // The statistic plus v, held to its field.
-void AddToField(CDerivedStats& stats, CMemberField f, int64_t v)
+void AddToField(CDerivedStats& stats, CStatField f, int64_t v)
 {
     WriteField(stats, f, SaturateToWidth(ReadField(stats, f) + v, FieldWidth(f)));
 }
@@ -279,11 +265,11 @@ constexpr CSkillMember kSkillMembers[] = {
 void RunSkillMember(CGameEffect& effect, CGameSprite& target, const CSkillMember& skill)
 {
     const uint32_t p1 = effect.GetParam1();
-    const CMemberField stat = Field(skill.pStat);
+    const CStatField stat = Stat(skill.pStat);
     switch (effect.GetParam2()) {
     case 0:
         if (effect.GetTimingMode() == kTimingSelectable)
-            AddToField(target.GetBonusStats(), Field(skill.pSelectable), int32_t(p1));
+            AddToField(target.GetBonusStats(), Stat(skill.pSelectable), int32_t(p1));
         else
             AddToField(target.GetBonusStats(), stat, int16_t(uint16_t(p1)));
         break;

@@ -28,6 +28,7 @@
 
 #include "effects/EffectBlocks.h"
 #include "foundation/Geometry.h"
+#include "resource/Res.h"
 #include "resource/ResRef.h"
 
 class CGameSprite;
@@ -325,6 +326,10 @@ public:
         return ((nMode >= 6 && nMode <= 8) || nMode == kTimingEndTime) && nNow >= m_record.m_nDuration;
     }
     bool IsDone() const { return m_bDone != 0; }
+    // The two bounds of the effect's probability window (a roll of 0..99
+    // takes hold from the low bound up to the high one).
+    uint16_t GetProbabilityHigh() const { return m_record.m_nProbUpper; }
+    uint16_t GetProbabilityLow() const { return m_record.m_nProbLower; }
     void SetDone(bool b) { m_bDone = b ? 1 : 0; }
     // Set by an apply that changed the creature's base record, so that the
     // statistics are built once more.
@@ -509,3 +514,7 @@ public:
     // apply.
     bool IsDoneOrAsking() const { return (m_bDone | m_bRebuildRequest) != 0; }
 };
+
+// The effect an effect file holds (effects/GameEffectFactory.cpp).
+template <>
+CGameEffect* CResHelper<RES_TYPE_EFF>::CreateEffect() const;

@@ -2,11 +2,12 @@
 
 // Every effect class, one per opcode 0..323 but 61 and 318 (a class shared
 // by several opcodes keeps the opcode of the record it was made from).
-// Each has a default constructor that sets its first opcode, a constructor
-// from the 48-byte form, and Copy; the factory starts each class unfilled
-// and fills the record in one place, as the record constructor does. Only code that
-// names a class needs this header; everything else goes through the
-// factory (CGameEffect::DecodeEffect).
+// Each has a default constructor that sets its first opcode (313 for
+// CGameEffectNone), a constructor from the 48-byte form, and Copy; the
+// factory starts each class unfilled and fills the record in one place, as
+// the record constructor does. Only code that names a class needs this
+// header; everything else goes through the factory
+// (CGameEffect::DecodeEffect).
 
 #include "effects/GameEffect.h"
 
@@ -21,14 +22,16 @@ public:                                                                         
     CGameEffect* Copy() const override;                                                                        \
     explicit Name(CUnfilled tag) noexcept : CGameEffect(tag) {}
 
-// The classes whose slots are still the base ones: X(class, first opcode).
+// The classes whose slots are still the base ones: X(class, the opcode its
+// default constructor sets). That is the class's first opcode, but 313 for
+// CGameEffectNone, which the character record screen builds for itself.
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
     X(CGameEffectRemoveCurse, 26) \
     X(CGameEffectVisible, 47) X(CGameEffectTranslucent, 66) \
-    X(CGameEffectHoldCreature, 109) X(CGameEffectNone, 110) \
+    X(CGameEffectHoldCreature, 109) X(CGameEffectNone, 313) \
     X(CGameEffectCreateWeapon, 111) X(CGameEffectDestroyWeapon, 112) X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
     X(CGameEffectMirrorImage, 119) X(CGameEffectImmunityToWeapon, 120) X(CGameEffectCreateItem, 122) X(CGameEffectDestroyItem, 123) \
-    X(CGameEffectTeleport, 124) X(CGameEffectKnock, 125) X(CGameEffectMovementRate, 126) X(CGameEffectRandomSummon, 127) \
+    X(CGameEffectTeleport, 124) X(CGameEffectMovementRate, 126) X(CGameEffectRandomSummon, 127) \
     X(CGameEffectConfusion, 128) X(CGameEffectNonCumulativeAid, 129) X(CGameEffectNonCumulativeBless, 130) X(CGameEffectNonCumulativeChant, 131) \
     X(CGameEffectNonCumulativeDrawUponHolyMight, 132) X(CGameEffectNonCumulativeLuck, 133) X(CGameEffectPetrification, 134) X(CGameEffectPolymorph, 135) \
     X(CGameEffectNonCumulativeChantBad, 137) X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) \
@@ -37,17 +40,17 @@ public:                                                                         
     X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) X(CGameEffectSanctuary, 153) \
     X(CGameEffect154, 154) X(CGameEffect155, 155) X(CGameEffect156, 156) X(CGameEffect157, 157) \
     X(CGameEffect158, 158) X(CGameEffect159, 159) X(CGameEffect161, 161) \
-    X(CGameEffect162, 162) X(CGameEffect163, 163) X(CGameEffect164, 164) X(CGameEffect165, 165) \
-    X(CGameEffect166, 166) X(CGameEffect167, 167) X(CGameEffect168, 168) \
-    X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) X(CGameEffect173, 173) \
+    X(CGameEffect162, 162) X(CGameEffect163, 163) X(CGameEffect164, 164) \
+    X(CGameEffect168, 168) \
+    X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) \
     X(CGameEffect174, 174) X(CGameEffect175, 175) X(CGameEffect177, 177) X(CGameEffect178, 178) \
     X(CGameEffect179, 179) X(CGameEffect180, 180) X(CGameEffect181, 181) X(CGameEffect182, 182) \
-    X(CGameEffect183, 183) X(CGameEffect184, 184) X(CGameEffect186, 186) X(CGameEffect188, 188) \
-    X(CGameEffect189, 189) X(CGameEffect190, 190) X(CGameEffect191, 191) X(CGameEffect192, 192) \
-    X(CGameEffect193, 193) X(CGameEffect194, 194) X(CGameEffect195, 195) X(CGameEffect196, 196) \
+    X(CGameEffect183, 183) X(CGameEffect186, 186) \
+    X(CGameEffect192, 192) \
+    X(CGameEffect195, 195) X(CGameEffect196, 196) \
     X(CGameEffect197, 197) X(CGameEffect198, 198) X(CGameEffect199, 199) X(CGameEffect200, 200) \
     X(CGameEffect201, 201) X(CGameEffect202, 202) X(CGameEffect203, 203) X(CGameEffect204, 204) \
-    X(CGameEffect205, 205) X(CGameEffect206, 206) X(CGameEffect207, 207) X(CGameEffect208, 208) \
+    X(CGameEffect205, 205) X(CGameEffect206, 206) X(CGameEffect207, 207) \
     X(CGameEffect209, 209) X(CGameEffect210, 210) X(CGameEffect211, 211) X(CGameEffect212, 212) \
     X(CGameEffect213, 213) X(CGameEffect214, 214) X(CGameEffect216, 216) \
     X(CGameEffect217, 217) X(CGameEffect218, 218) X(CGameEffect219, 219) X(CGameEffect220, 220) \
@@ -56,26 +59,21 @@ public:                                                                         
     X(CGameEffect229, 229) X(CGameEffect230, 230) X(CGameEffect231, 231) X(CGameEffect232, 232) \
     X(CGameEffect234, 234) X(CGameEffect235, 235) X(CGameEffect236, 236) \
     X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) X(CGameEffect240, 240) \
-    X(CGameEffect242, 242) X(CGameEffect243, 243) X(CGameEffect244, 244) X(CGameEffect245, 245) \
-    X(CGameEffect247, 247) X(CGameEffect248, 248) X(CGameEffect249, 249) \
-    X(CGameEffect250, 250) X(CGameEffect251, 251) X(CGameEffect252, 252) X(CGameEffect253, 253) \
+    X(CGameEffect242, 242) X(CGameEffect243, 243) X(CGameEffect244, 244) \
+    X(CGameEffect248, 248) X(CGameEffect249, 249) \
+    X(CGameEffect252, 252) X(CGameEffect253, 253) \
     X(CGameEffect254, 254) X(CGameEffect256, 256) X(CGameEffect257, 257) X(CGameEffect258, 258) \
-    X(CGameEffect259, 259) X(CGameEffect260, 260) X(CGameEffect261, 261) X(CGameEffect262, 262) \
-    X(CGameEffect263, 263) X(CGameEffect264, 264) X(CGameEffect265, 265) X(CGameEffect266, 266) \
-    X(CGameEffect267, 267) X(CGameEffect268, 268) X(CGameEffect269, 269) X(CGameEffect270, 270) \
-    X(CGameEffect271, 271) X(CGameEffect272, 272) X(CGameEffect273, 273) X(CGameEffect274, 274) \
-    X(CGameEffect275, 275) X(CGameEffect276, 276) X(CGameEffect277, 277) X(CGameEffect278, 278) \
-    X(CGameEffect279, 279) X(CGameEffect282, 282) \
-    X(CGameEffect283, 283) X(CGameEffect284, 284) X(CGameEffect285, 285) X(CGameEffect286, 286) \
-    X(CGameEffect287, 287) X(CGameEffect288, 288) X(CGameEffect289, 289) X(CGameEffect290, 290) \
-    X(CGameEffect291, 291) X(CGameEffect292, 292) X(CGameEffect293, 293) X(CGameEffect294, 294) \
-    X(CGameEffect295, 295) X(CGameEffect296, 296) X(CGameEffect297, 297) X(CGameEffect298, 298) \
-    X(CGameEffect299, 299) X(CGameEffect300, 300) X(CGameEffect301, 301) X(CGameEffect302, 302) \
-    X(CGameEffect303, 303) X(CGameEffect304, 304) X(CGameEffect305, 305) X(CGameEffect306, 306) \
-    X(CGameEffect307, 307) X(CGameEffect308, 308) X(CGameEffect309, 309) X(CGameEffect310, 310) \
-    X(CGameEffect311, 311) X(CGameEffect312, 312) X(CGameEffect314, 314) X(CGameEffect315, 315) \
-    X(CGameEffect316, 316) X(CGameEffect319, 319) X(CGameEffect320, 320) X(CGameEffect321, 321) \
-    X(CGameEffect323, 323)
+    X(CGameEffect260, 260) X(CGameEffect261, 261) \
+    X(CGameEffect264, 264) X(CGameEffect265, 265) X(CGameEffect266, 266) \
+    X(CGameEffect267, 267) X(CGameEffect269, 269) X(CGameEffect270, 270) \
+    X(CGameEffect272, 272) X(CGameEffect273, 273) X(CGameEffect274, 274) \
+    X(CGameEffect279, 279) \
+    X(CGameEffect283, 283) \
+    X(CGameEffect296, 296) X(CGameEffect298, 298) \
+    X(CGameEffect304, 304) \
+    X(CGameEffect307, 307) X(CGameEffect309, 309) \
+    X(CGameEffect311, 311) X(CGameEffect314, 314) \
+    X(CGameEffect316, 316) X(CGameEffect319, 319) X(CGameEffect320, 320) X(CGameEffect321, 321)
 
 #define OSTREL_DECLARE_PLAIN_EFFECT(Name, nOpcode) \
     class Name : public CGameEffect {              \
@@ -284,11 +282,13 @@ class CGameEffect187 : public CGameEffect {
     int32_t ApplyEffect(CGameSprite& target) override;
 };
 
-// Opcode 233: carries one weapon proficiency. Applying it writes the first
-// parameter, the statistic's whole value with both of its three-bit levels,
-// into the proficiency statistic that the second parameter names (89-134);
-// any other id is left alone. Proficiencies live only in these carriers, so
-// every build writes them again.
+// Opcode 233: carries one weapon proficiency. The low 16 bits of the second
+// parameter name the proficiency statistic (89-134; any other id is left
+// alone), the high 16 bits the mode: 0 writes the first parameter, the
+// statistic's whole value with both of its three-bit levels, into the
+// derived statistic; any other mode adds it to the bonus block (to the
+// derived statistic for 92). Proficiencies live only in these carriers, so
+// every build writes them again, and a carrier never ends itself.
 class CGameEffect233 : public CGameEffect {
     OSTREL_EFFECT_MEMBERS(CGameEffect233)
     int32_t ApplyEffect(CGameSprite& target) override;
@@ -685,3 +685,64 @@ private:
 OSTREL_SURGE_EFFECT_CLASSES(OSTREL_DECLARE_SURGE_EFFECT)
 #undef OSTREL_DECLARE_SURGE_EFFECT
 // ==== end of the wild surge's effects ====
+
+// ==== Knock (effects/StatSetterEffects.cpp) ====
+// Opcodes 125, 149 and 150 reach doors and containers, which act on them
+// themselves; on a creature the effect only ends.
+class CGameEffectKnock : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectKnock)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+// ==== end of knock ====
+
+// ==== Statistic setters (effects/StatSetterEffects.cpp) ====
+// Each writes one derived statistic on every build while it lasts, from the
+// low 16 bits (167, 173) or the low byte (189-191) of the first parameter
+// taken signed, or a whole parameter (165 writes 1): 165 statistic 70; 167
+// statistic 72 by the second parameter (0 add, 1 set, 2 that percentage of
+// its value at the end of the previous build); 173 statistic 74; 184, 188,
+// 193, 194 statistics 75, 76, 81, 82 from the second parameter; 189 adds to
+// 77, 190 sets 78; 191 sets 79 (second parameter 0) or 80 (1); 208
+// statistic 83 from the first parameter. Opcode 166 changes magic
+// resistance (statistic 18) by the second parameter, 0 adding the first
+// parameter, 1 setting it, kept within -128..127; in timing mode 1 it
+// writes the record's signed byte once, asks for another build and ends.
+#define OSTREL_STAT_SETTER_CLASSES(X) \
+    X(CGameEffect165, 165) X(CGameEffect166, 166) X(CGameEffect167, 167) X(CGameEffect173, 173) \
+    X(CGameEffect184, 184) X(CGameEffect188, 188) X(CGameEffect189, 189) X(CGameEffect190, 190) \
+    X(CGameEffect191, 191) X(CGameEffect193, 193) X(CGameEffect194, 194) X(CGameEffect208, 208)
+
+// ==== Statistic effects of the later opcodes (effects/StatMemberEffects.cpp) ====
+// Most write one statistic by one table row: a set from a parameter, or the
+// three modes of the second parameter (0 add to the row's block, 1 set the
+// derived statistic, 2 set it to a percentage of the row's base), with the
+// row's view of the first parameter (whole, low 16 bits or low byte). The
+// members with rules of their own: 247 also marks the creature as seeing an
+// enemy (state bit 0x2); 251 names the derived resource field; 259 fills an
+// entry of the level pairs and ends when its amount is below 1; 263 turns
+// timing 1 into 9 first; 271 sets 150 and 70 (and 188 with second
+// parameter 1); 275-277 add a timing-9 first parameter to 180-182 and take
+// their percentage of a record byte; 282 sets one of the 45 fields from
+// statistic 156 on; 299 shows icon 162 or 163; 323 in timing mode 1 only
+// asks for another build and ends.
+#define OSTREL_STAT_MEMBER_CLASSES(X) \
+    X(CGameEffect245, 245) X(CGameEffect247, 247) X(CGameEffect250, 250) X(CGameEffect251, 251) \
+    X(CGameEffect259, 259) X(CGameEffect262, 262) X(CGameEffect263, 263) X(CGameEffect268, 268) \
+    X(CGameEffect271, 271) X(CGameEffect275, 275) X(CGameEffect276, 276) X(CGameEffect277, 277) \
+    X(CGameEffect278, 278) X(CGameEffect282, 282) X(CGameEffect284, 284) X(CGameEffect285, 285) \
+    X(CGameEffect286, 286) X(CGameEffect287, 287) X(CGameEffect288, 288) X(CGameEffect289, 289) \
+    X(CGameEffect290, 290) X(CGameEffect291, 291) X(CGameEffect292, 292) X(CGameEffect293, 293) \
+    X(CGameEffect294, 294) X(CGameEffect295, 295) X(CGameEffect297, 297) X(CGameEffect299, 299) \
+    X(CGameEffect300, 300) X(CGameEffect301, 301) X(CGameEffect302, 302) X(CGameEffect303, 303) \
+    X(CGameEffect305, 305) X(CGameEffect306, 306) X(CGameEffect308, 308) X(CGameEffect310, 310) \
+    X(CGameEffect312, 312) X(CGameEffect315, 315) X(CGameEffect323, 323)
+
+#define OSTREL_DECLARE_STAT_EFFECT(Name, nOpcode)           \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_STAT_SETTER_CLASSES(OSTREL_DECLARE_STAT_EFFECT)
+OSTREL_STAT_MEMBER_CLASSES(OSTREL_DECLARE_STAT_EFFECT)
+#undef OSTREL_DECLARE_STAT_EFFECT
+// ==== end of the statistic effects ====

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "resource/GameResources.h"
+
 namespace {
 
 // Whether a class reads words 0x1C and 0x20 of the 48-byte form as dice
@@ -244,6 +246,16 @@ CGameEffect* CGameEffect::DecodeEffectFromBytes(const uint8_t* pBody)
     pEffect->CopyFromBytes(pBody);
     return pEffect;
 }
+template <>
+CGameEffect* CResHelper<RES_TYPE_EFF>::CreateEffect() const
+{
+    // Only the effect-file class checks that the whole record is there.
+    auto* pFile = dynamic_cast<CResEFF*>(m_pRes);
+    if (pFile == nullptr || Demand() == nullptr)
+        return nullptr;
+    return CGameEffect::DecodeEffectFromBytes(pFile->GetEffectRecord());
+}
+
 // Level drain and the identity effects.
 OSTREL_DEFINE_EFFECT(CGameEffectLevel, 96)
 OSTREL_DEFINE_EFFECT(CGameEffectAnimationChange, 53)
@@ -252,3 +264,7 @@ OSTREL_DEFINE_EFFECT(CGameEffectPortrait, 107)
 OSTREL_IDENTITY_EFFECT_CLASSES(OSTREL_DEFINE_EFFECT)
 // Action-button locks.
 OSTREL_DEFINE_EFFECT(CGameEffectDisableButton, 144)
+// Knock, the statistic setters and the later statistic effects.
+OSTREL_DEFINE_EFFECT(CGameEffectKnock, 125)
+OSTREL_STAT_SETTER_CLASSES(OSTREL_DEFINE_EFFECT)
+OSTREL_STAT_MEMBER_CLASSES(OSTREL_DEFINE_EFFECT)

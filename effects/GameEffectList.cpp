@@ -8,11 +8,14 @@
 
 #include "creature/GameSprite.h"
 #include "effects/GameEffect.h"
+#include "resource/Res.h"
 
 namespace {
 
 constexpr uint16_t kOpcodeAlwaysProcessed = 212;
 constexpr uint16_t kLocalVariableOpcode = 187;
+constexpr uint16_t kCarrierOpcode = 177;        // carries the effect of an effect file
+constexpr uint16_t kDestroyWeaponOpcode = 112;  // its removal is reported
 
 const CPoint kNoPoint(-1, -1);
 
@@ -267,14 +270,35 @@ CGameEffectList::CList::iterator SweepList(CGameEffectList::CList& effects, CGam
 
 }  // namespace
 
+CGameEffect* CGameEffectList::OpenCarrier(const CGameEffect& effect, uint16_t nOpcode, uint32_t nParam2,
+                                          const char* pszResRef) const
+{
+    if (effect.GetOpcode() != kCarrierOpcode)
+        return nullptr;
+    CResHelper<RES_TYPE_EFF> file;
+    file.SetResRef(effect.GetResRef());
+    std::unique_ptr<CGameEffect> pCarried(file.CreateEffect());
+    if (pCarried == nullptr || !MatchesFilter(*pCarried, nOpcode, nParam2, pszResRef))
+        return nullptr;
+    return pCarried.release();
+}
+
 void CGameEffectList::RemoveEffects(CGameSprite& target, uint16_t nOpcode, Position posProtected, uint32_t nParam2,
                                     const char* pszResRef, bool bKeepPermanent)
 {
     const CIter itProtected = SweepList(
         m_effects, m_itCurrent, posProtected,
         [&](const CGameEffect& effect) {
-            return MatchesFilter(effect, nOpcode, nParam2, pszResRef) &&
-                   !(bKeepPermanent && effect.GetTimingMode() == kTimingPermanent);
+            if (MatchesFilter(effect, nOpcode, nParam2, pszResRef) &&
+                !(bKeepPermanent && effect.GetTimingMode() == kTimingPermanent))
+                return true;
+            // A carrier whose effect matches: that effect is undone, then
+            // the carrier leaves.
+            std::unique_ptr<CGameEffect> pCarried(OpenCarrier(effect, nOpcode, nParam2, pszResRef));
+            if (pCarried == nullptr)
+                return false;
+            pCarried->OnRemove(target);
+            return true;
         },
         [&](CIter it) { return Remove(it, target); });
     ResumeAfter(posProtected, itProtected);
@@ -314,6 +338,98 @@ void CGameEffectList::RemoveEffectsFromParent(CGameSprite& target, const char* p
         m_effects, m_itCurrent, posProtected, [&](const CGameEffect& effect) { return IsFromParent(effect, name); },
         [&](CIter it) { return Remove(it, target); });
     ResumeAfter(posProtected, itProtected);
+}
+
+void CGameEffectList::RemoveEffectsBySource(CGameSprite& target, Position posProtected, const char* pszSource)
+{
+    char name[8];
+    FilterName(pszSource, name);
+    SweepList(
+        m_effects, m_itCurrent, posProtected, [&](const CGameEffect& effect) { return IsFromParent(effect, name); },
+        [&](CIter it) { return Remove(it, target); });
+    MoveNext(m_effects.end());
+}
+
+CGameEffectList::CIter CGameEffectList::RemoveNoted(CIter it, CGameSprite& target, bool& bRemoved, bool& bWeapon)
+{
+    bRemoved = true;
+    bWeapon = bWeapon || (*it)->GetOpcode() == kDestroyWeaponOpcode;
+    return Remove(it, target);
+}
+
+bool CGameEffectList::RemoveByField(CGameSprite& target, uint32_t CEffectRecord::*pField, uint32_t nValue,
+                                    Position posProtected, uint32_t nHighestPower, bool& bRemoved)
+{
+    bool bWeapon = false;
+    bRemoved = false;
+    const CIter itProtected = SweepList(
+        m_effects, m_itCurrent, posProtected,
+        [&](const CGameEffect& effect) {
+            const CEffectRecord& r = effect.GetRecord();
+            return r.*pField == nValue && r.m_nPower <= nHighestPower && effect.GetTimingMode() != kTimingPermanent;
+        },
+        [&](CIter it) { return RemoveNoted(it, target, bRemoved, bWeapon); });
+    ResumeAfter(posProtected, itProtected);
+    return bWeapon;
+}
+
+bool CGameEffectList::RemoveStrongestByField(CGameSprite& target, uint32_t CEffectRecord::*pField, uint32_t nValue,
+                                             Position posProtected, uint32_t nHighestPower, bool& bRemoved)
+{
+    // The strongest effect's source names the group; an effect of power 0
+    // is never the strongest, and a tie keeps the one met first.
+    bRemoved = false;
+    const CEffectRecord* pStrongest = nullptr;
+    for (CIter it = m_effects.begin(); it != m_effects.end(); ++it) {
+        const CEffectRecord& r = (*it)->GetRecord();
+        if (it->get() == posProtected || it == m_itCurrent || r.*pField != nValue || r.m_nPower > nHighestPower)
+            continue;
+        if (r.m_nPower > (pStrongest != nullptr ? pStrongest->m_nPower : 0))
+            pStrongest = &r;
+    }
+    if (pStrongest == nullptr)
+        return false;
+    // Kept by value: the strongest effect leaves with its group.
+    const uint32_t nKind = pStrongest->m_nParentResType;
+    char source[8];
+    memcpy(source, pStrongest->m_parentResRef, sizeof source);
+    bool bWeapon = false;
+    const CIter itProtected = SweepList(
+        m_effects, m_itCurrent, posProtected,
+        [&](const CGameEffect& effect) {
+            const CEffectRecord& r = effect.GetRecord();
+            return r.*pField == nValue && r.m_nPower <= nHighestPower && r.m_nParentResType == nKind &&
+                   memcmp(r.m_parentResRef, source, sizeof source) == 0;
+        },
+        [&](CIter it) { return RemoveNoted(it, target, bRemoved, bWeapon); });
+    ResumeAfter(posProtected, itProtected);
+    return bWeapon;
+}
+
+bool CGameEffectList::RemoveEffectsBySchool(CGameSprite& target, uint32_t nSchool, Position posProtected,
+                                            uint32_t nHighestPower, bool& bRemoved)
+{
+    return RemoveByField(target, &CEffectRecord::m_nSchool, nSchool, posProtected, nHighestPower, bRemoved);
+}
+
+bool CGameEffectList::RemoveEffectsBySecondaryType(CGameSprite& target, uint32_t nType, Position posProtected,
+                                                   uint32_t nHighestPower, bool& bRemoved)
+{
+    return RemoveByField(target, &CEffectRecord::m_nSecondaryType, nType, posProtected, nHighestPower, bRemoved);
+}
+
+bool CGameEffectList::RemoveStrongestBySchool(CGameSprite& target, uint32_t nSchool, Position posProtected,
+                                              uint32_t nHighestPower, bool& bRemoved)
+{
+    return RemoveStrongestByField(target, &CEffectRecord::m_nSchool, nSchool, posProtected, nHighestPower,
+                                  bRemoved);
+}
+
+bool CGameEffectList::RemoveStrongestBySecondaryType(CGameSprite& target, uint32_t nType, Position posProtected,
+                                                     uint32_t nHighestPower, bool& bRemoved)
+{
+    return RemoveStrongestByField(target, &CEffectRecord::m_nSecondaryType, nType, posProtected, nHighestPower,
+                                  bRemoved);
 }
 
 void CGameEffectList::DispelEffects(CGameSprite& target, Position posProtected, bool bOnlyDispellable,
@@ -359,7 +475,8 @@ bool CGameEffectList::RemoveFirstEffect(CGameSprite& target, uint16_t nOpcode, P
                 itProtected = it;
             continue;
         }
-        if (MatchesFilter(effect, nOpcode, nParam2, pszResRef)) {
+        if (MatchesFilter(effect, nOpcode, nParam2, pszResRef) ||
+            std::unique_ptr<CGameEffect>(OpenCarrier(effect, nOpcode, nParam2, pszResRef)) != nullptr) {
             Remove(it, target);
             bRemoved = true;
             break;

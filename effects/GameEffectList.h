@@ -22,6 +22,7 @@
 
 class CGameEffect;
 class CGameSprite;
+struct CEffectRecord;
 
 class CGameEffectList {
 public:
@@ -87,16 +88,39 @@ public:
     // ---- Removals ----
     // Every effect of the opcode whose second parameter matches (any with
     // kAnyParam2) and whose resource is pszResRef (any when null or
-    // empty); with bKeepPermanent those of timing mode 9 stay.
+    // empty); with bKeepPermanent those of timing mode 9 stay. An effect
+    // of opcode 177 goes too when the effect its effect file carries
+    // matches (whatever its timing); that effect is undone first.
     void RemoveEffects(CGameSprite& target, uint16_t nOpcode, Position posProtected, uint32_t nParam2 = kAnyParam2,
                        const char* pszResRef = nullptr, bool bKeepPermanent = false);
     // Whether some effect came from that resource (its parent, case
     // ignored), and the removal of every such effect, whatever its opcode.
     bool HasEffectFromParent(const char* pszParent) const;
     void RemoveEffectsFromParent(CGameSprite& target, const char* pszParent, Position posProtected);
-    // The first such effect (no timing test); whether there was one.
+    // The first such effect (no timing test), or the first opcode-177
+    // effect whose carried effect matches (not undone here); whether there
+    // was one.
     bool RemoveFirstEffect(CGameSprite& target, uint16_t nOpcode, Position posProtected,
                            uint32_t nParam2 = kAnyParam2, const char* pszResRef = nullptr);
+    // Every effect of the school (or the secondary type) whose power is at
+    // most nHighestPower, except those of timing mode 9. bRemoved says
+    // whether any went; the answer whether one of them destroyed a weapon
+    // (opcode 112).
+    bool RemoveEffectsBySchool(CGameSprite& target, uint32_t nSchool, Position posProtected, uint32_t nHighestPower,
+                               bool& bRemoved);
+    bool RemoveEffectsBySecondaryType(CGameSprite& target, uint32_t nType, Position posProtected,
+                                      uint32_t nHighestPower, bool& bRemoved);
+    // The same, of one group only: the effects that came from the source
+    // (kind and resource) of the strongest matching effect (power at most
+    // nHighestPower, above 0; of equal ones the nearest the head), whatever
+    // their timing.
+    bool RemoveStrongestBySchool(CGameSprite& target, uint32_t nSchool, Position posProtected,
+                                 uint32_t nHighestPower, bool& bRemoved);
+    bool RemoveStrongestBySecondaryType(CGameSprite& target, uint32_t nType, Position posProtected,
+                                        uint32_t nHighestPower, bool& bRemoved);
+    // Every effect whose source resource is pszSource (case ignored), but
+    // the protected one. A running pass over the list ends here.
+    void RemoveEffectsBySource(CGameSprite& target, Position posProtected, const char* pszSource);
     // The first effect that CGameEffect::Compare finds equal to the given
     // one under bStrict; whether there was one.
     bool RemoveMatchingEffect(const CGameEffect& effect, CGameSprite& target, bool bStrict);
@@ -158,9 +182,21 @@ private:
     // through here, so that the pass, which keeps the position at hand,
     // knows to read it back.
     void MoveNext(CIter it) { m_itNext = it, m_bNextMoved = 1; }
+    // Remove for the school and secondary-type removals: bRemoved set,
+    // bWeapon when the effect destroys a weapon (opcode 112).
+    CIter RemoveNoted(CIter it, CGameSprite& target, bool& bRemoved, bool& bWeapon);
     // Sets the next position after the protected effect when it was met.
     void ResumeAfter(Position posProtected, CIter itProtected);
     bool MatchesFilter(const CGameEffect& effect, uint16_t nOpcode, uint32_t nParam2, const char* pszResRef) const;
+    // The effect an opcode-177 effect carries (from its effect file) when it
+    // matches the filter; null otherwise. The caller owns it.
+    CGameEffect* OpenCarrier(const CGameEffect& effect, uint16_t nOpcode, uint32_t nParam2,
+                             const char* pszResRef) const;
+    // The school and secondary-type removals, by the record field they read.
+    bool RemoveByField(CGameSprite& target, uint32_t CEffectRecord::*pField, uint32_t nValue, Position posProtected,
+                       uint32_t nHighestPower, bool& bRemoved);
+    bool RemoveStrongestByField(CGameSprite& target, uint32_t CEffectRecord::*pField, uint32_t nValue,
+                                Position posProtected, uint32_t nHighestPower, bool& bRemoved);
 
     // ---- The pass's steps ----
     // What a pass carries from one effect to the next.

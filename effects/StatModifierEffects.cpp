@@ -36,6 +36,7 @@
 
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
+#include "effects/EffectStatField.h"
 #include "game/GameServices.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
@@ -71,21 +72,9 @@ constexpr uint8_t kIdleBerserk = 0x10;     // nothing at all while the creature 
 
 // A statistic of the derived block, named by its field (the statistic id
 // stands in each row's comment): a signed 16-bit one or an unsigned 32-bit
-// count (experience, gold, morale break and the skills' second statistics).
+// count (experience, gold, morale break and the skills' second statistics);
+// CStatField (effects/EffectStatField.h).
 using S = CDerivedStatsScalars;
-struct CStatField {
-    int16_t S::*p16;   // the 16-bit field, or null
-    uint32_t S::*p32;  // the 32-bit field, or null
-};
-constexpr CStatField Stat(int16_t S::*p)
-{
-    return {p, nullptr};
-}
-constexpr CStatField Stat(uint32_t S::*p)
-{
-    return {nullptr, p};
-}
-constexpr CStatField kNoStat = {nullptr, nullptr};
 
 struct CStatModifier {
     uint16_t nOpcode;         // effect opcode

@@ -21,6 +21,8 @@
 #include "resource/MappedFile.h"
 #include "resource/ResRef.h"
 
+class CGameEffect;
+
 class CRes {
 public:
     CRes() = default;
@@ -226,6 +228,10 @@ public:
 
     void* Demand() const { return CRes::Demand(m_pRes); }
     static constexpr int32_t GetType() { return TYPE; }
+    // Effect files (RES_TYPE_EFF) only, defined with the effect factory: a
+    // new effect built from the file's stored record, owned by the caller;
+    // null when the file is missing or refused.
+    CGameEffect* CreateEffect() const;
 
     CRes* m_pRes = nullptr; // the linked object, null when none
     CResRef m_resRef;       // the linked name as given, empty when none

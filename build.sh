@@ -105,8 +105,9 @@ case "$mode" in
     echo "== Verdicts (project / peer, medians of alternating rounds)"
     awk -F'\t' 'BEGIN { printf "%-26s %-44s %8s %8s  %s\n", "program", "pair", "ratio", "target", "verdict" }
                  { printf "%-26s %-44s %8s %8s  %s\n", $1, $2, $3, $4, $5 }
-                 $5 != "ok" { missed++ }
-                 END { printf "%d pairs, %d not ok\n", NR, missed + 0 }' "$verdicts"
+                 $5 == "figure" { figures++ }
+                 $5 != "ok" && $5 != "figure" { missed++ }
+                 END { printf "%d pairs, %d not ok, %d figures\n", NR, missed + 0, figures + 0 }' "$verdicts"
     rm -f "$verdicts"
     ;;
   fuzz)

@@ -1,100 +1,108 @@
-// Making animations must cost little more than reading their sound tables:
-// 200 animations, each made and given its own 30-row sound table, beside
-// loading the same 200 tables with C2DArray's row-line loader and reading
-// every cell of them directly. Both sides read the same files of the
-// override folder, each table once per round. Target: ratio at most 1.5.
-//
-// No family names a sound table before its own drawing is built, so the
-// animation side is the factory's steps for such a family: the base
-// construction (defaults, the five lookup bitmaps bound) and LoadSoundTable.
+// Making animations through the factory against making the same families
+// directly: 200 animations a round, ids taken in turn from eight families
+// (effects, dragons, the 0x2000 monsters, characters, 0x7000 monsters with
+// split files, small humanoids, 0xC000 and the flyers), each made by
+// CCreatureAnimation::Create from its id and then freed. The peer does the
+// same work the cheapest plain way: for each id it calls the constructor of
+// the class the id names, picked before the timing, and loads the sound
+// table as the factory does; so both sides build the same families with
+// the same files, cells and sound tables, and the pair weighs what the
+// factory adds around them (choosing the class by the id, the id kept).
+// Before timing, each id is made both ways and must give the same class.
+// Target: at most 1.2x.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
-#include <fstream>
 #include <memory>
-#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "animation/CreatureAnimation.h"
+#include "animation/CreatureAnimation1200.h"
+#include "animation/CreatureAnimation2000.h"
+#include "animation/CreatureAnimation7000.h"
+#include "animation/CreatureAnimation8000.h"
+#include "animation/CreatureAnimationC000.h"
+#include "animation/CreatureAnimationCharacter.h"
+#include "animation/CreatureAnimationEffect.h"
+#include "animation/CreatureAnimationFlying.h"
 #include "bench/bench_application.h"
 #include "bench/bench_verdict.h"
-#include "resource/2DArray.h"
 
 namespace {
 
 constexpr int kAnimations = 200;
-constexpr int kRows = 30;
-constexpr double kTarget = 1.5;
+constexpr double kTarget = 1.2;
+const uint8_t kColors[7] = {};
 
-std::string TableName(int n)
+using PfnMake = CCreatureAnimation* (*)(uint16_t nId);
+
+template <typename T>
+CCreatureAnimation* Make(uint16_t nId)
 {
-    char szName[9];
-    snprintf(szName, sizeof szName, "BSND%03d", n);
-    return szName;
+    return new T(nId, kColors, 0);
 }
 
-// 200 tables of 15 row pairs: three names, then their three frames.
-void WriteSoundTables()
-{
-    for (int n = 0; n < kAnimations; n++) {
-        std::ofstream file("override/" + TableName(n) + ".2da");
-        file << "2DA V1.0\n*\nRESREF\n";
-        for (int r = 0; r < kRows; r += 2) {
-            file << r << " OSTA" << r << "A OSTA" << r << "B OSTA" << r << "C\n";
-            file << r + 1 << " " << r << " " << r + 2 << " " << r + 4 << "\n";
-        }
-    }
-}
-
-// A family whose constructor names its table, as the families will.
-class CBenchAnimation : public CCreatureAnimation {
-public:
-    explicit CBenchAnimation(const CResRef& table) { m_resRefSounds = table; }
-    bool Render(CVistaron*, void*, const CRect&, const CPoint&, const CPoint&, uint32_t, uint32_t, const CRect&,
-                int32_t, bool, int32_t, uint8_t) override
-    {
-        return false;
-    }
+// An id of each family with the class the factory makes of it.
+struct SFamily {
+    uint16_t nId;
+    PfnMake pfnMake;
 };
+const SFamily kFamilies[] = {
+    {0x0520, Make<CCreatureAnimationEffect>},    {0x1200, Make<CCreatureAnimation1200>},
+    {0x2000, Make<CCreatureAnimation2000>},      {0x6000, Make<CCreatureAnimationCharacter>},
+    {0x7F3B, Make<CCreatureAnimation7000>},      {0x8000, Make<CCreatureAnimation8000>},
+    {0xC000, Make<CCreatureAnimationC000>},      {0xD000, Make<CCreatureAnimationFlying>},
+};
+constexpr int kFamilyCount = int(sizeof kFamilies / sizeof kFamilies[0]);
 
-void BM_AnimationsBesideTableReads(benchmark::State& state)
+// Every id gives the same class both ways; false when one does not.
+bool SameClasses()
 {
-    if (!bench::StartApplication(WriteSoundTables)) {
+    for (const SFamily& family : kFamilies) {
+        std::unique_ptr<CCreatureAnimation> pMade(CCreatureAnimation::Create(family.nId, kColors, 0));
+        std::unique_ptr<CCreatureAnimation> pDirect(family.pfnMake(family.nId));
+        if (pMade == nullptr || pDirect == nullptr || typeid(*pMade) != typeid(*pDirect))
+            return false;
+    }
+    return true;
+}
+
+enum class EMake { kFactory, kDirect };
+
+template <EMake eMake>
+void MakeAnimations(benchmark::State& state)
+{
+    if (!bench::StartApplication()) {
         state.SkipWithError("cannot start the application");
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    std::vector<CResRef> names(kAnimations);
-    for (int n = 0; n < kAnimations; n++)
-        names[n] = TableName(n).c_str();
-    double fMake = 0, fRead = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        for (const CResRef& name : names) {
-            auto pAnimation = std::make_unique<CBenchAnimation>(name);
-            pAnimation->LoadSoundTable();
-            benchmark::DoNotOptimize(pAnimation->GetSoundList(0).GetCount());
-        }
-        auto t1 = Clock::now();
-        for (const CResRef& name : names) {
-            C2DArray table;
-            table.LoadRowLines(name);
-            for (int r = 0; r < table.GetHeight(); r++)
-                benchmark::DoNotOptimize(table.GetAt(CPoint(0, r)).GetLength());
-        }
-        auto t2 = Clock::now();
-        fMake += std::chrono::duration<double, std::micro>(t1 - t0).count();
-        fRead += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    static const bool s_bSame = SameClasses();
+    if (!s_bSame) {
+        state.SkipWithError("the factory makes another class of an id");
+        return;
     }
-    const double n = double(state.iterations());
-    const double fRatio = fRead > 0 ? fMake / fRead : 0;
-    state.counters["make_us"] = fMake / n;
-    state.counters["read_us"] = fRead / n;
-    state.counters["ratio"] = fRatio;
+    for (auto _ : state) {
+        for (int n = 0; n < kAnimations; n++) {
+            const SFamily& family = kFamilies[n % kFamilyCount];
+            std::unique_ptr<CCreatureAnimation> pAnimation;
+            if constexpr (eMake == EMake::kFactory) {
+                pAnimation.reset(CCreatureAnimation::Create(family.nId, kColors, 0));
+            } else {
+                pAnimation.reset(family.pfnMake(family.nId));
+                pAnimation->LoadSoundTable();
+            }
+            benchmark::DoNotOptimize(pAnimation.get());
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kAnimations);
 }
-BENCHMARK(BM_AnimationsBesideTableReads)->Unit(benchmark::kMillisecond);
+
+void BM_AnimationsFromFactory(benchmark::State& state) { MakeAnimations<EMake::kFactory>(state); }
+BENCHMARK(BM_AnimationsFromFactory)->Unit(benchmark::kMicrosecond);
+
+void BM_FamiliesMadeDirectly(benchmark::State& state) { MakeAnimations<EMake::kDirect>(state); }
+BENCHMARK(BM_FamiliesMadeDirectly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -102,6 +110,6 @@ int main(int argc, char** argv)
 {
     using bench_verdict::Pair;
     return bench_verdict::RunPairs(argc, argv,
-                                   {Pair("animations beside their table reads", "BM_AnimationsBesideTableReads@make_us",
-                                         "BM_AnimationsBesideTableReads@read_us", kTarget)});
+                                   {Pair("animations from the factory beside their families made directly",
+                                         "BM_AnimationsFromFactory", "BM_FamiliesMadeDirectly", kTarget)});
 }

@@ -1,25 +1,34 @@
-// Loading and storing an area of 1,000 objects against reading and writing
-// the same objects' records field by field into plain structs: building the
-// live objects (object table, names, items, outlines, the actors' creatures)
-// and storing them again should stay within three times the cost of the bare
-// record copy. The peer reads and writes every record the load reads and the
-// save writes: each object's record, the items, outline points and cells it
-// points at (once for each object that points at them, as each object builds
-// its own), and the 125 embedded creature records (their fixed part and each
-// section's records into plain structs, the base statistics whole as the
-// creature keeps them), so that both sides touch the same bytes.
+// Loading and storing an area, in two pairs that each set the project beside
+// the same work done the cheapest plain way:
+//
+// - The area's own objects: 875 objects of every kind but actors (object
+//   table, names, items, outlines) loaded and stored, against reading and
+//   writing the same records field by field into plain structs. The peer
+//   reads and writes every record the load reads and the save writes: each
+//   object's record and the items, outline points and cells it points at
+//   (once for each object that points at them, as each object builds its
+//   own), the entrances, variables and notes. Target: 2 times.
+// - The actors: an area of 125 actors with embedded creature records loaded
+//   and stored, against building the same creatures from the same embedded
+//   records with the entries' values, giving them their entries and writing
+//   their entries and records back, directly (as the creature-entries
+//   benchmark does), with no area around them. What an actor costs beyond
+//   that is the area's own handling of it; the creature build itself is
+//   judged by the creature-build benchmark. Target: 1.5 times.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_verdict.h"
 
 #include <SDL.h>
 
-#include <array>
 #include <cstring>
 #include <malloc.h>
 #include <vector>
 
 #include "area/GameArea.h"
+#include "creature/AreaActor.h"
+#include "creature/GameSprite.h"
+#include "game/ObjectTable.h"
 #include "area/ostar1_area.h"
 #include "foundation/ByteOrder.h"
 #include "libsql/sql.h"
@@ -38,21 +47,25 @@ const int kKinds[] = {area_writer::kActors, area_writer::kContainers, area_write
 void QuietSql(const char*, ...) {}
 void QuietLog(void*, int, SDL_LogPriority, const char*) {}
 
-// "OSTAR1" with each kind of object repeated; every copy keeps the
-// fixture's ranges into the shared sections.
-Bytes ThousandObjects()
+// "OSTAR1" with each kind of object repeated, the actors alone or every
+// other kind; every copy keeps the fixture's ranges into the shared sections.
+enum class EObjects { kActorsOnly, kAllButActors };
+area_writer::Area Repeated(EObjects objects)
 {
     area_writer::Area a = area_fixture::MakeArea();
     for (int n : kKinds) {
         Bytes record = a.records[n][0];
-        a.records[n].assign(kPerKind, record);
+        const bool bKeep = (n == area_writer::kActors) == (objects == EObjects::kActorsOnly);
+        a.records[n].assign(bKeep ? kPerKind : 0, record);
     }
-    a.creatures.assign(kPerKind, a.creatures[0]);
-    return area_writer::Write(a);
+    a.creatures.assign(objects == EObjects::kActorsOnly ? kPerKind : 0, a.creatures[0]);
+    return a;
 }
 
 struct CAreaBench {
-    Bytes m_bytes = ThousandObjects();
+    Bytes m_objects = area_writer::Write(Repeated(EObjects::kAllButActors));
+    area_writer::Area m_actorArea = Repeated(EObjects::kActorsOnly);
+    Bytes m_actors = area_writer::Write(m_actorArea);
     CAreaBench()
     {
         // Freed memory stays with the allocator: what a fresh page costs the
@@ -76,20 +89,72 @@ CAreaBench& Bench()
     return bench;
 }
 
-void BM_AreaLoadAndSave(benchmark::State& state)
+// One load and save of an area file.
+void LoadAndSave(benchmark::State& state, const Bytes& bytes, int nObjects)
 {
-    CAreaBench& bench = Bench();
     CResRef resRef;
     resRef = "OSTAR1";
     for (auto _ : state) {
         CGameArea area(0);
         area.SetResRef(resRef);
-        if (!area.LoadFromData(bench.m_bytes.data(), uint32_t(bench.m_bytes.size())) || !area.SaveToResource())
+        if (!area.LoadFromData(bytes.data(), uint32_t(bytes.size())) || !area.SaveToResource())
             state.SkipWithError("load or save failed");
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * 8 * kPerKind);
+    state.SetItemsProcessed(int64_t(state.iterations()) * nObjects);
 }
-BENCHMARK(BM_AreaLoadAndSave)->Unit(benchmark::kMicrosecond);
+
+void BM_AreaObjectsLoadAndSave(benchmark::State& state)
+{
+    LoadAndSave(state, Bench().m_objects, 7 * kPerKind);
+}
+BENCHMARK(BM_AreaObjectsLoadAndSave)->Unit(benchmark::kMicrosecond);
+
+void BM_AreaActorsLoadAndSave(benchmark::State& state)
+{
+    LoadAndSave(state, Bench().m_actors, kPerKind);
+}
+BENCHMARK(BM_AreaActorsLoadAndSave)->Unit(benchmark::kMicrosecond);
+
+// The actors' creatures built from their embedded records with their
+// entries' values and given their entries, as the load does, then their
+// entries and records written, as the save does; no area, no object lists.
+void BM_ActorsBuiltDirectly(benchmark::State& state)
+{
+    CAreaBench& bench = Bench();
+    const area_writer::Area& a = bench.m_actorArea;
+    std::vector<CAreaActorRecord> entries(kPerKind);
+    for (int i = 0; i < kPerKind; i++)
+        memcpy(entries[size_t(i)].m_bytes, a.records[area_writer::kActors][size_t(i)].data(), CAreaActorRecord::kSize);
+    std::vector<CGameSprite*> built;
+    built.reserve(kPerKind);
+    std::vector<uint8_t> record;
+    const CString strArea = "OSTAR1";
+    for (auto _ : state) {
+        for (int i = 0; i < kPerKind; i++) {
+            const Bytes& creature = a.creatures[size_t(i)];
+            const uint8_t* p = entries[size_t(i)].m_bytes;
+            auto* pSprite = new CGameSprite(creature.data(), uint32_t(creature.size()), ReadLE16(p + 0x2C),
+                                            ExpiryFromArea(ReadLE32(p + 0x38)), ReadLE16(p + 0x3C),
+                                            ReadLE16(p + 0x3E), ScheduleFromArea(ReadLE32(p + 0x40)),
+                                            int16_t(ReadLE16(p + 0x24)), int16_t(ReadLE16(p + 0x26)),
+                                            ReadLE16(p + 0x34), strArea);
+            pSprite->SetPosition(CPoint{int16_t(ReadLE16(p + 0x20)), int16_t(ReadLE16(p + 0x22))});
+            pSprite->ApplyAreaActorEntry(entries[size_t(i)]);
+            built.push_back(pSprite);
+        }
+        for (CGameSprite* pSprite : built) {
+            std::unique_ptr<CAreaActorRecord> pEntry(pSprite->BuildAreaActorEntry(record));
+            benchmark::DoNotOptimize(pEntry->m_bytes);
+        }
+        for (CGameSprite* pSprite : built) {
+            CObjectTable::Delete(pSprite->GetId());
+            delete pSprite;
+        }
+        built.clear();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPerKind);
+}
+BENCHMARK(BM_ActorsBuiltDirectly)->Unit(benchmark::kMicrosecond);
 
 // A record read field by field into a plain struct.
 struct CPlainRecord {
@@ -194,134 +259,6 @@ void WriteFields(uint8_t* p, const CFields& fields, const CPlainRecord& r)
     }
 }
 
-// An embedded creature record in plain structs: the base statistics whole,
-// the rest of the fixed part field by field, each section's records.
-struct CPlainSpell {
-    uint8_t m_name[8];
-    uint16_t m_nLevel, m_nKind;
-};
-struct CPlainMemorization {
-    uint16_t m_words[4];
-    uint32_t m_nIndex, m_nCount;
-};
-struct CPlainItem {
-    uint8_t m_name[8];
-    uint16_t m_nExpiry, m_usage[3];
-    uint32_t m_nFlags;
-};
-struct CPlainCreature {
-    uint8_t m_base[616];
-    uint8_t m_specifier[12];
-    uint32_t m_nId;
-    char m_szScriptName[32];
-    uint32_t m_sections[11];  // offsets and counts, 0x2A0..0x2C8
-    uint8_t m_dialog[8];
-    uint16_t m_slots[40];
-    bool m_bSlots;  // the slot table fits the record
-    std::vector<CPlainSpell> m_known, m_memorized;
-    std::vector<CPlainMemorization> m_infos;
-    std::vector<CPlainItem> m_items;
-    std::vector<std::array<uint8_t, 264>> m_effects;
-};
-
-// The records of one section: its offset and count at nTable in the fixed
-// part; none when they do not fit the record.
-template <typename Each>
-void ForEachRecord(const uint8_t* p, uint32_t nSize, uint32_t nTable, uint32_t nRecordSize, Each each)
-{
-    const uint32_t nAt = ReadLE32(p + nTable), nCount = ReadLE32(p + nTable + 4);
-    if (nAt > nSize || nCount > (nSize - nAt) / nRecordSize)
-        return;
-    for (uint32_t i = 0; i < nCount; i++)
-        each(nAt + i * nRecordSize);
-}
-
-void ReadCreature(const uint8_t* p, uint32_t nSize, CPlainCreature& c)
-{
-    memcpy(c.m_base, p + 8, sizeof c.m_base);
-    memcpy(c.m_specifier, p + 0x270, sizeof c.m_specifier);
-    c.m_nId = ReadLE32(p + 0x27C);
-    memcpy(c.m_szScriptName, p + 0x280, 32);
-    for (int i = 0; i < 11; i++)
-        c.m_sections[i] = ReadLE32(p + 0x2A0 + 4 * i);
-    memcpy(c.m_dialog, p + 0x2CC, 8);
-    c.m_known.clear(), c.m_memorized.clear(), c.m_infos.clear(), c.m_items.clear(), c.m_effects.clear();
-    auto readSpell = [p](std::vector<CPlainSpell>& to) {
-        return [p, &to](uint32_t n) {
-            CPlainSpell& s = to.emplace_back();
-            memcpy(s.m_name, p + n, 8);
-            s.m_nLevel = ReadLE16(p + n + 8), s.m_nKind = ReadLE16(p + n + 10);
-        };
-    };
-    ForEachRecord(p, nSize, 0x2A0, 12, readSpell(c.m_known));
-    ForEachRecord(p, nSize, 0x2A8, 16, [&](uint32_t n) {
-        CPlainMemorization& m = c.m_infos.emplace_back();
-        for (int i = 0; i < 4; i++)
-            m.m_words[i] = ReadLE16(p + n + 2 * i);
-        m.m_nIndex = ReadLE32(p + n + 8), m.m_nCount = ReadLE32(p + n + 12);
-    });
-    ForEachRecord(p, nSize, 0x2B0, 12, readSpell(c.m_memorized));
-    const uint32_t nSlots = ReadLE32(p + 0x2B8);
-    c.m_bSlots = nSlots <= nSize && nSize - nSlots >= sizeof c.m_slots;
-    if (c.m_bSlots)
-        for (int i = 0; i < 40; i++)
-            c.m_slots[i] = ReadLE16(p + nSlots + 2 * i);
-    ForEachRecord(p, nSize, 0x2BC, 20, [&](uint32_t n) {
-        CPlainItem& item = c.m_items.emplace_back();
-        memcpy(item.m_name, p + n, 8);
-        item.m_nExpiry = ReadLE16(p + n + 8);
-        for (int i = 0; i < 3; i++)
-            item.m_usage[i] = ReadLE16(p + n + 10 + 2 * i);
-        item.m_nFlags = ReadLE32(p + n + 16);
-    });
-    const uint32_t nEffectSize = p[0x33] == 0 ? 48 : 264;
-    ForEachRecord(p, nSize, 0x2C4, nEffectSize, [&](uint32_t n) { memcpy(c.m_effects.emplace_back().data(), p + n, nEffectSize); });
-}
-
-void WriteCreature(uint8_t* p, const CPlainCreature& c)
-{
-    memcpy(p + 8, c.m_base, sizeof c.m_base);
-    memcpy(p + 0x270, c.m_specifier, sizeof c.m_specifier);
-    WriteLE32(p + 0x27C, c.m_nId);
-    memcpy(p + 0x280, c.m_szScriptName, 32);
-    for (int i = 0; i < 11; i++)
-        WriteLE32(p + 0x2A0 + 4 * i, c.m_sections[i]);
-    memcpy(p + 0x2CC, c.m_dialog, 8);
-    auto writeSpells = [p](uint32_t nAt, const std::vector<CPlainSpell>& spells) {
-        for (const CPlainSpell& s : spells) {
-            memcpy(p + nAt, s.m_name, 8);
-            WriteLE16(p + nAt + 8, s.m_nLevel), WriteLE16(p + nAt + 10, s.m_nKind);
-            nAt += 12;
-        }
-    };
-    writeSpells(c.m_sections[0], c.m_known);
-    uint32_t nAt = c.m_sections[2];
-    for (const CPlainMemorization& m : c.m_infos) {
-        for (int i = 0; i < 4; i++)
-            WriteLE16(p + nAt + 2 * i, m.m_words[i]);
-        WriteLE32(p + nAt + 8, m.m_nIndex), WriteLE32(p + nAt + 12, m.m_nCount);
-        nAt += 16;
-    }
-    writeSpells(c.m_sections[4], c.m_memorized);
-    for (int i = 0; c.m_bSlots && i < 40; i++)
-        WriteLE16(p + c.m_sections[6] + 2 * i, c.m_slots[i]);
-    nAt = c.m_sections[7];
-    for (const CPlainItem& item : c.m_items) {
-        memcpy(p + nAt, item.m_name, 8);
-        WriteLE16(p + nAt + 8, item.m_nExpiry);
-        for (int i = 0; i < 3; i++)
-            WriteLE16(p + nAt + 10 + 2 * i, item.m_usage[i]);
-        WriteLE32(p + nAt + 16, item.m_nFlags);
-        nAt += 20;
-    }
-    const uint32_t nEffectSize = c.m_base[0x33 - 8] == 0 ? 48 : 264;
-    nAt = c.m_sections[9];
-    for (const auto& effect : c.m_effects) {
-        memcpy(p + nAt, effect.data(), nEffectSize);
-        nAt += nEffectSize;
-    }
-}
-
 // The records of the shared sections that an object's record points at: a
 // container's items and outline, a door's two outlines and two cell lists, a
 // region's outline, a tiled object's two cell lists.
@@ -359,15 +296,13 @@ void CopyRecords(const Bytes& bytes, Bytes& out, const CSection& section, uint32
     }
 }
 
-// Reads the objects' records, the shared records each one points at and the
-// actors' embedded creature records into plain structs and writes them back
-// into a new file; the entrances, variables and notes are read once, the
-// explored bits copied whole.
+// Reads the objects' records and the shared records each one points at into
+// plain structs and writes them back into a new file; the entrances,
+// variables and notes are read once, the explored bits copied whole.
 void BM_PlainRecords(benchmark::State& state)
 {
-    const Bytes& bytes = Bench().m_bytes;
-    std::vector<CPlainRecord> records(8 * kPerKind);
-    std::vector<CPlainCreature> creatures(kPerKind);
+    const Bytes& bytes = Bench().m_objects;
+    std::vector<CPlainRecord> records(7 * kPerKind);
     CPlainRecord shared;
     std::vector<CRange> ranges[area_writer::kSections];
     for (int n : kKinds)
@@ -380,22 +315,13 @@ void BM_PlainRecords(benchmark::State& state)
         size_t nRecord = 0;
         for (int n : kKinds) {
             const CSection& section = sections[n];
-            for (int i = 0; i < kPerKind; i++, nRecord++) {
+            for (uint32_t i = 0; i < section.m_nCount && nRecord < records.size(); i++, nRecord++) {
                 size_t nAt = section.m_nOffset + size_t(i) * section.m_nSize;
                 ReadFields(bytes.data() + nAt, *section.m_pFields, records[nRecord]);
                 WriteFields(out.data() + nAt, *section.m_pFields, records[nRecord]);
                 for (const CRange& range : ranges[n])
                     CopyRecords(bytes, out, sections[range.m_nSection], ReadLE32(bytes.data() + nAt + range.m_nAt),
                                 ReadLE16(bytes.data() + nAt + range.m_nAt + 4), shared);
-                if (n != area_writer::kActors)
-                    continue;
-                // The actor's embedded creature record.
-                const uint32_t nCreatureAt = ReadLE32(bytes.data() + nAt + 0x88);
-                const uint32_t nCreatureSize = ReadLE32(bytes.data() + nAt + 0x8C);
-                if (nCreatureSize < 0x2D4 || nCreatureAt > bytes.size() || bytes.size() - nCreatureAt < nCreatureSize)
-                    continue;
-                ReadCreature(bytes.data() + nCreatureAt, nCreatureSize, creatures[size_t(i)]);
-                WriteCreature(out.data() + nCreatureAt, creatures[size_t(i)]);
             }
         }
         for (int n : {area_writer::kEntrances, area_writer::kVariables, area_writer::kNotes})
@@ -411,7 +337,7 @@ void BM_PlainRecords(benchmark::State& state)
         pass(out);
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * 8 * kPerKind);
+    state.SetItemsProcessed(int64_t(state.iterations()) * 7 * kPerKind);
 }
 BENCHMARK(BM_PlainRecords)->Unit(benchmark::kMicrosecond);
 
@@ -420,5 +346,8 @@ BENCHMARK(BM_PlainRecords)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     using bench_verdict::Pair;
-    return bench_verdict::RunPairs(argc, argv, {Pair("area load and save", "BM_AreaLoadAndSave", "BM_PlainRecords", 3.0)});
+    return bench_verdict::RunPairs(
+        argc, argv,
+        {Pair("area objects load and save", "BM_AreaObjectsLoadAndSave", "BM_PlainRecords", 2.0),
+         Pair("area actors load and save", "BM_AreaActorsLoadAndSave", "BM_ActorsBuiltDirectly", 1.5)});
 }

@@ -14,6 +14,7 @@
 #include "video/DrawLayer.h"
 #include "video/GLDispatch.h"
 #include "video/TileSet.h"
+#include "video/VidMode.h"
 
 namespace bench {
 
@@ -23,6 +24,26 @@ inline int64_t ThreadCpuNanoseconds()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
+
+// While one lives, the program has no video mode unless bOn is false: the
+// area view's cell protocol then returns before any GL call, so a side
+// timed inside it measures its own CPU work up to the draw calls, and a
+// peer that issues the same calls directly measures the calls alone. The
+// drawing that follows the calls is the renderer's, the same for both.
+class CUntargeted {
+public:
+    explicit CUntargeted(bool bOn) : m_pSaved(g_pVidMode)
+    {
+        if (bOn)
+            g_pVidMode = nullptr;
+    }
+    ~CUntargeted() { g_pVidMode = m_pSaved; }
+    CUntargeted(const CUntargeted&) = delete;
+    CUntargeted& operator=(const CUntargeted&) = delete;
+
+private:
+    CVidMode* m_pSaved;  // restored at the end
+};
 
 // Opens the window and context once; false when none can be had.
 inline bool OpenContext(int32_t nWidth, int32_t nHeight)

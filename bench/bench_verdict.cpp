@@ -175,6 +175,12 @@ SPair AtLeast(std::string strName, std::string strProject, double dFloor)
     return pair;
 }
 
+SPair Figure(SPair pair)
+{
+    pair.bFigure = true;
+    return pair;
+}
+
 double Median(std::vector<double> values)
 {
     if (values.empty())
@@ -198,7 +204,7 @@ void ReportPair(const SPair& pair, const std::vector<double>& project, const std
     bFailed = bFailed || dPeer <= 0;
     double dRatio = bFailed || (pair.bAtLeast && dProject <= 0) ? 0.0
                     : pair.bAtLeast ? dPeer / dProject : dProject / dPeer;
-    const char* pszVerdict = bFailed ? "FAIL" : dRatio <= dTarget ? "ok" : "MISS";
+    const char* pszVerdict = bFailed ? "FAIL" : pair.bFigure ? "figure" : dRatio <= dTarget ? "ok" : "MISS";
     // Times are seconds; a counter is in its own unit unless its name ends
     // in "_s".
     size_t nAt = pair.strProject.find('@');

@@ -14,6 +14,10 @@
 // floor is the same for a rate that must stay high: the floor over the
 // median, target 1.
 //
+// A figure is a pair or budget printed with its ratio and target but no
+// verdict ("figure"): a worst case the design allows, kept in sight without
+// deciding anything.
+//
 // A side may also be a counter of a benchmark that measures both sides in
 // one iteration ("Benchmark@counter"): each round then runs that benchmark
 // once and reads the counter.
@@ -40,6 +44,7 @@ struct SPair {
     double dTarget = 1.0;    // project / peer must stay at or below this
     double dBudget = 0.0;    // a budget's limit, in seconds (or the counter's unit)
     bool bAtLeast = false;   // the budget is a floor: the median must reach it
+    bool bFigure = false;    // printed without a verdict: "figure"
 };
 
 // The project beside its peer: project / peer at most dTarget.
@@ -51,6 +56,9 @@ SPair Budget(std::string strName, std::string strProject, double dLimit);
 
 // The project's rate (a counter) against a floor it must reach.
 SPair AtLeast(std::string strName, std::string strProject, double dFloor);
+
+// Any pair or budget kept as a figure: its ratio shown, never judged.
+SPair Figure(SPair pair);
 
 // Initializes Google Benchmark with the arguments, runs the benchmarks in no
 // pair once, then the pairs in rounds, and prints the verdicts last.

@@ -1,10 +1,16 @@
-// The creature's own dispatcher against the scriptable object's interpreter
-// on the same creature: one iteration is 100,000 steps over the action ids
-// 0..357 in turn, each installed the same way and then dispatched. The
-// creature carries out its own ids with their targets resolved; the base
-// interpreter fails them at once, and both run every other id alike. The
-// messages posted are dropped after each iteration.
-// Target: the creature's dispatch at most 2 times the base's.
+// The creature's own dispatcher against the same bodies called directly on
+// the same creature: one iteration is 100,000 steps over the action ids
+// 0..357 in turn, each installed the same way. The project dispatches each
+// step (the table's row, the target its row names resolved, the body or the
+// scriptable object's interpreter, the result kept); the peer does the same
+// work the cheapest plain way: each id's body taken once into a plain array
+// before the timing, the target known to be none (every action names no
+// object, so a body that needs a creature fails at once, as the dispatcher
+// answers), the body or the interpreter called straight, the result kept.
+// Id 178, which only makes the next queued action current, goes through the
+// dispatcher on both sides. The messages posted are dropped after each
+// iteration. What the pair weighs is the dispatcher's own cost around the
+// bodies. Target: the creature's dispatch at most 1.3 times the direct calls.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +31,7 @@ namespace {
 
 constexpr int kSteps = 100000;
 constexpr int kIds = 358;
+constexpr int kActionNext = 178;
 
 struct CDispatchStage {
     CDispatchStage() : grid("OSDISP", search_bitmap::Grid(40, 40, 1))
@@ -53,7 +60,9 @@ CDispatchStage& Stage()
     return *s_pStage;
 }
 
-template <bool bCreature>
+enum class EDispatch { kCreature, kDirect };
+
+template <EDispatch eDispatch>
 void RunSteps(benchmark::State& state)
 {
     if (!bench::StartApplication()) {
@@ -63,25 +72,39 @@ void RunSteps(benchmark::State& state)
     CDispatchStage& stage = Stage();
     CGameSprite& sprite = *stage.pSprite;
     CObjectMessageHandler& handler = g_pOstrelMesoth->GetObjectMessageHandler();
+    const CGameSprite::CActionRow* rows[kIds];
+    for (int nId = 0; nId < kIds; nId++)
+        rows[nId] = CGameSprite::GetActionRow(int16_t(nId));
     for (auto _ : state) {
         for (int n = 0; n < kSteps; n++) {
+            const int nId = n % kIds;
             sprite.ClearActions(false);
-            sprite.CGameAIObject::SetCurrentAction(stage.actions[size_t(n % kIds)]);
-            if constexpr (bCreature)
+            sprite.CGameAIObject::SetCurrentAction(stage.actions[size_t(nId)]);
+            if (eDispatch == EDispatch::kCreature || nId == kActionNext) {
                 benchmark::DoNotOptimize(sprite.ExecuteAction());
+                continue;
+            }
+            const CGameSprite::CActionRow* pRow = rows[nId];
+            int16_t nResult;
+            if (pRow == nullptr)
+                nResult = sprite.CGameAIObject::ExecuteAction();
+            else if (pRow->m_bNeedsCreature != 0)
+                nResult = CGameAIObject::kActionFailed;
             else
-                benchmark::DoNotOptimize(sprite.CGameAIObject::ExecuteAction());
+                nResult = pRow->m_pfnRun(sprite, nullptr);
+            sprite.SetActionResult(nResult);
+            benchmark::DoNotOptimize(nResult);
         }
         handler.FlushQueue();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kSteps);
 }
 
-void BM_CreatureDispatch(benchmark::State& state) { RunSteps<true>(state); }
+void BM_CreatureDispatch(benchmark::State& state) { RunSteps<EDispatch::kCreature>(state); }
 BENCHMARK(BM_CreatureDispatch)->Unit(benchmark::kMillisecond);
 
-void BM_BaseDispatch(benchmark::State& state) { RunSteps<false>(state); }
-BENCHMARK(BM_BaseDispatch)->Unit(benchmark::kMillisecond);
+void BM_BodiesCalledDirectly(benchmark::State& state) { RunSteps<EDispatch::kDirect>(state); }
+BENCHMARK(BM_BodiesCalledDirectly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -89,5 +112,6 @@ int main(int argc, char** argv)
 {
     using bench_verdict::Pair;
     return bench_verdict::RunPairs(argc, argv,
-                                   {Pair("creature dispatch", "BM_CreatureDispatch", "BM_BaseDispatch", 2.0)});
+                                   {Pair("creature dispatch beside its bodies called directly", "BM_CreatureDispatch",
+                                         "BM_BodiesCalledDirectly", 1.3)});
 }

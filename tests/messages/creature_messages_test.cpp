@@ -258,6 +258,18 @@ Bytes CreaturePathPayload(uint32_t nCount, uint32_t nNode, uint32_t nStart = 0)
     return CreatureBytes(CMessageSetPath(nStart, nodes.data(), uint16_t(nCount), 1, CPoint(), -1, -1));
 }
 
+// A path of 32768 nodes as no writer of ours sends it (a writer cuts it to
+// what the reader takes): the count and one node more written in.
+Bytes CreaturePathOverCount()
+{
+    Bytes bytes = CreaturePathPayload(32767, 0);
+    const size_t nCountAt = 16 + 4;  // references, start node
+    bytes[nCountAt] = 0x00;
+    bytes[nCountAt + 1] = 0x80;
+    bytes.insert(bytes.begin() + long(nCountAt + 2 + 32767 * 4), {0, 0, 0, 0});
+    return bytes;
+}
+
 // A path of nCount nodes of 7 with nNode at index nAt: the nodes are checked
 // several at a time, so a node off the grid must be found in any place.
 Bytes CreaturePathWithNodeAt(uint32_t nCount, uint32_t nAt, uint32_t nNode)
@@ -294,7 +306,7 @@ TEST_F(MessageTest, CreatureMessageWireRefusesValuesOutOfRange)
         {"path of 0 nodes", CreaturePathPayload(0, 0), 42, false},
         {"path of 1 node", CreaturePathPayload(1, 0), 42, true},
         {"path of 32767 nodes", CreaturePathPayload(32767, 102399), 42, true},
-        {"path of 32768 nodes", CreaturePathPayload(32768, 0), 42, false},
+        {"path of 32768 nodes", CreaturePathOverCount(), 42, false},
         {"node 102400", CreaturePathPayload(2, 102400), 42, false},
         {"start node 102400", CreaturePathPayload(1, 0, 102400), 42, false},
         {"node 102400 first of 200", CreaturePathWithNodeAt(200, 0, 102400), 42, false},

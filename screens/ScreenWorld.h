@@ -346,7 +346,8 @@ public:
     // (single player or host; not for header bit 0, nor within 45 ticks of
     // its last storing), another area made visible in its place. An area
     // whose state could not be written stays loaded with its changes (the
-    // failure logged): false then, and the next unload tries again.
+    // failure logged once): false then, and an unload 45 ticks or more
+    // later tries again.
     bool UnloadArea(CGameArea* pArea);
     // The quick-loot bar of items near the leader. The bar comes with the
     // interface panels; until then the refresh does nothing.
@@ -374,6 +375,8 @@ private:
     void SetGameViewRect(CGameArea& area);
     int32_t m_bMiddleButtonDown = 0;  // the middle button is held over the game view
     int32_t m_nUnloadBlockDelay = 0;  // running-clock ticks in which no area is unloaded
+    const CGameArea* m_pUnstoredArea = nullptr;  // the area whose store failed last; compared only
+    uint32_t m_nUnstoredAt = 0;                    // game time of that failure
 
     // A rest the host keeps for later.
     struct CQueuedRest {

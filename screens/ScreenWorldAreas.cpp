@@ -200,10 +200,21 @@ bool CScreenWorld::StoreBeforeUnload(CGameArea& area)
     if ((InSession() && !g_pMesoth->GetNetwork().IsHost()) || (area.GetHeaderFlags() & kHeaderNoWriteBack) != 0 ||
         bStoredRecently)
         return true;
-    if (area.SaveToResource())
+    // After a failure the next try waits as long as a store is taken for
+    // recent, so that a lasting fault is not met (and logged) every tick.
+    const bool bFailedBefore = m_pUnstoredArea == &area;
+    if (bFailedBefore && nNow - m_nUnstoredAt < kStoredRecently)
+        return false;
+    if (area.SaveToResource()) {
+        if (bFailedBefore)
+            m_pUnstoredArea = nullptr;
         return true;
-    SDL_Log("Area %s: its changes could not be stored; it stays loaded until they can be",
-            static_cast<const char*>(area.GetResRef().GetResRefStr()));
+    }
+    if (!bFailedBefore)
+        SDL_Log("Area %s: its changes could not be stored; it stays loaded until they can be",
+                static_cast<const char*>(area.GetResRef().GetResRefStr()));
+    m_pUnstoredArea = &area;
+    m_nUnstoredAt = nNow;
     return false;
 }
 

@@ -221,12 +221,19 @@ TEST_F(AreaTest, UnloadSaveFailureKeepsTheAreaWithItsChangesUntilAStoreSucceeds)
         EXPECT_TRUE(log.Has("Area OSTAR1: its changes could not be stored")) << log.Text();
         ASSERT_EQ(m_pGame->GetArea(1), pArea);
         EXPECT_EQ(SeenValue(*pArea), 70);
-        // A tick later it is tried again, and fails again.
+        // A tick later it waits; 45 ticks later it is tried again and
+        // fails again, without a second line of its own.
+        const size_t nLogged = log.Text().size();
         m_pGame->GetWorldTimer().SetGameTime(kTimeStored + 4501);
         EXPECT_FALSE(pWorld->UnloadArea(pArea));
+        EXPECT_EQ(log.Text().size(), nLogged);
+        m_pGame->GetWorldTimer().SetGameTime(kTimeStored + 4545);
+        EXPECT_FALSE(pWorld->UnloadArea(pArea));
         ASSERT_EQ(m_pGame->GetArea(1), pArea);
+        EXPECT_GT(log.Text().size(), nLogged) << "the store was tried";
+        EXPECT_EQ(log.Text().find("could not be stored"), log.Text().rfind("could not be stored"));
     }
-    m_pGame->GetWorldTimer().SetGameTime(kTimeStored + 4502);
+    m_pGame->GetWorldTimer().SetGameTime(kTimeStored + 4600);
     EXPECT_TRUE(pWorld->UnloadArea(pArea));
     EXPECT_EQ(m_pGame->GetArea(1), nullptr);
     std::unique_ptr<CGameArea> pBack = LoadBytes(ResourceBytes("OSTAR1"));

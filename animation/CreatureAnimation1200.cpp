@@ -217,11 +217,10 @@ int32_t CCreatureAnimation1200::GetHeightOffset()
 
 void CCreatureAnimation1200::GetOffsetPoint(CPoint& ptOffset)
 {
-    if (!IsDragon()) {
-        ptOffset = CPoint(0, 0);
-        return;
-    }
-    ptOffset = kDragonOffsets1200[StoredFacing1200(m_currentBamDirection)];
+    // Only the dragons have offsets of their own; for the other ids the
+    // caller's point stays, its x mirrored on the east facings like theirs.
+    if (IsDragon())
+        ptOffset = kDragonOffsets1200[StoredFacing1200(m_currentBamDirection)];
     if (m_currentBamDirection > 8)
         ptOffset.x = -ptOffset.x;
 }

@@ -94,8 +94,14 @@
 //  12  variables           84  records
 //  13  notes               52  records
 //  14  explored bits        1  bytes: one bit per 32 x 32-pixel cell, row by
-//                              row, (width + 31) / 32 cells a row, the low bit
-//                              of each byte first
+//                              row, (width + 31) / 32 cells a row and
+//                              (height + 31) / 32 rows, the low bit of each
+//                              byte first; file cell (column, row) is the
+//                              visibility map's cell (column, row), whose
+//                              extra column or row (width or height a
+//                              multiple of 32) is not saved. A save writes
+//                              at least the bytes read, at least one bit per
+//                              cell; bits past the cells are kept as read
 //  projectiles             28  records (offset and count at 0x078)
 // The 32-byte names of containers, doors, ambients and creatures (with flag
 // 0x8) are the names by which scripts find them.

@@ -258,6 +258,12 @@ int32_t CGameArea::GetNearestDoor(int32_t nNearId, int32_t nRange, const uint8_t
 bool CGameArea::HasLineOfSight(const CPoint& from, const CPoint& to, const uint8_t* pTerrainTable, bool bEndsExplored,
                                int32_t nRange) const
 {
+    // Both ends must lie on the search map: past its edge there is no
+    // ground to see across.
+    if (!m_pSearchMap->Contains(from.x / CAreaSearchMap::kCellWidth, from.y / CAreaSearchMap::kCellHeight) ||
+        !m_pSearchMap->Contains(to.x / CAreaSearchMap::kCellWidth, to.y / CAreaSearchMap::kCellHeight) ||
+        from.x < 0 || from.y < 0 || to.x < 0 || to.y < 0)
+        return false;
     if (!InRange(from, to, nRange == 0 ? kSightRange : nRange))
         return false;
     if (bEndsExplored) {

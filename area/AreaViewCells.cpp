@@ -311,6 +311,7 @@ bool CVistaron::FillCellQuad(uint32_t dwFlags, const CRect* pRect, const CPoint&
 bool CVistaron::BlitVidCell(const CRect& rFrame, int32_t x, int32_t y, int32_t nCenterX, int32_t nCenterY,
                             uint32_t dwFlags)
 {
+    m_dwLastCellFlags = dwFlags;
     CVidMode* pTarget = CellTarget();
     if (pTarget == nullptr)
         return false;

@@ -3,6 +3,8 @@
 // jumped, and the state word that the host shares with the other players.
 #include "area/AreaWeather.h"
 
+#include <algorithm>
+
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "area/Vistaron.h"
@@ -177,7 +179,10 @@ void CAreaWeather::Roll()
 
 void CAreaWeather::Grow(uint32_t nNow)
 {
-    m_nElapsed += nNow - m_nLastUpdate;
+    // A step lasts P ticks: e never counts past it, however long ago the
+    // last update was (a clock that jumped, a word taken while away).
+    const uint64_t e = uint64_t(m_nElapsed) + (nNow - m_nLastUpdate);
+    m_nElapsed = uint32_t(std::min<uint64_t>(e, P));
 }
 
 void CAreaWeather::Step(CGameArea* pMaster, uint32_t nNow)
@@ -235,10 +240,10 @@ bool CAreaWeather::Fade(uint32_t nNow, int32_t nLow, int32_t nSpan, uint8_t nSto
     if (nNow >= m_nNextStep)
         return false;
     Grow(nNow);
-    const int32_t e = int32_t(m_nElapsed), p = int32_t(P);
+    const int64_t e = m_nElapsed, p = P;
     SetDensity(uint16_t(m_bRising ? nLow + nSpan * e / p : nLow + nSpan - nSpan * e / p));
     if (m_nKind == kRain) {
-        const int32_t nCount = m_bRising ? e : p - e;
+        const int32_t nCount = int32_t(m_bRising ? e : p - e);
         PlayStormSound(nStormLevel, nCount);
         PlayRainSound(nRainLevel, nCount);
     }
@@ -396,35 +401,36 @@ bool CAreaWeather::ComputePhase(uint32_t a, uint32_t nHold, uint8_t& nIntensity,
     return false;
 }
 
-void CAreaWeather::ApplyPhase(uint32_t nNow)
+uint16_t CAreaWeather::ApplyPhaseTimes(uint32_t nNow)
 {
     m_nNextStep = nNow + P, m_nElapsed = 0;
     if (m_bRising)
         m_nHold = DrawHold();
-    uint16_t nDensity = 0;
     m_rgbTint = kFullTint;
     switch (m_nIntensity) {
     case 0:
         m_nPhaseEnd = m_bRising ? nNow + m_nHold + 6 * P : m_nNextStep;
         m_rgbTint = m_bRising ? kNoTint : kFullTint;
-        break;
+        return 0;
     case 4:
         m_nPhaseEnd = m_bRising ? nNow + m_nHold + 5 * P : nNow + 2 * P;
-        nDensity = m_bRising ? 0 : 50;
-        break;
+        return m_bRising ? 0 : 50;
     case 8:
         m_nPhaseEnd = m_bRising ? nNow + m_nHold + 4 * P : nNow + 3 * P;
-        nDensity = m_bRising ? 50 : 150;
-        break;
+        return m_bRising ? 50 : 150;
     default:
         m_nNextStep = nNow + m_nHold;
         m_nPhaseEnd = nNow + m_nHold + 3 * P;
-        nDensity = 250;
-        if (m_nKind == kRain) {
-            PlayStormSound(kStormFull, int32_t(P));
-            PlayRainSound(12, int32_t(P));
-        }
-        break;
+        return 250;
+    }
+}
+
+void CAreaWeather::ApplyPhase(uint32_t nNow)
+{
+    const uint16_t nDensity = ApplyPhaseTimes(nNow);
+    if (m_nIntensity == 12 && m_nKind == kRain) {
+        PlayStormSound(kStormFull, int32_t(P));
+        PlayRainSound(12, int32_t(P));
     }
     SetDensity(nDensity);
 }
@@ -475,10 +481,18 @@ void CAreaWeather::SetFromNetwork(CGameArea* pArea, uint16_t nWord)
 {
     if (IsSessionHost())
         return;
-    Reset(pArea, Now());
+    const uint32_t nNow = Now();
+    Reset(pArea, nNow);
     if (!IsWeatherOn())
         return;
     SetStateWord(nWord);
+    // The word holds from now, whichever area this machine looks at: the
+    // steps count from it, and the times of its phase are set at once, so
+    // that the master area takes the weather where the host has it when
+    // this machine comes to it.
+    m_nLastUpdate = nNow;
+    if (m_nKind != kNone && (pArea == nullptr || pArea != MasterArea()))
+        ApplyPhaseTimes(nNow);
     StartForArea(pArea);
 }
 
@@ -529,15 +543,21 @@ void StopLoop(const std::unique_ptr<CSound>& pSound)
     pSound->SetResRef(CResRef());
 }
 
+// A share of a full volume by the counter, which runs 0 .. P.
+int32_t VolumeShare(int32_t nFull, int32_t nCount)
+{
+    return int32_t(int64_t(nFull) * std::clamp<int32_t>(nCount, 0, int32_t(P)) / int64_t(P));
+}
+
 int32_t RainVolume(uint8_t nLevel, int32_t nCount)
 {
     switch (nLevel) {
     case 4:
-        return nCount * 20 / int32_t(P);
+        return VolumeShare(20, nCount);
     case 8:
-        return nCount * 50 / int32_t(P);
+        return VolumeShare(50, nCount);
     case 12:
-        return nCount * 100 / int32_t(P);
+        return VolumeShare(100, nCount);
     default:
         return 0;
     }
@@ -545,7 +565,7 @@ int32_t RainVolume(uint8_t nLevel, int32_t nCount)
 
 int32_t StormVolume(uint8_t nLevel, int32_t nCount)
 {
-    return nLevel == kStormLight ? nCount * 50 / int32_t(P) : nCount * 100 / int32_t(P);
+    return VolumeShare(nLevel == kStormLight ? 50 : 100, nCount);
 }
 
 }  // namespace

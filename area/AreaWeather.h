@@ -70,7 +70,9 @@ public:
     // Sets the weather up for the master area as it loads or when a state
     // word came: an area without the weather bit loses the weather.
     void StartForArea(CGameArea* pArea);
-    // A state word from the host; ignored on the host itself.
+    // A state word from the host; ignored on the host itself. The word's
+    // time is recorded whichever area is on screen; the master area takes
+    // its effect when it is the one given or loads later.
     void SetFromNetwork(CGameArea* pArea, uint16_t nWord);
     // 0 starts the rain sounds again (rain over a weather area), anything
     // else stops them (the ambients back at 100).
@@ -122,6 +124,9 @@ private:
     // Intensity, rising flag and the tables of the re-sync applied at now:
     // phase end, density, tint and, for rain at 12, both sounds full.
     void ApplyPhase(uint32_t nNow);
+    // The times and tint of that table (a new D for a rising step); the
+    // density the row gives is returned, not set.
+    uint16_t ApplyPhaseTimes(uint32_t nNow);
     // D for a new hold: 5400 in a session, else 5400 + 0..899.
     static uint32_t DrawHold();
     // Tells the master area's view (when it is a weather area) the tint,
@@ -138,7 +143,7 @@ private:
     void PlayStormSound(uint8_t nLevel, int32_t nCount);
     void StopRainSound();
     void StopStormSound();
-    // Ticks since the last update added to e.
+    // Ticks since the last update added to e, which stops at P.
     void Grow(uint32_t nNow);
 
     uint8_t m_nKind = kNone;        // what falls

@@ -1,14 +1,27 @@
 // What the weather asks of an area: its ambients quieter under heavy rain,
-// and a creature struck by lightning.
+// and a creature struck by lightning, which takes its damage as an effect.
 #include "area/GameArea.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "app/OstrelMesoth.h"
+#include "effects/GameEffect.h"
 #include "foundation/Numeric.h"
 #include "game/ObjectTable.h"
+#include "messages/GameMessages.h"
+#include "messages/ObjectMessageHandler.h"
 #include "script/GameObject.h"
 #include "sound/Sound.h"
+
+namespace {
+
+constexpr uint16_t kLightningOpcode = 12;              // damage
+constexpr uint32_t kLightningDamageType = 0x40000;     // electricity, taken from the hit points
+constexpr uint32_t kLightningDice = 3;
+constexpr uint32_t kLightningDieSize = 6;
+
+}  // namespace
 
 void CGameArea::SetAmbientVolume(int32_t nPercent)
 {
@@ -40,4 +53,17 @@ void CGameArea::StrikeRandomCreature()
         return;
     m_nLightningStrikes++;
     m_nLastStruckId = nId;
+    // The bolt comes from the sky over the creature: an electrical blow of
+    // 3d6, no save, given as any other effect is.
+    CItemEffectRecord record;
+    InitItemEffect(record, kLightningOpcode);
+    record.m_nParam2 = kLightningDamageType;
+    record.m_nTiming = 1;
+    record.m_nDiceCount = kLightningDice;
+    record.m_nDiceSize = kLightningDieSize;
+    CGameEffect* pEffect = CGameEffect::DecodeEffect(record, pObject->GetPosition(), -1, CPoint(-1, -1), nId);
+    if (pEffect != nullptr && g_pOstrelMesoth != nullptr)
+        g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(new CMessageAddEffect(pEffect, nId, nId), false);
+    else
+        delete pEffect;
 }

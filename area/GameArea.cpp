@@ -419,7 +419,61 @@ void CGameArea::UpdateListenPosition()
     CPoint ptOld;
     int z = 0;
     pMixer->GetListenPosition(ptOld, z);
-    pMixer->SetListenPosition(x + rZoomed.Width() / 2, y + rZoomed.Height() / 2, z);
+    // Over ground the party has not seen the sounds of what it has seen
+    // are heard from its nearest edge.
+    const CPoint pt = NearestExploredPoint(CPoint(x + rZoomed.Width() / 2, y + rZoomed.Height() / 2));
+    pMixer->SetListenPosition(pt.x, pt.y, z);
+}
+
+void CGameArea::RefreshPartySight()
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame == nullptr)
+        return;
+    for (int32_t n = 0; n < pGame->GetNumCharacters(); n++) {
+        CGameObject* pObject = nullptr;
+        if (CObjectTable::GetObject(pGame->GetPartyMemberId(n), pObject) == 0 && pObject != nullptr &&
+            pObject->GetObjectType() == CGameObject::kTypeSprite)
+            static_cast<CGameSprite*>(pObject)->SetSightRefresh(true);
+    }
+}
+
+CPoint CGameArea::NearestExploredPoint(const CPoint& pt) const
+{
+    const CAreaVisibility& vis = *m_pVisibility;
+    const int32_t w = vis.GetWidth(), h = vis.GetHeight();
+    if (w <= 0 || h <= 0)
+        return pt;
+    constexpr int32_t kCell = 32;
+    const int32_t cx = std::clamp(pt.x / kCell, 0, w - 1), cy = std::clamp(pt.y / kCell, 0, h - 1);
+    CPoint best = pt;
+    int64_t nBest = INT64_MAX;
+    // Rings of cells round the point's cell, nearest first, until no cell of
+    // the next ring can be nearer than the best found.
+    for (int32_t r = 0; r <= std::max(w, h); r++) {
+        const int64_t nReach = int64_t(std::max(r - 1, 0)) * kCell;
+        if (nReach * nReach > nBest)
+            break;
+        const auto visit = [&](int32_t x, int32_t y) {
+            if (x < 0 || x >= w || y < 0 || y >= h || !CAreaVisibility::IsTileExplored(vis.GetCellValue(y * w + x)))
+                return;
+            const CPoint q(std::clamp(pt.x, x * kCell, x * kCell + kCell - 1),
+                           std::clamp(pt.y, y * kCell, y * kCell + kCell - 1));
+            const int64_t dx = int64_t(q.x) - pt.x, dy = int64_t(q.y) - pt.y;
+            if (dx * dx + dy * dy < nBest)
+                nBest = dx * dx + dy * dy, best = q;
+        };
+        for (int32_t x = cx - r; x <= cx + r; x++) {
+            visit(x, cy - r);
+            if (r != 0)
+                visit(x, cy + r);
+        }
+        for (int32_t y = cy - r + 1; y <= cy + r - 1; y++) {
+            visit(cx - r, y);
+            visit(cx + r, y);
+        }
+    }
+    return best;
 }
 
 void CGameArea::BindTileSwitches()
@@ -675,7 +729,7 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
     p = Section(pData, kNotes);
     for (uint32_t i = 0; i < Count(pData, kNotes); i++, p += kRecordSize[kNotes])
         m_notes.Add(p);
-    m_pVisibility->SetExploredBits(Section(pData, kExplored), Count(pData, kExplored));
+    ReadExploredBits(Section(pData, kExplored), Count(pData, kExplored));
 
     const uint8_t* pProjectiles = pData + ReadLE32(pData + kOffProjectiles);
     for (uint32_t i = 0; i < ReadLE32(pData + kOffProjectiles + 4); i++, pProjectiles += kProjectileSize) {
@@ -799,6 +853,8 @@ bool CGameArea::WriteFile(CAreaFileOut& out)
         SDL_Log("Area %s: no memory for its explored cells; not saved", static_cast<const char*>(m_resRef.GetResRefStr()));
         return false;
     }
+    const std::vector<uint8_t> fileExplored = FileExploredBits(pExplored, nExplored);
+    nExplored = uint32_t(fileExplored.size());
     // The creatures on their way here follow the area's own.
     out.m_actors.reserve(m_actors.size() + m_transitActors.size());
     for (auto& pSprite : m_actors)
@@ -819,7 +875,7 @@ bool CGameArea::WriteFile(CAreaFileOut& out)
     }
     memset(out.m_pData, 0, kHeaderSize);
     if (nExplored != 0)
-        memcpy(out.m_pData + out.m_nAt[kExplored], pExplored, nExplored);
+        memcpy(out.m_pData + out.m_nAt[kExplored], fileExplored.data(), nExplored);
 
     // The creatures are written against this area.
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
@@ -971,13 +1027,16 @@ bool CGameArea::SaveToResource()
 {
     if (!m_bLoaded)
         return false;
+    // The time goes into the file; a failed write keeps the old one, so
+    // that no later unload takes the area for stored a moment ago.
+    const uint32_t nWasStored = m_nTimeStored;
     m_nTimeStored = AreaSearch::GameTime();
     CAreaFileOut out;
-    if (!WriteFile(out))
+    CRes* pRes = WriteFile(out) ? GetResObject(m_resRef, kResTypeArea, true) : nullptr;
+    if (pRes == nullptr) {
+        m_nTimeStored = nWasStored;
         return false;
-    CRes* pRes = GetResObject(m_resRef, kResTypeArea, true);
-    if (pRes == nullptr)
-        return false;
+    }
     // The resource keeps the block itself, without the room left over.
     if (out.m_nCapacity > size_t(out.m_nSize) + 4096)
         if (auto* pData = static_cast<uint8_t*>(realloc(out.m_pData, out.m_nSize)))

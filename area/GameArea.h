@@ -255,7 +255,7 @@ public:
     // terrain the table lets through (the two end cells included: an object
     // in a blocked cell is not in sight) and the points lie within range of
     // each other (0: kSightRange); with bEndsExplored both ends must lie on
-    // explored cells.
+    // explored cells. A point off the search map is never in sight.
     bool HasLineOfSight(const CPoint& from, const CPoint& to, const uint8_t* pTerrainTable, bool bEndsExplored,
                         int32_t nRange) const;
     // The same for a looker of that size within kSightRange: every cell of
@@ -511,15 +511,22 @@ public:
     void SetAmbientVolume(int32_t nPercent);
     int32_t GetAmbientPercent() const { return m_nAmbientPercent; }
     // Lightning strikes a random object of the front list when it is a
-    // creature. The harm it does comes with the creatures; until then the
-    // area counts the strikes and keeps the last one struck.
+    // creature: the creature is sent an electrical damage effect (3d6),
+    // and the area counts the strikes and keeps the last one struck.
     void StrikeRandomCreature();
     int32_t GetLightningStrikes() const { return m_nLightningStrikes; }
     int32_t GetLastStruckId() const { return m_nLastStruckId; }
     // Moves the view's top-left corner.
     void SetViewPosition(const CPoint& pt, bool bForce) { m_view.SetViewPosition(pt.x, pt.y, bForce); }
-    // The sound listener goes to the centre of the view.
+    // The sound listener goes to the centre of the view, or to the nearest
+    // explored point when the centre's cell is not explored.
     void UpdateListenPosition();
+    // Every party member's sight is computed afresh at its next update:
+    // what the party sees of the map changed.
+    static void RefreshPartySight();
+    // The explored point nearest the point (the point itself when its cell
+    // is explored, or when nothing is).
+    CPoint NearestExploredPoint(const CPoint& pt) const;
 
     // ---- Drawing ----
     // The layout now drawn (the day or the night one); null while the area
@@ -606,6 +613,12 @@ private:
     void BindLightMaps();
     void MarshalHeader(uint8_t* pData) const;
     void LayOutFile(CAreaFileOut& out, uint32_t nExplored) const;
+    // The file's explored bits onto the visibility map, kept as read
+    // (area/AreaExplored.cpp).
+    void ReadExploredBits(const uint8_t* pBits, uint32_t nSize);
+    // The map's explored bits (GetExploredBits' layout) in the file's
+    // layout, over the bytes as read; at least one bit per file cell.
+    std::vector<uint8_t> FileExploredBits(const uint8_t* pMapBits, uint32_t nMapSize) const;
     // False when the explored bits or the file's block could not be had:
     // nothing is to be saved.
     bool WriteFile(CAreaFileOut& out);
@@ -689,6 +702,7 @@ private:
     CVariableTable m_namedObjects;  // script names to object ids
     CGameAreaNotes m_notes;         // map notes
     std::unique_ptr<CAreaVisibility> m_pVisibility; // who sees which cell, what was explored; owned
+    std::vector<uint8_t> m_exploredAsRead;          // the file's explored bytes as loaded
     std::unique_ptr<CAreaSearchMap> m_pSearchMap;   // terrain and occupancy; owned
     // Ids of the objects standing here, by list. A loaded area lists its
     // objects by the hundred: their nodes come 64 to a block rather than

@@ -283,15 +283,7 @@ void CAreaSearchMap::MarkDoorCells(const CPoint* pCells, uint16_t nCount, int32_
     if (bWalkOnly != 0)
         return;
     // An opened door lets the party see further: each member looks again.
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    if (pGame == nullptr)
-        return;
-    for (int32_t n = 0; n < pGame->GetNumCharacters(); n++) {
-        CGameObject* pObject = nullptr;
-        if (CObjectTable::GetObject(pGame->GetPartyMemberId(n), pObject) == 0 && pObject != nullptr &&
-            pObject->GetObjectType() == CGameObject::kTypeSprite)
-            static_cast<CGameSprite*>(pObject)->SetSightRefresh(true);
-    }
+    CGameArea::RefreshPartySight();
 }
 
 bool CAreaSearchMap::AreCellsFree(const CPoint* pCells, uint16_t nCount) const

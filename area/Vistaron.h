@@ -374,6 +374,9 @@ public:
     // clipped to the zoomed rectangle.
     bool BlitVidCell(const CRect& rFrame, int32_t x, int32_t y, int32_t nCenterX, int32_t nCenterY,
                      uint32_t dwFlags);
+    // The flags the last BlitVidCell was given: how the last object frame
+    // was mirrored, keyed and blended.
+    uint32_t GetLastCellFlags() const { return m_dwLastCellFlags; }
     // As BlitVidCellShaded without tones, through the cell's palette as it stands.
     bool RenderCellShadedKeepPalette(CVidCell* pCell, int32_t x, int32_t y, uint32_t dwFlags, uint8_t nTransparency);
     // Fills a polygon (canvas pixels) into the canvas.
@@ -402,6 +405,7 @@ private:
     void LogWallDamage(const char* pszFormat, uint32_t a, uint32_t b);
     std::unique_ptr<CVidCell> m_pGroundGlow;      // "GRNDGLOW", drawn under lights; owned
     const CResWED* m_pWallDamageLogged = nullptr; // the layout whose damage was logged
+    uint32_t m_dwLastCellFlags = 0;                // flags of the last BlitVidCell
 
 private:
     CPoint m_ptView;     // top-left world position shown

@@ -16,12 +16,19 @@
 
 void TransferPathNodes(CMessageWire& wire, std::vector<uint32_t>& nodes, uint32_t nMinCount, uint32_t nMaxCount)
 {
-    uint16_t nCount = uint16_t(nodes.size());
-    wire.Int(nCount);
     if (!wire.IsReading()) {
-        wire.Ints32(nodes.data(), nCount, kPathNodeCount);
+        // Only what a reader takes is sent: a longer path travels as its
+        // last nMaxCount nodes, so that it still ends where it ends here.
+        const size_t nFirst = nodes.size() > nMaxCount ? nodes.size() - nMaxCount : 0;
+        if (nFirst != 0)
+            SDL_Log("Path message: a path of %zu nodes is sent as its last %u", nodes.size(), nMaxCount);
+        uint16_t nCount = uint16_t(nodes.size() - nFirst);
+        wire.Int(nCount);
+        wire.Ints32(nodes.data() + nFirst, nCount, kPathNodeCount);
         return;
     }
+    uint16_t nCount = 0;
+    wire.Int(nCount);
     if (nCount < nMinCount || nCount > nMaxCount || !wire.Fits(nCount, 4)) {
         wire.Refuse();
         nodes.clear();
@@ -365,11 +372,16 @@ void CMessageSetMapViewer::Run()
     if (pArea == nullptr)
         return;
     const uint8_t nRange = pSprite->GetVisualRangeUnits();
+    CAreaVisibility& visibility = pArea->GetVisibility();
+    const bool bWasViewer = visibility.HasViewer(pSprite->GetId());
     if (m_value != 0)
-        pArea->GetVisibility().AddViewer(pSprite->GetPosition(), pSprite->GetId(), pSprite->GetVisibleTerrainTable(),
-                                         nRange, 0);
+        visibility.AddViewer(pSprite->GetPosition(), pSprite->GetId(), pSprite->GetVisibleTerrainTable(), nRange, 0);
     else
-        pArea->GetVisibility().ClearViewer(pSprite->GetPosition(), pSprite->GetId(), 0, nRange, 0, 1);
+        visibility.ClearViewer(pSprite->GetPosition(), pSprite->GetId(), 0, nRange, 0, 1);
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    const bool bMember = pGame != nullptr && pGame->GetPartySlot(pSprite->GetId()) != -1;
+    if (bMember && bWasViewer != (m_value != 0))
+        CGameArea::RefreshPartySight();
 }
 
 void CMessageSetEffectVisual::Run()

@@ -33,7 +33,9 @@ inline CPoint PathNodeToCell(uint32_t nNode)
 }
 
 // A path's nodes: u16 count and u32 each. Reading refuses a count above
-// nMaxCount, below nMinCount, and any node off the grid.
+// nMaxCount, below nMinCount, and any node off the grid; writing sends at
+// most nMaxCount, the path's last ones (logged), so that the reader takes
+// what it is sent.
 void TransferPathNodes(CMessageWire& wire, std::vector<uint32_t>& nodes, uint32_t nMinCount, uint32_t nMaxCount);
 
 // ---- walking
@@ -178,11 +180,15 @@ protected:
     void TransferFields(CMessageWire& wire) override { wire.Object(m_nCreature); }
     int32_t m_nCreature;  // the creature replaced, as an 8-byte reference
 };
+// 1 adds the creature as a viewer of its area's visibility map, 0 takes
+// it off; a party member that becomes one, or stops being one, has the
+// party's sight of the map computed afresh.
 class CMessageSetMapViewer : public CValueMessage<66, 2, uint8_t> {
 public:
     using CValueMessage::CValueMessage;
     void Run() override;
 };
+using CMessageSetAreaViewer = CMessageSetMapViewer;
 class CMessageAnnounceAction : public CValueMessage<71, 2, uint16_t> {
 public:
     using CValueMessage::CValueMessage;

@@ -2,11 +2,14 @@
 // view pan, the screen fade and the party's stored locations.
 #include "messages/GameMessages.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "app/Mesoth.h"
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
+#include "area/Vistaron.h"
 #include "game/VisGame.h"
-#include "screens/ScreenWorld.h"
 #include "video/VidMode.h"
 
 namespace {
@@ -31,13 +34,14 @@ void CMessageMoveView::Run()
         pGame->SwitchVisibleArea(pArea->GetAreaNumber());
     CVistaron& view = pArea->GetAreaView();
     const CRect& rView = view.GetViewRect();
-    view.SetViewPosition(m_start.x - (rView.Width() >> 1), m_start.y - (rView.Height() >> 1), true);
-    // Speeds are given for 24 frames a second; faster frames scroll less.
-    int32_t nSpeed = m_nSpeed;
-    if (nSpeed > 0)
-        nSpeed = int32_t(uint32_t(nSpeed) * g_nFrameRateCap / kFrameRateOfSpeeds);
-    if (CScreenWorld* pWorld = g_pOstrelMesoth->GetWorldScreen())
-        pWorld->ScrollToPoint(m_end, nSpeed);
+    const int32_t nHalfWidth = rView.Width() >> 1, nHalfHeight = rView.Height() >> 1;
+    view.SetViewPosition(m_start.x - nHalfWidth, m_start.y - nHalfHeight, true);
+    // The view glides from there on its own draws until the end is its
+    // centre. Speeds are given for 24 frames a second; faster frames
+    // scroll less each.
+    const int64_t nSpeed = int64_t(m_nSpeed) * g_nFrameRateCap / kFrameRateOfSpeeds;
+    view.SetScrollDestination(CPoint(m_end.x - nHalfWidth, m_end.y - nHalfHeight));
+    view.SetScrollSpeed(int16_t(std::min<int64_t>(nSpeed, INT16_MAX)));
 }
 
 void CMessageFadeScreen::Run()

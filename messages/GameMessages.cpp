@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <SDL.h>
+
 #include "app/Engine.h"
 #include "app/OstrelMesoth.h"
 #include "animation/CreatureAnimation.h"
@@ -733,9 +735,7 @@ void CMessageCreatureState::Run()
     CObjectSpecifier typeAI = m_typeAI;
     typeAI.SetInstance(pSprite->GetId());
     pSprite->SetAIType(typeAI, 0);
-    const CCreatureAnimation* pAnimation = pSprite->GetAnimation().GetAnimation();
-    if (pAnimation != nullptr && pAnimation->GetAnimationId() != m_nAnimationId)
-        pSprite->GetAnimation().SetAnimationType(m_nAnimationId, pSprite->GetBaseColors(), m_nFacing & 15);
+    TakeAnimation(*pSprite);
     pSprite->SetFacing(m_nFacing & 15);
     // The place: through its own leaving and entry, so that every
     // registration follows. A copy is never deleted by this move.
@@ -748,6 +748,23 @@ void CMessageCreatureState::Run()
     }
     if (!m_path.empty())
         pSprite->SetPathNodes(m_path);
+}
+
+void CMessageCreatureState::TakeAnimation(CGameSprite& sprite) const
+{
+    // A creature without an animation takes the sender's whatever its id;
+    // an id no family draws (a damaged or foreign peer) leaves the one the
+    // creature has, so that it never ends up drawn by nothing.
+    const CCreatureAnimation* pAnimation = sprite.GetAnimation().GetAnimation();
+    if (pAnimation != nullptr && pAnimation->GetAnimationId() == m_nAnimationId)
+        return;
+    CCreatureAnimation* pNew = CCreatureAnimation::Create(m_nAnimationId, sprite.GetBaseColors(), m_nFacing & 15);
+    if (pNew == nullptr) {
+        SDL_Log("Creature state: animation id 0x%04X has no family; creature %d keeps its animation",
+                unsigned(m_nAnimationId), int(sprite.GetId()));
+        return;
+    }
+    sprite.GetAnimation().Adopt(pNew);
 }
 
 bool CMessageCreatureState::IsForArea(const CString& strArea) const

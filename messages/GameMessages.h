@@ -871,6 +871,9 @@ public:
 protected:
     // Refuses an image of another size and a node off the grid.
     void TransferFields(CMessageWire& wire) override;
+    // The sender's animation, made here when the creature has none or
+    // another; an id that makes none keeps the creature's.
+    void TakeAnimation(CGameSprite& sprite) const;
     CString m_strArea{"NO_AREA"};  // the area it stands in
     CPoint m_pos;                  // its position
     uint8_t m_nFacing = 0;         // direction faced, 0..15

@@ -282,6 +282,8 @@ void CScreenWorld::UpdateGathering()
 
 void CScreenWorld::TimerUpdateWorld(bool bActive)
 {
+    // The area took each pointer event as it came: the record lasts a tick.
+    m_pointerEvents.clear();
     // The interface steps come with the screen's panels.
     CVisGame* pGame = Game();
     if (pGame == nullptr || pGame->IsGameInProgress() == 0)

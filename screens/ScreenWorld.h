@@ -66,29 +66,26 @@ public:
     void RestartBoredTimer(int32_t bStarted) { m_bBoredTimerStarted = bStarted, m_nBoredTimer = 0; }
     int32_t GetBoredTimer() const { return m_nBoredTimer; }
     int32_t GetBoredTimerStarted() const { return m_bBoredTimerStarted; }
-    // The pointer at a window point, as the engine slots receive it: kept,
-    // in order, and handed to the visible area (screens/ScreenWorldPointer.cpp),
-    // which leaves the points over panels alone.
+    // The pointer at a window point, as the engine slots receive it: handed
+    // to the visible area (screens/ScreenWorldPointer.cpp), which leaves the
+    // points over panels alone, and kept in order until the next tick. A
+    // double click, which comes in place of the second press, reaches the
+    // area as that press.
     struct CPointerEvent {
         int nSlot;  // 27 left double click, 28 left down, 29 left up, 35 right double click, 36 down, 37 up
         CPoint pt;  // window point
     };
     void OnMouseMove(int32_t x, int32_t y) override;
-    void OnLButtonDblClk(int32_t x, int32_t y) override { m_pointerEvents.push_back({27, CPoint(x, y)}); }
+    void OnLButtonDblClk(int32_t x, int32_t y) override;
     void OnLButtonDown(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override;
-    void OnRButtonDblClk(int32_t x, int32_t y) override { m_pointerEvents.push_back({35, CPoint(x, y)}); }
+    void OnRButtonDblClk(int32_t x, int32_t y) override;
     void OnRButtonDown(int32_t x, int32_t y) override;
     void OnRButtonUp(int32_t x, int32_t y) override;
     const std::vector<CPointerEvent>& GetPointerEvents() const { return m_pointerEvents; }
     void ClearPointerEvents() { m_pointerEvents.clear(); }
     // The last movie asked for, deferred or not.
     const CString& GetMovieAsked() const { return m_strMovie; }
-    // Scrolls the view until the point is its centre, at that speed (0 at
-    // once); the per-tick scroll keeps the request.
-    void ScrollToPoint(const CPoint& ptCentre, int32_t nSpeed) { m_ptScrollTarget = ptCentre, m_nScrollSpeed = nSpeed; }
-    const CPoint& GetScrollTarget() const { return m_ptScrollTarget; }
-    int32_t GetScrollSpeed() const { return m_nScrollSpeed; }
 
     // Appends a line to the message window with the area's own colours; the
     // position of the entry, or null when nothing was shown (no game in
@@ -347,8 +344,11 @@ public:
     void UpdateAreas(bool bActive);
     // Frees one loaded area: its lists applied, its state written back
     // (single player or host; not for header bit 0, nor within 45 ticks of
-    // its last storing), another area made visible in its place.
-    void UnloadArea(CGameArea* pArea);
+    // its last storing), another area made visible in its place. An area
+    // whose state could not be written stays loaded with its changes (the
+    // failure logged once): false then, and an unload 45 ticks or more
+    // later tries again.
+    bool UnloadArea(CGameArea* pArea);
     // The quick-loot bar of items near the leader. The bar comes with the
     // interface panels; until then the refresh does nothing.
     virtual void UpdateQuickLootPanel() {}
@@ -367,9 +367,16 @@ private:
     void HoverFromGroundItems(CGameArea& area);
     // Steps 4 to 6 for one area; false once the area was unloaded.
     bool KeepOrUnloadArea(CGameArea* pArea);
+    // The lists applied and the state written back where this machine
+    // writes it; false (logged) when it could not be written.
+    bool StoreBeforeUnload(CGameArea& area);
+    // Out of its slot and deleted, another area shown in its place.
+    bool FreeArea(CGameArea* pArea);
     void SetGameViewRect(CGameArea& area);
     int32_t m_bMiddleButtonDown = 0;  // the middle button is held over the game view
     int32_t m_nUnloadBlockDelay = 0;  // running-clock ticks in which no area is unloaded
+    const CGameArea* m_pUnstoredArea = nullptr;  // the area whose store failed last; compared only
+    uint32_t m_nUnstoredAt = 0;                    // game time of that failure
 
     // A rest the host keeps for later.
     struct CQueuedRest {
@@ -442,8 +449,6 @@ private:
     int32_t m_bBoredTimerStarted = 0;                 // 0: the next active tick restarts the count
     std::vector<CPointerEvent> m_pointerEvents;       // scripted pointer buttons, in order
     CString m_strMovie;                               // last movie asked for
-    CPoint m_ptScrollTarget{-1, -1};                  // centre a scroll moves to
-    int32_t m_nScrollSpeed = 0;                       // its speed
     CAutoPauseRequest m_autoPause;                    // pause asked for, object id -1 none
 
     // ==== Voiced lines ====

@@ -5,6 +5,8 @@
 
 #include <strings.h>
 
+#include <SDL.h>
+
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
@@ -178,27 +180,58 @@ bool CScreenWorld::KeepOrUnloadArea(CGameArea* pArea)
             }
         }
     }
+    // An area whose changes cannot be stored stays, as it is, for the next
+    // tick's try.
+    if (!StoreBeforeUnload(*pArea))
+        return true;
     CEngine* pMap = g_pOstrelMesoth->GetMapScreen();
     if (CEngine* pActive = g_pMesoth->GetActiveEngine(); pActive != nullptr && pActive == pMap)
         pActive->SelectEngine(this);
-    UnloadArea(pArea);
+    FreeArea(pArea);
     return false;
 }
 
-void CScreenWorld::UnloadArea(CGameArea* pArea)
+bool CScreenWorld::StoreBeforeUnload(CGameArea& area)
+{
+    CVisGame* pGame = AreasGame();
+    area.UpdateObjectLists();
+    const uint32_t nNow = pGame->GetWorldTimer().GetGameTime();
+    const bool bStoredRecently = area.IsStoredInResource() && nNow - area.m_nTimeStored < kStoredRecently;
+    if ((InSession() && !g_pMesoth->GetNetwork().IsHost()) || (area.GetHeaderFlags() & kHeaderNoWriteBack) != 0 ||
+        bStoredRecently)
+        return true;
+    // After a failure the next try waits as long as a store is taken for
+    // recent, so that a lasting fault is not met (and logged) every tick.
+    const bool bFailedBefore = m_pUnstoredArea == &area;
+    if (bFailedBefore && nNow - m_nUnstoredAt < kStoredRecently)
+        return false;
+    if (area.SaveToResource()) {
+        if (bFailedBefore)
+            m_pUnstoredArea = nullptr;
+        return true;
+    }
+    if (!bFailedBefore)
+        SDL_Log("Area %s: its changes could not be stored; it stays loaded until they can be",
+                static_cast<const char*>(area.GetResRef().GetResRefStr()));
+    m_pUnstoredArea = &area;
+    m_nUnstoredAt = nNow;
+    return false;
+}
+
+bool CScreenWorld::UnloadArea(CGameArea* pArea)
 {
     CVisGame* pGame = AreasGame();
     if (pGame == nullptr || pArea == nullptr)
-        return;
-    pArea->UpdateObjectLists();
-    const uint32_t nNow = pGame->GetWorldTimer().GetGameTime();
-    const bool bStoredRecently = pArea->IsStoredInResource() && nNow - pArea->m_nTimeStored < kStoredRecently;
-    if ((!InSession() || g_pMesoth->GetNetwork().IsHost()) && (pArea->GetHeaderFlags() & kHeaderNoWriteBack) == 0 &&
-        !bStoredRecently)
-        pArea->SaveToResource();
+        return false;
+    return StoreBeforeUnload(*pArea) && FreeArea(pArea);
+}
+
+bool CScreenWorld::FreeArea(CGameArea* pArea)
+{
+    CVisGame* pGame = AreasGame();
     const int32_t nSlot = SlotOf(*pGame, pArea);
     if (nSlot < 0)
-        return;
+        return false;
     if (pArea == pGame->GetVisibleArea()) {
         pArea->GetAreaView().SetArea(nullptr);
         pArea->OnDeactivate();
@@ -215,6 +248,7 @@ void CScreenWorld::UnloadArea(CGameArea* pArea)
         }
     }
     pGame->SetArea(nSlot, nullptr);
+    return true;
 }
 
 void CScreenWorld::SetGameViewRect(CGameArea& area)

@@ -21,6 +21,20 @@ void CScreenWorld::OnMouseMove(int32_t x, int32_t y)
         pArea->OnMouseMove(CPoint(x, y));
 }
 
+void CScreenWorld::OnLButtonDblClk(int32_t x, int32_t y)
+{
+    m_pointerEvents.push_back({27, CPoint(x, y)});
+    if (CGameArea* pArea = VisibleArea())
+        pArea->OnLButtonDown(CPoint(x, y));
+}
+
+void CScreenWorld::OnRButtonDblClk(int32_t x, int32_t y)
+{
+    m_pointerEvents.push_back({35, CPoint(x, y)});
+    if (CGameArea* pArea = VisibleArea())
+        pArea->OnRButtonDown(CPoint(x, y));
+}
+
 void CScreenWorld::OnLButtonDown(int32_t x, int32_t y)
 {
     m_pointerEvents.push_back({28, CPoint(x, y)});

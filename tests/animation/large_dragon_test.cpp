@@ -224,16 +224,19 @@ TEST_F(DragonFamilyTest, DragonFamilyIdsByNibble)
         EXPECT_EQ(p->GetHeightOffset(), c.height) << std::hex << c.id;
         EXPECT_EQ(p->m_nParts, c.parts) << std::hex << c.id;
         EXPECT_EQ(p->GetMoveScale(), c.speed) << std::hex << c.id;
-        CPoint pt(99, 99);
-        p->GetOffsetPoint(pt);
-        EXPECT_EQ(pt.x, c.offset12x) << std::hex << c.id;
-        p->SetOrientation(4);
-        p->GetOffsetPoint(pt);
-        EXPECT_EQ(pt.x, c.offset4x) << std::hex << c.id;
-        EXPECT_EQ(pt.y, 0);
-        p->SetOrientation(8);
-        p->GetOffsetPoint(pt);
-        EXPECT_EQ(pt.y, c.offset8y) << std::hex << c.id;
+        // The other ids' offsets: DragonFamilyNonDragonOffset.
+        if (c.height == 144) {
+            CPoint pt(99, 99);
+            p->GetOffsetPoint(pt);
+            EXPECT_EQ(pt.x, c.offset12x) << std::hex << c.id;
+            p->SetOrientation(4);
+            p->GetOffsetPoint(pt);
+            EXPECT_EQ(pt.x, c.offset4x) << std::hex << c.id;
+            EXPECT_EQ(pt.y, 0);
+            p->SetOrientation(8);
+            p->GetOffsetPoint(pt);
+            EXPECT_EQ(pt.y, c.offset8y) << std::hex << c.id;
+        }
         char sz[8];
         const std::string strWalk = p->GetSndWalk(sz, 3);
         EXPECT_EQ(strWalk.empty(), !c.footsteps) << std::hex << c.id;
@@ -279,3 +282,27 @@ TEST_F(DragonFamilyTest, DragonFamilyRealViewDrawsInTheVariantColours)
 }
 
 } // namespace
+
+namespace {
+
+// The ids of the class that are no dragons write no offset point: the
+// caller's point stays, and only its x changes sign on a facing above 8.
+TEST_F(DragonFamilyTest, DragonFamilyNonDragonOffsetKeepsTheCallersPoint)
+{
+    Start();
+    for (uint16_t nId : {uint16_t(0x1209), uint16_t(0x120F), uint16_t(0x1400), uint16_t(0x1F00)}) {
+        for (int16_t nFacing : {0, 4, 8, 9, 12, 15}) {
+            auto p = MakeLarge<CCreatureAnimation1200>(nId, nFacing);
+            CPoint pt(99, 7);
+            p->GetOffsetPoint(pt);
+            EXPECT_EQ(pt, CPoint(nFacing > 8 ? -99 : 99, 7)) << std::hex << nId << std::dec << " facing " << nFacing;
+        }
+    }
+    // A dragon's point is its own at every facing.
+    auto pDragon = MakeLarge<CCreatureAnimation1200>(0x1200, 4);
+    CPoint pt(99, 7);
+    pDragon->GetOffsetPoint(pt);
+    EXPECT_EQ(pt, CPoint(-233, 0));
+}
+
+}  // namespace

@@ -171,3 +171,27 @@ TEST_F(Monster7000DrawTest, Monster7000DrawPaletteBitmap)
 }
 
 }  // namespace
+
+// The flag word the family gives its frame: always first call and the
+// shadow entry (0x80 | 0x4), mirrored past the stored facings (0x10), the
+// caller's alpha only while it fades the creature (0x2).
+TEST_F(Monster7000DrawTest, Monster7000FamilyDrawFlagsByFacingAndFade)
+{
+    constexpr uint32_t kFamilyFlagBits = 0x10 | 0x4 | 0x1 | 0x80 | 0x2;
+    const struct {
+        int16_t nFacing;
+        uint8_t nTransparency;
+        uint32_t dwFlags;
+    } cases[] = {
+        {2, 0, 0x80 | 0x4},
+        {12, 0, 0x10 | 0x80 | 0x4},
+        {2, 100, 0x80 | 0x4 | 0x2},
+    };
+    for (const auto& c : cases) {
+        auto p = Make7000(0x7F00, uint16_t(c.nFacing));
+        ASSERT_EQ(p->IsMirrored(), c.nFacing > 8);
+        ASSERT_TRUE(Draw(*p, c.nTransparency));
+        EXPECT_EQ(m_pView->GetLastCellFlags() & kFamilyFlagBits, c.dwFlags)
+            << "facing " << c.nFacing << " transparency " << int(c.nTransparency);
+    }
+}

@@ -348,3 +348,28 @@ TEST_F(MonsterE000Test, MonsterE000FootstepsByGroup)
         }
     }
 }
+
+TEST_F(MonsterE000Test, MonsterE000FamilyDrawFlagsByFacingAndOption)
+{
+    WriteCyclops();
+    Start();
+    CVistaron& view = StartView();
+    constexpr uint32_t kFamilyFlagBits = 0x10 | 0x4 | 0x1 | 0x80 | 0x2;
+    const struct {
+        int32_t bMirrorOption;
+        int16_t nFacing;
+        uint32_t dwFlags;
+    } cases[] = {
+        {0, 11, 0x4 | 0x80},  // the extended file, with its shadow
+        {0, 3, 0x4 | 0x80},
+        {1, 11, 0x10 | 0x1},  // a stored facing mirrored, keyed
+        {1, 3, 0x1},
+    };
+    for (const auto& c : cases) {
+        g_bSpriteMirror = c.bMirrorOption;
+        auto p = MakeAs<Monster>(0xE000, uint16_t(c.nFacing));
+        ASSERT_TRUE(Draw(*p));
+        EXPECT_EQ(view.GetLastCellFlags() & kFamilyFlagBits, c.dwFlags)
+            << "mirror " << c.bMirrorOption << " facing " << c.nFacing;
+    }
+}

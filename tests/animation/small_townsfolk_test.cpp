@@ -245,3 +245,33 @@ TEST_F(MonsterTownsfolkTest, MonsterC000ColoursAndDrawing)
 }
 
 }  // namespace
+
+namespace {
+
+// The flag bits a family chooses for its frame: mirrored (0x10), shadow
+// entry (0x4), keyed (0x1) or first call (0x80), caller's alpha (0x2).
+constexpr uint32_t kFamilyFlagBits = 0x10 | 0x4 | 0x1 | 0x80 | 0x2;
+
+TEST_F(MonsterTownsfolkTest, MonsterC000FamilyDrawFlagsByFacingAndOption)
+{
+    CVistaron& view = StartView();
+    const struct {
+        int32_t bMirrorOption;
+        int16_t nFacing;
+        uint32_t dwFlags;
+    } cases[] = {
+        {0, 12, 0x4 | 0x80},  // the east file: its shadow, first call
+        {0, 4, 0x4 | 0x80},
+        {1, 12, 0x10 | 0x1},  // the west file mirrored, keyed, no shadow
+        {1, 4, 0x1},
+    };
+    for (const auto& c : cases) {
+        g_bSpriteMirror = c.bMirrorOption;
+        auto p = MakeAs<CCreatureAnimationC000>(0xC800, uint16_t(c.nFacing));
+        ASSERT_TRUE(Draw(*p, 0x808080));
+        EXPECT_EQ(view.GetLastCellFlags() & kFamilyFlagBits, c.dwFlags)
+            << "mirror " << c.bMirrorOption << " facing " << c.nFacing;
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // right click that drops a waiting order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "orders_fixture.h"
@@ -188,4 +189,33 @@ TEST_F(AreaPointerTest, AreaPointerWorldScreenForwardsItsButtons)
     pWorld->OnLButtonUp(202, 200);
     EXPECT_EQ(m_pGame->GetLastClickPoint(), CPoint(202, 200));
     EXPECT_EQ(pWorld->GetPointerEvents().size(), 2u);
+}
+
+// Every press and release is kept only until the next tick, and a double
+// click (in place of the second press) reaches the area as a press, so the
+// release after it is a click.
+TEST_F(AreaPointerTest, PointerEventsBoundedByTheTickAndDoubleClicksReachTheArea)
+{
+    CScreenWorld* pWorld = m_pApp->GetWorldScreen();
+    pWorld->OnLButtonDown(200, 200);
+    pWorld->OnLButtonUp(200, 200);
+    EXPECT_EQ(m_pGame->GetLastClickPoint(), CPoint(200, 200));
+    m_pGame->SetLastClickPoint(CPoint(-5, -5));
+    pWorld->OnLButtonDblClk(210, 200);
+    pWorld->OnLButtonUp(210, 200);
+    EXPECT_EQ(m_pGame->GetLastClickPoint(), CPoint(210, 200));
+    EXPECT_EQ(pWorld->GetPointerEvents().size(), 4u);
+
+    pWorld->TimerSynchronousUpdate();
+    size_t nMost = 0;
+    for (int n = 0; n < 10000; n++) {
+        pWorld->OnLButtonDown(200 + n % 7, 200);
+        pWorld->OnLButtonUp(200 + n % 7, 200);
+        nMost = std::max(nMost, pWorld->GetPointerEvents().size());
+        if (n % 10 == 9)
+            pWorld->TimerSynchronousUpdate();
+    }
+    EXPECT_EQ(nMost, 20u);
+    pWorld->TimerSynchronousUpdate();
+    EXPECT_TRUE(pWorld->GetPointerEvents().empty());
 }

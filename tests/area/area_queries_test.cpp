@@ -281,6 +281,17 @@ TEST_F(AreaQueryTest, LightAtPointMixesTheNightMapOnlyInAnExtendedNightArea)
         EXPECT_EQ(m_pArea->GetLightColour(red, 2), 0xFFFFFFu) << nType;
         // The heights stay the day map's.
         EXPECT_EQ(m_pArea->GetLightModifier(red, 1), 5) << nType;
+        // At dawn each channel goes from the night's toward the day's by the
+        // weight: red 0x10 -> 0xFF, green 0x20 -> 0, blue 0x30 -> 0.
+        const struct {
+            uint8_t nWeight;
+            uint32_t nMixed;
+        } mixes[] = {{100, 0x1D136D}, {200, 0x0A07CA}, {1, 0x2F1F10}};
+        for (const auto& m : mixes) {
+            view.UpdateTimeOfDayLight(m.nWeight, false);
+            ASSERT_EQ(view.GetLightMapBlend(), m.nWeight);
+            EXPECT_EQ(m_pArea->GetLightColour(red, 0), bExtended ? m.nMixed : 0x0000FFu) << nType << " " << int(m.nWeight);
+        }
         m_pArea.reset();
     }
 }

@@ -5,13 +5,16 @@
 
 #include "area/AreaFile.h"
 #include "area/AreaObjects.h"
+#include "area/Visibility.h"
 #include "area_fixture.h"
 #include "creature/AreaActor.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
+#include "game/sdl_log_lines.h"
 #include "projectile/ProjectileArea.h"
 #include "resource/Res.h"
 #include "resource/SaveGame.h"
+#include "screens/ScreenWorld.h"
 #include "script/Script.h"
 
 namespace {
@@ -183,3 +186,57 @@ TEST_F(AreaTest, AreaSaveProjectileNumberKept)
 }
 
 }  // namespace
+
+namespace {
+
+// The explored bits cannot be allocated while one lives: no area file can
+// be written.
+struct CFailingAreaWrites {
+    CFailingAreaWrites() { CAreaVisibility::s_pfnAllocate = [](size_t) -> void* { return nullptr; }; }
+    ~CFailingAreaWrites() { CAreaVisibility::s_pfnAllocate = malloc; }
+};
+
+int32_t SeenValue(CGameArea& area)
+{
+    const CGameVariable* pSeen = area.GetVariables().Find("OSTAR1_SEEN");
+    return pSeen != nullptr ? pSeen->m_nValue : -1;
+}
+
+}  // namespace
+
+TEST_F(AreaTest, UnloadSaveFailureKeepsTheAreaWithItsChangesUntilAStoreSucceeds)
+{
+    CGameArea* pArea = LoadBytes(area_writer::Write(MakeArea())).release();
+    ASSERT_NE(pArea, nullptr);
+    m_pGame->SetArea(1, pArea);
+    CGameVariable seen = *pArea->GetVariables().Find("OSTAR1_SEEN");
+    seen.m_nValue = 70;
+    pArea->GetVariables().Add(seen);
+    m_pGame->GetWorldTimer().SetGameTime(kTimeStored + 4500);
+    CScreenWorld* pWorld = m_pApp->GetWorldScreen();
+    {
+        CFailingAreaWrites failing;
+        CLogLines log;
+        EXPECT_FALSE(pWorld->UnloadArea(pArea));
+        EXPECT_TRUE(log.Has("Area OSTAR1: its changes could not be stored")) << log.Text();
+        ASSERT_EQ(m_pGame->GetArea(1), pArea);
+        EXPECT_EQ(SeenValue(*pArea), 70);
+        // A tick later it waits; 45 ticks later it is tried again and
+        // fails again, without a second line of its own.
+        const size_t nLogged = log.Text().size();
+        m_pGame->GetWorldTimer().SetGameTime(kTimeStored + 4501);
+        EXPECT_FALSE(pWorld->UnloadArea(pArea));
+        EXPECT_EQ(log.Text().size(), nLogged);
+        m_pGame->GetWorldTimer().SetGameTime(kTimeStored + 4545);
+        EXPECT_FALSE(pWorld->UnloadArea(pArea));
+        ASSERT_EQ(m_pGame->GetArea(1), pArea);
+        EXPECT_GT(log.Text().size(), nLogged) << "the store was tried";
+        EXPECT_EQ(log.Text().find("could not be stored"), log.Text().rfind("could not be stored"));
+    }
+    m_pGame->GetWorldTimer().SetGameTime(kTimeStored + 4600);
+    EXPECT_TRUE(pWorld->UnloadArea(pArea));
+    EXPECT_EQ(m_pGame->GetArea(1), nullptr);
+    std::unique_ptr<CGameArea> pBack = LoadBytes(ResourceBytes("OSTAR1"));
+    ASSERT_NE(pBack, nullptr);
+    EXPECT_EQ(SeenValue(*pBack), 70);
+}

@@ -260,3 +260,28 @@ TEST_F(SearchMapTest, TerrainCodesComeFromTheBitmapPixels)
 }
 
 }  // namespace
+
+// Sight needs both ends on the search map (40 x 40 cells: pixels 0..639 by
+// 0..479), with or without a terrain table, however open the ground between.
+TEST_F(AreaSearchTest, SightOffMapEndsAreRefused)
+{
+    search_bitmap::Grid grid(40, 40, kOpenTerrain);
+    search_bitmap::Install(*m_pArea, grid);
+    const struct {
+        CPoint from, to;
+        bool bSeen;
+    } cases[] = {
+        {{100, 100}, {639, 479}, true},   // the map's last cell
+        {{100, 100}, {640, 100}, false},  // one pixel past the right edge
+        {{100, 100}, {100, 480}, false},  // past the bottom
+        {{100, 100}, {-1, 100}, false},   // left of the map (x / 16 is 0)
+        {{100, -5}, {100, 100}, false},   // above it, as the start
+        {{700, 100}, {600, 100}, false},
+    };
+    for (const auto& c : cases) {
+        for (const uint8_t* pTable : {kSight, static_cast<const uint8_t*>(nullptr)}) {
+            EXPECT_EQ(m_pArea->HasLineOfSight(c.from, c.to, pTable, false, 2000), c.bSeen)
+                << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y << (pTable ? "" : " no table");
+        }
+    }
+}

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "area/GameArea.h"
+#include "area/Visibility.h"
 #include "area/Vistaron.h"
 #include "area/area_fixture.h"
 #include "area/area_writer.h"
 #include "area/wed_writer.h"
 #include "foundation/Numeric.h"
+#include "messages/GameMessages.h"
 #include "screens/ScreenWorld.h"
 #include "sound/SoundMixer.h"
 #include "ui/UIManager.h"
@@ -67,10 +69,13 @@ protected:
             DrawShutdown();
     }
 
-    CVistaron* View(const char* pszLayout = "OSTVP1", const CRect& rScreen = CRect(0, 0, 400, 300))
+    // nWidth and nHeight size the area's own maps (the visibility map), 0 by
+    // default.
+    CVistaron* View(const char* pszLayout = "OSTVP1", const CRect& rScreen = CRect(0, 0, 400, 300),
+                    uint16_t nWidth = 0, uint16_t nHeight = 0)
     {
         area_writer::Area a;
-        a.header.Ref(0x08, pszLayout);
+        a.header.Ref(0x08, pszLayout).U16(0x10, nWidth).U16(0x12, nHeight);
         m_pArea = LoadBytes(area_writer::Write(a));
         if (m_pArea == nullptr || !m_pArea->GetAreaView().Activate(rScreen))
             return nullptr;
@@ -417,7 +422,7 @@ TEST_F(ViewShakeTest, ShakeWithoutDurationEndsAtOnce)
 
 TEST_F(ViewTickTest, TickCountsDownMovesTheListenerAndStepsTheFade)
 {
-    CVistaron* pView = View();
+    CVistaron* pView = View("OSTVP1", CRect(0, 0, 400, 300), 1280, 640);
     ASSERT_NE(pView, nullptr);
     CSoundMixer* pMixer = m_pApp->GetSoundMixer();
     ASSERT_NE(pMixer, nullptr);
@@ -427,6 +432,10 @@ TEST_F(ViewTickTest, TickCountsDownMovesTheListenerAndStepsTheFade)
     const uint8_t nFade = pVidMode->GetFade();
     ASSERT_GT(nFade, 0);
 
+    // The centre (500, 270) lies in an explored cell: the listener stands on it.
+    CAreaVisibility& vis = m_pArea->GetVisibility();
+    ASSERT_EQ(vis.GetWidth(), 41);
+    vis.SetCellExplored(8 * vis.GetWidth() + 15);
     pView->SetViewPosition(300, 120, true);
     pView->SetScrollSlowDown(2);
     pView->AIUpdate();
@@ -448,3 +457,99 @@ TEST_F(ViewTickTest, TickCountsDownMovesTheListenerAndStepsTheFade)
 }
 
 } // namespace
+
+namespace {
+
+// The frames a scripted pan from centre (300, 250) to centre (900, 450)
+// takes at the script's speed, the view drawn every 33 ms; the view's
+// positions on the way go to pPath.
+int32_t PanFrames(CVidMode& target, CVistaron& view, uint8_t nSpeed, std::vector<CPoint>* pPath)
+{
+    CMessageMoveView pan(CResRef(), 300, 250, 900, 450, nSpeed, -1, -1);
+    pan.Run();
+    // Only the glide is wanted of the draw: without its layers it draws
+    // nothing.
+    view.Deactivate();
+    int32_t nFrames = 0;
+    while (view.HasScrollDestination() && nFrames < 10000) {
+        s_nViewportNow += 33;
+        view.Render(&target, 0, nullptr);
+        int32_t x = 0, y = 0;
+        view.GetViewPosition(x, y);
+        if (pPath != nullptr)
+            pPath->push_back(CPoint(x, y));
+        nFrames++;
+    }
+    return nFrames;
+}
+
+}  // namespace
+
+TEST_F(ViewScrollTest, ScriptedPanArrivesOverFramesAtTheScriptsSpeed)
+{
+    ASSERT_NE(View(), nullptr);
+    CGameArea* pArea = m_pArea.release();
+    m_pGame->SetArea(0, pArea);
+    m_pGame->SetVisibleArea(0);
+    CVistaron& view = pArea->GetAreaView();
+    std::vector<CPoint> path;
+    const int32_t nSlow = PanFrames(m_target, view, 4, &path);
+    // It starts centred on the start, never jumps, and ends centred on the
+    // end (the view is 400 x 300).
+    ASSERT_GT(path.size(), 2u);
+    EXPECT_FALSE(view.HasScrollDestination());
+    EXPECT_EQ(path.back(), CPoint(700, 300));
+    EXPECT_GT(path.front().x, 100);
+    EXPECT_LT(path.front().x, 700);
+    // x only grows; y may pass its end by less than a step before it
+    // settles there.
+    for (size_t n = 1; n < path.size(); n++) {
+        EXPECT_GE(path[n].x, path[n - 1].x) << n;
+        EXPECT_GE(path[n].y, 100) << n;
+        EXPECT_LE(path[n].y, 302) << n;
+    }
+    // Twice the speed, about half the frames; speed 0 jumps in one.
+    const int32_t nFast = PanFrames(m_target, view, 8, nullptr);
+    EXPECT_LT(nFast, nSlow);
+    EXPECT_GE(nFast * 2, nSlow - 2);
+    EXPECT_EQ(PanFrames(m_target, view, 0, nullptr), 1);
+    m_pGame->SetArea(0, nullptr);
+}
+
+// Over unexplored ground the listener goes to the nearest explored point:
+// the nearest point of the nearest explored cell, found across rows and
+// columns, at the map's edge too.
+TEST_F(ViewTickTest, ListenerExploredPointNearestTheCentreOfTheView)
+{
+    CVistaron* pView = View("OSTVP1", CRect(0, 0, 400, 300), 1280, 640);
+    ASSERT_NE(pView, nullptr);
+    CSoundMixer* pMixer = m_pApp->GetSoundMixer();
+    ASSERT_NE(pMixer, nullptr);
+    CAreaVisibility& vis = m_pArea->GetVisibility();
+    const int32_t w = vis.GetWidth();
+    ASSERT_EQ(w, 41);
+    struct Case {
+        const char* pszWhat;
+        std::vector<CPoint> explored;  // cells
+        CPoint listener;               // for the centre (500, 270)
+    } const cases[] = {
+        {"nothing explored: the centre", {}, CPoint(500, 270)},
+        {"one cell up and left", {{10, 2}}, CPoint(351, 95)},
+        {"the nearer of two", {{10, 2}, {15, 12}}, CPoint(500, 384)},
+        {"straight right", {{10, 2}, {15, 12}, {17, 8}}, CPoint(544, 270)},
+        {"the map's first cell", {{0, 0}}, CPoint(31, 31)},
+    };
+    for (const Case& c : cases) {
+        for (int32_t n = 0; n < w * vis.GetHeight(); n++)
+            vis.ClearCellExplored(n);
+        for (const CPoint& cell : c.explored)
+            vis.SetCellExplored(cell.y * w + cell.x);
+        pView->SetViewPosition(0, 0, true);
+        pView->SetViewPosition(300, 120, true);
+        pView->AIUpdate();
+        CPoint ptListener;
+        int z = 0;
+        pMixer->GetListenPosition(ptListener, z);
+        EXPECT_EQ(ptListener, c.listener) << c.pszWhat;
+    }
+}

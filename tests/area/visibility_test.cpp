@@ -258,13 +258,15 @@ TEST_F(VisibilityFixture, ExploredBitsSurviveTheAreaFileAndAFailedAllocationRefu
 {
     std::unique_ptr<CGameArea> pArea = MakeArea(640, 480, Grid(40, 40, 1));
     ASSERT_NE(pArea, nullptr);
-    for (int32_t n : {1, 21, 42, 335})
+    // The map is 21 x 16 cells, the file 20 x 15: the last column and row
+    // lie past the area and are not saved.
+    for (int32_t n : {1, 21, 42, 313, 20, 335})
         pArea->GetVisibility().SetCellExplored(n);
     const std::vector<uint8_t> file = pArea->Marshal();
     std::unique_ptr<CGameArea> pLoaded = LoadBytes(file, "OSTAR4");
     ASSERT_NE(pLoaded, nullptr);
     for (int32_t n = 0; n < 336; n++)
-        EXPECT_EQ(pLoaded->GetVisibility().GetCellValue(n), n == 1 || n == 21 || n == 42 || n == 335 ? 0x8000 : 0)
+        EXPECT_EQ(pLoaded->GetVisibility().GetCellValue(n), n == 1 || n == 21 || n == 42 || n == 313 ? 0x8000 : 0)
             << n;
     EXPECT_EQ(pLoaded->Marshal(), file);
 
@@ -341,3 +343,60 @@ TEST(FogCornerQuadrantTest, FogCornerQuadrantsUseACentreForOddCornerCounts)
 }
 
 }  // namespace
+
+namespace {
+
+// The explored section of an area file.
+std::vector<uint8_t> ExploredSection(const std::vector<uint8_t>& file)
+{
+    const uint8_t* pEntry = file.data() + AreaFile::kOffSections + 8 * AreaFile::kExplored;
+    const uint32_t nAt = ReadLE32(pEntry), nCount = ReadLE32(pEntry + 4);
+    return std::vector<uint8_t>(file.begin() + nAt, file.begin() + nAt + nCount);
+}
+
+}  // namespace
+
+// The file's rows are (width + 31) / 32 cells long, the map's width / 32 + 1:
+// at a width that is a multiple of 32 they differ, and the bits must still
+// land on their cells and go back to the same bytes, padding bits and bytes
+// past the cells included.
+TEST_F(VisibilityFixture, ExploredBitsRoundTripByteForByteAtWidthsOnAndOffTheCellSize)
+{
+    struct Case {
+        uint16_t nWidth, nHeight;
+        uint32_t nColumns, nRows;  // the file's cells
+        uint32_t nBytes;           // explored bytes in the file
+        uint32_t nSaved;           // bytes a save writes
+    } const cases[] = {
+        {640, 480, 20, 15, 38, 38},   // one column and row fewer than the map
+        {650, 490, 21, 16, 42, 42},   // as many as the map
+        {640, 480, 20, 15, 300, 300}, // bytes past the cells kept
+        {650, 490, 21, 16, 5, 42},    // too few: grown to every cell
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nWidth << " x " << c.nHeight << ", " << c.nBytes << " bytes");
+        area_writer::Area a;
+        a.header.Ref(0x08, "OSTAR4").U16(0x10, c.nWidth).U16(0x12, c.nHeight);
+        std::vector<uint8_t> bits(c.nBytes);
+        for (uint32_t n = 0; n < c.nBytes; n++) {
+            bits[n] = uint8_t(n * 37 + 11);
+            a.records[area_writer::kExplored].push_back({bits[n]});
+        }
+        std::unique_ptr<CGameArea> pArea = LoadBytes(area_writer::Write(a), "OSTAR4");
+        ASSERT_NE(pArea, nullptr);
+        const CAreaVisibility& vis = pArea->GetVisibility();
+        ASSERT_EQ(vis.GetWidth(), c.nWidth / 32 + 1);
+        for (int32_t y = 0; y < vis.GetHeight(); y++) {
+            for (int32_t x = 0; x < vis.GetWidth(); x++) {
+                const uint32_t b = uint32_t(y) * c.nColumns + uint32_t(x);
+                const bool bInFile = uint32_t(x) < c.nColumns && uint32_t(y) < c.nRows && b / 8 < c.nBytes;
+                const bool bSet = bInFile && (bits[b / 8] >> (b % 8) & 1) != 0;
+                ASSERT_EQ(CAreaVisibility::IsTileExplored(vis.GetCellValue(y * vis.GetWidth() + x)), bSet)
+                    << x << ", " << y;
+            }
+        }
+        std::vector<uint8_t> expected = bits;
+        expected.resize(c.nSaved, 0);
+        EXPECT_EQ(ExploredSection(pArea->Marshal()), expected);
+    }
+}

@@ -421,3 +421,46 @@ TEST_F(WeatherCycleTest, WeatherSoundOptionOffMidRainStopsDropsSoundsAndTint)
     m_pWeather->SetWeather(m_pArea, Now(), CAreaWeather::kRain);
     EXPECT_EQ(m_pWeather->GetKind(), CAreaWeather::kNone);
 }
+
+// Late in a game a client looks at another area when the host's word comes:
+// the steps that follow count from the word, not from clock 0, so density
+// and loop volumes stay within what a fade step reaches.
+TEST_F(WeatherCycleTest, ClientWeatherClockCountsFromAWordTakenWhileAnotherAreaIsShown)
+{
+    area_writer::Area a;
+    a.header.Ref(0x08, "OSTWX2").U16(0x10, 640).U16(0x12, 480);
+    const area_writer::Bytes bytes = area_writer::Write(a);
+    auto pOther = std::make_unique<CGameArea>(1);
+    CResRef resRef;
+    resRef = "OSTWX2";
+    pOther->SetResRef(resRef);
+    ASSERT_TRUE(pOther->LoadFromData(bytes.data(), uint32_t(bytes.size())));
+    CGameArea* pShown = pOther.release();
+    m_pGame->SetArea(1, pShown);
+    m_pGame->SetVisibleArea(1);
+    Session(false);
+    struct Case {
+        uint16_t nWord;       // rain or snow, intensity, rising
+        uint8_t nNextLevel;   // the intensity one step later
+    };
+    const Case cases[] = {
+        {0x0105, 8}, {0x0109, 12}, {0x0009, 4}, {0x0005, 0}, {0x0106, 8}, {0x000A, 4}, {0x0101, 4},
+    };
+    for (const Case& c : cases) {
+        At(30000000);
+        m_pWeather->SetFromNetwork(pShown, c.nWord);
+        ASSERT_EQ(m_pWeather->GetIntensity(), c.nWord & 0x0C) << c.nWord;
+        for (uint32_t n = 0; n < P; n++) {
+            Tick();
+            ASSERT_LE(Density(), 250) << c.nWord << " tick " << n;
+            ASSERT_LE(m_pWeather->GetRainSoundVolume(), 100) << c.nWord;
+            ASSERT_LE(m_pWeather->GetStormSoundVolume(), 100) << c.nWord;
+            ASSERT_LE(m_pWeather->GetRainSoundCount(), int32_t(P)) << c.nWord;
+            ASSERT_LE(m_pWeather->GetStormSoundCount(), int32_t(P)) << c.nWord;
+        }
+        // The word's step runs its whole length before the next one.
+        EXPECT_EQ(m_pWeather->GetIntensity(), c.nNextLevel) << c.nWord;
+    }
+    m_pGame->SetVisibleArea(0);
+    m_pGame->SetArea(1, nullptr);
+}

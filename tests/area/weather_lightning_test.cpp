@@ -10,6 +10,10 @@
 #include "area/weather_fixture.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
+#include "effects/GameEffect.h"
+#include "game/ObjectTable.h"
+#include "messages/GameMessages.h"
+#include "messages/ObjectMessageHandler.h"
 #include "sound/Sound.h"
 
 namespace {
@@ -42,7 +46,10 @@ protected:
     // A creature of the area's front list.
     void AddCreature()
     {
-        std::vector<uint8_t> bytes = cre_writer::Write(cre_writer::Creature());
+        cre_writer::Creature creature;
+        creature.hitPoints = 40;
+        creature.maxHitPoints = 40;
+        std::vector<uint8_t> bytes = cre_writer::Write(creature);
         auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "OSTBOLT");
         ASSERT_TRUE(pSprite->IsBuilt());
         pSprite->AddToArea(m_pArea, CPoint(200, 200), 0, CGameArea::kListFront);
@@ -220,4 +227,33 @@ TEST_F(LightningTest, LightningStepClientNeverStrikes)
         }
         EXPECT_EQ(m_pArea->GetLightningStrikes(), 0);
     }
+}
+
+// A strike hands the creature an electrical damage effect through the
+// message queue; its run takes 3 to 18 hit points.
+TEST_F(LightningTest, LightningStrikeDamageReachesTheStruckCreature)
+{
+    AddCreature();
+    CGameSprite* pSprite = nullptr;
+    {
+        CGameObject* pObject = nullptr;
+        ASSERT_EQ(CObjectTable::GetObject(m_nCreatureId, pObject), 0);
+        pSprite = dynamic_cast<CGameSprite*>(pObject);
+        ASSERT_NE(pSprite, nullptr);
+    }
+    CObjectMessageHandler& handler = m_pApp->GetObjectMessageHandler();
+    handler.FlushQueue();
+    m_pArea->StrikeRandomCreature();
+    ASSERT_EQ(m_pArea->GetLastStruckId(), m_nCreatureId);
+    ASSERT_EQ(handler.GetQueuedCount(), 1);
+    const auto* pMessage = dynamic_cast<const CMessageAddEffect*>(handler.GetQueued(0));
+    ASSERT_NE(pMessage, nullptr);
+    EXPECT_EQ(pMessage->GetTarget(), m_nCreatureId);
+    ASSERT_NE(pMessage->GetEffect(), nullptr);
+    EXPECT_EQ(pMessage->GetEffect()->GetOpcode(), 12);
+    EXPECT_EQ(pMessage->GetEffect()->GetParam2(), 0x40000u);  // electricity
+    const int32_t nBefore = pSprite->GetHitPoints();
+    handler.Update();
+    EXPECT_GE(nBefore - pSprite->GetHitPoints(), 3);
+    EXPECT_LE(nBefore - pSprite->GetHitPoints(), 18);
 }

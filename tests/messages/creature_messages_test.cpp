@@ -8,9 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "animation/CreatureAnimation.h"
 #include "area/AreaTiles.h"
 #include "area/GameArea.h"
 #include "area/TileCache.h"
+#include "area/Visibility.h"
+#include "area/area_writer.h"
 #include "game/RemoteIdMap.h"
 #include "messages/CreatureMessages.h"
 #include "video/tis_writer.h"
@@ -255,6 +258,18 @@ Bytes CreaturePathPayload(uint32_t nCount, uint32_t nNode, uint32_t nStart = 0)
     return CreatureBytes(CMessageSetPath(nStart, nodes.data(), uint16_t(nCount), 1, CPoint(), -1, -1));
 }
 
+// A path of 32768 nodes as no writer of ours sends it (a writer cuts it to
+// what the reader takes): the count and one node more written in.
+Bytes CreaturePathOverCount()
+{
+    Bytes bytes = CreaturePathPayload(32767, 0);
+    const size_t nCountAt = 16 + 4;  // references, start node
+    bytes[nCountAt] = 0x00;
+    bytes[nCountAt + 1] = 0x80;
+    bytes.insert(bytes.begin() + long(nCountAt + 2 + 32767 * 4), {0, 0, 0, 0});
+    return bytes;
+}
+
 // A path of nCount nodes of 7 with nNode at index nAt: the nodes are checked
 // several at a time, so a node off the grid must be found in any place.
 Bytes CreaturePathWithNodeAt(uint32_t nCount, uint32_t nAt, uint32_t nNode)
@@ -291,7 +306,7 @@ TEST_F(MessageTest, CreatureMessageWireRefusesValuesOutOfRange)
         {"path of 0 nodes", CreaturePathPayload(0, 0), 42, false},
         {"path of 1 node", CreaturePathPayload(1, 0), 42, true},
         {"path of 32767 nodes", CreaturePathPayload(32767, 102399), 42, true},
-        {"path of 32768 nodes", CreaturePathPayload(32768, 0), 42, false},
+        {"path of 32768 nodes", CreaturePathOverCount(), 42, false},
         {"node 102400", CreaturePathPayload(2, 102400), 42, false},
         {"start node 102400", CreaturePathPayload(1, 0, 102400), 42, false},
         {"node 102400 first of 200", CreaturePathWithNodeAt(200, 0, 102400), 42, false},
@@ -459,3 +474,115 @@ TEST_F(HaltWorldRunTest, HaltWorldRunAfterItArrivedOnAClient)
 }
 
 }  // namespace
+
+namespace {
+
+// A creature state whose path and hit points are set directly: a creature
+// holds no path this long, but the message must still send what its reader
+// takes.
+class CLongPathState : public CMessageCreatureState {
+public:
+    CLongPathState(const std::vector<uint32_t>& nodes, int16_t nHitPoints)
+    {
+        m_path = nodes;
+        m_nHitPoints = nHitPoints;
+    }
+};
+
+std::vector<uint32_t> CountedPath(uint32_t nCount)
+{
+    std::vector<uint32_t> nodes(nCount);
+    for (uint32_t n = 0; n < nCount; n++)
+        nodes[n] = n % kPathNodeCount;
+    return nodes;
+}
+
+}  // namespace
+
+TEST_F(MessageTest, PathWireCapSendsTheEndOfAPathLongerThanTheReaderTakes)
+{
+    Start();
+    for (uint32_t nCount : {kMaxPathNodes, kMaxPathNodes + 1, 40000u, 70000u}) {
+        const std::vector<uint32_t> nodes = CountedPath(nCount);
+        const std::vector<uint32_t> tail(nodes.end() - std::min(nCount, kMaxPathNodes), nodes.end());
+        CLongPathState state(nodes, -3);
+        const Bytes bytes = CreatureBytes(state);
+        CMessageCreatureState copy;
+        ASSERT_TRUE(copy.Unmarshal(bytes.data(), uint32_t(bytes.size()))) << nCount;
+        EXPECT_EQ(copy.GetPath(), tail) << nCount;
+        EXPECT_EQ(copy.GetHitPoints(), -3) << nCount;
+
+        CPathRequest request;
+        request.m_path = nodes;
+        const Bytes requestBytes = CreatureBytes(CMessageRequestPath(request, 1, -1, -1));
+        CMessageRequestPath requestCopy;
+        ASSERT_TRUE(requestCopy.Unmarshal(requestBytes.data(), uint32_t(requestBytes.size()))) << nCount;
+        EXPECT_EQ(requestCopy.GetRequest().m_path, tail) << nCount;
+        EXPECT_EQ(requestCopy.GetList(), 1) << nCount;
+    }
+}
+
+// A peer's state names an animation id no family draws: the copy keeps the
+// animation it has, and one left without takes the next id that makes one.
+TEST_F(MessageTest, PeerAnimationIdThatMakesNoAnimationKeepsTheOldOne)
+{
+    Start();
+    OpenSession(0);
+    CGameSprite* pCopy = MakeSprite(kClientPlayer);
+    pCopy->GetAnimation().SetAnimationType(0xC100, pCopy->GetBaseColors(), 0);
+    ASSERT_NE(pCopy->GetAnimation().GetAnimation(), nullptr);
+    CGameSprite* pSender = MakeSprite(kClientPlayer);
+    const auto runState = [&](uint16_t nAnimationId) {
+        pSender->SetBaseAnimationId(nAnimationId);
+        CMessageCreatureState state(pSender, pCopy->GetId(), pCopy->GetId());
+        EXPECT_EQ(state.GetAnimationId(), nAnimationId);
+        state.Run();
+        const CCreatureAnimation* pAnimation = pCopy->GetAnimation().GetAnimation();
+        return pAnimation != nullptr ? int32_t(pAnimation->GetAnimationId()) : -1;
+    };
+    EXPECT_EQ(runState(0xF123), 0xC100);
+    EXPECT_EQ(runState(0xF000), 0xC100);
+    EXPECT_EQ(runState(0xB200), 0xB200);
+    // Without an animation: an invalid id still makes none, a valid one
+    // after it rebuilds.
+    pCopy->GetAnimation().DeleteAnimation();
+    EXPECT_EQ(runState(0xF123), -1);
+    EXPECT_EQ(runState(0xC100), 0xC100);
+    EXPECT_EQ(runState(0xC100), 0xC100);
+}
+
+// A party member that becomes a viewer of its area's map, or stops being
+// one, has the party look again; a repeat or a stranger changes nothing.
+TEST_F(MessageTest, AreaViewerRefreshOnlyWhenAPartyMemberChanges)
+{
+    Start();
+    area_writer::Area a;
+    a.header.Ref(0x08, "OSTAR5").U16(0x10, 640).U16(0x12, 480);
+    const area_writer::Bytes bytes = area_writer::Write(a);
+    auto* pArea = new CGameArea(0);
+    CResRef resRef;
+    resRef = "OSTAR5";
+    pArea->SetResRef(resRef);
+    ASSERT_TRUE(pArea->LoadFromData(bytes.data(), uint32_t(bytes.size())));
+    m_pGame->SetArea(0, pArea);
+    CGameSprite* pMember = MakeSprite(0);
+    CGameSprite* pStranger = MakeSprite(0);
+    pMember->AddToArea(pArea, CPoint(100, 100), 0, CGameArea::kListFront);
+    pStranger->AddToArea(pArea, CPoint(300, 100), 0, CGameArea::kListFront);
+    ASSERT_TRUE(m_pGame->AddCharacterToParty(pMember->GetId(), 0));
+    CAreaVisibility& vis = pArea->GetVisibility();
+    const auto run = [&](CGameSprite* pSprite, uint8_t nFlag) {
+        pMember->SetSightRefresh(false);
+        CMessageSetAreaViewer(nFlag, pSprite->GetId(), pSprite->GetId()).Run();
+        EXPECT_EQ(vis.HasViewer(pSprite->GetId()), nFlag != 0);
+        return pMember->GetSightRefresh();
+    };
+    run(pMember, 0);
+    EXPECT_TRUE(run(pMember, 1)) << "a member becomes a viewer";
+    EXPECT_FALSE(run(pMember, 1)) << "it already is one";
+    EXPECT_TRUE(run(pMember, 0)) << "it stops being one";
+    EXPECT_FALSE(run(pMember, 0)) << "it was none";
+    EXPECT_FALSE(run(pStranger, 1)) << "not of the party";
+    EXPECT_FALSE(run(pStranger, 0));
+    m_pGame->SetArea(0, nullptr);
+}

@@ -257,16 +257,16 @@ TEST_F(PerceptionTest, ScreenAndAreas)
     CGameSprite* pAway = MakeCreature(cre_writer::Creature{});
     pAway->SetArea(nullptr);
     CResRef remembered;
-    remembered = "AR3011";
+    remembered = "AR30OS";
     pAway->SetAreaName(remembered);
     EXPECT_EQ(Ask(*Gate(), 0x40D4, ById(*pSeen), 0, "ostar1"), 1);
-    EXPECT_EQ(Ask(*Gate(), 0x40D4, ById(*pAway), 0, "ar3011"), 1);
+    EXPECT_EQ(Ask(*Gate(), 0x40D4, ById(*pAway), 0, "ar30os"), 1);
     EXPECT_EQ(Ask(*Gate(), 0x40D4, ById(*pAway), 0, ""), 0);
     EXPECT_EQ(Ask(*Gate(), 0x407E, CObjectSpecifier::EmptySpecifier(), 0, "ostar1"), 1);
     EXPECT_EQ(Ask(*Gate(), 0x40DB, CObjectSpecifier::EmptySpecifier()), 0);
     EXPECT_EQ(Ask(*Register<CGameAIObject>(), 0x407E, CObjectSpecifier::EmptySpecifier(), 0, ""), 1);
     CResRef renamed;
-    renamed = "ar3011";
+    renamed = "ar30os";
     m_pArea->SetResRef(renamed);
     EXPECT_EQ(Ask(*Gate(), 0x40DB, CObjectSpecifier::EmptySpecifier()), 1);
     // The game's runner reads the area on screen.

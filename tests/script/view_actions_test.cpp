@@ -117,8 +117,10 @@ TEST_F(ViewActionTest, PanTravelsAsAMessageThatScrollsTheWorldScreen)
     EXPECT_EQ(Run(Door(), CScriptAction(49, CPoint(800, 900), 3, 0)), -1);
     ASSERT_EQ(Queued<CMessageMoveView>().size(), 1u);
     RunMessages();
-    // The view centres on the start, and the world screen scrolls to the end.
+    // The view centres on the start and glides until the end is its centre,
+    // at the script's speed for 24 frames a second.
+    const CVistaron& view = m_pArea->GetAreaView();
     EXPECT_EQ(ViewPosition(), CPoint(100, 100));
-    EXPECT_EQ(World().GetScrollTarget(), CPoint(800, 900));
-    EXPECT_GT(World().GetScrollSpeed(), 0);
+    EXPECT_EQ(view.GetScrollDestination(), CPoint(800 - 200, 900 - 150));
+    EXPECT_EQ(view.GetScrollSpeed(), int16_t(3 * g_nFrameRateCap / 24));
 }

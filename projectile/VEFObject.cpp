@@ -274,8 +274,10 @@ int32_t CVEFVidCell::CycleSpan() const
 void CVEFVidCell::SetSequenceOnCells(uint16_t nSequence)
 {
     for (CVidCell* pCell : {m_pCell.get(), m_pSecond.get(), m_pThird.get()})
-        if (pCell != nullptr)
+        if (pCell != nullptr) {
             pCell->SequenceSet(nSequence);
+            pCell->FrameSet(0);
+        }
 }
 
 void CVEFVidCell::SetDirection(int32_t nDirection)
@@ -373,8 +375,14 @@ void CVEFVidCell::AdvanceFrame(int32_t nTick)
             m_bDone = 1;
         }
         for (CVidCell* pCell : {m_pCell.get(), m_pSecond.get(), m_pThird.get()})
-            if (pCell != nullptr)
+            if (pCell != nullptr) {
+                // A sequence that runs on starts over: the end test above
+                // sees every end, drawn or not.
                 pCell->FrameAdvance();
+                const uint8_t nLength = pCell->GetCurrentSequenceLength();
+                if (nLength > 0 && pCell->m_nCurrentFrame >= nLength)
+                    pCell->FrameSet(0);
+            }
     }
     if (m_nEndTick > 0 && nTick > m_nEndTick)
         m_bDone = 1;

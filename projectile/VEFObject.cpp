@@ -680,25 +680,11 @@ CVEFObject* CVEFObject::CreateGroup(int32_t nTargetId)
 CVEFObject* CVEFObject::CreateTurned(const CResRef& animation, CGameArea* pArea, const CPoint& pt, int32_t nTargetId,
                                      uint8_t nDirection)
 {
-    if (pArea == nullptr || animation.IsEmpty())
-        return nullptr;
-    auto* pObject = new CVEFObject();
-    pObject->m_resRef = animation;
-    pObject->m_nTargetId = nTargetId;
-    pObject->m_ptBase = pt;
-    int32_t nId;
-    if (CObjectTable::Add(nId, pObject) != 0) {
-        delete pObject;
-        return nullptr;
-    }
-    pObject->CGameObject::AddToArea(pArea, pt, 0, kEffectList);
-    pObject->m_nFixedX = int64_t(pt.x) * 1024;
-    pObject->m_nFixedY = int64_t(pt.y) * 4 / 3 * 1024;
-    pObject->m_ptPrevious = pt;
-    auto* pCell = new CVEFVidCell(animation);
-    pCell->SetKind(CVEFVidCell::kKindBAM);
-    pCell->TurnTo(nDirection);
-    pObject->PlaceCell(pCell, 0);
+    CVEFObject* pObject = CreateAt(animation, pArea, pt, nTargetId, CPoint(-1, -1), 0, false, -1);
+    if (pObject != nullptr)
+        for (int32_t nId : pObject->m_components)
+            if (CVEFVidCell* pCell = ResolveVefCell(nId))
+                pCell->TurnTo(nDirection);
     return pObject;
 }
 

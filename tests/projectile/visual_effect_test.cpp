@@ -210,6 +210,23 @@ TEST_F(VisualEffectTest, VidCellCycleRulesAndTheEndTick)
     }
 }
 
+// "Disable VEFVidCells" ends every cell on its next step.
+TEST_F(VisualEffectTest, VidCellCycleEndsWhenCellsAreDisabled)
+{
+    Vvc vvc;
+    vvc.animation = "OSPUFF";
+    vvc.dwBehaviour = 0x8 | 0x1;
+    WriteVvc("OSOFF", vvc);
+    std::unique_ptr<CVEFVidCell> pCell(CVidCellResLink(Name("OSOFF")).CreateVidCell());
+    ASSERT_NE(pCell, nullptr);
+    pCell->AdvanceFrame(0);
+    EXPECT_FALSE(pCell->IsDone());
+    m_pGame->GetOptions().m_bDisableVEFVidCells = 1;
+    pCell->AdvanceFrame(1);
+    EXPECT_TRUE(pCell->IsDone());
+    m_pGame->GetOptions().m_bDisableVEFVidCells = 0;
+}
+
 // The frame step follows the rate; a rate outside 1..29 counts as 15.
 TEST_F(VisualEffectTest, VidCellCycleFrameRates)
 {

@@ -31,6 +31,7 @@ constexpr int kVefSoundChannel = 15;
 constexpr int32_t kVefFrameRate = 15;
 constexpr uint8_t kVefBlocked = CAreaSearchMap::kBlockedCost;
 constexpr uint16_t kVefSeenMask = 0x7FFF;
+constexpr int32_t kVefPixels = 32767;
 
 // Cosine and sine of the sixteen directions (22.5 degrees each), in
 // thousandths; direction 0 faces straight down the screen.
@@ -124,8 +125,10 @@ CVVCHeader CVVCHeader::Read(const uint8_t* p)
     h.nUnused1C = ReadLE32(p + 0x1C);
     h.dwBehaviour = ReadLE32(p + 0x20);
     h.nUnused24 = ReadLE32(p + 0x24);
-    h.nOffsetX = int32_t(ReadLE32(p + 0x28));
-    h.nOffsetY = int32_t(ReadLE32(p + 0x2C));
+    // Offsets, heights and sizes are pixels of an area: held to its range.
+    auto pixels = [p](uint32_t nAt) { return std::clamp(int32_t(ReadLE32(p + nAt)), -kVefPixels, kVefPixels); };
+    h.nOffsetX = pixels(0x28);
+    h.nOffsetY = pixels(0x2C);
     h.dwOffsetFlags = ReadLE32(p + 0x30);
     h.nFrameRate = int32_t(ReadLE32(p + 0x34));
     // The step rule divides 30 by the rate and by 30 less it.
@@ -135,9 +138,9 @@ CVVCHeader CVVCHeader::Read(const uint8_t* p)
     h.nDirection = int32_t(ReadLE32(p + 0x3C) & 15);
     h.dwDirectionRule = ReadLE32(p + 0x40);
     h.paletteBitmap = VefName(p + 0x44);
-    h.nHeight = int32_t(ReadLE32(p + 0x4C));
-    h.nWidth = int32_t(ReadLE32(p + 0x50));
-    h.nDrawHeight = int32_t(ReadLE32(p + 0x54));
+    h.nHeight = pixels(0x4C);
+    h.nWidth = pixels(0x50);
+    h.nDrawHeight = pixels(0x54);
     h.nGrey = int32_t(ReadLE32(p + 0x58));
     h.nDuration = int32_t(ReadLE32(p + 0x5C));
     h.nFirstCycle = int32_t(ReadLE32(p + 0x68));
@@ -188,7 +191,7 @@ void CVEFVidCell::SetHeader(const CVVCHeader& header)
     if (!header.animation.IsEmpty()) {
         m_pCell = std::make_unique<CVidCell>(header.animation);
         if (header.nFirstCycle > 0 && m_nCurrentCycle < 1) {
-            m_pCell->SequenceSet(uint16_t((header.nFirstCycle - 1) * CycleSpan()));
+            m_pCell->SequenceSet(uint16_t(int64_t(header.nFirstCycle - 1) * CycleSpan()));
             m_nCurrentCycle = header.nFirstCycle;
         }
     }
@@ -290,7 +293,7 @@ void CVEFVidCell::SetDirection(int32_t nDirection)
         m_nCurrentCycle = 1;
     const int32_t d = nDirection & 15;
     const int32_t nDirections = m_header.nDirections;
-    const int64_t nCycleBase = int64_t(m_nCurrentCycle - 1) * CycleSpan();
+    const int64_t nCycleBase = (int64_t(m_nCurrentCycle) - 1) * CycleSpan();
     uint16_t nPlain = 0;
     if (nDirections == 0 || nDirections == 1) {
         nPlain = uint16_t(m_nCurrentCycle - 1);

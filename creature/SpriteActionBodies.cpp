@@ -311,7 +311,7 @@ int16_t CGameSprite::VisualEffectMoveAction()
     if (!action.GetString2().IsEmpty()) {
         CVisGame* pGame = Game();
         CGameArea* pArea = pGame != nullptr ? pGame->GetVisibleArea() : nullptr;
-        CVEFObject::CreateAt(AsResRef(action.GetString2()), pArea, GetPosition(), -1, CPoint(-1, -1), 0, 0, -1);
+        CVEFObject::CreateAt(AsResRef(action.GetString2()), pArea, GetPosition(), -1, CPoint(-1, -1), 0, false, -1);
     }
     return MoveToAreaPoint(action.GetString1(), action.GetDest(), uint8_t(action.GetInt1()), 0, 0, GetPosition());
 }

@@ -383,7 +383,7 @@ int16_t CGameSprite::RollCastingSurge(const CSpellLink& spell, CGameObject* pTar
 
     if (CGameArea* pArea = GetArea(); pArea != nullptr) {
         const CResRef visual = SurgeName(kSurgeEndVisual);
-        CVEFObject::CreateAt(visual, pArea, GetPosition(), GetId(), CPoint(-1, -1), kSurgeVisualHeight, 0, -1);
+        CVEFObject::CreateAt(visual, pArea, GetPosition(), GetId(), CPoint(-1, -1), kSurgeVisualHeight, false, -1);
         PostMessage(new CMessageCreateVisualEffect(visual, pArea->GetResRef().GetResRefStr(), GetPosition(),
                                                    GetPosition().x, GetPosition().y, kSurgeVisualHeight, GetId(),
                                                    GetId()));
@@ -395,9 +395,9 @@ void CGameSprite::PlaySurgeVisual(CGameObject* pTarget, bool bAtCaster, const CP
 {
     const int32_t nIndex = RandomRange(kSurgeVisualCount);
     const CResRef name = SurgeName(nIndex >= 0 && nIndex < kSurgeVisualCount ? kSurgeVisuals[nIndex] : "ICMAGICH");
-    // A cell fresh from its resource has no component flags yet (its group
-    // gives them), so the mode only says whether the resource makes a cell.
-    const uint32_t nMode = CVidCellResLink(name).CanCreateVidCell() ? 0 : 1;
+    // Mode 1 unless the name's cell loads; then the cell's loop bit.
+    const CVidCellResLink link(name);
+    const uint32_t nMode = link.CanCreateVidCell() ? link.GetBehaviourFlags() & CVEFVidCell::kBehaviourLoop : 1;
     CItemEffectRecord record;
     InitItemEffect(record, kSurgeVisualOpcode);
     record.m_nTiming = 0;

@@ -34,7 +34,6 @@ void CGameSprite::AttachVisualEffect(const CResRef& resRef)
         CVEFObject* pGroup = CVEFObject::CreateGroup(GetId());
         if (pGroup == nullptr)
             return;
-        pGroup->SetTargetId(-1);
         pGroup->AddToArea(pArea, GetPosition(), kGroupHeight, CVEFObject::kEffectList);
         m_idVisualEffect = pGroup->GetId();
     }

@@ -195,7 +195,7 @@ int32_t CGameEffectUnsummon::ApplyEffect(CGameSprite& target)
     if (visual.IsEmpty())
         visual = kUnsummonVisual;
     const CPoint& pt = target.GetPosition();
-    CVEFObject::CreateAt(visual, pArea, pt, target.GetId(), pt, kUnsummonHeight, 0, -1);
+    CVEFObject::CreateAt(visual, pArea, pt, target.GetId(), pt, kUnsummonHeight, false, -1);
     PostSpriteMessage(new CMessageCreateVisualEffect(visual, pArea->GetResRef().GetResRefStr(), pt, pt.x, pt.y,
                                                      kUnsummonHeight, target.GetId(), target.GetId()));
     target.RequestClearActions(1);

@@ -25,9 +25,9 @@ int32_t CGameEffect215::ApplyEffect(CGameSprite& target)
     m_bPlayed = 1;
     if (GetParam2() == kSurgeVisualAtPoint) {
         const CPoint pt = GetTargetPoint();
-        CVEFObject::CreateAt(GetResRef(), pArea, pt, -1, CPoint(-1, -1), 0, 0, -1);
+        CVEFObject::CreateAt(GetResRef(), pArea, pt, -1, CPoint(-1, -1), 0, false, -1);
     } else {
-        CVEFObject::CreateAt(GetResRef(), pArea, target.GetPosition(), target.GetId(), CPoint(-1, -1), 0, 0, -1);
+        CVEFObject::CreateAt(GetResRef(), pArea, target.GetPosition(), target.GetId(), CPoint(-1, -1), 0, false, -1);
     }
     return 1;
 }

@@ -122,6 +122,8 @@ struct CGameOptions {
     bool GetFootstepSoundsOn() const { return m_fixedWords[kAutoFootStepsWord] != 0 && m_soundFootStepsOn != 0; }
     // Attack sounds are heard: the same with "Attack Sounds".
     bool GetAttackSoundsOn() const { return m_fixedWords[kAutoAttackSoundsWord] != 0 && m_nAttackSounds != 0; }
+    // No visual-effect cells drawn or stepped: "Disable VEFVidCells".
+    bool VidCellsDisabled() const { return m_bDisableVEFVidCells != 0; }
     // No casting glows: "Disable Casting Glows", or switched off automatically.
     bool CastingGlowsDisabled() const
     {

@@ -17,7 +17,6 @@ constexpr int kLastGeneralSlot = 33;
 constexpr int kFirstWeaponSlot = 35;
 constexpr int kLastWeaponSlot = 38;
 constexpr uint16_t kFeedbackInventoryFull = 48;
-constexpr int32_t kNoPlayFlag = -1;
 
 void QueueForDeletion(CItem* pItem)
 {
@@ -206,5 +205,5 @@ void CMessageCreateVisualEffect::Run()
     CVisGame* pGame = Game();
     CGameArea* pArea = pGame != nullptr ? pGame->GetLoadedArea(ResRefOf(m_strArea)) : nullptr;
     if (pArea != nullptr)
-        CVEFObject::CreateAt(m_resRef, pArea, m_pt, GetTarget(), m_pt2, m_nValue, 0, kNoPlayFlag);
+        CVEFObject::CreateAt(m_resRef, pArea, m_pt, GetTarget(), m_pt2, m_nValue, false, -1);
 }

@@ -438,3 +438,17 @@ void CMessageAttachVisualEffect::Run()
     if (CGameSprite* pSprite = TargetSprite(GetTarget()))
         pSprite->AttachVisualEffect(m_resRef);
 }
+
+void CMessageVisualEffectRemoved::TransferFields(CMessageWire& wire)
+{
+    wire.ResRef(m_resRef);
+    wire.Int(m_nKind);
+    if (m_nKind != 1 && m_nKind != 2)
+        wire.Refuse();
+}
+
+void CMessageVisualEffectRemoved::Run()
+{
+    if (CGameSprite* pSprite = TargetSprite(GetTarget()))
+        pSprite->DetachVisualEffect(m_resRef, m_nKind);
+}

@@ -343,6 +343,28 @@ public:
     using CResRefMessage::CResRefMessage;
     void Run() override;
 };
+// A visual-effect object removed an ending cell: by its own name (kind 1)
+// or its animation's (kind 2). The source is the cell's id, the target the
+// object's target; the run takes the cell of that name off the target's
+// attached visual effect, as CMessageAttachVisualEffect adds one.
+//   wire: resource name (8), kind (u8); a kind other than 1 or 2 is refused
+class CMessageVisualEffectRemoved : public CObjectMessage {
+public:
+    CMessageVisualEffectRemoved() : CObjectMessage(-1, -1) {}
+    CMessageVisualEffectRemoved(const CResRef& resRef, uint8_t nKind, int32_t nCellId, int32_t nTarget)
+        : CObjectMessage(nCellId, nTarget), m_resRef(resRef), m_nKind(nKind)
+    {
+    }
+    OBJECT_MESSAGE_KIND(136, 3)
+    void Run() override;
+    const CResRef& GetResRef() const { return m_resRef; }
+    uint8_t GetKind() const { return m_nKind; }
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CResRef m_resRef;     // the cell's own or animation name
+    uint8_t m_nKind = 1;  // 1 own name, 2 animation name
+};
 // A death effect of that kind (its second parameter) on the creature.
 class CMessageDeath : public CValueMessage<54, 3, uint32_t> {
 public:

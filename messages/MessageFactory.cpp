@@ -205,6 +205,8 @@ CObjectMessage* CObjectMessage::Create(uint8_t nSubtype)
         return new CMessageDeath;
     case CMessageAttachVisualEffect::kSubtype:
         return new CMessageAttachVisualEffect;
+    case CMessageVisualEffectRemoved::kSubtype:
+        return new CMessageVisualEffectRemoved;
     case CMessagePetrifyState::kSubtype:
         return new CMessagePetrifyState;
     case CMessageSetArrivalSignal::kSubtype:

@@ -135,6 +135,7 @@
 // 133 CMessageSetAreaSong            4
 // 134 CMessageSetStorePrices         4
 // 135 CMessageDisplayStrrefOverHead  4
+// 136 CMessageVisualEffectRemoved    3
 
 #include <cstdint>
 #include <vector>
@@ -144,7 +145,7 @@ class CMessageWire;
 class CObjectMessage {
 public:
     static constexpr uint8_t kNoSubtype = 255;  // a message that never travels
-    static constexpr uint8_t kSubtypeCount = 136;
+    static constexpr uint8_t kSubtypeCount = 137;
 
     CObjectMessage(int32_t nSource, int32_t nTarget) : m_nSource(nSource), m_nTarget(nTarget) {}
     virtual ~CObjectMessage() = default;

@@ -6,11 +6,13 @@
 
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
+#include "area/Visibility.h"
 #include "area/Vistaron.h"
 #include "game/GameRules.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "resource/2DArray.h"
+#include "video/VidMode.h"
 
 namespace {
 
@@ -177,13 +179,22 @@ void CGameSparkle::AIUpdate()
 
 void CGameSparkle::Render(CGameArea* pArea, CVistaron* pView)
 {
-    (void)pArea;
-    if (pView == nullptr)
+    if (pArea == nullptr || pView == nullptr)
+        return;
+    // Unexplored ground shows no sparkle.
+    const CAreaVisibility& vis = pArea->GetVisibility();
+    if (!CAreaVisibility::IsTileExplored(vis.GetCellValue(vis.PointToCell(GetPosition()))))
         return;
     CPoint ptOrigin;
     if (!pView->IsWorldRectShown(m_rBounds, ptOrigin))
         return;
     const CRect& rScreen = pView->GetZoomedRect();
-    for (const std::unique_ptr<CParticle>& pMote : m_motes)
+    for (const std::unique_ptr<CParticle>& pMote : m_motes) {
+        // Drawn in the colour the view and the screen's fade make of its own.
+        const uint32_t rgbOwn = pMote->m_rgbColor;
+        const uint32_t rgbAdjusted = pView->AdjustColor(rgbOwn);
+        pMote->m_rgbColor = g_pVidMode != nullptr ? g_pVidMode->ApplyFade(rgbAdjusted) : rgbAdjusted;
         pMote->Render(ptOrigin, rScreen, PARTICLE_STYLE_POINTS, 5);
+        pMote->m_rgbColor = rgbOwn;
+    }
 }

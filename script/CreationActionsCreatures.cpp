@@ -342,7 +342,7 @@ int16_t CGameAIObject::CreateCreatureNearAction(CGameAIObject* pTarget)
     if (!action.GetString2().IsEmpty()) {
         CVEFObject::CreateAt(ResRefOf(action.GetString2()), pArea,
                              CPoint(cell.x * CAreaSearchMap::kCellWidth, cell.y * CAreaSearchMap::kCellHeight), -1,
-                             CPoint(-1, -1), 0, 0, -1);
+                             CPoint(-1, -1), 0, false, -1);
     }
     return kActionDone;
 }

@@ -13,7 +13,6 @@ using namespace creation_actions;
 namespace {
 
 constexpr uint16_t kMessageHeight = 32;
-constexpr int32_t kNoPlayFlag = -1;
 
 }  // namespace
 
@@ -21,7 +20,7 @@ void creation_actions::ShowVisualEffect(CGameAIObject& actor, const CString& str
                                         const CPoint& pt, int32_t nSourceId, const CPoint& ptTarget,
                                         const CString& strMessageArea, uint16_t nHeight)
 {
-    CVEFObject::CreateAt(ResRefOf(strName), pArea, pt, nSourceId, ptTarget, 0, 0, kNoPlayFlag);
+    CVEFObject::CreateAt(ResRefOf(strName), pArea, pt, nSourceId, ptTarget, 0, false, -1);
     PostObjectMessage(new CMessageCreateVisualEffect(ResRefOf(strName), strMessageArea, pt, pt.x, pt.y, nHeight, actor.GetId(),
                                         actor.GetId()));
 }

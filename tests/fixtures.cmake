@@ -24,6 +24,8 @@ set(OSTREL_FIXTURE_SOURCES
   ${PROJECT_SOURCE_DIR}/tests/resource/tlk_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/resource/zip_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/script/dlg_writer.cpp
+  ${PROJECT_SOURCE_DIR}/tests/projectile/vef_writer.cpp
+  ${PROJECT_SOURCE_DIR}/tests/projectile/vvc_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/video/bam_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/video/fnt_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/video/mos_writer.cpp

@@ -37,6 +37,7 @@
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
+#include "projectile/visual_fixture.h"
 
 namespace {
 
@@ -629,9 +630,10 @@ TEST_F(EffectVisualSyncTest, AttachedVisualPartsAreMarkedToGoUnlessARebuildRenew
 {
     CGameArea* pArea = AddGlowArea(*m_pGame);
     ASSERT_NE(pArea, nullptr);
+    ASSERT_TRUE(visual_fixture::WriteVisualAnimation("OSHALO"));
     CResRef name;
     name = "OSHALO";
-    CVEFObject* pVisual = CVEFObject::CreateAt(name, pArea, CPoint(50, 50), -1, CPoint(-1, -1), 0, 0, -1);
+    CVEFObject* pVisual = CVEFObject::CreateAt(name, pArea, CPoint(50, 50), -1, CPoint(-1, -1), 0, false, -1);
     ASSERT_NE(pVisual, nullptr);
     std::vector<CVEFVidCell*> cells;
     for (const char* pszCell : {"OSHALO", "OSHALO2"}) {

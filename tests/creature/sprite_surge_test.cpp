@@ -19,6 +19,7 @@
 #include "projectile/VEFObject.h"
 #include "game/rule_tables.h"
 #include "screens/ScreenWorld.h"
+#include "projectile/visual_fixture.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ protected:
     void SetUp() override
     {
         SpellTest::SetUp();
+        ASSERT_TRUE(visual_fixture::WriteVisualAnimation("SPFLESHS"));
         SeedRandom(31);
         m_pArea = &search_bitmap::MakeSeenArea(*m_pGame, "OSWARP", search_bitmap::Grid(80, 60, 1), 1280, 720);
         World().SetForcedSurge(0);
@@ -119,9 +121,9 @@ protected:
         size_t n = 0;
         for (int32_t nId : CObjectTable::GetIdsInArea(m_pArea)) {
             CGameObject* pObject = nullptr;
-            if (CObjectTable::GetObject(nId, pObject) == 0 &&
-                pObject->GetObjectType() == CVEFObject::kTypeVisualEffect &&
-                static_cast<CVEFObject*>(pObject)->GetResRef() == Spell("SPFLESHS"))
+            if (CObjectTable::GetObject(nId, pObject) != 0)
+                continue;
+            if (auto* pVisual = dynamic_cast<CVEFObject*>(pObject); pVisual != nullptr && pVisual->GetResRef() == Spell("SPFLESHS"))
                 n++;
         }
         return n;

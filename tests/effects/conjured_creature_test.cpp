@@ -27,6 +27,7 @@
 #include "multiplayer/PacketQueue.h"
 #include "projectile/VEFObject.h"
 #include "resource/tlk_writer.h"
+#include "projectile/visual_fixture.h"
 
 namespace conjured_test {
 
@@ -41,6 +42,10 @@ protected:
     {
         setenv("ALSOFT_DRIVERS", "null", 1);
         VisGameTest::SetUp();
+        for (const char* pszVisual : {"OSFLARE", "SPGFLSH1"}) {
+            const Bytes bytes = vvc_writer::Animation(1, 40, 8, 8);
+            WriteOverride(std::string(pszVisual) + ".bam", std::string(bytes.begin(), bytes.end()));
+        }
         WriteOverride("SUMMLIMT.2da", "2DA V1.0\n0\n   LIMIT\nCELESTIAL 1\nNORMAL 2\n");
         WriteOverride("EFFTEXT.2da", "2DA V1.0\n-1\n   STRREF\n68 " + std::to_string(kUnsummonText) + "\n");
         std::vector<tlk_writer::Entry> strings;
@@ -143,10 +148,11 @@ protected:
         std::vector<CVEFObject*> found;
         for (int32_t nId : CObjectTable::GetIdsInArea(m_pArea)) {
             CGameObject* pObject = nullptr;
-            if (CObjectTable::GetObject(nId, pObject) == 0 &&
-                pObject->GetObjectType() == CVEFObject::kTypeVisualEffect &&
-                static_cast<CVEFObject*>(pObject)->GetResRef() == pszName)
-                found.push_back(static_cast<CVEFObject*>(pObject));
+            if (CObjectTable::GetObject(nId, pObject) != 0)
+                continue;
+            // The objects, not the cells they drive.
+            if (auto* pVisual = dynamic_cast<CVEFObject*>(pObject); pVisual != nullptr && pVisual->GetResRef() == pszName)
+                found.push_back(pVisual);
         }
         return found;
     }
@@ -399,7 +405,7 @@ TEST_F(ConjuredCreatureUnsummon, FlashesAndSendsTheCreatureAway)
     const CVEFObject* pFlash = Visuals("SPGFLSH1").front();
     EXPECT_EQ(pFlash->GetPosition(), CPoint(300, 240));
     EXPECT_EQ(pFlash->GetTargetPoint(), CPoint(300, 240));
-    EXPECT_EQ(pFlash->GetSourceId(), pGone->GetId());
+    EXPECT_EQ(pFlash->GetTargetId(), pGone->GetId());
     ASSERT_EQ(packets.CountSent('C', CMessageCreateVisualEffect::kSubtype), 1);
     const std::vector<uint8_t>& payload = packets.GetSent().back().m_payload;
     for (const std::string text : {"SPGFLSH1", "OSGROVE"})
@@ -420,7 +426,7 @@ TEST_F(ConjuredCreatureUnsummon, AnAreaTakesItsVisualsWithIt)
     flare = "OSFLARE";
     std::vector<int32_t> ids;
     for (int n = 0; n < 3; n++) {
-        CVEFObject* pVisual = CVEFObject::CreateAt(flare, &other, CPoint(100 + 50 * n, 100), -1, CPoint(-1, -1), 0, 0, 0);
+        CVEFObject* pVisual = CVEFObject::CreateAt(flare, &other, CPoint(100 + 50 * n, 100), -1, CPoint(-1, -1), 0, false, -1);
         ASSERT_NE(pVisual, nullptr);
         ids.push_back(pVisual->GetId());
     }

@@ -24,6 +24,7 @@
 #include "projectile/VEFObject.h"
 #include "video/VidCell.h"
 #include "screens/ScreenWorld.h"
+#include "projectile/visual_fixture.h"
 
 namespace {
 
@@ -437,6 +438,7 @@ TEST_F(RepelledQueueTest, JoinsByTypeAndSourceDropsQueuedTexts)
 
 TEST_F(RepelledQueueTest, OneBounceARoundBackAtItsSource)
 {
+    ASSERT_TRUE(visual_fixture::WriteVisualAnimation("SPSTURNI"));
     m_pTarget->GetActiveStats().m_values197 = {5};
     CGameSprite* pOther = Creature(CPoint(300, 500));
     Rolls rolls;

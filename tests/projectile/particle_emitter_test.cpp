@@ -75,3 +75,28 @@ TEST(ParticleEmitterSpray, LandedDropsSplashAndTheSprayEnds)
 }
 
 } // namespace
+
+namespace {
+
+// A creature with a frame height of 0 at the area's top-left corner: the
+// bounds stop at 0 on both sides, every drop starts on the ground, and the
+// spray still ends.
+TEST(EmitterSprayEdges, FlatFrameAtTheCorner)
+{
+    CParticleEmitter emitter(nullptr, 0, 0, 0, 0, 7, 0);
+    const CRect& r = emitter.GetBounds();
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, 256);
+    EXPECT_EQ(r.bottom, 256);
+    ASSERT_FALSE(emitter.m_drops.empty());
+    for (const auto& p : emitter.m_drops)
+        EXPECT_EQ(p->m_nZ, 0);
+    int nTicks = 0;
+    while (emitter.AIUpdate() && nTicks < 2000)
+        nTicks++;
+    EXPECT_LT(nTicks, 2000);
+    EXPECT_FALSE(emitter.HasParticles());
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "projectile/VEFObject.h"
 #include "script/creation_fixture.h"
 #include "area/view_fixture.h"
+#include "projectile/visual_fixture.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ TEST_F(CreateActionTest, EachActionPicksItsCell)
 
 TEST_F(CreateActionTest, DoorArrivalAndDeadList)
 {
+    ASSERT_TRUE(visual_fixture::WriteVisualAnimation("SPDIMNDR"));
     CGameSprite* pActor = MakeCreature(cre_writer::Creature{});
     ASSERT_EQ(Run(*pActor, CreateAt(231, CPoint(200, 125))), CGameAIObject::kActionDone);
     CGameSprite* pMade = Made();
@@ -104,7 +106,8 @@ TEST_F(CreateActionTest, DoorArrivalAndDeadList)
     for (POSITION pos = effects.GetHeadPosition(); pos != nullptr;) {
         CGameObject* pObject;
         if (CObjectTable::GetObject(int32_t(effects.GetNext(pos)), pObject) == 0)
-            bShown |= dynamic_cast<CVEFObject*>(pObject)->GetResRef() == "SPDIMNDR";
+            if (auto* pVisual = dynamic_cast<CVEFObject*>(pObject))
+                bShown |= pVisual->GetResRef() == "SPDIMNDR";
     }
     EXPECT_TRUE(bShown);
 

@@ -9,6 +9,7 @@
 #include "script/CreationActions.h"
 #include "script/GameScriptRunner.h"
 #include "script/creation_fixture.h"
+#include "projectile/visual_fixture.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ protected:
     void SetUp() override
     {
         CreationTest::SetUp();
+        ASSERT_TRUE(visual_fixture::WriteVisualAnimation("GLOWX"));
         // A second loaded area beside the one on screen.
         area_writer::Bytes bytes = area_writer::Write(area_fixture::MakeArea());
         m_pOther = new CGameArea(1);

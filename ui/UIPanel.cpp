@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "app/Engine.h"
 #include "app/OstrelMesoth.h"
 #include "app/ScreenBase.h"
@@ -80,6 +82,12 @@ CResRef CUIControlRecord::ResRefAt(uint32_t n) const
     CResRef resRef;
     resRef.SetResRef(m_pData + n);
     return resRef;
+}
+
+CString CUIControlRecord::TextAt(uint32_t n, uint32_t nMax) const
+{
+    const char* p = reinterpret_cast<const char*>(m_pData + n);
+    return CString(p, int(strnlen(p, nMax)));
 }
 
 // ---- Construction ----

@@ -90,6 +90,7 @@
 
 #include <cstdint>
 
+#include "foundation/CString.h"
 #include "foundation/Geometry.h"
 #include "foundation/PtrList.h"
 #include "resource/ResRef.h"
@@ -148,6 +149,9 @@ struct CUIControlRecord {
     uint32_t U32(uint32_t n) const { return uint32_t(U16(n)) | uint32_t(U16(n + 2)) << 16; }
     // The 8-byte resource name at offset n.
     CResRef ResRefAt(uint32_t n) const;
+    // The text in the nMax bytes at offset n: up to its zero, or all nMax
+    // bytes when it has none (an edit field's 32-byte initial text).
+    CString TextAt(uint32_t n, uint32_t nMax) const;
 };
 
 class CUIPanel {

@@ -43,6 +43,14 @@ TEST(PanelFileRecord, WriterMatchesHandMadeDump)
         0xEF, 0xCD, 0xAB, 0, 0, 0, 0, 0, 4, 0,                                         // colours, flags
     };
     EXPECT_EQ(bytes, dump);
+
+    // An edit field's 32-byte text without its zero is read as 32 characters.
+    const chu_writer::Control edit = Edit(1, 0, 0, 9, 9, "NORMAL", std::string(32, 'k'));
+    const Bytes file = Write({Window{1, 0, 0, 9, 9, "", 0, {edit}}});
+    const CUIControlRecord record{file.data() + (file[48] | file[49] << 8), 106};
+    EXPECT_EQ(record.GetNeededLength(), 106u);
+    EXPECT_EQ(record.TextAt(68, 32).GetLength(), 32);
+    EXPECT_STREQ(record.ResRefAt(58).GetResRefStr(), "NORMAL");
 }
 
 // Every record type read through the header fields, the factory's rules for

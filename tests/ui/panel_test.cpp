@@ -316,6 +316,18 @@ TEST_F(UITest, PanelDirtyAreaJoinsAndExpires)
     EXPECT_EQ(Take(), (std::vector<std::string>{"c31 render"}));
     manager.InvalidateRect(nullptr);
     EXPECT_EQ(pPanel->GetDirtyRect(), CRect(0, 0, 100, 100));
+
+    // A game view that shrank uncovers the panel's part of the old one:
+    // the controls there are redrawn on every frame while the union holds it.
+    Manager().Render();
+    Manager().Render();
+    Take();
+    manager.SetViewport(CRect(0, 0, 115, 65));
+    manager.SetViewport(CRect(0, 0, 50, 50));
+    EXPECT_EQ(manager.GetViewportUnion(), CRect(0, 0, 115, 65));
+    manager.Render();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c30 render"}));
+    EXPECT_EQ(pIn->GetClipRect(), CRect(110, 60, 115, 65));
 }
 
 // Disabling dims, enabling restores the controls and redraws; flag 1 turns

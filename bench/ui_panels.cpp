@@ -5,8 +5,8 @@
 // loop of the same rectangle tests over an array (target 3x).
 //
 // The peer does the same tests the manager's walk does: for each panel from
-// the top, the panel's rectangle, then the 30 controls' rectangles of the
-// first pass, and the control types of the scroll-bar pass.
+// the top, the panel's rectangle, then the 30 controls' types and
+// rectangles of the first pass (a panel without scroll bars has no second).
 
 #include <benchmark/benchmark.h>
 
@@ -113,8 +113,6 @@ void BM_UIClickPlainLoop(benchmark::State& state)
                     pt.y >= control.r.top && pt.y <= control.r.bottom)
                     ++nHits;
             }
-            for (int32_t c = 0; c < kControls; ++c)
-                nHits += controls[size_t(p * kControls + c)].nType == 7 ? 1 : 0;
         }
         benchmark::DoNotOptimize(nHits);
     }

@@ -59,6 +59,9 @@ public:
 
     // ---- Virtual operations, in slot order ----
     // position.x <= x <= position.x + width, the same for y: both edges in.
+    // A class may answer false inside its rectangle; one that answers true
+    // outside it says so with SetReachesOut, for the panels test
+    // MayBeOver before they ask.
     virtual bool IsOver(const CPoint& pt) const;
     virtual void SetActive(bool bActive) { m_bActive = bActive ? 1 : 0; }
     virtual bool IsInputEnabled() const { return true; }
@@ -100,6 +103,13 @@ public:
     virtual bool NeedRender() const { return IsShown() && m_nRedrawCount > 0; }
 
     // ---- Plain operations ----
+    // False only where IsOver is false for certain: outside the rectangle
+    // of a control that does not reach out of it.
+    bool MayBeOver(const CPoint& pt) const
+    {
+        return m_bReachesOut != 0 || (pt.x >= m_ptPosition.x && pt.x <= m_ptPosition.x + m_size.cx &&
+                                      pt.y >= m_ptPosition.y && pt.y <= m_ptPosition.y + m_size.cy);
+    }
     bool IsActive() const { return m_bActive != 0; }
     bool IsInactiveRender() const { return m_bInactiveRender != 0; }
     uint32_t GetId() const { return m_nId; }
@@ -145,6 +155,7 @@ public:
 
 protected:
     bool IsShown() const { return m_bActive != 0 || m_bInactiveRender != 0; }
+    void SetReachesOut(bool b) { m_bReachesOut = b ? 1 : 0; }
 
     uint8_t m_nType = 0;                       // record type; 7 for a scroll bar
     CUIPanel* m_pPanel;                        // the panel that owns the control
@@ -155,6 +166,7 @@ protected:
     uint8_t m_bActive = 1;                     // takes input and is drawn
     uint8_t m_bHoverToolTip = 0;               // gets ActivateToolTip every tick
     uint8_t m_bWantsMouseMove = 0;             // gets pointer moves without capture
+    uint8_t m_bReachesOut = 0;                 // IsOver may be true outside the rectangle
     CRect m_rClip;                             // interface coordinates, set before each draw
     int32_t m_bInactiveRender = 0;             // drawn while inactive
     int32_t m_bToolTipShown = 0;               // the tooltip was displayed
@@ -306,7 +318,11 @@ public:
     CUIControlTextDisplay* GetTextArea() const { return m_pTextArea; }
     // The extra hit rectangle in the panel's coordinates (empty: none),
     // over the text the bar scrolls.
-    void SetExtendedArea(const CRect& r) { m_rExtended = r; }
+    void SetExtendedArea(const CRect& r)
+    {
+        m_rExtended = r;
+        SetReachesOut(!r.IsRectEmpty());
+    }
     const CRect& GetExtendedArea() const { return m_rExtended; }
 
 private:

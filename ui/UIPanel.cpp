@@ -124,13 +124,20 @@ bool CUIPanel::AddControl(const CUIControlRecord& record, const char* pszFile)
     CUIControlBase* pControl = CreateScreenControl(this, record);
     if (pControl == nullptr)
         return false;
-    m_lControls.AddTail(pControl);
+    AddControl(pControl);
     return true;
 }
 
 void CUIPanel::AddControl(CUIControlBase* pControl)
 {
     m_lControls.AddTail(pControl);
+    NoteAdded(pControl, 1);
+}
+
+void CUIPanel::NoteAdded(const CUIControlBase* pControl, int32_t nDelta)
+{
+    if (pControl->GetType() == CUIControlBase::kTypeScrollBar)
+        m_nScrollBars += nDelta;
 }
 
 bool CUIPanel::RemoveControl(uint32_t nId)
@@ -143,6 +150,7 @@ bool CUIPanel::RemoveControl(uint32_t nId)
         if (m_pManager != nullptr && m_pManager->GetCapture() == pControl)
             m_pManager->ReleaseCapture();
         m_lControls.RemoveAt(at);
+        NoteAdded(pControl, -1);
         delete pControl;
         return true;
     }
@@ -235,15 +243,25 @@ void CUIPanel::ExtendScrollBarArea(uint32_t nScrollBarId, uint32_t nTextId)
 
 // ---- Input ----
 
-bool CUIPanel::ClickPass(const CPoint& p, bool bScrollBars, bool bFromTail,
-                         bool (CUIControlBase::*pfn)(const CPoint&))
+bool CUIPanel::ControlPass(const CPoint& p, bool (CUIControlBase::*pfn)(const CPoint&))
 {
-    POSITION pos = bFromTail ? m_lControls.GetTailPosition() : m_lControls.GetHeadPosition();
-    while (pos != nullptr) {
-        CUIControlBase* pControl = bFromTail ? m_lControls.GetPrev(pos) : m_lControls.GetNext(pos);
-        if ((pControl->GetType() == CUIControlBase::kTypeScrollBar) != bScrollBars)
-            continue;
-        if (pControl->IsOver(p) && pControl->IsInputEnabled() && (pControl->*pfn)(p))
+    for (POSITION pos = m_lControls.GetTailPosition(); pos != nullptr;) {
+        CUIControlBase* pControl = m_lControls.GetPrev(pos);
+        if (pControl->GetType() != CUIControlBase::kTypeScrollBar && pControl->MayBeOver(p) &&
+            pControl->IsOver(p) && pControl->IsInputEnabled() && (pControl->*pfn)(p))
+            return true;
+    }
+    return false;
+}
+
+bool CUIPanel::ScrollBarPass(const CPoint& p)
+{
+    if (m_nScrollBars == 0)
+        return false;
+    for (POSITION pos = m_lControls.GetHeadPosition(); pos != nullptr;) {
+        CUIControlBase* pControl = m_lControls.GetNext(pos);
+        if (pControl->GetType() == CUIControlBase::kTypeScrollBar && pControl->MayBeOver(p) &&
+            pControl->IsOver(p) && pControl->IsInputEnabled() && pControl->OnLButtonDown(p))
             return true;
     }
     return false;
@@ -254,15 +272,14 @@ bool CUIPanel::OnLButtonDown(const CPoint& pt)
     if (m_bActive == 0)
         return false;
     const CPoint p = pt.MinusOffset(m_ptPosition);
-    return ClickPass(p, false, true, &CUIControlBase::OnLButtonDown) ||
-           ClickPass(p, true, false, &CUIControlBase::OnLButtonDown);
+    return ControlPass(p, &CUIControlBase::OnLButtonDown) || ScrollBarPass(p);
 }
 
 bool CUIPanel::OnLButtonDblClk(const CPoint& pt)
 {
     if (m_bActive == 0)
         return false;
-    return ClickPass(pt.MinusOffset(m_ptPosition), false, true, &CUIControlBase::OnLButtonDblClk);
+    return ControlPass(pt.MinusOffset(m_ptPosition), &CUIControlBase::OnLButtonDblClk);
 }
 
 bool CUIPanel::OnRButtonDown(const CPoint& pt)
@@ -272,7 +289,8 @@ bool CUIPanel::OnRButtonDown(const CPoint& pt)
     const CPoint p = pt.MinusOffset(m_ptPosition);
     for (POSITION pos = m_lControls.GetTailPosition(); pos != nullptr;) {
         CUIControlBase* pControl = m_lControls.GetPrev(pos);
-        if (pControl->IsOver(p) && pControl->IsInputEnabled() && pControl->OnRButtonDown(p))
+        if (pControl->MayBeOver(p) && pControl->IsOver(p) && pControl->IsInputEnabled() &&
+            pControl->OnRButtonDown(p))
             return true;
     }
     return false;
@@ -285,7 +303,8 @@ void CUIPanel::OnMouseMove(const CPoint& pt)
     const CPoint p = pt.MinusOffset(m_ptPosition);
     for (POSITION pos = m_lControls.GetTailPosition(); pos != nullptr;) {
         CUIControlBase* pControl = m_lControls.GetPrev(pos);
-        if (pControl->GetWantsMouseMove() && pControl->IsOver(p) && pControl->IsInputEnabled()) {
+        if (pControl->GetWantsMouseMove() && pControl->MayBeOver(p) && pControl->IsOver(p) &&
+            pControl->IsInputEnabled()) {
             pControl->OnMouseMove(p);
             return;
         }
@@ -301,7 +320,7 @@ int32_t CUIPanel::GetHoveredControl()
     int32_t nHovered = -1;
     for (POSITION pos = m_lControls.GetHeadPosition(); pos != nullptr;) {
         CUIControlBase* pControl = m_lControls.GetNext(pos);
-        const bool bOver = pControl->IsOver(p);
+        const bool bOver = pControl->MayBeOver(p) && pControl->IsOver(p);
         if (bShow && bOver) {
             pControl->ActivateToolTip(true);
             nHovered = int32_t(pControl->GetId());

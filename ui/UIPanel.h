@@ -280,8 +280,12 @@ private:
     // without one each that meets the area is drawn.
     bool WalkMenus(SDL_Event* pEvent, const CRect* pArea);
     bool IsShown() const { return m_bActive != 0 || m_bInactiveRender != 0; }
-    // One pass of a button-down; scroll bars only or all but scroll bars.
-    bool ClickPass(const CPoint& p, bool bScrollBars, bool bFromTail, bool (CUIControlBase::*pfn)(const CPoint&));
+    // The first pass of a button-down: every control but the scroll bars,
+    // from the tail; the second: the scroll bars from the head.
+    bool ControlPass(const CPoint& p, bool (CUIControlBase::*pfn)(const CPoint&));
+    bool ScrollBarPass(const CPoint& p);
+    // Counts the scroll bars among the controls, which the second pass needs.
+    void NoteAdded(const CUIControlBase* pControl, int32_t nDelta);
 
     CUIManager* m_pManager;                          // the manager that owns the panel
     CTypedPtrList<CUIControlBase*> m_lControls{10};  // owned, file order: drawn head first, hit tail first
@@ -300,4 +304,5 @@ private:
     int32_t m_bInactiveRender = 0;                   // drawn while inactive
     int32_t m_bEnabled = 1;                          // enabled (see SetEnabled)
     int32_t m_nInvalidateCount = 0;                  // InvalidateRect calls
+    int32_t m_nScrollBars = 0;                       // controls of type 7 in the list
 };

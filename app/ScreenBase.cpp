@@ -107,6 +107,53 @@ void CScreenBase::OnTextInput(const char* pszText)
     m_manager.OnTextInput(pszText);
 }
 
+void CScreenBase::OnMouseMove(int32_t x, int32_t y)
+{
+    m_manager.OnMouseMove(x, y);
+}
+
+void CScreenBase::OnLButtonDown(int32_t x, int32_t y)
+{
+    m_manager.OnLButtonDown(x, y);
+}
+
+void CScreenBase::OnLButtonUp(int32_t x, int32_t y)
+{
+    m_manager.OnLButtonUp(x, y);
+}
+
+void CScreenBase::OnLButtonDblClk(int32_t x, int32_t y)
+{
+    m_manager.OnLButtonDblClk(x, y);
+}
+
+void CScreenBase::OnRButtonDown(int32_t x, int32_t y)
+{
+    m_manager.OnRButtonDown(x, y);
+}
+
+void CScreenBase::OnRButtonUp(int32_t x, int32_t y)
+{
+    m_manager.OnRButtonUp(x, y);
+}
+
+void CScreenBase::OnKeyDown(int32_t nKeys)
+{
+    const uint32_t* pKeys = GetVirtualKeysFlags();
+    for (int32_t i = 0; pKeys != nullptr && i < nKeys; i++)
+        m_manager.OnKeyDown(int32_t(pKeys[i]));
+}
+
+void CScreenBase::TimerSynchronousUpdate()
+{
+    m_manager.TimerUpdate();
+}
+
+void CScreenBase::Render()
+{
+    m_manager.Render();
+}
+
 void CScreenBase::OnWindowChanged()
 {
     m_manager.ResetPanelPositions();

@@ -51,6 +51,23 @@ public:
     // panel are active.
     void OnMouseWheel(bool bUp, int32_t nCount, int32_t nAmount, int32_t nUnused) override;
     void OnTextInput(const char* pszText) override;
+    // The pointer, its buttons and the keys go to the UI manager, which
+    // routes them to the menus, panels and controls.
+    bool CheckMouseMove() override { return true; }
+    bool CheckLButton() override { return true; }
+    bool CheckRButton() override { return true; }
+    void OnMouseMove(int32_t x, int32_t y) override;
+    void OnLButtonDown(int32_t x, int32_t y) override;
+    void OnLButtonUp(int32_t x, int32_t y) override;
+    void OnLButtonDblClk(int32_t x, int32_t y) override;
+    void OnRButtonDown(int32_t x, int32_t y) override;
+    void OnRButtonUp(int32_t x, int32_t y) override;
+    // Each key the pump reported in the key table's flags.
+    void OnKeyDown(int32_t nKeys) override;
+    // The manager's hover and tooltip timing and its movie.
+    void TimerSynchronousUpdate() override;
+    // The panels, the current menu and the interface movie.
+    void Render() override;
     // Panels back at their layout positions; the side panel at the top left
     // and the portrait panel at the top right.
     void OnWindowChanged() override;

@@ -49,6 +49,12 @@ public:
     // Changing
     const CString& operator=(const CString& src);
     const CString& operator=(const char* psz);
+    // The same assignment under a name for callers that chain it.
+    CString& AssignCStr(const char* psz)
+    {
+        *this = psz;
+        return *this;
+    }
     const CString& operator=(char ch);
     const CString& operator+=(const CString& src);
     const CString& operator+=(const char* psz)

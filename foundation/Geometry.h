@@ -23,6 +23,15 @@ struct CPoint {
     bool operator==(CPoint pt) const { return x == pt.x && y == pt.y; }
     bool operator!=(CPoint pt) const { return x != pt.x || y != pt.y; }
     CPoint operator+(CSize size) const { return CPoint(x + size.cx, y + size.cy); }
+
+    // A new point (x - dx, y - dy); the point itself stays.
+    CPoint MinusOffset(int32_t dx, int32_t dy) const { return CPoint(x - dx, y - dy); }
+    CPoint MinusOffset(const CPoint& pt) const { return MinusOffset(pt.x, pt.y); }
+    // In place by (dx, dy) and by (-dx, -dy).
+    void Offset(int32_t dx, int32_t dy) { x += dx, y += dy; }
+    void Offset(const CPoint& pt) { Offset(pt.x, pt.y); }
+    void OffsetNegative(int32_t dx, int32_t dy) { x -= dx, y -= dy; }
+    void OffsetNegative(const CPoint& pt) { OffsetNegative(pt.x, pt.y); }
 };
 
 // A rectangle whose right and bottom edges are exclusive. Nothing keeps the
@@ -38,6 +47,11 @@ struct CRect {
 
     int32_t Width() const { return right - left; }
     int32_t Height() const { return bottom - top; }
+    bool operator==(const CRect& r) const
+    {
+        return left == r.left && top == r.top && right == r.right && bottom == r.bottom;
+    }
+    bool operator!=(const CRect& r) const { return !(*this == r); }
 
     void InflateRect(int32_t dx, int32_t dy) { InflateRect(dx, dy, dx, dy); }
     void InflateRect(int32_t l, int32_t t, int32_t r, int32_t b);
@@ -49,6 +63,27 @@ struct CRect {
     {
         left += dx, right += dx;
         top += dy, bottom += dy;
+    }
+    void OffsetRectByPoint(const CPoint& pt) { OffsetRect(pt.x, pt.y); }
+    // A copy moved by (-dx, -dy), as from screen into a panel's coordinates.
+    CRect OffsetCopy(int32_t dx, int32_t dy) const { return CRect(left - dx, top - dy, right - dx, bottom - dy); }
+    CRect OffsetCopy(const CPoint& pt) const { return OffsetCopy(pt.x, pt.y); }
+    // No area: zero or negative width or height.
+    bool IsRectEmpty() const { return right <= left || bottom <= top; }
+    // Larger left and top, smaller right and bottom, in place; true when
+    // something is left.
+    bool IntersectWith(const CRect& r);
+    // The bounding rectangle of a and b: smaller left and top, larger right
+    // and bottom. An empty rectangle takes part like any other, so the empty
+    // (0, 0, 0, 0) counts as the point (0, 0). True when the result is not
+    // empty.
+    static bool UnionRect(CRect& rOut, const CRect& a, const CRect& b);
+    bool UnionWith(const CRect& r) { return UnionRect(*this, *this, r); }
+    CRect Union(const CRect& r) const
+    {
+        CRect out;
+        UnionRect(out, *this, r);
+        return out;
     }
 };
 

@@ -58,6 +58,19 @@ void sql_raise(sql_database* db, const char* unit, int line, const char* format,
     throw sql_unwind{};
 }
 
+int32_t sql_isdefined(sql_database* db, const char* name)
+{
+    if (db == nullptr || name == nullptr || name[0] == '\0')
+        return 0;
+    const sql_schema* schema = db->schema;
+    auto compare = [](const void* element, const void* key) {
+        return sql_namecmp(static_cast<const sql_definition*>(element)->name, static_cast<const char*>(key));
+    };
+    return sql_bsearch(schema->definitions, schema->definitioncount, sizeof(sql_definition), name, compare) != nullptr
+               ? 1
+               : 0;
+}
+
 const char* sql_errormessage(sql_database* db)
 {
     return db != nullptr ? db->message : "";

@@ -149,6 +149,9 @@ typedef struct sql_searchcache
 int32_t sql_searchints(sql_database* db, const char* table, const char* key, const char* text,
                        const char* filter, int32_t value, const char* const* columns, int32_t count,
                        int32_t* out, int32_t room, sql_searchcache* cache);
+// 1 when DEFINE gave the database's schema a named expression of that name
+// (so that "%name" compiles), else 0; nothing is reported either way.
+int32_t sql_isdefined(sql_database* db, const char* name);
 // A number that changes whenever a row of the table is added, removed or
 // written, its columns change or the table is made anew.  Serials are never
 // repeated within the process, so a value kept by a cache can only match

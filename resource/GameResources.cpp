@@ -270,7 +270,7 @@ uint16_t CResCHU::GetControlCount(uint32_t nWindow) const
     return pWindow != nullptr ? U16(pWindow, 14) : 0;
 }
 
-uint8_t* CResCHU::GetControl(uint32_t nWindow, uint32_t nControl) const
+uint8_t* CResCHU::GetControl(uint32_t nWindow, uint32_t nControl, uint32_t* pnLength) const
 {
     const uint8_t* pWindow = GetWindow(nWindow);
     if (pWindow == nullptr || nControl >= U16(pWindow, 14))
@@ -282,6 +282,8 @@ uint8_t* CResCHU::GetControl(uint32_t nWindow, uint32_t nControl) const
     // A control record is never empty, and all of it lies in the data.
     if (U32(pEntry, 4) == 0 || !Fits(GetSize(), U32(pEntry, 0), 1, U32(pEntry, 4)))
         return nullptr;
+    if (pnLength != nullptr)
+        *pnLength = U32(pEntry, 4);
     return GetData() + U32(pEntry, 0);
 }
 

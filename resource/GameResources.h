@@ -115,7 +115,9 @@ public:
     uint32_t GetWindowCount() const;
     uint8_t* GetWindow(uint32_t nIndex) const;
     uint16_t GetControlCount(uint32_t nWindow) const;
-    uint8_t* GetControl(uint32_t nWindow, uint32_t nControl) const;
+    // The control's record, all of it inside the data, and its length from
+    // the control table in *pnLength when asked; null when it is missing.
+    uint8_t* GetControl(uint32_t nWindow, uint32_t nControl, uint32_t* pnLength = nullptr) const;
 
     uint8_t* m_pHeader = nullptr;       // the data itself
     uint8_t* m_pWindows = nullptr;      // window entries

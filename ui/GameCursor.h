@@ -7,6 +7,8 @@
 
 #include "foundation/CString.h"
 
+class CUIControlBase;
+
 class CGameCursor {
 public:
     CGameCursor() = default;
@@ -35,6 +37,18 @@ public:
     bool IsTooltipImmediate() const { return m_bTooltipImmediate != 0; }
     const CString& GetTooltipExtra() const { return m_strTooltipExtra; }
     uint32_t GetTooltipCount() const { return m_nTooltips; }
+    // The tooltip of a panel control: the strref's text beside pOwner, with
+    // the names of the two bound keys (0xFFFF none) and the extra text.
+    // Records the owner and the call and sets the game's pointer state to
+    // 101; a strref of -1 shows nothing. How the tooltip is laid out and
+    // drawn comes with the pointer's own drawing.
+    void SetControlToolTip(int32_t nStrref, CUIControlBase* pOwner, uint16_t nKey1, uint16_t nKey2, const CString& strText);
+    // The control whose tooltip shows gets ResetToolTip and is forgotten.
+    void ReleaseToolTipOwner();
+    CUIControlBase* GetToolTipOwner() const { return m_pToolTipOwner; }
+    // Forgets (null) or records an owner without calling it.
+    void SetToolTipOwner(CUIControlBase* pOwner) { m_pToolTipOwner = pOwner; }
+    uint32_t GetControlToolTipCount() const { return m_nControlToolTips; }
     // The cursor drawn greyed (its highlight turned on).
     void SetTooltipHighlight(bool b) { m_bHighlight = b ? 1 : 0; }
     bool IsHighlighted() const { return m_bHighlight != 0; }
@@ -49,4 +63,6 @@ private:
     uint8_t m_bTooltipImmediate = 0;
     CString m_strTooltipExtra;     // text after it
     uint32_t m_nTooltips = 0;      // tooltips set
+    CUIControlBase* m_pToolTipOwner = nullptr; // control whose tooltip shows; not owned
+    uint32_t m_nControlToolTips = 0;  // SetControlToolTip calls that showed something
 };

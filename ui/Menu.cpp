@@ -1,6 +1,7 @@
 #include "ui/Menu.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include <SDL.h>
 
@@ -18,9 +19,14 @@ const char kControlTables[] =
     "create table if not exists touches( id unique, x integer, y integer, instance integer, touch integer, control integer, user integer, type string );"
     "create table if not exists views( id unique, x integer, y integer, instance integer, width integer, height integer, dy integer );"
     "create table if not exists stacks( control integer, index integer, parent integer, x integer, y integer, w integer, h integer );"
-    "create table if not exists menus( id unique, name string );";
+    "create table if not exists menus( id unique, name string, panel integer, state integer );";
 
 int32_t g_nRootInstance = 0;  // parent instance of every walk from a menu's root
+
+constexpr int32_t kDrawCallsKept = 64;
+CMenuDrawCall g_drawCalls[kDrawCallsKept];  // the latest MenuDraw calls, oldest first
+int32_t g_nDrawCalls = 0;                   // entries used
+uint32_t g_nDrawCount = 0;                  // every call so far
 
 }  // namespace
 
@@ -57,4 +63,53 @@ int32_t MenuCallStatementHook(sql_database* db, char* pBuffer, int32_t nRoom, in
     while (sql_runstatementlist(db, pList) != nullptr) {
     }
     return 0;
+}
+
+int32_t MenuGetCurrent(sql_database* db)
+{
+    // A theme that never defined the expression has no current menu; asking
+    // would report a failed statement on every frame.
+    if (sql_isdefined(db, "menu") == 0)
+        return -1;
+    int32_t nMenu = -1;
+    sql_query(db, "SELECT %menu;");
+    if (sql_query(db, nullptr) != 0) {
+        nMenu = sql_columnasint(db, 0);
+        sql_endquery(db);
+    }
+    return nMenu;
+}
+
+bool MenuHandleInput(sql_database* db, int32_t nMenu, SDL_Event* pEvent, int32_t x, int32_t y, int32_t nWidth,
+                     int32_t nHeight)
+{
+    (void)db, (void)nMenu, (void)pEvent, (void)x, (void)y, (void)nWidth, (void)nHeight;
+    return false;
+}
+
+void MenuDraw(sql_database* db, int32_t nMenu, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight)
+{
+    (void)db;
+    if (g_nDrawCalls == kDrawCallsKept) {
+        memmove(g_drawCalls, g_drawCalls + 1, sizeof(g_drawCalls) - sizeof(g_drawCalls[0]));
+        g_nDrawCalls--;
+    }
+    g_drawCalls[g_nDrawCalls++] = CMenuDrawCall{nMenu, x, y, nWidth, nHeight};
+    g_nDrawCount++;
+}
+
+int32_t MenuGetDrawCalls(const CMenuDrawCall** ppCalls)
+{
+    *ppCalls = g_drawCalls;
+    return g_nDrawCalls;
+}
+
+uint32_t MenuGetDrawCount()
+{
+    return g_nDrawCount;
+}
+
+void MenuClearDrawCalls()
+{
+    g_nDrawCalls = 0;
 }

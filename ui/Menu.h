@@ -32,3 +32,29 @@ void MenuSetProperty(sql_database* db, int32_t nControl, const char* pszType, co
 // The database's statement hook: runs the statement list given with a CALL
 // to its end; any other keyword does nothing. Writes nothing; returns 0.
 int32_t MenuCallStatementHook(sql_database* db, char* pBuffer, int32_t nRoom, int32_t nValue, const char* pszText);
+
+union SDL_Event;
+
+// The current menu, the one drawn over everything and offered every event
+// first: what the theme's "%menu" yields ("SELECT %menu;"), -1 when the
+// theme defines none or it yields no row.
+int32_t MenuGetCurrent(sql_database* db);
+// Offers an event to a menu laid out in the rectangle; true when the menu
+// consumed it. Menus take no input yet: always false.
+bool MenuHandleInput(sql_database* db, int32_t nMenu, SDL_Event* pEvent, int32_t x, int32_t y, int32_t nWidth,
+                     int32_t nHeight);
+// Draws a menu in the rectangle. The drawing of the theme's menus comes with
+// their tables; until then each call is recorded (the latest 64 are kept).
+void MenuDraw(sql_database* db, int32_t nMenu, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight);
+
+struct CMenuDrawCall {
+    int32_t m_nMenu;    // menu id
+    int32_t m_nX;       // its rectangle
+    int32_t m_nY;       //
+    int32_t m_nWidth;   //
+    int32_t m_nHeight;  //
+};
+// The recorded MenuDraw calls, oldest first, and their total count.
+int32_t MenuGetDrawCalls(const CMenuDrawCall** ppCalls);
+uint32_t MenuGetDrawCount();
+void MenuClearDrawCalls();

@@ -84,6 +84,8 @@ public:
     {
         m_rDest = CRect(nLeft, nTop, nRight, nBottom);
     }
+    // Where Render draws.
+    const CRect& GetRect() const { return m_rDest; }
     void SetVolume(float fGain);
 
     // The millisecond clock that paces movies; null restores SDL's tick count.

@@ -17,6 +17,40 @@ TEST(Geometry, PointComparesAndOffsets)
     EXPECT_EQ(a + CSize(-5, 10), CPoint(-2, 14));
 }
 
+// Union and intersection as panels and controls use them: the empty
+// rectangle takes part in a union like any other (as the point (0, 0)).
+TEST(Geometry, RectangleUnionIntersectionAndOffsets)
+{
+    struct Case {
+        CRect a, b, unite, cut;
+        bool bUniteNonEmpty, bCutNonEmpty;
+    };
+    const Case cases[] = {
+        {CRect(10, 10, 20, 20), CRect(15, 5, 30, 18), CRect(10, 5, 30, 20), CRect(15, 10, 20, 18), true, true},
+        {CRect(), CRect(10, 10, 20, 20), CRect(0, 0, 20, 20), CRect(10, 10, 0, 0), true, false},
+        {CRect(0, 0, 5, 5), CRect(5, 0, 9, 5), CRect(0, 0, 9, 5), CRect(5, 0, 5, 5), true, false},
+        {CRect(), CRect(), CRect(), CRect(), false, false},
+    };
+    for (const Case& c : cases) {
+        CRect unite;
+        EXPECT_EQ(CRect::UnionRect(unite, c.a, c.b), c.bUniteNonEmpty);
+        EXPECT_EQ(unite, c.unite);
+        EXPECT_EQ(c.a.Union(c.b), c.unite);
+        CRect cut = c.a;
+        EXPECT_EQ(cut.IntersectWith(c.b), c.bCutNonEmpty);
+        EXPECT_EQ(cut, c.cut);
+    }
+    CRect r(10, 20, 30, 40);
+    EXPECT_EQ(r.OffsetCopy(CPoint(10, 20)), CRect(0, 0, 20, 20));
+    r.OffsetRectByPoint(CPoint(-1, 2));
+    EXPECT_EQ(r, CRect(9, 22, 29, 42));
+    CPoint pt(5, 6);
+    EXPECT_EQ(pt.MinusOffset(2, 3), CPoint(3, 3));
+    pt.Offset(1, 1);
+    pt.OffsetNegative(CPoint(4, 4));
+    EXPECT_EQ(pt, CPoint(2, 3));
+}
+
 TEST(Geometry, RectangleEdgesMoveAsGiven)
 {
     CRect r(10, 20, 30, 60);

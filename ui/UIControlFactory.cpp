@@ -1,0 +1,57 @@
+#include "ui/UIControlFactory.h"
+
+#include "ui/UIControl.h"
+#include "ui/UIManager.h"
+#include "ui/UIPanel.h"
+
+namespace {
+
+constexpr uint32_t kLabelIds = 0xFFFFFFF;  // ids from here on are labels everywhere
+
+// A branch entry: a panel id and the control ids below nFirstGeneric that
+// get a screen class (none exists yet, so they get nothing).
+struct CPanelEntry {
+    uint32_t nPanel;
+    uint32_t nFirstGeneric;
+};
+
+// The side-panel screens' shared panels: the screen tabs on panel 0, the
+// party portraits on panel 1.
+constexpr CPanelEntry kSidePanels[] = {{0, 10}, {1, 6}};
+
+bool NameIs(const CUIPanel* pPanel, const char* pszName)
+{
+    // Names compare without regard to case, over the whole name.
+    const CUIManager* pManager = pPanel->GetManager();
+    return pManager != nullptr && pManager->GetPanelFileName() == pszName;
+}
+
+}  // namespace
+
+CUIControlBase* CreateGenericControl(CUIPanel* pPanel, const CUIControlRecord& record)
+{
+    switch (record.GetType()) {
+    case CUIControlBase::kTypeTextArea:
+        return new CUIControlTextDisplay(pPanel, record);
+    case CUIControlBase::kTypeLabel:
+        return new CUIControlLabel(pPanel, record);
+    case CUIControlBase::kTypeScrollBar:
+        return new CUIControlScrollBar(pPanel, record);
+    default:
+        return nullptr;  // buttons, sliders and edit fields come with their classes
+    }
+}
+
+CUIControlBase* CreateScreenControl(CUIPanel* pPanel, const CUIControlRecord& record)
+{
+    if (record.GetId() >= kLabelIds)
+        return new CUIControlLabel(pPanel, record);
+    if (!NameIs(pPanel, "GUIBASE") && !NameIs(pPanel, "GUITEST"))
+        return nullptr;
+    for (const CPanelEntry& entry : kSidePanels) {
+        if (entry.nPanel != pPanel->GetId())
+            continue;
+        return record.GetId() < entry.nFirstGeneric ? nullptr : CreateGenericControl(pPanel, record);
+    }
+    return nullptr;
+}

@@ -290,7 +290,9 @@ bool CNetwork::ApplySessionFlags()
 {
     if (!m_bHost || !m_bSessionOpen)
         return false;
-    m_dpWrapper.SetSessionFlags(m_nSessionId, m_nSessionFlags | (m_bJoinAllowed ? 0u : 0x60u));
+    // The row's password bit is the connection screen's, not this word's:
+    // writing the word alone would open a protected session to anyone.
+    m_dpWrapper.SetSessionFlags(m_nSessionId, m_nSessionFlags | GetSessionFlags() | (m_bJoinAllowed ? 0u : 0x60u));
     return true;
 }
 
@@ -491,10 +493,17 @@ void CNetwork::HandOverQueue(CNetworkWindow& window)
     window.Reset();
 }
 
+bool CNetwork::ShouldReroute(const CNetworkRecord& record) const
+{
+    const uint32_t nSize = uint32_t(record.m_data.size());
+    if (m_rerouteTest)
+        return m_rerouteTest(record.m_data.data(), nSize);
+    return g_pMesoth != nullptr && g_pMesoth->AcceptsMessage(record.m_data.data(), nSize);
+}
+
 void CNetwork::RerouteToHost(CNetworkRecord&& record)
 {
-    if (m_nHostSlot < 0 || g_pMesoth == nullptr ||
-        !g_pMesoth->AcceptsMessage(record.m_data.data(), uint32_t(record.m_data.size())))
+    if (m_nHostSlot < 0 || !ShouldReroute(record))
         return;
     record.m_nFrom = m_nLocalPlayerId;
     record.m_nTo = m_slots[m_nHostSlot].m_nId;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "foundation/CString.h"
@@ -174,6 +175,11 @@ public:
     // The per-frame network step.
     void Update();
 
+    // What a departing player was last sent goes to the host when this
+    // test holds; without one the application's reroute test decides
+    // (a program without the application sets its own).
+    void SetRerouteTest(std::function<bool(const uint8_t*, uint32_t)> test) { m_rerouteTest = std::move(test); }
+
     // The queues of a slot (-1: the system queue).
     const CNetworkWindow& GetWindow(int32_t nSlot) const;
 
@@ -190,6 +196,7 @@ private:
     void ClearSlot(int32_t nSlot);
     void HandOverQueue(CNetworkWindow& window);
     void RerouteToHost(CNetworkRecord&& record);
+    bool ShouldReroute(const CNetworkRecord& record) const;
     void PutNotice(const CString& strName, const CString& strText);
     void QueueCopy(int32_t nSlot, const void* pData, uint32_t nSize, uint32_t nFlags);
     void FlushQueue(int32_t nSlot);
@@ -236,4 +243,5 @@ private:
     uint32_t m_guid[4] = {};                  // the application identifier
     bool m_bLocalSession = false;             // opened by OpenLocalSession
     CPacketQueue m_packets;                   // the in-process wire of a local session
+    std::function<bool(const uint8_t*, uint32_t)> m_rerouteTest;  // null: the application's
 };

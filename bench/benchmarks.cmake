@@ -173,3 +173,4 @@ target_include_directories(bench_creature_surge PRIVATE ${PROJECT_SOURCE_DIR}/te
 # A creature's statistics rebuild with its finishing step, against a block copy and the frame.
 ostrel_benchmark(creature_rebuild.cpp LIBS creature effects game app)
 target_include_directories(bench_creature_rebuild PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(mp_direct.cpp LIBS multiplayer resource)

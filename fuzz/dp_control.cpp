@@ -40,6 +40,8 @@ public:
     bool IsSignedIn() override { return true; }
 };
 
+void Quiet(const char*, ...) {}
+
 void Run(const char* pszText)
 {
     sql_query(g_pDatabase, pszText);
@@ -64,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     if (g_pDatabase == nullptr) {
         g_pDatabase = sql_open(nullptr, 0);
-        sql_setmessagecallback(g_pDatabase, [](const char*, ...) {});
+        sql_setmessagecallback(g_pDatabase, &Quiet);
         sql_exec(g_pDatabase,
                  "CREATE TABLE mp_sessions( id unique, name string, password string, description string, "
                  "jid string, type integer, players integer, max_players integer, flags integer, port integer, "

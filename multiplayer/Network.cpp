@@ -829,6 +829,35 @@ bool CNetwork::PeekMessage(const CString& strPlayer, uint8_t nFamily, uint8_t nC
     return FindGamePacket(nSlot, nFamily, nCode) != nullptr;
 }
 
+bool CNetwork::FetchMessage(int32_t nPlayerId, uint8_t nFamily, uint8_t nCode, CPacket& packet)
+{
+    if (m_bLocalSession)
+        return m_bSessionOpen && m_packets.Fetch(nPlayerId, nFamily, nCode, packet);
+    const int32_t nSlot = FindPlayerSlot(nPlayerId, false);
+    if (!m_bSessionOpen || nSlot < 0)
+        return false;
+    std::deque<CNetworkRecord>& queue = m_windows[nSlot].m_receive;
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (!IsGamePacket(*it, nFamily, nCode))
+            continue;
+        packet.m_nPlayerId = nPlayerId;
+        packet.m_nCode1 = nFamily;
+        packet.m_nCode2 = nCode;
+        packet.m_payload.assign(it->m_data.begin() + 3, it->m_data.end());
+        packet.m_nFlags = kSendReliable;
+        queue.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool CNetwork::PeekMessage(int32_t nPlayerId, uint8_t nFamily, uint8_t nCode) const
+{
+    if (m_bLocalSession)
+        return m_bSessionOpen && m_packets.Peek(nPlayerId, nFamily, nCode);
+    return m_bSessionOpen && FindGamePacket(FindPlayerSlot(nPlayerId, false), nFamily, nCode) != nullptr;
+}
+
 void CNetwork::FlushQueue(int32_t nSlot)
 {
     CNetworkWindow& window = m_windows[nSlot];

@@ -172,6 +172,10 @@ public:
     // code, wherever it stands in its queue; false when none.
     bool FetchMessage(const CString& strPlayer, uint8_t nFamily, uint8_t nCode, std::vector<uint8_t>& data);
     bool PeekMessage(const CString& strPlayer, uint8_t nFamily, uint8_t nCode) const;
+    // The same by player id, the packet split into its codes and payload;
+    // any visibility, as a waiting request asks its addressee.
+    bool FetchMessage(int32_t nPlayerId, uint8_t nFamily, uint8_t nCode, CPacket& packet);
+    bool PeekMessage(int32_t nPlayerId, uint8_t nFamily, uint8_t nCode) const;
     // The per-frame network step.
     void Update();
 

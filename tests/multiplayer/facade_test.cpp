@@ -106,6 +106,7 @@ TEST_F(FacadeControlTest, HostWithoutItsRowAnswersNoJoin)
 
 // A client joins: the host's answers come while the join request waits.
 struct ClientCase {
+    const char* pszName;         // the case's name
     std::vector<Bytes> answers;  // control packets from the host
     int32_t nOpen;               // what Open answers then
     int32_t nState;              // the join state
@@ -134,11 +135,13 @@ TEST_P(FacadeClientTest, FacadeControlJoinEndsInTheHostsAnswer)
 INSTANTIATE_TEST_SUITE_P(
     Answers, FacadeClientTest,
     ::testing::Values(
-        ClientCase{{ControlBlock(3, 1, "OSTAR", "", 1), ControlBlock(1, 0, "", "", 2), ControlU32(6, 2)}, 1, 4},
-        ClientCase{{ControlEmpty(7)}, -7, 5}, ClientCase{{ControlEmpty(8)}, -10, 6},
-        ClientCase{{ControlEmpty(9)}, -5, 7},
+        ClientCase{"Accepted",
+                   {ControlBlock(3, 1, "OSTAR", "", 1), ControlBlock(1, 0, "", "", 2), ControlU32(6, 2)}, 1, 4},
+        ClientCase{"WrongPassword", {ControlEmpty(7)}, -7, 5}, ClientCase{"Full", {ControlEmpty(8)}, -10, 6},
+        ClientCase{"Refused", {ControlEmpty(9)}, -5, 7},
         // Too short to be an acceptance: dropped, then the refusal counts.
-        ClientCase{{ControlEmpty(6), ControlEmpty(7)}, -7, 5}));
+        ClientCase{"ShortAcceptance", {ControlEmpty(6), ControlEmpty(7)}, -7, 5}),
+    [](const ::testing::TestParamInfo<ClientCase>& info) { return std::string(info.param.pszName); });
 
 TEST_F(FacadeControlTest, ClientTakesTheHostsListAndCreatesItsPlayer)
 {

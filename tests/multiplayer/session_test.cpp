@@ -245,6 +245,33 @@ TEST_F(SessionQueuesTest, DatagramsLeaveInSlotOrderOnTheUpdate)
     EXPECT_EQ(network.GetWindow(1).m_last.m_data, (Bytes{0xFF, 'T', 't', 7}));
 }
 
+TEST_F(SessionQueuesTest, DepartingPlayersMessagesForTheHostReturnToIt)
+{
+    CHostedSession host;
+    CNetwork& network = host.m_network;
+    host.Join("A");
+    host.Join("B");
+    network.Update();
+    network.MakeAllPlayersVisible();
+    // Subtype 1 must reach the host when its addressee leaves; 2 need not.
+    network.SetRerouteTest([](const uint8_t* p, uint32_t n) { return n >= 3 && p[1] == 'C' && p[2] != 2; });
+    network.SendSpecialMessage("B", 0, 'C', 1, nullptr, 0);
+    network.Update();                                          // sent: the last datagram to B
+    network.SendSpecialMessage("B", 0, 'C', 2, nullptr, 0);  // still queued
+    network.SendSpecialMessage("B", 0, 'C', 3, nullptr, 0);
+    network.SendSpecialMessage("A", 0, 'C', 4, nullptr, 0);
+    EXPECT_TRUE(network.RemovePlayer(3, true));
+    network.Update();
+    std::vector<Bytes> back;
+    int32_t nSender = 0, nLocal = 0;
+    Bytes data;
+    while (network.FetchAnyMessage(nSender, nLocal, data)) {
+        if (nSender == network.GetLocalPlayerSlot())
+            back.push_back(data);
+    }
+    EXPECT_EQ(back, (std::vector<Bytes>{{0xFF, 'C', 1}, {0xFF, 'C', 3}}));
+}
+
 TEST_F(SessionQueuesTest, ReceivedDatagramsAreFiledBySender)
 {
     CJoiningSession client(AddSession("127.0.0.1", "", 0));

@@ -19,8 +19,15 @@ class CNode {
 public:
     explicit CNode(std::vector<std::string> args)
     {
+        // Everything the child needs is made before the fork: it only
+        // rearranges its descriptors and runs the program.
+        static char szPath[] = OSTREL_MPNODE;
+        std::vector<char*> argv = {szPath};
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
         int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
             return;
         m_pid = fork();
         if (m_pid == 0) {
@@ -28,13 +35,7 @@ public:
             dup2(out[1], 1);
             close(in[1]);
             close(out[0]);
-            std::vector<char*> argv;
-            static std::string path = OSTREL_MPNODE;
-            argv.push_back(path.data());
-            for (std::string& arg : args)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(path.c_str(), argv.data());
+            execv(szPath, argv.data());
             _exit(127);
         }
         close(in[0]);

@@ -120,6 +120,7 @@ void DPTransportDirect::Join(int32_t nSessionId, const char* pszNick)
         return;
     std::string strAddress = ResColumnText(0);
     ResEndQuery();
+    DropConnections();
     DestroyHost();
     m_pHost = enet_host_create(nullptr, 1, kChannels, 0, 0);
     if (m_pHost == nullptr) {
@@ -137,8 +138,9 @@ void DPTransportDirect::Host(int32_t nSessionId, const char* pszNick)
         return;
     const int32_t nPort = ResColumnInt(0), nMaxPlayers = ResColumnInt(1);
     ResEndQuery();
-    m_bHosting = true;
+    DropConnections();
     DestroyHost();
+    m_bHosting = true;
     ENetAddress address;
     address.host = ENET_HOST_ANY;
     address.port = uint16_t(nPort);
@@ -238,7 +240,9 @@ void DPTransportDirect::DestroyHost()
     m_pHost = nullptr;
 }
 
-void DPTransportDirect::Disconnect()
+// Every link is closed and its object kept until the next poll: the
+// facade may still hold it.
+void DPTransportDirect::DropConnections()
 {
     if (m_pClient != nullptr)
         m_pClient->Disconnect();
@@ -246,6 +250,14 @@ void DPTransportDirect::Disconnect()
         entry.second->Disconnect();
     m_peers.clear();
     m_pClient = nullptr;
+    for (auto& pConnection : m_live)
+        m_closed.push_back(std::move(pConnection));
+    m_live.clear();
+}
+
+void DPTransportDirect::Disconnect()
+{
+    DropConnections();
     if (m_pHost != nullptr) {
         // Packets that arrive meanwhile are thrown away; a peer that keeps
         // sending cannot hold the drain longer than kDrainCalls seconds.
@@ -257,8 +269,4 @@ void DPTransportDirect::Disconnect()
     }
     DestroyHost();
     m_bHosting = false;
-    // The facade may still hold these until its next poll.
-    for (auto& pConnection : m_live)
-        m_closed.push_back(std::move(pConnection));
-    m_live.clear();
 }

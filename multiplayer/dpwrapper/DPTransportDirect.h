@@ -74,6 +74,7 @@ public:
 private:
     DPConnectionEnet* MakeConnection(ENetPeer* pPeer);
     void DestroyHost();
+    void DropConnections();
     void ReclaimClosed();
     void Retire(DPConnectionEnet* pConnection);
 

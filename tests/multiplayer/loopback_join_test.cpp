@@ -19,6 +19,8 @@ class CNode {
 public:
     explicit CNode(std::vector<std::string> args)
     {
+        // A child that has ended must not end the test when it is told to quit.
+        signal(SIGPIPE, SIG_IGN);
         // Everything the child needs is made before the fork: it only
         // rearranges its descriptors and runs the program.
         static char szPath[] = OSTREL_MPNODE;

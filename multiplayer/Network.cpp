@@ -317,8 +317,13 @@ bool CNetwork::UpdateSessionInfo(bool bAnnounce)
             const bool bFull = nPlayers == nLimit && nMax == nLimit;
             const bool bOneFree = nMax == nPlayers + 1 && nPlayers != nLimit;
             if (!bFull && !bOneFree) {
-                m_nMaxPlayers = nPlayers + 1 < nLimit ? nPlayers + 1 : nLimit;
-                ApplySessionFlags();
+                // The row keeps its max_players, so this holds frame after
+                // frame: the flags go out again only when something changed.
+                const int32_t nMaxPlayers = nPlayers + 1 < nLimit ? nPlayers + 1 : nLimit;
+                if (nMaxPlayers != m_nMaxPlayers || m_bFlagsChanged) {
+                    m_nMaxPlayers = nMaxPlayers;
+                    m_bFlagsChanged = !ApplySessionFlags();
+                }
             }
             if (nPlayers != int32_t(m_nPlayerCount))
                 RefreshPlayers(true);

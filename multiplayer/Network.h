@@ -98,7 +98,11 @@ public:
     void CloseSession(bool bForce);
     void ResetSession();
     void SetSessionFlag(bool bSet, int32_t nUnused = 0);
-    void SetJoinAllowed(bool bAllowed) { m_bJoinAllowed = bAllowed; }
+    void SetJoinAllowed(bool bAllowed)
+    {
+        m_bJoinAllowed = bAllowed;
+        m_bFlagsChanged = true;
+    }
     void SetMaxPlayers(int32_t nMax);
     int32_t GetMaxPlayers() const { return m_nMaxPlayers; }
     // The session layer's application identifier, four words.

@@ -51,8 +51,14 @@ void DPConnectionEnet::Send(std::unique_ptr<DPPacket> pPacket, uint8_t nChannel)
         return;
     const enet_uint32 nFlags = (pPacket->m_nFlags & DPPacket::kReliable) != 0 ? ENET_PACKET_FLAG_RELIABLE : 0;
     ENetPacket* pEnetPacket = enet_packet_create(pPacket->m_pData.get(), pPacket->m_nSize, nFlags);
-    if (pEnetPacket != nullptr && enet_peer_send(m_pPeer, nChannel, pEnetPacket) != 0)
+    if (pEnetPacket == nullptr)
+        return;
+    if (enet_peer_send(m_pPeer, nChannel, pEnetPacket) != 0) {
         enet_packet_destroy(pEnetPacket);  // not taken by the peer
+        return;
+    }
+    // Out now rather than at the next poll, a frame later.
+    enet_host_flush(m_pHost);
 }
 
 std::unique_ptr<DPPacket> DPConnectionEnet::TakeData()

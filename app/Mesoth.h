@@ -57,6 +57,8 @@ public:
     const CString& GetPort() const { return m_strPort; }
     const CString& GetPlayerName() const { return m_strPlayerName; }
     const CString& GetPassword() const { return m_strPassword; }
+    // The password to join a selected session with.
+    void SetPassword(const CString& strPassword) { m_strPassword = strPassword; }
     bool IsNewGame() const { return m_bNewGame != 0; }
     bool IsLoadGame() const { return m_bLoadGame != 0; }
     const CString& GetSessionName() const { return m_strSessionName; }

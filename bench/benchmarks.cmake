@@ -181,3 +181,4 @@ ostrel_benchmark(visual_effects.cpp LIBS projectile creature area game app messa
 target_include_directories(bench_visual_effects PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(ui_panels.cpp LIBS ui app game screens)
 target_include_directories(bench_ui_panels PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(mp_direct.cpp LIBS multiplayer resource)

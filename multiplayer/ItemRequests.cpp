@@ -97,8 +97,7 @@ bool CMultiplayerMessages::RequestItem(uint8_t nKind, int32_t nId, uint16_t nSlo
         PutItemBlock(out, *pHand);
     if (!pNetwork->SendSpecialMessage(nController, CNetwork::kSendReliable, 'I', 'R', out))
         return false;
-    CPacketQueue& queue = pNetwork->GetPacketQueue();
-    while (!queue.Peek(nController, 'I', 'r')) {
+    while (!pNetwork->PeekMessage(nController, 'I', 'r')) {
         if (!pNetwork->IsSessionOpen() || pNetwork->FindPlayerSlot(nController, false) < 0) {
             nStrref = uint32_t(-1);
             return false;
@@ -106,7 +105,7 @@ bool CMultiplayerMessages::RequestItem(uint8_t nKind, int32_t nId, uint16_t nSlo
         PollBlockingMessages();
     }
     CPacket answer;
-    queue.Fetch(nController, 'I', 'r', answer);
+    pNetwork->FetchMessage(nController, 'I', 'r', answer);
     return ApplyItemReply(answer, pHand, nStrref) != 0;
 }
 

@@ -113,7 +113,7 @@ void CMultiplayerMessages::SendLoadingProgress(int32_t nProgress, int32_t nTotal
     fields.m_nCounter = nProgress, fields.m_nTotal = nTotal, fields.m_bWaiting = bWaiting ? 1 : 0;
     fields.m_nStrref = nStrref, fields.m_bSync = bRemote ? 1 : 0, fields.m_nSecondsLeft = nMode;
     CPayload payload = game_payloads::Write(fields);
-    pNetwork->GetPacketQueue().Send(0, 'B', 'S', std::move(payload));
+    pNetwork->SendSpecialMessage(0, CNetwork::kSendToAll, 'B', 'S', payload);
 }
 
 bool CMultiplayerMessages::SendSettings(const CString& strName)
@@ -244,7 +244,7 @@ uint8_t CMultiplayerMessages::RequestDialog(uint8_t bPlayerStarted)
         }
         if (m_bDialogReplied == 0) {
             CPacket reply;
-            if (!pNetwork->GetPacketQueue().Fetch(nHostId, 'D', 'r', reply))
+            if (!pNetwork->FetchMessage(nHostId, 'D', 'r', reply))
                 return kDialogWaiting;
             OnDialogReply(pNetwork->GetHostPlayerSlot(), reply);
         }
@@ -389,7 +389,7 @@ void CMultiplayerMessages::SendObjectAdd(int32_t nId, uint8_t nType, const uint8
     PutU32(payload, pPayload != nullptr ? nSize : 0);
     if (pPayload != nullptr)
         payload.insert(payload.end(), pPayload, pPayload + nSize);
-    pNetwork->GetPacketQueue().Send(0, 'O', 'A', std::move(payload));
+    pNetwork->SendSpecialMessage(0, CNetwork::kSendToAll, 'O', 'A', payload);
 }
 
 void CMultiplayerMessages::SendObjectDelete(int32_t nId)
@@ -399,7 +399,7 @@ void CMultiplayerMessages::SendObjectDelete(int32_t nId)
         return;
     std::vector<uint8_t> payload;
     PutU32(payload, uint32_t(nId));
-    pNetwork->GetPacketQueue().Send(0, 'O', 'd', std::move(payload));
+    pNetwork->SendSpecialMessage(0, CNetwork::kSendToAll, 'O', 'd', payload);
 }
 
 bool CMultiplayerMessages::SendObjectIdSync(int32_t nPlayerId, int32_t nObjectId)
@@ -419,7 +419,7 @@ bool CMultiplayerMessages::SendObjectIdSync(int32_t nPlayerId, int32_t nObjectId
     std::vector<uint8_t> payload;
     PutU32(payload, uint32_t(bHere ? pNetwork->GetLocalPlayerID() : pObject->GetControllingPlayer()));
     PutU32(payload, uint32_t(bHere ? nObjectId : pObject->GetRemoteObjectId()));
-    pNetwork->GetPacketQueue().Send(nPlayerId, 'O', 's', std::move(payload));
+    pNetwork->SendSpecialMessage(nPlayerId, 0, 'O', 's', payload);
     return true;
 }
 
@@ -440,7 +440,7 @@ bool CMultiplayerMessages::SendObjectIdPair(int32_t nObjectId)
     PutU32(payload, uint32_t(nNetworkId));
     PutU32(payload, uint32_t(pNetwork->GetLocalPlayerID()));
     PutU32(payload, uint32_t(nObjectId));
-    pNetwork->GetPacketQueue().Send(HostPlayerId(*pNetwork), 'O', 'c', std::move(payload));
+    pNetwork->SendSpecialMessage(HostPlayerId(*pNetwork), 0, 'O', 'c', payload);
     return true;
 }
 
@@ -644,7 +644,7 @@ void CMultiplayerMessages::FetchCharacterData(int32_t nPartySlot, int32_t nContr
     SendCharacterRequest(nPartySlot, nControllerSlot);
     CPacket answer;
     if (WaitForAnswer(nControllerId, 'P', 'u', nPartySlot, bHost ? 4 : 0) &&
-        network.GetPacketQueue().Fetch(nControllerId, 'P', 'u', answer)) {
+        network.FetchMessage(nControllerId, 'P', 'u', answer)) {
         OnCharacterData(nControllerSlot, answer);
         return;
     }
@@ -660,7 +660,7 @@ void CMultiplayerMessages::FetchCharacterData(int32_t nPartySlot, int32_t nContr
     // The host has the character too: ask it, for as long as it takes.
     int32_t nHostId = HostPlayerId(network);
     SendCharacterRequest(nPartySlot, nHostSlot);
-    if (WaitForAnswer(nHostId, 'P', 'u', nPartySlot, 0) && network.GetPacketQueue().Fetch(nHostId, 'P', 'u', answer))
+    if (WaitForAnswer(nHostId, 'P', 'u', nPartySlot, 0) && network.FetchMessage(nHostId, 'P', 'u', answer))
         OnCharacterData(nHostSlot, answer);
 }
 
@@ -672,7 +672,7 @@ bool CMultiplayerMessages::WaitForAnswer(int32_t nPlayerId, uint8_t nCode1, uint
     uint32_t nLast = s_pfnWaitClock();
     int nTimeouts = 0;
     while (network.IsSessionOpen() && network.FindPlayerSlot(nPlayerId, false) >= 0) {
-        if (network.GetPacketQueue().Peek(nPlayerId, nCode1, nCode2))
+        if (network.PeekMessage(nPlayerId, nCode1, nCode2))
             return true;
         PollBlockingMessages();
         uint32_t nNow = s_pfnWaitClock();
@@ -712,7 +712,7 @@ bool CMultiplayerMessages::FetchMessageFromAnyPlayer(uint8_t nCode1, uint8_t nCo
         int32_t nId = network.GetPlayerID(i);
         if (nId == 0 || network.FindPlayerSlot(nId, true) != i)
             continue;
-        if (network.GetPacketQueue().Fetch(nId, nCode1, nCode2, packet)) {
+        if (network.FetchMessage(nId, nCode1, nCode2, packet)) {
             nSenderSlot = i;
             return true;
         }

@@ -32,7 +32,8 @@ bool CMultiplayerMessages::SendSyncPoint(uint8_t nKind, uint8_t nPoint)
     // A report is for the host alone; a release goes to everybody.
     int32_t nHostSlot = network.GetHostPlayerSlot();
     int32_t nTo = nKind == 'S' && !network.IsHost() && nHostSlot >= 0 ? network.GetPlayerID(nHostSlot) : 0;
-    network.GetPacketQueue().Send(nTo, 'S', 'S', game_payloads::Write(CSyncPayload{nKind, nPoint}));
+    network.SendSpecialMessage(nTo, nTo == 0 ? CNetwork::kSendToAll : 0, 'S', 'S',
+                               game_payloads::Write(CSyncPayload{nKind, nPoint}));
     return true;
 }
 

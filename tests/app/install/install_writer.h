@@ -77,8 +77,9 @@ const char kSongList[] =
 std::string ChannelTable();
 
 // The game database's own tables: the values that the menu scripts read,
-// the quest mirror of the journal and the key bindings with their
-// categories, each with a few rows of this installation.
+// the quest mirror of the journal, the key bindings with their categories,
+// each with a few rows of this installation, and the known multiplayer
+// sessions (none).
 const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS gui( name string, value integer );\n"
     "CREATE TABLE IF NOT EXISTS quests( id integer, state integer, chapter integer, time_recieved integer );\n"
@@ -87,6 +88,9 @@ const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS keybinding_categories( id integer, ini_name string );\n"
     "CREATE TABLE IF NOT EXISTS keybindings( id integer, ini_name string, keybinding_category_id integer, "
     "default_binding integer, key string, binding integer );\n"
+    "CREATE TABLE IF NOT EXISTS mp_sessions( id unique, name string, password string, description string, "
+    "jid string, type integer, players integer, max_players integer, flags integer, port integer, "
+    "updated_at integer );\n"
     // Quest 1 (the lantern of Harrowmere): an open entry and its finish.
     // Quest 2 (the salt road): two open entries of group 7 and one finished.
     "INSERT INTO quests( id, state, chapter, time_recieved ) VALUES( 1, 1, 0, 0 );\n"

@@ -1,0 +1,241 @@
+// A headless peer: hosts or joins a direct-IP session through the session
+// object and prints a line per event; commands come on standard input.
+//
+//   mpnode host <name> [password]        hosts at the default port
+//   mpnode join <address> <name> [password]
+//
+// Lines printed: "hosted", "joined", "refused <reason>", "me <id>",
+// "slot <slot> <id> <name>" when a slot changes, "recv <slot> <text>",
+// "recv <slot> game <family> <code>" for a game packet, "recv -1 notice
+// <name> <text>" for a notice of the system queue, "closed".
+// Commands: "visible" (every player becomes visible), "send <name> <text>",
+// "sendc <name> <subtype>" (an empty object message), "forge <to> <from> <text>" (a data packet that
+// claims another sender), "control3" (a player record sent to the host),
+// "quit".
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include <SDL.h>
+
+#include "foundation/ByteOrder.h"
+#include "libsql/sql.h"
+#include "messages/ObjectMessageHandler.h"
+#include "multiplayer/Network.h"
+#include "multiplayer/dpwrapper/DPTransport.h"
+#include "resource/ResourceIndex.h"
+
+namespace {
+
+void Print(const std::string& line)
+{
+    printf("%s\n", line.c_str());
+    fflush(stdout);
+}
+
+void OnSqlMessage(const char* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    fprintf(stderr, "sql: ");
+    vfprintf(stderr, pszFormat, args);
+    fprintf(stderr, "\n");
+    va_end(args);
+}
+
+void Exec(const char* pszText, const char* pszArg1 = "", const char* pszArg2 = "")
+{
+    sql_query(g_pDatabase, pszText, pszArg1, pszArg2);
+    while (sql_query(g_pDatabase, nullptr) != 0) {
+    }
+}
+
+bool ReadLine(std::string& line)
+{
+    static std::string pending;
+    pollfd fd = {0, POLLIN, 0};
+    while (poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0) {
+        char buffer[256];
+        ssize_t n = read(0, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        pending.append(buffer, size_t(n));
+    }
+    size_t nEnd = pending.find('\n');
+    if (nEnd == std::string::npos)
+        return false;
+    line = pending.substr(0, nEnd);
+    pending.erase(0, nEnd + 1);
+    return true;
+}
+
+// Runs one command; false on "quit".
+bool Command(CNetwork& network, const std::string& line)
+{
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (word == "quit")
+        return false;
+    if (word == "visible") {
+        network.MakeAllPlayersVisible();
+    } else if (word == "send") {
+        std::string name, text;
+        in >> name >> text;
+        network.SendRaw(name.c_str(), CNetwork::kSendReliable, text.data(), uint32_t(text.size()));
+    } else if (word == "sendc") {
+        std::string name;
+        int nSubtype = 0;
+        in >> name >> nSubtype;
+        network.SendSpecialMessage(name.c_str(), 0, 'C', uint8_t(nSubtype), nullptr, 0);
+    } else if (word == "forge") {
+        uint32_t nTo = 0, nFrom = 0;
+        std::string text;
+        in >> nTo >> nFrom >> text;
+        network.GetDPWrapper().Send(nFrom, nTo, CNetwork::kSendReliable, text.data(), uint32_t(text.size()));
+    } else if (word == "control3") {
+        DPConnection* pHost = network.GetDPWrapper().GetHostConnection();
+        uint8_t packet[2 + DPWrapper::kBlockSize] = {};
+        WriteLE16(packet, DPWrapper::kPlayerRecord);
+        WriteLE32(packet + 2, 5);
+        memcpy(packet + 6, "FAKE", 4);
+        if (pHost != nullptr)
+            pHost->Send(DPPacket::Create(packet, sizeof packet, DPPacket::kReliable), DPCHANNEL_CONTROL);
+    }
+    return true;
+}
+
+bool Open(CNetwork& network, int nArgs, char** ppArgs)
+{
+    const std::string mode = ppArgs[1];
+    network.EnumerateServiceProviders();
+    network.SelectServiceProvider(0);
+    if (mode == "host") {
+        const char* pszPassword = nArgs > 3 ? ppArgs[3] : "";
+        network.SetLocalPlayerName(ppArgs[2]);
+        network.SetSessionName(ppArgs[2]);
+        network.SetSessionPassword(pszPassword);
+        if (!network.InitializeConnection(true) || !network.HostNewSession()) {
+            Print("refused 3");
+            return false;
+        }
+        if (pszPassword[0] != '\0') {
+            // Password protected, as the connection screen marks it.
+            sql_query(g_pDatabase, "UPDATE mp_sessions SET flags = 2 SEARCH id ?1;", network.GetSelectedSession());
+            while (sql_query(g_pDatabase, nullptr) != 0) {
+            }
+        }
+        Print("hosted");
+    } else {
+        const char* pszPassword = nArgs > 4 ? ppArgs[4] : "";
+        Exec("INSERT INTO mp_sessions (name, password) VALUES($1, $2);", ppArgs[2], pszPassword);
+        sql_query(g_pDatabase, "SELECT last_insert_id(mp_sessions);");
+        int32_t nSession = sql_query(g_pDatabase, nullptr) != 0 ? sql_columnasint(g_pDatabase, 0) : -1;
+        if (nSession >= 0)
+            sql_endquery(g_pDatabase);
+        network.SelectSession(nSession);
+        network.SetLocalPlayerName(ppArgs[3]);
+        network.InitializeConnection(false);
+        uint32_t nReason = 0;
+        const uint64_t nStart = SDL_GetTicks64();
+        while (!network.JoinSelectedSession(nReason)) {
+            if (nReason != CNetwork::kReasonPending || SDL_GetTicks64() - nStart > 10000) {
+                Print("refused " + std::to_string(nReason));
+                return false;
+            }
+            SDL_Delay(1);
+        }
+        Print("joined");
+    }
+    uint32_t nReason = 0;
+    if (!network.CreatePlayer(nReason)) {
+        Print("refused " + std::to_string(nReason));
+        return false;
+    }
+    Print("me " + std::to_string(network.GetLocalPlayerID()));
+    return true;
+}
+
+// A game packet as "game <family> <code number>", anything else as text.
+std::string Shown(const std::vector<uint8_t>& data)
+{
+    if (data.size() >= 3 && data[0] == 0xFF)
+        return "game " + std::string(1, char(data[1])) + " " + std::to_string(data[2]);
+    // A notice is laid out as a chat line: u8 length, name, u8 length, text.
+    if (!data.empty() && size_t(data[0]) + 2 <= data.size() &&
+        size_t(data[0]) + 2 + data[data[0] + 1] == data.size()) {
+        const size_t nName = data[0];
+        return "notice " + std::string(data.begin() + 1, data.begin() + 1 + nName) + " " +
+               std::string(data.begin() + 2 + nName, data.end());
+    }
+    return std::string(data.begin(), data.end());
+}
+
+void ReportSlots(CNetwork& network, uint32_t seen[CNetwork::kMaxPlayers])
+{
+    for (int i = 0; i < CNetwork::kMaxPlayers; i++) {
+        const uint32_t nId = network.GetPlayerIdOfSlot(i);
+        if (nId == seen[i])
+            continue;
+        seen[i] = nId;
+        CString strName;
+        network.GetPlayerNameOfSlot(i, strName);
+        Print("slot " + std::to_string(i) + " " + std::to_string(nId) + " " + static_cast<const char*>(strName));
+    }
+}
+
+}  // namespace
+
+int main(int nArgs, char** ppArgs)
+{
+    if (nArgs < 3 || (strcmp(ppArgs[1], "host") != 0 && (strcmp(ppArgs[1], "join") != 0 || nArgs < 4))) {
+        fprintf(stderr, "usage: mpnode host <name> [password] | join <address> <name> [password]\n");
+        return 2;
+    }
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_WARN);
+    g_pDatabase = sql_open(nullptr, 0);
+    sql_setmessagecallback(g_pDatabase, &OnSqlMessage);
+    sql_exec(g_pDatabase,
+             "CREATE TABLE mp_sessions( id unique, name string, password string, description string, "
+             "jid string, type integer, players integer, max_players integer, flags integer, port integer, "
+             "updated_at integer );"
+             "CREATE TABLE gui( name string, value integer );"
+             "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;");
+    int nExit = 0;
+    {
+        CNetwork network;
+        // What the game reroutes of a departing player's messages.
+        CObjectMessageHandler handler;
+        network.SetRerouteTest([&](const uint8_t* p, uint32_t n) { return handler.AcceptsMessage(p, n); });
+        if (Open(network, nArgs, ppArgs)) {
+            uint32_t seen[CNetwork::kMaxPlayers] = {};
+            std::string line;
+            for (bool bRun = true; bRun;) {
+                network.Update();
+                if (!network.IsSessionOpen()) {
+                    Print("closed");
+                    break;
+                }
+                ReportSlots(network, seen);
+                int32_t nSender = 0, nLocal = 0;
+                std::vector<uint8_t> data;
+                while (network.FetchAnyMessage(nSender, nLocal, data))
+                    Print("recv " + std::to_string(nSender) + " " + Shown(data));
+                while (bRun && ReadLine(line))
+                    bRun = Command(network, line);
+                SDL_Delay(2);
+            }
+            network.CloseSession(true);
+        } else {
+            nExit = 1;
+        }
+    }
+    sql_close(g_pDatabase);
+    g_pDatabase = nullptr;
+    return nExit;
+}

@@ -180,23 +180,6 @@ protected:
     CPointHandler m_onButtonUp;                // and to the button let go over it
 };
 
-// A button that stays down once clicked; the side-panel buttons of the game
-// screens are toggles that each switch to one screen.
-class CUIControlButtonToggle : public CUIControlBase {
-public:
-    CUIControlButtonToggle(CUIPanel* pPanel, uint32_t nId, CEngine* pTargetEngine = nullptr)
-        : CUIControlBase(pPanel, nId), m_pTargetEngine(pTargetEngine) {}
-
-    // Redraws the button only when the state changes.
-    void SetSelected(bool bSelected);
-    bool IsSelected() const { return m_bSelected != 0; }
-    CEngine* GetTargetEngine() const { return m_pTargetEngine; }
-
-private:
-    CEngine* m_pTargetEngine;  // the screen this button switches to; not owned
-    uint8_t m_bSelected = 0;   // shown pressed
-};
-
 class CUIControlLabel : public CUIControlBase {
 public:
     // Flag bit 0 lets the label's text colour be changed.
@@ -295,37 +278,7 @@ private:
     uint16_t m_nMaxLines = 10;              // lines in view at once
 };
 
-// A scroll bar linked to a text area: scrolling the bar scrolls the area.
-class CUIControlScrollBar : public CUIControlBase {
-public:
-    static constexpr uint32_t kRecordSize = 40;
-
-    CUIControlScrollBar(CUIPanel* pPanel, uint32_t nId, CUIControlTextDisplay* pTextArea = nullptr)
-        : CUIControlBase(pPanel, nId), m_pTextArea(pTextArea)
-    {
-        m_nType = kTypeScrollBar;
-    }
-    // The scroll bar of a panel file's record (40 bytes); not yet linked.
-    CUIControlScrollBar(CUIPanel* pPanel, const CUIControlRecord& record)
-        : CUIControlBase(pPanel, record, 0), m_pTextArea(nullptr) {}
-
-    // The bar itself or its extra hit rectangle, edges inside.
-    bool IsOver(const CPoint& pt) const override;
-
-    virtual void OnScrollUp(int32_t nAmount);
-    virtual void OnScrollDown(int32_t nAmount);
-
-    CUIControlTextDisplay* GetTextArea() const { return m_pTextArea; }
-    // The extra hit rectangle in the panel's coordinates (empty: none),
-    // over the text the bar scrolls.
-    void SetExtendedArea(const CRect& r)
-    {
-        m_rExtended = r;
-        SetReachesOut(!r.IsRectEmpty());
-    }
-    const CRect& GetExtendedArea() const { return m_rExtended; }
-
-private:
-    CUIControlTextDisplay* m_pTextArea;  // the linked area, owned by the same panel
-    CRect m_rExtended;                   // extra hit rectangle, panel coordinates
-};
+// The buttons and the scroll bar, for the callers that know every control
+// by this header.
+#include "ui/UIControlButton.h"     // IWYU pragma: export
+#include "ui/UIControlScrollBar.h"  // IWYU pragma: export

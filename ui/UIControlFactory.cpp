@@ -31,6 +31,8 @@ bool NameIs(const CUIPanel* pPanel, const char* pszName)
 CUIControlBase* CreateGenericControl(CUIPanel* pPanel, const CUIControlRecord& record)
 {
     switch (record.GetType()) {
+    case CUIControlBase::kTypeButton:
+        return new CUIControlButton(pPanel, record, CUIControlButton::kClickLeft, 0);
     case CUIControlBase::kTypeTextArea:
         return new CUIControlTextDisplay(pPanel, record);
     case CUIControlBase::kTypeLabel:
@@ -38,7 +40,7 @@ CUIControlBase* CreateGenericControl(CUIPanel* pPanel, const CUIControlRecord& r
     case CUIControlBase::kTypeScrollBar:
         return new CUIControlScrollBar(pPanel, record);
     default:
-        return nullptr;  // buttons, sliders and edit fields come with their classes
+        return nullptr;  // sliders and edit fields come with their classes
     }
 }
 

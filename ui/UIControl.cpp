@@ -120,18 +120,6 @@ CRect CUIControlBase::GetScreenRect() const
     return r;
 }
 
-void CUIControlBase::OnLButtonClick(const CPoint& pt)
-{
-    if (m_onClick)
-        m_onClick(pt);
-}
-
-void CUIControlBase::OnLButtonUp(const CPoint& pt)
-{
-    if (m_onButtonUp)
-        m_onButtonUp(pt);
-}
-
 CUIControlLabel::CUIControlLabel(CUIPanel* pPanel, uint32_t nId, uint16_t nFlags)
     : CUIControlBase(pPanel, nId), m_nFlags(nFlags)
 {

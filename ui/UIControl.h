@@ -5,7 +5,6 @@
 // panel and control id and drives it through the operations below.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "foundation/CString.h"
@@ -70,8 +69,7 @@ public:
     virtual void OnMouseMove(const CPoint& pt) { (void)pt; }
     // True when the control took the press.
     virtual bool OnLButtonDown(const CPoint& pt) { (void)pt; return false; }
-    // The pointer's left button let go: passed to the owner's handler.
-    virtual void OnLButtonUp(const CPoint& pt);
+    virtual void OnLButtonUp(const CPoint& pt) { (void)pt; }
     virtual bool OnLButtonDblClk(const CPoint& pt) { (void)pt; return false; }
     virtual bool OnRButtonDown(const CPoint& pt) { (void)pt; return false; }
     virtual void OnRButtonUp(const CPoint& pt) { (void)pt; }
@@ -146,13 +144,6 @@ public:
     void SetToolTipStrRef(uint32_t nStrRef) { SetToolTipStrref(int32_t(nStrRef)); }
     uint32_t GetToolTipStrRef() const { return uint32_t(m_nToolTipStrref); }
 
-    // The owner's reaction to a click and to the button let go over the
-    // control, at a point in UI units; nothing until the screen sets one.
-    using CPointHandler = std::function<void(const CPoint&)>;
-    virtual void OnLButtonClick(const CPoint& pt);
-    void SetClickHandler(CPointHandler handler) { m_onClick = std::move(handler); }
-    void SetButtonUpHandler(CPointHandler handler) { m_onButtonUp = std::move(handler); }
-
 protected:
     bool IsShown() const { return m_bActive != 0 || m_bInactiveRender != 0; }
     void SetReachesOut(bool b) { m_bReachesOut = b ? 1 : 0; }
@@ -176,8 +167,6 @@ protected:
     CString m_strToolTipText;                  // extra tooltip text
     int16_t m_nRedrawCount = 0;                // frames still to redraw
     int32_t m_nInvalidateCount = 0;            // InvalidateRect calls
-    CPointHandler m_onClick;                   // the owner's reaction to a click
-    CPointHandler m_onButtonUp;                // and to the button let go over it
 };
 
 class CUIControlLabel : public CUIControlBase {

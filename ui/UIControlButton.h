@@ -61,7 +61,9 @@ public:
     void OnRButtonUp(const CPoint& pt) override;
     bool Render(bool bForce) override;
 
-    // ---- Added virtual operations (OnLButtonClick is the base's) ----
+    // ---- Added virtual operations, in slot order; screens override the
+    // clicks (a press and a release over the button) ----
+    virtual void OnLButtonClick(const CPoint& pt) { (void)pt; }
     virtual void OnLButtonDoubleClick(const CPoint& pt) { (void)pt; }
     virtual void OnRButtonClick(const CPoint& pt) { (void)pt; }
     // Stores the text; unless text flag 0x20 is set, a text without an

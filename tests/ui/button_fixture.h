@@ -78,6 +78,28 @@ inline std::vector<chu_writer::Window> Windows()
     return {w0, w1};
 }
 
+// A button that counts its clicks and double clicks.
+class CCountingButton : public CUIControlButton {
+public:
+    using CUIControlButton::CUIControlButton;
+    void OnLButtonClick(const CPoint& pt) override
+    {
+        (void)pt;
+        m_nClicks++;
+    }
+    void OnLButtonDoubleClick(const CPoint& pt) override
+    {
+        (void)pt;
+        m_nDoubleClicks++;
+    }
+    void OnRButtonClick(const CPoint& pt) override
+    {
+        (void)pt;
+        m_nRightClicks++;
+    }
+    int m_nClicks = 0, m_nDoubleClicks = 0, m_nRightClicks = 0;
+};
+
 }  // namespace buttontest
 
 class ButtonTest : public UITest {
@@ -115,6 +137,17 @@ protected:
     {
         m_records.push_back(buttontest::RecordBytes(c));
         return CUIControlRecord{m_records.back().data(), uint32_t(m_records.back().size())};
+    }
+
+    // Button nId of panel 0, at (x, y), replaced by one that counts.
+    buttontest::CCountingButton* CountingButton(uint32_t nId, uint16_t x, uint16_t y)
+    {
+        CUIPanel* pPanel = Manager().GetPanel(0);
+        pPanel->RemoveControl(nId);
+        auto* pButton = new buttontest::CCountingButton(pPanel, Record(buttontest::TestButton(nId, x, y)),
+                                                        CUIControlButton::kClickLeft);
+        pPanel->AddControl(pButton);
+        return pButton;
     }
 
     std::vector<Bytes> m_records;

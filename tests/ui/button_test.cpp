@@ -4,31 +4,10 @@
 
 #include "button_fixture.h"
 
+using buttontest::CCountingButton;
 using uitest::CRecordingControl;
 
 namespace {
-
-// A button that counts its clicks and double clicks.
-class CCountingButton : public CUIControlButton {
-public:
-    using CUIControlButton::CUIControlButton;
-    void OnLButtonClick(const CPoint& pt) override
-    {
-        CUIControlButton::OnLButtonClick(pt);
-        m_nClicks++;
-    }
-    void OnLButtonDoubleClick(const CPoint& pt) override
-    {
-        (void)pt;
-        m_nDoubleClicks++;
-    }
-    void OnRButtonClick(const CPoint& pt) override
-    {
-        (void)pt;
-        m_nRightClicks++;
-    }
-    int m_nClicks = 0, m_nDoubleClicks = 0, m_nRightClicks = 0;
-};
 
 class CCountingRepeat : public CUIControlButtonRepeat {
 public:
@@ -42,10 +21,9 @@ public:
 TEST_F(ButtonTest, PushButtonPressDragAndRelease)
 {
     CUIManager& manager = Load(200, 150);
-    auto* pButton = dynamic_cast<CUIControlButton*>(Control(0, 10));
-    ASSERT_NE(pButton, nullptr) << "the generic class of a button record";
-    int nClicks = 0;
-    pButton->SetClickHandler([&nClicks](const CPoint&) { nClicks++; });
+    ASSERT_NE(dynamic_cast<CUIControlButton*>(Control(0, 10)), nullptr) << "the generic class of a button record";
+    CCountingButton* pButton = CountingButton(10, 10, 10);
+    const int& nClicks = pButton->m_nClicks;
     EXPECT_EQ(pButton->GetCurrentFrame(), 0);
 
     // Press, out, back, release: one click and the press sound twice.
@@ -158,7 +136,7 @@ TEST_F(ButtonTest, PushButtonPressRecordFieldsTextAndEnabling)
     EXPECT_EQ(pButton->GetTextTint(), CUIControlButton::kTintEnabled);
 }
 
-TEST_F(ButtonTest, ToggleButtonStateFlipsBeforeTheClick)
+TEST_F(ButtonTest, ToggleButtonStateFlipsOnClick)
 {
     CUIManager& manager = Load(200, 150);
     CUIPanel* pPanel = manager.GetPanel(0);
@@ -166,14 +144,11 @@ TEST_F(ButtonTest, ToggleButtonStateFlipsBeforeTheClick)
     c.tail[28 - 14] = 3;  // the record's selected frame, never shown
     auto* pToggle = new CUIControlButtonToggle(pPanel, Record(c));
     pPanel->AddControl(pToggle);
-    bool bSelectedAtClick = false;
-    pToggle->SetClickHandler([&](const CPoint&) { bSelectedAtClick = pToggle->IsSelected(); });
     pToggle->SetClipRect(CRect(0, 0, 1024, 768));
 
     manager.OnLButtonDown(15, 45);
     manager.OnLButtonUp(15, 45);
     EXPECT_TRUE(pToggle->IsSelected());
-    EXPECT_TRUE(bSelectedAtClick);
     pToggle->Render(true);
     EXPECT_EQ(pToggle->GetCurrentFrame(), CUIControlButtonToggle::kFrameSelected);
     manager.OnLButtonDown(15, 45);

@@ -7,6 +7,7 @@
 #include "sdl_events.h"
 #include "video/VidMode.h"
 
+using buttontest::CCountingButton;
 using buttontest::kFrame;
 
 namespace ev = sdl_events;
@@ -67,9 +68,8 @@ TEST_F(ButtonsDrawn, ButtonsDrawnOnScreenPressedDisabledAndTheThumb)
     Frame();
 
     // A real press shows the pressed frame; the release clicks.
-    auto* pButton = dynamic_cast<CUIControlButton*>(pPanel->GetControl(10));
-    int nClicks = 0;
-    pButton->SetClickHandler([&nClicks](const CPoint&) { nClicks++; });
+    CCountingButton* pButton = CountingButton(10, 10, 10);
+    const int& nClicks = pButton->m_nClicks;
     Pump({ev::Button(SDL_MOUSEBUTTONDOWN, 15, 15)});
     EXPECT_EQ(At(Frame(), 15, 15), kFrame[1]) << "pressed";
     Pump({ev::Button(SDL_MOUSEBUTTONUP, 15, 15)});

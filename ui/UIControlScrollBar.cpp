@@ -101,7 +101,19 @@ CUIControlScrollBar::CUIControlScrollBar(CUIPanel* pPanel, const CUIControlRecor
         pPanel->SetWantsMouseMove(true);
 }
 
-CUIControlScrollBar::~CUIControlScrollBar() = default;
+CUIControlScrollBar::~CUIControlScrollBar()
+{
+    // The arrows are not in the panel's list, so the panel cannot end their
+    // capture; and the screen must not keep scrolling a bar that is gone.
+    CUIManager* pManager = m_pPanel != nullptr ? m_pPanel->GetManager() : nullptr;
+    if (pManager == nullptr)
+        return;
+    CUIControlBase* pCapture = pManager->GetCapture();
+    if (pCapture != nullptr && (pCapture == m_pUpArrow.get() || pCapture == m_pDownArrow.get()))
+        pManager->ReleaseCapture();
+    if (CScreenBase* pScreen = pManager->GetOwner(); pScreen != nullptr && pScreen->GetWheelTarget() == this)
+        pScreen->SetWheelTarget(nullptr);
+}
 
 CUIControlTextDisplay* CUIControlScrollBar::GetTextArea() const
 {

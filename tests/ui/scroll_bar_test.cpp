@@ -199,3 +199,23 @@ TEST_F(ScrollBarTest, ScrollBarThumbScrollsTheTextArea)
     manager.OnLButtonUp(185, 142);
     EXPECT_EQ(pText->GetTopLine(), 20);
 }
+
+// A bar removed while its arrow is held and while the screen's wheel
+// scrolls it leaves neither the capture nor the wheel pointing at it.
+TEST_F(ScrollBarTest, ScrollBarThumbRemovedWhileHeld)
+{
+    CUIManager& manager = Load(200, 150);
+    CUIControlScrollBar* pBar = Bar();
+    pBar->UpdateScrollBar(0, 20, 10);
+    manager.GetPanel(0)->ExtendScrollBarArea(13, 12);
+    Pointer(100, 60);
+    manager.OnMouseMove(100, 60);
+    ASSERT_EQ(m_screen.GetWheelTarget(), pBar);
+    manager.OnLButtonDown(185, 110);
+    ASSERT_EQ(manager.GetCapture(), pBar->GetDownArrow());
+    EXPECT_TRUE(manager.GetPanel(0)->RemoveControl(13));
+    EXPECT_EQ(manager.GetCapture(), nullptr);
+    EXPECT_EQ(m_screen.GetWheelTarget(), nullptr);
+    m_screen.OnMouseWheel(true, 1, 3, 0);
+    manager.OnLButtonUp(185, 110);
+}

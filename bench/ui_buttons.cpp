@@ -6,7 +6,8 @@
 // holds one window 1000 x 700 without a background: buttons 10 .. 109 of
 // 80 x 20 in a 10 x 10 grid, bars 110 .. 119 of 10 x 100 along the bottom.
 // The cells are solid frames; the font is the one-glyph box font; the texts
-// are "aaaa", kept in their case. Both sides draw into the draw layer's lists, dropped after
+// are "aaaa", kept in their case. Both sides draw through the draw layer
+// on a GL context of SDL's offscreen driver, flushed and finished after
 // each frame.
 
 #include <benchmark/benchmark.h>
@@ -17,8 +18,10 @@
 #include <fstream>
 #include <vector>
 
+#include "app/OstrelMesoth.h"
 #include "app/ScreenBase.h"
 #include "bench/bench_application.h"
+#include "bench/bench_gl.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
@@ -26,6 +29,7 @@
 #include "video/DrawLayer.h"
 #include "video/VidCell.h"
 #include "video/VidFont.h"
+#include "video/VidMode.h"
 #include "video/bam_writer.h"
 #include "video/fnt_writer.h"
 #include "video/mos_writer.h"
@@ -102,10 +106,32 @@ CUIPanel* Panel()
     return pPanel;
 }
 
+// The application, a GL context and the draw layer of 1024 x 768, once.
+bool Start()
+{
+    static const bool s_bStarted = [] {
+        if (!bench::StartApplication(AddFiles) || !bench::OpenContext(1024, 768))
+            return false;
+        bench::StartDrawLayer(1024, 768);
+        g_gl.Enable(GL_TEXTURE_2D);  // as the program's start-up leaves it
+        static CVidMode s_vidMode;
+        g_pVidMode = &s_vidMode;
+        g_nControlRedrawFrames = 2;  // the program's count
+        return true;
+    }();
+    return s_bStarted;
+}
+
+void EndFrame()
+{
+    DrawFlush();
+    g_gl.Finish();
+}
+
 void BM_UIButtonsThroughPanel(benchmark::State& state)
 {
-    if (!bench::StartApplication(AddFiles)) {
-        state.SkipWithError("cannot start the application");
+    if (!Start()) {
+        state.SkipWithError("cannot start the application and its drawing");
         return;
     }
     CUIPanel* pPanel = Panel();
@@ -116,14 +142,14 @@ void BM_UIButtonsThroughPanel(benchmark::State& state)
     for (auto _ : state) {
         pPanel->InvalidateRect(nullptr);
         pPanel->Render();
-        DrawResetLists();
+        EndFrame();
     }
 }
 
 void BM_UIButtonsDirect(benchmark::State& state)
 {
-    if (!bench::StartApplication(AddFiles)) {
-        state.SkipWithError("cannot start the application");
+    if (!Start()) {
+        state.SkipWithError("cannot start the application and its drawing");
         return;
     }
     CResRef button, bar, font;
@@ -154,7 +180,7 @@ void BM_UIButtonsDirect(benchmark::State& state)
             barCell.FrameSet(5);
             barCell.Render(x, y + 45, CRect(x, y + 45, x + 10, y + 55), nullptr, 0, 1, -1);
         }
-        DrawResetLists();
+        EndFrame();
     }
 }
 

@@ -56,6 +56,11 @@ TEST_F(ButtonsDrawn, ButtonsDrawnOnScreenPressedDisabledAndTheThumb)
     // The screen moved its portrait panel 1 over the bar: out of the way.
     manager.GetPanel(1)->SetActive(false);
 
+    // A bar whose thumb (70) is taller than its trough (60): no thumb.
+    auto* pTall = new CUIControlScrollBar(pPanel, Record(chu_writer::ScrollBar(14, 165, 20, 10, 100, "GTTALL", 0xFFFF)));
+    pPanel->AddControl(pTall);
+    ASSERT_EQ(pTall->GetTravel(), 1);
+
     Pump({ev::Exposed()});
     std::vector<uint32_t> px = Frame();
     EXPECT_EQ(At(px, 5, 5), uitest::kRed) << "the panel's mosaic";
@@ -65,6 +70,7 @@ TEST_F(ButtonsDrawn, ButtonsDrawnOnScreenPressedDisabledAndTheThumb)
     EXPECT_EQ(At(px, 185, 45), kFrame[5]) << "the thumb at the trough's top";
     EXPECT_EQ(At(px, 185, 80), kFrame[4]) << "the trough";
     EXPECT_EQ(At(px, 185, 110), kFrame[2]) << "the down arrow";
+    EXPECT_EQ(At(px, 170, 45), kFrame[4]) << "the tall thumb is not drawn, the trough is";
     Frame();
 
     // A real press shows the pressed frame; the release clicks.

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr uint32_t kLabelIds = 0xFFFFFFF;  // ids from here on are labels everywhere
 
 // A branch entry: a panel id and the control ids below nFirstGeneric that
 // get a screen class (none exists yet, so they get nothing).
@@ -46,7 +45,7 @@ CUIControlBase* CreateGenericControl(CUIPanel* pPanel, const CUIControlRecord& r
 
 CUIControlBase* CreateScreenControl(CUIPanel* pPanel, const CUIControlRecord& record)
 {
-    if (record.GetId() >= kLabelIds)
+    if (record.GetId() >= CUIControlRecord::kFirstLabelId)
         return new CUIControlLabel(pPanel, record);
     if (!NameIs(pPanel, "GUIBASE") && !NameIs(pPanel, "GUITEST"))
         return nullptr;

@@ -182,3 +182,5 @@ target_include_directories(bench_visual_effects PRIVATE ${PROJECT_SOURCE_DIR}/te
 ostrel_benchmark(ui_panels.cpp LIBS ui app game screens)
 target_include_directories(bench_ui_panels PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(mp_direct.cpp LIBS multiplayer resource)
+ostrel_benchmark(ui_buttons.cpp LIBS ui app game screens)
+target_include_directories(bench_ui_buttons PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -3,7 +3,10 @@
 // places them for two screen sizes, draws them into the draw layer's lists
 // (no GL: the lists are dropped after each frame), clicks, double-clicks and
 // right-clicks a grid of points, moves the pointer and ticks the tooltip
-// timer, disables every panel and draws again.
+// timer, disables every panel and draws again. The cell "FZCELL" is there
+// for the buttons and scroll bars to name: two sequences of frames of
+// unlike sizes, so that any frame, sequence or target a record gives is
+// drawn, measured or refused.
 #include <SDL.h>
 
 #include <cstddef>
@@ -17,10 +20,35 @@
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "video/DrawLayer.h"
+#include "video/bam_writer.h"
 
 namespace {
 
 void Quiet(void*, int, SDL_LogPriority, const char*) {}
+
+// Sequence 0: 8 x 8, 16 x 4, 4 x 30, an empty frame; sequence 1: 30 x 12.
+void AddCell()
+{
+    static const Bytes s_cell = [] {
+        BamV1 bam;
+        const uint16_t sizes[][2] = {{8, 8}, {16, 4}, {4, 30}, {0, 0}, {30, 12}};
+        for (uint16_t n = 0; n < 5; ++n) {
+            BamFrame f;
+            f.nWidth = sizes[n][0], f.nHeight = sizes[n][1];
+            f.nCenterX = int16_t(n), f.nCenterY = int16_t(-n);
+            f.data = Bytes(size_t(f.nWidth) * f.nHeight, uint8_t(n + 1));
+            bam.frames.push_back(f);
+            bam.lookup.push_back(n);
+            bam.palette[n + 1] = 0xFF102030u * (n + 1);
+        }
+        bam.sequences = {BamSequence{4, 0}, BamSequence{1, 4}};
+        return WriteBamV1(bam);
+    }();
+    CResRef name;
+    name = "FZCELL";
+    CRes* pRes = GetResObject(name, RES_TYPE_BAM, true);
+    pRes->SetData(const_cast<uint8_t*>(s_cell.data()), uint32_t(s_cell.size()), -1, true);
+}
 
 void Frame(CUIManager& manager)
 {
@@ -38,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
         OpenScratchIndex();
         MenuCreateControlTables(g_pDatabase);
         StartMemoryCanvas();
+        AddCell();
         return true;
     }();
     (void)s_bReady;

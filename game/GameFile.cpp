@@ -659,7 +659,7 @@ void CVisGame::RestorePartyAI(bool bOn)
 {
     if ((m_bPartyAI != 0) == bOn)
         return;
-    if (CUIControlBase* pButton = WorldControl(1, 6))
+    if (auto* pButton = dynamic_cast<CUIControlButton*>(WorldControl(1, 6)))
         pButton->OnLButtonClick(CPoint(0, 0));
     else
         m_bPartyAI = bOn ? 1 : 0;

@@ -120,26 +120,6 @@ CRect CUIControlBase::GetScreenRect() const
     return r;
 }
 
-void CUIControlBase::OnLButtonClick(const CPoint& pt)
-{
-    if (m_onClick)
-        m_onClick(pt);
-}
-
-void CUIControlBase::OnLButtonUp(const CPoint& pt)
-{
-    if (m_onButtonUp)
-        m_onButtonUp(pt);
-}
-
-void CUIControlButtonToggle::SetSelected(bool bSelected)
-{
-    if (uint8_t(bSelected ? 1 : 0) == m_bSelected)
-        return;
-    m_bSelected = bSelected ? 1 : 0;
-    InvalidateRect(nullptr);
-}
-
 CUIControlLabel::CUIControlLabel(CUIPanel* pPanel, uint32_t nId, uint16_t nFlags)
     : CUIControlBase(pPanel, nId), m_nFlags(nFlags)
 {
@@ -276,24 +256,4 @@ void CUIControlTextDisplay::ScrollDown(int32_t nLines)
     int32_t nLast = m_lEntries.GetCount() > 0 ? m_lEntries.GetCount() - 1 : 0;
     m_nTopLine = nLines >= nLast - m_nTopLine ? nLast : m_nTopLine + nLines;
     InvalidateRect(nullptr);
-}
-
-bool CUIControlScrollBar::IsOver(const CPoint& pt) const
-{
-    if (CUIControlBase::IsOver(pt))
-        return true;
-    const CRect& r = m_rExtended;
-    return !r.IsRectEmpty() && pt.x >= r.left && pt.x <= r.right && pt.y >= r.top && pt.y <= r.bottom;
-}
-
-void CUIControlScrollBar::OnScrollUp(int32_t nAmount)
-{
-    if (m_pTextArea != nullptr)
-        m_pTextArea->ScrollUp(nAmount);
-}
-
-void CUIControlScrollBar::OnScrollDown(int32_t nAmount)
-{
-    if (m_pTextArea != nullptr)
-        m_pTextArea->ScrollDown(nAmount);
 }

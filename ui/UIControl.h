@@ -5,7 +5,6 @@
 // panel and control id and drives it through the operations below.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "foundation/CString.h"
@@ -70,8 +69,7 @@ public:
     virtual void OnMouseMove(const CPoint& pt) { (void)pt; }
     // True when the control took the press.
     virtual bool OnLButtonDown(const CPoint& pt) { (void)pt; return false; }
-    // The pointer's left button let go: passed to the owner's handler.
-    virtual void OnLButtonUp(const CPoint& pt);
+    virtual void OnLButtonUp(const CPoint& pt) { (void)pt; }
     virtual bool OnLButtonDblClk(const CPoint& pt) { (void)pt; return false; }
     virtual bool OnRButtonDown(const CPoint& pt) { (void)pt; return false; }
     virtual void OnRButtonUp(const CPoint& pt) { (void)pt; }
@@ -146,13 +144,6 @@ public:
     void SetToolTipStrRef(uint32_t nStrRef) { SetToolTipStrref(int32_t(nStrRef)); }
     uint32_t GetToolTipStrRef() const { return uint32_t(m_nToolTipStrref); }
 
-    // The owner's reaction to a click and to the button let go over the
-    // control, at a point in UI units; nothing until the screen sets one.
-    using CPointHandler = std::function<void(const CPoint&)>;
-    virtual void OnLButtonClick(const CPoint& pt);
-    void SetClickHandler(CPointHandler handler) { m_onClick = std::move(handler); }
-    void SetButtonUpHandler(CPointHandler handler) { m_onButtonUp = std::move(handler); }
-
 protected:
     bool IsShown() const { return m_bActive != 0 || m_bInactiveRender != 0; }
     void SetReachesOut(bool b) { m_bReachesOut = b ? 1 : 0; }
@@ -176,25 +167,6 @@ protected:
     CString m_strToolTipText;                  // extra tooltip text
     int16_t m_nRedrawCount = 0;                // frames still to redraw
     int32_t m_nInvalidateCount = 0;            // InvalidateRect calls
-    CPointHandler m_onClick;                   // the owner's reaction to a click
-    CPointHandler m_onButtonUp;                // and to the button let go over it
-};
-
-// A button that stays down once clicked; the side-panel buttons of the game
-// screens are toggles that each switch to one screen.
-class CUIControlButtonToggle : public CUIControlBase {
-public:
-    CUIControlButtonToggle(CUIPanel* pPanel, uint32_t nId, CEngine* pTargetEngine = nullptr)
-        : CUIControlBase(pPanel, nId), m_pTargetEngine(pTargetEngine) {}
-
-    // Redraws the button only when the state changes.
-    void SetSelected(bool bSelected);
-    bool IsSelected() const { return m_bSelected != 0; }
-    CEngine* GetTargetEngine() const { return m_pTargetEngine; }
-
-private:
-    CEngine* m_pTargetEngine;  // the screen this button switches to; not owned
-    uint8_t m_bSelected = 0;   // shown pressed
 };
 
 class CUIControlLabel : public CUIControlBase {
@@ -295,37 +267,7 @@ private:
     uint16_t m_nMaxLines = 10;              // lines in view at once
 };
 
-// A scroll bar linked to a text area: scrolling the bar scrolls the area.
-class CUIControlScrollBar : public CUIControlBase {
-public:
-    static constexpr uint32_t kRecordSize = 40;
-
-    CUIControlScrollBar(CUIPanel* pPanel, uint32_t nId, CUIControlTextDisplay* pTextArea = nullptr)
-        : CUIControlBase(pPanel, nId), m_pTextArea(pTextArea)
-    {
-        m_nType = kTypeScrollBar;
-    }
-    // The scroll bar of a panel file's record (40 bytes); not yet linked.
-    CUIControlScrollBar(CUIPanel* pPanel, const CUIControlRecord& record)
-        : CUIControlBase(pPanel, record, 0), m_pTextArea(nullptr) {}
-
-    // The bar itself or its extra hit rectangle, edges inside.
-    bool IsOver(const CPoint& pt) const override;
-
-    virtual void OnScrollUp(int32_t nAmount);
-    virtual void OnScrollDown(int32_t nAmount);
-
-    CUIControlTextDisplay* GetTextArea() const { return m_pTextArea; }
-    // The extra hit rectangle in the panel's coordinates (empty: none),
-    // over the text the bar scrolls.
-    void SetExtendedArea(const CRect& r)
-    {
-        m_rExtended = r;
-        SetReachesOut(!r.IsRectEmpty());
-    }
-    const CRect& GetExtendedArea() const { return m_rExtended; }
-
-private:
-    CUIControlTextDisplay* m_pTextArea;  // the linked area, owned by the same panel
-    CRect m_rExtended;                   // extra hit rectangle, panel coordinates
-};
+// The buttons and the scroll bar, for the callers that know every control
+// by this header.
+#include "ui/UIControlButton.h"     // IWYU pragma: export
+#include "ui/UIControlScrollBar.h"  // IWYU pragma: export

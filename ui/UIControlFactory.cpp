@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr uint32_t kLabelIds = 0xFFFFFFF;  // ids from here on are labels everywhere
 
 // A branch entry: a panel id and the control ids below nFirstGeneric that
 // get a screen class (none exists yet, so they get nothing).
@@ -31,6 +30,8 @@ bool NameIs(const CUIPanel* pPanel, const char* pszName)
 CUIControlBase* CreateGenericControl(CUIPanel* pPanel, const CUIControlRecord& record)
 {
     switch (record.GetType()) {
+    case CUIControlBase::kTypeButton:
+        return new CUIControlButton(pPanel, record, CUIControlButton::kClickLeft, 0);
     case CUIControlBase::kTypeTextArea:
         return new CUIControlTextDisplay(pPanel, record);
     case CUIControlBase::kTypeLabel:
@@ -38,13 +39,13 @@ CUIControlBase* CreateGenericControl(CUIPanel* pPanel, const CUIControlRecord& r
     case CUIControlBase::kTypeScrollBar:
         return new CUIControlScrollBar(pPanel, record);
     default:
-        return nullptr;  // buttons, sliders and edit fields come with their classes
+        return nullptr;  // sliders and edit fields come with their classes
     }
 }
 
 CUIControlBase* CreateScreenControl(CUIPanel* pPanel, const CUIControlRecord& record)
 {
-    if (record.GetId() >= kLabelIds)
+    if (record.GetId() >= CUIControlRecord::kFirstLabelId)
         return new CUIControlLabel(pPanel, record);
     if (!NameIs(pPanel, "GUIBASE") && !NameIs(pPanel, "GUITEST"))
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/Engine.h"
@@ -74,7 +75,8 @@ CUIWindowRecord CUIWindowRecord::Read(const uint8_t* p)
 
 uint32_t CUIControlRecord::GetNeededLength() const
 {
-    return NeededLength(GetType());
+    const uint32_t nLength = NeededLength(GetType());
+    return GetId() >= kFirstLabelId ? std::max(nLength, CUIControlLabel::kRecordSize) : nLength;
 }
 
 CResRef CUIControlRecord::ResRefAt(uint32_t n) const

@@ -127,6 +127,8 @@ struct CUIWindowRecord {
 struct CUIControlRecord {
     static constexpr uint32_t kHeaderSize = 14;
     static constexpr uint16_t kHoverFlag = 0x100;
+    // Ids from here on are labels on every screen, whatever their type.
+    static constexpr uint32_t kFirstLabelId = 0xFFFFFFF;
 
     const uint8_t* m_pData = nullptr;  // the record, not owned
     uint32_t m_nLength = 0;            // bytes at m_pData
@@ -141,7 +143,7 @@ struct CUIControlRecord {
     uint8_t GetType() const { return m_pData[12]; }
     bool HasHoverFlag() const { return (GetTypeWord() & kHoverFlag) != 0; }
     // The bytes that a control of the record's type reads: 14 for a type
-    // that builds no control.
+    // that builds no control; at least a label's for a label id.
     uint32_t GetNeededLength() const;
 
     uint8_t U8(uint32_t n) const { return m_pData[n]; }

@@ -478,6 +478,23 @@ TEST_F(GameFileTest, GlobalsPastU16AreSavedAndReadBack)
 // through them: the party-AI button is clicked when the switch differs from
 // the file, and the first active panel of each group has its control feel
 // the button let go over it (an inactive control feels nothing).
+namespace {
+
+// A world-screen button that reports its clicks and the button let go
+// over it.
+class CReportingButton : public CUIControlButton {
+public:
+    CReportingButton(CUIPanel* pPanel, uint32_t nId, std::function<void(const std::string&, const CPoint&)> report)
+        : CUIControlButton(pPanel, nId), m_report(std::move(report)) {}
+    void OnLButtonUp(const CPoint& pt) override { m_report("up", pt); }
+    void OnLButtonClick(const CPoint& pt) override { m_report("click", pt); }
+
+private:
+    std::function<void(const std::string&, const CPoint&)> m_report;
+};
+
+}  // namespace
+
 TEST_F(GameFileTest, GameFileFlagsReachTheWorldScreensControls)
 {
     CUIManager* pManager = m_pApp->GetWorldScreen()->GetManager();
@@ -489,22 +506,23 @@ TEST_F(GameFileTest, GameFileFlagsReachTheWorldScreensControls)
             pManager->AddPanel(pPanel);
         }
         pPanel->SetActive(bPanelActive);
-        auto* pControl = new CUIControlBase(pPanel, nControl);
+        std::string name = std::to_string(nPanel) + "." + std::to_string(nControl);
+        auto* pControl = new CReportingButton(pPanel, nControl, [this, &events, name](const std::string& what,
+                                                                                      const CPoint& pt) {
+            if (what == "up") {
+                events.push_back(name + " up " + std::to_string(pt.x) + "," + std::to_string(pt.y));
+                return;
+            }
+            // The world screen's party-AI button toggles the switch.
+            events.push_back(name + " click");
+            m_pGame->SetPartyAI(!m_pGame->GetPartyAI());
+        });
         pControl->SetActive(bActive);
         pControl->SetPosition(CPoint(int(nPanel), int(nControl) + 40));
-        std::string name = std::to_string(nPanel) + "." + std::to_string(nControl);
-        pControl->SetButtonUpHandler([&events, name](const CPoint& pt) {
-            events.push_back(name + " up " + std::to_string(pt.x) + "," + std::to_string(pt.y));
-        });
         pPanel->AddControl(pControl);
         return pControl;
     };
-    // The world screen's party-AI button toggles the switch.
-    CUIControlBase* pPartyAI = addControl(1, true, 6, true);
-    pPartyAI->SetClickHandler([this, &events](const CPoint&) {
-        events.push_back("1.6 click");
-        m_pGame->SetPartyAI(!m_pGame->GetPartyAI());
-    });
+    addControl(1, true, 6, true);
     addControl(4, false, 2, true);   // bit 1: an inactive panel is passed over
     addControl(14, true, 0, true);   // for the first active one
     addControl(31, true, 0, true);

@@ -108,6 +108,7 @@ TEST_F(UITest, PanelFileRecordShortRecordsAndLabelIds)
         {chu_writer::Label(0xFFFFFFF, 0, 0, 5, 5, 0, "NOFONT"), 1, false},  // 35 of 36 bytes
         {chu_writer::ScrollBar(0xFFFFFFF, 0, 0, 5, 5, "NOCELL", 1), 0, true},  // a label all the same
         {chu_writer::TextArea(0xFFFFFFF, 0, 0, 5, 5, "NOFONT"), 1, false},
+        {chu_writer::Header(0xFFFFFFF, 0, 0, 5, 5, 1, 14), 0, false},  // a label id needs a label's bytes
     };
     for (const Case& c : cases) {
         chu_writer::Bytes record(14 + c.control.tail.size() - c.nCut, 0);

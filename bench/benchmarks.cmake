@@ -179,3 +179,6 @@ ostrel_benchmark(effects_statistics.cpp LIBS effects creature game app)
 target_include_directories(bench_effects_statistics PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(visual_effects.cpp LIBS projectile creature area game app messages)
 target_include_directories(bench_visual_effects PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# Animated missiles in flight against plain fixed-point steps, and an explosion's tick against its budget.
+ostrel_benchmark(projectile_flight.cpp LIBS projectile effects creature area game app messages)
+target_include_directories(bench_projectile_flight PRIVATE ${PROJECT_SOURCE_DIR}/tests)

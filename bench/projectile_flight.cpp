@@ -1,7 +1,7 @@
 // One tick of 500 animated missiles in flight toward a far point, beside a
 // plain loop doing the same fixed-point steps (arrival test, tick count,
-// one square root and two divisions a step, the position back from the
-// fixed point) on 500 structs. Target: at most 2 times the plain loop.
+// the 16-way direction, one square root and two divisions a step, the
+// position back from the fixed point) on 500 structs. Target: at most 2 times the plain loop.
 //
 // One tick of a kind-6 explosion of radius 480 at density 400 (a 17 x 17
 // coverage grid) early in its expansion. Target: at most 1 ms, 3% of the
@@ -102,6 +102,7 @@ BENCHMARK(BamMissilesTick);
 struct CPlainMissile {
     int32_t fx, fy, dx, dy, x, y, tx, ty;
     int16_t nTicks, nSpeed;
+    uint16_t nDirection;
 };
 
 void PlainStepsTick(benchmark::State& state)
@@ -110,7 +111,7 @@ void PlainStepsTick(benchmark::State& state)
     auto reset = [&] {
         for (int n = 0; n < kMissiles; n++)
             missiles[size_t(n)] = CPlainMissile{100 << 10, (100 << 10) * 4 / 3, 0, 0, 100, 100, 30000 + n, 20000 + n,
-                                                32767, 1};
+                                                32767, 1, 0};
     };
     reset();
     int nTicks = 0;
@@ -121,6 +122,8 @@ void PlainStepsTick(benchmark::State& state)
                 continue;
             if (m.nTicks-- == 0)
                 continue;
+            m.nDirection = CGameSprite::GetDirection(CPoint(m.x, int32_t(int64_t(m.y) * 4 / 3)),
+                                                     CPoint(m.tx, int32_t(int64_t(m.ty) * 4 / 3)));
             const int64_t dx = m.tx - m.x, dy = int64_t(m.ty) * 4 / 3 - int64_t(m.y) * 4 / 3;
             const int64_t d = int64_t(std::sqrt(double(dx * dx + dy * dy)) + 0.5);
             m.dx = d != 0 ? int32_t((dx << 10) * m.nSpeed / d) : 1;

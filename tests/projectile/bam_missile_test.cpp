@@ -22,6 +22,7 @@
 #include "video/DrawLayer.h"
 #include "video/VidCell.h"
 #include "video/VidMode.h"
+#include "video/bam_writer.h"
 #include "video/gl_context.h"
 
 namespace {
@@ -321,7 +322,7 @@ protected:
     void SetUp() override
     {
         BamMissileTest::SetUp();
-        WriteBam("OSDART", 9, 1, 12, 12);
+        WriteCornerBam("OSDART");
         Begin();
         ASSERT_TRUE(glctx::StartRealContext());
         m_pOldVidMode = g_pVidMode;
@@ -335,12 +336,36 @@ protected:
         DrawShutdown();
     }
 
+    // Nine sequences of one 12 x 12 frame centred at (6, 11), lit only in
+    // its top-left 6 x 6 corner: where the corner lands shows the mirroring.
+    void WriteCornerBam(const char* pszName)
+    {
+        BamV1 bam;
+        bam.palette[1] = 0xFF4020;
+        for (int n = 0; n < 9; n++) {
+            Bytes pixels(144, 0);
+            for (int y = 0; y < 6; y++)
+                for (int x = 0; x < 6; x++)
+                    pixels[size_t(y * 12 + x)] = 1;
+            bam.frames.push_back(BamFrame{12, 12, 6, 11, true, pixels});
+            bam.sequences.push_back(BamSequence{1, uint16_t(n)});
+            bam.lookup.push_back(uint16_t(n));
+        }
+        const Bytes bytes = WriteBamV1(bam);
+        WriteOverride(std::string(pszName) + ".bam", std::string(bytes.begin(), bytes.end()));
+    }
+
     // Lit pixels of the window rectangle after the missile drew.
     int Draw(CProjectileBAM* p, const CRect& r)
     {
         DrawClear();
         p->Render(m_pArea, &m_pArea->GetAreaView());
         DrawFlush();
+        return Lit(r);
+    }
+    // Lit pixels of the rectangle as last drawn.
+    static int Lit(const CRect& r)
+    {
         int n = 0;
         for (uint32_t px : glctx::ReadBack(r.left, r.top, r.Width(), r.Height()))
             n += (px & 0xFFFFFF) != 0 ? 1 : 0;
@@ -368,7 +393,7 @@ TEST_F(BamMissileDrawTest, BamMissileDrawSixteenDirections)
         for (uint16_t n = 1; n <= 16; n++) {
             const uint16_t d = n % 16;
             p->SetDirection(d);
-            ASSERT_GT(Draw(p, rAround), 50) << "mode " << nMode << " direction " << d;
+            ASSERT_GT(Draw(p, rAround), 20) << "mode " << nMode << " direction " << d;
             uint16_t nSequence = 3;
             uint32_t dwMirror = 0;
             if (nMode != 0) {
@@ -380,6 +405,14 @@ TEST_F(BamMissileDrawTest, BamMissileDrawSixteenDirections)
             }
             EXPECT_EQ(p->GetMissile()->m_nCurrentSequence, nSequence) << "mode " << nMode << " direction " << d;
             EXPECT_EQ(m_pArea->GetAreaView().GetLastCellFlags() & kMirror, dwMirror)
+                << "mode " << nMode << " direction " << d;
+            // The frame covers (94, 89)-(106, 101); its lit corner is read
+            // back where the mirroring puts it.
+            const int x = (dwMirror & CVistaron::kCellMirrorX) != 0 ? 100 : 94;
+            const int y = (dwMirror & CVistaron::kCellMirrorY) != 0 ? 95 : 89;
+            EXPECT_GE(Lit(CRect(x, y, x + 6, y + 6)), 30) << "mode " << nMode << " direction " << d;
+            EXPECT_EQ(Lit(CRect(x == 94 ? 100 : 94, y == 89 ? 95 : 89, (x == 94 ? 100 : 94) + 6,
+                                (y == 89 ? 95 : 89) + 6)), 0)
                 << "mode " << nMode << " direction " << d;
         }
         p->RemoveAndDelete();

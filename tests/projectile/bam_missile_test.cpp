@@ -291,6 +291,24 @@ TEST_F(BamMissileTest, UnseenBoltDeliversAfterItsTicks)
     EXPECT_GE(nTicks, 4);
     EXPECT_LE(nTicks, 6);
     EXPECT_EQ(Deliveries(), (CSentEffects{{pTarget->GetId(), 9}}));
+    Handler().FlushQueue();
+
+    // With a visual named (the visual-projectile table's rows), the visual
+    // flies along at the bolt's speed and goes on arrival. (Peers hear of it
+    // through a message only a session sends.)
+    ASSERT_TRUE(visual_fixture::WriteVisualAnimation("OSGLOW", 400));
+    auto* pCarrier = new CProjectileFireBolt;
+    pCarrier->SetVisualName("OSGLOW");
+    pCarrier->Fire(m_pArea, pLauncher->GetId(), pTarget->GetId(), 0, 0, 0, 0);
+    CGameObject* pObject = nullptr;
+    ASSERT_EQ(CObjectTable::GetObject(pCarrier->GetVisualId(), pObject), 0);
+    auto* pVisual = dynamic_cast<CVEFObject*>(pObject);
+    ASSERT_NE(pVisual, nullptr);
+    EXPECT_EQ(pVisual->GetSpeed(), 20);
+    EXPECT_NE(pVisual->GetFlags() & CVEFObject::kFlagCellHeights, 0u);
+    const int32_t nVisual = pCarrier->GetVisualId();
+    EXPECT_GT(TicksToEnd(pCarrier->GetId()), 0);
+    EXPECT_FALSE(Exists(nVisual));
 }
 
 TEST_F(BamMissileTest, BurstCellPlaysOnceAndGoes)

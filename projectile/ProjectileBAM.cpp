@@ -407,7 +407,10 @@ void CProjectileBAM::AIUpdate()
         auto* pSparkle = new CGameSparkle(int16_t(m_nSparkleColor), 1, 25);
         pSparkle->AddToArea(GetArea(), GetPosition(), GetZ(), m_nListType);
     }
-    m_sound.SetCoordinates(GetPosition().x, GetPosition().y, GetZ());
+    // Without a travel sound there is nothing to move (and no sound state to
+    // make for it).
+    if (!m_travelSound.IsEmpty())
+        m_sound.SetCoordinates(GetPosition().x, GetPosition().y, GetZ());
     MakeTrail();
 }
 

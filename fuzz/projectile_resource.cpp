@@ -2,7 +2,9 @@
 // it for index 50, and each input is built through the factory, loaded with
 // an effect for the target and one for the source, fired from the fixture
 // area's first creature at its second (or at a point, by the first byte),
-// and the area is ticked 100 times with the messages run.
+// and the area is ticked 100 times with the messages run. The same bytes
+// explosion fields (kind, radius, speed, cone) then make an explosion that
+// runs its course.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 
 #include "effects/GameEffect.h"
 #include "fuzz/fuzz_game.h"
+#include "projectile/GameExplosion.h"
 #include "projectile/Projectile.h"
 #include "resource/Res.h"
 #include "script/IdsTable.h"
@@ -69,6 +72,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     for (int n = 0; n < 100; n++) {
         area.AIUpdate();
         app.GetObjectMessageHandler().Update();
+    }
+    if (nSize >= 0x226) {
+        // Resource offsets of the area block: radius, kind, colour, cone width.
+        const uint16_t nRadius = uint16_t(pData[0x206] | pData[0x207] << 8);
+        const uint16_t nWidth = uint16_t(pData[0x224] | pData[0x225] << 8);
+        const uint8_t colors[7] = {pData[0x218], pData[0x218], pData[0x218], pData[0x218],
+                                   pData[0x218], pData[0x218], pData[0x218]};
+        CGameExplosion* pExplosion =
+            CGameExplosion::Create(pData[0x217], colors, &area, CPoint(300, 200), nRadius, pData[0x0A],
+                                   uint8_t(pData[0x200] & 1), uint16_t(pData[0x210]), (pData[0x201] & 0x8) != 0,
+                                   nWidth, CPoint(400, 200));
+        (void)pExplosion;  // the area owns it; it removes itself
+        for (int n = 0; n < 300; n++)
+            area.AIUpdate();
     }
     res.Release();
     return 0;

@@ -9,6 +9,7 @@
 #include "foundation/ByteOrder.h"
 #include "game/VisGame.h"
 #include "projectile/Projectile.h"
+#include "projectile/ProjectileBAM.h"
 #include "projectile/ProjectileResource.h"
 #include "resource/MappedFile.h"
 #include "script/GameAIObject.h"
@@ -174,7 +175,15 @@ CObjectSpecifier SpecifierFor(ESpecifierRule rule, uint8_t nEnemyAlly)
 CProjectile* BuildBuiltIn(const CBuiltInRow& row, uint16_t nIndex, CGameAIObject* pSource)
 {
     (void)nIndex;
-    CProjectile* pProjectile = new CProjectileNone;
+    CProjectile* pProjectile = nullptr;
+    if (row.m_class == C::FireBolt)
+        pProjectile = new CProjectileFireBolt;
+    else if (row.m_class == C::Exploding) {
+        auto* pBurst = new CProjectileExploding(uint16_t(row.m_args[1]));
+        pBurst->SetColorRange(0, uint16_t(row.m_args[1]));
+        pProjectile = pBurst;
+    } else
+        pProjectile = new CProjectileNone;
     if (row.m_bAim != 0)
         pProjectile->SetAimAtHeight(true);
     if (row.m_bDoubleSpeed != 0)
@@ -228,8 +237,10 @@ CProjectile* BuildFromResource(const CString& strName)
                     nSize + pro_layout::kRecordStart, nKind);
         return nullptr;
     }
-    // The BAM missile and the area projectile come with their own Parts; until
-    // then they deliver at once, as kind 1 does, with the header's settings.
+    if (nKind == pro_layout::kKindBam)
+        return new CProjectileBAM(pData);
+    // The area projectile comes with its own class; until then it delivers
+    // at once, as kind 1 does, with the header's settings.
     return new CProjectileNone(pData);
 }
 
@@ -246,9 +257,8 @@ CProjectile* CProjectile::DecodeProjectile(uint16_t nNumber, CGameAIObject* pSou
     const CGameRules* pRules = pProjectile == nullptr ? FactoryRules() : nullptr;
     if (pRules != nullptr) {
         if (const CIdsEntry* pVisual = pRules->GetVisualProjectileTable().FindById(nIndex)) {
-            // The invisible missile that carries the visual: the plain
-            // projectile until its class is built.
-            pProjectile = new CProjectileNone;
+            // The unseen missile that carries the visual along its flight.
+            pProjectile = new CProjectileFireBolt;
             pProjectile->SetVisualName(pVisual->m_strName);
         } else if (const CIdsEntry* pEntry = pRules->GetProjectileTable().FindById(nIndex))
             pProjectile = BuildFromResource(pEntry->m_strName);

@@ -27,6 +27,12 @@ struct Projectile {
     std::string missile;          // missile animation
     uint8_t missileSequence = 0;
     uint8_t facingMode = 0;
+    std::string shadow;           // shadow animation (BAM flag 0x20)
+    uint8_t gradients[7] = {};    // colour ranges (BAM flag 0x1)
+    uint8_t smokePeriod = 0;      // BAM flag 0x2
+    uint16_t smokeAnimation = 0;
+    std::string trails[3];        // trail effects and their periods
+    uint16_t trailPeriods[3] = {};
     uint32_t areaFlags = 0;       // area block (kind 3)
     uint16_t triggerRadius = 0;
     uint16_t explosionRadius = 0;
@@ -58,6 +64,15 @@ inline Bytes Write(const Projectile& p)
     PutText(out, 0x104, p.missile, 8);
     out[0x114] = p.missileSequence;
     out[0x133] = p.facingMode;
+    PutText(out, 0x10C, p.shadow, 8);
+    for (int n = 0; n < 7; n++)
+        out[0x124 + n] = p.gradients[n];
+    out[0x12B] = p.smokePeriod;
+    Put16(out, 0x134, p.smokeAnimation);
+    for (int n = 0; n < 3; n++) {
+        PutText(out, 0x136 + 8 * n, p.trails[n], 8);
+        Put16(out, 0x14E + 2 * n, p.trailPeriods[n]);
+    }
     Put32(out, 0x200, p.areaFlags);
     Put16(out, 0x204, p.triggerRadius);
     Put16(out, 0x206, p.explosionRadius);

@@ -5,6 +5,7 @@
 
 #include "game/hex_bytes.h"
 #include "game/rule_tables.h"
+#include "projectile/ProjectileBAM.h"
 #include "projectile/ProjectileResource.h"
 #include "projectile/pro_writer.h"
 
@@ -189,7 +190,10 @@ TEST_F(FactoryTest, ProResourceKindAndLength)
     CGameDoor* pDoor = Door(CPoint(1, 1));
     for (const auto& c : cases) {
         const std::unique_ptr<CProjectile> p = Make(c.nNumber);
-        EXPECT_NE(dynamic_cast<CProjectileNone*>(p.get()), nullptr) << c.pszWhat;
+        if (c.nNumber == 52)
+            EXPECT_NE(dynamic_cast<CProjectileBAM*>(p.get()), nullptr) << c.pszWhat;
+        else
+            EXPECT_NE(dynamic_cast<CProjectileNone*>(p.get()), nullptr) << c.pszWhat;
         EXPECT_EQ(p->GetProjectileType(), c.nNumber - 1) << c.pszWhat;
         EXPECT_TRUE(p->GetTravelSound() == (c.bFromHeader ? "OSWHIZ" : "")) << c.pszWhat;
         EXPECT_TRUE(p->GetArrivalSound() == (c.bFromHeader ? "OSTHUD" : "")) << c.pszWhat;

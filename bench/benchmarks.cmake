@@ -175,3 +175,6 @@ ostrel_benchmark(creature_rebuild.cpp LIBS creature effects game app)
 target_include_directories(bench_creature_rebuild PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(ui_panels.cpp LIBS ui app game screens)
 target_include_directories(bench_ui_panels PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# Portraits with their numbers beside drawing the same frames straight from their cells.
+ostrel_benchmark(ui_controls.cpp LIBS ui app game screens area)
+target_include_directories(bench_ui_controls PRIVATE ${PROJECT_SOURCE_DIR}/tests)

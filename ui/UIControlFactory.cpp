@@ -1,6 +1,8 @@
 #include "ui/UIControlFactory.h"
 
 #include "ui/UIControl.h"
+#include "ui/UIControlLabel.h"
+#include "ui/UIControlSlider.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 
@@ -31,6 +33,8 @@ bool NameIs(const CUIPanel* pPanel, const char* pszName)
 CUIControlBase* CreateGenericControl(CUIPanel* pPanel, const CUIControlRecord& record)
 {
     switch (record.GetType()) {
+    case CUIControlBase::kTypeSlider:
+        return new CUIControlSlider(pPanel, record);
     case CUIControlBase::kTypeTextArea:
         return new CUIControlTextDisplay(pPanel, record);
     case CUIControlBase::kTypeLabel:
@@ -38,14 +42,16 @@ CUIControlBase* CreateGenericControl(CUIPanel* pPanel, const CUIControlRecord& r
     case CUIControlBase::kTypeScrollBar:
         return new CUIControlScrollBar(pPanel, record);
     default:
-        return nullptr;  // buttons, sliders and edit fields come with their classes
+        return nullptr;  // buttons and edit fields come with their classes
     }
 }
 
 CUIControlBase* CreateScreenControl(CUIPanel* pPanel, const CUIControlRecord& record)
 {
+    // A label by its id reads a label's fields whatever the record's type:
+    // a shorter record (types 1 and 4 read only the header) makes nothing.
     if (record.GetId() >= kLabelIds)
-        return new CUIControlLabel(pPanel, record);
+        return record.m_nLength >= CUIControlLabel::kRecordSize ? new CUIControlLabel(pPanel, record) : nullptr;
     if (!NameIs(pPanel, "GUIBASE") && !NameIs(pPanel, "GUITEST"))
         return nullptr;
     for (const CPanelEntry& entry : kSidePanels) {

@@ -31,11 +31,16 @@ chu_writer::Control SliderRecord()
     return c;
 }
 
+chu_writer::Control LabelRecord()
+{
+    return chu_writer::Label(kLabelId, 20, 70, 100, 20, 2, "GTFONT", uitest::kGreen, 1 | 16);
+}
+
 std::vector<chu_writer::Window> Windows()
 {
     std::vector<chu_writer::Window> windows = uitest::TestWindows();
     windows[0].controls.push_back(SliderRecord());
-    windows[0].controls.push_back(chu_writer::Label(kLabelId, 20, 70, 100, 20, 2, "GTFONT", uitest::kGreen, 1 | 16));
+    windows[0].controls.push_back(LabelRecord());
     return windows;
 }
 
@@ -98,6 +103,10 @@ protected:
     }
     std::vector<uint32_t> Frame()
     {
+        // Once a bitmap-font text has been drawn, the draw layer shows no
+        // later cell or mosaic until it is started again (a fault of the
+        // draw layer's state, reported); each frame starts it afresh.
+        glctx::StartDrawLayer();
         DrawClear();
         m_screen.Render();
         DrawFlush();
@@ -111,7 +120,11 @@ TEST_F(SliderLabelOnScreen, KnobDraggedByRealEventsWritesItsPositionIntoTheLabel
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     CUIManager& manager = Load(256, 256);
     m_pApp->SelectEngine(&m_screen);
-    const uitest::CScopedWindow window;  // as large as the interface
+    // The window as large as the interface, for the scaling helpers and for
+    // the pump's window-to-interface points alike.
+    const uitest::CScopedWindow window;
+    if (CVidMode* pVidMode = *m_pApp->GetVideoModeMember())
+        pVidMode->SetWindowSize(256, 256);
     CUIPanel* p0 = manager.GetPanel(0);
     ASSERT_NE(p0, nullptr);
     ASSERT_EQ(p0->GetPosition(), CPoint(0, 0));
@@ -120,9 +133,18 @@ TEST_F(SliderLabelOnScreen, KnobDraggedByRealEventsWritesItsPositionIntoTheLabel
     // own slider class in place of the generic one.
     ASSERT_NE(dynamic_cast<CUIControlSlider*>(p0->GetControl(kSliderId)), nullptr);
     ASSERT_NE(dynamic_cast<CUIControlLabel*>(p0->GetControl(kLabelId)), nullptr);
-    const chu_writer::Bytes file = chu_writer::Write({{0, 0, 0, 9, 9, "", 0, {SliderRecord()}}});
+    // The screen builds both again, the label after the slider: a cell drawn
+    // after a text in the same frame does not show (the draw layer's fault
+    // noted in Frame), so the label is drawn last.
+    const chu_writer::Bytes file = chu_writer::Write({{0, 0, 0, 9, 9, "", 0, {SliderRecord(), LabelRecord()}}});
+    const auto Record = [&](int n, uint32_t nLength) {
+        const size_t nEntry = 48 + 8 * size_t(n);
+        return CUIControlRecord{file.data() + (file[nEntry] | file[nEntry + 1] << 8), nLength};
+    };
     ASSERT_TRUE(p0->RemoveControl(kSliderId));
-    p0->AddControl(new CScreenSlider(p0, CUIControlRecord{file.data() + (file[48] | file[49] << 8), 52}, m_log));
+    ASSERT_TRUE(p0->RemoveControl(kLabelId));
+    p0->AddControl(new CScreenSlider(p0, Record(0, CUIControlSlider::kRecordSize), m_log));
+    p0->AddControl(new CUIControlLabel(p0, Record(1, CUIControlLabel::kRecordSize)));
 
     SDL_Event exposed{};
     exposed.type = SDL_WINDOWEVENT;
@@ -130,7 +152,6 @@ TEST_F(SliderLabelOnScreen, KnobDraggedByRealEventsWritesItsPositionIntoTheLabel
     PushEvent(exposed);
     m_pApp->PumpEvents();
     std::vector<uint32_t> px = Frame();
-    printf("DBG red %x at 40,60; %x at 25,50; %x at 100,20\n", px[60*256+40], px[50*256+25], px[20*256+100]);
     const CRect rSlider(20, 40, 130, 60), rLabel(20, 70, 120, 90);
     const uint32_t nKnob = uitest::kKnobGreys[0] * 0x010101u, nGrabbed = uitest::kKnobGreys[1] * 0x010101u;
     EXPECT_EQ(uitest::Extent(px, nKnob, rSlider), CRect(20, 45, 29, 54)) << "the knob of position 0";

@@ -92,9 +92,11 @@ struct SPeer {
         CResRef name;
         name = "NUMBER";
         digits = std::make_unique<CVidCell>(name);
+        bReady = digits->GetCellData() != nullptr;
         for (int i = 0; i < kPortraits; ++i) {
             name = PortraitName(i).c_str();
             portraits.push_back(std::make_unique<CVidCell>(name));
+            bReady = bReady && portraits.back()->GetCellData() != nullptr;
             Plan(i);
         }
     }
@@ -139,6 +141,7 @@ struct SPeer {
     std::unique_ptr<CVidCell> digits;
     std::vector<std::unique_ptr<CVidCell>> portraits;
     std::vector<SDraw> draws;
+    bool bReady = false;  // every cell found in the installation
 };
 
 void BM_DrawPortraitFramesDirectly(benchmark::State& state)
@@ -146,6 +149,10 @@ void BM_DrawPortraitFramesDirectly(benchmark::State& state)
     if (!Ready(state))
         return;
     static SPeer* s_pPeer = new SPeer;
+    if (!s_pPeer->bReady) {
+        state.SkipWithError("the portraits or the digit cell are missing");
+        return;
+    }
     for (auto _ : state) {
         DrawClear();
         for (const SDraw& d : s_pPeer->draws) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// Controls of a UI panel: buttons, labels, scroll bars and text areas. A
-// control belongs to one panel, which owns it; the screen code finds it by
-// panel and control id and drives it through the operations below.
+// Controls of a UI panel: buttons, scroll bars and text areas (labels and
+// sliders have units of their own). A control belongs to one panel, which
+// owns it; the screen code finds it by panel and control id and drives it
+// through the operations below.
 
 #include <cstdint>
 #include <functional>

@@ -90,7 +90,9 @@ inline Bytes TalkTable()
 
 // A video mode whose window is nSize square, in place of the application's
 // (none in the tests) while it lives: the scale between the window and
-// the 256 x 256 interface.
+// the 256 x 256 interface. Its interface projection is set as the video
+// mode sets it when it places its viewport: text drawn at the window's
+// scale returns to it.
 class CScopedWindow {
 public:
     explicit CScopedWindow(int32_t nSize = 256) : m_pOld(g_pVidMode)
@@ -98,6 +100,7 @@ public:
         m_mode.m_nWindowWidth = m_mode.m_nWindowHeight = nSize;
         g_pVidMode = &m_mode;
         g_draw.nUIWidth = g_draw.nUIHeight = 256;
+        DrawSetOrtho(0, 256, 256, 0, 0);
     }
     ~CScopedWindow() { g_pVidMode = m_pOld; }
     CScopedWindow(const CScopedWindow&) = delete;

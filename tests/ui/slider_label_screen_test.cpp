@@ -31,16 +31,11 @@ chu_writer::Control SliderRecord()
     return c;
 }
 
-chu_writer::Control LabelRecord()
-{
-    return chu_writer::Label(kLabelId, 20, 70, 100, 20, 2, "GTFONT", uitest::kGreen, 1 | 16);
-}
-
 std::vector<chu_writer::Window> Windows()
 {
     std::vector<chu_writer::Window> windows = uitest::TestWindows();
     windows[0].controls.push_back(SliderRecord());
-    windows[0].controls.push_back(LabelRecord());
+    windows[0].controls.push_back(chu_writer::Label(kLabelId, 20, 70, 100, 20, 2, "GTFONT", uitest::kGreen, 1 | 16));
     return windows;
 }
 
@@ -103,10 +98,6 @@ protected:
     }
     std::vector<uint32_t> Frame()
     {
-        // Once a bitmap-font text has been drawn, the draw layer shows no
-        // later cell or mosaic until it is started again (a fault of the
-        // draw layer's state, reported); each frame starts it afresh.
-        glctx::StartDrawLayer();
         DrawClear();
         m_screen.Render();
         DrawFlush();
@@ -133,18 +124,11 @@ TEST_F(SliderLabelOnScreen, KnobDraggedByRealEventsWritesItsPositionIntoTheLabel
     // own slider class in place of the generic one.
     ASSERT_NE(dynamic_cast<CUIControlSlider*>(p0->GetControl(kSliderId)), nullptr);
     ASSERT_NE(dynamic_cast<CUIControlLabel*>(p0->GetControl(kLabelId)), nullptr);
-    // The screen builds both again, the label after the slider: a cell drawn
-    // after a text in the same frame does not show (the draw layer's fault
-    // noted in Frame), so the label is drawn last.
-    const chu_writer::Bytes file = chu_writer::Write({{0, 0, 0, 9, 9, "", 0, {SliderRecord(), LabelRecord()}}});
-    const auto Record = [&](int n, uint32_t nLength) {
-        const size_t nEntry = 48 + 8 * size_t(n);
-        return CUIControlRecord{file.data() + (file[nEntry] | file[nEntry + 1] << 8), nLength};
-    };
+    const chu_writer::Bytes file = chu_writer::Write({{0, 0, 0, 9, 9, "", 0, {SliderRecord()}}});
     ASSERT_TRUE(p0->RemoveControl(kSliderId));
-    ASSERT_TRUE(p0->RemoveControl(kLabelId));
-    p0->AddControl(new CScreenSlider(p0, Record(0, CUIControlSlider::kRecordSize), m_log));
-    p0->AddControl(new CUIControlLabel(p0, Record(1, CUIControlLabel::kRecordSize)));
+    p0->AddControl(new CScreenSlider(p0, CUIControlRecord{file.data() + (file[48] | file[49] << 8),
+                                                          CUIControlSlider::kRecordSize},
+                                     m_log));
 
     SDL_Event exposed{};
     exposed.type = SDL_WINDOWEVENT;

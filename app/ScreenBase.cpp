@@ -21,6 +21,7 @@
 #include "sound/Sound.h"
 #include "ui/GameCursor.h"
 #include "ui/UIControl.h"
+#include "ui/UIControlLabel.h"
 #include "ui/UIPanel.h"
 #include "video/DrawLayer.h"
 
@@ -293,14 +294,16 @@ void CScreenBase::LabelSetTextf(CUIPanel* pPanel, uint32_t nControlId, const cha
     va_start(args, pszFormat);
     FormatText(buffer, pszFormat, args);
     va_end(args);
-    if (auto* pLabel = dynamic_cast<CUIControlLabel*>(pPanel->GetControl(nControlId)))
+    if (auto* pLabel = dynamic_cast<CUIControlLabel*>(pPanel->GetControl(nControlId))) {
         pLabel->SetText(CString(buffer));
+        pLabel->InvalidateRect(nullptr);
+    }
 }
 
 void CScreenBase::SetLabelHighlight(CUIPanel* pPanel, uint32_t nControlId, bool bOn)
 {
     if (auto* pLabel = dynamic_cast<CUIControlLabel*>(pPanel->GetControl(nControlId)))
-        pLabel->SetForegroundColor(bOn ? kHighlightColor : kLabelColor);
+        pLabel->SetColor(bOn ? kHighlightColor : kLabelColor);
 }
 
 void CScreenBase::PlayGUISound(const char* pszSound)

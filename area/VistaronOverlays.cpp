@@ -11,6 +11,7 @@
 #include "multiplayer/Network.h"
 #include "screens/ScreenWorld.h"
 #include "ui/UIControl.h"
+#include "ui/UIControlLabel.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "video/VidBitmap.h"
@@ -66,8 +67,9 @@ int32_t CVistaron::RenderPicture(CVidMode* pTarget)
     manager.AddPanel(pPanel);
     CResRef font;
     font = "TREVAN";
-    auto* pLabel = new CUIControlLabel(pPanel, 0, CPoint(1, 1), CSize(r.Width() - 1, r.Height() - 1), m_nPictureText,
-                                       font, kPictureLabelFlags);
+    const CUIControlLabel::CRecordBytes record = CUIControlLabel::MakeRecord(
+        0, CPoint(1, 1), CSize(r.Width() - 1, r.Height() - 1), m_nPictureText, font, kPictureLabelFlags);
+    auto* pLabel = new CUIControlLabel(pPanel, record.Get());
     pPanel->AddControl(pLabel);
     pLabel->Render(r);
     return 2;

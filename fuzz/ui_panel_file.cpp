@@ -1,12 +1,12 @@
 // Panel files from arbitrary bytes: the manager builds the panels and
 // controls of the file as "GUITEST" (whose ids the factory leaves generic),
 // places them for two screen sizes, draws them into the draw layer's lists
-// (no GL: the lists are dropped after each frame), clicks, double-clicks and
-// right-clicks a grid of points, moves the pointer and ticks the tooltip
-// timer, disables every panel and draws again. The cell "FZCELL" is there
-// for the buttons and scroll bars to name: two sequences of frames of
-// unlike sizes, so that any frame, sequence or target a record gives is
-// drawn, measured or refused.
+// (no GL: the lists are dropped after each frame), clicks (dragging between
+// press and release), double-clicks and right-clicks a grid of points, moves
+// the pointer and ticks the tooltip timer, disables every panel and draws
+// again. The cell "FZCELL" is there for the buttons and scroll bars to name:
+// two sequences of frames of unlike sizes, so that any frame, sequence or
+// target a record gives is drawn, measured or refused.
 #include <SDL.h>
 
 #include <cstddef>
@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
             for (int32_t x = -8; x < size.cx; x += 131) {
                 manager.OnMouseMove(x, y);
                 manager.OnLButtonDown(x, y);
-                manager.OnLButtonUp(x, y);
+                manager.OnMouseMove(x + 37, y + 3);  // a drag while a control holds the capture
+                manager.OnLButtonUp(x + 37, y + 3);
                 manager.OnLButtonDblClk(x, y);
                 manager.OnRButtonDown(x, y);
                 manager.OnRButtonUp(x, y);

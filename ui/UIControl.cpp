@@ -1,14 +1,10 @@
 #include "ui/UIControl.h"
 
-#include <algorithm>
-
 #include "app/OstrelMesoth.h"
 #include "game/VisGame.h"
-#include "resource/ResRef.h"
 #include "ui/GameCursor.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
-#include "video/VidFont.h"
 
 namespace {
 
@@ -120,85 +116,6 @@ CRect CUIControlBase::GetScreenRect() const
     return r;
 }
 
-CUIControlLabel::CUIControlLabel(CUIPanel* pPanel, uint32_t nId, uint16_t nFlags)
-    : CUIControlBase(pPanel, nId), m_nFlags(nFlags)
-{
-}
-
-CUIControlLabel::CUIControlLabel(CUIPanel* pPanel, uint32_t nId, const CPoint& ptPosition, const CSize& size,
-                                 uint32_t nStrRef, const CResRef& font, uint16_t nFlags)
-    : CUIControlBase(pPanel, nId), m_nFlags(uint16_t(nFlags | kFlagRecord)), m_pFont(std::make_unique<CVidFont>())
-{
-    m_nType = kTypeLabel;
-    m_size = size;
-    if ((m_nFlags & (kFlagLeft | kFlagRight)) == 0)
-        m_nFlags |= kFlagCentre;
-    m_ptPosition = ptPosition;
-    m_pFont->SetResRef(font);
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->FetchString(m_strText, nStrRef);
-}
-
-CUIControlLabel::CUIControlLabel(CUIPanel* pPanel, const CUIControlRecord& record)
-    : CUIControlLabel(pPanel, record.GetId(), CPoint(record.GetX(), record.GetY()),
-                      CSize(record.GetWidth(), record.GetHeight()), record.U32(14), record.ResRefAt(18),
-                      record.U16(34))
-{
-    m_nType = record.GetType();
-    m_ptFilePosition = m_ptPosition;
-    if (record.HasHoverFlag())
-        EnableToolTipOnHover();
-    if ((m_nFlags & kFlagColorChangeable) != 0)
-        m_nForegroundColor = record.U32(26);
-}
-
-CUIControlLabel::~CUIControlLabel() = default;
-
-bool CUIControlLabel::Render(bool bForce)
-{
-    if (!CUIControlBase::Render(bForce))
-        return false;
-    return Render(m_rClip);
-}
-
-bool CUIControlLabel::Render(const CRect& rClip)
-{
-    if (m_pFont == nullptr)
-        return true;
-    CPoint s = m_ptPosition;
-    if (m_pPanel != nullptr)
-        s = CPoint(s.x + m_pPanel->GetPosition().x, s.y + m_pPanel->GetPosition().y);
-    CRect r(s.x, s.y, s.x + m_size.cx, s.y + m_size.cy);
-    r = CRect(std::max(r.left, rClip.left), std::max(r.top, rClip.top), std::min(r.right, rClip.right),
-              std::min(r.bottom, rClip.bottom));
-    int32_t nAlign = 2;
-    if ((m_nFlags & kFlagLeft) != 0)
-        nAlign = 0;
-    if ((m_nFlags & kFlagRight) != 0)
-        nAlign = 1;
-    if ((m_nFlags & kFlagCentre) != 0)
-        nAlign = 2;
-    uint32_t nVertical = 2;
-    if ((m_nFlags & kFlagTop) != 0)
-        nVertical = 0;
-    if ((m_nFlags & kFlagBottom) != 0)
-        nVertical = 1;
-    m_pFont->TextOutRect(static_cast<const char*>(m_strText), s.x, s.y, m_size.cx, m_size.cy, r, nAlign, nVertical,
-                         false);
-    return true;
-}
-
-void CUIControlLabel::SetText(const CString& strText)
-{
-    m_strText = strText;
-    InvalidateRect(nullptr);
-}
-
-void CUIControlLabel::SetForegroundColor(uint32_t nColor)
-{
-    if ((m_nFlags & kFlagColorChangeable) == 0 || nColor == m_nForegroundColor)
-        return;
-    m_nForegroundColor = nColor;
     InvalidateRect(nullptr);
 }
 

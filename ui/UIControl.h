@@ -1,8 +1,9 @@
 #pragma once
 
-// Controls of a UI panel: buttons, labels, scroll bars and text areas. A
-// control belongs to one panel, which owns it; the screen code finds it by
-// panel and control id and drives it through the operations below.
+// Controls of a UI panel: buttons, scroll bars and text areas (labels and
+// sliders have units of their own). A control belongs to one panel, which
+// owns it; the screen code finds it by panel and control id and drives it
+// through the operations below.
 
 #include <cstdint>
 #include <memory>
@@ -12,9 +13,7 @@
 #include "foundation/PtrList.h"
 
 class CEngine;
-class CResRef;
 class CUIPanel;
-class CVidFont;
 struct CUIControlRecord;
 
 // The base of every control of a panel. It keeps what all controls share:
@@ -167,53 +166,6 @@ protected:
     CString m_strToolTipText;                  // extra tooltip text
     int16_t m_nRedrawCount = 0;                // frames still to redraw
     int32_t m_nInvalidateCount = 0;            // InvalidateRect calls
-};
-
-class CUIControlLabel : public CUIControlBase {
-public:
-    // Flag bit 0 lets the label's text colour be changed.
-    static constexpr uint16_t kFlagColorChangeable = 1;
-    // Alignment flags: 0x04 centre, 0x08 left, 0x10 right (0x04 wins over
-    // 0x10, 0x10 over 0x08); 0x20 top, 0x80 bottom (0x80 wins), else the
-    // middle. A label of a record always carries 0x100.
-    static constexpr uint16_t kFlagCentre = 0x04;
-    static constexpr uint16_t kFlagLeft = 0x08;
-    static constexpr uint16_t kFlagRight = 0x10;
-    static constexpr uint16_t kFlagTop = 0x20;
-    static constexpr uint16_t kFlagBottom = 0x80;
-    static constexpr uint16_t kFlagRecord = 0x100;
-    static constexpr uint32_t kRecordSize = 36;
-
-    CUIControlLabel(CUIPanel* pPanel, uint32_t nId, uint16_t nFlags = 0);
-    // The label of a control record: at ptPosition of its panel with that
-    // size, the talk table's text of nStrRef in the named font; 0x100 is
-    // added to the flags, and 0x04 when neither 0x08 nor 0x10 is given.
-    CUIControlLabel(CUIPanel* pPanel, uint32_t nId, const CPoint& ptPosition, const CSize& size, uint32_t nStrRef,
-                    const CResRef& font, uint16_t nFlags);
-    // The same from a panel file's label record (strref at 14, font at 18,
-    // colour at 26 taken with flag 1, flags at 34).
-    CUIControlLabel(CUIPanel* pPanel, const CUIControlRecord& record);
-    ~CUIControlLabel() override;
-
-    void SetText(const CString& strText);
-    // Ignored unless the label's flags allow it; redraws when it changes.
-    void SetForegroundColor(uint32_t nColor);
-    // Draws the text wrapped in the label's rectangle (its panel's position
-    // plus its own), aligned by its flags, clipped to rClip and the
-    // rectangle. Nothing without a font. True.
-    bool Render(const CRect& rClip);
-    // The redraw protocol, drawing inside the clip rectangle.
-    bool Render(bool bForce) override;
-
-    const CString& GetText() const { return m_strText; }
-    uint32_t GetForegroundColor() const { return m_nForegroundColor; }
-    uint16_t GetFlags() const { return m_nFlags; }
-
-private:
-    uint16_t m_nFlags;                       // alignment; bit 0: colour changeable
-    CString m_strText;                       // the text shown
-    uint32_t m_nForegroundColor = 0xFFFFFF;  // text colour
-    std::unique_ptr<CVidFont> m_pFont;       // the record's font; null for a label built without one
 };
 
 // A text area: a list of entries, each a name and a text with their colours.

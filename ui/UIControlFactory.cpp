@@ -1,11 +1,12 @@
 #include "ui/UIControlFactory.h"
 
 #include "ui/UIControl.h"
+#include "ui/UIControlLabel.h"
+#include "ui/UIControlSlider.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 
 namespace {
-
 
 // A branch entry: a panel id and the control ids below nFirstGeneric that
 // get a screen class (none exists yet, so they get nothing).
@@ -32,6 +33,8 @@ CUIControlBase* CreateGenericControl(CUIPanel* pPanel, const CUIControlRecord& r
     switch (record.GetType()) {
     case CUIControlBase::kTypeButton:
         return new CUIControlButton(pPanel, record, CUIControlButton::kClickLeft, 0);
+    case CUIControlBase::kTypeSlider:
+        return new CUIControlSlider(pPanel, record);
     case CUIControlBase::kTypeTextArea:
         return new CUIControlTextDisplay(pPanel, record);
     case CUIControlBase::kTypeLabel:
@@ -39,14 +42,16 @@ CUIControlBase* CreateGenericControl(CUIPanel* pPanel, const CUIControlRecord& r
     case CUIControlBase::kTypeScrollBar:
         return new CUIControlScrollBar(pPanel, record);
     default:
-        return nullptr;  // sliders and edit fields come with their classes
+        return nullptr;  // edit fields come with their class
     }
 }
 
 CUIControlBase* CreateScreenControl(CUIPanel* pPanel, const CUIControlRecord& record)
 {
+    // A label by its id reads a label's fields whatever the record's type:
+    // a shorter record (types 1 and 4 read only the header) makes nothing.
     if (record.GetId() >= CUIControlRecord::kFirstLabelId)
-        return new CUIControlLabel(pPanel, record);
+        return record.m_nLength >= CUIControlLabel::kRecordSize ? new CUIControlLabel(pPanel, record) : nullptr;
     if (!NameIs(pPanel, "GUIBASE") && !NameIs(pPanel, "GUITEST"))
         return nullptr;
     for (const CPanelEntry& entry : kSidePanels) {

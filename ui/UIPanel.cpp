@@ -12,6 +12,7 @@
 #include "resource/ResourceIndex.h"
 #include "ui/Menu.h"
 #include "ui/UIControl.h"
+#include "ui/UIControlLabel.h"
 #include "ui/UIControlFactory.h"
 #include "ui/UIManager.h"
 #include "video/DrawLayer.h"

@@ -22,6 +22,7 @@
 #include "screens/ScreenStore.h"
 #include "ui/GameCursor.h"
 #include "ui/UIControl.h"
+#include "ui/UIControlLabel.h"
 #include "ui/UIPanel.h"
 #include "video/DrawLayer.h"
 
@@ -365,9 +366,9 @@ TEST_F(ScreenBaseTest, FormattedTextIsCutTo4095Characters)
     pScreen->LabelSetTextf(pPanel, 1, "%d gold", 250);
     EXPECT_STREQ(pLabel->GetText(), "250 gold");
     pScreen->SetLabelHighlight(pPanel, 1, true);
-    EXPECT_EQ(pLabel->GetForegroundColor(), 0x0000FFu);
+    EXPECT_EQ(pLabel->GetColor(), 0x0000FFu);
     pScreen->SetLabelHighlight(pPanel, 1, false);
-    EXPECT_EQ(pLabel->GetForegroundColor(), 0xFFFFFFu);
+    EXPECT_EQ(pLabel->GetColor(), 0xFFFFFFu);
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ TEST_F(UITest, PanelFileRecordBuildsPanelsAndControls)
     EXPECT_EQ(pLabel->GetPosition(), CPoint(10, 10));
     EXPECT_EQ(pLabel->GetFilePosition(), CPoint(10, 10));
     EXPECT_EQ(pLabel->GetSize().cx, 40);
-    EXPECT_TRUE(pLabel->GetHasHoverToolTip());
-    EXPECT_TRUE(p0->GetHasHoverToolTips());
+    EXPECT_FALSE(pLabel->GetHasHoverToolTip()) << "a label never wants the hover tick";
+    EXPECT_TRUE(p0->GetHasHoverToolTips()) << "the panel keeps the record's flag";
     EXPECT_NE(dynamic_cast<CUIControlScrollBar*>(Control(manager, 0, 11)), nullptr);
     EXPECT_NE(dynamic_cast<CUIControlTextDisplay*>(Control(manager, 0, 12)), nullptr);
     EXPECT_EQ(Control(manager, 0, 11)->GetType(), CUIControlBase::kTypeScrollBar);

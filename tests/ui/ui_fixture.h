@@ -26,6 +26,7 @@
 #include "game/game_fixture.h"
 #include "screens/ScreenBoot.h"
 #include "ui/UIControl.h"
+#include "ui/UIControlLabel.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "video/DrawLayer.h"

@@ -1,10 +1,14 @@
 #include "ui/UIControl.h"
 
+#include <algorithm>
+
 #include "app/OstrelMesoth.h"
 #include "game/VisGame.h"
+#include "resource/ResRef.h"
 #include "ui/GameCursor.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
+#include "video/VidFont.h"
 
 namespace {
 
@@ -114,9 +118,6 @@ CRect CUIControlBase::GetScreenRect() const
     if (m_pPanel != nullptr)
         r.OffsetRectByPoint(m_pPanel->GetPosition());
     return r;
-}
-
-    InvalidateRect(nullptr);
 }
 
 CUIControlTextDisplay::~CUIControlTextDisplay()

@@ -674,8 +674,9 @@ private:
 
 // Opcode 280: statistic 153 (a wild mage's level adds to its surge rolls)
 // becomes the second parameter. Opcode 281: statistic 154, added to every
-// surge roll, changes by the first parameter (second parameter 0 add, 1
-// set, 2 percentage).
+// surge roll: second parameter 0 adds the first (as a 16-bit value) to the
+// bonus block, 1 sets its low byte, 2 takes that percentage (16-bit) of the
+// previous pass's value. Both stay on the list: every pass writes again.
 #define OSTREL_SURGE_EFFECT_CLASSES(X) X(CGameEffect280, 280) X(CGameEffect281, 281)
 #define OSTREL_DECLARE_SURGE_EFFECT(Name, nOpcode)          \
     class Name : public CGameEffect {                        \

@@ -96,6 +96,11 @@ constexpr CStatMember kStatMembers[] = {
     SetOne(268, &S::m_stat148),
     {278, R::ThreeMode, Stat(&S::m_stat151), kNoStat, B::Bonus, B::Temp, V::I16, V::I16, V::I16,
      kMemberKeepAlways},
+    // The surge's two statistics: the level flag and the roll's bonus.
+    {280, R::SetP2, Stat(&S::m_stat153), kNoStat, B::Derived, B::Derived, V::Whole, V::Whole, V::Whole,
+     kMemberKeepAlways},
+    {281, R::ThreeMode, Stat(&S::m_stat154), kNoStat, B::Bonus, B::Temp, V::I16, V::U8, V::I16,
+     kMemberKeepAlways},
     ThreeWhole(284, &S::m_stat166, B::Derived, 0),
     ThreeWhole(285, &S::m_stat167, B::Derived, 0),
     ThreeWhole(286, &S::m_stat168, B::Derived, 0),
@@ -218,7 +223,11 @@ void RunMember(CGameEffect& effect, CGameSprite& target, const CStatMember& row)
     const uint32_t p2 = effect.GetParam2();
     switch (row.eRule) {
     case R::SetP1: WriteField(stats, row.field, int32_t(p1)); break;
-    case R::SetP2: WriteField(stats, row.field, int32_t(p2)); break;
+    case R::SetP2:
+        WriteField(stats, row.field, int32_t(p2));
+        if ((row.nKeep & kMemberKeepAlways) != 0)
+            effect.SetDone(false);
+        break;
     case R::SetOne: WriteField(stats, row.field, 1); break;
     case R::AddP1: AddToField(stats, row.field, int32_t(p1)); break;
     case R::ThreeMode: RunThreeMode(effect, target, row); break;
@@ -300,6 +309,8 @@ OSTREL_TABLE_MEMBER(CGameEffect250, 250)
 OSTREL_TABLE_MEMBER(CGameEffect262, 262)
 OSTREL_TABLE_MEMBER(CGameEffect268, 268)
 OSTREL_TABLE_MEMBER(CGameEffect278, 278)
+OSTREL_TABLE_MEMBER(CGameEffect280, 280)
+OSTREL_TABLE_MEMBER(CGameEffect281, 281)
 OSTREL_TABLE_MEMBER(CGameEffect284, 284)
 OSTREL_TABLE_MEMBER(CGameEffect285, 285)
 OSTREL_TABLE_MEMBER(CGameEffect286, 286)

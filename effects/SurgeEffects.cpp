@@ -32,28 +32,5 @@ int32_t CGameEffect215::ApplyEffect(CGameSprite& target)
     return 1;
 }
 
-int32_t CGameEffect280::ApplyEffect(CGameSprite& target)
-{
-    target.GetDerivedStats().m_stat153 = GetParam2();
-    return 1;
-}
-
-int32_t CGameEffect281::ApplyEffect(CGameSprite& target)
-{
-    uint32_t& nBonus = target.GetDerivedStats().m_stat154;
-    const int32_t nValue = int32_t(GetParam1());
-    switch (GetParam2()) {
-    case 0:
-        nBonus = uint32_t(int32_t(nBonus) + nValue);
-        break;
-    case 1:
-        nBonus = uint32_t(nValue);
-        break;
-    case 2:
-        nBonus = uint32_t(int32_t(int64_t(int32_t(nBonus)) * nValue / 100));
-        break;
-    default:
-        break;
-    }
-    return 1;
-}
+// Opcodes 280 and 281 write their statistics through the table of the
+// later statistic effects (effects/StatMemberEffects.cpp).

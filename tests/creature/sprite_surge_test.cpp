@@ -114,7 +114,7 @@ protected:
     }
 
     // Every roll far below 1: each casts the spell and owes no other.
-    static void SinkRolls(CGameSprite& sprite) { AddEffect(sprite, 281, uint32_t(-300), 1); }
+    static void SinkRolls(CGameSprite& sprite) { AddEffect(sprite, 281, uint32_t(-300), 0); }
 
     size_t ClosingVisuals() const
     {

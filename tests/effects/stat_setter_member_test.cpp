@@ -340,4 +340,23 @@ TEST_F(StatEffectFixture, StatisticMemberPercentagesOfExtremes)
     EXPECT_EQ(Stat(145), 20);  // the block's own limit
 }
 
+// The surge's statistics stay on the list and write on every pass: 280 sets
+// 153 to its second parameter; 281 adds the first as a 16-bit value to the
+// bonus, sets its low byte, or takes a 16-bit percentage.
+TEST_F(StatEffectFixture, StatisticMemberSurgeStatistics)
+{
+    Add(280, kPermanent, 0, 7);
+    Add(281, kPermanent, 0x1FFFF, 0);  // -1 as 16 bits
+    Rebuild(m_p);
+    EXPECT_TRUE(Holds(280));
+    EXPECT_TRUE(Holds(281));
+    EXPECT_EQ(Stat(153), 7);
+    EXPECT_EQ(Bonus(154), -1);
+    Clear();
+    Add(281, kPermanent, 0x1234, 1);  // the low byte
+    Rebuild(m_p);
+    EXPECT_EQ(Stat(154), 0x34);
+    EXPECT_TRUE(Holds(281));
+}
+
 }  // namespace stat_setter_test

@@ -94,6 +94,8 @@ bool CPeriodicEffect272::Process(CGameSprite& creature, uint32_t nElapsed)
         }
     }
     m_nLastApplications = nApply;
+    if (bDone)
+        SetDone();
     if (nApply == 0)
         return bDone;
     CResHelper<RES_TYPE_EFF> file;

@@ -177,6 +177,8 @@ ostrel_benchmark(projectile_factory.cpp LIBS projectile effects creature area ga
 target_include_directories(bench_projectile_factory PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(effects_statistics.cpp LIBS effects creature game app)
 target_include_directories(bench_effects_statistics PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(effects_state.cpp LIBS effects creature game app)
+target_include_directories(bench_effects_state PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(visual_effects.cpp LIBS projectile creature area game app messages)
 target_include_directories(bench_visual_effects PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(ui_panels.cpp LIBS ui app game screens)

@@ -27,19 +27,16 @@ public:                                                                         
 // CGameEffectNone, which the character record screen builds for itself.
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
     X(CGameEffectRemoveCurse, 26) \
-    X(CGameEffectVisible, 47) X(CGameEffectTranslucent, 66) \
-    X(CGameEffectHoldCreature, 109) X(CGameEffectNone, 313) \
+    X(CGameEffectNone, 313) \
     X(CGameEffectCreateWeapon, 111) X(CGameEffectDestroyWeapon, 112) X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
-    X(CGameEffectMirrorImage, 119) X(CGameEffectImmunityToWeapon, 120) X(CGameEffectCreateItem, 122) X(CGameEffectDestroyItem, 123) \
-    X(CGameEffectTeleport, 124) X(CGameEffectMovementRate, 126) X(CGameEffectRandomSummon, 127) \
-    X(CGameEffectConfusion, 128) X(CGameEffectNonCumulativeAid, 129) X(CGameEffectNonCumulativeBless, 130) X(CGameEffectNonCumulativeChant, 131) \
-    X(CGameEffectNonCumulativeDrawUponHolyMight, 132) X(CGameEffectNonCumulativeLuck, 133) X(CGameEffectPetrification, 134) X(CGameEffectPolymorph, 135) \
-    X(CGameEffectNonCumulativeChantBad, 137) X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) \
+    X(CGameEffectCreateItem, 122) X(CGameEffectDestroyItem, 123) \
+    X(CGameEffectTeleport, 124) X(CGameEffectRandomSummon, 127) \
+    X(CGameEffectPetrification, 134) X(CGameEffectPolymorph, 135) \
+    X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) \
     X(CGameEffectCastingGlow, 140) X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) X(CGameEffectReplaceItem, 143) \
     X(CGameEffectDisableSpellType, 145) X(CGameEffectCastSpell, 146) X(CGameEffectLearnSpell, 147) \
-    X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) X(CGameEffectSanctuary, 153) \
-    X(CGameEffect154, 154) X(CGameEffect155, 155) X(CGameEffect156, 156) X(CGameEffect157, 157) \
-    X(CGameEffect158, 158) X(CGameEffect159, 159) X(CGameEffect161, 161) \
+    X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) \
+    X(CGameEffect161, 161) \
     X(CGameEffect162, 162) X(CGameEffect163, 163) X(CGameEffect164, 164) \
     X(CGameEffect168, 168) \
     X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) \
@@ -53,11 +50,11 @@ public:                                                                         
     X(CGameEffect205, 205) X(CGameEffect206, 206) X(CGameEffect207, 207) \
     X(CGameEffect209, 209) X(CGameEffect210, 210) X(CGameEffect211, 211) X(CGameEffect212, 212) \
     X(CGameEffect213, 213) X(CGameEffect214, 214) X(CGameEffect216, 216) \
-    X(CGameEffect217, 217) X(CGameEffect218, 218) X(CGameEffect219, 219) X(CGameEffect220, 220) \
+    X(CGameEffect217, 217) X(CGameEffect219, 219) X(CGameEffect220, 220) \
     X(CGameEffect221, 221) X(CGameEffect222, 222) X(CGameEffect223, 223) X(CGameEffect224, 224) \
     X(CGameEffect225, 225) X(CGameEffect226, 226) X(CGameEffect227, 227) X(CGameEffect228, 228) \
     X(CGameEffect229, 229) X(CGameEffect230, 230) X(CGameEffect231, 231) X(CGameEffect232, 232) \
-    X(CGameEffect234, 234) X(CGameEffect235, 235) X(CGameEffect236, 236) \
+    X(CGameEffect234, 234) X(CGameEffect236, 236) \
     X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) X(CGameEffect240, 240) \
     X(CGameEffect242, 242) X(CGameEffect243, 243) X(CGameEffect244, 244) \
     X(CGameEffect248, 248) X(CGameEffect249, 249) \
@@ -66,13 +63,13 @@ public:                                                                         
     X(CGameEffect260, 260) X(CGameEffect261, 261) \
     X(CGameEffect264, 264) X(CGameEffect265, 265) X(CGameEffect266, 266) \
     X(CGameEffect267, 267) X(CGameEffect269, 269) X(CGameEffect270, 270) \
-    X(CGameEffect272, 272) X(CGameEffect273, 273) X(CGameEffect274, 274) \
+    X(CGameEffect273, 273) X(CGameEffect274, 274) \
     X(CGameEffect279, 279) \
     X(CGameEffect283, 283) \
     X(CGameEffect296, 296) X(CGameEffect298, 298) \
     X(CGameEffect304, 304) \
     X(CGameEffect307, 307) X(CGameEffect309, 309) \
-    X(CGameEffect311, 311) X(CGameEffect314, 314) \
+    X(CGameEffect311, 311) \
     X(CGameEffect316, 316) X(CGameEffect319, 319) X(CGameEffect320, 320) X(CGameEffect321, 321)
 
 #define OSTREL_DECLARE_PLAIN_EFFECT(Name, nOpcode) \
@@ -747,3 +744,79 @@ OSTREL_STAT_SETTER_CLASSES(OSTREL_DECLARE_STAT_EFFECT)
 OSTREL_STAT_MEMBER_CLASSES(OSTREL_DECLARE_STAT_EFFECT)
 #undef OSTREL_DECLARE_STAT_EFFECT
 // ==== end of the statistic effects ====
+
+// ==== The periodic makers (effects/PeriodicMakers.cpp) ====
+// Opcode 272: an effect file applied over the effect's life by the mode of
+// the second parameter's low half (0 once a second while the first
+// parameter is at least 1, 2 the first parameter's times a second, 3 once
+// every second from the first parameter's on, 4 the third parameter's
+// times from then on), through a periodic entry made afresh on every build.
+class CGameEffect272 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect272)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+// Opcode 235: pushes the creature from (second parameter 1, 2) or pulls it
+// toward (3, 4) the target point or the source object, by the first
+// parameter; a spell's strength shrinks with the creature's magic
+// resistance. Certain large animations outside the party are never moved.
+class CGameEffect235 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect235)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    bool CheckSave(CGameSprite& target, uint8_t* pDeath, uint8_t* pWands, uint8_t* pPoly, uint8_t* pBreath,
+                   uint8_t* pSpell, uint8_t* pMagicResist) override;
+};
+// ==== end of the periodic makers ====
+
+// ==== The overlays and the absorbing counters (effects/OverlayEffects.cpp) ====
+// Opcodes 153-158 each set their statistic (63, 62, 64, 65, 67, 66) and
+// switch their overlay on; 157 also holds the creature, 154 and 158 switch
+// each other off. 159 keeps the mirror-image count that the first parameter
+// holds (ending at 0); 218 and 314 the skins left (statistics 88 and 199),
+// shown stone grey, with a sound and the creature's colours back when they
+// go.
+#define OSTREL_OVERLAY_EFFECT_CLASSES(X) \
+    X(CGameEffectSanctuary, 153) X(CGameEffect154, 154) X(CGameEffect155, 155) X(CGameEffect156, 156) \
+    X(CGameEffect157, 157) X(CGameEffect158, 158) X(CGameEffect159, 159)
+#define OSTREL_DECLARE_OVERLAY_EFFECT(Name, nOpcode)        \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_OVERLAY_EFFECT_CLASSES(OSTREL_DECLARE_OVERLAY_EFFECT)
+#undef OSTREL_DECLARE_OVERLAY_EFFECT
+class CGameEffect218 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect218)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+};
+class CGameEffect314 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect314)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+};
+// ==== end of the overlays ====
+
+// ==== The statistic and state effects (effects/StatStateEffects.cpp) ====
+// 129-133 and 137 count once a pass whatever their number (a marker bit of
+// the state each): Aid (129) better fighting and saves by the first
+// parameter's low byte and hit points rolled once into the second, Bless
+// (130) better fighting and heart once, Chant (131) and Luck (133) luck,
+// 137 bad luck, holy might (132) strength, constitution and dexterity. 66
+// sets the translucency; 109 holds the creature of the kind its parameters
+// name; 120 makes it immune to a kind of weapon; 126 and 176 change its
+// movement rate; 128 confuses it; 47 and 116 end its invisibility; 119
+// gives it mirror images through an opcode-159 effect.
+#define OSTREL_STAT_STATE_CLASSES(X) \
+    X(CGameEffectVisible, 47) X(CGameEffectTranslucent, 66) X(CGameEffectHoldCreature, 109) \
+    X(CGameEffectMirrorImage, 119) X(CGameEffectImmunityToWeapon, 120) X(CGameEffectMovementRate, 126) \
+    X(CGameEffectConfusion, 128) X(CGameEffectNonCumulativeAid, 129) X(CGameEffectNonCumulativeBless, 130) \
+    X(CGameEffectNonCumulativeChant, 131) X(CGameEffectNonCumulativeDrawUponHolyMight, 132) \
+    X(CGameEffectNonCumulativeLuck, 133) X(CGameEffectNonCumulativeChantBad, 137)
+#define OSTREL_DECLARE_STAT_STATE_EFFECT(Name, nOpcode)     \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_STAT_STATE_CLASSES(OSTREL_DECLARE_STAT_STATE_EFFECT)
+#undef OSTREL_DECLARE_STAT_STATE_EFFECT
+// ==== end of the statistic and state effects ====

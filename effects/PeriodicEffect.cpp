@@ -27,7 +27,7 @@ void CPeriodicEffectList::Walk(CGameSprite& creature, uint32_t nElapsed, bool bP
         }
         if (bPaced)
             effect.SetPassCounter(int32_t(m_nPassCounter));
-        if (effect.Process(creature, nElapsed) || effect.IsFinished())
+        if (effect.Process(creature, nElapsed) || effect.IsDone() || effect.IsFinished())
             gone.push_back(i);
     }
     for (auto it = gone.rbegin(); it != gone.rend(); ++it)

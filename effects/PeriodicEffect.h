@@ -21,6 +21,10 @@ public:
     // signed count); true once it has run its course.
     virtual bool Process(CGameSprite& creature, uint32_t nElapsed) = 0;
     uint16_t GetKind() const { return m_nKind; }
+    // Set by the entry itself once it has run its course (as well as, or
+    // instead of, its answer from Process); the list deletes it then.
+    bool IsDone() const { return m_bDone != 0; }
+    void SetDone() { m_bDone = 1; }
     bool IsFinished() const { return m_bFinished != 0; }
     void SetFinished() { m_bFinished = 1; }
     // The object in whose name the entry acts; -1 none.
@@ -36,6 +40,7 @@ protected:
     // The fields every kind shares, for a kind's Copy.
     void CopyBaseFrom(const CPeriodicEffect& other)
     {
+        m_bDone = other.m_bDone;
         m_bFinished = other.m_bFinished;
         m_nSourceId = other.m_nSourceId;
         m_nPassCounter = other.m_nPassCounter;
@@ -45,6 +50,8 @@ protected:
 
 private:
     uint16_t m_nKind;          // 1 deaths, 2 colour pulse, 3 poison, 4 disease, 5 regeneration
+                               // and effect files, 6 push or pull
+    uint8_t m_bDone = 0;       // has run its course
     uint8_t m_bFinished = 0;   // told from outside to go; its owner deletes it at the next pass
     int32_t m_nSourceId = -1;  // object in whose name it acts
 };

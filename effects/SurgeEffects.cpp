@@ -7,6 +7,7 @@
 
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
+#include "foundation/Saturate.h"
 #include "projectile/VEFObject.h"
 
 namespace {
@@ -43,14 +44,16 @@ int32_t CGameEffect281::ApplyEffect(CGameSprite& target)
     uint32_t& nBonus = target.GetDerivedStats().m_stat154;
     const int32_t nValue = int32_t(GetParam1());
     switch (GetParam2()) {
+    // The bonus is a signed 32-bit amount: sums and percentages are worked
+    // out in 64 bits and saturate there.
     case 0:
-        nBonus = uint32_t(int32_t(nBonus) + nValue);
+        nBonus = uint32_t(SaturateTo<int32_t>(int64_t(int32_t(nBonus)) + nValue));
         break;
     case 1:
         nBonus = uint32_t(nValue);
         break;
     case 2:
-        nBonus = uint32_t(int32_t(int64_t(int32_t(nBonus)) * nValue / 100));
+        nBonus = uint32_t(SaturateTo<int32_t>(int64_t(int32_t(nBonus)) * nValue / 100));
         break;
     default:
         break;

@@ -79,6 +79,10 @@ void CMessageWire::GetString(CString& str)
     const char* p = pLength != nullptr ? reinterpret_cast<const char*>(Get(ReadLE16(pLength))) : nullptr;
     // A zero inside the bytes ends the text, as it would for any reader.
     int nText = p != nullptr ? int(std::find(p, p + ReadLE16(pLength), '\0') - p) : 0;
+    if (pLength == nullptr && m_pFill != nullptr) {
+        str = m_pFill->m_pszText;
+        return;
+    }
     if (nText == 0)
         str.Empty();  // the shared empty buffer is never written
     else
@@ -94,12 +98,16 @@ void CMessageWire::ResRef(CResRef& resRef)
     uint8_t bytes[8] = {};
     if (const uint8_t* p = Get(8))
         std::memcpy(bytes, p, 8);
+    else if (m_pFill != nullptr)
+        std::memcpy(bytes, m_pFill->m_pszText, std::min<size_t>(8, std::strlen(m_pFill->m_pszText)));
     resRef.CopyResRef(bytes);
 }
 
 void CMessageWire::Count(uint16_t& nCount, uint32_t nMinElementSize)
 {
     Int(nCount);
+    if (m_pFill != nullptr)
+        nCount = m_pFill->m_nCount;
     if (!Fits(nCount, nMinElementSize))
         nCount = 0;
 }
@@ -112,7 +120,7 @@ void CMessageWire::LargeBytes(void* pBytes, uint32_t nSize)
     }
     const uint8_t* p = Get(nSize);
     if (p == nullptr)
-        std::memset(pBytes, 0, nSize);
+        FillBytes(pBytes, nSize);
     else
         std::memcpy(pBytes, p, nSize);
 }
@@ -132,7 +140,9 @@ void CMessageWire::Ints32(uint32_t* pValues, uint32_t n, uint32_t nLimit)
     }
     const uint8_t* p = Fits(n, 4) ? Get(n * 4) : nullptr;
     if (p == nullptr) {
-        std::fill(pValues, pValues + n, 0u);
+        std::fill(pValues, pValues + n, m_pFill != nullptr ? m_pFill->m_nValue : 0u);
+        if (m_pFill != nullptr && m_pFill->m_nValue >= nLimit)
+            Fail();
         return;
     }
     if (CopyLargest(pValues, p, n) >= nLimit)
@@ -164,4 +174,18 @@ int32_t CMessageWire::ResolveReference(int32_t nPlayerId, int32_t nRemoteId)
     if (pGame != nullptr && pGame->GetRemoteIdMap().Find(nPlayerId, nRemoteId, nLocalId))
         return nLocalId;
     return -1;
+}
+
+void CMessageWire::FillBytes(void* pBytes, uint32_t nSize) const
+{
+    auto* p = static_cast<uint8_t*>(pBytes);
+    for (uint32_t i = 0; i < nSize; i++)
+        p[i] = m_pFill != nullptr ? uint8_t(m_pFill->m_nValue >> (8 * (i % 4))) : 0;
+}
+
+const uint8_t* CMessageWire::FillBlock(uint32_t nBytes)
+{
+    m_filled.resize(nBytes);
+    FillBytes(m_filled.data(), nBytes);
+    return m_filled.data();
 }

@@ -53,6 +53,15 @@
 
 class CResRef;
 
+// What a filling reader hands out in place of received bytes (see
+// CMessageWire's filling constructor).
+struct CMessageFill {
+    uint32_t m_nValue = 0;         // every integer field, cut to its width; every block byte by byte
+    int32_t m_nObject = -1;        // every object id
+    uint16_t m_nCount = 1;         // every list count
+    const char* m_pszText = "";    // every text and resource name
+};
+
 class CMessageWire {
 public:
     // A writer that fills the caller's vector from its start. The vector
@@ -66,6 +75,11 @@ public:
     // A reader of a received payload; the bytes are not owned and must stay
     // until reading ends.
     CMessageWire(const uint8_t* pData, uint32_t nSize) : m_pData(pData), m_nSize(nSize), m_bReading(true) {}
+    // A reader of no bytes that gives every field what the fill says, so
+    // that a test or a fuzzer can build a message of any class with its
+    // numbers where it wants them. Only the failure paths of reading look
+    // at the fill: a received payload reads as fast as ever.
+    explicit CMessageWire(const CMessageFill& fill) : m_bReading(true), m_pFill(&fill) {}
     ~CMessageWire() { Trim(); }
 
     bool IsReading() const { return m_bReading; }
@@ -96,7 +110,7 @@ public:
         }
         const uint8_t* p = Get(sizeof(T));
         if (p == nullptr)
-            n = T(0);
+            n = T(m_pFill != nullptr ? m_pFill->m_nValue : 0);
         else if constexpr (sizeof(T) == 1)
             n = T(p[0]);
         else if constexpr (sizeof(T) == 2)
@@ -133,7 +147,7 @@ public:
         }
         const uint8_t* p = Get(nSize);
         if (p == nullptr)
-            std::memset(pBytes, 0, nSize);
+            FillBytes(pBytes, nSize);
         else if (nSize > 0)
             std::memcpy(pBytes, p, nSize);
     }
@@ -145,7 +159,7 @@ public:
             return;
         }
         const uint8_t* p = Get(8);
-        nId = p != nullptr ? GetReference(p) : -1;
+        nId = p != nullptr ? GetReference(p) : m_pFill != nullptr ? m_pFill->m_nObject : -1;
     }
     // A list's u16 count; reading refuses a count whose elements could not
     // fit in what is left (nMinElementSize bytes each at least).
@@ -156,8 +170,8 @@ public:
     {
         if (!m_bReading || uint64_t(nCount) * nElementSize <= m_nSize - m_nPos)
             return true;
-        Fail();
-        return false;
+        Exhausted();
+        return m_pFill != nullptr;
     }
     // n 32-bit integers in a row, either way. Reading refuses the payload
     // when one of them is nLimit or more.
@@ -166,7 +180,11 @@ public:
     // would cost a call each. Writing: room to fill before the next field.
     // Reading: the bytes, or null when they are not there (the read fails).
     uint8_t* WriteBlock(uint32_t nBytes) { return Put(nBytes); }
-    const uint8_t* ReadBlock(uint32_t nBytes) { return Get(nBytes); }
+    const uint8_t* ReadBlock(uint32_t nBytes)
+    {
+        const uint8_t* p = Get(nBytes);
+        return p != nullptr || m_pFill == nullptr ? p : FillBlock(nBytes);
+    }
     // Reading: the payload is refused (a field read fine but its value is
     // not acceptable). Writing: nothing.
     void Refuse()
@@ -222,7 +240,7 @@ private:
     const uint8_t* Get(uint32_t nBytes)
     {
         if (m_nSize - m_nPos < nBytes) {
-            Fail();
+            Exhausted();
             return nullptr;
         }
         const uint8_t* p = m_pData + m_nPos;
@@ -235,6 +253,17 @@ private:
         m_bOk = false;
         m_nSize = m_nPos;
     }
+    // Reading ran out of bytes: a failure, except for a filling reader,
+    // which has none to read and fills each field instead.
+    void Exhausted()
+    {
+        if (m_pFill == nullptr)
+            Fail();
+    }
+    // A block read from no bytes: the fill's value byte by byte (a
+    // received block that is not there reads as zeros).
+    void FillBytes(void* pBytes, uint32_t nSize) const;
+    const uint8_t* FillBlock(uint32_t nBytes);
 
     std::vector<uint8_t>* m_pOut = nullptr; // writing: the bytes written, and spare bytes past m_nPos until trimmed
     const uint8_t* m_pData = nullptr;  // read bytes; not owned
@@ -242,4 +271,6 @@ private:
     uint32_t m_nPos = 0;               // the next byte to read or write
     bool m_bReading = false;           // a reader
     bool m_bOk = true;                 // reading: no field ran past the end or was refused
+    const CMessageFill* m_pFill = nullptr;  // a filling reader's fill; not owned
+    std::vector<uint8_t> m_filled;     // a filling reader: the last block it handed out
 };

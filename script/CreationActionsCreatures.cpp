@@ -13,6 +13,7 @@
 #include "area/Visibility.h"
 #include "area/SearchMap.h"
 #include "effects/GameEffect.h"
+#include "foundation/Saturate.h"
 #include "game/GameServices.h"
 #include "messages/GameMessages.h"
 #include "projectile/ProjectileArea.h"
@@ -290,7 +291,9 @@ int16_t CGameAIObject::CreateCreatureNearAction(CGameAIObject* pTarget)
     if (pt == CPoint(-1, -1))
         pt = CProjectile::GetTargetPoint(GetId(), pt, true);
     if (nId == 252)
-        pt = CPoint(pt.x + action.GetDest().x, pt.y + action.GetDest().y);
+        // The script's offset may be any number: summed in 64 bits and held to 32.
+        pt = CPoint(SaturateTo<int32_t>(int64_t(pt.x) + action.GetDest().x),
+                    SaturateTo<int32_t>(int64_t(pt.y) + action.GetDest().y));
     else if (nId == 295)
         pt = action.GetDest();
     if (pArea == nullptr)

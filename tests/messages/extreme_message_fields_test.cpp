@@ -1,0 +1,164 @@
+// Every message class a peer can send, built with every integer field at
+// one end of its range (a filling reader), marshalled and handed to the host
+// as a client's packet, then run with what it posts: no message may
+// overflow, read out of bounds or fault on the way. Its object ids name each
+// of a fresh area's creature, door and container in turn, so that the run
+// gets past its lookups.
+//
+// Subtypes skipped (no message class, so no wire form; a packet of one is
+// dropped): 22-25, 60, 74, 83, 84, 87, 95, 97, 100, 102, 103, 110, 119,
+// 126 and 136-255. Every subtype that has a class is swept.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "area/AreaObjects.h"
+#include "area/GameArea.h"
+#include "area/area_writer.h"
+#include "area/ostar1_area.h"
+#include "message_fixture.h"
+#include "messages/MessageWire.h"
+#include "messages/ObjectMessage.h"
+#include "multiplayer/MultiplayerMessages.h"
+
+namespace extreme_message_test {
+
+constexpr uint32_t kExtremes[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+constexpr const char* kText = "OSTAR1";
+constexpr int32_t kClientSlot = 1;
+
+// A clock that runs ten seconds a reading and a sleep that does not: the
+// waits of a session (a save's, a move's) time out at once.
+uint32_t FastClock()
+{
+    static uint32_t s_nNow = 0;
+    return s_nNow += 10000;
+}
+void NoSleep(uint32_t) {}
+
+class ExtremeMessageFields : public MessageTest, public testing::WithParamInterface<uint32_t> {
+protected:
+    void SetUp() override
+    {
+        MessageTest::SetUp();
+        Start();
+        CMultiplayerMessages::SetWaitClock(FastClock);
+        CVisGame::SetTransitionClock(FastClock, NoSleep);
+        CVisGame::SetSaveWaitClock(FastClock);
+    }
+    void TearDown() override
+    {
+        // The game goes before the screens it would look at while it goes.
+        if (m_pGame != nullptr) {
+            m_pApp->GetNetwork().CloseSession(true);
+            Handler().FlushQueue();
+            m_pGame->DestroyGame(0, 0);
+            m_pGame->SetGameLoaded(0);
+        }
+        CMultiplayerMessages::SetWaitClock(nullptr);
+        CVisGame::SetTransitionClock(nullptr, nullptr);
+        CVisGame::SetSaveWaitClock(nullptr);
+        MessageTest::TearDown();
+    }
+
+    // A game of its own for each message: the host of a session showing
+    // the fixture area, whose objects the host controls.
+    CGameArea& ResetGame()
+    {
+        m_pApp->GetNetwork().CloseSession(true);
+        Handler().FlushQueue();
+        m_pGame->DestroyGame(0, 0);
+        m_pGame->SetGameLoaded(1);
+        m_pGame->SetPaused(0);
+        OpenSession(0);
+        static const area_writer::Bytes s_bytes = area_writer::Write(area_fixture::MakeArea());
+        auto* pArea = new CGameArea(0);
+        CResRef name;
+        name = kText;
+        pArea->SetResRef(name);
+        EXPECT_TRUE(pArea->LoadFromData(s_bytes.data(), uint32_t(s_bytes.size())));
+        m_pGame->SetArea(0, pArea);
+        m_pGame->SetVisibleArea(0);
+        return *pArea;
+    }
+
+    static std::vector<int32_t> Targets(const CGameArea& area)
+    {
+        std::vector<int32_t> ids;
+        for (const auto& p : area.GetActors())
+            ids.push_back(p->GetId());
+        for (const auto& p : area.GetDoors())
+            ids.push_back(p->GetId());
+        for (const auto& p : area.GetContainers())
+            ids.push_back(p->GetId());
+        return ids;
+    }
+
+    // The message of the subtype filled with the word and the object, sent
+    // as the client's packet; false when the class refuses the word (a
+    // path node past the grid, an image size other than its own). Its
+    // bytes are sent all the same: the writer puts what it must (the
+    // image size among them), and the receiver refuses what it refuses.
+    bool Send(uint8_t nSubtype, uint32_t nValue, int32_t nObject)
+    {
+        CMessageFill fill;
+        fill.m_nValue = nValue;
+        fill.m_nObject = nObject;
+        fill.m_pszText = kText;
+        std::unique_ptr<CObjectMessage> pMessage(CObjectMessage::Create(nSubtype));
+        CMessageWire wire(fill);
+        const bool bBuilt = pMessage->Unmarshal(wire);
+        std::vector<uint8_t> packet = {0xFF, 'C', nSubtype};
+        std::vector<uint8_t> payload;
+        pMessage->Marshal(payload);
+        packet.insert(packet.end(), payload.begin(), payload.end());
+        const bool bRead = Handler().ReceiveObjectMessage(kClientSlot, packet.data(), uint32_t(packet.size()));
+        // What a class built it must read back from its own bytes.
+        if (bBuilt)
+            EXPECT_TRUE(bRead) << "subtype " << int(nSubtype) << " value " << nValue;
+        Handler().Update();
+        Handler().Update();
+        return bBuilt;
+    }
+};
+
+// One word a test, in every integer field of every class.
+TEST_P(ExtremeMessageFields, EveryMessageClassTakesTheWordInEveryField)
+{
+    const uint32_t nValue = GetParam();
+    int nSent = 0;
+    for (int nSubtype = 0; nSubtype < 256; nSubtype++) {
+        std::unique_ptr<CObjectMessage> pProbe(CObjectMessage::Create(uint8_t(nSubtype)));
+        if (pProbe == nullptr)
+            continue;
+        const size_t nTargets = Targets(ResetGame()).size();
+        ASSERT_GE(nTargets, 3u);
+        for (size_t n = 0; n < nTargets; n++) {
+            // Fresh objects for each: a message may delete or move its target.
+            const std::vector<int32_t> targets = Targets(ResetGame());
+            // Named on the error stream first: a sanitizer report ends the
+            // process before an assertion could.
+            std::fprintf(stderr, "sweep: subtype %d value 0x%x object %zu\n", nSubtype, nValue, n);
+            nSent += Send(uint8_t(nSubtype), nValue, targets[n % targets.size()]) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nSent, 100);
+}
+
+// The sweep's path reaches the runs: a happiness message built so sets the
+// creature's happiness to the word's low 16 bits.
+TEST_P(ExtremeMessageFields, FilledMessageRunsOnItsTarget)
+{
+    const uint32_t nValue = GetParam();
+    CGameArea& area = ResetGame();
+    CGameSprite* pSprite = area.GetActors().front().get();
+    ASSERT_TRUE(Send(CMessageSetHappiness::kSubtype, nValue, pSprite->GetId()));
+    EXPECT_EQ(pSprite->GetHappiness(), int16_t(nValue));
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, ExtremeMessageFields, testing::ValuesIn(kExtremes));
+
+}  // namespace extreme_message_test

@@ -2,8 +2,9 @@
 // dispatcher with each of its numbers at the ends of their ranges: no body
 // may overflow, read out of bounds or leave a result outside the step
 // results. The actor stands in a code-built area beside a second creature,
-// which every action names as its target, and its strings name an item and
-// the area that exist, so that each body is reached past its lookups.
+// which every action names as its target, and its strings name an item,
+// spell and creature (one name for all three) and the area that exist, so
+// that each body is reached past its lookups.
 //
 // No id is skipped: ids without a body of their own fall to the scriptable
 // object's interpreter, which fails them, and that too is swept.
@@ -21,6 +22,7 @@
 #include "creature/area_creature.h"
 #include "creature/cre_writer.h"
 #include "creature/itm_writer.h"
+#include "creature/spl_writer.h"
 #include "foundation/Numeric.h"
 #include "game/ObjectTable.h"
 #include "game/TimerWorld.h"
@@ -33,7 +35,7 @@ namespace extreme_action_test {
 
 constexpr int kActionIds = 366;
 constexpr int kStepsEach = 3;
-constexpr const char* kItem = "OSKEEP";
+constexpr const char* kItem = "OSKEEP";  // an item, a spell and a creature
 constexpr const char* kArea = "OSWILD";
 
 // The numbers each field takes in turn.
@@ -66,10 +68,15 @@ protected:
     void SetUp() override
     {
         VisGameTest::SetUp();
+        // One name for an item, a spell and a creature: whichever a body
+        // looks its string up as, it finds.
         itm_writer::Item item;
         item.flags = 0x1 | 0x4;
         itm_writer::Bytes bytes = itm_writer::Write(item);
         WriteOverride(std::string(kItem) + ".itm", std::string(bytes.begin(), bytes.end()));
+        bytes = spl_writer::Write(spl_writer::OneAbilitySpell());
+        WriteOverride(std::string(kItem) + ".spl", std::string(bytes.begin(), bytes.end()));
+        WriteCreature(kItem, cre_writer::Creature());
         Start();
         SeedRandom(136);
         m_pArea = &search_bitmap::MakeSeenArea(*m_pGame, kArea, search_bitmap::Grid(40, 40, 1), 640, 480);

@@ -1,5 +1,6 @@
 // Every effect opcode that has a class, applied through the creature's
-// effect pass with each of its numbers at the ends of the 32-bit word: the
+// effect pass with each of its numbers at the ends of the 32-bit word (its
+// resource names an item, a spell and a creature that exist): the
 // two parameters, the duration, both dice words and the special word in
 // turn, lasting and permanent, to a living creature and to a dead one. No
 // effect may overflow or read out of bounds on the way.
@@ -12,11 +13,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
+#include "creature/itm_writer.h"
+#include "creature/spl_writer.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
 #include "effects/creature_area_fixture.h"
@@ -27,6 +32,8 @@ namespace extreme_opcode_test {
 
 constexpr uint16_t kLastOpcode = 323;
 constexpr int kPassesEach = 2;
+// The resource every effect names: an item, a spell and a creature.
+constexpr const char* kResource = "OSKEEP";
 
 // The words each field takes in turn; -1 is 0xFFFFFFFF as the record holds it.
 constexpr uint32_t kExtremes[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
@@ -40,6 +47,7 @@ constexpr uint32_t kModes[] = {0, 1, 2};
 CItemEffectRecord Swept(uint16_t nOpcode, uint16_t nTiming, EField eField, uint32_t nValue, uint32_t nMode)
 {
     CItemEffectRecord record = effect_fixture::EffectRecord(nOpcode, nTiming, 1, nMode, 6);
+    std::memcpy(record.m_resRef, kResource, std::strlen(kResource));
     uint32_t* const fields[kFields] = {&record.m_nParam1,    &record.m_nParam2,   &record.m_nDuration,
                                        &record.m_nDiceCount, &record.m_nDiceSize, &record.m_nSpecial};
     *fields[eField] = nValue;
@@ -52,6 +60,13 @@ protected:
     void SetUp() override
     {
         CreatureAreaTest::SetUp();
+        // One name for an item, a spell and a creature: whichever an effect
+        // looks its resource up as, it finds.
+        itm_writer::Bytes item = itm_writer::Write(itm_writer::Item());
+        WriteOverride(std::string(kResource) + ".itm", std::string(item.begin(), item.end()));
+        spl_writer::Bytes spell = spl_writer::Write(spl_writer::OneAbilitySpell());
+        WriteOverride(std::string(kResource) + ".spl", std::string(spell.begin(), spell.end()));
+        WriteCreature(kResource, cre_writer::Creature());
         StartInArea("OSWILD", 136, 1000, true);
     }
 

@@ -34,7 +34,7 @@
 namespace extreme_action_test {
 
 constexpr int kActionIds = 366;
-constexpr int kStepsEach = 3;
+constexpr int kStepsEach = 30;
 constexpr const char* kItem = "OSKEEP";  // an item, a spell and a creature
 constexpr const char* kArea = "OSWILD";
 

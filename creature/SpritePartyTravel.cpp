@@ -1,6 +1,7 @@
 // The party's journeys: over the world map from the area's edge (action 91)
 // and through a travel region into its destination (action 93). Both set
 // out only with the party gathered at the point of departure.
+#include <algorithm>
 #include <vector>
 
 #include "app/OstrelMesoth.h"
@@ -41,10 +42,15 @@ constexpr int kExpansionAutoSaveSlot = 3;
 constexpr int32_t kTravelPermission = 1;
 constexpr uint32_t kSpeechColor = 0xBED7D7;  // the colour of spoken lines
 
-// Distances with y counted four thirds.
-int32_t TravelDistance(const CPoint& a, const CPoint& b)
+// Distances with y counted four thirds, squared. The travel point comes
+// from a script and may be any point: the differences are taken in 64 bits
+// and held to kFarAway, farther than any area reaches, so that the squares
+// fit.
+constexpr int64_t kFarAway = int64_t(1) << 28;
+int64_t TravelDistance(const CPoint& a, const CPoint& b)
 {
-    const int32_t dx = a.x - b.x, dy = a.y - b.y;
+    const int64_t dx = std::clamp(int64_t(a.x) - b.x, -kFarAway, kFarAway);
+    const int64_t dy = std::clamp(int64_t(a.y) - b.y, -kFarAway, kFarAway);
     return dx * dx + (16 * dy * dy) / 9;
 }
 

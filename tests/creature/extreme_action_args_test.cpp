@@ -117,6 +117,8 @@ protected:
         const int32_t nTarget = pTarget->GetId();
         CObjectSpecifier target = CObjectSpecifier::EmptySpecifier();
         target.SetInstance(nTarget);
+        if (m_bParty)
+            EXPECT_TRUE(m_pGame->AddCharacterToParty(nActor, -1));
         pActor->SetCurrentAction(Swept(nId, eField, nValue, target));
         for (int n = 0; n < kStepsEach; n++) {
             auto* p = dynamic_cast<CGameSprite*>(Alive(nActor));
@@ -129,6 +131,9 @@ protected:
             Handler().Update();
         }
         Handler().FlushQueue();
+        uint8_t bWasJoinRequest = 0;
+        if (m_pGame->GetPartySlot(nActor) != -1)
+            m_pGame->RemoveCharacterFromParty(nActor, bWasJoinRequest);
         Remove(nActor);
         Remove(nTarget);
         Handler().FlushQueue();
@@ -136,9 +141,11 @@ protected:
     }
 
     CGameArea* m_pArea = nullptr;
+    bool m_bParty = false;  // the actor joins the party first
 };
 
-// One value a test, in every field of every action.
+// One value a test, in every field of every action, by a creature on its
+// own and by a party member (the bodies of the party's orders go further).
 TEST_P(ExtremeActionArgs, EveryActionBodyTakesTheValueInEveryField)
 {
     const int32_t nValue = GetParam();
@@ -147,9 +154,12 @@ TEST_P(ExtremeActionArgs, EveryActionBodyTakesTheValueInEveryField)
             // Named on the error stream first: a sanitizer report ends the
             // process before any assertion could name the case.
             std::fprintf(stderr, "sweep: action %d field %d value %d\n", nId, f, nValue);
-            RunCase(uint16_t(nId), EField(f), nValue);
-            if (HasFatalFailure())
-                return;
+            for (bool bParty : {false, true}) {
+                m_bParty = bParty;
+                RunCase(uint16_t(nId), EField(f), nValue);
+                if (HasFatalFailure())
+                    return;
+            }
         }
     }
 }

@@ -1,8 +1,8 @@
 // Every effect opcode that has a class, applied through the creature's
-// effect pass with each of its numbers at the ends of the 32-bit word (its
-// resource names an item, a spell and a creature that exist): the
+// effect pass with each of its numbers at the ends of the 32-bit word: the
 // two parameters, the duration, both dice words and the special word in
-// turn, lasting and permanent, to a living creature and to a dead one. No
+// turn, lasting and permanent, to a living creature, a dead one and a party
+// member. Its resource names an item, a spell and a creature that exist. No
 // effect may overflow or read out of bounds on the way.
 //
 // Opcodes skipped (no class):
@@ -37,6 +37,9 @@ constexpr const char* kResource = "OSKEEP";
 
 // The words each field takes in turn; -1 is 0xFFFFFFFF as the record holds it.
 constexpr uint32_t kExtremes[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+
+// Who takes the effect: a creature of the area, a dead one, a party member.
+enum EWho { kLiving, kDead, kMember };
 
 enum EField { kParam1, kParam2, kDuration, kDiceCount, kDiceSize, kSpecial, kFields };
 
@@ -90,10 +93,12 @@ protected:
 
     // The effect put on a fresh creature and taken up by a few passes; the
     // messages it posts are run too.
-    void RunCase(const CItemEffectRecord& record, bool bDead)
+    void RunCase(const CItemEffectRecord& record, EWho eWho)
     {
-        CGameSprite* p = Enter(bDead, CPoint(200, 200));
+        CGameSprite* p = Enter(eWho == kDead, CPoint(200, 200));
         const int32_t nId = p->GetId();
+        if (eWho == kMember)
+            EXPECT_TRUE(m_pGame->AddCharacterToParty(nId, -1));
         CGameEffect* pEffect = effect_fixture::MakeEffect(record);
         ASSERT_NE(pEffect, nullptr) << record.m_nOpcode;
         pEffect->SetSourceId(nId, -1);
@@ -106,6 +111,9 @@ protected:
         }
         Handler().Update();
         Handler().FlushQueue();
+        uint8_t bWasJoinRequest = 0;
+        if (m_pGame->GetPartySlot(nId) != -1)
+            m_pGame->RemoveCharacterFromParty(nId, bWasJoinRequest);
         Remove(nId);
         Handler().FlushQueue();
         m_pArea->UpdateObjectLists();
@@ -124,12 +132,12 @@ TEST_P(ExtremeOpcodeParams, EveryOpcodeTakesTheWordInEveryField)
                 for (uint32_t nMode : kModes) {
                     if (nMode != 0 && f != kParam1)
                         continue;
-                    for (bool bDead : {false, true}) {
+                    for (EWho eWho : {kLiving, kDead, kMember}) {
                         // Named on the error stream first: a sanitizer
                         // report ends the process before an assertion could.
-                        std::fprintf(stderr, "sweep: opcode %u timing %u field %d value 0x%x mode %u dead %d\n",
-                                     nOpcode, nTiming, f, nValue, nMode, int(bDead));
-                        RunCase(Swept(nOpcode, nTiming, EField(f), nValue, nMode), bDead);
+                        std::fprintf(stderr, "sweep: opcode %u timing %u field %d value 0x%x mode %u on %d\n",
+                                     nOpcode, nTiming, f, nValue, nMode, int(eWho));
+                        RunCase(Swept(nOpcode, nTiming, EField(f), nValue, nMode), eWho);
                         if (HasFatalFailure())
                             return;
                     }

@@ -28,7 +28,6 @@ namespace extreme_message_test {
 
 constexpr uint32_t kExtremes[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
 constexpr const char* kText = "OSTAR1";
-constexpr int32_t kClientSlot = 1;
 
 // A clock that runs ten seconds a reading and a sleep that does not: the
 // waits of a session (a save's, a move's) time out at once.
@@ -64,8 +63,8 @@ protected:
         MessageTest::TearDown();
     }
 
-    // A game of its own for each message: the host of a session showing
-    // the fixture area, whose objects the host controls.
+    // A game of its own for each message: this machine in m_nLocalSlot of
+    // a session (0 the host, 1 a client), showing the fixture area.
     CGameArea& ResetGame()
     {
         m_pApp->GetNetwork().CloseSession(true);
@@ -73,7 +72,7 @@ protected:
         m_pGame->DestroyGame(0, 0);
         m_pGame->SetGameLoaded(1);
         m_pGame->SetPaused(0);
-        OpenSession(0);
+        OpenSession(m_nLocalSlot);
         static const area_writer::Bytes s_bytes = area_writer::Write(area_fixture::MakeArea());
         auto* pArea = new CGameArea(0);
         CResRef name;
@@ -115,7 +114,9 @@ protected:
         std::vector<uint8_t> payload;
         pMessage->Marshal(payload);
         packet.insert(packet.end(), payload.begin(), payload.end());
-        const bool bRead = Handler().ReceiveObjectMessage(kClientSlot, packet.data(), uint32_t(packet.size()));
+        // The host hears from a client, a client from the host.
+        const int32_t nSender = m_nLocalSlot == 0 ? 1 : 0;
+        const bool bRead = Handler().ReceiveObjectMessage(nSender, packet.data(), uint32_t(packet.size()));
         // What a class built it must read back from its own bytes.
         if (bBuilt)
             EXPECT_TRUE(bRead) << "subtype " << int(nSubtype) << " value " << nValue;
@@ -123,9 +124,12 @@ protected:
         Handler().Update();
         return bBuilt;
     }
+
+    int32_t m_nLocalSlot = 0;  // this machine's slot in the session
 };
 
-// One word a test, in every integer field of every class.
+// One word a test, in every integer field of every class, received by the
+// host and by a client.
 TEST_P(ExtremeMessageFields, EveryMessageClassTakesTheWordInEveryField)
 {
     const uint32_t nValue = GetParam();
@@ -134,15 +138,19 @@ TEST_P(ExtremeMessageFields, EveryMessageClassTakesTheWordInEveryField)
         std::unique_ptr<CObjectMessage> pProbe(CObjectMessage::Create(uint8_t(nSubtype)));
         if (pProbe == nullptr)
             continue;
-        const size_t nTargets = Targets(ResetGame()).size();
-        ASSERT_GE(nTargets, 3u);
-        for (size_t n = 0; n < nTargets; n++) {
-            // Fresh objects for each: a message may delete or move its target.
-            const std::vector<int32_t> targets = Targets(ResetGame());
-            // Named on the error stream first: a sanitizer report ends the
-            // process before an assertion could.
-            std::fprintf(stderr, "sweep: subtype %d value 0x%x object %zu\n", nSubtype, nValue, n);
-            nSent += Send(uint8_t(nSubtype), nValue, targets[n % targets.size()]) ? 1 : 0;
+        for (int32_t nSlot : {0, 1}) {
+            m_nLocalSlot = nSlot;
+            const size_t nTargets = Targets(ResetGame()).size();
+            ASSERT_GE(nTargets, 3u);
+            for (size_t n = 0; n < nTargets; n++) {
+                // Fresh objects for each: a message may delete or move its target.
+                const std::vector<int32_t> targets = Targets(ResetGame());
+                // Named on the error stream first: a sanitizer report ends
+                // the process before an assertion could.
+                std::fprintf(stderr, "sweep: subtype %d value 0x%x object %zu slot %d\n", nSubtype, nValue, n,
+                             nSlot);
+                nSent += Send(uint8_t(nSubtype), nValue, targets[n % targets.size()]) ? 1 : 0;
+            }
         }
     }
     EXPECT_GT(nSent, 100);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "area/AreaObjects.h"
@@ -20,6 +21,7 @@
 #include "area/area_writer.h"
 #include "area/ostar1_area.h"
 #include "message_fixture.h"
+#include "resource/ResRef.h"
 #include "messages/MessageWire.h"
 #include "messages/ObjectMessage.h"
 #include "multiplayer/MultiplayerMessages.h"
@@ -165,6 +167,47 @@ TEST_P(ExtremeMessageFields, FilledMessageRunsOnItsTarget)
     CGameSprite* pSprite = area.GetActors().front().get();
     ASSERT_TRUE(Send(CMessageSetHappiness::kSubtype, nValue, pSprite->GetId()));
     EXPECT_EQ(pSprite->GetHappiness(), int16_t(nValue));
+}
+
+// The filling reader gives every kind of field what the fill says: each
+// integer the word cut to its width, each block the word byte by byte, and
+// refuses a run of integers the word breaks the limit of, as a reader of
+// those bytes would.
+TEST(ExtremeMessageFieldsFill, FillingReaderGivesEachFieldItsKind)
+{
+    CMessageFill fill;
+    fill.m_nValue = 0x80000102;
+    fill.m_nObject = 7;
+    fill.m_nCount = 2;
+    fill.m_pszText = "OSTAR1";
+    CMessageWire wire(fill);
+    uint8_t n8 = 0;
+    uint16_t n16 = 0;
+    int32_t n32 = 0, nObject = -1;
+    uint16_t nCount = 0;
+    CString strText;
+    CResRef name;
+    uint8_t block[6] = {};
+    wire.Int(n8), wire.Int(n16), wire.Int(n32), wire.Object(nObject);
+    wire.Count(nCount, 1000);
+    wire.String(strText), wire.ResRef(name), wire.Bytes(block, sizeof(block));
+    const uint8_t* pBlock = wire.ReadBlock(5);
+    EXPECT_EQ(n8, 0x02);
+    EXPECT_EQ(n16, 0x0102);
+    EXPECT_EQ(uint32_t(n32), 0x80000102u);
+    EXPECT_EQ(nObject, 7);
+    EXPECT_EQ(nCount, 2);
+    EXPECT_EQ(std::string(strText), "OSTAR1");
+    EXPECT_TRUE(name == "OSTAR1");
+    EXPECT_EQ(std::vector<uint8_t>(block, block + 6), (std::vector<uint8_t>{0x02, 0x01, 0x00, 0x80, 0x02, 0x01}));
+    ASSERT_NE(pBlock, nullptr);
+    EXPECT_EQ(pBlock[3], 0x80);
+    EXPECT_TRUE(wire.IsComplete());
+
+    uint32_t values[2] = {};
+    wire.Ints32(values, 2, 0x80000000);
+    EXPECT_EQ(values[1], 0x80000102u);
+    EXPECT_FALSE(wire.IsOk());
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ExtremeMessageFields, testing::ValuesIn(kExtremes));

@@ -2,9 +2,9 @@
 // dispatcher with each of its numbers at the ends of their ranges: no body
 // may overflow, read out of bounds or leave a result outside the step
 // results. The actor stands in a code-built area beside a second creature,
-// which every action names as its target, and its strings name an item,
-// spell and creature (one name for all three) and the area that exist, so
-// that each body is reached past its lookups.
+// which an action names as its target (or the area's door or container),
+// and its strings name an item, spell and creature (one name for all three)
+// and the area that exist, so that each body is reached past its lookups.
 //
 // No id is skipped: ids without a body of their own fall to the scriptable
 // object's interpreter, which fails them, and that too is swept.
@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <string>
 
+#include "area/AreaObjects.h"
 #include "area/GameArea.h"
+#include "area/ostar1_area.h"
 #include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
 #include "creature/SpellLink.h"
@@ -40,6 +42,10 @@ constexpr const char* kArea = "OSWILD";
 
 // The numbers each field takes in turn.
 constexpr int32_t kExtremes[] = {0, 1, -1, 32767, -32768, 65535, INT32_MAX, INT32_MIN};
+
+// What the action names as its target: the creature beside the actor, or
+// the area's door or container (which stay from case to case).
+enum ETarget { kCreature, kDoor, kContainer };
 
 // The action's numeric fields: int1, int2, int3 and the point.
 enum EField { kInt1, kInt2, kInt3, kDestX, kDestY, kFields };
@@ -79,7 +85,10 @@ protected:
         WriteCreature(kItem, cre_writer::Creature());
         Start();
         SeedRandom(136);
-        m_pArea = &search_bitmap::MakeSeenArea(*m_pGame, kArea, search_bitmap::Grid(40, 40, 1), 640, 480);
+        m_pArea = search_bitmap::MakeSeenArea(*m_pGame, kArea, area_fixture::MakeArea(), search_bitmap::Grid(40, 40, 1));
+        ASSERT_NE(m_pArea, nullptr);
+        ASSERT_FALSE(m_pArea->GetDoors().empty());
+        ASSERT_FALSE(m_pArea->GetContainers().empty());
         m_pGame->GetWorldTimer().StartTime();
     }
 
@@ -114,7 +123,10 @@ protected:
         CGameSprite* pActor = Enter(CPoint(200, 200), "sweeper");
         CGameSprite* pTarget = Enter(CPoint(260, 220), "swept");
         const int32_t nActor = pActor->GetId();
-        const int32_t nTarget = pTarget->GetId();
+        const int32_t nCreature = pTarget->GetId();
+        const int32_t nTarget = m_eTarget == kCreature ? nCreature
+                                : m_eTarget == kDoor   ? m_pArea->GetDoors().front()->GetId()
+                                                       : m_pArea->GetContainers().front()->GetId();
         CObjectSpecifier target = CObjectSpecifier::EmptySpecifier();
         target.SetInstance(nTarget);
         if (m_bParty)
@@ -135,17 +147,19 @@ protected:
         if (m_pGame->GetPartySlot(nActor) != -1)
             m_pGame->RemoveCharacterFromParty(nActor, bWasJoinRequest);
         Remove(nActor);
-        Remove(nTarget);
+        Remove(nCreature);
         Handler().FlushQueue();
         m_pArea->UpdateObjectLists();
     }
 
     CGameArea* m_pArea = nullptr;
-    bool m_bParty = false;  // the actor joins the party first
+    bool m_bParty = false;          // the actor joins the party first
+    ETarget m_eTarget = kCreature;  // what the action names
 };
 
 // One value a test, in every field of every action, by a creature on its
-// own and by a party member (the bodies of the party's orders go further).
+// own and by a party member (the bodies of the party's orders go further),
+// naming a creature, a door and a container.
 TEST_P(ExtremeActionArgs, EveryActionBodyTakesTheValueInEveryField)
 {
     const int32_t nValue = GetParam();
@@ -154,12 +168,14 @@ TEST_P(ExtremeActionArgs, EveryActionBodyTakesTheValueInEveryField)
             // Named on the error stream first: a sanitizer report ends the
             // process before any assertion could name the case.
             std::fprintf(stderr, "sweep: action %d field %d value %d\n", nId, f, nValue);
-            for (bool bParty : {false, true}) {
-                m_bParty = bParty;
-                RunCase(uint16_t(nId), EField(f), nValue);
-                if (HasFatalFailure())
-                    return;
-            }
+            for (bool bParty : {false, true})
+                for (ETarget eTarget : {kCreature, kDoor, kContainer}) {
+                    m_bParty = bParty;
+                    m_eTarget = eTarget;
+                    RunCase(uint16_t(nId), EField(f), nValue);
+                    if (HasFatalFailure())
+                        return;
+                }
         }
     }
 }

@@ -105,9 +105,11 @@ void CMessageWire::ResRef(CResRef& resRef)
 
 void CMessageWire::Count(uint16_t& nCount, uint32_t nMinElementSize)
 {
+    if (m_pFill != nullptr) {
+        nCount = m_pFill->m_nCount;  // a length, not one of the fields the fill sweeps
+        return;
+    }
     Int(nCount);
-    if (m_pFill != nullptr)
-        nCount = m_pFill->m_nCount;
     if (!Fits(nCount, nMinElementSize))
         nCount = 0;
 }
@@ -140,8 +142,9 @@ void CMessageWire::Ints32(uint32_t* pValues, uint32_t n, uint32_t nLimit)
     }
     const uint8_t* p = Fits(n, 4) ? Get(n * 4) : nullptr;
     if (p == nullptr) {
-        std::fill(pValues, pValues + n, m_pFill != nullptr ? m_pFill->m_nValue : 0u);
-        if (m_pFill != nullptr && m_pFill->m_nValue >= nLimit)
+        const uint32_t nFill = m_pFill != nullptr ? NextFillValue() : 0u;
+        std::fill(pValues, pValues + n, nFill);
+        if (m_pFill != nullptr && nFill >= nLimit)
             Fail();
         return;
     }
@@ -176,11 +179,18 @@ int32_t CMessageWire::ResolveReference(int32_t nPlayerId, int32_t nRemoteId)
     return -1;
 }
 
-void CMessageWire::FillBytes(void* pBytes, uint32_t nSize) const
+void CMessageWire::FillBytes(void* pBytes, uint32_t nSize)
 {
+    const uint32_t nFill = m_pFill != nullptr ? NextFillValue() : 0u;
     auto* p = static_cast<uint8_t*>(pBytes);
     for (uint32_t i = 0; i < nSize; i++)
-        p[i] = m_pFill != nullptr ? uint8_t(m_pFill->m_nValue >> (8 * (i % 4))) : 0;
+        p[i] = uint8_t(nFill >> (8 * (i % 4)));
+}
+
+uint32_t CMessageWire::NextFillValue()
+{
+    const int32_t nIndex = m_nFilled++;
+    return m_pFill->m_nOnly == -1 || m_pFill->m_nOnly == nIndex ? m_pFill->m_nValue : m_pFill->m_nOther;
 }
 
 const uint8_t* CMessageWire::FillBlock(uint32_t nBytes)

@@ -56,7 +56,9 @@ class CResRef;
 // What a filling reader hands out in place of received bytes (see
 // CMessageWire's filling constructor).
 struct CMessageFill {
-    uint32_t m_nValue = 0;         // every integer field, cut to its width; every block byte by byte
+    uint32_t m_nValue = 0;         // the integer fields, cut to their widths; blocks byte by byte
+    int32_t m_nOnly = -1;          // -1 every field takes m_nValue; else only the field of this index does
+    uint32_t m_nOther = 1;         // what the other fields take when m_nOnly picks one
     int32_t m_nObject = -1;        // every object id
     uint16_t m_nCount = 1;         // every list count
     const char* m_pszText = "";    // every text and resource name
@@ -87,6 +89,10 @@ public:
     bool IsOk() const { return m_bOk; }
     // Reading: every byte was used and every field fitted.
     bool IsComplete() const { return m_bOk && m_nPos == m_nSize; }
+    // A filling reader: the fields it filled so far, in reading order (an
+    // integer, a block or a run of integers each one; the index m_nOnly
+    // counts them the same way).
+    int32_t GetFilledFields() const { return m_nFilled; }
     const std::vector<uint8_t>& GetBytes()
     {
         Trim();
@@ -110,7 +116,7 @@ public:
         }
         const uint8_t* p = Get(sizeof(T));
         if (p == nullptr)
-            n = T(m_pFill != nullptr ? m_pFill->m_nValue : 0);
+            n = T(m_pFill != nullptr ? NextFillValue() : 0);
         else if constexpr (sizeof(T) == 1)
             n = T(p[0]);
         else if constexpr (sizeof(T) == 2)
@@ -262,7 +268,9 @@ private:
     }
     // A block read from no bytes: the fill's value byte by byte (a
     // received block that is not there reads as zeros).
-    void FillBytes(void* pBytes, uint32_t nSize) const;
+    void FillBytes(void* pBytes, uint32_t nSize);
+    // The value of the next field a filling reader fills.
+    uint32_t NextFillValue();
     const uint8_t* FillBlock(uint32_t nBytes);
 
     std::vector<uint8_t>* m_pOut = nullptr; // writing: the bytes written, and spare bytes past m_nPos until trimmed
@@ -273,4 +281,5 @@ private:
     bool m_bOk = true;                 // reading: no field ran past the end or was refused
     const CMessageFill* m_pFill = nullptr;  // a filling reader's fill; not owned
     std::vector<uint8_t> m_filled;     // a filling reader: the last block it handed out
+    int32_t m_nFilled = 0;             // a filling reader: the fields it filled
 };

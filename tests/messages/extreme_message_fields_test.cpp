@@ -103,15 +103,17 @@ protected:
     // path node past the grid, an image size other than its own). Its
     // bytes are sent all the same: the writer puts what it must (the
     // image size among them), and the receiver refuses what it refuses.
-    bool Send(uint8_t nSubtype, uint32_t nValue, int32_t nObject)
+    bool Send(uint8_t nSubtype, uint32_t nValue, int32_t nObject, int32_t nOnly = -1)
     {
         CMessageFill fill;
         fill.m_nValue = nValue;
+        fill.m_nOnly = nOnly;
         fill.m_nObject = nObject;
         fill.m_pszText = kText;
         std::unique_ptr<CObjectMessage> pMessage(CObjectMessage::Create(nSubtype));
         CMessageWire wire(fill);
         const bool bBuilt = pMessage->Unmarshal(wire);
+        m_nFields = wire.GetFilledFields();
         std::vector<uint8_t> packet = {0xFF, 'C', nSubtype};
         std::vector<uint8_t> payload;
         pMessage->Marshal(payload);
@@ -128,10 +130,11 @@ protected:
     }
 
     int32_t m_nLocalSlot = 0;  // this machine's slot in the session
+    int32_t m_nFields = 0;     // the integer fields the last message sent was built with
 };
 
-// One word a test, in every integer field of every class, received by the
-// host and by a client.
+// One word a test, in every integer field of every class at once and in
+// each field alone (the others 1), received by the host and by a client.
 TEST_P(ExtremeMessageFields, EveryMessageClassTakesTheWordInEveryField)
 {
     const uint32_t nValue = GetParam();
@@ -152,6 +155,14 @@ TEST_P(ExtremeMessageFields, EveryMessageClassTakesTheWordInEveryField)
                 std::fprintf(stderr, "sweep: subtype %d value 0x%x object %zu slot %d\n", nSubtype, nValue, n,
                              nSlot);
                 nSent += Send(uint8_t(nSubtype), nValue, targets[n % targets.size()]) ? 1 : 0;
+            }
+            // Each field alone, at the creature: a word that one field
+            // refuses does not hide the others.
+            for (int32_t nOnly = 0, nFields = m_nFields; nOnly < nFields; nOnly++) {
+                const std::vector<int32_t> targets = Targets(ResetGame());
+                std::fprintf(stderr, "sweep: subtype %d value 0x%x field %d slot %d\n", nSubtype, nValue, nOnly,
+                             nSlot);
+                Send(uint8_t(nSubtype), nValue, targets.front(), nOnly);
             }
         }
     }
@@ -208,6 +219,17 @@ TEST(ExtremeMessageFieldsFill, FillingReaderGivesEachFieldItsKind)
     wire.Ints32(values, 2, 0x80000000);
     EXPECT_EQ(values[1], 0x80000102u);
     EXPECT_FALSE(wire.IsOk());
+    EXPECT_EQ(wire.GetFilledFields(), 6);  // three integers, two blocks, one run; not the count
+
+    // One field alone takes the word, the others the other value.
+    fill.m_nOnly = 1;
+    fill.m_nOther = 5;
+    CMessageWire one(fill);
+    n8 = 0, n16 = 0, n32 = 0;
+    one.Int(n8), one.Int(n16), one.Int(n32);
+    EXPECT_EQ(n8, 5);
+    EXPECT_EQ(n16, 0x0102);
+    EXPECT_EQ(n32, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ExtremeMessageFields, testing::ValuesIn(kExtremes));

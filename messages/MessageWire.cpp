@@ -195,7 +195,9 @@ uint32_t CMessageWire::NextFillValue()
 
 const uint8_t* CMessageWire::FillBlock(uint32_t nBytes)
 {
-    m_filled.resize(nBytes);
-    FillBytes(m_filled.data(), nBytes);
-    return m_filled.data();
+    if (m_pFill == nullptr)
+        return nullptr;
+    m_pFill->m_block.resize(nBytes);
+    FillBytes(m_pFill->m_block.data(), nBytes);
+    return m_pFill->m_block.data();
 }

@@ -62,6 +62,7 @@ struct CMessageFill {
     int32_t m_nObject = -1;        // every object id
     uint16_t m_nCount = 1;         // every list count
     const char* m_pszText = "";    // every text and resource name
+    mutable std::vector<uint8_t> m_block;  // the last block a reader of this fill handed out
 };
 
 class CMessageWire {
@@ -189,7 +190,7 @@ public:
     const uint8_t* ReadBlock(uint32_t nBytes)
     {
         const uint8_t* p = Get(nBytes);
-        return p != nullptr || m_pFill == nullptr ? p : FillBlock(nBytes);
+        return p != nullptr ? p : FillBlock(nBytes);
     }
     // Reading: the payload is refused (a field read fine but its value is
     // not acceptable). Writing: nothing.
@@ -271,6 +272,8 @@ private:
     void FillBytes(void* pBytes, uint32_t nSize);
     // The value of the next field a filling reader fills.
     uint32_t NextFillValue();
+    // A block that is not there: null, or for a filling reader one of the
+    // fill's value.
     const uint8_t* FillBlock(uint32_t nBytes);
 
     std::vector<uint8_t>* m_pOut = nullptr; // writing: the bytes written, and spare bytes past m_nPos until trimmed
@@ -280,6 +283,5 @@ private:
     bool m_bReading = false;           // a reader
     bool m_bOk = true;                 // reading: no field ran past the end or was refused
     const CMessageFill* m_pFill = nullptr;  // a filling reader's fill; not owned
-    std::vector<uint8_t> m_filled;     // a filling reader: the last block it handed out
     int32_t m_nFilled = 0;             // a filling reader: the fields it filled
 };

@@ -35,7 +35,9 @@ public:
     // pass it.
     void GetFormationOffsets(int16_t nFormation, int32_t nDegrees, int32_t nFlag, std::vector<CPoint>& offsets) const;
     // The degrees of the formation that faces one of the 16 directions.
-    static int32_t FacingToDegrees(int32_t nFacing) { return ((nFacing + 8) * 360 / 16) % 360; }
+    // A facing from a script may be any number: worked out in 64 bits, so
+    // that the degrees of 0..15 are the same and no other value overflows.
+    static int32_t FacingToDegrees(int32_t nFacing) { return int32_t((int64_t(nFacing) + 8) * 360 / 16 % 360); }
 
     explicit CSelectionGroup(int32_t nLeader = -1)
     {

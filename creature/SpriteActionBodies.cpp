@@ -8,6 +8,7 @@
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "effects/GameEffect.h"
+#include "foundation/Saturate.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
@@ -58,7 +59,8 @@ int16_t CGameSprite::NoInterruptAction()
 
 int16_t CGameSprite::PauseScriptsAction()
 {
-    m_nScriptPauseTime = GetCurrentAction().GetInt1() * 15;
+    // Seconds from a script, any 32-bit number: 15 steps each, held to 32 bits.
+    m_nScriptPauseTime = SaturateTo<int32_t>(int64_t(GetCurrentAction().GetInt1()) * 15);
     return kActionDone;
 }
 

@@ -9,6 +9,7 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "effects/GameEffect.h"
+#include "foundation/Saturate.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
@@ -256,7 +257,10 @@ int16_t CGameSprite::MoveByCellOffset()
         return kActionInterruptible;
     const CPoint offset = GetCurrentAction().GetDest();
     const CPoint pt = GetPosition();
-    InsertAction(CScriptAction(kActionMoveToPoint, CPoint(pt.x + offset.x * 16, pt.y + offset.y * 12), 0, 0));
+    // A script's offset in cells may be any number: the point is worked out
+    // in 64 bits and held to 32; a point off the area is no walk.
+    const CPoint goal(SaturateTo<int32_t>(pt.x + int64_t(offset.x) * 16), SaturateTo<int32_t>(pt.y + int64_t(offset.y) * 12));
+    InsertAction(CScriptAction(kActionMoveToPoint, goal, 0, 0));
     return kActionDone;
 }
 

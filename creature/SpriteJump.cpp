@@ -15,6 +15,7 @@
 #include "area/SelectionGroup.h"
 #include "area/Visibility.h"
 #include "creature/GameSprite.h"
+#include "foundation/Saturate.h"
 #include "game/GameMode.h"
 #include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
@@ -135,8 +136,10 @@ int16_t CGameSprite::FollowAtOffset(CGameSprite* pLeader)
     const CPoint anchor = pLeader->m_ptWalkGoal.x == -1 || pLeader->m_ptWalkGoal.y == -1 ? pLeader->GetPosition()
                                                                                          : pLeader->m_ptWalkGoal;
     const CPoint offset = GetCurrentAction().GetDest();
-    const CPoint goal(anchor.x + CAreaSearchMap::kCellWidth * offset.x,
-                      anchor.y + CAreaSearchMap::kCellHeight * offset.y);
+    // A script's offset in cells may be any number: the point is worked out
+    // in 64 bits and held to 32, a goal off the area the path search refuses.
+    const CPoint goal(SaturateTo<int32_t>(anchor.x + int64_t(CAreaSearchMap::kCellWidth) * offset.x),
+                      SaturateTo<int32_t>(anchor.y + int64_t(CAreaSearchMap::kCellHeight) * offset.y));
     if (goal == m_ptWalkGoal && m_bFollowPlanned != 0) {
         m_nFollowSteps = 0;
         return kActionGoesOn;

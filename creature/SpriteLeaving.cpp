@@ -146,7 +146,10 @@ int16_t CGameSprite::LeaveArea(CGameObject* pTarget)
     const int16_t nAction = action.GetActionId();
     const bool bLeavesGame = action.GetString1().IsEmpty();
     const int32_t nSteps = GetTicksInAction();
-    const int32_t nLimit = nAction == kLeaveTimed ? action.GetInt1() * kLeaveStepsPerUnit : kLeaveStepLimit;
+    // The script's limit is any 32-bit number: the product is taken in 64
+    // bits, against which the step count (16 bits) compares the same.
+    const int64_t nLimit =
+        nAction == kLeaveTimed ? int64_t(action.GetInt1()) * kLeaveStepsPerUnit : int64_t(kLeaveStepLimit);
     if (nSteps >= nLimit || m_nSeenByParty <= 0)
         return LeaveAreaNow();
     if (bLeavesGame) {

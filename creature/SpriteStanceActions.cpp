@@ -4,6 +4,7 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "foundation/Numeric.h"
+#include "foundation/Saturate.h"
 #include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
@@ -79,7 +80,9 @@ int16_t CGameSprite::HoldStill()
 int16_t CGameSprite::BerserkStep()
 {
     CScriptAction& action = GetCurrentAction();
-    action.SetInt1(action.GetInt1() - 1);
+    // A count from a script: lowered in 64 bits, so that the lowest value
+    // stays there and ends the rampage rather than wrapping to the highest.
+    action.SetInt1(SaturateTo<int32_t>(int64_t(action.GetInt1()) - 1));
     if (GetBerserkFlag() == 0 || action.GetInt1() <= 0)
         return kActionDone;
 

@@ -14,6 +14,7 @@
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
 #include "foundation/Numeric.h"
+#include "foundation/Saturate.h"
 #include "game/GameRules.h"
 #include "game/GameServices.h"
 #include "game/ObjectTable.h"
@@ -230,11 +231,15 @@ int16_t CGameSprite::RollCastingSurge(const CSpellLink& spell, CGameObject* pTar
     int32_t nOld = 0;
     do {
         CCastModifiers modifiers;
-        int32_t nRoll = RandomRange(100) + 1 + GetActiveStats().GetStat(kSurgeStatRollBonus);
+        // The bonus is any 32-bit amount an effect gave: the roll is summed
+        // wide and held to 32 bits, and stays above the lowest value, so
+        // that its table row (roll - 1) is one too.
+        int64_t nWide = int64_t(RandomRange(100)) + 1 + GetActiveStats().GetStat(kSurgeStatRollBonus);
         if ((GetKit() & kSurgeWildMageKit) != 0 && nLevelFlag != 0) {
             const int32_t nLevel = GetActiveStats().GetArcaneCasterLevel(GetAIType().GetClass());
-            nRoll += nLevel < 2 ? 1 : nLevel;
+            nWide += nLevel < 2 ? 1 : nLevel;
         }
+        int32_t nRoll = SaturateTo<int32_t>(nWide);
         if (nDebug > 0 && nCounter == -1)
             nRoll = nDebug / 2;
         if (bForced)

@@ -23,6 +23,7 @@
 #include "creature/CreatureRecord.h"
 #include "creature/DerivedStats.h"
 #include "creature/GameSprite.h"
+#include "foundation/Saturate.h"
 #include "game/ClassParts.h"
 #include "game/GameRules.h"
 #include "game/VisGame.h"
@@ -55,11 +56,14 @@ int32_t CGameEffectLevel::ApplyEffect(CGameSprite& target)
     CCreatureFileHeader& base = target.GetBaseStats();
     const int32_t nFirst = base.m_level1;
 
+    // The drain is a 16-bit count of levels: the first level less v, or v
+    // percent of it, is worked out in 64 bits and held to that width, so
+    // that no value of v overflows on the way.
     int16_t nDrain = int16_t(v);
     if (nMode == 1)
-        nDrain = int16_t(nFirst - v);
+        nDrain = SaturateTo<int16_t>(int64_t(nFirst) - v);
     else if (nMode == 2)
-        nDrain = int16_t(nFirst * v / 100);
+        nDrain = SaturateTo<int16_t>(int64_t(nFirst) * v / 100);
 
     CDerivedStats& current = target.GetDerivedStats();
     const CDerivedStats unchanged = current;

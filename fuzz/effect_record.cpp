@@ -2,7 +2,10 @@
 // picks the form, the rest is the data. An effect file (taken only when it
 // holds its whole record), one 264-byte record through the factory, its
 // copy and its 48-byte form, and effect-list data of both record sizes
-// (whole records only), written back and read again.
+// (whole records only), written back and read again. An effect that was
+// made is then put on one of a small game's creatures (bit 2 of the first
+// byte: a dead one) and taken up by two of its effect passes, so that the
+// record's numbers reach the effect's own arithmetic.
 #include <SDL.h>
 
 #include <cstddef>
@@ -12,8 +15,10 @@
 #include <memory>
 #include <vector>
 
+#include "creature/GameSprite.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
+#include "fuzz/fuzz_game.h"
 #include "resource/GameResources.h"
 #include "resource/MappedFile.h"
 
@@ -22,9 +27,27 @@ namespace {
 void QuietSdl(void*, int, SDL_LogPriority, const char*) {}
 void QuietResource(const char*) {}
 
+constexpr uint32_t kStateDead = 0x800;
+
+// The effect on the area's first creature, through its effect pass, and the
+// messages that posts run.
+void ApplyToCreature(const CGameEffect& effect, bool bDead)
+{
+    CGameArea& area = fuzz_game::ResetGame(-1);
+    CGameSprite* pSprite = area.GetActors().front().get();
+    if (bDead)
+        pSprite->GetBaseStats().m_generalState |= kStateDead;
+    pSprite->GetTimedEffectList().AddEffect(effect.Copy());
+    for (int i = 0; i < 2; i++) {
+        pSprite->SetEvaluateEffects(true);
+        pSprite->ProcessEffectList();
+    }
+    fuzz_game::App().GetObjectMessageHandler().Update();
+}
+
 // A record's effect, its copy and its 48-byte form; the copy must carry the
 // same record.
-void Exercise(const CEffectRecord& body)
+void Exercise(const CEffectRecord& body, bool bDead)
 {
     std::unique_ptr<CGameEffect> pEffect(CGameEffect::DecodeEffectFromBody(body));
     const uint16_t nOpcode = uint16_t(body.m_nOpcode);
@@ -40,6 +63,7 @@ void Exercise(const CEffectRecord& body)
     std::unique_ptr<CGameEffect> pAgain(CGameEffect::DecodeEffect(*pItem, pt, -1, pt, -1));
     if (pAgain == nullptr)
         abort();
+    ApplyToCreature(*pEffect, bDead);
 }
 
 void ListRoundTrip(const uint8_t* pData, size_t nSize, bool bFull)
@@ -69,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const uint8_t nForm = data[0] % 4;
+    const bool bDead = (data[0] & 4) != 0;
     ++data, --size;
     switch (nForm) {
     case 0: {
@@ -82,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (bParsed) {
             CEffectRecord body;
             memcpy(&body, pRes->GetEffectRecord(), sizeof body);
-            Exercise(body);
+            Exercise(body, bDead);
         }
         break;
     }
@@ -91,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bytes.resize(sizeof(CEffectRecord));
         CEffectRecord body;
         memcpy(&body, bytes.data(), sizeof body);
-        Exercise(body);
+        Exercise(body, bDead);
         break;
     }
     default: {

@@ -79,6 +79,10 @@ void CMessageWire::GetString(CString& str)
     const char* p = pLength != nullptr ? reinterpret_cast<const char*>(Get(ReadLE16(pLength))) : nullptr;
     // A zero inside the bytes ends the text, as it would for any reader.
     int nText = p != nullptr ? int(std::find(p, p + ReadLE16(pLength), '\0') - p) : 0;
+    if (pLength == nullptr && m_pFill != nullptr) {
+        str = m_pFill->m_pszText;
+        return;
+    }
     if (nText == 0)
         str.Empty();  // the shared empty buffer is never written
     else
@@ -94,11 +98,17 @@ void CMessageWire::ResRef(CResRef& resRef)
     uint8_t bytes[8] = {};
     if (const uint8_t* p = Get(8))
         std::memcpy(bytes, p, 8);
+    else if (m_pFill != nullptr)
+        std::memcpy(bytes, m_pFill->m_pszText, std::min<size_t>(8, std::strlen(m_pFill->m_pszText)));
     resRef.CopyResRef(bytes);
 }
 
 void CMessageWire::Count(uint16_t& nCount, uint32_t nMinElementSize)
 {
+    if (m_pFill != nullptr) {
+        nCount = m_pFill->m_nCount;  // a length, not one of the fields the fill sweeps
+        return;
+    }
     Int(nCount);
     if (!Fits(nCount, nMinElementSize))
         nCount = 0;
@@ -112,7 +122,7 @@ void CMessageWire::LargeBytes(void* pBytes, uint32_t nSize)
     }
     const uint8_t* p = Get(nSize);
     if (p == nullptr)
-        std::memset(pBytes, 0, nSize);
+        FillBytes(pBytes, nSize);
     else
         std::memcpy(pBytes, p, nSize);
 }
@@ -132,7 +142,10 @@ void CMessageWire::Ints32(uint32_t* pValues, uint32_t n, uint32_t nLimit)
     }
     const uint8_t* p = Fits(n, 4) ? Get(n * 4) : nullptr;
     if (p == nullptr) {
-        std::fill(pValues, pValues + n, 0u);
+        const uint32_t nFill = m_pFill != nullptr ? NextFillValue() : 0u;
+        std::fill(pValues, pValues + n, nFill);
+        if (m_pFill != nullptr && nFill >= nLimit)
+            Fail();
         return;
     }
     if (CopyLargest(pValues, p, n) >= nLimit)
@@ -164,4 +177,27 @@ int32_t CMessageWire::ResolveReference(int32_t nPlayerId, int32_t nRemoteId)
     if (pGame != nullptr && pGame->GetRemoteIdMap().Find(nPlayerId, nRemoteId, nLocalId))
         return nLocalId;
     return -1;
+}
+
+void CMessageWire::FillBytes(void* pBytes, uint32_t nSize)
+{
+    const uint32_t nFill = m_pFill != nullptr ? NextFillValue() : 0u;
+    auto* p = static_cast<uint8_t*>(pBytes);
+    for (uint32_t i = 0; i < nSize; i++)
+        p[i] = uint8_t(nFill >> (8 * (i % 4)));
+}
+
+uint32_t CMessageWire::NextFillValue()
+{
+    const int32_t nIndex = m_nFilled++;
+    return m_pFill->m_nOnly == -1 || m_pFill->m_nOnly == nIndex ? m_pFill->m_nValue : m_pFill->m_nOther;
+}
+
+const uint8_t* CMessageWire::FillBlock(uint32_t nBytes)
+{
+    if (m_pFill == nullptr)
+        return nullptr;
+    m_pFill->m_block.resize(nBytes);
+    FillBytes(m_pFill->m_block.data(), nBytes);
+    return m_pFill->m_block.data();
 }

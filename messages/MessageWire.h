@@ -53,6 +53,18 @@
 
 class CResRef;
 
+// What a filling reader hands out in place of received bytes (see
+// CMessageWire's filling constructor).
+struct CMessageFill {
+    uint32_t m_nValue = 0;         // the integer fields, cut to their widths; blocks byte by byte
+    int32_t m_nOnly = -1;          // -1 every field takes m_nValue; else only the field of this index does
+    uint32_t m_nOther = 1;         // what the other fields take when m_nOnly picks one
+    int32_t m_nObject = -1;        // every object id
+    uint16_t m_nCount = 1;         // every list count
+    const char* m_pszText = "";    // every text and resource name
+    mutable std::vector<uint8_t> m_block;  // the last block a reader of this fill handed out
+};
+
 class CMessageWire {
 public:
     // A writer that fills the caller's vector from its start. The vector
@@ -66,6 +78,11 @@ public:
     // A reader of a received payload; the bytes are not owned and must stay
     // until reading ends.
     CMessageWire(const uint8_t* pData, uint32_t nSize) : m_pData(pData), m_nSize(nSize), m_bReading(true) {}
+    // A reader of no bytes that gives every field what the fill says, so
+    // that a test or a fuzzer can build a message of any class with its
+    // numbers where it wants them. Only the failure paths of reading look
+    // at the fill: a received payload reads as fast as ever.
+    explicit CMessageWire(const CMessageFill& fill) : m_bReading(true), m_pFill(&fill) {}
     ~CMessageWire() { Trim(); }
 
     bool IsReading() const { return m_bReading; }
@@ -73,6 +90,10 @@ public:
     bool IsOk() const { return m_bOk; }
     // Reading: every byte was used and every field fitted.
     bool IsComplete() const { return m_bOk && m_nPos == m_nSize; }
+    // A filling reader: the fields it filled so far, in reading order (an
+    // integer, a block or a run of integers each one; the index m_nOnly
+    // counts them the same way).
+    int32_t GetFilledFields() const { return m_nFilled; }
     const std::vector<uint8_t>& GetBytes()
     {
         Trim();
@@ -96,7 +117,7 @@ public:
         }
         const uint8_t* p = Get(sizeof(T));
         if (p == nullptr)
-            n = T(0);
+            n = T(m_pFill != nullptr ? NextFillValue() : 0);
         else if constexpr (sizeof(T) == 1)
             n = T(p[0]);
         else if constexpr (sizeof(T) == 2)
@@ -133,7 +154,7 @@ public:
         }
         const uint8_t* p = Get(nSize);
         if (p == nullptr)
-            std::memset(pBytes, 0, nSize);
+            FillBytes(pBytes, nSize);
         else if (nSize > 0)
             std::memcpy(pBytes, p, nSize);
     }
@@ -145,7 +166,7 @@ public:
             return;
         }
         const uint8_t* p = Get(8);
-        nId = p != nullptr ? GetReference(p) : -1;
+        nId = p != nullptr ? GetReference(p) : m_pFill != nullptr ? m_pFill->m_nObject : -1;
     }
     // A list's u16 count; reading refuses a count whose elements could not
     // fit in what is left (nMinElementSize bytes each at least).
@@ -156,8 +177,8 @@ public:
     {
         if (!m_bReading || uint64_t(nCount) * nElementSize <= m_nSize - m_nPos)
             return true;
-        Fail();
-        return false;
+        Exhausted();
+        return m_pFill != nullptr;
     }
     // n 32-bit integers in a row, either way. Reading refuses the payload
     // when one of them is nLimit or more.
@@ -166,7 +187,11 @@ public:
     // would cost a call each. Writing: room to fill before the next field.
     // Reading: the bytes, or null when they are not there (the read fails).
     uint8_t* WriteBlock(uint32_t nBytes) { return Put(nBytes); }
-    const uint8_t* ReadBlock(uint32_t nBytes) { return Get(nBytes); }
+    const uint8_t* ReadBlock(uint32_t nBytes)
+    {
+        const uint8_t* p = Get(nBytes);
+        return p != nullptr ? p : FillBlock(nBytes);
+    }
     // Reading: the payload is refused (a field read fine but its value is
     // not acceptable). Writing: nothing.
     void Refuse()
@@ -222,7 +247,7 @@ private:
     const uint8_t* Get(uint32_t nBytes)
     {
         if (m_nSize - m_nPos < nBytes) {
-            Fail();
+            Exhausted();
             return nullptr;
         }
         const uint8_t* p = m_pData + m_nPos;
@@ -235,6 +260,21 @@ private:
         m_bOk = false;
         m_nSize = m_nPos;
     }
+    // Reading ran out of bytes: a failure, except for a filling reader,
+    // which has none to read and fills each field instead.
+    void Exhausted()
+    {
+        if (m_pFill == nullptr)
+            Fail();
+    }
+    // A block read from no bytes: the fill's value byte by byte (a
+    // received block that is not there reads as zeros).
+    void FillBytes(void* pBytes, uint32_t nSize);
+    // The value of the next field a filling reader fills.
+    uint32_t NextFillValue();
+    // A block that is not there: null, or for a filling reader one of the
+    // fill's value.
+    const uint8_t* FillBlock(uint32_t nBytes);
 
     std::vector<uint8_t>* m_pOut = nullptr; // writing: the bytes written, and spare bytes past m_nPos until trimmed
     const uint8_t* m_pData = nullptr;  // read bytes; not owned
@@ -242,4 +282,6 @@ private:
     uint32_t m_nPos = 0;               // the next byte to read or write
     bool m_bReading = false;           // a reader
     bool m_bOk = true;                 // reading: no field ran past the end or was refused
+    const CMessageFill* m_pFill = nullptr;  // a filling reader's fill; not owned
+    int32_t m_nFilled = 0;             // a filling reader: the fields it filled
 };

@@ -16,6 +16,11 @@ void CObjectMessage::Marshal(std::vector<uint8_t>& payload) const
 bool CObjectMessage::Unmarshal(const uint8_t* pPayload, uint32_t nSize)
 {
     CMessageWire wire(pPayload, nSize);
+    return Unmarshal(wire);
+}
+
+bool CObjectMessage::Unmarshal(CMessageWire& wire)
+{
     wire.Object(m_nTarget);
     if (HasSourceReference())
         wire.Object(m_nSource);

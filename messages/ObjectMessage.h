@@ -163,6 +163,9 @@ public:
     // Reads the payload after the 3-byte head; false when it does not fit
     // exactly (the fields are then unspecified but safe to delete).
     bool Unmarshal(const uint8_t* pPayload, uint32_t nSize);
+    // The same from a reader the caller made: a filling reader builds a
+    // message of the class with the numbers it is given.
+    bool Unmarshal(CMessageWire& wire);
 
     // A new message of the subtype, ready to unmarshal; null when the
     // subtype has no message. The caller owns it.

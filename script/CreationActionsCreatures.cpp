@@ -13,6 +13,7 @@
 #include "area/Visibility.h"
 #include "area/SearchMap.h"
 #include "effects/GameEffect.h"
+#include "foundation/Saturate.h"
 #include "game/GameServices.h"
 #include "messages/GameMessages.h"
 #include "projectile/ProjectileArea.h"
@@ -72,6 +73,10 @@ CPoint NearestOpenCell(CGameArea& area, const CPoint& cell, const uint8_t* pTerr
     return area.GetSearchMap().FindNearestOpenPoint(found, cell.x, cell.y, pTerrain, nSpace, kAnyDirection);
 }
 
+// The farthest cell from the origin a creature enters an area without a
+// search map at: its pixels times the fixed-point scale stay within 32 bits.
+constexpr int32_t kFarthestCell = 65535;
+
 // The area takes the creature, which enters its lists at the cell and its
 // object-name table under its script name.
 CGameSprite* EnterAndName(CGameSprite* pSprite, CGameArea& area, const CPoint& cell)
@@ -80,8 +85,17 @@ CGameSprite* EnterAndName(CGameSprite* pSprite, CGameArea& area, const CPoint& c
     CGameSprite* pOwned = area.AdoptActor(pSprite);
     if (pOwned == nullptr)
         return nullptr;
-    pOwned->AddToArea(&area, CPoint(cell.x * CAreaSearchMap::kCellWidth, cell.y * CAreaSearchMap::kCellHeight), 0,
-                      nList);
+    // A script's point may lie anywhere, and a map without an open cell
+    // answers the cell it was asked about: the creature enters at the
+    // nearest cell of the map, or, in an area without one, at most
+    // kFarthestCell cells out, a position whose fixed-point form it holds.
+    const CAreaSearchMap& map = area.GetSearchMap();
+    const bool bMapped = map.GetWidth() > 0 && map.GetHeight() > 0;
+    const CPoint at(bMapped ? std::clamp(cell.x, 0, map.GetWidth() - 1)
+                            : std::clamp(cell.x, -kFarthestCell, kFarthestCell),
+                    bMapped ? std::clamp(cell.y, 0, map.GetHeight() - 1)
+                            : std::clamp(cell.y, -kFarthestCell, kFarthestCell));
+    pOwned->AddToArea(&area, CPoint(at.x * CAreaSearchMap::kCellWidth, at.y * CAreaSearchMap::kCellHeight), 0, nList);
     CGameVariable named;
     named.SetName(pOwned->GetScriptName());
     named.m_nValue = pOwned->GetId();
@@ -290,7 +304,9 @@ int16_t CGameAIObject::CreateCreatureNearAction(CGameAIObject* pTarget)
     if (pt == CPoint(-1, -1))
         CProjectile::GetTargetPoint(GetId(), &pt, true);
     if (nId == 252)
-        pt = CPoint(pt.x + action.GetDest().x, pt.y + action.GetDest().y);
+        // The script's offset may be any number: summed in 64 bits and held to 32.
+        pt = CPoint(SaturateTo<int32_t>(int64_t(pt.x) + action.GetDest().x),
+                    SaturateTo<int32_t>(int64_t(pt.y) + action.GetDest().y));
     else if (nId == 295)
         pt = action.GetDest();
     if (pArea == nullptr)

@@ -22,6 +22,10 @@ namespace {
 constexpr int kVariableScopeLength = 6;
 constexpr int16_t kSetGlobalWhole = 307;
 constexpr int16_t kSetDice = 364;
+// The most dice one roll throws. The count comes from a script or a peer's
+// action: two billion rolls would hold the game thread for many seconds,
+// and no sum a script could test needs more than a 16-bit count of dice.
+constexpr int32_t kMostDice = 32767;
 constexpr int16_t kRealTimeTimer = 268;
 constexpr int16_t kGiveOwnGold = 118;
 constexpr int16_t kResurrectGlobal = 303;
@@ -94,7 +98,8 @@ int16_t CGameAIObject::SetVariableAction()
     int32_t nValue = action.GetInt1();
     if (action.GetActionId() == kSetDice) {
         nValue = 0;
-        for (int32_t n = 0; n < action.GetInt1(); n++)
+        const int32_t nDice = std::min(action.GetInt1(), kMostDice);
+        for (int32_t n = 0; n < nDice; n++)
             nValue = WrapAdd(nValue, WrapAdd(1, RandomInRange(action.GetInt2(), 0)));
     }
     StoreVariable(strScope, strName, nValue, false);

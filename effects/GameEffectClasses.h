@@ -51,9 +51,9 @@ public:                                                                         
     \
     \
     \
-    X(CGameEffect209, 209) X(CGameEffect210, 210) X(CGameEffect211, 211) X(CGameEffect212, 212) \
-    X(CGameEffect213, 213) X(CGameEffect214, 214) X(CGameEffect216, 216) \
-    X(CGameEffect217, 217) X(CGameEffect218, 218) X(CGameEffect219, 219) \
+    X(CGameEffect211, 211) \
+    X(CGameEffect214, 214) X(CGameEffect216, 216) \
+    X(CGameEffect218, 218) X(CGameEffect219, 219) \
     X(CGameEffect222, 222) \
     X(CGameEffect225, 225) \
     X(CGameEffect231, 231) X(CGameEffect232, 232) \
@@ -830,3 +830,37 @@ CGameEffect* MakeEffectPattern(uint16_t nOpcode, uint32_t nParam2);
 OSTREL_MAGIC_REMOVAL_EFFECT_CLASSES(OSTREL_DECLARE_MAGIC_REMOVAL_EFFECT)
 #undef OSTREL_DECLARE_MAGIC_REMOVAL_EFFECT
 // ==== end of conditions ended and magic removed ====
+
+// ==== Hit-point thresholds and timed removal from play (effects/ThresholdEffects.cpp) ====
+// 209 kills a creature below 60 hit points; 210 stuns one below 90 for a
+// time rolled by its band and luck; 217 puts one below 20 to sleep. 213
+// switches a creature off for a time rolled from the "INTMOD" row of its
+// intelligence and leaves a delayed 212 behind, which switches it on again
+// (or, in a battle after frequent releases, off for a few seconds more).
+#define OSTREL_THRESHOLD_EFFECT_CLASSES(X) X(CGameEffect209, 209) X(CGameEffect212, 212)
+#define OSTREL_DECLARE_THRESHOLD_EFFECT(Name, nOpcode)      \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_THRESHOLD_EFFECT_CLASSES(OSTREL_DECLARE_THRESHOLD_EFFECT)
+#undef OSTREL_DECLARE_THRESHOLD_EFFECT
+// Leaving, the stun and the sleep sound "EFF_E06" at the creature.
+class CGameEffect210 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect210)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+};
+class CGameEffect217 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect217)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+};
+class CGameEffect213 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect213)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    // Rolls the time off (second parameter 0) into the duration field.
+    void OnAddSpecific(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+};
+// ==== end of hit-point thresholds and timed removal from play ====

@@ -43,8 +43,8 @@ public:                                                                         
     X(CGameEffect163, 163) \
     X(CGameEffect168, 168) \
     X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) \
-    X(CGameEffect174, 174) X(CGameEffect175, 175) X(CGameEffect177, 177) X(CGameEffect178, 178) \
-    X(CGameEffect179, 179) X(CGameEffect180, 180) X(CGameEffect181, 181) X(CGameEffect182, 182) \
+    X(CGameEffect174, 174) X(CGameEffect177, 177) \
+    X(CGameEffect182, 182) \
     X(CGameEffect183, 183) X(CGameEffect186, 186) \
     X(CGameEffect192, 192) \
     X(CGameEffect195, 195) X(CGameEffect196, 196) \
@@ -53,7 +53,7 @@ public:                                                                         
     \
     X(CGameEffect211, 211) \
     X(CGameEffect214, 214) X(CGameEffect216, 216) \
-    X(CGameEffect218, 218) X(CGameEffect219, 219) \
+    X(CGameEffect218, 218) \
     X(CGameEffect222, 222) \
     X(CGameEffect225, 225) \
     X(CGameEffect231, 231) X(CGameEffect232, 232) \
@@ -864,3 +864,29 @@ class CGameEffect213 : public CGameEffect {
     void OnRemove(CGameSprite& target) override;
 };
 // ==== end of hit-point thresholds and timed removal from play ====
+
+// ==== Effects keyed to a kind of creature or item (effects/KindKeyedEffects.cpp) ====
+// The second parameter names a field of an object specifier (2 enemy-ally
+// ... 8 alignment, 9 the kit for the holds), the first its value. 178 and
+// 179 add to-hit and damage bonuses against that kind (the record word
+// 0x58 is the bonus), 219 a protection of 2 against it; 180 forbids an item
+// by name, 181 by type (second parameter 0 to wear, else to use).
+#define OSTREL_KIND_KEYED_EFFECT_CLASSES(X) \
+    X(CGameEffect178, 178) X(CGameEffect179, 179) X(CGameEffect180, 180) X(CGameEffect181, 181) \
+    X(CGameEffect219, 219)
+#define OSTREL_DECLARE_KIND_KEYED_EFFECT(Name, nOpcode)     \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_KIND_KEYED_EFFECT_CLASSES(OSTREL_DECLARE_KIND_KEYED_EFFECT)
+#undef OSTREL_DECLARE_KIND_KEYED_EFFECT
+// Opcodes 175 and 185: a living creature of the kind is held (statistic
+// 58, state 0x20, icon 13) while the effect lasts; taking hold it says so
+// and pulses, when the effect texts ask for it.
+class CGameEffect175 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect175)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void DisplayString(CGameSprite& target) override;
+};
+// ==== end of effects keyed to a kind of creature or item ====

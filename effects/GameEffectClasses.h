@@ -43,9 +43,9 @@ public:                                                                         
     X(CGameEffect163, 163) \
     X(CGameEffect168, 168) \
     X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) \
-    X(CGameEffect174, 174) X(CGameEffect177, 177) \
-    X(CGameEffect182, 182) \
-    X(CGameEffect183, 183) X(CGameEffect186, 186) \
+    X(CGameEffect174, 174) \
+    \
+    X(CGameEffect186, 186) \
     X(CGameEffect192, 192) \
     X(CGameEffect195, 195) X(CGameEffect196, 196) \
     \
@@ -68,7 +68,7 @@ public:                                                                         
     X(CGameEffect267, 267) X(CGameEffect269, 269) \
     X(CGameEffect272, 272) X(CGameEffect273, 273) X(CGameEffect274, 274) \
     \
-    X(CGameEffect283, 283) \
+    \
     X(CGameEffect296, 296) X(CGameEffect298, 298) \
     X(CGameEffect304, 304) \
     X(CGameEffect307, 307) X(CGameEffect309, 309) \
@@ -889,4 +889,27 @@ class CGameEffect175 : public CGameEffect {
     int32_t ApplyEffect(CGameSprite& target) override;
     void DisplayString(CGameSprite& target) override;
 };
+// Opcode 177: the effect of the effect file it names, applied against a
+// creature of its kind only, its resistance tested on the first pass that
+// gets that far (the record word 0x58 remembers it); leaving, the carried
+// effect is undone, as for 283.
+class CGameEffect177 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect177)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+};
+class CGameEffect283 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect283)
+    void OnRemove(CGameSprite& target) override;
+};
+// Opcodes 182 and 183 enter the effect of an effect file (the second
+// resource, or the resource) in the lists by name and by value.
+#define OSTREL_EFFECT_FILE_LIST_CLASSES(X) X(CGameEffect182, 182) X(CGameEffect183, 183)
+#define OSTREL_DECLARE_EFFECT_FILE_LIST(Name, nOpcode)      \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_EFFECT_FILE_LIST_CLASSES(OSTREL_DECLARE_EFFECT_FILE_LIST)
+#undef OSTREL_DECLARE_EFFECT_FILE_LIST
 // ==== end of effects keyed to a kind of creature or item ====

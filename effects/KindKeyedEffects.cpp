@@ -5,12 +5,16 @@
 
 #include "effects/GameEffectClasses.h"
 
+#include <memory>
+#include <utility>
+
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "creature/SpriteEffectPass.h"
 #include "game/GameOptions.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
+#include "resource/Res.h"
 
 namespace {
 
@@ -161,5 +165,101 @@ int32_t CGameEffect181::ApplyEffect(CGameSprite& target)
     entry.m_nType = GetParam1();
     entry.m_nValue = GetParam2();
     (GetParam2() == 0 ? stats.m_itemRestrictions2 : stats.m_itemRestrictions6).push_back(std::move(entry));
+    return 1;
+}
+
+namespace {
+
+constexpr uint32_t kCarrierPassed = 1;  // record word 0x58: the carried effect's resistance held
+
+// The effect of the effect file of that name; null without one.
+CGameEffect* EffectOfFile(const CResRef& name)
+{
+    CResHelper<RES_TYPE_EFF> file;
+    file.SetResRef(name);
+    return file.CreateEffect();
+}
+
+// The enemy-ally kind, for the carrier, goes through the specifier match
+// the scripts use.
+bool CarrierKindMatches(const CGameSprite& target, uint32_t nField, uint32_t nValue)
+{
+    if (nField != 2)
+        return IsOfKind(target, nField, nValue);
+    CObjectSpecifier pattern(0, 0, 0, 0, 0, 0, 0, -1);
+    pattern.SetEnemyAlly(uint8_t(nValue));
+    return target.GetAIType().Matches(pattern, false, false, false);
+}
+
+void UndoCarried(const CGameEffect& carrier, CGameSprite& target)
+{
+    std::unique_ptr<CGameEffect> pCarried(EffectOfFile(carrier.GetResRef()));
+    if (pCarried != nullptr)
+        pCarried->OnRemove(target);
+}
+
+}  // namespace
+
+int32_t CGameEffect177::ApplyEffect(CGameSprite& target)
+{
+    if (!CarrierKindMatches(target, GetParam2(), GetParam1())) {
+        SetDone(true);
+        return 1;
+    }
+    std::unique_ptr<CGameEffect> pCarried(EffectOfFile(GetResRef()));
+    if (pCarried == nullptr)
+        return 1;
+    CEffectRecord& carried = pCarried->GetRecord();
+    pCarried->SetSourcePoint(GetSourcePoint());
+    pCarried->SetSourceId(GetSourceId(), GetSecondObjectId());
+    pCarried->SetTargetPoint(GetTargetPoint().x, GetTargetPoint().y);
+    pCarried->SetDuration(GetDuration());
+    pCarried->SetTiming(GetTimingMode());
+    carried.m_nFirstApply = GetRecord().m_nFirstApply;
+    if (GetRecord().m_nParam3 == 0) {
+        // The test writes its report bits into the creature's round rolls.
+        uint8_t* r = const_cast<uint8_t*>(target.GetRoundRolls());
+        if (!pCarried->CheckSaveAndResistance(target, r, r + 1, r + 2, r + 3, r + 4, r + 5, r + 6)) {
+            SetDone(true);
+            return 1;
+        }
+        GetRecord().m_nParam3 = kCarrierPassed;
+    }
+    pCarried->ApplyEffect(target);
+    if (pCarried->IsDone())
+        SetDone(true);
+    GetRecord().m_nFirstApply = carried.m_nFirstApply;
+    return 1;
+}
+
+void CGameEffect177::OnRemove(CGameSprite& target)
+{
+    UndoCarried(*this, target);
+}
+
+void CGameEffect283::OnRemove(CGameSprite& target)
+{
+    UndoCarried(*this, target);
+}
+
+int32_t CGameEffect182::ApplyEffect(CGameSprite& target)
+{
+    CItemRestrictionByResRef entry;
+    entry.m_item = GetResRef();
+    entry.m_nValue = uint32_t(-1);
+    CResRef file;
+    file.CopyResRef(reinterpret_cast<const uint8_t*>(GetRecord().m_resRef2));
+    entry.m_effect = CEffectCopy(EffectOfFile(file));
+    target.GetDerivedStats().m_itemRestrictions3.push_back(std::move(entry));
+    return 1;
+}
+
+int32_t CGameEffect183::ApplyEffect(CGameSprite& target)
+{
+    CItemRestrictionByType entry;
+    entry.m_nType = GetParam2();
+    entry.m_nValue = GetParam1();
+    entry.m_effect = CEffectCopy(EffectOfFile(GetResRef()));
+    target.GetDerivedStats().m_itemRestrictions4.push_back(std::move(entry));
     return 1;
 }

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
 #include "effects/GameEffect.h"
 #include "effects/creature_area_fixture.h"
+#include "effects/effect_writer.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 
@@ -27,6 +29,14 @@ protected:
     void SetUp() override
     {
         CreatureAreaTest::SetUp();
+        // Statistic 70 set, taking hold always or never.
+        effect_writer::Record carried;
+        carried.opcode = 165, carried.timing = 1;
+        std::vector<uint8_t> bytes = effect_writer::WriteFile(carried);
+        WriteOverride("OSPASS.eff", std::string(bytes.begin(), bytes.end()));
+        carried.probLower = 100, carried.probUpper = 100;
+        bytes = effect_writer::WriteFile(carried);
+        WriteOverride("OSFAIL.eff", std::string(bytes.begin(), bytes.end()));
         StartInArea("OSKIND", 13, 3000, false);
     }
 
@@ -144,6 +154,37 @@ TEST_F(KindKeyedFixture, KindKeyedEffectForbidsItemsByNameAndType)
     EXPECT_EQ(s.m_itemRestrictions2[0].m_nType, 12u);
     ASSERT_EQ(s.m_itemRestrictions6.size(), 1u);
     EXPECT_EQ(s.m_itemRestrictions6[0].m_nType, 35u);
+}
+
+TEST_F(KindKeyedFixture, KindKeyedEffectCarriesAFileEffectTestedOnce)
+{
+    struct Case {
+        const char* pszFile;
+        uint32_t nParam1;       // general kind
+        uint32_t nPassedBefore; // record word 0x58
+        bool bApplied, bDone;
+        uint32_t nPassedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"OSPASS", 1, 0, true, false, 1},
+        {"OSFAIL", 1, 0, false, true, 0},   // its test fails: the carrier ends
+        {"OSFAIL", 1, 1, true, false, 1},   // tested before: applied without one
+        {"OSPASS", 2, 0, false, true, 0},   // another kind
+        {"OSNONE", 1, 0, false, false, 0},  // no such file: waits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszFile);
+        CGameSprite* p = Enter();
+        CItemEffectRecord record = effect_fixture::EffectRecord(177, 9, c.nParam1, 3);
+        std::memcpy(record.m_resRef, c.pszFile, std::strlen(c.pszFile));
+        std::unique_ptr<CGameEffect> pCarrier(MakeEffect(record));
+        pCarrier->GetRecord().m_nParam3 = c.nPassedBefore;
+        p->GetDerivedStats().m_stat70 = 0;
+        pCarrier->ApplyEffect(*p);
+        EXPECT_EQ(p->GetDerivedStats().m_stat70 == 1, c.bApplied);
+        EXPECT_EQ(pCarrier->IsDone(), c.bDone);
+        EXPECT_EQ(pCarrier->GetRecord().m_nParam3, c.nPassedAfter);
+    }
 }
 
 }  // namespace kind_keyed_test

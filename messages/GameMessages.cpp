@@ -723,8 +723,10 @@ void CMessageCreatureState::Run()
         pArea = pGame->GetLoadedArea(name);
     }
     // The walk and the search map take the point as it stands: one off the
-    // area refuses the whole message.
-    if (!CGameSprite::IsOnArea(pArea, m_pos)) {
+    // area refuses the whole message. A creature in no area has no place,
+    // (-1, -1), and its state still holds.
+    const bool bNoPlace = m_strArea.CompareNoCase("NO_AREA") == 0 && m_pos == CPoint(-1, -1);
+    if (!bNoPlace && !CGameSprite::IsOnArea(pArea, m_pos)) {
         SDL_Log("Creature state message for %d: the point (%d, %d) lies off area %s; refused", GetTarget(),
                 m_pos.x, m_pos.y, static_cast<const char*>(m_strArea));
         return;

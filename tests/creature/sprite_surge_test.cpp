@@ -364,7 +364,8 @@ TEST_F(SurgeOutcome, EveryRollByItsRow)
         {{63}, {own + "@T", own + "@T", own + "@T", own + "@T"}, 5},
         {{49}, {}, 1},
         {{51}, {own + "@T", own + "@T"}, 2, 31740},
-        {{9}, {"SPWM109@P"}, 0, 31725},
+        // A shot at a point delivers nothing yet, so no spell's name is seen.
+        {{9}, {"@P"}, 0, 31725},
     };
     std::set<int> covered;
     auto visuals = [&] {

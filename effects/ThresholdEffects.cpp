@@ -153,6 +153,10 @@ void CGameEffect213::OnAddSpecific(CGameSprite& target)
     // Worked out in 64 bits: the end must not wrap past the clock.
     const int64_t nEnd = int64_t(WorldTime()) + nTotal * kTicksPerRolledPoint;
     SetDuration(uint32_t(std::clamp<int64_t>(nEnd, 0, UINT32_MAX)));
+    // The field now holds the end itself, which a relative timing would
+    // count from now a second time.
+    if (GetTimingMode() == 0 || GetTimingMode() == 10)
+        SetTiming(kTimingEndTime);
 }
 
 int32_t CGameEffect213::ApplyEffect(CGameSprite& target)

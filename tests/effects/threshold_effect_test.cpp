@@ -171,7 +171,8 @@ TEST_F(ThresholdFixture, ImprisonmentEndsWithItsDelayedRelease)
     CGameSprite* p = Enter(50);
     Settle(p);
     SeedRandom(5);
-    p->AddEffect(MakeEffect(213, 1, 0, 0), 1, 1, 1);
+    // Given for a time that the roll replaces.
+    p->AddEffect(MakeEffect(213, 0, 0, 0, 5), 1, 1, 1);
     const CGameEffect* pHold = p->GetTimedEffectList().GetEffect(213);
     ASSERT_NE(pHold, nullptr);
     const CGameEffect* pRelease = p->GetTimedEffectList().GetEffect(212);

@@ -108,10 +108,11 @@ bool CGameEffect::CheckSaveAndResistance(CGameSprite& target, uint8_t* pDeath, u
             return repel(kTurned);
         if (bSpellParent && !s.m_resRefs207.empty() && CDerivedStats::ContainsResRef(s.m_resRefs207, ParentResRef(r)))
             return repel(kTurned);
+        // The turning counters wear down the stopping ones' counts.
         if (AnyOf(s.m_pairs227, r.m_nSchool))
-            return repel({true, 227, 0, -1, 0, 0});
+            return repel({true, 223, 0, -1, 0, 0});
         if (AnyOf(s.m_pairs228, r.m_nSecondaryType))
-            return repel({true, 228, 0, -1, 0, 0});
+            return repel({true, 226, 0, -1, 0, 0});
         if (bLevelChecks && CDerivedStats::IsLevelPairCovered(s.m_spellLevelE, nLevel))
             return repel({true, 259, 1, -1, 0, 1});
         if (bLevelChecks && CDerivedStats::IsLevelPairCovered(s.m_spellLevelD, nLevel))

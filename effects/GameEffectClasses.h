@@ -35,42 +35,23 @@ public:                                                                         
     X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) \
     X(CGameEffectCastingGlow, 140) X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) X(CGameEffectReplaceItem, 143) \
     X(CGameEffectDisableSpellType, 145) X(CGameEffectCastSpell, 146) X(CGameEffectLearnSpell, 147) \
-    X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) \
-    X(CGameEffect161, 161) \
-    X(CGameEffect162, 162) X(CGameEffect163, 163) X(CGameEffect164, 164) \
+    X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) X(CGameEffect163, 163) \
     X(CGameEffect168, 168) \
     X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) \
-    X(CGameEffect174, 174) X(CGameEffect175, 175) X(CGameEffect177, 177) X(CGameEffect178, 178) \
-    X(CGameEffect179, 179) X(CGameEffect180, 180) X(CGameEffect181, 181) X(CGameEffect182, 182) \
-    X(CGameEffect183, 183) X(CGameEffect186, 186) \
+    X(CGameEffect174, 174) \
+    \
+    X(CGameEffect186, 186) \
     X(CGameEffect192, 192) \
     X(CGameEffect195, 195) X(CGameEffect196, 196) \
-    X(CGameEffect197, 197) X(CGameEffect198, 198) X(CGameEffect199, 199) X(CGameEffect200, 200) \
-    X(CGameEffect201, 201) X(CGameEffect202, 202) X(CGameEffect203, 203) X(CGameEffect204, 204) \
-    X(CGameEffect205, 205) X(CGameEffect206, 206) X(CGameEffect207, 207) \
-    X(CGameEffect209, 209) X(CGameEffect210, 210) X(CGameEffect211, 211) X(CGameEffect212, 212) \
-    X(CGameEffect213, 213) X(CGameEffect214, 214) X(CGameEffect216, 216) \
-    X(CGameEffect217, 217) X(CGameEffect219, 219) X(CGameEffect220, 220) \
-    X(CGameEffect221, 221) X(CGameEffect222, 222) X(CGameEffect223, 223) X(CGameEffect224, 224) \
-    X(CGameEffect225, 225) X(CGameEffect226, 226) X(CGameEffect227, 227) X(CGameEffect228, 228) \
-    X(CGameEffect229, 229) X(CGameEffect230, 230) X(CGameEffect231, 231) X(CGameEffect232, 232) \
-    X(CGameEffect234, 234) X(CGameEffect236, 236) \
-    X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) X(CGameEffect240, 240) \
-    X(CGameEffect242, 242) X(CGameEffect243, 243) X(CGameEffect244, 244) \
-    X(CGameEffect248, 248) X(CGameEffect249, 249) \
-    X(CGameEffect252, 252) X(CGameEffect253, 253) \
+    X(CGameEffect211, 211) X(CGameEffect214, 214) X(CGameEffect216, 216) X(CGameEffect222, 222) \
+    X(CGameEffect225, 225) X(CGameEffect231, 231) X(CGameEffect232, 232) X(CGameEffect234, 234) \
+    X(CGameEffect236, 236) X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) \
+    X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect252, 252) X(CGameEffect253, 253) \
     X(CGameEffect254, 254) X(CGameEffect256, 256) X(CGameEffect257, 257) X(CGameEffect258, 258) \
-    X(CGameEffect260, 260) X(CGameEffect261, 261) \
-    X(CGameEffect264, 264) X(CGameEffect265, 265) X(CGameEffect266, 266) \
-    X(CGameEffect267, 267) X(CGameEffect269, 269) X(CGameEffect270, 270) \
-    X(CGameEffect273, 273) X(CGameEffect274, 274) \
-    X(CGameEffect279, 279) \
-    X(CGameEffect283, 283) \
-    X(CGameEffect296, 296) X(CGameEffect298, 298) \
-    X(CGameEffect304, 304) \
-    X(CGameEffect307, 307) X(CGameEffect309, 309) \
-    X(CGameEffect311, 311) \
-    X(CGameEffect316, 316) X(CGameEffect319, 319) X(CGameEffect320, 320) X(CGameEffect321, 321)
+    X(CGameEffect260, 260) X(CGameEffect265, 265) X(CGameEffect267, 267) X(CGameEffect269, 269) \
+    X(CGameEffect273, 273) X(CGameEffect274, 274) X(CGameEffect296, 296) X(CGameEffect298, 298) \
+    X(CGameEffect304, 304) X(CGameEffect307, 307) X(CGameEffect309, 309) X(CGameEffect311, 311) \
+    X(CGameEffect316, 316) X(CGameEffect319, 319) X(CGameEffect320, 320)
 
 #define OSTREL_DECLARE_PLAIN_EFFECT(Name, nOpcode) \
     class Name : public CGameEffect {              \
@@ -778,6 +759,22 @@ class CGameEffect235 : public CGameEffect {
     X(CGameEffectSanctuary, 153) X(CGameEffect154, 154) X(CGameEffect155, 155) X(CGameEffect156, 156) \
     X(CGameEffect157, 157) X(CGameEffect158, 158) X(CGameEffect159, 159)
 #define OSTREL_DECLARE_OVERLAY_EFFECT(Name, nOpcode)        \
+// ==== Removing effects, draining and restoring (effects/RemovalEffects.cpp) ====
+// One-shot unless said: 240 takes portrait icons of the second parameter,
+// 242 confusion, 266 opcode-206 effects of the resource, 270 opcode-165
+// effects (statistic 70 cleared) out of both lists; 279 unlocks the action
+// button of the second parameter (below 14; any other stays and does
+// nothing) and takes its opcode-144 locks of that resource. 321 removes the
+// effects of its resource's source from the equipped list (second parameter
+// 1), the timed list (2) or both, and stays to do it again. 243 drains item
+// charges, 244 spends wizard spells, 261 gives one spell back and 264 drops
+// the first droppable item of the slots searched.
+#define OSTREL_REMOVAL_EFFECT_CLASSES(X) \
+    X(CGameEffect240, 240) X(CGameEffect242, 242) X(CGameEffect243, 243) X(CGameEffect244, 244) \
+    X(CGameEffect261, 261) X(CGameEffect264, 264) X(CGameEffect266, 266) X(CGameEffect270, 270) \
+    X(CGameEffect279, 279) X(CGameEffect321, 321)
+
+#define OSTREL_DECLARE_REMOVAL_EFFECT(Name, nOpcode)        \
     class Name : public CGameEffect {                        \
         OSTREL_EFFECT_MEMBERS(Name)                          \
         int32_t ApplyEffect(CGameSprite& target) override;   \
@@ -813,6 +810,25 @@ class CGameEffect314 : public CGameEffect {
     X(CGameEffectNonCumulativeChant, 131) X(CGameEffectNonCumulativeDrawUponHolyMight, 132) \
     X(CGameEffectNonCumulativeLuck, 133) X(CGameEffectNonCumulativeChantBad, 137)
 #define OSTREL_DECLARE_STAT_STATE_EFFECT(Name, nOpcode)     \
+OSTREL_REMOVAL_EFFECT_CLASSES(OSTREL_DECLARE_REMOVAL_EFFECT)
+#undef OSTREL_DECLARE_REMOVAL_EFFECT
+// ==== end of removing effects, draining and restoring ====
+
+// ==== Spell protections and turning (effects/ProtectionEffects.cpp) ====
+// Each writes one entry of the protection lists that the resistance check
+// reads, on every build while it lasts: 197 a projectile type, 198 a
+// pattern of an opcode (none for an opcode without a class), 199 a level
+// flag, 200 and 201 the turning and absorbing level pairs (ending once
+// their first parameter falls below 1), 202-205 schools and secondary
+// types turned or stopped, 206 and 207 spell names stopped or turned, 223,
+// 226, 227 and 228 counted schools and secondary types (ending at a count
+// below 1).
+#define OSTREL_PROTECTION_EFFECT_CLASSES(X) \
+    X(CGameEffect197, 197) X(CGameEffect198, 198) X(CGameEffect199, 199) X(CGameEffect202, 202) \
+    X(CGameEffect203, 203) X(CGameEffect204, 204) X(CGameEffect205, 205) X(CGameEffect206, 206) \
+    X(CGameEffect207, 207) X(CGameEffect223, 223) X(CGameEffect226, 226) X(CGameEffect227, 227) \
+    X(CGameEffect228, 228)
+#define OSTREL_DECLARE_PROTECTION_EFFECT(Name, nOpcode)     \
     class Name : public CGameEffect {                        \
         OSTREL_EFFECT_MEMBERS(Name)                          \
         int32_t ApplyEffect(CGameSprite& target) override;   \
@@ -820,3 +836,126 @@ class CGameEffect314 : public CGameEffect {
 OSTREL_STAT_STATE_CLASSES(OSTREL_DECLARE_STAT_STATE_EFFECT)
 #undef OSTREL_DECLARE_STAT_STATE_EFFECT
 // ==== end of the statistic and state effects ====
+OSTREL_PROTECTION_EFFECT_CLASSES(OSTREL_DECLARE_PROTECTION_EFFECT)
+#undef OSTREL_DECLARE_PROTECTION_EFFECT
+
+// The level pairs; leaving, they sound "EFF_E02" at the creature.
+class CGameEffect200 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect200)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+};
+class CGameEffect201 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect201)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+};
+// The sound a level protection makes as it ends.
+void PlayProtectionEndSound(CGameSprite& target);
+
+// An effect of the opcode made as the factory makes it, without source or
+// target, its second parameter set; null for an opcode that has no class.
+CGameEffect* MakeEffectPattern(uint16_t nOpcode, uint32_t nParam2);
+// ==== end of spell protections and turning ====
+
+// ==== Conditions ended and magic removed (effects/MagicRemovalEffects.cpp) ====
+// One application each: 161 ends panic (its effects and icon 36), 162 a
+// hold (109 and 175, icon 13, statistic 58), 164 intoxication (94 and the
+// record's byte), 224 the opcode-216 effects; 220 and 229 take the effects
+// of the school in the second parameter up to the power in the first (229
+// only the strongest group), 221 and 230 those of the secondary type, with
+// the line the "MSCHOOL" or "MSECTYPE" row names.
+#define OSTREL_MAGIC_REMOVAL_EFFECT_CLASSES(X) \
+    X(CGameEffect161, 161) X(CGameEffect162, 162) X(CGameEffect164, 164) X(CGameEffect224, 224) \
+    X(CGameEffect220, 220) X(CGameEffect221, 221) X(CGameEffect229, 229) X(CGameEffect230, 230)
+#define OSTREL_DECLARE_MAGIC_REMOVAL_EFFECT(Name, nOpcode)  \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_MAGIC_REMOVAL_EFFECT_CLASSES(OSTREL_DECLARE_MAGIC_REMOVAL_EFFECT)
+#undef OSTREL_DECLARE_MAGIC_REMOVAL_EFFECT
+// ==== end of conditions ended and magic removed ====
+
+// ==== Hit-point thresholds and timed removal from play (effects/ThresholdEffects.cpp) ====
+// 209 kills a creature below 60 hit points; 210 stuns one below 90 for a
+// time rolled by its band and luck; 217 puts one below 20 to sleep. 213
+// switches a creature off for a time rolled from the "INTMOD" row of its
+// intelligence and leaves a delayed 212 behind, which switches it on again
+// (or, in a battle after frequent releases, off for a few seconds more).
+#define OSTREL_THRESHOLD_EFFECT_CLASSES(X) X(CGameEffect209, 209) X(CGameEffect212, 212)
+#define OSTREL_DECLARE_THRESHOLD_EFFECT(Name, nOpcode)      \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_THRESHOLD_EFFECT_CLASSES(OSTREL_DECLARE_THRESHOLD_EFFECT)
+#undef OSTREL_DECLARE_THRESHOLD_EFFECT
+// Leaving, the stun and the sleep sound "EFF_E06" at the creature.
+class CGameEffect210 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect210)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+};
+class CGameEffect217 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect217)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+};
+class CGameEffect213 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect213)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    // Rolls the time off (second parameter 0) into the duration field.
+    void OnAddSpecific(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+};
+// ==== end of hit-point thresholds and timed removal from play ====
+
+// ==== Effects keyed to a kind of creature or item (effects/KindKeyedEffects.cpp) ====
+// The second parameter names a field of an object specifier (2 enemy-ally
+// ... 8 alignment, 9 the kit for the holds), the first its value. 178 and
+// 179 add to-hit and damage bonuses against that kind (the record word
+// 0x58 is the bonus), 219 a protection of 2 against it; 180 forbids an item
+// by name, 181 by type (second parameter 0 to wear, else to use).
+#define OSTREL_KIND_KEYED_EFFECT_CLASSES(X) \
+    X(CGameEffect178, 178) X(CGameEffect179, 179) X(CGameEffect180, 180) X(CGameEffect181, 181) \
+    X(CGameEffect219, 219)
+#define OSTREL_DECLARE_KIND_KEYED_EFFECT(Name, nOpcode)     \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_KIND_KEYED_EFFECT_CLASSES(OSTREL_DECLARE_KIND_KEYED_EFFECT)
+#undef OSTREL_DECLARE_KIND_KEYED_EFFECT
+// Opcodes 175 and 185: a living creature of the kind is held (statistic
+// 58, state 0x20, icon 13) while the effect lasts; taking hold it says so
+// and pulses, when the effect texts ask for it.
+class CGameEffect175 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect175)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void DisplayString(CGameSprite& target) override;
+};
+// Opcode 177: the effect of the effect file it names, applied against a
+// creature of its kind only, its resistance tested on the first pass that
+// gets that far (the record word 0x58 remembers it); leaving, the carried
+// effect is undone, as for 283.
+class CGameEffect177 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect177)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+};
+class CGameEffect283 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect283)
+    void OnRemove(CGameSprite& target) override;
+};
+// Opcodes 182 and 183 enter the effect of an effect file (the second
+// resource, or the resource) in the lists by name and by value.
+#define OSTREL_EFFECT_FILE_LIST_CLASSES(X) X(CGameEffect182, 182) X(CGameEffect183, 183)
+#define OSTREL_DECLARE_EFFECT_FILE_LIST(Name, nOpcode)      \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_EFFECT_FILE_LIST_CLASSES(OSTREL_DECLARE_EFFECT_FILE_LIST)
+#undef OSTREL_DECLARE_EFFECT_FILE_LIST
+// ==== end of effects keyed to a kind of creature or item ====

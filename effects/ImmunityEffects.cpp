@@ -8,17 +8,15 @@ namespace {
 
 constexpr uint16_t kOpcodePortraitIcon = 142;
 
-// A pattern of the opcode made as the factory makes it, without source or
-// target; null for an opcode that has no class.
-CGameEffect* MakePattern(uint16_t nOpcode, uint32_t nParam2)
+}  // namespace
+
+CGameEffect* MakeEffectPattern(uint16_t nOpcode, uint32_t nParam2)
 {
     CItemEffectRecord record;
     InitItemEffect(record, nOpcode);
     record.m_nParam2 = nParam2;
     return CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
 }
-
-}  // namespace
 
 int32_t CGameEffectImmunityToProjectile::ApplyEffect(CGameSprite& target)
 {
@@ -47,7 +45,7 @@ int32_t CGameEffectProtectionFromCreature::ApplyEffect(CGameSprite& target)
 int32_t CGameEffectImmunityToEffect::ApplyEffect(CGameSprite& target)
 {
     // An opcode without a class stops nothing: no pattern is kept.
-    if (CGameEffect* pPattern = MakePattern(uint16_t(GetParam2() & 0xFFFF), 0)) {
+    if (CGameEffect* pPattern = MakeEffectPattern(uint16_t(GetParam2() & 0xFFFF), 0)) {
         pPattern->SetMatchOpcodeOnly();
         target.GetDerivedStats().m_effectImmunities.emplace_back(pPattern);
     }
@@ -56,7 +54,7 @@ int32_t CGameEffectImmunityToEffect::ApplyEffect(CGameSprite& target)
 
 int32_t CGameEffect169::ApplyEffect(CGameSprite& target)
 {
-    if (CGameEffect* pPattern = MakePattern(kOpcodePortraitIcon, GetParam2())) {
+    if (CGameEffect* pPattern = MakeEffectPattern(kOpcodePortraitIcon, GetParam2())) {
         pPattern->SetMatchOpcodeAndParam2(true);
         target.GetDerivedStats().m_effectImmunities.emplace_back(pPattern);
     }

@@ -63,9 +63,11 @@ void CRepelledEffectQueue::Add(CGameEffect* pCopy, int32_t nLevels, int32_t nOpc
                 pEntry->m_pProjectile->AddEffect(pOwned.release());
             return;
         }
+    }
+    // Only a copy that joins no entry is dropped for a text already waiting.
+    for (const std::unique_ptr<CRepelledEffect>& pEntry : m_entries)
         if (pEntry->m_nTextStrref == nTextStrref)
             return;
-    }
 
     auto pEntry = std::make_unique<CRepelledEffect>();
     pEntry->m_nLevels = nLevels;

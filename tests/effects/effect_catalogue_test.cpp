@@ -382,7 +382,8 @@ TEST_F(CatalogueFixture, CarriedEffectRemovalThroughTheEffectFile)
     m_pTarget->AddPortraitIcon(8);
     EXPECT_TRUE(List().RemoveFirstEffect(*m_pTarget, 74, nullptr));
     EXPECT_EQ(Tags(), (TagList{2, 4}));
-    EXPECT_TRUE(m_pTarget->HasPortraitIcon(8));
+    // The list leaves the carried effect alone; the carrier, leaving, undoes it.
+    EXPECT_FALSE(m_pTarget->HasPortraitIcon(8));
     EXPECT_FALSE(List().RemoveFirstEffect(*m_pTarget, 74, nullptr, 0, "OSOTHER"));
     EXPECT_EQ(Tags(), (TagList{2, 4}));
 

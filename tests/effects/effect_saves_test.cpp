@@ -6,6 +6,7 @@
 // effects that fill the lists. Rolls are given byte by byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include "creature/GameSprite.h"
+#include "creature/cre_writer.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectClasses.h"
 #include "effects/RepelledEffectQueue.h"
 #include "effects/effect_writer.h"
 #include "game/state_fixture.h"
+#include "messages/GameMessages.h"
 #include "projectile/ProjectileArea.h"
 #include "projectile/fired_shots.h"
 #include "resource/TlkTable.h"
@@ -174,8 +177,8 @@ TEST_F(SaveAndResistTest, EachProtectionQueuesItsRepelValues)
         {"202 school", [](CDerivedStats& s, auto&) { s.m_values202 = {2}; }, true, false, -1, 0, 0, -1, 0, 0},
         {"203 type", [](CDerivedStats& s, auto&) { s.m_values203 = {5}; }, true, false, -1, 0, 0, -1, 0, 0},
         {"207 spell", [&](CDerivedStats& s, auto&) { s.m_resRefs207.push_back({spell, 0}); }, true, false, -1, 0, 0, -1, 0, 0},
-        {"227 school count", [](CDerivedStats& s, auto&) { s.m_pairs227 = {{2, 1}}; }, true, false, 3, 227, 0, -1, 0, 0},
-        {"228 type count", [](CDerivedStats& s, auto&) { s.m_pairs228 = {{5, 1}}; }, true, false, 3, 228, 0, -1, 0, 0},
+        {"227 school count", [](CDerivedStats& s, auto&) { s.m_pairs227 = {{2, 1}}; }, true, false, 3, 223, 0, -1, 0, 0},
+        {"228 type count", [](CDerivedStats& s, auto&) { s.m_pairs228 = {{5, 1}}; }, true, false, 3, 226, 0, -1, 0, 0},
         {"259 level count", [](CDerivedStats& s, auto&) { s.m_spellLevelE[3] = {1, 2}; }, true, true, 3, 259, 1, -1, 0, 1},
         {"201 level count", [](CDerivedStats& s, auto&) { s.m_spellLevelD[3] = {1, 2}; }, true, true, 3, 201, 1, kBlockedText, 0, 0},
         {"204 school", [](CDerivedStats& s, auto&) { s.m_values204 = {2}; }, true, false, 3, 201, 1, kBlockedText, 1, 0},
@@ -528,21 +531,37 @@ TEST_F(RepelledQueueTest, TypeWithoutProjectileWearsDownWithoutBounce)
 
 TEST_F(RepelledQueueTest, AbsorbedLevelsAreGivenBack)
 {
-    m_pTarget->GetActiveStats().m_spellLevelE[3] = {1, 4};
+    // A wizard with one spent spell at each of levels 2, 3 and 4.
+    cre_writer::Creature c;
+    c.klass = 1, c.levels[0] = 12;
+    for (uint16_t nLevel = 0; nLevel < 4; nLevel++) {
+        cre_writer::MemorizationInfo info;
+        info.level = nLevel, info.memorizable = 2, info.afterEffects = 2;
+        info.index = uint32_t(c.memorized.size());
+        if (nLevel > 0) {
+            c.memorized.push_back({"OSBOLT" + std::to_string(nLevel + 1), 0, 0});
+            info.count = 1;
+        }
+        c.infos.push_back(info);
+    }
+    std::vector<uint8_t> bytes = cre_writer::Write(c);
+    auto* pWizard = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "saves");
+    pWizard->AddToArea(m_pArea, CPoint(250, 250), 0, CGameArea::kListFront);
+    pWizard->GetActiveStats().m_spellLevelE[3] = {1, 4};
     effect_writer::Record guard = Spell(259);
     guard.param1 = 4;
-    m_pTarget->GetEquippedEffectList().AddEffect(Make(guard, m_pTarget));
+    pWizard->GetEquippedEffectList().AddEffect(Make(guard, pWizard));
     Rolls rolls;
-    EXPECT_FALSE(Takes(Spell(), m_pSource, *m_pTarget, rolls));
-    // While the clock runs, the effect waits in the list for the next pass.
+    EXPECT_FALSE(Takes(Spell(), m_pSource, *pWizard, rolls));
     m_pGame->GetWorldTimer().StartTime();
-    m_pTarget->GetRepelledEffectQueue().Process(*m_pTarget);
-    EXPECT_EQ(m_pTarget->GetEquippedEffectList().front()->GetParam1(), 1u);
+    pWizard->GetRepelledEffectQueue().Process(*pWizard);
+    EXPECT_EQ(pWizard->GetEquippedEffectList().front()->GetParam1(), 1u);
     EXPECT_TRUE(fired_shots::Queued(Handler()).empty());  // absorbed: no bounce
-    const CGameEffect* pRestore = m_pTarget->GetTimedEffectList().GetEffect(261);
-    ASSERT_NE(pRestore, nullptr);
-    EXPECT_EQ(pRestore->GetParam1(), 3u);
-    EXPECT_EQ(pRestore->GetSourceId(), m_pTarget->GetId());
+    // The spell of the blocked effect's level, the highest at most that, is back.
+    std::vector<uint16_t> flags;
+    for (int nLevel = 1; nLevel <= 3; nLevel++)
+        flags.push_back(pWizard->GetMemorizedSpellMage(nLevel, 0)->m_wFlags);
+    EXPECT_EQ(flags, (std::vector<uint16_t>{0, 1, 0}));
 }
 
 // ---- the immunity effects
@@ -605,6 +624,175 @@ TEST_F(ImmunityEffectTest, ListsOfProjectilesCreaturesAndSpellLevels)
     // An unknown field leaves the specifier empty.
     EXPECT_EQ(s.m_creatureProtections[1].GetRace(), 0);
     EXPECT_EQ(s.m_creatureProtections[1].GetClass(), 0);
+}
+
+// ---- the protections' own entries, filled by their effects
+
+using ProtectionEntryTest = EffectSavesFixture;
+
+TEST_F(ProtectionEntryTest, EachEffectWritesItsEntryAndIcon)
+{
+    struct Case {
+        uint32_t nOpcode, nParam1, nParam2;
+        uint32_t nIcon;  // 0: none
+        std::function<bool(const CDerivedStats&)> written;
+    };
+    const std::vector<Case> cases = {
+        {197, 0, 44, 0, [](const CDerivedStats& s) { return s.m_values197 == std::vector<uint32_t>{44}; }},
+        {198, 0, 318, 67, [](const CDerivedStats& s) { return s.m_effects198.empty(); }},
+        {198, 0, 0x10019, 67, [](const CDerivedStats& s) { return s.m_effects198.size() == 1; }},
+        {199, 4, 0, 67, [](const CDerivedStats& s) { return s.m_spellLevelB[4] == 1; }},
+        {199, 10, 0, 0, [](const CDerivedStats& s) { return std::count(s.m_spellLevelB, s.m_spellLevelB + 10, 1u) == 0; }},
+        {200, 5, 3, 65, [](const CDerivedStats& s) { return s.m_spellLevelC[3].m_nFirst == 1 && s.m_spellLevelC[3].m_nSecond == 5; }},
+        {201, 2, 9, 67, [](const CDerivedStats& s) { return s.m_spellLevelD[9].m_nFirst == 1 && s.m_spellLevelD[9].m_nSecond == 2; }},
+        {201, 2, 10, 0, [](const CDerivedStats&) { return true; }},
+        {202, 0, 2, 67, [](const CDerivedStats& s) { return s.m_values202 == std::vector<uint32_t>{2}; }},
+        {203, 0, 5, 67, [](const CDerivedStats& s) { return s.m_values203 == std::vector<uint32_t>{5}; }},
+        {204, 0, 2, 0, [](const CDerivedStats& s) { return s.m_values204 == std::vector<uint32_t>{2}; }},
+        {205, 0, 5, 0, [](const CDerivedStats& s) { return s.m_values205 == std::vector<uint32_t>{5}; }},
+        {206, 0, 0, 0, [](const CDerivedStats& s) { return s.m_resRefs206.size() == 1 && s.m_resRefs206[0].m_nValue == 0xFFFFFFFFu; }},
+        {206, 777, 0, 0, [](const CDerivedStats& s) { return s.m_resRefs206.size() == 1 && s.m_resRefs206[0].m_nValue == 777; }},
+        {207, 5, 0, 0, [](const CDerivedStats& s) { return s.m_resRefs207.size() == 1 && s.m_resRefs207[0].m_nValue == 0xFFFFFFFFu; }},
+        {223, 4, 2, 73, [](const CDerivedStats& s) { return s.m_pairs223.size() == 1 && s.m_pairs223[0].m_nFirst == 2 && s.m_pairs223[0].m_nSecond == 4; }},
+        {226, 4, 5, 73, [](const CDerivedStats& s) { return s.m_pairs226.size() == 1; }},
+        {227, 4, 2, 67, [](const CDerivedStats& s) { return s.m_pairs227.size() == 1; }},
+        {228, 4, 5, 67, [](const CDerivedStats& s) { return s.m_pairs228.size() == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nOpcode << " " << c.nParam1 << " " << c.nParam2);
+        CGameSprite* pTarget = Creature(CPoint(200, 200));
+        effect_writer::Record r = Spell(c.nOpcode);
+        r.param1 = c.nParam1, r.param2 = c.nParam2, r.resource = "OSPELL1";
+        std::unique_ptr<CGameEffect> p(Make(r, pTarget));
+        CDerivedStats& s = pTarget->GetDerivedStats();
+        EXPECT_EQ(p->ApplyEffect(*pTarget), 1);
+        EXPECT_FALSE(p->IsDone());
+        EXPECT_TRUE(c.written(s));
+        if (c.nOpcode == 198 && !s.m_effects198.empty())
+            EXPECT_EQ(s.m_effects198[0]->GetOpcode(), 25);
+        if (c.nOpcode == 206 || c.nOpcode == 207) {
+            const CResRefValueList& list = c.nOpcode == 206 ? s.m_resRefs206 : s.m_resRefs207;
+            EXPECT_EQ(list[0].m_resRef.GetResRefStr(), "OSPELL1");
+        }
+        for (uint32_t nIcon : {65u, 67u, 73u})
+            EXPECT_EQ(pTarget->HasPortraitIcon(nIcon), nIcon == c.nIcon) << nIcon;
+    }
+    // Spent counts end the counting effects.
+    for (uint32_t nOpcode : {200u, 201u, 223u, 226u, 227u, 228u}) {
+        effect_writer::Record r = Spell(nOpcode);
+        r.param1 = 0, r.param2 = 3;
+        std::unique_ptr<CGameEffect> p(Make(r, m_pTarget));
+        p->ApplyEffect(*m_pTarget);
+        EXPECT_TRUE(p->IsDone()) << nOpcode;
+    }
+}
+
+TEST_F(ProtectionEntryTest, TurnedOrStoppedChargesOnceADeliveryAndEnds)
+{
+    effect_writer::Record guard = Spell(200);
+    guard.param1 = 5, guard.param2 = 3, guard.timing = 9;
+    m_pTarget->AddEffect(Make(guard, m_pTarget), 1, 0, 1);
+    ASSERT_EQ(m_pTarget->GetActiveStats().m_spellLevelC[3].m_nFirst, 1u);
+    Rolls rolls;
+    for (uint32_t nOpcode : {12u, 17u, 25u})
+        EXPECT_FALSE(Takes(Spell(nOpcode), m_pSource, *m_pTarget, rolls));
+    ASSERT_EQ(m_pTarget->GetRepelledEffectQueue().size(), 1u);
+    m_pTarget->GetRepelledEffectQueue().Process(*m_pTarget);
+    const CGameEffect* pGuard = m_pTarget->GetTimedEffectList().GetEffect(200);
+    ASSERT_NE(pGuard, nullptr);
+    EXPECT_EQ(int32_t(pGuard->GetParam1()), 2);
+    Handler().FlushQueue();
+
+    // A later spell still meets the pair the last pass wrote.
+    EXPECT_FALSE(Takes(Spell(), m_pSource, *m_pTarget, rolls));
+    m_pTarget->GetRepelledEffectQueue().Process(*m_pTarget);
+    EXPECT_EQ(int32_t(pGuard->GetParam1()), -1);
+    Handler().FlushQueue();
+    m_pTarget->SetEvaluateEffects(true);
+    m_pTarget->ProcessEffectList();
+    EXPECT_EQ(m_pTarget->GetTimedEffectList().GetEffect(200), nullptr);
+    size_t nSounds = 0;
+    for (const CMessagePlaySound* pSound : Queued<CMessagePlaySound>())
+        nSounds += pSound->GetSound().GetResRefStr() == "EFF_E02" && pSound->GetTarget() == m_pTarget->GetId();
+    EXPECT_EQ(nSounds, 1u);
+}
+
+TEST_F(ProtectionEntryTest, TurnedOrStoppedWearsDownTheRightCounters)
+{
+    struct Case {
+        const char* pszWhat;
+        std::vector<std::pair<uint32_t, uint32_t>> guards;  // opcode, second parameter
+        std::vector<int32_t> after;                         // their first parameters
+    };
+    const std::vector<Case> cases = {
+        {"two level pairs", {{200, 3}, {200, 4}}, {7, 7}},
+        {"227 charges 223", {{227, 2}, {223, 9}}, {10, 7}},
+        {"228 charges 226", {{228, 5}, {226, 9}}, {10, 7}},
+        {"204 never charges", {{204, 2}, {201, 9}}, {10, 10}},
+        {"205 never charges", {{205, 5}, {201, 9}}, {10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CGameSprite* pTarget = Creature(CPoint(200, 200));
+        for (const auto& [nOpcode, nParam2] : c.guards) {
+            effect_writer::Record guard = Spell(nOpcode);
+            guard.param1 = 10, guard.param2 = nParam2, guard.timing = 9;
+            pTarget->AddEffect(Make(guard, pTarget), 1, 0, 1);
+        }
+        Rolls rolls;
+        EXPECT_FALSE(Takes(Spell(), m_pSource, *pTarget, rolls));
+        pTarget->GetRepelledEffectQueue().Process(*pTarget);
+        std::vector<int32_t> after;
+        for (const auto& pEffect : pTarget->GetTimedEffectList())
+            after.push_back(int32_t(pEffect->GetParam1()));
+        EXPECT_EQ(after, c.after);
+        Handler().FlushQueue();
+    }
+}
+
+TEST_F(ProtectionEntryTest, TurnedOrStoppedPassesLevelsForBitTwoAndOwnSpells)
+{
+    // Bit 2 passes the level protections of 199-201 but not a school entry.
+    for (uint32_t nOpcode : {199u, 200u, 201u, 202u}) {
+        CGameSprite* pTarget = Creature(CPoint(200, 200));
+        effect_writer::Record guard = Spell(nOpcode);
+        guard.param1 = nOpcode == 199 ? 3 : 5, guard.param2 = nOpcode == 202 ? 2 : 3, guard.timing = 9;
+        pTarget->AddEffect(Make(guard, pTarget), 1, 0, 1);
+        effect_writer::Record offered = Spell();
+        offered.flags = 4;
+        Rolls rolls;
+        EXPECT_EQ(Takes(offered, m_pSource, *pTarget, rolls), nOpcode != 202) << nOpcode;
+        pTarget->GetRepelledEffectQueue().Clear();
+    }
+    // A creature's own spell meets only 226 and 206 of these.
+    for (uint32_t nOpcode : {197u, 199u, 200u, 201u, 202u, 203u, 204u, 205u, 207u, 223u, 227u, 228u, 226u, 206u}) {
+        CGameSprite* pTarget = Creature(CPoint(200, 200));
+        effect_writer::Record guard = Spell(nOpcode);
+        guard.param1 = nOpcode == 199 ? 3 : nOpcode == 206 ? 0 : 5;
+        guard.param2 = nOpcode == 197 ? 5 : (nOpcode == 202 || nOpcode == 204 || nOpcode == 223 || nOpcode == 227) ? 2
+                     : (nOpcode == 203 || nOpcode == 205 || nOpcode == 226 || nOpcode == 228) ? 5 : 3;
+        guard.resource = "OSPELL1", guard.timing = 9;
+        pTarget->AddEffect(Make(guard, pTarget), 1, 0, 1);
+        Rolls rolls;
+        EXPECT_FALSE(Takes(Spell(), m_pSource, *pTarget, rolls)) << nOpcode << " stops another's";
+        pTarget->GetRepelledEffectQueue().Clear();
+        EXPECT_EQ(Takes(Spell(), pTarget, *pTarget, rolls), nOpcode != 226 && nOpcode != 206) << nOpcode;
+        pTarget->GetRepelledEffectQueue().Clear();
+    }
+}
+
+TEST_F(ProtectionEntryTest, TurnedOrStoppedByATemplateOfTheNamedOpcode)
+{
+    effect_writer::Record guard = Spell(198);
+    guard.param2 = 318, guard.timing = 9;   // a named opcode with no class: nothing kept
+    m_pTarget->AddEffect(Make(guard, m_pTarget), 1, 0, 1);
+    guard.param2 = 17;
+    m_pTarget->AddEffect(Make(guard, m_pTarget), 1, 0, 1);
+    ASSERT_EQ(m_pTarget->GetActiveStats().m_effects198.size(), 1u);
+    Rolls rolls;
+    EXPECT_FALSE(Takes(Spell(17), m_pSource, *m_pTarget, rolls));
+    m_pTarget->GetRepelledEffectQueue().Clear();
+    EXPECT_TRUE(Takes(Spell(12), m_pSource, *m_pTarget, rolls));
 }
 
 }  // namespace

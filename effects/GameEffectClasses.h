@@ -759,22 +759,6 @@ class CGameEffect235 : public CGameEffect {
     X(CGameEffectSanctuary, 153) X(CGameEffect154, 154) X(CGameEffect155, 155) X(CGameEffect156, 156) \
     X(CGameEffect157, 157) X(CGameEffect158, 158) X(CGameEffect159, 159)
 #define OSTREL_DECLARE_OVERLAY_EFFECT(Name, nOpcode)        \
-// ==== Removing effects, draining and restoring (effects/RemovalEffects.cpp) ====
-// One-shot unless said: 240 takes portrait icons of the second parameter,
-// 242 confusion, 266 opcode-206 effects of the resource, 270 opcode-165
-// effects (statistic 70 cleared) out of both lists; 279 unlocks the action
-// button of the second parameter (below 14; any other stays and does
-// nothing) and takes its opcode-144 locks of that resource. 321 removes the
-// effects of its resource's source from the equipped list (second parameter
-// 1), the timed list (2) or both, and stays to do it again. 243 drains item
-// charges, 244 spends wizard spells, 261 gives one spell back and 264 drops
-// the first droppable item of the slots searched.
-#define OSTREL_REMOVAL_EFFECT_CLASSES(X) \
-    X(CGameEffect240, 240) X(CGameEffect242, 242) X(CGameEffect243, 243) X(CGameEffect244, 244) \
-    X(CGameEffect261, 261) X(CGameEffect264, 264) X(CGameEffect266, 266) X(CGameEffect270, 270) \
-    X(CGameEffect279, 279) X(CGameEffect321, 321)
-
-#define OSTREL_DECLARE_REMOVAL_EFFECT(Name, nOpcode)        \
     class Name : public CGameEffect {                        \
         OSTREL_EFFECT_MEMBERS(Name)                          \
         int32_t ApplyEffect(CGameSprite& target) override;   \
@@ -810,6 +794,34 @@ class CGameEffect314 : public CGameEffect {
     X(CGameEffectNonCumulativeChant, 131) X(CGameEffectNonCumulativeDrawUponHolyMight, 132) \
     X(CGameEffectNonCumulativeLuck, 133) X(CGameEffectNonCumulativeChantBad, 137)
 #define OSTREL_DECLARE_STAT_STATE_EFFECT(Name, nOpcode)     \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_STAT_STATE_CLASSES(OSTREL_DECLARE_STAT_STATE_EFFECT)
+#undef OSTREL_DECLARE_STAT_STATE_EFFECT
+// ==== end of the statistic and state effects ====
+
+// ==== Removing effects, draining and restoring (effects/RemovalEffects.cpp) ====
+// One-shot unless said: 240 takes portrait icons of the second parameter,
+// 242 confusion, 266 opcode-206 effects of the resource, 270 opcode-165
+// effects (statistic 70 cleared) out of both lists; 279 unlocks the action
+// button of the second parameter (below 14; any other stays and does
+// nothing) and takes its opcode-144 locks of that resource. 321 removes the
+// effects of its resource's source from the equipped list (second parameter
+// 1), the timed list (2) or both, and stays to do it again. 243 drains item
+// charges, 244 spends wizard spells, 261 gives one spell back and 264 drops
+// the first droppable item of the slots searched.
+#define OSTREL_REMOVAL_EFFECT_CLASSES(X) \
+    X(CGameEffect240, 240) X(CGameEffect242, 242) X(CGameEffect243, 243) X(CGameEffect244, 244) \
+    X(CGameEffect261, 261) X(CGameEffect264, 264) X(CGameEffect266, 266) X(CGameEffect270, 270) \
+    X(CGameEffect279, 279) X(CGameEffect321, 321)
+
+#define OSTREL_DECLARE_REMOVAL_EFFECT(Name, nOpcode)        \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
 OSTREL_REMOVAL_EFFECT_CLASSES(OSTREL_DECLARE_REMOVAL_EFFECT)
 #undef OSTREL_DECLARE_REMOVAL_EFFECT
 // ==== end of removing effects, draining and restoring ====
@@ -833,9 +845,6 @@ OSTREL_REMOVAL_EFFECT_CLASSES(OSTREL_DECLARE_REMOVAL_EFFECT)
         OSTREL_EFFECT_MEMBERS(Name)                          \
         int32_t ApplyEffect(CGameSprite& target) override;   \
     };
-OSTREL_STAT_STATE_CLASSES(OSTREL_DECLARE_STAT_STATE_EFFECT)
-#undef OSTREL_DECLARE_STAT_STATE_EFFECT
-// ==== end of the statistic and state effects ====
 OSTREL_PROTECTION_EFFECT_CLASSES(OSTREL_DECLARE_PROTECTION_EFFECT)
 #undef OSTREL_DECLARE_PROTECTION_EFFECT
 

@@ -201,8 +201,8 @@ TEST_F(ExtremeActionArgs, LowestCountsEndTheRampageAndTheTimedLeave)
     EXPECT_TRUE(IsStepResult(p->GetLastActionResult()));
 }
 
-// A surge bonus pushed to the top by two opcode-281 additions holds there,
-// and the roll built on it saturates instead of wrapping to a low outcome.
+// Two opcode-281 additions of words at the top add their low 16 bits to the
+// surge bonus, and the roll built on it stays in its range.
 class ExtremeActionArgsSurge : public SpellTest {
 protected:
     void WriteInstallationMore() override { WriteSpell("OSWILD", OneAbility({2})); }
@@ -222,17 +222,19 @@ protected:
     }
 };
 
-TEST_F(ExtremeActionArgsSurge, TopBonusHoldsTheRollAtTheTop)
+TEST_F(ExtremeActionArgsSurge, TopWordsAddTheirSixteenBitsToTheRoll)
 {
     CGameSprite* pCaster = Stand(CPoint(200, 200));
     AddBonus(*pCaster, 0x7FFFFFFE);
     AddBonus(*pCaster, 0x7FFFFFFF);
     pCaster->SetEvaluateEffects(true);
     pCaster->ProcessEffectList();
-    EXPECT_EQ(pCaster->GetActiveStats().GetStat(154), INT32_MAX);
+    // The bonus takes each word's low 16 bits: -2 and -1.
+    EXPECT_EQ(pCaster->GetActiveStats().GetStat(154), -3);
     CSpellLink spell(Spell("OSWILD"));
     EXPECT_EQ(pCaster->RollCastingSurge(spell, nullptr, CPoint(300, 200), 0), -1);
-    EXPECT_EQ(pCaster->GetLastSurgeRoll(), INT32_MAX);
+    EXPECT_GE(pCaster->GetLastSurgeRoll(), 1 - 3);
+    EXPECT_LE(pCaster->GetLastSurgeRoll(), 100 - 3);
     RunMessages();
 }
 

@@ -106,8 +106,9 @@ bool CMultiplayerMessages::RequestResource(const CResRef& name, uint32_t nType, 
     }
     if (!bWait)
         return true;
-    CPacketQueue& queue = pNetwork->GetPacketQueue();
-    while (!queue.Peek(nHost, 'R', 'R')) {
+    // Through the session's own operations, so that the answer is seen over
+    // a real transport as over the in-process queue.
+    while (!pNetwork->PeekMessage(nHost, 'R', 'R')) {
         if (!pNetwork->IsSessionOpen() || pNetwork->FindPlayerSlot(nHost, false) < 0) {
             // No answer will come from this host.
             m_pendingResources.clear();
@@ -116,7 +117,7 @@ bool CMultiplayerMessages::RequestResource(const CResRef& name, uint32_t nType, 
         PollBlockingMessages();
     }
     CPacket answer;
-    return queue.Fetch(nHost, 'R', 'R', answer) && OnResourceData(answer, bMarkOverride);
+    return pNetwork->FetchMessage(nHost, 'R', 'R', answer) && OnResourceData(answer, bMarkOverride);
 }
 
 bool CMultiplayerMessages::OnResourceRequest(int32_t nSenderSlot, const CPacket& packet)

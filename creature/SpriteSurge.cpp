@@ -401,8 +401,9 @@ void CGameSprite::PlaySurgeVisual(CGameObject* pTarget, bool bAtCaster, const CP
     const int32_t nIndex = RandomRange(kSurgeVisualCount);
     const CResRef name = SurgeName(nIndex >= 0 && nIndex < kSurgeVisualCount ? kSurgeVisuals[nIndex] : "ICMAGICH");
     // Mode 1 unless the name's cell loads; then the cell's loop bit.
-    const CVidCellResLink link(name);
-    const uint32_t nMode = link.CanCreateVidCell() ? link.GetBehaviourFlags() & CVEFVidCell::kBehaviourLoop : 1;
+    uint32_t dwFlags = 0;
+    const uint32_t nMode =
+        CVidCellResLink(name).GetBehaviourFlags(dwFlags) ? dwFlags & CVEFVidCell::kBehaviourLoop : 1;
     CItemEffectRecord record;
     InitItemEffect(record, kSurgeVisualOpcode);
     record.m_nTiming = 0;

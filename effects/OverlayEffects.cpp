@@ -75,6 +75,17 @@ void OverlayRemoveSkins(CGameSprite& target)
     target.RequestColorRefresh(1);
 }
 
+// Entangling and grease shut each other out: the later one wins, and the
+// other's overlay goes off.
+void ReplaceOverlay(CGameSprite& target, int16_t nOffStat, uint8_t nOffVisual, int16_t nOnStat, uint8_t nOnVisual,
+                    int nOverlay)
+{
+    target.GetDerivedStats().SetStat(nOffStat, 0);
+    OverlaySend(target, nOffVisual, 0);
+    target.GetDerivedStats().SetStat(nOnStat, 1);
+    SwitchOverlayOn(target, nOnVisual, nOverlay);
+}
+
 }  // namespace
 
 int32_t CGameEffectSanctuary::ApplyEffect(CGameSprite& target)
@@ -95,11 +106,8 @@ int32_t CGameEffectSanctuary::ApplyEffect(CGameSprite& target)
 
 int32_t CGameEffect154::ApplyEffect(CGameSprite& target)
 {
-    // Entangling and grease shut each other out: the later one wins.
-    target.GetDerivedStats().SetStat(kOverlayStatGrease, 0);
-    OverlaySend(target, kOverlayVisualGrease, 0);
-    target.GetDerivedStats().SetStat(kOverlayStatEntangle, 1);
-    SwitchOverlayOn(target, kOverlayVisualEntangle, CGameSprite::kOverlayEntangle);
+    ReplaceOverlay(target, kOverlayStatGrease, kOverlayVisualGrease, kOverlayStatEntangle, kOverlayVisualEntangle,
+                   CGameSprite::kOverlayEntangle);
     return 1;
 }
 
@@ -133,10 +141,8 @@ int32_t CGameEffect157::ApplyEffect(CGameSprite& target)
 
 int32_t CGameEffect158::ApplyEffect(CGameSprite& target)
 {
-    target.GetDerivedStats().SetStat(kOverlayStatEntangle, 0);
-    OverlaySend(target, kOverlayVisualEntangle, 0);
-    target.GetDerivedStats().SetStat(kOverlayStatGrease, 1);
-    SwitchOverlayOn(target, kOverlayVisualGrease, CGameSprite::kOverlayGrease);
+    ReplaceOverlay(target, kOverlayStatEntangle, kOverlayVisualEntangle, kOverlayStatGrease, kOverlayVisualGrease,
+                   CGameSprite::kOverlayGrease);
     return 1;
 }
 

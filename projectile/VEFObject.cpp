@@ -528,21 +528,22 @@ bool CVEFVidCell::PassTime(uint32_t nTicks)
 
 bool CVidCellResLink::CanCreateVidCell() const
 {
+    uint32_t dwFlags;
+    return GetBehaviourFlags(dwFlags);
+}
+
+bool CVidCellResLink::GetBehaviourFlags(uint32_t& dwFlags) const
+{
+    dwFlags = 0;
     if (m_resRef.IsEmpty())
         return false;
     CResHelper<RES_TYPE_VVC> res;
     res.SetResRef(m_resRef);
-    return res.Demand() != nullptr && res.m_pRes->GetSize() >= CVVCHeader::kSize;
-}
-
-uint32_t CVidCellResLink::GetBehaviourFlags() const
-{
-    if (m_resRef.IsEmpty())
-        return 0;
-    CResHelper<RES_TYPE_VVC> res;
-    res.SetResRef(m_resRef);
     const auto* pData = static_cast<const uint8_t*>(res.Demand());
-    return pData != nullptr && res.m_pRes->GetSize() >= CVVCHeader::kSize ? ReadLE32(pData + 0x20) : 0;
+    if (pData == nullptr || res.m_pRes->GetSize() < CVVCHeader::kSize)
+        return false;
+    dwFlags = ReadLE32(pData + 0x20);
+    return true;
 }
 
 CVEFVidCell* CVidCellResLink::CreateVidCell() const
@@ -652,12 +653,9 @@ CVEFObject* CVEFObject::Create(const CResRef& resRef, CGameArea* pArea, const CP
         delete pCell;
         return nullptr;
     }
-    pObject->CGameObject::AddToArea(pArea, pt, nHeight, kEffectList);
-    pObject->m_nFixedX = int64_t(pt.x) * 1024;
-    pObject->m_nFixedY = int64_t(pt.y) * 4 / 3 * 1024;
-    pObject->m_ptPrevious = pt;
-    if (pCell != nullptr && pObject->PlaceCell(pCell, 0) == false)
-        pCell = nullptr;
+    pObject->AddToArea(pArea, pt, nHeight, kEffectList);  // registered: only placed
+    if (pCell != nullptr)
+        pObject->PlaceCell(pCell, 0);
     if (bFollow && nTargetId != -1) {
         pObject->m_dwFlags |= kFlagEndsWithTarget;
         pObject->m_bFollow = 1;

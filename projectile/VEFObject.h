@@ -270,8 +270,9 @@ public:
     CVEFVidCell* CreateVidCell() const;
     // Whether CreateVidCell would make a cell, without making one.
     bool CanCreateVidCell() const;
-    // The loaded cell's behaviour flags; 0 when there is none.
-    uint32_t GetBehaviourFlags() const;
+    // The loaded cell's behaviour flags (0 and false when no cell would be
+    // made), from one demand of the resource.
+    bool GetBehaviourFlags(uint32_t& dwFlags) const;
 
 private:
     CResRef m_resRef;

@@ -382,13 +382,7 @@ protected:
         return Lit(r);
     }
     // Lit pixels of the rectangle as last drawn.
-    static int Lit(const CRect& r)
-    {
-        int n = 0;
-        for (uint32_t px : glctx::ReadBack(r.left, r.top, r.Width(), r.Height()))
-            n += (px & 0xFFFFFF) != 0 ? 1 : 0;
-        return n;
-    }
+    static int Lit(const CRect& r) { return glctx::LitPixels(r.left, r.top, r.Width(), r.Height()); }
 
     CVidMode m_vidMode;
     CVidMode* m_pOldVidMode = nullptr;

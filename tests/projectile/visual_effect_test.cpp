@@ -498,10 +498,7 @@ protected:
             if (CGameObject* p = Resolve<CGameObject>(nId))
                 p->Render(m_pArea, &m_pArea->GetAreaView());
         DrawFlush();
-        int n = 0;
-        for (uint32_t px : glctx::ReadBack(r.left, r.top, r.Width(), r.Height()))
-            n += (px & 0xFFFFFF) != 0 ? 1 : 0;
-        return n;
+        return glctx::LitPixels(r.left, r.top, r.Width(), r.Height());
     }
 
     CVidMode m_vidMode;

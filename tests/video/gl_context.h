@@ -107,6 +107,15 @@ inline std::vector<uint32_t> ReadBack(int32_t x, int32_t y, int32_t nWidth, int3
     return out;
 }
 
+// How many pixels of a rectangle (as ReadBack reads it) are not black.
+inline int LitPixels(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight)
+{
+    int n = 0;
+    for (uint32_t px : ReadBack(x, y, nWidth, nHeight))
+        n += (px & 0xFFFFFF) != 0 ? 1 : 0;
+    return n;
+}
+
 // The draw layer on the real context, as the video mode's start-up leaves
 // it on the fixed pipeline: texturing always on (untextured drawing samples
 // a white texel), pixels sent as red, green, blue, alpha bytes (the default

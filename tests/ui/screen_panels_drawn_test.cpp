@@ -5,39 +5,15 @@
 
 #include <SDL.h>
 
+#include "sdl_events.h"
 #include "ui_fixture.h"
 #include "video/VidMode.h"
 
 using uitest::CRecordingControl;
 
-namespace {
-
-void Push(const SDL_Event& event)
-{
-    SDL_Event copy = event;
-    ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
-}
-
-SDL_Event Exposed()
-{
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = SDL_WINDOWEVENT_EXPOSED;
-    return event;
-}
-
-SDL_Event Button(uint32_t nType, int32_t x, int32_t y)
-{
-    SDL_Event event{};
-    event.type = nType;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = nType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = x;
-    event.button.y = y;
-    return event;
-}
-
-}  // namespace
+using sdl_events::Button;
+using sdl_events::Exposed;
+using sdl_events::Push;
 
 class ScreenPanelsDrawn : public UITest {
 protected:

@@ -353,9 +353,9 @@ bool CMesoth::IsFakeTouchUI()
     return bTouch;
 }
 
-void CMesoth::ShowScreenKeyboard()
+void CMesoth::ShowScreenKeyboard(bool bShow)
 {
-    if (SDL_HasScreenKeyboardSupport())
+    if (bShow && SDL_HasScreenKeyboardSupport())
         SDL_StartTextInput();
 }
 

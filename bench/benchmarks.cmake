@@ -194,3 +194,5 @@ target_include_directories(bench_projectile_flight PRIVATE ${PROJECT_SOURCE_DIR}
 # Portraits with their numbers beside drawing the same frames straight from their cells.
 ostrel_benchmark(ui_controls.cpp LIBS ui app game screens area)
 target_include_directories(bench_ui_controls PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(ui_text_entry.cpp LIBS ui app game screens)
+target_include_directories(bench_ui_text_entry PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -329,3 +329,54 @@ TEST_F(TextEditorScroll, TheBarDrivesTheViewAndFollowsIt)
     ed.ScrollLineDown();
     EXPECT_EQ(ed.GetFirstVisibleLine(), 5);
 }
+
+TEST_F(TextEditorKeys, DoubleByteCharactersMoveAndGoWhole)
+{
+    SetSystemCodePage(932);
+    SetDoubleByteText(true);
+    CUIControlTextEditorScrolled& ed = AddEditor();
+    ed.SetText("a\x82\xA0" "b");
+    EntryManager().SetCapture(&ed, CUIManager::kCaptureKeyboard);
+    ed.SetCursor(1);
+    Keys({SDLK_RIGHT});
+    EXPECT_EQ(ed.GetCursor(), 3) << "over both bytes";
+    Keys({SDLK_LEFT});
+    EXPECT_EQ(ed.GetCursor(), 1) << "off the trail byte";
+    ed.SetCursor(3);
+    Keys({SDLK_BACKSPACE});
+    EXPECT_EQ(Str(ed.GetText()), "ab");
+    EXPECT_EQ(ed.GetCursor(), 1);
+    ed.SetText("\x82\xA0" "c");
+    ed.SetCursor(0);
+    Keys({SDLK_DELETE});
+    EXPECT_EQ(Str(ed.GetText()), "c");
+}
+
+TEST_F(TextEditorPointer, ShiftClickExtendsAndADragBelowScrolls)
+{
+    CUIControlTextEditorScrolled& ed = AddEditor();
+    ed.SetText(CString(NumberedLines(25).c_str()));
+    const CPoint at = Panel(kEditorPanel)->GetPosition();
+    Click(kEditorPanel, 5 + 1, 5 + 1);
+    ASSERT_EQ(ed.GetCursor(), 0);
+    m_entry.m_bShift = true;
+    Click(kEditorPanel, 5 + 12, 5 + 8 + 2);  // line 1, before its third character
+    m_entry.m_bShift = false;
+    EXPECT_EQ(ed.GetSelectionAnchor(), 0) << "Shift keeps the anchor";
+    EXPECT_EQ(ed.GetSelectionEnd(), 8);
+
+    // Dragging below the text area: the first move scrolls, but the view
+    // follows the cursor still on line 0 back, and the selection reaches
+    // the line below the view; from then on each move scrolls a line.
+    EntryManager().OnLButtonDown(at.x + 5 + 1, at.y + 5 + 1);
+    EntryManager().OnMouseMove(at.x + 5 + 3, at.y + 5 + 85 + 4);
+    EXPECT_EQ(ed.GetFirstVisibleLine(), 0);
+    EXPECT_EQ(ed.GetCursor(), NumberedLines(10).size() + 1) << "line 10";
+    EntryManager().OnMouseMove(at.x + 5 + 3, at.y + 5 + 85 + 5);
+    EXPECT_EQ(ed.GetFirstVisibleLine(), 1);
+    EXPECT_EQ(ed.GetCursor(), NumberedLines(11).size() + 1) << "line 11";
+    EntryManager().OnLButtonUp(at.x + 5 + 3, at.y + 5 + 85 + 5);
+    EXPECT_FALSE(ed.IsSelecting());
+    EXPECT_EQ(ed.GetSelectionAnchor(), 0);
+    EXPECT_EQ(ed.GetSelectionEnd(), ed.GetCursor());
+}

@@ -15,7 +15,8 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake ninja-build g++ pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev lemon libminizip-dev zip libvorbis-dev libsqlite3-dev libsdl2-dev libopenal-dev
           libgl1-mesa-dri libegl-mesa0 libgl-dev imagemagick
-          libwebm-dev libvpx-dev libyuv-dev ffmpeg libenet-dev)
+          libwebm-dev libvpx-dev libyuv-dev ffmpeg libenet-dev
+          libstrophe-dev libnice-dev openssl)
 FUZZ_PACKAGES=(clang)
 
 install_missing() {

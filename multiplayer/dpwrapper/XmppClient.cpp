@@ -311,13 +311,18 @@ bool XmppClient::HandleStreamStanza(xmpp_stanza_t* pStanza)
     const char* pszNs = xmpp_stanza_get_ns(pStanza);
     if (pszName == nullptr || pszNs == nullptr)
         return false;
+    const bool bStreamLevel = (std::strcmp(pszName, "features") == 0 && std::strcmp(pszNs, kXmppNsStreams) == 0) ||
+                              std::strcmp(pszNs, kXmppNsTls) == 0 || std::strcmp(pszNs, kXmppNsSasl) == 0;
+    // A login that ended takes no more of the stream's own elements.
+    if (bStreamLevel && m_state == XMPP_STATE_CLOSED)
+        return true;
     if (std::strcmp(pszName, "features") == 0 && std::strcmp(pszNs, kXmppNsStreams) == 0) {
         OnFeatures(pStanza);
         return true;
     }
     if (std::strcmp(pszNs, kXmppNsTls) == 0) {
-        if (std::strcmp(pszName, "proceed") == 0 && m_pConnection != nullptr &&
-            xmpp_conn_tls_start(m_pConnection) != 0) {
+        if (std::strcmp(pszName, "proceed") == 0 && m_bStreamOpen && m_pConnection != nullptr &&
+            xmpp_conn_tls_start(m_pConnection) == XMPP_EOK) {
             m_bTlsStarted = true;
             xmpp_conn_open_stream_default(m_pConnection);
         } else {
@@ -328,7 +333,7 @@ bool XmppClient::HandleStreamStanza(xmpp_stanza_t* pStanza)
     if (std::strcmp(pszNs, kXmppNsSasl) == 0) {
         if (std::strcmp(pszName, "success") == 0) {
             m_bAuthenticated = true;
-            if (m_pConnection != nullptr)
+            if (m_bStreamOpen && m_pConnection != nullptr)
                 xmpp_conn_open_stream_default(m_pConnection);
         } else {
             Fail("the server refused the login");

@@ -105,6 +105,8 @@ XmppStanzaPtr MucRoomConfigTask::MakeQuery(XmppClient* pClient, const std::strin
     XmppStanzaPtr pQuery = pClient->NewElement("query", kXmppNsMucOwner);
     XmppStanzaPtr pForm = pClient->NewElement("x", kXmppNsData);
     xmpp_stanza_set_attribute(pForm.get(), "type", "submit");
+    // The form names its kind first: a server may refuse a submission without it.
+    AddField(pClient, pForm.get(), "FORM_TYPE", "hidden", "http://jabber.org/protocol/muc#roomconfig");
     AddField(pClient, pForm.get(), "muc#roomconfig_roomname", "text-single", strName);
     AddField(pClient, pForm.get(), "muc#roomconfig_roomdesc", "text-single", strDescription);
     AddField(pClient, pForm.get(), "muc#roomconfig_maxusers", "text-single", std::to_string(nMaxUsers));

@@ -9,6 +9,7 @@
 // room config  <iq type="set" to=ROOM id=..>
 //                <query xmlns="http://jabber.org/protocol/muc#owner">
 //                  <x xmlns="jabber:x:data" type="submit">
+//                    <field var="FORM_TYPE" type="hidden"><value>..muc#roomconfig</value></field>
 //                    <field var=.. type=..><value>..</value></field> x 6 or 7
 // join         <presence to=ROOM/NICK>
 //                <x xmlns="http://jabber.org/protocol/muc">[<password>..</password>]</x>

@@ -75,7 +75,11 @@ void XmppSocket::Flush()
     }
     // The library queues what the socket cannot take now and sends it in
     // order from its own loop.
-    xmpp_send_raw(m_pClient->GetConnection(), reinterpret_cast<const char*>(m_writeBuffer.data()), m_writeBuffer.size());
+    // The library reads the bytes as text for its log too: it wants the
+    // terminator.
+    const size_t nSize = m_writeBuffer.size();
+    m_writeBuffer.push_back(0);
+    xmpp_send_raw(m_pClient->GetConnection(), reinterpret_cast<const char*>(m_writeBuffer.data()), nSize);
     m_writeBuffer.clear();
 }
 

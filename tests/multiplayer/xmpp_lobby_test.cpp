@@ -75,6 +75,7 @@ TEST(LobbyStanzas, RoomConfigurationWithAndWithoutPassword)
     EXPECT_STREQ(xmpp_stanza_get_ns(pForm), kXmppNsData);
     EXPECT_EQ(Attribute(pForm, "type"), "submit");
     const std::vector<std::vector<std::string>> expectedOpen = {
+        {"FORM_TYPE", "hidden", "http://jabber.org/protocol/muc#roomconfig"},
         {"muc#roomconfig_roomname", "text-single", "OSTAR1 game"},
         {"muc#roomconfig_roomdesc", "text-single", "a long night"},
         {"muc#roomconfig_maxusers", "text-single", "6"},
@@ -88,6 +89,7 @@ TEST(LobbyStanzas, RoomConfigurationWithAndWithoutPassword)
     closed.Start();
     pIq = offline.TakeOne();
     const std::vector<std::vector<std::string>> expectedClosed = {
+        {"FORM_TYPE", "hidden", "http://jabber.org/protocol/muc#roomconfig"},
         {"muc#roomconfig_roomname", "text-single", "n"},
         {"muc#roomconfig_roomdesc", "text-single", "d"},
         {"muc#roomconfig_maxusers", "text-single", "6"},

@@ -12,6 +12,7 @@
 #include "multiplayer/dpwrapper/XmppLobbyTasks.h"
 #include "multiplayer/dpwrapper/XmppLogin.h"
 #include "prosody_server.h"
+#include "xmpp_stub.h"
 
 namespace {
 
@@ -113,6 +114,44 @@ TEST(XmppLoginLoopback, AnonymousOverTlsListsCreatesAndConfiguresARoom)
         pConfig.reset();
         pList.reset();
     });
+    thread.Stop();
+}
+
+TEST(XmppLoginLoopback, PlainAloneWithoutTlsToThisMachine)
+{
+    const std::string strOpen = "<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
+                                "xmlns:stream='http://etherx.jabber.org/streams' from='test' id='s1' version='1.0'>";
+    CXmppStub stub({
+        {"<stream:stream", strOpen + "<stream:features><mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>"
+                                     "<mechanism>PLAIN</mechanism></mechanisms></stream:features>"},
+        {"</auth>", "<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'/>"},
+        {"<stream:stream", strOpen + "<stream:features><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/>"
+                                     "</stream:features>"},
+        {"</bind>", "<iq type='result' id='dp1'><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'>"
+                    "<jid>anon1@test/dpwrapper</jid></bind></iq>"},
+        {"</stream:stream>", "</stream:stream>"},
+    });
+    ASSERT_NE(stub.GetPort(), 0);
+    XmppThread thread;
+    thread.Start();
+    XmppClientSettings settings;
+    settings.m_strUser = "anonymous";
+    settings.m_strResource = "dpwrapper";
+    settings.m_strHost = "test";
+    settings.m_strServer = "127.0.0.1";
+    settings.m_nPort = stub.GetPort();
+    thread.Login(settings);
+    ASSERT_TRUE(WaitFor([&] { return StateOf(thread) >= XMPP_STATE_OPEN; }));
+    EXPECT_EQ(StateOf(thread), XMPP_STATE_OPEN);
+    EXPECT_EQ(OnWorker(thread, [&] { return thread.client()->GetJid(); }), "anon1@test/dpwrapper");
+    EXPECT_FALSE(OnWorker(thread, [&] { return thread.client()->IsSecured(); }));
+    // The user "anonymous" with an empty password.
+    EXPECT_NE(stub.Received().find("mechanism=\"PLAIN\""), std::string::npos);
+    EXPECT_NE(stub.Received().find(">AGFub255bW91cwA=</auth>"), std::string::npos);
+    EXPECT_NE(stub.Received().find("<resource>dpwrapper</resource>"), std::string::npos);
+    thread.Disconnect();
+    ASSERT_TRUE(WaitFor([&] { return StateOf(thread) == XMPP_STATE_CLOSED; }));
+    EXPECT_EQ(stub.StepsDone(), 5u);
     thread.Stop();
 }
 

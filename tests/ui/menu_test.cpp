@@ -87,6 +87,14 @@ TEST_F(MenuTest, CallRunsTheStatementListToItsEndAndOtherKeywordsDoNothing)
     sql_execf(m_pDb, "SELECT %d:CALL;", hList + 1000);  // no such list: nothing
     EXPECT_EQ(Rows("SELECT v FROM log;").size(), 2u);
     sql_handlefree(SQL_HANDLE_STATEMENT, hList);
+
+    // A row in the middle of the list: the statements before it run once.
+    sql_exec(m_pDb, "DELETE FROM log;");
+    pList = sql_prepare(m_pDb, "INSERT INTO log( v ) VALUES( 3 );SELECT 5;INSERT INTO log( v ) VALUES( 4 );");
+    hList = sql_handlenew(SQL_HANDLE_STATEMENT, pList);
+    sql_execf(m_pDb, "SELECT %d:call;", hList);
+    EXPECT_EQ(Rows("SELECT v FROM log;"), (std::vector<std::string>{"3", "4"}));
+    sql_handlefree(SQL_HANDLE_STATEMENT, hList);
 }
 
 // A control's statement list outlives the script's own later properties,

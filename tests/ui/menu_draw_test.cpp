@@ -51,6 +51,24 @@ protected:
         bam.sequences = {{1, 0}};
         bam.palette[1] = uitest::kRed;
         WriteOverride("GTCELL.bam", uitest::Text(WriteBamV1(bam)));
+        // GTRANGE: a 2 x 1 frame of entry 4, the first of colour range 0,
+        // white in the animation's own palette.
+        BamV1 ranged;
+        ranged.nTransparent = 0;
+        ranged.frames.push_back(BamFrame{2, 1, 0, 0, true, Bytes(2, 4)});
+        ranged.lookup.push_back(0);
+        ranged.sequences = {{1, 0}};
+        ranged.palette[4] = 0xFFFFFF;
+        WriteOverride("GTRANGE.bam", uitest::Text(WriteBamV1(ranged)));
+        // The colour gradients: row y is (blue 3y, green 200, red 50).
+        std::vector<Bytes> rows;
+        for (int y = 0; y < 66; y++) {
+            Bytes row;
+            for (int x = 0; x < 12; x++)
+                row.insert(row.end(), {uint8_t(3 * y), 200, 50});
+            rows.push_back(row);
+        }
+        WriteOverride("MPALETTE.bmp", uitest::Text(WriteBmp(12, 24, rows)));
         WriteOverride("GTPICT.bmp", uitest::Text(WriteBmp(8, 24, std::vector<Bytes>(5, Bytes(24, 0xFF)))));
     }
     void SetUp() override
@@ -66,6 +84,7 @@ protected:
     void TearDown() override
     {
         MenuSetClock(nullptr);
+        MenuFreeDrawState();
         UITest::TearDown();
     }
 
@@ -347,6 +366,32 @@ TEST_F(MenuDrawTest, MenuPictureDrawBamAndBamcLieTheCentreOffsetApartWithEqualRe
         EXPECT_EQ(Rows("SELECT y, h FROM stacks;"), std::vector<std::string>{"30|4"}) << pszType;
     }
     EXPECT_TRUE(sqltest::Messages().empty()) << sqltest::Messages().front();
+}
+
+// Colour pairs go through one palette shared by every menu BAM: a range a
+// row does not name keeps what an earlier row set; a row without pairs
+// draws with the animation's own palette.
+TEST_F(MenuDrawTest, MenuPictureDrawBamColourPairsShareOnePalette)
+{
+    auto Gradient = [&](int32_t nRow) {
+        uint32_t nColour = 0;  // the word as the palette takes it
+        EXPECT_TRUE(m_pGame->GetColorGradientBitmap().GetPixelColor(nColour, 0, nRow));
+        return nColour & 0xFFFFFF;
+    };
+    struct Case {
+        const char* pszPairs;
+        uint32_t nExpected;
+    };
+    const Case cases[] = {
+        {", 0, 7", Gradient(7)}, {", 1, 3", Gradient(7)}, {"", 0xFFFFFF}, {", 0, 9, 2, 40", Gradient(9)},
+    };
+    ASSERT_NE(Gradient(7), Gradient(9));
+    for (const Case& c : cases) {
+        const int32_t nMenu = Load(std::string("menu { bam { \"SELECT 'GTRANGE', 0, 0") + c.pszPairs + ";\" } }");
+        const std::vector<uint32_t> px = Draw(nMenu);
+        EXPECT_EQ(px[0] & 0xFFFFFF, c.nExpected) << c.pszPairs;
+        EXPECT_EQ(px[1] & 0xFFFFFF, c.nExpected) << c.pszPairs;
+    }
 }
 
 TEST_F(MenuDrawTest, MenuPictureDrawBitmapByNameOrCheckedHandle)

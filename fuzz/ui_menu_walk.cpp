@@ -1,6 +1,7 @@
 // Arbitrary text as a menu script: compiled into a fresh database's menu
-// tables, then every top-level block is drawn twice into the draw layer's
-// lists (no GL: the lists are dropped after each frame). The cell "FZCELL",
+// tables, then every top-level block is drawn twice through the draw layer
+// on a GL context of SDL's offscreen driver (views flush as they set their
+// scissor box; the rest of each frame's lists is dropped). The cell "FZCELL",
 // the mosaic "FZMOS" and the bitmap "FZBMP" are there for rows to name. Any
 // failure must come back as a message; the walk must end however the
 // blocks, templates and statements refer to each other.
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/memory_canvas.h"
+#include "bench/bench_gl.h"
 #include "fuzz/resource_scratch_index.h"
 #include "libsql/sql.h"
 #include "ui/Menu.h"
@@ -59,12 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
         SDL_LogSetOutputFunction(QuietLog, nullptr);
         g_pfnResourceLog = nullptr;
         OpenScratchIndex();
-        StartMemoryCanvas();
+        if (!bench::OpenContext(640, 480))
+            return false;
+        bench::StartDrawLayer(640, 480);
         AddPictures();
         return true;
     }();
-    (void)s_bReady;
-    if (nSize > (1u << 16))
+    if (!s_bReady || nSize > (1u << 16))
         return 0;
     const std::string text(reinterpret_cast<const char*>(pInput), nSize);
     sql_database* db = sql_open(nullptr, 1);
@@ -78,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
         menus.push_back(sql_columnasint(db, 0));
     for (int32_t nMenu : menus) {
         for (int nFrame = 0; nFrame < 2; nFrame++) {
-            RewindMemoryCanvas();
             MenuDraw(db, nMenu, 0, 0, 640, 480);
             DrawResetLists();
         }

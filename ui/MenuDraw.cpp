@@ -47,11 +47,11 @@ struct CChild {
 struct CStep {
     sql_database* db;
     int32_t nParentInstance; // the parent's instance
-    int32_t nInstance;    // the child's instance
-    int32_t nOwner;       // template instance whose body is laid out, -1 elsewhere
-    CMenuRect area;       //
-    CMenuRect clip;       //
-    CMenuRect* pBounds;   // caller's accumulator, or null
+    int32_t nInstance;       // the child's instance
+    int32_t nOwner;          // template instance whose body is laid out, -1 elsewhere
+    CMenuRect area;          // where the children are placed
+    CMenuRect clip;          // what may be drawn on
+    CMenuRect* pBounds;      // caller's accumulator, or null
 };
 
 // Starts a query and tells whether it runs: a statement that could not

@@ -124,6 +124,11 @@ void MenuFillRect(const CMenuRect& area, const CMenuRect& clip)
 
 void MenuSetScissor(const CMenuRect* pClip)
 {
+    // The box is GL state that applies at once, while the commands queued
+    // so far are drawn later: they go out first, under the box they were
+    // made for.
+    DrawEnd();
+    DrawFlush();
     if (pClip != nullptr) {
         SetScissorRect(RectFromXYWH(*pClip));
         DrawEnableScissor();

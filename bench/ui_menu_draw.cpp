@@ -95,6 +95,7 @@ bool Start()
         if (!bench::StartApplication(AddFiles) || !bench::StartInterfaceDrawing())
             return false;
         g_pOstrelMesoth->ResetDefaultFont();
+        MenuCreateControlTables(g_pDatabase);  // the late start-up's part
         MenuLoadScript(g_pDatabase, Script().c_str());
         sql_query(g_pDatabase, "SELECT id FROM controls SEARCH parent -1;");
         while (sql_query(g_pDatabase, nullptr) != 0)

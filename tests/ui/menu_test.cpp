@@ -193,6 +193,18 @@ TEST_F(MenuTest, TemplateInstancesTopLevelTextAndTheEndOfAScript)
     EXPECT_EQ(Controls(), (std::vector<std::string>{"menu -1 1 0", "insert 0 1 1", "stray 0 2 0"}));
     EXPECT_EQ(Rows("SELECT template FROM controls;"), (std::vector<std::string>{"", "slot", ""}));
     EXPECT_EQ(Rows("SELECT template, label FROM slots;"), std::vector<std::string>{"77|Gold"});
+    // Its statement reads "*" of slots, whose label column came after it
+    // was compiled: it is still live and yields the instance's row.
+    const std::vector<std::string> stmts = Rows("SELECT stmt FROM controls SEARCH template 'slot';");
+    ASSERT_EQ(stmts.size(), 1u);
+    auto* pList = static_cast<sql_statement*>(sql_handleget(SQL_HANDLE_STATEMENT, std::stoi(stmts[0])));
+    ASSERT_NE(pList, nullptr);
+    const std::vector<std::string> ids = Rows("SELECT id FROM controls SEARCH template 'slot';");
+    sql_bindint(m_pDb, -4, std::stoi(ids[0]));
+    ASSERT_NE(sql_runstatementlist(m_pDb, pList), nullptr);
+    EXPECT_STREQ(sql_columnastext(m_pDb, sql_columnindex(m_pDb, "label")), "Gold");
+    while (sql_runstatementlist(m_pDb, pList) != nullptr) {
+    }
     EXPECT_TRUE(Rows("SELECT name FROM menus;").empty());
     EXPECT_TRUE(sqltest::Messages().empty()) << sqltest::Messages().front();
 }

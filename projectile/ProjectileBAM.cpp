@@ -366,8 +366,7 @@ void CProjectileBAM::FollowHeight(CGameObject* pTarget, int64_t nDistance2)
 
 void CProjectileBAM::AIUpdate()
 {
-    if (CVisGame* pGame = Game();
-        pGame != nullptr && pGame->GetHaltCountdown() != 0 && pGame->GetHaltExemptId() != GetId())
+    if (IsHeldByHalt())
         return;
     m_pMissile->FrameAdvance();
     if (m_pShadow != nullptr)
@@ -563,8 +562,7 @@ void CProjectileExploding::PlaceAt(CGameArea* pArea, int32_t x, int32_t y)
 
 void CProjectileExploding::AIUpdate()
 {
-    if (CVisGame* pGame = Game();
-        pGame != nullptr && pGame->GetHaltCountdown() != 0 && pGame->GetHaltExemptId() != GetId())
+    if (IsHeldByHalt())
         return;
     m_pMissile->FrameAdvance();
     // A cell that is not there has no sequence to wait for.

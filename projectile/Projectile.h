@@ -144,6 +144,9 @@ public:
     // maker of the effects it sends back), and by Fire.
     int32_t GetSourceId() const { return m_sourceId; }
     void SetSourceId(int32_t nId) { m_sourceId = nId; }
+    int32_t GetFiredTargetId() const { return m_targetId; }
+    const CPoint& GetCurve() const { return m_curve; }
+    uint16_t GetCurveDecay() const { return m_nCurveDecay; }
     int32_t GetParentId() const { return m_parentId; }
     void SetParentId(int32_t nId) { m_parentId = nId; }
     int32_t GetVisualId() const { return m_visualId; }

@@ -1,0 +1,175 @@
+// A volley of 11 missiles (index 77, sub-projectiles of index 36) fired at
+// a creature 800 pixels away and flown to its end, beside 11 missiles of
+// the same resource built and fired directly, each with copies of the same
+// three effects, and flown the same way. Both sides tick their missiles
+// until none is left and empty the message queue. Target: at most 1.5
+// times the direct flight.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_application.h"
+#include "bench/bench_grid_area.h"
+#include "bench/bench_verdict.h"
+#include "creature/GameSprite.h"
+#include "creature/cre_writer.h"
+#include "effects/GameEffect.h"
+#include "game/ObjectTable.h"
+#include "game/VisGame.h"
+#include "messages/ObjectMessageHandler.h"
+#include "projectile/ProjectileBAM.h"
+#include "projectile/ProjectileMulti.h"
+#include "projectile/ProjectileResource.h"
+#include "tests/projectile/pro_writer.h"
+
+namespace {
+
+constexpr uint16_t kVolleyNumber = 78;  // index 77: 11 missiles
+constexpr int kMissiles = 11;
+constexpr int kCarried = 3;
+
+pro_writer::Projectile Missile()
+{
+    pro_writer::Projectile p;
+    p.kind = 2;
+    p.speed = 20;
+    p.travel = "OSWHIZ";
+    p.missile = "OSDART";
+    return p;
+}
+
+// Index 36 names the missile "OSMISL".
+void AddMissileFiles()
+{
+    std::filesystem::create_directories("override");
+    std::ofstream("override/Projectl.ids") << "IDS V1.0\n36 OSMISL\n";
+    const std::vector<uint8_t> bytes = pro_writer::Write(Missile());
+    std::ofstream("override/OSMISL.pro", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+bool Ready(benchmark::State& state)
+{
+    if (bench::StartApplication(AddMissileFiles))
+        return true;
+    state.SkipWithError("no installation");
+    return false;
+}
+
+struct CVolleyField {
+    CVolleyField() : grid("OSVOLLEY", search_bitmap::Grid(64, 64, 1))
+    {
+        cre_writer::Creature c;
+        std::vector<uint8_t> bytes = cre_writer::Write(c);
+        for (CGameSprite** pp : {&pSource, &pTarget}) {
+            *pp = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "volley");
+            grid.m_area.AdoptActor(*pp);
+        }
+        pSource->AddToArea(&grid.m_area, CPoint(100, 100), 0, CGameArea::kListFront);
+        pTarget->AddToArea(&grid.m_area, CPoint(900, 300), 0, CGameArea::kListFront);
+        grid.m_area.UpdateObjectLists();
+        for (int i = 0; i < kCarried; i++) {
+            CItemEffectRecord record;
+            InitItemEffect(record, 17);
+            record.m_nTargetType = 2;
+            record.m_nParam1 = uint32_t(i);
+            const CPoint pt(-1, -1);
+            seeds.emplace_back(CGameEffect::DecodeEffect(record, pt, -1, pt, -1));
+        }
+        CResRef name;
+        name = "OSMISL";
+        pRecord = CProjectileResource(name).GetData();
+    }
+    CGridArea grid;
+    CGameSprite* pSource = nullptr;
+    CGameSprite* pTarget = nullptr;
+    std::vector<std::unique_ptr<CGameEffect>> seeds;
+    const uint8_t* pRecord = nullptr;  // the missile's record, kept loaded
+};
+
+CVolleyField& Field()
+{
+    static CVolleyField* s_pField = new CVolleyField;
+    return *s_pField;
+}
+
+// Ticks the missiles until every one has arrived; the ticks taken.
+int FlyOut(const std::vector<int32_t>& ids)
+{
+    int nTicks = 0;
+    for (bool bAny = true; bAny && nTicks < 1000; nTicks++) {
+        bAny = false;
+        for (const int32_t nId : ids) {
+            CGameObject* p;
+            if (CObjectTable::GetObject(nId, p) == 0) {
+                p->AIUpdate();
+                bAny = true;
+            }
+        }
+    }
+    return nTicks;
+}
+
+void VolleyFlight(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    CVolleyField& field = Field();
+    CObjectMessageHandler& handler = g_pOstrelMesoth->GetObjectMessageHandler();
+    int nTicks = 0;
+    for (auto _ : state) {
+        auto* pVolley = static_cast<CProjectileMulti*>(CProjectile::DecodeProjectile(kVolleyNumber, nullptr));
+        for (const auto& pSeed : field.seeds)
+            pVolley->AddEffect(pSeed->Copy());
+        const std::vector<CProjectile*> subs = pVolley->GetSubProjectiles();
+        pVolley->Fire(&field.grid.m_area, field.pSource->GetId(), field.pTarget->GetId(), 0, 0, 0, 0);
+        std::vector<int32_t> ids;
+        for (CProjectile* p : subs)
+            ids.push_back(p->GetId());
+        nTicks += FlyOut(ids);
+        handler.FlushQueue();
+    }
+    state.counters["ticks"] = double(nTicks) / double(state.iterations());
+}
+BENCHMARK(VolleyFlight);
+
+void DirectFlight(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    CVolleyField& field = Field();
+    if (field.pRecord == nullptr) {
+        state.SkipWithError("no missile resource");
+        return;
+    }
+    CObjectMessageHandler& handler = g_pOstrelMesoth->GetObjectMessageHandler();
+    int nTicks = 0;
+    for (auto _ : state) {
+        std::vector<int32_t> ids;
+        for (int n = 0; n < kMissiles; n++) {
+            auto* p = new CProjectileBAM(field.pRecord);
+            p->SetProjectileType(CProjectileMagicMissile::kMissileIndex);
+            for (const auto& pSeed : field.seeds)
+                p->AddEffect(pSeed->Copy());
+            p->Fire(&field.grid.m_area, field.pSource->GetId(), field.pTarget->GetId(), 0, 0, 0, 0);
+            ids.push_back(p->GetId());
+        }
+        nTicks += FlyOut(ids);
+        handler.FlushQueue();
+    }
+    state.counters["ticks"] = double(nTicks) / double(state.iterations());
+}
+BENCHMARK(DirectFlight);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using bench_verdict::Pair;
+    return bench_verdict::RunPairs(
+        argc, argv, {Pair("a volley of 11 missiles flown out beside 11 fired directly", "VolleyFlight", "DirectFlight", 1.5)});
+}

@@ -1,11 +1,12 @@
 // A volley of 11 missiles (index 77, sub-projectiles of index 36) fired at
 // a creature 800 pixels away and flown to its end, beside 11 missiles of
-// the same resource built and fired directly, each with copies of the same
-// three effects, and flown the same way. Both sides tick their missiles
+// the same resource built and fired directly with the volley's curves,
+// each with copies of the same three effects, and flown the same way. Both sides tick their missiles
 // until none is left and empty the message queue. Target: at most 1.5
 // times the direct flight.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -147,12 +148,29 @@ void DirectFlight(benchmark::State& state)
         return;
     }
     CObjectMessageHandler& handler = g_pOstrelMesoth->GetObjectMessageHandler();
+    // The volley's curves, worked out once: pairs swing out k times the
+    // step to either side and fade by k x L / 40; the eleventh flies
+    // straight.
+    const CPoint from = field.pSource->GetPosition(), to = field.pTarget->GetPosition();
+    const int64_t dx = to.x - from.x, dy = int64_t(to.y) * 4 / 3 - int64_t(from.y) * 4 / 3;
+    const int64_t d = int64_t(std::sqrt(double(dx * dx + dy * dy)) + 0.5);
+    const int64_t vx = dx * 1024 * 20 / d, vy = dy * 1024 * 20 / d;
+    const int64_t nLength = int64_t(std::sqrt(double(vx * vx + vy * vy)));
+    std::vector<std::pair<CPoint, uint16_t>> curves;
+    for (int64_t k = 1; int(curves.size()) + 1 < kMissiles; k++) {
+        curves.push_back({CPoint(int32_t(k * vy), int32_t(-k * vx)), uint16_t(k * nLength / 40)});
+        curves.push_back({CPoint(int32_t(-k * vy), int32_t(k * vx)), uint16_t(k * nLength / 40)});
+    }
+    curves.push_back({CPoint(0, 0), 20});
     int nTicks = 0;
     for (auto _ : state) {
         std::vector<int32_t> ids;
         for (int n = 0; n < kMissiles; n++) {
             auto* p = new CProjectileBAM(field.pRecord);
             p->SetProjectileType(CProjectileMagicMissile::kMissileIndex);
+            p->SetCurve(curves[size_t(n)].first, curves[size_t(n)].second);
+            if (n > 0)
+                p->SetTravelSound("");  // only the first sounds, as in the volley
             for (const auto& pSeed : field.seeds)
                 p->AddEffect(pSeed->Copy());
             p->Fire(&field.grid.m_area, field.pSource->GetId(), field.pTarget->GetId(), 0, 0, 0, 0);

@@ -129,16 +129,25 @@ TEST_F(VolleyTest, MissileVolleyCurvesInPairs)
     EXPECT_TRUE(Deliveries().empty());
 }
 
+// A parent that counts the reports of its children.
+class CParentProbe : public CProjectileNone {
+public:
+    void OnChildDone() override { m_nDone++; }
+    int m_nDone = 0;
+};
+
 class StrikeChainTest : public VolleyTest {
 protected:
     // The chain of that number from the caster at the target, updated until
     // it is gone; the receivers of the strikes' deliveries, in order.
-    std::vector<int32_t> Chain(uint16_t nNumber, CGameSprite* pCaster, int32_t nTarget, int* pUpdates = nullptr)
+    std::vector<int32_t> Chain(uint16_t nNumber, CGameSprite* pCaster, int32_t nTarget, int* pUpdates = nullptr,
+                               int32_t nParent = -1)
     {
         auto* pChain = dynamic_cast<CProjectileMagicMissileMulti*>(CProjectile::DecodeProjectile(nNumber, pCaster));
         EXPECT_NE(pChain, nullptr);
         if (pChain == nullptr)
             return {};
+        pChain->SetParentId(nParent);
         EXPECT_EQ(pChain->GetCount(), nNumber - 80);
         EXPECT_EQ(pChain->GetInterval(), 90);
         EXPECT_EQ(pChain->GetTargetSpecifier().GetEnemyAlly(), 200) << "the caster's other side";
@@ -173,10 +182,15 @@ TEST_F(StrikeChainTest, StrikeChainHopsBetweenMatchingObjects)
     CGameSprite* pFirst = Enemy(CPoint(300, 100));
 
     // One strike (number 81): it ends at the first re-arming, on the 91st
-    // update.
+    // update, and tells its own parent.
+    CParentProbe parent;
+    int32_t nParent = -1;
+    ASSERT_EQ(CObjectTable::Add(nParent, &parent), 0);
     int nUpdates = 0;
-    EXPECT_EQ(Chain(81, pCaster, pFirst->GetId(), &nUpdates), std::vector<int32_t>{pFirst->GetId()});
+    EXPECT_EQ(Chain(81, pCaster, pFirst->GetId(), &nUpdates, nParent), std::vector<int32_t>{pFirst->GetId()});
     EXPECT_EQ(nUpdates, 91);
+    EXPECT_EQ(parent.m_nDone, 1);
+    CObjectTable::Delete(nParent);
     // A lone enemy is struck once, whatever the count: the caster does not
     // match and the current target is never a candidate.
     EXPECT_EQ(Chain(91, pCaster, pFirst->GetId()), std::vector<int32_t>{pFirst->GetId()});

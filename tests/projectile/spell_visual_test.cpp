@@ -15,6 +15,7 @@
 #include "projectile/cell_fixture.h"
 #include "video/DrawLayer.h"
 #include "video/VidMode.h"
+#include "video/mos_writer.h"
 #include "video/gl_context.h"
 
 namespace {
@@ -282,6 +283,29 @@ TEST_F(SpellVisualDrawTest, SkyStrikeColumnAndSpellHitBurstDrawn)
     vis.ClearCellBits(vis.PointToCell(CPoint(60, 100)), 0xFF);
     vis.ClearCellExplored(vis.PointToCell(CPoint(60, 100)));
     EXPECT_EQ(Draw(pHit, m_pArea, CRect(40, 80, 80, 110)), 0);
+}
+
+// The palette bitmap named after the cell and the level ("SHAir1" for
+// number 122) gives the burst its colours: entry 1 blue in place of the
+// cell's own red.
+TEST_F(SpellVisualDrawTest, SpellHitBurstTakesItsPaletteBitmap)
+{
+    WriteCell("SHAir", {3}, 10, 10);
+    const Bytes bmp = WriteBmp(2, 8, {Bytes{0, 1}}, {0x000000, 0x0000FF});
+    WriteOverride("SHAir1.bmp", std::string(bmp.begin(), bmp.end()));
+    Open();
+    for (const uint16_t nNumber : {uint16_t(119), uint16_t(122)}) {
+        auto* pHit = Build<CProjectileSpellHit>(nNumber);
+        pHit->Fire(m_pArea, -1, -1, 60, 100, 0, 0);
+        ASSERT_EQ(Draw(pHit, m_pArea, CRect(55, 92, 65, 102)), 100) << nNumber;
+        const uint32_t px = glctx::ReadBack(60, 97, 1, 1)[0];
+        const uint32_t nRed = px & 0xFF, nBlue = (px >> 16) & 0xFF;
+        if (nNumber == 119)
+            EXPECT_GT(nRed, nBlue) << "the cell's own colours";
+        else
+            EXPECT_GT(nBlue, nRed) << "the bitmap's";
+        pHit->RemoveAndDelete();
+    }
 }
 
 }  // namespace

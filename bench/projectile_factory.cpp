@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/bench_application.h"
+#include "bench/bench_effect.h"
 #include "bench/bench_grid_area.h"
 #include "bench/bench_verdict.h"
 #include "creature/GameSprite.h"
@@ -230,14 +231,8 @@ struct CTargetField {
         pTarget->AddToArea(&grid.m_area, CPoint(200, 200), 0, CGameArea::kListFront);
         grid.m_area.AdoptActor(pTarget);
         grid.m_area.UpdateObjectLists();
-        for (int i = 0; i < kCarried; i++) {
-            CItemEffectRecord record;
-            InitItemEffect(record, 17);
-            record.m_nTargetType = 2;
-            record.m_nParam1 = uint32_t(i);
-            const CPoint pt(-1, -1);
-            seeds.emplace_back(CGameEffect::DecodeEffect(record, pt, -1, pt, -1));
-        }
+        for (int i = 0; i < kCarried; i++)
+            seeds.emplace_back(bench::MakeCarriedEffect(uint32_t(i)));
     }
     CGridArea grid;
     CGameSprite* pTarget = nullptr;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_application.h"
+#include "bench/bench_effect.h"
 #include "bench/bench_grid_area.h"
 #include "bench/bench_verdict.h"
 #include "creature/GameSprite.h"
@@ -73,14 +74,8 @@ struct CVolleyField {
         pSource->AddToArea(&grid.m_area, CPoint(100, 100), 0, CGameArea::kListFront);
         pTarget->AddToArea(&grid.m_area, CPoint(900, 300), 0, CGameArea::kListFront);
         grid.m_area.UpdateObjectLists();
-        for (int i = 0; i < kCarried; i++) {
-            CItemEffectRecord record;
-            InitItemEffect(record, 17);
-            record.m_nTargetType = 2;
-            record.m_nParam1 = uint32_t(i);
-            const CPoint pt(-1, -1);
-            seeds.emplace_back(CGameEffect::DecodeEffect(record, pt, -1, pt, -1));
-        }
+        for (int i = 0; i < kCarried; i++)
+            seeds.emplace_back(bench::MakeCarriedEffect(uint32_t(i)));
         CResRef name;
         name = "OSMISL";
         pRecord = CProjectileResource(name).GetData();

@@ -9,6 +9,7 @@
 #include "foundation/ByteOrder.h"
 #include "game/VisGame.h"
 #include "projectile/Projectile.h"
+#include "projectile/ProjectileArea.h"
 #include "projectile/ProjectileBAM.h"
 #include "projectile/ProjectileResource.h"
 #include "resource/MappedFile.h"
@@ -219,7 +220,7 @@ uint32_t KindEnd(uint16_t nKind)
 
 // The projectile of a "Projectl" entry's resource; null when it builds
 // nothing.
-CProjectile* BuildFromResource(const CString& strName)
+CProjectile* BuildFromResource(const CString& strName, CGameAIObject* pSource)
 {
     CResRef resRef;
     resRef = strName;  // cut to 8 characters
@@ -239,8 +240,9 @@ CProjectile* BuildFromResource(const CString& strName)
     }
     if (nKind == pro_layout::kKindBam)
         return new CProjectileBAM(pData);
-    // The area projectile comes with its own class; until then it delivers
-    // at once, as kind 1 does, with the header's settings.
+    if (nKind == pro_layout::kKindArea)
+        return new CProjectileArea(pData, pSource, resRef);
+    // Kind 1 delivers at once with the header's settings.
     return new CProjectileNone(pData);
 }
 
@@ -261,7 +263,7 @@ CProjectile* CProjectile::DecodeProjectile(uint16_t nNumber, CGameAIObject* pSou
             pProjectile = new CProjectileFireBolt;
             pProjectile->SetVisualName(pVisual->m_strName);
         } else if (const CIdsEntry* pEntry = pRules->GetProjectileTable().FindById(nIndex))
-            pProjectile = BuildFromResource(pEntry->m_strName);
+            pProjectile = BuildFromResource(pEntry->m_strName, pSource);
     }
     if (pProjectile == nullptr)
         pProjectile = new CProjectileNone;

@@ -318,7 +318,9 @@ bool CProjectileArea::Pulse(bool bEnteringOnly)
         if (bEnteringOnly && ScaledDistance2(ptTest, GetPosition()) <= nTrigger2 &&
             pArea->HasLineOfSight(GetPosition(), ptTest, m_terrainTable, false, 0))
             continue;
-        if (m_bCone != 0 && OutsideCone(ptTest))
+        // The cone looks at where the object stands: a recorded point may be
+        // the one of a strike long ago, or none.
+        if (m_bCone != 0 && OutsideCone(pObject->GetPosition()))
             continue;
         if (pSprite != nullptr)
             pSprite->SetAreaHitPoint(pSprite->GetPosition());
@@ -422,6 +424,9 @@ CProjectileArea* CProjectile::LoadAreaProjectile(CGameArea* pArea, const uint8_t
     if (nElapsed > CProjectileArea::kPassTimeLimit && (dwAreaFlags & CProjectileArea::kAreaTrap) == 0)
         return nullptr;
     auto* pProjectile = new CProjectileArea(pData, nullptr, resRef);
+    // No source and no target until the source is found again: id 0 may
+    // name some other object.
+    pProjectile->SetFiredIds(-1, -1);
     pProjectile->m_nPulseCountdown = int16_t(ReadLE16(pEntry + 0x10));
     pProjectile->m_nPulsesLeft = int16_t(ReadLE16(pEntry + 0x12));
     pProjectile->m_targetSpecifier.SetEnemyAlly(pEntry[0x1A]);

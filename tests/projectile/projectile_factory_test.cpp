@@ -5,6 +5,7 @@
 
 #include "game/hex_bytes.h"
 #include "game/rule_tables.h"
+#include "projectile/ProjectileArea.h"
 #include "projectile/ProjectileBAM.h"
 #include "projectile/ProjectileResource.h"
 #include "projectile/pro_writer.h"
@@ -192,6 +193,8 @@ TEST_F(FactoryTest, ProResourceKindAndLength)
         const std::unique_ptr<CProjectile> p = Make(c.nNumber);
         if (c.nNumber == 52)
             EXPECT_NE(dynamic_cast<CProjectileBAM*>(p.get()), nullptr) << c.pszWhat;
+        else if (c.nNumber == 53)
+            EXPECT_NE(dynamic_cast<CProjectileArea*>(p.get()), nullptr) << c.pszWhat;
         else
             EXPECT_NE(dynamic_cast<CProjectileNone*>(p.get()), nullptr) << c.pszWhat;
         EXPECT_EQ(p->GetProjectileType(), c.nNumber - 1) << c.pszWhat;

@@ -191,6 +191,9 @@ target_include_directories(bench_ui_buttons PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # Animated missiles in flight against plain fixed-point steps, and an explosion's tick against its budget.
 ostrel_benchmark(projectile_flight.cpp LIBS projectile effects creature area game app messages)
 target_include_directories(bench_projectile_flight PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# One tick of armed traps among creatures against the trigger searches alone.
+ostrel_benchmark(projectile_area.cpp LIBS projectile effects creature area game app messages)
+target_include_directories(bench_projectile_area PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # Portraits with their numbers beside drawing the same frames straight from their cells.
 ostrel_benchmark(ui_controls.cpp LIBS ui app game screens area)
 target_include_directories(bench_ui_controls PRIVATE ${PROJECT_SOURCE_DIR}/tests)

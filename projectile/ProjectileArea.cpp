@@ -16,6 +16,7 @@
 #include "messages/GameMessages.h"
 #include "projectile/GameExplosion.h"
 #include "projectile/ProjectileResource.h"
+#include "projectile/ProjectileStrikes.h"
 #include "projectile/VEFObject.h"
 #include "resource/MappedFile.h"
 #include "script/GameAIObject.h"
@@ -123,14 +124,6 @@ CProjectileArea::CProjectileArea(const uint8_t* pRecord, CGameAIObject* pSource,
 
 CProjectileArea::~CProjectileArea() = default;
 
-void CProjectileArea::End()
-{
-    const int32_t nId = GetId();
-    RemoveFromArea();
-    if (nId == -1 || CObjectTable::Delete(nId) == 0)
-        delete this;
-}
-
 void CProjectileArea::Fire(CGameArea* pArea, int32_t nSourceId, int32_t nTargetId, int32_t x, int32_t y,
                            int32_t nHeight, uint16_t nFlags)
 {
@@ -139,16 +132,7 @@ void CProjectileArea::Fire(CGameArea* pArea, int32_t nSourceId, int32_t nTargetI
         delete this;
         return;
     }
-    // Registered first, so that a missile that deleted itself unplaced is
-    // told apart afterwards by its stale id.
-    int32_t nId = GetId();
-    if (nId == -1 && CObjectTable::Add(nId, this) != 0) {
-        delete this;
-        return;
-    }
-    CProjectileBAM::Fire(pArea, nSourceId, nTargetId, x, y, nHeight, nFlags);
-    CGameObject* pObject;
-    if (CObjectTable::GetObject(nId, pObject) != 0 || pObject != this)
+    if (!projectile_strikes::FireBamInPlace(*this, pArea, nSourceId, nTargetId, x, y, nHeight, nFlags))
         return;
     // A cone arms where it was launched, aimed at the target point.
     if (m_bCone != 0)
@@ -199,7 +183,7 @@ bool CProjectileArea::PassTime(uint32_t nTicks)
     }
     // Nobody else holds it: out of the area it would stay in the table for
     // good.
-    End();
+    Abort();
     return false;
 }
 
@@ -223,8 +207,7 @@ void CProjectileArea::AIUpdate()
         CProjectileBAM::AIUpdate();
         return;
     }
-    if (CVisGame* pGame = Game();
-        pGame != nullptr && pGame->GetHaltCountdown() != 0 && pGame->GetHaltExemptId() != GetId())
+    if (projectile_strikes::IsHalted(GetId()))
         return;
     if (m_bStayVisible != 0) {
         m_pMissile->FrameAdvance();
@@ -238,7 +221,7 @@ void CProjectileArea::AIUpdate()
         if (Pulse(false))
             m_nPulsesLeft--;
         if (m_nPulsesLeft <= 0)
-            End();
+            Abort();
         return;
     }
     if (m_bNoCheckBetweenPulses == 0)

@@ -111,8 +111,6 @@ private:
     // The carrier of copies for one object, fired unless it is the own
     // target under header flag 0x10 (then deleted with its copies).
     void FireCarrier(CGameObject& object, bool bFirst);
-    // Leaves the area and the table and deletes itself.
-    void End();
 
     CResRef m_resRef;                       // its own projectile resource
     uint16_t m_nExplosionRadius = 0;        // pixels

@@ -11,6 +11,9 @@
 #include "projectile/Projectile.h"
 #include "projectile/ProjectileArea.h"
 #include "projectile/ProjectileBAM.h"
+#include "projectile/ProjectileBeam.h"
+#include "projectile/ProjectileCone.h"
+#include "projectile/ProjectileLightning.h"
 #include "projectile/ProjectileResource.h"
 #include "resource/MappedFile.h"
 #include "script/GameAIObject.h"
@@ -159,6 +162,13 @@ struct CBuiltInNames {
     return names;
 }
 
+CResRef Name8(const char* psz)
+{
+    CResRef resRef;
+    resRef = psz != nullptr ? psz : "";
+    return resRef;
+}
+
 CObjectSpecifier SpecifierFor(ESpecifierRule rule, uint8_t nEnemyAlly)
 {
     uint8_t nSide = 0;
@@ -171,19 +181,43 @@ CObjectSpecifier SpecifierFor(ESpecifierRule rule, uint8_t nEnemyAlly)
     return specifier;
 }
 
+// The lightning, cone and beam families; null for the other classes.
+CProjectile* BuildStrikingFamily(const CBuiltInRow& row)
+{
+    switch (row.m_class) {
+    case C::Lightning: return new CProjectileLightning;
+    case C::LightningBounce: {
+        auto* p = new CProjectileLightningBounce;
+        p->SetBounceLimit(row.m_args[0]);
+        return p;
+    }
+    case C::LightningStorm: {
+        auto* p = new CProjectileLightningStorm;
+        p->SetBounceLimit(row.m_args[0]);
+        return p;
+    }
+    case C::ColorSpray: return new CProjectileColorSpray;
+    case C::Cone: return new CProjectileCone(uint16_t(row.m_args[1] != 0 ? row.m_args[1] : 71));
+    case C::BurningHands: return new CProjectileBurningHands;
+    case C::Scorch: return new CProjectileScorch(Name8(row.m_pszCell));
+    case C::IceScorch: return new CProjectileIceScorch(Name8(row.m_pszCell));
+    default: return nullptr;
+    }
+}
+
 // The row's projectile. Every family's class comes with its own Part; until
 // then the row builds the plain projectile, configured as the row says.
 CProjectile* BuildBuiltIn(const CBuiltInRow& row, uint16_t nIndex, CGameAIObject* pSource)
 {
     (void)nIndex;
-    CProjectile* pProjectile = nullptr;
-    if (row.m_class == C::FireBolt)
+    CProjectile* pProjectile = BuildStrikingFamily(row);
+    if (pProjectile == nullptr && row.m_class == C::FireBolt)
         pProjectile = new CProjectileFireBolt;
-    else if (row.m_class == C::Exploding) {
+    else if (pProjectile == nullptr && row.m_class == C::Exploding) {
         auto* pBurst = new CProjectileExploding(uint16_t(row.m_args[1]));
         pBurst->SetColorRange(0, uint16_t(row.m_args[1]));
         pProjectile = pBurst;
-    } else
+    } else if (pProjectile == nullptr)
         pProjectile = new CProjectileNone;
     if (row.m_bAim != 0)
         pProjectile->SetAimAtHeight(true);

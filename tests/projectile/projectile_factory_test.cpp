@@ -7,6 +7,7 @@
 #include "game/rule_tables.h"
 #include "projectile/ProjectileArea.h"
 #include "projectile/ProjectileBAM.h"
+#include "projectile/ProjectileCone.h"
 #include "projectile/ProjectileResource.h"
 #include "projectile/pro_writer.h"
 
@@ -116,7 +117,7 @@ TEST_F(FactoryTest, FactoryBuiltInRows)
         int16_t nSpeed;
     } cases[] = {
         {1, 0, false, "", "", 10},             // the plain projectile, sounds unchanged
-        {22, 21, true, "TRA_30", "", 10},      // listed in both tables: the tables are ignored
+        {22, 21, true, "TRA_30", "", 20},      // listed in both tables: the tables are ignored
         {23, 22, false, "EFF_P19", "", 10},
         {68, 67, true, "TRA_22", "", 10},
         {78, 77, true, "TRA_22", "", 10},
@@ -128,7 +129,10 @@ TEST_F(FactoryTest, FactoryBuiltInRows)
     };
     for (const auto& c : cases) {
         const std::unique_ptr<CProjectile> p = Make(c.nNumber);
-        EXPECT_NE(dynamic_cast<CProjectileNone*>(p.get()), nullptr) << c.nNumber;
+        if (c.nNumber == 22)
+            EXPECT_NE(dynamic_cast<CProjectileBurningHands*>(p.get()), nullptr);
+        else
+            EXPECT_NE(dynamic_cast<CProjectileNone*>(p.get()), nullptr) << c.nNumber;
         EXPECT_EQ(p->GetProjectileType(), c.nIndex) << c.nNumber;
         EXPECT_EQ(p->GetTargetHeight(pDoor), c.bAims ? 32 : 0) << c.nNumber;
         EXPECT_TRUE(p->GetTravelSound() == c.pszTravel) << c.nNumber;

@@ -102,7 +102,7 @@ void CProjectileIceScorch::BeamStep()
     }
     SetSequenceFromDirection(nullptr);
     CPoint pt = pSource->GetPosition();
-    GetTargetPoint(m_sourceId, &pt, true);
+    GetTargetPoint(m_sourceId, &pt, false);
     SetPosition(pt);
     OnBeamTick();
     m_posExact = CPoint(int32_t(int64_t(pt.x) * 1024), int32_t(int64_t(pt.y) * 4096 / 3));

@@ -185,7 +185,7 @@ void CProjectileCone::Fire(CGameArea* pArea, int32_t nSourceId, int32_t nTargetI
         return;
     }
     CPoint pt = pSource->GetPosition();
-    GetTargetPoint(nSourceId, &pt, true);
+    GetTargetPoint(nSourceId, &pt, false);
     pt.x += AheadStep(int64_t(x) - pt.x);
     pt.y += AheadStep(int64_t(y) - pt.y);
     if (!PlaceInArea(pArea, pt, nHeight))

@@ -90,7 +90,7 @@ void CProjectileLightningStorm::Fire(CGameArea* pArea, int32_t nStartId, int32_t
         return;
     }
     CPoint ptStart = pStart->GetPosition();
-    GetTargetPoint(nStartId, &ptStart, true);
+    GetTargetPoint(nStartId, &ptStart, false);
     int32_t nId;
     if (CObjectTable::Add(nId, this) != 0) {
         delete this;

@@ -197,6 +197,15 @@ TEST_F(AreaProjectileTest, AreaProjectileArmAtItsPointAndKeepsATrapWithNoOneNear
     EXPECT_LE(std::abs(pCone->GetPosition().x - 100) + std::abs(pCone->GetPosition().y - 100), 12)
         << "at the caster's edge";
 
+    // Indexes 213, 244 and 266-268 are counted by the area on every tick.
+    CProjectileArea* pCounted = Make(Cloud(0, 9, 30), pSource);
+    pCounted->SetProjectileType(244);
+    Arm(pCounted, pSource, CPoint(600, 60));
+    const int32_t nCounted = m_pArea->GetProjectileCount(0);
+    Tick();
+    Tick();
+    EXPECT_EQ(m_pArea->GetProjectileCount(0), nCounted + 2);
+
     // Pulses from the source's levels, the priest level winning; the count
     // byte when that is 0 or there is no creature source.
     CGameSprite* pMage = Creature(CPoint(60, 400), 2, 1, 5);

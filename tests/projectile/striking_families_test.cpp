@@ -202,6 +202,23 @@ TEST_F(StrikingTest, StormStrikesEveryEvenTickAfterItsDelay)
     (void)pEarly;
 }
 
+TEST_F(StrikingTest, StormStrikesNothingWithoutItsStartOrOwner)
+{
+    CGameSprite* pOwner = Creature(CPoint(100, 100));
+    // Without a start object it is never placed; without an owner it leaves
+    // the table at once. Either way it is gone (the leak checker sees the
+    // rest).
+    const size_t nBefore = CObjectTable::GetIdsInArea(m_pArea).size();
+    auto* pNoStart = new CProjectileLightningStorm;
+    pNoStart->Fire(m_pArea, -1, pOwner->GetId(), 300, 300, 0, 0);
+    auto* pNoOwner = new CProjectileLightningStorm;
+    pNoOwner->TakeEffect(Effect(2, 7));
+    pNoOwner->Fire(m_pArea, pOwner->GetId(), -1, 300, 300, 0, 0);
+    m_pArea->UpdateObjectLists();
+    EXPECT_EQ(CObjectTable::GetIdsInArea(m_pArea).size(), nBefore);
+    EXPECT_TRUE(All<CProjectileLightningStorm>().empty());
+}
+
 TEST_F(StrikingTest, StormStrikesAgainAfterABounce)
 {
     // A wall at cell row 30 (y 360); a creature just above it.
@@ -250,6 +267,15 @@ TEST_F(StrikingTest, ConeTriangleOfTheSprayAndTheCone)
                                                   : CStrikeSet{{pCaster->GetId(), 7}, {pNear->GetId(), 7}};
         EXPECT_EQ(CStrikeSet(strikes.begin(), strikes.end()), expected) << nNumber;
     }
+    // The cone's copies are marked 4 in their flag word.
+    CProjectile* pMarked = CProjectile::DecodeProjectile(25, pCaster);
+    pMarked->AddEffect(Effect(2, 7));
+    pMarked->Fire(m_pArea, pCaster->GetId(), -1, 325, 105, 0, 0);
+    const std::vector<const CMessageAddEffect*> marked = Queued<CMessageAddEffect>();
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked[0]->GetEffect()->GetRecord().m_nFlags & 4, 4u);
+    Strikes();
+
     // A target further on: the spray's triangle holds what stands before it.
     CGameSprite* pAhead = Creature(CPoint(320, 160));
     CGameSprite* pFar = Creature(CPoint(320, 260));
@@ -328,6 +354,7 @@ TEST_F(StrikingTest, BeamCellsFromTheFrameHeight)
     EXPECT_EQ(Strikes(), (CStrikes{{pTarget->GetId(), 7}})) << "delivered when fired";
     Tick();
     EXPECT_EQ(pBeam->GetSteps(), 5) << "100 pixels in cells 20 apart";
+    EXPECT_EQ(pCaster->GetDesiredDirection(), 12) << "the caster faces its target";
     // The target on the caster's point ends the beam.
     const int32_t nId = pBeam->GetId();
     pTarget->SetPosition(pCaster->GetPosition());

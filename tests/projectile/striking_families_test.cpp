@@ -280,6 +280,8 @@ TEST_F(StrikingTest, ConeTriangleOfTheSprayAndTheCone)
     CGameSprite* pAhead = Creature(CPoint(320, 160));
     CGameSprite* pFar = Creature(CPoint(320, 260));
     Creature(CPoint(500, 160));  // outside
+    CGameSprite* pImmune = Creature(CPoint(330, 170));  // inside, immune to the spray's index
+    pImmune->GetDerivedStats().m_projectileImmunities.push_back(96);
     CProjectile* pSpray = CProjectile::DecodeProjectile(97, pCaster);
     pSpray->AddEffect(Effect(2, 7));
     pSpray->Fire(m_pArea, pCaster->GetId(), pFar->GetId(), 320, 260, 0, 0);

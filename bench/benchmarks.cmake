@@ -199,6 +199,12 @@ target_include_directories(bench_ui_menu_draw PRIVATE ${PROJECT_SOURCE_DIR}/test
 # A volley of 11 missiles flown out beside 11 missiles fired directly.
 ostrel_benchmark(projectile_volleys.cpp LIBS projectile effects creature area game app messages)
 target_include_directories(bench_projectile_volleys PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# One tick of armed traps among creatures against the trigger searches alone.
+ostrel_benchmark(projectile_area.cpp LIBS projectile effects creature area game app messages)
+target_include_directories(bench_projectile_area PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The cone fired far against its budget, and a storm's tick beside its searches.
+ostrel_benchmark(projectile_families.cpp LIBS projectile effects creature area game app messages)
+target_include_directories(bench_projectile_families PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # Portraits with their numbers beside drawing the same frames straight from their cells.
 ostrel_benchmark(ui_controls.cpp LIBS ui app game screens area)
 target_include_directories(bench_ui_controls PRIVATE ${PROJECT_SOURCE_DIR}/tests)

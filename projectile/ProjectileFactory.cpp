@@ -9,10 +9,14 @@
 #include "foundation/ByteOrder.h"
 #include "game/VisGame.h"
 #include "projectile/Projectile.h"
+#include "projectile/ProjectileArea.h"
 #include "projectile/ProjectileBAM.h"
 #include "projectile/ProjectileMulti.h"
 #include "projectile/ProjectileSpecial.h"
 #include "projectile/ProjectileSpellVisuals.h"
+#include "projectile/ProjectileBeam.h"
+#include "projectile/ProjectileCone.h"
+#include "projectile/ProjectileLightning.h"
 #include "projectile/ProjectileResource.h"
 #include "resource/MappedFile.h"
 #include "script/GameAIObject.h"
@@ -161,6 +165,13 @@ CBuiltInNames BuiltInNames(const CBuiltInRow& row, uint16_t nIndex)
     return names;
 }
 
+CResRef Name8(const char* psz)
+{
+    CResRef resRef;
+    resRef = psz != nullptr ? psz : "";
+    return resRef;
+}
+
 CObjectSpecifier SpecifierFor(ESpecifierRule rule, uint8_t nEnemyAlly)
 {
     uint8_t nSide = 0;
@@ -220,11 +231,37 @@ CProjectile* BuildFamily(const CBuiltInRow& row, uint16_t nIndex)
     }
 }
 
+// The lightning, cone and beam families; null for the other classes.
+CProjectile* BuildStrikingFamily(const CBuiltInRow& row)
+{
+    switch (row.m_class) {
+    case C::Lightning: return new CProjectileLightning;
+    case C::LightningBounce: {
+        auto* p = new CProjectileLightningBounce;
+        p->SetBounceLimit(row.m_args[0]);
+        return p;
+    }
+    case C::LightningStorm: {
+        auto* p = new CProjectileLightningStorm;
+        p->SetBounceLimit(row.m_args[0]);
+        return p;
+    }
+    case C::ColorSpray: return new CProjectileColorSpray;
+    case C::Cone: return new CProjectileCone(uint16_t(row.m_args[1] != 0 ? row.m_args[1] : 71));
+    case C::BurningHands: return new CProjectileBurningHands;
+    case C::Scorch: return new CProjectileScorch(Name8(row.m_pszCell));
+    case C::IceScorch: return new CProjectileIceScorch(Name8(row.m_pszCell));
+    default: return nullptr;
+    }
+}
+
 // The row's projectile: its class, configured as the row says; the rows of
 // a family whose class is not built yet make the plain projectile.
 CProjectile* BuildBuiltIn(const CBuiltInRow& row, uint16_t nIndex, CGameAIObject* pSource)
 {
     CProjectile* pProjectile = BuildFamily(row, nIndex);
+    if (pProjectile == nullptr)
+        pProjectile = BuildStrikingFamily(row);
     if (pProjectile == nullptr && row.m_class == C::FireBolt) {
         pProjectile = new CProjectileFireBolt;
     } else if (pProjectile == nullptr && row.m_class == C::Exploding) {
@@ -269,7 +306,7 @@ uint32_t KindEnd(uint16_t nKind)
 
 // The projectile of a "Projectl" entry's resource; null when it builds
 // nothing.
-CProjectile* BuildFromResource(const CString& strName)
+CProjectile* BuildFromResource(const CString& strName, CGameAIObject* pSource)
 {
     CResRef resRef;
     resRef = strName;  // cut to 8 characters
@@ -289,8 +326,9 @@ CProjectile* BuildFromResource(const CString& strName)
     }
     if (nKind == pro_layout::kKindBam)
         return new CProjectileBAM(pData);
-    // The area projectile comes with its own class; until then it delivers
-    // at once, as kind 1 does, with the header's settings.
+    if (nKind == pro_layout::kKindArea)
+        return new CProjectileArea(pData, pSource, resRef);
+    // Kind 1 delivers at once with the header's settings.
     return new CProjectileNone(pData);
 }
 
@@ -311,7 +349,7 @@ CProjectile* CProjectile::DecodeProjectile(uint16_t nNumber, CGameAIObject* pSou
             pProjectile = new CProjectileFireBolt;
             pProjectile->SetVisualName(pVisual->m_strName);
         } else if (const CIdsEntry* pEntry = pRules->GetProjectileTable().FindById(nIndex))
-            pProjectile = BuildFromResource(pEntry->m_strName);
+            pProjectile = BuildFromResource(pEntry->m_strName, pSource);
     }
     if (pProjectile == nullptr)
         pProjectile = new CProjectileNone;

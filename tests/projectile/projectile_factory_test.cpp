@@ -5,7 +5,9 @@
 
 #include "game/hex_bytes.h"
 #include "game/rule_tables.h"
+#include "projectile/ProjectileArea.h"
 #include "projectile/ProjectileBAM.h"
+#include "projectile/ProjectileCone.h"
 #include "projectile/ProjectileResource.h"
 #include "projectile/pro_writer.h"
 
@@ -116,7 +118,7 @@ TEST_F(FactoryTest, FactoryBuiltInRows)
         bool bPlain;  // the projectile without a visual
     } cases[] = {
         {1, 0, false, "", "", 10, true},             // the plain projectile, sounds unchanged
-        {22, 21, true, "TRA_30", "", 10, true},      // listed in both tables: the tables are ignored
+        {22, 21, true, "TRA_30", "", 20, false},     // burning hands, listed in both tables: the tables are ignored
         {23, 22, false, "EFF_P19", "", 10, false},   // the sky strike
         {68, 67, true, "TRA_22", "", 20, false},     // the volley, a missile's speed
         {78, 77, true, "TRA_22", "", 20, false},
@@ -129,6 +131,8 @@ TEST_F(FactoryTest, FactoryBuiltInRows)
     for (const auto& c : cases) {
         const std::unique_ptr<CProjectile> p = Make(c.nNumber);
         EXPECT_EQ(dynamic_cast<CProjectileNone*>(p.get()) != nullptr, c.bPlain) << c.nNumber;
+        if (c.nNumber == 22)
+            EXPECT_NE(dynamic_cast<CProjectileBurningHands*>(p.get()), nullptr);
         EXPECT_EQ(p->GetProjectileType(), c.nIndex) << c.nNumber;
         EXPECT_EQ(p->GetTargetHeight(pDoor), c.bAims ? 32 : 0) << c.nNumber;
         EXPECT_TRUE(p->GetTravelSound() == c.pszTravel) << c.nNumber;
@@ -193,6 +197,8 @@ TEST_F(FactoryTest, ProResourceKindAndLength)
         const std::unique_ptr<CProjectile> p = Make(c.nNumber);
         if (c.nNumber == 52)
             EXPECT_NE(dynamic_cast<CProjectileBAM*>(p.get()), nullptr) << c.pszWhat;
+        else if (c.nNumber == 53)
+            EXPECT_NE(dynamic_cast<CProjectileArea*>(p.get()), nullptr) << c.pszWhat;
         else
             EXPECT_NE(dynamic_cast<CProjectileNone*>(p.get()), nullptr) << c.pszWhat;
         EXPECT_EQ(p->GetProjectileType(), c.nNumber - 1) << c.pszWhat;

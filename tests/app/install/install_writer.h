@@ -45,6 +45,7 @@ constexpr uint16_t kTypeIds = 1008;
 constexpr uint16_t kTypeBcs = 1007;
 constexpr uint16_t kTypeGam = 1013;
 constexpr uint16_t kTypeWmp = 1015;
+constexpr uint16_t kTypePro = 1021;
 
 // The game a new game starts from: the clock at an hour past the start,
 // chapter 1 and a stored location, no party yet (character generation

@@ -36,7 +36,7 @@ CUIControlBase* CreateGenericControl(CUIPanel* pPanel, const CUIControlRecord& r
     case CUIControlBase::kTypeSlider:
         return new CUIControlSlider(pPanel, record);
     case CUIControlBase::kTypeTextArea:
-        return new CUIControlTextDisplay(pPanel, record);
+        return new CUIControlTextDisplay(pPanel, record, true);
     case CUIControlBase::kTypeLabel:
         return new CUIControlLabel(pPanel, record);
     case CUIControlBase::kTypeScrollBar:

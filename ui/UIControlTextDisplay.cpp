@@ -632,22 +632,18 @@ int32_t PageLimit(int32_t nLines, int32_t nVisible)
 void CUIControlTextDisplay::ScrollDown(int32_t nLines)
 {
     const int32_t nCount = GetLineCount();
-    if (nCount <= m_nVisibleLines)
-        return;
-    const int32_t nTop = std::min(m_nTopLineIndex + PageLimit(nLines, m_nVisibleLines), nCount - m_nVisibleLines);
-    if (nTop != m_nTopLineIndex) {
-        MoveTopLineBy(nTop - m_nTopLineIndex);
-        InvalidateInPanel();
-        InvalidateRect(nullptr);
-    }
-    UpdateScrollBar();
+    if (nCount > m_nVisibleLines)
+        ScrollTo(std::min(m_nTopLineIndex + PageLimit(nLines, m_nVisibleLines), nCount - m_nVisibleLines));
 }
 
 void CUIControlTextDisplay::ScrollUp(int32_t nLines)
 {
-    if (GetLineCount() == 0)
-        return;
-    const int32_t nTop = std::max(m_nTopLineIndex - PageLimit(nLines, m_nVisibleLines), 0);
+    if (GetLineCount() != 0)
+        ScrollTo(std::max(m_nTopLineIndex - PageLimit(nLines, m_nVisibleLines), 0));
+}
+
+void CUIControlTextDisplay::ScrollTo(int32_t nTop)
+{
     if (nTop != m_nTopLineIndex) {
         MoveTopLineBy(nTop - m_nTopLineIndex);
         InvalidateInPanel();

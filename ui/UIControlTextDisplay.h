@@ -186,6 +186,8 @@ private:
     // Moves the top line to an index (the last line when there is none).
     void MoveTopLineTo(int32_t nIndex);
     void MoveTopLineBy(int32_t nLines);
+    // The top line to that index, redrawn when it moved; the bar updated.
+    void ScrollTo(int32_t nTop);
     int32_t LineAt(const CPoint& pt) const;
     // The font keeps its colours and no replacement font applies to it.
     bool KeepsColors(const CResRef& name, uint8_t bKeeps) const;

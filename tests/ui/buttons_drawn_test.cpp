@@ -12,26 +12,7 @@ using buttontest::kFrame;
 
 namespace ev = sdl_events;
 
-class ButtonsDrawn : public ButtonTest {
-protected:
-    std::vector<uint32_t> Frame()
-    {
-        DrawClear();
-        m_screen.Render();
-        DrawFlush();
-        return glctx::ReadBack(0, 0, 256, 256);
-    }
-    static uint32_t At(const std::vector<uint32_t>& px, int32_t x, int32_t y)
-    {
-        return px[size_t(y) * 256 + x] & 0xFFFFFF;
-    }
-    void Pump(std::initializer_list<SDL_Event> events)
-    {
-        for (const SDL_Event& event : events)
-            ev::Push(event);
-        m_pApp->PumpEvents();
-    }
-};
+using ButtonsDrawn = ButtonTest;
 
 TEST_F(ButtonsDrawn, ButtonsDrawnOnScreenPressedDisabledAndTheThumb)
 {

@@ -15,19 +15,6 @@ namespace ev = sdl_events;
 
 class TextDisplayDrawn : public TextDisplayFixture {
 protected:
-    std::vector<uint32_t> Frame()
-    {
-        DrawClear();
-        m_screen.Render();
-        DrawFlush();
-        return glctx::ReadBack(0, 0, 256, 256);
-    }
-    void Pump(std::initializer_list<SDL_Event> events)
-    {
-        for (const SDL_Event& event : events)
-            ev::Push(event);
-        m_pApp->PumpEvents();
-    }
     // The leftmost pixel of a colour in a row band of the text area
     // (x 60 to 160); -1 when there is none.
     static int32_t Left(const std::vector<uint32_t>& px, uint32_t nColour, int32_t nTop, int32_t nBottom)

@@ -162,6 +162,8 @@ TEST_F(TextDisplayTest, TextDisplayEntryNarrowAndFontless)
     EXPECT_EQ(pBare->GetMaxLines(), 20);
     entry = pBare->DisplayStringDefaultColors(CString(), CString("a long line that no font measures\nnext"), 3, false);
     EXPECT_EQ(LinesOf(*pBare, entry), (std::vector<SLine>{{"", "a long line that no font measures", 3}, {"", "next", 3}}));
+    pBare->SetEntryColor(entry, 0x123456);
+    EXPECT_EQ(pBare->GetLineAt(entry)->m_rgbTextColor, 0u) << "a font of the background's colour keeps its own";
     pBare->SetClipRect(CRect(0, 0, 1024, 768));
     EXPECT_TRUE(pBare->Render(true));
     pBare->OnMouseMove(CPoint(10, 1));

@@ -210,8 +210,15 @@ POSITION CUIControlTextDisplay::DisplayString(const CString& strName, const CStr
     }
     for (CUIControlTextDisplay* pSharer : Sharers()) {
         pSharer->m_nEntryCount = uint16_t(std::min<int32_t>(pSharer->m_nEntryCount + 1, 0xFFFF));
-        if (pSharer != this)
-            pSharer->InvalidateRect(nullptr);
+        if (pSharer == this)
+            continue;
+        // Another display of the list that showed nothing starts at the entry.
+        if (pSharer->m_posTopLine == nullptr) {
+            pSharer->m_posTopLine = entry;
+            pSharer->m_nTopLineIndex = nCount - nNew;
+            pSharer->UpdateScrollBar();
+        }
+        pSharer->InvalidateRect(nullptr);
     }
     m_nPixelOffset = 0;
     m_nScrollUpRequests = 0;

@@ -390,7 +390,11 @@ TEST_F(TextDisplayTest, TextDisplayShareKeepsTheBottomLineAndSurvivesRemovals)
     pPanel->AddControl(pSmall);
     EXPECT_EQ(pSmall->GetLines(), nullptr);
     EXPECT_EQ(pSmall->DisplayStringDefaultColors(CString(), CString("lost"), -1, false), nullptr);
+    // A borrower of an empty list starts at the first entry its lender adds.
+    pSmall->ShareLinesFrom(pLender);
+    EXPECT_EQ(pSmall->GetTopLine(), nullptr);
     Fill(pLender, 30);
+    EXPECT_EQ(pSmall->GetTopLine(), pLender->GetLines()->GetHeadPosition());
     pLender->ScrollToEnd();
     ASSERT_EQ(pLender->GetTopLineIndex(), 20);
 

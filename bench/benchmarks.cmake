@@ -190,6 +190,9 @@ ostrel_benchmark(mp_direct.cpp LIBS multiplayer resource)
 ostrel_benchmark(mp_stream_frames.cpp LIBS multiplayer)
 ostrel_benchmark(ui_buttons.cpp LIBS ui app game screens)
 target_include_directories(bench_ui_buttons PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# Entries added to a text area at its limit beside the line breaker alone.
+ostrel_benchmark(ui_text_display.cpp LIBS ui app game screens)
+target_include_directories(bench_ui_text_display PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # Animated missiles in flight against plain fixed-point steps, and an explosion's tick against its budget.
 ostrel_benchmark(projectile_flight.cpp LIBS projectile effects creature area game app messages)
 target_include_directories(bench_projectile_flight PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -39,7 +39,7 @@ CUIControlBase* CreateGenericControl(CUIPanel* pPanel, const CUIControlRecord& r
     case CUIControlBase::kTypeEdit:
         return new CUIControlEdit(pPanel, record, false);
     case CUIControlBase::kTypeTextArea:
-        return new CUIControlTextDisplay(pPanel, record);
+        return new CUIControlTextDisplay(pPanel, record, true);
     case CUIControlBase::kTypeLabel:
         return new CUIControlLabel(pPanel, record);
     case CUIControlBase::kTypeScrollBar:

@@ -24,7 +24,7 @@
 #include "app/ScreenBase.h"
 #include "chu_writer.h"
 #include "game/game_fixture.h"
-#include "screens/ScreenBoot.h"
+#include "screens/boot/ScreenBoot.h"
 #include "ui/UIControl.h"
 #include "ui/UIControlLabel.h"
 #include "ui/UIManager.h"

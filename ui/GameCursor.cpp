@@ -44,8 +44,9 @@ CString HotKeyName(const CVisGame& game, uint16_t nBinding)
         return CString();
     CString strName;
     if (game.GetKeymapCtrl(nBinding) != 0) {
+        CTlkTable& tlk = g_pOstrelMesoth->GetTlkTable();
         CTlkString text;
-        strName = g_pOstrelMesoth->GetTlkTable().Fetch(kCtrlPrefixStrref, text) ? text.m_szText : CString("CTRL-");
+        strName = tlk.Holds(kCtrlPrefixStrref) && tlk.Fetch(kCtrlPrefixStrref, text) ? text.m_szText : CString("CTRL-");
     }
     strName += SDL_GetKeyName(SDL_Keycode(nKey));
     return strName;

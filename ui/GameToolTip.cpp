@@ -23,8 +23,9 @@ bool FetchLine(int32_t nStrref, CString& strLine)
 {
     if (nStrref == -1 || g_pOstrelMesoth == nullptr)
         return false;
+    CTlkTable& tlk = g_pOstrelMesoth->GetTlkTable();
     CTlkString text;
-    if (!g_pOstrelMesoth->GetTlkTable().Fetch(uint32_t(nStrref), text))
+    if (!tlk.Holds(uint32_t(nStrref)) || !tlk.Fetch(uint32_t(nStrref), text))
         return false;
     strLine = text.m_szText;
     return true;

@@ -220,6 +220,7 @@ public:
     int64_t m_nCursorLocator = -1;        // resource locator of the cell's animation
     SDL_Cursor* m_pCursor = nullptr;      // the colour cursor; owned
     SDL_Surface* m_pCursorSurface = nullptr; // its image; owned
+    uint8_t m_bColourCursorRefused = 0;   // the platform made no colour cursor: software from then on
     int32_t m_nTextureSlots = 0;          // 128 once the pixel format is set
 
     // The view state: while on, the second byte follows the program-wide

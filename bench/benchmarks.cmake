@@ -194,3 +194,6 @@ target_include_directories(bench_projectile_flight PRIVATE ${PROJECT_SOURCE_DIR}
 # Portraits with their numbers beside drawing the same frames straight from their cells.
 ostrel_benchmark(ui_controls.cpp LIBS ui app game screens area)
 target_include_directories(bench_ui_controls PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# An opening tooltip's frame beside drawing its cells and text directly.
+ostrel_benchmark(ui_pointer.cpp LIBS ui app game screens)
+target_include_directories(bench_ui_pointer PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -239,6 +239,29 @@ TEST_F(PointerTest, PointerCursorNotLoadedShowsNone)
     EXPECT_EQ(g_nDrawn, 0);
 }
 
+// The boot screen's frames: its step applies the pointer state and
+// animates the pointer, its drawing ends with the pointer at the mouse.
+TEST_F(PointerTest, PointerCursorZeroDrawnOverTheBootScreen)
+{
+    CScreenBoot* pBoot = m_pApp->GetBootScreen();
+    m_pApp->SelectEngine(pBoot);
+    ASSERT_EQ(m_pApp->GetActiveEngine(), pBoot);
+    EXPECT_EQ(Cursor().GetCursorNumber(), 0);
+    Pointer(70, 30);
+    for (int i = 0; i < 2; ++i) {
+        g_nDrawn = 0;
+        pBoot->TimerSynchronousUpdate();
+        DrawClear();
+        pBoot->Render();
+        DrawFlush();
+        const std::vector<uint32_t> px = glctx::ReadBack(0, 0, 256, 256);
+        EXPECT_EQ(g_nDrawn, 1);
+        EXPECT_EQ(Str(g_rDrawn), "70,30,76,36");
+        EXPECT_EQ(At(px, 71, 31), CursorGrey(0));
+        EXPECT_TRUE(m_pApp->IsPointerDrawRequested()) << "drawn this frame";
+    }
+}
+
 // ---- Icons ----
 
 TEST_F(PointerTest, PointerIconShownAndAnimatedWithItsFlag)

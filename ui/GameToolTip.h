@@ -76,6 +76,7 @@ public:
     // The sum of the two ends' half widths at their current frames.
     int32_t GetHalfWidths(int32_t& nLeftHalf, int32_t& nRightHalf);
     CVidFont& GetFont() { return m_font; }
+    CSound& GetOpenSound() { return m_sndOpen; }
 
 private:
     // The width of text laid out within nWrap (at least 1).

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "control_files.h"
 #include "pointer_cells.h"
 #include "resource/tlk_writer.h"
+#include "sound/SoundMixer.h"
 #include "ui/GameCursor.h"
 #include "ui/UIPanel.h"
 #include "ui_fixture.h"
@@ -387,6 +389,11 @@ TEST_F(PointerTest, TooltipTextWiderThanThePaperWrapsAtItsWidthLessFour)
 
 TEST_F(PointerTest, TooltipScrollOpensByEightAFrameToItsTextWidthThenStaysOpen)
 {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    CSoundMixer* pMixer = m_pApp->GetSoundMixer();
+    ASSERT_NE(pMixer, nullptr);
+    if (!pMixer->IsInitialized())
+        pMixer->Initialize(8, 21);
     const int32_t nHalves = pointer_cells::kLeftWidth / 2 + pointer_cells::kRightWidth / 2;
     EXPECT_EQ(Scroll().GetState(), CGameToolTip::kClosed);
     EXPECT_EQ(Scroll().GetWidth(), nHalves);
@@ -396,6 +403,9 @@ TEST_F(PointerTest, TooltipScrollOpensByEightAFrameToItsTextWidthThenStaysOpen)
     m_screen.ApplyCursorState(0);
     EXPECT_EQ(Cursor().GetCursorNumber(), 101);
     EXPECT_EQ(Scroll().GetState(), CGameToolTip::kOpening);
+    EXPECT_TRUE(Scroll().GetOpenSound().GetResRef() == "PAPER");
+    EXPECT_EQ(Scroll().GetOpenSound().GetChannel(), 5);
+    EXPECT_NE(Scroll().GetOpenSound().IsSoundPlaying(false), 0) << "the paper unrolls aloud";
 
     int32_t nExpected = nHalves;
     int nFrames = 0;

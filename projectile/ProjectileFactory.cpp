@@ -10,6 +10,9 @@
 #include "game/VisGame.h"
 #include "projectile/Projectile.h"
 #include "projectile/ProjectileBAM.h"
+#include "projectile/ProjectileMulti.h"
+#include "projectile/ProjectileSpecial.h"
+#include "projectile/ProjectileSpellVisuals.h"
 #include "projectile/ProjectileResource.h"
 #include "resource/MappedFile.h"
 #include "script/GameAIObject.h"
@@ -133,8 +136,8 @@ struct CBuiltInNames {
     CString strPalette;  // palette, empty for none
 };
 
-// The family classes' constructors take these as they are built.
-[[maybe_unused]] CBuiltInNames BuiltInNames(const CBuiltInRow& row, uint16_t nIndex)
+// The family classes' constructors take these.
+CBuiltInNames BuiltInNames(const CBuiltInRow& row, uint16_t nIndex)
 {
     static const char* const kSchools[8] = {"CGNecrom", "CGAltera", "CGEnchan", "CGAbjura",
                                             "CGIllusi", "CGConjur", "CGInvoca", "CGDivina"};
@@ -170,20 +173,67 @@ CObjectSpecifier SpecifierFor(ESpecifierRule rule, uint8_t nEnemyAlly)
     return specifier;
 }
 
-// The row's projectile. Every family's class comes with its own Part; until
-// then the row builds the plain projectile, configured as the row says.
+CResRef RowName(const CString& str)
+{
+    CResRef resRef;
+    resRef = str;
+    return resRef;
+}
+
+constexpr uint16_t kRedStrike = 194;        // its cell tinted red
+constexpr uint16_t kBurstingFall = 265;     // the falling projectile that bursts
+constexpr uint16_t kFallBurstRadius = 256;
+
+// The classes of the visuals, the volleys and the fall; null for a row
+// whose class is not among them.
+CProjectile* BuildFamily(const CBuiltInRow& row, uint16_t nIndex)
+{
+    const CBuiltInNames names = BuiltInNames(row, nIndex);
+    const CResRef cell = RowName(names.strCell), palette = RowName(names.strPalette);
+    const CResRef sound = RowName(row.m_pszSound != nullptr ? row.m_pszSound : "");
+    const auto arg = [&row](int n) { return row.m_args[n]; };
+    switch (row.m_class) {
+    case C::SchoolCast:
+        return new CProjectileSchoolCast(cell, sound, palette, uint32_t(arg(0)), uint8_t(arg(1)), 0, uint8_t(arg(2)));
+    case C::SpellHit: return new CProjectileSpellHit(cell, sound, palette, uint32_t(arg(0)), uint8_t(arg(1)));
+    case C::SmokeJet: return new CProjectileSmokeJet(cell, sound, palette, uint32_t(arg(0)), uint8_t(arg(1)));
+    case C::DimensionDoor:
+        return new CProjectileDimensionDoor(names.strCell, sound, uint32_t(arg(0)), uint8_t(arg(1)));
+    case C::SkyStrike: {
+        auto* pStrike = new CProjectileSkyStrike(cell, sound, uint8_t(arg(0)), uint32_t(arg(1)), 0, uint16_t(arg(2)));
+        if (nIndex == kRedStrike)
+            pStrike->GetCell().m_rgbTint = 0x0000FF;
+        return pStrike;
+    }
+    case C::MagicMissile: return new CProjectileMagicMissile(int16_t(nIndex + arg(0)), arg(1) != 0);
+    case C::MagicMissileMulti: return new CProjectileMagicMissileMulti(int16_t(nIndex + arg(0)), arg(1) != 0);
+    case C::Special: {
+        auto* pFall = new CProjectileSpecial(cell, uint16_t(arg(0)), arg(1) != 0, arg(2));
+        if (nIndex == kBurstingFall) {
+            pFall->SetLitByArea(false);
+            pFall->SetDrawFlags(pFall->GetDrawFlags() + CProjectileBAM::kDrawBrighten);
+            pFall->SetBurst(true, kFallBurstRadius);
+        }
+        return pFall;
+    }
+    default: return nullptr;
+    }
+}
+
+// The row's projectile: its class, configured as the row says; the rows of
+// a family whose class is not built yet make the plain projectile.
 CProjectile* BuildBuiltIn(const CBuiltInRow& row, uint16_t nIndex, CGameAIObject* pSource)
 {
-    (void)nIndex;
-    CProjectile* pProjectile = nullptr;
-    if (row.m_class == C::FireBolt)
+    CProjectile* pProjectile = BuildFamily(row, nIndex);
+    if (pProjectile == nullptr && row.m_class == C::FireBolt) {
         pProjectile = new CProjectileFireBolt;
-    else if (row.m_class == C::Exploding) {
+    } else if (pProjectile == nullptr && row.m_class == C::Exploding) {
         auto* pBurst = new CProjectileExploding(uint16_t(row.m_args[1]));
         pBurst->SetColorRange(0, uint16_t(row.m_args[1]));
         pProjectile = pBurst;
-    } else
+    } else if (pProjectile == nullptr) {
         pProjectile = new CProjectileNone;
+    }
     if (row.m_bAim != 0)
         pProjectile->SetAimAtHeight(true);
     if (row.m_bDoubleSpeed != 0)

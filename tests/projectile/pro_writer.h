@@ -28,6 +28,8 @@ struct Projectile {
     uint8_t missileSequence = 0;
     uint8_t facingMode = 0;
     std::string shadow;           // shadow animation (BAM flag 0x20)
+    uint16_t spotIntensity = 0;   // light spot (BAM flag 0x40)
+    int16_t spotWidth = 0, spotHeight = 0;
     uint8_t gradients[7] = {};    // colour ranges (BAM flag 0x1)
     uint8_t smokePeriod = 0;      // BAM flag 0x2
     uint16_t smokeAnimation = 0;
@@ -65,6 +67,9 @@ inline Bytes Write(const Projectile& p)
     out[0x114] = p.missileSequence;
     out[0x133] = p.facingMode;
     PutText(out, 0x10C, p.shadow, 8);
+    Put16(out, 0x116, p.spotIntensity);
+    Put16(out, 0x118, uint16_t(p.spotWidth));
+    Put16(out, 0x11A, uint16_t(p.spotHeight));
     for (int n = 0; n < 7; n++)
         out[0x124 + n] = p.gradients[n];
     out[0x12B] = p.smokePeriod;

@@ -89,7 +89,7 @@ std::string ChannelTable();
 // each with a few rows of this installation, and the known multiplayer
 // sessions (none).
 const char kSchema[] =
-    "CREATE TABLE IF NOT EXISTS gui( name string, value integer );\n"
+    "CREATE TABLE IF NOT EXISTS gui( key string, value integer );\n"
     "CREATE TABLE IF NOT EXISTS quests( id integer, state integer, chapter integer, time_recieved integer );\n"
     "CREATE TABLE IF NOT EXISTS journals_quests( journal_id integer, quest_id integer, quest_group integer, "
     "state integer, time_recieved integer, time_stamp string );\n"
@@ -133,7 +133,13 @@ const char kYearsTable[] =
     "SPECIALDAYMONTHFORMAT 15982\n";
 
 // The theme's functions: global( name, value ) keeps a value for the menus.
-const char kThemeSql[] = "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;\n";
+// The theme's settings and menu switching: global sets a gui value by key,
+// goto makes the menu of that name current (the empty name: none), and
+// %menu yields the current menu's id, -1 when none is set.
+const char kThemeSql[] =
+    "FUNCTION global UPDATE OR INSERT INTO gui SET key=$1, value=?2 WHERE key like $1;\n"
+    "FUNCTION goto global('currentmenu', menus.name[$1].id);\n"
+    "DEFINE menu AS gui.key['currentmenu'].value;\n";
 
 // A theme without menus yet: the gui script is compiled into the menu tables.
 const char kThemeGui[] = "\n";

@@ -29,7 +29,7 @@
 #include "resource/GameResources.h"
 #include "resource/ResMedia.h"
 #include "resource/ResourceIndex.h"
-#include "screens/ScreenBoot.h"
+#include "screens/boot/ScreenBoot.h"
 #include "screens/ScreenChapter.h"
 #include "screens/ScreenCharGen.h"
 #include "screens/ScreenConnection.h"

@@ -148,6 +148,8 @@ void CScreenBase::OnKeyDown(int32_t nKeys)
 void CScreenBase::TimerSynchronousUpdate()
 {
     m_manager.TimerUpdate();
+    if (g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetCursor() != nullptr)
+        g_pOstrelMesoth->GetCursor()->UpdatePointer();
 }
 
 void CScreenBase::Render()

@@ -213,3 +213,6 @@ ostrel_benchmark(ui_controls.cpp LIBS ui app game screens area)
 target_include_directories(bench_ui_controls PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(ui_text_entry.cpp LIBS ui app game screens)
 target_include_directories(bench_ui_text_entry PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# An opening tooltip's frame beside drawing its cells and text directly.
+ostrel_benchmark(ui_pointer.cpp LIBS ui app game screens)
+target_include_directories(bench_ui_pointer PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -228,6 +228,9 @@ void CGameSprite::SetCursor(uint32_t nHoverTicks)
 
 void CGameSprite::UpdateTooltip(uint8_t bImmediate)
 {
+    // The pointer's tooltip shows as soon as it is set: the caller has
+    // already waited for the delay, or asks for it at once.
+    (void)bImmediate;
     m_nTooltipUpdates++;
     CGameCursor* pCursor = Cursor();
     CVisGame* pGame = Game();
@@ -244,15 +247,14 @@ void CGameSprite::UpdateTooltip(uint8_t bImmediate)
             std::string strText(size_t(std::max(nLength, 0)) + 1, '\0');
             snprintf(strText.data(), strText.size(), "%s\n%d/%d", pszName, nHitPoints, nMaximum);
             strText.resize(size_t(std::max(nLength, 0)));
-            pCursor->SetTooltip(-1, bImmediate != 0, CString(strText.c_str()));
+            pCursor->SetToolTip(-1, nullptr, CString(strText.c_str()));
         } else {
             char szHealth[32];
             snprintf(szHealth, sizeof szHealth, "%d/%d", nHitPoints, nMaximum);
-            pCursor->SetTooltip(int32_t(m_baseStats.m_nameStrref), bImmediate != 0, CString(szHealth));
+            pCursor->SetToolTip(int32_t(m_baseStats.m_nameStrref), nullptr, CString(szHealth));
         }
         return;
     }
-    const bool bTooltipImmediate = bMember && bImmediate != 0;
     const uint8_t nEnemyAlly = GetAIType().GetEnemyAlly();
     CString strHealth;
     if ((m_baseStats.m_flags & kRecordNoHealth) == 0 && !(nEnemyAlly >= 31 && nEnemyAlly <= 199))
@@ -260,7 +262,7 @@ void CGameSprite::UpdateTooltip(uint8_t bImmediate)
     const uint32_t nName =
         (m_baseStats.m_flags & kRecordNameOnly) != 0 ? m_baseStats.m_nameStrref : m_baseStats.m_apparentNameStrref;
     if (nName != uint32_t(-1)) {
-        pCursor->SetTooltip(int32_t(nName), bTooltipImmediate, strHealth);
+        pCursor->SetToolTip(int32_t(nName), nullptr, strHealth);
         return;
     }
     CString strText = GetDisplayName();
@@ -268,7 +270,7 @@ void CGameSprite::UpdateTooltip(uint8_t bImmediate)
         strText += "\n";
         strText += strHealth;
     }
-    pCursor->SetTooltip(-1, bTooltipImmediate, strText);
+    pCursor->SetToolTip(-1, nullptr, strText);
 }
 
 void CGameSprite::CancelPendingOrder() const

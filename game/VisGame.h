@@ -351,6 +351,11 @@ public:
     void RevertKeymap();
     uint32_t GetKeymapKey(int32_t n) const { return n >= 0 && n < kKeyBindings ? uint32_t(m_keymapKeys[n]) : 0; }
     uint32_t GetKeymapCtrl(int32_t n) const { return n >= 0 && n < kKeyBindings ? uint32_t(m_keymapModifiers[n]) : 0; }
+    void SetKeymapCtrl(int32_t n, bool bCtrl)
+    {
+        if (n >= 0 && n < kKeyBindings)
+            m_keymapModifiers[n] = bCtrl ? 1 : 0;
+    }
 
     // ---- Party services and event feedback (VisGameFeedback.cpp) ----
     // The twelve kinds of game events shown in the message log.

@@ -349,6 +349,14 @@ bool CTlkTable::ReadText(const uint8_t* pEntry, uint32_t nIndex, CString& rText)
     return true;
 }
 
+bool CTlkTable::Holds(uint32_t nStrref)
+{
+    CString strOverride;
+    if (GetOverrideString(nStrref, strOverride))
+        return true;
+    return m_pFile[m_nCurrentFile & 1] != nullptr && FindEntry(nStrref & TLK_INDEX_MASK) != nullptr;
+}
+
 bool CTlkTable::Fetch(uint32_t nStrref, CTlkString& rResult)
 {
     rResult.m_szText.Empty();

@@ -130,6 +130,9 @@ public:
     // Text and sound of a strref. False only when the current file is not
     // open and no override supplies the text.
     bool Fetch(uint32_t nStrref, CTlkString& rResult);
+    // Whether an override or the current file holds an entry for the
+    // strref (Fetch answers "Invalid: n" for one it lacks).
+    bool Holds(uint32_t nStrref);
     // Only the sound part of the current file's entry. False when the
     // current file is not open.
     bool GetEntry(uint32_t nStrref, CTlkString& rResult);

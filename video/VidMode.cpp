@@ -491,7 +491,7 @@ bool CVidMode::SetHardwareCursor(CVidCell* pCell, int32_t nNumber)
         SDL_ShowCursor(0);
         return true;
     }
-    if (pCell->m_bSoftwarePointer || !m_bHardwareMouseCursor) {
+    if (pCell->m_bSoftwarePointer || !m_bHardwareMouseCursor || m_bColourCursorRefused) {
         SDL_ShowCursor(0);
         return false;
     }
@@ -573,7 +573,10 @@ bool CVidMode::SetHardwareCursor(CVidCell* pCell, int32_t nNumber)
     if (pShrunk != nullptr)
         SDL_FreeSurface(pShrunk);
     if (pCursor == nullptr) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot make the colour cursor: %s", SDL_GetError());
+        // A platform without colour cursors (the headless drivers) refuses
+        // every image: the pointer is drawn in software from now on.
+        SDL_Log("Video: no colour cursor (%s): the pointer is drawn in software", SDL_GetError());
+        m_bColourCursorRefused = 1;
         SDL_ShowCursor(0);
         if (m_pCursor != nullptr)
             SDL_FreeCursor(m_pCursor);

@@ -116,6 +116,9 @@ public:
     // 0 when the animation does not exist (the pointer is unchanged).
     int32_t SetPointerResRef(CVidCell* pCell, const char* pszResRef, int32_t nNumber);
     bool DrawPointer();
+    // Bits of the pointer's drawing flags (the cursor's highlight).
+    void SetPointerFlags(uint32_t dwBits) { m_dwPointerFlags |= dwBits; }
+    void ClearPointerFlags(uint32_t dwBits) { m_dwPointerFlags &= ~dwBits; }
     bool SetHardwareCursor(CVidCell* pCell, int32_t nNumber);
     void DrawPointerCell(CVidCell* pCell, int32_t nNumber, int32_t x, int32_t y, CRect rPointer);
     // The size of the colour cursor image for a frame and the hotspot of
@@ -217,6 +220,7 @@ public:
     int64_t m_nCursorLocator = -1;        // resource locator of the cell's animation
     SDL_Cursor* m_pCursor = nullptr;      // the colour cursor; owned
     SDL_Surface* m_pCursorSurface = nullptr; // its image; owned
+    uint8_t m_bColourCursorRefused = 0;   // the platform made no colour cursor: software from then on
     int32_t m_nTextureSlots = 0;          // 128 once the pixel format is set
 
     // The view state: while on, the second byte follows the program-wide

@@ -63,7 +63,9 @@ protected:
         std::string strInstall = m_dir / "install";
         std::string strDocs = m_dir / "docs";
         std::string strSuppressions = m_dir / "lsan.supp";
-        m_dir.WriteFile("lsan.supp", "leak:CVidMode::CreateWindow\n");
+        // The driver's blocks made at the first draws of a frame hang off
+        // those it made for the window.
+        m_dir.WriteFile("lsan.supp", "leak:CVidMode::CreateWindow\nleak:DrawFlush\n");
         m_pid = fork();
         ASSERT_GE(m_pid, 0);
         if (m_pid == 0) {
@@ -75,6 +77,11 @@ protected:
             setenv("XDG_DOCUMENTS_DIR", strDocs.c_str(), 1);
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             setenv("ALSOFT_DRIVERS", "null", 1);
+            // The slow unwinder below takes the unwinder's lock and allocates
+            // inside it; once the JIT driver registers the code of a shader
+            // it compiles during a frame, the next allocation waits on that
+            // lock for ever. The driver without a JIT draws the same.
+            setenv("GALLIUM_DRIVER", "softpipe", 1);
             // Mesa's EGL driver, unloaded with the last window at shutdown,
             // leaves what it allocated for the window behind.
             // (Its frames have no frame pointers: only the slow unwinder
@@ -140,7 +147,8 @@ TEST_F(ProgramTest, StartsRunsFramesAndEndsOnSigint)
     size_t nAt = 0;
     for (const char* pszStep : {"reading the settings file", "creating the screens", "starting the script console",
                                 "opening the window", "1 song in the song list", "late init", "theme VSRA",
-                                "starting the engines", "running frames", "Shutdown after"}) {
+                                "starting the engines", "running frames", "Boot: the pointer shows cursor 0",
+                                "Shutdown after"}) {
         size_t nFound = strLog.find(pszStep, nAt);
         EXPECT_NE(nFound, std::string::npos) << pszStep;
         nAt = nFound != std::string::npos ? nFound : nAt;

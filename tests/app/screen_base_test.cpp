@@ -18,7 +18,7 @@
 #include "screens/ScreenMultiPlayer.h"
 #include "screens/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
-#include "screens/ScreenBoot.h"
+#include "screens/boot/ScreenBoot.h"
 #include "screens/ScreenStore.h"
 #include "ui/GameCursor.h"
 #include "ui/UIControl.h"

@@ -27,6 +27,7 @@
 #include "sound/SoundMixer.h"
 #include "sound/SoundTestFiles.h"
 #include "ui/GameCursor.h"
+#include "video/VidMode.h"
 
 namespace {
 
@@ -102,6 +103,14 @@ protected:
         options.m_toolTips = 1000;
         SeedRandom(77);
         Handler().FlushQueue();
+        // The pointer's shown number lives in the video layer.
+        m_pOldVidMode = g_pVidMode;
+        g_pVidMode = &m_vidMode;
+    }
+    void TearDown() override
+    {
+        g_pVidMode = m_pOldVidMode;
+        RuleTest::TearDown();
     }
 
     void Wave(const std::string& name, uint32_t nMs)
@@ -139,6 +148,8 @@ protected:
     CSoundMixer& Mixer() { return *m_pApp->GetSoundMixer(); }
 
     CGameArea* m_pArea = nullptr;
+    CVidMode m_vidMode;
+    CVidMode* m_pOldVidMode = nullptr;
 };
 
 // The suites of the behaviours, one fixture.
@@ -233,7 +244,7 @@ TEST_F(CursorByState, TableOfStatesAndCursors)
         m_pGame->SetState(int16_t(c.nState), c.nArgument);
         const_cast<CGameSprite*>(who[c.who])->SetCursor(1);
         EXPECT_EQ(Cursor().GetCursorNumber(), c.nCursor);
-        EXPECT_EQ(Cursor().GetFrame(), c.nFrame);
+        EXPECT_EQ(Cursor().GetShownNumber(), c.nFrame);
         EXPECT_EQ(Cursor().IsHighlighted(), c.bGreyed);
     }
     // Talk greyed when the leader cannot be ordered.
@@ -250,15 +261,13 @@ TEST_F(CursorByState, TooltipAfterTheDelayWithTheHealthWord)
     m_pGame->GetOptions().m_toolTips = 20;
     pEnemy->SetHitPoints(3);  // 30 % of 10
     pEnemy->GetBaseStats().m_apparentNameStrref = 12001;
-    const uint32_t nBefore = Cursor().GetTooltipCount();
+    m_pGame->SetPointerState(4);
     pEnemy->SetCursor(19);
-    EXPECT_EQ(Cursor().GetTooltipCount(), nBefore);
+    EXPECT_EQ(m_pGame->GetPointerState(), 4);
     pEnemy->SetCursor(20);
-    EXPECT_EQ(Cursor().GetTooltipCount(), nBefore + 1);
+    EXPECT_EQ(m_pGame->GetPointerState(), CGameCursor::kCursorToolTip);
     // The apparent name with the health word.
-    EXPECT_EQ(Cursor().GetTooltipStrref(), 12001);
-    EXPECT_STREQ(Cursor().GetTooltipExtra(), Text(38554).c_str());
-    EXPECT_FALSE(Cursor().IsTooltipImmediate());
+    EXPECT_STREQ(Cursor().GetToolTip().GetText(), (Text(12001) + "\n" + Text(38554)).c_str());
 
     struct Case {
         int16_t nHitPoints;
@@ -271,8 +280,7 @@ TEST_F(CursorByState, TooltipAfterTheDelayWithTheHealthWord)
         pEnemy->SetHitPoints(c.nHitPoints);
         pEnemy->GetBaseStats().m_generalState = c.nRecordState;
         pEnemy->UpdateTooltip(1);
-        EXPECT_STREQ(Cursor().GetTooltipExtra(), Text(c.nWord).c_str()) << c.nHitPoints;
-        EXPECT_FALSE(Cursor().IsTooltipImmediate());
+        EXPECT_STREQ(Cursor().GetToolTip().GetText(), (Text(12001) + "\n" + Text(c.nWord)).c_str()) << c.nHitPoints;
     }
 
     // A party member: "%s\n%d/%d" without a name strref, at once.
@@ -281,9 +289,7 @@ TEST_F(CursorByState, TooltipAfterTheDelayWithTheHealthWord)
     pMember->SetOwnName("Tessaly");
     pMember->SetHitPoints(7);
     pMember->UpdateTooltip(1);
-    EXPECT_EQ(Cursor().GetTooltipStrref(), -1);
-    EXPECT_STREQ(Cursor().GetTooltipExtra(), "Tessaly\n7/10");
-    EXPECT_TRUE(Cursor().IsTooltipImmediate());
+    EXPECT_STREQ(Cursor().GetToolTip().GetText(), "Tessaly\n7/10");
 }
 
 TEST_F(CursorByState, UnseenCreatureIsAPlainObjectUnlessRevealed)

@@ -92,9 +92,9 @@ TEST_F(UITest, ControlBaseRedrawToolTipWhileInactive)
         control.SetToolTipStrref(11359);
         control.SetActive(false);
         control.SetInactiveRender(c.bInactiveRender);
-        const uint32_t nBefore = pCursor->GetControlToolTipCount();
+        pCursor->SetToolTipOwner(nullptr);
         control.ActivateToolTip(c.bOver);
-        EXPECT_EQ(pCursor->GetControlToolTipCount() - nBefore, c.bShown ? 1u : 0u);
+        EXPECT_EQ(pCursor->GetToolTipOwner() == &control, c.bShown);
         EXPECT_EQ(control.IsToolTipShown(), c.bShown);
     }
     EXPECT_EQ(pCursor->GetToolTipOwner(), nullptr) << "the owner left the cursor when it was deleted";

@@ -25,7 +25,7 @@
 #include "chu_writer.h"
 #include "sdl_events.h"
 #include "game/game_fixture.h"
-#include "screens/ScreenBoot.h"
+#include "screens/boot/ScreenBoot.h"
 #include "ui/UIControl.h"
 #include "ui/UIControlLabel.h"
 #include "ui/UIManager.h"

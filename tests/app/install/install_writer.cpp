@@ -1,5 +1,7 @@
 #include "app/install/install_writer.h"
 
+#include "ui/pointer_cells.h"
+
 namespace install_writer {
 
 gam_writer::Game StartingGame()
@@ -122,6 +124,21 @@ bool WriteRuleTables(const std::filesystem::path& folder)
            WriteFile(folder / "YEARS.2da", TextBytes(kYearsTable));
 }
 
+void AddPointerResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries)
+{
+    using namespace pointer_cells;
+    const std::pair<std::pair<const char*, uint16_t>, Bytes> resources[] = {
+        {{"CURSORS", kTypeBam}, CursorCells()},  {{"CURSARW", kTypeBam}, ArrowCells()},
+        {{"TOOLSCRL", kTypeBam}, ScrollCells()}, {{"NOICON", kTypeBam}, NoIconCells()},
+        {{"TOOLTIP", kTypeFnt}, ToolTipFont()},  {{"TOOLTIP", kTypeBmp}, ToolTipFontPage()},
+        {{"PAPER", kTypeWav}, PaperSound()},
+    };
+    for (const auto& [name, bytes] : resources) {
+        entries.push_back({name.first, name.second, MakeLocator(0, 0, uint32_t(files.size()))});
+        files.push_back(bytes);
+    }
+}
+
 bool WriteInstallation(const std::filesystem::path& root, const std::filesystem::path& glslFolder)
 {
     std::error_code error;
@@ -151,6 +168,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     // The projectile of the area's trap.
     entries.push_back({"SNARE", kTypePro, MakeLocator(0, 0, uint32_t(files.size()))});
     files.push_back(area_fixture::SnareProjectile());
+    AddPointerResources(files, entries);
     std::vector<tlk_writer::Entry> strings(LastShownStrref() + 1, tlk_writer::Entry(0, ""));
     strings[0] = {1, "No text"};
     strings[1] = {1, "Vessaria II"};

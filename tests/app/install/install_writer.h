@@ -14,6 +14,9 @@
 //                              script_tables.h), OSTREL.bcs,
 //                              the starting game: OSTREL.gam (StartingGame) and
 //                              WORLDMAP.wmp (one page with the start area)
+//                              the pointer: CURSORS.bam, CURSARW.bam, TOOLSCRL.bam,
+//                              NOICON.bam, the font TOOLTIP.fnt (page TOOLTIP.bmp)
+//                              and PAPER.wav (ui/pointer_cells.h)
 //   <root>/dialog.tlk          every string the program shows (kShownStrings)
 //   <root>/override/*.glsl     copies of the shader sources
 //   <root>/override/*.2da      the rule-table fixture set (and its .ids), MONTHS and YEARS
@@ -46,6 +49,11 @@ constexpr uint16_t kTypeBcs = 1007;
 constexpr uint16_t kTypeGam = 1013;
 constexpr uint16_t kTypeWmp = 1015;
 constexpr uint16_t kTypePro = 1021;
+constexpr uint16_t kTypeWav = 4;
+constexpr uint16_t kTypeFnt = 1024;
+
+// The pointer's animations, its tooltip font and sound.
+void AddPointerResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries);
 
 // The game a new game starts from: the clock at an hour past the start,
 // chapter 1 and a stored location, no party yet (character generation

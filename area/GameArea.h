@@ -160,7 +160,7 @@ public:
     const std::vector<std::unique_ptr<CProjectileArea>>& GetProjectiles() const { return m_projectiles; }
     // Gives up the ownership of an object the area built (its owner deletes
     // it now); nothing for an object the area does not own.
-    void ReleaseObject(const CGameObject* pObject);
+    void ReleaseObject(CGameObject* pObject);
 
     // Builds and keeps a container announced by another player; null when
     // no object id is free.

@@ -372,16 +372,7 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite& target)
     } else {
         SetDeathGeneral(target, kDeathGeneralStone);
         if (!bProtagonist) {
-            if (pGame != nullptr) {
-                const CGameRules& rules = pGame->GetRules();
-                CString strDialog = rules.GetPartyDialog(target.GetScriptName());
-                if (strDialog == rules.GetPartyDialogTable().GetDefault())
-                    strDialog = "MULTIJ";
-                CResRef dialog;
-                dialog = static_cast<const char*>(strDialog);
-                target.SetDialog(dialog);
-            }
-            target.SetScript(7, new CScript());
+            SetPartingDialog(target);
             PutOutOfParty(target, bMember);
         }
     }
@@ -428,4 +419,18 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite& target)
         }
     }
     return 0;
+}
+
+void SetPartingDialog(CGameSprite& target)
+{
+    if (CVisGame* pGame = Game()) {
+        const CGameRules& rules = pGame->GetRules();
+        CString strDialog = rules.GetPartyDialog(target.GetScriptName());
+        if (strDialog == rules.GetPartyDialogTable().GetDefault())
+            strDialog = "MULTIJ";
+        CResRef dialog;
+        dialog = static_cast<const char*>(strDialog);
+        target.SetDialog(dialog);
+    }
+    target.SetScript(7, new CScript());
 }

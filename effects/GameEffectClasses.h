@@ -35,15 +35,14 @@ public:                                                                         
     X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) \
     X(CGameEffectCastingGlow, 140) X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) X(CGameEffectReplaceItem, 143) \
     X(CGameEffectDisableSpellType, 145) X(CGameEffectCastSpell, 146) X(CGameEffectLearnSpell, 147) \
-    X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) X(CGameEffect163, 163) \
-    X(CGameEffect168, 168) \
+    X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) \
     X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) \
     X(CGameEffect174, 174) \
     \
     X(CGameEffect186, 186) \
     X(CGameEffect192, 192) \
     X(CGameEffect195, 195) X(CGameEffect196, 196) \
-    X(CGameEffect211, 211) X(CGameEffect214, 214) X(CGameEffect216, 216) X(CGameEffect222, 222) \
+    X(CGameEffect214, 214) X(CGameEffect216, 216) X(CGameEffect222, 222) \
     X(CGameEffect225, 225) X(CGameEffect231, 231) X(CGameEffect232, 232) X(CGameEffect234, 234) \
     X(CGameEffect236, 236) X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) \
     X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect252, 252) X(CGameEffect253, 253) \
@@ -199,6 +198,10 @@ class CGameEffectDeath : public CGameEffect {
 // (effects/DeathBookkeeping.cpp). A creature already dead, frozen or stone
 // is told about but not counted again.
 void RecordCreatureDeath(CGameSprite& creature, int32_t nKillerId, bool bTakeBack);
+// A party member put out of the party: its dialog becomes the one the
+// party-dialog table gives its script name ("MULTIJ" for a name the table
+// does not know) and its level-7 script an empty one.
+void SetPartingDialog(CGameSprite& target);
 
 // Opcode 17: current hit points, once, with dice rolled into the first
 // parameter. Second parameter low 16 bits: 0 adds the first parameter
@@ -869,13 +872,14 @@ CGameEffect* MakeEffectPattern(uint16_t nOpcode, uint32_t nParam2);
 
 // ==== Conditions ended and magic removed (effects/MagicRemovalEffects.cpp) ====
 // One application each: 161 ends panic (its effects and icon 36), 162 a
-// hold (109 and 175, icon 13, statistic 58), 164 intoxication (94 and the
-// record's byte), 224 the opcode-216 effects; 220 and 229 take the effects
+// hold (109 and 175, icon 13, statistic 58), 163 a slowing (126 with the
+// second parameter 1, the walking speed back to normal), 164 intoxication
+// (94 and the record's byte), 224 the opcode-216 effects; 220 and 229 take the effects
 // of the school in the second parameter up to the power in the first (229
 // only the strongest group), 221 and 230 those of the secondary type, with
 // the line the "MSCHOOL" or "MSECTYPE" row names.
 #define OSTREL_MAGIC_REMOVAL_EFFECT_CLASSES(X) \
-    X(CGameEffect161, 161) X(CGameEffect162, 162) X(CGameEffect164, 164) X(CGameEffect224, 224) \
+    X(CGameEffect161, 161) X(CGameEffect162, 162) X(CGameEffect163, 163) X(CGameEffect164, 164) X(CGameEffect224, 224) \
     X(CGameEffect220, 220) X(CGameEffect221, 221) X(CGameEffect229, 229) X(CGameEffect230, 230)
 #define OSTREL_DECLARE_MAGIC_REMOVAL_EFFECT(Name, nOpcode)  \
     class Name : public CGameEffect {                        \
@@ -892,7 +896,11 @@ OSTREL_MAGIC_REMOVAL_EFFECT_CLASSES(OSTREL_DECLARE_MAGIC_REMOVAL_EFFECT)
 // switches a creature off for a time rolled from the "INTMOD" row of its
 // intelligence and leaves a delayed 212 behind, which switches it on again
 // (or, in a battle after frequent releases, off for a few seconds more).
-#define OSTREL_THRESHOLD_EFFECT_CLASSES(X) X(CGameEffect209, 209) X(CGameEffect212, 212)
+// 211 imprisons a creature: it counts as dead, leaves the party and stays
+// switched off until a 212 frees it. 168 takes a creature out of the game
+// for good, asking on every pass while it lasts.
+#define OSTREL_THRESHOLD_EFFECT_CLASSES(X) \
+    X(CGameEffect168, 168) X(CGameEffect209, 209) X(CGameEffect211, 211) X(CGameEffect212, 212)
 #define OSTREL_DECLARE_THRESHOLD_EFFECT(Name, nOpcode)      \
     class Name : public CGameEffect {                        \
         OSTREL_EFFECT_MEMBERS(Name)                          \

@@ -98,6 +98,58 @@ int32_t CGameEffect209::ApplyEffect(CGameSprite& target)
     return 1;
 }
 
+namespace {
+
+// The party slot of the creature: 0 for the first member, -1 outside the
+// party or the game.
+int16_t PartySlotOf(const CGameSprite& target)
+{
+    CVisGame* pGame = Game();
+    return pGame != nullptr ? pGame->GetPartySlot(target.GetId()) : int16_t(-1);
+}
+
+}  // namespace
+
+int32_t CGameEffect168::ApplyEffect(CGameSprite& target)
+{
+    if (PartySlotOf(target) > 0) {
+        SetPartingDialog(target);
+        target.LeaveParty();
+    }
+    // Asked again on every pass while the effect lasts.
+    target.RequestClearActions(1);
+    return 1;
+}
+
+int32_t CGameEffect211::ApplyEffect(CGameSprite& target)
+{
+    CVisGame* pGame = Game();
+    if (pGame != nullptr && pGame->GetNoGameOver()) {
+        GiveDeath(*this, target);
+        SetDone(true);
+        return 1;
+    }
+    RecordCreatureDeath(target, GetSourceId(), false);
+    const int16_t nSlot = PartySlotOf(target);
+    if (nSlot == 0) {
+        pGame->StartGameOver();
+    } else if (nSlot > 0) {
+        SetPartingDialog(target);
+        PostSpriteMessage(new CMessageSetVariable("KickedOut", "LOCALS", 1, 0, target.GetId(), target.GetId()));
+        target.LeaveParty();
+    } else {
+        target.DropAllItems(1, 0);
+    }
+    if (GetRecord().m_nFirstApply != 0) {
+        GetRecord().m_nFirstApply = 0;
+        target.ReleaseAreaCounters(true);
+    }
+    // Stays while the creature is imprisoned; switched off, it is not
+    // processed again.
+    PostActivity(target, 0);
+    return 1;
+}
+
 int32_t CGameEffect217::ApplyEffect(CGameSprite& target)
 {
     if (HitPoints(target) < 20)

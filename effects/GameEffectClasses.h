@@ -26,16 +26,13 @@ public:                                                                         
 // default constructor sets). That is the class's first opcode, but 313 for
 // CGameEffectNone, which the character record screen builds for itself.
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
-    X(CGameEffectRemoveCurse, 26) \
     X(CGameEffectNone, 313) \
-    X(CGameEffectCreateWeapon, 111) X(CGameEffectDestroyWeapon, 112) X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
-    X(CGameEffectCreateItem, 122) X(CGameEffectDestroyItem, 123) \
-    X(CGameEffectTeleport, 124) X(CGameEffectRandomSummon, 127) \
+    X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
     X(CGameEffectPetrification, 134) X(CGameEffectPolymorph, 135) \
+    X(CGameEffectTeleport, 124) X(CGameEffectRandomSummon, 127) \
     X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) \
-    X(CGameEffectCastingGlow, 140) X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) X(CGameEffectReplaceItem, 143) \
-    X(CGameEffectDisableSpellType, 145) X(CGameEffectCastSpell, 146) X(CGameEffectLearnSpell, 147) \
-    X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) \
+    X(CGameEffectCastingGlow, 140) X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) \
+    X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) \
     X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) \
     X(CGameEffect174, 174) \
     \
@@ -927,6 +924,40 @@ class CGameEffect213 : public CGameEffect {
     void OnRemove(CGameSprite& target) override;
 };
 // ==== end of hit-point thresholds and timed removal from play ====
+
+// ==== Items made, destroyed, replaced and freed (effects/ItemEffects.cpp) ====
+// 111 makes a weapon in slot 34 and selects it; 112 destroys the first item
+// of the resource; 122 and 255 give one of up to three items; 123 destroys
+// an item and 143 replaces the one in a slot for the effect's time; 26
+// moves cursed items out of the slots where they are worn. Each acts once.
+#define OSTREL_ITEM_EFFECT_CLASSES(X) \
+    X(CGameEffectRemoveCurse, 26) X(CGameEffectCreateWeapon, 111) X(CGameEffectDestroyWeapon, 112) \
+    X(CGameEffectCreateItem, 122) X(CGameEffectDestroyItem, 123) X(CGameEffectReplaceItem, 143)
+#define OSTREL_DECLARE_ITEM_EFFECT(Name, nOpcode)           \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_ITEM_EFFECT_CLASSES(OSTREL_DECLARE_ITEM_EFFECT)
+#undef OSTREL_DECLARE_ITEM_EFFECT
+// ==== end of items made, destroyed, replaced and freed ====
+
+// ==== Spell-type locks, casting and learning (effects/SpellEffects.cpp) ====
+// 145 locks a spell type while it lasts and clears its quick spells; 146
+// and 148 make the source cast the resource's spell at the target or its
+// point; 147 teaches the spell by the "INTMOD" chance.
+#define OSTREL_SPELL_EFFECT_CLASSES(X) \
+    X(CGameEffectDisableSpellType, 145) X(CGameEffectCastSpell, 146) X(CGameEffectLearnSpell, 147) \
+    X(CGameEffectCastSpellPoint, 148)
+#define OSTREL_DECLARE_SPELL_EFFECT(Name, nOpcode)          \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_SPELL_EFFECT_CLASSES(OSTREL_DECLARE_SPELL_EFFECT)
+#undef OSTREL_DECLARE_SPELL_EFFECT
+// ==== end of spell-type locks, casting and learning ====
+
 
 // ==== Effects keyed to a kind of creature or item (effects/KindKeyedEffects.cpp) ====
 // The second parameter names a field of an object specifier (2 enemy-ally

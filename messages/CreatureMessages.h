@@ -354,7 +354,7 @@ public:
         : CObjectMessage(nSource, nTarget), m_spell(spell), m_nObject(nObject)
     {
     }
-    OBJECT_MESSAGE_KIND(137, 3)
+    OBJECT_MESSAGE_KIND(137, 1)
     void Run() override;
     const CResRef& GetSpell() const { return m_spell; }
     int32_t GetObject() const { return m_nObject; }

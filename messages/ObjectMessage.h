@@ -136,7 +136,7 @@
 // 134 CMessageSetStorePrices         4
 // 135 CMessageDisplayStrrefOverHead  4
 // 136 CMessageVisualEffectRemoved    3
-// 137 CMessageCastSpell              3
+// 137 CMessageCastSpell              1
 
 #include <cstdint>
 #include <vector>

@@ -28,7 +28,6 @@ public:                                                                         
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
     X(CGameEffectNone, 313) \
     X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
-    X(CGameEffectPetrification, 134) X(CGameEffectPolymorph, 135) \
     X(CGameEffectTeleport, 124) X(CGameEffectRandomSummon, 127) \
     X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) \
     X(CGameEffectCastingGlow, 140) X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) \
@@ -39,7 +38,7 @@ public:                                                                         
     X(CGameEffect186, 186) \
     X(CGameEffect192, 192) \
     X(CGameEffect195, 195) X(CGameEffect196, 196) \
-    X(CGameEffect214, 214) X(CGameEffect216, 216) X(CGameEffect222, 222) \
+    X(CGameEffect214, 214) X(CGameEffect222, 222) \
     X(CGameEffect225, 225) X(CGameEffect231, 231) X(CGameEffect232, 232) X(CGameEffect234, 234) \
     X(CGameEffect236, 236) X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) \
     X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect252, 252) X(CGameEffect253, 253) \
@@ -199,6 +198,14 @@ void RecordCreatureDeath(CGameSprite& creature, int32_t nKillerId, bool bTakeBac
 // party-dialog table gives its script name ("MULTIJ" for a name the table
 // does not know) and its level-7 script an empty one.
 void SetPartingDialog(CGameSprite& target);
+// "KickedOut" set on the creature and, for a member, the party left: at
+// once when this machine runs it, else by an action sent to the one that
+// does.
+void PutOutOfParty(CGameSprite& target, bool bMember);
+// The general value in the live specifier and the record's.
+void SetDeathGeneral(CGameSprite& target, uint8_t nGeneral);
+// Stone or ice on all seven colour ranges of an animation that takes it.
+void ColourTheBody(CGameSprite& target, uint8_t nColor);
 
 // Opcode 17: current hit points, once, with dice rolled into the first
 // parameter. Second parameter low 16 bits: 0 adds the first parameter
@@ -585,6 +592,7 @@ class CGameEffectAnimationChange : public CGameEffect {
     OSTREL_EFFECT_MEMBERS(CGameEffectAnimationChange)
     int32_t ApplyEffect(CGameSprite& target) override;
     void OnAddSpecific(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
 };
 
 // Opcode 71: the other sex of a character animation (bit 0x10 of the id):
@@ -958,6 +966,42 @@ OSTREL_SPELL_EFFECT_CLASSES(OSTREL_DECLARE_SPELL_EFFECT)
 #undef OSTREL_DECLARE_SPELL_EFFECT
 // ==== end of spell-type locks, casting and learning ====
 
+
+// ==== Stone, other forms and drained levels (effects/FormEffects.cpp) ====
+// 134 turns a creature to stone once, as a death that keeps the body. 135
+// gives it the animation of another creature record (second parameter 0:
+// with its bodily statistics and the spell and button locks) on every
+// pass; its removal, as that of 53, asks for the animation to be rebuilt.
+class CGameEffectPetrification : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectPetrification)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+class CGameEffectPolymorph : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectPolymorph)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+
+private:
+    // The new animation with the creature's own colours, on the search map
+    // with its own footprint.
+    void ChangeForm(CGameSprite& target, uint16_t nForm, bool bFull);
+};
+// The removal shared by 53 and 135.
+void RequestOwnAnimation(CGameSprite& target);
+// 216 drains the first parameter's levels while it lasts: the record words
+// 0x58 and 0x5c keep the hit points lost and the experience of the lowered
+// levels, worked out as it is added.
+class CGameEffect216 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect216)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnAddSpecific(CGameSprite& target) override;
+
+private:
+    void Kill(CGameSprite& target, uint32_t nKind);
+    // The skills the lowered levels lose, in rounds over the seven.
+    void DrainSkills(CGameSprite& target, uint8_t nClass, uint8_t nFirst, uint32_t nDrain);
+};
+// ==== end of stone, other forms and drained levels ====
 
 // ==== Effects keyed to a kind of creature or item (effects/KindKeyedEffects.cpp) ====
 // The second parameter names a field of an object specifier (2 enemy-ally

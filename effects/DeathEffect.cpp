@@ -435,3 +435,12 @@ void SetPartingDialog(CGameSprite& target)
     }
     target.SetScript(7, new CScript());
 }
+
+void GiveDeathFrom(const CGameEffect& from, CGameSprite& target, uint32_t nKind)
+{
+    auto* pDeath = new CGameEffectDeath();
+    pDeath->SetSourcePoint(from.GetSourcePoint());
+    pDeath->SetSourceId(from.GetSourceId(), from.GetSecondObjectId());
+    pDeath->SetParam2(nKind);
+    target.AddEffect(pDeath, 1, 1, 1);
+}

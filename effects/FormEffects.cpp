@@ -328,11 +328,7 @@ void CGameEffect216::OnAddSpecific(CGameSprite& target)
 // ends the drain.
 void CGameEffect216::Kill(CGameSprite& target, uint32_t nKind)
 {
-    auto* pDeath = new CGameEffectDeath();
-    pDeath->SetSourcePoint(GetSourcePoint());
-    pDeath->SetSourceId(GetSourceId(), GetSecondObjectId());
-    pDeath->SetParam2(nKind);
-    target.AddEffect(pDeath, 1, 1, 1);
+    GiveDeathFrom(*this, target, nKind);
     SetDone(true);
 }
 

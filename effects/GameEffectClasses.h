@@ -198,6 +198,9 @@ void RecordCreatureDeath(CGameSprite& creature, int32_t nKillerId, bool bTakeBac
 // party-dialog table gives its script name ("MULTIJ" for a name the table
 // does not know) and its level-7 script an empty one.
 void SetPartingDialog(CGameSprite& target);
+// A death of the kind given to the creature at once (timed list, forced),
+// from the source point, source and second object of the effect.
+void GiveDeathFrom(const CGameEffect& from, CGameSprite& target, uint32_t nKind);
 // "KickedOut" set on the creature and, for a member, the party left: at
 // once when this machine runs it, else by an action sent to the one that
 // does.

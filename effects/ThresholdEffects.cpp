@@ -32,17 +32,6 @@ constexpr int32_t kMaxDice = 255;            // dice and sides a table row may a
 constexpr int64_t kTicksPerRolledPoint = 100;
 constexpr uint32_t kTicksPerSecond = 15;
 
-// Gives the creature a death of the kind that leaves no body behind, from
-// the effect's source.
-void GiveDeath(const CGameEffect& effect, CGameSprite& target)
-{
-    auto* pDeath = new CGameEffectDeath();
-    pDeath->SetSourcePoint(effect.GetSourcePoint());
-    pDeath->SetSourceId(effect.GetSourceId(), effect.GetSecondObjectId());
-    pDeath->SetParam2(kDeathKind);
-    target.AddEffect(pDeath, 1, 1, 1);
-}
-
 // Sends the creature an effect of the opcode lasting nSeconds, from itself.
 void SendTimed(CGameSprite& target, uint16_t nOpcode, uint32_t nSeconds)
 {
@@ -93,7 +82,7 @@ void PlayLeavingSound(CGameSprite& target, const char* pszSound)
 int32_t CGameEffect209::ApplyEffect(CGameSprite& target)
 {
     if (HitPoints(target) < 60)
-        GiveDeath(*this, target);
+        GiveDeathFrom(*this, target, kDeathKind);
     SetDone(true);
     return 1;
 }
@@ -125,7 +114,7 @@ int32_t CGameEffect211::ApplyEffect(CGameSprite& target)
 {
     CVisGame* pGame = Game();
     if (pGame != nullptr && pGame->GetNoGameOver()) {
-        GiveDeath(*this, target);
+        GiveDeathFrom(*this, target, kDeathKind);
         SetDone(true);
         return 1;
     }

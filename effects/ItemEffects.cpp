@@ -17,6 +17,7 @@
 #include "effects/GameEffectList.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
+#include "multiplayer/PacketAccess.h"
 #include "resource/Res.h"
 #include "ui/GameButtonArray.h"
 
@@ -69,9 +70,12 @@ int FindItemSlot(CGameSprite& target, const CResRef& name)
     return -1;
 }
 
+// The slots as they now stand, for the other players: outside a session
+// there is no one to tell.
 void PostEquipment(CGameSprite& target)
 {
-    PostSpriteMessage(new CMessageEquipmentState(&target, target.GetId(), target.GetId()));
+    if (packet_access::SessionOpen())
+        PostSpriteMessage(new CMessageEquipmentState(&target, target.GetId(), target.GetId()));
 }
 
 bool IsPartyMember(const CGameSprite& target)
@@ -153,7 +157,7 @@ int32_t CGameEffectCreateItem::ApplyEffect(CGameSprite& target)
     const CResRef second = ResRefOfName(record.m_resRef2);
     const CResRef third = ResRefOfName(record.m_resRef3);
     const uint32_t nCount = !second.IsEmpty() ? (!third.IsEmpty() ? 3 : 2) : 1;
-    const uint32_t k = CandidateDraw() % nCount + 1;
+    const uint32_t k = nCount == 1 ? 1 : CandidateDraw() % nCount + 1;
     CItem* pItem = k == 1   ? NewItem(GetResRef(), GetParam1(), record.m_nParam3, record.m_nParam4)
                    : k == 2 ? NewItem(second, record.m_nParam3, 0, 0)
                             : NewItem(third, record.m_nParam4, 0, 0);

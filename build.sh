@@ -15,7 +15,8 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake ninja-build g++ pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev lemon libminizip-dev zip libvorbis-dev libsqlite3-dev libsdl2-dev libopenal-dev
           libgl1-mesa-dri libegl-mesa0 libgl-dev imagemagick
-          libwebm-dev libvpx-dev libyuv-dev ffmpeg libenet-dev)
+          libwebm-dev libvpx-dev libyuv-dev ffmpeg libenet-dev
+          libstrophe-dev libnice-dev openssl prosody)
 FUZZ_PACKAGES=(clang)
 
 install_missing() {
@@ -28,7 +29,18 @@ install_missing() {
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # A server among the packages (the tests' XMPP server) is installed, not started: the
+    # tests start their own. Debian's hook for that is a policy script answering 101.
+    local policy=/usr/sbin/policy-rc.d made=""
+    if [ ! -e "$policy" ]; then
+      printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+      $sudo chmod +x "$policy"
+      made=1
+    fi
+    local status=0
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" || status=$?
+    [ -z "$made" ] || $sudo rm -f "$policy"
+    [ "$status" -eq 0 ] || return "$status"
   fi
 }
 

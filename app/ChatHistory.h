@@ -27,7 +27,7 @@ public:
     // Appends to a text area the lines added since a screen's shown count
     // (at most the lines still kept) and returns the total, which the screen
     // keeps as its new shown count. TTextArea is the text-area control:
-    // DisplayString(name, text, name colour, text colour, marker, keep scroll).
+    // DisplayString(name, text, name colour, text colour, marker, jump).
     template <class TTextArea>
     int32_t ShowNewLines(TTextArea* pTextArea, int32_t nShown);
 

@@ -130,6 +130,11 @@ public:
     virtual void Render() {}
     // Steps the timed entries; runs before TimerSynchronousUpdate each tick.
     virtual void UpdateTimers();
+    // An edit field or text editor of this engine took the keyboard (with
+    // its input mode) or gave it up. Nothing here or in the screen base;
+    // a screen whose keys repeat switches that off while text is typed.
+    virtual void OnTextEntryStart(uint16_t nInputMode) { (void)nInputMode; }
+    virtual void OnTextEntryEnd() {}
 
     // Appends an entry to this engine's list; an entry already listed
     // elsewhere leaves that list first.

@@ -185,7 +185,9 @@ public:
     bool SuspendDevices();
     bool ResumeDevices();
     bool IsFakeTouchUI();
-    void ShowScreenKeyboard();
+    // The device's on-screen keyboard, where it has one; bShow false asks
+    // for nothing.
+    void ShowScreenKeyboard(bool bShow = true);
     void HideScreenKeyboard();
 
     // Appends a non-null engine to the engine list.

@@ -19,6 +19,7 @@
 #include "area/GameArea.h"
 #include "area/PathSearch.h"
 #include "console/LuaConsole.h"
+#include "foundation/StringDBCS.h"
 #include "game/VisGame.h"
 #include "libsql/sql.h"
 #include "libsql/sql_cfunction.h"
@@ -191,6 +192,7 @@ COstrelMesoth::COstrelMesoth(int nArgs, char** ppArgs) : CMesoth(nArgs, ppArgs)
     char szFont[128];
     m_strFontName = ReadOptionText(OPTION_FONT_NAME, szFont, sizeof szFont);
     m_bDoubleByteText = ReadOption(OPTION_DOUBLE_BYTE_CHARACTERS);
+    SetDoubleByteText(m_bDoubleByteText != 0);  // the text scanners and fonts go by it
     m_bBGRA = ReadOption(OPTION_BGRA);
     m_bDropCapitals = ReadOption(OPTION_DROP_CAPITALS_ON);
     m_ptScreenPosition.x = ReadOption(OPTION_SCREEN_POSITION_X);

@@ -271,10 +271,10 @@ void CScreenBase::GetChatEditBoxStatus(CString& strText, int32_t& nState)
 }
 
 POSITION TextDisplayAppend(CUIControlTextDisplay* pTextArea, const CString& strText, int32_t nMarker,
-                           bool bKeepScroll)
+                           bool bJump)
 {
     return pTextArea->DisplayString(CString(), strText, pTextArea->GetNameColor(), pTextArea->GetTextColor(),
-                                    nMarker, bKeepScroll);
+                                    nMarker, bJump);
 }
 
 POSITION CScreenBase::TextDisplayAppendf(CUIControlTextDisplay* pTextArea, const char* pszFormat, ...)

@@ -143,6 +143,7 @@ protected:
 };
 
 // Appends one entry to a text area with no name, the area's own colours, the
-// marker (-1 for none) and the keep-scroll flag; returns the entry.
+// marker (-1 for none) and the jump flag (the entry becomes the first line
+// in view); returns the entry.
 POSITION TextDisplayAppend(CUIControlTextDisplay* pTextArea, const CString& strText, int32_t nMarker,
-                           bool bKeepScroll);
+                           bool bJump);

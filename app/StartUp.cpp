@@ -266,6 +266,7 @@ void CMesoth::ShutDown(int32_t nLine, const char* pszFile, const char* pszNote)
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", static_cast<const char*>(strText));
     }
     SDL_Log("Shutdown after %u frames", m_nFrameCounter);
+    MenuCloseDatabase(g_pDatabase);
     exit(0);
 }
 
@@ -353,9 +354,9 @@ bool CMesoth::IsFakeTouchUI()
     return bTouch;
 }
 
-void CMesoth::ShowScreenKeyboard()
+void CMesoth::ShowScreenKeyboard(bool bShow)
 {
-    if (SDL_HasScreenKeyboardSupport())
+    if (bShow && SDL_HasScreenKeyboardSupport())
         SDL_StartTextInput();
 }
 

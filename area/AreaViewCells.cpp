@@ -416,3 +416,37 @@ bool CVistaron::PrepareGlowCell(CRect& rFrame, const CPoint& pt, const CPoint& p
         return false;
     return SetCellRect(rFrame, dwFlags | kCellFirstCall);
 }
+
+bool CVistaron::DrawLightSpot(const CPoint& ptSpot, const CSize& size, uint8_t nGrey, uint32_t rgbTint)
+{
+    CVidMode* pTarget = CellTarget();
+    if (pTarget == nullptr)
+        return false;
+    if (pTarget->IsFadedOut())
+        return true;
+    CRect rCanvas;
+    uint32_t* pCanvas = GetCanvasArea(pTarget->m_rDraw, rCanvas);
+    if (pCanvas == nullptr || rCanvas.Width() <= 0 || rCanvas.Height() <= 0)
+        return false;
+    const int32_t nStride = DrawGetScratchPitch() / 4;
+    for (int32_t y = 0; y < rCanvas.Height(); ++y)
+        std::fill_n(pCanvas + size_t(y) * size_t(nStride), size_t(rCanvas.Width()), 0u);
+    // Half-axes of at least one pixel; the fall-off is 1 - d^2 over the
+    // ellipse, in 1/65536 steps.
+    const int64_t rx = std::max<int64_t>(size.cx / 2, 1), ry = std::max<int64_t>(size.cy / 2, 1);
+    const uint32_t rgb = pTarget->ConvertColor(MultiplyColor(uint32_t(nGrey) * 0x010101u, rgbTint) & 0xFFFFFFu);
+    const int32_t nTop = std::max<int32_t>(0, int32_t(ptSpot.y - ry)), nBottom = std::min<int32_t>(rCanvas.Height(), int32_t(ptSpot.y + ry + 1));
+    const int32_t nLeft = std::max<int32_t>(0, int32_t(ptSpot.x - rx)), nRight = std::min<int32_t>(rCanvas.Width(), int32_t(ptSpot.x + rx + 1));
+    for (int32_t y = nTop; y < nBottom; ++y) {
+        const int64_t dy = y - ptSpot.y;
+        for (int32_t x = nLeft; x < nRight; ++x) {
+            const int64_t dx = x - ptSpot.x;
+            const int64_t d2 = (dx * dx * 65536) / (rx * rx) + (dy * dy * 65536) / (ry * ry);
+            if (d2 >= 65536)
+                continue;
+            const uint32_t nAlpha = uint32_t(255 * (65536 - d2) / 65536);
+            pCanvas[size_t(y) * size_t(nStride) + size_t(x)] = rgb | nAlpha << 24;
+        }
+    }
+    return true;
+}

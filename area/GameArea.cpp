@@ -157,7 +157,6 @@ void CGameArea::DeleteObjects()
         }
     }
     m_tileSwitches.clear();
-    DeleteAll(m_projectiles);
     DeleteAll(m_tiledObjects);
     DeleteAll(m_animations);
     DeleteAll(m_spawnPoints);
@@ -176,11 +175,13 @@ void CGameArea::DeleteObjects()
         if (CObjectTable::GetObject(nId, pObject) != 0 || pObject->GetArea() != this)
             return;
         pObject->ForgetArea();
-        // The circles object and the visual effects belong to the area
-        // alone. A visual effect takes its cells with it; a cell met first
-        // has left the table, so its group passes it over.
+        // The circles object, the visual effects and the area projectiles
+        // belong to the area alone. A visual effect takes its cells with
+        // it; a cell met first has left the table, so its group passes it
+        // over.
         const uint8_t nType = pObject->GetObjectType();
-        if ((nType == CGameObject::kTypeMarker || nType == CGameObject::kTypeVisualEffect) &&
+        if ((nType == CGameObject::kTypeMarker || nType == CGameObject::kTypeVisualEffect ||
+             nType == CProjectile::kTypeArea) &&
             CObjectTable::Delete(nId) == 0)
             delete pObject;
     };
@@ -226,7 +227,7 @@ void CGameArea::ReleaseObject(CGameObject* pObject)
     (void)(ReleaseFrom(m_actors, pObject) || ReleaseFrom(m_containers, pObject) || ReleaseFrom(m_doors, pObject) ||
            ReleaseFrom(m_regions, pObject) || ReleaseFrom(m_ambients, pObject) ||
            ReleaseFrom(m_spawnPoints, pObject) || ReleaseFrom(m_animations, pObject) ||
-           ReleaseFrom(m_tiledObjects, pObject) || ReleaseFrom(m_projectiles, pObject));
+           ReleaseFrom(m_tiledObjects, pObject));
 }
 
 int32_t CGameArea::GetScriptRunnerId() const
@@ -743,10 +744,11 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
 
     const uint8_t* pProjectiles = pData + ReadLE32(pData + kOffProjectiles);
     for (uint32_t i = 0; i < ReadLE32(pData + kOffProjectiles + 4); i++, pProjectiles += kProjectileSize) {
+        // It stands in its list like any projectile; time away may end it.
         CProjectileArea* pProjectile = CProjectile::LoadAreaProjectile(
             this, pProjectiles, pData + ReadLE32(pProjectiles + 0x08), ReadLE16(pProjectiles + 0x0C), nElapsed);
         if (pProjectile != nullptr)
-            Own(this, m_projectiles, std::unique_ptr<CProjectileArea>(pProjectile));
+            (void)pProjectile->PassTime(nElapsed);
     }
     // Last, so that the file's objects keep their serials: the object that
     // draws the creatures' circles. It stays in the table and the ambient
@@ -784,6 +786,7 @@ struct CAreaFileOut {
     uint32_t m_nProjectilesAt = 0;             // where the projectile entries start
     uint32_t m_nProjectiles = 0;               // armed traps written
     std::vector<CGameSprite*> m_actors;        // in entry order
+    std::vector<CProjectile*> m_traps;         // in entry order
 
     CAreaFileOut() = default;
     CAreaFileOut(const CAreaFileOut&) = delete;
@@ -845,9 +848,8 @@ void CGameArea::LayOutFile(CAreaFileOut& out, uint32_t nExplored) const
         nPos += uint32_t(counts[n] * kRecordSize[n]);
     }
     out.m_nProjectilesAt = nPos;
-    out.m_nProjectiles = 0;
-    for (auto& pProjectile : m_projectiles)
-        out.m_nProjectiles += pProjectile->IsTrap() ? 1 : 0;
+    out.m_traps = GetTraps();
+    out.m_nProjectiles = uint32_t(out.m_traps.size());
     out.m_nSize = nPos + out.m_nProjectiles * kProjectileSize;
 }
 
@@ -973,9 +975,7 @@ bool CGameArea::WriteFile(CAreaFileOut& out)
     // The armed traps' entries, their effect records after the creatures'.
     std::vector<uint8_t> effects;
     uint32_t nTrap = 0;
-    for (auto& pProjectile : m_projectiles) {
-        if (!pProjectile->IsTrap())
-            continue;
+    for (CProjectile* pProjectile : out.m_traps) {
         std::unique_ptr<uint8_t[]> pEntry(pProjectile->MarshalAreaEntry(effects));
         WriteLE32(pEntry.get() + 0x08, out.m_nSize);
         memcpy(out.m_pData + out.m_nProjectilesAt + nTrap * kProjectileSize, pEntry.get(), kProjectileSize);
@@ -993,6 +993,27 @@ bool CGameArea::WriteFile(CAreaFileOut& out)
     WriteLE32(out.m_pData + kOffProjectiles, out.m_nProjectilesAt);
     WriteLE32(out.m_pData + kOffProjectiles + 4, out.m_nProjectiles);
     return true;
+}
+
+std::vector<CProjectile*> CGameArea::GetTraps() const
+{
+    std::vector<CProjectile*> traps;
+    auto take = [&](int32_t nId, bool bPending) {
+        CGameObject* pObject;
+        if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0 || pObject->GetArea() != this)
+            return;
+        // An addition of an object that already holds a node is dropped.
+        if (bPending && pObject->GetListNode() != nullptr)
+            return;
+        if (auto* pProjectile = dynamic_cast<CProjectile*>(pObject); pProjectile != nullptr && pProjectile->IsTrap())
+            traps.push_back(pProjectile);
+    };
+    for (const CObjectIdList& list : m_liveLists)
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+            take(int32_t(list.GetNext(pos)), false);
+    for (const CPendingAdd& a : m_pendingAdd)
+        take(a.m_nId, true);
+    return traps;
 }
 
 std::vector<uint8_t> CGameArea::Marshal()

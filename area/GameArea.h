@@ -157,7 +157,9 @@ public:
     const std::vector<std::unique_ptr<CAreaEntrance>>& GetEntrances() const { return m_entrances; }
     const std::vector<std::unique_ptr<CGameAreaAnimation>>& GetAnimations() const { return m_animations; }
     const std::vector<std::unique_ptr<CGameTiledObject>>& GetTiledObjects() const { return m_tiledObjects; }
-    const std::vector<std::unique_ptr<CProjectileArea>>& GetProjectiles() const { return m_projectiles; }
+    // The projectiles standing in its lists (or waiting to join them) that
+    // are traps, in list order: what the area file keeps of projectiles.
+    std::vector<CProjectile*> GetTraps() const;
     // Gives up the ownership of an object the area built (its owner deletes
     // it now); nothing for an object the area does not own.
     void ReleaseObject(CGameObject* pObject);
@@ -724,7 +726,6 @@ private:
     std::vector<std::unique_ptr<CGameAreaAnimation>> m_animations;
     std::vector<std::unique_ptr<CGameTiledObject>> m_tiledObjects;
     std::vector<CTileSwitch*> m_tileSwitches; // of its doors and tiled objects; not owned
-    std::vector<std::unique_ptr<CProjectileArea>> m_projectiles;
 
     // ---- The tick's walk order (area/AreaTick.cpp) ----
     // Each live list's nodes in list order with the ids they were listed

@@ -394,6 +394,11 @@ public:
     // the caller's frame rFrame up to its SetCellRect, whose answer it gives.
     bool PrepareGlowCell(CRect& rFrame, const CPoint& pt, const CPoint& ptCenter, int32_t nSize, uint32_t rgbGlow,
                          uint32_t rgbAreaLight, uint32_t dwFlags);
+    // The light spot, first into a canvas that SetCellRect reserved: the
+    // canvas is cleared, then a soft ellipse of the size (canvas pixels)
+    // centred at ptSpot is filled with the grey level times the tint, opaque
+    // at its middle and fading to nothing at its rim. False without a canvas.
+    bool DrawLightSpot(const CPoint& ptSpot, const CSize& size, uint8_t nGrey, uint32_t rgbTint);
 
 private:
     // The video mode the cells go into: the last draw's, else the application's.

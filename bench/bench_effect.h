@@ -35,4 +35,16 @@ inline CGameEffect* MakeWornEffect(uint16_t nOpcode, uint32_t nParam1, uint32_t 
     return CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
 }
 
+// Opcode 17 for the struck object (target kind 2), told apart by param1:
+// what a projectile carries.
+inline CGameEffect* MakeCarriedEffect(uint32_t nParam1)
+{
+    CItemEffectRecord record;
+    InitItemEffect(record, 17);
+    record.m_nTargetType = 2;
+    record.m_nParam1 = nParam1;
+    const CPoint pt(-1, -1);
+    return CGameEffect::DecodeEffect(record, pt, -1, pt, -1);
+}
+
 }  // namespace bench

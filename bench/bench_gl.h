@@ -76,6 +76,29 @@ inline void StartDrawLayer(int32_t nWidth, int32_t nHeight)
     DrawSetWindowProjection();
 }
 
+// The context and the draw layer of a 1024 x 768 interface as the program's
+// start-up leaves them (texturing on, a video mode without a window), once.
+inline bool StartInterfaceDrawing()
+{
+    static const bool s_bStarted = [] {
+        if (!OpenContext(1024, 768))
+            return false;
+        StartDrawLayer(1024, 768);
+        g_gl.Enable(GL_TEXTURE_2D);
+        static CVidMode s_vidMode;
+        g_pVidMode = &s_vidMode;
+        return true;
+    }();
+    return s_bStarted;
+}
+
+// The end of a frame: the lists drawn and GL done with them.
+inline void FinishFrame()
+{
+    DrawFlush();
+    g_gl.Finish();
+}
+
 // A tile-set file of nTiles palette tiles with varied palettes and indices,
 // entry 0 the transparent green.
 inline std::vector<uint8_t> PaletteTileFile(int32_t nTiles)

@@ -190,11 +190,30 @@ target_include_directories(bench_visual_effects PRIVATE ${PROJECT_SOURCE_DIR}/te
 ostrel_benchmark(ui_panels.cpp LIBS ui app game screens)
 target_include_directories(bench_ui_panels PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(mp_direct.cpp LIBS multiplayer resource)
+# A tunnel connection's frames over a socket pair against a plain length prefix.
+ostrel_benchmark(mp_stream_frames.cpp LIBS multiplayer)
 ostrel_benchmark(ui_buttons.cpp LIBS ui app game screens)
 target_include_directories(bench_ui_buttons PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# Entries added to a text area at its limit beside the line breaker alone.
+ostrel_benchmark(ui_text_display.cpp LIBS ui app game screens)
+target_include_directories(bench_ui_text_display PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # Animated missiles in flight against plain fixed-point steps, and an explosion's tick against its budget.
 ostrel_benchmark(projectile_flight.cpp LIBS projectile effects creature area game app messages)
 target_include_directories(bench_projectile_flight PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# One frame of a menu of 100 controls drawn by the menu walk beside a plain loop of the same statements and quads.
+ostrel_benchmark(ui_menu_draw.cpp LIBS ui app game screens)
+target_include_directories(bench_ui_menu_draw PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A volley of 11 missiles flown out beside 11 missiles fired directly.
+ostrel_benchmark(projectile_volleys.cpp LIBS projectile effects creature area game app messages)
+target_include_directories(bench_projectile_volleys PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# One tick of armed traps among creatures against the trigger searches alone.
+ostrel_benchmark(projectile_area.cpp LIBS projectile effects creature area game app messages)
+target_include_directories(bench_projectile_area PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The cone fired far against its budget, and a storm's tick beside its searches.
+ostrel_benchmark(projectile_families.cpp LIBS projectile effects creature area game app messages)
+target_include_directories(bench_projectile_families PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # Portraits with their numbers beside drawing the same frames straight from their cells.
 ostrel_benchmark(ui_controls.cpp LIBS ui app game screens area)
 target_include_directories(bench_ui_controls PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(ui_text_entry.cpp LIBS ui app game screens)
+target_include_directories(bench_ui_text_entry PRIVATE ${PROJECT_SOURCE_DIR}/tests)

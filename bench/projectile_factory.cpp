@@ -1,7 +1,9 @@
 // The projectile factory over every number 0..400 (the built-in rows, the
 // visual-projectile table, the projectile table's resources of each kind,
 // and numbers found nowhere), each result deleted at once, beside building
-// the same classes directly from the same loaded resource bytes: both sides
+// the same classes directly from the same loaded resource bytes and, for
+// the built-in missiles, visuals, volleys, chains and falls, their rows'
+// names: both sides
 // allocate, configure and free one projectile per number. Target: at most 2
 // times the direct builds.
 //
@@ -18,15 +20,21 @@
 #include <vector>
 
 #include "bench/bench_application.h"
+#include "bench/bench_effect.h"
 #include "bench/bench_grid_area.h"
 #include "bench/bench_verdict.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
 #include "effects/GameEffect.h"
+#include "foundation/ByteOrder.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
 #include "projectile/Projectile.h"
+#include "projectile/ProjectileBAM.h"
+#include "projectile/ProjectileMulti.h"
+#include "projectile/ProjectileSpecial.h"
+#include "projectile/ProjectileSpellVisuals.h"
 #include "projectile/ProjectileResource.h"
 #include "tests/projectile/pro_writer.h"
 
@@ -63,6 +71,62 @@ void AddProjectileFiles()
         p.arrival = "OSTHUD";
         WriteBytes(std::string("override/") + kNames[k - 1] + ".pro", pro_writer::Write(p));
     }
+}
+
+CResRef Ref(const std::string& s)
+{
+    CResRef resRef;
+    resRef = s.c_str();
+    return resRef;
+}
+
+// The built-in visual, volley, chain and fall classes, made directly with
+// the names and settings their rows give; null for the other indexes.
+CProjectile* BuildFamilyDirectly(uint16_t i)
+{
+    static const char* const kSchools[8] = {"CGNecrom", "CGAltera", "CGEnchan", "CGAbjura",
+                                            "CGIllusi", "CGConjur", "CGInvoca", "CGDivina"};
+    static const char* const kElements[3] = {"SHAir", "SHEarth", "SHWater"};
+    static const char* const kAreaPalettes[8] = {"", "SHAREA1", "", "SHAREA3", "SHAREA4", "SHAREA5", "SHAREA6",
+                                                 "SHAREA2"};
+    const CResRef none;
+    auto strike = [&](const char* pszCell, const char* pszSound, uint32_t nMode, uint16_t nLife) {
+        return new CProjectileSkyStrike(Ref(pszCell), Ref(pszSound), 255, nMode, 0, nLife);
+    };
+    switch (i) {
+    case 22: return strike("SKYBOLT", "", 1, 30);
+    case 65: case 146: case 194: return strike("HLYMITE", "", 1, 30);
+    case 66: case 145: return strike("FlmStrk", "", 0, 30);
+    case 241: return strike("SPHOLYMT", "EFF_P78", 1, 30);
+    case 254: return strike("SPgenHLa", "", 1, 29);
+    case 44: return new CProjectileSmokeJet(Ref("Spsmkjet"), none, none, 8, 0);
+    case 109: return new CProjectileDimensionDoor("SPDimDr", none, 0, 0);
+    case 147: return new CProjectileSpellHit(Ref("SHAir"), none, Ref("SHAir7"), 8, 0);
+    case 207: return new CProjectileSpellHit(Ref("SPFDEATH"), Ref("EFF_P17"), none, 8, 0);
+    case 78: return new CProjectileFireBolt;
+    case 142: case 143: case 144: {
+        auto* pBurst = new CProjectileExploding(i == 142 ? 67 : i == 143 ? 65 : 69);
+        pBurst->SetColorRange(0, i == 142 ? 67 : i == 143 ? 65 : 69);
+        return pBurst;
+    }
+    case 188: return new CProjectileSpecial(Ref("ACOWG1"), 1, false, 10);
+    case 265: return new CProjectileSpecial(Ref("SPCOMTRV"), 1, true, -40);
+    default: break;
+    }
+    if (i >= 67 && i <= 77)
+        return new CProjectileMagicMissile(int16_t(i - 66), true);
+    if (i >= 80 && i <= 90)
+        return new CProjectileMagicMissileMulti(int16_t(i - 79), true);
+    if (i >= 110 && i <= 117)
+        return new CProjectileSchoolCast(Ref(kSchools[i - 110]), none, none, 8, 50, 0, 0);
+    if (i >= 118 && i <= 141) {
+        const int nLevel = (i - 118) / 3;
+        const std::string cell = kElements[(i - 118) % 3];
+        return new CProjectileSpellHit(Ref(cell), none, nLevel > 0 ? Ref(cell + std::to_string(nLevel)) : none, 8, 0);
+    }
+    if (i >= 195 && i <= 202)
+        return new CProjectileSpellHit(Ref("SHAREA"), none, Ref(kAreaPalettes[i - 195]), 8, 0);
+    return nullptr;
 }
 
 // What the factory builds for a number, found once: the header it is built
@@ -134,7 +198,12 @@ void DirectBuildAll(benchmark::State& state)
     uint32_t nSum = 0;
     for (auto _ : state) {
         for (const CDirect& d : builds) {
-            CProjectile* p = d.m_pHeader != nullptr ? new CProjectileNone(d.m_pHeader) : new CProjectileNone;
+            CProjectile* p = d.m_pHeader == nullptr ? BuildFamilyDirectly(d.m_nIndex)
+                             : ReadLE16(d.m_pHeader + pro_layout::kKind) == pro_layout::kKindBam
+                                 ? static_cast<CProjectile*>(new CProjectileBAM(d.m_pHeader))
+                                 : new CProjectileNone(d.m_pHeader);
+            if (p == nullptr)
+                p = new CProjectileNone;
             if (d.m_pHeader == nullptr) {
                 p->SetTravelSound(d.m_strTravel);
                 p->SetArrivalSound(d.m_strArrival);
@@ -162,14 +231,8 @@ struct CTargetField {
         pTarget->AddToArea(&grid.m_area, CPoint(200, 200), 0, CGameArea::kListFront);
         grid.m_area.AdoptActor(pTarget);
         grid.m_area.UpdateObjectLists();
-        for (int i = 0; i < kCarried; i++) {
-            CItemEffectRecord record;
-            InitItemEffect(record, 17);
-            record.m_nTargetType = 2;
-            record.m_nParam1 = uint32_t(i);
-            const CPoint pt(-1, -1);
-            seeds.emplace_back(CGameEffect::DecodeEffect(record, pt, -1, pt, -1));
-        }
+        for (int i = 0; i < kCarried; i++)
+            seeds.emplace_back(bench::MakeCarriedEffect(uint32_t(i)));
     }
     CGridArea grid;
     CGameSprite* pTarget = nullptr;

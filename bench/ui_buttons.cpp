@@ -110,22 +110,12 @@ CUIPanel* Panel()
 bool Start()
 {
     static const bool s_bStarted = [] {
-        if (!bench::StartApplication(AddFiles) || !bench::OpenContext(1024, 768))
+        if (!bench::StartApplication(AddFiles) || !bench::StartInterfaceDrawing())
             return false;
-        bench::StartDrawLayer(1024, 768);
-        g_gl.Enable(GL_TEXTURE_2D);  // as the program's start-up leaves it
-        static CVidMode s_vidMode;
-        g_pVidMode = &s_vidMode;
         g_nControlRedrawFrames = 2;  // the program's count
         return true;
     }();
     return s_bStarted;
-}
-
-void EndFrame()
-{
-    DrawFlush();
-    g_gl.Finish();
 }
 
 void BM_UIButtonsThroughPanel(benchmark::State& state)
@@ -142,7 +132,7 @@ void BM_UIButtonsThroughPanel(benchmark::State& state)
     for (auto _ : state) {
         pPanel->InvalidateRect(nullptr);
         pPanel->Render();
-        EndFrame();
+        bench::FinishFrame();
     }
 }
 
@@ -180,7 +170,7 @@ void BM_UIButtonsDirect(benchmark::State& state)
             barCell.FrameSet(5);
             barCell.Render(x, y + 45, CRect(x, y + 45, x + 10, y + 55), nullptr, 0, 1, -1);
         }
-        EndFrame();
+        bench::FinishFrame();
     }
 }
 

@@ -355,6 +355,10 @@ public:
     bool IsNoticed() const { return m_bNoticed != 0; }
     int16_t GetHitPulse() const { return m_nHitPulse; }
     void SetHitPulse(int16_t n) { m_nHitPulse = n; }
+    // Where an area projectile last struck it: between full pulses a cloud
+    // strikes it again only once it has moved from there.
+    const CPoint& GetAreaHitPoint() const { return m_ptAreaHit; }
+    void SetAreaHitPoint(const CPoint& pt) { m_ptAreaHit = pt; }
     uint32_t GetHitPulseColour() const { return m_rgbHitPulse; }
     void SetHitFlashLevel(int16_t n) { m_nHitFlashLevel = n; }
     void SetSightTestDue(bool b) { m_bSightTestDue = b ? 1 : 0; }
@@ -2062,6 +2066,7 @@ private:
     uint32_t m_bUnderCursor = 0;            // under the pointer at the last update
     uint8_t m_nLastAreaPartyCount = 0;      // its area's party-member count at the last update
     int16_t m_nHitPulse = 0;                // hit pulse countdown
+    CPoint m_ptAreaHit{-1, -1};             // where an area projectile last struck it
     int16_t m_nLastSentHitPoints = 0;       // hit points of the last state message sent
     int32_t m_nStateSyncWait = 0;           // updates a requested state message was held
     uint8_t m_bAreaExitMarker = 0;          // set by the travel action

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "animation/CreatureAnimation.h"
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "area/SearchMap.h"
@@ -168,12 +169,14 @@ void CGameSoundObject::Render(CGameArea* pArea, CVistaron* pView)
 CGameTimedSoundObject::CGameTimedSoundObject(uint16_t nAnimationId, const uint8_t* pColors, const CResRef& sound,
                                              CGameArea* pArea, const CPoint& position, int32_t nHeight,
                                              const CPoint& velocity, uint16_t nTicks, uint8_t nFadeStart,
-                                             uint8_t nWallMode, bool bPlayNow)
+                                             uint8_t nWallMode, bool bPlayNow, uint8_t nBlend)
     : CGameMovingPiece(nAnimationId, pColors, CGameSprite::GetDirection(CPoint(0, 0), velocity), sound, pArea),
       m_position(position), m_velocity(velocity), m_nTicks(nTicks), m_nFadeStart(nFadeStart),
       m_nWallMode(nWallMode)
 {
     m_nObjectType = kTypeTimedSound;
+    SetBrighten((nBlend & kBlendBrighten) != 0);
+    SetThirdBlend((nBlend & kBlendThird) != 0);
     if (!Enter(pArea, CPoint(position.x / 1024, position.y / 1024), nHeight)) {
         delete this;
         return;
@@ -182,6 +185,20 @@ CGameTimedSoundObject::CGameTimedSoundObject(uint16_t nAnimationId, const uint8_
         m_sound.SetFireAndForget(1);
         m_sound.PlayAt(GetPosition().x, GetPosition().y, 0, false);
     }
+}
+
+void CGameTimedSoundObject::SetBrighten(bool b)
+{
+    m_bBrighten = b ? 1 : 0;
+    if (CCreatureAnimation* pAnimation = m_animation.GetAnimation())
+        pAnimation->SetBlendFlag1(m_bBrighten);
+}
+
+void CGameTimedSoundObject::SetThirdBlend(bool b)
+{
+    m_bThirdBlend = b ? 1 : 0;
+    if (CCreatureAnimation* pAnimation = m_animation.GetAnimation())
+        pAnimation->SetBlendFlag2(m_bThirdBlend);
 }
 
 void CGameTimedSoundObject::AIUpdate()

@@ -92,10 +92,18 @@ public:
     // tick) facing its way, for nTicks ticks (0: one run of its sequence).
     // At an impassable cell wall mode 1 ends it, 0 bounces it back, any
     // other hides it while it crosses. bPlayNow plays its sound once at the
-    // start. With no free id it deletes itself at once.
+    // start. nBlend (kBlend* bits) sets the animation's drawing flags before
+    // it enters the area. With no free id it deletes itself at once.
     CGameTimedSoundObject(uint16_t nAnimationId, const uint8_t* pColors, const CResRef& sound, CGameArea* pArea,
                           const CPoint& position, int32_t nHeight, const CPoint& velocity, uint16_t nTicks,
-                          uint8_t nFadeStart, uint8_t nWallMode, bool bPlayNow);
+                          uint8_t nFadeStart, uint8_t nWallMode, bool bPlayNow, uint8_t nBlend = 0);
+    static constexpr uint8_t kBlendBrighten = 0x1;  // the brightening blend
+    static constexpr uint8_t kBlendThird = 0x2;     // the third blend
+    // The animation's brightening and third-blend drawing flags.
+    void SetBrighten(bool b);
+    void SetThirdBlend(bool b);
+    bool IsBrightened() const { return m_bBrighten != 0; }
+    bool HasThirdBlend() const { return m_bThirdBlend != 0; }
     void AIUpdate() override;
     void Render(CGameArea* pArea, CVistaron* pView) override;
     const CPoint& GetFixedPosition() const { return m_position; }
@@ -108,4 +116,6 @@ private:
     uint16_t m_nTicks;           // ticks left; 0 until the sequence ends
     uint8_t m_nFadeStart;        // drawn faded while m_nTicks is below it
     uint8_t m_nWallMode;         // 1 ends, 0 bounces, other hides at walls
+    uint8_t m_bBrighten = 0;     // given to the animation: brightening blend
+    uint8_t m_bThirdBlend = 0;   // given to the animation: third blend
 };

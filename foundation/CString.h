@@ -108,6 +108,9 @@ public:
     int Replace(char chOld, char chNew);
     int Replace(const char* pszOld, const char* pszNew);
     int Delete(int nIndex, int nCount = 1);
+    // Cuts str to n bytes when it is longer; returns the smaller of the
+    // caret and n, the caret's place in what is left.
+    static int Truncate(CString& str, int nCaret, int n);
     void TrimRight();
     void TrimRight(char chTarget);
     void TrimRight(const char* pszTargets);

@@ -283,6 +283,13 @@ int CString::Replace(const char* pszOld, const char* pszNew)
     return nCount;
 }
 
+int CString::Truncate(CString& str, int nCaret, int n)
+{
+    if (str.GetLength() > n)
+        str = str.Left(n);
+    return std::min(nCaret, n);
+}
+
 int CString::Delete(int nIndex, int nCount)
 {
     if (nIndex < 0)

@@ -4,11 +4,13 @@
 // area's first creature at its second (or at a point, by the first byte),
 // and the area is ticked 100 times with the messages run. The same bytes
 // explosion fields (kind, radius, speed, cone) then make an explosion that
-// runs its course.
+// runs its course. The second byte also picks a built-in visual, volley,
+// chain or fall that is fired the same way.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "effects/GameEffect.h"
 #include "fuzz/fuzz_game.h"
@@ -72,6 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     for (int n = 0; n < 100; n++) {
         area.AIUpdate();
         app.GetObjectMessageHandler().Update();
+    }
+    if (nSize >= 2) {
+        // A built-in visual, volley, chain or fall picked by the second
+        // byte, at the same target, with the same two effects.
+        static constexpr uint16_t kBuiltIns[] = {23, 45, 68, 72, 78, 81, 85, 110, 111, 119, 125, 143, 189, 266};
+        CProjectile* pBuiltIn = CProjectile::DecodeProjectile(kBuiltIns[pData[1] % std::size(kBuiltIns)],
+                                                              static_cast<CGameAIObject*>(pSource));
+        pBuiltIn->AddEffect(Effect(2));
+        pBuiltIn->AddEffect(Effect(9));
+        pBuiltIn->Fire(&area, targets[0], bAtPoint ? -1 : targets[1], 300, 200, 0, 0);
+        for (int n = 0; n < 200; n++) {
+            area.AIUpdate();
+            app.GetObjectMessageHandler().Update();
+        }
     }
     if (nSize >= 0x226) {
         // Resource offsets of the area block: radius, kind, colour, cone width.

@@ -115,6 +115,9 @@ struct CGameOptions {
     static constexpr int kAutoFootStepsWord = 8;
     static constexpr int kAutoAttackSoundsWord = 9;
     static constexpr int kAutoFasterBlurWord = 12;
+    static constexpr int kAuto3DAnimationsWord = 10;
+    // The 3-D variants of explosions: the option and its automatic switch.
+    bool Use3dAnimations() const { return m_bUse3dAnimations != 0 && m_fixedWords[kAuto3DAnimationsWord] != 0; }
     // Set by the performance monitor below "Automated Diable Casting Glows";
     // reading the options clears it.
     static constexpr int kAutoDisableCastingGlowsWord = 4;

@@ -147,7 +147,7 @@ CGameExplosion::~CGameExplosion() = default;
 void CGameExplosion::ApplyKind(uint8_t nKind, CGameArea* pArea)
 {
     const CGameOptions* pOptions = Options();
-    const bool b3d = pOptions != nullptr && pOptions->m_bUse3dAnimations != 0;
+    const bool b3d = pOptions != nullptr && pOptions->Use3dAnimations();
     const CExplosionKind* pKind = b3d ? Kind3d(nKind) : nullptr;
     if (pKind == nullptr)
         pKind = &kExplosionKinds[nKind < kKinds ? nKind : 0];
@@ -276,7 +276,7 @@ CGameExplosion* CGameExplosion::Create(uint8_t nKind, const uint8_t* pColors, CG
         const CPoint ptFixed(Saturate(int64_t(pt.x) << 10), Saturate(int64_t(pt.y) << 10));
         auto* pPuff = new CGameTimedSoundObject(p->m_nTrailAnimation, p->m_colors, p->m_puffSound, pArea, ptFixed, 0,
                                                 CPoint(0, 0), uint16_t(p->m_nDuration + 2 * p->m_nSteps), 0,
-                                                p->m_nObstacleMode, !p->m_puffSound.IsEmpty());
+                                                p->m_nObstacleMode, !p->m_puffSound.IsEmpty(), p->PuffBlend());
         (void)pPuff;  // owned by the area
     }
     return p;
@@ -298,7 +298,13 @@ void CGameExplosion::MakePuff(uint16_t nAnimation, const CPoint& ptFixed, const 
     if (!InCone(CPoint(ptFixed.x >> 10, ptFixed.y >> 10)))
         return;
     new CGameTimedSoundObject(nAnimation, m_colors, CResRef(), GetArea(), ptFixed, 0, velocity,
-                              uint16_t(std::clamp(nLifetime, 0, 65535)), 0, m_nObstacleMode, false);
+                              uint16_t(std::clamp(nLifetime, 0, 65535)), 0, m_nObstacleMode, false, PuffBlend());
+}
+
+uint8_t CGameExplosion::PuffBlend() const
+{
+    return uint8_t((m_bBrighten != 0 ? CGameTimedSoundObject::kBlendBrighten : 0) |
+                   (m_bThirdBlend != 0 ? CGameTimedSoundObject::kBlendThird : 0));
 }
 
 bool CGameExplosion::CellEnded()

@@ -68,6 +68,8 @@ private:
     bool Allocate(int32_t nRadius, uint8_t nSpeed);
     void MakeRing(int32_t nRadius, uint8_t nSpeed, const uint8_t* pSteps1, const uint8_t* pSteps2);
     void MakePuff(uint16_t nAnimation, const CPoint& ptFixed, const CPoint& velocity, int32_t nLifetime);
+    // The brighten and third-blend flags every puff takes (kBlend* bits).
+    uint8_t PuffBlend() const;
     bool CellEnded();
     // Moves particle i one tick; false when it is skipped from here.
     bool MoveParticle(int32_t i, bool& bDone);

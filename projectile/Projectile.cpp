@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "animation/CreatureAnimation.h"
+#include "app/OstrelMesoth.h"
 #include "area/AreaObjects.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
@@ -11,6 +12,7 @@
 #include "foundation/Numeric.h"
 #include "game/GameServices.h"
 #include "game/ObjectTable.h"
+#include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "projectile/ProjectileResource.h"
 
@@ -261,6 +263,38 @@ void CProjectile::PlaySound(const CResRef& name, bool bLoop, bool bFireAndForget
         m_sound.SetFireAndForget(1);
     m_sound.SetChannel(kSoundChannel, GetArea());
     m_sound.PlayAt(GetPosition().x, GetPosition().y, 0, false);
+}
+
+CGameObject* CProjectile::FindObject(int32_t nId)
+{
+    return nId != -1 ? ResolveProjectileObject(nId) : nullptr;
+}
+
+CResRef CProjectile::ResRefOf(const char* psz)
+{
+    CResRef resRef;
+    if (psz != nullptr)
+        resRef = psz;
+    return resRef;
+}
+
+bool CProjectile::IsHeldByHalt() const
+{
+    const CVisGame* pGame = Game();
+    return pGame != nullptr && pGame->GetHaltCountdown() != 0 && pGame->GetHaltExemptId() != GetId();
+}
+
+void CProjectile::CopyEffectsTo(CProjectile& other, bool bSkipSourceKind, uint32_t dwMark) const
+{
+    for (const std::unique_ptr<CGameEffect>& pEffect : m_effects) {
+        if (bSkipSourceKind && pEffect->GetTargetType() == kTargetKindSource)
+            continue;
+        CGameEffect* pCopy = pEffect->Copy();
+        if (pCopy == nullptr)
+            continue;
+        pCopy->SetResistanceFlags(pCopy->GetResistanceFlags() | dwMark);
+        other.AddEffect(pCopy);
+    }
 }
 
 void CProjectile::SetCurve(const CPoint& curve, uint16_t nDecay)

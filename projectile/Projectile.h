@@ -124,6 +124,17 @@ public:
     void SetVisualName(const CString& strName) { m_visualName = strName; }
     void SetAimAtHeight(bool b) { m_bAimAtHeight = b ? 1 : 0; }
     bool GetAimAtHeight() const { return m_bAimAtHeight != 0; }
+    // The live object of an id; null for -1 or an id that names none.
+    static CGameObject* FindObject(int32_t nId);
+    // A resource name from text, cut to 8 characters.
+    static CResRef ResRefOf(const char* psz);
+    // Whether the game-wide halt keeps it still: a halt runs and this is
+    // not the one object exempt from it.
+    bool IsHeldByHalt() const;
+    // Queues a copy of each of its effects on the other projectile; with
+    // bSkipSourceKind the kind-9 effects are left out, and dwMark is added
+    // to each copy's resistance flags.
+    void CopyEffectsTo(CProjectile& other, bool bSkipSourceKind = false, uint32_t dwMark = 0) const;
 
     uint16_t GetProjectileType() const { return m_nProjectileType; }
     void SetProjectileType(uint16_t n) { m_nProjectileType = n; }
@@ -133,6 +144,9 @@ public:
     // maker of the effects it sends back), and by Fire.
     int32_t GetSourceId() const { return m_sourceId; }
     void SetSourceId(int32_t nId) { m_sourceId = nId; }
+    int32_t GetFiredTargetId() const { return m_targetId; }
+    const CPoint& GetCurve() const { return m_curve; }
+    uint16_t GetCurveDecay() const { return m_nCurveDecay; }
     int32_t GetParentId() const { return m_parentId; }
     void SetParentId(int32_t nId) { m_parentId = nId; }
     int32_t GetVisualId() const { return m_visualId; }

@@ -366,8 +366,7 @@ void CProjectileBAM::FollowHeight(CGameObject* pTarget, int64_t nDistance2)
 
 void CProjectileBAM::AIUpdate()
 {
-    if (CVisGame* pGame = Game();
-        pGame != nullptr && pGame->GetHaltCountdown() != 0 && pGame->GetHaltExemptId() != GetId())
+    if (IsHeldByHalt())
         return;
     m_pMissile->FrameAdvance();
     if (m_pShadow != nullptr)
@@ -482,9 +481,10 @@ void CProjectileBAM::Render(CGameArea* pArea, CVistaron* pView)
     CPoint ptDraw(pt.x, bGrounded ? pt.y : pt.y - nHeight);
     if (m_bLightOffset != 0)
         ptDraw.y += pArea->GetLightModifier(pt, GetListType());
-    // The canvas is composed unmirrored around ptCenter; the view mirrors
-    // it as a whole when it places it, so the place is measured from the
-    // mirrored edges.
+    // The canvas is composed unmirrored around ptCenter and the view
+    // mirrors it as a whole, centre included, when it places it: in the
+    // world the reference point lies at ptPlace, measured from the edges
+    // the mirroring brings to the left and top.
     const uint16_t d = m_nFacingSequence;
     CPoint ptPlace = ptCenter;
     if (d > 8) {
@@ -502,12 +502,17 @@ void CProjectileBAM::Render(CGameArea* pArea, CVistaron* pView)
     if (!pView->IsWorldRectShown(rWorld, ptOrigin))
         return;
     const uint32_t rgbTint = m_bLitByArea != 0 || m_bLightSpot != 0 ? pArea->GetLightColour(ptDraw, 0) : 0xFFFFFF;
-    if (m_bLightSpot != 0)
-        return;  // the area view has no light-spot drawing yet
-    dwFlags |= CVistaron::kCellFirstCall;
+    if (m_bLightSpot == 0)
+        dwFlags |= CVistaron::kCellFirstCall;
     CRect rCell = rFrame;
-    if (!pView->BlitVidCellClipped(rCell, dwFlags, ptDraw, ptPlace) || !pView->SetCellRect(rCell, dwFlags))
+    if (!pView->BlitVidCellClipped(rCell, dwFlags, ptDraw, ptCenter) || !pView->SetCellRect(rCell, dwFlags))
         return;
+    if (m_bLightSpot != 0) {
+        // The spot lies on the ground under the missile, at the reference point.
+        const CSize spot(std::clamp(m_lightSpotSize.x, 0, 512), std::clamp(m_lightSpotSize.y, 0, 512));
+        if (!pView->DrawLightSpot(ptCenter, spot, uint8_t(m_nLightSpotIntensity & 0xFF), rgbTint))
+            return;
+    }
     if (m_bLitByArea != 0)
         m_pMissile->m_rgbTint = rgbTint;
     if (m_pShadow != nullptr)
@@ -518,8 +523,8 @@ void CProjectileBAM::Render(CGameArea* pArea, CVistaron* pView)
             m_pMissile->SetPalette(const_cast<uint8_t*>(pBmp->GetColorTable()), pBmp->GetColorCount(), 0);
     }
     pView->BlitVidCellShaded(m_pMissile.get(), ptCenter.x, ptCenter.y - nRaise, dwFlags, 0);
-    pView->CutWallsFromCell(ptDraw.x, ptDraw.y, 0, ptPlace, rWorld, false, dwFlags);
-    pView->BlitVidCell(rCell, ptDraw.x, ptDraw.y, ptPlace.x, ptPlace.y, dwFlags);
+    pView->CutWallsFromCell(ptDraw.x, ptDraw.y, 0, ptCenter, rWorld, false, dwFlags);
+    pView->BlitVidCell(rCell, ptDraw.x, ptDraw.y, ptCenter.x, ptCenter.y, dwFlags);
 }
 
 // ---- The fixed variants ----
@@ -557,8 +562,7 @@ void CProjectileExploding::PlaceAt(CGameArea* pArea, int32_t x, int32_t y)
 
 void CProjectileExploding::AIUpdate()
 {
-    if (CVisGame* pGame = Game();
-        pGame != nullptr && pGame->GetHaltCountdown() != 0 && pGame->GetHaltExemptId() != GetId())
+    if (IsHeldByHalt())
         return;
     m_pMissile->FrameAdvance();
     // A cell that is not there has no sequence to wait for.

@@ -9,7 +9,14 @@
 #include "foundation/ByteOrder.h"
 #include "game/VisGame.h"
 #include "projectile/Projectile.h"
+#include "projectile/ProjectileArea.h"
 #include "projectile/ProjectileBAM.h"
+#include "projectile/ProjectileMulti.h"
+#include "projectile/ProjectileSpecial.h"
+#include "projectile/ProjectileSpellVisuals.h"
+#include "projectile/ProjectileBeam.h"
+#include "projectile/ProjectileCone.h"
+#include "projectile/ProjectileLightning.h"
 #include "projectile/ProjectileResource.h"
 #include "resource/MappedFile.h"
 #include "script/GameAIObject.h"
@@ -133,8 +140,8 @@ struct CBuiltInNames {
     CString strPalette;  // palette, empty for none
 };
 
-// The family classes' constructors take these as they are built.
-[[maybe_unused]] CBuiltInNames BuiltInNames(const CBuiltInRow& row, uint16_t nIndex)
+// The family classes' constructors take these.
+CBuiltInNames BuiltInNames(const CBuiltInRow& row, uint16_t nIndex)
 {
     static const char* const kSchools[8] = {"CGNecrom", "CGAltera", "CGEnchan", "CGAbjura",
                                             "CGIllusi", "CGConjur", "CGInvoca", "CGDivina"};
@@ -158,6 +165,13 @@ struct CBuiltInNames {
     return names;
 }
 
+CResRef Name8(const char* psz)
+{
+    CResRef resRef;
+    resRef = psz != nullptr ? psz : "";
+    return resRef;
+}
+
 CObjectSpecifier SpecifierFor(ESpecifierRule rule, uint8_t nEnemyAlly)
 {
     uint8_t nSide = 0;
@@ -170,20 +184,93 @@ CObjectSpecifier SpecifierFor(ESpecifierRule rule, uint8_t nEnemyAlly)
     return specifier;
 }
 
-// The row's projectile. Every family's class comes with its own Part; until
-// then the row builds the plain projectile, configured as the row says.
+CResRef RowName(const CString& str)
+{
+    CResRef resRef;
+    resRef = str;
+    return resRef;
+}
+
+constexpr uint16_t kRedStrike = 194;        // its cell tinted red
+constexpr uint16_t kBurstingFall = 265;     // the falling projectile that bursts
+constexpr uint16_t kFallBurstRadius = 256;
+
+// The classes of the visuals, the volleys and the fall; null for a row
+// whose class is not among them.
+CProjectile* BuildFamily(const CBuiltInRow& row, uint16_t nIndex)
+{
+    const CBuiltInNames names = BuiltInNames(row, nIndex);
+    const CResRef cell = RowName(names.strCell), palette = RowName(names.strPalette);
+    const CResRef sound = RowName(row.m_pszSound != nullptr ? row.m_pszSound : "");
+    const auto arg = [&row](int n) { return row.m_args[n]; };
+    switch (row.m_class) {
+    case C::SchoolCast:
+        return new CProjectileSchoolCast(cell, sound, palette, uint32_t(arg(0)), uint8_t(arg(1)), 0, uint8_t(arg(2)));
+    case C::SpellHit: return new CProjectileSpellHit(cell, sound, palette, uint32_t(arg(0)), uint8_t(arg(1)));
+    case C::SmokeJet: return new CProjectileSmokeJet(cell, sound, palette, uint32_t(arg(0)), uint8_t(arg(1)));
+    case C::DimensionDoor:
+        return new CProjectileDimensionDoor(names.strCell, sound, uint32_t(arg(0)), uint8_t(arg(1)));
+    case C::SkyStrike: {
+        auto* pStrike = new CProjectileSkyStrike(cell, sound, uint8_t(arg(0)), uint32_t(arg(1)), 0, uint16_t(arg(2)));
+        if (nIndex == kRedStrike)
+            pStrike->GetCell().m_rgbTint = 0x0000FF;
+        return pStrike;
+    }
+    case C::MagicMissile: return new CProjectileMagicMissile(int16_t(nIndex + arg(0)), arg(1) != 0);
+    case C::MagicMissileMulti: return new CProjectileMagicMissileMulti(int16_t(nIndex + arg(0)), arg(1) != 0);
+    case C::Special: {
+        auto* pFall = new CProjectileSpecial(cell, uint16_t(arg(0)), arg(1) != 0, arg(2));
+        if (nIndex == kBurstingFall) {
+            pFall->SetLitByArea(false);
+            pFall->SetDrawFlags(pFall->GetDrawFlags() + CProjectileBAM::kDrawBrighten);
+            pFall->SetBurst(true, kFallBurstRadius);
+        }
+        return pFall;
+    }
+    default: return nullptr;
+    }
+}
+
+// The lightning, cone and beam families; null for the other classes.
+CProjectile* BuildStrikingFamily(const CBuiltInRow& row)
+{
+    switch (row.m_class) {
+    case C::Lightning: return new CProjectileLightning;
+    case C::LightningBounce: {
+        auto* p = new CProjectileLightningBounce;
+        p->SetBounceLimit(row.m_args[0]);
+        return p;
+    }
+    case C::LightningStorm: {
+        auto* p = new CProjectileLightningStorm;
+        p->SetBounceLimit(row.m_args[0]);
+        return p;
+    }
+    case C::ColorSpray: return new CProjectileColorSpray;
+    case C::Cone: return new CProjectileCone(uint16_t(row.m_args[1] != 0 ? row.m_args[1] : 71));
+    case C::BurningHands: return new CProjectileBurningHands;
+    case C::Scorch: return new CProjectileScorch(Name8(row.m_pszCell));
+    case C::IceScorch: return new CProjectileIceScorch(Name8(row.m_pszCell));
+    default: return nullptr;
+    }
+}
+
+// The row's projectile: its class, configured as the row says; the rows of
+// a family whose class is not built yet make the plain projectile.
 CProjectile* BuildBuiltIn(const CBuiltInRow& row, uint16_t nIndex, CGameAIObject* pSource)
 {
-    (void)nIndex;
-    CProjectile* pProjectile = nullptr;
-    if (row.m_class == C::FireBolt)
+    CProjectile* pProjectile = BuildFamily(row, nIndex);
+    if (pProjectile == nullptr)
+        pProjectile = BuildStrikingFamily(row);
+    if (pProjectile == nullptr && row.m_class == C::FireBolt) {
         pProjectile = new CProjectileFireBolt;
-    else if (row.m_class == C::Exploding) {
+    } else if (pProjectile == nullptr && row.m_class == C::Exploding) {
         auto* pBurst = new CProjectileExploding(uint16_t(row.m_args[1]));
         pBurst->SetColorRange(0, uint16_t(row.m_args[1]));
         pProjectile = pBurst;
-    } else
+    } else if (pProjectile == nullptr) {
         pProjectile = new CProjectileNone;
+    }
     if (row.m_bAim != 0)
         pProjectile->SetAimAtHeight(true);
     if (row.m_bDoubleSpeed != 0)
@@ -219,7 +306,7 @@ uint32_t KindEnd(uint16_t nKind)
 
 // The projectile of a "Projectl" entry's resource; null when it builds
 // nothing.
-CProjectile* BuildFromResource(const CString& strName)
+CProjectile* BuildFromResource(const CString& strName, CGameAIObject* pSource)
 {
     CResRef resRef;
     resRef = strName;  // cut to 8 characters
@@ -239,8 +326,9 @@ CProjectile* BuildFromResource(const CString& strName)
     }
     if (nKind == pro_layout::kKindBam)
         return new CProjectileBAM(pData);
-    // The area projectile comes with its own class; until then it delivers
-    // at once, as kind 1 does, with the header's settings.
+    if (nKind == pro_layout::kKindArea)
+        return new CProjectileArea(pData, pSource, resRef);
+    // Kind 1 delivers at once with the header's settings.
     return new CProjectileNone(pData);
 }
 
@@ -261,7 +349,7 @@ CProjectile* CProjectile::DecodeProjectile(uint16_t nNumber, CGameAIObject* pSou
             pProjectile = new CProjectileFireBolt;
             pProjectile->SetVisualName(pVisual->m_strName);
         } else if (const CIdsEntry* pEntry = pRules->GetProjectileTable().FindById(nIndex))
-            pProjectile = BuildFromResource(pEntry->m_strName);
+            pProjectile = BuildFromResource(pEntry->m_strName, pSource);
     }
     if (pProjectile == nullptr)
         pProjectile = new CProjectileNone;

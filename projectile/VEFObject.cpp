@@ -457,21 +457,25 @@ void CVEFVidCell::Render(CGameArea* pArea, CVistaron* pView)
     if ((m_header.dwBehaviour & kBehaviourLightLift) != 0)
         y += pArea->GetLightModifier(pt, GetListType());
     uint32_t dwFlags = m_header.dwDisplayFlags & ~(kDisplayMirror10 | kDisplayMirror20);
+    // The cells are composed unmirrored around ptCenter; the view mirrors
+    // the canvas and its centre when it places it, so only the world
+    // rectangle is measured from the mirrored edges.
+    CPoint ptPlace = ptCenter;
     const int32_t d = m_nComputedDirection;
     if ((m_header.dwDisplayFlags & kDisplayMirror10) != 0 && d > 8) {
         dwFlags |= CVistaron::kCellMirrorX;
-        ptCenter.x = rFrame.Width() - ptCenter.x;
+        ptPlace.x = rFrame.Width() - ptCenter.x;
     }
     if ((m_header.dwDisplayFlags & kDisplayMirror20) != 0 && d >= 5 && d <= 11) {
         dwFlags |= CVistaron::kCellMirrorY;
-        ptCenter.y = rFrame.Height() - ptCenter.y;
+        ptPlace.y = rFrame.Height() - ptCenter.y;
     }
     if (bLateHeight)
         y -= m_header.nHeight;
     const CPoint ptDraw(pt.x, y);
     CPoint ptOrigin;
-    const CRect rWorld(ptDraw.x - ptCenter.x, ptDraw.y - ptCenter.y, ptDraw.x - ptCenter.x + rFrame.Width(),
-                       ptDraw.y - ptCenter.y + rFrame.Height());
+    const CRect rWorld(ptDraw.x - ptPlace.x, ptDraw.y - ptPlace.y, ptDraw.x - ptPlace.x + rFrame.Width(),
+                       ptDraw.y - ptPlace.y + rFrame.Height());
     if (!pView->IsWorldRectShown(rWorld, ptOrigin))
         return;
 

@@ -104,11 +104,8 @@ POSITION CScreenWorld::DisplayText(const CString& strName, const CString& strTex
     }
     if (m_pMessageText == nullptr)
         return nullptr;
-    // The text area brings every new entry into view, so asking for the
-    // entry at the top adds nothing.
-    (void)bScrollToTop;
     return m_pMessageText->DisplayString(strName, strText, m_pMessageText->GetNameColor(),
-                                         m_pMessageText->GetTextColor(), nMarker, false);
+                                         m_pMessageText->GetTextColor(), nMarker, bScrollToTop);
 }
 
 void CScreenWorld::ApplyPendingPassedTime(bool bActive)

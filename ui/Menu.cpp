@@ -5,8 +5,10 @@
 
 #include <SDL.h>
 
+#include "resource/ResourceIndex.h"
 #include "libsql/sql.h"
 #include "libsql/sql_text.h"
+#include "ui/MenuLayout.h"
 
 namespace {
 
@@ -60,7 +62,9 @@ int32_t MenuCallStatementHook(sql_database* db, char* pBuffer, int32_t nRoom, in
         return 0;
     }
     // Every row is discarded: a CALL only runs the list for its effects.
-    while (sql_runstatementlist(db, pList) != nullptr) {
+    // Each step goes on from the statement that gave the last row; stepping
+    // the list from its head again would run its earlier statements again.
+    for (sql_statement* pAt = sql_runstatementlist(db, pList); pAt != nullptr; pAt = sql_runstatementlist(db, pAt)) {
     }
     return 0;
 }
@@ -87,15 +91,24 @@ bool MenuHandleInput(sql_database* db, int32_t nMenu, SDL_Event* pEvent, int32_t
     return false;
 }
 
+void MenuCloseDatabase(sql_database* db)
+{
+    MenuFreeDrawState();
+    if (db == g_pDatabase)
+        g_pDatabase = nullptr;
+    sql_close(db);
+}
+
 void MenuDraw(sql_database* db, int32_t nMenu, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight)
 {
-    (void)db;
     if (g_nDrawCalls == kDrawCallsKept) {
         memmove(g_drawCalls, g_drawCalls + 1, sizeof(g_drawCalls) - sizeof(g_drawCalls[0]));
         g_nDrawCalls--;
     }
     g_drawCalls[g_nDrawCalls++] = CMenuDrawCall{nMenu, x, y, nWidth, nHeight};
     g_nDrawCount++;
+    if (db != nullptr)
+        MenuDrawWalk(db, nMenu, CMenuRect{x, y, nWidth, nHeight});
 }
 
 int32_t MenuGetDrawCalls(const CMenuDrawCall** ppCalls)

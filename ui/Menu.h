@@ -33,6 +33,10 @@ void MenuSetProperty(sql_database* db, int32_t nControl, const char* pszType, co
 // to its end; any other keyword does nothing. Writes nothing; returns 0.
 int32_t MenuCallStatementHook(sql_database* db, char* pBuffer, int32_t nRoom, int32_t nValue, const char* pszText);
 
+// Closes the database when the application ends; the program's database
+// pointer is cleared with it.
+void MenuCloseDatabase(sql_database* db);
+
 union SDL_Event;
 
 // The current menu, the one drawn over everything and offered every event
@@ -43,8 +47,8 @@ int32_t MenuGetCurrent(sql_database* db);
 // consumed it. Menus take no input yet: always false.
 bool MenuHandleInput(sql_database* db, int32_t nMenu, SDL_Event* pEvent, int32_t x, int32_t y, int32_t nWidth,
                      int32_t nHeight);
-// Draws a menu in the rectangle. The drawing of the theme's menus comes with
-// their tables; until then each call is recorded (the latest 64 are kept).
+// Draws a menu in the rectangle (see ui/MenuLayout.h). Each call is also
+// recorded (the latest 64 are kept) for the UI manager's and panels' tests.
 void MenuDraw(sql_database* db, int32_t nMenu, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight);
 
 struct CMenuDrawCall {

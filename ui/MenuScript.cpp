@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "libsql/sql.h"
 #include "libsql/sql_text.h"
@@ -28,6 +30,16 @@ bool g_bTooDeep = false;
 // Shared by every level of the recursion: a level is done with them before
 // it compiles a child block.
 char g_szStatement[kStatementSize];
+
+// Template instances of the script being compiled that kept the statement
+// selecting their own properties. It reads "*", so a property that adds a
+// column to the template's table afterwards frees it: the end of the script
+// compiles it again.
+struct CInstanceDefault {
+    int32_t nControl;  // the instance's control id
+    std::string name;  // its template's name
+};
+std::vector<CInstanceDefault> g_instances;
 char g_szName[kTokenSize];
 char g_szValue[kTokenSize];
 
@@ -48,15 +60,21 @@ void RunToEnd(sql_database* db)
     }
 }
 
+// The statement list that yields an instance's own properties as its row.
+int32_t CompileInstanceSelect(sql_database* db, const char* pszTemplate)
+{
+    char szSelect[512];
+    snprintf(szSelect, sizeof szSelect, "SELECT * FROM %ss SEARCH id @4;", pszTemplate);
+    return CompileStatementList(db, szSelect);
+}
+
 // Makes the template's property table with its template column and returns
 // the statement list that selects an instance's own properties.
 int32_t PrepareTemplate(sql_database* db, const char* pszName)
 {
     sql_execf(db, "create table if not exists %ss( id integer );", pszName);
     sql_execf(db, "alter table %ss add( template integer );", pszName);
-    char szSelect[512];
-    snprintf(szSelect, sizeof szSelect, "SELECT * FROM %ss SEARCH id @4;", pszName);
-    return CompileStatementList(db, szSelect);
+    return CompileInstanceSelect(db, pszName);
 }
 
 // Inserts the control row and returns its id.
@@ -126,6 +144,7 @@ void CompileBlockItems(sql_database* db, const char** ppCursor, int32_t nParent,
         nControl = InsertControl(db, nParent, bInstance ? "insert" : pszName, nDepth, nStatements,
                                  bInstance ? pszName : "");
         if (bInstance) {
+            g_instances.push_back(CInstanceDefault{nControl, pszName});
             char szId[16];
             snprintf(szId, sizeof szId, "%d", nTemplate);
             MenuSetProperty(db, nControl, pszName, "template", szId, false);
@@ -157,6 +176,8 @@ void CompileBlockItems(sql_database* db, const char** ppCursor, int32_t nParent,
                 sql_query(db, "UPDATE controls SET stmt=?2 SEARCH id ?1;", nControl,
                           CompileStatementList(db, pszStatement));
                 RunToEnd(db);
+                if (!g_instances.empty() && g_instances.back().nControl == nControl)
+                    g_instances.pop_back();  // its own text replaced the default
             }
         }
         if (pszToken[0] == '\0' || pszToken[0] == '}')
@@ -179,8 +200,30 @@ void CompileBlockItems(sql_database* db, const char** ppCursor, int32_t nParent,
 
 }  // namespace
 
+namespace {
+
+void RenewInstanceStatements(sql_database* db)
+{
+    for (const CInstanceDefault& instance : g_instances) {
+        int32_t nStatements = 0;
+        sql_query(db, "SELECT stmt FROM controls SEARCH id ?1;", instance.nControl);
+        while (sql_query(db, nullptr) != 0)
+            nStatements = sql_columnasint(db, 0);
+        if (sql_handleget(SQL_HANDLE_STATEMENT, nStatements) != nullptr)
+            continue;
+        sql_query(db, "UPDATE controls SET stmt=?2 SEARCH id ?1;", instance.nControl,
+                  CompileInstanceSelect(db, instance.name.c_str()));
+        RunToEnd(db);
+    }
+    g_instances.clear();
+}
+
+}  // namespace
+
 void MenuLoadScript(sql_database* db, const char* pszText)
 {
     const char* pszCursor = pszText != nullptr ? pszText : "";
+    g_instances.clear();
     MenuCompileBlock(db, &pszCursor, -1, 0, nullptr);
+    RenewInstanceStatements(db);
 }

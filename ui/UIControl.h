@@ -13,6 +13,7 @@
 #include "foundation/PtrList.h"
 
 class CEngine;
+class CUIControlTextDisplay;
 class CUIPanel;
 struct CUIControlRecord;
 
@@ -168,58 +169,8 @@ protected:
     int32_t m_nInvalidateCount = 0;            // InvalidateRect calls
 };
 
-// A text area: a list of entries, each a name and a text with their colours.
-class CUIControlTextDisplay : public CUIControlBase {
-public:
-    struct CEntry {
-        CString m_strName;     // speaker; empty for plain lines
-        CString m_strText;     // the entry's text
-        uint32_t m_nNameColor; // colour of the name
-        uint32_t m_nTextColor; // colour of the text
-        int32_t m_nMarker;     // caller's marker, -1 for none
-        uint16_t m_nLines = 1; // lines it takes: one per line of its text
-    };
-
-    CUIControlTextDisplay(CUIPanel* pPanel, uint32_t nId) : CUIControlBase(pPanel, nId) {}
-    // The text area of a panel file's record (46 bytes).
-    CUIControlTextDisplay(CUIPanel* pPanel, const CUIControlRecord& record) : CUIControlBase(pPanel, record, 0) {}
-    static constexpr uint32_t kRecordSize = 46;
-    ~CUIControlTextDisplay() override;
-
-    // Appends one entry and returns its position in the list. Unless
-    // bKeepScroll is set the view moves to the new entry.
-    POSITION DisplayString(const CString& strName, const CString& strText, uint32_t nNameColor,
-                           uint32_t nTextColor, int32_t nMarker, bool bKeepScroll);
-    // Moves the view nLines entries up or down, within the list.
-    void ScrollUp(int32_t nLines);
-    void ScrollDown(int32_t nLines);
-
-    uint32_t GetNameColor() const { return m_nNameColor; }
-    uint32_t GetTextColor() const { return m_nTextColor; }
-    void SetColors(uint32_t nNameColor, uint32_t nTextColor) { m_nNameColor = nNameColor, m_nTextColor = nTextColor; }
-    const CTypedPtrList<CEntry*>& GetEntries() const { return m_lEntries; }
-    int32_t GetTopLine() const { return m_nTopLine; }
-    // Deletes every entry.
-    void RemoveAll();
-    // The number of entries, and the lines the area shows at once.
-    uint16_t GetLineCount() const { return uint16_t(m_lEntries.GetCount()); }
-    uint16_t GetMaxLines() const { return m_nMaxLines; }
-    void SetMaxLines(uint16_t nLines) { m_nMaxLines = nLines; }
-    // The lines that an entry takes.
-    uint16_t GetItemLines(POSITION pos) const { return pos != nullptr ? m_lEntries.GetNext(pos)->m_nLines : 0; }
-    // Makes an entry the first one in view, or shows the last page.
-    void SetTopLine(POSITION pos);
-    void ScrollToEnd();
-
-private:
-    CTypedPtrList<CEntry*> m_lEntries{10};  // owned, oldest first
-    uint32_t m_nNameColor = 0xFFFFFF;       // the area's own name colour
-    uint32_t m_nTextColor = 0xFFFFFF;       // the area's own text colour
-    int32_t m_nTopLine = 0;                 // first entry in view
-    uint16_t m_nMaxLines = 10;              // lines in view at once
-};
-
-// The buttons and the scroll bar, for the callers that know every control
-// by this header.
+// The buttons, the scroll bar and the text display, for the callers that
+// know every control by this header.
 #include "ui/UIControlButton.h"     // IWYU pragma: export
 #include "ui/UIControlScrollBar.h"  // IWYU pragma: export
+#include "ui/UIControlTextDisplay.h"  // IWYU pragma: export

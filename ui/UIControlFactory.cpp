@@ -1,6 +1,7 @@
 #include "ui/UIControlFactory.h"
 
 #include "ui/UIControl.h"
+#include "ui/UIControlEdit.h"
 #include "ui/UIControlLabel.h"
 #include "ui/UIControlSlider.h"
 #include "ui/UIManager.h"
@@ -35,14 +36,16 @@ CUIControlBase* CreateGenericControl(CUIPanel* pPanel, const CUIControlRecord& r
         return new CUIControlButton(pPanel, record, CUIControlButton::kClickLeft, 0);
     case CUIControlBase::kTypeSlider:
         return new CUIControlSlider(pPanel, record);
+    case CUIControlBase::kTypeEdit:
+        return new CUIControlEdit(pPanel, record, false);
     case CUIControlBase::kTypeTextArea:
-        return new CUIControlTextDisplay(pPanel, record);
+        return new CUIControlTextDisplay(pPanel, record, true);
     case CUIControlBase::kTypeLabel:
         return new CUIControlLabel(pPanel, record);
     case CUIControlBase::kTypeScrollBar:
         return new CUIControlScrollBar(pPanel, record);
     default:
-        return nullptr;  // edit fields come with their class
+        return nullptr;
     }
 }
 

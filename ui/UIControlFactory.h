@@ -21,6 +21,6 @@ class CUIPanel;
 CUIControlBase* CreateScreenControl(CUIPanel* pPanel, const CUIControlRecord& record);
 // The generic class by the record's type (its low byte, so that a record
 // with the hover flag keeps its class): button 0 (left clicks), slider 2,
-// text area 5, label 6, scroll bar 7;
-// null for the others until their classes exist.
+// edit field 3 (keeping the text on an outside click), text area 5,
+// label 6, scroll bar 7; null for the others until their classes exist.
 CUIControlBase* CreateGenericControl(CUIPanel* pPanel, const CUIControlRecord& record);

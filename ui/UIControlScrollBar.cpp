@@ -218,7 +218,7 @@ void CUIControlScrollBar::OnLButtonUp(const CPoint& pt)
     m_bDraggingArea = 0;
     if (m_bDraggingThumb != 0) {
         const CUIControlTextDisplay* pTarget = Target();
-        const bool bAllVisible = pTarget != nullptr && pTarget->GetLineCount() <= pTarget->GetMaxLines();
+        const bool bAllVisible = pTarget != nullptr && pTarget->AllLinesVisible();
         if (bAllVisible && m_nThumbOffset != 0) {
             m_nThumbOffset = 0;
             InvalidateRect(nullptr);
@@ -277,57 +277,45 @@ void CUIControlScrollBar::ActivateToolTip(bool bOver)
 
 void CUIControlScrollBar::OnScroll()
 {
-    CUIControlTextDisplay* pTarget = Target();
-    if (pTarget == nullptr)
-        return;
-    // The thumb's share of its travel picks the first line in view.
-    const int32_t nRange = int32_t(pTarget->GetLineCount()) - pTarget->GetMaxLines();
-    if (nRange <= 0)
-        return;
-    const int32_t nTop = int32_t(int64_t(m_nThumbOffset) * nRange / m_nTravel);
-    if (nTop < pTarget->GetTopLine())
-        pTarget->ScrollUp(pTarget->GetTopLine() - nTop);
-    else if (nTop > pTarget->GetTopLine())
-        pTarget->ScrollDown(nTop - pTarget->GetTopLine());
+    if (CUIControlTextDisplay* pTarget = Target())
+        pTarget->SetScrollPosition(m_nThumbOffset, m_nTravel);
 }
 
 void CUIControlScrollBar::OnScrollUp(int32_t nAmount)
 {
+    (void)nAmount;  // each call is one line: the display scrolls it in smoothly
     if (CUIControlTextDisplay* pTarget = Target())
-        pTarget->ScrollUp(nAmount);
+        pTarget->OnScrollUp();
 }
 
 void CUIControlScrollBar::OnScrollDown(int32_t nAmount)
 {
+    (void)nAmount;
     if (CUIControlTextDisplay* pTarget = Target())
-        pTarget->ScrollDown(nAmount);
+        pTarget->OnScrollDown();
 }
 
 void CUIControlScrollBar::OnArrowReleased(uint8_t nDirection)
 {
-    // The text area keeps no scrolling of its own to stop yet.
-    (void)nDirection;
+    CUIControlTextDisplay* pTarget = Target();
+    if (pTarget == nullptr)
+        return;
+    if (nDirection == CUIControlButtonScrollArrow::kUp)
+        pTarget->StopScrollUp();
+    else if (nDirection == CUIControlButtonScrollArrow::kDown)
+        pTarget->StopScrollDown();
 }
-
-namespace {
-
-int32_t PageLines(const CUIControlTextDisplay* pTarget, int32_t nLines)
-{
-    return nLines == -1 ? std::max<int32_t>(pTarget->GetMaxLines() - 1, 1) : nLines;
-}
-
-}  // namespace
 
 void CUIControlScrollBar::PageUp(int32_t nLines)
 {
     if (CUIControlTextDisplay* pTarget = Target())
-        pTarget->ScrollUp(PageLines(pTarget, nLines));
+        pTarget->ScrollUp(nLines);
 }
 
 void CUIControlScrollBar::PageDown(int32_t nLines)
 {
     if (CUIControlTextDisplay* pTarget = Target())
-        pTarget->ScrollDown(PageLines(pTarget, nLines));
+        pTarget->ScrollDown(nLines);
 }
 
 // ---- Drawing ----

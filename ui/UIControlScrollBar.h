@@ -57,7 +57,7 @@ public:
     virtual void OnTroughClick(const CPoint& pt);
     // The thumb moved: the target takes the position.
     virtual void OnScroll();
-    // nAmount lines (the mouse wheel passes its step; the arrows 1).
+    // One line; the mouse wheel passes its step, which is not read.
     virtual void OnScrollUp(int32_t nAmount = 1);
     virtual void OnScrollDown(int32_t nAmount = 1);
     virtual void OnArrowReleased(uint8_t nDirection);

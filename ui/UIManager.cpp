@@ -412,6 +412,17 @@ int32_t CUIManager::CurrentMenu() const
     return nMenu;
 }
 
+void CUIManager::RenderMovieInRect(int32_t nLeft, int32_t nTop, int32_t nRight, int32_t nBottom)
+{
+    if (m_pMovie == nullptr)
+        return;
+    // The movie keeps its own place for the manager's full-screen drawing.
+    const CRect rKept = m_pMovie->GetRect();
+    m_pMovie->SetRect(nLeft, nTop, nRight, nBottom);
+    m_pMovie->Render();
+    m_pMovie->SetRect(rKept.left, rKept.top, rKept.right, rKept.bottom);
+}
+
 void CUIManager::RenderMovie()
 {
     m_pMovie->Render();

@@ -188,6 +188,9 @@ public:
     // additive blending and becomes current. Null only releases.
     void SetMovie(CResWebm* pMovie);
     CResWebm* GetMovie() const { return m_pMovie; }
+    // Draws the current frame of the interface movie into the rectangle (a
+    // menu's movie area); nothing without a movie.
+    void RenderMovieInRect(int32_t nLeft, int32_t nTop, int32_t nRight, int32_t nBottom);
     // Frames the current movie has shown; 0 without one.
     uint32_t GetMovieFrame() const;
 

@@ -136,6 +136,33 @@ bool CBitmapFont::Read(const uint8_t* pData, uint32_t nSize)
     return true;
 }
 
+int32_t LoadBitmapTexture(const char* pszName, int32_t* pWidth, int32_t* pHeight)
+{
+    CResRef resRef;
+    resRef = pszName;
+    CVidBitmap bitmap(resRef);
+    const CBmpData* pBmp = bitmap.GetBmpData();
+    const int32_t nSlot = DrawCreateTexture(GL_LINEAR, false);
+    DrawBindTexture(nSlot);
+    *pWidth = *pHeight = 0;
+    // The pixels go up as they are stored; only 32-bit rows without padding
+    // hold what the upload reads.
+    if (pBmp != nullptr && pBmp->GetBitCount() == 32 && pBmp->GetStride() == uint32_t(pBmp->GetWidth()) * 4) {
+        *pWidth = pBmp->GetWidth();
+        *pHeight = pBmp->GetHeight();
+        DrawTextureImage(pBmp->GetWidth(), pBmp->GetHeight(), pBmp->GetPixelData());
+    }
+    return nSlot;
+}
+
+void DrawTexturedRectXYWH(int32_t x, int32_t y, int32_t nTextureX, int32_t nTextureY, int32_t nWidth,
+                          int32_t nHeight, int32_t nTextureWidth, int32_t nTextureHeight, const CRect* pClip)
+{
+    (void)nTextureWidth, (void)nTextureHeight;  // the draw layer counts in texels of the bound slot
+    const CRect rOwn(x, y, x + nWidth, y + nHeight);
+    DrawTexturedRect(x, y, CSize(nWidth, nHeight), pClip != nullptr ? *pClip : rOwn, CPoint(nTextureX, nTextureY), 0);
+}
+
 int32_t CBitmapFont::FindGlyph(const int32_t* pCodes, int32_t nCount, int32_t nCode)
 {
     const int32_t* pEnd = pCodes + std::max(nCount, 0);
@@ -387,8 +414,10 @@ void CBitmapFont::DrawGlyph(int32_t nGlyph, int32_t nSize, int32_t x, int32_t y,
     const CFontQuad& q = GetQuad(nSize, nGlyph);
     if (q.nWidth == 0 || q.nHeight == 0)
         return;
-    DrawBindTexture(int32_t(m_pPages[q.nPage].nSlot));
-    DrawTexturedRect(x + q.x, y + q.y, CSize(q.nWidth, q.nHeight), rClip, CPoint(q.u, q.v), 0);
+    const CFontPage& page = m_pPages[q.nPage];
+    DrawBindTexture(int32_t(page.nSlot));
+    DrawTexturedRectXYWH(x + q.x, y + q.y, q.u, q.v, q.nWidth, q.nHeight, int32_t(page.nWidth),
+                         int32_t(page.nHeight), &rClip);
 }
 
 void CBitmapFont::LoadPages()
@@ -402,23 +431,13 @@ void CBitmapFont::LoadPages()
             snprintf(szName, sizeof szName, "%s", m_szName);
         else
             snprintf(szName, sizeof szName, "%s%d", m_szName, int(n));
-        CResRef resRef;
-        resRef = szName;
-        CVidBitmap bitmap(resRef);
-        const CBmpData* pBmp = bitmap.GetBmpData();
-        page.nSlot = uint32_t(DrawCreateTexture(GL_LINEAR, false));
-        DrawBindTexture(int32_t(page.nSlot));
-        // The page's pixels go up as they are stored; only 32-bit rows
-        // without padding hold what the upload reads.
-        if (pBmp != nullptr && pBmp->GetBitCount() == 32 && pBmp->GetStride() == uint32_t(pBmp->GetWidth()) * 4) {
-            page.nWidth = uint32_t(pBmp->GetWidth());
-            page.nHeight = uint32_t(pBmp->GetHeight());
-            DrawTextureImage(pBmp->GetWidth(), pBmp->GetHeight(), pBmp->GetPixelData());
-        } else {
-            page.nWidth = page.nHeight = 0;
+        int32_t nWidth = 0, nHeight = 0;
+        page.nSlot = uint32_t(LoadBitmapTexture(szName, &nWidth, &nHeight));
+        page.nWidth = uint32_t(nWidth);
+        page.nHeight = uint32_t(nHeight);
+        if (nWidth == 0)
             SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "font %s: page %s is missing or not a 32-bit bitmap",
                         m_szName, szName);
-        }
     }
 }
 

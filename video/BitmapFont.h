@@ -84,6 +84,14 @@ constexpr uint32_t FONT_SELECTED_TEXT = 0xFF000000;
 constexpr uint32_t FONT_CURSOR_COLOR = 0xFF1010FF;
 constexpr uint32_t FONT_SHADOW_COLOR = 0xFF000000;
 
+// A texture slot (linear filtering) holding the pixels of a 32-bit BMP
+// resource; width and height 0 when it is missing or of another depth.
+int32_t LoadBitmapTexture(const char* pszName, int32_t* pWidth, int32_t* pHeight);
+// A quad of the bound texture: (nTextureX, nTextureY) and the size in
+// texels at (x, y), clipped to the clip or, with none, to its own rectangle.
+void DrawTexturedRectXYWH(int32_t x, int32_t y, int32_t nTextureX, int32_t nTextureY, int32_t nWidth,
+                          int32_t nHeight, int32_t nTextureWidth, int32_t nTextureHeight, const CRect* pClip);
+
 class CBitmapFont {
 public:
     // A font read from the bytes of a font resource; null, with a line

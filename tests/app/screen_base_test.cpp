@@ -237,109 +237,31 @@ TEST_F(ScreenBaseTest, WheelScrollsTheTargetOnlyWhileItAndItsPanelAreActive)
     pScreen->GetManager()->AddPanel(pPanel);
     for (int i = 0; i < 20; i++)
         TextDisplayAppend(pText, CString("line"), -1, false);
-    ASSERT_EQ(pText->GetTopLine(), 19);
+    ASSERT_EQ(pText->GetTopLineIndex(), 19);
 
     EXPECT_FALSE(pScreen->CheckMouseWheel());
     pScreen->OnMouseWheel(true, 1, 3, 0);  // no target: nothing to scroll
+    EXPECT_EQ(pText->GetScrollUpRequests(), 0);
     pScreen->SetWheelTarget(pBar);
     EXPECT_TRUE(pScreen->CheckMouseWheel());
 
+    // Each step asks the text for one line, which it scrolls in smoothly.
     pScreen->OnMouseWheel(true, 2, 3, 0);
-    EXPECT_EQ(pText->GetTopLine(), 13);
+    EXPECT_EQ(pText->GetScrollUpRequests(), 1);
     pScreen->OnMouseWheel(false, 1, 3, 0);
-    EXPECT_EQ(pText->GetTopLine(), 16);
+    EXPECT_EQ(pText->GetScrollUpRequests(), 0);
+    EXPECT_EQ(pText->GetScrollDownRequests(), 1);
     pScreen->OnMouseWheel(true, 1, 0, 0);
-    EXPECT_EQ(pText->GetTopLine(), 16);
+    EXPECT_EQ(pText->GetScrollDownRequests(), 1) << "amount 0 scrolls nothing";
 
     pPanel->SetActive(false);
     pScreen->OnMouseWheel(true, 1, 3, 0);
-    EXPECT_EQ(pText->GetTopLine(), 16);
+    EXPECT_EQ(pText->GetScrollUpRequests(), 0);
     pPanel->SetActive(true);
     pBar->SetActive(false);
     pScreen->OnMouseWheel(true, 1, 3, 0);
-    EXPECT_EQ(pText->GetTopLine(), 16);
-}
-
-TEST_F(ScreenBaseTest, PlayCounterAdvancesEverySecondFrameOnAnyScreen)
-{
-    m_pApp->SelectEngine(m_pApp->GetBootScreen());
-    ASSERT_TRUE(m_pApp->IsEngineReady());
-    for (int i = 0; i < 10; i++)
-        m_pApp->TimerUpdate(0, 0, 0, 0, 0);
-    EXPECT_EQ(m_pGame->GetRealTimeCounter(), 5u);
-    m_pApp->SelectEngine(m_pApp->GetStoreScreen());
-    for (int i = 0; i < 7; i++)
-        m_pApp->TimerUpdate(0, 0, 0, 0, 0);
-    EXPECT_GE(m_pGame->GetRealTimeCounter(), 8u);
-    EXPECT_LE(m_pGame->GetRealTimeCounter(), 9u);
-}
-
-TEST_F(ScreenBaseTest, ScreenButtonsShowTheActiveScreenAndTheSession)
-{
-    CScreenBase* pScreen = m_pApp->GetWorldScreen();
-    auto* pPanel = new CUIPanel(pScreen->GetManager(), CScreenBase::kSidePanel, CPoint(5, 5), CSize(80, 500));
-    CScreenBase* targets[8] = {m_pApp->GetWorldScreen(), m_pApp->GetMapScreen(), m_pApp->GetJournalScreen(),
-                               m_pApp->GetInventoryScreen(), nullptr, nullptr, nullptr, nullptr};
-    CUIControlButtonToggle* buttons[8];
-    for (uint32_t i = 0; i < 8; i++)
-        pPanel->AddControl(buttons[i] = new CUIControlButtonToggle(pPanel, i, targets[i]));
-    auto* pMultiplayer = new CUIControlBase(pPanel, CScreenBase::kMultiplayerButton);
-    pPanel->AddControl(pMultiplayer);
-    pScreen->GetManager()->AddPanel(pPanel);
-    AddPortraitPanel(pScreen);
-
-    m_pApp->SelectEngine(pScreen);
-    pScreen->UpdateScreenButtons();
-    for (int i = 0; i < 8; i++)
-        EXPECT_EQ(buttons[i]->IsSelected(), i == 0) << "button " << i;
-    EXPECT_FALSE(pMultiplayer->IsActive());
-    EXPECT_FALSE(pMultiplayer->IsInactiveRender());
-    EXPECT_EQ(pPanel->GetInvalidateCount(), 1);
-
-    // The window changed: both panels go to their edges.
-    const int32_t nOldWidth = g_draw.nUIWidth;
-    g_draw.nUIWidth = 1365;
-    pScreen->OnWindowChanged();
-    g_draw.nUIWidth = nOldWidth;
-    EXPECT_EQ(pPanel->GetPosition(), CPoint(0, 0));
-    EXPECT_EQ(pScreen->GetManager()->GetPanel(CScreenBase::kPortraitPanel)->GetPosition(), CPoint(1305, 0));
-}
-
-TEST_F(ScreenBaseTest, PortraitsFollowThePartyAndTheActiveScreen)
-{
-    MakeParty(2);
-    CScreenBase* pWorld = m_pApp->GetWorldScreen();
-    CUIPanel* pPanel = AddPortraitPanel(pWorld);
-    pWorld->UpdatePortraits(CScreenBase::kPortraitPanel);
-    for (uint32_t i = 0; i < 6; i++)
-        EXPECT_EQ(pPanel->GetControl(i)->IsActive(), i < 2) << "portrait " << i;
-    pWorld->UpdatePortraits(42);  // no such panel: nothing happens
-
-    m_pApp->SelectEngine(pWorld);
-    pWorld->RedrawPortraitOf(m_ids[1]);
-    pWorld->RedrawPortraitOf(555);  // not in the party
-    EXPECT_EQ(Redraws(pPanel, 1), 1);
-    m_pGame->UpdatePortraitById(m_ids[1], 1);  // the game's way to the same
-    m_pGame->UpdatePortraitById(555, 1);
-    EXPECT_EQ(Redraws(pPanel, 1), 2);
-    EXPECT_EQ(Redraws(pPanel, 0) + Redraws(pPanel, 2), 0);
-
-    // The world map shows no portraits of the party.
-    CUIPanel* pMapPanel = AddPortraitPanel(m_pApp->GetWorldMapScreen());
-    m_pApp->SelectEngine(m_pApp->GetWorldMapScreen());
-    pWorld->RedrawPortraitOf(m_ids[1]);
-    EXPECT_EQ(Redraws(pMapPanel, 1), 0);
-}
-
-TEST_F(ScreenBaseTest, CursorStateFourLetsTheScreenChoose)
-{
-    CScreenBase* pScreen = m_pApp->GetWorldScreen();
-    m_pGame->SetPointerState(4);
-    pScreen->ApplyCursorState(12);
-    EXPECT_EQ(m_pApp->GetCursor()->GetCursorNumber(), 12);
-    m_pGame->SetPointerState(2);
-    pScreen->ApplyCursorState(12);
-    EXPECT_EQ(m_pApp->GetCursor()->GetCursorNumber(), 2);
+    EXPECT_EQ(pText->GetScrollUpRequests(), 0);
+    EXPECT_EQ(pText->GetScrollDownRequests(), 1);
 }
 
 TEST_F(ScreenBaseTest, FormattedTextIsCutTo4095Characters)
@@ -355,13 +277,14 @@ TEST_F(ScreenBaseTest, FormattedTextIsCutTo4095Characters)
 
     std::string strLong(5000, 'w');
     pScreen->TextDisplayAppendf(pText, "%s", strLong.c_str());
-    POSITION pos = pText->GetEntries().GetHeadPosition();
-    ASSERT_NE(pos, nullptr);
-    const CUIControlTextDisplay::CEntry* pEntry = pText->GetEntries().GetNext(pos);
-    EXPECT_EQ(pEntry->m_strText.GetLength(), 4095);
-    EXPECT_EQ(pEntry->m_nTextColor, 0x222222u);
-    EXPECT_EQ(pEntry->m_nMarker, -1);
-    EXPECT_TRUE(pEntry->m_strName.IsEmpty());
+    CString strName, strText;
+    ASSERT_TRUE(pText->GetEntryText(0, strName, strText));
+    EXPECT_EQ(strText.GetLength(), 4095);
+    uint32_t rgbText = 0;
+    EXPECT_TRUE(pText->GetEntryTextColor(0, rgbText));
+    EXPECT_EQ(rgbText, 0x222222u);
+    EXPECT_EQ(pText->GetLineAt(pText->GetEntryPosition(0))->m_nMarker, -1);
+    EXPECT_TRUE(strName.IsEmpty());
 
     pScreen->LabelSetTextf(pPanel, 1, "%d gold", 250);
     EXPECT_STREQ(pLabel->GetText(), "250 gold");

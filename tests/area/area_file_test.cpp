@@ -226,17 +226,19 @@ TEST_F(AreaTest, AreaFileEveryFieldLands)
         CGameObject* pObject = nullptr;
         EXPECT_EQ(CObjectTable::GetObject(area.GetNamedObjects().Find(pszName)->m_nValue, pObject), 0);
     }
-    ASSERT_EQ(area.GetProjectiles().size(), 1u);
-    const CProjectileArea& snare = *area.GetProjectiles()[0];
-    EXPECT_TRUE(snare.m_resRef == "SNARE");
-    EXPECT_EQ(snare.GetProjectileIndex(), 2);
-    EXPECT_EQ(snare.m_nPulseCountdown, 4);
-    EXPECT_EQ(snare.m_nPulsesLeft, 5);
+    ASSERT_EQ(area.GetTraps().size(), 1u);
+    const auto& snare = dynamic_cast<const CProjectileArea&>(*area.GetTraps()[0]);
+    EXPECT_TRUE(snare.GetResRef() == "SNARE");
+    EXPECT_EQ(snare.GetProjectileType(), 2);
+    EXPECT_EQ(snare.GetPulseCountdown(), 4);
+    EXPECT_EQ(snare.GetPulsesLeft(), 5);
     EXPECT_EQ(snare.GetPosition(), CPoint(60, 61));
-    EXPECT_EQ(snare.m_nHeight, 2);
-    EXPECT_EQ(snare.m_nTargetEnemyAlly, 255);
-    EXPECT_EQ(snare.m_nSourcePartySlot, 1);
-    EXPECT_EQ(snare.m_effectRecords.size(), 528u);
+    EXPECT_EQ(snare.GetZ(), 2);
+    EXPECT_EQ(snare.GetTargetSpecifier().GetEnemyAlly(), 255);
+    EXPECT_EQ(snare.GetSourcePartySlot(), 1);
+    ASSERT_EQ(snare.GetCarriedEffects().size(), 2u);
+    EXPECT_EQ(snare.GetCarriedEffects().back()->GetParam1(), 9u);
+    EXPECT_TRUE(snare.IsArmed());
     EXPECT_TRUE(snare.IsTrap());
 }
 
@@ -260,7 +262,7 @@ std::vector<int32_t> SerialOffsets(const CGameArea& area)
         ids.push_back(p->GetId());
     for (const auto& p : area.GetTiledObjects())
         ids.push_back(p->GetId());
-    for (const auto& p : area.GetProjectiles())
+    for (const CProjectile* p : area.GetTraps())
         ids.push_back(p->GetId());
     std::vector<int32_t> offsets;
     for (int32_t nId : ids)
@@ -471,7 +473,7 @@ TEST_F(AreaInstallTest, AreaFileOfTheGeneratedInstallationLoads)
     EXPECT_EQ(area.GetContainers().size(), 1u);
     EXPECT_EQ(area.GetDoors().size(), 1u);
     EXPECT_EQ(area.GetRegions().size(), 1u);
-    EXPECT_EQ(area.GetProjectiles().size(), 1u);
+    EXPECT_EQ(area.GetTraps().size(), 1u);
     EXPECT_EQ(WithoutCreatureIds(area.Marshal()), AsCreaturesWrite(area_writer::Write(MakeArea())));
 }
 

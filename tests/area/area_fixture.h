@@ -52,6 +52,9 @@ protected:
     void SetUp() override
     {
         VisGameTest::SetUp();
+        // The projectile resource the area's trap names.
+        const area_writer::Bytes snare = area_fixture::SnareProjectile();
+        WriteOverride("SNARE.pro", std::string(snare.begin(), snare.end()));
         Start();
         m_pGame->GetWorldTimer().SetGameTime(area_fixture::kTimeStored);
     }

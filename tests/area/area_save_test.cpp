@@ -168,7 +168,8 @@ TEST_F(AreaTest, AreaSaveLargeCreatureRecordsKeepTheirPlaces)
     EXPECT_EQ(WithoutCreatureIds(pAgain->Marshal()), WithoutCreatureIds(saved));
 }
 
-// A stored projectile number of 0 (no index) is written back as 0.
+// A stored projectile number is the index + 1; 0 leaves the index 0, which
+// is written back as number 1.
 TEST_F(AreaTest, AreaSaveProjectileNumberKept)
 {
     for (uint16_t nNumber : {0, 1, 3}) {
@@ -180,8 +181,11 @@ TEST_F(AreaTest, AreaSaveProjectileNumberKept)
         const Bytes bytes = area_writer::Write(a);
         std::unique_ptr<CGameArea> pArea = LoadBytes(bytes);
         ASSERT_NE(pArea, nullptr);
-        EXPECT_EQ(pArea->GetProjectiles()[0]->GetProjectileIndex(), nNumber != 0 ? nNumber - 1 : 0);
-        EXPECT_EQ(WithoutCreatureIds(pArea->Marshal()), AsCreaturesWrite(bytes)) << nNumber;
+        ASSERT_EQ(pArea->GetTraps().size(), 1u);
+        EXPECT_EQ(pArea->GetTraps()[0]->GetProjectileType(), nNumber != 0 ? nNumber - 1 : 0);
+        projectile.U16(0x0E, nNumber != 0 ? nNumber : 1);
+        a.projectiles[0] = projectile.b;
+        EXPECT_EQ(WithoutCreatureIds(pArea->Marshal()), AsCreaturesWrite(area_writer::Write(a))) << nNumber;
     }
 }
 

@@ -1,5 +1,8 @@
 #include "area/ostar1_area.h"
 
+#include "effects/effect_writer.h"
+#include "projectile/pro_writer.h"
+
 namespace area_fixture {
 
 area_writer::Area MakeArea()
@@ -80,11 +83,30 @@ area_writer::Area MakeArea()
     a.records[kExplored].resize(42, area_writer::Bytes{0x00});
     a.projectiles.push_back(Rec(28).Ref(0, "SNARE").U16(0x0E, 3).U16(0x10, 4).U16(0x12, 5).Pt(0x14, 60, 61)
                                 .U16(0x18, 2).U8(0x1A, 255).U8(0x1B, 1).b);
-    area_writer::Bytes effects(2 * 264);
-    for (size_t i = 0; i < effects.size(); i++)
-        effects[i] = uint8_t(i * 7);
+    // Two effect records as a trap's effects are stored.
+    area_writer::Bytes effects;
+    for (uint32_t nParam : {4u, 9u}) {
+        effect_writer::Record r;
+        r.opcode = 17;
+        r.target = 2;
+        r.timing = 1;
+        r.param1 = nParam;
+        r.projectile = 2;
+        const area_writer::Bytes record = effect_writer::Write(r);
+        effects.insert(effects.end(), record.begin(), record.end());
+    }
     a.effects.push_back(effects);
     return a;
+}
+
+area_writer::Bytes SnareProjectile()
+{
+    pro_writer::Projectile p;
+    p.kind = 3;
+    p.areaFlags = 0x4;
+    p.triggerRadius = 30;
+    p.explosionRadius = 60;
+    return pro_writer::Write(p);
 }
 
 }  // namespace area_fixture

@@ -15,5 +15,8 @@ using area_writer::Rec;
 constexpr uint32_t kTimeStored = 45000;
 
 area_writer::Area MakeArea();
+// The projectile resource "SNARE" that the area's trap entry names: an area
+// projectile (kind 3) that is a trap (area flag 0x4).
+area_writer::Bytes SnareProjectile();
 
 }  // namespace area_fixture

@@ -469,16 +469,30 @@ protected:
         m_pGame->SetGameLoaded(1);
     }
 
+    // The entries as the display keeps them: texts trimmed at both ends,
+    // their wrapped lines joined by blanks.
     std::vector<std::string> Lines() const
     {
         std::vector<std::string> lines;
-        for (POSITION pos = m_pText->GetEntries().GetHeadPosition(); pos != nullptr;) {
-            const CUIControlTextDisplay::CEntry* pEntry = m_pText->GetEntries().GetNext(pos);
-            EXPECT_TRUE(pEntry->m_strName.IsEmpty());
-            EXPECT_EQ(pEntry->m_nMarker, -1);
-            lines.push_back(std::string(pEntry->m_strText));
+        CString strName, strText;
+        for (int32_t n = 0; m_pText->GetEntryText(n, strName, strText); n++) {
+            EXPECT_TRUE(strName.IsEmpty());
+            EXPECT_EQ(m_pText->GetLineAt(m_pText->GetEntryPosition(n))->m_nMarker, -1);
+            lines.push_back(std::string(strText));
         }
         return lines;
+    }
+    // A dump line as the display shows it.
+    static std::string Shown(const std::string& s)
+    {
+        const size_t nFirst = s.find_first_not_of(" \t\n");
+        return nFirst == std::string::npos ? std::string() : s.substr(nFirst, s.find_last_not_of(" \t\n") - nFirst + 1);
+    }
+    static std::vector<std::string> Shown(std::vector<std::string> v)
+    {
+        for (std::string& s : v)
+            s = Shown(s);
+        return v;
     }
 
     static void Put(CGameSprite* p, int nSlot, const char* pszItem)
@@ -560,7 +574,7 @@ TEST_F(CreatureDebugDumpTest, CreatureDebugDumpGoldenText)
         "    SPWI101 3\n",
         "    SPWI102 1\n",
     };
-    EXPECT_EQ(Lines(), expected);
+    EXPECT_EQ(Lines(), Shown(expected));
 }
 
 TEST_F(CreatureDebugDumpTest, CreatureDebugDumpScheduleLineAndSelectedWeapon)
@@ -573,9 +587,9 @@ TEST_F(CreatureDebugDumpTest, CreatureDebugDumpScheduleLineAndSelectedWeapon)
     p->DebugDump("", true);
     const std::vector<std::string> lines = Lines();
     ASSERT_EQ(lines.size(), 19u);
-    EXPECT_EQ(lines[13], "Time Of Day Active: ") << "an empty schedule keeps the prefix alone";
-    EXPECT_EQ(lines[15], "    Weapon1: OSBLADE Selected\n");
-    EXPECT_EQ(lines[16], "    Quiver1: OSARROW\n");
+    EXPECT_EQ(lines[13], Shown("Time Of Day Active: ")) << "an empty schedule keeps the prefix alone";
+    EXPECT_EQ(lines[15], Shown("    Weapon1: OSBLADE Selected\n"));
+    EXPECT_EQ(lines[16], Shown("    Quiver1: OSARROW\n"));
 }
 
 }  // namespace

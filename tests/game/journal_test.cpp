@@ -403,37 +403,41 @@ TEST_F(JournalTest, DisplayByFilter)
     for (const Case& c : cases) {
         Journal().ShowChapter(0, m_pText, c.nFilter);
         std::vector<std::string> names;
-        for (POSITION pos = m_pText->GetEntries().GetHeadPosition(); pos != nullptr;) {
-            const CUIControlTextDisplay::CEntry* pEntry = m_pText->GetEntries().GetNext(pos);
-            if (!pEntry->m_strText.IsEmpty())
-                names.push_back(std::string(pEntry->m_strName));
+        CString strName, strText;
+        for (int32_t n = 0; m_pText->GetEntryText(n, strName, strText); n++) {
+            if (!strText.IsEmpty())
+                names.push_back(std::string(strName));
         }
         EXPECT_EQ(names, c.names) << "filter " << int(c.nFilter);
     }
-    // The quest title is the first line; the body is the date and the rest.
-    POSITION head = m_pText->GetEntries().GetHeadPosition();
-    const CUIControlTextDisplay::CEntry* pFirst = m_pText->GetEntries().GetNext(head);
-    EXPECT_EQ(std::string(pFirst->m_strText), Date(4500) + "\nA caravan waits at the ford.");
-    EXPECT_EQ(pFirst->m_nNameColor, CGameJournal::kQuestTitleColor);
-    EXPECT_EQ(pFirst->m_nTextColor, CGameJournal::kEntryTextColor);
-    POSITION pos = m_pText->GetEntries().FindIndex(4);
-    EXPECT_EQ(std::string(m_pText->GetEntries().GetNext(pos)->m_strText), Date(4300) + "A");
+    // The quest title is the first line; the body is the date and the rest,
+    // one line each.
+    CString strName, strText;
+    ASSERT_TRUE(m_pText->GetEntryText(0, strName, strText));
+    EXPECT_EQ(std::string(strText), Date(4500) + " A caravan waits at the ford.");
+    EXPECT_EQ(m_pText->GetEntryLineCount(m_pText->GetEntryPosition(0)), 2u);
+    const CUITextDisplayLine* pFirst = m_pText->GetLineAt(m_pText->GetEntryPosition(0));
+    EXPECT_EQ(pFirst->m_rgbNameColor, CGameJournal::kQuestTitleColor);
+    EXPECT_EQ(pFirst->m_rgbTextColor, CGameJournal::kEntryTextColor);
+    ASSERT_TRUE(m_pText->GetEntryText(4, strName, strText));
+    EXPECT_EQ(std::string(strText), Date(4300) + "A");
 }
 
 TEST_F(JournalTest, DisplayScrollsToTheSelectedEntryOrTheEnd)
 {
     MakeParty({0});
-    // Eight entries of two lines each, every one followed by a blank line.
+    // Eight entries of two lines each, every one followed by a blank line:
+    // 24 lines.
     for (uint32_t n = 0; n < 8; n++)
         Journal().GetChapter(0)->AddTail(new CGameJournalEntry(20801, 100 - n, 4));
-    m_pText->SetMaxLines(6);
+    m_pText->SetMaxLines(12);
     Screen().SetSelectedEntry(1);  // 14 lines from it on: more than a page
     Journal().ShowChapter(0, m_pText, 3);
-    EXPECT_EQ(m_pText->GetLineCount(), 16);
-    EXPECT_EQ(m_pText->GetTopLine(), 2);
+    EXPECT_EQ(m_pText->GetLineCount(), 24);
+    EXPECT_EQ(m_pText->GetTopLineIndex(), 3);
     Screen().SetSelectedEntry(4);  // 8 lines: the last page instead
     Journal().ShowChapter(0, m_pText, 3);
-    EXPECT_EQ(m_pText->GetTopLine(), 16 - 6);
+    EXPECT_EQ(m_pText->GetTopLineIndex(), 24 - 12);
 }
 
 TEST_F(JournalTest, EntriesOfTheShownChapter)

@@ -12,6 +12,7 @@
 #include "area/view_fixture.h"
 #include "creature/SoundObjects.h"
 #include "game/ObjectTable.h"
+#include "multiplayer/PacketQueue.h"
 #include "projectile/GameSparkle.h"
 #include "projectile/ProjectileBAM.h"
 #include "projectile/VEFObject.h"
@@ -311,6 +312,46 @@ TEST_F(BamMissileTest, UnseenBoltDeliversAfterItsTicks)
     EXPECT_FALSE(Exists(nVisual));
 }
 
+// In a session the visual of a flight is announced to the other players
+// (message 86: the visual, the area, the launch point, the fire point and
+// the height); alone, nothing is queued or sent for it.
+TEST_F(BamMissileTest, UnseenBoltVisualIsAnnouncedInASession)
+{
+    Start();
+    ASSERT_TRUE(visual_fixture::WriteVisualAnimation("OSGLOW", 400));
+    CGameDoor* pLauncher = Door(CPoint(100, 100));
+    CGameSprite* pTarget = Creature(CPoint(200, 100));
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
+    auto fire = [&] {
+        auto* pBolt = new CProjectileFireBolt;
+        pBolt->SetVisualName("OSGLOW");
+        pBolt->Fire(m_pArea, pLauncher->GetId(), pTarget->GetId(), 150, 110, 0, 0);
+        EXPECT_NE(pBolt->GetVisualId(), -1);
+        return pBolt->GetId();
+    };
+    const int32_t nAlone = fire();
+    EXPECT_TRUE(Queued<CMessageCreateVisualEffect>().empty());
+    EXPECT_EQ(packets.CountSent('C', CMessageCreateVisualEffect::kSubtype), 0);
+    TicksToEnd(nAlone);
+
+    OpenSession(0);
+    const int32_t nShared = fire();
+    EXPECT_TRUE(Queued<CMessageCreateVisualEffect>().empty()) << "it runs on the other machines only";
+    const CPacket* pSent = nullptr;
+    for (const CPacket& packet : packets.GetSent())
+        if (packet.m_nCode1 == 'C' && packet.m_nCode2 == CMessageCreateVisualEffect::kSubtype)
+            pSent = &packet;
+    ASSERT_NE(pSent, nullptr);
+    CMessageCreateVisualEffect message;
+    ASSERT_TRUE(message.Unmarshal(pSent->m_payload.data(), uint32_t(pSent->m_payload.size())));
+    EXPECT_TRUE(message.GetResRef() == "OSGLOW");
+    EXPECT_EQ(message.GetArea(), m_pArea->GetResRef().GetResRefStr());
+    EXPECT_EQ(message.GetPoint(), CPoint(100, 100));
+    EXPECT_EQ(message.GetSecondPoint(), CPoint(150, 110));
+    EXPECT_EQ(message.GetValue(), 0);
+    TicksToEnd(nShared);
+}
+
 TEST_F(BamMissileTest, BurstCellPlaysOnceAndGoes)
 {
     WriteBam("SPBOOM", 1, 1);
@@ -354,8 +395,9 @@ protected:
         DrawShutdown();
     }
 
-    // Nine sequences of one 12 x 12 frame centred at (6, 11), lit only in
-    // its top-left 6 x 6 corner: where the corner lands shows the mirroring.
+    // Nine sequences of one 12 x 12 frame centred at (4, 11), lit only in
+    // its top-left 6 x 6 corner: where the corner lands shows the mirroring,
+    // and where the frame lands shows that the centre is mirrored with it.
     void WriteCornerBam(const char* pszName)
     {
         BamV1 bam;
@@ -365,7 +407,7 @@ protected:
             for (int y = 0; y < 6; y++)
                 for (int x = 0; x < 6; x++)
                     pixels[size_t(y * 12 + x)] = 1;
-            bam.frames.push_back(BamFrame{12, 12, 6, 11, true, pixels});
+            bam.frames.push_back(BamFrame{12, 12, 4, 11, true, pixels});
             bam.sequences.push_back(BamSequence{1, uint16_t(n)});
             bam.lookup.push_back(uint16_t(n));
         }
@@ -418,14 +460,15 @@ TEST_F(BamMissileDrawTest, BamMissileDrawSixteenDirections)
             EXPECT_EQ(p->GetMissile()->m_nCurrentSequence, nSequence) << "mode " << nMode << " direction " << d;
             EXPECT_EQ(m_pArea->GetAreaView().GetLastCellFlags() & kMirror, dwMirror)
                 << "mode " << nMode << " direction " << d;
-            // The frame covers (94, 89)-(106, 101); its lit corner is read
-            // back where the mirroring puts it.
-            const int x = (dwMirror & CVistaron::kCellMirrorX) != 0 ? 100 : 94;
-            const int y = (dwMirror & CVistaron::kCellMirrorY) != 0 ? 95 : 89;
-            EXPECT_GE(Lit(CRect(x, y, x + 6, y + 6)), 30) << "mode " << nMode << " direction " << d;
-            EXPECT_EQ(Lit(CRect(x == 94 ? 100 : 94, y == 89 ? 95 : 89, (x == 94 ? 100 : 94) + 6,
-                                (y == 89 ? 95 : 89) + 6)), 0)
-                << "mode " << nMode << " direction " << d;
+            // Unmirrored the frame covers (96, 89)-(108, 101); mirrored its
+            // centre is measured from the right or the bottom, (92, ...) or
+            // (..., 99). The lit corner is read back where the mirroring
+            // puts it, whole, and the opposite corner stays dark.
+            const bool bX = (dwMirror & CVistaron::kCellMirrorX) != 0, bY = (dwMirror & CVistaron::kCellMirrorY) != 0;
+            const int x = bX ? 98 : 96, y = bY ? 105 : 89;
+            const int xOther = bX ? 92 : 102, yOther = bY ? 99 : 95;
+            EXPECT_EQ(Lit(CRect(x, y, x + 6, y + 6)), 36) << "mode " << nMode << " direction " << d;
+            EXPECT_EQ(Lit(CRect(xOther, yOther, xOther + 6, yOther + 6)), 0) << "mode " << nMode << " direction " << d;
         }
         p->RemoveAndDelete();
     }
@@ -443,6 +486,43 @@ TEST_F(BamMissileDrawTest, BamMissileDrawSixteenDirections)
         Draw(p, rAround);
         EXPECT_EQ(p->GetMissile()->m_nCurrentSequence, c.nSequence) << c.nMode << "/" << c.nDirection;
         EXPECT_EQ(m_pArea->GetAreaView().GetLastCellFlags() & kMirror, c.dwMirror) << c.nMode << "/" << c.nDirection;
+        p->RemoveAndDelete();
+    }
+}
+
+// A light spot lies on the ground under the missile, soft and grey-levelled:
+// lit around the point well outside the missile's frame, brightest at its
+// middle, nothing at its rim or with grey level 0; the missile is drawn over
+// it as before.
+TEST_F(BamMissileDrawTest, BamMissileDrawLightSpot)
+{
+    CGameDoor* pLauncher = Door(CPoint(100, 100));
+    for (const uint16_t nIntensity : {uint16_t(200), uint16_t(0)}) {
+        pro_writer::Projectile dart = Dart();
+        dart.facingMode = 1;  // unmirrored whatever the direction
+        dart.bamFlags = CProjectileBAM::kBamLightSpot;
+        dart.spotIntensity = nIntensity;
+        dart.spotWidth = 40;
+        dart.spotHeight = 20;
+        CProbe* p = Make(dart);
+        ASSERT_TRUE(p->HasLightSpot());
+        p->Fire(m_pArea, pLauncher->GetId(), -1, 400, 100, 0, 0);
+        ASSERT_NE(p->GetId(), -1);
+        Draw(p, CRect(0, 0, 256, 256));
+        // Left of the frame (x 96..107), inside the 40 x 20 spot at (100, 100).
+        const int nLeft = Lit(CRect(84, 97, 94, 103));
+        EXPECT_EQ(Lit(CRect(96, 89, 102, 95)), 36) << "the missile's corner";
+        EXPECT_EQ(Lit(CRect(60, 60, 79, 79)), 0) << "outside the spot";
+        if (nIntensity == 0) {
+            EXPECT_EQ(nLeft, 0);
+        } else {
+            EXPECT_EQ(nLeft, 60);
+            const uint32_t nMiddle = glctx::ReadBack(100, 104, 1, 1)[0] & 0xFF;
+            const uint32_t nRim = glctx::ReadBack(118, 100, 1, 1)[0] & 0xFF;
+            EXPECT_GT(nMiddle, 100u);
+            EXPECT_LE(nMiddle, 200u);
+            EXPECT_LT(nRim, nMiddle / 2);
+        }
         p->RemoveAndDelete();
     }
 }

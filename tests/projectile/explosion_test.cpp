@@ -100,6 +100,7 @@ TEST_F(ExplosionTest, ExplosionKindTableAndSizes)
         {"kind 10 random puffs", 10, 64, 16, 100, false, 4, 3, 24, true, true, true, true, "", 0},
         {"kind 9 cell", 9, 64, 16, 100, false, 4, 1, 64, false, true, false, true, "SPgflsh1", 1},
     };
+    Options().m_fixedWords[CGameOptions::kAuto3DAnimationsWord] = 1;  // not switched off automatically
     for (const auto& c : cases) {
         Options().m_nAreaEffectsDensity = c.nDensity;
         Options().m_bUse3dAnimations = c.b3d ? 1 : 0;
@@ -129,6 +130,49 @@ TEST_F(ExplosionTest, ExplosionKindTableAndSizes)
     const size_t nObjects = CObjectTable::GetIdsInArea(m_pArea).size();
     EXPECT_EQ(Make(1, 65535, 20), nullptr);
     EXPECT_EQ(CObjectTable::GetIdsInArea(m_pArea).size(), nObjects);
+}
+
+// Puffs take the explosion's brightening; the 3-D variants need both the
+// option and its automatic switch.
+TEST_F(ExplosionTest, ExplosionKindPuffBlendAndThe3dSwitch)
+{
+    Start();
+    Options().m_nAreaEffectsDensity = 100;
+    Options().m_bUse3dAnimations = 1;
+    Options().m_fixedWords[CGameOptions::kAuto3DAnimationsWord] = 1;
+    for (const uint8_t nKind : {uint8_t(1), uint8_t(15)}) {
+        const size_t nBefore = Puffs().size();
+        CGameExplosion* p = Make(nKind, 64, 16);
+        ASSERT_NE(p, nullptr);
+        p->AIUpdate();  // ring puffs
+        const std::vector<CGameTimedSoundObject*> puffs = Puffs();
+        ASSERT_GT(puffs.size(), nBefore + 1) << int(nKind);
+        for (const CGameTimedSoundObject* pPuff : puffs) {
+            EXPECT_EQ(pPuff->IsBrightened(), p->IsBrightened()) << int(nKind);
+            EXPECT_FALSE(pPuff->HasThirdBlend()) << int(nKind);
+        }
+        for (CGameTimedSoundObject* pPuff : puffs)
+            pPuff->RemoveAndDelete();
+        p->RemoveAndDelete();
+    }
+    // Kind 15 is brightened in 3-D only; the switch turned off takes the
+    // flat variants whatever the option says.
+    const struct {
+        uint32_t bOption, bSwitch;
+        const char* pszCell;
+        bool bBrighten;
+    } cases[] = {{1, 1, "sprdrdex", true}, {1, 0, "sprdrde2", false}, {0, 1, "sprdrde2", false}};
+    for (const auto& c : cases) {
+        Options().m_bUse3dAnimations = c.bOption;
+        Options().m_fixedWords[CGameOptions::kAuto3DAnimationsWord] = c.bSwitch;
+        CGameExplosion* p = Make(15, 64, 16);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->GetCellName() == c.pszCell) << c.bOption << c.bSwitch;
+        EXPECT_EQ(p->IsBrightened(), c.bBrighten) << c.bOption << c.bSwitch;
+        p->RemoveAndDelete();
+    }
+    Options().m_bUse3dAnimations = 1;
+    Options().m_fixedWords[CGameOptions::kAuto3DAnimationsWord] = 1;
 }
 
 // Walls of four codes around the centre (cell 20, 20): code 0 east at cell

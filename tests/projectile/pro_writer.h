@@ -28,6 +28,8 @@ struct Projectile {
     uint8_t missileSequence = 0;
     uint8_t facingMode = 0;
     std::string shadow;           // shadow animation (BAM flag 0x20)
+    uint16_t spotIntensity = 0;   // light spot (BAM flag 0x40)
+    int16_t spotWidth = 0, spotHeight = 0;
     uint8_t gradients[7] = {};    // colour ranges (BAM flag 0x1)
     uint8_t smokePeriod = 0;      // BAM flag 0x2
     uint16_t smokeAnimation = 0;
@@ -38,6 +40,14 @@ struct Projectile {
     uint16_t explosionRadius = 0;
     uint16_t secondary = 0;       // index of the secondary projectile
     uint16_t carrier = 0;         // number of the carrier projectile
+    std::string explosionSound;
+    uint16_t pulseDelay = 0;      // ticks between full pulses
+    uint16_t debris = 0;          // debris animation id (area flag 0x20)
+    uint8_t pulses = 0;           // number of pulses
+    uint8_t explosionKind = 0;    // explosion object kind, 255 none
+    uint8_t explosionColor = 0;
+    std::string explosionVisual;  // area flag 0x400
+    uint16_t coneWidth = 0;       // degrees (area flag 0x800)
     size_t size = 0;              // bytes written; 0 takes the kind's whole size
 };
 
@@ -65,6 +75,9 @@ inline Bytes Write(const Projectile& p)
     out[0x114] = p.missileSequence;
     out[0x133] = p.facingMode;
     PutText(out, 0x10C, p.shadow, 8);
+    Put16(out, 0x116, p.spotIntensity);
+    Put16(out, 0x118, uint16_t(p.spotWidth));
+    Put16(out, 0x11A, uint16_t(p.spotHeight));
     for (int n = 0; n < 7; n++)
         out[0x124 + n] = p.gradients[n];
     out[0x12B] = p.smokePeriod;
@@ -78,6 +91,16 @@ inline Bytes Write(const Projectile& p)
     Put16(out, 0x206, p.explosionRadius);
     Put16(out, 0x214, p.secondary);
     Put16(out, 0x21A, p.carrier);
+    if (p.kind == 3) {
+        PutText(out, 0x208, p.explosionSound, 8);
+        Put16(out, 0x210, p.pulseDelay);
+        Put16(out, 0x212, p.debris);
+        out[0x216] = p.pulses;
+        out[0x217] = p.explosionKind;
+        out[0x218] = p.explosionColor;
+        PutText(out, 0x21C, p.explosionVisual, 8);
+        Put16(out, 0x224, p.coneWidth);
+    }
     out.resize(p.size != 0 ? p.size : FullSize(p.kind));
     return out;
 }

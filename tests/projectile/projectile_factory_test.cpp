@@ -5,7 +5,9 @@
 
 #include "game/hex_bytes.h"
 #include "game/rule_tables.h"
+#include "projectile/ProjectileArea.h"
 #include "projectile/ProjectileBAM.h"
+#include "projectile/ProjectileCone.h"
 #include "projectile/ProjectileResource.h"
 #include "projectile/pro_writer.h"
 
@@ -113,21 +115,24 @@ TEST_F(FactoryTest, FactoryBuiltInRows)
         const char* pszTravel;
         const char* pszArrival;
         int16_t nSpeed;
+        bool bPlain;  // the projectile without a visual
     } cases[] = {
-        {1, 0, false, "", "", 10},             // the plain projectile, sounds unchanged
-        {22, 21, true, "TRA_30", "", 10},      // listed in both tables: the tables are ignored
-        {23, 22, false, "EFF_P19", "", 10},
-        {68, 67, true, "TRA_22", "", 10},
-        {78, 77, true, "TRA_22", "", 10},
-        {81, 80, false, "", "", 10},
-        {189, 188, true, "AMB_E42A", "AMB_E42A", 20},
-        {208, 207, false, "EFF_P17", "", 10},  // the constructor's sound stays the travel sound
-        {242, 241, false, "EFF_P78", "", 10},
-        {266, 265, true, "EFF_M20", "EFF_M21", 20},
+        {1, 0, false, "", "", 10, true},             // the plain projectile, sounds unchanged
+        {22, 21, true, "TRA_30", "", 20, false},     // burning hands, listed in both tables: the tables are ignored
+        {23, 22, false, "EFF_P19", "", 10, false},   // the sky strike
+        {68, 67, true, "TRA_22", "", 20, false},     // the volley, a missile's speed
+        {78, 77, true, "TRA_22", "", 20, false},
+        {81, 80, false, "", "", 20, false},          // the chain
+        {189, 188, true, "AMB_E42A", "AMB_E42A", 40, false},  // the fall, twice a missile's speed
+        {208, 207, true, "EFF_P17", "", 10, false},  // the constructor aims, and its sound stays the travel sound
+        {242, 241, false, "EFF_P78", "", 10, false},
+        {266, 265, true, "EFF_M20", "EFF_M21", 40, false},
     };
     for (const auto& c : cases) {
         const std::unique_ptr<CProjectile> p = Make(c.nNumber);
-        EXPECT_NE(dynamic_cast<CProjectileNone*>(p.get()), nullptr) << c.nNumber;
+        EXPECT_EQ(dynamic_cast<CProjectileNone*>(p.get()) != nullptr, c.bPlain) << c.nNumber;
+        if (c.nNumber == 22)
+            EXPECT_NE(dynamic_cast<CProjectileBurningHands*>(p.get()), nullptr);
         EXPECT_EQ(p->GetProjectileType(), c.nIndex) << c.nNumber;
         EXPECT_EQ(p->GetTargetHeight(pDoor), c.bAims ? 32 : 0) << c.nNumber;
         EXPECT_TRUE(p->GetTravelSound() == c.pszTravel) << c.nNumber;
@@ -192,6 +197,8 @@ TEST_F(FactoryTest, ProResourceKindAndLength)
         const std::unique_ptr<CProjectile> p = Make(c.nNumber);
         if (c.nNumber == 52)
             EXPECT_NE(dynamic_cast<CProjectileBAM*>(p.get()), nullptr) << c.pszWhat;
+        else if (c.nNumber == 53)
+            EXPECT_NE(dynamic_cast<CProjectileArea*>(p.get()), nullptr) << c.pszWhat;
         else
             EXPECT_NE(dynamic_cast<CProjectileNone*>(p.get()), nullptr) << c.pszWhat;
         EXPECT_EQ(p->GetProjectileType(), c.nNumber - 1) << c.pszWhat;

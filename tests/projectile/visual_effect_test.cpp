@@ -25,6 +25,7 @@
 #include "projectile/VEFObject.h"
 #include "projectile/vef_writer.h"
 #include "projectile/vvc_writer.h"
+#include "video/bam_writer.h"
 #include "video/DrawLayer.h"
 #include "video/VidCell.h"
 #include "video/VidMode.h"
@@ -541,6 +542,48 @@ TEST_F(VisualEffectScreenTest, VisualEffectsOnScreen)
     }
     EXPECT_TRUE(Objects().empty());
     EXPECT_EQ(LitPixels(CRect(0, 0, 256, 256)), 0);
+}
+
+// A cell whose display flags mirror it upside down in directions 5..11 is
+// drawn whole: its frame (12 x 12, centre (4, 11), lit in its top-left 6 x 6
+// corner) lands with its centre measured from the bottom, the corner at the
+// bottom, and nothing of it is clipped away.
+TEST_F(VisualEffectScreenTest, VisualEffectsOnScreenMirroredUpsideDown)
+{
+    BamV1 bam;
+    bam.palette[1] = 0xFF4020;
+    Bytes pixels(144, 0);
+    for (int y = 0; y < 6; y++)
+        for (int x = 0; x < 6; x++)
+            pixels[size_t(y * 12 + x)] = 1;
+    bam.frames.push_back(BamFrame{12, 12, 4, 11, true, pixels});
+    bam.sequences.push_back(BamSequence{1, 0});
+    bam.lookup.push_back(0);
+    WriteResource("OSFLIPB", RES_TYPE_BAM, WriteBamV1(bam));
+    Vvc vvc;
+    vvc.animation = "OSFLIPB";
+    vvc.dwDisplayFlags = CVEFVidCell::kDisplayMirror20;
+    vvc.dwDirectionRule = 0x8;  // keeps the direction it is turned to
+    WriteVvc("OSFLIP", vvc);
+    CVEFObject* p = CVEFObject::CreateAt(Name("OSFLIP"), m_pArea, CPoint(100, 100), -1, CPoint(-1, -1), 0, false, -1);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->GetComponents().size(), 1u);
+    auto* pCell = Resolve<CVEFVidCell>(p->GetComponents()[0]);
+    ASSERT_NE(pCell, nullptr);
+    ASSERT_EQ(pCell->GetPosition(), CPoint(100, 100));
+    const struct {
+        uint8_t nDirection;
+        int nCornerY, nOtherY;  // top rows of the lit and the dark 6-row halves
+    } cases[] = {{0, 89, 95}, {8, 105, 99}};
+    for (const auto& c : cases) {
+        pCell->TurnTo(c.nDirection);
+        DrawClear();
+        pCell->Render(m_pArea, &m_pArea->GetAreaView());
+        DrawFlush();
+        EXPECT_EQ(glctx::LitPixels(96, c.nCornerY, 6, 6), 36) << int(c.nDirection);
+        EXPECT_EQ(glctx::LitPixels(96, c.nOtherY, 6, 6), 0) << int(c.nDirection);
+        EXPECT_EQ(glctx::LitPixels(102, c.nCornerY, 6, 6), 0) << int(c.nDirection);
+    }
 }
 
 }  // namespace

@@ -246,9 +246,9 @@ TEST_F(SpellReleaseTest, ModifiersOfASurge)
 
     CCastModifiers full;
     full.m_nDurationPercent = 50;  // the level-3 ability's effect runs 60 seconds
-    full.m_nProjectileOverride = 40;
+    full.m_nProjectileOverride = 41;  // a number without a class of its own: it delivers at once
     ASSERT_EQ(pMage->CastSpell(Spell("SPLEVELS"), m_pTarget, false, -1, &full, true, false), -1);
-    EXPECT_EQ(LastFired()->GetProjectileType(), 39);
+    EXPECT_EQ(LastFired()->GetProjectileType(), 40);
     EXPECT_EQ(LastFired()->GetCarriedEffects().at(0)->GetDuration(), 30u);
     RunMessages();
 

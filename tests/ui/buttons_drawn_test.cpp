@@ -12,26 +12,7 @@ using buttontest::kFrame;
 
 namespace ev = sdl_events;
 
-class ButtonsDrawn : public ButtonTest {
-protected:
-    std::vector<uint32_t> Frame()
-    {
-        DrawClear();
-        m_screen.Render();
-        DrawFlush();
-        return glctx::ReadBack(0, 0, 256, 256);
-    }
-    static uint32_t At(const std::vector<uint32_t>& px, int32_t x, int32_t y)
-    {
-        return px[size_t(y) * 256 + x] & 0xFFFFFF;
-    }
-    void Pump(std::initializer_list<SDL_Event> events)
-    {
-        for (const SDL_Event& event : events)
-            ev::Push(event);
-        m_pApp->PumpEvents();
-    }
-};
+using ButtonsDrawn = ButtonTest;
 
 TEST_F(ButtonsDrawn, ButtonsDrawnOnScreenPressedDisabledAndTheThumb)
 {
@@ -48,9 +29,10 @@ TEST_F(ButtonsDrawn, ButtonsDrawnOnScreenPressedDisabledAndTheThumb)
     auto* pBar = dynamic_cast<CUIControlScrollBar*>(pPanel->GetControl(13));
     auto* pDisabled = dynamic_cast<CUIControlButton*>(pPanel->GetControl(11));
     ASSERT_TRUE(pText != nullptr && pBar != nullptr && pDisabled != nullptr);
+    pText->SetMaxLines(10);  // the area has no font: its lines are a pixel high
     for (int i = 0; i < 30; i++)
-        pText->DisplayString(CString(), CString("line"), 0xFFFFFF, 0xFFFFFF, -1, true);
-    pBar->UpdateScrollBar(0, 30, 10);
+        pText->DisplayString(CString(), CString("line"), 0xFFFFFF, 0xFFFFFF, -1, false);
+    pText->SetTopLineByIndex(0);
     pPanel->ExtendScrollBarArea(13, 12);
     pDisabled->SetEnabled(false);
     // The screen moved its portrait panel 1 over the bar: out of the way.
@@ -94,11 +76,13 @@ TEST_F(ButtonsDrawn, ButtonsDrawnOnScreenPressedDisabledAndTheThumb)
     px = Frame();
     EXPECT_EQ(At(px, 185, 95), kFrame[5]) << "the thumb's new place";
     EXPECT_EQ(At(px, 185, 45), kFrame[4]) << "trough where the thumb was";
-    EXPECT_EQ(pText->GetTopLine(), 20);
+    EXPECT_EQ(pText->GetTopLineIndex(), 20);
 
-    // Over the text, the wheel scrolls it.
+    // Over the text, the wheel scrolls it: a line, on the next update.
     Pump({ev::Motion(100, 60)});
     EXPECT_EQ(m_screen.GetWheelTarget(), pBar);
     Pump({ev::Wheel(1)});
-    EXPECT_LT(pText->GetTopLine(), 20);
+    EXPECT_EQ(pText->GetScrollUpRequests(), 1);
+    manager.TimerUpdate();
+    EXPECT_LT(pText->GetTopLineIndex(), 20);
 }

@@ -256,6 +256,32 @@ TEST_F(InterfaceMovieSubtitle, SubtitlesOnlyWithACurrentMenu)
     EXPECT_LT(nBox & 0xFF, (nBelow & 0xFF) * 3 / 4) << std::hex << nBox;
 }
 
+// A menu's movie area shows the active screen's interface movie stretched
+// into it; the movie keeps its own rectangle for the manager's drawing.
+TEST_F(InterfaceMovieSubtitle, MenuPictureDrawMovieFillsItsArea)
+{
+    CUIManager& manager = Load(256, 256);
+    CResWebm* pMovie = Movie("GTSOLID");
+    ASSERT_NE(pMovie, nullptr);
+    manager.SetMovie(pMovie);
+    pMovie->SetRect(0, 0, 10, 10);
+    manager.TimerUpdate();
+    m_pApp->SelectEngine(&m_screen);
+    MenuLoadScript(g_pDatabase, "menu { wind { \"SELECT 100 AS x, 50 AS y, 60 AS w, 40 AS h;\" movi { \"SELECT 1;\" } } }");
+    int32_t nMenu = -1;
+    sql_query(g_pDatabase, "SELECT id FROM controls SEARCH parent -1;");
+    while (sql_query(g_pDatabase, nullptr) != 0)
+        nMenu = sql_columnasint(g_pDatabase, 0);
+    DrawClear();
+    MenuDraw(g_pDatabase, nMenu, 0, 0, 256, 256);
+    DrawFlush();
+    EXPECT_GT(Pixel(130, 70) & 0xFF, 150u);
+    EXPECT_EQ(Pixel(90, 70), 0u);
+    EXPECT_EQ(Pixel(130, 95), 0u);
+    EXPECT_EQ(Pixel(5, 5), 0u);
+    EXPECT_EQ(pMovie->GetRect(), CRect(0, 0, 10, 10));
+}
+
 // A looping movie without video frames never decodes a frame: each tick
 // pumps a few packets and returns, and the movie stays current.
 TEST_F(InterfaceMovieSubtitle, LoopingMovieWithoutVideoFramesReturns)

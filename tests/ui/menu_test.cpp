@@ -87,6 +87,14 @@ TEST_F(MenuTest, CallRunsTheStatementListToItsEndAndOtherKeywordsDoNothing)
     sql_execf(m_pDb, "SELECT %d:CALL;", hList + 1000);  // no such list: nothing
     EXPECT_EQ(Rows("SELECT v FROM log;").size(), 2u);
     sql_handlefree(SQL_HANDLE_STATEMENT, hList);
+
+    // A row in the middle of the list: the statements before it run once.
+    sql_exec(m_pDb, "DELETE FROM log;");
+    pList = sql_prepare(m_pDb, "INSERT INTO log( v ) VALUES( 3 );SELECT 5;INSERT INTO log( v ) VALUES( 4 );");
+    hList = sql_handlenew(SQL_HANDLE_STATEMENT, pList);
+    sql_execf(m_pDb, "SELECT %d:call;", hList);
+    EXPECT_EQ(Rows("SELECT v FROM log;"), (std::vector<std::string>{"3", "4"}));
+    sql_handlefree(SQL_HANDLE_STATEMENT, hList);
 }
 
 // A control's statement list outlives the script's own later properties,
@@ -185,6 +193,18 @@ TEST_F(MenuTest, TemplateInstancesTopLevelTextAndTheEndOfAScript)
     EXPECT_EQ(Controls(), (std::vector<std::string>{"menu -1 1 0", "insert 0 1 1", "stray 0 2 0"}));
     EXPECT_EQ(Rows("SELECT template FROM controls;"), (std::vector<std::string>{"", "slot", ""}));
     EXPECT_EQ(Rows("SELECT template, label FROM slots;"), std::vector<std::string>{"77|Gold"});
+    // Its statement reads "*" of slots, whose label column came after it
+    // was compiled: it is still live and yields the instance's row.
+    const std::vector<std::string> stmts = Rows("SELECT stmt FROM controls SEARCH template 'slot';");
+    ASSERT_EQ(stmts.size(), 1u);
+    auto* pList = static_cast<sql_statement*>(sql_handleget(SQL_HANDLE_STATEMENT, std::stoi(stmts[0])));
+    ASSERT_NE(pList, nullptr);
+    const std::vector<std::string> ids = Rows("SELECT id FROM controls SEARCH template 'slot';");
+    sql_bindint(m_pDb, -4, std::stoi(ids[0]));
+    ASSERT_NE(sql_runstatementlist(m_pDb, pList), nullptr);
+    EXPECT_STREQ(sql_columnastext(m_pDb, sql_columnindex(m_pDb, "label")), "Gold");
+    while (sql_runstatementlist(m_pDb, pList) != nullptr) {
+    }
     EXPECT_TRUE(Rows("SELECT name FROM menus;").empty());
     EXPECT_TRUE(sqltest::Messages().empty()) << sqltest::Messages().front();
 }

@@ -200,6 +200,7 @@ TEST_F(UITest, PanelInputRouteOverlapAndOrder)
     p1->SetPosition(CPoint(100, 50));
     p0->AddControl(new CRecordingControl(p0, 40, CRect(100, 50, 150, 100), m_log));
     p1->AddControl(new CRecordingControl(p1, 41, CRect(0, 0, 50, 50), m_log));
+    p0->GetControl(12)->SetActive(false);  // the text area under both takes presses itself
 
     m_screen.OnLButtonDown(120, 70);  // inside both panels
     EXPECT_EQ(Take(), (std::vector<std::string>{"c41 down 20,20"})) << "the later window is hit first";

@@ -15,18 +15,7 @@ using sdl_events::Button;
 using sdl_events::Exposed;
 using sdl_events::Push;
 
-class ScreenPanelsDrawn : public UITest {
-protected:
-    // One frame of the screen: what the frame loop's render step asks of it.
-    std::vector<uint32_t> Frame()
-    {
-        DrawClear();
-        m_screen.Render();
-        DrawFlush();
-        return glctx::ReadBack(0, 0, 256, 256);
-    }
-    static uint32_t At(const std::vector<uint32_t>& px, int32_t x, int32_t y) { return px[size_t(y) * 256 + x] & 0xFFFFFF; }
-};
+using ScreenPanelsDrawn = UITest;
 
 TEST_F(ScreenPanelsDrawn, MosaicsInOrderMovedPanelsAndTheDimOverlay)
 {

@@ -114,6 +114,7 @@ TEST_F(ScrollBarTest, ScrollBarTextDragOverTheExtendedArea)
     CLoggingBar* pBar = LoggingBar();
     CUIPanel* pPanel = manager.GetPanel(0);
     pPanel->ExtendScrollBarArea(20, 12);
+    Text()->SetActive(false);  // an active text area takes the presses on it itself
     EXPECT_EQ(pBar->GetExtendedArea(), CRect(60, 20, 180, 120));
     pBar->UpdateScrollBar(10, 20, 10);
     EXPECT_EQ(pBar->GetThumbOffset(), 50);
@@ -180,24 +181,31 @@ TEST_F(ScrollBarTest, ScrollBarThumbScrollsTheTextArea)
 {
     CUIManager& manager = Load(200, 150);
     CUIControlTextDisplay* pText = Text();
+    pText->SetMaxLines(10);  // the area has no font: its lines are a pixel high
     for (int i = 0; i < 30; i++)
-        pText->DisplayString(CString(), CString("line"), 0xFFFFFF, 0xFFFFFF, -1, true);
-    ASSERT_EQ(pText->GetTopLine(), 0);
+        pText->DisplayString(CString(), CString("line"), 0xFFFFFF, 0xFFFFFF, -1, false);
+    pText->SetTopLineByIndex(0);
     CUIControlScrollBar* pBar = Bar();
-    pBar->UpdateScrollBar(0, 30, 10);
-    // Down arrow: one line; trough below the thumb: visible lines - 1.
+    EXPECT_TRUE(pBar->IsScrollable());
+    // Down arrow: one line, scrolled in by the next update.
     manager.OnLButtonDown(185, 110);
     manager.OnLButtonUp(185, 110);
-    EXPECT_EQ(pText->GetTopLine(), 1);
+    EXPECT_EQ(pText->GetScrollDownRequests(), 1);
+    EXPECT_EQ(pText->GetTopLineIndex(), 0);
+    manager.TimerUpdate();
+    EXPECT_EQ(pText->GetTopLineIndex(), 1);
+    EXPECT_EQ(pText->GetScrollDownRequests(), 0);
+    // Trough below the thumb: visible lines - 1.
     manager.OnLButtonDown(185, 90);
     manager.OnLButtonUp(185, 90);
-    EXPECT_EQ(pText->GetTopLine(), 10);
+    EXPECT_EQ(pText->GetTopLineIndex(), 10);
     // The thumb dragged to the bottom shows the last page.
-    pBar->UpdateScrollBar(0, 30, 10);
+    pText->SetTopLineByIndex(0);
+    EXPECT_EQ(pBar->GetThumbOffset(), 0);
     manager.OnLButtonDown(185, 42);
     manager.OnMouseMove(185, 142);
     manager.OnLButtonUp(185, 142);
-    EXPECT_EQ(pText->GetTopLine(), 20);
+    EXPECT_EQ(pText->GetTopLineIndex(), 20);
 }
 
 // A bar removed while its arrow is held and while the screen's wheel

@@ -23,6 +23,7 @@
 
 #include "app/ScreenBase.h"
 #include "chu_writer.h"
+#include "sdl_events.h"
 #include "game/game_fixture.h"
 #include "screens/ScreenBoot.h"
 #include "ui/UIControl.h"
@@ -161,6 +162,26 @@ protected:
         return *m_screen.GetManager();
     }
     CUIManager& Manager() { return *m_screen.GetManager(); }
+    // One frame of the screen as the frame loop's render step draws it,
+    // read back.
+    std::vector<uint32_t> Frame()
+    {
+        DrawClear();
+        m_screen.Render();
+        DrawFlush();
+        return glctx::ReadBack(0, 0, 256, 256);
+    }
+    static uint32_t At(const std::vector<uint32_t>& px, int32_t x, int32_t y)
+    {
+        return px[size_t(y) * 256 + x] & 0xFFFFFF;
+    }
+    // Real SDL events through the application's pump.
+    void Pump(std::initializer_list<SDL_Event> events)
+    {
+        for (const SDL_Event& event : events)
+            sdl_events::Push(event);
+        m_pApp->PumpEvents();
+    }
     void Pointer(int32_t x, int32_t y) { m_pApp->SetLastMousePosition(CPoint(x, y)); }
     std::vector<std::string> Take()
     {

@@ -148,6 +148,9 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     files.push_back(gam_writer::Write(StartingGame()));
     entries.push_back({"WORLDMAP", kTypeWmp, MakeLocator(0, 0, uint32_t(files.size()))});
     files.push_back(StartingWorldMap());
+    // The projectile of the area's trap.
+    entries.push_back({"SNARE", kTypePro, MakeLocator(0, 0, uint32_t(files.size()))});
+    files.push_back(area_fixture::SnareProjectile());
     std::vector<tlk_writer::Entry> strings(LastShownStrref() + 1, tlk_writer::Entry(0, ""));
     strings[0] = {1, "No text"};
     strings[1] = {1, "Vessaria II"};

@@ -45,6 +45,7 @@ constexpr uint16_t kTypeIds = 1008;
 constexpr uint16_t kTypeBcs = 1007;
 constexpr uint16_t kTypeGam = 1013;
 constexpr uint16_t kTypeWmp = 1015;
+constexpr uint16_t kTypePro = 1021;
 
 // The game a new game starts from: the clock at an hour past the start,
 // chapter 1 and a stored location, no party yet (character generation
@@ -81,7 +82,7 @@ std::string ChannelTable();
 // each with a few rows of this installation, and the known multiplayer
 // sessions (none).
 const char kSchema[] =
-    "CREATE TABLE IF NOT EXISTS gui( name string, value integer );\n"
+    "CREATE TABLE IF NOT EXISTS gui( key string, value integer );\n"
     "CREATE TABLE IF NOT EXISTS quests( id integer, state integer, chapter integer, time_recieved integer );\n"
     "CREATE TABLE IF NOT EXISTS journals_quests( journal_id integer, quest_id integer, quest_group integer, "
     "state integer, time_recieved integer, time_stamp string );\n"
@@ -125,7 +126,13 @@ const char kYearsTable[] =
     "SPECIALDAYMONTHFORMAT 15982\n";
 
 // The theme's functions: global( name, value ) keeps a value for the menus.
-const char kThemeSql[] = "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;\n";
+// The theme's settings and menu switching: global sets a gui value by key,
+// goto makes the menu of that name current (the empty name: none), and
+// %menu yields the current menu's id, -1 when none is set.
+const char kThemeSql[] =
+    "FUNCTION global UPDATE OR INSERT INTO gui SET key=$1, value=?2 WHERE key like $1;\n"
+    "FUNCTION goto global('currentmenu', menus.name[$1].id);\n"
+    "DEFINE menu AS gui.key['currentmenu'].value;\n";
 
 // A theme without menus yet: the gui script is compiled into the menu tables.
 const char kThemeGui[] = "\n";

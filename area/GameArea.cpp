@@ -54,6 +54,15 @@ void DeleteObject(std::unique_ptr<T>& pObject)
     }
 }
 
+// The area takes the object into one of its owned lists.
+template <typename T>
+T* Own(CGameArea* pOwner, std::vector<std::unique_ptr<T>>& objects, std::unique_ptr<T> pObject)
+{
+    pObject->SetOwnerArea(pOwner);
+    objects.push_back(std::move(pObject));
+    return objects.back().get();
+}
+
 template <typename T>
 void DeleteAll(std::vector<std::unique_ptr<T>>& objects)
 {
@@ -207,8 +216,10 @@ bool ReleaseFrom(std::vector<std::unique_ptr<T>>& objects, const CGameObject* pO
 
 }  // namespace
 
-void CGameArea::ReleaseObject(const CGameObject* pObject)
+void CGameArea::ReleaseObject(CGameObject* pObject)
 {
+    if (pObject->GetOwnerArea() == this)
+        pObject->SetOwnerArea(nullptr);
     if (m_pScriptRunner.get() == pObject) {
         (void)m_pScriptRunner.release();
         return;
@@ -232,8 +243,7 @@ CGameContainer* CGameArea::AddContainer(const CContainerAddData& data)
         return nullptr;
     AddNamedObject(pContainer->m_strName, pContainer->GetId());
     PlaceObject(pContainer.get(), kListBack);
-    m_containers.push_back(std::move(pContainer));
-    return m_containers.back().get();
+    return Own(this, m_containers, std::move(pContainer));
 }
 
 CGameSprite* CGameArea::AdoptActor(CGameSprite* pSprite)
@@ -241,8 +251,7 @@ CGameSprite* CGameArea::AdoptActor(CGameSprite* pSprite)
     std::unique_ptr<CGameSprite> pOwned(pSprite);
     if (pOwned == nullptr || !pOwned->IsBuilt())
         return nullptr;
-    m_actors.push_back(std::move(pOwned));
-    return m_actors.back().get();
+    return Own(this, m_actors, std::move(pOwned));
 }
 
 CGameContainer* CGameArea::AdoptContainer(CGameContainer* pContainer)
@@ -253,8 +262,7 @@ CGameContainer* CGameArea::AdoptContainer(CGameContainer* pContainer)
     // It joins the back list at the next apply; the pointer finds it before.
     if (pOwned->GetListPosition() == nullptr)
         PlaceObject(pOwned.get(), kListBack);
-    m_containers.push_back(std::move(pOwned));
-    return m_containers.back().get();
+    return Own(this, m_containers, std::move(pOwned));
 }
 
 int32_t CGameArea::GetContainerAt(const CPoint& pt) const
@@ -625,6 +633,8 @@ std::unique_ptr<CGameSprite> CGameArea::BuildActor(const uint8_t* pData, const C
 void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
 {
     m_pScriptRunner.reset(CGameScriptRunner::Create(CGameObject::kTypeAreaScriptRunner));
+    if (m_pScriptRunner != nullptr)
+        m_pScriptRunner->SetOwnerArea(this);
     if (m_pScriptRunner != nullptr) {
         for (int i = 0; i < kScriptLevels; i++)
             m_pScriptRunner->SetScriptResRef(i, AreaRecord::ReadResRef(pData + kOffScripts + 8 * i));
@@ -663,7 +673,7 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
         pSprite->ApplyAreaActorEntry(entry);
         PlaceObject(pSprite.get(), pSprite->IsAlive() ? kListFront : kListBack);
         AddNamedObject(pSprite->GetScriptName(), pSprite->GetId());
-        m_actors.push_back(std::move(pSprite));
+        Own(this, m_actors, std::move(pSprite));
     }
 
     const uint8_t* pPoints = Section(pData, kPoints);
@@ -677,28 +687,28 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
                                                         ReadLE16(p + 0x44));
         AddNamedObject(pObject->m_strName, pObject->GetId());
         PlaceObject(pObject.get(), kListBack);
-        m_containers.push_back(std::move(pObject));
+        Own(this, m_containers, std::move(pObject));
     }
     p = Section(pData, kDoors);
     for (uint32_t i = 0; i < Count(pData, kDoors); i++, p += kRecordSize[kDoors]) {
-        m_doors.push_back(std::make_unique<CGameDoor>(this, p, pPoints, pCells));
+        Own(this, m_doors, std::make_unique<CGameDoor>(this, p, pPoints, pCells));
         AddNamedObject(m_doors.back()->m_strName, m_doors.back()->GetId());
         PlaceObject(m_doors.back().get(), kListBack);
     }
     p = Section(pData, kRegions);
     for (uint32_t i = 0; i < Count(pData, kRegions); i++, p += kRecordSize[kRegions]) {
-        m_regions.push_back(std::make_unique<CGameTrigger>(this, p, pPoints));
+        Own(this, m_regions, std::make_unique<CGameTrigger>(this, p, pPoints));
         PlaceObject(m_regions.back().get(), kListBack);
     }
     p = Section(pData, kAmbients);
     for (uint32_t i = 0; i < Count(pData, kAmbients); i++, p += kRecordSize[kAmbients]) {
-        m_ambients.push_back(std::make_unique<CGameAmbient>(this, p));
+        Own(this, m_ambients, std::make_unique<CGameAmbient>(this, p));
         AddNamedObject(m_ambients.back()->m_strName, m_ambients.back()->GetId());
         PlaceObject(m_ambients.back().get(), kListAmbient);
     }
     p = Section(pData, kSpawnPoints);
     for (uint32_t i = 0; i < Count(pData, kSpawnPoints); i++, p += kRecordSize[kSpawnPoints]) {
-        m_spawnPoints.push_back(std::make_unique<CGameSpawnPoint>(this, p));
+        Own(this, m_spawnPoints, std::make_unique<CGameSpawnPoint>(this, p));
         // The back list, where the effects that track spawn points look.
         PlaceObject(m_spawnPoints.back().get(), kListBack);
     }
@@ -713,12 +723,12 @@ void CGameArea::BuildObjects(const uint8_t* pData, uint32_t nElapsed)
     }
     p = Section(pData, kAnimations);
     for (uint32_t i = 0; i < Count(pData, kAnimations); i++, p += kRecordSize[kAnimations]) {
-        m_animations.push_back(std::make_unique<CGameAreaAnimation>(this, p));
+        Own(this, m_animations, std::make_unique<CGameAreaAnimation>(this, p));
         PlaceObject(m_animations.back().get(), kListAmbient);
     }
     p = Section(pData, kTiledObjects);
     for (uint32_t i = 0; i < Count(pData, kTiledObjects); i++, p += kRecordSize[kTiledObjects]) {
-        m_tiledObjects.push_back(std::make_unique<CGameTiledObject>(this, p, pCells));
+        Own(this, m_tiledObjects, std::make_unique<CGameTiledObject>(this, p, pCells));
         PlaceObject(m_tiledObjects.back().get(), kListBack);
     }
     p = Section(pData, kVariables);

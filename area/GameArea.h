@@ -162,7 +162,7 @@ public:
     std::vector<CProjectile*> GetTraps() const;
     // Gives up the ownership of an object the area built (its owner deletes
     // it now); nothing for an object the area does not own.
-    void ReleaseObject(const CGameObject* pObject);
+    void ReleaseObject(CGameObject* pObject);
 
     // Builds and keeps a container announced by another player; null when
     // no object id is free.

@@ -127,6 +127,10 @@ ostrel_benchmark(effects_resistance.cpp LIBS effects creature game app projectil
 target_include_directories(bench_effects_resistance PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(effects_protections.cpp LIBS effects creature game app projectile)
 target_include_directories(bench_effects_protections PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A full polymorph beside loading its form; the item effects beside the
+# creature's own item calls.
+ostrel_benchmark(effects_items.cpp LIBS effects creature game app messages projectile)
+target_include_directories(bench_effects_items PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(effects_damage.cpp LIBS effects creature area game app messages projectile)
 target_include_directories(bench_effects_damage PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(creature_walk.cpp LIBS creature area game app messages)

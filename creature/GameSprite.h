@@ -790,6 +790,12 @@ public:
     // Gives it an item (owned from then on): the first empty backpack slot,
     // or dropped at its feet when none is empty.
     void GiveItem(CItem* pItem, int32_t n1, int32_t n2, int32_t n3, int32_t n4);
+    // Drops the item (owned from then on) on the ground at its feet; it is
+    // lost, with a line in the log, when no pile can be made there.
+    void DropItem(CItem* pItem);
+    // Puts on the item of an armour or jewellery slot (0..9): its equipping
+    // effects and its look.
+    void EquipArmorSlot(int nSlot);
     // Effects bar item names and categories; found entries give their
     // message.
     std::vector<CBarredItem>& GetBarredItems() { return m_barredItems; }

@@ -309,9 +309,10 @@ bool CGameSprite::LeaveAsVisitor(CGameArea* pArea, bool bDelete)
     if (!bDelete)
         return false;
     if (CObjectTable::Delete(GetId()) == 0) {
-        // The area may own it among the actors it built: it lets go first
-        // so that nothing frees it twice.
-        pArea->ReleaseObject(this);
+        // The area that owns it among the actors it built (this one or one
+        // it left before) lets go first so that nothing frees it twice.
+        if (CGameArea* pOwner = GetOwnerArea())
+            pOwner->ReleaseObject(this);
         delete this;
     }
     return true;

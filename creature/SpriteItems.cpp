@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kBackpackFirst = 18;
 constexpr int kBackpackLast = 33;
+constexpr int kLastArmorSlot = 9;
 constexpr int kPackFirst = 18;       // slots that the pack search may pass over
 constexpr int kPackLast = 34;
 
@@ -76,6 +77,13 @@ void CGameSprite::EquipAll(bool bAnimationOnly)
         pLauncher->Equip(this, nLauncherSlot, bAnimationOnly);
 }
 
+void CGameSprite::EquipArmorSlot(int nSlot)
+{
+    if (nSlot >= 0 && nSlot <= kLastArmorSlot)
+        if (const CItem* pItem = m_equipment.m_items[nSlot])
+            pItem->Equip(this, nSlot, false);
+}
+
 void CGameSprite::UnequipAll(bool bAnimationOnly)
 {
     for (int nSlot : kWornOrder)
@@ -117,6 +125,13 @@ void CGameSprite::GiveItem(CItem* pItem, int32_t n1, int32_t n2, int32_t n3, int
             return;
         }
     }
+    DropItem(pItem);
+}
+
+void CGameSprite::DropItem(CItem* pItem)
+{
+    if (pItem == nullptr)
+        return;
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     CGameObject* pObject;
     int32_t nPile = pGame != nullptr ? pGame->CreateGroundPile(GetId()) : -1;

@@ -14,7 +14,9 @@
 #include "foundation/ByteOrder.h"
 #include "foundation/Numeric.h"
 #include "game/ObjectTable.h"
+#include "game/VisGame.h"
 #include "messages/GameMessages.h"
+#include "multiplayer/PacketAccess.h"
 
 namespace {
 
@@ -244,9 +246,19 @@ void CGameSprite::DestroyItemInSlot(int nSlot)
 {
     if (nSlot < 0 || nSlot >= CGameSpriteEquipment::kSlots)
         return;
-    CItem*& pItem = m_equipment.m_items[nSlot];
-    if (pItem != nullptr && m_itemOn[nSlot] != 0)
+    CItem* pItem = m_equipment.m_items[nSlot];
+    if (pItem == nullptr)
+        return;
+    m_equipment.m_items[nSlot] = nullptr;
+    if (m_itemOn[nSlot] != 0)
         pItem->Unequip(this, nSlot, true, false);
-    delete pItem;
-    pItem = nullptr;
+    // Deleted later: a caller up the stack may still hold the item.
+    if (CVisGame* pGame = Game())
+        pGame->QueueObjectForDeletion(pItem);
+    else
+        delete pItem;
+    if (IsLocallyControlled() && packet_access::SessionOpen())
+        PostMessage(new CMessageEquipmentState(this, GetId(), GetId()));
+    if (nSlot == m_equipment.m_selectedWeapon)
+        GetBestWeaponSlot();
 }

@@ -96,6 +96,47 @@ bool IsHostForDeath()
     return g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().IsHost();
 }
 
+// Two clouds of shards, one thrown toward where the death came from and
+// one mirrored through the origin.
+void ThrowShards(CGameSprite& target, const CPoint& ptFrom, int16_t nKind)
+{
+    CGameArea* pArea = target.GetArea();
+    if (pArea == nullptr)
+        return;
+    CRect rFrame;
+    CPoint ptCenter;
+    target.GetAnimation().GetCurrentFrameRect(rFrame, ptCenter, 0);
+    const int32_t nHeight = (rFrame.bottom - rFrame.top) * 5 / 10;
+    for (const CPoint& aim : {ptFrom, CPoint(-ptFrom.x, -ptFrom.y)}) {
+        auto* pSparkle = new CGameSparkle(nKind, kSparkleStreams, kSparkleLimit);
+        pSparkle->SetStreamSource(aim);
+        pSparkle->SetBaseGravity(kSparkleStartGravity);
+        pSparkle->AddToArea(pArea, target.GetPosition(), nHeight, kSparkleList);
+    }
+}
+
+// The arena's resurrection point of a party order slot: the first
+// "DEATHMATCH_RESURRECT<n>" whose value is not -1 in the creature's own
+// variables, its area's, then the game's.
+const CGameVariable* FindResurrectionPoint(CGameSprite& target, CVisGame& game, int16_t nOrder)
+{
+    char szName[40];
+    std::snprintf(szName, sizeof szName, "DEATHMATCH_RESURRECT%d", int(nOrder) + 1);
+    const CVariableTable* tables[] = {&target.GetLocalVariables(),
+                                      target.GetArea() != nullptr ? &target.GetArea()->GetVariables() : nullptr,
+                                      &game.GetGlobalVariables()};
+    for (const CVariableTable* pTable : tables) {
+        if (pTable == nullptr)
+            continue;
+        const CGameVariable* pVariable = pTable->Find(szName);
+        if (pVariable != nullptr && pVariable->m_nValue != -1)
+            return pVariable;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 // "KickedOut" set, and the party left: at once when run here, else by an
 // action sent to the machine that runs it.
 void PutOutOfParty(CGameSprite& target, bool bMember)
@@ -138,46 +179,6 @@ void ColourTheBody(CGameSprite& target, uint8_t nColor)
     }
 }
 
-// Two clouds of shards, one thrown toward where the death came from and
-// one mirrored through the origin.
-void ThrowShards(CGameSprite& target, const CPoint& ptFrom, int16_t nKind)
-{
-    CGameArea* pArea = target.GetArea();
-    if (pArea == nullptr)
-        return;
-    CRect rFrame;
-    CPoint ptCenter;
-    target.GetAnimation().GetCurrentFrameRect(rFrame, ptCenter, 0);
-    const int32_t nHeight = (rFrame.bottom - rFrame.top) * 5 / 10;
-    for (const CPoint& aim : {ptFrom, CPoint(-ptFrom.x, -ptFrom.y)}) {
-        auto* pSparkle = new CGameSparkle(nKind, kSparkleStreams, kSparkleLimit);
-        pSparkle->SetStreamSource(aim);
-        pSparkle->SetBaseGravity(kSparkleStartGravity);
-        pSparkle->AddToArea(pArea, target.GetPosition(), nHeight, kSparkleList);
-    }
-}
-
-// The arena's resurrection point of a party order slot: the first
-// "DEATHMATCH_RESURRECT<n>" whose value is not -1 in the creature's own
-// variables, its area's, then the game's.
-const CGameVariable* FindResurrectionPoint(CGameSprite& target, CVisGame& game, int16_t nOrder)
-{
-    char szName[40];
-    std::snprintf(szName, sizeof szName, "DEATHMATCH_RESURRECT%d", int(nOrder) + 1);
-    const CVariableTable* tables[] = {&target.GetLocalVariables(),
-                                      target.GetArea() != nullptr ? &target.GetArea()->GetVariables() : nullptr,
-                                      &game.GetGlobalVariables()};
-    for (const CVariableTable* pTable : tables) {
-        if (pTable == nullptr)
-            continue;
-        const CGameVariable* pVariable = pTable->Find(szName);
-        if (pVariable != nullptr && pVariable->m_nValue != -1)
-            return pVariable;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 void CGameEffectDeath::OnAddSpecific(CGameSprite& target)
 {
@@ -372,16 +373,7 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite& target)
     } else {
         SetDeathGeneral(target, kDeathGeneralStone);
         if (!bProtagonist) {
-            if (pGame != nullptr) {
-                const CGameRules& rules = pGame->GetRules();
-                CString strDialog = rules.GetPartyDialog(target.GetScriptName());
-                if (strDialog == rules.GetPartyDialogTable().GetDefault())
-                    strDialog = "MULTIJ";
-                CResRef dialog;
-                dialog = static_cast<const char*>(strDialog);
-                target.SetDialog(dialog);
-            }
-            target.SetScript(7, new CScript());
+            SetPartingDialog(target);
             PutOutOfParty(target, bMember);
         }
     }
@@ -428,4 +420,27 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite& target)
         }
     }
     return 0;
+}
+
+void SetPartingDialog(CGameSprite& target)
+{
+    if (CVisGame* pGame = Game()) {
+        const CGameRules& rules = pGame->GetRules();
+        CString strDialog = rules.GetPartyDialog(target.GetScriptName());
+        if (strDialog == rules.GetPartyDialogTable().GetDefault())
+            strDialog = "MULTIJ";
+        CResRef dialog;
+        dialog = static_cast<const char*>(strDialog);
+        target.SetDialog(dialog);
+    }
+    target.SetScript(7, new CScript());
+}
+
+void GiveDeathFrom(const CGameEffect& from, CGameSprite& target, uint32_t nKind)
+{
+    auto* pDeath = new CGameEffectDeath();
+    pDeath->SetSourcePoint(from.GetSourcePoint());
+    pDeath->SetSourceId(from.GetSourceId(), from.GetSecondObjectId());
+    pDeath->SetParam2(nKind);
+    target.AddEffect(pDeath, 1, 1, 1);
 }

@@ -26,24 +26,19 @@ public:                                                                         
 // default constructor sets). That is the class's first opcode, but 313 for
 // CGameEffectNone, which the character record screen builds for itself.
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
-    X(CGameEffectRemoveCurse, 26) \
     X(CGameEffectNone, 313) \
-    X(CGameEffectCreateWeapon, 111) X(CGameEffectDestroyWeapon, 112) X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
-    X(CGameEffectCreateItem, 122) X(CGameEffectDestroyItem, 123) \
+    X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
     X(CGameEffectTeleport, 124) X(CGameEffectRandomSummon, 127) \
-    X(CGameEffectPetrification, 134) X(CGameEffectPolymorph, 135) \
     X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) \
-    X(CGameEffectCastingGlow, 140) X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) X(CGameEffectReplaceItem, 143) \
-    X(CGameEffectDisableSpellType, 145) X(CGameEffectCastSpell, 146) X(CGameEffectLearnSpell, 147) \
-    X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) X(CGameEffect163, 163) \
-    X(CGameEffect168, 168) \
+    X(CGameEffectCastingGlow, 140) X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) \
+    X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) \
     X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) \
     X(CGameEffect174, 174) \
     \
     X(CGameEffect186, 186) \
     X(CGameEffect192, 192) \
     X(CGameEffect195, 195) X(CGameEffect196, 196) \
-    X(CGameEffect211, 211) X(CGameEffect214, 214) X(CGameEffect216, 216) X(CGameEffect222, 222) \
+    X(CGameEffect214, 214) X(CGameEffect222, 222) \
     X(CGameEffect225, 225) X(CGameEffect231, 231) X(CGameEffect232, 232) X(CGameEffect234, 234) \
     X(CGameEffect236, 236) X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) \
     X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect252, 252) X(CGameEffect253, 253) \
@@ -199,6 +194,21 @@ class CGameEffectDeath : public CGameEffect {
 // (effects/DeathBookkeeping.cpp). A creature already dead, frozen or stone
 // is told about but not counted again.
 void RecordCreatureDeath(CGameSprite& creature, int32_t nKillerId, bool bTakeBack);
+// A party member put out of the party: its dialog becomes the one the
+// party-dialog table gives its script name ("MULTIJ" for a name the table
+// does not know) and its level-7 script an empty one.
+void SetPartingDialog(CGameSprite& target);
+// A death of the kind given to the creature at once (timed list, forced),
+// from the source point, source and second object of the effect.
+void GiveDeathFrom(const CGameEffect& from, CGameSprite& target, uint32_t nKind);
+// "KickedOut" set on the creature and, for a member, the party left: at
+// once when this machine runs it, else by an action sent to the one that
+// does.
+void PutOutOfParty(CGameSprite& target, bool bMember);
+// The general value in the live specifier and the record's.
+void SetDeathGeneral(CGameSprite& target, uint8_t nGeneral);
+// Stone or ice on all seven colour ranges of an animation that takes it.
+void ColourTheBody(CGameSprite& target, uint8_t nColor);
 
 // Opcode 17: current hit points, once, with dice rolled into the first
 // parameter. Second parameter low 16 bits: 0 adds the first parameter
@@ -585,6 +595,7 @@ class CGameEffectAnimationChange : public CGameEffect {
     OSTREL_EFFECT_MEMBERS(CGameEffectAnimationChange)
     int32_t ApplyEffect(CGameSprite& target) override;
     void OnAddSpecific(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
 };
 
 // Opcode 71: the other sex of a character animation (bit 0x10 of the id):
@@ -869,13 +880,14 @@ CGameEffect* MakeEffectPattern(uint16_t nOpcode, uint32_t nParam2);
 
 // ==== Conditions ended and magic removed (effects/MagicRemovalEffects.cpp) ====
 // One application each: 161 ends panic (its effects and icon 36), 162 a
-// hold (109 and 175, icon 13, statistic 58), 164 intoxication (94 and the
-// record's byte), 224 the opcode-216 effects; 220 and 229 take the effects
+// hold (109 and 175, icon 13, statistic 58), 163 a slowing (126 with the
+// second parameter 1, the walking speed back to normal), 164 intoxication
+// (94 and the record's byte), 224 the opcode-216 effects; 220 and 229 take the effects
 // of the school in the second parameter up to the power in the first (229
 // only the strongest group), 221 and 230 those of the secondary type, with
 // the line the "MSCHOOL" or "MSECTYPE" row names.
 #define OSTREL_MAGIC_REMOVAL_EFFECT_CLASSES(X) \
-    X(CGameEffect161, 161) X(CGameEffect162, 162) X(CGameEffect164, 164) X(CGameEffect224, 224) \
+    X(CGameEffect161, 161) X(CGameEffect162, 162) X(CGameEffect163, 163) X(CGameEffect164, 164) X(CGameEffect224, 224) \
     X(CGameEffect220, 220) X(CGameEffect221, 221) X(CGameEffect229, 229) X(CGameEffect230, 230)
 #define OSTREL_DECLARE_MAGIC_REMOVAL_EFFECT(Name, nOpcode)  \
     class Name : public CGameEffect {                        \
@@ -892,7 +904,11 @@ OSTREL_MAGIC_REMOVAL_EFFECT_CLASSES(OSTREL_DECLARE_MAGIC_REMOVAL_EFFECT)
 // switches a creature off for a time rolled from the "INTMOD" row of its
 // intelligence and leaves a delayed 212 behind, which switches it on again
 // (or, in a battle after frequent releases, off for a few seconds more).
-#define OSTREL_THRESHOLD_EFFECT_CLASSES(X) X(CGameEffect209, 209) X(CGameEffect212, 212)
+// 211 imprisons a creature: it counts as dead, leaves the party and stays
+// switched off until a 212 frees it. 168 takes a creature out of the game
+// for good, asking on every pass while it lasts.
+#define OSTREL_THRESHOLD_EFFECT_CLASSES(X) \
+    X(CGameEffect168, 168) X(CGameEffect209, 209) X(CGameEffect211, 211) X(CGameEffect212, 212)
 #define OSTREL_DECLARE_THRESHOLD_EFFECT(Name, nOpcode)      \
     class Name : public CGameEffect {                        \
         OSTREL_EFFECT_MEMBERS(Name)                          \
@@ -919,6 +935,76 @@ class CGameEffect213 : public CGameEffect {
     void OnRemove(CGameSprite& target) override;
 };
 // ==== end of hit-point thresholds and timed removal from play ====
+
+// ==== Items made, destroyed, replaced and freed (effects/ItemEffects.cpp) ====
+// 111 makes a weapon in slot 34 and selects it; 112 destroys the first item
+// of the resource; 122 and 255 give one of up to three items; 123 destroys
+// an item and 143 replaces the one in a slot for the effect's time; 26
+// moves cursed items out of the slots where they are worn. Each acts once.
+#define OSTREL_ITEM_EFFECT_CLASSES(X) \
+    X(CGameEffectRemoveCurse, 26) X(CGameEffectCreateWeapon, 111) X(CGameEffectDestroyWeapon, 112) \
+    X(CGameEffectCreateItem, 122) X(CGameEffectDestroyItem, 123) X(CGameEffectReplaceItem, 143)
+#define OSTREL_DECLARE_ITEM_EFFECT(Name, nOpcode)           \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_ITEM_EFFECT_CLASSES(OSTREL_DECLARE_ITEM_EFFECT)
+#undef OSTREL_DECLARE_ITEM_EFFECT
+// ==== end of items made, destroyed, replaced and freed ====
+
+// ==== Spell-type locks, casting and learning (effects/SpellEffects.cpp) ====
+// 145 locks a spell type while it lasts and clears its quick spells; 146
+// and 148 make the source cast the resource's spell at the target or its
+// point; 147 teaches the spell by the "INTMOD" chance.
+#define OSTREL_SPELL_EFFECT_CLASSES(X) \
+    X(CGameEffectDisableSpellType, 145) X(CGameEffectCastSpell, 146) X(CGameEffectLearnSpell, 147) \
+    X(CGameEffectCastSpellPoint, 148)
+#define OSTREL_DECLARE_SPELL_EFFECT(Name, nOpcode)          \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_SPELL_EFFECT_CLASSES(OSTREL_DECLARE_SPELL_EFFECT)
+#undef OSTREL_DECLARE_SPELL_EFFECT
+// ==== end of spell-type locks, casting and learning ====
+
+
+// ==== Stone, other forms and drained levels (effects/FormEffects.cpp) ====
+// 134 turns a creature to stone once, as a death that keeps the body. 135
+// gives it the animation of another creature record (second parameter 0:
+// with its bodily statistics and the spell and button locks) on every
+// pass; its removal, as that of 53, asks for the animation to be rebuilt.
+class CGameEffectPetrification : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectPetrification)
+    int32_t ApplyEffect(CGameSprite& target) override;
+};
+class CGameEffectPolymorph : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectPolymorph)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnRemove(CGameSprite& target) override;
+
+private:
+    // The new animation with the creature's own colours, on the search map
+    // with its own footprint.
+    void ChangeForm(CGameSprite& target, uint16_t nForm, bool bFull);
+};
+// The removal shared by 53 and 135.
+void RequestOwnAnimation(CGameSprite& target);
+// 216 drains the first parameter's levels while it lasts: the record words
+// 0x58 and 0x5c keep the hit points lost and the experience of the lowered
+// levels, worked out as it is added.
+class CGameEffect216 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect216)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnAddSpecific(CGameSprite& target) override;
+
+private:
+    void Kill(CGameSprite& target, uint32_t nKind);
+    // The skills the lowered levels lose, in rounds over the seven.
+    void DrainSkills(CGameSprite& target, uint8_t nClass, uint8_t nFirst, uint32_t nDrain);
+};
+// ==== end of stone, other forms and drained levels ====
 
 // ==== Effects keyed to a kind of creature or item (effects/KindKeyedEffects.cpp) ====
 // The second parameter names a field of an object specifier (2 enemy-ally

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "app/OstrelMesoth.h"
+#include "creature/GameAnimation.h"
 #include "creature/GameSprite.h"
 #include "creature/SpriteEffectPass.h"
 #include "creature/SpriteEquipment.h"
@@ -51,6 +52,18 @@ int32_t CGameEffect162::ApplyEffect(CGameSprite& target)
     RemoveFromLists(target, 109);
     RemoveFromLists(target, 175);
     RemoveFromLists(target, 142, 13);
+    SetDone(true);
+    return 1;
+}
+
+int32_t CGameEffect163::ApplyEffect(CGameSprite& target)
+{
+    // Only a creature walking below its normal speed is slowed.
+    CGameAnimation& animation = target.GetAnimation();
+    if (animation.GetMoveScaleDefault() > animation.GetMoveScale()) {
+        animation.ResetMoveScale();
+        RemoveFromLists(target, 126, 1);
+    }
     SetDone(true);
     return 1;
 }

@@ -32,17 +32,6 @@ constexpr int32_t kMaxDice = 255;            // dice and sides a table row may a
 constexpr int64_t kTicksPerRolledPoint = 100;
 constexpr uint32_t kTicksPerSecond = 15;
 
-// Gives the creature a death of the kind that leaves no body behind, from
-// the effect's source.
-void GiveDeath(const CGameEffect& effect, CGameSprite& target)
-{
-    auto* pDeath = new CGameEffectDeath();
-    pDeath->SetSourcePoint(effect.GetSourcePoint());
-    pDeath->SetSourceId(effect.GetSourceId(), effect.GetSecondObjectId());
-    pDeath->SetParam2(kDeathKind);
-    target.AddEffect(pDeath, 1, 1, 1);
-}
-
 // Sends the creature an effect of the opcode lasting nSeconds, from itself.
 void SendTimed(CGameSprite& target, uint16_t nOpcode, uint32_t nSeconds)
 {
@@ -93,8 +82,60 @@ void PlayLeavingSound(CGameSprite& target, const char* pszSound)
 int32_t CGameEffect209::ApplyEffect(CGameSprite& target)
 {
     if (HitPoints(target) < 60)
-        GiveDeath(*this, target);
+        GiveDeathFrom(*this, target, kDeathKind);
     SetDone(true);
+    return 1;
+}
+
+namespace {
+
+// The party slot of the creature: 0 for the first member, -1 outside the
+// party or the game.
+int16_t PartySlotOf(const CGameSprite& target)
+{
+    CVisGame* pGame = Game();
+    return pGame != nullptr ? pGame->GetPartySlot(target.GetId()) : int16_t(-1);
+}
+
+}  // namespace
+
+int32_t CGameEffect168::ApplyEffect(CGameSprite& target)
+{
+    if (PartySlotOf(target) > 0) {
+        SetPartingDialog(target);
+        target.LeaveParty();
+    }
+    // Asked again on every pass while the effect lasts.
+    target.RequestClearActions(1);
+    return 1;
+}
+
+int32_t CGameEffect211::ApplyEffect(CGameSprite& target)
+{
+    CVisGame* pGame = Game();
+    if (pGame != nullptr && pGame->GetNoGameOver()) {
+        GiveDeathFrom(*this, target, kDeathKind);
+        SetDone(true);
+        return 1;
+    }
+    RecordCreatureDeath(target, GetSourceId(), false);
+    const int16_t nSlot = PartySlotOf(target);
+    if (nSlot == 0) {
+        pGame->StartGameOver();
+    } else if (nSlot > 0) {
+        SetPartingDialog(target);
+        PostSpriteMessage(new CMessageSetVariable("KickedOut", "LOCALS", 1, 0, target.GetId(), target.GetId()));
+        target.LeaveParty();
+    } else {
+        target.DropAllItems(1, 0);
+    }
+    if (GetRecord().m_nFirstApply != 0) {
+        GetRecord().m_nFirstApply = 0;
+        target.ReleaseAreaCounters(true);
+    }
+    // Stays while the creature is imprisoned; switched off, it is not
+    // processed again.
+    PostActivity(target, 0);
     return 1;
 }
 

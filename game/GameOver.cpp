@@ -20,7 +20,8 @@ constexpr uint8_t kPlainPointerState = 4;
 void CVisGame::StartGameOver()
 {
     CGameArea* pVisible = GetVisibleArea();
-    if (m_gameMode.m_bArenaGame != 0 || (pVisible != nullptr && (pVisible->GetHeaderFlags() & kAreaKeepsGameOnDeath) != 0))
+    if (m_bNoGameOver != 0 || m_gameMode.m_bArenaGame != 0 ||
+        (pVisible != nullptr && (pVisible->GetHeaderFlags() & kAreaKeepsGameOnDeath) != 0))
         return;
     m_nGameOverState = 1;
     m_gameMode.SetMode(CGameMode::kModeGameOver);

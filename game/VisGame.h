@@ -164,8 +164,12 @@ public:
     bool IsInAreaTransition() const { return m_bInAreaTransition != 0; }
     void SetInAreaTransition(uint8_t b) { m_bInAreaTransition = b; }
     void SetGameOverState(int32_t n) { m_nGameOverState = n; }
-    // The party is lost: unless this is an arena game or the visible area
-    // lets a party die, the game freezes and, after 90 ticks that the world
+    // While set, losing the first party member does not end the game, and
+    // imprisoning a creature kills it instead.
+    bool GetNoGameOver() const { return m_bNoGameOver != 0; }
+    void SetNoGameOver(bool b) { m_bNoGameOver = b ? 1 : 0; }
+    // The party is lost: unless the no-game-over flag is set, this is an
+    // arena game or the visible area lets a party die, the game freezes and, after 90 ticks that the world
     // screen counts down, the death movie plays (ShowGameOverMovie).
     void StartGameOver();
     void ShowGameOverMovie();
@@ -904,6 +908,7 @@ private:
     uint8_t m_bResyncPlayers = 0;               // a player joined the hosted session
     uint8_t m_bInAreaTransition = 0;            // the party moves between areas
     int32_t m_nGameOverState = 0;               // 1 from the start of the game over
+    uint32_t m_bNoGameOver = 0;                 // the party's loss does not end the game
     CIdList m_stateTargetIds;                   // input state: collected targets
     CTypedPtrList<void*> m_stateRecords;        // input state: pending records; owned (malloc)
     int32_t m_nState = 0;                       // input state

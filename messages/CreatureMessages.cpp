@@ -439,6 +439,21 @@ void CMessageAttachVisualEffect::Run()
         pSprite->AttachVisualEffect(m_resRef);
 }
 
+void CMessageCastSpell::TransferFields(CMessageWire& wire)
+{
+    wire.ResRef(m_spell);
+    wire.Object(m_nObject);
+}
+
+void CMessageCastSpell::Run()
+{
+    CGameSprite* pCaster = TargetSprite(GetTarget());
+    CGameObject* pObject = nullptr;
+    if (pCaster == nullptr || CObjectTable::GetObject(m_nObject, pObject) != 0 || pObject == nullptr)
+        return;
+    pCaster->CastSpell(m_spell, pObject, false, -1, nullptr, true, false);
+}
+
 void CMessageVisualEffectRemoved::TransferFields(CMessageWire& wire)
 {
     wire.ResRef(m_resRef);

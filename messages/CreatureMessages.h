@@ -343,6 +343,28 @@ public:
     using CResRefMessage::CResRefMessage;
     void Run() override;
 };
+// The target casts the spell at the object at once, without a range test:
+// what a spell that makes a creature cast sends to the machine that runs
+// the caster. Nothing when either no longer resolves.
+//   wire: resource name (8), the object's reference (8)
+class CMessageCastSpell : public CObjectMessage {
+public:
+    CMessageCastSpell() : CObjectMessage(-1, -1) {}
+    CMessageCastSpell(const CResRef& spell, int32_t nObject, int32_t nSource, int32_t nTarget)
+        : CObjectMessage(nSource, nTarget), m_spell(spell), m_nObject(nObject)
+    {
+    }
+    OBJECT_MESSAGE_KIND(137, 1)
+    void Run() override;
+    const CResRef& GetSpell() const { return m_spell; }
+    int32_t GetObject() const { return m_nObject; }
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CResRef m_spell;          // the spell resource
+    int32_t m_nObject = -1;   // what it is cast at
+};
+
 // A visual-effect object removed an ending cell: by its own name (kind 1)
 // or its animation's (kind 2). The source is the cell's id, the target the
 // object's target; the run takes the cell of that name off the target's

@@ -17,7 +17,12 @@ public:
     // one it held before.
     void SetHeldObject(COwnedObject* pObject) { m_pHeldObject.reset(pObject); }
     COwnedObject* GetHeldObject() const { return m_pHeldObject.get(); }
+    // A message an effect leaves while the screen is the active one; the
+    // next exchange with an equipment slot shows it. 0 for none.
+    void SetPendingMessage(int32_t nStrref) { m_nPendingMessage = nStrref; }
+    int32_t GetPendingMessage() const { return m_nPendingMessage; }
 
 private:
     std::unique_ptr<COwnedObject> m_pHeldObject;  // on the pointer; owned
+    int32_t m_nPendingMessage = 0;                // strref shown at the next slot exchange; 0 none
 };

@@ -62,16 +62,15 @@ bool CGameAIObject::PassTime(uint32_t nTicks)
 
 void CGameAIObject::RemoveFromArea()
 {
-    CGameArea* pArea = GetArea();
     LeaveArea();
     if (GetObjectType() == kTypeGameScriptRunner)
         return;
     if (CObjectTable::Delete(GetId()) != 0)
         return;
-    // The area may hold the object among those it built: it lets go first,
-    // so that neither the area nor the table frees it again.
-    if (pArea != nullptr)
-        pArea->ReleaseObject(this);
+    // The area that built the object lets go first, so that neither it nor
+    // the table frees it again.
+    if (CGameArea* pOwner = GetOwnerArea())
+        pOwner->ReleaseObject(this);
     delete this;
 }
 

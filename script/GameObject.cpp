@@ -79,12 +79,12 @@ bool CGameObject::IsLocallyControlled() const
 
 void CGameObject::RemoveAndDelete()
 {
-    CGameArea* pArea = m_pArea;
+    // The owner, not the area it stands in: an object may have left the
+    // area that built it, or stand in another.
+    CGameArea* pOwner = m_pOwnerArea;
     LeaveArea();
     CObjectTable::Delete(GetId());
-    // The area may hold the object among those it built; it gives it up
-    // here so that nothing is freed twice.
-    if (pArea != nullptr)
-        pArea->ReleaseObject(this);
+    if (pOwner != nullptr)
+        pOwner->ReleaseObject(this);
     delete this;
 }

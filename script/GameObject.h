@@ -146,9 +146,14 @@ public:
     // every object in range. No class answers GetAIType otherwise; one that
     // does must have the searches ask it instead.
     const CObjectSpecifier& GetOwnType() const { return m_typeAI; }
-    // Leaves the area, gives up the id and destroys the object. The object
-    // must not be used afterwards.
+    // Leaves the area, gives up the id and destroys the object, which the
+    // area that owns it (whether or not it still stands there) gives up
+    // first. The object must not be used afterwards.
     void RemoveAndDelete();
+    // The area that built or adopted the object and frees it with itself;
+    // only the area sets it, as it takes and gives up the object.
+    CGameArea* GetOwnerArea() const { return m_pOwnerArea; }
+    void SetOwnerArea(CGameArea* pArea) { m_pOwnerArea = pArea; }
 
     // ---- The update test's body ----
     // What the base ShouldUpdate answers, inline for a walk over many
@@ -175,6 +180,7 @@ private:
     CPoint m_pos{-1, -1};                // position in its area, pixels; (-1, -1) in none
     int32_t m_nZ = 0;                    // third coordinate given with the position
     CGameArea* m_pArea = nullptr;        // the area it stands in, null for none; not owned
+    CGameArea* m_pOwnerArea = nullptr;   // the area that owns it, null for none; not owned
     POSITION m_posList = nullptr;        // its node in the area's live list; null for none
     uint8_t m_nListType = 0;             // which of its area's four live lists holds it
     int16_t m_nCountdown = 0;            // counted down by a creature's update

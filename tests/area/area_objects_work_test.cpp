@@ -333,6 +333,20 @@ TEST_F(AreaWorkTest, ContainerItemsPendingRecordBuildsAMarkedPile)
     EXPECT_EQ(m_pArea->GetContainerAt(CPoint(305, 195)), pPile->GetId());
 }
 
+TEST_F(AreaWorkTest, ObjectDeletedAfterLeavingItsAreaLeavesTheOwnedList)
+{
+    ASSERT_FALSE(m_pArea->GetSpawnPoints().empty());
+    const size_t nBefore = m_pArea->GetSpawnPoints().size();
+    CGameObject* pPoint = m_pArea->GetSpawnPoints()[0].get();
+    pPoint->RemoveFromArea();
+    ASSERT_EQ(pPoint->GetArea(), nullptr);
+    pPoint->RemoveAndDelete();
+    // The area no longer holds it, so its teardown frees nothing twice.
+    EXPECT_EQ(m_pArea->GetSpawnPoints().size(), nBefore - 1);
+    for (const auto& pHeld : m_pArea->GetSpawnPoints())
+        EXPECT_NE(static_cast<const CGameObject*>(pHeld.get()), pPoint);
+}
+
 TEST_F(AreaWorkTest, ContainerItemsDoorAndRegionAnswerTheHighlightBitWhileTheOutlineLasts)
 {
     {

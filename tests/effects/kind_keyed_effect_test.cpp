@@ -97,16 +97,20 @@ TEST_F(KindKeyedFixture, KindKeyedEffectHoldsAnyLivingTargetForZero)
 
 TEST_F(KindKeyedFixture, KindKeyedEffectSaysSoOnlyWhenTheTextsAskForIt)
 {
-    CGameSprite* p = Enter();
-    for (uint32_t nLevel : {0u, 8u}) {
-        m_pGame->GetOptions().m_nEffectTextLevel = nLevel;
+    struct Case {
+        CGameSprite* pTarget;
+        uint32_t nLevel;
+        size_t nLines;
+    };
+    for (const Case& c : {Case{Enter(), 0, 0}, Case{Enter(), 8, 1}, Case{Enter(0x11, 0x800), 8, 0}}) {
+        m_pGame->GetOptions().m_nEffectTextLevel = c.nLevel;
         Handler().FlushQueue();
         std::unique_ptr<CGameEffect> pEffect(MakeEffect(175, 1, 0, 3));
-        pEffect->DisplayString(*p);
+        pEffect->DisplayString(*c.pTarget);
         size_t nLines = 0;
         for (const CMessageDisplayText* pMessage : Queued<CMessageDisplayText>())
             nLines += pMessage->GetText() == 14102 ? 1 : 0;
-        EXPECT_EQ(nLines, nLevel == 8 ? 1u : 0u) << nLevel;
+        EXPECT_EQ(nLines, c.nLines) << c.nLevel;
     }
 }
 

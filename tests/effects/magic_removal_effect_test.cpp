@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "creature/GameAnimation.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "creature/SpriteEquipment.h"
@@ -107,6 +108,35 @@ TEST_F(MagicRemovalFixture, ConditionCureRemovesOnlyItsCauses)
             EXPECT_EQ(p->GetBaseStats().m_generalState & CGameSprite::kStatePanic, 0u);
         if (c.nOpcode == 164)
             EXPECT_EQ(p->GetBaseStats().m_intoxication, 0);
+    }
+}
+
+TEST_F(MagicRemovalFixture, ConditionCureOfSlowingOnlyWhenSlowed)
+{
+    struct Case {
+        int nScaleBy;  // the walking speed against the normal one
+        bool bCured;
+    };
+    for (const Case& c : {Case{-2, true}, Case{0, false}, Case{2, false}}) {
+        SCOPED_TRACE(c.nScaleBy);
+        CGameSprite* p = Enter();
+        CGameAnimation& animation = p->GetAnimation();
+        const uint8_t nNormal = animation.GetMoveScaleDefault();
+        ASSERT_GT(nNormal, 2);
+        animation.SetMoveScale(uint8_t(nNormal + c.nScaleBy));
+        for (uint32_t nParam2 : {1u, 2u}) {
+            p->GetEquippedEffectList().AddEffect(MakeEffect(126, kWhileWorn, 50, nParam2));
+            p->GetTimedEffectList().AddEffect(MakeEffect(126, kKeptInSaves, 50, nParam2));
+        }
+        EXPECT_TRUE(ApplyOnce(p, MakeEffect(163, 1, 0, 0)));
+        EXPECT_EQ(animation.GetMoveScale(), c.bCured ? nNormal : uint8_t(nNormal + c.nScaleBy));
+        // Only the slowings that set the speed go, and only from a slowed creature.
+        const std::vector<uint16_t> kept = c.bCured ? std::vector<uint16_t>{126} : std::vector<uint16_t>{126, 126};
+        EXPECT_EQ(Opcodes(p->GetEquippedEffectList()), kept);
+        EXPECT_EQ(Opcodes(p->GetTimedEffectList()), kept);
+        if (c.bCured) {
+            EXPECT_EQ(p->GetTimedEffectList().GetEffect(126)->GetParam2(), 2u);
+        }
     }
 }
 

@@ -80,6 +80,31 @@ protected:
     }
 
     uint32_t Now() { return m_pGame->GetWorldTimer().GetGameTime(); }
+
+    // A creature with gold to drop, in the party slot given (-1 none).
+    CGameSprite* Member(int16_t nSlot)
+    {
+        cre_writer::Creature c;
+        c.hitPoints = 30;
+        c.scriptName = "OSWARDEN";
+        CGameSprite* p = EnterRecord(cre_writer::Write(c), "prisoner");
+        if (nSlot >= 0)
+            EXPECT_TRUE(m_pGame->AddCharacterToParty(p->GetId(), nSlot));
+        // After joining, which pools the gold a member brings.
+        p->SetGold(50);
+        Handler().FlushQueue();
+        return p;
+    }
+
+    bool InParty(const CGameSprite* p) const { return m_pGame->GetPartySlot(p->GetId()) != -1; }
+
+    size_t KickedOut(const CGameSprite* p)
+    {
+        size_t n = 0;
+        for (const CMessageSetVariable* pMessage : Queued<CMessageSetVariable>())
+            n += pMessage->GetTarget() == p->GetId() && pMessage->GetName() == "KickedOut" ? 1 : 0;
+        return n;
+    }
 };
 
 TEST_F(ThresholdFixture, HitPointThresholdKillsBelowSixty)
@@ -219,6 +244,88 @@ TEST_F(ThresholdFixture, ImprisonmentExtendedInCombatAfterFrequentReleases)
     EXPECT_EQ(m_pArea->GetExtensions(), 1);
     EXPECT_EQ(m_pArea->GetReleases(0), 1);
     EXPECT_EQ(p->GetTimedEffectList().GetEffect(213), nullptr);
+}
+
+TEST_F(ThresholdFixture, ImprisonmentByPartySlot)
+{
+    struct Case {
+        int16_t nSlot;
+        bool bGameOver, bLeavesParty, bDrops;
+    };
+    // The first member ends the game and keeps its things; another member
+    // is put out of the party; a creature outside it drops what it has.
+    CGameSprite* pLeader = Member(0);
+    for (const Case& c : {Case{1, false, true, false}, Case{-1, false, false, true}, Case{0, true, false, false}}) {
+        SCOPED_TRACE(c.nSlot);
+        CGameSprite* p = c.nSlot == 0 ? pLeader : Member(c.nSlot);
+        CGameEffect* pEffect = MakeEffect(211, 1, 0, 0);
+        p->AddEffect(pEffect, 1, 1, 1);
+        EXPECT_FALSE(pEffect->IsDone());
+        EXPECT_EQ(pEffect->GetRecord().m_nFirstApply, 0);
+        EXPECT_EQ(m_pGame->GetGameOverState(), c.bGameOver ? 1 : 0);
+        EXPECT_EQ(InParty(p), c.nSlot >= 0 && !c.bLeavesParty);
+        EXPECT_EQ(KickedOut(p), c.bLeavesParty ? 1u : 0u);
+        if (c.bLeavesParty) {
+            EXPECT_EQ(p->GetDialog(), "MULTIJ");
+        }
+        // (A member leaving the party hands its gold to the party.)
+        if (!c.bLeavesParty) {
+            EXPECT_EQ(p->GetGold(), c.bDrops ? 0u : 50u);
+        }
+        EXPECT_EQ(p->GetBaseStats().m_generalState & kStateDead, 0u);
+        Handler().Update();
+        EXPECT_FALSE(p->GetActivityFlagC());
+        // Switched off, the imprisonment is not applied again.
+        Rebuild(p);
+        EXPECT_EQ(p->GetTimedEffectList().GetEffect(211), pEffect);
+    }
+}
+
+TEST_F(ThresholdFixture, ImprisonmentWithTheNoGameOverFlagKills)
+{
+    m_pGame->SetNoGameOver(true);
+    CGameSprite* p = Member(0);
+    CGameEffect* pEffect = MakeEffect(211, 1, 0, 0);
+    p->AddEffect(pEffect, 1, 1, 1);
+    EXPECT_EQ(p->GetTimedEffectList().GetEffect(211), nullptr);
+    EXPECT_NE(p->GetBaseStats().m_generalState & kStateDead, 0u);
+    EXPECT_EQ(m_pGame->GetGameOverState(), 0);
+    Handler().Update();
+    EXPECT_TRUE(p->GetActivityFlagC());
+    m_pGame->SetNoGameOver(false);
+}
+
+TEST_F(ThresholdFixture, ImprisonmentEndedByARelease)
+{
+    CGameSprite* p = Member(-1);
+    p->AddEffect(MakeEffect(211, 1, 0, 0), 1, 1, 1);
+    Handler().Update();
+    ASSERT_FALSE(p->GetActivityFlagC());
+    p->AddEffect(MakeEffect(212, 1, 0, 0), 1, 1, 1);
+    EXPECT_EQ(p->GetTimedEffectList().GetEffect(211), nullptr);
+    Handler().Update();
+    EXPECT_TRUE(p->GetActivityFlagC());
+}
+
+TEST_F(ThresholdFixture, ImprisonmentRemovalFromPlayAsksEveryPass)
+{
+    CGameSprite* pLeader = Member(0);
+    Member(1);
+    for (int16_t nSlot : {0, 2, -1}) {
+        SCOPED_TRACE(nSlot);
+        CGameSprite* p = nSlot == 0 ? pLeader : Member(nSlot);
+        CGameEffect* pEffect = MakeEffect(168, 1, 0, 0);
+        p->AddEffect(pEffect, 1, 1, 1);
+        EXPECT_FALSE(pEffect->IsDone());
+        EXPECT_EQ(p->GetClearActionsRequest(), 1u);
+        // Only a member past the first leaves the party, with the dialog
+        // a member out of the party speaks.
+        EXPECT_EQ(InParty(p), nSlot == 0);
+        EXPECT_EQ(p->GetDialog() == "MULTIJ", nSlot == 2);
+        p->RequestClearActions(0);
+        Rebuild(p);
+        EXPECT_EQ(p->GetClearActionsRequest(), 1u);
+    }
 }
 
 }  // namespace threshold_test

@@ -88,6 +88,11 @@ TEST_F(GameOverTest, FreezesWaitsNinetyTicksPlaysTheMovieThenEnds)
 
 TEST_F(GameOverTest, NothingInAnArenaGameOrAnAreaWherePartiesMayDie)
 {
+    m_pGame->SetNoGameOver(true);
+    m_pGame->StartGameOver();
+    EXPECT_EQ(m_pGame->GetGameOverState(), 0);
+    m_pGame->SetNoGameOver(false);
+
     m_pGame->GetGameMode().m_bArenaGame = 1;
     m_pGame->StartGameOver();
     EXPECT_EQ(m_pGame->GetGameOverState(), 0);

@@ -9,6 +9,7 @@
 #include "area/area_writer.h"
 #include "creature/Item.h"
 #include "effects/GameEffect.h"
+#include "effects/GameEffectList.h"
 #include "messages/GameMessages.h"
 #include "foundation/ByteOrder.h"
 #include "game/ObjectTable.h"
@@ -348,7 +349,8 @@ TEST_F(RemoteIdMapSessionTest, ACreatureHandedOverStartsAfresh)
     CItemEffectRecord effect;
     InitItemEffect(effect, 112);
     effect.m_nTiming = 1;
-    pKeeper->AddEffect(CGameEffect::DecodeEffect(effect, CPoint(), -1, CPoint(), -1));
+    // Held in the list without running: applied, it would destroy a weapon.
+    pKeeper->GetTimedEffectList().AddEffect(CGameEffect::DecodeEffect(effect, CPoint(), -1, CPoint(), -1));
     for (CGameSprite* p : {pPlain, pKeeper}) {
         p->GetEquipment().m_items[34] = new CItem;
         p->SetCachedState();

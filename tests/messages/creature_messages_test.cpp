@@ -121,6 +121,7 @@ const std::vector<CreatureSample>& CreatureSamples()
         {118, 3, [](int32_t s, int32_t t) { return new CMessageSetLargePortrait(CreatureName("OSPRT1L"), s, t); }},
         {121, 3, [](int32_t s, int32_t t) { return new CMessageSetStandStillAllowed(1, s, t); }},
         {128, 3, [](int32_t s, int32_t t) { return new CMessageSetProtectionList(CreatureProtections(), s, t); }},
+        {137, 1, [](int32_t s, int32_t t) { return new CMessageCastSpell(CreatureName("OSBOLT"), t, s, t); }},
     };
     return samples;
 }
@@ -169,6 +170,7 @@ const std::vector<std::pair<uint8_t, Bytes>>& CreatureGoldenFields()
         {118, {'O', 'S', 'P', 'R', 'T', '1', 'L', 0}},
         {121, {1}},
         {128, CreatureJoin({{1, 0, 0, 0, 255, 0, 2, 0}, kCreatureNoRef, {0, 0, 0, 0, 0, 0, 0, 0}})},
+        {137, CreatureJoin({{'O', 'S', 'B', 'O', 'L', 'T', 0, 0}, kCreatureNoRef})},
     };
     return fields;
 }

@@ -514,6 +514,8 @@ TEST_F(WireBytesTest, WireBytesOfTheCreatureEffectAndStateMessagesFollowTheLayou
         // Objects, paths and records.
         {"ApplyReplacement", [=](int32_t s, int32_t t) { return new CMessageApplyReplacement(t, s, t); }, 2,
          [](CWireBytesOut& o, int32_t, int32_t t) { o.Ref(kClientPlayer, t); }},
+        {"CastSpell", [](int32_t s, int32_t t) { return new CMessageCastSpell(WireName("OSBOLT"), t, s, t); }, 2,
+         [](CWireBytesOut& o, int32_t, int32_t t) { o.Name("OSBOLT").Ref(kClientPlayer, t); }},
         {"SetEffectVisual", [](int32_t s, int32_t t) { return new CMessageSetEffectVisual(9, 1, s, t); }, 2,
          [](CWireBytesOut& o, int32_t, int32_t) { o.U8(9).U8(1); }},
         {"SetPath",

@@ -93,28 +93,6 @@ public:
         return true;
     }
     bool HasReceived() const { return !m_incoming.empty(); }
-    // The oldest arrived packet of that player with that code, wherever it
-    // stands in the queue (a waiting request takes its answer so); false
-    // when none waits.
-    bool Fetch(int32_t nFromPlayer, uint8_t nCode1, uint8_t nCode2, CPacket& packet)
-    {
-        for (auto it = m_incoming.begin(); it != m_incoming.end(); ++it) {
-            if (it->m_nPlayerId == nFromPlayer && it->m_nCode1 == nCode1 && it->m_nCode2 == nCode2) {
-                packet = std::move(*it);
-                m_incoming.erase(it);
-                return true;
-            }
-        }
-        return false;
-    }
-    bool Peek(int32_t nFromPlayer, uint8_t nCode1, uint8_t nCode2) const
-    {
-        for (const CPacket& packet : m_incoming) {
-            if (packet.m_nPlayerId == nFromPlayer && packet.m_nCode1 == nCode1 && packet.m_nCode2 == nCode2)
-                return true;
-        }
-        return false;
-    }
     const std::deque<CPacket>& GetSent() const { return m_outgoing; }
     int CountSent(uint8_t nCode1, uint8_t nCode2) const
     {

@@ -190,8 +190,9 @@ TEST_F(CodeTableRolesTest, EveryCodeHasOneRow)
         seen.push_back(nCode);
         EXPECT_EQ(CMultiplayerMessages::FindPacketCode(row.m_nFamily, row.m_nCode), &row);
         // The host's copies are the host's alone to send.
-        if (row.m_nFlags == 0x300 && row.m_eSide == EPacketSide::Client)
+        if (row.m_nFlags == 0x300 && row.m_eSide == EPacketSide::Client) {
             EXPECT_TRUE(row.m_bFromHost) << row.m_nFamily << row.m_nCode;
+        }
     }
     EXPECT_EQ(seen.size(), 97u);
     EXPECT_NE(CMultiplayerMessages::FindPacketCode('C', 135), nullptr) << "one row for every subtype";
@@ -327,6 +328,62 @@ TEST_F(ChatNoticeSlotTest, NoticesKeepTheirLabelAndNoSessionTakesNothing)
     const std::vector<uint8_t> line = Line("[ARDEN]", "late");
     EXPECT_FALSE(Messages().OnChat(1, line.data(), uint32_t(line.size())));
     EXPECT_EQ(Messages().GetChatHistory().GetTotal(), nTotal);
+}
+
+using LoopbackSessionTest = ExchangeTest;
+using SessionEndTest = ExchangeTest;
+
+// The in-process session runs through the queues, the facade and the
+// loop-back transport: what is sent is recorded at once and leaves at the
+// flush; what a peer sends is there at the next look, without a frame; a
+// sender that has no slot is nobody's.
+TEST_F(LoopbackSessionTest, LoopbackCarriesBothWays)
+{
+    Open(0);
+    ASSERT_TRUE(Network().SendSpecialMessage(102, 0, 'T', 't', {1, 2}));
+    EXPECT_EQ(Peers().CountSent('T', 't'), 1);
+    EXPECT_TRUE(Wire().empty());
+    EXPECT_FALSE(Network().HasReceivedMessages());
+    ASSERT_EQ(Wire().size(), 1u);
+    EXPECT_EQ(Wire()[0].m_nFrom, 101u);
+    EXPECT_EQ(Wire()[0].m_nTo, 102u);
+    EXPECT_EQ(Wire()[0].m_payload, (std::vector<uint8_t>{0xFF, 'T', 't', 1, 2}));
+
+    Peers().Inject(102, 'j', 'E', {7});
+    Peers().Inject(107, 'j', 'E', {8});
+    EXPECT_TRUE(Network().PeekMessage(102, 'j', 'E'));
+    int32_t nSender = 0, nLocal = 0;
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(Network().FetchAnyMessage(nSender, nLocal, data));
+    EXPECT_EQ(nSender, 1);
+    EXPECT_EQ(nLocal, 0);
+    EXPECT_EQ(data, (std::vector<uint8_t>{0xFF, 'j', 'E', 7}));
+    EXPECT_FALSE(Network().FetchAnyMessage(nSender, nLocal, data)) << "player 107 has no slot";
+}
+
+// A close that is not forced asks the application, whose post-update
+// closes; every reset tells the application that the session ended.
+TEST_F(SessionEndTest, CloseRequestAndEndReachTheApplication)
+{
+    Open(1);
+    Network().CloseSession(false);
+    EXPECT_TRUE(Messages().IsCloseRequested());
+    EXPECT_TRUE(Messages().IsSessionEnded());
+    EXPECT_FALSE(Network().IsSessionOpen());
+    m_pApp->GetObjectMessageHandler().PostUpdate();
+    EXPECT_FALSE(Messages().IsCloseRequested());
+    EXPECT_FALSE(Messages().IsSessionEnded());
+
+    // Without a session the request is still heard; nothing ends.
+    Network().CloseSession(false);
+    EXPECT_TRUE(Messages().IsCloseRequested());
+    EXPECT_FALSE(Messages().IsSessionEnded());
+    m_pApp->GetObjectMessageHandler().PostUpdate();
+
+    Open(0);
+    Network().ResetSession();
+    EXPECT_TRUE(Messages().IsSessionEnded());
+    EXPECT_FALSE(Messages().IsCloseRequested());
 }
 
 }  // namespace

@@ -33,12 +33,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <vector>
 
 #include "app/ChatHistory.h"
 #include "foundation/CString.h"
+#include "multiplayer/PacketQueue.h"
 #include "resource/ResRef.h"
 
 class CGameObject;
@@ -458,6 +460,7 @@ private:
         uint32_t m_nType; // resource type asked for
     };
     std::vector<CPendingResource> m_pendingResources; // requests sent, answers not yet taken
+    std::deque<CPacket> m_scratchPackets;   // the dispatcher's packet per nesting depth (references stay)
 
     // Whether the player of the slot has reported the point.
     bool HasReported(int32_t nSlot, uint16_t nName) const;

@@ -171,7 +171,8 @@ public:
     // session and for an unknown player or this machine's own.
     bool SendSpecialMessage(const CString& strPlayer, uint32_t nFlags, uint8_t nFamily, uint8_t nCode,
                             const void* pPayload, uint32_t nPayloadSize);
-    // The same for a player id (looked up by its name).
+    // The same for a player id (looked up among the slots, visible ones
+    // unless the flags have 0x800).
     bool SendSpecialMessage(int32_t nPlayerId, uint32_t nFlags, uint8_t nFamily, uint8_t nCode,
                             const std::vector<uint8_t>& payload);
     // Queues a copy of the datagram for every addressee.

@@ -7,7 +7,9 @@
 
 #include <SDL_log.h>
 
+#include <cassert>
 #include <string>
+#include <vector>
 
 #include "app/OstrelMesoth.h"
 #include "messages/ObjectMessageHandler.h"
@@ -172,11 +174,25 @@ std::span<const CPacketCode> CMultiplayerMessages::GetPacketCodes()
 
 const CPacketCode* CMultiplayerMessages::FindPacketCode(uint8_t nFamily, uint8_t nCode)
 {
-    for (const CPacketCode& row : GetPacketCodes()) {
-        if (row.m_nFamily == nFamily && (nFamily == 'C' || row.m_nCode == nCode))
-            return &row;
-    }
-    return nullptr;
+    // Row number + 1 by the two letters, made once: every packet looks its
+    // row up.
+    static const std::vector<uint8_t> s_index = [] {
+        std::vector<uint8_t> index(0x10000, 0);
+        const auto codes = GetPacketCodes();
+        assert(codes.size() < 255);
+        for (size_t i = 0; i < codes.size(); i++) {
+            if (codes[i].m_nFamily == 'C') {
+                for (int n = 0; n < 256; n++)
+                    index[size_t('C' << 8 | n)] = uint8_t(i + 1);
+            } else {
+                index[size_t(codes[i].m_nFamily << 8 | codes[i].m_nCode)] = uint8_t(i + 1);
+            }
+        }
+        return index;
+    }();
+    static const CPacketCode* const s_pRows = GetPacketCodes().data();
+    const uint8_t nRow = s_index[size_t(nFamily << 8 | nCode)];
+    return nRow != 0 ? &s_pRows[nRow - 1] : nullptr;
 }
 
 bool CMultiplayerMessages::IsHandledBeforeListing(uint8_t nFamily, uint8_t nCode)
@@ -216,8 +232,18 @@ bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector
                 int(nSenderSlot), pszDrop);
         return false;
     }
-    CPacket packet = CPacket::FromDatagram(network.GetPlayerID(nSenderSlot), data.data(), uint32_t(data.size()),
-                                           CNetwork::kSendReliable);
+    // One packet per nesting depth (a handler that waits dispatches again),
+    // its payload's room kept from packet to packet.
+    const size_t nDepth = size_t(m_nHandlingPacket);
+    if (m_scratchPackets.size() <= nDepth)
+        m_scratchPackets.resize(nDepth + 1);
+    CPacket& packet = m_scratchPackets[nDepth];
+    packet.m_nPlayerId = network.GetPlayerID(nSenderSlot);
+    packet.m_nCode1 = data[1];
+    packet.m_nCode2 = data[2];
+    packet.m_nFlags = CNetwork::kSendReliable;
+    packet.m_bRaw = false;
+    packet.m_payload.assign(data.begin() + 3, data.end());
     SetHandlingPacket(true);
     const bool bTaken = pRow->m_pfnHandler(*this, nSenderSlot, packet);
     SetHandlingPacket(false);

@@ -30,6 +30,12 @@ public:
     // DisplayString(name, text, name colour, text colour, marker, jump).
     template <class TTextArea>
     int32_t ShowNewLines(TTextArea* pTextArea, int32_t nShown);
+    // The same, as the chat boxes of the multiplayer screens call it.
+    template <class TTextArea>
+    int32_t AppendNewLines(TTextArea* pTextArea, int32_t nShown)
+    {
+        return ShowNewLines(pTextArea, nShown);
+    }
 
     int32_t GetTotal() const { return m_nTotal; }
     int GetCount() const { return m_lTexts.GetCount(); }

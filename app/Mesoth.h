@@ -113,8 +113,10 @@ public:
     {
         (void)str1, (void)str2, (void)str3;
     }
-    virtual void SetPacketFlag22(int32_t nValue) { (void)nValue; }
-    virtual void SetPacketFlag23() {}
+    // The network object asks for its session to be closed; the session
+    // it had has ended.
+    virtual void OnSessionCloseRequested() {}
+    virtual void OnSessionEnded() {}
     virtual void OnPlayerJoined(int32_t nPlayerId, const CString& strName) { (void)nPlayerId, (void)strName; }
     virtual void OnPlayerVisible(int32_t nPlayerId) { (void)nPlayerId; }
     virtual void OnPlayerLeft(int32_t nPlayerId) { (void)nPlayerId; }

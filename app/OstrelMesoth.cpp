@@ -629,6 +629,16 @@ void COstrelMesoth::GetLaunchTexts(CString& str1, CString& str2, CString& str3)
     FetchString(str3, 20716);
 }
 
+void COstrelMesoth::OnSessionCloseRequested()
+{
+    m_multiplayerMessages.SetCloseRequested(true);
+}
+
+void COstrelMesoth::OnSessionEnded()
+{
+    m_multiplayerMessages.SetSessionEnded(true);
+}
+
 void COstrelMesoth::OnPlayerJoined(int32_t nPlayerId, const CString& strName)
 {
     (void)nPlayerId;

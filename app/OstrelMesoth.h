@@ -75,6 +75,9 @@ public:
     CProgressDisplay& GetProgressDisplay() { return m_progressDisplay; }
     void SendLoadingProgress() override;
     void GetSessionTexts(CString& str1, CString& str2, CString& str3) override;
+    // Both carried out by the object-message handler's post-update.
+    void OnSessionCloseRequested() override;
+    void OnSessionEnded() override;
     void OnPlayerJoined(int32_t nPlayerId, const CString& strName) override;
     void OnPlayerVisible(int32_t nPlayerId) override;
     void OnPlayerLeft(int32_t nPlayerId) override;

@@ -106,6 +106,9 @@ target_include_directories(bench_animation_7000 PRIVATE ${PROJECT_SOURCE_DIR}/te
 ostrel_benchmark(animation_weapons.cpp LIBS animation area creature game app)
 target_include_directories(bench_animation_weapons PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(area_weather.cpp LIBS area game)
+# Game packets through the code table beside a bare switch on their two letters.
+ostrel_benchmark(mp_dispatch.cpp LIBS multiplayer messages game app)
+target_include_directories(bench_mp_dispatch PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(animation_large.cpp LIBS animation area game creature app)
 target_include_directories(bench_animation_large PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(animation_characters.cpp LIBS animation creature game app area)

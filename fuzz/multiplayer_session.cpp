@@ -1,19 +1,23 @@
 // Any bytes as the datagrams that one machine of an in-process session
-// receives, each handed to the session's packet dispatch: settings, listing,
-// client options, the dialog's request, reply and end, object deletions,
-// control lists, area notices, resource requests and answers, character data,
-// the game state's packets and chat lines. The first byte chooses the machine
-// (its value modulo 3: the host in slot 0, or the client in slot 1 or 2);
-// then records of u8 sender slot, u16 length and the datagram. Every handler
-// must check what it reads and whom it comes from, and the settings it takes
-// marshal to a whole block again.
+// receives, each handed to the session's packet dispatch: every row of the
+// code table, chat lines and the session's notices. The first byte chooses
+// the machine (its value modulo 3: the host in slot 0, or the client in slot
+// 1 or 2); then records of u8 head, u16 length and the bytes. The head's low
+// bits give the sender slot (its value modulo 7, less one: -1 the notices of
+// the session); with bit 0x80 the bytes' first byte picks a row of the code
+// table and the rest are its payload (for family 'C' the second byte is the
+// subtype); with bit 0x40 the bytes are also typed as a chat line. Every
+// handler must check what it reads and whom it comes from, and the settings
+// it takes marshal to a whole block again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "foundation/ByteOrder.h"
 #include "fuzz/fuzz_game.h"
+#include "multiplayer/MultiplayerMessages.h"
 
 namespace {
 
@@ -53,7 +57,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     for (const fuzz_game::CRecord& record : fuzz_game::SplitRecords(pData + 1, nSize - 1)) {
         if (!network.IsSessionOpen())
             break;
-        app.GetMultiplayerMessages().DispatchPacket(record.m_nHead % 6, record.m_bytes);
+        CMultiplayerMessages& messages = app.GetMultiplayerMessages();
+        const int32_t nSender = int32_t((record.m_nHead & 0x3F) % 7) - 1;
+        std::vector<uint8_t> datagram = record.m_bytes;
+        if ((record.m_nHead & 0x80) != 0 && !datagram.empty()) {
+            const auto codes = CMultiplayerMessages::GetPacketCodes();
+            const CPacketCode& row = codes[datagram[0] % codes.size()];
+            datagram[0] = row.m_nCode;
+            if (row.m_nFamily == 'C') {
+                datagram.erase(datagram.begin());
+                if (datagram.empty())
+                    datagram.push_back(0);
+            }
+            datagram.insert(datagram.begin(), {0xFF, row.m_nFamily});
+        }
+        if ((record.m_nHead & 0x40) != 0) {
+            const std::string text(record.m_bytes.begin(), record.m_bytes.end());
+            messages.SendChat(CString(text.c_str()));
+        }
+        messages.DispatchPacket(nSender, datagram);
     }
     // Whatever settings were taken marshal to a whole block again.
     std::vector<uint8_t> block;

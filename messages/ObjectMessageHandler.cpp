@@ -1,5 +1,7 @@
 #include "messages/ObjectMessageHandler.h"
 
+#include <SDL_log.h>
+
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -151,6 +153,9 @@ void CObjectMessageHandler::ReceivePackets()
             DispatchPacket(nSenderSlot, data);
         else if (IsAdmissionPacket(data))
             exchange.DispatchPacket(nSenderSlot, data);
+        else if (data.size() >= 3)
+            SDL_Log("Multiplayer: '%c','%c' from player slot %d before this player is listed; dropped", data[1],
+                    data[2], int(nSenderSlot));
     }
     // A run can close the session (a kick, a version mismatch).
     if (!pNetwork->IsSessionOpen())
@@ -194,10 +199,7 @@ bool CObjectMessageHandler::IsLocalPlayerListed()
 // and character details.
 bool CObjectMessageHandler::IsAdmissionPacket(const std::vector<uint8_t>& data)
 {
-    if (data.size() < 3)
-        return false;
-    uint16_t nCode = uint16_t(data[1] << 8 | data[2]);
-    return nCode == ('M' << 8 | 'S') || nCode == ('V' << 8 | 's') || nCode == ('P' << 8 | 'd');
+    return data.size() >= 3 && CMultiplayerMessages::IsHandledBeforeListing(data[1], data[2]);
 }
 
 bool CObjectMessageHandler::ReceiveObjectMessage(int32_t nSenderSlot, const uint8_t* pData, uint32_t nSize)
@@ -242,8 +244,9 @@ void CObjectMessageHandler::PostUpdate()
     }
     if (exchange.IsSessionEnded()) {
         // Leaving the game screens comes with the screens' session handling.
-        exchange.SetSessionEnded(false);
         if (network.IsSessionOpen())
             network.CloseSession(true);
+        // The close reports the same end again.
+        exchange.SetSessionEnded(false);
     }
 }

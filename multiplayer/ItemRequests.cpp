@@ -97,15 +97,11 @@ bool CMultiplayerMessages::RequestItem(uint8_t nKind, int32_t nId, uint16_t nSlo
         PutItemBlock(out, *pHand);
     if (!pNetwork->SendSpecialMessage(nController, CNetwork::kSendReliable, 'I', 'R', out))
         return false;
-    while (!pNetwork->PeekMessage(nController, 'I', 'r')) {
-        if (!pNetwork->IsSessionOpen() || pNetwork->FindPlayerSlot(nController, false) < 0) {
-            nStrref = uint32_t(-1);
-            return false;
-        }
-        PollBlockingMessages();
-    }
     CPacket answer;
-    pNetwork->FetchMessage(nController, 'I', 'r', answer);
+    if (!WaitForMessage(nController, 'I', 'r', answer)) {
+        nStrref = uint32_t(-1);
+        return false;
+    }
     return ApplyItemReply(answer, pHand, nStrref) != 0;
 }
 

@@ -93,16 +93,6 @@ void CMultiplayerMessages::SendObjectIdTables()
     pGame->GetRemoteIdMap().SendQueued();
 }
 
-void CMultiplayerMessages::SendChat(const CString& strName, const CString& strText)
-{
-    m_chatHistory.AddLine(strName, strText);
-}
-
-void CMultiplayerMessages::OnChat(const CString& strName, const CString& strText)
-{
-    m_chatHistory.AddLine(strName, strText);
-}
-
 void CMultiplayerMessages::SendLoadingProgress(int32_t nProgress, int32_t nTotal, bool bWaiting, uint32_t nStrref,
                                                bool bRemote, int32_t nMode)
 {
@@ -483,85 +473,6 @@ void CMultiplayerMessages::ProcessPackets()
         DispatchPacket(nSenderSlot, data);
 }
 
-bool CMultiplayerMessages::DispatchPacket(int32_t nSenderSlot, const std::vector<uint8_t>& data)
-{
-    CNetwork* pNetwork = OpenSession();
-    if (pNetwork == nullptr || data.empty())
-        return false;
-    if (data[0] != 0xFF)
-        return OnChatLine(data);
-    if (data.size() < 3)
-        return false;
-    CPacket packet;
-    packet.m_nPlayerId = pNetwork->GetPlayerID(nSenderSlot);
-    packet.m_nCode1 = data[1];
-    packet.m_nCode2 = data[2];
-    packet.m_payload.assign(data.begin() + 3, data.end());
-    struct CHandling {
-        CMultiplayerMessages& m;
-        explicit CHandling(CMultiplayerMessages& r) : m(r) { m.SetHandlingPacket(true); }
-        ~CHandling() { m.SetHandlingPacket(false); }
-    } handling(*this);
-    switch (packet.m_nCode1 << 8 | packet.m_nCode2) {
-    case 'O' << 8 | 'd':
-        OnObjectDelete(packet);
-        return true;
-    case 'O' << 8 | 's':
-        OnObjectIdSync(packet);
-        return true;
-    case 'O' << 8 | 'c':
-        OnObjectIdPair(packet);
-        return true;
-    case 'M' << 8 | 'S':
-        return OnSettings(nSenderSlot, packet);
-    case 'M' << 8 | '6':
-        return OnClientOptions(packet);
-    case 'M' << 8 | 'D':
-        return OnSettingsRequest(nSenderSlot);
-    case 'M' << 8 | 'y':
-        return OnSetPlayerListed(packet);
-    case 'D' << 8 | 'R':
-        return OnDialogRequest(nSenderSlot, packet);
-    case 'D' << 8 | 'r':
-        return OnDialogReply(nSenderSlot, packet);
-    case 'D' << 8 | 'K':
-        return OnDialogEnd(nSenderSlot);
-    case 'D' << 8 | 'C':
-        return OnDialogEnded(nSenderSlot, packet);
-    case 'P' << 8 | 'u':
-        return OnCharacterData(nSenderSlot, packet);
-    case 'O' << 8 | 'C':
-    case 'O' << 8 | 'D':
-        // Control and deletion lists are the host's to give.
-        if (nSenderSlot == pNetwork->GetHostPlayerSlot() && !pNetwork->IsHost()) {
-            if (packet.m_nCode2 == 'C')
-                OnControlChanges(packet);
-            else
-                OnRemoteDeletes(packet);
-        }
-        return true;
-    case 'R' << 8 | 'S':
-        OnAreaNotice(packet);
-        return true;
-    case 'I' << 8 | 'R':
-        return OnItemRequest(nSenderSlot, packet);
-    case 'R' << 8 | 'D':
-        return OnResourceRequest(nSenderSlot, packet);
-    case 'R' << 8 | 'R':
-        // Resources come from the host alone.
-        if (nSenderSlot != pNetwork->GetHostPlayerSlot() || pNetwork->IsHost()) {
-            SDL_Log("Multiplayer: player %d sent a resource answer, but only the host answers this machine; dropped",
-                    int(packet.m_nPlayerId));
-            return true;
-        }
-        return OnResourceData(packet, true);
-    default:
-        // The game state's own packets: clock, journal, biographies; then
-        // the transitions and the loading progress.
-        return OnGameStatePacket(nSenderSlot, packet) || OnTransitionPacket(nSenderSlot, packet);
-    }
-}
-
 void CMultiplayerMessages::OnControlChanges(const CPacket& packet)
 {
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
@@ -587,20 +498,6 @@ void CMultiplayerMessages::OnAreaNotice(const CPacket& packet)
     uint32_t nValue = ReadLE32(&p[4]);
     CString strName(reinterpret_cast<const char*>(&p[8]), int(p.size() - 8));
     pGame->LoadArea(strName, uint8_t(nValue & 255), uint8_t((nValue >> 8) & 1), 0);
-}
-
-// A chat line: u8 label length, the label, u8 text length, the text.
-bool CMultiplayerMessages::OnChatLine(const std::vector<uint8_t>& data)
-{
-    size_t nLabel = data[0];
-    if (1 + nLabel + 1 > data.size())
-        return false;
-    size_t nText = data[1 + nLabel];
-    if (2 + nLabel + nText > data.size())
-        return false;
-    const char* p = reinterpret_cast<const char*>(data.data());
-    OnChat(CString(p + 1, int(nLabel)), CString(p + 2 + nLabel, int(nText)));
-    return true;
 }
 
 void CMultiplayerMessages::RequestCharacterData(bool bAll, int32_t nSlot, bool bShowProgress)
@@ -643,8 +540,7 @@ void CMultiplayerMessages::FetchCharacterData(int32_t nPartySlot, int32_t nContr
     bool bHost = network.IsHost();
     SendCharacterRequest(nPartySlot, nControllerSlot);
     CPacket answer;
-    if (WaitForAnswer(nControllerId, 'P', 'u', nPartySlot, bHost ? 4 : 0) &&
-        network.FetchMessage(nControllerId, 'P', 'u', answer)) {
+    if (WaitForAnswer(nControllerId, 'P', 'u', nPartySlot, bHost ? 4 : 0, answer)) {
         OnCharacterData(nControllerSlot, answer);
         return;
     }
@@ -660,28 +556,40 @@ void CMultiplayerMessages::FetchCharacterData(int32_t nPartySlot, int32_t nContr
     // The host has the character too: ask it, for as long as it takes.
     int32_t nHostId = HostPlayerId(network);
     SendCharacterRequest(nPartySlot, nHostSlot);
-    if (WaitForAnswer(nHostId, 'P', 'u', nPartySlot, 0) && network.FetchMessage(nHostId, 'P', 'u', answer))
+    if (WaitForAnswer(nHostId, 'P', 'u', nPartySlot, 0, answer))
         OnCharacterData(nHostSlot, answer);
 }
 
 bool CMultiplayerMessages::WaitForAnswer(int32_t nPlayerId, uint8_t nCode1, uint8_t nCode2, int32_t nPartySlot,
-                                         int nGiveUp)
+                                         int nGiveUp, CPacket& answer)
 {
     CNetwork& network = g_pMesoth->GetNetwork();
-    int32_t nPlayerSlot = network.FindPlayerSlot(nPlayerId, false);
+    const int32_t nPlayerSlot = network.FindPlayerSlot(nPlayerId, false);
     uint32_t nLast = s_pfnWaitClock();
     int nTimeouts = 0;
-    while (network.IsSessionOpen() && network.FindPlayerSlot(nPlayerId, false) >= 0) {
-        if (network.PeekMessage(nPlayerId, nCode1, nCode2))
-            return true;
-        PollBlockingMessages();
-        uint32_t nNow = s_pfnWaitClock();
+    // Each interval without the answer asks again.
+    return WaitForMessage(nPlayerId, nCode1, nCode2, answer, [&] {
+        const uint32_t nNow = s_pfnWaitClock();
         if (nNow - nLast < kResendInterval)
-            continue;
+            return true;
         nLast = nNow;
         if (nGiveUp > 0 && ++nTimeouts >= nGiveUp)
             return false;
         SendCharacterRequest(nPartySlot, nPlayerSlot);
+        return true;
+    });
+}
+
+bool CMultiplayerMessages::WaitForMessage(int32_t nPlayerId, uint8_t nCode1, uint8_t nCode2, CPacket& answer,
+                                          const std::function<bool()>& round)
+{
+    CNetwork* pNetwork = OpenSession();
+    while (pNetwork != nullptr && pNetwork->IsSessionOpen() && pNetwork->FindPlayerSlot(nPlayerId, false) >= 0) {
+        if (pNetwork->PeekMessage(nPlayerId, nCode1, nCode2))
+            return pNetwork->FetchMessage(nPlayerId, nCode1, nCode2, answer);
+        PollBlockingMessages();
+        if (round && !round())
+            return false;
     }
     return false;
 }

@@ -3,13 +3,44 @@
 // The packet exchange between the players of a session, embedded in the
 // application. It holds the chat history that every screen with a chat box
 // shows.
+//
+// Two kinds of datagram travel between the players (little-endian, packed;
+// the length is the datagram's, there is no length field or checksum):
+//
+// Game packet:
+//   offset size field
+//   0      1    0xFF
+//   1      1    family letter
+//   2      1    code letter; for family 'C' an object-message subtype 0..135
+//   3      n    the code's payload
+// Chat line (and the session's notices of joins and leaves, slot -1):
+//   0      1    u8 label length L1 (at most 254, so never 0xFF)
+//   1      L1   label
+//   1+L1   1    u8 text length L2
+//   2+L1   L2   text
+//
+// Send flags, passed with each datagram down to the transport:
+//   0x100  every other player of the session; the name is ignored
+//   0x200  reliable delivery; every game packet and chat line has it
+//   0x800  players not yet visible count too, for a broadcast and a name
+// In use: 0x200 one visible player, 0x300 every visible player, 0xA00 one
+// player visible or not, 0xB00 every player visible or not.
+//
+// Every code is a row of the code table (multiplayer/PacketCodes.cpp): its
+// sender, flags, handler, the side that runs it and whether a client takes
+// it from the host's slot only. The dispatcher checks those before the
+// handler runs.
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "app/ChatHistory.h"
 #include "foundation/CString.h"
+#include "multiplayer/PacketQueue.h"
 #include "resource/ResRef.h"
 
 class CGameObject;
@@ -17,6 +48,25 @@ class CItem;
 class CNetwork;
 class CVisGame;
 struct CPacket;
+
+class CMultiplayerMessages;
+
+// Which side of a session runs a code's handler.
+enum class EPacketSide : uint8_t { Host, Client, Both };
+
+// One row of the code table.
+struct CPacketCode {
+    using Handler = bool (*)(CMultiplayerMessages& messages, int32_t nSenderSlot, const CPacket& packet);
+    uint8_t m_nFamily;         // first code letter
+    uint8_t m_nCode;           // second; for family 'C' a row stands for every subtype
+    const char* m_pszSender;   // the operation that builds it; null: no sender
+    uint32_t m_nFlags;         // given to SendSpecialMessage, before 0x200 is added
+    EPacketSide m_eSide;       // where it runs; anywhere else it is dropped
+    bool m_bFromHost;          // a client takes it from the host's slot only
+    bool m_bBeforeListing;     // handled while the local player is not yet listed
+    Handler m_pfnHandler;      // null: not built yet, the packet is dropped
+    const char* m_pszHandler;  // the handler's name, for the log
+};
 
 class CMultiplayerMessages {
 public:
@@ -31,10 +81,18 @@ public:
     // Stores the id in the first free pending slot and sets the pending flag;
     // nothing when all six are taken.
     void QueueRemoteObject(int32_t nObjectId);
-    // Adds the local player's line to the history (and sends it in a session).
-    void SendChat(const CString& strName, const CString& strText);
-    // A received line goes to the history.
-    void OnChat(const CString& strName, const CString& strText);
+    // The typed line: to the player named before its first ':' (a visible
+    // player), else to everybody; into the history in every case, and
+    // without a session only the answer "You talking to me?". A text is
+    // cut to 255 bytes, at a whole character in double-byte text. False
+    // only when the line cannot be built.
+    bool SendChat(const CString& strText);
+    // A received chat line, or a notice of the session (slot -1), into the
+    // history. A player's line whose label does not name that player as
+    // its sender is shown under the player's own name. False without a
+    // session and for a line that does not fit its layout.
+    bool OnChat(int32_t nSenderSlot, const uint8_t* pData, uint32_t nSize);
+    static constexpr uint32_t kMaxChatText = 255;
     // Sends one loading-progress packet; only within an open session.
     void SendLoadingProgress(int32_t nProgress, int32_t nTotal, bool bWaiting, uint32_t nStrref,
                              bool bRemote, int32_t nMode);
@@ -125,10 +183,25 @@ public:
     void ReadClientTimeout();
     // Handles every packet that arrived since the last call.
     void ProcessPackets();
-    // Handles one whole received datagram that is not an object message:
-    // a game packet by its family and code, anything else as a chat line.
-    // False when nothing took it.
+    // Handles one whole received datagram: a game packet by its row of the
+    // code table, anything else as a chat line. A packet under 3 bytes, of
+    // no row, of a row for the other side, from a slot that the row does
+    // not take it from, of a row without a handler, or that no player sent,
+    // is dropped with a log line naming its code. False when nothing took it.
     bool DispatchPacket(int32_t nSenderSlot, const std::vector<uint8_t>& data);
+    // The code table, and the row of a code (null when there is none).
+    static std::span<const CPacketCode> GetPacketCodes();
+    static const CPacketCode* FindPacketCode(uint8_t nFamily, uint8_t nCode);
+    // Whether a game packet of that code is handled before the local player
+    // is listed in the session settings.
+    static bool IsHandledBeforeListing(uint8_t nFamily, uint8_t nCode);
+    // Waiting for an answer, as every request that needs one does: until
+    // the player's packet of that code has arrived (then taken into
+    // answer), the other players' requests are answered; false when the
+    // session closes, the player's slot empties or a round's test (run
+    // after each round) says to give up.
+    bool WaitForMessage(int32_t nPlayerId, uint8_t nCode1, uint8_t nCode2, CPacket& answer,
+                        const std::function<bool()>& round = {});
     // Fetches the full data of each party character of the range (one slot,
     // or all six) that another player controls: 'P','U' (u16 party slot) to
     // its controller, then waits for the 'P','u' answer, answering other
@@ -387,6 +460,7 @@ private:
         uint32_t m_nType; // resource type asked for
     };
     std::vector<CPendingResource> m_pendingResources; // requests sent, answers not yet taken
+    std::deque<CPacket> m_scratchPackets;   // the dispatcher's packet per nesting depth (references stay)
 
     // Whether the player of the slot has reported the point.
     bool HasReported(int32_t nSlot, uint16_t nName) const;
@@ -409,7 +483,8 @@ private:
     // session closed, the player left or (nGiveUp > 0) nGiveUp intervals
     // passed without it. Each interval asks the player for the party slot
     // again.
-    bool WaitForAnswer(int32_t nPlayerId, uint8_t nCode1, uint8_t nCode2, int32_t nPartySlot, int nGiveUp);
+    bool WaitForAnswer(int32_t nPlayerId, uint8_t nCode1, uint8_t nCode2, int32_t nPartySlot, int nGiveUp,
+                       CPacket& answer);
     void FetchCharacterData(int32_t nPartySlot, int32_t nControllerSlot);
     bool SendRequest(uint8_t nCode1, uint8_t nCode2, std::vector<uint8_t> payload);
     bool SendCopy(uint8_t nCode1, uint8_t nCode2, std::vector<uint8_t> payload);
@@ -428,7 +503,6 @@ private:
     void OnRemoteDeletes(const CPacket& packet);
     // 'R','S': a player loaded an area; this machine loads it too.
     void OnAreaNotice(const CPacket& packet);
-    bool OnChatLine(const std::vector<uint8_t>& data);
     bool OnAreaMoveRequest(int32_t nSenderSlot, const CPacket& packet);
     // The next scripted answer to a move or journey request; 3 (go on) when
     // none is left.

@@ -6,6 +6,7 @@
 
 #include "app/OstrelMesoth.h"
 #include "multiplayer/MultiplayerMessages.h"
+#include "multiplayer/dpwrapper/DPTransportLoopback.h"
 #include "resource/ResourceSql.h"
 
 namespace {
@@ -218,25 +219,29 @@ bool CNetwork::JoinSelectedSession(uint32_t& nReason)
 
 void CNetwork::CloseSession(bool bForce)
 {
-    // Nothing asks the user yet: a close that is not forced goes ahead
-    // when a session is open.
-    if (bForce || m_bSessionOpen)
-        ResetSession();
+    if (!bForce) {
+        // The application carries the request out with a forced close.
+        if (g_pMesoth != nullptr)
+            g_pMesoth->OnSessionCloseRequested();
+        if (!m_bSessionOpen)
+            return;
+    }
+    ResetSession();
 }
 
 void CNetwork::ResetSession()
 {
     if (!m_bSessionOpen && !m_bConnectionInitialized)
         return;
-    const bool bLocal = m_bLocalSession;
-    if (!bLocal)
-        DestroyPlayer();
+    if (g_pMesoth != nullptr)
+        g_pMesoth->OnSessionEnded();
+    DestroyPlayer();
     for (int i = 0; i < kMaxPlayers; i++) {
         m_slots[i] = CSlot();
         m_windows[i].Reset();
     }
-    if (!bLocal)
-        m_dpWrapper.Close();
+    m_dpWrapper.Close();
+    m_pLoopback = nullptr;
     m_bProvidersListed = m_bProviderSelected = false;
     m_nSelectedProvider = -1;
     m_nProviders = 0;
@@ -264,7 +269,6 @@ void CNetwork::ResetSession()
     m_nAnnounce = 0;
     m_system.Reset();
     m_system.m_bActive = false;
-    m_bLocalSession = false;
     m_packets.Clear();
 }
 
@@ -307,7 +311,7 @@ uint32_t CNetwork::GetSessionFlags() const
 
 bool CNetwork::UpdateSessionInfo(bool bAnnounce)
 {
-    if (!m_bSessionOpen || m_bLocalSession)
+    if (!m_bSessionOpen)
         return true;
     if (ResQuery("SELECT players, max_players FROM mp_sessions SEARCH id ?1;", m_nSessionId)) {
         const int32_t nPlayers = ResColumnInt(0), nMax = ResColumnInt(1);
@@ -334,24 +338,45 @@ bool CNetwork::UpdateSessionInfo(bool bAnnounce)
     return true;
 }
 
-void CNetwork::OpenLocalSession(const int32_t playerIds[kMaxPlayers], int32_t nHostSlot, int32_t nLocalSlot)
+void CNetwork::OpenLocalSession(const int32_t playerIds[kMaxPlayers], int32_t nHostSlot, int32_t nLocalSlot,
+                                const char* const pszNames[kMaxPlayers])
 {
+    m_nPlayerCount = 0;
     for (int i = 0; i < kMaxPlayers; i++) {
         m_slots[i] = CSlot();
         m_slots[i].m_nId = uint32_t(playerIds[i]);
         m_slots[i].m_bVisible = playerIds[i] != 0;
+        if (pszNames != nullptr && pszNames[i] != nullptr)
+            m_slots[i].m_strName = Clipped(pszNames[i]);
         m_windows[i].Reset();
-    }
-    m_nPlayerCount = 0;
-    for (int i = 0; i < kMaxPlayers; i++)
         m_nPlayerCount += playerIds[i] != 0 ? 1 : 0;
+    }
     m_nHostSlot = nHostSlot;
     m_nLocalSlot = nLocalSlot;
     m_nLocalPlayerId = nLocalSlot >= 0 && nLocalSlot < kMaxPlayers ? uint32_t(playerIds[nLocalSlot]) : 0;
     m_bLocalPlayerCreated = m_nLocalPlayerId != 0;
     m_bHost = nHostSlot == nLocalSlot;
     m_bSessionOpen = true;
-    m_bLocalSession = true;
+    if (m_nLocalPlayerId != 0 && m_nLocalSlot >= 0)
+        m_strLocalPlayerName = m_slots[m_nLocalSlot].m_strName;
+
+    // The facade learns the same session, each other player behind its own
+    // loop-back connection; a client's own player is reached, as over a
+    // real transport, through the host's.
+    auto pTransport = std::make_unique<DPTransportLoopback>(m_packets, m_nLocalPlayerId);
+    m_pLoopback = pTransport.get();
+    m_dpWrapper.SetTransport(std::move(pTransport));
+    m_dpWrapper.EnterSession(m_bHost, m_nLocalPlayerId);
+    const uint32_t nHostId = nHostSlot >= 0 && nHostSlot < kMaxPlayers ? uint32_t(playerIds[nHostSlot]) : 0;
+    for (int i = 0; i < kMaxPlayers; i++) {
+        const uint32_t nId = uint32_t(playerIds[i]);
+        if (nId == 0)
+            continue;
+        DPConnection* pConnection = m_pLoopback->ConnectionOf(i == nLocalSlot ? nHostId : nId);
+        if (i == nLocalSlot && m_bHost)
+            pConnection = nullptr;
+        m_dpWrapper.EnterPlayer(nId, i == nHostSlot ? 1 : 0, pConnection);
+    }
 }
 
 // Empties the slots and queues for a new session and fetches the texts of
@@ -472,8 +497,7 @@ bool CNetwork::RemovePlayer(int32_t nPlayerId, bool bDestroy)
     HandOverQueue(m_windows[nSlot]);
     ClearSlot(nSlot);
     PutNotice(strName, m_nAnnounce != 0 ? m_strDroppedText : m_strLeftText);
-    if (!m_bLocalSession)
-        m_dpWrapper.DestroyPlayer(uint32_t(nPlayerId));
+    m_dpWrapper.DestroyPlayer(uint32_t(nPlayerId));
     return true;
 }
 
@@ -697,40 +721,43 @@ bool CNetwork::SendSpecialMessage(int32_t nPlayerId, uint32_t nFlags, uint8_t nF
     nFlags |= kSendReliable;
     const bool bBroadcast = (nFlags & kSendToAll) != 0;
     const int32_t nSlot = bBroadcast ? -1 : FindPlayerSlot(nPlayerId, (nFlags & kSendHidden) == 0);
-    if (!bBroadcast && (nSlot < 0 || nPlayerId == GetLocalPlayerID()))
+    if (!bBroadcast && nSlot < 0)
         return false;
-    if (m_bLocalSession) {
-        m_packets.Send(bBroadcast ? 0 : nPlayerId, nFamily, nCode, payload, nFlags);
-        return true;
-    }
-    return SendSpecialMessage(bBroadcast ? CString() : m_slots[nSlot].m_strName, nFlags, nFamily, nCode,
-                              payload.data(), uint32_t(payload.size()));
+    std::vector<uint8_t> data;
+    data.reserve(payload.size() + 3);
+    data.push_back(0xFF);
+    data.push_back(nFamily);
+    data.push_back(nCode);
+    data.insert(data.end(), payload.begin(), payload.end());
+    return SendToSlot(nSlot, nFlags, data.data(), uint32_t(data.size()));
 }
 
 bool CNetwork::SendRaw(const CString& strPlayer, uint32_t nFlags, const void* pData, uint32_t nSize)
 {
     if (!m_bSessionOpen)
         return false;
-    const bool bHidden = (nFlags & kSendHidden) != 0;
     int32_t nTo = -1;
     if ((nFlags & kSendToAll) == 0) {
-        nTo = FindPlayerSlotByName(strPlayer, !bHidden);
-        if (nTo < 0 || nTo == m_nLocalSlot || m_slots[nTo].m_nId == m_nLocalPlayerId)
+        nTo = FindPlayerSlotByName(strPlayer, (nFlags & kSendHidden) == 0);
+        if (nTo < 0)
             return false;
     }
-    if (m_bLocalSession) {
-        // The in-process wire carries game packets only.
-        const uint8_t* p = static_cast<const uint8_t*>(pData);
-        if (nSize < 3 || p[0] != 0xFF)
-            return false;
-        m_packets.Send(nTo < 0 ? 0 : int32_t(m_slots[nTo].m_nId), p[1], p[2],
-                       std::vector<uint8_t>(p + 3, p + nSize), nFlags);
-        return true;
+    return SendToSlot(nTo, nFlags, pData, nSize);
+}
+
+bool CNetwork::SendToSlot(int32_t nTo, uint32_t nFlags, const void* pData, uint32_t nSize)
+{
+    if (nTo >= 0 && (nTo == m_nLocalSlot || m_slots[nTo].m_nId == m_nLocalPlayerId))
+        return false;
+    if (m_pLoopback != nullptr) {
+        m_packets.Record(CPacket::FromDatagram(nTo < 0 ? 0 : int32_t(m_slots[nTo].m_nId),
+                                               static_cast<const uint8_t*>(pData), nSize, nFlags));
     }
     if (nTo >= 0) {
         QueueCopy(nTo, pData, nSize, nFlags);
         return true;
     }
+    const bool bHidden = (nFlags & kSendHidden) != 0;
     for (int i = 0; i < kMaxPlayers; i++) {
         if (m_slots[i].m_nId != 0 && (bHidden || m_slots[i].m_bVisible) && i != m_nLocalSlot)
             QueueCopy(i, pData, nSize, nFlags);
@@ -748,11 +775,25 @@ void CNetwork::QueueCopy(int32_t nSlot, const void* pData, uint32_t nSize, uint3
     m_windows[nSlot].m_send.push_back(std::move(record));
 }
 
+void CNetwork::DeliverLoopback()
+{
+    if (m_pLoopback == nullptr || !m_bSessionOpen)
+        return;
+    for (int i = 0; i < kMaxPlayers; i++) {
+        if (m_slots[i].m_nId != 0)
+            FlushQueue(i);
+    }
+    for (int i = 0; i < kEventsPerFrame && m_dpWrapper.Poll(); i++) {
+    }
+    ReceiveAll();
+}
+
 bool CNetwork::HasReceivedMessages() const
 {
     if (!m_bSessionOpen)
         return false;
-    if (!m_system.m_receive.empty() || (m_bLocalSession && m_packets.HasReceived()))
+    const_cast<CNetwork*>(this)->DeliverLoopback();
+    if (!m_system.m_receive.empty())
         return true;
     for (int i = 0; i < kMaxPlayers; i++) {
         if (m_slots[i].m_nId != 0 && !m_windows[i].m_receive.empty())
@@ -765,6 +806,7 @@ bool CNetwork::FetchAnyMessage(int32_t& nSenderSlot, int32_t& nLocalSlot, std::v
 {
     if (!m_bSessionOpen)
         return false;
+    DeliverLoopback();
     for (int i = -1; i < kMaxPlayers; i++) {
         CNetworkWindow& window = i < 0 ? m_system : m_windows[i];
         if (window.m_receive.empty())
@@ -775,18 +817,7 @@ bool CNetwork::FetchAnyMessage(int32_t& nSenderSlot, int32_t& nLocalSlot, std::v
         nLocalSlot = m_nLocalSlot;
         return true;
     }
-    CPacket packet;
-    if (!m_bLocalSession || !m_packets.Receive(packet))
-        return false;
-    nSenderSlot = FindPlayerSlot(packet.m_nPlayerId, false);
-    nLocalSlot = m_nLocalSlot;
-    data.clear();
-    data.reserve(3 + packet.m_payload.size());
-    data.push_back(0xFF);
-    data.push_back(packet.m_nCode1);
-    data.push_back(packet.m_nCode2);
-    data.insert(data.end(), packet.m_payload.begin(), packet.m_payload.end());
-    return true;
+    return false;
 }
 
 CNetworkRecord* CNetwork::FindGamePacket(int32_t nSlot, uint8_t nFamily, uint8_t nCode) const
@@ -800,19 +831,11 @@ CNetworkRecord* CNetwork::FindGamePacket(int32_t nSlot, uint8_t nFamily, uint8_t
     return nullptr;
 }
 
-bool CNetwork::FetchMessage(const CString& strPlayer, uint8_t nFamily, uint8_t nCode, std::vector<uint8_t>& data)
+bool CNetwork::TakeGamePacket(int32_t nSlot, uint8_t nFamily, uint8_t nCode, std::vector<uint8_t>& data)
 {
-    const int32_t nSlot = FindPlayerSlotByName(strPlayer, true);
     if (!m_bSessionOpen || nSlot < 0)
         return false;
-    if (m_bLocalSession) {
-        CPacket packet;
-        if (!m_packets.Fetch(int32_t(m_slots[nSlot].m_nId), nFamily, nCode, packet))
-            return false;
-        data = {0xFF, nFamily, nCode};
-        data.insert(data.end(), packet.m_payload.begin(), packet.m_payload.end());
-        return true;
-    }
+    DeliverLoopback();
     std::deque<CNetworkRecord>& queue = m_windows[nSlot].m_receive;
     for (auto it = queue.begin(); it != queue.end(); ++it) {
         if (IsGamePacket(*it, nFamily, nCode)) {
@@ -824,43 +847,34 @@ bool CNetwork::FetchMessage(const CString& strPlayer, uint8_t nFamily, uint8_t n
     return false;
 }
 
+bool CNetwork::FetchMessage(const CString& strPlayer, uint8_t nFamily, uint8_t nCode, std::vector<uint8_t>& data)
+{
+    return TakeGamePacket(FindPlayerSlotByName(strPlayer, true), nFamily, nCode, data);
+}
+
 bool CNetwork::PeekMessage(const CString& strPlayer, uint8_t nFamily, uint8_t nCode) const
 {
-    const int32_t nSlot = FindPlayerSlotByName(strPlayer, true);
-    if (!m_bSessionOpen || nSlot < 0)
+    if (!m_bSessionOpen)
         return false;
-    if (m_bLocalSession)
-        return m_packets.Peek(int32_t(m_slots[nSlot].m_nId), nFamily, nCode);
-    return FindGamePacket(nSlot, nFamily, nCode) != nullptr;
+    const_cast<CNetwork*>(this)->DeliverLoopback();
+    return FindGamePacket(FindPlayerSlotByName(strPlayer, true), nFamily, nCode) != nullptr;
 }
 
 bool CNetwork::FetchMessage(int32_t nPlayerId, uint8_t nFamily, uint8_t nCode, CPacket& packet)
 {
-    if (m_bLocalSession)
-        return m_bSessionOpen && m_packets.Fetch(nPlayerId, nFamily, nCode, packet);
-    const int32_t nSlot = FindPlayerSlot(nPlayerId, false);
-    if (!m_bSessionOpen || nSlot < 0)
+    std::vector<uint8_t> data;
+    if (!TakeGamePacket(FindPlayerSlot(nPlayerId, false), nFamily, nCode, data))
         return false;
-    std::deque<CNetworkRecord>& queue = m_windows[nSlot].m_receive;
-    for (auto it = queue.begin(); it != queue.end(); ++it) {
-        if (!IsGamePacket(*it, nFamily, nCode))
-            continue;
-        packet.m_nPlayerId = nPlayerId;
-        packet.m_nCode1 = nFamily;
-        packet.m_nCode2 = nCode;
-        packet.m_payload.assign(it->m_data.begin() + 3, it->m_data.end());
-        packet.m_nFlags = kSendReliable;
-        queue.erase(it);
-        return true;
-    }
-    return false;
+    packet = CPacket::FromDatagram(nPlayerId, data.data(), uint32_t(data.size()), kSendReliable);
+    return true;
 }
 
 bool CNetwork::PeekMessage(int32_t nPlayerId, uint8_t nFamily, uint8_t nCode) const
 {
-    if (m_bLocalSession)
-        return m_bSessionOpen && m_packets.Peek(nPlayerId, nFamily, nCode);
-    return m_bSessionOpen && FindGamePacket(FindPlayerSlot(nPlayerId, false), nFamily, nCode) != nullptr;
+    if (!m_bSessionOpen)
+        return false;
+    const_cast<CNetwork*>(this)->DeliverLoopback();
+    return FindGamePacket(FindPlayerSlot(nPlayerId, false), nFamily, nCode) != nullptr;
 }
 
 void CNetwork::FlushQueue(int32_t nSlot)
@@ -906,9 +920,6 @@ void CNetwork::ReceiveAll()
 
 void CNetwork::Update()
 {
-    // A local session has no transport: its queue is the whole wire.
-    if (m_bLocalSession)
-        return;
     for (int i = 0; i < kEventsPerFrame && m_dpWrapper.Poll(); i++) {
     }
     if (!m_bSessionOpen) {

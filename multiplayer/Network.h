@@ -7,9 +7,12 @@
 // application; it steps once per frame after the render step. It drives
 // the multiplayer facade, which it owns.
 //
-// A session opened with OpenLocalSession runs without a transport: the
-// in-process packet queue is its whole wire, and what one machine sends
-// waits there for a test to read, as what its peers send is put there.
+// A session opened with OpenLocalSession runs on the in-process loop-back
+// transport: the same queues, facade and flush carry its datagrams, and its
+// far side is the packet queue, where what this machine sent is recorded
+// and what its peers send waits. The loop-back delivers without waiting
+// for the frame: a look at the received datagrams first flushes what waits
+// to leave and takes in what the peers sent.
 
 #include <cstdint>
 #include <deque>
@@ -46,6 +49,8 @@ struct CNetworkWindow {
         m_send.clear();
     }
 };
+
+class DPTransportLoopback;
 
 class CNetwork {
 public:
@@ -110,9 +115,11 @@ public:
     bool ApplySessionFlags();
     uint32_t GetSessionFlags() const;
     bool UpdateSessionInfo(bool bAnnounce);
-    // Opens a session over the in-process packet queue: the player ids by
-    // slot (0 for a free slot), the host's slot and this machine's slot.
-    void OpenLocalSession(const int32_t playerIds[kMaxPlayers], int32_t nHostSlot, int32_t nLocalSlot);
+    // Opens a session over the in-process loop-back: the player ids by
+    // slot (0 for a free slot), the host's slot, this machine's slot and,
+    // when given, the players' names by slot.
+    void OpenLocalSession(const int32_t playerIds[kMaxPlayers], int32_t nHostSlot, int32_t nLocalSlot,
+                          const char* const pszNames[kMaxPlayers] = nullptr);
 
     // ---- Players
     void SetLocalPlayerName(const CString& strName);
@@ -154,6 +161,9 @@ public:
     uint32_t GetPlayerCount() const { return m_nPlayerCount; }
     DPWrapper& GetDPWrapper() { return m_dpWrapper; }
     CPacketQueue& GetPacketQueue() { return m_packets; }
+    // The loop-back transport of a session opened with OpenLocalSession;
+    // null otherwise.
+    const DPTransportLoopback* GetLoopback() const { return m_pLoopback; }
 
     // ---- Datagrams
     // Queues a game packet (0xFF, family, code, payload) for the named
@@ -161,7 +171,8 @@ public:
     // session and for an unknown player or this machine's own.
     bool SendSpecialMessage(const CString& strPlayer, uint32_t nFlags, uint8_t nFamily, uint8_t nCode,
                             const void* pPayload, uint32_t nPayloadSize);
-    // The same for a player id (looked up by its name).
+    // The same for a player id (looked up among the slots, visible ones
+    // unless the flags have 0x800).
     bool SendSpecialMessage(int32_t nPlayerId, uint32_t nFlags, uint8_t nFamily, uint8_t nCode,
                             const std::vector<uint8_t>& payload);
     // Queues a copy of the datagram for every addressee.
@@ -199,7 +210,11 @@ private:
         bool m_bPresent = false; // seen in the current refresh
     };
 
-    bool IsLocalSession() const { return m_bLocalSession; }
+    // Queues a copy for the slot's player, or for every other player
+    // (nSlot -1) as the flags say.
+    bool SendToSlot(int32_t nSlot, uint32_t nFlags, const void* pData, uint32_t nSize);
+    // The loop-back's delivery: flush, then take in what the peers sent.
+    void DeliverLoopback();
     void ResetPlayers();
     void ClearSlot(int32_t nSlot);
     void HandOverQueue(CNetworkWindow& window);
@@ -212,6 +227,8 @@ private:
     static void EnumPlayer(uint32_t nId, uint32_t nKind, const char* pszName, uint32_t nFlags, void* pContext);
     void OnStepFailed(int32_t nResult, const char* pszStep) { (void)nResult, (void)pszStep; }
     CNetworkRecord* FindGamePacket(int32_t nSlot, uint8_t nFamily, uint8_t nCode) const;
+    // Removes the slot's oldest game packet of that code.
+    bool TakeGamePacket(int32_t nSlot, uint8_t nFamily, uint8_t nCode, std::vector<uint8_t>& data);
 
     bool m_bProvidersListed = false;          // the provider list was made
     bool m_bProviderSelected = false;         // a provider is selected
@@ -249,7 +266,7 @@ private:
     CNetworkWindow m_windows[kMaxPlayers];    // per-slot queues
     CNetworkWindow m_system;                  // notices of joins and leaves, slot -1
     uint32_t m_guid[4] = {};                  // the application identifier
-    bool m_bLocalSession = false;             // opened by OpenLocalSession
-    CPacketQueue m_packets;                   // the in-process wire of a local session
+    DPTransportLoopback* m_pLoopback = nullptr;  // a local session's transport, owned by the facade
+    CPacketQueue m_packets;                   // the far side of a local session
     std::function<bool(const uint8_t*, uint32_t)> m_rerouteTest;  // null: the application's
 };

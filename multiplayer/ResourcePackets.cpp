@@ -106,18 +106,13 @@ bool CMultiplayerMessages::RequestResource(const CResRef& name, uint32_t nType, 
     }
     if (!bWait)
         return true;
-    // Through the session's own operations, so that the answer is seen over
-    // a real transport as over the in-process queue.
-    while (!pNetwork->PeekMessage(nHost, 'R', 'R')) {
-        if (!pNetwork->IsSessionOpen() || pNetwork->FindPlayerSlot(nHost, false) < 0) {
-            // No answer will come from this host.
-            m_pendingResources.clear();
-            return false;
-        }
-        PollBlockingMessages();
-    }
     CPacket answer;
-    return pNetwork->FetchMessage(nHost, 'R', 'R', answer) && OnResourceData(answer, bMarkOverride);
+    if (!WaitForMessage(nHost, 'R', 'R', answer)) {
+        // No answer will come from this host.
+        m_pendingResources.clear();
+        return false;
+    }
+    return OnResourceData(answer, bMarkOverride);
 }
 
 bool CMultiplayerMessages::OnResourceRequest(int32_t nSenderSlot, const CPacket& packet)

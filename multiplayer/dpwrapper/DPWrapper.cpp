@@ -77,6 +77,28 @@ void DPWrapper::SetTransport(std::unique_ptr<DPTransport> pTransport)
     m_pTransport = std::move(pTransport);
 }
 
+void DPWrapper::EnterSession(bool bHosting, uint32_t nLocalId)
+{
+    m_players.clear();
+    m_received.clear();
+    m_bHosting = bHosting;
+    m_nState = bHosting ? STATE_IDLE : STATE_ACCEPTED;
+    m_nAssignedId = nLocalId;
+    m_nLocalPlayerId = int32_t(nLocalId);
+    m_pHostConnection = m_pJoinConnection = nullptr;
+}
+
+void DPWrapper::EnterPlayer(uint32_t nId, uint32_t nFlags, DPConnection* pConnection)
+{
+    auto pPlayer = std::make_unique<DPPlayer>();
+    pPlayer->m_nId = nId;
+    pPlayer->m_nFlags = nFlags;
+    pPlayer->m_pConnection = pConnection;
+    m_players.push_back(std::move(pPlayer));
+    if (!m_bHosting && (nFlags & 1) != 0)
+        m_pHostConnection = pConnection;
+}
+
 int32_t DPWrapper::EnumServiceProviders(ProviderCallback pfnCallback, void* pContext)
 {
     pfnCallback(1, "", "", pContext);
@@ -180,6 +202,8 @@ uint32_t DPWrapper::FreePlayerId() const
 
 void DPWrapper::WritePlayerCount()
 {
+    if (m_nSessionId < 0)
+        return;  // a session without a row (the in-process loop-back)
     ResExec("UPDATE mp_sessions SET players = ?2 SEARCH id ?1;", m_nSessionId, int32_t(m_players.size()));
 }
 

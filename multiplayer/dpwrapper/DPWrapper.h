@@ -139,6 +139,12 @@ public:
     // Puts a transport of the caller's in place of the current one (the
     // facade owns it from now on); the backend is left as it is.
     void SetTransport(std::unique_ptr<DPTransport> pTransport);
+    // Takes a session that its opener made up whole, without a handshake
+    // (the in-process loop-back): this peer's player and whether it hosts;
+    // then a record per player with the connection that reaches it (the
+    // host's player, flags bit 0, becomes a client's host connection).
+    void EnterSession(bool bHosting, uint32_t nLocalId);
+    void EnterPlayer(uint32_t nId, uint32_t nFlags, DPConnection* pConnection);
 
     DPTransport* GetTransport() { return m_pTransport.get(); }
     int32_t GetBackend() const { return m_nBackend; }

@@ -21,9 +21,11 @@ TEST(MultiplayerMessagesTest, StartsEmptyAndQueuesSixRemoteObjects)
     for (int i = 0; i < 6; i++)
         EXPECT_EQ(messages.GetPendingRemoteObject(i), 40 + i);
 
-    messages.SendChat("me", "hello");
-    messages.OnChat("you", "hi");
-    EXPECT_EQ(messages.GetChatHistory().GetTotal(), 2);
+    // No application, no session: the line is answered here alone.
+    EXPECT_TRUE(messages.SendChat("hello"));
+    const uint8_t line[] = {2, '[', ']', 2, 'h', 'i'};
+    EXPECT_FALSE(messages.OnChat(0, line, sizeof line));
+    EXPECT_EQ(messages.GetChatHistory().GetTotal(), 1);
 }
 
 TEST(NetworkTest, WithoutASessionNoPlayerHasASlot)

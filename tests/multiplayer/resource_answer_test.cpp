@@ -1,8 +1,12 @@
 // A client's resource cache takes from a peer only the answers to its own
 // pending requests, with the name and type it asked for.
-#include <SDL_log.h>
+#include <SDL.h>
+
+#include <memory>
 
 #include "game/game_fixture.h"
+#include "mp_node.h"
+#include "resource/ResourceSql.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
 
@@ -81,7 +85,7 @@ TEST_F(ResourceAnswerTest, ForeignResourceAnswerLogged)
 
     Deliver(103, "OSMIRE", RES_TYPE_ARE, {'f', 'a', 'k', 'e'});
     EXPECT_EQ(Cached("OSMIRE", RES_TYPE_ARE), "(none)");
-    EXPECT_NE(m_log.find("player 103 sent a resource answer, but only the host answers this machine; dropped"),
+    EXPECT_NE(m_log.find("'R','R' from player slot 2, who is not the host; dropped"),
               std::string::npos)
         << m_log;
 
@@ -99,6 +103,77 @@ TEST_F(ResourceAnswerTest, ResourceRequestWithoutNameIsRefused)
     EXPECT_FALSE(messages.RequestResource(CResRef(), RES_TYPE_ARE, true, true, true));
     EXPECT_EQ(m_pApp->GetNetwork().GetPacketQueue().CountSent('R', 'D'), 0);
     EXPECT_NE(m_log.find("a resource of type 1010 with no name cannot be asked for"), std::string::npos) << m_log;
+}
+
+// Over ENet on 127.0.0.1: this machine joins an mpnode host, asks it for
+// an area and waits for the answer through the session's own operations,
+// which the per-frame flush and receive of the real transport feed.
+TEST_F(ResourceAnswerTest, ResourceAnsweredOverEnet)
+{
+    Start();
+    // The port is this machine's: another run of the tests may hold it
+    // for a while.
+    std::unique_ptr<CNode> pHost;
+    for (int nTry = 0; nTry < 20 && pHost == nullptr; nTry++) {
+        pHost = std::make_unique<CNode>(std::vector<std::string>{"host", "OSTAR"});
+        if (!pHost->WaitFor("me 1")) {
+            pHost.reset();
+            SDL_Delay(500);
+        }
+    }
+    ASSERT_NE(pHost, nullptr);
+    CNode& host = *pHost;
+
+    // This fixture's database is not the installation's: it gets the
+    // session table and the menus' global() here.
+    sql_exec(g_pDatabase,
+             "CREATE TABLE IF NOT EXISTS mp_sessions( id unique, name string, password string, description string, "
+             "jid string, type integer, players integer, max_players integer, flags integer, port integer, "
+             "updated_at integer );"
+             "CREATE TABLE IF NOT EXISTS gui( name string, value integer );"
+             "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;");
+    CNetwork& network = m_pApp->GetNetwork();
+    network.EnumerateServiceProviders();
+    ASSERT_TRUE(network.SelectServiceProvider(0));
+    ResExec("INSERT INTO mp_sessions (name, password) VALUES($1, $2);", "127.0.0.1", "");
+    int32_t nSession = -1;
+    if (ResQuery("SELECT last_insert_id(mp_sessions);")) {
+        nSession = ResColumnInt(0);
+        ResEndQuery();
+    }
+    ASSERT_TRUE(network.SelectSession(nSession));
+    network.SetLocalPlayerName("ARDEN");
+    network.InitializeConnection(false);
+    uint32_t nReason = 0;
+    const uint64_t nDeadline = SDL_GetTicks64() + 10000;
+    while (!network.JoinSelectedSession(nReason)) {
+        ASSERT_EQ(nReason, CNetwork::kReasonPending);
+        ASSERT_LT(SDL_GetTicks64(), nDeadline) << host.Transcript();
+        SDL_Delay(1);
+    }
+    ASSERT_TRUE(network.CreatePlayer(nReason));
+    while (network.GetHostPlayerSlot() < 0) {
+        ASSERT_LT(SDL_GetTicks64(), nDeadline) << host.Transcript();
+        network.Update();
+        SDL_Delay(1);
+    }
+    network.MakeAllPlayersVisible();
+    // The host files what a player sends only once the player has a slot.
+    ASSERT_TRUE(host.WaitFor("slot 1 2 ARDEN"));
+
+    // Sent first, then awaited once the answer is in, so that a host that
+    // never answers fails the test rather than holding it.
+    CMultiplayerMessages& messages = m_pApp->GetMultiplayerMessages();
+    ASSERT_TRUE(messages.RequestResource(CResRef() = "osmire", RES_TYPE_ARE, true, false, true));
+    const int32_t nHost = network.GetPlayerID(network.GetHostPlayerSlot());
+    while (!network.PeekMessage(nHost, 'R', 'R')) {
+        ASSERT_LT(SDL_GetTicks64(), nDeadline + 10000) << host.Transcript();
+        network.Update();
+        SDL_Delay(1);
+    }
+    ASSERT_TRUE(messages.RequestResource(CResRef() = "osmire", RES_TYPE_ARE, false, true, true)) << m_log;
+    EXPECT_EQ(Cached("OSMIRE", RES_TYPE_ARE), "host copy of OSMIRE");
+    EXPECT_TRUE(host.WaitFor("recv 1 game R 68")) << host.Transcript();
 }
 
 }  // namespace

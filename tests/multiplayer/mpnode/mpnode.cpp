@@ -11,10 +11,12 @@
 // Commands: "visible" (every player becomes visible), "send <name> <text>",
 // "sendc <name> <subtype>" (an empty object message), "forge <to> <from> <text>" (a data packet that
 // claims another sender), "control3" (a player record sent to the host),
-// "quit".
+// "quit". A host answers every resource request 'R','D' with 'R','R' for
+// that name and type, the data "host copy of <name>".
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -176,6 +178,26 @@ std::string Shown(const std::vector<uint8_t>& data)
     return std::string(data.begin(), data.end());
 }
 
+// 'R','D': u32 type, the name's characters. The answer: u8 name length,
+// the name, u32 type, u32 data size, the data.
+void AnswerResource(CNetwork& network, int32_t nSender, const std::vector<uint8_t>& data)
+{
+    if (!network.IsHost() || data.size() < 8 || data[0] != 0xFF || data[1] != 'R' || data[2] != 'D')
+        return;
+    const std::string name(data.begin() + 7, data.begin() + 7 + std::min<size_t>(data.size() - 7, 8));
+    const std::string text = "host copy of " + name;
+    std::vector<uint8_t> out = {uint8_t(name.size())};
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), data.begin() + 3, data.begin() + 7);
+    uint8_t size[4];
+    WriteLE32(size, uint32_t(text.size()));
+    out.insert(out.end(), size, size + 4);
+    out.insert(out.end(), text.begin(), text.end());
+    CString strName;
+    network.GetPlayerNameOfSlot(nSender, strName);
+    network.SendSpecialMessage(strName, CNetwork::kSendHidden, 'R', 'R', out.data(), uint32_t(out.size()));
+}
+
 void ReportSlots(CNetwork& network, uint32_t seen[CNetwork::kMaxPlayers])
 {
     for (int i = 0; i < CNetwork::kMaxPlayers; i++) {
@@ -224,8 +246,10 @@ int main(int nArgs, char** ppArgs)
                 ReportSlots(network, seen);
                 int32_t nSender = 0, nLocal = 0;
                 std::vector<uint8_t> data;
-                while (network.FetchAnyMessage(nSender, nLocal, data))
+                while (network.FetchAnyMessage(nSender, nLocal, data)) {
                     Print("recv " + std::to_string(nSender) + " " + Shown(data));
+                    AnswerResource(network, nSender, data);
+                }
                 while (bRun && ReadLine(line))
                     bRun = Command(network, line);
                 SDL_Delay(2);

@@ -86,10 +86,16 @@ struct CPanelEntry {
 class CFactoryTable {
 public:
     CFactoryTable();
+    // A panel's records come one after another: the last answer is kept.
     const CPanelEntry* Find(uint8_t nBranch, uint32_t nPanel) const
     {
-        const auto it = m_panels.find(Key(nBranch, nPanel));
-        return it != m_panels.end() ? &it->second : nullptr;
+        const uint64_t nKey = Key(nBranch, nPanel);
+        if (nKey != m_nLastKey) {
+            const auto it = m_panels.find(nKey);
+            m_nLastKey = nKey;
+            m_pLastEntry = it != m_panels.end() ? &it->second : nullptr;
+        }
+        return m_pLastEntry;
     }
 
 private:
@@ -133,7 +139,9 @@ private:
     void Options();
     void OtherScreens();
 
-    std::unordered_map<uint64_t, CPanelEntry> m_panels;
+    std::unordered_map<uint64_t, CPanelEntry> m_panels;  // not changed once built
+    mutable uint64_t m_nLastKey = ~uint64_t(0);         // no branch has that key
+    mutable const CPanelEntry* m_pLastEntry = nullptr;
     uint8_t m_nBranch = 0;
     std::vector<CIdRange> m_current;
 };
@@ -476,11 +484,24 @@ int BranchOf(const CUIPanel* pPanel)
     const CUIManager* pManager = pPanel != nullptr ? pPanel->GetManager() : nullptr;
     if (pManager == nullptr)
         return -1;
+    // A panel file's records all ask with the same name: the last answer
+    // holds while the name's bytes are the same.
+    static CResRef s_lastName;
+    static int s_nLastBranch = -1;
+    static bool s_bAsked = false;
+    const CResRef& name = pManager->GetPanelFileName();
+    if (s_bAsked && name == s_lastName)
+        return s_nLastBranch;
+    s_bAsked = true;
+    s_lastName = name;
+    s_nLastBranch = -1;
     // Text comparison: letters folded, over the whole name.
     for (const CScreenName& screen : kScreenNames)
-        if (pManager->GetPanelFileName() == screen.pszName)
-            return screen.nBranch;
-    return -1;
+        if (name == screen.pszName) {
+            s_nLastBranch = screen.nBranch;
+            break;
+        }
+    return s_nLastBranch;
 }
 
 bool IsOpenBranch(int nBranch)
@@ -528,8 +549,9 @@ CScreenControlChoice ChoiceOf(const CFactoryRow& row)
 // class of the record's type; its name is logged the first time.
 CUIControlBase* MakeStandIn(const char* pszClass, CUIPanel* pPanel, const CUIControlRecord& record)
 {
+    static std::unordered_set<const char*> seen;        // by address first: the same literals come back
     static std::unordered_set<std::string_view> logged;
-    if (logged.insert(std::string_view(pszClass)).second)
+    if (seen.insert(pszClass).second && logged.insert(std::string_view(pszClass)).second)
         SDL_Log("control factory: %s is not built yet; its controls get their generic classes", pszClass);
     return CreateGenericControl(pPanel, record);
 }

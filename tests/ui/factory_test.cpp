@@ -447,3 +447,47 @@ TEST_F(NumberDisplayTest, NumberDisplayBackgroundAndRedraws)
     display.SetFrameValues(2, 2);
     EXPECT_EQ(display.GetInvalidateCount(), nInvalidated + 2);
 }
+
+// The construction-only buttons take their click flags from their rows'
+// classes; the four spell buttons count a double click as a click; the
+// inventory's picture ignores moves and the help screen's passes presses.
+TEST_F(FactoryTest, FactoryScreenButtonsAndShowFrame)
+{
+    struct Case {
+        const char* pszScreen;
+        uint32_t nPanel, nId;
+        uint8_t nClickFlags;
+    };
+    const Case cases[] = {
+        {"GUIREC", 2, 2, 0},  {"GUIREC", 21, 0, 1}, {"GUIREC", 18, 1, 1}, {"GUICG", 11, 1, 0},
+        {"GUICG", 25, 21, 1}, {"GUIHELP", 3, 2, 3}, {"GUIJRNL", 9, 3, 1}, {"GUICHAP", 50, 4, 0},
+        {"GUIINV", 2, 67, 0}, {"GUIPR", 2, 1, 1},   {"GUIMG", 2, 2, 1},
+    };
+    for (const Case& c : cases) {
+        LoadNamed(c.pszScreen, {Window{c.nPanel, 0, 0, 100, 100, "", 0, {buttontest::TestButton(c.nId, 10, 10)}}});
+        auto* pButton = dynamic_cast<CUIControlButton*>(Manager().GetPanel(c.nPanel)->GetControl(c.nId));
+        ASSERT_NE(pButton, nullptr) << c.pszScreen << " " << c.nPanel << ":" << c.nId;
+        EXPECT_EQ(pButton->GetClickFlags(), c.nClickFlags) << c.pszScreen << " " << c.nPanel << ":" << c.nId;
+    }
+
+    struct CCountingSpell : CUIControlButtonWizSpellP2C1 {
+        using CUIControlButtonWizSpellP2C1::CUIControlButtonWizSpellP2C1;
+        void OnLButtonClick(const CPoint& pt) override { m_nClicks += pt.x == 12 ? 1 : 100; }
+        int m_nClicks = 0;
+    } spell(Manager().GetPanel(2), Record(buttontest::TestButton(1, 10, 10)));
+    spell.OnLButtonDoubleClick(CPoint(12, 12));
+    EXPECT_EQ(spell.m_nClicks, 1);
+
+    CUIControlButtonImageHelpP4C1 picture(Manager().GetPanel(2), Record(buttontest::TestButton(1, 10, 10)));
+    EXPECT_FALSE(picture.OnLButtonDown(CPoint(12, 12)));
+    EXPECT_FALSE(picture.IsPressed());
+
+    // ShowFrame redraws only when the frame changes.
+    CUIControlButton& button = spell;
+    const int32_t nInvalidated = button.GetInvalidateCount();
+    button.ShowFrame(button.GetCurrentFrame());
+    EXPECT_EQ(button.GetInvalidateCount(), nInvalidated);
+    button.ShowFrame(3);
+    EXPECT_EQ(button.GetCurrentFrame(), 3);
+    EXPECT_EQ(button.GetInvalidateCount(), nInvalidated + 1);
+}

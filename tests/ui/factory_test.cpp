@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "resource/GameResources.h"
 #include "button_fixture.h"
+#include "game/sdl_log_lines.h"
 #include "ui/UIControlFactory.h"
 #include "ui/UIControlHotspot.h"
 #include "ui/UIControlNumberDisplay.h"
@@ -243,6 +244,19 @@ TEST_F(FactoryTest, FactoryGeneric)
     ASSERT_NE(pHover, nullptr) << "a hover-flagged button keeps its class";
     EXPECT_TRUE(pHover->GetHasHoverToolTip());
     EXPECT_NE(dynamic_cast<CUIControlLabel*>(pPanel->GetControl(36)), nullptr);
+
+    // A row whose class is not built stands in as the generic class of the
+    // record's type and names the class once (no other test meets it).
+    CLogLines log;
+    for (int nLoad = 0; nLoad < 2; ++nLoad) {
+        LoadNamed("GUISAVE", {Window{0, 0, 0, 100, 100, "", 0, {RecordOf(34, 0), RecordOf(34, 6)}}});
+        EXPECT_NE(dynamic_cast<CUIControlButton*>(Manager().GetPanel(0)->GetControl(34)), nullptr);
+        EXPECT_EQ(Manager().GetPanel(0)->GetControls().GetCount(), 2) << "the label's record a label";
+    }
+    const std::string& text = log.Text();
+    const size_t nAt = text.find("CUIControlButtonSaveCancel");
+    EXPECT_NE(nAt, std::string::npos) << text;
+    EXPECT_EQ(text.find("CUIControlButtonSaveCancel", nAt + 1), std::string::npos) << "once: " << text;
 }
 
 namespace factorytest {

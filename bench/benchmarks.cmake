@@ -219,6 +219,9 @@ target_include_directories(bench_projectile_families PRIVATE ${PROJECT_SOURCE_DI
 ostrel_benchmark(ui_controls.cpp LIBS ui app game screens area)
 target_include_directories(bench_ui_controls PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(ui_text_entry.cpp LIBS ui app game screens)
+# Every control of a panel file built through the factory beside a direct switch.
+ostrel_benchmark(ui_factory.cpp LIBS ui app game screens)
+target_include_directories(bench_ui_factory PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_include_directories(bench_ui_text_entry PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # An opening tooltip's frame beside drawing its cells and text directly.
 ostrel_benchmark(ui_pointer.cpp LIBS ui app game screens)

@@ -13,63 +13,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz/memory_canvas.h"
-#include "fuzz/resource_scratch_index.h"
 #include "resource/GameResources.h"
-#include "ui/Menu.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "video/DrawLayer.h"
-#include "video/bam_writer.h"
+#include "fuzz/ui_panel_fuzz.h"
 
-namespace {
-
-void Quiet(void*, int, SDL_LogPriority, const char*) {}
-
-// Sequence 0: 8 x 8, 16 x 4, 4 x 30, an empty frame; sequence 1: 30 x 12.
-void AddCell()
-{
-    static const Bytes s_cell = [] {
-        BamV1 bam;
-        const uint16_t sizes[][2] = {{8, 8}, {16, 4}, {4, 30}, {0, 0}, {30, 12}};
-        for (uint16_t n = 0; n < 5; ++n) {
-            BamFrame f;
-            f.nWidth = sizes[n][0], f.nHeight = sizes[n][1];
-            f.nCenterX = int16_t(n), f.nCenterY = int16_t(-n);
-            f.data = Bytes(size_t(f.nWidth) * f.nHeight, uint8_t(n + 1));
-            bam.frames.push_back(f);
-            bam.lookup.push_back(n);
-            bam.palette[n + 1] = 0xFF102030u * (n + 1);
-        }
-        bam.sequences = {BamSequence{4, 0}, BamSequence{1, 4}};
-        return WriteBamV1(bam);
-    }();
-    CResRef name;
-    name = "FZCELL";
-    CRes* pRes = GetResObject(name, RES_TYPE_BAM, true);
-    pRes->SetData(const_cast<uint8_t*>(s_cell.data()), uint32_t(s_cell.size()), -1, true);
-}
-
-void Frame(CUIManager& manager)
-{
-    manager.Render();
-    DrawResetLists();
-}
-
-}  // namespace
+using namespace uipanelfuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
 {
-    static const bool s_bReady = [] {
-        SDL_LogSetOutputFunction(Quiet, nullptr);
-        g_pfnResourceLog = nullptr;
-        OpenScratchIndex();
-        MenuCreateControlTables(g_pDatabase);
-        StartMemoryCanvas();
-        AddCell();
-        return true;
-    }();
-    (void)s_bReady;
+    StartOnce();
     if (nSize > (1u << 16))
         return 0;
     std::vector<uint8_t> data(pInput, pInput + nSize);

@@ -48,11 +48,19 @@ void CUIControlButton::PlaySound(const char* pszName)
     CScreenBase::PlayGUISound(pszName);
 }
 
+void CUIControlButton::ShowFrame(uint16_t nFrame)
+{
+    if (m_nFrame == nFrame)
+        return;
+    m_nFrame = nFrame;
+    InvalidateRect();
+}
+
 bool CUIControlButton::Press(uint8_t nClickFlag)
 {
     if (!IsActive() || (m_nClickFlags & nClickFlag) == 0)
         return false;
-    ShowFrame(m_nFramePressed);
+    SetFrameShown(m_nFramePressed);
     m_bPressed = 1;
     CUIManager* pManager = ManagerOf(m_pPanel);
     const bool bLeft = nClickFlag == kClickLeft;
@@ -67,7 +75,7 @@ bool CUIControlButton::Press(uint8_t nClickFlag)
 
 bool CUIControlButton::Release(const CPoint& pt, uint8_t nClickFlag)
 {
-    ShowFrame(m_nFrameUnpressed);
+    SetFrameShown(m_nFrameUnpressed);
     m_bPressed = 0;
     InvalidateRect(nullptr);
     return IsActive() && (m_nClickFlags & nClickFlag) != 0 && IsOver(pt);
@@ -109,11 +117,11 @@ void CUIControlButton::OnMouseMove(const CPoint& pt)
 {
     const bool bOver = IsOver(pt);
     if (!bOver && m_bPressed != 0) {
-        ShowFrame(m_nFrameUnpressed);
+        SetFrameShown(m_nFrameUnpressed);
         m_bPressed = 0;
         InvalidateRect(nullptr);
     } else if (bOver && m_bPressed == 0) {
-        ShowFrame(m_nFramePressed);
+        SetFrameShown(m_nFramePressed);
         m_bPressed = 1;
         InvalidateRect(nullptr);
         PlaySound(kLeftSound);
@@ -122,7 +130,7 @@ void CUIControlButton::OnMouseMove(const CPoint& pt)
 
 void CUIControlButton::OnLoseCapture()
 {
-    ShowFrame(m_bEnabled != 0 ? m_nFrameUnpressed : m_nFrameDisabled);
+    SetFrameShown(m_bEnabled != 0 ? m_nFrameUnpressed : m_nFrameDisabled);
     m_bPressed = 0;
 }
 
@@ -133,9 +141,9 @@ void CUIControlButton::SetEnabled(bool bEnabled)
         SetActive(bEnabled);
         SetInactiveRender(!bEnabled);
         if (!bEnabled)
-            ShowFrame(m_nFrameDisabled);
+            SetFrameShown(m_nFrameDisabled);
         else
-            ShowFrame(m_bPressed != 0 ? m_nFramePressed : m_nFrameUnpressed);
+            SetFrameShown(m_bPressed != 0 ? m_nFramePressed : m_nFrameUnpressed);
     }
     m_bEnabled = nEnabled;
     InvalidateRect(nullptr);
@@ -243,7 +251,7 @@ bool CUIControlButtonToggle::Render(bool bForce)
     if (!CUIControlBase::Render(bForce))
         return false;
     if (m_bPressed == 0)
-        ShowFrame(m_bEnabled == 0 ? m_nFrameDisabled : m_bSelected != 0 ? m_nFrameSelected : m_nFrameUnselected);
+        SetFrameShown(m_bEnabled == 0 ? m_nFrameDisabled : m_bSelected != 0 ? m_nFrameSelected : m_nFrameUnselected);
     return DrawButton(m_nFrame);
 }
 

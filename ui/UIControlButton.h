@@ -72,6 +72,9 @@ public:
     virtual uint16_t GetFrameUnpressed() const { return m_nFrameUnpressed; }
     virtual uint16_t GetFramePressed() const { return m_nFramePressed; }
 
+    // Shows that frame of the cell and redraws, unless it shows already.
+    void ShowFrame(uint16_t nFrame);
+    void SetCurrentFrame(uint16_t nFrame) { ShowFrame(nFrame); }
     // Disabled: inactive, drawn while inactive, the disabled frame.
     void SetEnabled(bool bEnabled);
     // Redraws when the value changes; the base button draws the same.
@@ -95,8 +98,8 @@ public:
     CVidCell* GetCell() const { return m_pCell.get(); }
 
 protected:
-    // Shows a frame of the record's cell.
-    void ShowFrame(uint16_t nFrame) { m_nFrame = nFrame; }
+    // Shows a frame of the record's cell; the caller redraws.
+    void SetFrameShown(uint16_t nFrame) { m_nFrame = nFrame; }
     // The pointer's button pressed or let go (the left with click flag 1,
     // capture kind 0, "GAM_09"; the right with 2, kind 1, "GAM_10").
     bool Press(uint8_t nClickFlag);

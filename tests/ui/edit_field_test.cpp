@@ -81,7 +81,7 @@ TEST_F(EditFieldTyping, ClickingAButtonWhileEditingEndsEditingFirst)
     EXPECT_FALSE(edit.IsEditing());
     EXPECT_EQ(m_entry.m_log, std::vector<std::string>{"end"});
     EXPECT_EQ(EntryManager().GetCapture(), Panel(0)->GetControl(kButtonId)) << "then the button took the press";
-    EXPECT_EQ(Str(edit.GetText()), "go") << "the generic field keeps its text";
+    EXPECT_EQ(Str(edit.GetText()), "") << "the generic field restores its text on a click elsewhere";
 }
 
 TEST_F(EditFieldTyping, AClickInsideWhileEditingPlacesTheCaretByCharacterWidths)

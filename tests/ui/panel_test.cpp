@@ -63,7 +63,7 @@ TEST_F(UITest, PanelFileRecordBuildsPanelsAndControls)
     EXPECT_EQ(manager.GetPanel(2), nullptr) << "a window with flag 2 is no panel";
     const CUIPanel* p0 = manager.GetPanel(0);
     ASSERT_NE(p0, nullptr);
-    EXPECT_EQ(p0->GetControls().GetCount(), 3) << "control 3 has a screen row and no class yet";
+    EXPECT_EQ(p0->GetControls().GetCount(), 4) << "control 3's row names a class not built: its generic class";
 
     auto* pLabel = dynamic_cast<CUIControlLabel*>(Control(manager, 0, 10));
     ASSERT_NE(pLabel, nullptr);
@@ -77,7 +77,7 @@ TEST_F(UITest, PanelFileRecordBuildsPanelsAndControls)
     EXPECT_NE(dynamic_cast<CUIControlTextDisplay*>(Control(manager, 0, 12)), nullptr);
     EXPECT_EQ(Control(manager, 0, 11)->GetType(), CUIControlBase::kTypeScrollBar);
     EXPECT_NE(Control(manager, 1, 6), nullptr);
-    EXPECT_EQ(Control(manager, 1, 2), nullptr);
+    EXPECT_NE(dynamic_cast<CUIControlLabel*>(Control(manager, 1, 2)), nullptr) << "the same for a portrait";
     EXPECT_EQ(manager.GetPanel(4)->GetControls().GetCount(), 0) << "panel 4 is not in the branch";
 
     // A second load without unloading keeps the first file.

@@ -9,9 +9,9 @@
 //   window 0: panel 0 at (0, 0), 200 x 150, mosaic GTBACK0 (red);
 //             label 10 at (10, 10) 40 x 20 (hover flag), scroll bar 11 at
 //             (180, 20) 10 x 100 scrolling text area 12 at (60, 20) 100 x 100,
-//             control 3 (a screen row: no control yet)
+//             control 3 (a screen row whose class is not built: a label)
 //   window 1: panel 1 at (100, 50), 100 x 100, mosaic GTBACK1 (green);
-//             label 6 at (0, 0) 30 x 30, control 2 (a screen row)
+//             label 6 at (0, 0) 30 x 30, control 2 (a screen row, the same)
 //   window 2: flags 2, not a panel; label 20
 //   window 3: panel 4 at (20, 100), 50 x 40, no mosaic, flags 8 (right edge)
 

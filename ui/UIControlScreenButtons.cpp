@@ -1,0 +1,29 @@
+#include "ui/UIControlScreenButtons.h"
+
+#include "ui/UIControlNumberDisplay.h"
+#include "ui/UIControlRegistry.h"
+
+void RegisterScreenButtonClasses()
+{
+    OSTREL_REGISTER_CONTROL(CUIControlButtonWorldP8C54);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonRecordP2C2);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonRecordP21C0);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonRecordP18C1);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonRecordP18C2);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonRecordP18C0);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonCharGenP0C12);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonCharGenP11C2);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonCharGenP11C3);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonCharGenP13C1);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonCharGenP25C14);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonHelpP3C1);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonJournalP9C1);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonToggleChapterP50C4);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonInventoryP2C50);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonImageHelpP4C1);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonPriestSpellP2C1);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonPriestSpellP2C2);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonWizSpellP2C1);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonWizSpellP2C2);
+    OSTREL_REGISTER_CONTROL(CUIControlTextDisplayJournalP2C1);
+}

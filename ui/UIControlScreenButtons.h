@@ -1,0 +1,82 @@
+#pragma once
+
+// Screen buttons that differ from their base only in how they are built:
+// their click flags, the flag handed to the control base and, for some, a
+// resource name that their screen fills (a portrait, an icon). The screens'
+// operations on them (drawing, clicks) are added where those screens are
+// built; until then they behave as their base.
+
+#include "resource/ResRef.h"
+#include "ui/UIControlButton.h"
+#include "ui/UIControlTextDisplay.h"
+
+// The buttons of one set of click and control flags.
+template <uint8_t nClickFlags, uint32_t nFlag>
+class CUIControlButtonBuilt : public CUIControlButton {
+public:
+    CUIControlButtonBuilt(CUIPanel* pPanel, const CUIControlRecord& record)
+        : CUIControlButton(pPanel, record, nClickFlags, nFlag) {}
+};
+
+// The same with the resource name their screen draws (empty when built).
+template <uint8_t nClickFlags, uint32_t nFlag>
+class CUIControlButtonNamed : public CUIControlButtonBuilt<nClickFlags, nFlag> {
+public:
+    using CUIControlButtonBuilt<nClickFlags, nFlag>::CUIControlButtonBuilt;
+    const CResRef& GetResRef() const { return m_resRef; }
+    void SetResRef(const CResRef& resRef) { m_resRef = resRef; }
+
+protected:
+    CResRef m_resRef;  // filled by the screen
+};
+
+class CUIControlButtonRecordP2C2 : public CUIControlButtonNamed<0, 1> { using CUIControlButtonNamed::CUIControlButtonNamed; };
+class CUIControlButtonRecordP21C0 : public CUIControlButtonBuilt<1, 1> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
+class CUIControlButtonRecordP18C1 : public CUIControlButtonBuilt<1, 1> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
+class CUIControlButtonRecordP18C2 : public CUIControlButtonBuilt<1, 1> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
+class CUIControlButtonRecordP18C0 : public CUIControlButtonNamed<0, 1> { using CUIControlButtonNamed::CUIControlButtonNamed; };
+class CUIControlButtonCharGenP0C12 : public CUIControlButtonNamed<1, 1> { using CUIControlButtonNamed::CUIControlButtonNamed; };
+class CUIControlButtonCharGenP11C2 : public CUIControlButtonBuilt<1, 1> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
+class CUIControlButtonCharGenP11C3 : public CUIControlButtonBuilt<1, 1> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
+class CUIControlButtonCharGenP13C1 : public CUIControlButtonBuilt<1, 1> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
+class CUIControlButtonCharGenP25C14 : public CUIControlButtonNamed<1, 0> { using CUIControlButtonNamed::CUIControlButtonNamed; };
+class CUIControlButtonHelpP3C1 : public CUIControlButtonBuilt<3, 0> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
+class CUIControlButtonJournalP9C1 : public CUIControlButtonBuilt<1, 0> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
+// Not a toggle: it only shows its chapter's picture.
+class CUIControlButtonToggleChapterP50C4 : public CUIControlButtonBuilt<0, 1> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
+
+// Ignores pointer moves (its screen draws the item under the pointer).
+class CUIControlButtonInventoryP2C50 : public CUIControlButtonBuilt<1, 1> {
+public:
+    using CUIControlButtonBuilt::CUIControlButtonBuilt;
+    void OnMouseMove(const CPoint& pt) override { (void)pt; }
+};
+
+// The help screen's pictures: the press goes on to what lies beneath.
+class CUIControlButtonImageHelpP4C1 : public CUIControlButtonNamed<3, 0> {
+public:
+    using CUIControlButtonNamed::CUIControlButtonNamed;
+    bool OnLButtonDown(const CPoint& pt) override { (void)pt; return false; }
+};
+
+// The spell screens' buttons: a double click is one more click.
+class CUIControlButtonSpell : public CUIControlButtonBuilt<1, 1> {
+public:
+    using CUIControlButtonBuilt::CUIControlButtonBuilt;
+    void OnLButtonDoubleClick(const CPoint& pt) override { OnLButtonClick(pt); }
+};
+class CUIControlButtonPriestSpellP2C1 : public CUIControlButtonSpell { using CUIControlButtonSpell::CUIControlButtonSpell; };
+class CUIControlButtonPriestSpellP2C2 : public CUIControlButtonSpell { using CUIControlButtonSpell::CUIControlButtonSpell; };
+class CUIControlButtonWizSpellP2C1 : public CUIControlButtonSpell { using CUIControlButtonSpell::CUIControlButtonSpell; };
+class CUIControlButtonWizSpellP2C2 : public CUIControlButtonSpell { using CUIControlButtonSpell::CUIControlButtonSpell; };
+
+// The journal's entries: the journal screen answers the click on a line.
+class CUIControlTextDisplayJournalP2C1 : public CUIControlTextDisplay {
+public:
+    CUIControlTextDisplayJournalP2C1(CUIPanel* pPanel, const CUIControlRecord& record)
+        : CUIControlTextDisplay(pPanel, record, true) {}
+    void OnClickAt(const CPoint& pt) override { (void)pt; }
+};
+
+// Registers these and the number display with the control registry.
+void RegisterScreenButtonClasses();

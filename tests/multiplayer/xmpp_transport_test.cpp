@@ -7,11 +7,14 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <thread>
 
 #include "dp_fixture.h"
 #include "multiplayer/dpwrapper/DPStream.h"
 #include "multiplayer/dpwrapper/DPTransportXmpp.h"
 #include "multiplayer/dpwrapper/DPXmppSession.h"
+#include "prosody_server.h"
+#include "resource/ResourceSql.h"
 
 namespace {
 
@@ -327,6 +330,15 @@ TEST_F(RoomListingExpiry, ListsEveryFiveSecondsOnceAPrefixIsSetAndNoSessionChose
     EXPECT_EQ(Rows("SELECT id FROM mp_sessions;"), 1);
 }
 
+std::string ResQueryText(int32_t nId)
+{
+    if (!ResQuery("SELECT jid FROM mp_sessions SEARCH id ?1;", nId))
+        return std::string();
+    std::string strText = ResColumnText(0);
+    ResEndQuery();
+    return strText;
+}
+
 std::string SentId(const std::string& strSent)
 {
     const size_t nAt = strSent.find("id=\"");
@@ -559,3 +571,96 @@ TEST_F(SecretsRedacted, PasswordsSecretsAndCredentialsAreStars)
 }
 
 }  // namespace
+
+namespace {
+
+struct CServerTransport {
+    DPXmppSession* m_pSession = nullptr;
+    std::unique_ptr<DPTransportXmpp> m_pTransport;
+
+    explicit CServerTransport(const CProsodyServer& server)
+    {
+        DPChatEndpoints endpoints;
+        endpoints.m_strServer = "127.0.0.1";
+        endpoints.m_nChatPort = server.GetPort();
+        endpoints.m_strCaFile = server.GetCertificate();
+        // The listing runs ten times as fast as the clock.
+        m_pTransport = std::make_unique<DPTransportXmpp>(
+            [this, endpoints](DPTransportXmpp& transport) {
+                auto pSession = std::make_unique<DPXmppSession>(transport, endpoints);
+                m_pSession = pSession.get();
+                return pSession;
+            },
+            [] { return uint32_t(SDL_GetTicks() * 10); });
+    }
+    // Polls until the condition holds; the events seen on the way.
+    bool PollUntil(const std::function<bool()>& done, std::vector<DPEvent>* pEvents = nullptr)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            DPEvent event;
+            m_pTransport->PollEvent(event);
+            if (event.m_nType != DPEVENT_NONE && pEvents != nullptr)
+                pEvents->push_back(std::move(event));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(RoomPresenceReports, AgainstTheChatServerHostListJoinAndRefusals)
+{
+    CProsodyServer server;
+    ASSERT_EQ(server.Start(), "");
+    CServerTransport host(server);
+    ASSERT_TRUE(host.PollUntil([&] { return host.m_pTransport->IsSignedIn(); }));
+    host.m_pTransport->Initialize("OSTAR");
+    const int32_t nHosted = AddSession("OSTAR hosted", "GLAIVE", 0);
+    Exec("UPDATE mp_sessions SET description = 'a test' WHERE name LIKE 'OSTAR hosted';");
+    host.m_pTransport->Host(nHosted, "HOST");
+    EXPECT_TRUE(host.PollUntil([&] { return !host.m_pSession->GetThread().client()->GetJid().empty(); }));
+
+    // A joiner's lobby lists the room under the name it was given.
+    CServerTransport joiner(server);
+    ASSERT_TRUE(joiner.PollUntil([&] { return joiner.m_pTransport->IsSignedIn(); }));
+    joiner.m_pTransport->Initialize("OSTAR");
+    ASSERT_TRUE(joiner.PollUntil([&] { return Rows("SELECT id FROM mp_sessions WHERE type == 2;") == 1; }));
+    const int32_t nListed = SessionInt("SELECT id FROM mp_sessions WHERE type == 2;", 0);
+    EXPECT_EQ(SessionInt("SELECT type FROM mp_sessions SEARCH id ?1;", nListed), 2);
+    joiner.m_pTransport->QuerySession(nListed);
+    ASSERT_TRUE(joiner.PollUntil([&] { return Rows("SELECT id FROM mp_sessions WHERE description LIKE 'a test';") == 2; }));
+    EXPECT_EQ(SessionInt("SELECT flags FROM mp_sessions SEARCH id ?1;", nListed) & 2, 2);  // password protected
+    EXPECT_EQ(Players(nListed), 1);
+
+    // A wrong password is refused with 7.
+    Exec("UPDATE mp_sessions SET password = 'WRONG' WHERE type == 2;");
+    CServerTransport wrong(server);
+    ASSERT_TRUE(wrong.PollUntil([&] { return wrong.m_pTransport->IsSignedIn(); }));
+    wrong.m_pTransport->Join(nListed, "OSTAR2");
+    std::vector<DPEvent> events;
+    ASSERT_TRUE(wrong.PollUntil([&] { return !events.empty(); }, &events));
+    ASSERT_NE(events[0].m_pPacket, nullptr);
+    EXPECT_EQ(Text(*events[0].m_pPacket), std::string("\x07\x00", 2));
+    EXPECT_FALSE(wrong.m_pTransport->IsConnected());
+
+    // The right one enters; the host then takes tunnels from the joiner.
+    Exec("UPDATE mp_sessions SET password = 'GLAIVE' WHERE type == 2;");
+    joiner.m_pTransport->Join(nListed, "OSTAR1");
+    ASSERT_TRUE(joiner.PollUntil([&] { return joiner.m_pTransport->IsConnected(); }));
+    XmppJid room;
+    ASSERT_TRUE(XmppJid::Parse(ResQueryText(nListed), room));
+    const std::string strJoiner = room.Bare() + "/OSTAR1";
+    EXPECT_TRUE(host.PollUntil([&] { return OnWorker(*host.m_pSession, [&] { return host.m_pSession->MayTunnelFrom(strJoiner); }); }));
+    EXPECT_TRUE(OnWorker(*joiner.m_pSession, [&] { return joiner.m_pSession->MayTunnelFrom(room.Bare() + "/HOST"); }));
+    EXPECT_FALSE(host.m_pTransport->IsConnected());
+
+    joiner.m_pTransport->Disconnect();
+    EXPECT_TRUE(joiner.m_pSession->IsClosed());
+    EXPECT_TRUE(host.PollUntil([&] { return !OnWorker(*host.m_pSession, [&] { return host.m_pSession->MayTunnelFrom(strJoiner); }); }));
+    host.m_pTransport->Disconnect();
+    wrong.m_pTransport->Disconnect();
+}

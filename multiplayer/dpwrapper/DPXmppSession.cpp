@@ -1,6 +1,9 @@
 #include "multiplayer/dpwrapper/DPXmppSession.h"
 
 #include <SDL.h>
+#include <glib.h>
+#include <netdb.h>
+#include <arpa/inet.h>
 #include <strophe.h>
 
 #include <cstdlib>
@@ -27,7 +30,7 @@ std::string OptionText(const char* pszName, const std::string& strDefault)
 uint16_t OptionPort(const char* pszName, uint16_t nDefault)
 {
     const int32_t nValue = ReadOptionInt(kSection, pszName, nDefault);
-    return nValue > 0 && nValue <= 65535 ? uint16_t(nValue) : nDefault;
+    return nValue >= 0 && nValue <= 65535 ? uint16_t(nValue) : nDefault;
 }
 
 std::string Attribute(xmpp_stanza_t* pStanza, const char* pszName)
@@ -130,6 +133,7 @@ DPChatEndpoints DPChatEndpoints::FromOptions()
     endpoints.m_strRelayPassword = OptionText("Relay Password", endpoints.m_strRelayPassword);
     endpoints.m_strLocalAddress = OptionText("Chat Local Address", "");
     endpoints.m_strCaFile = OptionText("Chat Certificate", "");
+    endpoints.m_bForceRelay = ReadOptionInt(kSection, "Force Relay", 0) != 0;
     return endpoints;
 }
 
@@ -137,6 +141,8 @@ DPXmppSession::DPXmppSession(DPTransportXmpp& transport, DPChatEndpoints endpoin
     : m_transport(transport), m_endpoints(std::move(endpoints))
 {
     XmppLog::AddSecret(m_endpoints.m_strRelayPassword);
+    m_pGlib = g_main_context_new();
+    m_thread.GetWorker().SetIdleStep([this](int nTimeoutMs) { IterateGlib(nTimeoutMs); });
     Login();
 }
 
@@ -148,6 +154,15 @@ DPXmppSession::~DPXmppSession()
     m_pPendingConfig.reset();
     m_pPresenceOut.reset();
     m_tasks.clear();
+    m_tunnels.clear();
+    g_main_context_unref(m_pGlib);
+}
+
+void DPXmppSession::IterateGlib(int nTimeoutMs)
+{
+    m_thread.client()->RunOnce(nTimeoutMs < 2 ? nTimeoutMs : 2);
+    for (int i = 0; i < 64 && g_main_context_iteration(m_pGlib, FALSE); i++) {
+    }
 }
 
 void DPXmppSession::Login()
@@ -160,6 +175,7 @@ void DPXmppSession::Login()
     m_thread.Start();
     m_thread.GetWorker().PostCall([this] {
         m_thread.client()->SignalStateChange = [this](XmppState state) { OnStateChange(state); };
+        m_thread.client()->AddNameHandler("iq", [this](xmpp_stanza_t* pIq) { return m_bSignedOn && OnJingle(pIq); });
         m_thread.client()->AddNameHandler("presence", [this](xmpp_stanza_t* pPresence) {
             return m_bSignedOn && OnPresence(pPresence);
         });
@@ -219,6 +235,7 @@ void DPXmppSession::Stop()
         m_pPendingConfig.reset();
         m_pPresenceOut.reset();
         m_tasks.clear();
+        m_tunnels.clear();
     });
     m_thread.Stop();
 }
@@ -373,17 +390,18 @@ bool DPXmppSession::OnPresence(xmpp_stanza_t* pPresence)
 
 void DPXmppSession::OnOutsidePresence(xmpp_stanza_t* pPresence, const std::string& strFrom, bool bAvailable)
 {
-    (void)pPresence;
     // A host follows its own room's occupants: only they may reach it.
     XmppJid own;
     if (m_bHosting && XmppJid::Parse(m_strRoom, own) && strFrom != m_strRoom) {
         XmppJid from;
         XmppJid::Parse(strFrom, from);
         if (from.Bare() == own.Bare()) {
-            if (bAvailable)
-                m_hostedOccupants.insert(strFrom);
-            else
+            if (bAvailable) {
+                xmpp_stanza_t* pX = xmpp_stanza_get_child_by_name_and_ns(pPresence, "x", kNsMucUser);
+                m_hostedOccupants[strFrom] = Attribute(pX != nullptr ? xmpp_stanza_get_child_by_name(pX, "item") : nullptr, "jid");
+            } else {
                 m_hostedOccupants.erase(strFrom);
+            }
         }
     }
     if (!bAvailable)
@@ -474,9 +492,219 @@ void DPXmppSession::PostOccupantCount(const std::string& strRoom, size_t nCount)
     m_gameQueue.Post(&m_transport, DPXMPP_MSG_OCCUPANT_COUNT, std::move(pCount));
 }
 
+namespace {
+
+constexpr char kNsJingle[] = "urn:xmpp:jingle:1";
+constexpr char kNsIceUdp[] = "urn:xmpp:jingle:transports:ice-udp:1";
+constexpr char kNsDescription[] = "urn:ostrel:jingle:dpwrapper";
+
+// The first IPv4 address of a host name, empty when it has none.
+std::string Resolve(const std::string& strHost)
+{
+    addrinfo hints = {};
+    hints.ai_family = AF_INET;
+    addrinfo* pResult = nullptr;
+    if (strHost.empty() || getaddrinfo(strHost.c_str(), nullptr, &hints, &pResult) != 0 || pResult == nullptr)
+        return std::string();
+    char szAddress[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(pResult->ai_addr)->sin_addr, szAddress, sizeof szAddress);
+    freeaddrinfo(pResult);
+    return szAddress;
+}
+
+}  // namespace
+
+DPNiceSettings DPXmppSession::NiceSettings() const
+{
+    DPNiceSettings settings;
+    settings.m_strLocalAddress = m_endpoints.m_strLocalAddress;
+    settings.m_bForceRelay = m_endpoints.m_bForceRelay;
+    if (m_endpoints.m_nRelayPort == 0)
+        return settings;  // no STUN server and no relay: direct paths only
+    const std::string strAddress = Resolve(m_endpoints.m_strDomain);
+    settings.m_strStunServer = strAddress;
+    settings.m_nStunPort = m_endpoints.m_nRelayPort;
+    settings.m_strRelayServer = strAddress;
+    settings.m_nRelayPort = m_endpoints.m_nRelayPort;
+    settings.m_strRelayUser = m_endpoints.m_strRelayUser + "@" + m_endpoints.m_strDomain;
+    settings.m_strRelayPassword = m_endpoints.m_strRelayPassword;
+    return settings;
+}
+
+DPXmppSession::Tunnel* DPXmppSession::MakeTunnel(const std::string& strSid, const std::string& strPeer,
+                                                 bool bInitiator)
+{
+    Tunnel& tunnel = m_tunnels[strSid];
+    tunnel.m_pStream = std::make_shared<DPNiceStream>(m_pGlib, bInitiator, NiceSettings());
+    tunnel.m_strPeer = strPeer;
+    tunnel.m_bInitiator = bInitiator;
+    tunnel.m_pStream->SetEventHandler(this);
+    tunnel.m_pStream->SignalGathered = [this, strSid] {
+        const auto it = m_tunnels.find(strSid);
+        if (it != m_tunnels.end())
+            SendJingle(strSid, it->second.m_bInitiator ? "session-initiate" : "session-accept");
+    };
+    tunnel.m_pStream->SignalClosed = [this, strSid] {
+        // Called from inside the stream: it is dropped once the call is over.
+        m_thread.GetWorker().PostCall([this, strSid] { EndTunnel(strSid, true); });
+    };
+    return &tunnel;
+}
+
 void DPXmppSession::OpenTunnel(const std::string& strPeer)
 {
-    // The peer-to-peer tunnel is not negotiated yet: the occupant is only
-    // noted.
-    SDL_Log("Chat service: a tunnel to %s is wanted", strPeer.c_str());
+    const std::string strSid = "dp" + std::to_string(SDL_GetTicks()) + "-" + std::to_string(m_tunnels.size()) + "-" +
+                               std::to_string(std::rand());
+    Tunnel* pTunnel = MakeTunnel(strSid, strPeer, true);
+    if (!pTunnel->m_pStream->Gather()) {
+        SDL_Log("Chat service: no tunnel to %s could be started", strPeer.c_str());
+        m_tunnels.erase(strSid);
+    }
+}
+
+// <iq type="set" to=PEER><jingle xmlns="urn:xmpp:jingle:1" action=.. sid=..>
+//   <content creator="initiator" name="dpwrapper"><description xmlns=../>
+//     <transport xmlns="..ice-udp:1" ufrag=.. pwd=..><candidate>SDP line</candidate>..</transport>
+void DPXmppSession::SendJingle(const std::string& strSid, const char* pszAction)
+{
+    const auto it = m_tunnels.find(strSid);
+    if (it == m_tunnels.end())
+        return;
+    XmppClient* pClient = m_thread.client();
+    XmppStanzaPtr pIq = pClient->NewElement("iq");
+    xmpp_stanza_set_type(pIq.get(), "set");
+    xmpp_stanza_set_id(pIq.get(), pClient->NextId().c_str());
+    xmpp_stanza_set_to(pIq.get(), it->second.m_strPeer.c_str());
+    XmppStanzaPtr pJingle = pClient->NewElement("jingle", kNsJingle);
+    xmpp_stanza_set_attribute(pJingle.get(), "action", pszAction);
+    xmpp_stanza_set_attribute(pJingle.get(), "sid", strSid.c_str());
+    if (std::strcmp(pszAction, "session-terminate") != 0) {
+        XmppStanzaPtr pContent = pClient->NewElement("content");
+        xmpp_stanza_set_attribute(pContent.get(), "creator", "initiator");
+        xmpp_stanza_set_attribute(pContent.get(), "name", "dpwrapper");
+        XmppStanzaPtr pDescription = pClient->NewElement("description", kNsDescription);
+        xmpp_stanza_add_child(pContent.get(), pDescription.get());
+        std::string strUfrag, strPassword;
+        std::vector<std::string> candidates;
+        it->second.m_pStream->GetLocal(strUfrag, strPassword, candidates);
+        XmppStanzaPtr pTransport = pClient->NewElement("transport", kNsIceUdp);
+        xmpp_stanza_set_attribute(pTransport.get(), "ufrag", strUfrag.c_str());
+        xmpp_stanza_set_attribute(pTransport.get(), "pwd", strPassword.c_str());
+        for (const std::string& strLine : candidates)
+            pClient->AddTextChild(pTransport.get(), "candidate", nullptr, strLine);
+        xmpp_stanza_add_child(pContent.get(), pTransport.get());
+        xmpp_stanza_add_child(pJingle.get(), pContent.get());
+    }
+    xmpp_stanza_add_child(pIq.get(), pJingle.get());
+    pClient->SendStanza(pIq.get());
+}
+
+void DPXmppSession::EndTunnel(const std::string& strSid, bool bTellPeer)
+{
+    const auto it = m_tunnels.find(strSid);
+    if (it == m_tunnels.end())
+        return;
+    if (bTellPeer)
+        SendJingle(strSid, "session-terminate");
+    std::shared_ptr<DPNiceStream> pStream = it->second.m_pStream;
+    m_tunnels.erase(it);
+    ForgetStream(pStream.get());
+    pStream->SetEventHandler(nullptr);
+    pStream->SignalClosed = nullptr;
+    pStream->Close();
+}
+
+bool DPXmppSession::OnJingle(xmpp_stanza_t* pIq)
+{
+    xmpp_stanza_t* pJingle = xmpp_stanza_get_child_by_name_and_ns(pIq, "jingle", kNsJingle);
+    if (pJingle == nullptr || Attribute(pIq, "type") != "set")
+        return false;
+    XmppClient* pClient = m_thread.client();
+    const std::string strFrom = Attribute(pIq, "from");
+    const std::string strSid = Attribute(pJingle, "sid");
+    const std::string strAction = Attribute(pJingle, "action");
+    XmppStanzaPtr pAnswer = pClient->NewElement("iq");
+    xmpp_stanza_set_id(pAnswer.get(), Attribute(pIq, "id").c_str());
+    xmpp_stanza_set_to(pAnswer.get(), strFrom.c_str());
+    xmpp_stanza_set_type(pAnswer.get(), "result");
+    const auto it = m_tunnels.find(strSid);
+    const bool bKnown = it != m_tunnels.end() && it->second.m_strPeer == strFrom;
+    xmpp_stanza_t* pContent = xmpp_stanza_get_child_by_name(pJingle, "content");
+    xmpp_stanza_t* pTransport =
+        pContent != nullptr ? xmpp_stanza_get_child_by_name_and_ns(pContent, "transport", kNsIceUdp) : nullptr;
+    std::vector<std::string> candidates;
+    for (xmpp_stanza_t* p = pTransport != nullptr ? xmpp_stanza_get_children(pTransport) : nullptr;
+         p != nullptr && candidates.size() < 64; p = xmpp_stanza_get_next(p)) {
+        const char* pszName = xmpp_stanza_get_name(p);
+        if (pszName != nullptr && std::strcmp(pszName, "candidate") == 0) {
+            char* pszText = xmpp_stanza_get_text(p);
+            if (pszText != nullptr) {
+                candidates.emplace_back(pszText);
+                xmpp_free(pClient->GetContext(), pszText);
+            }
+        }
+    }
+    const std::string strUfrag = Attribute(pTransport, "ufrag"), strPassword = Attribute(pTransport, "pwd");
+    bool bRefused = false;
+    if (strAction == "session-initiate") {
+        const bool bOurs = pContent != nullptr &&
+                           xmpp_stanza_get_child_by_name_and_ns(pContent, "description", kNsDescription) != nullptr;
+        // Only an occupant of this peer's room reaches it; a session id
+        // in use stays with its tunnel.
+        if (!bOurs || strSid.empty() || it != m_tunnels.end() || !MayTunnelFrom(strFrom)) {
+            SDL_Log("Chat service: a tunnel from %s is refused", strFrom.c_str());
+            bRefused = true;
+        } else {
+            Tunnel* pTunnel = MakeTunnel(strSid, strFrom, false);
+            if (!pTunnel->m_pStream->SetRemote(strUfrag, strPassword, candidates) || !pTunnel->m_pStream->Gather()) {
+                m_tunnels.erase(strSid);
+                bRefused = true;
+            } else if (m_bHosting) {
+                // The joiner may come back while the room is members-only.
+                XmppJid member, room;
+                const std::string strReal = m_hostedOccupants[strFrom];
+                if (XmppJid::Parse(strReal.empty() ? strFrom : strReal, member) && XmppJid::Parse(m_strRoom, room)) {
+                    auto pGrant = std::make_unique<MucRoomMemberTask>(pClient, room.Bare(), member.Bare());
+                    pGrant->Start();
+                    m_tasks.push_back(std::move(pGrant));
+                }
+            }
+        }
+    } else if (strAction == "session-accept" && bKnown && it->second.m_bInitiator) {
+        bRefused = !it->second.m_pStream->SetRemote(strUfrag, strPassword, candidates);
+    } else if (strAction == "session-terminate" && bKnown) {
+        EndTunnel(strSid, false);
+    } else {
+        bRefused = true;
+    }
+    if (bRefused) {
+        xmpp_stanza_set_type(pAnswer.get(), "error");
+        XmppStanzaPtr pError = pClient->NewElement("error");
+        xmpp_stanza_set_type(pError.get(), "cancel");
+        XmppStanzaPtr pCondition = pClient->NewElement("not-acceptable", "urn:ietf:params:xml:ns:xmpp-stanzas");
+        xmpp_stanza_add_child(pError.get(), pCondition.get());
+        xmpp_stanza_add_child(pAnswer.get(), pError.get());
+    }
+    pClient->SendStanza(pAnswer.get());
+    return true;
+}
+
+DPConnectionJingle* DPXmppSession::FindConnection(const std::shared_ptr<DPStream>& pStream)
+{
+    return m_transport.FindConnection(pStream.get());
+}
+
+void DPXmppSession::OpenConnection(const std::shared_ptr<DPStream>& pStream)
+{
+    for (const auto& entry : m_tunnels) {
+        if (entry.second.m_pStream == pStream) {
+            m_transport.OnTunnelOpened(pStream, entry.second.m_strPeer, &m_thread.GetWorker());
+            return;
+        }
+    }
+}
+
+void DPXmppSession::PostClose(DPConnectionJingle* pConnection)
+{
+    m_gameQueue.Post(&m_transport, DPXMPP_MSG_CLOSE_CONNECTION, std::make_unique<DPCloseConnectionData>(pConnection));
 }

@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 
+#include "multiplayer/dpwrapper/DPNiceStream.h"
 #include "multiplayer/dpwrapper/DPTransportXmpp.h"
 #include "multiplayer/dpwrapper/XmppLobbyTasks.h"
 #include "multiplayer/dpwrapper/XmppLog.h"
@@ -30,11 +31,12 @@ struct DPChatEndpoints {
     std::string m_strRooms = "rooms.localhost";// "Chat Rooms": the multi-user-chat service
     std::string m_strServer;                   // "Chat Server": the address connected to, the domain when empty
     uint16_t m_nChatPort = 5222;               // "Chat Port"
-    uint16_t m_nRelayPort = 3478;              // "Relay Port"
+    uint16_t m_nRelayPort = 3478;              // "Relay Port"; 0 for no STUN server and no relay
     std::string m_strRelayUser = "morvane";    // "Relay User", at the domain
     std::string m_strRelayPassword = "pravone";// "Relay Password"
     std::string m_strLocalAddress;             // "Chat Local Address": empty for every local address
     std::string m_strCaFile;                   // "Chat Certificate": a certificate trusted besides the system's
+    bool m_bForceRelay = false;                // "Force Relay": tunnels only through the relay
     bool m_bLogin = true;                      // false: no login (the session's stanzas are only recorded)
 
     static DPChatEndpoints FromOptions();
@@ -54,7 +56,7 @@ struct MucRoomEntry {
     std::map<std::string, Occupant> m_occupants;  // by full address
 };
 
-class DPXmppSession : public DPChatSession {
+class DPXmppSession : public DPChatSession, public DPStreamHandler {
 public:
     explicit DPXmppSession(DPTransportXmpp& transport, DPChatEndpoints endpoints = DPChatEndpoints::FromOptions());
     ~DPXmppSession() override;
@@ -90,6 +92,15 @@ public:
     const std::map<std::string, MucRoomEntry>& GetRoomEntries() const { return m_rooms; }
     const std::string& GetOwnOccupant() const { return m_strRoom; }
     bool IsHosting() const { return m_bHosting; }
+    // Takes one Jingle request; true when it was one.
+    bool OnJingle(xmpp_stanza_t* pIq);
+    size_t GetTunnelCount() const { return m_tunnels.size(); }
+
+protected:
+    // DPStreamHandler.
+    DPConnectionJingle* FindConnection(const std::shared_ptr<DPStream>& pStream) override;
+    void OpenConnection(const std::shared_ptr<DPStream>& pStream) override;
+    void PostClose(DPConnectionJingle* pConnection) override;
 
 private:
     void Login();
@@ -107,6 +118,16 @@ private:
     void PostOccupantCount(const std::string& strRoom, size_t nCount);
     void OpenTunnel(const std::string& strPeer);
     void DropFinishedTasks();
+    struct Tunnel {
+        std::shared_ptr<DPNiceStream> m_pStream;
+        std::string m_strPeer;
+        bool m_bInitiator = false;
+    };
+    DPNiceSettings NiceSettings() const;
+    Tunnel* MakeTunnel(const std::string& strSid, const std::string& strPeer, bool bInitiator);
+    void SendJingle(const std::string& strSid, const char* pszAction);
+    void EndTunnel(const std::string& strSid, bool bTellPeer);
+    void IterateGlib(int nTimeoutMs);
 
     DPTransportXmpp& m_transport;
     DPChatEndpoints m_endpoints;
@@ -124,7 +145,9 @@ private:
     bool m_bOpen = true;
     bool m_bHosting = false;
     bool m_bSignedOn = false;
-    std::set<std::string> m_hostedOccupants;         // a host's room: its occupants, own excluded
+    std::map<std::string, std::string> m_hostedOccupants;  // a host's room: occupant -> real address (may be empty)
+    GMainContext* m_pGlib = nullptr;                 // the tunnels' agents run on it, on the worker
+    std::map<std::string, Tunnel> m_tunnels;         // by Jingle session id
     std::unique_ptr<MucRoomConfigTask> m_pPendingConfig;
     std::vector<std::unique_ptr<XmppTask>> m_tasks;  // tasks under way, dropped once done
 };

@@ -584,6 +584,8 @@ struct CServerTransport {
         endpoints.m_strServer = "127.0.0.1";
         endpoints.m_nChatPort = server.GetPort();
         endpoints.m_strCaFile = server.GetCertificate();
+        endpoints.m_strLocalAddress = "127.0.0.1";
+        endpoints.m_nRelayPort = 0;
         // The listing runs ten times as fast as the clock.
         m_pTransport = std::make_unique<DPTransportXmpp>(
             [this, endpoints](DPTransportXmpp& transport) {
@@ -657,6 +659,43 @@ TEST_F(RoomPresenceReports, AgainstTheChatServerHostListJoinAndRefusals)
     EXPECT_TRUE(host.PollUntil([&] { return OnWorker(*host.m_pSession, [&] { return host.m_pSession->MayTunnelFrom(strJoiner); }); }));
     EXPECT_TRUE(OnWorker(*joiner.m_pSession, [&] { return joiner.m_pSession->MayTunnelFrom(room.Bare() + "/HOST"); }));
     EXPECT_FALSE(host.m_pTransport->IsConnected());
+
+    // The joiner's tunnel to the host opens on both sides and carries a
+    // packet each way.
+    std::vector<DPEvent> hostEvents, joinerEvents;
+    const auto Opened = [](const std::vector<DPEvent>& seen) {
+        return std::any_of(seen.begin(), seen.end(), [](const DPEvent& e) { return e.m_nType == DPEVENT_OPEN; });
+    };
+    ASSERT_TRUE(joiner.PollUntil([&] {
+        DPEvent event;
+        host.m_pTransport->PollEvent(event);
+        if (event.m_nType != DPEVENT_NONE)
+            hostEvents.push_back(std::move(event));
+        return Opened(hostEvents) && Opened(joinerEvents);
+    }, &joinerEvents));
+    DPConnection* pToHost = joinerEvents.back().m_pConnection;
+    DPConnection* pToJoiner = nullptr;
+    for (const DPEvent& e : hostEvents)
+        if (e.m_nType == DPEVENT_OPEN)
+            pToJoiner = e.m_pConnection;
+    ASSERT_NE(pToHost, nullptr);
+    ASSERT_NE(pToJoiner, nullptr);
+    pToHost->Send(Packet("OSTAR1 to HOST"), DPCHANNEL_DATA);
+    pToJoiner->Send(Packet("HOST to OSTAR1"), DPCHANNEL_CONTROL);
+    hostEvents.clear();
+    joinerEvents.clear();
+    const auto Received = [](const std::vector<DPEvent>& seen, const std::string& strText) {
+        return std::any_of(seen.begin(), seen.end(), [&](const DPEvent& e) {
+            return e.m_nType == DPEVENT_RECEIVE && e.m_pPacket != nullptr && Text(*e.m_pPacket) == strText;
+        });
+    };
+    EXPECT_TRUE(joiner.PollUntil([&] {
+        DPEvent event;
+        host.m_pTransport->PollEvent(event);
+        if (event.m_nType != DPEVENT_NONE)
+            hostEvents.push_back(std::move(event));
+        return Received(hostEvents, "OSTAR1 to HOST") && Received(joinerEvents, "HOST to OSTAR1");
+    }, &joinerEvents));
 
     joiner.m_pTransport->Disconnect();
     EXPECT_TRUE(joiner.m_pSession->IsClosed());

@@ -516,6 +516,32 @@ TEST_F(TunnelAcceptRule, OnlyOccupantsOfTheRoomReachItsPeers)
     EXPECT_FALSE(host.Worker([&] { return host.m_pSession->MayTunnelFrom(strRoom + "/HOST"); }));
     EXPECT_FALSE(host.Worker([&] { return host.m_pSession->MayTunnelFrom("ostar-other@rooms.localhost/OSTAR2"); }));
     EXPECT_FALSE(host.Worker([&] { return host.m_pSession->MayTunnelFrom("anon@localhost/dpwrapper"); }));
+
+    // A tunnel asked for by someone outside the room is refused; one from
+    // the occupant is taken and the occupant's real address made a member.
+    const auto Initiate = [](const std::string& strFrom, const std::string& strSid) {
+        return "<iq type='set' id='j" + strSid + "' from='" + strFrom + "'><jingle xmlns='urn:xmpp:jingle:1' "
+               "action='session-initiate' sid='" + strSid + "'><content creator='initiator' name='dpwrapper'>"
+               "<description xmlns='urn:ostrel:jingle:dpwrapper'/><transport "
+               "xmlns='urn:xmpp:jingle:transports:ice-udp:1' ufrag='OSTAR' pwd='GLAIVEGLAIVEGLAIVEGLAIVE'>"
+               "<candidate>a=candidate:1 1 UDP 2013266431 127.0.0.1 9 typ host</candidate></transport>"
+               "</content></jingle></iq>";
+    };
+    host.Sent();
+    host.Deliver(Initiate("ostar-other@rooms.localhost/OSTAR2", "s1"));
+    std::string strAnswer = host.Sent();
+    EXPECT_NE(strAnswer.find("type=\"error\""), std::string::npos) << strAnswer;
+    EXPECT_EQ(host.Worker([&] { return host.m_pSession->GetTunnelCount(); }), 0u);
+    host.Deliver("<presence from='" + strJoiner + "'><x xmlns='http://jabber.org/protocol/muc#user'>"
+                 "<item affiliation='none' role='participant' jid='anon1@localhost/dpwrapper'/></x></presence>");
+    host.Deliver(Initiate(strJoiner, "s2"));
+    strAnswer = host.Sent();
+    EXPECT_NE(strAnswer.find("type=\"result\""), std::string::npos) << strAnswer;
+    EXPECT_NE(strAnswer.find("jid=\"anon1@localhost\""), std::string::npos) << strAnswer;  // the member grant
+    EXPECT_EQ(host.Worker([&] { return host.m_pSession->GetTunnelCount(); }), 1u);
+    host.Deliver(Initiate(strJoiner, "s2"));  // a session id in use stays with its tunnel
+    EXPECT_NE(host.Sent().find("type=\"error\""), std::string::npos);
+
     host.Deliver(Unavailable(strJoiner));
     EXPECT_FALSE(host.Worker([&] { return host.m_pSession->MayTunnelFrom(strJoiner); }));
 

@@ -461,7 +461,13 @@ void DPXmppSession::OnOccupantPresence(MucRoomEntry& entry, xmpp_stanza_t* pPres
         occupant.m_strShow = ChildText(pContext, pPresence, "show");
         occupant.m_strStatus = ChildText(pContext, pPresence, "status");
         occupant.m_nPriority = std::atoi(ChildText(pContext, pPresence, "priority").c_str());
-        if (m_bHosting || entry.m_occupants.size() == 1)
+        // The tunnel goes to the room's creator: its owner where the service
+        // says so (the others' presences may come first), else the first
+        // occupant known.
+        xmpp_stanza_t* pX = xmpp_stanza_get_child_by_name_and_ns(pPresence, "x", kNsMucUser);
+        const std::string strAffiliation =
+            Attribute(pX != nullptr ? xmpp_stanza_get_child_by_name(pX, "item") : nullptr, "affiliation");
+        if (m_bHosting || strAffiliation == "owner" || (strAffiliation.empty() && entry.m_occupants.size() == 1))
             OpenTunnel(strFrom);
     }
     PostOccupantCount(entry.m_strRoom, entry.m_occupants.size());

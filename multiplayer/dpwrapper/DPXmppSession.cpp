@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <strophe.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -20,6 +21,10 @@ constexpr char kSection[] = "Multiplayer";
 constexpr char kNsDiscoInfo[] = "http://jabber.org/protocol/disco#info";
 constexpr char kNsMucUser[] = "http://jabber.org/protocol/muc#user";
 constexpr int kMaxUsers = 6;
+// What a room's presences may make this peer keep: occupants past these
+// counts, and tunnels past that, are ignored.
+constexpr size_t kMaxOccupants = 64;
+constexpr size_t kMaxTunnels = 16;
 
 std::string OptionText(const char* pszName, const std::string& strDefault)
 {
@@ -396,7 +401,9 @@ void DPXmppSession::OnOutsidePresence(xmpp_stanza_t* pPresence, const std::strin
         XmppJid from;
         XmppJid::Parse(strFrom, from);
         if (from.Bare() == own.Bare()) {
-            if (bAvailable) {
+            if (bAvailable && m_hostedOccupants.size() >= kMaxOccupants && m_hostedOccupants.count(strFrom) == 0) {
+                // a crowd past any room's size: not followed
+            } else if (bAvailable) {
                 xmpp_stanza_t* pX = xmpp_stanza_get_child_by_name_and_ns(pPresence, "x", kNsMucUser);
                 m_hostedOccupants[strFrom] = Attribute(pX != nullptr ? xmpp_stanza_get_child_by_name(pX, "item") : nullptr, "jid");
             } else {
@@ -454,7 +461,7 @@ void DPXmppSession::OnOccupantPresence(MucRoomEntry& entry, xmpp_stanza_t* pPres
             PostClose(strFrom);
             entry.m_occupants.erase(it);
         }
-    } else if (bAvailable) {
+    } else if (bAvailable && entry.m_occupants.size() < kMaxOccupants) {
         xmpp_ctx_t* pContext = m_thread.client()->GetContext();
         MucRoomEntry::Occupant& occupant = entry.m_occupants[strFrom];
         occupant.m_bAvailable = true;
@@ -557,8 +564,16 @@ DPXmppSession::Tunnel* DPXmppSession::MakeTunnel(const std::string& strSid, cons
     return &tunnel;
 }
 
+bool DPXmppSession::HasTunnelTo(const std::string& strPeer) const
+{
+    return std::any_of(m_tunnels.begin(), m_tunnels.end(),
+                       [&](const auto& entry) { return entry.second.m_strPeer == strPeer; });
+}
+
 void DPXmppSession::OpenTunnel(const std::string& strPeer)
 {
+    if (HasTunnelTo(strPeer) || m_tunnels.size() >= kMaxTunnels)
+        return;
     const std::string strSid = "dp" + std::to_string(SDL_GetTicks()) + "-" + std::to_string(m_tunnels.size()) + "-" +
                                std::to_string(std::rand());
     Tunnel* pTunnel = MakeTunnel(strSid, strPeer, true);
@@ -657,7 +672,8 @@ bool DPXmppSession::OnJingle(xmpp_stanza_t* pIq)
                            xmpp_stanza_get_child_by_name_and_ns(pContent, "description", kNsDescription) != nullptr;
         // Only an occupant of this peer's room reaches it; a session id
         // in use stays with its tunnel.
-        if (!bOurs || strSid.empty() || it != m_tunnels.end() || !MayTunnelFrom(strFrom)) {
+        if (!bOurs || strSid.empty() || it != m_tunnels.end() || !MayTunnelFrom(strFrom) || HasTunnelTo(strFrom) ||
+            m_tunnels.size() >= kMaxTunnels) {
             SDL_Log("Chat service: a tunnel from %s is refused", strFrom.c_str());
             bRefused = true;
         } else {

@@ -117,6 +117,7 @@ private:
     void PostClose(const std::string& strPeer);
     void PostOccupantCount(const std::string& strRoom, size_t nCount);
     void OpenTunnel(const std::string& strPeer);
+    bool HasTunnelTo(const std::string& strPeer) const;
     void DropFinishedTasks();
     struct Tunnel {
         std::shared_ptr<DPNiceStream> m_pStream;

@@ -783,3 +783,38 @@ TEST_F(ChatServiceNodes, HostAndTwoJoinersOneRelayed)
     direct.m_pTransport->Disconnect();
     host.m_pTransport->Disconnect();
 }
+
+// A joiner admitted by a hosting facade over a tunnel loses its player when
+// its connection closes (the occupant left the room).
+TEST_F(RoomPresenceReports, AnOccupantsLeaveDestroysItsPlayerAtTheHost)
+{
+    CFakeTransport fake;
+    DPTransportXmpp* pTransport = fake.m_pTransport.get();
+    DPWrapper host;
+    host.SetTransport(std::move(fake.m_pTransport));
+    host.Open(m_nId, 2, "HOST");
+    uint32_t nHostId = 0;
+    host.CreatePlayer(nHostId, "HOST", nullptr, 1);
+    int nPeer = -1;
+    std::shared_ptr<DPStream> pStream = SocketStream(nPeer);
+    DPConnectionJingle* pConnection = pTransport->OnTunnelOpened(pStream, std::string(kRoom) + "/OSTAR1", nullptr);
+    const Bytes join = ControlBlock(DPWrapper::kJoinRequest, uint32_t(m_nId), "OSTAR game", "GLAIVE", 0);
+    pConnection->AddIncoming(DPPacket::Create(join.data(), uint32_t(join.size()), 0), DPCHANNEL_CONTROL);
+    const Bytes update = ControlBlock(DPWrapper::kPlayerUpdate, 0, "OSTAR1", "", 0);
+    pConnection->AddIncoming(DPPacket::Create(update.data(), uint32_t(update.size()), 0), DPCHANNEL_CONTROL);
+    while (host.Poll()) {
+    }
+    host.Poll();
+    ASSERT_EQ(host.GetPlayerCount(), 2u);
+
+    fake.m_pSession->m_queue.Post(pTransport, DPXMPP_MSG_CLOSE_CONNECTION,
+                                  std::make_unique<DPCloseConnectionData>(pConnection));
+    while (host.Poll()) {
+    }
+    host.Poll();
+    EXPECT_EQ(host.GetPlayerCount(), 1u);
+    EXPECT_NE(host.FindPlayer(nHostId), nullptr);
+    fake.m_pSession->m_bClosed = true;
+    host.SetTransport(nullptr);
+    close(nPeer);
+}

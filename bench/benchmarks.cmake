@@ -195,6 +195,8 @@ target_include_directories(bench_ui_panels PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(mp_direct.cpp LIBS multiplayer resource)
 # A tunnel connection's frames over a socket pair against a plain length prefix.
 ostrel_benchmark(mp_stream_frames.cpp LIBS multiplayer)
+# 10 MiB through a tunnel connection over libnice against the bare reliable streams.
+ostrel_benchmark(mp_tunnel.cpp LIBS multiplayer)
 ostrel_benchmark(ui_buttons.cpp LIBS ui app game screens)
 target_include_directories(bench_ui_buttons PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # Entries added to a text area at its limit beside the line breaker alone.

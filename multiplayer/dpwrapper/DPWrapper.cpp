@@ -9,6 +9,7 @@
 #include "foundation/ByteOrder.h"
 #include "multiplayer/dpwrapper/DPTransport.h"
 #include "multiplayer/dpwrapper/DPTransportDirect.h"
+#include "multiplayer/dpwrapper/DPTransportXmpp.h"
 #include "resource/ResourceSql.h"
 
 namespace {
@@ -126,7 +127,8 @@ void DPWrapper::SetBackend(int32_t nType)
     DropTransport();
     if (nType == 1)
         m_pTransport = std::make_unique<DPTransportDirect>();
-    // The chat-service transport (2) is not built: the backend stays without one.
+    else if (nType == 2)
+        m_pTransport = std::make_unique<DPTransportXmpp>();
 }
 
 int32_t DPWrapper::InitializeConnection(int32_t nSessionId, const char* pszName, uint32_t nFlags)

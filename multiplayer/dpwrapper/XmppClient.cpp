@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "multiplayer/dpwrapper/XmppLog.h"
 #include "multiplayer/dpwrapper/XmppLogin.h"
 
 namespace {
@@ -251,6 +252,7 @@ std::string XmppClient::ToText(xmpp_stanza_t* pStanza)
 void XmppClient::SendStanza(xmpp_stanza_t* pStanza)
 {
     const std::string strText = ToText(pStanza);
+    XmppLog::Write("out", strText);
     if (m_bStreamOpen && m_pSocket != nullptr && m_pSocket->GetState() == XmppSocket::kOpen)
         m_pSocket->Write(strText.data(), strText.size());
     else
@@ -285,7 +287,10 @@ bool XmppClient::Deliver(const std::string& strStanza)
 
 void XmppClient::Dispatch(xmpp_stanza_t* pStanza)
 {
-    if (pStanza == nullptr || HandleStreamStanza(pStanza))
+    if (pStanza == nullptr)
+        return;
+    XmppLog::Write("in", ToText(pStanza));
+    if (HandleStreamStanza(pStanza))
         return;
     if (const char* pszId = xmpp_stanza_get_id(pStanza)) {
         const auto it = m_idHandlers.find(pszId);

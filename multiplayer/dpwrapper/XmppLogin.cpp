@@ -178,7 +178,12 @@ XmppPump::XmppPump(XmppPumpNotify* pNotify) : m_pClient(std::make_unique<XmppCli
 {
 }
 
-XmppPump::~XmppPump() = default;
+// The client goes first: releasing its connection reports the close to
+// the socket adapter, which must still be there.
+XmppPump::~XmppPump()
+{
+    m_pClient.reset();
+}
 
 void XmppPump::RelayState(XmppState state)
 {

@@ -83,6 +83,222 @@ struct CPanelEntry {
     CFactoryRow others{0, kAll, kGeneric, 0, 0};
 };
 
+bool IsOpenBranch(int nBranch);
+
+// The classes of the screens of later subsystems whose places the table
+// leaves to their names: "...P<panel>C<control>". A place an explicit row
+// already fills keeps that row.
+struct CNamedPlaces {
+    uint8_t nBranch;
+    std::vector<const char*> classes;
+};
+
+const std::vector<CNamedPlaces>& NamedPlaces()
+{
+    static const std::vector<CNamedPlaces> s_places = {
+        {kChapter,
+        {
+         "CUIControlButtonChapterP0C0",
+         "CUIControlTextDisplayChapterP0C2",
+         "CUIControlButtonChapterP0C3"}},
+        {kConnection,
+        {
+         "CUIControlButtonConnectionP0C0",
+         "CUIControlButtonConnectionP0C1",
+         "CUIControlButtonToggleConnectionP1C1",
+         "CUIControlButtonConnectionP1C2",
+         "CUIControlButtonConnectionP1C6",
+         "CUIControlButtonConnectionP1C9",
+         "CUIControlEditConnectionP5C1",
+         "CUIControlTextDisplayConnectionP5C6",
+         "CUIControlButtonConnectionP6C10",
+         "CUIControlButtonConnectionP6C11",
+         "CUIControlButtonConnectionP6C15"}},
+        {kStore,
+        {
+         "CUIControlButtonStoreP2C2",
+         "CUIControlButtonStoreP2C3",
+         "CUIControlButtonStoreP2C5",
+         "CUIControlScrollBarStoreP2C11",
+         "CUIControlScrollBarStoreP2C12",
+         "CUIControlButtonStoreP2C13",
+         "CUIControlButtonStoreP2C50",
+         "CUIControlButtonStoreP3C0",
+         "CUIControlButtonStoreP3C1",
+         "CUIControlButtonStoreP4C5",
+         "CUIControlScrollBarStoreP4C7",
+         "CUIControlButtonStoreP5C5",
+         "CUIControlScrollBarStoreP5C7",
+         "CUIControlButtonStoreP5C8",
+         "CUIControlButtonStoreP6C1",
+         "CUIControlButtonStoreP7C11",
+         "CUIControlButtonStoreP8C0",
+         "CUIControlScrollBarStoreP8C7",
+         "CUIControlButtonStoreP9C3",
+         "CUIControlEditStoreP9C5",
+         "CUIControlButtonRepeatStoreP9C6",
+         "CUIControlButtonStoreP12C2",
+         "CUIControlButtonStoreP12C4",
+         "CUIControlButtonStoreP12C7",
+         "CUIControlButtonStoreP12C9",
+         "CUIControlButtonStoreP14C2",
+         "CUIControlButtonStoreP16C0",
+         "CUIControlButtonStoreP16C1",
+         "CUIControlButtonStoreP16C2",
+         "CUIControlButtonRepeatStoreP16C3",
+         "CUIControlEditStoreP16C6"}},
+        {kJournal,
+        {
+         "CUIControlTextDisplayJournalP2C1",
+         "CUIControlButtonJournalP2C10"}},
+        {kInventory,
+        {
+         "CUIControlButtonInventoryP4C0",
+         "CUIControlButtonInventoryP4C1",
+         "CUIControlButtonInventoryP4C2",
+         "CUIControlButtonRepeatInventoryP4C3",
+         "CUIControlButtonInventoryP5C8",
+         "CUIControlButtonInventoryP5C9",
+         "CUIControlButtonInventoryP6C1"}},
+        {kRecord,
+        {
+         "CUIControlButtonRecordP2C0",
+         "CUIControlButtonRecordP2C1",
+         "CUIControlButtonRecordP2C36",
+         "CUIControlButtonRecordP2C37",
+         "CUIControlButtonRecordP2C50",
+         "CUIControlButtonRecordP2C51",
+         "CUIControlButtonRecordP2C52",
+         "CUIControlButtonRecordP3C0",
+         "CUIControlButtonRepeatRecordP3C1",
+         "CUIControlButtonRepeatRecordP3C17",
+         "CUIControlButtonImageRecordP3C48",
+         "CUIControlScrollBarRecordP3C108",
+         "CUIControlScrollBarRecordP3C109",
+         "CUIControlButtonRecordP3C125",
+         "CUIControlButtonRecordP3C126",
+         "CUIControlButtonRecordP4C24",
+         "CUIControlButtonRecordP4C26",
+         "CUIControlButtonRecordP5C2",
+         "CUIControlButtonRecordP5C3",
+         "CUIControlButtonRecordP5C5",
+         "CUIControlButtonRecordP5C6",
+         "CUIControlButtonToggleRecordP6C1",
+         "CUIControlButtonRepeatRecordP7C9",
+         "CUIControlScrollBarRecordP7C26",
+         "CUIControlButtonRecordP8C0",
+         "CUIControlTextDisplayRecordP11C2",
+         "CUIControlTextDisplayRecordP13C0",
+         "CUIControlEditRecordP13C6",
+         "CUIControlButtonToggleRecordP14C1",
+         "CUIControlButtonRecordP15C0",
+         "CUIControlButtonRepeatRecordP15C50",
+         "CUIControlScrollBarRecordP15C78",
+         "CUIControlScrollBarRecordP16C1",
+         "CUIControlButtonToggleRecordP16C2",
+         "CUIControlButtonRecordP17C0",
+         "CUIControlTextDisplayRecordP19C2",
+         "CUIControlTextDisplayRecordP20C5",
+         "CUIControlButtonRecordP20C7",
+         "CUIControlButtonRecordP21C3",
+         "CUIControlButtonRecordP23C3",
+         "CUIControlButtonRecordP23C5"}},
+        {kWizSpell,
+        {
+         "CUIControlButtonWizSpellP2C55",
+         "CUIControlButtonToggleWizSpellP2C56",
+         "CUIControlButtonWizSpellP3C5",
+         "CUIControlButtonWizSpellP3C6",
+         "CUIControlTextDisplayWizSpellP6C4",
+         "CUIControlTextDisplayWizSpellP6C6",
+         "CUIControlButtonToggleWizSpellP6C8",
+         "CUIControlButtonRepeatWizSpellP6C9",
+         "CUIControlButtonWizSpellP6C11",
+         "CUIControlButtonWizSpellP6C22",
+         "CUIControlButtonWizSpellP6C29",
+         "CUIControlButtonWizSpellP7C43"}},
+        {kPriestSpell,
+        {
+         "CUIControlButtonTogglePriestSpellP2C55",
+         "CUIControlButtonPriestSpellP3C5"}},
+        {kWorldMap,
+        {
+         "CUIControlButtonWorldMapP0C0",
+         "CUIControlButtonRepeatWorldMapP0C1",
+         "CUIControlButtonImageWorldMapP0C4"}},
+        {kCharGen,
+        {
+         "CUIControlButtonCharGenP0C0",
+         "CUIControlButtonCharGenP0C8",
+         "CUIControlButtonCharGenP0C11",
+         "CUIControlButtonCharGenP0C13",
+         "CUIControlButtonCharGenP0C15",
+         "CUIControlButtonCharGenP0C16",
+         "CUIControlButtonCharGenP1C0",
+         "CUIControlButtonToggleCharGenP1C2",
+         "CUIControlButtonCharGenP1C6",
+         "CUIControlButtonToggleCharGenP2C2",
+         "CUIControlButtonCharGenP2C10",
+         "CUIControlButtonToggleCharGenP3C2",
+         "CUIControlButtonCharGenP4C2",
+         "CUIControlButtonRepeatCharGenP4C16",
+         "CUIControlButtonCharGenP4C37",
+         "CUIControlButtonCharGenP4C38",
+         "CUIControlEditCharGenP5C2",
+         "CUIControlButtonRepeatCharGenP6C11",
+         "CUIControlScrollBarCharGenP6C32",
+         "CUIControlButtonCharGenP7C2",
+         "CUIControlButtonCharGenP7C30",
+         "CUIControlButtonToggleCharGenP8C2",
+         "CUIControlButtonRepeatCharGenP9C11",
+         "CUIControlButtonImageCharGenP9C27",
+         "CUIControlScrollBarCharGenP9C78",
+         "CUIControlButtonToggleCharGenP10C2",
+         "CUIControlButtonToggleCharGenP12C2",
+         "CUIControlButtonCharGenP13C2",
+         "CUIControlScrollBarCharGenP15C1",
+         "CUIControlButtonToggleCharGenP15C6",
+         "CUIControlButtonCharGenP16C2",
+         "CUIControlButtonCharGenP17C2",
+         "CUIControlTextDisplayCharGenP18C2",
+         "CUIControlTextDisplayCharGenP19C45",
+         "CUIControlButtonCharGenP19C47",
+         "CUIControlTextDisplayCharGenP20C2",
+         "CUIControlTextDisplayCharGenP21C2",
+         "CUIControlButtonToggleCharGenP22C1",
+         "CUIControlButtonCharGenP23C4",
+         "CUIControlButtonCharGenP25C2",
+         "CUIControlScrollBarCharGenP25C23"}},
+        {kParty,
+        {
+         "CUIControlButtonPartyP0C0",
+         "CUIControlButtonPartyP0C6",
+         "CUIControlButtonTogglePartyP0C7",
+         "CUIControlButtonPartyP1C1"}},
+    };
+    return s_places;
+}
+
+// The panel and control a class name ends with; false for a name without both.
+bool PlaceFromName(const char* pszClass, uint32_t& nPanel, uint32_t& nControl)
+{
+    const std::string_view name(pszClass);
+    const size_t nC = name.find_last_of('C');
+    const size_t nP = nC == std::string_view::npos || nC == 0 ? std::string_view::npos : name.find_last_of('P', nC - 1);
+    if (nP == std::string_view::npos || nC == name.size() - 1 || nC == nP + 1)
+        return false;
+    const auto Digits = [&](size_t nFrom, size_t nTo, uint32_t& nValue) {
+        nValue = 0;
+        for (size_t i = nFrom; i < nTo; ++i) {
+            if (name[i] < '0' || name[i] > '9' || nValue > 100000)
+                return false;
+            nValue = nValue * 10 + uint32_t(name[i] - '0');
+        }
+        return true;
+    };
+    return Digits(nP + 1, nC, nPanel) && Digits(nC + 1, name.size(), nControl);
+}
+
 class CFactoryTable {
 public:
     CFactoryTable();
@@ -138,6 +354,7 @@ private:
     void World();
     void Options();
     void OtherScreens();
+    void PlacesFromNames();
 
     std::unordered_map<uint64_t, CPanelEntry> m_panels;  // not changed once built
     mutable uint64_t m_nLastKey = ~uint64_t(0);         // no branch has that key
@@ -154,6 +371,28 @@ CFactoryTable::CFactoryTable()
         SidePanels(nBranch);
     Options();
     OtherScreens();
+    PlacesFromNames();
+}
+
+void CFactoryTable::PlacesFromNames()
+{
+    for (const CNamedPlaces& places : NamedPlaces()) {
+        for (const char* pszClass : places.classes) {
+            uint32_t nPanel = 0, nControl = 0;
+            if (!PlaceFromName(pszClass, nPanel, nControl))
+                continue;
+            // A screen limited to its listed panels gains none here.
+            const auto it = m_panels.find(Key(places.nBranch, nPanel));
+            if (it == m_panels.end() && !IsOpenBranch(places.nBranch))
+                continue;
+            CPanelEntry& entry = m_panels[Key(places.nBranch, nPanel)];
+            bool bTaken = false;
+            for (const CFactoryRow& row : entry.rows)
+                bTaken = bTaken || (nControl >= row.nFirst && nControl <= row.nLast);
+            if (!bTaken)
+                entry.rows.push_back(CFactoryRow{nControl, nControl, pszClass, 0, 0});
+        }
+    }
 }
 
 // The screen tabs of panel 0 that the world screen shares with the side-panel screens.

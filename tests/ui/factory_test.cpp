@@ -138,6 +138,14 @@ TEST_F(FactoryTest, FactoryScreenRows)
         {"GUIMAP", 5, 12, 7, "CUIControlScrollBarTextEditor", 0, true},
         {"GUIMAP", 2, 200, 0, "CUIControlButtonMapP2C3", 0, true},
         {"GUIREC", 23, 4, 4, "CUIControlTextEditorScrolled", 0, true},
+        // Places the table leaves to the class names; an explicit row keeps its place.
+        {"GUISTORE", 2, 2, 0, "CUIControlButtonStoreP2C2", 0, true},
+        {"GUISTORE", 2, 51, 0, "CUIControlButtonHotspotStoreP2C51", 0, true},
+        {"GUICG", 25, 23, 7, "CUIControlScrollBarCharGenP25C23", 0, true},
+        {"GUICG", 25, 24, 0, kGeneric, 0, true},
+        {"GUIMG", 6, 4, 5, "CUIControlTextDisplayWizSpellP6C4", 0, true},
+        {"GUIPARTY", 1, 1, 0, "CUIControlButtonPartyP1C1", 0, true},
+        {"GUIREC", 2, 2, 0, "CUIControlButtonRecordP2C2", 0, true},
         // Shared side panels, and a branch whose panels the table leaves open.
         {"GUITEST", 0, 9, 0, "CUIControlButtonWorldP0C13", 0, true},
         {"GUITEST", 5, 1, 0, kNothing, 0, false},

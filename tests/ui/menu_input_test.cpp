@@ -253,6 +253,39 @@ TEST_F(MenuPointerInput, WheelScrollsOnlyAPanWhoseContentIsTaller)
     ExpectNoMessages();
 }
 
+TEST_F(MenuPointerInput, ContainersPassPressesByTheirRows)
+{
+    struct Case {
+        const char* pszOpen;  // the container around the button, opened
+        size_t nDowns;        // OnDown runs for one press at (5, 5)
+    };
+    sql_exec(g_pDatabase, "CREATE TABLE empty( v integer );");
+    const Case cases[] = {
+        {"grou { \"SELECT 1; SELECT 1;\"", 2},  // per row
+        {"grou { \"SELECT v FROM empty;\"", 0},
+        {"if { \"SELECT 0; SELECT 1;\"", 1},     // rows whose first column is non-zero
+        {"enable {", 0},                          // no statement: passes nothing
+        {"enable { \"SELECT 1;\"", 1},
+        {"colo {", 1},                            // no statement of its own to run
+        {"view { \"SELECT 1;\"", 1},
+        {"stac {", 1},                            // the occurrence the frame drew
+        {"wind { \"SELECT 20 AS x, 20 AS y, 10 AS w, 10 AS h;\"", 0},  // not under the pointer
+        {"frob {", 0},                            // other types hide their children
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszOpen);
+        const int32_t nMenu = Show(std::string("menu { name 'MAIN' wind { \"SELECT 0 AS x, 0 AS y, 50 AS w, 50 AS h;\" ") +
+                                   c.pszOpen + " wind { \"SELECT 0 AS x, 0 AS y, 30 AS w, 30 AS h;\" " + Fill() +
+                                   " butt { OnDown { " + Note("down") + " } } } } } }");
+        Draw(nMenu);
+        EXPECT_EQ(Offer(Down(5, 5)), c.nDowns > 0);
+        EXPECT_EQ(Log().size(), c.nDowns);
+        Offer(Up(5, 5));
+        sql_exec(g_pDatabase, "DELETE FROM touches;");
+    }
+    ExpectNoMessages();
+}
+
 TEST_F(MenuPointerInput, AMenuDeeperThanTheWalkCanGoEndsWithAMessage)
 {
     // Colours walk their children without a statement of their own, so

@@ -325,7 +325,14 @@ bool Act(const CStep& s, const CChild& c)
     case kPan: return Pan(s, c);
     case kMosa: return nType == SDL_MOUSEBUTTONDOWN || nType == SDL_MOUSEBUTTONUP;
     case kButt: return Button(s, c);
-    case kSlid: return Slider(s, c);
+    case kSlid: {
+        // Its row names the view it moves (.viewport): act once per row.
+        if (c.nStatements == 0)
+            return Slider(s, c);
+        bool bTaken = false;
+        MenuForEachRow(s.db, c.nStatements, [&](int32_t) { bTaken |= Slider(s, c); });
+        return bTaken;
+    }
     case kEdit: Edit(s, c); return false;
     case kOld: ForwardEventToOldControl(s.db, c.nStatements, s.area, s.clip, s.pPos, s.pEvent); return false;
     default: return false;

@@ -253,6 +253,23 @@ TEST_F(MenuPointerInput, WheelScrollsOnlyAPanWhoseContentIsTaller)
     ExpectNoMessages();
 }
 
+TEST_F(MenuPointerInput, AHeldSliderHearsItsDragsFromWhereItWasPressed)
+{
+    sql_exec(g_pDatabase, "CREATE TABLE at( x integer, y integer );");
+    Show("menu { name 'MAIN' wind { \"SELECT 0 AS x, 0 AS y, 50 AS w, 50 AS h;\" slid { \"SELECT 7 AS viewport;\" "
+         "OnDrag { \"INSERT INTO at VALUES( .dx, .dy );\" } } } }");
+    EXPECT_FALSE(Offer(Drag(10, 10, 0, 0))) << "no slider is held";
+    EXPECT_TRUE(Rows("SELECT x FROM at;").empty());
+    EXPECT_TRUE(Offer(Down(10, 10)));
+    EXPECT_EQ(Rows("SELECT type, user FROM touches;"), std::vector<std::string>{"slid|7"});
+    EXPECT_TRUE(Offer(Drag(15, 18, 5, 8)));
+    EXPECT_TRUE(Offer(Drag(80, 2, 65, -16))) << "outside its area it is still held";
+    EXPECT_EQ(Rows("SELECT x, y FROM at;"), (std::vector<std::string>{"5|8", "70|-8"}));
+    EXPECT_TRUE(Offer(Up(80, 2)));
+    EXPECT_TRUE(Rows("SELECT id FROM touches;").empty());
+    ExpectNoMessages();
+}
+
 TEST_F(MenuPointerInput, ContainersPassPressesByTheirRows)
 {
     struct Case {

@@ -400,7 +400,8 @@ bool HandleTouches(sql_database* db, int32_t nMenu, const SDL_Event& event, cons
         return false;
     while (sql_query(db, nullptr) != 0) {
         *pbTouched = true;
-        const int32_t nCode = sql_keywordcode(sql_columnastext(db, 0));
+        const char* pszType = sql_columnastext(db, 0);
+        const int32_t nCode = pszType != nullptr ? sql_keywordcode(pszType) : 0;
         const int32_t nInstance = sql_columnasint(db, 1), nControl = sql_columnasint(db, 2);
         const int32_t nUser = sql_columnasint(db, 3);
         sql_bindint(db, -1, nInstance);
@@ -541,8 +542,8 @@ bool MenuHandlePointer(sql_database* db, int32_t nParent, int32_t nParentInstanc
         CChild child;
         child.nId = sql_columnasint(db, 0);
         const char* pszType = sql_columnastext(db, 1);
-        child.nCode = sql_keywordcode(pszType);
-        snprintf(child.szType, sizeof child.szType, "%s", pszType);
+        child.nCode = pszType != nullptr ? sql_keywordcode(pszType) : 0;
+        snprintf(child.szType, sizeof child.szType, "%s", pszType != nullptr ? pszType : "");
         child.nDepth = sql_columnasint(db, 2);
         child.nStatements = sql_columnasint(db, 3);
         child.nRowIndex = sql_columnasint(db, 4);

@@ -32,7 +32,7 @@
 #include "screens/boot/ScreenBoot.h"
 #include "screens/ScreenChapter.h"
 #include "screens/ScreenCharGen.h"
-#include "screens/ScreenConnection.h"
+#include "screens/connection/ScreenConnection.h"
 #include "screens/ScreenHelp.h"
 #include "screens/ScreenInventory.h"
 #include "screens/ScreenJournal.h"

@@ -149,7 +149,6 @@ int32_t CMesoth::InitDevices()
 int32_t CMesoth::LateInit()
 {
     MenuCreateControlTables(g_pDatabase);
-    MenuRegisterCFunctions();
     char szTheme[256];
     ReadOptionText(OPTION_THEME, szTheme, sizeof szTheme);
     if (szTheme[0] != '\0') {

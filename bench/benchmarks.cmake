@@ -208,6 +208,9 @@ target_include_directories(bench_projectile_flight PRIVATE ${PROJECT_SOURCE_DIR}
 # One frame of a menu of 100 controls drawn by the menu walk beside a plain loop of the same statements and quads.
 ostrel_benchmark(ui_menu_draw.cpp LIBS ui app game screens)
 target_include_directories(bench_ui_menu_draw PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A pointer motion through the same menu by the input walk beside its draw walk.
+ostrel_benchmark(ui_menu_input.cpp LIBS ui app game screens)
+target_include_directories(bench_ui_menu_input PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # A volley of 11 missiles flown out beside 11 missiles fired directly.
 ostrel_benchmark(projectile_volleys.cpp LIBS projectile effects creature area game app messages)
 target_include_directories(bench_projectile_volleys PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -4,11 +4,15 @@
 // scissor box; the rest of each frame's lists is dropped). The cell "FZCELL",
 // the mosaic "FZMOS" and the bitmap "FZBMP" are there for rows to name. Any
 // failure must come back as a message; the walk must end however the
-// blocks, templates and statements refer to each other.
+// blocks, templates and statements refer to each other. After a NUL byte
+// the rest of the input becomes events, eight bytes each (kind, x, y, key
+// or button, text), handed to the input walk between the two draws.
 #include <SDL.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "fuzz/resource_scratch_index.h"
 #include "libsql/sql.h"
 #include "ui/Menu.h"
+#include "ui/MenuInput.h"
 #include "video/DrawLayer.h"
 #include "video/bam_writer.h"
 #include "video/mos_writer.h"
@@ -52,6 +57,34 @@ void AddPictures()
     AddResource("FZBMP", RES_TYPE_BMP, s_bitmap);
 }
 
+// One event of eight input bytes: the kind, x and y (16 bits each), a key
+// or button byte and one character of text.
+SDL_Event MakeEvent(const uint8_t* p)
+{
+    static const uint32_t s_kinds[] = {SDL_KEYDOWN,         SDL_KEYUP,         SDL_TEXTINPUT, SDL_MOUSEMOTION,
+                                       SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTEDITING};
+    SDL_Event event{};
+    event.type = s_kinds[p[0] % 8];
+    const int32_t x = int16_t(p[1] | p[2] << 8), y = int16_t(p[3] | p[4] << 8);
+    static const int32_t s_keys[] = {SDLK_ESCAPE, SDLK_RETURN, 0x4000009E, SDLK_BACKSPACE, 0x40000050, 'a'};
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: event.key.keysym.sym = p[5] < 6 ? s_keys[p[5]] : p[5]; break;
+    case SDL_TEXTINPUT: event.text.text[0] = char(p[6] == 0 ? 'x' : p[6]); break;
+    case SDL_MOUSEMOTION:
+        event.motion.x = x, event.motion.y = y;
+        event.motion.state = p[5] & 7;
+        event.motion.xrel = int8_t(p[6]), event.motion.yrel = int8_t(p[7]);
+        break;
+    case SDL_MOUSEWHEEL: event.wheel.y = int8_t(p[6]); break;
+    default:
+        event.button.x = x, event.button.y = y;
+        event.button.button = uint8_t(1 + p[5] % 3);
+        break;
+    }
+    return event;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
@@ -68,7 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
     }();
     if (!s_bReady || nSize > (1u << 16))
         return 0;
-    const std::string text(reinterpret_cast<const char*>(pInput), nSize);
+    const uint8_t* pEnd = static_cast<const uint8_t*>(memchr(pInput, 0, nSize));
+    const size_t nText = pEnd != nullptr ? size_t(pEnd - pInput) : nSize;
+    const std::string text(reinterpret_cast<const char*>(pInput), nText);
+    const uint8_t* pEvents = pInput + nText + (pEnd != nullptr ? 1 : 0);
+    const size_t nEvents = std::min<size_t>((nSize - size_t(pEvents - pInput)) / 8, 64);
     sql_database* db = sql_open(nullptr, 1);
     sql_setmessagecallback(db, QuietSql);
     sql_exec(db, "CREATE TABLE cfunctions( name string, cfunction integer );");
@@ -82,8 +119,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize)
         for (int nFrame = 0; nFrame < 2; nFrame++) {
             MenuDraw(db, nMenu, 0, 0, 640, 480);
             DrawResetLists();
+            for (size_t k = 0; nFrame == 0 && k < nEvents; k++) {
+                SDL_Event event = MakeEvent(pEvents + 8 * k);
+                MenuHandleInput(db, nMenu, &event, 0, 0, 640, 480);
+            }
         }
     }
     sql_close(db);
+    // A capture started by one input must not swallow the next one's events.
+    if (MenuIsCapturing()) {
+        SDL_Event release{};
+        release.type = SDL_KEYUP;
+        sql_database* pScratch = sql_open(nullptr, 1);
+        sql_setmessagecallback(pScratch, QuietSql);
+        MenuHandleInput(pScratch, -1, &release, 0, 0, 640, 480);
+        sql_close(pScratch);
+    }
     return 0;
 }

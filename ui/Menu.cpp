@@ -41,6 +41,9 @@ void MenuCreateControlTables(sql_database* db)
     sql_bindint(db, -3, 0);
     sql_bindint(db, -4, -1);
     sql_bindint(db, -5, int32_t(SDL_GetTicks()));
+    // The functions first: the theme's statements may call them at once.
+    sql_exec(db, "create table if not exists cfunctions( name string, cfunction integer );");
+    MenuRegisterCFunctions(db);
     sql_exec(db, kControlTables);
     g_nRootInstance = rand();
 }
@@ -82,13 +85,6 @@ int32_t MenuGetCurrent(sql_database* db)
         sql_endquery(db);
     }
     return nMenu;
-}
-
-bool MenuHandleInput(sql_database* db, int32_t nMenu, SDL_Event* pEvent, int32_t x, int32_t y, int32_t nWidth,
-                     int32_t nHeight)
-{
-    (void)db, (void)nMenu, (void)pEvent, (void)x, (void)y, (void)nWidth, (void)nHeight;
-    return false;
 }
 
 void MenuCloseDatabase(sql_database* db)

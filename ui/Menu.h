@@ -11,8 +11,10 @@ struct sql_database;
 // Creates the menu engine's tables and state once, at late init, before the
 // theme's SQL and gui resources run.
 void MenuCreateControlTables(sql_database* db);
-// Registers the program's functions that menu statements call through the
-// table cfunctions ("RevertKeymap").
+// Registers the program's eleven functions that menu statements call
+// through the table cfunctions ("ReadOption" to "PlayHelpMovie"); again
+// replaces them. Without a database: the program's.
+void MenuRegisterCFunctions(sql_database* db);
 void MenuRegisterCFunctions();
 // The parent instance from which every walk of a menu starts; drawn once
 // when the tables are created.
@@ -44,7 +46,7 @@ union SDL_Event;
 // theme defines none or it yields no row.
 int32_t MenuGetCurrent(sql_database* db);
 // Offers an event to a menu laid out in the rectangle; true when the menu
-// consumed it. Menus take no input yet: always false.
+// consumed it (see ui/MenuInput.h).
 bool MenuHandleInput(sql_database* db, int32_t nMenu, SDL_Event* pEvent, int32_t x, int32_t y, int32_t nWidth,
                      int32_t nHeight);
 // Draws a menu in the rectangle (see ui/MenuLayout.h). Each call is also

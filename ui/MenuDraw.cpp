@@ -6,6 +6,7 @@
 // type name).
 
 #include "ui/MenuLayout.h"
+#include "ui/MenuRows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,30 +55,16 @@ struct CStep {
     CMenuRect* pBounds;      // caller's accumulator, or null
 };
 
-// Starts a query and tells whether it runs: a statement that could not
-// start (the engine reported why) must not be stepped, or the loop would
-// step a statement of its callers.
 template <class... A>
 bool StartQuery(sql_database* db, const char* pszText, A... args)
 {
-    sql_query(db, pszText, args...);
-    return sql_errormessage(db)[0] == '\0';
+    return MenuStartQuery(db, pszText, args...);
 }
 
-// Runs a statement list and calls f for each row it yields.
 template <class F>
 void ForEachRow(sql_database* db, int32_t nStatements, F&& f)
 {
-    if (nStatements == 0)
-        return;
-    auto* pList = static_cast<sql_statement*>(sql_handleget(SQL_HANDLE_STATEMENT, nStatements));
-    if (pList == nullptr)
-        return;  // freed with a table it used
-    // Each step goes on from the statement that gave the last row, so the
-    // statements before it in the list run once.
-    int32_t nRow = 0;
-    for (sql_statement* pAt = sql_runstatementlist(db, pList); pAt != nullptr; pAt = sql_runstatementlist(db, pAt))
-        f(nRow++);
+    MenuForEachRow(db, nStatements, static_cast<F&&>(f));
 }
 
 int32_t ColumnInt(sql_database* db, int32_t nColumn)
@@ -163,8 +150,7 @@ void LayoutView(const CStep& s, const CChild& c)
 
 void StepToEnd(sql_database* db)
 {
-    while (sql_query(db, nullptr) != 0) {
-    }
+    MenuStepToEnd(db);
 }
 
 // Moves content taller than its area back toward the area by halves: top

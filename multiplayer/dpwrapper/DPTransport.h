@@ -36,6 +36,9 @@ public:
     // Ready to list and host sessions.
     virtual bool IsSignedIn() = 0;
     virtual ~DPTransport() = default;
+    // Whether Host knows at once that it stands: a direct-IP host has its
+    // port open or not when Host returns, a chat-service room is made later.
+    virtual bool HostStandsAtOnce() { return true; }
 };
 
 class DPConnection {

@@ -109,6 +109,8 @@ public:
     void SetOpen(bool bOpen) override;
     void Initialize(const char* pszName) override;
     bool IsSignedIn() override { return m_bSignedIn; }
+    // The room is made by the worker after Host returns.
+    bool HostStandsAtOnce() override { return false; }
 
     // The game-thread queue's messages.
     void OnMessage(uint32_t nId, std::unique_ptr<DPMessageData> pData) override;

@@ -159,8 +159,11 @@ int32_t DPWrapper::Open(int32_t nSessionId, uint32_t nFlags, const char* pszNick
         m_pTransport->Host(nSessionId, pszNick);
         m_bHosting = true;
         // A host that could not open its port (taken, or no such row) has
-        // no session to offer: say so rather than wait for peers forever.
-        return nSessionId >= 0 && m_pTransport->IsConnected() ? kDone : kFailed;
+        // no session to offer: say so rather than wait for peers forever. A
+        // transport whose session stands only later is taken at its word.
+        if (nSessionId < 0)
+            return kFailed;
+        return !m_pTransport->HostStandsAtOnce() || m_pTransport->IsConnected() ? kDone : kFailed;
     }
     Poll();
     switch (m_nState) {

@@ -792,7 +792,8 @@ TEST_F(RoomPresenceReports, AnOccupantsLeaveDestroysItsPlayerAtTheHost)
     DPTransportXmpp* pTransport = fake.m_pTransport.get();
     DPWrapper host;
     host.SetTransport(std::move(fake.m_pTransport));
-    host.Open(m_nId, 2, "HOST");
+    // The room comes later: hosting through the facade is not refused for it.
+    EXPECT_EQ(host.Open(m_nId, 2, "HOST"), DPWrapper::kDone);
     uint32_t nHostId = 0;
     host.CreatePlayer(nHostId, "HOST", nullptr, 1);
     int nPeer = -1;

@@ -28,23 +28,19 @@ public:                                                                         
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
     X(CGameEffectRemoveCurse, 26) \
     X(CGameEffectNone, 313) \
-    X(CGameEffectCreateWeapon, 111) X(CGameEffectDestroyWeapon, 112) X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
+    X(CGameEffectCreateWeapon, 111) X(CGameEffectDestroyWeapon, 112) \
     X(CGameEffectCreateItem, 122) X(CGameEffectDestroyItem, 123) \
-    X(CGameEffectTeleport, 124) X(CGameEffectRandomSummon, 127) \
+    X(CGameEffectRandomSummon, 127) \
     X(CGameEffectPetrification, 134) X(CGameEffectPolymorph, 135) \
-    X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) \
-    X(CGameEffectCastingGlow, 140) X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) X(CGameEffectReplaceItem, 143) \
+    X(CGameEffectReplaceItem, 143) \
     X(CGameEffectDisableSpellType, 145) X(CGameEffectCastSpell, 146) X(CGameEffectLearnSpell, 147) \
-    X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) X(CGameEffect163, 163) \
+    X(CGameEffectCastSpellPoint, 148) X(CGameEffectReplaceSelf, 151) X(CGameEffect163, 163) \
     X(CGameEffect168, 168) \
-    X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) \
-    X(CGameEffect174, 174) \
     \
-    X(CGameEffect186, 186) \
     X(CGameEffect192, 192) \
     X(CGameEffect195, 195) X(CGameEffect196, 196) \
-    X(CGameEffect211, 211) X(CGameEffect214, 214) X(CGameEffect216, 216) X(CGameEffect222, 222) \
-    X(CGameEffect225, 225) X(CGameEffect231, 231) X(CGameEffect232, 232) X(CGameEffect234, 234) \
+    X(CGameEffect211, 211) X(CGameEffect214, 214) X(CGameEffect216, 216) \
+    X(CGameEffect232, 232) X(CGameEffect234, 234) \
     X(CGameEffect236, 236) X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) \
     X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect252, 252) X(CGameEffect253, 253) \
     X(CGameEffect254, 254) X(CGameEffect256, 256) X(CGameEffect257, 257) X(CGameEffect258, 258) \
@@ -640,8 +636,9 @@ class CGameEffectDisableButton : public CGameEffect {
 // ==== end of action-button locks ====
 
 // ==== the wild surge's effects (effects/SurgeEffects.cpp) ====
-// Opcode 215: a visual of the resource, once: second parameter 0 or 1 on
-// the creature (following it), 2 at the effect's target point.
+// Opcode 215: a visual of the resource: second parameter 0 once at the
+// creature, 2 once at the effect's target point (both told to the other
+// players), 1 attached to the living creature on every pass.
 class CGameEffect215 : public CGameEffect {
     OSTREL_EFFECT_MEMBERS(CGameEffect215)
     int32_t ApplyEffect(CGameSprite& target) override;
@@ -968,3 +965,32 @@ class CGameEffect283 : public CGameEffect {
 OSTREL_EFFECT_FILE_LIST_CLASSES(OSTREL_DECLARE_EFFECT_FILE_LIST)
 #undef OSTREL_DECLARE_EFFECT_FILE_LIST
 // ==== end of effects keyed to a kind of creature or item ====
+
+// ==== Movies, sounds, spells, moves and time stop (effects/WorldEffects.cpp) ====
+// 152 plays a movie that exists or that "MVESND" lists; 170 shows blood or
+// an impact by the second parameter on every pass; 171 and 172 teach and
+// take a spell; 174 plays a sound; 186 asks for a move to an area until the
+// creature stands there; 222 jumps to a random point near the target
+// point; 225 pulses a creature that carries dispellable magic; 231 halts
+// everyone else for the time the effect has left.
+#define OSTREL_WORLD_EFFECT_CLASSES(X) \
+    X(CGameEffectPlayMovie, 152) X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) \
+    X(CGameEffect174, 174) X(CGameEffect186, 186) X(CGameEffect222, 222) X(CGameEffect225, 225) \
+    X(CGameEffect231, 231) OSTREL_DISPLAY_EFFECT_CLASSES(X)
+// Shown on or around the creature (effects/DisplayEffects.cpp): 115 pulses
+// a creature of the alignments detected, 117 explores its area, 124 moves it
+// (or swaps it with a creature source), 138 sets its sequence and 139 shows
+// a text unless it is dead, 140 the glow of a school, 141 a spell-hit
+// visual, 142 a portrait icon on every pass.
+#define OSTREL_DISPLAY_EFFECT_CLASSES(X) \
+    X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) X(CGameEffectTeleport, 124) \
+    X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) X(CGameEffectCastingGlow, 140) \
+    X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142)
+#define OSTREL_DECLARE_WORLD_EFFECT(Name, nOpcode)          \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_WORLD_EFFECT_CLASSES(OSTREL_DECLARE_WORLD_EFFECT)
+#undef OSTREL_DECLARE_WORLD_EFFECT
+// ==== end of movies, sounds, spells, moves and time stop ====

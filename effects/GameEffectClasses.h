@@ -40,12 +40,12 @@ public:                                                                         
     X(CGameEffect192, 192) \
     X(CGameEffect195, 195) X(CGameEffect196, 196) \
     X(CGameEffect211, 211) X(CGameEffect214, 214) X(CGameEffect216, 216) \
-    X(CGameEffect232, 232) X(CGameEffect234, 234) \
+    X(CGameEffect234, 234) \
     X(CGameEffect236, 236) X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) \
-    X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect252, 252) X(CGameEffect253, 253) \
-    X(CGameEffect254, 254) X(CGameEffect256, 256) X(CGameEffect257, 257) X(CGameEffect258, 258) \
-    X(CGameEffect260, 260) X(CGameEffect265, 265) X(CGameEffect267, 267) X(CGameEffect269, 269) \
-    X(CGameEffect273, 273) X(CGameEffect274, 274) X(CGameEffect296, 296) X(CGameEffect298, 298) \
+    X(CGameEffect252, 252) X(CGameEffect253, 253) \
+    X(CGameEffect254, 254) X(CGameEffect257, 257) \
+    X(CGameEffect265, 265) X(CGameEffect269, 269) \
+    X(CGameEffect273, 273) X(CGameEffect274, 274) X(CGameEffect298, 298) \
     X(CGameEffect304, 304) X(CGameEffect307, 307) X(CGameEffect309, 309) X(CGameEffect311, 311) \
     X(CGameEffect316, 316) X(CGameEffect319, 319) X(CGameEffect320, 320)
 
@@ -985,7 +985,15 @@ OSTREL_EFFECT_FILE_LIST_CLASSES(OSTREL_DECLARE_EFFECT_FILE_LIST)
 #define OSTREL_DISPLAY_EFFECT_CLASSES(X) \
     X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) X(CGameEffectTeleport, 124) \
     X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) X(CGameEffectCastingGlow, 140) \
-    X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142)
+    X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) OSTREL_STORED_SPELL_EFFECT_CLASSES(X)
+// Left in the lists of the statistics being built
+// (effects/StoredSpellEffects.cpp): 232 a contingency, 256 a sequencer, 258
+// and 260 release the sequencers of their resource at an object or a
+// point, 248 and 249 an effect file for melee and ranged hits, 267 and 296
+// immunities to one text and to one visual.
+#define OSTREL_STORED_SPELL_EFFECT_CLASSES(X) \
+    X(CGameEffect232, 232) X(CGameEffect256, 256) X(CGameEffect258, 258) X(CGameEffect260, 260) \
+    X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect267, 267) X(CGameEffect296, 296)
 #define OSTREL_DECLARE_WORLD_EFFECT(Name, nOpcode)          \
     class Name : public CGameEffect {                        \
         OSTREL_EFFECT_MEMBERS(Name)                          \

@@ -26,7 +26,7 @@ namespace {
 
 using effect_fixture::MakeEffect;
 
-constexpr uint32_t kStart = 4000;
+constexpr uint32_t kShowStart = 4000;
 
 class DisplayEffectFixture : public effect_fixture::CreatureAreaTest {
 protected:
@@ -37,7 +37,7 @@ protected:
             const Bytes bytes = cell_fixture::Sequences({6, 6, 6});
             WriteOverride(std::string(pszCell) + ".bam", std::string(bytes.begin(), bytes.end()));
         }
-        StartInArea("OSSHOW", 9, kStart, false);
+        StartInArea("OSSHOW", 9, kShowStart, false);
     }
 
     CGameSprite* Enter(uint8_t nAlignment = 0x11, CPoint pt = CPoint(200, 200))
@@ -168,7 +168,7 @@ TEST_F(CastingGlowEffect, AbjurationGlowForTheTicksLeft)
 {
     CGameSprite* p = Enter();
     std::unique_ptr<CGameEffect> pGlow(MakeEffect(140, 0, 0, 12));
-    pGlow->SetDuration(kStart + 300);  // 300 ticks: low byte 44
+    pGlow->SetDuration(kShowStart + 300);  // 300 ticks: low byte 44
     pGlow->ApplyEffect(*p);
     EXPECT_TRUE(pGlow->IsDone());
     const auto fires = Queued<CMessageFireProjectile>();

@@ -25,7 +25,7 @@ namespace {
 using effect_fixture::EffectRecord;
 using effect_fixture::MakeEffect;
 
-constexpr uint32_t kStart = 3000;
+constexpr uint32_t kWorldStart = 3000;
 
 std::unique_ptr<CGameEffect> Named(uint16_t nOpcode, uint32_t nParam1, uint32_t nParam2, const char* pszRes)
 {
@@ -41,7 +41,7 @@ protected:
         CreatureAreaTest::SetUp();
         WriteOverride("MVESND.2da", "2DA V1.0\n*\n   OVERRIDE\nOSLISTED OSSOUND\n");
         WriteOverride("OSREAL.wbm", "not a real movie, only a resource by that name");
-        StartInArea("OSWORLD", 5, kStart, false);
+        StartInArea("OSWORLD", 5, kWorldStart, false);
         m_pCreature = EnterRecord(cre_writer::Write(cre_writer::Creature()), "osworld");
     }
 
@@ -155,7 +155,7 @@ TEST_F(TimeStopEffect, HaltsForTheTimeLeftOnly)
     const struct {
         uint32_t nDuration;
         uint32_t nHalt;  // 0: no halt posted
-    } cases[] = {{kStart + 90, 90}, {kStart - 1, 0}, {kStart, 0}, {0, 0}};
+    } cases[] = {{kWorldStart + 90, 90}, {kWorldStart - 1, 0}, {kWorldStart, 0}, {0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nDuration);
         Handler().FlushQueue();

@@ -42,12 +42,12 @@ public:                                                                         
     X(CGameEffect211, 211) X(CGameEffect214, 214) X(CGameEffect216, 216) \
     X(CGameEffect234, 234) \
     X(CGameEffect236, 236) X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) \
-    X(CGameEffect252, 252) X(CGameEffect253, 253) \
-    X(CGameEffect254, 254) X(CGameEffect257, 257) \
-    X(CGameEffect265, 265) X(CGameEffect269, 269) \
-    X(CGameEffect273, 273) X(CGameEffect274, 274) X(CGameEffect298, 298) \
-    X(CGameEffect304, 304) X(CGameEffect307, 307) X(CGameEffect309, 309) X(CGameEffect311, 311) \
-    X(CGameEffect316, 316) X(CGameEffect319, 319) X(CGameEffect320, 320)
+    X(CGameEffect252, 252) \
+    X(CGameEffect257, 257) \
+    \
+    X(CGameEffect273, 273) X(CGameEffect274, 274) \
+    X(CGameEffect304, 304) X(CGameEffect307, 307) X(CGameEffect311, 311) \
+    X(CGameEffect316, 316) X(CGameEffect319, 319)
 
 #define OSTREL_DECLARE_PLAIN_EFFECT(Name, nOpcode) \
     class Name : public CGameEffect {              \
@@ -993,7 +993,14 @@ OSTREL_EFFECT_FILE_LIST_CLASSES(OSTREL_DECLARE_EFFECT_FILE_LIST)
 // immunities to one text and to one visual.
 #define OSTREL_STORED_SPELL_EFFECT_CLASSES(X) \
     X(CGameEffect232, 232) X(CGameEffect256, 256) X(CGameEffect258, 258) X(CGameEffect260, 260) \
-    X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect267, 267) X(CGameEffect296, 296)
+    X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect267, 267) X(CGameEffect296, 296) \
+    OSTREL_AREA_EFFECT_CLASSES(X)
+// Past the creature (effects/AreaEffects.cpp): 253 and 254 add and take a
+// map note's text, 265 and 309 set a global and a local variable, 269
+// shakes the view, 298 starts a cutscene, 320 sets an outdoor weather.
+#define OSTREL_AREA_EFFECT_CLASSES(X) \
+    X(CGameEffect253, 253) X(CGameEffect254, 254) X(CGameEffect265, 265) X(CGameEffect269, 269) \
+    X(CGameEffect298, 298) X(CGameEffect309, 309) X(CGameEffect320, 320)
 #define OSTREL_DECLARE_WORLD_EFFECT(Name, nOpcode)          \
     class Name : public CGameEffect {                        \
         OSTREL_EFFECT_MEMBERS(Name)                          \

@@ -1119,6 +1119,10 @@ public:
         : CObjectMessage(nSource, nTarget), m_nDuration(nDuration), m_nX(nX), m_nY(nY), m_nForce(nForce) {}
     OBJECT_MESSAGE_KIND(89, 4)
     void Run() override;
+    uint16_t GetDuration() const { return m_nDuration; }
+    uint8_t GetX() const { return m_nX; }
+    uint8_t GetY() const { return m_nY; }
+    uint8_t GetForce() const { return m_nForce; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;

@@ -133,6 +133,14 @@ int32_t CGameEffect298::ApplyEffect(CGameSprite& target)
     return 1;
 }
 
+int32_t CGameEffect273::ApplyEffect(CGameSprite& target)
+{
+    SetDone(true);
+    if (CGameArea* pArea = target.GetArea())
+        PostSpriteMessage(new CMessageClearAreaProjectiles(pArea->GetResRef().GetResRefStr(), GetResRef()));
+    return 1;
+}
+
 int32_t CGameEffect320::ApplyEffect(CGameSprite& target)
 {
     (void)target;

@@ -1133,6 +1133,26 @@ protected:
     uint8_t m_nForce = 0;      // 0: not while the view shakes
 };
 
+// Clears the named loaded area of its area projectiles whose index is a row
+// of the table (the named 2DA, "ClearAir" when the name is not valid) and
+// of its type-96 objects of kind 0x500.
+class CMessageClearAreaProjectiles : public CObjectMessage {
+public:
+    CMessageClearAreaProjectiles() : CObjectMessage(-1, -1) {}
+    CMessageClearAreaProjectiles(const CString& strArea, const CResRef& table)
+        : CObjectMessage(-1, -1), m_strArea(strArea), m_table(table) {}
+    OBJECT_MESSAGE_KIND(137, 4)
+    void Run() override;
+    const CString& GetArea() const { return m_strArea; }
+    const CResRef& GetTable() const { return m_table; }
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    bool HasSourceReference() const override { return false; }
+    CString m_strArea;  // the area's resource name
+    CResRef m_table;    // the 2DA of projectile indexes; not valid: "ClearAir"
+};
+
 // Every cell of the named loaded area becomes explored.
 class CMessageExploreArea : public CTextMessage<111, 2> {
 public:

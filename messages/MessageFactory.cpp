@@ -207,6 +207,8 @@ CObjectMessage* CObjectMessage::Create(uint8_t nSubtype)
         return new CMessageAttachVisualEffect;
     case CMessageVisualEffectRemoved::kSubtype:
         return new CMessageVisualEffectRemoved;
+    case CMessageClearAreaProjectiles::kSubtype:
+        return new CMessageClearAreaProjectiles;
     case CMessagePetrifyState::kSubtype:
         return new CMessagePetrifyState;
     case CMessageSetArrivalSignal::kSubtype:

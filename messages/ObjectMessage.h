@@ -136,6 +136,7 @@
 // 134 CMessageSetStorePrices         4
 // 135 CMessageDisplayStrrefOverHead  4
 // 136 CMessageVisualEffectRemoved    3
+// 137 CMessageClearAreaProjectiles   4
 
 #include <cstdint>
 #include <vector>
@@ -145,7 +146,7 @@ class CMessageWire;
 class CObjectMessage {
 public:
     static constexpr uint8_t kNoSubtype = 255;  // a message that never travels
-    static constexpr uint8_t kSubtypeCount = 137;
+    static constexpr uint8_t kSubtypeCount = 138;
 
     CObjectMessage(int32_t nSource, int32_t nTarget) : m_nSource(nSource), m_nTarget(nTarget) {}
     virtual ~CObjectMessage() = default;

@@ -82,6 +82,7 @@ std::vector<std::unique_ptr<CObjectMessage>> Samples(int32_t nObject)
     v.emplace_back(new CMessageChangePartyGold(1, 1, -250, nObject, nObject));
     v.emplace_back(new CMessageSetRestInterruptChance(area, 40, 1, nObject, nObject));
     v.emplace_back(new CMessageStoreAddItem(area, SampleItem('C'), 2));
+    v.emplace_back(new CMessageClearAreaProjectiles("OSVFX4", area));
     return v;
 }
 

@@ -3,8 +3,12 @@
 // cutscene and the weather. The creature mostly gives the area and the
 // position.
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/OstrelMesoth.h"
 #include "area/AreaWeather.h"
@@ -12,7 +16,11 @@
 #include "creature/GameSprite.h"
 #include "creature/SpriteEffectPass.h"
 #include "effects/GameEffectClasses.h"
+#include "area/AreaObjects.h"
 #include "game/GameMode.h"
+#include "game/GameRules.h"
+#include "game/ObjectTable.h"
+#include "game/RuleCells.h"
 #include "game/TimerWorld.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
@@ -27,6 +35,9 @@ constexpr uint32_t kShakeUpward = 1;
 constexpr uint16_t kActionCutscene = 120;
 const char* const kCutsceneScript = "cut250a";
 constexpr uint16_t kOutdoorArea = 0x1;
+constexpr uint32_t kTrackingLine = 67807;
+constexpr uint32_t kLineColour = 0xBED7D7;
+constexpr int kStatUntrackable = 195;
 
 // The effect's end time less now, in 64 bits.
 int64_t RemainingTicks(const CGameEffect& effect)
@@ -138,6 +149,75 @@ int32_t CGameEffect273::ApplyEffect(CGameSprite& target)
     SetDone(true);
     if (CGameArea* pArea = target.GetArea())
         PostSpriteMessage(new CMessageClearAreaProjectiles(pArea->GetResRef().GetResRefStr(), GetResRef()));
+    return 1;
+}
+
+namespace {
+
+template <class T>
+T* Resolved(int32_t nId, uint8_t nType)
+{
+    CGameObject* pObject = nullptr;
+    if (CObjectTable::GetObject(nId, pObject) != 0 || pObject == nullptr || pObject->GetObjectType() != nType)
+        return nullptr;
+    return static_cast<T*>(pObject);
+}
+
+// The tracking line of the area's "TRACKING" row: a word set into the
+// standard line, or with "O_" a line of its own; -1 or no number shows none.
+void ReportTracks(CGameSprite& target, const CGameArea& area)
+{
+    CVisGame* pGame = Game();
+    const C2DArray* pTable = pGame != nullptr ? pGame->GetRules().FindTable("TRACKING") : nullptr;
+    if (pTable == nullptr)
+        return;
+    const CString strCell = pTable->GetAt(CString("STRREF"), area.GetResRef().GetResRefStr());
+    const char* pszCell = static_cast<const char*>(strCell);
+    const bool bOwnLine = strncmp(pszCell, "O_", 2) == 0;
+    if (bOwnLine)
+        pszCell += 2;
+    int32_t nStrref = -1;
+    if (!C2DArray::ReadPlainNumber(pszCell, nStrref) || nStrref == -1)
+        return;
+    const int32_t nId = target.GetId();
+    if (bOwnLine) {
+        PostSpriteMessage(new CMessageDisplayText(int32_t(target.GetNameStrRef()), nStrref, target.GetNameColor(),
+                                                  kLineColour, -1, nId, nId));
+        return;
+    }
+    rule_cells::SetToken("CREATURE", rule_cells::FetchText(nStrref));
+    PostSpriteMessage(new CMessageDisplayTextStrings(target.GetName(), rule_cells::FetchText(int32_t(kTrackingLine)),
+                                                     target.GetNameColor(), kLineColour, -1, nId, nId));
+}
+
+}  // namespace
+
+int32_t CGameEffect307::ApplyEffect(CGameSprite& target)
+{
+    SetDone(true);
+    CGameArea* pArea = target.GetArea();
+    if (pArea == nullptr)
+        return 1;
+    const int64_t nLeft = RemainingTicks(*this);
+    const int32_t nTicks = int32_t(std::clamp<int64_t>(nLeft, INT32_MIN, INT32_MAX));
+    const int16_t nRange = int16_t(GetParam1());
+    const CObjectSpecifier& anyone = CObjectSpecifier::AnySideSpecifier();
+    std::vector<int32_t> ids;
+    if (target.GetListPosition() != nullptr)
+        pArea->GetAllInRangeFromNode(target.GetListPosition(), target.GetPosition(), anyone, nRange,
+                                     target.GetTerrainTable(), ids, false, 0);
+    else
+        pArea->GetAllInRange(target.GetPosition(), anyone, nRange, target.GetTerrainTable(), ids, false, 0);
+    for (int32_t nId : ids)
+        if (auto* pCreature = Resolved<CGameSprite>(nId, CGameObject::kTypeSprite))
+            if (pCreature->GetDerivedStats().GetStat(kStatUntrackable) == 0)
+                pCreature->SetTrackedTime(nTicks);
+    ids.clear();
+    pArea->GetAllInRangeBack(target.GetPosition(), anyone, nRange, target.GetTerrainTable(), ids, true);
+    for (int32_t nId : ids)
+        if (auto* pSpawn = Resolved<CGameSpawnPoint>(nId, CGameObject::kTypeSpawnPoint))
+            pSpawn->m_nTrackedTime = nTicks;
+    ReportTracks(target, *pArea);
     return 1;
 }
 

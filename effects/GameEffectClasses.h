@@ -46,7 +46,7 @@ public:                                                                         
     X(CGameEffect257, 257) \
     \
     X(CGameEffect274, 274) \
-    X(CGameEffect304, 304) X(CGameEffect307, 307) X(CGameEffect311, 311) \
+    X(CGameEffect304, 304) X(CGameEffect311, 311) \
     X(CGameEffect316, 316) X(CGameEffect319, 319)
 
 #define OSTREL_DECLARE_PLAIN_EFFECT(Name, nOpcode) \
@@ -998,10 +998,13 @@ OSTREL_EFFECT_FILE_LIST_CLASSES(OSTREL_DECLARE_EFFECT_FILE_LIST)
 // Past the creature (effects/AreaEffects.cpp): 253 and 254 add and take a
 // map note's text, 265 and 309 set a global and a local variable, 269
 // shakes the view, 273 clears an area of projectiles by a table, 298
-// starts a cutscene, 320 sets an outdoor weather.
+// starts a cutscene, 307 marks the creatures and spawn points near the
+// creature as tracked and reports the area's tracks, 320 sets an outdoor
+// weather.
 #define OSTREL_AREA_EFFECT_CLASSES(X) \
     X(CGameEffect253, 253) X(CGameEffect254, 254) X(CGameEffect265, 265) X(CGameEffect269, 269) \
-    X(CGameEffect273, 273) X(CGameEffect298, 298) X(CGameEffect309, 309) X(CGameEffect320, 320)
+    X(CGameEffect273, 273) X(CGameEffect298, 298) X(CGameEffect307, 307) X(CGameEffect309, 309) \
+    X(CGameEffect320, 320)
 #define OSTREL_DECLARE_WORLD_EFFECT(Name, nOpcode)          \
     class Name : public CGameEffect {                        \
         OSTREL_EFFECT_MEMBERS(Name)                          \

@@ -163,3 +163,58 @@ TEST_F(CutsceneEffect, StartsUnlessOneRuns)
     EXPECT_TRUE(Queued<CMessageInsertAction>().empty());
     m_pGame->GetGameMode().m_nMode = CGameMode::kModeNone;
 }
+
+namespace {
+
+class TrackingReport : public effect_fixture::CreatureAreaTest {
+protected:
+    void SetUp() override
+    {
+        CreatureAreaTest::SetUp();
+        WriteOverride("TRACKING.2da", "2DA V1.0\n-1\n   STRREF\nOSTRACK 7002\nOSOWN O_7003\n");
+    }
+
+    CGameSprite* Enter(CPoint pt) { return EnterRecord(cre_writer::Write(cre_writer::Creature()), "ostrack", pt); }
+
+    std::unique_ptr<CGameEffect> Tracking()
+    {
+        std::unique_ptr<CGameEffect> p(MakeEffect(307, 0, 200, 0));
+        p->SetDuration(kAreaStart + 75);
+        return p;
+    }
+};
+
+}  // namespace
+
+// Creatures in range are tracked for the effect's ticks, but not one of
+// statistic 195; the area's word goes into the standard line.
+TEST_F(TrackingReport, SparesStatisticOneNinetyFive)
+{
+    StartInArea("OSTRACK", 6, kAreaStart, false);
+    CGameSprite* pTracker = Enter(CPoint(200, 200));
+    CGameSprite* pSeen = Enter(CPoint(260, 200));
+    CGameSprite* pHidden = Enter(CPoint(200, 260));
+    pHidden->GetDerivedStats().m_stat195 = 1;
+    std::unique_ptr<CGameEffect> p = Tracking();
+    p->ApplyEffect(*pTracker);
+    EXPECT_TRUE(p->IsDone());
+    EXPECT_EQ(pSeen->GetTrackedTime(), 75);
+    EXPECT_EQ(pHidden->GetTrackedTime(), 0);
+    const auto lines = Queued<CMessageDisplayTextStrings>();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->GetSource(), pTracker->GetId());
+    EXPECT_TRUE(Queued<CMessageDisplayText>().empty());
+}
+
+// An "O_" cell names a whole line of its own.
+TEST_F(TrackingReport, OwnLineCell)
+{
+    StartInArea("OSOWN", 6, kAreaStart, false);
+    CGameSprite* pTracker = Enter(CPoint(200, 200));
+    std::unique_ptr<CGameEffect> p = Tracking();
+    p->ApplyEffect(*pTracker);
+    const auto lines = Queued<CMessageDisplayText>();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->GetText(), 7003);
+    EXPECT_TRUE(Queued<CMessageDisplayTextStrings>().empty());
+}

@@ -40,10 +40,10 @@ public:                                                                         
     X(CGameEffect192, 192) \
     X(CGameEffect195, 195) X(CGameEffect196, 196) \
     X(CGameEffect211, 211) X(CGameEffect214, 214) X(CGameEffect216, 216) \
-    X(CGameEffect234, 234) \
+    \
     X(CGameEffect236, 236) X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) \
     X(CGameEffect252, 252) \
-    X(CGameEffect257, 257) \
+    \
     \
     X(CGameEffect274, 274) \
     X(CGameEffect304, 304) X(CGameEffect311, 311) \
@@ -990,11 +990,12 @@ OSTREL_EFFECT_FILE_LIST_CLASSES(OSTREL_DECLARE_EFFECT_FILE_LIST)
 // (effects/StoredSpellEffects.cpp): 232 a contingency, 256 a sequencer, 258
 // and 260 release the sequencers of their resource at an object or a
 // point, 248 and 249 an effect file for melee and ranged hits, 267 and 296
-// immunities to one text and to one visual.
+// immunities to one text and to one visual; 234 and 257 open the wizard
+// screen's choice of the spells to store.
 #define OSTREL_STORED_SPELL_EFFECT_CLASSES(X) \
     X(CGameEffect232, 232) X(CGameEffect256, 256) X(CGameEffect258, 258) X(CGameEffect260, 260) \
     X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect267, 267) X(CGameEffect296, 296) \
-    OSTREL_AREA_EFFECT_CLASSES(X)
+    X(CGameEffect234, 234) X(CGameEffect257, 257) OSTREL_AREA_EFFECT_CLASSES(X)
 // Past the creature (effects/AreaEffects.cpp): 253 and 254 add and take a
 // map note's text, 265 and 309 set a global and a local variable, 269
 // shakes the view, 273 clears an area of projectiles by a table, 298

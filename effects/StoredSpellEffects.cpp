@@ -11,10 +11,14 @@
 #include "creature/Contingency.h"
 #include "creature/GameSprite.h"
 #include "effects/GameEffectClasses.h"
+#include "app/Mesoth.h"
+#include "creature/SpriteEffectPass.h"
+#include "game/GameMode.h"
 #include "game/GameRules.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "resource/Res.h"
+#include "screens/ScreenWizSpell.h"
 #include "script/ObjectPattern.h"
 #include "script/Script.h"
 
@@ -25,6 +29,12 @@ constexpr uint32_t kProtectedText = 32876;
 constexpr uint8_t kProtectedAllegiance = 15;
 constexpr uint32_t kContingencyIcon = 75, kSequencerIcon = 92;
 constexpr uint16_t kOpcodeDisplayString = 139, kOpcodeVisual = 215;
+
+bool PartyIsLost()
+{
+    const int32_t nMode = CurrentGameMode();
+    return nMode == CGameMode::kModeGameOver || nMode == CGameMode::kModeHidden;
+}
 
 // The trigger a contingency waits on, by its second parameter: id, integer
 // and the special case of its object (0 none).
@@ -207,5 +217,46 @@ int32_t CGameEffect296::ApplyEffect(CGameSprite& target)
         pPattern->m_bMatchResRef = true;
         target.GetDerivedStats().m_effectImmunities.emplace_back(pPattern);
     }
+    return 1;
+}
+
+namespace {
+
+constexpr uint32_t kSelectionCountOf257 = 2;
+
+// Opens the wizard screen's selection for the stored spells of an effect,
+// unless the party is lost; an open screen makes the effect wait a pass.
+bool StartSpellSelection(CGameEffect& effect, CGameSprite& target, uint16_t nCount, const CResRef& name)
+{
+    if (PartyIsLost())
+        return true;
+    CScreenWizSpell* pScreen = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWizSpellScreen() : nullptr;
+    if (pScreen == nullptr)
+        return true;
+    if (g_pMesoth->GetActiveEngine() == pScreen) {
+        target.SetStateMessagePending();
+        return false;
+    }
+    CVisGame* pGame = Game();
+    pScreen->SetPortraitSelection(pGame != nullptr ? pGame->GetPartySlot(target.GetId()) : -1);
+    pScreen->StartEffectSpellSelection(uint8_t(effect.GetParam1()), uint8_t(effect.GetParam2()), nCount, name);
+    return true;
+}
+
+}  // namespace
+
+int32_t CGameEffect234::ApplyEffect(CGameSprite& target)
+{
+    const CEffectRecord& r = GetRecord();
+    const CResRef name = r.m_nParentResType == kSpellParent ? Name(r.m_parentResRef) : CResRef();
+    if (StartSpellSelection(*this, target, uint16_t(GetParam2() >> 16), name))
+        SetDone(true);
+    return 1;
+}
+
+int32_t CGameEffect257::ApplyEffect(CGameSprite& target)
+{
+    if (StartSpellSelection(*this, target, uint16_t(kSelectionCountOf257), Name(GetRecord().m_parentResRef)))
+        SetDone(true);
     return 1;
 }

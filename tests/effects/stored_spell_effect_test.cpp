@@ -8,12 +8,16 @@
 #include <memory>
 #include <string>
 
+#include "app/Mesoth.h"
+#include "app/OstrelMesoth.h"
 #include "creature/Contingency.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
 #include "effects/creature_area_fixture.h"
+#include "screens/ScreenWizSpell.h"
+#include "screens/ScreenWorld.h"
 
 namespace {
 
@@ -186,4 +190,32 @@ TEST_F(ContingencyRecord, ImmunityTemplatesMatchTheirField)
     EXPECT_TRUE(Blocked(215, 0, "OSGLOW"));
     EXPECT_FALSE(Blocked(215, 0, "OSOTHER"));
     EXPECT_FALSE(Blocked(174, 4321, "OSGLOW"));
+}
+
+// With the wizard screen open the effect waits, asking for a state
+// message; closed, the screen takes the selection for the party member and
+// the effect ends.
+TEST_F(SequenceFire, ChooseSpellsWaitsForAnOpenWizardScreen)
+{
+    CScreenWizSpell* pScreen = m_pApp->GetWizSpellScreen();
+    ASSERT_NE(pScreen, nullptr);
+    CGameSprite* p = Enter(2);
+    g_pMesoth->SelectEngine(pScreen);
+    ASSERT_EQ(g_pMesoth->GetActiveEngine(), pScreen);
+    std::unique_ptr<CGameEffect> pChoose(Stored(234, 0x0305, 0x00040002, "OSCHOOSE", 0));
+    pChoose->ApplyEffect(*p);
+    EXPECT_FALSE(pChoose->IsDone());
+    EXPECT_TRUE(p->IsStateMessagePending());
+    EXPECT_FALSE(pScreen->GetEffectSelection().m_bAsked);
+
+    g_pMesoth->SelectEngine(m_pApp->GetWorldScreen());
+    ASSERT_NE(g_pMesoth->GetActiveEngine(), pScreen);
+    pChoose->ApplyEffect(*p);
+    EXPECT_TRUE(pChoose->IsDone());
+    const CScreenWizSpell::CEffectSelection& asked = pScreen->GetEffectSelection();
+    EXPECT_TRUE(asked.m_bAsked);
+    EXPECT_EQ(asked.m_nLevelLimit, 5);
+    EXPECT_EQ(asked.m_nKind, 2);
+    EXPECT_EQ(asked.m_nCount, 4);
+    EXPECT_TRUE(asked.m_name == "OSCHOOSE");
 }

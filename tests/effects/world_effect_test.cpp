@@ -70,10 +70,8 @@ TEST_F(MovieSoundEffect, MoviePlaysOnlyWhenResourceOrListed)
         std::unique_ptr<CGameEffect> p = Named(152, 0, 0, c.pszMovie);
         p->ApplyEffect(*m_pCreature);
         EXPECT_TRUE(p->IsDone());
-        if (c.bPlays)
-            EXPECT_EQ(pWorld->GetMovieAsked(), CString(c.pszMovie));
-        else
-            EXPECT_EQ(pWorld->GetMovieAsked(), strBefore);
+        const CString strExpected = c.bPlays ? CString(c.pszMovie) : strBefore;
+        EXPECT_EQ(pWorld->GetMovieAsked(), strExpected);
     }
 }
 

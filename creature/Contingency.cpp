@@ -19,8 +19,8 @@ CContingency& CContingency::operator=(const CContingency& other)
     m_target = other.m_target;
     m_flags = other.m_flags;
     m_effect.CopyRecordFrom(other.m_effect);
-    m_reserved1 = other.m_reserved1;
-    m_reserved2 = other.m_reserved2;
+    m_nTargetValid = other.m_nTargetValid;
+    m_nConditionValid = other.m_nConditionValid;
     m_lastFired = other.m_lastFired;
     return *this;
 }

@@ -36,8 +36,8 @@ public:
     CObjectSpecifier m_target = CObjectSpecifier::EmptySpecifier();  // at whom, for the creature
     uint32_t m_flags = 0;          // kSingleUse
     CGameEffect m_effect;          // copy of the effect that made the record
-    uint32_t m_reserved1 = 0;      // zero when made, copied with the record
-    uint32_t m_reserved2 = 0;
+    uint32_t m_nTargetValid = 0;    // the target passes "ContTarg"
+    uint32_t m_nConditionValid = 0; // the condition passes "ContCond"
     uint32_t m_lastFired = 0;      // world time of a reusable record's last firing
 };
 

@@ -1475,6 +1475,9 @@ public:
     uint8_t GetSavedMoveScale() const { return m_nSavedMoveScale; }
     int32_t GetItemExpiryCountdown() const { return m_nItemExpiryCountdown; }
     void SetItemExpiryCountdown(int32_t n) { m_nItemExpiryCountdown = n; }
+    // Ticks the creature stays reported by a tracking effect.
+    void SetTrackedTime(int32_t n) { m_nTrackedTime = n; }
+    int32_t GetTrackedTime() const { return m_nTrackedTime; }
     uint32_t GetLastRestTime() const { return m_nLastRestTime; }
     void SetLastRestTime(uint32_t n) { m_nLastRestTime = n; }
     int32_t GetStandFacingTarget() const { return m_idStandFacingTarget; }
@@ -1542,6 +1545,7 @@ private:
     int32_t m_nFeedbackCooldown2 = 0;      // and kind 15
     int32_t m_nItemExpiryCountdown = 0;    // AI steps to the next item expiry
     int32_t m_nCorpseCountdown = 0;        // steps the corpse still sends its state
+    int32_t m_nTrackedTime = 0;            // ticks it stays reported by tracking
     int32_t m_nStandFacingTime = 0;         // updates it stands facing instead of walking
     int32_t m_nIdleSteps = 0;                // steps spent on the empty action in a row
     int32_t m_idMarkedTarget = -1;         // target marked for it

@@ -26,27 +26,11 @@ public:                                                                         
 // default constructor sets). That is the class's first opcode, but 313 for
 // CGameEffectNone, which the character record screen builds for itself.
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
-    X(CGameEffectNone, 313) \
-    X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
-    X(CGameEffectTeleport, 124) X(CGameEffectRandomSummon, 127) \
-    X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) \
-    X(CGameEffectCastingGlow, 140) X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) \
-    X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) \
-    X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) \
-    X(CGameEffect174, 174) \
-    \
-    X(CGameEffect186, 186) \
-    X(CGameEffect192, 192) \
-    X(CGameEffect195, 195) X(CGameEffect196, 196) \
-    X(CGameEffect214, 214) X(CGameEffect222, 222) \
-    X(CGameEffect225, 225) X(CGameEffect231, 231) X(CGameEffect232, 232) X(CGameEffect234, 234) \
-    X(CGameEffect236, 236) X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) \
-    X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect252, 252) X(CGameEffect253, 253) \
-    X(CGameEffect254, 254) X(CGameEffect256, 256) X(CGameEffect257, 257) X(CGameEffect258, 258) \
-    X(CGameEffect260, 260) X(CGameEffect265, 265) X(CGameEffect267, 267) X(CGameEffect269, 269) \
-    X(CGameEffect273, 273) X(CGameEffect274, 274) X(CGameEffect296, 296) X(CGameEffect298, 298) \
-    X(CGameEffect304, 304) X(CGameEffect307, 307) X(CGameEffect309, 309) X(CGameEffect311, 311) \
-    X(CGameEffect316, 316) X(CGameEffect319, 319) X(CGameEffect320, 320)
+    X(CGameEffectNone, 313) X(CGameEffectRandomSummon, 127) X(CGameEffectReplaceSelf, 151) X(CGameEffect192, 192) \
+    X(CGameEffect195, 195) X(CGameEffect196, 196) X(CGameEffect214, 214) X(CGameEffect236, 236) \
+    X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) X(CGameEffect252, 252) \
+    X(CGameEffect274, 274) X(CGameEffect304, 304) X(CGameEffect311, 311) X(CGameEffect316, 316) \
+    X(CGameEffect319, 319)
 
 #define OSTREL_DECLARE_PLAIN_EFFECT(Name, nOpcode) \
     class Name : public CGameEffect {              \
@@ -651,8 +635,9 @@ class CGameEffectDisableButton : public CGameEffect {
 // ==== end of action-button locks ====
 
 // ==== the wild surge's effects (effects/SurgeEffects.cpp) ====
-// Opcode 215: a visual of the resource, once: second parameter 0 or 1 on
-// the creature (following it), 2 at the effect's target point.
+// Opcode 215: a visual of the resource: second parameter 0 once at the
+// creature, 2 once at the effect's target point (both told to the other
+// players), 1 attached to the living creature on every pass.
 class CGameEffect215 : public CGameEffect {
     OSTREL_EFFECT_MEMBERS(CGameEffect215)
     int32_t ApplyEffect(CGameSprite& target) override;
@@ -1054,3 +1039,52 @@ class CGameEffect283 : public CGameEffect {
 OSTREL_EFFECT_FILE_LIST_CLASSES(OSTREL_DECLARE_EFFECT_FILE_LIST)
 #undef OSTREL_DECLARE_EFFECT_FILE_LIST
 // ==== end of effects keyed to a kind of creature or item ====
+
+// ==== Movies, sounds, spells, moves and time stop (effects/WorldEffects.cpp) ====
+// 152 plays a movie that exists or that "MVESND" lists; 170 shows blood or
+// an impact by the second parameter on every pass; 171 and 172 teach and
+// take a spell; 174 plays a sound; 186 asks for a move to an area until the
+// creature stands there; 222 jumps to a random point near the target
+// point; 225 pulses a creature that carries dispellable magic; 231 halts
+// everyone else for the time the effect has left.
+#define OSTREL_WORLD_EFFECT_CLASSES(X) \
+    X(CGameEffectPlayMovie, 152) X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) \
+    X(CGameEffect174, 174) X(CGameEffect186, 186) X(CGameEffect222, 222) X(CGameEffect225, 225) \
+    X(CGameEffect231, 231) OSTREL_DISPLAY_EFFECT_CLASSES(X)
+// Shown on or around the creature (effects/DisplayEffects.cpp): 115 pulses
+// a creature of the alignments detected, 117 explores its area, 124 moves it
+// (or swaps it with a creature source), 138 sets its sequence and 139 shows
+// a text unless it is dead, 140 the glow of a school, 141 a spell-hit
+// visual, 142 a portrait icon on every pass.
+#define OSTREL_DISPLAY_EFFECT_CLASSES(X) \
+    X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) X(CGameEffectTeleport, 124) \
+    X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) X(CGameEffectCastingGlow, 140) \
+    X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) OSTREL_STORED_SPELL_EFFECT_CLASSES(X)
+// Left in the lists of the statistics being built
+// (effects/StoredSpellEffects.cpp): 232 a contingency, 256 a sequencer, 258
+// and 260 release the sequencers of their resource at an object or a
+// point, 248 and 249 an effect file for melee and ranged hits, 267 and 296
+// immunities to one text and to one visual; 234 and 257 open the wizard
+// screen's choice of the spells to store.
+#define OSTREL_STORED_SPELL_EFFECT_CLASSES(X) \
+    X(CGameEffect232, 232) X(CGameEffect256, 256) X(CGameEffect258, 258) X(CGameEffect260, 260) \
+    X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect267, 267) X(CGameEffect296, 296) \
+    X(CGameEffect234, 234) X(CGameEffect257, 257) OSTREL_AREA_EFFECT_CLASSES(X)
+// Past the creature (effects/AreaEffects.cpp): 253 and 254 add and take a
+// map note's text, 265 and 309 set a global and a local variable, 269
+// shakes the view, 273 clears an area of projectiles by a table, 298
+// starts a cutscene, 307 marks the creatures and spawn points near the
+// creature as tracked and reports the area's tracks, 320 sets an outdoor
+// weather.
+#define OSTREL_AREA_EFFECT_CLASSES(X) \
+    X(CGameEffect253, 253) X(CGameEffect254, 254) X(CGameEffect265, 265) X(CGameEffect269, 269) \
+    X(CGameEffect273, 273) X(CGameEffect298, 298) X(CGameEffect307, 307) X(CGameEffect309, 309) \
+    X(CGameEffect320, 320)
+#define OSTREL_DECLARE_WORLD_EFFECT(Name, nOpcode)          \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_WORLD_EFFECT_CLASSES(OSTREL_DECLARE_WORLD_EFFECT)
+#undef OSTREL_DECLARE_WORLD_EFFECT
+// ==== end of movies, sounds, spells, moves and time stop ====

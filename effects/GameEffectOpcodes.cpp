@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "creature/GameSprite.h"
+#include "creature/SpriteEffectPass.h"
+#include "messages/GameMessages.h"
 #include "foundation/Numeric.h"
 #include "script/VariableTable.h"
 
@@ -200,8 +203,16 @@ int32_t CGameEffect187::ApplyEffect(CGameSprite& target)
 {
     CGameVariable variable;
     variable.FromEffectRecord(GetRecord());
+    // A special word makes the effect a guard: it stays, and sets the
+    // variable only while the creature does not hold it yet.
+    const bool bGuard = GetRecord().m_nSpecial != 0;
+    char szName[sizeof variable.m_szName + 1] = {};
+    memcpy(szName, variable.m_szName, sizeof variable.m_szName);
+    SetDone(!bGuard);
+    if (bGuard && target.GetLocalVariables().Find(szName) != nullptr)
+        return 1;
     target.GetLocalVariables().Add(variable);
-    SetDone(true);
+    PostSpriteMessage(new CMessageSetVariableRecord("LOCALS", variable, target.GetId(), target.GetId()));
     return 1;
 }
 

@@ -1119,6 +1119,10 @@ public:
         : CObjectMessage(nSource, nTarget), m_nDuration(nDuration), m_nX(nX), m_nY(nY), m_nForce(nForce) {}
     OBJECT_MESSAGE_KIND(89, 4)
     void Run() override;
+    uint16_t GetDuration() const { return m_nDuration; }
+    uint8_t GetX() const { return m_nX; }
+    uint8_t GetY() const { return m_nY; }
+    uint8_t GetForce() const { return m_nForce; }
 
 protected:
     void TransferFields(CMessageWire& wire) override;
@@ -1127,6 +1131,26 @@ protected:
     uint8_t m_nX = 0;          // amplitude
     uint8_t m_nY = 0;
     uint8_t m_nForce = 0;      // 0: not while the view shakes
+};
+
+// Clears the named loaded area of its area projectiles whose index is a row
+// of the table (the named 2DA, "ClearAir" when the name is not valid) and
+// of its type-96 objects of kind 0x500.
+class CMessageClearAreaProjectiles : public CObjectMessage {
+public:
+    CMessageClearAreaProjectiles() : CObjectMessage(-1, -1) {}
+    CMessageClearAreaProjectiles(const CString& strArea, const CResRef& table)
+        : CObjectMessage(-1, -1), m_strArea(strArea), m_table(table) {}
+    OBJECT_MESSAGE_KIND(138, 4)
+    void Run() override;
+    const CString& GetArea() const { return m_strArea; }
+    const CResRef& GetTable() const { return m_table; }
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    bool HasSourceReference() const override { return false; }
+    CString m_strArea;  // the area's resource name
+    CResRef m_table;    // the 2DA of projectile indexes; not valid: "ClearAir"
 };
 
 // Every cell of the named loaded area becomes explored.

@@ -209,6 +209,8 @@ CObjectMessage* CObjectMessage::Create(uint8_t nSubtype)
         return new CMessageVisualEffectRemoved;
     case CMessageCastSpell::kSubtype:
         return new CMessageCastSpell;
+    case CMessageClearAreaProjectiles::kSubtype:
+        return new CMessageClearAreaProjectiles;
     case CMessagePetrifyState::kSubtype:
         return new CMessagePetrifyState;
     case CMessageSetArrivalSignal::kSubtype:

@@ -1,5 +1,13 @@
 #include "messages/GameMessages.h"
 
+#include <cstdio>
+#include <vector>
+
+#include "creature/SoundObjects.h"
+#include "game/GameRules.h"
+#include "projectile/Projectile.h"
+#include "resource/2DArray.h"
+
 // The runs of the messages that scripted actions post to change the game
 // mode, the view, the world screen, areas, stores and creatures' voices.
 // Each runs on every machine that its routing kind reaches and does nothing
@@ -21,6 +29,13 @@
 #include "screens/ScreenStore.h"
 #include "screens/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
+#include "creature/SoundObjects.h"
+#include "game/GameRules.h"
+#include "projectile/Projectile.h"
+#include "resource/2DArray.h"
+
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -490,4 +505,61 @@ void CMessageDisplayStrrefOverHead::Run()
     if (!pText->IsBuilt())
         delete pText;
     PlayAt(text.m_sound.m_resRef, pTarget);
+}
+
+namespace {
+
+// Whether the 2DA lists the projectile index as a row.
+bool ListsProjectile(const C2DArray& table, uint16_t nIndex)
+{
+    char szRow[8];
+    snprintf(szRow, sizeof szRow, "%u", unsigned(nIndex));
+    return table.HasRow(CString(szRow));
+}
+
+constexpr uint16_t kClearedPieceMask = 0xFF0F, kClearedPieceKind = 0x500;
+
+}  // namespace
+
+void CMessageClearAreaProjectiles::TransferFields(CMessageWire& wire)
+{
+    wire.String(m_strArea);
+    wire.ResRef(m_table);
+}
+
+void CMessageClearAreaProjectiles::Run()
+{
+    CResRef name;
+    name = m_strArea;
+    CGameArea* pArea = LoadedArea(name);
+    CVisGame* pGame = Game();
+    if (pArea == nullptr || pGame == nullptr)
+        return;
+    C2DArray named(C2DArray::CScratch{});
+    const C2DArray* pTable = pGame->GetRules().FindTable("ClearAir");
+    if (m_table.IsValid()) {
+        named.Load(m_table);
+        pTable = &named;
+    }
+    // Gathered first: leaving the area changes the lists being walked.
+    std::vector<CGameObject*> cleared;
+    for (uint8_t nList : {CGameArea::kListFront, CGameArea::kListBack}) {
+        const CGameArea::CObjectIdList& list = pArea->GetLiveList(nList);
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            CGameObject* pObject = nullptr;
+            if (CObjectTable::GetObject(int32_t(list.GetNext(pos)), pObject) != 0 || pObject == nullptr)
+                continue;
+            if (pObject->GetObjectType() == CProjectile::kTypeArea) {
+                auto* pProjectile = static_cast<CProjectile*>(pObject);
+                if (pTable != nullptr && ListsProjectile(*pTable, pProjectile->GetProjectileType()))
+                    cleared.push_back(pObject);
+            } else if (pObject->GetObjectType() == CGameObject::kTypeTimedSound) {
+                auto* pPiece = static_cast<CGameTimedSoundObject*>(pObject);
+                if ((pPiece->GetAnimation().GetAnimationId() & kClearedPieceMask) == kClearedPieceKind)
+                    cleared.push_back(pObject);
+            }
+        }
+    }
+    for (CGameObject* pObject : cleared)
+        pObject->RemoveFromArea();
 }

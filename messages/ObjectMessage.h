@@ -137,6 +137,7 @@
 // 135 CMessageDisplayStrrefOverHead  4
 // 136 CMessageVisualEffectRemoved    3
 // 137 CMessageCastSpell              1
+// 138 CMessageClearAreaProjectiles   4
 
 #include <cstdint>
 #include <vector>

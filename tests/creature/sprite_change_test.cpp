@@ -253,7 +253,9 @@ TEST_F(ReplaceWithCreature, VisualsOnlyWithActionOneNinetyFourAndAPartyMemberSta
     }
     EXPECT_EQ(kinds, (std::vector<uint32_t>{14, 12, 13}));
     Handler().Update();
-    EXPECT_EQ(Handler().GetQueuedCount(), 0);
+    // Applied, each visual hit tells the other players of its projectile.
+    EXPECT_EQ(Queued<CMessageFireProjectile>().size(), 3u);
+    EXPECT_EQ(Handler().GetQueuedCount(), 3);
 
     // The party member is not asked to leave: both stand in the area.
     EXPECT_EQ(pOld->GetClearActionsRequest(), 0u);

@@ -82,6 +82,7 @@ std::vector<std::unique_ptr<CObjectMessage>> Samples(int32_t nObject)
     v.emplace_back(new CMessageChangePartyGold(1, 1, -250, nObject, nObject));
     v.emplace_back(new CMessageSetRestInterruptChance(area, 40, 1, nObject, nObject));
     v.emplace_back(new CMessageStoreAddItem(area, SampleItem('C'), 2));
+    v.emplace_back(new CMessageClearAreaProjectiles("OSVFX4", area));
     return v;
 }
 
@@ -141,7 +142,7 @@ TEST_F(MessageTest, MessageWireEveryClassRoundTripsAndRefusesEveryPrefix)
         EXPECT_LT(n, CObjectMessage::kSubtypeCount);
         CheckWireRoundTrip(*pMessage);
     }
-    EXPECT_EQ(nClasses, 121);
+    EXPECT_EQ(nClasses, 122);
     // The samples name an object that the remote-id map knows, as every
     // object shared in a session is.
     int32_t nObject = MakeSprite(0)->GetId();

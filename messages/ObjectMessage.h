@@ -147,7 +147,7 @@ class CMessageWire;
 class CObjectMessage {
 public:
     static constexpr uint8_t kNoSubtype = 255;  // a message that never travels
-    static constexpr uint8_t kSubtypeCount = 138;
+    static constexpr uint8_t kSubtypeCount = 139;
 
     CObjectMessage(int32_t nSource, int32_t nTarget) : m_nSource(nSource), m_nTarget(nTarget) {}
     virtual ~CObjectMessage() = default;

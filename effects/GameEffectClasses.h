@@ -40,13 +40,13 @@ public:                                                                         
     X(CGameEffect195, 195) X(CGameEffect196, 196) \
     X(CGameEffect214, 214) X(CGameEffect222, 222) \
     X(CGameEffect225, 225) X(CGameEffect231, 231) X(CGameEffect232, 232) X(CGameEffect234, 234) \
-    X(CGameEffect236, 236) X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) \
-    X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect252, 252) X(CGameEffect253, 253) \
+    X(CGameEffect236, 236) X(CGameEffect239, 239) \
+    X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect253, 253) \
     X(CGameEffect254, 254) X(CGameEffect256, 256) X(CGameEffect257, 257) X(CGameEffect258, 258) \
     X(CGameEffect260, 260) X(CGameEffect265, 265) X(CGameEffect267, 267) X(CGameEffect269, 269) \
-    X(CGameEffect273, 273) X(CGameEffect274, 274) X(CGameEffect296, 296) X(CGameEffect298, 298) \
-    X(CGameEffect304, 304) X(CGameEffect307, 307) X(CGameEffect309, 309) X(CGameEffect311, 311) \
-    X(CGameEffect316, 316) X(CGameEffect319, 319) X(CGameEffect320, 320)
+    X(CGameEffect273, 273) X(CGameEffect296, 296) X(CGameEffect298, 298) \
+    X(CGameEffect307, 307) X(CGameEffect309, 309) \
+    X(CGameEffect320, 320)
 
 #define OSTREL_DECLARE_PLAIN_EFFECT(Name, nOpcode) \
     class Name : public CGameEffect {              \
@@ -1039,8 +1039,10 @@ class CGameEffect177 : public CGameEffect {
     int32_t ApplyEffect(CGameSprite& target) override;
     void OnRemove(CGameSprite& target) override;
 };
+// Opcode 283: as 177 without the resistance test (effects/OneStrokeEffects.cpp).
 class CGameEffect283 : public CGameEffect {
     OSTREL_EFFECT_MEMBERS(CGameEffect283)
+    int32_t ApplyEffect(CGameSprite& target) override;
     void OnRemove(CGameSprite& target) override;
 };
 // Opcodes 182 and 183 enter the effect of an effect file (the second
@@ -1054,3 +1056,21 @@ class CGameEffect283 : public CGameEffect {
 OSTREL_EFFECT_FILE_LIST_CLASSES(OSTREL_DECLARE_EFFECT_FILE_LIST)
 #undef OSTREL_DECLARE_EFFECT_FILE_LIST
 // ==== end of effects keyed to a kind of creature or item ====
+
+// ==== Effects that test a creature's kind or act on it in one stroke (effects/OneStrokeEffects.cpp) ====
+// 238 kills a creature of the kind; 319 lets the effects after it work only
+// on creatures of its kind (power 1) or only on the others; 237 ties an
+// image to its master; 252 sets a trap; 274 jumps to a random enemy in
+// sight; 304 raises the party; 311 grants a random wish; 316 refreshes the
+// creature as after a rest.
+#define OSTREL_ONE_STROKE_EFFECT_CLASSES(X) \
+    X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect252, 252) X(CGameEffect274, 274) \
+    X(CGameEffect304, 304) X(CGameEffect311, 311) X(CGameEffect316, 316) X(CGameEffect319, 319)
+#define OSTREL_DECLARE_ONE_STROKE_EFFECT(Name, nOpcode)     \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_ONE_STROKE_EFFECT_CLASSES(OSTREL_DECLARE_ONE_STROKE_EFFECT)
+#undef OSTREL_DECLARE_ONE_STROKE_EFFECT
+// ==== end of the one-stroke effects ====

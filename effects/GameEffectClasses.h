@@ -40,7 +40,7 @@ public:                                                                         
     X(CGameEffect195, 195) X(CGameEffect196, 196) \
     X(CGameEffect214, 214) X(CGameEffect222, 222) \
     X(CGameEffect225, 225) X(CGameEffect231, 231) X(CGameEffect232, 232) X(CGameEffect234, 234) \
-    X(CGameEffect236, 236) X(CGameEffect239, 239) \
+    X(CGameEffect239, 239) \
     X(CGameEffect248, 248) X(CGameEffect249, 249) X(CGameEffect253, 253) \
     X(CGameEffect254, 254) X(CGameEffect256, 256) X(CGameEffect257, 257) X(CGameEffect258, 258) \
     X(CGameEffect260, 260) X(CGameEffect265, 265) X(CGameEffect267, 267) X(CGameEffect269, 269) \
@@ -1062,10 +1062,12 @@ OSTREL_EFFECT_FILE_LIST_CLASSES(OSTREL_DECLARE_EFFECT_FILE_LIST)
 // on creatures of its kind (power 1) or only on the others; 237 ties an
 // image to its master; 252 sets a trap; 274 jumps to a random enemy in
 // sight; 304 raises the party; 311 grants a random wish; 316 refreshes the
-// creature as after a rest.
+// creature as after a rest; 236 makes a copy of the creature beside it
+// (effects/CloneEffect.cpp).
 #define OSTREL_ONE_STROKE_EFFECT_CLASSES(X) \
     X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect252, 252) X(CGameEffect274, 274) \
-    X(CGameEffect304, 304) X(CGameEffect311, 311) X(CGameEffect316, 316) X(CGameEffect319, 319)
+    X(CGameEffect304, 304) X(CGameEffect311, 311) X(CGameEffect316, 316) X(CGameEffect319, 319) \
+    X(CGameEffect236, 236)
 #define OSTREL_DECLARE_ONE_STROKE_EFFECT(Name, nOpcode)     \
     class Name : public CGameEffect {                        \
         OSTREL_EFFECT_MEMBERS(Name)                          \

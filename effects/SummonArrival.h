@@ -2,10 +2,17 @@
 
 // The arrival every summoned creature goes through, whatever brought it.
 
+#include <cstdint>
+
 class CGameArea;
 class CGameSprite;
 class CResRef;
 struct CPoint;
+
+// The area list a creature brought in enters: the back list for the dead
+// whose animation lies down there, else its animation's kind (flying ones
+// above the rest).
+uint8_t SummonListKind(CGameSprite& creature);
 
 // Gives a creature just placed in the area its arrival effects, timed by
 // the arrival's name (compared without regard to case): a hold effect

@@ -109,9 +109,8 @@ void SetSummonSide(CGameSprite& creature, uint8_t nSide)
     creature.SetStoredAITypes(saved, saved);
 }
 
-// The area list a creature enters: the back list for the dead whose
-// animation lies down there, else its animation's kind (flying ones above
-// the rest).
+}  // namespace
+
 uint8_t SummonListKind(CGameSprite& creature)
 {
     const CGameAnimation& animation = creature.GetAnimation();
@@ -119,8 +118,6 @@ uint8_t SummonListKind(CGameSprite& creature)
         return CGameArea::kListBack;
     return animation.GetMoveType();
 }
-
-}  // namespace
 
 int32_t CGameEffectSummon::ApplyEffect(CGameSprite& target)
 {

@@ -28,7 +28,7 @@ public:                                                                         
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
     X(CGameEffectNone, 313) \
     X(CGameEffectDetectAlignment, 115) X(CGameEffectShowArea, 117) \
-    X(CGameEffectTeleport, 124) X(CGameEffectRandomSummon, 127) \
+    X(CGameEffectTeleport, 124) \
     X(CGameEffectSetSequence, 138) X(CGameEffectDisplayString, 139) \
     X(CGameEffectCastingGlow, 140) X(CGameEffectVisualSpellHit, 141) X(CGameEffectPortraitIcon, 142) \
     X(CGameEffectReplaceSelf, 151) X(CGameEffectPlayMovie, 152) \
@@ -1063,11 +1063,12 @@ OSTREL_EFFECT_FILE_LIST_CLASSES(OSTREL_DECLARE_EFFECT_FILE_LIST)
 // image to its master; 252 sets a trap; 274 jumps to a random enemy in
 // sight; 304 raises the party; 311 grants a random wish; 316 refreshes the
 // creature as after a rest; 236 makes a copy of the creature beside it
-// (effects/CloneEffect.cpp).
+// (effects/CloneEffect.cpp); 127 summons creatures of a summon table until
+// its experience pool is spent (effects/RandomSummonEffect.cpp).
 #define OSTREL_ONE_STROKE_EFFECT_CLASSES(X) \
     X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect252, 252) X(CGameEffect274, 274) \
     X(CGameEffect304, 304) X(CGameEffect311, 311) X(CGameEffect316, 316) X(CGameEffect319, 319) \
-    X(CGameEffect236, 236)
+    X(CGameEffect236, 236) X(CGameEffectRandomSummon, 127)
 #define OSTREL_DECLARE_ONE_STROKE_EFFECT(Name, nOpcode)     \
     class Name : public CGameEffect {                        \
         OSTREL_EFFECT_MEMBERS(Name)                          \

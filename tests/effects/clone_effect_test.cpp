@@ -45,23 +45,7 @@ protected:
     }
 
     // The copies standing in the area.
-    std::vector<CGameSprite*> Copies()
-    {
-        m_pArea->UpdateObjectLists();
-        std::vector<int32_t> ids;
-        m_pArea->GetAllInRange(CRect(0, 0, 640, 480), ids);
-        std::vector<CGameSprite*> found;
-        for (int32_t nId : ids) {
-            CGameObject* pObject = nullptr;
-            if (CObjectTable::GetObject(nId, pObject) == 0 && pObject != nullptr &&
-                pObject->GetObjectType() == CGameObject::kTypeSprite) {
-                auto* p = static_cast<CGameSprite*>(pObject);
-                if (p->GetScriptName() == "COPY")
-                    found.push_back(p);
-            }
-        }
-        return found;
-    }
+    std::vector<CGameSprite*> Copies() { return effect_fixture::CreaturesNamed(*m_pArea, "COPY"); }
 
     // The one copy that the effect of kind nKind makes of the model.
     CGameSprite* CopyOf(CGameSprite* pModel, uint32_t nKind)

@@ -97,18 +97,19 @@ public:
     }
 
     // Gives the copy an effect made by it, aimed at this effect's target
-    // point; nSourceId -1 keeps the copy as its source.
-    CGameEffect* Give(uint16_t nOpcode, uint16_t nTiming, uint32_t nDuration, uint32_t nParam1, uint32_t nParam2,
-                      int32_t nSourceId = -1)
+    // point; nSourceId -1 keeps the copy as its source. The copy owns the
+    // effect from then on (it may merge or drop it at once).
+    void Give(uint16_t nOpcode, uint16_t nTiming, uint32_t nDuration, uint32_t nParam1, uint32_t nParam2,
+              int32_t nSourceId = -1, uint32_t nParam3 = 0)
     {
         CGameEffect* pEffect = MakeCopyEffect(nOpcode, nTiming, nDuration, nParam1, nParam2);
         if (pEffect == nullptr)
-            return nullptr;
+            return;
+        pEffect->GetRecord().m_nParam3 = nParam3;
         pEffect->SetSourcePoint(m_copy.GetPosition());
         pEffect->SetSourceId(nSourceId == -1 ? m_copy.GetId() : nSourceId, -1);
         pEffect->SetTargetPoint(m_effect.GetTargetPoint().x, m_effect.GetTargetPoint().y);
         m_copy.AddEffect(pEffect, CGameSprite::kListTimed, 1, 1);
-        return pEffect;
     }
 
     uint32_t PartyIndex() const
@@ -169,9 +170,8 @@ public:
     void MakeProjected(SCopyTypes& types)
     {
         Give(kOpcodeAttacks, kTimingLasting, m_nRemaining, 0, 1);
-        CGameEffect* pLink = Give(kOpcodeImageMaster, kTimingLasting, 0, PartyIndex(), kCopyProjected, m_model.GetId());
-        if (pLink != nullptr)
-            pLink->GetRecord().m_nParam3 = uint32_t(int32_t(m_model.GetBaseStats().m_hitPoints));
+        Give(kOpcodeImageMaster, kTimingLasting, 0, PartyIndex(), kCopyProjected, m_model.GetId(),
+             uint32_t(int32_t(m_model.GetBaseStats().m_hitPoints)));
         types.SetGender(kGenderImage);
         TakeSide(types);
     }

@@ -552,6 +552,9 @@ public:
     void SetDialog(const CResRef& resRef) { m_resDialog = resRef; }
     const CResRef& GetInteractionDialog() const { return m_interactionDialog; }
     void SetInteractionDialog(const CResRef& resRef) { m_interactionDialog = resRef; }
+    // The creature a copy was made of (-1 for none): the copy serves it.
+    int32_t GetMasterId() const { return m_nMasterId; }
+    void SetMasterId(int32_t nId) { m_nMasterId = nId; }
 
     bool IsSelected() const { return m_bSelected != 0; }
     // Called after a use of an ability of the item in a slot was taken
@@ -1637,6 +1640,7 @@ private:
     uint8_t m_chResRefFirst = '*';         // first character of m_resRef before the "*"
     uint8_t m_bMarkerSecondRing = 0;       // the selection circle is drawn twice
     CResRef m_interactionDialog;           // dialog of party interactions
+    int32_t m_nMasterId = -1;              // the creature this one is a copy of
     CGameAnimation m_animation;            // its animation, owned by the holder
     CGameSpriteEquipment m_equipment;      // inventory slots and weapon choice
     CResRef m_lastPortrait;                // bitmap of the last portrait drawn

@@ -26,11 +26,8 @@ public:                                                                         
 // default constructor sets). That is the class's first opcode, but 313 for
 // CGameEffectNone, which the character record screen builds for itself.
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
-    X(CGameEffectNone, 313) X(CGameEffectRandomSummon, 127) X(CGameEffectReplaceSelf, 151) X(CGameEffect192, 192) \
-    X(CGameEffect195, 195) X(CGameEffect196, 196) X(CGameEffect214, 214) X(CGameEffect236, 236) \
-    X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect239, 239) X(CGameEffect252, 252) \
-    X(CGameEffect274, 274) X(CGameEffect304, 304) X(CGameEffect311, 311) X(CGameEffect316, 316) \
-    X(CGameEffect319, 319)
+    X(CGameEffectNone, 313) X(CGameEffectReplaceSelf, 151) X(CGameEffect192, 192) X(CGameEffect195, 195) \
+    X(CGameEffect196, 196) X(CGameEffect214, 214) X(CGameEffect239, 239)
 
 #define OSTREL_DECLARE_PLAIN_EFFECT(Name, nOpcode) \
     class Name : public CGameEffect {              \
@@ -1024,8 +1021,10 @@ class CGameEffect177 : public CGameEffect {
     int32_t ApplyEffect(CGameSprite& target) override;
     void OnRemove(CGameSprite& target) override;
 };
+// Opcode 283: as 177 without the resistance test (effects/OneStrokeEffects.cpp).
 class CGameEffect283 : public CGameEffect {
     OSTREL_EFFECT_MEMBERS(CGameEffect283)
+    int32_t ApplyEffect(CGameSprite& target) override;
     void OnRemove(CGameSprite& target) override;
 };
 // Opcodes 182 and 183 enter the effect of an effect file (the second
@@ -1088,3 +1087,24 @@ OSTREL_EFFECT_FILE_LIST_CLASSES(OSTREL_DECLARE_EFFECT_FILE_LIST)
 OSTREL_WORLD_EFFECT_CLASSES(OSTREL_DECLARE_WORLD_EFFECT)
 #undef OSTREL_DECLARE_WORLD_EFFECT
 // ==== end of movies, sounds, spells, moves and time stop ====
+
+// ==== Effects that test a creature's kind or act on it in one stroke (effects/OneStrokeEffects.cpp) ====
+// 238 kills a creature of the kind; 319 lets the effects after it work only
+// on creatures of its kind (power 1) or only on the others; 237 ties an
+// image to its master; 252 sets a trap; 274 jumps to a random enemy in
+// sight; 304 raises the party; 311 grants a random wish; 316 refreshes the
+// creature as after a rest; 236 makes a copy of the creature beside it
+// (effects/CloneEffect.cpp); 127 summons creatures of a summon table until
+// its experience pool is spent (effects/RandomSummonEffect.cpp).
+#define OSTREL_ONE_STROKE_EFFECT_CLASSES(X) \
+    X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect252, 252) X(CGameEffect274, 274) \
+    X(CGameEffect304, 304) X(CGameEffect311, 311) X(CGameEffect316, 316) X(CGameEffect319, 319) \
+    X(CGameEffect236, 236) X(CGameEffectRandomSummon, 127)
+#define OSTREL_DECLARE_ONE_STROKE_EFFECT(Name, nOpcode)     \
+    class Name : public CGameEffect {                        \
+        OSTREL_EFFECT_MEMBERS(Name)                          \
+        int32_t ApplyEffect(CGameSprite& target) override;   \
+    };
+OSTREL_ONE_STROKE_EFFECT_CLASSES(OSTREL_DECLARE_ONE_STROKE_EFFECT)
+#undef OSTREL_DECLARE_ONE_STROKE_EFFECT
+// ==== end of the one-stroke effects ====

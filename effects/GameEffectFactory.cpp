@@ -304,3 +304,5 @@ OSTREL_DEFINE_EFFECT(CGameEffect283, 283)
 OSTREL_EFFECT_FILE_LIST_CLASSES(OSTREL_DEFINE_EFFECT)
 // Movies, sounds, spells, moves and time stop.
 OSTREL_WORLD_EFFECT_CLASSES(OSTREL_DEFINE_EFFECT)
+// Effects that test a creature's kind or act on it in one stroke.
+OSTREL_ONE_STROKE_EFFECT_CLASSES(OSTREL_DEFINE_EFFECT)

@@ -4,6 +4,7 @@
 // one effect pass, as every entry of the statistics being built.
 
 #include "effects/GameEffectClasses.h"
+#include "effects/KindTest.h"
 
 #include <memory>
 #include <utility>
@@ -50,9 +51,9 @@ uint8_t ClassOfKind(const CObjectSpecifier& who)
     return who.GetClass();
 }
 
-// Whether the creature is of the kind: the field the second parameter
-// names equals the first, or the first is 0.
-bool IsOfKind(const CGameSprite& target, uint32_t nField, uint32_t nValue)
+}  // namespace
+
+bool IsCreatureOfKind(const CGameSprite& target, uint32_t nField, uint32_t nValue)
 {
     const CObjectSpecifier who = target.GetAIType();
     auto Is = [nValue](uint32_t nHeld) { return nValue == 0 || nHeld == nValue; };
@@ -68,6 +69,8 @@ bool IsOfKind(const CGameSprite& target, uint32_t nField, uint32_t nValue)
     default: return false;
     }
 }
+
+namespace {
 
 bool IsAlive(const CGameSprite& target)
 {
@@ -104,7 +107,7 @@ void AppendBonus(CSelectiveBonusList& list, const CGameEffect& effect, int32_t n
 
 int32_t CGameEffect175::ApplyEffect(CGameSprite& target)
 {
-    if (!IsAlive(target) || !IsOfKind(target, GetParam2(), GetParam1()))
+    if (!IsAlive(target) || !IsCreatureOfKind(target, GetParam2(), GetParam1()))
         return 1;
     CDerivedStats& stats = target.GetDerivedStats();
     stats.SetStat(CGameSprite::kStatHeld, 1);
@@ -118,7 +121,7 @@ void CGameEffect175::DisplayString(CGameSprite& target)
     CVisGame* pGame = Game();
     if (pGame == nullptr || (pGame->GetOptions().m_nEffectTextLevel & kEffectTextHolds) == 0)
         return;
-    if (!IsAlive(target) || !IsOfKind(target, GetParam2(), GetParam1()))
+    if (!IsAlive(target) || !IsCreatureOfKind(target, GetParam2(), GetParam1()))
         return;
     PostSpriteMessage(new CMessageDisplayText(target.GetNameStrRef(), kTextHeld, target.GetNameColor(),
                                               kKindTextColor, -1, target.GetId(), target.GetId()));
@@ -180,16 +183,18 @@ CGameEffect* EffectOfFile(const CResRef& name)
     return file.CreateEffect();
 }
 
-// The enemy-ally kind, for the carrier, goes through the specifier match
-// the scripts use.
-bool CarrierKindMatches(const CGameSprite& target, uint32_t nField, uint32_t nValue)
+}  // namespace
+
+bool IsCreatureOfSpecifiedKind(const CGameSprite& target, uint32_t nField, uint32_t nValue)
 {
     if (nField != 2)
-        return IsOfKind(target, nField, nValue);
+        return IsCreatureOfKind(target, nField, nValue);
     CObjectSpecifier pattern(0, 0, 0, 0, 0, 0, 0, -1);
     pattern.SetEnemyAlly(uint8_t(nValue));
     return target.GetAIType().Matches(pattern, false, false, false);
 }
+
+namespace {
 
 void UndoCarried(const CGameEffect& carrier, CGameSprite& target)
 {
@@ -202,34 +207,39 @@ void UndoCarried(const CGameEffect& carrier, CGameSprite& target)
 
 int32_t CGameEffect177::ApplyEffect(CGameSprite& target)
 {
-    if (!CarrierKindMatches(target, GetParam2(), GetParam1())) {
+    if (!IsCreatureOfSpecifiedKind(target, GetParam2(), GetParam1())) {
         SetDone(true);
         return 1;
     }
-    std::unique_ptr<CGameEffect> pCarried(EffectOfFile(GetResRef()));
+    ApplyCarriedEffect(*this, target, true);
+    return 1;
+}
+
+void ApplyCarriedEffect(CGameEffect& carrier, CGameSprite& target, bool bResistanceTest)
+{
+    std::unique_ptr<CGameEffect> pCarried(EffectOfFile(carrier.GetResRef()));
     if (pCarried == nullptr)
-        return 1;
+        return;
     CEffectRecord& carried = pCarried->GetRecord();
-    pCarried->SetSourcePoint(GetSourcePoint());
-    pCarried->SetSourceId(GetSourceId(), GetSecondObjectId());
-    pCarried->SetTargetPoint(GetTargetPoint().x, GetTargetPoint().y);
-    pCarried->SetDuration(GetDuration());
-    pCarried->SetTiming(GetTimingMode());
-    carried.m_nFirstApply = GetRecord().m_nFirstApply;
-    if (GetRecord().m_nParam3 == 0) {
+    pCarried->SetSourcePoint(carrier.GetSourcePoint());
+    pCarried->SetSourceId(carrier.GetSourceId(), carrier.GetSecondObjectId());
+    pCarried->SetTargetPoint(carrier.GetTargetPoint().x, carrier.GetTargetPoint().y);
+    pCarried->SetDuration(carrier.GetDuration());
+    pCarried->SetTiming(carrier.GetTimingMode());
+    carried.m_nFirstApply = carrier.GetRecord().m_nFirstApply;
+    if (bResistanceTest && carrier.GetRecord().m_nParam3 == 0) {
         // The test writes its report bits into the creature's round rolls.
         uint8_t* r = const_cast<uint8_t*>(target.GetRoundRolls());
         if (!pCarried->CheckSaveAndResistance(target, r, r + 1, r + 2, r + 3, r + 4, r + 5, r + 6)) {
-            SetDone(true);
-            return 1;
+            carrier.SetDone(true);
+            return;
         }
-        GetRecord().m_nParam3 = kCarrierPassed;
+        carrier.GetRecord().m_nParam3 = kCarrierPassed;
     }
     pCarried->ApplyEffect(target);
     if (pCarried->IsDone())
-        SetDone(true);
-    GetRecord().m_nFirstApply = carried.m_nFirstApply;
-    return 1;
+        carrier.SetDone(true);
+    carrier.GetRecord().m_nFirstApply = carried.m_nFirstApply;
 }
 
 void CGameEffect177::OnRemove(CGameSprite& target)

@@ -50,13 +50,17 @@ bool IsCelestialSummon(const CResRef& resRef)
     return false;
 }
 
-// Whether a party member's summon is refused for a limit; the member says
-// which (feedback 51: 1 the celestial limit, 0 the normal one).
-bool SummonLimitReached(CVisGame& game, CGameSprite& summoner, const CResRef& resRef)
+}  // namespace
+
+bool SummonLimitReached(CVisGame& game, CGameSprite& summoner, const CResRef& resRef, bool bTellBoth)
 {
     CGameRules& rules = game.GetRules();
     if (IsCelestialSummon(resRef) && game.CountSpecialSummons() >= rules.GetLimit("CELESTIAL")) {
         summoner.FeedBack(kSummonFeedbackLimit, 1, 0, 0, 0, 0, CString());
+        if (!bTellBoth)
+            return true;
+        if (game.CountSummons() >= rules.GetLimit("NORMAL"))
+            summoner.FeedBack(kSummonFeedbackLimit, 0, 0, 0, 0, 0, CString());
         return true;
     }
     // The normal limit holds every summon back, a celestial one too.
@@ -67,8 +71,6 @@ bool SummonLimitReached(CVisGame& game, CGameSprite& summoner, const CResRef& re
     return false;
 }
 
-// The unsummon that sends the creature away when the summon's time is up,
-// first parameter 1 so that its leaving is told.
 CGameEffect* MakeTimedUnsummon(uint32_t nEndTime)
 {
     CItemEffectRecord record;
@@ -78,6 +80,8 @@ CGameEffect* MakeTimedUnsummon(uint32_t nEndTime)
     record.m_nParam1 = 1;
     return CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
 }
+
+namespace {
 
 // The side value the summon takes from its summoner's e by the mode; false
 // when it keeps its own. bAllied says it joins as the summoner's ally.
@@ -97,8 +101,8 @@ bool SummonSide(uint32_t nMode, uint8_t e, uint8_t& nSide, bool& bAllied)
     return false;
 }
 
-// The side goes into the live specifier and both saved ones; the record
-// keeps the first saved one with the new side.
+}  // namespace
+
 void SetSummonSide(CGameSprite& creature, uint8_t nSide)
 {
     CObjectSpecifier live = creature.GetAIType();
@@ -109,9 +113,6 @@ void SetSummonSide(CGameSprite& creature, uint8_t nSide)
     creature.SetStoredAITypes(saved, saved);
 }
 
-// The area list a creature enters: the back list for the dead whose
-// animation lies down there, else its animation's kind (flying ones above
-// the rest).
 uint8_t SummonListKind(CGameSprite& creature)
 {
     const CGameAnimation& animation = creature.GetAnimation();
@@ -119,8 +120,6 @@ uint8_t SummonListKind(CGameSprite& creature)
         return CGameArea::kListBack;
     return animation.GetMoveType();
 }
-
-}  // namespace
 
 int32_t CGameEffectSummon::ApplyEffect(CGameSprite& target)
 {

@@ -42,6 +42,24 @@ std::vector<CGameSparkle*> SparklesIn(CGameArea& area)
     return found;
 }
 
+std::vector<CGameSprite*> CreaturesNamed(CGameArea& area, const char* pszScriptName)
+{
+    area.UpdateObjectLists();
+    std::vector<int32_t> ids;
+    area.GetAllInRange(CRect(0, 0, 640, 480), ids);
+    std::vector<CGameSprite*> found;
+    for (int32_t nId : ids) {
+        CGameObject* pObject = nullptr;
+        if (CObjectTable::GetObject(nId, pObject) != 0 || pObject == nullptr ||
+            pObject->GetObjectType() != CGameObject::kTypeSprite)
+            continue;
+        auto* p = static_cast<CGameSprite*>(pObject);
+        if (p->GetScriptName() == pszScriptName)
+            found.push_back(p);
+    }
+    return found;
+}
+
 CGameEffect* MakeEffect(const CItemEffectRecord& record)
 {
     return CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1);

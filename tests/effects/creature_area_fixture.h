@@ -30,6 +30,9 @@ CGameEffect* MakeEffect(uint16_t nOpcode, uint16_t nTiming, uint32_t nParam1, ui
 // The sparkles standing in the 640 x 480 view of the area, its lists
 // brought up to date first.
 std::vector<CGameSparkle*> SparklesIn(CGameArea& area);
+// The creatures standing in the 640 x 480 view of the area whose script
+// name is the one given, in list order.
+std::vector<CGameSprite*> CreaturesNamed(CGameArea& area, const char* pszScriptName);
 
 // A started game with one seen area; the creatures entered stand in it.
 class CreatureAreaTest : public VisGameTest {

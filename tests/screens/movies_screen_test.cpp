@@ -13,6 +13,7 @@
 #include "screens/movies/ScreenMovies.h"
 #include "screens/options/ScreenOptions.h"
 #include "screens/boot/ScreenBoot.h"
+#include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "ui/chu_writer.h"
 #include "ui/sdl_events.h"
@@ -130,6 +131,12 @@ TEST_F(MoviesScreenList, EscapeAndReturnLeaveForTheOptionsScreen)
     for (int32_t nKey : {27, 13}) {
         SCOPED_TRACE(nKey);
         Show();
+        // While a control has the keyboard the key is its own.
+        m_pScreen->GetManager()->SetCapture(Control(0), CUIManager::kCaptureKeyboard);
+        Pump(Key(SDL_KEYDOWN, nKey));
+        Pump(Key(SDL_KEYUP, nKey));
+        EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pScreen));
+        m_pScreen->GetManager()->ReleaseCapture();
         Pump(Key(SDL_KEYDOWN, nKey));
         Pump(Key(SDL_KEYUP, nKey));
         EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pApp->GetOptionsScreen()));

@@ -29,6 +29,8 @@ constexpr const char* kCreateMoviesTable =
     "CREATE TABLE IF NOT EXISTS movies( movie string, start_frame integer, end_frame, integer, strref integer, "
     "halign integer, valign integer );";
 
+constexpr uint32_t kSubtitleMix = 0xFFCCCCCC;  // subtitles a shade darker than the font
+
 bool SameName(const CString& a, const char* b) { return a.CompareNoCase(b) == 0; }
 
 }  // namespace
@@ -247,10 +249,9 @@ void CScreenMoviePlayer::DrawSubtitles(const CSize& frame, const CSize& screen)
             continue;
         CString strText;
         g_pOstrelMesoth->FetchString(strText, uint32_t(row.nStrref));
-        const uint32_t nOld = CVidFont::MixColors(m_subtitleFont.m_rgbColor, 0xFFCCCCCC);
+        m_subtitleFont.m_rgbMultiply = kSubtitleMix;
         m_subtitleFont.TextOutRect(strText, m_rSubtitles.left, m_rSubtitles.top, m_rSubtitles.Width(),
                                    m_rSubtitles.Height(), m_rSubtitles, row.nHAlign, uint32_t(row.nVAlign), false);
-        DrawColor(nOld);
     }
 }
 

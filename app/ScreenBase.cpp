@@ -13,7 +13,7 @@
 #include "screens/ScreenJournal.h"
 #include "screens/ScreenMap.h"
 #include "screens/ScreenMultiPlayer.h"
-#include "screens/ScreenOptions.h"
+#include "screens/options/ScreenOptions.h"
 #include "screens/ScreenPriestSpell.h"
 #include "screens/ScreenRecord.h"
 #include "screens/ScreenWizSpell.h"

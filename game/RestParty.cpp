@@ -17,7 +17,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
 #include "screens/ScreenChapter.h"
-#include "screens/ScreenMoviePlayer.h"
+#include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/ScreenStore.h"
 #include "screens/ScreenWorld.h"
 #include "ui/GameCursor.h"
@@ -374,7 +374,7 @@ void CVisGame::PlayRestMovie(uint8_t bInn, bool bDayOrDawn)
     if (!g_pOstrelMesoth->AreMoviesDisabled() && g_pOstrelMesoth->GetCursor() != nullptr)
         g_pOstrelMesoth->GetCursor()->SetVisible(false);
     if (CScreenMoviePlayer* pPlayer = g_pOstrelMesoth->GetMoviePlayerScreen())
-        pPlayer->SetNextMovieSkippable(true);
+        pPlayer->SetSkippable();
     CGameArea* pArea = GetVisibleArea();
     CString strName;
     if (pArea != nullptr)

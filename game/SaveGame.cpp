@@ -18,7 +18,7 @@
 #include "resource/SaveGame.h"
 #include "screens/ScreenChapter.h"
 #include "screens/ScreenInventory.h"
-#include "screens/ScreenMoviePlayer.h"
+#include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/ScreenMultiPlayer.h"
 #include "screens/ScreenStore.h"
 #include "screens/ScreenWorld.h"

@@ -9,7 +9,7 @@
 #include "effects/GameEffect.h"
 #include "game/GameServices.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenMoviePlayer.h"
+#include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/ScreenWorld.h"
 #include "ui/GameCursor.h"
 

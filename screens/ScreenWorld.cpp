@@ -5,7 +5,7 @@
 #include "creature/GameSprite.h"
 #include "game/VisGame.h"
 #include "game/ObjectTable.h"
-#include "screens/ScreenMoviePlayer.h"
+#include "screens/movies/ScreenMoviePlayer.h"
 #include "script/GameDialog.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"

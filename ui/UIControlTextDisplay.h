@@ -164,6 +164,8 @@ public:
     uint32_t GetTextColor() const { return m_rgbTextColor; }
     uint32_t GetBackgroundColor() const { return m_rgbBackground; }
     void SetColors(uint32_t rgbName, uint32_t rgbText) { m_rgbNameColor = rgbName, m_rgbTextColor = rgbText; }
+    void SetHighlightColor(uint32_t rgbColor) { m_rgbHighlight = rgbColor; }
+    uint32_t GetHighlightColor() const { return m_rgbHighlight; }
     const CString& GetSeparator() const { return m_strSeparator; }
     void SetSeparator(const CString& str) { m_strSeparator = str; }
     void SetHangingIndentLimit(uint16_t n) { m_nHangingIndentLimit = n; }

@@ -5,6 +5,8 @@
 // overlays drawn over the area's objects. Drawn on a real GL context and
 // read back, or read from the draw layer's vertices.
 
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +27,8 @@
 #include "game/GameMode.h"
 #include "resource/GameResources.h"
 #include "resource/tlk_writer.h"
-#include "screens/ScreenMoviePlayer.h"
+#include "screens/movies/ScreenMoviePlayer.h"
+#include "screens/ScreenInventory.h"
 #include "screens/ScreenWorld.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
@@ -531,6 +534,9 @@ TEST_F(GroundDrawTest, DawnDuskMoviesStandInForTheSwitchOfTheLight)
 {
     WriteOverride("ostg06.tis", GroundText(WriteTis({GroundSolid(GROUND_RED)})));
     WriteOverride("ostg12.wed", GroundText(wed_writer::Write({GroundUniform(1, 1)})));
+    // The dawn movie must exist for the player to come to the front.
+    std::ifstream movie(std::string(OSTREL_SOURCE_DIR) + "/tests/resource/data/webm/solid.webm", std::ios::binary);
+    WriteOverride("NITEDAY.wbm", std::string(std::istreambuf_iterator<char>(movie), {}));
     StartDrawing();
     CScreenWorld* pWorld = m_pApp->GetWorldScreen();
     ASSERT_NE(pWorld, nullptr);
@@ -557,8 +563,9 @@ TEST_F(GroundDrawTest, DawnDuskMoviesStandInForTheSwitchOfTheLight)
             view.SetDayLight();
         pWorld->SetDawnMoviePlaying(false);
         pWorld->SetDuskMoviePlaying(false);
+        // The player without a movie goes back at once: another screen stands in.
         m_pApp->SelectEngine(c.bWorldActive ? static_cast<CEngine*>(pWorld)
-                                            : static_cast<CEngine*>(m_pApp->GetMoviePlayerScreen()));
+                                            : static_cast<CEngine*>(m_pApp->GetInventoryScreen()));
         m_pGame->GetGameMode().m_nMode = c.nMode;
         const uint8_t nStateBefore = view.GetLightState();
         if (c.bDawn)

@@ -1,9 +1,16 @@
 // The end of the game when the party is lost: the frozen wait, the death
 // movie and the world screen's end of the game.
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "game/state_fixture.h"
+#include "resource/ResourceIndex.h"
+#include "video/DrawLayer.h"
+#include "video/gl_context.h"
 #include "screens/ScreenInventory.h"
-#include "screens/ScreenMoviePlayer.h"
+#include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/ScreenWorld.h"
 
 namespace {
@@ -14,6 +21,15 @@ protected:
     {
         GameOnScreenTest::SetUp();
         m_pWorld = m_pApp->GetWorldScreen();
+        // The death movie is decoded into a texture of the draw layer.
+        ASSERT_TRUE(glctx::Open());
+        glctx::StartDrawLayer();
+    }
+
+    void TearDown() override
+    {
+        GameOnScreenTest::TearDown();
+        DrawShutdown();
     }
 
     // Runs the world screen's game-over part for n ticks; the tick on which
@@ -62,6 +78,9 @@ TEST_F(GameOverTest, FreezesWaitsNinetyTicksPlaysTheMovieThenEnds)
     EXPECT_EQ(m_pGame->GetGameMode().m_nCutsceneGraceTicks, 45);
 
     // The ninetieth tick plays the movie from the world screen.
+    std::ifstream movie(std::string(OSTREL_SOURCE_DIR) + "/tests/resource/data/webm/solid.webm", std::ios::binary);
+    m_dir.WriteFile("install/override/DEATHAND.wbm", std::string(std::istreambuf_iterator<char>(movie), {}));
+    RescanOverrides("DEATHAND", "wbm");
     m_pApp->SelectEngine(m_pApp->GetInventoryScreen());
     EXPECT_TRUE(m_pWorld->UpdateGameOver());
     EXPECT_EQ(std::string(m_pApp->GetMoviePlayerScreen()->GetLastMovie()), "DEATHAND");

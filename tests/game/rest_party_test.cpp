@@ -12,7 +12,7 @@
 #include "multiplayer/RestPayloads.h"
 #include "resource/ResourceIndex.h"
 #include "screens/ScreenChapter.h"
-#include "screens/ScreenMoviePlayer.h"
+#include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/ScreenWorld.h"
 
 namespace {
@@ -309,7 +309,7 @@ TEST_F(RestTest, RestMovieByPlaceAndTimeOfDay)
         m_pApp->SelectEngine(m_pWorld);
         EXPECT_EQ(m_pGame->Rest(255, 1, c.bInn, 1, 0), 0);
         EXPECT_EQ(Movie(), c.pszMovie);
-        EXPECT_TRUE(m_pApp->GetMoviePlayerScreen()->IsNextMovieSkippable());
+        EXPECT_TRUE(m_pApp->GetMoviePlayerScreen()->IsSkippable());
         EXPECT_FALSE(m_pApp->GetCursor()->IsVisible());
     }
 }

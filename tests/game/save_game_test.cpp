@@ -25,7 +25,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "resource/SaveGame.h"
 #include "screens/ScreenChapter.h"
-#include "screens/ScreenMoviePlayer.h"
+#include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/ScreenMultiPlayer.h"
 #include "screens/ScreenStore.h"
 #include "screens/ScreenWorld.h"

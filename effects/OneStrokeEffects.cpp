@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr uint32_t kStateDeadBit = 0x800;
+constexpr uint32_t kStrokeDeadBit = 0x800;
 constexpr uint32_t kDeathType512 = 0x200;
 constexpr uint16_t kOpcodeResurrect = 32;
-constexpr uint16_t kOpcodePulse = 50;
+constexpr uint16_t kStrokePulseOpcode = 50;
 constexpr uint32_t kJumpPulseColour = 0xFFFFFF00, kJumpPulseCycle = 0x50000;
 constexpr int16_t kStatSetTrapsRoll = 32;   // the roll's low end, negated
 constexpr int16_t kStatWisdom = 39;
@@ -39,7 +39,7 @@ constexpr int kWishCount = 25;
 
 bool IsDead(const CGameSprite& target)
 {
-    return (target.GetBaseStats().m_generalState & kStateDeadBit) != 0;
+    return (target.GetBaseStats().m_generalState & kStrokeDeadBit) != 0;
 }
 
 // The exact test of opcode 319: every field compared as it stands (0 is a
@@ -214,7 +214,7 @@ int32_t CGameEffect274::ApplyEffect(CGameSprite& target)
     const CPoint pt = pObject->GetPosition();
     target.JumpToPoint(pt.x, pt.y, 1, 0, 0);
     CItemEffectRecord record;
-    InitItemEffect(record, kOpcodePulse);
+    InitItemEffect(record, kStrokePulseOpcode);
     record.m_nParam1 = kJumpPulseColour;
     record.m_nParam2 = kJumpPulseCycle;
     target.AddEffect(CGameEffect::DecodeEffect(record, target.GetPosition(), target.GetId(), GetTargetPoint(), -1),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/bench_application.h"
+#include "bench/bench_crowd.h"
 #include "bench/bench_grid_area.h"
 #include "bench/bench_verdict.h"
 #include "creature/GameSprite.h"
@@ -33,14 +34,7 @@ bool Ready(benchmark::State& state)
 struct CField {
     CField() : grid("OSTRAPS", search_bitmap::Grid(64, 64, 1))
     {
-        cre_writer::Creature c;
-        const std::vector<uint8_t> bytes = cre_writer::Write(c);
-        for (int n = 0; n < kCreatures; n++) {
-            auto* pSprite = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "crowd");
-            pSprite->AddToArea(&grid.m_area, CPoint(32 + 64 * (n % 16), 32 + 48 * (n / 16)), 0, CGameArea::kListFront);
-            grid.m_area.AdoptActor(pSprite);
-        }
-        grid.m_area.UpdateObjectLists();
+        AddCrowd(grid, kCreatures);
         pro_writer::Projectile p;
         p.kind = 3;
         p.speed = 1000;

@@ -33,7 +33,7 @@
 #include "projectile/Projectile.h"
 #include "projectile/ProjectileBAM.h"
 #include "projectile/ProjectileMulti.h"
-#include "projectile/ProjectileSpecial.h"
+#include "projectile/ProjectileFall.h"
 #include "projectile/ProjectileSpellVisuals.h"
 #include "projectile/ProjectileResource.h"
 #include "tests/projectile/pro_writer.h"

@@ -12,7 +12,7 @@
 #include "projectile/ProjectileArea.h"
 #include "projectile/ProjectileBAM.h"
 #include "projectile/ProjectileMulti.h"
-#include "projectile/ProjectileSpecial.h"
+#include "projectile/ProjectileFall.h"
 #include "projectile/ProjectileSpellVisuals.h"
 #include "projectile/ProjectileBeam.h"
 #include "projectile/ProjectileCone.h"

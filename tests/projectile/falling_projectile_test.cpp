@@ -11,7 +11,7 @@
 #include "area/view_fixture.h"
 #include "creature/cre_writer.h"
 #include "game/ObjectTable.h"
-#include "projectile/ProjectileSpecial.h"
+#include "projectile/ProjectileFall.h"
 #include "projectile/VEFObject.h"
 #include "projectile/visual_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "projectile/ProjectileSpecial.h"
+#include "projectile/ProjectileFall.h"
 
 #include <algorithm>
 #include <vector>

@@ -11,13 +11,16 @@
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
+#include "creature/spl_writer.h"
 #include "effects/GameEffect.h"
 #include "foundation/Numeric.h"
 #include "game/TimerWorld.h"
+#include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
 #include "screens/ScreenWorld.h"
 #include "script/VariableTable.h"
+#include "ui/GameButtonArray.h"
 #include "effects/creature_area_fixture.h"
 
 namespace {
@@ -43,6 +46,62 @@ protected:
         WriteOverride("OSREAL.wbm", "not a real movie, only a resource by that name");
         StartInArea("OSWORLD", 5, kWorldStart, false);
         m_pCreature = EnterRecord(cre_writer::Write(cre_writer::Creature()), "osworld");
+    }
+
+    CGameSprite* m_pCreature = nullptr;
+};
+
+// Spells with abilities from casting levels 1, 5 and 9, and one reached
+// only at 9; a wizard of level 5 who knows them and the two spells the book
+// never offers.
+class SpellChoiceBar : public effect_fixture::CreatureAreaTest {
+protected:
+    static constexpr uint32_t kPickName = 9101;
+
+    void SetUp() override
+    {
+        CreatureAreaTest::SetUp();
+        spl_writer::Spell pick;
+        pick.genericName = kPickName;
+        for (uint16_t nMin : {1, 5, 9}) {
+            spl_writer::Ability a;
+            a.minLevel = nMin, a.target = uint8_t(nMin), a.targetCount = uint8_t(nMin + 1);
+            a.icon = "OSICO" + std::to_string(nMin);
+            pick.abilities.push_back(a);
+        }
+        WriteSpell("OSPICK1", pick);
+        spl_writer::Spell high = spl_writer::OneAbilitySpell();
+        high.abilities[0].minLevel = 9;
+        WriteSpell("OSHIGH", high);
+        WriteSpell("SPWI124", spl_writer::OneAbilitySpell());
+        WriteSpell("SPWI110", spl_writer::OneAbilitySpell());
+        WriteOverride("OSCHOICE.2da", "2DA V1.0\n*\n   SPELL NUMBER\nA ospick1 7\nB osmissin 8\nC oshigh 2\n"
+                                      "D spwi124 4\n");
+        StartInArea("OSWORLD", 6, kWorldStart, false);
+        cre_writer::Creature c;
+        c.klass = 1, c.levels[0] = 5;
+        for (const char* psz : {"SPWI110", "OSPICK1"})
+            c.known.push_back({psz, 0, 1});
+        c.known.push_back({"OSHIGH", 1, 1});
+        c.known.push_back({"SPWI124", 3, 1});
+        m_pCreature = EnterRecord(cre_writer::Write(c), "osworld");
+    }
+
+    void WriteSpell(const char* pszName, const spl_writer::Spell& spell) const
+    {
+        const spl_writer::Bytes bytes = spl_writer::Write(spell);
+        WriteOverride(std::string(pszName) + ".spl", std::string(bytes.begin(), bytes.end()));
+    }
+
+    static std::string Names(const CButtonList& list)
+    {
+        std::string str;
+        for (const CButtonData& b : list) {
+            CString strName;
+            b.m_abilityId.m_resRef.CopyToString(strName);
+            str += std::string(static_cast<const char*>(strName)) + "/" + std::to_string(b.m_abilityId.m_nKind) + " ";
+        }
+        return str;
     }
 
     CGameSprite* m_pCreature = nullptr;
@@ -182,4 +241,52 @@ TEST_F(TimeStopEffect, RandomMoveWithNoSpreadIsThePoint)
     EXPECT_TRUE(p->IsDone());
     EXPECT_EQ(m_pCreature->GetPosition(), CPoint(260, 180));
 
+}
+
+// A table's rows become buttons under the table's numbers, each with the
+// ability the casting level reaches; spells missing or out of reach give
+// none, and the table may offer what the book never does. The bar shows
+// the list.
+TEST_F(SpellChoiceBar, TableRowsByCastingLevel)
+{
+    std::unique_ptr<CGameEffect> p = Named(214, 0, 0, "OSCHOICE");
+    p->ApplyEffect(*m_pCreature);
+    EXPECT_TRUE(p->IsDone());
+    const CButtonList list = m_pCreature->GetEffectAbilityButtonList();
+    EXPECT_EQ(Names(list), "OSPICK1/7 SPWI124/4 ");
+    ASSERT_FALSE(list.empty());
+    const CButtonData& b = list.front();
+    EXPECT_TRUE(b.m_icon == "OSICO5") << "level 5 passes the abilities from 1 and 5, not 9";
+    EXPECT_EQ(b.m_nName, kPickName);
+    EXPECT_EQ(b.m_abilityId.m_nTargetKind, 5);
+    EXPECT_EQ(b.m_abilityId.m_nTargetCount, 6);
+    EXPECT_EQ(b.m_nCount, 1);
+    EXPECT_EQ(m_pGame->GetButtonArray().GetState(), CGameButtonArray::kStateSpecialList);
+}
+
+// From the book: every known wizard spell the level reaches, under number
+// 3, never the two barred ones; the casting-level statistic 154 gains the
+// wizard's level.
+TEST_F(SpellChoiceBar, KnownSpellsNeverTheTwoBarred)
+{
+    const uint32_t nBefore = m_pCreature->GetDerivedStats().m_stat154;
+    std::unique_ptr<CGameEffect> p = Named(214, 0, 1, "");
+    p->ApplyEffect(*m_pCreature);
+    EXPECT_TRUE(p->IsDone());
+    EXPECT_EQ(Names(m_pCreature->GetEffectAbilityButtonList()), "OSPICK1/3 ");
+    EXPECT_EQ(m_pCreature->GetDerivedStats().m_stat154, nBefore + 5);
+    EXPECT_EQ(m_pGame->GetButtonArray().GetState(), CGameButtonArray::kStateSpecialList);
+}
+
+// No table named: nothing is built, the bar and the buttons stay.
+TEST_F(SpellChoiceBar, NoTableLeavesTheBar)
+{
+    CButtonData kept;
+    kept.m_abilityId.m_resRef = "OSKEPT";
+    m_pCreature->SetEffectAbilityButtons({kept});
+    std::unique_ptr<CGameEffect> p = Named(214, 0, 0, "");
+    p->ApplyEffect(*m_pCreature);
+    EXPECT_TRUE(p->IsDone());
+    EXPECT_EQ(Names(m_pCreature->GetEffectAbilityButtonList()), "OSKEPT/65535 ");
+    EXPECT_EQ(m_pGame->GetButtonArray().GetState(), 0);
 }

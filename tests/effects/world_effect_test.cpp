@@ -3,21 +3,27 @@
 // variables, visuals, random moves and the stop of time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
 #include "creature/spl_writer.h"
+#include "effects/GameEffectList.h"
 #include "effects/GameEffect.h"
 #include "foundation/Numeric.h"
+#include "game/ObjectTable.h"
 #include "game/TimerWorld.h"
 #include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
+#include "projectile/VEFObject.h"
+#include "projectile/vvc_writer.h"
 #include "screens/ScreenWorld.h"
 #include "script/VariableTable.h"
 #include "ui/GameButtonArray.h"
@@ -44,6 +50,8 @@ protected:
         CreatureAreaTest::SetUp();
         WriteOverride("MVESND.2da", "2DA V1.0\n*\n   OVERRIDE\nOSLISTED OSSOUND\n");
         WriteOverride("OSREAL.wbm", "not a real movie, only a resource by that name");
+        const auto flare = vvc_writer::Animation(1, 4, 8, 8);
+        WriteOverride("OSFLARE.bam", std::string(flare.begin(), flare.end()));
         StartInArea("OSWORLD", 5, kWorldStart, false);
         m_pCreature = EnterRecord(cre_writer::Write(cre_writer::Creature()), "osworld");
     }
@@ -110,6 +118,30 @@ protected:
 class MovieSoundEffect : public WorldEffectFixture {};
 class LocalVariableEffect : public WorldEffectFixture {};
 class TimeStopEffect : public WorldEffectFixture {};
+class VisualMoveEffect : public WorldEffectFixture {
+protected:
+    // Where the area shows the one-off visual "OSFLARE" (the attached
+    // group is no such object).
+    std::vector<CVEFObject*> FlareObjects() const
+    {
+        std::vector<CVEFObject*> found;
+        for (int32_t nId : CObjectTable::GetIdsInArea(m_pArea)) {
+            CGameObject* pObject = nullptr;
+            if (CObjectTable::GetObject(nId, pObject) != 0)
+                continue;
+            if (auto* pVisual = dynamic_cast<CVEFObject*>(pObject); pVisual != nullptr && pVisual->GetResRef() == "OSFLARE")
+                found.push_back(pVisual);
+        }
+        return found;
+    }
+    std::vector<CPoint> Flares() const
+    {
+        std::vector<CPoint> pts;
+        for (const CVEFObject* p : FlareObjects())
+            pts.push_back(p->GetPosition());
+        return pts;
+    }
+};
 
 }  // namespace
 
@@ -289,4 +321,72 @@ TEST_F(SpellChoiceBar, NoTableLeavesTheBar)
     EXPECT_TRUE(p->IsDone());
     EXPECT_EQ(Names(m_pCreature->GetEffectAbilityButtonList()), "OSKEPT/65535 ");
     EXPECT_EQ(m_pGame->GetButtonArray().GetState(), 0);
+}
+
+// Modes 0 and 2 play the visual once, at the creature or at the target
+// point; 1 attaches it on every pass while the effect lasts; another
+// mode waits. A creature in the last step of dying is done with it at once.
+TEST_F(VisualMoveEffect, VisualByModeAndTheDyingCreature)
+{
+    const CPoint ptTarget(260, 180);
+    const struct {
+        uint32_t nMode;
+        bool bDone;
+        bool bShown;
+        CPoint pt;
+    } cases[] = {{0, true, true, m_pCreature->GetPosition()}, {2, true, true, ptTarget}, {1, false, false, {}},
+                 {7, false, false, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nMode);
+        const std::vector<CPoint> before = Flares();
+        std::unique_ptr<CGameEffect> p = Named(215, 0, c.nMode, "OSFLARE");
+        p->GetRecord().m_nTargetX = ptTarget.x, p->GetRecord().m_nTargetY = ptTarget.y;
+        p->ApplyEffect(*m_pCreature);
+        EXPECT_EQ(p->IsDone(), c.bDone);
+        const std::vector<CPoint> after = Flares();
+        ASSERT_EQ(after.size(), before.size() + (c.bShown ? 1u : 0u));
+        if (c.bShown)
+            EXPECT_EQ(std::count(after.begin(), after.end(), c.pt), std::count(before.begin(), before.end(), c.pt) + 1);
+    }
+    EXPECT_NE(m_pCreature->GetVisualEffectId(), -1) << "mode 1 attached the visual";
+
+    m_pCreature->SetStateFlags(CGameSprite::kStateDead);
+    m_pCreature->SetDeathEffectCountdown(1);
+    const size_t nShown = Flares().size();
+    std::unique_ptr<CGameEffect> pLate = Named(215, 0, 0, "OSFLARE");
+    pLate->ApplyEffect(*m_pCreature);
+    EXPECT_TRUE(pLate->IsDone());
+    EXPECT_EQ(Flares().size(), nShown);
+}
+
+// Dispellable magic on the creature brings the pulse and its sound; a
+// creature without any is left alone.
+TEST_F(VisualMoveEffect, MagicRevealOnlyOverDispellableMagic)
+{
+    for (bool bDispellable : {false, true}) {
+        SCOPED_TRACE(bDispellable);
+        if (bDispellable) {
+            CGameEffect* pMagic = MakeEffect(EffectRecord(0, 2, 1, 0));
+            pMagic->SetResistanceFlags(1);
+            m_pCreature->GetEquippedEffectList().AddEffect(pMagic);
+        }
+        const size_t nBefore = m_pCreature->GetPeriodicEffects().size() + m_pCreature->GetTimedEffectList().size();
+        std::unique_ptr<CGameEffect> p(MakeEffect(225, 0, 0, 0));
+        p->ApplyEffect(*m_pCreature);
+        EXPECT_TRUE(p->IsDone());
+        const size_t nAfter = m_pCreature->GetPeriodicEffects().size() + m_pCreature->GetTimedEffectList().size();
+        EXPECT_EQ(nAfter, nBefore + (bDispellable ? 1 : 0)) << "the pulse is given over magic only";
+    }
+}
+
+// The move to an area asks again until the creature stands in the named
+// one.
+TEST_F(VisualMoveEffect, AreaMoveDoneOnlyInTheNamedArea)
+{
+    std::unique_ptr<CGameEffect> pElsewhere = Named(186, 0, 0, "OSELSE");
+    pElsewhere->ApplyEffect(*m_pCreature);
+    EXPECT_FALSE(pElsewhere->IsDone());
+    std::unique_ptr<CGameEffect> pHere = Named(186, 0, 0, "OSWORLD");
+    pHere->ApplyEffect(*m_pCreature);
+    EXPECT_TRUE(pHere->IsDone());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/OstrelMesoth.h"
+#include "area/AreaWeather.h"
 #include "area/GameArea.h"
 #include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
@@ -274,4 +275,22 @@ TEST_F(TrackingReport, OwnLineCell)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]->GetText(), 7003);
     EXPECT_TRUE(Queued<CMessageDisplayTextStrings>().empty());
+}
+
+// The weather changes over the game's current area when it is outdoors
+// only: snow there, nothing indoors. The effect stays.
+TEST_F(CutsceneEffect, WeatherOnlyOutdoors)
+{
+    m_pGame->GetOptions().m_bWeatherEnabled = 1;
+    m_pGame->SetCurrentArea(m_pArea);
+    CAreaWeather& weather = m_pApp->GetWorldScreen()->GetWeather();
+    for (uint16_t nType : {uint16_t(0), uint16_t(1)}) {
+        SCOPED_TRACE(nType);
+        weather.Reset();
+        m_pArea->SetAreaType(nType);
+        std::unique_ptr<CGameEffect> p(MakeEffect(320, 0, 2, 0));
+        p->ApplyEffect(*m_pCreature);
+        EXPECT_EQ(weather.GetKind(), nType == 1 ? 2 : 0);
+        EXPECT_FALSE(p->IsDone());
+    }
 }

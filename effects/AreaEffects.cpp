@@ -1,7 +1,7 @@
 // Effects that reach past the creature to its area, the view and the game:
-// map notes, a shaking view, game and local variables, the start of a
-// cutscene and the weather. The creature mostly gives the area and the
-// position.
+// map notes and the map view, a shaking view, game and local variables,
+// the start of a cutscene and the weather. The creature mostly gives the
+// area and the position.
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,7 @@
 // Effects that act on the world around the creature more than on its
-// statistics: movies, blood, spells learnt and lost, sounds, moves to an
-// area or a random point, the reveal of magic and the stop of time.
+// statistics: movies, blood, spells learnt and lost, a choice of spells on
+// the action bar, sounds, moves to an area or a random point, the reveal of
+// magic and the stop of time.
 
 #include <algorithm>
 #include <cstdint>

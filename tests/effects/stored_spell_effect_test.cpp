@@ -244,3 +244,31 @@ TEST_F(HitEffectFile, FileEffectInItsListEachPass)
     EXPECT_EQ(stats.m_effects248[0]->GetParam1(), 3u);
     EXPECT_EQ(stats.m_effects249[0]->GetOpcode(), 12);
 }
+
+// A release at a point fires the sequencers of its name there, the used-up
+// one going with its effect; 257 asks the wizard screen for two spells to
+// store under its parent's name.
+TEST_F(SequenceFire, ReleaseAtAPointAndChooseTwo)
+{
+    CGameSprite* p = Enter(2);
+    p->GetTimedEffectList().AddEffect(Stored(256, 0, 0, "OSSEQ", 1, "OSSPELL1"));
+    Settle(p);
+    ASSERT_EQ(p->GetTempStats().m_sequencers.size(), 1u);
+    CItemEffectRecord record = EffectRecord(260, 0, 0, 0);
+    strncpy(record.m_resRef, "OSSEQ", sizeof record.m_resRef);
+    std::unique_ptr<CGameEffect> pFire(MakeEffect(record));
+    pFire->SetTargetPoint(300, 260);
+    pFire->ApplyEffect(*p);
+    EXPECT_TRUE(pFire->IsDone());
+    EXPECT_TRUE(p->GetTempStats().m_sequencers.empty());
+    EXPECT_TRUE(p->GetTimedEffectList().empty());
+
+    g_pMesoth->SelectEngine(m_pApp->GetWorldScreen());
+    std::unique_ptr<CGameEffect> pChoose(Stored(257, 0x0203, 0, "OSSEQ2", 0));
+    pChoose->ApplyEffect(*p);
+    EXPECT_TRUE(pChoose->IsDone());
+    const CScreenWizSpell::CEffectSelection& asked = m_pApp->GetWizSpellScreen()->GetEffectSelection();
+    EXPECT_TRUE(asked.m_bAsked);
+    EXPECT_EQ(asked.m_nCount, 2);
+    EXPECT_TRUE(asked.m_name == "OSSEQ2");
+}

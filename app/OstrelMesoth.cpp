@@ -37,7 +37,7 @@
 #include "screens/ScreenInventory.h"
 #include "screens/ScreenJournal.h"
 #include "screens/ScreenLoad.h"
-#include "screens/ScreenMap.h"
+#include "screens/map/ScreenMap.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/movies/ScreenMovies.h"
 #include "screens/ScreenMultiPlayer.h"

@@ -11,7 +11,7 @@
 #include "resource/ResRef.h"
 #include "screens/ScreenInventory.h"
 #include "screens/ScreenJournal.h"
-#include "screens/ScreenMap.h"
+#include "screens/map/ScreenMap.h"
 #include "screens/ScreenMultiPlayer.h"
 #include "screens/options/ScreenOptions.h"
 #include "screens/ScreenPriestSpell.h"

@@ -142,6 +142,11 @@ public:
     // empty name or no id), so that scripts of the area find it by name.
     void AddNamedObject(const CString& strName, int32_t nId);
     CGameAreaNotes& GetNotes() { return m_notes; }
+    // Shows this area on the area-map screen for a creature to pick a point
+    // on, for the ticks given, unexplored points too with a parameter other
+    // than 0 (area/AreaMapView.cpp). An area without a small map only opens
+    // that screen, and not over the main game screen.
+    void StartMapView(const CGameSprite& creature, int32_t nTicks, int32_t nParameter);
     CAreaVisibility& GetVisibility() { return *m_pVisibility; }
     const CAreaVisibility& GetVisibility() const { return *m_pVisibility; }
     CAreaSearchMap& GetSearchMap() { return *m_pSearchMap; }

@@ -15,7 +15,7 @@
 #include "game/VisGame.h"
 #include "multiplayer/MultiplayerSettings.h"
 #include "creature/SpellLink.h"
-#include "screens/ScreenMap.h"
+#include "screens/map/ScreenMap.h"
 #include "video/VidCell.h"
 #include "video/DrawLayer.h"
 #include "video/VidBitmap.h"

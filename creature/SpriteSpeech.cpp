@@ -12,7 +12,7 @@
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "multiplayer/Network.h"
-#include "screens/ScreenMap.h"
+#include "screens/map/ScreenMap.h"
 #include "screens/ScreenWorld.h"
 #include "script/GameDialog.h"
 

@@ -26,8 +26,8 @@
 #include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenMap.h"
-#include "screens/UIControlButtonMapView.h"
+#include "screens/map/ScreenMap.h"
+#include "screens/map/UIControlButtonMapView.h"
 
 namespace {
 

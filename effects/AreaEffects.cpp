@@ -1,7 +1,7 @@
 // Effects that reach past the creature to its area, the view and the game:
-// map notes, a shaking view, game and local variables, the start of a
-// cutscene and the weather. The creature mostly gives the area and the
-// position.
+// map notes and the map view, a shaking view, game and local variables,
+// the start of a cutscene and the weather. The creature mostly gives the
+// area and the position.
 
 #include <algorithm>
 #include <climits>
@@ -47,6 +47,12 @@ int64_t RemainingTicks(const CGameEffect& effect)
     return int64_t(effect.GetDuration()) - nNow;
 }
 
+// The same within 32 bits, as the messages and counters take it.
+int32_t RemainingTicks32(const CGameEffect& effect)
+{
+    return int32_t(std::clamp<int64_t>(RemainingTicks(effect), INT32_MIN, INT32_MAX));
+}
+
 bool PartyIsLost()
 {
     const int32_t nMode = CurrentGameMode();
@@ -88,6 +94,15 @@ int32_t CGameEffect253::ApplyEffect(CGameSprite& target)
     if (CGameArea* pArea = target.GetArea()) {
         const CPoint pt = GetTargetPoint();
         pArea->GetNotes().AddNoteText(GetParam1(), pt.x, pt.y, true);
+        SetDone(true);
+    }
+    return 1;
+}
+
+int32_t CGameEffect239::ApplyEffect(CGameSprite& target)
+{
+    if (CGameArea* pArea = target.GetArea()) {
+        pArea->StartMapView(target, RemainingTicks32(*this), int32_t(GetParam2()));
         SetDone(true);
     }
     return 1;
@@ -198,8 +213,7 @@ int32_t CGameEffect307::ApplyEffect(CGameSprite& target)
     CGameArea* pArea = target.GetArea();
     if (pArea == nullptr)
         return 1;
-    const int64_t nLeft = RemainingTicks(*this);
-    const int32_t nTicks = int32_t(std::clamp<int64_t>(nLeft, INT32_MIN, INT32_MAX));
+    const int32_t nTicks = RemainingTicks32(*this);
     const int16_t nRange = int16_t(GetParam1());
     const CObjectSpecifier& anyone = CObjectSpecifier::AnySideSpecifier();
     std::vector<int32_t> ids;

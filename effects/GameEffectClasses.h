@@ -27,7 +27,7 @@ public:                                                                         
 // CGameEffectNone, which the character record screen builds for itself.
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
     X(CGameEffectNone, 313) X(CGameEffectReplaceSelf, 151) X(CGameEffect192, 192) X(CGameEffect195, 195) \
-    X(CGameEffect196, 196) X(CGameEffect214, 214) X(CGameEffect239, 239)
+    X(CGameEffect196, 196)
 
 #define OSTREL_DECLARE_PLAIN_EFFECT(Name, nOpcode) \
     class Name : public CGameEffect {              \
@@ -1043,13 +1043,14 @@ OSTREL_EFFECT_FILE_LIST_CLASSES(OSTREL_DECLARE_EFFECT_FILE_LIST)
 // 152 plays a movie that exists or that "MVESND" lists; 170 shows blood or
 // an impact by the second parameter on every pass; 171 and 172 teach and
 // take a spell; 174 plays a sound; 186 asks for a move to an area until the
-// creature stands there; 222 jumps to a random point near the target
-// point; 225 pulses a creature that carries dispellable magic; 231 halts
-// everyone else for the time the effect has left.
+// creature stands there; 214 offers a choice of spells on the action bar;
+// 222 jumps to a random point near the target point; 225 pulses a creature
+// that carries dispellable magic; 231 halts everyone else for the time the
+// effect has left.
 #define OSTREL_WORLD_EFFECT_CLASSES(X) \
     X(CGameEffectPlayMovie, 152) X(CGameEffect170, 170) X(CGameEffect171, 171) X(CGameEffect172, 172) \
     X(CGameEffect174, 174) X(CGameEffect186, 186) X(CGameEffect222, 222) X(CGameEffect225, 225) \
-    X(CGameEffect231, 231) OSTREL_DISPLAY_EFFECT_CLASSES(X)
+    X(CGameEffect231, 231) X(CGameEffect214, 214) OSTREL_DISPLAY_EFFECT_CLASSES(X)
 // Shown on or around the creature (effects/DisplayEffects.cpp): 115 pulses
 // a creature of the alignments detected, 117 explores its area, 124 moves it
 // (or swaps it with a creature source), 138 sets its sequence and 139 shows
@@ -1074,11 +1075,12 @@ OSTREL_EFFECT_FILE_LIST_CLASSES(OSTREL_DECLARE_EFFECT_FILE_LIST)
 // shakes the view, 273 clears an area of projectiles by a table, 298
 // starts a cutscene, 307 marks the creatures and spawn points near the
 // creature as tracked and reports the area's tracks, 320 sets an outdoor
-// weather.
+// weather; 239 shows the area on the area map for the creature to pick a
+// point on.
 #define OSTREL_AREA_EFFECT_CLASSES(X) \
     X(CGameEffect253, 253) X(CGameEffect254, 254) X(CGameEffect265, 265) X(CGameEffect269, 269) \
     X(CGameEffect273, 273) X(CGameEffect298, 298) X(CGameEffect307, 307) X(CGameEffect309, 309) \
-    X(CGameEffect320, 320)
+    X(CGameEffect320, 320) X(CGameEffect239, 239)
 #define OSTREL_DECLARE_WORLD_EFFECT(Name, nOpcode)          \
     class Name : public CGameEffect {                        \
         OSTREL_EFFECT_MEMBERS(Name)                          \

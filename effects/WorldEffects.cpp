@@ -1,14 +1,17 @@
 // Effects that act on the world around the creature more than on its
-// statistics: movies, blood, spells learnt and lost, sounds, moves to an
-// area or a random point, the reveal of magic and the stop of time.
+// statistics: movies, blood, spells learnt and lost, a choice of spells on
+// the action bar, sounds, moves to an area or a random point, the reveal of
+// magic and the stop of time.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
+#include "creature/SpellLink.h"
 #include "creature/SpriteEffectPass.h"
 #include "effects/GameEffectClasses.h"
 #include "effects/GameEffectList.h"
@@ -21,6 +24,8 @@
 #include "resource/2DArray.h"
 #include "resource/Res.h"
 #include "screens/ScreenWorld.h"
+#include "script/SpellRelease.h"
+#include "ui/GameButtonArray.h"
 
 namespace {
 
@@ -59,7 +64,85 @@ int32_t RandomNear(int32_t nBase, uint32_t nSpread)
     return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+// The spell choice: the number of a known wizard spell's button, and the
+// two spells never offered from the book.
+constexpr uint16_t kKnownSpellChoice = 3;
+const char* const kNeverChosen[] = {"SPWI124", "SpWi110"};
+constexpr int kWizardLevels = 9;
+constexpr uint32_t kAbilityTargetCount = 0x0D;
+
+// The button of a spell's ability for the creature's casting level, under
+// the number given; false when the spell reaches no ability at that level.
+bool ChoiceButton(const CGameSprite& target, const CResRef& spell, uint16_t nNumber, CButtonData& button)
+{
+    const CSpellLink link(spell);
+    const int32_t nLevel = std::max<int32_t>(1, target.GetCasterLevel(link, false));
+    const uint8_t* pAbility = link.GetAbility(spell_release::ChooseAbility(link, nLevel));
+    if (pAbility == nullptr)
+        return false;
+    button.m_icon.SetResRef(pAbility + CGameSprite::kAbilityIcon);
+    button.m_nName = link.GetGenericName();
+    button.m_abilityId.m_nKind = nNumber;
+    button.m_abilityId.m_resRef = spell;
+    button.m_abilityId.m_nTargetKind = pAbility[CGameSprite::kAbilityTargetKind];
+    button.m_abilityId.m_nTargetCount = pAbility[kAbilityTargetCount];
+    button.m_nCount = 1;
+    return true;
+}
+
+// The rows of a table: the spell in the first column, its button's number
+// in the second.
+void AddTableChoices(const CGameSprite& target, const CResRef& table, CButtonList& list)
+{
+    C2DArray rows{C2DArray::CScratch{}};
+    rows.Load(table);
+    for (int16_t r = 0; r < rows.GetHeight(); r++) {
+        CString strSpell = rows.GetAt(CPoint(0, r));
+        strSpell.MakeUpper();
+        CResRef spell;
+        spell = strSpell;
+        const uint16_t nNumber = uint16_t(strtol(static_cast<const char*>(rows.GetAt(CPoint(1, r))), nullptr, 10));
+        CButtonData button;
+        if (ChoiceButton(target, spell, nNumber, button))
+            list.push_back(button);
+    }
+}
+
+// Every known wizard spell but the two never offered.
+void AddKnownChoices(CGameSprite& target, CButtonList& list)
+{
+    for (int nLevel = 0; nLevel < kWizardLevels; nLevel++)
+        for (int n = 0; const CKnownSpell* pKnown = target.GetKnownSpellMage(nLevel, n); n++) {
+            CResRef spell;
+            spell.CopyResRef(reinterpret_cast<const uint8_t*>(pKnown->m_resRef));
+            if (spell == kNeverChosen[0] || spell == kNeverChosen[1])
+                continue;
+            CButtonData button;
+            if (ChoiceButton(target, spell, kKnownSpellChoice, button))
+                list.push_back(button);
+        }
+}
+
 }  // namespace
+
+int32_t CGameEffect214::ApplyEffect(CGameSprite& target)
+{
+    SetDone(true);
+    CButtonList list;
+    if (GetParam2() == 0) {
+        if (GetResRef().IsEmpty())
+            return 1;
+        AddTableChoices(target, GetResRef(), list);
+    } else {
+        CDerivedStats& stats = target.GetDerivedStats();
+        stats.m_stat154 += uint32_t(std::max<int32_t>(1, stats.GetArcaneCasterLevel(target.GetAIType().GetClass())));
+        AddKnownChoices(target, list);
+    }
+    target.SetEffectAbilityButtons(list);
+    if (CVisGame* pGame = Game())
+        pGame->GetButtonArray().SetState(CGameButtonArray::kStateSpecialList);
+    return 1;
+}
 
 int32_t CGameEffectPlayMovie::ApplyEffect(CGameSprite& target)
 {

@@ -10,7 +10,7 @@
 #include "messages/GameMessages.h"
 #include "screens/ScreenInventory.h"
 #include "screens/ScreenJournal.h"
-#include "screens/ScreenMap.h"
+#include "screens/map/ScreenMap.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/ScreenMultiPlayer.h"
 #include "screens/options/ScreenOptions.h"

@@ -12,7 +12,7 @@
 #include "creature/GameSprite.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
-#include "screens/ScreenMap.h"
+#include "screens/map/ScreenMap.h"
 #include "ui/GameCursor.h"
 #include "ui/UIControl.h"
 #include "ui/UIControlGroundItem.h"

@@ -74,6 +74,9 @@ public:
 class CGameButtonArray {
 public:
     static constexpr int32_t kNoButton = 100;
+    // The state that shows the special button list an effect gave the
+    // creature (a choice of spells).
+    static constexpr int32_t kStateSpecialList = 111;
 
     CGameButtonArray() = default;
     CGameButtonArray(const CGameButtonArray&) = delete;

@@ -14,7 +14,7 @@
 #include "options_fixture.h"
 #include "screens/ScreenInventory.h"
 #include "screens/ScreenJournal.h"
-#include "screens/ScreenMap.h"
+#include "screens/map/ScreenMap.h"
 #include "screens/ScreenMultiPlayer.h"
 #include "screens/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"

@@ -25,8 +25,8 @@
 #include "game/game_fixture.h"
 #include "messages/CreatureMessages.h"
 #include "messages/ObjectMessageHandler.h"
-#include "screens/ScreenMap.h"
-#include "screens/UIControlButtonMapView.h"
+#include "screens/map/ScreenMap.h"
+#include "screens/map/UIControlButtonMapView.h"
 #include "ui/UIPanel.h"
 
 namespace {

@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "app/OstrelMesoth.h"
+#include "area/AreaWeather.h"
 #include "area/GameArea.h"
+#include "area/search_bitmap.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
 #include "effects/GameEffect.h"
@@ -16,7 +20,12 @@
 #include "game/TimerWorld.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
+#include "screens/ScreenWizSpell.h"
+#include "screens/ScreenWorld.h"
+#include "screens/map/ScreenMap.h"
 #include "script/VariableTable.h"
+#include "ui/UIManager.h"
+#include "ui/UIPanel.h"
 
 namespace {
 
@@ -30,6 +39,7 @@ protected:
     void SetUp() override
     {
         CreatureAreaTest::SetUp();
+        WriteOverride("OSMAP.mos", "the small map of the area, by its name");
         StartInArea("OSMAP", 4, kAreaStart, false);
         m_pCreature = EnterRecord(cre_writer::Write(cre_writer::Creature()), "osmap");
     }
@@ -60,6 +70,54 @@ uint32_t NoteWord(const CGameAreaNotes::CNote& note, int nOffset, int nSize)
 }
 
 }  // namespace
+
+// With a small map the area map opens in pick mode for the creature, with
+// the time left and the parameter; an area without one opens that screen
+// only over another screen than the main game screen. A creature in no
+// area waits.
+TEST_F(MapNoteEffect, MapViewPicksWhereTheAreaHasAMap)
+{
+    CScreenMap* pMap = m_pApp->GetMapScreen();
+    CUIManager* pManager = pMap->GetManager();
+    if (pManager->GetPanel(CUIControlButtonMapView::kPanel) == nullptr) {
+        auto* pPanel = new CUIPanel(pManager, CUIControlButtonMapView::kPanel, CPoint(0, 0), CSize(100, 100));
+        pPanel->AddControl(new CUIControlButtonMapView(pPanel, CUIControlButtonMapView::kControl));
+        pManager->AddPanel(pPanel);
+    }
+    CUIControlButtonMapView* pView = pMap->GetMapView();
+    ASSERT_NE(pView, nullptr);
+    CEngine* pWorld = m_pApp->GetWorldScreen();
+    m_pApp->SelectEngine(pWorld);
+    std::unique_ptr<CGameEffect> p(MakeEffect(239, 0, 0, 1));
+    p->SetDuration(kAreaStart + 40);
+    p->ApplyEffect(*m_pCreature);
+    EXPECT_TRUE(p->IsDone());
+    EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(pMap));
+    EXPECT_EQ(pView->GetArea(), m_pArea);
+    EXPECT_TRUE(pView->HasMap());
+    EXPECT_EQ(pMap->GetPickObjectId(), m_pCreature->GetId());
+    EXPECT_EQ(pMap->GetPickParameter(), 40);
+    EXPECT_TRUE(pMap->PickAllowsUnexplored());
+
+    CGameArea& bare = search_bitmap::MakeSeenArea(*m_pGame, "OSBARE", search_bitmap::Grid(10, 10, 1), 320, 320, 1);
+    pMap->SetPickMode(-1, 0, false);
+    m_pApp->SelectEngine(pWorld);
+    bare.StartMapView(*m_pCreature, 40, 1);
+    EXPECT_EQ(m_pApp->GetActiveEngine(), pWorld) << "no map over the main game screen";
+    EXPECT_EQ(pView->GetArea(), &bare);
+    EXPECT_FALSE(pView->HasMap());
+    m_pApp->SelectEngine(m_pApp->GetWizSpellScreen());
+    bare.StartMapView(*m_pCreature, 40, 1);
+    EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(pMap));
+    EXPECT_FALSE(pMap->IsPickMode());
+
+    const std::vector<uint8_t> bytes = cre_writer::Write(cre_writer::Creature());
+    // The object table deletes it with the game.
+    auto* pLoose = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "osmap");
+    std::unique_ptr<CGameEffect> pWait(MakeEffect(239, 0, 0, 0));
+    pWait->ApplyEffect(*pLoose);
+    EXPECT_FALSE(pWait->IsDone());
+}
 
 // A note's text goes on at the effect's point and comes off again there.
 TEST_F(MapNoteEffect, AddedAndRemovedAtThePoint)
@@ -217,4 +275,22 @@ TEST_F(TrackingReport, OwnLineCell)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]->GetText(), 7003);
     EXPECT_TRUE(Queued<CMessageDisplayTextStrings>().empty());
+}
+
+// The weather changes over the game's current area when it is outdoors
+// only: snow there, nothing indoors. The effect stays.
+TEST_F(CutsceneEffect, WeatherOnlyOutdoors)
+{
+    m_pGame->GetOptions().m_bWeatherEnabled = 1;
+    m_pGame->SetCurrentArea(m_pArea);
+    CAreaWeather& weather = m_pApp->GetWorldScreen()->GetWeather();
+    for (uint16_t nType : {uint16_t(0), uint16_t(1)}) {
+        SCOPED_TRACE(nType);
+        weather.Reset();
+        m_pArea->SetAreaType(nType);
+        std::unique_ptr<CGameEffect> p(MakeEffect(320, 0, 2, 0));
+        p->ApplyEffect(*m_pCreature);
+        EXPECT_EQ(weather.GetKind(), nType == 1 ? 2 : 0);
+        EXPECT_FALSE(p->IsDone());
+    }
 }

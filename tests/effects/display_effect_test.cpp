@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,7 @@ protected:
 class AlignmentDetect : public DisplayEffectFixture {};
 class SpellHitVisual : public DisplayEffectFixture {};
 class CastingGlowEffect : public DisplayEffectFixture {};
+class TeleportEffect : public DisplayEffectFixture {};
 
 }  // namespace
 
@@ -204,4 +206,33 @@ TEST_F(CastingGlowEffect, SequenceSetUnlessDead)
     std::unique_ptr<CGameEffect> pLater(MakeEffect(138, 0, 0, uint32_t(CGameSprite::kSeqAwake)));
     pLater->ApplyEffect(*pDead);
     EXPECT_FALSE(pLater->IsDone());
+}
+
+// A move puts the creature on the target point; the swap trades places
+// with a creature source, and without one moves nobody.
+TEST_F(TeleportEffect, MoveOrSwapWithACreatureSource)
+{
+    CGameSprite* p = Enter(0x11, CPoint(200, 200));
+    CGameSprite* pCaster = Enter(0x11, CPoint(320, 260));
+    std::unique_ptr<CGameEffect> pMove(MakeEffect(124, 0, 0, 0));
+    pMove->SetTargetPoint(240, 220);
+    pMove->ApplyEffect(*p);
+    EXPECT_TRUE(pMove->IsDone());
+    EXPECT_EQ(p->GetPosition(), CPoint(240, 220));
+
+    std::unique_ptr<CGameEffect> pAlone(MakeEffect(124, 0, 0, 3));
+    pAlone->SetTargetPoint(100, 100);
+    pAlone->ApplyEffect(*p);
+    EXPECT_TRUE(pAlone->IsDone());
+    EXPECT_EQ(p->GetPosition(), CPoint(240, 220)) << "no creature source: no swap";
+
+    std::unique_ptr<CGameEffect> pSwap(MakeEffect(124, 0, 0, 3));
+    pSwap->SetSourceId(pCaster->GetId(), -1);
+    pSwap->SetSourcePoint(pCaster->GetPosition());
+    pSwap->ApplyEffect(*p);
+    EXPECT_EQ(pCaster->GetPosition(), CPoint(240, 220));
+    // The caster still stood on its point when the creature jumped there:
+    // the creature takes the nearest open point to it.
+    const CPoint pt = p->GetPosition();
+    EXPECT_LE(std::abs(pt.x - 320) + std::abs(pt.y - 260), 64) << pt.x << "," << pt.y;
 }

@@ -16,6 +16,7 @@
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
 #include "effects/creature_area_fixture.h"
+#include "effects/effect_writer.h"
 #include "screens/ScreenWizSpell.h"
 #include "screens/ScreenWorld.h"
 
@@ -53,6 +54,10 @@ protected:
         WriteOverride("CONTCOND.2da", "2DA V1.0\n0\n   A B\n0 0 0\n1 1 1\n2 1 1\n3 1 1\n4 1 1\n5 1 1\n6 1 1\n"
                                       "7 1 1\n8 1 1\n9 1 1\n10 3 4\n");
         WriteOverride("CONTTARG.2da", "2DA V1.0\n0\n   A B\n0 1 1\n1 0 0\n");
+        effect_writer::Record hit;
+        hit.opcode = 12, hit.target = 2, hit.param1 = 3;
+        const std::vector<uint8_t> file = effect_writer::WriteFile(hit);
+        WriteOverride("OSHITA.eff", std::string(file.begin(), file.end()));
         StartInArea("OSSTORE", 3, kStoreStart, false);
     }
 
@@ -66,6 +71,7 @@ protected:
 
 class ContingencyRecord : public StoredSpellFixture {};
 class SequenceFire : public StoredSpellFixture {};
+class HitEffectFile : public StoredSpellFixture {};
 
 }  // namespace
 
@@ -218,4 +224,51 @@ TEST_F(SequenceFire, ChooseSpellsWaitsForAnOpenWizardScreen)
     EXPECT_EQ(asked.m_nKind, 2);
     EXPECT_EQ(asked.m_nCount, 4);
     EXPECT_TRUE(asked.m_name == "OSCHOOSE");
+}
+
+// The effect of an effect file waits in the melee list (248) or the ranged
+// list (249), once per pass while the effect lasts; a name that is no file
+// leaves nothing.
+TEST_F(HitEffectFile, FileEffectInItsListEachPass)
+{
+    CGameSprite* p = Enter(2);
+    p->GetTimedEffectList().AddEffect(Stored(248, 0, 0, "", 0, "OSHITA"));
+    p->GetTimedEffectList().AddEffect(Stored(249, 0, 0, "", 0, "OSHITA"));
+    p->GetTimedEffectList().AddEffect(Stored(248, 0, 0, "", 0, "OSNOFILE"));
+    Settle(p);
+    Rebuild(p);
+    const CDerivedStats& stats = p->GetDerivedStats();
+    ASSERT_EQ(stats.m_effects248.size(), 1u);
+    ASSERT_EQ(stats.m_effects249.size(), 1u);
+    EXPECT_EQ(stats.m_effects248[0]->GetOpcode(), 12);
+    EXPECT_EQ(stats.m_effects248[0]->GetParam1(), 3u);
+    EXPECT_EQ(stats.m_effects249[0]->GetOpcode(), 12);
+}
+
+// A release at a point fires the sequencers of its name there, the used-up
+// one going with its effect; 257 asks the wizard screen for two spells to
+// store under its parent's name.
+TEST_F(SequenceFire, ReleaseAtAPointAndChooseTwo)
+{
+    CGameSprite* p = Enter(2);
+    p->GetTimedEffectList().AddEffect(Stored(256, 0, 0, "OSSEQ", 1, "OSSPELL1"));
+    Settle(p);
+    ASSERT_EQ(p->GetTempStats().m_sequencers.size(), 1u);
+    CItemEffectRecord record = EffectRecord(260, 0, 0, 0);
+    strncpy(record.m_resRef, "OSSEQ", sizeof record.m_resRef);
+    std::unique_ptr<CGameEffect> pFire(MakeEffect(record));
+    pFire->SetTargetPoint(300, 260);
+    pFire->ApplyEffect(*p);
+    EXPECT_TRUE(pFire->IsDone());
+    EXPECT_TRUE(p->GetTempStats().m_sequencers.empty());
+    EXPECT_TRUE(p->GetTimedEffectList().empty());
+
+    g_pMesoth->SelectEngine(m_pApp->GetWorldScreen());
+    std::unique_ptr<CGameEffect> pChoose(Stored(257, 0x0203, 0, "OSSEQ2", 0));
+    pChoose->ApplyEffect(*p);
+    EXPECT_TRUE(pChoose->IsDone());
+    const CScreenWizSpell::CEffectSelection& asked = m_pApp->GetWizSpellScreen()->GetEffectSelection();
+    EXPECT_TRUE(asked.m_bAsked);
+    EXPECT_EQ(asked.m_nCount, 2);
+    EXPECT_TRUE(asked.m_name == "OSSEQ2");
 }

@@ -10,13 +10,18 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "libsql/sql.h"
 #include "game/game_fixture.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/boot/ScreenBoot.h"
+#include "ui/GameCursor.h"
 #include "ui/sdl_events.h"
 #include "video/DrawLayer.h"
 #include "video/ResWebm.h"
+#include "video/VidMode.h"
+#include "video/fnt_writer.h"
 #include "video/gl_context.h"
+#include "video/mos_writer.h"
 
 namespace {
 
@@ -65,6 +70,12 @@ protected:
             WriteOverride(std::string(pszName) + ".wbm", ReadFixture("resource/data/webm/solid.webm"));
         WriteOverride("MVESND.2da", "2DA V1.0\n*\n   OVERRIDE SOUND_OVERRIDE\nSNDMOVIE MOVSND OSTSND\n");
         WriteOption("Program Options", "Display Subtitles", "1", false);
+        // The font "SUBTITLE": line height 8, 'a' a 4 x 6 white box
+        // advancing 5. Drawn with the player's mix its boxes are 0xCCCCCC.
+        const Bytes font = WriteFnt(BoxGlyphFnt());
+        const Bytes page = WriteBmp(4, 32, std::vector<Bytes>(6, Bytes(16, 0xFF)));
+        WriteOverride("SUBTITLE.fnt", std::string(font.begin(), font.end()));
+        WriteOverride("SUBTITLE.bmp", std::string(page.begin(), page.end()));
         s_nNow = 1;
         s_sleeps.clear();
         CResWebm::SetTickSource(FakeTicks);
@@ -158,6 +169,96 @@ TEST_F(MoviePlayerScaling, FramesAndSubtitlesLandWhereTheScreenAllows)
             EXPECT_EQ(At(c.rFrame.left - 4, c.rFrame.top + 4), 0u);
         m_pApp->SelectEngine(m_pApp->GetBootScreen());
         EXPECT_FALSE(m_pApp->IsMoviePlaying());
+    }
+}
+
+bool IsSubtitleGrey(uint32_t px)
+{
+    for (int nShift = 0; nShift < 24; nShift += 8)
+        if (int((px >> nShift) & 0xFF) < 0xC4 || int((px >> nShift) & 0xFF) > 0xD4)
+            return false;
+    return true;
+}
+
+// The subtitle pixels inside r (right and bottom exclusive).
+int SubtitlePixels(const CRect& r)
+{
+    int n = 0;
+    for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, 768); y++)
+        for (int32_t x = std::max(r.left, 0); x < std::min(r.right, 1024); x++)
+            n += IsSubtitleGrey(At(x, y)) ? 1 : 0;
+    return n;
+}
+
+TEST_F(MoviePlayerScaling, SubtitleRowsAreDrawnInTheirCornersOfTheMovie)
+{
+    // The rows of the subtitle table (its columns as the table is created,
+    // the stray "integer" column among them): each its own text, place and
+    // frames. Codes outside the font's three fall back to the left and top.
+    sql_exec(g_pDatabase,
+             "CREATE TABLE IF NOT EXISTS movies( movie string, start_frame integer, end_frame, integer, "
+             "strref integer, halign integer, valign integer );"
+             "INSERT INTO movies ROWS( 'VGA', 0, 100, 0, 1, 0, 0, 'VGA', 0, 100, 0, 2, 1, 1, "
+             "'VGA', 0, 100, 0, 3, 2, 2, 'VGA', 0, 100, 0, 4, 9, 196610, 'VGA', 0, 100, 0, 0, 2, 1, "
+             "'VGA', 5, 100, 0, 5, 1, 0, 'WIDE', 0, 100, 0, 5, 1, 0 );");
+    m_pApp->GetTlkTable().LoadOverrides();
+    const char* texts[] = {"", "a", "aa", "aaa", "aaaaaaa", "aaaaaaaaaa"};
+    for (uint32_t n = 1; n <= 5; n++)
+        m_pApp->GetTlkTable().SetOverrideString(n, texts[n]);
+    for (const char* pszScale : {"1", "0"}) {
+        SCOPED_TRACE(std::string("scale ") + pszScale);
+        WriteOption("Graphics", "Scale UI", pszScale, false);
+        m_pPlayer->PlayMovie("VGA");
+        ASSERT_TRUE(Playing());
+        g_pfnDrawPresent = ReadBackAtPresent;
+        m_pPlayer->TimerSynchronousUpdate();
+        g_pfnDrawPresent = nullptr;
+        // The subtitle rectangle is (208, 160)-(816, 608) either way.
+        const CRect sub = m_pPlayer->GetSubtitleRect();
+        ASSERT_EQ(sub.left, 208);
+        ASSERT_EQ(sub.bottom, 608);
+        const int nTopLeft = SubtitlePixels(CRect(sub.left, sub.top, sub.left + 16, sub.top + 12));
+        EXPECT_GT(nTopLeft, 0);
+        EXPECT_GT(SubtitlePixels(CRect(sub.right - 16, sub.bottom - 12, sub.right, sub.bottom)), 0);
+        const int32_t nMidX = (sub.left + sub.right) / 2, nMidY = (sub.top + sub.bottom) / 2;
+        EXPECT_GT(SubtitlePixels(CRect(nMidX - 10, nMidY - 8, nMidX + 10, nMidY + 8)), 0);
+        // Row 4's seven boxes ran on from the top-left corner (their codes
+        // were not the font's), not down the left edge's middle.
+        EXPECT_GT(SubtitlePixels(CRect(sub.left + 20, sub.top, sub.left + 36, sub.top + 12)), 0);
+        EXPECT_EQ(SubtitlePixels(CRect(sub.left, nMidY - 12, sub.left + 40, nMidY + 12)), 0);
+        // Nothing else: the strref 0 row, the later frames' row and the
+        // other movie's row stay out, and no box leaves the rectangle.
+        EXPECT_EQ(SubtitlePixels(CRect(nMidX - 30, sub.bottom - 12, nMidX + 30, sub.bottom)), 0);
+        EXPECT_EQ(SubtitlePixels(CRect(sub.right - 60, sub.top, sub.right, sub.top + 12)), 0);
+        EXPECT_EQ(SubtitlePixels(CRect(0, 0, 1024, 768)) - SubtitlePixels(sub), 0);
+        m_pApp->SelectEngine(m_pApp->GetBootScreen());
+    }
+    // With the option off no row is drawn.
+    WriteOption("Program Options", "Display Subtitles", "0", false);
+    m_pApp->LoadFontOptions();
+    m_pPlayer->PlayMovie("VGA");
+    g_pfnDrawPresent = ReadBackAtPresent;
+    m_pPlayer->TimerSynchronousUpdate();
+    g_pfnDrawPresent = nullptr;
+    EXPECT_EQ(SubtitlePixels(CRect(0, 0, 1024, 768)), 0);
+}
+
+TEST_F(MoviePlayerScaling, PointerIsHiddenWhileAMoviePlays)
+{
+    CGameCursor* pCursor = m_pApp->GetCursor();
+    ASSERT_NE(pCursor, nullptr);
+    ASSERT_TRUE(pCursor->IsLoaded());
+    m_pPlayer->PlayMovie("VGA");
+    ASSERT_TRUE(Playing());
+    EXPECT_FALSE(pCursor->IsLoaded());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    if (g_pVidMode != nullptr) {
+        EXPECT_EQ(g_pVidMode->m_bPointerShown, 0u);
+    }
+    EXPECT_EQ(Frames(50), 4);
+    EXPECT_TRUE(pCursor->IsLoaded());
+    if (g_pVidMode != nullptr) {
+        EXPECT_EQ(g_pVidMode->m_bPointerShown, 1u);
     }
 }
 

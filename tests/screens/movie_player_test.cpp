@@ -66,7 +66,7 @@ protected:
         WriteOverride("VGA.wbm", ReadFixture("screens/data/solid_640x480.webm"));
         WriteOverride("WIDE.wbm", ReadFixture("screens/data/solid_1280x720.webm"));
         WriteOverride("LATE.wbm", ReadFixture("screens/data/late.webm"));
-        for (const char* pszName : {"DRLOGO", "ENDCRDIT", "MOVSND", "OSTAR1"})
+        for (const char* pszName : {"DRLOGO", "ENDCRDIT", "CREDITS", "MOVSND", "OSTAR1"})
             WriteOverride(std::string(pszName) + ".wbm", ReadFixture("resource/data/webm/solid.webm"));
         WriteOverride("MVESND.2da", "2DA V1.0\n*\n   OVERRIDE SOUND_OVERRIDE\nSNDMOVIE MOVSND OSTSND\n");
         WriteOption("Program Options", "Display Subtitles", "1", false);
@@ -338,9 +338,11 @@ TEST_F(MoviePlayerSeen, RecordsOverridesAndRefusals)
     EXPECT_TRUE(Playing());
     EXPECT_EQ(Seen("DRLOGO"), 1);
     EXPECT_EQ(Seen("VSTNLOGO"), 1);
-    m_pPlayer->PlayMovie("ENDCRDIT");
-    EXPECT_TRUE(Playing());
-    EXPECT_EQ(Seen("ENDCRDIT"), 0);
+    for (const char* pszCredits : {"ENDCRDIT", "CREDITS"}) {
+        m_pPlayer->PlayMovie(pszCredits);
+        EXPECT_TRUE(Playing());
+        EXPECT_EQ(Seen(pszCredits), 0);
+    }
     // The override plays under the asked name's record.
     m_pPlayer->PlayMovie("SNDMOVIE");
     ASSERT_TRUE(Playing());
@@ -349,7 +351,23 @@ TEST_F(MoviePlayerSeen, RecordsOverridesAndRefusals)
     EXPECT_EQ(std::string(m_pPlayer->GetMovie()->GetResRef(played).GetResRefStr()), "MOVSND");
     EXPECT_EQ(Seen("SNDMOVIE"), 1);
     EXPECT_EQ(Seen("MOVSND"), 0);
-    EXPECT_EQ(Frames(50), 6);
+    // Its subtitles are the played movie's: the top-left row of "MOVSND"
+    // shows in the 64 x 48 frame's subtitle rectangle, the bottom-right row
+    // of "SNDMOVIE" does not.
+    m_pApp->GetTlkTable().LoadOverrides();
+    m_pApp->GetTlkTable().SetOverrideString(1, "a");
+    m_pApp->GetTlkTable().SetOverrideString(2, "aa");
+    sql_exec(g_pDatabase, "INSERT INTO movies ROWS( 'MOVSND', 0, 100, 0, 1, 0, 0, "
+                          "'SNDMOVIE', 0, 100, 0, 2, 1, 1 );");
+    g_pfnDrawPresent = ReadBackAtPresent;
+    m_pPlayer->TimerSynchronousUpdate();
+    g_pfnDrawPresent = nullptr;
+    const CRect sub = m_pPlayer->GetSubtitleRect();
+    ASSERT_EQ(std::vector<int32_t>({sub.left, sub.top, sub.right, sub.bottom}),
+              std::vector<int32_t>({496, 376, 528, 392}));
+    EXPECT_GT(SubtitlePixels(CRect(sub.left, sub.top, sub.left + 8, sub.top + 8)), 0);
+    EXPECT_EQ(SubtitlePixels(CRect(sub.right - 12, sub.top + 8, sub.right, sub.bottom)), 0);
+    EXPECT_EQ(Frames(50), 5);
     EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pApp->GetBootScreen()));
     // A missing resource changes no screen and records nothing.
     m_pPlayer->PlayMovie("NOSUCH");

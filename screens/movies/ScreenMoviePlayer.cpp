@@ -153,7 +153,12 @@ void CScreenMoviePlayer::EngineActivated()
         return;
     }
     m_nSleepLeft = 0;
-    CRes::Demand(m_pMovie);
+    // Data that does not open as a movie would never end and, unskippable,
+    // would hold the game on a black screen: it is over at the next frame.
+    if (CRes::Demand(m_pMovie) == nullptr) {
+        m_bFinished = 1;
+        return;
+    }
     m_pMovie->SetAdditive(0);
     if (g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetObjectGame() != nullptr)
         m_pMovie->SetVolume(float(g_pOstrelMesoth->GetObjectGame()->GetOptions().m_soundMovieVolume) / 100.0f);

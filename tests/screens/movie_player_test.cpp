@@ -68,6 +68,7 @@ protected:
         WriteOverride("LATE.wbm", ReadFixture("screens/data/late.webm"));
         for (const char* pszName : {"DRLOGO", "ENDCRDIT", "CREDITS", "MOVSND", "OSTAR1"})
             WriteOverride(std::string(pszName) + ".wbm", ReadFixture("resource/data/webm/solid.webm"));
+        WriteOverride("BROKEN.wbm", "not a movie at all");
         WriteOverride("MVESND.2da", "2DA V1.0\n*\n   OVERRIDE SOUND_OVERRIDE\nSNDMOVIE MOVSND OSTSND\n");
         WriteOption("Program Options", "Display Subtitles", "1", false);
         // The font "SUBTITLE": line height 8, 'a' a 4 x 6 white box
@@ -373,6 +374,15 @@ TEST_F(MoviePlayerSeen, RecordsOverridesAndRefusals)
     m_pPlayer->PlayMovie("NOSUCH");
     EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pApp->GetBootScreen()));
     EXPECT_EQ(Seen("NOSUCH"), 0);
+    EXPECT_FALSE(m_pApp->IsMoviePlaying());
+    // A file that does not open as a movie is over at the next frame, even
+    // on an unskippable first showing in a game.
+    m_pPlayer->EngineGameInit();
+    m_pPlayer->PlayMovie("BROKEN");
+    ASSERT_TRUE(Playing());
+    EXPECT_EQ(Frames(5), 1);
+    EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pApp->GetBootScreen()));
+    EXPECT_TRUE(m_pApp->GetCursor()->IsLoaded());
     EXPECT_FALSE(m_pApp->IsMoviePlaying());
     // Disabled movies play nothing.
     WriteOption("Program Options", "Disable Movies", "1", false);

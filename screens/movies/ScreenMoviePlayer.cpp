@@ -244,11 +244,15 @@ void CScreenMoviePlayer::TimerSynchronousUpdate()
 
 void CScreenMoviePlayer::DrawFrame()
 {
-    DrawClear();
     CSize frame;
     m_pMovie->GetSize(frame);
     const CSize screen(g_draw.nUIWidth, g_draw.nUIHeight);
     m_rFrame = FrameRect(frame, screen, ReadOptionInt("Graphics", "Scale UI", 1) == 1);
+    // The frame is drawn without blending: one over the whole screen leaves
+    // nothing of the last frame to clear, and a clear costs a full-screen
+    // fill on a software renderer.
+    if (!(m_rFrame == CRect(0, 0, screen.cx, screen.cy)))
+        DrawClear();
     if (!m_rFrame.IsRectEmpty()) {
         m_pMovie->SetRect(m_rFrame.left, m_rFrame.top, m_rFrame.right, m_rFrame.bottom);
         m_pMovie->Render();

@@ -234,3 +234,6 @@ target_include_directories(bench_ui_text_entry PRIVATE ${PROJECT_SOURCE_DIR}/tes
 # An opening tooltip's frame beside drawing its cells and text directly.
 ostrel_benchmark(ui_pointer.cpp LIBS ui app game screens)
 target_include_directories(bench_ui_pointer PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# 300 frames through the movie player's update with two subtitle rows beside the movie's own decode and draw.
+ostrel_benchmark(screens_movie.cpp LIBS screens app game video)
+target_include_directories(bench_screens_movie PRIVATE ${PROJECT_SOURCE_DIR}/tests)

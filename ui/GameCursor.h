@@ -37,6 +37,9 @@ public:
     // tooltip, and marks the pointer loaded.
     void LoadCursorVidCells();
     bool IsLoaded() const { return m_bLoaded != 0; }
+    // Not loaded, the pointer is not drawn (a movie clears it while it
+    // plays); the animations stay bound.
+    void SetLoaded(bool bLoaded) { m_bLoaded = bLoaded ? 1 : 0; }
 
     // Switches the pointer to cursor nCursor with nShown drawn beside it
     // (-1 none). The same number and shown number again change nothing

@@ -16,6 +16,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "resource/ResourceIndex.h"
 #include "sound/SoundMixer.h"
+#include "ui/GameCursor.h"
 #include "video/DrawLayer.h"
 #include "video/ResWebm.h"
 #include "video/VidMode.h"
@@ -32,6 +33,27 @@ constexpr const char* kCreateMoviesTable =
 constexpr uint32_t kSubtitleMix = 0xFFCCCCCC;  // subtitles a shade darker than the font
 
 bool SameName(const CString& a, const char* b) { return a.CompareNoCase(b) == 0; }
+
+// A subtitle row's alignment codes are game data: a code the font layer
+// does not know (left, right, centred; top, bottom, centred) draws at the
+// left or the top, and never reaches the line count packed above the
+// vertical code.
+int32_t AlignmentCode(int32_t nCode) { return nCode >= 0 && nCode <= 2 ? nCode : 0; }
+
+void MarkSeen(const CString& strName)
+{
+    if (g_pOstrelMesoth != nullptr)
+        g_pOstrelMesoth->UnlockMovie(strName);
+}
+
+// The pointer is drawn only while the cursor is loaded; a movie clears
+// it for as long as it plays.
+void SetPointerLoaded(bool bLoaded)
+{
+    CGameCursor* pCursor = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetCursor() : nullptr;
+    if (pCursor != nullptr)
+        pCursor->SetLoaded(bLoaded);
+}
 
 }  // namespace
 
@@ -96,13 +118,13 @@ void CScreenMoviePlayer::StartMovie(const CResRef& name)
     }
 
     if (SameName(strPlayed, "DRLOGO")) {
-        g_pOstrelMesoth->UnlockMovie("DRLOGO");
-        g_pOstrelMesoth->UnlockMovie("VSTNLOGO");
+        MarkSeen("DRLOGO");
+        MarkSeen("VSTNLOGO");
     } else if (!SameName(strPlayed, "ENDCRDIT") && !SameName(strPlayed, "CREDITS")) {
         if (ReadOptionInt("Movies", strAsked, 0) != 0 || ReadOptionInt("Movies25", strAsked, 0) != 0 ||
             ReadOptionInt("MOVIES", strAsked, 0) != 0)
             m_bSkippable = 1;
-        g_pOstrelMesoth->UnlockMovie(strAsked);
+        MarkSeen(strAsked);
     }
 
     if (g_pMesoth != nullptr && g_pMesoth->GetActiveEngine() == this) {
@@ -131,12 +153,18 @@ void CScreenMoviePlayer::EngineActivated()
         return;
     }
     m_nSleepLeft = 0;
-    CRes::Demand(m_pMovie);
+    // Data that does not open as a movie would never end and, unskippable,
+    // would hold the game on a black screen: it is over at the next frame.
+    if (CRes::Demand(m_pMovie) == nullptr) {
+        m_bFinished = 1;
+        return;
+    }
     m_pMovie->SetAdditive(0);
     if (g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetObjectGame() != nullptr)
         m_pMovie->SetVolume(float(g_pOstrelMesoth->GetObjectGame()->GetOptions().m_soundMovieVolume) / 100.0f);
     if (g_ppVidMode != nullptr && *g_ppVidMode != nullptr)
         (*g_ppVidMode)->m_bPointerShown = 0;
+    SetPointerLoaded(false);
     SDL_ShowCursor(SDL_DISABLE);
 }
 
@@ -147,6 +175,7 @@ void CScreenMoviePlayer::EngineDeactivated()
         m_pMovie->Release();
     if (g_ppVidMode != nullptr && *g_ppVidMode != nullptr)
         (*g_ppVidMode)->m_bPointerShown = 1;
+    SetPointerLoaded(true);
     if (g_pMesoth != nullptr)
         g_pMesoth->SetMoviePlaying(false);
     if (g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen() &&
@@ -215,11 +244,15 @@ void CScreenMoviePlayer::TimerSynchronousUpdate()
 
 void CScreenMoviePlayer::DrawFrame()
 {
-    DrawClear();
     CSize frame;
     m_pMovie->GetSize(frame);
     const CSize screen(g_draw.nUIWidth, g_draw.nUIHeight);
     m_rFrame = FrameRect(frame, screen, ReadOptionInt("Graphics", "Scale UI", 1) == 1);
+    // The frame is drawn without blending: one over the whole screen leaves
+    // nothing of the last frame to clear, and a clear costs a full-screen
+    // fill on a software renderer.
+    if (!(m_rFrame == CRect(0, 0, screen.cx, screen.cy)))
+        DrawClear();
     if (!m_rFrame.IsRectEmpty()) {
         m_pMovie->SetRect(m_rFrame.left, m_rFrame.top, m_rFrame.right, m_rFrame.bottom);
         m_pMovie->Render();
@@ -243,7 +276,8 @@ void CScreenMoviePlayer::DrawSubtitles(const CSize& frame, const CSize& screen)
               "SELECT strref, halign, valign FROM MOVIES SEARCH movie $2 WHERE start_frame < ?1 AND end_frame > ?1;",
               int32_t(m_pMovie->GetFrameCount()), static_cast<const char*>(strName));
     while (sql_query(g_pDatabase, nullptr) != 0)
-        rows.push_back({sql_columnasint(g_pDatabase, 0), sql_columnasint(g_pDatabase, 1), sql_columnasint(g_pDatabase, 2)});
+        rows.push_back({sql_columnasint(g_pDatabase, 0), AlignmentCode(sql_columnasint(g_pDatabase, 1)),
+                        AlignmentCode(sql_columnasint(g_pDatabase, 2))});
     for (const Row& row : rows) {
         if (row.nStrref <= 0)
             continue;

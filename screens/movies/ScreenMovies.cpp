@@ -10,10 +10,12 @@
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/options/ScreenOptions.h"
 #include "sound/SoundMixer.h"
+#include "ui/GameCursor.h"
 #include "ui/UIControlRegistry.h"
 #include "ui/UIControlScrollBar.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
+#include "video/VidMode.h"
 
 namespace {
 
@@ -21,6 +23,14 @@ constexpr uint32_t kPanel = 0;
 constexpr uint32_t kList = 0, kWheel = 1, kPlay = 2;
 
 CScreenMovies* Screen() { return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetMoviesScreen() : nullptr; }
+
+CGameCursor* MoviesCursor() { return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetCursor() : nullptr; }
+
+void SetCursorPressed(bool bPressed)
+{
+    if (CGameCursor* pCursor = MoviesCursor())
+        pCursor->SetPressed(bPressed);
+}
 
 }  // namespace
 
@@ -85,6 +95,11 @@ void CScreenMovies::EngineActivated()
     m_listFont.SetResRef(font);
     UpdateButtons();
     GetManager()->InvalidateRect(nullptr);
+    // Back from a movie, which unloaded the pointer while it played.
+    if (CGameCursor* pCursor = MoviesCursor()) {
+        pCursor->SetCursor(0, false, -1);
+        pCursor->SetLoaded(true);
+    }
     if (g_pSoundMixer != nullptr && g_pSoundMixer->GetCurrentSong() < 0) {
         CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
         int32_t nSong = 33;
@@ -160,6 +175,18 @@ void CScreenMovies::OnDoneButtonClick()
     SelectEngine(g_pOstrelMesoth->GetOptionsScreen());
 }
 
+void CScreenMovies::OnLButtonDown(int32_t x, int32_t y)
+{
+    SetCursorPressed(true);
+    CScreenBase::OnLButtonDown(x, y);
+}
+
+void CScreenMovies::OnLButtonUp(int32_t x, int32_t y)
+{
+    SetCursorPressed(false);
+    CScreenBase::OnLButtonUp(x, y);
+}
+
 void CScreenMovies::OnKeyDown(int32_t nKeys)
 {
     for (int32_t i = 0; i < nKeys && i < kKeyCount; i++) {
@@ -170,7 +197,20 @@ void CScreenMovies::OnKeyDown(int32_t nKeys)
             OnDoneButtonClick();
             return;
         }
+        if (nKey == 9)
+            GetManager()->ArmToolTip();
+        else if (nKey == kKeyPrintScreen && g_pVidMode != nullptr)
+            g_pVidMode->m_bScreenShot = 1;
     }
+}
+
+void CScreenMovies::OnWindowChanged() { GetManager()->ResetPanelPositions(); }
+
+void CScreenMovies::Render()
+{
+    CScreenBase::Render();
+    if (g_pVidMode != nullptr)
+        g_pVidMode->Flip(true);
 }
 
 void CScreenMovies::TimerSynchronousUpdate()

@@ -19,6 +19,7 @@ public:
     static constexpr uint32_t kHoverColor = 0x0000B7FF;
     static constexpr uint32_t kSelectedColor = 0x000066FF;
     static constexpr int16_t kKeyCount = 95;
+    static constexpr int32_t kKeyPrintScreen = 0x40000046;
 
     CScreenMovies();
     ~CScreenMovies() override;
@@ -42,8 +43,15 @@ public:
     int16_t GetNumVirtualKeys() override { return kKeyCount; }
     CKeyInfo* GetVirtualKeys() override { return m_virtualKeys; }
     uint32_t* GetVirtualKeysFlags() override { return m_nKeyCodes; }
+    void OnLButtonDown(int32_t x, int32_t y) override;
+    void OnLButtonUp(int32_t x, int32_t y) override;
     void OnKeyDown(int32_t nKeys) override;
+    // The panels centred in the new window; this screen has no side or
+    // portrait panel to pin.
+    void OnWindowChanged() override;
     void TimerSynchronousUpdate() override;
+    // The panels, then the frame ends with the pointer.
+    void Render() override;
 
 private:
     CUIControlTextDisplay* List() const;

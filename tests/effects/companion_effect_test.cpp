@@ -14,6 +14,8 @@
 #include "effects/GameEffect.h"
 #include "effects/creature_area_fixture.h"
 #include "game/GameMode.h"
+#include "resource/tlk_writer.h"
+#include "sound/Sound.h"
 #include "game/VisGame.h"
 #include "script/VariableTable.h"
 
@@ -23,6 +25,7 @@ using effect_fixture::CreaturesNamed;
 using effect_fixture::MakeEffect;
 
 constexpr uint32_t kMayCallFamiliar = 0x800;
+constexpr int kPresentText = 8537, kNoRightText = 8538;
 
 class CompanionFixture : public effect_fixture::CreatureAreaTest {
 protected:
@@ -31,6 +34,14 @@ protected:
         CreatureAreaTest::SetUp();
         WriteFamiliar("OSCAT", "OSCAT", 15);
         WriteFamiliar("OSCAT25", "OSCATX", 15);
+        // The two refusals carry sounds of their own, which tell them apart.
+        std::vector<tlk_writer::Entry> strings;
+        for (int i = 0; i <= kNoRightText; i++)
+            strings.emplace_back(1, "T");
+        strings[kPresentText] = tlk_writer::Entry(3, "present", "OSHERE");
+        strings[kNoRightText] = tlk_writer::Entry(3, "no right", "OSNORITE");
+        const tlk_writer::Bytes tlk = tlk_writer::MakeTalkFile(strings);
+        m_dir.WriteFile("install/dialog.tlk", std::string(tlk.begin(), tlk.end()));
         StartInArea("OSDEN", 19, 3000, false);
         m_pGame->SetFamiliarDefault(0, Ref("OSCAT"));
     }
@@ -128,12 +139,14 @@ TEST_F(CompanionFixture, CompanionBondCalledOnceBesideTheCaster)
     // 8537: one is here already.
     EXPECT_EQ(Call(pCaster), 1);
     EXPECT_EQ(CreaturesNamed(*m_pArea, "OSCAT").size(), 1u);
+    EXPECT_TRUE(pCaster->GetSound().GetResRef() == "OSHERE");
     // 8538: no right to one, whatever the game holds.
     m_pGame->SetHasFamiliar(0);
     CGameSprite* pOther = Caster(0);
     EXPECT_EQ(Call(pOther), 1);
     EXPECT_EQ(CreaturesNamed(*m_pArea, "OSCAT").size(), 1u);
     EXPECT_EQ(pOther->GetBaseStats().m_maxHitPointsBase, 40);
+    EXPECT_TRUE(pOther->GetSound().GetResRef() == "OSNORITE");
 
     // A name that builds nothing waits, retried on a later pass.
     m_pGame->SetFamiliarDefault(0, Ref("OSNONE"));

@@ -289,7 +289,11 @@ TEST_F(OneStrokeFixture, WishGrantStaysWithinTheWisdomBounds)
     }
 }
 
-TEST_F(OneStrokeFixture, JumpToEnemyPicksTheSecondOfTwo)
+// The jump searches the enemies in sight as the trap setting does, and is
+// checked with it.
+class TrapSettingEnemiesInSight : public OneStrokeFixture {};
+
+TEST_F(TrapSettingEnemiesInSight, JumpToEnemyPicksTheSecondOfTwo)
 {
     CGameSprite* p = Enter(2, 1, CPoint(200, 200));
     Enter(255, 1, CPoint(260, 200));

@@ -168,6 +168,9 @@ class CGameContainer : public CGameAIObject, public CAreaRecordHolder<192> {
 public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameContainer)
+    // An opcode-127 effect that reaches it summons beside it
+    // (area/AreaObjectEffects.cpp); any other effect has no use here.
+    void AddEffect(CGameEffect* pEffect, uint32_t nFlag1, uint32_t nFlag2, uint32_t nFlag3) override;
     // Its AI step, and its outline counts down (area/AreaTick.cpp).
     void AIUpdate() override;
     static constexpr uint16_t kTypeGroundPile = 4;
@@ -296,6 +299,9 @@ class CGameDoor : public CGameAIObject, public CAreaRecordHolder<256> {
 public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameDoor)
+    // An opcode-127 effect that reaches it summons beside it
+    // (area/AreaObjectEffects.cpp); any other effect has no use here.
+    void AddEffect(CGameEffect* pEffect, uint32_t nFlag1, uint32_t nFlag2, uint32_t nFlag3) override;
     // Its AI step, and its outline counts down (area/AreaTick.cpp).
     void AIUpdate() override;
     static constexpr uint32_t kFlagOpen = 0x1;
@@ -396,6 +402,9 @@ class CGameTrigger : public CGameAIObject, public CAreaRecordHolder<192> {
 public:
     bool CanSaveGame(uint32_t& nStrref, uint32_t) override { return AreaObjectAllowsSave(nStrref); }
     OSTREL_POOLED_NEW(CGameTrigger)
+    // An opcode-127 effect that reaches it summons beside it
+    // (area/AreaObjectEffects.cpp); any other effect has no use here.
+    void AddEffect(CGameEffect* pEffect, uint32_t nFlag1, uint32_t nFlag2, uint32_t nFlag3) override;
     // Its AI step, and its outline counts down (area/AreaTick.cpp).
     void AIUpdate() override;
     static constexpr uint16_t kKindTrap = 0;

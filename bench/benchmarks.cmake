@@ -170,6 +170,10 @@ target_include_directories(bench_creature_melee PRIVATE ${PROJECT_SOURCE_DIR}/te
 # Summoning a creature beside building it and adding it to the area.
 ostrel_benchmark(effects_summon.cpp LIBS effects creature area game app messages)
 target_include_directories(bench_effects_summon PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A random summon of six and a decoy copy beside building, cloning and
+# placing the same creatures.
+ostrel_benchmark(effects_creatures.cpp LIBS effects creature area game app messages)
+target_include_directories(bench_effects_creatures PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # A creature leaving its area on foot, walled in within the view.
 ostrel_benchmark(creature_leave.cpp LIBS creature area game app messages)
 target_include_directories(bench_creature_leave PRIVATE ${PROJECT_SOURCE_DIR}/tests)

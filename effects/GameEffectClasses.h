@@ -11,6 +11,7 @@
 
 #include "effects/GameEffect.h"
 
+class CGameAIObject;
 class CPeriodicEffectPoison;
 
 // The members every class declares.
@@ -26,8 +27,7 @@ public:                                                                         
 // default constructor sets). That is the class's first opcode, but 313 for
 // CGameEffectNone, which the character record screen builds for itself.
 #define OSTREL_PLAIN_EFFECT_CLASSES(X) \
-    X(CGameEffectNone, 313) X(CGameEffectReplaceSelf, 151) X(CGameEffect192, 192) X(CGameEffect195, 195) \
-    X(CGameEffect196, 196)
+    X(CGameEffectNone, 313)
 
 #define OSTREL_DECLARE_PLAIN_EFFECT(Name, nOpcode) \
     class Name : public CGameEffect {              \
@@ -1096,12 +1096,14 @@ OSTREL_WORLD_EFFECT_CLASSES(OSTREL_DECLARE_WORLD_EFFECT)
 // image to its master; 252 sets a trap; 274 jumps to a random enemy in
 // sight; 304 raises the party; 311 grants a random wish; 316 refreshes the
 // creature as after a rest; 236 makes a copy of the creature beside it
-// (effects/CloneEffect.cpp); 127 summons creatures of a summon table until
-// its experience pool is spent (effects/RandomSummonEffect.cpp).
+// (effects/CloneEffect.cpp); 151 puts another creature in the creature's
+// place (effects/ReplaceSelfEffect.cpp); 192 calls the caster's familiar,
+// and 195 punishes the protagonist when the familiar dies
+// (effects/CompanionEffects.cpp).
 #define OSTREL_ONE_STROKE_EFFECT_CLASSES(X) \
     X(CGameEffect237, 237) X(CGameEffect238, 238) X(CGameEffect252, 252) X(CGameEffect274, 274) \
     X(CGameEffect304, 304) X(CGameEffect311, 311) X(CGameEffect316, 316) X(CGameEffect319, 319) \
-    X(CGameEffect236, 236) X(CGameEffectRandomSummon, 127)
+    X(CGameEffect236, 236) X(CGameEffectReplaceSelf, 151) X(CGameEffect192, 192) X(CGameEffect195, 195)
 #define OSTREL_DECLARE_ONE_STROKE_EFFECT(Name, nOpcode)     \
     class Name : public CGameEffect {                        \
         OSTREL_EFFECT_MEMBERS(Name)                          \
@@ -1109,4 +1111,27 @@ OSTREL_WORLD_EFFECT_CLASSES(OSTREL_DECLARE_WORLD_EFFECT)
     };
 OSTREL_ONE_STROKE_EFFECT_CLASSES(OSTREL_DECLARE_ONE_STROKE_EFFECT)
 #undef OSTREL_DECLARE_ONE_STROKE_EFFECT
+
+// 127 summons creatures of a summon table until its experience pool is
+// spent (effects/RandomSummonEffect.cpp).
+class CGameEffectRandomSummon : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffectRandomSummon)
+    int32_t ApplyEffect(CGameSprite& target) override;
+
+public:
+    // The same summons beside a door, a container or a trigger region that
+    // the effect reached: held to no party's limits, measured against the
+    // object's side (255 for any object but a creature).
+    void SummonAtObject(CGameAIObject& object);
+};
+
+// 196 ties the familiar to the game: the game's familiar flag follows its
+// life on every pass, and once the expansion campaign is on the familiar
+// gives way to its "25" creature. A familiar loaded from a saved game does
+// so at once.
+class CGameEffect196 : public CGameEffect {
+    OSTREL_EFFECT_MEMBERS(CGameEffect196)
+    int32_t ApplyEffect(CGameSprite& target) override;
+    void OnListLoaded(CGameSprite& owner) override;
+};
 // ==== end of the one-stroke effects ====

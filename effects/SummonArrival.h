@@ -27,10 +27,11 @@ void SetSummonSide(CGameSprite& creature, uint8_t nSide);
 // above the rest).
 uint8_t SummonListKind(CGameSprite& creature);
 
-// Gives a creature just placed in the area its arrival effects, timed by
-// the arrival's name (compared without regard to case): a hold effect
-// (opcode 271) that lasts the arrival, and, for every name but "NONE", a
-// flash (opcode 215 of "SPGFLSH1") that starts shortly before the hold
-// ends. Nothing for a null area or an empty name. cell is the search-map
-// cell the creature stands on. The arrival's own animation is not shown.
+// Gives a creature just placed in the area its arrival, timed by the
+// arrival's name (compared without regard to case): a hold effect (opcode
+// 271) that lasts the arrival, a flash (opcode 215 of "SPGFLSH1") that
+// starts shortly before the hold ends (none for "NONE"), and the arrival's
+// visual at the cell, here and for the other players. An empty name brings
+// the creature in a burst (projectile number 144) instead. Nothing for a
+// null area. cell is the search-map cell the creature stands on.
 void StartSummoningAnimation(const CResRef& name, const CPoint& cell, CGameSprite* pCreature, CGameArea* pArea);

@@ -594,6 +594,10 @@ public:
         m_familiarPools[nAlignment][nLevel].AddTail(new CString(strName));
     }
     int GetFamiliarPoolCount(int nAlignment, int nLevel) const { return m_familiarPools[nAlignment][nLevel].GetCount(); }
+    // Whether a familiar lives: its link effect writes it, and no second
+    // one is called while it is set.
+    int32_t GetHasFamiliar() const { return m_bHasFamiliar; }
+    void SetHasFamiliar(int32_t b) { m_bHasFamiliar = b; }
     // Sets the talk table's protagonist tokens from the creature; nothing
     // for an id that does not resolve.
     void SetProtagonistTokens(int32_t nId);

@@ -11,10 +11,12 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
+#include "creature/spl_writer.h"
 #include "effects/GameEffect.h"
 #include "effects/creature_area_fixture.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
+#include "messages/GameMessages.h"
 
 namespace clone_test {
 
@@ -28,6 +30,13 @@ protected:
         // One block that never holds: a script that is installed.
         for (const char* pszScript : {"OSFIV", "OSEIGHTX"})
             WriteOverride(std::string(pszScript) + ".bcs", "SC\nCR\nCO\nCO\nRS\nRS\nCR\nSC\n");
+        // The duplicate's spell hands its caster one marked effect.
+        spl_writer::Spell spell = spl_writer::OneAbilitySpell();
+        spl_writer::Effect mark;
+        mark.opcode = 139, mark.target = 1, mark.param1 = 236;
+        spell.abilities[0].effects.push_back(mark);
+        spl_writer::Bytes bytes = spl_writer::Write(spell);
+        WriteOverride("SIMULACR.spl", std::string(bytes.begin(), bytes.end()));
         StartInArea("OSTWIN", 23, 3000, false);
     }
 
@@ -149,6 +158,13 @@ TEST_F(CloneFixture, CloneKindsDuplicateLosesHalfItsLevels)
     EXPECT_EQ(pDrain->GetParam1(), 4u);
     EXPECT_TRUE(pCopy->GetTimedEffectList().HasEffect(237, 3));
     EXPECT_EQ(pCopy->GetAIType().GetGender(), 1);
+    // Its spell, cast once it stands in the area, lands on itself.
+    int nLanded = 0;
+    for (const CMessageAddEffect* pMessage : Queued<CMessageAddEffect>())
+        if (pMessage->GetEffect() != nullptr && pMessage->GetEffect()->GetOpcode() == 139 &&
+            pMessage->GetEffect()->GetParam1() == 236 && pMessage->GetTarget() == pCopy->GetId())
+            nLanded++;
+    EXPECT_EQ(nLanded, 1);
 }
 
 }  // namespace clone_test

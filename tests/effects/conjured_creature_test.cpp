@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "creature/cre_writer.h"
 #include "effects/GameEffectClasses.h"
 #include "effects/SummonArrival.h"
+#include "foundation/Numeric.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "game/game_fixture.h"
@@ -341,14 +343,17 @@ TEST_F(ConjuredCreatureArrival, TimedSummonArrivesAndLeavesWhenTimeIsUp)
 
 // The arrival's name sets how long the hold lasts and when the flash
 // comes, without regard to case; a name of no arrival takes 30 and 27
-// ticks, and "NONE" a hold that is over at once and no flash.
-TEST_F(ConjuredCreatureArrival, ArrivalTimesFollowTheName)
+// ticks, and "NONE" a hold that is over at once and no flash. Every name
+// shows its visual at the cell, here and for the other players.
+TEST_F(ConjuredCreatureArrival, SummonArrivalAnimationTimesFollowTheName)
 {
     struct Case {
         const char* pszName;
         uint32_t nHold, nFlash;  // 0: no such effect stays
     };
-    const Case cases[] = {{"SPSUMGTE", 90, 85}, {"spsumpln", 10, 7}, {"OSNOSUCH", 30, 27}, {"NONE", 0, 0}};
+    const Case cases[] = {{"SPSUMGTE", 90, 85}, {"spsumpln", 10, 7}, {"OSFLARE", 30, 27}, {"NONE", 0, 0}};
+    OpenSession(0);
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -366,7 +371,39 @@ TEST_F(ConjuredCreatureArrival, ArrivalTimesFollowTheName)
         if (pFlash != nullptr) {
             EXPECT_EQ(pFlash->GetDuration(), kStart + c.nFlash);
         }
+        ASSERT_EQ(packets.CountSent('C', CMessageCreateVisualEffect::kSubtype), n);
+        std::string upper = c.pszName;
+        for (char& ch : upper)
+            ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        const std::vector<uint8_t>& payload = packets.GetSent().back().m_payload;
+        EXPECT_NE(std::search(payload.begin(), payload.end(), upper.begin(), upper.end()), payload.end());
+        EXPECT_TRUE(Queued<CMessageFireProjectile>().empty());
+        Handler().FlushQueue();
     }
+    // The one name with a resource here shows it, tied to the creature.
+    ASSERT_EQ(Visuals("OSFLARE").size(), 1u);
+    EXPECT_EQ(Visuals("OSFLARE")[0]->GetPosition(), CPoint(18 * 16, 20 * 12));
+}
+
+// Without a name the creature comes in the burst of projectile number 144
+// (index 143), told to the other players, and with no hold or flash; with
+// no area nothing at all happens.
+TEST_F(ConjuredCreatureArrival, SummonArrivalAnimationWithoutANameFiresTheBurst)
+{
+    CGameSprite* pNew = Enter("OSBURST", 255, CPoint(300, 240));
+    StartSummoningAnimation(CResRef(), CPoint(18, 20), pNew, nullptr);
+    EXPECT_EQ(Handler().GetQueuedCount(), 0);
+    StartSummoningAnimation(CResRef(), CPoint(18, 20), pNew, m_pArea);
+    EXPECT_EQ(Find(*pNew, 271), nullptr);
+    EXPECT_EQ(Find(*pNew, 215), nullptr);
+    EXPECT_TRUE(Queued<CMessageCreateVisualEffect>().empty());
+    const std::vector<const CMessageFireProjectile*> fired = Queued<CMessageFireProjectile>();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0]->GetProjectileType(), 143);
+    EXPECT_EQ(fired[0]->GetTargetId(), pNew->GetId());
+    EXPECT_EQ(fired[0]->GetSource(), pNew->GetId());
+    EXPECT_EQ(fired[0]->GetPoint(), CPoint(0, 0));
+    EXPECT_EQ(fired[0]->GetHeight(), 30);
 }
 
 // A permanent summon gives no unsummon, and without an arrival name no

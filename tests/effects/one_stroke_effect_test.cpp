@@ -24,6 +24,9 @@
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
+#include "multiplayer/MultiplayerSettings.h"
+#include "multiplayer/Network.h"
+#include "multiplayer/PacketQueue.h"
 
 namespace one_stroke_test {
 
@@ -181,6 +184,29 @@ TEST_F(OneStrokeFixture, ImageMasterLinkFindsTheMasterBySourceOrSlot)
     EXPECT_EQ(pImage->GetDerivedStats().GetStat(139), 1);
 }
 
+// A master run on another player's machine: that player is asked for its
+// pairing of the image ('O','s'), and the master learns its image
+// (statistic 141).
+TEST_F(OneStrokeFixture, ImageMasterLinkToAMasterControlledElsewhere)
+{
+    OpenSession(0);
+    CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
+    CGameSprite* pMaster = Enter();
+    ASSERT_TRUE(m_pGame->AddCharacterToParty(pMaster->GetId(), 0));
+    CGameSprite* pImage = Enter();
+    pImage->SetControllingPlayer(101);
+    // The master is the second player's, who controls its portrait slot.
+    pMaster->SetControllingPlayer(102);
+    m_pGame->GetMultiplayerSettings().SetCharacterController(m_pGame->GetPartyOrderSlot(pMaster->GetId()), 1);
+    const int nBefore = packets.CountSent('O', 's');
+    std::unique_ptr<CGameEffect> pLink(MakeEffect(237, 1, uint32_t(-1), 1));
+    pLink->SetSourceId(pMaster->GetId(), -1);
+    pLink->ApplyEffect(*pImage);
+    EXPECT_EQ(pImage->GetDerivedStats().GetStat(138), pMaster->GetId());
+    EXPECT_EQ(packets.CountSent('O', 's'), nBefore + 1);
+    EXPECT_EQ(pMaster->GetDerivedStats().GetStat(141), pImage->GetId());
+}
+
 TEST_F(OneStrokeFixture, TrapSettingFromASpecialSourceAlwaysSets)
 {
     CGameSprite* p = Enter();
@@ -263,7 +289,11 @@ TEST_F(OneStrokeFixture, WishGrantStaysWithinTheWisdomBounds)
     }
 }
 
-TEST_F(OneStrokeFixture, JumpToEnemyPicksTheSecondOfTwo)
+// The jump searches the enemies in sight as the trap setting does, and is
+// checked with it.
+class TrapSettingEnemiesInSight : public OneStrokeFixture {};
+
+TEST_F(TrapSettingEnemiesInSight, JumpToEnemyPicksTheSecondOfTwo)
 {
     CGameSprite* p = Enter(2, 1, CPoint(200, 200));
     Enter(255, 1, CPoint(260, 200));

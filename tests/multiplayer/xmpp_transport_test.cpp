@@ -509,9 +509,14 @@ TEST_F(TunnelAcceptRule, OnlyOccupantsOfTheRoomReachItsPeers)
     EXPECT_NE(strCreate.find("muc#owner"), std::string::npos) << strCreate;
     const std::string strJoiner = strRoom + "/OSTAR1";
     EXPECT_FALSE(host.Worker([&] { return host.m_pSession->MayTunnelFrom(strJoiner); }));
+    // A row of the hosted room takes its occupant count: the others known.
+    const int32_t nListed = AddSession("OSTAR game", "", 0);
+    Exec("UPDATE mp_sessions SET jid = 'ostar-@rooms.localhost';");
     host.Deliver(Available(strRoom + "/HOST"));
     host.Deliver(Available(strJoiner));
     host.Deliver(Available("ostar-other@rooms.localhost/OSTAR2"));
+    host.Poll();
+    EXPECT_EQ(Players(nListed), 1);
     EXPECT_FALSE(host.m_pTransport->IsConnected());  // a host's flag stays down
     EXPECT_TRUE(host.Worker([&] { return host.m_pSession->MayTunnelFrom(strJoiner); }));
     EXPECT_FALSE(host.Worker([&] { return host.m_pSession->MayTunnelFrom(strRoom + "/HOST"); }));
@@ -545,6 +550,8 @@ TEST_F(TunnelAcceptRule, OnlyOccupantsOfTheRoomReachItsPeers)
 
     host.Deliver(Unavailable(strJoiner));
     EXPECT_FALSE(host.Worker([&] { return host.m_pSession->MayTunnelFrom(strJoiner); }));
+    host.Poll();
+    EXPECT_EQ(Players(nListed), 0);
 
     // Every SetOpen sends the configuration again, members-only when closed.
     host.m_pTransport->SetOpen(false);
@@ -744,23 +751,25 @@ TEST_F(RoomPresenceReports, AgainstTheChatServerHostListJoinAndRefusals)
     wrong.m_pTransport->Disconnect();
 }
 
-using ChatServiceNodes = RoomPresenceReports;
-
-// A host and two joiners over the chat service, one of them through the
-// relay alone; the relayed joiner's leave closes its connection at the host.
-TEST_F(ChatServiceNodes, HostAndTwoJoinersOneRelayed)
+// A host and two joiners over the chat service in one process, one of them
+// through the relay alone; the relayed joiner's leave closes its connection
+// at the host.
+TEST_F(RoomPresenceReports, HostAndTwoJoinersOneRelayedInOneProcess)
 {
     CProsodyServer server;
     ASSERT_EQ(server.Start(), "");
     CCoturnServer relay;
     ASSERT_EQ(relay.Start("morvane@localhost", "pravone", "localhost"), "");
-    CServerTransport host(server, relay.GetPort());
+    // The relay for the relayed joiner alone: an agent bound to loopback
+    // gets no server-reflexive answer and would wait out the STUN
+    // retransmissions.
+    CServerTransport host(server);
     ASSERT_TRUE(host.PollUntil([&] { return host.m_pTransport->IsSignedIn(); }));
     host.m_pTransport->Initialize("OSTAR");
     const int32_t nHosted = AddSession("OSTAR hosted", "", 0);
     host.m_pTransport->Host(nHosted, "HOST");
 
-    CServerTransport direct(server, relay.GetPort());
+    CServerTransport direct(server);
     ASSERT_TRUE(direct.PollUntil([&] { return direct.m_pTransport->IsSignedIn(); }));
     direct.m_pTransport->Initialize("OSTAR");
     ASSERT_TRUE(direct.PollUntil([&] { return Rows("SELECT id FROM mp_sessions WHERE type == 2;") == 1; }));

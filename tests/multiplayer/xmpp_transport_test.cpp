@@ -710,11 +710,16 @@ TEST_F(RoomPresenceReports, AgainstTheChatServerHostListJoinAndRefusals)
     CServerTransport joiner(server);
     ASSERT_TRUE(joiner.PollUntil([&] { return joiner.m_pTransport->IsSignedIn(); }));
     joiner.m_pTransport->Initialize("OSTAR");
-    // Until the configuration is in, the room goes by its address.
-    ASSERT_TRUE(joiner.PollUntil([&] { return Rows("SELECT id FROM mp_sessions WHERE name LIKE 'OSTAR hosted';") == 2; }));
+    // Until the configuration is in, the room goes by its address. The
+    // host's own row shares this database with the joiner's lobby, whose
+    // expiry takes it once the clock is past 15 s (it is never listed):
+    // only the listed row counts.
+    ASSERT_TRUE(joiner.PollUntil(
+        [&] { return Rows("SELECT id FROM mp_sessions WHERE type == 2 AND name LIKE 'OSTAR hosted';") == 1; }));
     const int32_t nListed = SessionInt("SELECT id FROM mp_sessions WHERE type == 2;", 0);
     joiner.m_pTransport->QuerySession(nListed);
-    ASSERT_TRUE(joiner.PollUntil([&] { return Rows("SELECT id FROM mp_sessions WHERE description LIKE 'a test';") == 2; }));
+    ASSERT_TRUE(joiner.PollUntil(
+        [&] { return Rows("SELECT id FROM mp_sessions WHERE type == 2 AND description LIKE 'a test';") == 1; }));
     EXPECT_EQ(SessionInt("SELECT flags FROM mp_sessions SEARCH id ?1;", nListed) & 2, 2);  // password protected
     EXPECT_EQ(Players(nListed), 1);
 

@@ -193,10 +193,15 @@ bool Open(CNetwork& network, bool bChat, int nArgs, char** ppArgs)
         Print("hosted");
     } else {
         const char* pszPassword = nArgs > 3 ? ppArgs[3] : "";
-        network.InitializeConnection(false);
+        // The chat service's lobby lists once it has the prefix; direct IP
+        // starts its connection to the selected row.
+        if (bChat)
+            network.InitializeConnection(false);
         const int32_t nSession = SessionToJoin(network, bChat, ppArgs[1], pszPassword);
         network.SelectSession(nSession);
         network.SetLocalPlayerName(ppArgs[2]);
+        if (!bChat)
+            network.InitializeConnection(false);
         uint32_t nReason = 0;
         const uint64_t nStart = SDL_GetTicks64();
         while (!network.JoinSelectedSession(nReason)) {

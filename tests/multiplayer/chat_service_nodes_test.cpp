@@ -95,15 +95,12 @@ TEST(ChatServiceNodes, HostListsJoinsRefusesRelaysAndLoses)
     ASSERT_EQ(server.Start(), "");
     CCoturnServer relay;
     ASSERT_EQ(relay.Start("morvane@localhost", "pravone", "localhost"), "");
-    // Only the relayed client is given the relay: the others reach each
-    // other on loopback directly, and an agent bound to loopback alone
-    // gets no server-reflexive answer, so that its gathering would wait
-    // out the STUN retransmissions (about two seconds a tunnel).
+    // Every node has the relay; one client may use nothing else.
     const auto Node = [&](bool bForceRelay, std::vector<std::string> mode) {
         std::vector<std::string> args = {"chat", "Chat Server=127.0.0.1",
                                          "Chat Port=" + std::to_string(server.GetPort()),
                                          "Chat Certificate=" + server.GetCertificate(), "Chat Local Address=127.0.0.1",
-                                         "Relay Port=" + std::to_string(bForceRelay ? relay.GetPort() : 0)};
+                                         "Relay Port=" + std::to_string(relay.GetPort())};
         if (bForceRelay)
             args.push_back("Force Relay=1");
         args.insert(args.end(), mode.begin(), mode.end());

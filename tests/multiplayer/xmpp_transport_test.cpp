@@ -765,16 +765,13 @@ TEST_F(RoomPresenceReports, HostAndTwoJoinersOneRelayedInOneProcess)
     ASSERT_EQ(server.Start(), "");
     CCoturnServer relay;
     ASSERT_EQ(relay.Start("morvane@localhost", "pravone", "localhost"), "");
-    // The relay for the relayed joiner alone: an agent bound to loopback
-    // gets no server-reflexive answer and would wait out the STUN
-    // retransmissions.
-    CServerTransport host(server);
+    CServerTransport host(server, relay.GetPort());
     ASSERT_TRUE(host.PollUntil([&] { return host.m_pTransport->IsSignedIn(); }));
     host.m_pTransport->Initialize("OSTAR");
     const int32_t nHosted = AddSession("OSTAR hosted", "", 0);
     host.m_pTransport->Host(nHosted, "HOST");
 
-    CServerTransport direct(server);
+    CServerTransport direct(server, relay.GetPort());
     ASSERT_TRUE(direct.PollUntil([&] { return direct.m_pTransport->IsSignedIn(); }));
     direct.m_pTransport->Initialize("OSTAR");
     ASSERT_TRUE(direct.PollUntil([&] { return Rows("SELECT id FROM mp_sessions WHERE type == 2;") == 1; }));

@@ -19,15 +19,6 @@
 
 namespace {
 
-template <typename F>
-auto OnWorker(XmppThread& thread, F call) -> decltype(call())
-{
-    std::packaged_task<decltype(call())()> task(std::move(call));
-    auto result = task.get_future();
-    thread.GetWorker().PostCall([&task] { task(); });
-    return result.get();
-}
-
 // An occupant that only takes a place in a room: a login of its own and
 // the join presence, no tunnel.
 class CRoomFiller {
@@ -36,7 +27,7 @@ public:
         : m_strOccupant(strOccupant), m_strPassword(strPassword)
     {
         m_thread.Start();
-        OnWorker(m_thread, [this] {
+        OnWorker([this] {
             m_thread.client()->SignalStateChange = [this](XmppState state) {
                 if (state == XMPP_STATE_OPEN) {
                     m_pJoin = std::make_unique<MucJoinTask>(m_thread.client());
@@ -62,7 +53,7 @@ public:
     }
     ~CRoomFiller()
     {
-        OnWorker(m_thread, [this] {
+        OnWorker([this] {
             m_pJoin.reset();
             return 0;
         });
@@ -71,6 +62,16 @@ public:
     bool Entered() const { return m_bEntered; }
 
 private:
+    // The client and its task are touched on the worker only.
+    template <typename F>
+    void OnWorker(F call)
+    {
+        std::packaged_task<int()> task(std::move(call));
+        auto result = task.get_future();
+        m_thread.GetWorker().PostCall([&task] { task(); });
+        result.get();
+    }
+
     XmppThread m_thread;
     std::string m_strOccupant, m_strPassword;
     std::unique_ptr<MucJoinTask> m_pJoin;

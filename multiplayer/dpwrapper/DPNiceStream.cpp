@@ -43,7 +43,13 @@ DPNiceStream::DPNiceStream(GMainContext* pContext, bool bControlling, const DPNi
         return;
     g_object_set(m_pAgent, "controlling-mode", gboolean(bControlling), "upnp", FALSE, "force-relay",
                  gboolean(settings.m_bForceRelay), nullptr);
-    if (!settings.m_strStunServer.empty())
+    // A relay over UDP answers its allocation with this peer's mapped
+    // address as well. A binding request to that same server from the same
+    // socket is taken by the agent for relay traffic: its answer is dropped
+    // and the gathering waits out the retransmissions (about 2 s a tunnel).
+    const bool bStunIsRelay =
+        settings.m_strStunServer == settings.m_strRelayServer && settings.m_nStunPort == settings.m_nRelayPort;
+    if (!settings.m_strStunServer.empty() && !bStunIsRelay)
         g_object_set(m_pAgent, "stun-server", settings.m_strStunServer.c_str(), "stun-server-port",
                      guint(settings.m_nStunPort), nullptr);
     if (!settings.m_strLocalAddress.empty()) {

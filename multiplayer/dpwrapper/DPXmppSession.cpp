@@ -409,6 +409,9 @@ void DPXmppSession::OnOutsidePresence(xmpp_stanza_t* pPresence, const std::strin
             } else {
                 m_hostedOccupants.erase(strFrom);
             }
+            // The lobby's count of the hosted room: the others known, as a
+            // joiner counts them.
+            PostOccupantCount(own.Bare(), m_hostedOccupants.size());
         }
     }
     if (!bAvailable)

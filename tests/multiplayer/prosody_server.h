@@ -2,7 +2,8 @@
 
 // A real XMPP server for the login tests: prosody with anonymous logins, a
 // multi-user-chat component, no server-to-server links, its client port
-// chosen free on 127.0.0.1, and TLS with a certificate made for the run.
+// chosen free on 127.0.0.1, TLS with a certificate made for the run, and a
+// module of the run that keeps each room to its configured user limit.
 // Its folder is a temporary one, removed at the end; as root the server
 // runs as the prosody user.
 
@@ -47,10 +48,12 @@ public:
         if (std::system(strCert.c_str()) != 0)
             return "no certificate";
         std::filesystem::create_directory(m_folder / "data");
+        WriteRoomLimitModule();
         std::ofstream config(m_folder / "prosody.cfg.lua");
         config << "pidfile = \"" << strFolder << "/prosody.pid\"\n"
                << "data_path = \"" << strFolder << "/data\"\n"
                << "certificates = \"" << strFolder << "\"\n"
+               << "plugin_paths = { \"" << strFolder << "\" }\n"
                << "log = { { levels = { min = \"info\" }, to = \"file\", filename = \"" << strFolder
                << "/prosody.log\" } }\n"
                << "modules_enabled = { \"disco\", \"saslauth\", \"tls\" }\n"
@@ -62,7 +65,8 @@ public:
                << "ssl = { key = \"" << strFolder << "/localhost.key\"; certificate = \"" << strFolder
                << "/localhost.crt\" }\n"
                << "VirtualHost \"" << kDomain << "\"\n"
-               << "Component \"" << kRooms << "\" \"muc\"\n";
+               << "Component \"" << kRooms << "\" \"muc\"\n"
+               << "modules_enabled = { \"muc_room_limit\" }\n";
         config.close();
         const bool bRoot = geteuid() == 0;
         if (bRoot && std::system(("chown -R prosody '" + strFolder + "'").c_str()) != 0)
@@ -114,6 +118,33 @@ public:
     std::string GetCertificate() const { return (m_folder / "localhost.crt").string(); }
 
 private:
+    // The server keeps no user limit of its own: this module of the run
+    // takes the room configuration's "muc#roomconfig_maxusers" and refuses
+    // a join past it as the service being unavailable.
+    void WriteRoomLimitModule() const
+    {
+        std::ofstream module(m_folder / "mod_muc_room_limit.lua");
+        module << "local st = require \"util.stanza\";\n"
+                  "module:hook(\"muc-config-form\", function(event)\n"
+                  "  table.insert(event.form, { name = \"muc#roomconfig_maxusers\", type = \"text-single\",\n"
+                  "    value = tostring(event.room._data.ostrel_max_users or \"\") });\n"
+                  "end);\n"
+                  "module:hook(\"muc-config-submitted/muc#roomconfig_maxusers\", function(event)\n"
+                  "  event.room._data.ostrel_max_users = tonumber(event.value);\n"
+                  "end);\n"
+                  "module:hook(\"muc-occupant-pre-join\", function(event)\n"
+                  "  local limit = event.room._data.ostrel_max_users;\n"
+                  "  if not limit then return; end\n"
+                  "  local count = 0;\n"
+                  "  for _ in event.room:each_occupant() do count = count + 1; end\n"
+                  "  if count >= limit then\n"
+                  "    event.origin.send(st.error_reply(event.stanza, \"cancel\", \"service-unavailable\", nil, "
+                  "event.room.jid));\n"
+                  "    return true;\n"
+                  "  end\n"
+                  "end, 5);\n";
+    }
+
     static uint16_t FreePort()
     {
         const int nSocket = socket(AF_INET, SOCK_STREAM, 0);

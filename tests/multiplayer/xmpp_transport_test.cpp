@@ -509,9 +509,14 @@ TEST_F(TunnelAcceptRule, OnlyOccupantsOfTheRoomReachItsPeers)
     EXPECT_NE(strCreate.find("muc#owner"), std::string::npos) << strCreate;
     const std::string strJoiner = strRoom + "/OSTAR1";
     EXPECT_FALSE(host.Worker([&] { return host.m_pSession->MayTunnelFrom(strJoiner); }));
+    // A row of the hosted room takes its occupant count: the others known.
+    const int32_t nListed = AddSession("OSTAR game", "", 0);
+    Exec("UPDATE mp_sessions SET jid = 'ostar-@rooms.localhost';");
     host.Deliver(Available(strRoom + "/HOST"));
     host.Deliver(Available(strJoiner));
     host.Deliver(Available("ostar-other@rooms.localhost/OSTAR2"));
+    host.Poll();
+    EXPECT_EQ(Players(nListed), 1);
     EXPECT_FALSE(host.m_pTransport->IsConnected());  // a host's flag stays down
     EXPECT_TRUE(host.Worker([&] { return host.m_pSession->MayTunnelFrom(strJoiner); }));
     EXPECT_FALSE(host.Worker([&] { return host.m_pSession->MayTunnelFrom(strRoom + "/HOST"); }));
@@ -545,6 +550,8 @@ TEST_F(TunnelAcceptRule, OnlyOccupantsOfTheRoomReachItsPeers)
 
     host.Deliver(Unavailable(strJoiner));
     EXPECT_FALSE(host.Worker([&] { return host.m_pSession->MayTunnelFrom(strJoiner); }));
+    host.Poll();
+    EXPECT_EQ(Players(nListed), 0);
 
     // Every SetOpen sends the configuration again, members-only when closed.
     host.m_pTransport->SetOpen(false);
@@ -703,11 +710,16 @@ TEST_F(RoomPresenceReports, AgainstTheChatServerHostListJoinAndRefusals)
     CServerTransport joiner(server);
     ASSERT_TRUE(joiner.PollUntil([&] { return joiner.m_pTransport->IsSignedIn(); }));
     joiner.m_pTransport->Initialize("OSTAR");
-    // Until the configuration is in, the room goes by its address.
-    ASSERT_TRUE(joiner.PollUntil([&] { return Rows("SELECT id FROM mp_sessions WHERE name LIKE 'OSTAR hosted';") == 2; }));
+    // Until the configuration is in, the room goes by its address. The
+    // host's own row shares this database with the joiner's lobby, whose
+    // expiry takes it once the clock is past 15 s (it is never listed):
+    // only the listed row counts.
+    ASSERT_TRUE(joiner.PollUntil(
+        [&] { return Rows("SELECT id FROM mp_sessions WHERE type == 2 AND name LIKE 'OSTAR hosted';") == 1; }));
     const int32_t nListed = SessionInt("SELECT id FROM mp_sessions WHERE type == 2;", 0);
     joiner.m_pTransport->QuerySession(nListed);
-    ASSERT_TRUE(joiner.PollUntil([&] { return Rows("SELECT id FROM mp_sessions WHERE description LIKE 'a test';") == 2; }));
+    ASSERT_TRUE(joiner.PollUntil(
+        [&] { return Rows("SELECT id FROM mp_sessions WHERE type == 2 AND description LIKE 'a test';") == 1; }));
     EXPECT_EQ(SessionInt("SELECT flags FROM mp_sessions SEARCH id ?1;", nListed) & 2, 2);  // password protected
     EXPECT_EQ(Players(nListed), 1);
 
@@ -744,11 +756,10 @@ TEST_F(RoomPresenceReports, AgainstTheChatServerHostListJoinAndRefusals)
     wrong.m_pTransport->Disconnect();
 }
 
-using ChatServiceNodes = RoomPresenceReports;
-
-// A host and two joiners over the chat service, one of them through the
-// relay alone; the relayed joiner's leave closes its connection at the host.
-TEST_F(ChatServiceNodes, HostAndTwoJoinersOneRelayed)
+// A host and two joiners over the chat service in one process, one of them
+// through the relay alone; the relayed joiner's leave closes its connection
+// at the host.
+TEST_F(RoomPresenceReports, HostAndTwoJoinersOneRelayedInOneProcess)
 {
     CProsodyServer server;
     ASSERT_EQ(server.Start(), "");

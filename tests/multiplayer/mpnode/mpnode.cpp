@@ -1,8 +1,15 @@
-// A headless peer: hosts or joins a direct-IP session through the session
-// object and prints a line per event; commands come on standard input.
+// A headless peer: hosts or joins a session through the session object and
+// prints a line per event; commands come on standard input.
 //
 //   mpnode host <name> [password]        hosts at the default port
 //   mpnode join <address> <name> [password]
+//   mpnode chat [<option>=<value>]... host <name> [password]
+//   mpnode chat [<option>=<value>]... join <session name> <name> [password]
+//
+// "chat" takes the chat service in place of direct IP; each option given
+// after it overrides one of section "Multiplayer" ("Chat Port=5300"). Its
+// joiner waits for the session to be listed, printing "listed <name>
+// <room address>", and joins it with the password given.
 //
 // Lines printed: "hosted", "joined", "refused <reason>", "me <id>",
 // "slot <slot> <id> <name>" when a slot changes, "recv <slot> <text>",
@@ -25,6 +32,7 @@
 
 #include <SDL.h>
 
+#include "app/Options.h"
 #include "foundation/ByteOrder.h"
 #include "libsql/sql.h"
 #include "messages/ObjectMessageHandler.h"
@@ -112,15 +120,65 @@ bool Command(CNetwork& network, const std::string& line)
     return true;
 }
 
-bool Open(CNetwork& network, int nArgs, char** ppArgs)
+// The chat service's prefix of session names, the same for every node.
+constexpr char kPrefix[] = "OSTAR";
+
+// The listed row of a chat-service session, -1 until the lobby has it.
+int32_t ListedSession(const char* pszName, std::string& strRoom)
 {
-    const std::string mode = ppArgs[1];
+    sql_query(g_pDatabase, "SELECT id, jid FROM mp_sessions WHERE type == 2 AND name LIKE $1;", pszName);
+    if (sql_query(g_pDatabase, nullptr) == 0)
+        return -1;
+    const int32_t nSession = sql_columnasint(g_pDatabase, 0);
+    strRoom = sql_columnastext(g_pDatabase, 1);
+    sql_endquery(g_pDatabase);
+    return nSession;
+}
+
+// The direct-IP row is made here; the chat service's comes from its lobby,
+// which lists every five seconds: two listings are waited for.
+int32_t SessionToJoin(CNetwork& network, bool bChat, const char* pszName, const char* pszPassword)
+{
+    if (!bChat) {
+        Exec("INSERT INTO mp_sessions (name, password) VALUES($1, $2);", pszName, pszPassword);
+        sql_query(g_pDatabase, "SELECT last_insert_id(mp_sessions);");
+        int32_t nSession = sql_query(g_pDatabase, nullptr) != 0 ? sql_columnasint(g_pDatabase, 0) : -1;
+        if (nSession >= 0)
+            sql_endquery(g_pDatabase);
+        return nSession;
+    }
+    int32_t nSession = -1;
+    std::string strRoom;
+    for (const uint64_t nStart = SDL_GetTicks64(); nSession < 0 && SDL_GetTicks64() - nStart < 12000;) {
+        if (!network.GetDPWrapper().Poll())
+            SDL_Delay(2);
+        nSession = ListedSession(pszName, strRoom);
+    }
+    if (nSession < 0)
+        return -1;
+    Print("listed " + std::string(pszName) + " " + strRoom);
+    sql_query(g_pDatabase, "UPDATE mp_sessions SET password = $2 SEARCH id ?1;", nSession, pszPassword);
+    while (sql_query(g_pDatabase, nullptr) != 0) {
+    }
+    return nSession;
+}
+
+bool Open(CNetwork& network, bool bChat, int nArgs, char** ppArgs)
+{
+    const std::string mode = ppArgs[0];
     network.EnumerateServiceProviders();
-    network.SelectServiceProvider(0);
+    network.SelectServiceProvider(bChat ? 1 : 0);
+    if (bChat) {
+        network.SetSessionPrefix(kPrefix);
+        if (!network.WaitForConnection()) {
+            Print("refused 3");
+            return false;
+        }
+    }
     if (mode == "host") {
-        const char* pszPassword = nArgs > 3 ? ppArgs[3] : "";
-        network.SetLocalPlayerName(ppArgs[2]);
-        network.SetSessionName(ppArgs[2]);
+        const char* pszPassword = nArgs > 2 ? ppArgs[2] : "";
+        network.SetLocalPlayerName(ppArgs[1]);
+        network.SetSessionName(ppArgs[1]);
         network.SetSessionPassword(pszPassword);
         if (!network.InitializeConnection(true) || !network.HostNewSession()) {
             Print("refused 3");
@@ -134,15 +192,16 @@ bool Open(CNetwork& network, int nArgs, char** ppArgs)
         }
         Print("hosted");
     } else {
-        const char* pszPassword = nArgs > 4 ? ppArgs[4] : "";
-        Exec("INSERT INTO mp_sessions (name, password) VALUES($1, $2);", ppArgs[2], pszPassword);
-        sql_query(g_pDatabase, "SELECT last_insert_id(mp_sessions);");
-        int32_t nSession = sql_query(g_pDatabase, nullptr) != 0 ? sql_columnasint(g_pDatabase, 0) : -1;
-        if (nSession >= 0)
-            sql_endquery(g_pDatabase);
+        const char* pszPassword = nArgs > 3 ? ppArgs[3] : "";
+        // The chat service's lobby lists once it has the prefix; direct IP
+        // starts its connection to the selected row.
+        if (bChat)
+            network.InitializeConnection(false);
+        const int32_t nSession = SessionToJoin(network, bChat, ppArgs[1], pszPassword);
         network.SelectSession(nSession);
-        network.SetLocalPlayerName(ppArgs[3]);
-        network.InitializeConnection(false);
+        network.SetLocalPlayerName(ppArgs[2]);
+        if (!bChat)
+            network.InitializeConnection(false);
         uint32_t nReason = 0;
         const uint64_t nStart = SDL_GetTicks64();
         while (!network.JoinSelectedSession(nReason)) {
@@ -215,8 +274,19 @@ void ReportSlots(CNetwork& network, uint32_t seen[CNetwork::kMaxPlayers])
 
 int main(int nArgs, char** ppArgs)
 {
-    if (nArgs < 3 || (strcmp(ppArgs[1], "host") != 0 && (strcmp(ppArgs[1], "join") != 0 || nArgs < 4))) {
-        fprintf(stderr, "usage: mpnode host <name> [password] | join <address> <name> [password]\n");
+    // "chat" and its options come first; the mode and its arguments follow.
+    int nFirst = 1;
+    const bool bChat = nArgs > 1 && strcmp(ppArgs[1], "chat") == 0;
+    if (bChat) {
+        nFirst = 2;
+        while (nFirst < nArgs && strchr(ppArgs[nFirst], '=') != nullptr)
+            nFirst++;
+    }
+    const int nModeArgs = nArgs - nFirst;
+    char** ppMode = ppArgs + nFirst;
+    if (nModeArgs < 2 || (strcmp(ppMode[0], "host") != 0 && (strcmp(ppMode[0], "join") != 0 || nModeArgs < 3))) {
+        fprintf(stderr, "usage: mpnode [chat [option=value]...] host <name> [password] | join <address> <name> "
+                        "[password]\n");
         return 2;
     }
     SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_WARN);
@@ -227,14 +297,22 @@ int main(int nArgs, char** ppArgs)
              "jid string, type integer, players integer, max_players integer, flags integer, port integer, "
              "updated_at integer );"
              "CREATE TABLE gui( name string, value integer );"
+             "CREATE TABLE aliases( id unique, name string, path string );"
+             "CREATE TABLE options( section string, name string, value string );"
+             "ALTER TABLE options ADD( override TEMP string );"
              "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;");
+    for (int i = 2; i < nFirst; i++) {
+        const std::string option = ppArgs[i];
+        const size_t nEquals = option.find('=');
+        WriteOption("Multiplayer", option.substr(0, nEquals).c_str(), option.substr(nEquals + 1).c_str(), true);
+    }
     int nExit = 0;
     {
         CNetwork network;
         // What the game reroutes of a departing player's messages.
         CObjectMessageHandler handler;
         network.SetRerouteTest([&](const uint8_t* p, uint32_t n) { return handler.AcceptsMessage(p, n); });
-        if (Open(network, nArgs, ppArgs)) {
+        if (Open(network, bChat, nModeArgs, ppMode)) {
             uint32_t seen[CNetwork::kMaxPlayers] = {};
             std::string line;
             for (bool bRun = true; bRun;) {

@@ -47,7 +47,7 @@
 #include "screens/ScreenRecord.h"
 #include "screens/ScreenSave.h"
 #include "screens/ScreenSplash.h"
-#include "screens/ScreenStart.h"
+#include "screens/start/ScreenStart.h"
 #include "screens/ScreenStore.h"
 #include "screens/ScreenWizSpell.h"
 #include "screens/ScreenWorld.h"

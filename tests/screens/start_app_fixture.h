@@ -50,6 +50,9 @@ protected:
         if (m_pApp != nullptr) {
             if (m_pApp->GetNetwork().IsSessionOpen())
                 m_pApp->GetNetwork().CloseSession(true);
+            // A started game ends while the screens it reaches still exist.
+            if (m_pApp->GetObjectGame()->IsGameInProgress() != 0)
+                m_pApp->GetObjectGame()->DestroyGame(0, 0);
             const CPtrList& engines = m_pApp->GetEngines();
             for (POSITION pos = engines.GetHeadPosition(); pos != nullptr;)
                 delete static_cast<CEngine*>(engines.GetNext(pos));
@@ -94,6 +97,16 @@ protected:
         }
         DrawFlush();
         return glctx::ReadBack(0, 0, kWidth, kHeight, kHeight);
+    }
+
+    // Frames without a draw, enough for a second click on the same spot to
+    // be a click of its own rather than a double click.
+    void Idle()
+    {
+        for (uint32_t n = 0; n <= m_pApp->GetDoubleClickWindow(); n++) {
+            m_pApp->PumpEvents();
+            m_pApp->TimerUpdate(0, 0, 0, 0, 0);
+        }
     }
 
     // The start screen up with its main menu: the logo step and the frame

@@ -8,7 +8,9 @@
 
 #include "app/Options.h"
 #include "multiplayer/Network.h"
+#include "screens/ScreenChapter.h"
 #include "screens/ScreenParty.h"
+#include "screens/ScreenSplash.h"
 #include "screens/chargen/ScreenCharGen.h"
 #include "screens/connection/ScreenConnection.h"
 #include "screens/load/ScreenLoad.h"
@@ -18,6 +20,7 @@
 #include "ui/UIControlScrollBar.h"
 #include "ui/UIControlTextDisplay.h"
 #include "ui/pointer_cells.h"
+#include "video/VidMode.h"
 
 namespace {
 
@@ -257,6 +260,31 @@ TEST_F(StartScreenModes, OptionsAndConnectionFromTheirButtons)
     ClickControl(0, MainButton(1));
     ASSERT_EQ(Active(), static_cast<CEngine*>(m_pApp->GetConnectionScreen()));
     EXPECT_EQ(m_pApp->GetConnectionScreen()->GetEntryCount(), 1u);
+}
+
+TEST_F(StartScreenModes, SplashAndCreditsRequestsLeaveAtTheNextUpdate)
+{
+    StartToMenu();
+    m_pStart->SetSplashPending();
+    Step();
+    EXPECT_EQ(Active(), static_cast<CEngine*>(m_pApp->GetSplashScreen()));
+    EXPECT_FALSE(m_pStart->IsSplashPending());
+    m_pApp->GetSplashScreen()->SelectEngine(m_pStart);
+    m_pStart->SetPlayCredits();
+    Step();
+    EXPECT_EQ(Active(), static_cast<CEngine*>(m_pApp->GetChapterScreen()));
+}
+
+TEST_F(StartScreenModes, TabArmsTheTooltipAndPrintScreenAsksForAShot)
+{
+    StartToMenu();
+    EXPECT_FALSE(m_pStart->GetManager()->IsToolTipArmed());
+    PressKey(SDLK_TAB);
+    EXPECT_TRUE(m_pStart->GetManager()->IsToolTipArmed());
+    ASSERT_NE(g_pVidMode, nullptr);
+    EXPECT_EQ(g_pVidMode->m_bScreenShot, 0);
+    PressKey(SDLK_PRINTSCREEN);
+    EXPECT_EQ(g_pVidMode->m_bScreenShot, 1);
 }
 
 // ---- Campaign starts ----

@@ -103,7 +103,9 @@ TEST_P(StartLogoStepSession, NoLogoAndNoMenu)
     EXPECT_EQ(m_pApp->GetMoviePlayerScreen()->GetLastMovie(), CString());
     // The connection screen takes the first start over.
     EXPECT_EQ(m_pApp->GetStartUpPending(), 1);
-    EXPECT_EQ(m_pApp->GetNetwork().GetMaxPlayers() == 6 && m_pApp->GetNetwork().GetGuid(3) == 0x162, false);
+    // Nor is the session layer given this game's identifier here.
+    const CNetwork& network = m_pApp->GetNetwork();
+    EXPECT_EQ(network.GetGuid(0) | network.GetGuid(1) | network.GetGuid(2) | network.GetGuid(3), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, StartLogoStepSession,

@@ -241,3 +241,13 @@ target_include_directories(bench_ui_pointer PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # 300 frames through the movie player's update with two subtitle rows beside the movie's own decode and draw.
 ostrel_benchmark(screens_movie.cpp LIBS screens app game video)
 target_include_directories(bench_screens_movie PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# Exec to the first frame of the start screen's main menu, beside the bare
+# window program's first swap; a preloaded probe watches the frames.
+add_library(menu_frame_probe MODULE menu_frame_probe.cpp)
+target_link_libraries(menu_frame_probe PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LIBS})
+ostrel_benchmark(screens_start.cpp LIBS resource)
+target_include_directories(bench_screens_start PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+add_dependencies(bench_screens_start ostrel bare_window menu_frame_probe)
+target_compile_definitions(bench_screens_start PRIVATE OSTREL_PROGRAM="$<TARGET_FILE:ostrel>"
+                           BARE_WINDOW="$<TARGET_FILE:bare_window>" MENU_FRAME_PROBE="$<TARGET_FILE:menu_frame_probe>"
+                           OSTREL_GLSL_FOLDER="${PROJECT_SOURCE_DIR}/video/glsl")

@@ -11,7 +11,7 @@
 #include "creature/GameSprite.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenCharGen.h"
+#include "screens/chargen/ScreenCharGen.h"
 #include "screens/ScreenRecord.h"
 #include "screens/ScreenWorld.h"
 #include "ui/UIControl.h"

@@ -17,7 +17,7 @@
 #include "game/GameRules.h"
 #include "game/VisGame.h"
 #include "resource/2DArray.h"
-#include "screens/ScreenCharGen.h"
+#include "screens/chargen/ScreenCharGen.h"
 
 namespace {
 

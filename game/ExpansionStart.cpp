@@ -18,7 +18,7 @@
 #include "messages/ObjectMessageHandler.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "resource/2DArray.h"
-#include "screens/ScreenStart.h"
+#include "screens/start/ScreenStart.h"
 #include "script/Script.h"
 
 namespace {

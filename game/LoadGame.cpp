@@ -15,7 +15,7 @@
 #include "resource/Res.h"
 #include "resource/ResourceIndex.h"
 #include "resource/SaveGame.h"
-#include "screens/ScreenLoad.h"
+#include "screens/load/ScreenLoad.h"
 #include "script/GameScriptRunner.h"
 #include "script/Script.h"
 #include "sound/SoundMixer.h"

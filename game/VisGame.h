@@ -159,7 +159,9 @@ public:
     void SetLoadingAreaFirstSerial(int32_t n) { m_nLoadingAreaFirstSerial = n; }
     bool IsFromStartingGame() const { return m_bFromStartingGame != 0; }
     void SetFromStartingGame(uint8_t b) { m_bFromStartingGame = b; }
+    // The tutorial game: its start area and positions.
     void SetCampaignFlag(int32_t b) { m_bCampaignFlag = b; }
+    bool IsTutorialGame() const { return m_bCampaignFlag != 0; }
     bool IsTearingDown() const { return m_bTearingDown != 0; }
     bool IsInAreaTransition() const { return m_bInAreaTransition != 0; }
     void SetInAreaTransition(uint8_t b) { m_bInAreaTransition = b; }

@@ -10,7 +10,7 @@
 #include "libsql/sql.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "resource/ResourceIndex.h"
-#include "screens/ScreenCharGen.h"
+#include "screens/chargen/ScreenCharGen.h"
 #include "screens/ScreenRecord.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"

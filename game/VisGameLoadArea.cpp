@@ -19,7 +19,7 @@
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "resource/2DArray.h"
-#include "screens/ScreenLoad.h"
+#include "screens/load/ScreenLoad.h"
 #include "screens/ScreenWorld.h"
 
 namespace {

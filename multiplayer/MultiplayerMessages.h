@@ -41,6 +41,7 @@
 #include "app/ChatHistory.h"
 #include "foundation/CString.h"
 #include "multiplayer/PacketQueue.h"
+#include "multiplayer/VersionMismatch.h"
 #include "resource/ResRef.h"
 
 class CGameObject;
@@ -68,7 +69,7 @@ struct CPacketCode {
     const char* m_pszHandler;  // the handler's name, for the log
 };
 
-class CMultiplayerMessages {
+class CMultiplayerMessages : public CVersionMismatchReport {
 public:
     static constexpr int kMaxPlayers = 6;
     static constexpr int kRemoteSlots = 6;

@@ -112,6 +112,7 @@ public:
     int32_t GetMaxPlayers() const { return m_nMaxPlayers; }
     // The session layer's application identifier, four words.
     void SetGuid(uint32_t n0, uint32_t n1, uint32_t n2, uint32_t n3);
+    uint32_t GetGuid(int n) const { return n >= 0 && n < 4 ? m_guid[n] : 0; }
     bool ApplySessionFlags();
     uint32_t GetSessionFlags() const;
     bool UpdateSessionInfo(bool bAnnounce);

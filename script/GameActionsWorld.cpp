@@ -15,7 +15,7 @@
 #include "game/WorldMap.h"
 #include "resource/2DArray.h"
 #include "resource/TlkTable.h"
-#include "screens/ScreenStart.h"
+#include "screens/start/ScreenStart.h"
 #include "screens/ScreenWorld.h"
 #include "sound/SoundMixer.h"
 #include "script/GameActionsLocal.h"

@@ -20,7 +20,7 @@
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "projectile/ProjectileArea.h"
-#include "screens/ScreenCharGen.h"
+#include "screens/chargen/ScreenCharGen.h"
 #include "screens/ScreenRecord.h"
 #include "script/CreationActions.h"
 #include "script/GameAIObject.h"

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/OstrelMesoth.h"
+#include "screens/start/ScreenStart.h"
 #include "ui/GameCursor.h"
 #include "video/VidMode.h"
 
@@ -32,6 +33,13 @@ void CScreenBoot::EngineActivated()
     LoadPointer();
     if (CGameCursor* pCursor = Cursor())
         pCursor->SetCursor(0, false, -1);
+    // The start screen runs the game's first frames. Without its panels it
+    // has nothing to show, and the boot screen stays.
+    CScreenStart* pStart = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetStartScreen() : nullptr;
+    if (pStart == nullptr || !pStart->GetManager()->IsLoaded())
+        return;
+    pStart->SetMode(CScreenStart::kModeMainMenu);
+    SelectEngine(pStart);
 }
 
 void CScreenBoot::TimerSynchronousUpdate()

@@ -2,8 +2,9 @@
 
 // The boot screen: the start engine, active from the end of start-up until
 // the game's first screen takes over. It binds the pointer's animations
-// once; until a screen follows it, it draws its panels (none) with the
-// pointer over them every frame.
+// once and hands over to the start screen in its main-menu mode; until a
+// screen follows it, it draws its panels (none) with the pointer over them
+// every frame.
 
 #include "app/ScreenBase.h"
 

@@ -18,6 +18,14 @@ public:
     // The id of the mp_sessions row to join; -1 none.
     void SetSelectedSession(int32_t nSession) { m_nSelectedSession = nSession; }
     int32_t GetSelectedSession() const { return m_nSelectedSession; }
+    // Readies the screen for a fresh visit before it is selected. The
+    // provider steps are not built yet: the visits are counted.
+    void PrepareEntry(bool bCommandLine)
+    {
+        (void)bCommandLine;
+        m_nEntries++;
+    }
+    uint32_t GetEntryCount() const { return m_nEntries; }
     // Joins the selected session. Joining itself is not built yet: the
     // request is counted.
     void BeginJoin() { m_nJoinRequests++; }
@@ -49,4 +57,5 @@ private:
     int32_t m_nMessageText = -1;
     int32_t m_nMessageButtons[kMessageButtons] = {-1, -1, -1};
     int32_t m_nPopup = -1;
+    uint32_t m_nEntries = 0;  // PrepareEntry calls
 };

@@ -147,7 +147,7 @@ TEST_F(ProgramTest, StartsRunsFramesAndEndsOnSigint)
     size_t nAt = 0;
     for (const char* pszStep : {"reading the settings file", "creating the screens", "starting the script console",
                                 "opening the window", "1 song in the song list", "late init", "theme VSRA",
-                                "starting the engines", "running frames", "Boot: the pointer shows cursor 0",
+                                "starting the engines", "running frames", "Start: the main menu shows",
                                 "Shutdown after"}) {
         size_t nFound = strLog.find(pszStep, nAt);
         EXPECT_NE(nFound, std::string::npos) << pszStep;

@@ -20,7 +20,7 @@
 #include "game/VisGame.h"
 #include "game/game_fixture.h"
 #include "game/rule_tables.h"
-#include "screens/ScreenCharGen.h"
+#include "screens/chargen/ScreenCharGen.h"
 
 namespace weapon_bonus_test {
 

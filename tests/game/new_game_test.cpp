@@ -15,7 +15,7 @@
 #include "game/sto_writer.h"
 #include "game/wmp_writer.h"
 #include "multiplayer/Network.h"
-#include "screens/ScreenStart.h"
+#include "screens/start/ScreenStart.h"
 #include "script/GameScriptRunner.h"
 #include "script/Script.h"
 #include "screens/ScreenWorld.h"

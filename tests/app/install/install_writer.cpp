@@ -1,5 +1,7 @@
 #include "app/install/install_writer.h"
 
+#include "app/install/start_resources.h"
+
 #include "ui/pointer_cells.h"
 
 namespace install_writer {
@@ -169,12 +171,14 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     entries.push_back({"SNARE", kTypePro, MakeLocator(0, 0, uint32_t(files.size()))});
     files.push_back(area_fixture::SnareProjectile());
     AddPointerResources(files, entries);
+    start_resources::AddStartResources(files, entries);
     std::vector<tlk_writer::Entry> strings(LastShownStrref() + 1, tlk_writer::Entry(0, ""));
     strings[0] = {1, "No text"};
     strings[1] = {1, "Vessaria II"};
     // Texts with <TOKENS> are marked so that the tokens are filled in.
     for (const ShownString& shown : kShownStrings)
         strings[shown.nStrref] = {uint16_t(strchr(shown.pszText, '<') != nullptr ? 5 : 1), shown.pszText};
+    start_resources::AddStartStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&

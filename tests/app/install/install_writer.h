@@ -16,7 +16,8 @@
 //                              WORLDMAP.wmp (one page with the start area)
 //                              the pointer: CURSORS.bam, CURSARW.bam, TOOLSCRL.bam,
 //                              NOICON.bam, the font TOOLTIP.fnt (page TOOLTIP.bmp)
-//                              and PAPER.wav (ui/pointer_cells.h)
+//                              and PAPER.wav (ui/pointer_cells.h),
+//                              the start screen's (app/install/start_resources.h)
 //   <root>/dialog.tlk          every string the program shows (kShownStrings)
 //   <root>/override/*.glsl     copies of the shader sources
 //   <root>/override/*.2da      the rule-table fixture set (and its .ids), MONTHS and YEARS

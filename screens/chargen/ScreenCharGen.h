@@ -1,0 +1,34 @@
+#pragma once
+
+// Character generation: builds a new character step by step. For now it
+// keeps the slot and mode its openers start it with.
+
+#include <cstdint>
+
+#include "app/ScreenBase.h"
+
+class CScreenCharGen : public CScreenBase {
+public:
+    CScreenCharGen() = default;
+    // The creature being generated; -1 while there is none.
+    int32_t GetCreatureId() const { return m_nCreatureId; }
+    void SetCreatureId(int32_t nId) { m_nCreatureId = nId; }
+    // Prepares the generation of a new character for a party slot (-1: a
+    // multiplayer character not yet placed) in a mode that says where the
+    // screen returns. The steps are not built yet: the call is kept.
+    void StartCharGen(int32_t nSlot, int32_t nMode)
+    {
+        m_nSlot = nSlot;
+        m_nMode = nMode;
+        m_nStarts++;
+    }
+    int32_t GetSlot() const { return m_nSlot; }
+    int32_t GetMode() const { return m_nMode; }
+    uint32_t GetStartCount() const { return m_nStarts; }
+
+private:
+    int32_t m_nCreatureId = -1;  // the new character
+    int32_t m_nSlot = -1;        // the party slot being filled
+    int32_t m_nMode = 0;         // the opener's mode
+    uint32_t m_nStarts = 0;      // StartCharGen calls
+};

@@ -20,7 +20,7 @@
 #include "messages/GameMessages.h"
 #include "resource/2DArray.h"
 #include "resource/Res.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/GameServices.h"
 #include "messages/GameMessages.h"
 #include "screens/movies/ScreenMoviePlayer.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "ui/GameCursor.h"
 
 namespace {

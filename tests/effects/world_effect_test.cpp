@@ -16,7 +16,7 @@
 #include "game/TimerWorld.h"
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/VariableTable.h"
 #include "effects/creature_area_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "resource/ResourceIndex.h"
 #include "screens/ScreenChapter.h"
 #include "screens/movies/ScreenMoviePlayer.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The world screen hands the pointer to the area on screen.
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"

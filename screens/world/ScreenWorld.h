@@ -67,7 +67,7 @@ public:
     int32_t GetBoredTimer() const { return m_nBoredTimer; }
     int32_t GetBoredTimerStarted() const { return m_bBoredTimerStarted; }
     // The pointer at a window point, as the engine slots receive it: handed
-    // to the visible area (screens/ScreenWorldPointer.cpp), which leaves the
+    // to the visible area (screens/world/ScreenWorldPointer.cpp), which leaves the
     // points over panels alone, and kept in order until the next tick. A
     // double click, which comes in place of the second press, reaches the
     // area as that press.
@@ -182,7 +182,7 @@ public:
     // that may surge does.
     uint8_t GetForcedSurge() const { return m_nForcedSurge; }
     void SetForcedSurge(uint8_t n) { m_nForcedSurge = n; }
-    // The debug key's step (screens/ScreenWorldSurge.cpp): up by 2, back to
+    // The debug key's step (screens/world/ScreenWorldSurge.cpp): up by 2, back to
     // 0 above 201, and the line "Surge Number" with half the byte; the line.
     CString StepForcedSurge();
     // Ticks left of the wait after a dialog (50 when one ends), in which
@@ -202,7 +202,7 @@ public:
     // reached the save's sync point and gives both back; false until then.
     void BeginSavePause();
     bool TryEndSavePause();
-    // ---- Resting (screens/ScreenWorldRest.cpp) ----
+    // ---- Resting (screens/world/ScreenWorldRest.cpp) ----
     // The host rests now: the game is held (with notice 17558 when the
     // rest ends with a movie and the game ran) and the party rests. An inn
     // rest over at once gives the hold back at once; any other keeps it
@@ -334,7 +334,7 @@ public:
     }
     const CAutoPauseRequest& GetAutoPause() const { return m_autoPause; }
 
-    // ---- The loaded areas' part of the tick (screens/ScreenWorldAreas.cpp) ----
+    // ---- The loaded areas' part of the tick (screens/world/ScreenWorldAreas.cpp) ----
     // Every loaded area in slot order: the hover picked from the portraits
     // (visible area, bActive), the quick-loot refresh and the hover picked
     // from the ground-items bar (panel 32), its update, the
@@ -462,7 +462,7 @@ public:
     // a pause first when nothing waits; then the line of event 29 of every
     // other controllable member whose "DEATH" cell (the dead one's column,
     // its own row) is "1", or when none has one, event 28 of one member
-    // drawn at random (screens/ScreenWorldDeath.cpp).
+    // drawn at random (screens/world/ScreenWorldDeath.cpp).
     void QueueDeathReaction(const CString& strDeadName);
     static constexpr uint32_t kDeathReactionPause = 2400;  // 36 ticks of the pause, in milliseconds
 
@@ -470,7 +470,7 @@ private:
     std::vector<CVoiceQueueEntry> m_voiceQueue;  // lines waiting, oldest first
     // ==== end of voiced lines ====
 
-    // ==== Store visits (screens/ScreenWorldStore.cpp) ====
+    // ==== Store visits (screens/world/ScreenWorldStore.cpp) ====
 public:
     // The customer is served at the store by the proprietor (each named by
     // its specifier's instance): the store screen opens it and becomes the

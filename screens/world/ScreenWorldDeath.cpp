@@ -1,4 +1,4 @@
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"

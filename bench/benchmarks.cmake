@@ -231,3 +231,6 @@ target_include_directories(bench_ui_text_entry PRIVATE ${PROJECT_SOURCE_DIR}/tes
 # An opening tooltip's frame beside drawing its cells and text directly.
 ostrel_benchmark(ui_pointer.cpp LIBS ui app game screens)
 target_include_directories(bench_ui_pointer PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The world screen's pointer routing beside handing the points to the area.
+ostrel_benchmark(screens_world_pointer.cpp LIBS area game app messages screens)
+target_include_directories(bench_screens_world_pointer PRIVATE ${PROJECT_SOURCE_DIR}/tests)

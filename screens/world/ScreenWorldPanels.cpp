@@ -34,13 +34,14 @@ constexpr uint8_t kTimeOfDayLight = 128;
 constexpr int32_t kFramesOfScrollSpeed = 24;
 
 // Panels and the game-mode bits under which the per-tick update enables
-// them (both panels of a pair a / b).
+// them (both panels of a pair a / b). In a session panel 18 serves as the
+// small message window and as the small window of a dialog: either bit.
 struct CPanelModeBit {
     uint32_t nPanel;
     uint32_t nMask;
 };
 constexpr CPanelModeBit kPanelModeBits[] = {
-    {0, 0x4},      {1, 0x8},      {3, 0x20},     {4, 0x40},     {6, 0x80},     {7, 0x40},     {18, 0x40},
+    {0, 0x4},      {1, 0x8},      {3, 0x20},     {4, 0x40},     {6, 0x80},     {7, 0x40},     {18, 0x140},
     {8, 0x200},    {12, 0x40},    {22, 0x40},    {29, 0x100},   {13, 0x100},   {30, 0x100},   {14, 0x100},
     {31, 0x100},   {24, 0x800},   {16, 0x800},   {17, 0x1000},  {25, 0x8000},  {26, 0x8000},
 };

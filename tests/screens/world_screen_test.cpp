@@ -273,7 +273,8 @@ TEST_F(WorldPanelModes, ModeWithoutTheMessageBitGreysTheMessageWindow)
         DrawDisableScissor();
         DrawClear();
         m_pWorld->GetManager()->InvalidateRect(nullptr);
-        m_pWorld->GetManager()->Render();
+        // The screen's own frame: the area under the scissor, the panels, the flip.
+        m_pWorld->Render();
         DrawFlush();
         const CPoint pt = CentreOf(4);
         return glctx::ReadBack(pt.x, pt.y, 1, 1, 768)[0] & 0xFFFFFF;

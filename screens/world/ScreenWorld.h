@@ -172,11 +172,12 @@ public:
     void RestartBoredTimer(int32_t bStarted) { m_bBoredTimerStarted = bStarted, m_nBoredTimer = 0; }
     int32_t GetBoredTimer() const { return m_nBoredTimer; }
     int32_t GetBoredTimerStarted() const { return m_bBoredTimerStarted; }
-    // The pointer at a window point, as the engine slots receive it: handed
-    // to the visible area (screens/world/ScreenWorldPointer.cpp), which leaves the
-    // points over panels alone, and kept in order until the next tick. A
-    // double click, which comes in place of the second press, reaches the
-    // area as that press.
+    // The buttons at a window point, as the engine slots receive them: each
+    // goes to the panels or to the visible area (the panel test, the game
+    // mode's full-input bit, "Fake Touch UI", the area's pressed object;
+    // screens/world/ScreenWorldPointer.cpp) and is kept in order until the
+    // next tick. A left double click over the view reaches the area as the
+    // second press.
     struct CPointerEvent {
         int nSlot;  // 27 left double click, 28 left down, 29 left up, 35 right double click, 36 down, 37 up
         CPoint pt;  // window point

@@ -265,6 +265,26 @@ TEST_F(WorldScreenActivation, LeavingStopsTheClockOnlyWhenTheGameRuns)
     EXPECT_FALSE(m_pWorld->GetShift());
 }
 
+TEST_F(WorldScreenActivation, ComingBackSwitchesThePendingLightAndNoticesADeadProtagonist)
+{
+    Enter();
+    m_pWorld->SetDuskMoviePlaying(true);
+    m_pApp->SelectEngine(m_pApp->GetBootScreen());
+    m_pApp->SelectEngine(m_pWorld);
+    EXPECT_FALSE(m_pWorld->IsDuskMoviePlaying()) << "the night light is switched on the way back";
+    EXPECT_EQ(m_pGame->GetGameOverState(), 0);
+    // In an arena game a dead protagonist ends nothing; otherwise the game over starts.
+    m_pMember->GetBaseStats().m_generalState |= 0x800;
+    m_pGame->GetGameMode().m_bArenaGame = 1;
+    m_pApp->SelectEngine(m_pApp->GetBootScreen());
+    m_pApp->SelectEngine(m_pWorld);
+    EXPECT_EQ(m_pGame->GetGameOverState(), 0);
+    m_pGame->GetGameMode().m_bArenaGame = 0;
+    m_pApp->SelectEngine(m_pApp->GetBootScreen());
+    m_pApp->SelectEngine(m_pWorld);
+    EXPECT_EQ(m_pGame->GetGameOverState(), 1);
+}
+
 TEST_F(WorldPanelModes, ModeWithoutTheMessageBitGreysTheMessageWindow)
 {
     Enter();

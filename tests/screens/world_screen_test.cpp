@@ -285,6 +285,22 @@ TEST_F(WorldScreenActivation, ComingBackSwitchesThePendingLightAndNoticesADeadPr
     EXPECT_EQ(m_pGame->GetGameOverState(), 1);
 }
 
+TEST_F(WorldScreenActivation, ComingBackReleasesAModesTimeStopUnlessThePauseHoldsIt)
+{
+    Enter();
+    SetMode(0x10001);
+    for (bool bHold : {true, false}) {
+        SCOPED_TRACE(bHold);
+        m_pWorld->TimeStopCounter() = 1;
+        m_pWorld->SetPauseHold(bHold);
+        m_pWorld->ShowInterface();
+        m_pApp->SelectEngine(m_pApp->GetBootScreen());
+        m_pApp->SelectEngine(m_pWorld);
+        EXPECT_EQ(m_pWorld->IsTimeStopped(), bHold);
+        EXPECT_EQ(m_pWorld->IsInterfaceHidden(), !bHold);
+    }
+}
+
 TEST_F(WorldPanelModes, ModeWithoutTheMessageBitGreysTheMessageWindow)
 {
     Enter();
@@ -477,6 +493,11 @@ TEST_F(WorldGestures, WheelZoomReversedByTheOptionAndHeldAtTheLimit)
             EXPECT_EQ(View().GetZoomedRect(), rZoomed);
     }
     m_pApp->SetReverseWheelZoom(false);
+    // Over a panel the wheel is the screen base's: no zoom.
+    View().SetZoom(1.0f);
+    m_pApp->SetLastMousePosition(CentreOf(3));
+    Pump({ev::Wheel(1)});
+    EXPECT_FLOAT_EQ(View().GetZoom(), 1.0f);
 }
 
 TEST_F(WorldGestures, PinchZoomsAndTwoFingerPanMovesTheView)

@@ -57,6 +57,8 @@ struct PlatformEventTypes {
     uint32_t nZoomGesture = RegisterPlatformEvent();
     uint32_t nLongPress = RegisterPlatformEvent();
     uint32_t nDeviceReset = RegisterPlatformEvent();
+    uint32_t nPanGesture = RegisterPlatformEvent();
+    uint32_t nTapGesture = RegisterPlatformEvent();
 };
 
 const PlatformEventTypes& GetPlatformEventTypes()
@@ -137,6 +139,8 @@ bool NextEvent(SDL_Event& event)
 uint32_t CMesoth::GetZoomGestureEventType() { return GetPlatformEventTypes().nZoomGesture; }
 uint32_t CMesoth::GetLongPressEventType() { return GetPlatformEventTypes().nLongPress; }
 uint32_t CMesoth::GetDeviceResetEventType() { return GetPlatformEventTypes().nDeviceReset; }
+uint32_t CMesoth::GetPanGestureEventType() { return GetPlatformEventTypes().nPanGesture; }
+uint32_t CMesoth::GetTapGestureEventType() { return GetPlatformEventTypes().nTapGesture; }
 
 CPoint CMesoth::WindowToUIPoint(int32_t x, int32_t y) const
 {
@@ -220,6 +224,8 @@ int32_t CMesoth::PumpEvents()
         } else if (nType == platform.nDeviceReset) {
             FreeAllTextures();
             ResetDeviceObjects();
+        } else if (nType == platform.nPanGesture || nType == platform.nTapGesture) {
+            // Only a screen's filter gives them a meaning.
         } else {
             SDL_Log("unknown event(%d)\n", int(nType));
         }

@@ -10,6 +10,7 @@
 // and adds its own behind them. Render and TimerUpdate sit with the frame
 // loop's members below.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/ProgressBar.h"
@@ -343,11 +344,19 @@ public:
     static bool AskToQuit(const char* pszQuestion);
 
     // SDL event types of the platform events (zoom gesture, long press,
-    // render-device reset), registered on first use so that no event of
-    // SDL's own is ever taken for one of them.
+    // render-device reset, two-finger pan, tap), registered on first use so
+    // that no event of SDL's own is ever taken for one of them. The zoom
+    // gesture is the pinch: its ratio is the float at byte offset 16 (the
+    // pump's wheel amount at 28); the pan's x and y motion and the tap's
+    // point are floats at offsets 24 and 28.
     static uint32_t GetZoomGestureEventType();
     static uint32_t GetLongPressEventType();
     static uint32_t GetDeviceResetEventType();
+    static uint32_t GetPanGestureEventType();
+    static uint32_t GetTapGestureEventType();
+    static constexpr size_t kPinchRatioOffset = 16;
+    static constexpr size_t kGestureXOffset = 24;
+    static constexpr size_t kGestureYOffset = 28;
 
     uint32_t GetFrameCounter() const { return m_nFrameCounter; }
     uint32_t GetTimerFramesPerSecond() const { return m_nTimerFramesPerSecond; }

@@ -50,7 +50,7 @@
 #include "screens/start/ScreenStart.h"
 #include "screens/ScreenStore.h"
 #include "screens/ScreenWizSpell.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
 #include "sound/SoundMixer.h"
 #include "ui/GameCursor.h"

@@ -131,6 +131,7 @@ public:
     CVidFont& GetFont() { return m_font; }
     CVidMosaic& GetBackground() { return m_background; }
     bool IsReverseWheelZoom() const { return m_bReverseWheelZoom != 0; }
+    void SetReverseWheelZoom(bool b) { m_bReverseWheelZoom = b ? 1 : 0; }
     bool IsDropCapitals() const { return m_bDropCapitals != 0; }
     bool AreMoviesDisabled() const { return m_bMoviesDisabled != 0; }
     uint8_t GetStartUpPending() const { return m_bStartUpPending; }

@@ -17,7 +17,7 @@
 #include "screens/ScreenPriestSpell.h"
 #include "screens/ScreenRecord.h"
 #include "screens/ScreenWizSpell.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "sound/Sound.h"
 #include "ui/GameCursor.h"
 #include "ui/UIControl.h"

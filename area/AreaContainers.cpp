@@ -12,7 +12,7 @@
 #include "game/GameServices.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

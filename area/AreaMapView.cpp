@@ -4,7 +4,7 @@
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "screens/map/ScreenMap.h"
 
 void CGameArea::StartMapView(const CGameSprite& creature, int32_t nTicks, int32_t nParameter)

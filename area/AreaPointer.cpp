@@ -3,6 +3,7 @@
 // area objects that order the selection leader.
 #include "area/GameArea.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/OstrelMesoth.h"
@@ -13,7 +14,7 @@
 #include "creature/GameSprite.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 using AreaSearch::Resolve;
 using AreaSearch::ResolveSprite;
@@ -162,6 +163,11 @@ void CGameArea::OnLButtonUp(const CPoint& ptView)
         SelectInBox(ptView);
     }
     m_nPressedObject = -1;
+}
+
+void CGameArea::SetZoom(float fZoom)
+{
+    m_view.SetZoom(std::clamp(fZoom, 0.4f, 1.2f));
 }
 
 void CGameArea::OnRButtonDown(const CPoint& ptView)

@@ -462,7 +462,13 @@ public:
     // SetDragSelects allows it).
     void OnLButtonDown(const CPoint& ptView);
     void OnLButtonUp(const CPoint& ptView);
+    // A double click comes in place of the second press and is taken as
+    // that press, so the release after it clicks.
+    void OnLButtonDblClk(const CPoint& ptView) { OnLButtonDown(ptView); }
     static constexpr int32_t kClickDrag = 9;
+    // The view's zoom, first kept within 0.4 to 1.2 (the view keeps its
+    // own narrower range).
+    void SetZoom(float fZoom);
     // The object under the pointer gets OnRightClick; on the ground an
     // order waiting for its target is dropped.
     void OnRButtonDown(const CPoint& ptView);

@@ -9,7 +9,7 @@
 #include "area/AreaWeather.h"
 #include "game/VisGame.h"
 #include "multiplayer/Network.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "ui/UIControl.h"
 #include "ui/UIControlLabel.h"
 #include "ui/UIManager.h"

@@ -21,7 +21,7 @@
 #include "area/GameArea.h"
 #include "foundation/Numeric.h"
 #include "game/VisGame.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "video/VidMode.h"

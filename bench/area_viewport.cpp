@@ -16,7 +16,7 @@
 #include "area/wed_writer.h"
 #include "bench/bench_application.h"
 #include "resource/GameResources.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 

@@ -251,3 +251,6 @@ add_dependencies(bench_screens_start ostrel bare_window menu_frame_probe)
 target_compile_definitions(bench_screens_start PRIVATE OSTREL_PROGRAM="$<TARGET_FILE:ostrel>"
                            BARE_WINDOW="$<TARGET_FILE:bare_window>" MENU_FRAME_PROBE="$<TARGET_FILE:menu_frame_probe>"
                            OSTREL_GLSL_FOLDER="${PROJECT_SOURCE_DIR}/video/glsl")
+# The world screen's pointer routing beside handing the points to the area.
+ostrel_benchmark(screens_world_pointer.cpp LIBS area game app messages screens)
+target_include_directories(bench_screens_world_pointer PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -13,7 +13,7 @@
 #include "creature/GameSprite.h"
 #include "game/VisGame.h"
 #include "game/WorldMap.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "sound/SoundMixer.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "multiplayer/PacketAccess.h"
 #include "screens/ScreenInventory.h"
 #include "screens/ScreenStore.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/VariableTable.h"
 
 namespace {

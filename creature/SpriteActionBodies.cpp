@@ -15,7 +15,7 @@
 #include "messages/GameMessages.h"
 #include "multiplayer/PacketAccess.h"
 #include "projectile/VEFObject.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
 #include "multiplayer/PacketAccess.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "messages/ObjectMessageHandler.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/PacketAccess.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameDialog.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "multiplayer/PacketAccess.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/CreationActions.h"
 
 using creation_actions::ResRefOf;

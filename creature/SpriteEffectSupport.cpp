@@ -9,7 +9,7 @@
 #include "creature/Item.h"
 #include "game/GameRules.h"
 #include "game/VisGame.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

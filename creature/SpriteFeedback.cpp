@@ -13,7 +13,7 @@
 #include "messages/GameMessages.h"
 #include "screens/chargen/ScreenCharGen.h"
 #include "screens/ScreenRecord.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"

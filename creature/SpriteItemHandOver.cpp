@@ -9,7 +9,7 @@
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/PacketAccess.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameActionsLocal.h"
 #include "script/VariableTable.h"
 

@@ -14,7 +14,7 @@
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameActionsLocal.h"
 #include "ui/GameCursor.h"
 

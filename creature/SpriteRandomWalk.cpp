@@ -12,7 +12,7 @@
 #include "foundation/Numeric.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "game/GameOptions.h"
 #include "game/VisGame.h"
 #include "projectile/ParticleEmitter.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "video/VidCell.h"
 #include "video/VidMode.h"
 

@@ -18,7 +18,7 @@
 #include "game/VisGame.h"
 #include "resource/Res.h"
 #include "resource/TlkTable.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

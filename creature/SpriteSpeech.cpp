@@ -13,7 +13,7 @@
 #include "messages/GameMessages.h"
 #include "multiplayer/Network.h"
 #include "screens/map/ScreenMap.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameDialog.h"
 
 namespace {

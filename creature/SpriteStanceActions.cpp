@@ -8,7 +8,7 @@
 #include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "messages/GameMessages.h"
 #include "projectile/VEFObject.h"
 #include "resource/2DArray.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/ObjectPattern.h"
 #include "script/SpellRelease.h"
 

@@ -24,7 +24,7 @@
 #include "game/TimerWorld.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/Script.h"
 #include "script/VariableTable.h"
 

@@ -19,7 +19,7 @@
 #include "game/VisGame.h"
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameActionsLocal.h"
 #include "sound/Sound.h"
 #include "ui/GameCursor.h"

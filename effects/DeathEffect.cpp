@@ -19,7 +19,7 @@
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
 #include "projectile/GameSparkle.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/VariableTable.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "messages/GameMessages.h"
 #include "multiplayer/PacketAccess.h"
 #include "resource/Res.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "game/GameMode.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

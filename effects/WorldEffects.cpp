@@ -23,7 +23,7 @@
 #include "messages/GameMessages.h"
 #include "resource/2DArray.h"
 #include "resource/Res.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/SpellRelease.h"
 #include "ui/GameButtonArray.h"
 

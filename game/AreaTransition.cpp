@@ -24,7 +24,7 @@
 #include "multiplayer/GamePayloads.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "sound/SoundMixer.h"
 
 namespace {

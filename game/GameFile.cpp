@@ -17,7 +17,7 @@
 #include "foundation/ByteOrder.h"
 #include "game/VisGame.h"
 #include "multiplayer/MultiplayerMessages.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"

@@ -5,7 +5,7 @@
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
 #include "game/VisGame.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "ui/GameCursor.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "resource/ResourceIndex.h"
 #include "script/GameScriptRunner.h"
 #include "script/Script.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/ScriptCompiler.h"
 #include "sound/SoundMixer.h"
 #include "video/VidMode.h"

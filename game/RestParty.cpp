@@ -19,7 +19,7 @@
 #include "screens/ScreenChapter.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/ScreenStore.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "ui/GameCursor.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/ScreenMultiPlayer.h"
 #include "screens/ScreenStore.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

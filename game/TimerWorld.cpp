@@ -12,7 +12,7 @@
 #include "game/VisGame.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "resource/TlkTable.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 using namespace rule_cells;
 

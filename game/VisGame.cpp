@@ -15,7 +15,7 @@
 #include "game/Store.h"
 #include "libsql/sql.h"
 #include "resource/ResourceIndex.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/ScriptCompiler.h"
 #include "sound/SoundMixer.h"
 #include "ui/GameCursor.h"

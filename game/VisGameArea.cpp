@@ -10,7 +10,7 @@
 #include "game/GameServices.h"
 #include "messages/GameMessages.h"
 #include "screens/movies/ScreenMoviePlayer.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "ui/GameCursor.h"
 
 namespace {
@@ -80,6 +80,11 @@ void CGameMode::SetMode(int32_t nMode)
             pWorld->EnterDialogLayout();
         else if (IsDialogMode(nOld))
             pWorld->LeaveDialogLayout();
+        // The keypad scrolls the view every frame while a dialog runs.
+        if (IsDialogMode(nMode))
+            pWorld->SetKeypadScrollRepeat();
+        else if (IsDialogMode(nOld))
+            pWorld->ResetKeypadRepeat();
     }
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     CGameArea* pVisible = pGame != nullptr ? pGame->GetVisibleArea() : nullptr;

@@ -15,7 +15,7 @@
 #include "messages/GameMessages.h"
 #include "resource/ResourceIndex.h"
 #include "script/Script.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "sound/Sound.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"

@@ -20,7 +20,7 @@
 #include "messages/GameMessages.h"
 #include "resource/2DArray.h"
 #include "screens/load/ScreenLoad.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "screens/ScreenSave.h"
 #include "screens/ScreenStore.h"
 #include "screens/ScreenWizSpell.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"

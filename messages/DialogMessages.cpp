@@ -9,7 +9,7 @@
 #include "messages/ObjectMessageHandler.h"
 #include "game/ObjectTable.h"
 #include "multiplayer/Network.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameDialog.h"
 
 namespace {

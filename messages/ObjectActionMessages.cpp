@@ -27,7 +27,7 @@
 #include "multiplayer/Network.h"
 #include "ui/GameCursor.h"
 #include "screens/ScreenStore.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
 #include "creature/SoundObjects.h"
 #include "game/GameRules.h"

@@ -14,7 +14,7 @@
 #include "multiplayer/GamePayloads.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/PacketAccess.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

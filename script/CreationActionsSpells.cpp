@@ -15,7 +15,7 @@
 #include "game/GameServices.h"
 #include "messages/GameMessages.h"
 #include "projectile/ProjectileArea.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/CreationActions.h"
 #include "script/GameAIObject.h"
 #include "script/SpellRelease.h"

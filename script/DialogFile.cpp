@@ -51,7 +51,7 @@
 #include "game/GameOptions.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameAIObject.h"
 #include "script/GameDialog.h"
 #include "script/ScriptCompiler.h"

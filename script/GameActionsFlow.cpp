@@ -18,7 +18,7 @@
 #include "resource/2DArray.h"
 #include "resource/Res.h"
 #include "screens/ScreenChapter.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameActionsLocal.h"
 
 using namespace game_actions;

@@ -7,7 +7,7 @@
 #include "area/GameArea.h"
 #include "game/GameServices.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameActionsLocal.h"
 #include "sound/Sound.h"
 

@@ -16,7 +16,7 @@
 #include "resource/2DArray.h"
 #include "resource/TlkTable.h"
 #include "screens/start/ScreenStart.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "sound/SoundMixer.h"
 #include "script/GameActionsLocal.h"
 

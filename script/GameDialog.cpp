@@ -16,7 +16,7 @@
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameAIObject.h"
 #include "script/GameActionsLocal.h"
 #include "script/ScriptCompiler.h"

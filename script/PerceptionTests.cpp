@@ -21,7 +21,7 @@
 #include "animation/CreatureAnimation.h"
 #include "creature/GameSprite.h"
 #include "game/VisGame.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "game/VisGame.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameDialog.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/ScreenBase.h"
 #include "foundation/StringDBCS.h"
 #include "libsql/sql_text.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "video/BitmapFont.h"

@@ -104,6 +104,7 @@ void CUIManager::LoadScreen(CScreenBase* pOwner, const CResRef& name, CResCHU& f
             continue;
         auto* pPanel = new CUIPanel(this, window);
         m_lPanels.AddTail(pPanel);
+        m_bMoveWishesStale = 1;
         for (uint32_t nControl = 0; nControl < window.m_nControls; nControl++) {
             CUIControlRecord record;
             record.m_pData = pFile->GetControl(nWindow, nControl, &record.m_nLength);
@@ -125,12 +126,14 @@ void CUIManager::UnloadPanels()
     ReleaseCapture();
     m_lPanels.DeleteAll();
     m_bLoaded = 0;
+    m_bMoveWishesStale = 1;
 }
 
 void CUIManager::AddPanel(CUIPanel* pPanel)
 {
     m_lPanels.AddTail(pPanel);
     m_bLoaded = 1;
+    m_bMoveWishesStale = 1;
 }
 
 CUIPanel* CUIManager::GetPanel(uint32_t nId) const
@@ -222,6 +225,14 @@ void CUIManager::OnMouseMove(int32_t x, int32_t y)
         return;
     }
     if (m_bHidden != 0)
+        return;
+    if (m_bMoveWishesStale != 0) {
+        m_nMoveWishes = 0;
+        for (POSITION pos = m_lPanels.GetHeadPosition(); pos != nullptr;)
+            m_nMoveWishes += m_lPanels.GetNext(pos)->GetWantsMouseMove() ? 1 : 0;
+        m_bMoveWishesStale = 0;
+    }
+    if (m_nMoveWishes == 0)
         return;
     const CPoint ptPointer = UIPointerPosition();
     for (POSITION pos = m_lPanels.GetHeadPosition(); pos != nullptr;) {

@@ -122,6 +122,11 @@ public:
     // True when the point lies inside an active panel of this shown
     // manager: it belongs to the interface, not the game view.
     bool IsPointOverPanel(int32_t x, int32_t y) const;
+    // Shift and Ctrl as the owning screen copied them before a button
+    // event; its controls read them during the click.
+    void SetModifierWords(bool bShift, bool bCtrl) { m_bShiftDown = bShift ? 1 : 0, m_bCtrlDown = bCtrl ? 1 : 0; }
+    bool IsShiftDown() const { return m_bShiftDown != 0; }
+    bool IsCtrlDown() const { return m_bCtrlDown != 0; }
 
     // ---- Capture ----
     // The previous control gets OnLoseCapture, the new one OnGetCapture.
@@ -135,7 +140,11 @@ public:
     // Offers the event to the current menu ("SELECT %menu;") and then to
     // the panels' attached menus from the top; true when one took it.
     bool OnEvent(SDL_Event* pEvent);
+    // Clears the tooltip; the captured control, else every panel that wants
+    // pointer moves and lies under the pointer, gets the move.
     void OnMouseMove(int32_t x, int32_t y);
+    // A panel started or stopped wanting pointer moves.
+    void OnPanelMoveWishChanged() { m_bMoveWishesStale = 1; }
     void OnLButtonDown(int32_t x, int32_t y);
     void OnLButtonUp(int32_t x, int32_t y);
     void OnLButtonDblClk(int32_t x, int32_t y);
@@ -216,6 +225,10 @@ private:
     uint32_t m_bDimDisabledPanels = 1;           // disabled panels get the dark overlay
     int32_t m_nSuppressedId = -1;                // control whose tooltip is held back
     uint32_t m_bToolTipArmed = 0;                // show without waiting for the delay
+    uint32_t m_bMoveWishesStale = 1;             // the count below is to be made again
+    int32_t m_nMoveWishes = 0;                   // panels that want pointer moves
+    uint32_t m_bShiftDown = 0;                   // Shift word the screen copied
+    uint32_t m_bCtrlDown = 0;                    // Ctrl word the screen copied
     CRect m_rPreviousViewport;                   // viewport before the last SetViewport
     CRect m_rViewport;                           // the game view, interface coordinates
     CRect m_rViewportUnion;                      // both together

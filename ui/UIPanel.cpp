@@ -205,6 +205,14 @@ CRect CUIPanel::GetRect() const
     return CRect(m_ptPosition.x, m_ptPosition.y, m_ptPosition.x + m_size.cx, m_ptPosition.y + m_size.cy);
 }
 
+void CUIPanel::SetWantsMouseMove(bool b)
+{
+    const uint8_t bWants = b ? 1 : 0;
+    if (bWants != m_bWantsMouseMove && m_pManager != nullptr)
+        m_pManager->OnPanelMoveWishChanged();
+    m_bWantsMouseMove = bWants;
+}
+
 bool CUIPanel::IsPointInside(const CPoint& pt) const
 {
     return GetRect().PtInRect(pt);

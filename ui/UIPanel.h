@@ -208,7 +208,9 @@ public:
     bool GetInactiveRender() const { return m_bInactiveRender != 0; }
     void SetHasHoverToolTips(bool b) { m_bHasHoverToolTips = b ? 1 : 0; }
     bool GetHasHoverToolTips() const { return m_bHasHoverToolTips != 0; }
-    void SetWantsMouseMove(bool b) { m_bWantsMouseMove = b ? 1 : 0; }
+    // A change is told to the manager, which walks its panels on a pointer
+    // move only while some panel wants the moves.
+    void SetWantsMouseMove(bool b);
     bool GetWantsMouseMove() const { return m_bWantsMouseMove != 0; }
 
     // ---- Geometry ----

@@ -16,7 +16,7 @@
 #include "screens/ScreenJournal.h"
 #include "screens/map/ScreenMap.h"
 #include "screens/ScreenMultiPlayer.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
 #include "screens/boot/ScreenBoot.h"
 #include "screens/ScreenStore.h"

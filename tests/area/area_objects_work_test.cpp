@@ -22,7 +22,7 @@
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
 #include "resource/ResourceIndex.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "sound/Sound.h"
 #include "../game/sdl_log_lines.h"
 

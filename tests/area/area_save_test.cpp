@@ -14,7 +14,7 @@
 #include "projectile/ProjectileArea.h"
 #include "resource/Res.h"
 #include "resource/SaveGame.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/Script.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "area_fixture.h"
 #include "game/ObjectTable.h"
 #include "messages/ObjectMessageHandler.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 class OrdersTest : public AreaTest {
 protected:

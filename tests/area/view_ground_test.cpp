@@ -29,7 +29,7 @@
 #include "resource/tlk_writer.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/ScreenInventory.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "video/DrawLayer.h"

@@ -18,7 +18,7 @@
 #include "area/wed_writer.h"
 #include "foundation/Numeric.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "sound/SoundMixer.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"

@@ -19,7 +19,7 @@
 #include "area/view_fixture.h"
 #include "foundation/Numeric.h"
 #include "game/GameOptions.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "sound/SoundMixer.h"
 
 class WeatherTest : public AreaTest {

@@ -32,7 +32,7 @@
 #include "resource/2DArray.h"
 #include "resource/Res.h"
 #include "script/VariableTable.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "ui/GameButtonArray.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"

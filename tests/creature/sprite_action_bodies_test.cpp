@@ -31,7 +31,7 @@
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
 #include "screens/ScreenStore.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/CreationActions.h"
 
 // A namespace of its own: the test files of a folder are built together.

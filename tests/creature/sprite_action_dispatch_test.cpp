@@ -25,7 +25,7 @@
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

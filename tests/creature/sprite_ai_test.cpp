@@ -33,7 +33,7 @@
 #include "multiplayer/Network.h"
 #include "multiplayer/PacketQueue.h"
 #include "screens/ScreenInventory.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "game/state_fixture.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
 #include "sound/SoundMixer.h"
 

@@ -25,7 +25,7 @@
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/Network.h"
 #include "resource/tlk_writer.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameDialog.h"
 #include "script/dlg_writer.h"
 

@@ -29,7 +29,7 @@
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
 #include "resource/tlk_writer.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/CreationActions.h"
 #include "sound/SoundMixer.h"
 #include "sound/SoundTestFiles.h"

@@ -24,7 +24,7 @@
 #include "messages/GameMessages.h"
 #include "multiplayer/MultiplayerSettings.h"
 #include "resource/tlk_writer.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/CreationActions.h"
 #include "script/VariableTable.h"
 #include "sound/SoundTestFiles.h"

@@ -26,7 +26,7 @@
 #include "game/VisGame.h"
 #include "game/game_fixture.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"

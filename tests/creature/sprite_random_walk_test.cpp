@@ -24,7 +24,7 @@
 #include "game/game_fixture.h"
 #include "messages/CreatureMessages.h"
 #include "messages/ObjectMessageHandler.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

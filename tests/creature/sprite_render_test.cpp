@@ -26,7 +26,7 @@
 #include "creature/cre_writer.h"
 #include "game/GameMode.h"
 #include "game/GameOptions.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "game/game_fixture.h"

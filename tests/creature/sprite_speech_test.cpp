@@ -29,7 +29,7 @@
 #include "projectile/VEFObject.h"
 #include "resource/Res.h"
 #include "resource/tlk_writer.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameDialog.h"
 #include "script/dlg_writer.h"
 #include "video/VidMode.h"

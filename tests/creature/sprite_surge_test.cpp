@@ -18,7 +18,7 @@
 #include "game/ObjectTable.h"
 #include "projectile/VEFObject.h"
 #include "game/rule_tables.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "projectile/visual_fixture.h"
 
 namespace {

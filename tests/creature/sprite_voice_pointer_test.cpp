@@ -23,7 +23,7 @@
 #include "game/rule_fixture.h"
 #include "messages/GameMessages.h"
 #include "resource/tlk_writer.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "sound/SoundMixer.h"
 #include "sound/SoundTestFiles.h"
 #include "ui/GameCursor.h"

@@ -21,7 +21,7 @@
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "screens/ScreenWizSpell.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "screens/map/ScreenMap.h"
 #include "script/VariableTable.h"
 #include "ui/UIManager.h"

@@ -26,7 +26,7 @@
 #include "resource/TlkTable.h"
 #include "projectile/VEFObject.h"
 #include "video/VidCell.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "projectile/visual_fixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "effects/creature_area_fixture.h"
 #include "effects/effect_writer.h"
 #include "screens/ScreenWizSpell.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "messages/GameMessages.h"
 #include "projectile/VEFObject.h"
 #include "projectile/vvc_writer.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/VariableTable.h"
 #include "ui/GameButtonArray.h"
 #include "effects/creature_area_fixture.h"

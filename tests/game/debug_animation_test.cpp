@@ -5,7 +5,7 @@
 #include "animation/CreatureAnimation.h"
 #include "animation/CreatureAnimationCharacter.h"
 #include "game/state_fixture.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

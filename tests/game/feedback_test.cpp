@@ -3,7 +3,7 @@
 #include "state_fixture.h"
 
 #include "effects/GameEffect.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"
 

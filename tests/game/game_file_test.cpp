@@ -22,7 +22,7 @@
 #include "game_fixture.h"
 #include "hex_bytes.h"
 #include "sdl_log_lines.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"

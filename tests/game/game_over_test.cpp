@@ -11,7 +11,7 @@
 #include "video/gl_context.h"
 #include "screens/ScreenInventory.h"
 #include "screens/movies/ScreenMoviePlayer.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

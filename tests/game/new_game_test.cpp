@@ -18,7 +18,7 @@
 #include "screens/start/ScreenStart.h"
 #include "script/GameScriptRunner.h"
 #include "script/Script.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "video/VidMode.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "animation/CreatureAnimation.h"
 #include "area/GameArea.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

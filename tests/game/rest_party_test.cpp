@@ -13,7 +13,7 @@
 #include "resource/ResourceIndex.h"
 #include "screens/ScreenChapter.h"
 #include "screens/movies/ScreenMoviePlayer.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 
@@ -304,9 +304,11 @@ TEST_F(RestTest, RestMovieByPlaceAndTimeOfDay)
         m_pArea->SetAreaType(c.nType);
         m_pArea->m_restMovie[0] = c.pszDay;
         m_pArea->m_restMovie[1] = c.pszNight;
-        m_pGame->GetWorldTimer().SetGameTime(c.nTime);
         m_pApp->GetCursor()->SetVisible(true);
         m_pApp->SelectEngine(m_pWorld);
+        // After the hand-over: leaving the world screen stops the clock,
+        // which takes its tick back.
+        m_pGame->GetWorldTimer().SetGameTime(c.nTime);
         EXPECT_EQ(m_pGame->Rest(255, 1, c.bInn, 1, 0), 0);
         EXPECT_EQ(Movie(), c.pszMovie);
         EXPECT_TRUE(m_pApp->GetMoviePlayerScreen()->IsSkippable());

@@ -28,7 +28,7 @@
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/ScreenMultiPlayer.h"
 #include "screens/ScreenStore.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameScriptRunner.h"
 #include "sdl_log_lines.h"
 

@@ -9,7 +9,7 @@
 #include "area/GameArea.h"
 #include "effects/GameEffect.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

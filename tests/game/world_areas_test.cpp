@@ -9,7 +9,7 @@
 #include "game/GameOptions.h"
 #include "game/state_fixture.h"
 #include "resource/ResourceIndex.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "tests/area/wed_writer.h"
 #include "ui/GameCursor.h"
 #include "ui/UIControl.h"

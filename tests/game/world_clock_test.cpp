@@ -4,7 +4,7 @@
 #include "state_fixture.h"
 
 #include "resource/TlkTable.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "dlg_writer.h"
 #include "object_fixture.h"
 #include "resource/Res.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameDialog.h"
 
 // Status trigger Flag(n) holds when n is one of its numbers; the others

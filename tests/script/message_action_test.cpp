@@ -8,7 +8,7 @@
 #include "resource/Res.h"
 #include "screens/ScreenInventory.h"
 #include "screens/ScreenStore.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
 #include "ui/GameCursor.h"
 

@@ -8,7 +8,7 @@
 #include "area/search_bitmap.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameScriptRunner.h"
 #include "script/trigger_fixture.h"
 #include "area/view_fixture.h"

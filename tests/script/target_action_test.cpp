@@ -7,7 +7,7 @@
 #include "creature/itm_writer.h"
 #include "effects/GameEffect.h"
 #include "game/VisGame.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

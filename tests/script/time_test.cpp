@@ -9,7 +9,7 @@
 #include "app/OstrelMesoth.h"
 #include "foundation/Numeric.h"
 #include "game/VisGame.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 #include "script/GameDialog.h"
 #include "script/dlg_writer.h"
 #include "script/trigger_fixture.h"

@@ -4,7 +4,7 @@
 #include "game_action_fixture.h"
 
 #include "area/view_fixture.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "creature/Item.h"
 #include "game/GameOptions.h"
 #include "resource/TlkTable.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 using WorldActionTest = GameActionTest;
 

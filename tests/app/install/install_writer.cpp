@@ -2,6 +2,7 @@
 
 #include "app/install/start_resources.h"
 
+#include "ui/chu_writer.h"
 #include "ui/pointer_cells.h"
 
 namespace install_writer {
@@ -126,6 +127,16 @@ bool WriteRuleTables(const std::filesystem::path& folder)
            WriteFile(folder / "YEARS.2da", TextBytes(kYearsTable));
 }
 
+Bytes WorldPanels()
+{
+    using namespace chu_writer;
+    Window side{0, 0, 0, 50, 400, "", 0, {}};
+    Window portraits{1, 974, 0, 50, 400, "", 0, {}};
+    Window actionBar{3, 262, 708, 500, 60, "", 0, {}};
+    Window message{4, 262, 600, 500, 100, "", 0, {TextArea(3, 4, 4, 492, 92, "TOOLTIP")}};
+    return Write({side, portraits, actionBar, message});
+}
+
 void AddPointerResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries)
 {
     using namespace pointer_cells;
@@ -172,6 +183,10 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     files.push_back(area_fixture::SnareProjectile());
     AddPointerResources(files, entries);
     start_resources::AddStartResources(files, entries);
+    for (const char* pszName : {"GUIW", "GUIW10"}) {
+        entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
+        files.push_back(WorldPanels());
+    }
     std::vector<tlk_writer::Entry> strings(LastShownStrref() + 1, tlk_writer::Entry(0, ""));
     strings[0] = {1, "No text"};
     strings[1] = {1, "Vessaria II"};

@@ -18,6 +18,7 @@
 //                              NOICON.bam, the font TOOLTIP.fnt (page TOOLTIP.bmp)
 //                              and PAPER.wav (ui/pointer_cells.h),
 //                              the start screen's (app/install/start_resources.h)
+//                              the main game screen's GUIW.chu and GUIW10.chu
 //   <root>/dialog.tlk          every string the program shows (kShownStrings)
 //   <root>/override/*.glsl     copies of the shader sources
 //   <root>/override/*.2da      the rule-table fixture set (and its .ids), MONTHS and YEARS
@@ -55,6 +56,12 @@ constexpr uint16_t kTypeFnt = 1024;
 
 // The pointer's animations, its tooltip font and sound.
 void AddPointerResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries);
+
+// The main game screen's panel file, as "GUIW" and "GUIW10": the side
+// panel (0), the portrait panel (1), the action bar (3) and the message
+// window (4) with its text area (3) in the tooltip font.
+Bytes WorldPanels();
+constexpr uint16_t kTypeChu = 1002;
 
 // The game a new game starts from: the clock at an hour past the start,
 // chapter 1 and a stored location, no party yet (character generation

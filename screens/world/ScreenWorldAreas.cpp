@@ -1,7 +1,7 @@
 // The loaded areas' part of the world screen's tick: what the pointer picks
 // from the interface, each area's update, which areas stay loaded and which
 // go, and where each area's view lies on the screen.
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 #include <strings.h>
 

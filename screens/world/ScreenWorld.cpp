@@ -1,4 +1,4 @@
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 #include "app/OstrelMesoth.h"
 #include "area/GameArea.h"
@@ -11,7 +11,10 @@
 #include "ui/UIPanel.h"
 #include "ui/GameCursor.h"
 
-CScreenWorld::CScreenWorld() : m_pDialog(std::make_unique<CGameDialog>()) {}
+CScreenWorld::CScreenWorld() : m_pDialog(std::make_unique<CGameDialog>())
+{
+    InitKeyTableFull(m_keyTable, kKeyCount);
+}
 
 CScreenWorld::~CScreenWorld() = default;
 
@@ -288,6 +291,8 @@ void CScreenWorld::TimerUpdateWorld(bool bActive)
     const bool bRunning = pGame->GetWorldTimer().IsActive();
     if (m_nModeEndCountdown > 0 && bRunning)
         m_nModeEndCountdown--;
+    if (bActive)
+        EnablePanelsByMode();
     ApplyPendingPassedTime(bActive);
     UpdateAreas(bActive);
     if (bRunning)

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/Engine.h"
+#include "app/KeyTables.h"
 #include "app/ScreenBase.h"
 #include "area/AreaWeather.h"
 #include "resource/ResRef.h"
@@ -16,6 +18,7 @@
 class CGameAIObject;
 class CGameDialog;
 class CUIControlTextDisplay;
+class CVistaron;
 
 // A line of a creature's sound set waiting its turn to be spoken, with the
 // action the speaker takes on it when one is named.
@@ -47,6 +50,109 @@ public:
     CScreenWorld();
     ~CScreenWorld() override;
 
+    // ---- Panels, activation and the keys (screens/world/ScreenWorldPanels.cpp) ----
+    // The screen's own key table: the full default set.
+    static constexpr int kKeyCount = kFullKeys;
+    // A game starts: the panel file "GUIW" + the application's world-panel
+    // suffix is loaded, panels 0 and 1 go behind panel 31, only 0, 1, 3 and
+    // 4 stay active (33 and 34 while their panel is folded), the message
+    // window's text area and its scroll bar become the message target and
+    // the wheel's, and the per-game members start again.
+    void EngineGameInit() override;
+    // The game ended: the panels go, and with them what pointed into them.
+    void EngineGameUninit() override;
+    // Back on screen (only with panels loaded): the banter timing, the
+    // game's view of the area, the pointer, the pending light switch, a
+    // mode's time stop, the music, the message lines that came meanwhile
+    // and the game-over test.
+    void EngineActivated() override;
+    // Another screen comes up: the capture ends, Ctrl and Shift are let go;
+    // in a running game the clock stops (unless paused or in a session),
+    // the area lets go of the pointer and the music dims.
+    void EngineDeactivated() override;
+    // The panel follows the game mode: enabled when the mode has any bit of
+    // the mask, disabled otherwise; a panel neither active nor enabled, or
+    // missing, is left alone.
+    void EnablePanelByMode(int32_t nPanelId, uint32_t nMask);
+    // Every panel of the screen's table by its mode bit (the per-tick update).
+    void EnablePanelsByMode();
+    // The view glides to the world point; a speed above 0 is meant for 24
+    // frames a second and is scaled to the frame rate.
+    void ScrollViewTo(int32_t x, int32_t y, int16_t nSpeed);
+    // The visible area, the panels and the flip.
+    void Render() override;
+
+    // The modifiers the event pump reports; Alt is not wanted.
+    bool CheckCtrl() override { return true; }
+    void SetCtrl(bool bDown) override { m_bCtrlKey = bDown ? 1 : 0; }
+    bool GetCtrl() override { return m_bCtrlKey != 0; }
+    bool CheckShift() override { return true; }
+    void SetShift(bool bDown) override { m_bShiftKey = bDown ? 1 : 0; }
+    bool GetShift() override { return m_bShiftKey != 0; }
+    bool CheckAlt() override { return false; }
+    void SetAlt(bool bDown) override { (void)bDown; }
+    bool CheckCapsLock() override { return true; }
+    void SetCapsLock(bool bOn) override { m_bCapsLockKey = bOn ? 1 : 0; }
+    bool GetCapsLock() override { return m_bCapsLockKey != 0; }
+    // The key table and the codes the pump reports from it.
+    int16_t GetNumVirtualKeys() override { return kKeyCount; }
+    CKeyInfo* GetVirtualKeys() override { return m_keyTable; }
+    uint32_t* GetVirtualKeysFlags() override { return m_pressedKeys; }
+    // The repeat switches: the arrows (entries 41-44) at the application's
+    // repeat while text is typed, every frame otherwise; the keypad (49-57)
+    // every frame while a dialog runs.
+    void SetTextEditKeyRepeat();
+    void SetScrollKeyRepeat();
+    void SetKeypadScrollRepeat();
+    void ResetKeypadRepeat();
+    void OnTextEntryStart(uint16_t nInputMode) override { (void)nInputMode, SetTextEditKeyRepeat(); }
+    void OnTextEntryEnd() override { SetScrollKeyRepeat(); }
+    static constexpr int kFirstArrowKey = 41;
+    static constexpr int kFirstKeypadKey = 49;
+
+    // ---- Pointer, wheel and gestures (screens/world/ScreenWorldPointer.cpp) ----
+    // Every event first: with full input the pinch zooms the view, the
+    // two-finger pan and a middle-button drag move it and a tap clicks it;
+    // the rest goes to the screen base. True when consumed.
+    bool OnEvent(SDL_Event* pEvent) override { return FilterEvent(pEvent); }
+    bool FilterEvent(SDL_Event* pEvent);
+    bool CheckMButton() override { return true; }
+    bool CheckMouseWheel() override { return true; }
+    // Over a panel the wheel scrolls the wheel target; over the view, with
+    // full input, it zooms (reversed by "Reverse Mouse Wheel Zoom").
+    void OnMouseWheel(bool bUp, int32_t nCount, int32_t nAmount, int32_t nUnused) override;
+    // The leader's party slot; without one, the first party member this
+    // machine controls; else 0.
+    int32_t GetPortraitSelection() override;
+    bool IsMiddleButtonDragged() const { return m_bMiddleButtonDragged != 0; }
+    // The application's last pointer position lies over an active panel.
+    bool IsPointerOverPanel() const;
+
+    // ---- Members other screens and the game read ----
+    CUIControlTextDisplay* GetMessageText() const { return m_pMessageText; }
+    void SetMessageText(CUIControlTextDisplay* pText) { m_pMessageText = pText; }
+    CUIControlTextDisplay* GetSecondMessageText() const { return m_pSecondMessageText; }
+    void SetSecondMessageText(CUIControlTextDisplay* pText) { m_pSecondMessageText = pText; }
+    // The panel that replaces the action bar: 6 console, 8 container; -1 none.
+    int32_t GetModalPanelId() const { return m_nModalPanelId; }
+    void SetModalPanelId(int32_t nId) { m_nModalPanelId = nId; }
+    // Message-history entries already written into the message window.
+    int32_t GetChatShown() const { return m_posChatShown; }
+    void ResetChatCursor() { m_posChatShown = 0; }
+    // Containers and doors draw their outlines while this is above 0.
+    int32_t GetHighlightTicks() const { return m_nHighlightTicks; }
+    void SetHighlightTicks(int32_t n) { m_nHighlightTicks = n; }
+    bool IsTimeStopped() const { return m_nTimeStopCount > 0; }
+    uint8_t& TimeStopCounter() { return m_nTimeStopCount; }
+    // While set, activation leaves a mode's time stop alone.
+    void SetPauseHold(bool b) { m_bPauseHold = b ? 1 : 0; }
+    bool IsConsoleOpen() const { return m_bConsoleOpen != 0; }
+    void SetConsoleOpen(bool b) { m_bConsoleOpen = b ? 1 : 0; }
+    int32_t GetDebugObject() const { return m_nDebugObject; }
+    void SetDebugObject(int32_t nId) { m_nDebugObject = nId; }
+    bool IsLeftPanelShown() const { return m_bLeftPanelShown != 0; }
+    bool IsRightPanelShown() const { return m_bRightPanelShown != 0; }
+
     // ---- The per-tick world update ----
     // One tick of the running game; the world screen runs it itself (with
     // bActive) and the screens shown over the game run it without. So far,
@@ -66,11 +172,12 @@ public:
     void RestartBoredTimer(int32_t bStarted) { m_bBoredTimerStarted = bStarted, m_nBoredTimer = 0; }
     int32_t GetBoredTimer() const { return m_nBoredTimer; }
     int32_t GetBoredTimerStarted() const { return m_bBoredTimerStarted; }
-    // The pointer at a window point, as the engine slots receive it: handed
-    // to the visible area (screens/ScreenWorldPointer.cpp), which leaves the
-    // points over panels alone, and kept in order until the next tick. A
-    // double click, which comes in place of the second press, reaches the
-    // area as that press.
+    // The buttons at a window point, as the engine slots receive them: each
+    // goes to the panels or to the visible area (the panel test, the game
+    // mode's full-input bit, "Fake Touch UI", the area's pressed object;
+    // screens/world/ScreenWorldPointer.cpp) and is kept in order until the
+    // next tick. A left double click over the view reaches the area as the
+    // second press.
     struct CPointerEvent {
         int nSlot;  // 27 left double click, 28 left down, 29 left up, 35 right double click, 36 down, 37 up
         CPoint pt;  // window point
@@ -100,8 +207,8 @@ public:
     // The panel along the bottom of the view, or null: the area view may
     // scroll the area's last rows up above it. Null until the screen builds
     // its panels.
-    CUIPanel* GetBottomPanel() const { return m_pBottomPanel; }
-    void SetBottomPanel(CUIPanel* pPanel) { m_pBottomPanel = pPanel; }
+    CUIPanel* GetBottomPanel() const;
+    void SetBottomPanel(CUIPanel* pPanel);
     // Back to its state before any session.
     void Reset() {}
     // Enables the debug keys.
@@ -153,9 +260,9 @@ public:
     // Set while a control holds the pointer.
     uint8_t GetPointerCapture() const { return m_bPointerCapture; }
     // Ctrl and Shift as the world screen last saw them.
-    bool IsCtrlDown() const { return m_bCtrlDown != 0; }
-    bool IsShiftDown() const { return m_bShiftDown != 0; }
-    void SetModifierKeys(bool bCtrl, bool bShift) { m_bCtrlDown = bCtrl ? 1 : 0, m_bShiftDown = bShift ? 1 : 0; }
+    bool IsCtrlDown() const { return m_bCtrlKey != 0; }
+    bool IsShiftDown() const { return m_bShiftKey != 0; }
+    void SetModifierKeys(bool bCtrl, bool bShift) { m_bCtrlKey = bCtrl ? 1 : 0, m_bShiftKey = bShift ? 1 : 0; }
     // 8 while the container panel is open.
     int32_t GetPanelState() const { return m_nPanelState; }
     void SetPanelState(int32_t nState) { m_nPanelState = nState; }
@@ -182,7 +289,7 @@ public:
     // that may surge does.
     uint8_t GetForcedSurge() const { return m_nForcedSurge; }
     void SetForcedSurge(uint8_t n) { m_nForcedSurge = n; }
-    // The debug key's step (screens/ScreenWorldSurge.cpp): up by 2, back to
+    // The debug key's step (screens/world/ScreenWorldSurge.cpp): up by 2, back to
     // 0 above 201, and the line "Surge Number" with half the byte; the line.
     CString StepForcedSurge();
     // Ticks left of the wait after a dialog (50 when one ends), in which
@@ -202,7 +309,7 @@ public:
     // reached the save's sync point and gives both back; false until then.
     void BeginSavePause();
     bool TryEndSavePause();
-    // ---- Resting (screens/ScreenWorldRest.cpp) ----
+    // ---- Resting (screens/world/ScreenWorldRest.cpp) ----
     // The host rests now: the game is held (with notice 17558 when the
     // rest ends with a movie and the game ran) and the party rests. An inn
     // rest over at once gives the hold back at once; any other keeps it
@@ -217,8 +324,8 @@ public:
     // The switches of panels 0 and 1 (the panel is shown while it is 1),
     // and the view rectangle kept while the interface is hidden; both go
     // into the game file.
-    uint8_t GetPanelSwitch(int n) const { return m_panelSwitches[n & 1]; }
-    void SetPanelSwitch(int n, uint8_t b) { m_panelSwitches[n & 1] = b; }
+    uint8_t GetPanelSwitch(int n) const { return uint8_t((n & 1) != 0 ? m_bRightPanelShown : m_bLeftPanelShown); }
+    void SetPanelSwitch(int n, uint8_t b) { ((n & 1) != 0 ? m_bRightPanelShown : m_bLeftPanelShown) = b; }
     void SetSavedViewRect(const CRect& rView) { m_rSavedView = rView; }
     const CRect& GetSavedViewRect() const { return m_rSavedView; }
 
@@ -230,10 +337,12 @@ public:
     const CString& GetPendingMovie() const { return m_strPendingMovie; }
     // Set when an extended-night area's dawn (or dusk) movie started in
     // place of the switch of its light.
-    void SetDawnMoviePlaying(bool b) { m_bDawnMoviePlaying = b ? 1 : 0; }
-    void SetDuskMoviePlaying(bool b) { m_bDuskMoviePlaying = b ? 1 : 0; }
-    bool IsDawnMoviePlaying() const { return m_bDawnMoviePlaying != 0; }
-    bool IsDuskMoviePlaying() const { return m_bDuskMoviePlaying != 0; }
+    // The next activation switches the view to day after the dawn movie,
+    // to night after the dusk movie.
+    void SetDawnMoviePlaying(bool b) { m_bPendingDayLight = b ? 1 : 0; }
+    void SetDuskMoviePlaying(bool b) { m_bPendingNightLight = b ? 1 : 0; }
+    bool IsDawnMoviePlaying() const { return m_bPendingDayLight != 0; }
+    bool IsDuskMoviePlaying() const { return m_bPendingNightLight != 0; }
     // Set while the death movie plays; the tick ends the game after it.
     void SetDeathMovieRunning(bool b) { m_bDeathMovieRunning = b ? 1 : 0; }
     bool IsDeathMovieRunning() const { return m_bDeathMovieRunning != 0; }
@@ -334,7 +443,7 @@ public:
     }
     const CAutoPauseRequest& GetAutoPause() const { return m_autoPause; }
 
-    // ---- The loaded areas' part of the tick (screens/ScreenWorldAreas.cpp) ----
+    // ---- The loaded areas' part of the tick (screens/world/ScreenWorldAreas.cpp) ----
     // Every loaded area in slot order: the hover picked from the portraits
     // (visible area, bActive), the quick-loot refresh and the hover picked
     // from the ground-items bar (panel 32), its update, the
@@ -355,8 +464,10 @@ public:
     // A creature took an item from a container: the bar shows its items anew.
     void RefreshGroundItems() override { UpdateQuickLootPanel(); }
     // The middle button held over the game view: cursor 44 every tick.
+    // The middle button held over the game view; a release without a drag
+    // sets the zoom back to 1.
     void OnMButtonDown(int32_t x, int32_t y) override { (void)x, (void)y, m_bMiddleButtonDown = 1; }
-    void OnMButtonUp(int32_t x, int32_t y) override { (void)x, (void)y, m_bMiddleButtonDown = 0; }
+    void OnMButtonUp(int32_t x, int32_t y) override;
     bool IsMiddleButtonDown() const { return m_bMiddleButtonDown != 0; }
     // Ticks of running clock in which no area is unloaded.
     void SetUnloadBlockDelay(int32_t n) { m_nUnloadBlockDelay = n; }
@@ -373,7 +484,34 @@ private:
     // Out of its slot and deleted, another area shown in its place.
     bool FreeArea(CGameArea* pArea);
     void SetGameViewRect(CGameArea& area);
+    // The members a game start sets back.
+    void ResetForGameInit();
+    // Moves the view's top-left against a motion scaled by the zoom; false
+    // (nothing moved) for a motion that is not a number within 32 bits.
+    bool MoveViewBy(CVistaron& view, double fx, double fy);
+    // The message window's text area shown now ends any drag inside it.
+    void ReleaseMessageTextDrag();
+
+    uint32_t m_bShiftKey = 0;         // Shift is held
+    uint32_t m_bCtrlKey = 0;          // Ctrl is held
+    uint32_t m_bCapsLockKey = 0;      // Caps Lock is on
+    uint8_t m_bPauseHold = 0;         // the pause keeps a mode's time stop
     int32_t m_bMiddleButtonDown = 0;  // the middle button is held over the game view
+    int32_t m_bMiddleButtonDragged = 0;  // the view was dragged while it was held
+    int16_t m_nDebugSequence = 0;     // 0..11 into the debug sequences
+    uint8_t m_nDebugCounter = 0;      // cycled by several debug keys
+    CKeyInfo m_keyTable[kKeyCount];   // the screen's key table
+    uint32_t m_pressedKeys[kKeyCount] = {};  // codes the pump reports from it
+    int32_t m_nModalPanelId = -1;     // panel in the action bar's place: 6 console, 8 container; -1 none
+    CUIControlTextDisplay* m_pSecondMessageText = nullptr;  // the dialog windows' text area; its panel owns it
+    uint8_t m_bConsoleOpen = 0;       // the script console is open
+    int32_t m_nDebugObject = -1;      // object a debug key chose
+    uint32_t m_bForceBanter = 0;      // banter check at the next chance
+    int32_t m_posChatShown = 0;       // message-history entries written into the message window
+    uint8_t m_nTimeStopCount = 0;     // time stops
+    uint32_t m_bLeftPanelShown = 1;   // panel 0 shown, else its tab 33
+    uint32_t m_bRightPanelShown = 1;  // panel 1 shown, else its tab 34
+    int32_t m_nHighlightTicks = 0;    // containers and doors outlined while above 0
     int32_t m_nUnloadBlockDelay = 0;  // running-clock ticks in which no area is unloaded
     const CGameArea* m_pUnstoredArea = nullptr;  // the area whose store failed last; compared only
     uint32_t m_nUnstoredAt = 0;                    // game time of that failure
@@ -395,11 +533,10 @@ private:
     CQueuedRest m_queuedRest;                         // the rest waiting to start
     CUIControlTextDisplay* m_pMessageText = nullptr;  // the text area that receives messages; its panel owns it
     CUIPanel* m_pViewPanel = nullptr;                 // the area view's panel; the manager owns it
-    CUIPanel* m_pBottomPanel = nullptr;               // panel along the view's bottom; the manager owns it
     CString m_strPendingMovie;                        // movie deferred to the next tick
     int32_t m_bDeathMovieRunning = 0;                 // the death movie plays
-    uint8_t m_bDawnMoviePlaying = 0;                  // the dawn movie plays in place of the light's switch
-    uint8_t m_bDuskMoviePlaying = 0;                  // the dusk movie likewise
+    uint8_t m_bPendingNightLight = 0;                 // night light at the next activation (dusk movie)
+    uint8_t m_bPendingDayLight = 0;                   // day light at the next activation (dawn movie)
     CString m_strLastName;                            // name of the last line displayed
     CString m_strLastText;                            // text of the last line displayed
     int32_t m_bCheatKeysEnabled = 0;                  // debug keys on
@@ -415,8 +552,6 @@ private:
     uint32_t m_nPendingPassedTime = 0;                // jumped ticks not yet given to the areas
     uint8_t m_bDialogLayout = 0;                      // the dialog layout is on
     uint8_t m_bPointerCapture = 0;                    // a control holds the pointer
-    uint8_t m_bCtrlDown = 0;                          // Ctrl held
-    uint8_t m_bShiftDown = 0;                         // Shift held
     int32_t m_nPanelState = 0;                        // 8: container panel open
     int32_t m_nContainerRefreshes = 0;                // refreshes the open container panel got
     int32_t m_nModeEndCountdown = 0;                  // ticks left after the game-over mode ended
@@ -440,7 +575,6 @@ private:
     uint8_t m_bSystemPause = 0;                       // a system screen, rest or save holds the game
     uint8_t m_bPausedBeforeHold = 0;                  // the game was paused when the hold began
     uint8_t m_nSavedJoinOption = 1;                   // the join option the hold put aside
-    uint8_t m_panelSwitches[2] = {1, 1};              // panels 0 and 1 shown
     CRect m_rSavedView;                               // view kept while the interface is hidden
     uint32_t m_worldTimers[2] = {};                   // the scripts' countdowns A and B, ticks
     uint8_t m_worldFlags[2] = {};                     // the scripts' flags A and B
@@ -454,23 +588,23 @@ private:
     // ==== Voiced lines ====
 public:
     // Appends a line to the queue of lines spoken one after another.
-    void QueueVoiceLine(const CVoiceQueueEntry& entry) { m_voiceQueue.push_back(entry); }
-    const std::vector<CVoiceQueueEntry>& GetVoiceQueue() const { return m_voiceQueue; }
-    void ClearVoiceQueue() { m_voiceQueue.clear(); }
+    void QueueVoiceLine(const CVoiceQueueEntry& entry) { m_soundSetQueue.push_back(entry); }
+    const std::vector<CVoiceQueueEntry>& GetVoiceQueue() const { return m_soundSetQueue; }
+    void ClearVoiceQueue() { m_soundSetQueue.clear(); }
 
     // The party's reaction to the death of the member of that script name:
     // a pause first when nothing waits; then the line of event 29 of every
     // other controllable member whose "DEATH" cell (the dead one's column,
     // its own row) is "1", or when none has one, event 28 of one member
-    // drawn at random (screens/ScreenWorldDeath.cpp).
+    // drawn at random (screens/world/ScreenWorldDeath.cpp).
     void QueueDeathReaction(const CString& strDeadName);
     static constexpr uint32_t kDeathReactionPause = 2400;  // 36 ticks of the pause, in milliseconds
 
 private:
-    std::vector<CVoiceQueueEntry> m_voiceQueue;  // lines waiting, oldest first
+    std::vector<CVoiceQueueEntry> m_soundSetQueue;  // lines waiting, oldest first
     // ==== end of voiced lines ====
 
-    // ==== Store visits (screens/ScreenWorldStore.cpp) ====
+    // ==== Store visits (screens/world/ScreenWorldStore.cpp) ====
 public:
     // The customer is served at the store by the proprietor (each named by
     // its specifier's instance): the store screen opens it and becomes the

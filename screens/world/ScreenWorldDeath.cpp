@@ -1,4 +1,4 @@
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
@@ -42,10 +42,10 @@ void CScreenWorld::QueueDeathReaction(const CString& strDeadName)
     CVisGame* pGame = Game();
     if (pGame == nullptr)
         return;
-    if (m_voiceQueue.empty()) {
+    if (m_soundSetQueue.empty()) {
         CVoiceQueueEntry pause;
         pause.m_nDelay = kDeathReactionPause;
-        m_voiceQueue.push_back(pause);
+        m_soundSetQueue.push_back(pause);
     }
     const C2DArray* pTable = pGame->GetRules().FindTable("DEATH");
     CString strColumn = strDeadName;
@@ -59,11 +59,11 @@ void CScreenWorld::QueueDeathReaction(const CString& strDeadName)
         strRow.MakeUpper();
         if (pTable->GetAt(strColumn, strRow) != "1")
             continue;
-        m_voiceQueue.push_back(MournerLine(*pMember, kEventMourns));
+        m_soundSetQueue.push_back(MournerLine(*pMember, kEventMourns));
         bFound = true;
     }
     if (bFound || pGame->GetNumCharacters() == 0)
         return;
     if (CGameSprite* pMember = MournerOf(pGame->GetPartyMemberId(RandomRange(pGame->GetNumCharacters())), strDeadName))
-        m_voiceQueue.push_back(MournerLine(*pMember, kEventAnyoneMourns));
+        m_soundSetQueue.push_back(MournerLine(*pMember, kEventAnyoneMourns));
 }

@@ -4,7 +4,7 @@
 #include "multiplayer/Network.h"
 #include "script/GameObject.h"
 #include "screens/ScreenStore.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // while the party rests, or keeps the rest until nothing keeps it.
 #include "app/OstrelMesoth.h"
 #include "game/VisGame.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The debug key that forces wild surges and picks the first roll.
 
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

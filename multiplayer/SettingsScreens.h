@@ -1,0 +1,22 @@
+#pragma once
+
+// What the session settings ask of the screens: whether the store is on
+// screen and taking it over for the local player when the player who had
+// it leaves, and the launch of a client's game.
+
+#include <cstdint>
+
+namespace settings_screens {
+
+bool IsStoreActive();
+// The local player keeps the open store: the store screen is refreshed.
+void TakeOverStore();
+// Whether the active screen lets a launch take the player away: not the
+// load, character-generation, multiplayer or connection screen, nor the
+// record screen while character generation borrows it.
+bool CanLaunchFromActiveScreen();
+// Game mode 4, and the multiplayer screen launches and is shown; when it
+// is shown already but not launching, it is told to launch.
+void LaunchMultiplayerScreen();
+
+}  // namespace settings_screens

@@ -209,6 +209,8 @@ void CMultiplayerMessages::RemoveKickedPlayer(const CString& strName, int32_t nP
     CNetwork& network = *OpenNetwork();
     SendPlayerKicked(strName);
     network.SendSpecialMessage(nPlayerId, CNetwork::kSendReliable, 'K', 'H', {});
+    // Removing the player drops what still waits for it.
+    network.FlushPlayerQueue(nPlayerId);
     network.RemovePlayer(nPlayerId, true);
 }
 

@@ -55,14 +55,14 @@ void LaunchMultiplayerScreen()
     if (g_pOstrelMesoth == nullptr || g_pOstrelMesoth->GetMultiPlayerScreen() == nullptr)
         return;
     CScreenMultiPlayer* pScreen = g_pOstrelMesoth->GetMultiPlayerScreen();
-    if (!IsActive(pScreen)) {
+    if (CanLaunchFromActiveScreen()) {
         if (CVisGame* pGame = g_pOstrelMesoth->GetObjectGame())
             pGame->GetGameMode().SetMode(kModeLaunch);
         pScreen->SetLaunching(true);
         g_pOstrelMesoth->SelectEngine(pScreen);
-    } else if (!pScreen->IsLaunching()) {
-        pScreen->SetLaunching(true);
     }
+    if (IsActive(pScreen) && !pScreen->IsLaunching())
+        pScreen->SetLaunching(true);
 }
 
 }  // namespace settings_screens

@@ -15,8 +15,9 @@ void TakeOverStore();
 // load, character-generation, multiplayer or connection screen, nor the
 // record screen while character generation borrows it.
 bool CanLaunchFromActiveScreen();
-// Game mode 4, and the multiplayer screen launches and is shown; when it
-// is shown already but not launching, it is told to launch.
+// Unless the active screen keeps the player: game mode 4, and the
+// multiplayer screen launches and is shown. When it is shown already but
+// not launching, it is told to launch.
 void LaunchMultiplayerScreen();
 
 }  // namespace settings_screens

@@ -99,11 +99,8 @@ protected:
         EXPECT_TRUE(m_pGame->AddCharacterToParty(nId, -1));
         return pSprite;
     }
-    bool Logged(const std::string& text) const { return m_log.find(text) != std::string::npos; }
-
-    std::string m_log;
-
 private:
+    std::string m_log;  // the drops' log lines, kept off the output
     SDL_LogOutputFunction m_pfnOldLog = nullptr;
     void* m_pOldLog = nullptr;
 };

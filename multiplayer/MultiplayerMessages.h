@@ -533,6 +533,7 @@ private:
     // and removed.
     void RemoveKickedPlayer(const CString& strName, int32_t nPlayerId);
     std::vector<int32_t> m_characterDataMoves;  // party slots whose data was to move
+    std::vector<uint8_t> m_settingsBlock;       // the last block sent
     bool OnDialogRequest(int32_t nSenderSlot, const CPacket& packet);
     bool OnDialogReply(int32_t nSenderSlot, const CPacket& packet);
     bool OnDialogEnd(int32_t nSenderSlot);

@@ -414,6 +414,8 @@ void CMultiplayerSettings::OnPlayerLeave(int32_t nPlayerId)
         m_nStoreOwner = nLocal;
         settings_screens::TakeOverStore();
     }
+    if (settings_screens::GetWorldMapPlayer() == nPlayerId)
+        settings_screens::TakeOverWorldMap(nLocal);
 }
 
 // ---- The block

@@ -91,9 +91,9 @@ bool CMultiplayerMessages::SendSettingsTo(int32_t nPlayerId, uint32_t nFlags)
     CMultiplayerSettings* pSettings = Settings();
     if (pNetwork == nullptr || !pNetwork->IsHost() || pSettings == nullptr)
         return false;
-    std::vector<uint8_t> block;
-    pSettings->Marshal(block);
-    pNetwork->SendSpecialMessage(nPlayerId, nFlags, 'M', 'S', block);
+    // The block goes out on every change: its room is kept.
+    pSettings->Marshal(m_settingsBlock);
+    pNetwork->SendSpecialMessage(nPlayerId, nFlags, 'M', 'S', m_settingsBlock);
     return true;
 }
 

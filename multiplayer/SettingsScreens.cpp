@@ -5,6 +5,7 @@
 #include "screens/ScreenMultiPlayer.h"
 #include "screens/ScreenRecord.h"
 #include "screens/ScreenStore.h"
+#include "screens/ScreenWorld.h"
 
 namespace {
 
@@ -37,6 +38,18 @@ void TakeOverStore()
 {
     if (g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetStoreScreen() != nullptr)
         g_pOstrelMesoth->GetStoreScreen()->ResetMainPanel();
+}
+
+int32_t GetWorldMapPlayer()
+{
+    return WorldScreen() != nullptr ? WorldScreen()->GetWorldMapPlayer() : 0;
+}
+
+void TakeOverWorldMap(int32_t nPlayerId)
+{
+    if (WorldScreen() == nullptr || g_pOstrelMesoth == nullptr || !IsActiveScreen(g_pOstrelMesoth->GetWorldMapScreen()))
+        return;
+    WorldScreen()->SetWorldMapPlayer(nPlayerId);
 }
 
 bool CanLaunchFromActiveScreen()

@@ -11,6 +11,10 @@ namespace settings_screens {
 bool IsStoreActive();
 // The local player keeps the open store: the store screen is refreshed.
 void TakeOverStore();
+// The player recorded at the world map, and the local player taking it
+// over while the world map is on screen.
+int32_t GetWorldMapPlayer();
+void TakeOverWorldMap(int32_t nPlayerId);
 // Whether the active screen lets a launch take the player away: not the
 // load, character-generation, multiplayer or connection screen, nor the
 // record screen while character generation borrows it.

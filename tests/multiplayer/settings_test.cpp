@@ -18,6 +18,8 @@
 #include "screens/ScreenMultiPlayer.h"
 #include "screens/ScreenRecord.h"
 #include "screens/ScreenStore.h"
+#include "screens/ScreenWorld.h"
+#include "screens/ScreenWorldMap.h"
 
 namespace {
 
@@ -455,6 +457,12 @@ TEST_F(CharacterSlotActions, ALeaverLosesItsListingCharactersDialogAndStore)
     EXPECT_EQ(s.GetDialogOwner(), kHost);
     EXPECT_EQ(s.GetStoreOwner(), kHost);
     EXPECT_EQ(m_pApp->GetStoreScreen()->GetListRebuildCount(), nRebuilds + 1);
+
+    // The world map on screen, open for a player who leaves: the host's now.
+    m_pApp->GetWorldScreen()->SetWorldMapPlayer(kBrisk);
+    m_pApp->SelectEngine(m_pApp->GetWorldMapScreen());
+    ASSERT_TRUE(Network().RemovePlayer(kBrisk, true));
+    EXPECT_EQ(m_pApp->GetWorldScreen()->GetWorldMapPlayer(), kHost);
 }
 
 TEST_F(SettingsRequestRules, TheHostChecksWhoAsksForWhat)

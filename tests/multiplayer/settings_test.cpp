@@ -412,6 +412,16 @@ TEST_F(CharacterSlotActions, ControllersMoveAndComeBackToTheHost)
     s.SetCharacterStatus(1, 8);
     s.SetCharacterController(1, 1);
     EXPECT_EQ(s.GetCharacterControllerId(1), kHost) << "not while being made";
+    // In a game not yet launched the new controller is asked to pair the
+    // character's object.
+    m_pGame->SetGameLoaded(1);
+    Peers().Clear();
+    s.SetCharacterController(0, 1);
+    std::vector<CPacket> pairing = Sent('O', 's');
+    ASSERT_EQ(pairing.size(), 1u);
+    EXPECT_EQ(pairing[0].m_nPlayerId, kArden);
+    s.SetCharacterController(0, 2);
+    m_pGame->SetGameLoaded(0);
 
     s.OverrideControllers(kArden);
     EXPECT_EQ(s.GetCharacterController(5), 1);

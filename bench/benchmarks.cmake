@@ -200,6 +200,7 @@ target_include_directories(bench_visual_effects PRIVATE ${PROJECT_SOURCE_DIR}/te
 ostrel_benchmark(ui_panels.cpp LIBS ui app game screens)
 target_include_directories(bench_ui_panels PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(mp_direct.cpp LIBS multiplayer resource)
+ostrel_benchmark(mp_settings.cpp LIBS multiplayer messages game app)
 # A tunnel connection's frames over a socket pair against a plain length prefix.
 ostrel_benchmark(mp_stream_frames.cpp LIBS multiplayer)
 # 10 MiB through a tunnel connection over libnice against the bare reliable streams.

@@ -61,11 +61,6 @@ struct CPendingContainer {
     int32_t m_nItems = 0;                       // records at m_pItems
 };
 
-// The local player's permissions: eight kinds, one byte each.
-struct CMultiplayerPermissions {
-    uint8_t m_permissions[8] = {};  // granted by kind
-};
-
 class CVisGame {
 public:
     static constexpr int kMaxPartySize = 6;

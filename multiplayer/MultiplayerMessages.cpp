@@ -106,107 +106,11 @@ void CMultiplayerMessages::SendLoadingProgress(int32_t nProgress, int32_t nTotal
     pNetwork->SendSpecialMessage(0, CNetwork::kSendToAll, 'B', 'S', payload);
 }
 
-bool CMultiplayerMessages::SendSettings(const CString& strName)
-{
-    CNetwork* pNetwork = OpenSession();
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    if (pNetwork == nullptr || !pNetwork->IsHost() || pGame == nullptr)
-        return false;
-    // Players that have not shown themselves yet need the settings too.
-    if (strName.IsEmpty())
-        SendSettingsTo(*pGame, *pNetwork, 0, CNetwork::kSendToAll | CNetwork::kSendHidden);
-    else
-        SendSettingsTo(*pGame, *pNetwork, pNetwork->FindPlayerIdByName(strName), 0);
-    return true;
-}
-
-void CMultiplayerMessages::SendSettingsTo(CVisGame& game, CNetwork& network, int32_t nPlayerId, uint32_t nFlags)
-{
-    std::vector<uint8_t> block;
-    game.GetMultiplayerSettings().Marshal(block);
-    network.SendSpecialMessage(nPlayerId, nFlags, 'M', 'S', block);
-}
-
-// A player asks for the settings ('M','D'): they go to that player alone.
-bool CMultiplayerMessages::OnSettingsRequest(int32_t nSenderSlot)
-{
-    CNetwork& network = g_pMesoth->GetNetwork();
-    CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
-    if (pGame == nullptr || !network.IsHost())
-        return false;
-    SendSettingsTo(*pGame, network, network.GetPlayerID(nSenderSlot), 0);
-    return true;
-}
-
-bool CMultiplayerMessages::SendClientOptions(uint32_t nGore, uint32_t nGoreAccess)
-{
-    CNetwork* pNetwork = OpenSession();
-    if (pNetwork == nullptr || pNetwork->IsHost())
-        return false;
-    std::vector<uint8_t> payload;
-    PutU32(payload, nGore);
-    PutU32(payload, nGoreAccess);
-    return pNetwork->SendSpecialMessage(HostPlayerId(*pNetwork), 0, 'M', '6', payload);
-}
-
-bool CMultiplayerMessages::SendSetPlayerListed(int32_t nPlayerId, bool bListed)
-{
-    CNetwork* pNetwork = OpenSession();
-    if (pNetwork == nullptr || pNetwork->IsHost())
-        return false;
-    std::vector<uint8_t> payload;
-    PutU32(payload, uint32_t(nPlayerId));
-    PutU8(payload, bListed ? 1 : 0);
-    return pNetwork->SendSpecialMessage(HostPlayerId(*pNetwork), 0, 'M', 'y', payload);
-}
-
-bool CMultiplayerMessages::OnSetPlayerListed(const CPacket& packet)
-{
-    CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
-    if (pGame == nullptr || !g_pMesoth->GetNetwork().IsHost() || packet.m_payload.size() != 5)
-        return false;
-    pGame->GetMultiplayerSettings().SetPlayerListed(int32_t(ReadLE32(packet.m_payload.data())),
-                                                    packet.m_payload[4] != 0, true);
-    return true;
-}
-
 bool CMultiplayerMessages::IsFromHost(int32_t nSenderSlot) const
 {
     const CNetwork& network = g_pMesoth->GetNetwork();
     int32_t nHostId = HostPlayerId(network);
     return nHostId != 0 && nSenderSlot >= 0 && network.FindPlayerSlot(nHostId, true) == nSenderSlot;
-}
-
-// The host's block: a client takes it, whole, from the host only.
-bool CMultiplayerMessages::OnSettings(int32_t nSenderSlot, const CPacket& packet)
-{
-    CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
-    if (pGame == nullptr || g_pMesoth->GetNetwork().IsHost() || !IsFromHost(nSenderSlot))
-        return false;
-    return pGame->GetMultiplayerSettings().Unmarshal(packet.m_payload.data(), uint32_t(packet.m_payload.size()));
-}
-
-// A client's gore options are lower than ours: the session takes the lowest.
-bool CMultiplayerMessages::OnClientOptions(const CPacket& packet)
-{
-    CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
-    if (pGame == nullptr || !g_pMesoth->GetNetwork().IsHost() || packet.m_payload.size() < 8)
-        return false;
-    CGameOptions& options = pGame->GetOptions();
-    uint32_t nGore = ReadLE32(packet.m_payload.data());
-    uint32_t nAccess = ReadLE32(packet.m_payload.data() + 4);
-    bool bChanged = false;
-    if (nAccess < options.m_nMemoryAccess) {
-        options.m_nMemoryAccess = nAccess;
-        bChanged = true;
-    }
-    if (nGore < options.m_gore) {
-        options.m_gore = nGore;
-        bChanged = true;
-    }
-    if (bChanged)
-        SendSettings(CString());
-    return true;
 }
 
 // ---- The session's one dialog

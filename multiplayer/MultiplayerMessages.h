@@ -97,15 +97,53 @@ public:
     // Sends one loading-progress packet; only within an open session.
     void SendLoadingProgress(int32_t nProgress, int32_t nTotal, bool bWaiting, uint32_t nStrref,
                              bool bRemote, int32_t nMode);
+    // ---- Session settings and kicks (multiplayer/SettingsPackets.cpp) ----
     // The host sends the whole settings block 'M','S': to an empty name
     // every player, visible or not; else that player only. False when not
     // hosting a session.
     bool SendSettings(const CString& strName);
-    // 'M','6' to the host: the client's own gore level and gore-access word,
-    // lower than the host's.
-    bool SendClientOptions(uint32_t nGore, uint32_t nGoreAccess);
-    // 'M','y' to the host: list (bListed) or unlist the player id.
+    // A client's requests to the host, each false when it has no host to
+    // ask. Payloads (little-endian, after the 3-byte head):
+    //   'M','p' u32 player id (0 the default set), u32 kind, u8 value
+    //   'M','y' u32 player id, u8 listed
+    //   'M','c' u32 party slot, u32 player id (0 nobody), u8 broadcast, u8 send-data
+    //   'M','r' u32 party slot, u8 ready
+    //   'M','6' u32 gore level, u32 gore-access word
+    //   'M','i', 'M','9', 'M','j', 'M','L' u8 value
+    //   'M','s' u16 party slot, u8 action 8..12
+    // The player is named; an empty or unknown name stands for id 0.
+    bool SendSetPermission(const CString& strPlayer, int32_t nKind, bool bValue);
     bool SendSetPlayerListed(int32_t nPlayerId, bool bListed);
+    bool SendSetCharacterController(const CString& strPlayer, int32_t nPartySlot, bool bBroadcast, bool bSendData);
+    bool SendSetCharacterReady(int32_t nPartySlot, uint8_t nValue);
+    // The client's own gore level and gore-access word, lower than the host's.
+    bool SendClientOptions(uint32_t nGore, uint32_t nGoreAccess);
+    bool SendSetOptionI(uint8_t nValue);
+    bool SendSetOption9(uint8_t nValue);
+    bool SendSetOptionJ(uint8_t nValue);
+    bool SendSetCharacterStatus(int32_t nPartySlot, int32_t nAction);
+    bool SendSetOptionLRequest(uint8_t nValue);
+    // The host announces options L and A ('M','l', 'M','a': u8) to every
+    // visible player.
+    bool SendSetOptionL(uint8_t nValue);
+    bool SendSetOptionA(uint8_t nValue);
+    // Removes the named player from the session: a client asks the host
+    // ('K','R': u8 length n, n name bytes); the host tells the others
+    // ('K','S': u32 id), tells the player ('K','H') and removes it. False
+    // for the host's name, a session without a host and, on the host, a
+    // name of no visible player.
+    bool KickPlayer(const CString& strName);
+    void SendPlayerKicked(const CString& strName);
+    // Asks for a character's details ('P','D': u16 party slot): of the
+    // player in the controller's network slot, or of the host when the
+    // request waits (a client's only). The wait and the answer come with
+    // the details exchange; false when nothing was sent.
+    bool RequestCharacterDetails(int32_t nPartySlot, bool bWait, int32_t nControllerSlot);
+    // A character in play changes hands: its full data moves from the old
+    // controller to every player. Until that move is built the party slots
+    // asked for are kept, oldest first.
+    void MoveCharacterData(int32_t nPartySlot, int32_t nOldControllerSlot);
+    const std::vector<int32_t>& GetCharacterDataMoves() const { return m_characterDataMoves; }
     // The party's make-up (the six party-order slots, then the waiting
     // list, each as a controller and remote-id pair): a client sends it to
     // the host ('p','R'), the host announces it. 0 outside a session.
@@ -469,11 +507,34 @@ private:
     int32_t FindMissingReport(uint8_t nKind, uint8_t nPoint) const;
 
     void OnObjectDelete(const CPacket& packet);
+    // The handlers of the 'M' and 'K' families; each drops (false) a packet
+    // that breaks its rules.
     bool OnSettings(int32_t nSenderSlot, const CPacket& packet);
-    bool OnSettingsRequest(int32_t nSenderSlot);
-    static void SendSettingsTo(CVisGame& game, CNetwork& network, int32_t nPlayerId, uint32_t nFlags);
-    bool OnClientOptions(const CPacket& packet);
-    bool OnSetPlayerListed(const CPacket& packet);
+    bool OnSettingsRequest(int32_t nSenderSlot, const CPacket& packet);
+    bool OnSetPermission(int32_t nSenderSlot, const CPacket& packet);
+    bool OnSetPlayerListed(int32_t nSenderSlot, const CPacket& packet);
+    bool OnSetCharacterController(int32_t nSenderSlot, const CPacket& packet);
+    bool OnSetCharacterReady(int32_t nSenderSlot, const CPacket& packet);
+    bool OnClientOptions(int32_t nSenderSlot, const CPacket& packet);
+    bool OnSetOptionI(int32_t nSenderSlot, const CPacket& packet);
+    bool OnSetOption9(int32_t nSenderSlot, const CPacket& packet);
+    bool OnSetOptionJ(int32_t nSenderSlot, const CPacket& packet);
+    bool OnSetCharacterStatus(int32_t nSenderSlot, const CPacket& packet);
+    bool OnSetOptionLRequest(int32_t nSenderSlot, const CPacket& packet);
+    bool OnSetOptionL(int32_t nSenderSlot, const CPacket& packet);
+    bool OnSetOptionA(int32_t nSenderSlot, const CPacket& packet);
+    bool OnKickRequest(int32_t nSenderSlot, const CPacket& packet);
+    bool OnPlayerKicked(int32_t nSenderSlot, const CPacket& packet);
+    bool OnKicked(int32_t nSenderSlot, const CPacket& packet);
+    // The block to one player (by id), or with kSendToAll to every one.
+    bool SendSettingsTo(int32_t nPlayerId, uint32_t nFlags);
+    // Whether the sender may lead the session (permission kind 6).
+    bool IsLeader(int32_t nSenderSlot) const;
+    // The host's share of a kick: the others hear of it, the player is told
+    // and removed.
+    void RemoveKickedPlayer(const CString& strName, int32_t nPlayerId);
+    std::vector<int32_t> m_characterDataMoves;  // party slots whose data was to move
+    std::vector<uint8_t> m_settingsBlock;       // the last block sent
     bool OnDialogRequest(int32_t nSenderSlot, const CPacket& packet);
     bool OnDialogReply(int32_t nSenderSlot, const CPacket& packet);
     bool OnDialogEnd(int32_t nSenderSlot);

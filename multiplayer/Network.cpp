@@ -877,6 +877,13 @@ bool CNetwork::PeekMessage(int32_t nPlayerId, uint8_t nFamily, uint8_t nCode) co
     return FindGamePacket(FindPlayerSlot(nPlayerId, false), nFamily, nCode) != nullptr;
 }
 
+void CNetwork::FlushPlayerQueue(int32_t nPlayerId)
+{
+    const int32_t nSlot = FindPlayerSlot(nPlayerId, false);
+    if (m_bSessionOpen && nSlot >= 0)
+        FlushQueue(nSlot);
+}
+
 void CNetwork::FlushQueue(int32_t nSlot)
 {
     CNetworkWindow& window = m_windows[nSlot];

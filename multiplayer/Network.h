@@ -194,6 +194,9 @@ public:
     bool PeekMessage(int32_t nPlayerId, uint8_t nFamily, uint8_t nCode) const;
     // The per-frame network step.
     void Update();
+    // Hands what waits for the player to the transport at once, so that a
+    // player about to be removed still gets what was sent to it last.
+    void FlushPlayerQueue(int32_t nPlayerId);
 
     // What a departing player was last sent goes to the host when this
     // test holds; without one the application's reroute test decides

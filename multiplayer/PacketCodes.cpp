@@ -51,10 +51,25 @@ std::span<const CPacketCode> CMultiplayerMessages::GetPacketCodes()
     constexpr CPacketCode::Handler dialogEnd = [](M& m, S s, P p) { (void)p; return m.OnDialogEnd(s); };
     constexpr CPacketCode::Handler dialogEnded = [](M& m, S s, P p) { return m.OnDialogEnded(s, p); };
     constexpr CPacketCode::Handler itemRequest = [](M& m, S s, P p) { return m.OnItemRequest(s, p); };
-    constexpr CPacketCode::Handler settings = [](M& m, S s, P p) { return m.OnSettings(s, p); };
-    constexpr CPacketCode::Handler settingsRequest = [](M& m, S s, P p) { (void)p; return m.OnSettingsRequest(s); };
-    constexpr CPacketCode::Handler playerListed = [](M& m, S s, P p) { (void)s; return m.OnSetPlayerListed(p); };
-    constexpr CPacketCode::Handler clientOptions = [](M& m, S s, P p) { (void)s; return m.OnClientOptions(p); };
+#define SETTINGS_HANDLER(name) constexpr CPacketCode::Handler name = [](M& m, S s, P p) { return m.name(s, p); }
+    SETTINGS_HANDLER(OnSettings);
+    SETTINGS_HANDLER(OnSettingsRequest);
+    SETTINGS_HANDLER(OnSetPermission);
+    SETTINGS_HANDLER(OnSetPlayerListed);
+    SETTINGS_HANDLER(OnSetCharacterController);
+    SETTINGS_HANDLER(OnSetCharacterReady);
+    SETTINGS_HANDLER(OnClientOptions);
+    SETTINGS_HANDLER(OnSetOptionI);
+    SETTINGS_HANDLER(OnSetOption9);
+    SETTINGS_HANDLER(OnSetOptionJ);
+    SETTINGS_HANDLER(OnSetCharacterStatus);
+    SETTINGS_HANDLER(OnSetOptionLRequest);
+    SETTINGS_HANDLER(OnSetOptionL);
+    SETTINGS_HANDLER(OnSetOptionA);
+    SETTINGS_HANDLER(OnKickRequest);
+    SETTINGS_HANDLER(OnPlayerKicked);
+    SETTINGS_HANDLER(OnKicked);
+#undef SETTINGS_HANDLER
     constexpr CPacketCode::Handler idSync = [](M& m, S s, P p) { (void)s; m.OnObjectIdSync(p); return true; };
     constexpr CPacketCode::Handler idPair = [](M& m, S s, P p) { (void)s; m.OnObjectIdPair(p); return true; };
     constexpr CPacketCode::Handler idTable = [](M& m, S s, P p) { (void)s; m.OnControlChanges(p); return true; };
@@ -83,23 +98,23 @@ std::span<const CPacketCode> CMultiplayerMessages::GetPacketCodes()
         ROW('I', 'r', "SendItemReply", 0x200, Both, false, false, none),
         ROW('J', 'r', "SendChapterRequest", 0x200, Host, false, false, none),
         ROW('J', 'a', "SendChapterAnnounce", 0x300, Client, true, false, none),
-        ROW('K', 'R', "KickPlayer", 0x200, Host, false, false, none),
-        ROW('K', 'S', "SendPlayerKicked", 0x200, Client, true, false, none),
-        ROW('K', 'H', "KickPlayer", 0x200, Client, true, false, none),
-        ROW('M', 'S', "SendSettings", 0xB00, Client, true, true, settings),
-        ROW('M', 'D', nullptr, 0, Host, false, false, settingsRequest),
-        ROW('M', 'p', "SendSetPermission", 0x200, Both, true, false, none),
-        ROW('M', 'y', "SendSetPlayerListed", 0x200, Both, true, false, playerListed),
-        ROW('M', 'c', "SendSetCharacterController", 0x200, Both, true, false, none),
-        ROW('M', 'r', "SendSetCharacterReady", 0x200, Both, true, false, none),
-        ROW('M', '6', "SendClientOptions", 0x200, Host, false, false, clientOptions),
-        ROW('M', 'i', "SendSetOptionI", 0x200, Both, true, false, none),
-        ROW('M', '9', "SendSetOption9", 0x200, Both, true, false, none),
-        ROW('M', 'j', "SendSetOptionJ", 0x200, Both, true, false, none),
-        ROW('M', 's', "SendSetCharacterStatus", 0x200, Both, true, false, none),
-        ROW('M', 'L', "SendSetOptionLRequest", 0x200, Host, false, false, none),
-        ROW('M', 'l', "SendSetOptionL", 0x300, Client, true, false, none),
-        ROW('M', 'a', "SendSetOptionA", 0x300, Client, true, false, none),
+        ROW('K', 'R', "KickPlayer", 0x200, Host, false, false, OnKickRequest),
+        ROW('K', 'S', "SendPlayerKicked", 0x200, Client, true, false, OnPlayerKicked),
+        ROW('K', 'H', "KickPlayer", 0x200, Client, true, false, OnKicked),
+        ROW('M', 'S', "SendSettings", 0xB00, Client, true, true, OnSettings),
+        ROW('M', 'D', nullptr, 0, Host, false, false, OnSettingsRequest),
+        ROW('M', 'p', "SendSetPermission", 0x200, Both, true, false, OnSetPermission),
+        ROW('M', 'y', "SendSetPlayerListed", 0x200, Host, false, false, OnSetPlayerListed),
+        ROW('M', 'c', "SendSetCharacterController", 0x200, Both, true, false, OnSetCharacterController),
+        ROW('M', 'r', "SendSetCharacterReady", 0x200, Both, true, false, OnSetCharacterReady),
+        ROW('M', '6', "SendClientOptions", 0x200, Host, false, false, OnClientOptions),
+        ROW('M', 'i', "SendSetOptionI", 0x200, Both, true, false, OnSetOptionI),
+        ROW('M', '9', "SendSetOption9", 0x200, Both, true, false, OnSetOption9),
+        ROW('M', 'j', "SendSetOptionJ", 0x200, Both, true, false, OnSetOptionJ),
+        ROW('M', 's', "SendSetCharacterStatus", 0x200, Host, false, false, OnSetCharacterStatus),
+        ROW('M', 'L', "SendSetOptionLRequest", 0x200, Host, false, false, OnSetOptionLRequest),
+        ROW('M', 'l', "SendSetOptionL", 0x300, Client, true, false, OnSetOptionL),
+        ROW('M', 'a', "SendSetOptionA", 0x300, Client, true, false, OnSetOptionA),
         ROW('N', 'R', "SendMovieRequest", 0x200, Host, false, false, none),
         ROW('N', 'A', "SendMovieAnnounce", 0x300, Client, true, false, none),
         ROW('N', 'E', "SendMovieEnded", 0x200, Host, false, false, none),

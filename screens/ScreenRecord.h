@@ -20,8 +20,13 @@ public:
     // more, 0x10 a cleric or druid part at 14 or more.
     void SetLevelUpAbilityFlags(uint8_t nFlags) { m_nLevelUpAbilityFlags = nFlags; }
     uint8_t GetLevelUpAbilityFlags() const { return m_nLevelUpAbilityFlags; }
+    // Set while character generation borrows the screen for a new
+    // character's level-up.
+    bool IsFromCharGen() const { return m_bFromCharGen != 0; }
+    void SetFromCharGen(bool b) { m_bFromCharGen = b ? 1 : 0; }
 
 private:
     uint32_t m_nTopPanel = 0;            // pop-up panel on top
     uint8_t m_nLevelUpAbilityFlags = 0;  // left by the last ability count
+    uint8_t m_bFromCharGen = 0;          // opened from character generation
 };

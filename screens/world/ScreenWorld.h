@@ -411,6 +411,9 @@ public:
     // An object stopped taking part in the conversation.
     void OnDialogObjectLeft(uint32_t nId) { m_nDialogObjectLeft = nId; }
     uint32_t GetDialogObjectLeft() const { return m_nDialogObjectLeft; }
+    // The player who has the world map open for the party; 0 none.
+    int32_t GetWorldMapPlayer() const { return m_nWorldMapPlayer; }
+    void SetWorldMapPlayer(int32_t nPlayerId) { m_nWorldMapPlayer = nPlayerId; }
 
     // ---- The scripts' two countdowns and two flags ----
     // Each countdown (n 0 or 1) falls by 1 on every screen tick while it is
@@ -568,6 +571,7 @@ private:
     int32_t m_bScrollCancel = 0;                      // the next scroll request is dropped
     int32_t m_nDialogsEnded = 0;                      // conversations ended
     uint32_t m_nDialogObjectLeft = 0;                 // the last object that left one
+    int32_t m_nWorldMapPlayer = 0;                    // who has the world map open
     uint32_t m_nDialogCooldown = 0;                   // ticks left of the after-dialog wait
     CDialogStart m_lastDialogStart;                   // the conversation started last
     int32_t m_nDialogsStarted = 0;                    // conversations started

@@ -364,7 +364,7 @@ TEST_F(PartyTravelTest, AClientAsksTheHostToTravel)
     Session({101, 102}, 1);
     std::vector<int32_t> ids = Party({CPoint(600, 300)});
     Sprite(ids[0])->SetControllingPlayer(102);
-    m_pGame->GetMultiplayerSettings().SetPermission(1, 1, true);
+    TakeSettingsBlock([](uint8_t* pBlock) { pBlock[10 + 20 * 1 + 4 + 1] = 1; });  // slot 1, kind 1
     EXPECT_EQ(Run(ids[0], CScriptAction(91, CPoint(600, 300), 12, 0)), CGameAIObject::kActionDone);
     EXPECT_EQ(Messages().GetSentTravelRequests(), std::vector<CString>{CString("travel 12")});
     EXPECT_EQ(m_pApp->GetWorldMapScreen()->GetTravelKind(), 0);

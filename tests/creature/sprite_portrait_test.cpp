@@ -146,6 +146,10 @@ TEST_F(SpritePortraitTest, DeadAreDarkenedAndWoundsShowToThoseWhoMaySee)
         CGameSprite* pSprite = Make("PRED", c.nState, c.nHitPoints);
         // Player 101 runs it, or this machine (102).
         pSprite->SetControllingPlayer(c.bOtherPlayers ? 101 : 102);
+        // The local player's row as the host's block left it: nothing but
+        // the portraits, when permitted.
+        for (uint8_t& nGranted : m_pGame->GetLocalPermissions().m_permissions)
+            nGranted = 0;
         m_pGame->GetLocalPermissions().m_permissions[3] = c.bPermission ? 1 : 0;
         m_pGame->GetGameMode().m_bArenaGame = c.bArena ? 1 : 0;
         std::vector<uint32_t> px = Draw(pSprite);

@@ -142,6 +142,8 @@ TEST_F(SpriteRenderGLTest, PortraitIconsRowsMarksAndFlashColour)
     EXPECT_GT(RenderGLBrightest(5, 40, 60, 60), 0x80u);
     // Another player's creature shows only the marks.
     OpenSession(1);
+    for (uint8_t& nGranted : m_pGame->GetLocalPermissions().m_permissions)
+        nGranted = 0;
     p->SetControllingPlayer(101);
     p->RenderPortrait(CPoint(0, 0), CSize(64, 90), false, false, true, CRect(0, 0, 256, 256), false);
     EXPECT_EQ(p->GetPortraitIconsDrawn(), 5);

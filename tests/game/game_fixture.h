@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,16 @@ protected:
     // Opens an in-process session: players 101..103 in slots 0..2, all
     // admitted to the game unless bListed is false; the host in slot 0,
     // this machine in nLocalSlot.
+    // A client's settings change only by the host's block: the client's
+    // own block, edited, taken in as the host's.
+    void TakeSettingsBlock(const std::function<void(uint8_t* pBlock)>& edit)
+    {
+        std::vector<uint8_t> block;
+        m_pGame->GetMultiplayerSettings().Marshal(block);
+        edit(block.data());
+        m_pGame->GetMultiplayerSettings().Unmarshal(block.data(), uint32_t(block.size()));
+    }
+
     void OpenSession(int32_t nLocalSlot, bool bListed = true)
     {
         const int32_t players[6] = {101, 102, 103, 0, 0, 0};

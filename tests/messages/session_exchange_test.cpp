@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "foundation/ByteOrder.h"
 #include "game/GameOptions.h"
 #include "game/RemoteIdMap.h"
 #include "multiplayer/MultiplayerMessages.h"
@@ -88,8 +89,8 @@ TEST_F(SessionExchangeTest, MessageReceiveListingGoesThroughTheHost)
     Packets().Clear();
     Settings().SetPlayerListed(kClientPlayer, true, true);  // already listed
     EXPECT_TRUE(Packets().GetSent().empty());
-    Packets().Inject(kClientPlayer, 'M', 'y', {103, 0, 0, 0, 1, 0});  // a byte too many
-    Packets().Inject(kClientPlayer, 'M', 'y', {103, 0, 0, 0, 1});
+    Packets().Inject(kThirdPlayer, 'M', 'y', {103, 0, 0, 0, 1, 0});  // a byte too many
+    Packets().Inject(kThirdPlayer, 'M', 'y', {103, 0, 0, 0, 1});
     Packets().Inject(kClientPlayer, 'M', 'y', {102, 0, 0, 0, 0});
     Handler().Update();
     EXPECT_TRUE(Settings().IsPlayerListed(kThirdPlayer));
@@ -322,8 +323,17 @@ protected:
         CGameSprite* pTheirs = MakeSprite(m_pApp->GetNetwork().GetPlayerID(nPlayerSlot));
         ASSERT_TRUE(m_pGame->AddCharacterToParty(pOwn->GetId(), -1));
         ASSERT_TRUE(m_pGame->AddCharacterToParty(pTheirs->GetId(), -1));
-        Settings().SetCharacterController(0, m_pApp->GetNetwork().GetLocalPlayerSlot());
-        Settings().SetCharacterController(1, nPlayerSlot);
+        if (m_pApp->GetNetwork().IsHost()) {
+            Settings().SetCharacterController(0, m_pApp->GetNetwork().GetLocalPlayerSlot());
+            Settings().SetCharacterController(1, nPlayerSlot);
+        } else {
+            const int32_t nLocal = m_pApp->GetNetwork().GetLocalPlayerID();
+            const int32_t nTheirs = m_pApp->GetNetwork().GetPlayerID(nPlayerSlot);
+            TakeSettingsBlock([&](uint8_t* pBlock) {
+                WriteLE32(pBlock + 143, uint32_t(nLocal));
+                WriteLE32(pBlock + 147, uint32_t(nTheirs));
+            });
+        }
         Packets().Clear();
     }
 };

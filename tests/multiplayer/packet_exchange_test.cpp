@@ -141,12 +141,12 @@ TEST_F(PacketFrameFlagsTest, FirstByteDecidesChatLineOrGamePacket)
     ASSERT_EQ(label.size(), 254u);
     Peers().InjectRaw(101, Line(label, "hi"));
     Peers().InjectRaw(101, {0xFF, 'T'});
-    Peers().InjectRaw(101, {0xFF, 'K', 'H'});
+    Peers().InjectRaw(101, {0xFF, 'A', 'a'});
     Messages().ProcessPackets();
     EXPECT_EQ(LastLine(), label + "|hi");
     EXPECT_EQ(Messages().GetChatHistory().GetTotal(), 1);
     EXPECT_TRUE(Logged("a game packet of 2 bytes from player slot 0 has no code; dropped")) << m_log;
-    EXPECT_TRUE(Logged("'K','H' from player slot 0 has no handler yet; dropped")) << m_log;
+    EXPECT_TRUE(Logged("'A','a' from player slot 0 has no handler yet; dropped")) << m_log;
 }
 
 // The dispatcher drops, before any handler, what the row does not take:
@@ -165,7 +165,7 @@ TEST_F(CodeTableRolesTest, DispatcherChecksSideAndSenderFirst)
         {1, 2, 'j', 'A', "'j','A' from player slot 2, who is not the host; dropped"},
         {1, 2, 'R', 'R', "'R','R' from player slot 2, who is not the host; dropped"},
         {1, 0, 'Q', 'z', "'Q','z' from player slot 0 is no known code; dropped"},
-        {0, 1, 'K', 'R', "'K','R' from player slot 1 has no handler yet; dropped"},
+        {0, 1, 'A', 'n', "'A','n' from player slot 1 has no handler yet; dropped"},
         {1, -1, 'T', 't', "'T','t' from player slot -1 comes from no player; dropped"},
     };
     for (const CCase& c : cases) {

@@ -5,7 +5,7 @@
 #include "screens/ScreenMultiPlayer.h"
 #include "screens/ScreenRecord.h"
 #include "screens/ScreenStore.h"
-#include "screens/ScreenWorld.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/install/install_writer.h"
+#include "bench/bench_exec_root.h"
 
 namespace {
 
@@ -95,23 +95,16 @@ BENCHMARK(BM_FirstSwap)->Name("FirstSwap/program+bare")->UseManualTime()->Iterat
 
 int main(int argc, char** argv)
 {
-    char szTemplate[] = "/tmp/ostrel-first-swap-XXXXXX";
-    s_root = mkdtemp(szTemplate);
-    std::filesystem::create_directories(s_root / "docs");
-    setenv("XDG_DOCUMENTS_DIR", (s_root / "docs").c_str(), 1);
-    if (getenv("DISPLAY") == nullptr && getenv("SDL_VIDEODRIVER") == nullptr)
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    if (!install_writer::WriteInstallation(s_root / "install", OSTREL_GLSL_FOLDER)) {
+    bench::CExecRoot root("ostrel-first-swap", OSTREL_GLSL_FOLDER);
+    if (!root.IsReady()) {
         fprintf(stderr, "cannot write the installation\n");
         return 1;
     }
+    s_root = root.GetRoot();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     printf("\n");
     bench_verdict::ReportPair(bench_verdict::Pair("exec to first swap", "program", "bare", 1.1), s_program, s_bare);
     benchmark::Shutdown();
-    std::error_code error;
-    std::filesystem::remove_all(s_root, error);
     return 0;
 }

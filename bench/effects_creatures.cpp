@@ -21,6 +21,7 @@
 #include "area/GameArea.h"
 #include "bench/bench_application.h"
 #include "bench/bench_grid_area.h"
+#include "bench/bench_summon.h"
 #include "bench/bench_verdict.h"
 #include "creature/GameSprite.h"
 #include "creature/SpriteEffectPass.h"
@@ -147,17 +148,9 @@ void BM_BuildAndPlaceSix(benchmark::State& state)
     if (pStage == nullptr)
         return;
     CGameArea& area = pStage->grid->m_area;
-    CResRef resRef;
-    resRef = kSummonName;
-    const std::vector<uint8_t>& record = pStage->record;
     for (auto _ : state) {
-        for (int n = 0; n < kSummons; n++) {
-            auto* p = new CGameSprite(record.data(), uint32_t(record.size()), 0, -1, 0, 0, 0x7FFFFFFF, -1, -1, 0,
-                                      kSummonName);
-            p->SetResRef(resRef);
-            CGameSprite* pNew = area.AdoptActor(p);
-            pNew->AddToArea(&area, kSummonPoint, 0, CGameArea::kListFront);
-        }
+        for (int n = 0; n < kSummons; n++)
+            bench::BuildAndPlace(area, pStage->record, kSummonName, kSummonPoint);
         ClearAway(*pStage);
     }
 }

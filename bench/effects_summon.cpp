@@ -20,6 +20,7 @@
 #include "area/SearchMap.h"
 #include "bench/bench_application.h"
 #include "bench/bench_grid_area.h"
+#include "bench/bench_summon.h"
 #include "bench/bench_verdict.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
@@ -138,17 +139,8 @@ void BM_BuildAndAdd(benchmark::State& state)
     if (pStage == nullptr)
         return;
     CGameArea& area = pStage->grid->m_area;
-    CResRef resRef;
-    resRef = kSummonName;
-    const std::vector<uint8_t>& record = pStage->record;
-    for (auto _ : state) {
-        auto* p = new CGameSprite(record.data(), uint32_t(record.size()), 0, -1, 0, 0, 0x7FFFFFFF, -1, -1, 0,
-                                  kSummonName);
-        p->SetResRef(resRef);
-        CGameSprite* pNew = area.AdoptActor(p);
-        pNew->AddToArea(&area, kSummonPoint, 0, CGameArea::kListFront);
-        ClearAway(area, pNew);
-    }
+    for (auto _ : state)
+        ClearAway(area, bench::BuildAndPlace(area, pStage->record, kSummonName, kSummonPoint));
 }
 BENCHMARK(BM_BuildAndAdd)->Unit(benchmark::kMicrosecond);
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/install/install_writer.h"
+#include "bench/bench_exec_root.h"
 #include "app/install/start_resources.h"
 
 namespace {
@@ -86,24 +86,17 @@ BENCHMARK(BM_MainMenu)->Name("MainMenu/program+bare")->UseManualTime()->Iteratio
 
 int main(int argc, char** argv)
 {
-    char szTemplate[] = "/tmp/ostrel-start-menu-XXXXXX";
-    s_root = mkdtemp(szTemplate);
-    std::filesystem::create_directories(s_root / "docs");
-    setenv("XDG_DOCUMENTS_DIR", (s_root / "docs").c_str(), 1);
-    if (getenv("DISPLAY") == nullptr && getenv("SDL_VIDEODRIVER") == nullptr)
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    if (!install_writer::WriteInstallation(s_root / "install", OSTREL_GLSL_FOLDER)) {
+    bench::CExecRoot root("ostrel-start-menu", OSTREL_GLSL_FOLDER);
+    if (!root.IsReady()) {
         fprintf(stderr, "cannot write the installation\n");
         return 1;
     }
+    s_root = root.GetRoot();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     printf("\n");
     bench_verdict::ReportPair(bench_verdict::Pair("exec to the main menu's frame", "program", "bare", 1.3), s_program,
                               s_bare);
     benchmark::Shutdown();
-    std::error_code error;
-    std::filesystem::remove_all(s_root, error);
     return 0;
 }

@@ -163,12 +163,44 @@ bool HasListEntry(CGameSprite* pLeader, int32_t nKind)
     return pLeader != nullptr && !pLeader->GetSpellButtonList(nKind, true).empty();
 }
 
+// "Cast Spell" and every spell slot ask the same question; one pass asks
+// the leader once.
+struct CCastableTest {
+    CGameSprite* pLeader;
+    int8_t nAnswer = -1;
+    bool Has()
+    {
+        if (nAnswer < 0)
+            nAnswer = HasListEntry(pLeader, kLocationCastSpell) ? 1 : 0;
+        return nAnswer == 1;
+    }
+};
+CCastableTest* g_pCastable = nullptr;  // the pass under way
+
+bool HasCastable(CGameSprite* pLeader)
+{
+    return g_pCastable != nullptr && g_pCastable->pLeader == pLeader ? g_pCastable->Has()
+                                                                       : HasListEntry(pLeader, kLocationCastSpell);
+}
+
 const CItem* ItemOf(CGameSprite* pLeader, const CButtonData& entry)
 {
     const uint16_t nSlot = entry.m_abilityId.m_nSlot;
     if (pLeader == nullptr || entry.m_abilityId.m_nKind != CAbilityId::kItem || nSlot >= CGameSpriteEquipment::kSlots)
         return nullptr;
     return pLeader->GetEquipment().m_items[nSlot];
+}
+
+// "F1" to "F12": shown before a tooltip whose button has no bound key.
+const CString& KeyPrefix(int32_t n)
+{
+    static const std::array<CString, CGameButtonArray::kButtons> prefixes = [] {
+        std::array<CString, CGameButtonArray::kButtons> texts;
+        for (size_t i = 0; i < texts.size(); i++)
+            texts[i].Format("F%d", int32_t(i + 1));
+        return texts;
+    }();
+    return prefixes[size_t(n)];
 }
 
 void SetToolTip(CUIControlBase* pControl, uint32_t nStrref, uint32_t nPlaceholder, uint16_t nKey1, uint16_t nKey2,
@@ -182,10 +214,15 @@ void SetToolTip(CUIControlBase* pControl, uint32_t nStrref, uint32_t nPlaceholde
 
 void CGameButtonArrayButton::SetIcons(const CResRef& icon, const CResRef& second)
 {
-    m_icon = icon;
-    m_secondIcon = second;
-    m_vcIcon.m_cResCell.SetResRef(icon);
-    m_vcSecondIcon.m_cResCell.SetResRef(second);
+    // A name the index does not know is looked up once, not on every fill.
+    if (!(m_icon == icon)) {
+        m_icon = icon;
+        m_vcIcon.m_cResCell.SetResRef(icon);
+    }
+    if (!(m_secondIcon == second)) {
+        m_secondIcon = second;
+        m_vcSecondIcon.m_cResCell.SetResRef(second);
+    }
 }
 
 uint16_t CGameButtonArray::GetKeyBinding(int32_t nType)
@@ -383,6 +420,14 @@ void CGameButtonArray::RefreshState()
 
 bool CGameButtonArray::IsButtonTypeAllowed(int32_t nType) const
 {
+    const int32_t nFlag = PermissionFlag(nType);
+    if (nFlag < 0)
+        return true;
+    return IsAllowedFor(FirstSelected(), nFlag);
+}
+
+int32_t CGameButtonArray::PermissionFlag(int32_t nType)
+{
     int32_t nFlag = -1;
     switch (nType) {
     case kTypeStealth: nFlag = 0; break;
@@ -398,10 +443,14 @@ bool CGameButtonArray::IsButtonTypeAllowed(int32_t nType) const
     case kTypeItemSlot + 1: nFlag = 11; break;
     case kTypeItemSlot + 2: nFlag = 12; break;
     case kTypeSpecialAbilities: nFlag = 13; break;
-    default: return true;
+    default: break;
     }
-    const CGameSprite* pLeader = FirstSelected();
-    return pLeader == nullptr || pLeader->GetActiveStats().m_flags[nFlag] == 0;
+    return nFlag;
+}
+
+bool CGameButtonArray::IsAllowedFor(const CGameSprite* pLeader, int32_t nFlag)
+{
+    return nFlag < 0 || pLeader == nullptr || pLeader->GetActiveStats().m_flags[nFlag] == 0;
 }
 
 int32_t CGameButtonArray::FindButton(int32_t nType) const
@@ -454,9 +503,13 @@ void CGameButtonArray::FillButtons()
     CButtonData quick;
     CButtonData inUse;
     bool bFistFree = true;
+    m_bInUseRead = false;
+    CCastableTest castable{pLeader};
+    g_pCastable = &castable;
     for (int32_t n = 0; n < kButtons; n++)
         if (CUIControlBase* pControl = pPanel->GetControl(uint32_t(n)))
             FillButton(n, pControl, pLeader, quick, inUse, bFistFree);
+    g_pCastable = nullptr;
     FillListEntries(pLeader);
     if (CUIManager* pManager = pPanel->GetManager())
         pManager->InvalidateRect(nullptr);
@@ -481,7 +534,7 @@ void CGameButtonArray::FillButton(int32_t n, CUIControlBase* pControl, CGameSpri
         pControl->SetToolTipStrref(-1);
     }
     if (button.m_bPresent != 0 && button.m_bDisabled == 0)
-        button.m_bDisabled = !IsButtonTypeAllowed(nType);
+        button.m_bDisabled = !IsAllowedFor(pLeader, PermissionFlag(nType));
 }
 
 void CGameButtonArray::FillFrameButton(int32_t n, CUIControlBase* pControl, CGameSprite* pLeader)
@@ -503,7 +556,7 @@ void CGameButtonArray::FillFrameButton(int32_t n, CUIControlBase* pControl, CGam
     const int32_t nListSize = s_pChoiceList != nullptr ? int32_t(s_pChoiceList->size()) : 0;
     switch (row.disabled) {
     case kNever: break;
-    case kNoCastable: button.m_bDisabled = !HasListEntry(pLeader, kLocationCastSpell); break;
+    case kNoCastable: button.m_bDisabled = !HasCastable(pLeader); break;
     case kNoSpecial: button.m_bDisabled = m_nState != 15 && !HasListEntry(pLeader, kLocationSpecial); break;
     case kCooldown: button.m_bDisabled = pLeader != nullptr && pLeader->GetStealthCooldown() > 0; break;
     case kNoTurning: button.m_bDisabled = pLeader != nullptr && pLeader->GetTurnUndeadLevel() < 1; break;
@@ -514,9 +567,7 @@ void CGameButtonArray::FillFrameButton(int32_t n, CUIControlBase* pControl, CGam
     pControl->SetToolTipStrref(row.nStrref);
     if (row.nStrref == -1)
         return;
-    CString strPrefix;
-    strPrefix.Format("F%d", n + 1);
-    pControl->SetToolTip(row.bHotKey ? GetKeyBinding(row.nType) : kNoKey, kNoKey, strPrefix);
+    pControl->SetToolTip(row.bHotKey ? GetKeyBinding(row.nType) : kNoKey, kNoKey, KeyPrefix(n));
 }
 
 void CGameButtonArray::FillIconButton(int32_t n, CUIControlBase* pControl, CGameSprite* pLeader, CButtonData& quick,
@@ -529,8 +580,7 @@ void CGameButtonArray::FillIconButton(int32_t n, CUIControlBase* pControl, CGame
     button.m_nFrameNormal = button.m_nFrameActive = -1;
     button.m_bInUse = 0;
     button.m_nCount = button.m_nCharges = 0;
-    CString strPrefix;
-    strPrefix.Format("F%d", n + 1);
+    const CString& strPrefix = KeyPrefix(n);
     const auto iconOr = [](const CResRef& icon, const char* pszPlaceholder) {
         return icon == "" ? BarName(pszPlaceholder) : icon;
     };
@@ -563,15 +613,19 @@ void CGameButtonArray::FillIconButton(int32_t n, CUIControlBase* pControl, CGame
         GetQuickButtonData(uint8_t(nType - kTypeSpellSlot), quick, 2);
         button.SetIcons(iconOr(quick.m_icon, "STONSPEL"), CResRef());
         button.m_nCount = quick.m_bSecondFlag != 0 ? quick.m_nCount : 0;
-        button.m_bDisabled = !HasListEntry(pLeader, kLocationCastSpell);
+        button.m_bDisabled = !HasCastable(pLeader);
         SetToolTip(pControl, quick.m_nName, 4938, FindSpellHotKey(quick.m_abilityId.m_resRef), GetKeyBinding(nType),
                    strPrefix);
     } else if (nType < kTypeListEntry) {
-        GetCurrentWeaponButton(inUse);
+        if (!m_bInUseRead) {
+            // Nothing changes the weapon in use during a pass.
+            GetCurrentWeaponButton(inUse);
+            m_bInUseRead = true;
+        }
         GetQuickButtonData(uint8_t(nType - kTypeWeaponSlot), quick, 1);
-        button.SetIcons(iconOr(quick.m_icon, "STONWEAP"), quick.m_launcherIcon);
+        CResRef icon = iconOr(quick.m_icon, "STONWEAP");
         button.m_nCount = quick.m_bSecondFlag != 0 ? quick.m_nCount : 0;
-        const bool bFist = button.m_icon == "FIST";
+        const bool bFist = icon == "FIST";
         if (quick.m_abilityId.m_nSlot == inUse.m_abilityId.m_nSlot &&
             quick.m_abilityId.m_nAbility == inUse.m_abilityId.m_nAbility && (bFistFree || !bFist)) {
             button.m_bInUse = 1;
@@ -580,10 +634,11 @@ void CGameButtonArray::FillIconButton(int32_t n, CUIControlBase* pControl, CGame
         } else {
             // Only one empty slot shows the fist; the others show an empty slot.
             if (bFist && !bFistFree)
-                button.SetIcons(BarName("STONWEAP"), button.m_secondIcon);
+                icon = BarName("STONWEAP");
             button.m_bInUse = button.m_bSelected = 0;
         }
-        if (button.m_icon == "FIST")
+        button.SetIcons(icon, quick.m_launcherIcon);
+        if (icon == "FIST")
             bFistFree = false;
         SetToolTip(pControl, quick.m_nName, 4950, GetKeyBinding(nType), kNoKey, strPrefix);
     } else {

@@ -217,6 +217,9 @@ private:
     void SetTypes(std::initializer_list<int32_t> types);
     // Types of a list state: entries only, or the page buttons around them.
     void SetListTypes(size_t nEntries, int32_t nFirst);
+    // The index of the type's permission flag among the leader's; -1 none.
+    static int32_t PermissionFlag(int32_t nType);
+    static bool IsAllowedFor(const class CGameSprite* pLeader, int32_t nFlag);
     // The body of UpdateButtons, which SetState also runs.
     void FillButtons();
     void FillButton(int32_t n, class CUIControlBase* pControl, class CGameSprite* pLeader, CButtonData& quick,
@@ -228,4 +231,5 @@ private:
 
     int32_t m_nButtonUpdates = 0;
     int32_t m_nStateRefreshes = 0;
+    bool m_bInUseRead = false;  // the pass has asked for the weapon in use
 };

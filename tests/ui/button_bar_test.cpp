@@ -38,6 +38,7 @@ uint32_t ActionColour(int f) { return 0x000040u | uint32_t(f * 3) << 8; }
 uint32_t SelectColour(int f) { return 0x400000u | uint32_t(f * 3) << 8; }
 constexpr uint32_t kHighlight = 0x00C0C0;
 constexpr uint32_t kIcon = 0xC000C0;
+uint32_t DigitColour(int d) { return 0x00A000u | uint32_t(d * 8); }
 
 std::string BarPanels()
 {
@@ -88,7 +89,7 @@ protected:
         WriteOverride("GUIWDBUT.bam", BarCell(48, kButtonSize, SelectColour));
         WriteOverride("HIGHLGHT.bam", BarCell(1, kButtonSize, [](int) { return kHighlight; }));
         // Icons: frame 1 is drawn, 10 x 10 in the middle of the button.
-        for (const char* pszIcon : {"FIST", "STONWEAP", "OSSPLI"})
+        for (const char* pszIcon : {"FIST", "STONWEAP", "STONSPEL", "OSSPLI"})
             WriteOverride(std::string(pszIcon) + ".bam", BarCell(2, 10, [](int) { return kIcon; }));
         for (int n = 1; n <= kSpells; n++)
             WriteSpell(SpellName(n), 2, "OSSPLI");
@@ -99,6 +100,20 @@ protected:
         fist.abilities.resize(1);
         fist.abilities[0].location = 1, fist.abilities[0].icon = "FIST";
         WriteItem("FIST", fist);
+        itm_writer::Item wand;
+        wand.category = 35;
+        wand.abilities.resize(1);
+        wand.abilities[0].location = 3, wand.abilities[0].target = 5, wand.abilities[0].maxCharges = 5;
+        wand.abilities[0].icon = "OSWANDI";
+        WriteItem("OSWAND", wand);
+        // Digit d of the numbers is 4 x 6 of DigitColour(d).
+        std::vector<uitest::CellFrame> digits;
+        std::vector<uint32_t> palette{0};
+        for (uint8_t d = 0; d < 10; d++) {
+            digits.push_back({4, 6, uint8_t(d + 1)});
+            palette.push_back(DigitColour(d) | 0xFF000000u);
+        }
+        WriteOverride("NUMBER.bam", uitest::Text(uitest::SolidCell(digits, palette)));
         ASSERT_TRUE(glctx::Open(1024, 768));
         glctx::StartDrawLayer(1024, 768);
         Start();
@@ -198,6 +213,13 @@ protected:
         Bar().DrawButtonIcon(pt, rClip, bPressed, n);
         DrawFlush();
         return glctx::ReadBack(pt.x, pt.y, kButtonSize, kButtonSize, 768);
+    }
+    static int CountOf(const std::vector<uint32_t>& px, uint32_t nColour)
+    {
+        int n = 0;
+        for (uint32_t p : px)
+            n += (p & 0xFFFFFF) == nColour ? 1 : 0;
+        return n;
     }
     static uint32_t At(const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * kButtonSize + x] & 0xFFFFFF; }
 
@@ -457,6 +479,47 @@ TEST_F(ButtonBarDrawing, FramesSelectionGreyAndHighlight)
     EXPECT_TRUE(Bar().DrawButtonFrame(CPoint(0, 0), CRect(0, 0, 1, 1), false, 12));
     Bar().SetState(0);
     EXPECT_TRUE(Bar().DrawButtonFrame(CPoint(0, 0), CRect(0, 0, 1, 1), false, 0)) << "nothing shown";
+}
+
+// A quick item takes the uses its wand has now: the wand's charges show at
+// the left, and a stack of one shows no count.
+TEST_F(ButtonBarContents, QuickItemChargesComeFromTheItem)
+{
+    CGameSprite* p = Leader(1);
+    CItem* pWand = new CItem(BarResRef("OSWAND"), 3, 0, 0, 0, 0);
+    p->GetEquipment().m_items[15] = pWand;
+    CButtonData button;
+    p->FillItemButton(15, 0, button);
+    p->SetQuickItemButton(0, button);
+    pWand->SetUsageCount(0, 2);
+    CButtonData out;
+    Bar().GetQuickButtonData(0, out, 3);
+    EXPECT_EQ(out.m_nCount, 2) << "refreshed from the wand";
+    Bar().SetState(1);
+    EXPECT_EQ(Icon(8), "OSWANDI");
+    EXPECT_EQ(Bar().GetButton(8).m_nCharges, 2);
+    EXPECT_EQ(Bar().GetButton(8).m_nCount, 0);
+    EXPECT_EQ(Icon(9), "STONITEM");
+    EXPECT_EQ(Control(9)->GetToolTipStrref(), 4937);
+}
+
+// A spell slot whose spell has no copy left draws the number 0; an empty
+// one draws no number.
+TEST_F(ButtonBarDrawing, SpellSlotNumbers)
+{
+    CGameSprite* p = Leader(1, Spells(1));
+    CButtonData spent;
+    spent.m_icon = "OSSPLI";
+    spent.m_abilityId = CAbilityId::OfSpell(BarResRef("OSSPL02"));
+    spent.m_nCount = 0;
+    p->SetQuickSpellButton(0, spent);
+    Bar().SetState(1);
+    ASSERT_EQ(Icon(3), "OSSPLI");
+    ASSERT_EQ(Icon(4), "STONSPEL");
+    EXPECT_GT(CountOf(Draw(3), DigitColour(0)), 0);
+    const std::vector<uint32_t> empty = Draw(4);
+    EXPECT_EQ(CountOf(empty, DigitColour(0)), 0);
+    EXPECT_GT(CountOf(empty, kIcon), 0) << "the placeholder is drawn";
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ struct CButtonData {
     uint16_t m_nCount = 0;                  // uses left shown on the button
     CAbilityId m_abilityId;                 // what it uses
     uint8_t m_bDisabled = 0;                // shown but not usable
-    uint8_t m_bSecondFlag = 1;              // carried for the bar; copied as it is
+    uint8_t m_bSecondFlag = 1;              // the bar shows m_nCount only while set
 };
 
 // A list of buttons built for the bar; whoever asked for it owns it. The

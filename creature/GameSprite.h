@@ -718,6 +718,13 @@ public:
     const CButtonData& GetQuickSpellButton(int n) const { return m_quickSpells[n < 0 || n >= kQuickSpells ? 0 : n]; }
     void SetQuickItemButton(int n, const CButtonData& button);
     const CButtonData& GetQuickItemButton(int n) const { return m_quickItems[n < 0 || n >= kQuickItems ? 0 : n]; }
+    // Quick item n with the uses its item has now, as the action bar shows it.
+    void GetQuickItemButton(int n, CButtonData& out);
+    // Quick item n takes the uses left of the item behind it.
+    void RefreshQuickItemCharges(int n);
+    // Ticks before stealth may be tried again after it was broken.
+    uint32_t GetStealthCooldown() const { return m_nStealthCooldown; }
+    void SetStealthCooldown(uint32_t n) { m_nStealthCooldown = n; }
     // The quick buttons as the game and character files keep them, a block
     // of 52 bytes: four weapon slots and four abilities (u16), three spell
     // resrefs, three item slots and three abilities (u16).
@@ -1681,6 +1688,7 @@ private:
     CString m_strOwnName;                  // name typed by the player
     CButtonData m_quickSpells[kQuickSpells]; // quick-spell buttons
     CButtonData m_quickItems[kQuickItems];   // quick-item buttons
+    uint32_t m_nStealthCooldown = 0;         // see GetStealthCooldown
     uint32_t m_nLastSoundSlot = 0;         // sound-set slot last spoken by index
     uint8_t m_bLastSoundForced = 0;        // and whether it was forced
     int32_t m_nSoundSetLoads = 0;          // refills of the kept sound-set lines

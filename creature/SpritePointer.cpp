@@ -37,7 +37,6 @@ constexpr int32_t kCursorOtherPlayer = 46;
 constexpr uint8_t kNoStateCursor = 255;
 
 // Order kinds and actions.
-constexpr uint16_t kButtonTalk = 5;
 constexpr uint16_t kActionEmpty = 0;
 constexpr uint16_t kActionOnFormation = 87;
 constexpr uint16_t kActionTalk = 139;
@@ -190,7 +189,7 @@ void CGameSprite::SetCursor(uint32_t nHoverTicks)
             ShowCursor(bLocal ? kCursorNormal : kCursorOtherPlayer, -1, false);
         else if (IsHostile(nEnemyAlly))
             ShowCursor(kCursorAttack, -1, false);
-        else if (group.IsLeaderControllable() && bar.IsOrderAllowed(kButtonTalk))
+        else if (group.IsLeaderControllable() && bar.IsButtonTypeAllowed(CGameButtonArray::kTypeDialog))
             ShowCursor(kCursorTalk, -1, false);
         else
             ShowCursor(kCursorNormal, -1, false);
@@ -316,7 +315,7 @@ void CGameSprite::TakeAsTarget()
             pLeader->FeedBack(kFeedbackTargetAttack, 0, 0, 0, uint32_t(GetNameStrRef()), 0, CString());
         return;
     }
-    if (!group.IsLeaderControllable() || !pGame->GetButtonArray().IsOrderAllowed(kButtonTalk))
+    if (!group.IsLeaderControllable() || !pGame->GetButtonArray().IsButtonTypeAllowed(CGameButtonArray::kTypeDialog))
         return;
     const int32_t nLeader = group.GetLeader();
     PostMessage(new CMessageSetCreatureAIValues(kHoldForTalkTicks, uint32_t(nLeader), nLeader, GetId()));

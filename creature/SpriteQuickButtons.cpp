@@ -632,6 +632,28 @@ void CGameSprite::RefreshQuickItemName(int n)
     button.m_nName = button.m_abilityId.m_nTooltip = pItem->GetNameStrRef();
 }
 
+void CGameSprite::RefreshQuickItemCharges(int n)
+{
+    if (n < 0 || n >= kQuickItems)
+        return;
+    CButtonData& button = m_quickItems[n];
+    const uint16_t nSlot = button.m_abilityId.m_nSlot;
+    const CItem* pItem = nSlot < CGameSpriteEquipment::kSlots ? m_equipment.m_items[nSlot] : nullptr;
+    if (pItem == nullptr || button.m_abilityId.m_nKind != CAbilityId::kItem)
+        return;
+    const uint8_t* pAbility = pItem->GetAbility(button.m_abilityId.m_nAbility);
+    if (pAbility == nullptr)
+        return;
+    const bool bNoCharges = !pItem->IsStackable() && ReadLE16(pAbility + kItemAbilityCharges) == 0;
+    button.m_nCount = bNoCharges ? 0 : pItem->GetUsageCount(button.m_abilityId.m_nAbility);
+}
+
+void CGameSprite::GetQuickItemButton(int n, CButtonData& out)
+{
+    RefreshQuickItemCharges(n);
+    out = GetQuickItemButton(n);
+}
+
 void CGameSprite::ClearQuickSpellButtons(const CString& strName, bool bPartial)
 {
     CVisGame* pGame = Game();

@@ -525,6 +525,8 @@ public:
     void ApplyKillReputation(int32_t nKind);
     uint32_t GetPartyGold() const { return m_gameMode.m_nPartyGold; }
     int16_t GetFormation() const { return m_gameMode.m_nFormation; }
+    // The formation of quick formation slot n (0-4); -1 for an empty slot.
+    int16_t GetQuickFormation(int32_t n) const { return n >= 0 && n < 5 ? m_gameMode.m_quickFormations[n] : int16_t(-1); }
 
     // ---- Party ----
     int16_t GetNumCharacters() const { return m_nPartySize; }

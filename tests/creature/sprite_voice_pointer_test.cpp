@@ -426,7 +426,8 @@ TEST_F(ClickOrder, SelectingOwnCreatureWithAndWithoutModifiers)
     bar.SetState(104);
     pA->RestoreButtonBar(255);
     EXPECT_EQ(bar.GetState(), 104);
-    bar.SetState(7);
+    // A choice opened from that one goes back to it.
+    bar.SetState(107);
     pA->RestoreButtonBar(255);
     EXPECT_EQ(bar.GetState(), 104);
 }

@@ -7,8 +7,10 @@
 #include "app/install/install_writer.h"
 #include "app/install/load_resources.h"
 #include "game/portrait_fixture.h"
+#include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/Network.h"
 #include "save_folder_fixture.h"
+#include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/world/ScreenWorld.h"
 #include "ui/UIControlLabel.h"
 
@@ -185,18 +187,44 @@ TEST_F(LoadScreenModes, CancelLeadsByMode)
     EXPECT_EQ(m_pStart->GetMode(), CScreenStart::kModeSinglePlayer);
 }
 
-TEST_F(LoadScreenModes, CancelInASessionClosesItForTheCampaignMenu)
+class LoadScreenModesSession : public LoadScreenTest, public ::testing::WithParamInterface<int32_t> {
+protected:
+    // A direct-IP session on loopback with this program as its host.
+    void HostSession()
+    {
+        CNetwork& network = m_pApp->GetNetwork();
+        network.EnumerateServiceProviders();
+        ASSERT_TRUE(network.SelectServiceProvider(0));
+        ASSERT_TRUE(network.InitializeConnection(true));
+        network.SetSessionName("Cellar");
+        network.SetLocalPlayerName("OSTAR");
+        ASSERT_TRUE(network.HostNewSession());
+        uint32_t nReason = 0;
+        ASSERT_TRUE(network.CreatePlayer(nReason));
+    }
+};
+
+// The host's load sets the session's party up and opens its set-up.
+TEST_P(LoadScreenModesSession, HostLoadOpensThePartySetUp)
 {
+    HostSession();
+    WriteSave("000000012-Harbour", LoadableGame(), "mpsave");  // a session's root
+    Open(GetParam());
+    ClickAt(lr::LoadButton(0));
+    Step();
+    CScreenMultiPlayer* pMultiPlayer = m_pApp->GetMultiPlayerScreen();
+    EXPECT_EQ(Active(), static_cast<CEngine*>(pMultiPlayer));
+    EXPECT_EQ(pMultiPlayer->GetMode(), 1);
+    EXPECT_EQ(GameObject()->GetMultiplayerSettings().GetOptionA(), 1);
+    EXPECT_EQ(Load()->GetSlotCount(), 0);  // released
+}
+
+// Cancel closes the session for the start screen's campaign menu.
+TEST_P(LoadScreenModesSession, CancelClosesTheSession)
+{
+    HostSession();
     CNetwork& network = m_pApp->GetNetwork();
-    network.EnumerateServiceProviders();
-    ASSERT_TRUE(network.SelectServiceProvider(0));
-    ASSERT_TRUE(network.InitializeConnection(true));
-    network.SetSessionName("Cellar");
-    network.SetLocalPlayerName("OSTAR");
-    ASSERT_TRUE(network.HostNewSession());
-    uint32_t nReason = 0;
-    ASSERT_TRUE(network.CreatePlayer(nReason));
-    Rescan(CScreenLoad::kModeInSession);
+    Rescan(GetParam());
     m_pStart->SelectEngine(Load());
     Step();
     ClickAt(lr::CancelButton());
@@ -205,6 +233,9 @@ TEST_F(LoadScreenModes, CancelInASessionClosesItForTheCampaignMenu)
     EXPECT_EQ(Active(), static_cast<CEngine*>(m_pStart));
     EXPECT_EQ(m_pStart->GetMode(), CScreenStart::kModeCampaign);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, LoadScreenModesSession,
+                         ::testing::Values(CScreenLoad::kModeSessionHost, CScreenLoad::kModeInSession));
 
 TEST_F(LoadScreenModes, ReturnWithoutAPopupDoesNothing)
 {

@@ -8,6 +8,7 @@
 #include "app/install/load_resources.h"
 #include "game/portrait_fixture.h"
 #include "multiplayer/MultiplayerSettings.h"
+#include "multiplayer/dp_fixture.h"
 #include "multiplayer/Network.h"
 #include "save_folder_fixture.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
@@ -189,12 +190,14 @@ TEST_F(LoadScreenModes, CancelLeadsByMode)
 
 class LoadScreenModesSession : public LoadScreenTest, public ::testing::WithParamInterface<int32_t> {
 protected:
-    // A direct-IP session on loopback with this program as its host.
+    // A session with this program as its host, over the tests' in-process
+    // transport: no port to share with tests running beside.
     void HostSession()
     {
         CNetwork& network = m_pApp->GetNetwork();
         network.EnumerateServiceProviders();
         ASSERT_TRUE(network.SelectServiceProvider(0));
+        network.GetDPWrapper().SetTransport(std::make_unique<CTestTransport>());
         ASSERT_TRUE(network.InitializeConnection(true));
         network.SetSessionName("Cellar");
         network.SetLocalPlayerName("OSTAR");

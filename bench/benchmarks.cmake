@@ -255,3 +255,4 @@ target_compile_definitions(bench_screens_start PRIVATE OSTREL_PROGRAM="$<TARGET_
 # The world screen's pointer routing beside handing the points to the area.
 ostrel_benchmark(screens_world_pointer.cpp LIBS area game app messages screens)
 target_include_directories(bench_screens_world_pointer PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(screens_save_catalogue.cpp LIBS screens)

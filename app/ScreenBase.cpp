@@ -12,7 +12,7 @@
 #include "screens/ScreenInventory.h"
 #include "screens/ScreenJournal.h"
 #include "screens/map/ScreenMap.h"
-#include "screens/ScreenMultiPlayer.h"
+#include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/options/ScreenOptions.h"
 #include "screens/ScreenPriestSpell.h"
 #include "screens/ScreenRecord.h"
@@ -343,7 +343,7 @@ void CScreenBase::SwitchScreen(int32_t nButton)
     if (nButton >= 1 && nButton <= 7)
         pTarget->SelectPortrait(pActive->GetPortraitSelection());
     if (nButton == 8)
-        app.GetMultiPlayerScreen()->SetMode(2);
+        app.GetMultiPlayerScreen()->SetEngineState(2);
 
     pActive->SelectEngine(pTarget);
     if (nButton == 3)

@@ -19,7 +19,7 @@
 #include "screens/ScreenChapter.h"
 #include "screens/ScreenInventory.h"
 #include "screens/movies/ScreenMoviePlayer.h"
-#include "screens/ScreenMultiPlayer.h"
+#include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 

@@ -65,6 +65,7 @@ public:
     const CString& GetText() const { return m_strText; }
     uint32_t GetColor() const { return m_font.m_rgbColor; }
     uint16_t GetFlags() const { return m_nFlags; }
+    void SetFlags(uint16_t nFlags) { m_nFlags = nFlags; }
     uint32_t GetStrref() const { return m_nStrref; }
     // The font's alignments of the flags: 0 left, 1 right, 2 centre; and 0
     // top, 1 bottom, 2 middle.

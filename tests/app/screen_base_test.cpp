@@ -15,7 +15,7 @@
 #include "screens/ScreenInventory.h"
 #include "screens/ScreenJournal.h"
 #include "screens/map/ScreenMap.h"
-#include "screens/ScreenMultiPlayer.h"
+#include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/world/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
 #include "screens/boot/ScreenBoot.h"

@@ -26,7 +26,7 @@
 #include "resource/SaveGame.h"
 #include "screens/ScreenChapter.h"
 #include "screens/movies/ScreenMoviePlayer.h"
-#include "screens/ScreenMultiPlayer.h"
+#include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/GameScriptRunner.h"

@@ -15,7 +15,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/Network.h"
-#include "screens/ScreenMultiPlayer.h"
+#include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/ScreenRecord.h"
 #include "screens/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"

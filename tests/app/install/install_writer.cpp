@@ -1,5 +1,6 @@
 #include "app/install/install_writer.h"
 
+#include "app/install/load_resources.h"
 #include "app/install/start_resources.h"
 
 #include "ui/chu_writer.h"
@@ -183,6 +184,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     files.push_back(area_fixture::SnareProjectile());
     AddPointerResources(files, entries);
     start_resources::AddStartResources(files, entries);
+    load_resources::AddLoadResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
         entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(WorldPanels());
@@ -194,6 +196,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     for (const ShownString& shown : kShownStrings)
         strings[shown.nStrref] = {uint16_t(strchr(shown.pszText, '<') != nullptr ? 5 : 1), shown.pszText};
     start_resources::AddStartStrings(strings);
+    load_resources::AddLoadStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&

@@ -1,6 +1,8 @@
 #pragma once
 
 // The multiplayer screen: the session's players, characters and permissions.
+// Whoever opens it sets its engine state: 1 the party set-up, 2 the party
+// view of a running game.
 
 #include <cstdint>
 
@@ -9,8 +11,8 @@
 class CScreenMultiPlayer : public CScreenBase {
 public:
     CScreenMultiPlayer() = default;
-    // Stores the screen's mode and applies it.
-    void SetMode(int32_t nMode);
+    // Stores the screen's engine state and applies it.
+    void SetEngineState(int32_t nState);
     int32_t GetMode() const { return m_nMode; }
     // Back to its state before any session.
     void Reset();

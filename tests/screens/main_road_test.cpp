@@ -1,0 +1,74 @@
+// The road of a new user's first load, in the running program on the
+// generated installation: the main menu, the main campaign, single player,
+// the load screen and a save of one party member in "OSTAR1", to the main
+// game screen with the member in the area.
+
+#include "app/install/install_writer.h"
+#include "app/install/load_resources.h"
+#include "area/GameArea.h"
+#include "creature/cre_writer.h"
+#include "game/ObjectTable.h"
+#include "save_folder_fixture.h"
+#include "screens/world/ScreenWorld.h"
+#include "script/GameObject.h"
+
+namespace {
+
+using namespace start_resources;
+
+class MainRoadToWorld : public SaveFolderTest {
+protected:
+    // The save: the starting game with one member standing in OSTAR1.
+    static gam_writer::Bytes OneMemberSave()
+    {
+        gam_writer::Game g = install_writer::StartingGame();
+        gam_writer::Entry member;
+        member.partyIndex = 0;
+        member.flags = 1;  // selected
+        member.resRef = "*CELLAR";
+        member.firstChar = 'C';
+        member.area = "OSTAR1";
+        member.x = 300;
+        member.y = 300;
+        member.name = "Cellar";
+        member.record = cre_writer::Write(cre_writer::Creature{});
+        g.party.push_back(member);
+        return gam_writer::Write(g);
+    }
+
+    CGameObject* Member() const
+    {
+        CGameObject* pObject = nullptr;
+        if (CObjectTable::GetObject(GameObject()->GetPartyOrderId(0), pObject) != 0)
+            return nullptr;
+        return pObject;
+    }
+};
+
+TEST_F(MainRoadToWorld, LoadTheSaveFromTheMainMenu)
+{
+    StartToMenu();
+    WriteSave("000000012-Cellar", OneMemberSave());
+    ClickControl(11, MenuButton(1));  // the main campaign
+    Step();
+    ClickControl(0, MainButton(0));   // single player
+    Step();
+    ClickControl(0, MainButton(1));   // load
+    ASSERT_EQ(Active(), static_cast<CEngine*>(Load()));
+    Step();
+    ASSERT_EQ(Load()->GetSlotCount(), 1);
+    const load_resources::Place load = load_resources::LoadButton(0);
+    Click(load.x + 10, load.y + 10);
+    Step();
+    ASSERT_EQ(Active(), static_cast<CEngine*>(m_pApp->GetWorldScreen()));
+    ASSERT_EQ(GameObject()->GetNumCharacters(), 1);
+    CGameArea* pArea = GameObject()->GetVisibleArea();
+    ASSERT_NE(pArea, nullptr);
+    EXPECT_STREQ(pArea->GetResRef().GetResRefStr(), "OSTAR1");
+    CGameObject* pMember = Member();
+    ASSERT_NE(pMember, nullptr);
+    // The member stands where the save put it.
+    EXPECT_EQ(pMember->GetPosition(), CPoint(300, 300));
+}
+
+}  // namespace

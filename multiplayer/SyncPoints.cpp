@@ -164,7 +164,9 @@ int8_t CMultiplayerMessages::CheckSync(uint8_t nKind, uint8_t nId)
         pNetwork->GetPlayerNameOfSlot(nMissing, strName);
         SDL_Log("Multiplayer: player %s did not reach sync point ('%c','%c') in time; removed",
                 static_cast<const char*>(strName), char(nKind), char(nId));
-        KickPlayer(strName);
+        // A player without a name cannot be kicked by it: removed by id.
+        if (!KickPlayer(strName))
+            pNetwork->RemovePlayer(pNetwork->GetPlayerID(nMissing), true);
     }
     return 1;
 }

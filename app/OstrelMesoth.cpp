@@ -609,9 +609,7 @@ void COstrelMesoth::SendLoadingProgress()
 {
     if (!GetNetwork().IsSessionOpen())
         return;
-    CProgressBar& bar = GetProgressBar();
-    m_multiplayerMessages.SendLoadingProgress(bar.GetProgress(), bar.GetTotal(), bar.GetWaiting() != 0,
-                                              bar.GetTextStrRef(), bar.GetRemote() != 0, bar.GetMode());
+    m_multiplayerMessages.SendLoadingProgress(GetProgressBar());
 }
 
 void COstrelMesoth::GetSessionTexts(CString& str1, CString& str2, CString& str3)

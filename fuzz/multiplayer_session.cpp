@@ -8,7 +8,7 @@
 // table and the rest are its payload (for family 'C' the second byte is the
 // subtype); with bit 0x40 the bytes are also typed as a chat line. Every
 // handler must check what it reads and whom it comes from, and the settings
-// it takes marshal to a whole block again.
+// it takes marshal to a whole block again, and the sync ring stays sound.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -77,6 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         }
         messages.DispatchPacket(nSender, datagram);
     }
+    // The sync ring's indexes stay inside it and every used entry names a
+    // player slot.
+    const CMultiplayerMessages& messages = app.GetMultiplayerMessages();
+    if (messages.GetSyncReadIndex() >= CMultiplayerMessages::kSyncRingCapacity ||
+        messages.GetSyncWriteIndex() >= CMultiplayerMessages::kSyncRingCapacity)
+        abort();
+    for (int i = 0; i < CMultiplayerMessages::kSyncRingCapacity; i++)
+        if (messages.GetSyncRingSlot(i) >= CMultiplayerMessages::kMaxPlayers &&
+            messages.GetSyncRingSlot(i) != CMultiplayerMessages::kSyncSlotFree)
+            abort();
     // Whatever settings were taken marshal to a whole block again.
     std::vector<uint8_t> block;
     app.GetObjectGame()->GetMultiplayerSettings().Marshal(block);

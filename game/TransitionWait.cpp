@@ -13,6 +13,7 @@
 #include "game/AreaTransition.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
+#include "multiplayer/HostSyncWait.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/Network.h"
@@ -60,26 +61,15 @@ void CAreaTransition::WaitAsHost()
 {
     CMultiplayerMessages& messages = Messages();
     CProgressBar& bar = g_pMesoth->GetProgressBar();
-    const int32_t nLimit = messages.GetClientTimeout();
-    bar.SetRemote(1).SetMode(nLimit);
-    const uint32_t nStart = s_pfnTicks();
-    while (!messages.WaitForSync('S', '3')) {
-        uint32_t nElapsed = s_pfnTicks() - nStart;
-        int32_t nLeft;
-        if (nElapsed >= uint32_t(nLimit) * 1000u) {
-            nLeft = 0;
-            messages.CheckSync('S', '3');
-        } else {
-            nLeft = nLimit - int32_t(nElapsed / 1000u);
-        }
-        if (m_bParty && nLeft <= kStragglerWarning && bar.GetMode() > kStragglerWarning)
+    bar.SetRemote(1).SetMode(messages.GetClientTimeout());
+    CHostSyncWait wait('S', '3', s_pfnTicks);
+    for (;;) {
+        const int32_t nBefore = bar.GetMode();
+        if (wait.Step() != 0)
+            break;
+        if (m_bParty && bar.GetMode() <= kStragglerWarning && nBefore > kStragglerWarning)
             RemoveStragglingPlayers();
-        if (nLeft != bar.GetMode()) {
-            bar.SetMode(nLeft);
-            g_pMesoth->SendLoadingProgress();
-        }
         messages.ServeResourceRequests();
-        messages.ApplyLoadingProgress();
         if (m_bParty) {
             ApplyCreatureStates();
             TakeOverStragglers(true);
@@ -116,7 +106,7 @@ void CAreaTransition::WaitAsClient()
     messages.SendSyncPoint('S', '3');
     const uint32_t nLimit = uint32_t(messages.GetClientTimeout()) * 1000u;
     const uint32_t nStart = s_pfnTicks();
-    while (!messages.WaitForSync('C', '4')) {
+    while (messages.WaitForSync('C', '4') == 0) {
         messages.ApplyLoadingProgress();
         g_pMesoth->RequestFrame();
         if (s_pfnTicks() - nStart >= nLimit) {

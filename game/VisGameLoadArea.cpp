@@ -30,21 +30,6 @@ constexpr uint32_t kFetchTitle = 9886;       // the fetch's progress screen: tit
 constexpr uint32_t kFetchText = 9885;        // and text
 constexpr uint32_t kWaitingText = 16513;     // "waiting for the host"
 
-// 'R','S': u32 resource type, u32 (demand or progress) x 256 + selector, the
-// name's characters without a terminator.
-void SendAreaNotice(const CString& strName, uint8_t nSelector, bool bDemand)
-{
-    std::vector<uint8_t> payload;
-    uint32_t nValue = (bDemand ? 256u : 0u) + nSelector;
-    for (uint32_t n : {uint32_t(RES_TYPE_ARE), nValue})
-        for (int i = 0; i < 4; i++)
-            payload.push_back(uint8_t(n >> (8 * i)));
-    payload.insert(payload.end(), static_cast<const char*>(strName),
-                   static_cast<const char*>(strName) + strName.GetLength());
-    g_pMesoth->GetNetwork().SendSpecialMessage(0, CNetwork::kSendToAll | CNetwork::kSendReliable, 'R', 'S',
-                                               payload);
-}
-
 CGameContainer* FindContainerAt(CGameArea& area, const CPoint& pt)
 {
     for (const auto& pContainer : area.GetContainers())
@@ -143,7 +128,8 @@ CGameArea* CVisGame::LoadArea(const CString& strName, uint8_t nSelector, uint8_t
     bool bClient = bSession && !network.IsHost();
     if (bSession && m_multiplayerSettings.GetOptionJ() == 1 &&
         g_pOstrelMesoth->GetActiveEngine() != g_pOstrelMesoth->GetLoadScreen())
-        SendAreaNotice(name.GetResRefStr(), m_nAreaLoadSelector, bDemand || bProgress);
+        g_pOstrelMesoth->GetMultiplayerMessages().SendAreaLoaded(
+            name.GetResRefStr(), RES_TYPE_ARE, (bDemand || bProgress ? 256u : 0u) + m_nAreaLoadSelector);
     int32_t nBudget = (bDemand ? kFetchProgress : 0) + (bDemand || bProgress ? kAreaProgress : 0);
     if (bProgress && !bDemand)
         UpdateProgress(kAreaProgress - nBudget, 0);

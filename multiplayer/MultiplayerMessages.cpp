@@ -15,6 +15,7 @@
 #include "multiplayer/GamePayloads.h"
 #include "app/OstrelMesoth.h"
 #include "multiplayer/PacketAccess.h"
+#include "screens/ScreenMultiPlayer.h"
 #include "script/GameObject.h"
 
 namespace {
@@ -48,6 +49,7 @@ int32_t HostPlayerId(const CNetwork& network)
 CMultiplayerMessages::CMultiplayerMessages()
 {
     memset(m_playerStatus, 'e', sizeof(m_playerStatus));
+    memset(m_syncSlots, kSyncSlotFree, sizeof(m_syncSlots));
     for (auto& state : m_objectStates) {
         state[0] = 255;
         state[1] = 0;
@@ -93,17 +95,22 @@ void CMultiplayerMessages::SendObjectIdTables()
     pGame->GetRemoteIdMap().SendQueued();
 }
 
-void CMultiplayerMessages::SendLoadingProgress(int32_t nProgress, int32_t nTotal, bool bWaiting, uint32_t nStrref,
-                                               bool bRemote, int32_t nMode)
+bool CMultiplayerMessages::SendLoadingProgress(uint32_t nProgress, uint32_t nTotal, uint8_t nStatus,
+                                               uint32_t nStatusWord, uint8_t bWaiting, uint32_t nSecondsLeft)
 {
     CNetwork* pNetwork = OpenSession();
     if (pNetwork == nullptr)
-        return;
+        return false;
     CProgressPayload fields;
-    fields.m_nCounter = nProgress, fields.m_nTotal = nTotal, fields.m_bWaiting = bWaiting ? 1 : 0;
-    fields.m_nStrref = nStrref, fields.m_bSync = bRemote ? 1 : 0, fields.m_nSecondsLeft = nMode;
-    CPayload payload = game_payloads::Write(fields);
-    pNetwork->SendSpecialMessage(0, CNetwork::kSendToAll, 'B', 'S', payload);
+    fields.m_nCounter = int32_t(nProgress), fields.m_nTotal = int32_t(nTotal), fields.m_bWaiting = nStatus;
+    fields.m_nStrref = nStatusWord, fields.m_bSync = bWaiting, fields.m_nSecondsLeft = int32_t(nSecondsLeft);
+    return pNetwork->SendSpecialMessage(0, CNetwork::kSendToAll, 'B', 'S', game_payloads::Write(fields));
+}
+
+bool CMultiplayerMessages::SendLoadingProgress(const CProgressBar& bar)
+{
+    return SendLoadingProgress(uint32_t(bar.GetProgress()), uint32_t(bar.GetTotal()), bar.GetWaiting(),
+                               bar.GetTextStrRef(), bar.GetRemote(), uint32_t(bar.GetMode()));
 }
 
 bool CMultiplayerMessages::IsFromHost(int32_t nSenderSlot) const
@@ -392,16 +399,38 @@ void CMultiplayerMessages::OnRemoteDeletes(const CPacket& packet)
         DeleteRemoteObject(nPlayerId, nRemoteId);
 }
 
-// u32 resource type (areas only), u32 flags x 256 + selector, the name.
-void CMultiplayerMessages::OnAreaNotice(const CPacket& packet)
+bool CMultiplayerMessages::SendAreaLoaded(const CString& strName, uint32_t nType, uint32_t nLoadWord)
 {
+    CNetwork* pNetwork = OpenSession();
+    if (pNetwork == nullptr)
+        return false;
+    // The launch loads the same areas everywhere by itself.
+    const CScreenMultiPlayer* pLaunch = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetMultiPlayerScreen() : nullptr;
+    if (pLaunch != nullptr && pLaunch->IsLaunching())
+        return false;
+    std::vector<uint8_t> payload;
+    PutU32(payload, nType);
+    PutU32(payload, nLoadWord);
+    payload.insert(payload.end(), static_cast<const char*>(strName),
+                   static_cast<const char*>(strName) + strName.GetLength());
+    return pNetwork->SendSpecialMessage(0, CNetwork::kSendToAll | CNetwork::kSendReliable, 'R', 'S', payload);
+}
+
+bool CMultiplayerMessages::OnAreaLoaded(int32_t nSenderSlot, const CPacket& packet)
+{
+    (void)nSenderSlot;
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     const std::vector<uint8_t>& p = packet.m_payload;
-    if (pGame == nullptr || p.size() < 8 || p.size() > 16 || ReadLE32(p.data()) != 1010)
-        return;
+    if (OpenSession() == nullptr || pGame == nullptr || p.size() < 9 || p.size() > 16) {
+        packet_access::LogDropped(packet);
+        return false;
+    }
+    if (ReadLE32(p.data()) != RES_TYPE_ARE)
+        return true;
     uint32_t nValue = ReadLE32(&p[4]);
     CString strName(reinterpret_cast<const char*>(&p[8]), int(p.size() - 8));
     pGame->LoadArea(strName, uint8_t(nValue & 255), uint8_t((nValue >> 8) & 1), 0);
+    return true;
 }
 
 void CMultiplayerMessages::RequestCharacterData(bool bAll, int32_t nSlot, bool bShowProgress)
@@ -530,6 +559,11 @@ bool CMultiplayerMessages::FetchMessageFromAnyPlayer(uint8_t nCode1, uint8_t nCo
         }
     }
     return false;
+}
+
+uint32_t CMultiplayerMessages::WaitTicks()
+{
+    return s_pfnWaitClock();
 }
 
 void CMultiplayerMessages::SetWaitClock(uint32_t (*pfnTicks)())

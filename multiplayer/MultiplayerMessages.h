@@ -47,6 +47,7 @@
 class CGameObject;
 class CItem;
 class CNetwork;
+class CProgressBar;
 class CVisGame;
 struct CPacket;
 
@@ -94,9 +95,13 @@ public:
     // session and for a line that does not fit its layout.
     bool OnChat(int32_t nSenderSlot, const uint8_t* pData, uint32_t nSize);
     static constexpr uint32_t kMaxChatText = 255;
-    // Sends one loading-progress packet; only within an open session.
-    void SendLoadingProgress(int32_t nProgress, int32_t nTotal, bool bWaiting, uint32_t nStrref,
-                             bool bRemote, int32_t nMode);
+    // 'B','S' to every visible player: u32 progress, u32 total, u8 status
+    // byte, u32 status word, u8 waiting flag, u32 seconds left. False
+    // without a session.
+    bool SendLoadingProgress(uint32_t nProgress, uint32_t nTotal, uint8_t nStatus, uint32_t nStatusWord,
+                             uint8_t bWaiting, uint32_t nSecondsLeft);
+    // The same with the values of a progress record.
+    bool SendLoadingProgress(const CProgressBar& bar);
     // ---- Session settings and kicks (multiplayer/SettingsPackets.cpp) ----
     // The host sends the whole settings block 'M','S': to an empty name
     // every player, visible or not; else that player only. False when not
@@ -268,6 +273,7 @@ public:
     // The millisecond clock of the waits; tests replace it (null: the
     // real one).
     static void SetWaitClock(uint32_t (*pfnTicks)());
+    static uint32_t WaitTicks();
     static constexpr uint32_t kResendInterval = 8000;
     // Whether a 'P','u' payload holds every part that its counts, offsets
     // and sizes announce, in order.
@@ -299,6 +305,16 @@ public:
     // type asked for; any other answer is dropped with a log line naming
     // its sender.
     bool OnResourceData(const CPacket& packet, bool bMarkOverride);
+    // 'R','C', laid out as 'R','R': the host keeps a player's copy of an
+    // area, game, store or world map; any other type is dropped with a log
+    // line naming the player.
+    bool OnResourceCopy(int32_t nSenderSlot, const CPacket& packet);
+    // 'R','S' (u32 type, u32 load word: bits 0-7 the area variant, 0xFF
+    // chosen at random, bit 8 either loader flag; the name's characters
+    // up to the end) to every visible player: this machine loaded a new
+    // area. Nothing goes while the multiplayer screen launches the game;
+    // false then and without a session.
+    bool SendAreaLoaded(const CString& strName, uint32_t nType, uint32_t nLoadWord);
 
     // ---- Game-state packets (GamePackets.cpp) ----
     // Payloads are little-endian after the 3-byte head. A request goes from
@@ -350,18 +366,55 @@ public:
     bool IsApplyingRestAnnouncement() const { return m_bApplyingRest != 0; }
 
     // ---- Sync points (SyncPoints.cpp) ----
-    // A sync point is a two-letter name (kind, point): kind 'S' a player's
-    // report, 'C' the host's release. It travels as 'S','S' (u8 kind, u8
-    // point) to every player.
-    bool SendSyncPoint(uint8_t nKind, uint8_t nPoint);
-    // Takes one more arrived report into the record; true when the point is
-    // complete (every other player in the session reported it, or for 'C'
-    // on a client the host released it) and then takes it off the record.
-    // True without a session.
-    bool WaitForSync(uint8_t nKind, uint8_t nPoint);
-    // The host gives up on the first player (in slot order) that has not
-    // reported the point: the player is removed from the session.
-    void CheckSync(uint8_t nKind, uint8_t nPoint);
+    // A sync point is a pair (kind, id): kind 'S' a player's report to the
+    // host, any other kind the host's release to every player. 'S','S'
+    // carries it (u8 kind, u8 id); 'S','R' (u8 id) asks every client to
+    // report ('S', id). Reports wait in a ring of kSyncRingCapacity entries
+    // (sender slot, kind, id; slot 255 an empty entry) until their point is
+    // completed; the oldest are overwritten when more arrive.
+    static constexpr uint8_t kSyncRingCapacity = 24;
+    static constexpr uint8_t kSyncSlotFree = 255;
+    // False without a session or (request) when not hosting one.
+    bool SendSyncPoint(uint8_t nKind, uint8_t nId);
+    bool SendSyncRequest(uint8_t nId);
+    // A client answers a request with its report; id '6' first tells the
+    // start screen that the game ends.
+    bool OnSyncRequest(int32_t nSenderSlot, const CPacket& packet);
+    // Records a report; one from outside slots 0..5, or shorter than its
+    // layout, is dropped.
+    bool OnSyncPoint(int32_t nSenderSlot, const CPacket& packet);
+    void RecordSyncPoint(int32_t nSenderSlot, uint8_t nKind, uint8_t nId);
+    // Removes every report of the point and packs the rest to the front.
+    bool RemoveSyncRecord(uint8_t nKind, uint8_t nId);
+    // One step of the barrier: -1 without a session, 1 when every visible
+    // player has reported (kind 'S': every client; others: the host), the
+    // reports then removed; else 0, after taking at most one queued report
+    // of the first player missing.
+    int8_t WaitForSync(uint8_t nKind, uint8_t nId);
+    // The host's wait has run out: the first visible player (slot order)
+    // that has not reported is kicked. -1 without a session, else 1.
+    int8_t CheckSync(uint8_t nKind, uint8_t nId);
+    // Waits inside the call: 1 once the point is complete, 0 when the
+    // session closes or the host stays silent for twice the client
+    // time-out. Music keeps playing meanwhile.
+    int8_t WaitForSyncWithUI(uint8_t nKind, uint8_t nId);
+    // The ring as it stands, for the tests and the fuzzer.
+    uint8_t GetSyncReadIndex() const { return m_nSyncRead; }
+    uint8_t GetSyncWriteIndex() const { return m_nSyncWrite; }
+    uint8_t GetSyncRingSlot(int n) const { return m_syncSlots[n]; }
+    uint8_t GetSyncRingKind(int n) const { return m_syncKinds[n]; }
+    uint8_t GetSyncRingId(int n) const { return m_syncIds[n]; }
+    // The script barrier: a client's 's','R' (no payload) asks the host to
+    // gather every player at ('S','5'); the host answers the requester with
+    // 's','P' (no payload) once they all reported.
+    bool SendStateSRequest();
+    bool OnStateSRequest(int32_t nSenderSlot, const CPacket& packet);
+    int8_t SendStateSProceed();
+    bool OnStateSProceed(int32_t nSenderSlot, const CPacket& packet);
+    // The host's world screen, each tick: the barrier's point completed
+    // releases its requester unless the host's own script raised it.
+    void UpdateScriptBarrier();
+    uint8_t GetBarrierRequester() const { return m_nBarrierRequester; }
 
     // ---- Area transitions and loading progress (TransitionPackets.cpp) ----
     // Payloads in multiplayer/GamePayloads.h. Reply codes of a transition
@@ -393,8 +446,9 @@ public:
     // dropped with a log line.
     bool OnTransitionPacket(int32_t nSenderSlot, const CPacket& packet);
     // Stores a player's 'B','S' at its slot of the progress record; the
-    // receiver's own slot also gives the sync flag and the seconds left.
-    void OnLoadingProgress(int32_t nSenderSlot, const CPacket& packet);
+    // host's also gives the record its waiting flag and seconds left. One
+    // that does not fit its layout is dropped.
+    bool OnLoadingProgress(int32_t nSenderSlot, const CPacket& packet);
     // Hands every 'B','S' that has already arrived to OnLoadingProgress;
     // the number taken.
     int32_t ApplyLoadingProgress();
@@ -445,14 +499,14 @@ public:
     void SendChapterRequest(int32_t nChapter, const CString& strText);
     void SendTextScreenRequest(const CString& strText);
     void SendRevealArea(const CString& strArea, bool bReveal);
-    void SendSyncRequest(uint8_t nArgument);
-    void SendStateSRequest();
     void SendAreaTransitionParty(int32_t x, int32_t y, int16_t nFacing, const CString& strArea,
                                  const CString& strEntrance);
     const std::vector<CString>& GetSentScriptRequests() const { return m_scriptRequests; }
-    // The four bytes of a synchronisation: host request sent, host
-    // answered, client request sent, client answered.
-    enum ESyncByte : uint8_t { kHostSent, kHostAnswered, kClientSent, kClientAnswered };
+    // The script barrier's bytes: raised (the host's own script sent the
+    // request), proceed (a client was released), serving (the host serves a
+    // client's request; a client's own request is out), reached (every
+    // player reported).
+    enum ESyncByte : uint8_t { kHostSent = 0, kClientAnswered = 1, kClientSent = 2, kHostAnswered = 3 };
     uint8_t& SyncByte(ESyncByte n) { return m_syncBytes[n]; }
     int32_t GetPendingRemoteObject(int nSlot) const { return m_pendingObjects[nSlot]; }
     bool HasPendingRemoteObjects() const { return m_bRemotePending != 0; }
@@ -486,14 +540,20 @@ private:
     int32_t m_nDialogCountdown = 0;    // dispatcher runs before an untaken grant is given back
     uint8_t m_bPolling = 0;            // inside a blocking wait
     int32_t m_nHandlingPacket = 0;     // received packets being handled (nested)
-    std::vector<uint32_t> m_syncReports; // arrived reports: slot << 16 | kind << 8 | point
+    uint8_t m_nSyncCapacity = kSyncRingCapacity; // the ring arithmetic's modulus
+    uint8_t m_nSyncRead = 0;             // first entry to scan
+    uint8_t m_nSyncWrite = 0;            // next entry to fill
+    uint8_t m_syncSlots[kSyncRingCapacity];  // sender slot per entry; kSyncSlotFree empty
+    uint8_t m_syncKinds[kSyncRingCapacity] = {};
+    uint8_t m_syncIds[kSyncRingCapacity] = {};
+    uint8_t m_nBarrierRequester = 255;   // slot whose 's','R' the host serves; 255 none
     uint8_t m_nTransitionReply = 2;      // the host's last transition reply; 2 while awaited
     std::vector<CString> m_scriptRequests; // game-flow requests sent, one line each
     std::vector<CString> m_travelRequests;      // area-move and travel requests, one line each
     std::vector<uint8_t> m_transitionAnswers;   // scripted answers, oldest first
     uint8_t m_bAreaTransitionAsked = 0;         // a creature's move was asked, answer not yet final
     uint8_t m_bAreaTransition2Asked = 0;        // a party's journey was asked, answer not yet final
-    uint8_t m_syncBytes[4] = {};           // the synchronisation's sent and answered bytes
+    uint8_t m_syncBytes[4] = {};           // the script barrier's bytes, by ESyncByte
     struct CPendingResource {
         CResRef m_name;   // as asked for, upper case
         uint32_t m_nType; // resource type asked for
@@ -501,10 +561,12 @@ private:
     std::vector<CPendingResource> m_pendingResources; // requests sent, answers not yet taken
     std::deque<CPacket> m_scratchPackets;   // the dispatcher's packet per nesting depth (references stay)
 
-    // Whether the player of the slot has reported the point.
-    bool HasReported(int32_t nSlot, uint16_t nName) const;
-    // The first other slot in use that has not reported; -1 when none.
-    int32_t FindMissingReport(uint8_t nKind, uint8_t nPoint) const;
+    // The first visible player's slot (0..5) that has not reported the
+    // point; -1 when every one has.
+    int32_t FindMissingReport(uint8_t nKind, uint8_t nId) const;
+    // Takes one queued 'S','S' of that player into the ring; false when
+    // none waits.
+    bool TakeSyncReport(int32_t nSlot);
 
     void OnObjectDelete(const CPacket& packet);
     // The handlers of the 'M' and 'K' families; each drops (false) a packet
@@ -563,8 +625,10 @@ private:
     // From the host: 'O','C' changes of control, 'O','D' deletions.
     void OnControlChanges(const CPacket& packet);
     void OnRemoteDeletes(const CPacket& packet);
-    // 'R','S': a player loaded an area; this machine loads it too.
-    void OnAreaNotice(const CPacket& packet);
+    // 'R','S': a player loaded an area; this machine loads it too (the
+    // loader does nothing for an area already loaded). Another type is
+    // taken and ignored.
+    bool OnAreaLoaded(int32_t nSenderSlot, const CPacket& packet);
     bool OnAreaMoveRequest(int32_t nSenderSlot, const CPacket& packet);
     // The next scripted answer to a move or journey request; 3 (go on) when
     // none is left.

@@ -78,7 +78,12 @@ std::span<const CPacketCode> CMultiplayerMessages::GetPacketCodes()
     constexpr CPacketCode::Handler characterData = [](M& m, S s, P p) { return m.OnCharacterData(s, p); };
     constexpr CPacketCode::Handler resourceRequest = [](M& m, S s, P p) { return m.OnResourceRequest(s, p); };
     constexpr CPacketCode::Handler resourceData = [](M& m, S s, P p) { (void)s; return m.OnResourceData(p, true); };
-    constexpr CPacketCode::Handler areaLoaded = [](M& m, S s, P p) { (void)s; m.OnAreaNotice(p); return true; };
+    constexpr CPacketCode::Handler resourceCopy = [](M& m, S s, P p) { return m.OnResourceCopy(s, p); };
+    constexpr CPacketCode::Handler syncRequest = [](M& m, S s, P p) { return m.OnSyncRequest(s, p); };
+    constexpr CPacketCode::Handler syncPoint = [](M& m, S s, P p) { return m.OnSyncPoint(s, p); };
+    constexpr CPacketCode::Handler barrierRequest = [](M& m, S s, P p) { return m.OnStateSRequest(s, p); };
+    constexpr CPacketCode::Handler barrierProceed = [](M& m, S s, P p) { return m.OnStateSProceed(s, p); };
+    constexpr CPacketCode::Handler areaLoaded = [](M& m, S s, P p) { return m.OnAreaLoaded(s, p); };
 
 #define ROW(family, code, sender, flags, side, fromHost, beforeListing, handler) \
     {family, code, sender, flags, side, fromHost, beforeListing, handler, #handler}
@@ -134,10 +139,10 @@ std::span<const CPacketCode> CMultiplayerMessages::GetPacketCodes()
         ROW('R', 'D', "RequestResource", 0x200, Host, false, false, resourceRequest),
         ROW('R', 'R', "OnResourceRequest", 0x200, Client, true, false, resourceData),
         ROW('R', 'S', "SendAreaLoaded", 0x300, Both, false, false, areaLoaded),
-        ROW('R', 'C', nullptr, 0, Client, true, false, none),
-        ROW('S', 'R', "SendSyncRequest", 0x300, Client, true, false, none),
-        // The waits of the sync points take their reports themselves.
-        ROW('S', 'S', "SendSyncPoint", 0x200, Both, false, false, none),
+        // Nothing sends a copy; the host takes the few types it may hold.
+        ROW('R', 'C', nullptr, 0, Host, false, false, resourceCopy),
+        ROW('S', 'R', "SendSyncRequest", 0x300, Client, true, false, syncRequest),
+        ROW('S', 'S', "SendSyncPoint", 0x200, Both, false, false, syncPoint),
         ROW('T', 't', "SendWorldTime", 0x300, Client, true, false, gameState),
         ROW('T', 'c', "SendWorldTimeChange", 0x200, Host, false, false, gameState),
         ROW('V', 's', "SendVersionInfo", 0xA00, Client, true, true, none),
@@ -174,8 +179,8 @@ std::span<const CPacketCode> CMultiplayerMessages::GetPacketCodes()
         ROW('q', 's', "SendWorldModeAnnounce", 0x300, Client, true, false, none),
         ROW('r', 'R', "SendRestRequest", 0x200, Host, false, false, gameState),
         ROW('r', 'A', "SendRestAnnounce", 0x300, Client, true, false, gameState),
-        ROW('s', 'R', "SendStateSRequest", 0x200, Host, false, false, none),
-        ROW('s', 'P', "SendStateSProceed", 0x200, Client, true, false, none),
+        ROW('s', 'R', "SendStateSRequest", 0x200, Host, false, false, barrierRequest),
+        ROW('s', 'P', "SendStateSProceed", 0x200, Client, true, false, barrierProceed),
         ROW('t', 'r', "SendTextScreenRequest", 0x200, Host, false, false, none),
         ROW('t', 'a', "SendTextScreenAnnounce", 0x300, Client, true, false, none),
         ROW('t', 'c', "SendTextScreenContinue", 0x300, Client, true, false, none),

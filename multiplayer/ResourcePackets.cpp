@@ -106,8 +106,14 @@ bool CMultiplayerMessages::RequestResource(const CResRef& name, uint32_t nType, 
     }
     if (!bWait)
         return true;
+    // A host that stays connected but never answers is given up on after
+    // the client time-out, as one that leaves.
+    const uint32_t nLimit = uint32_t(GetClientTimeout()) * 1000u;
+    const uint32_t nStart = WaitTicks();
     CPacket answer;
-    if (!WaitForMessage(nHost, 'R', 'R', answer)) {
+    if (!WaitForMessage(nHost, 'R', 'R', answer, [&] { return WaitTicks() - nStart < nLimit; })) {
+        SDL_Log("Multiplayer: resource %.8s of type %u did not come from the host; given up",
+                reinterpret_cast<const char*>(name.GetBytes()), unsigned(nType));
         // No answer will come from this host.
         m_pendingResources.clear();
         return false;
@@ -182,6 +188,41 @@ bool CMultiplayerMessages::OnResourceData(const CPacket& packet, bool bMarkOverr
         return false;
     pRes->SetData(const_cast<uint8_t*>(in.data() + 9 + nLength), uint32_t(in.size() - 9 - nLength),
                   bMarkOverride ? 0 : -1, true);
+    return true;
+}
+
+// Nothing in the game sends a copy; a client could otherwise replace the
+// host's scripts, menus, tables or shaders. Only the types that travel
+// between players are taken, and the override id stays as it is.
+bool CMultiplayerMessages::OnResourceCopy(int32_t nSenderSlot, const CPacket& packet)
+{
+    CNetwork* pNetwork = OpenSessionNetwork();
+    if (pNetwork == nullptr || !pNetwork->IsHost())
+        return false;
+    CString strPlayer;
+    pNetwork->GetPlayerNameOfSlot(nSenderSlot, strPlayer);
+    const std::vector<uint8_t>& in = packet.m_payload;
+    const size_t nLength = in.empty() ? 0 : in[0];
+    if (nLength < 1 || nLength > 8 || in.size() < 9 + nLength ||
+        in.size() - 9 - nLength != ReadLE32(in.data() + 5 + nLength)) {
+        SDL_Log("Multiplayer: a resource copy of %u bytes from player %s does not fit; dropped",
+                unsigned(in.size()), static_cast<const char*>(strPlayer));
+        return false;
+    }
+    uint8_t bytes[8] = {};
+    std::memcpy(bytes, in.data() + 1, nLength);
+    const uint32_t nType = ReadLE32(in.data() + 1 + nLength);
+    if (nType != RES_TYPE_ARE && nType != RES_TYPE_GAM && nType != RES_TYPE_STO && nType != RES_TYPE_WMP) {
+        SDL_Log("Multiplayer: player %s sent a copy of resource %.8s of type %u, which is not taken; dropped",
+                static_cast<const char*>(strPlayer), reinterpret_cast<const char*>(bytes), unsigned(nType));
+        return false;
+    }
+    CResRef name;
+    name.SetResRef(bytes);
+    CRes* pRes = GetResObject(name, int32_t(nType), true);
+    if (pRes == nullptr)
+        return false;
+    pRes->SetData(const_cast<uint8_t*>(in.data() + 9 + nLength), uint32_t(in.size() - 9 - nLength), -1, true);
     return true;
 }
 

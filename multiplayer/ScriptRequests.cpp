@@ -38,16 +38,6 @@ void CMultiplayerMessages::SendRevealArea(const CString& strArea, bool bReveal)
     m_scriptRequests.push_back(Line("reveal %s %d", static_cast<const char*>(strArea), bReveal ? 1 : 0));
 }
 
-void CMultiplayerMessages::SendSyncRequest(uint8_t nArgument)
-{
-    m_scriptRequests.push_back(Line("sync %d", nArgument));
-}
-
-void CMultiplayerMessages::SendStateSRequest()
-{
-    m_scriptRequests.push_back(Line("state"));
-}
-
 void CMultiplayerMessages::SendAreaTransitionParty(int32_t x, int32_t y, int16_t nFacing, const CString& strArea,
                                                    const CString& strEntrance)
 {

@@ -172,18 +172,21 @@ bool CMultiplayerMessages::OnPartyMoveRequest(int32_t nSenderSlot, const CPacket
     return true;
 }
 
-void CMultiplayerMessages::OnLoadingProgress(int32_t nSenderSlot, const CPacket& packet)
+bool CMultiplayerMessages::OnLoadingProgress(int32_t nSenderSlot, const CPacket& packet)
 {
     CProgressPayload fields;
     if (!game_payloads::Read(packet.m_payload, fields))
-        return LogDropped(packet);
+        return LogDropped(packet), true;
+    // The record ignores slots outside 0..5.
     CProgressBar& bar = g_pMesoth->GetProgressBar();
     bar.SetPlayerProgress(nSenderSlot, fields.m_nCounter);
     bar.SetPlayerTotal(nSenderSlot, fields.m_nTotal);
     bar.SetPlayerFlag(nSenderSlot, fields.m_bWaiting);
     bar.SetPlayerTextStrRef(nSenderSlot, fields.m_nStrref);
-    if (nSenderSlot == g_pMesoth->GetNetwork().GetLocalPlayerSlot())
+    // Only the host's wait counts down for everybody.
+    if (nSenderSlot >= 0 && nSenderSlot == g_pMesoth->GetNetwork().GetHostPlayerSlot())
         bar.SetRemote(fields.m_bSync).SetMode(fields.m_nSecondsLeft);
+    return true;
 }
 
 int32_t CMultiplayerMessages::ApplyLoadingProgress()

@@ -173,7 +173,7 @@ void CScreenWorld::EndHoldNow()
 
 bool CScreenWorld::TryEndSavePause()
 {
-    if (!g_pOstrelMesoth->GetMultiplayerMessages().WaitForSync('S', '1'))
+    if (g_pOstrelMesoth->GetMultiplayerMessages().WaitForSync('S', '1') == 0)
         return false;
     m_bSystemPause = 0;
     if (m_bPausedBeforeHold == 0 && m_bPaused != 0)
@@ -305,6 +305,8 @@ void CScreenWorld::TimerUpdateWorld(bool bActive)
     if (m_nActionHoldDelay > 0)
         m_nActionHoldDelay--;
     UpdateGathering();
+    // A script waiting for every player goes on once all have reported.
+    g_pOstrelMesoth->GetMultiplayerMessages().UpdateScriptBarrier();
     m_weather.TimerUpdate();
     if (m_nUnloadBlockDelay > 0 && bRunning)
         m_nUnloadBlockDelay--;

@@ -218,7 +218,8 @@ TEST_F(AreaTransitionTest, TheHostPlacesItsOwnAndGathersTheRest)
     EXPECT_TRUE(m_pArea->IsStoredInResource());
     EXPECT_FALSE(pThird->IsStoredInResource()) << "one old area per transition";
 
-    EXPECT_EQ(Packets().CountSent('S', 'S'), 2);  // the save's report and the release
+    // The release only: the host's own report of the save goes to nobody.
+    EXPECT_EQ(Packets().CountSent('S', 'S'), 1);
     int nReleases = 0;
     for (const CPacket& packet : Packets().GetSent())
         nReleases += packet.m_nCode1 == 'S' && packet.m_payload == std::vector<uint8_t>{'C', '4'} ? 1 : 0;
@@ -273,7 +274,9 @@ TEST_F(AreaTransitionTest, AClientPlacesOnlyWhatItControls)
     EXPECT_EQ(Sprite(ids[1])->GetArea(), pDest);
     // Place 1 (+2, 0) cells turned by 180 degrees.
     EXPECT_EQ(Sprite(ids[1])->GetPosition(), CellCentre(10, 12));
-    EXPECT_EQ(nSleeps, 3) << "arrival waited for the host's character";
+    // Arrival waited for the host's character; the release queued at the
+    // third pause is taken in one pass and counted in the next.
+    EXPECT_EQ(nSleeps, 4);
     EXPECT_FALSE(m_pArea->IsStoredInResource());
     EXPECT_EQ(m_pApp->GetProgressBar().GetTotal(), 6000000);
     const CPacket* pReport = Sent('S', 'S');
@@ -370,7 +373,7 @@ TEST_F(AreaTransitionTest, EarlyEndsSkipTheMeeting)
         m_pGame->TransitionToArea2(nId, c.prepare(region), "");
         region.m_destinationArea = area, region.m_strDestinationEntrance = strEntrance;
         EXPECT_EQ(Sprite(nId)->GetArea(), m_pArea);
-        EXPECT_EQ(Packets().CountSent('S', 'S'), 1) << "the save's report only";
+        EXPECT_EQ(Packets().CountSent('S', 'S'), 0) << "no release; the host's own report goes to nobody";
         EXPECT_EQ(m_pGame->GetMultiplayerSettings().GetOptionJ(), 0);
         m_pGame->GetMultiplayerSettings().SetOptionJ(1);
         m_pApp->GetNetwork().CloseSession(true);

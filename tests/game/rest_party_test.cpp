@@ -408,7 +408,9 @@ TEST_F(RestSessionTest, RestRequestOfAClientStartsOrQueuesOnTheHostWithPermissio
     EXPECT_FALSE(m_pWorld->TryEndSavePause());
     for (int32_t nPlayer : {102, 103})
         Packets().Inject(nPlayer, 'S', 'S', {'S', '1'});
-    // One report taken per frame: the second frame finds both.
+    // One report taken per frame, the first missing player's: the third
+    // frame finds both.
+    EXPECT_FALSE(m_pWorld->TryEndSavePause());
     EXPECT_FALSE(m_pWorld->TryEndSavePause());
     EXPECT_TRUE(m_pWorld->TryEndSavePause());
     EXPECT_FALSE(m_pWorld->IsSystemPaused());

@@ -270,11 +270,8 @@ TEST_F(SaveGameTest, SessionSaveWaitsForEveryPlayer)
     CScreenWorld* pWorld = m_pApp->GetWorldScreen();
     network.GetPacketQueue().Inject(102, 'S', 'S', {'S', '1'});
     ASSERT_TRUE(SaveAt("Shared", 75));
-    EXPECT_EQ(network.GetPacketQueue().CountSent('S', 'S'), 1);
-    for (const CPacket& packet : network.GetPacketQueue().GetSent())
-        if (packet.m_nCode1 == 'S' && packet.m_nCode2 == 'S') {
-            EXPECT_EQ(packet.m_payload, (std::vector<uint8_t>{'S', '1'}));
-        }
+    // The host's own report goes to nobody: its flag counts by itself.
+    EXPECT_EQ(network.GetPacketQueue().CountSent('S', 'S'), 0);
     EXPECT_EQ(network.GetPlayerID(1), 102);
     EXPECT_EQ(network.GetPlayerID(2), 0) << "the silent player was removed";
     EXPECT_FALSE(pWorld->IsSystemPaused());

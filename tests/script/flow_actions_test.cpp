@@ -22,7 +22,8 @@ protected:
         if (!bOpen)
             return;
         const int32_t players[CNetwork::kMaxPlayers] = {1, 2, 0, 0, 0, 0};
-        network.OpenLocalSession(players, 0, bHost ? 0 : 1);
+        static const char* const kNames[CNetwork::kMaxPlayers] = {"OSTAR", "ARDEN", nullptr, nullptr, nullptr, nullptr};
+        network.OpenLocalSession(players, 0, bHost ? 0 : 1, kNames);
     }
     const std::vector<CString>& Requests() { return m_pApp->GetMultiplayerMessages().GetSentScriptRequests(); }
 };
@@ -102,7 +103,7 @@ TEST_F(FlowActionTest, SongsSynchronisationAndTransitions)
     CMultiplayerMessages& packets = m_pApp->GetMultiplayerMessages();
     EXPECT_EQ(Run(Door(), CScriptAction(183, CObjectSpecifier(), 0, 0, 0)), 0);
     EXPECT_EQ(Again(Door()), 0);
-    EXPECT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(m_pApp->GetNetwork().GetPacketQueue().CountSent('s', 'R'), 1);
     packets.SyncByte(CMultiplayerMessages::kClientAnswered) = 1;
     EXPECT_EQ(Again(Door()), -1);
     EXPECT_EQ(packets.SyncByte(CMultiplayerMessages::kClientSent), 0);

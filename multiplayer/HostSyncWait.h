@@ -1,0 +1,27 @@
+#pragma once
+
+// One pass at a time of the host's wait for a sync point: the barrier step,
+// the other players' requests answered, their loading progress taken, and
+// after the client time-out the first silent player removed. Every client
+// sees, in the host's progress record, how many seconds the host will
+// still wait.
+
+#include <cstdint>
+
+class CMultiplayerMessages;
+
+class CHostSyncWait {
+public:
+    // The clock gives milliseconds; null: the waits' own clock.
+    CHostSyncWait(uint8_t nKind, uint8_t nId, uint32_t (*pfnTicks)() = nullptr);
+    // 1 complete, -1 no session, 0 still waiting.
+    int8_t Step();
+
+private:
+    CMultiplayerMessages& m_messages;
+    uint8_t m_nKind;
+    uint8_t m_nId;
+    uint32_t m_nTimeout;  // seconds
+    uint32_t (*m_pfnTicks)();
+    uint32_t m_nStart;    // clock at the start
+};

@@ -1,0 +1,414 @@
+// Sync points, the host's waits, loading progress, the script barrier and
+// resource copies of one machine, host or client, driven alone against
+// scripted peers over the in-process loop-back on a driven clock.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/ProgressBar.h"
+#include "foundation/ByteOrder.h"
+#include "game/game_fixture.h"
+#include "multiplayer/HostSyncWait.h"
+#include "multiplayer/MultiplayerMessages.h"
+#include "multiplayer/Network.h"
+#include "resource/ResourceSql.h"
+#include "screens/start/ScreenStart.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+uint32_t s_nNow = 0;
+uint32_t s_nStep = 0;
+uint32_t DrivenClock()
+{
+    return s_nNow += s_nStep;
+}
+
+class SyncTest : public VisGameTest {
+protected:
+    static constexpr int32_t kHost = 101, kArden = 102, kBrisk = 103;
+
+    void SetUp() override
+    {
+        VisGameTest::SetUp();
+        SDL_LogGetOutputFunction(&m_pfnOldLog, &m_pOldLog);
+        SDL_LogSetOutputFunction([](void* p, int, SDL_LogPriority, const char* psz) {
+            *static_cast<std::string*>(p) += std::string(psz) + "\n";
+        }, &m_log);
+        s_nNow = 0, s_nStep = 0;
+        CMultiplayerMessages::SetWaitClock(DrivenClock);
+        Start();
+    }
+    void TearDown() override
+    {
+        CMultiplayerMessages::SetWaitClock(nullptr);
+        SDL_LogSetOutputFunction(m_pfnOldLog, m_pOldLog);
+        VisGameTest::TearDown();
+    }
+    // OSTAR hosts in slot 0; ARDEN and BRISK (unless alone) are its clients.
+    void Open(int32_t nLocalSlot, bool bAlone = false)
+    {
+        const int32_t ids[6] = {kHost, bAlone ? 0 : kArden, bAlone ? 0 : kBrisk, 0, 0, 0};
+        static const char* const kNames[6] = {"OSTAR", "ARDEN", "BRISK", nullptr, nullptr, nullptr};
+        if (Network().IsSessionOpen())
+            Network().CloseSession(true);
+        Network().OpenLocalSession(ids, 0, nLocalSlot, kNames);
+        for (int i = 0; i < 6; i++)
+            m_pGame->GetMultiplayerSettings().SetListedId(i, ids[i]);
+        Peers().Clear();
+    }
+    CNetwork& Network() { return m_pApp->GetNetwork(); }
+    CPacketQueue& Peers() { return Network().GetPacketQueue(); }
+    CMultiplayerMessages& Messages() { return m_pApp->GetMultiplayerMessages(); }
+    bool Dispatch(int32_t nSenderSlot, uint8_t nCode1, uint8_t nCode2, const Bytes& payload)
+    {
+        Bytes data = {0xFF, nCode1, nCode2};
+        data.insert(data.end(), payload.begin(), payload.end());
+        return Messages().DispatchPacket(nSenderSlot, data);
+    }
+    void Report(int32_t nSlot, uint8_t nKind, uint8_t nId) { Dispatch(nSlot, 'S', 'S', {nKind, nId}); }
+    std::vector<CPacket> Sent(uint8_t nCode1, uint8_t nCode2)
+    {
+        std::vector<CPacket> out;
+        for (const CPacket& packet : Peers().GetSent())
+            if (!packet.m_bRaw && packet.m_nCode1 == nCode1 && packet.m_nCode2 == nCode2)
+                out.push_back(packet);
+        return out;
+    }
+    // The ring's used entries as "slot kind id" words, index order.
+    std::string Ring()
+    {
+        std::string text;
+        for (int i = 0; i < CMultiplayerMessages::kSyncRingCapacity; i++) {
+            if (Messages().GetSyncRingSlot(i) == CMultiplayerMessages::kSyncSlotFree)
+                continue;
+            text += std::to_string(i) + ":" + std::to_string(Messages().GetSyncRingSlot(i)) +
+                    char(Messages().GetSyncRingKind(i)) + char(Messages().GetSyncRingId(i)) + " ";
+        }
+        return text;
+    }
+    static Bytes Progress(uint32_t nProgress, uint32_t nTotal, uint8_t nStatus, uint32_t nWord, uint8_t bWaiting,
+                          uint32_t nLeft)
+    {
+        Bytes out(18);
+        WriteLE32(&out[0], nProgress), WriteLE32(&out[4], nTotal), out[8] = nStatus;
+        WriteLE32(&out[9], nWord), out[13] = bWaiting, WriteLE32(&out[14], nLeft);
+        return out;
+    }
+
+    std::string m_log;
+
+private:
+    SDL_LogOutputFunction m_pfnOldLog = nullptr;
+    void* m_pOldLog = nullptr;
+};
+
+using SyncRingPacking = SyncTest;
+
+TEST_F(SyncRingPacking, CompletingOnePointPacksTheOtherToTheFront)
+{
+    Open(0);
+    Report(1, 'S', '3');
+    Report(2, 'C', '4');
+    Report(2, 'S', '3');
+    EXPECT_EQ(Ring(), "0:1S3 1:2C4 2:2S3 ");
+    EXPECT_EQ(Messages().WaitForSync('S', '3'), 1);
+    EXPECT_EQ(Ring(), "0:2C4 ");
+    EXPECT_EQ(Messages().GetSyncReadIndex(), 0);
+    EXPECT_EQ(Messages().GetSyncWriteIndex(), 1);
+}
+
+TEST_F(SyncRingPacking, WhoMustReport)
+{
+    // Without a session there is nothing to wait for.
+    EXPECT_EQ(Messages().WaitForSync('S', '1'), -1);
+    EXPECT_EQ(Messages().CheckSync('S', '1'), -1);
+    EXPECT_EQ(Messages().WaitForSyncWithUI('C', '@'), 0);
+    EXPECT_FALSE(Messages().SendSyncPoint('S', '1'));
+
+    // A host alone has only its own flag, which counts.
+    Open(0, true);
+    EXPECT_EQ(Messages().WaitForSync('S', 'A'), 1);
+
+    // A client's release needs the host's report alone.
+    Open(1);
+    EXPECT_EQ(Messages().WaitForSync('C', '@'), 0);
+    Report(0, 'C', '@');
+    EXPECT_EQ(Messages().WaitForSync('C', '@'), 1);
+    EXPECT_EQ(Ring(), "");
+
+    // The system queue and short reports have no place in the ring.
+    Messages().RecordSyncPoint(-1, 'S', '1');
+    Dispatch(2, 'S', 'S', {'S'});
+    Report(2, 'S', '9');
+    EXPECT_EQ(Ring(), "0:2S9 ");
+}
+
+TEST_F(SyncRingPacking, AReportOfAPlayerWhoLeftNeitherBlocksNorStays)
+{
+    Open(0);
+    Report(2, 'S', '1');
+    EXPECT_EQ(Messages().WaitForSync('S', '1'), 0);
+    Network().RemovePlayer(kArden, true);
+    Report(0, 'S', '1');  // a stray report from the host's own slot
+    EXPECT_EQ(Messages().WaitForSync('S', '1'), 1);
+    EXPECT_EQ(Ring(), "");
+}
+
+TEST_F(SyncRingPacking, TheTwentyFifthReportOverwritesTheOldest)
+{
+    Open(0);
+    for (int i = 0; i < 25; i++)
+        Report(1, 'S', uint8_t('a' + i));
+    EXPECT_EQ(Messages().GetSyncRingId(0), uint8_t('a' + 24));
+    EXPECT_EQ(Messages().GetSyncRingId(1), uint8_t('b'));
+    EXPECT_EQ(Messages().GetSyncWriteIndex(), 1);
+    // Every entry still counts once the write index has come round: the
+    // new report replaces 'b' at entry 1 and meets 'c' at entry 2.
+    Report(2, 'S', 'c');
+    EXPECT_EQ(Messages().WaitForSync('S', 'c'), 1);
+    EXPECT_EQ(Messages().GetSyncWriteIndex(), 22);
+    EXPECT_EQ(Messages().GetSyncRingId(1), uint8_t('d'));
+}
+
+// A wait step takes at most one queued report, and only the first missing
+// player's; the dispatcher takes the rest when it runs.
+TEST_F(SyncRingPacking, AStepTakesOneReportOfTheMissingPlayer)
+{
+    Open(0);
+    Peers().Inject(kBrisk, 'S', 'S', {'S', '1'});
+    Peers().Inject(kArden, 'S', 'S', {'S', '1'});
+    EXPECT_EQ(Messages().WaitForSync('S', '1'), 0);
+    EXPECT_EQ(Ring(), "0:1S1 ");
+    EXPECT_EQ(Messages().WaitForSync('S', '1'), 0);
+    EXPECT_EQ(Messages().WaitForSync('S', '1'), 1);
+}
+
+TEST_F(SyncRingPacking, CheckSyncKicksTheFirstSilentPlayer)
+{
+    Open(0);
+    Report(2, 'S', '1');
+    EXPECT_EQ(Messages().CheckSync('S', '1'), 1);
+    ASSERT_EQ(Sent('K', 'H').size(), 1u);
+    EXPECT_EQ(Sent('K', 'H')[0].m_nPlayerId, kArden);
+    EXPECT_EQ(Network().GetPlayerID(1), 0);
+    EXPECT_EQ(Messages().CheckSync('S', '1'), 1);  // nobody is missing now
+    EXPECT_EQ(Sent('K', 'H').size(), 1u);
+    EXPECT_EQ(Messages().WaitForSync('S', '1'), 1);
+}
+
+TEST_F(SyncRingPacking, WaitingWithTheInterface)
+{
+    // A silent host that stays connected releases the client after twice
+    // the client time-out.
+    Open(1);
+    s_nStep = 1000;
+    EXPECT_EQ(Messages().WaitForSyncWithUI('C', '@'), 0);
+    EXPECT_GE(s_nNow, 400000u);
+    EXPECT_TRUE(Network().IsSessionOpen());
+    // The host's release, queued, ends the wait.
+    Peers().Inject(kHost, 'S', 'S', {'C', 'C'});
+    EXPECT_EQ(Messages().WaitForSyncWithUI('C', 'C'), 1);
+}
+
+// Requests and reports: a client answers 'S','R' to the host alone; id '6'
+// first tells the start screen.
+TEST_F(SyncRingPacking, SyncRequestsAndReports)
+{
+    Open(1);
+    EXPECT_FALSE(Messages().SendSyncRequest('1'));
+    EXPECT_TRUE(Dispatch(0, 'S', 'R', {'6'}));
+    EXPECT_TRUE(m_pApp->GetStartScreen()->GetReturnFlag());
+    ASSERT_EQ(Sent('S', 'S').size(), 1u);
+    EXPECT_EQ(Sent('S', 'S')[0].m_nPlayerId, kHost);
+    EXPECT_EQ(Sent('S', 'S')[0].m_payload, (Bytes{'S', '6'}));
+    EXPECT_FALSE(Dispatch(0, 'S', 'R', {}));
+    EXPECT_FALSE(Dispatch(2, 'S', 'R', {'1'}));  // not the host
+
+    Open(0);
+    EXPECT_TRUE(Messages().SendSyncRequest('1'));
+    EXPECT_TRUE(Messages().SendSyncPoint('C', '4'));
+    EXPECT_TRUE(Messages().SendSyncPoint('S', '1'));  // the host's own report goes nowhere
+    ASSERT_EQ(Sent('S', 'R').size(), 1u);
+    EXPECT_EQ(Sent('S', 'R')[0].m_nPlayerId, 0);
+    EXPECT_EQ(Sent('S', 'R')[0].m_payload, (Bytes{'1'}));
+    ASSERT_EQ(Sent('S', 'S').size(), 1u);
+    EXPECT_EQ(Sent('S', 'S')[0].m_payload, (Bytes{'C', '4'}));
+}
+
+using HostWaitLoop = SyncTest;
+
+// The host counts down from the client time-out, sending each new value
+// once, answers requests meanwhile, then removes the silent players one
+// pass at a time.
+TEST_F(HostWaitLoop, CountsDownThenRemovesTheSilent)
+{
+    WriteOption("Multiplayer", "Client Timeout", "31", false);
+    Open(0);
+    s_nNow = 5000;
+    CHostSyncWait wait('S', '3');
+    Peers().Inject(kArden, 'R', 'D', {0xF2, 0x03, 0, 0, 'O', 'S', 'T', 'A', 'R', '1'});
+    EXPECT_EQ(wait.Step(), 0);
+    EXPECT_EQ(wait.Step(), 0);
+    std::vector<CPacket> progress = Sent('B', 'S');
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_EQ(progress[0].m_payload[13], 1);
+    EXPECT_EQ(ReadLE32(&progress[0].m_payload[14]), 31u);
+    EXPECT_EQ(Sent('R', 'R').size(), 1u);
+
+    s_nNow += 1500;
+    EXPECT_EQ(wait.Step(), 0);
+    ASSERT_EQ(Sent('B', 'S').size(), 2u);
+    EXPECT_EQ(ReadLE32(&Sent('B', 'S')[1].m_payload[14]), 30u);
+
+    Report(2, 'S', '3');
+    s_nNow = 5000 + 30999;
+    EXPECT_EQ(wait.Step(), 0);
+    EXPECT_TRUE(Sent('K', 'H').empty());
+    s_nNow = 5000 + 31000;
+    EXPECT_EQ(wait.Step(), 0);
+    ASSERT_EQ(Sent('K', 'H').size(), 1u);
+    EXPECT_EQ(Sent('K', 'H')[0].m_nPlayerId, kArden);
+    EXPECT_EQ(ReadLE32(&Sent('B', 'S').back().m_payload[14]), 0u);
+    EXPECT_EQ(wait.Step(), 1);
+}
+
+using ProgressRecordSlots = SyncTest;
+
+TEST_F(ProgressRecordSlots, EachSlotAndTheHostsCountdown)
+{
+    Open(1);
+    CProgressBar& bar = m_pApp->GetProgressBar();
+    bar.SetRemote(0).SetMode(77);
+    EXPECT_TRUE(Dispatch(2, 'B', 'S', Progress(3, 9, 2, 1234, 1, 55)));
+    EXPECT_EQ(bar.GetPlayerProgress(2), 3);
+    EXPECT_EQ(bar.GetPlayerTotal(2), 9);
+    EXPECT_EQ(bar.GetPlayerFlag(2), 2);
+    EXPECT_EQ(bar.GetPlayerTextStrRef(2), 1234u);
+    EXPECT_EQ(bar.GetRemote(), 0) << "only the host's wait counts down";
+    EXPECT_EQ(bar.GetMode(), 77);
+
+    EXPECT_TRUE(Dispatch(0, 'B', 'S', Progress(5, 6, 0, 7, 1, 42)));
+    EXPECT_EQ(bar.GetPlayerProgress(0), 5);
+    EXPECT_EQ(bar.GetRemote(), 1);
+    EXPECT_EQ(bar.GetMode(), 42);
+
+    // A packet short of its layout changes nothing.
+    Bytes shortPacket = Progress(8, 8, 1, 1, 0, 1);
+    shortPacket.pop_back();
+    Dispatch(0, 'B', 'S', shortPacket);
+    EXPECT_EQ(bar.GetPlayerProgress(0), 5);
+    EXPECT_EQ(bar.GetMode(), 42);
+
+    // Sent as the layout says, to every visible player.
+    EXPECT_TRUE(Messages().SendLoadingProgress(1, 2, 3, 0x01020304, 1, 200));
+    ASSERT_EQ(Sent('B', 'S').size(), 1u);
+    EXPECT_EQ(Sent('B', 'S')[0].m_nPlayerId, 0);
+    EXPECT_EQ(Sent('B', 'S')[0].m_payload, Progress(1, 2, 3, 0x01020304, 1, 200));
+}
+
+using SyncBarrierScript = SyncTest;
+
+TEST_F(SyncBarrierScript, TheHostReleasesTheRequesterOnceBothClientsReported)
+{
+    Open(0);
+    EXPECT_FALSE(Messages().SendStateSRequest());  // the host asks nobody
+    EXPECT_TRUE(Dispatch(2, 's', 'R', {}));
+    EXPECT_EQ(Messages().GetBarrierRequester(), 2);
+    ASSERT_EQ(Sent('S', 'R').size(), 1u);
+    EXPECT_EQ(Sent('S', 'R')[0].m_payload, (Bytes{'5'}));
+
+    Messages().UpdateScriptBarrier();
+    Report(1, 'S', '5');
+    Messages().UpdateScriptBarrier();
+    EXPECT_TRUE(Sent('s', 'P').empty());
+    Report(2, 'S', '5');
+    Messages().UpdateScriptBarrier();
+    ASSERT_EQ(Sent('s', 'P').size(), 1u);
+    EXPECT_EQ(Sent('s', 'P')[0].m_nPlayerId, kBrisk);
+    EXPECT_EQ(Messages().GetBarrierRequester(), 255);
+    EXPECT_EQ(Ring(), "");
+
+    // A requester who has left gets nothing; the bytes are reset all the same.
+    Dispatch(1, 's', 'R', {});
+    Network().RemovePlayer(kArden, true);
+    EXPECT_EQ(Messages().SendStateSProceed(), 0);
+    EXPECT_EQ(Messages().GetBarrierRequester(), 255);
+    EXPECT_EQ(Sent('s', 'P').size(), 1u);
+}
+
+TEST_F(SyncBarrierScript, TheClientAsksAndIsReleased)
+{
+    Open(1);
+    EXPECT_TRUE(Messages().SendStateSRequest());
+    ASSERT_EQ(Sent('s', 'R').size(), 1u);
+    EXPECT_EQ(Sent('s', 'R')[0].m_nPlayerId, kHost);
+    EXPECT_FALSE(Dispatch(2, 's', 'P', {}));  // from another client
+    EXPECT_EQ(Messages().SyncByte(CMultiplayerMessages::kClientAnswered), 0);
+    EXPECT_TRUE(Dispatch(0, 's', 'P', {}));
+    EXPECT_EQ(Messages().SyncByte(CMultiplayerMessages::kClientAnswered), 1);
+}
+
+using BlockingPollOrder = SyncTest;
+
+// Two players' resource requests: one answered per poll, by slot order.
+TEST_F(BlockingPollOrder, OneRequestPerCodeAndCall)
+{
+    Open(0);
+    const Bytes request = {0xF2, 0x03, 0, 0, 'O', 'S', 'T', 'A', 'R', '1'};
+    Peers().Inject(kBrisk, 'R', 'D', request);
+    Peers().Inject(kArden, 'R', 'D', request);
+    Messages().PollBlockingMessages();
+    ASSERT_EQ(Sent('R', 'R').size(), 1u);
+    EXPECT_EQ(Sent('R', 'R')[0].m_nPlayerId, kArden);
+    Messages().PollBlockingMessages();
+    ASSERT_EQ(Sent('R', 'R').size(), 2u);
+    EXPECT_EQ(Sent('R', 'R')[1].m_nPlayerId, kBrisk);
+}
+
+using ResourceCopyTypes = SyncTest;
+
+TEST_F(ResourceCopyTypes, TheHostTakesTheFourSharedTypesOnly)
+{
+    Open(0);
+    EXPECT_TRUE(Dispatch(1, 'R', 'C', ResourceAnswer("OSTAR9", 1010, {'a', 'r'})));
+    CRes* pRes = GetResObject(CResRef() = "OSTAR9", 1010, false);
+    ASSERT_NE(pRes, nullptr);
+    ASSERT_TRUE(pRes->IsLoaded());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pRes->GetData()), pRes->GetSize()), "ar");
+
+    EXPECT_FALSE(Dispatch(1, 'R', 'C', ResourceAnswer("OSTAR9", 1027, {'x'})));
+    EXPECT_EQ(GetResObject(CResRef() = "OSTAR9", 1027, false), nullptr);
+    EXPECT_NE(m_log.find("player ARDEN sent a copy of resource OSTAR9 of type 1027, which is not taken; dropped"),
+              std::string::npos)
+        << m_log;
+    Bytes broken = ResourceAnswer("OSTAR9", 1010, {'a'});
+    broken.pop_back();
+    EXPECT_FALSE(Dispatch(1, 'R', 'C', broken));
+
+    // A client takes no copy at all.
+    Open(1);
+    EXPECT_FALSE(Dispatch(0, 'R', 'C', ResourceAnswer("OSTAR8", 1010, {'a'})));
+    EXPECT_EQ(GetResObject(CResRef() = "OSTAR8", 1010, false), nullptr);
+}
+
+using ResourceRequestTimeout = SyncTest;
+
+// A host that stays connected and never answers is given up on after the
+// client time-out, as one that leaves.
+TEST_F(ResourceRequestTimeout, ASilentHostIsGivenUp)
+{
+    Open(1);
+    s_nStep = 1000;
+    EXPECT_FALSE(Messages().RequestResource(CResRef() = "OSTAR7", 1010, true, true, true));
+    EXPECT_GE(s_nNow, 200000u);
+    EXPECT_LT(s_nNow, 203000u);
+    EXPECT_TRUE(Network().IsSessionOpen());
+    EXPECT_NE(m_log.find("resource OSTAR7 of type 1010 did not come from the host; given up"), std::string::npos)
+        << m_log;
+}
+
+}  // namespace

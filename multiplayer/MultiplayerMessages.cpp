@@ -15,7 +15,7 @@
 #include "multiplayer/GamePayloads.h"
 #include "app/OstrelMesoth.h"
 #include "multiplayer/PacketAccess.h"
-#include "screens/ScreenMultiPlayer.h"
+#include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "script/GameObject.h"
 
 namespace {

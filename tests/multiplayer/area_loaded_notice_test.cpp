@@ -7,7 +7,7 @@
 #include "game/state_fixture.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
-#include "screens/ScreenMultiPlayer.h"
+#include "screens/multiplayer/ScreenMultiPlayer.h"
 
 namespace {
 

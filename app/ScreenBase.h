@@ -136,6 +136,15 @@ public:
     void SetWheelTarget(CUIControlScrollBar* pTarget) { m_pWheelTarget = pTarget; }
 
 protected:
+    // The manager's panel nId, null when it has none.
+    CUIPanel* Panel(uint32_t nId) const { return m_manager.GetPanel(nId); }
+    // Ends the manager's input capture when a control holds it.
+    void ReleaseCapture()
+    {
+        if (m_manager.GetCapture() != nullptr)
+            m_manager.ReleaseCapture();
+    }
+
     int32_t m_nPortraitSelection = 0;              // party slot shown selected
     int32_t m_nPortraitHighlight = -1;             // party slot shown highlighted, -1 for none
     CUIManager m_manager;                          // the screen's panels and controls

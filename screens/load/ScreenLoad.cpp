@@ -48,14 +48,6 @@ CScreenLoad::CScreenLoad() { InitKeyTableShort(m_pVirtualKeys, kKeyCount); }
 // end is freed with it.
 CScreenLoad::~CScreenLoad() { DeleteSlotRecords(); }
 
-CUIPanel* CScreenLoad::Panel(uint32_t nId) const { return const_cast<CScreenLoad*>(this)->GetManager()->GetPanel(nId); }
-
-void CScreenLoad::ReleaseCapture()
-{
-    if (GetManager()->GetCapture() != nullptr)
-        GetManager()->ReleaseCapture();
-}
-
 // ---- Lifecycle ----
 
 void CScreenLoad::EngineInitialized()

@@ -103,9 +103,7 @@ private:
     void ReleaseSlots();
     void DeleteSave(int32_t nSlot);
     void FillDeletePopup(CUIPanel& panel);
-    void ReleaseCapture();
     void StartSessionParty();
-    CUIPanel* Panel(uint32_t nId) const;
 
     CKeyInfo m_pVirtualKeys[kKeyCount];            // the short key set
     uint32_t m_pVirtualKeysFlags[kKeyCount] = {};  // key codes of one event

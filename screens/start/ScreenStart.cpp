@@ -56,14 +56,6 @@ CScreenStart::CScreenStart() { InitKeyTableShort(m_pVirtualKeys, kKeyCount); }
 
 CScreenStart::~CScreenStart() = default;
 
-CUIPanel* CScreenStart::Panel(uint32_t nId) const { return const_cast<CScreenStart*>(this)->GetManager()->GetPanel(nId); }
-
-void CScreenStart::ReleaseCapture()
-{
-    if (GetManager()->GetCapture() != nullptr)
-        GetManager()->ReleaseCapture();
-}
-
 // ---- Lifecycle ----
 
 void CScreenStart::EngineInitialized()

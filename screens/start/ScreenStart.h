@@ -128,11 +128,9 @@ private:
     // The campaign starts share these steps; the movie is skipped when
     // pszMovie is null, as for the tutorial.
     void StartCampaign(const char* pszMovie, int32_t bExpansion, int32_t bThird, const char* pszTable);
-    void ReleaseCapture();
     void ShowButton(CUIPanel& panel, uint32_t nControl, int32_t nStrref);
     void HideButton(CUIPanel& panel, uint32_t nControl, bool bRedraw);
     void SetControlText(CUIPanel& panel, uint32_t nControl, int32_t nStrref);
-    CUIPanel* Panel(uint32_t nId) const;
 
     int32_t m_bExitRequested = 0;                  // the next Render ends the program
     CKeyInfo m_pVirtualKeys[kKeyCount];            // the short key set

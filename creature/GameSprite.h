@@ -725,6 +725,14 @@ public:
     // Ticks before stealth may be tried again after it was broken.
     uint32_t GetStealthCooldown() const { return m_nStealthCooldown; }
     void SetStealthCooldown(uint32_t n) { m_nStealthCooldown = n; }
+    // The hidden byte and the invisible state bit of the derived
+    // statistics, together.
+    void SetStealthFlag(bool bHidden);
+    // Quick weapon n names the slot of the weapon in use.
+    bool IsQuickWeaponEquipped(int n) const;
+    // False while the weapon in use may not be put aside (a cursed item,
+    // which then shows what it is).
+    bool CanSwitchWeapon();
     // The quick buttons as the game and character files keep them, a block
     // of 52 bytes: four weapon slots and four abilities (u16), three spell
     // resrefs, three item slots and three abilities (u16).

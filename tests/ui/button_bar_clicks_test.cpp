@@ -3,9 +3,12 @@
 // give the leader, the lists they open and page, the quick slots they fill,
 // and what the frame then shows of the bar and of the pointer.
 
+#include <cstdlib>
+
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
 #include "screens/spells/ScreenPriestSpell.h"
+#include "sound/SoundMixer.h"
 #include "ui/GameCursor.h"
 #include "ui/button_bar_fixture.h"
 #include "ui/sdl_events.h"
@@ -20,7 +23,14 @@ class BarClicks : public ButtonBar {
 protected:
     void SetUp() override
     {
+        // The press and battle-song sounds play through OpenAL Soft's null output.
+        setenv("ALSOFT_DRIVERS", "null", 1);
         ButtonBar::SetUp();
+        CSoundMixer* pMixer = m_pApp->GetSoundMixer();
+        ASSERT_NE(pMixer, nullptr);
+        if (!pMixer->IsInitialized())
+            pMixer->Initialize(8, 21);
+        pMixer->SetChannelVolume(5, 100);
         // The pointer is drawn in software by the application's video mode.
         m_pOldVidMode = g_pVidMode;
         g_pVidMode = *m_pApp->GetVideoModeMember();
@@ -98,6 +108,7 @@ protected:
     }
 
     int32_t InputState() { return m_pGame->GetInputState(); }
+    int Playing() { return m_pApp->GetSoundMixer()->GetPlayingCount(); }
     CObjectMessageHandler& Messages() { return m_pApp->GetObjectMessageHandler(); }
 
     std::vector<uint32_t> m_pointer;
@@ -171,7 +182,9 @@ TEST_F(ButtonBarModal, BattleSongQueuesOrder83)
     CGameSprite* pLeader = Leader(5);
     ASSERT_EQ(Bar().GetButtonType(3), CBar::kTypeBattleSong);
     const int nQueued = Messages().GetQueuedCount();
+    const int nPlaying = Playing();
     Click(3);
+    EXPECT_EQ(Playing(), nPlaying + 2) << "the press and \"ACT_01\"";
     EXPECT_EQ(pLeader->GetModalState(), 1);
     EXPECT_EQ(Bar().GetSelectedButton(), CBar::kTypeBattleSong);
     EXPECT_EQ(InputState(), 0);
@@ -248,12 +261,15 @@ TEST_F(ButtonBarClicks, CastListPagesByTen)
     EXPECT_EQ(CBar::s_pChoiceList, nullptr);
 }
 
-// A combined list of 12 priest and 18 wizard spells: the toggle jumps to
-// the wizard spells and back.
+// A multi-class's combined list of 12 priest and 18 wizard spells: the
+// toggle jumps to the wizard spells and back.
 TEST_F(ButtonBarClicks, CombinedListToggleJumpsToTheSecondPart)
 {
-    Leader(1, Spells(18, 13), {}, Spells(12));
-    Bar().SetState(113);
+    // A multi-class that is no dual class casts from both books.
+    Leader(14, Spells(18, 13), {}, Spells(12));
+    ASSERT_EQ(Bar().GetButtonType(6), CBar::kTypeCastSpell);
+    Click(6);
+    ASSERT_EQ(Bar().GetState(), 113);
     ASSERT_NE(CBar::s_pChoiceList, nullptr);
     ASSERT_EQ(CBar::s_pChoiceList->size(), 30u);
     ASSERT_EQ(Bar().m_nListSplit, 12);
@@ -279,13 +295,14 @@ TEST_F(ButtonBarClicks, ThiefAbilityListPagesByNine)
     ASSERT_EQ(Bar().GetState(), 106);
     EXPECT_EQ(Bar().GetButtonType(0), CBar::kTypeThieving);
     EXPECT_EQ(Bar().GetButtonType(1), CBar::kTypePreviousPage);
+    const auto shown = [&] { return Icon(2) + "-" + Icon(10); };
+    EXPECT_EQ(shown(), InnateIcon(1) + "-" + InnateIcon(9)) << "entries 0-8";
     for (int32_t nTop : {9, 11, 11}) {
         Click(11);
         EXPECT_EQ(Bar().m_nListTop, nTop);
-        for (int n = 2; n <= 10; n++)
-            EXPECT_TRUE(Bar().GetButton(n).m_bPresent) << nTop << " " << n;
+        EXPECT_EQ(shown(), InnateIcon(nTop + 1) + "-" + InnateIcon(nTop + 9));
     }
-    EXPECT_EQ(In(Frame(), 10, 20, 20), kIcon);
+    EXPECT_EQ(In(Frame(), 11, 1, 1), ActionColour(66));
     Click(1);
     Click(1);
     EXPECT_EQ(Bar().m_nListTop, 0);
@@ -394,6 +411,49 @@ TEST_F(ButtonBarQuickSlots, FormationSlotPickedFromTheFormations)
     EXPECT_EQ(Icon(8), "FORM4");
 }
 
+// A right click on a spell slot opens the spells; the pick is stored in
+// the slot and the bar goes back.
+TEST_F(ButtonBarQuickSlots, RightClickOnASpellSlotStoresThePick)
+{
+    CGameSprite* pLeader = Leader(1, Spells(3));
+    RightClick(4);
+    ASSERT_EQ(Bar().GetState(), 102);
+    EXPECT_EQ(Bar().m_nChoiceIndex, 1);
+    EXPECT_EQ(Bar().GetSelectedButton(), CBar::kTypeSpellSlot + 1);
+    Click(2);
+    EXPECT_EQ(Bar().GetState(), 1);
+    EXPECT_EQ(pLeader->GetQuickSpellButton(1).m_abilityId.m_resRef, BarResRef(SpellName(3)));
+    EXPECT_EQ(Icon(4), "OSSPLI");
+    EXPECT_EQ(In(Frame(), 4, 20, 20), kIcon);
+}
+
+// A cursed weapon in use keeps every other weapon slot from being chosen
+// (feedback 12, the weapon now known for what it is); its own slot starts
+// the attack.
+TEST_F(ButtonBarQuickSlots, CursedWeaponRefusesTheSwitch)
+{
+    CGameSprite* pLeader = Leader(1);
+    CItem* pCursed = new CItem(BarResRef("OSCURSE"), 0, 0, 0, 0, 0);
+    pLeader->GetEquipment().m_items[35] = pCursed;
+    pLeader->GetEquipment().m_selectedWeapon = 35;
+    CButtonData held;
+    pLeader->FillItemButton(35, 0, held);
+    pLeader->SetQuickWeaponButton(0, held);
+    ASSERT_FALSE(pCursed->IsIdentified());
+    Bar().UpdateButtons();
+    Click(2);
+    EXPECT_EQ(pLeader->GetLastFeedBackKind(), 12);
+    EXPECT_EQ(pLeader->GetEquipment().m_selectedWeapon, 35);
+    EXPECT_TRUE(pCursed->IsIdentified());
+    EXPECT_EQ(InputState(), 0);
+    Click(1);
+    EXPECT_EQ(InputState(), 2);
+    EXPECT_EQ(m_pGame->GetStateCursor(), 12);
+    EXPECT_EQ(Bar().GetSelectedButton(), CBar::kTypeWeaponSlot);
+    Click(1);
+    EXPECT_EQ(InputState(), 0) << "the second click ends the attack";
+}
+
 // ---- The panel's button control
 
 // A press on an empty button shows no press, takes no capture and clicks
@@ -404,8 +464,10 @@ TEST_F(ActionBarControl, PressOnAnEmptyButtonDoesNothing)
     auto* pControl = dynamic_cast<CUIControlButton*>(Control(3));
     ASSERT_NE(pControl, nullptr);
     const CPoint pt = Centre(3);
+    const int nPlaying = Playing();
     Pump({ev::Motion(pt.x, pt.y), Press(SDL_MOUSEBUTTONDOWN, pt, SDL_BUTTON_LEFT)});
     EXPECT_FALSE(pControl->IsPressed());
+    EXPECT_EQ(Playing(), nPlaying) << "no press sound";
     EXPECT_EQ(m_pWorld->GetManager()->GetCapture(), nullptr);
     const std::vector<uint32_t> empty = Frame();
     EXPECT_NE(In(empty, 3, 20, 5), OwnColour(1)) << "no pressed frame";
@@ -417,6 +479,7 @@ TEST_F(ActionBarControl, PressOnAnEmptyButtonDoesNothing)
     const CPoint dialog = Centre(0);
     Pump({ev::Motion(dialog.x, dialog.y), Press(SDL_MOUSEBUTTONDOWN, dialog, SDL_BUTTON_LEFT)});
     EXPECT_TRUE(dynamic_cast<CUIControlButton*>(Control(0))->IsPressed());
+    EXPECT_EQ(Playing(), nPlaying + 1);
     EXPECT_EQ(In(Frame(), 0, 20, 5), ActionColour(5)) << "the pressed frame";
     Pump({Press(SDL_MOUSEBUTTONUP, dialog, SDL_BUTTON_LEFT)});
     EXPECT_EQ(InputState(), 2) << "the click followed";

@@ -16,6 +16,7 @@
 #include "creature/spl_writer.h"
 #include "screens/boot/ScreenBoot.h"
 #include "screens/world/ScreenWorld.h"
+#include "sound/SoundTestFiles.h"
 #include "ui/GameButtonArray.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"
@@ -76,6 +77,14 @@ std::string InnateName(int n)
     return sz;
 }
 
+// Each innate ability has an icon name of its own (no picture behind it).
+std::string InnateIcon(int n)
+{
+    char sz[9];
+    snprintf(sz, sizeof(sz), "OSINI%02d", n);
+    return sz;
+}
+
 CResRef BarResRef(const std::string& s)
 {
     CResRef name;
@@ -101,6 +110,11 @@ protected:
         WriteOverride("GUIWDBUT.bam", BarCell(48, kButtonSize, SelectColour));
         WriteOverride("OSTBTN.bam", BarCell(2, kButtonSize, OwnColour));
         WriteOverride("CURSORS.bam", uitest::Text(pointer_cells::CursorCells()));
+        // The press sound and the battle song's, short and quiet.
+        for (const char* pszSound : {"GAM_09", "ACT_01"}) {
+            const std::vector<uint8_t> wav = soundtest::RiffMono16(std::vector<int16_t>(11025 * 3, 0x400), 11025);
+            WriteOverride(std::string(pszSound) + ".wav", std::string(wav.begin(), wav.end()));
+        }
         WriteOverride("HIGHLGHT.bam", BarCell(1, kButtonSize, [](int) { return kHighlight; }));
         // Icons: frame 1 is drawn, 10 x 10 in the middle of the button.
         for (const char* pszIcon : {"FIST", "STONWEAP", "STONSPEL", "OSSPLI"})
@@ -108,7 +122,7 @@ protected:
         for (int n = 1; n <= kSpellFiles; n++)
             WriteSpell(SpellName(n), 2, "OSSPLI");
         for (int n = 1; n <= kInnateFiles; n++)
-            WriteSpell(InnateName(n), 4, "OSSPLI");
+            WriteSpell(InnateName(n), 4, InnateIcon(n).c_str());
         WriteSpell("SPWI101", 2, "OSSPLI");
         WriteSpell("OSGAZE", 4, "");
         itm_writer::Item fist;
@@ -126,6 +140,11 @@ protected:
         rod.abilities.push_back(wand.abilities[0]);
         rod.abilities[1].icon = "OSRODI";
         WriteItem("OSROD", rod);
+        itm_writer::Item cursed;
+        cursed.category = 20, cursed.flags = 0x14, cursed.lore = 10;
+        cursed.abilities.resize(1);
+        cursed.abilities[0].location = 1, cursed.abilities[0].icon = "OSCURI";
+        WriteItem("OSCURSE", cursed);
         // Digit d of the numbers is 4 x 6 of DigitColour(d).
         std::vector<uitest::CellFrame> digits;
         std::vector<uint32_t> palette{0};

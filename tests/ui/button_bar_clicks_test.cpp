@@ -234,6 +234,29 @@ TEST_F(ButtonBarModal, ThievingCursorByClass)
     EXPECT_EQ(Bar().GetState(), 15);
 }
 
+// Guard and the group's attack toggle their input states; "Group Stop"
+// ends any.
+TEST_F(ButtonBarModal, OrdersToggleTheirInputStates)
+{
+    Leader(2);
+    ASSERT_EQ(Bar().GetButtonType(5), CBar::kTypeGuard);
+    Click(5);
+    EXPECT_EQ(InputState(), 3);
+    EXPECT_EQ(Bar().GetSelectedButton(), CBar::kTypeGuard);
+    EXPECT_EQ(In(Frame(), 5, 20, 5), ActionColour(2));
+    Click(5);
+    EXPECT_EQ(InputState(), 0);
+
+    Bar().SetState(109);
+    Click(1);
+    EXPECT_EQ(InputState(), 2);
+    EXPECT_EQ(m_pGame->GetStateCursor(), 12);
+    EXPECT_EQ(In(Frame(), 1, 20, 5), ActionColour(16));
+    Click(2);
+    EXPECT_EQ(InputState(), 0);
+    EXPECT_EQ(Bar().GetSelectedButton(), CBar::kNoButton);
+}
+
 // ---- Lists
 
 // The cast list pages by ten and stops at the last full page.
@@ -336,6 +359,21 @@ TEST_F(ButtonBarClicks, DisabledButtonsIgnoreClicksButDescriptionsShow)
     EXPECT_EQ(pScreen->GetInfoSpell(), BarResRef(SpellName(2)));
     EXPECT_EQ(pScreen->GetPopup(), CScreenPriestSpell::kPopupDescription);
     EXPECT_TRUE(pScreen->GetReturnToGame());
+}
+
+// Without a leader a list state has no list: its clicks only clear the
+// active button, and the bar stays.
+TEST_F(ButtonBarClicks, MissingListOnlyClearsTheActiveButton)
+{
+    Bar().SetState(1);
+    Bar().SetState(103);
+    ASSERT_EQ(CBar::s_pChoiceList, nullptr);
+    Bar().SetSelectedButton(CBar::kTypeCastSpell);
+    const int32_t nUpdates = Bar().GetButtonUpdateCount();
+    Click(2);
+    EXPECT_EQ(Bar().GetState(), 103);
+    EXPECT_EQ(Bar().GetSelectedButton(), CBar::kNoButton);
+    EXPECT_EQ(Bar().GetButtonUpdateCount(), nUpdates + 1);
 }
 
 // ---- Quick slots
@@ -452,6 +490,25 @@ TEST_F(ButtonBarQuickSlots, CursedWeaponRefusesTheSwitch)
     EXPECT_EQ(Bar().GetSelectedButton(), CBar::kTypeWeaponSlot);
     Click(1);
     EXPECT_EQ(InputState(), 0) << "the second click ends the attack";
+}
+
+// A weapon of two abilities: the right click offers both, the pick is
+// stored in the slot and becomes the weapon in use.
+TEST_F(ButtonBarQuickSlots, WeaponAbilityPickedForTheSlot)
+{
+    CGameSprite* pLeader = Leader(1);
+    pLeader->GetEquipment().m_items[36] = new CItem(BarResRef("OSAXE"), 0, 0, 0, 0, 0);
+    RightClick(2);
+    ASSERT_EQ(Bar().GetState(), 101);
+    EXPECT_EQ(Bar().m_nChoiceIndex, 1);
+    EXPECT_EQ(Icon(0) + " " + Icon(1), "OSAXEI OSAXEJ");
+    Click(1);
+    EXPECT_EQ(Bar().GetState(), 1);
+    EXPECT_EQ(pLeader->GetQuickWeaponButton(1).m_icon, BarResRef("OSAXEJ"));
+    EXPECT_EQ(pLeader->GetEquipment().m_selectedWeapon, 36);
+    EXPECT_EQ(pLeader->GetEquipment().m_selectedWeaponAbility, 1);
+    EXPECT_EQ(Icon(2), "OSAXEJ");
+    EXPECT_TRUE(Bar().GetButton(2).m_bInUse);
 }
 
 // ---- The panel's button control

@@ -145,6 +145,11 @@ protected:
         cursed.abilities.resize(1);
         cursed.abilities[0].location = 1, cursed.abilities[0].icon = "OSCURI";
         WriteItem("OSCURSE", cursed);
+        itm_writer::Item axe = fist;
+        axe.category = 25;
+        axe.abilities.push_back(fist.abilities[0]);
+        axe.abilities[0].icon = "OSAXEI", axe.abilities[1].icon = "OSAXEJ";
+        WriteItem("OSAXE", axe);
         // Digit d of the numbers is 4 x 6 of DigitColour(d).
         std::vector<uitest::CellFrame> digits;
         std::vector<uint32_t> palette{0};

@@ -126,7 +126,8 @@ template <int kSpells>
 CBarScene<kSpells>* Scene()
 {
     static CBarScene<kSpells>* s_pScene = nullptr;
-    if (s_pScene == nullptr && bench::StartApplication(AddFiles<kSpells>) && g_pOstrelMesoth->GetObjectGame() != nullptr)
+    if (s_pScene == nullptr && bench::StartApplication(AddFiles<kSpells>) &&
+        g_pOstrelMesoth->GetObjectGame() != nullptr)
         s_pScene = new CBarScene<kSpells>();
     return s_pScene;
 }

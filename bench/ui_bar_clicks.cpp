@@ -18,7 +18,8 @@ void BM_BarClicks(benchmark::State& state)
 {
     auto* pScene = bar_scene::Scene<kSpells>();
     CGameButtonArray& bar = g_pOstrelMesoth->GetObjectGame()->GetButtonArray();
-    if (pScene == nullptr || bar.GetState() != 1 || bar.GetButtonType(kCastSpellButton) != CGameButtonArray::kTypeCastSpell) {
+    if (pScene == nullptr || bar.GetState() != 1 ||
+        bar.GetButtonType(kCastSpellButton) != CGameButtonArray::kTypeCastSpell) {
         state.SkipWithError("no leader with spells on the bar");
         return;
     }
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
 {
     return bench_verdict::RunPairs(
         argc, argv,
-        {bench_verdict::Budget("a click opening 25 spells and a next-page click, each with its button fill (2 clicks, 1 ms each)",
-                               "BM_BarClicks", 2e-3)});
+        {bench_verdict::Budget(
+            "a click opening 25 spells and a next-page click, each with its button fill (2 clicks, 1 ms each)",
+            "BM_BarClicks", 2e-3)});
 }

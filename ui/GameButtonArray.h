@@ -247,6 +247,8 @@ private:
     void ClickWeaponChoice(int32_t n);
     void ClickSpecialList(int32_t n, int32_t nType);
     void ClickList(int32_t n, int32_t nType);
+    // What a list state does with the entry picked.
+    void UseListEntry(const CButtonData& entry);
     void ClickGroup(int32_t nType);
     void ClickBase(int32_t n, int32_t nType);
     // A base-state click on a targeted order ("Dialog", "Group Attack",
@@ -254,8 +256,15 @@ private:
     void ToggleOrder(int32_t nType);
     void ClickModal(class CGameSprite& leader, int32_t nType);
     void ClickQuickSlot(class CGameSprite& leader, int32_t n, int32_t nType);
+    // The right clicks: the description of shown entry n of the cast or
+    // ability list, and the choice state of a quick slot.
+    void ShowDescription(int32_t nShown);
+    void OpenSlotChoice(int32_t nType);
     // A page button moves the list top; false for any other type.
     bool PageList(int32_t nType, int32_t nPageSize);
+    // Back to the previous state after a list click; one that used no
+    // entry also clears the active button.
+    void LeaveList(bool bUsed);
     // The entry a list state's button n shows; false when none is there.
     bool FindEntry(int64_t nPosition, CButtonData& entry) const;
     // The list state a spell list opens for the leader: 113 for a

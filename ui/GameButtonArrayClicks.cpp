@@ -115,9 +115,14 @@ void CGameButtonArray::ClickWeaponChoice(int32_t n)
         StoreQuickButton(entry, m_nChoiceIndex, kKindWeapon);
         UseQuickSlot(m_nChoiceIndex, kKindWeapon);
     }
+    LeaveList(bFound);
+}
+
+void CGameButtonArray::LeaveList(bool bUsed)
+{
     FreeChoiceList();
     SetState(m_nPreviousState);
-    if (!bFound) {
+    if (!bUsed) {
         m_nSelectedType = kNoButton;
         UpdateButtons();
     }
@@ -163,12 +168,7 @@ void CGameButtonArray::ClickSpecialList(int32_t n, int32_t nType)
         const bool bFound = FindEntry(int64_t(m_nListTop) + n - nFirst, entry);
         if (bFound)
             UseAbilityButton(entry);
-        FreeChoiceList();
-        SetState(m_nPreviousState);
-        if (!bFound) {
-            m_nSelectedType = kNoButton;
-            UpdateButtons();
-        }
+        LeaveList(bFound);
     } else if (s_pChoiceList != nullptr && nType == kTypeThieving) {
         StartTargeting(*Game(), kCursorSteal);
         FreeChoiceList();
@@ -191,8 +191,9 @@ void CGameButtonArray::ClickList(int32_t n, int32_t nType)
             m_nListTop = 0;
         } else {
             m_nButtonType[1] = kTypeToFirstPart;
+            const int64_t nLastTop = int64_t(ChoiceCount()) - kCombinedPage;
             if (m_nListTop < m_nListSplit)
-                m_nListTop = int32_t(std::min<int64_t>(m_nListSplit, int64_t(ChoiceCount()) - kCombinedPage));
+                m_nListTop = int32_t(std::max<int64_t>(0, std::min<int64_t>(m_nListSplit, nLastTop)));
         }
         UpdateButtons();
         return;
@@ -205,31 +206,30 @@ void CGameButtonArray::ClickList(int32_t n, int32_t nType)
     const int32_t nFirst = ChoiceCount() <= size_t(kButtons) ? 0 : bCombined ? 2 : 1;
     CButtonData entry;
     const bool bFound = FindEntry(int64_t(m_nListTop) + n - nFirst, entry);
-    if (bFound) {
-        switch (m_nState) {
-        case 104: {
-            // An entry with nothing left to use empties the slot.
-            const bool bSpent = entry.m_bSecondFlag == 0 && entry.m_nCount == 0;
-            StoreQuickButton(bSpent ? CButtonData() : entry, m_nChoiceIndex, kKindItem);
-            if (!bSpent)
-                UseItemButton(entry, false);
-            break;
-        }
-        case 102:
-        case 114:
-            StoreQuickButton(entry, m_nChoiceIndex, kKindSpell);
-            UseSpellButton(entry, false);
-            break;
-        case 105: UseItemButton(entry, true); break;
-        case 111: UseSpecialButton(entry, true); break;
-        default: UseSpellButton(entry, true); break;
-        }
+    if (bFound)
+        UseListEntry(entry);
+    LeaveList(bFound);
+}
+
+void CGameButtonArray::UseListEntry(const CButtonData& entry)
+{
+    switch (m_nState) {
+    case 104: {
+        // An entry with nothing left to use empties the slot.
+        const bool bSpent = entry.m_bSecondFlag == 0 && entry.m_nCount == 0;
+        StoreQuickButton(bSpent ? CButtonData() : entry, m_nChoiceIndex, kKindItem);
+        if (!bSpent)
+            UseItemButton(entry, false);
+        break;
     }
-    FreeChoiceList();
-    SetState(m_nPreviousState);
-    if (!bFound) {
-        m_nSelectedType = kNoButton;
-        UpdateButtons();
+    case 102:
+    case 114:
+        StoreQuickButton(entry, m_nChoiceIndex, kKindSpell);
+        UseSpellButton(entry, false);
+        break;
+    case 105: UseItemButton(entry, true); break;
+    case 111: UseSpecialButton(entry, true); break;
+    default: UseSpellButton(entry, true); break;
     }
 }
 
@@ -395,42 +395,49 @@ bool CGameButtonArray::SetQuickSlot(int32_t n)
 {
     if (n < 0 || n >= kButtons)
         return false;
-    CVisGame* pGame = Game();
     const bool bDescribes = m_nState == 103 || m_nState == 106;
-    if ((m_buttons[n].m_bDisabled != 0 && !bDescribes) || pGame == nullptr)
+    if ((m_buttons[n].m_bDisabled != 0 && !bDescribes) || Game() == nullptr || m_nState == 101 || m_nState == 107)
         return true;
     const int32_t nType = m_nButtonType[n];
-    if (m_nState == 101 || m_nState == 107)
-        return true;
     if (bDescribes) {
-        CGameSprite* pLeader = GetLeader();
-        if (!InRange(nType, kTypeListEntry, kButtons) || pLeader == nullptr)
-            return true;
-        const CButtonList list = pLeader->GetSpellButtonList(m_nState == 103 ? kLocationCastSpell : kLocationSpecial, false);
-        const int64_t nEntry = int64_t(m_nListTop) + nType - kTypeListEntry;
-        CScreenPriestSpell* pScreen = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetPriestSpellScreen() : nullptr;
-        if (nEntry >= int64_t(list.size()) || pScreen == nullptr)
-            return true;
-        pScreen->SetInfoSpell(list[size_t(nEntry)].m_abilityId.m_resRef);
-        pScreen->OpenPopup(CScreenPriestSpell::kPopupDescription);
-        pScreen->SetReturnToGame(true);
-        g_pOstrelMesoth->SelectEngine(pScreen);
-        return true;
-    }
-    if (m_nState == 109) {
+        if (InRange(nType, kTypeListEntry, kButtons))
+            ShowDescription(nType - kTypeListEntry);
+    } else if (m_nState == 109) {
         if (InRange(nType, kTypeFormationSlot, 5)) {
             m_nChoiceIndex = nType - kTypeFormationSlot;
             SetState(107);
         }
-        return true;
+    } else if (InRange(nType, kTypeItemSlot, 10)) {
+        OpenSlotChoice(nType);
     }
-    if (!InRange(nType, kTypeItemSlot, 10))
-        return true;
-    pGame->SetState(kInputNormal, 0);
+    return true;
+}
+
+void CGameButtonArray::ShowDescription(int32_t nShown)
+{
+    CGameSprite* pLeader = GetLeader();
+    CScreenPriestSpell* pScreen = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetPriestSpellScreen() : nullptr;
+    if (pLeader == nullptr || pScreen == nullptr)
+        return;
+    // A fresh list: the shown one may hold fewer entries than the leader has.
+    const int32_t nKind = m_nState == 103 ? kLocationCastSpell : kLocationSpecial;
+    const CButtonList list = pLeader->GetSpellButtonList(nKind, false);
+    const int64_t nEntry = int64_t(m_nListTop) + nShown;
+    if (nEntry >= int64_t(list.size()))
+        return;
+    pScreen->SetInfoSpell(list[size_t(nEntry)].m_abilityId.m_resRef);
+    pScreen->OpenPopup(CScreenPriestSpell::kPopupDescription);
+    pScreen->SetReturnToGame(true);
+    g_pOstrelMesoth->SelectEngine(pScreen);
+}
+
+void CGameButtonArray::OpenSlotChoice(int32_t nType)
+{
+    Game()->SetState(kInputNormal, 0);
     m_nSelectedType = kNoButton;
     CGameSprite* pLeader = GetLeader();
     if (pLeader == nullptr)
-        return true;
+        return;
     pLeader->SetModalState(kModalNone, false);
     int32_t nChoice = -1;
     if (InRange(nType, kTypeItemSlot, 3)) {
@@ -447,11 +454,10 @@ bool CGameButtonArray::SetQuickSlot(int32_t n)
     }
     if (nChoice < 0) {
         UpdateButtons();
-        return true;
+        return;
     }
     m_nSelectedType = nType;
     SetState(nChoice);
-    return true;
 }
 
 // ---- The leader's side

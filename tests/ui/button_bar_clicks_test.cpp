@@ -361,6 +361,32 @@ TEST_F(ButtonBarClicks, DisabledButtonsIgnoreClicksButDescriptionsShow)
     EXPECT_TRUE(pScreen->GetReturnToGame());
 }
 
+// "Use Item" lists every usable item ability; the pick is used at once.
+// The list an effect gave the leader hands its pick on likewise.
+TEST_F(ButtonBarClicks, ItemAndEffectListsHandTheirPickToTheLeader)
+{
+    m_pGame->GetOptions().m_bStupidQuickItemStuff = 0;
+    CGameSprite* pLeader = Leader(1);
+    pLeader->GetEquipment().m_items[15] = new CItem(BarResRef("OSWAND"), 3, 0, 0, 0, 0);
+    Bar().UpdateButtons();
+    ASSERT_FALSE(Bar().GetButton(7).m_bDisabled);
+    Click(7);
+    ASSERT_EQ(Bar().GetState(), 105);
+    EXPECT_EQ(Icon(0), "OSWANDI");
+    Click(0);
+    EXPECT_EQ(Bar().GetState(), 1);
+    EXPECT_EQ(pLeader->GetCurrentButton().m_icon, BarResRef("OSWANDI"));
+
+    CButtonData special;
+    special.m_icon = "OSSPLI";
+    special.m_abilityId = CAbilityId::OfSpell(BarResRef(SpellName(4)));
+    pLeader->SetEffectAbilityButtons({special});
+    Bar().SetState(CBar::kStateSpecialList);
+    Click(0);
+    EXPECT_EQ(Bar().GetState(), 1);
+    EXPECT_EQ(pLeader->GetCurrentButton().m_abilityId.m_resRef, BarResRef(SpellName(4)));
+}
+
 // Without a leader a list state has no list: its clicks only clear the
 // active button, and the bar stays.
 TEST_F(ButtonBarClicks, MissingListOnlyClearsTheActiveButton)

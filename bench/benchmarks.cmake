@@ -258,4 +258,4 @@ target_include_directories(bench_screens_world_pointer PRIVATE ${PROJECT_SOURCE_
 # The action bar filled for a leader with 100 spells and 3 items beside its lists and quick slots.
 ostrel_benchmark(ui_button_bar.cpp LIBS ui app game screens creature area)
 target_include_directories(bench_ui_button_bar PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-ostrel_benchmark(screens_save_catalogue.cpp LIBS screens)
+ostrel_benchmark(screens_save_catalogue.cpp LIBS app)

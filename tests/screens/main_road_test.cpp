@@ -6,7 +6,6 @@
 #include "app/install/install_writer.h"
 #include "app/install/load_resources.h"
 #include "area/GameArea.h"
-#include "creature/cre_writer.h"
 #include "game/ObjectTable.h"
 #include "save_folder_fixture.h"
 #include "screens/world/ScreenWorld.h"
@@ -18,24 +17,6 @@ using namespace start_resources;
 
 class MainRoadToWorld : public SaveFolderTest {
 protected:
-    // The save: the starting game with one member standing in OSTAR1.
-    static gam_writer::Bytes OneMemberSave()
-    {
-        gam_writer::Game g = install_writer::StartingGame();
-        gam_writer::Entry member;
-        member.partyIndex = 0;
-        member.flags = 1;  // selected
-        member.resRef = "*CELLAR";
-        member.firstChar = 'C';
-        member.area = "OSTAR1";
-        member.x = 300;
-        member.y = 300;
-        member.name = "Cellar";
-        member.record = cre_writer::Write(cre_writer::Creature{});
-        g.party.push_back(member);
-        return gam_writer::Write(g);
-    }
-
     CGameObject* Member() const
     {
         CGameObject* pObject = nullptr;
@@ -48,7 +29,7 @@ protected:
 TEST_F(MainRoadToWorld, LoadTheSaveFromTheMainMenu)
 {
     StartToMenu();
-    WriteSave("000000012-Cellar", OneMemberSave());
+    WriteSave(load_resources::kHomeSaveFolder, gam_writer::Write(load_resources::OneMemberGame()));
     ClickControl(11, MenuButton(1));  // the main campaign
     Step();
     ClickControl(0, MainButton(0));   // single player

@@ -12,5 +12,9 @@ int main(int nArgs, char** ppArgs)
         fprintf(stderr, "usage: %s <installation folder> [<folder of .glsl files>]\n", ppArgs[0]);
         return 2;
     }
-    return install_writer::WriteInstallation(ppArgs[1], nArgs > 2 ? ppArgs[2] : "") ? 0 : 1;
+    const std::filesystem::path root = ppArgs[1];
+    return install_writer::WriteInstallation(root, nArgs > 2 ? ppArgs[2] : "") &&
+                   install_writer::WriteGroundLayout(root / "override")
+               ? 0
+               : 1;
 }

@@ -22,7 +22,9 @@ int main(int nArgs, char** ppArgs)
         fprintf(stderr, "usage: %s <installation folder> [<folder of .glsl files>] [--home]\n", ppArgs[0]);
         return 2;
     }
-    if (!install_writer::WriteInstallation(ppArgs[1], nArgs > 2 ? ppArgs[2] : ""))
+    const std::filesystem::path root = ppArgs[1];
+    if (!install_writer::WriteInstallation(root, nArgs > 2 ? ppArgs[2] : "") ||
+        !install_writer::WriteGroundLayout(root / "override"))
         return 1;
     if (bHome && !load_resources::WriteHomeSave(static_cast<const char*>(GetHomeFolder())))
         return 1;

@@ -426,6 +426,27 @@ TEST_F(BlockingPollOrder, OneRequestPerCodeAndCall)
     EXPECT_EQ(Sent('R', 'R')[1].m_nPlayerId, kBrisk);
 }
 
+// One poll answers the codes in their fixed order, whatever order they came
+// in, and a dialog asked for meanwhile is refused: the host is waiting.
+TEST_F(BlockingPollOrder, CodesInTheirOrderAndDialogsRefused)
+{
+    Open(0);
+    Peers().Inject(kBrisk, 'D', 'R', {0});
+    Peers().Inject(kArden, 'M', 'D', {});
+    Peers().Inject(kBrisk, 'R', 'D', {0xF2, 0x03, 0, 0, 'O', 'S', 'T', 'A', 'R', '1'});
+    Messages().PollBlockingMessages();
+    std::string order;
+    for (const CPacket& packet : Peers().GetSent())
+        order += std::string{char(packet.m_nCode1), char(packet.m_nCode2), ' '};
+    EXPECT_EQ(order, "RR MS Dr ");
+    ASSERT_EQ(Sent('D', 'r').size(), 1u);
+    EXPECT_EQ(Sent('D', 'r')[0].m_payload, (Bytes{CMultiplayerMessages::kDialogRefused}));
+    // Outside the poll the same request is granted.
+    Dispatch(2, 'D', 'R', {0});
+    ASSERT_EQ(Sent('D', 'r').size(), 2u);
+    EXPECT_EQ(Sent('D', 'r')[1].m_payload, (Bytes{CMultiplayerMessages::kDialogGranted}));
+}
+
 using ResourceCopyTypes = SyncTest;
 
 TEST_F(ResourceCopyTypes, TheHostTakesTheFourSharedTypesOnly)

@@ -16,6 +16,7 @@
 #include "bench/bench_application.h"
 #include "bench/bench_verdict.h"
 #include "game/VisGame.h"
+#include "libsql/sql.h"
 #include "multiplayer/HostSyncWait.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
@@ -37,6 +38,12 @@ bool OpenSession()
 {
     if (!bench::StartApplication() || g_pOstrelMesoth->GetObjectGame() == nullptr)
         return false;
+    // The table of known sessions, which every update of the session
+    // searches, as the installation has it.
+    sql_exec(g_pDatabase,
+             "CREATE TABLE IF NOT EXISTS mp_sessions( id unique, name string, password string, description string, "
+             "jid string, type integer, players integer, max_players integer, flags integer, port integer, "
+             "updated_at integer );");
     static const char* const kNames[6] = {"OSTAR", "ARDEN", "BRISK", "CORVE", "DUNMA", "EVRAN"};
     CNetwork& network = g_pOstrelMesoth->GetNetwork();
     network.OpenLocalSession(kIds, 0, 0, kNames);

@@ -259,3 +259,6 @@ target_include_directories(bench_screens_world_pointer PRIVATE ${PROJECT_SOURCE_
 ostrel_benchmark(ui_button_bar.cpp LIBS ui app game screens creature area)
 target_include_directories(bench_ui_button_bar PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(screens_save_catalogue.cpp LIBS screens)
+# One world tick of 12 areas and a party of 6 beside the areas' own updates.
+ostrel_benchmark(world_tick.cpp LIBS screens area game app creature)
+target_include_directories(bench_world_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)

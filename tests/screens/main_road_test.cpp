@@ -11,9 +11,7 @@
 #include "app/install/load_resources.h"
 #include "area/GameArea.h"
 #include "area/Vistaron.h"
-#include "creature/cre_writer.h"
-#include "game/ObjectTable.h"
-#include "save_folder_fixture.h"
+#include "one_member_save.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/GameObject.h"
 
@@ -21,34 +19,9 @@ namespace {
 
 using namespace start_resources;
 
-class MainRoadToWorld : public SaveFolderTest {
-protected:
-    // The save: the starting game with one member standing in OSTAR1.
-    static gam_writer::Bytes OneMemberSave()
-    {
-        gam_writer::Game g = install_writer::StartingGame();
-        gam_writer::Entry member;
-        member.partyIndex = 0;
-        member.flags = 1;  // selected
-        member.resRef = "*CELLAR";
-        member.firstChar = 'C';
-        member.area = "OSTAR1";
-        member.x = 300;
-        member.y = 300;
-        member.name = "Cellar";
-        member.record = cre_writer::Write(cre_writer::Creature{});
-        g.party.push_back(member);
-        return gam_writer::Write(g);
-    }
+using MainRoadToWorld = OneMemberSaveTest;
 
-    CGameObject* Member() const
-    {
-        CGameObject* pObject = nullptr;
-        if (CObjectTable::GetObject(GameObject()->GetPartyOrderId(0), pObject) != 0)
-            return nullptr;
-        return pObject;
-    }
-};
+}  // namespace
 
 TEST_F(MainRoadToWorld, LoadTheSaveFromTheMainMenu)
 {
@@ -100,5 +73,3 @@ TEST_F(MainRoadToWorld, LoadTheSaveFromTheMainMenu)
     EXPECT_NE(pMember->GetPosition(), CPoint(300, 300));
     EXPECT_LT(nBest, 20);
 }
-
-}  // namespace

@@ -326,6 +326,8 @@ public:
     // object and the script object get PassTime. Most objects leave the
     // area then; sounds, spawn points and animations stay.
     void PassTime(uint32_t nTicks);
+    // Readies the area for its unloading; nothing to do yet.
+    void PrepareUnload() {}
     // Game time caught up through PassTime since the area was built.
     uint32_t GetPassedTime() const { return m_nPassedTime; }
     static constexpr uint8_t kActivationTicks = 8;

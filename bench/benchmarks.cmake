@@ -265,3 +265,6 @@ target_include_directories(bench_ui_button_bar PRIVATE ${PROJECT_SOURCE_DIR}/tes
 ostrel_benchmark(ui_bar_clicks.cpp LIBS ui app game screens creature area)
 target_include_directories(bench_ui_bar_clicks PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(screens_save_catalogue.cpp LIBS app)
+# One world tick of 12 areas and a party of 6 beside the areas' own updates.
+ostrel_benchmark(world_tick.cpp LIBS screens area game app creature)
+target_include_directories(bench_world_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)

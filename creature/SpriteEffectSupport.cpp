@@ -51,7 +51,7 @@ uint32_t CGameSprite::GetInventoryWeight() const
     // The party is looked up only when it matters: this runs on every step.
     const bool bCutsceneAction = nAction == kActionStartCutscene || nAction == kActionCutsceneId;
     const bool bGameSequence = (pGame != nullptr && pGame->GetGameMode().m_nSequenceCountdown > 0) ||
-                               (pWorld != nullptr && pWorld->IsHoldOver());
+                               (pWorld != nullptr && pWorld->IsActionHeld());
     if (!bGameSequence && !bCutsceneAction) {
         if (m_bSequenceReset != 0) {
             m_bSequenceReset = 0;

@@ -161,7 +161,7 @@ int16_t CGameSprite::RandomWalkContinuous()
         return kActionInterruptible;
     CVisGame* pGame = Game();
     CScreenWorld* pWorld = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
-    if ((pGame != nullptr && pGame->GetGameOverCountdown() >= 1) || (pWorld != nullptr && pWorld->IsHoldOver()))
+    if ((pGame != nullptr && pGame->GetGameOverCountdown() >= 1) || (pWorld != nullptr && pWorld->IsActionHeld()))
         return kActionDone;
     InsertAction(Piece(uint16_t(GetCurrentAction().GetActionId()), 0));
     CPoint ptWalk;

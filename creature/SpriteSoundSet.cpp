@@ -346,9 +346,9 @@ void CGameSprite::PlaySoundSetEntry(uint8_t nEvent, uint8_t bShowText, uint8_t b
             return;
         if (!bMember) {
             CScreenWorld* pWorld = g_pOstrelMesoth->GetWorldScreen();
-            if (pWorld == nullptr || pWorld->GetBattleCryCooldown() != 0)
+            if (pWorld == nullptr || pWorld->GetVerbalCooldown() != 0)
                 return;
-            pWorld->SetBattleCryCooldown(kBattleCryCooldown);
+            pWorld->SetVerbalCooldown(kBattleCryCooldown);
         }
         break;
     case kEventHurt:

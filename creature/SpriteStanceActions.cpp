@@ -64,7 +64,7 @@ int16_t CGameSprite::HoldStill()
     CVisGame* pGame = Game();
     const CScreenWorld* pWorld = WorldScreen();
     const bool bSequence = pGame != nullptr && pGame->GetGameMode().m_nSequenceCountdown >= 1;
-    if (bSequence || (pWorld != nullptr && pWorld->IsHoldOver()))
+    if (bSequence || (pWorld != nullptr && pWorld->IsActionHeld()))
         return kActionDone;
     const int32_t nId = GetId();
     if (GetTicksInAction() == 0) {

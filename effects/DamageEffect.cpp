@@ -215,7 +215,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite& target)
     CVisGame* pGame = Game();
     const bool bSequence = pGame != nullptr && pGame->GetGameMode().m_nSequenceCountdown > 0;
     CScreenWorld* pWorld = WorldScreen();
-    if ((bSequence || (pWorld != nullptr && pWorld->IsHoldOver())) &&
+    if ((bSequence || (pWorld != nullptr && pWorld->IsActionHeld())) &&
         strncasecmp(GetParentResRef(), "SPIN823", 8) == 0)
         return 1;
 

@@ -107,7 +107,7 @@ bool BonusHidingHolds()
     if (pGame != nullptr && pGame->GetGameMode().m_nSequenceCountdown > 0)
         return false;
     CScreenWorld* pWorld = WorldScreen();
-    return pWorld == nullptr || !pWorld->IsHoldOver();
+    return pWorld == nullptr || !pWorld->IsActionHeld();
 }
 
 }  // namespace

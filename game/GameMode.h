@@ -50,5 +50,6 @@ public:
     int32_t m_nCutsceneGraceTicks;        // ticks after a cutscene start
     int32_t m_nSequenceCountdown = 0;     // a scripted sequence runs while above 0
     int32_t m_nMultiplayerView = 0;       // set by the version exchange: only the controller moves a viewer's sight
+    uint8_t m_bNoPause = 0;               // the players may not pause
 };
 

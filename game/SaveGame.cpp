@@ -66,7 +66,7 @@ uint32_t GameWideRefusal(CVisGame& game, bool bNotForSave, bool bIgnoreDialogCoo
         return kClientCannotSave;
     if (nMode == CGameMode::kModeDialog || nMode == CGameMode::kModeDialogPaused)
         return kDialogMode;
-    if (pWorld != nullptr && pWorld->GetDialogCooldown() > 0 && !bIgnoreDialogCooldown)
+    if (pWorld != nullptr && pWorld->GetPostDialogDelay() > 0 && !bIgnoreDialogCooldown)
         return kDialogMode;
     if (game.GetMultiplayerSettings().IsDialogRunning())
         return kSessionDialog;

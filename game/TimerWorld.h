@@ -47,6 +47,13 @@ public:
     bool IsNight() const { return TimeOfDay() >= TIME_NIGHT || TimeOfDay() < TIME_DAWN; }
     bool IsDawn() const { return TimeOfDay() >= TIME_DAWN && TimeOfDay() < TIME_DAY; }
     bool IsDusk() const { return TimeOfDay() >= TIME_DUSK && TimeOfDay() < TIME_NIGHT; }
+    // The hour of the day counted from its first tick, 0..23, and the
+    // three day parts by the tick of the day: morning [27000, 54000),
+    // afternoon [54000, 81000), evening [81000, 99000).
+    uint32_t GetHourOfDay() const { return TimeOfDay() / kTicksPerHour; }
+    bool IsMorning() const { return TimeOfDay() >= TIME_DAWN && TimeOfDay() < kTicksPerDay / 2; }
+    bool IsAfternoon() const { return TimeOfDay() >= kTicksPerDay / 2 && TimeOfDay() < kTicksPerDay * 3 / 4; }
+    bool IsEvening() const { return TimeOfDay() >= kTicksPerDay * 3 / 4 && TimeOfDay() < TIME_NIGHT; }
     bool IsActive() const { return m_active != 0; }
     uint8_t GetLastFadeStep() const { return m_nLastFadeStep; }
 

@@ -222,6 +222,8 @@ public:
     int32_t GetGreyCountdown() const { return m_nGreyCountdown; }
     void SetGreyCountdown(int32_t n) { m_nGreyCountdown = n; }
     int32_t GetHaltExemptId() const { return m_nHaltExemptId; }
+    void SetHaltExemptId(int32_t nId) { m_nHaltExemptId = nId; }
+    void SetHaltCountdown(int32_t n) { m_nHaltCountdown = n; }
     // A game-wide halt of that many ticks: the halt, grey-tone and
     // second-tone countdowns take them; only the exempt object acts.
     void StartHalt(int32_t nTicks, int32_t nExemptId)
@@ -642,6 +644,11 @@ public:
     void CompactParty();
     void SwapPartyMembers(int32_t a, int32_t b);
     void ApplyPartyChange(const int32_t orderIds[kMaxPartySize], int32_t nJoinRequests, const int32_t* pJoinRequestIds);
+    // Characters waiting for the party arbitration panel: the world tick
+    // opens it while any wait.
+    bool HasPendingPartyChanges() const { return !m_pendingPartyChanges.empty(); }
+    void AddPendingPartyChange(int32_t nId) { m_pendingPartyChanges.push_back(nId); }
+    void ClearPendingPartyChanges() { m_pendingPartyChanges.clear(); }
     // The names of every party script (type bs); the caller owns the list.
     CStringList* GetPartyScriptList() const;
     // Every party member shows its hit points over its head, forced, for
@@ -797,6 +804,9 @@ public:
     bool SelectCharacter(int32_t nId, uint8_t bPlayVoice);
     bool SelectAllInArea(uint8_t bPlayVoice);
     void UpdateButtonBarForSelection();
+    // The selection keeps only the members that still resolve and stand in
+    // an area; the action bar follows a change.
+    void RefreshSelection();
     void OnPortraitClick(int32_t n);
     // Redraws control nSlot of panel nPanel of the active screen unless the
     // movie, multiplayer, world-map or save screen is active.
@@ -952,6 +962,7 @@ private:
     CGameArea* m_pCurrentArea = nullptr;        // the area being worked on; checked against m_areas on use
     CString m_strKeptArea;                      // name of an area kept loaded; empty none
     int32_t m_partyOrder[kMaxPartySize];        // characters by character slot, gaps allowed
+    std::vector<int32_t> m_pendingPartyChanges; // characters waiting for the arbitration panel
     int32_t m_partyMembers[kMaxPartySize];      // the party by party slot, packed
     int16_t m_nPartySize = 0;                   // party members
     CIdList m_leftParty;                        // characters who left the party

@@ -700,3 +700,18 @@ void CVisGame::CenterOnLeader()
 {
     CenterOn(m_selection.GetLeader());
 }
+
+void CVisGame::RefreshSelection()
+{
+    std::vector<int32_t> ids = m_selection.GetIdArray();
+    bool bChanged = false;
+    for (int32_t nId : ids) {
+        const CGameSprite* pSprite = ResolveSprite(nId);
+        if (pSprite != nullptr && pSprite->GetArea() != nullptr)
+            continue;
+        m_selection.RemoveMember(nId);
+        bChanged = true;
+    }
+    if (bChanged)
+        UpdateButtonBarForSelection();
+}

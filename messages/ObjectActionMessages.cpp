@@ -127,7 +127,7 @@ void CMessageSetCutsceneMode::Run()
         mode.SetMode(CGameMode::kModeNone);
     mode.m_bCutsceneRunning = 0;
     if (CScreenWorld* pWorld = WorldScreen())
-        pWorld->SetModeEndCountdown(kModeEndTicks);
+        pWorld->SetUnloadBlockDelay(kModeEndTicks);
 }
 
 void CMessageSetHideInterfaceMode::Run()

@@ -353,7 +353,7 @@ int32_t CStatusTriggerTest::TestBattleCounters()
             // of a mode nor of a dialog still settling.
             CScreenWorld* pWorld = WorldScreen();
             const bool bWorldQuiet =
-                pWorld == nullptr || (pWorld->GetModeEndCountdown() <= 0 && pWorld->GetDialogEndCountdown() <= 0);
+                pWorld == nullptr || (pWorld->GetUnloadBlockDelay() <= 0 && pWorld->GetPostDialogDelay() <= 0);
             return nSong <= kNoBattleSong && nBattle <= 0 && bWorldQuiet ? 1 : 0;
         }
     case 0x4084: return nSong < nValue && nBattle < nValue ? 1 : 0;

@@ -88,7 +88,7 @@ void CScreenWorld::EndDialog()
     m_pDialog->NotifyEnd();
     m_pDialog->Stop();
     m_bDialogButtonActive = 0;
-    m_nDialogCooldown = 50;
+    m_nPostDialogDelay = 50;
     m_nDialogsEnded++;
 }
 
@@ -113,8 +113,8 @@ POSITION CScreenWorld::DisplayText(const CString& strName, const CString& strTex
 
 void CScreenWorld::ApplyPendingPassedTime(bool bActive)
 {
-    uint32_t nTicks = m_nPendingPassedTime;
-    m_nPendingPassedTime = 0;
+    uint32_t nTicks = m_nTimeToPass;
+    m_nTimeToPass = 0;
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     if (pGame == nullptr || nTicks == 0)
         return;
@@ -250,17 +250,26 @@ bool CScreenWorld::UpdateGameOver()
                          (pActive != nullptr && pActive == static_cast<CEngine*>(g_pOstrelMesoth->GetMoviePlayerScreen()));
     if (m_bDeathMovieRunning != 0 && !bMoviePlaying) {
         m_bDeathMovieRunning = 0;
-        pGame->SetPointerState(kPlainPointerState);
-        if (g_pOstrelMesoth->GetCursor() != nullptr)
-            g_pOstrelMesoth->GetCursor()->SetCursor(0, false, -1);
-        m_nPanelState = kDeathPanelRequest;
-        pGame->GetWorldTimer().StopTime();
-        mode.SetMode(CGameMode::kModeGameEnded);
+        OpenDeathPanel();
     }
     if (!CanPartyStillAct() && pGame->GetGameOverCountdown() <= 0 && !bEnded && m_bDeathMovieRunning == 0 &&
         mode.GetMode() != CGameMode::kModeGameEnded)
         pGame->StartGameOver();
     return bEnded;
+}
+
+void CScreenWorld::OpenDeathPanel()
+{
+    CVisGame* pGame = Game();
+    if (pGame == nullptr)
+        return;
+    pGame->SetPointerState(kPlainPointerState);
+    if (g_pOstrelMesoth->GetCursor() != nullptr)
+        g_pOstrelMesoth->GetCursor()->SetCursor(0, false, -1);
+    // The panel itself comes with the interface's modal panels.
+    m_nPanelState = kDeathPanelRequest;
+    pGame->GetWorldTimer().StopTime();
+    pGame->GetGameMode().SetMode(CGameMode::kModeGameEnded);
 }
 
 void CScreenWorld::UpdateGathering()
@@ -272,44 +281,12 @@ void CScreenWorld::UpdateGathering()
         pObject != nullptr)
         pArea = pObject->GetArea();
     if (pArea != nullptr && pArea->GetResRef() == "AR4000") {
-        m_bGathering = 1;
-        m_nGatheringCount++;
+        m_bProtagonistInAR4000 = 1;
+        m_nProtagonistInAR4000Ticks++;
     } else {
-        m_bGathering = 0;
-        m_nGatheringCount = 0;
+        m_bProtagonistInAR4000 = 0;
+        m_nProtagonistInAR4000Ticks = 0;
     }
-}
-
-void CScreenWorld::TimerUpdateWorld(bool bActive)
-{
-    // The area took each pointer event as it came: the record lasts a tick.
-    m_pointerEvents.clear();
-    // The interface steps come with the screen's panels.
-    CVisGame* pGame = Game();
-    if (pGame == nullptr || pGame->IsGameInProgress() == 0)
-        return;
-    const bool bRunning = pGame->GetWorldTimer().IsActive();
-    if (m_nModeEndCountdown > 0 && bRunning)
-        m_nModeEndCountdown--;
-    if (bActive)
-        EnablePanelsByMode();
-    ApplyPendingPassedTime(bActive);
-    UpdateAreas(bActive);
-    if (bRunning)
-        pGame->GetPendingAreaMoves().Update();
-    if (m_nDialogCooldown > 0)
-        m_nDialogCooldown--;
-    if (m_nBattleCryCooldown > 0)
-        m_nBattleCryCooldown--;
-    CountDownWorldTimers();
-    if (m_nActionHoldDelay > 0)
-        m_nActionHoldDelay--;
-    UpdateGathering();
-    // A script waiting for every player goes on once all have reported.
-    g_pOstrelMesoth->GetMultiplayerMessages().UpdateScriptBarrier();
-    m_weather.TimerUpdate();
-    if (m_nUnloadBlockDelay > 0 && bRunning)
-        m_nUnloadBlockDelay--;
 }
 
 void CScreenWorld::OpenContainerPanel()

@@ -16,6 +16,9 @@
 #include "script/Script.h"
 
 class CGameAIObject;
+class CGameObject;
+struct CGameOptions;
+class CVisGame;
 class CGameDialog;
 class CUIControlTextDisplay;
 class CVistaron;
@@ -153,24 +156,139 @@ public:
     bool IsLeftPanelShown() const { return m_bLeftPanelShown != 0; }
     bool IsRightPanelShown() const { return m_bRightPanelShown != 0; }
 
-    // ---- The per-tick world update ----
+    // ---- The per-tick world update (screens/world/ScreenWorldTick.cpp) ----
     // One tick of the running game; the world screen runs it itself (with
-    // bActive) and the screens shown over the game run it without. So far,
-    // while a game is in progress: the mode-end countdown (clock running),
-    // passed time and the weather's catch-up, the loaded areas
-    // (UpdateAreas), then the after-dialog wait, the scripts' two
-    // countdowns and the unload block (clock running).
+    // bActive) and the screens shown over the game run it without, so the
+    // world goes on under them while the steps of this screen's own panels,
+    // the pointer, the hover and the bored remarks wait. In order: the halt
+    // and its tones, the automated options, the session's quit, the party's
+    // arbitration, the clock, the panels, passed time, the dead members and
+    // the script runner, the loaded areas, the bored remark, the followed
+    // object, area moves, the dialog, chat, remarks, the game over, the
+    // auto-pause, the host's requests, weather, movies, the countdowns, the
+    // view clamp, the fade guard and the mixer.
     void TimerUpdateWorld(bool bActive);
     void TimerSynchronousUpdate() override { TimerUpdateWorld(true); }
+    // The area remark: when the clock shows a multiple of 600 and the 16 in
+    // 100 roll passes, a party member (the last speaker again only 1 in 10)
+    // queues its line for the kind of its area (forest, dungeon, city, day
+    // or night).
+    void QueueAreaRemark();
+    // The game options' automated flags from the measured update rate:
+    // compared every 30 ticks of game time, at rest in between and while
+    // "Automated Speed Adjustment" is 0.
+    void AdjustAutomatedOptions();
+    // The same over given figures: load = nUpdates x 100 / nMaxFrameRate
+    // against each compared threshold (strictly below triggers).
+    static void AdjustAutomatedOptions(CGameOptions& options, uint32_t nUpdates, uint32_t nMaxFrameRate,
+                                       uint32_t nGameTime);
+    static void RestAutomatedFlags(CGameOptions& options);
+    // The full pause toggle: a forbidding mode refuses with 20701 (result
+    // 0); otherwise the clock stops or starts with the game's paused flag
+    // and 16321 or 16322 is shown; 1.
+    int32_t TogglePauseGame(uint8_t bUser, uint8_t bRequest, uint32_t nPlayerId);
+    // The session's quit (Part of the hand-overs): the tick waits for every
+    // player at sync point 'S','6', then returns to the start screen.
+    void RequestMultiplayerQuit() { m_bQuitRequested = 1; }
+    bool IsQuitRequested() const { return m_bQuitRequested != 0; }
+    // The hold of a chapter, text screen, movie or rest in a session.
+    bool IsInterruptionHold() const { return m_bInterruptionHold != 0; }
+    void SetInterruptionHold(bool b) { m_bInterruptionHold = b ? 1 : 0; }
+    bool IsPausedByUser() const { return m_bPausedByUser != 0; }
+    int32_t GetPauseAnnounceDelay() const { return m_nPauseAnnounceDelay; }
+    // Ticks a fully faded screen may last before it is faded back.
+    int32_t GetFadeGuard() const { return m_nFadeGuard; }
+    void SetFadeGuard(int32_t n) { m_nFadeGuard = n; }
+    // Party banter waits while it is positive.
+    int32_t GetMessageDelayA() const { return m_nMessageDelayA; }
+    void SetMessageDelayA(int32_t n) { m_nMessageDelayA = n; }
+    bool IsBanterBlocked() const { return m_bBanterBlocked != 0; }
+    void SetBanterBlocked(bool b) { m_bBanterBlocked = b ? 1 : 0; }
+    int32_t GetBanterSpeaker(int n) const { return m_banterSpeakers[n & 1]; }
+    void SetBanterSpeaker(int n, int32_t nId) { m_banterSpeakers[n & 1] = nId; }
+    int32_t GetLastRemarkSpeaker() const { return m_nLastRemarkSpeakerId; }
+    int32_t GetArbitrationDelay() const { return m_nArbitrationDelay; }
+    void SetArbitrationDelay(int32_t n) { m_nArbitrationDelay = n; }
+    bool IsPausedBeforeArbitration() const { return m_bPausedBeforeArbitration != 0; }
+    // The arbitration panel (24; 16 in a session), the death panel (17).
+    static int32_t GetPartyArbitrationPanelId();
+    static constexpr int32_t kDeathPanel = 17;
+    // Least forms that the party's arbitration, the idle-area exchange, the
+    // host's requests, banter and the death panel grow: each notes its call.
+    void OpenPartyArbitration();
+    void RequestPartyArbitration() { m_bArbitrationRequest = 1; }
+    void StartPartyArbitration();
+    void UpdateAreaUnloading() { m_nAreaUnloadingSteps++; }
+    void ReleaseInterruptionHold() {}
+    // The host's step once every player is ready; the sync exchange grows it.
+    void ProceedAfterSync() {}
+    void StartTravel() {}
+    void UpdatePartyBanter() { m_nBanterSteps++; }
+    void UpdateSoundSetQueue() {}
+    // After the death movie: the plain pointer, the death panel asked for,
+    // the clock stopped and the game-ended mode.
+    void OpenDeathPanel();
+    // The message panel over the view, or null.
+    CUIPanel* GetActiveMessagePanel() const { return nullptr; }
+    int32_t GetAreaUnloadingSteps() const { return m_nAreaUnloadingSteps; }
+    int32_t GetBanterSteps() const { return m_nBanterSteps; }
+    int32_t GetArbitrationOpenings() const { return m_nArbitrationOpenings; }
+    // The host's deferred requests of the clients: chapter (255 none), text
+    // screen, movie, travel, rest; the host's own arbitration.
+    struct CHostRequests {
+        uint8_t m_nChapter = 255;
+        uint8_t m_bTextScreen = 0;
+        CResRef m_textScreen;
+        uint8_t m_bMovie = 0;
+        CString m_strMovie;
+        uint8_t m_bTravel = 0;
+        uint8_t m_bRest = 0;
+        uint32_t m_nRestQuality = 0;
+    };
+    CHostRequests& GetHostRequests() { return m_hostRequests; }
+    bool IsArbitrationRequested() const { return m_bArbitrationRequest != 0; }
+    // The party's move that the host runs at its time ('X','P').
+    struct CPartyTransfer {
+        uint8_t m_bPending = 0;
+        uint32_t m_nTime = uint32_t(-1);
+        CPoint m_pt;
+        uint16_t m_nFacing = 0;
+        CString m_strArea;
+        CString m_strEntry;
+    };
+    CPartyTransfer& GetPartyTransfer() { return m_partyTransfer; }
+    void TransferParty(const CPartyTransfer& transfer) { (void)transfer, m_nTransfers++; }
+    int32_t GetTransferCount() const { return m_nTransfers; }
+
+    // ---- Drawing (screens/world/ScreenWorldDraw.cpp) ----
+    // The visible area's view rectangle; the whole screen without one.
+    CRect& GetViewRect(CRect& rView) const;
+    // Draws the area (the visible one when null) for a save's picture and
+    // gives its view rectangle, the scissor and its position back.
+    void DrawAreaForPreview(CGameArea* pArea);
+
+    // ---- Fields of other Parts' panels ----
+    int32_t GetContainerTopRow() const { return m_nContainerTopRow; }
+    void SetContainerTopRow(int32_t n) { m_nContainerTopRow = n; }
+    int32_t GetLooterTopRow() const { return m_nLooterTopRow; }
+    void SetLooterTopRow(int32_t n) { m_nLooterTopRow = n; }
+    int32_t GetContainerFirstIndex() const { return m_nContainerTopRow * 3; }
+    int32_t GetLooterFirstIndex() const { return m_nLooterTopRow * 2; }
+    int32_t GetArbitrationSelection() const { return m_nArbitrationSelection; }
+    void SetArbitrationSelection(int32_t n) { m_nArbitrationSelection = n; }
+    int32_t GetConfirmStrref() const { return m_nConfirmStrref; }
+    void SetConfirmStrref(int32_t n) { m_nConfirmStrref = n; }
+    std::vector<CVoiceQueueEntry>* GetSoundSetQueue() { return &m_soundSetQueue; }
 
     // ---- Scripted view, pointer and movies ----
     // The object whose position the view keeps; -1 none.
-    void SetFollowObject(uint32_t nId) { m_nFollowObject = nId; }
-    uint32_t GetFollowObject() const { return m_nFollowObject; }
+    void SetFollowObject(uint32_t nId) { m_nFollowObjectId = nId; }
+    uint32_t GetFollowObject() const { return m_nFollowObjectId; }
     // The party's bored remark waits again: the idle count goes back to 0,
     // and with 0 the next world update starts counting afresh.
     void RestartBoredTimer(int32_t bStarted) { m_bBoredTimerStarted = bStarted, m_nBoredTimer = 0; }
     int32_t GetBoredTimer() const { return m_nBoredTimer; }
+    void SetBoredTimer(int32_t n) { m_nBoredTimer = n; }
     int32_t GetBoredTimerStarted() const { return m_bBoredTimerStarted; }
     // The buttons at a window point, as the engine slots receive them: each
     // goes to the panels or to the visible area (the panel test, the game
@@ -224,18 +342,18 @@ public:
     // The gathering in "AR4000": in a session, set while the protagonist
     // stands in that area, with the world ticks counted since it came;
     // both cleared otherwise (UpdateGathering, on every world tick).
-    bool IsGathering() const { return m_bGathering != 0; }
-    int32_t GetGatheringCount() const { return m_nGatheringCount; }
+    bool IsGathering() const { return m_bProtagonistInAR4000 != 0; }
+    int32_t GetGatheringCount() const { return m_nProtagonistInAR4000Ticks; }
     void UpdateGathering();
     // A party member leaving "AR4000" for elsewhere ends the gathering flag
     // before the next tick does.
-    void ClearGathering() { m_bGathering = 0; }
+    void ClearGathering() { m_bProtagonistInAR4000 = 0; }
     // The scripts' action hold: a flag and a countdown of world ticks. The
     // hold is over once the flag is set and the countdown ran out.
     void SetActionHold(uint8_t b) { m_bActionHold = b; }
     void SetActionHoldDelay(int32_t n) { m_nActionHoldDelay = n; }
     int32_t GetActionHoldDelay() const { return m_nActionHoldDelay; }
-    bool IsHoldOver() const { return m_bActionHold != 0 && m_nActionHoldDelay <= 0; }
+    bool IsActionHeld() const { return m_bActionHold != 0 && m_nActionHoldDelay <= 0; }
     // The interface hidden by a game mode; the counter counts the modes
     // that hid it.
     void HideInterface() { m_bInterfaceHidden = 1; }
@@ -250,8 +368,8 @@ public:
     // Game time that a jump of the clock skipped; the next timer update
     // hands it to every loaded area (CGameArea::PassTime) and clears it;
     // with bActive the visible area applies its lists at once.
-    void AddPendingPassedTime(uint32_t nTicks) { m_nPendingPassedTime += nTicks; }
-    uint32_t GetPendingPassedTime() const { return m_nPendingPassedTime; }
+    void AddPendingPassedTime(uint32_t nTicks) { m_nTimeToPass += nTicks; }
+    uint32_t GetPendingPassedTime() const { return m_nTimeToPass; }
     void ApplyPendingPassedTime(bool bActive = true);
     // The layout of a running dialog.
     void EnterDialogLayout() { m_bDialogLayout = 1; }
@@ -280,10 +398,6 @@ public:
     // The pending request: 8 while the container panel is open, 17 once
     // the game is over (the death panel).
     int32_t GetPendingRequest() const { return m_nPanelState; }
-    // Set to 15 when the game leaves its game-over mode, lowered by one a
-    // tick while the clock runs; 0 or less: none.
-    int32_t GetModeEndCountdown() const { return m_nModeEndCountdown; }
-    void SetModeEndCountdown(int32_t n) { m_nModeEndCountdown = n; }
     CAreaWeather& GetWeather() { return m_weather; }
     // The debug keys' forced surge number: above 0 every cast at a point
     // that may surge does.
@@ -293,14 +407,14 @@ public:
     // 0 above 201, and the line "Surge Number" with half the byte; the line.
     CString StepForcedSurge();
     // Ticks left of the wait after a dialog (50 when one ends), in which
-    // the game cannot be saved.
-    uint32_t GetDialogCooldown() const { return m_nDialogCooldown; }
-    void SetDialogCooldown(uint32_t n) { m_nDialogCooldown = n; }
-    int32_t GetDialogEndCountdown() const { return int32_t(m_nDialogCooldown); }
-    // Ticks before a creature outside the party may shout its battle cry;
-    // the world tick counts it down.
-    int32_t GetBattleCryCooldown() const { return m_nBattleCryCooldown; }
-    void SetBattleCryCooldown(int32_t n) { m_nBattleCryCooldown = n; }
+    // the game cannot be saved, no area is unloaded, no remark chosen and
+    // the host ignores the players' pause toggles.
+    int32_t GetPostDialogDelay() const { return m_nPostDialogDelay; }
+    void SetPostDialogDelay(int32_t n) { m_nPostDialogDelay = n; }
+    // Ticks before the next sound-set line may start (30 after a creature's
+    // verbal line); the world tick counts it down.
+    int32_t GetVerbalCooldown() const { return m_nVerbalCooldown; }
+    void SetVerbalCooldown(int32_t n) { m_nVerbalCooldown = n; }
     // Set while a chapter or text screen, a rest or a save holds the game.
     bool IsSystemPaused() const { return m_bSystemPause != 0; }
     void SetSystemPaused(bool b) { m_bSystemPause = b ? 1 : 0; }
@@ -472,7 +586,8 @@ public:
     void OnMButtonDown(int32_t x, int32_t y) override { (void)x, (void)y, m_bMiddleButtonDown = 1; }
     void OnMButtonUp(int32_t x, int32_t y) override;
     bool IsMiddleButtonDown() const { return m_bMiddleButtonDown != 0; }
-    // Ticks of running clock in which no area is unloaded.
+    // Ticks of running clock in which no area is unloaded and no remark is
+    // chosen: 15 when the party's death sequence ends.
     void SetUnloadBlockDelay(int32_t n) { m_nUnloadBlockDelay = n; }
     int32_t GetUnloadBlockDelay() const { return m_nUnloadBlockDelay; }
 
@@ -545,19 +660,18 @@ private:
     int32_t m_bCheatKeysEnabled = 0;                  // debug keys on
     uint8_t m_bPaused = 0;                            // the game is paused
     uint8_t m_bPauseMarkers = 0;                      // markers at their fullest while paused
-    uint8_t m_bGathering = 0;                         // the protagonist stands in "AR4000" (session)
-    int32_t m_nGatheringCount = 0;                    // world ticks of that gathering
+    uint8_t m_bProtagonistInAR4000 = 0;                         // the protagonist stands in "AR4000" (session)
+    int32_t m_nProtagonistInAR4000Ticks = 0;                    // world ticks of that gathering
     uint8_t m_bActionHold = 0;                        // the scripts' action hold is set
     int32_t m_nActionHoldDelay = 0;                   // its countdown, world ticks
     uint8_t m_bInterfaceHidden = 0;                   // the interface is hidden
     uint8_t m_nModeHideCount = 0;                     // modes that hid the interface
     uint8_t m_nTemporaryInterfaceCount = 0;           // clock requests that showed a hidden interface
-    uint32_t m_nPendingPassedTime = 0;                // jumped ticks not yet given to the areas
+    uint32_t m_nTimeToPass = 0;                // jumped ticks not yet given to the areas
     uint8_t m_bDialogLayout = 0;                      // the dialog layout is on
     uint8_t m_bPointerCapture = 0;                    // a control holds the pointer
     int32_t m_nPanelState = 0;                        // 8: container panel open
     int32_t m_nContainerRefreshes = 0;                // refreshes the open container panel got
-    int32_t m_nModeEndCountdown = 0;                  // ticks left after the game-over mode ended
     uint8_t m_nForcedSurge = 0;                       // forced surge number of the debug keys
     CAreaWeather m_weather;                           // the weather
     std::unique_ptr<CGameDialog> m_pDialog;           // the running conversation; owned
@@ -572,22 +686,73 @@ private:
     int32_t m_nDialogsEnded = 0;                      // conversations ended
     uint32_t m_nDialogObjectLeft = 0;                 // the last object that left one
     int32_t m_nWorldMapPlayer = 0;                    // who has the world map open
-    uint32_t m_nDialogCooldown = 0;                   // ticks left of the after-dialog wait
+    int32_t m_nPostDialogDelay = 0;                   // ticks left of the after-dialog wait
     CDialogStart m_lastDialogStart;                   // the conversation started last
     int32_t m_nDialogsStarted = 0;                    // conversations started
-    int32_t m_nBattleCryCooldown = 0;                 // ticks until the next battle cry
+    int32_t m_nVerbalCooldown = 0;                    // ticks until the next sound-set line may start
     uint8_t m_bSystemPause = 0;                       // a system screen, rest or save holds the game
     uint8_t m_bPausedBeforeHold = 0;                  // the game was paused when the hold began
     uint8_t m_nSavedJoinOption = 1;                   // the join option the hold put aside
     CRect m_rSavedView;                               // view kept while the interface is hidden
     uint32_t m_worldTimers[2] = {};                   // the scripts' countdowns A and B, ticks
     uint8_t m_worldFlags[2] = {};                     // the scripts' flags A and B
-    uint32_t m_nFollowObject = uint32_t(-1);          // object kept in view, -1 none
+    uint32_t m_nFollowObjectId = uint32_t(-1);          // object kept in view, -1 none
     int32_t m_nBoredTimer = 0;                        // ticks since the last bored remark
     int32_t m_bBoredTimerStarted = 0;                 // 0: the next active tick restarts the count
     std::vector<CPointerEvent> m_pointerEvents;       // scripted pointer buttons, in order
     CString m_strMovie;                               // last movie asked for
     CAutoPauseRequest m_autoPause;                    // pause asked for, object id -1 none
+    // The tick's steps (screens/world/ScreenWorldTick.cpp).
+    void UpdateHalt(CVisGame& game);
+    void UpdateWhileClockRuns(CVisGame& game);
+    bool UpdateMultiplayerQuit(CVisGame& game);
+    void UpdatePartyArbitration(CVisGame& game);
+    void UpdateClock(CVisGame& game);
+    void UpdateInterface();
+    void UpdateOutsideAreas(CVisGame& game);
+    void UpdateBoredRemark(CVisGame& game);
+    void UpdateFollowObject(CVisGame& game);
+    // The view's top-left moves at once so that the object (its animation's
+    // height taken off) stands in the middle.
+    void CenterViewOn(CGameArea& area, CGameObject& object);
+    void UpdateChat();
+    void UpdateRemarks(CVisGame& game);
+    void UpdateAutoPause(CVisGame& game);
+    void UpdateDeathPanel();
+    void UpdateHostRequests(CVisGame& game);
+    void UpdateMovies();
+    void ClampView(CVisGame& game);
+    void UpdateFadeGuard(CVisGame& game);
+    // Step 20: the game-over countdown; true when it ended on this tick.
+    bool CountDownGameOver();
+    // Step 27: a party that can no longer act starts the game over.
+    void CheckPartyLost(bool bEnded);
+    static constexpr int32_t kPauseForbidden = 20701;
+    static constexpr int32_t kPausedText = 16321;
+    static constexpr int32_t kUnpausedText = 16322;
+    int32_t m_nDialogWatchdogTicks = 0;               // host: ticks a session dialog runs without its mode
+    int32_t m_nPauseAnnounceDelay = 90;               // host: ticks to the next pause broadcast
+    uint8_t m_bInterruptionHold = 0;                  // a chapter, text, movie or rest holds the session
+    uint8_t m_bPausedByUser = 0;                      // the pause came from a player
+    uint8_t m_bPausedBeforeArbitration = 0;           // m_bPaused when the arbitration panel opened
+    uint8_t m_bQuitRequested = 0;                     // the session's quit waits for 'S','6'
+    int32_t m_nArbitrationDelay = 0;                  // ticks before the arbitration panel opens again
+    int32_t m_nLastRemarkSpeakerId = -1;              // member of the last area remark
+    int32_t m_nMessageDelayA = 0;                     // banter waits while positive
+    uint8_t m_bBanterBlocked = 0;                     // banter blocked by a script
+    int32_t m_banterSpeakers[2] = {-1, -1};           // the banter's two speakers
+    int32_t m_nFadeGuard = 0;                         // ticks a faded-out screen may last
+    CHostRequests m_hostRequests;                     // clients' requests the host defers
+    uint8_t m_bArbitrationRequest = 0;                // the host's own arbitration request
+    CPartyTransfer m_partyTransfer;                   // the party's move at its time
+    int32_t m_nAreaUnloadingSteps = 0;                // idle-area exchange steps run
+    int32_t m_nBanterSteps = 0;                       // banter steps run
+    int32_t m_nArbitrationOpenings = 0;               // arbitration panel openings
+    int32_t m_nTransfers = 0;                         // party transfers run
+    int32_t m_nContainerTopRow = 0;                   // container panel's first row
+    int32_t m_nLooterTopRow = 0;                      // looter's first row
+    int32_t m_nArbitrationSelection = 0;              // arbitration panel's selection
+    int32_t m_nConfirmStrref = -1;                    // confirm popup's question
 
     // ==== Voiced lines ====
 public:

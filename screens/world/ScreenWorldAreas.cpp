@@ -165,9 +165,11 @@ bool CScreenWorld::KeepOrUnloadArea(CGameArea* pArea)
         return true;
     }
     if (bOccupied || bKept || pGame->GetGameOverCountdown() > 0 || pGame->GetGameMode().m_bCutsceneRunning != 0 ||
-        m_nUnloadBlockDelay > 0 || m_nDialogCooldown > 0 || InSession())
+        m_nUnloadBlockDelay > 0 || m_nPostDialogDelay > 0 || InSession())
         return true;
+    pArea->PrepareUnload();
     if (pArea == pGame->GetVisibleArea()) {
+        pGame->RefreshSelection();
         pArea->m_bHoverPicked = 0;
         pArea->SetObjectUnderCursor(-1);
         pArea->OnDeactivate();
@@ -261,6 +263,14 @@ void CScreenWorld::SetGameViewRect(CGameArea& area)
             r.right -= pRight->GetSize().cx;
     }
     CVistaron& view = area.GetAreaView();
+    // A view that was never shown starts drawing in the game rectangle from
+    // where it stands.
+    if (!view.IsReady()) {
+        int32_t x = 0, y = 0;
+        view.GetViewPosition(x, y);
+        if (view.Activate(r))
+            view.SetViewPosition(x, y, true);
+    }
     const CRect& rNow = view.GetViewRect();
     // Only a change reaches the view: a new rectangle makes its next draw
     // place its tiles again.

@@ -263,21 +263,6 @@ void CScreenWorld::SetBottomPanel(CUIPanel* pPanel)
     m_nModalPanelId = pPanel != nullptr ? int32_t(pPanel->GetId()) : -1;
 }
 
-void CScreenWorld::Render()
-{
-    CVidMode* pVidMode = g_pMesoth != nullptr ? g_pMesoth->GetVideoMode() : nullptr;
-    if (pVidMode == nullptr)
-        return;
-    CVisGame* pGame = Game();
-    if (CGameArea* pArea = pGame != nullptr ? pGame->GetVisibleArea() : nullptr) {
-        DrawEnableScissor();
-        pArea->Render(pVidMode, 0);
-        DrawDisableScissor();
-    }
-    CScreenBase::Render();
-    pVidMode->Flip(true);
-}
-
 void CScreenWorld::SetTextEditKeyRepeat()
 {
     for (int i = kFirstArrowKey; i < kFirstArrowKey + 4; i++)

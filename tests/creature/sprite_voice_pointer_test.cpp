@@ -633,7 +633,7 @@ TEST_F(SoundSetEvent, CooldownsOfBattleCryAndHurt)
     CScreenWorld& world = *m_pApp->GetWorldScreen();
     a->PlaySoundSetEntry(10, 1, 0, 0);
     EXPECT_EQ(a->GetLastSpokenSlot(), 9);
-    EXPECT_EQ(world.GetBattleCryCooldown(), 30);
+    EXPECT_EQ(world.GetVerbalCooldown(), 30);
     b->PlaySoundSetEntry(10, 1, 0, 0);
     EXPECT_EQ(b->GetLastSpokenSlot(), -1);
     a->PlaySoundSetEntry(11, 1, 0, 0);
@@ -641,10 +641,10 @@ TEST_F(SoundSetEvent, CooldownsOfBattleCryAndHurt)
     a->PlaySoundSetEntry(11, 1, 0, 0);
     EXPECT_EQ(a->GetLastSpokenSlot(), 14);
     // Without "Attack Sounds" no battle cry at all.
-    world.SetBattleCryCooldown(0);
+    world.SetVerbalCooldown(0);
     m_pGame->GetOptions().m_nAttackSounds = 0;
     b->PlaySoundSetEntry(10, 1, 0, 0);
-    EXPECT_EQ(world.GetBattleCryCooldown(), 0);
+    EXPECT_EQ(world.GetVerbalCooldown(), 0);
 }
 
 TEST_F(SoundSetEvent, LineBySlotFloatsItsTextOverhead)

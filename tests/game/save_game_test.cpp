@@ -355,7 +355,7 @@ TEST_F(SaveGameTest, CanSaveGameRefusesInOrder)
     const std::vector<Row> rows = {
         {"client", 17194, [this] { OpenSession(1); }},
         {"dialog mode", 19253, [this] { m_pGame->GetGameMode().m_nMode = CGameMode::kModeDialog; }},
-        {"after a dialog", 19253, [pWorld] { pWorld->SetDialogCooldown(50); }},
+        {"after a dialog", 19253, [pWorld] { pWorld->SetPostDialogDelay(50); }},
         {"session dialog", 19254, [this] { m_pGame->GetMultiplayerSettings().SetDialogOwner(101); }},
         {"system pause", 19255, [pWorld] { pWorld->SetSystemPaused(true); }},
         {"movie screen", 19255, [&] { select(m_pApp->GetMoviePlayerScreen()); }},
@@ -381,7 +381,7 @@ TEST_F(SaveGameTest, CanSaveGameRefusesInOrder)
         m_pGame->GetGameMode().m_nMode = CGameMode::kModeNone;
         m_pGame->GetGameMode().m_bCutsceneRunning = 0;
         m_pGame->GetMultiplayerSettings().ClearDialogOwner();
-        pWorld->SetDialogCooldown(0);
+        pWorld->SetPostDialogDelay(0);
         pWorld->SetSystemPaused(false);
         select(pWorld);
         pArea->SetHeaderFlags(0);
@@ -410,7 +410,7 @@ TEST_F(SaveGameTest, CanSaveGameRefusesInOrder)
     EXPECT_TRUE(m_pGame->CanSaveGame(nStrref, true, false));
     EXPECT_FALSE(m_pGame->CanSaveGame(nStrref, false, false));
     reset();
-    pWorld->SetDialogCooldown(3);
+    pWorld->SetPostDialogDelay(3);
     EXPECT_TRUE(m_pGame->CanSaveGame(nStrref, false, true));
     EXPECT_FALSE(m_pGame->CanSaveGame(nStrref, false, false));
 }

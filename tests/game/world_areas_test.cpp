@@ -24,6 +24,8 @@ protected:
     void SetUp() override
     {
         GameOnScreenTest::SetUp();
+        // No party here: the tick would otherwise start the game over.
+        m_pGame->SetNoGameOver(true);
         m_pWorld = m_pApp->GetWorldScreen();
     }
 
@@ -70,7 +72,7 @@ TEST_F(WorldAreasTest, WorldAreasWhatKeepsAnEmptyAreaLoaded)
         {"kept name", [&](CGameArea*) { m_pGame->SetKeptAreaName("ostar2"); }},
         {"master", [&](CGameArea* pArea) { m_pGame->SetMasterArea(pArea); }},
         {"unload block", [&](CGameArea*) { m_pWorld->SetUnloadBlockDelay(100); }},
-        {"after a dialog", [&](CGameArea*) { m_pWorld->SetDialogCooldown(100); }},
+        {"after a dialog", [&](CGameArea*) { m_pWorld->SetPostDialogDelay(100); }},
         {"game-over countdown", [&](CGameArea*) { m_pGame->SetGameOverCountdown(100); }},
         {"game-over flag", [&](CGameArea*) { m_pGame->GetGameMode().m_bCutsceneRunning = 1; }},
     };
@@ -84,7 +86,7 @@ TEST_F(WorldAreasTest, WorldAreasWhatKeepsAnEmptyAreaLoaded)
         m_pGame->SetKeptAreaName("");
         m_pGame->SetMasterArea(nullptr);
         m_pWorld->SetUnloadBlockDelay(0);
-        m_pWorld->SetDialogCooldown(0);
+        m_pWorld->SetPostDialogDelay(0);
         m_pGame->SetGameOverCountdown(0);
         m_pGame->GetGameMode().m_bCutsceneRunning = 0;
         // A kept or master area starts its 15 ticks only now.

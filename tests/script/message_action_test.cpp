@@ -125,7 +125,7 @@ TEST_F(MessageActionTest, ScriptedModesTakeOverTheWorldScreen)
     EXPECT_TRUE(World().IsInterfaceHidden());
     Run(122);
     Handler().Update();
-    EXPECT_EQ(World().GetModeEndCountdown(), 15);
+    EXPECT_EQ(World().GetUnloadBlockDelay(), 15);
     EXPECT_FALSE(World().IsInterfaceHidden());
 
     // From another screen the world screen comes back; the request it held

@@ -311,8 +311,8 @@ TEST_F(PerceptionTest, BattleCounters)
     for (const auto& c : cases) {
         m_pArea->SetSongTimer(c.nSong);
         m_pArea->SetBattleCountdown(c.nBattle);
-        pWorld->SetModeEndCountdown(c.nModeEnd);
-        pWorld->SetDialogCooldown(c.nDialogEnd);
+        pWorld->SetUnloadBlockDelay(c.nModeEnd);
+        pWorld->SetPostDialogDelay(c.nDialogEnd);
         EXPECT_EQ(Ask(*Gate(), c.nId, any, c.nInt1), c.nExpected) << c.pszWhat;
     }
     EXPECT_EQ(Ask(*Register<CGameAIObject>(), 0x40D5, any), 0);  // in no area
@@ -327,6 +327,8 @@ TEST_F(PerceptionTest, BattleCountersCountdownRunsDown)
 {
     CScreenWorld& world = *m_pApp->GetWorldScreen();
     m_pGame->SetGameLoaded(1);
+    // No party here: the tick would otherwise start the game over.
+    m_pGame->SetNoGameOver(true);
     uint32_t nStrref = 0;
     auto restOutsideInn = [&] { return m_pGame->CanSaveGame(nStrref, true, false); };
     ASSERT_TRUE(restOutsideInn());
@@ -338,7 +340,7 @@ TEST_F(PerceptionTest, BattleCountersCountdownRunsDown)
     world.TimerUpdateWorld(true);
     EXPECT_TRUE(restOutsideInn());
     world.TimerUpdateWorld(true);
-    EXPECT_EQ(world.GetDialogEndCountdown(), 0);
+    EXPECT_EQ(world.GetPostDialogDelay(), 0);
 
     const CObjectSpecifier any = CObjectSpecifier::EmptySpecifier();
     CMessageSetCutsceneMode(0).Run();  // a cutscene ends

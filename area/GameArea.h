@@ -135,6 +135,16 @@ public:
     // How the view scrolls now; 0 when it does not.
     uint8_t GetScrollState() const { return m_nScrollState; }
     void SetScrollState(uint8_t n) { m_nScrollState = n; }
+    // The keyboard's scroll: 0 none, 1 north and clockwise to 8 north-west;
+    // the view follows it on every draw of the world screen.
+    int32_t GetKeyScrollDirection() const { return m_nKeyScrollDirection; }
+    void SetKeyScrollDirection(int32_t n) { m_nKeyScrollDirection = n; }
+    // Set while Tab is held over an empty spot of the view.
+    bool IsTabHeld() const { return m_bTabHeld != 0; }
+    void SetTabHeld(bool b) { m_bTabHeld = b ? 1 : 0; }
+    // The tooltip delay the Tab key hands the area (the option's).
+    int32_t GetToolTipDelay() const { return m_nToolTipDelay; }
+    void SetToolTipDelay(int32_t n) { m_nToolTipDelay = n; }
     void SetHeaderFlags(uint32_t dw) { m_dwHeaderFlags = dw; }
     CVariableTable& GetVariables() { return m_variables; }
     CVariableTable& GetNamedObjects() { return m_namedObjects; }
@@ -569,6 +579,9 @@ public:
     uint8_t m_nVisibilityStamp = 0;    // see GetVisibilityStamp
     int32_t m_nBattleCountdown = 0;    // counted down by the area update while above 0
     uint8_t m_nScrollState = 0;        // how the view scrolls; 0 not at all
+    int32_t m_nKeyScrollDirection = 0; // keyboard scroll, 0 none, 1..8 north clockwise
+    uint8_t m_bTabHeld = 0;            // Tab held over an empty spot of the view
+    int32_t m_nToolTipDelay = 0;       // tooltip delay from Tab
     int32_t m_nKey = 0;                // session key given while it loaded
     int32_t m_nFirstSerial = -1;       // lowest object serial handed out while it loaded
 

@@ -240,6 +240,9 @@ public:
     int32_t GetExpansionRules() const { return m_bExpansionRules; }
     void SetExpansionRules(int32_t b) { m_bExpansionRules = b; }
     int32_t IsExpansionCampaign() const { return m_bExpansionCampaign; }
+    // The game file last read uses the expansion's world map: the quick
+    // save goes into slot 4 over slot 1.
+    bool IsExpansionWorldMap() const { return m_bExpansionCampaign != 0; }
     void SetExpansionCampaign(int32_t b) { m_bExpansionCampaign = b; }
     // Set from the destructor on: requests still queued then fail.
     bool IsBeingDestroyed() const { return m_bBeingDestroyed != 0; }
@@ -353,6 +356,12 @@ public:
     // Every binding gets its default key again.
     void RevertKeymap();
     uint32_t GetKeymapKey(int32_t n) const { return n >= 0 && n < kKeyBindings ? uint32_t(m_keymapKeys[n]) : 0; }
+    // The key of one binding as it stands, leaving the others bound.
+    void SetKeymapKey(int32_t n, uint32_t nKey)
+    {
+        if (n >= 0 && n < kKeyBindings)
+            m_keymapKeys[n] = int32_t(nKey);
+    }
     uint32_t GetKeymapCtrl(int32_t n) const { return n >= 0 && n < kKeyBindings ? uint32_t(m_keymapModifiers[n]) : 0; }
     void SetKeymapCtrl(int32_t n, bool bCtrl)
     {
@@ -741,6 +750,9 @@ public:
     // Whether the party may rest now (bInInn: in an inn's room); always
     // leaves the strref of the message to show, 15358 when allowed.
     bool CanRest(uint32_t& nStrref, uint8_t bInInn);
+    // The rest button's test: the party may rest where it stands; otherwise
+    // nStrref holds the refusal.
+    bool ArePartyMembersTogether(uint32_t& nStrref, uint8_t bInInn) { return CanRest(nStrref, bInInn); }
     // Whether the party may enter a store in a session; a refusal leaves
     // its strref.
     bool CanEnterStore(uint32_t& nStrref);

@@ -14,6 +14,7 @@
 #include "ui/UIControl.h"
 #include "ui/UIControlButtonActionBar.h"
 #include "ui/UIControlEdit.h"
+#include "ui/UIControlEditLuaConsole.h"
 #include "ui/UIControlHotspot.h"
 #include "ui/UIControlLabel.h"
 #include "ui/UIControlRegistry.h"
@@ -887,6 +888,7 @@ void RegisterUIControlClasses()
     OSTREL_REGISTER_CONTROL(CUIControlButtonAnimated);
     OSTREL_REGISTER_CONTROL(CUIControlTextEditorScrolled);
     OSTREL_REGISTER_CONTROL(CUIControlScrollBarTextEditor);
+    OSTREL_REGISTER_CONTROL(CUIControlEditLuaConsole);
     RegisterHotspotClasses();
     RegisterScreenButtonClasses();
     RegisterActionBarClasses();

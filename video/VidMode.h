@@ -178,6 +178,9 @@ public:
     // numbered past the files that exist. False when the frame could not be
     // read or the file not written; nothing is shown.
     bool SaveScreenShot();
+    // The next Flip takes a screenshot.
+    void RequestScreenShot() { m_bScreenShot = 1; }
+    bool IsScreenShotRequested() const { return m_bScreenShot != 0; }
     // A 24-bit BMP of a window rectangle, each pixel the average of a
     // nReduction x nReduction block. On success pBuffer holds nSize bytes
     // allocated with new[], which the caller delete[]s; on failure it is null.

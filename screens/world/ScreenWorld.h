@@ -790,4 +790,93 @@ private:
     uint8_t m_bStoreCustomerLocal = 0;  // the open store's customer is served on this machine
     uint8_t m_bStoreGatherRule = 0;     // the open store was opened under the gathering rule
     // ==== end of store visits ====
+
+    // ==== The keyboard (screens/world/ScreenWorldKeys.cpp) ====
+public:
+    // The keys the pump reports from the key table, in order. A scene that
+    // hides the interface (mode 0x1016E or 0x3016E) only stops the keyboard
+    // scroll; without full input (mode bit 0x1) only the restricted keys
+    // act and every key is tried; with it, each key goes to the UI manager
+    // (mode bit 0x2), the selection's trigger 33, the debug keys (Ctrl with
+    // the debug flag: the rest of the event is dropped), the first binding
+    // it matches, then the fixed keys, where an unknown key ends the walk.
+    void OnKeyDown(int32_t nKeys) override;
+    // Releases: the scroll keys take their part out of the scroll, Tab lets
+    // go of the view, and with no bottom panel (or the container's) and
+    // the chat box not typing, the bindings that act on release (only in
+    // mode -1 and without the console).
+    void OnKeyUp(int32_t nKeys) override;
+    // The party rests when it is together; otherwise the reason is shown.
+    void OnRestButtonClick();
+    // Saves into the quick-save slot (4 with the expansion's world map,
+    // else 1) and shows 10237; the game's refusal is shown in red. While
+    // the visible area still counts down its activation the save is
+    // refused with kQuickSaveTooSoon, a line of this program's own.
+    void QuickSave();
+    static constexpr const char* kQuickSaveTooSoon = "The game cannot be saved while the area is still opening.";
+    // Quick Load: outside a session, the quick save replaces the game and
+    // the screen comes back over it; a save the game refuses to load
+    // leaves the empty game, so the start screen opens in its single-player
+    // mode instead.
+    void QuickLoad();
+    // The debug flag from the options (the session's permission 6).
+    void UpdateCheatKeysEnabled();
+    // The debug key of a key; the debug keys fill it.
+    void OnDebugKey(uint32_t nKey) { (void)nKey; }
+    // The console's toggle: bAtPointer aims the console at the object under
+    // the pointer, otherwise at none (and with Shift the box empties).
+    void ToggleConsole(bool bAtPointer);
+    // The active screen shows the tab's screen (0 this one, 1 area map,
+    // 2 journal, 3 inventory, 4 record, 5 and 6 the spell books, 7 options).
+    void SwitchToTab(int32_t nTab);
+    // Least forms that the chat box, the console panel and the dialog
+    // panel grow: a session's chat box opens and takes the keyboard; the
+    // console panel (6) takes the bottom panel's place and lets it go; the
+    // dialog goes on with the panel button's choice.
+    void OpenChat() { m_bChatOpen = IsSessionOpen() ? 1 : 0; }
+    void FocusChatEditBox() { m_bChatTyping = m_bChatOpen; }
+    bool GetChatEditBoxStatus() const { return m_bChatTyping != 0; }
+    bool IsChatOpen() const { return m_bChatOpen != 0; }
+    void OpenConsolePanel() { m_nModalPanelId = kConsolePanel; }
+    void CloseConsolePanel() { m_nModalPanelId = -1; }
+    void ChooseDialogReply() { OnDialogButton(); }
+    bool IsInDialog() const;
+    static constexpr int32_t kConsolePanel = 6;
+    static int32_t GetSmallMessagePanelId() { return IsSessionOpen() ? 18 : 7; }
+    static int32_t GetLargeMessagePanelId() { return IsSessionOpen() ? 22 : 12; }
+    static int32_t GetSmallDialogPanelId() { return IsSessionOpen() ? 18 : 29; }
+    static int32_t GetDialogPanelIdA() { return IsSessionOpen() ? 30 : 13; }
+    static int32_t GetDialogPanelIdB() { return IsSessionOpen() ? 31 : 14; }
+    // The first binding (0..189) of the key with the screen's Ctrl; -1 none.
+    int32_t FindKeyBinding(uint32_t nKey) const;
+    static bool IsSessionOpen();
+
+private:
+    void RestrictedKeyDown(uint32_t nKey);
+    // False when the walk over the event's keys ends.
+    bool FullKeyDown(uint32_t nKey);
+    bool FixedKeyDown(uint32_t nKey);
+    void BindingKeyDown(int32_t nBinding);
+    void BindingKeyUp(int32_t nBinding);
+    void ClickBarType(int32_t nType);
+    void SlotBinding(int32_t nType);
+    void QuickCast(int32_t nBinding);
+    void PartyMemberKey(int32_t n);
+    void GroupKey(int32_t nBinding);
+    void ZoomKey(float fStep);
+    void EscapeKey();
+    void BottomPanelKey();
+    void TabKeyDown(bool bFixed);
+    void ShowLocation();
+    void EquipLeader(bool bRanged);
+    void ReplyDigit(uint32_t nKey);
+    void SizeButtonKey(bool bDown);
+    // Control n of the panel, active, or null.
+    class CUIControlBase* ActiveControl(uint32_t nPanel, uint32_t nControl) const;
+    void ClickControl(uint32_t nPanel, uint32_t nControl);
+    bool IsPointerOverEmptyView(CGameArea& area) const;
+
+    uint8_t m_bChatOpen = 0;    // the session's chat box is open
+    uint8_t m_bChatTyping = 0;  // its edit box holds the keyboard
+    // ==== end of the keyboard ====
 };

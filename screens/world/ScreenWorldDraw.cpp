@@ -20,7 +20,7 @@ void CScreenWorld::Render()
         pGame->WriteSavePreview();
     if (CGameArea* pArea = pGame != nullptr ? pGame->GetVisibleArea() : nullptr) {
         DrawEnableScissor();
-        pArea->Render(pVidMode, 0);
+        pArea->Render(pVidMode, pArea->GetKeyScrollDirection());
         DrawDisableScissor();
     }
     CScreenBase::Render();

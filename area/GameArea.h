@@ -136,9 +136,10 @@ public:
     uint8_t GetScrollState() const { return m_nScrollState; }
     void SetScrollState(uint8_t n) { m_nScrollState = n; }
     // The keyboard's scroll: 0 none, 1 north and clockwise to 8 north-west;
-    // the view follows it on every draw of the world screen.
+    // the view follows it on every draw of the world screen, at the
+    // keyboard's scroll speed while it is set.
     int32_t GetKeyScrollDirection() const { return m_nKeyScrollDirection; }
-    void SetKeyScrollDirection(int32_t n) { m_nKeyScrollDirection = n; }
+    void SetKeyScrollDirection(int32_t n) { m_nKeyScrollDirection = n, m_nKeyboardScroll = n != 0 ? 1 : 0; }
     // Set while Tab is held over an empty spot of the view.
     bool IsTabHeld() const { return m_bTabHeld != 0; }
     void SetTabHeld(bool b) { m_bTabHeld = b ? 1 : 0; }

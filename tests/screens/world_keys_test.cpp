@@ -16,15 +16,26 @@ namespace {
 
 using namespace world_screen_fixture;
 
+// The scroll's clock: 50 ms further on each reading.
+uint32_t s_nScrollTicks = 0;
+uint32_t ScrollClock() { return s_nScrollTicks += 50; }
+
 class WorldKeys : public WorldScreenTest {
 protected:
-    // The screen entered with two more members, at (400, 200) and
-    // (600, 200), full input and nothing selected.
+    void TearDown() override
+    {
+        CVistaron::SetScrollClock(nullptr);
+        WorldScreenTest::TearDown();
+    }
+    // The screen entered over a large area with two more members, at
+    // (1600, 1200) and (2000, 1500), full input and nothing selected.
     void EnterWithParty()
     {
-        Enter(1280, 960);
-        m_pSecond = Creature(m_pArea, CPoint(400, 200));
-        m_pThird = Creature(m_pArea, CPoint(600, 200));
+        Enter(2560, 1920);
+        CVistaron::SetScrollClock(&ScrollClock);
+        m_pGame->GetOptions().m_nKeyBoardScrollAmount = 36;
+        m_pSecond = Creature(m_pArea, CPoint(1600, 1200));
+        m_pThird = Creature(m_pArea, CPoint(2000, 1500));
         ASSERT_EQ(m_pGame->GetNumCharacters(), 3);
         SetMode(1);
         m_pGame->DeselectAll();
@@ -206,6 +217,8 @@ TEST_F(WorldFixedKeys, EscapeCancelsATargetedActionThenRestoresTheBar)
 {
     EnterWithParty();
     CGameButtonArray& bar = m_pGame->GetButtonArray();
+    m_pGame->SelectCharacter(Id(0), 0);
+    m_pGame->UpdateButtonBarForSelection();
     m_pGame->SetState(1, 0);
     Tap(SDLK_ESCAPE);
     EXPECT_EQ(m_pGame->GetInputState(), 0);

@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "game/GameOptions.h"
 #include "game/TimerWorld.h"
+#include "resource/ResourceIndex.h"
+#include "screens/start/ScreenStart.h"
 #include "ui/GameButtonArray.h"
 #include "world_screen_fixture.h"
 
@@ -34,6 +37,8 @@ protected:
         Enter(2560, 1920);
         CVistaron::SetScrollClock(&ScrollClock);
         m_pGame->GetOptions().m_nKeyBoardScrollAmount = 36;
+        // As a loaded game has them, for the quick save to store.
+        m_pApp->GetTlkTable().LoadOverrides();
         m_pSecond = Creature(m_pArea, CPoint(1600, 1200));
         m_pThird = Creature(m_pArea, CPoint(2000, 1500));
         ASSERT_EQ(m_pGame->GetNumCharacters(), 3);
@@ -256,6 +261,63 @@ TEST_F(WorldQuickSave, RefusedDuringTheActivationCountdownAndSavedAfter)
     ASSERT_FALSE(m_pWorld->GetDialogLines().empty());
     EXPECT_EQ(m_pWorld->GetDialogLines().back().m_strText, CString(CScreenWorld::kQuickSaveTooSoon));
     EXPECT_EQ(m_pWorld->GetDialogLines().back().m_nTextColor, 0xFFu);
+}
+
+std::filesystem::path QuickSaveFolder()
+{
+    return std::filesystem::path(ResolveAliasPath("home:/save")) / "000000001-Quick-Save";
+}
+
+TEST_F(WorldQuickSave, TheReleaseOfItsKeySavesIntoTheQuickSlot)
+{
+    EnterWithParty();
+    m_pGame->SetKeymapKey(28, 'k');
+    m_pGame->GetWorldTimer().StartTime();
+    for (int i = 0; i < 60 && m_pArea->GetActivationCountdown() > 0; i++)
+        m_pApp->RunFrame();
+    ASSERT_EQ(m_pArea->GetActivationCountdown(), 0);
+    m_pGame->GetGameMode().m_nMode = -1;
+    m_pWorld->ClearDialogLines();
+    Down('k');
+    EXPECT_FALSE(m_pGame->GetSaveGameFolderPath(CString("000000001-Quick-Save"), 0)) << "a release binding";
+    Up('k');
+    EXPECT_TRUE(m_pGame->GetSaveGameFolderPath(CString("000000001-Quick-Save"), 0));
+    EXPECT_EQ(m_pGame->GetSaveName(), CString("000000001-Quick-Save"));
+    ASSERT_FALSE(m_pWorld->GetDialogLines().empty());
+    CString strSaved;
+    g_pOstrelMesoth->FetchString(strSaved, 10237);
+    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_strText, strSaved);
+    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_nTextColor, 0xCFF3Fu);
+}
+
+TEST_F(WorldQuickSave, TheGamesRefusalIsShownInRed)
+{
+    EnterWithParty();
+    m_pGame->GetGameMode().m_bCutsceneRunning = 1;
+    uint32_t nStrref = 0;
+    ASSERT_FALSE(m_pGame->CanSaveGame(nStrref, false, false));
+    m_pWorld->ClearDialogLines();
+    m_pWorld->QuickSave();
+    m_pGame->GetGameMode().m_bCutsceneRunning = 0;
+    EXPECT_FALSE(m_pGame->GetSaveGameFolderPath(CString("000000001-Quick-Save"), 0));
+    ASSERT_FALSE(m_pWorld->GetDialogLines().empty());
+    CString strWhy;
+    g_pOstrelMesoth->FetchString(strWhy, nStrref);
+    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_strText, strWhy);
+    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_nTextColor, 0xFFu);
+}
+
+TEST_F(WorldQuickSave, QuickLoadOfARefusedSaveOpensTheStartScreen)
+{
+    EnterWithParty();
+    std::filesystem::create_directories(QuickSaveFolder());
+    std::ofstream(QuickSaveFolder() / "OSTREL.GAM", std::ios::binary) << "not a game file";
+    m_pGame->SetKeymapKey(23, 'l');
+    m_pGame->GetGameMode().m_nMode = -1;
+    Tap('l');
+    CScreenStart* pStart = m_pApp->GetStartScreen();
+    EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(pStart));
+    EXPECT_EQ(pStart->GetMode(), CScreenStart::kModeSinglePlayer);
 }
 
 TEST_F(WorldQuickSave, QuickLoadWithoutAQuickSaveDoesNothing)

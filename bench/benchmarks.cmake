@@ -258,6 +258,9 @@ target_compile_definitions(bench_screens_start PRIVATE OSTREL_PROGRAM="$<TARGET_
 # The world screen's pointer routing beside handing the points to the area.
 ostrel_benchmark(screens_world_pointer.cpp LIBS area game app messages screens)
 target_include_directories(bench_screens_world_pointer PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The world screen's key events of the last binding beside posting their triggers and a plain search.
+ostrel_benchmark(screens_world_keys.cpp LIBS area game app messages screens creature)
+target_include_directories(bench_screens_world_keys PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # The action bar filled for a leader with 100 spells and 3 items beside its lists and quick slots.
 ostrel_benchmark(ui_button_bar.cpp LIBS ui app game screens creature area)
 target_include_directories(bench_ui_button_bar PRIVATE ${PROJECT_SOURCE_DIR}/tests)

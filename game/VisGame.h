@@ -751,7 +751,7 @@ public:
     // leaves the strref of the message to show, 15358 when allowed.
     bool CanRest(uint32_t& nStrref, uint8_t bInInn);
     // The rest button's test: the party may rest where it stands; otherwise
-    // nStrref holds the refusal.
+    // nStrref holds the refusal (10309 when no other reason is named).
     bool ArePartyMembersTogether(uint32_t& nStrref, uint8_t bInInn) { return CanRest(nStrref, bInInn); }
     // Whether the party may enter a store in a session; a refusal leaves
     // its strref.

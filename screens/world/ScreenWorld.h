@@ -800,6 +800,9 @@ public:
     // (mode bit 0x2), the selection's trigger 33, the debug keys (Ctrl with
     // the debug flag: the rest of the event is dropped), the first binding
     // it matches, then the fixed keys, where an unknown key ends the walk.
+    // Bindings 174 and 189 name no spell: they run the quick cast with the
+    // special abilities' button (type 10) in place of the cast button and
+    // an empty spell name, which readies nothing.
     void OnKeyDown(int32_t nKeys) override;
     // Releases: the scroll keys take their part out of the scroll, Tab lets
     // go of the view, and with no bottom panel (or the container's) and

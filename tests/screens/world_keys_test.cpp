@@ -121,6 +121,34 @@ TEST_F(WorldKeyBindings, TheLowerOfTwoBindingsOfAKeyWinsAndCtrlMustAgree)
     EXPECT_NEAR(View().GetZoom(), fZoom, 1e-4) << "without Ctrl, 188 is the first match";
 }
 
+TEST_F(WorldKeyBindings, LocationNamesThePointAndTheArea)
+{
+    EnterWithParty();
+    m_pGame->SetKeymapKey(27, 'j');
+    m_pWorld->OnMouseMove(300, 250);
+    const CPoint pt = m_pArea->GetPointerPos();
+    Tap('j');
+    CString strWant;
+    strWant.Format("Mouse Position: x=%d, y=%d   Area: OSTAR1", int(pt.x), int(pt.y));
+    EXPECT_EQ(m_pWorld->GetLastDisplayedText(), strWant);
+}
+
+TEST_F(WorldKeyBindings, RestRefusedForAPartyStandingApart)
+{
+    EnterWithParty();
+    m_pGame->SetKeymapKey(31, 'y');
+    uint32_t nStrref = 0;
+    ASSERT_FALSE(m_pGame->ArePartyMembersTogether(nStrref, 0));
+    m_pWorld->ClearDialogLines();
+    Tap('y');
+    ASSERT_FALSE(m_pWorld->GetDialogLines().empty());
+    CString strWhy;
+    g_pOstrelMesoth->FetchString(strWhy, nStrref);
+    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_strText, strWhy);
+    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_nNameColor, 0xFFFFFFu);
+    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_nTextColor, 0xFFu);
+}
+
 TEST_F(WorldKeyScroll, ZoomStopsAtBothLimits)
 {
     EnterWithParty();
@@ -234,6 +262,29 @@ TEST_F(WorldFixedKeys, EscapeCancelsATargetedActionThenRestoresTheBar)
     Tap(SDLK_ESCAPE);
     EXPECT_FALSE(bar.IsStateOverridden());
     EXPECT_EQ(bar.GetState(), nState);
+}
+
+TEST_F(WorldFixedKeys, FunctionKeyClicksItsBarButtonAndWithShiftPicksAQuickSlot)
+{
+    EnterWithParty();
+    m_pGame->SelectCharacter(Id(0), 0);
+    m_pGame->UpdateButtonBarForSelection();
+    CGameButtonArray& bar = m_pGame->GetButtonArray();
+    // The guard order: its click waits for a target, a quick-slot choice
+    // has nothing to offer for it.
+    const int32_t k = bar.FindButton(7);
+    ASSERT_GE(k, 0);
+    ASSERT_LT(k, 12);
+    const SDL_Keycode nKey = SDL_Keycode(SDLK_F1 + k);
+    Pump({Key(SDL_KEYDOWN, SDLK_LSHIFT)});
+    Tap(nKey);
+    Pump({Key(SDL_KEYUP, SDLK_LSHIFT)});
+    EXPECT_EQ(m_pGame->GetInputState(), 0) << "Shift picks a quick slot";
+    Tap(nKey);
+    EXPECT_NE(m_pGame->GetInputState(), 0) << "the guard order waits";
+    m_pGame->SetKeymapKey(9, 'g');
+    Tap('g');
+    EXPECT_EQ(m_pGame->GetInputState(), 0) << "the Guard binding clicks the same button";
 }
 
 TEST_F(WorldFixedKeys, ConsoleToggleWithCtrlSpaceOnlyWhenTheOptionsAllowIt)

@@ -94,6 +94,37 @@ TEST_F(WorldKeyBindings, UnmatchedKeyEndsTheWalkOnlyOnTheFullKeyboard)
     }
 }
 
+TEST_F(WorldKeyBindings, WithTheDebugFlagEveryCtrlKeyIsADebugKey)
+{
+    EnterWithParty();
+    m_pGame->SetKeymapKey(187, 'x');
+    m_pGame->SetKeymapCtrl(187, true);
+    m_pGame->GetOptions().m_bDebugMode = 1;
+    Pump({Key(SDL_KEYDOWN, SDLK_LCTRL)});
+    const float fZoom = View().GetZoom();
+    Tap('x');
+    EXPECT_TRUE(m_pWorld->AreCheatKeysEnabled());
+    EXPECT_NEAR(View().GetZoom(), fZoom, 1e-4) << "the Ctrl binding is out of reach";
+    m_pGame->GetOptions().m_bDebugMode = 0;
+    Tap('x');
+    EXPECT_FALSE(m_pWorld->AreCheatKeysEnabled());
+    EXPECT_NEAR(View().GetZoom(), fZoom - 0.05f, 1e-4);
+    Pump({Key(SDL_KEYUP, SDLK_LCTRL)});
+}
+
+TEST_F(WorldKeyBindings, ReleaseBindingsActOnlyInTheFullMode)
+{
+    EnterWithParty();
+    m_pGame->SetKeymapKey(24, 'u');
+    Tap('u');
+    EXPECT_FALSE(m_pWorld->IsInterfaceHidden()) << "mode 1";
+    m_pGame->GetGameMode().m_nMode = -1;
+    Tap('u');
+    EXPECT_TRUE(m_pWorld->IsInterfaceHidden());
+    Tap('u');
+    EXPECT_FALSE(m_pWorld->IsInterfaceHidden());
+}
+
 TEST_F(WorldKeyBindings, HardPauseOnlyPausesAndSpaceUnpauses)
 {
     EnterWithParty();

@@ -21,6 +21,7 @@
 #include "game/VisGame.h"
 #include "messages/ObjectMessageHandler.h"
 #include "screens/world/ScreenWorld.h"
+#include "video/ResMediaVideo.h"
 
 namespace {
 

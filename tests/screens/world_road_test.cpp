@@ -146,3 +146,24 @@ TEST_F(WorldAutoPauseFade, AFadedScreenComesBackAfter300RunningTicksAtOnceInADia
     tick();
     EXPECT_FALSE(stillBlack());
 }
+
+namespace {
+using WorldTickStepsOnScreen = WorldRoadTest;
+}  // namespace
+
+TEST_F(WorldTickStepsOnScreen, PanelsFollowTheModeOnlyWhileTheScreenIsActive)
+{
+    LoadTheSave();
+    CUIPanel* pBar = World()->GetManager()->GetPanel(3);
+    ASSERT_NE(pBar, nullptr);
+    ASSERT_TRUE(pBar->IsEnabled());
+    // A mode without the action bar's bit (0x20).
+    GameObject()->GetGameMode().m_nMode = 0x4;
+    World()->TimerUpdateWorld(false);
+    EXPECT_TRUE(pBar->IsEnabled());
+    World()->TimerUpdateWorld(true);
+    EXPECT_FALSE(pBar->IsEnabled());
+    GameObject()->GetGameMode().m_nMode = CGameMode::kModeNone;
+    World()->TimerUpdateWorld(true);
+    EXPECT_TRUE(pBar->IsEnabled());
+}

@@ -4,8 +4,8 @@
 // statistics, variables and look taken, and put under the old creature's
 // id where the old one stood, beside building the same creature from the
 // same record, applying the same entry and placing it in the area (and
-// taking it out again, so that the area stays as it was). Target: at most
-// 1.5x.
+// taking it out of the area and the game again, so that the area stays as
+// it was). Target: at most 1.5x.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -137,6 +137,7 @@ void BM_BuildApplyPlace(benchmark::State& state)
             pSprite->SetPersistent(true);
             pSprite->AddToArea(pFixture->m_pArea, CPoint(kWhere.x + 32, kWhere.y), 0, CGameArea::kListFront);
             benchmark::DoNotOptimize(pSprite->GetPosition());
+            pSprite->RemoveFromArea();
             pSprite->RemoveAndDelete();
         }
         g_pOstrelMesoth->GetNetwork().GetPacketQueue().Clear();

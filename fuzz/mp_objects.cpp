@@ -31,11 +31,14 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v)
 }
 
 // The type data of one of the area's objects: its first creature or its
-// first container.
+// first container; none once an earlier record deleted them all.
 std::vector<uint8_t> TypeData(CGameArea& area, bool bContainer)
 {
     if (bContainer)
-        return area.GetContainers()[0]->MarshalObjectAdd(area.GetResRef());
+        return area.GetContainers().empty() ? std::vector<uint8_t>()
+                                            : area.GetContainers()[0]->MarshalObjectAdd(area.GetResRef());
+    if (area.GetActors().empty())
+        return {};
     uint8_t* pData = nullptr;
     uint32_t nSize = 0;
     area.GetActors()[0]->BuildObjectAddPayload(pData, nSize);

@@ -574,8 +574,8 @@ private:
     uint8_t m_bStateProceed = 0;                // request-state flags
     uint8_t m_bVersionReceived = 0;
     uint8_t m_bSessionFlag = 0;
-    uint8_t m_bApplyingAdd = 0;        // a peer's 'O','A' is being applied
-    uint8_t m_bApplyingDelete = 0;     // a peer's 'O','d' is being applied
+    uint8_t m_bApplyingAdd = 0;        // a peer's object or character is being made and placed
+    uint8_t m_bApplyingDelete = 0;     // an object goes because of a received packet
     uint8_t m_bApplyingReputation = 0; // a peer's reputation change is being applied
     uint8_t m_bApplyingBroadcast = 0;  // a host's journal or biography copy is being applied
     uint8_t m_bApplyingRest = 0;       // a host's rest announcement is being applied

@@ -12,7 +12,12 @@
 //   'O','s'  11       3: u32 controlling player id; 7: u32 network id
 //   'O','c'  19       3: u32 controlling player id; 7: u32 network id;
 //                     11: u32 the sender's player id; 15: u32 its local id
-//   'O','C'  any      3: the pair table of CRemoteIdMap::Marshal
+//   'O','C'  any      3: the pair table of CRemoteIdMap::Marshal:
+//                     u16 area entries a (at most 6), a x (u8 name length
+//                     n, n name bytes, u32 area key, u16 first object
+//                     number); u16 pairs p, p x (u32 controlling player id,
+//                     u32 network id, u32 owner player id, u32 local id on
+//                     the owner, u8 flag)
 //   'O','D'  5 + 8k   3: u16 k; k x (u32 controlling player id, u32 network id)
 //   'O','d'  11       3: u32 controlling player id; 7: u32 network id
 //   'O','P'  3        no payload
@@ -329,12 +334,18 @@ bool CMultiplayerMessages::DeleteRemoteObject(int32_t nId)
 }
 
 // An object goes because of a received packet: it is not reported back.
-// The object may be one that its area built and holds: the area gives it
-// up first, or the area would free it a second time.
+// One in an area leaves it by its own removal first (a creature takes its
+// footprint and circle along, and may delete itself there); what is left
+// goes from the table, its area letting go of it if the area built it.
 void CMultiplayerMessages::DeleteReceived(CGameObject& object)
 {
     m_bApplyingDelete = 1;
-    object.RemoveAndDelete();
+    const int32_t nId = object.GetId();
+    if (object.GetArea() != nullptr)
+        object.RemoveFromArea();
+    CGameObject* pLeft = nullptr;
+    if (CObjectTable::GetObject(nId, pLeft) == 0 && pLeft == &object)
+        pLeft->RemoveAndDelete();
     m_bApplyingDelete = 0;
 }
 
@@ -407,8 +418,10 @@ bool CMultiplayerMessages::SendObjectIdPair(int32_t nObjectId)
 void CMultiplayerMessages::OnObjectIdSync(const CPacket& packet)
 {
     CVisGame* pGame = Game();
-    if (OpenNetwork() == nullptr || pGame == nullptr || packet.m_payload.size() < 8)
+    if (OpenNetwork() == nullptr || pGame == nullptr)
         return;
+    if (packet.m_payload.size() != 8)
+        return packet_access::LogDropped(packet);
     const int32_t nController = int32_t(ReadLE32(packet.m_payload.data()));
     const int32_t nNetworkId = int32_t(ReadLE32(packet.m_payload.data() + 4));
     int32_t nLocalId;
@@ -421,8 +434,10 @@ void CMultiplayerMessages::OnObjectIdPair(const CPacket& packet)
 {
     CNetwork* pNetwork = OpenNetwork();
     CVisGame* pGame = Game();
-    if (pNetwork == nullptr || pGame == nullptr || !pNetwork->IsHost() || packet.m_payload.size() < 16)
+    if (pNetwork == nullptr || pGame == nullptr || !pNetwork->IsHost())
         return;
+    if (packet.m_payload.size() != 16)
+        return packet_access::LogDropped(packet);
     const uint8_t* p = packet.m_payload.data();
     pGame->GetRemoteIdMap().AddPair(int32_t(ReadLE32(p)), int32_t(ReadLE32(p + 4)), packet.m_nPlayerId,
                                     int32_t(ReadLE32(p + 12)), 0);

@@ -164,6 +164,11 @@ void CScreenWorld::EngineActivated()
     }
     if (CVisGame* pRunning = WorldRunningGame()) {
         pRunning->OnWorldScreenActivated();
+        // The area's activation sets the world going again unless the
+        // player paused it; leaving the screen stopped it.
+        CTimerWorld& clock = pRunning->GetWorldTimer();
+        if (m_bPaused == 0 && !clock.IsActive() && pRunning->GetVisibleArea() != nullptr)
+            clock.StartTime();
         if (CGameCursor* pCursor = g_pOstrelMesoth->GetCursor()) {
             pCursor->SetCursor(0, false, -1);
             if (!ModeHidesInterface(WorldModeWord()))

@@ -1,12 +1,16 @@
 // The road of a new user's first load, in the running program on the
 // generated installation: the main menu, the main campaign, single player,
 // the load screen and a save of one party member in "OSTAR1", to the main
-// game screen with the member in the area.
+// game screen with the member in the area, where a click on the ground
+// walks it.
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "app/install/install_writer.h"
 #include "app/install/load_resources.h"
 #include "area/GameArea.h"
-#include "creature/cre_writer.h"
+#include "area/Vistaron.h"
 #include "game/ObjectTable.h"
 #include "save_folder_fixture.h"
 #include "screens/world/ScreenWorld.h"
@@ -18,24 +22,6 @@ using namespace start_resources;
 
 class MainRoadToWorld : public SaveFolderTest {
 protected:
-    // The save: the starting game with one member standing in OSTAR1.
-    static gam_writer::Bytes OneMemberSave()
-    {
-        gam_writer::Game g = install_writer::StartingGame();
-        gam_writer::Entry member;
-        member.partyIndex = 0;
-        member.flags = 1;  // selected
-        member.resRef = "*CELLAR";
-        member.firstChar = 'C';
-        member.area = "OSTAR1";
-        member.x = 300;
-        member.y = 300;
-        member.name = "Cellar";
-        member.record = cre_writer::Write(cre_writer::Creature{});
-        g.party.push_back(member);
-        return gam_writer::Write(g);
-    }
-
     CGameObject* Member() const
     {
         CGameObject* pObject = nullptr;
@@ -47,8 +33,9 @@ protected:
 
 TEST_F(MainRoadToWorld, LoadTheSaveFromTheMainMenu)
 {
+    ASSERT_TRUE(install_writer::WriteGroundLayout(std::filesystem::path(m_dir / "install") / "override"));
     StartToMenu();
-    WriteSave("000000012-Cellar", OneMemberSave());
+    WriteSave(load_resources::kHomeSaveFolder, gam_writer::Write(load_resources::OneMemberGame()));
     ClickControl(11, MenuButton(1));  // the main campaign
     Step();
     ClickControl(0, MainButton(0));   // single player
@@ -69,6 +56,30 @@ TEST_F(MainRoadToWorld, LoadTheSaveFromTheMainMenu)
     ASSERT_NE(pMember, nullptr);
     // The member stands where the save put it.
     EXPECT_EQ(pMember->GetPosition(), CPoint(300, 300));
+
+    // The world runs: the clock goes and the view has its place on screen.
+    Step();
+    Step();
+    EXPECT_TRUE(GameObject()->GetWorldTimer().IsActive());
+    CVistaron& view = pArea->GetAreaView();
+    const CRect rView = view.GetViewRect();
+    ASSERT_GT(rView.Width(), 0);
+    ASSERT_GT(rView.Height(), 0);
+
+    // A left click on the ground 60 pixels right of the member walks it there.
+    const CPoint ptMember = view.WorldToScreen(pMember->GetPosition());
+    ASSERT_NE(ptMember, CPoint(-1, -1));
+    const CPoint ptClick(ptMember.x + 60, ptMember.y);
+    const CPoint ptGoal = view.ScreenToWorld(ptClick);
+    ASSERT_NE(ptGoal, CPoint(-1, -1));
+    Click(ptClick.x, ptClick.y);
+    int32_t nBest = std::abs(ptGoal.x - 300);
+    for (int n = 0; n < 120; n++) {
+        Step();
+        nBest = std::min(nBest, std::abs(ptGoal.x - pMember->GetPosition().x));
+    }
+    EXPECT_NE(pMember->GetPosition(), CPoint(300, 300));
+    EXPECT_LT(nBest, 20);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include "app/install/load_resources.h"
 #include "app/install/start_resources.h"
 
+#include "area/wed_writer.h"
 #include "ui/chu_writer.h"
 #include "ui/pointer_cells.h"
+#include "video/tis_writer.h"
 
 namespace install_writer {
 
@@ -151,6 +153,20 @@ void AddPointerResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entri
         entries.push_back({name.first, name.second, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(bytes);
     }
+}
+
+bool WriteGroundLayout(const std::filesystem::path& overrideFolder)
+{
+    wed_writer::Layer ground = wed_writer::Grid(kGroundColumns, kGroundRows, "OSTGRND");
+    for (uint16_t& nTile : ground.lookup)
+        nTile = 0;
+    // Open ground (terrain 1) everywhere, at 4 bits a cell; one search cell
+    // is 16 x 12 pixels.
+    constexpr int32_t kCellColumns = 640 / 16, kCellRows = 480 / 12;
+    const std::vector<Bytes> open(kCellRows, Bytes(kCellColumns / 2, 0x11));
+    return WriteFile(overrideFolder / "OSTAR1.wed", wed_writer::Write({ground})) &&
+           WriteFile(overrideFolder / "OSTAR1SR.bmp", WriteBmp(kCellColumns, 4, open, std::vector<uint32_t>(16, 0x808080))) &&
+           WriteFile(overrideFolder / "OSTGRND.tis", WriteTis({PaletteTile({0, kGroundColor}, {}, 1)}));
 }
 
 bool WriteInstallation(const std::filesystem::path& root, const std::filesystem::path& glslFolder)

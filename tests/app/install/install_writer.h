@@ -222,6 +222,14 @@ Bytes TextBytes(const std::string& text);
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
+// OSTAR1's layout: its 640 x 480 pixels as 10 x 8 tiles of one plain
+// colour (blue in the low byte), and its search map of open ground,
+// written into the override folder. The program's own installation has
+// them; most tests do without.
+constexpr uint16_t kGroundColumns = 10, kGroundRows = 8;
+constexpr uint32_t kGroundColor = 0x2E8B3C;
+bool WriteGroundLayout(const std::filesystem::path& overrideFolder);
+
 bool CopyShaders(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The rule tables that the game object loads at start-up.

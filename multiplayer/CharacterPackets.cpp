@@ -318,8 +318,14 @@ void CMultiplayerMessages::SendCharacterDataToAll(bool bAll, int32_t nSlot, bool
         StartProgress(kSendingText, nLast - nFirst + 1);
     for (int32_t i = nFirst; i <= nLast; i++) {
         CGameSprite* pSprite = PartySprite(*pGame, i);
-        if (pSprite != nullptr && (pSprite->IsLocallyControlled() || pNetwork->IsHost()))
-            SendCharacterData(0, i, true);
+        if (pSprite != nullptr) {
+            // Its state goes out again with its next update, its effects
+            // are evaluated again: what the others now hold starts here.
+            pSprite->SetStateMessagePending();
+            pSprite->SetEvaluateEffects(true);
+            if (pSprite->IsLocallyControlled() || pNetwork->IsHost())
+                SendCharacterData(0, i, true);
+        }
         if (bShowProgress)
             g_pMesoth->GetProgressBar().AddProgress(kProgressStep);
     }

@@ -153,11 +153,12 @@ case "$mode" in
     program=$PWD/build/release/app/ostrel
     install_dir=${OSTREL_INSTALL:-}
     if [ -z "$install_dir" ]; then
-      # The generated installation and its own home folder ("home:/").
+      # The generated installation and its own home folder ("home:/"), which
+      # holds a saved game for the load screen to show.
       install_dir=$PWD/build/release/fixture/install
-      build/release/app/ostrel_make_install "$install_dir" video/glsl
       export XDG_DOCUMENTS_DIR=$PWD/build/release/fixture/home
       mkdir -p "$XDG_DOCUMENTS_DIR"
+      build/release/app/ostrel_make_install "$install_dir" video/glsl --home
     fi
     # A machine without a sound card (a server, a container) has OpenAL try ALSA first, which
     # prints its failures before OpenAL falls back; go straight to the silent output there.

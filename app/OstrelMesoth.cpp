@@ -43,7 +43,7 @@
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/options/ScreenOptions.h"
 #include "screens/ScreenParty.h"
-#include "screens/ScreenPriestSpell.h"
+#include "screens/spells/ScreenPriestSpell.h"
 #include "screens/ScreenRecord.h"
 #include "screens/save/ScreenSave.h"
 #include "screens/ScreenSplash.h"

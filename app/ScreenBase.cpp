@@ -14,7 +14,7 @@
 #include "screens/map/ScreenMap.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/options/ScreenOptions.h"
-#include "screens/ScreenPriestSpell.h"
+#include "screens/spells/ScreenPriestSpell.h"
 #include "screens/ScreenRecord.h"
 #include "screens/ScreenWizSpell.h"
 #include "screens/world/ScreenWorld.h"

@@ -201,6 +201,9 @@ ostrel_benchmark(ui_panels.cpp LIBS ui app game screens)
 target_include_directories(bench_ui_panels PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(mp_direct.cpp LIBS multiplayer resource)
 ostrel_benchmark(mp_settings.cpp LIBS multiplayer messages game app)
+# One pass of the host's sync wait with five clients, a full ring and queued packets.
+ostrel_benchmark(mp_waits.cpp LIBS multiplayer messages game app)
+target_include_directories(bench_mp_waits PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # A tunnel connection's frames over a socket pair against a plain length prefix.
 ostrel_benchmark(mp_stream_frames.cpp LIBS multiplayer)
 # 10 MiB through a tunnel connection over libnice against the bare reliable streams.
@@ -258,7 +261,13 @@ target_include_directories(bench_screens_world_pointer PRIVATE ${PROJECT_SOURCE_
 # The action bar filled for a leader with 100 spells and 3 items beside its lists and quick slots.
 ostrel_benchmark(ui_button_bar.cpp LIBS ui app game screens creature area)
 target_include_directories(bench_ui_button_bar PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-ostrel_benchmark(screens_save_catalogue.cpp LIBS screens)
+# Two bar clicks (open the cast list of 25 spells, next page) against 1 ms a click.
+ostrel_benchmark(ui_bar_clicks.cpp LIBS ui app game screens creature area)
+target_include_directories(bench_ui_bar_clicks PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(screens_save_catalogue.cpp LIBS app)
+# A party member's full data applied on a client beside building and placing the same creature.
+ostrel_benchmark(mp_character_data.cpp LIBS multiplayer messages game app)
+target_include_directories(bench_mp_character_data PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # One world tick of 12 areas and a party of 6 beside the areas' own updates.
 ostrel_benchmark(world_tick.cpp LIBS screens area game app creature)
 target_include_directories(bench_world_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)

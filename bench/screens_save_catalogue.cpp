@@ -1,10 +1,10 @@
-// Reading the save catalogue's entries of 200 save folders (game file,
-// preview and six portraits each, read whole and the game file's fields
-// checked) against plain whole reads of the same files: the catalogue's own
-// work should add little. Target: at most 1.3 times the plain reads.
+// The load screen's rescan of 200 save folders in the home folder of a
+// started application (the folder listing, then each entry's game file,
+// preview and six portraits read whole and the game file's fields checked)
+// against plain whole reads of the same files: the catalogue's own work
+// should add little. Target: at most 1.3 times the plain reads.
 #include <benchmark/benchmark.h>
 
-#include "bench/bench_scratch.h"
 #include "bench/bench_verdict.h"
 
 #include <SDL.h>
@@ -16,16 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/resource_scratch_index.h"
-#include "screens/load/SaveCatalogue.h"
+#include "fuzz/fuzz_game.h"
+#include "screens/load/ScreenLoad.h"
 
 namespace {
 
 constexpr int kFolders = 200;
 const char* const kFiles[] = {"/OSTREL.GAM",  "/Ostrel.BMP",  "/PORTRT0.BMP", "/PORTRT1.BMP",
                               "/PORTRT2.BMP", "/PORTRT3.BMP", "/PORTRT4.BMP", "/PORTRT5.BMP"};
-
-void QuietLog(void*, int, SDL_LogPriority, const char*) {}
 
 void Put32(std::vector<uint8_t>& out, size_t nAt, uint32_t n)
 {
@@ -59,9 +57,8 @@ struct CSaves {
 
     CSaves()
     {
-        SDL_LogSetOutputFunction(QuietLog, nullptr);
-        OpenScratchIndex();
-        m_strRoot = bench_scratch::MakeFolder("/tmp/ostrel-bench-saves-XXXXXX").string();
+        fuzz_game::App();
+        m_strRoot = std::string(static_cast<const char*>(GetHomeFolder())) + "/save";
         const std::vector<uint8_t> preview(32 * 1024, 0x40), portrait(4 * 1024, 0x60);
         for (int i = 0; i < kFolders; i++) {
             char szName[32];
@@ -87,21 +84,15 @@ CSaves& Saves()
 
 void BM_SaveCatalogueRead(benchmark::State& state)
 {
-    CSaves& saves = Saves();
-    const CString strRoot(saves.m_strRoot.c_str());
+    Saves();
+    CScreenLoad* pLoad = fuzz_game::App().GetLoadScreen();
+    pLoad->SetMainCampaignList(1);
+    pLoad->SetExpansionCampaignList(0);
     for (auto _ : state) {
-        int32_t nChapters = 0;
-        for (const std::string& folder : saves.m_folders) {
-            auto* pRecord = new CSaveSlotRecord;
-            pRecord->m_sFolderName = folder.c_str();
-            int32_t nNumber;
-            pRecord->m_sDisplayName = save_catalogue::DisplayNameOf(pRecord->m_sFolderName, nNumber);
-            if (save_catalogue::ReadSlotRecord(*pRecord, strRoot, save_catalogue::EThirdChapter::kShown))
-                nChapters += pRecord->m_nChapter;
-            pRecord->ReleasePictures();
-            delete pRecord;
-        }
-        benchmark::DoNotOptimize(nChapters);
+        pLoad->ScanSaveFolders();
+        if (pLoad->GetSlotCount() != kFolders)
+            state.SkipWithError("not every folder is an entry");
+        pLoad->DeleteSlotRecords();
     }
 }
 BENCHMARK(BM_SaveCatalogueRead)->Unit(benchmark::kMillisecond);

@@ -412,3 +412,10 @@ void CGameSprite::TurnUndead(CGameArea& area, CVisGame& game)
     if (bTurned)
         PlaySoundAtPosition(Sound("ACT_06"));
 }
+
+void CGameSprite::SetStealthFlag(bool bHidden)
+{
+    m_bHidden = bHidden ? 1 : 0;
+    uint32_t& nState = GetDerivedStats().m_generalState;
+    nState = bHidden ? nState | kStateInvisible : nState & ~kStateInvisible;
+}

@@ -408,7 +408,7 @@ void CGameSprite::SelectQuickWeapon(int n)
         return;
     const auto attackTargeting = [pGame] {
         pGame->SetState(kStatePickCreature, 0);
-        pGame->SetCursor(kCursorAttack);
+        pGame->SetStateCursor(kCursorAttack);
     };
     if (m_equipment.m_items[CGameSpriteEquipment::kCreatedWeaponSlot] != nullptr) {
         attackTargeting();
@@ -437,7 +437,7 @@ int32_t CGameSprite::BeginButtonTargeting()
     const CAbilityId& id = m_currentButton.m_abilityId;
     const auto target = [pGame, &id](int16_t nState, int32_t nArgument) {
         pGame->SetState(nState, nArgument);
-        pGame->SetCursor(kCursorTarget);
+        pGame->SetStateCursor(kCursorTarget);
         pGame->SetTargetCount(id.m_nTargetCount >= 2 ? id.m_nTargetCount : -1);
         return 1;
     };

@@ -128,3 +128,18 @@ int16_t CGameSprite::SelectWeaponAction()
     SelectWeaponAbility(uint8_t(action.GetInt1()), uint8_t(action.GetInt2()), 1, 1);
     return kActionDone;
 }
+
+bool CGameSprite::IsQuickWeaponEquipped(int n) const
+{
+    return m_quickWeapons[n < 0 || n >= kQuickWeapons ? 0 : n].m_abilityId.m_nSlot == m_equipment.m_selectedWeapon;
+}
+
+bool CGameSprite::CanSwitchWeapon()
+{
+    const uint8_t nSlot = m_equipment.m_selectedWeapon;
+    CItem* pWeapon = nSlot < CGameSpriteEquipment::kSlots ? m_equipment.m_items[nSlot] : nullptr;
+    if (pWeapon == nullptr || (pWeapon->GetFlags() & kFlagLocked) == 0)
+        return true;
+    pWeapon->SetIdentified();
+    return false;
+}

@@ -9,6 +9,8 @@
 // subtype); with bit 0x40 the bytes are also typed as a chat line. Every
 // handler must check what it reads and whom it comes from, and the settings
 // it takes marshal to a whole block again, and the sync ring stays sound.
+// After each datagram the script barrier takes its step, as each tick of
+// the host's world screen does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -76,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             messages.SendChat(CString(text.c_str()));
         }
         messages.DispatchPacket(nSender, datagram);
+        // The host's world screen steps the script barrier every tick.
+        messages.UpdateScriptBarrier();
     }
     // The sync ring's indexes stay inside it and every used entry names a
     // player slot.

@@ -191,7 +191,7 @@ void CAreaTransition::FinishProgress()
     g_pMesoth->RequestFrame();
     bar.SetProgress(m_nTotal);
     if (IsSessionOpen())
-        g_pMesoth->SendLoadingProgress();
+        g_pOstrelMesoth->GetMultiplayerMessages().SendLoadingProgress(bar);
 }
 
 void CAreaTransition::End(CGameArea* pSoundArea)

@@ -12,6 +12,7 @@
 #include "game/SaveFolderSwap.h"
 #include "game/Store.h"
 #include "game/VisGame.h"
+#include "multiplayer/HostSyncWait.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "resource/AtomicFile.h"
 #include "resource/ResourceIndex.h"
@@ -178,20 +179,21 @@ bool CVisGame::WaitForPlayersAfterSave()
     bar.SetTextStrRef(kWaitingForPlayers).SetWaiting(1);
     CScreenWorld* pWorld = WorldScreen();
     CMultiplayerMessages& messages = g_pOstrelMesoth->GetMultiplayerMessages();
-    uint32_t nStart = s_pfnSaveWaitClock();
+    const bool bHost = g_pMesoth->GetNetwork().IsHost();
+    // The world screen's own test takes the barrier step; the host's wait
+    // serves the others and removes a straggler each minute.
+    CHostSyncWait wait('S', '1', s_pfnSaveWaitClock, kSyncCheckInterval);
     while (pWorld != nullptr && pWorld->IsSystemPaused() && SessionOpen()) {
-        pWorld->TryEndSavePause();
-        messages.PollBlockingMessages();
-        if (g_pMesoth->GetNetwork().IsHost() && s_pfnSaveWaitClock() - nStart >= kSyncCheckInterval) {
-            messages.CheckSync('S', '1');
-            nStart = s_pfnSaveWaitClock();
+        const bool bEnded = pWorld->TryEndSavePause();
+        if (!bHost || bEnded)
+            messages.PollBlockingMessages();
+        else if (wait.Serve())
             messages.FlushQueuedRemoteObjects();
-        }
         g_pMesoth->RequestFrame();
     }
     if (!SessionOpen())
         return false;
-    bar.SetWaiting(0);
+    bar.SetRemote(0).SetWaiting(0);
     g_pMesoth->SetProgressDisplayValue(0);
     return true;
 }

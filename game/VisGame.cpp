@@ -14,6 +14,7 @@
 #include "creature/GameSprite.h"
 #include "game/Store.h"
 #include "libsql/sql.h"
+#include "multiplayer/MultiplayerMessages.h"
 #include "resource/ResourceIndex.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/ScriptCompiler.h"
@@ -106,7 +107,9 @@ void CVisGame::UpdateProgress(int32_t nAmount, uint8_t bReset)
     g_pMesoth->GetProgressBar().AddProgress(nAmount);
     if (nNow - m_nProgressBroadcastTime >= kBroadcastInterval) {
         m_nProgressBroadcastTime = nNow;
-        g_pMesoth->SendLoadingProgress();
+        // Sent only while a session is open: the exchange refuses otherwise.
+        if (g_pOstrelMesoth != nullptr)
+            g_pOstrelMesoth->GetMultiplayerMessages().SendLoadingProgress(g_pMesoth->GetProgressBar());
     }
     if (nNow - m_nProgressRedrawTime >= kRedrawInterval) {
         ServiceMusic();

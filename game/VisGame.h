@@ -182,7 +182,7 @@ public:
     void SetState(int16_t nState, int32_t nArgument);
     // The pointer of the input state; its resource goes and the number of
     // targets to pick is unlimited (-1) until SetTargetCount says more.
-    void SetCursor(uint8_t nCursor)
+    void SetStateCursor(uint8_t nCursor)
     {
         m_nStateCursor = nCursor;
         m_stateCursorResRef = CResRef();
@@ -529,6 +529,18 @@ public:
     int16_t GetFormation() const { return m_gameMode.m_nFormation; }
     // The formation of quick formation slot n (0-4); -1 for an empty slot.
     int16_t GetQuickFormation(int32_t n) const { return n >= 0 && n < 5 ? m_gameMode.m_quickFormations[n] : int16_t(-1); }
+    void SetQuickFormation(int16_t n, uint16_t nFormation)
+    {
+        if (n >= 0 && n < 5)
+            m_gameMode.m_quickFormations[n] = int16_t(nFormation);
+    }
+    // The formation of quick slot n becomes the current one; an empty slot
+    // leaves the current formation, which must always name one.
+    void UseQuickFormation(int16_t n)
+    {
+        if (GetQuickFormation(n) != -1)
+            m_gameMode.m_nFormation = GetQuickFormation(n);
+    }
 
     // ---- Party ----
     int16_t GetNumCharacters() const { return m_nPartySize; }

@@ -264,10 +264,10 @@ void CMultiplayerMessages::UpdateScriptBarrier()
 
 // ---- The host's wait for a point
 
-CHostSyncWait::CHostSyncWait(uint8_t nKind, uint8_t nId, uint32_t (*pfnTicks)())
-    : m_messages(g_pOstrelMesoth->GetMultiplayerMessages()), m_nKind(nKind), m_nId(nId),
-      m_nTimeout(m_messages.GetClientTimeout()), m_pfnTicks(pfnTicks != nullptr ? pfnTicks : CMultiplayerMessages::WaitTicks),
-      m_nStart(m_pfnTicks())
+CHostSyncWait::CHostSyncWait(uint8_t nKind, uint8_t nId, uint32_t (*pfnTicks)(), uint32_t nRepeatMs)
+    : m_messages(g_pOstrelMesoth->GetMultiplayerMessages()), m_nKind(nKind), m_nId(nId), m_bRepeat(nRepeatMs != 0),
+      m_nLimit(nRepeatMs != 0 ? nRepeatMs : uint32_t(m_messages.GetClientTimeout()) * 1000u),
+      m_pfnTicks(pfnTicks != nullptr ? pfnTicks : CMultiplayerMessages::WaitTicks), m_nStart(m_pfnTicks())
 {
 }
 
@@ -276,16 +276,29 @@ int8_t CHostSyncWait::Step()
     const int8_t nResult = m_messages.WaitForSync(m_nKind, m_nId);
     if (nResult != 0)
         return nResult;
+    Serve();
+    return 0;
+}
+
+bool CHostSyncWait::Serve()
+{
     m_messages.PollBlockingMessages();
     m_messages.ApplyLoadingProgress();
-    const uint32_t nElapsed = m_pfnTicks() - m_nStart;
-    if (nElapsed >= m_nTimeout * 1000u)
+    const uint32_t nNow = m_pfnTicks();
+    const uint32_t nElapsed = nNow - m_nStart;
+    const bool bCheck = nElapsed >= m_nLimit;
+    if (bCheck) {
         m_messages.CheckSync(m_nKind, m_nId);
-    const uint32_t nLeft = nElapsed >= m_nTimeout * 1000u ? 0u : m_nTimeout - nElapsed / 1000u;
+        if (m_bRepeat)
+            m_nStart = nNow;
+    }
+    // Whole seconds of the limit less whole seconds gone, as the clients
+    // count it; after a removal a repeating wait starts its count again.
+    const uint32_t nLeft = !bCheck ? m_nLimit / 1000u - nElapsed / 1000u : m_bRepeat ? m_nLimit / 1000u : 0u;
     CProgressBar& bar = g_pMesoth->GetProgressBar();
     if (bar.GetRemote() != 1 || uint32_t(bar.GetMode()) != nLeft) {
         bar.SetRemote(1).SetMode(int32_t(nLeft));
         m_messages.SendLoadingProgress(bar);
     }
-    return 0;
+    return bCheck;
 }

@@ -27,12 +27,6 @@ constexpr uint32_t kDrawTint = 0x20000;
 constexpr uint32_t kDrawGrey = 0x80000;
 constexpr uint16_t kCategoryWand = 35;
 constexpr uint16_t kCategoryCharged = 9;
-constexpr int32_t kWeaponInventorySlot = 35;  // quick weapon slot 0
-constexpr int32_t kLocationWeapon = 1;
-constexpr int32_t kLocationCastSpell = 2;
-constexpr int32_t kLocationItem = 3;
-constexpr int32_t kLocationSpecial = 4;
-constexpr uint16_t kEveryAbility = 0xFFFF;
 
 // Buttons 3 to 6 of the base states; E an empty button.
 constexpr int32_t E = CGameButtonArray::kTypeEmpty;
@@ -171,7 +165,7 @@ struct CCastableTest {
     bool Has()
     {
         if (nAnswer < 0)
-            nAnswer = HasListEntry(pLeader, kLocationCastSpell) ? 1 : 0;
+            nAnswer = HasListEntry(pLeader, B::kLocationCastSpell) ? 1 : 0;
         return nAnswer == 1;
     }
 };
@@ -180,7 +174,7 @@ CCastableTest* g_pCastable = nullptr;  // the pass under way
 bool HasCastable(CGameSprite* pLeader)
 {
     return g_pCastable != nullptr && g_pCastable->pLeader == pLeader ? g_pCastable->Has()
-                                                                       : HasListEntry(pLeader, kLocationCastSpell);
+                                                                       : HasListEntry(pLeader, B::kLocationCastSpell);
 }
 
 const CItem* ItemOf(CGameSprite* pLeader, const CButtonData& entry)
@@ -307,6 +301,10 @@ CButtonList* CGameButtonArray::GetChoiceList(int32_t nIndex, int32_t nKind, bool
         return new CButtonList(pSprite->GetEffectAbilityButtonList());
     }
 }
+
+CGameSprite* CGameButtonArray::GetLeader() { return FirstSelected(); }
+
+bool CGameButtonArray::HasEntryOfKind(CGameSprite* pLeader, int32_t nKind) { return HasListEntry(pLeader, nKind); }
 
 // ---- States
 

@@ -130,6 +130,11 @@ public:
         kTypeToFirstPart = 69,
         kTypeEmpty = 100,
     };
+    // Button locations of the abilities the lists gather, the inventory
+    // slots of quick item and weapon slot 0, and every ability of an item.
+    static constexpr int32_t kLocationWeapon = 1, kLocationCastSpell = 2, kLocationItem = 3, kLocationSpecial = 4;
+    static constexpr int32_t kItemInventorySlot = 15, kWeaponInventorySlot = 35;
+    static constexpr uint16_t kEveryAbility = 0xFFFF;
     static constexpr uint16_t kNoKey = 65535;
     // The key binding that clicks a button type, kNoKey for none.
     static uint16_t GetKeyBinding(int32_t nType);
@@ -195,6 +200,24 @@ public:
     bool DrawButtonFrame(const CPoint& ptOrigin, const CRect& rClip, bool bPressed, int32_t n);
     bool DrawButtonIcon(const CPoint& ptOrigin, const CRect& rClip, bool bPressed, int32_t n);
 
+    // ---- Clicks (GameButtonArrayClicks.cpp) ----
+    // A left click on button n: the button's action for the selection
+    // leader, a choice state opened, a list paged or an entry picked. A
+    // right click: a quick slot's choice state opened, or a spell entry's
+    // description shown. False for an index outside the bar.
+    bool OnButtonClick(int32_t n);
+    bool SetQuickSlot(int32_t n);
+    // The leader uses an entry; bImmediate acts at once when no target is
+    // needed, else only the targeting starts. False without a leader.
+    bool UseItemButton(const CButtonData& entry, bool bImmediate);
+    bool UseSpellButton(const CButtonData& entry, bool bImmediate);
+    bool UseAbilityButton(const CButtonData& entry);
+    bool UseSpecialButton(const CButtonData& entry, bool bImmediate);
+    // Quick slot nSlot of the leader used (nKind 1 weapon, 2 spell, 3 item)
+    // or filled with a copy of an entry.
+    void UseQuickSlot(int32_t nSlot, int32_t nKind);
+    void StoreQuickButton(const CButtonData& entry, int32_t nSlot, int32_t nKind);
+
     // The calls of UpdateButtons and RefreshState from outside the bar.
     int32_t GetButtonUpdateCount() const { return m_nButtonUpdates; }
     int32_t GetStateRefreshCount() const { return m_nStateRefreshes; }
@@ -214,6 +237,39 @@ public:
     int32_t m_nAimedAbility = 0;
 
 private:
+    // The first selected creature; null when none or its id is stale.
+    static class CGameSprite* GetLeader();
+    // The leader has an entry of a button location (2 "Cast Spell", 3 the
+    // usable items, 4 "Special Abilities").
+    static bool HasEntryOfKind(class CGameSprite* pLeader, int32_t nKind);
+    // The clicks by state.
+    void ClickFormationChoice(int32_t n);
+    void ClickWeaponChoice(int32_t n);
+    void ClickSpecialList(int32_t n, int32_t nType);
+    void ClickList(int32_t n, int32_t nType);
+    // What a list state does with the entry picked.
+    void UseListEntry(const CButtonData& entry);
+    void ClickGroup(int32_t nType);
+    void ClickBase(int32_t n, int32_t nType);
+    // A base-state click on a targeted order ("Dialog", "Group Attack",
+    // "Guard / Protect"): on, or off when already on.
+    void ToggleOrder(int32_t nType);
+    void ClickModal(class CGameSprite& leader, int32_t nType);
+    void ClickQuickSlot(class CGameSprite& leader, int32_t n, int32_t nType);
+    // The right clicks: the description of shown entry n of the cast or
+    // ability list, and the choice state of a quick slot.
+    void ShowDescription(int32_t nShown);
+    void OpenSlotChoice(int32_t nType);
+    // A page button moves the list top; false for any other type.
+    bool PageList(int32_t nType, int32_t nPageSize);
+    // Back to the previous state after a list click; one that used no
+    // entry also clears the active button.
+    void LeaveList(bool bUsed);
+    // The entry a list state's button n shows; false when none is there.
+    bool FindEntry(int64_t nPosition, CButtonData& entry) const;
+    // The list state a spell list opens for the leader: 113 for a
+    // multi-class that casts from both parts, 103 otherwise.
+    static int32_t CastListState(const class CGameSprite& leader);
     void SetTypes(std::initializer_list<int32_t> types);
     // Types of a list state: entries only, or the page buttons around them.
     void SetListTypes(size_t nEntries, int32_t nFirst);

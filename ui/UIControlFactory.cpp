@@ -12,6 +12,7 @@
 #include "foundation/PtrList.h"
 #include "game/VisGame.h"
 #include "ui/UIControl.h"
+#include "ui/UIControlButtonActionBar.h"
 #include "ui/UIControlEdit.h"
 #include "ui/UIControlHotspot.h"
 #include "ui/UIControlLabel.h"
@@ -888,4 +889,5 @@ void RegisterUIControlClasses()
     OSTREL_REGISTER_CONTROL(CUIControlScrollBarTextEditor);
     RegisterHotspotClasses();
     RegisterScreenButtonClasses();
+    RegisterActionBarClasses();
 }

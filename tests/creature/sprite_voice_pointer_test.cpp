@@ -240,7 +240,7 @@ TEST_F(CursorByState, TableOfStatesAndCursors)
         if (!c.bOnlyLeaderSelected)
             pOther->Select();
         m_pGame->GetButtonArray().SetState(c.nBar);
-        m_pGame->SetCursor(c.nStateCursor);
+        m_pGame->SetStateCursor(c.nStateCursor);
         m_pGame->SetState(int16_t(c.nState), c.nArgument);
         const_cast<CGameSprite*>(who[c.who])->SetCursor(1);
         EXPECT_EQ(Cursor().GetCursorNumber(), c.nCursor);
@@ -249,7 +249,7 @@ TEST_F(CursorByState, TableOfStatesAndCursors)
     }
     // Talk greyed when the leader cannot be ordered.
     pLeader->SetActivityFlagC(false);
-    m_pGame->SetCursor(18);
+    m_pGame->SetStateCursor(18);
     m_pGame->SetState(2, 0);
     pNeutral->SetCursor(1);
     EXPECT_TRUE(Cursor().IsHighlighted());
@@ -351,7 +351,7 @@ TEST_F(ClickOrder, PendingOrdersByCursor)
     CGameButtonArray& bar = m_pGame->GetButtonArray();
     bar.SetState(109);
     const auto pending = [&](uint8_t nCursor) {
-        m_pGame->SetCursor(nCursor);
+        m_pGame->SetStateCursor(nCursor);
         m_pGame->SetState(2, 0);
         bar.SetSelectedButton(3);
     };

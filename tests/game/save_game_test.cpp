@@ -274,6 +274,13 @@ TEST_F(SaveGameTest, SessionSaveWaitsForEveryPlayer)
     EXPECT_EQ(network.GetPacketQueue().CountSent('S', 'S'), 0);
     EXPECT_EQ(network.GetPlayerID(1), 102);
     EXPECT_EQ(network.GetPlayerID(2), 0) << "the silent player was removed";
+    // Meanwhile the clients were told how long the host still waits.
+    bool bCountdown = false;
+    for (const CPacket& packet : network.GetPacketQueue().GetSent())
+        if (packet.m_nCode1 == 'B' && packet.m_nCode2 == 'S' && packet.m_payload.size() == 18)
+            bCountdown = bCountdown || (packet.m_payload[13] == 1 && packet.m_payload[14] == 60);
+    EXPECT_TRUE(bCountdown);
+    EXPECT_EQ(m_pApp->GetProgressBar().GetRemote(), 0);
     EXPECT_FALSE(pWorld->IsSystemPaused());
     EXPECT_FALSE(pWorld->IsPaused());
     EXPECT_EQ(m_pGame->GetMultiplayerSettings().GetOptionJ(), 1);

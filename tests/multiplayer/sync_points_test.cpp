@@ -14,6 +14,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
 #include "resource/ResourceSql.h"
+#include "resource/TlkTable.h"
 #include "screens/start/ScreenStart.h"
 
 namespace {
@@ -276,6 +277,62 @@ TEST_F(HostWaitLoop, CountsDownThenRemovesTheSilent)
     EXPECT_EQ(wait.Step(), 1);
 }
 
+// The option's kept range is 31..9999 seconds; outside it the wait lasts
+// 200. The countdown starts at the limit and the first silent player goes
+// at the limit to the millisecond.
+TEST_F(HostWaitLoop, TheClientTimeoutBoundsTheWait)
+{
+    const struct {
+        const char* pszOption;
+        uint32_t nSeconds;
+    } kCases[] = {{"30", 200}, {"31", 31}, {"10000", 200}, {"9999", 9999}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszOption);
+        WriteOption("Multiplayer", "Client Timeout", c.pszOption, false);
+        Open(0);
+        m_pApp->GetProgressBar().SetRemote(0).SetMode(0);
+        s_nNow = 1000;
+        CHostSyncWait wait('S', '3');
+        Report(2, 'S', '3');
+        EXPECT_EQ(wait.Step(), 0);
+        ASSERT_EQ(Sent('B', 'S').size(), 1u);
+        EXPECT_EQ(ReadLE32(&Sent('B', 'S')[0].m_payload[14]), c.nSeconds);
+        s_nNow = 1000 + c.nSeconds * 1000 - 1;
+        EXPECT_EQ(wait.Step(), 0);
+        EXPECT_TRUE(Sent('K', 'H').empty());
+        s_nNow = 1000 + c.nSeconds * 1000;
+        EXPECT_EQ(wait.Step(), 0);
+        ASSERT_EQ(Sent('K', 'H').size(), 1u);
+        EXPECT_EQ(wait.Step(), 1);
+    }
+}
+
+// A repeating wait (the save's) removes one straggler per interval and
+// counts down afresh after each.
+TEST_F(HostWaitLoop, ARepeatingWaitRemovesOneStragglerPerInterval)
+{
+    Open(0);
+    s_nNow = 0;
+    CHostSyncWait wait('S', '1', nullptr, 60000);
+    EXPECT_FALSE(wait.Serve());
+    EXPECT_EQ(ReadLE32(&Sent('B', 'S').back().m_payload[14]), 60u);
+    s_nNow = 59999;
+    EXPECT_FALSE(wait.Serve());
+    s_nNow = 60000;
+    EXPECT_TRUE(wait.Serve());
+    ASSERT_EQ(Sent('K', 'H').size(), 1u);
+    EXPECT_EQ(Sent('K', 'H')[0].m_nPlayerId, kArden);
+    EXPECT_EQ(ReadLE32(&Sent('B', 'S').back().m_payload[14]), 60u);
+    s_nNow = 119999;
+    EXPECT_FALSE(wait.Serve());
+    EXPECT_EQ(ReadLE32(&Sent('B', 'S').back().m_payload[14]), 1u);
+    s_nNow = 120000;
+    EXPECT_TRUE(wait.Serve());
+    ASSERT_EQ(Sent('K', 'H').size(), 2u);
+    EXPECT_EQ(Sent('K', 'H')[1].m_nPlayerId, kBrisk);
+    EXPECT_EQ(wait.Step(), 1);
+}
+
 using ProgressRecordSlots = SyncTest;
 
 TEST_F(ProgressRecordSlots, EachSlotAndTheHostsCountdown)
@@ -369,6 +426,27 @@ TEST_F(BlockingPollOrder, OneRequestPerCodeAndCall)
     EXPECT_EQ(Sent('R', 'R')[1].m_nPlayerId, kBrisk);
 }
 
+// One poll answers the codes in their fixed order, whatever order they came
+// in, and a dialog asked for meanwhile is refused: the host is waiting.
+TEST_F(BlockingPollOrder, CodesInTheirOrderAndDialogsRefused)
+{
+    Open(0);
+    Peers().Inject(kBrisk, 'D', 'R', {0});
+    Peers().Inject(kArden, 'M', 'D', {});
+    Peers().Inject(kBrisk, 'R', 'D', {0xF2, 0x03, 0, 0, 'O', 'S', 'T', 'A', 'R', '1'});
+    Messages().PollBlockingMessages();
+    std::string order;
+    for (const CPacket& packet : Peers().GetSent())
+        order += std::string{char(packet.m_nCode1), char(packet.m_nCode2), ' '};
+    EXPECT_EQ(order, "RR MS Dr ");
+    ASSERT_EQ(Sent('D', 'r').size(), 1u);
+    EXPECT_EQ(Sent('D', 'r')[0].m_payload, (Bytes{CMultiplayerMessages::kDialogRefused}));
+    // Outside the poll the same request is granted.
+    Dispatch(2, 'D', 'R', {0});
+    ASSERT_EQ(Sent('D', 'r').size(), 2u);
+    EXPECT_EQ(Sent('D', 'r')[1].m_payload, (Bytes{CMultiplayerMessages::kDialogGranted}));
+}
+
 using ResourceCopyTypes = SyncTest;
 
 TEST_F(ResourceCopyTypes, TheHostTakesTheFourSharedTypesOnly)
@@ -393,6 +471,66 @@ TEST_F(ResourceCopyTypes, TheHostTakesTheFourSharedTypesOnly)
     Open(1);
     EXPECT_FALSE(Dispatch(0, 'R', 'C', ResourceAnswer("OSTAR8", 1010, {'a'})));
     EXPECT_EQ(GetResObject(CResRef() = "OSTAR8", 1010, false), nullptr);
+}
+
+// Type 1011 brings, whatever the name, the host's talk-table override file
+// built afresh and 8 zero bytes after it.
+TEST_F(ResourceCopyTypes, TalkTableOverridesWhateverTheName)
+{
+    m_pApp->GetTlkTable().LoadOverrides();
+    Open(0);
+    Peers().Inject(kArden, 'R', 'D', {0xF3, 0x03, 0, 0, 'G', 'L', 'A', 'I', 'V', 'E'});
+    EXPECT_EQ(Messages().ServeResourceRequests(), 1);
+    CTlkOverride& overrides = m_pApp->GetTlkTable().m_override;
+    Bytes file(size_t(overrides.GetFileSize()));
+    ASSERT_FALSE(file.empty());
+    file.resize(size_t(overrides.CopyFile(file.data(), int32_t(file.size()))));
+    file.insert(file.end(), 8, 0);
+    ASSERT_EQ(Sent('R', 'R').size(), 1u);
+    EXPECT_EQ(Sent('R', 'R')[0].m_nPlayerId, kArden);
+    EXPECT_EQ(Sent('R', 'R')[0].m_payload, ResourceAnswer("GLAIVE", 1011, file));
+}
+
+// The least that the host's loader takes for an area's data.
+const Bytes kAreaData = {'A', 'R', 'E', 'A', 'V', '1', '.', '0'};
+
+// A name of 8 characters goes without a terminator in the request and with
+// length 8 in the answer, and is taken whole.
+TEST_F(ResourceCopyTypes, EightCharacterNamesBothWays)
+{
+    Open(1);
+    ASSERT_TRUE(Messages().RequestResource(CResRef() = "OSTARMAP", 1010, true, false, true));
+    ASSERT_EQ(Sent('R', 'D').size(), 1u);
+    EXPECT_EQ(Sent('R', 'D')[0].m_payload, (Bytes{0xF2, 0x03, 0, 0, 'O', 'S', 'T', 'A', 'R', 'M', 'A', 'P'}));
+    Peers().Inject(kHost, 'R', 'R', ResourceAnswer("OSTARMAP", 1010, kAreaData));
+    ASSERT_TRUE(Messages().RequestResource(CResRef() = "OSTARMAP", 1010, false, true, true));
+    CRes* pRes = GetResObject(CResRef() = "OSTARMAP", 1010, false);
+    ASSERT_NE(pRes, nullptr);
+    ASSERT_TRUE(pRes->IsLoaded());
+    EXPECT_EQ(Bytes(pRes->GetData(), pRes->GetData() + pRes->GetSize()), kAreaData);
+
+    Open(0);
+    Peers().Inject(kBrisk, 'R', 'D', {0xF2, 0x03, 0, 0, 'O', 'S', 'T', 'A', 'R', 'M', 'A', 'P'});
+    EXPECT_EQ(Messages().ServeResourceRequests(), 1);
+    ASSERT_EQ(Sent('R', 'R').size(), 1u);
+    EXPECT_EQ(Sent('R', 'R')[0].m_payload, ResourceAnswer("OSTARMAP", 1010, kAreaData));
+}
+
+// Two clients asking for one area get one answer each, addressed to each.
+TEST_F(ResourceCopyTypes, EachRequesterGetsItsOwnAnswer)
+{
+    Open(0);
+    ASSERT_TRUE(Dispatch(1, 'R', 'C', ResourceAnswer("OSTAR9", 1010, kAreaData)));
+    const Bytes request = {0xF2, 0x03, 0, 0, 'O', 'S', 'T', 'A', 'R', '9'};
+    Peers().Inject(kBrisk, 'R', 'D', request);
+    Peers().Inject(kArden, 'R', 'D', request);
+    EXPECT_EQ(Messages().ServeResourceRequests(), 2);
+    const std::vector<CPacket> answers = Sent('R', 'R');
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].m_nPlayerId, kArden);
+    EXPECT_EQ(answers[1].m_nPlayerId, kBrisk);
+    for (const CPacket& answer : answers)
+        EXPECT_EQ(answer.m_payload, ResourceAnswer("OSTAR9", 1010, kAreaData));
 }
 
 using ResourceRequestTimeout = SyncTest;

@@ -14,6 +14,7 @@
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/world/ScreenWorld.h"
 #include "ui/UIControlLabel.h"
+#include "ui/UIControlScrollBar.h"
 
 namespace {
 
@@ -140,6 +141,55 @@ TEST_F(SaveSlotRows, NineSavesScrollBetweenBothEnds)
     Step();
     EXPECT_EQ(Load()->GetFirstSlot(), 0);
     EXPECT_EQ(LabelText(0x10000008), "Save0");
+}
+
+TEST_F(SaveSlotRows, ThumbDraggedUpAndDownMovesTheWindow)
+{
+    WriteSaves(9);
+    Open();
+    auto* pBar = dynamic_cast<CUIControlScrollBar*>(MainPanel()->GetControl(25));
+    ASSERT_NE(pBar, nullptr);
+    ASSERT_EQ(Load()->GetFirstSlot(), 5);
+    const CPoint origin = MainPanel()->GetPosition();
+    const CRect thumb = pBar->GetThumbRect();
+    const int32_t x = origin.x + (thumb.left + thumb.right) / 2;
+    const int32_t y = origin.y + (thumb.top + thumb.bottom) / 2;
+    const lr::Place bar = lr::ScrollBar();
+    // Pressed on the thumb at the bottom and dragged past the bar's top: the first entries.
+    sdl_events::Push(sdl_events::Motion(x, y));
+    sdl_events::Push(sdl_events::Button(SDL_MOUSEBUTTONDOWN, x, y));
+    Step();
+    ASSERT_TRUE(pBar->IsDragging());
+    sdl_events::Push(sdl_events::Motion(x, bar.y - 40));
+    Step();
+    EXPECT_EQ(Load()->GetFirstSlot(), 0);
+    EXPECT_EQ(LabelText(0x10000008), "Save0");
+    // Halfway down the travel: the middle of the five windows.
+    sdl_events::Push(sdl_events::Motion(x, y - pBar->GetTravel() / 2));
+    Step();
+    EXPECT_EQ(Load()->GetFirstSlot(), 2);
+    sdl_events::Push(sdl_events::Button(SDL_MOUSEBUTTONUP, x, y - pBar->GetTravel() / 2));
+    Step();
+    EXPECT_FALSE(pBar->IsDragging());
+    EXPECT_EQ(LabelText(0x10000008), "Save2");
+}
+
+TEST_F(SaveSlotRows, TheInstallationsHomeSaveShowsItsNameAndPictures)
+{
+    ASSERT_TRUE(lr::WriteHomeSave(ResolveAliasPath("home:/")));
+    const std::vector<uint32_t> px = Open();
+    ASSERT_EQ(Load()->GetSlotCount(), 1);
+    EXPECT_EQ(LabelText(0x10000008), "Cellar");
+    EXPECT_TRUE(Enabled(26));
+    // The preview and the member's portrait are drawn, neither black nor the background.
+    const lr::Place preview = lr::Preview(0), portrait = lr::Portrait(0, 0);
+    for (const lr::Place& p : {preview, portrait}) {
+        const uint8_t grey = Grey(px, p.x + p.w / 2, p.y + p.h / 2);
+        EXPECT_NE(grey, 0);
+        EXPECT_NE(grey, start_resources::kBackGrey);
+    }
+    // Written again, the user's save is left as it is.
+    ASSERT_TRUE(lr::WriteHomeSave(ResolveAliasPath("home:/")));
 }
 
 // ---- Modes ----

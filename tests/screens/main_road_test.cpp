@@ -21,13 +21,11 @@ using namespace start_resources;
 
 using MainRoadToWorld = OneMemberSaveTest;
 
-}  // namespace
-
 TEST_F(MainRoadToWorld, LoadTheSaveFromTheMainMenu)
 {
     ASSERT_TRUE(install_writer::WriteGroundLayout(std::filesystem::path(m_dir / "install") / "override"));
     StartToMenu();
-    WriteSave("000000012-Cellar", OneMemberSave());
+    WriteSave(load_resources::kHomeSaveFolder, gam_writer::Write(load_resources::OneMemberGame()));
     ClickControl(11, MenuButton(1));  // the main campaign
     Step();
     ClickControl(0, MainButton(0));   // single player
@@ -73,3 +71,5 @@ TEST_F(MainRoadToWorld, LoadTheSaveFromTheMainMenu)
     EXPECT_NE(pMember->GetPosition(), CPoint(300, 300));
     EXPECT_LT(nBest, 20);
 }
+
+}  // namespace

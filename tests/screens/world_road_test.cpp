@@ -25,7 +25,7 @@ protected:
     {
         ASSERT_TRUE(install_writer::WriteGroundLayout(std::filesystem::path(m_dir / "install") / "override"));
         StartToMenu();
-        WriteSave("000000012-Cellar", OneMemberSave());
+        WriteSave(load_resources::kHomeSaveFolder, OneMemberSave());
         ClickControl(11, MenuButton(1));
         Step();
         ClickControl(0, MainButton(0));

@@ -1,8 +1,12 @@
 #include "app/install/load_resources.h"
 
 #include <cstring>
+#include <fstream>
 
+#include "app/install/install_writer.h"
+#include "creature/cre_writer.h"
 #include "ui/chu_writer.h"
+#include "video/mos_writer.h"
 
 namespace load_resources {
 
@@ -91,6 +95,69 @@ void AddLoadStrings(std::vector<tlk_writer::Entry>& strings)
             strings.resize(shown.nStrref + 1, tlk_writer::Entry(0, ""));
         strings[shown.nStrref] = {uint16_t(strchr(shown.pszText, '<') != nullptr ? 5 : 1), shown.pszText};
     }
+}
+
+gam_writer::Game OneMemberGame()
+{
+    gam_writer::Game g = install_writer::StartingGame();
+    gam_writer::Entry member;
+    member.partyIndex = 0;
+    member.flags = 1;  // selected
+    member.resRef = "*CELLAR";
+    member.firstChar = 'C';
+    member.area = "OSTAR1";
+    member.x = 300;
+    member.y = 300;
+    member.name = "Cellar";
+    member.record = cre_writer::Write(cre_writer::Creature{});
+    g.party.push_back(member);
+    return g;
+}
+
+namespace {
+
+// A 24-bit picture whose rows run from one colour to another, so that a
+// drawn preview or portrait is told apart from an empty frame.
+Bytes RampPicture(int32_t nWidth, int32_t nHeight, uint32_t top, uint32_t bottom)
+{
+    std::vector<Bytes> rows;
+    for (int32_t y = 0; y < nHeight; y++) {
+        Bytes row;
+        for (int32_t x = 0; x < nWidth; x++)
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int32_t a = int32_t((top >> shift) & 0xFF);
+                const int32_t b = int32_t((bottom >> shift) & 0xFF);
+                row.push_back(uint8_t(a + (b - a) * y / (nHeight > 1 ? nHeight - 1 : 1)));
+            }
+        rows.push_back(std::move(row));
+    }
+    return WriteBmp(nWidth, 24, rows);
+}
+
+bool WriteFile(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+}  // namespace
+
+bool WriteHomeSave(const std::filesystem::path& home)
+{
+    const std::filesystem::path folder = home / "save" / kHomeSaveFolder;
+    std::error_code error;
+    if (std::filesystem::exists(folder, error))
+        return true;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        fprintf(stderr, "cannot make the save folder %s: %s\n", folder.c_str(), error.message().c_str());
+        return false;
+    }
+    // The preview as the load screen draws it (120 x 90), dusk over a field.
+    return WriteFile(folder / "OSTREL.GAM", gam_writer::Write(OneMemberGame())) &&
+           WriteFile(folder / "Ostrel.BMP", RampPicture(120, 90, 0x30406Au, 0x4A6A2Cu)) &&
+           WriteFile(folder / "PORTRT0.BMP", RampPicture(40, 60, 0xB08A60u, 0x402818u));
 }
 
 }  // namespace load_resources

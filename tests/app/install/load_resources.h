@@ -17,9 +17,11 @@
 // 0, answers 1 at (0, 150) and 2 at (200, 150), 200 x 40 each.
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "app/install/start_resources.h"
+#include "game/gam_writer.h"
 
 namespace load_resources {
 
@@ -36,5 +38,15 @@ Place QuestionPanel();
 
 void AddLoadResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries);
 void AddLoadStrings(std::vector<tlk_writer::Entry>& strings);
+
+// The saved game a new user finds on the load screen: the starting game with
+// one selected party member, "Cellar", standing at (300, 300) in OSTAR1.
+constexpr char kHomeSaveFolder[] = "000000012-Cellar";
+gam_writer::Game OneMemberGame();
+
+// Writes that save into a home folder ("home:/"): save/<kHomeSaveFolder>
+// with its game file, a preview and the member's portrait. A save folder of
+// that name already there is the user's now and is left as it is.
+bool WriteHomeSave(const std::filesystem::path& home);
 
 }  // namespace load_resources

@@ -33,8 +33,9 @@ public:
     uint8_t GetWaiting() const { return m_bWaiting; }
     uint8_t GetRemote() const { return m_bRemote; }
     uint8_t GetLoadFlag() const { return m_bLoad; }
-    // Nothing sets the active flag; the render step still asks.
+    // Shown while a long operation runs; the render step asks.
     bool IsActive() const { return m_bActive != 0; }
+    void SetActive(bool b) { m_bActive = b ? 1 : 0; }
 
     // What each player last reported, by slot 0 to 5; other slots are ignored
     // by the setters and read as 0.
@@ -57,7 +58,7 @@ private:
     uint32_t m_strRefText;                      // talk-table entry naming the operation
     uint8_t m_bLoad;                            // set by the loading and saving code around its work
     uint8_t m_bRemote;                          // taken from the local player's own packet
-    uint8_t m_bActive;                          // never set
+    uint8_t m_bActive;                          // shown
     uint8_t m_bPlayerFlag[kPlayers];            // each player's reported waiting flag
     int32_t m_nPlayerProgress[kPlayers];        // each player's reported progress
     int32_t m_nPlayerTotal[kPlayers];           // each player's reported total

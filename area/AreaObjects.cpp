@@ -124,11 +124,12 @@ bool IsInsideOutline(const CRect& rBounds, const CPointList& outline, const CPoi
 // id stays -1 when no slot is free. The area enters it into its live list.
 void Register(CGameObject* pObject, CGameArea* pArea, const CPoint& pt)
 {
-    int32_t nId;
-    if (CObjectTable::Add(nId, pObject) != 0)
-        return;
+    // Placed before it is registered: in a session the table announces a
+    // new container to the other players with its area and position.
     pObject->SetArea(pArea);
     pObject->SetPosition(pt);
+    int32_t nId;
+    CObjectTable::Add(nId, pObject);
 }
 
 // The points of a (u32 first, u16 count) range at pRange, into a list.

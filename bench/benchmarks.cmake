@@ -268,6 +268,9 @@ target_include_directories(bench_ui_button_bar PRIVATE ${PROJECT_SOURCE_DIR}/tes
 ostrel_benchmark(ui_bar_clicks.cpp LIBS ui app game screens creature area)
 target_include_directories(bench_ui_bar_clicks PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(screens_save_catalogue.cpp LIBS app)
+# A party member's full data applied on a client beside building and placing the same creature.
+ostrel_benchmark(mp_character_data.cpp LIBS multiplayer messages game app)
+target_include_directories(bench_mp_character_data PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # One world tick of 12 areas and a party of 6 beside the areas' own updates.
 ostrel_benchmark(world_tick.cpp LIBS screens area game app creature)
 target_include_directories(bench_world_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -3,8 +3,10 @@
 // beside the plainest loop over the same areas' own updates (AIUpdate of
 // each, in slot order). What the tick adds to the areas' work is its steps
 // around them: the clock, the countdowns, the outside members, the remark
-// and pause checks and the view clamp. Target: the tick at most 1.2 times
-// the loop.
+// and pause checks and the view clamp. The loop steps the clock as the
+// tick does, so that both sides' creatures live through the same game time
+// (a standing clock spares them their timed work). Target: the tick at most
+// 1.2 times the loop.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -59,6 +61,9 @@ struct CWorld {
         }
         pGame->GetArea(0)->UpdateObjectLists();
         pGame->SetGameLoaded(1);
+        // Members built from a bare record are not active: the party would
+        // count as lost and the measured ticks would run the game over.
+        pGame->SetNoGameOver(true);
         pGame->GetWorldTimer().StartTime();
         // Empty areas stay loaded as the measured ones must: the unload
         // block never runs out here.
@@ -92,10 +97,12 @@ void BM_AreasUpdate(benchmark::State& state)
     if (!Ready(state))
         return;
     CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
-    for (auto _ : state)
+    for (auto _ : state) {
+        pGame->GetWorldTimer().Tick(false);
         for (int n = 0; n < CVisGame::kAreaSlots; n++)
             if (CGameArea* pArea = pGame->GetArea(n))
                 pArea->AIUpdate();
+    }
 }
 
 }  // namespace

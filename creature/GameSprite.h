@@ -1101,6 +1101,9 @@ public:
     bool HasPortraitIcon(uint32_t n) const;
     void ClearPortraitIcons() { m_portraitIcons.clear(); }
     int GetPortraitIconCount() const { return int(m_portraitIcons.size()); }
+    const std::vector<uint32_t>& GetPortraitIcons() const { return m_portraitIcons; }
+    // Whether it stands in the dark, as its area entry counted it.
+    uint8_t GetInDarkness() const { return m_bInDarkness; }
     // Whether its save check counts it as out of its mind: confused, in
     // panic, or berserk with an enemy in sight.
     bool CanSaveCheck() const;
@@ -2912,10 +2915,10 @@ public:
     // Orders the priest, wizard and innate memorised copies of every level
     // by displayed name, castable before spent (creature/SpriteMemorization.cpp).
     void SortMemorizedSpells();
-
-private:
     // The enemy-ally byte of the live, base and original specifiers.
     void SetEnemyAllyEverywhere(uint8_t nValue);
+
+private:
     // Scripts of a party member: levels 1, 2, 5 and 6 empty, 4 as given, 7
     // by the player-made flag.
     void InstallPartyScripts(bool bDefault);

@@ -82,3 +82,5 @@ target_include_directories(fuzz_ui_text_entry PRIVATE ${PROJECT_SOURCE_DIR}/test
 ostrel_fuzzer(ui_text_display.cpp LIBS ui)
 target_include_directories(fuzz_ui_text_display PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_fuzzer(screens_save_catalogue.cpp LIBS app)
+ostrel_fuzzer(mp_character.cpp LIBS app)
+ostrel_fuzzer(mp_objects.cpp LIBS app)

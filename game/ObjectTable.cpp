@@ -5,6 +5,7 @@
 #include "app/OstrelMesoth.h"
 #include "game/RemoteIdMap.h"
 #include "game/VisGame.h"
+#include "area/GameArea.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "script/GameObject.h"
 
@@ -41,6 +42,10 @@ void CObjectTable::DeleteAll()
         CSlot& slot = s_slots[s_state.m_nHighestSlot];
         CGameObject* pObject = slot.m_nSerial != kFreeSerial ? slot.m_pObject : nullptr;
         slot = CSlot();
+        // A purge leaves the areas loaded: the area that built the object
+        // lets it go first, or it would free it a second time.
+        if (pObject != nullptr && pObject->GetOwnerArea() != nullptr)
+            pObject->GetOwnerArea()->ReleaseObject(pObject);
         delete pObject;
     }
     s_state.m_nFreeTop = -1;
@@ -117,6 +122,10 @@ void CObjectTable::Clean()
         CSlot& slot = s_slots[s_state.m_nHighestSlot];
         CGameObject* pObject = slot.m_nSerial != kFreeSerial ? slot.m_pObject : nullptr;
         slot = CSlot();
+        // A purge leaves the areas loaded: the area that built the object
+        // lets it go first, or it would free it a second time.
+        if (pObject != nullptr && pObject->GetOwnerArea() != nullptr)
+            pObject->GetOwnerArea()->ReleaseObject(pObject);
         delete pObject;
     }
     s_state.m_nFreeTop = -1;

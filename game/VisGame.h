@@ -588,6 +588,14 @@ public:
         m_nLootingContainerId = nContainerId, m_nLootingCreatureId = nCreatureId;
     }
     int32_t GetLootingContainerId() const { return m_nLootingContainerId; }
+    // Trigger regions draw their outlines while this is set; a debug key
+    // of the world screen inverts it.
+    void ToggleRegionOutlines() { m_bRegionOutlines = m_bRegionOutlines != 0 ? 0 : 1; }
+    bool AreRegionOutlinesShown() const { return m_bRegionOutlines != 0; }
+    // Characters that must still leave the party before the arbitration
+    // panel may close.
+    int16_t GetPartyOverflowCount() const { return m_nPartyOverflowCount; }
+    void SetPartyOverflowCount(int16_t n) { m_nPartyOverflowCount = n; }
     // The object for which the container panel was opened; -1 none.
     int32_t GetOpenContainerUser() const { return m_nOpenContainerUser; }
     void SetOpenContainerUser(int32_t nId) { m_nOpenContainerUser = nId; }
@@ -975,6 +983,8 @@ private:
     CString m_strKeptArea;                      // name of an area kept loaded; empty none
     int32_t m_partyOrder[kMaxPartySize];        // characters by character slot, gaps allowed
     std::vector<int32_t> m_pendingPartyChanges; // characters waiting for the arbitration panel
+    uint8_t m_bRegionOutlines = 0;              // trigger regions drawn outlined
+    int16_t m_nPartyOverflowCount = 0;          // characters that must still leave the party
     int32_t m_partyMembers[kMaxPartySize];      // the party by party slot, packed
     int16_t m_nPartySize = 0;                   // party members
     CIdList m_leftParty;                        // characters who left the party

@@ -271,107 +271,6 @@ void CMultiplayerMessages::SendVersionInfo(const CString& strPlayerName)
     (void)strPlayerName;
 }
 
-void CMultiplayerMessages::SendObjectAdd(int32_t nId, CGameObject* pObject)
-{
-    // The container's record travels with it once containers can be
-    // marshalled; until then the record is empty.
-    if (pObject != nullptr)
-        SendObjectAdd(nId, pObject->GetObjectType(), nullptr, 0);
-}
-
-void CMultiplayerMessages::SendObjectAdd(int32_t nId, uint8_t nType, const uint8_t* pPayload, uint32_t nSize)
-{
-    CNetwork* pNetwork = OpenSession();
-    if (pNetwork == nullptr)
-        return;
-    std::vector<uint8_t> payload;
-    PutU32(payload, uint32_t(nId));
-    PutU8(payload, nType);
-    PutU32(payload, pPayload != nullptr ? nSize : 0);
-    if (pPayload != nullptr)
-        payload.insert(payload.end(), pPayload, pPayload + nSize);
-    pNetwork->SendSpecialMessage(0, CNetwork::kSendToAll, 'O', 'A', payload);
-}
-
-void CMultiplayerMessages::SendObjectDelete(int32_t nId)
-{
-    CNetwork* pNetwork = OpenSession();
-    if (pNetwork == nullptr)
-        return;
-    std::vector<uint8_t> payload;
-    PutU32(payload, uint32_t(nId));
-    pNetwork->SendSpecialMessage(0, CNetwork::kSendToAll, 'O', 'd', payload);
-}
-
-bool CMultiplayerMessages::SendObjectIdSync(int32_t nPlayerId, int32_t nObjectId)
-{
-    CNetwork* pNetwork = OpenSession();
-    CGameObject* pObject = nullptr;
-    if (pNetwork == nullptr || !pNetwork->IsHost() || CObjectTable::GetObject(nObjectId, pObject) != 0 ||
-        pObject == nullptr)
-        return false;
-    if (nPlayerId == pNetwork->GetLocalPlayerID())
-        return SendObjectIdPair(nObjectId);
-    if (nPlayerId == pObject->GetControllingPlayer())
-        return false;
-    // The others know an object by its controller and its id there; one
-    // run here is known by this machine's own id.
-    const bool bHere = pObject->IsLocallyControlled();
-    std::vector<uint8_t> payload;
-    PutU32(payload, uint32_t(bHere ? pNetwork->GetLocalPlayerID() : pObject->GetControllingPlayer()));
-    PutU32(payload, uint32_t(bHere ? nObjectId : pObject->GetRemoteObjectId()));
-    pNetwork->SendSpecialMessage(nPlayerId, 0, 'O', 's', payload);
-    return true;
-}
-
-bool CMultiplayerMessages::SendObjectIdPair(int32_t nObjectId)
-{
-    CNetwork* pNetwork = OpenSession();
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    CGameObject* pObject = nullptr;
-    if (pNetwork == nullptr || pGame == nullptr || CObjectTable::GetObject(nObjectId, pObject) != 0 ||
-        pObject == nullptr || pObject->IsLocallyControlled())
-        return false;
-    const int32_t nController = pObject->GetControllingPlayer();
-    const int32_t nNetworkId = pObject->GetRemoteObjectId();
-    if (pNetwork->IsHost())
-        return pGame->GetRemoteIdMap().AddPair(nController, nNetworkId, pNetwork->GetLocalPlayerID(), nObjectId, 0);
-    std::vector<uint8_t> payload;
-    PutU32(payload, uint32_t(nController));
-    PutU32(payload, uint32_t(nNetworkId));
-    PutU32(payload, uint32_t(pNetwork->GetLocalPlayerID()));
-    PutU32(payload, uint32_t(nObjectId));
-    pNetwork->SendSpecialMessage(HostPlayerId(*pNetwork), 0, 'O', 'c', payload);
-    return true;
-}
-
-// Asked for a pairing: the object this machine keeps under that pair
-// answers with its own; an unknown pair is skipped.
-void CMultiplayerMessages::OnObjectIdSync(const CPacket& packet)
-{
-    CNetwork* pNetwork = OpenSession();
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    if (pNetwork == nullptr || pGame == nullptr || packet.m_payload.size() < 8)
-        return;
-    const int32_t nController = int32_t(ReadLE32(packet.m_payload.data()));
-    const int32_t nNetworkId = int32_t(ReadLE32(packet.m_payload.data() + 4));
-    int32_t nLocalId;
-    if (pGame->GetRemoteIdMap().Find(nController, nNetworkId, nLocalId))
-        SendObjectIdPair(nLocalId);
-}
-
-// The host records a client's pairing.
-void CMultiplayerMessages::OnObjectIdPair(const CPacket& packet)
-{
-    CNetwork* pNetwork = OpenSession();
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    if (pNetwork == nullptr || pGame == nullptr || !pNetwork->IsHost() || packet.m_payload.size() < 16)
-        return;
-    const uint8_t* p = packet.m_payload.data();
-    pGame->GetRemoteIdMap().AddPair(int32_t(ReadLE32(p)), int32_t(ReadLE32(p + 4)), packet.m_nPlayerId,
-                                    int32_t(ReadLE32(p + 12)), 0);
-}
-
 void CMultiplayerMessages::ProcessPackets()
 {
     CNetwork* pNetwork = OpenSession();
@@ -382,21 +281,6 @@ void CMultiplayerMessages::ProcessPackets()
     std::vector<uint8_t> data;
     while (pNetwork->FetchAnyMessage(nSenderSlot, nLocalSlot, data))
         DispatchPacket(nSenderSlot, data);
-}
-
-void CMultiplayerMessages::OnControlChanges(const CPacket& packet)
-{
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    if (pGame != nullptr)
-        pGame->GetRemoteIdMap().Unmarshal(packet.m_payload.data(), uint32_t(packet.m_payload.size()));
-}
-
-void CMultiplayerMessages::OnRemoteDeletes(const CPacket& packet)
-{
-    std::vector<std::pair<int32_t, int32_t>> deletes;
-    CRemoteIdMap::UnmarshalDeleteList(packet.m_payload.data(), uint32_t(packet.m_payload.size()), deletes);
-    for (const auto& [nPlayerId, nRemoteId] : deletes)
-        DeleteRemoteObject(nPlayerId, nRemoteId);
 }
 
 bool CMultiplayerMessages::SendAreaLoaded(const CString& strName, uint32_t nType, uint32_t nLoadWord)
@@ -435,22 +319,37 @@ bool CMultiplayerMessages::OnAreaLoaded(int32_t nSenderSlot, const CPacket& pack
 
 void CMultiplayerMessages::RequestCharacterData(bool bAll, int32_t nSlot, bool bShowProgress)
 {
-    (void)bShowProgress;  // the progress bar comes with the loading screens
+    constexpr uint32_t kReceivingText = 19714;
+    constexpr int32_t kProgressStep = 500000;
     CNetwork* pNetwork = OpenSession();
     CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
     if (pNetwork == nullptr || pGame == nullptr)
         return;
     int32_t nFirst = bAll ? 0 : nSlot;
     int32_t nLast = bAll ? kMaxPlayers - 1 : nSlot;
+    CProgressBar& bar = g_pMesoth->GetProgressBar();
+    bool bAsked = false;
     for (int32_t i = nFirst; i <= nLast && pNetwork->IsSessionOpen(); i++) {
         CGameObject* pObject;
-        if (CObjectTable::GetObject(pGame->GetCharacterId(i), pObject) != 0)
-            continue;
-        int32_t nController = pGame->GetMultiplayerSettings().GetCharacterController(i);
-        if (nController < 0 || nController == pNetwork->GetLocalPlayerSlot())
-            continue;
-        FetchCharacterData(i, nController);
+        // Asking for a slot's controller settles it: only a slot with a
+        // character is asked.
+        int32_t nController = CObjectTable::GetObject(pGame->GetCharacterId(i), pObject) == 0
+                                  ? pGame->GetMultiplayerSettings().GetCharacterController(i)
+                                  : -1;
+        if (nController >= 0 && nController != pNetwork->GetLocalPlayerSlot()) {
+            if (!bAsked && bShowProgress) {
+                bar.SetTextStrRef(kReceivingText).SetProgress(kProgressStep * (i - nFirst));
+                bar.SetTotal(kProgressStep * (nLast - nFirst + 1));
+                bar.SetActive(true);
+            }
+            bAsked = true;
+            FetchCharacterData(i, nController);
+        }
+        if (bShowProgress)
+            bar.AddProgress(kProgressStep);
     }
+    if (bShowProgress && bAsked)
+        bar.SetActive(false);
 }
 
 bool CMultiplayerMessages::SendCharacterRequest(int32_t nPartySlot, int32_t nPlayerSlot)
@@ -569,79 +468,6 @@ uint32_t CMultiplayerMessages::WaitTicks()
 void CMultiplayerMessages::SetWaitClock(uint32_t (*pfnTicks)())
 {
     s_pfnWaitClock = pfnTicks != nullptr ? pfnTicks : SDL_GetTicks;
-}
-
-// A party character's full data ('P','u'):
-//   u16 party slot, u8 present (0: the packet ends here), 692 bytes of
-//   derived statistics, u16 N and N 84-byte variable records, u16
-//   animation id, u16 M and M u32 state icons, the 352-byte saved-character
-//   entry (u32 at +4 the payload offset of the creature record, u32 at +8
-//   its size), the record, u32 L and L bytes of biography.
-// Every count, offset and size is checked against the packet before
-// anything is applied. Replacing the party slot's creature needs the
-// creature's saved-character entry, which comes with the creature records;
-// until then a complete packet is taken and changes nothing.
-bool CMultiplayerMessages::OnCharacterData(int32_t nSenderSlot, const CPacket& packet)
-{
-    const std::vector<uint8_t>& p = packet.m_payload;
-    if (IsCharacterDataComplete(p.data(), p.size()))
-        return true;
-    SDL_Log("Character data from player slot %d: %zu bytes do not hold what they announce", int(nSenderSlot),
-            p.size());
-    return false;
-}
-
-bool CMultiplayerMessages::IsCharacterDataComplete(const uint8_t* p, size_t nSize)
-{
-    if (nSize < 3 || ReadLE16(p) >= kMaxPlayers)
-        return false;
-    if (p[2] == 0)
-        return true;
-    uint64_t nAt = 3 + 692;
-    auto fits = [&](uint64_t nBytes) { return nAt + nBytes <= nSize; };
-    if (!fits(2))
-        return false;
-    nAt += 2 + 84ull * ReadLE16(p + nAt);
-    if (!fits(4))
-        return false;
-    nAt += 2;
-    nAt += 2 + 4ull * ReadLE16(p + nAt);
-    if (!fits(352))
-        return false;
-    uint64_t nRecord = ReadLE32(p + nAt + 4);
-    uint64_t nRecordSize = ReadLE32(p + nAt + 8);
-    nAt += 352;
-    if (nRecord != nAt || !fits(nRecordSize + 4))
-        return false;
-    nAt += nRecordSize;
-    nAt += 4 + uint64_t(ReadLE32(p + nAt));
-    return nAt <= nSize;
-}
-
-// A peer deleted an object that it controls: the local copy goes too,
-// without announcing the deletion back.
-void CMultiplayerMessages::OnObjectDelete(const CPacket& packet)
-{
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    if (pGame == nullptr || packet.m_payload.size() < 4)
-        return;
-    DeleteRemoteObject(packet.m_nPlayerId, int32_t(ReadLE32(packet.m_payload.data())));
-}
-
-void CMultiplayerMessages::DeleteRemoteObject(int32_t nPlayerId, int32_t nRemoteId)
-{
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    int32_t nLocalId;
-    if (pGame == nullptr || !pGame->GetRemoteIdMap().Find(nPlayerId, nRemoteId, nLocalId))
-        return;
-    CGameObject* pObject;
-    if (CObjectTable::GetObject(nLocalId, pObject) != 0)
-        return;
-    // The object may be one that its area built and holds: the area gives
-    // it up first, or the area would free it a second time.
-    m_bApplyingDelete = 1;
-    pObject->RemoveAndDelete();
-    m_bApplyingDelete = 0;
 }
 
 void CMultiplayerMessages::ReadClientTimeout()

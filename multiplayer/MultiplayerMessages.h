@@ -45,6 +45,9 @@
 #include "resource/ResRef.h"
 
 class CGameObject;
+class CGameSprite;
+struct CCharacterPayload;
+struct CReplacedCharacter;
 class CItem;
 class CNetwork;
 class CProgressBar;
@@ -139,11 +142,38 @@ public:
     // name of no visible player.
     bool KickPlayer(const CString& strName);
     void SendPlayerKicked(const CString& strName);
+    // ---- Character data and details (multiplayer/CharacterPackets.cpp) ----
     // Asks for a character's details ('P','D': u16 party slot): of the
     // player in the controller's network slot, or of the host when the
-    // request waits (a client's only). The wait and the answer come with
-    // the details exchange; false when nothing was sent.
+    // request waits (a client's only); a waiting request takes the answer
+    // as if the controller sent it. False when nothing was sent or, waiting,
+    // when the session or the host went first.
     bool RequestCharacterDetails(int32_t nPartySlot, bool bWait, int32_t nControllerSlot);
+    // Answers a 'P','D' with the party slot's details.
+    bool OnCharacterDetailsRequest(int32_t nSenderSlot, const CPacket& packet);
+    // 'P','d' of the party slot to one player (present drops to 0 when the
+    // slot holds no character); false for player 0.
+    bool SendCharacterDetails(int32_t nPlayerId, int32_t nPartySlot, bool bPresent);
+    // The details of each party character of the range that this machine
+    // controls (every one on the host), to every other visible player.
+    void SendCharacterDetailsToAll(bool bAll, int32_t nSlot, bool bShowProgress);
+    // A party slot's details from its controller or the host: present 0
+    // drops the slot's character, 1 builds a new one into the slot. The
+    // host then applies status action 12 or 11.
+    bool OnCharacterDetails(int32_t nSenderSlot, const CPacket& packet);
+    // Answers a 'P','U' with the party slot's full data; an open inventory
+    // or store gives way to the world screen first.
+    bool OnCharacterRequest(int32_t nSenderSlot, const CPacket& packet);
+    // A party slot's full data from its controller or the host: a creature
+    // built from it replaces the slot's creature under the same object id,
+    // where the old one stood. False (nothing changed) for a packet that
+    // does not hold what it announces, another sender, or a record that
+    // does not build.
+    bool OnCharacterData(int32_t nSenderSlot, const CPacket& packet);
+    // The parts of a payload, checked against its size; false when a part
+    // does not fit or bytes are left over.
+    static bool ReadCharacterData(const uint8_t* pPayload, size_t nSize, CCharacterPayload& data);
+    static bool ReadCharacterDetails(const uint8_t* pPayload, size_t nSize, CCharacterPayload& data);
     // A character in play changes hands: its full data moves from the old
     // controller to every player. Until that move is built the party slots
     // asked for are kept, oldest first.
@@ -189,11 +219,30 @@ public:
     void SendObjectIdTables();
     // Sends the version information to a joining player.
     void SendVersionInfo(const CString& strPlayerName);
-    // 'O','A' to every player: a new object of this machine (u32 id, u8
-    // type, u32 record size, the record).
-    void SendObjectAdd(int32_t nId, CGameObject* pObject);
-    // The same with the object's own record (a creature's add payload).
-    void SendObjectAdd(int32_t nId, uint8_t nType, const uint8_t* pPayload, uint32_t nSize);
+    // ---- Objects made, paired and deleted (multiplayer/ObjectPackets.cpp) ----
+    // 'O','A' to every visible player: a new object that this machine
+    // controls, with its type data; nothing while a received object is
+    // being made. The first form marshals a container (the object table's
+    // announcement); any other object sends nothing there.
+    bool SendObjectAdd(int32_t nId, CGameObject* pObject);
+    bool SendObjectAdd(int32_t nId, uint8_t nType, const uint8_t* pData, uint32_t nSize);
+    // Makes this machine's copy of another player's new object and pairs
+    // it. An announcement of someone else's object, or one whose lengths
+    // do not fit, is dropped with a log line (false).
+    bool OnObjectAdd(int32_t nSenderSlot, const CPacket& packet);
+    // The object table deleted an object that this machine controls: a
+    // client tells the host ('O','d'), the host deletes the copies.
+    bool SendObjectDelete(int32_t nId);
+    // The host's side of 'O','d': only from the object's controller.
+    bool OnObjectDelete(int32_t nSenderSlot, const CPacket& packet);
+    // The host queues the deletion for the next 'O','D' and deletes its own
+    // copy of another player's object. False elsewhere, while the game is
+    // being cleared, and for an object that does not exist.
+    bool DeleteRemoteObject(int32_t nId);
+    // The host tells every player to remove every object ('O','P'); a
+    // client takes it from the host only.
+    bool SendObjectPurge();
+    bool OnObjectPurge(int32_t nSenderSlot, const CPacket& packet);
     // ---- Item requests (multiplayer/ItemRequests.cpp) ----
     // An exchange of the hand with a slot of an object that another player
     // controls: kind 'G' a container slot, 'g' a backpack slot, 'P' an
@@ -212,8 +261,6 @@ public:
     // Reads an answer into the hand and the result; its done byte.
     uint8_t ApplyItemReply(const CPacket& packet, CItem*& pHand, uint32_t& nResult);
     uint8_t GetLastItemRequestKind() const { return m_nLastItemRequest; }
-    // 'O','d' to every player: this machine deleted the object (u32 id).
-    void SendObjectDelete(int32_t nId);
     // Pairing on request, the host's: the player (by id) is asked to send
     // its pairing of the object ('O','s'); for the host itself the pair is
     // made at once, and nothing goes to the object's own controller. False
@@ -527,8 +574,8 @@ private:
     uint8_t m_bStateProceed = 0;                // request-state flags
     uint8_t m_bVersionReceived = 0;
     uint8_t m_bSessionFlag = 0;
-    uint8_t m_bApplyingAdd = 0;        // a peer's 'O','A' is being applied
-    uint8_t m_bApplyingDelete = 0;     // a peer's 'O','d' is being applied
+    uint8_t m_bApplyingAdd = 0;        // a peer's object or character is being made and placed
+    uint8_t m_bApplyingDelete = 0;     // an object goes because of a received packet
     uint8_t m_bApplyingReputation = 0; // a peer's reputation change is being applied
     uint8_t m_bApplyingBroadcast = 0;  // a host's journal or biography copy is being applied
     uint8_t m_bApplyingRest = 0;       // a host's rest announcement is being applied
@@ -568,7 +615,14 @@ private:
     // none waits.
     bool TakeSyncReport(int32_t nSlot);
 
-    void OnObjectDelete(const CPacket& packet);
+    // What 'O','A' makes: null when the data does not fit (logged, naming
+    // the player) or nothing can be made of it.
+    CGameObject* AddReceivedContainer(const uint8_t* pData, uint32_t nSize, int32_t nPlayerId);
+    CGameObject* AddReceivedCreature(const uint8_t* pData, uint32_t nSize, int32_t nPlayerId);
+    // Deletes an object because of a received packet, under the deleting flag.
+    void DeleteReceived(CGameObject& object);
+    // The game's clearing: torn down or loading an area.
+    static bool IsGameClearing(const CVisGame& game);
     // The handlers of the 'M' and 'K' families; each drops (false) a packet
     // that breaks its rules.
     bool OnSettings(int32_t nSenderSlot, const CPacket& packet);
@@ -602,7 +656,14 @@ private:
     bool OnDialogEnd(int32_t nSenderSlot);
     bool OnDialogEnded(int32_t nSenderSlot, const CPacket& packet);
     bool IsFromHost(int32_t nSenderSlot) const;
-    bool OnCharacterData(int32_t nSenderSlot, const CPacket& packet);
+    // A character packet comes from the party slot's controller or the
+    // host; from anyone else it is dropped with a log line.
+    bool IsCharacterSender(int32_t nSenderSlot, int32_t nPartySlot, const CPacket& packet) const;
+    void TakeOut(CGameSprite& sprite, CReplacedCharacter& old);
+    void PutUnderOldId(CGameSprite& sprite, CGameSprite& old);
+    static void ApplyCharacterData(CGameSprite& sprite, const CCharacterPayload& data, const CReplacedCharacter& old);
+    static void PutBack(CGameSprite& sprite, const CReplacedCharacter& old);
+    void DropPartyCharacter(CVisGame& game, int32_t nPartySlot);
     // Waits for a packet of that code from the player; false when the
     // session closed, the player left or (nGiveUp > 0) nGiveUp intervals
     // passed without it. Each interval asks the player for the party slot
@@ -619,12 +680,11 @@ private:
     // A copy is the host's word: from anyone else it is dropped, logged.
     bool IsCopyFromHost(int32_t nSenderSlot, const CPacket& packet) const;
     void OnBiographyPacket(int32_t nSenderSlot, const CPacket& packet);
-    void DeleteRemoteObject(int32_t nPlayerId, int32_t nRemoteId);
     void OnObjectIdSync(const CPacket& packet);
     void OnObjectIdPair(const CPacket& packet);
     // From the host: 'O','C' changes of control, 'O','D' deletions.
-    void OnControlChanges(const CPacket& packet);
-    void OnRemoteDeletes(const CPacket& packet);
+    void OnObjectIdTable(const CPacket& packet);
+    void OnObjectDeleteTable(const CPacket& packet);
     // 'R','S': a player loaded an area; this machine loads it too (the
     // loader does nothing for an area already loaded). Another type is
     // taken and ignored.

@@ -72,10 +72,15 @@ std::span<const CPacketCode> CMultiplayerMessages::GetPacketCodes()
 #undef SETTINGS_HANDLER
     constexpr CPacketCode::Handler idSync = [](M& m, S s, P p) { (void)s; m.OnObjectIdSync(p); return true; };
     constexpr CPacketCode::Handler idPair = [](M& m, S s, P p) { (void)s; m.OnObjectIdPair(p); return true; };
-    constexpr CPacketCode::Handler idTable = [](M& m, S s, P p) { (void)s; m.OnControlChanges(p); return true; };
-    constexpr CPacketCode::Handler deleteTable = [](M& m, S s, P p) { (void)s; m.OnRemoteDeletes(p); return true; };
-    constexpr CPacketCode::Handler objectDelete = [](M& m, S s, P p) { (void)s; m.OnObjectDelete(p); return true; };
+    constexpr CPacketCode::Handler idTable = [](M& m, S s, P p) { (void)s; m.OnObjectIdTable(p); return true; };
+    constexpr CPacketCode::Handler deleteTable = [](M& m, S s, P p) { (void)s; m.OnObjectDeleteTable(p); return true; };
+    constexpr CPacketCode::Handler objectAdd = [](M& m, S s, P p) { return m.OnObjectAdd(s, p); };
+    constexpr CPacketCode::Handler objectDelete = [](M& m, S s, P p) { return m.OnObjectDelete(s, p); };
+    constexpr CPacketCode::Handler objectPurge = [](M& m, S s, P p) { return m.OnObjectPurge(s, p); };
     constexpr CPacketCode::Handler characterData = [](M& m, S s, P p) { return m.OnCharacterData(s, p); };
+    constexpr CPacketCode::Handler characterRequest = [](M& m, S s, P p) { return m.OnCharacterRequest(s, p); };
+    constexpr CPacketCode::Handler detailsRequest = [](M& m, S s, P p) { return m.OnCharacterDetailsRequest(s, p); };
+    constexpr CPacketCode::Handler details = [](M& m, S s, P p) { return m.OnCharacterDetails(s, p); };
     constexpr CPacketCode::Handler resourceRequest = [](M& m, S s, P p) { return m.OnResourceRequest(s, p); };
     constexpr CPacketCode::Handler resourceData = [](M& m, S s, P p) { (void)s; return m.OnResourceData(p, true); };
     constexpr CPacketCode::Handler resourceCopy = [](M& m, S s, P p) { return m.OnResourceCopy(s, p); };
@@ -123,17 +128,17 @@ std::span<const CPacketCode> CMultiplayerMessages::GetPacketCodes()
         ROW('N', 'R', "SendMovieRequest", 0x200, Host, false, false, none),
         ROW('N', 'A', "SendMovieAnnounce", 0x300, Client, true, false, none),
         ROW('N', 'E', "SendMovieEnded", 0x200, Host, false, false, none),
-        ROW('O', 'A', "SendObjectAdd", 0x300, Both, false, false, none),
+        ROW('O', 'A', "SendObjectAdd", 0x300, Both, false, false, objectAdd),
         ROW('O', 's', "SendObjectIdSync", 0x200, Client, true, false, idSync),
         ROW('O', 'c', "SendObjectIdPair", 0x200, Host, false, false, idPair),
         ROW('O', 'C', "SendObjectIdTables", 0x300, Client, true, false, idTable),
         ROW('O', 'D', "SendObjectIdTables", 0x300, Client, true, false, deleteTable),
-        ROW('O', 'd', "SendObjectDelete", 0x200, Both, false, false, objectDelete),
-        ROW('O', 'P', "SendObjectPurge", 0x300, Client, true, false, none),
-        ROW('P', 'U', "SendCharacterRequest", 0x200, Both, false, false, none),
+        ROW('O', 'd', "SendObjectDelete", 0x200, Host, false, false, objectDelete),
+        ROW('O', 'P', "SendObjectPurge", 0x300, Client, true, false, objectPurge),
+        ROW('P', 'U', "SendCharacterRequest", 0x200, Both, false, false, characterRequest),
         ROW('P', 'u', "SendCharacterData", 0x200, Both, false, false, characterData),
-        ROW('P', 'D', "RequestCharacterDetails", 0x200, Both, false, false, none),
-        ROW('P', 'd', "SendCharacterDetails", 0x200, Both, false, true, none),
+        ROW('P', 'D', "RequestCharacterDetails", 0x200, Both, false, false, detailsRequest),
+        ROW('P', 'd', "SendCharacterDetails", 0x200, Both, false, true, details),
         ROW('Q', 'R', "SendPauseRequest", 0x200, Host, false, false, none),
         ROW('Q', 'A', "SendPauseAnnounce", 0x300, Client, true, false, none),
         ROW('R', 'D', "RequestResource", 0x200, Host, false, false, resourceRequest),

@@ -229,27 +229,15 @@ void CMultiplayerMessages::SendPlayerKicked(const CString& strName)
     }
 }
 
-bool CMultiplayerMessages::RequestCharacterDetails(int32_t nPartySlot, bool bWait, int32_t nControllerSlot)
-{
-    CNetwork* pNetwork = OpenNetwork();
-    if (pNetwork == nullptr || !IsPartySlot(uint32_t(nPartySlot)))
-        return false;
-    // The host never waits: it asks the controller as anyone does.
-    const bool bAskHost = bWait && !pNetwork->IsHost();
-    const int32_t nTo = bAskHost ? packet_access::HostId(*pNetwork)
-                                 : (nControllerSlot >= 0 ? pNetwork->GetPlayerID(nControllerSlot) : 0);
-    if (nTo == 0)
-        return false;
-    std::vector<uint8_t> payload;
-    PutU16(payload, uint16_t(nPartySlot));
-    return pNetwork->SendSpecialMessage(nTo, CNetwork::kSendReliable, 'P', 'D', payload);
-}
-
 void CMultiplayerMessages::MoveCharacterData(int32_t nPartySlot, int32_t nOldControllerSlot)
 {
     SDL_Log("Multiplayer: the character of party slot %d moves from player slot %d", int(nPartySlot),
             int(nOldControllerSlot));
     m_characterDataMoves.push_back(nPartySlot);
+    // The old controller's copy is the true one until the move: it is
+    // fetched, then every player gets it.
+    RequestCharacterData(false, nPartySlot, false);
+    SendCharacterDataToAll(false, nPartySlot, false);
 }
 
 // ---- Handlers

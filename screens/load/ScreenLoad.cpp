@@ -303,6 +303,8 @@ void CScreenLoad::LoadSave(int32_t nSlot)
         SelectEngine(app.GetWorldScreen());
         return;
     }
+    if (m_nMode == kModeInSession && app.GetNetwork().IsHost())
+        app.GetMultiplayerMessages().SendCharacterDetailsToAll(true, 0, false);
     StartSessionParty();
 }
 

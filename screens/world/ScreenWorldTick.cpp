@@ -163,7 +163,9 @@ void CScreenWorld::TimerUpdateWorld(bool bActive)
     m_weather.TimerUpdate();
     UpdateMovies();
     m_nVerbalCooldown -= m_nVerbalCooldown > 0 ? 1 : 0;
-    if (m_nPostDialogDelay > 0 && --m_nPostDialogDelay == 0 && pGame->GetGameMode().GetMode() != kModeGameOver)
+    // The flag is shared with cutscenes: only a game over's is cleared here.
+    if (m_nPostDialogDelay > 0 && --m_nPostDialogDelay == 0 && pGame->GetGameMode().GetMode() != kModeGameOver &&
+        pGame->GetGameOverState() != 0)
         pGame->GetGameMode().m_bCutsceneRunning = 0;
     CheckPartyLost(bEnded);
     m_nMessageDelayA -= m_nMessageDelayA > 0 ? 1 : 0;

@@ -209,13 +209,11 @@ TEST_F(VisGameTest, SessionAnnouncesContainersAndDeletionsOnly)
     Start();
     OpenSession(0);
     CPacketQueue& packets = m_pApp->GetNetwork().GetPacketQueue();
-    struct CContainer : CGameObject {
-        CContainer() { m_nObjectType = kTypeContainer; }
-    };
-    auto* pContainer = new CContainer;
+    auto* pArea = new CGameArea(2);
+    m_pGame->SetArea(2, pArea);
+    pArea->AdoptContainer(new CGameContainer(pArea, CRect(0, 0, 17, 13)));
     auto* pDoor = new CGameObject;
-    int32_t nContainer, nDoor;
-    CObjectTable::Add(nContainer, pContainer);
+    int32_t nDoor;
     CObjectTable::Add(nDoor, pDoor);
     EXPECT_EQ(packets.CountSent('O', 'A'), 1);
     EXPECT_EQ(pDoor->GetControllingPlayer(), 101);
@@ -223,9 +221,11 @@ TEST_F(VisGameTest, SessionAnnouncesContainersAndDeletionsOnly)
     EXPECT_TRUE(m_pGame->GetRemoteIdMap().Find(101, nDoor, nLocal));
     EXPECT_EQ(nLocal, nDoor);
 
+    // The host's own deletion waits for the next deletion table.
     CObjectTable::Delete(nDoor);
     delete pDoor;
-    EXPECT_EQ(packets.CountSent('O', 'd'), 1);
+    EXPECT_EQ(packets.CountSent('O', 'd'), 0);
+    EXPECT_TRUE(m_pGame->GetRemoteIdMap().HasDeletes());
     EXPECT_FALSE(m_pGame->GetRemoteIdMap().Find(101, nDoor, nLocal));
 
     // A peer's object, deleted by that peer: removed here, not announced back.
@@ -234,11 +234,12 @@ TEST_F(VisGameTest, SessionAnnouncesContainersAndDeletionsOnly)
     m_pApp->GetMultiplayerMessages();
     CObjectTable::Add(nPeers, pPeers);
     m_pGame->GetRemoteIdMap().Add(102, 0x00050001, nPeers, 1);
-    packets.Inject(102, 'O', 'd', {0x01, 0x00, 0x05, 0x00});
+    packets.Inject(102, 'O', 'd', {102, 0, 0, 0, 0x01, 0x00, 0x05, 0x00});
     m_pApp->GetMultiplayerMessages().ProcessPackets();
     CGameObject* pFound;
     EXPECT_EQ(CObjectTable::GetObject(nPeers, pFound), 2);
-    EXPECT_EQ(packets.CountSent('O', 'd'), 1);
+    EXPECT_EQ(packets.CountSent('O', 'd'), 0);
+    m_pGame->SetArea(2, nullptr);
 }
 
 // A peer's deletion of an object that an area built and holds: the area
@@ -252,7 +253,7 @@ TEST_F(VisGameTest, PeerDeletesAnObjectItsAreaHolds)
     CGameContainer* pPile = pArea->AdoptContainer(new CGameContainer(pArea, CRect(0, 0, 17, 13)));
     const int32_t nPile = pPile->GetId();
     m_pGame->GetRemoteIdMap().Add(102, 0x00050001, nPile, 1);
-    m_pApp->GetNetwork().GetPacketQueue().Inject(102, 'O', 'd', {0x01, 0x00, 0x05, 0x00});
+    m_pApp->GetNetwork().GetPacketQueue().Inject(102, 'O', 'd', {102, 0, 0, 0, 0x01, 0x00, 0x05, 0x00});
     m_pApp->GetMultiplayerMessages().ProcessPackets();
     CGameObject* pFound;
     EXPECT_NE(CObjectTable::GetObject(nPile, pFound), 0);

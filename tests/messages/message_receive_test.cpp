@@ -81,9 +81,10 @@ TEST_F(MessageReceiveTest, MessageReceiveDropsWhatDoesNotFitOrHasNoClass)
 
 TEST_F(MessageReceiveTest, MessageReceiveHandsOtherFamiliesToTheExchange)
 {
-    Bytes deletion;
+    Bytes deletion = {1, 0};
+    PutU32(deletion, uint32_t(kHostPlayer));
     PutU32(deletion, uint32_t(kRemoteId));
-    Packets().Inject(kHostPlayer, 'O', 'd', deletion);
+    Packets().Inject(kHostPlayer, 'O', 'D', deletion);
     int32_t nId = m_pSprite->GetId();
     Handler().Update();
     CGameObject* pObject;

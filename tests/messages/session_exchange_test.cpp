@@ -414,7 +414,9 @@ TEST_F(SessionExchangeTest, MessageReceiveCharacterDataMustHoldWhatItAnnounces)
         packet.insert(packet.end(), payload.begin(), payload.end());
         return Exchange().DispatchPacket(0, packet);
     };
-    EXPECT_TRUE(taken(data));
+    // Whole, it is read; its record of zeros builds no creature.
+    EXPECT_TRUE(CMultiplayerMessages::IsCharacterDataComplete(data.data(), data.size()));
+    EXPECT_FALSE(taken(data));
     EXPECT_TRUE(taken({1, 0, 0}));  // nothing there: six bytes in all
     // Every cut through the counted parts is refused, as is a record that
     // is not where the entry says.

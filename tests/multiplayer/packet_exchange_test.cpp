@@ -220,7 +220,7 @@ TEST_F(ListingGateCodesTest, OnlyThreeCodesPassBeforeListing)
     EXPECT_TRUE(Logged("'M','p' from player slot 0 before this player is listed; dropped")) << m_log;
     EXPECT_TRUE(Logged("'T','t' from player slot 0 before this player is listed; dropped")) << m_log;
     EXPECT_TRUE(Logged("'V','s' from player slot 0 has no handler yet")) << m_log;
-    EXPECT_TRUE(Logged("'P','d' from player slot 0 has no handler yet")) << m_log;
+    EXPECT_TRUE(Logged("Character details from player 101: 0 bytes do not hold what they announce")) << m_log;
     EXPECT_TRUE(m_pGame->GetMultiplayerSettings().IsPlayerListed(102)) << "the settings were applied";
 }
 

@@ -11,8 +11,7 @@
 #include "app/install/load_resources.h"
 #include "area/GameArea.h"
 #include "area/Vistaron.h"
-#include "game/ObjectTable.h"
-#include "save_folder_fixture.h"
+#include "one_member_save.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/GameObject.h"
 
@@ -20,16 +19,7 @@ namespace {
 
 using namespace start_resources;
 
-class MainRoadToWorld : public SaveFolderTest {
-protected:
-    CGameObject* Member() const
-    {
-        CGameObject* pObject = nullptr;
-        if (CObjectTable::GetObject(GameObject()->GetPartyOrderId(0), pObject) != 0)
-            return nullptr;
-        return pObject;
-    }
-};
+using MainRoadToWorld = OneMemberSaveTest;
 
 TEST_F(MainRoadToWorld, LoadTheSaveFromTheMainMenu)
 {

@@ -25,7 +25,7 @@ protected:
     {
         ASSERT_TRUE(install_writer::WriteGroundLayout(std::filesystem::path(m_dir / "install") / "override"));
         StartToMenu();
-        WriteSave("000000012-Cellar", OneMemberSave());
+        WriteSave(load_resources::kHomeSaveFolder, OneMemberSave());
         ClickControl(11, MenuButton(1));
         Step();
         ClickControl(0, MainButton(0));
@@ -145,4 +145,25 @@ TEST_F(WorldAutoPauseFade, AFadedScreenComesBackAfter300RunningTicksAtOnceInADia
     GameObject()->GetGameMode().m_nMode = CGameMode::kModeDialog;
     tick();
     EXPECT_FALSE(stillBlack());
+}
+
+namespace {
+using WorldTickStepsOnScreen = WorldRoadTest;
+}  // namespace
+
+TEST_F(WorldTickStepsOnScreen, PanelsFollowTheModeOnlyWhileTheScreenIsActive)
+{
+    LoadTheSave();
+    CUIPanel* pBar = World()->GetManager()->GetPanel(3);
+    ASSERT_NE(pBar, nullptr);
+    ASSERT_TRUE(pBar->IsEnabled());
+    // A mode without the action bar's bit (0x20).
+    GameObject()->GetGameMode().m_nMode = 0x4;
+    World()->TimerUpdateWorld(false);
+    EXPECT_TRUE(pBar->IsEnabled());
+    World()->TimerUpdateWorld(true);
+    EXPECT_FALSE(pBar->IsEnabled());
+    GameObject()->GetGameMode().m_nMode = CGameMode::kModeNone;
+    World()->TimerUpdateWorld(true);
+    EXPECT_TRUE(pBar->IsEnabled());
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "area/GameArea.h"
+#include "area/SelectionGroup.h"
 #include "creature/GameSprite.h"
 #include "foundation/Numeric.h"
 #include "game/GameOptions.h"
@@ -182,6 +183,21 @@ TEST_F(WorldTickSteps, APartyLostModeEndsTheHaltAndItsGreyAtOnce)
     Ticks(2, false);
     EXPECT_EQ(m_pGame->GetHaltCountdown(), 0);
     EXPECT_EQ(m_pGame->GetHaltExemptId(), -1);
+}
+
+TEST_F(WorldTickSteps, TheSelectionLetsGoOfMembersNoLongerInAnArea)
+{
+    CGameSprite* pMember = StandingMember();
+    const int32_t nOther = MakeParty({0})[0];
+    CSelectionGroup& selection = m_pGame->GetSelectionGroup();
+    selection.AddMember(pMember->GetId());
+    selection.AddMember(nOther);
+    m_pGame->RefreshSelection();
+    EXPECT_EQ(selection.GetCount(), 1);
+    EXPECT_EQ(selection.GetLeader(), pMember->GetId());
+    pMember->RemoveFromArea();
+    m_pGame->RefreshSelection();
+    EXPECT_TRUE(selection.IsEmpty());
 }
 
 TEST_F(WorldTickHost, TheHostAnnouncesPauseAndTimeAndAClientNeither)
@@ -380,6 +396,10 @@ TEST_F(WorldKeySlots, KeySlotsTablesAndAccessors)
     m_pWorld->SetPostDialogDelay(50);
     EXPECT_EQ(m_pWorld->GetPostDialogDelay(), 50);
     EXPECT_EQ(m_pWorld->GetSoundSetQueue(), &m_pWorld->GetVoiceQueue());
+    m_pGame->ToggleRegionOutlines();
+    EXPECT_TRUE(m_pGame->AreRegionOutlinesShown());
+    m_pGame->ToggleRegionOutlines();
+    EXPECT_FALSE(m_pGame->AreRegionOutlinesShown());
 
     struct Case {
         uint32_t nTime;

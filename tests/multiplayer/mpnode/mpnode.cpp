@@ -18,8 +18,12 @@
 // Commands: "visible" (every player becomes visible), "send <name> <text>",
 // "sendc <name> <subtype>" (an empty object message), "forge <to> <from> <text>" (a data packet that
 // claims another sender), "control3" (a player record sent to the host),
-// "quit". A host answers every resource request 'R','D' with 'R','R' for
-// that name and type, the data "host copy of <name>".
+// "sendfile <name> <family> <code> <path>" (a game packet whose payload is
+// the file), "answer <family> <code> <family> <code> <path>" (from then on
+// each game packet of the first code is answered to its sender with the
+// second, the file as payload; "armed" is printed), "quit". A host answers every resource
+// request 'R','D' with 'R','R' for that name and type, the data "host copy
+// of <name>".
 #include <poll.h>
 #include <unistd.h>
 
@@ -29,6 +33,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -84,6 +89,37 @@ bool ReadLine(std::string& line)
     return true;
 }
 
+// A file's bytes; empty when it cannot be read.
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (FILE* pFile = fopen(path.c_str(), "rb")) {
+        uint8_t buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pFile)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        fclose(pFile);
+    }
+    return bytes;
+}
+
+// The answer armed by "answer": the code it answers, its own code, its payload.
+struct CAnswer {
+    uint8_t m_asked[2] = {};
+    uint8_t m_code[2] = {};
+    std::vector<uint8_t> m_payload;
+};
+CAnswer s_answer;
+
+void Answer(CNetwork& network, int32_t nSender, const std::vector<uint8_t>& data)
+{
+    if (data.size() < 3 || data[0] != 0xFF || data[1] != s_answer.m_asked[0] || data[2] != s_answer.m_asked[1])
+        return;
+    CString strName;
+    network.GetPlayerNameOfSlot(nSender, strName);
+    network.SendSpecialMessage(strName, 0, s_answer.m_code[0], s_answer.m_code[1], s_answer.m_payload.data(),
+                               uint32_t(s_answer.m_payload.size()));
+}
+
 // Runs one command; false on "quit".
 bool Command(CNetwork& network, const std::string& line)
 {
@@ -108,6 +144,17 @@ bool Command(CNetwork& network, const std::string& line)
         std::string text;
         in >> nTo >> nFrom >> text;
         network.GetDPWrapper().Send(nFrom, nTo, CNetwork::kSendReliable, text.data(), uint32_t(text.size()));
+    } else if (word == "sendfile") {
+        std::string name, family, code, path;
+        in >> name >> family >> code >> path;
+        const std::vector<uint8_t> payload = ReadFile(path);
+        network.SendSpecialMessage(name.c_str(), 0, uint8_t(family[0]), uint8_t(code[0]), payload.data(),
+                                   uint32_t(payload.size()));
+    } else if (word == "answer") {
+        std::string asked1, asked2, code1, code2, path;
+        in >> asked1 >> asked2 >> code1 >> code2 >> path;
+        s_answer = {{uint8_t(asked1[0]), uint8_t(asked2[0])}, {uint8_t(code1[0]), uint8_t(code2[0])}, ReadFile(path)};
+        Print("armed");
     } else if (word == "control3") {
         DPConnection* pHost = network.GetDPWrapper().GetHostConnection();
         uint8_t packet[2 + DPWrapper::kBlockSize] = {};
@@ -327,6 +374,7 @@ int main(int nArgs, char** ppArgs)
                 while (network.FetchAnyMessage(nSender, nLocal, data)) {
                     Print("recv " + std::to_string(nSender) + " " + Shown(data));
                     AnswerResource(network, nSender, data);
+                    Answer(network, nSender, data);
                 }
                 while (bRun && ReadLine(line))
                     bRun = Command(network, line);

@@ -258,6 +258,21 @@ TEST_F(WorldPartyKeys, MemberKeySelectsThenCentresAndShiftAdds)
     EXPECT_EQ(Selected(), (std::vector<int32_t>{Id(1), Id(2)}));
 }
 
+TEST_F(WorldPartyKeys, AWaitingOrderIsAimedAtTheMemberAndAMissingMemberDoesNothing)
+{
+    EnterWithParty();
+    m_pGame->SetKeymapKey(177, 'e');
+    m_pGame->SetKeymapKey(178, 'b');  // a fourth member the party lacks
+    m_pGame->SelectCharacter(Id(0), 0);
+    Tap('b');
+    EXPECT_EQ(Selected(), std::vector<int32_t>{Id(0)});
+    m_pGame->SetState(1, 0);
+    m_pGame->SetTargetCount(2);
+    Tap('e');
+    EXPECT_EQ(m_pGame->GetStateTargetsLeft(), 1) << "the member's point was picked";
+    EXPECT_EQ(Selected(), std::vector<int32_t>{Id(0)});
+}
+
 TEST_F(WorldPartyKeys, PairKeyCentresOnlyOnThePairInPartyOrder)
 {
     EnterWithParty();

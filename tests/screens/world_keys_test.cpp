@@ -387,6 +387,26 @@ TEST_F(WorldQuickSave, TheReleaseOfItsKeySavesIntoTheQuickSlot)
     EXPECT_EQ(m_pWorld->GetDialogLines().back().m_nTextColor, 0xCFF3Fu);
 }
 
+TEST_F(WorldQuickSave, QuickLoadBringsTheQuickSaveBack)
+{
+    EnterWithParty();
+    m_pGame->SetKeymapKey(28, 'k');
+    m_pGame->SetKeymapKey(23, 'l');
+    m_pGame->GetWorldTimer().StartTime();
+    for (int i = 0; i < 60 && m_pArea->GetActivationCountdown() > 0; i++)
+        m_pApp->RunFrame();
+    m_pGame->GetGameMode().m_nMode = -1;
+    Tap('k');
+    ASSERT_TRUE(m_pGame->GetSaveGameFolderPath(CString("000000001-Quick-Save"), 0));
+    const uint32_t nSavedAt = m_pGame->GetWorldTimer().GetGameTime();
+    m_pGame->GetWorldTimer().SetGameTime(nSavedAt + 5000);
+    m_pArea = nullptr, m_pMember = m_pSecond = m_pThird = nullptr;  // the load replaces them
+    Tap('l');
+    EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pWorld));
+    EXPECT_EQ(m_pGame->GetNumCharacters(), 3);
+    EXPECT_LE(m_pGame->GetWorldTimer().GetGameTime(), nSavedAt) << "the clock of the save";
+}
+
 TEST_F(WorldQuickSave, TheGamesRefusalIsShownInRed)
 {
     EnterWithParty();

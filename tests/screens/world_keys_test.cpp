@@ -27,6 +27,8 @@ class WorldKeys : public WorldScreenTest {
 protected:
     void TearDown() override
     {
+        if (m_pApp != nullptr && m_pApp->GetNetwork().IsSessionOpen())
+            m_pApp->GetNetwork().CloseSession(true);
         CVistaron::SetScrollClock(nullptr);
         WorldScreenTest::TearDown();
     }
@@ -405,6 +407,21 @@ TEST_F(WorldQuickSave, QuickLoadBringsTheQuickSaveBack)
     EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pWorld));
     EXPECT_EQ(m_pGame->GetNumCharacters(), 3);
     EXPECT_LE(m_pGame->GetWorldTimer().GetGameTime(), nSavedAt) << "the clock of the save";
+}
+
+TEST_F(WorldQuickSave, QuickLoadInASessionDoesNothing)
+{
+    EnterWithParty();
+    m_pGame->SetKeymapKey(23, 'l');
+    std::filesystem::create_directories(QuickSaveFolder());
+    std::ofstream(QuickSaveFolder() / "OSTREL.GAM", std::ios::binary) << "not a game file";
+    const int32_t ids[6] = {101, 102, 0, 0, 0, 0};
+    static const char* const kNames[6] = {"OSTAR", "ARDEN", nullptr, nullptr, nullptr, nullptr};
+    m_pApp->GetNetwork().OpenLocalSession(ids, 0, 0, kNames);
+    m_pGame->GetGameMode().m_nMode = -1;
+    Tap('l');
+    EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pWorld)) << "no load was tried";
+    EXPECT_EQ(m_pGame->GetNumCharacters(), 3);
 }
 
 TEST_F(WorldQuickSave, TheGamesRefusalIsShownInRed)

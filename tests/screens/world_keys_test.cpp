@@ -350,7 +350,7 @@ TEST_F(WorldFixedKeys, ConsoleToggleWithCtrlSpaceOnlyWhenTheOptionsAllowIt)
     Pump({Key(SDL_KEYUP, SDLK_LCTRL)});
 }
 
-TEST_F(WorldQuickSave, RefusedDuringTheActivationCountdownAndSavedAfter)
+TEST_F(WorldQuickSave, RefusedDuringTheActivationCountdown)
 {
     EnterWithParty();
     m_pArea->OnActivate();

@@ -86,7 +86,9 @@ bool CMultiplayerMessages::RequestItem(uint8_t nKind, int32_t nId, uint16_t nSlo
     int32_t nControllerSlot = pNetwork->FindPlayerSlot(nController, false);
     if (nControllerSlot < 0 || nControllerSlot == pNetwork->GetLocalPlayerSlot())
         return false;
-    std::vector<uint8_t> out(kRequestHead);
+    std::vector<uint8_t> out;
+    out.reserve(kRequestHead + kItemBlockFixed + 8);
+    out.resize(kRequestHead);
     out[0] = nKind;
     WriteLE32(&out[1], uint32_t(nController));
     WriteLE32(&out[5], uint32_t(pObject->GetRemoteObjectId()));
@@ -202,7 +204,10 @@ bool CMultiplayerMessages::SendItemReply(int32_t nSlot, uint8_t bDone, const CIt
     CNetwork* pNetwork = packet_access::OpenNetwork();
     if (pNetwork == nullptr)
         return false;
-    std::vector<uint8_t> out{bDone};
+    // Room for the largest answer at once: every exchange sends one.
+    std::vector<uint8_t> out;
+    out.reserve(2 + kItemBlockFixed + 8 + 4);
+    out.push_back(bDone);
     if (bDone != 0) {
         out.push_back(pItem != nullptr ? 1 : 0);
         if (pItem != nullptr)

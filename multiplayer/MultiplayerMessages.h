@@ -251,8 +251,9 @@ public:
     // (answering other requests meanwhile). True when the controller did
     // it: the hand then holds what the answer brought and nStrref its
     // result. False, unchanged, for an object this machine controls or
-    // whose controller has no slot; false with nStrref -1 when the session
-    // or the controller goes during the wait.
+    // whose controller has no slot; false with nStrref -1 and the hand
+    // unchanged when the session or the controller goes during the wait,
+    // or the client time-out passes without an answer.
     bool RequestItem(uint8_t nKind, int32_t nId, uint16_t nSlot, CItem*& pHand, uint32_t& nStrref, uint16_t nCount);
     // The controller's side of 'I','R': runs the exchange and answers.
     bool OnItemRequest(int32_t nSenderSlot, const CPacket& packet);

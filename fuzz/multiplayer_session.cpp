@@ -10,7 +10,12 @@
 // handler must check what it reads and whom it comes from, and the settings
 // it takes marshal to a whole block again, and the sync ring stays sound.
 // After each datagram the script barrier takes its step, as each tick of
-// the host's world screen does.
+// the host's world screen does. With bit 0x10 of the first byte this
+// machine also waits for answers: before the records it asks for the
+// dialog, a creature's move and the party's move through a region (on a
+// client they stay outstanding, so the records' replies reach them), after
+// them it asks again to take what came; and it asks another player's
+// container for an item, answered with the last record's bytes as 'I','r'.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +23,9 @@
 #include <vector>
 
 #include "foundation/ByteOrder.h"
+#include "creature/Item.h"
 #include "fuzz/fuzz_game.h"
+#include "game/ObjectTable.h"
 #include "multiplayer/MultiplayerMessages.h"
 
 namespace {
@@ -46,17 +53,42 @@ void AnswerAsHost(CPacketQueue& queue, const CPacket& sent)
     queue.Inject(fuzz_game::kPlayers[0], 'R', 'R', answer);
 }
 
+// The bytes the item request's controller answers with.
+std::vector<uint8_t> s_itemAnswer;
+
+void AnswerItemRequest(CPacketQueue& queue, const CPacket& sent)
+{
+    if (sent.m_nCode1 == 'I' && sent.m_nCode2 == 'R')
+        queue.Inject(sent.m_nPlayerId, 'I', 'r', s_itemAnswer);
+    else
+        AnswerAsHost(queue, sent);
+}
+
+// A client's requests that wait for the host's answer, asked (again).
+void AskForConsent(CMultiplayerMessages& messages, const std::vector<int32_t>& targets)
+{
+    messages.RequestDialog(1);
+    messages.RequestAreaTransition(targets[0], 300, 200, 3, "OSTAR2", "");
+    messages.RequestAreaTransition2(targets[0], targets[2], "OSTAR2");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     if (nSize == 0 || nSize > 0x20000)
         return 0;
-    fuzz_game::ResetGame(pData[0] % 3);
+    CGameArea& area = fuzz_game::ResetGame(pData[0] % 3);
+    const bool bAsk = (pData[0] & 0x10) != 0;
+    const std::vector<int32_t> targets = fuzz_game::Targets(area);
     COstrelMesoth& app = fuzz_game::App();
     CNetwork& network = app.GetNetwork();
     network.GetPacketQueue().SetPeer(AnswerAsHost);
-    for (const fuzz_game::CRecord& record : fuzz_game::SplitRecords(pData + 1, nSize - 1)) {
+    const std::vector<fuzz_game::CRecord> records = fuzz_game::SplitRecords(pData + 1, nSize - 1);
+    // The host decides its own requests at once: only a client's wait.
+    if (bAsk && !network.IsHost())
+        AskForConsent(app.GetMultiplayerMessages(), targets);
+    for (const fuzz_game::CRecord& record : records) {
         if (!network.IsSessionOpen())
             break;
         CMultiplayerMessages& messages = app.GetMultiplayerMessages();
@@ -80,6 +112,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         messages.DispatchPacket(nSender, datagram);
         // The host's world screen steps the script barrier every tick.
         messages.UpdateScriptBarrier();
+    }
+    if (bAsk && network.IsSessionOpen()) {
+        CMultiplayerMessages& messages = app.GetMultiplayerMessages();
+        if (!network.IsHost())
+            AskForConsent(messages, targets);
+        // The container is run by the next player of the session.
+        CGameObject* pChest = nullptr;
+        const int32_t nController = fuzz_game::kPlayers[(network.GetLocalPlayerSlot() + 1) % 3];
+        if (CObjectTable::GetObject(targets.back(), pChest) == 0) {
+            pChest->SetControllingPlayer(nController);
+            s_itemAnswer = records.empty() ? std::vector<uint8_t>() : records.back().m_bytes;
+            network.GetPacketQueue().SetPeer(AnswerItemRequest);
+            CItem* pHand = new CItem(CResRef() = "OSTAR1", 1, 0, 0, 0, 0);
+            uint32_t nResult = 0;
+            messages.RequestItem('G', targets.back(), 0, pHand, nResult, 1);
+            delete pHand;
+            network.GetPacketQueue().SetPeer(AnswerAsHost);
+        }
+        messages.ClearAreaTransitionFlags();
+        messages.ClearAreaTransition2Flags();
+        messages.SendDialogEnded();
     }
     // The sync ring's indexes stay inside it and every used entry names a
     // player slot.

@@ -21,7 +21,6 @@
 #include "game/WorldMap.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
-#include "multiplayer/GamePayloads.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
 #include "screens/world/ScreenWorld.h"
@@ -212,14 +211,9 @@ void CVisGame::TransitionToArea(int32_t nId, uint32_t x, uint32_t y, uint16_t nF
     CAreaTransition run(*this, false);
     run.Begin();
     CGameSprite* pSprite = CAreaTransition::ResolveCreature(nId);
-    if (run.IsHost() && pSprite != nullptr) {
-        CAreaMovePayload fields;
-        fields.m_nPlayer = pSprite->GetControllingPlayer();
-        fields.m_nRemoteId = pSprite->GetRemoteObjectId();
-        fields.m_nX = x, fields.m_nY = y, fields.m_nFacing = nFacing;
-        fields.m_strSecondName = strSecondName, fields.m_strArea = strArea;
-        g_pOstrelMesoth->GetMultiplayerMessages().SendTransitionAnnouncement(fields);
-    }
+    if (run.IsHost() && pSprite != nullptr)
+        g_pOstrelMesoth->GetMultiplayerMessages().SendAreaTransitionAnnounce(nId, x, y, nFacing, strArea,
+                                                                             strSecondName);
     run.StartProgress(CAreaTransition::kProgressTotal);
     run.CloseJoin();
     if (run.IsHost())
@@ -276,16 +270,8 @@ void CVisGame::TransitionToArea2(int32_t nCreatureId, int32_t nRegionId, const C
         CString strSave;
         SetSaveName(GetSaveSlotName(strSave, GetExpansionRules() != 0 ? kExpansionAutoSaveSlot : kAutoSaveSlot));
         SaveGame(true, false, true);
-        CGameSprite* pSprite = CAreaTransition::ResolveCreature(nCreatureId);
-        CGameTrigger* pRegion = ResolveRegion(nRegionId);
-        if (pSprite != nullptr && pRegion != nullptr) {
-            CPartyMovePayload fields;
-            fields.m_nPlayer = pSprite->GetControllingPlayer(), fields.m_nRemoteId = pSprite->GetRemoteObjectId();
-            fields.m_nRegionPlayer = pRegion->GetControllingPlayer();
-            fields.m_nRegionRemoteId = pRegion->GetRemoteObjectId();
-            fields.m_strName = strName;
-            g_pOstrelMesoth->GetMultiplayerMessages().SendTransitionAnnouncement(fields);
-        }
+        if (CAreaTransition::ResolveCreature(nCreatureId) != nullptr && ResolveRegion(nRegionId) != nullptr)
+            g_pOstrelMesoth->GetMultiplayerMessages().SendAreaTransition2Announce(nCreatureId, nRegionId, strName);
     }
     run.StartProgress(CAreaTransition::kProgressTotal + (run.IsHost() ? CAreaTransition::kSaveProgress : 0));
     run.CloseJoin();

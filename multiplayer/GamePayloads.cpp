@@ -220,8 +220,8 @@ CPayload Write(const CPartyTransitionPayload& f)
         .U32(uint32_t(f.m_nX))
         .U32(uint32_t(f.m_nY))
         .U16(f.m_nFacing)
-        .ShortText(f.m_strArea)
         .ShortText(f.m_strEntrance)
+        .ShortText(f.m_strArea)
         .Take();
 }
 
@@ -264,6 +264,14 @@ bool Read(const CPayload& payload, CPartyMovePayload& f)
     bool bOk = CReader(payload).U32(n[0]).U32(n[1]).U32(n[2]).U32(n[3]).ShortText(f.m_strName).Complete();
     f.m_nPlayer = int32_t(n[0]), f.m_nRemoteId = int32_t(n[1]);
     f.m_nRegionPlayer = int32_t(n[2]), f.m_nRegionRemoteId = int32_t(n[3]);
+    return bOk;
+}
+
+bool Read(const CPayload& payload, CPartyTransitionPayload& f)
+{
+    uint32_t x = 0, y = 0;
+    bool bOk = CReader(payload).U32(x).U32(y).U16(f.m_nFacing).ShortText(f.m_strEntrance).ShortText(f.m_strArea).Complete();
+    f.m_nX = int32_t(x), f.m_nY = int32_t(y);
     return bOk;
 }
 

@@ -111,12 +111,13 @@ struct CPartyMovePayload {
     CString m_strName;
 };
 
+// 'X','P': the point and facing, then the second name before the first.
 struct CPartyTransitionPayload {
     int32_t m_nX = 0;           // where the party arrives
     int32_t m_nY = 0;
     uint16_t m_nFacing = 0;
-    CString m_strArea;
-    CString m_strEntrance;      // empty: at the point
+    CString m_strArea;          // the first name
+    CString m_strEntrance;      // the second name; empty: at the point
 };
 
 struct CProgressPayload {
@@ -142,6 +143,7 @@ CPayload Write(const CProgressPayload& fields);
 CPayload Write(const CSyncPayload& fields);
 bool Read(const CPayload& payload, CAreaMovePayload& fields);
 bool Read(const CPayload& payload, CPartyMovePayload& fields);
+bool Read(const CPayload& payload, CPartyTransitionPayload& fields);
 bool Read(const CPayload& payload, CProgressPayload& fields);
 bool Read(const CPayload& payload, CSyncPayload& fields);
 

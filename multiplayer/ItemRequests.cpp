@@ -86,7 +86,9 @@ bool CMultiplayerMessages::RequestItem(uint8_t nKind, int32_t nId, uint16_t nSlo
     int32_t nControllerSlot = pNetwork->FindPlayerSlot(nController, false);
     if (nControllerSlot < 0 || nControllerSlot == pNetwork->GetLocalPlayerSlot())
         return false;
-    std::vector<uint8_t> out(kRequestHead);
+    std::vector<uint8_t> out;
+    out.reserve(kRequestHead + kItemBlockFixed + 8);
+    out.resize(kRequestHead);
     out[0] = nKind;
     WriteLE32(&out[1], uint32_t(nController));
     WriteLE32(&out[5], uint32_t(pObject->GetRemoteObjectId()));
@@ -97,8 +99,12 @@ bool CMultiplayerMessages::RequestItem(uint8_t nKind, int32_t nId, uint16_t nSlo
         PutItemBlock(out, *pHand);
     if (!pNetwork->SendSpecialMessage(nController, CNetwork::kSendReliable, 'I', 'R', out))
         return false;
+    // A controller that stays but never answers lets go after the client
+    // time-out.
+    const uint32_t nLimit = uint32_t(GetClientTimeout()) * 1000u;
+    const uint32_t nStart = WaitTicks();
     CPacket answer;
-    if (!WaitForMessage(nController, 'I', 'r', answer)) {
+    if (!WaitForMessage(nController, 'I', 'r', answer, [&] { return WaitTicks() - nStart < nLimit; })) {
         nStrref = uint32_t(-1);
         return false;
     }
@@ -144,6 +150,8 @@ bool CMultiplayerMessages::OnItemRequest(int32_t nSenderSlot, const CPacket& pac
     const std::vector<uint8_t>& in = packet.m_payload;
     if (pNetwork == nullptr || pGame == nullptr)
         return true;
+    // A request that does not fit its layout is refused whole: nothing of
+    // it runs, and the requester is told so rather than left waiting.
     if (in.size() < kRequestHead) {
         packet_access::LogDropped(packet);
         return SendItemReply(nSenderSlot, 0, nullptr, uint32_t(-1));
@@ -157,7 +165,8 @@ bool CMultiplayerMessages::OnItemRequest(int32_t nSenderSlot, const CPacket& pac
     CItem* pOffered = in[13] != 0 ? ReadItemBlock(in, nAt, in.size()) : nullptr;
     if ((in[13] != 0 && pOffered == nullptr) || nAt != in.size()) {
         packet_access::LogDropped(packet);
-        bDone = false;
+        delete pOffered;
+        return SendItemReply(nSenderSlot, 0, nullptr, uint32_t(-1));
     }
     // A controller inside its own wait answers at once: two players that
     // ask each other never wait for each other.
@@ -168,13 +177,19 @@ bool CMultiplayerMessages::OnItemRequest(int32_t nSenderSlot, const CPacket& pac
         case 'G':
             bDone = pGame->MoveContainerItem(nLocalId, nSlot, pOffered, nResult, nCount, true);
             break;
-        case 'g': {
-            int16_t nPartySlot = pGame->GetPartySlot(nLocalId);
-            bDone = nPartySlot >= 0 &&
-                    pGame->MoveInventoryItem(uint16_t(nPartySlot), pOffered, int16_t(nSlot), nResult, nCount, true, false);
+        case 'g':
+        case 'P': {
+            const int16_t nPartySlot = pGame->GetPartySlot(nLocalId);
+            if (nPartySlot < 0)
+                bDone = false;
+            else if (nKind == 'g')
+                bDone = pGame->MoveInventoryItem(uint16_t(nPartySlot), pOffered, int16_t(nSlot), nResult, nCount,
+                                                 true, false);
+            else
+                bDone = pGame->CanPutItemInSlot(uint16_t(nPartySlot), int16_t(nSlot), pOffered, nResult);
             break;
         }
-        default:  // 'P': the placement test comes with the equipment screen
+        default:
             bDone = false;
             break;
         }
@@ -189,7 +204,10 @@ bool CMultiplayerMessages::SendItemReply(int32_t nSlot, uint8_t bDone, const CIt
     CNetwork* pNetwork = packet_access::OpenNetwork();
     if (pNetwork == nullptr)
         return false;
-    std::vector<uint8_t> out{bDone};
+    // Room for the largest answer at once: every exchange sends one.
+    std::vector<uint8_t> out;
+    out.reserve(2 + kItemBlockFixed + 8 + 4);
+    out.push_back(bDone);
     if (bDone != 0) {
         out.push_back(pItem != nullptr ? 1 : 0);
         if (pItem != nullptr)

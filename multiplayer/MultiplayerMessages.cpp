@@ -174,8 +174,10 @@ bool CMultiplayerMessages::OnDialogRequest(int32_t nSenderSlot, const CPacket& p
 {
     CNetwork& network = g_pMesoth->GetNetwork();
     CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
-    if (pGame == nullptr || !network.IsHost() || packet.m_payload.empty())
+    if (pGame == nullptr || !network.IsHost())
         return false;
+    if (packet.m_payload.empty())
+        return packet_access::LogDropped(packet), false;
     CMultiplayerSettings& settings = pGame->GetMultiplayerSettings();
     uint8_t bPlayerStarted = packet.m_payload[0];
     int32_t nMode = pGame->GetGameMode().GetMode();
@@ -194,8 +196,10 @@ bool CMultiplayerMessages::OnDialogRequest(int32_t nSenderSlot, const CPacket& p
 bool CMultiplayerMessages::OnDialogReply(int32_t nSenderSlot, const CPacket& packet)
 {
     (void)nSenderSlot;
-    if (g_pMesoth->GetNetwork().IsHost() || packet.m_payload.empty())
+    if (g_pMesoth->GetNetwork().IsHost())
         return false;
+    if (packet.m_payload.empty())
+        return packet_access::LogDropped(packet), false;
     m_nDialogReply = packet.m_payload[0];
     m_bDialogReplied = 1;
     m_nDialogCountdown = 5;
@@ -252,8 +256,10 @@ bool CMultiplayerMessages::OnDialogEnded(int32_t nSenderSlot, const CPacket& pac
 {
     CNetwork& network = g_pMesoth->GetNetwork();
     CVisGame* pGame = g_pOstrelMesoth->GetObjectGame();
-    if (pGame == nullptr || !network.IsHost() || packet.m_payload.empty())
+    if (pGame == nullptr || !network.IsHost())
         return false;
+    if (packet.m_payload.empty())
+        return packet_access::LogDropped(packet), false;
     CMultiplayerSettings& settings = pGame->GetMultiplayerSettings();
     if (settings.GetDialogOwner() == network.GetPlayerID(nSenderSlot))
         settings.ClearDialogOwner();

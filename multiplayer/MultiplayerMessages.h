@@ -251,8 +251,9 @@ public:
     // (answering other requests meanwhile). True when the controller did
     // it: the hand then holds what the answer brought and nStrref its
     // result. False, unchanged, for an object this machine controls or
-    // whose controller has no slot; false with nStrref -1 when the session
-    // or the controller goes during the wait.
+    // whose controller has no slot; false with nStrref -1 and the hand
+    // unchanged when the session or the controller goes during the wait,
+    // or the client time-out passes without an answer.
     bool RequestItem(uint8_t nKind, int32_t nId, uint16_t nSlot, CItem*& pHand, uint32_t& nStrref, uint16_t nCount);
     // The controller's side of 'I','R': runs the exchange and answers.
     bool OnItemRequest(int32_t nSenderSlot, const CPacket& packet);
@@ -469,6 +470,7 @@ public:
     // (or the host is inside one of its own waits), the game is paused.
     static constexpr uint8_t kTransitionRefused = 0;
     static constexpr uint8_t kTransitionAccepted = 1;
+    static constexpr uint8_t kTransitionWaiting = 2;
     static constexpr uint8_t kTransitionAreaLoaded = 3;
     static constexpr uint8_t kTransitionPaused = 4;
     // The time limit of a transition's wait in seconds: "Client Timeout"
@@ -478,19 +480,47 @@ public:
         ReadClientTimeout();
         return m_nTimeout;
     }
-    // A client asks the host: 'X','R' moves one creature, 'x','R' the party
-    // through a travel region. False without a host to ask.
-    bool SendTransitionRequest(const struct CAreaMovePayload& fields);
-    bool SendTransitionRequest(const struct CPartyMovePayload& fields);
-    // The host tells every player: 'X','A' or 'x','A'. False elsewhere.
-    bool SendTransitionAnnouncement(const struct CAreaMovePayload& fields);
-    bool SendTransitionAnnouncement(const struct CPartyMovePayload& fields);
-    // The last reply code of the host to this client's request; 2 while
-    // none has come since the last request.
-    uint8_t GetTransitionReply() const { return m_nTransitionReply; }
-    // Handles 'X' and 'x' requests, replies and announcements and 'B','S';
-    // false for any other packet. A payload that does not fit its layout is
-    // dropped with a log line.
+    // A creature's move into another area (first kind) or the party's
+    // through a travel region (second kind), asked of the host. A client
+    // sends 'X','R' ('x','R') and answers 2 until the host's reply is in
+    // (stored by the dispatcher or fetched here), then the reply. The host
+    // decides at once: first kind 4 paused, 0 in a dialog mode or while a
+    // dialog runs, 3 for an area it has loaded, else 1 after running the
+    // game's transition; second kind 0 paused or refusing, else 1. 0
+    // outside a session, without a host and for an unknown object.
+    uint8_t RequestAreaTransition(int32_t nId, int32_t x, int32_t y, uint16_t nFacing, const CString& strArea,
+                                  const CString& strSecondName);
+    uint8_t RequestAreaTransition2(int32_t nId, int32_t nSecondId, const CString& strName);
+    // The request under way goes back to none asked.
+    void ClearAreaTransitionFlags();
+    void ClearAreaTransition2Flags();
+    bool IsAreaTransitionRequested() const { return m_bTransitionRequested != 0; }
+    bool IsAreaTransition2Requested() const { return m_bTransition2Requested != 0; }
+    // The host's side of a request: the answer to the sender, and on 1 the
+    // game's transition. A first-kind request naming a creature that the
+    // sender does not control is dropped unanswered with a log line.
+    bool OnAreaTransitionRequest(int32_t nSenderSlot, const CPacket& packet);
+    bool OnAreaTransition2Request(int32_t nSenderSlot, const CPacket& packet);
+    // A client stores the host's answer for the next request call.
+    bool OnAreaTransitionReply(const CPacket& packet);
+    bool OnAreaTransition2Reply(const CPacket& packet);
+    // The host tells every visible player ('X','A', 'x','A'); 0 elsewhere
+    // and for an object it does not know.
+    uint8_t SendAreaTransitionAnnounce(int32_t nId, uint32_t x, uint32_t y, uint16_t nFacing, const CString& strArea,
+                                       const CString& strSecondName);
+    uint8_t SendAreaTransition2Announce(int32_t nId, int32_t nSecondId, const CString& strName);
+    // A client runs the announced transition, objects it does not know as -1.
+    bool OnAreaTransitionAnnounce(int32_t nSenderSlot, const CPacket& packet);
+    bool OnAreaTransition2Announce(int32_t nSenderSlot, const CPacket& packet);
+    // The party's move: a client asks the host ('X','P'); the host arms the
+    // world screen's pending move (deadline 180 ticks on) at once, for its
+    // own call and for any player's request. 0 outside a session, without
+    // a host or (host) without a world screen.
+    static constexpr uint32_t kPartyMoveTicks = 180;
+    uint8_t SendAreaTransitionParty(int32_t x, int32_t y, int16_t nFacing, const CString& strFirstName,
+                                    const CString& strSecondName);
+    bool OnAreaTransitionParty(int32_t nSenderSlot, const CPacket& packet);
+    // Handles every packet of the 'X' and 'x' families and 'B','S'.
     bool OnTransitionPacket(int32_t nSenderSlot, const CPacket& packet);
     // Stores a player's 'B','S' at its slot of the progress record; the
     // host's also gives the record its waiting flag and seconds left. One
@@ -516,29 +546,14 @@ public:
 
     CChatHistory& GetChatHistory() { return m_chatHistory; }
 
-    // ---- Moves and journeys asked of the host (multiplayer/TravelRequests.cpp) ----
+    // ---- World-map journeys asked of the host (multiplayer/ScriptRequests.cpp) ----
     // Until their exchange is laid out, each request is kept as one line
-    // ("area 12 320 480 3 OSTAR2 LOADSCR", "region 12 40 OSTAR2",
-    // "select 1 101 4", "travel 8") and answered from the scripted answers,
-    // first in first out; with none scripted the move goes on here (3).
-    static constexpr uint8_t kTransitionGoOn = 3;
-    // A creature's move into an area nobody has loaded: 0 refused, 1
-    // accepted (wait for the area), 2 or 4 busy, others go on here.
-    uint8_t RequestAreaTransition(int32_t nId, int32_t x, int32_t y, uint16_t nFacing, const CString& strArea,
-                                  const CString& strLoading);
-    // The party through a travel region: 0 refused, 1 the host moves the
-    // party, 2 busy, others go on here.
-    uint8_t RequestAreaTransition2(int32_t nId, int32_t nRegionId, const CString& strArea);
-    // The bytes of a request under way go back to none asked.
-    void ClearAreaTransitionFlags() { m_bAreaTransitionAsked = 0; }
-    void ClearAreaTransition2Flags() { m_bAreaTransition2Asked = 0; }
+    // ("select 1 101 4", "travel 8").
     // The host's world-map journey to every player, and a client's wish to
     // set out.
     void SendTravelSelect(uint8_t nKind, int32_t nPlayerId, int32_t nDirection);
     void SendTravelRequest(int32_t nDirection);
-    void ScriptTransitionAnswer(uint8_t nAnswer) { m_transitionAnswers.push_back(nAnswer); }
     const std::vector<CString>& GetSentTravelRequests() const { return m_travelRequests; }
-    bool IsAreaTransitionAsked() const { return m_bAreaTransitionAsked != 0; }
 
     // ---- Requests of the game-flow scripts (multiplayer/ScriptRequests.cpp) ----
     // Until their packets are laid out, each sender keeps one line per
@@ -546,8 +561,6 @@ public:
     void SendChapterRequest(int32_t nChapter, const CString& strText);
     void SendTextScreenRequest(const CString& strText);
     void SendRevealArea(const CString& strArea, bool bReveal);
-    void SendAreaTransitionParty(int32_t x, int32_t y, int16_t nFacing, const CString& strArea,
-                                 const CString& strEntrance);
     const std::vector<CString>& GetSentScriptRequests() const { return m_scriptRequests; }
     // The script barrier's bytes: raised (the host's own script sent the
     // request), proceed (a client was released), serving (the host serves a
@@ -594,12 +607,14 @@ private:
     uint8_t m_syncKinds[kSyncRingCapacity] = {};
     uint8_t m_syncIds[kSyncRingCapacity] = {};
     uint8_t m_nBarrierRequester = 255;   // slot whose 's','R' the host serves; 255 none
-    uint8_t m_nTransitionReply = 2;      // the host's last transition reply; 2 while awaited
+    uint8_t m_bTransitionRequested = 0;   // a creature's move was asked, its answer not yet taken
+    uint8_t m_bTransitionReplied = 0;     // the answer is stored below
+    uint8_t m_nTransitionReply = 0;       // the stored answer code
+    uint8_t m_bTransition2Requested = 0;  // the same for the party's move through a region
+    uint8_t m_bTransition2Replied = 0;
+    uint8_t m_nTransition2Reply = 0;
     std::vector<CString> m_scriptRequests; // game-flow requests sent, one line each
     std::vector<CString> m_travelRequests;      // area-move and travel requests, one line each
-    std::vector<uint8_t> m_transitionAnswers;   // scripted answers, oldest first
-    uint8_t m_bAreaTransitionAsked = 0;         // a creature's move was asked, answer not yet final
-    uint8_t m_bAreaTransition2Asked = 0;        // a party's journey was asked, answer not yet final
     uint8_t m_syncBytes[4] = {};           // the script barrier's bytes, by ESyncByte
     struct CPendingResource {
         CResRef m_name;   // as asked for, upper case
@@ -689,9 +704,7 @@ private:
     // loader does nothing for an area already loaded). Another type is
     // taken and ignored.
     bool OnAreaLoaded(int32_t nSenderSlot, const CPacket& packet);
-    bool OnAreaMoveRequest(int32_t nSenderSlot, const CPacket& packet);
-    // The next scripted answer to a move or journey request; 3 (go on) when
-    // none is left.
-    uint8_t TakeTransitionAnswer();
-    bool OnPartyMoveRequest(int32_t nSenderSlot, const CPacket& packet);
+    // Arms the world screen's pending party move; false without one.
+    bool ArmPartyMove(int32_t x, int32_t y, uint16_t nFacing, const CString& strFirstName,
+                      const CString& strSecondName);
 };

@@ -51,8 +51,8 @@ inline void PutU32(std::vector<uint8_t>& out, uint32_t v)
 
 inline void LogDropped(const CPacket& packet)
 {
-    SDL_Log("Multiplayer: packet '%c','%c' of %u bytes does not fit its layout; dropped", packet.m_nCode1,
-            packet.m_nCode2, unsigned(packet.m_payload.size()));
+    SDL_Log("Multiplayer: packet '%c','%c' of %u bytes from player %d does not fit its layout; dropped",
+            packet.m_nCode1, packet.m_nCode2, unsigned(packet.m_payload.size()), int(packet.m_nPlayerId));
 }
 
 }  // namespace packet_access

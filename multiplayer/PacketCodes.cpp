@@ -155,7 +155,7 @@ std::span<const CPacketCode> CMultiplayerMessages::GetPacketCodes()
         ROW('X', 'R', "RequestAreaTransition", 0x200, Host, false, false, transition),
         ROW('X', 'r', "OnAreaTransitionRequest", 0x200, Client, true, false, transition),
         ROW('X', 'A', "SendAreaTransitionAnnounce", 0x300, Client, true, false, transition),
-        ROW('X', 'P', "SendAreaTransitionParty", 0x200, Both, true, false, none),
+        ROW('X', 'P', "SendAreaTransitionParty", 0x200, Host, false, false, transition),
         ROW('b', 'c', "SendCharacterSlotSync", 0x200, Host, false, false, gameState),
         ROW('b', 'C', "SendCharacterSlotSyncBroadcast", 0x300, Client, true, false, gameState),
         ROW('j', 'E', "SendJournalEntry", 0x200, Host, false, false, gameState),

@@ -4,8 +4,8 @@
 // the move-to-area message, and the party's journeys by world map (91) and
 // through a travel region (93) with their gathering check, refusals and
 // placement in formation. The game runs over a temporary installation with
-// a second area "OSTAR2"; sessions are opened locally and answered from
-// scripted requests.
+// a second area "OSTAR2"; sessions are opened locally and the host's
+// answers are injected.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -238,32 +238,50 @@ TEST_F(MoveBetweenAreasTest, MovesThatCannotBeMadeFail)
     EXPECT_EQ(Destination(), nullptr);
 }
 
-// In a session the host is asked first. Busy answers and refusals leave the
-// creature where it is; an accepted move waits, asking no more, until the
-// area has been loaded, then ends without moving the creature here.
+// On a client the host is asked first ('X','R' with the creature's pair,
+// the point, the facing, the loading screen and the area); until its
+// answer is in the creature stays. Busy answers and refusals leave it where
+// it is; an accepted move waits, asking no more, until the area has been
+// loaded, then ends without moving the creature here.
 TEST_F(MoveBetweenAreasTest, ASessionWaitsForTheHostsAnswer)
 {
-    Session({101, 102}, 0);
+    Session({101, 102}, 1);
+    CPacketQueue& queue = m_pApp->GetNetwork().GetPacketQueue();
     std::vector<int32_t> ids = Party({CPoint(100, 100)});
-    Sprite(ids[0])->SetControllingPlayer(101);
+    Sprite(ids[0])->SetControllingPlayer(102);
     struct Case {
         uint8_t nAnswer;
         int16_t nResult;
         bool bWaiting;
     };
-    for (const Case& c : {Case{2, 0, false}, Case{4, 0, false}, Case{0, CGameAIObject::kActionFailed, false},
-                          Case{1, 0, true}}) {
+    for (const Case& c : {Case{4, 0, false}, Case{0, CGameAIObject::kActionFailed, false}, Case{1, 0, true}}) {
         SCOPED_TRACE(int(c.nAnswer));
-        Messages().ScriptTransitionAnswer(c.nAnswer);
-        EXPECT_EQ(Run(ids[0], LeaveArea("OSTAR2", CPoint(300, 300), 3, "LOADSCR")), c.nResult);
+        queue.Clear();
+        EXPECT_EQ(Run(ids[0], LeaveArea("OSTAR2", CPoint(300, 300), 3, "LOADSCR")), 0);
+        EXPECT_FALSE(Sprite(ids[0])->IsWaitingForAreaTransition());
+        ASSERT_EQ(queue.GetSent().size(), 1u);
+        const CPacket& request = queue.GetSent().front();
+        EXPECT_EQ(request.m_nCode1, 'X');
+        EXPECT_EQ(request.m_nCode2, 'R');
+        EXPECT_EQ(request.m_nPlayerId, 101);
+        std::vector<uint8_t> expected = {102, 0, 0, 0};
+        for (uint32_t v : {uint32_t(Sprite(ids[0])->GetRemoteObjectId()), 300u, 300u})
+            for (int i = 0; i < 4; i++)
+                expected.push_back(uint8_t(v >> (8 * i)));
+        expected.insert(expected.end(), {3, 0, 7, 'L', 'O', 'A', 'D', 'S', 'C', 'R', 6, 'O', 'S', 'T', 'A', 'R', '2'});
+        EXPECT_EQ(request.m_payload, expected);
+        queue.Inject(101, 'X', 'r', {c.nAnswer});
+        EXPECT_EQ(Sprite(ids[0])->ExecuteAction(), c.nResult);
         EXPECT_EQ(Sprite(ids[0])->IsWaitingForAreaTransition(), c.bWaiting);
-        EXPECT_EQ(Messages().GetSentTravelRequests().back(),
-                  CString(("area " + std::to_string(ids[0]) + " 300 300 3 OSTAR2 LOADSCR").c_str()));
     }
-    const size_t nAsked = Messages().GetSentTravelRequests().size();
     EXPECT_EQ(Sprite(ids[0])->ExecuteAction(), 0);
-    EXPECT_EQ(Messages().GetSentTravelRequests().size(), nAsked);
+    EXPECT_EQ(queue.CountSent('X', 'R'), 1);
+    // The area as the host's announcement would have brought it (loaded
+    // here outside the session, which would fetch it from the host).
+    m_pApp->GetNetwork().CloseSession(true);
     ASSERT_NE(m_pGame->LoadArea("OSTAR2", 0, 0, 0), nullptr);
+    Session({101, 102}, 1);
+    const int nAsked = queue.CountSent('X', 'R');
     EXPECT_EQ(Sprite(ids[0])->ExecuteAction(), CGameAIObject::kActionDone);
     EXPECT_FALSE(Sprite(ids[0])->IsWaitingForAreaTransition());
     EXPECT_EQ(Sprite(ids[0])->GetArea(), m_pArea);
@@ -272,7 +290,7 @@ TEST_F(MoveBetweenAreasTest, ASessionWaitsForTheHostsAnswer)
     // The flag of no request: the move is made here at once.
     EXPECT_EQ(Run(ids[0], LeaveArea("OSTAR2", CPoint(300, 300), 3, "", 1)), CGameAIObject::kActionDone);
     EXPECT_EQ(Sprite(ids[0])->GetArea(), Destination());
-    EXPECT_EQ(Messages().GetSentTravelRequests().size(), nAsked);
+    EXPECT_EQ(queue.CountSent('X', 'R'), nAsked);
 }
 
 // Action 350: the "Entries" cell (320 and 480) plus the party slot's place
@@ -477,6 +495,7 @@ TEST_F(PartyTravelRegionTest, PartyTravelAMemberVanishingDuringTheLoadSplitsNobo
 
 // In a session's whole-party journey each member takes its own slot's
 // place and familiars the places after: past the last place they share it.
+// The host's own journey goes through the game's transition at once.
 TEST_F(PartyTravelRegionTest, PartyTravelFamiliarsPastTheLastPlaceTakeTheLast)
 {
     Session({101}, 0);
@@ -490,8 +509,7 @@ TEST_F(PartyTravelRegionTest, PartyTravelFamiliarsPastTheLastPlaceTakeTheLast)
         Sprite(familiars.back())->SetControllingPlayer(101);
     }
     EXPECT_EQ(Run(ids[0], Travel()), CGameAIObject::kActionDone);
-    EXPECT_EQ(Messages().GetSentTravelRequests().back(),
-              CString(("region " + std::to_string(ids[0]) + " " + std::to_string(Region().GetId()) + " OSTAR2").c_str()));
+    EXPECT_FALSE(Messages().IsAreaTransition2Requested());
     std::vector<CPoint> offsets;
     m_pGame->GetSelectionGroup().GetFormationOffsets(6, CSelectionGroup::FacingToDegrees(kEntranceFacing), 1, offsets);
     const CPoint last(12 + offsets.back().x / 1000, 12 + offsets.back().y / 1000);
@@ -501,15 +519,6 @@ TEST_F(PartyTravelRegionTest, PartyTravelFamiliarsPastTheLastPlaceTakeTheLast)
         const CPoint cell = CellOf(pFamiliar->GetPosition());
         EXPECT_LE(std::max(std::abs(cell.x - last.x), std::abs(cell.y - last.y)), 2) << nId;
     }
-
-    // Answered by the host: it moves the party itself.
-    Messages().ScriptTransitionAnswer(CMultiplayerMessages::kTransitionAccepted);
-    for (int32_t nId : familiars)
-        Sprite(nId)->RemoveFromArea(), Stand(*Sprite(nId), m_pArea, at);
-    Sprite(ids[0])->RemoveFromArea();
-    Stand(*Sprite(ids[0]), m_pArea, at);
-    EXPECT_EQ(Run(ids[0], Travel()), CGameAIObject::kActionDone);
-    EXPECT_EQ(Sprite(ids[0])->GetArea(), m_pArea);
 }
 
 }  // namespace

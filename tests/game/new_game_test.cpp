@@ -195,7 +195,7 @@ TEST_F(ExpansionTest, CrossingRaisesThePartyOnce)
 
 // The crossing observed through what it posts and changes: every member's
 // queue emptied and its walk into the first area (the first member with
-// the actions before and after the walk), one party move to every player,
+// the actions before and after the walk), the party's move armed on the host,
 // the companion who leaves with his line, the expansion dialogs and the
 // start screen's background.
 TEST_F(ExpansionTest, ExpansionStartMovesThePartyAndChangesCompanionsAndDialogs)
@@ -237,7 +237,7 @@ TEST_F(ExpansionTest, ExpansionStartMovesThePartyAndChangesCompanionsAndDialogs)
     }
     EXPECT_EQ(actions, (std::vector<std::string>{"I0 0 1", "A0 121 1", "A0 110 1", "A0 122 1", "I1 0 1", "A1 110 1",
                                                  "I2 0 1", "A2 110 1"}));
-    EXPECT_EQ(m_pApp->GetNetwork().GetPacketQueue().CountSent('X', 'P'), 1);
+    EXPECT_EQ(m_pApp->GetWorldScreen()->GetPendingPartyMove().m_bPending, 1);
 
     // The companion left with his line over the protagonist.
     EXPECT_EQ(m_pGame->GetPartySlot(party[1]), -1);

@@ -13,6 +13,7 @@
 #include "game/ObjectTable.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
+#include "screens/world/ScreenWorld.h"
 
 namespace {
 
@@ -160,13 +161,15 @@ TEST_F(SavedLocationsTest, PartyLocationRestoreSendsThePartyMoveOnceAndInsertsEa
     Packets().Clear();
     m_pGame->RestorePartyLocations(-1, 0);
 
-    ASSERT_EQ(Packets().CountSent('X', 'P'), 1);
-    std::vector<uint8_t> expected = {30, 0, 0, 0, 40, 0, 0, 0, 8, 0, 6, 'O', 'S', 'T', 'A', 'R', '1', 0};
-    for (const CPacket& packet : Packets().GetSent()) {
-        if (packet.m_nCode1 == 'X' && packet.m_nCode2 == 'P') {
-            EXPECT_EQ(packet.m_payload, expected);
-        }
-    }
+    // The host arms the party's move itself; nothing goes out.
+    EXPECT_EQ(Packets().CountSent('X', 'P'), 0);
+    const CPendingPartyMove& move = m_pApp->GetWorldScreen()->GetPendingPartyMove();
+    EXPECT_EQ(move.m_bPending, 1);
+    EXPECT_EQ(move.m_nDeadline, m_pGame->GetWorldTimer().GetGameTime() + 180);
+    EXPECT_EQ(CPoint(move.m_nX, move.m_nY), CPoint(30, 40));
+    EXPECT_EQ(move.m_nFacing, 8);
+    EXPECT_STREQ(move.m_strFirstName, "OSTAR1");
+    EXPECT_STREQ(move.m_strSecondName, "");
     std::vector<int32_t> walkers;
     for (const auto& [nMember, action] : QueuedWalks()) {
         EXPECT_EQ(action.GetActionId(), 110);

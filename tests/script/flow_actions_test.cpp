@@ -108,8 +108,16 @@ TEST_F(FlowActionTest, SongsSynchronisationAndTransitions)
     EXPECT_EQ(Again(Door()), -1);
     EXPECT_EQ(packets.SyncByte(CMultiplayerMessages::kClientSent), 0);
 
+    // The party's move goes to the host: point, facing, the second name
+    // (none), then the area.
     Run(Door(), Named(351, "GATE", 0, 0, "NORTH"));
-    EXPECT_EQ(std::string(Requests().back()), "transition 120 340 0 GATE ");
+    const CPacketQueue& queue = m_pApp->GetNetwork().GetPacketQueue();
+    ASSERT_EQ(queue.CountSent('X', 'P'), 1);
+    for (const CPacket& packet : queue.GetSent()) {
+        if (packet.m_nCode1 == 'X' && packet.m_nCode2 == 'P') {
+            EXPECT_EQ(packet.m_payload, std::vector<uint8_t>({120, 0, 0, 0, 84, 1, 0, 0, 0, 0, 0, 4, 'G', 'A', 'T', 'E'}));
+        }
+    }
     SetSession(false, false);
 
     EXPECT_EQ(CAngleProbe::GetEntryAngle(0), 180);

@@ -371,11 +371,12 @@ bool CMultiplayerMessages::ArmPartyMove(int32_t x, int32_t y, uint16_t nFacing, 
     CScreenWorld* pWorld = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
     if (pGame == nullptr || pWorld == nullptr)
         return false;
-    CPendingPartyMove& move = pWorld->GetPendingPartyMove();
+    // The world screen's tick carries the move out when its time comes.
+    CScreenWorld::CPartyTransfer& move = pWorld->GetPartyTransfer();
     move.m_bPending = 1;
-    move.m_nDeadline = pGame->GetWorldTimer().GetGameTime() + kPartyMoveTicks;
-    move.m_nX = x, move.m_nY = y, move.m_nFacing = nFacing;
-    move.m_strFirstName = strFirstName, move.m_strSecondName = strSecondName;
+    move.m_nTime = pGame->GetWorldTimer().GetGameTime() + kPartyMoveTicks;
+    move.m_pt = CPoint(x, y), move.m_nFacing = nFacing;
+    move.m_strArea = strFirstName, move.m_strEntry = strSecondName;
     return true;
 }
 

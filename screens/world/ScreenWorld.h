@@ -12,7 +12,6 @@
 #include "app/KeyTables.h"
 #include "app/ScreenBase.h"
 #include "area/AreaWeather.h"
-#include "screens/world/PendingPartyMove.h"
 #include "resource/ResRef.h"
 #include "script/Script.h"
 
@@ -434,7 +433,6 @@ public:
     // dialog and no hold keeps the game.
     void QueueRest(uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost);
     bool HasQueuedRest() const { return m_queuedRest.m_bPending != 0; }
-    CPendingPartyMove& GetPendingPartyMove() { return m_pendingPartyMove; }
     // Starts the queued rest when one waits and nothing keeps it; true then.
     bool RunQueuedRest();
     // The switches of panels 0 and 1 (the panel is shown while it is 1),
@@ -651,7 +649,6 @@ private:
     void EndHoldNow();
 
     CQueuedRest m_queuedRest;                         // the rest waiting to start
-    CPendingPartyMove m_pendingPartyMove;             // the party's move the host keeps
     CUIControlTextDisplay* m_pMessageText = nullptr;  // the text area that receives messages; its panel owns it
     CUIPanel* m_pViewPanel = nullptr;                 // the area view's panel; the manager owns it
     CString m_strPendingMovie;                        // movie deferred to the next tick

@@ -237,7 +237,7 @@ TEST_F(ExpansionTest, ExpansionStartMovesThePartyAndChangesCompanionsAndDialogs)
     }
     EXPECT_EQ(actions, (std::vector<std::string>{"I0 0 1", "A0 121 1", "A0 110 1", "A0 122 1", "I1 0 1", "A1 110 1",
                                                  "I2 0 1", "A2 110 1"}));
-    EXPECT_EQ(m_pApp->GetWorldScreen()->GetPendingPartyMove().m_bPending, 1);
+    EXPECT_EQ(m_pApp->GetWorldScreen()->GetPartyTransfer().m_bPending, 1);
 
     // The companion left with his line over the protagonist.
     EXPECT_EQ(m_pGame->GetPartySlot(party[1]), -1);

@@ -163,13 +163,13 @@ TEST_F(SavedLocationsTest, PartyLocationRestoreSendsThePartyMoveOnceAndInsertsEa
 
     // The host arms the party's move itself; nothing goes out.
     EXPECT_EQ(Packets().CountSent('X', 'P'), 0);
-    const CPendingPartyMove& move = m_pApp->GetWorldScreen()->GetPendingPartyMove();
+    const CScreenWorld::CPartyTransfer& move = m_pApp->GetWorldScreen()->GetPartyTransfer();
     EXPECT_EQ(move.m_bPending, 1);
-    EXPECT_EQ(move.m_nDeadline, m_pGame->GetWorldTimer().GetGameTime() + 180);
-    EXPECT_EQ(CPoint(move.m_nX, move.m_nY), CPoint(30, 40));
+    EXPECT_EQ(move.m_nTime, m_pGame->GetWorldTimer().GetGameTime() + 180);
+    EXPECT_EQ(move.m_pt, CPoint(30, 40));
     EXPECT_EQ(move.m_nFacing, 8);
-    EXPECT_STREQ(move.m_strFirstName, "OSTAR1");
-    EXPECT_STREQ(move.m_strSecondName, "");
+    EXPECT_STREQ(move.m_strArea, "OSTAR1");
+    EXPECT_STREQ(move.m_strEntry, "");
     std::vector<int32_t> walkers;
     for (const auto& [nMember, action] : QueuedWalks()) {
         EXPECT_EQ(action.GetActionId(), 110);

@@ -498,27 +498,27 @@ TEST_F(ConsentTest, TransitionSecondKindOfAClient)
 TEST_F(ConsentTest, PartyMoveArmedOnTheHost)
 {
     Session(0);
-    CPendingPartyMove& move = m_pApp->GetWorldScreen()->GetPendingPartyMove();
+    CScreenWorld::CPartyTransfer& move = m_pApp->GetWorldScreen()->GetPartyTransfer();
     m_pGame->GetWorldTimer().SetGameTime(5000);
     Receive(kThird, 'X', 'P', Cat({U32(120), U32(340), {2, 0, 5, 'N', 'O', 'R', 'T', 'H', 6, 'O', 'S', 'T', 'A', 'R', '2'}}));
     EXPECT_EQ(move.m_bPending, 1);
-    EXPECT_EQ(move.m_nDeadline, 5180u);
-    EXPECT_EQ(CPoint(move.m_nX, move.m_nY), CPoint(120, 340));
+    EXPECT_EQ(move.m_nTime, 5180u);
+    EXPECT_EQ(move.m_pt, CPoint(120, 340));
     EXPECT_EQ(move.m_nFacing, 2);
-    EXPECT_STREQ(move.m_strFirstName, "OSTAR2");
-    EXPECT_STREQ(move.m_strSecondName, "NORTH");
+    EXPECT_STREQ(move.m_strArea, "OSTAR2");
+    EXPECT_STREQ(move.m_strEntry, "NORTH");
     EXPECT_TRUE(Sent('X', 'P').empty());
     EXPECT_EQ(Packets().GetSent().size(), 0u) << "no answer";
 
-    move = CPendingPartyMove();
+    move = CScreenWorld::CPartyTransfer();
     m_pGame->GetWorldTimer().SetGameTime(7000);
     EXPECT_EQ(Exchange().SendAreaTransitionParty(10, 20, 4, "OSTAR1", ""), 1);
     EXPECT_EQ(move.m_bPending, 1);
-    EXPECT_EQ(move.m_nDeadline, 7180u);
+    EXPECT_EQ(move.m_nTime, 7180u);
     EXPECT_TRUE(Sent('X', 'P').empty());
 
     // One byte short: nothing armed, the player named.
-    move = CPendingPartyMove();
+    move = CScreenWorld::CPartyTransfer();
     Receive(kThird, 'X', 'P', Cat({U32(120), U32(340), {2, 0, 0}}));
     EXPECT_EQ(move.m_bPending, 0);
     EXPECT_TRUE(Logged("from player 103 does not fit")) << m_log;
@@ -527,7 +527,7 @@ TEST_F(ConsentTest, PartyMoveArmedOnTheHost)
 TEST_F(ConsentTest, PartyMoveArmedFromAClient)
 {
     Session(2);
-    CPendingPartyMove& move = m_pApp->GetWorldScreen()->GetPendingPartyMove();
+    CScreenWorld::CPartyTransfer& move = m_pApp->GetWorldScreen()->GetPartyTransfer();
     EXPECT_EQ(Exchange().SendAreaTransitionParty(10, 20, 4, "OSTAR1", "GATE"), 1);
     EXPECT_EQ(move.m_bPending, 0);
     EXPECT_EQ(Sent('X', 'P'), (std::vector<std::pair<int32_t, Bytes>>{

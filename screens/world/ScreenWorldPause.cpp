@@ -99,7 +99,7 @@ int32_t CScreenWorld::TogglePauseGame(uint8_t bUser, uint8_t bRequest, uint32_t 
     }
     CNetwork* pNetwork = SessionNetwork();
     if (pNetwork != nullptr && !pNetwork->IsHost() && bRequest != 0) {
-        if (!pGame->GetMultiplayerSettings().GetPermission(pNetwork->GetLocalPlayerSlot(), kPausePermission)) {
+        if (pGame->GetLocalPermissions().m_permissions[kPausePermission] == 0) {
             ShowPauseRefusal(kPauseForbidden, 0xFF);
             return 0;
         }

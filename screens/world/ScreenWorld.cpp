@@ -14,6 +14,7 @@
 CScreenWorld::CScreenWorld() : m_pDialog(std::make_unique<CGameDialog>())
 {
     InitKeyTableFull(m_keyTable, kKeyCount);
+    RegisterMessageControlClasses();
 }
 
 CScreenWorld::~CScreenWorld() = default;

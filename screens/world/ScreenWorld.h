@@ -355,6 +355,8 @@ public:
     POSITION GetMessageTopLine() const;
     void SetMessageTopLine(POSITION posLine);
     static constexpr uint32_t kMessagePanelControl = 1;  // text area of the other message panels
+    // The message panels' text-area class joins the control factory.
+    static void RegisterMessageControlClasses();
     // Appends a line to the message window with the area's own colours; the
     // position of the entry, or null when nothing was shown (no game in
     // progress, display text turned off, no message window loaded). An

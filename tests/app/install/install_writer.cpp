@@ -146,7 +146,9 @@ Bytes WorldPanels()
             w.controls.push_back(Edit(uint32_t(nChat), 4, uint16_t(h - 22), 492, 18, "TOOLTIP", ""));
         return w;
     };
-    return Write({side, portraits, actionBar, message, messagePanel(7, 600, 100, -1), messagePanel(12, 400, 300, -1),
+    // Panel 2 spans the screen, so the block of panels stays where it is laid out.
+    Window full{2, 0, 0, 1024, 768, "", 0, {}};
+    return Write({side, portraits, full, actionBar, message, messagePanel(7, 600, 100, -1), messagePanel(12, 400, 300, -1),
                   messagePanel(13, 600, 100, -1), messagePanel(14, 600, 100, -1), messagePanel(18, 600, 100, 3),
                   messagePanel(22, 400, 300, 4), messagePanel(29, 600, 100, -1), messagePanel(30, 600, 100, 5),
                   messagePanel(31, 600, 100, 5)});

@@ -447,9 +447,12 @@ void CScreenWorld::PartyMemberKey(int32_t n)
 {
     CVisGame& game = *Game();
     const int32_t nId = game.GetPartyMemberId(n);
+    CGameSprite* pMember = ResolveCreature(nId);
+    if (pMember == nullptr)
+        return;  // no such member: the selection stays as it is
     CSelectionGroup& group = game.GetSelectionGroup();
     if (game.GetInputState() == 0) {
-        if (group.GetCount() == 1 && nId != -1 && group.GetLeader() == nId) {
+        if (group.GetCount() == 1 && group.GetLeader() == nId) {
             game.CenterOnCharacter(n);
             return;
         }
@@ -459,9 +462,8 @@ void CScreenWorld::PartyMemberKey(int32_t n)
         game.UpdateButtonBarForSelection();
         return;
     }
-    CGameSprite* pMember = ResolveCreature(nId);
     CGameArea* pArea = ShownArea();
-    if (pMember == nullptr || pArea == nullptr || pMember->GetArea() != pArea)
+    if (pArea == nullptr || pMember->GetArea() != pArea)
         return;
     if (game.GetInputState() == 1)
         pArea->OnGroundClick(pMember->GetPosition());

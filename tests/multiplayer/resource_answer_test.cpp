@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/game_fixture.h"
-#include "mp_node.h"
+#include "node_session.h"
 #include "resource/ResourceSql.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
@@ -113,14 +113,7 @@ TEST_F(ResourceAnswerTest, ResourceAnsweredOverEnet)
     Start();
     // The port is this machine's: another run of the tests may hold it
     // for a while.
-    std::unique_ptr<CNode> pHost;
-    for (int nTry = 0; nTry < 20 && pHost == nullptr; nTry++) {
-        pHost = std::make_unique<CNode>(std::vector<std::string>{"host", "OSTAR"});
-        if (!pHost->WaitFor("me 1")) {
-            pHost.reset();
-            SDL_Delay(500);
-        }
-    }
+    std::unique_ptr<CNode> pHost = StartNodeHost("OSTAR");
     ASSERT_NE(pHost, nullptr);
     CNode& host = *pHost;
 
@@ -133,31 +126,8 @@ TEST_F(ResourceAnswerTest, ResourceAnsweredOverEnet)
              "CREATE TABLE IF NOT EXISTS gui( name string, value integer );"
              "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;");
     CNetwork& network = m_pApp->GetNetwork();
-    network.EnumerateServiceProviders();
-    ASSERT_TRUE(network.SelectServiceProvider(0));
-    ResExec("INSERT INTO mp_sessions (name, password) VALUES($1, $2);", "127.0.0.1", "");
-    int32_t nSession = -1;
-    if (ResQuery("SELECT last_insert_id(mp_sessions);")) {
-        nSession = ResColumnInt(0);
-        ResEndQuery();
-    }
-    ASSERT_TRUE(network.SelectSession(nSession));
-    network.SetLocalPlayerName("ARDEN");
-    network.InitializeConnection(false);
-    uint32_t nReason = 0;
     const uint64_t nDeadline = SDL_GetTicks64() + 10000;
-    while (!network.JoinSelectedSession(nReason)) {
-        ASSERT_EQ(nReason, CNetwork::kReasonPending);
-        ASSERT_LT(SDL_GetTicks64(), nDeadline) << host.Transcript();
-        SDL_Delay(1);
-    }
-    ASSERT_TRUE(network.CreatePlayer(nReason));
-    while (network.GetHostPlayerSlot() < 0) {
-        ASSERT_LT(SDL_GetTicks64(), nDeadline) << host.Transcript();
-        network.Update();
-        SDL_Delay(1);
-    }
-    network.MakeAllPlayersVisible();
+    ASSERT_TRUE(JoinNodeHost(network, host, "ARDEN", nDeadline));
     // The host files what a player sends only once the player has a slot.
     ASSERT_TRUE(host.WaitFor("slot 1 2 ARDEN"));
 

@@ -27,6 +27,8 @@ class WorldKeys : public WorldScreenTest {
 protected:
     void TearDown() override
     {
+        if (m_pApp != nullptr && m_pApp->GetNetwork().IsSessionOpen())
+            m_pApp->GetNetwork().CloseSession(true);
         CVistaron::SetScrollClock(nullptr);
         WorldScreenTest::TearDown();
     }
@@ -258,6 +260,21 @@ TEST_F(WorldPartyKeys, MemberKeySelectsThenCentresAndShiftAdds)
     EXPECT_EQ(Selected(), (std::vector<int32_t>{Id(1), Id(2)}));
 }
 
+TEST_F(WorldPartyKeys, AWaitingOrderIsAimedAtTheMemberAndAMissingMemberDoesNothing)
+{
+    EnterWithParty();
+    m_pGame->SetKeymapKey(177, 'e');
+    m_pGame->SetKeymapKey(178, 'b');  // a fourth member the party lacks
+    m_pGame->SelectCharacter(Id(0), 0);
+    Tap('b');
+    EXPECT_EQ(Selected(), std::vector<int32_t>{Id(0)});
+    m_pGame->SetState(1, 0);
+    m_pGame->SetTargetCount(2);
+    Tap('e');
+    EXPECT_EQ(m_pGame->GetStateTargetsLeft(), 1) << "the member's point was picked";
+    EXPECT_EQ(Selected(), std::vector<int32_t>{Id(0)});
+}
+
 TEST_F(WorldPartyKeys, PairKeyCentresOnlyOnThePairInPartyOrder)
 {
     EnterWithParty();
@@ -333,7 +350,7 @@ TEST_F(WorldFixedKeys, ConsoleToggleWithCtrlSpaceOnlyWhenTheOptionsAllowIt)
     Pump({Key(SDL_KEYUP, SDLK_LCTRL)});
 }
 
-TEST_F(WorldQuickSave, RefusedDuringTheActivationCountdownAndSavedAfter)
+TEST_F(WorldQuickSave, RefusedDuringTheActivationCountdown)
 {
     EnterWithParty();
     m_pArea->OnActivate();
@@ -370,6 +387,41 @@ TEST_F(WorldQuickSave, TheReleaseOfItsKeySavesIntoTheQuickSlot)
     g_pOstrelMesoth->FetchString(strSaved, 10237);
     EXPECT_EQ(m_pWorld->GetDialogLines().back().m_strText, strSaved);
     EXPECT_EQ(m_pWorld->GetDialogLines().back().m_nTextColor, 0xCFF3Fu);
+}
+
+TEST_F(WorldQuickSave, QuickLoadBringsTheQuickSaveBack)
+{
+    EnterWithParty();
+    m_pGame->SetKeymapKey(28, 'k');
+    m_pGame->SetKeymapKey(23, 'l');
+    m_pGame->GetWorldTimer().StartTime();
+    for (int i = 0; i < 60 && m_pArea->GetActivationCountdown() > 0; i++)
+        m_pApp->RunFrame();
+    m_pGame->GetGameMode().m_nMode = -1;
+    Tap('k');
+    ASSERT_TRUE(m_pGame->GetSaveGameFolderPath(CString("000000001-Quick-Save"), 0));
+    const uint32_t nSavedAt = m_pGame->GetWorldTimer().GetGameTime();
+    m_pGame->GetWorldTimer().SetGameTime(nSavedAt + 5000);
+    m_pArea = nullptr, m_pMember = m_pSecond = m_pThird = nullptr;  // the load replaces them
+    Tap('l');
+    EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pWorld));
+    EXPECT_EQ(m_pGame->GetNumCharacters(), 3);
+    EXPECT_LE(m_pGame->GetWorldTimer().GetGameTime(), nSavedAt) << "the clock of the save";
+}
+
+TEST_F(WorldQuickSave, QuickLoadInASessionDoesNothing)
+{
+    EnterWithParty();
+    m_pGame->SetKeymapKey(23, 'l');
+    std::filesystem::create_directories(QuickSaveFolder());
+    std::ofstream(QuickSaveFolder() / "OSTREL.GAM", std::ios::binary) << "not a game file";
+    const int32_t ids[6] = {101, 102, 0, 0, 0, 0};
+    static const char* const kNames[6] = {"OSTAR", "ARDEN", nullptr, nullptr, nullptr, nullptr};
+    m_pApp->GetNetwork().OpenLocalSession(ids, 0, 0, kNames);
+    m_pGame->GetGameMode().m_nMode = -1;
+    Tap('l');
+    EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pWorld)) << "no load was tried";
+    EXPECT_EQ(m_pGame->GetNumCharacters(), 3);
 }
 
 TEST_F(WorldQuickSave, TheGamesRefusalIsShownInRed)

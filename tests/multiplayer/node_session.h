@@ -1,0 +1,70 @@
+#pragma once
+
+// This machine against an mpnode host over ENet on 127.0.0.1: the host
+// started (again, while another run of the tests still holds the port) and
+// joined through the session's own operations.
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mp_node.h"
+#include "multiplayer/Network.h"
+#include "resource/ResourceSql.h"
+
+// An mpnode host of the session named, or null when none would start.
+inline std::unique_ptr<CNode> StartNodeHost(const std::string& strSession)
+{
+    std::unique_ptr<CNode> pHost;
+    for (int nTry = 0; nTry < 20 && pHost == nullptr; nTry++) {
+        pHost = std::make_unique<CNode>(std::vector<std::string>{"host", strSession});
+        if (!pHost->WaitFor("me 1")) {
+            pHost.reset();
+            SDL_Delay(500);
+        }
+    }
+    return pHost;
+}
+
+// Joins the host as pszName through a row of the session table (the
+// caller's database has it) before nDeadline: the join, the player, the
+// host's slot and every player visible.
+inline ::testing::AssertionResult JoinNodeHost(CNetwork& network, CNode& host, const char* pszName, uint64_t nDeadline)
+{
+    network.EnumerateServiceProviders();
+    if (!network.SelectServiceProvider(0))
+        return ::testing::AssertionFailure() << "no direct-IP provider";
+    ResExec("INSERT INTO mp_sessions (name, password) VALUES($1, $2);", "127.0.0.1", "");
+    int32_t nSession = -1;
+    if (ResQuery("SELECT last_insert_id(mp_sessions);")) {
+        nSession = ResColumnInt(0);
+        ResEndQuery();
+    }
+    if (!network.SelectSession(nSession))
+        return ::testing::AssertionFailure() << "session row " << nSession << " not selected";
+    network.SetLocalPlayerName(pszName);
+    network.InitializeConnection(false);
+    uint32_t nReason = 0;
+    while (!network.JoinSelectedSession(nReason)) {
+        if (nReason != CNetwork::kReasonPending)
+            return ::testing::AssertionFailure() << "join refused: " << nReason << "\n" << host.Transcript();
+        if (SDL_GetTicks64() >= nDeadline)
+            return ::testing::AssertionFailure() << "no join in time\n" << host.Transcript();
+        SDL_Delay(1);
+    }
+    if (!network.CreatePlayer(nReason))
+        return ::testing::AssertionFailure() << "no player: " << nReason;
+    while (network.GetHostPlayerSlot() < 0) {
+        if (SDL_GetTicks64() >= nDeadline)
+            return ::testing::AssertionFailure() << "no host slot in time\n" << host.Transcript();
+        network.Update();
+        SDL_Delay(1);
+    }
+    network.MakeAllPlayersVisible();
+    return ::testing::AssertionSuccess();
+}

@@ -174,7 +174,7 @@ void CVisGame::DestroyGame(uint8_t bShowProgress, uint8_t bReportProgress)
     m_bTearingDown = 1;
     CScreenWorld* pWorld = WorldScreen();
     if (pWorld != nullptr && !pWorld->IsPaused())
-        pWorld->TogglePauseGame();
+        pWorld->TogglePauseGame(0, 1, 0);
     DestroyStep(bProgress);
 
     if (pWorld != nullptr)

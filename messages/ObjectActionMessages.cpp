@@ -88,7 +88,7 @@ void EnterScriptedMode(CVisGame& game, int32_t nMode, bool bCutscene)
 {
     CScreenWorld* pWorld = WorldScreen();
     if (bCutscene && pWorld != nullptr && pWorld->IsPaused() && MayUnpause())
-        pWorld->TogglePauseGame();
+        pWorld->TogglePauseGame(0, 1, 0);
     CEngine* pActive = g_pMesoth != nullptr ? g_pMesoth->GetActiveEngine() : nullptr;
     if (pWorld != nullptr && pActive == static_cast<CEngine*>(pWorld))
         pWorld->ProcessPendingRequest();

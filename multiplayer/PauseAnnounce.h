@@ -1,8 +1,8 @@
 #pragma once
 
-// The host's announcement of the pause state to every player. Until its
-// packet is laid out, each announcement is kept here, the newest last (at
-// most kKept), so that the host's side can be followed.
+// The host's announcement of the pause state to every player and a
+// client's request for one. Until their packets are laid out, each is kept
+// here, the newest last (at most kKept), so that both sides can be followed.
 
 #include <cstdint>
 #include <deque>
@@ -15,6 +15,12 @@ struct CPauseAnnounce {
     uint8_t m_bNotice = 0;            // the players show the change
 };
 
+// A client's request to the host for a pause state.
+struct CPauseRequest {
+    uint8_t m_bUser = 0;    // a player asked for it
+    uint8_t m_bPaused = 0;  // the state wanted
+};
+
 namespace pause_announce {
 
 constexpr size_t kKept = 64;
@@ -22,6 +28,9 @@ constexpr size_t kKept = 64;
 void SendPauseAnnounce(uint8_t bInterruptionHold, uint8_t bPaused, uint32_t nPlayerId, uint8_t bUser = 0,
                        uint8_t bNotice = 0);
 const std::deque<CPauseAnnounce>& GetSent();
+// The client's request, kept the same way until its packet is laid out.
+void SendPauseRequest(uint8_t bUser, uint8_t bPaused);
+const std::deque<CPauseRequest>& GetRequests();
 void ClearSent();
 
 }  // namespace pause_announce

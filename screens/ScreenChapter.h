@@ -5,11 +5,19 @@
 #include <cstdint>
 
 #include "app/ScreenBase.h"
+#include "screens/common/ScreenCommon.h"
 #include "resource/ResRef.h"
 
 class CScreenChapter : public CScreenBase {
 public:
     CScreenChapter() = default;
+
+    // The shared slots of the game screens.
+    CShortKeyTable m_keys;
+    SCREEN_KEY_TABLE_SLOTS()
+    SCREEN_RBUTTON_SLOTS()
+    SCREEN_CTRL_SLOTS(uint8_t)
+
     // Starts the chapter's music again when the screen has music.
     void RestartMusic();
     void SetSong(int32_t nSong) { m_nSong = nSong; }

@@ -6,11 +6,19 @@
 #include <memory>
 
 #include "app/ScreenBase.h"
+#include "screens/common/ScreenCommon.h"
 #include "game/GameMode.h"
 
 class CScreenInventory : public CScreenBase {
 public:
     CScreenInventory() = default;
+
+    // The shared slots of the game screens.
+    CFullKeyTableShort m_keys;
+    SCREEN_KEY_TABLE_SLOTS()
+    SCREEN_DIMMED_RENDER_SLOT()
+    SCREEN_CTRL_SLOTS(uint8_t)
+
     // Run after the side panel switched to this screen.
     void OnSwitchedTo();
     // The object held on the pointer: the screen owns it and deletes the

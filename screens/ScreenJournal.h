@@ -5,12 +5,24 @@
 #include <cstdint>
 
 #include "app/ScreenBase.h"
+#include "screens/common/ScreenCommon.h"
 
 class CUIControlTextDisplay;
 
 class CScreenJournal : public CScreenBase {
 public:
     CScreenJournal() = default;
+
+    // The shared slots of the game screens.
+    CFullKeyTable m_keys;
+    SCREEN_KEY_TABLE_SLOTS()
+    SCREEN_BACKGROUND_TICK_SLOT()
+    SCREEN_DIMMED_RENDER_SLOT()
+    SCREEN_RBUTTON_SLOTS()
+    SCREEN_CTRL_SLOTS(uint8_t)
+    SCREEN_SHIFT_SLOTS(uint8_t)
+    SCREEN_CAPS_LOCK_SLOTS()
+
     // Stores the chapter shown and publishes it to the menus as the SQL
     // global 'current_quest_chapter'.
     void SetCurrentChapter(int32_t nChapter);

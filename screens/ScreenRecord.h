@@ -6,12 +6,23 @@
 #include <cstdint>
 
 #include "app/ScreenBase.h"
+#include "screens/common/ScreenCommon.h"
 
 class CScreenRecord : public CScreenBase {
 public:
     static constexpr uint32_t kBiographyPanel = 12;
 
     CScreenRecord() = default;
+
+    // The shared slots of the game screens.
+    CFullKeyTableShort m_keys;
+    SCREEN_KEY_TABLE_SLOTS()
+    SCREEN_DIMMED_RENDER_SLOT()
+    SCREEN_RBUTTON_SLOTS()
+    SCREEN_CTRL_SLOTS(uint8_t)
+    SCREEN_SHIFT_SLOTS(uint8_t)
+    SCREEN_CAPS_LOCK_SLOTS()
+
     // The panel shown on top of the screen (12 the biography), 0 for none.
     uint32_t GetTopPanelId() const { return m_nTopPanel; }
     void SetTopPanelId(uint32_t nPanel) { m_nTopPanel = nPanel; }

@@ -7,12 +7,23 @@
 #include <memory>
 
 #include "app/ScreenBase.h"
+#include "screens/common/ScreenCommon.h"
 #include "game/Store.h"
 #include "script/ObjectPattern.h"
 
 class CScreenStore : public CScreenBase {
 public:
     CScreenStore();
+
+    // The shared slots of the game screens.
+    CFullKeyTableShort m_keys;
+    SCREEN_KEY_TABLE_SLOTS()
+    SCREEN_DIMMED_RENDER_SLOT()
+    SCREEN_RBUTTON_SLOTS()
+    SCREEN_CTRL_SLOTS(uint8_t)
+    SCREEN_SHIFT_SLOTS(uint8_t)
+    SCREEN_CAPS_LOCK_SLOTS()
+
     ~CScreenStore() override;
 
     // Opens the store of that name for the customer, whom the proprietor

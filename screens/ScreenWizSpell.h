@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/ScreenBase.h"
+#include "screens/common/ScreenCommon.h"
 #include "resource/ResRef.h"
 
 class CScreenWizSpell : public CScreenBase {
@@ -20,6 +21,13 @@ public:
     };
 
     CScreenWizSpell() = default;
+
+    // The shared slots of the game screens.
+    CFullKeyTable m_keys;
+    SCREEN_KEY_TABLE_SLOTS()
+    SCREEN_BACKGROUND_TICK_SLOT()
+    SCREEN_CTRL_SLOTS(uint8_t)
+
 
     // Takes an effect's request to choose spells to store; the selection
     // mode itself reads it when the screen opens.

@@ -5,11 +5,21 @@
 #include <cstdint>
 
 #include "app/ScreenBase.h"
+#include "screens/common/ScreenCommon.h"
 #include "resource/ResRef.h"
 
 class CScreenWorldMap : public CScreenBase {
 public:
     CScreenWorldMap() = default;
+
+    // The shared slots of the game screens.
+    CFullKeyTableShort m_keys;
+    SCREEN_KEY_TABLE_SLOTS()
+    SCREEN_RBUTTON_SLOTS()
+    SCREEN_CTRL_SLOTS(uint8_t)
+    SCREEN_SHIFT_SLOTS(uint8_t)
+    SCREEN_CAPS_LOCK_SLOTS()
+
     // Back to its state before any session.
     void Reset() {}
     // The area name the screen keeps between visits; the game file carries it.

@@ -6,10 +6,20 @@
 #include <cstdint>
 
 #include "app/ScreenBase.h"
+#include "screens/common/ScreenCommon.h"
 
 class CScreenCharGen : public CScreenBase {
 public:
     CScreenCharGen() = default;
+
+    // The shared slots of the game screens.
+    CFullKeyTableShort m_keys;
+    SCREEN_KEY_TABLE_SLOTS()
+    SCREEN_RELEASE_CAPTURE_SLOT()
+    SCREEN_CTRL_SLOTS(uint8_t)
+    SCREEN_SHIFT_SLOTS(uint8_t)
+    SCREEN_CAPS_LOCK_SLOTS()
+
     // The creature being generated; -1 while there is none.
     int32_t GetCreatureId() const { return m_nCreatureId; }
     void SetCreatureId(int32_t nId) { m_nCreatureId = nId; }

@@ -8,12 +8,22 @@
 #include <cstdint>
 
 #include "app/ScreenBase.h"
+#include "screens/common/ScreenCommon.h"
 
 class CScreenConnection : public CScreenBase {
 public:
     static constexpr int32_t kMessageButtons = 3;
 
     CScreenConnection() = default;
+
+    // The shared slots of the game screens.
+    CFullKeyTableShort m_keys;
+    SCREEN_KEY_TABLE_SLOTS()
+    SCREEN_RELEASE_CAPTURE_SLOT()
+    SCREEN_CTRL_STORED_SLOTS(uint8_t)
+    SCREEN_SHIFT_SLOTS(int32_t)
+    SCREEN_CAPS_LOCK_SLOTS()
+
 
     // The id of the mp_sessions row to join; -1 none.
     void SetSelectedSession(int32_t nSession) { m_nSelectedSession = nSession; }

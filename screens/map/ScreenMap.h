@@ -6,12 +6,24 @@
 #include <cstdint>
 
 #include "app/ScreenBase.h"
+#include "screens/common/ScreenCommon.h"
 #include "screens/map/UIControlButtonMapView.h"
 #include "ui/UIPanel.h"
 
 class CScreenMap : public CScreenBase {
 public:
     CScreenMap() = default;
+
+    // The shared slots of the game screens.
+    CFullKeyTableShort m_keys;
+    SCREEN_KEY_TABLE_SLOTS()
+    SCREEN_DIMMED_RENDER_SLOT()
+    SCREEN_RBUTTON_SLOTS()
+    SCREEN_RELEASE_CAPTURE_SLOT()
+    SCREEN_CTRL_SLOTS(uint8_t)
+    SCREEN_SHIFT_SLOTS(uint8_t)
+    SCREEN_CAPS_LOCK_SLOTS()
+
 
     // Its map view (control 2 of panel 2); null until the layout has one.
     CUIControlButtonMapView* GetMapView()

@@ -7,10 +7,21 @@
 #include <cstdint>
 
 #include "app/ScreenBase.h"
+#include "screens/common/ScreenCommon.h"
 
 class CScreenMultiPlayer : public CScreenBase {
 public:
     CScreenMultiPlayer() = default;
+
+    // The shared slots of the game screens.
+    CFullKeyTableShort m_keys;
+    SCREEN_KEY_TABLE_SLOTS()
+    SCREEN_RBUTTON_SLOTS()
+    SCREEN_RELEASE_CAPTURE_SLOT()
+    SCREEN_CTRL_STORED_SLOTS(uint8_t)
+    SCREEN_SHIFT_SLOTS(int32_t)
+    SCREEN_CAPS_LOCK_SLOTS()
+
     // Stores the screen's engine state and applies it.
     void SetEngineState(int32_t nState);
     int32_t GetMode() const { return m_nMode; }

@@ -5,10 +5,18 @@
 #include <cstdint>
 
 #include "app/ScreenBase.h"
+#include "screens/common/ScreenCommon.h"
 
 class CScreenOptions : public CScreenBase {
 public:
     CScreenOptions() = default;
+
+    // The shared slots of the game screens.
+    CFullKeyTableShort m_keys;
+    SCREEN_KEY_TABLE_SLOTS()
+    SCREEN_RBUTTON_SLOTS()
+    SCREEN_CTRL_SLOTS(uint8_t)
+
 
     // The start-screen variant: the start screen and the movies screen set
     // it before they select this screen.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/ScreenBase.h"
+#include "screens/common/ScreenCommon.h"
 #include "foundation/PtrArray.h"
 #include "screens/load/SaveCatalogue.h"
 
@@ -17,6 +18,17 @@ public:
     static constexpr int32_t kLowestSaveNumber = 6;
 
     CScreenSave() = default;
+
+    // The shared slots of the game screens.
+    CFullKeyTableShort m_keys;
+    SCREEN_KEY_TABLE_SLOTS()
+    SCREEN_BACKGROUND_TICK_SLOT()
+    SCREEN_DIMMED_RENDER_SLOT()
+    SCREEN_RBUTTON_SLOTS()
+    SCREEN_CTRL_SLOTS(uint8_t)
+    SCREEN_SHIFT_SLOTS(int32_t)
+    SCREEN_CAPS_LOCK_SLOTS()
+
     ~CScreenSave() override { DeleteSlotRecords(); }
 
     // ---- The catalogue ----

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/ScreenBase.h"
+#include "screens/common/ScreenCommon.h"
 #include "resource/ResRef.h"
 
 class CScreenPriestSpell : public CScreenBase {
@@ -15,6 +16,13 @@ public:
     static constexpr uint32_t kNoPopup = uint32_t(-1);
 
     CScreenPriestSpell() = default;
+
+    // The shared slots of the game screens.
+    CFullKeyTable m_keys;
+    SCREEN_KEY_TABLE_SLOTS()
+    SCREEN_BACKGROUND_TICK_SLOT()
+    SCREEN_CTRL_SLOTS(uint8_t)
+
 
     // The spell whose description the description popup shows.
     void SetInfoSpell(const CResRef& spell) { m_infoSpell = spell; }

@@ -14,28 +14,10 @@
 CScreenWorld::CScreenWorld() : m_pDialog(std::make_unique<CGameDialog>())
 {
     InitKeyTableFull(m_keyTable, kKeyCount);
+    RegisterMessageControlClasses();
 }
 
 CScreenWorld::~CScreenWorld() = default;
-
-uint32_t CScreenWorld::DisplayTextWithColors(const CString& strName, const CString& strText, uint32_t nNameColor,
-                                             uint32_t nTextColor, int32_t nMarker, bool bScrollTo)
-{
-    if (bScrollTo && m_bScrollCancel != 0) {
-        bScrollTo = false;
-        m_bScrollCancel = 0;
-    }
-    CDialogLine line;
-    line.m_hLine = m_hNextLine++;
-    line.m_strName = strName;
-    line.m_strText = strText;
-    line.m_nNameColor = nNameColor;
-    line.m_nTextColor = nTextColor;
-    line.m_nMarker = nMarker;
-    line.m_bScrollTo = bScrollTo;
-    m_dialogLines.push_back(line);
-    return line.m_hLine;
-}
 
 bool CScreenWorld::RemoveMessageEntry(uint32_t hLine)
 {
@@ -89,26 +71,8 @@ void CScreenWorld::EndDialog()
     m_pDialog->Stop();
     m_bDialogButtonActive = 0;
     m_nPostDialogDelay = 50;
+    m_nDialogEndTime = PauseClock();
     m_nDialogsEnded++;
-}
-
-POSITION CScreenWorld::DisplayText(const CString& strName, const CString& strText, int32_t nMarker,
-                                   uint8_t bScrollToTop)
-{
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    if (pGame == nullptr || pGame->GetOptions().m_bDisableDisplayText != 0 || pGame->IsGameInProgress() == 0)
-        return nullptr;
-    m_strLastName = strName;
-    m_strLastText = strText;
-    if (m_pMessageText == nullptr) {
-        // A game starts with the small message window receiving the lines.
-        if (CUIPanel* pPanel = m_manager.GetPanel(kMessagePanel))
-            m_pMessageText = dynamic_cast<CUIControlTextDisplay*>(pPanel->GetControl(kMessageControl));
-    }
-    if (m_pMessageText == nullptr)
-        return nullptr;
-    return m_pMessageText->DisplayString(strName, strText, m_pMessageText->GetNameColor(),
-                                         m_pMessageText->GetTextColor(), nMarker, bScrollToTop);
 }
 
 void CScreenWorld::ApplyPendingPassedTime(bool bActive)
@@ -160,7 +124,7 @@ void CScreenWorld::BeginHold(uint32_t nNotice, bool bNotice)
             g_pOstrelMesoth->FetchString(strText, nNotice);
             DisplayText(CString(), strText, -1, 0);
         }
-        TogglePauseGame();
+        TogglePauseGame(0, 1, 0);
     }
 }
 
@@ -177,7 +141,7 @@ bool CScreenWorld::TryEndSavePause()
         return false;
     m_bSystemPause = 0;
     if (m_bPausedBeforeHold == 0 && m_bPaused != 0)
-        TogglePauseGame();
+        TogglePauseGame(0, 1, 0);
     if (CMultiplayerSettings* pSettings = SessionSettings())
         pSettings->SetOptionJ(m_nSavedJoinOption);
     return true;

@@ -133,7 +133,9 @@ public:
 
     // ---- Members other screens and the game read ----
     CUIControlTextDisplay* GetMessageText() const { return m_pMessageText; }
-    void SetMessageText(CUIControlTextDisplay* pText) { m_pMessageText = pText; }
+    // The wheel target follows: the text area's linked scroll bar in its
+    // panel, none for a null text area or a missing bar.
+    void SetMessageText(CUIControlTextDisplay* pText);
     CUIControlTextDisplay* GetSecondMessageText() const { return m_pSecondMessageText; }
     void SetSecondMessageText(CUIControlTextDisplay* pText) { m_pSecondMessageText = pText; }
     // The panel that replaces the action bar: 6 console, 8 container; -1 none.
@@ -183,10 +185,24 @@ public:
     static void AdjustAutomatedOptions(CGameOptions& options, uint32_t nUpdates, uint32_t nMaxFrameRate,
                                        uint32_t nGameTime);
     static void RestAutomatedFlags(CGameOptions& options);
-    // The full pause toggle: a forbidding mode refuses with 20701 (result
-    // 0); otherwise the clock stops or starts with the game's paused flag
-    // and 16321 or 16322 is shown; 1.
+    // Every pause and unpause (screens/world/ScreenWorldPause.cpp). bUser:
+    // a player asked (the key, the button, the auto-pause); bRequest: a
+    // local call, tested and in a session sent or announced (0 only when a
+    // client applies the host's announcement); nPlayerId: on whose behalf,
+    // 0 the local player. A forbidding mode, or a client without the pause
+    // permission, is refused with 20701 (result 0); a client otherwise only
+    // asks the host. The host ignores dialogs, a held pause and a player
+    // soon after a dialog, refuses a player's toggle within 1500 ms of a
+    // pause or a pause within 1000 ms of a dialog's end with 100778, and
+    // announces the rest. The death panel and GetPanel29Id's keep a pause.
+    // 16321 or 16322 is shown with the player's name in a session; 1.
     int32_t TogglePauseGame(uint8_t bUser, uint8_t bRequest, uint32_t nPlayerId);
+    // The milliseconds the pause's timing counts in (SDL's by default).
+    static uint32_t PauseClock();
+    static void SetPauseClock(uint32_t (*pfnTicks)());
+    uint32_t GetPauseTime() const { return m_nPauseTime; }
+    uint32_t GetDialogEndTime() const { return m_nDialogEndTime; }
+    void SetDialogEndTime(uint32_t nTime) { m_nDialogEndTime = nTime; }
     // The session's quit (Part of the hand-overs): the tick waits for every
     // player at sync point 'S','6', then returns to the start screen.
     void RequestMultiplayerQuit() { m_bQuitRequested = 1; }
@@ -228,8 +244,6 @@ public:
     // After the death movie: the plain pointer, the death panel asked for,
     // the clock stopped and the game-ended mode.
     void OpenDeathPanel();
-    // The message panel over the view, or null.
-    CUIPanel* GetActiveMessagePanel() const { return nullptr; }
     int32_t GetAreaUnloadingSteps() const { return m_nAreaUnloadingSteps; }
     int32_t GetBanterSteps() const { return m_nBanterSteps; }
     int32_t GetArbitrationOpenings() const { return m_nArbitrationOpenings; }
@@ -312,9 +326,42 @@ public:
     // The last movie asked for, deferred or not.
     const CString& GetMovieAsked() const { return m_strMovie; }
 
+    // ---- The message window and the chat box (screens/world/ScreenWorldMessages.cpp) ----
+    // The first active panel of 29, 7, the large window, 14 and 13 (by
+    // their getters); 4 when none is, active or not.
+    int32_t GetActiveMessagePanel() const;
+    // The panel's chat edit box: 18 control 3, 22 control 4, 30 and 31
+    // control 5; -1 for any other panel.
+    static int32_t GetChatEditControlId(int32_t nPanelId);
+    // The chat text moves to toPanel's box (emptied when fromPanel has
+    // none), and with it the keyboard when fromPanel's box held it.
+    void CopyChatEditBox(int32_t nFromPanel, int32_t nToPanel);
+    // In a session, while panel 4 is active: the interface shows, the
+    // large window takes the lines and its chat box empties.
+    void OpenChat();
+    // In a session: the keyboard goes to the first chat box of the active
+    // arbitration, 29, 7, large, 13 and 14 panels.
+    void FocusChatEditBox();
+    // The half-typed chat line of the active message panel and whether its
+    // box holds the keyboard; given back on the way in (reopening the chat).
+    void GetChatEditBoxStatus(CString& strText, int32_t& nState) override;
+    void SetChatEditBoxStatus(const CString& strText, int32_t nState) override;
+    // The chat box of the active message panel holds the keyboard.
+    bool IsChatEditBoxTyping();
+    // The entry operations of the receiving text area; nothing (or null)
+    // while no game is in progress.
+    void RemoveMessageEntry(POSITION posEntry);
+    void SetMessageEntryMarker(POSITION posEntry, int32_t nMarker);
+    POSITION GetMessageTopLine() const;
+    void SetMessageTopLine(POSITION posLine);
+    static constexpr uint32_t kMessagePanelControl = 1;  // text area of the other message panels
+    // The message panels' text-area class joins the control factory.
+    static void RegisterMessageControlClasses();
     // Appends a line to the message window with the area's own colours; the
     // position of the entry, or null when nothing was shown (no game in
-    // progress, display text turned off, no message window loaded).
+    // progress, display text turned off, no message window loaded). An
+    // entry of three lines or more while panel 4 is active and the
+    // interface shows switches to the large window, which takes the lines.
     POSITION DisplayText(const CString& strName, const CString& strText, int32_t nMarker, uint8_t bScrollToTop);
     // The last line given to the message window while display text was on,
     // as "name" and "text"; kept for the window to show when it loads later.
@@ -333,10 +380,9 @@ public:
     void SetCheatKeysEnabled(bool bEnabled) { m_bCheatKeysEnabled = bEnabled ? 1 : 0; }
     bool AreCheatKeysEnabled() const { return m_bCheatKeysEnabled != 0; }
 
-    // The game's pause. Pausing also raises the marker flag, which shows
-    // every creature's locator arrow and selection circle at their fullest
-    // while the game stands; resuming lowers it.
-    void TogglePauseGame() { m_bPaused = m_bPaused != 0 ? 0 : 1, m_bPauseMarkers = m_bPaused; }
+    // The game's pause (TogglePauseGame above). Pausing also raises the
+    // marker flag, which shows every creature's locator arrow and selection
+    // circle at their fullest while the game stands; resuming lowers it.
     bool IsPaused() const { return m_bPaused != 0; }
     bool IsPauseMarkerOn() const { return m_bPauseMarkers != 0; }
     // The gathering in "AR4000": in a session, set while the protagonist
@@ -491,9 +537,11 @@ public:
                      uint8_t bInteraction, int32_t nExtra, int32_t nValue);
     const CDialogStart& GetLastDialogStart() const { return m_lastDialogStart; }
     int32_t GetDialogsStarted() const { return m_nDialogsStarted; }
-    // Adds a conversation line with its colours; its handle. A line that
-    // asks to be scrolled to while the one-shot flag is set is shown
-    // without the request, and the flag is cleared.
+    // Adds a line with its colours to the message window as DisplayText
+    // does (after a switch to the large window the new entry is its top
+    // line), and keeps a copy for the conversation; the copy's handle. A
+    // line that asks to be scrolled to while the one-shot flag is set is
+    // shown without the request, and the flag is cleared.
     uint32_t DisplayTextWithColors(const CString& strName, const CString& strText, uint32_t nNameColor,
                                    uint32_t nTextColor, int32_t nMarker, bool bScrollTo);
     // False for a handle that is not shown.
@@ -516,8 +564,10 @@ public:
     // Offered lines in the highlight colour.
     void SetHighlightMode(bool b) { m_bHighlightMode = b ? 1 : 0; }
     bool IsHighlightMode() const { return m_bHighlightMode != 0; }
-    void SetScrollCancel(bool b) { m_bScrollCancel = b ? 1 : 0; }
-    bool IsScrollCancel() const { return m_bScrollCancel != 0; }
+    // The dialog's one-shot flag: the next message asking to be scrolled
+    // to the top is shown without it (m_bSuppressNextTopScroll).
+    void SetScrollCancel(bool b) { m_bSuppressNextTopScroll = b ? 1 : 0; }
+    bool IsScrollCancel() const { return m_bSuppressNextTopScroll != 0; }
     // Ends the running conversation: the dialog stops and its objects are
     // told.
     void EndDialog();
@@ -682,7 +732,7 @@ private:
     int32_t m_bDialogButtonActive = 0;                // panel 9's button is active and enabled
     CString m_strDialogButton;                        // its text
     uint8_t m_bHighlightMode = 0;                     // offered lines highlighted
-    int32_t m_bScrollCancel = 0;                      // the next scroll request is dropped
+    int32_t m_bSuppressNextTopScroll = 0;             // the next scroll-to-top request is dropped
     int32_t m_nDialogsEnded = 0;                      // conversations ended
     uint32_t m_nDialogObjectLeft = 0;                 // the last object that left one
     int32_t m_nWorldMapPlayer = 0;                    // who has the world map open
@@ -702,6 +752,14 @@ private:
     std::vector<CPointerEvent> m_pointerEvents;       // scripted pointer buttons, in order
     CString m_strMovie;                               // last movie asked for
     CAutoPauseRequest m_autoPause;                    // pause asked for, object id -1 none
+    // Panel 4 gives way to the large window, whose text area takes the
+    // receiving one's lines; false when the large window has no text area.
+    bool SwitchToLargeMessageWindow();
+    POSITION ShowMessage(const CString& strName, const CString& strText, uint32_t nNameColor, uint32_t nTextColor,
+                         int32_t nMarker, uint8_t bScrollToTop);
+    bool IsMessageGameInProgress() const;
+    void EnsureMessageText();
+    class CUIControlEdit* ChatEditBox(int32_t nPanelId, bool bActiveOnly) const;
     // The tick's steps (screens/world/ScreenWorldTick.cpp).
     void UpdateHalt(CVisGame& game);
     void UpdateWhileClockRuns(CVisGame& game);
@@ -727,6 +785,12 @@ private:
     bool CountDownGameOver();
     // Step 27: a party that can no longer act starts the game over.
     void CheckPartyLost(bool bEnded);
+    void ShowPauseRefusal(int32_t nStrref, uint32_t nNameColor);
+    bool IsPauseKeptByPanel() const;
+    bool HostMayTogglePause(CVisGame& game, uint8_t bUser);
+    CString PauseNoticeName(uint32_t nPlayerId) const;
+    uint32_t m_nPauseTime = uint32_t(-1);             // ms of the last pause in a session
+    uint32_t m_nDialogEndTime = uint32_t(-1);         // ms of the last dialog's end
     static constexpr int32_t kPauseForbidden = 20701;
     static constexpr int32_t kPausedText = 16321;
     static constexpr int32_t kUnpausedText = 16322;
@@ -836,20 +900,19 @@ public:
     // panel grow: a session's chat box opens and takes the keyboard; the
     // console panel (6) takes the bottom panel's place and lets it go; the
     // dialog goes on with the panel button's choice.
-    void OpenChat() { m_bChatOpen = IsSessionOpen() ? 1 : 0; }
-    void FocusChatEditBox() { m_bChatTyping = m_bChatOpen; }
-    bool GetChatEditBoxStatus() const { return m_bChatTyping != 0; }
-    bool IsChatOpen() const { return m_bChatOpen != 0; }
     void OpenConsolePanel() { m_nModalPanelId = kConsolePanel; }
     void CloseConsolePanel() { m_nModalPanelId = -1; }
     void ChooseDialogReply() { OnDialogButton(); }
     bool IsInDialog() const;
     static constexpr int32_t kConsolePanel = 6;
-    static int32_t GetSmallMessagePanelId() { return IsSessionOpen() ? 18 : 7; }
+    // The panels whose ids a session changes; in a session 18 stands for
+    // both 7 and 29.
+    static int32_t GetPanel7Id() { return IsSessionOpen() ? 18 : 7; }
     static int32_t GetLargeMessagePanelId() { return IsSessionOpen() ? 22 : 12; }
-    static int32_t GetSmallDialogPanelId() { return IsSessionOpen() ? 18 : 29; }
-    static int32_t GetDialogPanelIdA() { return IsSessionOpen() ? 30 : 13; }
-    static int32_t GetDialogPanelIdB() { return IsSessionOpen() ? 31 : 14; }
+    static int32_t GetPanel29Id() { return IsSessionOpen() ? 18 : 29; }
+    static int32_t GetPanel13Id() { return IsSessionOpen() ? 30 : 13; }
+    static int32_t GetPanel14Id() { return IsSessionOpen() ? 31 : 14; }
+    static int32_t GetConfirmPanelId() { return IsSessionOpen() ? 26 : 25; }
     // The first binding (0..189) of the key with the screen's Ctrl; -1 none.
     int32_t FindKeyBinding(uint32_t nKey) const;
     static bool IsSessionOpen();
@@ -879,7 +942,5 @@ private:
     void ClickControl(uint32_t nPanel, uint32_t nControl);
     bool IsPointerOverEmptyView(CGameArea& area) const;
 
-    uint8_t m_bChatOpen = 0;    // the session's chat box is open
-    uint8_t m_bChatTyping = 0;  // its edit box holds the keyboard
     // ==== end of the keyboard ====
 };

@@ -200,7 +200,7 @@ void CScreenWorld::ReplyDigit(uint32_t nKey)
     if (!IsInDialog() || ActiveControl(kDialogPanel, 0) != nullptr || m_pMessageText == nullptr)
         return;
     const int32_t nPanel = int32_t(m_pMessageText->GetPanel()->GetId());
-    if (nPanel != GetSmallDialogPanelId() && nPanel != GetDialogPanelIdA() && nPanel != GetDialogPanelIdB())
+    if (nPanel != GetPanel29Id() && nPanel != GetPanel13Id() && nPanel != GetPanel14Id())
         return;
     CGameDialogState* pState = m_pDialog->GetState(m_pDialog->GetCurrentState());
     if (pState == nullptr)
@@ -573,7 +573,7 @@ void CScreenWorld::EscapeKey()
 
 void CScreenWorld::BottomPanelKey()
 {
-    if (m_nModalPanelId == GetSmallDialogPanelId())
+    if (m_nModalPanelId == GetPanel29Id())
         ChooseDialogReply();
     else
         ProcessPendingRequest();
@@ -642,7 +642,7 @@ void CScreenWorld::OnKeyUp(int32_t nKeys)
                 pArea->SetTabHeld(false);
             continue;
         }
-        if ((m_nModalPanelId != -1 && m_nModalPanelId != kContainerPanelOpen) || GetChatEditBoxStatus())
+        if ((m_nModalPanelId != -1 && m_nModalPanelId != kContainerPanelOpen) || IsChatEditBoxTyping())
             continue;
         if (m_nModalPanelId != kConsolePanel && nMode == 0xFFFFFFFFu)
             BindingKeyUp(FindKeyBinding(nKey));

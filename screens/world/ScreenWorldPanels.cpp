@@ -103,6 +103,7 @@ void CScreenWorld::ResetForGameInit()
     m_bPendingNightLight = 0;
     m_bPendingDayLight = 0;
     m_posChatShown = 0;
+    m_bSuppressNextTopScroll = 0;
     m_nTimeStopCount = 0;
     m_nModeHideCount = 0;
 }
@@ -124,11 +125,8 @@ void CScreenWorld::EngineGameInit()
         SetWorldPanelActive(m_manager, nId, false);
     SetWorldPanelActive(m_manager, kLeftTab, false);
     SetWorldPanelActive(m_manager, kRightTab, false);
-    if (CUIPanel* pPanel = m_manager.GetPanel(kMessagePanel)) {
-        m_pMessageText = dynamic_cast<CUIControlTextDisplay*>(pPanel->GetControl(kMessageControl));
-        if (m_pMessageText != nullptr && m_pMessageText->GetScrollBarId() != CUIControlTextDisplay::kNoScrollBar)
-            m_pWheelTarget = dynamic_cast<CUIControlScrollBar*>(pPanel->GetControl(m_pMessageText->GetScrollBarId()));
-    }
+    if (CUIPanel* pPanel = m_manager.GetPanel(kMessagePanel))
+        SetMessageText(dynamic_cast<CUIControlTextDisplay*>(pPanel->GetControl(kMessageControl)));
     if (m_bLeftPanelShown == 0)
         SetWorldPanelActive(m_manager, kLeftTab, true);
     if (m_bRightPanelShown == 0)

@@ -561,7 +561,7 @@ void CScreenWorld::ClampView(CVisGame& game)
     const CRect& rView = view.GetViewRect();
     const int64_t w = rView.Width();
     int64_t h = rView.Height();
-    if (const CUIPanel* pPanel = GetActiveMessagePanel())
+    if (const CUIPanel* pPanel = Panel(uint32_t(GetActiveMessagePanel())); pPanel != nullptr && pPanel->IsActive())
         h -= int64_t(double(pPanel->GetSize().cy) * double(view.GetZoom()));
     const int64_t nWidth = pArea->GetWidth(), nHeight = pArea->GetHeight();
     int64_t nx = x, ny = y;
@@ -593,38 +593,6 @@ void CScreenWorld::UpdateFadeGuard(CVisGame& game)
             pVidMode->StepFade();
         InvalidateScreen();
     }
-}
-
-int32_t CScreenWorld::TogglePauseGame(uint8_t bUser, uint8_t bRequest, uint32_t nPlayerId)
-{
-    (void)nPlayerId;
-    CVisGame* pGame = Game();
-    if (pGame == nullptr)
-        return 1;
-    CString strText;
-    if (pGame->GetGameMode().m_bNoPause != 0 && bRequest != 0) {
-        g_pOstrelMesoth->FetchString(strText, kPauseForbidden);
-        DisplayTextWithColors(CString(), strText, 0xFF, 0xFF, -1, false);
-        return 0;
-    }
-    CTimerWorld& clock = pGame->GetWorldTimer();
-    if (m_bPaused != 0) {
-        if (m_nModalPanelId != kDeathPanel) {
-            clock.StartTime();
-            TogglePauseGame();
-            pGame->SetPaused(0);
-            m_bPausedByUser = 0;
-            g_pOstrelMesoth->FetchString(strText, kUnpausedText);
-        }
-    } else {
-        clock.StopTime();
-        TogglePauseGame();
-        m_bPausedByUser = bUser;
-        pGame->SetPaused(1);
-        g_pOstrelMesoth->FetchString(strText, kPausedText);
-    }
-    DisplayTextWithColors(CString(), strText, 0xFF, 0xFF, -1, false);
-    return 1;
 }
 
 int32_t CScreenWorld::GetPartyArbitrationPanelId()

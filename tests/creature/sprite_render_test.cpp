@@ -468,7 +468,7 @@ TEST_F(SpriteRenderTest, LocatorArrowLevelsAndBlink)
     CScreenWorld& world = *g_pOstrelMesoth->GetWorldScreen();
     Options().m_nLocatorFeedBackLevel = 1;
     Options().m_guiFeedBackLevel = 2;
-    world.TogglePauseGame();
+    world.TogglePauseGame(0, 1, 0);
     ASSERT_TRUE(world.IsPaused());
     EXPECT_EQ(p->GetLocatorLevel(), 6);
     EXPECT_EQ(p->GetMarkerLevel(), 6);
@@ -477,7 +477,7 @@ TEST_F(SpriteRenderTest, LocatorArrowLevelsAndBlink)
     EXPECT_FALSE(p->IsLocatorWanted());
     EXPECT_EQ(p->GetMarkerLevel(), 1);
     m_pGame->GetGameMode().m_bCutsceneRunning = 0;
-    world.TogglePauseGame();
+    world.TogglePauseGame(0, 1, 0);
     EXPECT_EQ(p->GetLocatorLevel(), 1);
     EXPECT_EQ(p->GetMarkerLevel(), 2);
     // Inside the view there is no arrow.

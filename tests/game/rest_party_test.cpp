@@ -399,7 +399,8 @@ TEST_F(RestSessionTest, RestRequestOfAClientStartsOrQueuesOnTheHostWithPermissio
     settings.ClearDialogOwner();
     EXPECT_TRUE(m_pWorld->RunQueuedRest());
     EXPECT_FALSE(m_pWorld->HasQueuedRest());
-    EXPECT_EQ(Time(), kMorning + kPeriod);
+    // The hold's pause stopped the clock first, which steps it back a tick.
+    EXPECT_EQ(Time(), kMorning + kPeriod - 1);
     // The dream number is the host's "DREAM" value when no new one comes.
     EXPECT_EQ(Sent('r', 'A'), rest_payloads::WriteAnnounce(CRestPayload{0, 2, 0, 1, 0}));
     EXPECT_EQ(Movie(), "REST");

@@ -312,7 +312,7 @@ TEST_F(SaveGameTest, SessionSaveOfAPausedGameStaysPaused)
 {
     OpenSession(0);
     CScreenWorld* pWorld = m_pApp->GetWorldScreen();
-    pWorld->TogglePauseGame();
+    pWorld->TogglePauseGame(0, 1, 0);
     m_pApp->GetNetwork().GetPacketQueue().Inject(102, 'S', 'S', {'S', '1'});
     m_pApp->GetNetwork().GetPacketQueue().Inject(103, 'S', 'S', {'S', '1'});
     ASSERT_TRUE(SaveAt("Paused", 15));

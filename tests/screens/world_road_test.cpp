@@ -11,6 +11,7 @@
 #include "one_member_save.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/GameObject.h"
+#include "ui/UIControlTextDisplay.h"
 #include "video/DrawLayer.h"
 #include "video/VidMode.h"
 
@@ -166,4 +167,45 @@ TEST_F(WorldTickStepsOnScreen, PanelsFollowTheModeOnlyWhileTheScreenIsActive)
     GameObject()->GetGameMode().m_nMode = CGameMode::kModeNone;
     World()->TimerUpdateWorld(true);
     EXPECT_TRUE(pBar->IsEnabled());
+}
+
+namespace {
+using MessageWindowRoad = WorldRoadTest;
+}  // namespace
+
+TEST_F(MessageWindowRoad, ThePauseKeyStopsTheClockAndTheMessageWindowDrawsTheLine)
+{
+    LoadTheSave();
+    Step();
+    CTimerWorld& clock = GameObject()->GetWorldTimer();
+    ASSERT_TRUE(clock.IsActive());
+    CUIControlTextDisplay* pText = World()->GetMessageText();
+    ASSERT_NE(pText, nullptr);
+    const int32_t nLines = pText->GetLineCount();
+    // The small message window's place in the generated panels.
+    const CRect rWindow(262, 600, 762, 700);
+    // Every frame redraws every control, as the program's video settings
+    // ask for.
+    const uint8_t nRedraw = g_nControlRedrawFrames;
+    m_pApp->SetControlRedrawFrames(2);
+    const std::vector<uint32_t> fullBefore = Step();
+    PressKey(SDLK_SPACE);
+    const std::vector<uint32_t> fullAfter = Step();
+    // What changed on screen is the new line, inside the window.
+    int nChanged = 0, nOutside = 0;
+    for (size_t i = 0; i < fullAfter.size(); i++) {
+        if (fullAfter[i] == fullBefore[i])
+            continue;
+        nChanged++;
+        nOutside += rWindow.PtInRect(CPoint(int32_t(i % kWidth), int32_t(i / kWidth))) ? 0 : 1;
+    }
+    m_pApp->SetControlRedrawFrames(nRedraw);
+    EXPECT_FALSE(clock.IsActive());
+    EXPECT_TRUE(World()->IsPaused());
+    ASSERT_EQ(pText->GetLineCount(), nLines + 1);
+    const CUITextDisplayLine* pLast = pText->GetLineAt(pText->FindLine(nLines));
+    ASSERT_NE(pLast, nullptr);
+    EXPECT_STREQ(pLast->m_strText, "The game stands still.");
+    EXPECT_GT(nChanged, 0) << "the window draws the new line";
+    EXPECT_EQ(nOutside, 0);
 }

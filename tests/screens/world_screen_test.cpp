@@ -116,11 +116,14 @@ TEST_F(WorldScreenActivation, LeavingStopsTheClockOnlyWhenTheGameRuns)
     Enter();
     CTimerWorld& timer = m_pGame->GetWorldTimer();
     timer.StartTime();
-    m_pWorld->TogglePauseGame();
+    m_pWorld->TogglePauseGame(0, 1, 0);
+    // The pause stopped the clock; running it again shows that leaving a
+    // paused game leaves the clock as it is.
+    timer.StartTime();
     m_pApp->SelectEngine(m_pApp->GetBootScreen());
     EXPECT_TRUE(timer.IsActive()) << "paused: the clock is left as it is";
     m_pApp->SelectEngine(m_pWorld);
-    m_pWorld->TogglePauseGame();
+    m_pWorld->TogglePauseGame(0, 1, 0);
     m_pWorld->SetShift(true);
     m_pApp->SelectEngine(m_pApp->GetBootScreen());
     EXPECT_FALSE(timer.IsActive()) << "single player, unpaused: the world stands still";

@@ -110,7 +110,7 @@ TEST_F(MessageActionTest, ScriptedModesTakeOverTheWorldScreen)
     CEngine* pWorld = &World();
     m_pApp->SelectEngine(pWorld);
     World().SetPanelState(8);  // the container panel is open
-    World().TogglePauseGame();
+    World().TogglePauseGame(0, 1, 0);
     m_pApp->GetCursor()->SetCursor(5, false, -1);
     m_pGame->SetPointerState(0);
     m_pArea->SetScrollState(2);
@@ -132,7 +132,7 @@ TEST_F(MessageActionTest, ScriptedModesTakeOverTheWorldScreen)
     // is left to it, and the hidden interface does not unpause.
     m_pApp->SelectEngine(m_pApp->GetInventoryScreen());
     World().SetPanelState(8);
-    World().TogglePauseGame();
+    World().TogglePauseGame(0, 1, 0);
     Run(338, 1);
     Handler().Update();
     EXPECT_EQ(m_pApp->GetActiveEngine(), pWorld);

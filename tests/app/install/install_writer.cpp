@@ -137,7 +137,21 @@ Bytes WorldPanels()
     Window portraits{1, 974, 0, 50, 400, "", 0, {}};
     Window actionBar{3, 262, 708, 500, 60, "", 0, {}};
     Window message{4, 262, 600, 500, 100, "", 0, {TextArea(3, 4, 4, 492, 92, "TOOLTIP")}};
-    return Write({side, portraits, actionBar, message});
+    // The other message panels over the same place, their text areas as
+    // control 1; the session's twins with their chat boxes. The game starts
+    // with them inactive.
+    auto messagePanel = [](uint32_t nId, int16_t y, uint16_t h, int32_t nChat) {
+        Window w{nId, 262, y, 500, h, "", 0, {TextArea(1, 4, 4, 492, uint16_t(h - 28), "TOOLTIP")}};
+        if (nChat >= 0)
+            w.controls.push_back(Edit(uint32_t(nChat), 4, uint16_t(h - 22), 492, 18, "TOOLTIP", ""));
+        return w;
+    };
+    // Panel 2 spans the screen, so the block of panels stays where it is laid out.
+    Window full{2, 0, 0, 1024, 768, "", 0, {}};
+    return Write({side, portraits, full, actionBar, message, messagePanel(7, 600, 100, -1), messagePanel(12, 400, 300, -1),
+                  messagePanel(13, 600, 100, -1), messagePanel(14, 600, 100, -1), messagePanel(18, 600, 100, 3),
+                  messagePanel(22, 400, 300, 4), messagePanel(29, 600, 100, -1), messagePanel(30, 600, 100, 5),
+                  messagePanel(31, 600, 100, 5)});
 }
 
 void AddPointerResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries)

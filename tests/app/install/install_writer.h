@@ -184,6 +184,8 @@ constexpr ShownString kShownStrings[] = {
     {15998, "Mistmoon"}, {15999, "Frostmoon"}, {16000, "Deepmoon"}, {16001, "Yearsend"},
     {16002, "Greengrass"}, {16003, "Midsummer"}, {16004, "Highharvest"}, {16005, "Longnight"},
     {16006, "Lanternfeast"},
+    {16321, "The game stands still."},
+    {16322, "The game goes on."},
     {17572, "Gold gained"},
     {17573, "Gold lost"},
     {17574, "Experience gained"},

@@ -30,11 +30,6 @@ CNetwork* OpenSession()
 using packet_access::PutU16;
 using packet_access::PutU32;
 
-void PutU8(std::vector<uint8_t>& out, uint8_t v)
-{
-    out.push_back(v);
-}
-
 uint32_t (*s_pfnWaitClock)() = SDL_GetTicks;
 
 // 0 outside a session (slot -1 would name the local player).

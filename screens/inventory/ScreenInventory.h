@@ -10,7 +10,8 @@
 
 class CScreenInventory : public CScreenBase {
 public:
-    CScreenInventory() = default;
+    // Its control classes join the registry before any panel loads.
+    CScreenInventory();
     // Run after the side panel switched to this screen.
     void OnSwitchedTo();
     // The object held on the pointer: the screen owns it and deletes the

@@ -9,7 +9,7 @@
 #include "game/VisGame.h"
 #include "multiplayer/Network.h"
 #include "resource/ResRef.h"
-#include "screens/ScreenInventory.h"
+#include "screens/inventory/ScreenInventory.h"
 #include "screens/ScreenJournal.h"
 #include "screens/map/ScreenMap.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
@@ -320,7 +320,7 @@ void CScreenBase::PlayGUISound(const char* pszSound)
     sound.Play(false);
 }
 
-void CScreenBase::SwitchScreen(int32_t nButton)
+void CScreenBase::SwitchToTab(int32_t nButton)
 {
     if (g_pOstrelMesoth == nullptr)
         return;

@@ -91,6 +91,9 @@ public:
     virtual void Reserved62(int32_t nArg1, int32_t nArg2) { (void)nArg1, (void)nArg2; }
     virtual void Reserved63(int32_t nArg) { (void)nArg; }
     virtual void Reserved64() {}
+    // The rest button: the screens that show the party ask it to rest; the
+    // others (store, help, multiplayer) keep this empty request.
+    virtual void OnRestButtonClick() {}
     // Items near the selection's leader may have moved: a screen that
     // shows them refreshes its list.
     virtual void RefreshGroundItems() {}
@@ -128,9 +131,10 @@ public:
     void SetLabelHighlight(CUIPanel* pPanel, uint32_t nControlId, bool bOn);
     // Plays an interface sound once, to its end.
     static void PlayGUISound(const char* pszSound);
-    // What a side-panel button (0 to 8) does: prepares and switches to its
-    // screen unless that screen is already active.
-    void SwitchScreen(int32_t nButton);
+    // What a side-panel tab (0 to 8) does, called on the active screen:
+    // prepares and switches to its screen unless that screen is already
+    // active.
+    void SwitchToTab(int32_t nTab);
 
     CUIControlScrollBar* GetWheelTarget() const { return m_pWheelTarget; }
     void SetWheelTarget(CUIControlScrollBar* pTarget) { m_pWheelTarget = pTarget; }

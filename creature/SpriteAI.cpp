@@ -19,7 +19,7 @@
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
 #include "multiplayer/PacketAccess.h"
-#include "screens/ScreenInventory.h"
+#include "screens/inventory/ScreenInventory.h"
 #include "screens/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/VariableTable.h"

@@ -18,7 +18,7 @@
 #include "game/VisGame.h"
 #include "multiplayer/PacketAccess.h"
 #include "resource/2DArray.h"
-#include "screens/ScreenInventory.h"
+#include "screens/inventory/ScreenInventory.h"
 
 using namespace CreatureRecord;
 

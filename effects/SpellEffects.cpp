@@ -19,7 +19,7 @@
 #include "messages/GameMessages.h"
 #include "multiplayer/PacketAccess.h"
 #include "resource/2DArray.h"
-#include "screens/ScreenInventory.h"
+#include "screens/inventory/ScreenInventory.h"
 #include "script/Script.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "creature/CreatureRecord.h"
 #include "creature/GameSprite.h"
 #include "fuzz/fuzz_game.h"
-#include "screens/ScreenInventory.h"
+#include "screens/inventory/ScreenInventory.h"
 
 namespace {
 

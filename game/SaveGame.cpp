@@ -18,7 +18,7 @@
 #include "resource/ResourceIndex.h"
 #include "resource/SaveGame.h"
 #include "screens/ScreenChapter.h"
-#include "screens/ScreenInventory.h"
+#include "screens/inventory/ScreenInventory.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/ScreenStore.h"

@@ -131,6 +131,12 @@ public:
     // script slot. On in a new game.
     bool GetPartyAI() const { return m_bPartyAI != 0; }
     void SetPartyAI(bool b) { m_bPartyAI = b ? 1 : 0; }
+    // Inverts the party-AI flag; the new value.
+    bool TogglePartyAI()
+    {
+        m_bPartyAI = m_bPartyAI != 0 ? 0 : 1;
+        return m_bPartyAI != 0;
+    }
     CResHelper<RES_TYPE_BAM>& GetLocatorCells() { return m_locatorCells; }
     // The palette that creatures' overlay cells drawn in the game's colours
     // share (the cells copy its entries, not owning them).
@@ -705,6 +711,9 @@ public:
     // Creatures of the visible area that stand in view on an explored cell
     // show their names over their heads in that colour.
     void ShowCreatureNamesInView(uint32_t nColor);
+    // The same names as floating texts that run nDuration ticks (at most
+    // 255).
+    void ShowCreatureNames(int32_t nDuration);
     // ---- Containers, ground piles and backpack moves (VisGameItems.cpp) ----
     // The exchanges swap the hand item (owned by the caller, null when
     // empty) with a slot, split a stack into it or merge it into one; a
@@ -836,6 +845,7 @@ public:
     // 1 for the flag, which no screen reads yet.
     void UpdatePortraitById(int32_t nId, uint8_t nFlag);
     void CenterOnCharacter(int32_t n);
+    // Centres on the selection's leader.
     void CenterOnLeader();
     // Moves the view of the creature's area so that it stands in the middle.
     void CenterOn(int32_t nId);
@@ -848,6 +858,9 @@ public:
     void SetPortraitTooltip(int32_t nPortrait, uint32_t nStrRef);
 
 private:
+    // Each creature of the visible area standing in view on an explored
+    // cell, with its own name, after its tooltip is refreshed.
+    void ForCreaturesNamedInView(void (*pfnShow)(CGameSprite&, const CString&, uint32_t), uint32_t nValue);
     using CIdList = CTypedPtrList<intptr_t>;
 
     static CGameSprite* ResolveSprite(int32_t nId);

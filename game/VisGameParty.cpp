@@ -8,7 +8,7 @@
 #include "game/GameServices.h"
 #include "game/ObjectTable.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenInventory.h"
+#include "screens/inventory/ScreenInventory.h"
 #include "screens/ScreenJournal.h"
 #include "screens/map/ScreenMap.h"
 #include "screens/movies/ScreenMoviePlayer.h"

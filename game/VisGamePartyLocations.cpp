@@ -1,6 +1,7 @@
 // Party services around places and belongings: an item forced into a
 // member's backpack, the two lists of stored party locations and their
 // restoring, and the names of the creatures in view.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -210,7 +211,7 @@ int32_t CVisGame::MoveSpriteToArea(CGameSprite& sprite, const CResRef& area, con
     return 0;
 }
 
-void CVisGame::ShowCreatureNamesInView(uint32_t nColor)
+void CVisGame::ForCreaturesNamedInView(void (*pfnShow)(CGameSprite&, const CString&, uint32_t), uint32_t nValue)
 {
     CGameArea* pArea = GetVisibleArea();
     if (pArea == nullptr)
@@ -229,6 +230,23 @@ void CVisGame::ShowCreatureNamesInView(uint32_t nColor)
         CString strName;
         if (pSprite->GetOwnNameStrRef() != uint32_t(-1) && g_pOstrelMesoth != nullptr)
             g_pOstrelMesoth->FetchString(strName, pSprite->GetOwnNameStrRef());
-        pSprite->ShowFloatingText(strName, nColor);
+        pfnShow(*pSprite, strName, nValue);
     }
+}
+
+void CVisGame::ShowCreatureNamesInView(uint32_t nColor)
+{
+    ForCreaturesNamedInView(
+        [](CGameSprite& sprite, const CString& strName, uint32_t nValue) { sprite.ShowFloatingText(strName, nValue); },
+        nColor);
+}
+
+void CVisGame::ShowCreatureNames(int32_t nDuration)
+{
+    const uint8_t nTicks = uint8_t(std::clamp<int32_t>(nDuration, 0, 255));
+    ForCreaturesNamedInView(
+        [](CGameSprite& sprite, const CString& strName, uint32_t nValue) {
+            sprite.ShowFloatingText(strName, uint8_t(nValue), uint8_t(nValue));
+        },
+        nTicks);
 }

@@ -58,7 +58,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/PacketAccess.h"
 #include "resource/TlkTable.h"
-#include "screens/ScreenInventory.h"
+#include "screens/inventory/ScreenInventory.h"
 #include "screens/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/Script.h"

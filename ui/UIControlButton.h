@@ -151,6 +151,9 @@ public:
     bool IsSelected() const { return m_bSelected != 0; }
     CEngine* GetTargetEngine() const { return m_pTargetEngine; }
 
+protected:
+    void SetTargetEngine(CEngine* pEngine) { m_pTargetEngine = pEngine; }
+
 private:
     uint16_t m_nFrameSelected = kFrameSelected;     // shown while selected
     uint16_t m_nFrameUnselected = m_nFrameUnpressed; // the unpressed frame

@@ -13,6 +13,8 @@
 #include "game/VisGame.h"
 #include "ui/UIControl.h"
 #include "ui/UIControlButtonActionBar.h"
+#include "ui/UIControlButtonPortraits.h"
+#include "ui/UIControlButtonSidePanel.h"
 #include "ui/UIControlEdit.h"
 #include "ui/UIControlEditLuaConsole.h"
 #include "ui/UIControlHotspot.h"
@@ -892,4 +894,6 @@ void RegisterUIControlClasses()
     RegisterHotspotClasses();
     RegisterScreenButtonClasses();
     RegisterActionBarClasses();
+    RegisterSidePanelClasses();
+    RegisterPortraitClasses();
 }

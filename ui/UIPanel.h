@@ -204,6 +204,8 @@ public:
     // Stores the flag and hands it to every control's SetInactiveRender.
     void SetInactiveRender(bool bRender);
     bool IsActive() const { return m_bActive != 0; }
+    // The panel's own flag only: its controls keep theirs.
+    void SetActiveFlag(bool bActive) { m_bActive = bActive ? 1 : 0; }
     bool IsEnabled() const { return m_bEnabled != 0; }
     bool GetInactiveRender() const { return m_bInactiveRender != 0; }
     void SetHasHoverToolTips(bool b) { m_bHasHoverToolTips = b ? 1 : 0; }

@@ -874,7 +874,7 @@ public:
     // mode -1 and without the console).
     void OnKeyUp(int32_t nKeys) override;
     // The party rests when it is together; otherwise the reason is shown.
-    void OnRestButtonClick();
+    void OnRestButtonClick() override;
     // Saves into the quick-save slot (4 with the expansion's world map,
     // else 1) and shows 10237; the game's refusal is shown in red. While
     // the visible area still counts down its activation the save is
@@ -893,9 +893,6 @@ public:
     // The console's toggle: bAtPointer aims the console at the object under
     // the pointer, otherwise at none (and with Shift the box empties).
     void ToggleConsole(bool bAtPointer);
-    // The active screen shows the tab's screen (0 this one, 1 area map,
-    // 2 journal, 3 inventory, 4 record, 5 and 6 the spell books, 7 options).
-    void SwitchToTab(int32_t nTab);
     // Least forms that the chat box, the console panel and the dialog
     // panel grow: a session's chat box opens and takes the keyboard; the
     // console panel (6) takes the bottom panel's place and lets it go; the

@@ -12,7 +12,7 @@
 #include "game/GameOptions.h"
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
-#include "screens/ScreenInventory.h"
+#include "screens/inventory/ScreenInventory.h"
 #include "screens/ScreenJournal.h"
 #include "screens/ScreenRecord.h"
 #include "screens/ScreenWizSpell.h"
@@ -602,22 +602,6 @@ void CScreenWorld::ToggleConsole(bool bAtPointer)
         if (m_bShiftKey != 0)
             pEdit->SetText(CString());
     }
-}
-
-void CScreenWorld::SwitchToTab(int32_t nTab)
-{
-    COstrelMesoth* pApp = g_pOstrelMesoth;
-    if (pApp == nullptr)
-        return;
-    CEngine* const pScreens[] = {pApp->GetWorldScreen(),     pApp->GetMapScreen(),       pApp->GetJournalScreen(),
-                                 pApp->GetInventoryScreen(), pApp->GetRecordScreen(),    pApp->GetWizSpellScreen(),
-                                 pApp->GetPriestSpellScreen(), pApp->GetOptionsScreen()};
-    // Tab 8, the multiplayer screen, comes with its session state.
-    if (nTab < 0 || nTab >= int32_t(std::size(pScreens)))
-        return;
-    CEngine* pTarget = pScreens[nTab];
-    if (pTarget != nullptr && pTarget != pApp->GetActiveEngine())
-        SelectEngine(pTarget);
 }
 
 void CScreenWorld::OnKeyUp(int32_t nKeys)

@@ -12,7 +12,7 @@
 #include "game/VisGame.h"
 #include "libsql/sql.h"
 #include "options_fixture.h"
-#include "screens/ScreenInventory.h"
+#include "screens/inventory/ScreenInventory.h"
 #include "screens/ScreenJournal.h"
 #include "screens/map/ScreenMap.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
@@ -153,22 +153,22 @@ TEST_F(ScreenBaseTest, SideButtonCarriesThePortraitSelectionAndIgnoresTheActiveS
     m_pApp->GetInventoryScreen()->SetPortraitSelection(2);
     m_pApp->GetMapScreen()->SetPortraitSelection(0);
 
-    m_pApp->GetInventoryScreen()->SwitchScreen(1);
+    m_pApp->GetInventoryScreen()->SwitchToTab(1);
     ASSERT_EQ(m_pApp->GetActiveEngine(), m_pApp->GetMapScreen());
     EXPECT_EQ(m_pApp->GetMapScreen()->GetPortraitSelection(), 2);
     EXPECT_EQ(m_pApp->GetMapScreen()->m_pPreviousEngine, m_pApp->GetInventoryScreen());
 
     // The map's own button: no switch, so the previous engine stays.
     m_pApp->GetMapScreen()->SetPortraitSelection(1);
-    m_pApp->GetMapScreen()->SwitchScreen(1);
+    m_pApp->GetMapScreen()->SwitchToTab(1);
     EXPECT_EQ(m_pApp->GetActiveEngine(), m_pApp->GetMapScreen());
     EXPECT_EQ(m_pApp->GetMapScreen()->m_pPreviousEngine, m_pApp->GetInventoryScreen());
 
     // Unknown buttons do nothing; the multiplayer button sets its mode.
-    m_pApp->GetMapScreen()->SwitchScreen(9);
-    m_pApp->GetMapScreen()->SwitchScreen(-1);
+    m_pApp->GetMapScreen()->SwitchToTab(9);
+    m_pApp->GetMapScreen()->SwitchToTab(-1);
     EXPECT_EQ(m_pApp->GetActiveEngine(), m_pApp->GetMapScreen());
-    m_pApp->GetMapScreen()->SwitchScreen(8);
+    m_pApp->GetMapScreen()->SwitchToTab(8);
     EXPECT_EQ(m_pApp->GetActiveEngine(), m_pApp->GetMultiPlayerScreen());
     EXPECT_EQ(m_pApp->GetMultiPlayerScreen()->GetMode(), 2);
 }
@@ -190,7 +190,7 @@ TEST_F(ScreenBaseTest, JournalOpensInTheGameChapterClampedToTen)
             m_pGame->GetGlobalVariables().Add(chapter);
         }
         m_pApp->SelectEngine(m_pApp->GetWorldScreen());
-        m_pApp->GetWorldScreen()->SwitchScreen(2);
+        m_pApp->GetWorldScreen()->SwitchToTab(2);
         EXPECT_EQ(m_pApp->GetActiveEngine(), m_pApp->GetJournalScreen());
         EXPECT_EQ(m_pApp->GetJournalScreen()->GetCurrentChapter(), c.nShown)
             << "variable " << c.bVariable << " chapter " << c.nChapter;

@@ -28,7 +28,7 @@
 #include "resource/GameResources.h"
 #include "resource/tlk_writer.h"
 #include "screens/movies/ScreenMoviePlayer.h"
-#include "screens/ScreenInventory.h"
+#include "screens/inventory/ScreenInventory.h"
 #include "screens/world/ScreenWorld.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"

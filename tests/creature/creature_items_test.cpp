@@ -25,7 +25,7 @@
 #include "game/item_fixture.h"
 #include "game/sdl_log_lines.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenInventory.h"
+#include "screens/inventory/ScreenInventory.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "game/RemoteIdMap.h"
 #include "multiplayer/Network.h"
 #include "multiplayer/PacketQueue.h"
-#include "screens/ScreenInventory.h"
+#include "screens/inventory/ScreenInventory.h"
 #include "screens/world/ScreenWorld.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "resource/ResourceIndex.h"
 #include "video/DrawLayer.h"
 #include "video/gl_context.h"
-#include "screens/ScreenInventory.h"
+#include "screens/inventory/ScreenInventory.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/world/ScreenWorld.h"
 

@@ -46,13 +46,16 @@ inline std::string WorldPanels()
 
 class WorldScreenTest : public OrdersTest {
 protected:
+    // The world screen's panel file; suites with controls give their own.
+    virtual std::string PanelFile() { return WorldPanels(); }
+
     void SetUp() override
     {
         VisGameTest::SetUp();
         const area_writer::Bytes snare = area_fixture::SnareProjectile();
         WriteOverride("SNARE.pro", std::string(snare.begin(), snare.end()));
-        WriteOverride("GUIW.chu", WorldPanels());
-        WriteOverride("GUIW10.chu", WorldPanels());
+        WriteOverride("GUIW.chu", PanelFile());
+        WriteOverride("GUIW10.chu", PanelFile());
         WriteOverride("OSTMSG.mos", uitest::AsText(uitest::SolidMosaic(140, 100, kMsgPaletteGrey)));
         ASSERT_TRUE(glctx::Open(1024, 768));
         glctx::StartDrawLayer(1024, 768);

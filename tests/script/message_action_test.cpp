@@ -6,7 +6,7 @@
 #include "game/sto_writer.h"
 #include "multiplayer/Network.h"
 #include "resource/Res.h"
-#include "screens/ScreenInventory.h"
+#include "screens/inventory/ScreenInventory.h"
 #include "screens/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/Menu.h"
+#include "ui/UIControlButtonPortraits.h"
 #include "ui/UIControlFactory.h"
 #include "ui_fixture.h"
 
@@ -77,7 +78,7 @@ TEST_F(UITest, PanelFileRecordBuildsPanelsAndControls)
     EXPECT_NE(dynamic_cast<CUIControlTextDisplay*>(Control(manager, 0, 12)), nullptr);
     EXPECT_EQ(Control(manager, 0, 11)->GetType(), CUIControlBase::kTypeScrollBar);
     EXPECT_NE(Control(manager, 1, 6), nullptr);
-    EXPECT_NE(dynamic_cast<CUIControlLabel*>(Control(manager, 1, 2)), nullptr) << "the same for a portrait";
+    EXPECT_NE(dynamic_cast<CUIControlButtonPortrait*>(Control(manager, 1, 2)), nullptr) << "the portraits' row has its class";
     EXPECT_EQ(manager.GetPanel(4)->GetControls().GetCount(), 0) << "panel 4 is not in the branch";
 
     // A second load without unloading keeps the first file.

@@ -11,7 +11,8 @@
 
 class CScreenInventory : public CScreenBase {
 public:
-    CScreenInventory() = default;
+    // Its control classes join the registry before any panel loads.
+    CScreenInventory();
 
     // The shared slots of the game screens.
     CFullKeyTableShort m_keys;

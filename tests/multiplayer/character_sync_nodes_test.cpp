@@ -84,20 +84,7 @@ TEST_F(CharacterSyncNodesTest, CharacterSyncNodesHostReplacesTheClientsCharacter
 
     MakeSessionTable();
     CNetwork& network = m_pApp->GetNetwork();
-    network.EnumerateServiceProviders();
-    ASSERT_TRUE(network.SelectServiceProvider(0));
-    network.SetLocalPlayerName("OSTAR");
-    network.SetSessionName("OSTAR");
-    network.SetSessionPassword("");
-    bool bHosted = false;
-    for (int nTry = 0; nTry < 20 && !bHosted; nTry++) {
-        bHosted = network.InitializeConnection(true) && network.HostNewSession();
-        if (!bHosted)
-            SDL_Delay(500);
-    }
-    ASSERT_TRUE(bHosted);
-    uint32_t nReason = 0;
-    ASSERT_TRUE(network.CreatePlayer(nReason));
+    ASSERT_TRUE(HostNodeSession(network, "OSTAR"));
     CNode client({"join", "127.0.0.1", "ARDEN"});
     ASSERT_TRUE(PumpUntil(client, "me 2")) << client.Transcript();
     ASSERT_TRUE(PumpUntil(client, "slot 1 1 OSTAR")) << client.Transcript();

@@ -1,8 +1,9 @@
 #pragma once
 
-// This machine against an mpnode host over ENet on 127.0.0.1: the host
-// started (again, while another run of the tests still holds the port) and
-// joined through the session's own operations.
+// This machine and an mpnode over ENet on 127.0.0.1, either way round: an
+// mpnode host started (again, while another run of the tests still holds
+// the port) and joined, or this machine hosting for an mpnode to join,
+// through the session's own operations.
 
 #include <SDL.h>
 
@@ -66,5 +67,29 @@ inline ::testing::AssertionResult JoinNodeHost(CNetwork& network, CNode& host, c
         SDL_Delay(1);
     }
     network.MakeAllPlayersVisible();
+    return ::testing::AssertionSuccess();
+}
+
+// This machine hosts the session named pszName as its player of that name,
+// trying again while another run of the tests still holds the port.
+inline ::testing::AssertionResult HostNodeSession(CNetwork& network, const char* pszName)
+{
+    network.EnumerateServiceProviders();
+    if (!network.SelectServiceProvider(0))
+        return ::testing::AssertionFailure() << "no direct-IP provider";
+    network.SetLocalPlayerName(pszName);
+    network.SetSessionName(pszName);
+    network.SetSessionPassword("");
+    bool bHosted = false;
+    for (int nTry = 0; nTry < 20 && !bHosted; nTry++) {
+        bHosted = network.InitializeConnection(true) && network.HostNewSession();
+        if (!bHosted)
+            SDL_Delay(500);
+    }
+    if (!bHosted)
+        return ::testing::AssertionFailure() << "the session could not be hosted";
+    uint32_t nReason = 0;
+    if (!network.CreatePlayer(nReason))
+        return ::testing::AssertionFailure() << "no player: " << nReason;
     return ::testing::AssertionSuccess();
 }

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "game/VisGame.h"
-#include "mp_node.h"
+#include "node_session.h"
 #include "multiplayer/GamePayloads.h"
 
 namespace transition_nodes {
@@ -72,20 +72,7 @@ TEST_F(TransitionNodesTest, TransitionNodesTheHostMovesAClientsCreature)
              "CREATE TABLE IF NOT EXISTS gui( name string, value integer );"
              "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;");
     CNetwork& network = m_pApp->GetNetwork();
-    network.EnumerateServiceProviders();
-    ASSERT_TRUE(network.SelectServiceProvider(0));
-    network.SetLocalPlayerName("OSTAR");
-    network.SetSessionName("OSTAR");
-    network.SetSessionPassword("");
-    bool bHosted = false;
-    for (int nTry = 0; nTry < 20 && !bHosted; nTry++) {
-        bHosted = network.InitializeConnection(true) && network.HostNewSession();
-        if (!bHosted)
-            SDL_Delay(500);
-    }
-    ASSERT_TRUE(bHosted);
-    uint32_t nReason = 0;
-    ASSERT_TRUE(network.CreatePlayer(nReason));
+    ASSERT_TRUE(HostNodeSession(network, "OSTAR"));
     CNode client({"join", "127.0.0.1", "ARDEN"});
     ASSERT_TRUE(PumpUntil(client, "me 2")) << client.Transcript();
     ASSERT_TRUE(PumpUntil(client, "slot 1 1 OSTAR")) << client.Transcript();

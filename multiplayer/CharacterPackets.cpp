@@ -237,6 +237,23 @@ void StartProgress(uint32_t nText, int32_t nSlots)
     bar.SetActive(true);
 }
 
+// Calls fn for each party slot a send to everyone covers (every slot, or
+// the one named), the sending text's progress a step a slot when shown.
+template <class Fn>
+void ForSentSlots(bool bAll, int32_t nSlot, bool bShowProgress, Fn&& fn)
+{
+    const int32_t nFirst = bAll ? 0 : nSlot, nLast = bAll ? kSlots - 1 : nSlot;
+    if (bShowProgress)
+        StartProgress(kSendingText, nLast - nFirst + 1);
+    for (int32_t i = nFirst; i <= nLast; i++) {
+        fn(i);
+        if (bShowProgress)
+            g_pMesoth->GetProgressBar().AddProgress(kProgressStep);
+    }
+    if (bShowProgress)
+        g_pMesoth->GetProgressBar().SetActive(false);
+}
+
 // Whatever the creature is told once it changed: the active screen shows
 // it again.
 void TellActiveScreen(int32_t nId)
@@ -313,24 +330,17 @@ void CMultiplayerMessages::SendCharacterDataToAll(bool bAll, int32_t nSlot, bool
     CVisGame* pGame = Game();
     if (pNetwork == nullptr || pGame == nullptr)
         return;
-    const int32_t nFirst = bAll ? 0 : nSlot, nLast = bAll ? kSlots - 1 : nSlot;
-    if (bShowProgress)
-        StartProgress(kSendingText, nLast - nFirst + 1);
-    for (int32_t i = nFirst; i <= nLast; i++) {
+    ForSentSlots(bAll, nSlot, bShowProgress, [&](int32_t i) {
         CGameSprite* pSprite = PartySprite(*pGame, i);
-        if (pSprite != nullptr) {
-            // Its state goes out again with its next update, its effects
-            // are evaluated again: what the others now hold starts here.
-            pSprite->SetStateMessagePending();
-            pSprite->SetEvaluateEffects(true);
-            if (pSprite->IsLocallyControlled() || pNetwork->IsHost())
-                SendCharacterData(0, i, true);
-        }
-        if (bShowProgress)
-            g_pMesoth->GetProgressBar().AddProgress(kProgressStep);
-    }
-    if (bShowProgress)
-        g_pMesoth->GetProgressBar().SetActive(false);
+        if (pSprite == nullptr)
+            return;
+        // Its state goes out again with its next update, its effects are
+        // evaluated again: what the others now hold starts here.
+        pSprite->SetStateMessagePending();
+        pSprite->SetEvaluateEffects(true);
+        if (pSprite->IsLocallyControlled() || pNetwork->IsHost())
+            SendCharacterData(0, i, true);
+    });
 }
 
 bool CMultiplayerMessages::OnCharacterRequest(int32_t nSenderSlot, const CPacket& packet)
@@ -550,23 +560,16 @@ void CMultiplayerMessages::SendCharacterDetailsToAll(bool bAll, int32_t nSlot, b
     CVisGame* pGame = Game();
     if (pNetwork == nullptr || pGame == nullptr)
         return;
-    const int32_t nFirst = bAll ? 0 : nSlot, nLast = bAll ? kSlots - 1 : nSlot;
-    if (bShowProgress)
-        StartProgress(kSendingText, nLast - nFirst + 1);
-    for (int32_t i = nFirst; i <= nLast; i++) {
+    ForSentSlots(bAll, nSlot, bShowProgress, [&](int32_t i) {
         CGameSprite* pSprite = PartySprite(*pGame, i);
-        if (pSprite != nullptr && (pSprite->IsLocallyControlled() || pNetwork->IsHost())) {
-            for (int32_t nPlayer = 0; nPlayer < kMaxPlayers; nPlayer++) {
-                const int32_t nId = pNetwork->GetPlayerID(nPlayer);
-                if (nId != 0 && nId != pNetwork->GetLocalPlayerID() && pNetwork->FindPlayerSlot(nId, true) == nPlayer)
-                    SendCharacterDetails(nId, i, true);
-            }
+        if (pSprite == nullptr || !(pSprite->IsLocallyControlled() || pNetwork->IsHost()))
+            return;
+        for (int32_t nPlayer = 0; nPlayer < kMaxPlayers; nPlayer++) {
+            const int32_t nId = pNetwork->GetPlayerID(nPlayer);
+            if (nId != 0 && nId != pNetwork->GetLocalPlayerID() && pNetwork->FindPlayerSlot(nId, true) == nPlayer)
+                SendCharacterDetails(nId, i, true);
         }
-        if (bShowProgress)
-            g_pMesoth->GetProgressBar().AddProgress(kProgressStep);
-    }
-    if (bShowProgress)
-        g_pMesoth->GetProgressBar().SetActive(false);
+    });
 }
 
 bool CMultiplayerMessages::OnCharacterDetails(int32_t nSenderSlot, const CPacket& packet)

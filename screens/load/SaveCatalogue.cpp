@@ -178,6 +178,13 @@ bool ReadSlotRecord(CSaveSlotRecord& record, const CString& strRoot, EThirdChapt
     return true;
 }
 
+const CSaveSlotRecord* SlotAt(const CPtrArray& slots, int32_t nCount, int32_t nSlot)
+{
+    if (nSlot < 0 || nSlot >= nCount || nSlot >= slots.GetSize())
+        return nullptr;
+    return static_cast<const CSaveSlotRecord*>(slots.GetAt(nSlot));
+}
+
 void DeleteRecords(CPtrArray& slots, int32_t& nCount)
 {
     for (int i = 0; i < slots.GetSize(); i++) {

@@ -71,6 +71,9 @@ bool ReadSlotRecord(CSaveSlotRecord& record, const CString& strRoot, EThirdChapt
 // Frees every record of the array and empties it.
 void DeleteRecords(CPtrArray& slots, int32_t& nCount);
 
+// The record of catalogue index nSlot; null outside the catalogue.
+const CSaveSlotRecord* SlotAt(const CPtrArray& slots, int32_t nCount, int32_t nSlot);
+
 // The first row clamped to count - 4 and then to 0.
 int32_t ClampFirst(int32_t nFirst, int32_t nCount);
 

@@ -192,9 +192,7 @@ void CScreenLoad::UpdateSlotRows() { save_catalogue::FillRows(*this, m_lSlots, m
 
 const CSaveSlotRecord* CScreenLoad::GetSlot(int32_t nSlot) const
 {
-    if (nSlot < 0 || nSlot >= m_nSlotCount || nSlot >= m_lSlots.GetSize())
-        return nullptr;
-    return static_cast<const CSaveSlotRecord*>(m_lSlots.GetAt(nSlot));
+    return save_catalogue::SlotAt(m_lSlots, m_nSlotCount, nSlot);
 }
 
 void CScreenLoad::ScrollSlotsTo(int32_t nFirst)

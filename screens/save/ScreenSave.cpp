@@ -91,9 +91,7 @@ bool CScreenSave::IsSlotRowOccupied(int32_t nRow) const
 
 const CSaveSlotRecord* CScreenSave::GetSlot(int32_t nSlot) const
 {
-    if (nSlot < 0 || nSlot >= m_nSlotCount || nSlot >= m_lSlots.GetSize())
-        return nullptr;
-    return static_cast<const CSaveSlotRecord*>(m_lSlots.GetAt(nSlot));
+    return save_catalogue::SlotAt(m_lSlots, m_nSlotCount, nSlot);
 }
 
 void CScreenSave::ScrollSlotsTo(int32_t nFirst)

@@ -24,17 +24,6 @@ protected:
         c.gold = 77;
         WriteCreature("OSTAR2", c);
     }
-    // This fixture's database is not the installation's: it gets the
-    // session table here.
-    static void MakeSessionTable()
-    {
-        sql_exec(g_pDatabase,
-                 "CREATE TABLE IF NOT EXISTS mp_sessions( id unique, name string, password string, description "
-                 "string, jid string, type integer, players integer, max_players integer, flags integer, port "
-                 "integer, updated_at integer );"
-                 "CREATE TABLE IF NOT EXISTS gui( name string, value integer );"
-                 "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;");
-    }
     std::string WriteBytes(const std::string& name, const Bytes& bytes) const
     {
         const std::string path = m_dir / name;
@@ -82,7 +71,7 @@ TEST_F(CharacterSyncNodesTest, CharacterSyncNodesHostReplacesTheClientsCharacter
     ASSERT_TRUE(m_pGame->SetPartyOrderId(1, nId));
     pOld->AddToArea(pArea, CPoint(200, 150), 0, CGameArea::kListFront);
 
-    MakeSessionTable();
+    MakeNodeSessionTables();
     CNetwork& network = m_pApp->GetNetwork();
     ASSERT_TRUE(HostNodeSession(network, "OSTAR"));
     CNode client({"join", "127.0.0.1", "ARDEN"});
@@ -126,7 +115,7 @@ TEST_F(CharacterSyncNodesTest, CharacterSyncNodesClientPairsTheHostsContainer)
     std::unique_ptr<CNode> pHost = StartNodeHost("OSTAR");
     ASSERT_NE(pHost, nullptr);
     CNode& host = *pHost;
-    MakeSessionTable();
+    MakeNodeSessionTables();
     CNetwork& network = m_pApp->GetNetwork();
     const uint64_t nDeadline = SDL_GetTicks64() + 10000;
     ASSERT_TRUE(JoinNodeHost(network, host, "ARDEN", nDeadline));

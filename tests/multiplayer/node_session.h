@@ -14,9 +14,23 @@
 #include <string>
 #include <vector>
 
+#include "libsql/sql.h"
 #include "mp_node.h"
 #include "multiplayer/Network.h"
+#include "resource/ResourceIndex.h"
 #include "resource/ResourceSql.h"
+
+// A test fixture's database is not the installation's: the session table
+// and the menus' global() that a session's operations use.
+inline void MakeNodeSessionTables()
+{
+    sql_exec(g_pDatabase,
+             "CREATE TABLE IF NOT EXISTS mp_sessions( id unique, name string, password string, description string, "
+             "jid string, type integer, players integer, max_players integer, flags integer, port integer, "
+             "updated_at integer );"
+             "CREATE TABLE IF NOT EXISTS gui( name string, value integer );"
+             "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;");
+}
 
 // An mpnode host of the session named, or null when none would start.
 inline std::unique_ptr<CNode> StartNodeHost(const std::string& strSession)

@@ -117,14 +117,7 @@ TEST_F(ResourceAnswerTest, ResourceAnsweredOverEnet)
     ASSERT_NE(pHost, nullptr);
     CNode& host = *pHost;
 
-    // This fixture's database is not the installation's: it gets the
-    // session table and the menus' global() here.
-    sql_exec(g_pDatabase,
-             "CREATE TABLE IF NOT EXISTS mp_sessions( id unique, name string, password string, description string, "
-             "jid string, type integer, players integer, max_players integer, flags integer, port integer, "
-             "updated_at integer );"
-             "CREATE TABLE IF NOT EXISTS gui( name string, value integer );"
-             "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;");
+    MakeNodeSessionTables();
     CNetwork& network = m_pApp->GetNetwork();
     const uint64_t nDeadline = SDL_GetTicks64() + 10000;
     ASSERT_TRUE(JoinNodeHost(network, host, "ARDEN", nDeadline));

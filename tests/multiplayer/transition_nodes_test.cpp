@@ -65,12 +65,7 @@ TEST_F(TransitionNodesTest, TransitionNodesTheHostMovesAClientsCreature)
     const std::string fetchPath = WriteBytes("fetch.bin", fetch);
     const std::string report = WriteBytes("report.bin", {'S', '3'});
 
-    sql_exec(g_pDatabase,
-             "CREATE TABLE IF NOT EXISTS mp_sessions( id unique, name string, password string, description "
-             "string, jid string, type integer, players integer, max_players integer, flags integer, port "
-             "integer, updated_at integer );"
-             "CREATE TABLE IF NOT EXISTS gui( name string, value integer );"
-             "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;");
+    MakeNodeSessionTables();
     CNetwork& network = m_pApp->GetNetwork();
     ASSERT_TRUE(HostNodeSession(network, "OSTAR"));
     CNode client({"join", "127.0.0.1", "ARDEN"});

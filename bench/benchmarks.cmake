@@ -276,3 +276,6 @@ target_include_directories(bench_mp_character_data PRIVATE ${PROJECT_SOURCE_DIR}
 # One world tick of 12 areas and a party of 6 beside the areas' own updates.
 ostrel_benchmark(world_tick.cpp LIBS screens area game app creature)
 target_include_directories(bench_world_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# An options-screen frame with the gameplay page beside the area, the veil and the panels drawn directly.
+ostrel_benchmark(screens_options.cpp LIBS area game app screens)
+target_include_directories(bench_screens_options PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -9,6 +9,7 @@
 #include "app/install/install_writer.h"
 #include "app/install/load_resources.h"
 #include "app/install/options_resources.h"
+#include "app/StartUp.h"
 #include "area/GameArea.h"
 #include "area/Vistaron.h"
 #include "game/GameOptions.h"
@@ -20,6 +21,7 @@
 #include "screens/start/ScreenStart.h"
 #include "screens/world/ScreenWorld.h"
 #include "sound/SoundMixer.h"
+#include "ui/UIControlLabel.h"
 #include "ui/UIControlTextDisplay.h"
 
 namespace {
@@ -161,6 +163,11 @@ TEST_F(OptionsMainPage, TheAreaGoesOnUnderTheVeilAndTheWorldStandsStill)
     EXPECT_EQ(GreyAt(veiled, opt::PanelPlace(2), opt::ControlPlace(2, 5)), start_resources::kButtonGrey[0]);
     EXPECT_EQ(ButtonText(2, 6), "Save Game");
     EXPECT_EQ(ButtonText(2, 10), "Quit");
+    CString strVersion;
+    GetVersionString(strVersion);
+    auto* pVersion = dynamic_cast<CUIControlLabel*>(Options()->GetManager()->GetPanel(2)->GetControl(0x1000000B));
+    ASSERT_NE(pVersion, nullptr);
+    EXPECT_STREQ(pVersion->GetText(), strVersion);
     // Escape goes back to the game, which runs again.
     PressKey(kKeyEscape);
     EXPECT_EQ(Active(), static_cast<CEngine*>(World()));
@@ -468,4 +475,24 @@ TEST_F(OptionsVariants, AfterAVisitFromTheStartScreenTheGameShowsTheSideBarAndPo
     // The main page's return is the side bar's world tab.
     ClickOption(2, 11);
     EXPECT_EQ(Active(), static_cast<CEngine*>(World()));
+}
+
+TEST_F(OptionsVariants, WithAFakedTouchInterfaceTheGraphicsButtonIsDisabledAndDoesNothing)
+{
+    using namespace start_resources;
+    WriteOption("Program Options", "Fake Touch UI", "1", false);
+    StartToMenu();
+    ClickControl(11, MenuButton(4));
+    ASSERT_EQ(Active(), static_cast<CEngine*>(Options()));
+    for (uint32_t nPanel : {2u, 13u}) {
+        auto* pButton = dynamic_cast<CUIControlButton*>(Options()->GetManager()->GetPanel(nPanel)->GetControl(7));
+        ASSERT_NE(pButton, nullptr);
+        EXPECT_FALSE(pButton->IsEnabled()) << nPanel;
+    }
+    ClickOption(13, 7);
+    EXPECT_EQ(TopPage(), CScreenOptions::kStartMainPage);
+    EXPECT_EQ(Options()->GetSnapshotCount(), 0);
+    // The sound button beside it still opens its page.
+    ClickOption(13, 8);
+    EXPECT_EQ(TopPage(), CScreenOptions::kSoundPage);
 }

@@ -412,8 +412,7 @@ void CScreenOptions::OpenSaveScreen(int32_t nMode)
     if (g_pOstrelMesoth == nullptr)
         return;
     CScreenSave* pSave = g_pOstrelMesoth->GetSaveScreen();
-    (void)nMode;
-    pSave->ScanSaveFolders();
+    pSave->RescanSaveSlots(nMode);
     SelectEngine(pSave);
 }
 

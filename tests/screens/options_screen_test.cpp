@@ -395,7 +395,8 @@ TEST_F(OptionsQuit, WithUnsavedTimeQuitOffersToSaveFirst)
     // The first saves, then quits: the save screen comes up.
     ClickOption(2, 10);
     ClickOption(CScreenOptions::kThreeButtonPage, 0);
-    EXPECT_EQ(Active(), static_cast<CEngine*>(m_pApp->GetSaveScreen()));
+    ASSERT_EQ(Active(), static_cast<CEngine*>(m_pApp->GetSaveScreen()));
+    EXPECT_EQ(m_pApp->GetSaveScreen()->GetMode(), CScreenSave::kModeSaveAndQuit);
     EXPECT_NE(GameObject()->GetVisibleArea(), nullptr);
 }
 
@@ -495,4 +496,39 @@ TEST_F(OptionsVariants, WithAFakedTouchInterfaceTheGraphicsButtonIsDisabledAndDo
     // The sound button beside it still opens its page.
     ClickOption(13, 8);
     EXPECT_EQ(TopPage(), CScreenOptions::kSoundPage);
+}
+
+TEST_F(OptionsQuit, TheSaveButtonAndATypedNameSaveTheGameThatTheLoadScreenThenLists)
+{
+    OpenInGame();
+    ClickOption(2, 6);
+    CScreenSave* pSave = m_pApp->GetSaveScreen();
+    ASSERT_EQ(Active(), static_cast<CEngine*>(pSave));
+    EXPECT_EQ(pSave->GetMode(), CScreenSave::kModeSave);
+    Step();
+    // The empty entry comes last, after the one save: its row's save
+    // button opens the name panel.
+    ASSERT_EQ(pSave->GetSlotCount(), 2);
+    const load_resources::Place row = load_resources::LoadButton(uint32_t(1 - pSave->GetFirstSlot()));
+    Idle();
+    Click(row.x + 10, row.y + 10);
+    Step();
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    strncpy(text.text.text, "Harbour", sizeof(text.text.text) - 1);
+    sdl_events::Push(text);
+    m_pApp->PumpEvents();
+    PressKey(SDLK_RETURN);
+    Step();
+    ASSERT_EQ(Active(), static_cast<CEngine*>(World()));
+    // The load screen, from the options screen's load button, lists it.
+    World()->SwitchToTab(7);
+    ClickOption(2, 5);
+    ClickOption(CScreenOptions::kTwoButtonPage, 0);
+    CScreenLoad* pLoad = m_pApp->GetLoadScreen();
+    ASSERT_EQ(Active(), static_cast<CEngine*>(pLoad));
+    std::vector<std::string> names;
+    for (int32_t n = 0; n < pLoad->GetSlotCount(); n++)
+        names.emplace_back(static_cast<const char*>(pLoad->GetSlot(n)->m_sFolderName));
+    EXPECT_EQ(names, (std::vector<std::string>{load_resources::kHomeSaveFolder, "000000013-Harbour"}));
 }

@@ -14,6 +14,8 @@
 #include "area/Vistaron.h"
 #include "game/GameOptions.h"
 #include "libsql/sql.h"
+#include "multiplayer/MultiplayerSettings.h"
+#include "multiplayer/Network.h"
 #include "one_member_save.h"
 #include "screens/movies/ScreenMovies.h"
 #include "screens/options/ScreenOptions.h"
@@ -531,4 +533,59 @@ TEST_F(OptionsQuit, TheSaveButtonAndATypedNameSaveTheGameThatTheLoadScreenThenLi
     for (int32_t n = 0; n < pLoad->GetSlotCount(); n++)
         names.emplace_back(static_cast<const char*>(pLoad->GetSlot(n)->m_sFolderName));
     EXPECT_EQ(names, (std::vector<std::string>{load_resources::kHomeSaveFolder, "000000013-Harbour"}));
+}
+
+TEST_F(OptionsMessagePages, ARefusedSaveShowsTheReasonAndQuitThenWarnsThatNothingIsSaved)
+{
+    OpenInGame();
+    GameObject()->GetGameMode().m_bCutsceneRunning = 1;
+    uint32_t nReason = 0;
+    ASSERT_FALSE(GameObject()->CanSaveGame(nReason, false, false));
+    ClickOption(2, 6);
+    ASSERT_EQ(TopPage(), CScreenOptions::kOneButtonPage);
+    EXPECT_EQ(Options()->GetPopupType(), CScreenOptions::kPopupSaveRefused);
+    EXPECT_EQ(Options()->GetPopupStrref(), int32_t(nReason));
+    EXPECT_EQ(ButtonText(CScreenOptions::kOneButtonPage, 0), "Done");
+    EXPECT_EQ(BareGrey(Step(), CScreenOptions::kOneButtonPage), kPageGrey);
+    PressKey(kKeyReturn);
+    EXPECT_EQ(Options()->GetPageCount(), 0);
+    EXPECT_EQ(Active(), static_cast<CEngine*>(Options()));
+    // Unsaved time that cannot be saved: the warning, whose first button
+    // leaves the game all the same.
+    CTimerWorld& timer = GameObject()->GetWorldTimer();
+    timer.SetGameTime(timer.GetGameTime() + 15);
+    ClickOption(2, 10);
+    ASSERT_EQ(TopPage(), CScreenOptions::kTwoButtonPage);
+    EXPECT_EQ(Options()->GetPopupType(), CScreenOptions::kPopupQuitUnsavable);
+    EXPECT_EQ(MessageText(CScreenOptions::kTwoButtonPage),
+              Squeezed("This game cannot be saved now. Leave it all the same?"));
+    ClickOption(CScreenOptions::kTwoButtonPage, 0);
+    EXPECT_EQ(Active(), static_cast<CEngine*>(m_pStart));
+    EXPECT_EQ(GameObject()->IsGameInProgress(), 0);
+}
+
+TEST_F(OptionsMainPage, InASessionTheWorldRunsAndTheHostsLoadKeepsThePartysIds)
+{
+    LoadTheSave();
+    const int32_t ids[6] = {101, 102, 0, 0, 0, 0};
+    static const char* const kNames[6] = {"OSTAR", "ARDEN", nullptr, nullptr, nullptr, nullptr};
+    m_pApp->GetNetwork().OpenLocalSession(ids, 0, 0, kNames);
+    ASSERT_TRUE(m_pApp->GetNetwork().IsHost());
+    CMultiplayerSettings& settings = GameObject()->GetMultiplayerSettings();
+    settings.SetOptionL(0);
+    World()->SwitchToTab(7);
+    ASSERT_EQ(Active(), static_cast<CEngine*>(Options()));
+    EXPECT_FALSE(World()->IsPaused());
+    for (uint32_t nButton : {5u, 6u}) {
+        auto* pButton = dynamic_cast<CUIControlButton*>(Options()->GetManager()->GetPanel(2)->GetControl(nButton));
+        EXPECT_TRUE(pButton->IsEnabled()) << nButton;
+    }
+    ClickOption(2, 5);
+    ClickOption(CScreenOptions::kTwoButtonPage, 0);
+    CScreenLoad* pLoad = m_pApp->GetLoadScreen();
+    ASSERT_EQ(Active(), static_cast<CEngine*>(pLoad));
+    EXPECT_EQ(pLoad->GetMode(), CScreenLoad::kModeInSession);
+    EXPECT_EQ(settings.GetOptionL(), 1);
+    EXPECT_EQ(settings.GetOptionA(), 0);
+    EXPECT_EQ(GameObject()->GetVisibleArea(), nullptr);
 }

@@ -276,3 +276,6 @@ target_include_directories(bench_mp_character_data PRIVATE ${PROJECT_SOURCE_DIR}
 # One world tick of 12 areas and a party of 6 beside the areas' own updates.
 ostrel_benchmark(world_tick.cpp LIBS screens area game app creature)
 target_include_directories(bench_world_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A save from the save screen's name panel beside the game's own save of the same game.
+ostrel_benchmark(screens_save.cpp LIBS screens app game)
+target_include_directories(bench_screens_save PRIVATE ${PROJECT_SOURCE_DIR}/tests)

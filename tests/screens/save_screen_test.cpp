@@ -152,10 +152,15 @@ protected:
     {
         for (int n = NameField()->GetText().GetLength(); n > 0; n--)
             PressKey(SDLK_BACKSPACE);
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        strncpy(event.text.text, pszName, sizeof(event.text.text) - 1);
-        sdl_events::Push(event);
+        // An input event carries at most 31 bytes.
+        for (const std::string name = pszName; const size_t nAt : {size_t(0), size_t(16), size_t(32), size_t(48)}) {
+            if (nAt >= name.size())
+                break;
+            SDL_Event event{};
+            event.type = SDL_TEXTINPUT;
+            strncpy(event.text.text, name.substr(nAt, 16).c_str(), sizeof(event.text.text) - 1);
+            sdl_events::Push(event);
+        }
         m_pApp->PumpEvents();
     }
 
@@ -297,6 +302,8 @@ TEST_F(SaveScreenNames, RefusedNamesShowTheirMessageOverTheNamePanel)
 {
     const std::pair<const char*, int32_t> cases[] = {
         {"Aux", 17132}, {"CON", 17132}, {" prn ", 17132}, {"Hm?", 17133}, {"a/b", 17133}, {"tab\tin", 17133},
+        // 55 letters: with the number the folder name is too long.
+        {"Harbourharbourharbourharbourharbourharbourharbourharbou", 17133},
     };
     Open();
     const std::vector<uint32_t> px = ChooseRow("");
@@ -326,7 +333,14 @@ TEST_F(SaveScreenNames, RefusedNamesShowTheirMessageOverTheNamePanel)
 TEST_F(SaveScreenNames, BlanksCannotBeConfirmedAndAreTrimmed)
 {
     Open();
-    ChooseRow("");
+    // A double click on the empty entry's preview opens its name panel.
+    const lr::Place preview = lr::Preview(uint32_t(RowOf("")));
+    Idle();
+    Click(preview.x + 10, preview.y + 10);
+    Click(preview.x + 10, preview.y + 10);
+    Step();
+    ASSERT_EQ(Save()->GetPopupCount(), 1);
+    EXPECT_EQ(Save()->GetChosenSlot(), Save()->GetSlotCount() - 1);
     EXPECT_FALSE(Confirm()->IsEnabled()) << "an empty name";
     TypeName("   ");
     EXPECT_FALSE(Confirm()->IsEnabled());

@@ -279,3 +279,6 @@ target_include_directories(bench_world_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # An options-screen frame with the gameplay page beside the area, the veil and the panels drawn directly.
 ostrel_benchmark(screens_options.cpp LIBS area game app screens)
 target_include_directories(bench_screens_options PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A save from the save screen's name panel beside the game's own save of the same game.
+ostrel_benchmark(screens_save.cpp LIBS screens app game)
+target_include_directories(bench_screens_save PRIVATE ${PROJECT_SOURCE_DIR}/tests)

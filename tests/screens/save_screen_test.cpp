@@ -13,6 +13,7 @@
 
 #include "app/install/load_resources.h"
 #include "app/install/save_resources.h"
+#include "game/portrait_fixture.h"
 #include "multiplayer/Network.h"
 #include "one_member_save.h"
 #include "screens/options/ScreenOptions.h"
@@ -29,10 +30,11 @@ namespace lr = load_resources;
 namespace sr = save_resources;
 using gam_writer::Bytes;
 
-constexpr uint32_t kTicksPerDay = 108000;
+constexpr uint32_t kSaveTicksPerDay = 108000;
+constexpr uint8_t kSavePreviewGrey = 0x90;
 // The message the save shows, and the read-back of the message font.
 constexpr char kSavedText[] = "The game was saved.";
-constexpr uint32_t kLitPixel = 0xFFFFFF;
+constexpr uint32_t kSaveLitPixel = 0xFFFFFF;
 
 class SaveScreenTest : public OneMemberSaveTest {
 protected:
@@ -150,10 +152,15 @@ protected:
     {
         for (int n = NameField()->GetText().GetLength(); n > 0; n--)
             PressKey(SDLK_BACKSPACE);
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        strncpy(event.text.text, pszName, sizeof(event.text.text) - 1);
-        sdl_events::Push(event);
+        // An input event carries at most 31 bytes.
+        for (const std::string name = pszName; const size_t nAt : {size_t(0), size_t(16), size_t(32), size_t(48)}) {
+            if (nAt >= name.size())
+                break;
+            SDL_Event event{};
+            event.type = SDL_TEXTINPUT;
+            strncpy(event.text.text, name.substr(nAt, 16).c_str(), sizeof(event.text.text) - 1);
+            sdl_events::Push(event);
+        }
         m_pApp->PumpEvents();
     }
 
@@ -193,7 +200,7 @@ protected:
         for (int32_t y = at.y; y < at.y + pPanel->GetSize().cy; y++) {
             int nLit = 0;
             for (int32_t x = at.x; x < at.x + pPanel->GetSize().cx; x++)
-                nLit += (px[size_t(y) * kWidth + size_t(x)] & 0xFFFFFF) == kLitPixel ? 1 : 0;
+                nLit += (px[size_t(y) * kWidth + size_t(x)] & 0xFFFFFF) == kSaveLitPixel ? 1 : 0;
             if (nLit > 0 && !bInLine)
                 lines.push_back(0);
             if (nLit > 0)
@@ -295,6 +302,8 @@ TEST_F(SaveScreenNames, RefusedNamesShowTheirMessageOverTheNamePanel)
 {
     const std::pair<const char*, int32_t> cases[] = {
         {"Aux", 17132}, {"CON", 17132}, {" prn ", 17132}, {"Hm?", 17133}, {"a/b", 17133}, {"tab\tin", 17133},
+        // 55 letters: with the number the folder name is too long.
+        {"Harbourharbourharbourharbourharbourharbourharbourharbou", 17133},
     };
     Open();
     const std::vector<uint32_t> px = ChooseRow("");
@@ -324,7 +333,14 @@ TEST_F(SaveScreenNames, RefusedNamesShowTheirMessageOverTheNamePanel)
 TEST_F(SaveScreenNames, BlanksCannotBeConfirmedAndAreTrimmed)
 {
     Open();
-    ChooseRow("");
+    // A double click on the empty entry's preview opens its name panel.
+    const lr::Place preview = lr::Preview(uint32_t(RowOf("")));
+    Idle();
+    Click(preview.x + 10, preview.y + 10);
+    Click(preview.x + 10, preview.y + 10);
+    Step();
+    ASSERT_EQ(Save()->GetPopupCount(), 1);
+    EXPECT_EQ(Save()->GetChosenSlot(), Save()->GetSlotCount() - 1);
     EXPECT_FALSE(Confirm()->IsEnabled()) << "an empty name";
     TypeName("   ");
     EXPECT_FALSE(Confirm()->IsEnabled());
@@ -344,10 +360,15 @@ TEST_F(SaveScreenNames, BlanksCannotBeConfirmedAndAreTrimmed)
 
 TEST_F(SaveScreenOverwrite, CancellingTheNamePanelRestoresTheRowsOwnValues)
 {
-    WriteSave("000000012-Tavern", GameFile(5 * kTicksPerDay / 15, 0, {{"CHAPTER", 0, 4, 0}}));
+    WriteSave("000000012-Tavern", GameFile(5 * kSaveTicksPerDay / 15, 0, {{"CHAPTER", 0, 4, 0}}));
+    const std::string preview = portrait_fixture::SolidBmp24(12, 9, 0x010101u * kSavePreviewGrey);
+    WriteSaveFile("save", "000000012-Tavern", "Ostrel.BMP", Bytes(preview.begin(), preview.end()));
     Open();
     EXPECT_EQ(Label(0, 0x10000010), " 5 days");
-    ChooseRow("000000012-Tavern");
+    const std::vector<uint32_t> panel = ChooseRow("000000012-Tavern");
+    // The panel draws the chosen entry's preview.
+    const lr::Place at = Placed(CScreenSave::kNamePanel), p = sr::NameControl(0);
+    EXPECT_EQ(Grey(panel, at.x + p.x + p.w / 2, at.y + p.y + p.h / 2), kSavePreviewGrey);
     // The panel shows the running game's time; the entry carries it.
     EXPECT_EQ(Label(1, CScreenSave::kNamePanelLabel), ", 0 days");
     EXPECT_EQ(std::string(static_cast<const char*>(NameField()->GetText())), "Tavern");

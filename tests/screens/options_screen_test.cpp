@@ -589,3 +589,39 @@ TEST_F(OptionsMainPage, InASessionTheWorldRunsAndTheHostsLoadKeepsThePartysIds)
     EXPECT_EQ(settings.GetOptionA(), 0);
     EXPECT_EQ(GameObject()->GetVisibleArea(), nullptr);
 }
+
+TEST_F(OptionsVariants, PageThirteensPicturesFollowTheStartScreensModeAndTheCampaign)
+{
+    using namespace start_resources;
+    StartToMenu();
+    const Place page = opt::PanelPlace(13);
+    CUIPanel* pPage = nullptr;
+    struct CCase {
+        int32_t nMode;
+        bool bExpansion;
+        uint32_t nShown, nHidden;  // picture 13 or 15
+        uint8_t nGrey;             // the campaign's frame
+    };
+    const CCase cases[] = {
+        {CScreenStart::kModeMainMenu, false, 15, 13, kCampaignGrey[0]},
+        {CScreenStart::kModeCampaign, false, 13, 15, kCampaignGrey[0]},
+        {CScreenStart::kModeCampaign, true, 13, 15, kCampaignGrey[1]},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nMode << " " << c.bExpansion);
+        GameObject()->SetExpansionCampaign(c.bExpansion ? 1 : 0);
+        m_pStart->SetMode(c.nMode);
+        Options()->SetFromStartScreen(true);
+        m_pStart->SelectEngine(Options());
+        ASSERT_EQ(Active(), static_cast<CEngine*>(Options()));
+        pPage = Options()->GetManager()->GetPanel(13);
+        EXPECT_TRUE(pPage->GetControl(c.nShown)->IsActive());
+        EXPECT_FALSE(pPage->GetControl(c.nHidden)->IsActive());
+        const std::vector<uint32_t> px = Step();
+        EXPECT_EQ(GreyAt(px, page, opt::ControlPlace(13, 14)), c.nGrey);
+        if (c.nShown == 13)
+            EXPECT_EQ(GreyAt(px, page, opt::ControlPlace(13, 13)), c.nGrey);
+        PressKey(kKeyEscape);
+        ASSERT_EQ(Active(), static_cast<CEngine*>(m_pStart));
+    }
+}

@@ -14,6 +14,7 @@
 #include "area/Vistaron.h"
 #include "game/GameOptions.h"
 #include "libsql/sql.h"
+#include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/Network.h"
 #include "one_member_save.h"
@@ -624,4 +625,23 @@ TEST_F(OptionsVariants, PageThirteensPicturesFollowTheStartScreensModeAndTheCamp
         PressKey(kKeyEscape);
         ASSERT_EQ(Active(), static_cast<CEngine*>(m_pStart));
     }
+}
+
+TEST_F(OptionsQuit, InASessionQuittingClosesItAndEndsTheGame)
+{
+    LoadTheSave();
+    const int32_t ids[6] = {101, 102, 0, 0, 0, 0};
+    static const char* const kNames[6] = {"OSTAR", "ARDEN", nullptr, nullptr, nullptr, nullptr};
+    m_pApp->GetNetwork().OpenLocalSession(ids, 0, 0, kNames);
+    m_pApp->GetMultiplayerMessages().SetSessionEnded(true);
+    World()->SwitchToTab(7);
+    // The world runs on in a session: game time has passed, and the second
+    // button leaves without saving.
+    ClickOption(2, 10);
+    ASSERT_EQ(TopPage(), CScreenOptions::kThreeButtonPage);
+    ClickOption(CScreenOptions::kThreeButtonPage, 1);
+    EXPECT_EQ(Active(), static_cast<CEngine*>(m_pStart));
+    EXPECT_FALSE(m_pApp->GetNetwork().IsSessionOpen());
+    EXPECT_FALSE(m_pApp->GetMultiplayerMessages().IsSessionEnded());
+    EXPECT_EQ(GameObject()->IsGameInProgress(), 0);
 }

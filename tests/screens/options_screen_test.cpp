@@ -415,6 +415,8 @@ TEST_F(OptionsVariants, FromTheStartScreenOnlyTheSettingsPagesMoviesAndReturn)
         EXPECT_FALSE(manager.GetPanel(nPanel)->IsActive()) << nPanel;
     std::vector<uint32_t> px = Step();
     EXPECT_EQ(GreyAt(px, opt::PanelPlace(13), opt::ControlPlace(13, 7)), kButtonGrey[0]);
+    // Its picture is the start screen's "START" once it is active.
+    EXPECT_EQ(BareGrey(px, 13), kStartGrey);
     EXPECT_EQ(ButtonText(13, 11), "Return");
     EXPECT_EQ(ButtonText(13, 12), "Movies");
     // Escape and Return on page 13 go back to the start screen.

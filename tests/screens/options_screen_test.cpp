@@ -13,6 +13,7 @@
 #include "area/GameArea.h"
 #include "area/Vistaron.h"
 #include "game/GameOptions.h"
+#include "game/sdl_log_lines.h"
 #include "libsql/sql.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/MultiplayerSettings.h"
@@ -506,6 +507,7 @@ TEST_F(OptionsVariants, WithAFakedTouchInterfaceTheGraphicsButtonIsDisabledAndDo
 TEST_F(OptionsQuit, TheSaveButtonAndATypedNameSaveTheGameThatTheLoadScreenThenLists)
 {
     OpenInGame();
+    const CLogLines log;
     ClickOption(2, 6);
     CScreenSave* pSave = m_pApp->GetSaveScreen();
     ASSERT_EQ(Active(), static_cast<CEngine*>(pSave));
@@ -536,6 +538,8 @@ TEST_F(OptionsQuit, TheSaveButtonAndATypedNameSaveTheGameThatTheLoadScreenThenLi
     for (int32_t n = 0; n < pLoad->GetSlotCount(); n++)
         names.emplace_back(static_cast<const char*>(pLoad->GetSlot(n)->m_sFolderName));
     EXPECT_EQ(names, (std::vector<std::string>{load_resources::kHomeSaveFolder, "000000013-Harbour"}));
+    // The whole road logs nothing.
+    EXPECT_EQ(log.Text(), "");
 }
 
 TEST_F(OptionsMessagePages, ARefusedSaveShowsTheReasonAndQuitThenWarnsThatNothingIsSaved)

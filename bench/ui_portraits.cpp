@@ -31,6 +31,7 @@
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "ui/chu_writer.h"
+#include "video/DrawLayer.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ struct CPortraitScene {
             CResRef picture;
             picture = PictureName(i).c_str();
             pSprite->SetPortraitSmall(picture);
+            m_members.push_back(pSprite);
             pSprite->AddToArea(pArea, CPoint(100 + 40 * i, 200), 0, CGameArea::kListFront);
             pGame->AddCharacterToParty(pSprite->GetId(), -1);
         }
@@ -86,17 +88,41 @@ struct CPortraitScene {
         pWorld->EngineGameInit();
         pWorld->UpdatePortraits(kPortraitPanel);
         CUIPanel* pPanel = pWorld->GetManager()->GetPanel(kPortraitPanel);
+        // At the right edge of the 1024 x 768 interface drawn on.
+        if (pPanel != nullptr)
+            pPanel->SetPosition(CPoint(928, 0));
         for (uint32_t n = 0; pPanel != nullptr && n < kPortraits; n++) {
             if (auto* pButton = dynamic_cast<CUIControlButtonWorldPortrait*>(pPanel->GetControl(n)))
                 m_buttons.push_back(pButton);
         }
         bReady = pGame->GetNumCharacters() == kPortraits && m_buttons.size() == size_t(kPortraits);
-        for (CUIControlButtonWorldPortrait* pButton : m_buttons)
-            bReady = bReady && pButton->IsShown();
+        // The clip the panel's drawing sets: the whole interface.
+        for (CUIControlButtonWorldPortrait* pButton : m_buttons) {
+            bReady = bReady && pButton->IsActive();
+            pButton->SetClipRect(CRect(0, 0, g_draw.nUIWidth, g_draw.nUIHeight));
+        }
+    }
+    // The portraits the members have drawn so far.
+    int32_t PortraitDraws() const
+    {
+        int32_t nDraws = 0;
+        for (const CGameSprite* pSprite : m_members)
+            nDraws += pSprite->GetPortraitDrawCount();
+        return nDraws;
     }
     std::vector<CUIControlButtonWorldPortrait*> m_buttons;  // the panel's; not owned
+    std::vector<CGameSprite*> m_members;                     // the game's; not owned
     bool bReady = false;
 };
+
+// Each round of either side must draw all six portraits.
+bool DrewAll(benchmark::State& state, const CPortraitScene& scene, int32_t nBefore)
+{
+    if (scene.PortraitDraws() - nBefore == kPortraits * int32_t(state.iterations()))
+        return true;
+    state.SkipWithError("a round drew fewer than six portraits");
+    return false;
+}
 
 CPortraitScene* Scene(benchmark::State& state)
 {
@@ -118,12 +144,14 @@ void BM_PortraitButtons(benchmark::State& state)
     CPortraitScene* pScene = Scene(state);
     if (pScene == nullptr)
         return;
+    const int32_t nBefore = pScene->PortraitDraws();
     for (auto _ : state) {
         DrawClear();
         for (CUIControlButtonWorldPortrait* pButton : pScene->m_buttons)
             benchmark::DoNotOptimize(pButton->Render(true));
         bench::FinishFrame();
     }
+    DrewAll(state, *pScene, nBefore);
 }
 
 void BM_RenderPortraitDirect(benchmark::State& state)
@@ -138,6 +166,7 @@ void BM_RenderPortraitDirect(benchmark::State& state)
         CRect rClip;
     };
     std::vector<SPlace> places;
+    const int32_t nBefore = pScene->PortraitDraws();
     for (CUIControlButtonWorldPortrait* pButton : pScene->m_buttons) {
         const CPoint ptPanel = pButton->GetPanel()->GetPosition(), ptControl = pButton->GetPosition();
         places.push_back({CPoint(ptPanel.x + ptControl.x, ptPanel.y + ptControl.y), pButton->GetSize(),
@@ -151,6 +180,7 @@ void BM_RenderPortraitDirect(benchmark::State& state)
         }
         bench::FinishFrame();
     }
+    DrewAll(state, *pScene, nBefore);
 }
 
 BENCHMARK(BM_PortraitButtons)->Unit(benchmark::kMicrosecond);

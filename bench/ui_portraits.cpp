@@ -7,7 +7,8 @@
 // same flush. Target: ratio at most 1.2.
 //
 // The world screen's panel file is written over the generated one so that
-// panel 1 holds the six portrait buttons (60 x 90, a frame of that size);
+// panel 1 holds the six portrait buttons (60 x 90, frames of that size
+// drawn from the button's top left);
 // the members stand in an area of the game, each with a 24-bit picture.
 
 #include <benchmark/benchmark.h>
@@ -20,7 +21,6 @@
 #include "area/area_writer.h"
 #include "bench/bench_application.h"
 #include "bench/bench_gl.h"
-#include "bench/bench_layers.h"
 #include "bench/bench_verdict.h"
 #include "creature/GameSprite.h"
 #include "creature/cre_writer.h"
@@ -32,6 +32,7 @@
 #include "ui/UIPanel.h"
 #include "ui/chu_writer.h"
 #include "video/DrawLayer.h"
+#include "video/bam_writer.h"
 
 namespace {
 
@@ -54,7 +55,17 @@ void AddFiles()
     const Bytes chu = chu_writer::Write({Window{0, 0, 0, 50, 400, "", 0, {}}, portraits});
     Write("GUIW.chu", std::string(chu.begin(), chu.end()));
     Write("GUIW10.chu", std::string(chu.begin(), chu.end()));
-    bench::WriteLayerBam("OSTBPBTN", 1, 2, 60, 90, 8);
+    // The button's two frames, each covering the button from its top left.
+    BamV1 bam;
+    bam.palette[0] = 0x00FF00;
+    for (uint8_t f = 0; f < 2; f++) {
+        bam.palette[8 + f] = 0x283848u * uint32_t(f + 1);
+        bam.frames.push_back(BamFrame{60, 90, 0, 0, true, Bytes(size_t(60) * 90, uint8_t(8 + f))});
+        bam.lookup.push_back(f);
+    }
+    bam.sequences.push_back(BamSequence{2, 0});
+    const Bytes cell = WriteBamV1(bam);
+    Write("OSTBPBTN.bam", std::string(cell.begin(), cell.end()));
     for (int i = 0; i < kPortraits; i++)
         Write(PictureName(i) + ".bmp", portrait_fixture::SolidBmp24(54, 84, 0x203040u * uint32_t(i + 1)));
 }

@@ -26,6 +26,21 @@ CPoint Portrait(int32_t n) { return CPoint(928 + 24, 4 + 34 * n + 15); }
 
 class WorldPortraitDrag : public SideColumnsTest {
 protected:
+    // With the pointer's animations and the tooltip's scroll and font.
+    std::string PanelFile() override
+    {
+        WriteOverride("CURSORS.bam", uitest::AsText(pointer_cells::CursorCells()));
+        WriteOverride("TOOLSCRL.bam", uitest::AsText(pointer_cells::ScrollCells()));
+        WriteOverride("TOOLTIP.fnt", uitest::AsText(pointer_cells::ToolTipFont()));
+        WriteOverride("TOOLTIP.bmp", uitest::AsText(pointer_cells::ToolTipFontPage()));
+        return SideColumnsTest::PanelFile();
+    }
+    void TearDown() override
+    {
+        g_vidModeApp.pfnPointerDrawn = nullptr;
+        g_pVidMode = m_pSavedVidMode;
+        SideColumnsTest::TearDown();
+    }
     // The party of nMembers standing apart, its ids in portrait order.
     std::vector<int32_t> Party(int nMembers)
     {
@@ -50,6 +65,8 @@ protected:
     }
 
     std::vector<CGameSprite*> m_members;
+    static inline CRect s_rDrawn;  // the last software pointer's rectangle
+    CVidMode* m_pSavedVidMode = g_pVidMode;
 };
 
 TEST_F(WorldPortraitDrag, PortraitZeroDroppedOnThreeSwapsTheirPlaces)
@@ -192,9 +209,7 @@ TEST_F(PartyColumnButtons, TheTouchButtonsNeedFakeTouchUI)
 
 // The side screens' portraits: the member's picture over the button, and a
 // click selects the member on that screen.
-using SidePortraits = WorldPortraitDrag;
-
-TEST_F(SidePortraits, TheHelpScreensPortraitsDrawTheirMembersAndAClickSelects)
+TEST_F(WorldPortraitDrag, TheHelpScreensPortraitsDrawTheirMembersAndAClickSelects)
 {
     Party(2);
     CResRef pictureA, pictureB;
@@ -218,27 +233,7 @@ TEST_F(SidePortraits, TheHelpScreensPortraitsDrawTheirMembersAndAClickSelects)
 
 // Hovering a portrait: its member fills the pointer's tooltip, which the
 // frame's end draws beside the pointer.
-class PortraitToolTip : public SideColumnsTest {
-protected:
-    std::string PanelFile() override
-    {
-        WriteOverride("CURSORS.bam", uitest::AsText(pointer_cells::CursorCells()));
-        WriteOverride("TOOLSCRL.bam", uitest::AsText(pointer_cells::ScrollCells()));
-        WriteOverride("TOOLTIP.fnt", uitest::AsText(pointer_cells::ToolTipFont()));
-        WriteOverride("TOOLTIP.bmp", uitest::AsText(pointer_cells::ToolTipFontPage()));
-        return SideColumnsTest::PanelFile();
-    }
-    void TearDown() override
-    {
-        g_vidModeApp.pfnPointerDrawn = nullptr;
-        g_pVidMode = m_pSavedVidMode;
-        SideColumnsTest::TearDown();
-    }
-    static inline CRect s_rDrawn;  // the last software pointer's rectangle
-    CVidMode* m_pSavedVidMode = g_pVidMode;
-};
-
-TEST_F(PortraitToolTip, HoveringAPortraitShowsItsMembersTooltipDrawnAtTheFramesEnd)
+TEST_F(WorldPortraitDrag, HoveringAPortraitShowsItsMembersTooltipDrawnAtTheFramesEnd)
 {
     Enter();
     CGameSprite* pSecond = Creature(m_pArea, CPoint(240, 200));

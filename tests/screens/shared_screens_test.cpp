@@ -103,12 +103,16 @@ TEST_F(SharedScreenBody, TheWorldGoesOnUnderAScreenWithTheBackgroundTick)
     if (!clock.IsActive())
         clock.StartTime();
     const uint32_t nStart = clock.GetGameTime();
+    const uint32_t nSteps = m_pMember->GetAIStepCount();
     Frames(*pJournal, 20);
     EXPECT_EQ(clock.GetGameTime(), nStart + 10) << "a tick every second frame, as under the world screen";
+    EXPECT_GT(m_pMember->GetAIStepCount(), nSteps) << "the creatures' scripts and actions step";
     // The chapter screen has no background tick: the world stands.
     const uint32_t nStood = clock.GetGameTime();
+    const uint32_t nStoodSteps = m_pMember->GetAIStepCount();
     Frames(*m_pApp->GetChapterScreen(), 20);
     EXPECT_EQ(clock.GetGameTime(), nStood);
+    EXPECT_EQ(m_pMember->GetAIStepCount(), nStoodSteps);
     m_pApp->SelectEngine(m_pWorld);
 }
 

@@ -349,8 +349,13 @@ TEST_F(OptionsMessagePages, LoadAsksAndItsFirstButtonEndsTheGameForTheLoadScreen
 TEST_F(OptionsMessagePages, RestAsksWhenEverythingIsConfirmed)
 {
     OpenInGame();
+    // The rest binding (31) on 'z', loaded at the next activation.
+    sql_exec(g_pDatabase, "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
+                          "VALUES( 32, 'Rest Here', 1, 122, '', 1 );");
+    Options()->SelectEngine(World());
+    World()->SwitchToTab(7);
     LiveOptions().m_bOverConfirmEverything = 1;
-    Options()->OnRestButtonClick();
+    PressKey('z');
     ASSERT_EQ(TopPage(), CScreenOptions::kTwoButtonPage);
     EXPECT_EQ(Options()->GetPopupType(), CScreenOptions::kPopupRest);
     EXPECT_EQ(MessageText(CScreenOptions::kTwoButtonPage), Squeezed("Rest until morning?"));

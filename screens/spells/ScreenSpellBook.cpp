@@ -580,7 +580,7 @@ void CScreenSpellBook::DrawFlashIfTarget(CUIControlBase* pControl)
         return;
     CSize size;
     CPoint ptCentre;
-    if (!m_vcFlash.GetCurrentFrameSize(size) || !m_vcFlash.GetCurrentCenterPoint(ptCentre))
+    if (!m_vcFlash.GetFrameSize(0xFFFF, -1, size) || !m_vcFlash.GetFrameCenterPoint(0xFFFF, -1, ptCentre))
         return;
     const CRect rControl = pControl->GetScreenRect();
     CPoint pt(rControl.left, rControl.top);

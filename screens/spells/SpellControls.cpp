@@ -107,7 +107,7 @@ void CUIControlButtonBookSpell::DrawCentred(CVidCell& cell, const CRect& rButton
 {
     CSize size;
     CPoint ptCentre;
-    if (!cell.GetCurrentFrameSize(size) || !cell.GetCurrentCenterPoint(ptCentre))
+    if (!cell.GetFrameSize(0xFFFF, -1, size) || !cell.GetFrameCenterPoint(0xFFFF, -1, ptCentre))
         return;
     CPoint pt(rButton.left + ptCentre.x, rButton.top + ptCentre.y);
     if (rButton.Width() > size.cx)
@@ -187,7 +187,7 @@ bool CUIControlButtonStoreP14C2::Render(bool bForce)
     CVidCell cell(m_icon);
     CPoint ptCentre;
     CSize size;
-    if (!cell.GetCurrentCenterPoint(ptCentre) || !cell.GetCurrentFrameSize(size))
+    if (!cell.GetFrameCenterPoint(0xFFFF, -1, ptCentre) || !cell.GetFrameSize(0xFFFF, -1, size))
         return false;
     const CRect r = GetScreenRect();
     CRect rClip = r;

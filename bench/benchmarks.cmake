@@ -276,3 +276,5 @@ target_include_directories(bench_mp_character_data PRIVATE ${PROJECT_SOURCE_DIR}
 # One world tick of 12 areas and a party of 6 beside the areas' own updates.
 ostrel_benchmark(world_tick.cpp LIBS screens area game app creature)
 target_include_directories(bench_world_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(spell_book.cpp LIBS ui app game screens creature area)
+target_include_directories(bench_spell_book PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <cassert>
+
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
 #include "creature/SpellLink.h"
@@ -65,17 +67,26 @@ CResRef MemorizedName(const CMemorizedSpell* pCopy)
     return name;
 }
 
-void SetLabel(CUIPanel* pPanel, uint32_t nId, const CString& strText)
+void SetLabel(CUIControlLabel* pLabel, const CString& strText)
 {
-    if (auto* pLabel = dynamic_cast<CUIControlLabel*>(pPanel != nullptr ? pPanel->GetControl(nId) : nullptr)) {
+    if (pLabel != nullptr && !(pLabel->GetText() == strText)) {
         pLabel->SetText(strText);
         pLabel->InvalidateRect(nullptr);
     }
 }
 
+void SetLabel(CUIPanel* pPanel, uint32_t nId, const CString& strText)
+{
+    SetLabel(dynamic_cast<CUIControlLabel*>(pPanel != nullptr ? pPanel->GetControl(nId) : nullptr), strText);
+}
+
 }  // namespace
 
-CScreenSpellBook::CScreenSpellBook(const CBookLayout& layout) : m_layout(layout) { RegisterSpellControlClasses(); }
+CScreenSpellBook::CScreenSpellBook(const CBookLayout& layout) : m_layout(layout)
+{
+    assert(layout.nKnownControls <= kMaxKnown && layout.nLevels <= kMaxLevels);
+    RegisterSpellControlClasses();
+}
 
 CScreenSpellBook::~CScreenSpellBook() = default;
 
@@ -83,6 +94,8 @@ CScreenSpellBook::~CScreenSpellBook() = default;
 
 void CScreenSpellBook::EngineGameInit()
 {
+    ForgetBookControls();
+    m_nLevelTextLevel = -1;
     CResRef name;
     name = m_layout.pszPanelFile;
     m_manager.LoadScreen(this, name);
@@ -109,7 +122,40 @@ void CScreenSpellBook::HidePopupPanels()
     }
 }
 
-void CScreenSpellBook::EngineGameUninit() { m_manager.UnloadPanels(); }
+void CScreenSpellBook::EngineGameUninit()
+{
+    ForgetBookControls();
+    m_manager.UnloadPanels();
+}
+
+void CScreenSpellBook::ForgetBookControls()
+{
+    for (CBookControls& controls : m_bookControls)
+        controls = CBookControls();
+}
+
+const CScreenSpellBook::CBookControls& CScreenSpellBook::BookControls(CUIPanel& panel)
+{
+    CBookControls& controls = m_bookControls[panel.GetId() == kMainPanel ? 0 : 1];
+    if (controls.pPanel == &panel)
+        return controls;
+    controls = CBookControls();
+    controls.pPanel = &panel;
+    const CTypedPtrList<CUIControlBase*>& list = panel.GetControls();
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        CUIControlBase* pControl = list.GetNext(pos);
+        const uint32_t nId = pControl->GetId();
+        if (nId >= kFirstKnown && nId < kFirstKnown + uint32_t(m_layout.nKnownControls))
+            controls.apKnown[nId - kFirstKnown] = dynamic_cast<CUIControlButtonBookSpell*>(pControl);
+        else if (nId >= kFirstSlot && nId < kFirstSlot + uint32_t(kSlots))
+            controls.apSlots[nId - kFirstSlot] = dynamic_cast<CUIControlButtonBookSpell*>(pControl);
+        if (nId >= m_layout.nFirstToggle && nId < m_layout.nFirstToggle + uint32_t(m_layout.nLevels))
+            controls.apToggles[nId - m_layout.nFirstToggle] = dynamic_cast<CUIControlButton*>(pControl);
+        if (nId == kNameLabel || nId == kLevelLabel)
+            (nId == kNameLabel ? controls.pName : controls.pLevel) = dynamic_cast<CUIControlLabel*>(pControl);
+    }
+    return controls;
+}
 
 void CScreenSpellBook::EngineActivated()
 {
@@ -360,19 +406,23 @@ void CScreenSpellBook::UpdateMainPanel()
     CUIPanel* pPanel = Panel(GetMainPanelId());
     if (pPanel == nullptr)
         return;
+    const CBookControls& controls = BookControls(*pPanel);
     const CCreatureFileHeader& base = pSprite->GetBaseStats();
     CString strName;
     if (base.m_nameStrref == uint32_t(-1))
         strName = pSprite->GetName();
     else
         strName = BookText(int32_t(base.m_nameStrref));
-    SetLabel(pPanel, kNameLabel, strName);
-    if (g_pOstrelMesoth != nullptr) {
+    SetLabel(controls.pName, strName);
+    // The level's text is made once per level shown, not at every rebuild.
+    if (g_pOstrelMesoth != nullptr && m_nLevelTextLevel != m_nSpellLevel) {
         CString strLevel;
         strLevel.Format("%d", m_nSpellLevel + 1);
         g_pOstrelMesoth->GetTlkTable().SetToken("LEVEL", strLevel);
+        m_strLevelText = BookText(kLevelStrref);
+        m_nLevelTextLevel = m_nSpellLevel;
     }
-    SetLabel(pPanel, kLevelLabel, BookText(kLevelStrref));
+    SetLabel(controls.pLevel, m_strLevelText);
 
     const bool bCanCast = CanCast(*pSprite);
     const uint16_t nBook = m_layout.nBook;
@@ -385,7 +435,7 @@ void CScreenSpellBook::UpdateMainPanel()
     const bool bMayChange = m_bMayChange != 0;
     const bool bListKnown = m_layout.bKnownWithoutSlots || nSlots >= 1;
     for (int32_t n = 0; n < m_layout.nKnownControls; n++) {
-        auto* pButton = dynamic_cast<CUIControlButtonBookSpell*>(pPanel->GetControl(kFirstKnown + uint32_t(n)));
+        CUIControlButtonBookSpell* pButton = controls.apKnown[n];
         if (pButton == nullptr)
             continue;
         pButton->SetFrame(false);
@@ -393,12 +443,11 @@ void CScreenSpellBook::UpdateMainPanel()
                                                : pSprite->GetKnownSpellMage(m_nSpellLevel, n);
         pButton->SetSpell(pKnown != nullptr && bMayChange && bListKnown ? KnownName(pKnown) : CResRef());
     }
-    const bool bLocal = pSprite->IsLocallyControlled();
+    const bool bShown = bMayChange && pSprite->IsLocallyControlled();
     for (int32_t n = 0; n < kSlots; n++) {
-        auto* pButton = dynamic_cast<CUIControlButtonBookSpell*>(pPanel->GetControl(kFirstSlot + uint32_t(n)));
+        CUIControlButtonBookSpell* pButton = controls.apSlots[n];
         if (pButton == nullptr)
             continue;
-        const bool bShown = bMayChange && bLocal;
         pButton->SetFrame(n < nSlots && bShown);
         const CMemorizedSpell* pCopy = nBook == 0 ? pSprite->GetMemorizedSpellPriest(m_nSpellLevel, n)
                                                   : pSprite->GetMemorizedSpellMage(m_nSpellLevel, n);
@@ -411,7 +460,7 @@ void CScreenSpellBook::UpdateMainPanel()
     }
     const bool bUsable = bCanCast && base.m_hitPoints >= 1 && bMayChange;
     for (int32_t n = 0; n < m_layout.nLevels; n++) {
-        if (auto* pToggle = dynamic_cast<CUIControlButton*>(pPanel->GetControl(LevelToggle(n))))
+        if (CUIControlButton* pToggle = controls.apToggles[n])
             pToggle->SetEnabled(bUsable);
     }
     // Under a popup the panel stays disabled: only the top popup takes input.

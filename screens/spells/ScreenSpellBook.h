@@ -23,6 +23,9 @@
 
 class CGameSprite;
 class CUIControlBase;
+class CUIControlButton;
+class CUIControlButtonBookSpell;
+class CUIControlLabel;
 class CUIPanel;
 
 class CScreenSpellBook : public CScreenBase {
@@ -32,6 +35,8 @@ public:
     static constexpr uint32_t kFirstSlot = 3;
     static constexpr int32_t kSlots = 12;
     static constexpr uint32_t kFirstKnown = 27;
+    static constexpr int32_t kMaxKnown = 25;
+    static constexpr int32_t kMaxLevels = 9;
     static constexpr uint32_t kNameLabel = 0x10000035;
     static constexpr uint32_t kLevelLabel = 0x10000032;
     // Popup kinds: a message, the rest question, the unmemorise question;
@@ -175,7 +180,21 @@ protected:
     void SetMainPanelsEnabled(bool bEnabled);
     void UnmemorizeNow(CGameSprite& sprite, int32_t nSlot);
 
+    // The book's buttons of a main panel, found in one walk of its
+    // controls and kept until the panel file goes.
+    struct CBookControls {
+        CUIPanel* pPanel = nullptr;
+        CUIControlButtonBookSpell* apKnown[kMaxKnown] = {};
+        CUIControlButtonBookSpell* apSlots[kSlots] = {};
+        CUIControlButton* apToggles[kMaxLevels] = {};
+        CUIControlLabel* pName = nullptr;   // 0x10000035
+        CUIControlLabel* pLevel = nullptr;  // 0x10000032
+    };
+    const CBookControls& BookControls(CUIPanel& panel);
+    void ForgetBookControls();
+
     const CBookLayout& m_layout;
+    CBookControls m_bookControls[2];              // of panels 2 and 8
     int32_t m_nSpellLevel = 0;                    // shown level, 0-based
     CVidCell m_vcFlash;                           // "FLASHBR"
     CUIControlBase* m_pFlashTarget = nullptr;      // drawn over now; not owned
@@ -197,4 +216,6 @@ protected:
     CVidFont m_fontText;                          // "STONESML"
     CVidFont m_fontTip;                           // "TOOLFONT"
     int32_t m_bWasPaused = 0;                     // paused before the screen came up
+    int32_t m_nLevelTextLevel = -1;               // the level m_strLevelText names; -1 none
+    CString m_strLevelText;                       // the level label's text
 };

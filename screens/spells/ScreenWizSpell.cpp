@@ -25,7 +25,7 @@ constexpr uint32_t kLastSlotControl = 26;
 
 void ShowPanel(CUIPanel* pPanel, bool bShown)
 {
-    if (pPanel == nullptr)
+    if (pPanel == nullptr || (pPanel->IsActive() == bShown && pPanel->GetInactiveRender() == bShown))
         return;
     pPanel->SetActive(bShown);
     pPanel->SetInactiveRender(bShown);

@@ -2,6 +2,8 @@
 
 #include "screens/spells/SpellControls.h"
 
+#include <cstring>
+
 #include "app/OstrelMesoth.h"
 #include "creature/SpellLink.h"
 #include "screens/spells/ScreenPriestSpell.h"
@@ -28,8 +30,9 @@ CString ControlText(int32_t nStrref)
 }
 
 // A spell's book icon upper-cased with its last letter made nLetter; empty
-// for a spell without a resource or an icon.
-CResRef BookIcon(const CResRef& spell, char nLetter, uint32_t* pName = nullptr)
+// for a spell without a resource or an icon. pName takes the generic name
+// of a spell that has a resource.
+CResRef BookIcon(const CResRef& spell, char nLetter, uint32_t* pName = nullptr, bool* pValid = nullptr)
 {
     CResRef icon;
     if (spell.IsEmpty())
@@ -37,14 +40,18 @@ CResRef BookIcon(const CResRef& spell, char nLetter, uint32_t* pName = nullptr)
     CSpellLink link(spell);
     if (!link.IsValid())
         return icon;
+    if (pValid != nullptr)
+        *pValid = true;
     if (pName != nullptr)
         *pName = link.GetGenericName();
     link.GetIcon(icon);
     icon.MakeUpper();
-    CString strIcon = icon.GetResRefStr();
-    if (!strIcon.IsEmpty()) {
-        strIcon.SetAt(strIcon.GetLength() - 1, nLetter);
-        icon = strIcon;
+    uint8_t bytes[sizeof(CResRef)];
+    icon.GetResRef(bytes);
+    const size_t nLength = strnlen(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    if (nLength > 0) {
+        bytes[nLength - 1] = uint8_t(nLetter);
+        icon.CopyResRef(bytes);
     }
     return icon;
 }
@@ -61,14 +68,21 @@ CUIControlButtonBookSpell::CUIControlButtonBookSpell(CUIPanel* pPanel, const CUI
 
 void CUIControlButtonBookSpell::SetSpell(const CResRef& spell)
 {
+    // The panel is rebuilt whenever anything of the book may have changed;
+    // a spell that stays keeps its icon and tooltip, read from a resource
+    // that does not change while the game runs.
+    if (spell == m_spell && m_bSpellSet != 0)
+        return;
+    m_bSpellSet = 1;
     m_spell = spell;
     m_icon = CResRef();
     if (spell.IsEmpty()) {
         SetToolTipStrref(-1);
     } else {
         uint32_t nName = uint32_t(-1);
-        m_icon = BookIcon(spell, 'C', &nName);
-        if (!m_icon.IsEmpty() || nName != uint32_t(-1))
+        bool bValid = false;
+        m_icon = BookIcon(spell, 'C', &nName, &bValid);
+        if (bValid)
             SetToolTipStrref(int32_t(nName));
     }
     InvalidateRect(nullptr);

@@ -46,6 +46,7 @@ private:
     void DrawCentred(CVidCell& cell, const CRect& rButton, uint32_t dwFlags, int32_t nAlpha);
 
     CResRef m_spell;       // the spell; empty shows nothing
+    int32_t m_bSpellSet = 0;  // SetSpell ran: the icon and tooltip are the spell's
     CResRef m_icon;        // its book icon
     int32_t m_bReady = 1;  // 0 draws the icon dimmed
     int32_t m_bFrame = 0;  // the slot's frame is drawn

@@ -122,6 +122,11 @@ TEST_F(SpellBookPanel, AClassNineteenBookIsPanelEightWhoseSpellsAreNotMemorised)
     EXPECT_EQ(Memorized(pCaster), 1);
     EXPECT_FALSE(m_pWizard->IsFlashing());
 
+    // A change of the character rebuilds its book.
+    pCaster->AddKnownSpellMage(Name(WizardSpell(9)), 0);
+    m_pWizard->RedrawPortraitOf(pCaster->GetId());
+    EXPECT_EQ(Shown(m_pWizard, 30, 8), Known(pCaster, 3));
+
     // A wizard selected next takes panel 2 back.
     Wizard(2);
     m_pWizard->SelectPortrait(m_pGame->GetNumCharacters() - 1);
@@ -387,4 +392,28 @@ TEST_F(SpellButtonDraw, AWizardTogglesDoubleClickStepsTwiceAPriestsAddsNothing)
     EXPECT_EQ(m_pPriest->GetSpellLevel(), 0);
     ClickAt(Inside(spell_resources::TogglePlace(2)));
     EXPECT_EQ(m_pPriest->GetSpellLevel(), 2);
+}
+TEST_F(SpellBookPopups, TheRestQuestionAsksUnderTheOptionAndLeavingClosesEveryPopup)
+{
+    SetOverConfirm(true);
+    Wizard(2, 1);
+    Show(m_pWizard);
+    m_pGame->SetKeymapKey(31, 'r');
+    Key('r');
+    ASSERT_EQ(m_pWizard->GetPopup(), CScreenWizSpell::kQuestionPanel);
+    EXPECT_EQ(m_pWizard->GetPopupKind(), CScreenSpellBook::kPopupRest);
+    CUIPanel* pQuestion = m_pWizard->GetManager()->GetPanel(CScreenWizSpell::kQuestionPanel);
+    EXPECT_STREQ(dynamic_cast<CUIControlButton*>(pQuestion->GetControl(0))->GetText(), "Rest");
+    EXPECT_STREQ(dynamic_cast<CUIControlButton*>(pQuestion->GetControl(1))->GetText(), "Cancel");
+    Key('r');
+    EXPECT_EQ(m_pWizard->GetPopupCount(), 1) << "no binding while a popup is up";
+    ClickAt(Inside(spell_resources::PopupButton(1)));
+    EXPECT_EQ(m_pWizard->GetPopupCount(), 0);
+
+    ClickKnown(0, SDL_BUTTON_RIGHT);
+    ClickSlot(0, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(m_pWizard->GetPopupCount(), 1) << "the book under the description takes no clicks";
+    m_pWizard->SelectEngine(m_pWorld);  // the screens' own hand-over
+    EXPECT_EQ(m_pWizard->GetPopupCount(), 0);
+    EXPECT_TRUE(m_pWizard->GetManager()->GetPanel(2)->IsEnabled());
 }

@@ -124,7 +124,11 @@ void CScreenSpellBook::HidePopupPanels()
 
 void CScreenSpellBook::EngineGameUninit()
 {
+    // The panels go: nothing may keep pointing at them.
     ForgetBookControls();
+    m_lPopups.RemoveAll();
+    m_bMemorizeFlash = m_bUnmemorizeFlash = m_bFlashRunning = 0;
+    m_pFlashTarget = m_pFlashSource = m_pFlashDestination = nullptr;
     m_manager.UnloadPanels();
 }
 

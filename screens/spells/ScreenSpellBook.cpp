@@ -163,6 +163,9 @@ const CScreenSpellBook::CBookControls& CScreenSpellBook::BookControls(CUIPanel& 
 
 void CScreenSpellBook::EngineActivated()
 {
+    // Without its panels the screen shows nothing and leaves the pause as
+    // it finds it, also when it is left.
+    m_bWasPaused = 1;
     if (!m_manager.IsLoaded())
         return;
     CScreenWorld* pWorld = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;

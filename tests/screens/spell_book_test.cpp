@@ -417,3 +417,20 @@ TEST_F(SpellBookPopups, TheRestQuestionAsksUnderTheOptionAndLeavingClosesEveryPo
     EXPECT_EQ(m_pWizard->GetPopupCount(), 0);
     EXPECT_TRUE(m_pWizard->GetManager()->GetPanel(2)->IsEnabled());
 }
+
+TEST_F(SpellBookPopups, ARefusedRestShowsItsMessageUntilReturn)
+{
+    Priest(2, 1);
+    Show(m_pPriest);
+    m_pGame->GetLocalPermissions().m_permissions[6] = 0;  // no rest without the leader's right
+    m_pPriest->OnRestButtonClick();
+    ASSERT_EQ(m_pPriest->GetPopup(), CScreenPriestSpell::kMessagePanel);
+    EXPECT_EQ(m_pPriest->GetPopupKind(), CScreenSpellBook::kPopupMessage);
+    CUIPanel* pMessage = m_pPriest->GetManager()->GetPanel(CScreenPriestSpell::kMessagePanel);
+    EXPECT_STREQ(dynamic_cast<CUIControlButton*>(pMessage->GetControl(0))->GetText(), "Done");
+    m_pPriest->OnPopupButton(1);
+    EXPECT_EQ(m_pPriest->GetPopupCount(), 1) << "a message has one button";
+    Key(SDLK_RETURN);
+    EXPECT_EQ(m_pPriest->GetPopupCount(), 0);
+    EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pPriest));
+}

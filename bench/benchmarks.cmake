@@ -278,3 +278,12 @@ ostrel_benchmark(world_tick.cpp LIBS screens area game app creature)
 target_include_directories(bench_world_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(spell_book.cpp LIBS ui app game screens creature area)
 target_include_directories(bench_spell_book PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# Six world portraits drawn through their buttons beside six RenderPortrait calls for the same rectangles.
+ostrel_benchmark(ui_portraits.cpp LIBS ui app game screens creature area)
+target_include_directories(bench_ui_portraits PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A save from the save screen's name panel beside the game's own save of the same game.
+ostrel_benchmark(screens_save.cpp LIBS screens app game)
+target_include_directories(bench_screens_save PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# 20,000 message lines through the world screen's window (switching to the large one halfway) beside DisplayString on one text area.
+ostrel_benchmark(message_window.cpp LIBS screens app game ui)
+target_include_directories(bench_message_window PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -8,6 +8,7 @@
 #include "game/VisGame.h"
 #include "screens/inventory/ScreenInventory.h"
 #include "screens/world/ScreenWorld.h"
+#include "ui/UIControlButtonSidePanel.h"
 #include "ui/UIControlRegistry.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
@@ -44,6 +45,20 @@ bool CUIControlButtonPortraitBase::RenderPortraitOver(bool bForce, bool bDraggin
     return true;
 }
 
+void CUIControlButtonPortrait::OnLButtonClick(const CPoint& pt)
+{
+    (void)pt;
+    if (CScreenBase* pActive = ActiveGameScreen())
+        pActive->SelectPortrait(int32_t(m_nId));
+}
+
+void CUIControlButtonPortrait::OnLButtonDoubleClick(const CPoint& pt)
+{
+    (void)pt;
+    if (CScreenBase* pActive = ActiveGameScreen())
+        pActive->CenterOnCharacter(int32_t(m_nId));
+}
+
 void CUIControlButtonWorldPortrait::OnMouseMove(const CPoint& pt)
 {
     CVisGame* pGame = Game();
@@ -51,7 +66,7 @@ void CUIControlButtonWorldPortrait::OnMouseMove(const CPoint& pt)
     if (bOver && m_bPressed == 0) {
         m_bDragging = 0;
         if (pGame != nullptr)
-            pGame->SetStateCursor(kCursorScreen);
+            pGame->SetPointerState(kCursorScreen);
         SetFrameShown(m_nFramePressed);
         m_bPressed = 1;
         InvalidateRect(nullptr);
@@ -60,7 +75,7 @@ void CUIControlButtonWorldPortrait::OnMouseMove(const CPoint& pt)
         if (pManager != nullptr && pManager->GetCaptureKind() == CUIManager::kCaptureLeft) {
             m_bDragging = 1;
             if (pGame != nullptr)
-                pGame->SetStateCursor(kCursorDrag);
+                pGame->SetPointerState(kCursorDrag);
         }
         SetFrameShown(m_nFrameUnpressed);
         m_bPressed = 0;
@@ -72,7 +87,7 @@ void CUIControlButtonWorldPortrait::OnLButtonUp(const CPoint& pt)
 {
     m_bDragging = 0;
     if (CVisGame* pGame = Game())
-        pGame->SetStateCursor(kCursorScreen);
+        pGame->SetPointerState(kCursorScreen);
     SetFrameShown(m_nFrameUnpressed);
     m_bPressed = 0;
     InvalidateRect(nullptr);

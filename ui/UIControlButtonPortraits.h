@@ -23,18 +23,23 @@ protected:
     bool RenderPortraitOver(bool bForce, bool bDragging, bool bInGame);
 };
 
-// A side screen's portrait.
+// A side screen's portrait: a click selects the member on the active
+// screen.
 class CUIControlButtonPortrait : public CUIControlButtonPortraitBase {
 public:
     CUIControlButtonPortrait(CUIPanel* pPanel, const CUIControlRecord& record)
         : CUIControlButtonPortraitBase(pPanel, record, kClickLeft, 0) {}
     bool Render(bool bForce) override { return RenderPortraitOver(bForce, false, false); }
+    void OnLButtonClick(const CPoint& pt) override;
+    void OnLButtonDoubleClick(const CPoint& pt) override;
 };
 
 // The world screen's portrait n: click selects, double click centres,
 // right click opens the inventory; a drag onto another portrait swaps.
 class CUIControlButtonWorldPortrait : public CUIControlButtonPortraitBase {
 public:
+    // The game's pointer states, not the input state's cursor: a drag
+    // while a target is being picked leaves the pick as it was.
     static constexpr uint8_t kCursorScreen = 4;
     static constexpr uint8_t kCursorDrag = 14;
 

@@ -24,11 +24,6 @@ constexpr uint32_t kLeftColumn = 0, kRightColumn = 1;
 constexpr uint32_t kUnderLeft = 27, kUnderRight = 28;
 constexpr uint32_t kLeftTab = 33, kRightTab = 34;
 
-CScreenBase* ActiveScreenOf()
-{
-    return g_pOstrelMesoth != nullptr ? dynamic_cast<CScreenBase*>(g_pOstrelMesoth->GetActiveEngine()) : nullptr;
-}
-
 void SetPanelFlag(CUIManager& manager, uint32_t nId, bool bActive)
 {
     if (CUIPanel* pPanel = manager.GetPanel(nId))
@@ -43,6 +38,11 @@ void SetPanelWithControls(CUIManager& manager, uint32_t nId, bool bActive)
 
 }  // namespace
 
+CScreenBase* ActiveGameScreen()
+{
+    return g_pOstrelMesoth != nullptr ? dynamic_cast<CScreenBase*>(g_pOstrelMesoth->GetActiveEngine()) : nullptr;
+}
+
 CUIControlButtonTab::CUIControlButtonTab(CUIPanel* pPanel, const CUIControlRecord& record, int32_t nStrref,
                                          uint16_t nKeyBinding, CScreenBase* pScreen)
     : CUIControlButtonToggle(pPanel, record, kClickLeft, 0), m_pScreen(pScreen)
@@ -56,7 +56,7 @@ void CUIControlButtonTab::OnLButtonClick(const CPoint& pt)
 {
     (void)pt;
     // The selected look follows the active screen, not the click.
-    if (CScreenBase* pActive = ActiveScreenOf())
+    if (CScreenBase* pActive = ActiveGameScreen())
         pActive->SwitchToTab(int32_t(GetId()));
 }
 
@@ -86,7 +86,7 @@ CUIControlButtonWorldP0C13::CUIControlButtonWorldP0C13(CUIPanel* pPanel, const C
 void CUIControlButtonWorldP0C13::OnLButtonClick(const CPoint& pt)
 {
     (void)pt;
-    if (CScreenBase* pActive = ActiveScreenOf())
+    if (CScreenBase* pActive = ActiveGameScreen())
         pActive->OnRestButtonClick();
 }
 
@@ -112,7 +112,7 @@ CUIControlButtonWorldP0C13V3::CUIControlButtonWorldP0C13V3(CUIPanel* pPanel, con
 void CUIControlButtonWorldP0C13V3::OnLButtonClick(const CPoint& pt)
 {
     (void)pt;
-    CScreenBase* pActive = ActiveScreenOf();
+    CScreenBase* pActive = ActiveGameScreen();
     if (pActive != nullptr && g_pOstrelMesoth->GetHelpScreen() != nullptr)
         pActive->SelectEngine(g_pOstrelMesoth->GetHelpScreen());
 }

@@ -104,5 +104,8 @@ private:
     int32_t m_bLeftColumn;  // 1 the tab column, 0 the portrait column
 };
 
+// The application's active screen when it is a game screen; else null.
+CScreenBase* ActiveGameScreen();
+
 // Registers these with the control registry.
 void RegisterSidePanelClasses();

@@ -7,9 +7,13 @@
 // (40 x 30 at (4, 4 + 34 n)), party AI at (50, 4), select all at (50, 20)
 // and the column fold at (50, 40); panels 33 (0, 310) and 34 (994, 310)
 // hold the unfold buttons 60 and 61. Every button shows "OSTSIDE": six solid 20 x 10 frames.
+// The help and store screens' files ("GUIHELP", "GUISTORE") have the same
+// tabs, the rest button 9 at (4, 140) and, on panel 1, the same portraits.
+// Portrait pictures: "OSTPORA" kPictureA, "OSTPORB" kPictureB, 30 x 20.
 
 #include <vector>
 
+#include "game/portrait_fixture.h"
 #include "screens/world_screen_fixture.h"
 #include "ui/button_fixture.h"
 #include "video/DrawLayer.h"
@@ -42,25 +46,60 @@ inline std::string Panels()
     return std::string(chu.begin(), chu.end());
 }
 
+inline std::string SideScreenPanels()
+{
+    using namespace chu_writer;
+    Window side{0, 0, 0, 96, 300, "", 0, {}};
+    for (uint32_t n = 0; n < 9; n++)
+        side.controls.push_back(Button(n, 4, uint16_t(4 + 14 * n), 20, 10, "OSTSIDE", 0, 1));
+    side.controls.push_back(Button(9, 4, 140, 20, 10, "OSTSIDE", 0, 1));
+    Window portraits{1, 928, 0, 96, 300, "", 0, {}};
+    for (uint32_t n = 0; n < 6; n++)
+        portraits.controls.push_back(Button(n, 4, uint16_t(4 + 34 * n), 40, 30, "OSTSIDE", 0, 1));
+    const Bytes chu = Write({side, portraits});
+    return std::string(chu.begin(), chu.end());
+}
+
+inline constexpr uint32_t kPictureA = 0xC02818, kPictureB = 0x1838C0;
+
 class SideColumnsTest : public world_screen_fixture::WorldScreenTest {
 protected:
     std::string PanelFile() override
     {
         const Bytes cell = buttontest::SolidCell({{20, 10}, {20, 10}, {20, 10}, {20, 10}, {20, 10}, {20, 10}});
         WriteOverride("OSTSIDE.bam", std::string(cell.begin(), cell.end()));
+        WriteOverride("GUIHELP.chu", SideScreenPanels());
+        WriteOverride("GUISTORE.chu", SideScreenPanels());
+        WriteOverride("OSTPORA.bmp", portrait_fixture::SolidBmp24(30, 20, kPictureA));
+        WriteOverride("OSTPORB.bmp", portrait_fixture::SolidBmp24(30, 20, kPictureB));
         return Panels();
     }
 
-    // One frame of the screen (the area, the panels, the flip), read back.
-    std::vector<uint32_t> Frame()
+    // One frame of the screen (for the world screen the area, the panels
+    // and the flip), read back.
+    std::vector<uint32_t> Frame(CScreenBase* pScreen = nullptr)
     {
+        if (pScreen == nullptr)
+            pScreen = m_pWorld;
         g_nControlRedrawFrames = 2;
         DrawDisableScissor();
         DrawClear();
-        m_pWorld->GetManager()->InvalidateRect(nullptr);
-        m_pWorld->Render();
+        pScreen->GetManager()->InvalidateRect(nullptr);
+        pScreen->Render();
         DrawFlush();
         return glctx::ReadBack(0, 0, 1024, 768, 768);
+    }
+    // A side screen with its panel file loaded, made the active screen.
+    void OpenSideScreen(CScreenBase* pScreen, const char* pszFile)
+    {
+        CResRef name;
+        name = pszFile;
+        pScreen->GetManager()->LoadScreen(pScreen, name);
+        ASSERT_TRUE(pScreen->GetManager()->IsLoaded());
+        m_pWorld->SelectEngine(pScreen);
+        pScreen->OnWindowChanged();
+        pScreen->UpdatePortraits(1);
+        ASSERT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(pScreen));
     }
     static uint32_t At(const std::vector<uint32_t>& px, int32_t x, int32_t y)
     {

@@ -6,6 +6,7 @@
 #include "screens/help/ScreenHelp.h"
 #include "screens/inventory/ScreenInventory.h"
 #include "screens/ScreenStore.h"
+#include "screens/message_lines.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "side_columns_fixture.h"
 #include "ui/UIControlButtonSidePanel.h"
@@ -66,24 +67,65 @@ TEST_F(SideTabButtons, TheMultiplayerTabIsNeverSelectedAndWorksOnlyInASession)
     EXPECT_EQ(At(px, Tab(8).x, Tab(8).y), kFrame[0]) << "shown, not selected";
     EXPECT_FALSE(pTab->IsSelected());
     EXPECT_TRUE(pTab->IsActive());
+
+    // In the session the click opens the multiplayer screen on the party
+    // view of the running game; the tab still does not show selected.
+    CScreenMultiPlayer* pMultiPlayer = m_pApp->GetMultiPlayerScreen();
+    pMultiPlayer->Reset();
+    // Away from the first click, so that this one is not its double click.
+    Click(Tab(8).x + 6, Tab(8).y - 2);
+    EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(pMultiPlayer));
+    EXPECT_EQ(pMultiPlayer->GetMode(), 2);
+    m_pWorld->UpdateScreenButtons();
+    EXPECT_FALSE(pTab->IsSelected());
+    EXPECT_EQ(At(Frame(), Tab(8).x, Tab(8).y), kFrame[0]);
 }
 
 TEST_F(SideTabButtons, HelpOpensTheHelpScreenAndRestAsksTheActiveScreen)
 {
     Enter();
-    auto* pRest = Control<CUIControlButtonWorldP0C13>(0, 11);
-    ASSERT_NE(pRest, nullptr);
-    EXPECT_EQ(pRest->GetToolTipStrref(), 11942);
+    ASSERT_NE(Control<CUIControlButtonWorldP0C13>(0, 11), nullptr);
     // The party is together: the rest request goes to the game.
-    const size_t nLines = m_pWorld->GetDialogLines().size();
+    const size_t nLines = message_lines::Shown(*m_pWorld).size();
+    m_pGame->SetRestUninterruptible(1);
+    const uint32_t nTime = m_pGame->GetWorldTimer().GetGameTime();
     Click(14, 165);
-    EXPECT_EQ(m_pWorld->GetDialogLines().size(), nLines) << "no refusal shown";
+    EXPECT_EQ(message_lines::Shown(*m_pWorld).size(), nLines) << "no refusal shown";
+    EXPECT_NE(m_pGame->GetWorldTimer().GetGameTime(), nTime) << "the party rested";
+    m_pApp->SelectEngine(m_pWorld);
 
     Click(14, 205);
     EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pApp->GetHelpScreen()));
-    // On the help and store screens the rest request is the base's empty one.
-    pRest->OnLButtonClick(CPoint());
-    EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pApp->GetHelpScreen()));
+}
+
+// The help and store screens keep the base's empty rest request: their rest
+// button takes the press and its release changes nothing.
+TEST_F(SideTabButtons, RestOnTheHelpAndStoreScreensDoesNothing)
+{
+    Enter();
+    struct Case {
+        CScreenBase* pScreen;
+        const char* pszFile;
+    };
+    const Case cases[] = {{m_pApp->GetHelpScreen(), "GUIHELP"}, {m_pApp->GetStoreScreen(), "GUISTORE"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszFile);
+        OpenSideScreen(c.pScreen, c.pszFile);
+        auto* pRest = dynamic_cast<CUIControlButtonWorldP0C13*>(c.pScreen->GetManager()->GetPanel(0)->GetControl(9));
+        ASSERT_NE(pRest, nullptr);
+        EXPECT_EQ(pRest->GetToolTipStrref(), 11942);
+        m_pGame->SetRestUninterruptible(1);
+        const uint32_t nTime = m_pGame->GetWorldTimer().GetGameTime();
+        const size_t nLines = message_lines::Shown(*m_pWorld).size();
+        Pump({sdl_events::Motion(14, 145), Press(SDL_MOUSEBUTTONDOWN, 14, 145)});
+        EXPECT_EQ(At(Frame(c.pScreen), 14, 145), kFrame[1]) << "pressed";
+        Pump({Press(SDL_MOUSEBUTTONUP, 14, 145)});
+        EXPECT_EQ(At(Frame(c.pScreen), 14, 145), kFrame[0]);
+        EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(c.pScreen));
+        EXPECT_EQ(m_pGame->GetWorldTimer().GetGameTime(), nTime);
+        EXPECT_EQ(message_lines::Shown(*m_pWorld).size(), nLines);
+        c.pScreen->SelectEngine(m_pWorld);
+    }
 }
 
 using ColumnFold = SideColumnsTest;

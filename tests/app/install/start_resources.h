@@ -55,6 +55,8 @@ Place PanelPlace(uint32_t nPanel);
 // An animation of one sequence whose frame f is nWidth x nHeight of
 // greys[f] (palette entry 0 transparent).
 Bytes FrameCells(uint16_t nWidth, uint16_t nHeight, const std::vector<uint8_t>& greys);
+// A mosaic of one grey, compressed.
+Bytes GreyMosaic(uint16_t nWidth, uint16_t nHeight, uint8_t nGrey);
 
 // Appends the resources and their key entries (all in archive 0).
 void AddStartResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries);

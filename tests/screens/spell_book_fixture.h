@@ -17,6 +17,8 @@
 
 namespace spell_book_fixture {
 
+namespace ev = sdl_events;
+
 using spell_resources::Place;
 
 class SpellBookTest : public world_screen_fixture::WorldScreenTest {

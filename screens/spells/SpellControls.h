@@ -22,7 +22,8 @@ public:
 
     CUIControlButtonBookSpell(CUIPanel* pPanel, const CUIControlRecord& record);
 
-    // The spell shown, and its icon with the last letter nLetter.
+    // The spell shown, its book icon with the last letter "C" and its name
+    // as the tooltip; an empty name shows nothing.
     void SetSpell(const CResRef& spell);
     const CResRef& GetSpell() const { return m_spell; }
     const CResRef& GetIcon() const { return m_icon; }

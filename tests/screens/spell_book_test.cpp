@@ -252,6 +252,17 @@ TEST_F(SpellBookKeys, TheScreenPausesOnlyAGameThatRanAndEscapeLeaves)
     Show(m_pWizard);
     Key(SDLK_ESCAPE);
     EXPECT_TRUE(m_pWorld->IsPaused()) << "paused before, paused after";
+
+    // In a session the screens never pause nor unpause.
+    m_pWorld->TogglePauseGame(1, 1, 0);
+    ASSERT_FALSE(m_pWorld->IsPaused());
+    const int32_t ids[6] = {101, 102, 0, 0, 0, 0};
+    static const char* const kNames[6] = {"OSTAR", "ARDEN", nullptr, nullptr, nullptr, nullptr};
+    m_pApp->GetNetwork().OpenLocalSession(ids, 0, 0, kNames);
+    Show(m_pWizard);
+    EXPECT_FALSE(m_pWorld->IsPaused());
+    Key(SDLK_ESCAPE);
+    EXPECT_FALSE(m_pWorld->IsPaused());
 }
 
 TEST_F(SpellBookPopups, EscapeOnTheActionBarsDescriptionKeepsTheBookAndDoneGoesBack)

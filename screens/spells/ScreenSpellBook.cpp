@@ -2,6 +2,7 @@
 // unmemorising, the level choice, the flash, keys, pointer and lifecycle.
 
 #include "screens/spells/ScreenSpellBook.h"
+#include "screens/common/ScreenKeyCodes.h"
 
 #include <SDL.h>
 
@@ -27,12 +28,11 @@
 
 namespace {
 
-constexpr uint32_t kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeyPrintScreen = 0x40000046;
-constexpr uint32_t kKeyPageUp = 0x4000004B, kKeyPageDown = 0x4000004E;
+using namespace screen_keys;
 constexpr int32_t kBindSideBarLast = 8, kBindRest = 31, kBindFirstMember = 175, kBindFirstGroup = 181;
 constexpr int32_t kLevelStrref = 12137;
 constexpr int32_t kUnmemorizeQuestion = 11824, kUnmemorizeYes = 17507, kRestQuestion = 15358, kRestYes = 17199;
-constexpr int32_t kNoStrref = 13727, kDoneStrref = 11973;
+constexpr int32_t kNoStrref = 13727;
 constexpr uint32_t kFlagCannotCastA = 0x200, kFlagCannotCastB = 0x400;
 
 CString BookText(int32_t nStrref)

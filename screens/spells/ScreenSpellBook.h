@@ -31,6 +31,7 @@ class CUIPanel;
 class CScreenSpellBook : public CScreenBase {
 public:
     static constexpr uint32_t kMainPanel = 2;
+    static constexpr int32_t kDoneStrref = 11973;
     static constexpr uint32_t kDescriptionPanel = 3;
     static constexpr uint32_t kFirstSlot = 3;
     static constexpr int32_t kSlots = 12;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kDoneStrref = 11973, kEraseStrref = 63668;
+constexpr int32_t kEraseStrref = 63668;
 
 CScreenPriestSpell* PriestScreen() { return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetPriestSpellScreen() : nullptr; }
 CScreenWizSpell* WizardScreen() { return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWizSpellScreen() : nullptr; }
@@ -217,7 +217,7 @@ bool CUIControlButtonStoreP14C2::Render(bool bForce)
 CUIControlButtonPriestSpellP3C5::CUIControlButtonPriestSpellP3C5(CUIPanel* pPanel, const CUIControlRecord& record)
     : CUIControlButton(pPanel, record, kClickLeft)
 {
-    SetText(ControlText(kDoneStrref));
+    SetText(ControlText(CScreenSpellBook::kDoneStrref));
 }
 
 void CUIControlButtonPriestSpellP3C5::OnLButtonClick(const CPoint& pt)
@@ -257,7 +257,7 @@ void CUIControlButtonTogglePriestSpellP2C55::OnLButtonClick(const CPoint& pt)
 CUIControlButtonWizSpellP3C5::CUIControlButtonWizSpellP3C5(CUIPanel* pPanel, const CUIControlRecord& record)
     : CUIControlButton(pPanel, record, kClickLeft)
 {
-    SetText(ControlText(kDoneStrref));
+    SetText(ControlText(CScreenSpellBook::kDoneStrref));
 }
 
 void CUIControlButtonWizSpellP3C5::OnLButtonClick(const CPoint& pt)

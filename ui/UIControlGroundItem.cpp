@@ -75,7 +75,7 @@ void CUIControlButtonToggleWorldP32C1::TakeGold(CGameContainer& container)
     if (CScreenInventory* pInventory = g_pOstrelMesoth->GetInventoryScreen())
         pInventory->OnGroundItemTaken(*pGold);
     CVisGame* pGame = Game();
-    pGame->AddPartyGold(int32_t(pGold->GetUsageCount(0)));
+    pGame->AddPartyGold(int32_t(pGold->GetRawUsage(0)));
     container.SetItem(uint16_t(nSlot), nullptr);
     container.CompactItems();
     // The slot let go of the pile; nothing else holds it.

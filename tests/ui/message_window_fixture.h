@@ -114,6 +114,9 @@ protected:
     }
     void ClickControl(uint32_t nPanel, uint32_t nControl)
     {
+        // As many frames apart as a player's clicks: never a double click.
+        for (int nRecord = 0; nRecord < 3; nRecord++)
+            m_pApp->GetMouseButton(nRecord).m_nDoubleClickCount = m_pApp->GetDoubleClickWindow();
         const CPoint pt = At(nPanel, nControl);
         Click(pt.x + 2, pt.y + 2);
     }

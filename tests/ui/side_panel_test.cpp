@@ -6,6 +6,7 @@
 #include "screens/help/ScreenHelp.h"
 #include "screens/inventory/ScreenInventory.h"
 #include "screens/ScreenStore.h"
+#include "screens/message_lines.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "side_columns_fixture.h"
 #include "ui/UIControlButtonSidePanel.h"
@@ -75,9 +76,9 @@ TEST_F(SideTabButtons, HelpOpensTheHelpScreenAndRestAsksTheActiveScreen)
     ASSERT_NE(pRest, nullptr);
     EXPECT_EQ(pRest->GetToolTipStrref(), 11942);
     // The party is together: the rest request goes to the game.
-    const size_t nLines = m_pWorld->GetDialogLines().size();
+    const size_t nLines = message_lines::Shown(*m_pWorld).size();
     Click(14, 165);
-    EXPECT_EQ(m_pWorld->GetDialogLines().size(), nLines) << "no refusal shown";
+    EXPECT_EQ(message_lines::Shown(*m_pWorld).size(), nLines) << "no refusal shown";
 
     Click(14, 205);
     EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pApp->GetHelpScreen()));

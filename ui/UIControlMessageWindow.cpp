@@ -53,12 +53,6 @@ void CUIControlTextDisplayWorldMessages::HighlightEntry(POSITION entry)
         CUIControlTextDisplay::HighlightEntry(entry);
 }
 
-void CUIControlTextDisplayWorldMessages::ClearHighlight()
-{
-    if (IsWorldInDialog())
-        CUIControlTextDisplay::ClearHighlight();
-}
-
 void CUIControlTextDisplayWorldMessages::OnEntryClicked(int32_t nMarker)
 {
     CScreenWorld* pWorld = WorldScreen();

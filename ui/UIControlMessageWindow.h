@@ -17,7 +17,10 @@
 // The text area of the message panels: built without its own list (the
 // factory's argument 0), it shows the list another area lends it. It always
 // asks for pointer moves, so replies light up even when all lines fit;
-// highlights and clicks act only while the world screen is in a dialog.
+// lines light up and clicks act only while the world screen is in a
+// dialog. A highlight is taken off whenever the area asks, in a dialog or
+// not: one left from a dialog that ended would stay lit, and would name an
+// entry of a list the area may no longer show once the window changes size.
 class CUIControlTextDisplayWorldMessages : public CUIControlTextDisplay {
 public:
     CUIControlTextDisplayWorldMessages(CUIPanel* pPanel, const CUIControlRecord& record, int32_t nOwnLines);
@@ -25,7 +28,6 @@ public:
     // Marks the control for redrawing and keeps the pointer-movement flag.
     void InvalidateRect(const CRect* pRect = nullptr) override;
     void HighlightEntry(POSITION entry) override;
-    void ClearHighlight() override;
     // The entry's marker is the reply's number: the dialog takes it as the
     // player's pick, with the button-press sound.
     void OnEntryClicked(int32_t nMarker) override;

@@ -4,6 +4,7 @@
 
 #include "area/AreaObjects.h"
 #include "creature/Item.h"
+#include "creature/itm_writer.h"
 #include "message_window_fixture.h"
 #include "messages/GameMessages.h"
 #include "screens/inventory/ScreenInventory.h"
@@ -17,6 +18,28 @@ protected:
     {
         const Bytes icon = buttontest::SolidCell({{30, 30}, {30, 30}});
         WriteOverride("OSTICON.bam", std::string(icon.begin(), icon.end()));
+        // An item anyone may use, one no class may, and one that needs lore.
+        const std::pair<const char*, itm_writer::Item> items[] = {
+            {"OSTFREE", {}}, {"OSTBARD", {}}, {"OSTUNID", {}}};
+        for (auto [pszName, item] : items) {
+            item.usability = std::string(pszName) == "OSTBARD" ? 0xFFFFFFFFu : 0;
+            item.lore = std::string(pszName) == "OSTUNID" ? 10 : 0;
+            const std::vector<uint8_t> bytes = itm_writer::Write(item);
+            WriteOverride(std::string(pszName) + ".itm", std::string(bytes.begin(), bytes.end()));
+        }
+        WriteOverride("STORTINT.bam", OneColourCell(0xFF0000));
+        WriteOverride("STORTIN2.bam", OneColourCell(0x0000FF));
+    }
+    // A 40 x 40 cell of one colour, centred at its top left.
+    static std::string OneColourCell(uint32_t rgb)
+    {
+        BamV1 bam;
+        bam.palette[1] = rgb | 0xFF000000u;
+        bam.frames.push_back(BamFrame{40, 40, 0, 0, true, Bytes(1600, 1)});
+        bam.sequences.push_back(BamSequence{1, 0});
+        bam.lookup.push_back(0);
+        const Bytes bytes = WriteBamV1(bam);
+        return std::string(bytes.begin(), bytes.end());
     }
     static CResRef Ref(const char* psz)
     {
@@ -155,14 +178,35 @@ TEST_F(GroundItemButtons, TheToggleOpensAndShutsTheBarOnEveryClick)
 TEST_F(GroundItemButtons, AnEnabledButtonDrawsItsIconAndADisabledOneOnlyItsFrame)
 {
     Enter();
-    CGameContainer* pPile = Pile({{"GLAIVE", 1}});
+    CGameContainer* pPile = Pile({{"OSTFREE", 1}});
+    m_pGame->SetLootingContainer(pPile->GetId(), m_pMember->GetId());
     m_pWorld->ShowQuickLootPanel();
-    Show(2, "GLAIVE", *pPile);
-    Show(3, "GLAIVE", *pPile);
+    Show(2, "OSTFREE", *pPile);
+    Show(3, "OSTFREE", *pPile);
     Item(3)->SetEnabled(false);
     const CPoint a = At(32, 2), b = At(32, 3);
     const std::vector<uint32_t> px = Frame();
     EXPECT_EQ(At(px, a.x + 20, a.y + 20), buttontest::kFrame[1]) << "the icon's frame 1";
     EXPECT_NE(At(px, b.x + 20, b.y + 20), buttontest::kFrame[1]);
     EXPECT_TRUE(Item(3)->IsGrey());
+}
+
+TEST_F(GroundItemButtons, TheLootersVerdictOnTheItemPicksTheOverlay)
+{
+    Enter();
+    CGameContainer* pPile = Pile({{"OSTFREE", 1}, {"OSTBARD", 1}, {"OSTUNID", 1}});
+    m_pGame->SetLootingContainer(pPile->GetId(), m_pMember->GetId());
+    m_pWorld->ShowQuickLootPanel();
+    Show(2, "OSTFREE", *pPile);
+    Show(3, "OSTBARD", *pPile);
+    Show(4, "OSTUNID", *pPile);
+    const std::vector<uint32_t> px = Frame();
+    auto centre = [&](uint32_t nId) {
+        const CPoint pt = At(32, nId);
+        return At(px, pt.x + 20, pt.y + 20);
+    };
+    EXPECT_EQ(centre(2), buttontest::kFrame[1]) << "a usable item: its icon alone";
+    EXPECT_NE(centre(3), centre(2)) << "unusable: under the overlay";
+    EXPECT_NE(centre(4), centre(2)) << "not identified: under the other overlay";
+    EXPECT_NE(centre(4), centre(3));
 }

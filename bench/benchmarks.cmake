@@ -279,3 +279,6 @@ target_include_directories(bench_mp_character_data PRIVATE ${PROJECT_SOURCE_DIR}
 # One world tick of 12 areas and a party of 6 beside the areas' own updates.
 ostrel_benchmark(world_tick.cpp LIBS screens area game app creature)
 target_include_directories(bench_world_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# 20,000 message lines through the world screen's window (switching to the large one halfway) beside DisplayString on one text area.
+ostrel_benchmark(message_window.cpp LIBS screens app game ui)
+target_include_directories(bench_message_window PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -42,7 +42,7 @@ CString LoadScreenText(int32_t nStrref)
 
 }  // namespace
 
-CScreenLoad::CScreenLoad() { InitKeyTableShort(m_pVirtualKeys, kKeyCount); }
+CScreenLoad::CScreenLoad() = default;
 
 // The screen lives as long as the application; what a rescan left at the
 // end is freed with it.
@@ -91,8 +91,6 @@ void CScreenLoad::EngineActivated()
         pMain->ExtendScrollBarArea(save_catalogue::kScrollBar, save_catalogue::kFirstPreview);
 }
 
-void CScreenLoad::EngineDeactivated() { ReleaseCapture(); }
-
 void CScreenLoad::OnLButtonDblClk(int32_t x, int32_t y) { GetManager()->OnLButtonDblClk(x, y); }
 
 void CScreenLoad::OnLButtonUp(int32_t x, int32_t y)
@@ -120,8 +118,8 @@ void CScreenLoad::TimerSynchronousUpdate()
 
 void CScreenLoad::OnKeyDown(int32_t nKeys)
 {
-    for (int32_t i = 0; i < nKeys && i < kKeyCount; i++) {
-        const uint32_t nKey = m_pVirtualKeysFlags[i];
+    for (int32_t i = 0; i < nKeys && i < m_keys.kCount; i++) {
+        const uint32_t nKey = m_keys.m_buffer[i];
         if (nKey == kLoadKeyEscape) {
             if (GetTopPopup() != nullptr)
                 ClosePopup();
@@ -134,7 +132,7 @@ void CScreenLoad::OnKeyDown(int32_t nKeys)
             if (nKey == kLoadKeyTab)
                 GetManager()->ArmToolTip();
             else if (nKey == kLoadKeyPrintScreen && g_pVidMode != nullptr)
-                g_pVidMode->m_bScreenShot = 1;
+                g_pVidMode->RequestScreenShot();
         }
     }
 }

@@ -173,7 +173,7 @@ TEST_F(MessageReplyLines, OnlyInADialogTheReplyUnderThePointerLightsAndAClickCho
     m_pWorld->DisplayTextWithColors(CString(), "offered", kTextBlue, kTextBlue, 1, false);
     Pump({sdl_events::Motion(r.left + 8, r.top + 4)});
     EXPECT_EQ(CountIn(Frame(), 12, 1, kHighlight), 0);
-    Click(r.left + 8, r.top + 4);
+    ClickApart(r.left + 8, r.top + 4);
     EXPECT_EQ(m_pWorld->GetDialog().GetChosenReply(), CGameDialog::kNoReply);
     pText->RemoveAll();
 
@@ -199,7 +199,10 @@ TEST_F(MessageReplyLines, OnlyInADialogTheReplyUnderThePointerLightsAndAClickCho
     const std::vector<uint32_t> px = Frame();
     EXPECT_GT(lit(px, 2), 0);
     EXPECT_EQ(lit(px, 1), 0);
-    Click(r.left + 40, ySecond);
+    // The speaker's line chooses nothing; the second reply is reply 1.
+    ClickApart(r.left + 40, r.top + nLine / 2);
+    EXPECT_EQ(m_pWorld->GetDialog().GetChosenReply(), CGameDialog::kNoReply);
+    ClickApart(r.left + 40, ySecond);
     EXPECT_EQ(m_pWorld->GetDialog().GetChosenReply(), 1);
 }
 

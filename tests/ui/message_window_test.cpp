@@ -2,6 +2,7 @@
 // world screen, driven by real clicks and pointer moves and checked on the
 // drawn frame.
 
+#include "game/VisGame.h"
 #include "game/portrait_fixture.h"
 #include "message_window_fixture.h"
 #include "script/GameDialog.h"
@@ -126,6 +127,34 @@ TEST_F(MessageWindowSizes, InASessionTheSmallWindowIs18AndGrowsTo22WithTheChatLi
     EXPECT_EQ(m_pWorld->GetMessageText(), TextOf(22));
     EXPECT_EQ(Control<CUIControlEdit>(22, 4)->GetText(), CString("hail"));
     EXPECT_GT(CountIn(Frame(), 22, 1, kTextBlue), 0);
+}
+
+TEST_F(MessageWindowSizes, PageUpAndPageDownReleaseTheSizeButtons)
+{
+    Enter();
+    SetMode(1);
+    for (int j = 0; j < CVisGame::kKeyBindings; j++)
+        m_pGame->SetKeymapKey(j, 0), m_pGame->SetKeymapCtrl(j, false);
+    Say("first");
+    auto key = [this](SDL_Keycode nKey) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = nKey;
+        Pump({event});
+        event.type = SDL_KEYUP;
+        event.key.state = SDL_RELEASED;
+        Pump({event});
+    };
+    key(SDLK_PAGEUP);
+    EXPECT_FALSE(Panel(4)->IsActive());
+    ASSERT_TRUE(Panel(12)->IsActive());
+    EXPECT_EQ(m_pWorld->GetMessageText(), TextOf(12));
+    key(SDLK_PAGEDOWN);
+    EXPECT_FALSE(Panel(12)->IsActive());
+    ASSERT_TRUE(Panel(4)->IsActive());
+    EXPECT_EQ(m_pWorld->GetMessageText(), TextOf(4, 3));
+    EXPECT_EQ(TextOf(4, 3)->GetEntryCount(), 1);
 }
 
 TEST_F(MessageWindowSizes, TheDialogWindowsShareBothTextAreas)

@@ -181,10 +181,8 @@ TEST_F(OptionsMainPage, TheAreaGoesOnUnderTheVeilAndTheWorldStandsStill)
 TEST_F(OptionsPageStack, WithoutAPageEscapeAndTheReturnBindingsGoBackToTheGame)
 {
     OpenInGame();
-    // Binding 7 (options) on 'o' beside the installation's binding 2
-    // (return to game) on 'r'; each activation loads the bindings.
-    sql_exec(g_pDatabase, "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
-                          "VALUES( 8, 'Show Options', 1, 111, '', 1 );");
+    // The installation's binding 7 (options) on 'o' beside its binding 2
+    // (return to game) on 'r'.
     for (int32_t nKey : {kKeyEscape, int32_t('o'), int32_t('r')}) {
         SCOPED_TRACE(nKey);
         if (Active() != static_cast<CEngine*>(Options()))

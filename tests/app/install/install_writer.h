@@ -134,7 +134,9 @@ const char kSchema[] =
     "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
     "VALUES( 6, 'Open Wizard Spells', 1, 119, '', 1 );\n"
     "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
-    "VALUES( 7, 'Open Priest Spells', 1, 112, '', 1 );\n";
+    "VALUES( 7, 'Open Priest Spells', 1, 112, '', 1 );\n"
+    "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
+    "VALUES( 8, 'Open Options', 1, 111, '', 1 );\n";
 
 // The calendar: twelve months of 30 days and, between them, five single
 // feast days (a year of 365 days), starting at hour 8 of the year 1342.

@@ -8,6 +8,7 @@
 
 #include "app/install/load_resources.h"
 #include "app/install/record_resources.h"
+#include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "game/ClassParts.h"
@@ -248,7 +249,7 @@ TEST_F(RecordScreenKeys, PendingSpellPicksAskEachTimeTheMemberIsSelected)
     EXPECT_EQ(Record()->GetSpellsToPick(), 3);
     EXPECT_FALSE(Creature(1)->HasPendingWizardPicks());
     // A member without picks is shown without the message.
-    PressKey(kKeyEscape);
+    Record()->CloseAllPopups();
     Record()->SelectCharacter(0);
     EXPECT_EQ(Record()->GetPopupCount(), 0);
 }
@@ -323,9 +324,6 @@ TEST_F(RecordMessageBoxes, TheMessageShowsItsTextsAndReturnActsAsTheFirstButton)
 TEST_F(RecordMessageBoxes, RestAsksOnlyWithEverythingConfirmedAndRefusesAPartyApart)
 {
     OpenRecord();
-    GameObject()->GetOptions().m_bOverConfirmEverything = 0;
-    Record()->OnRestButtonClick();
-    EXPECT_EQ(Record()->GetPopupCount(), 0);
     GameObject()->GetOptions().m_bOverConfirmEverything = 1;
     Record()->OnRestButtonClick();
     ASSERT_EQ(Record()->GetTopPanelId(), CScreenRecord::kTwoButtonMessage);
@@ -334,6 +332,7 @@ TEST_F(RecordMessageBoxes, RestAsksOnlyWithEverythingConfirmedAndRefusesAPartyAp
     ClickRecord(CScreenRecord::kTwoButtonMessage, 1);
     EXPECT_EQ(Record()->GetPopupCount(), 0);
     // The second member far away: the party test's text with one button.
+    const CPoint home = Creature(1)->GetPos();
     Creature(1)->SetPosition(CPoint(3000, 3000));
     Record()->OnRestButtonClick();
     ASSERT_EQ(Record()->GetTopPanelId(), CScreenRecord::kOneButtonMessage);
@@ -341,6 +340,11 @@ TEST_F(RecordMessageBoxes, RestAsksOnlyWithEverythingConfirmedAndRefusesAPartyAp
     EXPECT_EQ(Record()->GetMessageStrref(), 16457u);
     EXPECT_EQ(Record()->GetMessageButtonText(0), 11973u);
     ClickRecord(CScreenRecord::kOneButtonMessage, 0);
+    EXPECT_EQ(Record()->GetPopupCount(), 0);
+    // Without the confirmation the rest starts with no message.
+    Creature(1)->SetPosition(home);
+    GameObject()->GetOptions().m_bOverConfirmEverything = 0;
+    Record()->OnRestButtonClick();
     EXPECT_EQ(Record()->GetPopupCount(), 0);
 }
 
@@ -374,7 +378,7 @@ TEST_F(RecordSheetLines, OneClassHasNoHeadingAndThreeClassesHaveThreeParagraphs)
     lines = Entries(pText);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], "Classes");
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& s) { return s.find(" level 1") != std::string::npos; }),
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& s) { return s.find("level 1, 0 of ") != std::string::npos; }),
               3);
 }
 
@@ -408,7 +412,7 @@ TEST_F(RecordMainPanel, StrengthShowsTheExceptionalPartOnlyAbove18Zero)
     OpenRecord();
     Record()->SelectCharacter(1);
     EXPECT_EQ(LabelText(CScreenRecord::kStrengthLabel), "18/00");
-    EXPECT_EQ(LabelText(CScreenRecord::kAbilityLabels[0]), "16");
+    EXPECT_EQ(LabelText(CScreenRecord::kAbilityLabels[0]), "9");
     EXPECT_EQ(LabelText(CScreenRecord::kNameLabel), rec::kSecondName);
     Creature(1)->GetDerivedStats().m_STRExtra = 0;
     Record()->UpdateMainPanel(true);
@@ -488,13 +492,23 @@ TEST_F(RecordMainPanel, StateIconsAreNamedByLetter)
 TEST_F(RecordAccessRules, AnotherPlayersCharacterIsHiddenFromAClientWithoutTheKinds)
 {
     OpenRecord();
+    GameObject()->GetVisibleArea()->SetHeaderFlags(0);
     const int32_t ids[6] = {101, 102, 0, 0, 0, 0};
     m_pApp->GetNetwork().OpenLocalSession(ids, 0, 1);
     ASSERT_FALSE(m_pApp->GetNetwork().IsHost());
     Creature(0)->SetControllingPlayer(101);
     CMultiplayerSettings& settings = GameObject()->GetMultiplayerSettings();
-    settings.SetPermission(1, 3, false);
-    settings.SetPermission(1, 6, false);
+    // The client's own row, as the host's settings block gives it: slot
+    // records of 20 bytes from byte 10, the permissions at 4 of each.
+    const auto Grant = [&](int32_t nKind, bool bGranted) {
+        std::vector<uint8_t> block;
+        settings.Marshal(block);
+        block[10 + 20 * 1 + 4 + size_t(nKind)] = bGranted ? 1 : 0;
+        ASSERT_TRUE(settings.Unmarshal(block.data(), uint32_t(block.size())));
+        ASSERT_EQ(settings.GetPermission(1, nKind), bGranted);
+    };
+    Grant(3, false);
+    Grant(6, false);
     Record()->UpdateCharacterAccess();
     EXPECT_FALSE(Record()->MayChange());
     Record()->UpdateMainPanel(true);
@@ -507,11 +521,11 @@ TEST_F(RecordAccessRules, AnotherPlayersCharacterIsHiddenFromAClientWithoutTheKi
     EXPECT_FALSE(Record()->CanRequestWorldMode());
     // Kind 3 lets the client see and change the sheet, kind 6 also ask for
     // the world mode.
-    settings.SetPermission(1, 3, true);
+    Grant(3, true);
     Record()->UpdateCharacterAccess();
     EXPECT_TRUE(Record()->MayChange());
     EXPECT_FALSE(Record()->CanRequestWorldMode());
-    settings.SetPermission(1, 6, true);
+    Grant(6, true);
     Record()->UpdateMainPanel(true);
     EXPECT_TRUE(ButtonEnabled(2, CScreenRecord::kStatisticsButton));
     EXPECT_TRUE(ButtonEnabled(2, CScreenRecord::kWorldModeButton));
@@ -525,7 +539,15 @@ TEST_F(RecordAccessRules, OutsideASessionTheWorldModeButtonOpensTheWorldMode)
 {
     OpenRecord();
     EXPECT_TRUE(Record()->MayChange());
+    // An area without saving or with the other blocking bit keeps it closed.
+    CGameArea* pArea = GameObject()->GetVisibleArea();
+    for (uint32_t nFlags : {1u, 2u}) {
+        pArea->SetHeaderFlags(nFlags);
+        EXPECT_FALSE(Record()->CanRequestWorldMode()) << nFlags;
+    }
+    pArea->SetHeaderFlags(0);
     ASSERT_TRUE(Record()->CanRequestWorldMode());
+    Record()->UpdateMainPanel(false);
     const int32_t nBefore = World()->GetArbitrationOpenings();
     ClickRecord(2, CScreenRecord::kWorldModeButton);
     EXPECT_EQ(Active(), static_cast<CEngine*>(World()));
@@ -553,7 +575,8 @@ TEST_F(RecordScreenDrawn, TheSecondMembersSheetIsDrawnOverTheDimmedArea)
     PressKey(SDLK_i);
     ASSERT_EQ(Record()->GetPortraitSelection(), 1);
     const std::vector<uint32_t> second = Step();
-    // The name and the abilities changed where their labels stand.
+    // The name and the abilities changed where their labels stand (the
+    // generated fonts draw a box per letter: the texts differ in length).
     EXPECT_NE(Region(first, 20, 20, 300, 30), Region(second, 20, 20, 300, 30));
     EXPECT_NE(Region(first, 20, 60, 60, 24), Region(second, 20, 60, 60, 24));
     EXPECT_NE(Region(first, 20, 90, 60, 24), Region(second, 20, 90, 60, 24));

@@ -191,7 +191,7 @@ gam_writer::Game TwoMemberGame()
     keldry.levels[2] = 1;
     keldry.abilities[0] = 18;
     keldry.abilities[1] = 100;
-    keldry.abilities[4] = 16;
+    keldry.abilities[4] = 9;
     keldry.alignment = 0x21;
     keldry.gender = 2;
     keldry.portraitLarge = kSecondPortrait;

@@ -28,7 +28,7 @@ namespace record_resources {
 using start_resources::Place;
 
 constexpr const char* kFirstName = "Cellar";
-constexpr const char* kSecondName = "Keldry";
+constexpr const char* kSecondName = "Keldrynna";
 constexpr const char* kSecondPortrait = "OSTKELDM";
 // The second portrait's colours: top and bottom rows of its ramp.
 constexpr uint32_t kPortraitTop = 0x2080D0u, kPortraitBottom = 0x2080D0u;
@@ -38,7 +38,7 @@ Place PanelPlace(uint32_t nPanel);
 Place ControlPlace(uint32_t nPanel, uint32_t nControl);
 
 // The starting game with two members: Cellar (a fighter) and Keldry (a
-// fighter/mage/thief with 18/00 strength and a portrait).
+// fighter/mage/thief with 18/00 strength, dexterity 9 and a portrait).
 gam_writer::Game TwoMemberGame();
 
 void AddRecordResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries);

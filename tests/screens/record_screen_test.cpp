@@ -3,6 +3,7 @@
 // read back from the offscreen frames.
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,15 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
+#include "creature/itm_writer.h"
+#include "effects/GameEffect.h"
+#include "effects/GameEffectList.h"
 #include "game/ClassParts.h"
 #include "game/GameOptions.h"
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/Network.h"
 #include "one_member_save.h"
+#include "screens/chargen/ScreenCharGen.h"
 #include "screens/record/ScreenRecord.h"
 #include "screens/world/ScreenWorld.h"
 #include "ui/UIControlButton.h"
@@ -50,6 +55,20 @@ protected:
         Step();
         ASSERT_EQ(Active(), static_cast<CEngine*>(World()));
         ASSERT_EQ(GameObject()->GetNumCharacters(), 2);
+    }
+
+    // A file of the installation's override folder, before the program
+    // starts.
+    void WriteOverride(const std::string& file, const std::string& text)
+    {
+        WriteOverride(file, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    void WriteOverride(const std::string& file, const std::vector<uint8_t>& bytes)
+    {
+        const std::filesystem::path dir = std::filesystem::path(m_dir / "install") / "override";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
     // The record tab picked from the world screen.
@@ -364,6 +383,16 @@ TEST_F(RecordSheetLines, ValueAndBonusLinesShowTheirSigns)
                                                         "Damage: -2"}));
 }
 
+TEST_F(RecordSheetLines, AProficiencyLineHasAPlusPerPointFromOneTo19)
+{
+    OpenRecord();
+    CUIControlTextDisplay* pText = Scratch();
+    for (int32_t nStars : {0, 1, 3, 19, 20, -1})
+        CScreenCharGen::AppendProficiencyLine(pText, nStars, 10336);
+    EXPECT_EQ(Entries(pText),
+              (std::vector<std::string>{"Damage +", "Damage +++", "Damage " + std::string(19, '+')}));
+}
+
 TEST_F(RecordSheetLines, OneClassHasNoHeadingAndThreeClassesHaveThreeParagraphs)
 {
     OpenRecord();
@@ -419,19 +448,37 @@ TEST_F(RecordMainPanel, StrengthShowsTheExceptionalPartOnlyAbove18Zero)
     EXPECT_EQ(LabelText(CScreenRecord::kStrengthLabel), "18");
 }
 
-TEST_F(RecordMainPanel, AnOffHandWeaponGivesTwoToHitAndDamageLines)
+TEST_F(RecordMainPanel, AShieldKeepsOneToHitAndDamageLineAndAnOffHandWeaponGivesTwo)
 {
+    itm_writer::Item shield;
+    shield.category = 12;
+    WriteOverride("OSTSHLD.ITM", itm_writer::Write(shield));
+    itm_writer::Item blade;
+    blade.category = 20;
+    WriteOverride("OSTBLADE.ITM", itm_writer::Write(blade));
     OpenRecord();
-    EXPECT_EQ(LabelText(CScreenRecord::kToHitLabel).find('\n'), std::string::npos);
-    EXPECT_EQ(LabelText(CScreenRecord::kDamageLabel).find('\n'), std::string::npos);
-    // An item in the shield slot that is no shield.
     CGameSpriteEquipment& equipment = Creature(0)->GetEquipment();
-    CResRef name;
-    name = "OSTBLADE";
-    equipment.m_items[CGameSpriteEquipment::kOffHandSlot] = new CItem(name, 1, 0, 0, 0, 0);
-    Record()->UpdateMainPanel(true);
-    EXPECT_NE(LabelText(CScreenRecord::kToHitLabel).find('\n'), std::string::npos);
-    EXPECT_NE(LabelText(CScreenRecord::kDamageLabel).find('\n'), std::string::npos);
+    const struct {
+        const char* pszItem;
+        bool bTwoLines;
+    } cases[] = {{nullptr, false}, {"OSTSHLD", false}, {"OSTBLADE", true}};
+    for (const auto& c : cases) {
+        delete equipment.m_items[CGameSpriteEquipment::kOffHandSlot];
+        equipment.m_items[CGameSpriteEquipment::kOffHandSlot] = nullptr;
+        if (c.pszItem != nullptr) {
+            CResRef name;
+            name = c.pszItem;
+            equipment.m_items[CGameSpriteEquipment::kOffHandSlot] = new CItem(name, 1, 0, 0, 0, 0);
+        }
+        Record()->UpdateMainPanel(true);
+        const char* pszCase = c.pszItem != nullptr ? c.pszItem : "empty";
+        EXPECT_EQ(LabelText(CScreenRecord::kToHitLabel).find('\n') != std::string::npos, c.bTwoLines) << pszCase;
+        EXPECT_EQ(LabelText(CScreenRecord::kDamageLabel).find('\n') != std::string::npos, c.bTwoLines) << pszCase;
+        const std::vector<std::string> lines = InformationText();
+        EXPECT_EQ(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Off Hand: ", 0) == 0; }),
+                  c.bTwoLines)
+            << pszCase;
+    }
 }
 
 TEST_F(RecordMainPanel, AttacksShowHalvesAndHasteDoublesThem)
@@ -449,6 +496,36 @@ TEST_F(RecordMainPanel, AttacksShowHalvesAndHasteDoublesThem)
         Record()->UpdateMainPanel(true);
         EXPECT_TRUE(Has(InformationText(), c.pszShown)) << c.pszShown;
     }
+    // An equipped effect that sets the attacks keeps them as they are.
+    CItemEffectRecord record;
+    InitItemEffect(record, 1);
+    record.m_nParam1 = 7;
+    record.m_nParam2 = 3;
+    record.m_nTiming = 2;
+    creature.GetEquippedEffectList().AddEffect(CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
+    creature.GetDerivedStats().m_numberOfAttacks = 7;
+    creature.GetDerivedStats().m_generalState = 0x8000;
+    Record()->UpdateMainPanel(true);
+    EXPECT_TRUE(Has(InformationText(), "Attacks: 3/2"));
+}
+
+TEST_F(RecordMainPanel, StealthStandsForMoveSilentlyAndHideInShadows)
+{
+    // The fighter's skills: stealth and the two it merges, find traps.
+    WriteOverride("thiefscl.2da", "2DA V1.0\n0\n           FIGHTER\nSTEALTH 10\nMOVE_SILENTLY 10\n"
+                                  "HIDE_IN_SHADOWS 10\nFIND_TRAPS 10\n");
+    OpenRecord();
+    CDerivedStats& current = Creature(0)->GetDerivedStats();
+    current.m_stealth = 30;
+    current.m_hideInShadows = 51;
+    current.m_traps = 25;
+    Record()->UpdateMainPanel(true);
+    const std::vector<std::string> lines = InformationText();
+    EXPECT_TRUE(Has(lines, "Stealth: 40%"));
+    EXPECT_TRUE(Has(lines, "Find Traps: 25%"));
+    EXPECT_FALSE(Has(lines, "Move Silently: 30%"));
+    EXPECT_FALSE(Has(lines, "Hide in Shadows: 51%"));
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Open Locks", 0) == 0; }));
 }
 
 TEST_F(RecordMainPanel, TheInformationTextBeginsWithSilenceAndKeepsItsScroll)
@@ -585,6 +662,11 @@ TEST_F(RecordScreenDrawn, TheSecondMembersSheetIsDrawnOverTheDimmedArea)
     EXPECT_NEAR(int(portrait & 0xFF), 0x20, 8);
     EXPECT_NEAR(int((portrait >> 8) & 0xFF), 0x80, 8);
     EXPECT_NEAR(int((portrait >> 16) & 0xFF), 0xD0, 8);
+    // A portrait named "NONE" leaves the area empty.
+    memcpy(Creature(1)->GetBaseStats().m_portraitLarge, "NONE\0\0\0\0", 8);
+    Record()->UpdateMainPanel(false);
+    const std::vector<uint32_t> none = Step();
+    EXPECT_NE(none[size_t(sheet.y + 110) * kWidth + size_t(sheet.x + 460)], portrait);
     // A popup opens by its button and goes by Escape; another by Return.
     ClickRecord(2, CScreenRecord::kStatisticsButton);
     Step();

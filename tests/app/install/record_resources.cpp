@@ -133,7 +133,8 @@ constexpr RecordString kRecordStrings[] = {
     {18003, "Biography"},      {19721, "Classes"},        {19722, "Dual"},           {31973, "Spells wait to be picked."},
     {32131, "Style"},          {32204, "Resistances"},    {32213, "Fire"},           {34137, "Stealth"},
     {56910, "Off Hand"},       {56911, "Main Hand"},      {61265, "Kit"},            {61560, "None"},
-    {61932, "THAC0"},
+    {61932, "THAC0"},          {9460, "Open Locks"},      {9461, "Move Silently"},   {9462, "Find Traps"},
+    {9463, "Pick Pockets"},    {34120, "Hide in Shadows"},
 };
 constexpr RecordString kTokenStrings[] = {
     {16480, "<CLASS> level <LEVEL>, <EXPERIENCE> of <NEXTLEVEL>"},

@@ -4,13 +4,14 @@
 #include "app/install/load_resources.h"
 #include "creature/cre_writer.h"
 #include "ui/chu_writer.h"
+#include "ui/pointer_cells.h"
 #include "video/mos_writer.h"
 
 namespace record_resources {
 
 namespace {
 
-constexpr uint16_t kTypeChu = 1002, kTypeBmp = 1;  // panel files, pictures
+constexpr uint16_t kTypeChu = 1002, kTypeBmp = 1, kTypeFnt = 1024;  // panel files, pictures, fonts
 constexpr uint32_t kNoTarget = 0xFFFFFFFF;
 
 // The sheet's labels with their places in panel 2.
@@ -207,6 +208,11 @@ void AddRecordResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entrie
     files.push_back(RecordPanels());
     entries.push_back({kSecondPortrait, kTypeBmp, MakeLocator(0, 0, uint32_t(files.size()))});
     files.push_back(PortraitPicture());
+    // The screen's third font, drawn as the others are.
+    entries.push_back({"TOOLFONT", kTypeFnt, MakeLocator(0, 0, uint32_t(files.size()))});
+    files.push_back(pointer_cells::ToolTipFont());
+    entries.push_back({"TOOLFONT", kTypeBmp, MakeLocator(0, 0, uint32_t(files.size()))});
+    files.push_back(pointer_cells::ToolTipFontPage());
 }
 
 void AddRecordStrings(std::vector<tlk_writer::Entry>& strings)

@@ -13,6 +13,7 @@
 //             (400, 20) 120 x 180, the information text 45 at (20, 300)
 //             500 x 380 with scroll bar 46, the record texts 53-56 at (560,
 //             20 + 60n), the buttons in a column at x 650 from y 280
+//   TOOLFONT  the screen's third font, as the start screen's
 //   3-24      the popups at (312, 284) 400 x 200 over OSTPOPUP: a text area
 //             at (20, 20) 360 x 120, buttons on the bottom row at x 0, 135,
 //             270 (130 x 40)

@@ -209,6 +209,28 @@ TEST_F(OptionsPageStack, WithoutAPageEscapeAndTheReturnBindingsGoBackToTheGame)
     EXPECT_EQ(Active(), static_cast<CEngine*>(Options()));
 }
 
+TEST_F(OptionsPageStack, ThePortraitBindingsSelectOnlyMembersOfTheParty)
+{
+    OpenInGame();
+    // Portraits 1 and 2 (bindings 175 and 176) on 'p' and 'q'.
+    sql_exec(g_pDatabase, "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
+                          "VALUES( 176, 'Portrait 1', 1, 112, '', 1 );");
+    sql_exec(g_pDatabase, "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
+                          "VALUES( 177, 'Portrait 2', 1, 113, '', 1 );");
+    Options()->SelectEngine(World());
+    World()->SwitchToTab(7);
+    Options()->SetPortraitSelection(-1);
+    PressKey('q');  // the party has one member
+    EXPECT_EQ(Options()->GetPortraitSelection(), -1);
+    PressKey('p');
+    EXPECT_EQ(Options()->GetPortraitSelection(), 0);
+    // While a page is open the bindings wait.
+    Options()->SetPortraitSelection(-1);
+    ClickOption(2, 9);
+    PressKey('p');
+    EXPECT_EQ(Options()->GetPortraitSelection(), -1);
+}
+
 TEST_F(OptionsPageStack, EscapeCancelsAndReturnConfirmsTheTopPage)
 {
     OpenInGame();
@@ -349,8 +371,13 @@ TEST_F(OptionsMessagePages, LoadAsksAndItsFirstButtonEndsTheGameForTheLoadScreen
 TEST_F(OptionsMessagePages, RestAsksWhenEverythingIsConfirmed)
 {
     OpenInGame();
+    // The rest binding (31) on 'z', loaded at the next activation.
+    sql_exec(g_pDatabase, "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
+                          "VALUES( 32, 'Rest Here', 1, 122, '', 1 );");
+    Options()->SelectEngine(World());
+    World()->SwitchToTab(7);
     LiveOptions().m_bOverConfirmEverything = 1;
-    Options()->OnRestButtonClick();
+    PressKey('z');
     ASSERT_EQ(TopPage(), CScreenOptions::kTwoButtonPage);
     EXPECT_EQ(Options()->GetPopupType(), CScreenOptions::kPopupRest);
     EXPECT_EQ(MessageText(CScreenOptions::kTwoButtonPage), Squeezed("Rest until morning?"));

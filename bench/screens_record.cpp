@@ -62,7 +62,7 @@ CScreenRecord* Scene()
         pRecord->UpdateMainPanel(true);
         auto* pInfo = dynamic_cast<CUIControlTextDisplay*>(
             pRecord->GetManager()->GetPanel(CScreenRecord::kMainPanel)->GetControl(CScreenRecord::kInformationText));
-        if (pInfo == nullptr || pInfo->GetEntryCount() < 60)
+        if (pInfo == nullptr || pInfo->GetEntryCount() < 40)
             return nullptr;
         return pRecord;
     }();

@@ -322,6 +322,23 @@ TEST_F(RecordPopupStack, LeavingCancelsEveryPopupEvenWhenTheCreatureIsGone)
     EXPECT_EQ(Record()->GetPopupCount(), 0);
 }
 
+TEST_F(RecordPopupStack, TheCancelClassSwitchesTheLevelUpTextAndCancelsElsewhere)
+{
+    OpenRecord();
+    Record()->ShowPopup(CScreenRecord::kLevelUpPanel, Creature(0));
+    ASSERT_TRUE(Record()->IsLevelUpTextShown());
+    ClickRecord(CScreenRecord::kLevelUpPanel, 125);
+    EXPECT_FALSE(Record()->IsLevelUpTextShown());
+    EXPECT_EQ(Record()->GetTopPanelId(), CScreenRecord::kLevelUpPanel);
+    // The same class on the new-class panel cancels it; its Done waits for
+    // a chosen class.
+    Record()->ShowPopup(6, Creature(0));
+    ClickRecord(6, 8);
+    EXPECT_EQ(Record()->GetTopPanelId(), 6u);
+    ClickRecord(6, 7);
+    EXPECT_EQ(Record()->GetTopPanelId(), CScreenRecord::kLevelUpPanel);
+}
+
 // ---- Messages ----
 
 TEST_F(RecordMessageBoxes, TheMessageShowsItsTextsAndReturnActsAsTheFirstButton)

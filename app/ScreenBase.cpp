@@ -15,7 +15,7 @@
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/options/ScreenOptions.h"
 #include "screens/spells/ScreenPriestSpell.h"
-#include "screens/ScreenRecord.h"
+#include "screens/record/ScreenRecord.h"
 #include "screens/spells/ScreenWizSpell.h"
 #include "screens/world/ScreenWorld.h"
 #include "sound/Sound.h"

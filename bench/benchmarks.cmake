@@ -294,3 +294,6 @@ target_include_directories(bench_screens_save PRIVATE ${PROJECT_SOURCE_DIR}/test
 # 20,000 message lines through the world screen's window (switching to the large one halfway) beside DisplayString on one text area.
 ostrel_benchmark(message_window.cpp LIBS screens app game ui)
 target_include_directories(bench_message_window PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The record screen's main panel of a fighter/mage/thief with ten state icons and every proficiency, against 2 ms.
+ostrel_benchmark(screens_record.cpp LIBS area game app screens creature)
+target_include_directories(bench_screens_record PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -16,7 +16,7 @@
 #include "screens/options/ScreenOptions.h"
 #include "screens/ScreenParty.h"
 #include "screens/spells/ScreenPriestSpell.h"
-#include "screens/ScreenRecord.h"
+#include "screens/record/ScreenRecord.h"
 #include "screens/save/ScreenSave.h"
 #include "screens/ScreenStore.h"
 #include "screens/spells/ScreenWizSpell.h"

@@ -671,6 +671,13 @@ void CFactoryTable::OtherScreens()
     On(kInventory, {2}).Row({50}, "CUIControlButtonInventoryP2C50").Row({67}, "CUIControlButtonWorldP8C54");
 
     On(kRecord, {2}).Row({2}, "CUIControlButtonRecordP2C2");
+    // The message buttons, and the Done and Cancel classes that serve
+    // several popups.
+    On(kRecord, {9, 10}).Row({{0, 1}}, "CUIControlButtonRecordP9");
+    On(kRecord, {6}).Row({8}, "CUIControlButtonRecordP5C2").Row({7}, "CUIControlButtonRecordP3C125");
+    On(kRecord, {14}).Row({11}, "CUIControlButtonRecordP5C2").Row({12}, "CUIControlButtonRecordP3C125");
+    On(kRecord, {15}).Row({76}, "CUIControlButtonRecordP5C2");
+    On(kRecord, {5}).Row({1}, "CUIControlButtonRecordP3C125");
     On(kRecord, {19}).Row({{0, 1}}, "CUIControlButtonRecordP2C2");
     On(kRecord, {3}).Row({{112, 118}, {120, 123}}, "CUIControlButtonHotspotRecordP3C112");
     On(kRecord, {7}).Row({{5, 8}}, "CUIControlButtonHotspotRecordP7C5");

@@ -222,6 +222,15 @@ public:
     void OpenPartyArbitration();
     void RequestPartyArbitration() { m_bArbitrationRequest = 1; }
     void StartPartyArbitration();
+    // The world mode (the party panels open, the clock stopped), least
+    // forms the party arbitration grows: the record screen hands over its
+    // paused flag, and a host whose game cannot be interrupted notes the
+    // mode as pending.
+    void SetPausedBeforeArbitration(bool b) { m_bPausedBeforeArbitration = b ? 1 : 0; }
+    void EnterWorldMode(bool bLocal) { (void)bLocal, OpenPartyArbitration(); }
+    void StartWorldMode() { StartPartyArbitration(); }
+    bool IsWorldModePending() const { return m_bWorldModePending != 0; }
+    void SetWorldModePending(bool b) { m_bWorldModePending = b ? 1 : 0; }
     void UpdateAreaUnloading() { m_nAreaUnloadingSteps++; }
     void ReleaseInterruptionHold() {}
     // The host's step once every player is ready; the sync exchange grows it.
@@ -798,6 +807,7 @@ private:
     int32_t m_nFadeGuard = 0;                         // ticks a faded-out screen may last
     CHostRequests m_hostRequests;                     // clients' requests the host defers
     uint8_t m_bArbitrationRequest = 0;                // the host's own arbitration request
+    uint8_t m_bWorldModePending = 0;                  // the world mode waits for an interruptible game
     CPartyTransfer m_partyTransfer;                   // the party's move at its time
     int32_t m_nAreaUnloadingSteps = 0;                // idle-area exchange steps run
     int32_t m_nBanterSteps = 0;                       // banter steps run

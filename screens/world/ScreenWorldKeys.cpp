@@ -15,7 +15,7 @@
 #include "game/VisGame.h"
 #include "screens/inventory/ScreenInventory.h"
 #include "screens/ScreenJournal.h"
-#include "screens/ScreenRecord.h"
+#include "screens/record/ScreenRecord.h"
 #include "screens/spells/ScreenWizSpell.h"
 #include "screens/map/ScreenMap.h"
 #include "screens/options/ScreenOptions.h"

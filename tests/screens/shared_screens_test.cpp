@@ -19,7 +19,7 @@
 #include "screens/start/ScreenStart.h"
 #include "screens/ScreenJournal.h"
 #include "screens/ScreenParty.h"
-#include "screens/ScreenRecord.h"
+#include "screens/record/ScreenRecord.h"
 #include "screens/ScreenSplash.h"
 #include "screens/ScreenStore.h"
 #include "screens/spells/ScreenWizSpell.h"

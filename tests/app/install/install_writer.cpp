@@ -3,6 +3,7 @@
 #include "app/install/load_resources.h"
 #include "app/install/options_resources.h"
 #include "app/install/spell_resources.h"
+#include "app/install/record_resources.h"
 #include "app/install/save_resources.h"
 #include "app/install/start_resources.h"
 
@@ -220,6 +221,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     load_resources::AddLoadResources(files, entries);
     options_resources::AddOptionsResources(files, entries);
     spell_resources::AddSpellResources(files, entries);
+    record_resources::AddRecordResources(files, entries);
     save_resources::AddSaveResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
         entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
@@ -235,6 +237,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     load_resources::AddLoadStrings(strings);
     options_resources::AddOptionsStrings(strings);
     spell_resources::AddSpellStrings(strings);
+    record_resources::AddRecordStrings(strings);
     save_resources::AddSaveStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";

@@ -279,3 +279,9 @@ target_include_directories(bench_world_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # Six world portraits drawn through their buttons beside six RenderPortrait calls for the same rectangles.
 ostrel_benchmark(ui_portraits.cpp LIBS ui app game screens creature area)
 target_include_directories(bench_ui_portraits PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# An options-screen frame with the gameplay page beside the area, the veil and the panels drawn directly.
+ostrel_benchmark(screens_options.cpp LIBS area game app screens)
+target_include_directories(bench_screens_options PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A save from the save screen's name panel beside the game's own save of the same game.
+ostrel_benchmark(screens_save.cpp LIBS screens app game)
+target_include_directories(bench_screens_save PRIVATE ${PROJECT_SOURCE_DIR}/tests)

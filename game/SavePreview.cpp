@@ -8,6 +8,9 @@
 #include "area/GameArea.h"
 #include "creature/GameSprite.h"
 #include "game/VisGame.h"
+#include "multiplayer/Network.h"
+#include "screens/save/ScreenSave.h"
+#include "screens/start/ScreenStart.h"
 #include "resource/Res.h"
 #include "video/DrawLayer.h"
 #include "video/VidDraw.h"
@@ -82,6 +85,22 @@ void ClearPortraitArea()
     DrawRect(kPortraitArea, kPortraitArea);
 }
 
+// A save made before quitting is written with its pictures: the game ends
+// and the start screen opens.
+void QuitAfterSave(CVisGame& game)
+{
+    COstrelMesoth& app = *g_pOstrelMesoth;
+    CScreenStart* pStart = app.GetStartScreen();
+    pStart->SetMode(CScreenStart::kModeCampaign);
+    app.GetSaveScreen()->SelectEngine(pStart);
+    if (app.GetNetwork().IsSessionOpen()) {
+        app.GetNetwork().CloseSession(true);
+        pStart->ShowSessionEndedNotice();
+    }
+    game.DestroyGame(0, 0);
+    app.GetSaveScreen()->ClearQuitAfterSave();
+}
+
 }  // namespace
 
 void CVisGame::WriteAreaPreview(const CString& strFolder, const CString& strArea)
@@ -103,6 +122,9 @@ void CVisGame::WriteSavePreview()
     if (m_bSavePreviewPending != 0)
         WritePendingPreview();
     DeleteQueuedObjects();
+    if (g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetSaveScreen() != nullptr &&
+        g_pOstrelMesoth->GetSaveScreen()->IsQuitAfterSave())
+        QuitAfterSave(*this);
 }
 
 void CVisGame::WritePendingPreview()

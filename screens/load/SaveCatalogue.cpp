@@ -10,7 +10,10 @@
 #include "game/GameRules.h"
 #include "game/VisGame.h"
 #include "resource/GameResources.h"
+#include "resource/TlkTable.h"
+#include "sound/Sound.h"
 #include "ui/UIControlButton.h"
+#include "ui/UIControlTextDisplay.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "video/VidBitmap.h"
@@ -45,25 +48,6 @@ CString CatalogueText(uint32_t nStrref)
     CString strText;
     if (g_pOstrelMesoth != nullptr)
         g_pOstrelMesoth->FetchString(strText, nStrref);
-    return strText;
-}
-
-// The text of the first strref of the chapter table that strFormed names.
-CString ChapterTableText(const CString& strFormed)
-{
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    if (pGame == nullptr)
-        return CString();
-    CString strTable = strFormed.Left(8);
-    strTable.MakeUpper();
-    CResRef power;
-    CResRef table;
-    table = strTable;
-    CDWordList* pTexts = pGame->GetRules().GetChapterTexts(table, 2, 1, 10, power);
-    CString strText;
-    if (!pTexts->IsEmpty())
-        strText = CatalogueText(pTexts->GetHead());
-    delete pTexts;
     return strText;
 }
 
@@ -115,6 +99,24 @@ void CSaveSlotRecord::ReleasePictures()
 
 namespace save_catalogue {
 
+CString ChapterTableText(const CString& strFormed)
+{
+    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
+    if (pGame == nullptr)
+        return CString();
+    CString strTable = strFormed.Left(8);
+    strTable.MakeUpper();
+    CResRef power;
+    CResRef table;
+    table = strTable;
+    CDWordList* pTexts = pGame->GetRules().GetChapterTexts(table, 2, 1, 10, power);
+    CString strText;
+    if (!pTexts->IsEmpty())
+        strText = CatalogueText(pTexts->GetHead());
+    delete pTexts;
+    return strText;
+}
+
 int32_t LeadingNumber(const CString& strName, int& nDigits)
 {
     const char* psz = strName;
@@ -122,8 +124,8 @@ int32_t LeadingNumber(const CString& strName, int& nDigits)
     nDigits = 0;
     for (; psz[nDigits] >= '0' && psz[nDigits] <= '9'; nDigits++) {
         nNumber = nNumber * 10 + (psz[nDigits] - '0');
-        if (nNumber > INT32_MAX)
-            nNumber = INT32_MAX;
+        if (nNumber > kHighestNumber)
+            nNumber = kHighestNumber;
     }
     return nDigits > 0 ? int32_t(nNumber) : -1;
 }
@@ -255,6 +257,28 @@ void FillRows(CScreenBase& screen, const CPtrArray& slots, int32_t nFirst, int32
             screen.LabelSetTextf(pPanel, kFirstTimeLabel + n, "%s %s", static_cast<const char*>(pRecord->m_sChapterText),
                                  static_cast<const char*>(strTime));
         }
+    }
+}
+
+void FillMessagePanel(CScreenBase& screen, CUIPanel& panel, int32_t nStrref, const int32_t* pButtonStrrefs,
+                      int32_t nButtons)
+{
+    CTlkString text;
+    if (g_pOstrelMesoth != nullptr && nStrref >= 0)
+        g_pOstrelMesoth->GetTlkTable().Fetch(uint32_t(nStrref), text);
+    if (!text.m_sound.m_resRef.IsEmpty()) {
+        CSound sound(text.m_sound.m_resRef, 0, 0, false, 0x7FFFFFFF);
+        sound.SetChannel(0, nullptr);
+        sound.SetFireAndForget(1);
+        sound.Play(false);
+    }
+    if (auto* pText = dynamic_cast<CUIControlTextDisplay*>(panel.GetControl(0))) {
+        pText->RemoveAll();
+        screen.TextDisplayAppendf(pText, "%s", static_cast<const char*>(text.m_szText));
+    }
+    for (int32_t n = 0; n < nButtons; n++) {
+        if (auto* pButton = dynamic_cast<CUIControlButton*>(panel.GetControl(uint32_t(n + 1))))
+            pButton->SetText(pButtonStrrefs[n] >= 0 ? CatalogueText(uint32_t(pButtonStrrefs[n])) : CString());
     }
 }
 

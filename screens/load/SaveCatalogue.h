@@ -52,15 +52,23 @@ constexpr uint32_t kFirstTimeLabel = 0x10000010;
 // load screen) or looked up as a table name (the save screen).
 enum class EThirdChapter { kShown, kTable };
 
-// The leading run of digits of a name read as a decimal (saturated at the
-// 32-bit top); -1 when the run is empty. nDigits: the run's length.
+// Save numbers saturate one below the 32-bit top, so the number after the
+// highest still fits.
+constexpr int32_t kHighestNumber = INT32_MAX - 1;
+
+// The leading run of digits of a name read as a decimal (saturated at
+// kHighestNumber); -1 when the run is empty. nDigits: the run's length.
 int32_t LeadingNumber(const CString& strName, int& nDigits);
 
 // The name shown for a folder name: after a leading run of digits (possibly
 // empty) and "-", else the whole name. The save number is that run read as
-// a decimal (saturated at the 32-bit top), -1 when the run is empty or
+// a decimal (saturated at kHighestNumber), -1 when the run is empty or
 // there is no "-".
 CString DisplayNameOf(const CString& strFolder, int32_t& nSaveNumber);
+
+// The text of the first strref of the chapter table that strFormed names
+// (its first eight characters, upper-cased); empty when it has none.
+CString ChapterTableText(const CString& strFormed);
 
 // Fills a new record from the save folder strRoot + "/" + name. False when
 // the game file was read and holds another version than "V2.0" or "V2.1":
@@ -81,6 +89,12 @@ int32_t ClampFirst(int32_t nFirst, int32_t nCount);
 // bSaveScreen: the last entry is the empty one of a new save, and delete
 // needs a folder.
 void FillRows(CScreenBase& screen, const CPtrArray& slots, int32_t nFirst, int32_t nCount, bool bSaveScreen);
+
+// Fills a question or message panel: the message nStrref (its sound
+// played) into text display 0, the texts of nButtons strrefs on buttons 1
+// to nButtons.
+void FillMessagePanel(CScreenBase& screen, CUIPanel& panel, int32_t nStrref, const int32_t* pButtonStrrefs,
+                      int32_t nButtons);
 
 // Draws the holder's bitmap scaled into rDest; false when it holds none.
 bool DrawPicture(CResBitmap& picture, const CRect& rDest, const CRect& rClip);

@@ -32,14 +32,6 @@ constexpr int32_t kDeleteQuestionStrref = 15305, kDeleteAnswerStrref = 13957, kK
 constexpr int32_t kCharacterInGame = 11, kCharacterNone = 12;
 constexpr int kPartySlots = 6;
 
-CString LoadScreenText(int32_t nStrref)
-{
-    CString strText;
-    if (g_pOstrelMesoth != nullptr && nStrref >= 0)
-        g_pOstrelMesoth->FetchString(strText, uint32_t(nStrref));
-    return strText;
-}
-
 }  // namespace
 
 CScreenLoad::CScreenLoad() { InitKeyTableShort(m_pVirtualKeys, kKeyCount); }
@@ -391,23 +383,7 @@ void CScreenLoad::ShowPopup(uint32_t nPanel)
 void CScreenLoad::FillDeletePopup(CUIPanel& panel)
 {
     m_nPopupButtonCount = 2;
-    CTlkString text;
-    if (g_pOstrelMesoth != nullptr && m_nPopupStrref >= 0)
-        g_pOstrelMesoth->GetTlkTable().Fetch(uint32_t(m_nPopupStrref), text);
-    if (!text.m_sound.m_resRef.IsEmpty()) {
-        CSound sound(text.m_sound.m_resRef, 0, 0, false, 0x7FFFFFFF);
-        sound.SetChannel(0, nullptr);
-        sound.SetFireAndForget(1);
-        sound.Play(false);
-    }
-    if (auto* pText = dynamic_cast<CUIControlTextDisplay*>(panel.GetControl(0))) {
-        pText->RemoveAll();
-        TextDisplayAppendf(pText, "%s", static_cast<const char*>(text.m_szText));
-    }
-    for (int32_t n = 0; n < m_nPopupButtonCount; n++) {
-        if (auto* pButton = dynamic_cast<CUIControlButton*>(panel.GetControl(uint32_t(n + 1))))
-            pButton->SetText(LoadScreenText(m_nPopupButtonStrrefs[n]));
-    }
+    save_catalogue::FillMessagePanel(*this, panel, m_nPopupStrref, m_nPopupButtonStrrefs, m_nPopupButtonCount);
 }
 
 void CScreenLoad::ClosePopup()

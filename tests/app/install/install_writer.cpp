@@ -1,6 +1,8 @@
 #include "app/install/install_writer.h"
 
 #include "app/install/load_resources.h"
+#include "app/install/options_resources.h"
+#include "app/install/save_resources.h"
 #include "app/install/start_resources.h"
 
 #include "area/wed_writer.h"
@@ -215,6 +217,8 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     AddPointerResources(files, entries);
     start_resources::AddStartResources(files, entries);
     load_resources::AddLoadResources(files, entries);
+    options_resources::AddOptionsResources(files, entries);
+    save_resources::AddSaveResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
         entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(WorldPanels());
@@ -227,6 +231,8 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
         strings[shown.nStrref] = {uint16_t(strchr(shown.pszText, '<') != nullptr ? 5 : 1), shown.pszText};
     start_resources::AddStartStrings(strings);
     load_resources::AddLoadStrings(strings);
+    options_resources::AddOptionsStrings(strings);
+    save_resources::AddSaveStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&

@@ -22,36 +22,10 @@ chu_writer::Control At(const Place& p, chu_writer::Control (*pMake)(uint32_t, co
     return pMake(nId, p);
 }
 
-chu_writer::Control TextButton(uint32_t nId, const Place& p)
-{
-    chu_writer::Control c = chu_writer::Button(nId, uint16_t(p.x), uint16_t(p.y), uint16_t(p.w), uint16_t(p.h),
-                                               "OSTBUTN", 0, 1);
-    c.tail[30 - 14] = 3;  // the disabled frame
-    return c;
-}
-
-chu_writer::Control PictureButton(uint32_t nId, const Place& p)
-{
-    return chu_writer::Button(nId, uint16_t(p.x), uint16_t(p.y), uint16_t(p.w), uint16_t(p.h), "", 0, 0);
-}
-
 Bytes LoadPanels()
 {
     using namespace chu_writer;
-    Window main{0, 0, 0, 1024, 768, "OSTBACK", 0, {}};
-    for (uint32_t n = 0; n < 4; n++) {
-        main.controls.push_back(At(Preview(n), PictureButton, 1 + n));
-        for (uint32_t k = 0; k < 6; k++)
-            main.controls.push_back(At(Portrait(n, k), PictureButton, 40 + 6 * n + k));
-        main.controls.push_back(Label(0x10000008 + n, 500, uint16_t(RowY(n)), 280, 20, kNoTarget, "NORMAL"));
-        main.controls.push_back(Label(0x10000010 + n, 500, uint16_t(RowY(n) + 30), 280, 20, kNoTarget, "NORMAL"));
-        main.controls.push_back(At(LoadButton(n), TextButton, 26 + n));
-        main.controls.push_back(At(DeleteButton(n), TextButton, 30 + n));
-    }
-    const Place bar = ScrollBar();
-    main.controls.push_back(chu_writer::ScrollBar(25, uint16_t(bar.x), uint16_t(bar.y), uint16_t(bar.w),
-                                                  uint16_t(bar.h), "OSTSCRL", kNoTarget));
-    main.controls.push_back(At(CancelButton(), TextButton, 34));
+    const Window main = CatalogueWindow();
     const Place q = QuestionPanel();
     Window question{1, int16_t(q.x), int16_t(q.y), uint16_t(q.w), uint16_t(q.h), "OSTPOPUP", 0,
                     {TextArea(0, 20, 20, 360, 120, "NORMAL"), At(Answer(1), TextButton, 1), At(Answer(2), TextButton, 2)}};
@@ -72,6 +46,39 @@ constexpr LoadString kLoadStrings[] = {
 };
 
 }  // namespace
+
+chu_writer::Control TextButton(uint32_t nId, const Place& p)
+{
+    chu_writer::Control c = chu_writer::Button(nId, uint16_t(p.x), uint16_t(p.y), uint16_t(p.w), uint16_t(p.h),
+                                               "OSTBUTN", 0, 1);
+    c.tail[30 - 14] = 3;  // the disabled frame
+    return c;
+}
+
+chu_writer::Control PictureButton(uint32_t nId, const Place& p)
+{
+    return chu_writer::Button(nId, uint16_t(p.x), uint16_t(p.y), uint16_t(p.w), uint16_t(p.h), "", 0, 0);
+}
+
+chu_writer::Window CatalogueWindow()
+{
+    using namespace chu_writer;
+    Window main{0, 0, 0, 1024, 768, "OSTBACK", 0, {}};
+    for (uint32_t n = 0; n < 4; n++) {
+        main.controls.push_back(At(Preview(n), PictureButton, 1 + n));
+        for (uint32_t k = 0; k < 6; k++)
+            main.controls.push_back(At(Portrait(n, k), PictureButton, 40 + 6 * n + k));
+        main.controls.push_back(Label(0x10000008 + n, 500, uint16_t(RowY(n)), 280, 20, kNoTarget, "NORMAL"));
+        main.controls.push_back(Label(0x10000010 + n, 500, uint16_t(RowY(n) + 30), 280, 20, kNoTarget, "NORMAL"));
+        main.controls.push_back(At(LoadButton(n), TextButton, 26 + n));
+        main.controls.push_back(At(DeleteButton(n), TextButton, 30 + n));
+    }
+    const Place bar = ScrollBar();
+    main.controls.push_back(chu_writer::ScrollBar(25, uint16_t(bar.x), uint16_t(bar.y), uint16_t(bar.w),
+                                                  uint16_t(bar.h), "OSTSCRL", kNoTarget));
+    main.controls.push_back(At(CancelButton(), TextButton, 34));
+    return main;
+}
 
 Place Preview(uint32_t nRow) { return {40, RowY(nRow), 120, 90}; }
 Place Portrait(uint32_t nRow, uint32_t nPortrait) { return {180 + 50 * int32_t(nPortrait), RowY(nRow), 40, 60}; }

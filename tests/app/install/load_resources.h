@@ -22,6 +22,7 @@
 
 #include "app/install/start_resources.h"
 #include "game/gam_writer.h"
+#include "ui/chu_writer.h"
 
 namespace load_resources {
 
@@ -35,6 +36,12 @@ Place CancelButton();
 Place ScrollBar();
 Place Answer(uint32_t nButton);   // panel 1, in its coordinates
 Place QuestionPanel();
+
+// Panel 0 as above, which the save screen's "GUISAVE" shares (its buttons
+// 26-29 save), and the buttons it is made of.
+chu_writer::Window CatalogueWindow();
+chu_writer::Control TextButton(uint32_t nId, const Place& p);
+chu_writer::Control PictureButton(uint32_t nId, const Place& p);
 
 void AddLoadResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries);
 void AddLoadStrings(std::vector<tlk_writer::Entry>& strings);

@@ -10,11 +10,6 @@
 
 namespace start_resources {
 
-namespace {
-
-constexpr uint16_t kTypeBam = 1000, kTypeChu = 1002, kTypeMos = 1004, kTypeFnt = 1024, kTypeBmp = 1,
-                   kTypeWav = 4;
-
 // A mosaic of one grey, compressed (a whole screen of one colour packs to
 // little).
 Bytes GreyMosaic(uint16_t nWidth, uint16_t nHeight, uint8_t nGrey)
@@ -35,6 +30,11 @@ Bytes GreyMosaic(uint16_t nWidth, uint16_t nHeight, uint8_t nGrey)
     }
     return WriteMosC(WriteMosV1(nWidth, nHeight, kBlock, nColumns, nRows, blocks));
 }
+
+namespace {
+
+constexpr uint16_t kTypeBam = 1000, kTypeChu = 1002, kTypeMos = 1004, kTypeFnt = 1024, kTypeBmp = 1,
+                   kTypeWav = 4;
 
 // One sequence whose frames each have a grey of their own.
 Bytes FrameCells(uint16_t nWidth, uint16_t nHeight, const std::vector<uint8_t>& greys)

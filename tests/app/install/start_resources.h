@@ -52,6 +52,9 @@ Place ChoiceButton(uint32_t nControl);   // panel 7
 Place PopupButton(uint32_t nPanel);      // panels 2, 4 and 8
 Place PanelPlace(uint32_t nPanel);
 
+// A mosaic of one grey, compressed.
+Bytes GreyMosaic(uint16_t nWidth, uint16_t nHeight, uint8_t nGrey);
+
 // Appends the resources and their key entries (all in archive 0).
 void AddStartResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries);
 

@@ -108,7 +108,7 @@ Place ReadyToggle(uint32_t nSlot) { return {10, RowY(nSlot), 40, 40}; }
 Place PlayerButton(uint32_t nSlot) { return {110, RowY(nSlot), 200, 40}; }
 Place CharacterButton(uint32_t nSlot) { return {320, RowY(nSlot), 200, 40}; }
 Place LaunchButton() { return {560, 380, 200, 40}; }
-Place OutsidePoint() { return {50, 700, 1, 1}; }
+Place BarePoint() { return {700, 300, 1, 1}; }
 
 void AddMultiPlayerResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries)
 {

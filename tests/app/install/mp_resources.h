@@ -30,9 +30,9 @@ Place ReadyToggle(uint32_t nSlot);
 Place PlayerButton(uint32_t nSlot);
 Place CharacterButton(uint32_t nSlot);
 Place LaunchButton();
-// A point of the screen outside every panel, and one inside panel 0 that
-// no control covers.
-Place OutsidePoint();
+// A point of panel 0 that no control covers, on the screen; over the
+// ground of the generated area when it is on screen.
+Place BarePoint();
 
 void AddMultiPlayerResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries);
 void AddMultiPlayerStrings(std::vector<tlk_writer::Entry>& strings);

@@ -242,7 +242,11 @@ void CScreenMultiPlayer::FinishLaunch()
     m_bLaunching = 0;
     if (LaunchNetwork().IsSessionOpen()) {
         SelectEngine(LaunchApp().GetWorldScreen());
-        LaunchVisGame().SelectCharacter(LaunchVisGame().GetProtagonistId(), 0);
+        // The selection call toggles: a member the saved game had selected
+        // already stays so.
+        const int32_t nFirst = LaunchVisGame().GetProtagonistId();
+        if (!LaunchVisGame().GetSelectionGroup().Contains(nFirst))
+            LaunchVisGame().SelectCharacter(nFirst, 0);
         LaunchVisGame().UpdateButtonBarForSelection();
         return;
     }

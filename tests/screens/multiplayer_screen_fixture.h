@@ -39,10 +39,13 @@ inline uint32_t TestClock()
     return g_nClock;
 }
 
-// The scripted peer: sees every packet this machine sends.
+// The scripted peer: sees every packet this machine sends, and keeps them
+// past the session's end.
 inline std::function<void(CPacketQueue&, const CPacket&)> g_peer;
+inline std::vector<CPacket> g_sent;
 inline void Peer(CPacketQueue& queue, const CPacket& sent)
 {
+    g_sent.push_back(sent);
     if (g_peer)
         g_peer(queue, sent);
 }
@@ -91,6 +94,7 @@ protected:
         for (int i = 0; i < 6; i++)
             Settings().SetListedId(i, ids[i]);
         Packets().Clear();
+        g_sent.clear();
         Packets().SetPeer(&Peer);
     }
 
@@ -157,7 +161,7 @@ protected:
     std::vector<CPacket> Sent(uint8_t nCode1, uint8_t nCode2)
     {
         std::vector<CPacket> out;
-        for (const CPacket& packet : Packets().GetSent())
+        for (const CPacket& packet : g_sent)
             if (!packet.m_bRaw && packet.m_nCode1 == nCode1 && packet.m_nCode2 == nCode2)
                 out.push_back(packet);
         return out;
@@ -166,7 +170,7 @@ protected:
     std::vector<std::string> SentCodes(const std::vector<std::string>& keep)
     {
         std::vector<std::string> out;
-        for (const CPacket& packet : Packets().GetSent()) {
+        for (const CPacket& packet : g_sent) {
             if (packet.m_bRaw)
                 continue;
             std::string code{char(packet.m_nCode1), char(packet.m_nCode2)};

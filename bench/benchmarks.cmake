@@ -285,3 +285,6 @@ target_include_directories(bench_screens_options PRIVATE ${PROJECT_SOURCE_DIR}/t
 # A save from the save screen's name panel beside the game's own save of the same game.
 ostrel_benchmark(screens_save.cpp LIBS screens app game)
 target_include_directories(bench_screens_save PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The host's launch alone beside the same save, destroy and load of its game called directly.
+ostrel_benchmark(screens_mp_launch.cpp LIBS screens app game)
+target_include_directories(bench_screens_mp_launch PRIVATE ${PROJECT_SOURCE_DIR}/tests)

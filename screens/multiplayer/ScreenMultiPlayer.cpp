@@ -39,7 +39,6 @@ constexpr int32_t kSongExpansion = 81, kSongMenu = 33;
 constexpr uint32_t kFlagNotSelectable = 0x800;  // the base statistics' flags word
 constexpr int32_t kPermissionLeader = 6;
 constexpr uint8_t kStatusEmpty = 0, kStatusHas = 1, kStatusCreating = 2;
-constexpr uint32_t kDimColor = 0x80000000u;
 
 // The tooltips of the permissions panel: a column's header hotspot and its
 // six toggles share a text.
@@ -582,34 +581,6 @@ bool CScreenMultiPlayer::CanReturnToSetup()
 
 // ---- Input ----
 
-void CScreenMultiPlayer::OnLButtonDown(int32_t x, int32_t y)
-{
-    if (MpApp() != nullptr && MpApp()->GetCursor() != nullptr)
-        MpApp()->GetCursor()->SetPressed(true);
-    GetManager()->OnLButtonDown(x, y);
-}
-
-void CScreenMultiPlayer::OnLButtonUp(int32_t x, int32_t y)
-{
-    if (MpApp() != nullptr && MpApp()->GetCursor() != nullptr)
-        MpApp()->GetCursor()->SetPressed(false);
-    GetManager()->OnLButtonUp(x, y);
-}
-
-void CScreenMultiPlayer::OnRButtonDown(int32_t x, int32_t y)
-{
-    if (MpApp() != nullptr && MpApp()->GetCursor() != nullptr)
-        MpApp()->GetCursor()->SetPressed(true);
-    GetManager()->OnRButtonDown(x, y);
-}
-
-void CScreenMultiPlayer::OnRButtonUp(int32_t x, int32_t y)
-{
-    if (MpApp() != nullptr && MpApp()->GetCursor() != nullptr)
-        MpApp()->GetCursor()->SetPressed(false);
-    GetManager()->OnRButtonUp(x, y);
-}
-
 void CScreenMultiPlayer::OnKeyDown(int32_t nKeys)
 {
     for (int32_t i = 0; i < nKeys && i < kKeyCount; i++) {
@@ -670,7 +641,7 @@ void CScreenMultiPlayer::Render()
         pArea->Render(pVidMode, pArea->GetKeyScrollDirection());
         DrawDisableScissor();
         const CRect rScreen(0, 0, g_draw.nUIWidth, g_draw.nUIHeight);
-        DrawFillRect(rScreen, rScreen, kDimColor);
+        DrawFillRect(rScreen, rScreen, screen_common::kDimColor);
     }
     GetManager()->Render();
     pVidMode->Flip(true);

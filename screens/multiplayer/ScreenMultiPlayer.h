@@ -19,6 +19,7 @@
 #include "app/KeyTables.h"
 #include "app/ScreenBase.h"
 #include "foundation/PtrList.h"
+#include "screens/common/ScreenCommon.h"
 #include "ui/UIControlButton.h"
 #include "video/VidFont.h"
 
@@ -77,10 +78,8 @@ public:
     bool GetCapsLock() override { return m_bCapsLock != 0; }
     void OnMouseMove(int32_t x, int32_t y) override { GetManager()->OnMouseMove(x, y); }
     void OnLButtonDblClk(int32_t x, int32_t y) override { GetManager()->OnLButtonDblClk(x, y); }
-    void OnLButtonDown(int32_t x, int32_t y) override;
-    void OnLButtonUp(int32_t x, int32_t y) override;
-    void OnRButtonDown(int32_t x, int32_t y) override;
-    void OnRButtonUp(int32_t x, int32_t y) override;
+    SCREEN_LBUTTON_SLOTS()
+    SCREEN_RBUTTON_SLOTS()
     int16_t GetNumVirtualKeys() override { return kKeyCount; }
     CKeyInfo* GetVirtualKeys() override { return m_pVirtualKeys; }
     uint32_t* GetVirtualKeysFlags() override { return m_pVirtualKeysFlags; }

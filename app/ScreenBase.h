@@ -87,7 +87,9 @@ public:
     virtual void SetPortraitHighlight(int32_t nSlot) { m_nPortraitHighlight = nSlot; }
     // Stores the selection and redraws the portrait that was selected.
     virtual void SelectPortrait(int32_t nSlot);
-    virtual void Reserved61(int32_t nArg) { (void)nArg; }
+    // A double click on a side portrait: the area map centres its view on
+    // that member; the other screens ignore it.
+    virtual void CenterOnCharacter(int32_t nSlot) { (void)nSlot; }
     virtual void Reserved62(int32_t nArg1, int32_t nArg2) { (void)nArg1, (void)nArg2; }
     virtual void Reserved63(int32_t nArg) { (void)nArg; }
     virtual void Reserved64() {}

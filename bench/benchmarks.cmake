@@ -276,15 +276,18 @@ target_include_directories(bench_mp_character_data PRIVATE ${PROJECT_SOURCE_DIR}
 # One world tick of 12 areas and a party of 6 beside the areas' own updates.
 ostrel_benchmark(world_tick.cpp LIBS screens area game app creature)
 target_include_directories(bench_world_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-# Six world portraits drawn through their buttons beside six RenderPortrait calls for the same rectangles.
-ostrel_benchmark(ui_portraits.cpp LIBS ui app game screens creature area)
-target_include_directories(bench_ui_portraits PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # An options-screen frame with the gameplay page beside the area, the veil and the panels drawn directly.
 ostrel_benchmark(screens_options.cpp LIBS area game app screens)
 target_include_directories(bench_screens_options PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# Six world portraits drawn through their buttons beside six RenderPortrait calls for the same rectangles.
+ostrel_benchmark(ui_portraits.cpp LIBS ui app game screens creature area)
+target_include_directories(bench_ui_portraits PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # A save from the save screen's name panel beside the game's own save of the same game.
 ostrel_benchmark(screens_save.cpp LIBS screens app game)
 target_include_directories(bench_screens_save PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# 20,000 message lines through the world screen's window (switching to the large one halfway) beside DisplayString on one text area.
+ostrel_benchmark(message_window.cpp LIBS screens app game ui)
+target_include_directories(bench_message_window PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # The host's launch alone beside the same save, destroy and load of its game called directly.
 ostrel_benchmark(screens_mp_launch.cpp LIBS screens app game)
 target_include_directories(bench_screens_mp_launch PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -52,6 +52,13 @@ void CUIControlButtonPortrait::OnLButtonClick(const CPoint& pt)
         pActive->SelectPortrait(int32_t(m_nId));
 }
 
+void CUIControlButtonPortrait::OnLButtonDoubleClick(const CPoint& pt)
+{
+    (void)pt;
+    if (CScreenBase* pActive = ActiveGameScreen())
+        pActive->CenterOnCharacter(int32_t(m_nId));
+}
+
 void CUIControlButtonWorldPortrait::OnMouseMove(const CPoint& pt)
 {
     CVisGame* pGame = Game();

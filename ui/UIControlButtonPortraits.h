@@ -31,6 +31,7 @@ public:
         : CUIControlButtonPortraitBase(pPanel, record, kClickLeft, 0) {}
     bool Render(bool bForce) override { return RenderPortraitOver(bForce, false, false); }
     void OnLButtonClick(const CPoint& pt) override;
+    void OnLButtonDoubleClick(const CPoint& pt) override;
 };
 
 // The world screen's portrait n: click selects, double click centres,

@@ -34,7 +34,7 @@ constexpr int kPartySlots = 6;
 
 }  // namespace
 
-CScreenLoad::CScreenLoad() { InitKeyTableShort(m_pVirtualKeys, kKeyCount); }
+CScreenLoad::CScreenLoad() = default;
 
 // The screen lives as long as the application; what a rescan left at the
 // end is freed with it.
@@ -83,8 +83,6 @@ void CScreenLoad::EngineActivated()
         pMain->ExtendScrollBarArea(save_catalogue::kScrollBar, save_catalogue::kFirstPreview);
 }
 
-void CScreenLoad::EngineDeactivated() { ReleaseCapture(); }
-
 void CScreenLoad::OnLButtonDblClk(int32_t x, int32_t y) { GetManager()->OnLButtonDblClk(x, y); }
 
 void CScreenLoad::OnLButtonUp(int32_t x, int32_t y)
@@ -112,8 +110,8 @@ void CScreenLoad::TimerSynchronousUpdate()
 
 void CScreenLoad::OnKeyDown(int32_t nKeys)
 {
-    for (int32_t i = 0; i < nKeys && i < kKeyCount; i++) {
-        const uint32_t nKey = m_pVirtualKeysFlags[i];
+    for (int32_t i = 0; i < nKeys && i < m_keys.kCount; i++) {
+        const uint32_t nKey = m_keys.m_buffer[i];
         if (nKey == kLoadKeyEscape) {
             if (GetTopPopup() != nullptr)
                 ClosePopup();
@@ -126,7 +124,7 @@ void CScreenLoad::OnKeyDown(int32_t nKeys)
             if (nKey == kLoadKeyTab)
                 GetManager()->ArmToolTip();
             else if (nKey == kLoadKeyPrintScreen && g_pVidMode != nullptr)
-                g_pVidMode->m_bScreenShot = 1;
+                g_pVidMode->RequestScreenShot();
         }
     }
 }

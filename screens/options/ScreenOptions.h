@@ -53,9 +53,7 @@ public:
 
     // The shared slots of the game screens.
     CFullKeyTableShort m_keys;
-    int16_t GetNumVirtualKeys() override { return int16_t(m_keys.kCount); }
-    CKeyInfo* GetVirtualKeys() override { return m_keys.m_keys; }
-    uint32_t* GetVirtualKeysFlags() override { return m_keys.m_buffer; }
+    SCREEN_KEY_ACCESSOR_SLOTS()
     SCREEN_RBUTTON_SLOTS()
     SCREEN_LBUTTON_SLOTS()
     SCREEN_CTRL_SLOTS(uint8_t)

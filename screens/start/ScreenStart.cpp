@@ -117,22 +117,6 @@ void CScreenStart::EngineActivated()
     }
 }
 
-void CScreenStart::EngineDeactivated() { ReleaseCapture(); }
-
-void CScreenStart::OnLButtonDown(int32_t x, int32_t y)
-{
-    if (CGameCursor* pCursor = StartCursor())
-        pCursor->SetPressed(true);
-    GetManager()->OnLButtonDown(x, y);
-}
-
-void CScreenStart::OnLButtonUp(int32_t x, int32_t y)
-{
-    if (CGameCursor* pCursor = StartCursor())
-        pCursor->SetPressed(false);
-    GetManager()->OnLButtonUp(x, y);
-}
-
 // ---- Keys ----
 
 void CScreenStart::OnKeyDown(int32_t nKeys)
@@ -159,7 +143,7 @@ void CScreenStart::OnKeyDown(int32_t nKeys)
         } else if (nKey == kKeyTab) {
             GetManager()->ArmToolTip();
         } else if (nKey == kKeyPrintScreen && g_pVidMode != nullptr) {
-            g_pVidMode->m_bScreenShot = 1;
+            g_pVidMode->RequestScreenShot();
         }
     }
 }

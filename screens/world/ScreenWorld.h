@@ -33,18 +33,6 @@ struct CVoiceQueueEntry {
     CScriptAction m_action;        // the action queued for the speaker
 };
 
-// A line that a conversation put in the message window, kept with its
-// handle so that it can be recoloured or removed while it is shown.
-struct CDialogLine {
-    uint32_t m_hLine = 0;       // handle, from 1
-    CString m_strName;          // speaker's name
-    CString m_strText;          // the line
-    uint32_t m_nNameColor = 0;  // RGB of the name
-    uint32_t m_nTextColor = 0;  // RGB of the text
-    int32_t m_nMarker = -1;     // marker given with it
-    bool m_bScrollTo = false;   // asked to be scrolled to
-};
-
 class CScreenWorld : public CScreenBase {
 public:
     static constexpr uint32_t kMessagePanel = 4;    // small message window
@@ -350,8 +338,12 @@ public:
     bool IsChatEditBoxTyping();
     // The entry operations of the receiving text area; nothing (or null)
     // while no game is in progress.
+    // An entry is named by its first line; a position that no longer names
+    // one (the entry limit dropped it) changes nothing.
     void RemoveMessageEntry(POSITION posEntry);
     void SetMessageEntryMarker(POSITION posEntry, int32_t nMarker);
+    // The entry's text colour (a dialog's reply once it was taken).
+    void SetMessageEntryColor(POSITION posEntry, uint32_t nTextColor);
     POSITION GetMessageTopLine() const;
     void SetMessageTopLine(POSITION posLine);
     static constexpr uint32_t kMessagePanelControl = 1;  // text area of the other message panels
@@ -539,16 +531,13 @@ public:
     int32_t GetDialogsStarted() const { return m_nDialogsStarted; }
     // Adds a line with its colours to the message window as DisplayText
     // does (after a switch to the large window the new entry is its top
-    // line), and keeps a copy for the conversation; the copy's handle. A
-    // line that asks to be scrolled to while the one-shot flag is set is
-    // shown without the request, and the flag is cleared.
-    uint32_t DisplayTextWithColors(const CString& strName, const CString& strText, uint32_t nNameColor,
+    // line); the entry's position, null when nothing was shown. Only the
+    // display-text option holds it back before a game is in progress: the
+    // game object stands while the world screen runs. A line that asks to
+    // be scrolled to while the one-shot flag is set is shown without the
+    // request, and the flag is cleared.
+    POSITION DisplayTextWithColors(const CString& strName, const CString& strText, uint32_t nNameColor,
                                    uint32_t nTextColor, int32_t nMarker, bool bScrollTo);
-    // False for a handle that is not shown.
-    bool RemoveMessageEntry(uint32_t hLine);
-    bool RecolorMessageEntry(uint32_t hLine, uint32_t nTextColor);
-    const std::vector<CDialogLine>& GetDialogLines() const { return m_dialogLines; }
-    void ClearDialogLines() { m_dialogLines.clear(); }
     // The dialog panel (panel 9): its button (control 0) offers the end
     // choice while the numbered-replies flag is 0.
     void SetDialogEndChoice(int16_t nReply) { m_nDialogEndChoice = nReply; }
@@ -725,8 +714,6 @@ private:
     uint8_t m_nForcedSurge = 0;                       // forced surge number of the debug keys
     CAreaWeather m_weather;                           // the weather
     std::unique_ptr<CGameDialog> m_pDialog;           // the running conversation; owned
-    std::vector<CDialogLine> m_dialogLines;           // conversation lines shown
-    uint32_t m_hNextLine = 1;                         // handle of the next line
     int16_t m_nDialogEndChoice = -1;                  // reply the panel's button picks
     int32_t m_bNumberedReplies = 0;                   // numbered replies are offered
     int32_t m_bDialogButtonActive = 0;                // panel 9's button is active and enabled
@@ -758,6 +745,8 @@ private:
     POSITION ShowMessage(const CString& strName, const CString& strText, uint32_t nNameColor, uint32_t nTextColor,
                          int32_t nMarker, uint8_t bScrollToTop);
     bool IsMessageGameInProgress() const;
+    // The position names the first line of an entry of the receiving area.
+    bool IsMessageEntry(POSITION posEntry) const;
     void EnsureMessageText();
     class CUIControlEdit* ChatEditBox(int32_t nPanelId, bool bActiveOnly) const;
     // The tick's steps (screens/world/ScreenWorldTick.cpp).

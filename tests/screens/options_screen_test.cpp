@@ -13,7 +13,9 @@
 #include "area/GameArea.h"
 #include "area/Vistaron.h"
 #include "game/GameOptions.h"
+#include "game/sdl_log_lines.h"
 #include "libsql/sql.h"
+#include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/Network.h"
 #include "one_member_save.h"
@@ -207,6 +209,28 @@ TEST_F(OptionsPageStack, WithoutAPageEscapeAndTheReturnBindingsGoBackToTheGame)
     EXPECT_EQ(Active(), static_cast<CEngine*>(Options()));
 }
 
+TEST_F(OptionsPageStack, ThePortraitBindingsSelectOnlyMembersOfTheParty)
+{
+    OpenInGame();
+    // Portraits 1 and 2 (bindings 175 and 176) on 'p' and 'q'.
+    sql_exec(g_pDatabase, "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
+                          "VALUES( 176, 'Portrait 1', 1, 112, '', 1 );");
+    sql_exec(g_pDatabase, "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
+                          "VALUES( 177, 'Portrait 2', 1, 113, '', 1 );");
+    Options()->SelectEngine(World());
+    World()->SwitchToTab(7);
+    Options()->SetPortraitSelection(-1);
+    PressKey('q');  // the party has one member
+    EXPECT_EQ(Options()->GetPortraitSelection(), -1);
+    PressKey('p');
+    EXPECT_EQ(Options()->GetPortraitSelection(), 0);
+    // While a page is open the bindings wait.
+    Options()->SetPortraitSelection(-1);
+    ClickOption(2, 9);
+    PressKey('p');
+    EXPECT_EQ(Options()->GetPortraitSelection(), -1);
+}
+
 TEST_F(OptionsPageStack, EscapeCancelsAndReturnConfirmsTheTopPage)
 {
     OpenInGame();
@@ -347,8 +371,13 @@ TEST_F(OptionsMessagePages, LoadAsksAndItsFirstButtonEndsTheGameForTheLoadScreen
 TEST_F(OptionsMessagePages, RestAsksWhenEverythingIsConfirmed)
 {
     OpenInGame();
+    // The rest binding (31) on 'z', loaded at the next activation.
+    sql_exec(g_pDatabase, "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
+                          "VALUES( 32, 'Rest Here', 1, 122, '', 1 );");
+    Options()->SelectEngine(World());
+    World()->SwitchToTab(7);
     LiveOptions().m_bOverConfirmEverything = 1;
-    Options()->OnRestButtonClick();
+    PressKey('z');
     ASSERT_EQ(TopPage(), CScreenOptions::kTwoButtonPage);
     EXPECT_EQ(Options()->GetPopupType(), CScreenOptions::kPopupRest);
     EXPECT_EQ(MessageText(CScreenOptions::kTwoButtonPage), Squeezed("Rest until morning?"));
@@ -414,6 +443,8 @@ TEST_F(OptionsVariants, FromTheStartScreenOnlyTheSettingsPagesMoviesAndReturn)
         EXPECT_FALSE(manager.GetPanel(nPanel)->IsActive()) << nPanel;
     std::vector<uint32_t> px = Step();
     EXPECT_EQ(GreyAt(px, opt::PanelPlace(13), opt::ControlPlace(13, 7)), kButtonGrey[0]);
+    // Its picture is the start screen's "START" once it is active.
+    EXPECT_EQ(BareGrey(px, 13), kStartGrey);
     EXPECT_EQ(ButtonText(13, 11), "Return");
     EXPECT_EQ(ButtonText(13, 12), "Movies");
     // Escape and Return on page 13 go back to the start screen.
@@ -503,6 +534,7 @@ TEST_F(OptionsVariants, WithAFakedTouchInterfaceTheGraphicsButtonIsDisabledAndDo
 TEST_F(OptionsQuit, TheSaveButtonAndATypedNameSaveTheGameThatTheLoadScreenThenLists)
 {
     OpenInGame();
+    const CLogLines log;
     ClickOption(2, 6);
     CScreenSave* pSave = m_pApp->GetSaveScreen();
     ASSERT_EQ(Active(), static_cast<CEngine*>(pSave));
@@ -533,6 +565,8 @@ TEST_F(OptionsQuit, TheSaveButtonAndATypedNameSaveTheGameThatTheLoadScreenThenLi
     for (int32_t n = 0; n < pLoad->GetSlotCount(); n++)
         names.emplace_back(static_cast<const char*>(pLoad->GetSlot(n)->m_sFolderName));
     EXPECT_EQ(names, (std::vector<std::string>{load_resources::kHomeSaveFolder, "000000013-Harbour"}));
+    // The whole road logs nothing.
+    EXPECT_EQ(log.Text(), "");
 }
 
 TEST_F(OptionsMessagePages, ARefusedSaveShowsTheReasonAndQuitThenWarnsThatNothingIsSaved)
@@ -588,4 +622,59 @@ TEST_F(OptionsMainPage, InASessionTheWorldRunsAndTheHostsLoadKeepsThePartysIds)
     EXPECT_EQ(settings.GetOptionL(), 1);
     EXPECT_EQ(settings.GetOptionA(), 0);
     EXPECT_EQ(GameObject()->GetVisibleArea(), nullptr);
+}
+
+TEST_F(OptionsVariants, PageThirteensPicturesFollowTheStartScreensModeAndTheCampaign)
+{
+    using namespace start_resources;
+    StartToMenu();
+    const Place page = opt::PanelPlace(13);
+    CUIPanel* pPage = nullptr;
+    struct CCase {
+        int32_t nMode;
+        bool bExpansion;
+        uint32_t nShown, nHidden;  // picture 13 or 15
+        uint8_t nGrey;             // the campaign's frame
+    };
+    const CCase cases[] = {
+        {CScreenStart::kModeMainMenu, false, 15, 13, kCampaignGrey[0]},
+        {CScreenStart::kModeCampaign, false, 13, 15, kCampaignGrey[0]},
+        {CScreenStart::kModeCampaign, true, 13, 15, kCampaignGrey[1]},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nMode << " " << c.bExpansion);
+        GameObject()->SetExpansionCampaign(c.bExpansion ? 1 : 0);
+        m_pStart->SetMode(c.nMode);
+        Options()->SetFromStartScreen(true);
+        m_pStart->SelectEngine(Options());
+        ASSERT_EQ(Active(), static_cast<CEngine*>(Options()));
+        pPage = Options()->GetManager()->GetPanel(13);
+        EXPECT_TRUE(pPage->GetControl(c.nShown)->IsActive());
+        EXPECT_FALSE(pPage->GetControl(c.nHidden)->IsActive());
+        const std::vector<uint32_t> px = Step();
+        EXPECT_EQ(GreyAt(px, page, opt::ControlPlace(13, 14)), c.nGrey);
+        if (c.nShown == 13)
+            EXPECT_EQ(GreyAt(px, page, opt::ControlPlace(13, 13)), c.nGrey);
+        PressKey(kKeyEscape);
+        ASSERT_EQ(Active(), static_cast<CEngine*>(m_pStart));
+    }
+}
+
+TEST_F(OptionsQuit, InASessionQuittingClosesItAndEndsTheGame)
+{
+    LoadTheSave();
+    const int32_t ids[6] = {101, 102, 0, 0, 0, 0};
+    static const char* const kNames[6] = {"OSTAR", "ARDEN", nullptr, nullptr, nullptr, nullptr};
+    m_pApp->GetNetwork().OpenLocalSession(ids, 0, 0, kNames);
+    m_pApp->GetMultiplayerMessages().SetSessionEnded(true);
+    World()->SwitchToTab(7);
+    // The world runs on in a session: game time has passed, and the second
+    // button leaves without saving.
+    ClickOption(2, 10);
+    ASSERT_EQ(TopPage(), CScreenOptions::kThreeButtonPage);
+    ClickOption(CScreenOptions::kThreeButtonPage, 1);
+    EXPECT_EQ(Active(), static_cast<CEngine*>(m_pStart));
+    EXPECT_FALSE(m_pApp->GetNetwork().IsSessionOpen());
+    EXPECT_FALSE(m_pApp->GetMultiplayerMessages().IsSessionEnded());
+    EXPECT_EQ(GameObject()->IsGameInProgress(), 0);
 }

@@ -75,6 +75,10 @@ Bytes OptionsPanels()
     Window start = PanelAt(13, "OSTMENU");
     for (uint32_t n : {7u, 8u, 9u, 11u, 12u})
         AddButton(start, n);
+    for (uint32_t n : {13u, 14u, 15u}) {
+        const Place p = ControlPlace(13, n);
+        start.controls.push_back(Button(n, uint16_t(p.x), uint16_t(p.y), uint16_t(p.w), uint16_t(p.h), "OSTCAMP", 0, 0));
+    }
     windows.push_back(start);
     return Write(windows);
 }
@@ -132,6 +136,8 @@ Place ControlPlace(uint32_t nPanel, uint32_t nControl)
 {
     if (nPanel == 0)
         return {5, 5, 40, 40};
+    if (nPanel == 13 && nControl >= 13)
+        return {nControl == 14 ? 230 : 10, 20, 160, 120};
     if (nPanel == 2 || nPanel == 13)
         return {100, 40 + 70 * (int32_t(nControl) - 5), 200, 40};
     if (nPanel >= 3 && nPanel <= 5)
@@ -154,7 +160,7 @@ Place BarePoint(uint32_t nPanel)
     const Place p = PanelPlace(nPanel);
     // Beside the column of buttons, or under the help text of a page.
     if (nPanel == 2 || nPanel == 13)
-        return {p.x + 20, p.y + 20, 1, 1};
+        return {p.x + 20, p.y + 160, 1, 1};
     return {p.x + 390, p.y + 140, 1, 1};
 }
 

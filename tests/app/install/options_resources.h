@@ -18,7 +18,9 @@
 //             at (135, 150) and (135, 100), help text and its scroll bar
 //   11        the whole screen, with nothing on it (the block of panels)
 //   13        the main page from the start screen, placed as panel 2:
-//             buttons 7, 8, 9, 11 and 12 in the same column
+//             buttons 7, 8, 9, 11 and 12 in the same column, the campaign
+//             pictures 13 and 15 (one or the other) at (10, 20) and 14 at
+//             (230, 20) (160 x 120, OSTCAMP)
 
 #include <cstdint>
 #include <vector>

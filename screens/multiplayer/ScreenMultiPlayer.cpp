@@ -134,7 +134,7 @@ struct CPartyRow {
 
 using namespace mp_screen;
 
-CScreenMultiPlayer::CScreenMultiPlayer() { InitKeyTableFull(m_pVirtualKeys, kKeyCount); }
+CScreenMultiPlayer::CScreenMultiPlayer() = default;
 
 CScreenMultiPlayer::~CScreenMultiPlayer() { m_lPopupPanels.RemoveAll(); }
 
@@ -584,7 +584,7 @@ bool CScreenMultiPlayer::CanReturnToSetup()
 void CScreenMultiPlayer::OnKeyDown(int32_t nKeys)
 {
     for (int32_t i = 0; i < nKeys && i < kKeyCount; i++) {
-        const uint32_t nKey = m_pVirtualKeysFlags[i];
+        const uint32_t nKey = m_keys.m_buffer[i];
         if (GetManager()->OnKeyDown(int32_t(nKey)))
             continue;
         if (nKey == kKeyEscape) {

@@ -80,9 +80,7 @@ public:
     void OnLButtonDblClk(int32_t x, int32_t y) override { GetManager()->OnLButtonDblClk(x, y); }
     SCREEN_LBUTTON_SLOTS()
     SCREEN_RBUTTON_SLOTS()
-    int16_t GetNumVirtualKeys() override { return kKeyCount; }
-    CKeyInfo* GetVirtualKeys() override { return m_pVirtualKeys; }
-    uint32_t* GetVirtualKeysFlags() override { return m_pVirtualKeysFlags; }
+    SCREEN_KEY_ACCESSOR_SLOTS()
     void OnKeyDown(int32_t nKeys) override;
     void OnWindowChanged() override { GetManager()->ResetPanelPositions(); }
     void TimerSynchronousUpdate() override;
@@ -143,8 +141,7 @@ private:
     void ServeQueuedRequests();
     void FinishLaunch();
 
-    CKeyInfo m_pVirtualKeys[kKeyCount];            // the game screens' default key set
-    uint32_t m_pVirtualKeysFlags[kKeyCount] = {};  // key codes of one frame
+    CFullKeyTableShort m_keys;                     // the game screens' 95 keys and one frame's codes
     int32_t m_bCtrl = 0;                           // stored; GetCtrl stays the base one
     int32_t m_bShift = 0;
     int32_t m_bCapsLock = 0;

@@ -673,6 +673,22 @@ void CScreenMultiPlayer::ShowPopup(uint32_t nPanel)
     ActivatePartySlotControls();
     ShowPopupPanelOverMain(nPanel, true);
     EnablePanel(nPanel, true);
+    SetPopupWheelTarget(*pPanel);
+}
+
+// The scroll bar the wheel moves while a popup has the focus; none on
+// popups without one.
+void CScreenMultiPlayer::SetPopupWheelTarget(CUIPanel& panel)
+{
+    struct CWheelBar {
+        uint32_t nPanel, nControl;
+    };
+    static constexpr CWheelBar kBars[] = {{kPermissionsPanel, kPermissionsChatScrollBar}, {2, 15}, {8, 4}};
+    CUIControlScrollBar* pBar = nullptr;
+    for (const CWheelBar& bar : kBars)
+        if (bar.nPanel == panel.GetId())
+            pBar = ControlOf<CUIControlScrollBar>(&panel, bar.nControl);
+    SetWheelTarget(pBar);
 }
 
 void CScreenMultiPlayer::ShowWaitingPopup(int32_t nStrref)
@@ -700,6 +716,7 @@ void CScreenMultiPlayer::ClosePopup()
     if (CUIPanel* pNext = GetTopPopup()) {
         ShowPopupPanelOverMain(pNext->GetId(), true);
         EnablePanel(pNext->GetId(), true);
+        SetPopupWheelTarget(*pNext);
         return;
     }
     EnablePanel(kMainPanel, true);

@@ -128,6 +128,7 @@ public:
 
 private:
     void AppendChatStrref(int32_t nStrref);
+    void SetPopupWheelTarget(CUIPanel& panel);
     CUIControlTextDisplay* ChatDisplay(uint32_t nPanel, uint32_t nControl) const;
     void ShowNewChatLines();
     bool FetchPartyDetails();

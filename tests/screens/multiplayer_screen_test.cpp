@@ -202,11 +202,15 @@ TEST_F(MultiplayerDetailsFetch, AnAnswerOnTheSecondTryIsTaken)
 {
     Join();
     static int s_nAsked[6];
+    static bool s_bWheelFree;
     for (int& n : s_nAsked)
         n = 0;
+    s_bWheelFree = true;
     g_peer = [](CPacketQueue& queue, const CPacket& sent) {
         if (sent.m_nCode1 != 'P' || sent.m_nCode2 != 'D' || sent.m_payload.size() != 2)
             return;
+        // The waiting message has no scroll bar for the wheel.
+        s_bWheelFree &= g_pOstrelMesoth->GetMultiPlayerScreen()->GetWheelTarget() == nullptr;
         const int nSlot = ReadLE16(sent.m_payload.data());
         if (++s_nAsked[nSlot] == 2)
             queue.Inject(kHost, 'P', 'd', NoCharacter(nSlot));
@@ -218,6 +222,8 @@ TEST_F(MultiplayerDetailsFetch, AnAnswerOnTheSecondTryIsTaken)
     EXPECT_FALSE(Settings().IsJoining());
     EXPECT_EQ(Screen()->GetPopupCount(), 0) << "the waiting message closed";
     EXPECT_EQ(ChatCount("The party has arrived."), 1);
+    EXPECT_TRUE(s_bWheelFree);
+    EXPECT_EQ(static_cast<CUIControlBase*>(Screen()->GetWheelTarget()), Control(CScreenMultiPlayer::kChatScrollBar));
     ASSERT_EQ(Sent('M', 'y').size(), 1u) << "the host is asked to list ARDEN";
     EXPECT_EQ(Sent('M', 'y')[0].m_nPlayerId, kHost);
 }

@@ -16,7 +16,7 @@
 #include "screens/options/ScreenOptions.h"
 #include "screens/spells/ScreenPriestSpell.h"
 #include "screens/ScreenRecord.h"
-#include "screens/ScreenWizSpell.h"
+#include "screens/spells/ScreenWizSpell.h"
 #include "screens/world/ScreenWorld.h"
 #include "sound/Sound.h"
 #include "ui/GameCursor.h"

@@ -1,6 +1,7 @@
 // The options screen's lifecycle, per-frame update, drawing and keys.
 
 #include "screens/options/ScreenOptions.h"
+#include "screens/common/ScreenKeyCodes.h"
 
 #include <SDL.h>
 
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kOptionsKeyEscape = 27, kOptionsKeyReturn = 13, kOptionsKeyTab = 9, kOptionsKeyPrintScreen = 0x40000046;
+using namespace screen_keys;
 constexpr uint32_t kGraphicsButton = 7, kFullScreenToggle = 9;
 constexpr uint32_t kMainPictureFirst = 13, kMainPictureMiddle = 14, kMainPictureLast = 15;
 
@@ -249,17 +250,17 @@ void CScreenOptions::OnKeyDown(int32_t nKeys)
         const uint32_t nKey = m_keys.m_buffer[i];
         if (GetManager()->OnKeyDown(int32_t(nKey)))
             continue;
-        if (nKey == kOptionsKeyEscape) {
+        if (nKey == kKeyEscape) {
             if (GetTopPage() != nullptr)
                 OnPageCancel();
             else if (g_pOstrelMesoth != nullptr)
                 SelectEngine(g_pOstrelMesoth->GetWorldScreen());
-        } else if (nKey == kOptionsKeyReturn) {
+        } else if (nKey == kKeyReturn) {
             if (GetTopPage() != nullptr)
                 OnPageAccept();
-        } else if (nKey == kOptionsKeyTab) {
+        } else if (nKey == kKeyTab) {
             GetManager()->ArmToolTip();
-        } else if (nKey == kOptionsKeyPrintScreen) {
+        } else if (nKey == kKeyPrintScreen) {
             if (CVidMode* pVidMode = g_pMesoth != nullptr ? g_pMesoth->GetVideoMode() : nullptr)
                 pVidMode->RequestScreenShot();
         } else if (GetTopPage() == nullptr) {

@@ -3,6 +3,7 @@
 #include "app/install/load_resources.h"
 #include "app/install/mp_resources.h"
 #include "app/install/options_resources.h"
+#include "app/install/spell_resources.h"
 #include "app/install/save_resources.h"
 #include "app/install/start_resources.h"
 
@@ -219,6 +220,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     start_resources::AddStartResources(files, entries);
     load_resources::AddLoadResources(files, entries);
     options_resources::AddOptionsResources(files, entries);
+    spell_resources::AddSpellResources(files, entries);
     save_resources::AddSaveResources(files, entries);
     mp_resources::AddMultiPlayerResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
@@ -234,6 +236,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     start_resources::AddStartStrings(strings);
     load_resources::AddLoadStrings(strings);
     options_resources::AddOptionsStrings(strings);
+    spell_resources::AddSpellStrings(strings);
     save_resources::AddSaveStrings(strings);
     mp_resources::AddMultiPlayerStrings(strings);
     strings[17572].flags |= 2;

@@ -14,6 +14,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/Network.h"
+#include "screens/common/ScreenKeyCodes.h"
 #include "screens/start/ScreenStart.h"
 #include "screens/world/ScreenWorld.h"
 #include "sound/SoundMixer.h"
@@ -30,7 +31,6 @@
 
 namespace mp_screen {
 
-constexpr uint32_t kKeyEscape = 27, kKeyReturn = 13, kKeyTab = 9, kKeyPrintScreen = 0x40000046;
 constexpr int32_t kStrrefDetailsPending = 10314, kStrrefNoGameChosen = 11547, kStrrefGameChosen = 20605;
 constexpr int32_t kStrrefFetchingDetails = 10247, kStrrefDetailsFetched = 10637;
 constexpr int32_t kStrrefMissingObject = 10262, kStrrefNoPlayer = 10263, kStrrefCreateCharacter = 10264;
@@ -133,6 +133,7 @@ struct CPartyRow {
 }  // namespace mp_screen
 
 using namespace mp_screen;
+using namespace screen_keys;
 
 CScreenMultiPlayer::CScreenMultiPlayer() = default;
 

@@ -71,11 +71,11 @@ void LaunchMultiplayerScreen()
     if (CanLaunchFromActiveScreen()) {
         if (CVisGame* pGame = g_pOstrelMesoth->GetObjectGame())
             pGame->GetGameMode().SetMode(kModeLaunch);
-        pScreen->SetLaunching(true);
+        pScreen->SetEngineState(CScreenMultiPlayer::kStateSetup);
         g_pOstrelMesoth->SelectEngine(pScreen);
     }
-    if (IsActive(pScreen) && !pScreen->IsLaunching())
-        pScreen->SetLaunching(true);
+    if (IsActive(pScreen) && pScreen->GetEngineState() != CScreenMultiPlayer::kStateSetup)
+        pScreen->SetEngineState(CScreenMultiPlayer::kStateSetup);
 }
 
 }  // namespace settings_screens

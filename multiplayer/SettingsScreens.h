@@ -20,8 +20,8 @@ void TakeOverWorldMap(int32_t nPlayerId);
 // record screen while character generation borrows it.
 bool CanLaunchFromActiveScreen();
 // Unless the active screen keeps the player: game mode 4, and the
-// multiplayer screen launches and is shown. When it is shown already but
-// not launching, it is told to launch.
+// multiplayer screen goes to its party set-up and is shown. When it is
+// shown already in another state, it goes to the set-up.
 void LaunchMultiplayerScreen();
 
 }  // namespace settings_screens

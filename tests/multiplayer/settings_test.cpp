@@ -614,7 +614,7 @@ TEST_F(KickPackets, AClientKicksItselfAndHearsOfKicks)
     EXPECT_FALSE(Network().IsSessionOpen()) << "the kicked player's session ends at once";
 }
 
-TEST_F(LaunchOptionL, TheHostsLaunchTakesAClientToTheMultiplayerScreen)
+TEST_F(LaunchOptionL, TheHostsSetUpTakesAClientToTheMultiplayerScreen)
 {
     Open(1);
     CScreenMultiPlayer* pScreen = m_pApp->GetMultiPlayerScreen();
@@ -630,20 +630,22 @@ TEST_F(LaunchOptionL, TheHostsLaunchTakesAClientToTheMultiplayerScreen)
     EXPECT_TRUE(Dispatch(0, 'M', 'l', {1}));
     EXPECT_EQ(Settings().GetOptionL(), 1);
     EXPECT_EQ(m_pApp->GetActiveEngine(), pRecord);
-    EXPECT_FALSE(pScreen->IsLaunching());
+    EXPECT_EQ(pScreen->GetEngineState(), 0);
     EXPECT_EQ(m_pGame->GetGameMode().GetMode(), 0);
 
     pRecord->SetFromCharGen(false);
     EXPECT_TRUE(Dispatch(0, 'M', 'l', {1}));
     EXPECT_EQ(m_pGame->GetGameMode().GetMode(), 4);
-    EXPECT_TRUE(pScreen->IsLaunching());
+    EXPECT_EQ(pScreen->GetEngineState(), 1);
     EXPECT_EQ(m_pApp->GetActiveEngine(), pScreen);
 
-    // Already on the multiplayer screen: it is told to launch.
-    pScreen->SetLaunching(false);
+    // Already on the multiplayer screen in the game's party view: it goes
+    // back to the set-up.
+    pScreen->SetEngineState(2);
     m_pGame->GetGameMode().SetMode(0);
     EXPECT_TRUE(Dispatch(0, 'M', 'l', {1}));
-    EXPECT_TRUE(pScreen->IsLaunching());
+    EXPECT_EQ(pScreen->GetEngineState(), 1);
+    EXPECT_FALSE(pScreen->IsLaunching());
     EXPECT_EQ(m_pGame->GetGameMode().GetMode(), 0);
     EXPECT_TRUE(Dispatch(0, 'M', 'l', {0}));
     EXPECT_EQ(Settings().GetOptionL(), 0);

@@ -11,6 +11,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/Network.h"
+#include "resource/ResourceIndex.h"
 #include "resource/TlkTable.h"
 #include "screens/load/ScreenLoad.h"
 #include "screens/movies/ScreenMovies.h"

@@ -13,6 +13,7 @@
 #include "resource/TlkTable.h"
 #include "sound/Sound.h"
 #include "ui/UIControlButton.h"
+#include "ui/UIControlLabel.h"
 #include "ui/UIControlTextDisplay.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
@@ -222,6 +223,15 @@ void Redraw(CUIPanel& panel, uint32_t nControl)
 }
 
 }  // namespace
+
+void PrepareMainPanel(CUIPanel& main)
+{
+    for (uint32_t n = 0; n < uint32_t(kRows); n++) {
+        if (auto* pLabel = dynamic_cast<CUIControlLabel*>(main.GetControl(kFirstNameLabel + n)))
+            pLabel->SetFlags(uint16_t(pLabel->GetFlags() & ~0x100u));
+    }
+    main.ExtendScrollBarArea(kScrollBar, kFirstPreview);
+}
 
 void FillRows(CScreenBase& screen, const CPtrArray& slots, int32_t nFirst, int32_t nCount, bool bSaveScreen)
 {

@@ -85,6 +85,10 @@ const CSaveSlotRecord* SlotAt(const CPtrArray& slots, int32_t nCount, int32_t nS
 // The first row clamped to count - 4 and then to 0.
 int32_t ClampFirst(int32_t nFirst, int32_t nCount);
 
+// Readies a freshly loaded panel 0: the rows' name labels lose their
+// wrapping flag and the scroll bar's wheel area covers the pictures.
+void PrepareMainPanel(CUIPanel& main);
+
 // Fills the four rows of panel 0 of the screen from the catalogue.
 // bSaveScreen: the last entry is the empty one of a new save, and delete
 // needs a folder.

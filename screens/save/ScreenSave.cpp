@@ -218,13 +218,8 @@ void CScreenSave::EngineInitialized()
         if (CUIPanel* pPanel = Panel(nPanel))
             pPanel->SetActive(false);
     }
-    if (CUIPanel* pMain = Panel(kMainPanel)) {
-        for (uint32_t n = 0; n < uint32_t(save_catalogue::kRows); n++) {
-            if (auto* pLabel = dynamic_cast<CUIControlLabel*>(pMain->GetControl(save_catalogue::kFirstNameLabel + n)))
-                pLabel->SetFlags(uint16_t(pLabel->GetFlags() & ~0x100u));
-        }
-        pMain->ExtendScrollBarArea(save_catalogue::kScrollBar, save_catalogue::kFirstPreview);
-    }
+    if (CUIPanel* pMain = Panel(kMainPanel))
+        save_catalogue::PrepareMainPanel(*pMain);
 }
 
 void CScreenSave::EngineActivated()

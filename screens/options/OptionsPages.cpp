@@ -184,7 +184,6 @@ void CScreenOptions::ResetPage(uint32_t nPanelId)
 
 void CScreenOptions::UpdatePage(uint32_t nPanelId, bool bFullRefresh)
 {
-    (void)bFullRefresh;
     CUIPanel* pPage = Panel(nPanelId);
     if (pPage == nullptr)
         return;
@@ -197,6 +196,21 @@ void CScreenOptions::UpdatePage(uint32_t nPanelId, bool bFullRefresh)
     }
     if (const CHelpPlace* pHelp = HelpPlaceOf(nPanelId))
         SetWheelTarget(dynamic_cast<CUIControlScrollBar*>(pPage->GetControl(pHelp->nScrollBar)));
+    switch (nPanelId) {
+    case kGraphicsPage: UpdateGraphicsPage(*pPage, bFullRefresh); break;
+    case kSoundPage: UpdateSoundPage(*pPage); break;
+    case kGameplayPage: UpdateGameplayPage(*pPage); break;
+    case kFeedbackPage: UpdateFeedbackPage(*pPage); break;
+    case kAutoPausePage: UpdateAutoPausePage(*pPage); break;
+    case kCharacterSoundsPage: UpdateCharacterSoundsPage(*pPage); break;
+    default: break;
+    }
+}
+
+void CScreenOptions::ShowOptionHelp(uint32_t nPage, int32_t nStrref)
+{
+    if (const CHelpPlace* pHelp = HelpPlaceOf(nPage))
+        SetControlTextStrref(nPage, pHelp->nText, nStrref);
 }
 
 void CScreenOptions::FillMessagePage(CUIPanel& page)

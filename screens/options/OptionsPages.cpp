@@ -178,6 +178,7 @@ void CScreenOptions::ResetPage(uint32_t nPanelId)
         g_pSoundMixer->DimMusic(false);
     }
     SetControlTextStrref(nPanelId, pHelp->nText, pHelp->nOpeningStrref);
+    m_nShownHelp[nPanelId] = pHelp->nOpeningStrref;
     if (nPanelId == kGraphicsPage || nPanelId == kSoundPage || nPanelId == kGameplayPage)
         GetManager()->InvalidateRect(nullptr);
 }
@@ -209,8 +210,11 @@ void CScreenOptions::UpdatePage(uint32_t nPanelId, bool bFullRefresh)
 
 void CScreenOptions::ShowOptionHelp(uint32_t nPage, int32_t nStrref)
 {
-    if (const CHelpPlace* pHelp = HelpPlaceOf(nPage))
-        SetControlTextStrref(nPage, pHelp->nText, nStrref);
+    const CHelpPlace* pHelp = HelpPlaceOf(nPage);
+    if (pHelp == nullptr || m_nShownHelp[nPage] == nStrref)
+        return;
+    SetControlTextStrref(nPage, pHelp->nText, nStrref);
+    m_nShownHelp[nPage] = nStrref;
 }
 
 void CScreenOptions::FillMessagePage(CUIPanel& page)

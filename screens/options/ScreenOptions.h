@@ -183,6 +183,9 @@ private:
     uint8_t m_bFromStartScreen = 0;                       // runs its start-screen variant
     uint8_t m_bMusicWasDimmed = 0;                        // the music was dimmed when the sound page opened
     int32_t m_bWasPaused = 0;                             // the player had paused the world before
+    // The help text each settings page shows now (by page id), so that a
+    // drag that keeps naming the same option does not lay the text out again.
+    int32_t m_nShownHelp[kCharacterSoundsPage + 1] = {};
 };
 
 // ---- The control classes of "GUIOPT" ----

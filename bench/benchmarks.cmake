@@ -282,6 +282,9 @@ target_include_directories(bench_world_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # An options-screen frame with the gameplay page beside the area, the veil and the panels drawn directly.
 ostrel_benchmark(screens_options.cpp LIBS area game app screens)
 target_include_directories(bench_screens_options PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A drag of 100 steps on the options screen's music slider beside applying the same 100 volumes alone.
+ostrel_benchmark(screens_options_pages.cpp LIBS game app screens sound)
+target_include_directories(bench_screens_options_pages PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # The wizard book's main panel with 25 known and 12 memorised spells beside reading the same spells.
 ostrel_benchmark(spell_book.cpp LIBS ui app game screens creature area)
 target_include_directories(bench_spell_book PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -1,5 +1,6 @@
 // The control classes of the panel file "GUIOPT" that the screen itself
-// gives behaviour: the page buttons, the message buttons, confirm and cancel.
+// gives behaviour: the page buttons, the message buttons, confirm and cancel;
+// the settings pages' own controls are in OptionsSettings.cpp.
 
 #include "app/OstrelMesoth.h"
 #include "screens/options/ScreenOptions.h"
@@ -108,4 +109,7 @@ void RegisterOptionsControlClasses()
     OSTREL_REGISTER_CONTROL(CUIControlButtonOptionsP3);
     OSTREL_REGISTER_CONTROL(CUIControlButtonOptionsP6C21);
     OSTREL_REGISTER_CONTROL(CUIControlButtonOptionsCancel);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonToggleOptionsP6C9);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonOptionsP12C8);
+    OSTREL_REGISTER_CONTROL(CUIControlSliderOptions);
 }

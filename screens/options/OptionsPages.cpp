@@ -179,13 +179,13 @@ void CScreenOptions::ResetPage(uint32_t nPanelId)
         g_pSoundMixer->DimMusic(false);
     }
     SetControlTextStrref(nPanelId, pHelp->nText, pHelp->nOpeningStrref);
+    m_nShownHelp[nPanelId] = pHelp->nOpeningStrref;
     if (nPanelId == kGraphicsPage || nPanelId == kSoundPage || nPanelId == kGameplayPage)
         GetManager()->InvalidateRect(nullptr);
 }
 
 void CScreenOptions::UpdatePage(uint32_t nPanelId, bool bFullRefresh)
 {
-    (void)bFullRefresh;
     CUIPanel* pPage = Panel(nPanelId);
     if (pPage == nullptr)
         return;
@@ -198,6 +198,24 @@ void CScreenOptions::UpdatePage(uint32_t nPanelId, bool bFullRefresh)
     }
     if (const CHelpPlace* pHelp = HelpPlaceOf(nPanelId))
         SetWheelTarget(dynamic_cast<CUIControlScrollBar*>(pPage->GetControl(pHelp->nScrollBar)));
+    switch (nPanelId) {
+    case kGraphicsPage: UpdateGraphicsPage(*pPage, bFullRefresh); break;
+    case kSoundPage: UpdateSoundPage(*pPage); break;
+    case kGameplayPage: UpdateGameplayPage(*pPage); break;
+    case kFeedbackPage: UpdateFeedbackPage(*pPage); break;
+    case kAutoPausePage: UpdateAutoPausePage(*pPage); break;
+    case kCharacterSoundsPage: UpdateCharacterSoundsPage(*pPage); break;
+    default: break;
+    }
+}
+
+void CScreenOptions::ShowOptionHelp(uint32_t nPage, int32_t nStrref)
+{
+    const CHelpPlace* pHelp = HelpPlaceOf(nPage);
+    if (pHelp == nullptr || m_nShownHelp[nPage] == nStrref)
+        return;
+    SetControlTextStrref(nPage, pHelp->nText, nStrref);
+    m_nShownHelp[nPage] = nStrref;
 }
 
 void CScreenOptions::FillMessagePage(CUIPanel& page)

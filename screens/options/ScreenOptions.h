@@ -25,6 +25,7 @@
 #include "game/GameOptions.h"
 #include "screens/common/ScreenCommon.h"
 #include "ui/UIControlButton.h"
+#include "ui/UIControlSlider.h"
 #include "video/VidFont.h"
 
 class CUIPanel;
@@ -110,6 +111,16 @@ public:
     // A message page's button nButton, by the popup type.
     void OnPopupResult(int32_t nButton);
 
+    // ---- The settings pages' controls ----
+    // Each writes the control's new state into its option at once, shows
+    // the option's help and refreshes the page.
+    void OnOptionsToggleClick(uint32_t nPage, CUIControlButtonToggle& toggle);
+    void OnOptionsRadioClick(uint32_t nPage, uint32_t nControl);
+    void OnOptionsSliderChange(uint32_t nPage, CUIControlSlider& slider);
+    // The help text of a control or hot spot; -1 for one without.
+    static int32_t OptionHelpStrref(uint32_t nPage, uint32_t nControl);
+    void ShowOptionHelp(uint32_t nPage, int32_t nStrref);
+
     // ---- The options snapshots ----
     void PushOptionsSnapshot(const CGameOptions& options);
     // Removes the newest copy, copying it into pTarget when one is given.
@@ -140,6 +151,13 @@ public:
     void SelectCharacter(int32_t nSlot);
 
 private:
+    void UpdateGraphicsPage(CUIPanel& page, bool bFullRefresh);
+    void UpdateSoundPage(CUIPanel& page);
+    void UpdateGameplayPage(CUIPanel& page);
+    void UpdateFeedbackPage(CUIPanel& page);
+    void UpdateAutoPausePage(CUIPanel& page);
+    void UpdateCharacterSoundsPage(CUIPanel& page);
+    void OnDifficultyChange(CGameOptions& options, int32_t nLevel);
     void FillMessagePage(CUIPanel& page);
     void ApplyGraphicsPage(CUIPanel& page);
     void UpdateCampaignPictures();
@@ -165,6 +183,9 @@ private:
     uint8_t m_bFromStartScreen = 0;                       // runs its start-screen variant
     uint8_t m_bMusicWasDimmed = 0;                        // the music was dimmed when the sound page opened
     int32_t m_bWasPaused = 0;                             // the player had paused the world before
+    // The help text each settings page shows now (by page id), so that a
+    // drag that keeps naming the same option does not lay the text out again.
+    int32_t m_nShownHelp[kCharacterSoundsPage + 1] = {};
 };
 
 // ---- The control classes of "GUIOPT" ----
@@ -197,5 +218,40 @@ public:
     CUIControlButtonOptionsCancel(CUIPanel* pPanel, const CUIControlRecord& record);
     void OnLButtonClick(const CPoint& pt) override;
 };
+
+// The settings pages' toggles: pressed frame 1, selected 2, disabled 3.
+class CUIControlButtonToggleOptionsP6C9 : public CUIControlButtonToggle {
+public:
+    CUIControlButtonToggleOptionsP6C9(CUIPanel* pPanel, const CUIControlRecord& record);
+    void OnLButtonClick(const CPoint& pt) override;
+};
+
+// The character-sounds page's radio buttons: a toggle with a fourth look,
+// disabled and selected (frame 4).
+class CUIControlButtonOptionsP12C8 : public CUIControlButtonToggle {
+public:
+    static constexpr uint16_t kFrameDisabledSelected = 4;
+    CUIControlButtonOptionsP12C8(CUIPanel* pPanel, const CUIControlRecord& record);
+    void OnLButtonClick(const CPoint& pt) override;
+    bool Render(bool bForce) override;
+};
+
+// The settings pages' sliders: every move of the thumb takes effect.
+class CUIControlSliderOptions : public CUIControlSlider {
+public:
+    using CUIControlSlider::CUIControlSlider;
+    void OnPositionChange() override { OnPositionSet(); }
+    void OnPositionSet() override;
+};
+
+// The sliders' values and thumb positions, both ways, for nCount positions.
+// A slider of fewer than two positions has no value (false) and keeps
+// position 0. Values from the settings file may be anything: the products
+// are taken in 64 bits and the position clamped to the slider's ends.
+namespace options_sliders {
+constexpr int32_t kNoToolTips = 0x7FFFFFFF;
+bool ValueOf(uint32_t nPage, uint32_t nSlider, int32_t nPosition, int32_t nCount, int64_t& nValue);
+int16_t PositionOf(uint32_t nPage, uint32_t nSlider, int64_t nValue, int32_t nCount);
+}  // namespace options_sliders
 
 void RegisterOptionsControlClasses();

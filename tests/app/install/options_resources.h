@@ -15,7 +15,12 @@
 //             (130 x 40)
 //   6-10, 12  the settings pages, 400 x 200 over OSTPOPUP (places below):
 //             confirm at (0, 150), cancel at (270, 150), the page buttons
-//             at (135, 150) and (135, 100), help text and its scroll bar
+//             at (135, 150) and (135, 100), the help text at (10, 5)
+//             350 x 35 and its scroll bar; in rows of 15 pixels from y 45
+//             each option's hot spot (20 x 12) with its toggle (16 x 12,
+//             OSTTOGL) or slider (12 high, 20 pixels a position: OSTSLDR
+//             with the knob OSTKNOB) beside it, and the labels the pages
+//             hide (60 x 12)
 //   11        the whole screen, with nothing on it (the block of panels)
 //   13        the main page from the start screen, placed as panel 2:
 //             buttons 7, 8, 9, 11 and 12 in the same column, the campaign
@@ -31,7 +36,19 @@ namespace options_resources {
 
 using start_resources::Place;
 
+// The toggles' frames: unselected, pressed, selected, disabled, disabled
+// and selected; the knob's normal, grabbed and disabled frames.
+constexpr uint8_t kToggleGrey[5] = {0x5C, 0x9C, 0x84, 0x2C, 0xD4};
+constexpr uint8_t kKnobGrey[3] = {0xE0, 0xE8, 0xC8};
+constexpr uint8_t kSliderGrey = 0x60;
+constexpr int32_t kSliderStep = 20, kKnobWidth = 6;
+
 Place PanelPlace(uint32_t nPanel);
+// The thumb positions of a settings page's slider: 11 for the volumes, 6
+// for the tooltip delay, 7 for the feedback levels, 5 for the others.
+int32_t SliderPositions(uint32_t nPanel, uint32_t nSlider);
+// "GUIOPT"; the slider nPanel * 100 + nSlider given has one position.
+Bytes OptionsPanelFile(uint32_t nOnePositionSlider);
 // A control's place inside its panel.
 Place ControlPlace(uint32_t nPanel, uint32_t nControl);
 // A point of the panel's picture that no control covers, on the screen.

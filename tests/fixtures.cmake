@@ -4,6 +4,7 @@
 set(OSTREL_FIXTURE_SOURCES
   ${PROJECT_SOURCE_DIR}/tests/app/install/install_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/load_resources.cpp
+  ${PROJECT_SOURCE_DIR}/tests/app/install/map_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/save_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/script_tables.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/start_resources.cpp

@@ -24,6 +24,11 @@
 #include "ui/UIPanel.h"
 #include "video/VidMode.h"
 
+// Named: the screens build in batches, and other screens keep keys of these names.
+namespace start_keys {
+constexpr uint32_t kKeyEscape = 27, kKeyReturn = 13, kKeyTab = 9, kKeyPrintScreen = 0x40000046;
+}  // namespace start_keys
+
 namespace {
 
 // The session layer's application identifier: the same on every peer, so
@@ -32,7 +37,6 @@ constexpr uint32_t kSessionGuid[4] = {0x4F535452, 0x454C5354, 0x41525431, 0x0000
 constexpr int32_t kMaxSessionPlayers = 6;
 constexpr int32_t kNoticeStrref = 71532, kNoticeButtonStrref = 9372;
 constexpr int32_t kQuitStrref = 13731, kOptionsStrref = 13905;
-constexpr uint32_t kKeyEscape = 27, kKeyReturn = 13, kKeyTab = 9, kKeyPrintScreen = 0x40000046;
 constexpr int32_t kLogoCursor = 100;
 
 CGameCursor* StartCursor() { return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetCursor() : nullptr; }
@@ -142,7 +146,7 @@ void CScreenStart::OnKeyDown(int32_t nKeys)
         if (GetManager()->OnKeyDown(int32_t(nKey)))
             continue;
         const int32_t nTop = GetPopup();
-        if (nKey == kKeyEscape) {
+        if (nKey == start_keys::kKeyEscape) {
             if (nTop == int32_t(kMessagePanel))
                 OnPopupResult(0);
             else if (nTop == int32_t(kVersionPanel))
@@ -151,14 +155,14 @@ void CScreenStart::OnKeyDown(int32_t nKeys)
                 DismissPopup();
             else if (nTop < 0 && m_nMode != kModeCampaign)
                 ReturnToMainMode();
-        } else if (nKey == kKeyReturn) {
+        } else if (nKey == start_keys::kKeyReturn) {
             if (nTop == int32_t(kMessagePanel))
                 OnPopupResult(0);
             else if (nTop == int32_t(kVersionPanel))
                 OnPopupConfirm();
-        } else if (nKey == kKeyTab) {
+        } else if (nKey == start_keys::kKeyTab) {
             GetManager()->ArmToolTip();
-        } else if (nKey == kKeyPrintScreen && g_pVidMode != nullptr) {
+        } else if (nKey == start_keys::kKeyPrintScreen && g_pVidMode != nullptr) {
             g_pVidMode->m_bScreenShot = 1;
         }
     }

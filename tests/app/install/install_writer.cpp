@@ -1,6 +1,7 @@
 #include "app/install/install_writer.h"
 
 #include "app/install/load_resources.h"
+#include "app/install/map_resources.h"
 #include "app/install/save_resources.h"
 #include "app/install/start_resources.h"
 
@@ -217,6 +218,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     start_resources::AddStartResources(files, entries);
     load_resources::AddLoadResources(files, entries);
     save_resources::AddSaveResources(files, entries);
+    map_resources::AddMapResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
         entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(WorldPanels());

@@ -282,3 +282,6 @@ target_include_directories(bench_ui_portraits PRIVATE ${PROJECT_SOURCE_DIR}/test
 # A save from the save screen's name panel beside the game's own save of the same game.
 ostrel_benchmark(screens_save.cpp LIBS screens app game)
 target_include_directories(bench_screens_save PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The area map's full redraw beside a plain loop over its tiles' shading.
+ostrel_benchmark(screens_map_view.cpp LIBS screens area app game)
+target_include_directories(bench_screens_map_view PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -143,6 +143,11 @@ void CUIControlButtonMapView::SetViewPosition(const CPoint& pt)
     m_ptRequested = pt;
     if (m_nRedrawCount != 0)
         return;
+    ApplyViewPosition(pt);
+}
+
+void CUIControlButtonMapView::ApplyViewPosition(const CPoint& pt)
+{
     m_ptApplied = pt;
     const CRect& rScreen = m_pArea->GetAreaView().GetViewRect();
     const int32_t nViewWidth = rScreen.Width(), nViewHeight = rScreen.Height();
@@ -330,6 +335,10 @@ bool CUIControlButtonMapView::Render(bool bForce)
         return false;
     if (m_nRedrawCount == 0 && !bForce)
         return RenderOverlays();
+    // A move recorded while redraws were pending goes to the view now: the
+    // screen redraws every frame, so the count need not reach 0 first.
+    if (m_ptRequested != m_ptApplied && m_pArea != nullptr)
+        ApplyViewPosition(m_ptRequested);
     if (m_nOverlayCount > 0)
         m_nOverlayCount--;
     if (m_nRedrawCount > 0)

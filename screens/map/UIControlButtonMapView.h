@@ -130,6 +130,8 @@ private:
     // The markers and the outline alone; false when nothing was due.
     bool RenderOverlays();
     bool IsExplored(const CPoint& ptArea) const;
+    // Clamps the top-left into the area and moves the main view there.
+    void ApplyViewPosition(const CPoint& pt);
     void Init();
 
     struct CMarker {
@@ -170,6 +172,8 @@ public:
     CUIControlButtonMapP2C3(CUIPanel* pPanel, uint32_t nId, const CPoint& ptCentre, uint16_t nColour,
                             const CResRef& area);
 
+    // A hidden marker is not there: the map under it takes the pointer.
+    bool IsOver(const CPoint& pt) const override { return m_bVisible != 0 && CUIControlButton::IsOver(pt); }
     void OnMouseMove(const CPoint& pt) override;
     bool Render(bool bForce) override;
     // Takes the value only for a marker of the shown area while notes show.

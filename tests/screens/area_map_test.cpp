@@ -183,7 +183,7 @@ TEST_F(AreaMapTest, MapNotePanelAddEditDelete)
     EXPECT_GE(nId, 11);
 
     // The same cell opens the note; Return with the text unchanged keeps it.
-    m_pView->OnRButtonClick(CPoint(151, 151));
+    ClickMap(145, 145, SDL_BUTTON_RIGHT);  // the same cell, not a double click
     ASSERT_EQ(m_pMap->GetTopPopupId(), CScreenMap::kNotePanel);
     EXPECT_EQ(Editor()->GetText(), "GLAIVE cache");
     EXPECT_EQ(Notes().GetEditedNoteId(), nId);
@@ -193,7 +193,15 @@ TEST_F(AreaMapTest, MapNotePanelAddEditDelete)
     EXPECT_EQ(Notes().GetNote(nLast).m_nId, nId);
 
     // The colours: "FLAG1" has three sequences, so flags 7-11 are unusable.
-    m_pView->OnRButtonClick(CPoint(151, 151));
+    // Drawn, the note's marker shows and takes the right click itself.
+    Frame(m_pMap);
+    const CPoint ptMarker = OnMap(150, 150);
+    CUIControlBase* pMarker = m_pMap->GetManager()->GetPanel(CScreenMap::kMapPanel)->GetControl(uint32_t(nId));
+    ASSERT_NE(pMarker, nullptr);
+    EXPECT_TRUE(pMarker->IsActive());
+    Click(ptMarker.x, ptMarker.y, SDL_BUTTON_RIGHT);
+    ASSERT_EQ(m_pMap->GetTopPopupId(), CScreenMap::kNotePanel);
+    EXPECT_EQ(Editor()->GetText(), "GLAIVE cache");
     CUIPanel* pNotes = m_pMap->GetManager()->GetPanel(CScreenMap::kNotePanel);
     auto* pUsable = dynamic_cast<CUIControlButtonMapNoteFlag*>(pNotes->GetControl(5));
     auto* pNone = dynamic_cast<CUIControlButtonMapNoteFlag*>(pNotes->GetControl(7));
@@ -213,6 +221,32 @@ TEST_F(AreaMapTest, MapNotePanelAddEditDelete)
     EXPECT_EQ(m_pMap->GetPopupCount(), 0);
     EXPECT_EQ(Notes().GetCount(), nBefore);
     EXPECT_EQ(m_pMap->GetManager()->GetPanel(CScreenMap::kMapPanel)->GetControl(uint32_t(nId)), nullptr);
+}
+
+// The notes toggle hides the markers with the game's flag and shows them
+// again; a double click on the map returns to the world screen.
+TEST_F(AreaMapTest, MapNotePanelToggleAndDoubleClick)
+{
+    Open();
+    WriteNote(150, 150, "OSTAR1 well");
+    Frame(m_pMap);
+    const int32_t nId = Notes().GetNote(Notes().GetCount() - 1).m_nId;
+    CUIControlBase* pMarker = m_pMap->GetManager()->GetPanel(CScreenMap::kMapPanel)->GetControl(uint32_t(nId));
+    ASSERT_NE(pMarker, nullptr);
+    EXPECT_TRUE(pMarker->IsActive());
+    ClickMap(35, 285);
+    EXPECT_FALSE(m_pGame->GetShowMapNotes());
+    EXPECT_FALSE(pMarker->IsActive());
+    ClickMap(46, 288);  // far enough from the first click not to make a double click
+    EXPECT_TRUE(m_pGame->GetShowMapNotes());
+    EXPECT_TRUE(pMarker->IsActive());
+
+    const CPoint p = OnMap(200, 50);
+    Pump({sdl_events::Motion(p.x, p.y), Press(SDL_MOUSEBUTTONDOWN, p.x, p.y), Press(SDL_MOUSEBUTTONUP, p.x, p.y),
+          Press(SDL_MOUSEBUTTONDOWN, p.x, p.y)});
+    EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pMap));
+    Pump({Press(SDL_MOUSEBUTTONUP, p.x, p.y)});
+    EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pWorld));
 }
 
 // A left press held over 10 ticks in place acts as a right click.
@@ -257,7 +291,7 @@ TEST_F(AreaMapTest, MapPickModeRefusesUnexploredAndSurvivesAGoneCreature)
 }
 
 // Up then Right scroll 14 on both axes a frame; letting Up go goes on right
-// at 20. Centring on a member moves the view to stand it in the middle.
+// at 20. A portrait's double click centres the map on its member.
 TEST_F(AreaMapTest, AreaMapScreenKeysScrollAndCentre)
 {
     Open();
@@ -275,7 +309,20 @@ TEST_F(AreaMapTest, AreaMapScreenKeysScrollAndCentre)
     KeyUp(SDLK_RIGHT);
     EXPECT_EQ(m_pMap->GetScrollDirection(), 8);
 
-    m_pMap->CenterOnCharacter(0);
+    // While redraws are pending a move is only recorded; the next drawn
+    // frame applies it.
+    g_nControlRedrawFrames = 2;
+    m_pView->InvalidateRect(nullptr);
+    m_pView->SetViewPosition(CPoint(600, 500));
+    EXPECT_EQ(m_pView->GetViewTopLeft(), CPoint(a.x + 34, a.y - 14));
+    Frame(m_pMap);
+    EXPECT_EQ(m_pView->GetViewTopLeft(), CPoint(600, 500));
+
+    g_nControlRedrawFrames = 0;
+    CUIPanel* pPortraits = m_pMap->GetManager()->GetPanel(1);
+    const CPoint p(pPortraits->GetPosition().x + 10, pPortraits->GetPosition().y + 10);
+    Pump({sdl_events::Motion(p.x, p.y), Press(SDL_MOUSEBUTTONDOWN, p.x, p.y), Press(SDL_MOUSEBUTTONUP, p.x, p.y),
+          Press(SDL_MOUSEBUTTONDOWN, p.x, p.y), Press(SDL_MOUSEBUTTONUP, p.x, p.y)});
     const CSize v = ViewSize();
     EXPECT_EQ(m_pView->GetRequestedPosition(), CPoint(200 - v.cx / 2, 200 - v.cy / 2));
 }
@@ -322,7 +369,8 @@ TEST_F(AreaMapTest, AreaMapScreenKeysClockEscapeAndWorldMap)
     m_pGame->SetThirdCampaign(0);
     m_pMap->SelectEngine(m_pWorld);
     m_pWorld->SelectEngine(m_pMap);
-    m_pMap->OnWorldMapButtonClick();
+    ClickMap(5, 285);
+    EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pApp->GetWorldMapScreen()));
     EXPECT_EQ(m_pApp->GetWorldMapScreen()->GetTravelDirection(), 8);
 }
 

@@ -139,6 +139,25 @@ TEST_F(AreaMapTest, MapViewScaleWideViewSitsAtHalfTheOverhang)
     EXPECT_EQ(m_pView->GetViewTopLeft(), CPoint(mx / 2, my < 0 ? my / 2 : std::min(my, 100)));
 }
 
+// The night version of an area of long nights takes the day map when it
+// has none of its own; without the night bit there is no map. The image
+// takes the view's lighting tint.
+TEST_F(AreaMapTest, MapViewScaleNightAreaTakesTheDayMap)
+{
+    Open();
+    EXPECT_EQ(m_pView->GetTint(), View().GetMapTint(false));
+    CResRef night;
+    night = "OSTAR1N";
+    m_pArea->SetResRef(night);
+    m_pArea->SetAreaType(CGameArea::kTypeExtendedNight);
+    m_pView->SetArea(m_pArea);
+    EXPECT_TRUE(m_pView->HasMap());
+    EXPECT_EQ(CString(m_pView->GetImageName().GetResRefStr()), "OSTAR1");
+    m_pArea->SetAreaType(0);
+    m_pView->SetArea(m_pArea);
+    EXPECT_FALSE(m_pView->HasMap());
+}
+
 // Dragging the view rectangle moves it by the pointer's travel, keeping
 // the grab offset rather than centring on the pointer.
 TEST_F(AreaMapTest, MapViewDragKeepsTheGrabOffset)

@@ -133,10 +133,11 @@ TEST_F(AreaMapTest, MapViewScaleClickCentresTheView)
 TEST_F(AreaMapTest, MapViewScaleWideViewSitsAtHalfTheOverhang)
 {
     Open(640, 480);
-    const CSize v = ViewSize();
+    ASSERT_TRUE(View().SetViewRect(CRect(0, 0, 900, 700)));
     m_pView->SetViewPosition(CPoint(100, 100));
-    const int32_t mx = 640 - v.cx - 1, my = 480 - v.cy - 1;
-    EXPECT_EQ(m_pView->GetViewTopLeft(), CPoint(mx / 2, my < 0 ? my / 2 : std::min(my, 100)));
+    // m = 640 - 900 - 1 = -261 and 480 - 700 - 1 = -221: half of each.
+    EXPECT_EQ(m_pView->GetViewTopLeft(), CPoint(-130, -110));
+    EXPECT_EQ(m_pView->GetViewRect().Width(), 900);
 }
 
 // The night version of an area of long nights takes the day map when it
